@@ -1,0 +1,56 @@
+#include "UqvFolders.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+namespace {
+QString WithSlash(QString path)
+{
+    path = QDir::cleanPath(path);
+    if (!path.endsWith(QLatin1Char('/')))
+        path += QLatin1Char('/');
+    return path;
+}
+
+QString EnvOr(const char *name, const QString &fallback)
+{
+    const QString value = qEnvironmentVariable(name);
+    return value.isEmpty() ? fallback : value;
+}
+
+QString Ensure(const QString &path)
+{
+    QDir().mkpath(path);
+    return path;
+}
+
+QString Join(const QString &folder, QString relative)
+{
+    relative.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    while (relative.startsWith(QLatin1Char('/')))
+        relative.remove(0, 1);
+    return folder + relative;
+}
+} // namespace
+
+namespace qvfolders {
+QString ProgramFolder()
+{
+    return Ensure(WithSlash(EnvOr("VEXO_HOME", QDir::homePath() + QStringLiteral("/.local/share/vexo"))));
+}
+
+QString ResourceFolder()
+{
+    QString fallback = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
+    return WithSlash(EnvOr("VEXO_RESOURCES", fallback));
+}
+
+QString UserDataFolder()
+{
+    return Ensure(WithSlash(EnvOr("VEXO_USER_DATA", QDir::homePath() + QStringLiteral("/.config/vexo"))));
+}
+
+QString InProgramFolder(const QString &relative) { return Join(ProgramFolder(), relative); }
+QString InResourceFolder(const QString &relative) { return Join(ResourceFolder(), relative); }
+QString InUserDataFolder(const QString &relative) { return Join(UserDataFolder(), relative); }
+} // namespace qvfolders

@@ -1,0 +1,20 @@
+#pragma once
+// The program's folders on Linux.
+//  - program folder (writable, "beside the executable" of the original): $VEXO_HOME, else
+//    ~/.local/share/vexo. Holds the SQLite database, DBAccount.ini, data/, capture files, backups and
+//    the machine hive of the registry store.
+//  - resource folder (read-only, ships with the build): $VEXO_RESOURCES, else the executable's folder.
+//  - per-user data folder: $VEXO_USER_DATA, else ~/.config/vexo. Holds the operation log, the user hive
+//    and the ID-card files.
+// Every function returns an absolute path ending in '/', and creates the writable folders on demand.
+#include <QString>
+
+namespace qvfolders {
+QString ProgramFolder();
+QString ResourceFolder();
+QString UserDataFolder();
+// A file or folder inside one of the above; `relative` may use '\' as the original's paths did.
+QString InProgramFolder(const QString &relative);
+QString InResourceFolder(const QString &relative);
+QString InUserDataFolder(const QString &relative);
+} // namespace qvfolders

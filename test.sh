@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# Builds the program and its tests (with AddressSanitizer and UndefinedBehaviorSanitizer), starts a
+# throw-away PostgreSQL cluster on a local port, runs every test headless, and stops the server.
+# Extra arguments go to ctest (./test.sh -L db, ./test.sh -R platform).
+set -euo pipefail
+cd "$(dirname "$0")"
+ROOT=$(pwd)
+scripts/install-deps.sh
+
+BUILD=build/test
+JOBS=${VEXO_JOBS:-$(nproc)}
+cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVEXO_SANITIZE=ON -DVEXO_BUILD_TESTS=ON >/dev/null
+cmake --build "$BUILD" -j "$JOBS"
+
+# --- the throw-away PostgreSQL cluster -------------------------------------------------------------
+PGBIN=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)
+PGDATA_DIR="$ROOT/$BUILD/pgdata"
+PGPORT_USED=""
+as_pg() {
+  if [ "$(id -u)" -eq 0 ]; then
+    runuser -u postgres -- "$@"
+  else
+    "$@"
+  fi
+}
+stop_pg() {
+  if [ -n "$PGPORT_USED" ]; then
+    as_pg "$PGBIN/pg_ctl" -D "$PGDATA_DIR" -m immediate stop >/dev/null 2>&1 || true
+  fi
+}
+trap stop_pg EXIT
+
+free_port() {
+  local p
+  for p in $(seq 55432 55532); do
+    if ! (exec 3<>/dev/tcp/127.0.0.1/$p) 2>/dev/null; then
+      echo "$p"
+      return
+    fi
+  done
+  echo 55432
+}
+
+if [ -n "$PGBIN" ] && [ -x "$PGBIN/initdb" ]; then
+  rm -rf "$PGDATA_DIR"
+  mkdir -p "$PGDATA_DIR"
+  if [ "$(id -u)" -eq 0 ]; then
+    chown postgres:postgres "$PGDATA_DIR"
+  fi
+  PORT=$(free_port)
+  as_pg "$PGBIN/initdb" -D "$PGDATA_DIR" -U postgres -A trust -E UTF8 --locale=C.UTF-8 >"$ROOT/$BUILD/initdb.log" 2>&1
+  if as_pg "$PGBIN/pg_ctl" -D "$PGDATA_DIR" -l "$PGDATA_DIR/server.log" -w \
+      -o "-p $PORT -k $PGDATA_DIR -c listen_addresses=127.0.0.1 -c fsync=off -c max_connections=200" start >/dev/null; then
+    PGPORT_USED=$PORT
+    export VEXO_TEST_PGHOST=127.0.0.1 VEXO_TEST_PGPORT=$PORT VEXO_TEST_PGUSER=postgres
+    echo "PostgreSQL test server on 127.0.0.1:$PORT"
+  else
+    echo "warning: the PostgreSQL test server did not start; see $PGDATA_DIR/server.log" >&2
+  fi
+else
+  echo "warning: no PostgreSQL server binaries found; pg tests are skipped (they fail under CI=true)" >&2
+fi
+
+# --- the tests --------------------------------------------------------------------------------------
+export QT_QPA_PLATFORM=offscreen
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:strict_string_checks=0}
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$ROOT/tests/support/lsan.supp:print_suppressions=0}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+cd "$BUILD"
+ctest --output-on-failure -j "$JOBS" "$@"

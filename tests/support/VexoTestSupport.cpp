@@ -1,0 +1,95 @@
+#include "VexoTestSupport.h"
+
+#include "UqvClock.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUuid>
+#include <atomic>
+
+namespace vexotest {
+
+TempFolders::TempFolders()
+{
+    m_hadHome = qEnvironmentVariableIsSet("VEXO_HOME");
+    m_hadUser = qEnvironmentVariableIsSet("VEXO_USER_DATA");
+    m_oldHome = qgetenv("VEXO_HOME");
+    m_oldUser = qgetenv("VEXO_USER_DATA");
+    qputenv("VEXO_HOME", m_program.path().toUtf8());
+    qputenv("VEXO_USER_DATA", m_user.path().toUtf8());
+}
+
+TempFolders::~TempFolders()
+{
+    if (m_hadHome)
+        qputenv("VEXO_HOME", m_oldHome);
+    else
+        qunsetenv("VEXO_HOME");
+    if (m_hadUser)
+        qputenv("VEXO_USER_DATA", m_oldUser);
+    else
+        qunsetenv("VEXO_USER_DATA");
+}
+
+QString TempFolders::ProgramFolder() const { return m_program.path() + QLatin1Char('/'); }
+QString TempFolders::UserDataFolder() const { return m_user.path() + QLatin1Char('/'); }
+
+FixedClock::FixedClock(const QDateTime &now) { qvclock::SetFixedNow(now); }
+FixedClock::~FixedClock() { qvclock::SetFixedNow(std::nullopt); }
+
+bool IsCi() { return qEnvironmentVariable("CI").compare(QLatin1String("true"), Qt::CaseInsensitive) == 0; }
+
+std::optional<PgSettings> PgTestSettings()
+{
+    const QString host = qEnvironmentVariable("VEXO_TEST_PGHOST");
+    if (host.isEmpty())
+        return std::nullopt;
+    PgSettings s;
+    s.host = host;
+    s.port = qEnvironmentVariableIntValue("VEXO_TEST_PGPORT");
+    if (s.port == 0)
+        s.port = 5432;
+    s.user = qEnvironmentVariable("VEXO_TEST_PGUSER", QStringLiteral("postgres"));
+    s.password = qEnvironmentVariable("VEXO_TEST_PGPASSWORD");
+    return s;
+}
+
+namespace {
+// Runs one statement on the server's maintenance database "postgres".
+void RunOnMaster(const PgSettings &s, const QString &sql)
+{
+    static std::atomic<int> counter{0};
+    const QString connName = QStringLiteral("vexotest-master-%1").arg(counter++);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connName);
+        db.setHostName(s.host);
+        db.setPort(s.port);
+        db.setUserName(s.user);
+        db.setPassword(s.password);
+        db.setDatabaseName(QStringLiteral("postgres"));
+        if (!db.open())
+            throw std::runtime_error(("cannot reach the test PostgreSQL server: " + db.lastError().text()).toStdString());
+        QSqlQuery q(db);
+        if (!q.exec(sql))
+            throw std::runtime_error((sql + ": " + q.lastError().text()).toStdString());
+    }
+    QSqlDatabase::removeDatabase(connName);
+}
+} // namespace
+
+PgScratchDatabase::PgScratchDatabase(const PgSettings &settings) : m_settings(settings)
+{
+    m_name = QStringLiteral("vexotest_") + QUuid::createUuid().toString(QUuid::Id128).left(16);
+    RunOnMaster(m_settings, QStringLiteral("CREATE DATABASE \"%1\"").arg(m_name));
+}
+
+PgScratchDatabase::~PgScratchDatabase()
+{
+    try {
+        RunOnMaster(m_settings, QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(m_name));
+    } catch (...) {
+    }
+}
+
+} // namespace vexotest

@@ -1,0 +1,73 @@
+#pragma once
+// Shared fixtures of the test programs.
+#include <QDateTime>
+#include <QString>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+#include <optional>
+
+namespace vexotest {
+
+// Gives the test its own program, resource-independent user data folder: sets $VEXO_HOME and
+// $VEXO_USER_DATA for its lifetime and restores them afterwards.
+class TempFolders {
+public:
+    TempFolders();
+    ~TempFolders();
+    QString ProgramFolder() const; // ends in '/'
+    QString UserDataFolder() const; // ends in '/'
+
+private:
+    QTemporaryDir m_program;
+    QTemporaryDir m_user;
+    QByteArray m_oldHome, m_oldUser;
+    bool m_hadHome, m_hadUser;
+};
+
+// Fixes the workstation clock for its lifetime.
+class FixedClock {
+public:
+    explicit FixedClock(const QDateTime &now);
+    ~FixedClock();
+};
+
+// Connection settings of the throw-away PostgreSQL server that ./test.sh starts
+// ($VEXO_TEST_PGHOST, $VEXO_TEST_PGPORT, $VEXO_TEST_PGUSER); empty when none is configured.
+struct PgSettings {
+    QString host;
+    int port = 5432;
+    QString user;
+    QString password;
+};
+std::optional<PgSettings> PgTestSettings();
+
+// A scratch PostgreSQL database with a unique name, dropped when the object goes.
+class PgScratchDatabase {
+public:
+    explicit PgScratchDatabase(const PgSettings &settings);
+    ~PgScratchDatabase();
+    const QString &Name() const { return m_name; }
+    const PgSettings &Settings() const { return m_settings; }
+
+private:
+    PgSettings m_settings;
+    QString m_name;
+};
+
+// True when CI=true: a missing PostgreSQL server fails the pg tests instead of skipping them.
+bool IsCi();
+
+} // namespace vexotest
+
+// Skips the test when no PostgreSQL server is configured (fails it under CI); otherwise yields the
+// settings in `var`.
+#define VEXO_REQUIRE_PG(var)                                                                    \
+    auto var##_opt = ::vexotest::PgTestSettings();                                              \
+    if (!var##_opt) {                                                                           \
+        if (::vexotest::IsCi())                                                                 \
+            FAIL() << "no PostgreSQL server configured ($VEXO_TEST_PGHOST); ./test.sh starts one"; \
+        else                                                                                    \
+            GTEST_SKIP() << "no PostgreSQL server configured";                                 \
+    }                                                                                           \
+    const ::vexotest::PgSettings &var = *var##_opt
