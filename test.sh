@@ -32,13 +32,13 @@ trap stop_pg EXIT
 
 free_port() {
   local p
-  for p in $(seq 55432 55532); do
+  for p in $(seq "$1" $(($1 + 100))); do
     if ! (exec 3<>/dev/tcp/127.0.0.1/$p) 2>/dev/null; then
       echo "$p"
       return
     fi
   done
-  echo 55432
+  echo "$1"
 }
 
 if [ -n "$PGBIN" ] && [ -x "$PGBIN/initdb" ]; then
@@ -47,14 +47,19 @@ if [ -n "$PGBIN" ] && [ -x "$PGBIN/initdb" ]; then
   if [ "$(id -u)" -eq 0 ]; then
     chown postgres:postgres "$PGDATA_DIR"
   fi
-  PORT=$(free_port)
   as_pg "$PGBIN/initdb" -D "$PGDATA_DIR" -U postgres -A trust -E UTF8 --locale=C.UTF-8 >"$ROOT/$BUILD/initdb.log" 2>&1
-  if as_pg "$PGBIN/pg_ctl" -D "$PGDATA_DIR" -l "$PGDATA_DIR/server.log" -w \
-      -o "-p $PORT -k $PGDATA_DIR -c listen_addresses=127.0.0.1 -c fsync=off -c max_connections=200" start >/dev/null; then
-    PGPORT_USED=$PORT
-    export VEXO_TEST_PGHOST=127.0.0.1 VEXO_TEST_PGPORT=$PORT VEXO_TEST_PGUSER=postgres
-    echo "PostgreSQL test server on 127.0.0.1:$PORT"
-  else
+  # Several checkouts may test at once: take the first port that is free and starts.
+  for attempt in 1 2 3 4 5; do
+    PORT=$(free_port $((55432 + (RANDOM % 400))))
+    if as_pg "$PGBIN/pg_ctl" -D "$PGDATA_DIR" -l "$PGDATA_DIR/server.log" -w \
+        -o "-p $PORT -k $PGDATA_DIR -c listen_addresses=127.0.0.1 -c fsync=off -c max_connections=200" start >/dev/null; then
+      PGPORT_USED=$PORT
+      export VEXO_TEST_PGHOST=127.0.0.1 VEXO_TEST_PGPORT=$PORT VEXO_TEST_PGUSER=postgres
+      echo "PostgreSQL test server on 127.0.0.1:$PORT"
+      break
+    fi
+  done
+  if [ -z "$PGPORT_USED" ]; then
     echo "warning: the PostgreSQL test server did not start; see $PGDATA_DIR/server.log" >&2
   fi
 else
