@@ -23,7 +23,10 @@ QString WithSlash(const QString &folder)
     return path;
 }
 
-QString UserId() { return QString::number(::getuid()); }
+QString UserId()
+{
+    return QString::number(::getuid());
+}
 
 // A short name for a key: hex of its SHA-1, cut to 20 characters (keeps socket paths short).
 QString KeyHash(const QString &key)
@@ -103,9 +106,15 @@ bool TqvInstanceGuard::Claim()
     return true;
 }
 
-bool TqvInstanceGuard::IsOwner() const { return m_lock && m_lock->isLocked(); }
+bool TqvInstanceGuard::IsOwner() const
+{
+    return m_lock && m_lock->isLocked();
+}
 
-void TqvInstanceGuard::SetActivateHandler(ActivateHandler handler) { m_handler = std::move(handler); }
+void TqvInstanceGuard::SetActivateHandler(ActivateHandler handler)
+{
+    m_handler = std::move(handler);
+}
 
 void TqvInstanceGuard::OnNewConnection()
 {
@@ -180,7 +189,10 @@ TqvStartupLock::TqvStartupLock(const QString &name, const QString &lockFolder)
     m_lock = MakeLock(m_lockPath);
 }
 
-TqvStartupLock::~TqvStartupLock() { Unlock(); }
+TqvStartupLock::~TqvStartupLock()
+{
+    Unlock();
+}
 
 void TqvStartupLock::Lock()
 {
@@ -188,7 +200,10 @@ void TqvStartupLock::Lock()
         m_lock->lock();
 }
 
-bool TqvStartupLock::TryLock(int timeoutMs) { return m_lock->isLocked() || m_lock->tryLock(timeoutMs); }
+bool TqvStartupLock::TryLock(int timeoutMs)
+{
+    return m_lock->isLocked() || m_lock->tryLock(timeoutMs);
+}
 
 void TqvStartupLock::Unlock()
 {
@@ -196,4 +211,7 @@ void TqvStartupLock::Unlock()
         m_lock->unlock();
 }
 
-bool TqvStartupLock::IsLocked() const { return m_lock->isLocked(); }
+bool TqvStartupLock::IsLocked() const
+{
+    return m_lock->isLocked();
+}

@@ -14,7 +14,10 @@
 #include <thread>
 
 namespace {
-QString NewAppId() { return QUuid::createUuid().toString(); }
+QString NewAppId()
+{
+    return QUuid::createUuid().toString();
+}
 
 // Runs this test program again as a second process in the given role (see DeviceInstanceGuardChild)
 // while this thread keeps handling its events; returns the child's exit code, -1 when it did not end.

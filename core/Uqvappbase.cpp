@@ -1,0 +1,392 @@
+#include "Uqvappbase.h"
+
+#include "UTraceInfo.h"
+#include "UqvInstanceGuard.h"
+#include "Uqvcommonfunc.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QWidget>
+#include <algorithm>
+
+TqvApp *g_App = nullptr;
+TqvOnAppMessageHooks g_AppMessageHooks;
+
+namespace {
+// --- Settings of the application object ----------------------------------------------------------
+// The product titles by product code. Start-up always selects code 8, the stand-alone guest-room
+// management edition; the other codes belong to editions this program never selects.
+struct ProductTitle {
+    int code;
+    const char16_t *title;
+};
+constexpr ProductTitle kProductTitles[] = {
+    {8, u"客房管理系统（单机版）"},
+};
+// The maker's web address and support e-mail address (placeholders under the program's own name).
+constexpr char16_t kWebSite[] = u"https://www.vexo.example/";
+constexpr char16_t kSupportEmail[] = u"support@vexo.example";
+
+QString WithSlash(QString path)
+{
+    path = QDir::cleanPath(path);
+    if (!path.endsWith(QLatin1Char('/')))
+        path += QLatin1Char('/');
+    return path;
+}
+
+bool ValidRunOpt(int option)
+{
+    return option >= kRunOptFirstBit && option <= kRunOptLastBit;
+}
+} // namespace
+
+// --- Formats ---------------------------------------------------------------------------------------
+
+QString QvDateText(const QDate &date)
+{
+    return date.toString(QLatin1String(QV_DATE_FORMAT));
+}
+QString QvTimeText(const QTime &time)
+{
+    return time.toString(QLatin1String(QV_TIME_FORMAT));
+}
+QString QvDateTimeText(const QDateTime &dateTime)
+{
+    return dateTime.toString(QLatin1String(QV_DATETIME_FORMAT));
+}
+
+QDateTime QvTextToDateTime(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    QDateTime result = QDateTime::fromString(trimmed, QLatin1String(QV_DATETIME_FORMAT));
+    if (!result.isValid()) {
+        const QDate date = QDate::fromString(trimmed, QLatin1String(QV_DATE_FORMAT));
+        if (date.isValid())
+            result = QDateTime(date, QTime(0, 0));
+    }
+    return result;
+}
+
+int GetInterfaceLanguageId()
+{
+    // The language module takes over here; until then the interface is Simplified Chinese.
+    return 2052;
+}
+
+// --- Helpers ---------------------------------------------------------------------------------------
+
+bool IsSameText(const QString &a, const QString &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        char16_t x = a.at(i).unicode();
+        char16_t y = b.at(i).unicode();
+        if (x >= u'a' && x <= u'z')
+            x = char16_t(x - u'a' + u'A');
+        if (y >= u'a' && y <= u'z')
+            y = char16_t(y - u'a' + u'A');
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
+QString GetExeFileName()
+{
+    if (QCoreApplication::instance())
+        return QCoreApplication::applicationFilePath();
+    return QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
+}
+
+TTraceInfo *CreateTraceInfo(QObject *owner)
+{
+    return new TTraceInfo(owner);
+}
+
+bool IsAnyFormModal()
+{
+    return QApplication::activeModalWidget() != nullptr;
+}
+
+void InitComApartment()
+{
+    // No COM on Linux: nothing to initialise for the calling thread.
+}
+
+// --- TqvApp ----------------------------------------------------------------------------------------
+
+TqvApp::TqvApp()
+{
+    m_exeFileInfo.Load(GetExeFileName());
+    m_tempFolder = WithSlash(QDir::tempPath());
+    g_App = this;
+}
+
+TqvApp::~TqvApp()
+{
+    m_instanceGuard.reset();
+    m_startupMutex.reset();
+    if (g_App == this)
+        g_App = nullptr;
+}
+
+QString TqvApp::GetUacRequestText()
+{
+    if (GetInterfaceLanguageId() == 2052)
+        return QStringLiteral("在启用了UAC(用户帐户控制)的Windows中，") +
+               QStringLiteral("该程序需要您的许可将其设置为\"以管理员身份运行此程序\",") +
+               QStringLiteral("避免不能写数据到应用程序的安装目录。\n\n ") + QStringLiteral("是否设置该选项？");
+    return QStringLiteral("On Windows with enabled UAC(User account control), ") +
+           QStringLiteral("this program requests your permission to set it to \"Run as an administrator\",") +
+           QStringLiteral("avoiding can not write data to application's directory. ") +
+           QStringLiteral("\n\nDo you allow to set it?");
+}
+
+void TqvApp::SetAppId(const QString &appId)
+{
+    if (appId != m_appId)
+        m_appId = appId;
+}
+
+QString TqvApp::GetProductTitle()
+{
+    for (const ProductTitle &entry : kProductTitles)
+        if (entry.code == m_productCode)
+            return QString::fromUtf16(entry.title);
+    return QString();
+}
+
+QString TqvApp::GetReservedText()
+{
+    return QString();
+}
+QChar TqvApp::GetReservedChar()
+{
+    return QLatin1Char('x');
+}
+void TqvApp::OpenWebSite()
+{
+    ShellOpen(GetWebSite());
+}
+QString TqvApp::GetWebSite()
+{
+    return QString::fromUtf16(kWebSite);
+}
+QString TqvApp::GetSupportEmail()
+{
+    return QString::fromUtf16(kSupportEmail);
+}
+void TqvApp::SendSupportEmail()
+{
+    ShellOpen(QStringLiteral("mailto:") + GetSupportEmail());
+}
+
+void TqvApp::SetEditionFlag(int option)
+{
+    if (!ValidRunOpt(option))
+        return;
+    TqvCsGuard guard(m_runOptLock);
+    m_runOpts = TqvAppRunOpts(m_runOpts | (1u << option));
+}
+
+bool TqvApp::HasRunOpt(int option) const
+{
+    if (!ValidRunOpt(option))
+        return false;
+    TqvCsGuard guard(m_runOptLock);
+    return (m_runOpts & (1u << option)) != 0;
+}
+
+void TqvApp::ClearEditionFlags()
+{
+    TqvCsGuard guard(m_runOptLock);
+    m_runOpts = 0;
+}
+
+bool TqvApp::ActivateRunningInstance(const QString &mainWindowClassName, bool activate)
+{
+    if (!m_instanceGuard) {
+        m_instanceGuard = std::make_unique<TqvInstanceGuard>(m_appId, GetExeFileName(), m_lockFolder);
+        m_instanceGuard->SetActivateHandler(
+            [this](const QString &windowClass) { return ActivateMainWindow(windowClass); });
+    }
+    if (m_instanceGuard->Claim())
+        return false;
+    if (!activate)
+        return true;
+    return m_instanceGuard->AskRunningInstance(mainWindowClassName);
+}
+
+bool TqvApp::ActivateMainWindow(const QString &mainWindowClassName)
+{
+    const QByteArray className = mainWindowClassName.toLatin1();
+    QWidget *target = nullptr;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (widget->inherits(className.constData())) {
+            target = widget;
+            break;
+        }
+    }
+    if (!target)
+        return false;
+    if (target->isMinimized())
+        target->setWindowState(target->windowState() & ~Qt::WindowMinimized);
+    if (!target->isVisible())
+        target->show();
+    target->raise();
+    target->activateWindow();
+    RestoreOnShowWindow();
+    return true;
+}
+
+void TqvApp::ApplyLocaleFormats()
+{
+    // The program formats and reads dates and times with QV_DATE_FORMAT, QV_TIME_FORMAT and
+    // QV_DATETIME_FORMAT everywhere; no process-wide locale setting is written, so threads never race
+    // on it and the system locale stays as the user chose it.
+}
+
+bool TqvApp::IsUacEnabled()
+{
+    // No user-account control on Linux.
+    return false;
+}
+
+bool TqvApp::NeedsRunAsAdmin()
+{
+    // Nothing to mark: the program writes only into folders of its own (see UqvFolders.h).
+    return false;
+}
+
+bool TqvApp::AskRunAsAdmin()
+{
+    // Nothing to ask on Linux.
+    return true;
+}
+
+QString TqvApp::GetVersionText() const
+{
+    return QString::asprintf("%d.%d.%d.%d", m_exeFileInfo.Major(), m_exeFileInfo.Minor(), m_exeFileInfo.Release(),
+                             m_exeFileInfo.Build());
+}
+
+QString TqvApp::GetShortVersionText() const
+{
+    return QString::asprintf("%d.%d.%d", m_exeFileInfo.Major(), m_exeFileInfo.Minor(), m_exeFileInfo.Release());
+}
+
+QString TqvApp::GetFileTimeText()
+{
+    return m_exeFileInfo.DateText();
+}
+
+void TqvApp::ShowExceptionBox(QObject *sender, const std::exception &e)
+{
+    Q_UNUSED(sender);
+    const auto *own = dynamic_cast<const Exception *>(&e);
+    const QString text = own ? own->Message() : QString::fromLocal8Bit(e.what());
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Prompt"), text, QMessageBox::Ok);
+    box.setObjectName(QStringLiteral("ExceptionBox"));
+    box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    box.exec();
+}
+
+void TqvApp::RestoreOnShowWindow()
+{
+    QWidget *active = QApplication::activeModalWidget();
+    if (!active)
+        active = QApplication::activeWindow();
+    if (active) {
+        if (active->isMinimized())
+            active->setWindowState(active->windowState() & ~Qt::WindowMinimized);
+        active->raise();
+        active->activateWindow();
+    }
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (widget->isVisible() && (widget->windowFlags() & Qt::WindowStaysOnTopHint))
+            widget->raise();
+}
+
+void TqvApp::SetStartupMutex(std::unique_ptr<TqvStartupLock> lock)
+{
+    m_startupMutex = std::move(lock);
+}
+
+// --- Application message hooks ---------------------------------------------------------------------
+
+namespace {
+class HookFilter : public QObject {
+public:
+    explicit HookFilter(TqvOnAppMessageHooks &hooks) : m_hooks(hooks) {}
+    bool eventFilter(QObject *watched, QEvent *event) override { return m_hooks.CallHooks(watched, event); }
+
+private:
+    TqvOnAppMessageHooks &m_hooks;
+};
+} // namespace
+
+TqvOnAppMessageHooks::TqvOnAppMessageHooks() = default;
+
+TqvOnAppMessageHooks::~TqvOnAppMessageHooks()
+{
+    TqvCsGuard guard(m_lock);
+    m_hooks.clear();
+    if (m_filter && QCoreApplication::instance())
+        QCoreApplication::instance()->removeEventFilter(m_filter.get());
+    m_filter.reset();
+}
+
+void TqvOnAppMessageHooks::AddHook(const TqvAppMessageHook *hook)
+{
+    if (!hook)
+        return;
+    TqvCsGuard guard(m_lock);
+    if (std::find(m_hooks.begin(), m_hooks.end(), hook) == m_hooks.end())
+        m_hooks.push_back(hook);
+    if (!m_filter && QCoreApplication::instance()) {
+        m_filter = std::make_unique<HookFilter>(*this);
+        QCoreApplication::instance()->installEventFilter(m_filter.get());
+    }
+}
+
+void TqvOnAppMessageHooks::RemoveHook(const TqvAppMessageHook *hook)
+{
+    if (!hook)
+        return;
+    TqvCsGuard guard(m_lock);
+    m_hooks.erase(std::remove(m_hooks.begin(), m_hooks.end(), hook), m_hooks.end());
+    if (m_hooks.empty() && m_filter) {
+        if (QCoreApplication::instance())
+            QCoreApplication::instance()->removeEventFilter(m_filter.get());
+        // Removed by a hook while the filter is dispatching: delete it once the dispatch is over.
+        if (m_dispatchDepth > 0)
+            m_filter.release()->deleteLater();
+        else
+            m_filter.reset();
+    }
+}
+
+bool TqvOnAppMessageHooks::CallHooks(QObject *receiver, QEvent *event)
+{
+    TqvCsGuard guard(m_lock);
+    bool handled = false;
+    ++m_dispatchDepth;
+    // A hook may add or remove hooks while it runs: walk a copy, skipping hooks removed meanwhile.
+    const std::vector<const TqvAppMessageHook *> hooks = m_hooks;
+    for (const TqvAppMessageHook *hook : hooks)
+        if (std::find(m_hooks.begin(), m_hooks.end(), hook) != m_hooks.end() && *hook)
+            (*hook)(receiver, event, handled);
+    --m_dispatchDepth;
+    return handled;
+}
+
+int TqvOnAppMessageHooks::Count() const
+{
+    TqvCsGuard guard(m_lock);
+    return static_cast<int>(m_hooks.size());
+}
