@@ -145,10 +145,15 @@ void ShellDeleteFile(QWidget *owner, const QString &path)
     if (!info.exists() && !info.isSymLink())
         return;
     bool removed;
-    if (info.isDir() && !info.isSymLink())
+    if (info.isDir() && !info.isSymLink()) {
+        // A folder named by data never takes the file system's root or the user's home with it.
+        const QString canonical = info.canonicalFilePath();
+        if (canonical == QDir::rootPath() || canonical == QFileInfo(QDir::homePath()).canonicalFilePath())
+            throw EqvFailedFileOperation(QStringLiteral("failed to delete file: %1 .").arg(path));
         removed = QDir(path).removeRecursively();
-    else
+    } else {
         removed = QFile::remove(path);
+    }
     if (!removed)
         throw EqvFailedFileOperation(QStringLiteral("failed to delete file: %1 .").arg(path));
 }

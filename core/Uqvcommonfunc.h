@@ -32,7 +32,8 @@ bool RunBesideForm(QWidget *form, const QString &commandLine, bool noActivate);
 bool ShellOpen(const QString &address);
 // Deletes the file (a folder with its content) without asking and not into the trash; nothing for an
 // empty path or one that does not exist. A failure raises EqvFailedFileOperation
-// "failed to delete file: <path> .". EqvAbortFileOperation is never raised here (nothing can abort).
+// "failed to delete file: <path> ."; so does a path naming the root folder or the user's home
+// folder, which are never deleted. EqvAbortFileOperation is never raised here (nothing can abort).
 void ShellDeleteFile(QWidget *owner, const QString &path);
 // The folder dialog titled `title`, starting at `folder` when that exists. True with the chosen folder
 // in `folder` when one was chosen.

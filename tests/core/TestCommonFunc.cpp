@@ -239,6 +239,14 @@ TEST(CommonFunc, ShellDeleteFileDeletesFilesAndFolders)
     EXPECT_FALSE(QFileInfo::exists(sub));
     EXPECT_TRUE(QFileInfo::exists(folder.path() + "/backup"));
 
+    const QByteArray oldHome = qgetenv("HOME");
+    const QString home = folder.path() + "/home";
+    QDir().mkpath(home + "/documents");
+    qputenv("HOME", QFile::encodeName(home));
+    EXPECT_THROW(ShellDeleteFile(nullptr, home + "/"), EqvFailedFileOperation);
+    qputenv("HOME", oldHome);
+    EXPECT_TRUE(QFileInfo::exists(home + "/documents"));
+
     try {
         ShellDeleteFile(nullptr, "/proc/version"); // cannot be deleted, not even by root
         FAIL() << "no exception";
