@@ -9,6 +9,10 @@
 
 namespace {
 // Marks the picker as being set by code, so that the edit's change signal is not taken as the user's.
+// The range the control can show.
+QDateTime kMinDateTime() { return QDateTime(QDate(1752, 9, 14), QTime(0, 0)); }
+QDateTime kMaxDateTime() { return QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59, 999)); }
+
 struct Setting {
     explicit Setting(int &counter) : m_counter(counter) { ++m_counter; }
     ~Setting() { --m_counter; }
@@ -19,8 +23,8 @@ struct Setting {
 TqvDateTimePicker::TqvDateTimePicker(QWidget *parent)
     : QDateTimeEdit(parent), m_value(QDateTime::currentDateTime()), m_checkBox(new QCheckBox(this))
 {
-    setMinimumDateTime(QDateTime(QDate(1752, 9, 14), QTime(0, 0)));
-    setMaximumDateTime(QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59, 999)));
+    setMinimumDateTime(kMinDateTime());
+    setMaximumDateTime(kMaxDateTime());
     m_checkBox->hide();
     m_checkBox->setChecked(true);
     m_checkBox->setFocusPolicy(Qt::NoFocus);
@@ -95,7 +99,7 @@ void TqvDateTimePicker::StoreValue(const QDateTime &value)
 void TqvDateTimePicker::SetDateTime(const QDateTime &value)
 {
     const QDateTime v = value.isValid() ? value : DateTimeZero();
-    if (v < minimumDateTime() || v > maximumDateTime())
+    if (v < kMinDateTime() || v > kMaxDateTime())
         throw ECommonCalendarError(QStringLiteral("Failed to set calendar date or time"));
     StoreValue(v);
 }
@@ -108,10 +112,12 @@ void TqvDateTimePicker::SetDate(const QDateTime &value)
     if (IsZeroDateTime(result))
         CheckEmptyDate();
     try {
-        if (day < minimumDate())
-            throw EDateTimeError(QStringLiteral("Date is less than minimum of %1").arg(minimumDate().toString(kDateFormat)));
-        if (day > maximumDate())
-            throw EDateTimeError(QStringLiteral("Date exceeds maximum of %1").arg(maximumDate().toString(kDateFormat)));
+        if (day < kMinDateTime().date())
+            throw EDateTimeError(
+                QStringLiteral("Date is less than minimum of %1").arg(kMinDateTime().date().toString(kDateFormat)));
+        if (day > kMaxDateTime().date())
+            throw EDateTimeError(
+                QStringLiteral("Date exceeds maximum of %1").arg(kMaxDateTime().date().toString(kDateFormat)));
         SetDateTime(result);
     } catch (...) {
         SetDateTime(previous);
@@ -135,8 +141,12 @@ void TqvDateTimePicker::SetTime(const QDateTime &value)
         SetChecked(false);
 }
 
-void TqvDateTimePicker::OnEdited(const QDateTime &value)
+void TqvDateTimePicker::OnEdited(const QDateTime &edited)
 {
+    // The edit changes only the part its format shows.
+    const QDateTime base = m_value.isValid() ? m_value : DateTimeZero();
+    const QDateTime value = m_kind == dtkTime ? QDateTime(base.date(), edited.time())
+                                              : QDateTime(edited.date(), base.time());
     if (m_showCheckbox || (calendarPopup() && calendarWidget() && calendarWidget()->isVisible())) {
         StoreValue(value);
         if (!m_checked)

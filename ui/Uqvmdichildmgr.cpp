@@ -24,9 +24,13 @@ TqvMdiChildMgr::TqvMdiChildMgr(QWidget *form) : QObject(form), m_form(form)
     setObjectName(QStringLiteral("qvMdiChildMgr"));
     if (g_area) {
         m_subWindow = g_area->addSubWindow(form, Qt::SubWindow | Qt::FramelessWindowHint);
+        m_subGuard = m_subWindow;
+        form->hide(); // until the caller shows it
         m_subWindow->setAttribute(Qt::WA_DeleteOnClose);
-        m_subWindow->setWindowState(Qt::WindowMaximized);
-        connect(g_area.data(), &QMdiArea::subWindowActivated, this, &TqvMdiChildMgr::SubWindowActivated);
+        // The frame tells when it becomes the active child and when it stops being it.
+        connect(m_subWindow, &QMdiSubWindow::windowStateChanged, this,
+                [this](Qt::WindowStates, Qt::WindowStates now) { ActiveChanged((now & Qt::WindowActive) != 0); });
+        m_subWindow->hide(); // shown maximised with the form
     } else {
         form->setWindowState(Qt::WindowMaximized);
     }
@@ -49,8 +53,8 @@ void TqvMdiChildMgr::SyncMainUi()
 
 void TqvMdiChildMgr::DoActivate(QObject *sender)
 {
-    if (m_subWindow)
-        m_subWindow->showMaximized();
+    if (QMdiSubWindow *sub = SubWindow(); sub && !sub->isMaximized())
+        sub->showMaximized();
     SyncMainUi();
     if (OnActivate)
         OnActivate(sender);
@@ -63,11 +67,13 @@ void TqvMdiChildMgr::DoDeactivate(QObject *sender)
         OnDeactivate(sender);
 }
 
-void TqvMdiChildMgr::SubWindowActivated(QMdiSubWindow *window)
+void TqvMdiChildMgr::ActiveChanged(bool nowActive)
 {
-    if (!m_subWindow)
+    if (!m_subGuard || !m_form)
         return;
-    const bool nowActive = window == m_subWindow;
+    // A child becomes active for its user when it is shown.
+    if (nowActive && !m_form->isVisible())
+        return;
     if (nowActive == m_active)
         return;
     m_active = nowActive;
@@ -80,9 +86,12 @@ void TqvMdiChildMgr::SubWindowActivated(QMdiSubWindow *window)
 bool TqvMdiChildMgr::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_form && m_subWindow) {
-        // Showing the form shows its MDI frame maximised; closing the form closes the frame.
-        if (event->type() == QEvent::Show && !m_subWindow->isVisible())
-            m_subWindow->showMaximized();
+        // Showing the form shows its MDI frame maximised.
+        if (QMdiSubWindow *sub = SubWindow(); sub && event->type() == QEvent::ShowToParent && !sub->isVisible()) {
+            sub->showMaximized();
+            if (sub->windowState() & Qt::WindowActive)
+                ActiveChanged(true);
+        }
     } else if (watched == m_form && !m_subWindow) {
         if (event->type() == QEvent::WindowActivate && !m_active) {
             m_active = true;

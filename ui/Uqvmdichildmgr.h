@@ -37,7 +37,7 @@ public:
 
     QWidget *Form() const { return m_form; }
     // The MDI frame window around the form (none when no MDI area was registered).
-    QMdiSubWindow *SubWindow() const { return m_subWindow; }
+    QMdiSubWindow *SubWindow() const { return qobject_cast<QMdiSubWindow *>(m_subGuard.data()); }
     bool Active() const { return m_active; }
 
     void DoActivate(QObject *sender);
@@ -51,11 +51,12 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void SubWindowActivated(QMdiSubWindow *window);
+    void ActiveChanged(bool nowActive);
     void SyncMainUi();
 
     QPointer<QWidget> m_form;
-    QPointer<QMdiSubWindow> m_subWindow;
+    QMdiSubWindow *m_subWindow = nullptr; // compared only; reached through m_subGuard
+    QPointer<QObject> m_subGuard;
     bool m_active = false;
 };
 
