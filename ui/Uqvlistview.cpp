@@ -39,18 +39,22 @@ void TqvListHeader::paintSection(QPainter *painter, const QRect &rect, int logic
     if (rtl && column->m_alignment == taLeftJustify)
         align = Qt::AlignRight;
     const QFontMetrics fm(font());
-    const int textWidth = std::min(fm.horizontalAdvance(column->m_caption), r.width());
-    QRect textRect = QStyle::alignedRect(Qt::LeftToRight, Qt::Alignment(align) | Qt::AlignVCenter,
-                                         QSize(textWidth, fm.height()), r);
     TqvImageList *images = m_owner->m_headerImages;
-    if (images && column->m_headerImage >= 0) {
+    const bool withImage = images && column->m_headerImage >= 0;
+    const int imageSpace = withImage ? images->Width() + 4 : 0;
+    const int textWidth = std::max(0, std::min(fm.horizontalAdvance(column->m_caption), r.width() - imageSpace));
+    // Caption and image are placed together by the column's alignment.
+    const QRect content = QStyle::alignedRect(Qt::LeftToRight, Qt::Alignment(align) | Qt::AlignVCenter,
+                                              QSize(textWidth + imageSpace, fm.height()), r);
+    QRect textRect(content.x(), content.y(), textWidth, content.height());
+    if (withImage) {
         const int iy = rect.y() + (rect.height() - images->Height()) / 2;
         int ix;
         if (column->m_imageOnRight) {
-            ix = std::min(textRect.right() + 6, rect.right() - images->Width() - 2);
+            ix = textRect.right() + 5;
         } else {
-            ix = textRect.x();
-            textRect.translate(images->Width() + 4, 0);
+            ix = content.x();
+            textRect.translate(imageSpace, 0);
         }
         images->Draw(*painter, ix, iy, column->m_headerImage, isEnabled());
     }
