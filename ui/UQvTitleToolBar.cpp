@@ -210,7 +210,10 @@ void TQvTitleToolBar::paintEvent(QPaintEvent *)
     }
 }
 
-bool TQvTitleToolBar::HasImage(QAction *button) const { return m_images && ImageIndexOf(button) != -1; }
+bool TQvTitleToolBar::HasImage(QAction *button) const
+{
+    return m_images && ImageIndexOf(button) != -1;
+}
 
 QRect TQvTitleToolBar::ImageRect(QAction *button) const
 {

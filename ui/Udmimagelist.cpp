@@ -4,7 +4,10 @@
 
 TdmImageList *dmImageList = nullptr;
 
-static void InitImageResources() { Q_INIT_RESOURCE(qvimages); }
+static void InitImageResources()
+{
+    Q_INIT_RESOURCE(qvimages);
+}
 
 TdmImageList::TdmImageList(QObject *owner) : QObject(owner)
 {

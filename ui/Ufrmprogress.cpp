@@ -25,7 +25,10 @@ qint64 qvTickCount()
     return clock.elapsed();
 }
 
-TqvGauge::TqvGauge(QWidget *parent) : QWidget(parent) { setObjectName(QStringLiteral("CGaugeProgress")); }
+TqvGauge::TqvGauge(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("CGaugeProgress"));
+}
 
 void TqvGauge::SetRange(int minValue, int maxValue)
 {
@@ -67,8 +70,7 @@ void TqvGauge::paintEvent(QPaintEvent *)
 }
 
 TfrmProgress::TfrmProgress(QWidget *owner, int Min, int Max, bool ResetOverallTime)
-    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                           Qt::WindowDoesNotAcceptFocus),
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus),
       m_min(Min), m_max(Max)
 {
     setObjectName(QStringLiteral("frmProgress"));
@@ -168,7 +170,10 @@ void TfrmProgress::DoStep(const QString &text, int delta)
     m_gauge->AddProgress(delta);
 }
 
-QString TfrmProgress::MessageText() const { return m_label->text(); }
+QString TfrmProgress::MessageText() const
+{
+    return m_label->text();
+}
 
 QString TfrmProgress::PanelText(int index) const
 {

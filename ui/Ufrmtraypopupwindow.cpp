@@ -1,7 +1,7 @@
 #include "Ufrmtraypopupwindow.h"
 
-#include "Uqvcontrolsfunc.h"
 #include "UqvClock.h"
+#include "Uqvcontrolsfunc.h"
 
 #include <QApplication>
 #include <QGuiApplication>

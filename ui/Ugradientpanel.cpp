@@ -209,7 +209,10 @@ void TGradientPanel::SetParentBackground(bool value)
     update();
 }
 
-TqvFont TGradientPanel::Font() const { return TqvFont(font(), m_fontColor); }
+TqvFont TGradientPanel::Font() const
+{
+    return TqvFont(font(), m_fontColor);
+}
 
 void TGradientPanel::SetFont(const TqvFont &font)
 {
@@ -222,7 +225,10 @@ void TGradientPanel::SetFont(const TqvFont &font)
     update();
 }
 
-void TGradientPanel::OnUserOptFontChanged() { SetFont(m_opt->Font()); }
+void TGradientPanel::OnUserOptFontChanged()
+{
+    SetFont(m_opt->Font());
+}
 
 void TGradientPanel::OnUserOptGradientChanged()
 {

@@ -98,4 +98,7 @@ void RemoveBlockingHooks(QObject *owner)
     }
 }
 
-bool BlockingHooksInstalled() { return g_filter != nullptr; }
+bool BlockingHooksInstalled()
+{
+    return g_filter != nullptr;
+}

@@ -4,7 +4,10 @@
 #include <QEvent>
 #include <QPainter>
 
-TqvButton::TqvButton(QWidget *parent) : QPushButton(parent) { setAttribute(Qt::WA_NoSystemBackground); }
+TqvButton::TqvButton(QWidget *parent) : QPushButton(parent)
+{
+    setAttribute(Qt::WA_NoSystemBackground);
+}
 
 TqvButton::TqvButton(const QString &caption, QWidget *parent) : QPushButton(caption, parent)
 {

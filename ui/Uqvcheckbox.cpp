@@ -7,14 +7,12 @@
 
 namespace {
 // Shared painting of the two controls.
-template <class Control>
-int BoxWidth(const Control *c, QStyle::PixelMetric metric)
+template <class Control> int BoxWidth(const Control *c, QStyle::PixelMetric metric)
 {
     return c->style()->pixelMetric(metric, nullptr, c) + 4;
 }
 
-template <class Control>
-QRect CaptionRectOf(const Control *c, int boxWidth)
+template <class Control> QRect CaptionRectOf(const Control *c, int boxWidth)
 {
     return QRect(boxWidth, 0, std::max(0, c->width() - boxWidth), c->height());
 }
@@ -56,8 +54,7 @@ void PaintControl(Control *c, QStyle::PrimitiveElement element, QStyle::PixelMet
     }
 }
 
-template <class Control>
-QSize SizeHintOf(const Control *c, QStyle::PixelMetric metric)
+template <class Control> QSize SizeHintOf(const Control *c, QStyle::PixelMetric metric)
 {
     const QFontMetrics fm(c->font());
     const int box = BoxWidth(c, metric);
@@ -93,13 +90,22 @@ QRect TqvCheckBox::BoxRect() const
 {
     return QRect(0, 0, BoxWidth(this, QStyle::PM_IndicatorWidth), height());
 }
-QRect TqvCheckBox::CaptionRect() const { return CaptionRectOf(this, BoxWidth(this, QStyle::PM_IndicatorWidth)); }
-QSize TqvCheckBox::sizeHint() const { return SizeHintOf(this, QStyle::PM_IndicatorWidth); }
+QRect TqvCheckBox::CaptionRect() const
+{
+    return CaptionRectOf(this, BoxWidth(this, QStyle::PM_IndicatorWidth));
+}
+QSize TqvCheckBox::sizeHint() const
+{
+    return SizeHintOf(this, QStyle::PM_IndicatorWidth);
+}
 void TqvCheckBox::paintEvent(QPaintEvent *)
 {
     PaintControl(this, QStyle::PE_IndicatorCheckBox, QStyle::PM_IndicatorWidth, true);
 }
-bool TqvCheckBox::hitButton(const QPoint &pos) const { return rect().contains(pos); }
+bool TqvCheckBox::hitButton(const QPoint &pos) const
+{
+    return rect().contains(pos);
+}
 
 TqvRadioButton::TqvRadioButton(QWidget *parent) : QRadioButton(parent) {}
 TqvRadioButton::TqvRadioButton(const QString &caption, QWidget *parent) : QRadioButton(caption, parent) {}
@@ -132,9 +138,15 @@ QRect TqvRadioButton::CaptionRect() const
 {
     return CaptionRectOf(this, BoxWidth(this, QStyle::PM_ExclusiveIndicatorWidth));
 }
-QSize TqvRadioButton::sizeHint() const { return SizeHintOf(this, QStyle::PM_ExclusiveIndicatorWidth); }
+QSize TqvRadioButton::sizeHint() const
+{
+    return SizeHintOf(this, QStyle::PM_ExclusiveIndicatorWidth);
+}
 void TqvRadioButton::paintEvent(QPaintEvent *)
 {
     PaintControl(this, QStyle::PE_IndicatorRadioButton, QStyle::PM_ExclusiveIndicatorWidth, false);
 }
-bool TqvRadioButton::hitButton(const QPoint &pos) const { return rect().contains(pos); }
+bool TqvRadioButton::hitButton(const QPoint &pos) const
+{
+    return rect().contains(pos);
+}

@@ -11,7 +11,10 @@ using TColor = std::int32_t;
 using TColorRef = std::uint32_t;
 
 inline constexpr TColor clSystemColor = static_cast<TColor>(0xFF000000u);
-inline constexpr TColor SysColor(int index) { return static_cast<TColor>(0xFF000000u | static_cast<unsigned>(index)); }
+inline constexpr TColor SysColor(int index)
+{
+    return static_cast<TColor>(0xFF000000u | static_cast<unsigned>(index));
+}
 
 inline constexpr TColor clScrollBar = SysColor(0);
 inline constexpr TColor clBackground = SysColor(1);
@@ -75,17 +78,38 @@ inline constexpr TColorRef RGBRef(int r, int g, int b)
 {
     return static_cast<TColorRef>((r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16));
 }
-inline constexpr int GetRValue(TColorRef c) { return c & 0xFF; }
-inline constexpr int GetGValue(TColorRef c) { return (c >> 8) & 0xFF; }
-inline constexpr int GetBValue(TColorRef c) { return (c >> 16) & 0xFF; }
+inline constexpr int GetRValue(TColorRef c)
+{
+    return c & 0xFF;
+}
+inline constexpr int GetGValue(TColorRef c)
+{
+    return (c >> 8) & 0xFF;
+}
+inline constexpr int GetBValue(TColorRef c)
+{
+    return (c >> 16) & 0xFF;
+}
 
 // Conversions between colour references, window colours and Qt colours.
-inline QColor RefToQColor(TColorRef c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
-inline QColor ColorToQColor(TColor c) { return RefToQColor(ColorToRGB(c)); }
-inline TColorRef QColorToRef(const QColor &c) { return RGBRef(c.red(), c.green(), c.blue()); }
+inline QColor RefToQColor(TColorRef c)
+{
+    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
+}
+inline QColor ColorToQColor(TColor c)
+{
+    return RefToQColor(ColorToRGB(c));
+}
+inline TColorRef QColorToRef(const QColor &c)
+{
+    return RGBRef(c.red(), c.green(), c.blue());
+}
 // A colour reference as a pixel value (red and blue bytes exchanged, alpha 0) and back.
 inline constexpr std::uint32_t RefToPixel(TColorRef c)
 {
     return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
 }
-inline constexpr TColorRef PixelToRef(std::uint32_t p) { return RefToPixel(p & 0xFFFFFF); }
+inline constexpr TColorRef PixelToRef(std::uint32_t p)
+{
+    return RefToPixel(p & 0xFFFFFF);
+}

@@ -54,8 +54,7 @@ void AddRichEditLine(QTextEdit *edit, const QString &text, TColor color, int lin
 void FilterMoneyKey(QObject *sender, QChar &key)
 {
     const char16_t k = key.unicode();
-    const bool allowed = (k >= u'0' && k <= u'9') || k == u'.' || k == 8 || k == 37 || k == 39 || k == u'-' ||
-                         k == 13;
+    const bool allowed = (k >= u'0' && k <= u'9') || k == u'.' || k == 8 || k == 37 || k == 39 || k == u'-' || k == 13;
     if (!allowed) {
         key = QChar(0);
         return;

@@ -69,9 +69,15 @@ void MonthBounds(const QDateTime &date, QDateTime &first, QDateTime &nextFirst)
     nextFirst = QDateTime(first.date().addMonths(1), QTime(0, 0));
 }
 
-QDateTime DateTimeZero() { return QDateTime(QDate(1899, 12, 30), QTime(0, 0)); }
+QDateTime DateTimeZero()
+{
+    return QDateTime(QDate(1899, 12, 30), QTime(0, 0));
+}
 
-bool IsZeroDateTime(const QDateTime &value) { return !value.isValid() || value == DateTimeZero(); }
+bool IsZeroDateTime(const QDateTime &value)
+{
+    return !value.isValid() || value == DateTimeZero();
+}
 
 QDateTime StrToDateTime(const QString &text)
 {

@@ -10,8 +10,14 @@
 namespace {
 // Marks the picker as being set by code, so that the edit's change signal is not taken as the user's.
 // The range the control can show.
-QDateTime kMinDateTime() { return QDateTime(QDate(1752, 9, 14), QTime(0, 0)); }
-QDateTime kMaxDateTime() { return QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59, 999)); }
+QDateTime kMinDateTime()
+{
+    return QDateTime(QDate(1752, 9, 14), QTime(0, 0));
+}
+QDateTime kMaxDateTime()
+{
+    return QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59, 999));
+}
 
 struct Setting {
     explicit Setting(int &counter) : m_counter(counter) { ++m_counter; }
@@ -82,7 +88,10 @@ void TqvDateTimePicker::SetChecked(bool checked)
     update();
 }
 
-void TqvDateTimePicker::CheckEmptyDate() { SetChecked(false); }
+void TqvDateTimePicker::CheckEmptyDate()
+{
+    SetChecked(false);
+}
 
 void TqvDateTimePicker::Show(const QDateTime &value)
 {
@@ -145,8 +154,8 @@ void TqvDateTimePicker::OnEdited(const QDateTime &edited)
 {
     // The edit changes only the part its format shows.
     const QDateTime base = m_value.isValid() ? m_value : DateTimeZero();
-    const QDateTime value = m_kind == dtkTime ? QDateTime(base.date(), edited.time())
-                                              : QDateTime(edited.date(), base.time());
+    const QDateTime value =
+        m_kind == dtkTime ? QDateTime(base.date(), edited.time()) : QDateTime(edited.date(), base.time());
     if (m_showCheckbox || (calendarPopup() && calendarWidget() && calendarWidget()->isVisible())) {
         StoreValue(value);
         if (!m_checked)

@@ -3,7 +3,10 @@
 #include <QPainter>
 #include <algorithm>
 
-TqvDib::~TqvDib() { Clear(); }
+TqvDib::~TqvDib()
+{
+    Clear();
+}
 
 void TqvDib::Clear()
 {
@@ -37,7 +40,10 @@ bool TqvDib::Create(int width, int height, int bitCount)
     return true;
 }
 
-int TqvDib::GetInfoSize() const { return GetPaletteSize() + 40 + m_stride * m_height; }
+int TqvDib::GetInfoSize() const
+{
+    return GetPaletteSize() + 40 + m_stride * m_height;
+}
 
 void TqvDib::SetPaletteEntry(int index, int red, int green, int blue)
 {
@@ -64,7 +70,10 @@ void TqvDib::TintPalette(TColorRef color, int percent)
     }
 }
 
-void TqvDib::FillBits(std::uint8_t value) { std::fill(m_bits.begin(), m_bits.end(), value); }
+void TqvDib::FillBits(std::uint8_t value)
+{
+    std::fill(m_bits.begin(), m_bits.end(), value);
+}
 
 void TqvDib::SetPixel(int x, int y, std::uint8_t index)
 {

@@ -11,10 +11,19 @@
 namespace {
 thread_local unsigned t_randSeed = 1;
 
-int RectRight(const QRect &r) { return r.x() + r.width(); }
-int RectBottom(const QRect &r) { return r.y() + r.height(); }
+int RectRight(const QRect &r)
+{
+    return r.x() + r.width();
+}
+int RectBottom(const QRect &r)
+{
+    return r.y() + r.height();
+}
 
-int Chan(std::uint32_t p, int shift) { return static_cast<int>((p >> shift) & 0xFF); }
+int Chan(std::uint32_t p, int shift)
+{
+    return static_cast<int>((p >> shift) & 0xFF);
+}
 std::uint32_t MakePixel(int r, int g, int b)
 {
     return (static_cast<std::uint32_t>(r & 0xFF) << 16) | (static_cast<std::uint32_t>(g & 0xFF) << 8) |
@@ -42,7 +51,10 @@ QImage Opaque(const QImage &argb)
     return img.copy();
 }
 
-int Cube(int v) { return ((v * v * v) / 128) / 128; }
+int Cube(int v)
+{
+    return ((v * v * v) / 128) / 128;
+}
 } // namespace
 
 int qvRand()
@@ -51,7 +63,10 @@ int qvRand()
     return static_cast<int>((t_randSeed >> 16) & 0x7FFF);
 }
 
-void qvSrand(unsigned seed) { t_randSeed = seed; }
+void qvSrand(unsigned seed)
+{
+    t_randSeed = seed;
+}
 
 Qt::PenStyle PenStyleOf(int code)
 {
@@ -71,7 +86,10 @@ Qt::PenStyle PenStyleOf(int code)
     }
 }
 
-TqvGdiDraw::~TqvGdiDraw() { m_dib.Clear(); }
+TqvGdiDraw::~TqvGdiDraw()
+{
+    m_dib.Clear();
+}
 
 std::uint32_t TqvGdiDraw::GrayColor(std::uint32_t p)
 {
@@ -136,8 +154,8 @@ int TqvGdiDraw::AlphaBlendByAlpha(QPainter &dest, int x, int y, int width, int h
     return 1;
 }
 
-QImage TqvGdiDraw::RecolorBitmap(const QImage &bitmap, int width, int height, std::uint16_t flags,
-                                 bool useTransparent, TColorRef transparentColor, TColorRef fillColor)
+QImage TqvGdiDraw::RecolorBitmap(const QImage &bitmap, int width, int height, std::uint16_t flags, bool useTransparent,
+                                 TColorRef transparentColor, TColorRef fillColor)
 {
     if (bitmap.isNull() || width <= 0 || height <= 0)
         return {};
@@ -201,8 +219,7 @@ bool TqvGdiDraw::TransparentStretchBlt(QPainter &dest, int x, int y, int width, 
     return true;
 }
 
-bool TqvGdiDraw::GradientFillRect(QPainter &dest, const QRect &rect, TColor startColor, TColor endColor,
-                                  int direction)
+bool TqvGdiDraw::GradientFillRect(QPainter &dest, const QRect &rect, TColor startColor, TColor endColor, int direction)
 {
     if (!dest.isActive())
         return false;
@@ -222,8 +239,7 @@ bool TqvGdiDraw::GradientFillRect(QPainter &dest, const QRect &rect, TColor star
     return true;
 }
 
-void TqvGdiDraw::FillGradientBands(QPainter &dest, const QRect &rect, TColorRef from, TColorRef to,
-                                   bool horizontal)
+void TqvGdiDraw::FillGradientBands(QPainter &dest, const QRect &rect, TColorRef from, TColorRef to, bool horizontal)
 {
     const int left = rect.x(), top = rect.y(), right = RectRight(rect), bottom = RectBottom(rect);
     for (int i = 0; i < 64; ++i) {
@@ -245,8 +261,8 @@ void TqvGdiDraw::FillGradientBands(QPainter &dest, const QRect &rect, TColorRef 
     }
 }
 
-void TqvGdiDraw::FillRectEffect(QPainter &dest, int effect, const QRect &rect, TColorRef c1, TColorRef c2,
-                                TColorRef c3, std::uint8_t noise, std::uint8_t tintPercent)
+void TqvGdiDraw::FillRectEffect(QPainter &dest, int effect, const QRect &rect, TColorRef c1, TColorRef c2, TColorRef c3,
+                                std::uint8_t noise, std::uint8_t tintPercent)
 {
     const int left = rect.x(), top = rect.y(), right = RectRight(rect), bottom = RectBottom(rect);
     const int midX = left + (right - left) / 2;
@@ -288,8 +304,8 @@ void TqvGdiDraw::FillRectEffect(QPainter &dest, int effect, const QRect &rect, T
         dest.fillRect(rect, RefToQColor(c1));
 }
 
-void TqvGdiDraw::FillDibEffect(int effect, int W, int H, TColorRef c1, TColorRef c2, TColorRef c3,
-                               std::uint8_t noise, std::uint8_t tint)
+void TqvGdiDraw::FillDibEffect(int effect, int W, int H, TColorRef c1, TColorRef c2, TColorRef c3, std::uint8_t noise,
+                               std::uint8_t tint)
 {
     if (!m_dib.Create(W, H, 8))
         return;
@@ -414,8 +430,8 @@ void TqvGdiDraw::FillDibEffect(int effect, int W, int H, TColorRef c1, TColorRef
     }
 }
 
-void TqvGdiDraw::TileBitmap(QPainter &dest, int x, int y, int width, int height, const QImage &source, int sx,
-                            int sy, int tileWidth, int tileHeight)
+void TqvGdiDraw::TileBitmap(QPainter &dest, int x, int y, int width, int height, const QImage &source, int sx, int sy,
+                            int tileWidth, int tileHeight)
 {
     if (source.isNull() || tileWidth <= 0 || tileHeight <= 0 || width <= 0 || height <= 0)
         return;
@@ -487,9 +503,8 @@ void TqvGdiDraw::PaintBitmap(QPainter &dest, int x, int y, int width, int height
     DrawMaskedImage(dest, ix, iy, mask, image);
 }
 
-void TqvGdiDraw::PaintIcon(QPainter &dest, int x, int y, int width, int height, const QImage &icon,
-                           std::uint16_t flags, bool offset, int offsetX, int offsetY, int blurX, int blurY,
-                           TColorRef color)
+void TqvGdiDraw::PaintIcon(QPainter &dest, int x, int y, int width, int height, const QImage &icon, std::uint16_t flags,
+                           bool offset, int offsetX, int offsetY, int blurX, int blurY, TColorRef color)
 {
     m_hasAlpha = false;
     if (icon.isNull() || width <= 0 || height <= 0)
@@ -528,10 +543,10 @@ void TqvGdiDraw::PaintIcon(QPainter &dest, int x, int y, int width, int height, 
     DrawMaskedImage(dest, ix, iy, PixelValues(iconMask), image);
 }
 
-void TqvGdiDraw::PaintBitmapCell(QPainter &dest, int x, int y, int width, int height, const QImage &strip,
-                                 int index, int cellWidth, int cellHeight, bool useTransparent,
-                                 TColorRef transparentColor, std::uint16_t flags, bool offset, int offsetX,
-                                 int offsetY, int blurX, int blurY, TColorRef color)
+void TqvGdiDraw::PaintBitmapCell(QPainter &dest, int x, int y, int width, int height, const QImage &strip, int index,
+                                 int cellWidth, int cellHeight, bool useTransparent, TColorRef transparentColor,
+                                 std::uint16_t flags, bool offset, int offsetX, int offsetY, int blurX, int blurY,
+                                 TColorRef color)
 {
     if (strip.isNull() || cellWidth <= 0 || cellHeight <= 0)
         return;

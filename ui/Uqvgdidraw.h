@@ -92,8 +92,7 @@ public:
     int AlphaBlendRect(QPainter &dest, int x, int y, int width, int height, const QImage &source, int sx, int sy,
                        int percent);
     // Per pixel, p = source alpha / 255.
-    int AlphaBlendByAlpha(QPainter &dest, int x, int y, int width, int height, const QImage &source, int sx,
-                          int sy);
+    int AlphaBlendByAlpha(QPainter &dest, int x, int y, int width, int height, const QImage &source, int sx, int sy);
     // A new ARGB32 image of width x height recoloured by the flags (pixel values keep the source alpha).
     QImage RecolorBitmap(const QImage &bitmap, int width, int height, std::uint16_t flags, bool useTransparent,
                          TColorRef transparentColor, TColorRef fillColor);
@@ -118,9 +117,9 @@ public:
     // Repeats the source tile over the area; a tile width or height of 0 or less draws nothing.
     void TileBitmap(QPainter &dest, int x, int y, int width, int height, const QImage &source, int sx, int sy,
                     int tileWidth, int tileHeight);
-    void PaintBitmap(QPainter &dest, int x, int y, int width, int height, const QImage &bitmap,
-                     bool useTransparent, TColorRef transparentColor, std::uint16_t flags, bool offset = false,
-                     int offsetX = 0, int offsetY = 0, int blurX = 0, int blurY = 0, TColorRef color = 0);
+    void PaintBitmap(QPainter &dest, int x, int y, int width, int height, const QImage &bitmap, bool useTransparent,
+                     TColorRef transparentColor, std::uint16_t flags, bool offset = false, int offsetX = 0,
+                     int offsetY = 0, int blurX = 0, int blurY = 0, TColorRef color = 0);
     void PaintIcon(QPainter &dest, int x, int y, int width, int height, const QImage &icon, std::uint16_t flags,
                    bool offset = false, int offsetX = 0, int offsetY = 0, int blurX = 0, int blurY = 0,
                    TColorRef color = 0);
@@ -140,8 +139,8 @@ public:
     bool HasAlpha() const { return m_hasAlpha; }
 
 private:
-    void FillDibEffect(int effect, int width, int height, TColorRef c1, TColorRef c2, TColorRef c3,
-                       std::uint8_t noise, std::uint8_t tint);
+    void FillDibEffect(int effect, int width, int height, TColorRef c1, TColorRef c2, TColorRef c3, std::uint8_t noise,
+                       std::uint8_t tint);
     void DrawMaskedImage(QPainter &dest, int x, int y, const QImage &mask, const QImage &image);
 
     TqvDib m_dib;
@@ -150,8 +149,7 @@ private:
 
 // Draws the text in the colour with Qt alignment and text flags; disabled: embossed, once in the button
 // highlight colour moved by (1, 1), then in the button shadow colour.
-void DrawShadowText(QPainter &dest, const QRect &rect, const QString &text, TColor color, int flags,
-                    bool enabled);
+void DrawShadowText(QPainter &dest, const QRect &rect, const QString &text, TColor color, int flags, bool enabled);
 // The parent's background under a control. Widgets here are composed over their parent, so a widget with a
 // parent shows that background already: true (nothing needs drawing) for a widget with a parent that does
 // not fill its own background, false otherwise.

@@ -3,10 +3,7 @@
 #include <QPainter>
 #include <QVariant>
 
-TqvImageList::TqvImageList(int width, int height, QObject *owner)
-    : QObject(owner), m_width(width), m_height(height)
-{
-}
+TqvImageList::TqvImageList(int width, int height, QObject *owner) : QObject(owner), m_width(width), m_height(height) {}
 
 int TqvImageList::Add(const QImage &image)
 {

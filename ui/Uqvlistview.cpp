@@ -4,7 +4,10 @@
 #include <QPainter>
 #include <QStyleOptionHeader>
 
-int TListColumn::Width() const { return m_owner ? m_owner->columnWidth(m_index) : 0; }
+int TListColumn::Width() const
+{
+    return m_owner ? m_owner->columnWidth(m_index) : 0;
+}
 void TListColumn::SetWidth(int width)
 {
     if (m_owner)

@@ -16,8 +16,14 @@ void SetMdiMainWindow(QMdiArea *area, QWidget *mainForm)
     g_mainForm = mainForm;
 }
 
-QMdiArea *MdiArea() { return g_area; }
-QWidget *MdiMainForm() { return g_mainForm; }
+QMdiArea *MdiArea()
+{
+    return g_area;
+}
+QWidget *MdiMainForm()
+{
+    return g_mainForm;
+}
 
 TqvMdiChildMgr::TqvMdiChildMgr(QWidget *form) : QObject(form), m_form(form)
 {

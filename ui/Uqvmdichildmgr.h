@@ -10,9 +10,9 @@
 #include "Uqvusercomponent.h"
 
 #include <QEvent>
-#include <QObject>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QObject>
 #include <QPointer>
 
 class QMdiArea;

@@ -42,8 +42,7 @@ bool PostThreadMessageRetry(QObject *receiver, int message, qintptr wParam, qint
 // wait resets it).
 class TqvEvent {
 public:
-    explicit TqvEvent(bool manualReset = true, bool initialState = false)
-        : m_manual(manualReset), m_set(initialState)
+    explicit TqvEvent(bool manualReset = true, bool initialState = false) : m_manual(manualReset), m_set(initialState)
     {
     }
     void Set();

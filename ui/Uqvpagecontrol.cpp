@@ -2,7 +2,10 @@
 
 #include <QRegion>
 
-TqvPageControl::TqvPageControl(QWidget *parent) : QTabWidget(parent) { setDocumentMode(false); }
+TqvPageControl::TqvPageControl(QWidget *parent) : QTabWidget(parent)
+{
+    setDocumentMode(false);
+}
 
 void TqvPageControl::SetPageCtrlRgn()
 {

@@ -39,9 +39,18 @@ std::wstring VFormat(const wchar_t *format, va_list args)
 }
 } // namespace
 
-TqvWStr::TqvWStr(const TqvWStr &other) { Assign(other.c_str()); }
-TqvWStr::TqvWStr(const char16_t *text) { Assign(text); }
-TqvWStr::TqvWStr(const QString &text) { Assign(text); }
+TqvWStr::TqvWStr(const TqvWStr &other)
+{
+    Assign(other.c_str());
+}
+TqvWStr::TqvWStr(const char16_t *text)
+{
+    Assign(text);
+}
+TqvWStr::TqvWStr(const QString &text)
+{
+    Assign(text);
+}
 
 TqvWStr::TqvWStr(const char16_t *text, std::size_t count)
 {
@@ -95,7 +104,10 @@ void TqvWStr::Assign(const char16_t *text)
     m_bytes = n * 2 + 2;
 }
 
-void TqvWStr::Assign(const QString &text) { Assign(reinterpret_cast<const char16_t *>(text.utf16())); }
+void TqvWStr::Assign(const QString &text)
+{
+    Assign(reinterpret_cast<const char16_t *>(text.utf16()));
+}
 
 void TqvWStr::SetFromWide(const std::wstring &wide, bool append)
 {
@@ -152,7 +164,10 @@ const char16_t *TqvWStr::c_str() const
     return m_block.get();
 }
 
-std::size_t TqvWStr::Length() const { return m_block ? Len16(c_str()) : 0; }
+std::size_t TqvWStr::Length() const
+{
+    return m_block ? Len16(c_str()) : 0;
+}
 
 bool TqvWStr::SameText(const char16_t *text) const
 {
@@ -182,4 +197,7 @@ TqvWStr TqvWStr::TrimRight() const
     return TqvWStr(s, n);
 }
 
-TqvWStr TqvWStr::Trim() const { return TrimLeft().TrimRight(); }
+TqvWStr TqvWStr::Trim() const
+{
+    return TrimLeft().TrimRight();
+}

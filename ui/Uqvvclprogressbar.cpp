@@ -112,16 +112,15 @@ void TqvVclProgressBar::CalcStartSliderRect(QRect &rect) const
 {
     if (!m_imageList)
         return;
-    rect = QRect(0, 0, m_imageList->Width(), m_imageList->Height())
-               .translated(m_startPos - m_imageList->Width() / 2, 0);
+    rect =
+        QRect(0, 0, m_imageList->Width(), m_imageList->Height()).translated(m_startPos - m_imageList->Width() / 2, 0);
 }
 
 void TqvVclProgressBar::CalcEndSliderRect(QRect &rect) const
 {
     if (!m_imageList)
         return;
-    rect =
-        QRect(0, 0, m_imageList->Width(), m_imageList->Height()).translated(m_endPos - m_imageList->Width() / 2, 0);
+    rect = QRect(0, 0, m_imageList->Width(), m_imageList->Height()).translated(m_endPos - m_imageList->Width() / 2, 0);
 }
 
 double TqvVclProgressBar::GetPercenrX(const QPoint &point) const
@@ -214,8 +213,7 @@ void TqvVclProgressBar::ApiDrawProgressBar(QPainter &painter)
                     m_imageList->Draw(mp, 0, 0, index, true);
                 }
                 const TColorRef key = QColorToRef(QColor::fromRgb(bmp.pixel(0, h - 1)));
-                m_draw->TransparentStretchBlt(p, rect.x(), rect.y(), rect.width(), rect.height(), bmp, 0, 0, w, h,
-                                              key);
+                m_draw->TransparentStretchBlt(p, rect.x(), rect.y(), rect.width(), rect.height(), bmp, 0, 0, w, h, key);
             };
             mark(m_startPercentX, m_startMarkImgIdx, m_startRect);
             mark(m_endPercentX, m_endMarkImgIdx, m_endRect);

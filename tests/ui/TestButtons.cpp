@@ -10,7 +10,10 @@
 #include <gtest/gtest.h>
 
 namespace {
-QColor Pixel(QWidget *w, int x, int y) { return QColor::fromRgb(uitest::Render(w).pixel(x, y)); }
+QColor Pixel(QWidget *w, int x, int y)
+{
+    return QColor::fromRgb(uitest::Render(w).pixel(x, y));
+}
 
 int CountColour(const QImage &img, QColor c)
 {

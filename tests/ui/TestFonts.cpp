@@ -13,6 +13,7 @@ TEST(GuiFonts, WindowsFontNamesMapOntoInstalledFonts)
     }
     for (const char16_t *name : {u"Tahoma", u"MS Sans Serif", u"Arial Unicode Ms", u"Courier"})
         EXPECT_FALSE(FontSubstitutesOf(QString::fromUtf16(name)).isEmpty());
-    EXPECT_TRUE(QFont::substitutes(QStringLiteral("宋体")).contains(QStringLiteral("Noto Serif CJK SC"), Qt::CaseInsensitive));
+    EXPECT_TRUE(
+        QFont::substitutes(QStringLiteral("宋体")).contains(QStringLiteral("Noto Serif CJK SC"), Qt::CaseInsensitive));
     EXPECT_TRUE(FontSubstitutesOf(QStringLiteral("NoSuchFont")).isEmpty());
 }

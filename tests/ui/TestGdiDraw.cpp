@@ -12,7 +12,10 @@ QImage Canvas(int w, int h, QColor fill = QColor(128, 128, 128))
     return img;
 }
 
-QColor At(const QImage &img, int x, int y) { return QColor::fromRgb(img.pixel(x, y)); }
+QColor At(const QImage &img, int x, int y)
+{
+    return QColor::fromRgb(img.pixel(x, y));
+}
 } // namespace
 
 class GdiDrawSolid : public ::testing::TestWithParam<int> {};

@@ -1,5 +1,5 @@
-#include "UiTestSupport.h"
 #include "Ugradientpanel.h"
+#include "UiTestSupport.h"
 
 #include <QPainter>
 #include <gtest/gtest.h>
@@ -16,7 +16,10 @@ std::unique_ptr<QWidget> Parent(QColor color)
     parent->setPalette(pal);
     return parent;
 }
-QColor Pixel(QWidget *w, int x, int y) { return QColor::fromRgb(uitest::Render(w).pixel(x, y)); }
+QColor Pixel(QWidget *w, int x, int y)
+{
+    return QColor::fromRgb(uitest::Render(w).pixel(x, y));
+}
 } // namespace
 
 TEST(GuiGradientPanel, BackgroundFollowsParentGradientOrColour)

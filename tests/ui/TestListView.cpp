@@ -1,5 +1,5 @@
-#include "UiTestSupport.h"
 #include "Udmimagelist.h"
+#include "UiTestSupport.h"
 #include "Uqvlistview.h"
 
 #include <QTest>

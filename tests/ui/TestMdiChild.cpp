@@ -1,11 +1,11 @@
 #include "UiTestSupport.h"
 #include "Uqvmdichildmgr.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QTest>
-#include <QApplication>
 #include <gtest/gtest.h>
 
 namespace {

@@ -1,6 +1,6 @@
 #include "UQvTitleToolBar.h"
-#include "UiTestSupport.h"
 #include "Udmimagelist.h"
+#include "UiTestSupport.h"
 
 #include <QAction>
 #include <QSignalSpy>

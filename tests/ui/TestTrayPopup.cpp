@@ -30,7 +30,8 @@ void CloseAll()
 TEST(GuiTrayPopup, NoticeFromAWorkerThreadAppearsOnTheMainThread)
 {
     vexotest::FixedClock clock(QDateTime(QDate(2024, 3, 9), QTime(10, 11, 12)));
-    QThread *worker = QThread::create([] { ShowTrayPopup(QStringLiteral("消息窗口提示"), QStringLiteral("计费数据更新完毕."), 20000); });
+    QThread *worker = QThread::create(
+        [] { ShowTrayPopup(QStringLiteral("消息窗口提示"), QStringLiteral("计费数据更新完毕."), 20000); });
     worker->start();
     worker->wait();
     delete worker;

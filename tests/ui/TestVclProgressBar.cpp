@@ -1,11 +1,14 @@
-#include "UiTestSupport.h"
 #include "Udmimagelist.h"
+#include "UiTestSupport.h"
 #include "Uqvvclprogressbar.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-QColor Pixel(QWidget *w, int x, int y) { return QColor::fromRgb(uitest::Render(w).pixel(x, y)); }
+QColor Pixel(QWidget *w, int x, int y)
+{
+    return QColor::fromRgb(uitest::Render(w).pixel(x, y));
+}
 } // namespace
 
 TEST(GuiVclProgressBar, PositionIsAPercentageWhateverTheRange)

@@ -8,11 +8,8 @@ TEST(WStr, TrimRightKeepsTheLetter)
         const char16_t *text;
         const char16_t *left, *right, *both;
     } cases[] = {
-        {u"a  \r\n", u"a  \r\n", u"a", u"a"},
-        {u"a", u"a", u"a", u"a"},
-        {u" \t a b \n", u"a b \n", u" \t a b", u"a b"},
-        {u" \r\n\t ", u"", u"", u""},
-        {u"", u"", u"", u""},
+        {u"a  \r\n", u"a  \r\n", u"a", u"a"}, {u"a", u"a", u"a", u"a"}, {u" \t a b \n", u"a b \n", u" \t a b", u"a b"},
+        {u" \r\n\t ", u"", u"", u""},         {u"", u"", u"", u""},
     };
     for (const Case &c : cases) {
         const TqvWStr s(c.text);

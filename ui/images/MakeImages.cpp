@@ -14,7 +14,10 @@ using Draw = std::function<void(QPainter &)>;
 
 namespace {
 // Every picture is drawn on a 16 x 16 grid; the painter is scaled for larger images.
-QPen Pen(QColor c, double w = 1.2) { return QPen(c, w, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin); }
+QPen Pen(QColor c, double w = 1.2)
+{
+    return QPen(c, w, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+}
 
 void Tile(QPainter &p, QColor c)
 {
@@ -152,8 +155,8 @@ void Page(QPainter &p, bool lines)
 {
     p.setPen(Pen(QColor(100, 110, 130), 0.8));
     p.setBrush(Qt::white);
-    p.drawPolygon(QPolygonF({QPointF(3, 1.5), QPointF(10, 1.5), QPointF(13, 4.5), QPointF(13, 14.5),
-                             QPointF(3, 14.5)}));
+    p.drawPolygon(
+        QPolygonF({QPointF(3, 1.5), QPointF(10, 1.5), QPointF(13, 4.5), QPointF(13, 14.5), QPointF(3, 14.5)}));
     if (lines) {
         p.setPen(Pen(QColor(60, 110, 200), 0.8));
         for (double y : {6.0, 8.5, 11.0})
@@ -691,11 +694,13 @@ int main(int argc, char **argv)
         {14, [](QPainter &p) { Box(p); }},
         {15, [](QPainter &p) { Calculator(p); }},
         {16, [](QPainter &p) { Bed(p, QColor(80, 190, 90)); }},
-        {17, [](QPainter &p) {
+        {17,
+         [](QPainter &p) {
              Bed(p, QColor(70, 130, 220));
              Person(p, QPointF(11.5, 6), 0.55, QColor(70, 130, 220));
          }},
-        {18, [](QPainter &p) {
+        {18,
+         [](QPainter &p) {
              Bed(p, QColor(230, 140, 60));
              Person(p, QPointF(9, 6), 0.5, QColor(230, 140, 60));
              Person(p, QPointF(12.5, 6), 0.5, QColor(230, 140, 60));
