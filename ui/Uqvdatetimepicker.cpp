@@ -176,6 +176,9 @@ void TqvDateTimePicker::Change()
 
 void TqvDateTimePicker::Loaded()
 {
+    if (m_loaded)
+        return;
+    m_loaded = true;
     m_savedOnChange = OnChange;
     OnChange = [this](QObject *sender) { OnDateTimeChange(sender); };
 }

@@ -47,7 +47,7 @@ public:
     void CheckEmptyDate();
 
     // Called by the window once it is built: the handler it gave OnChange moves behind OnDateTimeChange,
-    // which first reads the text back into the value (ApplyPickerText).
+    // which first reads the text back into the value (ApplyPickerText). Later calls do nothing.
     void Loaded();
     void OnDateTimeChange(QObject *sender);
 
@@ -73,4 +73,5 @@ private:
     TqvNotifyEvent m_savedOnChange;
     QCheckBox *m_checkBox;
     int m_setting = 0;
+    bool m_loaded = false;
 };
