@@ -1,0 +1,117 @@
+#include "UiTestSupport.h"
+#include "Uqvgroupbox.h"
+#include "Uqvpagecontrol.h"
+#include "Uqvpanel.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+TEST(GuiGroupBox, CaptionSitsEightPixelsFromItsEdge)
+{
+    TqvGroupBox box(QStringLiteral("备份设置"));
+    box.resize(200, 100);
+    const int textWidth = QFontMetrics(box.font()).horizontalAdvance(box.title());
+    EXPECT_EQ(box.CaptionRect().x(), 8);
+    box.setLayoutDirection(Qt::RightToLeft);
+    EXPECT_EQ(box.CaptionRect().x(), 200 - textWidth - 8);
+    box.SetCaption(QString());
+    EXPECT_TRUE(box.CaptionRect().isNull());
+}
+
+TEST(GuiGroupBox, ClassicFrameTopLineAtHalfTheTextHeight)
+{
+    QWidget parent;
+    parent.setAutoFillBackground(true);
+    QPalette pal = parent.palette();
+    pal.setColor(QPalette::Window, QColor(10, 10, 10));
+    parent.setPalette(pal);
+    parent.resize(200, 100);
+    auto *box = new TqvGroupBox(QString(), &parent);
+    box->setGeometry(0, 0, 200, 100);
+    box->SetThemed(false);
+    parent.show();
+    const int top = QFontMetrics(box->font()).height() / 2 - 1;
+    QImage img = uitest::Render(box);
+    // Empty caption: the double frame runs without a gap.
+    EXPECT_EQ(QColor::fromRgb(img.pixel(100, top)), ColorToQColor(clBtnShadow));
+    EXPECT_EQ(QColor::fromRgb(img.pixel(100, top + 1)), ColorToQColor(clBtnHighlight));
+    box->SetCtl3D(false);
+    img = uitest::Render(box);
+    EXPECT_EQ(QColor::fromRgb(img.pixel(100, top)), ColorToQColor(clWindowFrame));
+    EXPECT_EQ(QColor::fromRgb(img.pixel(100, top + 1)), QColor(10, 10, 10));
+    box->SetCaption(QStringLiteral("操作员"));
+    box->SetThemed(true);
+    box->setEnabled(false);
+    uitest::Snapshot(box, QStringLiteral("groupbox-disabled"));
+}
+
+TEST(GuiPageControl, RegionHidesRightAndBottomBorderLines)
+{
+    TqvPageControl pages;
+    pages.addTab(new QLabel(QStringLiteral("一")), QStringLiteral("操作员设置"));
+    pages.addTab(new QLabel(QStringLiteral("二")), QStringLiteral("分组权限设置"));
+    pages.resize(200, 100);
+    pages.show();
+    EXPECT_EQ(pages.mask().boundingRect(), QRect(0, 0, 198, 99));
+    pages.resize(300, 150);
+    EXPECT_EQ(pages.mask().boundingRect(), QRect(0, 0, 298, 149));
+}
+
+TEST(GuiPanel, ShowFloatDlgFloatsCentredInATitledWindow)
+{
+    QWidget site;
+    auto *layout = new QVBoxLayout(&site);
+    auto *panel = new TqvPanel(&site);
+    panel->resize(240, 120);
+    layout->addWidget(panel);
+    site.show();
+    int floated = 0, hidden = 0;
+    panel->OnFloating = [&](QObject *) { ++floated; };
+    panel->OnHide = [&](QObject *) { ++hidden; };
+    panel->resize(240, 120);
+    panel->ShowFloatDlg(QStringLiteral("消息提示窗口"));
+    ASSERT_TRUE(panel->Floating());
+    QWidget *host = panel->FloatHost();
+    EXPECT_EQ(host->windowTitle(), QStringLiteral("消息提示窗口"));
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(floated, 1);
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_EQ(host->geometry().topLeft(), QPoint((screen.width() - 240) / 2, (screen.height() - 120) / 2));
+    host->close();
+    EXPECT_EQ(hidden, 1);
+    panel->ManualDock(&site);
+    EXPECT_FALSE(panel->Floating());
+    EXPECT_EQ(panel->parentWidget(), &site);
+    uitest::Pump();
+}
+
+TEST(GuiPanel, ColourAndFontFollowTheOption)
+{
+    TqvPanel panel;
+    panel.UserOpt()->SetBackColor(clTeal);
+    EXPECT_EQ(panel.Color(), clTeal);
+    panel.SetColor(clMoneyGreen);
+    EXPECT_EQ(panel.UserOpt()->BackColor(), clMoneyGreen);
+    panel.UserOpt()->SetFont(TqvFont(QStringLiteral("宋体"), 15, clNavy));
+    EXPECT_EQ(panel.font().pointSize(), 15);
+    EXPECT_EQ(panel.Font().Color, clNavy);
+    QFont f = panel.font();
+    f.setPointSize(8);
+    panel.setFont(f);
+    EXPECT_EQ(panel.UserOpt()->Font().Font.pointSize(), 8);
+}
+
+TEST(GuiPanel, PanelDeletedWhileFloatingTakesItsWindowAlong)
+{
+    auto *panel = new TqvPanel;
+    panel->resize(100, 50);
+    panel->ShowFloatDlg(QStringLiteral("x"));
+    QPointer<QWidget> host = panel->FloatHost();
+    ASSERT_TRUE(host);
+    delete panel;
+    uitest::Pump();
+    EXPECT_TRUE(host.isNull());
+}

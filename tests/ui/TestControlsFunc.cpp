@@ -1,0 +1,116 @@
+#include "UiTestSupport.h"
+#include "Uqvcontrolsfunc.h"
+
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QScreen>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <gtest/gtest.h>
+
+namespace {
+// Types one character at the caret through the filter, as the edit's key-press handler does.
+void Type(QLineEdit &edit, QChar c)
+{
+    QChar key = c;
+    FilterMoneyKey(&edit, key);
+    if (!key.isNull() && key.unicode() >= 32)
+        edit.insert(QString(key));
+}
+} // namespace
+
+TEST(GuiControlsFunc, MoneyFilterAllowsThreeDecimalsAndMovesTheMinusToTheFront)
+{
+    QLineEdit edit(QStringLiteral("12.5"));
+    edit.setCursorPosition(4);
+    Type(edit, u'3');
+    EXPECT_EQ(edit.text(), QStringLiteral("12.53"));
+    Type(edit, u'4');
+    EXPECT_EQ(edit.text(), QStringLiteral("12.534"));
+    Type(edit, u'5');
+    EXPECT_EQ(edit.text(), QStringLiteral("12.534"));
+    edit.setCursorPosition(2);
+    Type(edit, u'-');
+    EXPECT_EQ(edit.text(), QStringLiteral("-12.534"));
+    EXPECT_EQ(edit.cursorPosition(), 3);
+    Type(edit, u'.');
+    EXPECT_EQ(edit.text(), QStringLiteral("-12.534"));
+    Type(edit, u'-');
+    EXPECT_EQ(edit.text(), QStringLiteral("-12.534"));
+    edit.setCursorPosition(0);
+    Type(edit, u'7');
+    EXPECT_EQ(edit.text(), QStringLiteral("-12.534"));
+}
+
+TEST(GuiControlsFunc, MoneyFilterRefusesOtherCharacters)
+{
+    QLineEdit edit;
+    for (QChar c : {QChar(u'a'), QChar(u'+'), QChar(u' '), QChar(u','), QChar(u'元')}) {
+        QChar key = c;
+        FilterMoneyKey(&edit, key);
+        EXPECT_TRUE(key.isNull()) << int(c.unicode());
+    }
+    for (QChar c : {QChar(u'0'), QChar(8), QChar(13), QChar(37), QChar(39)}) {
+        QChar key = c;
+        FilterMoneyKey(&edit, key);
+        EXPECT_EQ(key, c);
+    }
+    // Not an edit: anything allowed passes unchanged.
+    QObject other;
+    QChar minus = u'-';
+    FilterMoneyKey(&other, minus);
+    EXPECT_EQ(minus, QChar(u'-'));
+}
+
+TEST(GuiControlsFunc, MoneyFilterOnTypedKeys)
+{
+    QLineEdit edit;
+    InstallMoneyKeyFilter(&edit);
+    edit.show();
+    QTest::keyClicks(&edit, QStringLiteral("1a2.x345-6"));
+    EXPECT_EQ(edit.text(), QStringLiteral("-12.345"));
+}
+
+TEST(GuiControlsFunc, RichEditKeepsAtMostLimitPlusOneLines)
+{
+    QTextEdit edit;
+    for (int i = 0; i < 100; ++i)
+        AddRichEditLine(&edit, QStringLiteral("line %1").arg(i), clNavy, 1000);
+    EXPECT_EQ(edit.document()->blockCount(), 100);
+    AddRichEditLine(&edit, QStringLiteral("new"), clRed, 100);
+    EXPECT_EQ(edit.document()->blockCount(), 101);
+    EXPECT_EQ(edit.document()->firstBlock().text(), QStringLiteral("line 0"));
+    AddRichEditLine(&edit, QStringLiteral("newer"), clRed, 100);
+    EXPECT_EQ(edit.document()->blockCount(), 101);
+    EXPECT_EQ(edit.document()->firstBlock().text(), QStringLiteral("line 1"));
+    const QTextBlock last = edit.document()->lastBlock();
+    EXPECT_EQ(last.text(), QStringLiteral("newer"));
+    EXPECT_EQ(last.begin().fragment().charFormat().foreground().color(), QColor(255, 0, 0));
+}
+
+TEST(GuiControlsFunc, FitFormToWorkAreaOpensUpAndLeftNearTheCorner)
+{
+    const QRect wa = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget form;
+    form.resize(200, 150);
+    QPoint pos(wa.right() - 10, wa.bottom() - 10);
+    FitFormToWorkArea(&form, pos);
+    EXPECT_EQ(pos, QPoint(wa.x() + wa.width() - 200, wa.bottom() - 10 - 150));
+    EXPECT_EQ(form.pos(), pos);
+    QPoint inside(20, 30);
+    FitFormToWorkArea(&form, inside);
+    EXPECT_EQ(inside, QPoint(20, 30));
+    QPoint negative(-40, -5);
+    FitFormToWorkArea(&form, negative);
+    EXPECT_EQ(negative, QPoint(0, 0));
+}
+
+TEST(GuiControlsFunc, ShowTopMostNoActivateShowsWithoutActivating)
+{
+    QWidget popup;
+    ShowTopMostNoActivate(&popup);
+    EXPECT_TRUE(popup.isVisible());
+    EXPECT_TRUE(popup.windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(popup.testAttribute(Qt::WA_ShowWithoutActivating));
+}

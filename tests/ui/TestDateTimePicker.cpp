@@ -1,0 +1,98 @@
+#include "UiTestSupport.h"
+#include "Uqvdatetimefunc.h"
+#include "Uqvdatetimepicker.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QTest>
+#include <gtest/gtest.h>
+
+TEST(GuiDateTimePicker, ZeroDateUnchecksInsteadOfFailing)
+{
+    for (bool checkbox : {false, true}) {
+        TqvDateTimePicker picker;
+        picker.SetShowCheckbox(checkbox);
+        picker.SetDateTime(QDateTime(QDate(2024, 5, 6), QTime(0, 0)));
+        EXPECT_NO_THROW(picker.SetDate(DateTimeZero()));
+        EXPECT_FALSE(picker.Checked());
+        EXPECT_TRUE(IsZeroDateTime(picker.DateTime()));
+    }
+}
+
+TEST(GuiDateTimePicker, SetTimeKeepsTheDateAndIgnoresAnEqualTime)
+{
+    TqvDateTimePicker picker;
+    picker.SetKind(dtkTime);
+    picker.SetDateTime(QDateTime(QDate(2024, 5, 6), QTime(8, 30, 0)));
+    picker.SetTime(QDateTime(QDate(2030, 1, 1), QTime(8, 30, 0)));
+    EXPECT_EQ(picker.DateTime(), QDateTime(QDate(2024, 5, 6), QTime(8, 30, 0)));
+    picker.SetTime(QDateTime(QDate(2030, 1, 1), QTime(17, 0, 5)));
+    EXPECT_EQ(picker.DateTime(), QDateTime(QDate(2024, 5, 6), QTime(17, 0, 5)));
+    EXPECT_TRUE(picker.Checked());
+}
+
+TEST(GuiDateTimePicker, SetTimeGivingZeroStoresZeroAndUnchecks)
+{
+    TqvDateTimePicker picker;
+    picker.SetKind(dtkTime);
+    picker.SetDateTime(QDateTime(DateTimeZero().date(), QTime(9, 0)));
+    picker.SetTime(QDateTime(QDate(2020, 1, 1), QTime(0, 0)));
+    EXPECT_TRUE(IsZeroDateTime(picker.DateTime()));
+    EXPECT_FALSE(picker.Checked());
+}
+
+TEST(GuiDateTimePicker, RefusedValueRaisesAndKeepsThePreviousOne)
+{
+    TqvDateTimePicker picker;
+    const QDateTime before(QDate(2024, 1, 2), QTime(3, 4, 5));
+    picker.SetDateTime(before);
+    EXPECT_THROW(picker.SetDateTime(QDateTime(QDate(1600, 1, 1), QTime(0, 0))), ECommonCalendarError);
+    EXPECT_THROW(picker.SetDate(QDateTime(QDate(1700, 1, 1), QTime(0, 0))), EDateTimeError);
+    EXPECT_EQ(picker.DateTime(), before);
+    try {
+        picker.SetDateTime(QDateTime(QDate(1600, 1, 1), QTime(0, 0)));
+    } catch (const ECommonCalendarError &e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Failed to set calendar date or time"));
+    }
+}
+
+TEST(GuiDateTimePicker, HandlerSeesTheTypedTime)
+{
+    TqvDateTimePicker picker;
+    picker.SetKind(dtkTime);
+    picker.SetDateTime(QDateTime(DateTimeZero().date(), QTime(0, 0)));
+    QTime seen;
+    int calls = 0;
+    picker.OnChange = [&](QObject *sender) {
+        ++calls;
+        seen = static_cast<TqvDateTimePicker *>(sender)->DateTime().time();
+    };
+    picker.Loaded();
+    picker.show();
+    picker.setFocus();
+    picker.setSelectedSection(QDateTimeEdit::HourSection);
+    QTest::keyClicks(&picker, QStringLiteral("123000"));
+    EXPECT_GT(calls, 0);
+    EXPECT_EQ(seen, QTime(12, 30, 0));
+    EXPECT_EQ(picker.text(), QStringLiteral("12:30:00"));
+    uitest::Snapshot(&picker, QStringLiteral("datetimepicker"));
+
+    // A handler given after loading replaces the reading of the text.
+    int later = 0;
+    picker.OnChange = [&](QObject *) { ++later; };
+    QTest::keyClick(&picker, Qt::Key_Up);
+    EXPECT_EQ(later, 1);
+}
+
+TEST(GuiDateTimePicker, ClearingTheCheckBoxNotifies)
+{
+    TqvDateTimePicker picker;
+    picker.SetShowCheckbox(true);
+    int calls = 0;
+    picker.OnChange = [&](QObject *) { ++calls; };
+    auto *box = picker.findChild<QCheckBox *>();
+    ASSERT_NE(box, nullptr);
+    box->setChecked(false);
+    EXPECT_FALSE(picker.Checked());
+    EXPECT_EQ(calls, 1);
+}

@@ -1,0 +1,103 @@
+#include "Udmimagelist.h"
+#include "UiTestSupport.h"
+#include "Uqvvclprogressbar.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+QColor Pixel(QWidget *w, int x, int y)
+{
+    return QColor::fromRgb(uitest::Render(w).pixel(x, y));
+}
+} // namespace
+
+TEST(GuiVclProgressBar, PositionIsAPercentageWhateverTheRange)
+{
+    TqvVclProgressBar bar;
+    bar.resize(200, 20);
+    bar.setRange(0, 200);
+    bar.SetBackgroundColor(clWhite);
+    bar.SetBarStartColor(clRed);
+    bar.SetBarEndColor(clRed);
+    bar.SetPosition(50);
+    EXPECT_DOUBLE_EQ(bar.BarLength(), 100.0);
+    bar.show();
+    uitest::Snapshot(&bar, QStringLiteral("vclprogressbar"));
+    EXPECT_EQ(Pixel(&bar, 50, 10), QColor(255, 0, 0));
+    EXPECT_EQ(Pixel(&bar, 150, 10), QColor(255, 255, 255));
+    // Grey lines along the top and bottom edges.
+    EXPECT_EQ(Pixel(&bar, 150, 0), ColorToQColor(clMedGray));
+    EXPECT_EQ(Pixel(&bar, 50, 19), ColorToQColor(clMedGray));
+    bar.SetPosition(0);
+    EXPECT_EQ(Pixel(&bar, 0, 10), QColor(255, 255, 255));
+    bar.resize(90, 20);
+    bar.SetPosition(1);
+    EXPECT_LT(bar.BarLength(), 1.0);
+    EXPECT_EQ(Pixel(&bar, 0, 10), QColor(255, 255, 255));
+}
+
+TEST(GuiVclProgressBar, SlidersStayWithinTheWidthAndInOrder)
+{
+    TqvVclProgressBar bar;
+    bar.resize(200, 20);
+    bar.SetEndPercentX(1.0);
+    bar.SetStartPercentX(1.5);
+    EXPECT_DOUBLE_EQ(bar.StartPercentX(), 1.0);
+    EXPECT_EQ(bar.StartSliderXPos(), 200);
+    bar.SetStartPercentX(0.2);
+    bar.SetEndPercentX(0.5);
+    bar.SetStartSliderXPos(150);
+    EXPECT_EQ(bar.StartSliderXPos(), 100);
+    bar.SetEndSliderXPos(10);
+    EXPECT_EQ(bar.EndSliderXPos(), 100);
+    bar.SetEndSliderXPos(-5);
+    EXPECT_EQ(bar.EndSliderXPos(), 100);
+    EXPECT_DOUBLE_EQ(bar.GetPercenrX(QPoint(50, 0)), 0.25);
+}
+
+TEST(GuiVclProgressBar, WideningRecomputesStartBeforeEnd)
+{
+    TqvVclProgressBar bar;
+    bar.resize(100, 20);
+    bar.show();
+    bar.SetStartPercentX(0.8);
+    bar.SetEndPercentX(0.9); // start 80, end 90
+    bar.resize(200, 20);
+    // The start is recomputed first, limited by the end of the old width.
+    EXPECT_EQ(bar.StartSliderXPos(), 90);
+    EXPECT_EQ(bar.EndSliderXPos(), 180);
+}
+
+TEST(GuiVclProgressBar, MarksShowOnlyInsideTheBar)
+{
+    TdmImageList images;
+    TqvVclProgressBar bar;
+    bar.resize(200, 20);
+    bar.show();
+    bar.SetBackgroundColor(clWhite);
+    bar.SetStartMarkImgIdx(42);
+    bar.SetEndMarkImgIdx(45);
+    const QImage without = uitest::Render(&bar);
+    bar.SetImgList(images.ImageListMenu16);
+    // At 0 and 1 (the initial fractions) no mark is drawn.
+    EXPECT_EQ(uitest::Render(&bar), without);
+    // Assigning the list does not place the marks; setting a fraction does.
+    EXPECT_TRUE(bar.StartSliderRect().isNull());
+    bar.SetStartPercentX(0.25);
+    EXPECT_EQ(bar.StartSliderRect(), QRect(50 - 8, 0, 16, 16));
+    EXPECT_TRUE(bar.StartSliderContain(QPoint(42, 0)));
+    EXPECT_FALSE(bar.StartSliderContain(QPoint(58, 0)));
+    EXPECT_NE(uitest::Render(&bar), without);
+    bar.SetEndPercentX(0.75);
+    uitest::Snapshot(&bar, QStringLiteral("vclprogressbar-marks"));
+}
+
+TEST(GuiVclProgressBar, BackgroundPictureIsTiled)
+{
+    TqvVclProgressBar bar;
+    bar.resize(50, 20);
+    QImage tile(7, 7, QImage::Format_RGB32);
+    tile.fill(Qt::blue);
+    bar.SetBkPicture(tile);
+    EXPECT_EQ(Pixel(&bar, 45, 0), QColor(0, 0, 255));
+}

@@ -1,0 +1,111 @@
+#pragma once
+// The title and command strip along the top of a window: the bar paints its whole background as a band
+// gradient (or a solid colour) and draws each button flat, its image and caption on the gradient only.
+// Buttons are QActions added with AddButton; each carries its image index (Uqvimagelist.h).
+#include "UQvSpeedButton.h"
+#include "Uqvgdidraw.h"
+#include "Uqvimagelist.h"
+#include "Uqvusercomponent.h"
+
+#include <QPointer>
+#include <QToolBar>
+#include <QToolButton>
+#include <memory>
+
+class QAction;
+
+class TqvToolBarOpt : public TqvUserComponent {
+    Q_OBJECT
+public:
+    explicit TqvToolBarOpt(QObject *owner = nullptr) : TqvUserComponent(owner) {}
+
+    const TqvFont &Font() const { return m_font; }
+    void SetFont(const TqvFont &font);
+    TqvGradientDirection GradientDirection() const { return m_direction; }
+    void SetqvGradientDirection(TqvGradientDirection value);
+    TColor GradientStartColor() const { return m_startColor; }
+    void SetqvGradientStartColor(TColor value);
+    TColor GradientEndColor() const { return m_endColor; }
+    void SetqvGradientEndColor(TColor value);
+
+    // Installed by the tool bar: called with the option and the previous value.
+    std::function<void(QObject *sender, int previous)> OnChange;
+    TqvNotifyEvent OnFontChange;
+
+private:
+    TqvFont m_font{QStringLiteral("Tahoma"), 8, clWhite};
+    TqvGradientDirection m_direction = qvGradientHor;
+    TColor m_startColor = clBlack;
+    TColor m_endColor = clTeal;
+};
+
+class TQvTitleToolBar : public QToolBar {
+    Q_OBJECT
+public:
+    // Custom drawing of one button: (sender, button, its widget, default drawing in/out).
+    using TqvCustomDrawButtonEvent =
+        std::function<void(QObject *sender, QAction *button, QToolButton *widget, bool &defaultDraw)>;
+    // Custom drawing of the bar after its background: (sender, rectangle, default drawing in/out).
+    using TqvCustomDrawEvent = std::function<void(QObject *sender, const QRect &rect, bool &defaultDraw)>;
+
+    explicit TQvTitleToolBar(QWidget *parent = nullptr);
+    ~TQvTitleToolBar() override;
+
+    TqvToolBarOpt *UserOpt() const { return m_opt; }
+
+    bool qvGradientColor() const { return m_gradientColor; }
+    void SetqvGradientColor(bool value);
+    TqvGradientDirection qvGradientDirection() const { return m_direction; }
+    void SetqvGradientDirection(TqvGradientDirection value);
+    TColor qvGradientStartColor() const { return m_startColor; }
+    void SetqvGradientStartColor(TColor value);
+    TColor qvGradientEndColor() const { return m_endColor; }
+    void SetqvGradientEndColor(TColor value);
+    TColor Color() const { return m_color; }
+    void SetColor(TColor color);
+    TqvFont Font() const { return TqvFont(font(), m_fontColor); }
+    void SetFont(const TqvFont &font);
+
+    TqvImageList *Images() const { return m_images; }
+    void SetImages(TqvImageList *images);
+
+    // Adds a button: a QAction named `name` (its tool button gets the same object name).
+    QAction *AddButton(const QString &name, const QString &caption, int imageIndex = -1);
+    QToolButton *ButtonWidget(QAction *button) const;
+
+    // Installs the bar's own button drawing as OnCustomDrawButton and shows the bar. The constructor calls
+    // it; a window that has finished building calls Loaded, which installs it again.
+    void Init();
+    void Loaded() { Init(); }
+
+    void DrawBackGround(QPainter &painter, const QRect &rect);
+    // The bar's own drawing of one button: image and caption, no face.
+    void OnQvCustomDrawButton(QObject *sender, QAction *button, QToolButton *widget, bool &defaultDraw);
+    // Geometry of that drawing, relative to the button.
+    QRect ImageRect(QAction *button) const;
+    QRect CaptionRect(QAction *button) const;
+
+    TqvCustomDrawButtonEvent OnCustomDrawButton;
+    TqvCustomDrawEvent OnCustomDraw;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void actionEvent(QActionEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void OnUserOptGradientChanged();
+    bool HasImage(QAction *button) const;
+
+    TqvToolBarOpt *m_opt;
+    std::unique_ptr<TqvGdiDraw> m_draw;
+    bool m_gradientColor = true;
+    TqvGradientDirection m_direction;
+    TColor m_startColor;
+    TColor m_endColor;
+    TColor m_color = clBtnFace;
+    TColor m_fontColor = clWindowText;
+    QPointer<TqvImageList> m_images;
+};

@@ -1,0 +1,104 @@
+#include "Uqvblocking.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QSet>
+
+namespace {
+const char *const kMark = "qvBlockingKind";
+
+class TqvBlockingFilter : public QObject {
+public:
+    QSet<QObject *> owners;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::ContextMenu:
+        case QEvent::TouchBegin:
+        case QEvent::NonClientAreaMouseButtonPress:
+        case QEvent::NonClientAreaMouseButtonDblClick: {
+            auto *widget = qobject_cast<QWidget *>(watched);
+            if (!widget)
+                return false;
+            return !IsBlockingWindow(widget->window());
+        }
+        default:
+            return false;
+        }
+    }
+};
+
+TqvBlockingFilter *g_filter = nullptr;
+} // namespace
+
+void MarkBlockingWindow(QWidget *window, TqvBlockingKind kind)
+{
+    if (window)
+        window->setProperty(kMark, static_cast<int>(kind));
+}
+
+bool IsBlockingWindow(const QWidget *window)
+{
+    return window && window->property(kMark).toInt() != 0;
+}
+
+TqvWindowList DisableTaskWindows(QWidget *keepEnabled)
+{
+    TqvWindowList list;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w == keepEnabled || !w->isVisible() || !w->isEnabled() || IsBlockingWindow(w))
+            continue;
+        w->setEnabled(false);
+        list.append(w);
+    }
+    return list;
+}
+
+void EnableTaskWindows(const TqvWindowList &windows)
+{
+    for (const QPointer<QWidget> &w : windows)
+        if (w)
+            w->setEnabled(true);
+}
+
+void InstallBlockingHooks(QObject *owner)
+{
+    if (!owner || !QCoreApplication::instance())
+        return;
+    if (!g_filter) {
+        g_filter = new TqvBlockingFilter;
+        QCoreApplication::instance()->installEventFilter(g_filter);
+    }
+    if (g_filter->owners.contains(owner))
+        return;
+    g_filter->owners.insert(owner);
+    QObject::connect(owner, &QObject::destroyed, g_filter, [owner] { RemoveBlockingHooks(owner); });
+}
+
+void RemoveBlockingHooks(QObject *owner)
+{
+    if (!g_filter)
+        return;
+    g_filter->owners.remove(owner);
+    if (g_filter->owners.isEmpty()) {
+        if (QCoreApplication::instance())
+            QCoreApplication::instance()->removeEventFilter(g_filter);
+        delete g_filter;
+        g_filter = nullptr;
+    }
+}
+
+bool BlockingHooksInstalled()
+{
+    return g_filter != nullptr;
+}

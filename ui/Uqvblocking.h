@@ -1,0 +1,32 @@
+#pragma once
+// The blocking scheme of the progress window, the please-wait window and the stand-alone progress bar:
+// while one of them exists the other top-level windows are disabled, and an application-wide filter lets
+// only windows marked as blocking windows take clicks, keys and shortcuts (mouse moves still pass, so
+// hints show). Main thread only.
+//
+// Each blocking window marks itself (MarkBlockingWindow), disables the others (DisableTaskWindows, keeping
+// the returned list), and installs the filter on its own behalf (InstallBlockingHooks); when it goes it
+// removes its installation and enables the windows it disabled. The filter stays while any blocking window
+// still holds an installation, so deleting a nested window never unblocks an outer one.
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+enum TqvBlockingKind { bkProgressWindow = 1, bkLengthyHint = 2, bkProgressBar = 3 };
+
+using TqvWindowList = QList<QPointer<QWidget>>;
+
+void MarkBlockingWindow(QWidget *window, TqvBlockingKind kind);
+// True for a window marked as a blocking window (of any kind).
+bool IsBlockingWindow(const QWidget *window);
+
+// Disables every visible, enabled top-level window except `keepEnabled` and the blocking windows; returns
+// the windows it disabled.
+TqvWindowList DisableTaskWindows(QWidget *keepEnabled);
+void EnableTaskWindows(const TqvWindowList &windows);
+
+// Installs the filter on behalf of `owner` (once per owner; the owner's destruction removes it).
+void InstallBlockingHooks(QObject *owner);
+void RemoveBlockingHooks(QObject *owner);
+bool BlockingHooksInstalled();

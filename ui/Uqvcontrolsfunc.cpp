@@ -1,0 +1,154 @@
+#include "Uqvcontrolsfunc.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QWidget>
+
+void AddRichEditLine(QTextEdit *edit, const QString &text, TColor color, int lineLimit)
+{
+    if (!edit)
+        return;
+    QTextDocument *doc = edit->document();
+    QTextCursor cursor(doc);
+    cursor.beginEditBlock();
+    auto lineCount = [doc]() { return doc->isEmpty() ? 0 : doc->blockCount(); };
+    while (lineCount() > lineLimit) {
+        QTextCursor first(doc);
+        if (doc->blockCount() == 1) {
+            first.select(QTextCursor::Document);
+            first.removeSelectedText();
+            break;
+        }
+        first.setPosition(doc->firstBlock().position());
+        first.setPosition(doc->firstBlock().next().position(), QTextCursor::KeepAnchor);
+        first.removeSelectedText();
+    }
+    cursor.movePosition(QTextCursor::End);
+    if (!doc->isEmpty())
+        cursor.insertBlock();
+    QTextCharFormat format;
+    format.setForeground(ColorToQColor(color));
+    QString t = text;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    const QStringList lines = t.split(QLatin1Char('\n'));
+    for (int i = 0; i < lines.size(); ++i) {
+        if (i > 0)
+            cursor.insertBlock();
+        cursor.insertText(lines[i], format);
+    }
+    cursor.endEditBlock();
+    edit->setTextCursor(cursor);
+    edit->ensureCursorVisible();
+    if (QScrollBar *bar = edit->verticalScrollBar())
+        bar->setValue(bar->maximum());
+}
+
+void FilterMoneyKey(QObject *sender, QChar &key)
+{
+    const char16_t k = key.unicode();
+    const bool allowed = (k >= u'0' && k <= u'9') || k == u'.' || k == 8 || k == 37 || k == 39 || k == u'-' || k == 13;
+    if (!allowed) {
+        key = QChar(0);
+        return;
+    }
+    auto *edit = qobject_cast<QLineEdit *>(sender);
+    if (!edit)
+        return;
+    const QString text = edit->text().trimmed();
+    const int caret = edit->cursorPosition();
+    const bool digit = k >= u'0' && k <= u'9';
+    const int point = text.indexOf(QLatin1Char('.'));
+    const int minus = text.indexOf(QLatin1Char('-'));
+    if ((k == u'.' && point >= 0) || (k == u'-' && minus >= 0)) {
+        key = QChar(0);
+        return;
+    }
+    if (digit && caret >= edit->text().length() && point >= 0 && text.length() - point - 1 >= 3) {
+        key = QChar(0);
+        return;
+    }
+    if (digit && caret < edit->text().length() && minus >= 0 && caret <= minus) {
+        key = QChar(0);
+        return;
+    }
+    if (k == u'-') {
+        edit->setText(QStringLiteral("-") + edit->text());
+        edit->setCursorPosition(caret + 1);
+        key = QChar(0);
+    }
+}
+
+namespace {
+class TqvMoneyKeyFilter : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            auto *ke = static_cast<QKeyEvent *>(event);
+            if (ke->text().size() == 1 && !(ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+                QChar key = ke->text().at(0);
+                FilterMoneyKey(watched, key);
+                if (key.isNull())
+                    return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+} // namespace
+
+void InstallMoneyKeyFilter(QLineEdit *edit)
+{
+    if (edit)
+        edit->installEventFilter(new TqvMoneyKeyFilter(edit));
+}
+
+void ShowTopMostNoActivate(QWidget *form)
+{
+    if (!form)
+        return;
+    form->setAttribute(Qt::WA_ShowWithoutActivating, true);
+    if (!(form->windowFlags() & Qt::WindowStaysOnTopHint))
+        form->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    form->show();
+    form->raise();
+    form->setVisible(true);
+}
+
+void FitFormToWorkArea(QWidget *form, QPoint &position)
+{
+    if (!form)
+        return;
+    int x = position.x(), y = position.y();
+    QScreen *screen = QGuiApplication::screenAt(position);
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    const QSize size = form->frameGeometry().size();
+    if (screen) {
+        const QRect wa = screen->availableGeometry();
+        const int waRight = wa.x() + wa.width(), waBottom = wa.y() + wa.height();
+        if (y + size.height() > waBottom)
+            y -= size.height();
+        if (x + size.width() > waRight)
+            x = waRight - size.width();
+        if (x < 0)
+            x = 0;
+        if (y < 0)
+            y = 0;
+        if (y > waBottom)
+            y = waBottom - size.height();
+    }
+    form->move(x, y);
+    position = QPoint(x, y);
+}

@@ -1,0 +1,31 @@
+#pragma once
+// Small helpers over controls: a coloured log line in a rich edit, the key filter of money edits, showing a
+// pop-up without taking the focus, and fitting a pop-up into the work area.
+#include "Uqvcolor.h"
+
+#include <QObject>
+#include <QPoint>
+#include <QString>
+
+class QLineEdit;
+class QTextEdit;
+class QWidget;
+
+// Inside one edit of the document: deletes the first line while the edit holds more lines than the limit,
+// then adds the text (line breaks make several lines) as new lines in the colour and scrolls to the bottom.
+// The edit so ends with at most limit + 1 lines before the new text.
+void AddRichEditLine(QTextEdit *edit, const QString &text, TColor color, int lineLimit);
+
+// The key filter of money and amount edits: `key` becomes 0 when the typed character is refused; typing
+// '-' puts a minus sign in front of the text (and the key is then refused).
+void FilterMoneyKey(QObject *sender, QChar &key);
+// Applies FilterMoneyKey to every character typed into the edit.
+void InstallMoneyKeyFilter(QLineEdit *edit);
+
+// Shows the window on top of the other top-most windows without activating it.
+void ShowTopMostNoActivate(QWidget *form);
+
+// Places a pop-up window with its top-left corner at the position, inside the work area of the screen at
+// that point: it opens upwards when it would stand out below, is moved left when it would stand out at the
+// right, and never starts at a negative coordinate. `position` receives the place taken.
+void FitFormToWorkArea(QWidget *form, QPoint &position);

@@ -1,0 +1,191 @@
+#include "Uqvdatetimepicker.h"
+
+#include "Uqvdatetimefunc.h"
+
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QStyle>
+
+namespace {
+// Marks the picker as being set by code, so that the edit's change signal is not taken as the user's.
+// The range the control can show.
+QDateTime kMinDateTime()
+{
+    return QDateTime(QDate(1752, 9, 14), QTime(0, 0));
+}
+QDateTime kMaxDateTime()
+{
+    return QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59, 999));
+}
+
+struct Setting {
+    explicit Setting(int &counter) : m_counter(counter) { ++m_counter; }
+    ~Setting() { --m_counter; }
+    int &m_counter;
+};
+} // namespace
+
+TqvDateTimePicker::TqvDateTimePicker(QWidget *parent)
+    : QDateTimeEdit(parent), m_value(QDateTime::currentDateTime()), m_checkBox(new QCheckBox(this))
+{
+    setMinimumDateTime(kMinDateTime());
+    setMaximumDateTime(kMaxDateTime());
+    m_checkBox->hide();
+    m_checkBox->setChecked(true);
+    m_checkBox->setFocusPolicy(Qt::NoFocus);
+    SetKind(dtkDate);
+    Show(m_value);
+    connect(this, &QDateTimeEdit::dateTimeChanged, this, [this](const QDateTime &v) {
+        if (m_setting == 0)
+            OnEdited(v);
+    });
+    connect(m_checkBox, &QCheckBox::toggled, this, [this](bool on) {
+        if (m_setting != 0 || on == m_checked)
+            return;
+        m_checked = on;
+        lineEdit()->setEnabled(on);
+        Change();
+    });
+}
+
+TqvDateTimePicker::~TqvDateTimePicker() = default;
+
+void TqvDateTimePicker::SetKind(TDateTimeKind kind)
+{
+    m_kind = kind;
+    Setting s(m_setting);
+    setDisplayFormat(kind == dtkDate ? kDateFormat : kTimeFormat);
+    setCalendarPopup(kind == dtkDate);
+}
+
+void TqvDateTimePicker::SetShowCheckbox(bool show)
+{
+    m_showCheckbox = show;
+    m_checkBox->setVisible(show);
+    LayoutCheckbox();
+}
+
+void TqvDateTimePicker::LayoutCheckbox()
+{
+    const int size = style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, this);
+    m_checkBox->setGeometry(3, (height() - size) / 2, size + 2, size);
+    setContentsMargins(m_showCheckbox ? size + 4 : 0, 0, 0, 0);
+}
+
+void TqvDateTimePicker::resizeEvent(QResizeEvent *event)
+{
+    QDateTimeEdit::resizeEvent(event);
+    LayoutCheckbox();
+}
+
+void TqvDateTimePicker::SetChecked(bool checked)
+{
+    m_checked = checked;
+    Setting s(m_setting);
+    m_checkBox->setChecked(checked);
+    lineEdit()->setEnabled(checked);
+    update();
+}
+
+void TqvDateTimePicker::CheckEmptyDate()
+{
+    SetChecked(false);
+}
+
+void TqvDateTimePicker::Show(const QDateTime &value)
+{
+    Setting s(m_setting);
+    QDateTimeEdit::setDateTime(value.isValid() ? value : DateTimeZero());
+}
+
+void TqvDateTimePicker::StoreValue(const QDateTime &value)
+{
+    m_value = value.isValid() ? value : DateTimeZero();
+    Show(m_value);
+}
+
+void TqvDateTimePicker::SetDateTime(const QDateTime &value)
+{
+    const QDateTime v = value.isValid() ? value : DateTimeZero();
+    if (v < kMinDateTime() || v > kMaxDateTime())
+        throw ECommonCalendarError(QStringLiteral("Failed to set calendar date or time"));
+    StoreValue(v);
+}
+
+void TqvDateTimePicker::SetDate(const QDateTime &value)
+{
+    const QDateTime previous = m_value;
+    const QDate day = value.isValid() ? value.date() : DateTimeZero().date();
+    const QDateTime result(day, m_value.isValid() ? m_value.time() : QTime(0, 0));
+    if (IsZeroDateTime(result))
+        CheckEmptyDate();
+    try {
+        if (day < kMinDateTime().date())
+            throw EDateTimeError(
+                QStringLiteral("Date is less than minimum of %1").arg(kMinDateTime().date().toString(kDateFormat)));
+        if (day > kMaxDateTime().date())
+            throw EDateTimeError(
+                QStringLiteral("Date exceeds maximum of %1").arg(kMaxDateTime().date().toString(kDateFormat)));
+        SetDateTime(result);
+    } catch (...) {
+        SetDateTime(previous);
+        throw;
+    }
+}
+
+void TqvDateTimePicker::SetTime(const QDateTime &value)
+{
+    const QTime now = m_value.isValid() ? m_value.time() : QTime(0, 0);
+    const QTime time = value.isValid() ? value.time() : QTime(0, 0);
+    if (now == time)
+        return;
+    const QDateTime result(m_value.isValid() ? m_value.date() : DateTimeZero().date(), time);
+    if (!IsZeroDateTime(result)) {
+        SetDateTime(result);
+        return;
+    }
+    StoreValue(result);
+    if (!m_showCheckbox)
+        SetChecked(false);
+}
+
+void TqvDateTimePicker::OnEdited(const QDateTime &edited)
+{
+    // The edit changes only the part its format shows.
+    const QDateTime base = m_value.isValid() ? m_value : DateTimeZero();
+    const QDateTime value =
+        m_kind == dtkTime ? QDateTime(base.date(), edited.time()) : QDateTime(edited.date(), base.time());
+    if (m_showCheckbox || (calendarPopup() && calendarWidget() && calendarWidget()->isVisible())) {
+        StoreValue(value);
+        if (!m_checked)
+            SetChecked(true);
+    } else if (m_kind == dtkDate) {
+        SetDate(value);
+    } else {
+        SetTime(value);
+    }
+    Change();
+}
+
+void TqvDateTimePicker::Change()
+{
+    if (OnChange)
+        OnChange(this);
+}
+
+void TqvDateTimePicker::Loaded()
+{
+    if (m_loaded)
+        return;
+    m_loaded = true;
+    m_savedOnChange = OnChange;
+    OnChange = [this](QObject *sender) { OnDateTimeChange(sender); };
+}
+
+void TqvDateTimePicker::OnDateTimeChange(QObject *sender)
+{
+    ApplyPickerText(qobject_cast<QDateTimeEdit *>(sender));
+    if (m_savedOnChange)
+        m_savedOnChange(sender);
+}
