@@ -410,7 +410,10 @@ private:
             for (int i = 0; i < segments && data.size() < length; ++i) {
                 int segmentSize = 0;
                 const char *segment = Cell(qFromLittleEndian<quint32>(list + 4 * i), segmentSize);
-                data.append(segment, std::min<qsizetype>(segmentSize, length - data.size()));
+                const qsizetype take = std::min<qsizetype>(kBigDataSegment, length - data.size());
+                if (segmentSize < take)
+                    Fail(QStringLiteral("a big-data segment is too short"));
+                data.append(segment, take);
             }
             if (data.size() != length)
                 Fail(QStringLiteral("a value's big data is incomplete"));

@@ -11,14 +11,6 @@
 
 namespace qvregstore {
 
-QString UpcaseName(const QString &name)
-{
-    QString upper = name;
-    for (QChar &c : upper)
-        c = c.toUpper();
-    return upper;
-}
-
 bool SameName(const QString &a, const QString &b)
 {
     if (a.size() != b.size())
@@ -39,33 +31,49 @@ bool IsValidKeyName(const QString &name)
 
 // --- the key tree ---------------------------------------------------------------------------------
 
+namespace {
+// Orders names as the registry lists them: by their upper-cased characters.
+int CompareNames(const QString &a, const QString &b)
+{
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t x = a[i].toUpper().unicode();
+        const char16_t y = b[i].toUpper().unicode();
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+std::vector<Key>::iterator LowerBound(std::vector<Key> &keys, const QString &name)
+{
+    return std::lower_bound(keys.begin(), keys.end(), name,
+                            [](const Key &k, const QString &n) { return CompareNames(k.name, n) < 0; });
+}
+} // namespace
+
 Key *Key::FindSubKey(const QString &name)
 {
-    for (Key &k : subkeys) {
-        if (SameName(k.name, name))
-            return &k;
-    }
-    return nullptr;
+    auto it = LowerBound(subkeys, name);
+    return it != subkeys.end() && CompareNames(it->name, name) == 0 ? &*it : nullptr;
 }
 
 const Key *Key::FindSubKey(const QString &name) const { return const_cast<Key *>(this)->FindSubKey(name); }
 
 Key &Key::AddSubKey(const QString &name)
 {
-    if (Key *existing = FindSubKey(name))
-        return *existing;
-    const QString upper = UpcaseName(name);
-    auto at = std::find_if(subkeys.begin(), subkeys.end(),
-                           [&](const Key &k) { return UpcaseName(k.name).compare(upper) > 0; });
+    auto it = LowerBound(subkeys, name);
+    if (it != subkeys.end() && CompareNames(it->name, name) == 0)
+        return *it;
     Key key;
     key.name = name;
-    return *subkeys.insert(at, std::move(key));
+    return *subkeys.insert(it, std::move(key));
 }
 
 bool Key::RemoveSubKey(const QString &name)
 {
-    auto it = std::find_if(subkeys.begin(), subkeys.end(), [&](const Key &k) { return SameName(k.name, name); });
-    if (it == subkeys.end())
+    auto it = LowerBound(subkeys, name);
+    if (it == subkeys.end() || CompareNames(it->name, name) != 0)
         return false;
     subkeys.erase(it);
     return true;
@@ -135,39 +143,78 @@ QString TypeName(quint32 type)
     }
 }
 
-QJsonObject ValueToJson(const Value &v)
+// The hive's text is written here rather than through QJsonDocument: in a fixed field order, and in
+// time linear in the size of the tree (each change rewrites the whole file).
+void AppendJsonString(QByteArray &out, const QString &text)
 {
-    QJsonObject o;
-    o.insert(QStringLiteral("name"), v.name);
-    if (v.IsText()) {
-        o.insert(QStringLiteral("type"), TypeName(v.type));
-        o.insert(QStringLiteral("data"), v.text);
-    } else if (v.type == kRegDword && v.data.size() == 4) {
-        o.insert(QStringLiteral("type"), TypeName(v.type));
-        o.insert(QStringLiteral("data"), qFromLittleEndian<qint32>(v.data.constData()));
-    } else {
-        if (v.type == kRegBinary)
-            o.insert(QStringLiteral("type"), TypeName(v.type));
-        else
-            o.insert(QStringLiteral("type"), double(v.type));
-        o.insert(QStringLiteral("data"), QString::fromLatin1(v.data.toHex()));
+    out += '"';
+    for (const char c : text.toUtf8()) {
+        switch (c) {
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        default:
+            if (uchar(c) < 0x20)
+                out += "\\u00" + QByteArray::number(uchar(c), 16).rightJustified(2, '0');
+            else
+                out += c;
+        }
     }
-    return o;
+    out += '"';
 }
 
-QJsonObject KeyToJson(const Key &key)
+void AppendValue(QByteArray &out, const Value &v, const QByteArray &indent)
 {
-    QJsonObject o;
-    o.insert(QStringLiteral("name"), key.name);
-    QJsonArray values;
-    for (const Value &v : key.values)
-        values.append(ValueToJson(v));
-    o.insert(QStringLiteral("values"), values);
-    QJsonArray subkeys;
-    for (const Key &k : key.subkeys)
-        subkeys.append(KeyToJson(k));
-    o.insert(QStringLiteral("subkeys"), subkeys);
-    return o;
+    out += indent + "{ \"name\": ";
+    AppendJsonString(out, v.name);
+    out += ", \"type\": ";
+    if (v.IsText()) {
+        AppendJsonString(out, TypeName(v.type));
+        out += ", \"data\": ";
+        AppendJsonString(out, v.text);
+    } else if (v.type == kRegDword && v.data.size() == 4) {
+        AppendJsonString(out, TypeName(v.type));
+        out += ", \"data\": " + QByteArray::number(qFromLittleEndian<qint32>(v.data.constData()));
+    } else {
+        if (v.type == kRegBinary)
+            AppendJsonString(out, TypeName(v.type));
+        else
+            out += QByteArray::number(v.type);
+        out += ", \"data\": \"" + v.data.toHex() + '"';
+    }
+    out += " }";
+}
+
+void AppendKey(QByteArray &out, const Key &key, const QByteArray &indent)
+{
+    const QByteArray inner = indent + "  ";
+    out += "{\n" + inner + "\"name\": ";
+    AppendJsonString(out, key.name);
+    out += ",\n" + inner + "\"values\": [";
+    for (size_t i = 0; i < key.values.size(); ++i) {
+        out += i == 0 ? "\n" : ",\n";
+        AppendValue(out, key.values[i], inner + "  ");
+    }
+    out += key.values.empty() ? "]" : "\n" + inner + "]";
+    out += ",\n" + inner + "\"subkeys\": [";
+    for (size_t i = 0; i < key.subkeys.size(); ++i) {
+        out += i == 0 ? "\n" + inner + "  " : ",\n" + inner + "  ";
+        AppendKey(out, key.subkeys[i], inner + "  ");
+    }
+    out += key.subkeys.empty() ? "]" : "\n" + inner + "]";
+    out += "\n" + indent + "}";
 }
 
 struct Parser {
@@ -248,12 +295,15 @@ struct Parser {
                 Fail(path, QStringLiteral("the value \"%1\" stands twice").arg(value.name));
             key.values.push_back(std::move(value));
         }
-        for (const QJsonValue &k : subkeys.toArray()) {
-            Key sub = ParseKey(k, path, false);
-            if (key.FindSubKey(sub.name))
-                Fail(path, QStringLiteral("the key \"%1\" stands twice").arg(sub.name));
-            Key &slot = key.AddSubKey(sub.name);
-            slot = std::move(sub);
+        const QJsonArray subkeyArray = subkeys.toArray();
+        key.subkeys.reserve(size_t(subkeyArray.size()));
+        for (const QJsonValue &k : subkeyArray)
+            key.subkeys.push_back(ParseKey(k, path, false));
+        std::stable_sort(key.subkeys.begin(), key.subkeys.end(),
+                         [](const Key &a, const Key &b) { return CompareNames(a.name, b.name) < 0; });
+        for (size_t i = 1; i < key.subkeys.size(); ++i) {
+            if (CompareNames(key.subkeys[i - 1].name, key.subkeys[i].name) == 0)
+                Fail(path, QStringLiteral("the key \"%1\" stands twice").arg(key.subkeys[i].name));
         }
         return key;
     }
@@ -262,10 +312,14 @@ struct Parser {
 
 QByteArray HiveToJson(const Key &root)
 {
-    QJsonObject o;
-    o.insert(QLatin1String(kFormatTag), 1);
-    o.insert(QStringLiteral("root"), KeyToJson(root));
-    return QJsonDocument(o).toJson(QJsonDocument::Indented);
+    QByteArray out;
+    out.reserve(4096);
+    out += "{\n  \"";
+    out += kFormatTag;
+    out += "\": 1,\n  \"root\": ";
+    AppendKey(out, root, "  ");
+    out += "\n}\n";
+    return out;
 }
 
 Key HiveFromJson(const QByteArray &bytes, const QString &fileName)
@@ -290,16 +344,14 @@ Key HiveFromJson(const QByteArray &bytes, const QString &fileName)
 std::shared_ptr<HiveFile> HiveFile::ForPath(const QString &path)
 {
     static std::mutex guard;
-    static std::map<QString, std::weak_ptr<HiveFile>> hives;
+    // Kept for the life of the process: the tree stays cached between registry objects.
+    static std::map<QString, std::shared_ptr<HiveFile>> hives;
     const QString absolute = QFileInfo(path).absoluteFilePath();
     std::lock_guard<std::mutex> lock(guard);
     auto &slot = hives[absolute];
-    std::shared_ptr<HiveFile> hive = slot.lock();
-    if (!hive) {
-        hive.reset(new HiveFile(absolute));
-        slot = hive;
-    }
-    return hive;
+    if (!slot)
+        slot.reset(new HiveFile(absolute));
+    return slot;
 }
 
 void HiveFile::ReloadIfChanged(bool force)
@@ -307,15 +359,22 @@ void HiveFile::ReloadIfChanged(bool force)
     const qvstore::FileStamp stamp = qvstore::StampOf(m_path);
     if (m_loaded && !force && stamp == m_stamp)
         return;
-    m_loaded = false;
     QByteArray bytes;
     bool missing = false;
     QString error;
-    if (!qvstore::ReadWholeFile(m_path, bytes, missing, error))
+    if (!qvstore::ReadWholeFile(m_path, bytes, missing, error)) {
+        m_loaded = false;
         throw EHiveFileError(error);
-    m_root = missing ? Key{} : HiveFromJson(bytes, m_path);
+    }
+    // The stamp alone may miss a change made within the file system's time resolution; the content
+    // decides (writers compare it under the lock).
+    if (!m_loaded || bytes != m_bytes) {
+        m_loaded = false;
+        m_root = missing ? Key{} : HiveFromJson(bytes, m_path);
+        m_bytes = bytes;
+        m_loaded = true;
+    }
     m_stamp = missing ? qvstore::FileStamp{} : stamp;
-    m_loaded = true;
 }
 
 void HiveFile::Read(const std::function<void(const Key &root)> &read)
@@ -342,11 +401,13 @@ void HiveFile::Modify(const std::function<bool(Key &root)> &modify)
     }
     if (!changed)
         return;
-    const QString error = qvstore::WriteFileAtomically(m_path, HiveToJson(m_root));
+    const QByteArray bytes = HiveToJson(m_root);
+    const QString error = qvstore::WriteFileAtomically(m_path, bytes);
     if (!error.isEmpty()) {
         m_loaded = false; // the tree in memory is ahead of the file: read it again next time
         throw EHiveFileError(error);
     }
+    m_bytes = bytes;
     m_stamp = qvstore::StampOf(m_path);
 }
 

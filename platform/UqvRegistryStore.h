@@ -63,7 +63,6 @@ struct Key {
 };
 
 // Registry names compare ignoring case, character by character with simple upper-casing.
-QString UpcaseName(const QString &name);
 bool SameName(const QString &a, const QString &b);
 // Splits a key path at backslashes, dropping empty parts (leading, trailing or doubled backslashes).
 QStringList SplitPath(const QString &path);
@@ -101,6 +100,7 @@ private:
     std::mutex m_mutex;
     Key m_root;
     bool m_loaded = false;
+    QByteArray m_bytes; // the file's content that m_root was read from or written as
     qvstore::FileStamp m_stamp;
 };
 

@@ -1,3 +1,4 @@
+#include "UqvRegHiveStore.h"
 #include "UqvRegistry.h"
 #include "support/VexoTestSupport.h"
 
@@ -422,4 +423,153 @@ TEST(Registry, ConcurrentWritersInThreadsAndProcessesLoseNothing)
         for (int i = 0; i < kCount; ++i)
             ASSERT_EQ(reg.ReadInteger(prefix + QString::number(i)), i) << prefix << i;
     }
+}
+
+namespace {
+// The whole subtree of a key as text lines: key paths, value names, types and data.
+QStringList DumpLines(TRegistry &reg, const QString &path)
+{
+    QStringList lines;
+    EXPECT_TRUE(reg.OpenKey("\\" + path, false)) << path.toStdString();
+    for (const QString &name : reg.GetValueNames()) {
+        const TRegDataType type = reg.GetDataType(name);
+        QString data;
+        if (type == rdString || type == rdExpandString)
+            data = reg.ReadString(name);
+        else if (type == rdInteger)
+            data = QString::number(reg.ReadInteger(name));
+        else
+            data = QString::fromLatin1(reg.ReadBinaryData(name).toHex());
+        if (data.size() > 64)
+            data = QStringLiteral("%1 characters, %2").arg(data.size()).arg(qHash(data));
+        lines << QStringLiteral("%1 = %2 (%3)").arg(name, data).arg(int(type));
+    }
+    for (const QString &sub : reg.GetKeyNames()) {
+        lines << "[" + sub + "]";
+        for (const QString &line : DumpLines(reg, path + "\\" + sub))
+            lines << "  " + line;
+    }
+    return lines;
+}
+
+std::string Dump(TRegistry &reg, const QString &path) { return DumpLines(reg, path).join('\n').toStdString(); }
+
+// A format key as the capture settings leave it.
+void FillFormatKey(TRegistry &reg)
+{
+    ASSERT_TRUE(reg.OpenKey("\\" + kFormatKey, true));
+    reg.WriteString("MachineName", QStringLiteral("话单格式设置"));
+    reg.WriteInteger("HuanHang", 10);
+    reg.WriteInteger("HdFieldExtractStyle", 1);
+    reg.WriteBool("BContainHDQSSJ", true);
+    reg.WriteString("cmdBeginSendHd", "");
+    reg.WriteString("FieldSeparator", ",");
+    reg.WriteBinaryData("Big", QByteArray(40000, 'z') + "end");
+    reg.WriteFloat("f", -0.5);
+    ASSERT_TRUE(reg.OpenKey("CallType\\0", true));
+    reg.WriteString("strCallTypeId", "01");
+    reg.WriteInteger("callType", 0);
+    reg.WriteExpandString("strMemo", QStringLiteral("市话"));
+    reg.WriteInteger("BCount", 1);
+    ASSERT_TRUE(reg.OpenKey("\\" + kFormatKey + "\\SerialComm\\vexo", true));
+    reg.WriteInteger("ComPort", 3);
+    reg.WriteInteger("BaudRate", 9600);
+    ASSERT_TRUE(reg.OpenKey("\\" + kFormatKey + QStringLiteral("\\CallRight\\分机"), true));
+    reg.WriteInteger(QStringLiteral("等级"), -7);
+    reg.CloseKey();
+}
+} // namespace
+
+TEST(Registry, SaveKeyAndRestoreKeyCarryAKeyWithAllItsSubkeysInAHiveFile)
+{
+    vexotest::TempFolders folders;
+    TRegistry reg(HKEY_LOCAL_MACHINE);
+    FillFormatKey(reg);
+    const std::string before = Dump(reg, kFormatKey);
+    ASSERT_GT(std::count(before.begin(), before.end(), '\n'), 15);
+
+    const QString file = folders.UserDataFolder() + "format.HDG";
+    ASSERT_TRUE(reg.SaveKey("\\" + kFormatKey, file)) << reg.LastErrorText().toStdString();
+    const QByteArray hive = ReadAll(file);
+    ASSERT_GE(hive.size(), 8192);
+    EXPECT_TRUE(hive.startsWith("regf"));
+    EXPECT_EQ(hive.mid(4096, 4), "hbin");
+    EXPECT_EQ(hive.size() % 4096, 0);
+    quint32 checksum = 0;
+    for (int i = 0; i < 0x1FC; i += 4)
+        checksum ^= qFromLittleEndian<quint32>(hive.constData() + i);
+    EXPECT_EQ(qFromLittleEndian<quint32>(hive.constData() + 0x1FC), checksum);
+
+    // Another machine: the format key holds something else; the restore replaces it entirely.
+    vexotest::TempFolders otherMachine;
+    TRegistry other(HKEY_LOCAL_MACHINE);
+    ASSERT_TRUE(other.OpenKey("\\" + kFormatKey + "\\Stale", true));
+    ASSERT_TRUE(other.OpenKey("\\" + kFormatKey, false));
+    other.WriteString("Leftover", "x");
+    ASSERT_TRUE(other.OpenKey("\\Software\\TesmoraSoft\\Beside", true));
+    ASSERT_TRUE(other.RestoreKey("\\" + kFormatKey, file)) << other.LastErrorText().toStdString();
+    EXPECT_EQ(Dump(other, kFormatKey), before);
+    EXPECT_TRUE(other.KeyExists("\\Software\\TesmoraSoft\\Beside"));
+}
+
+TEST(Registry, SaveKeyAndRestoreKeyReportFailuresAndChangeNothing)
+{
+    vexotest::TempFolders folders;
+    TRegistry reg(HKEY_LOCAL_MACHINE);
+    FillFormatKey(reg);
+    const QString file = folders.UserDataFolder() + "format.HDG";
+    WriteAll(file, "not a hive");
+
+    EXPECT_FALSE(reg.SaveKey("\\" + kFormatKey, file)) << "an existing file is not overwritten";
+    EXPECT_FALSE(reg.LastErrorText().isEmpty());
+    EXPECT_EQ(ReadAll(file), "not a hive");
+    EXPECT_FALSE(reg.SaveKey("\\Software\\Missing", folders.UserDataFolder() + "other.HDG"));
+    EXPECT_FALSE(QFile::exists(folders.UserDataFolder() + "other.HDG"));
+    EXPECT_FALSE(reg.SaveKey("\\" + kFormatKey, folders.UserDataFolder() + "no/such/folder.HDG"));
+
+    const std::string before = Dump(reg, kFormatKey);
+    EXPECT_FALSE(reg.RestoreKey("\\" + kFormatKey, file));
+    EXPECT_TRUE(reg.LastErrorText().contains(file)) << reg.LastErrorText().toStdString();
+    EXPECT_FALSE(reg.RestoreKey("\\" + kFormatKey, folders.UserDataFolder() + "missing.HDG"));
+
+    // A hive cut short is refused as well.
+    const QString good = folders.UserDataFolder() + "good.HDG";
+    ASSERT_TRUE(reg.SaveKey("\\" + kFormatKey, good));
+    const QString cut = folders.UserDataFolder() + "cut.HDG";
+    WriteAll(cut, ReadAll(good).left(4096 + 64));
+    EXPECT_FALSE(reg.RestoreKey("\\" + kFormatKey, cut));
+    EXPECT_EQ(Dump(reg, kFormatKey), before);
+}
+
+TEST(RegistryHiveFile, ManySubkeysAndBigValuesSurviveTheHiveFormat)
+{
+    // Past 500 subkeys the writer indexes several subkey lists; past 16344 bytes data goes in segments.
+    qvregstore::Key key;
+    key.name = "HuaDanGeShi";
+    for (int i = 0; i < 1200; ++i) {
+        qvregstore::Key &sub = key.AddSubKey(QString::number(i));
+        qvregstore::Value v;
+        v.name = QStringLiteral("值");
+        v.type = qvregstore::kRegDword;
+        v.data = QByteArray(reinterpret_cast<const char *>(&i), 4);
+        sub.SetValue(v);
+    }
+    qvregstore::Value big;
+    big.name = "Big";
+    big.type = qvregstore::kRegBinary;
+    for (int i = 0; i < 50000; ++i)
+        big.data.append(char(i * 7));
+    key.SetValue(big);
+
+    const qvregstore::Key back = qvreghive::ReadHive(qvreghive::WriteHive(key, "x.HDG"), "x.HDG");
+    EXPECT_EQ(back.name, "HuaDanGeShi");
+    ASSERT_EQ(back.subkeys.size(), key.subkeys.size());
+    for (size_t i = 0; i < key.subkeys.size(); ++i) {
+        ASSERT_EQ(back.subkeys[i].name, key.subkeys[i].name);
+        ASSERT_EQ(back.subkeys[i].values.size(), 1u);
+        EXPECT_EQ(back.subkeys[i].values[0].name, QStringLiteral("值"));
+        EXPECT_EQ(back.subkeys[i].values[0].data, key.subkeys[i].values[0].data);
+    }
+    ASSERT_EQ(back.values.size(), 1u);
+    EXPECT_EQ(back.values[0].data, big.data);
 }
