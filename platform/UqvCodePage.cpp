@@ -116,7 +116,10 @@ QByteArray Encode(const QString &text, int codePage)
     return out;
 }
 
-int EncodedLength(const QString &text, int codePage) { return int(Encode(text, codePage).size()); }
+int EncodedLength(const QString &text, int codePage)
+{
+    return int(Encode(text, codePage).size());
+}
 
 QString CutToBytes(const QString &text, int maxBytes, int codePage)
 {
@@ -125,8 +128,8 @@ QString CutToBytes(const QString &text, int maxBytes, int codePage)
     qsizetype position = 0; // in UTF-16 units
     QByteArray out;
     while (position < text.size()) {
-        const bool pair = text[position].isHighSurrogate() && position + 1 < text.size() &&
-                          text[position + 1].isLowSurrogate();
+        const bool pair =
+            text[position].isHighSurrogate() && position + 1 < text.size() && text[position + 1].isLowSurrogate();
         const qsizetype units = pair ? 2 : 1;
         const QByteArray one = Utf32(text.mid(position, units));
         const char *in = one.constData();

@@ -3,11 +3,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <chrono>
-#include <map>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fcntl.h>
+#include <map>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <thread>
@@ -61,7 +61,8 @@ FileLock::FileLock(const QString &path, int timeoutMs)
     const QString folder = info.absolutePath();
     m_folderFd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (m_folderFd < 0) {
-        m_error = QStringLiteral("cannot open the folder \"%1\": %2").arg(folder, QString::fromLocal8Bit(strerror(errno)));
+        m_error =
+            QStringLiteral("cannot open the folder \"%1\": %2").arg(folder, QString::fromLocal8Bit(strerror(errno)));
         return;
     }
     auto pause = microseconds(200);
@@ -71,7 +72,8 @@ FileLock::FileLock(const QString &path, int timeoutMs)
             return;
         }
         if (errno != EWOULDBLOCK && errno != EINTR) {
-            m_error = QStringLiteral("cannot lock the folder \"%1\": %2").arg(folder, QString::fromLocal8Bit(strerror(errno)));
+            m_error = QStringLiteral("cannot lock the folder \"%1\": %2")
+                          .arg(folder, QString::fromLocal8Bit(strerror(errno)));
             return;
         }
         if (steady_clock::now() >= deadline) {

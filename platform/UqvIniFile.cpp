@@ -25,7 +25,10 @@ QString Trim(const QString &s)
     return s.mid(from, to - from);
 }
 
-bool SameName(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+bool SameName(const QString &a, const QString &b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
 
 struct Line {
     enum Kind { Blank, Comment, Section, Entry, Other };
@@ -134,7 +137,7 @@ struct TIniFile::Content {
         lines.clear();
         const QString text = DecodeFile(fileBytes);
         eol = text.contains(QLatin1String("\r\n")) || !text.contains(QLatin1Char('\n')) ? QStringLiteral("\r\n")
-                                                                                          : QStringLiteral("\n");
+                                                                                        : QStringLiteral("\n");
         QStringList raw = text.split(QLatin1Char('\n'));
         if (!raw.isEmpty() && raw.last().isEmpty())
             raw.removeLast();
@@ -371,7 +374,10 @@ void TIniFile::DeleteKey(const QString &section, const QString &ident)
     });
 }
 
-bool TIniFile::SectionExists(const QString &section) { return !ReadSection(section).isEmpty(); }
+bool TIniFile::SectionExists(const QString &section)
+{
+    return !ReadSection(section).isEmpty();
+}
 
 bool TIniFile::ValueExists(const QString &section, const QString &ident)
 {

@@ -25,9 +25,18 @@ constexpr quint16 kKeyNoDelete = 0x0008;
 constexpr quint16 kKeyCompressedName = 0x0020;
 constexpr quint16 kValueCompressedName = 0x0001;
 
-void Put16(char *p, quint16 v) { qToLittleEndian<quint16>(v, p); }
-void Put32(char *p, quint32 v) { qToLittleEndian<quint32>(v, p); }
-void Put64(char *p, quint64 v) { qToLittleEndian<quint64>(v, p); }
+void Put16(char *p, quint16 v)
+{
+    qToLittleEndian<quint16>(v, p);
+}
+void Put32(char *p, quint32 v)
+{
+    qToLittleEndian<quint32>(v, p);
+}
+void Put64(char *p, quint64 v)
+{
+    qToLittleEndian<quint64>(v, p);
+}
 
 quint64 FileTimeNow()
 {
@@ -363,7 +372,8 @@ public:
 private:
     [[noreturn]] void Fail(const QString &why) const
     {
-        throw EHiveFormatError(QStringLiteral("The file \"%1\" cannot be read as a registry hive: %2.").arg(m_fileName, why));
+        throw EHiveFormatError(
+            QStringLiteral("The file \"%1\" cannot be read as a registry hive: %2.").arg(m_fileName, why));
     }
 
     // The payload of the cell at `offset` and its size.
@@ -522,8 +532,14 @@ private:
 
 } // namespace
 
-QByteArray WriteHive(const Key &key, const QString &fileName) { return HiveWriter().Write(key, fileName); }
+QByteArray WriteHive(const Key &key, const QString &fileName)
+{
+    return HiveWriter().Write(key, fileName);
+}
 
-Key ReadHive(const QByteArray &bytes, const QString &fileName) { return HiveReader(bytes, fileName).Read(); }
+Key ReadHive(const QByteArray &bytes, const QString &fileName)
+{
+    return HiveReader(bytes, fileName).Read();
+}
 
 } // namespace qvreghive

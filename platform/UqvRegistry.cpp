@@ -120,7 +120,15 @@ QStringList TRegistry::Resolve(const QString &key) const
     return m_currentPath + parts;
 }
 
-QString TRegistry::CurrentPath() const { return m_currentPath.join(QLatin1Char('\\')); }
+bool TRegistry::BelowReadOnlyKey(const QString &key) const
+{
+    return m_hasKey && m_readOnly && !key.startsWith(QLatin1Char('\\'));
+}
+
+QString TRegistry::CurrentPath() const
+{
+    return m_currentPath.join(QLatin1Char('\\'));
+}
 
 bool TRegistry::OpenKey(const QString &key, bool canCreate)
 {
@@ -186,7 +194,7 @@ void TRegistry::CloseKey()
 bool TRegistry::CreateKey(const QString &key)
 {
     const QStringList path = Resolve(key);
-    if (path.isEmpty() || m_readOnly)
+    if (path.isEmpty() || BelowReadOnlyKey(key))
         throw ERegistryException(QStringLiteral("Failed to create key %1").arg(key));
     for (const QString &part : path) {
         if (!qvregstore::IsValidKeyName(part))
@@ -217,7 +225,7 @@ bool TRegistry::CreateKey(const QString &key)
 bool TRegistry::DeleteKey(const QString &key)
 {
     const QStringList path = Resolve(key);
-    if (path.isEmpty() || m_readOnly)
+    if (path.isEmpty() || BelowReadOnlyKey(key))
         return false;
     bool deleted = false;
     try {
@@ -242,7 +250,10 @@ bool TRegistry::KeyExists(const QString &key)
     return exists;
 }
 
-bool TRegistry::HasSubKeys() { return !GetKeyNames().isEmpty(); }
+bool TRegistry::HasSubKeys()
+{
+    return !GetKeyNames().isEmpty();
+}
 
 QStringList TRegistry::GetKeyNames()
 {
@@ -292,7 +303,10 @@ TRegistry::Found TRegistry::Lookup(const QString &name)
     return found;
 }
 
-bool TRegistry::ValueExists(const QString &name) { return Lookup(name).value.has_value(); }
+bool TRegistry::ValueExists(const QString &name)
+{
+    return Lookup(name).value.has_value();
+}
 
 bool TRegistry::DeleteValue(const QString &name)
 {
@@ -378,7 +392,10 @@ QString TRegistry::ReadString(const QString &name)
     return nul < 0 ? text : text.left(nul);
 }
 
-void TRegistry::WriteString(const QString &name, const QString &value) { Write(name, qvregstore::kRegSz, value, {}); }
+void TRegistry::WriteString(const QString &name, const QString &value)
+{
+    Write(name, qvregstore::kRegSz, value, {});
+}
 
 void TRegistry::WriteExpandString(const QString &name, const QString &value)
 {
@@ -402,9 +419,15 @@ void TRegistry::WriteInteger(const QString &name, int value)
     Write(name, qvregstore::kRegDword, {}, bytes);
 }
 
-bool TRegistry::ReadBool(const QString &name) { return ReadInteger(name) != 0; }
+bool TRegistry::ReadBool(const QString &name)
+{
+    return ReadInteger(name) != 0;
+}
 
-void TRegistry::WriteBool(const QString &name, bool value) { WriteInteger(name, value ? 1 : 0); }
+void TRegistry::WriteBool(const QString &name, bool value)
+{
+    WriteInteger(name, value ? 1 : 0);
+}
 
 double TRegistry::ReadFloat(const QString &name)
 {
@@ -421,7 +444,10 @@ void TRegistry::WriteFloat(const QString &name, double value)
     Write(name, qvregstore::kRegBinary, {}, DoubleBytes(value));
 }
 
-QDateTime TRegistry::ReadDateTime(const QString &name) { return FromDaysSinceEpoch(ReadFloat(name)); }
+QDateTime TRegistry::ReadDateTime(const QString &name)
+{
+    return FromDaysSinceEpoch(ReadFloat(name));
+}
 
 void TRegistry::WriteDateTime(const QString &name, const QDateTime &value)
 {
@@ -489,15 +515,15 @@ bool TRegistry::RestoreKey(const QString &key, const QString &fileName)
 {
     m_lastError.clear();
     const QStringList path = Resolve(key);
+    if (path.isEmpty()) {
+        m_lastError = QStringLiteral("A root key cannot be restored.");
+        return false;
+    }
     for (const QString &part : path) {
         if (!qvregstore::IsValidKeyName(part)) {
             m_lastError = QStringLiteral("The key name \"%1\" is not valid").arg(part);
             return false;
         }
-    }
-    if (m_readOnly && !key.startsWith(QLatin1Char('\\')) && m_hasKey) {
-        m_lastError = QStringLiteral("The key is open for reading only.");
-        return false;
     }
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {

@@ -117,6 +117,8 @@ public:
 
 private:
     QStringList Resolve(const QString &key) const;
+    // A relative path under a key opened for reading only: no key may be created or deleted there.
+    bool BelowReadOnlyKey(const QString &key) const;
     void Write(const QString &name, quint32 type, const QString &text, const QByteArray &data);
     struct Found;
     Found Lookup(const QString &name);

@@ -22,7 +22,10 @@ bool SameName(const QString &a, const QString &b)
     return true;
 }
 
-QStringList SplitPath(const QString &path) { return path.split(QLatin1Char('\\'), Qt::SkipEmptyParts); }
+QStringList SplitPath(const QString &path)
+{
+    return path.split(QLatin1Char('\\'), Qt::SkipEmptyParts);
+}
 
 bool IsValidKeyName(const QString &name)
 {
@@ -58,7 +61,10 @@ Key *Key::FindSubKey(const QString &name)
     return it != subkeys.end() && CompareNames(it->name, name) == 0 ? &*it : nullptr;
 }
 
-const Key *Key::FindSubKey(const QString &name) const { return const_cast<Key *>(this)->FindSubKey(name); }
+const Key *Key::FindSubKey(const QString &name) const
+{
+    return const_cast<Key *>(this)->FindSubKey(name);
+}
 
 Key &Key::AddSubKey(const QString &name)
 {
@@ -88,7 +94,10 @@ Value *Key::FindValue(const QString &name)
     return nullptr;
 }
 
-const Value *Key::FindValue(const QString &name) const { return const_cast<Key *>(this)->FindValue(name); }
+const Value *Key::FindValue(const QString &name) const
+{
+    return const_cast<Key *>(this)->FindValue(name);
+}
 
 void Key::SetValue(Value value)
 {
@@ -120,7 +129,10 @@ Key *Key::Find(const QStringList &path)
     return key;
 }
 
-const Key *Key::Find(const QStringList &path) const { return const_cast<Key *>(this)->Find(path); }
+const Key *Key::Find(const QStringList &path) const
+{
+    return const_cast<Key *>(this)->Find(path);
+}
 
 // --- the text form ----------------------------------------------------------------------------------
 

@@ -43,8 +43,8 @@ struct Value {
 
 struct Key {
     QString name;
-    std::vector<Value> values;  // creation order
-    std::vector<Key> subkeys;   // kept in the registry's listing order (upper-cased names)
+    std::vector<Value> values; // creation order
+    std::vector<Key> subkeys;  // kept in the registry's listing order (upper-cased names)
 
     Key *FindSubKey(const QString &name);
     const Key *FindSubKey(const QString &name) const;

@@ -6,7 +6,10 @@
 using namespace qvcodepage;
 
 namespace {
-QByteArray Hex(const char *hex) { return QByteArray::fromHex(hex); }
+QByteArray Hex(const char *hex)
+{
+    return QByteArray::fromHex(hex);
+}
 } // namespace
 
 TEST(CodePage, ChineseTextEncodesAsGbkAndGb18030)
@@ -19,11 +22,10 @@ TEST(CodePage, ChineseTextEncodesAsGbkAndGb18030)
     const Case cases[] = {
         {QStringLiteral("话单格式设置"), Hex("bbb0b5a5b8f1cabdc9e8d6c3"), Hex("bbb0b5a5b8f1cabdc9e8d6c3")},
         {QStringLiteral("默认帐套 A1"), Hex("c4acc8cfd5caccd7204131"), Hex("c4acc8cfd5caccd7204131")},
-        {QStringLiteral("€"), Hex("80"), Hex("a2e3")},                      // Windows code page 936 has the euro at 0x80
-        {QStringLiteral("ä"), "?", Hex("81308a31")},                        // not in GBK
-        {QString::fromUcs4(U"\U0001F600"), "?", Hex("9439fc36")},           // outside the BMP
-        {QStringLiteral("T20050920083428 000324 8012"), "T20050920083428 000324 8012",
-         "T20050920083428 000324 8012"},
+        {QStringLiteral("€"), Hex("80"), Hex("a2e3")},            // Windows code page 936 has the euro at 0x80
+        {QStringLiteral("ä"), "?", Hex("81308a31")},              // not in GBK
+        {QString::fromUcs4(U"\U0001F600"), "?", Hex("9439fc36")}, // outside the BMP
+        {QStringLiteral("T20050920083428 000324 8012"), "T20050920083428 000324 8012", "T20050920083428 000324 8012"},
         {QString(), QByteArray(), QByteArray()},
     };
     for (const Case &c : cases) {
@@ -44,9 +46,9 @@ TEST(CodePage, ABrokenGbkSequenceBecomesOneReplacementCharacterPerByte)
         QString text;
     };
     const Case cases[] = {
-        {Hex("d6d0ff41"), QStringLiteral("中") + fffd + "A"},         // 0xFF begins nothing
-        {Hex("d60a"), fffd + "\n"},                                   // a lead byte before a line feed
-        {Hex("41d6"), "A" + fffd},                                    // cut off at the end
+        {Hex("d6d0ff41"), QStringLiteral("中") + fffd + "A"}, // 0xFF begins nothing
+        {Hex("d60a"), fffd + "\n"},                           // a lead byte before a line feed
+        {Hex("41d6"), "A" + fffd},                            // cut off at the end
         {Hex("d6d0cec4"), QStringLiteral("中文")},
     };
     for (const Case &c : cases)
@@ -63,7 +65,7 @@ TEST(CodePage, AReceiptLineIsCutOnACharacterBoundary)
     };
     const Case cases[] = {
         {0, QString()},
-        {1, QString()},                        // half of 房 does not fit
+        {1, QString()}, // half of 房 does not fit
         {3, QStringLiteral("房")},
         {4, QStringLiteral("房费")},
         {7, QStringLiteral("房费Roo")},

@@ -58,17 +58,17 @@ TEST(IniFile, ReadingFollowsTheProfileRules)
     const Case cases[] = {
         {"curdbaccount", "ACCOUNTNAME", QStringLiteral("默认帐套")}, // names ignore case; blanks trimmed
         {" CurDBAccount ", " AccountId ", "7"},
-        {"CurDBAccount", "DataBaseName", "First"},                   // the first of two keys wins
-        {"CurDBAccount", "strMemo", "  quoted  "},                   // one pair of quotes goes
+        {"CurDBAccount", "DataBaseName", "First"}, // the first of two keys wins
+        {"CurDBAccount", "strMemo", "  quoted  "}, // one pair of quotes goes
         {"CurDBAccount", "single", "x"},
         {"CurDBAccount", "half", "\"open"},
-        {"CurDBAccount", "NoEquals", "default"},                     // a key without a value
-        {"CurDBAccount", "Empty", ""},                               // an empty value is no default
+        {"CurDBAccount", "NoEquals", "default"}, // a key without a value
+        {"CurDBAccount", "Empty", ""},           // an empty value is no default
         {"CurDBAccount", "Commented", "default"},
         {"CurDBAccount", ";Commented", "default"},
         {"CurDBAccount", "Inline", "5 ; not a comment"},
-        {"CurDBAccount", "Late", "default"},                         // only the first section counts
-        {"", "orphan", "default"},                                   // keys before any section belong nowhere
+        {"CurDBAccount", "Late", "default"}, // only the first section counts
+        {"", "orphan", "default"},           // keys before any section belong nowhere
         {"Other", "a", "1"},
         {"Missing", "a", "default"},
     };
@@ -193,8 +193,7 @@ TEST(IniFile, LegacyGbkFilesAreReadAndRewrittenAsUtf8)
     // A UTF-8 file with a byte-order mark, and a UTF-16 one, read the same.
     WriteAll(path, "\xEF\xBB\xBF" + text.toUtf8());
     EXPECT_EQ(ini.ReadString(QStringLiteral("话单格式设置"), "MachineName", ""), QStringLiteral("话单格式设置"));
-    WriteAll(path, QByteArray("\xFF\xFE") +
-                       QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2));
+    WriteAll(path, QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2));
     EXPECT_EQ(ini.ReadString(QStringLiteral("话单格式设置"), "MachineName", ""), QStringLiteral("话单格式设置"));
 }
 
@@ -206,9 +205,9 @@ TEST(IniFile, WrittenValuesAndNamesCannotBreakTheFilesStructure)
     ini.WriteString("CurDBAccount", "strMemo", "line one\r\n[Injected]\nAccountName=x");
     EXPECT_EQ(ini.ReadSections(), QStringList({"CurDBAccount"}));
     EXPECT_EQ(ini.ReadString("CurDBAccount", "strMemo", ""), "line one [Injected] AccountName=x");
-    for (const auto &[section, key] : {std::pair{"", "k"}, std::pair{"s]", "k"}, std::pair{"s\n[t", "k"},
-                                       std::pair{"s", ""}, std::pair{"s", "a=b"}, std::pair{"s", "k\nx"},
-                                       std::pair{"s", ";k"}, std::pair{"s", "[k]"}})
+    for (const auto &[section, key] :
+         {std::pair{"", "k"}, std::pair{"s]", "k"}, std::pair{"s\n[t", "k"}, std::pair{"s", ""}, std::pair{"s", "a=b"},
+          std::pair{"s", "k\nx"}, std::pair{"s", ";k"}, std::pair{"s", "[k]"}})
         EXPECT_THROW(ini.WriteString(section, key, "v"), EIniFileException) << section << "/" << key;
     EXPECT_EQ(ini.ReadSections(), QStringList({"CurDBAccount"}));
 }

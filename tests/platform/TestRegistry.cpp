@@ -80,10 +80,10 @@ TEST(Registry, TypedValuesRoundTripThroughTheHiveFile)
         TRegDataType type;
         int size;
     };
-    for (const Expect &e : {Expect{"MachineName", rdString, 14}, Expect{"strMemo", rdExpandString, 24},
-                            Expect{"Empty", rdString, 2}, Expect{"HuanHang", rdInteger, 4},
-                            Expect{"BContainHDQSSJ", rdInteger, 4}, Expect{"width", rdBinary, 8},
-                            Expect{"BackTime", rdBinary, 8}, Expect{"Raw", rdBinary, 4}, Expect{"Missing", rdUnknown, -1}}) {
+    for (const Expect &e :
+         {Expect{"MachineName", rdString, 14}, Expect{"strMemo", rdExpandString, 24}, Expect{"Empty", rdString, 2},
+          Expect{"HuanHang", rdInteger, 4}, Expect{"BContainHDQSSJ", rdInteger, 4}, Expect{"width", rdBinary, 8},
+          Expect{"BackTime", rdBinary, 8}, Expect{"Raw", rdBinary, 4}, Expect{"Missing", rdUnknown, -1}}) {
         EXPECT_EQ(reg.GetDataType(e.name), e.type) << e.name;
         EXPECT_EQ(reg.GetDataSize(e.name), e.size) << e.name;
     }
@@ -267,6 +267,8 @@ TEST(Registry, WritesNeedAKeyOpenForWriting)
     EXPECT_FALSE(RegistryError([&] { reg.WriteInteger("x", 2); }).isEmpty());
     EXPECT_FALSE(reg.DeleteValue("x"));
     EXPECT_EQ(reg.ReadInteger("x"), 1);
+    EXPECT_EQ(RegistryError([&] { reg.CreateKey("Sub"); }), "Failed to create key Sub");
+    EXPECT_TRUE(reg.CreateKey("\\Elsewhere")) << "an absolute path does not go through the read-only key";
     EXPECT_FALSE(reg.OpenKeyReadOnly("\\Missing"));
 
     // A key deleted behind the open object's back cannot take values any more.
@@ -306,7 +308,8 @@ TEST(Registry, EachRootKeyHasItsOwnHiveFile)
     ASSERT_TRUE(reg.OpenKey("Software\\deZado\\Locales", false));
     EXPECT_EQ(reg.ReadString("/opt/vexo/bin/vexo"), "CHS");
     // Writes leave nothing but the hive file behind (no temporary or lock files).
-    EXPECT_EQ(QDir(folders.UserDataFolder()).entryList(QDir::Files | QDir::Hidden), QStringList({"registry.user.json"}));
+    EXPECT_EQ(QDir(folders.UserDataFolder()).entryList(QDir::Files | QDir::Hidden),
+              QStringList({"registry.user.json"}));
 }
 
 TEST(Registry, ADamagedHiveFileRaisesAClearErrorAndIsNeverOverwritten)
@@ -452,7 +455,10 @@ QStringList DumpLines(TRegistry &reg, const QString &path)
     return lines;
 }
 
-std::string Dump(TRegistry &reg, const QString &path) { return DumpLines(reg, path).join('\n').toStdString(); }
+std::string Dump(TRegistry &reg, const QString &path)
+{
+    return DumpLines(reg, path).join('\n').toStdString();
+}
 
 // A format key as the capture settings leave it.
 void FillFormatKey(TRegistry &reg)
