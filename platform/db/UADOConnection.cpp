@@ -677,7 +677,7 @@ TTableInfo TADOConnection::TableInfo(const QString &table)
         const QString sql = QStringLiteral(
             "SELECT a.attname, format_type(a.atttypid, a.atttypmod), a.attnotnull, a.atthasdef, "
             "COALESCE(pg_get_expr(d.adbin, d.adrelid), ''), a.attidentity, "
-            "COALESCE(array_position(i.indkey::int2[], a.attnum), 0) "
+            "COALESCE((SELECT k.n FROM unnest(i.indkey) WITH ORDINALITY AS k(attnum, n) WHERE k.attnum = a.attnum), 0) "
             "FROM pg_attribute a "
             "LEFT JOIN pg_attrdef d ON d.adrelid = a.attrelid AND d.adnum = a.attnum "
             "LEFT JOIN pg_index i ON i.indrelid = a.attrelid AND i.indisprimary "

@@ -393,6 +393,7 @@ bool TDataSet::PassesFilter(TRecord *record)
 
 void TDataSet::RebuildView(TRecord *keep)
 {
+    Restore<int> quiet(m_quietRows, m_quietRows + 1);
     m_view.clear();
     for (const auto &r : m_rows)
         if (r->inserted || PassesFilter(r.get()))
@@ -984,9 +985,17 @@ void TDataSet::DataEvent(int event, TField *field, int info, int count)
             src->DataEvent(event, field, info, count);
 }
 
-void TDataSet::NotifyRowsInserted(int first, int count) { DataEvent(deRowsInserted, nullptr, first, count); }
+void TDataSet::NotifyRowsInserted(int first, int count)
+{
+    if (m_quietRows == 0)
+        DataEvent(deRowsInserted, nullptr, first, count);
+}
 
-void TDataSet::NotifyRowsRemoved(int first, int count) { DataEvent(deRowsRemoved, nullptr, first, count); }
+void TDataSet::NotifyRowsRemoved(int first, int count)
+{
+    if (m_quietRows == 0)
+        DataEvent(deRowsRemoved, nullptr, first, count);
+}
 
 void TDataSet::AttachDataSource(TDataSource *source)
 {
@@ -1000,6 +1009,7 @@ void TDataSet::DetachDataSource(TDataSource *source) { m_sources.remove(source);
 
 void TDataSet::ReloadRows(bool keepPosition)
 {
+    Restore<int> quiet(m_quietRows, m_quietRows + 1);
     const TBookmark bm = GetBookmark();
     const std::vector<TFieldDef> oldDefs = m_fieldDefs;
     ResetBuffer();

@@ -269,7 +269,7 @@ private:
     bool m_pendingChange = false;
     bool m_pendingLayout = false;
     std::list<TDataSource *> m_sources;
-    bool m_inFilter = false;
+    int m_quietRows = 0; // row notifications held while the whole view is rebuilt
 };
 
 // Data events sent to data sources and their links.

@@ -47,7 +47,7 @@ public:
     void SetReadOnly(bool readOnly);
     bool Required() const { return m_required; }
     void SetRequired(bool required) { m_required = required; }
-    TAlignment Alignment() const { return m_alignment; }
+    TAlignment Alignment() const { return m_alignmentSet ? m_alignment : DefaultAlignment(); }
     void SetAlignment(TAlignment alignment);
     // Number and date-time pictures (see dbfmt::FormatFloat / FormatDateTime); empty = the default text.
     QString DisplayFormat() const { return m_displayFormat; }
