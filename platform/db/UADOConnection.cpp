@@ -399,6 +399,7 @@ void TADOConnection::ClearCache()
 {
     m_cache.clear();
     m_lru.clear();
+    m_parsed.clear();
 }
 
 QSqlDatabase TADOConnection::Database()
@@ -588,15 +589,23 @@ int TADOConnection::Execute(const QString &sql, const TParameters *params)
         return conn->Execute(sql, params);
     Database();
     const TSqlDialect d = m_dialect;
-    sqltext::ParsedSql whole = sqltext::ParseParams(sql, d);
-    QStringList statements;
-    if (whole.refs.isEmpty() && d == TSqlDialect::Postgres)
-        statements << sql; // the server runs several statements of one text itself
-    else
-        statements = sqltext::SplitStatements(sql, d);
+    std::shared_ptr<const std::vector<sqltext::ParsedSql>> parsedText = m_parsed.value(sql);
+    if (!parsedText) {
+        auto list = std::make_shared<std::vector<sqltext::ParsedSql>>();
+        const sqltext::ParsedSql whole = sqltext::ParseParams(sql, d);
+        if (whole.refs.isEmpty() && d == TSqlDialect::Postgres) {
+            list->push_back(whole); // the server runs several statements of one text itself
+        } else {
+            for (const QString &stmt : sqltext::SplitStatements(sql, d))
+                list->push_back(sqltext::ParseParams(stmt, d));
+        }
+        if (m_parsed.size() >= kCacheLimit)
+            m_parsed.clear();
+        m_parsed.insert(sql, list);
+        parsedText = list;
+    }
     int affected = -1;
-    for (const QString &stmt : statements) {
-        const sqltext::ParsedSql parsed = sqltext::ParseParams(stmt, d);
+    for (const sqltext::ParsedSql &parsed : *parsedText) {
         QString driverSql;
         QVariantList values;
         Bind(parsed, params, driverSql, values);

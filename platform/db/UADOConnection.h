@@ -169,6 +169,8 @@ private:
     QHash<QString, CachedStatement> m_cache;
     std::list<QString> m_lru; // most recent first
     int m_prepareCount = 0;
+    // The statements of texts run through Execute, read once (the same text comes again and again).
+    QHash<QString, std::shared_ptr<const std::vector<sqltext::ParsedSql>>> m_parsed;
 };
 
 // One statement run: gives the active query and finishes it when it goes out of scope.
