@@ -9,7 +9,7 @@ namespace {
 QString Log(const QStringList &l) { return l.join(QLatin1Char(',')); }
 } // namespace
 
-class DbDataSet : public DbTest {
+class DataSet : public DbTest {
 protected:
     std::unique_ptr<TADOQuery> Query(const QString &sql)
     {
@@ -19,9 +19,9 @@ protected:
         return q;
     }
 };
-VEXO_DB_SUITE(DbDataSet);
+VEXO_DB_SUITE(DataSet);
 
-TEST_P(DbDataSet, FieldKindsAndTypedAccessRoundTrip)
+TEST_P(DataSet, FieldKindsAndTypedAccessRoundTrip)
 {
     CreateGuests();
     auto q = Query(QStringLiteral("select * from Guest"));
@@ -71,7 +71,7 @@ TEST_P(DbDataSet, FieldKindsAndTypedAccessRoundTrip)
     EXPECT_EQ(s->FieldByName(QStringLiteral("m"))->AsString(), Pg() ? QStringLiteral("numeric") : QStringLiteral("real"));
 }
 
-TEST_P(DbDataSet, NullsConversionsAndFieldLookup)
+TEST_P(DataSet, NullsConversionsAndFieldLookup)
 {
     CreateGuests();
     AddGuests({QStringLiteral("Ann")});
@@ -113,7 +113,7 @@ TEST_P(DbDataSet, NullsConversionsAndFieldLookup)
         << "not in edit mode";
 }
 
-TEST_P(DbDataSet, NavigationAndCounts)
+TEST_P(DataSet, NavigationAndCounts)
 {
     CreateGuests();
     AddGuests({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")});
@@ -157,7 +157,7 @@ TEST_P(DbDataSet, NavigationAndCounts)
     EXPECT_THROW(empty->Delete(), EDatabaseError);
 }
 
-TEST_P(DbDataSet, EditsAreWrittenBackByPrimaryKey)
+TEST_P(DataSet, EditsAreWrittenBackByPrimaryKey)
 {
     CreateGuests();
     AddGuests({QStringLiteral("Ann"), QStringLiteral("Bob"), QStringLiteral("Cid")});
@@ -209,7 +209,7 @@ TEST_P(DbDataSet, EditsAreWrittenBackByPrimaryKey)
     q->Cancel();
 }
 
-TEST_P(DbDataSet, TableWithoutKeyIsWrittenByOriginalValuesOneRowAtATime)
+TEST_P(DataSet, TableWithoutKeyIsWrittenByOriginalValuesOneRowAtATime)
 {
     Exec(QStringLiteral("create table nokey (a int, b varchar(10))"));
     Exec(QStringLiteral("insert into nokey values (1, 'x')"));
@@ -235,7 +235,7 @@ TEST_P(DbDataSet, TableWithoutKeyIsWrittenByOriginalValuesOneRowAtATime)
     EXPECT_EQ(Log(rows), QStringLiteral("1/y,3/"));
 }
 
-TEST_P(DbDataSet, JoinsCannotBeWritten)
+TEST_P(DataSet, JoinsCannotBeWritten)
 {
     CreateGuests();
     AddGuests({QStringLiteral("Ann")});
@@ -252,7 +252,7 @@ TEST_P(DbDataSet, JoinsCannotBeWritten)
     EXPECT_THROW(q->Edit(), EDatabaseError);
 }
 
-TEST_P(DbDataSet, EventsRunInOrder)
+TEST_P(DataSet, EventsRunInOrder)
 {
     CreateGuests();
     AddGuests({QStringLiteral("Ann"), QStringLiteral("Bob")});
@@ -310,7 +310,7 @@ TEST_P(DbDataSet, EventsRunInOrder)
     EXPECT_EQ(Log(log), QStringLiteral("BeforeClose,AfterClose"));
 }
 
-TEST_P(DbDataSet, PostErrorsAndRefusals)
+TEST_P(DataSet, PostErrorsAndRefusals)
 {
     CreateGuests();
     AddGuests({QStringLiteral("Ann")});
@@ -376,7 +376,7 @@ TEST_P(DbDataSet, PostErrorsAndRefusals)
     EXPECT_EQ(CountRows(QStringLiteral("Guest")), 2);
 }
 
-TEST_P(DbDataSet, CalculatedFieldsFollowTheRecord)
+TEST_P(DataSet, CalculatedFieldsFollowTheRecord)
 {
     CreateGuests();
     AddGuests({QStringLiteral("Ann"), QStringLiteral("Bob")});
@@ -403,7 +403,7 @@ TEST_P(DbDataSet, CalculatedFieldsFollowTheRecord)
     EXPECT_NE(q->FindField(QStringLiteral("Label")), nullptr);
 }
 
-TEST_P(DbDataSet, FiltersByExpressionAndHandler)
+TEST_P(DataSet, FiltersByExpressionAndHandler)
 {
     CreateGuests();
     AddGuests({QStringLiteral("Ann"), QStringLiteral("bob"), QStringLiteral("Bea"), QStringLiteral("it's")});
@@ -444,7 +444,7 @@ TEST_P(DbDataSet, FiltersByExpressionAndHandler)
     EXPECT_EQ(q->FieldByName(QStringLiteral("Name"))->AsString(), QStringLiteral("bob"));
 }
 
-TEST_P(DbDataSet, LocateAndLookup)
+TEST_P(DataSet, LocateAndLookup)
 {
     CreateGuests();
     AddGuests({QStringLiteral("Zhang San"), QStringLiteral("Li Si"), QStringLiteral("zhao"), QStringLiteral("Wang")});
@@ -471,7 +471,7 @@ TEST_P(DbDataSet, LocateAndLookup)
     EXPECT_TRUE(q->Locate(QStringLiteral("Price"), QVariant())) << "NULL finds a NULL";
 }
 
-TEST_P(DbDataSet, BookmarksSurviveReopening)
+TEST_P(DataSet, BookmarksSurviveReopening)
 {
     CreateGuests();
     AddGuests({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
@@ -500,7 +500,7 @@ TEST_P(DbDataSet, BookmarksSurviveReopening)
     EXPECT_FALSE(q->BookmarkValid(empty));
 }
 
-TEST_P(DbDataSet, DataSourcesReportStateAndDataChanges)
+TEST_P(DataSet, DataSourcesReportStateAndDataChanges)
 {
     CreateGuests();
     AddGuests({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
@@ -541,7 +541,7 @@ TEST_P(DbDataSet, DataSourcesReportStateAndDataChanges)
     EXPECT_EQ(ds.DataSet(), nullptr);
 }
 
-TEST_P(DbDataSet, DetailQueryFollowsItsMaster)
+TEST_P(DataSet, DetailQueryFollowsItsMaster)
 {
     Exec(QStringLiteral("create table Booking (ydNumber int primary key, JDDX varchar(20))"));
     Exec(QStringLiteral("create table BookedRoom (Id int primary key, ydNumber int, RoomNum varchar(10))"));
@@ -584,7 +584,7 @@ TEST_P(DbDataSet, DetailQueryFollowsItsMaster)
     EXPECT_EQ(rooms.RecordCount(), 2);
 }
 
-TEST_P(DbDataSet, RequeryAndRefreshSeeOtherWorkstationsChanges)
+TEST_P(DataSet, RequeryAndRefreshSeeOtherWorkstationsChanges)
 {
     CreateGuests();
     AddGuests({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
@@ -606,7 +606,7 @@ TEST_P(DbDataSet, RequeryAndRefreshSeeOtherWorkstationsChanges)
     EXPECT_EQ(q->FieldByName(QStringLiteral("Name"))->AsString(), QStringLiteral("A"));
 }
 
-TEST_P(DbDataSet, TableSortsByItsIndexFields)
+TEST_P(DataSet, TableSortsByItsIndexFields)
 {
     CreateGuests();
     AddGuests({QStringLiteral("C"), QStringLiteral("A"), QStringLiteral("B")});
@@ -626,7 +626,7 @@ TEST_P(DbDataSet, TableSortsByItsIndexFields)
     EXPECT_THROW(t.SetIndexFieldNames(QStringLiteral("Name; drop table Guest")), EDatabaseError);
 }
 
-TEST_P(DbDataSet, StoredProceduresArePostgresFunctions)
+TEST_P(DataSet, StoredProceduresArePostgresFunctions)
 {
     TADOStoredProc sp(conn.get());
     sp.SetProcedureName(QStringLiteral("qvGetMaxTeamId"));
@@ -658,7 +658,7 @@ TEST_P(DbDataSet, StoredProceduresArePostgresFunctions)
     EXPECT_EQ(count.Parameters.ParamByName(QStringLiteral("@return_value"))->AsInteger(), 1);
 }
 
-TEST_P(DbDataSet, DisplayTextsFormatsAndHandlers)
+TEST_P(DataSet, DisplayTextsFormatsAndHandlers)
 {
     CreateGuests();
     AddGuests({QStringLiteral("Ann")});
@@ -670,6 +670,9 @@ TEST_P(DbDataSet, DisplayTextsFormatsAndHandlers)
     EXPECT_EQ(price->Alignment(), taRightJustify);
     EXPECT_EQ(price->DisplayText(), QStringLiteral("1,234,567.50"));
     EXPECT_EQ(price->Text(), QStringLiteral("1234567.50"));
+    price->SetEditFormat(QStringLiteral("0.0000"));
+    EXPECT_EQ(price->Text(), QStringLiteral("1234567.5000"));
+    EXPECT_EQ(q->FieldByName(QStringLiteral("Rate"))->DisplayText(), QStringLiteral("0.5"));
     price->SetDisplayFormat(QStringLiteral("￥###,###,###,##0.00"));
     EXPECT_EQ(price->DisplayText(), QStringLiteral("￥1,234,567.50"));
     TField *arrive = q->FieldByName(QStringLiteral("Arrive"));
@@ -692,7 +695,7 @@ TEST_P(DbDataSet, DisplayTextsFormatsAndHandlers)
     EXPECT_EQ(q->FieldByName(QStringLiteral("Name"))->DisplayLabel(), q->FieldByName(QStringLiteral("Name"))->FieldName());
 }
 
-TEST(DbFormat, NumberAndDateTimePictures)
+TEST(FormatPictures, NumberAndDateTimePictures)
 {
     struct Case {
         const char *format;

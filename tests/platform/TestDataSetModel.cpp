@@ -7,10 +7,10 @@
 #include <QSignalSpy>
 #include <QTableView>
 
-class DbDataSetFetch : public DbTest {};
-VEXO_DB_SUITE(DbDataSetFetch);
+class DataSetFetch : public DbTest {};
+VEXO_DB_SUITE(DataSetFetch);
 
-TEST_P(DbDataSetFetch, MillionRowQueryOpensWithoutReadingEveryRow)
+TEST_P(DataSetFetch, MillionRowQueryOpensWithoutReadingEveryRow)
 {
     Exec(QStringLiteral("create table big (id int primary key, name varchar(20))"));
     Exec(Sql(QStringLiteral("insert into big with recursive c(x) as (select 1 union all select x + 1 from c "
@@ -49,7 +49,7 @@ TEST_P(DbDataSetFetch, MillionRowQueryOpensWithoutReadingEveryRow)
     EXPECT_LT(q.FetchedRowCount(), 20000);
 }
 
-TEST_P(DbDataSetFetch, BlocksStayInOrderAroundOwnInsertsAndDeletes)
+TEST_P(DataSetFetch, BlocksStayInOrderAroundOwnInsertsAndDeletes)
 {
     CreateGuests();
     QStringList names;
@@ -83,7 +83,7 @@ TEST_P(DbDataSetFetch, BlocksStayInOrderAroundOwnInsertsAndDeletes)
     EXPECT_EQ(q.RecordCount(), 36);
 }
 
-TEST_P(DbDataSetFetch, RecordCountFollowsOwnChangesBeforeEveryRowIsRead)
+TEST_P(DataSetFetch, RecordCountFollowsOwnChangesBeforeEveryRowIsRead)
 {
     CreateGuests();
     QStringList names;
@@ -105,7 +105,7 @@ TEST_P(DbDataSetFetch, RecordCountFollowsOwnChangesBeforeEveryRowIsRead)
     EXPECT_FALSE(q.AllFetched());
 }
 
-class DbDataSetModel : public DbTest {
+class DataSetModel : public DbTest {
 protected:
     void SetUp() override
     {
@@ -133,9 +133,9 @@ protected:
     std::unique_ptr<TDataSource> src;
     std::unique_ptr<TDataSetModel> model;
 };
-VEXO_DB_SUITE(DbDataSetModel);
+VEXO_DB_SUITE(DataSetModel);
 
-TEST_P(DbDataSetModel, ColumnsAreTheVisibleFieldsWithTheirLabelsAndTexts)
+TEST_P(DataSetModel, ColumnsAreTheVisibleFieldsWithTheirLabelsAndTexts)
 {
     EXPECT_EQ(model->rowCount(), 0);
     q->AfterOpen = [](TDataSet *ds) {
@@ -167,7 +167,7 @@ TEST_P(DbDataSetModel, ColumnsAreTheVisibleFieldsWithTheirLabelsAndTexts)
     EXPECT_EQ(model->columnCount(), 0);
 }
 
-TEST_P(DbDataSetModel, FollowsInsertsDeletesAndMoves)
+TEST_P(DataSetModel, FollowsInsertsDeletesAndMoves)
 {
     q->Open();
     QSignalSpy inserted(model.get(), &QAbstractItemModel::rowsInserted);
@@ -187,7 +187,7 @@ TEST_P(DbDataSetModel, FollowsInsertsDeletesAndMoves)
     EXPECT_EQ(Cell(1, 1), QStringLiteral("Cid"));
 }
 
-TEST_P(DbDataSetModel, EditingACellEditsTheRecord)
+TEST_P(DataSetModel, EditingACellEditsTheRecord)
 {
     q->Open();
     const QModelIndex cell = model->index(2, 2); // Cid's room
@@ -205,7 +205,7 @@ TEST_P(DbDataSetModel, EditingACellEditsTheRecord)
     EXPECT_FALSE(model->flags(model->index(0, 0)) & Qt::ItemIsEditable) << "the identity column is read-only";
 }
 
-TEST_P(DbDataSetModel, GridViewShowsTheFirstBlock)
+TEST_P(DataSetModel, GridViewShowsTheFirstBlock)
 {
     QStringList names;
     for (int i = 0; i < 500; ++i)

@@ -142,17 +142,17 @@ TEST(DeclaredTypes, MapToFieldKinds)
 
 // ---- on both databases -----------------------------------------------------------------------------------
 
-class DbConnection : public DbTest {};
-VEXO_DB_SUITE(DbConnection);
+class Connection : public DbTest {};
+VEXO_DB_SUITE(Connection);
 
-TEST_P(DbConnection, DialectFollowsTheProvider)
+TEST_P(Connection, DialectFollowsTheProvider)
 {
     EXPECT_TRUE(conn->Connected());
     EXPECT_EQ(conn->Dialect(), Pg() ? TSqlDialect::Postgres : TSqlDialect::Sqlite);
     EXPECT_EQ(conn->IsPostgres(), Pg());
 }
 
-TEST_P(DbConnection, ExecuteBindsNamedParametersOncePerName)
+TEST_P(Connection, ExecuteBindsNamedParametersOncePerName)
 {
     Exec(QStringLiteral("CREATE TABLE t (a int, b int, s varchar(20), d datetime)")
              .replace(QLatin1String("datetime"), Pg() ? QLatin1String("timestamp(0)") : QLatin1String("datetime")));
@@ -186,7 +186,28 @@ TEST_P(DbConnection, ExecuteBindsNamedParametersOncePerName)
     EXPECT_EQ(conn->Execute(QStringLiteral("UPDATE t SET b = b + 1")), 2);
 }
 
-TEST_P(DbConnection, PostgresCastsAreNotParameters)
+TEST_P(Connection, CommandsReportTheRowsTheyAffected)
+{
+    CreateGuests();
+    AddGuests({QStringLiteral("Ann"), QStringLiteral("Bob"), QStringLiteral("Cid")});
+    TADOCommand cmd(conn.get());
+    cmd.SetCommandText(QStringLiteral("update Guest set Room = :room where Room >= :from"));
+    ASSERT_EQ(cmd.Parameters.Count(), 2);
+    cmd.Parameters.ParamByName(QStringLiteral("room"))->SetAsInteger(1);
+    cmd.Parameters.ParamByName(QStringLiteral("FROM"))->SetAsInteger(102);
+    EXPECT_EQ(cmd.Execute(), 2);
+    EXPECT_EQ(cmd.RowsAffected, 2);
+
+    TADOQuery q(conn.get());
+    q.SQL.Clear();
+    q.SQL.Add(QStringLiteral("delete from Guest"));
+    q.SQL.Add(QStringLiteral(" where Room = :r"));
+    q.Parameters.ParamByName(QStringLiteral("r"))->Value = 1;
+    EXPECT_EQ(q.ExecSQL(), 2);
+    EXPECT_EQ(CountRows(QStringLiteral("Guest")), 1);
+}
+
+TEST_P(Connection, PostgresCastsAreNotParameters)
 {
     if (!Pg())
         GTEST_SKIP() << "casts with :: are PostgreSQL syntax";
@@ -199,7 +220,7 @@ TEST_P(DbConnection, PostgresCastsAreNotParameters)
     EXPECT_EQ(q.FieldByName(QStringLiteral("y"))->AsString(), QStringLiteral("1:2"));
 }
 
-TEST_P(DbConnection, ErrorsCarryTheDatabaseMessage)
+TEST_P(Connection, ErrorsCarryTheDatabaseMessage)
 {
     try {
         Exec(QStringLiteral("SELECT * FROM no_such_table"));
@@ -211,7 +232,7 @@ TEST_P(DbConnection, ErrorsCarryTheDatabaseMessage)
     EXPECT_THROW(conn->Execute(QStringLiteral("SELECT :missing"), &none), EDatabaseError);
 }
 
-TEST_P(DbConnection, TransactionsCommitRollBackAndNest)
+TEST_P(Connection, TransactionsCommitRollBackAndNest)
 {
     Exec(QStringLiteral("CREATE TABLE t (a int)"));
     EXPECT_FALSE(conn->InTransaction());
@@ -232,7 +253,7 @@ TEST_P(DbConnection, TransactionsCommitRollBackAndNest)
     EXPECT_THROW(conn->CommitTrans(), EDatabaseError);
 }
 
-TEST_P(DbConnection, CommitAfterAFailedStatementIsNotReportedAsSuccess)
+TEST_P(Connection, CommitAfterAFailedStatementIsNotReportedAsSuccess)
 {
     Exec(QStringLiteral("CREATE TABLE t (a int PRIMARY KEY)"));
     conn->BeginTrans();
@@ -249,7 +270,7 @@ TEST_P(DbConnection, CommitAfterAFailedStatementIsNotReportedAsSuccess)
     }
 }
 
-TEST_P(DbConnection, RepeatedStatementsReuseOnePreparedStatement)
+TEST_P(Connection, RepeatedStatementsReuseOnePreparedStatement)
 {
     Exec(QStringLiteral("CREATE TABLE t (a int, b varchar(10))"));
     TParameters p;
@@ -267,7 +288,7 @@ TEST_P(DbConnection, RepeatedStatementsReuseOnePreparedStatement)
     EXPECT_EQ(CountRows(QStringLiteral("t")), 500);
 }
 
-TEST_P(DbConnection, WorkerThreadsGetTheirOwnConnection)
+TEST_P(Connection, WorkerThreadsGetTheirOwnConnection)
 {
     CreateGuests();
     AddGuests({QStringLiteral("Ann")});
@@ -298,7 +319,7 @@ TEST_P(DbConnection, WorkerThreadsGetTheirOwnConnection)
     EXPECT_EQ(CountRows(QStringLiteral("Guest")), 2);
 }
 
-TEST_P(DbConnection, CloseClosesTheDataSetsAndReopensOnDemand)
+TEST_P(Connection, CloseClosesTheDataSetsAndReopensOnDemand)
 {
     CreateGuests();
     AddGuests({QStringLiteral("Ann")});
