@@ -352,6 +352,10 @@ void TADOConnection::ApplySessionSettings()
             RaiseQueryError(q, QStringLiteral("PRAGMA foreign_keys=ON"));
     } else {
         q.exec(QStringLiteral("SET client_min_messages = warning"));
+        // Data sets read large results in blocks, one statement per block: every run of a statement must
+        // give its rows in the same order, which scans that start mid-table or parallel workers do not.
+        q.exec(QStringLiteral("SET synchronize_seqscans = off"));
+        q.exec(QStringLiteral("SET max_parallel_workers_per_gather = 0"));
         // Server-side clock reads (localtimestamp) in the workstation's zone; an unknown zone keeps the server's.
         const QByteArray zone = QTimeZone::systemTimeZoneId();
         if (!zone.isEmpty()) {

@@ -218,6 +218,20 @@ void TCustomADODataSet::MasterChanged()
     m_inMasterChange = false;
 }
 
+QString TCustomADODataSet::WindowSql() const
+{
+    // The block of rows after `offset` (last value) of at most `limit` rows (the value before it).
+    const int n = m_baseValues.size();
+    if (m_active && m_active->IsPostgres()) {
+        // Numbered rows: a bounded sort (what LIMIT alone gets) may put equal sort keys in another order
+        // from one block to the next; numbering over the whole ordered result keeps one order.
+        return QStringLiteral("SELECT * FROM (SELECT vexo_q.*, row_number() OVER () AS vexo_rn FROM (%1) vexo_q) vexo_w "
+                              "WHERE vexo_rn > %3 LIMIT %2")
+            .arg(m_baseSql, Placeholder(n + 1), Placeholder(n + 2));
+    }
+    return QStringLiteral("SELECT * FROM (%1) vexo_q LIMIT %2 OFFSET %3").arg(m_baseSql, Placeholder(n + 1), Placeholder(n + 2));
+}
+
 QString TCustomADODataSet::Placeholder(int n) const
 {
     // SQLite takes its values in the order of the markers, which is the order they are added in here.
@@ -255,7 +269,7 @@ void TCustomADODataSet::ExecuteOpen()
     conn->Bind(parsed, ParamCheck ? &Parameters : nullptr, driverSql, m_baseValues);
     m_baseSql = StripTrailingSemicolons(driverSql);
     const QString kw = sqltext::FirstKeyword(m_baseSql);
-    m_windowed = kw == QLatin1String("select") || kw == QLatin1String("with");
+    m_windowed = FetchBlockSize > 0 && (kw == QLatin1String("select") || kw == QLatin1String("with"));
     m_serverRead = 0;
     m_pending.clear();
     m_pendingUsed = false;
@@ -266,11 +280,9 @@ void TCustomADODataSet::ExecuteOpen()
     TSqlRun run;
     bool ran = false;
     if (m_windowed) {
-        const int n = m_baseValues.size();
-        const QString wrapped = QStringLiteral("SELECT * FROM (%1) vexo_q LIMIT %2 OFFSET %3")
-                                    .arg(m_baseSql, Placeholder(n + 1), Placeholder(n + 2));
         QVariantList values = m_baseValues;
         values << dbvalue::ForDriver(block, ftInteger, d) << dbvalue::ForDriver(0, ftInteger, d);
+        const QString wrapped = WindowSql();
         try {
             run = conn->Run(wrapped, values);
             ran = true;
@@ -286,7 +298,10 @@ void TCustomADODataSet::ExecuteOpen()
     QSqlQuery &q = run.Query();
     if (!q.isSelect())
         throw EDatabaseError(Prefix() + QStringLiteral("CommandText does not return a result set"));
-    ReadMetadata(q.record(), sql);
+    QSqlRecord record = q.record();
+    if (ran && d == TSqlDialect::Postgres && record.count() > 0)
+        record.remove(record.count() - 1); // the window's row number
+    ReadMetadata(record, sql);
     int got = 0;
     while (q.next()) {
         m_pending.push_back(ReadRow(q));
@@ -438,9 +453,7 @@ bool TCustomADODataSet::InternalFetch(int maxRows)
         return false;
     TADOConnection *conn = m_active;
     const TSqlDialect d = conn->Dialect();
-    const int n = m_baseValues.size();
-    const QString wrapped = QStringLiteral("SELECT * FROM (%1) vexo_q LIMIT %2 OFFSET %3")
-                                .arg(m_baseSql, Placeholder(n + 1), Placeholder(n + 2));
+    const QString wrapped = WindowSql();
     QVariantList values = m_baseValues;
     const int offset = std::max(0, m_serverRead - OwnDeletes());
     values << dbvalue::ForDriver(maxRows, ftInteger, d) << dbvalue::ForDriver(offset, ftInteger, d);

@@ -86,6 +86,7 @@ private:
     void ReadMetadata(const class QSqlRecord &record, const QString &sql);
     std::vector<QVariant> ReadRow(class QSqlQuery &q) const;
     QString Placeholder(int n) const;
+    QString WindowSql() const;
     QString WhereClause(const TRecord &record, const std::vector<QVariant> &original, QVariantList &values) const;
     bool KeyIsDuplicate(const std::vector<QVariant> &row);
 

@@ -118,7 +118,7 @@ public:
     void Refresh();
 
     // ---- fetching ----
-    int FetchBlockSize = 200; // rows of the first block; later blocks grow
+    int FetchBlockSize = 200; // rows of the first block, later blocks grow; 0 or less: every row at opening
     bool AllFetched() const { return m_allFetched; }
     int FetchedRowCount() const { return static_cast<int>(m_rows.size()); } // rows read so far
     void FetchAll();
@@ -132,7 +132,7 @@ public:
     TDataSetNotifyEvent BeforeRefresh, AfterRefresh;
     TDataSetNotifyEvent OnNewRecord;
     TDataSetNotifyEvent OnCalcFields;
-    TDataSetErrorEvent OnPostError, OnDeleteError, OnEditError;
+    TDataSetErrorEvent OnPostError, OnDeleteError;
     bool AutoCalcFields = true;
 
     // ---- for views: the visible records in order ----

@@ -83,6 +83,36 @@ TEST_P(DataSetFetch, BlocksStayInOrderAroundOwnInsertsAndDeletes)
     EXPECT_EQ(q.RecordCount(), 36);
 }
 
+TEST_P(DataSetFetch, RowsWithEqualSortKeysAreNeitherRepeatedNorLostAcrossBlocks)
+{
+    Exec(QStringLiteral("create table tie (id int primary key, k int)"));
+    // Rows in a shuffled physical order with only three distinct sort keys.
+    Exec(Sql(QStringLiteral("insert into tie with recursive c(x) as (select 1 union all select x + 1 from c where x < 3000) "
+                            "select x, x % 3 from c order by (x * 7919) % 3001"),
+             QStringLiteral("insert into tie select x, x % 3 from generate_series(1, 3000) as x order by (x * 7919) % 3001")));
+    for (int block : {50, 0}) {
+        SCOPED_TRACE(block);
+        TADOQuery q(conn.get());
+        q.FetchBlockSize = block;
+        q.SQL.SetText(QStringLiteral("select * from tie order by k"));
+        q.Open();
+        if (block == 0)
+            EXPECT_TRUE(q.AllFetched()) << "a block size of 0 reads every row at opening";
+        QSet<int> ids;
+        int rows = 0;
+        int lastK = -1;
+        for (; !q.Eof(); q.Next()) {
+            ids.insert(q.FieldByName(QStringLiteral("id"))->AsInteger());
+            const int k = q.FieldByName(QStringLiteral("k"))->AsInteger();
+            EXPECT_GE(k, lastK);
+            lastK = k;
+            ++rows;
+        }
+        EXPECT_EQ(rows, 3000);
+        EXPECT_EQ(ids.size(), 3000);
+    }
+}
+
 TEST_P(DataSetFetch, RecordCountFollowsOwnChangesBeforeEveryRowIsRead)
 {
     CreateGuests();
