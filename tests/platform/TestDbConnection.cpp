@@ -207,12 +207,12 @@ TEST_P(Connection, CommandsReportTheRowsTheyAffected)
     EXPECT_EQ(CountRows(QStringLiteral("Guest")), 1);
 }
 
-TEST_P(Connection, PostgresCastsAreNotParameters)
+TEST_P(Connection, CastsAndLiteralsAreNotParameters)
 {
-    if (!Pg())
-        GTEST_SKIP() << "casts with :: are PostgreSQL syntax";
     TADOQuery q(conn.get());
-    q.SQL.SetText(QStringLiteral("SELECT :n::int + 1 AS x, '1:2'::text AS y"));
+    // "::" casts are PostgreSQL's; SQLite takes CAST.
+    q.SQL.SetText(Sql(QStringLiteral("SELECT CAST(:n AS int) + 1 AS x, '1:2' AS y -- :z"),
+                      QStringLiteral("SELECT :n::int + 1 AS x, '1:2'::text AS y -- :z")));
     ASSERT_EQ(q.Parameters.Count(), 1);
     q.Parameters.ParamByName(QStringLiteral("n"))->Value = QStringLiteral("41");
     q.Open();
