@@ -2,6 +2,7 @@
 
 #include "UqvClock.h"
 
+#include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -90,6 +91,30 @@ PgScratchDatabase::~PgScratchDatabase()
         RunOnMaster(m_settings, QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(m_name));
     } catch (...) {
     }
+}
+
+SqliteTempDatabase::SqliteTempDatabase() : m_path(m_dir.path() + QStringLiteral("/test.db"))
+{
+    QFile f(m_path);
+    if (!f.open(QIODevice::WriteOnly))
+        throw std::runtime_error("cannot create the test database file");
+}
+
+QString SqliteTempDatabase::ConnectionString() const
+{
+    return QStringLiteral(" Provider=Microsoft.Jet.OLEDB.4.0; Data Source=%1; Persist Security Info=False").arg(m_path);
+}
+
+QString PgConnectionString(const PgScratchDatabase &db)
+{
+    const PgSettings &s = db.Settings();
+    QString cs = QStringLiteral("Provider=SQLOLEDB.1;");
+    if (!s.password.isEmpty())
+        cs += QStringLiteral("Password=%1;").arg(s.password);
+    cs += QStringLiteral("Persist Security Info=True;User ID=%1;Initial Catalog=%2;Data Source=%3,%4")
+              .arg(s.user, db.Name(), s.host)
+              .arg(s.port);
+    return cs;
 }
 
 } // namespace vexotest

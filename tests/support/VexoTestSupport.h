@@ -55,6 +55,22 @@ private:
     QString m_name;
 };
 
+// A fresh, empty SQLite database file in its own temporary folder (removed with the object).
+class SqliteTempDatabase {
+public:
+    SqliteTempDatabase();
+    const QString &Path() const { return m_path; }
+    // The Jet-provider connection string that names the file.
+    QString ConnectionString() const;
+
+private:
+    QTemporaryDir m_dir;
+    QString m_path;
+};
+
+// The SQL Server-provider connection string of a scratch PostgreSQL database.
+QString PgConnectionString(const PgScratchDatabase &db);
+
 // True when CI=true: a missing PostgreSQL server fails the pg tests instead of skipping them.
 bool IsCi();
 

@@ -1,0 +1,107 @@
+#pragma once
+// Shared types of the data-set layer: field types, data-set states, event and option enumerations,
+// the layer's exceptions and the bookmark value.
+//
+// Threads: every object of the layer (connection, data set, field, data source, model) belongs to the
+// thread that created it and is used on that thread only. A worker thread that needs the database
+// uses TADOConnection::ForCurrentThread() (data sets do that by themselves), which gives it its own
+// connection to the same database.
+#include "Exception.h"
+
+#include <QString>
+#include <QVariant>
+#include <functional>
+
+// A failure of the database or of a data-set operation (the message names the data set or field).
+VEXO_DECLARE_EXCEPTION(EDatabaseError, Exception);
+// A silent stop of an operation: the application's error display does not show it.
+VEXO_DECLARE_EXCEPTION(EAbort, Exception);
+
+// Raises EAbort (an event handler ends the current operation without a message).
+[[noreturn]] void Abort();
+
+enum TFieldType {
+    ftUnknown,
+    ftString,
+    ftWideString,
+    ftFixedChar,
+    ftGuid,
+    ftSmallint,
+    ftInteger,
+    ftWord,
+    ftLargeint,
+    ftAutoInc,
+    ftBoolean,
+    ftFloat,
+    ftCurrency,
+    ftBCD,
+    ftDate,
+    ftTime,
+    ftDateTime,
+    ftMemo,
+    ftWideMemo,
+    ftBlob,
+    ftGraphic,
+    ftBytes,
+    ftVariant,
+};
+
+// True for the text kinds, the integer kinds, the floating kinds and the date/time kinds.
+bool IsStringType(TFieldType t);
+bool IsIntegerType(TFieldType t);
+bool IsFloatType(TFieldType t); // ftFloat, ftCurrency, ftBCD
+bool IsDateTimeType(TFieldType t);
+bool IsBlobType(TFieldType t); // memo and binary kinds
+QString FieldTypeName(TFieldType t);
+
+enum TDataSetState {
+    dsInactive,
+    dsBrowse,
+    dsEdit,
+    dsInsert,
+    dsCalcFields, // while OnCalcFields runs
+    dsFilter,     // while OnFilterRecord runs
+};
+
+enum TFieldKind { fkData, fkCalculated };
+
+enum TAlignment { taLeftJustify, taRightJustify, taCenter };
+
+// Answer of an OnPostError / OnDeleteError handler.
+enum TDataAction { daFail, daAbort, daRetry };
+
+enum TLocateOption { loCaseInsensitive = 1, loPartialKey = 2 };
+using TLocateOptions = int; // a set of TLocateOption values or-ed together
+
+enum TParameterDirection { pdUnknown, pdInput, pdOutput, pdInputOutput, pdReturnValue };
+enum TParamType { ptUnknown = 0, ptInput = 1, ptOutput = 2, ptInputOutput = 3, ptResult = 4 };
+
+enum TLockType { ltUnspecified, ltReadOnly, ltPessimistic, ltOptimistic, ltBatchOptimistic };
+
+// The SQL dialect behind a connection: the Jet provider opens SQLite, the SQL Server provider PostgreSQL.
+enum class TSqlDialect { Sqlite, Postgres };
+
+// A position in a data set. Valid while the data set is open; after a close and re-open (refresh) it
+// still finds the same row by its key values when the data set knows its table's key, else the same
+// record number. Value type: copy it freely; FreeBookmark is kept for code written that way.
+struct TBookmark {
+    quint64 rowId = 0;     // identity of the row in the data set's buffer; 0 = empty bookmark
+    quint64 openCount = 0; // which opening of the data set it was taken in
+    int recNo = 0;         // 1-based record number when it was taken
+    QVariantList key;      // key values of the row (empty when the data set knows no key)
+    bool IsEmpty() const { return rowId == 0; }
+};
+using TBookmarkPtr = TBookmark *;
+
+class TDataSet;
+class TField;
+class TDataSource;
+
+using TDataSetNotifyEvent = std::function<void(TDataSet *DataSet)>;
+using TDataSetErrorEvent = std::function<void(TDataSet *DataSet, EDatabaseError &E, TDataAction &Action)>;
+using TFilterRecordEvent = std::function<void(TDataSet *DataSet, bool &Accept)>;
+using TFieldNotifyEvent = std::function<void(TField *Sender)>;
+using TFieldGetTextEvent = std::function<void(TField *Sender, QString &Text, bool DisplayText)>;
+using TFieldSetTextEvent = std::function<void(TField *Sender, const QString &Text)>;
+using TDataSourceNotifyEvent = std::function<void(TDataSource *Sender)>;
+using TDataChangeEvent = std::function<void(TDataSource *Sender, TField *Field)>;

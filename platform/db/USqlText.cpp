@@ -1,0 +1,309 @@
+#include "USqlText.h"
+
+#include <QRegularExpression>
+
+namespace sqltext {
+
+namespace {
+
+bool IsIdentStart(QChar c) { return c.isLetter() || c == QLatin1Char('_'); }
+bool IsIdentChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }
+
+// Walks the text; for every character outside literals, quoted names and comments calls code(i);
+// returns the index after a token that it skipped. Parameters and semicolons are found by the callers
+// among the code characters.
+class Scanner {
+public:
+    Scanner(const QString &s, TSqlDialect d) : m_s(s), m_d(d) {}
+
+    // Skips a non-code token starting at i (literal, quoted name, comment, dollar body) and returns
+    // the index after it, or returns i when a code character starts there.
+    int SkipNonCode(int i) const
+    {
+        const int n = m_s.size();
+        const QChar c = m_s.at(i);
+        const QChar next = i + 1 < n ? m_s.at(i + 1) : QChar();
+        if (c == QLatin1Char('\'')) {
+            const bool backslashEscapes = m_d == TSqlDialect::Postgres && i > 0 &&
+                                          (m_s.at(i - 1) == QLatin1Char('E') || m_s.at(i - 1) == QLatin1Char('e')) &&
+                                          (i < 2 || !IsIdentChar(m_s.at(i - 2)));
+            int j = i + 1;
+            while (j < n) {
+                if (backslashEscapes && m_s.at(j) == QLatin1Char('\\')) {
+                    j += 2;
+                    continue;
+                }
+                if (m_s.at(j) == QLatin1Char('\'')) {
+                    if (j + 1 < n && m_s.at(j + 1) == QLatin1Char('\'')) {
+                        j += 2;
+                        continue;
+                    }
+                    return j + 1;
+                }
+                ++j;
+            }
+            return n;
+        }
+        if (c == QLatin1Char('"') || (m_d == TSqlDialect::Sqlite && c == QLatin1Char('`'))) {
+            int j = i + 1;
+            while (j < n) {
+                if (m_s.at(j) == c) {
+                    if (j + 1 < n && m_s.at(j + 1) == c) {
+                        j += 2;
+                        continue;
+                    }
+                    return j + 1;
+                }
+                ++j;
+            }
+            return n;
+        }
+        if (m_d == TSqlDialect::Sqlite && c == QLatin1Char('[')) {
+            const int end = m_s.indexOf(QLatin1Char(']'), i + 1);
+            return end < 0 ? n : end + 1;
+        }
+        if (c == QLatin1Char('-') && next == QLatin1Char('-')) {
+            const int end = m_s.indexOf(QLatin1Char('\n'), i + 2);
+            return end < 0 ? n : end + 1;
+        }
+        if (c == QLatin1Char('/') && next == QLatin1Char('*')) {
+            int depth = 1;
+            int j = i + 2;
+            while (j < n && depth > 0) {
+                if (m_s.at(j) == QLatin1Char('*') && j + 1 < n && m_s.at(j + 1) == QLatin1Char('/')) {
+                    --depth;
+                    j += 2;
+                } else if (m_d == TSqlDialect::Postgres && m_s.at(j) == QLatin1Char('/') && j + 1 < n &&
+                           m_s.at(j + 1) == QLatin1Char('*')) {
+                    ++depth;
+                    j += 2;
+                } else {
+                    ++j;
+                }
+            }
+            return j;
+        }
+        if (m_d == TSqlDialect::Postgres && c == QLatin1Char('$') && (i == 0 || !IsIdentChar(m_s.at(i - 1)))) {
+            // $tag$ ... $tag$ (the tag may be empty); "$1" is a positional parameter, not a quote.
+            int j = i + 1;
+            if (j < n && m_s.at(j).isDigit())
+                return i;
+            while (j < n && IsIdentChar(m_s.at(j)))
+                ++j;
+            if (j < n && m_s.at(j) == QLatin1Char('$')) {
+                const QString tag = m_s.mid(i, j - i + 1);
+                const int end = m_s.indexOf(tag, j + 1);
+                return end < 0 ? n : end + tag.size();
+            }
+        }
+        return i;
+    }
+
+private:
+    const QString &m_s;
+    TSqlDialect m_d;
+};
+
+} // namespace
+
+int ParsedSql::IndexOf(const QString &name) const
+{
+    for (int i = 0; i < names.size(); ++i)
+        if (names.at(i).compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+ParsedSql ParseParams(const QString &sql, TSqlDialect dialect)
+{
+    ParsedSql r;
+    r.text = sql;
+    const Scanner sc(sql, dialect);
+    const int n = sql.size();
+    int i = 0;
+    while (i < n) {
+        const int skipped = sc.SkipNonCode(i);
+        if (skipped != i) {
+            i = skipped;
+            continue;
+        }
+        const QChar c = sql.at(i);
+        if (c == QLatin1Char(':')) {
+            if (i + 1 < n && sql.at(i + 1) == QLatin1Char(':')) {
+                i += 2; // a cast
+                continue;
+            }
+            if (i + 1 < n && IsIdentStart(sql.at(i + 1))) {
+                int j = i + 2;
+                while (j < n && IsIdentChar(sql.at(j)))
+                    ++j;
+                ParamRef ref;
+                ref.name = sql.mid(i + 1, j - i - 1);
+                ref.start = i;
+                ref.length = j - i;
+                r.refs << ref;
+                if (r.IndexOf(ref.name) < 0)
+                    r.names << ref.name;
+                i = j;
+                continue;
+            }
+        }
+        if (IsIdentChar(c)) {
+            // Skip the whole word so that "E'" detection and names such as a:b stay simple.
+            int j = i + 1;
+            while (j < n && IsIdentChar(sql.at(j)))
+                ++j;
+            i = j;
+            continue;
+        }
+        ++i;
+    }
+    return r;
+}
+
+QString ToDriverSql(const ParsedSql &parsed, TSqlDialect dialect)
+{
+    if (parsed.refs.isEmpty())
+        return parsed.text;
+    QString out;
+    out.reserve(parsed.text.size() + 8);
+    int pos = 0;
+    for (const ParamRef &ref : parsed.refs) {
+        out += QStringView(parsed.text).mid(pos, ref.start - pos);
+        if (dialect == TSqlDialect::Sqlite) {
+            out += QLatin1Char('?');
+        } else {
+            out += QLatin1Char('$');
+            out += QString::number(parsed.IndexOf(ref.name) + 1);
+        }
+        pos = ref.start + ref.length;
+    }
+    out += QStringView(parsed.text).mid(pos);
+    return out;
+}
+
+namespace {
+// The code characters of a text (non-code parts replaced by a blank), for keyword checks.
+QString CodeOnly(const QString &sql, TSqlDialect dialect)
+{
+    QString out;
+    out.reserve(sql.size());
+    const Scanner sc(sql, dialect);
+    int i = 0;
+    const int n = sql.size();
+    while (i < n) {
+        const int skipped = sc.SkipNonCode(i);
+        if (skipped != i) {
+            out += QLatin1Char(' ');
+            i = skipped;
+            continue;
+        }
+        out += sql.at(i);
+        ++i;
+    }
+    return out;
+}
+} // namespace
+
+QStringList SplitStatements(const QString &sql, TSqlDialect dialect)
+{
+    static const QRegularExpression createTrigger(
+        QStringLiteral(R"(^\s*create\s+(temp\s+|temporary\s+)?trigger\b)"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression endsWithEnd(QStringLiteral(R"(\bend\s*$)"), QRegularExpression::CaseInsensitiveOption);
+    QStringList out;
+    const Scanner sc(sql, dialect);
+    const int n = sql.size();
+    int start = 0;
+    int i = 0;
+    QString code; // code characters of the current statement
+    auto flush = [&](int end) {
+        const QString stmt = sql.mid(start, end - start);
+        if (!IsBlank(stmt, dialect))
+            out << stmt.trimmed();
+    };
+    while (i < n) {
+        const int skipped = sc.SkipNonCode(i);
+        if (skipped != i) {
+            code += QLatin1Char(' ');
+            i = skipped;
+            continue;
+        }
+        const QChar c = sql.at(i);
+        if (c == QLatin1Char(';')) {
+            const bool inTrigger = dialect == TSqlDialect::Sqlite && createTrigger.match(code).hasMatch() &&
+                                   !endsWithEnd.match(code).hasMatch();
+            if (!inTrigger) {
+                flush(i);
+                start = i + 1;
+                code.clear();
+                ++i;
+                continue;
+            }
+        }
+        code += c;
+        ++i;
+    }
+    flush(n);
+    return out;
+}
+
+QString FirstKeyword(const QString &sql)
+{
+    const QString code = CodeOnly(sql, TSqlDialect::Postgres);
+    int i = 0;
+    const int n = code.size();
+    while (i < n && (code.at(i).isSpace() || code.at(i) == QLatin1Char('(')))
+        ++i;
+    int j = i;
+    while (j < n && IsIdentChar(code.at(j)))
+        ++j;
+    return code.mid(i, j - i).toLower();
+}
+
+bool IsBlank(const QString &sql, TSqlDialect dialect) { return CodeOnly(sql, dialect).trimmed().isEmpty(); }
+
+QHash<QString, QString> ParseConnectionString(const QString &connectionString)
+{
+    QHash<QString, QString> out;
+    const QString &s = connectionString;
+    const int n = s.size();
+    int i = 0;
+    while (i < n) {
+        const int eq = s.indexOf(QLatin1Char('='), i);
+        if (eq < 0)
+            break;
+        const QString key = s.mid(i, eq - i).trimmed().toLower();
+        int j = eq + 1;
+        while (j < n && s.at(j).isSpace())
+            ++j;
+        QString value;
+        if (j < n && (s.at(j) == QLatin1Char('"') || s.at(j) == QLatin1Char('\''))) {
+            const QChar q = s.at(j);
+            ++j;
+            while (j < n) {
+                if (s.at(j) == q) {
+                    if (j + 1 < n && s.at(j + 1) == q) {
+                        value += q;
+                        j += 2;
+                        continue;
+                    }
+                    ++j;
+                    break;
+                }
+                value += s.at(j);
+                ++j;
+            }
+            const int semi = s.indexOf(QLatin1Char(';'), j);
+            i = semi < 0 ? n : semi + 1;
+        } else {
+            const int semi = s.indexOf(QLatin1Char(';'), j);
+            value = s.mid(j, (semi < 0 ? n : semi) - j).trimmed();
+            i = semi < 0 ? n : semi + 1;
+        }
+        if (!key.isEmpty())
+            out.insert(key, value);
+    }
+    return out;
+}
+
+} // namespace sqltext
