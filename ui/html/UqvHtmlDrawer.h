@@ -164,6 +164,7 @@ public:
         int style = 0;            // Rule, Border: style code
         int width = 0;            // Rule: thickness; Border: width
         int flags = 0;            // Image: recolour flags
+        int sides = 0;            // Border: 1 left, 2 top, 4 right, 8 bottom
         bool link = false;        // drawn inside a link
     };
 
@@ -252,6 +253,7 @@ public:
 
     // Tables.
     static bool FindTag(const QString &text, int &pos, QStringView name);
+    static bool FindTag(const QString &text, int &pos, QStringView name, int limit); // only before limit
     static int FindTableEnd(const QString &text, int pos);
     static int FindRowEnd(const QString &text, int pos);
     static int FindCellEnd(const QString &text, int pos);

@@ -359,7 +359,6 @@ void TqvHtmlDrawer::WrapRun(const QString &run, int areaWidth, int remaining, bo
 
 QSize TqvHtmlDrawer::LayoutFlow(const QString &chunk, TRect rect)
 {
-    const QString text = QLatin1String("<body>") + chunk + QLatin1String("</body>");
     FArea = rect;
     m_x = rect.Left;
     m_y = rect.Top;
@@ -371,7 +370,16 @@ QSize TqvHtmlDrawer::LayoutFlow(const QString &chunk, TRect rect)
     m_remNatural = FLine.Width;
     m_remBlanks = FLine.SpaceCount;
 
-    TTokenizer tok(text);
+    // The chunk stands in a "body" scope: it starts with the body's font and colour. The scope is
+    // opened and closed here rather than written around the text, so that a "<" without a ">" in the
+    // chunk never takes the closing tag for its own.
+    if (FStyleStack.size() < size_t(kMaxStyleDepth)) {
+        FStyle.Name = QStringLiteral("body");
+        PushStyle();
+        DoStyleTag(21, QString());
+        SelectStyleFont();
+    }
+    TTokenizer tok(chunk);
     QString run, tag, name, attributes;
     while (NextToken(tok, run, tag)) {
         if (!run.isEmpty()) {
@@ -491,6 +499,9 @@ QSize TqvHtmlDrawer::LayoutFlow(const QString &chunk, TRect rect)
         NewLine(1);
     }
     SetTextJustification(0, 0);
+    FStyle.Name = QStringLiteral("body");
+    if (PopStyle())
+        SelectStyleFont();
 
     const int height = ClampCoord(qint64(m_y) - rect.Top);
     int width = m_chunkWidth;

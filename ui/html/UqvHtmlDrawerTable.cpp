@@ -11,22 +11,30 @@ using namespace qvhtml::limits;
 namespace {
 
 // A forward-moving search for one tag name that remembers its last answer, so that loops which look
-// for several tags at once scan the text only once for each.
+// for several tags at once scan the text only once for each. A search may stop at a limit (the nearest
+// end tag) so that a tag that does not occur is not looked for to the end of the text again and again.
 struct TCachedFind {
     TCachedFind(const QString &text, QStringView name) : Text(text), Name(name) {}
     const QString &Text;
     QStringView Name;
     int From = -1;
     int At = -1;
+    int Covered = -1; // how far the last unsuccessful search looked
     bool Found = false;
-    int Find(int pos)
+    int Find(int pos, int limit = INT_MAX)
     {
-        if (From >= 0 && From <= pos && (!Found || At >= pos))
-            return Found ? At : -1;
+        limit = std::min(limit, int(Text.size()));
+        if (From >= 0 && From <= pos) {
+            if (Found && At >= pos)
+                return At < limit ? At : -1;
+            if (!Found && Covered >= limit)
+                return -1;
+        }
         int p = pos;
-        Found = TqvHtmlDrawer::FindTag(Text, p, Name);
+        Found = TqvHtmlDrawer::FindTag(Text, p, Name, limit);
         At = Found ? p : -1;
         From = pos;
+        Covered = limit;
         return At;
     }
 };
@@ -76,12 +84,18 @@ qint64 Sum(const std::vector<int> &v)
 
 bool TqvHtmlDrawer::FindTag(const QString &text, int &pos, QStringView name)
 {
+    return FindTag(text, pos, name, int(text.size()));
+}
+
+bool TqvHtmlDrawer::FindTag(const QString &text, int &pos, QStringView name, int limit)
+{
     const int n = int(text.size());
     const int m = int(name.size());
+    limit = std::clamp(limit, 0, n);
     int i = std::max(pos, 0);
-    while (i < n) {
+    while (i < limit) {
         const int lt = int(text.indexOf(QLatin1Char('<'), i));
-        if (lt < 0 || lt + m >= n)
+        if (lt < 0 || lt >= limit || lt + m >= n)
             break;
         if (QStringView(text).mid(lt + 1, m).compare(name, Qt::CaseInsensitive) == 0) {
             // "<<" is an escaped "<": the tag starts only where an even number of "<" precede it.
@@ -106,8 +120,8 @@ int TqvHtmlDrawer::FindTableEnd(const QString &text, int pos)
     int depth = 1;
     int openFrom = pos + 7, closeFrom = pos + 7;
     for (;;) {
-        const int o = opens.Find(openFrom);
         const int c = closes.Find(closeFrom);
+        const int o = opens.Find(openFrom, c >= 0 ? c : n);
         if (o >= 0 && (c < 0 || o < c)) {
             ++depth;
             openFrom = o + 7;
@@ -128,7 +142,9 @@ int TqvHtmlDrawer::FindRowEnd(const QString &text, int pos)
     int depth = 1;
     int p = pos + 4;
     while (p < n && depth != 0) {
-        const int a = rows.Find(p), b = ends.Find(p), t = tables.Find(p);
+        const int b = ends.Find(p);
+        const int limit = b >= 0 ? b : n;
+        const int a = rows.Find(p, limit), t = tables.Find(p, limit);
         const int first = FirstOf({a, b, t});
         if (first < 0)
             return n;
@@ -152,8 +168,9 @@ int TqvHtmlDrawer::FindCellEnd(const QString &text, int pos)
     TCachedFind ends(text, u"/td"), tables(text, u"table");
     int p = pos + 4;
     for (;;) {
-        const int c = ends.Find(p), t = tables.Find(p);
-        if (t >= 0 && (c < 0 || t < c)) {
+        const int c = ends.Find(p);
+        const int t = tables.Find(p, c >= 0 ? c : n);
+        if (t >= 0) {
             p = FindTableEnd(text, t) + 7;
             continue;
         }
@@ -461,6 +478,7 @@ QSize TqvHtmlDrawer::LayoutTable(const QString &text, TRect rect, int depth)
             item.color2 = border.RightBottomColor;
             item.style = border.Style;
             item.width = border.Width;
+            item.sides = 15;
             Record(std::move(item));
         }
         const int shrink = FStyle.BorderStyle == 6 ? 3 : FStyle.BorderWidth;
@@ -628,6 +646,8 @@ void TqvHtmlDrawer::LayoutCell(const QString &cellText, TRect rect, _Struct_Cell
             item.color2 = FBorderStyle.RightBottomColor;
             item.style = FBorderStyle.Style;
             item.width = FBorderStyle.Width;
+            item.sides = (FBorderStyle.Left ? 1 : 0) | (FBorderStyle.Top ? 2 : 0) | (FBorderStyle.Right ? 4 : 0) |
+                         (FBorderStyle.Bottom ? 8 : 0);
             Record(std::move(item));
         }
         area = TRect{rect.Left + margin, rect.Top + margin, rect.Right - margin, rect.Bottom - margin};
@@ -649,8 +669,9 @@ void TqvHtmlDrawer::LayoutCell(const QString &cellText, TRect rect, _Struct_Cell
         }
     };
     while (pos < n) {
-        const int e = ends.Find(pos), t = tables.Find(pos);
-        if (t >= 0 && (e < 0 || t < e)) {
+        const int e = ends.Find(pos);
+        const int t = tables.Find(pos, e >= 0 ? e : n);
+        if (t >= 0) {
             if (t > pos)
                 account(LayoutFlow(cellText.mid(pos, t - pos), area));
             const int tableEnd = FindTableEnd(cellText, t);
