@@ -266,3 +266,30 @@ TEST(GuiHintWindow, RendersARoomHint)
     }
     EXPECT_TRUE(red);
 }
+
+TEST(GuiHintWindow, RendersAFormattedHint)
+{
+    Substitutes();
+    TqvHintWindow w;
+    const QRect s = Screen();
+    const QString text = QStringLiteral(
+        "<center><h4>帐套信息</h4><br><hr color=red></center><br>"
+        "帐套名称：<a>主帐套 2024</a><br><br>"
+        "帐套说明：<a>&lt;总店&gt; &amp; 分店</a><br>"
+        "<b>粗体</b> <i>斜体</i> <u>下划线</u> <font color=#c00000 size=4>红色大字</font> H<sub>2</sub>O m<sup>2</sup><br>"
+        "<span class=cpp-comment>// 备注</span><t>制表<br>"
+        "<center><hr color=red></center>");
+    w.CalcHintRectAt(QPoint(s.left() + 60, s.top() + 20), text);
+    QTest::qWait(300);
+    w.ActivateHint(QRect(), QString());
+    ASSERT_TRUE(w.isVisible());
+    EXPECT_EQ(w.Layout().direction, 0); // no room above: below the anchor, tail on top
+    const QImage shot = w.grab().toImage();
+    QImage out(shot.size() + QSize(20, 20), QImage::Format_ARGB32);
+    out.fill(QColor(58, 110, 165));
+    QPainter p(&out);
+    p.drawImage(10, 10, shot);
+    p.end();
+    out.save(QStringLiteral("/tmp/vexo_hint_formatted.png"));
+    EXPECT_EQ(w.Drawer().DrawnItems().size() > 10, true);
+}
