@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace {
 struct Form {
@@ -33,8 +34,9 @@ struct Form {
 TEST(GuiBalloonHint, ShowsTheErrorAtTheMiddleOfTheControl)
 {
     QFont::insertSubstitution(QStringLiteral("宋体"), QStringLiteral("Noto Sans CJK SC"));
-    InitializeHintUnit();
-    ASSERT_TRUE(g_BalloonHintMgr);
+    // Using the manager builds it when the unit's start-up has not run yet.
+    ASSERT_NE(g_BalloonHintMgr.get(), nullptr);
+    EXPECT_TRUE(g_BalloonHintMgr);
     Form form;
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form.window));
     TqvBalloonHint &balloon = g_BalloonHintMgr->Balloon();
@@ -72,7 +74,6 @@ TEST(GuiBalloonHint, ShowsTheErrorAtTheMiddleOfTheControl)
 
 TEST(GuiBalloonHint, WithoutAControlItPointsAtTheWorkArea)
 {
-    InitializeHintUnit();
     g_BalloonHintMgr->ShowControlHint(nullptr, QString(), QStringLiteral("x"));
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_EQ(g_BalloonHintMgr->Balloon().TipPoint(), QPoint(area.width() / 2, area.height() / 2));
@@ -99,4 +100,15 @@ TEST(GuiBalloonHint, OpensAboveAPointNearTheBottom)
     EXPECT_TRUE(mgr.Balloon().Above());
     EXPECT_LE(mgr.Balloon().geometry().bottom(), area.bottom());
     mgr.Balloon().HideHint();
+}
+
+TEST(GuiBalloonHint, ACallFromAWorkerThreadIsQueuedToTheMainThread)
+{
+    Form form;
+    g_BalloonHintMgr->Balloon().HideHint();
+    std::thread worker([&] { g_BalloonHintMgr->ShowControlHint(form.edit, QString(), QStringLiteral("后台")); });
+    worker.join();
+    EXPECT_TRUE(QTest::qWaitFor([] { return g_BalloonHintMgr->Balloon().isVisible(); }, 2000));
+    EXPECT_EQ(g_BalloonHintMgr->Balloon().Description, QStringLiteral("后台"));
+    g_BalloonHintMgr->Balloon().HideHint();
 }

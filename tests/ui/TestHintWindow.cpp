@@ -216,7 +216,7 @@ TEST(GuiHintWindow, AnEmptyTextLaysOutTheCaption)
 
 TEST(GuiHintWindow, ReplacesTheToolTipsOfWidgets)
 {
-    InitializeHintUnit();
+    QCoreApplication::processEvents(); // the unit's start-up runs first thing in the event loop
     TqvHintWindow *hint = ApplicationHintWindow();
     ASSERT_TRUE(hint);
     QTest::qWait(300); // past the activation throttle

@@ -245,7 +245,6 @@ TEST_F(GuiPickers, GuiTableValueRefusesBadNames)
 
 TEST_F(GuiPickers, GuiBatchValueRequiresAValue)
 {
-    InitializeHintUnit();
     qvpickers::SetFieldValueLists(std::make_shared<Lists>());
     FakeField field(QStringLiteral("kfDengJi"), QStringLiteral("客房等级"), QString());
     WhenModal<TfrmSelFieldValue>([&field](TfrmSelFieldValue *f) {

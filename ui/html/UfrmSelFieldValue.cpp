@@ -139,9 +139,8 @@ void TfrmSelFieldValue::btnOkClick()
     btnOk->setFocus();
     PostComboValue();
     if (m_field.Text().trimmed().isEmpty()) {
-        if (g_BalloonHintMgr)
-            g_BalloonHintMgr->ShowControlHint(DBComboBox, QString(),
-                                              QStringLiteral("请输入\"%1\" 。 ").arg(m_field.DisplayLabel()));
+        g_BalloonHintMgr->ShowControlHint(DBComboBox, QString(),
+                                          QStringLiteral("请输入\"%1\" 。 ").arg(m_field.DisplayLabel()));
         return;
     }
     QMessageBox box(QMessageBox::Question, QStringLiteral("提示"),

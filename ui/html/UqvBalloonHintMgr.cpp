@@ -5,7 +5,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QScreen>
+#include <QThread>
 
 namespace {
 constexpr int kTailHeight = 14;
@@ -14,6 +16,11 @@ constexpr int kTailInset = 18; // distance of the tail from the box's left edge
 constexpr int kPadding = 8;
 constexpr int kMaxTextWidth = 320;
 constexpr int kRadius = 6;
+
+bool OnMainThread()
+{
+    return QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
+}
 } // namespace
 
 // --- the balloon -------------------------------------------------------------------------------
@@ -150,6 +157,14 @@ TqvBalloonHintMgr::~TqvBalloonHintMgr() = default;
 
 void TqvBalloonHintMgr::ShowHintAt(const QString &title, const QString &text, int x, int y)
 {
+    if (!OnMainThread()) {
+        // A call from a worker thread is handed to the main thread, which owns the balloon.
+        if (QCoreApplication::instance())
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [this, title, text, x, y] { ShowHintAt(title, text, x, y); },
+                Qt::QueuedConnection);
+        return;
+    }
     QApplication::beep();
     m_balloon->Title = title;
     m_balloon->Description = text;
@@ -158,6 +173,20 @@ void TqvBalloonHintMgr::ShowHintAt(const QString &title, const QString &text, in
 
 void TqvBalloonHintMgr::ShowControlHint(QWidget *control, const QString &title, const QString &text)
 {
+    if (!OnMainThread()) {
+        if (QCoreApplication::instance()) {
+            const QPointer<QWidget> guarded(control);
+            const bool hadControl = control != nullptr;
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [this, guarded, hadControl, title, text] {
+                    if (!hadControl || guarded)
+                        ShowControlHint(guarded.data(), title, text);
+                },
+                Qt::QueuedConnection);
+        }
+        return;
+    }
     QPoint point;
     if (control) {
         point = control->mapToGlobal(QPoint(0, 0)) + QPoint(control->width() / 2, control->height() / 2);

@@ -2,7 +2,7 @@
 // Input errors are shown as a balloon next to the offending control: a window that checks its fields
 // calls g_BalloonHintMgr->ShowControlHint(control, "", "请输入…"), focuses the control and abandons the
 // action. The one manager is built by InitializeHintUnit (Uqvhintwindow.h) when the QApplication
-// starts. Main thread only.
+// starts. It belongs to the main thread; a show called from another thread is queued to it.
 #include <QIcon>
 #include <QList>
 #include <QPoint>
@@ -70,4 +70,15 @@ private:
     std::unique_ptr<TqvBalloonHint> m_balloon;
 };
 
-extern TqvBalloonHintMgr *g_BalloonHintMgr;
+// The program's one manager. Using it (g_BalloonHintMgr->ShowControlHint(...)) builds it first when the
+// unit's start-up has not run yet; it needs the QApplication.
+class TqvBalloonHintMgrRef {
+public:
+    TqvBalloonHintMgr *operator->() const { return get(); }
+    TqvBalloonHintMgr &operator*() const { return *get(); }
+    // True once the manager exists.
+    explicit operator bool() const;
+    TqvBalloonHintMgr *get() const;
+};
+
+extern TqvBalloonHintMgrRef g_BalloonHintMgr;

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QScreen>
+#include <QThread>
 #include <QTimer>
 #include <QTimerEvent>
 #include <cmath>
@@ -517,6 +518,11 @@ TqvManualHintWnd::~TqvManualHintWnd() { StopTimer(); }
 
 void TqvManualHintWnd::ShowHint(const QString &text, int x, int y)
 {
+    if (QThread::currentThread() != thread()) {
+        // The window and its timer belong to their own thread: a call from elsewhere is queued there.
+        QMetaObject::invokeMethod(this, [this, text, x, y] { ShowHint(text, x, y); }, Qt::QueuedConnection);
+        return;
+    }
     m_pendingText = text;
     m_pendingPoint = QPoint(x, y);
     if (m_timerId == 0)
@@ -533,6 +539,10 @@ void TqvManualHintWnd::StopTimer()
 
 void TqvManualHintWnd::HideHint()
 {
+    if (QThread::currentThread() != thread()) {
+        QMetaObject::invokeMethod(this, [this] { HideHint(); }, Qt::QueuedConnection);
+        return;
+    }
     StopTimer();
     HideWindow();
 }
@@ -567,7 +577,7 @@ void TqvManualHintWnd::HideWindow()
 
 // --- the unit's start-up: application hints and the balloon manager --------------------------------
 
-TqvBalloonHintMgr *g_BalloonHintMgr = nullptr;
+TqvBalloonHintMgrRef g_BalloonHintMgr;
 
 namespace {
 
@@ -641,26 +651,37 @@ private:
     QTimer m_hideTimer;
 };
 
-int g_unitCounter = 0;
+bool g_unitStarted = false;
 TqvAppHintFilter *g_appHints = nullptr;
+TqvBalloonHintMgr *g_balloonMgr = nullptr;
 
+// Runs while the application object is being constructed, when no widget may be made yet: the
+// start-up proper follows as the first thing the event loop does.
 void StartHintUnit()
 {
-    if (qobject_cast<QApplication *>(QCoreApplication::instance()))
-        InitializeHintUnit();
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [] { InitializeHintUnit(); }, Qt::QueuedConnection);
 }
 
 } // namespace
 
+TqvBalloonHintMgrRef::operator bool() const { return g_balloonMgr != nullptr; }
+
+TqvBalloonHintMgr *TqvBalloonHintMgrRef::get() const
+{
+    if (!g_balloonMgr)
+        InitializeHintUnit();
+    return g_balloonMgr;
+}
+
 void InitializeHintUnit()
 {
-    if (g_unitCounter++ != 0)
+    if (g_unitStarted)
         return;
-    if (!qobject_cast<QApplication *>(QCoreApplication::instance())) {
-        g_unitCounter = 0;
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
         return;
-    }
-    g_BalloonHintMgr = new TqvBalloonHintMgr();
+    g_unitStarted = true;
+    g_balloonMgr = new TqvBalloonHintMgr();
     g_appHints = new TqvAppHintFilter();
     qApp->installEventFilter(g_appHints);
     qAddPostRoutine(FinalizeHintUnit);
@@ -668,17 +689,17 @@ void InitializeHintUnit()
 
 void FinalizeHintUnit()
 {
-    if (g_unitCounter == 0)
+    if (!g_unitStarted)
         return;
-    g_unitCounter = 0;
+    g_unitStarted = false;
     if (g_appHints) {
         if (QCoreApplication::instance())
             QCoreApplication::instance()->removeEventFilter(g_appHints);
         delete g_appHints;
         g_appHints = nullptr;
     }
-    delete g_BalloonHintMgr;
-    g_BalloonHintMgr = nullptr;
+    delete g_balloonMgr;
+    g_balloonMgr = nullptr;
 }
 
 TqvHintWindow *ApplicationHintWindow() { return g_appHints ? g_appHints->Window() : nullptr; }

@@ -144,7 +144,8 @@ private:
 };
 
 // Runs the unit's start-up once: builds g_BalloonHintMgr and puts the application hint window in place
-// of Qt's tool tips. Needs a QApplication; runs by itself when one is created.
+// of Qt's tool tips. Needs a QApplication; runs by itself as the first thing its event loop does (and
+// when g_BalloonHintMgr is first used); calling it again does nothing.
 void InitializeHintUnit();
 // Undoes it (runs by itself when the QApplication goes).
 void FinalizeHintUnit();
