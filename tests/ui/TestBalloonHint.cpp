@@ -54,8 +54,7 @@ TEST(GuiBalloonHint, ShowsTheErrorAtTheMiddleOfTheControl)
     EXPECT_TRUE(balloon.geometry().contains(middle));
 
     // A picture of the form with its balloon.
-    QImage shot(form.window.frameGeometry().united(balloon.geometry()).size() + QSize(20, 20),
-                QImage::Format_ARGB32);
+    QImage shot(form.window.frameGeometry().united(balloon.geometry()).size() + QSize(20, 20), QImage::Format_ARGB32);
     shot.fill(QColor(58, 110, 165));
     const QPoint origin = form.window.frameGeometry().united(balloon.geometry()).topLeft() - QPoint(10, 10);
     QPainter p(&shot);

@@ -12,7 +12,10 @@
 
 namespace {
 
-QRect Screen() { return QGuiApplication::primaryScreen()->virtualGeometry(); }
+QRect Screen()
+{
+    return QGuiApplication::primaryScreen()->virtualGeometry();
+}
 
 const QString kRoomHint = QStringLiteral(
     "<center><h4>旅客信息提示</h4><br><hr color=red></center><br>"
@@ -65,7 +68,7 @@ TEST(GuiHintWindow, LaysOutABalloonWithItsTipAtTheAnchor)
 struct PlaceCase {
     const char *name;
     int direction;
-    int dx, dy;        // anchor from the screen's left/top (negative: from its right/bottom)
+    int dx, dy; // anchor from the screen's left/top (negative: from its right/bottom)
     int shape;
     int expected;
 };
@@ -90,20 +93,19 @@ TEST_P(GuiHintPlace, ChoosesTheDirectionThatFits)
     EXPECT_LE(L.screenRect.left() + L.screenRect.width(), s.left() + s.width() + 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Gui, GuiHintPlace,
-    ::testing::Values(PlaceCase{"Fits", 16, 100, 300, 1, 16},
-                      PlaceCase{"NearTheRightEdge", 16, -20, 300, 1, 17},
-                      PlaceCase{"NearTheTopEdge", 16, 100, 5, 1, 0},
-                      PlaceCase{"NearTheTopRightCorner", 16, -20, 5, 1, 1},
-                      PlaceCase{"CentreNearTheLeftEdge", 18, 5, 300, 1, 16},
-                      PlaceCase{"CentreNearTheRightEdgeStaysCentred", 18, -40, 300, 1, 18},
-                      PlaceCase{"LeftEdgeNearTheRight", 32, -20, 300, 1, 48},
-                      PlaceCase{"RightEdgeNearTheLeft", 48, 20, 300, 1, 32},
-                      PlaceCase{"LeftEdgeNearTheBottom", 32, 100, -20, 1, 33},
-                      PlaceCase{"BelowNearTheBottom", 0, 100, -10, 1, 16},
-                      PlaceCase{"UnknownDirection", 7, 100, 300, 1, 16}),
-    [](const ::testing::TestParamInfo<PlaceCase> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Gui, GuiHintPlace,
+                         ::testing::Values(PlaceCase{"Fits", 16, 100, 300, 1, 16},
+                                           PlaceCase{"NearTheRightEdge", 16, -20, 300, 1, 17},
+                                           PlaceCase{"NearTheTopEdge", 16, 100, 5, 1, 0},
+                                           PlaceCase{"NearTheTopRightCorner", 16, -20, 5, 1, 1},
+                                           PlaceCase{"CentreNearTheLeftEdge", 18, 5, 300, 1, 16},
+                                           PlaceCase{"CentreNearTheRightEdgeStaysCentred", 18, -40, 300, 1, 18},
+                                           PlaceCase{"LeftEdgeNearTheRight", 32, -20, 300, 1, 48},
+                                           PlaceCase{"RightEdgeNearTheLeft", 48, 20, 300, 1, 32},
+                                           PlaceCase{"LeftEdgeNearTheBottom", 32, 100, -20, 1, 33},
+                                           PlaceCase{"BelowNearTheBottom", 0, 100, -10, 1, 16},
+                                           PlaceCase{"UnknownDirection", 7, 100, 300, 1, 16}),
+                         [](const ::testing::TestParamInfo<PlaceCase> &info) { return std::string(info.param.name); });
 
 TEST(GuiHintWindow, ACentreTailNearAnEdgeStaysInsideTheBody)
 {
@@ -272,13 +274,13 @@ TEST(GuiHintWindow, RendersAFormattedHint)
     Substitutes();
     TqvHintWindow w;
     const QRect s = Screen();
-    const QString text = QStringLiteral(
-        "<center><h4>帐套信息</h4><br><hr color=red></center><br>"
-        "帐套名称：<a>主帐套 2024</a><br><br>"
-        "帐套说明：<a>&lt;总店&gt; &amp; 分店</a><br>"
-        "<b>粗体</b> <i>斜体</i> <u>下划线</u> <font color=#c00000 size=4>红色大字</font> H<sub>2</sub>O m<sup>2</sup><br>"
-        "<span class=cpp-comment>// 备注</span><t>制表<br>"
-        "<center><hr color=red></center>");
+    const QString text = QStringLiteral("<center><h4>帐套信息</h4><br><hr color=red></center><br>"
+                                        "帐套名称：<a>主帐套 2024</a><br><br>"
+                                        "帐套说明：<a>&lt;总店&gt; &amp; 分店</a><br>"
+                                        "<b>粗体</b> <i>斜体</i> <u>下划线</u> <font color=#c00000 "
+                                        "size=4>红色大字</font> H<sub>2</sub>O m<sup>2</sup><br>"
+                                        "<span class=cpp-comment>// 备注</span><t>制表<br>"
+                                        "<center><hr color=red></center>");
     w.CalcHintRectAt(QPoint(s.left() + 60, s.top() + 20), text);
     QTest::qWait(300);
     w.ActivateHint(QRect(), QString());

@@ -56,7 +56,10 @@ protected:
     void TearDown() override { qvhtml::SetProgramResources(nullptr); }
 };
 
-std::vector<Item> Images(const htmltest::Rendered &r) { return r.Of(Item::Image); }
+std::vector<Item> Images(const htmltest::Rendered &r)
+{
+    return r.Of(Item::Image);
+}
 
 } // namespace
 

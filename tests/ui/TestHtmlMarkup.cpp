@@ -41,19 +41,18 @@ TEST_P(HtmlDrawnText, DrawsTheTextItStands)
     EXPECT_EQ(Render(QString::fromUtf8(c.markup)).AllText(), QString::fromUtf8(c.drawn)) << c.markup;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Markup, HtmlDrawnText,
-    ::testing::Values(TextCase{"a &lt;b&gt; c", "a <b> c"},
-                      // Entities are decoded once: an escaped "&lt;" stays text.
-                      TextCase{"&amp;lt;", "&lt;"}, TextCase{"&amp;amp;", "&amp;"},
-                      TextCase{"x&NBSP;y", "x y"}, TextCase{"&apos;", "&apos;"},
-                      TextCase{"&copy;&euro;&trade;&bull;", "\u00A9\u20AC\u2122\u2022"},
-                      TextCase{"&quot;q&quot;", "\"q\""},
-                      // A "<" without a later ">" disappears; "<>" leaves the ">".
-                      TextCase{"a < b", "a  b"}, TextCase{"x <> y", "x > y"},
-                      TextCase{"a<<b", "a<b"}, TextCase{"end<", "end<"},
-                      TextCase{"<B>x</B>", "x"}, TextCase{"<br/>a", "a"}, TextCase{"<unknown a=1>z", "z"},
-                      TextCase{"r\r\nn", "rn"}, TextCase{"<b>&lt;table&gt;</b>", "<table>"}));
+INSTANTIATE_TEST_SUITE_P(Markup, HtmlDrawnText,
+                         ::testing::Values(TextCase{"a &lt;b&gt; c", "a <b> c"},
+                                           // Entities are decoded once: an escaped "&lt;" stays text.
+                                           TextCase{"&amp;lt;", "&lt;"}, TextCase{"&amp;amp;", "&amp;"},
+                                           TextCase{"x&NBSP;y", "x y"}, TextCase{"&apos;", "&apos;"},
+                                           TextCase{"&copy;&euro;&trade;&bull;", "\u00A9\u20AC\u2122\u2022"},
+                                           TextCase{"&quot;q&quot;", "\"q\""},
+                                           // A "<" without a later ">" disappears; "<>" leaves the ">".
+                                           TextCase{"a < b", "a  b"}, TextCase{"x <> y", "x > y"},
+                                           TextCase{"a<<b", "a<b"}, TextCase{"end<", "end<"}, TextCase{"<B>x</B>", "x"},
+                                           TextCase{"<br/>a", "a"}, TextCase{"<unknown a=1>z", "z"},
+                                           TextCase{"r\r\nn", "rn"}, TextCase{"<b>&lt;table&gt;</b>", "<table>"}));
 
 TEST(HtmlMarkup, TokenizerSplitsRunsAndLowerCasesTags)
 {
@@ -132,18 +131,16 @@ TEST_P(HtmlLength, ReadsTheValue)
     EXPECT_EQ(d.ParseLength(QString::fromLatin1(c.text), c.def, c.fontSize), c.expected) << c.text;
 }
 
-INSTANTIATE_TEST_SUITE_P(Markup, HtmlLength,
-                         ::testing::Values(LengthCase{"", 7, false, 7}, LengthCase{"010", 0, false, 8},
-                                           LengthCase{"0x10", 0, false, 16}, LengthCase{"3", 0, true, 12},
-                                           LengthCase{"3", 0, false, 3}, LengthCase{"3px", 0, true, 3},
-                                           LengthCase{"12pt", 0, false, 16}, LengthCase{"150%", 12, false, 18},
-                                           LengthCase{"+1", 0, true, 8}, LengthCase{"5", 0, true, 18},
-                                           LengthCase{"20", 0, true, 20}, LengthCase{"10pt ", 0, true, 10},
-                                           LengthCase{"1in", 0, false, 96}, LengthCase{"2pc", 0, false, 32},
-                                           LengthCase{"1cm", 0, false, 37}, LengthCase{"10mm", 0, false, 37},
-                                           LengthCase{"abc", 5, false, 0}, LengthCase{"12abc", 5, false, 12},
-                                           LengthCase{"1000000000", 0, false, 1000000000},
-                                           LengthCase{"99999999999999in", 0, false, 2147483647}));
+INSTANTIATE_TEST_SUITE_P(
+    Markup, HtmlLength,
+    ::testing::Values(LengthCase{"", 7, false, 7}, LengthCase{"010", 0, false, 8}, LengthCase{"0x10", 0, false, 16},
+                      LengthCase{"3", 0, true, 12}, LengthCase{"3", 0, false, 3}, LengthCase{"3px", 0, true, 3},
+                      LengthCase{"12pt", 0, false, 16}, LengthCase{"150%", 12, false, 18}, LengthCase{"+1", 0, true, 8},
+                      LengthCase{"5", 0, true, 18}, LengthCase{"20", 0, true, 20}, LengthCase{"10pt ", 0, true, 10},
+                      LengthCase{"1in", 0, false, 96}, LengthCase{"2pc", 0, false, 32}, LengthCase{"1cm", 0, false, 37},
+                      LengthCase{"10mm", 0, false, 37}, LengthCase{"abc", 5, false, 0},
+                      LengthCase{"12abc", 5, false, 12}, LengthCase{"1000000000", 0, false, 1000000000},
+                      LengthCase{"99999999999999in", 0, false, 2147483647}));
 
 // --- tags and the style sheet ----------------------------------------------------------------------
 
@@ -217,19 +214,19 @@ TEST(HtmlStyle, StyleClassesOfTheBuiltInSheet)
 
 TEST(HtmlStyle, DeclarationsOfAStyleSheet)
 {
-    const auto r = Render(
-        QStringLiteral("<span class=a>a</span><span class=b>b</span><span class=c>c</span><span class=d>d</span>"
-                       "<span class=e>e</span><h1>h</h1><span class=g>g</span>"),
-        [](TqvHtmlDrawer &d) {
-            d.SetStyleSheet(QStringLiteral(
-                ".a {font-size: 10pt ; text-decoration: underline overline; background-color: red}\n"
-                ".b {text-decoration: ; background-color: transparent; font-style: oblique}\n"
-                ".c {text-transform: uppercase; font-weight: 600; font-family: \"Courier\"}\n"
-                ".d {text-decoration: none underline; color: #123456}\n"
-                ".e {text-transform: capitalize}\n"
-                "h1 {color:red} h1 {font-size:20px}\n"
-                "h1, .g {color: blue}"));
-        });
+    const auto r =
+        Render(QStringLiteral("<span class=a>a</span><span class=b>b</span><span class=c>c</span><span class=d>d</span>"
+                              "<span class=e>e</span><h1>h</h1><span class=g>g</span>"),
+               [](TqvHtmlDrawer &d) {
+                   d.SetStyleSheet(QStringLiteral(
+                       ".a {font-size: 10pt ; text-decoration: underline overline; background-color: red}\n"
+                       ".b {text-decoration: ; background-color: transparent; font-style: oblique}\n"
+                       ".c {text-transform: uppercase; font-weight: 600; font-family: \"Courier\"}\n"
+                       ".d {text-decoration: none underline; color: #123456}\n"
+                       ".e {text-transform: capitalize}\n"
+                       "h1 {color:red} h1 {font-size:20px}\n"
+                       "h1, .g {color: blue}"));
+               });
     EXPECT_EQ(r.Run(QStringLiteral("a"))->fontSize, 10);
     EXPECT_TRUE(r.Run(QStringLiteral("a"))->underline);
     EXPECT_TRUE(r.Run(QStringLiteral("a"))->overline);
@@ -286,11 +283,10 @@ TEST(HtmlStyle, BordersCoupleStyleAndWidth)
 
 TEST(HtmlStyle, DisabledDrawerUsesTheDisabledColour)
 {
-    const auto r = Render(QStringLiteral("<font color=red bkgnd=yellow>x</font><hr color=blue>"),
-                          [](TqvHtmlDrawer &d) {
-                              d.SetDisabledColor(Rgb(1, 2, 3));
-                              d.SetEnabled(false);
-                          });
+    const auto r = Render(QStringLiteral("<font color=red bkgnd=yellow>x</font><hr color=blue>"), [](TqvHtmlDrawer &d) {
+        d.SetDisabledColor(Rgb(1, 2, 3));
+        d.SetEnabled(false);
+    });
     EXPECT_EQ(r.Run(QStringLiteral("x"))->color, Rgb(1, 2, 3));
     EXPECT_FALSE(r.Run(QStringLiteral("x"))->opaque);
     ASSERT_EQ(r.Of(htmltest::Item::Rule).size(), 1u);
@@ -313,8 +309,8 @@ TEST_P(HtmlEscaped, ShowsTheValueAsText)
 
 INSTANTIATE_TEST_SUITE_P(Markup, HtmlEscaped,
                          ::testing::Values("张三 <b>Smith</b>", "&lt;", "&amp;lt;", "a<<b>", "x<", "<",
-                                           "<table><tr><td>1</td></tr></table>", "\"quoted\" 'single'",
-                                           "</b></b>plain", "<font color=red>", "&&&;;", "<<table", "a>b"));
+                                           "<table><tr><td>1</td></tr></table>", "\"quoted\" 'single'", "</b></b>plain",
+                                           "<font color=red>", "&&&;;", "<<table", "a>b"));
 
 TEST(HtmlEscape, EscapesTheMarkupCharacters)
 {

@@ -24,11 +24,11 @@ inline QImage Canvas(QSize size)
 }
 
 struct Rendered {
-    QSize size;                                      // what MeasureHtml answered
+    QSize size; // what MeasureHtml answered
     std::vector<TqvHtmlDrawer::_Struct_HtmlLine> lines;
     std::vector<TqvHtmlDrawer::_Struct_Table> measured; // tables as the measure pass left them
     std::vector<TqvHtmlDrawer::_Struct_Table> tables;   // and after drawing (stretched widths)
-    std::vector<Item> items;                         // what DrawHtml drew
+    std::vector<Item> items;                            // what DrawHtml drew
     QImage image;
 
     std::vector<Item> Of(Item::Kind kind) const
@@ -61,8 +61,7 @@ struct Rendered {
 
 // Measures and draws the text with a drawer set up by `setup` (wrapping width, style sheet ...). The
 // picture has the measured size; `drawWidth` > 0 draws into a rectangle of that width instead.
-inline Rendered Render(const QString &text, const std::function<void(TqvHtmlDrawer &)> &setup = {},
-                       int drawWidth = 0)
+inline Rendered Render(const QString &text, const std::function<void(TqvHtmlDrawer &)> &setup = {}, int drawWidth = 0)
 {
     TqvHtmlDrawer d;
     if (setup)

@@ -10,8 +10,14 @@ using htmltest::Render;
 using qvhtml::Rgb;
 
 namespace {
-std::vector<Item> Fills(const htmltest::Rendered &r) { return r.Of(Item::Fill); }
-std::vector<Item> Borders(const htmltest::Rendered &r) { return r.Of(Item::Border); }
+std::vector<Item> Fills(const htmltest::Rendered &r)
+{
+    return r.Of(Item::Fill);
+}
+std::vector<Item> Borders(const htmltest::Rendered &r)
+{
+    return r.Of(Item::Border);
+}
 } // namespace
 
 TEST(HtmlTable, TwoCellsWithTheBuiltInSheet)
@@ -142,8 +148,8 @@ TEST(HtmlTable, ASpanOfTwoByTwoCoversFourSlots)
 
 TEST(HtmlTable, FixedColumnsKeepTheirWidth)
 {
-    const auto r = Render(QStringLiteral("<table><tr><td width=80 bgcolor=red>a</td><td bgcolor=blue>b</td></tr></table>"),
-                          {}, 400);
+    const auto r = Render(
+        QStringLiteral("<table><tr><td width=80 bgcolor=red>a</td><td bgcolor=blue>b</td></tr></table>"), {}, 400);
     const auto fills = Fills(r);
     ASSERT_EQ(fills.size(), 2u);
     EXPECT_EQ(r.measured[0].FixedCols[0], 1);
@@ -152,8 +158,8 @@ TEST(HtmlTable, FixedColumnsKeepTheirWidth)
     // The stretched table fills the drawing width; the free column took the rest.
     EXPECT_EQ(fills[1].rect.right() + 1 + 2, 400);
 
-    const auto centred = Render(QStringLiteral("<table align=center bgcolor=yellow><tr><td width=80>a</td></tr></table>"),
-                                {}, 400);
+    const auto centred =
+        Render(QStringLiteral("<table align=center bgcolor=yellow><tr><td width=80>a</td></tr></table>"), {}, 400);
     const auto fill = Fills(centred); // the table, and its cell that inherits the background
     ASSERT_EQ(fill.size(), 2u);
     EXPECT_NEAR(fill[0].rect.center().x(), 200, 1);
@@ -246,7 +252,10 @@ TEST_P(HtmlMalformedTable, DrawsWhatItCanWithinBounds)
 }
 
 namespace {
-QString Repeat(const char *piece, int n) { return QString::fromLatin1(piece).repeated(n); }
+QString Repeat(const char *piece, int n)
+{
+    return QString::fromLatin1(piece).repeated(n);
+}
 } // namespace
 
 INSTANTIATE_TEST_SUITE_P(
@@ -257,11 +266,13 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"HugeSpans",
                       QStringLiteral("<table><tr><td colspan=1000000000 rowspan=1000000000>x</td><td>y</td></tr>"
                                      "<tr><td colspan=-5>z</td></tr></table>")},
-        MalformedCase{"HugeLengths",
-                      QStringLiteral("<table cellpadding=1000000000 cellspacing=1000000000 border=1000000000 "
-                                     "width=1000000000><tr><td width=1000000000 height=1000000000>x</td></tr></table>")},
+        MalformedCase{
+            "HugeLengths",
+            QStringLiteral("<table cellpadding=1000000000 cellspacing=1000000000 border=1000000000 "
+                           "width=1000000000><tr><td width=1000000000 height=1000000000>x</td></tr></table>")},
         MalformedCase{"DeepNesting", Repeat("<table><tr><td>", 3000) + QStringLiteral("deep")},
-        MalformedCase{"ManyRows", Repeat("<tr><td>x</td><td colspan=1000>y</td>", 3000).prepend(QStringLiteral("<table>"))},
+        MalformedCase{"ManyRows",
+                      Repeat("<tr><td>x</td><td colspan=1000>y</td>", 3000).prepend(QStringLiteral("<table>"))},
         MalformedCase{"ManyTables", Repeat("<table><tr><td colspan=999>x</td></tr><tr><td>y</td></tr></table>", 400)},
         MalformedCase{"StrayEnds", QStringLiteral("</table></tr></td><td>x</td></table>")},
         MalformedCase{"EscapedTable", QStringLiteral("<<table><tr><td>x</td></tr></table>")}),

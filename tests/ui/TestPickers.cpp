@@ -32,7 +32,10 @@ template <typename T> void WhenModal(std::function<void(T *)> fn)
     timer->start(10);
 }
 
-void ClickButton(QMessageBox *box, QMessageBox::StandardButton which) { box->button(which)->click(); }
+void ClickButton(QMessageBox *box, QMessageBox::StandardButton which)
+{
+    box->button(which)->click();
+}
 
 void SaveShot(QWidget *w, const QString &file)
 {
@@ -207,11 +210,11 @@ TEST_F(GuiPickers, GuiTableValueByDoubleClickAndAfterOpen)
         f->DBGridEh->setCurrentIndex(cell);
         emit f->DBGridEh->doubleClicked(cell);
     });
-    EXPECT_TRUE(PickTableFieldValue(nullptr, field, QStringLiteral("FeiLvDaiMa"), QPoint(10, 10),
-                                    [&](TqvValueTable &t) {
-                                        opened = true;
-                                        t.Columns[2].DisplayLabel = QStringLiteral("费率名称");
-                                    }));
+    EXPECT_TRUE(
+        PickTableFieldValue(nullptr, field, QStringLiteral("FeiLvDaiMa"), QPoint(10, 10), [&](TqvValueTable &t) {
+            opened = true;
+            t.Columns[2].DisplayLabel = QStringLiteral("费率名称");
+        }));
     EXPECT_TRUE(opened);
     EXPECT_EQ(field.Value.toString(), QStringLiteral("国际长途"));
 }

@@ -81,8 +81,8 @@ TEST(GuiPleaseWait, AWorkerThreadSetsTheText)
         EXPECT_EQ(window->lblHint->text(), QStringLiteral("正在关闭线程 Save ，请稍后...(00:00:01)"));
         EXPECT_EQ(PleaseWaitWindows(), 1);
         // The seconds count up by themselves.
-        EXPECT_TRUE(QTest::qWaitFor([&] { return window->lblHint->text().endsWith(QLatin1String("(00:00:02)")); },
-                                    3000));
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return window->lblHint->text().endsWith(QLatin1String("(00:00:02)")); }, 3000));
     }
     EXPECT_EQ(PleaseWaitWindows(), 0);
     EXPECT_TRUE(main.isEnabled());

@@ -93,7 +93,10 @@ void RemoveBlockingHooks()
     g_guard = nullptr;
 }
 
-bool BlockingHooksInstalled() { return g_guard != nullptr; }
+bool BlockingHooksInstalled()
+{
+    return g_guard != nullptr;
+}
 
 QWidget *MainForm()
 {
@@ -166,7 +169,8 @@ TfrmLengthyHint::~TfrmLengthyHint()
 
 void TfrmLengthyHint::UpdateLabel()
 {
-    lblHint->setText(QStringLiteral("%1(%2)").arg(m_text, TqvElapsedTimer::SecondsToText(m_elapsed.ElapsedMs() / 1000)));
+    lblHint->setText(
+        QStringLiteral("%1(%2)").arg(m_text, TqvElapsedTimer::SecondsToText(m_elapsed.ElapsedMs() / 1000)));
 }
 
 void TfrmLengthyHint::SetHintText(const QString &text)

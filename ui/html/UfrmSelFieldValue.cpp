@@ -17,8 +17,8 @@ TfrmSelFieldValue::TListKind TfrmSelFieldValue::ListKindOf(const QString &fieldN
         const char *name;
         TListKind kind;
     } kKinds[] = {
-        {"TaxKind", lkTaxKind},     {"strDaiMa", lkTariffCode},       {"kfDengJi", lkRoomGrade},
-        {"Dept", lkDepartment},     {"jzDanWei", lkSettlementUnit},   {"jzStyle", lkSettlementStyle},
+        {"TaxKind", lkTaxKind}, {"strDaiMa", lkTariffCode},     {"kfDengJi", lkRoomGrade},
+        {"Dept", lkDepartment}, {"jzDanWei", lkSettlementUnit}, {"jzStyle", lkSettlementStyle},
     };
     for (const auto &k : kKinds)
         if (fieldName.compare(QLatin1String(k.name), Qt::CaseInsensitive) == 0)

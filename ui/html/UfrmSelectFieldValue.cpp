@@ -212,8 +212,8 @@ bool TfrmSelectFieldValue::eventFilter(QObject *watched, QEvent *event)
     if (watched == PanelTop && event->type() == QEvent::Paint) {
         QPainter p(PanelTop);
         QLinearGradient gradient(0, 0, PanelTop->width(), 0);
-        gradient.setColorAt(0, QColor(0x00, 0x80, 0x80));    // teal
-        gradient.setColorAt(1, QColor(0xA6, 0xCA, 0xF0));    // sky blue
+        gradient.setColorAt(0, QColor(0x00, 0x80, 0x80)); // teal
+        gradient.setColorAt(1, QColor(0xA6, 0xCA, 0xF0)); // sky blue
         p.fillRect(PanelTop->rect(), gradient);
         return true;
     }

@@ -26,8 +26,7 @@ bool OnMainThread()
 // --- the balloon -------------------------------------------------------------------------------
 
 TqvBalloonHint::TqvBalloonHint()
-    : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                           Qt::WindowDoesNotAcceptFocus)
+    : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus)
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_ShowWithoutActivating);
@@ -60,8 +59,8 @@ QSize TqvBalloonHint::Layout()
     m_box = QRect(0, m_above ? 0 : kTailHeight, boxW, boxH);
     const QPoint origin = m_box.topLeft() + QPoint(kPadding, kPadding);
     m_iconRect = hasIcon ? QRect(origin, QSize(iconSide, iconSide)) : QRect();
-    m_titleRect = Title.isEmpty() ? QRect()
-                                  : QRect(origin + QPoint(iconSide + gap, 0), QSize(titleRect.width(), headHeight));
+    m_titleRect =
+        Title.isEmpty() ? QRect() : QRect(origin + QPoint(iconSide + gap, 0), QSize(titleRect.width(), headHeight));
     m_textRect = Description.isEmpty()
                      ? QRect()
                      : QRect(origin + QPoint(0, headHeight + between), QSize(contentWidth, textRect.height()));
@@ -198,6 +197,12 @@ void TqvBalloonHintMgr::ShowControlHint(QWidget *control, const QString &title, 
     ShowHintAt(title, text, point.x(), point.y());
 }
 
-void TqvBalloonHintMgr::SetImages(const QList<QIcon> &images) { m_balloon->Images = images; }
+void TqvBalloonHintMgr::SetImages(const QList<QIcon> &images)
+{
+    m_balloon->Images = images;
+}
 
-void TqvBalloonHintMgr::SetImageIndex(int index) { m_balloon->ImageIndex = index; }
+void TqvBalloonHintMgr::SetImageIndex(int index)
+{
+    m_balloon->ImageIndex = index;
+}

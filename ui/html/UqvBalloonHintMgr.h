@@ -23,7 +23,7 @@ public:
 
     QString Title = QStringLiteral("Hint");
     QString Description;
-    int Delay = 500;     // ms before a hover hint would show (shows at a point show at once)
+    int Delay = 500; // ms before a hover hint would show (shows at a point show at once)
     TBalloonHintStyle Style = bhsBalloon;
     int HideAfter = 3000; // ms
     QList<QIcon> Images;

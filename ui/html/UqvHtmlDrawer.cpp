@@ -203,7 +203,10 @@ const SystemColor kSystemColors[] = {
     {"windowtext", QPalette::Active, QPalette::Text, 0x000000},
 };
 
-ColorRef FromRgbHex(unsigned rgb) { return Rgb(int((rgb >> 16) & 0xFF), int((rgb >> 8) & 0xFF), int(rgb & 0xFF)); }
+ColorRef FromRgbHex(unsigned rgb)
+{
+    return Rgb(int((rgb >> 16) & 0xFF), int((rgb >> 8) & 0xFF), int(rgb & 0xFF));
+}
 
 ColorRef SystemColorValue(const SystemColor &sc)
 {
@@ -291,7 +294,10 @@ TqvHtmlDrawer::~TqvHtmlDrawer() = default;
 
 // --- settings ---------------------------------------------------------------------------------
 
-void TqvHtmlDrawer::SetMaxWidth(int width) { FMaxWidth = Clamp(width, 0, kMaxLength); }
+void TqvHtmlDrawer::SetMaxWidth(int width)
+{
+    FMaxWidth = Clamp(width, 0, kMaxLength);
+}
 
 void TqvHtmlDrawer::SetNotifyWindow(QObject *window, int message, int param)
 {
@@ -300,15 +306,30 @@ void TqvHtmlDrawer::SetNotifyWindow(QObject *window, int message, int param)
     FNotifyParam = window ? param : 0;
 }
 
-void TqvHtmlDrawer::SetResourceModule(std::shared_ptr<const TqvHtmlResources> module) { FResModule = std::move(module); }
+void TqvHtmlDrawer::SetResourceModule(std::shared_ptr<const TqvHtmlResources> module)
+{
+    FResModule = std::move(module);
+}
 
-void TqvHtmlDrawer::SetTabWidth(int pixels) { FTabWidth = Clamp(pixels, 0, kMaxTabWidth); }
+void TqvHtmlDrawer::SetTabWidth(int pixels)
+{
+    FTabWidth = Clamp(pixels, 0, kMaxTabWidth);
+}
 
-void TqvHtmlDrawer::SetConvertLineBreaks(bool convert) { FConvertBreaks = convert; }
+void TqvHtmlDrawer::SetConvertLineBreaks(bool convert)
+{
+    FConvertBreaks = convert;
+}
 
-void TqvHtmlDrawer::SetEnabled(bool enabled) { FEnabled = enabled; }
+void TqvHtmlDrawer::SetEnabled(bool enabled)
+{
+    FEnabled = enabled;
+}
 
-void TqvHtmlDrawer::SetDisabledColor(ColorRef color) { FDisabledColor = color; }
+void TqvHtmlDrawer::SetDisabledColor(ColorRef color)
+{
+    FDisabledColor = color;
+}
 
 void TqvHtmlDrawer::SetImageShadow(int offsetX, int offsetY, int darkness, bool soft, int blurX, int blurY)
 {
@@ -507,8 +528,7 @@ qint64 TqvHtmlDrawer::ParseCNumber(QStringView text)
         return (u >= '0' && u <= '9') || (u >= 'a' && u <= 'f') || (u >= 'A' && u <= 'F');
     };
     if (i < n && text[i] == QLatin1Char('0')) {
-        if (i + 2 < n && (text[i + 1] == QLatin1Char('x') || text[i + 1] == QLatin1Char('X')) &&
-            isHex(text[i + 2])) {
+        if (i + 2 < n && (text[i + 1] == QLatin1Char('x') || text[i + 1] == QLatin1Char('X')) && isHex(text[i + 2])) {
             base = 16;
             i += 2;
         } else {
@@ -672,4 +692,7 @@ void TqvHtmlDrawer::Record(TDrawnItem item)
     m_drawn.push_back(std::move(item));
 }
 
-void TqvHtmlDrawer::AddY(int &y, qint64 delta) const { y = ClampCoord(qint64(y) + delta); }
+void TqvHtmlDrawer::AddY(int &y, qint64 delta) const
+{
+    y = ClampCoord(qint64(y) + delta);
+}

@@ -151,21 +151,21 @@ public:
         enum Kind { Text, Rule, Fill, Border, Image, BackImage };
         Kind kind = Text;
         QRect rect;
-        QString text;             // Text: the run as drawn
-        QString fontFace;         // Text: the style's face
-        int fontSize = 0;         // Text: the style's cell height
-        int fontWeight = 0;       // Text
+        QString text;       // Text: the run as drawn
+        QString fontFace;   // Text: the style's face
+        int fontSize = 0;   // Text: the style's cell height
+        int fontWeight = 0; // Text
         bool italic = false, underline = false, strikeOut = false, overline = false;
-        ColorRef color = 0;       // Text: text colour; Rule: line colour; Border: top-left colour; Fill: colour 1
-        ColorRef color2 = 0;      // Border: bottom-right colour; Fill: colour 3
-        bool opaque = false;      // Text: background filled
-        ColorRef backColor = 0;   // Text: background colour
-        int effect = -1;          // Fill: effect number
-        int style = 0;            // Rule, Border: style code
-        int width = 0;            // Rule: thickness; Border: width
-        int flags = 0;            // Image: recolour flags
-        int sides = 0;            // Border: 1 left, 2 top, 4 right, 8 bottom
-        bool link = false;        // drawn inside a link
+        ColorRef color = 0;     // Text: text colour; Rule: line colour; Border: top-left colour; Fill: colour 1
+        ColorRef color2 = 0;    // Border: bottom-right colour; Fill: colour 3
+        bool opaque = false;    // Text: background filled
+        ColorRef backColor = 0; // Text: background colour
+        int effect = -1;        // Fill: effect number
+        int style = 0;          // Rule, Border: style code
+        int width = 0;          // Rule: thickness; Border: width
+        int flags = 0;          // Image: recolour flags
+        int sides = 0;          // Border: 1 left, 2 top, 4 right, 8 bottom
+        bool link = false;      // drawn inside a link
     };
 
     TqvHtmlDrawer();

@@ -10,7 +10,10 @@ using qvhtml::ToQColor;
 
 namespace {
 
-int CountBlanks(QStringView s) { return int(s.count(QLatin1Char(' '))); }
+int CountBlanks(QStringView s)
+{
+    return int(s.count(QLatin1Char(' ')));
+}
 
 QString TrimRightBlanks(const QString &s)
 {
@@ -509,8 +512,7 @@ QSize TqvHtmlDrawer::LayoutFlow(const QString &chunk, TRect rect)
         for (int li = firstLine; li < FLineIndex && size_t(li) < FLines.size(); ++li) {
             const _Struct_HtmlLine &line = FLines[size_t(li)];
             if (line.PercentWidth != 0)
-                width = std::max(width, ClampCoord(qint64(line.Width) +
-                                                   qvhtml::MulDiv(line.PercentWidth, width, 100)));
+                width = std::max(width, ClampCoord(qint64(line.Width) + qvhtml::MulDiv(line.PercentWidth, width, 100)));
         }
     }
     return QSize(std::max(0, width), std::max(0, height));

@@ -22,6 +22,12 @@ constexpr int kMaxStyleDepth = 10000;   // open scopes
 constexpr int kMaxTableDepth = 16;      // tables inside tables
 constexpr int kMaxTabWidth = 10000;
 
-inline int Clamp(long long v, int lo, int hi) { return int(std::clamp<long long>(v, lo, hi)); }
-inline int ClampCoord(long long v) { return Clamp(v, -kMaxCoord, kMaxCoord); }
+inline int Clamp(long long v, int lo, int hi)
+{
+    return int(std::clamp<long long>(v, lo, hi));
+}
+inline int ClampCoord(long long v)
+{
+    return Clamp(v, -kMaxCoord, kMaxCoord);
+}
 } // namespace qvhtml::limits

@@ -268,7 +268,10 @@ void TqvHtmlDrawer::ResetStyle()
     FStyle.Height = height;
 }
 
-void TqvHtmlDrawer::PushStyle() { FStyleStack.push_back(FStyle); }
+void TqvHtmlDrawer::PushStyle()
+{
+    FStyleStack.push_back(FStyle);
+}
 
 bool TqvHtmlDrawer::PopStyle()
 {
@@ -440,6 +443,12 @@ void TqvHtmlDrawer::SelectStyleFont()
         m_painter->setFont(font);
 }
 
-void TqvHtmlDrawer::BeginPassFont() { SelectStyleFont(); }
+void TqvHtmlDrawer::BeginPassFont()
+{
+    SelectStyleFont();
+}
 
-void TqvHtmlDrawer::EndPassFont() { SetTextJustification(0, 0); }
+void TqvHtmlDrawer::EndPassFont()
+{
+    SetTextJustification(0, 0);
+}

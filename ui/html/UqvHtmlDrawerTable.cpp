@@ -182,10 +182,9 @@ int TqvHtmlDrawer::FindCellEnd(const QString &text, int pos)
 
 int TqvHtmlDrawer::ParseBackEffect(const QString &value, int def) const
 {
-    static const char *const kEffects[] = {"solid",     "hgradient",  "vgradient", "hcgradient", "vcgradient",
-                                           "3hgradient", "3vgradient", "noise",     "diagshade",  "hshade",
-                                           "vshade",    "hbump",      "vbump",     "softbump",   "hardbump",
-                                           "metal"};
+    static const char *const kEffects[] = {
+        "solid",     "hgradient", "vgradient", "hcgradient", "vcgradient", "3hgradient", "3vgradient", "noise",
+        "diagshade", "hshade",    "vshade",    "hbump",      "vbump",      "softbump",   "hardbump",   "metal"};
     if (value.isEmpty())
         return def;
     if (value == u"transparent")
@@ -482,8 +481,8 @@ QSize TqvHtmlDrawer::LayoutTable(const QString &text, TRect rect, int depth)
             Record(std::move(item));
         }
         const int shrink = FStyle.BorderStyle == 6 ? 3 : FStyle.BorderWidth;
-        inner = TRect{tableRect.Left + shrink, tableRect.Top + shrink, tableRect.Right - shrink,
-                      tableRect.Bottom - shrink};
+        inner =
+            TRect{tableRect.Left + shrink, tableRect.Top + shrink, tableRect.Right - shrink, tableRect.Bottom - shrink};
     }
 
     if (cols > 0 && rows > 0) {

@@ -69,9 +69,15 @@ QRect VisiblePart(const QPainter &p, const QRect &r)
     return visible;
 }
 
-int Channel(ColorRef c, int shift) { return int((c >> shift) & 0xFF); }
+int Channel(ColorRef c, int shift)
+{
+    return int((c >> shift) & 0xFF);
+}
 
-int Cube(int v) { return ((v * v * v) / 128) / 128; }
+int Cube(int v)
+{
+    return ((v * v * v) / 128) / 128;
+}
 
 } // namespace
 
@@ -286,8 +292,8 @@ void TqvHtmlGdi::FillRectEffect(QPainter &p, int effect, const TRect &r, ColorRe
             const int vx = r.Left + col - visible.left();
             const int vy = (r.Bottom - 1 - row) - visible.top();
             const int old = strokes[size_t(vy) * size_t(visible.width()) + size_t(vx)];
-            *at(row, col) = uchar(int(qint64(row) * s / H) + int(qint64(W - col) * s / W) + old +
-                                  int(unsigned(Rand()) / q));
+            *at(row, col) =
+                uchar(int(qint64(row) * s / H) + int(qint64(W - col) * s / W) + old + int(unsigned(Rand()) / q));
         });
         break;
     }
@@ -457,8 +463,7 @@ QImage TqvHtmlGdi::BlurAlpha(const QImage &image, int bx, int by)
 }
 
 void TqvHtmlGdi::PaintImage(QPainter &p, int x, int y, int w, int h, const QImage &image, bool useMask,
-                            ColorRef maskColor, int flags, bool offset, int ox, int oy, int bx, int by,
-                            ColorRef color)
+                            ColorRef maskColor, int flags, bool offset, int ox, int oy, int bx, int by, ColorRef color)
 {
     if (image.isNull() || w <= 0 || h <= 0)
         return;

@@ -19,8 +19,14 @@ constexpr ColorRef Rgb(int r, int g, int b)
 {
     return ColorRef(r & 0xFF) | (ColorRef(g & 0xFF) << 8) | (ColorRef(b & 0xFF) << 16);
 }
-inline QColor ToQColor(ColorRef c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
-inline ColorRef FromQColor(const QColor &c) { return Rgb(c.red(), c.green(), c.blue()); }
+inline QColor ToQColor(ColorRef c)
+{
+    return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+}
+inline ColorRef FromQColor(const QColor &c)
+{
+    return Rgb(c.red(), c.green(), c.blue());
+}
 
 // a * b / c in 64 bits, rounded half away from zero; -1 when c is 0; saturated to the int range.
 int MulDiv(int a, int b, int c);

@@ -3,9 +3,18 @@
 #include <QFile>
 #include <mutex>
 
-QImage TqvHtmlResources::Bitmap(int) const { return {}; }
-QImage TqvHtmlResources::Icon(int, QSize) const { return {}; }
-QString TqvHtmlResources::String(int) const { return {}; }
+QImage TqvHtmlResources::Bitmap(int) const
+{
+    return {};
+}
+QImage TqvHtmlResources::Icon(int, QSize) const
+{
+    return {};
+}
+QString TqvHtmlResources::String(int) const
+{
+    return {};
+}
 
 namespace {
 std::mutex g_lock;
@@ -23,7 +32,10 @@ QImage LoadBuiltIn(const QString &folder, int id)
 }
 } // namespace
 
-QImage TqvProgramHtmlResources::Bitmap(int id) const { return LoadBuiltIn(QStringLiteral("bitmap"), id); }
+QImage TqvProgramHtmlResources::Bitmap(int id) const
+{
+    return LoadBuiltIn(QStringLiteral("bitmap"), id);
+}
 
 QImage TqvProgramHtmlResources::Icon(int id, QSize size) const
 {

@@ -45,7 +45,10 @@ Edge EdgeOf(int direction)
     return RightEdge;
 }
 
-int Variant(int direction) { return direction % 16; } // 0 start, 1 end, 2 centre
+int Variant(int direction)
+{
+    return direction % 16;
+} // 0 start, 1 end, 2 centre
 
 QRect VirtualScreen()
 {
@@ -71,8 +74,8 @@ QImage WindowImage(QSize size, const QWidget *w)
 // --- TqvHintWindow -------------------------------------------------------------------------------
 
 TqvHintWindow::TqvHintWindow(QWidget *owner)
-    : QWidget(owner, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                         Qt::WindowDoesNotAcceptFocus | Qt::WindowTransparentForInput),
+    : QWidget(owner, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus |
+                         Qt::WindowTransparentForInput),
       m_drawer(std::make_unique<TqvHtmlDrawer>())
 {
     setAttribute(Qt::WA_TranslucentBackground);
@@ -103,7 +106,10 @@ void TqvHintWindow::SetSize(int index, int value)
         m_sizes[size_t(index)] = std::clamp(value, 0, 1000);
 }
 
-void TqvHintWindow::SetDirection(int direction) { m_direction = direction; }
+void TqvHintWindow::SetDirection(int direction)
+{
+    m_direction = direction;
+}
 
 void TqvHintWindow::SetEffect(int effect, int noise)
 {
@@ -172,7 +178,10 @@ void TqvHintWindow::ActivateHintData(const QRect &rect, const QString &text, voi
     ActivateHint(rect, text);
 }
 
-void TqvHintWindow::DoTimer(int id) { Q_UNUSED(id); }
+void TqvHintWindow::DoTimer(int id)
+{
+    Q_UNUSED(id);
+}
 
 void TqvHintWindow::timerEvent(QTimerEvent *event)
 {
@@ -430,8 +439,7 @@ void TqvHintWindow::LayoutHint(int x, int y, const QString &text)
         const QImage snapshot = body.copy();
         switch (EdgeOf(m_layout.direction)) {
         case TopEdge:
-            m_drawer->GetGdiDraw().TileImage(p, TRect{0, 0, W, bodyRect.Top},
-                                             snapshot.copy(0, bodyRect.Top + 1, W, 1));
+            m_drawer->GetGdiDraw().TileImage(p, TRect{0, 0, W, bodyRect.Top}, snapshot.copy(0, bodyRect.Top + 1, W, 1));
             break;
         case BottomEdge:
             m_drawer->GetGdiDraw().TileImage(p, TRect{0, bodyRect.Bottom, W, H},
@@ -512,15 +520,22 @@ void TqvHintWindow::DrawHint(QPainter &painter)
 
 // --- TqvManualHintWnd ----------------------------------------------------------------------------
 
-TqvManualHintWnd::TqvManualHintWnd(QWidget *owner) : TqvHintWindow(owner) { SetShapeStyle(0); }
+TqvManualHintWnd::TqvManualHintWnd(QWidget *owner) : TqvHintWindow(owner)
+{
+    SetShapeStyle(0);
+}
 
-TqvManualHintWnd::~TqvManualHintWnd() { StopTimer(); }
+TqvManualHintWnd::~TqvManualHintWnd()
+{
+    StopTimer();
+}
 
 void TqvManualHintWnd::ShowHint(const QString &text, int x, int y)
 {
     if (QThread::currentThread() != thread()) {
         // The window and its timer belong to their own thread: a call from elsewhere is queued there.
-        QMetaObject::invokeMethod(this, [this, text, x, y] { ShowHint(text, x, y); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, text, x, y] { ShowHint(text, x, y); }, Qt::QueuedConnection);
         return;
     }
     m_pendingText = text;
@@ -540,7 +555,8 @@ void TqvManualHintWnd::StopTimer()
 void TqvManualHintWnd::HideHint()
 {
     if (QThread::currentThread() != thread()) {
-        QMetaObject::invokeMethod(this, [this] { HideHint(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { HideHint(); }, Qt::QueuedConnection);
         return;
     }
     StopTimer();
@@ -665,7 +681,10 @@ void StartHintUnit()
 
 } // namespace
 
-TqvBalloonHintMgrRef::operator bool() const { return g_balloonMgr != nullptr; }
+TqvBalloonHintMgrRef::operator bool() const
+{
+    return g_balloonMgr != nullptr;
+}
 
 TqvBalloonHintMgr *TqvBalloonHintMgrRef::get() const
 {
@@ -702,6 +721,9 @@ void FinalizeHintUnit()
     g_balloonMgr = nullptr;
 }
 
-TqvHintWindow *ApplicationHintWindow() { return g_appHints ? g_appHints->Window() : nullptr; }
+TqvHintWindow *ApplicationHintWindow()
+{
+    return g_appHints ? g_appHints->Window() : nullptr;
+}
 
 Q_COREAPP_STARTUP_FUNCTION(StartHintUnit)

@@ -79,9 +79,9 @@ public:
         QRect windowRect; // body and tail, plus the shadow offsets
         QRect screenRect; // the window on the screen, without the shadow growth
         int direction = 16;
-        QPoint tip;           // the tail's tip in window coordinates
-        QPainterPath region;  // body and tail
-        QImage body;          // the filled body and tail
+        QPoint tip;          // the tail's tip in window coordinates
+        QPainterPath region; // body and tail
+        QImage body;         // the filled body and tail
     };
     const TLayout &Layout() const { return m_layout; }
     int Direction() const { return m_direction; }
