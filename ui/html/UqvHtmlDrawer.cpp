@@ -619,12 +619,12 @@ int TqvHtmlDrawer::ParseLength(const QString &value, int def, bool fontSize) con
     const qint64 n = ParseDecimal(s);
     const QStringView unit = s.size() >= 2 ? s.right(2) : QStringView();
     const qint64 dpi = m_dpiY;
-    const qint64 height = m_fm ? m_fm->height() : QFontMetrics(QFont()).height();
+    auto height = [this]() -> qint64 { return m_fm ? m_fm->height() : QFontMetrics(QFont()).height(); };
     qint64 result;
     if (unit == u"px")
         result = n;
     else if (unit == u"ex" || unit == u"em")
-        result = n * height;
+        result = n * height();
     else if (unit == u"in")
         result = n * dpi;
     else if (unit == u"cm")

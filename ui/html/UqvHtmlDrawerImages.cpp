@@ -269,7 +269,7 @@ void TqvHtmlDrawer::DoImageList(const QString &attributes)
         return;
     const int columns = strip.width() / opt.CellWidth;
     const int rows = strip.height() / opt.CellHeight;
-    const int count = columns * rows;
+    const int count = Clamp(qint64(columns) * rows, 0, INT_MAX);
     const int w = ImageSide(opt.WidthIsPercent, opt.Width, opt.CellWidth);
     const int h = ImageSide(opt.HeightIsPercent, opt.Height, opt.CellHeight);
     if (opt.Speed != 0) {
