@@ -125,7 +125,8 @@ void TqvProgressBar::SetRange(int Min, int Max, bool RestartTimer)
     if (OnMainThread())
         ApplyRange(Min, Max);
     else
-        QMetaObject::invokeMethod(m_window.get(), [this, Min, Max] { ApplyRange(Min, Max); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            m_window.get(), [this, Min, Max] { ApplyRange(Min, Max); }, Qt::QueuedConnection);
 }
 
 void TqvProgressBar::ApplyRange(int Min, int Max)
@@ -143,7 +144,8 @@ void TqvProgressBar::StepIt(const QString &text)
         m_stepText.Assign(QStringLiteral("%1(%2/%3)").arg(text).arg(m_stepsDone).arg(m_max));
     }
     if (!OnMainThread()) {
-        QMetaObject::invokeMethod(m_window.get(), [this] { ApplyStep(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            m_window.get(), [this] { ApplyStep(); }, Qt::QueuedConnection);
         return;
     }
     ApplyStep();

@@ -191,10 +191,7 @@ public:
     }
 
 private:
-    bool Draws(const QAction *item) const
-    {
-        return item && m_mgr->OwnerDraw() && MenuItemDrawer(item) == m_mgr;
-    }
+    bool Draws(const QAction *item) const { return item && m_mgr->OwnerDraw() && MenuItemDrawer(item) == m_mgr; }
 
     // True for a menu in which the manager draws at least one item.
     bool Managed(const QWidget *widget) const
@@ -400,8 +397,7 @@ TqvMenuMgr::TqvMenuMgr(QObject *Owner) : QObject(Owner), m_style(std::make_uniqu
     InitColor();
 }
 
-TqvMenuMgr::TqvMenuMgr(QMenuBar *Menu, QObject *Owner)
-    : QObject(Owner), m_style(std::make_unique<TqvMenuStyle>(this))
+TqvMenuMgr::TqvMenuMgr(QMenuBar *Menu, QObject *Owner) : QObject(Owner), m_style(std::make_unique<TqvMenuStyle>(this))
 {
     if (!Menu)
         throw Exception(QStringLiteral(" Menu is null"));
@@ -504,8 +500,7 @@ int TqvMenuMgr::SetItemDrawEvent(QAction *Item)
 {
     if (!Item)
         return 0;
-    Item->setProperty(kDrawerProperty,
-                      m_ownerDraw ? QVariant::fromValue(QPointer<QObject>(this)) : QVariant());
+    Item->setProperty(kDrawerProperty, m_ownerDraw ? QVariant::fromValue(QPointer<QObject>(this)) : QVariant());
     const QList<QAction *> subItems = SubItems(Item);
     if (QMenu *sub = Item->menu()) {
         InstallStyle(sub);
@@ -806,8 +801,7 @@ void TqvMenuMgr::AdvancedDrawMenuItem(QAction *Sender, QPainter &Canvas, const Q
             Frame3D(Canvas, frame, clBtnHighlight, clBtnShadow, 1);
         }
         Canvas.setBackgroundMode(Qt::TransparentMode);
-        Canvas.drawText(Rect, Qt::AlignCenter | Qt::TextSingleLine | Qt::TextShowMnemonic | Qt::TextDontClip,
-                        caption);
+        Canvas.drawText(Rect, Qt::AlignCenter | Qt::TextSingleLine | Qt::TextShowMnemonic | Qt::TextDontClip, caption);
         return;
     }
 
@@ -916,8 +910,8 @@ void TqvMenuMgr::DrawMenuItemBitmap(QPainter &Canvas, const QRect &iconRect, QAc
     Canvas.drawPixmap(iconRect.topLeft(), pixmap, QRect(QPoint(0, 0), iconRect.size()));
 }
 
-void TqvMenuMgr::DrawMenuItemText(QPainter &Canvas, const QRect &Rect, const QString &Text, TColor Color,
-                                  QAction *Item, int Format) const
+void TqvMenuMgr::DrawMenuItemText(QPainter &Canvas, const QRect &Rect, const QString &Text, TColor Color, QAction *Item,
+                                  int Format) const
 {
     Canvas.setBackgroundMode(Qt::TransparentMode);
     const bool title = MenuItemTag(Item) == 1;

@@ -94,8 +94,7 @@ void TqvStatusBar::paintEvent(QPaintEvent *)
             continue;
         }
         p.setPen(ColorToQColor(clBtnText));
-        p.drawText(r.adjusted(2, 0, -1, 0), int(panel->Alignment | Qt::AlignVCenter) | Qt::TextSingleLine,
-                   panel->Text);
+        p.drawText(r.adjusted(2, 0, -1, 0), int(panel->Alignment | Qt::AlignVCenter) | Qt::TextSingleLine, panel->Text);
     }
     m_canvas = nullptr;
 }

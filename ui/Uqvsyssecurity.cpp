@@ -15,23 +15,40 @@ namespace {
 
 // The privilege names of the original platform.
 const char *const kPrivilegeNames[] = {
-    "SeCreateTokenPrivilege",         "SeAssignPrimaryTokenPrivilege",
-    "SeLockMemoryPrivilege",          "SeIncreaseQuotaPrivilege",
-    "SeMachineAccountPrivilege",      "SeTcbPrivilege",
-    "SeSecurityPrivilege",            "SeTakeOwnershipPrivilege",
-    "SeLoadDriverPrivilege",          "SeSystemProfilePrivilege",
-    "SeSystemtimePrivilege",          "SeProfileSingleProcessPrivilege",
-    "SeIncreaseBasePriorityPrivilege", "SeCreatePagefilePrivilege",
-    "SeCreatePermanentPrivilege",     "SeBackupPrivilege",
-    "SeRestorePrivilege",             "SeShutdownPrivilege",
-    "SeDebugPrivilege",               "SeAuditPrivilege",
-    "SeSystemEnvironmentPrivilege",   "SeChangeNotifyPrivilege",
-    "SeRemoteShutdownPrivilege",      "SeUndockPrivilege",
-    "SeSyncAgentPrivilege",           "SeEnableDelegationPrivilege",
-    "SeManageVolumePrivilege",        "SeImpersonatePrivilege",
-    "SeCreateGlobalPrivilege",        "SeTrustedCredManAccessPrivilege",
-    "SeRelabelPrivilege",             "SeIncreaseWorkingSetPrivilege",
-    "SeTimeZonePrivilege",            "SeCreateSymbolicLinkPrivilege",
+    "SeCreateTokenPrivilege",
+    "SeAssignPrimaryTokenPrivilege",
+    "SeLockMemoryPrivilege",
+    "SeIncreaseQuotaPrivilege",
+    "SeMachineAccountPrivilege",
+    "SeTcbPrivilege",
+    "SeSecurityPrivilege",
+    "SeTakeOwnershipPrivilege",
+    "SeLoadDriverPrivilege",
+    "SeSystemProfilePrivilege",
+    "SeSystemtimePrivilege",
+    "SeProfileSingleProcessPrivilege",
+    "SeIncreaseBasePriorityPrivilege",
+    "SeCreatePagefilePrivilege",
+    "SeCreatePermanentPrivilege",
+    "SeBackupPrivilege",
+    "SeRestorePrivilege",
+    "SeShutdownPrivilege",
+    "SeDebugPrivilege",
+    "SeAuditPrivilege",
+    "SeSystemEnvironmentPrivilege",
+    "SeChangeNotifyPrivilege",
+    "SeRemoteShutdownPrivilege",
+    "SeUndockPrivilege",
+    "SeSyncAgentPrivilege",
+    "SeEnableDelegationPrivilege",
+    "SeManageVolumePrivilege",
+    "SeImpersonatePrivilege",
+    "SeCreateGlobalPrivilege",
+    "SeTrustedCredManAccessPrivilege",
+    "SeRelabelPrivilege",
+    "SeIncreaseWorkingSetPrivilege",
+    "SeTimeZonePrivilege",
+    "SeCreateSymbolicLinkPrivilege",
     "SeDelegateSessionUserImpersonatePrivilege",
 };
 
@@ -134,8 +151,9 @@ int GetParentProcessIdBySnapshot(int processId)
         QFile f(QStringLiteral("/proc/%1/status").arg(entry));
         if (!f.open(QIODevice::ReadOnly))
             return -1;
-        while (!f.atEnd()) {
-            const QByteArray line = f.readLine();
+        // Files of /proc report no size: read them whole.
+        const QList<QByteArray> lines = f.readAll().split('\n');
+        for (const QByteArray &line : lines) {
             if (line.startsWith("PPid:")) {
                 const int parent = line.mid(5).trimmed().toInt(&ok);
                 return ok ? parent : -1;

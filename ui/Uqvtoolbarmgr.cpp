@@ -170,8 +170,7 @@ bool TToolBarMgr::eventFilter(QObject *watched, QEvent *event)
                 opt.initFrom(m_toolBar);
                 opt.features = QStyleOptionToolBar::Movable;
                 opt.state |= m_toolBar->orientation() == Qt::Horizontal ? QStyle::State_Horizontal : QStyle::State_None;
-                const QRect handle =
-                    m_toolBar->style()->subElementRect(QStyle::SE_ToolBarHandle, &opt, m_toolBar);
+                const QRect handle = m_toolBar->style()->subElementRect(QStyle::SE_ToolBarHandle, &opt, m_toolBar);
                 if (handle.isValid()) {
                     opt.rect = handle;
                     m_toolBar->style()->drawPrimitive(QStyle::PE_IndicatorToolBarHandle, &opt, &p, m_toolBar);
