@@ -302,7 +302,9 @@ QMenu *SubMenuOf(QAction *item)
         return sub;
     auto *sub = new QMenu;
     sub->setProperty(kParentItemProperty, QVariant::fromValue(QPointer<QObject>(item)));
-    QObject::connect(item, &QObject::destroyed, sub, &QObject::deleteLater);
+    // The sub-menu goes with its item.
+    QPointer<QMenu> guard(sub);
+    QObject::connect(item, &QObject::destroyed, [guard] { delete guard.data(); });
     item->setMenu(sub);
     return sub;
 }
@@ -447,6 +449,7 @@ void TqvMenuMgr::InstallStyle(QWidget *menuWidget)
     if (!menuWidget || menuWidget->style() == m_style.get())
         return;
     menuWidget->setStyle(m_style.get());
+    m_styledMenus.removeIf([](const QPointer<QWidget> &menu) { return menu.isNull(); });
     m_styledMenus.append(menuWidget);
 }
 

@@ -166,12 +166,16 @@ TEST(GuiMenuMgr, ClearFreesThePreviousItemsAndAppendOtherwise)
     QWidget window;
     auto *bar = new QToolBar(&window);
     AddButton(bar, QStringLiteral("tbnA"), QStringLiteral("A"), 1);
-    AddButton(bar, QStringLiteral("tbnB"), QStringLiteral("B"), 2);
+    QAction *drop = AddButton(bar, QStringLiteral("tbnB"), QStringLiteral("B"), 2);
+    drop->setMenu(new QMenu(&window));
+    drop->menu()->addAction(QStringLiteral("子项"));
     QMenu popup;
     TqvMenuMgr mgr(&window);
     mgr.SetMenu(&popup);
     mgr.AddToolBarToMenu(&window, bar, true);
     QPointer<QAction> first = popup.actions()[0];
+    QPointer<QMenu> copiedDropDown = popup.actions()[1]->menu();
+    ASSERT_FALSE(copiedDropDown.isNull());
     mgr.NewBottomLine(&window);
     mgr.AddToolBarToMenu(&window, bar, false);
     EXPECT_EQ(popup.actions().size(), 5);
@@ -179,6 +183,7 @@ TEST(GuiMenuMgr, ClearFreesThePreviousItemsAndAppendOtherwise)
     mgr.AddToolBarToMenu(&window, bar, true);
     EXPECT_EQ(popup.actions().size(), 2);
     EXPECT_TRUE(first.isNull());
+    EXPECT_TRUE(copiedDropDown.isNull()); // the copied drop-down menu goes with its item
 }
 
 TEST(GuiMenuMgr, CopiedButtonRunsTheButtonHandlerWithTheItemAsSender)
