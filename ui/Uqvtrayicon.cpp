@@ -117,11 +117,11 @@ void TqvTrayIcon::Notify(bool add)
     if (!m_nid.hIcon.isNull())
         m_trayIcon->setIcon(m_nid.hIcon);
     m_trayIcon->setToolTip(m_nid.szTip);
-    if (add) {
+    if (add)
         m_added = true;
-        if (!m_nid.hIcon.isNull())
-            m_trayIcon->show();
-    }
+    // Shown once it has a picture (Qt shows no icon without one).
+    if (!m_nid.hIcon.isNull() && !m_trayIcon->isVisible())
+        m_trayIcon->show();
     if ((m_nid.uFlags & NIF_INFO) && !m_nid.szInfo.isEmpty()) {
         if (m_trayIcon->isVisible() && QSystemTrayIcon::supportsMessages())
             m_trayIcon->showMessage(m_nid.szInfoTitle, m_nid.szInfo, QSystemTrayIcon::Information, m_nid.uTimeout);
