@@ -489,8 +489,8 @@ void TdmConnect::RenameField(const QString &table, const QString &oldField, cons
 
 bool TdmConnect::RecreateTable(const QString &table)
 {
-    const QString path = ScriptPath(ScriptDataDir(), table.trimmed() + QStringLiteral(".sql"));
-    if (!QFileInfo(path).isFile())
+    const QString path = FindScriptFile(ScriptDataDir(), table.trimmed() + QStringLiteral(".sql"));
+    if (path.isEmpty())
         return false;
     TADOConnection *conn = ADOConnection.get();
     conn->BeginTrans();
@@ -775,8 +775,8 @@ bool RunTriggerScript(const QString &table)
     TdmConnect &dm = Module();
     if (!dm.TableExists(table))
         return false;
-    const QString path = ScriptPath(dm.TriggerScriptDir(), QStringLiteral("Trigger_%1.sql").arg(table.trimmed()));
-    if (!QFileInfo(path).isFile())
+    const QString path = FindScriptFile(dm.TriggerScriptDir(), QStringLiteral("Trigger_%1.sql").arg(table.trimmed()));
+    if (path.isEmpty())
         return false;
     RunSqlScriptFile(*g_SqlFunc, path);
     return true;
@@ -787,8 +787,8 @@ bool CreateProcedureFromScript(const QString &database, const QString &procedure
     TdmConnect &dm = Module();
     if (ProcedureExists(database, procedure))
         return true;
-    const QString path = ScriptPath(dm.StoredProcScriptDir(), procedure.trimmed() + QStringLiteral(".sql"));
-    if (!QFileInfo(path).isFile())
+    const QString path = FindScriptFile(dm.StoredProcScriptDir(), procedure.trimmed() + QStringLiteral(".sql"));
+    if (path.isEmpty())
         return false;
     RunSqlScriptFile(*g_SqlFunc, path);
     return true;

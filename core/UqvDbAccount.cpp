@@ -442,6 +442,24 @@ void TqvDbAccount::CreateDefaultAccountSet()
     CreateAccountSet();
 }
 
+void TqvDbAccount::MakeCurrent() const
+{
+    RequireServer();
+    if (!DatabaseExists(DataBaseName))
+        throw Exception(QStringLiteral("数据库 ") + DataBaseName + QStringLiteral(" 已经不存在。"));
+    const TqvDbAccount previous = g_DbAccount;
+    g_DbAccount = *this;
+    try {
+        dmConnect->ConnectToCurrentAccount();
+    } catch (...) {
+        g_DbAccount = previous;
+        dmConnect->ADOConnection->Close();
+        throw;
+    }
+    WriteCurrent();
+    QvSyncMainUi();
+}
+
 bool TqvDbAccount::DeleteAccountSet()
 {
     if (!QvAsk(QStringLiteral("确认删除帐套 %1 吗？").arg(AccountName)))

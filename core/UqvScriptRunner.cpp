@@ -32,6 +32,18 @@ QString GetScriptDataDir() { return GetScriptFolder(TqvScriptKind::TableScript, 
 QString GetTriggerScriptDir() { return GetScriptFolder(TqvScriptKind::TriggerScript, RunModeDialect()); }
 QString GetStoredProcScriptDir() { return GetScriptFolder(TqvScriptKind::StoredProcScript, RunModeDialect()); }
 
+QString FindScriptFile(const QString &folder, const QString &fileName)
+{
+    const QString exact = folder + QLatin1Char('/') + fileName;
+    if (QFileInfo(exact).isFile())
+        return exact;
+    const QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    for (const QString &file : files)
+        if (file.compare(fileName, Qt::CaseInsensitive) == 0)
+            return folder + QLatin1Char('/') + file;
+    return QString();
+}
+
 QString ReadScriptFile(const QString &path)
 {
     QFile file(path);
