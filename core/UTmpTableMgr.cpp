@@ -42,7 +42,8 @@ QString TTmpTableMgr::CreateTempTable(const QString &baseTable)
     if (name.isEmpty())
         throw Exception(QStringLiteral("Temp table name is empty."));
     if (name.size() > kMaxNameLength)
-        throw Exception(QStringLiteral("Temp table name %1 is longer than %2 characters.").arg(name).arg(kMaxNameLength));
+        throw Exception(
+            QStringLiteral("Temp table name %1 is longer than %2 characters.").arg(name).arg(kMaxNameLength));
     if (dm.TableExists(name))
         dm.DropTableIfExists(name);
     const QString path = FindScriptFile(dm.ScriptDataDir(), base + QStringLiteral(".sql"));

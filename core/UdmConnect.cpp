@@ -14,9 +14,10 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSqlQuery>
 #include <QSet>
+#include <QSqlQuery>
 #include <QTemporaryFile>
+#include <QThread>
 
 TdmConnect *dmConnect = nullptr;
 TqvSqlFunc *g_SqlFunc = nullptr;
@@ -159,7 +160,8 @@ void TdmConnect::ADOConnectionBeforeConnect(TADOConnection *connection)
         try {
             builder = std::make_unique<TRuvoComConnMgr>();
         } catch (const Exception &e) {
-            throw Exception(e.Message() + QStringLiteral("\r\n\r\n") + QStringLiteral("Com组件 RedozOve.dll 可能未成功注册。"));
+            throw Exception(e.Message() + QStringLiteral("\r\n\r\n") +
+                            QStringLiteral("Com组件 RedozOve.dll 可能未成功注册。"));
         }
     } else {
         builder = std::make_unique<TAccessConnMgr>();
@@ -200,6 +202,9 @@ void TdmConnect::ConnectToCurrentAccount()
 void TdmConnect::SwitchDatabase(const QString &database)
 {
     const QString target = ResolveDatabaseName(database);
+    if (QThread::currentThread() != ADOConnection->OwnerThread())
+        throw EDatabaseError(
+            QStringLiteral("Only the main thread may change the connection's database (to '%1').").arg(target));
     if (ADOConnection->Connected() && ADOConnection->DatabaseName() == target)
         return;
     ADOConnection->Close();
@@ -430,10 +435,11 @@ bool TdmConnect::IsView(const QString &name)
     conn->Database();
     TqvSqlParams params;
     params.Add(QStringLiteral("name"), name.trimmed(), ftString);
-    const QString sql = conn->IsPostgres()
-                            ? QStringLiteral("select count(*) from information_schema.views "
-                                             "where table_schema = current_schema() and lower(table_name) = lower(:name)")
-                            : QStringLiteral("select count(*) from sqlite_master where type = 'view' and lower(name) = lower(:name)");
+    const QString sql =
+        conn->IsPostgres()
+            ? QStringLiteral("select count(*) from information_schema.views "
+                             "where table_schema = current_schema() and lower(table_name) = lower(:name)")
+            : QStringLiteral("select count(*) from sqlite_master where type = 'view' and lower(name) = lower(:name)");
     return m_sqlFunc->QueryInt(sql, params) > 0;
 }
 
@@ -447,7 +453,8 @@ void TdmConnect::AddFieldIfMissing(const QString &table, const QString &field, c
 {
     if (FieldExists(table, field))
         return;
-    m_sqlFunc->ExecSql(QStringLiteral(" alter table  ") + table + QStringLiteral(" add ") + field + QLatin1Char(' ') + definition);
+    m_sqlFunc->ExecSql(QStringLiteral(" alter table  ") + table + QStringLiteral(" add ") + field + QLatin1Char(' ') +
+                       definition);
 }
 
 void TdmConnect::RenameField(const QString &table, const QString &oldField, const QString &definition,
@@ -524,7 +531,9 @@ void TdmConnect::DropTableIfExists(const QString &table)
 
 void TdmConnect::EnsureServerExtensions()
 {
-    if (Dialect() == TSqlDialect::Postgres)
+    if (Dialect() != TSqlDialect::Postgres)
+        return;
+    if (m_sqlFunc->QueryInt(QStringLiteral("select count(*) from pg_extension where extname = 'citext'")) == 0)
         m_sqlFunc->ExecSql(QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext"));
 }
 
@@ -755,9 +764,10 @@ bool ProcedureExists(const QString &database, const QString &procedure)
     g_SqlFunc->UseDatabase(database);
     TqvSqlParams params;
     params.Add(QStringLiteral("name"), procedure.trimmed(), ftString);
-    return g_SqlFunc->QueryInt(QStringLiteral("select count(*) from pg_proc p join pg_namespace n on n.oid = p.pronamespace "
-                                              "where n.nspname = current_schema() and lower(p.proname) = lower(:name)"),
-                               params) > 0;
+    return g_SqlFunc->QueryInt(
+               QStringLiteral("select count(*) from pg_proc p join pg_namespace n on n.oid = p.pronamespace "
+                              "where n.nspname = current_schema() and lower(p.proname) = lower(:name)"),
+               params) > 0;
 }
 
 TField *FindAutoIncField(TDataSet *dataSet)

@@ -58,7 +58,7 @@ public:
     std::unique_ptr<TADOQuery> Query;    // general reads and writes of other modules
     std::unique_ptr<TADOTable> tbuser;   // table Users
     std::unique_ptr<TDataSource> dsuser;
-    std::unique_ptr<TADOQuery> tbbumen;  // "select * from BuMenSheZhi"
+    std::unique_ptr<TADOQuery> tbbumen; // "select * from BuMenSheZhi"
     std::unique_ptr<TDataSource> dsbumen;
     std::unique_ptr<TADOQuery> adoQvDBAccount; // the account-set list (on the maintenance database)
     std::unique_ptr<TDataSource> dsQvDBAccount;

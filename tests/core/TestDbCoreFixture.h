@@ -172,8 +172,8 @@ private:
     QStringList m_createdDatabases;
 };
 
-#define VEXO_CORE_DB_SUITE(Suite)                                                                   \
-    INSTANTIATE_TEST_SUITE_P(Db, Suite, ::testing::Values(CoreBackend::Sqlite), CoreBackendName);   \
+#define VEXO_CORE_DB_SUITE(Suite)                                                                                      \
+    INSTANTIATE_TEST_SUITE_P(Db, Suite, ::testing::Values(CoreBackend::Sqlite), CoreBackendName);                      \
     INSTANTIATE_TEST_SUITE_P(Pg, Suite, ::testing::Values(CoreBackend::Postgres), CoreBackendName)
 
 // Writes a script file in its on-disk form (Base64 of UTF-8, 76 characters a line).

@@ -34,7 +34,8 @@ protected:
         QStringList list;
         TqvSqlParams p;
         p.Add("strName", name);
-        g_SqlFunc->QueryStrings("select strPassword from " + table + " where strName = :strName", "strPassword", list, p);
+        g_SqlFunc->QueryStrings("select strPassword from " + table + " where strName = :strName", "strPassword", list,
+                                p);
         return list.value(0);
     }
     void Grant(const QString &group, const QString &key, bool allowed)
@@ -82,7 +83,8 @@ TEST_P(DbLoginUser, AFailedLoginLogsEverybodyOut)
 
 TEST_P(DbLoginUser, AnAdministratorRowWinsOverAnOperatorOfTheSameName)
 {
-    AddOperator(QStringLiteral("系统管理员"), QStringLiteral("前台组"), QStringLiteral("x"), false, QStringLiteral("007"));
+    AddOperator(QStringLiteral("系统管理员"), QStringLiteral("前台组"), QStringLiteral("x"), false,
+                QStringLiteral("007"));
     ASSERT_TRUE(g_LoginUser.Login(QStringLiteral("系统管理员"), QStringLiteral("abc")));
     EXPECT_TRUE(g_LoginUser.isAdmin);
     EXPECT_TRUE(g_LoginUser.Dept.isEmpty());
@@ -179,7 +181,9 @@ TEST_P(DbLoginUser, SavingRightsTwiceKeepsOneRowPerKeyAndLeavesOtherKeys)
 
     TqvSqlParams old;
     old.Add("BCanUse", true, ftBoolean);
-    g_SqlFunc->ExecSql("insert into CaoZuoQuanXian (UserGroup, MenuItemName, BCanUse, UserName) values ('G', 'Old', :BCanUse, 'zhang')", old);
+    g_SqlFunc->ExecSql("insert into CaoZuoQuanXian (UserGroup, MenuItemName, BCanUse, UserName) values ('G', 'Old', "
+                       ":BCanUse, 'zhang')",
+                       old);
     DeleteOperatorRightRows();
     EXPECT_EQ(g_SqlFunc->QueryInt("select count(*) from CaoZuoQuanXian where UserGroup = 'G'"), 1);
 }

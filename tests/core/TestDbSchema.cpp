@@ -27,7 +27,8 @@ TEST_P(DbSchema, AScriptWithASyntaxErrorChangesNothing)
         FAIL() << "no exception";
     } catch (const Exception &e) {
         EXPECT_TRUE(e.Message().startsWith("Script Broken.sql failed:")) << e.what();
-        EXPECT_TRUE(e.Message().contains("Error occured when executing sql sentence:\r\ncreate tabel Broken2 (y int)\r\n\r\n"))
+        EXPECT_TRUE(
+            e.Message().contains("Error occured when executing sql sentence:\r\ncreate tabel Broken2 (y int)\r\n\r\n"))
             << e.what();
     }
     EXPECT_FALSE(dm->TableExists("Broken1"));
@@ -39,9 +40,10 @@ TEST_P(DbSchema, EveryScriptPresentGetsItsMissingTable)
     ResourceCopy resources;
     const QString folder = dm->ScriptDataDir();
     ASSERT_TRUE(folder.startsWith(resources.Path()));
-    WriteScriptFile(folder + "/FangJianSheZhi.sql",
-                    Sql("create table FangJianSheZhi (Id INTEGER PRIMARY KEY AUTOINCREMENT, RoomNum varchar(20) COLLATE NOCASE)",
-                        "create table FangJianSheZhi (Id serial primary key, RoomNum citext)"));
+    WriteScriptFile(
+        folder + "/FangJianSheZhi.sql",
+        Sql("create table FangJianSheZhi (Id INTEGER PRIMARY KEY AUTOINCREMENT, RoomNum varchar(20) COLLATE NOCASE)",
+            "create table FangJianSheZhi (Id serial primary key, RoomNum citext)"));
     g_SqlFunc->ExecSql("drop table UserGroup");
     g_SqlFunc->ExecSql("insert into BuMenSheZhi (BuMenName) values ('客房部')");
     dm->CreateMissingTables(DatabaseName());
@@ -80,7 +82,8 @@ TEST_P(DbSchema, ViewsAreDroppedAsViews)
 TEST_P(DbSchema, RemoveDuplicateRowsKeepsOneOfEach)
 {
     for (const char *name : {"前台", "客房部", "前台", "前台", "财务"})
-        g_SqlFunc->ExecSql(QStringLiteral("insert into BuMenSheZhi (BuMenName) values ('%1')").arg(QString::fromUtf8(name)));
+        g_SqlFunc->ExecSql(
+            QStringLiteral("insert into BuMenSheZhi (BuMenName) values ('%1')").arg(QString::fromUtf8(name)));
     dm->RemoveDuplicateRows("BuMenSheZhi");
     QStringList names;
     g_SqlFunc->QueryStrings("select BuMenName from BuMenSheZhi order by BuMenName", "BuMenName", names);
@@ -89,7 +92,8 @@ TEST_P(DbSchema, RemoveDuplicateRowsKeepsOneOfEach)
     QStringList tables;
     dm->ADOConnection->GetTableNames(tables);
     for (const QString &t : tables)
-        EXPECT_FALSE(t.startsWith("BuMenSheZhi", Qt::CaseInsensitive) && t.size() > 11) << "left behind: " << t.toStdString();
+        EXPECT_FALSE(t.startsWith("BuMenSheZhi", Qt::CaseInsensitive) && t.size() > 11)
+            << "left behind: " << t.toStdString();
 }
 
 TEST_P(DbSchema, RenameFieldFailureRaisesAndKeepsTheTable)
@@ -112,7 +116,8 @@ TEST_P(DbSchema, WholeRowStatementsFollowTheLiveTable)
     auto lower = [](const QString &s) { return s.toLower(); };
     g_SqlFunc->ExecSql(Sql("create table Guest (Name varchar(20), Room int, Id int)",
                            "create table Guest (Name citext, Room int, Id int)"));
-    EXPECT_EQ(lower(dm->BuildInsertSql("Guest")), " insert into guest ( name, room ) " + QString(" values( :name, :room ) "));
+    EXPECT_EQ(lower(dm->BuildInsertSql("Guest")),
+              " insert into guest ( name, room ) " + QString(" values( :name, :room ) "));
     EXPECT_EQ(lower(dm->BuildUpdateSql("Guest")), " update guest set name = :name , room = :room ");
     EXPECT_EQ(lower(dm->BuildFieldList("Guest")), "name,room");
     EXPECT_EQ(lower(dm->BuildFieldList("BuMenSheZhi")), "bumenname");

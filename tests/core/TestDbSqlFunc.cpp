@@ -51,7 +51,8 @@ TEST_P(DbSqlFunc, AParameterUsedTwiceTakesOneValueMatchedIgnoringCase)
     AddDepartments({"前台", "客房部"});
     TqvSqlParams p;
     p.Add("NAME", QStringLiteral("前台"));
-    EXPECT_EQ(g_SqlFunc->QueryInt("select count(*) from BuMenSheZhi where BuMenName = :name or BuMenName = :Name", p), 1);
+    EXPECT_EQ(g_SqlFunc->QueryInt("select count(*) from BuMenSheZhi where BuMenName = :name or BuMenName = :Name", p),
+              1);
     g_SqlFunc->ExecSql("update BuMenSheZhi set BuMenName = :name where BuMenName = :name", p);
 }
 
@@ -70,7 +71,8 @@ TEST_P(DbSqlFunc, ErrorTextsNameTheStatementAndTheMissingParameter)
         g_SqlFunc->ExecSql("update NoSuchTable set x = 1");
         FAIL() << "no exception";
     } catch (const Exception &e) {
-        EXPECT_TRUE(e.Message().startsWith("Error occured when executing sql sentence:\r\nupdate NoSuchTable set x = 1\r\n\r\n"))
+        EXPECT_TRUE(e.Message().startsWith(
+            "Error occured when executing sql sentence:\r\nupdate NoSuchTable set x = 1\r\n\r\n"))
             << e.what();
     }
     EXPECT_THROW(g_SqlFunc->QueryInt("select count(*) from NoSuchTable"), EDatabaseError);

@@ -67,11 +67,12 @@ TEST_P(DbTmpTableMgr, ABaseWithoutScriptIsRefused)
 TEST_P(DbTmpTableMgr, AScriptWithGoLinesMakesItsTable)
 {
     ResourceCopy resources;
-    WriteScriptFile(dm->ScriptDataDir() + "/JzDanWeiOrStyle.sql",
-                    Sql("create table JzDanWeiOrStyle (Id INTEGER PRIMARY KEY AUTOINCREMENT, Name varchar(20) COLLATE NOCASE)\n"
-                        "go\ncreate index IX_JzDanWeiOrStyle_Name on JzDanWeiOrStyle (Name)\ngo\n",
-                        "create table JzDanWeiOrStyle (Id serial primary key, Name citext)\n"
-                        "go\ncreate index IX_JzDanWeiOrStyle_Name on JzDanWeiOrStyle (Name)\ngo\n"));
+    WriteScriptFile(
+        dm->ScriptDataDir() + "/JzDanWeiOrStyle.sql",
+        Sql("create table JzDanWeiOrStyle (Id INTEGER PRIMARY KEY AUTOINCREMENT, Name varchar(20) COLLATE NOCASE)\n"
+            "go\ncreate index IX_JzDanWeiOrStyle_Name on JzDanWeiOrStyle (Name)\ngo\n",
+            "create table JzDanWeiOrStyle (Id serial primary key, Name citext)\n"
+            "go\ncreate index IX_JzDanWeiOrStyle_Name on JzDanWeiOrStyle (Name)\ngo\n"));
     TTmpTableMgr a;
     EXPECT_TRUE(dm->TableExists(a.CreateTempTable("JzDanWeiOrStyle")));
 }

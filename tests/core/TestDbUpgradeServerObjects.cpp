@@ -25,9 +25,10 @@ protected:
                         "BEGIN\n  NEW.BuMenName := trim(NEW.BuMenName);\n  RETURN NEW;\nEND;\n$$ LANGUAGE plpgsql\ngo\n"
                         "CREATE TRIGGER trg_BuMen_Trim BEFORE INSERT ON BuMenSheZhi FOR EACH ROW "
                         "EXECUTE FUNCTION trg_bumen_trim_fn()\ngo\n");
-        WriteScriptFile(postgres.arg("StoredProcScript", "qvGetMaxTeamId.sql"),
-                        "CREATE OR REPLACE FUNCTION qvGetMaxTeamId(OUT nMaxTeamId integer) AS $$\n"
-                        "BEGIN\n  SELECT coalesce(max(Id), 0) INTO nMaxTeamId FROM BuMenSheZhi;\nEND;\n$$ LANGUAGE plpgsql\n");
+        WriteScriptFile(
+            postgres.arg("StoredProcScript", "qvGetMaxTeamId.sql"),
+            "CREATE OR REPLACE FUNCTION qvGetMaxTeamId(OUT nMaxTeamId integer) AS $$\n"
+            "BEGIN\n  SELECT coalesce(max(Id), 0) INTO nMaxTeamId FROM BuMenSheZhi;\nEND;\n$$ LANGUAGE plpgsql\n");
         Upgrade();
     }
     std::unique_ptr<ResourceCopy> resources;

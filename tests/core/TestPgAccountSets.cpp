@@ -20,10 +20,7 @@ protected:
         set.strMemo = QStringLiteral("说明 ") + name;
         return set;
     }
-    void LoginAsAdministrator()
-    {
-        ASSERT_TRUE(g_LoginUser.Login(QStringLiteral("系统管理员"), QStringLiteral("abc")));
-    }
+    void LoginAsAdministrator() { ASSERT_TRUE(g_LoginUser.Login(QStringLiteral("系统管理员"), QStringLiteral("abc"))); }
 };
 
 TEST_P(PgAccountSets, TheFirstSetNeedsAServerLoginThenSetsAreCreatedSwitchedToAndDeleted)
@@ -165,8 +162,8 @@ TEST_P(PgAccountSets, RefreshingTheListDropsOnlyRowsWhoseDatabaseIsGone)
 TEST_P(PgAccountSets, BadNamesAreRefusedBeforeAnythingIsWritten)
 {
     ASSERT_TRUE(VerifyServerLogin(PgServer().user, PgServer().password));
-    for (const QString &bad : {QStringLiteral("1abc"), QStringLiteral("酒店"), QStringLiteral("a;Password=x"),
-                               QStringLiteral("a\"b")}) {
+    for (const QString &bad :
+         {QStringLiteral("1abc"), QStringLiteral("酒店"), QStringLiteral("a;Password=x"), QStringLiteral("a\"b")}) {
         TqvDbAccount set;
         set.AccountName = "X";
         set.DataBaseName = bad;

@@ -92,8 +92,9 @@ TEST_F(LoginSettings, ServerConnectionStringsFollowTheLoginStyle)
     g_LoginParam.LoginStyle = 0;
     g_LoginParam.ConnProtocol = 0;
     const QString s0 = TMsSqlServerConnMgr().GetConnectionString();
-    EXPECT_EQ(s0, "Provider=SQLOLEDB.1;Password=\"a;b\";Persist Security Info=True;User ID=hotel;Initial Catalog=Hotel1;"
-                  "Data Source=10.0.0.5,5433;Network Library=dbmssocn");
+    EXPECT_EQ(s0,
+              "Provider=SQLOLEDB.1;Password=\"a;b\";Persist Security Info=True;User ID=hotel;Initial Catalog=Hotel1;"
+              "Data Source=10.0.0.5,5433;Network Library=dbmssocn");
     EXPECT_EQ(g_LoginParam.ServerName, "10.0.0.5,5433");
     EXPECT_EQ(g_LoginParam.DatabaseName, "Hotel1");
     const TConnectionParams parsed = TADOConnection::ParseConnectionString(s0);

@@ -10,9 +10,8 @@ TEST(ScriptRunner, GoLinesAreExactlyGoWithAnOptionalCount)
         bool go;
     };
     const Case cases[] = {
-        {"go", true},      {"GO", true},       {"Go", true},       {"go 5", true},   {"GO\t12", true},
-        {"goto label", false}, {"good", false}, {"go;", false},     {"go x", false},  {"gone 1", false},
-        {"-- go", false},  {"", false},
+        {"go", true},    {"GO", true},   {"Go", true},    {"go 5", true},    {"GO\t12", true}, {"goto label", false},
+        {"good", false}, {"go;", false}, {"go x", false}, {"gone 1", false}, {"-- go", false}, {"", false},
     };
     for (const Case &c : cases)
         EXPECT_EQ(IsGoLine(QString::fromUtf8(c.line)), c.go) << c.line;
@@ -26,8 +25,10 @@ TEST(ScriptRunner, BatchesAreSplitAtGoLinesWithLinesTrimmed)
     };
     const Case cases[] = {
         {"create table A (x int)", {"create table A (x int)"}},
-        {"  create table A (x int)  \r\n\r\n  go  \r\ncreate table B (y int)\r\n", {"create table A (x int)", "create table B (y int)"}},
-        {"insert into A values (1)\nGO 3\ninsert into A values (2)\ngo\n", {"insert into A values (1)", "insert into A values (2)"}},
+        {"  create table A (x int)  \r\n\r\n  go  \r\ncreate table B (y int)\r\n",
+         {"create table A (x int)", "create table B (y int)"}},
+        {"insert into A values (1)\nGO 3\ninsert into A values (2)\ngo\n",
+         {"insert into A values (1)", "insert into A values (2)"}},
         {"select 1\ngoto done\ngood\ngo", {"select 1\ngoto done\ngood"}},
         {"go\ngo\n\n", {}},
         {"a\n\n\nb", {"a\nb"}},
