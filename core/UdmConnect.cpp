@@ -208,8 +208,11 @@ void TdmConnect::SwitchDatabase(const QString &database)
     if (ADOConnection->Connected() && ADOConnection->DatabaseName() == target)
         return;
     ADOConnection->Close();
-    const QString account = g_DbAccount.DataBaseName.trimmed();
-    m_databaseOverride = target == account ? QString() : target;
+    // The database the connection takes without a choice of its own: the account set's, or the maintenance
+    // database in the administration mode.
+    const QString usual =
+        HasOpt(roSqlServerMaster) ? ResolveDatabaseName(QStringLiteral("master")) : g_DbAccount.DataBaseName.trimmed();
+    m_databaseOverride = target == usual ? QString() : target;
     ADOConnection->Open();
 }
 
@@ -246,11 +249,11 @@ TADOQuery *TdmConnect::AccountQuery()
     return adoQvDBAccount.get();
 }
 
-QDateTime TdmConnect::GetServerTime()
+namespace {
+// The server's clock, read on the calling thread's connection.
+QDateTime ServerClock(TADOConnection *connection)
 {
-    if (!HasOpt(roSqlServer))
-        return qvclock::Now();
-    TADOConnection *conn = ADOConnection->ForCurrentThread();
+    TADOConnection *conn = connection->ForCurrentThread();
     TSqlRun run = conn->Run(QStringLiteral("select localtimestamp(0) as dtime"), QVariantList());
     QSqlQuery &q = run.Query();
     if (!q.next())
@@ -259,6 +262,19 @@ QDateTime TdmConnect::GetServerTime()
     QDateTime result = v.typeId() == QMetaType::QDateTime ? v.toDateTime() : dbfmt::ParseDateTimeText(v.toString());
     result.setTimeSpec(Qt::LocalTime);
     return result;
+}
+} // namespace
+
+QDateTime TdmConnect::GetServerTime()
+{
+    if (!HasOpt(roSqlServer))
+        return qvclock::Now();
+    return ServerClock(ADOConnection.get());
+}
+
+QDateTime TdmConnect::GetMasterServerTime()
+{
+    return ServerClock(MasterConnection());
 }
 
 void TdmConnect::CompactDatabase()
@@ -814,11 +830,16 @@ bool RebuildDatabase(const QString &database)
 {
     TdmConnect &dm = Module();
     const bool server = dm.Dialect() == TSqlDialect::Postgres;
+    TADOConnection *conn = dm.ADOConnection.get();
     if (server) {
         g_SqlFunc->UseDatabase(database);
+        // Never the maintenance database, whose account-set list would go with its tables.
+        const QString on = conn->DatabaseName();
+        if (on.compare(ResolveDatabaseName(database), Qt::CaseInsensitive) != 0 ||
+            on.compare(g_LoginParam.MasterDatabaseName(), Qt::CaseInsensitive) == 0)
+            throw Exception(QStringLiteral("The database %1 cannot be rebuilt here.").arg(on));
         dm.EnsureServerExtensions();
     }
-    TADOConnection *conn = dm.ADOConnection.get();
     QStringList names;
     conn->GetTableNames(names);
     QStringList views, tables;

@@ -81,6 +81,8 @@ public:
 
     // The current date and time: the server's clock with roSqlServer, else the workstation's.
     QDateTime GetServerTime();
+    // Server mode: the clock of the server read on the maintenance database (the account-set list).
+    QDateTime GetMasterServerTime();
 
     // Compacts the database: VACUUM of the SQLite file (the connection is closed for it), or the
     // server's VACUUM ANALYZE of the account set's database. Failures raise.

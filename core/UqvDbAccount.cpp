@@ -565,7 +565,7 @@ void AccountBeforePost(TDataSet *dataSet)
         throw Exception(QStringLiteral("数据库名称不能为空。"));
     if (dataSet->State() == dsInsert) {
         dataSet->FieldByName(QStringLiteral("AccountId"))->SetAsInteger(NextAccountId());
-        dataSet->FieldByName(QStringLiteral("CreateTime"))->SetAsDateTime(dmConnect->GetServerTime());
+        dataSet->FieldByName(QStringLiteral("CreateTime"))->SetAsDateTime(dmConnect->GetMasterServerTime());
     }
 }
 

@@ -222,4 +222,23 @@ TEST_P(PgAccountSets, AnUnreachableServerStopsStartUpWithItsMessage)
     EXPECT_EQ(g_SqlFunc, nullptr);
 }
 
+TEST_P(PgAccountSets, TheAdministrationModeCreatesTheFirstSetOfAnEmptyServer)
+{
+    dm.reset();
+    app->ClearEditionFlags();
+    app->SetEditionFlag(roSqlServerMaster);
+    dm = std::make_unique<TdmConnect>();
+    EXPECT_FALSE(dm->ADOConnection->Connected());
+    EXPECT_FALSE(AnyAccountExists());
+    ASSERT_TRUE(VerifyServerLogin(PgServer().user, PgServer().password));
+    TqvDbAccount set = NewSet(QStringLiteral("默认帐套"));
+    set.CreateAccountSet();
+    EXPECT_EQ(dm->ADOConnection->DatabaseName(), set.DataBaseName);
+    EXPECT_TRUE(dm->TableExists("GuanLiYuan"));
+    EXPECT_TRUE(set.DatabaseListed());
+    EXPECT_EQ(g_DbAccount.DataBaseName, set.DataBaseName);
+    EXPECT_TRUE(AnyAccountExists()); // the list in the maintenance database is untouched
+    dm->CloseConnection();
+}
+
 INSTANTIATE_TEST_SUITE_P(Pg, PgAccountSets, ::testing::Values(CoreBackend::Postgres), CoreBackendName);
