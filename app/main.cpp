@@ -1,7 +1,7 @@
-#include <QApplication>
-#include <QGuiApplication>
-#include <QLabel>
-#include <QMainWindow>
+#include "UqvStartup.h"
+
+#include <QByteArray>
+#include <QtGlobal>
 #include <cstdio>
 #include <cstdlib>
 
@@ -20,11 +20,5 @@ int main(int argc, char *argv[])
                              "or under a virtual display: xvfb-run ./run.sh\n");
         return EXIT_FAILURE;
     }
-    QApplication app(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("vexo"));
-    window.setCentralWidget(new QLabel(QStringLiteral("vexo")));
-    window.resize(800, 600);
-    window.show();
-    return app.exec();
+    return RunVexo(argc, argv);
 }

@@ -73,8 +73,7 @@ QDateTime QvTextToDateTime(const QString &text)
 
 int GetInterfaceLanguageId()
 {
-    // The language module takes over here; until then the interface is Simplified Chinese.
-    return 2052;
+    return static_cast<int>(GetCurrentLocale().Lcid);
 }
 
 // --- Helpers ---------------------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include "Uqvapprunopt.h"
 #include "Uqvcriticalsection.h"
 #include "Uqvexefileinfo.h"
+#include "Uqvreinitvclres.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -38,8 +39,8 @@ QString QvDateTimeText(const QDateTime &dateTime); // "yyyy-MM-dd HH:mm:ss"
 QDateTime QvTextToDateTime(const QString &text);
 
 // --- Interface language ---------------------------------------------------------------------------
-// The interface language id of this executable; 2052 is Simplified Chinese.
-// The language module plugs in here: until it exists the interface is always Simplified Chinese.
+// The interface language id of this executable (the language chosen by InitInterfaceLanguage); 2052 is
+// Simplified Chinese, also before a language has been chosen.
 int GetInterfaceLanguageId();
 
 // --- Helpers for the whole program ----------------------------------------------------------------
@@ -57,7 +58,8 @@ bool IsAnyFormModal();
 void InitComApartment();
 
 // --- The application base --------------------------------------------------------------------------
-class TqvApp {
+// The interface-language service (TqvVclRes) is its base.
+class TqvApp : public TqvVclRes {
 public:
     TqvApp();
     virtual ~TqvApp();

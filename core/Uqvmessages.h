@@ -8,6 +8,25 @@
 enum TqvMessageNumber : int {
     // A coloured progress line to a window: WParam the colour (QColor), LParam the text.
     WM_QV_IDREADERINFO = 2034,
+    // To the main window (WM_USER + 3005 …): re-synchronise menu, tool bar and status bar with the active
+    // window and the operator.
+    WM_QV_SYNCMAINUI = 4029,
+    // To the main window: open the call-record query, the charge statistics, the phone users, the control
+    // panel (the buttons of the live call-record list post them).
+    WM_QV_OPENHDQUERY = 4030,
+    WM_QV_OPENHFSTAT = 4031,
+    WM_QV_OPENPHONEUSERS = 4032,
+    WM_QV_OPENCTRLPANEL = 4033,
+    // To the main window: a capture channel's status text (LParam the text).
+    WM_QV_STATUSTEXT = 4034,
+    // To the main window: refresh the room-status board.
+    WM_QV_REFRESHFANGTAI = 4035,
+    // To the mail thread: check the inbox now.
+    WM_QV_CHECKMAIL = 4042,
+    // To the main window: the mail thread's notice (WParam the found flag, LParam the notice text).
+    WM_QV_NEWMAIL = 4043,
+    // To the main window: close the operator's mail box.
+    WM_QV_CLOSEMAILBOX = 4044,
 };
 
 class TqvMessageEvent : public QEvent {

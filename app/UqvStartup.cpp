@@ -1,0 +1,167 @@
+#include "UqvStartup.h"
+
+#include "Exception.h"
+#include "UDBConnMgr.h"
+#include "UTraceInfo.h"
+#include "ULoginUser.h"
+#include "UdmConnect.h"
+#include "Udmimagelist.h"
+#include "UfrmControlPanel.h"
+#include "UfrmStartWindow.h"
+#include "UfrmVexoMain.h"
+#include "Ufrmlogin.h"
+#include "UqvDbAccount.h"
+#include "UqvInstanceGuard.h"
+#include "UqvJfThreadControl.h"
+#include "UqvSubsystems.h"
+#include "UqvVexoApplication.h"
+#include "Uqvappbase.h"
+#include "Uqvprompt.h"
+#include "Uqvvexoappmgr.h"
+
+#include <QApplication>
+#include <QMenuBar>
+
+namespace {
+const QString kMainWindowClass = QStringLiteral("TfrmVexoMain");
+
+// Leaves the start-up lock on every path out of start-up.
+class TStartupLockScope {
+public:
+    explicit TStartupLockScope(TqvStartupLock *lock) : m_lock(lock)
+    {
+        if (m_lock)
+            m_lock->Lock();
+    }
+    ~TStartupLockScope()
+    {
+        if (m_lock && m_lock->IsLocked())
+            m_lock->Unlock();
+    }
+    TStartupLockScope(const TStartupLockScope &) = delete;
+    TStartupLockScope &operator=(const TStartupLockScope &) = delete;
+
+private:
+    TqvStartupLock *m_lock;
+};
+} // namespace
+
+void SetEditionFromArguments(TqvApp &app, const QStringList &arguments)
+{
+    app.SetEditionFlag(roGuestRoom);
+    const QString first = arguments.value(0);
+    if (IsSameText(first, QStringLiteral("TOLQ"))) {
+        app.ClearEditionFlags();
+        app.SetEditionFlag(roGuestRoom);
+    }
+    if (IsSameText(first, QStringLiteral("RUVO"))) {
+        app.ClearEditionFlags();
+        app.SetEditionFlag(roCallBilling);
+    }
+}
+
+TqvWorkstation::TqvWorkstation() = default;
+
+TqvWorkstation::~TqvWorkstation()
+{
+    Shutdown();
+}
+
+bool TqvWorkstation::Start(const QStringList &arguments)
+{
+    // What unit initialisation does before the entry function: the application manager with its
+    // start-up lock and folders (the account set of the embedded database is always the default one).
+    m_appMgr = std::make_unique<TqvVEXOAppMgr>();
+    g_LoginUser.Clear();
+    TStartupLockScope startupLock(m_appMgr->GetStartupMutex());
+
+    SetEditionFromArguments(*m_appMgr, arguments);
+    // One running instance per executable: a second start brings the first to the front and ends.
+    if (m_appMgr->ActivateRunningInstance(kMainWindowClass, true) ||
+        m_appMgr->ActivateRunningInstance(kMainWindowClass, false))
+        return false;
+    if (m_appMgr->CheckRunAsAdmin())
+        return false;
+    m_appMgr->SetProductCode(8);
+    m_appMgr->ApplyLocaleFormats();
+
+    try {
+        m_traceInfo = CreateTraceInfo(QCoreApplication::instance());
+        ShowStartWindow();
+        m_dmConnect = std::make_unique<TdmConnect>();
+        m_imageList = std::make_unique<TdmImageList>();
+        if (SubsystemLinks().CreateDataModules)
+            SubsystemLinks().CreateDataModules(m_modules);
+        m_main = std::make_unique<TfrmVexoMain>();
+        m_appMgr->UpgradeDatabase(g_DbAccount.DataBaseName, true);
+
+        if (!ShowLoginDialog()) {
+            // No operator: the program ends without its main window.
+            CloseStartWindow();
+            m_main.reset();
+            return false;
+        }
+        ShowControlPanel(m_main.get(), m_main->MainMenu1);
+        if (m_appMgr->HasRunOpt(roCallBilling)) {
+            if (SubsystemLinks().ShowLiveCallList)
+                SubsystemLinks().ShowLiveCallList(m_main.get());
+            StartJfThreads();
+        }
+        if (m_appMgr->HasRunOpt(roGuestRoom) && SubsystemLinks().ShowRoomStatusBoard)
+            SubsystemLinks().ShowRoomStatusBoard(m_main.get());
+        CloseStartWindow();
+        return true;
+    } catch (const EConnSqlServer &e) {
+        QvTell(e.Message(), TqvMsgIcon::Warning);
+        if (SubsystemLinks().StartAdminTool)
+            SubsystemLinks().StartAdminTool();
+    } catch (const Exception &e) {
+        QvTell(e.Message(), TqvMsgIcon::Error, m_appMgr->GetProductTitle());
+    }
+    m_main.reset();
+    return false;
+}
+
+void TqvWorkstation::ShowMainWindow()
+{
+    if (m_main) {
+        m_main->showMaximized();
+        m_main->raise();
+        m_main->activateWindow();
+    }
+}
+
+int TqvWorkstation::Run()
+{
+    ShowMainWindow();
+    return QCoreApplication::exec();
+}
+
+void TqvWorkstation::Shutdown()
+{
+    CloseStartWindow();
+    m_main.reset();
+    while (!m_modules.empty())
+        m_modules.pop_back();
+    m_imageList.reset();
+    m_dmConnect.reset();
+    delete m_traceInfo;
+    m_traceInfo = nullptr;
+    m_appMgr.reset();
+}
+
+int RunVexo(int argc, char *argv[])
+{
+    TqvVexoApplication app(argc, argv);
+    WireApplicationServices();
+    InstallSubsystemLinks();
+    QStringList arguments = QCoreApplication::arguments();
+    arguments.removeFirst();
+    int result = 0;
+    {
+        TqvWorkstation workstation;
+        if (workstation.Start(arguments))
+            result = workstation.Run();
+    }
+    return result;
+}

@@ -1,0 +1,55 @@
+#pragma once
+// Start-up: a process start becomes a running workstation. Start-ups that happen at the same moment go
+// one after the other; the first argument chooses the edition; one instance runs per executable (a
+// second start brings the first to the front and ends); the data modules and the main window are built
+// in their fixed order; the database is brought up to date; an operator logs in; the edition's windows
+// open; then the message loop runs until "退出系统".
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+class QObject;
+class TdmConnect;
+class TdmImageList;
+class TfrmVexoMain;
+class TqvApp;
+class TqvVEXOAppMgr;
+class TTraceInfo;
+
+// The run options of the first argument: "RUVO" (any case) call billing alone, anything else (also
+// "TOLQ" and none) the guest-room edition alone.
+void SetEditionFromArguments(TqvApp &app, const QStringList &arguments);
+
+class TqvWorkstation {
+public:
+    TqvWorkstation();
+    // Shutdown().
+    ~TqvWorkstation();
+    TqvWorkstation(const TqvWorkstation &) = delete;
+    TqvWorkstation &operator=(const TqvWorkstation &) = delete;
+
+    // Start-up up to the message loop; `arguments` without the program's name. True when an operator
+    // logged in and the main window is to be shown; false when start-up ended (another instance runs,
+    // the login was cancelled or refused, or a failure was shown).
+    bool Start(const QStringList &arguments);
+    // Shows the main window (maximised).
+    void ShowMainWindow();
+    // The message loop until the application terminates.
+    int Run();
+    // Frees the main window, the data modules and the application manager, in reverse order of creation.
+    void Shutdown();
+
+    TfrmVexoMain *MainWindow() const { return m_main.get(); }
+    TqvVEXOAppMgr *AppMgr() const { return m_appMgr.get(); }
+
+private:
+    std::unique_ptr<TqvVEXOAppMgr> m_appMgr;
+    TTraceInfo *m_traceInfo = nullptr;
+    std::unique_ptr<TdmConnect> m_dmConnect;
+    std::unique_ptr<TdmImageList> m_imageList;
+    std::vector<std::unique_ptr<QObject>> m_modules;
+    std::unique_ptr<TfrmVexoMain> m_main;
+};
+
+// The whole program: the application object, the services' wiring, start-up and the message loop.
+int RunVexo(int argc, char *argv[]);

@@ -1,0 +1,18 @@
+#include "UqvSubsystems.h"
+
+TqvSubsystemLinks &SubsystemLinks()
+{
+    static TqvSubsystemLinks links;
+    return links;
+}
+
+void InstallSubsystemLinks()
+{
+    TqvSubsystemLinks &links = SubsystemLinks();
+    // The data modules of the subsystems built so far, in start-up order (call accounting, hotel, goods).
+    links.CreateDataModules = [](std::vector<std::unique_ptr<QObject>> &) {};
+    // The front desk, cashiering, capture, call-accounting windows, reports, goods store, internal mail,
+    // backup and restore, the account-set window and the rights windows plug in here as they are built:
+    // each fills its links above and its menu commands, e.g.
+    //     links.MenuCommands.insert(QStringLiteral("NLvKeDengJi"), [](QWidget *main) { ShowFrmLvKeXinXi(main); });
+}

@@ -1,0 +1,104 @@
+#include "UqvVexoApplication.h"
+
+#include "ULoginUser.h"
+#include "UTraceInfo.h"
+#include "UdmConnect.h"
+#include "Ufrmtraypopupwindow.h"
+#include "UqvClock.h"
+#include "UqvHtmlResources.h"
+#include "UqvPickerSources.h"
+#include "UqvRegistry.h"
+#include "Uqvappbase.h"
+#include "Uqvfonts.h"
+#include "Uqvreinitvclres.h"
+#include "Uqvtoolbarmgr.h"
+
+#include <QString>
+#include <exception>
+#include <stdexcept>
+
+TqvVexoApplication::TqvVexoApplication(int &argc, char **argv) : QApplication(argc, argv)
+{
+    setQuitOnLastWindowClosed(false);
+}
+
+TqvVexoApplication::~TqvVexoApplication() = default;
+
+bool TqvVexoApplication::notify(QObject *receiver, QEvent *event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception &e) {
+        if (g_App)
+            g_App->ShowExceptionBox(receiver, e);
+    } catch (...) {
+        if (g_App)
+            g_App->ShowExceptionBox(receiver, std::runtime_error("Unknown exception."));
+    }
+    return false;
+}
+
+namespace {
+
+class TqvRegistryLocaleStore : public TqvLocaleStore {
+public:
+    QString Read(const QString &exePath) override
+    {
+        TRegistry reg(HKEY_CURRENT_USER);
+        if (!reg.OpenKeyReadOnly(QString::fromUtf16(QV_LOCALES_KEY)))
+            return QString();
+        return reg.ValueExists(exePath) ? reg.ReadString(exePath) : QString();
+    }
+    void Write(const QString &exePath, const QString &abbr) override
+    {
+        TRegistry reg(HKEY_CURRENT_USER);
+        if (reg.OpenKey(QString::fromUtf16(QV_LOCALES_KEY), true))
+            reg.WriteString(exePath, abbr);
+    }
+};
+
+QDateTime ServerClock()
+{
+    return dmConnect ? dmConnect->GetServerTime() : qvclock::Now();
+}
+
+TqvValueTable LoadValueTable(const QString &sql)
+{
+    TqvValueTable table;
+    if (!dmConnect)
+        return table;
+    TADOQuery query(dmConnect->ADOConnection.get());
+    query.SQL.SetText(sql);
+    query.FetchBlockSize = 0;
+    query.Open();
+    for (const auto &field : query.Fields())
+        table.Columns.append({field->FieldName(), field->DisplayLabel(), field->Visible(), {}});
+    for (query.First(); !query.Eof(); query.Next()) {
+        QVariantList row;
+        for (const auto &field : query.Fields())
+            row.append(field->AsVariant());
+        table.Rows.append(row);
+    }
+    query.Close();
+    return table;
+}
+
+} // namespace
+
+std::shared_ptr<TqvLocaleStore> NewRegistryLocaleStore()
+{
+    return std::make_shared<TqvRegistryLocaleStore>();
+}
+
+void WireApplicationServices()
+{
+    InstallFontSubstitutes();
+    SetLocaleStore(NewRegistryLocaleStore());
+    InitInterfaceLanguage();
+    SetToolBarRunOptQuery([](int option) { return g_App && g_App->HasRunOpt(option); });
+    qvhtml::SetProgramStrings([](int id) { return LoadResText(id); });
+    SetTrayPopupClock(&ServerClock);
+    qvpickers::SetServerTimeSource(&ServerClock);
+    qvpickers::SetValueTableLoader(&LoadValueTable);
+    SetTraceOperatorProvider([] { return dmConnect ? CurrentOperatorName() : QString(); });
+}

@@ -1,0 +1,126 @@
+#include "UfrmStartWindow.h"
+
+#include "Exception.h"
+#include "Uqvappbase.h"
+#include "Uqvcolor.h"
+#include "Uqvoemmgr.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QLabel>
+#include <QPainter>
+#include <QScreen>
+
+TfrmStartWindow *frmStartWindow = nullptr;
+
+namespace {
+constexpr int kWidth = 521;
+constexpr int kHeight = 321;
+// The labels of the two hardware models put in front of the version.
+constexpr char16_t kModelALabel[] = u"A型";
+constexpr char16_t kModelBLabel[] = u"B型";
+} // namespace
+
+TfrmStartWindow::TfrmStartWindow(QWidget *owner)
+    : QWidget(owner, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+{
+    setObjectName(QStringLiteral("frmStartWindow"));
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    setFixedSize(kWidth, kHeight);
+
+    LabelTitle = new QLabel(this);
+    LabelTitle->setObjectName(QStringLiteral("LabelTitle"));
+    QFont title(QStringLiteral("黑体"));
+    title.setPixelSize(30);
+    title.setBold(true);
+    LabelTitle->setFont(title);
+    LabelTitle->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+
+    LabelVersion = new QLabel(this);
+    LabelVersion->setObjectName(QStringLiteral("LabelVersion"));
+    QFont version(QStringLiteral("宋体"));
+    version.setPixelSize(14);
+    LabelVersion->setFont(version);
+    LabelVersion->setStyleSheet(QStringLiteral("color: #e0f0f0; background: transparent;"));
+
+    Image1 = new QLabel(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->hide();
+
+    TQvStartGraph graph;
+    const QString picture = graph.ReadFileName();
+    if (!picture.isEmpty() && QFileInfo(picture).isFile()) {
+        QImageReader reader(picture);
+        const QImage image = reader.read();
+        if (image.isNull())
+            throw Exception(QStringLiteral("%1: %2").arg(picture, reader.errorString()));
+        LabelTitle->hide();
+        LabelVersion->hide();
+        Image1->setGeometry(1, 1, kWidth - 2, kHeight - 2);
+        Image1->setAlignment(Qt::AlignCenter);
+        Image1->setScaledContents(false);
+        Image1->setPixmap(QPixmap::fromImage(image));
+        Image1->show();
+        m_picture = true;
+    }
+
+    LabelTitle->setText(g_App ? g_App->GetProductTitle() : QString());
+    LabelVersion->setText(VersionLine());
+    LabelTitle->adjustSize();
+    LabelVersion->adjustSize();
+    LabelTitle->move(kWidth / 2 - LabelTitle->width() / 2, 112);
+    LabelVersion->move(kWidth / 2 - LabelVersion->width() / 2, 112 + LabelTitle->height() + 18);
+
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - QPoint(kWidth / 2, kHeight / 2));
+}
+
+TfrmStartWindow::~TfrmStartWindow()
+{
+    if (frmStartWindow == this)
+        frmStartWindow = nullptr;
+}
+
+QString TfrmStartWindow::VersionLine()
+{
+    if (!g_App)
+        return QString();
+    QString text = g_App->GetShortVersionText();
+    if (g_App->HasRunOpt(roModelA))
+        text = QString::fromUtf16(kModelALabel) + QLatin1Char(' ') + text;
+    if (g_App->HasRunOpt(roModelB))
+        text = QString::fromUtf16(kModelBLabel) + QLatin1Char(' ') + text;
+    return text;
+}
+
+void TfrmStartWindow::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    // Background: teal at the top to the desktop colour at the bottom; then a raised edge.
+    m_draw.GradientFillRect(painter, rect(), static_cast<TColor>(0x808000), clBackground, 1);
+    QRect edge = rect();
+    Frame3D(painter, edge, clBtnHighlight, clBtnShadow, 1);
+}
+
+void TfrmStartWindow::closeEvent(QCloseEvent *event)
+{
+    event->accept();
+}
+
+void ShowStartWindow()
+{
+    if (!frmStartWindow)
+        frmStartWindow = new TfrmStartWindow();
+    frmStartWindow->show();
+    frmStartWindow->raise();
+    frmStartWindow->repaint();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void CloseStartWindow()
+{
+    delete frmStartWindow;
+    frmStartWindow = nullptr;
+}

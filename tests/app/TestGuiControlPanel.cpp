@@ -1,0 +1,182 @@
+// The control panel: the menu's groups as a tree, the commands of a group as a list, commands sent to the
+// main window through its right check, sub-menus entered from the list, and a rebuilt panel after closing.
+#include "AppTestSupport.h"
+
+#include "UfrmControlPanel.h"
+#include "Uqvmdichildmgr.h"
+
+#include <QLabel>
+#include <QListView>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QTreeWidget>
+
+using namespace apptest;
+
+namespace {
+
+class GuiControlPanel : public AppFixture {
+protected:
+    TfrmControlPanel &Open(int edition = roGuestRoom)
+    {
+        MakeMain(edition);
+        main->show();
+        ShowControlPanel(main.get(), main->MainMenu1);
+        WaitFor([this] { return !main->MenuItem("NCtrlPanel")->isEnabled(); });
+        return *frmControlPanel;
+    }
+    QStringList Roots() const
+    {
+        QStringList names;
+        for (int i = 0; i < frmControlPanel->TreeView->topLevelItemCount(); ++i)
+            names << frmControlPanel->TreeView->topLevelItem(i)->text(0);
+        return names;
+    }
+    QStringList Entries() const
+    {
+        QStringList names;
+        for (int i = 0; i < frmControlPanel->ListView->Count(); ++i)
+            names << frmControlPanel->ListView->Text(i);
+        return names;
+    }
+    QTreeWidgetItem *Root(const QString &text) const
+    {
+        for (int i = 0; i < frmControlPanel->TreeView->topLevelItemCount(); ++i)
+            if (frmControlPanel->TreeView->topLevelItem(i)->text(0) == text)
+                return frmControlPanel->TreeView->topLevelItem(i);
+        return nullptr;
+    }
+    void ClickNode(QTreeWidgetItem *node)
+    {
+        frmControlPanel->TreeView->setCurrentItem(node);
+        frmControlPanel->TreeViewClick();
+    }
+    void DoubleClickEntry(const QString &text)
+    {
+        const int row = Entries().indexOf(text);
+        ASSERT_GE(row, 0) << text.toStdString();
+        frmControlPanel->ListView->Select(row);
+        frmControlPanel->ListViewDblClick();
+    }
+};
+
+} // namespace
+
+TEST_F(GuiControlPanel, TreeShowsTheEditionsGroupsAndTheFirstGroupsCommands)
+{
+    TfrmControlPanel &panel = Open(roGuestRoom);
+    EXPECT_EQ(Roots(), QStringList({"系统管理", "商品管理", "会员管理", "住宿登记", "客房查询", "结帐、查询", "帮助"}));
+    EXPECT_EQ(panel.PanelLeftTop->text(), "　功能选项");
+    EXPECT_EQ(panel.PanelRightTop->text(), "　系统管理");
+    ClickNode(Root("系统管理"));
+    // Enabled, visible items of the group, in menu order, named without their accelerators ("控制面板" is
+    // disabled while the panel is the active child).
+    EXPECT_EQ(Entries(), QStringList({"修改口令", "更换操作员", "数据备份及恢复", "退出系统"}));
+    EXPECT_EQ(panel.ListView->Hint(0), "修改当前操作员的口令");
+
+    main.reset();
+    EXPECT_EQ(frmControlPanel, nullptr);
+    Open(roCallBilling);
+    EXPECT_EQ(Roots(), QStringList({"系统管理", "查询统计", "电话营业厅", "商品管理", "会员管理", "住宿登记",
+                                    "客房查询", "结帐、查询", "帮助"}));
+}
+
+TEST_F(GuiControlPanel, GroupsGetTheirSubMenusAsChildNodesOnFirstClick)
+{
+    TfrmControlPanel &panel = Open();
+    QTreeWidgetItem *system = Root("系统管理");
+    ASSERT_NE(system, nullptr);
+    // The guest-room edition hides the phone users; the backup sub-menu remains.
+    ASSERT_EQ(system->childCount(), 1);
+    EXPECT_EQ(system->child(0)->text(0), "数据备份及恢复");
+
+    QTreeWidgetItem *help = Root("帮助");
+    EXPECT_EQ(help->childIndicatorPolicy(), QTreeWidgetItem::ShowIndicator);
+    ClickNode(help);
+    EXPECT_EQ(help->childCount(), 0);
+    EXPECT_EQ(help->childIndicatorPolicy(), QTreeWidgetItem::DontShowIndicator);
+    EXPECT_EQ(panel.PanelRightTop->text(), "　帮助");
+    EXPECT_EQ(Entries(), QStringList({"关于系统", "Oem设置", "检查新版本", "操作日志"}));
+}
+
+TEST_F(GuiControlPanel, DoubleClickedSubMenuIsEnteredInListAndTree)
+{
+    TfrmControlPanel &panel = Open();
+    int *backups = nullptr;
+    auto counter = std::make_shared<int>(0);
+    main->SetCommand("NBackupData", [counter] { ++*counter; });
+    backups = counter.get();
+    ClickNode(Root("系统管理"));
+    DoubleClickEntry("数据备份及恢复");
+    EXPECT_EQ(Entries(), QStringList({"数据备份"}));
+    ASSERT_NE(panel.TreeView->currentItem(), nullptr);
+    EXPECT_EQ(panel.TreeView->currentItem()->text(0), "数据备份及恢复");
+    EXPECT_TRUE(Root("系统管理")->isExpanded());
+    LoginAdmin();
+    DoubleClickEntry("数据备份");
+    EXPECT_EQ(*backups, 1);
+}
+
+TEST_F(GuiControlPanel, CommandsGoThroughTheMainWindowsRightCheck)
+{
+    Open();
+    auto about = std::make_shared<int>(0);
+    main->SetCommand("NAbout", [about] { ++*about; });
+    AddOperator("王五", "pw", "客房部", {});
+    ASSERT_TRUE(g_LoginUser.Login("王五", "pw"));
+    ClickNode(Root("帮助"));
+    DoubleClickEntry("关于系统");
+    EXPECT_EQ(*about, 0);
+    EXPECT_TRUE(Prompt().WasTold("对不起，王五 没有 \"关于系统\" 的操作权限。"));
+    LoginAdmin();
+    DoubleClickEntry("关于系统");
+    EXPECT_EQ(*about, 1);
+}
+
+TEST_F(GuiControlPanel, DisabledCommandsAreLeftOutWhenTheListIsFilled)
+{
+    Open();
+    main->MenuItem("NChangeCZY")->setEnabled(false);
+    ClickNode(Root("系统管理"));
+    EXPECT_FALSE(Entries().contains("更换操作员"));
+    main->MenuItem("NChangeCZY")->setEnabled(true);
+    ClickNode(Root("系统管理"));
+    EXPECT_TRUE(Entries().contains("更换操作员"));
+}
+
+TEST_F(GuiControlPanel, ClosedPanelIsRebuiltWithTheFirstGroupSelected)
+{
+    TfrmControlPanel &panel = Open();
+    ClickNode(Root("帮助"));
+    panel.N3Click();
+    EXPECT_EQ(panel.ListView->ViewStyle(), TqvCommandListView::vsReport);
+    QPointer<TfrmControlPanel> old = &panel;
+    MdiChildMgrOf(&panel)->SubWindow()->close();
+    ASSERT_TRUE(WaitFor([&] { return old.isNull(); }));
+    EXPECT_EQ(frmControlPanel, nullptr);
+    // Without the panel its command can open it again.
+    EXPECT_TRUE(WaitFor([&] { return main->MenuItem("NCtrlPanel")->isEnabled(); }));
+    ShowControlPanel(main.get(), main->MainMenu1);
+    ASSERT_NE(frmControlPanel, nullptr);
+    EXPECT_EQ(frmControlPanel->TreeView->currentItem(), frmControlPanel->TreeView->topLevelItem(0));
+    EXPECT_EQ(frmControlPanel->ListView->ViewStyle(), TqvCommandListView::vsIcon);
+    EXPECT_EQ(frmControlPanel->PanelRightTop->text(), "　系统管理");
+    EXPECT_EQ(Entries().value(0), "修改口令");
+}
+
+TEST_F(GuiControlPanel, ViewStylesSwitchTheList)
+{
+    TfrmControlPanel &panel = Open();
+    panel.N4Click();
+    EXPECT_EQ(panel.ListView->ViewStyle(), TqvCommandListView::vsSmallIcon);
+    EXPECT_EQ(panel.ListView->IconView()->iconSize(), QSize(16, 16));
+    panel.N2Click();
+    EXPECT_EQ(panel.ListView->ViewStyle(), TqvCommandListView::vsList);
+    EXPECT_EQ(panel.ListView->IconView()->flow(), QListView::TopToBottom);
+    panel.N3Click();
+    EXPECT_EQ(panel.ListView->currentWidget(), panel.ListView->ReportView());
+    panel.N1Click();
+    EXPECT_EQ(panel.ListView->IconView()->viewMode(), QListView::IconMode);
+    EXPECT_EQ(panel.ListView->IconView()->iconSize(), QSize(32, 32));
+}

@@ -1,0 +1,218 @@
+// Start-up: the edition from the first argument, a fresh program folder that gets its database, the
+// login of the built-in administrator, the main window of each edition, a cancelled login, a second
+// start that brings the first to the front, and the services wired by the composition root.
+#include "AppTestSupport.h"
+
+#include "UfrmControlPanel.h"
+#include "UfrmStartWindow.h"
+#include "Ufrmlogin.h"
+#include "UqvFolders.h"
+#include "UqvInstanceGuard.h"
+#include "UqvPickerSources.h"
+#include "UqvRegistry.h"
+#include "UqvStartup.h"
+#include "UqvVexoApplication.h"
+#include "Uqvreinitvclres.h"
+#include "Uqvtoolbarmgr.h"
+
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QMenuBar>
+
+using namespace apptest;
+
+// --- the edition --------------------------------------------------------------------------------------
+
+struct EditionArgs {
+    QStringList arguments;
+    bool callBilling;
+};
+
+class EditionFromArguments : public ::testing::TestWithParam<EditionArgs> {};
+
+TEST_P(EditionFromArguments, FirstArgumentChoosesTheEdition)
+{
+    vexotest::TempFolders folders;
+    TqvVEXOAppMgr app;
+    SetEditionFromArguments(app, GetParam().arguments);
+    EXPECT_EQ(app.HasRunOpt(roCallBilling), GetParam().callBilling);
+    EXPECT_EQ(app.HasRunOpt(roGuestRoom), !GetParam().callBilling);
+    for (int option = 0; option <= 13; ++option) {
+        if (option != roCallBilling && option != roGuestRoom)
+            EXPECT_FALSE(app.HasRunOpt(option)) << option;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, EditionFromArguments,
+                         ::testing::Values(EditionArgs{{}, false}, EditionArgs{{"TOLQ"}, false},
+                                           EditionArgs{{"tolq"}, false}, EditionArgs{{"RUVO"}, true},
+                                           EditionArgs{{"ruvo"}, true}, EditionArgs{{"RuVo", "TOLQ"}, true},
+                                           EditionArgs{{"/adminoption", "0"}, false},
+                                           EditionArgs{{"RUVOX"}, false}, EditionArgs{{"xyz"}, false}));
+
+// --- start-up on a fresh program folder -------------------------------------------------------------
+
+namespace {
+
+class GuiStartup : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qvpassword::SetIterations(1000);
+        folders = std::make_unique<vexotest::TempFolders>();
+        prompts = std::make_unique<PromptScope>();
+    }
+    void TearDown() override
+    {
+        workstation.reset();
+        g_LoginUser.Clear();
+        prompts.reset();
+        folders.reset();
+        Pump();
+    }
+    // Answers the login dialog with the name and password (or cancels it).
+    void AnswerLogin(const QString &name, const QString &password, bool cancel = false)
+    {
+        WhenModal<TfrmLogin>([this, name, password, cancel](TfrmLogin *login) {
+            loginNameShown = login->ComboBoxCZY->currentText();
+            startWindowShown = frmStartWindow != nullptr && frmStartWindow->isVisible();
+            mainWindowHidden = frmVexoMain != nullptr && !frmVexoMain->isVisible();
+            if (cancel) {
+                login->btnCancel->click();
+                return;
+            }
+            login->ComboBoxCZY->setEditText(name);
+            login->EditPassword->setText(password);
+            login->btnOk->click();
+        });
+    }
+
+    RecordingPrompt &Prompt() { return *prompts->prompt; }
+
+    std::unique_ptr<vexotest::TempFolders> folders;
+    std::unique_ptr<PromptScope> prompts;
+    std::unique_ptr<TqvWorkstation> workstation = std::make_unique<TqvWorkstation>();
+    QString loginNameShown = QStringLiteral("unset");
+    bool startWindowShown = false;
+    bool mainWindowHidden = false;
+};
+
+} // namespace
+
+TEST_F(GuiStartup, FreshProgramFolderStartsLogsTheAdministratorInAndShowsTheGuestRoomEdition)
+{
+    AnswerLogin(AdminName(), AdminPassword());
+    ASSERT_TRUE(workstation->Start({}));
+    EXPECT_TRUE(QFileInfo::exists(qvfolders::InProgramFolder("dulv.mdb")));
+    EXPECT_TRUE(startWindowShown);
+    EXPECT_TRUE(mainWindowHidden);
+    EXPECT_EQ(loginNameShown, "");
+    EXPECT_EQ(frmStartWindow, nullptr);
+    ASSERT_NE(workstation->MainWindow(), nullptr);
+    EXPECT_EQ(workstation->MainWindow(), frmVexoMain);
+    EXPECT_TRUE(g_LoginUser.IsLoggedIn());
+    EXPECT_TRUE(g_LoginUser.isAdmin);
+    EXPECT_TRUE(g_App->HasRunOpt(roGuestRoom));
+    EXPECT_EQ(g_App->GetProductCode(), 8);
+    ASSERT_NE(frmControlPanel, nullptr);
+    // The administrator's initial password shows in no caption or message.
+    for (const QString &text : Prompt().told)
+        EXPECT_FALSE(text.contains(AdminPassword())) << text.toStdString();
+
+    workstation->ShowMainWindow();
+    EXPECT_TRUE(frmVexoMain->isVisible());
+    EXPECT_FALSE(frmVexoMain->MenuItem("NChaXunAndTongJi")->isVisible());
+    EXPECT_EQ(frmVexoMain->windowTitle(), "客房管理系统（单机版）");
+}
+
+TEST_F(GuiStartup, RuvoStartsTheCallBillingEdition)
+{
+    AnswerLogin(AdminName(), AdminPassword());
+    ASSERT_TRUE(workstation->Start({"RUVO"}));
+    EXPECT_TRUE(g_App->HasRunOpt(roCallBilling));
+    EXPECT_FALSE(g_App->HasRunOpt(roGuestRoom));
+    EXPECT_TRUE(frmVexoMain->MenuItem("NChaXunAndTongJi")->isVisible());
+    EXPECT_TRUE(frmVexoMain->MainMenu1->actions().contains(frmVexoMain->MenuItem("NDianHuaYYT")));
+}
+
+TEST_F(GuiStartup, CancelledOrRefusedLoginEndsWithoutTheMainWindow)
+{
+    AnswerLogin(QString(), QString(), true);
+    EXPECT_FALSE(workstation->Start({}));
+    EXPECT_EQ(workstation->MainWindow(), nullptr);
+    EXPECT_EQ(frmVexoMain, nullptr);
+    EXPECT_EQ(frmStartWindow, nullptr);
+    EXPECT_FALSE(g_LoginUser.IsLoggedIn());
+
+    workstation = std::make_unique<TqvWorkstation>();
+    AnswerLogin(AdminName(), QStringLiteral("wrong"));
+    EXPECT_FALSE(workstation->Start({}));
+    EXPECT_EQ(frmVexoMain, nullptr);
+    EXPECT_TRUE(Prompt().WasTold("没有通过验证。"));
+}
+
+TEST_F(GuiStartup, SecondStartBringsTheFirstToTheFront)
+{
+    AnswerLogin(AdminName(), AdminPassword());
+    ASSERT_TRUE(workstation->Start({}));
+    workstation->ShowMainWindow();
+    frmVexoMain->AppMinimize();
+    Pump();
+    ASSERT_TRUE(frmVexoMain->isMinimized() || !frmVexoMain->isVisible());
+
+    // Another start of the same executable finds the running instance and asks it to come forward.
+    TqvInstanceGuard second(g_App->GetAppId(), GetExeFileName());
+    EXPECT_FALSE(second.Claim());
+    EXPECT_TRUE(second.AskRunningInstance(QStringLiteral("TfrmVexoMain")));
+    Pump();
+    EXPECT_TRUE(frmVexoMain->isVisible());
+    EXPECT_FALSE(frmVexoMain->isMinimized());
+}
+
+TEST_F(GuiStartup, ShutdownFreesEverythingAndAllowsANewStart)
+{
+    AnswerLogin(AdminName(), AdminPassword());
+    ASSERT_TRUE(workstation->Start({}));
+    frmVexoMain->OnTerminate = [] {};
+    Prompt().answers = {true};
+    frmVexoMain->ClickItem("NCloseSystem");
+    EXPECT_TRUE(frmVexoMain->Terminated());
+    workstation->Shutdown();
+    EXPECT_EQ(frmVexoMain, nullptr);
+    EXPECT_EQ(dmConnect, nullptr);
+    EXPECT_EQ(dmImageList, nullptr);
+    EXPECT_EQ(g_App, nullptr);
+
+    workstation = std::make_unique<TqvWorkstation>();
+    AnswerLogin(AdminName(), AdminPassword());
+    EXPECT_TRUE(workstation->Start({}));
+    EXPECT_EQ(loginNameShown, "");
+}
+
+// --- the wiring of the services -----------------------------------------------------------------------
+
+TEST(GuiWiring, ServicesAreWiredToTheCoreAndTheRegistry)
+{
+    vexotest::TempFolders folders;
+    TqvVEXOAppMgr app;
+    WireApplicationServices();
+    // The language choice is kept in the user's registry hive.
+    TRegistry reg(HKEY_CURRENT_USER);
+    ASSERT_TRUE(reg.OpenKeyReadOnly(QString::fromUtf16(QV_LOCALES_KEY)));
+    EXPECT_EQ(reg.ReadString(ExeFilePath()), GetCurrentLocale().Abbr);
+    EXPECT_EQ(GetInterfaceLanguageId(), static_cast<int>(GetCurrentLocale().Lcid));
+    WriteExeLocale(ExeFilePath(), QStringLiteral("CHS"));
+    EXPECT_EQ(GetInterfaceLanguageId(), 2052);
+    // The pickers' clock is the server clock (the workstation's without a connection).
+    EXPECT_LE(std::abs(qvpickers::ServerTime().secsTo(QDateTime::currentDateTime())), 5);
+    EXPECT_TRUE(static_cast<bool>(qvpickers::ValueTableLoader()));
+    // The tool bars test the application's run options.
+    app.SetEditionFlag(roComComponent);
+    QToolBar bar;
+    TToolBarMgr mgr(nullptr, &bar);
+    QAction *button = bar.addAction("x");
+    EXPECT_TRUE(mgr.DrawsButton(button));
+    FreeResourceModule();
+    SetLocaleStore(nullptr);
+    SetToolBarRunOptQuery(nullptr);
+}

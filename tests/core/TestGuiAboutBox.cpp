@@ -1,0 +1,175 @@
+// The start window, the About box and the reseller details window.
+#include "TestDbCoreFixture.h"
+
+#include "Udmimagelist.h"
+#include "UfrmAbout.h"
+#include "UfrmOemSet.h"
+#include "UfrmStartWindow.h"
+#include "Uqvoemmgr.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+
+namespace {
+
+template <class TDialog>
+void WhenModal(std::function<void(TDialog *)> answer)
+{
+    auto *timer = new QTimer;
+    auto *started = new QElapsedTimer;
+    started->start();
+    QObject::connect(timer, &QTimer::timeout, [timer, started, answer] {
+        auto *dialog = qobject_cast<TDialog *>(QApplication::activeModalWidget());
+        if (!dialog && started->elapsed() < 10000)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        delete started;
+        if (dialog)
+            answer(dialog);
+    });
+    timer->start(20);
+}
+
+class GuiAboutBox : public CoreDbTest {
+protected:
+    void SetUp() override
+    {
+        CoreDbTest::SetUp();
+        Upgrade();
+        app->SetProductCode(8);
+        images = std::make_unique<TdmImageList>();
+    }
+    void TearDown() override
+    {
+        CloseStartWindow();
+        images.reset();
+        CoreDbTest::TearDown();
+    }
+    // A picture file of the given size in its own folder.
+    QString Picture(int width, int height)
+    {
+        QImage image(width, height, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        const QString path = pictures.filePath("start.png");
+        image.save(path);
+        return path;
+    }
+
+    std::unique_ptr<TdmImageList> images;
+    QTemporaryDir pictures;
+};
+
+} // namespace
+
+TEST_P(GuiAboutBox, StartWindowShowsTitleAndVersionWithoutAPicture)
+{
+    ShowStartWindow();
+    ASSERT_NE(frmStartWindow, nullptr);
+    EXPECT_EQ(frmStartWindow->size(), QSize(521, 321));
+    EXPECT_FALSE(frmStartWindow->ShowsPicture());
+    EXPECT_TRUE(frmStartWindow->LabelTitle->isVisible());
+    EXPECT_EQ(frmStartWindow->LabelTitle->text(), "客房管理系统（单机版）");
+    EXPECT_EQ(frmStartWindow->LabelVersion->text(), app->GetShortVersionText());
+    // Both centred.
+    for (QLabel *label : {frmStartWindow->LabelTitle, frmStartWindow->LabelVersion})
+        EXPECT_LE(std::abs(label->geometry().center().x() - 521 / 2), 1);
+    // The gradient: teal at the top.
+    const QImage shot = frmStartWindow->grab().toImage();
+    const QColor top(shot.pixel(260, 3));
+    EXPECT_EQ(top.red(), 0);
+    EXPECT_NEAR(top.green(), 128, 2);
+    EXPECT_NEAR(top.blue(), 128, 2);
+    CloseStartWindow();
+    EXPECT_EQ(frmStartWindow, nullptr);
+}
+
+TEST_P(GuiAboutBox, StartWindowShowsOnlyTheStoredPictureWhileItsFileExists)
+{
+    TQvStartGraph graph;
+    graph.SetFileName(Picture(520, 320));
+    ShowStartWindow();
+    EXPECT_TRUE(frmStartWindow->ShowsPicture());
+    EXPECT_FALSE(frmStartWindow->LabelTitle->isVisible());
+    EXPECT_FALSE(frmStartWindow->LabelVersion->isVisible());
+    CloseStartWindow();
+
+    QFile::remove(graph.FileName);
+    ShowStartWindow();
+    EXPECT_FALSE(frmStartWindow->ShowsPicture());
+    EXPECT_TRUE(Prompt().told.empty());
+}
+
+TEST_P(GuiAboutBox, AboutBoxShowsItsOwnPageUntilAResellerIsSet)
+{
+    QString page;
+    QStringList cells;
+    int lastRow = 0, emailRow = 0;
+    WhenModal<TfrmAbout>([&](TfrmAbout *about) {
+        page = about->PageControl->currentWidget()->objectName();
+        for (int row = 0; row < TfrmAbout::RowCount; ++row)
+            cells << about->StringGridAbout->item(row, 0)->text() + "|" + about->StringGridAbout->item(row, 1)->text();
+        lastRow = about->StringGridAbout->rowHeight(TfrmAbout::RowLast);
+        emailRow = about->StringGridAbout->rowHeight(TfrmAbout::RowEmail);
+        EXPECT_EQ(about->windowTitle(), "关于客房管理系统（单机版）");
+        about->accept();
+    });
+    ShowAbout(nullptr);
+    EXPECT_EQ(frmAbout, nullptr);
+    EXPECT_EQ(page, "TabSheetAbout");
+    EXPECT_EQ(cells, QStringList({"版本号:|" + app->GetVersionText(), "创建时间:|" + app->GetFileTimeText(),
+                                  "网址:|" + app->GetWebSite(), "Email:|" + app->GetSupportEmail(), "|"}));
+    EXPECT_EQ(lastRow, qRound(emailRow * 1.4));
+
+    TSoftVender vender;
+    vender.CompanyName = QStringLiteral("某某软件公司");
+    vender.Save();
+    QString company, version;
+    WhenModal<TfrmAbout>([&](TfrmAbout *about) {
+        page = about->PageControl->currentWidget()->objectName();
+        company = about->lblCompanyName->text();
+        version = about->lblSoftver->text();
+        about->accept();
+    });
+    ShowAbout(nullptr);
+    EXPECT_EQ(page, "TabSheetOem");
+    EXPECT_EQ(company, "某某软件公司");
+    EXPECT_EQ(version, app->GetVersionText());
+}
+
+TEST_P(GuiAboutBox, ResellerWindowSavesDetailsAndCancelRemovesThePicture)
+{
+    WhenModal<TfrmOemSet>([](TfrmOemSet *oem) {
+        EXPECT_EQ(oem->windowTitle(), "Oem设置");
+        oem->EditCompanyName->setText(QStringLiteral("  代理商甲 "));
+        oem->EditPhoneNum->setText(QStringLiteral("0571-1234567"));
+        oem->btnClose->click();
+    });
+    ShowOemSet(nullptr);
+    EXPECT_EQ(frmOemSet, nullptr);
+    TSoftVender saved;
+    EXPECT_EQ(saved.CompanyName, "代理商甲");
+    EXPECT_EQ(saved.PhoneNum, "0571-1234567");
+
+    TQvStartGraph graph;
+    graph.SetFileName(Picture(100, 80));
+    QString hint;
+    WhenModal<TfrmOemSet>([&](TfrmOemSet *oem) {
+        hint = oem->Image1->toolTip();
+        EXPECT_EQ(oem->EditCompanyName->text(), "代理商甲");
+        oem->btnCancel->click();
+    });
+    ShowOemSet(nullptr);
+    EXPECT_EQ(hint, graph.FileName);
+    EXPECT_EQ(TQvStartGraph().ReadFileName(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Gui, GuiAboutBox, ::testing::Values(CoreBackend::Sqlite), CoreBackendName);
