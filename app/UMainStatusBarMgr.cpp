@@ -5,7 +5,9 @@
 #include "Uqvappbase.h"
 #include "Uqvcolor.h"
 
+#include <QFontMetrics>
 #include <QPainter>
+#include <algorithm>
 
 namespace {
 struct PanelDef {
@@ -30,8 +32,17 @@ TMainStatusBarMgr::TMainStatusBarMgr(TqvStatusBar *Bar, QObject *Owner) : TqvSta
     if (!Bar)
         return;
     Bar->ClearPanels();
-    for (const PanelDef &def : kPanels)
-        Bar->AddPanel(def.width, QString::fromUtf16(def.text), psOwnerDraw);
+    // The widths as laid out, widened where the bar's font needs more room for a label or a login time.
+    const QFontMetrics metrics(Bar->font());
+    for (int i = 0; i < PanelCount; ++i) {
+        const QString text = QString::fromUtf16(kPanels[i].text);
+        int width = kPanels[i].width;
+        if (width > 0 && !text.isEmpty())
+            width = std::max(width, metrics.horizontalAdvance(text) + 10);
+        if (i == PanelLoginTime)
+            width = std::max(width, metrics.horizontalAdvance(QStringLiteral("0000-00-00 00:00:00")) + 10);
+        Bar->AddPanel(width, text, psOwnerDraw);
+    }
     Bar->setToolTip(QString());
     Bar->setMouseTracking(true);
 }

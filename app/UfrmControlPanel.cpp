@@ -81,7 +81,6 @@ TqvCommandListView::TqvCommandListView(QWidget *parent) : QStackedWidget(parent)
     m_icons->setModelColumn(0);
     m_icons->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_icons->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_icons->setUniformItemSizes(true);
     m_icons->setWordWrap(true);
 
     m_report = new QTreeView(this);
@@ -113,7 +112,7 @@ void TqvCommandListView::SetViewStyle(TViewStyle style)
     case vsIcon:
         m_icons->setViewMode(QListView::IconMode);
         m_icons->setIconSize(QSize(32, 32));
-        m_icons->setGridSize(QSize(110, 72));
+        m_icons->setGridSize(QSize(120, 76));
         m_icons->setFlow(QListView::LeftToRight);
         m_icons->setWrapping(true);
         m_icons->setResizeMode(QListView::Adjust);

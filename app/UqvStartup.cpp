@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QMenuBar>
+#include <QScreen>
 
 namespace {
 const QString kMainWindowClass = QStringLiteral("TfrmVexoMain");
@@ -125,6 +126,9 @@ bool TqvWorkstation::Start(const QStringList &arguments)
 void TqvWorkstation::ShowMainWindow()
 {
     if (m_main) {
+        // The work area first: a desktop without a window manager does not maximise by itself.
+        if (QScreen *screen = m_main->screen())
+            m_main->setGeometry(screen->availableGeometry());
         m_main->showMaximized();
         m_main->raise();
         m_main->activateWindow();

@@ -44,6 +44,14 @@ inline bool WaitFor(const std::function<bool()> &condition, int ms = 5000)
     return true;
 }
 
+// Saves a picture of the widget when $VEXO_UI_SNAPSHOT_DIR is set (for looking at the windows).
+inline void Snapshot(QWidget *widget, const QString &name)
+{
+    const QString dir = qEnvironmentVariable("VEXO_UI_SNAPSHOT_DIR");
+    if (!dir.isEmpty() && widget)
+        widget->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
 inline void Pump()
 {
     for (int i = 0; i < 3; ++i) {

@@ -75,6 +75,8 @@ protected:
     {
         WhenModal<TfrmLogin>([this, name, password, cancel](TfrmLogin *login) {
             loginNameShown = login->ComboBoxCZY->currentText();
+            Snapshot(login, QStringLiteral("login"));
+            Snapshot(frmStartWindow, QStringLiteral("start-window"));
             startWindowShown = frmStartWindow != nullptr && frmStartWindow->isVisible();
             mainWindowHidden = frmVexoMain != nullptr && !frmVexoMain->isVisible();
             if (cancel) {
@@ -121,6 +123,8 @@ TEST_F(GuiStartup, FreshProgramFolderStartsLogsTheAdministratorInAndShowsTheGues
 
     workstation->ShowMainWindow();
     EXPECT_TRUE(frmVexoMain->isVisible());
+    Pump();
+    Snapshot(frmVexoMain, QStringLiteral("main-window"));
     EXPECT_FALSE(frmVexoMain->MenuItem("NChaXunAndTongJi")->isVisible());
     EXPECT_EQ(frmVexoMain->windowTitle(), "客房管理系统（单机版）");
 }
