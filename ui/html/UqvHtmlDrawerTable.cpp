@@ -384,7 +384,7 @@ QSize TqvHtmlDrawer::LayoutTable(const QString &text, TRect rect, int depth)
         return LayoutFlow(text, rect);
     }
     const int tableIndex = ++FTableIndex;
-    FBorderStyle = qvhtml::BorderStyle();
+    FBorderStyle = TqvBorderStyle();
     if (FPass == 0) {
         const QSize grid = MeasureTableGrid(text);
         int cols = grid.width(), rows = grid.height();
@@ -451,8 +451,8 @@ QSize TqvHtmlDrawer::LayoutTable(const QString &text, TRect rect, int depth)
         }
         tableRect = TRect{left, rect.Top, ClampCoord(left + G), ClampCoord(rect.Top + height)};
         if (FStyle.BackEffect >= 0) {
-            m_gdi.FillRectEffect(*m_painter, FStyle.BackEffect, tableRect, FStyle.BackColor, FStyle.BackMidColor,
-                                 FStyle.BackEndColor, 5, 0);
+            m_gdi.FillRectEffect(*m_painter, FStyle.BackEffect, tableRect.ToQRect(), FStyle.BackColor,
+                                 FStyle.BackMidColor, FStyle.BackEndColor, 5, 0, eeVisible);
             TDrawnItem item;
             item.kind = TDrawnItem::Fill;
             item.rect = tableRect.ToQRect();
@@ -464,12 +464,12 @@ QSize TqvHtmlDrawer::LayoutTable(const QString &text, TRect rect, int depth)
             DrawBackImage(tableRect, FStyle.BackImage);
         }
         if (FStyle.BorderWidth > 0) {
-            qvhtml::BorderStyle border;
+            TqvBorderStyle border;
             border.LeftTopColor = FEnabled ? FStyle.BorderLightColor : FDisabledColor;
             border.RightBottomColor = FEnabled ? FStyle.BorderDarkColor : FDisabledColor;
             border.Style = FStyle.BorderStyle;
             border.Width = FStyle.BorderWidth;
-            m_gdi.DrawBorder(*m_painter, tableRect, border);
+            m_gdi.DrawBorder(*m_painter, tableRect.ToQRect(), border);
             TDrawnItem item;
             item.kind = TDrawnItem::Border;
             item.rect = tableRect.ToQRect();
@@ -536,7 +536,7 @@ void TqvHtmlDrawer::LayoutRow(const QString &rowText, TRect inner, _Struct_Table
         ParseTableAttributes(attributes, FStyle, false);
     }
     SelectStyleFont();
-    FBorderStyle = qvhtml::BorderStyle();
+    FBorderStyle = TqvBorderStyle();
 
     const int cols = int(T.ColWidths.size()), rows = int(T.RowHeights.size());
     const qint64 S = FStyle.Padding;
@@ -623,8 +623,8 @@ void TqvHtmlDrawer::LayoutCell(const QString &cellText, TRect rect, _Struct_Cell
         area = TRect{rect.Left, rect.Top, rect.Left + FStyle.Width, rect.Top};
     } else {
         if (FStyle.BackEffect >= 0) {
-            m_gdi.FillRectEffect(*m_painter, FStyle.BackEffect, rect, FStyle.BackColor, FStyle.BackMidColor,
-                                 FStyle.BackEndColor, 5, 0);
+            m_gdi.FillRectEffect(*m_painter, FStyle.BackEffect, rect.ToQRect(), FStyle.BackColor, FStyle.BackMidColor,
+                                 FStyle.BackEndColor, 5, 0, eeVisible);
             TDrawnItem item;
             item.kind = TDrawnItem::Fill;
             item.rect = rect.ToQRect();
@@ -637,7 +637,7 @@ void TqvHtmlDrawer::LayoutCell(const QString &cellText, TRect rect, _Struct_Cell
         FBorderStyle.RightBottomColor = FEnabled ? FStyle.BorderLightColor : FDisabledColor;
         FBorderStyle.Style = FStyle.BorderStyle;
         if (FBorderStyle.Style != 0) {
-            m_gdi.DrawBorder(*m_painter, rect, FBorderStyle);
+            m_gdi.DrawBorder(*m_painter, rect.ToQRect(), FBorderStyle);
             TDrawnItem item;
             item.kind = TDrawnItem::Border;
             item.rect = rect.ToQRect();
