@@ -611,8 +611,11 @@ void TqvGdiDraw::PaintShadow(QPainter &dest, int x, int y, int width, int height
 {
     if (mask.isNull() || width <= 0 || height <= 0)
         return;
-    // factor[y][x] = how much of the destination stays (1 under white mask pixels).
-    std::vector<double> factor(static_cast<size_t>(width) * height, 1.0);
+    // The mask as it lies over the area: white leaves the destination, black darkens it fully. Soft: the
+    // mask is stretched into the inner rectangle (so the blurred edge stays inside the area) and blurred.
+    QImage section(width, height, QImage::Format_RGB32);
+    if (section.isNull())
+        return;
     if (soft) {
         if (blurX % 2 == 0)
             ++blurX;
@@ -620,44 +623,28 @@ void TqvGdiDraw::PaintShadow(QPainter &dest, int x, int y, int width, int height
             ++blurY;
         blurX = std::max(blurX, 1);
         blurY = std::max(blurY, 1);
-        QImage section(width, height, QImage::Format_RGB32);
         section.fill(Qt::white);
         const int iw = width - blurX, ih = height - blurY;
         if (iw > 0 && ih > 0) {
             QPainter p(&section);
             p.drawImage(QRect(blurX / 2, blurY / 2, iw, ih), Opaque(PixelValues(mask)));
         }
-        // The darkening of each pixel, 255 - blue, blurred: outside positions count as white.
-        QImage darkness(width, height, QImage::Format_Alpha8);
-        for (int row = 0; row < height; ++row) {
-            const auto *line = reinterpret_cast<const std::uint32_t *>(section.constScanLine(row));
-            uchar *out = darkness.scanLine(row);
-            for (int col = 0; col < width; ++col)
-                out[col] = static_cast<uchar>(255 - (line[col] & 0xFF));
-        }
-        darkness = BlurAlpha(darkness, blurX, blurY);
-        for (int row = 0; row < height; ++row) {
-            const uchar *line = darkness.constScanLine(row);
-            for (int col = 0; col < width; ++col)
-                factor[static_cast<size_t>(row) * width + col] = 1.0 - line[col] / 255.0;
-        }
     } else {
-        const QImage m = PixelValues(mask.scaled(width, height));
-        for (int row = 0; row < height; ++row) {
-            const auto *line = reinterpret_cast<const std::uint32_t *>(m.constScanLine(row));
-            for (int col = 0; col < width; ++col)
-                factor[static_cast<size_t>(row) * width + col] = (line[col] & 0xFF) / 255.0;
-        }
+        section = Opaque(PixelValues(mask.scaled(width, height)));
     }
-    QImage shade(width, height, QImage::Format_ARGB32);
+    // How much each pixel darkens: 255 - the mask's blue byte (outside positions count as white).
+    QImage darkness(width, height, QImage::Format_Alpha8);
     for (int row = 0; row < height; ++row) {
-        auto *line = reinterpret_cast<std::uint32_t *>(shade.scanLine(row));
-        for (int col = 0; col < width; ++col) {
-            const double f = std::clamp(factor[static_cast<size_t>(row) * width + col], 0.0, 1.0);
-            const int alpha = static_cast<int>(std::lround((1.0 - f) * 255.0));
-            line[col] = static_cast<std::uint32_t>(alpha) << 24;
-        }
+        const auto *line = reinterpret_cast<const std::uint32_t *>(section.constScanLine(row));
+        uchar *out = darkness.scanLine(row);
+        for (int col = 0; col < width; ++col)
+            out[col] = static_cast<uchar>(255 - (line[col] & 0xFF));
     }
+    if (soft)
+        darkness = BlurAlpha(darkness, blurX, blurY);
+    QImage shade(width, height, QImage::Format_ARGB32);
+    shade.fill(Qt::black);
+    shade.setAlphaChannel(darkness);
     dest.save();
     dest.setCompositionMode(QPainter::CompositionMode_SourceOver);
     dest.drawImage(x, y, shade);
