@@ -5,7 +5,6 @@
 #include <QPainter>
 #include <QWidget>
 #include <algorithm>
-#include <cmath>
 #include <vector>
 
 namespace {
