@@ -268,6 +268,15 @@ public:
     int StyleDepth() const { return int(FStyleStack.size()); }
     void ParseFontStyleFlags(const QString &flags, _Struct_DrawStyle &style) const;
     int ParseFontWeight(const QString &value) const;
+    // The next declaration "name: value" of a style text (value optionally quoted); false when none is left.
+    static bool NextDeclaration(const QString &text, int &pos, QString &name, QString &value);
+    // Values that style sheets and table attributes set alike.
+    static void ApplyTextAlign(const QString &value, _Struct_DrawStyle &style);
+    static void ApplyVerticalAlign(const QString &value, _Struct_DrawStyle &style);
+    // A border style keyword; a visible style gets a width of at least 1.
+    static void ApplyBorderStyle(const QString &value, _Struct_DrawStyle &style, Qt::CaseSensitivity cs);
+    // A border width, cut to its limit: 0 turns the border off, a width turns a border without style solid.
+    static void SetBorderWidth(int width, _Struct_DrawStyle &style);
 
     // Tables.
     static bool FindTag(const QString &text, int &pos, QStringView name);
@@ -323,6 +332,7 @@ private:
     void DrawBackImage(const TRect &rect, const QString &background);
     void PlacePicture(int boxW, int boxH, int drawW, int drawH, int placeH, const std::function<void(int, int)> &draw);
     int ImageFlags(const _Struct_ImgOpt &opt, TColorRef &color) const;
+    void RecordImage(int x, int y, int w, int h, int flags);
     bool HasShadow(const _Struct_ImgOpt &opt) const;
     QImage LoadBitmap(const _Struct_ImgOpt &opt) const;
     QImage LoadIcon(const _Struct_ImgOpt &opt, QSize size) const;

@@ -97,6 +97,15 @@ bool TqvHtmlDrawer::HasShadow(const _Struct_ImgOpt &opt) const
     return ((opt.Style | opt.HotStyle) & shadow) != 0;
 }
 
+void TqvHtmlDrawer::RecordImage(int x, int y, int w, int h, int flags)
+{
+    TDrawnItem item;
+    item.kind = TDrawnItem::Image;
+    item.rect = QRect(x, y, w, h);
+    item.flags = flags;
+    Record(std::move(item));
+}
+
 int TqvHtmlDrawer::ImageFlags(const _Struct_ImgOpt &opt, TColorRef &color) const
 {
     int flags = (FStyle.LinkKind != 0 && FLinkIndex == FHoverLink) ? opt.HotStyle : opt.Style;
@@ -187,11 +196,7 @@ void TqvHtmlDrawer::DoBitmap(const QString &attributes)
         const int flags = ImageFlags(opt, color);
         m_gdi.PaintBitmap(*m_painter, x, y, w, h, bitmap, opt.UseMask, opt.MaskColor, std::uint16_t(flags), shadow,
                           FShadowOffsetX, FShadowOffsetY, FShadowBlurX, FShadowBlurY, color);
-        TDrawnItem item;
-        item.kind = TDrawnItem::Image;
-        item.rect = QRect(x, y, w, h);
-        item.flags = flags;
-        Record(std::move(item));
+        RecordImage(x, y, w, h, flags);
     });
 }
 
@@ -216,11 +221,7 @@ void TqvHtmlDrawer::DoIcon(const QString &attributes)
         const int flags = ImageFlags(opt, color);
         m_gdi.PaintIcon(*m_painter, x, y, w, h, icon, std::uint16_t(flags), shadow, FShadowOffsetX, FShadowOffsetY,
                         FShadowBlurX, FShadowBlurY, color);
-        TDrawnItem item;
-        item.kind = TDrawnItem::Image;
-        item.rect = QRect(x, y, w, h);
-        item.flags = flags;
-        Record(std::move(item));
+        RecordImage(x, y, w, h, flags);
     });
 }
 
@@ -247,11 +248,7 @@ void TqvHtmlDrawer::DoImageList(const QString &attributes)
             const int flags = ImageFlags(opt, color);
             m_gdi.PaintIcon(*m_painter, x, y, w, h, icon, std::uint16_t(flags), shadow, FShadowOffsetX, FShadowOffsetY,
                             FShadowBlurX, FShadowBlurY, color);
-            TDrawnItem item;
-            item.kind = TDrawnItem::Image;
-            item.rect = QRect(x, y, w, h);
-            item.flags = flags;
-            Record(std::move(item));
+            RecordImage(x, y, w, h, flags);
         });
         return;
     }
@@ -291,11 +288,7 @@ void TqvHtmlDrawer::DoImageList(const QString &attributes)
         m_gdi.PaintBitmapCell(*m_painter, x, y, w, h, strip, opt.Index, opt.CellWidth, opt.CellHeight, opt.UseMask,
                               opt.MaskColor, std::uint16_t(flags), shadow, FShadowOffsetX, FShadowOffsetY, FShadowBlurX,
                               FShadowBlurY, color);
-        TDrawnItem item;
-        item.kind = TDrawnItem::Image;
-        item.rect = QRect(x, y, w, h);
-        item.flags = flags;
-        Record(std::move(item));
+        RecordImage(x, y, w, h, flags);
     });
 }
 
@@ -371,37 +364,10 @@ void TqvHtmlDrawer::DrawBackImage(const TRect &rect, const QString &background)
     if (FPass != 1 || !FEnabled || background.size() <= 5)
         return;
     // One declaration "key: value".
-    const QString &t = background;
-    const int n = int(t.size());
     int p = 0;
-    auto isWord = [](QChar c) {
-        const char16_t u = c.unicode();
-        return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '.';
-    };
-    while (p < n && !isWord(t[p]))
-        ++p;
-    const int ks = p;
-    while (p < n && t[p] != QLatin1Char(' ') && t[p] != QLatin1Char(':'))
-        ++p;
-    const QString key = t.mid(ks, p - ks);
-    while (p < n && t[p] == QLatin1Char(' '))
-        ++p;
-    QString value;
-    if (p < n && t[p] == QLatin1Char(':')) {
-        ++p;
-        while (p < n && (t[p] == QLatin1Char(' ') || t[p] == QLatin1Char(';')))
-            ++p;
-        if (p < n && t[p] == QLatin1Char('"')) {
-            const int end = int(t.indexOf(QLatin1Char('"'), p + 1));
-            if (end > p)
-                value = t.mid(p + 1, end - p - 1);
-        } else {
-            int end = int(t.indexOf(QLatin1Char(';'), p));
-            if (end < 0)
-                end = n;
-            value = t.mid(p, end - p);
-        }
-    }
+    QString key, value;
+    if (!NextDeclaration(background, p, key, value))
+        return;
     QImage tile;
     const int id = Clamp(ParseCNumber(value), INT_MIN, INT_MAX);
     if (key == u"idres")
