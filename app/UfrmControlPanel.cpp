@@ -18,6 +18,7 @@
 #include <QMenuBar>
 #include <QSplitter>
 #include <QStandardItemModel>
+#include <QStyledItemDelegate>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
@@ -57,6 +58,19 @@ QIcon EntryIcon(int imageIndex)
     return icon;
 }
 
+// Entries a little wider than their measured text, so that a caption measured with one font and drawn
+// with its fallback for Chinese is never cut.
+class TqvEntryDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.rwidth() += 12;
+        return size;
+    }
+};
+
 QLabel *CaptionPanel(const QString &name, const QString &text, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
@@ -81,7 +95,9 @@ TqvCommandListView::TqvCommandListView(QWidget *parent) : QStackedWidget(parent)
     m_icons->setModelColumn(0);
     m_icons->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_icons->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_icons->setWordWrap(true);
+    m_icons->setWordWrap(false);
+    m_icons->setTextElideMode(Qt::ElideNone);
+    m_icons->setItemDelegate(new TqvEntryDelegate(m_icons));
 
     m_report = new QTreeView(this);
     m_report->setObjectName(QStringLiteral("ListViewReport"));
@@ -112,7 +128,7 @@ void TqvCommandListView::SetViewStyle(TViewStyle style)
     case vsIcon:
         m_icons->setViewMode(QListView::IconMode);
         m_icons->setIconSize(QSize(32, 32));
-        m_icons->setGridSize(QSize(120, 76));
+        m_icons->setGridSize(QSize(136, 76));
         m_icons->setFlow(QListView::LeftToRight);
         m_icons->setWrapping(true);
         m_icons->setResizeMode(QListView::Adjust);

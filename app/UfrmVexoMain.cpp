@@ -106,7 +106,8 @@ TfrmVexoMain::TfrmVexoMain(QWidget *parent) : QMainWindow(parent)
     setObjectName(QStringLiteral("frmVexoMain"));
     setAttribute(Qt::WA_DeleteOnClose, false);
     frmVexoMain = this;
-    OnTerminate = [] { QCoreApplication::quit(); };
+    // The message loop ends at once (quit() would first ask every window to close, which this one refuses).
+    OnTerminate = [] { QCoreApplication::exit(0); };
 
     MdiArea = new QMdiArea(this);
     MdiArea->setObjectName(QStringLiteral("MdiArea"));

@@ -82,7 +82,7 @@ public:
     void NResetDJLSHClick();
     void NSetConnectClick();
 
-    // Ends the application (QCoreApplication::quit); tests replace it.
+    // Ends the message loop (QCoreApplication::exit); tests replace it.
     std::function<void()> OnTerminate;
     bool Terminated() const { return m_terminated; }
 

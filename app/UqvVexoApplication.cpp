@@ -13,7 +13,9 @@
 #include "Uqvreinitvclres.h"
 #include "Uqvtoolbarmgr.h"
 
+#include <QLibraryInfo>
 #include <QString>
+#include <QTranslator>
 #include <exception>
 #include <stdexcept>
 
@@ -95,6 +97,14 @@ void WireApplicationServices()
     InstallFontSubstitutes();
     SetLocaleStore(NewRegistryLocaleStore());
     InitInterfaceLanguage();
+    // The toolkit's own texts (standard buttons of message boxes, dialogs) in Chinese when the interface is.
+    if (GetInterfaceLanguageId() == 2052) {
+        auto *qtTexts = new QTranslator(QCoreApplication::instance());
+        if (qtTexts->load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            QCoreApplication::installTranslator(qtTexts);
+        else
+            delete qtTexts;
+    }
     SetToolBarRunOptQuery([](int option) { return g_App && g_App->HasRunOpt(option); });
     qvhtml::SetProgramStrings([](int id) { return LoadResText(id); });
     SetTrayPopupClock(&ServerClock);

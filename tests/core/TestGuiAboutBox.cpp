@@ -20,6 +20,14 @@
 
 namespace {
 
+// Saves a picture of the window when $VEXO_UI_SNAPSHOT_DIR is set (for looking at it).
+void Snapshot(QWidget *widget, const QString &name)
+{
+    const QString dir = qEnvironmentVariable("VEXO_UI_SNAPSHOT_DIR");
+    if (!dir.isEmpty() && widget)
+        widget->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
 template <class TDialog>
 void WhenModal(std::function<void(TDialog *)> answer)
 {
@@ -118,6 +126,7 @@ TEST_P(GuiAboutBox, AboutBoxShowsItsOwnPageUntilAResellerIsSet)
         for (int row = 0; row < TfrmAbout::RowCount; ++row)
             cells << about->StringGridAbout->item(row, 0)->text() + "|" + about->StringGridAbout->item(row, 1)->text();
         lastRow = about->StringGridAbout->rowHeight(TfrmAbout::RowLast);
+        Snapshot(about, QStringLiteral("about"));
         emailRow = about->StringGridAbout->rowHeight(TfrmAbout::RowEmail);
         EXPECT_EQ(about->windowTitle(), "关于客房管理系统（单机版）");
         about->accept();
@@ -136,6 +145,7 @@ TEST_P(GuiAboutBox, AboutBoxShowsItsOwnPageUntilAResellerIsSet)
     WhenModal<TfrmAbout>([&](TfrmAbout *about) {
         page = about->PageControl->currentWidget()->objectName();
         company = about->lblCompanyName->text();
+        Snapshot(about, QStringLiteral("about-reseller"));
         version = about->lblSoftver->text();
         about->accept();
     });
@@ -164,6 +174,7 @@ TEST_P(GuiAboutBox, ResellerWindowSavesDetailsAndCancelRemovesThePicture)
     QString hint;
     WhenModal<TfrmOemSet>([&](TfrmOemSet *oem) {
         hint = oem->Image1->toolTip();
+        Snapshot(oem, QStringLiteral("oem-set"));
         EXPECT_EQ(oem->EditCompanyName->text(), "代理商甲");
         oem->btnCancel->click();
     });
