@@ -5,10 +5,10 @@
 #include <QString>
 
 struct TqvMenuItemDef {
-    QString Parent;  // the enclosing menu item's name; empty for a menu of the menu bar
-    QString Name;    // "-" for a separator
+    QString Parent; // the enclosing menu item's name; empty for a menu of the menu bar
+    QString Name;   // "-" for a separator
     QString Caption;
-    int ImageIndex;  // of ImageListMenu16; -1 none
+    int ImageIndex; // of ImageListMenu16; -1 none
     QString Hint;
 };
 

@@ -16,8 +16,8 @@ struct PanelDef {
 };
 // Label, then value; the reserved pair keeps the panel numbers the main window writes to.
 constexpr PanelDef kPanels[TMainStatusBarMgr::PanelCount] = {
-    {45, u"操作员"},   {80, u""},  {60, u"登入时间"}, {120, u""}, {60, u"话单格式"}, {180, u""},
-    {0, u""},          {0, u""},   {60, u"帐套信息"}, {120, u""}, {55, u"内部邮箱"}, {50, u""},
+    {45, u"操作员"}, {80, u""}, {60, u"登入时间"}, {120, u""}, {60, u"话单格式"}, {180, u""},
+    {0, u""},        {0, u""},  {60, u"帐套信息"}, {120, u""}, {55, u"内部邮箱"}, {50, u""},
 };
 constexpr int kMailImage = 89;
 

@@ -115,7 +115,8 @@ TfrmVexoMain::TfrmVexoMain(QWidget *parent) : QMainWindow(parent)
     setCentralWidget(MdiArea);
     SetMdiMainWindow(MdiArea, this);
     // Also after a child has gone (the child's own notice comes while it is still the current one).
-    connect(MdiArea, &QMdiArea::subWindowActivated, this, [this] { SyncMainMenu(); }, Qt::QueuedConnection);
+    connect(
+        MdiArea, &QMdiArea::subWindowActivated, this, [this] { SyncMainMenu(); }, Qt::QueuedConnection);
 
     BuildMenu();
     m_menuMgr = std::make_unique<TqvMenuMgr>(MainMenu1, this);
@@ -747,9 +748,8 @@ void TfrmVexoMain::NResetDJLSHClick()
     if (!QvAsk(QStringLiteral("流水号重置将删除全部结帐记录,同时将流水号设置为从1开始，建议重置前先做好数据备份."
                               "\r\n\r\n确认要重置流水号吗?")))
         return;
-    if (HasRunOpt(roSqlServer) &&
-        !QvAsk(QStringLiteral("请确认其他操作员已经退出本帐套\" ") + g_DbAccount.AccountName +
-               QStringLiteral(" \"的操作！")))
+    if (HasRunOpt(roSqlServer) && !QvAsk(QStringLiteral("请确认其他操作员已经退出本帐套\" ") + g_DbAccount.AccountName +
+                                         QStringLiteral(" \"的操作！")))
         return;
     if (!ShowLoginDialog())
         return;

@@ -108,10 +108,10 @@ private:
     std::unique_ptr<TqvMenuMgr> m_menuMgr;
     TqvTrayIcon *m_trayIcon = nullptr; // a Qt child of the window
     std::unique_ptr<TMainStatusBarMgr> m_statusBarMgr;
-    QHash<QString, QAction *> m_items;      // by lower-case name
-    QHash<QString, QAction *> m_buttons;    // by lower-case name
+    QHash<QString, QAction *> m_items;                // by lower-case name
+    QHash<QString, QAction *> m_buttons;              // by lower-case name
     QHash<QString, std::function<void()>> m_commands; // by lower-case name
-    QPointer<QMenu> m_removedMenu;           // a menu taken off the menu bar (still owned by the window)
+    QPointer<QMenu> m_removedMenu;                    // a menu taken off the menu bar (still owned by the window)
     TTraceInfo *m_traceInfo = nullptr;
     bool m_terminated = false;
 };

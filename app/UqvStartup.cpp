@@ -2,8 +2,8 @@
 
 #include "Exception.h"
 #include "UDBConnMgr.h"
-#include "UTraceInfo.h"
 #include "ULoginUser.h"
+#include "UTraceInfo.h"
 #include "UdmConnect.h"
 #include "Udmimagelist.h"
 #include "UfrmControlPanel.h"

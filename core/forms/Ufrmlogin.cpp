@@ -175,7 +175,8 @@ TfrmLogin::TfrmLogin(QWidget *owner) : QDialog(owner, kDialogFlags | Qt::WindowS
     connect(btnCancel, &QPushButton::clicked, this, [this] { reject(); });
     connect(btnGetPassword, &QPushButton::clicked, this, [this] { btnGetPasswordClick(); });
     connect(EditPassword, &QLineEdit::returnPressed, this, [this] { btnOkClick(); });
-    connect(ComboBoxCZY, &QComboBox::currentTextChanged, this, [this](const QString &name) { OperatorNameChanged(name); });
+    connect(ComboBoxCZY, &QComboBox::currentTextChanged, this,
+            [this](const QString &name) { OperatorNameChanged(name); });
     btnGetPassword->installEventFilter(this);
 
     CreateTraceInfo(this);

@@ -107,8 +107,7 @@ private:
 
 // Calls `answer` with the next modal dialog of the given class once it shows (polling every 20 ms, for
 // at most 10 s). Nothing happens when none shows.
-template <class TDialog>
-void WhenModal(std::function<void(TDialog *)> answer)
+template <class TDialog> void WhenModal(std::function<void(TDialog *)> answer)
 {
     auto *timer = new QTimer;
     auto *started = new QElapsedTimer;
@@ -220,9 +219,10 @@ protected:
         p.Add(QStringLiteral("strPassword"), qvpassword::Hash(password), ftString);
         p.Add(QStringLiteral("UserGroup"), group, ftString);
         p.Add(QStringLiteral("OperatorId"), operatorId, ftString);
-        g_SqlFunc->ExecSql(QStringLiteral("insert into Users (strName, Dept, strPassword, UserGroup, isAdmin, bEncoded, "
-                                          "OperatorId) values (:strName, '', :strPassword, :UserGroup, 0, 1, :OperatorId)"),
-                           p);
+        g_SqlFunc->ExecSql(
+            QStringLiteral("insert into Users (strName, Dept, strPassword, UserGroup, isAdmin, bEncoded, "
+                           "OperatorId) values (:strName, '', :strPassword, :UserGroup, 0, 1, :OperatorId)"),
+            p);
     }
 
     RecordingPrompt &Prompt() { return *prompts->prompt; }

@@ -47,8 +47,8 @@ INSTANTIATE_TEST_SUITE_P(Table, EditionFromArguments,
                          ::testing::Values(EditionArgs{{}, false}, EditionArgs{{"TOLQ"}, false},
                                            EditionArgs{{"tolq"}, false}, EditionArgs{{"RUVO"}, true},
                                            EditionArgs{{"ruvo"}, true}, EditionArgs{{"RuVo", "TOLQ"}, true},
-                                           EditionArgs{{"/adminoption", "0"}, false},
-                                           EditionArgs{{"RUVOX"}, false}, EditionArgs{{"xyz"}, false}));
+                                           EditionArgs{{"/adminoption", "0"}, false}, EditionArgs{{"RUVOX"}, false},
+                                           EditionArgs{{"xyz"}, false}));
 
 // --- start-up on a fresh program folder -------------------------------------------------------------
 

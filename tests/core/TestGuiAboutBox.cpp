@@ -28,8 +28,7 @@ void Snapshot(QWidget *widget, const QString &name)
         widget->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
 
-template <class TDialog>
-void WhenModal(std::function<void(TDialog *)> answer)
+template <class TDialog> void WhenModal(std::function<void(TDialog *)> answer)
 {
     auto *timer = new QTimer;
     auto *started = new QElapsedTimer;

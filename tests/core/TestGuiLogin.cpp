@@ -16,8 +16,7 @@
 namespace {
 
 // Calls `answer` with the next modal dialog of the class once it shows.
-template <class TDialog>
-void WhenModal(std::function<void(TDialog *)> answer)
+template <class TDialog> void WhenModal(std::function<void(TDialog *)> answer)
 {
     auto *timer = new QTimer;
     auto *started = new QElapsedTimer;
