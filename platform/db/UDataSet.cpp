@@ -78,6 +78,7 @@ void TDataSet::Open()
     ResetBuffer();
     m_allFetched = false;
     m_nextBlock = std::max(1, FetchBlockSize);
+    m_prevBlock = m_nextBlock;
     m_knownTotal = -1;
     m_ownInserts = m_ownDeletes = 0;
     m_rowsRead = 0;
@@ -349,7 +350,10 @@ void TDataSet::FetchAll()
 
 bool TDataSet::FetchBlockRandom()
 {
-    const int want = std::max(1, FetchBlockSize);
+    // Reading on past the window grows the blocks as sequential reading does (a walk over the whole
+    // result then takes few statements); a jump starts small again.
+    const int want = std::max(1, m_nextBlock);
+    m_nextBlock = std::min(kMaxBlock, want * 2);
     std::vector<std::vector<QVariant>> rows;
     if (!InternalFetchRange(m_base + m_bufCovered, want, rows)) {
         m_allFetched = true;
@@ -467,7 +471,8 @@ void TDataSet::NotifyScrolledFrom(int oldRow)
 
 void TDataSet::PrependBlock()
 {
-    const int count = std::min(m_base, std::max(1, FetchBlockSize));
+    const int count = std::min(m_base, std::max(1, m_prevBlock));
+    m_prevBlock = std::min(kMaxBlock, std::max(1, m_prevBlock) * 2);
     if (count <= 0)
         return;
     std::vector<std::vector<QVariant>> rows;
@@ -498,6 +503,7 @@ void TDataSet::JumpTo(int row)
     ClearPages();
     const int total = RecordCount();
     const int block = std::max(1, FetchBlockSize);
+    m_nextBlock = m_prevBlock = block;
     row = std::clamp(row, 0, std::max(0, total - 1));
     int start = std::max(0, row - block / 4);
     if (start + block > total)
@@ -549,27 +555,27 @@ void TDataSet::SeekRow(int row)
 
 void TDataSet::TrimBuffer()
 {
-    const int limit = std::max(4 * std::max(1, FetchBlockSize), MaxBufferRows);
+    // The window holds at most `limit` rows, at most half of them behind the current record.
+    const int limit = std::max({4 * std::max(1, FetchBlockSize), MaxBufferRows, 2 * m_nextBlock, 2 * m_prevBlock});
     if (!m_random || m_state != dsBrowse || OwnChangesSinceCount() || static_cast<int>(m_view.size()) <= limit ||
         m_cur < 0)
         return;
-    const int keep = limit / 2;
-    int first = std::max(0, m_cur - keep / 2);
-    int last = std::min(static_cast<int>(m_view.size()), first + keep);
-    first = std::max(0, last - keep);
-    const int dropBack = static_cast<int>(m_view.size()) - last;
+    const int dropFront = std::max(0, m_cur - limit / 2);
+    if (dropFront > 0) {
+        m_view.erase(m_view.begin(), m_view.begin() + dropFront);
+        m_rows.erase(m_rows.begin(), m_rows.begin() + dropFront);
+        m_base += dropFront;
+        m_bufCovered -= dropFront;
+        m_cur -= dropFront;
+        m_prevBlock = std::max(1, FetchBlockSize);
+    }
+    const int dropBack = static_cast<int>(m_view.size()) - limit;
     if (dropBack > 0) {
-        m_view.resize(static_cast<size_t>(last));
-        m_rows.resize(static_cast<size_t>(last));
+        m_view.resize(static_cast<size_t>(limit));
+        m_rows.resize(static_cast<size_t>(limit));
         m_bufCovered -= dropBack;
         m_allFetched = false;
-    }
-    if (first > 0) {
-        m_view.erase(m_view.begin(), m_view.begin() + first);
-        m_rows.erase(m_rows.begin(), m_rows.begin() + first);
-        m_base += first;
-        m_bufCovered -= first;
-        m_cur -= first;
+        m_nextBlock = std::max(1, FetchBlockSize);
     }
 }
 
@@ -1385,6 +1391,7 @@ void TDataSet::ReloadRows(bool keepPosition)
     ResetBuffer();
     m_allFetched = false;
     m_nextBlock = std::max(1, FetchBlockSize);
+    m_prevBlock = m_nextBlock;
     m_knownTotal = -1;
     m_ownInserts = m_ownDeletes = 0;
     ++m_openCount;

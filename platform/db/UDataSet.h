@@ -352,6 +352,7 @@ private:
     // difference). Rows before the buffer are the database's rows of the same number.
     bool m_random = false;
     int m_base = 0;
+    int m_prevBlock = 1; // rows of the next block read before the window
     int m_bufCovered = 0;
     std::map<int, Page> m_pages; // by page number over the database's result
     quint64 m_pageClock = 0;

@@ -60,10 +60,18 @@ TEST_P(DataSetRandom, MillionRowsJumpToTheEndReadingABoundedNumberOfRows)
 
     q.SetRecNo(300000);
     EXPECT_EQ(IdOf(q), 300000);
+    EXPECT_LE(q.VisibleRecordCount(), 400) << "a jump reads one block";
+    // Walking on from there reads each row once; the window lets go of the rows behind.
+    const quint64 before = q.RowsRead();
+    for (int i = 0; i < 5000; ++i)
+        q.Next();
+    EXPECT_EQ(IdOf(q), 305000);
+    EXPECT_LE(q.RowsRead() - before, 7000u);
+    EXPECT_LE(q.VisibleRecordCount(), 8000) << "at most two of the growing blocks";
     q.First();
     EXPECT_EQ(IdOf(q), 1);
     EXPECT_TRUE(q.Bof());
-    EXPECT_LT(q.RowsRead(), 20000u) << "nothing reads the whole result";
+    EXPECT_LT(q.RowsRead(), 60000u) << "nothing reads the whole result";
 }
 
 TEST_P(DataSetRandom, NextAndPriorWalkEveryRowOnceWithABoundedBuffer)
@@ -77,15 +85,13 @@ TEST_P(DataSetRandom, NextAndPriorWalkEveryRowOnceWithABoundedBuffer)
     q.SQL.SetText(QStringLiteral("select * from big order by id"));
     q.Open();
     int expected = 1;
-    int largest = 0;
     for (; !q.Eof(); q.Next()) {
         ASSERT_EQ(IdOf(q), expected);
         ASSERT_EQ(q.RecNo(), expected);
-        largest = std::max(largest, q.VisibleRecordCount());
         ++expected;
     }
     EXPECT_EQ(expected, 1001);
-    EXPECT_LE(largest, 41);
+    EXPECT_LE(q.RowsRead(), 1100u) << "each row read once, in growing blocks";
     // Backwards from the end: the rows before the window are read again in order.
     q.Last();
     expected = 1000;
