@@ -857,8 +857,9 @@ void TDBGridEh::SetDataSource(TDataSource *source)
 {
     if (source && source->DataSet() && m_randomAccess && !source->DataSet()->Active())
         source->DataSet()->RandomAccess = true;
-    m_model->SetDataSource(source);
+    // The grid hears of an opening before its model: the footers' query can give the row count too.
     m_link->SetDataSource(source);
+    m_model->SetDataSource(source);
 }
 
 void TDBGridEh::SetRandomAccess(bool on)
@@ -881,11 +882,16 @@ void TDBGridEh::LinkActiveChanged()
     TDataSet *ds = DataSet();
     if (ds && !ds->Active() && m_randomAccess)
         ds->RandomAccess = true;
-    if (!m_columns.m_customized)
-        RebuildDefaultColumns();
-    else
-        ColumnsChanged();
     InvalidateFooters();
+    if (!m_columns.m_customized)
+        RebuildDefaultColumns(false);
+    // One pass of the database gives the footers and the row count the rows need next.
+    const bool footers = ds && ds->Active() && m_sumList.Active() && m_footerRows > 0;
+    if (footers)
+        ComputeFooters();
+    ColumnsChanged();
+    if (footers)
+        m_footersValid = true; // computed for these very columns
 }
 
 void TDBGridEh::DataChanged()
@@ -945,7 +951,7 @@ void TDBGridEh::UpdateData()
 
 // ---- columns ----
 
-void TDBGridEh::RebuildDefaultColumns()
+void TDBGridEh::RebuildDefaultColumns(bool notify)
 {
     if (m_columns.m_customized)
         return;
@@ -976,7 +982,8 @@ void TDBGridEh::RebuildDefaultColumns()
             m_columns.m_items.push_back(std::move(col));
         }
     }
-    ColumnsChanged();
+    if (notify)
+        ColumnsChanged();
 }
 
 void TDBGridEh::ColumnsChanged()
@@ -1948,11 +1955,27 @@ void TDBGridEh::ScheduleFooters()
     InvalidateFooters();
 }
 
+QString TDBGridEh::FooterSignature() const
+{
+    // What the footer values depend on besides the rows (footers are plain values a window sets freely).
+    QString sig = QString::number(m_footerRows) + (m_sumList.Active() ? QLatin1Char('+') : QLatin1Char('-'));
+    for (const auto &c : m_columns) {
+        sig += c->m_fieldName + QLatin1Char('\x1f');
+        for (int r = 0; r < m_footerRows; ++r) {
+            const TColumnFooterEh &f = c->Footers(r);
+            sig += QString::number(f.ValueType) + f.FieldName + QLatin1Char('\x1e');
+        }
+    }
+    return sig;
+}
+
 void TDBGridEh::ComputeFooters()
 {
-    if (m_footersValid)
+    const QString sig = FooterSignature();
+    if (m_footersValid && sig == m_footerSignature)
         return;
     m_footersValid = true;
+    m_footerSignature = sig;
     m_footerValues.assign(static_cast<size_t>(m_columns.Count()),
                           std::vector<QVariant>(static_cast<size_t>(m_footerRows)));
     TDataSet *ds = DataSet();
@@ -1983,6 +2006,7 @@ void TDBGridEh::ComputeFooters()
     }
     if (items.empty())
         return;
+    items.push_back(TAggregate{agCount, nullptr}); // the data set keeps it as its row count
     try {
         const QVariantList values = ds->Aggregate(items);
         for (size_t i = 0; i < where.size() && static_cast<int>(i) < values.size(); ++i)

@@ -428,7 +428,7 @@ private:
     void RecordChanged(TField *field);
     void EditingChanged();
     void UpdateData();
-    void RebuildDefaultColumns();
+    void RebuildDefaultColumns(bool notify = true);
     void ApplyColumns();
     void ApplyOptions();
     void UpdateFrozenGeometry();
@@ -436,6 +436,7 @@ private:
     void UpdateRowHeights();
     void SyncCurrentFromDataSet();
     void ComputeFooters();
+    QString FooterSignature() const;
     void ScheduleFooters();
     void SelectionGesture(int row, Qt::KeyboardModifiers mods);
     QModelIndex IndexAtGridPoint(const QPoint &pos, bool *inFrozen = nullptr) const;
@@ -475,6 +476,7 @@ private:
     bool m_footersValid = false;
     bool m_footersScheduled = false;
     std::vector<std::vector<QVariant>> m_footerValues; // [column][footer row]
+    QString m_footerSignature;
     int m_anchorRow = -1;                              // Shift+click ranges start here
     int m_currentColumn = 0; // the current column, kept while the rows are read again
     bool m_removingRows = false;

@@ -1507,8 +1507,13 @@ QVariantList TDataSet::Aggregate(const std::vector<TAggregate> &items)
     for (const auto &r : m_rows)
         if (r->inserted)
             byDatabase = false;
-    if (byDatabase && InternalAggregate(items, out) && out.size() == static_cast<int>(items.size()))
+    if (byDatabase && InternalAggregate(items, out) && out.size() == static_cast<int>(items.size())) {
+        // A count of the rows is the data set's row count as well.
+        for (size_t i = 0; i < items.size(); ++i)
+            if (items[i].Kind == agCount && !items[i].Field && m_knownTotal < 0 && !RowsChangedSinceOpen())
+                m_knownTotal = static_cast<int>(out[static_cast<int>(i)].toLongLong());
         return out;
+    }
     out.clear();
     // Over the rows.
     struct Acc {
