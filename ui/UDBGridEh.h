@@ -477,7 +477,7 @@ private:
     bool m_footersScheduled = false;
     std::vector<std::vector<QVariant>> m_footerValues; // [column][footer row]
     QString m_footerSignature;
-    int m_anchorRow = -1;                              // Shift+click ranges start here
+    int m_anchorRow = -1;    // Shift+click ranges start here
     int m_currentColumn = 0; // the current column, kept while the rows are read again
     bool m_removingRows = false;
     int m_sortCounter = 0;

@@ -32,7 +32,8 @@ public:
     }
     QString ConnectionString() const
     {
-        return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1;Persist Security Info=False").arg(m_path);
+        return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1;Persist Security Info=False")
+            .arg(m_path);
     }
 
 private:
@@ -43,8 +44,9 @@ private:
         conn.CreateDatabaseIfMissing = true;
         conn.Open();
         conn.Execute(QStringLiteral("create table big (id int primary key, name varchar(20), amount money, room int)"));
-        conn.Execute(QStringLiteral("insert into big with recursive c(x) as (select 1 union all select x + 1 from c where x < %1) "
-                                    "select x, 'row ' || x, (x % 1000) * 1.5, x % 500 from c")
+        conn.Execute(QStringLiteral(
+                         "insert into big with recursive c(x) as (select 1 union all select x + 1 from c where x < %1) "
+                         "select x, 'row ' || x, (x % 1000) * 1.5, x % 500 from c")
                          .arg(kRows));
     }
     QTemporaryDir m_dir;

@@ -9,7 +9,10 @@
 
 namespace {
 
-int IdOf(TDataSet &ds) { return ds.FieldByName(QStringLiteral("id"))->AsInteger(); }
+int IdOf(TDataSet &ds)
+{
+    return ds.FieldByName(QStringLiteral("id"))->AsInteger();
+}
 
 int IdAtRow(TDataSet &ds, int row)
 {
@@ -281,13 +284,14 @@ TEST_P(DataSetAggregate, SumsCountsAndExtremesComeFromTheDatabaseOrTheRows)
     q.SQL.SetText(QStringLiteral("select * from Guest order by Room"));
     q.AddCalcField(QStringLiteral("Twice"), ftInteger);
     q.OnCalcFields = [](TDataSet *ds) {
-        ds->FieldByName(QStringLiteral("Twice"))->SetAsInteger(ds->FieldByName(QStringLiteral("Room"))->AsInteger() * 2);
+        ds->FieldByName(QStringLiteral("Twice"))
+            ->SetAsInteger(ds->FieldByName(QStringLiteral("Room"))->AsInteger() * 2);
     };
     q.Open();
     TField *room = q.FieldByName(QStringLiteral("Room"));
     TField *price = q.FieldByName(QStringLiteral("Price"));
-    const std::vector<TAggregate> items{{agSum, room},  {agSum, price}, {agCount, nullptr}, {agCount, price},
-                                        {agAvg, room},  {agMin, price}, {agMax, room}};
+    const std::vector<TAggregate> items{{agSum, room}, {agSum, price}, {agCount, nullptr}, {agCount, price},
+                                        {agAvg, room}, {agMin, price}, {agMax, room}};
     struct Case {
         const char *what;
         std::function<void()> setUp;

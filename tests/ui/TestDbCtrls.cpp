@@ -248,7 +248,8 @@ TEST_F(GuiDbCtrls, AFormOfControlsBesideAGrid)
     auto *layout = new QHBoxLayout(form.get());
     auto *grid = new TDBGridEh(form.get());
     grid->SetDataSource(src.get());
-    grid->SetOptions(dgTitles | dgIndicator | dgColumnResize | dgColLines | dgRowLines | dgRowSelect | dgAlwaysShowSelection);
+    grid->SetOptions(dgTitles | dgIndicator | dgColumnResize | dgColLines | dgRowLines | dgRowSelect |
+                     dgAlwaysShowSelection);
     grid->Columns().Add(QStringLiteral("djlsh"), QStringLiteral("流水号"), 52);
     grid->Columns().Add(QStringLiteral("RoomNum"), QStringLiteral("房间号"), 52);
     grid->Columns().Add(QStringLiteral("LvKeName"), QStringLiteral("旅客|姓名"), 64);

@@ -14,9 +14,15 @@
 namespace {
 
 // A point inside a cell away from its text (cells are left-aligned text or right-aligned numbers).
-QPoint QuietPoint(const QRect &cell) { return QPoint(cell.center().x(), cell.top() + 2); }
+QPoint QuietPoint(const QRect &cell)
+{
+    return QPoint(cell.center().x(), cell.top() + 2);
+}
 
-QColor PixelAt(QWidget *w, const QPoint &p) { return uitest::Render(w).pixelColor(p); }
+QColor PixelAt(QWidget *w, const QPoint &p)
+{
+    return uitest::Render(w).pixelColor(p);
+}
 
 void ClickTitle(TDBGridEh &grid, int column, Qt::KeyboardModifiers mods = Qt::NoModifier)
 {
@@ -145,7 +151,8 @@ TEST_F(GuiDbGrid, FooterSumsAndCountsEqualTheDatabasesAndFollowChanges)
     grid->InvalidateFooters();
     const int yajin = grid->FieldColumns(QStringLiteral("YaJin"))->Index();
     const int fangjia = grid->FieldColumns(QStringLiteral("FangJia"))->Index();
-    EXPECT_DOUBLE_EQ(grid->FooterValue(yajin).toDouble(), Scalar(QStringLiteral("select sum(YaJin) from Stay")).toDouble());
+    EXPECT_DOUBLE_EQ(grid->FooterValue(yajin).toDouble(),
+                     Scalar(QStringLiteral("select sum(YaJin) from Stay")).toDouble());
     EXPECT_EQ(grid->FooterText(2), QStringLiteral("8"));
     EXPECT_EQ(grid->FooterText(fangjia), QStringLiteral("1,904.00"));
     EXPECT_EQ(grid->FooterText(fangjia, 1), QStringLiteral("238.00"));
@@ -162,7 +169,8 @@ TEST_F(GuiDbGrid, FooterSumsAndCountsEqualTheDatabasesAndFollowChanges)
     q->Last();
     q->Delete();
     EXPECT_EQ(grid->FooterText(2), QStringLiteral("7"));
-    EXPECT_DOUBLE_EQ(grid->FooterValue(yajin).toDouble(), Scalar(QStringLiteral("select sum(YaJin) from Stay")).toDouble());
+    EXPECT_DOUBLE_EQ(grid->FooterValue(yajin).toDouble(),
+                     Scalar(QStringLiteral("select sum(YaJin) from Stay")).toDouble());
     grid->SetFooterColor(clMoneyGreen);
     grid->SetFooterFont(TqvFont(ProgramFont(), clMaroon));
     uitest::Pump();

@@ -4,8 +4,8 @@
 // font, and the data-error handler collecting messages instead of showing boxes.
 #include "UADODataSet.h"
 #include "UDBCtrls.h"
-#include "Uqvfonts.h"
 #include "UiTestSupport.h"
+#include "Uqvfonts.h"
 #include "support/VexoTestSupport.h"
 
 #include <QApplication>
@@ -77,8 +77,9 @@ public:
                  QStringLiteral("create table Stay (djlsh int primary key, RoomNum varchar(10), LvKeName varchar(20), "
                                 "RentStyle int, jzStyle varchar(10), YaJin numeric(19,4), FangJia numeric(19,4), "
                                 "BuMenId int, VIP varchar(2), Memo text, Paid boolean)")));
-        const QStringList names{QStringLiteral("张三"), QStringLiteral("李四"), QStringLiteral("王五"), QStringLiteral("赵六"),
-                                QStringLiteral("孙七"), QStringLiteral("周八"), QStringLiteral("吴九"), QStringLiteral("郑十")};
+        const QStringList names{QStringLiteral("张三"), QStringLiteral("李四"), QStringLiteral("王五"),
+                                QStringLiteral("赵六"), QStringLiteral("孙七"), QStringLiteral("周八"),
+                                QStringLiteral("吴九"), QStringLiteral("郑十")};
         for (int i = 0; i < names.size(); ++i) {
             TParameters p;
             p.CreateParameter(QStringLiteral("id"), ftInteger)->Value = i + 1;
@@ -89,12 +90,14 @@ public:
             p.CreateParameter(QStringLiteral("yajin"), ftCurrency)->Value = 100.0 * (i + 1) + 0.5;
             p.CreateParameter(QStringLiteral("fangjia"), ftCurrency)->Value = 168.0 + 20 * i;
             p.CreateParameter(QStringLiteral("dept"), ftInteger)->Value = 1 + i % 3;
-            p.CreateParameter(QStringLiteral("vip"), ftString)->Value = i % 2 ? QStringLiteral("是") : QStringLiteral("否");
+            p.CreateParameter(QStringLiteral("vip"), ftString)->Value =
+                i % 2 ? QStringLiteral("是") : QStringLiteral("否");
             p.CreateParameter(QStringLiteral("paid"), ftBoolean)->Value = i % 2 == 0;
-            conn->Execute(QStringLiteral("insert into Stay (djlsh, RoomNum, LvKeName, RentStyle, jzStyle, YaJin, FangJia, "
-                                         "BuMenId, VIP, Memo, Paid) values (:id, :room, :name, :rent, :jz, :yajin, :fangjia, "
-                                         ":dept, :vip, '', :paid)"),
-                          &p);
+            conn->Execute(
+                QStringLiteral("insert into Stay (djlsh, RoomNum, LvKeName, RentStyle, jzStyle, YaJin, FangJia, "
+                               "BuMenId, VIP, Memo, Paid) values (:id, :room, :name, :rent, :jz, :yajin, :fangjia, "
+                               ":dept, :vip, '', :paid)"),
+                &p);
         }
     }
 
@@ -104,7 +107,8 @@ public:
         Exec(QStringLiteral("create table big (id int primary key, name varchar(20), amount float8)"));
         Exec(Sql(QStringLiteral("insert into big with recursive c(x) as (select 1 union all select x + 1 from c "
                                 "where x < %1) select x, 'row ' || x, (x % 1000) * 1.5 from c"),
-                 QStringLiteral("insert into big select x, 'row ' || x, (x % 1000) * 1.5 from generate_series(1, %1) as x"))
+                 QStringLiteral(
+                     "insert into big select x, 'row ' || x, (x % 1000) * 1.5 from generate_series(1, %1) as x"))
                  .arg(n));
     }
 
