@@ -632,8 +632,8 @@ void TBookmarkListEh::Build() const
             size_t j = i + 1;
             while (j < rows.size() && rows[j] == rows[j - 1] + 1)
                 ++j;
-            for (size_t k = i; k < j; ++k)
-                m_snapshot.push_back(ds->BookmarkOfRow(rows[k]));
+            const std::vector<TBookmark> run = ds->BookmarksOfRows(rows[i], static_cast<int>(j - i));
+            m_snapshot.insert(m_snapshot.end(), run.begin(), run.end());
             i = j;
         }
     }
@@ -787,7 +787,13 @@ TDBGridEh::TDBGridEh(QWidget *parent)
     m_frozen->setSelectionMode(QAbstractItemView::NoSelection);
     m_frozen->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_frozen->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_frozenTitle->setSectionResizeMode(QHeaderView::Fixed);
+    m_frozenTitle->setSectionResizeMode(QHeaderView::Interactive);
+    m_frozenTitle->setMinimumSectionSize(8);
+    connect(m_frozenTitle, &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
+        // A frozen column is resized on the frozen part's titles: the grid's own column follows.
+        if (logical < m_frozenCols && columnWidth(logical) != size)
+            setColumnWidth(logical, size);
+    });
     m_frozen->viewport()->installEventFilter(this);
     viewport()->stackUnder(m_frozen);
     m_frozen->hide();
@@ -1162,6 +1168,7 @@ void TDBGridEh::ApplyOptions()
     m_frozenTitle->setVisible(m_options & dgTitles);
     verticalHeader()->setVisible(m_options & dgIndicator);
     m_title->setSectionResizeMode((m_options & dgColumnResize) ? QHeaderView::Interactive : QHeaderView::Fixed);
+    m_frozenTitle->setSectionResizeMode((m_options & dgColumnResize) ? QHeaderView::Interactive : QHeaderView::Fixed);
     setTabKeyNavigation(m_options & dgTabs);
     if (!(m_options & dgMultiSelect) && selectionModel())
         selectionModel()->clearSelection();

@@ -597,8 +597,8 @@ int TDataSet::InternalRecordCount()
 int TDataSet::RecordCount()
 {
     CheckActive();
-    if (m_allFetched && !m_random)
-        return static_cast<int>(m_view.size());
+    if (m_allFetched && (!m_random || m_base == 0))
+        return static_cast<int>(m_view.size()); // every row is in the buffer
     if (m_filtered) {
         FetchAll();
         return static_cast<int>(m_view.size());
@@ -1270,6 +1270,29 @@ TBookmark TDataSet::BookmarkOfRow(int row)
     if (!rec->inserted)
         bm.key = RecordKey(*rec);
     return bm;
+}
+
+std::vector<TBookmark> TDataSet::BookmarksOfRows(int first, int count)
+{
+    std::vector<TBookmark> out;
+    if (!Active() || count <= 0 || first < 0)
+        return out;
+    if (!m_random) {
+        for (int row = first; row < first + count && row < static_cast<int>(m_view.size()); ++row)
+            out.push_back(BookmarkOfRow(row));
+        return out;
+    }
+    ScanRows(first, [&](int row, TRecord *rec) {
+        TBookmark bm;
+        bm.rowId = rec->id;
+        bm.openCount = m_openCount;
+        bm.recNo = row + 1;
+        if (!rec->inserted)
+            bm.key = RecordKey(*rec);
+        out.push_back(bm);
+        return static_cast<int>(out.size()) >= count;
+    });
+    return out;
 }
 
 int TDataSet::RowOfBookmark(const TBookmark &bookmark)

@@ -177,6 +177,8 @@ public:
     bool RowAvailable(int row) const;
     // A bookmark of any row (the current one stays); empty outside the rows.
     TBookmark BookmarkOfRow(int row);
+    // Bookmarks of `count` rows from `first` on (random access reads them in growing blocks).
+    std::vector<TBookmark> BookmarksOfRows(int first, int count);
     // While it lives, the fields read the given row (0-based over the result; a row outside the result
     // reads as NULL); in random access it may read a page. No events; the current record stays.
     class TRowScope {

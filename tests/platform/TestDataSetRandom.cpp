@@ -186,6 +186,14 @@ TEST_P(DataSetRandom, LocateLookupAndBookmarksFindRowsOutsideTheWindow)
     q.GotoBookmark(here); // another opening: found by its key
     EXPECT_EQ(IdOf(q), 10);
     EXPECT_TRUE(q.BookmarkOfRow(3000).IsEmpty());
+    // Bookmarks of a range far from the window, read in one pass.
+    const std::vector<TBookmark> range = q.BookmarksOfRows(2000, 700);
+    ASSERT_EQ(range.size(), 700u);
+    q.GotoBookmark(range.back());
+    EXPECT_EQ(IdOf(q), 2700);
+    q.GotoBookmark(range.front());
+    EXPECT_EQ(IdOf(q), 2001);
+    EXPECT_EQ(q.BookmarksOfRows(2990, 50).size(), 10u);
 }
 
 TEST_P(DataSetRandom, RefreshKeepsTheRowAndAFilterReadsFromTheFirstRow)
