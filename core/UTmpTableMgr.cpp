@@ -1,0 +1,71 @@
+#include "UTmpTableMgr.h"
+
+#include "UdmConnect.h"
+#include "UqvScriptRunner.h"
+#include "Uqvsqlfunc.h"
+
+#include <QFileInfo>
+#include <QUuid>
+
+namespace {
+TdmConnect &Module()
+{
+    if (!dmConnect)
+        throw Exception(QStringLiteral("TdmConnect instance does not exist."));
+    return *dmConnect;
+}
+// PostgreSQL keeps at most 63 bytes of a name.
+constexpr int kMaxNameLength = 63;
+} // namespace
+
+TTmpTableMgr::TTmpTableMgr() = default;
+
+TTmpTableMgr::~TTmpTableMgr()
+{
+    try {
+        DropAll();
+    } catch (...) {
+        // A destructor does not raise; tables left behind keep their unique names.
+    }
+}
+
+QString TTmpTableMgr::CreateTempTable(const QString &baseTable)
+{
+    TdmConnect &dm = Module();
+    const QString base = baseTable.trimmed();
+    const QUuid guid = QUuid::createUuid();
+    if (guid.isNull())
+        throw Exception(QStringLiteral("Failed to create a GUID."));
+    QString suffix = guid.toString(QUuid::WithBraces).toUpper();
+    suffix.remove(QLatin1Char('{')).remove(QLatin1Char('}')).replace(QLatin1Char('-'), QLatin1Char('_'));
+    const QString name = (base + suffix.trimmed()).trimmed();
+    if (name.isEmpty())
+        throw Exception(QStringLiteral("Temp table name is empty."));
+    if (name.size() > kMaxNameLength)
+        throw Exception(QStringLiteral("Temp table name %1 is longer than %2 characters.").arg(name).arg(kMaxNameLength));
+    if (dm.TableExists(name))
+        dm.DropTableIfExists(name);
+    const QString path = dm.ScriptDataDir() + QLatin1Char('/') + base + QStringLiteral(".sql");
+    if (!QFileInfo(path).isFile())
+        throw Exception(path + QStringLiteral(" does not exist."));
+    QString script = ReadScriptFile(path);
+    script.replace(base, name, Qt::CaseInsensitive);
+    RunSqlScriptText(*g_SqlFunc, script, QFileInfo(path).fileName());
+    m_tables << name;
+    return name;
+}
+
+bool TTmpTableMgr::TableExists(const QString &table) const
+{
+    return Module().TableExists(table);
+}
+
+void TTmpTableMgr::DropAll()
+{
+    while (!m_tables.isEmpty()) {
+        const QString name = m_tables.first().trimmed();
+        if (!name.isEmpty() && dmConnect)
+            dmConnect->DropTableIfExists(name);
+        m_tables.removeFirst();
+    }
+}

@@ -1,0 +1,850 @@
+#include "UdmConnect.h"
+
+#include "UDbFormat.h"
+#include "ULoginUser.h"
+#include "UTmpTableMgr.h"
+#include "UTraceInfo.h"
+#include "UqvClock.h"
+#include "UqvDbAccount.h"
+#include "UqvScriptRunner.h"
+#include "Uqvappbase.h"
+#include "Uqvprompt.h"
+#include "Uqvsqlfunc.h"
+#include "Uqvvexoappmgr.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlQuery>
+#include <QSet>
+#include <QTemporaryFile>
+
+TdmConnect *dmConnect = nullptr;
+TqvSqlFunc *g_SqlFunc = nullptr;
+
+namespace {
+
+bool HasOpt(int option)
+{
+    return g_App && g_App->HasRunOpt(option);
+}
+
+const char16_t kConnSqlServerText[] = u"系统需要设置与 MS SQl Server 服务器的连接，你可以使用\r\n"
+                                      u"Sql Server(Express、2000、2005、2008、2012、2014)\r\n"
+                                      u"作为数据库服务器。\r\n\r\n"
+                                      u"单击确定按钮进入连接设置。";
+
+QString ScriptPath(const QString &folder, const QString &file)
+{
+    return folder + QLatin1Char('/') + file;
+}
+
+} // namespace
+
+// --- Construction ---------------------------------------------------------------------------------------
+
+TdmConnect::TdmConnect(QObject *owner) : TDataModule(owner)
+{
+    setObjectName(QStringLiteral("dmConnect"));
+    ADOConnection = std::make_unique<TADOConnection>();
+    ADOConnection->Name = QStringLiteral("ADOConnection");
+    ADOConnection->BeforeConnect = [this](TADOConnection *c) { ADOConnectionBeforeConnect(c); };
+    ADOConnection->AfterConnect = [this](TADOConnection *c) { ADOConnectionAfterConnect(c); };
+    m_sqlFunc = std::make_unique<TqvSqlFunc>(ADOConnection.get());
+    m_sqlFunc->OnUseDatabase = [this](const QString &database) { SwitchDatabase(database); };
+    SetupDataSets();
+
+    if (IsServerMode()) {
+        g_DbAccount.ReadCurrent();
+        g_LoginParam.ReadFromRegistry();
+    } else {
+        g_DbAccount.AccountName = QStringLiteral("默认帐套");
+    }
+    if (HasOpt(roSqlServer) && !HasOpt(roSqlServerMaster)) {
+        try {
+            ADOConnection->Open();
+        } catch (const Exception &) {
+            throw EConnSqlServer(QString::fromUtf16(kConnSqlServerText));
+        }
+    }
+    dmConnect = this;
+    g_SqlFunc = m_sqlFunc.get();
+    SetTraceOperatorProvider([]() { return CurrentOperatorName(); });
+    m_trace = CreateTraceInfo(this);
+}
+
+TdmConnect::~TdmConnect()
+{
+    if (dmConnect == this) {
+        SetTraceOperatorProvider(nullptr);
+        dmConnect = nullptr;
+        g_SqlFunc = nullptr;
+    }
+    delete m_trace; // writes its "left" line while the module still exists
+    m_trace = nullptr;
+    dsQvDBAccount.reset();
+    dsbumen.reset();
+    dsuser.reset();
+    adoQvDBAccount.reset();
+    AdoStoredProc.reset();
+    tbbumen.reset();
+    tbuser.reset();
+    Query.reset();
+    ADOQuery.reset();
+    try {
+        if (ADOConnection)
+            ADOConnection->Close();
+        if (m_masterConnection)
+            m_masterConnection->Close();
+    } catch (const Exception &) {
+    }
+}
+
+void TdmConnect::SetupDataSets()
+{
+    TADOConnection *conn = ADOConnection.get();
+    ADOQuery = std::make_unique<TADOQuery>(conn);
+    ADOQuery->Name = QStringLiteral("ADOQuery");
+    Query = std::make_unique<TADOQuery>(conn);
+    Query->Name = QStringLiteral("Query");
+
+    tbuser = std::make_unique<TADOTable>(conn);
+    tbuser->Name = QStringLiteral("tbuser");
+    tbuser->SetTableName(QStringLiteral("users"));
+    tbuser->AfterOpen = [this](TDataSet *ds) { tbuserAfterOpen(ds); };
+    dsuser = std::make_unique<TDataSource>(tbuser.get());
+    dsuser->Name = QStringLiteral("dsuser");
+
+    tbbumen = std::make_unique<TADOQuery>(conn);
+    tbbumen->Name = QStringLiteral("tbbumen");
+    tbbumen->SQL.SetText(QStringLiteral("select * from BuMenSheZhi"));
+    tbbumen->AfterOpen = [this](TDataSet *ds) { tbbumenAfterOpen(ds); };
+    tbbumen->BeforePost = [this](TDataSet *ds) { tbbumenBeforePost(ds); };
+    tbbumen->AfterPost = [this](TDataSet *ds) { tbbumenAfterPost(ds); };
+    tbbumen->OnPostError = [this](TDataSet *ds, EDatabaseError &e, TDataAction &a) { tbbumenPostError(ds, e, a); };
+    dsbumen = std::make_unique<TDataSource>(tbbumen.get());
+    dsbumen->Name = QStringLiteral("dsbumen");
+
+    adoQvDBAccount = std::make_unique<TADOQuery>();
+    adoQvDBAccount->Name = QStringLiteral("adoQvDBAccount");
+    adoQvDBAccount->AfterOpen = [](TDataSet *ds) { SetAccountFieldLabels(ds); };
+    adoQvDBAccount->BeforePost = [](TDataSet *ds) { AccountBeforePost(ds); };
+    dsQvDBAccount = std::make_unique<TDataSource>(adoQvDBAccount.get());
+    dsQvDBAccount->Name = QStringLiteral("dsQvDBAccount");
+
+    AdoStoredProc = std::make_unique<TADOStoredProc>(conn);
+    AdoStoredProc->Name = QStringLiteral("AdoStoredProc");
+    AdoStoredProc->SetProcedureName(QStringLiteral("qvGetMaxWareInDjNum"));
+}
+
+// --- Connection --------------------------------------------------------------------------------------------
+
+bool TdmConnect::IsServerMode() const
+{
+    return HasOpt(roSqlServer) || HasOpt(roSqlServerMaster);
+}
+
+TSqlDialect TdmConnect::Dialect() const
+{
+    if (ADOConnection->Connected())
+        return ADOConnection->Dialect();
+    return IsServerMode() ? TSqlDialect::Postgres : TSqlDialect::Sqlite;
+}
+
+void TdmConnect::ADOConnectionBeforeConnect(TADOConnection *connection)
+{
+    std::unique_ptr<TDBConnMgr> builder;
+    if (IsServerMode()) {
+        builder = std::make_unique<TMsSqlServerConnMgr>(m_databaseOverride);
+    } else if (HasOpt(roComComponent)) {
+        try {
+            builder = std::make_unique<TRuvoComConnMgr>();
+        } catch (const Exception &e) {
+            throw Exception(e.Message() + QStringLiteral("\r\n\r\n") + QStringLiteral("Com组件 RedozOve.dll 可能未成功注册。"));
+        }
+    } else {
+        builder = std::make_unique<TAccessConnMgr>();
+    }
+    if (!builder)
+        throw Exception(QStringLiteral("No connection string found."));
+    // The embedded database is made on first use in a fresh program folder.
+    connection->CreateDatabaseIfMissing = !IsServerMode();
+    connection->SetConnectionString(builder->GetConnectionString());
+}
+
+void TdmConnect::ADOConnectionAfterConnect(TADOConnection *connection)
+{
+    if (!connection->IsSqlite())
+        return;
+    // A file that is no SQLite database (or a damaged one) is reported by name and left untouched.
+    try {
+        connection->Execute(QStringLiteral("select count(*) from sqlite_master"));
+    } catch (const Exception &e) {
+        const QString file = connection->DatabaseName();
+        connection->Close();
+        throw EDatabaseError(QStringLiteral("数据库文件 %1 无法使用：%2").arg(file, e.Message()));
+    }
+}
+
+void TdmConnect::CloseConnection()
+{
+    ADOConnection->Close();
+}
+
+void TdmConnect::ConnectToCurrentAccount()
+{
+    ADOConnection->Close();
+    m_databaseOverride.clear();
+    ADOConnection->Open();
+}
+
+void TdmConnect::SwitchDatabase(const QString &database)
+{
+    const QString target = ResolveDatabaseName(database);
+    if (ADOConnection->Connected() && ADOConnection->DatabaseName() == target)
+        return;
+    ADOConnection->Close();
+    const QString account = g_DbAccount.DataBaseName.trimmed();
+    m_databaseOverride = target == account ? QString() : target;
+    ADOConnection->Open();
+}
+
+TADOConnection *TdmConnect::MasterConnection()
+{
+    if (!IsServerMode())
+        throw Exception(QStringLiteral("Account sets are kept on the database server only."));
+    if (!m_masterConnection) {
+        m_masterConnection = std::make_unique<TADOConnection>();
+        m_masterConnection->Name = QStringLiteral("MasterConnection");
+        m_masterConnection->BeforeConnect = [](TADOConnection *c) {
+            c->SetConnectionString(TMsSqlServerConnMgr(QStringLiteral("master")).GetConnectionString());
+        };
+        m_masterSqlFunc = std::make_unique<TqvSqlFunc>(m_masterConnection.get());
+    }
+    if (!m_masterConnection->Connected())
+        m_masterConnection->Open();
+    return m_masterConnection.get();
+}
+
+TqvSqlFunc *TdmConnect::MasterSqlFunc()
+{
+    MasterConnection();
+    return m_masterSqlFunc.get();
+}
+
+TADOQuery *TdmConnect::AccountQuery()
+{
+    TADOConnection *master = MasterConnection();
+    if (adoQvDBAccount->Connection() != master) {
+        adoQvDBAccount->Close();
+        adoQvDBAccount->SetConnection(master);
+    }
+    return adoQvDBAccount.get();
+}
+
+QDateTime TdmConnect::GetServerTime()
+{
+    if (!HasOpt(roSqlServer))
+        return qvclock::Now();
+    TADOConnection *conn = ADOConnection->ForCurrentThread();
+    TSqlRun run = conn->Run(QStringLiteral("select localtimestamp(0) as dtime"), QVariantList());
+    QSqlQuery &q = run.Query();
+    if (!q.next())
+        throw EDatabaseError(QStringLiteral("The server did not tell its time."));
+    const QVariant v = q.value(0);
+    QDateTime result = v.typeId() == QMetaType::QDateTime ? v.toDateTime() : dbfmt::ParseDateTimeText(v.toString());
+    result.setTimeSpec(Qt::LocalTime);
+    return result;
+}
+
+void TdmConnect::CompactDatabase()
+{
+    if (ADOConnection->IsPostgres() && IsServerMode()) {
+        TADOConnection *conn = ADOConnection->ForCurrentThread();
+        if (conn->InTransaction())
+            throw Exception(QStringLiteral("The database cannot be compacted inside a transaction."));
+        conn->Execute(QStringLiteral("VACUUM ANALYZE"));
+        return;
+    }
+    ADOConnection->Close();
+    CompactDatabaseFile(AccessDatabaseFileName());
+}
+
+// --- Folders and names -------------------------------------------------------------------------------------
+
+QString TdmConnect::GetSystemDir()
+{
+    // The shared libraries of the system, nearest to the system folder of the original platform.
+    return QStringLiteral("/usr/lib/");
+}
+
+QString TdmConnect::GetTempDir()
+{
+    QString path = QDir::tempPath();
+    if (!path.endsWith(QLatin1Char('/')))
+        path += QLatin1Char('/');
+    return path;
+}
+
+QString TdmConnect::MakeTempFileName(const QString &prefix)
+{
+    QTemporaryFile file(GetTempDir() + prefix + QStringLiteral("XXXXXX.tmp"));
+    file.setAutoRemove(false);
+    if (!file.open())
+        throw Exception(QStringLiteral("Cannot create a temporary file in %1").arg(GetTempDir()));
+    return file.fileName();
+}
+
+QString TdmConnect::GetClientName()
+{
+    TSoftClient client;
+    const QString name = client.ClientName.trimmed();
+    return name.isEmpty() ? QStringLiteral("xxxxxxxxxx") : name;
+}
+
+// --- Display-text handlers ---------------------------------------------------------------------------------
+
+void TdmConnect::CurrencyGetText(TField *Sender, QString &Text, bool DisplayText)
+{
+    if (!Sender || Sender->IsNull()) {
+        Text.clear();
+        return;
+    }
+    const double value = Sender->AsCurrency();
+    if (DisplayText) {
+        if (Sender->Alignment() != taRightJustify)
+            Sender->SetAlignment(taRightJustify);
+        Text = value == 0.0 ? QString() : dbfmt::FormatFloat(QStringLiteral("￥###,###,###,##0.00"), value);
+    } else {
+        Text = dbfmt::FormatFloat(QStringLiteral("###########0.00"), value);
+    }
+}
+
+void TdmConnect::IntegerGetText(TField *Sender, QString &Text, bool DisplayText)
+{
+    if (!Sender || Sender->IsNull()) {
+        Text.clear();
+        return;
+    }
+    const qint64 value = Sender->AsLargeInt();
+    Text = DisplayText && value == 0 ? QString() : QString::number(value);
+}
+
+void TdmConnect::BooleanGetText(TField *Sender, QString &Text, bool DisplayText)
+{
+    if (!Sender || !DisplayText) {
+        Text.clear();
+        return;
+    }
+    if (Sender->Alignment() != taCenter)
+        Sender->SetAlignment(taCenter);
+    Text = Sender->AsBoolean() ? QStringLiteral("√") : QStringLiteral("×");
+}
+
+void TdmConnect::DateTimeGetText(TField *Sender, QString &Text, bool DisplayText)
+{
+    Q_UNUSED(DisplayText);
+    Text.clear();
+    if (!Sender || Sender->IsNull())
+        return;
+    const QDateTime value = Sender->AsDateTime();
+    if (!value.isValid())
+        return;
+    const QDateTime zero(dbfmt::DayZero(), QTime(0, 0));
+    const QDateTime base1900(QDate(1900, 1, 1), QTime(0, 0));
+    if (value == zero || value == base1900)
+        return;
+    if (value.date() == dbfmt::DayZero())
+        Text = QvTimeText(value.time());
+    else if (value.time() == QTime(0, 0))
+        Text = QvDateText(value.date());
+    else
+        Text = QvDateTimeText(value);
+}
+
+// --- Handlers of the module's data sets ------------------------------------------------------------------
+
+void TdmConnect::tbuserAfterOpen(TDataSet *DataSet)
+{
+    if (TField *f = DataSet->FindField(QStringLiteral("isadmin")))
+        f->OnGetText = &TdmConnect::BooleanGetText;
+}
+
+void TdmConnect::tbbumenAfterOpen(TDataSet *DataSet)
+{
+    SetDepartmentLabels(DataSet);
+}
+
+void TdmConnect::tbbumenBeforePost(TDataSet *DataSet)
+{
+    ValidateDepartment(DataSet);
+}
+
+void TdmConnect::tbbumenAfterPost(TDataSet *DataSet)
+{
+    TField *id = DataSet->FindField(QStringLiteral("Id"));
+    const QVariant key = id ? id->Value() : QVariant();
+    DataSet->Close();
+    DataSet->Open();
+    if (key.isValid())
+        DataSet->Locate(QStringLiteral("Id"), key);
+}
+
+void TdmConnect::tbbumenPostError(TDataSet *DataSet, EDatabaseError &E, TDataAction &Action)
+{
+    Q_UNUSED(E);
+    DataSet->Cancel();
+    Action = daAbort;
+}
+
+// --- Schema services -----------------------------------------------------------------------------------------
+
+QString TdmConnect::ScriptDataDir() const
+{
+    return GetScriptFolder(TqvScriptKind::TableScript, Dialect());
+}
+
+QString TdmConnect::TriggerScriptDir() const
+{
+    return GetScriptFolder(TqvScriptKind::TriggerScript, Dialect());
+}
+
+QString TdmConnect::StoredProcScriptDir() const
+{
+    return GetScriptFolder(TqvScriptKind::StoredProcScript, Dialect());
+}
+
+bool TdmConnect::TableExists(const QString &table)
+{
+    QStringList names;
+    ADOConnection->GetTableNames(names);
+    const QString wanted = table.trimmed();
+    for (const QString &name : names)
+        if (name.compare(wanted, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+bool TdmConnect::IsView(const QString &name)
+{
+    TADOConnection *conn = ADOConnection->ForCurrentThread();
+    conn->Database();
+    TqvSqlParams params;
+    params.Add(QStringLiteral("name"), name.trimmed(), ftString);
+    const QString sql = conn->IsPostgres()
+                            ? QStringLiteral("select count(*) from information_schema.views "
+                                             "where table_schema = current_schema() and lower(table_name) = lower(:name)")
+                            : QStringLiteral("select count(*) from sqlite_master where type = 'view' and lower(name) = lower(:name)");
+    return m_sqlFunc->QueryInt(sql, params) > 0;
+}
+
+bool TdmConnect::FieldExists(const QString &table, const QString &field)
+{
+    const TTableInfo info = ADOConnection->TableInfo(table.trimmed());
+    return info.Find(field.trimmed()) != nullptr;
+}
+
+void TdmConnect::AddFieldIfMissing(const QString &table, const QString &field, const QString &definition)
+{
+    if (FieldExists(table, field))
+        return;
+    m_sqlFunc->ExecSql(QStringLiteral(" alter table  ") + table + QStringLiteral(" add ") + field + QLatin1Char(' ') + definition);
+}
+
+void TdmConnect::RenameField(const QString &table, const QString &oldField, const QString &definition,
+                             const QString &newField)
+{
+    const TTableInfo info = ADOConnection->TableInfo(table.trimmed());
+    if (!info.exists)
+        throw EDatabaseError(QStringLiteral("Table '%1' does not exist.").arg(table));
+    if (info.Find(newField.trimmed()))
+        return;
+    const bool hadOld = info.Find(oldField.trimmed()) != nullptr;
+    TADOConnection *conn = ADOConnection.get();
+    if (!conn->InTransaction()) {
+        // Statements prepared on the old columns go with the connection.
+        conn->Close();
+        conn->Open();
+    }
+    conn->BeginTrans();
+    try {
+        m_sqlFunc->ExecSql(QStringLiteral(" alter table  ") + table + QStringLiteral(" add ") + newField +
+                           QLatin1Char(' ') + definition);
+        if (hadOld) {
+            m_sqlFunc->ExecSql(QStringLiteral(" update ") + table + QStringLiteral(" set ") + newField +
+                               QStringLiteral(" = ") + oldField);
+            m_sqlFunc->ExecSql(QStringLiteral(" alter table ") + table + QStringLiteral(" drop column ") + oldField);
+        }
+        conn->CommitTrans();
+    } catch (const Exception &e) {
+        if (conn->InTransaction()) {
+            try {
+                conn->RollbackTrans();
+            } catch (const Exception &) {
+            }
+        }
+        throw EDatabaseError(QStringLiteral("The column %1.%2 could not be renamed to %3:\r\n%4")
+                                 .arg(table, oldField, newField, e.Message()));
+    }
+}
+
+bool TdmConnect::RecreateTable(const QString &table)
+{
+    const QString path = ScriptPath(ScriptDataDir(), table.trimmed() + QStringLiteral(".sql"));
+    if (!QFileInfo(path).isFile())
+        return false;
+    TADOConnection *conn = ADOConnection.get();
+    conn->BeginTrans();
+    try {
+        DropTableIfExists(table);
+        RunSqlScriptFile(*m_sqlFunc, path);
+        if (IsServerMode())
+            RunTriggerScript(table);
+        conn->CommitTrans();
+    } catch (const Exception &) {
+        if (conn->InTransaction()) {
+            try {
+                conn->RollbackTrans();
+            } catch (const Exception &) {
+            }
+        }
+        throw;
+    }
+    return true;
+}
+
+void TdmConnect::DropTableIfExists(const QString &table)
+{
+    if (!TableExists(table))
+        return;
+    if (IsView(table))
+        m_sqlFunc->ExecSql(QStringLiteral("Drop View ") + table);
+    else
+        m_sqlFunc->ExecSql(QStringLiteral("Drop Table ") + table);
+}
+
+void TdmConnect::EnsureServerExtensions()
+{
+    if (Dialect() == TSqlDialect::Postgres)
+        m_sqlFunc->ExecSql(QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext"));
+}
+
+void TdmConnect::CreateMissingTables(const QString &database)
+{
+    if (Dialect() == TSqlDialect::Postgres) {
+        m_sqlFunc->UseDatabase(database);
+        EnsureServerExtensions();
+    }
+    QStringList names;
+    ADOConnection->GetTableNames(names);
+    QSet<QString> existing;
+    for (const QString &name : names)
+        existing.insert(name.toLower());
+    TqvWaitCursor wait;
+    const QString folder = ScriptDataDir();
+    QStringList files;
+    ListFiles(folder, files);
+    for (const QString &file : files) {
+        QString table = file.trimmed().toLower();
+        const int dot = table.indexOf(QLatin1String(".sql"));
+        if (dot >= 0)
+            table.truncate(dot);
+        const QString path = ScriptPath(folder, file);
+        if (!existing.contains(table) && QFileInfo(path).isFile())
+            RunSqlScriptFile(*m_sqlFunc, path);
+    }
+}
+
+QStringList TdmConnect::IncludedFields(const QString &table)
+{
+    const TTableInfo info = ADOConnection->TableInfo(table.trimmed());
+    if (!info.exists)
+        throw EDatabaseError(QStringLiteral("Table '%1' does not exist.").arg(table.trimmed()));
+    QStringList fields;
+    for (const TColumnInfo &c : info.columns) {
+        if (c.autoIncrement || c.name.trimmed().compare(QLatin1String("id"), Qt::CaseInsensitive) == 0)
+            continue;
+        fields << c.name.trimmed();
+    }
+    return fields;
+}
+
+QString TdmConnect::BuildInsertSql(const QString &table)
+{
+    const QStringList fields = IncludedFields(table);
+    QStringList params;
+    for (const QString &f : fields)
+        params << QLatin1Char(':') + f;
+    return QStringLiteral(" insert into %1 ( %2 ) ").arg(table, fields.join(QStringLiteral(", "))) +
+           QStringLiteral(" values( %1 ) ").arg(params.join(QStringLiteral(", ")));
+}
+
+QString TdmConnect::BuildUpdateSql(const QString &table)
+{
+    const QStringList fields = IncludedFields(table);
+    QStringList sets;
+    for (const QString &f : fields)
+        sets << QStringLiteral("%1 = :%1 ").arg(f);
+    return QStringLiteral(" Update %1 set ").arg(table) + sets.join(QStringLiteral(", "));
+}
+
+QString TdmConnect::BuildFieldList(const QString &table)
+{
+    return IncludedFields(table).join(QLatin1Char(','));
+}
+
+void TdmConnect::RemoveDuplicateRows(const QString &table)
+{
+    const QString columns = BuildFieldList(table);
+    TADOConnection *conn = ADOConnection.get();
+    TTmpTableMgr temp;
+    conn->BeginTrans();
+    try {
+        const QString copy = temp.CreateTempTable(table);
+        m_sqlFunc->ExecSql(QStringLiteral(" Insert into ") + copy + QLatin1Char('(') + columns + QLatin1Char(')') +
+                           QStringLiteral(" select distinct ") + columns + QStringLiteral(" from ") + table);
+        if (!RecreateTable(table))
+            throw Exception(QStringLiteral("The table %1 has no script.").arg(table));
+        m_sqlFunc->ExecSql(QStringLiteral(" insert into ") + table + QLatin1Char('(') + columns + QLatin1Char(')') +
+                           QStringLiteral(" select distinct ") + columns + QStringLiteral(" from ") + copy);
+        temp.DropAll();
+        conn->CommitTrans();
+    } catch (const Exception &) {
+        if (conn->InTransaction()) {
+            try {
+                conn->RollbackTrans();
+            } catch (const Exception &) {
+            }
+        }
+        throw;
+    }
+}
+
+void QvTransaction(const std::function<void()> &work)
+{
+    if (!dmConnect)
+        throw Exception(QStringLiteral("TdmConnect instance does not exist."));
+    TADOConnection *conn = dmConnect->ADOConnection->ForCurrentThread();
+    const int level = conn->BeginTrans();
+    try {
+        work();
+        conn->CommitTrans();
+    } catch (...) {
+        if (conn->TransactionLevel() >= level) {
+            try {
+                conn->RollbackTrans();
+            } catch (const Exception &) {
+            }
+        }
+        throw;
+    }
+}
+
+// --- Data-set helpers ------------------------------------------------------------------------------------------
+
+bool IsDataSetEmpty(TDataSet *dataSet)
+{
+    return !dataSet || !dataSet->Active() || dataSet->IsEmpty();
+}
+
+TDataSet *DataSetOf(TDataSource *source)
+{
+    return source ? source->DataSet() : nullptr;
+}
+
+void CloseDataSource(TDataSource *source)
+{
+    if (TDataSet *ds = DataSetOf(source); ds && ds->Active())
+        ds->Close();
+}
+
+void SaveBookmark(TDataSet *dataSet, TBookmark *bookmark)
+{
+    if (!dataSet || !dataSet->Active())
+        return;
+    if (!bookmark)
+        throw Exception(QStringLiteral("pBookmark can not be null."));
+    *bookmark = dataSet->GetBookmark();
+}
+
+void RestoreBookmark(TDataSet *dataSet, const TBookmark *bookmark)
+{
+    if (!dataSet || !dataSet->Active() || !bookmark || bookmark->IsEmpty())
+        return;
+    if (dataSet->BookmarkValid(*bookmark))
+        dataSet->GotoBookmark(*bookmark);
+}
+
+void RefreshDataSource(TDataSource *source, bool processMessages)
+{
+    TDataSet *ds = DataSetOf(source);
+    if (!ds || !ds->Active())
+        return;
+    const TBookmark mark = ds->GetBookmark();
+    if (ds->State() == dsEdit || ds->State() == dsInsert)
+        ds->Cancel();
+    source->SetEnabled(false);
+    try {
+        ds->Close();
+        ds->Open();
+    } catch (...) {
+        source->SetEnabled(true);
+        throw;
+    }
+    source->SetEnabled(true);
+    if (processMessages)
+        QvProcessMessages();
+    ds->DisableControls();
+    try {
+        if (ds->BookmarkValid(mark))
+            ds->GotoBookmark(mark);
+    } catch (...) {
+        ds->EnableControls();
+        throw;
+    }
+    ds->EnableControls();
+}
+
+void RefreshDataSet(TDataSet *dataSet)
+{
+    if (!dataSet || !dataSet->Active())
+        return;
+    if (dataSet->State() == dsEdit || dataSet->State() == dsInsert)
+        dataSet->Cancel();
+    const TBookmark mark = dataSet->GetBookmark();
+    dataSet->Close();
+    try {
+        dataSet->Open();
+    } catch (...) {
+        if (dataSet->Active() && dataSet->BookmarkValid(mark))
+            dataSet->GotoBookmark(mark);
+        throw;
+    }
+    if (dataSet->BookmarkValid(mark))
+        dataSet->GotoBookmark(mark);
+}
+
+// --- Schema services outside the module ----------------------------------------------------------------
+
+namespace {
+TdmConnect &Module()
+{
+    if (!dmConnect)
+        throw Exception(QStringLiteral("TdmConnect instance does not exist."));
+    return *dmConnect;
+}
+} // namespace
+
+bool TriggerExists(const QString &database, const QString &trigger)
+{
+    TdmConnect &dm = Module();
+    if (dm.Dialect() != TSqlDialect::Postgres)
+        return false;
+    g_SqlFunc->UseDatabase(database);
+    TqvSqlParams params;
+    params.Add(QStringLiteral("name"), trigger.trimmed(), ftString);
+    return g_SqlFunc->QueryInt(QStringLiteral("select count(*) from pg_trigger where not tgisinternal "
+                                              "and lower(tgname) = lower(:name)"),
+                               params) > 0;
+}
+
+bool ProcedureExists(const QString &database, const QString &procedure)
+{
+    TdmConnect &dm = Module();
+    if (dm.Dialect() != TSqlDialect::Postgres)
+        return false;
+    g_SqlFunc->UseDatabase(database);
+    TqvSqlParams params;
+    params.Add(QStringLiteral("name"), procedure.trimmed(), ftString);
+    return g_SqlFunc->QueryInt(QStringLiteral("select count(*) from pg_proc p join pg_namespace n on n.oid = p.pronamespace "
+                                              "where n.nspname = current_schema() and lower(p.proname) = lower(:name)"),
+                               params) > 0;
+}
+
+TField *FindAutoIncField(TDataSet *dataSet)
+{
+    if (!dataSet || !dataSet->Active())
+        return nullptr;
+    for (int i = 0; i < dataSet->FieldCount(); ++i)
+        if (dataSet->Fields()[i]->DataType() == ftAutoInc)
+            return dataSet->Fields()[i];
+    return nullptr;
+}
+
+bool RunTriggerScript(const QString &table)
+{
+    TdmConnect &dm = Module();
+    if (!dm.TableExists(table))
+        return false;
+    const QString path = ScriptPath(dm.TriggerScriptDir(), QStringLiteral("Trigger_%1.sql").arg(table.trimmed()));
+    if (!QFileInfo(path).isFile())
+        return false;
+    RunSqlScriptFile(*g_SqlFunc, path);
+    return true;
+}
+
+bool CreateProcedureFromScript(const QString &database, const QString &procedure)
+{
+    TdmConnect &dm = Module();
+    if (ProcedureExists(database, procedure))
+        return true;
+    const QString path = ScriptPath(dm.StoredProcScriptDir(), procedure.trimmed() + QStringLiteral(".sql"));
+    if (!QFileInfo(path).isFile())
+        return false;
+    RunSqlScriptFile(*g_SqlFunc, path);
+    return true;
+}
+
+void SetIdentityInsert(const QString &table, bool on)
+{
+    Q_UNUSED(table);
+    Q_UNUSED(on);
+}
+
+bool RebuildDatabase(const QString &database)
+{
+    TdmConnect &dm = Module();
+    const bool server = dm.Dialect() == TSqlDialect::Postgres;
+    if (server) {
+        g_SqlFunc->UseDatabase(database);
+        dm.EnsureServerExtensions();
+    }
+    TADOConnection *conn = dm.ADOConnection.get();
+    QStringList names;
+    conn->GetTableNames(names);
+    QStringList views, tables;
+    for (const QString &name : names) {
+        if (name.compare(QLatin1String("USER"), Qt::CaseInsensitive) == 0)
+            continue;
+        (dm.IsView(name) ? views : tables) << name;
+    }
+    {
+        TqvWaitCursor wait;
+        conn->BeginTrans();
+        try {
+            for (const QString &view : views)
+                g_SqlFunc->ExecSql(QStringLiteral(" Drop View ") + view);
+            for (const QString &table : tables)
+                g_SqlFunc->ExecSql(QStringLiteral(" Drop Table ") + table);
+            const QString folder = dm.ScriptDataDir();
+            QStringList files;
+            ListFiles(folder, files);
+            for (const QString &file : files) {
+                const QString path = ScriptPath(folder, file);
+                if (QFileInfo(path).isFile())
+                    RunSqlScriptFile(*g_SqlFunc, path);
+            }
+            conn->CommitTrans();
+        } catch (const Exception &) {
+            if (conn->InTransaction()) {
+                try {
+                    conn->RollbackTrans();
+                } catch (const Exception &) {
+                }
+            }
+            throw;
+        }
+    }
+    if (server)
+        UpgradeDatabaseSchema(database, false);
+    return true;
+}

@@ -1,0 +1,185 @@
+#pragma once
+// The connection data module TdmConnect (global dmConnect): the program's one database connection and
+// everything hung on it — the general queries, the operator, department and account-set data sets, the
+// stored-procedure component, the server clock, the statement executor g_SqlFunc, the schema services
+// (tables, columns, scripts, whole-row statements) and the display-text handlers that every module puts
+// on its fields.
+//
+// Using it from another module:
+//     dmConnect->Query->SQL.SetText("select * from FangJianSheZhi where RoomNum = :RoomNum"); ...
+//     TqvSqlParams p; p.Add("djlsh", 12);
+//     g_SqlFunc->ExecSql("delete from RuZhuDengJi where djlsh = :djlsh", p);
+//     dmConnect->ADOConnection->BeginTrans(); ... CommitTrans(); / RollbackTrans();
+//     const QDateTime now = dmConnect->GetServerTime();
+//     field->OnGetText = &TdmConnect::CurrencyGetText;
+//     dmConnect->AddFieldIfMissing("RuZhuDengJi", "AccountUser", " varchar(100) ");
+//
+// Back ends: without roSqlServer the embedded SQLite database dulv.mdb in the program folder (made when
+// missing, opened at first use); with roSqlServer the current account set's PostgreSQL database, opened
+// by the constructor (failure: EConnSqlServer). Statements that differ take the connection's Dialect().
+//
+// Threads: the module and its data sets belong to the main thread. Any other thread reaches the same
+// database through g_SqlFunc, GetServerTime and TableExists, which use that thread's own connection.
+#include "UADODataSet.h"
+#include "UDBConnMgr.h"
+#include "UDataModule.h"
+#include "Uqvcriticalsection.h"
+
+#include <QDateTime>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+class TqvSqlFunc;
+class TTraceInfo;
+
+class TdmConnect : public TDataModule {
+    Q_OBJECT
+public:
+    // Builds the module and sets dmConnect and g_SqlFunc. With roSqlServer (and not roSqlServerMaster)
+    // it reads DBAccount.ini and the login settings and opens the connection; a failure raises
+    // EConnSqlServer and leaves no module.
+    explicit TdmConnect(QObject *owner = nullptr);
+    ~TdmConnect() override;
+
+private:
+    TqvCriticalSection m_serverTimeLock; // first made, last gone
+
+public:
+    std::unique_ptr<TADOConnection> ADOConnection;
+
+private:
+    std::unique_ptr<TADOConnection> m_masterConnection; // server mode: the maintenance database
+    std::unique_ptr<TqvSqlFunc> m_sqlFunc;
+    std::unique_ptr<TqvSqlFunc> m_masterSqlFunc;
+
+public:
+    std::unique_ptr<TADOQuery> ADOQuery; // column lists, restore
+    std::unique_ptr<TADOQuery> Query;    // general reads and writes of other modules
+    std::unique_ptr<TADOTable> tbuser;   // table Users
+    std::unique_ptr<TDataSource> dsuser;
+    std::unique_ptr<TADOQuery> tbbumen;  // "select * from BuMenSheZhi"
+    std::unique_ptr<TDataSource> dsbumen;
+    std::unique_ptr<TADOQuery> adoQvDBAccount; // the account-set list (on the maintenance database)
+    std::unique_ptr<TDataSource> dsQvDBAccount;
+    std::unique_ptr<TADOStoredProc> AdoStoredProc; // the stored functions of the server back end
+
+    // --- connection ---
+    void ADOConnectionBeforeConnect(TADOConnection *connection);
+    void ADOConnectionAfterConnect(TADOConnection *connection);
+    bool IsServerMode() const; // roSqlServer or roSqlServerMaster
+    TSqlDialect Dialect() const;
+    // Closes the connection (every data set on it closes); the next use opens it again.
+    void CloseConnection();
+    // Re-opens the connection on the current account set of g_DbAccount.
+    void ConnectToCurrentAccount();
+    // Server mode: the connection to the maintenance database (the account-set list) and its executor.
+    TADOConnection *MasterConnection();
+    TqvSqlFunc *MasterSqlFunc();
+    // adoQvDBAccount bound to the maintenance database.
+    TADOQuery *AccountQuery();
+
+    // The current date and time: the server's clock with roSqlServer, else the workstation's.
+    QDateTime GetServerTime();
+
+    // Compacts the database: VACUUM of the SQLite file (the connection is closed for it), or the
+    // server's VACUUM ANALYZE of the account set's database. Failures raise.
+    void CompactDatabase();
+
+    // --- folders and names ---
+    static QString GetSystemDir();
+    static QString GetTempDir();
+    // A new empty file in the temporary folder whose name begins with the prefix; its full path.
+    QString MakeTempFileName(const QString &prefix);
+    // The using organisation's name, "xxxxxxxxxx" when none is set.
+    QString GetClientName();
+
+    // --- display-text handlers (assign to any field's OnGetText) ---
+    static void CurrencyGetText(TField *Sender, QString &Text, bool DisplayText);
+    static void IntegerGetText(TField *Sender, QString &Text, bool DisplayText);
+    static void BooleanGetText(TField *Sender, QString &Text, bool DisplayText);
+    static void DateTimeGetText(TField *Sender, QString &Text, bool DisplayText);
+
+    // --- handlers of the module's own data sets ---
+    void tbuserAfterOpen(TDataSet *DataSet);
+    void tbbumenAfterOpen(TDataSet *DataSet);
+    void tbbumenBeforePost(TDataSet *DataSet);
+    void tbbumenAfterPost(TDataSet *DataSet);
+    void tbbumenPostError(TDataSet *DataSet, EDatabaseError &E, TDataAction &Action);
+
+    // --- schema services ---
+    // Tables and views, names compared ignoring case.
+    bool TableExists(const QString &table);
+    bool IsView(const QString &name);
+    bool FieldExists(const QString &table, const QString &field);
+    // " alter table <t> add <column> <definition>" when the column is missing.
+    void AddFieldIfMissing(const QString &table, const QString &field, const QString &definition);
+    // Adds the new column, copies the old one into it and drops the old one, in one transaction; nothing
+    // when the new column exists. A failure rolls back and raises.
+    void RenameField(const QString &table, const QString &oldField, const QString &definition, const QString &newField);
+    // Drops and re-creates the table from its script (and, on the server, its trigger script), in one
+    // transaction. False, with nothing dropped, when the table has no script.
+    bool RecreateTable(const QString &table);
+    // Drops the table (a view as a view) when it exists.
+    void DropTableIfExists(const QString &table);
+    // Runs the script of every table that is missing (every script of ScriptData whose name, cut before
+    // ".sql", names no table or view); on the server after switching to the database and making sure of
+    // the citext extension.
+    void CreateMissingTables(const QString &database);
+    // Keeps one row of each group of rows equal in all columns but the auto-numbered one and "id"; in one
+    // transaction, so a failure leaves the table as it was.
+    void RemoveDuplicateRows(const QString &table);
+    // Whole-row statements over the live table (auto-numbered columns and "id" left out):
+    // " insert into T ( a, b ) " " values( :a, :b ) ", " Update T set a = :a , b = :b ", "a,b".
+    QString BuildInsertSql(const QString &table);
+    QString BuildUpdateSql(const QString &table);
+    QString BuildFieldList(const QString &table);
+    // The columns those statements name, in table order.
+    QStringList IncludedFields(const QString &table);
+    // The table-script folder of the connection's back end.
+    QString ScriptDataDir() const;
+    QString TriggerScriptDir() const;
+    QString StoredProcScriptDir() const;
+    // Server: the citext extension in the current database (names and codes compare ignoring case).
+    void EnsureServerExtensions();
+
+private:
+    void SwitchDatabase(const QString &database);
+    void SetupDataSets();
+
+    QString m_databaseOverride; // server: a database other than the account set's (UseDatabase)
+    TTraceInfo *m_trace = nullptr;
+};
+
+extern TdmConnect *dmConnect;
+extern TqvSqlFunc *g_SqlFunc;
+
+// Runs the work in one transaction on the connection (a save point inside an open one): commits, or rolls
+// back and raises the failure again.
+void QvTransaction(const std::function<void()> &work);
+
+// --- data-set helpers ---
+bool IsDataSetEmpty(TDataSet *dataSet);
+TDataSet *DataSetOf(TDataSource *source);
+void CloseDataSource(TDataSource *source);
+// Raises "pBookmark can not be null." without a holder.
+void SaveBookmark(TDataSet *dataSet, TBookmark *bookmark);
+void RestoreBookmark(TDataSet *dataSet, const TBookmark *bookmark);
+void RefreshDataSource(TDataSource *source, bool processMessages);
+void RefreshDataSet(TDataSet *dataSet);
+
+// --- schema services outside the module ---
+// Server only (false on SQLite): a trigger or stored function of that name in the database.
+bool TriggerExists(const QString &database, const QString &trigger);
+bool ProcedureExists(const QString &database, const QString &procedure);
+// The first auto-numbered field of an open data set; null when none.
+TField *FindAutoIncField(TDataSet *dataSet);
+// Runs "Trigger_<table>.sql" when the table and the script exist; true when it ran.
+bool RunTriggerScript(const QString &table);
+// True when the function exists or its script ran; false when it has no script.
+bool CreateProcedureFromScript(const QString &database, const QString &procedure);
+// Explicit values in auto-numbered columns need no switch on SQLite or PostgreSQL: nothing to do.
+void SetIdentityInsert(const QString &table, bool on);
+// Drops every table and view and runs every table script (one transaction), then on the server the
+// upgrade without table creation. Returns true.
+bool RebuildDatabase(const QString &database);

@@ -1,0 +1,7 @@
+CREATE TABLE BuMenSheZhi (
+    Id INTEGER PRIMARY KEY AUTOINCREMENT,
+    BuMenName varchar(100) COLLATE NOCASE NOT NULL
+)
+go
+CREATE INDEX IX_BuMenSheZhi_BuMenName ON BuMenSheZhi (BuMenName)
+go

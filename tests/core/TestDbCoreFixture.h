@@ -1,0 +1,169 @@
+#pragma once
+// The fixture of the core's database tests: each test runs once on the embedded SQLite database of a
+// fresh program folder ("Db/…") and once in the server mode on scratch PostgreSQL databases ("Pg/…",
+// skipped without a server, failed under CI). It builds the application manager and dmConnect as start-up
+// does, and answers the questions of the logic through a recording prompt.
+#include "ULoginUser.h"
+#include "UdmConnect.h"
+#include "UqvDbAccount.h"
+#include "UqvPasswordHash.h"
+#include "Uqvprompt.h"
+#include "Uqvsqlfunc.h"
+#include "Uqvvexoappmgr.h"
+#include "support/VexoTestSupport.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUuid>
+#include <deque>
+#include <gtest/gtest.h>
+#include <memory>
+
+enum class CoreBackend { Sqlite, Postgres };
+
+inline std::string CoreBackendName(const ::testing::TestParamInfo<CoreBackend> &info)
+{
+    return info.param == CoreBackend::Sqlite ? "Sqlite" : "Postgres";
+}
+
+// Answers questions from a queue (true when it is empty) and records every message.
+class RecordingPrompt : public TqvPrompt {
+public:
+    struct Message {
+        QString text;
+        TqvMsgIcon icon;
+    };
+    bool Ask(const QString &text, const QString &, TqvMsgButtons, TqvMsgIcon) override
+    {
+        questions.push_back(text);
+        if (answers.empty())
+            return true;
+        const bool a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+    void Tell(const QString &text, const QString &, TqvMsgIcon icon) override { told.push_back({text, icon}); }
+    void ShowError(const QString &text) override { errors.push_back(text); }
+
+    std::deque<bool> answers;
+    std::vector<QString> questions;
+    std::vector<Message> told;
+    std::vector<QString> errors;
+};
+
+// Installs a recording prompt for its lifetime.
+class PromptScope {
+public:
+    PromptScope()
+    {
+        auto p = std::make_unique<RecordingPrompt>();
+        prompt = p.get();
+        m_previous = SetQvPrompt(std::move(p));
+    }
+    ~PromptScope() { SetQvPrompt(std::move(m_previous)); }
+    RecordingPrompt *prompt;
+
+private:
+    std::unique_ptr<TqvPrompt> m_previous;
+};
+
+// Runs one statement on a database of the test server outside the program (set-up and clean-up).
+inline void PgAdminExec(const vexotest::PgSettings &s, const QString &database, const QString &sql)
+{
+    const QString name = QStringLiteral("coretest-admin-") + QUuid::createUuid().toString(QUuid::Id128);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+        db.setHostName(s.host);
+        db.setPort(s.port);
+        db.setUserName(s.user);
+        db.setPassword(s.password);
+        db.setDatabaseName(database);
+        if (db.open()) {
+            QSqlQuery q(db);
+            q.exec(sql);
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+class CoreDbTest : public ::testing::TestWithParam<CoreBackend> {
+protected:
+    void SetUp() override
+    {
+        qvpassword::SetIterations(1000);
+        folders = std::make_unique<vexotest::TempFolders>();
+        prompts = std::make_unique<PromptScope>();
+        app = std::make_unique<TqvVEXOAppMgr>();
+        app->SetEditionFlag(roGuestRoom);
+        if (Pg()) {
+            VEXO_REQUIRE_PG(pg);
+            m_pg = pg;
+            master = std::make_unique<vexotest::PgScratchDatabase>(pg);
+            account = std::make_unique<vexotest::PgScratchDatabase>(pg);
+            app->SetEditionFlag(roSqlServer);
+            g_LoginParam.SetMasterDatabaseName(master->Name());
+            TLoginParam settings;
+            settings.ServerName = QStringLiteral("%1,%2").arg(pg.host).arg(pg.port);
+            settings.UserName = pg.user;
+            settings.Password = pg.password;
+            settings.LoginStyle = 0;
+            settings.ConnProtocol = 0;
+            settings.SaveToRegistry();
+            TqvDbAccount current;
+            current.AccountName = QStringLiteral("测试帐套");
+            current.DataBaseName = account->Name();
+            current.strMemo = QStringLiteral("测试");
+            current.WriteCurrent();
+        }
+        dm = std::make_unique<TdmConnect>();
+    }
+
+    void TearDown() override
+    {
+        dm.reset();
+        g_LoginUser.Clear();
+        g_DbAccount = TqvDbAccount();
+        g_LoginParam = TLoginParam();
+        ForgetServerLogin();
+        for (const QString &name : m_createdDatabases)
+            PgAdminExec(m_pg, QStringLiteral("postgres"),
+                        QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(name));
+        account.reset();
+        master.reset();
+        app.reset();
+        prompts.reset();
+        folders.reset();
+    }
+
+    bool Pg() const { return GetParam() == CoreBackend::Postgres; }
+    RecordingPrompt &Prompt() { return *prompts->prompt; }
+    QString Sql(const QString &sqlite, const QString &postgres) const { return Pg() ? postgres : sqlite; }
+    // The database name start-up hands to the upgrade.
+    QString DatabaseName() const { return g_DbAccount.DataBaseName; }
+    void Upgrade() { app->UpgradeDatabase(DatabaseName(), true); }
+    int Count(const QString &table) { return g_SqlFunc->CountRows(table); }
+    // A new database name for an account set this test creates (dropped afterwards).
+    QString NewDatabaseName()
+    {
+        const QString name = QStringLiteral("acct_") + QUuid::createUuid().toString(QUuid::Id128).left(12);
+        m_createdDatabases << name;
+        return name;
+    }
+    const vexotest::PgSettings &PgServer() const { return m_pg; }
+
+    std::unique_ptr<vexotest::TempFolders> folders;
+    std::unique_ptr<PromptScope> prompts;
+    std::unique_ptr<TqvVEXOAppMgr> app;
+    std::unique_ptr<vexotest::PgScratchDatabase> master;
+    std::unique_ptr<vexotest::PgScratchDatabase> account;
+    std::unique_ptr<TdmConnect> dm;
+
+private:
+    vexotest::PgSettings m_pg;
+    QStringList m_createdDatabases;
+};
+
+#define VEXO_CORE_DB_SUITE(Suite)                                                                   \
+    INSTANTIATE_TEST_SUITE_P(Db, Suite, ::testing::Values(CoreBackend::Sqlite), CoreBackendName);   \
+    INSTANTIATE_TEST_SUITE_P(Pg, Suite, ::testing::Values(CoreBackend::Postgres), CoreBackendName)
