@@ -33,6 +33,12 @@ QString InsertSql(const QString &table)
            QStringLiteral(":AreaName,:startDateTime,:Duration,:Fxs,:callMoney") + QStringLiteral(" ) ");
 }
 
+// Texts are stored as written: an empty text is '' in the row, never NULL.
+QVariant Text(const QString &s)
+{
+    return s.isNull() ? QVariant(QString::fromLatin1("")) : QVariant(s);
+}
+
 QString ErrorText(const std::exception &e)
 {
     const Exception *ex = dynamic_cast<const Exception *>(&e);
@@ -64,19 +70,19 @@ void InsertHuaDan(TADOConnection *connection, const TRatedHd &call, const QStrin
 {
     TADOConnection *conn = ConnectionOrDefault(connection)->ForCurrentThread();
     TParameters p;
-    p.CreateParameter(QStringLiteral("PhoneNum"), ftString)->Value = call.m_zj;
-    p.CreateParameter(QStringLiteral("Account"), ftString)->Value = call.m_zh;
-    p.CreateParameter(QStringLiteral("AccountUser"), ftString)->Value = call.m_zhUser;
+    p.CreateParameter(QStringLiteral("PhoneNum"), ftString)->Value = Text(call.m_zj);
+    p.CreateParameter(QStringLiteral("Account"), ftString)->Value = Text(call.m_zh);
+    p.CreateParameter(QStringLiteral("AccountUser"), ftString)->Value = Text(call.m_zhUser);
     p.CreateParameter(QStringLiteral("BAccount"), ftBoolean)->Value = call.m_bZh;
-    p.CreateParameter(QStringLiteral("UserName"), ftString)->Value = call.User.UserName;
-    p.CreateParameter(QStringLiteral("Dept"), ftString)->Value = call.User.Dept;
-    p.CreateParameter(QStringLiteral("AgreeNum"), ftString)->Value = call.User.AgreeNum;
-    p.CreateParameter(QStringLiteral("m_trkNum"), ftString)->Value = call.m_trkNum;
-    p.CreateParameter(QStringLiteral("m_bj"), ftString)->Value = call.m_bj;
-    p.CreateParameter(QStringLiteral("AreaName"), ftString)->Value = call.AreaName;
+    p.CreateParameter(QStringLiteral("UserName"), ftString)->Value = Text(call.User.UserName);
+    p.CreateParameter(QStringLiteral("Dept"), ftString)->Value = Text(call.User.Dept);
+    p.CreateParameter(QStringLiteral("AgreeNum"), ftString)->Value = Text(call.User.AgreeNum);
+    p.CreateParameter(QStringLiteral("m_trkNum"), ftString)->Value = Text(call.m_trkNum);
+    p.CreateParameter(QStringLiteral("m_bj"), ftString)->Value = Text(call.m_bj);
+    p.CreateParameter(QStringLiteral("AreaName"), ftString)->Value = Text(call.AreaName);
     p.CreateParameter(QStringLiteral("startDateTime"), ftDateTime)->Value = call.m_qssj;
-    p.CreateParameter(QStringLiteral("Duration"), ftString)->Value = call.m_strThsc;
-    p.CreateParameter(QStringLiteral("Fxs"), ftString)->Value = call.m_strFxs;
+    p.CreateParameter(QStringLiteral("Duration"), ftString)->Value = Text(call.m_strThsc);
+    p.CreateParameter(QStringLiteral("Fxs"), ftString)->Value = Text(call.m_strFxs);
     p.CreateParameter(QStringLiteral("callMoney"), ftFloat)->Value = call.m_huafei;
     try {
         conn->Execute(InsertSql(table), &p);
