@@ -268,6 +268,8 @@ TReRateResult ReRateRejectedHd()
                 if (!tables)
                     tables = std::make_unique<TRatingTables>(LoadRatingTables());
                 rater = CreateRater(e.Kind, *tables);
+                for (const QString &w : rater->LoadWarnings())
+                    NotifyRatingStatus(TqvRatingEvent::LoadWarning, w);
             }
             if (RateOrReject(*rater, e.Record))
                 batch.push_back(rater->RatedCall());

@@ -25,6 +25,7 @@ enum class TqvRatingEvent {
     ReRated,            // a re-rating run ended (the text gives the counts)
     PrinterUnavailable, // a business-hall print-out could not be printed (the row is stored)
     LoadWarning,        // a rating object refused a row of a tariff table
+    AfterStoreFailed,   // a stored call's monthly job or print-out failed (the call is stored)
 };
 using TqvRatingStatusFn = std::function<void(TqvRatingEvent event, const QString &text)>;
 // Registers the callback (an empty function: none). It is called on the thread where the event

@@ -129,28 +129,32 @@ std::vector<bool> TqvHuaDanStore::Store(const std::vector<TRatedHd> &calls)
         return stored;
     TADOConnection *conn = m_connection->ForCurrentThread();
 
+    const int outer = conn->TransactionLevel();
+    auto rollBackToOuter = [&] {
+        try {
+            while (conn->TransactionLevel() > outer)
+                conn->RollbackTrans();
+        } catch (const std::exception &) {
+        }
+    };
+
     // First pass: the whole batch in one transaction, no save points; almost every batch ends here.
     bool done = false;
-    conn->BeginTrans();
     try {
+        conn->BeginTrans();
         for (size_t i = 0; i < n; ++i)
             lsh[i] = WriteCall(conn, calls[i]);
         conn->CommitTrans();
         done = true;
         std::fill(stored.begin(), stored.end(), true);
     } catch (const std::exception &) {
-        try {
-            if (conn->InTransaction())
-                conn->RollbackTrans();
-        } catch (const std::exception &) {
-        }
+        rollBackToOuter();
     }
 
     // Second pass: a save point per call, so that one call that cannot be written does not hold back the
     // others.
     if (!done) {
         std::fill(lsh.begin(), lsh.end(), 0);
-        const int outer = conn->TransactionLevel();
         try {
             conn->BeginTrans();
             for (size_t i = 0; i < n; ++i) {
@@ -166,11 +170,7 @@ std::vector<bool> TqvHuaDanStore::Store(const std::vector<TRatedHd> &calls)
             }
             conn->CommitTrans();
         } catch (const std::exception &e) {
-            try {
-                while (conn->TransactionLevel() > outer)
-                    conn->RollbackTrans();
-            } catch (const std::exception &) {
-            }
+            rollBackToOuter();
             for (size_t i = 0; i < n; ++i)
                 if (stored[i] || reasons[i].isEmpty()) {
                     stored[i] = false;
@@ -179,11 +179,18 @@ std::vector<bool> TqvHuaDanStore::Store(const std::vector<TRatedHd> &calls)
         }
     }
 
-    for (size_t i = 0; i < n; ++i) {
-        if (stored[i])
-            AfterCommit(calls[i], lsh[i]);
-        else
+    for (size_t i = 0; i < n; ++i)
+        if (!stored[i])
             RejectHd(calls[i].Record, calls[i].Kind, QStringLiteral("store"), reasons[i]);
+    for (size_t i = 0; i < n; ++i) {
+        if (!stored[i])
+            continue;
+        try {
+            AfterCommit(calls[i], lsh[i]);
+        } catch (const std::exception &e) {
+            NotifyRatingStatus(TqvRatingEvent::AfterStoreFailed,
+                               QStringLiteral("话单已保存（主叫 %1），但月统计或营业厅打印出错：\r\n%2").arg(calls[i].m_zj, ErrorText(e)));
+        }
     }
     m_lastReasons = reasons;
     return stored;

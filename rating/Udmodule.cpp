@@ -154,12 +154,8 @@ Tdmodule::~Tdmodule()
     dsYueJieSuan.reset();
     dsbohaocanshu.reset();
     dsteshujuhao.reset();
-    // Closing the phone users posts a pending change; a refusal cannot be shown any more.
-    try {
-        if (tbjixiangpeizhi)
-            tbjixiangpeizhi->BeforeClose = nullptr;
-    } catch (...) {
-    }
+    // The data sets close as they go; a pending phone-user change is not posted any more.
+    tbjixiangpeizhi->BeforeClose = nullptr;
 }
 
 int Tdmodule::Tag(const TDataSet *dataSet) const

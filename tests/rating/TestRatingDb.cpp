@@ -9,6 +9,7 @@
 #include "UqvRawPrinter.h"
 
 #include <QFile>
+#include <QThread>
 
 using namespace ratingtest;
 
@@ -282,3 +283,49 @@ TEST_P(DbRatingStore, ManyCallsAreStoredInOneTransaction)
 }
 
 VEXO_RATING_DB_SUITE(DbRatingStore);
+
+// The capture side's road: a process thread builds its own rating object (reading the tables on its own
+// connection) and rates; the main thread stores what it rated.
+class DbRatingThreads : public DbRatingStore {};
+
+TEST_P(DbRatingThreads, AWorkerThreadRatesAndTheMainThreadStores)
+{
+    InsertTables(FixtureTables());
+    std::vector<TRatedHd> rated;
+    QStringList warnings;
+    QString failure;
+    std::unique_ptr<QThread> worker(QThread::create([&] {
+        try {
+            TPBXHuaDan rater;
+            warnings = rater.LoadWarnings();
+            for (const TqvFetchedHd &r : {Hd("8001", "01062345678", "2024-03-04 10:00:00", 60),
+                                          Hd("8001", "03101234567", "2024-03-04 10:01:00", 60),
+                                          Hd("8100", "15312345678", "2024-03-04 10:02:00", 60)})
+                if (RateOrReject(rater, r))
+                    rated.push_back(rater.RatedCall());
+        } catch (const Exception &e) {
+            failure = e.Message();
+        }
+        TADOConnection::ReleaseThreadConnections();
+    }));
+    worker->start();
+    ASSERT_TRUE(worker->wait(60000));
+    ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+    EXPECT_EQ(warnings.size(), 1);
+    ASSERT_EQ(rated.size(), 2u);
+    qvrawprinter::SetCurrentPrinter("file:" + folders->ProgramFolder() + "hall.prn");
+    const std::vector<bool> stored = TqvHuaDanStore().Store(rated);
+    qvrawprinter::SetCurrentPrinter(QString());
+    EXPECT_EQ(stored, std::vector<bool>({true, true}));
+    EXPECT_EQ(Count("gnhd"), 1);
+    EXPECT_EQ(Count("teshuhuadan"), 1);
+    EXPECT_EQ(Count("YinYeTingHD"), 1);
+    EXPECT_EQ(ReadRejectedHd().size(), 1);
+    // The record of the daily record file.
+    const TqvPhoneBillData bill = rated[0].ToPhoneBillData();
+    EXPECT_EQ(bill.UserName, "801");
+    EXPECT_EQ(bill.Category, 1);
+    EXPECT_NEAR(bill.Cost, 0.3, 1e-9);
+}
+
+VEXO_RATING_DB_SUITE(DbRatingThreads);
