@@ -1,10 +1,10 @@
 #include "UDBConnMgr.h"
 
 #include "UqvDbAccount.h"
+#include "UqvFolders.h"
 #include "UqvInstallSettings.h"
 #include "Uqvappbase.h"
 #include "Uqvcommonfunc.h"
-#include "UqvFolders.h"
 
 QString AccessDatabaseFileName()
 {
@@ -24,8 +24,8 @@ QString ConnectionValue(const QString &value)
 
 QString AccessConnectionString(const QString &file)
 {
-    return QStringLiteral(" Provider=Microsoft.Jet.OLEDB.4.0;") + QStringLiteral(" Data Source=") + ConnectionValue(file) +
-           QStringLiteral(";") + QStringLiteral(" Persist Security Info=False");
+    return QStringLiteral(" Provider=Microsoft.Jet.OLEDB.4.0;") + QStringLiteral(" Data Source=") +
+           ConnectionValue(file) + QStringLiteral(";") + QStringLiteral(" Persist Security Info=False");
 }
 
 QString ResolveDatabaseName(const QString &name)
@@ -67,23 +67,26 @@ TMsSqlServerConnMgr::TMsSqlServerConnMgr(const QString &database)
     QString text;
     if (p.LoginStyle == 0) {
         text = QStringLiteral("Provider=SQLOLEDB.1;") + QStringLiteral("Password=") + ConnectionValue(p.Password) +
-               QStringLiteral(";Persist Security Info=True;") + QStringLiteral("User ID=") + ConnectionValue(p.UserName) +
-               QStringLiteral(";") + QStringLiteral("Initial Catalog=") + ConnectionValue(catalog) + QStringLiteral(";") +
-               QStringLiteral("Data Source=") + ConnectionValue(server);
+               QStringLiteral(";Persist Security Info=True;") + QStringLiteral("User ID=") +
+               ConnectionValue(p.UserName) + QStringLiteral(";") + QStringLiteral("Initial Catalog=") +
+               ConnectionValue(catalog) + QStringLiteral(";") + QStringLiteral("Data Source=") +
+               ConnectionValue(server);
     } else if (p.LoginStyle == 1) {
         text = QStringLiteral("Provider=SQLOLEDB.1;") + QStringLiteral("Integrated Security=SSPI;") +
                QStringLiteral("Persist Security Info=False;") + QStringLiteral("Initial Catalog=") +
-               ConnectionValue(catalog) + QStringLiteral(";") + QStringLiteral("Data Source=") + ConnectionValue(server);
+               ConnectionValue(catalog) + QStringLiteral(";") + QStringLiteral("Data Source=") +
+               ConnectionValue(server);
     } else {
         // The installation's fallback login; it carries no password (a peer or trusted login).
         const QString fallbackCatalog = database.trimmed().isEmpty() ? qvinstall::FallbackDatabase() : catalog;
         text = QStringLiteral("Provider=SQLOLEDB.1;") + QStringLiteral("Password=;") +
                QStringLiteral("Persist Security Info=True;") + QStringLiteral("User ID=") +
-               ConnectionValue(qvinstall::FallbackUserName()) + QStringLiteral(";") + QStringLiteral("Initial Catalog=") +
-               ConnectionValue(fallbackCatalog) + QStringLiteral(";") + QStringLiteral("Data Source=") +
-               ConnectionValue(qvinstall::FallbackServer());
+               ConnectionValue(qvinstall::FallbackUserName()) + QStringLiteral(";") +
+               QStringLiteral("Initial Catalog=") + ConnectionValue(fallbackCatalog) + QStringLiteral(";") +
+               QStringLiteral("Data Source=") + ConnectionValue(qvinstall::FallbackServer());
     }
     text = IncludeTrailingChar(text, QLatin1Char(';'));
-    text += p.ConnProtocol == 0 ? QStringLiteral("Network Library=dbmssocn") : QStringLiteral("Network Library=dbnmpntw");
+    text +=
+        p.ConnProtocol == 0 ? QStringLiteral("Network Library=dbmssocn") : QStringLiteral("Network Library=dbnmpntw");
     m_ConnectionString = text;
 }

@@ -251,8 +251,10 @@ void FillOperatorNames(QStringList &list)
         const char16_t *second;
     };
     static const Repair repairs[] = {
-        {"GuanLiYuan", u"没有找到管理员表，可能已被非法删除，系统已经重建该表。", u"通过系统验证后，应该修改系统管理员的口令。"},
-        {"Users", u"没有找到操作员表，可能已被非法删除，系统已经重建该表！", u"通过系统验证后，需要重新建立操作员及权限。"},
+        {"GuanLiYuan", u"没有找到管理员表，可能已被非法删除，系统已经重建该表。",
+         u"通过系统验证后，应该修改系统管理员的口令。"},
+        {"Users", u"没有找到操作员表，可能已被非法删除，系统已经重建该表！",
+         u"通过系统验证后，需要重新建立操作员及权限。"},
         {"CaoZuoQuanXian", u"操作权限表不存在，可能已经被非法删除，系统已经重建该表。", u"需要重新设置操作员权限。"},
     };
     for (const Repair &r : repairs)
@@ -540,10 +542,14 @@ struct ClientColumn {
     QString TSoftClient::*member;
 };
 const ClientColumn kClientColumns[] = {
-    {"ClientName", &TSoftClient::ClientName}, {"Area", &TSoftClient::Area},
-    {"Address", &TSoftClient::Address},       {"PostCode", &TSoftClient::PostCode},
-    {"PhoneNum", &TSoftClient::PhoneNum},     {"FaxNum", &TSoftClient::FaxNum},
-    {"WebSite", &TSoftClient::WebSite},       {"Email", &TSoftClient::Email},
+    {"ClientName", &TSoftClient::ClientName},
+    {"Area", &TSoftClient::Area},
+    {"Address", &TSoftClient::Address},
+    {"PostCode", &TSoftClient::PostCode},
+    {"PhoneNum", &TSoftClient::PhoneNum},
+    {"FaxNum", &TSoftClient::FaxNum},
+    {"WebSite", &TSoftClient::WebSite},
+    {"Email", &TSoftClient::Email},
     {"ContactPerson", &TSoftClient::ContactPerson},
 };
 } // namespace

@@ -42,12 +42,13 @@ QString TTmpTableMgr::CreateTempTable(const QString &baseTable)
     if (name.isEmpty())
         throw Exception(QStringLiteral("Temp table name is empty."));
     if (name.size() > kMaxNameLength)
-        throw Exception(QStringLiteral("Temp table name %1 is longer than %2 characters.").arg(name).arg(kMaxNameLength));
+        throw Exception(
+            QStringLiteral("Temp table name %1 is longer than %2 characters.").arg(name).arg(kMaxNameLength));
     if (dm.TableExists(name))
         dm.DropTableIfExists(name);
-    const QString path = dm.ScriptDataDir() + QLatin1Char('/') + base + QStringLiteral(".sql");
-    if (!QFileInfo(path).isFile())
-        throw Exception(path + QStringLiteral(" does not exist."));
+    const QString path = FindScriptFile(dm.ScriptDataDir(), base + QStringLiteral(".sql"));
+    if (path.isEmpty())
+        throw Exception(dm.ScriptDataDir() + QLatin1Char('/') + base + QStringLiteral(".sql does not exist."));
     QString script = ReadScriptFile(path);
     script.replace(base, name, Qt::CaseInsensitive);
     RunSqlScriptText(*g_SqlFunc, script, QFileInfo(path).fileName());

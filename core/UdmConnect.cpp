@@ -14,9 +14,10 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSqlQuery>
 #include <QSet>
+#include <QSqlQuery>
 #include <QTemporaryFile>
+#include <QThread>
 
 TdmConnect *dmConnect = nullptr;
 TqvSqlFunc *g_SqlFunc = nullptr;
@@ -159,7 +160,8 @@ void TdmConnect::ADOConnectionBeforeConnect(TADOConnection *connection)
         try {
             builder = std::make_unique<TRuvoComConnMgr>();
         } catch (const Exception &e) {
-            throw Exception(e.Message() + QStringLiteral("\r\n\r\n") + QStringLiteral("Com组件 RedozOve.dll 可能未成功注册。"));
+            throw Exception(e.Message() + QStringLiteral("\r\n\r\n") +
+                            QStringLiteral("Com组件 RedozOve.dll 可能未成功注册。"));
         }
     } else {
         builder = std::make_unique<TAccessConnMgr>();
@@ -200,11 +202,17 @@ void TdmConnect::ConnectToCurrentAccount()
 void TdmConnect::SwitchDatabase(const QString &database)
 {
     const QString target = ResolveDatabaseName(database);
+    if (QThread::currentThread() != ADOConnection->OwnerThread())
+        throw EDatabaseError(
+            QStringLiteral("Only the main thread may change the connection's database (to '%1').").arg(target));
     if (ADOConnection->Connected() && ADOConnection->DatabaseName() == target)
         return;
     ADOConnection->Close();
-    const QString account = g_DbAccount.DataBaseName.trimmed();
-    m_databaseOverride = target == account ? QString() : target;
+    // The database the connection takes without a choice of its own: the account set's, or the maintenance
+    // database in the administration mode.
+    const QString usual =
+        HasOpt(roSqlServerMaster) ? ResolveDatabaseName(QStringLiteral("master")) : g_DbAccount.DataBaseName.trimmed();
+    m_databaseOverride = target == usual ? QString() : target;
     ADOConnection->Open();
 }
 
@@ -241,11 +249,11 @@ TADOQuery *TdmConnect::AccountQuery()
     return adoQvDBAccount.get();
 }
 
-QDateTime TdmConnect::GetServerTime()
+namespace {
+// The server's clock, read on the calling thread's connection.
+QDateTime ServerClock(TADOConnection *connection)
 {
-    if (!HasOpt(roSqlServer))
-        return qvclock::Now();
-    TADOConnection *conn = ADOConnection->ForCurrentThread();
+    TADOConnection *conn = connection->ForCurrentThread();
     TSqlRun run = conn->Run(QStringLiteral("select localtimestamp(0) as dtime"), QVariantList());
     QSqlQuery &q = run.Query();
     if (!q.next())
@@ -254,6 +262,19 @@ QDateTime TdmConnect::GetServerTime()
     QDateTime result = v.typeId() == QMetaType::QDateTime ? v.toDateTime() : dbfmt::ParseDateTimeText(v.toString());
     result.setTimeSpec(Qt::LocalTime);
     return result;
+}
+} // namespace
+
+QDateTime TdmConnect::GetServerTime()
+{
+    if (!HasOpt(roSqlServer))
+        return qvclock::Now();
+    return ServerClock(ADOConnection.get());
+}
+
+QDateTime TdmConnect::GetMasterServerTime()
+{
+    return ServerClock(MasterConnection());
 }
 
 void TdmConnect::CompactDatabase()
@@ -430,10 +451,11 @@ bool TdmConnect::IsView(const QString &name)
     conn->Database();
     TqvSqlParams params;
     params.Add(QStringLiteral("name"), name.trimmed(), ftString);
-    const QString sql = conn->IsPostgres()
-                            ? QStringLiteral("select count(*) from information_schema.views "
-                                             "where table_schema = current_schema() and lower(table_name) = lower(:name)")
-                            : QStringLiteral("select count(*) from sqlite_master where type = 'view' and lower(name) = lower(:name)");
+    const QString sql =
+        conn->IsPostgres()
+            ? QStringLiteral("select count(*) from information_schema.views "
+                             "where table_schema = current_schema() and lower(table_name) = lower(:name)")
+            : QStringLiteral("select count(*) from sqlite_master where type = 'view' and lower(name) = lower(:name)");
     return m_sqlFunc->QueryInt(sql, params) > 0;
 }
 
@@ -447,7 +469,8 @@ void TdmConnect::AddFieldIfMissing(const QString &table, const QString &field, c
 {
     if (FieldExists(table, field))
         return;
-    m_sqlFunc->ExecSql(QStringLiteral(" alter table  ") + table + QStringLiteral(" add ") + field + QLatin1Char(' ') + definition);
+    m_sqlFunc->ExecSql(QStringLiteral(" alter table  ") + table + QStringLiteral(" add ") + field + QLatin1Char(' ') +
+                       definition);
 }
 
 void TdmConnect::RenameField(const QString &table, const QString &oldField, const QString &definition,
@@ -489,8 +512,8 @@ void TdmConnect::RenameField(const QString &table, const QString &oldField, cons
 
 bool TdmConnect::RecreateTable(const QString &table)
 {
-    const QString path = ScriptPath(ScriptDataDir(), table.trimmed() + QStringLiteral(".sql"));
-    if (!QFileInfo(path).isFile())
+    const QString path = FindScriptFile(ScriptDataDir(), table.trimmed() + QStringLiteral(".sql"));
+    if (path.isEmpty())
         return false;
     TADOConnection *conn = ADOConnection.get();
     conn->BeginTrans();
@@ -524,7 +547,9 @@ void TdmConnect::DropTableIfExists(const QString &table)
 
 void TdmConnect::EnsureServerExtensions()
 {
-    if (Dialect() == TSqlDialect::Postgres)
+    if (Dialect() != TSqlDialect::Postgres)
+        return;
+    if (m_sqlFunc->QueryInt(QStringLiteral("select count(*) from pg_extension where extname = 'citext'")) == 0)
         m_sqlFunc->ExecSql(QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext"));
 }
 
@@ -755,9 +780,10 @@ bool ProcedureExists(const QString &database, const QString &procedure)
     g_SqlFunc->UseDatabase(database);
     TqvSqlParams params;
     params.Add(QStringLiteral("name"), procedure.trimmed(), ftString);
-    return g_SqlFunc->QueryInt(QStringLiteral("select count(*) from pg_proc p join pg_namespace n on n.oid = p.pronamespace "
-                                              "where n.nspname = current_schema() and lower(p.proname) = lower(:name)"),
-                               params) > 0;
+    return g_SqlFunc->QueryInt(
+               QStringLiteral("select count(*) from pg_proc p join pg_namespace n on n.oid = p.pronamespace "
+                              "where n.nspname = current_schema() and lower(p.proname) = lower(:name)"),
+               params) > 0;
 }
 
 TField *FindAutoIncField(TDataSet *dataSet)
@@ -775,8 +801,8 @@ bool RunTriggerScript(const QString &table)
     TdmConnect &dm = Module();
     if (!dm.TableExists(table))
         return false;
-    const QString path = ScriptPath(dm.TriggerScriptDir(), QStringLiteral("Trigger_%1.sql").arg(table.trimmed()));
-    if (!QFileInfo(path).isFile())
+    const QString path = FindScriptFile(dm.TriggerScriptDir(), QStringLiteral("Trigger_%1.sql").arg(table.trimmed()));
+    if (path.isEmpty())
         return false;
     RunSqlScriptFile(*g_SqlFunc, path);
     return true;
@@ -787,8 +813,8 @@ bool CreateProcedureFromScript(const QString &database, const QString &procedure
     TdmConnect &dm = Module();
     if (ProcedureExists(database, procedure))
         return true;
-    const QString path = ScriptPath(dm.StoredProcScriptDir(), procedure.trimmed() + QStringLiteral(".sql"));
-    if (!QFileInfo(path).isFile())
+    const QString path = FindScriptFile(dm.StoredProcScriptDir(), procedure.trimmed() + QStringLiteral(".sql"));
+    if (path.isEmpty())
         return false;
     RunSqlScriptFile(*g_SqlFunc, path);
     return true;
@@ -804,11 +830,16 @@ bool RebuildDatabase(const QString &database)
 {
     TdmConnect &dm = Module();
     const bool server = dm.Dialect() == TSqlDialect::Postgres;
+    TADOConnection *conn = dm.ADOConnection.get();
     if (server) {
         g_SqlFunc->UseDatabase(database);
+        // Never the maintenance database, whose account-set list would go with its tables.
+        const QString on = conn->DatabaseName();
+        if (on.compare(ResolveDatabaseName(database), Qt::CaseInsensitive) != 0 ||
+            on.compare(g_LoginParam.MasterDatabaseName(), Qt::CaseInsensitive) == 0)
+            throw Exception(QStringLiteral("The database %1 cannot be rebuilt here.").arg(on));
         dm.EnsureServerExtensions();
     }
-    TADOConnection *conn = dm.ADOConnection.get();
     QStringList names;
     conn->GetTableNames(names);
     QStringList views, tables;

@@ -58,7 +58,7 @@ public:
     std::unique_ptr<TADOQuery> Query;    // general reads and writes of other modules
     std::unique_ptr<TADOTable> tbuser;   // table Users
     std::unique_ptr<TDataSource> dsuser;
-    std::unique_ptr<TADOQuery> tbbumen;  // "select * from BuMenSheZhi"
+    std::unique_ptr<TADOQuery> tbbumen; // "select * from BuMenSheZhi"
     std::unique_ptr<TDataSource> dsbumen;
     std::unique_ptr<TADOQuery> adoQvDBAccount; // the account-set list (on the maintenance database)
     std::unique_ptr<TDataSource> dsQvDBAccount;
@@ -81,6 +81,8 @@ public:
 
     // The current date and time: the server's clock with roSqlServer, else the workstation's.
     QDateTime GetServerTime();
+    // Server mode: the clock of the server read on the maintenance database (the account-set list).
+    QDateTime GetMasterServerTime();
 
     // Compacts the database: VACUUM of the SQLite file (the connection is closed for it), or the
     // server's VACUUM ANALYZE of the account set's database. Failures raise.

@@ -4,11 +4,11 @@
 #include "UDBConnMgr.h"
 #include "ULoginUser.h"
 #include "UdmConnect.h"
-#include "Uqvappbase.h"
 #include "UqvFolders.h"
 #include "UqvIniFile.h"
 #include "UqvInstallSettings.h"
 #include "UqvRegistry.h"
+#include "Uqvappbase.h"
 #include "Uqvprompt.h"
 #include "Uqvsqlfunc.h"
 #include "Uqvvexoappmgr.h"
@@ -32,7 +32,10 @@ const char16_t kIniSection[] = u"CurDBAccount";
 std::atomic<bool> g_serverLoginVerified{false};
 TInitialDataLoader g_initialDataLoader;
 
-QString Section() { return QString::fromUtf16(kIniSection); }
+QString Section()
+{
+    return QString::fromUtf16(kIniSection);
+}
 
 // Writes the file so that only its owner may read it: a new file of mode 0600 replaces the old one.
 void WriteOwnerOnlyFile(const QString &path, const QByteArray &content)
@@ -104,7 +107,9 @@ void CheckDatabaseName(const QString &name)
 {
     static const QRegularExpression valid(QStringLiteral("^[A-Za-z][A-Za-z0-9_]{0,62}$"));
     if (!valid.match(name).hasMatch())
-        throw Exception(QStringLiteral("数据库名称 \"%1\" 不能使用：请以字母打头，只用字母、数字和下划线，不要使用汉字。").arg(name));
+        throw Exception(
+            QStringLiteral("数据库名称 \"%1\" 不能使用：请以字母打头，只用字母、数字和下划线，不要使用汉字。")
+                .arg(name));
 }
 
 // Creating or deleting account sets: an operator with the right NAccountManage; on an empty server the
@@ -193,8 +198,8 @@ void TLoginParam::ReadFromRegistry()
         if (!found && reg.ValueExists(QStringLiteral("Password"))) {
             // An older installation kept the password as Base64 text in the registry: move it.
             const QByteArray stored = reg.ReadString(QStringLiteral("Password")).trimmed().toLatin1();
-            const QByteArray::FromBase64Result decoded =
-                QByteArray::fromBase64Encoding(stored, QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
+            const QByteArray::FromBase64Result decoded = QByteArray::fromBase64Encoding(
+                stored, QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
             if (decoded) {
                 Password = QString::fromUtf8(*decoded);
                 WriteOwnerOnlyFile(PasswordFileName(), Password.toUtf8());
@@ -442,6 +447,24 @@ void TqvDbAccount::CreateDefaultAccountSet()
     CreateAccountSet();
 }
 
+void TqvDbAccount::MakeCurrent() const
+{
+    RequireServer();
+    if (!DatabaseExists(DataBaseName))
+        throw Exception(QStringLiteral("数据库 ") + DataBaseName + QStringLiteral(" 已经不存在。"));
+    const TqvDbAccount previous = g_DbAccount;
+    g_DbAccount = *this;
+    try {
+        dmConnect->ConnectToCurrentAccount();
+    } catch (...) {
+        g_DbAccount = previous;
+        dmConnect->ADOConnection->Close();
+        throw;
+    }
+    WriteCurrent();
+    QvSyncMainUi();
+}
+
 bool TqvDbAccount::DeleteAccountSet()
 {
     if (!QvAsk(QStringLiteral("确认删除帐套 %1 吗？").arg(AccountName)))
@@ -460,9 +483,10 @@ bool TqvDbAccount::DeleteAccountSet()
 
 QString TqvDbAccount::GetHintHtml() const
 {
-    return QStringLiteral("<center><h4>帐套信息</h4><br><hr color=red></center><br>") + QStringLiteral("帐套名称：<a>") +
-           AccountName + QStringLiteral("</a><br>") + QStringLiteral("<br>") + QStringLiteral("帐套说明：<a>") + strMemo +
-           QStringLiteral("</a><br>") + QStringLiteral("<center><hr color=red></center>");
+    return QStringLiteral("<center><h4>帐套信息</h4><br><hr color=red></center><br>") +
+           QStringLiteral("帐套名称：<a>") + AccountName + QStringLiteral("</a><br>") + QStringLiteral("<br>") +
+           QStringLiteral("帐套说明：<a>") + strMemo + QStringLiteral("</a><br>") +
+           QStringLiteral("<center><hr color=red></center>");
 }
 
 // --- Free functions ------------------------------------------------------------------------------------
@@ -486,10 +510,11 @@ void CreateAccountTable()
     for (const QString &t : tables)
         if (t.compare(QLatin1String("QvDBAccount"), Qt::CaseInsensitive) == 0)
             return;
-    Master().ExecSql(QStringLiteral("CREATE TABLE QvDBAccount (Id serial PRIMARY KEY, AccountId int NOT NULL UNIQUE, "
-                                    "AccountName varchar(100), DataBaseName varchar(100) NOT NULL, "
-                                    "CreateTime timestamp(0), strMemo text);\n"
-                                    "CREATE UNIQUE INDEX UX_QvDBAccount_DataBaseName ON QvDBAccount (lower(DataBaseName))"));
+    Master().ExecSql(
+        QStringLiteral("CREATE TABLE QvDBAccount (Id serial PRIMARY KEY, AccountId int NOT NULL UNIQUE, "
+                       "AccountName varchar(100), DataBaseName varchar(100) NOT NULL, "
+                       "CreateTime timestamp(0), strMemo text);\n"
+                       "CREATE UNIQUE INDEX UX_QvDBAccount_DataBaseName ON QvDBAccount (lower(DataBaseName))"));
 }
 
 bool DatabaseExists(const QString &databaseName)
@@ -512,8 +537,10 @@ void SetAccountFieldLabels(TDataSet *dataSet)
         bool visible;
     };
     static const Label labels[] = {
-        {"AccountId", u"帐套ID", 0, false},        {"AccountName", u"帐套名称", 18, true},
-        {"DataBaseName", u"数据库名称", 18, true}, {"CreateTime", u"创建时间", 20, true},
+        {"AccountId", u"帐套ID", 0, false},
+        {"AccountName", u"帐套名称", 18, true},
+        {"DataBaseName", u"数据库名称", 18, true},
+        {"CreateTime", u"创建时间", 20, true},
         {"strMemo", u"说明", 0, false},
     };
     for (const Label &l : labels) {
@@ -538,7 +565,7 @@ void AccountBeforePost(TDataSet *dataSet)
         throw Exception(QStringLiteral("数据库名称不能为空。"));
     if (dataSet->State() == dsInsert) {
         dataSet->FieldByName(QStringLiteral("AccountId"))->SetAsInteger(NextAccountId());
-        dataSet->FieldByName(QStringLiteral("CreateTime"))->SetAsDateTime(dmConnect->GetServerTime());
+        dataSet->FieldByName(QStringLiteral("CreateTime"))->SetAsDateTime(dmConnect->GetMasterServerTime());
     }
 }
 
@@ -567,8 +594,14 @@ bool VerifyServerLogin(const QString &userName, const QString &password)
     return true;
 }
 
-bool ServerLoginVerified() { return g_serverLoginVerified; }
-void ForgetServerLogin() { g_serverLoginVerified = false; }
+bool ServerLoginVerified()
+{
+    return g_serverLoginVerified;
+}
+void ForgetServerLogin()
+{
+    g_serverLoginVerified = false;
+}
 
 void SetInitialDataLoader(TInitialDataLoader loader)
 {

@@ -92,6 +92,10 @@ public:
     // database and row again and keeps the previous current set.
     void CreateAccountSet();
     void CreateDefaultAccountSet();
+    // Makes this set the current one: g_DbAccount, DBAccount.ini, the connection re-opened on its
+    // database, and the main window told (WM_QV_SYNCMAINUI). Raises "数据库 <name> 已经不存在。" when the
+    // database is gone (nothing changes then).
+    void MakeCurrent() const;
     // Asks "确认删除帐套 %s 吗？"; drops the database (outside any transaction) and deletes its row.
     // Failures are shown and give false; the row stays when the drop failed.
     bool DeleteAccountSet();

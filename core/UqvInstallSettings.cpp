@@ -13,11 +13,32 @@ QString Read(const char *section, const char *key, const QString &fallback)
 } // namespace
 
 namespace qvinstall {
-QString SettingsFileName() { return qvfolders::InResourceFolder(QStringLiteral("Install.ini")); }
-QString AdminInitialPassword() { return Read("Login", "AdminInitialPassword", QStringLiteral("abc")); }
-QString DefaultUserName() { return Read("SqlServer", "DefaultUserName", QStringLiteral("postgres")); }
-QString MasterDatabase() { return Read("SqlServer", "MasterDatabase", QStringLiteral("postgres")); }
-QString FallbackServer() { return Read("SqlServer", "FallbackServer", QStringLiteral("localhost")); }
-QString FallbackDatabase() { return Read("SqlServer", "FallbackDatabase", QStringLiteral("TesmoraDULV")); }
-QString FallbackUserName() { return Read("SqlServer", "FallbackUserName", QStringLiteral("postgres")); }
+QString SettingsFileName()
+{
+    return qvfolders::InResourceFolder(QStringLiteral("Install.ini"));
+}
+QString AdminInitialPassword()
+{
+    return Read("Login", "AdminInitialPassword", QStringLiteral("abc"));
+}
+QString DefaultUserName()
+{
+    return Read("SqlServer", "DefaultUserName", QStringLiteral("postgres"));
+}
+QString MasterDatabase()
+{
+    return Read("SqlServer", "MasterDatabase", QStringLiteral("postgres"));
+}
+QString FallbackServer()
+{
+    return Read("SqlServer", "FallbackServer", QStringLiteral("localhost"));
+}
+QString FallbackDatabase()
+{
+    return Read("SqlServer", "FallbackDatabase", QStringLiteral("TesmoraDULV"));
+}
+QString FallbackUserName()
+{
+    return Read("SqlServer", "FallbackUserName", QStringLiteral("postgres"));
+}
 } // namespace qvinstall

@@ -14,9 +14,8 @@ std::atomic<int> g_iterations{100000};
 
 QByteArray Derive(const QString &password, const QByteArray &salt, int iterations)
 {
-    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256,
-                                              qvpassword::FoldAsciiLetters(password).toUtf8(), salt, iterations,
-                                              kHashBytes);
+    return QPasswordDigestor::deriveKeyPbkdf2(
+        QCryptographicHash::Sha256, qvpassword::FoldAsciiLetters(password).toUtf8(), salt, iterations, kHashBytes);
 }
 
 bool SameBytes(const QByteArray &a, const QByteArray &b)
@@ -41,9 +40,15 @@ QString FoldAsciiLetters(const QString &text)
     return out;
 }
 
-int Iterations() { return g_iterations; }
+int Iterations()
+{
+    return g_iterations;
+}
 
-void SetIterations(int iterations) { g_iterations = iterations < 1 ? 1 : iterations; }
+void SetIterations(int iterations)
+{
+    g_iterations = iterations < 1 ? 1 : iterations;
+}
 
 QString Hash(const QString &password)
 {

@@ -2,9 +2,9 @@
 
 #include "UADOConnection.h"
 #include "UdmConnect.h"
+#include "UqvFolders.h"
 #include "Uqvappbase.h"
 #include "Uqvsqlfunc.h"
-#include "UqvFolders.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,7 +16,8 @@ QString GetScriptFolder(TqvScriptKind kind, TSqlDialect dialect)
     const QString base = kind == TqvScriptKind::TableScript     ? QStringLiteral("ScriptData")
                          : kind == TqvScriptKind::TriggerScript ? QStringLiteral("TriggerScript")
                                                                 : QStringLiteral("StoredProcScript");
-    const QString dialectName = dialect == TSqlDialect::Postgres ? QStringLiteral("postgres") : QStringLiteral("sqlite");
+    const QString dialectName =
+        dialect == TSqlDialect::Postgres ? QStringLiteral("postgres") : QStringLiteral("sqlite");
     return qvfolders::InResourceFolder(base + QLatin1Char('/') + dialectName);
 }
 
@@ -24,13 +25,34 @@ namespace {
 TSqlDialect RunModeDialect()
 {
     return g_App && (g_App->HasRunOpt(roSqlServer) || g_App->HasRunOpt(roSqlServerMaster)) ? TSqlDialect::Postgres
-                                                                                            : TSqlDialect::Sqlite;
+                                                                                           : TSqlDialect::Sqlite;
 }
 } // namespace
 
-QString GetScriptDataDir() { return GetScriptFolder(TqvScriptKind::TableScript, RunModeDialect()); }
-QString GetTriggerScriptDir() { return GetScriptFolder(TqvScriptKind::TriggerScript, RunModeDialect()); }
-QString GetStoredProcScriptDir() { return GetScriptFolder(TqvScriptKind::StoredProcScript, RunModeDialect()); }
+QString GetScriptDataDir()
+{
+    return GetScriptFolder(TqvScriptKind::TableScript, RunModeDialect());
+}
+QString GetTriggerScriptDir()
+{
+    return GetScriptFolder(TqvScriptKind::TriggerScript, RunModeDialect());
+}
+QString GetStoredProcScriptDir()
+{
+    return GetScriptFolder(TqvScriptKind::StoredProcScript, RunModeDialect());
+}
+
+QString FindScriptFile(const QString &folder, const QString &fileName)
+{
+    const QString exact = folder + QLatin1Char('/') + fileName;
+    if (QFileInfo(exact).isFile())
+        return exact;
+    const QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    for (const QString &file : files)
+        if (file.compare(fileName, Qt::CaseInsensitive) == 0)
+            return folder + QLatin1Char('/') + file;
+    return QString();
+}
 
 QString ReadScriptFile(const QString &path)
 {

@@ -24,6 +24,8 @@ QString GetScriptDataDir();
 QString GetTriggerScriptDir();
 QString GetStoredProcScriptDir();
 
+// The path of a script file in the folder, its name matched ignoring case; empty when there is none.
+QString FindScriptFile(const QString &folder, const QString &fileName);
 // The whole file Base64-decoded to text. Raises Exception naming the file when it cannot be read or
 // is not Base64 text.
 QString ReadScriptFile(const QString &path);

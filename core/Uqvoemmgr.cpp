@@ -2,8 +2,8 @@
 
 #include "UADODataSet.h"
 #include "UdmConnect.h"
-#include "Uqvappbase.h"
 #include "UqvRegistry.h"
+#include "Uqvappbase.h"
 #include "Uqvsqlfunc.h"
 
 #include <QDir>
@@ -49,9 +49,10 @@ void TQvStartGraph::SelectPicture(QWidget *owner)
         if (start.isEmpty() || !QDir().mkpath(start))
             start = QDir::rootPath();
     }
-    const QString filters = QStringLiteral("Graghic file(*.jpg,*.jpeg,*.bmp,*.wmf,*.emf) (*.jpg *.jpeg *.bmp *.wmf *.emf);;"
-                                           "jpg file(*.jpg) (*.jpg);;jpeg file(*.jpeg) (*.jpeg);;"
-                                           "bmp File(*.bmp) (*.bmp);;wmf file(*.wmf) (*.wmf);;emf file(*.emf) (*.emf)");
+    const QString filters =
+        QStringLiteral("Graghic file(*.jpg,*.jpeg,*.bmp,*.wmf,*.emf) (*.jpg *.jpeg *.bmp *.wmf *.emf);;"
+                       "jpg file(*.jpg) (*.jpg);;jpeg file(*.jpeg) (*.jpeg);;"
+                       "bmp File(*.bmp) (*.bmp);;wmf file(*.wmf) (*.wmf);;emf file(*.emf) (*.emf)");
     const QString chosen = QFileDialog::getOpenFileName(owner, QStringLiteral("指定启动界面图形文件"), start, filters);
     if (!chosen.isEmpty() && QFileInfo::exists(chosen))
         SetFileName(chosen);
@@ -75,10 +76,14 @@ struct VenderColumn {
     QString TSoftVender::*member;
 };
 const VenderColumn kVenderColumns[] = {
-    {"CompanyName", &TSoftVender::CompanyName}, {"Area", &TSoftVender::Area},
-    {"Address", &TSoftVender::Address},         {"PostCode", &TSoftVender::PostCode},
-    {"PhoneNum", &TSoftVender::PhoneNum},       {"FaxNum", &TSoftVender::FaxNum},
-    {"WebSite", &TSoftVender::WebSite},         {"Email", &TSoftVender::Email},
+    {"CompanyName", &TSoftVender::CompanyName},
+    {"Area", &TSoftVender::Area},
+    {"Address", &TSoftVender::Address},
+    {"PostCode", &TSoftVender::PostCode},
+    {"PhoneNum", &TSoftVender::PhoneNum},
+    {"FaxNum", &TSoftVender::FaxNum},
+    {"WebSite", &TSoftVender::WebSite},
+    {"Email", &TSoftVender::Email},
     {"ContactPerson", &TSoftVender::ContactPerson},
 };
 

@@ -34,8 +34,9 @@ public:
     bool Ask(const QString &text, const QString &caption, TqvMsgButtons buttons, TqvMsgIcon icon) override
     {
         const QMessageBox::StandardButtons set = buttons == TqvMsgButtons::YesNo ? (QMessageBox::Yes | QMessageBox::No)
-                                                 : buttons == TqvMsgButtons::Ok ? QMessageBox::StandardButtons(QMessageBox::Ok)
-                                                                                : (QMessageBox::Ok | QMessageBox::Cancel);
+                                                 : buttons == TqvMsgButtons::Ok
+                                                     ? QMessageBox::StandardButtons(QMessageBox::Ok)
+                                                     : (QMessageBox::Ok | QMessageBox::Cancel);
         QMessageBox box(BoxIcon(icon), caption, text, set);
         box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
         const int answer = box.exec();

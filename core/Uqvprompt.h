@@ -27,8 +27,8 @@ TqvPrompt &QvPrompt();
 std::unique_ptr<TqvPrompt> SetQvPrompt(std::unique_ptr<TqvPrompt> prompt);
 
 // Shorthands with the program's caption "提示".
-bool QvAsk(const QString &text, TqvMsgButtons buttons = TqvMsgButtons::OkCancel,
-           TqvMsgIcon icon = TqvMsgIcon::Question, const QString &caption = QStringLiteral("提示"));
+bool QvAsk(const QString &text, TqvMsgButtons buttons = TqvMsgButtons::OkCancel, TqvMsgIcon icon = TqvMsgIcon::Question,
+           const QString &caption = QStringLiteral("提示"));
 void QvTell(const QString &text, TqvMsgIcon icon = TqvMsgIcon::Information,
             const QString &caption = QStringLiteral("提示"));
 void QvShowError(const QString &text);

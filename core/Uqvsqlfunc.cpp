@@ -61,7 +61,8 @@ TParameters StatementParams(const sqltext::ParsedSql &parsed, const TParameters 
 }
 
 // Runs a query on the calling thread's connection and hands its result to `read`.
-template <class Read> void RunQuery(TADOConnection *connection, const QString &sql, const TParameters *params, Read read)
+template <class Read>
+void RunQuery(TADOConnection *connection, const QString &sql, const TParameters *params, Read read)
 {
     TADOConnection *conn = connection->ForCurrentThread();
     conn->Database();
@@ -189,14 +190,10 @@ void TqvSqlFunc::EnableTrigger(const QString &tableName, const QString &triggerN
 void FillCmpSymbols(const QSet<int> &codes, TqvStrItems<TqvCmpSymbol> &target)
 {
     static const TqvCmpSymbol table[] = {
-        {1, QStringLiteral("like"), QStringLiteral("包含")},
-        {0, QStringLiteral("="), QStringLiteral("等于")},
-        {2, QStringLiteral("<>"), QStringLiteral("不等于")},
-        {3, QStringLiteral("<"), QStringLiteral("小于")},
-        {4, QStringLiteral("<="), QStringLiteral("小于或等于")},
-        {5, QStringLiteral(">"), QStringLiteral("大于")},
-        {6, QStringLiteral(">="), QStringLiteral("大于或等于")},
-        {7, QStringLiteral("Between"), QStringLiteral("从")},
+        {1, QStringLiteral("like"), QStringLiteral("包含")},     {0, QStringLiteral("="), QStringLiteral("等于")},
+        {2, QStringLiteral("<>"), QStringLiteral("不等于")},     {3, QStringLiteral("<"), QStringLiteral("小于")},
+        {4, QStringLiteral("<="), QStringLiteral("小于或等于")}, {5, QStringLiteral(">"), QStringLiteral("大于")},
+        {6, QStringLiteral(">="), QStringLiteral("大于或等于")}, {7, QStringLiteral("Between"), QStringLiteral("从")},
     };
     for (const TqvCmpSymbol &symbol : table)
         if (codes.contains(symbol.Code))

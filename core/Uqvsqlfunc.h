@@ -86,13 +86,15 @@ private:
 class TqvCmpSymbol {
 public:
     TqvCmpSymbol() = default;
-    TqvCmpSymbol(int code, const QString &symbol, const QString &caption) : Code(code), Symbol(symbol), Caption(caption) {}
+    TqvCmpSymbol(int code, const QString &symbol, const QString &caption) : Code(code), Symbol(symbol), Caption(caption)
+    {
+    }
     virtual ~TqvCmpSymbol() = default;
     TqvCmpSymbol(const TqvCmpSymbol &) = default;
     TqvCmpSymbol &operator=(const TqvCmpSymbol &) = default;
 
-    int Code = 0;   // 0..7
-    QString Symbol; // put into the condition
+    int Code = 0;    // 0..7
+    QString Symbol;  // put into the condition
     QString Caption; // shown in the query window
 };
 

@@ -92,8 +92,8 @@ void UnregisterUpgradeStep(TqvUpgradeStep step)
 
 QStringList UpgradeStoredProcedures()
 {
-    return {QStringLiteral("qvGetMaxRoomDjlsh"),   QStringLiteral("qvGetMaxTeamId"),
-            QStringLiteral("qvGetTuanduiZzCount"), QStringLiteral("qvGetTuanduiJzCount"),
+    return {QStringLiteral("qvGetMaxRoomDjlsh"),    QStringLiteral("qvGetMaxTeamId"),
+            QStringLiteral("qvGetTuanduiZzCount"),  QStringLiteral("qvGetTuanduiJzCount"),
             QStringLiteral("qvGetMaxYuDingNumber"), QStringLiteral("qvGetMaxWareInDjNum")};
 }
 

@@ -5,45 +5,6 @@
 #include <QPainter>
 #include <QTimer>
 
-void TqvToolBarOpt::SetFont(const TqvFont &font)
-{
-    if (font == m_font)
-        return;
-    m_font = font;
-    if (OnFontChange)
-        OnFontChange(this);
-}
-
-void TqvToolBarOpt::SetqvGradientDirection(TqvGradientDirection value)
-{
-    if (value == m_direction)
-        return;
-    const int previous = m_direction;
-    m_direction = value;
-    if (OnChange)
-        OnChange(this, previous);
-}
-
-void TqvToolBarOpt::SetqvGradientStartColor(TColor value)
-{
-    if (value == m_startColor)
-        return;
-    const int previous = m_startColor;
-    m_startColor = value;
-    if (OnChange)
-        OnChange(this, previous);
-}
-
-void TqvToolBarOpt::SetqvGradientEndColor(TColor value)
-{
-    if (value == m_endColor)
-        return;
-    const int previous = m_endColor;
-    m_endColor = value;
-    if (OnChange)
-        OnChange(this, previous);
-}
-
 TQvTitleToolBar::TQvTitleToolBar(QWidget *parent)
     : QToolBar(parent), m_opt(new TqvToolBarOpt(this)), m_draw(std::make_unique<TqvGdiDraw>()),
       m_direction(m_opt->GradientDirection()), m_startColor(m_opt->GradientStartColor()),
@@ -118,12 +79,7 @@ void TQvTitleToolBar::SetColor(TColor color)
 
 void TQvTitleToolBar::SetFont(const TqvFont &font)
 {
-    const bool colorChanged = font.Color != m_fontColor;
-    m_fontColor = font.Color;
-    if (font.Font != this->font())
-        setFont(font.Font);
-    else if (colorChanged)
-        m_opt->SetFont(Font());
+    m_opt->TakeControlFont(*this, m_fontColor, font);
     for (QAction *a : actions())
         if (QWidget *w = widgetForAction(a))
             w->update();

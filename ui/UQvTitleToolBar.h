@@ -3,9 +3,9 @@
 // gradient (or a solid colour) and draws each button flat, its image and caption on the gradient only.
 // Buttons are QActions added with AddButton; each carries its image index (Uqvimagelist.h).
 #include "UQvSpeedButton.h"
+#include "Ugradientpanel.h"
 #include "Uqvgdidraw.h"
 #include "Uqvimagelist.h"
-#include "Uqvusercomponent.h"
 
 #include <QPointer>
 #include <QToolBar>
@@ -14,29 +14,24 @@
 
 class QAction;
 
-class TqvToolBarOpt : public TqvUserComponent {
+// The tool bar's option object: font and gradient settings (Ugradientpanel.h).
+class TqvToolBarOpt : public TqvGradientOpt {
     Q_OBJECT
 public:
-    explicit TqvToolBarOpt(QObject *owner = nullptr) : TqvUserComponent(owner) {}
-
-    const TqvFont &Font() const { return m_font; }
-    void SetFont(const TqvFont &font);
-    TqvGradientDirection GradientDirection() const { return m_direction; }
-    void SetqvGradientDirection(TqvGradientDirection value);
-    TColor GradientStartColor() const { return m_startColor; }
-    void SetqvGradientStartColor(TColor value);
-    TColor GradientEndColor() const { return m_endColor; }
-    void SetqvGradientEndColor(TColor value);
+    explicit TqvToolBarOpt(QObject *owner = nullptr)
+        : TqvGradientOpt(TqvFont(QStringLiteral("Tahoma"), 8, clWhite), owner)
+    {
+    }
 
     // Installed by the tool bar: called with the option and the previous value.
     std::function<void(QObject *sender, int previous)> OnChange;
-    TqvNotifyEvent OnFontChange;
 
-private:
-    TqvFont m_font{QStringLiteral("Tahoma"), 8, clWhite};
-    TqvGradientDirection m_direction = qvGradientHor;
-    TColor m_startColor = clBlack;
-    TColor m_endColor = clTeal;
+protected:
+    void GradientChanged(int previous) override
+    {
+        if (OnChange)
+            OnChange(this, previous);
+    }
 };
 
 class TQvTitleToolBar : public QToolBar {

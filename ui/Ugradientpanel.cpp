@@ -3,15 +3,7 @@
 #include <QEvent>
 #include <QPainter>
 
-TqvGradientPanelOpt::TqvGradientPanelOpt(QObject *owner) : TqvUserComponent(owner) {}
-
-void TqvGradientPanelOpt::Changed()
-{
-    if (OnChange)
-        OnChange(this);
-}
-
-void TqvGradientPanelOpt::SetFont(const TqvFont &font)
+void TqvFontOpt::SetFont(const TqvFont &font)
 {
     if (font == m_font)
         return;
@@ -20,28 +12,52 @@ void TqvGradientPanelOpt::SetFont(const TqvFont &font)
         OnFontChange(this);
 }
 
-void TqvGradientPanelOpt::SetqvGradientDirection(TqvGradientDirection value)
+void TqvFontOpt::TakeControlFont(QWidget &control, TColor &fontColor, const TqvFont &font)
+{
+    const bool colorChanged = font.Color != fontColor;
+    fontColor = font.Color;
+    if (font.Font != control.font())
+        control.setFont(font.Font);
+    else if (colorChanged)
+        SetFont(TqvFont(control.font(), fontColor));
+}
+
+void TqvGradientOpt::SetqvGradientDirection(TqvGradientDirection value)
 {
     if (value == m_direction)
         return;
+    const int previous = m_direction;
     m_direction = value;
-    Changed();
+    GradientChanged(previous);
 }
 
-void TqvGradientPanelOpt::SetqvGradientStartColor(TColor value)
+void TqvGradientOpt::SetqvGradientStartColor(TColor value)
 {
     if (value == m_startColor)
         return;
+    const int previous = m_startColor;
     m_startColor = value;
-    Changed();
+    GradientChanged(previous);
 }
 
-void TqvGradientPanelOpt::SetqvGradientEndColor(TColor value)
+void TqvGradientOpt::SetqvGradientEndColor(TColor value)
 {
     if (value == m_endColor)
         return;
+    const int previous = m_endColor;
     m_endColor = value;
-    Changed();
+    GradientChanged(previous);
+}
+
+TqvGradientPanelOpt::TqvGradientPanelOpt(QObject *owner)
+    : TqvGradientOpt(TqvFont(QStringLiteral("Tahoma"), 9, clWhite), owner)
+{
+}
+
+void TqvGradientPanelOpt::Changed()
+{
+    if (OnChange)
+        OnChange(this);
 }
 
 void TqvGradientPanelOpt::SetBGradientColor(bool value)
@@ -216,12 +232,7 @@ TqvFont TGradientPanel::Font() const
 
 void TGradientPanel::SetFont(const TqvFont &font)
 {
-    const bool colorChanged = font.Color != m_fontColor;
-    m_fontColor = font.Color;
-    if (font.Font != this->font())
-        setFont(font.Font); // reaches the option through the font-change event
-    else if (colorChanged)
-        m_opt->SetFont(Font());
+    m_opt->TakeControlFont(*this, m_fontColor, font);
     update();
 }
 

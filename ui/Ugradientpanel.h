@@ -13,19 +13,54 @@
 
 enum TBevelCut { bvNone = 0, bvLowered = 1, bvRaised = 2, bvSpace = 3 };
 
-class TqvGradientPanelOpt : public TqvUserComponent {
+// The font that every option object of the program's own controls owns (TqvGradientPanelOpt here,
+// TqvToolBarOpt, TqvPanelOpt): a changed font reaches the control through OnFontChange.
+class TqvFontOpt : public TqvUserComponent {
     Q_OBJECT
 public:
-    explicit TqvGradientPanelOpt(QObject *owner = nullptr);
-
     const TqvFont &Font() const { return m_font; }
     void SetFont(const TqvFont &font);
+    // The control's side of the round trip: the control takes the font's colour into `fontColor` and the
+    // font itself (its font-change event then passes the font on here); a change of the colour alone is
+    // passed on at once.
+    void TakeControlFont(QWidget &control, TColor &fontColor, const TqvFont &font);
+
+    TqvNotifyEvent OnFontChange;
+
+protected:
+    TqvFontOpt(const TqvFont &font, QObject *owner) : TqvUserComponent(owner), m_font(font) {}
+
+private:
+    TqvFont m_font;
+};
+
+// The gradient settings of an option object: direction and the two colours. A changed value is stored and
+// GradientChanged is called with the previous one.
+class TqvGradientOpt : public TqvFontOpt {
+    Q_OBJECT
+public:
     TqvGradientDirection GradientDirection() const { return m_direction; }
     void SetqvGradientDirection(TqvGradientDirection value);
     TColor GradientStartColor() const { return m_startColor; }
     void SetqvGradientStartColor(TColor value);
     TColor GradientEndColor() const { return m_endColor; }
     void SetqvGradientEndColor(TColor value);
+
+protected:
+    TqvGradientOpt(const TqvFont &font, QObject *owner) : TqvFontOpt(font, owner) {}
+    virtual void GradientChanged(int previous) = 0;
+
+private:
+    TqvGradientDirection m_direction = qvGradientHor;
+    TColor m_startColor = clBlack;
+    TColor m_endColor = clTeal;
+};
+
+class TqvGradientPanelOpt : public TqvGradientOpt {
+    Q_OBJECT
+public:
+    explicit TqvGradientPanelOpt(QObject *owner = nullptr);
+
     bool GradientColor() const { return m_gradientColor; }
     void SetBGradientColor(bool value);
     TColor Color() const { return m_color; }
@@ -38,18 +73,16 @@ public:
 
     // Hooks installed by the owning control.
     TqvNotifyEvent OnChange;
-    TqvNotifyEvent OnFontChange;
     TqvNotifyEvent OnBackgroundChange;
+
+protected:
+    void GradientChanged(int) override { Changed(); }
 
 private:
     void Changed();
     void RebuildBitmap();
 
     QImage m_bitmap;
-    TqvFont m_font{QStringLiteral("Tahoma"), 9, clWhite};
-    TqvGradientDirection m_direction = qvGradientHor;
-    TColor m_startColor = clBlack;
-    TColor m_endColor = clTeal;
     bool m_gradientColor = true;
     TColor m_color = clBtnFace;
     QImage m_picture;

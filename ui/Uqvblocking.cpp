@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QMainWindow>
 #include <QSet>
 
 namespace {
@@ -30,7 +31,7 @@ protected:
             auto *widget = qobject_cast<QWidget *>(watched);
             if (!widget)
                 return false;
-            return !IsBlockingWindow(widget->window());
+            return !IsBlockingWindow(widget);
         }
         default:
             return false;
@@ -47,8 +48,9 @@ void MarkBlockingWindow(QWidget *window, TqvBlockingKind kind)
         window->setProperty(kMark, static_cast<int>(kind));
 }
 
-bool IsBlockingWindow(const QWidget *window)
+bool IsBlockingWindow(const QWidget *widget)
 {
+    const QWidget *window = widget ? widget->window() : nullptr;
     return window && window->property(kMark).toInt() != 0;
 }
 
@@ -57,6 +59,8 @@ TqvWindowList DisableTaskWindows(QWidget *keepEnabled)
     TqvWindowList list;
     for (QWidget *w : QApplication::topLevelWidgets()) {
         if (w == keepEnabled || !w->isVisible() || !w->isEnabled() || IsBlockingWindow(w))
+            continue;
+        if (w->windowType() == Qt::ToolTip || w->windowType() == Qt::Popup)
             continue;
         w->setEnabled(false);
         list.append(w);
@@ -101,4 +105,12 @@ void RemoveBlockingHooks(QObject *owner)
 bool BlockingHooksInstalled()
 {
     return g_filter != nullptr;
+}
+
+QWidget *MainForm()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (qobject_cast<QMainWindow *>(w))
+            return w;
+    return nullptr;
 }

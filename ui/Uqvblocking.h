@@ -1,8 +1,8 @@
 #pragma once
 // The blocking scheme of the progress window, the please-wait window and the stand-alone progress bar:
 // while one of them exists the other top-level windows are disabled, and an application-wide filter lets
-// only windows marked as blocking windows take clicks, keys and shortcuts (mouse moves still pass, so
-// hints show). Main thread only.
+// only windows marked as blocking windows take clicks, wheel turns, context-menu requests, keys and
+// shortcuts (mouse moves still pass, so hints show). Main thread only.
 //
 // Each blocking window marks itself (MarkBlockingWindow), disables the others (DisableTaskWindows, keeping
 // the returned list), and installs the filter on its own behalf (InstallBlockingHooks); when it goes it
@@ -18,11 +18,11 @@ enum TqvBlockingKind { bkProgressWindow = 1, bkLengthyHint = 2, bkProgressBar = 
 using TqvWindowList = QList<QPointer<QWidget>>;
 
 void MarkBlockingWindow(QWidget *window, TqvBlockingKind kind);
-// True for a window marked as a blocking window (of any kind).
-bool IsBlockingWindow(const QWidget *window);
+// True for a widget whose window is marked as a blocking window (of any kind).
+bool IsBlockingWindow(const QWidget *widget);
 
-// Disables every visible, enabled top-level window except `keepEnabled` and the blocking windows; returns
-// the windows it disabled.
+// Disables every visible, enabled top-level window except `keepEnabled`, the blocking windows, tool tips
+// and pop-ups; returns the windows it disabled.
 TqvWindowList DisableTaskWindows(QWidget *keepEnabled);
 void EnableTaskWindows(const TqvWindowList &windows);
 
@@ -30,3 +30,6 @@ void EnableTaskWindows(const TqvWindowList &windows);
 void InstallBlockingHooks(QObject *owner);
 void RemoveBlockingHooks(QObject *owner);
 bool BlockingHooksInstalled();
+
+// The program's main window: the first top-level QMainWindow, or null.
+QWidget *MainForm();

@@ -4,149 +4,101 @@
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <type_traits>
 
 namespace {
-// Shared painting of the two controls.
-template <class Control> int BoxWidth(const Control *c, QStyle::PixelMetric metric)
+// The style's indicator and its metric, for the check box or the radio button.
+template <class TButton> constexpr bool kIsCheckBox = std::is_base_of_v<QCheckBox, TButton>;
+template <class TButton>
+constexpr QStyle::PixelMetric kIndicatorMetric =
+    kIsCheckBox<TButton> ? QStyle::PM_IndicatorWidth : QStyle::PM_ExclusiveIndicatorWidth;
+template <class TButton>
+constexpr QStyle::PrimitiveElement kIndicator =
+    kIsCheckBox<TButton> ? QStyle::PE_IndicatorCheckBox : QStyle::PE_IndicatorRadioButton;
+} // namespace
+
+template <class TButton> void TqvCaptionButton<TButton>::SetWordWrap(bool wrap)
 {
-    return c->style()->pixelMetric(metric, nullptr, c) + 4;
+    m_wordWrap = wrap;
+    this->update();
 }
 
-template <class Control> QRect CaptionRectOf(const Control *c, int boxWidth)
+template <class TButton> void TqvCaptionButton<TButton>::SetParentBackground(bool value)
 {
-    return QRect(boxWidth, 0, std::max(0, c->width() - boxWidth), c->height());
+    m_parentBackground = value;
+    this->update();
 }
 
-template <class Control>
-void PaintControl(Control *c, QStyle::PrimitiveElement element, QStyle::PixelMetric metric, bool checkBoxFormat)
+template <class TButton> void TqvCaptionButton<TButton>::SetColor(TColor color)
 {
-    QPainter painter(c);
-    if (!c->ParentBackground())
-        painter.fillRect(c->rect(), ColorToQColor(c->Color()));
-    const int indicator = c->style()->pixelMetric(metric, nullptr, c);
+    m_color = color;
+    this->update();
+}
+
+template <class TButton> void TqvCaptionButton<TButton>::SetFontColor(TColor color)
+{
+    m_fontColor = color;
+    this->update();
+}
+
+template <class TButton> int TqvCaptionButton<TButton>::BoxWidth() const
+{
+    return this->style()->pixelMetric(kIndicatorMetric<TButton>, nullptr, this) + 4;
+}
+
+template <class TButton> QRect TqvCaptionButton<TButton>::BoxRect() const
+{
+    return QRect(0, 0, BoxWidth(), this->height());
+}
+
+template <class TButton> QRect TqvCaptionButton<TButton>::CaptionRect() const
+{
+    const int box = BoxWidth();
+    return QRect(box, 0, std::max(0, this->width() - box), this->height());
+}
+
+template <class TButton> QSize TqvCaptionButton<TButton>::sizeHint() const
+{
+    const QFontMetrics fm(this->font());
+    const int indicator = this->style()->pixelMetric(kIndicatorMetric<TButton>, nullptr, this);
+    return QSize(BoxWidth() + fm.horizontalAdvance(this->text()) + 4, std::max(indicator, fm.height()) + 4);
+}
+
+template <class TButton> void TqvCaptionButton<TButton>::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    if (!m_parentBackground)
+        painter.fillRect(this->rect(), ColorToQColor(m_color));
+    const int indicator = this->style()->pixelMetric(kIndicatorMetric<TButton>, nullptr, this);
     QStyleOptionButton opt;
-    opt.initFrom(c);
-    opt.state |= c->isChecked() ? QStyle::State_On : QStyle::State_Off;
-    if (c->isDown())
+    opt.initFrom(this);
+    opt.state |= this->isChecked() ? QStyle::State_On : QStyle::State_Off;
+    if (this->isDown())
         opt.state |= QStyle::State_Sunken;
-    opt.rect = QRect(1, (c->height() - indicator) / 2, indicator, indicator);
-    c->style()->drawPrimitive(element, &opt, &painter, c);
+    opt.rect = QRect(1, (this->height() - indicator) / 2, indicator, indicator);
+    this->style()->drawPrimitive(kIndicator<TButton>, &opt, &painter, this);
 
-    const QString caption = c->text();
+    const QString caption = this->text();
     if (caption.isEmpty())
         return;
-    painter.setFont(c->font());
-    painter.setPen(ColorToQColor(c->CaptionColor()));
+    painter.setFont(this->font());
+    painter.setPen(ColorToQColor(CaptionColor()));
     painter.setBackgroundMode(Qt::TransparentMode);
-    QRect r = c->CaptionRect();
-    const int dir = c->layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft;
+    QRect r = CaptionRect();
+    const int dir = this->layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft;
     int flags;
-    if (c->WordWrap())
-        flags = dir | Qt::TextWordWrap | (checkBoxFormat ? Qt::AlignVCenter : Qt::AlignTop);
+    if (m_wordWrap) // a wrapped check box caption is centred, a radio button's starts at the top
+        flags = dir | Qt::TextWordWrap | (kIsCheckBox<TButton> ? Qt::AlignVCenter : Qt::AlignTop);
     else
         flags = dir | Qt::AlignVCenter | Qt::TextSingleLine;
     painter.drawText(r, flags, caption);
-    if (c->hasFocus()) {
+    if (this->hasFocus()) {
         QStyleOptionFocusRect focus;
-        focus.initFrom(c);
+        focus.initFrom(this);
         focus.rect = painter.boundingRect(r, flags, caption).adjusted(-1, 0, 1, 0) & r;
-        c->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, c);
+        this->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
     }
 }
 
-template <class Control> QSize SizeHintOf(const Control *c, QStyle::PixelMetric metric)
-{
-    const QFontMetrics fm(c->font());
-    const int box = BoxWidth(c, metric);
-    const int indicator = c->style()->pixelMetric(metric, nullptr, c);
-    return QSize(box + fm.horizontalAdvance(c->text()) + 4, std::max(indicator, fm.height()) + 4);
-}
-} // namespace
-
-TqvCheckBox::TqvCheckBox(QWidget *parent) : QCheckBox(parent) {}
-TqvCheckBox::TqvCheckBox(const QString &caption, QWidget *parent) : QCheckBox(caption, parent) {}
-
-void TqvCheckBox::SetWordWrap(bool wrap)
-{
-    m_wordWrap = wrap;
-    update();
-}
-void TqvCheckBox::SetParentBackground(bool value)
-{
-    m_parentBackground = value;
-    update();
-}
-void TqvCheckBox::SetColor(TColor color)
-{
-    m_color = color;
-    update();
-}
-void TqvCheckBox::SetFontColor(TColor color)
-{
-    m_fontColor = color;
-    update();
-}
-QRect TqvCheckBox::BoxRect() const
-{
-    return QRect(0, 0, BoxWidth(this, QStyle::PM_IndicatorWidth), height());
-}
-QRect TqvCheckBox::CaptionRect() const
-{
-    return CaptionRectOf(this, BoxWidth(this, QStyle::PM_IndicatorWidth));
-}
-QSize TqvCheckBox::sizeHint() const
-{
-    return SizeHintOf(this, QStyle::PM_IndicatorWidth);
-}
-void TqvCheckBox::paintEvent(QPaintEvent *)
-{
-    PaintControl(this, QStyle::PE_IndicatorCheckBox, QStyle::PM_IndicatorWidth, true);
-}
-bool TqvCheckBox::hitButton(const QPoint &pos) const
-{
-    return rect().contains(pos);
-}
-
-TqvRadioButton::TqvRadioButton(QWidget *parent) : QRadioButton(parent) {}
-TqvRadioButton::TqvRadioButton(const QString &caption, QWidget *parent) : QRadioButton(caption, parent) {}
-
-void TqvRadioButton::SetWordWrap(bool wrap)
-{
-    m_wordWrap = wrap;
-    update();
-}
-void TqvRadioButton::SetParentBackground(bool value)
-{
-    m_parentBackground = value;
-    update();
-}
-void TqvRadioButton::SetColor(TColor color)
-{
-    m_color = color;
-    update();
-}
-void TqvRadioButton::SetFontColor(TColor color)
-{
-    m_fontColor = color;
-    update();
-}
-QRect TqvRadioButton::BoxRect() const
-{
-    return QRect(0, 0, BoxWidth(this, QStyle::PM_ExclusiveIndicatorWidth), height());
-}
-QRect TqvRadioButton::CaptionRect() const
-{
-    return CaptionRectOf(this, BoxWidth(this, QStyle::PM_ExclusiveIndicatorWidth));
-}
-QSize TqvRadioButton::sizeHint() const
-{
-    return SizeHintOf(this, QStyle::PM_ExclusiveIndicatorWidth);
-}
-void TqvRadioButton::paintEvent(QPaintEvent *)
-{
-    PaintControl(this, QStyle::PE_IndicatorRadioButton, QStyle::PM_ExclusiveIndicatorWidth, false);
-}
-bool TqvRadioButton::hitButton(const QPoint &pos) const
-{
-    return rect().contains(pos);
-}
+template class TqvCaptionButton<QCheckBox>;
+template class TqvCaptionButton<QRadioButton>;

@@ -5,7 +5,6 @@
 #include <QPainter>
 #include <QWidget>
 #include <algorithm>
-#include <cmath>
 #include <vector>
 
 namespace {
@@ -241,28 +240,46 @@ bool TqvGdiDraw::GradientFillRect(QPainter &dest, const QRect &rect, TColor star
 
 void TqvGdiDraw::FillGradientBands(QPainter &dest, const QRect &rect, TColorRef from, TColorRef to, bool horizontal)
 {
-    const int left = rect.x(), top = rect.y(), right = RectRight(rect), bottom = RectBottom(rect);
+    const qint64 left = rect.x(), top = rect.y(), width = rect.width(), height = rect.height();
     for (int i = 0; i < 64; ++i) {
         const int r = ((64 - i) * GetRValue(from) + i * GetRValue(to)) >> 6;
         const int g = ((64 - i) * GetGValue(from) + i * GetGValue(to)) >> 6;
         const int b = ((64 - i) * GetBValue(from) + i * GetBValue(to)) >> 6;
         QRect band;
         if (horizontal) {
-            const int a = left + (((right - left) * i) >> 6);
-            const int e = left + (((right - left) * (i + 1)) >> 6);
-            band = QRect(a, top, e - a, bottom - top);
+            const qint64 a = left + ((width * i) >> 6);
+            const qint64 e = left + ((width * (i + 1)) >> 6);
+            band = QRect(static_cast<int>(a), rect.y(), static_cast<int>(e - a), rect.height());
         } else {
-            const int a = top + (((bottom - top) * i) >> 6);
-            const int e = top + (((bottom - top) * (i + 1)) >> 6);
-            band = QRect(left, a, right - left, e - a);
+            const qint64 a = top + ((height * i) >> 6);
+            const qint64 e = top + ((height * (i + 1)) >> 6);
+            band = QRect(rect.x(), static_cast<int>(a), rect.width(), static_cast<int>(e - a));
         }
         if (band.width() > 0 && band.height() > 0)
             dest.fillRect(band, QColor(r, g, b));
     }
 }
 
+namespace {
+// The part of the rectangle that can reach the painter's device (in the painter's coordinates).
+QRect VisiblePart(const QPainter &p, const QRect &r)
+{
+    QRect visible = r;
+    if (const QPaintDevice *dev = p.device()) {
+        const QRect devRect(0, 0, dev->width(), dev->height());
+        bool invertible = false;
+        const QTransform inverse = p.worldTransform().inverted(&invertible);
+        if (invertible)
+            visible = visible.intersected(inverse.mapRect(devRect).adjusted(-1, -1, 1, 1));
+    }
+    if (p.hasClipping())
+        visible = visible.intersected(p.clipBoundingRect().toAlignedRect());
+    return visible;
+}
+} // namespace
+
 void TqvGdiDraw::FillRectEffect(QPainter &dest, int effect, const QRect &rect, TColorRef c1, TColorRef c2, TColorRef c3,
-                                std::uint8_t noise, std::uint8_t tintPercent)
+                                std::uint8_t noise, std::uint8_t tintPercent, TqvEffectExtent extent)
 {
     const int left = rect.x(), top = rect.y(), right = RectRight(rect), bottom = RectBottom(rect);
     const int midX = left + (right - left) / 2;
@@ -293,21 +310,32 @@ void TqvGdiDraw::FillRectEffect(QPainter &dest, int effect, const QRect &rect, T
     default:
         break;
     }
-    if (effect >= feNoise && effect <= feMetal) {
-        if (rect.width() <= 0 || rect.height() <= 0)
-            return;
-        FillDibEffect(effect, rect.width(), rect.height(), c1, c2, c3, noise, tintPercent);
+    if (rect.width() <= 0 || rect.height() <= 0)
+        return;
+    const bool dibEffect = effect >= feNoise && effect <= feMetal;
+    if (dibEffect && extent == eeWhole) {
+        FillDibEffect(effect, rect.width(), rect.height(), QRect(0, 0, rect.width(), rect.height()), c1, c2, c3, noise,
+                      tintPercent);
         m_dib.Draw(dest, left, top);
         return;
     }
-    if (rect.width() > 0 && rect.height() > 0)
-        dest.fillRect(rect, RefToQColor(c1));
+    if (dibEffect && rect.width() <= kMaxVisibleEffectSide && rect.height() <= kMaxVisibleEffectSide) {
+        const QRect visible = VisiblePart(dest, rect);
+        if (visible.isEmpty())
+            return;
+        // The window in effect coordinates: columns from the left, rows from the bottom.
+        const QRect window(visible.left() - left, bottom - 1 - visible.bottom(), visible.width(), visible.height());
+        FillDibEffect(effect, rect.width(), rect.height(), window, c1, c2, c3, noise, tintPercent);
+        m_dib.Draw(dest, visible.left(), visible.top());
+        return;
+    }
+    dest.fillRect(rect, RefToQColor(c1));
 }
 
-void TqvGdiDraw::FillDibEffect(int effect, int W, int H, TColorRef c1, TColorRef c2, TColorRef c3, std::uint8_t noise,
-                               std::uint8_t tint)
+void TqvGdiDraw::FillDibEffect(int effect, int W, int H, const QRect &window, TColorRef c1, TColorRef c2, TColorRef c3,
+                               std::uint8_t noise, std::uint8_t tint)
 {
-    if (!m_dib.Create(W, H, 8))
+    if (!m_dib.Create(window.width(), window.height(), 8))
         return;
     for (int j = 0; j <= 128; ++j)
         m_dib.SetPaletteEntry(j, (GetRValue(c3) * (128 - j) + GetRValue(c2) * j) / 128,
@@ -324,20 +352,26 @@ void TqvGdiDraw::FillDibEffect(int effect, int W, int H, TColorRef c1, TColorRef
     auto N = [&]() { return static_cast<int>(static_cast<unsigned>(qvRand()) / q) - a; };
     std::uint8_t *bits = m_dib.GetBits();
     const int stride = m_dib.GetStride();
-    auto at = [&](int c, int r) -> std::uint8_t & { return bits[static_cast<size_t>(r) * stride + c]; };
+    // Columns cFirst to cLast and rows rFirst to rLast of the rectangle are kept; rows count from the bottom as stored.
+    const int cFirst = window.left(), cLast = window.right(), rFirst = window.top(), rLast = window.bottom();
+    auto at = [&](int c, int r) -> std::uint8_t & {
+        return bits[static_cast<size_t>(r - rFirst) * stride + (c - cFirst)];
+    };
     auto add = [](std::uint8_t &px, int v) { px = static_cast<std::uint8_t>(px + v); };
+    // Products of a coordinate and a factor, divided by a side, in 64 bits.
+    auto scaled = [](qint64 v, qint64 factor, qint64 side) { return static_cast<int>((v * factor) / side); };
 
     auto rowWise = [&](auto index) {
-        for (int r = 0; r < H; ++r)
-            for (int c = 0; c < W; ++c) {
+        for (int r = rFirst; r <= rLast; ++r)
+            for (int c = cFirst; c <= cLast; ++c) {
                 std::uint8_t &px = at(c, r);
                 px = static_cast<std::uint8_t>(index(c, r));
                 add(px, N());
             }
     };
     auto columnWise = [&](auto index) {
-        for (int c = 0; c < W; ++c)
-            for (int r = 0; r < H; ++r) {
+        for (int c = cFirst; c <= cLast; ++c)
+            for (int r = rFirst; r <= rLast; ++r) {
                 std::uint8_t &px = at(c, r);
                 px = static_cast<std::uint8_t>(index(c, r));
                 add(px, N());
@@ -350,29 +384,29 @@ void TqvGdiDraw::FillDibEffect(int effect, int W, int H, TColorRef c1, TColorRef
         break;
     case feDiagShade: {
         const int s = (255 - 2 * a) / 2;
-        rowWise([&](int c, int r) { return (r * s) / H + a + ((W - c) * s) / W; });
+        rowWise([&](int c, int r) { return scaled(r, s, H) + a + scaled(W - c, s, W); });
         break;
     }
     case feHShade: {
         const int s = 255 - 2 * a;
-        rowWise([&](int, int r) { return (r * s) / H + a; });
+        rowWise([&](int, int r) { return scaled(r, s, H) + a; });
         break;
     }
     case feVShade: {
         const int s = 255 - 2 * a;
-        columnWise([&](int c, int) { return ((W - c) * s) / W + a; });
+        columnWise([&](int c, int) { return scaled(W - c, s, W) + a; });
         break;
     }
     case feHBump:
-        rowWise([&](int, int r) { return 128 + ((128 - a) * Cube((r * 255) / H - 127)) / 128; });
+        rowWise([&](int, int r) { return 128 + ((128 - a) * Cube(scaled(r, 255, H) - 127)) / 128; });
         break;
     case feVBump:
-        columnWise([&](int c, int) { return 128 + ((128 - a) * Cube(((W - c) * 255) / W - 127)) / 128; });
+        columnWise([&](int c, int) { return 128 + ((128 - a) * Cube(scaled(W - c, 255, W) - 127)) / 128; });
         break;
     case feSoftBump:
         rowWise([&](int c, int r) {
-            const int vr = (r * 255) / H - 127;
-            const int vc = ((W - c) * 255) / W - 127;
+            const int vr = scaled(r, 255, H) - 127;
+            const int vc = scaled(W - c, 255, W) - 127;
             int index = 128 + ((128 - a) * (Cube(vr) + Cube(vc))) / 128;
             index = std::max(index, a);
             index = std::min(index, 255 - a);
@@ -380,20 +414,20 @@ void TqvGdiDraw::FillDibEffect(int effect, int W, int H, TColorRef c1, TColorRef
         });
         break;
     case feHardBump: {
-        rowWise([&](int, int r) { return 128 + ((128 - 2 * a) * Cube((r * 255) / H - 127)) / 128; });
+        rowWise([&](int, int r) { return 128 + ((128 - 2 * a) * Cube(scaled(r, 255, H) - 127)) / 128; });
         // The edges: a zero radius or height term would divide by zero; both are taken as at least 1.
-        const int R = std::max(1, std::min(W / 6, 16));
-        const int Q = std::max(1, (H * H) / 4);
-        for (int r = 0; r < H; ++r)
-            for (int c = 0; c < W; ++c) {
+        const qint64 R = std::max(1, std::min(W / 6, 16));
+        const qint64 Q = std::max<qint64>(1, (qint64(H) * H) / 4);
+        for (int r = rFirst; r <= rLast; ++r)
+            for (int c = cFirst; c <= cLast; ++c) {
                 std::uint8_t &px = at(c, r);
-                const int dy = r - H / 2;
-                const int dx = c - W / 2;
-                const int o = (dy * dy * R) / Q + W / 2 - R;
+                const qint64 dy = r - H / 2;
+                const qint64 dx = c - W / 2;
+                const qint64 o = (dy * dy * R) / Q + W / 2 - R;
                 if (o < dx)
-                    px = static_cast<std::uint8_t>(((W - c) * 128) / R + a);
+                    px = static_cast<std::uint8_t>(scaled(W - c, 128, R) + a);
                 if (dx + o < 0)
-                    px = static_cast<std::uint8_t>((255 - a) - (c * 128) / R);
+                    px = static_cast<std::uint8_t>((255 - a) - scaled(c, 128, R));
                 add(px, N());
             }
         break;
@@ -404,6 +438,8 @@ void TqvGdiDraw::FillDibEffect(int effect, int W, int H, TColorRef c1, TColorRef
         const int dw = std::max(1, 32767 / W);
         const int dh = std::max(1, 32767 / H);
         const int dm = std::max(1, 32767 / std::min(W, H));
+        // SetPixel counts y from the top of the kept window, which lies this many rows below the top.
+        const int windowTop = H - 1 - rLast;
         for (int i = 0; i < 200; ++i) {
             const int x0 = qvRand() / dw;
             const int y0 = qvRand() / dh;
@@ -411,16 +447,16 @@ void TqvGdiDraw::FillDibEffect(int effect, int W, int H, TColorRef c1, TColorRef
             const std::uint8_t v = static_cast<std::uint8_t>(qvRand() / 819);
             for (int k = 0; k < L; ++k) {
                 if (x0 - k > 0 && y0 + k < H)
-                    m_dib.SetPixel(x0 - k, y0 + k, v);
+                    m_dib.SetPixel(x0 - k - cFirst, y0 + k - windowTop, v);
                 if (x0 + k < W && y0 - k > 0)
-                    m_dib.SetPixel(W - x0 + k, y0 - k, v);
+                    m_dib.SetPixel(W - x0 + k - cFirst, y0 - k - windowTop, v);
             }
         }
         const int s = (255 - 2 * a - 40) / 2;
-        for (int r = 0; r < H; ++r)
-            for (int c = 0; c < W; ++c) {
+        for (int r = rFirst; r <= rLast; ++r)
+            for (int c = cFirst; c <= cLast; ++c) {
                 std::uint8_t &px = at(c, r);
-                px = static_cast<std::uint8_t>((r * s) / H + ((W - c) * s) / W + px);
+                px = static_cast<std::uint8_t>(scaled(r, s, H) + scaled(W - c, s, W) + px);
                 add(px, static_cast<int>(static_cast<unsigned>(qvRand()) / q));
             }
         break;
@@ -435,12 +471,21 @@ void TqvGdiDraw::TileBitmap(QPainter &dest, int x, int y, int width, int height,
 {
     if (source.isNull() || tileWidth <= 0 || tileHeight <= 0 || width <= 0 || height <= 0)
         return;
-    for (int cx = x; cx < x + width; cx += tileWidth)
-        for (int cy = y; cy < y + height; cy += tileHeight) {
-            const int w = std::min(tileWidth, x + width - cx);
-            const int h = std::min(tileHeight, y + height - cy);
-            dest.drawImage(QPoint(cx, cy), source, QRect(sx, sy, w, h));
-        }
+    // The tile as the source shows it (what lies beyond the source stays transparent), repeated by a brush
+    // from (x, y), so that only what the painter can show is drawn.
+    QImage tile(tileWidth, tileHeight, QImage::Format_ARGB32_Premultiplied);
+    if (tile.isNull())
+        return;
+    tile.fill(Qt::transparent);
+    {
+        QPainter p(&tile);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.drawImage(QPoint(0, 0), source, QRect(sx, sy, tileWidth, tileHeight));
+    }
+    dest.save();
+    dest.setBrushOrigin(x, y);
+    dest.fillRect(QRect(x, y, width, height), QBrush(tile));
+    dest.restore();
 }
 
 void TqvGdiDraw::DrawMaskedImage(QPainter &dest, int x, int y, const QImage &mask, const QImage &image)
@@ -565,8 +610,11 @@ void TqvGdiDraw::PaintShadow(QPainter &dest, int x, int y, int width, int height
 {
     if (mask.isNull() || width <= 0 || height <= 0)
         return;
-    // factor[y][x] = how much of the destination stays (1 under white mask pixels).
-    std::vector<double> factor(static_cast<size_t>(width) * height, 1.0);
+    // The mask as it lies over the area: white leaves the destination, black darkens it fully. Soft: the
+    // mask is stretched into the inner rectangle (so the blurred edge stays inside the area) and blurred.
+    QImage section(width, height, QImage::Format_RGB32);
+    if (section.isNull())
+        return;
     if (soft) {
         if (blurX % 2 == 0)
             ++blurX;
@@ -574,58 +622,73 @@ void TqvGdiDraw::PaintShadow(QPainter &dest, int x, int y, int width, int height
             ++blurY;
         blurX = std::max(blurX, 1);
         blurY = std::max(blurY, 1);
-        QImage section(width, height, QImage::Format_RGB32);
         section.fill(Qt::white);
         const int iw = width - blurX, ih = height - blurY;
         if (iw > 0 && ih > 0) {
             QPainter p(&section);
             p.drawImage(QRect(blurX / 2, blurY / 2, iw, ih), Opaque(PixelValues(mask)));
         }
-        // Box sums of the blue byte, outside positions counting 255: rows first, then columns.
-        std::vector<int> blue(static_cast<size_t>(width) * height);
-        for (int row = 0; row < height; ++row) {
-            const auto *line = reinterpret_cast<const std::uint32_t *>(section.constScanLine(row));
-            for (int col = 0; col < width; ++col)
-                blue[static_cast<size_t>(row) * width + col] = line[col] & 0xFF;
-        }
-        const int hx = blurX / 2, hy = blurY / 2;
-        std::vector<long> rows(static_cast<size_t>(width) * height);
-        for (int row = 0; row < height; ++row)
-            for (int col = 0; col < width; ++col) {
-                long sum = 0;
-                for (int k = col - hx; k <= col + hx; ++k)
-                    sum += (k < 0 || k >= width) ? 255 : blue[static_cast<size_t>(row) * width + k];
-                rows[static_cast<size_t>(row) * width + col] = sum;
-            }
-        for (int row = 0; row < height; ++row)
-            for (int col = 0; col < width; ++col) {
-                long sum = 0;
-                for (int k = row - hy; k <= row + hy; ++k)
-                    sum += (k < 0 || k >= height) ? 255L * blurX : rows[static_cast<size_t>(k) * width + col];
-                factor[static_cast<size_t>(row) * width + col] =
-                    static_cast<double>(sum) / (static_cast<double>(blurX) * blurY * 255.0);
-            }
     } else {
-        const QImage m = PixelValues(mask.scaled(width, height));
-        for (int row = 0; row < height; ++row) {
-            const auto *line = reinterpret_cast<const std::uint32_t *>(m.constScanLine(row));
-            for (int col = 0; col < width; ++col)
-                factor[static_cast<size_t>(row) * width + col] = (line[col] & 0xFF) / 255.0;
-        }
+        section = Opaque(PixelValues(mask.scaled(width, height)));
     }
-    QImage shade(width, height, QImage::Format_ARGB32);
+    // How much each pixel darkens: 255 - the mask's blue byte (outside positions count as white).
+    QImage darkness(width, height, QImage::Format_Alpha8);
     for (int row = 0; row < height; ++row) {
-        auto *line = reinterpret_cast<std::uint32_t *>(shade.scanLine(row));
-        for (int col = 0; col < width; ++col) {
-            const double f = std::clamp(factor[static_cast<size_t>(row) * width + col], 0.0, 1.0);
-            const int alpha = static_cast<int>(std::lround((1.0 - f) * 255.0));
-            line[col] = static_cast<std::uint32_t>(alpha) << 24;
-        }
+        const auto *line = reinterpret_cast<const std::uint32_t *>(section.constScanLine(row));
+        uchar *out = darkness.scanLine(row);
+        for (int col = 0; col < width; ++col)
+            out[col] = static_cast<uchar>(255 - (line[col] & 0xFF));
     }
+    if (soft)
+        darkness = BlurAlpha(darkness, blurX, blurY);
+    QImage shade(width, height, QImage::Format_ARGB32);
+    shade.fill(Qt::black);
+    shade.setAlphaChannel(darkness);
     dest.save();
     dest.setCompositionMode(QPainter::CompositionMode_SourceOver);
     dest.drawImage(x, y, shade);
     dest.restore();
+}
+
+QImage TqvGdiDraw::BlurAlpha(const QImage &mask, int blurX, int blurY)
+{
+    const QImage src = mask.convertToFormat(QImage::Format_Alpha8);
+    if (blurX % 2 == 0)
+        ++blurX;
+    if (blurY % 2 == 0)
+        ++blurY;
+    blurX = std::clamp(blurX, 1, 255);
+    blurY = std::clamp(blurY, 1, 255);
+    const int w = src.width(), h = src.height();
+    if (w <= 0 || h <= 0)
+        return src;
+    // Two sliding-window passes of box sums, rows first.
+    std::vector<int> rows(static_cast<size_t>(w) * h);
+    const int hx = blurX / 2, hy = blurY / 2;
+    for (int y = 0; y < h; ++y) {
+        const uchar *line = src.constScanLine(y);
+        auto value = [&](int x) { return (x >= 0 && x < w) ? line[x] : 0; };
+        int sum = 0;
+        for (int x = -hx; x <= hx; ++x)
+            sum += value(x);
+        for (int x = 0; x < w; ++x) {
+            rows[static_cast<size_t>(y) * w + x] = sum;
+            sum += value(x + hx + 1) - value(x - hx);
+        }
+    }
+    QImage dst(w, h, QImage::Format_Alpha8);
+    const qint64 div = static_cast<qint64>(blurX) * blurY;
+    for (int x = 0; x < w; ++x) {
+        auto value = [&](int y) -> qint64 { return (y >= 0 && y < h) ? rows[static_cast<size_t>(y) * w + x] : 0; };
+        qint64 sum = 0;
+        for (int y = -hy; y <= hy; ++y)
+            sum += value(y);
+        for (int y = 0; y < h; ++y) {
+            dst.scanLine(y)[x] = static_cast<uchar>(std::clamp<qint64>(sum / div, 0, 255));
+            sum += value(y + hy + 1) - value(y - hy);
+        }
+    }
+    return dst;
 }
 
 void TqvGdiDraw::DrawBorder(QPainter &dest, const QRect &rect, const TqvBorderStyle &style)
@@ -666,14 +729,27 @@ void TqvGdiDraw::DrawBorder(QPainter &dest, const QRect &rect, const TqvBorderSt
     dest.restore();
 }
 
-void TqvGdiDraw::DrawLine(QPainter &dest, QPoint &start, QPoint &end, const TqvLineStyle &style)
+void TqvGdiDraw::DrawLine(QPainter &dest, QPoint &start, QPoint &end, const TqvLineStyle &style, TqvLineEnds ends)
 {
     if (style.Style == 0 || style.Width <= 0)
         return;
+    if (ends == leOpenEnd && start == end)
+        return;
+    // Open-ended: flat caps end the line at the edge of the end pixel, which stays out. A pixel spans from
+    // its coordinate to the next, so a line running toward smaller coordinates moves by one on that axis.
+    auto drawn = [ends](QPoint a, QPoint b) {
+        if (ends == leOpenEnd) {
+            const QPoint shift(b.x() < a.x() ? 1 : 0, b.y() < a.y() ? 1 : 0);
+            a += shift;
+            b += shift;
+        }
+        return QLine(a, b);
+    };
     dest.save();
     dest.setRenderHint(QPainter::Antialiasing, false);
-    dest.setPen(QPen(RefToQColor(style.Color), style.Width, PenStyleOf(style.Style), Qt::SquareCap));
-    dest.drawLine(start, end);
+    dest.setPen(QPen(RefToQColor(style.Color), style.Width, PenStyleOf(style.Style),
+                     ends == leOpenEnd ? Qt::FlatCap : Qt::SquareCap));
+    dest.drawLine(drawn(start, end));
     if (style.Style == 6) {
         const int shift = 2 * style.Width;
         const bool vertical = start.x() == end.x();
@@ -686,7 +762,7 @@ void TqvGdiDraw::DrawLine(QPainter &dest, QPoint &start, QPoint &end, const TqvL
             start.rx() += shift;
             end.rx() += shift;
         }
-        dest.drawLine(start, end);
+        dest.drawLine(drawn(start, end));
     }
     dest.restore();
 }

@@ -74,6 +74,16 @@ struct TqvBorderStyle {
 // The pen style of a border style code (other codes: solid; 0 gives no pen).
 Qt::PenStyle PenStyleOf(int code);
 
+// What an effect fill (7 to 15) renders: the whole rectangle into Dib(), or only the part of it that the
+// painter can show, a rectangle with a side above kMaxVisibleEffectSide being filled solid instead. The
+// second serves rectangles that come from outside input, such as the tables of hint markup.
+enum TqvEffectExtent { eeWhole, eeVisible };
+constexpr int kMaxVisibleEffectSide = 4096;
+
+// How DrawLine ends a line: square caps with both end points drawn, or open-ended as the platform's line
+// drawing does (flat caps, the end point itself left out, nothing for a line from a point to itself).
+enum TqvLineEnds { leSquare, leOpenEnd };
+
 // The pseudo-random numbers of the noise effects: 0 to 32767, one fixed sequence per thread.
 int qvRand();
 void qvSrand(unsigned seed);
@@ -113,8 +123,10 @@ public:
     // 64 solid bands from `from` to `to`.
     void FillGradientBands(QPainter &dest, const QRect &rect, TColorRef from, TColorRef to, bool horizontal);
     void FillRectEffect(QPainter &dest, int effect, const QRect &rect, TColorRef color1, TColorRef color2,
-                        TColorRef color3, std::uint8_t noise, std::uint8_t tintPercent);
-    // Repeats the source tile over the area; a tile width or height of 0 or less draws nothing.
+                        TColorRef color3, std::uint8_t noise, std::uint8_t tintPercent,
+                        TqvEffectExtent extent = eeWhole);
+    // Repeats the source tile (the area of tileWidth x tileHeight at (sx, sy)) over the area, drawing only
+    // what the painter can show; a tile width or height of 0 or less draws nothing.
     void TileBitmap(QPainter &dest, int x, int y, int width, int height, const QImage &source, int sx, int sy,
                     int tileWidth, int tileHeight);
     void PaintBitmap(QPainter &dest, int x, int y, int width, int height, const QImage &bitmap, bool useTransparent,
@@ -130,17 +142,23 @@ public:
     // Darkens the destination under the mask (white leaves it, black darkens fully).
     void PaintShadow(QPainter &dest, int x, int y, int width, int height, const QImage &mask, bool soft, int blurX,
                      int blurY);
+    // A box blur of an alpha mask (Alpha8 result): each value becomes the mean, truncated, over a box of
+    // blurX x blurY centred on it (both made odd and kept within 1 to 255), positions outside the mask
+    // counting as 0. The soft shadows blur their masks with it.
+    static QImage BlurAlpha(const QImage &mask, int blurX, int blurY);
     void DrawBorder(QPainter &dest, const QRect &rect, const TqvBorderStyle &style);
     // One line, or two for the double style (the points are moved in place for the second one).
-    void DrawLine(QPainter &dest, QPoint &start, QPoint &end, const TqvLineStyle &style);
+    void DrawLine(QPainter &dest, QPoint &start, QPoint &end, const TqvLineStyle &style, TqvLineEnds ends = leSquare);
 
     // The palette bitmap of the last effect fill (effects 7 to 15).
     const TqvDib &Dib() const { return m_dib; }
     bool HasAlpha() const { return m_hasAlpha; }
 
 private:
-    void FillDibEffect(int effect, int width, int height, TColorRef c1, TColorRef c2, TColorRef c3, std::uint8_t noise,
-                       std::uint8_t tint);
+    // Renders effect 7 to 15 of a width x height rectangle into m_dib, keeping only `window` of it: columns
+    // from the left, rows from the bottom (the whole rectangle when the window covers it).
+    void FillDibEffect(int effect, int width, int height, const QRect &window, TColorRef c1, TColorRef c2, TColorRef c3,
+                       std::uint8_t noise, std::uint8_t tint);
     void DrawMaskedImage(QPainter &dest, int x, int y, const QImage &mask, const QImage &image);
 
     TqvDib m_dib;

@@ -7,15 +7,6 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-void TqvPanelOpt::SetFont(const TqvFont &font)
-{
-    if (font == m_font)
-        return;
-    m_font = font;
-    if (OnFontChange)
-        OnFontChange(this);
-}
-
 void TqvPanelOpt::SetBackColor(TColor color)
 {
     if (color == m_backColor)
@@ -70,12 +61,7 @@ void TqvPanel::SetColor(TColor color)
 
 void TqvPanel::SetFont(const TqvFont &font)
 {
-    const bool colorChanged = font.Color != m_fontColor;
-    m_fontColor = font.Color;
-    if (font.Font != this->font())
-        setFont(font.Font);
-    else if (colorChanged)
-        m_opt->SetFont(Font());
+    m_opt->TakeControlFont(*this, m_fontColor, font);
     update();
 }
 

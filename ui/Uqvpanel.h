@@ -1,26 +1,23 @@
 #pragma once
 // A panel that can be docked into a site by code or float in a window of its own, centred on the screen.
-#include "Uqvusercomponent.h"
+#include "Ugradientpanel.h"
 
 #include <QFrame>
 #include <QPointer>
 
-class TqvPanelOpt : public TqvUserComponent {
+// The panel's option object: font (Ugradientpanel.h) and background colour.
+class TqvPanelOpt : public TqvFontOpt {
     Q_OBJECT
 public:
-    explicit TqvPanelOpt(QObject *owner = nullptr) : TqvUserComponent(owner) {}
+    explicit TqvPanelOpt(QObject *owner = nullptr) : TqvFontOpt(TqvFont(QStringLiteral("宋体"), 10, clBlack), owner) {}
 
-    const TqvFont &Font() const { return m_font; }
-    void SetFont(const TqvFont &font);
     TColor BackColor() const { return m_backColor; }
     void SetBackColor(TColor color);
 
     // Installed by the panel: called with the option and the previous colour.
     std::function<void(QObject *sender, TColor previous)> OnChange;
-    TqvNotifyEvent OnFontChange;
 
 private:
-    TqvFont m_font{QStringLiteral("宋体"), 10, clBlack};
     TColor m_backColor = clBtnFace;
 };
 

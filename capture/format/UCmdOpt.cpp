@@ -33,7 +33,10 @@ const PlaceholderInfo &Info(TCmdPlaceholder p)
     return kPlaceholders[0];
 }
 
-QString Caption(TCmdPlaceholder p) { return QString::fromUtf8(Info(p).caption); }
+QString Caption(TCmdPlaceholder p)
+{
+    return QString::fromUtf8(Info(p).caption);
+}
 
 QString Refused(TCmdPlaceholder p, const QString &shown, const QString &why)
 {
@@ -88,7 +91,10 @@ bool IsPlainInteger(const QString &token, qint64 &value)
 
 } // namespace
 
-QString CmdPlaceholderText(TCmdPlaceholder placeholder) { return QString::fromLatin1(Info(placeholder).text); }
+QString CmdPlaceholderText(TCmdPlaceholder placeholder)
+{
+    return QString::fromLatin1(Info(placeholder).text);
+}
 
 QString CmdValueError(TCmdPlaceholder placeholder, qint64 value, int cmdSendStyle)
 {

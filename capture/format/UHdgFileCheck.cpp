@@ -82,11 +82,11 @@ const std::vector<ValueRule> &FormatRules()
         };
         // The time columns of the start (qs), the end (zz) and the duration (th).
         static const char *const timeCols[] = {
-            "qsNianFrom", "qsNianTo", "qsYueFrom", "qsYueTo", "qsRiFrom", "qsRiTo", "qsShiFrom", "qsShiTo",
-            "qsFenFrom", "qsFenTo", "qsMiaoFrom", "qsMiaoTo", "qsAmPmFrom", "qsAmPmTo", "zzNianFrom", "zzNianTo",
-            "zzYueFrom", "zzYueTo", "zzRiFrom", "zzRiTo", "zzShiFrom", "zzShiTo", "zzFenFrom", "zzFenTo",
-            "zzMiaoFrom", "zzMiaoTo", "zzAmPmFrom", "zzAmPmTo", "thShiFrom", "thShiTo", "thFenFrom", "thFenTo",
-            "thMiaoFrom", "thMiaoTo",
+            "qsNianFrom", "qsNianTo",  "qsYueFrom", "qsYueTo",    "qsRiFrom",   "qsRiTo",     "qsShiFrom",
+            "qsShiTo",    "qsFenFrom", "qsFenTo",   "qsMiaoFrom", "qsMiaoTo",   "qsAmPmFrom", "qsAmPmTo",
+            "zzNianFrom", "zzNianTo",  "zzYueFrom", "zzYueTo",    "zzRiFrom",   "zzRiTo",     "zzShiFrom",
+            "zzShiTo",    "zzFenFrom", "zzFenTo",   "zzMiaoFrom", "zzMiaoTo",   "zzAmPmFrom", "zzAmPmTo",
+            "thShiFrom",  "thShiTo",   "thFenFrom", "thFenTo",    "thMiaoFrom", "thMiaoTo",
         };
         for (const char *name : timeCols)
             r.push_back({name, Int, 0, kCol});
@@ -106,8 +106,11 @@ const std::vector<ValueRule> kCallRightRules = {
     {"strMemo", Text, 0, 128},
 };
 const std::vector<ValueRule> kSerialRules = {
-    {"ComPort", Int, 0, 255},         {"BaudRate", Int, 1, 4000000},   {"ByteSize", Int, 4, 8},
-    {"StopBitValueId", Int, -kAnyInt, kAnyInt}, {"ParityStyleId", Int, -kAnyInt, kAnyInt},
+    {"ComPort", Int, 0, 255},
+    {"BaudRate", Int, 1, 4000000},
+    {"ByteSize", Int, 4, 8},
+    {"StopBitValueId", Int, -kAnyInt, kAnyInt},
+    {"ParityStyleId", Int, -kAnyInt, kAnyInt},
     {"FlowCtrlStyleId", Int, -kAnyInt, kAnyInt},
 };
 
@@ -129,8 +132,8 @@ QString CheckValues(TRegistry &reg, const QString &where, const std::vector<Valu
         if (rule->kind == Text) {
             if (type != rdString && type != rdExpandString)
                 return QStringLiteral("%1中值“%2”的类型不正确。").arg(where, name);
-            const QString problem = qvhdgs::CheckText(rule->name, reg.ReadString(name), static_cast<int>(rule->max),
-                                                      rule->min == 0);
+            const QString problem =
+                qvhdgs::CheckText(rule->name, reg.ReadString(name), static_cast<int>(rule->max), rule->min == 0);
             if (!problem.isEmpty())
                 return where + problem;
             continue;
@@ -219,7 +222,8 @@ QString CheckHdgKey(const QString &keyPath)
         for (const QString &sub : subKeys) {
             const QString path = keyPath + QLatin1Char('\\') + sub;
             if (sub.compare(QLatin1String(kCallTypeSubKey), Qt::CaseInsensitive) == 0)
-                problem = CheckItems(reg, path, sub, kCallTypeRules, {QStringLiteral("callType"), QStringLiteral("BCount")});
+                problem =
+                    CheckItems(reg, path, sub, kCallTypeRules, {QStringLiteral("callType"), QStringLiteral("BCount")});
             else if (sub.compare(QLatin1String(kCallRightSubKey), Qt::CaseInsensitive) == 0)
                 problem = CheckItems(reg, path, sub, kCallRightRules, {QStringLiteral("CallRight")});
             else if (sub.compare(QStringLiteral("SerialComm"), Qt::CaseInsensitive) == 0)

@@ -26,7 +26,10 @@ const QString kRightRow = QStringLiteral("RightRow");
 using qvpbxxml::Node;
 using qvpbxxml::TPbxXmlDoc;
 
-QString XmlPath(const QString &dataPath, const QString &fileName) { return dataPath + fileName; }
+QString XmlPath(const QString &dataPath, const QString &fileName)
+{
+    return dataPath + fileName;
+}
 
 // The rows of a section that belong to the machine, in document order.
 std::vector<const Node *> MachineRows(Node &section, const QString &rowName, const QString &machine)
@@ -83,7 +86,10 @@ bool XmlBool(const Node &row, const QString &attr, const QString &fileName)
     return value != 0;
 }
 
-QString BoolWord(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
+QString BoolWord(bool value)
+{
+    return value ? QStringLiteral("true") : QStringLiteral("false");
+}
 
 QString RegistryPath(const QString &formatKey, const char *subKey)
 {
@@ -198,7 +204,8 @@ const TCallTypeItem *TPBXCallType::FindByInfoId(const QString &infoId) const
 bool TPBXCallType::SaveToRegistry(const QString &machine)
 {
     // The file first: a damaged file leaves the registry as it is.
-    const std::vector<TCallTypeItem> rows = ReadTypeRows(XmlPath(m_dataPath, QString::fromLatin1(kPbxXmlFileName)), machine);
+    const std::vector<TCallTypeItem> rows =
+        ReadTypeRows(XmlPath(m_dataPath, QString::fromLatin1(kPbxXmlFileName)), machine);
     m_reg->CloseKey();
     if (m_reg->KeyExists(m_keyPath) && !m_reg->DeleteKey(m_keyPath))
         throw Exception(QStringLiteral("Delete CallType_REG_PATH Fail"));

@@ -25,9 +25,9 @@ namespace qvpbxxml {
 struct Node {
     enum Kind { Element, Text, Comment };
     Kind kind = Element;
-    QString name;                                     // element name
-    std::vector<std::pair<QString, QString>> attrs;   // in document order
-    QString text;                                     // text or comment
+    QString name;                                   // element name
+    std::vector<std::pair<QString, QString>> attrs; // in document order
+    QString text;                                   // text or comment
     std::vector<std::unique_ptr<Node>> children;
 
     QString Attr(const QString &attrName) const;

@@ -26,10 +26,14 @@ struct IntField {
 
 // The groups of stored values, in the order they are written.
 const IntField kAlways[] = {
-    {"infoIdFrom", &ThdgsOfPos::infoIdFrom}, {"infoIdTo", &ThdgsOfPos::infoIdTo},
-    {"bjLeftFilter", &ThdgsOfPos::bjLeftFilter}, {"zjFrom", &ThdgsOfPos::zjFrom},
-    {"zjTo", &ThdgsOfPos::zjTo},             {"trkFrom", &ThdgsOfPos::trkFrom},
-    {"trkTo", &ThdgsOfPos::trkTo},           {"bjFrom", &ThdgsOfPos::bjFrom},
+    {"infoIdFrom", &ThdgsOfPos::infoIdFrom},
+    {"infoIdTo", &ThdgsOfPos::infoIdTo},
+    {"bjLeftFilter", &ThdgsOfPos::bjLeftFilter},
+    {"zjFrom", &ThdgsOfPos::zjFrom},
+    {"zjTo", &ThdgsOfPos::zjTo},
+    {"trkFrom", &ThdgsOfPos::trkFrom},
+    {"trkTo", &ThdgsOfPos::trkTo},
+    {"bjFrom", &ThdgsOfPos::bjFrom},
     {"bjTo", &ThdgsOfPos::bjTo},
 };
 const IntField kStart[] = {
@@ -51,9 +55,9 @@ const IntField kEnd[] = {
     {"zzAmPmFrom", &ThdgsOfPos::zzAmPmFrom}, {"zzAmPmTo", &ThdgsOfPos::zzAmPmTo},
 };
 const IntField kDuration[] = {
-    {"thShiFrom", &ThdgsOfPos::thShiFrom},   {"thShiTo", &ThdgsOfPos::thShiTo},
-    {"thFenFrom", &ThdgsOfPos::thFenFrom},   {"thFenTo", &ThdgsOfPos::thFenTo},
-    {"thMiaoFrom", &ThdgsOfPos::thMiaoFrom}, {"thMiaoTo", &ThdgsOfPos::thMiaoTo},
+    {"thShiFrom", &ThdgsOfPos::thShiFrom},           {"thShiTo", &ThdgsOfPos::thShiTo},
+    {"thFenFrom", &ThdgsOfPos::thFenFrom},           {"thFenTo", &ThdgsOfPos::thFenTo},
+    {"thMiaoFrom", &ThdgsOfPos::thMiaoFrom},         {"thMiaoTo", &ThdgsOfPos::thMiaoTo},
     {"thMiaoMultiply", &ThdgsOfPos::thMiaoMultiply},
 };
 
@@ -140,15 +144,21 @@ bool ThdgsOfPos::SaveToRegistry()
 void ThdgsOfPos::LoadFromRegistry()
 {
     ThdgsBase::LoadFromRegistry();
+    HdFieldExtractStyle = hesByPosition;
     TRegistry &r = Registry();
+    // A key that never held a saved format (no name) gives every column 0; in a saved format a missing
+    // column is an error.
+    const bool saved = r.ValueExists(QStringLiteral("MachineName"));
     auto read = [&](const auto &group) {
         for (const IntField &f : group) {
             const QString name = QLatin1String(f.name);
             int missing = 0;
-            if (IsOptional(f.name, missing) && !r.ValueExists(name))
+            if (r.ValueExists(name))
+                this->*f.member = r.ReadInteger(name);
+            else if (IsOptional(f.name, missing) || !saved)
                 this->*f.member = missing;
             else
-                this->*f.member = r.ReadInteger(name); // a missing required value raises
+                this->*f.member = r.ReadInteger(name); // raises "Failed to get data for '<name>'"
         }
     };
     read(kAlways);
@@ -301,7 +311,10 @@ int ThdgsOfPos::GetCaller(const QString &line, QString &text) const
     return 0;
 }
 
-int ThdgsOfPos::GetTrunk(const QString &line, QString &text) const { return GetPosText(line, trkFrom, trkTo, text); }
+int ThdgsOfPos::GetTrunk(const QString &line, QString &text) const
+{
+    return GetPosText(line, trkFrom, trkTo, text);
+}
 
 int ThdgsOfPos::GetCalled(const QString &line, QString &text) const
 {
@@ -311,7 +324,10 @@ int ThdgsOfPos::GetCalled(const QString &line, QString &text) const
     return 0;
 }
 
-bool ThdgsOfPos::HasInfoId() const { return (infoIdFrom > 0 && infoIdTo > 0) || bjLeftFilter > 0; }
+bool ThdgsOfPos::HasInfoId() const
+{
+    return (infoIdFrom > 0 && infoIdTo > 0) || bjLeftFilter > 0;
+}
 
 int ThdgsOfPos::GetInfoId(const QString &line, QString &text) const
 {
@@ -425,7 +441,7 @@ int ThdgsOfPos::ReadTime(const QString &line, const TimeColumns &cols, bool year
                          QDateTime &time) const
 {
     const QDateTime now = qvclock::Now();
-    const int clockParts[6] = {now.date().year(), now.date().month(), now.date().day(),
+    const int clockParts[6] = {now.date().year(), now.date().month(),  now.date().day(),
                                now.time().hour(), now.time().minute(), now.time().second()};
     int parts[6];
     for (int i = 0; i < 6; ++i) {

@@ -79,6 +79,7 @@ bool ThdgsOfSep::SaveToRegistry()
 void ThdgsOfSep::LoadFromRegistry()
 {
     ThdgsBase::LoadFromRegistry();
+    HdFieldExtractStyle = hesBySeparator;
     TRegistry &r = Registry();
     FieldSeparator = r.ValueExists(QStringLiteral("FieldSeparator")) ? r.ReadString(QStringLiteral("FieldSeparator"))
                                                                      : QStringLiteral(",");
@@ -165,8 +166,8 @@ int ThdgsOfSep::GetSepField(const QString &line, int n, QString &text, const QSt
 
 bool ThdgsOfSep::ReadDateTimeField(const QString &text, QDateTime &value)
 {
-    static const QRegularExpression form(QStringLiteral(
-        "^(\\d{1,4})-(\\d{1,2})-(\\d{1,2})(?:\\s+(\\d{1,2}):(\\d{1,2})(?::(\\d{1,2})(?:\\.\\d{1,3})?)?(?:\\s*([AaPp][Mm]))?)?$"));
+    static const QRegularExpression form(QStringLiteral("^(\\d{1,4})-(\\d{1,2})-(\\d{1,2})(?:\\s+(\\d{1,2}):(\\d{1,2})("
+                                                        "?::(\\d{1,2})(?:\\.\\d{1,3})?)?(?:\\s*([AaPp][Mm]))?)?$"));
     QString t = TrimBlanks(text);
     t.replace(QLatin1Char('/'), QLatin1Char('-'));
     const QRegularExpressionMatch m = form.match(t);

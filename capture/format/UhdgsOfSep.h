@@ -7,7 +7,8 @@
 //
 // Registry values after the common ones, always and in this order: FieldSeparator (REG_SZ), zjIndex,
 // bjIndex, trkIndex, qsDateTimeIndex, qsDateTimeFmtId, zzDateTimeIndex, zzDateTimeFmtId, durationIndex,
-// durationFmtId, zhIndex, infoIdIndex (REG_DWORD); missing ones load as "," and 0.
+// durationFmtId, zhIndex, infoIdIndex (REG_DWORD); missing ones load as "," and 0. The object's style is
+// always 1 after loading from the registry.
 #include "Uqvhdgsclasses.h"
 
 #include <QStringList>

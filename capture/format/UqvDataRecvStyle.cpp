@@ -8,7 +8,7 @@
 namespace {
 
 const char *const kRecvStyleNames[kRecvStyleCount] = {
-    "通过RS232串口接收话单", "通过LPT并口直连接收话单", "作为TCP/IP服务端接收话单",
+    "通过RS232串口接收话单",    "通过LPT并口直连接收话单",    "作为TCP/IP服务端接收话单",
     "作为TCP/IP客户端接收话单", "读取交换机端生成的文件话单",
 };
 
@@ -64,7 +64,8 @@ void FillRecvStyleList(TqvStringList<TqvDataRecvStyle> &list)
         auto style = std::make_unique<TqvDataRecvStyle>();
         style->m_RecvStyleId = id;
         style->m_StyleDesc = RecvStyleNameOf(id);
-        list.AddObject(style->m_StyleDesc, std::move(style));
+        const QString name = style->m_StyleDesc;
+        list.AddObject(name, std::move(style));
     }
 }
 
@@ -83,7 +84,10 @@ bool TqvCaptureOptBase::OpenKey()
     return m_reg->OpenKey(KeyPath(), true);
 }
 
-void TqvCaptureOptBase::CloseKey() { m_reg->CloseKey(); }
+void TqvCaptureOptBase::CloseKey()
+{
+    m_reg->CloseKey();
+}
 
 int TqvCaptureOptBase::IntOr(const char *name, int value)
 {
@@ -105,7 +109,10 @@ QString TqvCaptureOptBase::StringOr(const char *name, const QString &value)
 
 // --- TCP server -------------------------------------------------------------------------------------------
 
-TTcpServerRecvOpt::TTcpServerRecvOpt() : TqvCaptureOptBase(QStringLiteral("SocketServerOpt")) { Load(); }
+TTcpServerRecvOpt::TTcpServerRecvOpt() : TqvCaptureOptBase(QStringLiteral("SocketServerOpt"))
+{
+    Load();
+}
 
 void TTcpServerRecvOpt::Load()
 {
@@ -124,7 +131,10 @@ void TTcpServerRecvOpt::Save()
 
 // --- TCP client receive -------------------------------------------------------------------------------------
 
-TTcpClientRecvOpt::TTcpClientRecvOpt() : TqvCaptureOptBase(QStringLiteral("TcpClientRecvOpt")) { Load(); }
+TTcpClientRecvOpt::TTcpClientRecvOpt() : TqvCaptureOptBase(QStringLiteral("TcpClientRecvOpt"))
+{
+    Load();
+}
 
 void TTcpClientRecvOpt::Load()
 {
@@ -146,7 +156,10 @@ void TTcpClientRecvOpt::Save()
 
 // --- TCP client forward -------------------------------------------------------------------------------------
 
-TTcpClientFwdOpt::TTcpClientFwdOpt() : TqvCaptureOptBase(QStringLiteral("TcpClientFwdOpt")) { Load(); }
+TTcpClientFwdOpt::TTcpClientFwdOpt() : TqvCaptureOptBase(QStringLiteral("TcpClientFwdOpt"))
+{
+    Load();
+}
 
 void TTcpClientFwdOpt::Load()
 {
@@ -171,7 +184,10 @@ void TTcpClientFwdOpt::Save()
 
 // --- Raw data ---------------------------------------------------------------------------------------------
 
-TRawDataSaveOpt::TRawDataSaveOpt() : TqvCaptureOptBase(QStringLiteral("RawDataOpt")) { Load(); }
+TRawDataSaveOpt::TRawDataSaveOpt() : TqvCaptureOptBase(QStringLiteral("RawDataOpt"))
+{
+    Load();
+}
 
 void TRawDataSaveOpt::Load()
 {
@@ -195,7 +211,10 @@ void TRawDataSaveOpt::Save()
 
 // --- Daily record files -------------------------------------------------------------------------------------
 
-TqvHdSaveOpt::TqvHdSaveOpt() : TqvCaptureOptBase(QStringLiteral("HdFileSaveOpt")) { Load(); }
+TqvHdSaveOpt::TqvHdSaveOpt() : TqvCaptureOptBase(QStringLiteral("HdFileSaveOpt"))
+{
+    Load();
+}
 
 void TqvHdSaveOpt::Load()
 {
@@ -228,7 +247,10 @@ void TqvHdSaveOpt::EnsureFolder()
 
 // --- Parallel port ------------------------------------------------------------------------------------------
 
-TLptOpt::TLptOpt() : TqvCaptureOptBase(QStringLiteral("LptDirectOpt")) { Load(); }
+TLptOpt::TLptOpt() : TqvCaptureOptBase(QStringLiteral("LptDirectOpt"))
+{
+    Load();
+}
 
 void TLptOpt::Load()
 {

@@ -127,7 +127,7 @@ public:
     void Load() override;
     // When LeftSize is not below MaxSize (compared as unsigned numbers) LeftSize becomes MaxSize / 2 first.
     void Save() override;
-    int MaxSize = 20; // MB
+    int MaxSize = 20;  // MB
     int LeftSize = 10; // MB
 };
 

@@ -27,7 +27,10 @@ QString StampText(const QDateTime &value)
 
 } // namespace
 
-TqvFetchedHd::TqvFetchedHd() { m_callType.strMemo = kDefaultCallTypeMemo; }
+TqvFetchedHd::TqvFetchedHd()
+{
+    m_callType.strMemo = kDefaultCallTypeMemo;
+}
 
 TqvFetchedHd &TqvFetchedHd::Assign(const TqvFetchedHd &source)
 {
@@ -42,7 +45,10 @@ void TqvFetchedHd::SetDuration(qint64 seconds)
     m_strThsc = SecondsToText(static_cast<std::uint64_t>(seconds < 0 ? 0 : seconds));
 }
 
-bool TqvFetchedHd::HasStart() const { return m_qssj.isValid() && !IsZeroDateTime(m_qssj); }
+bool TqvFetchedHd::HasStart() const
+{
+    return m_qssj.isValid() && !IsZeroDateTime(m_qssj);
+}
 
 QString TqvFetchedHd::ToText() const
 {

@@ -40,7 +40,10 @@ void PutUtf16(TqvPhoneBill &bill, int offset, const QString &text)
         qToLittleEndian<quint16>(text.at(i).unicode(), bill.Bytes.data() + offset + 2 * i);
 }
 
-void PutInt32(TqvPhoneBill &bill, int offset, qint32 value) { qToLittleEndian<qint32>(value, bill.Bytes.data() + offset); }
+void PutInt32(TqvPhoneBill &bill, int offset, qint32 value)
+{
+    qToLittleEndian<qint32>(value, bill.Bytes.data() + offset);
+}
 
 void PutDouble(TqvPhoneBill &bill, int offset, double value)
 {
@@ -116,7 +119,10 @@ TqvPhoneBill TqvPhoneBill::From(const TqvPhoneBillData &data)
     return bill;
 }
 
-QString TqvPhoneBill::StartText() const { return GetAnsi(*this, oStart, 20); }
+QString TqvPhoneBill::StartText() const
+{
+    return GetAnsi(*this, oStart, 20);
+}
 
 TqvPhoneBillData TqvPhoneBill::Read() const
 {

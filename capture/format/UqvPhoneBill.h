@@ -30,14 +30,14 @@ inline constexpr int kPhoneBillSize = 320;
 
 // What a rated call puts into a record (the rating object fills it).
 struct TqvPhoneBillData {
-    QString PhoneNum;   // caller
-    QString UserName;   // the phone user's name (the room number for a room phone)
-    QString Dept;       // the phone user's department
+    QString PhoneNum; // caller
+    QString UserName; // the phone user's name (the room number for a room phone)
+    QString Dept;     // the phone user's department
     QString Trunk;
     bool BAccount = false;
     QString Account;
-    QString Called;     // the called number as rated
-    QString AreaName;   // the matched area, or the memo or kind of a call that is not billed
+    QString Called;   // the called number as rated
+    QString AreaName; // the matched area, or the memo or kind of a call that is not billed
     QDateTime Start;
     QString DurationText;
     double Coefficient = 1.0;

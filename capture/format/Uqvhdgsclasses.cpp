@@ -40,11 +40,7 @@ QString CheckRange(const char *name, qint64 value, qint64 min, qint64 max)
 {
     if (value >= min && value <= max)
         return QString();
-    return QStringLiteral("“%1”的值 %2 超出允许的范围 %3～%4。")
-        .arg(QLatin1String(name))
-        .arg(value)
-        .arg(min)
-        .arg(max);
+    return QStringLiteral("“%1”的值 %2 超出允许的范围 %3～%4。").arg(QLatin1String(name)).arg(value).arg(min).arg(max);
 }
 
 QString CheckText(const char *name, const QString &value, int maxLength, bool allowEmpty)
@@ -65,7 +61,10 @@ namespace {
 
 constexpr qint64 kMaxHdgFileSize = 4 * 1024 * 1024;
 
-QString AbsoluteKey(const QString &key) { return key.startsWith(QLatin1Char('\\')) ? key : QLatin1Char('\\') + key; }
+QString AbsoluteKey(const QString &key)
+{
+    return key.startsWith(QLatin1Char('\\')) ? key : QLatin1Char('\\') + key;
+}
 
 } // namespace
 
@@ -356,11 +355,15 @@ QString ThdgsBase::Validate() const
     if (e.isEmpty())
         e = CheckRange("cmdSendStyle", CmdOpt.cmdSendStyle, 0, 1);
     const std::pair<const char *, const QString *> texts[] = {
-        {"cmdBeginSendHd", &CmdOpt.cmdBeginSendHd},         {"cmdRequestHD", &CmdOpt.cmdRequestHD},
-        {"cmdStopSendHd", &CmdOpt.cmdStopSendHd},           {"cmdCallRightFormat", &CmdOpt.cmdCallRightFormat},
-        {"cmdWakeCallFormat", &CmdOpt.cmdWakeCallFormat},   {"cmdFreeDisturbFormat", &CmdOpt.cmdFreeDisturbFormat},
+        {"cmdBeginSendHd", &CmdOpt.cmdBeginSendHd},
+        {"cmdRequestHD", &CmdOpt.cmdRequestHD},
+        {"cmdStopSendHd", &CmdOpt.cmdStopSendHd},
+        {"cmdCallRightFormat", &CmdOpt.cmdCallRightFormat},
+        {"cmdWakeCallFormat", &CmdOpt.cmdWakeCallFormat},
+        {"cmdFreeDisturbFormat", &CmdOpt.cmdFreeDisturbFormat},
         {"cmdCloseFreeDisturbFmt", &CmdOpt.cmdCloseFreeDisturbFmt},
-        {"cmdLockPhoneFormat", &CmdOpt.cmdLockPhoneFormat}, {"cmdUnlockPhoneFormat", &CmdOpt.cmdUnlockPhoneFormat},
+        {"cmdLockPhoneFormat", &CmdOpt.cmdLockPhoneFormat},
+        {"cmdUnlockPhoneFormat", &CmdOpt.cmdUnlockPhoneFormat},
     };
     for (const auto &[name, value] : texts)
         if (e.isEmpty())

@@ -12,9 +12,16 @@
 #include "Uqvvexoappmgr.h"
 #include "support/VexoTestSupport.h"
 
+#include "UqvFolders.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QUuid>
 #include <deque>
 #include <gtest/gtest.h>
@@ -81,6 +88,7 @@ inline void PgAdminExec(const vexotest::PgSettings &s, const QString &database, 
         db.setDatabaseName(database);
         if (db.open()) {
             QSqlQuery q(db);
+            q.exec(QStringLiteral("SET client_min_messages = warning"));
             q.exec(sql);
         }
     }
@@ -164,6 +172,54 @@ private:
     QStringList m_createdDatabases;
 };
 
-#define VEXO_CORE_DB_SUITE(Suite)                                                                   \
-    INSTANTIATE_TEST_SUITE_P(Db, Suite, ::testing::Values(CoreBackend::Sqlite), CoreBackendName);   \
+#define VEXO_CORE_DB_SUITE(Suite)                                                                                      \
+    INSTANTIATE_TEST_SUITE_P(Db, Suite, ::testing::Values(CoreBackend::Sqlite), CoreBackendName);                      \
     INSTANTIATE_TEST_SUITE_P(Pg, Suite, ::testing::Values(CoreBackend::Postgres), CoreBackendName)
+
+// Writes a script file in its on-disk form (Base64 of UTF-8, 76 characters a line).
+inline void WriteScriptFile(const QString &path, const QString &sql)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw std::runtime_error("cannot write the script file");
+    const QByteArray b64 = sql.toUtf8().toBase64();
+    for (qsizetype i = 0; i < b64.size(); i += 76)
+        f.write(b64.mid(i, 76) + "\r\n");
+}
+
+// A copy of the resource folder's scripts and settings for one test, named by $VEXO_RESOURCES while it lives.
+class ResourceCopy {
+public:
+    ResourceCopy()
+    {
+        const QString source = qvfolders::ResourceFolder();
+        for (const char *item : {"ScriptData", "TriggerScript", "StoredProcScript"}) {
+            QDirIterator it(source + item, QDir::Files, QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                const QString file = it.next();
+                const QString target = Path() + file.mid(source.size());
+                QDir().mkpath(QFileInfo(target).absolutePath());
+                QFile::copy(file, target);
+            }
+        }
+        for (const char *item : {"Install.ini", "TriggerMap.ini"})
+            QFile::copy(source + item, Path() + item);
+        m_had = qEnvironmentVariableIsSet("VEXO_RESOURCES");
+        m_old = qgetenv("VEXO_RESOURCES");
+        qputenv("VEXO_RESOURCES", m_dir.path().toUtf8());
+    }
+    ~ResourceCopy()
+    {
+        if (m_had)
+            qputenv("VEXO_RESOURCES", m_old);
+        else
+            qunsetenv("VEXO_RESOURCES");
+    }
+    QString Path() const { return m_dir.path() + QLatin1Char('/'); }
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_old;
+    bool m_had = false;
+};

@@ -9,7 +9,7 @@
 #include <QFileInfo>
 
 namespace {
-const QStringList kCoreTables = {"GuanLiYuan",  "Users",      "UserGroup",     "CaoZuoQuanXian", "BuMenSheZhi",
+const QStringList kCoreTables = {"GuanLiYuan", "Users",      "UserGroup",     "CaoZuoQuanXian", "BuMenSheZhi",
                                  "SoftClient", "SoftVender", "InnerMailSend", "InnerMailRecv"};
 } // namespace
 
@@ -58,7 +58,8 @@ TEST_P(DbStartup, ModuleStepsRunInTheirFixedOrderAndUpgradeAnOlderSchema)
 {
     Upgrade();
     // An older goods table: a missing column and a column under its old name.
-    g_SqlFunc->ExecSql(Sql("create table WareStock (Id INTEGER PRIMARY KEY AUTOINCREMENT, WareName varchar(50) COLLATE NOCASE, UnitCount int)",
+    g_SqlFunc->ExecSql(Sql("create table WareStock (Id INTEGER PRIMARY KEY AUTOINCREMENT, WareName varchar(50) COLLATE "
+                           "NOCASE, UnitCount int)",
                            "create table WareStock (Id serial primary key, WareName citext, UnitCount int)"));
     g_SqlFunc->ExecSql("insert into WareStock (WareName, UnitCount) values ('tea', 7)");
     QStringList order;

@@ -142,6 +142,70 @@ TEST(GdiDraw, EffectsThatDivideBySizeDrawOnDegenerateRectangles)
     EXPECT_EQ(At(img, 0, 0), QColor(128, 128, 128));
 }
 
+TEST(GdiDraw, VisibleExtentRendersOnlyWhatThePainterShows)
+{
+    // A tall hshade without noise: the visible rows get the indexes of the whole fill.
+    const int W = 6, H = 1000;
+    QImage img = Canvas(W, 10);
+    TqvGdiDraw draw;
+    {
+        QPainter p(&img);
+        draw.FillRectEffect(p, feHShade, QRect(0, 0, W, H), RGBRef(255, 255, 255), RGBRef(128, 128, 128),
+                            RGBRef(0, 0, 0), 0, 0, eeVisible);
+    }
+    const TqvDib &dib = draw.Dib();
+    ASSERT_EQ(dib.Width(), W);
+    ASSERT_EQ(dib.Height(), 11); // the device's rows and one more
+    for (int y = 0; y < 10; ++y) {
+        const int row = H - 1 - y; // counted from the bottom
+        EXPECT_GE(dib.GetPixel(0, y), (row * 255) / H);
+        EXPECT_LE(dib.GetPixel(0, y), (row * 255) / H + 1);
+    }
+    // A side above the limit is filled solid; an empty rectangle draws nothing.
+    {
+        QPainter p(&img);
+        draw.FillRectEffect(p, feNoise, QRect(0, 0, 2, kMaxVisibleEffectSide + 1), RGBRef(10, 20, 30), 0, 0, 5, 0,
+                            eeVisible);
+        draw.FillRectEffect(p, feNoise, QRect(4, 0, 0, 5), RGBRef(10, 20, 30), 0, 0, 5, 0, eeVisible);
+    }
+    EXPECT_EQ(At(img, 1, 9), QColor(10, 20, 30));
+    EXPECT_NE(At(img, 4, 0), QColor(10, 20, 30));
+}
+
+TEST(GdiDraw, TileOverAHugeAreaDrawsOnlyTheVisiblePart)
+{
+    QImage img = Canvas(8, 8);
+    QImage tile(2, 1, QImage::Format_RGB32);
+    tile.setPixel(0, 0, qRgb(255, 0, 0));
+    tile.setPixel(1, 0, qRgb(0, 0, 255));
+    TqvGdiDraw draw;
+    {
+        QPainter p(&img);
+        draw.TileBitmap(p, -(1 << 24), 1, 1 << 25, 1 << 24, tile, 0, 0, 2, 1);
+    }
+    EXPECT_EQ(At(img, 0, 0), QColor(128, 128, 128));
+    EXPECT_EQ(At(img, 0, 7), QColor(255, 0, 0)); // the tiles run on from the area's left edge
+    EXPECT_EQ(At(img, 7, 3), QColor(0, 0, 255));
+}
+
+TEST(GdiDraw, BlurAlphaAveragesOverTheBox)
+{
+    QImage mask(5, 5, QImage::Format_Alpha8);
+    mask.fill(0);
+    mask.scanLine(2)[2] = 255;
+    const QImage blurred = TqvGdiDraw::BlurAlpha(mask, 2, 3); // 2 is made 3
+    ASSERT_EQ(blurred.format(), QImage::Format_Alpha8);
+    EXPECT_EQ(blurred.constScanLine(1)[1], 255 / 9);
+    EXPECT_EQ(blurred.constScanLine(3)[3], 255 / 9);
+    EXPECT_EQ(blurred.constScanLine(0)[2], 0);
+    // Outside counts as 0: a full mask darkens less at its corners.
+    QImage full(4, 4, QImage::Format_Alpha8);
+    full.fill(255);
+    const QImage edge = TqvGdiDraw::BlurAlpha(full, 3, 3);
+    EXPECT_EQ(edge.constScanLine(0)[0], (4 * 255) / 9);
+    EXPECT_EQ(edge.constScanLine(1)[1], 255);
+}
+
 TEST(GdiDraw, TileWithZeroTileSizeDrawsNothing)
 {
     QImage img = Canvas(20, 20);
@@ -321,6 +385,46 @@ TEST(GdiDraw, DoubleLineIsDrawnTwiceWidthsApart)
     EXPECT_EQ(At(img, 8, 7), QColor(Qt::black));
     EXPECT_EQ(At(img, 8, 6), QColor(Qt::white));
     EXPECT_EQ(a, QPoint(2, 7)); // moved in place, downwards only for a horizontal line
+}
+
+TEST(GdiDraw, OpenEndedLinesLeaveTheEndPointOut)
+{
+    QImage img = Canvas(20, 20, Qt::white);
+    TqvLineStyle thin, thick;
+    thick.Width = 3;
+    QPoint a(2, 5), b(10, 5), c(4, 12), d(4, 12), e(2, 16), f(10, 16), g(10, 8), h(2, 8), i(15, 10), j(15, 2);
+    TqvGdiDraw draw;
+    {
+        QPainter p(&img);
+        draw.DrawLine(p, a, b, thin, leOpenEnd);
+        draw.DrawLine(p, g, h, thin, leOpenEnd);
+        draw.DrawLine(p, i, j, thin, leOpenEnd);
+        draw.DrawLine(p, c, d, thin, leOpenEnd);
+        draw.DrawLine(p, e, f, thick, leOpenEnd);
+    }
+    EXPECT_EQ(At(img, 2, 5), QColor(Qt::black));
+    EXPECT_EQ(At(img, 9, 5), QColor(Qt::black));
+    EXPECT_EQ(At(img, 10, 5), QColor(Qt::white));
+    // Whichever way a line runs, its start is drawn and its end is not.
+    EXPECT_EQ(At(img, 10, 8), QColor(Qt::black));
+    EXPECT_EQ(At(img, 3, 8), QColor(Qt::black));
+    EXPECT_EQ(At(img, 2, 8), QColor(Qt::white));
+    EXPECT_EQ(At(img, 15, 10), QColor(Qt::black));
+    EXPECT_EQ(At(img, 15, 3), QColor(Qt::black));
+    EXPECT_EQ(At(img, 15, 2), QColor(Qt::white));
+    EXPECT_EQ(At(img, 4, 12), QColor(Qt::white)); // a line from a point to itself
+    EXPECT_EQ(At(img, 2, 16), QColor(Qt::black));
+    EXPECT_EQ(At(img, 1, 16), QColor(Qt::white)); // flat caps
+    // Square ends reach past both end points.
+    QImage square = Canvas(20, 20, Qt::white);
+    {
+        QPainter p(&square);
+        draw.DrawLine(p, c, d, thin);
+        draw.DrawLine(p, e, f, thick);
+    }
+    EXPECT_EQ(At(square, 4, 12), QColor(Qt::black));
+    EXPECT_EQ(At(square, 1, 16), QColor(Qt::black));
+    EXPECT_EQ(At(square, 11, 16), QColor(Qt::black));
 }
 
 TEST(GdiDraw, DisabledShadowTextIsEmbossed)

@@ -5,6 +5,7 @@
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPainter>
 #include <QScreen>
 #include <QTest>
 #include <QToolTip>
@@ -148,9 +149,9 @@ TEST(GuiHintWindow, SizesAndBorder)
     w.SetShapeStyle(7);
     EXPECT_EQ(w.Size(0), 0);
     EXPECT_EQ(w.Size(2), 10);
-    w.SetBorder(qvhtml::Rgb(255, 0, 0), 1, 0);
+    w.SetBorder(RGBRef(255, 0, 0), 1, 0);
     EXPECT_FALSE(w.HasBorder());
-    w.SetBorder(qvhtml::Rgb(255, 0, 0), 1, 1);
+    w.SetBorder(RGBRef(255, 0, 0), 1, 1);
     EXPECT_TRUE(w.HasBorder());
 }
 

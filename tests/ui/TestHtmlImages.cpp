@@ -78,12 +78,12 @@ TEST_F(HtmlImages, BitmapsTakeTheirBox)
     // A shadow widens the box by the shadow offsets (4, 4); the line's height follows the drawn height.
     const auto shadow = Render(QStringLiteral("<bmp idres=101 style=s>"));
     EXPECT_EQ(shadow.size, QSize(45, 21));
-    EXPECT_TRUE(Images(shadow)[0].flags & qvhtml::rfSoftShadow);
+    EXPECT_TRUE(Images(shadow)[0].flags & rfSoftShadow);
     EXPECT_LT(shadow.image.pixelColor(41, 10).lightness(), 250);
     EXPECT_EQ(shadow.image.pixelColor(44, 1), QColor(Qt::white));
     const auto halfShadow = Render(QStringLiteral("<bmp idres=101 width=50% style=gs>"));
     EXPECT_EQ(halfShadow.size, QSize(25, 21));
-    EXPECT_TRUE(Images(halfShadow)[0].flags & qvhtml::rfGray);
+    EXPECT_TRUE(Images(halfShadow)[0].flags & rfGray);
 }
 
 TEST_F(HtmlImages, TooWideABitmapStartsALineOfItsOwn)
@@ -194,11 +194,11 @@ TEST_F(HtmlImages, TableBackgroundPictures)
 TEST_F(HtmlImages, DisabledPicturesAreSilhouettes)
 {
     const auto r = Render(QStringLiteral("<bmp idres=101>"), [](TqvHtmlDrawer &d) {
-        d.SetDisabledColor(qvhtml::Rgb(10, 20, 30));
+        d.SetDisabledColor(RGBRef(10, 20, 30));
         d.SetEnabled(false);
     });
     ASSERT_EQ(Images(r).size(), 1u);
-    EXPECT_TRUE(Images(r)[0].flags & qvhtml::rfColorize);
+    EXPECT_TRUE(Images(r)[0].flags & rfColorize);
     EXPECT_EQ(r.image.pixelColor(10, 10), QColor(10, 20, 30));
 }
 

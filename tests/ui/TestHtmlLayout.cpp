@@ -7,7 +7,6 @@
 
 using htmltest::Item;
 using htmltest::Render;
-using qvhtml::Rgb;
 
 namespace {
 auto Wrap(int width)
@@ -137,7 +136,7 @@ TEST(HtmlLayout, HorizontalRules)
     const auto r = Render(QStringLiteral("<center><h4>标题 heading</h4><br><hr color=red></center><br>"));
     const auto rules = r.Of(Item::Rule);
     ASSERT_EQ(rules.size(), 1u);
-    EXPECT_EQ(rules[0].color, Rgb(255, 0, 0));
+    EXPECT_EQ(rules[0].color, RGBRef(255, 0, 0));
     EXPECT_EQ(rules[0].width, 1);
     EXPECT_EQ(rules[0].rect.left(), 0);
     EXPECT_GE(rules[0].rect.width(), r.size.width() - 1);

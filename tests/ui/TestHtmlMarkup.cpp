@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 using htmltest::Render;
-using qvhtml::Rgb;
 
 namespace {
 
@@ -93,26 +92,26 @@ TEST(HtmlMarkup, TagNamesAndAttributes)
 TEST(HtmlMarkup, ColourValues)
 {
     TqvHtmlDrawer d;
-    const qvhtml::ColorRef def = Rgb(1, 2, 3);
-    EXPECT_EQ(d.ParseColor(QStringLiteral("#0000ff"), def), Rgb(0, 0, 255));
-    EXPECT_EQ(d.ParseColor(QStringLiteral("#ff9900"), def), Rgb(255, 0x99, 0));
+    const TColorRef def = RGBRef(1, 2, 3);
+    EXPECT_EQ(d.ParseColor(QStringLiteral("#0000ff"), def), RGBRef(0, 0, 255));
+    EXPECT_EQ(d.ParseColor(QStringLiteral("#ff9900"), def), RGBRef(255, 0x99, 0));
     EXPECT_EQ(d.ParseColor(QStringLiteral("#00f"), def), def);
     EXPECT_EQ(d.ParseColor(QStringLiteral("ff0000"), def), def);
-    EXPECT_EQ(d.ParseColor(QStringLiteral("255"), def), Rgb(255, 0, 0));
-    EXPECT_EQ(d.ParseColor(QStringLiteral("0xff0000"), def), Rgb(0, 0, 255));
+    EXPECT_EQ(d.ParseColor(QStringLiteral("255"), def), RGBRef(255, 0, 0));
+    EXPECT_EQ(d.ParseColor(QStringLiteral("0xff0000"), def), RGBRef(0, 0, 255));
     EXPECT_EQ(d.ParseColor(QString(), def), def);
     EXPECT_EQ(d.ParseColor(QStringLiteral("teal"), def), 0x808000u);
     EXPECT_EQ(d.ParseColor(QStringLiteral("grey"), def), def);
-    EXPECT_EQ(d.ParseColor(QStringLiteral("lightgrey"), def), Rgb(0xD3, 0xD3, 0xD3));
-    EXPECT_EQ(d.ParseColor(QStringLiteral("lightgray"), def), Rgb(0xD3, 0xD3, 0xD3));
-    EXPECT_EQ(d.ParseColor(QStringLiteral("darkseagreen"), def), Rgb(0x8F, 0xBC, 0x8B));
-    EXPECT_EQ(d.ParseColor(QStringLiteral("lightslategray"), def), Rgb(0x77, 0x88, 0x99));
+    EXPECT_EQ(d.ParseColor(QStringLiteral("lightgrey"), def), RGBRef(0xD3, 0xD3, 0xD3));
+    EXPECT_EQ(d.ParseColor(QStringLiteral("lightgray"), def), RGBRef(0xD3, 0xD3, 0xD3));
+    EXPECT_EQ(d.ParseColor(QStringLiteral("darkseagreen"), def), RGBRef(0x8F, 0xBC, 0x8B));
+    EXPECT_EQ(d.ParseColor(QStringLiteral("lightslategray"), def), RGBRef(0x77, 0x88, 0x99));
     EXPECT_EQ(d.Colors().size(), 141u + 28u);
     EXPECT_EQ(d.Colors().count(QStringLiteral("buttonshadow")), 1u);
 
-    d.SetDisabledColor(Rgb(9, 9, 9));
+    d.SetDisabledColor(RGBRef(9, 9, 9));
     d.SetEnabled(false);
-    EXPECT_EQ(d.ParseColor(QStringLiteral("red"), def), Rgb(9, 9, 9));
+    EXPECT_EQ(d.ParseColor(QStringLiteral("red"), def), RGBRef(9, 9, 9));
 }
 
 struct LengthCase {
@@ -171,9 +170,9 @@ TEST(HtmlStyle, FontAttributes)
     EXPECT_EQ(r.Run(QStringLiteral("d"))->fontWeight, 700);
     EXPECT_FALSE(r.Run(QStringLiteral("d"))->italic);
     EXPECT_EQ(r.Run(QStringLiteral("e"))->fontFace, QStringLiteral("arial"));
-    EXPECT_EQ(r.Run(QStringLiteral("e"))->color, Rgb(0, 255, 0));
+    EXPECT_EQ(r.Run(QStringLiteral("e"))->color, RGBRef(0, 255, 0));
     EXPECT_TRUE(r.Run(QStringLiteral("f"))->opaque);
-    EXPECT_EQ(r.Run(QStringLiteral("f"))->backColor, Rgb(255, 255, 0));
+    EXPECT_EQ(r.Run(QStringLiteral("f"))->backColor, RGBRef(255, 255, 0));
     EXPECT_FALSE(r.Run(QStringLiteral("g"))->opaque);
 }
 
@@ -201,14 +200,14 @@ TEST(HtmlStyle, StyleClassesOfTheBuiltInSheet)
                                          "<span class=nothing>e</span><big>f</big><small>g</small><a>h</a>"));
     EXPECT_EQ(r.Run(QStringLiteral("a"))->fontSize, 18); // 14 pt
     EXPECT_EQ(r.Run(QStringLiteral("a"))->color, 0u);
-    EXPECT_EQ(r.Run(QStringLiteral("b"))->color, Rgb(0xFF, 0x99, 0x00));
-    EXPECT_EQ(r.Run(QStringLiteral("c"))->color, Rgb(0x99, 0, 0));
-    EXPECT_EQ(r.Run(QStringLiteral("d"))->color, Rgb(0, 0x80, 0));
+    EXPECT_EQ(r.Run(QStringLiteral("b"))->color, RGBRef(0xFF, 0x99, 0x00));
+    EXPECT_EQ(r.Run(QStringLiteral("c"))->color, RGBRef(0x99, 0, 0));
+    EXPECT_EQ(r.Run(QStringLiteral("d"))->color, RGBRef(0, 0x80, 0));
     EXPECT_TRUE(r.Run(QStringLiteral("d"))->italic);
     EXPECT_EQ(r.Run(QStringLiteral("e"))->color, 0x808000u);
     EXPECT_EQ(r.Run(QStringLiteral("f"))->fontSize, 16);
     EXPECT_EQ(r.Run(QStringLiteral("g"))->fontSize, 10);
-    EXPECT_EQ(r.Run(QStringLiteral("h"))->color, Rgb(0, 0, 255));
+    EXPECT_EQ(r.Run(QStringLiteral("h"))->color, RGBRef(0, 0, 255));
     EXPECT_FALSE(r.Run(QStringLiteral("h"))->underline);
 }
 
@@ -231,14 +230,14 @@ TEST(HtmlStyle, DeclarationsOfAStyleSheet)
     EXPECT_TRUE(r.Run(QStringLiteral("a"))->underline);
     EXPECT_TRUE(r.Run(QStringLiteral("a"))->overline);
     EXPECT_TRUE(r.Run(QStringLiteral("a"))->opaque);
-    EXPECT_EQ(r.Run(QStringLiteral("a"))->backColor, Rgb(255, 0, 0));
+    EXPECT_EQ(r.Run(QStringLiteral("a"))->backColor, RGBRef(255, 0, 0));
     EXPECT_FALSE(r.Run(QStringLiteral("b"))->underline);
     EXPECT_FALSE(r.Run(QStringLiteral("b"))->opaque);
     EXPECT_TRUE(r.Run(QStringLiteral("b"))->italic);
     EXPECT_EQ(r.Run(QStringLiteral("C"))->fontWeight, 600);
     EXPECT_EQ(r.Run(QStringLiteral("C"))->fontFace, QStringLiteral("courier"));
     EXPECT_TRUE(r.Run(QStringLiteral("d"))->underline);
-    EXPECT_EQ(r.Run(QStringLiteral("d"))->color, Rgb(0x12, 0x34, 0x56));
+    EXPECT_EQ(r.Run(QStringLiteral("d"))->color, RGBRef(0x12, 0x34, 0x56));
     // A later rule replaces an earlier one of the same selector; grouped selectors are one name.
     EXPECT_EQ(r.Run(QStringLiteral("h"))->fontSize, 20);
     EXPECT_EQ(r.Run(QStringLiteral("h"))->color, 0x808000u);
@@ -272,7 +271,7 @@ TEST(HtmlStyle, BordersCoupleStyleAndWidth)
     d.ParseDeclarations(QStringLiteral("border-width: 4; border-style: double; border-color: red"), s);
     EXPECT_EQ(s.BorderWidth, 4);
     EXPECT_EQ(s.BorderStyle, 6);
-    EXPECT_EQ(s.BorderDarkColor, Rgb(255, 0, 0));
+    EXPECT_EQ(s.BorderDarkColor, RGBRef(255, 0, 0));
     d.ParseDeclarations(QStringLiteral("border-width: thin"), s);
     EXPECT_EQ(s.BorderWidth, 3);
     d.ParseDeclarations(QStringLiteral("border-collapse: collapse; margin: 5; padding: 7"), s);
@@ -284,13 +283,13 @@ TEST(HtmlStyle, BordersCoupleStyleAndWidth)
 TEST(HtmlStyle, DisabledDrawerUsesTheDisabledColour)
 {
     const auto r = Render(QStringLiteral("<font color=red bkgnd=yellow>x</font><hr color=blue>"), [](TqvHtmlDrawer &d) {
-        d.SetDisabledColor(Rgb(1, 2, 3));
+        d.SetDisabledColor(RGBRef(1, 2, 3));
         d.SetEnabled(false);
     });
-    EXPECT_EQ(r.Run(QStringLiteral("x"))->color, Rgb(1, 2, 3));
+    EXPECT_EQ(r.Run(QStringLiteral("x"))->color, RGBRef(1, 2, 3));
     EXPECT_FALSE(r.Run(QStringLiteral("x"))->opaque);
     ASSERT_EQ(r.Of(htmltest::Item::Rule).size(), 1u);
-    EXPECT_EQ(r.Of(htmltest::Item::Rule)[0].color, Rgb(1, 2, 3));
+    EXPECT_EQ(r.Of(htmltest::Item::Rule)[0].color, RGBRef(1, 2, 3));
 }
 
 // --- escaping --------------------------------------------------------------------------------------

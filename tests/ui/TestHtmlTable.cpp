@@ -7,7 +7,6 @@
 
 using htmltest::Item;
 using htmltest::Render;
-using qvhtml::Rgb;
 
 namespace {
 std::vector<Item> Fills(const htmltest::Rendered &r)
@@ -33,7 +32,7 @@ TEST(HtmlTable, TwoCellsWithTheBuiltInSheet)
     EXPECT_TRUE(Borders(r).empty());
     const auto fills = Fills(r);
     ASSERT_EQ(fills.size(), 2u);
-    EXPECT_EQ(fills[0].color, Rgb(255, 0, 0));
+    EXPECT_EQ(fills[0].color, RGBRef(255, 0, 0));
     EXPECT_EQ(fills[0].rect.left(), 2);
     EXPECT_EQ(fills[0].rect.top(), 2);
     // Neighbouring cells are spacing + 1 apart.
@@ -53,11 +52,11 @@ TEST(HtmlTable, BordersOfTableAndCells)
     const auto borders = Borders(r);
     ASSERT_EQ(borders.size(), 3u);
     // The table is raised: light top-left, dark bottom-right; cells are sunk, the other way round.
-    EXPECT_EQ(borders[0].color, Rgb(255, 0, 0));
-    EXPECT_EQ(borders[0].color2, Rgb(0, 0, 255));
+    EXPECT_EQ(borders[0].color, RGBRef(255, 0, 0));
+    EXPECT_EQ(borders[0].color2, RGBRef(0, 0, 255));
     EXPECT_EQ(borders[0].width, 1);
-    EXPECT_EQ(borders[1].color, Rgb(0, 0, 255));
-    EXPECT_EQ(borders[1].color2, Rgb(255, 0, 0));
+    EXPECT_EQ(borders[1].color, RGBRef(0, 0, 255));
+    EXPECT_EQ(borders[1].color2, RGBRef(255, 0, 0));
     EXPECT_EQ(borders[1].width, 1);
     EXPECT_EQ(borders[1].sides, 15);
 
@@ -93,11 +92,11 @@ TEST(HtmlTable, TheHintTablesOfTheSystem)
     const auto borders = Borders(r);
     ASSERT_EQ(borders.size(), 5u);
     for (const Item &b : borders)
-        EXPECT_EQ(b.color, Rgb(0x77, 0x88, 0x99));
+        EXPECT_EQ(b.color, RGBRef(0x77, 0x88, 0x99));
     const Item *value = r.Run(QStringLiteral("8101"));
     const Item *label = r.Run(QStringLiteral("房 间 号"));
     ASSERT_TRUE(value && label);
-    EXPECT_EQ(value->color, Rgb(0, 0, 255));
+    EXPECT_EQ(value->color, RGBRef(0, 0, 255));
     EXPECT_EQ(label->color, 0x808000u);
     // Value cells are left-aligned: 1 (spacing) + 1 (border) + 2 (margin) + 1 from the column's left.
     EXPECT_GT(value->rect.left(), label->rect.right());
@@ -207,7 +206,7 @@ TEST(HtmlTable, NestedTables)
     // Table, cell "out", inner table, its cell, cell "next": cells inherit their table's background.
     const auto fills = Fills(r);
     ASSERT_EQ(fills.size(), 5u);
-    EXPECT_EQ(fills[2].color, Rgb(255, 0, 0));
+    EXPECT_EQ(fills[2].color, RGBRef(255, 0, 0));
     EXPECT_TRUE(fills[1].rect.contains(fills[2].rect));
     const Item *out = r.Run(QStringLiteral("out"));
     const Item *in = r.Run(QStringLiteral("in"));

@@ -1,4 +1,5 @@
 // The pickers: report date, table value, batch field value (offscreen, modal windows answered by timers).
+#include "Udmimagelist.h"
 #include "UfrmSelFieldValue.h"
 #include "UfrmSelectDate.h"
 #include "UfrmSelectFieldValue.h"
@@ -64,6 +65,7 @@ class GuiPickers : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        images = std::make_unique<TdmImageList>();
         QFont::insertSubstitution(QStringLiteral("宋体"), QStringLiteral("Noto Sans CJK SC"));
         qvpickers::SetValueTableLoader([this](const QString &sql) {
             statements << sql;
@@ -75,8 +77,10 @@ protected:
         qvpickers::SetValueTableLoader({});
         qvpickers::SetServerTimeSource({});
         qvpickers::SetFieldValueLists(nullptr);
+        images.reset();
     }
     QStringList statements;
+    std::unique_ptr<TdmImageList> images; // the shared pictures, as the program creates them at start-up
 };
 
 // A record's field of a grid, as the data-set layer would give it.
@@ -255,6 +259,9 @@ TEST_F(GuiPickers, GuiBatchValueRequiresAValue)
         EXPECT_EQ(f->lblFieldCaption->text(), QStringLiteral("客房等级"));
         EXPECT_TRUE(f->DBComboBox->isEditable());
         EXPECT_EQ(f->DBComboBox->count(), 2);
+        // The menu images 45 and 42 on the buttons.
+        EXPECT_FALSE(f->btnOk->icon().isNull());
+        EXPECT_FALSE(f->btnCancel->icon().isNull());
         SaveShot(f, QStringLiteral("/tmp/vexo_batch_value.png"));
         // Empty: the balloon shows at the combo and the window stays open.
         f->btnOk->click();

@@ -1,13 +1,16 @@
 // The please-wait window: set from worker threads, counting seconds, blocking the rest of the program.
 #include "UfrmLengthyHint.h"
+#include "Ufrmprogress.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QMainWindow>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QWheelEvent>
 #include <atomic>
 #include <gtest/gtest.h>
 #include <thread>
@@ -65,7 +68,7 @@ TEST(GuiPleaseWait, AWorkerThreadSetsTheText)
         // The rest of the program is blocked.
         EXPECT_FALSE(main.isEnabled());
         EXPECT_TRUE(window->isEnabled());
-        EXPECT_TRUE(qvblocking::BlockingHooksInstalled());
+        EXPECT_TRUE(BlockingHooksInstalled());
 
         QImage shot(window->size() + QSize(20, 20), QImage::Format_ARGB32);
         shot.fill(QColor(58, 110, 165));
@@ -86,7 +89,7 @@ TEST(GuiPleaseWait, AWorkerThreadSetsTheText)
     }
     EXPECT_EQ(PleaseWaitWindows(), 0);
     EXPECT_TRUE(main.isEnabled());
-    EXPECT_FALSE(qvblocking::BlockingHooksInstalled());
+    EXPECT_FALSE(BlockingHooksInstalled());
 }
 
 TEST(GuiPleaseWait, ClicksOnOtherWindowsAreSwallowed)
@@ -104,8 +107,69 @@ TEST(GuiPleaseWait, ClicksOnOtherWindowsAreSwallowed)
     QTest::mouseClick(&button, Qt::LeftButton);
     EXPECT_EQ(clicks, 0);
     // The please-wait window itself stays usable.
-    EXPECT_FALSE(qvblocking::IsBlockingWindow(&button));
-    EXPECT_TRUE(qvblocking::IsBlockingWindow(wait.Window()->ProgressBar1));
+    EXPECT_FALSE(IsBlockingWindow(&button));
+    EXPECT_TRUE(IsBlockingWindow(wait.Window()->ProgressBar1));
+}
+
+namespace {
+// Counts the wheel turns and context-menu requests that reach it.
+class InputCounter : public QWidget {
+public:
+    int wheels = 0, menus = 0;
+
+protected:
+    void wheelEvent(QWheelEvent *) override { ++wheels; }
+    void contextMenuEvent(QContextMenuEvent *) override { ++menus; }
+};
+} // namespace
+
+TEST(GuiPleaseWait, WheelTurnsAndContextMenusElsewhereAreSwallowed)
+{
+    InputCounter other;
+    other.resize(50, 50);
+    other.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+    auto send = [&other] {
+        QWheelEvent wheel(QPointF(5, 5), QPointF(other.mapToGlobal(QPoint(5, 5))), QPoint(), QPoint(0, 120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&other, &wheel);
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(5, 5), other.mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(&other, &menu);
+    };
+    {
+        TqvLengthyHintThread wait;
+        wait.ShowHintText(QStringLiteral("请稍后"));
+        send();
+        EXPECT_EQ(other.wheels, 0);
+        EXPECT_EQ(other.menus, 0);
+    }
+    send();
+    EXPECT_EQ(other.wheels, 1);
+    EXPECT_EQ(other.menus, 1);
+}
+
+TEST(GuiPleaseWait, SharesTheBlockingWithAProgressWindow)
+{
+    QWidget main;
+    main.show();
+    QWidget tip(nullptr, Qt::ToolTip);
+    tip.show();
+    auto progress = std::make_unique<TfrmProgress>(nullptr, 0, 3, true);
+    {
+        TqvLengthyHintThread wait;
+        wait.ShowHintText(QStringLiteral("请稍后"));
+        // Neither blocks the other.
+        EXPECT_TRUE(wait.Window()->isEnabled());
+        EXPECT_TRUE(progress->isEnabled());
+        // Tool tips are no task windows.
+        EXPECT_TRUE(tip.isEnabled());
+    }
+    // The please-wait window going leaves the progress window's blocking in force.
+    EXPECT_TRUE(BlockingHooksInstalled());
+    EXPECT_FALSE(main.isEnabled());
+    progress.reset();
+    EXPECT_FALSE(BlockingHooksInstalled());
+    EXPECT_TRUE(main.isEnabled());
 }
 
 TEST(GuiPleaseWait, NoTextNoWindow)
@@ -114,7 +178,7 @@ TEST(GuiPleaseWait, NoTextNoWindow)
         TqvLengthyHintThread wait;
     }
     EXPECT_EQ(PleaseWaitWindows(), 0);
-    EXPECT_FALSE(qvblocking::BlockingHooksInstalled());
+    EXPECT_FALSE(BlockingHooksInstalled());
 }
 
 TEST(GuiPleaseWait, WithoutOwnerItIsCentredOnTheDesktop)

@@ -1,112 +1,11 @@
 #include "UfrmLengthyHint.h"
 
 #include <QApplication>
-#include <QMainWindow>
 #include <QPainter>
 #include <QScreen>
 #include <QThread>
 #include <QTimerEvent>
 #include <QVBoxLayout>
-
-// --- blocking windows --------------------------------------------------------------------------
-
-namespace qvblocking {
-namespace {
-
-const char *const kMark = "qvBlockingWindow";
-
-// Swallows the clicks and wheel turns aimed at any window that is not a blocking window; mouse moves
-// pass, so hints still show.
-class TBlockingGuard : public QObject {
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        switch (event->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::Wheel:
-        case QEvent::ContextMenu: {
-            auto *widget = qobject_cast<QWidget *>(watched);
-            if (!widget)
-                return false;
-            return !IsBlockingWindow(widget);
-        }
-        default:
-            return false;
-        }
-    }
-};
-
-TBlockingGuard *g_guard = nullptr;
-
-} // namespace
-
-void MarkBlockingWindow(QWidget *window)
-{
-    if (window)
-        window->setProperty(kMark, true);
-}
-
-bool IsBlockingWindow(const QWidget *widget)
-{
-    const QWidget *window = widget ? widget->window() : nullptr;
-    return window && window->property(kMark).toBool();
-}
-
-std::vector<QPointer<QWidget>> DisableTaskWindows(QWidget *keep)
-{
-    std::vector<QPointer<QWidget>> disabled;
-    for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (w == keep || !w->isVisible() || !w->isEnabled() || IsBlockingWindow(w))
-            continue;
-        if (w->windowType() == Qt::ToolTip || w->windowType() == Qt::Popup)
-            continue;
-        w->setEnabled(false);
-        disabled.emplace_back(w);
-    }
-    return disabled;
-}
-
-void EnableTaskWindows(const std::vector<QPointer<QWidget>> &windows)
-{
-    for (const QPointer<QWidget> &w : windows)
-        if (w)
-            w->setEnabled(true);
-}
-
-void InstallBlockingHooks()
-{
-    if (g_guard || !QCoreApplication::instance())
-        return;
-    g_guard = new TBlockingGuard();
-    QCoreApplication::instance()->installEventFilter(g_guard);
-}
-
-void RemoveBlockingHooks()
-{
-    if (!g_guard)
-        return;
-    if (QCoreApplication::instance())
-        QCoreApplication::instance()->removeEventFilter(g_guard);
-    delete g_guard;
-    g_guard = nullptr;
-}
-
-bool BlockingHooksInstalled()
-{
-    return g_guard != nullptr;
-}
-
-QWidget *MainForm()
-{
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (qobject_cast<QMainWindow *>(w))
-            return w;
-    return nullptr;
-}
-
-} // namespace qvblocking
 
 // --- the window ----------------------------------------------------------------------------------
 
@@ -151,18 +50,18 @@ TfrmLengthyHint::TfrmLengthyHint(QWidget *owner)
 
     lblHint->clear();
     m_elapsed.Restart();
-    qvblocking::MarkBlockingWindow(this);
-    m_disabled = qvblocking::DisableTaskWindows(nullptr);
-    m_hasDisabledList = !m_disabled.empty();
-    qvblocking::InstallBlockingHooks();
+    MarkBlockingWindow(this, bkLengthyHint);
+    m_disabled = DisableTaskWindows(nullptr);
+    m_hasDisabledList = !m_disabled.isEmpty();
+    InstallBlockingHooks(this);
     hide();
     m_timerId = startTimer(1000);
 }
 
 TfrmLengthyHint::~TfrmLengthyHint()
 {
-    qvblocking::RemoveBlockingHooks();
-    qvblocking::EnableTaskWindows(m_disabled);
+    RemoveBlockingHooks(this);
+    EnableTaskWindows(m_disabled);
     if (m_timerId != 0)
         killTimer(m_timerId);
 }
@@ -175,10 +74,10 @@ void TfrmLengthyHint::UpdateLabel()
 
 void TfrmLengthyHint::SetHintText(const QString &text)
 {
-    qvblocking::InstallBlockingHooks();
+    InstallBlockingHooks(this);
     if (!m_hasDisabledList) {
-        m_disabled = qvblocking::DisableTaskWindows(nullptr);
-        m_hasDisabledList = !m_disabled.empty();
+        m_disabled = DisableTaskWindows(nullptr);
+        m_hasDisabledList = !m_disabled.isEmpty();
     }
     m_text = text;
     UpdateLabel();
@@ -211,7 +110,7 @@ bool OnMainThread()
 }
 } // namespace
 
-TqvLengthyHintThread::TqvLengthyHintThread(QWidget *form) : m_owner(form ? form : qvblocking::MainForm()) {}
+TqvLengthyHintThread::TqvLengthyHintThread(QWidget *form) : m_owner(form ? form : MainForm()) {}
 
 TqvLengthyHintThread::~TqvLengthyHintThread()
 {

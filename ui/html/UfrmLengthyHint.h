@@ -1,21 +1,20 @@
 #pragma once
 // The please-wait window: a small top-most window with one line of text, an elapsed-time counter and a
 // running bar, for waits of no known length ("正在关闭线程 %s ，请稍后..."). While it exists the rest of the
-// program's interface is blocked: the other top-level windows are disabled and clicks on any window
-// that is not a blocking window are swallowed.
+// program's interface is blocked (Uqvblocking.h): the other top-level windows are disabled and clicks on
+// any window that is not a blocking window are swallowed.
 //
 // TqvLengthyHintThread owns the window and lets any thread set its text; the window itself is always
 // created, changed and destroyed on the main thread (a worker's call is handed over by a blocking
 // queued call and returns once the window shows the new text).
+#include "Uqvblocking.h"
 #include "Uqvhintwindow.h"
 
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
 #include <QWidget>
-#include <memory>
 #include <mutex>
-#include <vector>
 
 class TfrmLengthyHint : public QWidget {
     Q_OBJECT
@@ -40,7 +39,7 @@ private:
     QString m_text;
     TqvElapsedTimer m_elapsed;
     int m_timerId = 0;
-    std::vector<QPointer<QWidget>> m_disabled;
+    TqvWindowList m_disabled;
     bool m_hasDisabledList = false;
 };
 
@@ -68,19 +67,3 @@ private:
     mutable std::mutex m_lock;
     QPointer<TfrmLengthyHint> m_window;
 };
-
-namespace qvblocking {
-// The marks and the input guard shared by the blocking windows (progress window, please-wait window,
-// stand-alone progress bar): a marked window stays usable while the guard swallows clicks on every
-// other window of the program.
-void MarkBlockingWindow(QWidget *window);
-bool IsBlockingWindow(const QWidget *widget);
-// Disables every visible, enabled top-level window but `keep` and the blocking windows; answers them.
-std::vector<QPointer<QWidget>> DisableTaskWindows(QWidget *keep);
-void EnableTaskWindows(const std::vector<QPointer<QWidget>> &windows);
-void InstallBlockingHooks();
-void RemoveBlockingHooks();
-bool BlockingHooksInstalled();
-// The main window of the program: the first top-level QMainWindow, or null.
-QWidget *MainForm();
-} // namespace qvblocking

@@ -1,5 +1,6 @@
 #include "UfrmSelFieldValue.h"
 
+#include "Udmimagelist.h"
 #include "UqvBalloonHintMgr.h"
 
 #include <QApplication>
@@ -49,6 +50,10 @@ TfrmSelFieldValue::TfrmSelFieldValue(QWidget *owner, TqvBatchField &field)
     btnOk->setObjectName(QStringLiteral("btnOk"));
     btnCancel = new QPushButton(QStringLiteral("取消"), this);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    if (dmImageList) {
+        btnOk->setIcon(dmImageList->ImageListMenu16->Icon(45));
+        btnCancel->setIcon(dmImageList->ImageListMenu16->Icon(42));
+    }
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 10, 12, 10);

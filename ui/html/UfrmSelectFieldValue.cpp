@@ -5,7 +5,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
@@ -14,6 +13,10 @@
 #include <memory>
 
 TfrmSelectFieldValue *frmSelectFieldValue = nullptr;
+
+namespace {
+constexpr int kBorderWidth = 2;
+} // namespace
 
 // --- the model -----------------------------------------------------------------------------------
 
@@ -70,9 +73,13 @@ TfrmSelectFieldValue::TfrmSelectFieldValue(QWidget *owner, TqvAfterOpen afterOpe
     setObjectName(QStringLiteral("frmSelectFieldValue"));
     setFont(QFont(QStringLiteral("宋体"), 9));
 
-    PanelTop = new QWidget(this);
+    PanelTop = new TGradientPanel(this);
     PanelTop->setObjectName(QStringLiteral("PanelTop"));
     PanelTop->setFixedHeight(27);
+    PanelTop->SetParentBackground(false);
+    PanelTop->SetqvGradientStartColor(clTeal);
+    PanelTop->SetqvGradientEndColor(clSkyBlue);
+    PanelTop->SetShowCaption(false);
     PanelTop->installEventFilter(this);
     auto *icon = new QLabel(PanelTop);
     icon->setPixmap(style()->standardIcon(QStyle::SP_FileDialogContentsView).pixmap(16, 16));
@@ -81,14 +88,16 @@ TfrmSelectFieldValue::TfrmSelectFieldValue(QWidget *owner, TqvAfterOpen afterOpe
     ComboBoxField->setEditable(false);
     EditFind = new QLineEdit(PanelTop);
     EditFind->setObjectName(QStringLiteral("EditFind"));
-    spbtnOk = new QToolButton(PanelTop);
+    spbtnOk = new TQvSpeedButton(PanelTop);
     spbtnOk->setObjectName(QStringLiteral("spbtnOk"));
     spbtnOk->setText(QStringLiteral("确认选择"));
-    spbtnOk->setAutoRaise(true);
-    spbtnCancel = new QToolButton(PanelTop);
+    spbtnOk->SetFlat(true);
+    spbtnOk->SetqvGradientColor(false);
+    spbtnCancel = new TQvSpeedButton(PanelTop);
     spbtnCancel->setObjectName(QStringLiteral("spbtnCancel"));
     spbtnCancel->setText(QStringLiteral("取消"));
-    spbtnCancel->setAutoRaise(true);
+    spbtnCancel->SetFlat(true);
+    spbtnCancel->SetqvGradientColor(false);
     auto *top = new QHBoxLayout(PanelTop);
     top->setContentsMargins(4, 2, 4, 2);
     top->setSpacing(4);
@@ -112,14 +121,14 @@ TfrmSelectFieldValue::TfrmSelectFieldValue(QWidget *owner, TqvAfterOpen afterOpe
     DBGridEh->setPalette(gridPalette);
 
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(2, 2, 2, 2); // the window's border
+    layout->setContentsMargins(kBorderWidth, kBorderWidth, kBorderWidth, kBorderWidth); // the window's border
     layout->setSpacing(0);
     layout->addWidget(PanelTop);
     layout->addWidget(DBGridEh, 1);
-    resize(621 + 4, 224 + 4);
+    resize(621 + 2 * kBorderWidth, 224 + 2 * kBorderWidth);
 
-    connect(spbtnOk, &QToolButton::clicked, this, &TfrmSelectFieldValue::spbtnOkClick);
-    connect(spbtnCancel, &QToolButton::clicked, this, &QDialog::reject);
+    connect(spbtnOk, &TQvSpeedButton::clicked, this, &TfrmSelectFieldValue::spbtnOkClick);
+    connect(spbtnCancel, &TQvSpeedButton::clicked, this, &QDialog::reject);
     connect(DBGridEh, &QTableView::doubleClicked, this, [this] { spbtnOkClick(); });
     connect(EditFind, &QLineEdit::textChanged, this, &TfrmSelectFieldValue::EditFindChange);
 
@@ -209,14 +218,6 @@ bool TfrmSelectFieldValue::eventFilter(QObject *watched, QEvent *event)
             windowHandle()->startSystemMove();
         return false;
     }
-    if (watched == PanelTop && event->type() == QEvent::Paint) {
-        QPainter p(PanelTop);
-        QLinearGradient gradient(0, 0, PanelTop->width(), 0);
-        gradient.setColorAt(0, QColor(0x00, 0x80, 0x80)); // teal
-        gradient.setColorAt(1, QColor(0xA6, 0xCA, 0xF0)); // sky blue
-        p.fillRect(PanelTop->rect(), gradient);
-        return true;
-    }
     return QDialog::eventFilter(watched, event);
 }
 
@@ -225,17 +226,8 @@ void TfrmSelectFieldValue::paintEvent(QPaintEvent *event)
     QDialog::paintEvent(event);
     // A raised frame as wide as the window's border.
     QPainter p(this);
-    const QPalette pal = palette();
-    const QRect r = rect();
-    for (int i = 0; i < 2; ++i) {
-        const QRect f = r.adjusted(i, i, -1 - i, -1 - i);
-        p.setPen(pal.color(QPalette::Button));
-        p.drawLine(f.topLeft(), f.topRight());
-        p.drawLine(f.topLeft(), f.bottomLeft());
-        p.setPen(pal.color(QPalette::Dark));
-        p.drawLine(f.bottomLeft(), f.bottomRight());
-        p.drawLine(f.topRight(), f.bottomRight());
-    }
+    QRect r = rect();
+    Frame3D(p, r, clBtnFace, clBtnShadow, kBorderWidth);
 }
 
 bool PickTableFieldValue(QWidget *owner, TqvSelField &field, const QString &tableName, QPoint point,

@@ -2,6 +2,8 @@
 // The table-value picker: one value of a column of a table, chosen from a grid of the whole table (the
 // tariff settings pick a tariff code strDaiMa of FeiLvDaiMa for a cell). The rows come from the
 // statement runner set with qvpickers::SetValueTableLoader.
+#include "UQvSpeedButton.h"
+#include "Ugradientpanel.h"
 #include "UqvPickerSources.h"
 
 #include <QAbstractTableModel>
@@ -9,7 +11,6 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QTableView>
-#include <QToolButton>
 
 // The rows of the picker's table as a model of its visible columns.
 class TqvValueTableModel : public QAbstractTableModel {
@@ -44,11 +45,11 @@ public:
     // Moves to the first row whose column starts with the text, ignoring case; false when none does.
     bool Locate(const QString &fieldName, const QString &text);
 
-    QWidget *PanelTop = nullptr;
+    TGradientPanel *PanelTop = nullptr;
     QComboBox *ComboBoxField = nullptr;
     QLineEdit *EditFind = nullptr;
-    QToolButton *spbtnOk = nullptr;
-    QToolButton *spbtnCancel = nullptr;
+    TQvSpeedButton *spbtnOk = nullptr;
+    TQvSpeedButton *spbtnCancel = nullptr;
     QTableView *DBGridEh = nullptr;
 
 protected:

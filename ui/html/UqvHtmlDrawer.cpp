@@ -7,10 +7,27 @@
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPalette>
+#include <algorithm>
+#include <climits>
 
 using namespace qvhtml::limits;
-using qvhtml::ColorRef;
-using qvhtml::Rgb;
+
+int qvhtml::MulDiv(int a, int b, int c)
+{
+    if (c == 0)
+        return -1;
+    const qint64 num = qint64(a) * qint64(b);
+    qint64 q = num / c;
+    const qint64 rem = num % c;
+    // Round half away from zero.
+    if (rem != 0) {
+        const qint64 twice = 2 * (rem < 0 ? -rem : rem);
+        const qint64 absC = c < 0 ? -qint64(c) : qint64(c);
+        if (twice >= absC)
+            q += ((num < 0) != (c < 0)) ? -1 : 1;
+    }
+    return int(std::clamp<qint64>(q, INT_MIN, INT_MAX));
+}
 
 namespace {
 
@@ -203,15 +220,15 @@ const SystemColor kSystemColors[] = {
     {"windowtext", QPalette::Active, QPalette::Text, 0x000000},
 };
 
-ColorRef FromRgbHex(unsigned rgb)
+TColorRef FromRgbHex(unsigned rgb)
 {
-    return Rgb(int((rgb >> 16) & 0xFF), int((rgb >> 8) & 0xFF), int(rgb & 0xFF));
+    return RGBRef(int((rgb >> 16) & 0xFF), int((rgb >> 8) & 0xFF), int(rgb & 0xFF));
 }
 
-ColorRef SystemColorValue(const SystemColor &sc)
+TColorRef SystemColorValue(const SystemColor &sc)
 {
     if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-        return qvhtml::FromQColor(QGuiApplication::palette().color(sc.group, sc.role));
+        return QColorToRef(QGuiApplication::palette().color(sc.group, sc.role));
     return FromRgbHex(sc.classic);
 }
 
@@ -326,7 +343,7 @@ void TqvHtmlDrawer::SetEnabled(bool enabled)
     FEnabled = enabled;
 }
 
-void TqvHtmlDrawer::SetDisabledColor(ColorRef color)
+void TqvHtmlDrawer::SetDisabledColor(TColorRef color)
 {
     FDisabledColor = color;
 }
@@ -340,7 +357,7 @@ void TqvHtmlDrawer::SetImageShadow(int offsetX, int offsetY, int darkness, bool 
     FShadowBlurX = Clamp(blurX, 0, 255);
     FShadowBlurY = Clamp(blurY, 0, 255);
     const int g = qvhtml::MulDiv(255, 100 - FShadowDarkness, 100);
-    FShadowColor = Rgb(g, g, g);
+    FShadowColor = RGBRef(g, g, g);
 }
 
 void TqvHtmlDrawer::SetImageList(const QList<QIcon> &images, QSize iconSize)
@@ -580,7 +597,7 @@ qint64 TqvHtmlDrawer::ParseDecimal(QStringView text)
     return negative ? -value : std::min<qint64>(value, INT_MAX);
 }
 
-TqvHtmlDrawer::ColorRef TqvHtmlDrawer::LookupColor(const QString &name, ColorRef def) const
+TColorRef TqvHtmlDrawer::LookupColor(const QString &name, TColorRef def) const
 {
     if (!FEnabled)
         return FDisabledColor;
@@ -588,7 +605,7 @@ TqvHtmlDrawer::ColorRef TqvHtmlDrawer::LookupColor(const QString &name, ColorRef
     return it == FColors.end() ? def : it->second;
 }
 
-TqvHtmlDrawer::ColorRef TqvHtmlDrawer::ParseColor(const QString &value, ColorRef def) const
+TColorRef TqvHtmlDrawer::ParseColor(const QString &value, TColorRef def) const
 {
     if (!FEnabled)
         return FDisabledColor;
@@ -598,10 +615,10 @@ TqvHtmlDrawer::ColorRef TqvHtmlDrawer::ParseColor(const QString &value, ColorRef
         if (value.size() != 7)
             return def;
         const QString number = QLatin1String("0x") + value.mid(5, 2) + value.mid(3, 2) + value.mid(1, 2);
-        return ColorRef(quint32(ParseCNumber(number)));
+        return TColorRef(quint32(ParseCNumber(number)));
     }
     if (value[0].unicode() >= '0' && value[0].unicode() <= '9')
-        return ColorRef(quint32(ParseCNumber(value)));
+        return TColorRef(quint32(ParseCNumber(value)));
     return LookupColor(value, def);
 }
 

@@ -13,8 +13,8 @@
 //
 // Hint builders put every value that comes from data (guest names, memos, room texts) through
 // HtmlEscape (UqvHtmlEscape.h) so that it shows as text and never turns into markup.
-#include "UqvHtmlGdi.h"
 #include "UqvHtmlResources.h"
+#include "Uqvgdidraw.h"
 
 #include <QCursor>
 #include <QFont>
@@ -34,9 +34,27 @@ class QObject;
 class QPaintDevice;
 class QPainter;
 
+namespace qvhtml {
+
+// A rectangle given by its edges; Right and Bottom lie just outside it.
+struct TRect {
+    int Left = 0, Top = 0, Right = 0, Bottom = 0;
+    int Width() const { return Right - Left; }
+    int Height() const { return Bottom - Top; }
+    QRect ToQRect() const { return QRect(Left, Top, Right - Left, Bottom - Top); }
+    bool operator==(const TRect &) const = default;
+};
+
+// a * b / c in 64 bits, rounded half away from zero; -1 when c is 0; saturated to the int range.
+int MulDiv(int a, int b, int c);
+
+// The largest picture side the renderer draws; larger requests are cut to it.
+constexpr int kMaxPictureSide = 4096;
+
+} // namespace qvhtml
+
 class TqvHtmlDrawer {
 public:
-    using ColorRef = qvhtml::ColorRef;
     using TRect = qvhtml::TRect;
 
     // One entry of the tag table: the tag number and the name under which its scope is pushed.
@@ -55,12 +73,12 @@ public:
         int StrikeOut = 0;
         int Overline = 0;
         QString FontFace = QStringLiteral("Verdana");
-        ColorRef TextColor = 0x808000;
-        ColorRef BackColor = 0xFFFFFF;
-        ColorRef BorderLightColor = 0;
-        ColorRef BorderDarkColor = 0;
-        ColorRef BackMidColor = 0xFFFFFF;
-        ColorRef BackEndColor = 0xFFFFFF;
+        TColorRef TextColor = 0x808000;
+        TColorRef BackColor = 0xFFFFFF;
+        TColorRef BorderLightColor = 0;
+        TColorRef BorderDarkColor = 0;
+        TColorRef BackMidColor = 0xFFFFFF;
+        TColorRef BackEndColor = 0xFFFFFF;
         int BackMode = 1; // 1 transparent, 2 opaque
         int BackEffect = -1;
         QString BackImage;
@@ -125,7 +143,7 @@ public:
         bool UseMask = false;
         bool WidthIsPercent = true;
         bool HeightIsPercent = true;
-        ColorRef MaskColor = qvhtml::Rgb(255, 0, 255);
+        TColorRef MaskColor = RGBRef(255, 0, 255);
         QString File;
         QString SrcDll;
     };
@@ -156,16 +174,16 @@ public:
         int fontSize = 0;   // Text: the style's cell height
         int fontWeight = 0; // Text
         bool italic = false, underline = false, strikeOut = false, overline = false;
-        ColorRef color = 0;     // Text: text colour; Rule: line colour; Border: top-left colour; Fill: colour 1
-        ColorRef color2 = 0;    // Border: bottom-right colour; Fill: colour 3
-        bool opaque = false;    // Text: background filled
-        ColorRef backColor = 0; // Text: background colour
-        int effect = -1;        // Fill: effect number
-        int style = 0;          // Rule, Border: style code
-        int width = 0;          // Rule: thickness; Border: width
-        int flags = 0;          // Image: recolour flags
-        int sides = 0;          // Border: 1 left, 2 top, 4 right, 8 bottom
-        bool link = false;      // drawn inside a link
+        TColorRef color = 0;     // Text: text colour; Rule: line colour; Border: top-left colour; Fill: colour 1
+        TColorRef color2 = 0;    // Border: bottom-right colour; Fill: colour 3
+        bool opaque = false;     // Text: background filled
+        TColorRef backColor = 0; // Text: background colour
+        int effect = -1;         // Fill: effect number
+        int style = 0;           // Rule, Border: style code
+        int width = 0;           // Rule: thickness; Border: width
+        int flags = 0;           // Image: recolour flags
+        int sides = 0;           // Border: 1 left, 2 top, 4 right, 8 bottom
+        bool link = false;       // drawn inside a link
     };
 
     TqvHtmlDrawer();
@@ -184,7 +202,7 @@ public:
     void SetTabWidth(int pixels);
     void SetConvertLineBreaks(bool convert);
     void SetEnabled(bool enabled);
-    void SetDisabledColor(ColorRef color);
+    void SetDisabledColor(TColorRef color);
     void SetImageShadow(int offsetX, int offsetY, int darkness, bool soft, int blurX, int blurY);
     // The icons behind "ilst" without another source, and their size.
     void SetImageList(const QList<QIcon> &images, QSize iconSize);
@@ -194,7 +212,7 @@ public:
     QSize MeasureHtml(const QPaintDevice *device, const QString &text);
     // Second pass: draws the last measured text into the rectangle (give it the measured size).
     void DrawHtml(QPainter *painter, const QRect &rect);
-    qvhtml::TqvHtmlGdi &GetGdiDraw() { return m_gdi; }
+    TqvGdiDraw &GetGdiDraw() { return m_gdi; }
 
     // --- the laid-out result --------------------------------------------------------------------
     const QString &Text() const { return FText; }
@@ -231,11 +249,11 @@ public:
     static qint64 ParseCNumber(QStringView text);
     // Blanks, optional sign, decimal digits.
     static qint64 ParseDecimal(QStringView text);
-    ColorRef ParseColor(const QString &value, ColorRef def) const;
+    TColorRef ParseColor(const QString &value, TColorRef def) const;
     int ParseLength(const QString &value, int def, bool fontSize) const;
-    ColorRef LookupColor(const QString &name, ColorRef def) const;
+    TColorRef LookupColor(const QString &name, TColorRef def) const;
     bool LookupTag(const QString &name, _Struct_TagProp &prop, bool &closing) const;
-    const std::map<QString, ColorRef> &Colors() const { return FColors; }
+    const std::map<QString, TColorRef> &Colors() const { return FColors; }
     const std::map<QString, QString> &Classes() const { return FClasses; }
     const std::map<QString, QString> &Entities() const { return FEntities; }
 
@@ -250,6 +268,15 @@ public:
     int StyleDepth() const { return int(FStyleStack.size()); }
     void ParseFontStyleFlags(const QString &flags, _Struct_DrawStyle &style) const;
     int ParseFontWeight(const QString &value) const;
+    // The next declaration "name: value" of a style text (value optionally quoted); false when none is left.
+    static bool NextDeclaration(const QString &text, int &pos, QString &name, QString &value);
+    // Values that style sheets and table attributes set alike.
+    static void ApplyTextAlign(const QString &value, _Struct_DrawStyle &style);
+    static void ApplyVerticalAlign(const QString &value, _Struct_DrawStyle &style);
+    // A border style keyword; a visible style gets a width of at least 1.
+    static void ApplyBorderStyle(const QString &value, _Struct_DrawStyle &style, Qt::CaseSensitivity cs);
+    // A border width, cut to its limit: 0 turns the border off, a width turns a border without style solid.
+    static void SetBorderWidth(int width, _Struct_DrawStyle &style);
 
     // Tables.
     static bool FindTag(const QString &text, int &pos, QStringView name);
@@ -304,7 +331,8 @@ private:
     void AddHyperLink(int left, int top, int right, int bottom);
     void DrawBackImage(const TRect &rect, const QString &background);
     void PlacePicture(int boxW, int boxH, int drawW, int drawH, int placeH, const std::function<void(int, int)> &draw);
-    int ImageFlags(const _Struct_ImgOpt &opt, ColorRef &color) const;
+    int ImageFlags(const _Struct_ImgOpt &opt, TColorRef &color) const;
+    void RecordImage(int x, int y, int w, int h, int flags);
     bool HasShadow(const _Struct_ImgOpt &opt) const;
     QImage LoadBitmap(const _Struct_ImgOpt &opt) const;
     QImage LoadIcon(const _Struct_ImgOpt &opt, QSize size) const;
@@ -320,15 +348,15 @@ private:
     int FNotifyParam = 0;
     _Struct_DrawStyle FStyle;
     _Struct_HtmlLine FLine;
-    qvhtml::LineStyle FLineStyle;
-    qvhtml::BorderStyle FBorderStyle;
-    qvhtml::TqvHtmlGdi m_gdi;
+    TqvLineStyle FLineStyle;
+    TqvBorderStyle FBorderStyle;
+    TqvGdiDraw m_gdi;
     QList<QIcon> FImageList;
     QSize FImageListSize;
     std::shared_ptr<const TqvHtmlResources> FResModule;
     QCursor FHandCursor;
     bool FEnabled = true;
-    ColorRef FDisabledColor = 0x808080;
+    TColorRef FDisabledColor = 0x808080;
     TRect FArea;
     QString FText;
     int FPass = 0;
@@ -343,13 +371,13 @@ private:
     int FShadowOffsetX = 4, FShadowOffsetY = 4;
     int FShadowBlurX = 7, FShadowBlurY = 7;
     int FShadowDarkness = 50;
-    ColorRef FShadowColor = qvhtml::Rgb(128, 128, 128);
+    TColorRef FShadowColor = RGBRef(128, 128, 128);
     QString FStyleSheet;
     std::vector<_Struct_HtmlLine> FLines;
     std::vector<_Struct_DrawStyle> FStyleStack;
     std::vector<_Struct_HyperLink> FLinks;
     std::vector<_Struct_Animation> FAnimations;
-    std::map<QString, ColorRef> FColors;
+    std::map<QString, TColorRef> FColors;
     std::map<QString, QString> FClasses;
     std::map<QString, QString> FEntities;
     std::map<QString, _Struct_TagProp> FTags;

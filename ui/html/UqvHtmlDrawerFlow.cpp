@@ -6,7 +6,6 @@
 #include <QPainter>
 
 using namespace qvhtml::limits;
-using qvhtml::ToQColor;
 
 namespace {
 
@@ -93,9 +92,9 @@ void TqvHtmlDrawer::DrawRun(int x, int y, const QString &text, int width)
 {
     QPainter &p = *m_painter;
     if (FStyle.BackMode == 2)
-        p.fillRect(QRect(x, y, width, m_tmHeight), ToQColor(FStyle.BackColor));
+        p.fillRect(QRect(x, y, width, m_tmHeight), RefToQColor(FStyle.BackColor));
     p.setFont(m_font);
-    p.setPen(ToQColor(FStyle.TextColor));
+    p.setPen(RefToQColor(FStyle.TextColor));
     const int baseline = y + m_tmAscent;
     if (m_justCount > 0 && m_justExtra != 0 && text.contains(QLatin1Char(' '))) {
         // Justified: the free space goes to the blanks, the first ones taking the remainder.
@@ -421,11 +420,12 @@ QSize TqvHtmlDrawer::LayoutFlow(const QString &chunk, TRect rect)
                         DrawRun(m_x, ty, head, headWidth);
                     m_remBlanks -= CountBlanks(head);
                     if (FStyle.Overline) {
-                        qvhtml::LineStyle line;
+                        TqvLineStyle line;
                         line.Color = FStyle.TextColor;
                         line.Style = 1;
                         line.Width = FStyle.FontWeight >= 700 ? 2 : 1;
-                        m_gdi.DrawLine(*m_painter, QPoint(m_x, ty), QPoint(m_x + headWidth, ty), line);
+                        QPoint from(m_x, ty), to(m_x + headWidth, ty);
+                        m_gdi.DrawLine(*m_painter, from, to, line, leOpenEnd);
                     }
                 }
                 m_x = ClampCoord(qint64(m_x) + headWidth);
@@ -528,7 +528,7 @@ void TqvHtmlDrawer::DoHorizontalRule(const QString &attributes)
     bool percent = true;
     int width = 100;
     int thickness = copy.BorderWidth;
-    ColorRef color = copy.TextColor;
+    TColorRef color = copy.TextColor;
     int pos = 0;
     QString name, value;
     while (NextAttribute(attributes, pos, name, value)) {
@@ -556,11 +556,12 @@ void TqvHtmlDrawer::DoHorizontalRule(const QString &attributes)
     } else {
         length = percent ? qvhtml::MulDiv(FArea.Width(), width, 100) : width;
         const int mid = ClampCoord(m_y + qint64(FLine.Height) / 2);
-        qvhtml::LineStyle line;
+        TqvLineStyle line;
         line.Color = color;
         line.Style = 1;
         line.Width = thickness;
-        m_gdi.DrawLine(*m_painter, QPoint(m_x, mid), QPoint(ClampCoord(qint64(m_x) + length), mid), line);
+        QPoint from(m_x, mid), to(ClampCoord(qint64(m_x) + length), mid);
+        m_gdi.DrawLine(*m_painter, from, to, line, leOpenEnd);
         TDrawnItem item;
         item.kind = TDrawnItem::Rule;
         item.rect = QRect(m_x, mid - thickness / 2, std::max(0, length), thickness);

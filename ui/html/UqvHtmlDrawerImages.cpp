@@ -30,17 +30,17 @@ int TqvHtmlDrawer::ParseImageStyle(const QString &letters) const
     for (const QChar c : letters) {
         switch (c.unicode()) {
         case 'g':
-            flags |= qvhtml::rfGray;
+            flags |= rfGray;
             break;
         case 'd':
-            flags |= qvhtml::rfDarken;
+            flags |= rfDarken;
             break;
         case 'l':
-            flags |= qvhtml::rfLighten;
+            flags |= rfLighten;
             break;
         case 's':
             if (FShadowOffsetX != 0 || FShadowOffsetY != 0)
-                flags |= FShadowSoft ? qvhtml::rfSoftShadow : qvhtml::rfShadow;
+                flags |= FShadowSoft ? rfSoftShadow : rfShadow;
             break;
         default:
             break;
@@ -93,15 +93,24 @@ void TqvHtmlDrawer::ParseImageAttributes(const QString &attributes, _Struct_ImgO
 
 bool TqvHtmlDrawer::HasShadow(const _Struct_ImgOpt &opt) const
 {
-    const int shadow = qvhtml::rfShadow | qvhtml::rfSoftShadow;
+    const int shadow = rfShadow | rfSoftShadow;
     return ((opt.Style | opt.HotStyle) & shadow) != 0;
 }
 
-int TqvHtmlDrawer::ImageFlags(const _Struct_ImgOpt &opt, ColorRef &color) const
+void TqvHtmlDrawer::RecordImage(int x, int y, int w, int h, int flags)
+{
+    TDrawnItem item;
+    item.kind = TDrawnItem::Image;
+    item.rect = QRect(x, y, w, h);
+    item.flags = flags;
+    Record(std::move(item));
+}
+
+int TqvHtmlDrawer::ImageFlags(const _Struct_ImgOpt &opt, TColorRef &color) const
 {
     int flags = (FStyle.LinkKind != 0 && FLinkIndex == FHoverLink) ? opt.HotStyle : opt.Style;
     if (!FEnabled) {
-        flags = (flags & ~0xFF) | qvhtml::rfColorize;
+        flags = (flags & ~0xFF) | rfColorize;
         color = FDisabledColor;
     } else {
         color = FShadowColor;
@@ -183,15 +192,11 @@ void TqvHtmlDrawer::DoBitmap(const QString &attributes)
     const bool grow = shadow && w > 0 && h > 0;
     const int boxW = w + (grow ? FShadowOffsetX : 0), boxH = h + (grow ? FShadowOffsetY : 0);
     PlacePicture(boxW, boxH, w, h, h, [&](int x, int y) {
-        ColorRef color = 0;
+        TColorRef color = 0;
         const int flags = ImageFlags(opt, color);
-        m_gdi.PaintImage(*m_painter, x, y, w, h, bitmap, opt.UseMask, opt.MaskColor, flags, shadow, FShadowOffsetX,
-                         FShadowOffsetY, FShadowBlurX, FShadowBlurY, color);
-        TDrawnItem item;
-        item.kind = TDrawnItem::Image;
-        item.rect = QRect(x, y, w, h);
-        item.flags = flags;
-        Record(std::move(item));
+        m_gdi.PaintBitmap(*m_painter, x, y, w, h, bitmap, opt.UseMask, opt.MaskColor, std::uint16_t(flags), shadow,
+                          FShadowOffsetX, FShadowOffsetY, FShadowBlurX, FShadowBlurY, color);
+        RecordImage(x, y, w, h, flags);
     });
 }
 
@@ -212,15 +217,11 @@ void TqvHtmlDrawer::DoIcon(const QString &attributes)
     const bool grow = shadow && w > 0 && h > 0;
     const int boxW = w + (grow ? FShadowOffsetX : 0), boxH = h + (grow ? FShadowOffsetY : 0);
     PlacePicture(boxW, boxH, w, h, h, [&](int x, int y) {
-        ColorRef color = 0;
+        TColorRef color = 0;
         const int flags = ImageFlags(opt, color);
-        m_gdi.PaintImage(*m_painter, x, y, w, h, icon, false, 0, flags, shadow, FShadowOffsetX, FShadowOffsetY,
-                         FShadowBlurX, FShadowBlurY, color);
-        TDrawnItem item;
-        item.kind = TDrawnItem::Image;
-        item.rect = QRect(x, y, w, h);
-        item.flags = flags;
-        Record(std::move(item));
+        m_gdi.PaintIcon(*m_painter, x, y, w, h, icon, std::uint16_t(flags), shadow, FShadowOffsetX, FShadowOffsetY,
+                        FShadowBlurX, FShadowBlurY, color);
+        RecordImage(x, y, w, h, flags);
     });
 }
 
@@ -243,15 +244,11 @@ void TqvHtmlDrawer::DoImageList(const QString &attributes)
         const bool grow = shadow;
         const int boxW = w + (grow ? FShadowOffsetX : 0), boxH = h + (grow ? FShadowOffsetY : 0);
         PlacePicture(boxW, boxH, w, h, boxH, [&](int x, int y) {
-            ColorRef color = 0;
+            TColorRef color = 0;
             const int flags = ImageFlags(opt, color);
-            m_gdi.PaintImage(*m_painter, x, y, w, h, icon, false, 0, flags, shadow, FShadowOffsetX, FShadowOffsetY,
-                             FShadowBlurX, FShadowBlurY, color);
-            TDrawnItem item;
-            item.kind = TDrawnItem::Image;
-            item.rect = QRect(x, y, w, h);
-            item.flags = flags;
-            Record(std::move(item));
+            m_gdi.PaintIcon(*m_painter, x, y, w, h, icon, std::uint16_t(flags), shadow, FShadowOffsetX, FShadowOffsetY,
+                            FShadowBlurX, FShadowBlurY, color);
+            RecordImage(x, y, w, h, flags);
         });
         return;
     }
@@ -283,20 +280,15 @@ void TqvHtmlDrawer::DoImageList(const QString &attributes)
     }
     if (count <= 0 || opt.Index < 0 || opt.Index >= count)
         return;
-    const QImage cell = strip.copy((opt.Index % columns) * opt.CellWidth, (opt.Index / columns) * opt.CellHeight,
-                                   opt.CellWidth, opt.CellHeight);
     const bool grow = shadow && w > 0 && h > 0;
     const int boxW = w + (grow ? FShadowOffsetX : 0), boxH = h + (grow ? FShadowOffsetY : 0);
     PlacePicture(boxW, boxH, w, h, boxH, [&](int x, int y) {
-        ColorRef color = 0;
+        TColorRef color = 0;
         const int flags = ImageFlags(opt, color);
-        m_gdi.PaintImage(*m_painter, x, y, w, h, cell, opt.UseMask, opt.MaskColor, flags, shadow, FShadowOffsetX,
-                         FShadowOffsetY, FShadowBlurX, FShadowBlurY, color);
-        TDrawnItem item;
-        item.kind = TDrawnItem::Image;
-        item.rect = QRect(x, y, w, h);
-        item.flags = flags;
-        Record(std::move(item));
+        m_gdi.PaintBitmapCell(*m_painter, x, y, w, h, strip, opt.Index, opt.CellWidth, opt.CellHeight, opt.UseMask,
+                              opt.MaskColor, std::uint16_t(flags), shadow, FShadowOffsetX, FShadowOffsetY, FShadowBlurX,
+                              FShadowBlurY, color);
+        RecordImage(x, y, w, h, flags);
     });
 }
 
@@ -372,37 +364,10 @@ void TqvHtmlDrawer::DrawBackImage(const TRect &rect, const QString &background)
     if (FPass != 1 || !FEnabled || background.size() <= 5)
         return;
     // One declaration "key: value".
-    const QString &t = background;
-    const int n = int(t.size());
     int p = 0;
-    auto isWord = [](QChar c) {
-        const char16_t u = c.unicode();
-        return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '.';
-    };
-    while (p < n && !isWord(t[p]))
-        ++p;
-    const int ks = p;
-    while (p < n && t[p] != QLatin1Char(' ') && t[p] != QLatin1Char(':'))
-        ++p;
-    const QString key = t.mid(ks, p - ks);
-    while (p < n && t[p] == QLatin1Char(' '))
-        ++p;
-    QString value;
-    if (p < n && t[p] == QLatin1Char(':')) {
-        ++p;
-        while (p < n && (t[p] == QLatin1Char(' ') || t[p] == QLatin1Char(';')))
-            ++p;
-        if (p < n && t[p] == QLatin1Char('"')) {
-            const int end = int(t.indexOf(QLatin1Char('"'), p + 1));
-            if (end > p)
-                value = t.mid(p + 1, end - p - 1);
-        } else {
-            int end = int(t.indexOf(QLatin1Char(';'), p));
-            if (end < 0)
-                end = n;
-            value = t.mid(p, end - p);
-        }
-    }
+    QString key, value;
+    if (!NextDeclaration(background, p, key, value))
+        return;
     QImage tile;
     const int id = Clamp(ParseCNumber(value), INT_MIN, INT_MAX);
     if (key == u"idres")
@@ -412,7 +377,8 @@ void TqvHtmlDrawer::DrawBackImage(const TRect &rect, const QString &background)
     // "file" and any other key: nothing is loaded from a path named in markup.
     if (tile.isNull())
         return;
-    m_gdi.TileImage(*m_painter, rect, tile);
+    m_gdi.TileBitmap(*m_painter, rect.Left, rect.Top, rect.Width(), rect.Height(), tile, 0, 0, tile.width(),
+                     tile.height());
     TDrawnItem item;
     item.kind = TDrawnItem::BackImage;
     item.rect = rect.ToQRect();

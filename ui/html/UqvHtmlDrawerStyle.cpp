@@ -113,46 +113,98 @@ int TqvHtmlDrawer::ParseFontWeight(const QString &value) const
     return Clamp(ParseDecimal(value), 0, 1000);
 }
 
+bool TqvHtmlDrawer::NextDeclaration(const QString &t, int &p, QString &name, QString &value)
+{
+    const int n = int(t.size());
+    while (p < n && !IsWordChar(t[p]))
+        ++p;
+    if (p >= n)
+        return false;
+    const int start = p;
+    while (p < n && t[p] != QLatin1Char(' ') && t[p] != QLatin1Char(':'))
+        ++p;
+    if (p >= n)
+        return false;
+    name = t.mid(start, p - start);
+    while (p < n && t[p] == QLatin1Char(' '))
+        ++p;
+    value.clear();
+    if (p < n && t[p] == QLatin1Char(':')) {
+        ++p;
+        while (p < n && (t[p] == QLatin1Char(' ') || t[p] == QLatin1Char(';')))
+            ++p;
+        if (p < n && t[p] == QLatin1Char('"')) {
+            const int end = int(t.indexOf(QLatin1Char('"'), p + 1));
+            if (end < 0) {
+                p = n;
+            } else {
+                value = t.mid(p + 1, end - p - 1);
+                p = end + 1;
+            }
+        } else {
+            int end = int(t.indexOf(QLatin1Char(';'), p));
+            if (end < 0)
+                end = n;
+            value = t.mid(p, end - p);
+            p = end;
+        }
+    }
+    return true;
+}
+
+void TqvHtmlDrawer::ApplyTextAlign(const QString &value, _Struct_DrawStyle &s)
+{
+    if (value.isEmpty() || value == u"left")
+        s.HAlign = 0;
+    else if (value == u"center")
+        s.HAlign = 1;
+    else if (value == u"right")
+        s.HAlign = 2;
+}
+
+void TqvHtmlDrawer::ApplyVerticalAlign(const QString &value, _Struct_DrawStyle &s)
+{
+    if (value.isEmpty() || value == u"baseline")
+        s.VAlign = 3;
+    else if (value == u"middle" || value == u"vcenter")
+        s.VAlign = 1;
+    else if (value == u"top")
+        s.VAlign = 0;
+    else if (value == u"bottom")
+        s.VAlign = 2;
+}
+
+void TqvHtmlDrawer::ApplyBorderStyle(const QString &value, _Struct_DrawStyle &s, Qt::CaseSensitivity cs)
+{
+    if (value.isEmpty() || value.compare(u"none", cs) == 0)
+        s.BorderStyle = 0;
+    else if (value.compare(u"solid", cs) == 0)
+        s.BorderStyle = 1;
+    else if (value.compare(u"dotted", cs) == 0)
+        s.BorderStyle = 3;
+    else if (value.compare(u"dashed", cs) == 0)
+        s.BorderStyle = 2;
+    else if (value.compare(u"double", cs) == 0)
+        s.BorderStyle = 6;
+    if (s.BorderStyle != 0 && s.BorderWidth == 0)
+        s.BorderWidth = 1;
+}
+
+void TqvHtmlDrawer::SetBorderWidth(int width, _Struct_DrawStyle &s)
+{
+    s.BorderWidth = Clamp(width, 0, kMaxBorder);
+    if (s.BorderWidth == 0)
+        s.BorderStyle = 0;
+    else if (s.BorderStyle == 0)
+        s.BorderStyle = 1;
+}
+
 void TqvHtmlDrawer::ParseDeclarations(const QString &declarations, _Struct_DrawStyle &s) const
 {
     const QString t = declarations.toLower();
-    const int n = int(t.size());
     int p = 0;
-    while (p < n) {
-        while (p < n && !IsWordChar(t[p]))
-            ++p;
-        if (p >= n)
-            break;
-        const int start = p;
-        while (p < n && t[p] != QLatin1Char(' ') && t[p] != QLatin1Char(':'))
-            ++p;
-        if (p >= n)
-            break;
-        const QString name = t.mid(start, p - start);
-        while (p < n && t[p] == QLatin1Char(' '))
-            ++p;
-        QString value;
-        if (p < n && t[p] == QLatin1Char(':')) {
-            ++p;
-            while (p < n && (t[p] == QLatin1Char(' ') || t[p] == QLatin1Char(';')))
-                ++p;
-            if (p < n && t[p] == QLatin1Char('"')) {
-                const int end = int(t.indexOf(QLatin1Char('"'), p + 1));
-                if (end < 0) {
-                    p = n;
-                } else {
-                    value = t.mid(p + 1, end - p - 1);
-                    p = end + 1;
-                }
-            } else {
-                int end = int(t.indexOf(QLatin1Char(';'), p));
-                if (end < 0)
-                    end = n;
-                value = t.mid(p, end - p);
-                p = end;
-            }
-        }
-
+    QString name, value;
+    while (NextDeclaration(t, p, name, value)) {
         if (name == u"font-size") {
             s.FontSize = ParseLength(value, s.FontSize, true);
         } else if (name == u"font-family") {
@@ -166,12 +218,7 @@ void TqvHtmlDrawer::ParseDeclarations(const QString &declarations, _Struct_DrawS
         } else if (name == u"font-weight") {
             s.FontWeight = ParseFontWeight(value);
         } else if (name == u"text-align") {
-            if (value.isEmpty() || value == u"left")
-                s.HAlign = 0;
-            else if (value == u"center")
-                s.HAlign = 1;
-            else if (value == u"right")
-                s.HAlign = 2;
+            ApplyTextAlign(value, s);
         } else if (name == u"text-transform") {
             if (value.isEmpty() || value == u"none")
                 s.TextTransform = 0;
@@ -212,41 +259,20 @@ void TqvHtmlDrawer::ParseDeclarations(const QString &declarations, _Struct_DrawS
                     s.Overline = 1;
             }
         } else if (name == u"vertical-align") {
-            if (value.isEmpty() || value == u"baseline")
-                s.VAlign = 3;
-            else if (value == u"middle" || value == u"vcenter")
-                s.VAlign = 1;
-            else if (value == u"top")
-                s.VAlign = 0;
-            else if (value == u"bottom")
-                s.VAlign = 2;
+            ApplyVerticalAlign(value, s);
         } else if (name == u"border-color") {
             s.BorderLightColor = s.BorderDarkColor = ParseColor(value, s.BorderLightColor);
         } else if (name == u"border-width" || name == u"size") {
+            int width = s.BorderWidth;
             if (value.compare(u"thin", Qt::CaseInsensitive) == 0)
-                s.BorderWidth = qvhtml::MulDiv(75, s.BorderWidth, 100);
+                width = qvhtml::MulDiv(75, width, 100);
             else if (value.compare(u"thick", Qt::CaseInsensitive) == 0)
-                s.BorderWidth = qvhtml::MulDiv(125, s.BorderWidth, 100);
+                width = qvhtml::MulDiv(125, width, 100);
             else if (value.compare(u"medium", Qt::CaseInsensitive) != 0)
-                s.BorderWidth = ParseLength(value, s.BorderWidth, false);
-            s.BorderWidth = Clamp(s.BorderWidth, 0, kMaxBorder);
-            if (s.BorderWidth == 0)
-                s.BorderStyle = 0;
-            else if (s.BorderStyle == 0)
-                s.BorderStyle = 1;
+                width = ParseLength(value, width, false);
+            SetBorderWidth(width, s);
         } else if (name == u"border-style") {
-            if (value.isEmpty() || value.compare(u"none", Qt::CaseInsensitive) == 0)
-                s.BorderStyle = 0;
-            else if (value.compare(u"solid", Qt::CaseInsensitive) == 0)
-                s.BorderStyle = 1;
-            else if (value.compare(u"dotted", Qt::CaseInsensitive) == 0)
-                s.BorderStyle = 3;
-            else if (value.compare(u"dashed", Qt::CaseInsensitive) == 0)
-                s.BorderStyle = 2;
-            else if (value.compare(u"double", Qt::CaseInsensitive) == 0)
-                s.BorderStyle = 6;
-            if (s.BorderStyle != 0 && s.BorderWidth == 0)
-                s.BorderWidth = 1;
+            ApplyBorderStyle(value, s, Qt::CaseInsensitive);
         } else if (name == u"border-collapse") {
             s.BorderCollapse = value == u"collapse" ? 1 : 0;
         } else if (name == u"margin") {

@@ -48,26 +48,13 @@ int FirstOf(std::initializer_list<int> positions)
     return best;
 }
 
-void ApplyTextAlign(const QString &value, TqvHtmlDrawer::_Struct_DrawStyle &s)
+// The attributes of the tag the tokenizer stands before.
+QString LeadingTagAttributes(TqvHtmlDrawer::TTokenizer &tok)
 {
-    if (value.isEmpty() || value == u"left")
-        s.HAlign = 0;
-    else if (value == u"center")
-        s.HAlign = 1;
-    else if (value == u"right")
-        s.HAlign = 2;
-}
-
-void ApplyVerticalAlign(const QString &value, TqvHtmlDrawer::_Struct_DrawStyle &s)
-{
-    if (value.isEmpty() || value == u"baseline")
-        s.VAlign = 3;
-    else if (value == u"middle" || value == u"vcenter")
-        s.VAlign = 1;
-    else if (value == u"top")
-        s.VAlign = 0;
-    else if (value == u"bottom")
-        s.VAlign = 2;
+    QString run, tag, name, attributes;
+    TqvHtmlDrawer::NextToken(tok, run, tag);
+    TqvHtmlDrawer::SplitTag(tag, name, attributes);
+    return attributes;
 }
 
 qint64 Sum(const std::vector<int> &v)
@@ -221,24 +208,9 @@ QSize TqvHtmlDrawer::ParseTableAttributes(const QString &attributes, _Struct_Dra
         } else if (name == u"colspan") {
             colspan = ParseLength(value, 1, false);
         } else if (name == u"border") {
-            s.BorderWidth = Clamp(ParseLength(value, s.BorderWidth, false), 0, kMaxBorder);
-            if (s.BorderWidth == 0)
-                s.BorderStyle = 0;
-            else if (s.BorderStyle == 0)
-                s.BorderStyle = 1;
+            SetBorderWidth(ParseLength(value, s.BorderWidth, false), s);
         } else if (name == u"borderstyle") {
-            if (value.isEmpty() || value == u"none")
-                s.BorderStyle = 0;
-            else if (value == u"solid")
-                s.BorderStyle = 1;
-            else if (value == u"dotted")
-                s.BorderStyle = 3;
-            else if (value == u"dashed")
-                s.BorderStyle = 2;
-            else if (value == u"double")
-                s.BorderStyle = 6;
-            if (s.BorderStyle != 0 && s.BorderWidth == 0)
-                s.BorderWidth = 1;
+            ApplyBorderStyle(value, s, Qt::CaseSensitive);
         } else if (name == u"bordercolor") {
             s.BorderLightColor = s.BorderDarkColor = ParseColor(value, s.BorderLightColor);
         } else if (name == u"bordercolorlight") {
@@ -304,10 +276,7 @@ QSize TqvHtmlDrawer::MeasureTableGrid(const QString &text)
                 break;
             }
             TTokenizer tok(text, d);
-            QString run, tag, name, attributes;
-            NextToken(tok, run, tag);
-            SplitTag(tag, name, attributes);
-            const int span = std::max(1, ParseTableAttributes(attributes, scratch, false).width());
+            const int span = std::max(1, ParseTableAttributes(LeadingTagAttributes(tok), scratch, false).width());
             c = Clamp(qint64(c) + span, 0, kMaxGridCols);
             p = std::max(FindCellEnd(text, d), d + 1);
         }
@@ -384,7 +353,7 @@ QSize TqvHtmlDrawer::LayoutTable(const QString &text, TRect rect, int depth)
         return LayoutFlow(text, rect);
     }
     const int tableIndex = ++FTableIndex;
-    FBorderStyle = qvhtml::BorderStyle();
+    FBorderStyle = TqvBorderStyle();
     if (FPass == 0) {
         const QSize grid = MeasureTableGrid(text);
         int cols = grid.width(), rows = grid.height();
@@ -412,10 +381,7 @@ QSize TqvHtmlDrawer::LayoutTable(const QString &text, TRect rect, int depth)
     ApplyStyleClass(QStringLiteral("table"), FStyle);
     {
         TTokenizer tok(text);
-        QString run, tag, name, attributes;
-        NextToken(tok, run, tag);
-        SplitTag(tag, name, attributes);
-        ParseTableAttributes(attributes, FStyle, true);
+        ParseTableAttributes(LeadingTagAttributes(tok), FStyle, true);
     }
     SelectStyleFont();
 
@@ -451,8 +417,8 @@ QSize TqvHtmlDrawer::LayoutTable(const QString &text, TRect rect, int depth)
         }
         tableRect = TRect{left, rect.Top, ClampCoord(left + G), ClampCoord(rect.Top + height)};
         if (FStyle.BackEffect >= 0) {
-            m_gdi.FillRectEffect(*m_painter, FStyle.BackEffect, tableRect, FStyle.BackColor, FStyle.BackMidColor,
-                                 FStyle.BackEndColor, 5, 0);
+            m_gdi.FillRectEffect(*m_painter, FStyle.BackEffect, tableRect.ToQRect(), FStyle.BackColor,
+                                 FStyle.BackMidColor, FStyle.BackEndColor, 5, 0, eeVisible);
             TDrawnItem item;
             item.kind = TDrawnItem::Fill;
             item.rect = tableRect.ToQRect();
@@ -464,12 +430,12 @@ QSize TqvHtmlDrawer::LayoutTable(const QString &text, TRect rect, int depth)
             DrawBackImage(tableRect, FStyle.BackImage);
         }
         if (FStyle.BorderWidth > 0) {
-            qvhtml::BorderStyle border;
+            TqvBorderStyle border;
             border.LeftTopColor = FEnabled ? FStyle.BorderLightColor : FDisabledColor;
             border.RightBottomColor = FEnabled ? FStyle.BorderDarkColor : FDisabledColor;
             border.Style = FStyle.BorderStyle;
             border.Width = FStyle.BorderWidth;
-            m_gdi.DrawBorder(*m_painter, tableRect, border);
+            m_gdi.DrawBorder(*m_painter, tableRect.ToQRect(), border);
             TDrawnItem item;
             item.kind = TDrawnItem::Border;
             item.rect = tableRect.ToQRect();
@@ -530,13 +496,10 @@ void TqvHtmlDrawer::LayoutRow(const QString &rowText, TRect inner, _Struct_Table
     ApplyStyleClass(QStringLiteral("tr"), FStyle);
     {
         TTokenizer tok(rowText);
-        QString run, tag, name, attributes;
-        NextToken(tok, run, tag);
-        SplitTag(tag, name, attributes);
-        ParseTableAttributes(attributes, FStyle, false);
+        ParseTableAttributes(LeadingTagAttributes(tok), FStyle, false);
     }
     SelectStyleFont();
-    FBorderStyle = qvhtml::BorderStyle();
+    FBorderStyle = TqvBorderStyle();
 
     const int cols = int(T.ColWidths.size()), rows = int(T.RowHeights.size());
     const qint64 S = FStyle.Padding;
@@ -604,12 +567,9 @@ void TqvHtmlDrawer::LayoutCell(const QString &cellText, TRect rect, _Struct_Cell
     ApplyStyleClass(QStringLiteral("td"), FStyle);
     TTokenizer tok(cellText);
     {
-        QString run, tag, name, attributes;
-        NextToken(tok, run, tag);
-        SplitTag(tag, name, attributes);
         FStyle.Width = 0;
         FStyle.Height = 0;
-        const QSize spans = ParseTableAttributes(attributes, FStyle, false);
+        const QSize spans = ParseTableAttributes(LeadingTagAttributes(tok), FStyle, false);
         if (FPass == 0) {
             cell.ColSpan = std::max(1, spans.width());
             cell.RowSpan = std::max(1, spans.height());
@@ -623,8 +583,8 @@ void TqvHtmlDrawer::LayoutCell(const QString &cellText, TRect rect, _Struct_Cell
         area = TRect{rect.Left, rect.Top, rect.Left + FStyle.Width, rect.Top};
     } else {
         if (FStyle.BackEffect >= 0) {
-            m_gdi.FillRectEffect(*m_painter, FStyle.BackEffect, rect, FStyle.BackColor, FStyle.BackMidColor,
-                                 FStyle.BackEndColor, 5, 0);
+            m_gdi.FillRectEffect(*m_painter, FStyle.BackEffect, rect.ToQRect(), FStyle.BackColor, FStyle.BackMidColor,
+                                 FStyle.BackEndColor, 5, 0, eeVisible);
             TDrawnItem item;
             item.kind = TDrawnItem::Fill;
             item.rect = rect.ToQRect();
@@ -637,7 +597,7 @@ void TqvHtmlDrawer::LayoutCell(const QString &cellText, TRect rect, _Struct_Cell
         FBorderStyle.RightBottomColor = FEnabled ? FStyle.BorderLightColor : FDisabledColor;
         FBorderStyle.Style = FStyle.BorderStyle;
         if (FBorderStyle.Style != 0) {
-            m_gdi.DrawBorder(*m_painter, rect, FBorderStyle);
+            m_gdi.DrawBorder(*m_painter, rect.ToQRect(), FBorderStyle);
             TDrawnItem item;
             item.kind = TDrawnItem::Border;
             item.rect = rect.ToQRect();

@@ -13,8 +13,6 @@
 #include <QTimerEvent>
 #include <cmath>
 
-using qvhtml::TRect;
-
 QString TqvElapsedTimer::SecondsToText(qint64 seconds)
 {
     if (seconds < 0)
@@ -117,14 +115,14 @@ void TqvHintWindow::SetEffect(int effect, int noise)
     m_noise = noise;
 }
 
-void TqvHintWindow::SetColors(ColorRef begin, ColorRef middle, ColorRef end)
+void TqvHintWindow::SetColors(TColorRef begin, TColorRef middle, TColorRef end)
 {
     m_begin = begin;
     m_middle = middle;
     m_end = end;
 }
 
-void TqvHintWindow::SetBorder(ColorRef color, int width, int height)
+void TqvHintWindow::SetBorder(TColorRef color, int width, int height)
 {
     m_hasBorder = false;
     if (width != 0 && height != 0) {
@@ -434,24 +432,27 @@ void TqvHintWindow::LayoutHint(int x, int y, const QString &text)
     {
         QPainter p(&body);
         const QRect b = m_layout.bodyRect;
-        const TRect bodyRect{b.left(), b.top(), b.left() + b.width(), b.top() + b.height()};
-        m_drawer->GetGdiDraw().FillRectEffect(p, m_effect, bodyRect, m_begin, m_middle, m_end, m_noise, 5);
+        TqvGdiDraw &draw = m_drawer->GetGdiDraw();
+        draw.FillRectEffect(p, m_effect, b, m_begin, m_middle, m_end, std::uint8_t(m_noise), 5, eeVisible);
         const QImage snapshot = body.copy();
+        const int right = b.x() + b.width(), bottom = b.y() + b.height();
+        // A one-pixel line from just inside the body's edge, repeated over the strip up to the window edge.
+        auto stripe = [&](const QRect &area, const QImage &line) {
+            draw.TileBitmap(p, area.x(), area.y(), area.width(), area.height(), line, 0, 0, line.width(),
+                            line.height());
+        };
         switch (EdgeOf(m_layout.direction)) {
         case TopEdge:
-            m_drawer->GetGdiDraw().TileImage(p, TRect{0, 0, W, bodyRect.Top}, snapshot.copy(0, bodyRect.Top + 1, W, 1));
+            stripe(QRect(0, 0, W, b.y()), snapshot.copy(0, b.y() + 1, W, 1));
             break;
         case BottomEdge:
-            m_drawer->GetGdiDraw().TileImage(p, TRect{0, bodyRect.Bottom, W, H},
-                                             snapshot.copy(0, bodyRect.Bottom - 1, W, 1));
+            stripe(QRect(0, bottom, W, H - bottom), snapshot.copy(0, bottom - 1, W, 1));
             break;
         case LeftEdge:
-            m_drawer->GetGdiDraw().TileImage(p, TRect{0, 0, bodyRect.Left, H},
-                                             snapshot.copy(bodyRect.Left + 1, 0, 1, H));
+            stripe(QRect(0, 0, b.x(), H), snapshot.copy(b.x() + 1, 0, 1, H));
             break;
         case RightEdge:
-            m_drawer->GetGdiDraw().TileImage(p, TRect{bodyRect.Right, 0, W, H},
-                                             snapshot.copy(bodyRect.Right - 1, 0, 1, H));
+            stripe(QRect(right, 0, W - right, H), snapshot.copy(right - 1, 0, 1, H));
             break;
         }
     }
@@ -482,7 +483,7 @@ void TqvHintWindow::DrawHint(QPainter &painter)
         if (m_hasBorder) {
             p.setRenderHint(QPainter::Antialiasing);
             p.setClipPath(L.region);
-            p.setPen(QPen(qvhtml::ToQColor(m_borderColor), 2 * std::max(m_borderWidth, m_borderHeight)));
+            p.setPen(QPen(RefToQColor(m_borderColor), 2 * std::max(m_borderWidth, m_borderHeight)));
             p.setBrush(Qt::NoBrush);
             p.drawPath(L.region);
         }
@@ -502,7 +503,7 @@ void TqvHintWindow::DrawHint(QPainter &painter)
                 mp.fillPath(L.region, QColor(0, 0, 0, 255 - g));
             }
             if (m_shadowSoft)
-                mask = qvhtml::TqvHtmlGdi::BlurAlpha(mask, m_blurW, m_blurH);
+                mask = TqvGdiDraw::BlurAlpha(mask, m_blurW, m_blurH);
             QImage shadow(bodySize, QImage::Format_ARGB32);
             shadow.fill(Qt::black);
             shadow.setAlphaChannel(mask);

@@ -35,8 +35,6 @@ private:
 class TqvHintWindow : public QWidget {
     Q_OBJECT
 public:
-    using ColorRef = qvhtml::ColorRef;
-
     // The message number the renderer would notify link clicks with.
     static constexpr int WM_QV_HINTLINK = 1125;
 
@@ -53,9 +51,9 @@ public:
     // right edge.
     void SetDirection(int direction);
     void SetEffect(int effect, int noise);
-    void SetColors(ColorRef begin, ColorRef middle, ColorRef end);
+    void SetColors(TColorRef begin, TColorRef middle, TColorRef end);
     // A frame along the outline; stored only when width and height are both non-zero.
-    void SetBorder(ColorRef color, int width, int height);
+    void SetBorder(TColorRef color, int width, int height);
     void SetShadow(int offsetX, int offsetY, int darkness, bool soft, int blurWidth, int blurHeight);
 
     // Lays the text out at the mouse cursor and answers the window rectangle at (0, 0) (shadow
@@ -103,10 +101,10 @@ private:
     TqvElapsedTimer m_throttle;
     int m_direction = 16;
     int m_effect = 13, m_noise = 5;
-    ColorRef m_begin = 0xFFFFFF, m_middle = 0xFFF7F0, m_end = 0xD0C0C0;
+    TColorRef m_begin = 0xFFFFFF, m_middle = 0xFFF7F0, m_end = 0xD0C0C0;
     int m_transparency = 0;
     bool m_hasBorder = false;
-    ColorRef m_borderColor = 0;
+    TColorRef m_borderColor = 0;
     int m_borderWidth = 0, m_borderHeight = 0;
     int m_shadowX = 1, m_shadowY = 1, m_shadowDarkness = 50;
     bool m_shadowSoft = true;
