@@ -19,8 +19,8 @@ TADOConnection *Conn()
     return dmConnect->ADOConnection.get();
 }
 
-const char *const kFlagColumns[] = {"bguoji", "bguonei", "bbendi", "bip", "bshihua",
-                                    "bNeiXian", "bComing", "bWake", "bJuXiangFilter", "bZhangHao"};
+const char *const kFlagColumns[] = {"bguoji",  "bguonei", "bbendi",         "bip",      "bshihua", "bNeiXian",
+                                    "bComing", "bWake",   "bJuXiangFilter", "bZhangHao"};
 
 } // namespace
 
@@ -90,7 +90,8 @@ void TDHCXOption::BindParams(const QString &sql, TParameters &params) const
 
 void TDHCXOption::LoadFromDataSet(TDataSet *ds)
 {
-    bool *flags[] = {&bguoji, &bguonei, &bbendi, &bip, &bshihua, &bNeiXian, &bComing, &bWake, &bJuXiangFilter, &bZhangHao};
+    bool *flags[] = {&bguoji,  &bguonei, &bbendi,         &bip,      &bshihua, &bNeiXian,
+                     &bComing, &bWake,   &bJuXiangFilter, &bZhangHao};
     const bool empty = ds->IsEmpty();
     for (int i = 0; i < 10; ++i)
         *flags[i] = !empty && ds->FieldByName(QLatin1String(kFlagColumns[i]))->AsBoolean();
@@ -159,7 +160,8 @@ THuaFeiSum TDHCXOption::SumTable(const QString &table, int style)
     QString clause;
     switch (style) {
     case shfPhoneNum:
-        clause = QStringLiteral(" where PhoneNum = :PhoneNum and ") + period + QStringLiteral(" and BAccount = :BAccount ");
+        clause =
+            QStringLiteral(" where PhoneNum = :PhoneNum and ") + period + QStringLiteral(" and BAccount = :BAccount ");
         break;
     case shfAccount:
         clause = QStringLiteral(" where Account=:Account And BAccount=:BAccount  And ") + period;
@@ -179,8 +181,8 @@ THuaFeiSum TDHCXOption::SumTable(const QString &table, int style)
     default:
         throw Exception(QStringLiteral(" SumHuaFeiStyle in TDHCXOption is not assigned."));
     }
-    const QString sql = QStringLiteral("select distinct SUM(callMoney) as sumhf,count(*) as  cs from ") + table +
-                        clause + strWhere;
+    const QString sql =
+        QStringLiteral("select distinct SUM(callMoney) as sumhf,count(*) as  cs from ") + table + clause + strWhere;
     TADOQuery q(Conn());
     try {
         q.SQL.SetText(sql);
@@ -199,14 +201,38 @@ THuaFeiSum TDHCXOption::SumTable(const QString &table, int style)
     return result;
 }
 
-THuaFeiSum TDHCXOption::SumGjhd(int style) { return gjSum = SumTable(QStringLiteral("gjhd"), style); }
-THuaFeiSum TDHCXOption::SumGnhd(int style) { return gnSum = SumTable(QStringLiteral("gnhd"), style); }
-THuaFeiSum TDHCXOption::SumTeshuhuadan(int style) { return bdSum = SumTable(QStringLiteral("teshuhuadan"), style); }
-THuaFeiSum TDHCXOption::SumIPhd(int style) { return ipSum = SumTable(QStringLiteral("iphd"), style); }
-THuaFeiSum TDHCXOption::SumPthd(int style) { return ptSum = SumTable(QStringLiteral("pthd"), style); }
-THuaFeiSum TDHCXOption::SumNxhd(int style) { return nxSum = SumTable(QStringLiteral("nxhd"), style); }
-THuaFeiSum TDHCXOption::SumCominghd(int style) { return ComingSum = SumTable(QStringLiteral("Cominghd"), style); }
-THuaFeiSum TDHCXOption::SumWakehd(int style) { return WakeSum = SumTable(QStringLiteral("Wakehd"), style); }
+THuaFeiSum TDHCXOption::SumGjhd(int style)
+{
+    return gjSum = SumTable(QStringLiteral("gjhd"), style);
+}
+THuaFeiSum TDHCXOption::SumGnhd(int style)
+{
+    return gnSum = SumTable(QStringLiteral("gnhd"), style);
+}
+THuaFeiSum TDHCXOption::SumTeshuhuadan(int style)
+{
+    return bdSum = SumTable(QStringLiteral("teshuhuadan"), style);
+}
+THuaFeiSum TDHCXOption::SumIPhd(int style)
+{
+    return ipSum = SumTable(QStringLiteral("iphd"), style);
+}
+THuaFeiSum TDHCXOption::SumPthd(int style)
+{
+    return ptSum = SumTable(QStringLiteral("pthd"), style);
+}
+THuaFeiSum TDHCXOption::SumNxhd(int style)
+{
+    return nxSum = SumTable(QStringLiteral("nxhd"), style);
+}
+THuaFeiSum TDHCXOption::SumCominghd(int style)
+{
+    return ComingSum = SumTable(QStringLiteral("Cominghd"), style);
+}
+THuaFeiSum TDHCXOption::SumWakehd(int style)
+{
+    return WakeSum = SumTable(QStringLiteral("Wakehd"), style);
+}
 
 THuaFeiSum TDHCXOption::SumHuaFei(int style)
 {
@@ -276,7 +302,8 @@ QStringList FreeJuXiangList()
 {
     QStringList list;
     g_SqlFunc->QueryStrings(QStringLiteral(" select distinct JuXiang from MianFeiJuXiang ") +
-                                QStringLiteral(" where RTrim( LTrim(JuXiang) ) <>'' ") + QStringLiteral(" Order by JuXiang "),
+                                QStringLiteral(" where RTrim( LTrim(JuXiang) ) <>'' ") +
+                                QStringLiteral(" Order by JuXiang "),
                             QStringLiteral("JuXiang"), list);
     return list;
 }
@@ -320,10 +347,10 @@ void SetupYYTHdColumns(TDataSet *ds)
         const char *name;
         const char *label;
     };
-    static const Label labels[] = {{"LSH", "流水号"},        {"CZY", "操作员"},       {"PhoneNum", "电话号码"},
-                                   {"UserName", "用户名称"}, {"callNum", "被叫号码"}, {"callPlace", "被叫地点"},
-                                   {"startDateTime", "起始时间"}, {"Duration", "通话时长"}, {"coefficient", "收费系数"},
-                                   {"callMoney", "话费"}};
+    static const Label labels[] = {
+        {"LSH", "流水号"},           {"CZY", "操作员"},         {"PhoneNum", "电话号码"},      {"UserName", "用户名称"},
+        {"callNum", "被叫号码"},     {"callPlace", "被叫地点"}, {"startDateTime", "起始时间"}, {"Duration", "通话时长"},
+        {"coefficient", "收费系数"}, {"callMoney", "话费"}};
     for (const Label &l : labels)
         if (TField *f = ds->FindField(QLatin1String(l.name)))
             f->SetDisplayLabel(QString::fromUtf8(l.label));

@@ -30,8 +30,8 @@ class TDataSet;
 class TqvCmpSymbol;
 
 struct THuaFeiSum {
-    qint32 cs = 0;     // number of records
-    double sumhf = 0;  // sum of callMoney
+    qint32 cs = 0;    // number of records
+    double sumhf = 0; // sum of callMoney
 };
 
 enum SumHuaFeiStyle : int { shfPhoneNum = 0, shfAccount, shfAccountUser, shfUserName, shfDept, shfAgreeNum };

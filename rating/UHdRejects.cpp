@@ -121,11 +121,12 @@ QString RejectedHdToLine(const TRejectedHd &e)
                     {QStringLiteral("jxhao"), r.m_jxhao},
                     {QStringLiteral("kahao"), r.m_kahao},
                     {QStringLiteral("lnum"), r.m_lnum}};
-    QJsonObject o{{QStringLiteral("when"), e.When.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))},
-                  {QStringLiteral("stage"), e.Stage},
-                  {QStringLiteral("reason"), e.Reason},
-                  {QStringLiteral("rater"), e.Kind == TRaterKind::Pexa ? QStringLiteral("pexa") : QStringLiteral("pbx")},
-                  {QStringLiteral("record"), rec}};
+    QJsonObject o{
+        {QStringLiteral("when"), e.When.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))},
+        {QStringLiteral("stage"), e.Stage},
+        {QStringLiteral("reason"), e.Reason},
+        {QStringLiteral("rater"), e.Kind == TRaterKind::Pexa ? QStringLiteral("pexa") : QStringLiteral("pbx")},
+        {QStringLiteral("record"), rec}};
     return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
 }
 
@@ -183,12 +184,12 @@ void RejectHd(const TqvFetchedHd &record, TRaterKind kind, const QString &stage,
         QMutexLocker lock(&g_fileLock);
         written = AppendLines(RejectedHdFileName(), {RejectedHdToLine(e)});
     }
-    QString text = QStringLiteral("话单未能%1，已存入待处理话单文件：主叫 %2，被叫 %3，起始 %4\r\n%5")
-                       .arg(stage == QLatin1String("store") ? QStringLiteral("保存") : QStringLiteral("计费"),
-                            record.m_zj, record.m_bj,
-                            record.m_qssj.isValid() ? record.m_qssj.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
-                                                    : QString(),
-                            reason);
+    QString text =
+        QStringLiteral("话单未能%1，已存入待处理话单文件：主叫 %2，被叫 %3，起始 %4\r\n%5")
+            .arg(stage == QLatin1String("store") ? QStringLiteral("保存") : QStringLiteral("计费"), record.m_zj,
+                 record.m_bj,
+                 record.m_qssj.isValid() ? record.m_qssj.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString(),
+                 reason);
     if (!written)
         text += QStringLiteral("\r\n待处理话单文件 %1 无法写入！").arg(RejectedHdFileName());
     NotifyRatingStatus(TqvRatingEvent::Rejected, text);
@@ -296,9 +297,10 @@ TReRateResult ReRateRejectedHd()
         QMutexLocker lock(&g_fileLock);
         QFile::remove(work);
     }
-    NotifyRatingStatus(TqvRatingEvent::ReRated, QStringLiteral("待处理话单重新计费完毕：共 %1 条，保存 %2 条，仍未处理 %3 条。")
-                                                    .arg(result.Total)
-                                                    .arg(result.Stored)
-                                                    .arg(result.RejectedAgain));
+    NotifyRatingStatus(TqvRatingEvent::ReRated,
+                       QStringLiteral("待处理话单重新计费完毕：共 %1 条，保存 %2 条，仍未处理 %3 条。")
+                           .arg(result.Total)
+                           .arg(result.Stored)
+                           .arg(result.RejectedAgain));
     return result;
 }

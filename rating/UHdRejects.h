@@ -59,9 +59,9 @@ QList<TRejectedHd> ReadRejectedHd(QStringList *unreadable = nullptr);
 bool RateOrReject(THuaDan &rater, const TqvFetchedHd &record);
 
 struct TReRateResult {
-    int Total = 0;        // calls taken from the file
-    int Stored = 0;       // rated and stored
-    int RejectedAgain = 0; // back in the file
+    int Total = 0;               // calls taken from the file
+    int Stored = 0;              // rated and stored
+    int RejectedAgain = 0;       // back in the file
     QList<TRatedHd> StoredCalls; // for the daily record file
 };
 // Main thread: takes every call out of the file, rates it with a new rating object of its kind (the

@@ -42,7 +42,6 @@ qint64 DivUp(qint64 a, qint64 b)
     return a / b + (a % b != 0 ? 1 : 0);
 }
 
-
 } // namespace
 
 QString HuaDanTableOfKind(int kind)
@@ -90,33 +89,33 @@ TRatingTables LoadRatingTables(TADOConnection *connection)
     loadAreas(t.TsAreas, QStringLiteral(" select * from teshuFeiLv order By AreaCode Asc "));
     loadAreas(t.IpAreas, QStringLiteral(" select * from IpFeiLv order By AreaCode Asc "));
     loadAreas(t.DefAreas, QStringLiteral(" select * from mrFeiLv order By id Asc "));
-    LoadRows(conn, QStringLiteral(" InitFeiLvDaiMa :"), QStringLiteral(" select * from FeiLvDaiMa order By strDaiMa Asc "),
-             [&](TDataSet *ds) {
+    LoadRows(conn, QStringLiteral(" InitFeiLvDaiMa :"),
+             QStringLiteral(" select * from FeiLvDaiMa order By strDaiMa Asc "), [&](TDataSet *ds) {
                  TFeiLvDaiMa d;
                  d.LoadFromDataSet(ds);
                  t.DaiMa.push_back(std::move(d));
              });
-    LoadRows(conn, QStringLiteral(" InitFSjdArray :"), QStringLiteral(" select * from SjdYouHui order By AreaCode Asc "),
-             [&](TDataSet *ds) {
+    LoadRows(conn, QStringLiteral(" InitFSjdArray :"),
+             QStringLiteral(" select * from SjdYouHui order By AreaCode Asc "), [&](TDataSet *ds) {
                  TSjdYouHui r;
                  r.LoadFromDataSet(ds);
                  t.Sjd.push_back(std::move(r));
              });
-    LoadRows(conn, QStringLiteral(" InitFRiQiArray :"), QStringLiteral(" select * from RiQiYouHui order By AreaCode Asc "),
-             [&](TDataSet *ds) {
+    LoadRows(conn, QStringLiteral(" InitFRiQiArray :"),
+             QStringLiteral(" select * from RiQiYouHui order By AreaCode Asc "), [&](TDataSet *ds) {
                  TRiQiYouHui r;
                  r.LoadFromDataSet(ds);
                  t.RiQi.push_back(std::move(r));
              });
-    LoadRows(conn, QStringLiteral(" InitFXinQiArray :"), QStringLiteral(" select * from XinQiYouHui order By AreaCode Asc "),
-             [&](TDataSet *ds) {
+    LoadRows(conn, QStringLiteral(" InitFXinQiArray :"),
+             QStringLiteral(" select * from XinQiYouHui order By AreaCode Asc "), [&](TDataSet *ds) {
                  TXinQiYouHui r;
                  r.LoadFromDataSet(ds);
                  t.XinQi.push_back(std::move(r));
              });
     // The phone users share one copy of the format's command part; none is needed for rating.
-    LoadRows(conn, QStringLiteral(" InitJxUserArray :"), QStringLiteral(" select * from JiXiangPeiZhi order By PhoneNum Asc "),
-             [&](TDataSet *ds) {
+    LoadRows(conn, QStringLiteral(" InitJxUserArray :"),
+             QStringLiteral(" select * from JiXiangPeiZhi order By PhoneNum Asc "), [&](TDataSet *ds) {
                  TPhoneUser u;
                  u.LoadFromDataSet(ds);
                  t.Users.push_back(std::move(u));
@@ -195,7 +194,8 @@ void THuaDan::Build(const TRatingTables &t)
         const TFeiLvDaiMa &d = DaiMaArray[static_cast<size_t>(i)];
         const QString error = d.UnitError();
         if (!error.isEmpty())
-            m_loadWarnings << QStringLiteral("费率代码 '%1'（FeiLvDaiMa 第 %2 行）%3，该行已被拒绝，使用该代码的话单不能计费。")
+            m_loadWarnings << QStringLiteral(
+                                  "费率代码 '%1'（FeiLvDaiMa 第 %2 行）%3，该行已被拒绝，使用该代码的话单不能计费。")
                                   .arg(d.strDaiMa)
                                   .arg(i + 1)
                                   .arg(error);

@@ -188,16 +188,16 @@ private:
     TAreaLookup m_GjAreaArray, m_GnAreaArray, m_TsAreaArray, m_IpAreaArray;
     std::vector<TArea> m_DefAreaArray;
     std::vector<TFeiLvDaiMa> DaiMaArray;
-    QHash<QString, int> m_daiMaIndex; // code → first row
+    QHash<QString, int> m_daiMaIndex;       // code → first row
     QHash<QString, QString> m_refusedCodes; // code of a refused first row → why
     std::vector<TSjdYouHui> FSjdArray;
     std::vector<TRiQiYouHui> FRiQiArray;
     std::vector<TXinQiYouHui> FXinQiArray;
     TqvPrefixIndex m_sjdIndex, m_riQiIndex, m_xinQiIndex;
     std::vector<TPhoneUser> m_UserList;
-    QHash<QString, int> m_userIndex;      // PhoneNum → first user
+    QHash<QString, int> m_userIndex;                      // PhoneNum → first user
     std::map<std::tuple<int, int, int>, int> m_lineIndex; // box, card, line → first user
-    QHash<QString, QString> m_AccountItems; // case-folded code → first account user
+    QHash<QString, QString> m_AccountItems;               // case-folded code → first account user
     TqvPrefixIndex m_GjIdList, m_GnIdList;
     bool m_gjIdListEmpty = true, m_gnIdListEmpty = true;
     QStringList m_loadWarnings;

@@ -189,7 +189,8 @@ std::vector<bool> TqvHuaDanStore::Store(const std::vector<TRatedHd> &calls)
             AfterCommit(calls[i], lsh[i]);
         } catch (const std::exception &e) {
             NotifyRatingStatus(TqvRatingEvent::AfterStoreFailed,
-                               QStringLiteral("话单已保存（主叫 %1），但月统计或营业厅打印出错：\r\n%2").arg(calls[i].m_zj, ErrorText(e)));
+                               QStringLiteral("话单已保存（主叫 %1），但月统计或营业厅打印出错：\r\n%2")
+                                   .arg(calls[i].m_zj, ErrorText(e)));
         }
     }
     m_lastReasons = reasons;
@@ -216,9 +217,11 @@ void AddAccountUserColumns()
 {
     if (!dmConnect)
         throw Exception(QStringLiteral("TdmConnect instance does not exist."));
-    const QString definition = dmConnect->Dialect() == TSqlDialect::Postgres ? QStringLiteral(" citext ")
-                                                                            : QStringLiteral(" varchar(100) COLLATE NOCASE ");
-    for (const char *table : {"gjhd", "gnhd", "iphd", "teshuhuadan", "pthd", "Cominghd", "Wakehd", "nxhd", "hdChaXun"}) {
+    const QString definition = dmConnect->Dialect() == TSqlDialect::Postgres
+                                   ? QStringLiteral(" citext ")
+                                   : QStringLiteral(" varchar(100) COLLATE NOCASE ");
+    for (const char *table :
+         {"gjhd", "gnhd", "iphd", "teshuhuadan", "pthd", "Cominghd", "Wakehd", "nxhd", "hdChaXun"}) {
         const QString name = QLatin1String(table);
         if (dmConnect->TableExists(name))
             dmConnect->AddFieldIfMissing(name, QStringLiteral("AccountUser"), definition);

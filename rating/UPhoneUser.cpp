@@ -159,8 +159,8 @@ void TYueTongJiRule::SaveToDataSet(TDataSet *ds) const
     if (TField *f = Opt(ds, "BAutoYueTongJi"))
         f->SetAsBoolean(BAutoYueTongJi);
     if (TField *f = Opt(ds, "InitDateTime"))
-        WriteDateTime(f, InitDateTime.isValid() ? InitDateTime
-                                                : (dmConnect ? dmConnect->GetServerTime() : QDateTime()));
+        WriteDateTime(f,
+                      InitDateTime.isValid() ? InitDateTime : (dmConnect ? dmConnect->GetServerTime() : QDateTime()));
 }
 
 // --- TPhoneUser ---------------------------------------------------------------------------------------
@@ -246,7 +246,8 @@ void TPhoneUser::SaveToDataSet(TDataSet *ds) const
 void TPhoneUser::LoadByLine(int box, int card, int line)
 {
     auto q = NewQuery();
-    q->SQL.SetText(QStringLiteral(" select * from JiXiangPeiZhi where jxhao = :jxhao and kahao = :kahao and lnum = :lnum "));
+    q->SQL.SetText(
+        QStringLiteral(" select * from JiXiangPeiZhi where jxhao = :jxhao and kahao = :kahao and lnum = :lnum "));
     q->Parameters.ParamByName(QStringLiteral("jxhao"))->Value = box;
     q->Parameters.ParamByName(QStringLiteral("kahao"))->Value = card;
     q->Parameters.ParamByName(QStringLiteral("lnum"))->Value = line;
@@ -424,8 +425,8 @@ void FillPhoneNumsOfUser(const QString &name, QStringList &list)
 
 void FillDistinctPhoneUserValues(const QString &column, QStringList &list)
 {
-    static const QStringList allowed = {QStringLiteral("PhoneNum"), QStringLiteral("UserName"),
-                                        QStringLiteral("Dept"), QStringLiteral("AgreeNum")};
+    static const QStringList allowed = {QStringLiteral("PhoneNum"), QStringLiteral("UserName"), QStringLiteral("Dept"),
+                                        QStringLiteral("AgreeNum")};
     QString name;
     for (const QString &a : allowed)
         if (a.compare(column, Qt::CaseInsensitive) == 0)
@@ -433,7 +434,8 @@ void FillDistinctPhoneUserValues(const QString &column, QStringList &list)
     if (name.isEmpty())
         throw Exception(QStringLiteral("FillDistinctPhoneUserValues: '%1' is not a phone-user column.").arg(column));
     g_SqlFunc->QueryStrings(
-        QStringLiteral(" select distinct %1 from JiXiangPeiZhi where %1 is not null order by %1 ").arg(name), name, list);
+        QStringLiteral(" select distinct %1 from JiXiangPeiZhi where %1 is not null order by %1 ").arg(name), name,
+        list);
 }
 
 // --- Data-set handlers --------------------------------------------------------------------------------
@@ -445,8 +447,8 @@ void CheckJiXiangPeiZhiBeforePost(TDataSet *ds)
         throw Exception(QStringLiteral("电话号码不能为空值。"));
     TqvSqlParams p;
     p.Add(QStringLiteral("PhoneNum"), phone, ftString);
-    const int count =
-        g_SqlFunc->QueryInt(QStringLiteral(" select count(*) as cnt from JiXiangPeiZhi where PhoneNum = :PhoneNum "), p);
+    const int count = g_SqlFunc->QueryInt(
+        QStringLiteral(" select count(*) as cnt from JiXiangPeiZhi where PhoneNum = :PhoneNum "), p);
     const bool inserting = ds->State() == dsInsert;
     const bool changed =
         ds->State() == dsEdit && !IsSameText(Req(ds, "PhoneNum")->OldValue().toString().trimmed(), phone);
@@ -478,14 +480,29 @@ void SetupJiXiangPeiZhiColumns(TDataSet *ds, const TPhoneUser &user)
         const char *label;
     };
     static const Label labels[] = {
-        {"PortNum", "端口号或线路编号"}, {"PhoneNum", "电话号码"}, {"UserName", "用户名称"},
-        {"Dept", "部门名称"}, {"AgreeNum", "合同号"}, {"BeAddFee", "话费含附加"}, {"jfStyle", "计费方式"},
-        {"strXianXu", "局向线序"}, {"CallRight", "分机服务|分机等级"}, {"strKTState", "分机服务|开通状态"},
-        {"WakeTime", "分机服务|叫醒时间"}, {"BLockPhone", "分机服务|锁分机"}, {"BFreeDisturb", "分机服务|免打扰"},
-        {"YaJin", "押金累计"}, {"YueZuJin", "月统计规则|月租金"}, {"YueBuZhu", "月统计规则|月补助"},
-        {"BYaJinControl", "月统计规则|余额不够锁分机"}, {"BLeftBuZhuToZero", "月统计规则|剩余补助归零"},
-        {"BGuoLvJuXiang", "月统计规则|过滤自定义局向"}, {"BShiHua", "月统计规则|月统计含市话"},
-        {"Ri", "月统计规则|月结算日"}, {"BAutoYueTongJi", "自动月统计"}, {"InitDateTime", "月统计规则|月统计初始时间"},
+        {"PortNum", "端口号或线路编号"},
+        {"PhoneNum", "电话号码"},
+        {"UserName", "用户名称"},
+        {"Dept", "部门名称"},
+        {"AgreeNum", "合同号"},
+        {"BeAddFee", "话费含附加"},
+        {"jfStyle", "计费方式"},
+        {"strXianXu", "局向线序"},
+        {"CallRight", "分机服务|分机等级"},
+        {"strKTState", "分机服务|开通状态"},
+        {"WakeTime", "分机服务|叫醒时间"},
+        {"BLockPhone", "分机服务|锁分机"},
+        {"BFreeDisturb", "分机服务|免打扰"},
+        {"YaJin", "押金累计"},
+        {"YueZuJin", "月统计规则|月租金"},
+        {"YueBuZhu", "月统计规则|月补助"},
+        {"BYaJinControl", "月统计规则|余额不够锁分机"},
+        {"BLeftBuZhuToZero", "月统计规则|剩余补助归零"},
+        {"BGuoLvJuXiang", "月统计规则|过滤自定义局向"},
+        {"BShiHua", "月统计规则|月统计含市话"},
+        {"Ri", "月统计规则|月结算日"},
+        {"BAutoYueTongJi", "自动月统计"},
+        {"InitDateTime", "月统计规则|月统计初始时间"},
     };
     for (const Label &l : labels)
         if (TField *f = Opt(ds, l.name))
@@ -503,8 +520,8 @@ void SetupJiXiangPeiZhiColumns(TDataSet *ds, const TPhoneUser &user)
     for (const char *name : {"YueZuJin", "YueBuZhu", "YaJin"})
         if (TField *f = Opt(ds, name))
             f->OnGetText = &TdmConnect::CurrencyGetText;
-    for (const char *name :
-         {"BYaJinControl", "BLeftBuZhuToZero", "BGuoLvJuXiang", "BShiHua", "BAutoYueTongJi", "BeAddFee", "BLockPhone", "BFreeDisturb"})
+    for (const char *name : {"BYaJinControl", "BLeftBuZhuToZero", "BGuoLvJuXiang", "BShiHua", "BAutoYueTongJi",
+                             "BeAddFee", "BLockPhone", "BFreeDisturb"})
         if (TField *f = Opt(ds, name))
             f->OnGetText = &TdmConnect::BooleanGetText;
     if (TField *f = Opt(ds, "jfStyle")) {
@@ -520,7 +537,8 @@ void SetupJiXiangPeiZhiColumns(TDataSet *ds, const TPhoneUser &user)
     if (TField *f = Opt(ds, "LineType")) {
         f->SetAlignment(taCenter);
         f->OnGetText = [](TField *s, QString &text, bool) {
-            text = s->IsNull() ? QString() : (s->AsInteger() == 0 ? g_LineTypeCaptions.at(0) : g_LineTypeCaptions.at(1));
+            text =
+                s->IsNull() ? QString() : (s->AsInteger() == 0 ? g_LineTypeCaptions.at(0) : g_LineTypeCaptions.at(1));
         };
         f->OnSetText = [](TField *s, const QString &text) {
             s->SetAsInteger(text.trimmed().compare(g_LineTypeCaptions.at(1), Qt::CaseInsensitive) == 0 ? 1 : 0);
@@ -529,7 +547,8 @@ void SetupJiXiangPeiZhiColumns(TDataSet *ds, const TPhoneUser &user)
     if (TField *f = Opt(ds, "WakeTime")) {
         f->OnGetText = [](TField *s, QString &text, bool) {
             const QDateTime t = s->IsNull() ? QDateTime() : s->AsDateTime();
-            text = t.isValid() && dbfmt::DateTimeToDouble(t) > 0 ? t.time().toString(QStringLiteral("HH:mm")) : QString();
+            text =
+                t.isValid() && dbfmt::DateTimeToDouble(t) > 0 ? t.time().toString(QStringLiteral("HH:mm")) : QString();
         };
         f->OnSetText = [](TField *s, const QString &text) {
             const QTime t = QTime::fromString(text.trimmed(), QStringLiteral("H:m"));
@@ -590,7 +609,7 @@ void SetupPhoneYaJinColumns(TDataSet *ds)
         const char *label;
     };
     static const Label labels[] = {{"PhoneNum", "电话号码"}, {"UserName", "用户名称"}, {"YaJin", "押金"},
-                                   {"PayStyle", "支付方式"}, {"djYuan", "登记员"},    {"djTime", "登记时间"}};
+                                   {"PayStyle", "支付方式"}, {"djYuan", "登记员"},     {"djTime", "登记时间"}};
     for (const Label &l : labels)
         if (TField *f = Opt(ds, l.name))
             f->SetDisplayLabel(QString::fromUtf8(l.label));

@@ -41,9 +41,9 @@ struct TPhoneCmdFormat {
 // The monthly statistics rule of a phone.
 class TYueTongJiRule {
 public:
-    double YueZuJin = 0;   // monthly rent
-    double YueBuZhu = 0;   // monthly allowance
-    double YaJin = 0;      // deposits so far
+    double YueZuJin = 0; // monthly rent
+    double YueBuZhu = 0; // monthly allowance
+    double YaJin = 0;    // deposits so far
     bool BYaJinControl = false;
     bool BLeftBuZhuToZero = false;
     bool BGuoLvJuXiang = false;

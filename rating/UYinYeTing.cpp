@@ -5,8 +5,8 @@
 #include "UHdRejects.h"
 #include "ULoginUser.h"
 #include "UdmConnect.h"
-#include "UqvCodePage.h"
 #include "UqvClock.h"
+#include "UqvCodePage.h"
 #include "UqvRawPrinter.h"
 
 namespace {
@@ -34,7 +34,8 @@ int MaxLsh(TADOConnection *conn)
     TADOQuery q(conn);
     q.SQL.SetText(QStringLiteral(" select max(LSH) as maxlsh from YinYeTingHD "));
     q.Open();
-    const int value = q.FieldByName(QStringLiteral("maxlsh"))->IsNull() ? 0 : q.FieldByName(QStringLiteral("maxlsh"))->AsInteger();
+    const int value =
+        q.FieldByName(QStringLiteral("maxlsh"))->IsNull() ? 0 : q.FieldByName(QStringLiteral("maxlsh"))->AsInteger();
     q.Close();
     return value;
 }
@@ -42,7 +43,10 @@ int MaxLsh(TADOConnection *conn)
 void ReportPrinter(const TRatedHd &call, int lsh, const QString &reason)
 {
     NotifyRatingStatus(TqvRatingEvent::PrinterUnavailable,
-                       QStringLiteral("营业厅电话 %1 的话单（流水号 %2）未能打印，话单已保存。\r\n%3").arg(call.m_zj).arg(lsh).arg(reason));
+                       QStringLiteral("营业厅电话 %1 的话单（流水号 %2）未能打印，话单已保存。\r\n%3")
+                           .arg(call.m_zj)
+                           .arg(lsh)
+                           .arg(reason));
 }
 
 bool PrintLines(const TRatedHd &call, int lsh, const QStringList &lines)
@@ -107,11 +111,11 @@ QString YytField(const QString &value, int width, int precision)
 
 QString YytLineText(const TRatedHd &call, int lsh)
 {
-    return QStringLiteral("No:") + YytField(QString::number(lsh), 8, 8) + QLatin1Char('|') +
-           YytField(call.m_zj, 9, 9) + QLatin1Char('|') + YytField(call.m_trkNum, 4, 4) + QLatin1Char('|') +
-           YytField(call.m_bj, 16, 16) + QLatin1Char('|') + YytField(DateTimeText(call.m_qssj), 19, 19) +
-           QLatin1Char('|') + YytField(call.m_strThsc, 9, 9) + QLatin1Char('|') + YytField(call.m_strFxs, 4, 4) +
-           QLatin1Char('|') + YytField(MoneyText(call.m_huafei), 0, 10);
+    return QStringLiteral("No:") + YytField(QString::number(lsh), 8, 8) + QLatin1Char('|') + YytField(call.m_zj, 9, 9) +
+           QLatin1Char('|') + YytField(call.m_trkNum, 4, 4) + QLatin1Char('|') + YytField(call.m_bj, 16, 16) +
+           QLatin1Char('|') + YytField(DateTimeText(call.m_qssj), 19, 19) + QLatin1Char('|') +
+           YytField(call.m_strThsc, 9, 9) + QLatin1Char('|') + YytField(call.m_strFxs, 4, 4) + QLatin1Char('|') +
+           YytField(MoneyText(call.m_huafei), 0, 10);
 }
 
 QStringList YytReceiptLines(const TRatedHd &call, int lsh, const QString &userName, const QString &operatorName,
@@ -127,7 +131,8 @@ QStringList YytReceiptLines(const TRatedHd &call, int lsh, const QString &userNa
         col(QStringLiteral("流 水 号:"), QString::number(lsh)) + col(QStringLiteral("操 作 员:"), operatorName),
         col(QStringLiteral("主叫号码:"), call.m_zj) + col(QStringLiteral("用户名称:"), userName),
         col(QStringLiteral("被叫号码:"), call.m_bj) + col(QStringLiteral("被叫地点:"), call.AreaName),
-        col(QStringLiteral("起始时间:"), DateTimeText(call.m_qssj)) + col(QStringLiteral("通话时长:"), call.m_strThsc, 10),
+        col(QStringLiteral("起始时间:"), DateTimeText(call.m_qssj)) +
+            col(QStringLiteral("通话时长:"), call.m_strThsc, 10),
         col(QStringLiteral("收费系数:"), dbfmt::FormatFloat(QStringLiteral("##0%"), call.m_fxs * 100.0), 5) +
             col(QStringLiteral("话    费:"), MoneyText(call.m_huafei), 10),
         col(QStringLiteral("打印时间:"), DateTimeText(printTime)),

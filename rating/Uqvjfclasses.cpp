@@ -2,10 +2,10 @@
 
 #include "UDataSet.h"
 #include "UdmConnect.h"
+#include "UqvClock.h"
 #include "Uqvappbase.h"
 #include "Uqvprompt.h"
 #include "Uqvsqlfunc.h"
-#include "UqvClock.h"
 
 #include <QDate>
 
@@ -337,10 +337,11 @@ void CheckRiQiYouHuiBeforePost(TDataSet *ds)
         const int day = ri->AsInteger();
         const int year = qvclock::Now().date().year();
         if (!QDate::isValid(year, month, day))
-            throw Exception(QStringLiteral("%1月%2日可能是无效日期.\r\n%3")
-                                .arg(month)
-                                .arg(day)
-                                .arg(QStringLiteral("Invalid argument to date encode: %1-%2-%3").arg(year).arg(month).arg(day)));
+            throw Exception(
+                QStringLiteral("%1月%2日可能是无效日期.\r\n%3")
+                    .arg(month)
+                    .arg(day)
+                    .arg(QStringLiteral("Invalid argument to date encode: %1-%2-%3").arg(year).arg(month).arg(day)));
     }
     CheckCoefficientTimes(ds, kind);
 }

@@ -44,14 +44,14 @@ QString CaptionAt(const QStringList &captions, int index);
 class TFeiLvDaiMa {
 public:
     QString strDaiMa;
-    int sdSeconds = 0;   // length of the first period
-    int sdJCMS = 60;     // unit length in the first period
-    double sdFeiLv = 0;  // price of one first-period unit
-    int JCMS = 60;       // unit length after the first period
-    double FeiLv = 0;    // price of one unit after the first period
-    double hdFJ = 0;     // surcharge per call record
-    double fwFJ = 0;     // service charge, percent of the base
-    double qtFJ = 0;     // other surcharge, percent of the base
+    int sdSeconds = 0;  // length of the first period
+    int sdJCMS = 60;    // unit length in the first period
+    double sdFeiLv = 0; // price of one first-period unit
+    int JCMS = 60;      // unit length after the first period
+    double FeiLv = 0;   // price of one unit after the first period
+    double hdFJ = 0;    // surcharge per call record
+    double fwFJ = 0;    // service charge, percent of the base
+    double qtFJ = 0;    // other surcharge, percent of the base
 
     // strDaiMa (trimmed), sdSeconds, sdJCMS, sdFeiLv, JCMS, FeiLv, hdFJ, fwFJ, qtFJ of the current row.
     void LoadFromDataSet(TDataSet *dataSet);

@@ -16,8 +16,8 @@
 #include "UdmConnect.h"
 #include "Udmodule.h"
 #include "UhdgsOfSep.h"
-#include "UqvFolders.h"
 #include "UqvDbAccount.h"
+#include "UqvFolders.h"
 #include "Uqvsqlfunc.h"
 #include "Uqvvexoappmgr.h"
 
@@ -64,7 +64,10 @@ QStringList ReadColumn(const QString &file, int column)
     return values;
 }
 
-void Exec(const QString &sql, const TqvSqlParams &p) { g_SqlFunc->ExecSql(sql, p); }
+void Exec(const QString &sql, const TqvSqlParams &p)
+{
+    g_SqlFunc->ExecSql(sql, p);
+}
 
 struct Fixture {
     QStringList domestic;      // area codes with their leading 0
@@ -87,11 +90,17 @@ Fixture FillTables(QRandomGenerator &rnd)
     }
     f.mobile = ReadColumn(real + "cn-mobile-prefix-carrier.csv", 0);
     if (f.domestic.isEmpty())
-        f.domestic << "010" << "020" << "021";
+        f.domestic << "010"
+                   << "020"
+                   << "021";
     if (f.international.isEmpty())
-        f.international << "001" << "0044" << "00852";
+        f.international << "001"
+                        << "0044"
+                        << "00852";
     if (f.mobile.isEmpty())
-        f.mobile << "130" << "15" << "153";
+        f.mobile << "130"
+                 << "15"
+                 << "153";
     // Fill up to 5,000 area rows: generated domestic codes 05xxx and international codes 00xxxx.
     QStringList gn = f.domestic, gj = f.international;
     for (int i = 0; gn.size() + gj.size() + f.mobile.size() + 20 < kAreaRows; ++i) {
@@ -119,11 +128,14 @@ Fixture FillTables(QRandomGenerator &rnd)
         auto area = [&](const char *table, const QString &code, const QString &name) {
             TqvSqlParams p;
             p.Add("AreaCode", code).Add("AreaName", name);
-            p.Add("strDaiMa", QStringLiteral("T%1").arg(static_cast<int>(rnd.bounded(kTariffCodes)), 4, 10, QLatin1Char('0')));
-            p.Add("strDaiMa2", QStringLiteral("T%1").arg(static_cast<int>(rnd.bounded(kTariffCodes)), 4, 10, QLatin1Char('0')));
+            p.Add("strDaiMa",
+                  QStringLiteral("T%1").arg(static_cast<int>(rnd.bounded(kTariffCodes)), 4, 10, QLatin1Char('0')));
+            p.Add("strDaiMa2",
+                  QStringLiteral("T%1").arg(static_cast<int>(rnd.bounded(kTariffCodes)), 4, 10, QLatin1Char('0')));
             p.Add("Delay", n % 5 == 0 ? 5 : 0, ftInteger);
             Exec(QStringLiteral("insert into %1 (AreaCode, AreaName, strDaiMa, strDaiMa2, Delay) values "
-                                "(:AreaCode, :AreaName, :strDaiMa, :strDaiMa2, :Delay)").arg(QLatin1String(table)),
+                                "(:AreaCode, :AreaName, :strDaiMa, :strDaiMa2, :Delay)")
+                     .arg(QLatin1String(table)),
                  p);
             ++n;
         };
@@ -143,17 +155,23 @@ Fixture FillTables(QRandomGenerator &rnd)
 
         for (int i = 0; i < kCoefficientRows; ++i) {
             TqvSqlParams p;
-            const QString code = i % 4 == 0 ? QStringLiteral("0") : f.domestic.at(static_cast<int>(rnd.bounded(f.domestic.size())));
+            const QString code =
+                i % 4 == 0 ? QStringLiteral("0") : f.domestic.at(static_cast<int>(rnd.bounded(f.domestic.size())));
             p.Add("AreaCode", code).Add("QSSJ", QStringLiteral("%1:00:00").arg(i % 24, 2, 10, QLatin1Char('0')));
-            p.Add("ZZSJ", QStringLiteral("%1:59:59").arg(i % 24, 2, 10, QLatin1Char('0'))).Add("XiShu", 0.5 + (i % 5) / 10.0, ftFloat);
+            p.Add("ZZSJ", QStringLiteral("%1:59:59").arg(i % 24, 2, 10, QLatin1Char('0')))
+                .Add("XiShu", 0.5 + (i % 5) / 10.0, ftFloat);
             if (i < 80) {
                 Exec("insert into SjdYouHui (AreaCode, QSSJ, ZZSJ, XiShu) values (:AreaCode, :QSSJ, :ZZSJ, :XiShu)", p);
             } else if (i < 140) {
                 p.Add("Yue", 1 + i % 12, ftInteger).Add("Ri", 1 + i % 28, ftInteger);
-                Exec("insert into RiQiYouHui (AreaCode, Yue, Ri, QSSJ, ZZSJ, XiShu) values (:AreaCode, :Yue, :Ri, :QSSJ, :ZZSJ, :XiShu)", p);
+                Exec("insert into RiQiYouHui (AreaCode, Yue, Ri, QSSJ, ZZSJ, XiShu) values (:AreaCode, :Yue, :Ri, "
+                     ":QSSJ, :ZZSJ, :XiShu)",
+                     p);
             } else {
                 p.Add("Week", i % 7, ftInteger);
-                Exec("insert into XinQiYouHui (AreaCode, Week, QSSJ, ZZSJ, XiShu) values (:AreaCode, :Week, :QSSJ, :ZZSJ, :XiShu)", p);
+                Exec("insert into XinQiYouHui (AreaCode, Week, QSSJ, ZZSJ, XiShu) values (:AreaCode, :Week, :QSSJ, "
+                     ":ZZSJ, :XiShu)",
+                     p);
             }
         }
         for (int i = 0; i < kPhoneUsers; ++i) {
@@ -176,13 +194,17 @@ QString MakeLine(QRandomGenerator &rnd, const Fixture &f, const QDateTime &base)
     const int kind = static_cast<int>(rnd.bounded(100));
     QString called;
     if (kind < 40)
-        called = f.domestic.at(static_cast<int>(rnd.bounded(f.domestic.size()))) + QString::number(60000000 + rnd.bounded(9999999));
+        called = f.domestic.at(static_cast<int>(rnd.bounded(f.domestic.size()))) +
+                 QString::number(60000000 + rnd.bounded(9999999));
     else if (kind < 50)
-        called = f.international.at(static_cast<int>(rnd.bounded(f.international.size()))) + QString::number(2000000 + rnd.bounded(9999999));
+        called = f.international.at(static_cast<int>(rnd.bounded(f.international.size()))) +
+                 QString::number(2000000 + rnd.bounded(9999999));
     else if (kind < 75)
-        called = f.mobile.at(static_cast<int>(rnd.bounded(f.mobile.size()))) + QString::number(10000000 + rnd.bounded(89999999));
+        called = f.mobile.at(static_cast<int>(rnd.bounded(f.mobile.size()))) +
+                 QString::number(10000000 + rnd.bounded(89999999));
     else if (kind < 80)
-        called = QStringLiteral("17951") + f.domestic.at(static_cast<int>(rnd.bounded(f.domestic.size()))) + QString::number(6000000 + rnd.bounded(999999));
+        called = QStringLiteral("17951") + f.domestic.at(static_cast<int>(rnd.bounded(f.domestic.size()))) +
+                 QString::number(6000000 + rnd.bounded(999999));
     else
         called = QString::number(60000000 + rnd.bounded(29999999)); // local
     const QString caller = rnd.bounded(10) == 0 ? QString::number(7000 + rnd.bounded(999))
@@ -231,9 +253,11 @@ private:
         auto it = m_queries.find(table);
         if (it == m_queries.end()) {
             auto q = std::make_unique<QSqlQuery>(m_db);
-            if (!q->prepare(QStringLiteral("insert into %1 (PhoneNum,Account,AccountUser,BAccount,UserName,Dept,AgreeNum,Trk,"
-                                           "callNum,callPlace,startDateTime,Duration,coefficient,callMoney) values "
-                                           "(?,?,?,?,?,?,?,?,?,?,?,?,?,?)").arg(table)))
+            if (!q->prepare(
+                    QStringLiteral("insert into %1 (PhoneNum,Account,AccountUser,BAccount,UserName,Dept,AgreeNum,Trk,"
+                                   "callNum,callPlace,startDateTime,Duration,coefficient,callMoney) values "
+                                   "(?,?,?,?,?,?,?,?,?,?,?,?,?,?)")
+                        .arg(table)))
                 throw Exception(q->lastError().text());
             it = m_queries.emplace(table, std::move(q)).first;
         }
@@ -335,7 +359,8 @@ int main(int argc, char **argv)
                     static_cast<long long>(stored), batch);
         std::printf("parsing:                 %12.0f records/s  (%.2f s)\n", parseRate, tParse.Seconds());
         std::printf("rating:                  %12.0f records/s  (%.2f s)\n", rateRate, tRate.Seconds());
-        std::printf("rating + store step:     %12.0f records/s  (%.2f s)\n", rateStoreRate, tRate.Seconds() + tStore.Seconds());
+        std::printf("rating + store step:     %12.0f records/s  (%.2f s)\n", rateStoreRate,
+                    tRate.Seconds() + tStore.Seconds());
         std::printf("store step alone:        %12.0f records/s  (%.2f s)\n", storeRate, tStore.Seconds());
         std::printf("plain batched INSERT:    %12.0f records/s  (%.2f s)\n", plainRate, tPlain.Seconds());
         std::printf("store step / plain INSERT: %.2f of the plain rate (%.2fx its time)\n", storeRate / plainRate,

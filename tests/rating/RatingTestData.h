@@ -91,8 +91,9 @@ inline TRatingTables FixtureTables()
     };
     t.GjAreas = {Area("001", "美利坚合众国", "GJ"), Area("0044", "大不列颠及北爱尔兰联合王国", "GJ"),
                  Area("00852", "中国香港特别行政区", "NOSUCH")};
-    t.GnAreas = {Area("010", "北京市", "GN", QString(), 10), Area("020", "广东省广州市", "GN"), Area("021", "上海市", "FJ"),
-                 Area("0310", "河北省邯郸市", "ZERO"), Area("0311", "河北省石家庄市", "GN")};
+    t.GnAreas = {Area("010", "北京市", "GN", QString(), 10), Area("020", "广东省广州市", "GN"),
+                 Area("021", "上海市", "FJ"), Area("0310", "河北省邯郸市", "ZERO"),
+                 Area("0311", "河北省石家庄市", "GN")};
     t.IpAreas = {Area("17909", "IP电话", "IP1"), Area("17951", "IP电话", "IP1", "IP2")};
     t.TsAreas = {Area("15", "中国移动", "MOB"), Area("153", "中国电信", "MOB2"), Area("155", "中国联通", "MOB2"),
                  Area("95588", "局向帐号", "zhtm")};

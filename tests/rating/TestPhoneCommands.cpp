@@ -76,9 +76,9 @@ TEST_F(PhoneCommands, ValuesInBothSendStyles)
         const char *expected;
     };
     const Case cases[] = {
-        {0, 18, 10, "PortNum", "0x12"},     {0, 0, 10, "PortNum", "00"},         {0, 300, 10, "PortNum", "0x2c 0x1"},
-        {0, 18, 10, "CallRight", "0x0A"},   {1, 18, 10, "PortNum", "18"},        {1, 0, 10, "PortNum", "0"},
-        {1, 300, 10, "PortNum", "300"},     {1, 18, 10, "CallRight", "10"},      {1, 18, 10, "PhoneNum UserName", "8001 801"},
+        {0, 18, 10, "PortNum", "0x12"},   {0, 0, 10, "PortNum", "00"},    {0, 300, 10, "PortNum", "0x2c 0x1"},
+        {0, 18, 10, "CallRight", "0x0A"}, {1, 18, 10, "PortNum", "18"},   {1, 0, 10, "PortNum", "0"},
+        {1, 300, 10, "PortNum", "300"},   {1, 18, 10, "CallRight", "10"}, {1, 18, 10, "PhoneNum UserName", "8001 801"},
     };
     for (const Case &c : cases) {
         const QString cmd = BuildPhoneServiceCmd(Phone(c.style, c.port, c.right), QString::fromLatin1(c.pattern));

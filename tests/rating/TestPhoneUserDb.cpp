@@ -187,15 +187,19 @@ TEST_P(DbPhoneUsers, TariffTableChecks)
     };
     refused([&] { codes->FieldByName("strDaiMa")->SetAsString("  "); }, QStringLiteral("\"费率代码\"不能为空."));
     refused([&] { codes->FieldByName("strDaiMa")->SetAsString("GN "); }, QStringLiteral("费率代码 'GN' 已经存在."));
-    refused([&] {
-        codes->FieldByName("strDaiMa")->SetAsString("NEW");
-        codes->FieldByName("sdJCMS")->SetAsInteger(0);
-    }, QStringLiteral("\"首段 秒数/次\" 不能为 0"));
-    refused([&] {
-        codes->FieldByName("strDaiMa")->SetAsString("NEW");
-        codes->FieldByName("sdJCMS")->SetAsInteger(60);
-        codes->FieldByName("JCMS")->SetAsInteger(0);
-    }, QStringLiteral("\" 秒数/次 \"不能为 0"));
+    refused(
+        [&] {
+            codes->FieldByName("strDaiMa")->SetAsString("NEW");
+            codes->FieldByName("sdJCMS")->SetAsInteger(0);
+        },
+        QStringLiteral("\"首段 秒数/次\" 不能为 0"));
+    refused(
+        [&] {
+            codes->FieldByName("strDaiMa")->SetAsString("NEW");
+            codes->FieldByName("sdJCMS")->SetAsInteger(60);
+            codes->FieldByName("JCMS")->SetAsInteger(0);
+        },
+        QStringLiteral("\" 秒数/次 \"不能为 0"));
     // Renaming onto a code that exists cancels the edit with a warning; saving unchanged passes.
     ASSERT_TRUE(codes->Locate("strDaiMa", "GJ"));
     codes->Edit();

@@ -23,17 +23,17 @@ protected:
             calls.push_back(rater.RatedCall());
         };
         // Room 801 (extension 8001) from 2024-03-01 12:00 to 2024-03-05 12:00.
-        add(Hd("8001", "0014155550123", "2024-03-02 10:00:00", 60));  // gjhd 8.0
-        add(Hd("8001", "01062345678", "2024-03-02 11:00:00", 120));   // gnhd 0.6
-        add(Hd("8001", "15012345678", "2024-03-03 09:00:00", 60));    // teshuhuadan 0.15 (Sunday: no "0" coefficient)
+        add(Hd("8001", "0014155550123", "2024-03-02 10:00:00", 60));    // gjhd 8.0
+        add(Hd("8001", "01062345678", "2024-03-02 11:00:00", 120));     // gnhd 0.6
+        add(Hd("8001", "15012345678", "2024-03-03 09:00:00", 60));      // teshuhuadan 0.15 (Sunday: no "0" coefficient)
         add(Hd("8001", "1795101062345678", "2024-03-04 10:00:00", 60)); // IPhd 0.4
-        add(Hd("8001", "88886666", "2024-03-04 10:00:00", 60));       // pthd 0.2
-        add(Hd("8001", "88886666", "2024-03-04 11:00:00", 181));      // pthd 0.38
+        add(Hd("8001", "88886666", "2024-03-04 10:00:00", 60));         // pthd 0.2
+        add(Hd("8001", "88886666", "2024-03-04 11:00:00", 181));        // pthd 0.38
         add(AccountHd("8001", "01062345678", "2024-03-04 12:00:00", 60, "1234")); // an account call: not the room's
-        add(Hd("8001", "01062345678", "2024-03-06 10:00:00", 60));    // after check-out
-        add(Hd("8002", "01062345678", "2024-03-04 10:00:00", 60));    // another room
-        add(Hd("8001", "01062345678", "2024-04-01 00:00:00", 60));    // midnight on the first of April
-        add(Hd("8001", "8002", "2024-03-04 10:00:00", 60, 2, false, "")); // internal, nxhd
+        add(Hd("8001", "01062345678", "2024-03-06 10:00:00", 60));                // after check-out
+        add(Hd("8002", "01062345678", "2024-03-04 10:00:00", 60));                // another room
+        add(Hd("8001", "01062345678", "2024-04-01 00:00:00", 60));                // midnight on the first of April
+        add(Hd("8001", "8002", "2024-03-04 10:00:00", 60, 2, false, ""));         // internal, nxhd
         const std::vector<bool> stored = TqvHuaDanStore().Store(calls);
         ASSERT_EQ(std::count(stored.begin(), stored.end(), true), static_cast<long>(calls.size()));
     }

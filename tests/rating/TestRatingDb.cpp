@@ -16,10 +16,11 @@ using namespace ratingtest;
 namespace {
 
 const QStringList kRatingTables = {
-    "gjhd", "gnhd", "teshuhuadan", "IPhd", "pthd", "nxhd", "Cominghd", "Wakehd", "HDChaXun", "YinYeTingHD",
-    "FeiLvDaiMa", "GjFeiLv", "GnFeiLv", "TeShuFeiLv", "IpFeiLv", "MrFeiLv", "SjdYouHui", "RiQiYouHui", "XinQiYouHui",
-    "GjIdList", "GnIdList", "JiXiangPeiZhi", "PhoneYaJinJiLu", "tel_zhanghao", "MianFeiJuXiang", "TeShuHaoMa",
-    "BoHaoCanShu", "groupname", "groupuser", "DHCXOption", "HdTongJi", "YueJieSuan"};
+    "gjhd",          "gnhd",           "teshuhuadan",  "IPhd",           "pthd",        "nxhd",        "Cominghd",
+    "Wakehd",        "HDChaXun",       "YinYeTingHD",  "FeiLvDaiMa",     "GjFeiLv",     "GnFeiLv",     "TeShuFeiLv",
+    "IpFeiLv",       "MrFeiLv",        "SjdYouHui",    "RiQiYouHui",     "XinQiYouHui", "GjIdList",    "GnIdList",
+    "JiXiangPeiZhi", "PhoneYaJinJiLu", "tel_zhanghao", "MianFeiJuXiang", "TeShuHaoMa",  "BoHaoCanShu", "groupname",
+    "groupuser",     "DHCXOption",     "HdTongJi",     "YueJieSuan"};
 
 } // namespace
 
@@ -42,13 +43,14 @@ TEST_P(DbRatingStore, TablesExistAndTheUpgradeAddsAccountUserToOlderCallTables)
     for (const QString &t : kRatingTables)
         EXPECT_TRUE(dm->TableExists(t)) << t.toStdString();
     dm->DropTableIfExists("gnhd");
-    g_SqlFunc->ExecSql(Sql("create table gnhd (id INTEGER PRIMARY KEY AUTOINCREMENT, PhoneNum varchar(50), "
-                           "Account varchar(100), BAccount bit, UserName varchar(100), Dept varchar(100), "
-                           "AgreeNum varchar(50), Trk varchar(20), callNum varchar(100), callPlace varchar(100), "
-                           "startDateTime datetime, Duration varchar(20), coefficient varchar(20), callMoney float)",
-                           "create table gnhd (id serial primary key, PhoneNum citext, Account citext, BAccount boolean, "
-                           "UserName citext, Dept citext, AgreeNum citext, Trk citext, callNum citext, callPlace citext, "
-                           "startDateTime timestamp(0), Duration citext, coefficient citext, callMoney double precision)"));
+    g_SqlFunc->ExecSql(
+        Sql("create table gnhd (id INTEGER PRIMARY KEY AUTOINCREMENT, PhoneNum varchar(50), "
+            "Account varchar(100), BAccount bit, UserName varchar(100), Dept varchar(100), "
+            "AgreeNum varchar(50), Trk varchar(20), callNum varchar(100), callPlace varchar(100), "
+            "startDateTime datetime, Duration varchar(20), coefficient varchar(20), callMoney float)",
+            "create table gnhd (id serial primary key, PhoneNum citext, Account citext, BAccount boolean, "
+            "UserName citext, Dept citext, AgreeNum citext, Trk citext, callNum citext, callPlace citext, "
+            "startDateTime timestamp(0), Duration citext, coefficient citext, callMoney double precision)"));
     ASSERT_FALSE(dm->FieldExists("gnhd", "AccountUser"));
     Upgrade(); // the data module registered the call-accounting step
     EXPECT_TRUE(dm->FieldExists("gnhd", "AccountUser"));
@@ -63,11 +65,14 @@ TEST_P(DbRatingStore, RatingFromTheStoredTablesMatchesTheTables)
     TPBXHuaDan inMemory(FixtureTables());
     ASSERT_EQ(fromDb.LoadWarnings().size(), 1);
     EXPECT_TRUE(fromDb.LoadWarnings().first().contains("ZERO"));
-    const std::vector<TqvFetchedHd> records = {
-        Hd("8001", "0014155550123", "2024-03-04 10:00:00", 65), Hd("8001", "02088889999", "2024-03-04 22:30:00", 60),
-        Hd("8001", "02155556666", "2024-03-04 22:30:00", 120), Hd("8003", "02155556666", "2024-03-04 10:00:00", 120),
-        Hd("8001", "1795101062345678", "2024-03-04 10:00:00", 60), Hd("8001", "15312345678", "2024-10-01 10:00:00", 60),
-        Hd("7777", "88886666", "2024-03-03 10:00:00", 241), AccountHd("8001", "01062345678", "2024-03-04 10:00:00", 9, "1234")};
+    const std::vector<TqvFetchedHd> records = {Hd("8001", "0014155550123", "2024-03-04 10:00:00", 65),
+                                               Hd("8001", "02088889999", "2024-03-04 22:30:00", 60),
+                                               Hd("8001", "02155556666", "2024-03-04 22:30:00", 120),
+                                               Hd("8003", "02155556666", "2024-03-04 10:00:00", 120),
+                                               Hd("8001", "1795101062345678", "2024-03-04 10:00:00", 60),
+                                               Hd("8001", "15312345678", "2024-10-01 10:00:00", 60),
+                                               Hd("7777", "88886666", "2024-03-03 10:00:00", 241),
+                                               AccountHd("8001", "01062345678", "2024-03-04 10:00:00", 9, "1234")};
     for (const TqvFetchedHd &r : records) {
         fromDb.Rate(r);
         inMemory.Rate(r);
@@ -124,9 +129,11 @@ TEST_P(DbRatingStore, AccountCallsKeepTheirAccountUser)
     rater.Rate(Hd("8001", "01062345678", "2024-03-04 10:00:00", 60));
     StoreRatedRecord(rater);
     QStringList rows;
-    g_SqlFunc->QueryStrings(Sql("select Account || '|' || AccountUser || '|' || BAccount || '|' || UserName as r from gnhd order by id",
-                                "select Account || '|' || AccountUser || '|' || (case when BAccount then 1 else 0 end) || '|' || UserName as r from gnhd order by id"),
-                            "r", rows);
+    g_SqlFunc->QueryStrings(
+        Sql("select Account || '|' || AccountUser || '|' || BAccount || '|' || UserName as r from gnhd order by id",
+            "select Account || '|' || AccountUser || '|' || (case when BAccount then 1 else 0 end) || '|' || UserName "
+            "as r from gnhd order by id"),
+        "r", rows);
     EXPECT_EQ(rows, QStringList({"1234|张三|1|801", "9999|帐号用户未设置|1|", "||0|801"}));
 }
 
@@ -202,9 +209,10 @@ TEST_P(DbRatingStore, BusinessHallCallsGetSerialNumbersAndArePrinted)
     TqvHuaDanStore().Store(calls);
     qvrawprinter::SetCurrentPrinter(QString());
     QStringList rows;
-    g_SqlFunc->QueryStrings("select LSH || '|' || CZY || '|' || PhoneNum || '|' || UserName || '|' || callPlace || '|' || "
-                            "coefficient as r from YinYeTingHD order by LSH",
-                            "r", rows);
+    g_SqlFunc->QueryStrings(
+        "select LSH || '|' || CZY || '|' || PhoneNum || '|' || UserName || '|' || callPlace || '|' || "
+        "coefficient as r from YinYeTingHD order by LSH",
+        "r", rows);
     EXPECT_EQ(rows, QStringList({"1|系统管理员|8100|营业厅1|北京市|100%", "2|系统管理员|8100|营业厅1|中国移动|100%"}));
     EXPECT_EQ(Count("gnhd"), 2); // the call-table rows as well
 
@@ -252,10 +260,9 @@ TEST_P(DbRatingStore, MonthlyJobsAreQueuedAfterTheCallIsStored)
     std::vector<std::tuple<QString, int, int>> jobs;
     TqvHuaDanStore().Store(RateAll({Hd("8200", "01062345678", "2024-03-20 10:00:00", 60)})); // no sink: nothing
     SetYueTongJiJobSink([&](const TPhoneUser &u, int y, int m) { jobs.emplace_back(u.PhoneNum, y, m); });
-    TqvHuaDanStore().Store(RateAll({Hd("8200", "01062345678", "2024-03-20 10:00:00", 60),
-                                    Hd("8200", "01062345678", "2024-03-21 10:00:00", 60),
-                                    Hd("8200", "01062345678", "2024-12-25 10:00:00", 60),
-                                    Hd("8001", "01062345678", "2024-12-25 10:00:00", 60)}));
+    TqvHuaDanStore().Store(RateAll(
+        {Hd("8200", "01062345678", "2024-03-20 10:00:00", 60), Hd("8200", "01062345678", "2024-03-21 10:00:00", 60),
+         Hd("8200", "01062345678", "2024-12-25 10:00:00", 60), Hd("8001", "01062345678", "2024-12-25 10:00:00", 60)}));
     using J = std::tuple<QString, int, int>;
     EXPECT_EQ(jobs, std::vector<J>({J{"8200", 2024, 3}, J{"8200", 2024, 4}, J{"8200", 2025, 1}}));
     // A call that is not stored queues nothing.
@@ -270,7 +277,8 @@ TEST_P(DbRatingStore, ManyCallsAreStoredInOneTransaction)
     InsertTables(FixtureTables());
     std::vector<TqvFetchedHd> records;
     for (int i = 0; i < 300; ++i)
-        records.push_back(Hd("8001", "01062345678", QStringLiteral("2024-03-04 10:%1:00").arg(i % 60, 2, 10, QLatin1Char('0')), 60 + i));
+        records.push_back(Hd("8001", "01062345678",
+                             QStringLiteral("2024-03-04 10:%1:00").arg(i % 60, 2, 10, QLatin1Char('0')), 60 + i));
     const std::vector<TRatedHd> calls = RateAll(records);
     TADOConnection *conn = dm->ADOConnection.get();
     const int before = conn->PrepareCount();

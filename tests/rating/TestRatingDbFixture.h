@@ -35,10 +35,15 @@ protected:
     void InsertArea(const QString &table, const TArea &a)
     {
         TqvSqlParams p;
-        p.Add("AreaCode", a.AreaCode).Add("AreaName", a.AreaName).Add("strDaiMa", a.strDaiMa).Add("strDaiMa2", a.strDaiMa2);
+        p.Add("AreaCode", a.AreaCode)
+            .Add("AreaName", a.AreaName)
+            .Add("strDaiMa", a.strDaiMa)
+            .Add("strDaiMa2", a.strDaiMa2);
         p.Add("Delay", a.Delay, ftInteger);
         Exec(QStringLiteral("insert into %1 (AreaCode, AreaName, strDaiMa, strDaiMa2, Delay) "
-                            "values (:AreaCode, :AreaName, :strDaiMa, :strDaiMa2, :Delay)").arg(table), p);
+                            "values (:AreaCode, :AreaName, :strDaiMa, :strDaiMa2, :Delay)")
+                 .arg(table),
+             p);
     }
 
     void InsertUser(const TPhoneUser &u)
@@ -55,8 +60,9 @@ protected:
              p);
     }
 
-    template <class Row> void InsertBand(const QString &table, const Row &r, const QString &extraColumns,
-                                         const QString &extraValues, TqvSqlParams &p)
+    template <class Row>
+    void InsertBand(const QString &table, const Row &r, const QString &extraColumns, const QString &extraValues,
+                    TqvSqlParams &p)
     {
         p.Add("AreaCode", r.AreaCode).Add("QSSJ", r.QSSJ).Add("ZZSJ", r.ZZSJ).Add("XiShu", r.XiShu, ftFloat);
         Exec(QStringLiteral("insert into %1 (AreaCode, QSSJ, ZZSJ, XiShu%2) values (:AreaCode, :QSSJ, :ZZSJ, :XiShu%3)")
@@ -114,8 +120,10 @@ protected:
     {
         QStringList rows;
         g_SqlFunc->QueryStrings(
-            QStringLiteral("select PhoneNum || '|' || UserName || '|' || Dept || '|' || AgreeNum || '|' || callNum || '|' "
-                           "|| callPlace || '|' || Duration || '|' || coefficient as r from %1 order by id").arg(table),
+            QStringLiteral(
+                "select PhoneNum || '|' || UserName || '|' || Dept || '|' || AgreeNum || '|' || callNum || '|' "
+                "|| callPlace || '|' || Duration || '|' || coefficient as r from %1 order by id")
+                .arg(table),
             "r", rows);
         return rows;
     }
@@ -132,6 +140,6 @@ protected:
     std::vector<std::pair<TqvRatingEvent, QString>> events;
 };
 
-#define VEXO_RATING_DB_SUITE(Suite)                                                                 \
-    INSTANTIATE_TEST_SUITE_P(Db, Suite, ::testing::Values(CoreBackend::Sqlite), CoreBackendName);   \
+#define VEXO_RATING_DB_SUITE(Suite)                                                                                    \
+    INSTANTIATE_TEST_SUITE_P(Db, Suite, ::testing::Values(CoreBackend::Sqlite), CoreBackendName);                      \
     INSTANTIATE_TEST_SUITE_P(Pg, Suite, ::testing::Values(CoreBackend::Postgres), CoreBackendName)

@@ -165,9 +165,15 @@ public:
     }
     QString Time()
     {
-        return QStringLiteral("%1:%2:%3").arg(Int(0, 23), 2, 10, QLatin1Char('0')).arg(Int(0, 59), 2, 10, QLatin1Char('0')).arg(Int(0, 59), 2, 10, QLatin1Char('0'));
+        return QStringLiteral("%1:%2:%3")
+            .arg(Int(0, 23), 2, 10, QLatin1Char('0'))
+            .arg(Int(0, 59), 2, 10, QLatin1Char('0'))
+            .arg(Int(0, 59), 2, 10, QLatin1Char('0'));
     }
-    template <class T> const T &Pick(const std::vector<T> &v) { return v[static_cast<size_t>(Int(0, static_cast<int>(v.size()) - 1))]; }
+    template <class T> const T &Pick(const std::vector<T> &v)
+    {
+        return v[static_cast<size_t>(Int(0, static_cast<int>(v.size()) - 1))];
+    }
 
 private:
     QRandomGenerator m_gen;
@@ -185,7 +191,8 @@ TRatingTables RandomTables(Random &rnd)
             rows.push_back(Area(rnd.Digits(1, 4, alphabet), QStringLiteral("地%1").arg(i), rnd.Pick(codes),
                                 rnd.Pick(codes), rnd.Int(0, 2) == 0 ? rnd.Int(0, 30) : 0));
         // As loaded: ascending AreaCode (equal codes keep their order).
-        std::stable_sort(rows.begin(), rows.end(), [](const TArea &a, const TArea &b) { return a.AreaCode < b.AreaCode; });
+        std::stable_sort(rows.begin(), rows.end(),
+                         [](const TArea &a, const TArea &b) { return a.AreaCode < b.AreaCode; });
     };
     areas(t.GjAreas, rnd.Int(0, 40), "0012");
     areas(t.GnAreas, rnd.Int(0, 40), "0129");
@@ -195,7 +202,8 @@ TRatingTables RandomTables(Random &rnd)
         t.DefAreas.push_back(Area(QStringLiteral("默认%1").arg(i), QStringLiteral("默认地%1").arg(i), rnd.Pick(codes)));
     const std::vector<double> factors = {0.5, 0.8, 1.0, 0.3};
     for (int i = rnd.Int(0, 30); i > 0; --i)
-        t.Sjd.push_back(Band<TSjdYouHui>(rnd.Int(0, 4) == 0 ? QStringLiteral("0") : rnd.Digits(1, 3), rnd.Time(), rnd.Time(), rnd.Pick(factors)));
+        t.Sjd.push_back(Band<TSjdYouHui>(rnd.Int(0, 4) == 0 ? QStringLiteral("0") : rnd.Digits(1, 3), rnd.Time(),
+                                         rnd.Time(), rnd.Pick(factors)));
     for (int i = rnd.Int(0, 30); i > 0; --i) {
         TRiQiYouHui r = Band<TRiQiYouHui>(rnd.Digits(1, 3), rnd.Time(), rnd.Time(), rnd.Pick(factors));
         r.Yue = rnd.Int(1, 2);
@@ -263,7 +271,8 @@ TEST(RatingEquivalence, RatingMatchesScansOnRandomTables)
         for (int i = 0; i < 80; ++i) {
             TqvFetchedHd rec;
             rec.m_zj = QStringLiteral("80%1").arg(rnd.Int(0, 12));
-            rec.m_bj = rnd.Int(0, 4) == 0 ? rnd.Digits(0, 9, "0129") : rnd.Digits(1, 3, "0012") + rnd.Digits(0, 8, "0129");
+            rec.m_bj =
+                rnd.Int(0, 4) == 0 ? rnd.Digits(0, 9, "0129") : rnd.Digits(1, 3, "0012") + rnd.Digits(0, 8, "0129");
             rec.m_qssj = base.addSecs(static_cast<qint64>(rnd.Int(0, 40 * 24 * 3600)));
             rec.SetDuration(rnd.Int(0, 400));
             rater.Rate(rec);

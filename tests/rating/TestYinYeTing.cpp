@@ -39,13 +39,15 @@ TRatedHd HallCall(const QString &caller = "8100", double fxs = 0.8)
 TEST(YinYeTing, RecordLine)
 {
     const QString line = YytLineText(HallCall("861012345678"), 12);
-    EXPECT_EQ(line, QStringLiteral("No:12      |861012345|0012|01062345678     |2024-03-04 10:00:00|00:01:05 |80% |1.50"));
+    EXPECT_EQ(line,
+              QStringLiteral("No:12      |861012345|0012|01062345678     |2024-03-04 10:00:00|00:01:05 |80% |1.50"));
 }
 
 TEST(YinYeTing, ReceiptLines)
 {
     TRatedHd c = HallCall();
-    c.AreaName = QStringLiteral("辽宁省沈阳市、铁岭市、抚顺市"); // 28 bytes in GB18030: cut at 19 bytes between characters
+    c.AreaName =
+        QStringLiteral("辽宁省沈阳市、铁岭市、抚顺市"); // 28 bytes in GB18030: cut at 19 bytes between characters
     const QStringList lines = YytReceiptLines(c, 7, "营业厅1", "张三", At("2024-03-04 10:05:00"));
     ASSERT_EQ(lines.size(), 9);
     EXPECT_EQ(lines[0], QString(22, ' ') + QStringLiteral("营业厅话费收据"));
@@ -175,8 +177,10 @@ TEST(HdRejects, SettlementMonthOfACall)
         const char *start;
         int day, year, month;
     };
-    const Case cases[] = {{"2024-03-20 23:59:59", 21, 2024, 3}, {"2024-03-21 00:00:00", 21, 2024, 4},
-                          {"2024-12-25 08:00:00", 21, 2025, 1}, {"2024-12-01 08:00:00", 1, 2025, 1}};
+    const Case cases[] = {{"2024-03-20 23:59:59", 21, 2024, 3},
+                          {"2024-03-21 00:00:00", 21, 2024, 4},
+                          {"2024-12-25 08:00:00", 21, 2025, 1},
+                          {"2024-12-01 08:00:00", 1, 2025, 1}};
     for (const Case &c : cases) {
         int y = 0, m = 0;
         YueTongJiMonthOf(At(c.start), c.day, y, m);
