@@ -2,6 +2,7 @@
 // The list view (report style) with control over its column header: a sort arrow per column, header
 // images from their own image list, an event when the user finishes dragging a column divider, and an
 // event when the control has been created.
+#include "UDbCommon.h" // TAlignment: taLeftJustify, taRightJustify, taCenter (one definition for lists and grids)
 #include "Uqvimagelist.h"
 #include "Uqvusercomponent.h"
 
@@ -15,7 +16,6 @@ using TqvLvSortMark = int;
 inline constexpr TqvLvSortMark HDF_SORTDOWN = 0x0200;
 inline constexpr TqvLvSortMark HDF_SORTUP = 0x0400;
 
-enum TAlignment { taLeftJustify = 0, taRightJustify = 1, taCenter = 2 };
 
 class TqvListView;
 

@@ -1,5 +1,7 @@
 #include "UADODataSet.h"
 
+#include "UDbFormat.h"
+
 #include <QRegularExpression>
 #include <QSqlField>
 #include <QSqlRecord>
@@ -232,6 +234,65 @@ QString TCustomADODataSet::WindowSql() const
     return QStringLiteral("SELECT * FROM (%1) vexo_q LIMIT %2 OFFSET %3").arg(m_baseSql, Placeholder(n + 1), Placeholder(n + 2));
 }
 
+QString TCustomADODataSet::FarWindowSql() const
+{
+    // SQLite keeps the rows before a LIMIT/OFFSET window in a bounded sorter when the statement sorts
+    // without an index, which is very slow for a window far down a large result: the result is then
+    // sorted once into a materialised table and the window read from it.
+    const int n = m_baseValues.size();
+    return QStringLiteral("WITH vexo_m AS MATERIALIZED (%1) SELECT * FROM vexo_m LIMIT %2 OFFSET %3")
+        .arg(m_baseSql, Placeholder(n + 1), Placeholder(n + 2));
+}
+
+bool TCustomADODataSet::SortsInTemporaryTree()
+{
+    if (m_tempSort < 0) {
+        m_tempSort = 0;
+        try {
+            TSqlRun run = m_active->Run(QStringLiteral("EXPLAIN QUERY PLAN ") + m_baseSql, m_baseValues);
+            QSqlQuery &q = run.Query();
+            const int detail = q.record().indexOf(QStringLiteral("detail"));
+            while (q.next())
+                if (q.value(detail < 0 ? q.record().count() - 1 : detail).toString().contains(QLatin1String("TEMP B-TREE FOR")))
+                    m_tempSort = 1;
+        } catch (const EDatabaseError &) {
+        }
+    }
+    return m_tempSort == 1;
+}
+
+void TCustomADODataSet::SetSort(const QString &sort)
+{
+    QStringList parts;
+    for (const QString &raw : sort.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QStringList words = raw.simplified().split(QLatin1Char(' '));
+        if (words.isEmpty() || words.first().isEmpty())
+            continue;
+        const QString name = words.first();
+        if (!IsIdentifier(name) || words.size() > 2)
+            throw EDatabaseError(Prefix() + QStringLiteral("'%1' is not a sort order.").arg(raw.trimmed()));
+        if (Active()) {
+            const TField *f = FindField(name);
+            if (!f || f->FieldKind() != fkData)
+                throw EDatabaseError(Prefix() + QStringLiteral("Field '%1' not found.").arg(name));
+        }
+        QString part = name;
+        if (words.size() > 1) {
+            const QString dir = words.at(1).toUpper();
+            if (dir != QLatin1String("ASC") && dir != QLatin1String("DESC"))
+                throw EDatabaseError(Prefix() + QStringLiteral("'%1' is not a sort direction.").arg(words.at(1)));
+            part += QLatin1Char(' ') + dir;
+        }
+        parts << part;
+    }
+    const QString normal = parts.join(QStringLiteral(", "));
+    if (normal == m_sort)
+        return;
+    m_sort = normal;
+    if (Active())
+        Requery();
+}
+
 QString TCustomADODataSet::Placeholder(int n) const
 {
     // SQLite takes its values in the order of the markers, which is the order they are added in here.
@@ -269,7 +330,11 @@ void TCustomADODataSet::ExecuteOpen()
     conn->Bind(parsed, ParamCheck ? &Parameters : nullptr, driverSql, m_baseValues);
     m_baseSql = StripTrailingSemicolons(driverSql);
     const QString kw = sqltext::FirstKeyword(m_baseSql);
-    m_windowed = FetchBlockSize > 0 && (kw == QLatin1String("select") || kw == QLatin1String("with"));
+    const bool query = kw == QLatin1String("select") || kw == QLatin1String("with");
+    if (!m_sort.isEmpty() && query)
+        m_baseSql = QStringLiteral("SELECT * FROM (%1) vexo_s ORDER BY %2").arg(m_baseSql, m_sort);
+    m_windowed = FetchBlockSize > 0 && query;
+    m_tempSort = -1;
     m_serverRead = 0;
     m_pending.clear();
     m_pendingUsed = false;
@@ -469,6 +534,103 @@ bool TCustomADODataSet::InternalFetch(int maxRows)
     }
     m_serverRead += got;
     return got >= maxRows;
+}
+
+bool TCustomADODataSet::InternalFetchRange(int offset, int maxRows, std::vector<std::vector<QVariant>> &rows)
+{
+    rows.clear();
+    if (!m_windowed || !m_active || maxRows <= 0 || offset < 0)
+        return false;
+    if (!m_pendingUsed) {
+        // The first block was read while opening.
+        m_pendingUsed = true;
+        if (offset == 0 && (maxRows <= static_cast<int>(m_pending.size()) || !m_pendingMore)) {
+            for (auto &row : m_pending) {
+                if (static_cast<int>(rows.size()) >= maxRows)
+                    break;
+                rows.push_back(std::move(row));
+            }
+            m_pending.clear();
+            return true;
+        }
+        m_pending.clear();
+    }
+    TADOConnection *conn = m_active;
+    const TSqlDialect d = conn->Dialect();
+    const bool far = d == TSqlDialect::Sqlite && offset > 20000 && SortsInTemporaryTree();
+    QVariantList values = m_baseValues;
+    values << dbvalue::ForDriver(maxRows, ftInteger, d) << dbvalue::ForDriver(offset, ftInteger, d);
+    TSqlRun run = conn->Run(far ? FarWindowSql() : WindowSql(), values);
+    QSqlQuery &q = run.Query();
+    while (q.next())
+        rows.push_back(ReadRow(q));
+    return true;
+}
+
+bool TCustomADODataSet::InternalAggregate(const std::vector<TAggregate> &items, QVariantList &out)
+{
+    if (!m_windowed || !m_active)
+        return false;
+    QStringList exprs;
+    for (const TAggregate &a : items) {
+        QString column;
+        if (a.Field) {
+            column = a.Field->FieldName();
+            if (!IsIdentifier(column) || a.Field->Index() >= DataFieldCount())
+                return false;
+        }
+        switch (a.Kind) {
+        case agCount:
+            exprs << (column.isEmpty() ? QStringLiteral("COUNT(*)") : QStringLiteral("COUNT(%1)").arg(column));
+            break;
+        case agSum:
+            if (column.isEmpty())
+                return false;
+            exprs << QStringLiteral("SUM(%1)").arg(column);
+            break;
+        case agAvg:
+            if (column.isEmpty())
+                return false;
+            exprs << QStringLiteral("AVG(%1)").arg(column);
+            break;
+        case agMin:
+        case agMax:
+            if (column.isEmpty())
+                return false;
+            exprs << QStringLiteral("%1(%2)").arg(a.Kind == agMin ? QStringLiteral("MIN") : QStringLiteral("MAX"), column);
+            break;
+        }
+    }
+    TSqlRun run = m_active->Run(QStringLiteral("SELECT %1 FROM (%2) vexo_q").arg(exprs.join(QStringLiteral(", ")), m_baseSql),
+                                m_baseValues);
+    QSqlQuery &q = run.Query();
+    if (!q.next())
+        return false;
+    out.clear();
+    for (size_t i = 0; i < items.size(); ++i) {
+        const TAggregate &a = items[i];
+        const QVariant raw = q.value(static_cast<int>(i));
+        if (dbvalue::IsNull(raw)) {
+            out << (a.Kind == agCount ? QVariant(qint64(0)) : QVariant());
+            continue;
+        }
+        const TFieldType t = a.Field ? a.Field->DataType() : ftLargeint;
+        if (a.Kind == agCount) {
+            out << QVariant(raw.toLongLong());
+        } else if (a.Kind == agSum && IsIntegerType(t)) {
+            out << QVariant(raw.toLongLong());
+        } else if (a.Kind == agSum || a.Kind == agAvg) {
+            double v = raw.toDouble();
+            if (t == ftCurrency || t == ftBCD)
+                v = dbfmt::RoundTo(v, 4);
+            out << QVariant(v);
+        } else {
+            bool ok = true;
+            const QVariant v = dbvalue::ToCanonical(raw, t, &ok);
+            out << (ok ? v : raw);
+        }
+    }
+    return true;
 }
 
 int TCustomADODataSet::InternalRecordCount()

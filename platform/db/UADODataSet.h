@@ -51,6 +51,12 @@ public:
     QString UpdateTableName() const { return m_updateTable; }
     // The connection the data set works on while open (the thread's own one on a worker thread).
     TADOConnection *ActiveConnection() const { return m_active; }
+    // The order of the rows over the statement's own: field names of the result separated by ',', each
+    // optionally followed by ASC or DESC ("RoomNum DESC, djlsh"); empty keeps the statement's order. The
+    // database sorts (the statement is read as a sub-query ordered by these fields). Changing it on an
+    // open data set reads the rows again from the first one.
+    QString Sort() const { return m_sort; }
+    void SetSort(const QString &sort);
 
     void ConnectionDestroyed(TADOConnection *connection) override;
 
@@ -68,6 +74,9 @@ protected:
     void InternalDelete(TRecord &record) override;
     int InternalRecordCount() override;
     void InternalRequery() override;
+    bool CanFetchRange() const override { return m_windowed && m_active; }
+    bool InternalFetchRange(int offset, int maxRows, std::vector<std::vector<QVariant>> &rows) override;
+    bool InternalAggregate(const std::vector<TAggregate> &items, QVariantList &out) override;
     QVariantList RecordKey(const TRecord &record) const override;
 
     TADOConnection *ResolveConnection();
@@ -87,6 +96,8 @@ private:
     std::vector<QVariant> ReadRow(class QSqlQuery &q) const;
     QString Placeholder(int n) const;
     QString WindowSql() const;
+    QString FarWindowSql() const;
+    bool SortsInTemporaryTree();
     QString WhereClause(const TRecord &record, const std::vector<QVariant> &original, QVariantList &values) const;
     bool KeyIsDuplicate(const std::vector<QVariant> &row);
 
@@ -99,6 +110,8 @@ private:
     std::vector<std::vector<QVariant>> m_pending; // the first block, read while opening
     bool m_pendingMore = false;
     bool m_pendingUsed = true;
+    QString m_sort;
+    int m_tempSort = -1; // SQLite: the statement sorts in a temporary tree (1), not (0), not asked yet (-1)
 
     QString m_updateTable;
     std::vector<int> m_keyFields;  // field indexes of the primary key (empty: none)

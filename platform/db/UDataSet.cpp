@@ -78,13 +78,16 @@ void TDataSet::Open()
     ResetBuffer();
     m_allFetched = false;
     m_nextBlock = std::max(1, FetchBlockSize);
+    m_prevBlock = m_nextBlock;
     m_knownTotal = -1;
     m_ownInserts = m_ownDeletes = 0;
+    m_rowsRead = 0;
     ++m_openCount;
     try {
         InternalOpen();
         CreateFields();
         FieldsCreated();
+        UpdateRandomMode();
         while (m_view.empty() && FetchBlock()) {
         }
     } catch (...) {
@@ -127,6 +130,9 @@ void TDataSet::ResetBuffer()
 {
     m_view.clear();
     m_rows.clear();
+    ClearPages();
+    m_base = 0;
+    m_bufCovered = 0;
     m_cur = -1;
     m_eof = m_bof = true;
     m_savedValues.clear();
@@ -222,7 +228,7 @@ QVariant TDataSet::GetOldFieldValue(const TField *field) const
         return QVariant();
     if (!m_scopeRecord && m_state == dsEdit && field->Index() < static_cast<int>(m_savedValues.size()))
         return m_savedValues[static_cast<size_t>(field->Index())];
-    if (rec->inserted)
+    if (rec->inserted || field->Index() >= static_cast<int>(rec->values.size()))
         return QVariant();
     return rec->values[static_cast<size_t>(field->Index())];
 }
@@ -287,14 +293,22 @@ void TDataSet::LayoutChanged()
 
 // ---- fetching ----------------------------------------------------------------------------------------------
 
-void TDataSet::AddFetchedRow(std::vector<QVariant> values)
+std::unique_ptr<TRecord> TDataSet::MakeRecord(std::vector<QVariant> values)
 {
     auto rec = std::make_unique<TRecord>();
     rec->id = m_nextRowId++;
     rec->values = std::move(values);
     rec->values.resize(static_cast<size_t>(m_fields.Count()));
+    rec->fromServer = true;
+    ++m_rowsRead;
+    CalculateFields(rec.get());
+    return rec;
+}
+
+void TDataSet::AddFetchedRow(std::vector<QVariant> values)
+{
+    std::unique_ptr<TRecord> rec = MakeRecord(std::move(values));
     TRecord *raw = rec.get();
-    CalculateFields(raw);
     m_rows.push_back(std::move(rec));
     if (PassesFilter(raw))
         m_view.push_back(raw);
@@ -304,6 +318,8 @@ bool TDataSet::FetchBlock()
 {
     if (m_allFetched)
         return false;
+    if (m_random)
+        return FetchBlockRandom();
     const int before = static_cast<int>(m_view.size());
     const size_t rowsBefore = m_rows.size();
     const int wanted = m_nextBlock;
@@ -330,6 +346,239 @@ void TDataSet::FetchAll()
         FetchBlock();
 }
 
+// ---- random access ------------------------------------------------------------------------------------------
+
+bool TDataSet::FetchBlockRandom()
+{
+    // Reading on past the window grows the blocks as sequential reading does (a walk over the whole
+    // result then takes few statements); a jump starts small again.
+    const int want = std::max(1, m_nextBlock);
+    m_nextBlock = std::min(kMaxBlock, want * 2);
+    std::vector<std::vector<QVariant>> rows;
+    if (!InternalFetchRange(m_base + m_bufCovered, want, rows)) {
+        m_allFetched = true;
+        return false;
+    }
+    const int got = static_cast<int>(rows.size());
+    m_bufCovered += got;
+    // A row this data set inserted may come again from the database: keep the one already held.
+    QSet<QString> held;
+    const bool dedupe = m_ownInserts > 0;
+    auto keyText = [this](const TRecord &rec) {
+        QStringList parts;
+        for (const QVariant &v : RecordKey(rec))
+            parts << v.toString();
+        return parts.join(QChar(0x1f));
+    };
+    if (dedupe)
+        for (TRecord *r : m_view)
+            if (!r->inserted && !RecordKey(*r).isEmpty())
+                held.insert(keyText(*r));
+    for (auto &values : rows) {
+        std::unique_ptr<TRecord> rec = MakeRecord(std::move(values));
+        if (dedupe && !RecordKey(*rec).isEmpty()) {
+            const QString key = keyText(*rec);
+            if (held.contains(key)) {
+                for (TRecord *r : m_view)
+                    if (!r->inserted && !r->fromServer && keyText(*r) == key)
+                        r->fromServer = true; // it now stands for the database's row
+                continue;
+            }
+        }
+        m_view.push_back(rec.get());
+        m_rows.push_back(std::move(rec));
+    }
+    if (got < want)
+        m_allFetched = true;
+    return got > 0;
+}
+
+int TDataSet::ServerRowOf(int row) const
+{
+    if (row < m_base)
+        return row;
+    // Rows after the buffer: shifted by the own inserts and deletes inside it.
+    return row - (static_cast<int>(m_view.size()) - m_bufCovered);
+}
+
+void TDataSet::ClearPages() { m_pages.clear(); }
+
+TRecord *TDataSet::RecordAtRow(int row, bool fetch)
+{
+    if (row < 0 || !Active())
+        return nullptr;
+    if (!m_random) {
+        if (fetch)
+            EnsureRow(row);
+        return row < static_cast<int>(m_view.size()) ? m_view[static_cast<size_t>(row)] : nullptr;
+    }
+    if (row >= m_base && row < m_base + static_cast<int>(m_view.size()))
+        return m_view[static_cast<size_t>(row - m_base)];
+    if (row >= RowCount())
+        return nullptr;
+    const int server = ServerRowOf(row);
+    if (server < 0)
+        return nullptr;
+    const int size = std::max(1, PageSize);
+    const int page = server / size;
+    auto it = m_pages.find(page);
+    if (it == m_pages.end()) {
+        std::vector<std::vector<QVariant>> rows;
+        if (!InternalFetchRange(page * size, size, rows))
+            return nullptr;
+        while (static_cast<int>(m_pages.size()) >= std::max(1, MaxCachedPages)) {
+            auto oldest = m_pages.begin();
+            for (auto p = m_pages.begin(); p != m_pages.end(); ++p)
+                if (p->second.used < oldest->second.used)
+                    oldest = p;
+            m_pages.erase(oldest);
+        }
+        Page fresh;
+        for (auto &values : rows)
+            fresh.rows.push_back(MakeRecord(std::move(values)));
+        it = m_pages.emplace(page, std::move(fresh)).first;
+    }
+    it->second.used = ++m_pageClock;
+    const size_t at = static_cast<size_t>(server - page * size);
+    return at < it->second.rows.size() ? it->second.rows[at].get() : nullptr;
+}
+
+bool TDataSet::RowAvailable(int row) const
+{
+    if (!Active() || row < 0)
+        return false;
+    if (row >= m_base && row < m_base + static_cast<int>(m_view.size()))
+        return true;
+    if (!m_random)
+        return false;
+    const int server = ServerRowOf(row);
+    return server >= 0 && m_pages.count(server / std::max(1, PageSize)) > 0;
+}
+
+int TDataSet::RowCount()
+{
+    if (!Active())
+        return 0;
+    return m_random ? RecordCount() : static_cast<int>(m_view.size());
+}
+
+void TDataSet::NotifyScrolledFrom(int oldRow)
+{
+    const int now = CurrentRow();
+    if (now != oldRow)
+        DataEvent(deDataSetScroll, nullptr, now - oldRow);
+}
+
+void TDataSet::PrependBlock()
+{
+    const int count = std::min(m_base, std::max(1, m_prevBlock));
+    m_prevBlock = std::min(kMaxBlock, std::max(1, m_prevBlock) * 2);
+    if (count <= 0)
+        return;
+    std::vector<std::vector<QVariant>> rows;
+    if (!InternalFetchRange(m_base - count, count, rows) || static_cast<int>(rows.size()) != count) {
+        JumpTo(m_base - 1);
+        return;
+    }
+    for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
+        std::unique_ptr<TRecord> rec = MakeRecord(std::move(*it));
+        m_view.insert(m_view.begin(), rec.get());
+        m_rows.push_front(std::move(rec));
+    }
+    m_base -= count;
+    m_bufCovered += count;
+    if (m_cur >= 0)
+        m_cur += count;
+}
+
+void TDataSet::JumpTo(int row)
+{
+    // A new window around the row. Own inserts and deletes have moved the database's rows since they
+    // were counted: count again, so that row numbers are the database's again.
+    const bool recount = OwnChangesSinceCount();
+    if (recount) {
+        m_knownTotal = -1;
+        m_ownInserts = m_ownDeletes = 0;
+    }
+    ClearPages();
+    const int total = RecordCount();
+    const int block = std::max(1, FetchBlockSize);
+    m_nextBlock = m_prevBlock = block;
+    row = std::clamp(row, 0, std::max(0, total - 1));
+    int start = std::max(0, row - block / 4);
+    if (start + block > total)
+        start = std::max(0, total - block);
+    m_view.clear();
+    m_rows.clear();
+    m_cur = -1;
+    m_base = start;
+    m_bufCovered = 0;
+    m_allFetched = false;
+    std::vector<std::vector<QVariant>> rows;
+    if (!InternalFetchRange(start, block, rows)) {
+        m_allFetched = true;
+        return;
+    }
+    m_bufCovered = static_cast<int>(rows.size());
+    for (auto &values : rows) {
+        std::unique_ptr<TRecord> rec = MakeRecord(std::move(values));
+        m_view.push_back(rec.get());
+        m_rows.push_back(std::move(rec));
+    }
+    m_allFetched = static_cast<int>(rows.size()) < block || start + m_bufCovered >= total;
+    if (!m_view.empty())
+        m_cur = std::clamp(row - m_base, 0, static_cast<int>(m_view.size()) - 1);
+    if (recount)
+        DataEvent(deDataSetChange);
+}
+
+void TDataSet::SeekRow(int row)
+{
+    const int oldRow = CurrentRow();
+    const int block = std::max(1, FetchBlockSize);
+    const int end = m_base + static_cast<int>(m_view.size());
+    if (row >= m_base && row < end) {
+        m_cur = row - m_base;
+    } else if (row >= end && row < end + block && !m_allFetched) {
+        EnsureRow(row - m_base);
+        m_cur = std::min(row - m_base, static_cast<int>(m_view.size()) - 1);
+    } else if (row < m_base && row >= m_base - block) {
+        PrependBlock();
+        if (row >= m_base && row < m_base + static_cast<int>(m_view.size()))
+            m_cur = row - m_base;
+    } else {
+        JumpTo(row);
+    }
+    TrimBuffer();
+    NotifyScrolledFrom(oldRow);
+}
+
+void TDataSet::TrimBuffer()
+{
+    // The window holds at most `limit` rows, at most half of them behind the current record.
+    const int limit = std::max({4 * std::max(1, FetchBlockSize), MaxBufferRows, 2 * m_nextBlock, 2 * m_prevBlock});
+    if (!m_random || m_state != dsBrowse || OwnChangesSinceCount() || static_cast<int>(m_view.size()) <= limit ||
+        m_cur < 0)
+        return;
+    const int dropFront = std::max(0, m_cur - limit / 2);
+    if (dropFront > 0) {
+        m_view.erase(m_view.begin(), m_view.begin() + dropFront);
+        m_rows.erase(m_rows.begin(), m_rows.begin() + dropFront);
+        m_base += dropFront;
+        m_bufCovered -= dropFront;
+        m_cur -= dropFront;
+        m_prevBlock = std::max(1, FetchBlockSize);
+    }
+    const int dropBack = static_cast<int>(m_view.size()) - limit;
+    if (dropBack > 0) {
+        m_view.resize(static_cast<size_t>(limit));
+        m_rows.resize(static_cast<size_t>(limit));
+        m_bufCovered -= dropBack;
+        m_allFetched = false;
+        m_nextBlock = std::max(1, FetchBlockSize);
+    }
+}
+
 bool TDataSet::EnsureRow(int visibleIndex)
 {
     if (visibleIndex < 0)
@@ -348,8 +597,8 @@ int TDataSet::InternalRecordCount()
 int TDataSet::RecordCount()
 {
     CheckActive();
-    if (m_allFetched)
-        return static_cast<int>(m_view.size());
+    if (m_allFetched && (!m_random || m_base == 0))
+        return static_cast<int>(m_view.size()); // every row is in the buffer
     if (m_filtered) {
         FetchAll();
         return static_cast<int>(m_view.size());
@@ -431,6 +680,11 @@ void TDataSet::SetFiltered(bool filtered)
         CheckBrowseMode();
     m_filtered = filtered;
     if (Active()) {
+        if (m_random || (RandomAccess && !filtered)) {
+            // A filter needs every row from the first one on; without it, random access comes back.
+            ReloadRows(false);
+            return;
+        }
         RebuildView(nullptr);
         DataEvent(deDataSetChange);
     }
@@ -453,6 +707,13 @@ void TDataSet::First()
     CheckActive();
     CheckBrowseMode();
     Fire(BeforeScroll);
+    if (m_random) {
+        SeekRow(0);
+        m_bof = true;
+        m_eof = m_view.empty();
+        Fire(AfterScroll);
+        return;
+    }
     EnsureRow(0);
     DoScrollTo(m_view.empty() ? -1 : 0, false);
     m_bof = true;
@@ -465,6 +726,13 @@ void TDataSet::Last()
     CheckActive();
     CheckBrowseMode();
     Fire(BeforeScroll);
+    if (m_random) {
+        SeekRow(RowCount() - 1);
+        m_eof = true;
+        m_bof = m_view.empty();
+        Fire(AfterScroll);
+        return;
+    }
     FetchAll();
     DoScrollTo(static_cast<int>(m_view.size()) - 1, false);
     m_eof = true;
@@ -477,6 +745,27 @@ int TDataSet::MoveBy(int distance)
     CheckActive();
     CheckBrowseMode();
     Fire(BeforeScroll);
+    if (m_random) {
+        const int from = CurrentRow();
+        const int count = RowCount();
+        if (count == 0 || from < 0) {
+            m_eof = m_bof = true;
+            Fire(AfterScroll);
+            return 0;
+        }
+        const qint64 wanted = static_cast<qint64>(from) + distance;
+        const int target = static_cast<int>(std::clamp<qint64>(wanted, 0, count - 1));
+        if (distance > 0) {
+            m_bof = false;
+            m_eof = wanted > count - 1;
+        } else if (distance < 0) {
+            m_eof = false;
+            m_bof = wanted < 0;
+        }
+        SeekRow(target);
+        Fire(AfterScroll);
+        return CurrentRow() - from;
+    }
     int moved = 0;
     int target = m_cur;
     if (distance > 0) {
@@ -519,7 +808,7 @@ int TDataSet::RecNo() const
 {
     if (m_state == dsInactive || m_cur < 0)
         return 0;
-    return m_cur + 1;
+    return m_base + m_cur + 1;
 }
 
 void TDataSet::SetRecNo(int recNo)
@@ -604,7 +893,14 @@ void TDataSet::BeginInsertAppend(bool append)
     Fire(BeforeInsert);
     Fire(BeforeScroll);
     int pos;
-    if (append) {
+    if (append && m_random) {
+        const int count = RowCount();
+        if (count > 0)
+            SeekRow(count - 1);
+        while (!m_allFetched)
+            FetchBlock();
+        pos = static_cast<int>(m_view.size());
+    } else if (append) {
         FetchAll();
         pos = static_cast<int>(m_view.size());
     } else {
@@ -686,6 +982,7 @@ void TDataSet::Post()
     rec->inserted = false;
     if (wasInsert)
         ++m_ownInserts;
+    ClearPages(); // the database's rows changed under the cached pages
     m_savedValues.clear();
     m_assigned.clear();
     m_modified = false;
@@ -763,6 +1060,9 @@ void TDataSet::Delete()
     }
     TRecord *rec = m_view[static_cast<size_t>(m_cur)];
     const int pos = m_cur;
+    if (rec->fromServer && m_random)
+        --m_bufCovered; // the database's result lost the row
+    ClearPages();
     m_view.erase(m_view.begin() + pos);
     auto it = std::find_if(m_rows.begin(), m_rows.end(), [rec](const auto &r) { return r.get() == rec; });
     ++m_ownDeletes;
@@ -832,8 +1132,58 @@ bool TDataSet::RecordMatches(TRecord *record, const QList<TField *> &fields, con
     return true;
 }
 
+int TDataSet::ScanRows(int from, const std::function<bool(int, TRecord *)> &fn)
+{
+    if (!m_random) {
+        for (int i = std::max(0, from); EnsureRow(i); ++i)
+            if (fn(i, m_view[static_cast<size_t>(i)]))
+                return i;
+        return -1;
+    }
+    // Random access: the database's rows before the buffer, the buffer, the database's rows after it,
+    // read in growing blocks that are not kept.
+    auto scanServer = [&](int firstServer, int lastServer, int rowOffset) -> int {
+        int chunk = std::max(1, FetchBlockSize);
+        for (int at = firstServer; lastServer < 0 || at < lastServer;) {
+            int want = chunk;
+            if (lastServer >= 0)
+                want = std::min(want, lastServer - at);
+            std::vector<std::vector<QVariant>> rows;
+            if (!InternalFetchRange(at, want, rows))
+                return -1;
+            for (size_t i = 0; i < rows.size(); ++i) {
+                std::unique_ptr<TRecord> rec = MakeRecord(std::move(rows[i]));
+                const int row = at + static_cast<int>(i) + rowOffset;
+                if (fn(row, rec.get()))
+                    return row;
+            }
+            if (static_cast<int>(rows.size()) < want)
+                return -1;
+            at += want;
+            chunk = std::min(kMaxBlock, chunk * 2);
+        }
+        return -1;
+    };
+    from = std::max(0, from);
+    if (from < m_base) {
+        const int found = scanServer(from, m_base, 0);
+        if (found >= 0)
+            return found;
+        from = m_base;
+    }
+    const int end = m_base + static_cast<int>(m_view.size());
+    for (int row = from; row < end; ++row)
+        if (fn(row, m_view[static_cast<size_t>(row - m_base)]))
+            return row;
+    if (m_allFetched)
+        return -1;
+    const int shift = static_cast<int>(m_view.size()) - m_bufCovered;
+    const int serverFrom = std::max(m_base + m_bufCovered, from - shift);
+    return scanServer(serverFrom, -1, shift);
+}
+
 int TDataSet::FindRecord(const QString &keyFields, const QVariant &keyValues, TLocateOptions options,
-                         QList<TField *> *fieldsOut)
+                         const std::function<void(TRecord *)> &onMatch)
 {
     CheckActive();
     QList<TField *> fields;
@@ -848,23 +1198,27 @@ int TDataSet::FindRecord(const QString &keyFields, const QVariant &keyValues, TL
         values << keyValues;
     if (values.size() != fields.size())
         throw EDatabaseError(Prefix() + QStringLiteral("The number of key values does not match the key fields."));
-    if (fieldsOut)
-        *fieldsOut = fields;
-    for (int i = 0; EnsureRow(i); ++i)
-        if (RecordMatches(m_view[static_cast<size_t>(i)], fields, values, options))
-            return i;
-    return -1;
+    return ScanRows(0, [&](int, TRecord *rec) {
+        if (!RecordMatches(rec, fields, values, options))
+            return false;
+        if (onMatch)
+            onMatch(rec);
+        return true;
+    });
 }
 
 bool TDataSet::Locate(const QString &keyFields, const QVariant &keyValues, TLocateOptions options)
 {
     CheckActive();
     CheckBrowseMode();
-    const int idx = FindRecord(keyFields, keyValues, options, nullptr);
-    if (idx < 0)
+    const int row = FindRecord(keyFields, keyValues, options, nullptr);
+    if (row < 0)
         return false;
     Fire(BeforeScroll);
-    DoScrollTo(idx, false);
+    if (m_random)
+        SeekRow(row);
+    else
+        DoScrollTo(row, false);
     m_eof = m_bof = false;
     Fire(AfterScroll);
     return true;
@@ -872,17 +1226,20 @@ bool TDataSet::Locate(const QString &keyFields, const QVariant &keyValues, TLoca
 
 QVariant TDataSet::Lookup(const QString &keyFields, const QVariant &keyValues, const QString &resultFields)
 {
-    const int idx = FindRecord(keyFields, keyValues, 0, nullptr);
-    if (idx < 0)
-        return QVariant();
     const QStringList names = SplitFieldList(resultFields);
-    TRecordScope scope(this, idx);
-    if (names.size() == 1)
-        return FieldByName(names.first())->Value();
-    QVariantList out;
-    for (const QString &n : names)
-        out << FieldByName(n)->Value();
-    return out;
+    QVariant result;
+    FindRecord(keyFields, keyValues, 0, [&](TRecord *rec) {
+        Restore<TRecord *> scope(m_scopeRecord, rec);
+        if (names.size() == 1) {
+            result = FieldByName(names.first())->Value();
+            return;
+        }
+        QVariantList out;
+        for (const QString &n : names)
+            out << FieldByName(n)->Value();
+        result = out;
+    });
+    return result;
 }
 
 // ---- bookmarks ---------------------------------------------------------------------------------------------
@@ -895,49 +1252,91 @@ TBookmark TDataSet::GetBookmark() const
     const TRecord *rec = m_view[static_cast<size_t>(m_cur)];
     bm.rowId = rec->id;
     bm.openCount = m_openCount;
-    bm.recNo = m_cur + 1;
+    bm.recNo = m_base + m_cur + 1;
     if (!rec->inserted)
         bm.key = RecordKey(*rec);
     return bm;
 }
 
-bool TDataSet::BookmarkValid(const TBookmark &bookmark)
+TBookmark TDataSet::BookmarkOfRow(int row)
+{
+    TBookmark bm;
+    TRecord *rec = Active() ? RecordAtRow(row, false) : nullptr;
+    if (!rec)
+        return bm;
+    bm.rowId = rec->id;
+    bm.openCount = m_openCount;
+    bm.recNo = row + 1;
+    if (!rec->inserted)
+        bm.key = RecordKey(*rec);
+    return bm;
+}
+
+std::vector<TBookmark> TDataSet::BookmarksOfRows(int first, int count)
+{
+    std::vector<TBookmark> out;
+    if (!Active() || count <= 0 || first < 0)
+        return out;
+    if (!m_random) {
+        for (int row = first; row < first + count && row < static_cast<int>(m_view.size()); ++row)
+            out.push_back(BookmarkOfRow(row));
+        return out;
+    }
+    ScanRows(first, [&](int row, TRecord *rec) {
+        TBookmark bm;
+        bm.rowId = rec->id;
+        bm.openCount = m_openCount;
+        bm.recNo = row + 1;
+        if (!rec->inserted)
+            bm.key = RecordKey(*rec);
+        out.push_back(bm);
+        return static_cast<int>(out.size()) >= count;
+    });
+    return out;
+}
+
+int TDataSet::RowOfBookmark(const TBookmark &bookmark)
 {
     if (bookmark.IsEmpty() || !Active())
-        return false;
-    if (bookmark.openCount == m_openCount)
-        return IndexOfRowId(bookmark.rowId) >= 0;
-    if (!bookmark.key.isEmpty()) {
-        for (int i = 0; EnsureRow(i); ++i)
-            if (RecordKey(*m_view[static_cast<size_t>(i)]) == bookmark.key)
-                return true;
-        return false;
+        return -1;
+    if (bookmark.openCount == m_openCount) {
+        const int idx = IndexOfRowId(bookmark.rowId);
+        if (idx >= 0)
+            return m_base + idx;
+        if (!m_random)
+            return -1;
+        // Random access: the buffer moved since; the row is found by its key (or number) again.
     }
-    return EnsureRow(bookmark.recNo - 1);
+    const int row = bookmark.recNo - 1;
+    if (!bookmark.key.isEmpty()) {
+        auto matches = [&](TRecord *rec) { return rec && !rec->inserted && RecordKey(*rec) == bookmark.key; };
+        if (matches(RecordAtRow(row, true)))
+            return row;
+        if (m_random) {
+            const int near = std::max(1, PageSize);
+            for (int r = std::max(0, row - near); r <= row + near; ++r)
+                if (r != row && RecordAtRow(r, false) && matches(RecordAtRow(r, false)))
+                    return r;
+        }
+        return ScanRows(0, [&](int, TRecord *rec) { return matches(rec); });
+    }
+    return RecordAtRow(row, true) ? row : -1;
 }
+
+bool TDataSet::BookmarkValid(const TBookmark &bookmark) { return RowOfBookmark(bookmark) >= 0; }
 
 void TDataSet::GotoBookmark(const TBookmark &bookmark)
 {
     CheckActive();
     CheckBrowseMode();
-    int idx = -1;
-    if (!bookmark.IsEmpty()) {
-        if (bookmark.openCount == m_openCount) {
-            idx = IndexOfRowId(bookmark.rowId);
-        } else if (!bookmark.key.isEmpty()) {
-            for (int i = 0; EnsureRow(i); ++i)
-                if (RecordKey(*m_view[static_cast<size_t>(i)]) == bookmark.key) {
-                    idx = i;
-                    break;
-                }
-        } else if (EnsureRow(bookmark.recNo - 1)) {
-            idx = bookmark.recNo - 1;
-        }
-    }
-    if (idx < 0)
+    const int row = RowOfBookmark(bookmark);
+    if (row < 0)
         throw EDatabaseError(Prefix() + QStringLiteral("Record not found."));
     Fire(BeforeScroll);
-    DoScrollTo(idx, false);
+    if (m_random)
+        SeekRow(row);
+    else
+        DoScrollTo(row, false);
     m_eof = m_bof = false;
     Fire(AfterScroll);
 }
@@ -988,13 +1387,13 @@ void TDataSet::DataEvent(int event, TField *field, int info, int count)
 void TDataSet::NotifyRowsInserted(int first, int count)
 {
     if (m_quietRows == 0)
-        DataEvent(deRowsInserted, nullptr, first, count);
+        DataEvent(deRowsInserted, nullptr, m_base + first, count);
 }
 
 void TDataSet::NotifyRowsRemoved(int first, int count)
 {
     if (m_quietRows == 0)
-        DataEvent(deRowsRemoved, nullptr, first, count);
+        DataEvent(deRowsRemoved, nullptr, m_base + first, count);
 }
 
 void TDataSet::AttachDataSource(TDataSource *source)
@@ -1015,6 +1414,7 @@ void TDataSet::ReloadRows(bool keepPosition)
     ResetBuffer();
     m_allFetched = false;
     m_nextBlock = std::max(1, FetchBlockSize);
+    m_prevBlock = m_nextBlock;
     m_knownTotal = -1;
     m_ownInserts = m_ownDeletes = 0;
     ++m_openCount;
@@ -1026,12 +1426,29 @@ void TDataSet::ReloadRows(bool keepPosition)
         CreateFields();
         FieldsCreated();
     }
+    UpdateRandomMode();
     while (m_view.empty() && FetchBlock()) {
     }
     m_cur = m_view.empty() ? -1 : 0;
     m_bof = true;
     m_eof = m_view.empty();
-    if (keepPosition && !bm.IsEmpty()) {
+    if (keepPosition && !bm.IsEmpty() && m_random) {
+        // The record where it was (or near it), else the same row number.
+        const int row = bm.recNo - 1;
+        int found = -1;
+        if (!bm.key.isEmpty()) {
+            const int near = std::max(1, PageSize);
+            for (int r = std::max(0, row - near); r <= row + near && found < 0; ++r) {
+                const TRecord *rec = RecordAtRow(r, false);
+                if (rec && RecordKey(*rec) == bm.key)
+                    found = r;
+            }
+        }
+        if (RowCount() > 0) {
+            JumpTo(found >= 0 ? found : row);
+            m_bof = m_eof = false;
+        }
+    } else if (keepPosition && !bm.IsEmpty()) {
         int idx = -1;
         if (!bm.key.isEmpty()) {
             for (int i = 0; EnsureRow(i); ++i)
@@ -1082,6 +1499,103 @@ TDataSet::TRecordScope::TRecordScope(TDataSet *ds, int visibleIndex) : m_ds(ds),
 }
 
 TDataSet::TRecordScope::~TRecordScope() { m_ds->m_scopeRecord = m_saved; }
+
+TDataSet::TRowScope::TRowScope(TDataSet *ds, int row) : m_ds(ds), m_saved(ds->m_scopeRecord), m_valid(false)
+{
+    TRecord *rec = nullptr;
+    try {
+        rec = ds->RecordAtRow(row, false);
+    } catch (...) {
+        rec = nullptr; // a failed page read shows as an empty row
+    }
+    m_valid = rec != nullptr;
+    ds->m_scopeRecord = rec ? rec : &ds->m_noRecord;
+}
+
+TDataSet::TRowScope::~TRowScope() { m_ds->m_scopeRecord = m_saved; }
+
+// ---- aggregates --------------------------------------------------------------------------------------------
+
+QVariantList TDataSet::Aggregate(const std::vector<TAggregate> &items)
+{
+    CheckActive();
+    QVariantList out;
+    if (items.empty())
+        return out;
+    bool byDatabase = !m_filtered;
+    for (const TAggregate &a : items)
+        if (a.Field && (a.Field->DataSet() != this || a.Field->FieldKind() != fkData))
+            byDatabase = false;
+    // Rows of this data set that the database does not hold yet.
+    for (const auto &r : m_rows)
+        if (r->inserted)
+            byDatabase = false;
+    if (byDatabase && InternalAggregate(items, out) && out.size() == static_cast<int>(items.size())) {
+        // A count of the rows is the data set's row count as well.
+        for (size_t i = 0; i < items.size(); ++i)
+            if (items[i].Kind == agCount && !items[i].Field && m_knownTotal < 0 && !RowsChangedSinceOpen())
+                m_knownTotal = static_cast<int>(out[static_cast<int>(i)].toLongLong());
+        return out;
+    }
+    out.clear();
+    // Over the rows.
+    struct Acc {
+        double sum = 0;
+        qint64 isum = 0;
+        qint64 count = 0;
+        QVariant min, max;
+    };
+    std::vector<Acc> acc(items.size());
+    ScanRows(0, [&](int, TRecord *rec) {
+        Restore<TRecord *> scope(m_scopeRecord, rec);
+        for (size_t i = 0; i < items.size(); ++i) {
+            const TAggregate &a = items[i];
+            if (!a.Field) {
+                ++acc[i].count;
+                continue;
+            }
+            const QVariant v = a.Field->Value();
+            if (dbvalue::IsNull(v))
+                continue;
+            ++acc[i].count;
+            if (IsIntegerType(a.Field->DataType()))
+                acc[i].isum += v.toLongLong();
+            else
+                acc[i].sum += v.toDouble();
+            if (!acc[i].min.isValid() || QVariant::compare(v, acc[i].min) == QPartialOrdering::Less)
+                acc[i].min = v;
+            if (!acc[i].max.isValid() || QVariant::compare(v, acc[i].max) == QPartialOrdering::Greater)
+                acc[i].max = v;
+        }
+        return false;
+    });
+    for (size_t i = 0; i < items.size(); ++i) {
+        const TAggregate &a = items[i];
+        const bool integer = a.Field && IsIntegerType(a.Field->DataType());
+        switch (a.Kind) {
+        case agCount:
+            out << QVariant(acc[i].count);
+            break;
+        case agSum:
+            if (acc[i].count == 0)
+                out << QVariant();
+            else
+                out << (integer ? QVariant(acc[i].isum) : QVariant(acc[i].sum));
+            break;
+        case agAvg:
+            out << (acc[i].count == 0 ? QVariant()
+                                      : QVariant((integer ? static_cast<double>(acc[i].isum) : acc[i].sum) / acc[i].count));
+            break;
+        case agMin:
+            out << acc[i].min;
+            break;
+        case agMax:
+            out << acc[i].max;
+            break;
+        }
+    }
+    return out;
+}
 
 // ---- TDataLink ----------------------------------------------------------------------------------------------
 

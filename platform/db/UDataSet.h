@@ -8,6 +8,13 @@
 // the item model's fetchMore), so opening a large result reads only its first block. RecordCount asks
 // the database for the count while not every row has been fetched.
 //
+// Random access (RandomAccess set before opening, for grids over large results): the data set then
+// holds a window of the result around its current record instead of every row from the first one.
+// Moving far (Last, RecNo, a bookmark, Locate) reads a block around the target; the window stays
+// bounded while the data set has no posted inserts or deletes of its own; views read the rows they
+// show through a bounded page cache (TRowScope). Rows are numbered over the whole result (RecNo,
+// RowCount, CurrentRow), so the current-record semantics stay those of a data set that read every row.
+//
 // A data set belongs to one thread (the one that opens it); so do its fields and data sources.
 #include "UDbCommon.h"
 #include "UField.h"
@@ -15,6 +22,7 @@
 #include <QSet>
 #include <deque>
 #include <list>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -27,6 +35,14 @@ struct TRecord {
     quint64 id = 0;           // identity for bookmarks
     std::vector<QVariant> values; // by field index (data fields, then calculated fields)
     bool inserted = false;    // a new row not yet posted
+    bool fromServer = false;  // read from the database (random access: counts in the rows the buffer covers)
+};
+
+// A value computed over every row of a data set (grid footers).
+enum TAggregateKind { agSum, agCount, agAvg, agMin, agMax };
+struct TAggregate {
+    TAggregateKind Kind = agCount;
+    TField *Field = nullptr; // null with agCount: the number of rows
 };
 
 class TDataSet {
@@ -68,7 +84,7 @@ public:
     int MoveBy(int distance); // returns the distance moved
     bool Eof() const { return m_eof; }
     bool Bof() const { return m_bof; }
-    int RecNo() const; // 1-based; 0 when there is no current record
+    int RecNo() const; // 1-based over the whole result; 0 when there is no current record
     void SetRecNo(int recNo);
     int RecordCount(); // every row of the result (through the filter when filtered)
 
@@ -124,6 +140,24 @@ public:
     void FetchAll();
     bool FetchMore(); // reads the next block; false when none was left
 
+    // ---- random access ----
+    // Set before opening. Takes effect when the back end can read ranges of rows and the data set is not
+    // filtered (a filter reads from the first row again).
+    bool RandomAccess = false;
+    bool RandomAccessActive() const { return m_random; }
+    int PageSize = 100;      // rows of a page of the view cache
+    int MaxCachedPages = 40; // pages kept; the least recently used page goes first
+    int MaxBufferRows = 2000; // the window around the current record (without own inserts or deletes)
+    quint64 RowsRead() const { return m_rowsRead; } // rows read from the database since opening
+    int CachedPageCount() const { return static_cast<int>(m_pages.size()); }
+
+    // ---- aggregates ----
+    // The values over every row of the result (the filtered rows while filtered): sums and averages as
+    // numbers (NULL when there is no value), counts as integers. The database computes them when the back
+    // end can (no filter, data fields only), so a large result is not read for them; a pending edit that
+    // is not posted yet does not count then.
+    QVariantList Aggregate(const std::vector<TAggregate> &items);
+
     // ---- events ----
     TDataSetNotifyEvent BeforeOpen, AfterOpen, BeforeClose, AfterClose;
     TDataSetNotifyEvent BeforeInsert, AfterInsert, BeforeEdit, AfterEdit;
@@ -135,9 +169,35 @@ public:
     TDataSetErrorEvent OnPostError, OnDeleteError;
     bool AutoCalcFields = true;
 
-    // ---- for views: the visible records in order ----
+    // ---- for views: rows numbered over the result ----
+    // The rows a view shows: every row of the result in random access, else the rows read so far.
+    int RowCount();
+    int CurrentRow() const { return m_cur < 0 ? -1 : m_base + m_cur; } // 0-based, -1 when none
+    // True when the row can be read without asking the database (buffered or in the page cache).
+    bool RowAvailable(int row) const;
+    // A bookmark of any row (the current one stays); empty outside the rows.
+    TBookmark BookmarkOfRow(int row);
+    // Bookmarks of `count` rows from `first` on (random access reads them in growing blocks).
+    std::vector<TBookmark> BookmarksOfRows(int first, int count);
+    // While it lives, the fields read the given row (0-based over the result; a row outside the result
+    // reads as NULL); in random access it may read a page. No events; the current record stays.
+    class TRowScope {
+    public:
+        TRowScope(TDataSet *ds, int row);
+        ~TRowScope();
+        TRowScope(const TRowScope &) = delete;
+        TRowScope &operator=(const TRowScope &) = delete;
+        bool Valid() const { return m_valid; }
+
+    private:
+        TDataSet *m_ds;
+        TRecord *m_saved;
+        bool m_valid;
+    };
+
+    // ---- the buffered records in order (all rows read so far; a window of them in random access) ----
     int VisibleRecordCount() const { return static_cast<int>(m_view.size()); }
-    int CurrentIndex() const { return m_cur; } // 0-based among the visible records, -1 when none
+    int CurrentIndex() const { return m_cur; } // 0-based among the buffered records, -1 when none
     // While it lives, the fields read the given visible record (no events; the current record stays).
     class TRecordScope {
     public:
@@ -185,6 +245,15 @@ protected:
     virtual QVariantList RecordKey(const TRecord &) const { return QVariantList(); }
     // Called after the fields are made and before AfterOpen.
     virtual void FieldsCreated() {}
+    // Random access: whether the back end can read ranges, and reading `maxRows` rows after `offset`
+    // rows of the result into `rows` (values by data field index); false when it cannot.
+    virtual bool CanFetchRange() const { return false; }
+    virtual bool InternalFetchRange(int offset, int maxRows, std::vector<std::vector<QVariant>> &rows)
+    {
+        return false;
+    }
+    // The aggregates by the database (one value per item); false when the back end cannot compute them.
+    virtual bool InternalAggregate(const std::vector<TAggregate> &items, QVariantList &out) { return false; }
 
     void SetFieldDefs(const std::vector<TFieldDef> &defs);
     const std::vector<TFieldDef> &FieldDefs() const { return m_fieldDefs; }
@@ -208,6 +277,12 @@ private:
     friend class TField;
     friend class TDataSource;
     friend class TRecordScope;
+    friend class TRowScope;
+
+    struct Page {
+        std::vector<std::unique_ptr<TRecord>> rows;
+        quint64 used = 0;
+    };
 
     struct CalcDef {
         QString name;
@@ -229,8 +304,28 @@ private:
     void CheckRequiredFields();
     bool RecordMatches(TRecord *record, const QList<TField *> &fields, const QVariantList &values,
                        TLocateOptions options);
+    // The first row (0-based over the result) whose key fields match, -1 when none; onMatch sees its record.
     int FindRecord(const QString &keyFields, const QVariant &keyValues, TLocateOptions options,
-                   QList<TField *> *fieldsOut);
+                   const std::function<void(TRecord *)> &onMatch);
+    // Calls fn with each row from `from` on, in order, until it returns true; returns that row or -1.
+    // Random access reads the rows outside the buffer in growing blocks that are not kept.
+    int ScanRows(int from, const std::function<bool(int, TRecord *)> &fn);
+    int RowOfBookmark(const TBookmark &bookmark);
+    std::unique_ptr<TRecord> MakeRecord(std::vector<QVariant> values);
+    // The record of a row: buffered, else (random access) from the page cache; null outside the rows.
+    // With fetch, sequential reading reads on up to the row.
+    TRecord *RecordAtRow(int row, bool fetch);
+    // Random access.
+    bool FetchBlockRandom();
+    void SeekRow(int row); // makes the row current (no events but the scroll notification)
+    void JumpTo(int row);
+    void PrependBlock();
+    void TrimBuffer();
+    void ClearPages();
+    bool OwnChangesSinceCount() const { return m_ownInserts != 0 || m_ownDeletes != 0; }
+    int ServerRowOf(int row) const;
+    void NotifyScrolledFrom(int oldRow);
+    void UpdateRandomMode() { m_random = RandomAccess && !m_filtered && CanFetchRange(); }
     int IndexOfRecord(const TRecord *record) const;
     int IndexOfRowId(quint64 id) const;
     void Fire(const TDataSetNotifyEvent &ev) { if (ev) ev(this); }
@@ -252,6 +347,18 @@ private:
     quint64 m_openCount = 0;
     int m_knownTotal = -1; // row count of the whole result from the database, -1 = not asked
     int m_ownInserts = 0, m_ownDeletes = 0;
+    quint64 m_rowsRead = 0;
+
+    // Random access: the buffer holds rows [m_base, m_base + m_view.size()) of the result; it covers
+    // m_bufCovered rows of the database's result from row m_base on (own inserts and deletes make the
+    // difference). Rows before the buffer are the database's rows of the same number.
+    bool m_random = false;
+    int m_base = 0;
+    int m_prevBlock = 1; // rows of the next block read before the window
+    int m_bufCovered = 0;
+    std::map<int, Page> m_pages; // by page number over the database's result
+    quint64 m_pageClock = 0;
+    TRecord m_noRecord; // what a row scope outside the rows reads (no values)
 
     // Editing.
     std::vector<QVariant> m_savedValues; // the record before the edit

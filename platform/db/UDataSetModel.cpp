@@ -32,17 +32,46 @@ TDataSource *TDataSetModel::DataSource() const { return m_link->DataSource(); }
 
 TDataSet *TDataSetModel::DataSet() const { return m_link->DataSet(); }
 
+void TDataSetModel::SetFieldNames(const QStringList &names)
+{
+    m_names = names;
+    m_explicit = !names.isEmpty();
+    Rebuild();
+}
+
+void TDataSetModel::SetDeferPageReads(bool defer)
+{
+    if (defer == m_defer)
+        return;
+    m_defer = defer;
+    if (!defer && m_skipped) {
+        m_skipped = false;
+        if (m_rows > 0 && !m_columns.empty())
+            emit dataChanged(index(0, 0), index(m_rows - 1, static_cast<int>(m_columns.size()) - 1));
+    }
+}
+
 void TDataSetModel::Rebuild()
 {
     beginResetModel();
     m_columns.clear();
     m_rows = 0;
     TDataSet *ds = DataSet();
-    if (ds && m_link->Active()) {
+    const bool active = ds && m_link->Active();
+    if (m_explicit) {
+        for (const QString &name : m_names)
+            m_columns.push_back(active ? ds->FindField(name) : nullptr);
+    } else if (active) {
         for (const auto &f : ds->Fields())
             if (f->Visible())
                 m_columns.push_back(f.get());
-        m_rows = ds->VisibleRecordCount();
+    }
+    if (active) {
+        try {
+            m_rows = ds->RowCount();
+        } catch (const Exception &e) {
+            m_lastError = e.Message();
+        }
     }
     endResetModel();
     emit currentRowChanged(CurrentRow());
@@ -72,6 +101,12 @@ void TDataSetModel::OnRowsRemoved(int first, int count)
 
 void TDataSetModel::OnRecordChanged(TField *field)
 {
+    TDataSet *ds = DataSet();
+    if (!field && ds && ds->RandomAccessActive() && m_rows > 0 && !m_columns.empty()) {
+        // A post or delete may have moved the rows the cached pages hold.
+        emit dataChanged(index(0, 0), index(m_rows - 1, columnCount() - 1));
+        return;
+    }
     const int row = CurrentRow();
     if (row < 0 || row >= m_rows || m_columns.empty())
         return;
@@ -104,7 +139,7 @@ int TDataSetModel::CurrentRow() const
     TDataSet *ds = DataSet();
     if (!ds || !m_link->Active())
         return -1;
-    return ds->CurrentIndex();
+    return ds->CurrentRow();
 }
 
 int TDataSetModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : m_rows; }
@@ -122,13 +157,14 @@ QVariant TDataSetModel::data(const QModelIndex &index, int role) const
         return QVariant();
     try {
         switch (role) {
-        case Qt::DisplayRole: {
-            TDataSet::TRecordScope scope(ds, index.row());
-            return f->DisplayText();
-        }
+        case Qt::DisplayRole:
         case Qt::EditRole: {
-            TDataSet::TRecordScope scope(ds, index.row());
-            return f->Text();
+            if (m_defer && !ds->RowAvailable(index.row())) {
+                m_skipped = true;
+                return QVariant();
+            }
+            TDataSet::TRowScope scope(ds, index.row());
+            return role == Qt::DisplayRole ? f->DisplayText() : f->Text();
         }
         case Qt::TextAlignmentRole: {
             const TAlignment a = f->Alignment();
@@ -182,7 +218,7 @@ bool TDataSetModel::setData(const QModelIndex &index, const QVariant &value, int
     if (role != Qt::EditRole || !ds || !f || !src || !index.isValid())
         return false;
     try {
-        if (ds->CurrentIndex() != index.row())
+        if (ds->CurrentRow() != index.row())
             ds->SetRecNo(index.row() + 1);
         if (ds->State() == dsBrowse) {
             if (!src->AutoEdit)
@@ -201,13 +237,13 @@ bool TDataSetModel::setData(const QModelIndex &index, const QVariant &value, int
 bool TDataSetModel::canFetchMore(const QModelIndex &parent) const
 {
     TDataSet *ds = DataSet();
-    return !parent.isValid() && ds && m_link->Active() && !ds->AllFetched();
+    return !parent.isValid() && ds && m_link->Active() && !ds->RandomAccessActive() && !ds->AllFetched();
 }
 
 void TDataSetModel::fetchMore(const QModelIndex &parent)
 {
     TDataSet *ds = DataSet();
-    if (parent.isValid() || !ds || !m_link->Active())
+    if (parent.isValid() || !ds || !m_link->Active() || ds->RandomAccessActive())
         return;
     try {
         ds->FetchMore(); // the rows arrive through RowsInserted

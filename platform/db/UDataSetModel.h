@@ -5,6 +5,11 @@
 // not read its whole result (canFetchMore / fetchMore read the next block), so a view over a million
 // rows shows its first screen after reading only the first block.
 //
+// Over a data set in random access (TDataSet::RandomAccess) the model has every row of the result from
+// the start (the count comes from the database) and reads the rows a view asks for through the data
+// set's page cache; while page reads are deferred (a scroll bar being dragged) rows not yet read show
+// empty and pageReadsDeferred() tells the view to repaint when the deferral ends.
+//
 // Editing a cell moves the data set to that record, puts it into edit state (the source's AutoEdit)
 // and sets the field's text (through OnSetText); the data set posts when it moves on, as it does for
 // any data-aware control. The model follows the data set's state and data changes through its data
@@ -24,6 +29,13 @@ public:
     void SetDataSource(TDataSource *source);
     TDataSource *DataSource() const;
     TDataSet *DataSet() const;
+    // The columns by field name (a name without a field gives an empty column); an empty list shows
+    // every visible field.
+    void SetFieldNames(const QStringList &names);
+    QStringList FieldNames() const { return m_names; }
+    // Random access: while set, rows whose page is not read yet show empty instead of being read.
+    void SetDeferPageReads(bool defer);
+    bool DeferPageReads() const { return m_defer; }
 
     // The field shown in a column (null outside the columns) and the column of a field (-1 when hidden).
     TField *FieldOfColumn(int column) const;
@@ -56,6 +68,10 @@ private:
 
     std::unique_ptr<Link> m_link;
     std::vector<TField *> m_columns;
+    QStringList m_names;
+    bool m_explicit = false;
     int m_rows = 0;
+    bool m_defer = false;
+    mutable bool m_skipped = false; // a row was left empty while deferred
     QString m_lastError;
 };

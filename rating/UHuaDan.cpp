@@ -1,0 +1,610 @@
+#include "UHuaDan.h"
+
+#include "UADODataSet.h"
+#include "UDbFormat.h"
+#include "UdmConnect.h"
+
+#include <cmath>
+
+namespace {
+
+const QString kRateErrorPrefix = QStringLiteral("计算话费时：");
+
+TADOConnection *ConnectionOrDefault(TADOConnection *connection)
+{
+    if (connection)
+        return connection;
+    if (!dmConnect)
+        throw Exception(QStringLiteral("TdmConnect instance does not exist."));
+    return dmConnect->ADOConnection.get();
+}
+
+// Runs one loader statement and hands every row to `read`; a failure raises the loader's name, the
+// statement and the database's text.
+template <class Read> void LoadRows(TADOConnection *conn, const QString &loader, const QString &sql, Read &&read)
+{
+    TADOQuery q(conn);
+    q.FetchBlockSize = 0;
+    try {
+        q.SQL.SetText(sql);
+        q.Open();
+        for (q.First(); !q.Eof(); q.Next())
+            read(&q);
+        q.Close();
+    } catch (const Exception &e) {
+        throw Exception(loader + sql + QStringLiteral(" \n") + e.Message());
+    }
+}
+
+// Ceiling of a / b for a >= 0 and b > 0.
+qint64 DivUp(qint64 a, qint64 b)
+{
+    return a / b + (a % b != 0 ? 1 : 0);
+}
+
+} // namespace
+
+QString HuaDanTableOfKind(int kind)
+{
+    switch (kind) {
+    case hkGuoJi:
+        return QStringLiteral("gjhd");
+    case hkGuoNei:
+        return QStringLiteral("gnhd");
+    case hkTeShu:
+        return QStringLiteral("teshuhuadan");
+    case hkIP:
+        return QStringLiteral("IPhd");
+    case hkNeiXian:
+        return QStringLiteral("nxhd");
+    case hkComing:
+        return QStringLiteral("Cominghd");
+    case hkWake:
+        return QStringLiteral("Wakehd");
+    default:
+        return QStringLiteral("pthd");
+    }
+}
+
+void TPhoneAccount::LoadFromDataSet(TDataSet *ds)
+{
+    Account = ds->FieldByName(QStringLiteral("Account"))->AsString().trimmed();
+    AccountUser = ds->FieldByName(QStringLiteral("AccountUser"))->AsString().trimmed();
+}
+
+TRatingTables LoadRatingTables(TADOConnection *connection)
+{
+    TADOConnection *conn = ConnectionOrDefault(connection);
+    TRatingTables t;
+    const QString initArea = QStringLiteral(" InitArea :");
+    auto loadAreas = [&](std::vector<TArea> &rows, const QString &sql) {
+        LoadRows(conn, initArea, sql, [&](TDataSet *ds) {
+            TArea a;
+            a.LoadFromDataSet(ds);
+            rows.push_back(std::move(a));
+        });
+    };
+    loadAreas(t.GjAreas, QStringLiteral(" select * from gjFeiLv order By AreaCode Asc "));
+    loadAreas(t.GnAreas, QStringLiteral(" select * from gnFeiLv order By AreaCode Asc "));
+    loadAreas(t.TsAreas, QStringLiteral(" select * from teshuFeiLv order By AreaCode Asc "));
+    loadAreas(t.IpAreas, QStringLiteral(" select * from IpFeiLv order By AreaCode Asc "));
+    loadAreas(t.DefAreas, QStringLiteral(" select * from mrFeiLv order By id Asc "));
+    LoadRows(conn, QStringLiteral(" InitFeiLvDaiMa :"),
+             QStringLiteral(" select * from FeiLvDaiMa order By strDaiMa Asc "), [&](TDataSet *ds) {
+                 TFeiLvDaiMa d;
+                 d.LoadFromDataSet(ds);
+                 t.DaiMa.push_back(std::move(d));
+             });
+    LoadRows(conn, QStringLiteral(" InitFSjdArray :"),
+             QStringLiteral(" select * from SjdYouHui order By AreaCode Asc "), [&](TDataSet *ds) {
+                 TSjdYouHui r;
+                 r.LoadFromDataSet(ds);
+                 t.Sjd.push_back(std::move(r));
+             });
+    LoadRows(conn, QStringLiteral(" InitFRiQiArray :"),
+             QStringLiteral(" select * from RiQiYouHui order By AreaCode Asc "), [&](TDataSet *ds) {
+                 TRiQiYouHui r;
+                 r.LoadFromDataSet(ds);
+                 t.RiQi.push_back(std::move(r));
+             });
+    LoadRows(conn, QStringLiteral(" InitFXinQiArray :"),
+             QStringLiteral(" select * from XinQiYouHui order By AreaCode Asc "), [&](TDataSet *ds) {
+                 TXinQiYouHui r;
+                 r.LoadFromDataSet(ds);
+                 t.XinQi.push_back(std::move(r));
+             });
+    // The phone users share one copy of the format's command part; none is needed for rating.
+    LoadRows(conn, QStringLiteral(" InitJxUserArray :"),
+             QStringLiteral(" select * from JiXiangPeiZhi order By PhoneNum Asc "), [&](TDataSet *ds) {
+                 TPhoneUser u;
+                 u.LoadFromDataSet(ds);
+                 t.Users.push_back(std::move(u));
+             });
+    LoadRows(conn, QStringLiteral(" InitAccountItems( ) :"),
+             QStringLiteral(" select distinct * from Tel_ZhangHao order By Account Asc "), [&](TDataSet *ds) {
+                 TPhoneAccount a;
+                 a.LoadFromDataSet(ds);
+                 if (!a.Account.isEmpty() && !a.AccountUser.isEmpty())
+                     t.Accounts.push_back(std::move(a));
+             });
+    TADOConnection *own = conn->ForCurrentThread();
+    auto loadIds = [&](QStringList &list, const QString &table, const QString &loader) {
+        if (!own->TableInfo(table).exists)
+            return;
+        LoadRows(conn, loader, QStringLiteral(" select * from %1 order By strId Asc ").arg(table), [&](TDataSet *ds) {
+            const QString id = ds->FieldByName(QStringLiteral("strId"))->AsString().trimmed();
+            if (!id.isEmpty())
+                list << id;
+        });
+    };
+    loadIds(t.GjIdList, QStringLiteral("GjIdList"), QStringLiteral(" InitGjIdList( ) :"));
+    loadIds(t.GnIdList, QStringLiteral("GnIdList"), QStringLiteral(" InitGnIdList( ) :"));
+    return t;
+}
+
+TqvPhoneBillData TRatedHd::ToPhoneBillData() const
+{
+    TqvPhoneBillData d;
+    d.PhoneNum = m_zj;
+    d.UserName = User.UserName;
+    d.Dept = User.Dept;
+    d.Trunk = m_trkNum;
+    d.BAccount = m_bZh;
+    d.Account = m_zh;
+    d.Called = m_bj;
+    d.AreaName = AreaName;
+    d.Start = m_qssj;
+    d.DurationText = m_strThsc;
+    d.Coefficient = m_fxs;
+    d.Cost = m_huafei;
+    d.Category = m_hdKind;
+    return d;
+}
+
+// --- THuaDan ------------------------------------------------------------------------------------------
+
+THuaDan::THuaDan(const TRatingTables &tables, TRaterKind kind) : m_pUser(std::make_unique<TPhoneUser>()), m_kind(kind)
+{
+    Build(tables);
+    ResetWorkArea();
+}
+
+THuaDan::THuaDan(TRaterKind kind) : THuaDan(LoadRatingTables(), kind) {}
+
+THuaDan::~THuaDan() = default;
+
+void THuaDan::Build(const TRatingTables &t)
+{
+    auto areas = [](TAreaLookup &lookup, const std::vector<TArea> &rows) {
+        lookup.rows = rows;
+        QStringList keys;
+        keys.reserve(static_cast<qsizetype>(rows.size()));
+        for (const TArea &a : rows)
+            keys << a.AreaCode;
+        lookup.index.Build(keys);
+    };
+    areas(m_GjAreaArray, t.GjAreas);
+    areas(m_GnAreaArray, t.GnAreas);
+    areas(m_TsAreaArray, t.TsAreas);
+    areas(m_IpAreaArray, t.IpAreas);
+    m_DefAreaArray = t.DefAreas;
+
+    DaiMaArray = t.DaiMa;
+    for (int i = 0; i < static_cast<int>(DaiMaArray.size()); ++i) {
+        const TFeiLvDaiMa &d = DaiMaArray[static_cast<size_t>(i)];
+        const QString error = d.UnitError();
+        if (!error.isEmpty())
+            m_loadWarnings << QStringLiteral(
+                                  "费率代码 '%1'（FeiLvDaiMa 第 %2 行）%3，该行已被拒绝，使用该代码的话单不能计费。")
+                                  .arg(d.strDaiMa)
+                                  .arg(i + 1)
+                                  .arg(error);
+        if (m_daiMaIndex.contains(d.strDaiMa))
+            continue;
+        m_daiMaIndex.insert(d.strDaiMa, i);
+        if (!error.isEmpty())
+            m_refusedCodes.insert(d.strDaiMa, error);
+    }
+
+    auto coefficients = [](auto &target, TqvPrefixIndex &index, const auto &rows) {
+        target = rows;
+        QStringList keys;
+        for (const auto &r : rows)
+            keys << r.AreaCode;
+        index.Build(keys);
+    };
+    coefficients(FSjdArray, m_sjdIndex, t.Sjd);
+    coefficients(FRiQiArray, m_riQiIndex, t.RiQi);
+    coefficients(FXinQiArray, m_xinQiIndex, t.XinQi);
+
+    m_UserList = t.Users;
+    for (int i = 0; i < static_cast<int>(m_UserList.size()); ++i) {
+        const TPhoneUser &u = m_UserList[static_cast<size_t>(i)];
+        if (!m_userIndex.contains(u.PhoneNum))
+            m_userIndex.insert(u.PhoneNum, i);
+        m_lineIndex.emplace(std::make_tuple(u.jxhao, u.kahao, u.lnum), i); // keeps the first
+    }
+    for (const TPhoneAccount &a : t.Accounts) {
+        const QString key = a.Account.toCaseFolded();
+        if (!m_AccountItems.contains(key))
+            m_AccountItems.insert(key, a.AccountUser);
+    }
+    m_gjIdListEmpty = t.GjIdList.isEmpty();
+    m_gnIdListEmpty = t.GnIdList.isEmpty();
+    m_GjIdList.Build(t.GjIdList);
+    m_GnIdList.Build(t.GnIdList);
+}
+
+void THuaDan::ResetWorkArea()
+{
+    static_cast<TArea &>(*this) = TArea();
+    m_zj.clear();
+    m_bj.clear();
+    m_trkNum.clear();
+    m_zh.clear();
+    m_zhUser.clear();
+    m_bZh = false;
+    m_qssj = QDateTime();
+    m_zzsj = QDateTime();
+    m_thsc = 0;
+    m_strThsc.clear();
+    m_fxs = 1.0;
+    m_strFxs.clear();
+    m_sdCount = 0;
+    m_count = 0;
+    m_hdKind = hkPuTong;
+    m_huafei = 0;
+    m_huafei2 = 0;
+}
+
+void THuaDan::SetUnregisteredUser(TPhoneUser &user, bool accountCall) const
+{
+    user.Reset();
+    user.UserName = accountCall ? QString() : QStringLiteral("用户未登记");
+    user.Dept = accountCall ? QString() : QStringLiteral("部门未登记");
+    user.AgreeNum.clear();
+    user.BeAddFee = true;
+    user.jfStyle = 0;
+    user.bContinueDial = true;
+    user.bYingYeTing = false;
+    user.yytPrintStyle = 0;
+    user.BLockPhone = false;
+    user.BFreeDisturb = false;
+    user.WakeTime = QDateTime();
+    user.Rule.BYaJinControl = false;
+    user.Rule.BLeftBuZhuToZero = true;
+    user.Rule.BGuoLvJuXiang = false;
+    user.Rule.BShiHua = true;
+    user.Rule.BAutoYueTongJi = false;
+}
+
+void THuaDan::FindPhoneUser(const TqvFetchedHd &record, TPhoneUser &user)
+{
+    const auto it = m_userIndex.constFind(record.m_zj);
+    if (it != m_userIndex.constEnd()) {
+        user.Assign(m_UserList[static_cast<size_t>(it.value())]);
+        return;
+    }
+    SetUnregisteredUser(user, record.m_bZh);
+    user.PhoneNum = record.m_zj;
+}
+
+const TPhoneUser *THuaDan::FindUserByLine(int box, int card, int line) const
+{
+    const auto it = m_lineIndex.find(std::make_tuple(box, card, line));
+    return it != m_lineIndex.end() ? &m_UserList[static_cast<size_t>(it->second)] : nullptr;
+}
+
+void THuaDan::Rate(const TqvFetchedHd &record)
+{
+    m_bRated = false;
+    ResetWorkArea();
+    m_Record.Assign(record);
+    try {
+        // 1.-3. What the record says.
+        m_zj = record.m_zj;
+        m_bj = record.m_bj;
+        m_trkNum = record.m_trkNum;
+        m_bZh = record.m_bZh;
+        m_zh = record.m_zh;
+        if (m_bZh) {
+            const auto it = m_AccountItems.constFind(m_zh.toCaseFolded());
+            m_zhUser = it != m_AccountItems.constEnd() ? it.value() : QStringLiteral("帐号用户未设置");
+        }
+        m_qssj = record.m_qssj;
+        m_zzsj = record.m_zzsj;
+        m_thsc = record.m_thsc;
+        m_strThsc = record.m_strThsc;
+        if (!record.HasStart())
+            throw Exception(QStringLiteral("话单没有有效的起始时间。"));
+        if (m_thsc < 0)
+            throw Exception(QStringLiteral("通话时长 %1 秒无效。").arg(m_thsc));
+
+        const TCallTypeItem &type = record.m_callType;
+        if (type.BCount) {
+            // 4. A billed call.
+            FindArea();
+            CalcCoefficient();
+            CalcTotal();
+        } else {
+            // 5. Not billed: the memo (or the call kind) as the place, nothing to pay.
+            AreaName = type.strMemo.trimmed().isEmpty() ? CallKindNameOf(type.callType) : type.strMemo;
+            m_fxs = 0;
+            m_strFxs = QStringLiteral("0%");
+            m_huafei = 0;
+            if (type.callType == 0)
+                m_hdKind = KindOfNumber();
+        }
+    } catch (const Exception &e) {
+        ResetWorkArea();
+        throw Exception(kRateErrorPrefix + e.Message());
+    } catch (const std::exception &e) {
+        ResetWorkArea();
+        throw Exception(kRateErrorPrefix + QString::fromLocal8Bit(e.what()));
+    }
+    // 7. The category of the call type.
+    switch (record.m_callType.callType) {
+    case 0:
+        break;
+    case 1:
+        m_hdKind = hkComing;
+        break;
+    case 2:
+        m_hdKind = hkNeiXian;
+        break;
+    case 3:
+        m_hdKind = hkWake;
+        break;
+    default:
+        m_hdKind = hkPuTong;
+        break;
+    }
+    m_bRated = true;
+}
+
+TRatedHd THuaDan::RatedCall() const
+{
+    TRatedHd r;
+    r.Record = m_Record;
+    r.Kind = m_kind;
+    r.m_zj = m_zj;
+    r.m_bj = m_bj;
+    r.m_trkNum = m_trkNum;
+    r.m_zh = m_zh;
+    r.m_zhUser = m_zhUser;
+    r.m_bZh = m_bZh;
+    r.m_qssj = m_qssj;
+    r.m_zzsj = m_zzsj;
+    r.m_thsc = m_thsc;
+    r.m_strThsc = m_strThsc;
+    r.AreaCode = AreaCode;
+    r.AreaName = AreaName;
+    r.strDaiMa = strDaiMa;
+    r.strDaiMa2 = strDaiMa2;
+    r.Delay = Delay;
+    r.m_fxs = m_fxs;
+    r.m_strFxs = m_strFxs;
+    r.m_hdKind = m_hdKind;
+    r.m_huafei = m_huafei;
+    r.m_huafei2 = m_huafei2;
+    r.User = *m_pUser;
+    return r;
+}
+
+int THuaDan::ClassifyNumber() const
+{
+    auto begins = [&](bool listEmpty, const TqvPrefixIndex &list, QLatin1String builtIn) {
+        return listEmpty ? m_bj.startsWith(builtIn) : list.AnyMatch(m_bj);
+    };
+    if (begins(m_gjIdListEmpty, m_GjIdList, QLatin1String("00")))
+        return 0;
+    if (begins(m_gnIdListEmpty, m_GnIdList, QLatin1String("0")))
+        return 1;
+    return 8;
+}
+
+int THuaDan::KindOfNumber() const
+{
+    switch (ClassifyNumber()) {
+    case 0:
+        return hkGuoJi;
+    case 1:
+        return hkGuoNei;
+    default:
+        if (m_IpAreaArray.index.AnyMatch(m_bj))
+            return hkIP;
+        if (m_TsAreaArray.index.AnyMatch(m_bj))
+            return hkTeShu;
+        return hkPuTong;
+    }
+}
+
+const THuaDan::TAreaLookup &THuaDan::Lookup(TAreaTable table) const
+{
+    switch (table) {
+    case atGuoJi:
+        return m_GjAreaArray;
+    case atGuoNei:
+        return m_GnAreaArray;
+    case atTeShu:
+        return m_TsAreaArray;
+    case atIP:
+    default:
+        return m_IpAreaArray;
+    }
+}
+
+void THuaDan::FindArea()
+{
+    const int cls = ClassifyNumber();
+    if (cls == 0) {
+        m_hdKind = hkGuoJi;
+        if (!MatchArea(atGuoJi))
+            UseDefaultArea(0);
+    } else if (cls == 1) {
+        m_hdKind = hkGuoNei;
+        if (!MatchArea(atGuoNei))
+            UseDefaultArea(1);
+    } else if (MatchArea(atIP)) {
+        m_hdKind = hkIP;
+    } else {
+        m_hdKind = hkTeShu;
+        if (!MatchArea(atTeShu)) {
+            m_hdKind = hkPuTong;
+            UseDefaultArea(2);
+        }
+    }
+}
+
+bool THuaDan::MatchArea(TAreaTable table)
+{
+    const TAreaLookup &lookup = Lookup(table);
+    const int row = lookup.index.LastMatch(m_bj);
+    if (row < 0)
+        return false;
+    AssignArea(lookup.rows[static_cast<size_t>(row)]);
+    // A direction-account call is stored under the row's prefix.
+    if (table == atTeShu && strDaiMa.compare(QLatin1String("zhtm"), Qt::CaseInsensitive) == 0)
+        m_bj = AreaCode;
+    return true;
+}
+
+void THuaDan::UseDefaultArea(int cls)
+{
+    const size_t row = cls == 0 ? 0 : (cls == 1 ? 1 : 2);
+    if (row < m_DefAreaArray.size())
+        AssignArea(m_DefAreaArray[row]);
+}
+
+void THuaDan::FindTariffCode(const QString &code)
+{
+    const auto it = m_daiMaIndex.constFind(code);
+    if (it != m_daiMaIndex.constEnd()) {
+        const auto refused = m_refusedCodes.constFind(code);
+        if (refused != m_refusedCodes.constEnd())
+            throw Exception(QStringLiteral("费率代码 '%1' %2，不能计费。").arg(code, refused.value()));
+        AssignTariff(DaiMaArray[static_cast<size_t>(it.value())]);
+        return;
+    }
+    // Built-in defaults by category; strDaiMa stays.
+    hdFJ = fwFJ = qtFJ = 0;
+    switch (m_hdKind) {
+    case hkGuoJi:
+        sdSeconds = 0, sdJCMS = 60, sdFeiLv = 0, JCMS = 6, FeiLv = 0.8;
+        break;
+    case hkGuoNei:
+        sdSeconds = 0, sdJCMS = 60, sdFeiLv = 0, JCMS = 6, FeiLv = 0.07;
+        break;
+    default:
+        sdSeconds = 180, sdJCMS = 180, sdFeiLv = 0.2, JCMS = 60, FeiLv = 0.18;
+        break;
+    }
+}
+
+bool THuaDan::CoefficientApplies(const TSjdYouHui &row, qint64 msOfDay) const
+{
+    if (row.AreaCode == QLatin1String("0") && m_bj.startsWith(QLatin1String("00")))
+        return false;
+    return row.StartSeconds * 1000 <= msOfDay && row.EndSeconds * 1000 >= msOfDay;
+}
+
+template <class Row, class Extra>
+bool THuaDan::FindCoefficient(const std::vector<Row> &rows, const TqvPrefixIndex &index, qint64 msOfDay, Extra &&extra)
+{
+    int best = -1;
+    index.ForEachPrefix(m_bj, [&](const int *begin, const int *end) {
+        for (const int *p = end; p != begin;) {
+            const int row = *--p;
+            if (row <= best)
+                break;
+            const Row &r = rows[static_cast<size_t>(row)];
+            if (CoefficientApplies(r, msOfDay) && extra(r)) {
+                best = row;
+                break;
+            }
+        }
+    });
+    if (best < 0)
+        return false;
+    m_fxs = rows[static_cast<size_t>(best)].XiShu;
+    return true;
+}
+
+void THuaDan::CalcCoefficient()
+{
+    m_fxs = 1.0;
+    const QDate day = m_qssj.date();
+    const qint64 msOfDay = m_qssj.time().msecsSinceStartOfDay();
+    FindCoefficient(FSjdArray, m_sjdIndex, msOfDay, [](const TSjdYouHui &) { return true; });
+    if (m_fxs == 1.0)
+        FindCoefficient(FRiQiArray, m_riQiIndex, msOfDay,
+                        [&](const TRiQiYouHui &r) { return r.Yue == day.month() && r.Ri == day.day(); });
+    if (m_fxs == 1.0) {
+        const int weekday = day.dayOfWeek() % 7; // 0 Sunday .. 6 Saturday
+        FindCoefficient(FXinQiArray, m_xinQiIndex, msOfDay, [&](const TXinQiYouHui &r) { return r.Week == weekday; });
+    }
+    m_strFxs = dbfmt::FormatFloat(QStringLiteral("#######0"), m_fxs * 100.0) + QLatin1Char('%');
+}
+
+double THuaDan::CalcCost(const QString &code)
+{
+    FindTariffCode(code);
+    if (sdJCMS <= 0 || JCMS <= 0 || sdSeconds < 0)
+        throw Exception(QStringLiteral("费率代码 '%1' 的计费单位时长为 0，不能计费。").arg(code));
+    m_sdCount = m_thsc > 0 ? DivUp(sdSeconds, sdJCMS) : 0;
+    m_count = m_thsc >= sdSeconds ? DivUp(m_thsc - sdSeconds, JCMS) : 0;
+    const double base = static_cast<double>(m_sdCount) * sdFeiLv + static_cast<double>(m_count) * FeiLv;
+    double cost = base * m_fxs;
+    if (m_pUser->BeAddFee)
+        cost += base * (fwFJ + qtFJ) * 0.01 + hdFJ;
+    if (!std::isfinite(cost))
+        throw Exception(QStringLiteral("话费 %1 无效。").arg(cost));
+    return cost;
+}
+
+void THuaDan::CalcTotal()
+{
+    m_huafei = CalcCost(QString(strDaiMa));
+    m_huafei2 = 0;
+    if (m_hdKind == hkIP)
+        m_huafei2 = CalcCost(QString(strDaiMa2));
+    m_huafei += m_huafei2;
+    if (m_pUser->jfStyle == 0 && m_thsc < Delay)
+        m_huafei = 0;
+}
+
+// --- The two rating objects ---------------------------------------------------------------------------
+
+void TPBXHuaDan::Rate(const TqvFetchedHd &record)
+{
+    FindPhoneUser(record, *m_pUser);
+    THuaDan::Rate(record);
+}
+
+void TPEXAHuaDan::FindPhoneUser(const TqvFetchedHd &, TPhoneUser &) {}
+
+void TPEXAHuaDan::Rate(const TqvFetchedHd &record)
+{
+    FindPhoneUserByLine(record.m_jxhao, record.m_kahao, record.m_lnum);
+    THuaDan::Rate(record);
+}
+
+void TPEXAHuaDan::FindPhoneUserByLine(int box, int card, int line)
+{
+    if (const TPhoneUser *u = FindUserByLine(box, card, line)) {
+        m_pUser->Assign(*u);
+        return;
+    }
+    SetUnregisteredUser(*m_pUser, false);
+    m_pUser->PhoneNum = QStringLiteral("%1-%2-%3").arg(box).arg(card).arg(line);
+    m_pUser->jxhao = box;
+    m_pUser->kahao = card;
+    m_pUser->lnum = line;
+}
+
+std::unique_ptr<THuaDan> CreateRater(TRaterKind kind, const TRatingTables &tables)
+{
+    if (kind == TRaterKind::Pexa)
+        return std::make_unique<TPEXAHuaDan>(tables);
+    return std::make_unique<TPBXHuaDan>(tables);
+}

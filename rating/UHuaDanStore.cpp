@@ -1,0 +1,318 @@
+#include "UHuaDanStore.h"
+
+#include "UADODataSet.h"
+#include "UHdRejects.h"
+#include "UYinYeTing.h"
+#include "UdmConnect.h"
+#include "Uqvsqlfunc.h"
+#include "Uqvvexoappmgr.h"
+
+#include <QMutex>
+#include <QMutexLocker>
+
+namespace {
+
+QMutex g_jobSinkLock;
+TYueTongJiJobSink g_jobSink;
+
+TADOConnection *ConnectionOrDefault(TADOConnection *connection)
+{
+    if (connection)
+        return connection;
+    if (!dmConnect)
+        throw Exception(QStringLiteral("TdmConnect instance does not exist."));
+    return dmConnect->ADOConnection.get();
+}
+
+QString InsertSql(const QString &table)
+{
+    return QStringLiteral(" Insert into %1").arg(QLatin1Char(' ') + table + QLatin1Char(' ')) +
+           QStringLiteral(" (PhoneNum,Account,AccountUser,BAccount,UserName,Dept,AgreeNum,Trk,callNum,    ") +
+           QStringLiteral(" callPlace,startDateTime,Duration,coefficient,callMoney)  ") + QStringLiteral(" Values( ") +
+           QStringLiteral(":PhoneNum,:Account,:AccountUser,:BAccount,:UserName,:Dept,:AgreeNum,:m_trkNum,:m_bj,") +
+           QStringLiteral(":AreaName,:startDateTime,:Duration,:Fxs,:callMoney") + QStringLiteral(" ) ");
+}
+
+// Texts are stored as written: an empty text is '' in the row, never NULL.
+QVariant Text(const QString &s)
+{
+    return s.isNull() ? QVariant(QString::fromLatin1("")) : QVariant(s);
+}
+
+QString ErrorText(const std::exception &e)
+{
+    const Exception *ex = dynamic_cast<const Exception *>(&e);
+    return ex ? ex->Message() : QString::fromLocal8Bit(e.what());
+}
+
+} // namespace
+
+void SetYueTongJiJobSink(TYueTongJiJobSink sink)
+{
+    QMutexLocker lock(&g_jobSinkLock);
+    g_jobSink = std::move(sink);
+}
+
+void YueTongJiMonthOf(const QDateTime &start, int settlementDay, int &year, int &month)
+{
+    const QDate d = start.date();
+    year = d.year();
+    month = d.month();
+    if (d.day() >= settlementDay) {
+        if (++month > 12) {
+            month = 1;
+            ++year;
+        }
+    }
+}
+
+void InsertHuaDan(TADOConnection *connection, const TRatedHd &call, const QString &table)
+{
+    TADOConnection *conn = ConnectionOrDefault(connection)->ForCurrentThread();
+    TParameters p;
+    p.CreateParameter(QStringLiteral("PhoneNum"), ftString)->Value = Text(call.m_zj);
+    p.CreateParameter(QStringLiteral("Account"), ftString)->Value = Text(call.m_zh);
+    p.CreateParameter(QStringLiteral("AccountUser"), ftString)->Value = Text(call.m_zhUser);
+    p.CreateParameter(QStringLiteral("BAccount"), ftBoolean)->Value = call.m_bZh;
+    p.CreateParameter(QStringLiteral("UserName"), ftString)->Value = Text(call.User.UserName);
+    p.CreateParameter(QStringLiteral("Dept"), ftString)->Value = Text(call.User.Dept);
+    p.CreateParameter(QStringLiteral("AgreeNum"), ftString)->Value = Text(call.User.AgreeNum);
+    p.CreateParameter(QStringLiteral("m_trkNum"), ftString)->Value = Text(call.m_trkNum);
+    p.CreateParameter(QStringLiteral("m_bj"), ftString)->Value = Text(call.m_bj);
+    p.CreateParameter(QStringLiteral("AreaName"), ftString)->Value = Text(call.AreaName);
+    p.CreateParameter(QStringLiteral("startDateTime"), ftDateTime)->Value = call.m_qssj;
+    p.CreateParameter(QStringLiteral("Duration"), ftString)->Value = Text(call.m_strThsc);
+    p.CreateParameter(QStringLiteral("Fxs"), ftString)->Value = Text(call.m_strFxs);
+    p.CreateParameter(QStringLiteral("callMoney"), ftFloat)->Value = call.m_huafei;
+    try {
+        conn->Execute(InsertSql(table), &p);
+    } catch (const Exception &e) {
+        throw Exception(QStringLiteral("追加话单时出错，电话号码:%1,\r\n%2").arg(call.m_zj, e.Message()));
+    }
+}
+
+// --- TqvHuaDanStore -----------------------------------------------------------------------------------
+
+TqvHuaDanStore::TqvHuaDanStore(TADOConnection *connection) : m_connection(ConnectionOrDefault(connection)) {}
+
+int TqvHuaDanStore::WriteCall(TADOConnection *conn, const TRatedHd &call)
+{
+    InsertHuaDan(conn, call, HuaDanTableOfKind(call.m_hdKind));
+    return call.User.bYingYeTing ? StoreYytRecord(conn, call) : 0;
+}
+
+void TqvHuaDanStore::AfterCommit(const TRatedHd &call, int lsh)
+{
+    if (call.User.Rule.BAutoYueTongJi) {
+        TYueTongJiJobSink sink;
+        {
+            QMutexLocker lock(&g_jobSinkLock);
+            sink = g_jobSink;
+        }
+        if (sink) {
+            int year = 0, month = 0;
+            YueTongJiMonthOf(call.m_qssj, call.User.Rule.Ri, year, month);
+            sink(call.User, year, month);
+        }
+    }
+    if (call.User.bYingYeTing && lsh > 0)
+        PrintYytRecord(call, lsh);
+}
+
+std::vector<bool> TqvHuaDanStore::Store(const std::vector<TRatedHd> &calls)
+{
+    const size_t n = calls.size();
+    std::vector<bool> stored(n, false);
+    std::vector<int> lsh(n, 0);
+    std::vector<QString> reasons(n);
+    if (n == 0)
+        return stored;
+    TADOConnection *conn = m_connection->ForCurrentThread();
+
+    const int outer = conn->TransactionLevel();
+    auto rollBackToOuter = [&] {
+        try {
+            while (conn->TransactionLevel() > outer)
+                conn->RollbackTrans();
+        } catch (const std::exception &) {
+        }
+    };
+
+    // First pass: the whole batch in one transaction, no save points; almost every batch ends here.
+    bool done = false;
+    try {
+        conn->BeginTrans();
+        for (size_t i = 0; i < n; ++i)
+            lsh[i] = WriteCall(conn, calls[i]);
+        conn->CommitTrans();
+        done = true;
+        std::fill(stored.begin(), stored.end(), true);
+    } catch (const std::exception &) {
+        rollBackToOuter();
+    }
+
+    // Second pass: a save point per call, so that one call that cannot be written does not hold back the
+    // others.
+    if (!done) {
+        std::fill(lsh.begin(), lsh.end(), 0);
+        try {
+            conn->BeginTrans();
+            for (size_t i = 0; i < n; ++i) {
+                conn->BeginTrans();
+                try {
+                    lsh[i] = WriteCall(conn, calls[i]);
+                    conn->CommitTrans();
+                    stored[i] = true;
+                } catch (const std::exception &e) {
+                    conn->RollbackTrans();
+                    reasons[i] = ErrorText(e);
+                }
+            }
+            conn->CommitTrans();
+        } catch (const std::exception &e) {
+            rollBackToOuter();
+            for (size_t i = 0; i < n; ++i)
+                if (stored[i] || reasons[i].isEmpty()) {
+                    stored[i] = false;
+                    reasons[i] = QStringLiteral("保存话单时出错：\r\n") + ErrorText(e);
+                }
+        }
+    }
+
+    for (size_t i = 0; i < n; ++i)
+        if (!stored[i])
+            RejectHd(calls[i].Record, calls[i].Kind, QStringLiteral("store"), reasons[i]);
+    for (size_t i = 0; i < n; ++i) {
+        if (!stored[i])
+            continue;
+        try {
+            AfterCommit(calls[i], lsh[i]);
+        } catch (const std::exception &e) {
+            NotifyRatingStatus(TqvRatingEvent::AfterStoreFailed,
+                               QStringLiteral("话单已保存（主叫 %1），但月统计或营业厅打印出错：\r\n%2")
+                                   .arg(calls[i].m_zj, ErrorText(e)));
+        }
+    }
+    m_lastReasons = reasons;
+    return stored;
+}
+
+void TqvHuaDanStore::StoreOne(const TRatedHd &call)
+{
+    const std::vector<bool> stored = Store({call});
+    if (!stored.front())
+        throw Exception(m_lastReasons.front());
+}
+
+void StoreRatedRecord(THuaDan &rater)
+{
+    if (!rater.IsRated())
+        throw Exception(QStringLiteral("话单尚未计费，不能保存。"));
+    TqvHuaDanStore().StoreOne(rater.RatedCall());
+}
+
+// --- Schema -------------------------------------------------------------------------------------------
+
+void AddAccountUserColumns()
+{
+    if (!dmConnect)
+        throw Exception(QStringLiteral("TdmConnect instance does not exist."));
+    const QString definition = dmConnect->Dialect() == TSqlDialect::Postgres
+                                   ? QStringLiteral(" citext ")
+                                   : QStringLiteral(" varchar(100) COLLATE NOCASE ");
+    for (const char *table :
+         {"gjhd", "gnhd", "iphd", "teshuhuadan", "pthd", "Cominghd", "Wakehd", "nxhd", "hdChaXun"}) {
+        const QString name = QLatin1String(table);
+        if (dmConnect->TableExists(name))
+            dmConnect->AddFieldIfMissing(name, QStringLiteral("AccountUser"), definition);
+    }
+}
+
+void RegisterCallAccountingUpgrade()
+{
+    RegisterUpgradeStep(TqvUpgradeStep::CallAccounting, [] { AddAccountUserColumns(); });
+}
+
+// --- Column set-ups -----------------------------------------------------------------------------------
+
+void SetupHuaDanColumns(TDataSet *ds)
+{
+    ds->DisableControls();
+    try {
+        auto req = [&](const char *name, const char *label, int width) {
+            TField *f = ds->FieldByName(QLatin1String(name));
+            f->SetDisplayLabel(QString::fromUtf8(label));
+            f->SetDisplayWidth(width);
+            return f;
+        };
+        req("PhoneNum", "主叫号码", 12);
+        req("UserName", "用户名称", 12);
+        if (TField *f = ds->FindField(QStringLiteral("BAccount"))) {
+            f->SetDisplayLabel(QStringLiteral("帐号话单"));
+            f->SetDisplayWidth(4);
+            f->SetAlignment(taCenter);
+            f->OnGetText = &TdmConnect::BooleanGetText;
+        }
+        req("Account", "帐号", 12);
+        if (TField *f = ds->FindField(QStringLiteral("AccountUser"))) {
+            f->SetDisplayLabel(QStringLiteral("帐号用户"));
+            f->SetDisplayWidth(14);
+        }
+        req("AgreeNum", "合同号", 12);
+        req("Dept", "部门名称", 12);
+        req("Trk", "中继", 4);
+        req("callNum", "被叫号码", 20);
+        req("callPlace", "被叫地点", 20);
+        req("startDateTime", "起始日期时间", 20);
+        req("Duration", "通话时长", 10)->SetAlignment(taRightJustify);
+        req("coefficient", "收费系数", 4);
+        TField *money = req("callMoney", "话费", 10);
+        money->SetAlignment(taRightJustify);
+        money->OnGetText = &TdmConnect::CurrencyGetText;
+    } catch (...) {
+        ds->EnableControls();
+        throw;
+    }
+    ds->EnableControls();
+}
+
+namespace {
+
+void AddHuaDanFields(TqvStrItems<TQvCXField> &fields, const QStringList &names)
+{
+    if (!dmConnect)
+        throw Exception(QStringLiteral("TdmConnect instance does not exist."));
+    TADOQuery q(dmConnect->ADOConnection.get());
+    q.SQL.SetText(QStringLiteral(" select * from pthd where 1 = 0 "));
+    q.Open();
+    try {
+        SetupHuaDanColumns(&q);
+        for (int i = 0; i < q.FieldCount(); ++i) {
+            TField *f = q.Fields()[i];
+            if (!f->Visible())
+                continue;
+            for (const QString &name : names)
+                if (f->FieldName().compare(name, Qt::CaseInsensitive) == 0)
+                    AddCXField(f, fields);
+        }
+    } catch (...) {
+        q.Close();
+        throw;
+    }
+    q.Close();
+}
+
+} // namespace
+
+void AddHuaDanQueryFields(TqvStrItems<TQvCXField> &fields)
+{
+    AddHuaDanFields(fields, {QStringLiteral("PhoneNum"), QStringLiteral("UserName"), QStringLiteral("CallNum"),
+                             QStringLiteral("callPlace"), QStringLiteral("Dept"), QStringLiteral("Trk"),
+                             QStringLiteral("AgreeNum"), QStringLiteral("Account"), QStringLiteral("callMoney")});
+}
+
+void AddHuaDanUserFields(TqvStrItems<TQvCXField> &fields)
+{
+    AddHuaDanFields(fields, {QStringLiteral("PhoneNum"), QStringLiteral("UserName"), QStringLiteral("Dept"),
+                             QStringLiteral("AgreeNum")});
+}

@@ -1,0 +1,83 @@
+#pragma once
+// Storing rated calls: one row per call in the call table of its category (gjhd, gnhd, teshuhuadan,
+// IPhd, pthd, nxhd, Cominghd, Wakehd) with the phone user's name, department and agreement number; the
+// phone's monthly statistics job when its rule asks for it; the business-hall record and print-out of a
+// pay phone. Also the column set-up of data sets over the call tables, the query-field lists and the
+// schema upgrade of the AccountUser column.
+//
+// How the capture side hands calls over (the process thread rates, the main thread stores):
+//     // process thread, for the records it has queued (it may take several at once):
+//     std::vector<TRatedHd> calls;
+//     for (const TqvFetchedHd &r : records)
+//         if (RateOrReject(*m_rater, r)) calls.push_back(m_rater->RatedCall());
+//     // main thread, by a blocking queued call:
+//     std::vector<bool> stored = TqvHuaDanStore().Store(calls);
+//     // then the stored calls go to the live page and the daily record file (TRatedHd::ToPhoneBillData).
+// StoreRatedRecord (rating object) stores the one call a rating object has just rated.
+//
+// Transactions: many calls are stored in one transaction with a save point per call; a call whose rows
+// cannot be written is rolled back alone, goes to the rejected-records file (UHdRejects.h) and the
+// others are committed together. The call-table row and a business-hall row of the same call are
+// written together or not at all. Monthly jobs are queued and business-hall slips printed only after the
+// commit.
+#include "UHuaDan.h"
+#include "UqvStringList.h"
+
+#include <functional>
+#include <vector>
+
+class TADOConnection;
+class TDataSet;
+struct TQvCXField;
+
+// Where the capture side's monthly-statistics thread takes a job (a copy of the phone user, the year and
+// the month to settle). Without a sink no job is queued and nothing fails.
+using TYueTongJiJobSink = std::function<void(const TPhoneUser &user, int year, int month)>;
+// Registers the sink (an empty function: none); safe from any thread.
+void SetYueTongJiJobSink(TYueTongJiJobSink sink);
+// The settlement month of a call: the month of its start, or the next one (January of the next year
+// after December) when the start's day is at least the settlement day.
+void YueTongJiMonthOf(const QDateTime &start, int settlementDay, int &year, int &month);
+
+class TqvHuaDanStore {
+public:
+    // On the connection (dmConnect's by default); statements run on the calling thread's connection.
+    explicit TqvHuaDanStore(TADOConnection *connection = nullptr);
+
+    // Stores the calls in one transaction; returns for each call whether it was stored. A call that was
+    // not went to the rejected-records file with the reason. When the commit itself fails, every call of
+    // the batch goes there.
+    std::vector<bool> Store(const std::vector<TRatedHd> &calls);
+    // One call; when it cannot be stored it goes to the rejected-records file and the failure is raised
+    // ("追加话单时出错，电话号码:…").
+    void StoreOne(const TRatedHd &call);
+
+private:
+    // Writes the rows of one call (inside the caller's transaction); returns the business-hall serial
+    // number, 0 when the phone is no business-hall phone.
+    int WriteCall(TADOConnection *conn, const TRatedHd &call);
+    // After the commit: monthly job and print-out.
+    void AfterCommit(const TRatedHd &call, int lsh);
+
+    TADOConnection *m_connection;
+    std::vector<QString> m_lastReasons; // why each call of the last batch was not stored (empty: stored)
+};
+
+// The store step of one rated record (main thread). Raises when the rating object holds no rated call
+// (its last Rate failed) or when the call cannot be stored (it is then in the rejected-records file).
+void StoreRatedRecord(THuaDan &rater);
+// Inserts one call-table row on the connection; raises "追加话单时出错，电话号码:" + caller + ",\r\n" + reason.
+void InsertHuaDan(TADOConnection *connection, const TRatedHd &call, const QString &table);
+
+// The schema upgrade: the column AccountUser in every call table and in hdChaXun, when missing.
+void AddAccountUserColumns();
+// Registers AddAccountUserColumns as the call-accounting step of the database upgrade (the data module
+// does it when it is built).
+void RegisterCallAccountingUpgrade();
+
+// Labels, widths and text handlers of a data set over a call table (BAccount and AccountUser only when
+// present; every other column is required).
+void SetupHuaDanColumns(TDataSet *dataSet);
+// The condition fields of the call-record query, and the grouping fields of the statistics.
+void AddHuaDanQueryFields(TqvStrItems<TQvCXField> &fields);
+void AddHuaDanUserFields(TqvStrItems<TQvCXField> &fields);

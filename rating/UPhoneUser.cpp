@@ -1,0 +1,620 @@
+#include "UPhoneUser.h"
+
+#include "UADODataSet.h"
+#include "UDbFormat.h"
+#include "ULoginUser.h"
+#include "UdmConnect.h"
+#include "Uqvappbase.h"
+#include "Uqvjfclasses.h"
+#include "Uqvsqlfunc.h"
+
+#include <QMutex>
+#include <QMutexLocker>
+
+namespace {
+
+QMutex g_cmdSinkLock;
+TPhoneCmdSink g_cmdSink;
+
+bool EditionSendsCommands()
+{
+    return g_App && (g_App->HasRunOpt(roCallBilling) || g_App->HasRunOpt(roComComponent));
+}
+
+void QueuePhoneCmd(const QString &command)
+{
+    if (command.isEmpty() || !EditionSendsCommands())
+        return;
+    TPhoneCmdSink sink;
+    {
+        QMutexLocker lock(&g_cmdSinkLock);
+        sink = g_cmdSink;
+    }
+    if (sink)
+        sink(command);
+}
+
+TField *Opt(TDataSet *ds, const char *name)
+{
+    return ds->FindField(QLatin1String(name));
+}
+
+TField *Req(TDataSet *ds, const char *name)
+{
+    return ds->FieldByName(QLatin1String(name));
+}
+
+QString Trimmed(TDataSet *ds, const char *name)
+{
+    return Req(ds, name)->AsString().trimmed();
+}
+
+QDateTime ReadDateTime(TField *f)
+{
+    return f->IsNull() ? QDateTime() : f->AsDateTime();
+}
+
+void WriteDateTime(TField *f, const QDateTime &value)
+{
+    if (value.isValid())
+        f->SetAsDateTime(value);
+    else
+        f->Clear();
+}
+
+std::unique_ptr<TADOQuery> NewQuery()
+{
+    if (!dmConnect)
+        throw Exception(QStringLiteral("TdmConnect instance does not exist."));
+    return std::make_unique<TADOQuery>(dmConnect->ADOConnection.get());
+}
+
+// The values an unregistered phone gets when a load finds no row.
+void ApplyNotRegistered(TPhoneUser &user)
+{
+    user.UserName = QStringLiteral("没有登记");
+    user.Dept = QStringLiteral("没有登记");
+    user.AgreeNum.clear();
+    user.jfStyle = 2;
+    user.LineType = 0;
+    user.bContinueDial = true;
+    user.bYingYeTing = false;
+    user.yytPrintStyle = 0;
+    user.Rule.BYaJinControl = false;
+    user.Rule.BLeftBuZhuToZero = false;
+    user.Rule.BGuoLvJuXiang = false;
+    user.Rule.BShiHua = true;
+    user.Rule.BAutoYueTongJi = false;
+}
+
+TCmdPatternValues PatternValues(const TPhoneUser &user)
+{
+    TCmdPatternValues v;
+    v.PortNum = user.PortNum;
+    v.PhoneNum = user.PhoneNum;
+    v.UserName = user.UserName;
+    v.CallRight = user.CallRight;
+    if (user.HasWakeTime())
+        v.WakeTime = user.WakeTime.time();
+    return v;
+}
+
+} // namespace
+
+// --- TPhoneCmdFormat ----------------------------------------------------------------------------------
+
+TPhoneCmdFormat TPhoneCmdFormat::FromFormat(const ThdgsBase &format)
+{
+    TPhoneCmdFormat f;
+    f.CmdOpt = format.CmdOpt;
+    f.CmdAvailable = format.CmdAvailable;
+    f.HuanHang = format.HuanHang;
+    return f;
+}
+
+TPhoneCmdFormat TPhoneCmdFormat::Current()
+{
+    ThdgsBase format;
+    return FromFormat(format);
+}
+
+// --- TYueTongJiRule -----------------------------------------------------------------------------------
+
+void TYueTongJiRule::LoadFromDataSet(TDataSet *ds)
+{
+    YueZuJin = Req(ds, "YueZuJin")->AsCurrency();
+    YueBuZhu = Req(ds, "YueBuZhu")->AsCurrency();
+    YaJin = Req(ds, "YaJin")->AsCurrency();
+    if (TField *f = Opt(ds, "BYaJinControl"))
+        BYaJinControl = f->AsBoolean();
+    if (TField *f = Opt(ds, "BLeftBuZhuToZero"))
+        BLeftBuZhuToZero = f->AsBoolean();
+    if (TField *f = Opt(ds, "BGuoLvJuXiang"))
+        BGuoLvJuXiang = f->AsBoolean();
+    if (TField *f = Opt(ds, "BShiHua"))
+        BShiHua = f->AsBoolean();
+    if (TField *f = Opt(ds, "Ri"))
+        Ri = f->AsInteger();
+    if (TField *f = Opt(ds, "BAutoYueTongJi"))
+        BAutoYueTongJi = f->AsBoolean();
+    if (TField *f = Opt(ds, "InitDateTime"))
+        InitDateTime = ReadDateTime(f);
+}
+
+void TYueTongJiRule::SaveToDataSet(TDataSet *ds) const
+{
+    Req(ds, "YueZuJin")->SetAsCurrency(YueZuJin);
+    Req(ds, "YueBuZhu")->SetAsCurrency(YueBuZhu);
+    Req(ds, "YaJin")->SetAsCurrency(YaJin);
+    if (TField *f = Opt(ds, "BYaJinControl"))
+        f->SetAsBoolean(BYaJinControl);
+    if (TField *f = Opt(ds, "BLeftBuZhuToZero"))
+        f->SetAsBoolean(BLeftBuZhuToZero);
+    if (TField *f = Opt(ds, "BGuoLvJuXiang"))
+        f->SetAsBoolean(BGuoLvJuXiang);
+    if (TField *f = Opt(ds, "BShiHua"))
+        f->SetAsBoolean(BShiHua);
+    if (TField *f = Opt(ds, "Ri"))
+        f->SetAsInteger(Ri);
+    if (TField *f = Opt(ds, "BAutoYueTongJi"))
+        f->SetAsBoolean(BAutoYueTongJi);
+    if (TField *f = Opt(ds, "InitDateTime"))
+        WriteDateTime(f,
+                      InitDateTime.isValid() ? InitDateTime : (dmConnect ? dmConnect->GetServerTime() : QDateTime()));
+}
+
+// --- TPhoneUser ---------------------------------------------------------------------------------------
+
+void TPhoneUser::Reset()
+{
+    std::optional<TPhoneCmdFormat> format = std::move(m_format);
+    *this = TPhoneUser();
+    m_format = std::move(format);
+}
+
+bool TPhoneUser::HasWakeTime() const
+{
+    return WakeTime.isValid() && dbfmt::DateTimeToDouble(WakeTime) > 0;
+}
+
+void TPhoneUser::LoadFromDataSet(TDataSet *ds)
+{
+    jxhao = Req(ds, "jxhao")->AsInteger();
+    kahao = Req(ds, "kahao")->AsInteger();
+    lnum = Req(ds, "lnum")->AsInteger();
+    LineType = Req(ds, "LineType")->AsInteger();
+    PickPhoneDelay = Req(ds, "PickPhoneDelay")->AsInteger();
+    RingDetect = Req(ds, "RingDetect")->AsInteger();
+    strXianXu = Trimmed(ds, "strXianXu");
+    PhoneNum = Trimmed(ds, "PhoneNum");
+    UserName = Trimmed(ds, "UserName");
+    if (TField *f = Opt(ds, "Dept"))
+        Dept = f->AsString().trimmed();
+    AgreeNum = Trimmed(ds, "AgreeNum");
+    BeAddFee = Req(ds, "BeAddFee")->AsBoolean();
+    PortNum = Req(ds, "PortNum")->AsInteger();
+    CallRight = Req(ds, "CallRight")->AsInteger();
+    WakeTime = ReadDateTime(Req(ds, "WakeTime"));
+    if (TField *f = Opt(ds, "BLockPhone"))
+        BLockPhone = f->AsBoolean();
+    if (TField *f = Opt(ds, "BFreeDisturb"))
+        BFreeDisturb = f->AsBoolean();
+    jfStyle = Req(ds, "jfStyle")->AsInteger();
+    strKTState = Trimmed(ds, "strKTState");
+    Delay = Req(ds, "Delay")->AsInteger();
+    bYingYeTing = Req(ds, "bYingYeTing")->AsBoolean();
+    bContinueDial = Req(ds, "bContinueDial")->AsBoolean();
+    yytPrintStyle = Req(ds, "yytPrintStyle")->AsInteger();
+    Rule.LoadFromDataSet(ds);
+}
+
+void TPhoneUser::SaveToDataSet(TDataSet *ds) const
+{
+    if (PhoneNum.trimmed().isEmpty())
+        throw Exception(QStringLiteral("电话号码不能为空。"));
+    if (UserName.trimmed().isEmpty())
+        throw Exception(QStringLiteral("电话用户名称不能为空。"));
+    Req(ds, "jxhao")->SetAsInteger(jxhao);
+    Req(ds, "kahao")->SetAsInteger(kahao);
+    Req(ds, "lnum")->SetAsInteger(lnum);
+    Req(ds, "LineType")->SetAsInteger(LineType);
+    Req(ds, "PickPhoneDelay")->SetAsInteger(PickPhoneDelay);
+    Req(ds, "RingDetect")->SetAsInteger(RingDetect);
+    Req(ds, "strXianXu")->SetAsString(strXianXu);
+    Req(ds, "PhoneNum")->SetAsString(PhoneNum);
+    Req(ds, "UserName")->SetAsString(UserName);
+    if (TField *f = Opt(ds, "Dept"))
+        f->SetAsString(Dept);
+    Req(ds, "AgreeNum")->SetAsString(AgreeNum);
+    Req(ds, "BeAddFee")->SetAsBoolean(BeAddFee);
+    Req(ds, "PortNum")->SetAsInteger(PortNum);
+    Req(ds, "CallRight")->SetAsInteger(CallRight);
+    WriteDateTime(Req(ds, "WakeTime"), WakeTime);
+    if (TField *f = Opt(ds, "BLockPhone"))
+        f->SetAsBoolean(BLockPhone);
+    if (TField *f = Opt(ds, "BFreeDisturb"))
+        f->SetAsBoolean(BFreeDisturb);
+    Req(ds, "jfStyle")->SetAsInteger(jfStyle);
+    Req(ds, "strKTState")->SetAsString(strKTState);
+    Req(ds, "Delay")->SetAsInteger(Delay);
+    Req(ds, "bYingYeTing")->SetAsBoolean(bYingYeTing);
+    Req(ds, "bContinueDial")->SetAsBoolean(bContinueDial);
+    Req(ds, "yytPrintStyle")->SetAsInteger(yytPrintStyle);
+    Rule.SaveToDataSet(ds);
+}
+
+void TPhoneUser::LoadByLine(int box, int card, int line)
+{
+    auto q = NewQuery();
+    q->SQL.SetText(
+        QStringLiteral(" select * from JiXiangPeiZhi where jxhao = :jxhao and kahao = :kahao and lnum = :lnum "));
+    q->Parameters.ParamByName(QStringLiteral("jxhao"))->Value = box;
+    q->Parameters.ParamByName(QStringLiteral("kahao"))->Value = card;
+    q->Parameters.ParamByName(QStringLiteral("lnum"))->Value = line;
+    q->Open();
+    if (!q->IsEmpty()) {
+        LoadFromDataSet(q.get());
+    } else {
+        Reset();
+        jxhao = box;
+        kahao = card;
+        lnum = line;
+        PhoneNum = QStringLiteral("<%1-%2-%3>").arg(box).arg(card).arg(line);
+        ApplyNotRegistered(*this);
+    }
+    q->Close();
+}
+
+void TPhoneUser::LoadByPhoneNum(const QString &phone)
+{
+    auto q = NewQuery();
+    q->SQL.SetText(QStringLiteral(" select * from JiXiangPeiZhi where PhoneNum = :PhoneNum "));
+    q->Parameters.ParamByName(QStringLiteral("PhoneNum"))->Value = phone;
+    q->Open();
+    if (!q->IsEmpty()) {
+        LoadFromDataSet(q.get());
+    } else {
+        Reset();
+        PhoneNum = phone;
+        ApplyNotRegistered(*this);
+    }
+    q->Close();
+}
+
+void TPhoneUser::SaveToDb() const
+{
+    auto q = NewQuery();
+    q->SQL.SetText(QStringLiteral(" select * from JiXiangPeiZhi where PhoneNum = :PhoneNum "));
+    q->Parameters.ParamByName(QStringLiteral("PhoneNum"))->Value = PhoneNum;
+    q->Open();
+    if (q->IsEmpty()) {
+        q->Close();
+        throw EPhoneUserMissing(QStringLiteral("电话号码 %1 的用户记录已不存在，未能保存。").arg(PhoneNum));
+    }
+    try {
+        q->Edit();
+        SaveToDataSet(q.get());
+        q->Post();
+    } catch (...) {
+        if (q->State() == dsEdit)
+            q->Cancel();
+        q->Close();
+        throw;
+    }
+    q->Close();
+}
+
+void TPhoneUser::SaveBusinessHallFlags() const
+{
+    TqvSqlParams p;
+    p.Add(QStringLiteral("bYingYeTing"), bYingYeTing, ftBoolean);
+    p.Add(QStringLiteral("yytPrintStyle"), yytPrintStyle, ftInteger);
+    p.Add(QStringLiteral("PhoneNum"), PhoneNum, ftString);
+    g_SqlFunc->ExecSql(QStringLiteral(" update JiXiangPeiZhi set bYingYeTing = :bYingYeTing, "
+                                      "yytPrintStyle = :yytPrintStyle where PhoneNum = :PhoneNum "),
+                       p);
+}
+
+void TPhoneUser::SendServiceCmds() const
+{
+    const TPhoneCmdFormat &f = CmdFormat();
+    QStringList commands;
+    auto add = [&](const QString &pattern) { commands << FillPhoneServiceCmd(*this, pattern); };
+    if (f.HasCmd(hcCallRight))
+        add(f.CmdOpt.cmdCallRightFormat);
+    if (f.HasCmd(hcWakeCall) && HasWakeTime())
+        add(f.CmdOpt.cmdWakeCallFormat);
+    if (f.HasCmd(hcFreeDisturb))
+        add(BFreeDisturb ? f.CmdOpt.cmdFreeDisturbFormat : f.CmdOpt.cmdCloseFreeDisturbFmt);
+    if (f.HasCmd(hcLockPhone)) {
+        if (BLockPhone) {
+            add(f.CmdOpt.cmdLockPhoneFormat);
+        } else {
+            add(f.CmdOpt.cmdUnlockPhoneFormat);
+            if (f.HasCmd(hcCallRight))
+                add(f.CmdOpt.cmdCallRightFormat);
+        }
+    }
+    for (const QString &command : commands)
+        QueuePhoneCmd(command);
+}
+
+const TPhoneCmdFormat &TPhoneUser::CmdFormat() const
+{
+    if (!m_format)
+        m_format = TPhoneCmdFormat::Current();
+    return *m_format;
+}
+
+// --- Commands -----------------------------------------------------------------------------------------
+
+QString FillPhoneServiceCmd(const TPhoneUser &user, const QString &pattern)
+{
+    const TPhoneCmdFormat &f = user.CmdFormat();
+    const int style = f.CmdOpt.cmdSendStyle;
+    if (pattern.isEmpty() || (style != cssHexBytes && style != cssText))
+        return QString();
+    QString error;
+    const QString command = FillCmdPattern(pattern, PatternValues(user), style, f.HuanHang, &error);
+    if (!error.isEmpty())
+        throw EPhoneCmdRefused(QStringLiteral("电话 %1 的分机服务指令未发送：\r\n%2").arg(user.PhoneNum, error));
+    return command;
+}
+
+QString BuildPhoneServiceCmd(const TPhoneUser &user, const QString &pattern)
+{
+    const QString command = FillPhoneServiceCmd(user, pattern);
+    QueuePhoneCmd(command);
+    return command;
+}
+
+void SetPhoneCmdSink(TPhoneCmdSink sink)
+{
+    QMutexLocker lock(&g_cmdSinkLock);
+    g_cmdSink = std::move(sink);
+}
+
+// --- Query helpers ------------------------------------------------------------------------------------
+
+void SaveYueTongJiRule(const TPhoneUser &user, int scope)
+{
+    const TYueTongJiRule &r = user.Rule;
+    TqvSqlParams p;
+    QStringList sets;
+    auto set = [&](const char *column, const QVariant &value, TFieldType type) {
+        if (!dmConnect->FieldExists(QStringLiteral("JiXiangPeiZhi"), QLatin1String(column)))
+            return;
+        sets << QStringLiteral("%1 = :%1").arg(QLatin1String(column));
+        p.Add(QLatin1String(column), value, type);
+    };
+    set("YueZuJin", r.YueZuJin, ftCurrency);
+    set("YueBuZhu", r.YueBuZhu, ftCurrency);
+    set("Ri", r.Ri, ftInteger);
+    set("BYaJinControl", r.BYaJinControl, ftBoolean);
+    set("BLeftBuZhuToZero", r.BLeftBuZhuToZero, ftBoolean);
+    set("BGuoLvJuXiang", r.BGuoLvJuXiang, ftBoolean);
+    set("BShiHua", r.BShiHua, ftBoolean);
+    set("BAutoYueTongJi", r.BAutoYueTongJi, ftBoolean);
+    set("InitDateTime", r.InitDateTime.isValid() ? QVariant(r.InitDateTime) : QVariant(), ftDateTime);
+    QString sql = QStringLiteral(" update JiXiangPeiZhi set ") + sets.join(QStringLiteral(", "));
+    switch (scope) {
+    case 0:
+        sql += QStringLiteral(" where PhoneNum = :PhoneNum ");
+        p.Add(QStringLiteral("PhoneNum"), user.PhoneNum.trimmed(), ftString);
+        break;
+    case 1:
+        sql += QStringLiteral(" where UserName = :UserName ");
+        p.Add(QStringLiteral("UserName"), user.UserName.trimmed(), ftString);
+        break;
+    case 2:
+        break;
+    default:
+        throw Exception(QStringLiteral("SaveYueTongJiRule: scope %1 is not 0, 1 or 2.").arg(scope));
+    }
+    g_SqlFunc->ExecSql(sql, p);
+}
+
+void FillPhoneNumsOfUser(const QString &name, QStringList &list)
+{
+    TqvSqlParams p;
+    p.Add(QStringLiteral("UserName"), name.trimmed(), ftString);
+    g_SqlFunc->QueryStrings(QStringLiteral(" select distinct PhoneNum from JiXiangPeiZhi "
+                                           " where upper(trim(UserName)) = upper(:UserName) order by PhoneNum "),
+                            QStringLiteral("PhoneNum"), list, p);
+}
+
+void FillDistinctPhoneUserValues(const QString &column, QStringList &list)
+{
+    static const QStringList allowed = {QStringLiteral("PhoneNum"), QStringLiteral("UserName"), QStringLiteral("Dept"),
+                                        QStringLiteral("AgreeNum")};
+    QString name;
+    for (const QString &a : allowed)
+        if (a.compare(column, Qt::CaseInsensitive) == 0)
+            name = a;
+    if (name.isEmpty())
+        throw Exception(QStringLiteral("FillDistinctPhoneUserValues: '%1' is not a phone-user column.").arg(column));
+    g_SqlFunc->QueryStrings(
+        QStringLiteral(" select distinct %1 from JiXiangPeiZhi where %1 is not null order by %1 ").arg(name), name,
+        list);
+}
+
+// --- Data-set handlers --------------------------------------------------------------------------------
+
+void CheckJiXiangPeiZhiBeforePost(TDataSet *ds)
+{
+    const QString phone = Trimmed(ds, "PhoneNum");
+    if (phone.isEmpty())
+        throw Exception(QStringLiteral("电话号码不能为空值。"));
+    TqvSqlParams p;
+    p.Add(QStringLiteral("PhoneNum"), phone, ftString);
+    const int count = g_SqlFunc->QueryInt(
+        QStringLiteral(" select count(*) as cnt from JiXiangPeiZhi where PhoneNum = :PhoneNum "), p);
+    const bool inserting = ds->State() == dsInsert;
+    const bool changed =
+        ds->State() == dsEdit && !IsSameText(Req(ds, "PhoneNum")->OldValue().toString().trimmed(), phone);
+    if ((inserting || changed) && count > 0)
+        throw Exception(QStringLiteral("电话号码 %1 已经存在。").arg(phone));
+    if (TField *f = Opt(ds, "UserName"); f && f->AsString().trimmed().isEmpty())
+        throw Exception(QStringLiteral("用户名称不能为空。"));
+    if (TField *f = Opt(ds, "Dept"); f && f->AsString().trimmed().isEmpty())
+        throw Exception(QStringLiteral("部门名称不能为空。"));
+    if (inserting) {
+        for (const char *flag : {"bYingYeTing", "BFreeDisturb", "BLockPhone", "BYaJinControl", "BLeftBuZhuToZero",
+                                 "BGuoLvJuXiang", "BShiHua"})
+            if (TField *f = Opt(ds, flag))
+                f->SetAsBoolean(false);
+        if (TField *f = Opt(ds, "Ri"))
+            f->SetAsInteger(21);
+        if (TField *f = Opt(ds, "InitDateTime"))
+            f->SetAsDateTime(dmConnect->GetServerTime());
+    }
+}
+
+void SetupJiXiangPeiZhiColumns(TDataSet *ds, const TPhoneUser &user)
+{
+    if (!ds || !ds->Active())
+        return;
+    ds->DisableControls();
+    struct Label {
+        const char *name;
+        const char *label;
+    };
+    static const Label labels[] = {
+        {"PortNum", "端口号或线路编号"},
+        {"PhoneNum", "电话号码"},
+        {"UserName", "用户名称"},
+        {"Dept", "部门名称"},
+        {"AgreeNum", "合同号"},
+        {"BeAddFee", "话费含附加"},
+        {"jfStyle", "计费方式"},
+        {"strXianXu", "局向线序"},
+        {"CallRight", "分机服务|分机等级"},
+        {"strKTState", "分机服务|开通状态"},
+        {"WakeTime", "分机服务|叫醒时间"},
+        {"BLockPhone", "分机服务|锁分机"},
+        {"BFreeDisturb", "分机服务|免打扰"},
+        {"YaJin", "押金累计"},
+        {"YueZuJin", "月统计规则|月租金"},
+        {"YueBuZhu", "月统计规则|月补助"},
+        {"BYaJinControl", "月统计规则|余额不够锁分机"},
+        {"BLeftBuZhuToZero", "月统计规则|剩余补助归零"},
+        {"BGuoLvJuXiang", "月统计规则|过滤自定义局向"},
+        {"BShiHua", "月统计规则|月统计含市话"},
+        {"Ri", "月统计规则|月结算日"},
+        {"BAutoYueTongJi", "自动月统计"},
+        {"InitDateTime", "月统计规则|月统计初始时间"},
+    };
+    for (const Label &l : labels)
+        if (TField *f = Opt(ds, l.name))
+            f->SetDisplayLabel(QString::fromUtf8(l.label));
+    for (const char *name : {"BYaJinControl", "BLeftBuZhuToZero", "BGuoLvJuXiang", "BShiHua", "Ri"})
+        if (TField *f = Opt(ds, name))
+            f->SetDisplayWidth(4);
+    if (TField *f = Opt(ds, "BAutoYueTongJi"))
+        f->SetDisplayWidth(6);
+    if (TField *f = Opt(ds, "InitDateTime"))
+        f->SetDisplayWidth(20);
+    for (const char *name : {"PortNum", "CallRight"})
+        if (TField *f = Opt(ds, name))
+            f->SetAlignment(taLeftJustify);
+    for (const char *name : {"YueZuJin", "YueBuZhu", "YaJin"})
+        if (TField *f = Opt(ds, name))
+            f->OnGetText = &TdmConnect::CurrencyGetText;
+    for (const char *name : {"BYaJinControl", "BLeftBuZhuToZero", "BGuoLvJuXiang", "BShiHua", "BAutoYueTongJi",
+                             "BeAddFee", "BLockPhone", "BFreeDisturb"})
+        if (TField *f = Opt(ds, name))
+            f->OnGetText = &TdmConnect::BooleanGetText;
+    if (TField *f = Opt(ds, "jfStyle")) {
+        f->SetAlignment(taCenter);
+        f->OnGetText = [](TField *s, QString &text, bool) {
+            text = s->IsNull() ? QString() : qvjf::CaptionAt(g_JfStyleCaptions, s->AsInteger());
+        };
+        f->OnSetText = [](TField *s, const QString &text) {
+            const int index = g_JfStyleCaptions.indexOf(text.trimmed());
+            s->SetAsInteger(index < 0 ? 0 : index);
+        };
+    }
+    if (TField *f = Opt(ds, "LineType")) {
+        f->SetAlignment(taCenter);
+        f->OnGetText = [](TField *s, QString &text, bool) {
+            text =
+                s->IsNull() ? QString() : (s->AsInteger() == 0 ? g_LineTypeCaptions.at(0) : g_LineTypeCaptions.at(1));
+        };
+        f->OnSetText = [](TField *s, const QString &text) {
+            s->SetAsInteger(text.trimmed().compare(g_LineTypeCaptions.at(1), Qt::CaseInsensitive) == 0 ? 1 : 0);
+        };
+    }
+    if (TField *f = Opt(ds, "WakeTime")) {
+        f->OnGetText = [](TField *s, QString &text, bool) {
+            const QDateTime t = s->IsNull() ? QDateTime() : s->AsDateTime();
+            text =
+                t.isValid() && dbfmt::DateTimeToDouble(t) > 0 ? t.time().toString(QStringLiteral("HH:mm")) : QString();
+        };
+        f->OnSetText = [](TField *s, const QString &text) {
+            const QTime t = QTime::fromString(text.trimmed(), QStringLiteral("H:m"));
+            if (!t.isValid() || text.trimmed().isEmpty())
+                s->Clear();
+            else
+                s->SetAsDateTime(QDateTime(dbfmt::DayZero(), t));
+        };
+    }
+    if (EditionSendsCommands()) {
+        const TPhoneCmdFormat &fmt = user.CmdFormat();
+        auto show = [&](const char *name, bool visible) {
+            if (TField *f = Opt(ds, name))
+                f->SetVisible(visible);
+        };
+        show("CallRight", fmt.HasCmd(hcCallRight));
+        show("strKTState", fmt.HasCmd(hcCallRight));
+        show("WakeTime", fmt.HasCmd(hcWakeCall));
+        show("BFreeDisturb", fmt.HasCmd(hcFreeDisturb));
+        show("BLockPhone", fmt.HasCmd(hcLockPhone));
+    }
+    ds->EnableControls();
+}
+
+// --- TPhoneYaJinJiLu ----------------------------------------------------------------------------------
+
+TPhoneYaJinJiLu::TPhoneYaJinJiLu()
+    : djYuan(g_LoginUser.strName), djTime(dmConnect ? dmConnect->GetServerTime() : QDateTime())
+{
+}
+
+void TPhoneYaJinJiLu::LoadFromDataSet(TDataSet *ds)
+{
+    PhoneNum = Trimmed(ds, "PhoneNum");
+    UserName = Trimmed(ds, "UserName");
+    YaJin = Req(ds, "YaJin")->AsCurrency();
+    PayStyle = Trimmed(ds, "PayStyle");
+    djYuan = Trimmed(ds, "djYuan");
+    djTime = ReadDateTime(Req(ds, "djTime"));
+}
+
+void TPhoneYaJinJiLu::SaveToDataSet(TDataSet *ds) const
+{
+    Req(ds, "PhoneNum")->SetAsString(PhoneNum);
+    Req(ds, "UserName")->SetAsString(UserName);
+    Req(ds, "YaJin")->SetAsCurrency(YaJin);
+    Req(ds, "PayStyle")->SetAsString(PayStyle);
+    Req(ds, "djYuan")->SetAsString(djYuan);
+    WriteDateTime(Req(ds, "djTime"), djTime);
+}
+
+void SetupPhoneYaJinColumns(TDataSet *ds)
+{
+    if (!ds || !ds->Active())
+        return;
+    struct Label {
+        const char *name;
+        const char *label;
+    };
+    static const Label labels[] = {{"PhoneNum", "电话号码"}, {"UserName", "用户名称"}, {"YaJin", "押金"},
+                                   {"PayStyle", "支付方式"}, {"djYuan", "登记员"},     {"djTime", "登记时间"}};
+    for (const Label &l : labels)
+        if (TField *f = Opt(ds, l.name))
+            f->SetDisplayLabel(QString::fromUtf8(l.label));
+    if (TField *f = Opt(ds, "YaJin"))
+        f->OnGetText = &TdmConnect::CurrencyGetText;
+    if (TField *f = Opt(ds, "id"))
+        f->SetVisible(false);
+}

@@ -1,0 +1,173 @@
+#pragma once
+// Phone users: an extension of the exchange (or a line of a billing box) with its owner, billing
+// settings, extension services (call class, wake-up, do-not-disturb, lock) and monthly statistics rule,
+// one row of table JiXiangPeiZhi. Rating attaches the phone user of the calling number to every call;
+// the hotel finds a room's phones by the user name (the room number for room phones).
+//
+// Also here: the PBX service commands of a phone (BuildPhoneServiceCmd, SendServiceCmds), phone deposits
+// (TPhoneYaJinJiLu), the checks and column set-up of the JiXiangPeiZhi data set and the query helpers.
+//
+// The capture side hands the phone-service commands to its command sender through SetPhoneCmdSink; until
+// one is registered, built commands go nowhere.
+#include "Exception.h"
+#include "UCmdOpt.h"
+#include "Uqvhdgsclasses.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+class TDataSet;
+
+// A phone-service command refused before it was sent (a value of the phone user that cannot go into it).
+VEXO_DECLARE_EXCEPTION(EPhoneCmdRefused, Exception);
+// A phone user saved whose row is no longer in JiXiangPeiZhi.
+VEXO_DECLARE_EXCEPTION(EPhoneUserMissing, Exception);
+
+// What a phone user needs of the call-record format: the command patterns with their send style, the
+// set of commands present and the record separator byte (which no command value may contain).
+struct TPhoneCmdFormat {
+    TCmdOpt CmdOpt;
+    unsigned CmdAvailable = 0; // bits of THdgsCmd
+    int HuanHang = 10;
+    bool HasCmd(THdgsCmd cmd) const { return (CmdAvailable & (1u << cmd)) != 0; }
+    static TPhoneCmdFormat FromFormat(const ThdgsBase &format);
+    // Of the current format (read from its registry key).
+    static TPhoneCmdFormat Current();
+};
+
+// The monthly statistics rule of a phone.
+class TYueTongJiRule {
+public:
+    double YueZuJin = 0; // monthly rent
+    double YueBuZhu = 0; // monthly allowance
+    double YaJin = 0;    // deposits so far
+    bool BYaJinControl = false;
+    bool BLeftBuZhuToZero = false;
+    bool BGuoLvJuXiang = false;
+    bool BShiHua = true;
+    int Ri = 21; // settlement day
+    bool BAutoYueTongJi = false;
+    // Start of the statistics; invalid until loaded or set (a saved rule without one stores the server
+    // time).
+    QDateTime InitDateTime;
+
+    // The money columns always, the flags, Ri and InitDateTime when the column exists.
+    void LoadFromDataSet(TDataSet *dataSet);
+    void SaveToDataSet(TDataSet *dataSet) const;
+};
+
+class TPhoneUser {
+public:
+    TPhoneUser() = default;
+    TPhoneUser(const TPhoneUser &) = default;
+    TPhoneUser &operator=(const TPhoneUser &) = default;
+    virtual ~TPhoneUser() = default;
+
+    int jxhao = 0; // billing box
+    int kahao = 0; // card within the box
+    int lnum = 0;  // line on the card
+    QString PhoneNum;
+    QString UserName = QStringLiteral("用户未登记");
+    QString Dept = QStringLiteral("部门未登记");
+    QString AgreeNum;
+    bool BeAddFee = true;
+    int PortNum = 0;
+    int jfStyle = 0; // 0 delay billing, 1 delay plus polarity reversal, 2 polarity reversal
+    int CallRight = 0;
+    QString strKTState;
+    QDateTime WakeTime; // time of day of the wake-up call; invalid or day-zero midnight: none
+    bool BLockPhone = false;
+    bool BFreeDisturb = false;
+    bool bYingYeTing = false;
+    bool bContinueDial = true;
+    int yytPrintStyle = 0; // 0 none, 1 record line, 2 receipt
+    int LineType = 0;      // 0 direct dial, 1 virtual network
+    int PickPhoneDelay = 0;
+    int RingDetect = 0;
+    int Delay = 0;
+    QString strXianXu;
+    TYueTongJiRule Rule;
+
+    void Assign(const TPhoneUser &source) { *this = source; }
+    // Every field back to the value of a new object (the loaded format stays).
+    void Reset();
+    // True when a wake-up time is set.
+    bool HasWakeTime() const;
+
+    // The current row (texts trimmed; Dept, BLockPhone, BFreeDisturb and the rule's optional columns only
+    // when present).
+    void LoadFromDataSet(TDataSet *dataSet);
+    // Refuses an empty PhoneNum ("电话号码不能为空。") or UserName ("电话用户名称不能为空。"); writes every
+    // field (optional columns only when present). The caller has the data set in edit or insert state.
+    void SaveToDataSet(TDataSet *dataSet) const;
+
+    // Loads the row of the line, or of the phone number. Without a row every field is reset first, then
+    // PhoneNum becomes "<box-card-line>" (or the phone), UserName and Dept "没有登记", jfStyle 2, and the
+    // other values those of an unregistered phone.
+    virtual void LoadByLine(int box, int card, int line);
+    virtual void LoadByPhoneNum(const QString &phone);
+    // Writes the user into its row (by PhoneNum); raises EPhoneUserMissing when the row is gone.
+    void SaveToDb() const;
+    // Updates bYingYeTing and yytPrintStyle of the rows of this phone number.
+    void SaveBusinessHallFlags() const;
+    // Builds every service command of this phone that its format has, and queues them all; a value that
+    // cannot go into a command raises EPhoneCmdRefused and nothing is queued.
+    void SendServiceCmds() const;
+
+    // The command part of the current call-record format, loaded on first use and copied with the user.
+    const TPhoneCmdFormat &CmdFormat() const;
+    void SetCmdFormat(const TPhoneCmdFormat &format) { m_format = format; }
+
+private:
+    mutable std::optional<TPhoneCmdFormat> m_format;
+};
+
+// Updates the monthly rule columns (YueZuJin, YueBuZhu, Ri, BYaJinControl, BLeftBuZhuToZero,
+// BGuoLvJuXiang, BShiHua, BAutoYueTongJi, InitDateTime) from the user's rule: scope 0 the rows of the
+// user's phone number, 1 the rows of the user's name, 2 every row. YaJin is not written.
+void SaveYueTongJiRule(const TPhoneUser &user, int scope);
+
+// Fills one service-command pattern of the user's format for the phone. Style 0 (byte values) and
+// 1 (text) build; any other style builds nothing. Every value is checked first (CmdValueError); a value
+// that cannot go into the command raises EPhoneCmdRefused naming the phone and the value.
+QString FillPhoneServiceCmd(const TPhoneUser &user, const QString &pattern);
+// FillPhoneServiceCmd, then queues the command on the command sink when the edition sends commands
+// (roCallBilling or roComComponent) and the command is not empty. Returns the command built.
+QString BuildPhoneServiceCmd(const TPhoneUser &user, const QString &pattern);
+
+// The command sender of the capture side; returns whether it took the command.
+using TPhoneCmdSink = std::function<bool(const QString &command)>;
+// Registers the sink (an empty function: none); safe from any thread.
+void SetPhoneCmdSink(TPhoneCmdSink sink);
+
+// The distinct PhoneNum values of the rows whose trimmed UserName equals the trimmed name, in PhoneNum
+// order (a room's phones).
+void FillPhoneNumsOfUser(const QString &name, QStringList &list);
+// The distinct non-null values of one column (PhoneNum, UserName, Dept or AgreeNum) in their order.
+// Any other column raises.
+void FillDistinctPhoneUserValues(const QString &column, QStringList &list);
+
+// --- Data-set handlers of JiXiangPeiZhi ---
+void CheckJiXiangPeiZhiBeforePost(TDataSet *dataSet);
+// Labels, widths and text handlers; the service columns follow the commands of the user's format in the
+// editions that send commands.
+void SetupJiXiangPeiZhiColumns(TDataSet *dataSet, const TPhoneUser &user);
+
+// One phone deposit (table PhoneYaJinJiLu).
+class TPhoneYaJinJiLu {
+public:
+    // The operator logged in and the server time.
+    TPhoneYaJinJiLu();
+    QString PhoneNum;
+    QString UserName;
+    double YaJin = 0;
+    QString PayStyle = QStringLiteral("现金");
+    QString djYuan;
+    QDateTime djTime;
+    void LoadFromDataSet(TDataSet *dataSet);
+    void SaveToDataSet(TDataSet *dataSet) const;
+};
+void SetupPhoneYaJinColumns(TDataSet *dataSet);

@@ -1,0 +1,283 @@
+#include "Udmodule.h"
+
+#include "UADODataSet.h"
+#include "UHuaDanStore.h"
+#include "UTraceInfo.h"
+#include "UdmConnect.h"
+#include "Uqvappbase.h"
+
+Tdmodule *dmodule = nullptr;
+
+namespace {
+
+template <class T> std::unique_ptr<T> Make(TADOConnection *conn, const char *name)
+{
+    auto ds = std::make_unique<T>(conn);
+    ds->Name = QLatin1String(name);
+    return ds;
+}
+
+std::unique_ptr<TADOTable> Table(TADOConnection *conn, const char *name, const char *table)
+{
+    auto t = Make<TADOTable>(conn, name);
+    t->SetTableName(QLatin1String(table));
+    return t;
+}
+
+std::unique_ptr<TDataSource> Source(TDataSet *ds, const char *name)
+{
+    auto s = std::make_unique<TDataSource>(ds);
+    s->Name = QLatin1String(name);
+    return s;
+}
+
+// Runs the set-up with the data set's controls held, enabled again on every path.
+template <class F> void WithControlsDisabled(TDataSet *ds, F &&f)
+{
+    ds->DisableControls();
+    try {
+        f();
+    } catch (...) {
+        ds->EnableControls();
+        throw;
+    }
+    ds->EnableControls();
+}
+
+} // namespace
+
+Tdmodule::Tdmodule(QObject *owner) : TDataModule(owner)
+{
+    if (!dmConnect)
+        throw Exception(QStringLiteral("TdmConnect instance does not exist."));
+    TADOConnection *conn = dmConnect->ADOConnection.get();
+    query = Make<TADOQuery>(conn, "query");
+    tbsjdyouhui = Table(conn, "tbsjdyouhui", "sjdyouhui");
+    tbriqiyouhui = Table(conn, "tbriqiyouhui", "riqiyouhui");
+    tbxinqiyouhui = Table(conn, "tbxinqiyouhui", "xinqiyouhui");
+    tbmianfeijuxiang = Table(conn, "tbmianfeijuxiang", "mianfeijuxiang");
+    tbjixiangpeizhi = Table(conn, "tbjixiangpeizhi", "jixiangpeizhi");
+    tbjixiangpeizhi->SetIndexFieldNames(QStringLiteral("PhoneNum"));
+    tbgroupname = Table(conn, "tbgroupname", "groupname");
+    tbgroupuser = Table(conn, "tbgroupuser", "groupuser");
+    tbgjfeilv = Table(conn, "tbgjfeilv", "GjFeiLv");
+    tbgnfeilv = Table(conn, "tbgnfeilv", "gnfeilv");
+    tbteshufeilv = Table(conn, "tbteshufeilv", "teshufeilv");
+    tbmrfeilv = Table(conn, "tbmrfeilv", "mrfeilv");
+    tbipfeilv = Table(conn, "tbipfeilv", "ipfeilv");
+    tbfeilvdaima = Table(conn, "tbfeilvdaima", "feilvdaima");
+    tbtelzhanghao = Table(conn, "tbtelzhanghao", "tel_zhanghao");
+    tbYueJieSuan = Make<TADOQuery>(conn, "tbYueJieSuan");
+    tbYueJieSuan->SQL.SetText(QStringLiteral("select * from YueJieSuan"));
+    tbteshujuhao = Make<TADOQuery>(conn, "tbteshujuhao");
+    tbteshujuhao->SQL.SetText(QStringLiteral("select * from teshuhaoma where SpecialJuHao  is not NUll"));
+    tbbohaocanshu = Make<TADOQuery>(conn, "tbbohaocanshu");
+    tbbohaocanshu->SQL.SetText(QStringLiteral(" select * from BoHaoCanShu  order by strDialPrefix "));
+    tbhdtongji = Table(conn, "tbhdtongji", "HdTongJi");
+
+    dsjixiangpeizhi = Source(tbjixiangpeizhi.get(), "dsjixiangpeizhi");
+    dshdtongji = Source(tbhdtongji.get(), "dshdtongji");
+    dsgroupname = Source(tbgroupname.get(), "dsgroupname");
+    dsgroupuser = Source(tbgroupuser.get(), "dsgroupuser");
+    dsfeilvdaima = Source(tbfeilvdaima.get(), "dsfeilvdaima");
+    dsgjfeilv = Source(tbgjfeilv.get(), "dsgjfeilv");
+    dsgnfeilv = Source(tbgnfeilv.get(), "dsgnfeilv");
+    dsteshufeilv = Source(tbteshufeilv.get(), "dsteshufeilv");
+    dsmrfeilv = Source(tbmrfeilv.get(), "dsmrfeilv");
+    dssjdyouhui = Source(tbsjdyouhui.get(), "dssjdyouhui");
+    dsriqiyouhui = Source(tbriqiyouhui.get(), "dsriqiyouhui");
+    dsxinqiyouhui = Source(tbxinqiyouhui.get(), "dsxinqiyouhui");
+    dsquery = Source(query.get(), "dsquery");
+    dsipfeilv = Source(tbipfeilv.get(), "dsipfeilv");
+    dsmianfeijuxiang = Source(tbmianfeijuxiang.get(), "dsmianfeijuxiang");
+    dstelzhanghao = Source(tbtelzhanghao.get(), "dstelzhanghao");
+    dsYueJieSuan = Source(tbYueJieSuan.get(), "dsYueJieSuan");
+    dsbohaocanshu = Source(tbbohaocanshu.get(), "dsbohaocanshu");
+    dsteshujuhao = Source(tbteshujuhao.get(), "dsteshujuhao");
+
+    // The group members follow the group.
+    tbgroupuser->SetMasterSource(dsgroupname.get());
+    tbgroupuser->SetMasterFields(QStringLiteral("groupname"));
+
+    // The five area tables share their handlers; the Tag names the table for the checks.
+    SetTag(tbgjfeilv.get(), 0);
+    SetTag(tbgnfeilv.get(), 1);
+    SetTag(tbteshufeilv.get(), 2);
+    SetTag(tbipfeilv.get(), 3);
+    SetTag(tbmrfeilv.get(), 4);
+    for (TADOTable *t : {tbgjfeilv.get(), tbgnfeilv.get(), tbteshufeilv.get(), tbmrfeilv.get(), tbipfeilv.get()}) {
+        t->BeforePost = [this](TDataSet *ds) { tbFeiLvBeforePost(ds); };
+        t->AfterOpen = [this](TDataSet *ds) { tbgjfeilvAfterOpen(ds); };
+    }
+    tbfeilvdaima->BeforePost = [this](TDataSet *ds) { tbfeilvdaimaBeforePost(ds); };
+    tbfeilvdaima->AfterOpen = [this](TDataSet *ds) { tbfeilvdaimaAfterOpen(ds); };
+    tbsjdyouhui->AfterOpen = [this](TDataSet *ds) { tbsjdyouhuiAfterOpen(ds); };
+    tbriqiyouhui->AfterOpen = [this](TDataSet *ds) { tbriqiyouhuiAfterOpen(ds); };
+    tbxinqiyouhui->AfterOpen = [this](TDataSet *ds) { tbxinqiyouhuiAfterOpen(ds); };
+    tbsjdyouhui->BeforePost = [this](TDataSet *ds) { tbsjdyouhuiBeforePost(ds); };
+    tbriqiyouhui->BeforePost = [this](TDataSet *ds) { tbriqiyouhuiBeforePost(ds); };
+    tbxinqiyouhui->BeforePost = [this](TDataSet *ds) { tbxinqiyouhuiBeforePost(ds); };
+    tbjixiangpeizhi->BeforePost = [this](TDataSet *ds) { tbjixiangpeizhiBeforePost(ds); };
+    tbjixiangpeizhi->BeforeClose = [this](TDataSet *ds) { tbjixiangpeizhiBeforeClose(ds); };
+    tbjixiangpeizhi->AfterOpen = [this](TDataSet *ds) { tbjixiangpeizhiAfterOpen(ds); };
+    tbYueJieSuan->AfterOpen = [this](TDataSet *ds) { tbYueJieSuanAfterOpen(ds); };
+
+    RegisterCallAccountingUpgrade();
+    dmodule = this;
+    m_trace = CreateTraceInfo(this);
+}
+
+Tdmodule::~Tdmodule()
+{
+    if (dmodule == this)
+        dmodule = nullptr;
+    delete m_trace;
+    m_trace = nullptr;
+    // Sources before their data sets; details before their masters.
+    dsjixiangpeizhi.reset();
+    dshdtongji.reset();
+    tbgroupuser.reset();
+    dsgroupuser.reset();
+    dsgroupname.reset();
+    dsfeilvdaima.reset();
+    dsgjfeilv.reset();
+    dsgnfeilv.reset();
+    dsteshufeilv.reset();
+    dsmrfeilv.reset();
+    dssjdyouhui.reset();
+    dsriqiyouhui.reset();
+    dsxinqiyouhui.reset();
+    dsquery.reset();
+    dsipfeilv.reset();
+    dsmianfeijuxiang.reset();
+    dstelzhanghao.reset();
+    dsYueJieSuan.reset();
+    dsbohaocanshu.reset();
+    dsteshujuhao.reset();
+    // The data sets close as they go; a pending phone-user change is not posted any more.
+    tbjixiangpeizhi->BeforeClose = nullptr;
+}
+
+int Tdmodule::Tag(const TDataSet *dataSet) const
+{
+    return m_tags.value(dataSet, -1);
+}
+
+void Tdmodule::SetTag(const TDataSet *dataSet, int tag)
+{
+    m_tags.insert(dataSet, tag);
+}
+
+void Tdmodule::tbFeiLvBeforePost(TDataSet *DataSet)
+{
+    CheckAreaBeforePost(DataSet, Tag(DataSet));
+}
+
+void Tdmodule::tbgjfeilvAfterOpen(TDataSet *DataSet)
+{
+    SetupAreaColumns(DataSet);
+}
+
+void Tdmodule::tbfeilvdaimaBeforePost(TDataSet *DataSet)
+{
+    CheckFeiLvDaiMaBeforePost(DataSet);
+}
+
+void Tdmodule::tbfeilvdaimaAfterOpen(TDataSet *DataSet)
+{
+    SetupFeiLvDaiMaColumns(DataSet);
+}
+
+void Tdmodule::tbsjdyouhuiAfterOpen(TDataSet *DataSet)
+{
+    WithControlsDisabled(DataSet, [&] { m_SjdYouHui.SetupColumns(DataSet); });
+}
+
+void Tdmodule::tbriqiyouhuiAfterOpen(TDataSet *DataSet)
+{
+    WithControlsDisabled(DataSet, [&] { m_RiQiYouHui.SetupColumns(DataSet); });
+}
+
+void Tdmodule::tbxinqiyouhuiAfterOpen(TDataSet *DataSet)
+{
+    WithControlsDisabled(DataSet, [&] { m_XinQiYouHui.SetupColumns(DataSet); });
+}
+
+void Tdmodule::tbsjdyouhuiBeforePost(TDataSet *DataSet)
+{
+    CheckSjdYouHuiBeforePost(DataSet);
+}
+
+void Tdmodule::tbriqiyouhuiBeforePost(TDataSet *DataSet)
+{
+    CheckRiQiYouHuiBeforePost(DataSet);
+}
+
+void Tdmodule::tbxinqiyouhuiBeforePost(TDataSet *DataSet)
+{
+    CheckXinQiYouHuiBeforePost(DataSet);
+}
+
+void Tdmodule::tbjixiangpeizhiBeforePost(TDataSet *DataSet)
+{
+    CheckJiXiangPeiZhiBeforePost(DataSet);
+}
+
+void Tdmodule::tbjixiangpeizhiBeforeClose(TDataSet *DataSet)
+{
+    if (DataSet->State() == dsEdit || DataSet->State() == dsInsert)
+        DataSet->Post();
+}
+
+void Tdmodule::tbjixiangpeizhiAfterOpen(TDataSet *DataSet)
+{
+    SetupJiXiangPeiZhiColumns(DataSet, m_PhoneUser);
+}
+
+void Tdmodule::tbYueJieSuanAfterOpen(TDataSet *DataSet)
+{
+    WithControlsDisabled(DataSet, [&] {
+        struct Label {
+            const char *name;
+            const char *label;
+        };
+        static const Label labels[] = {
+            {"PhoneNum", "电话号码"},
+            {"UserName", "用户名称"},
+            {"Dept", "部门名称"},
+            {"Account", "帐号"},
+            {"AccountUser", "帐号用户"},
+            {"AgreeNum", "合同号"},
+            {"Nian", "年"},
+            {"Yue", "月"},
+            {"Ri", "计算规则|结算日"},
+            {"QSSJ", "起始日期"},
+            {"ZZSJ", "终止日期"},
+            {"gjCS", "国际次数"},
+            {"gnCS", "国内次数"},
+            {"bdCS", "本地次数"},
+            {"ipCS", "IP次数"},
+            {"ptCS", "市话次数"},
+            {"gjMoney", "国际长途"},
+            {"gnMoney", "国内长途"},
+            {"bdMoney", "本地网"},
+            {"ipMoney", "IP电话"},
+            {"ptMoney", "普通市话"},
+            {"sumMoney", "话费合计"},
+            {"YueZuJin", "月租金"},
+            {"YueBuZhu", "月补助"},
+            {"LeftBuZhu", "本月剩余补助"},
+            {"LastLeftBuZhu", "上月剩余补助"},
+            {"YingJiaoHuaFei", "应缴话费"},
+            {"BLeftBuZhuToZero", "计算规则|剩余补助归零"},
+            {"BGuoLvJuXiang", "计算规则|过滤自定义免费局向"},
+            {"BShiHua", "计算规则|话费包含市话"},
+            {"Operator", "操作员"},
+        };
+        for (const Label &l : labels)
+            if (TField *f = DataSet->FindField(QLatin1String(l.name)))
+                f->SetDisplayLabel(QString::fromUtf8(l.label));
+        if (TField *f = DataSet->FindField(QStringLiteral("id")))
+            f->SetVisible(false);
+    });
+}

@@ -1,0 +1,364 @@
+#include "Uqvjfclasses.h"
+
+#include "UDataSet.h"
+#include "UdmConnect.h"
+#include "UqvClock.h"
+#include "Uqvappbase.h"
+#include "Uqvprompt.h"
+#include "Uqvsqlfunc.h"
+
+#include <QDate>
+
+const QStringList g_AreaTableNames = {QStringLiteral("GjFeiLv"), QStringLiteral("GnFeiLv"),
+                                      QStringLiteral("TeShuFeiLv"), QStringLiteral("IpFeiLv"),
+                                      QStringLiteral("mrFeiLv")};
+const QStringList g_PrintStyleCaptions = {QStringLiteral("×"), QStringLiteral("√打印话单"),
+                                          QStringLiteral("√打印收据")};
+const QStringList g_JfStyleCaptions = {QStringLiteral("延时计费"), QStringLiteral("延时+反极"),
+                                       QStringLiteral("反极计费")};
+const QStringList g_LineTypeCaptions = {QStringLiteral("直拨电话"), QStringLiteral("虚拟网电话")};
+
+namespace {
+
+QString TrimmedText(TDataSet *ds, const char *name)
+{
+    return ds->FieldByName(QLatin1String(name))->AsString().trimmed();
+}
+
+// Splits "h:m:s" into three numbers, each 0 when missing or not a number.
+void SplitTime(const QString &text, qint64 &h, qint64 &m, qint64 &s)
+{
+    const QStringList parts = text.trimmed().split(QLatin1Char(':'));
+    qint64 v[3] = {0, 0, 0};
+    for (int i = 0; i < 3 && i < parts.size(); ++i) {
+        bool ok = false;
+        const qint64 n = parts.at(i).trimmed().toLongLong(&ok);
+        v[i] = ok ? n : 0;
+    }
+    h = v[0];
+    m = v[1];
+    s = v[2];
+}
+
+// The duplicate-key rule shared by the tariff-code and area checks: refuses a new row whose key exists,
+// and cancels (with a warning) an edit that moves a row onto a key that exists.
+// Returns false when the edit was cancelled.
+bool CheckUniqueKey(TDataSet *ds, const QString &table, const QString &column, const QString &key,
+                    const QString &duplicateText)
+{
+    TqvSqlParams p;
+    p.Add(column, key, ftString);
+    const int count =
+        g_SqlFunc->QueryInt(QStringLiteral(" select count(*) as cnt from %1 where %2 = :%2 ").arg(table, column), p);
+    if (ds->State() == dsInsert) {
+        if (count > 0)
+            throw Exception(duplicateText);
+        return true;
+    }
+    if (ds->State() == dsEdit) {
+        const QString old = ds->FieldByName(column)->OldValue().toString().trimmed();
+        if (!IsSameText(old, key) && count > 0) {
+            QvTell(duplicateText, TqvMsgIcon::Warning);
+            ds->Cancel();
+            return false;
+        }
+    }
+    return true;
+}
+
+bool IsBlankField(TDataSet *ds, const char *name, bool &present)
+{
+    TField *f = ds->FindField(QLatin1String(name));
+    present = f != nullptr;
+    return f && f->AsString().trimmed().isEmpty();
+}
+
+void SetLabel(TDataSet *ds, const char *name, const QString &label, int width = -1)
+{
+    if (TField *f = ds->FindField(QLatin1String(name))) {
+        f->SetDisplayLabel(label);
+        if (width > 0)
+            f->SetDisplayWidth(width);
+    }
+}
+
+} // namespace
+
+namespace qvjf {
+
+double TextToDuration(const QString &text)
+{
+    qint64 h = 0, m = 0, s = 0;
+    SplitTime(text, h, m, s);
+    return static_cast<double>(h) / 24.0 + static_cast<double>(m) / 1440.0 + static_cast<double>(s) / 86400.0;
+}
+
+qint64 TextToSeconds(const QString &text)
+{
+    qint64 h = 0, m = 0, s = 0;
+    SplitTime(text, h, m, s);
+    return h * 3600 + m * 60 + s;
+}
+
+QString CaptionAt(const QStringList &captions, int index)
+{
+    return index >= 0 && index < captions.size() ? captions.at(index) : QString();
+}
+
+} // namespace qvjf
+
+// --- TFeiLvDaiMa, TArea -------------------------------------------------------------------------------
+
+void TFeiLvDaiMa::LoadFromDataSet(TDataSet *ds)
+{
+    strDaiMa = TrimmedText(ds, "strDaiMa");
+    sdSeconds = ds->FieldByName(QStringLiteral("sdSeconds"))->AsInteger();
+    sdJCMS = ds->FieldByName(QStringLiteral("sdJCMS"))->AsInteger();
+    sdFeiLv = ds->FieldByName(QStringLiteral("sdFeiLv"))->AsCurrency();
+    JCMS = ds->FieldByName(QStringLiteral("JCMS"))->AsInteger();
+    FeiLv = ds->FieldByName(QStringLiteral("FeiLv"))->AsCurrency();
+    hdFJ = ds->FieldByName(QStringLiteral("hdFJ"))->AsCurrency();
+    fwFJ = ds->FieldByName(QStringLiteral("fwFJ"))->AsFloat();
+    qtFJ = ds->FieldByName(QStringLiteral("qtFJ"))->AsFloat();
+}
+
+void TFeiLvDaiMa::AssignTariff(const TFeiLvDaiMa &source)
+{
+    strDaiMa = source.strDaiMa;
+    sdSeconds = source.sdSeconds;
+    sdJCMS = source.sdJCMS;
+    sdFeiLv = source.sdFeiLv;
+    JCMS = source.JCMS;
+    FeiLv = source.FeiLv;
+    hdFJ = source.hdFJ;
+    fwFJ = source.fwFJ;
+    qtFJ = source.qtFJ;
+}
+
+QString TFeiLvDaiMa::UnitError() const
+{
+    if (sdJCMS <= 0)
+        return QStringLiteral("\"首段 秒数/次\" 为 %1").arg(sdJCMS);
+    if (JCMS <= 0)
+        return QStringLiteral("\" 秒数/次 \"为 %1").arg(JCMS);
+    if (sdSeconds < 0)
+        return QStringLiteral("\"首段 时长（秒）\"为 %1").arg(sdSeconds);
+    return QString();
+}
+
+void TArea::LoadFromDataSet(TDataSet *ds)
+{
+    AreaCode = TrimmedText(ds, "AreaCode");
+    AreaName = TrimmedText(ds, "AreaName");
+    strDaiMa = TrimmedText(ds, "strDaiMa");
+    strDaiMa2 = TrimmedText(ds, "strDaiMa2");
+    Delay = ds->FieldByName(QStringLiteral("Delay"))->AsInteger();
+}
+
+void TArea::AssignArea(const TArea &source)
+{
+    AreaCode = source.AreaCode;
+    AreaName = source.AreaName;
+    strDaiMa = source.strDaiMa;
+    strDaiMa2 = source.strDaiMa2;
+    Delay = source.Delay;
+}
+
+// --- Coefficient rows ---------------------------------------------------------------------------------
+
+void TSjdYouHui::LoadFromDataSet(TDataSet *ds)
+{
+    AreaCode = TrimmedText(ds, "AreaCode");
+    QSSJ = TrimmedText(ds, "QSSJ");
+    ZZSJ = TrimmedText(ds, "ZZSJ");
+    XiShu = ds->FieldByName(QStringLiteral("XiShu"))->AsFloat();
+    StartTime = qvjf::TextToDuration(QSSJ);
+    EndTime = qvjf::TextToDuration(ZZSJ);
+    StartSeconds = qvjf::TextToSeconds(QSSJ);
+    EndSeconds = qvjf::TextToSeconds(ZZSJ);
+}
+
+void TSjdYouHui::SaveToDataSet(TDataSet *ds) const
+{
+    ds->FieldByName(QStringLiteral("AreaCode"))->SetAsString(AreaCode);
+    ds->FieldByName(QStringLiteral("QSSJ"))->SetAsString(QSSJ);
+    ds->FieldByName(QStringLiteral("ZZSJ"))->SetAsString(ZZSJ);
+    ds->FieldByName(QStringLiteral("XiShu"))->SetAsFloat(XiShu);
+}
+
+void TSjdYouHui::SetupColumns(TDataSet *ds) const
+{
+    SetLabel(ds, "AreaCode", QStringLiteral("区号"), 20);
+    SetLabel(ds, "QSSJ", QStringLiteral("起始时间"), 12);
+    SetLabel(ds, "ZZSJ", QStringLiteral("终止时间"), 12);
+    SetLabel(ds, "XiShu", QStringLiteral("收费系数"));
+}
+
+void TRiQiYouHui::LoadFromDataSet(TDataSet *ds)
+{
+    TSjdYouHui::LoadFromDataSet(ds);
+    Yue = ds->FieldByName(QStringLiteral("Yue"))->AsInteger();
+    Ri = ds->FieldByName(QStringLiteral("Ri"))->AsInteger();
+}
+
+void TRiQiYouHui::SaveToDataSet(TDataSet *ds) const
+{
+    TSjdYouHui::SaveToDataSet(ds);
+    ds->FieldByName(QStringLiteral("Yue"))->SetAsInteger(Yue);
+    ds->FieldByName(QStringLiteral("Ri"))->SetAsInteger(Ri);
+}
+
+void TRiQiYouHui::SetupColumns(TDataSet *ds) const
+{
+    TSjdYouHui::SetupColumns(ds);
+    SetLabel(ds, "Yue", QStringLiteral("月"), 5);
+    SetLabel(ds, "Ri", QStringLiteral("日"), 5);
+}
+
+void TXinQiYouHui::LoadFromDataSet(TDataSet *ds)
+{
+    TSjdYouHui::LoadFromDataSet(ds);
+    Week = ds->FieldByName(QStringLiteral("Week"))->AsInteger();
+}
+
+void TXinQiYouHui::SaveToDataSet(TDataSet *ds) const
+{
+    TSjdYouHui::SaveToDataSet(ds);
+    ds->FieldByName(QStringLiteral("Week"))->SetAsInteger(Week);
+}
+
+void TXinQiYouHui::SetupColumns(TDataSet *ds) const
+{
+    TSjdYouHui::SetupColumns(ds);
+    SetLabel(ds, "Week", QStringLiteral("星期"), 5);
+}
+
+// --- Column set-ups -----------------------------------------------------------------------------------
+
+void SetupFeiLvDaiMaColumns(TDataSet *ds)
+{
+    for (const char *money : {"sdFeiLv", "FeiLv", "hdFJ"})
+        if (TField *f = ds->FindField(QLatin1String(money)))
+            f->OnGetText = &TdmConnect::CurrencyGetText;
+    for (const char *percent : {"fwFJ", "qtFJ"})
+        if (TField *f = ds->FindField(QLatin1String(percent))) {
+            f->SetDisplayFormat(QStringLiteral("##0%"));
+            f->SetEditFormat(QStringLiteral("##0"));
+        }
+    if (TField *f = ds->FindField(QStringLiteral("Id")))
+        f->SetVisible(false);
+    SetLabel(ds, "strDaiMa", QStringLiteral("费率代码"), 10);
+    SetLabel(ds, "sdSeconds", QStringLiteral("首段|时长（秒）"), 10);
+    SetLabel(ds, "sdJCMS", QStringLiteral("首段|秒数/每次"), 10);
+    SetLabel(ds, "sdFeiLv", QStringLiteral("首段|费率（元/次）"), 13);
+    SetLabel(ds, "JCMS", QStringLiteral("首段后|秒数/次"), 10);
+    SetLabel(ds, "FeiLv", QStringLiteral("首段后|费率（元/次）"), 13);
+    SetLabel(ds, "hdFJ", QStringLiteral("附加费/话单"), 12);
+    SetLabel(ds, "fwFJ", QStringLiteral("服务费（%）"), 8);
+    SetLabel(ds, "qtFJ", QStringLiteral("其它附加（%）"), 8);
+}
+
+void SetupAreaColumns(TDataSet *ds)
+{
+    SetLabel(ds, "AreaCode", QStringLiteral("区号"));
+    SetLabel(ds, "AreaName", QStringLiteral("地名"));
+    SetLabel(ds, "strDaiMa", QStringLiteral("费率代码"));
+    SetLabel(ds, "strDaiMa2", QStringLiteral("费率代码2"));
+    SetLabel(ds, "Delay", QStringLiteral("延时计费"));
+}
+
+// --- Before-post checks -------------------------------------------------------------------------------
+
+void CheckFeiLvDaiMaBeforePost(TDataSet *ds)
+{
+    const QString code = TrimmedText(ds, "strDaiMa");
+    if (code.isEmpty())
+        throw Exception(QStringLiteral("\"费率代码\"不能为空."));
+    if (!CheckUniqueKey(ds, QStringLiteral("FeiLvDaiMa"), QStringLiteral("strDaiMa"), code,
+                        QStringLiteral("费率代码 '%1' 已经存在.").arg(code)))
+        return;
+    // A unit length of 0 (or less) could never be rated.
+    if (ds->FieldByName(QStringLiteral("sdJCMS"))->AsInteger() <= 0)
+        throw Exception(QStringLiteral("\"首段 秒数/次\" 不能为 0"));
+    if (ds->FieldByName(QStringLiteral("JCMS"))->AsInteger() <= 0)
+        throw Exception(QStringLiteral("\" 秒数/次 \"不能为 0"));
+}
+
+void CheckAreaBeforePost(TDataSet *ds, int tag)
+{
+    if (tag < 0 || tag >= g_AreaTableNames.size())
+        throw Exception(QStringLiteral("The area table tag %1 names no table.").arg(tag));
+    const QString table = g_AreaTableNames.at(tag);
+    const QString code = TrimmedText(ds, "AreaCode");
+    if (code.isEmpty())
+        throw Exception(QStringLiteral("区号不能为空,表名:%1").arg(table));
+    CheckUniqueKey(ds, table, QStringLiteral("AreaCode"), code, QStringLiteral("区号 %1 已经存在.").arg(code));
+}
+
+namespace {
+
+// The three trailing checks every coefficient row shares.
+void CheckCoefficientTimes(TDataSet *ds, const QString &kind)
+{
+    bool present = false;
+    if (IsBlankField(ds, "QSSJ", present))
+        throw Exception(QStringLiteral("%1的起始时间不能为空.").arg(kind));
+    if (IsBlankField(ds, "ZZSJ", present))
+        throw Exception(QStringLiteral("%1的终止时间不能为空.").arg(kind));
+    if (IsBlankField(ds, "XiShu", present))
+        throw Exception(QStringLiteral("%1的收费系数不能为空.").arg(kind));
+}
+
+} // namespace
+
+void CheckSjdYouHuiBeforePost(TDataSet *ds)
+{
+    const QString kind = QStringLiteral("时间段优惠");
+    bool present = false;
+    if (IsBlankField(ds, "AreaCode", present))
+        throw Exception(kind + QStringLiteral("的区号不能为空."));
+    CheckCoefficientTimes(ds, kind);
+}
+
+void CheckRiQiYouHuiBeforePost(TDataSet *ds)
+{
+    const QString kind = QStringLiteral("日期段优惠");
+    bool present = false;
+    if (IsBlankField(ds, "AreaCode", present))
+        throw Exception(kind + QStringLiteral("的区号不能为空."));
+    if (IsBlankField(ds, "Yue", present))
+        throw Exception(kind + QStringLiteral("的月份不能为空."));
+    if (IsBlankField(ds, "Ri", present))
+        throw Exception(kind + QStringLiteral("的日期不能为空."));
+    TField *yue = ds->FindField(QStringLiteral("Yue"));
+    TField *ri = ds->FindField(QStringLiteral("Ri"));
+    if (yue && ri) {
+        const int month = yue->AsInteger();
+        const int day = ri->AsInteger();
+        const int year = qvclock::Now().date().year();
+        if (!QDate::isValid(year, month, day))
+            throw Exception(
+                QStringLiteral("%1月%2日可能是无效日期.\r\n%3")
+                    .arg(month)
+                    .arg(day)
+                    .arg(QStringLiteral("Invalid argument to date encode: %1-%2-%3").arg(year).arg(month).arg(day)));
+    }
+    CheckCoefficientTimes(ds, kind);
+}
+
+void CheckXinQiYouHuiBeforePost(TDataSet *ds)
+{
+    const QString kind = QStringLiteral("星期优惠");
+    bool present = false;
+    if (IsBlankField(ds, "AreaCode", present))
+        throw Exception(kind + QStringLiteral("的区号不能为空."));
+    if (IsBlankField(ds, "Week", present))
+        throw Exception(kind + QStringLiteral("的星期不能为空."));
+    if (TField *week = ds->FindField(QStringLiteral("Week"))) {
+        if (week->AsInteger() > 6)
+            week->SetAsInteger(6);
+        else if (week->AsInteger() < 0)
+            week->SetAsInteger(0);
+    }
+    CheckCoefficientTimes(ds, kind);
+}

@@ -1,0 +1,5 @@
+CREATE TABLE GjIdList (
+    id serial PRIMARY KEY,
+    strId citext NOT NULL
+)
+go

@@ -1,0 +1,5 @@
+CREATE TABLE MianFeiJuXiang (
+    id serial PRIMARY KEY,
+    JuXiang citext NOT NULL
+)
+go

@@ -1,0 +1,11 @@
+CREATE TABLE MrFeiLv (
+    id serial PRIMARY KEY,
+    AreaCode citext NOT NULL,
+    AreaName citext,
+    strDaiMa citext,
+    strDaiMa2 citext,
+    Delay int DEFAULT 0
+)
+go
+CREATE INDEX IX_MrFeiLv_AreaCode ON MrFeiLv (AreaCode)
+go

@@ -1,0 +1,5 @@
+CREATE TABLE TeShuHaoMa (
+    id serial PRIMARY KEY,
+    SpecialJuHao citext
+)
+go

@@ -1,0 +1,37 @@
+CREATE TABLE YueJieSuan (
+    id serial PRIMARY KEY,
+    PhoneNum citext,
+    UserName citext,
+    Dept citext,
+    Account citext,
+    AccountUser citext,
+    AgreeNum citext,
+    Nian int DEFAULT 0,
+    Yue int DEFAULT 0,
+    Ri int DEFAULT 21,
+    QSSJ timestamp(0),
+    ZZSJ timestamp(0),
+    gjCS int DEFAULT 0,
+    gnCS int DEFAULT 0,
+    bdCS int DEFAULT 0,
+    ipCS int DEFAULT 0,
+    ptCS int DEFAULT 0,
+    gjMoney numeric(19,4) DEFAULT 0,
+    gnMoney numeric(19,4) DEFAULT 0,
+    bdMoney numeric(19,4) DEFAULT 0,
+    ipMoney numeric(19,4) DEFAULT 0,
+    ptMoney numeric(19,4) DEFAULT 0,
+    sumMoney numeric(19,4) DEFAULT 0,
+    YueZuJin numeric(19,4) DEFAULT 0,
+    YueBuZhu numeric(19,4) DEFAULT 0,
+    LeftBuZhu numeric(19,4) DEFAULT 0,
+    LastLeftBuZhu numeric(19,4) DEFAULT 0,
+    YingJiaoHuaFei numeric(19,4) DEFAULT 0,
+    BLeftBuZhuToZero boolean DEFAULT false,
+    BGuoLvJuXiang boolean DEFAULT false,
+    BShiHua boolean DEFAULT true,
+    Operator citext
+)
+go
+CREATE INDEX IX_YueJieSuan_PhoneNum_Nian_Yue ON YueJieSuan (PhoneNum, Nian, Yue)
+go

@@ -1,0 +1,26 @@
+CREATE TABLE Cominghd (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    PhoneNum varchar(50) COLLATE NOCASE,
+    Account varchar(100) COLLATE NOCASE,
+    AccountUser varchar(100) COLLATE NOCASE,
+    BAccount bit DEFAULT 0,
+    UserName varchar(100) COLLATE NOCASE,
+    Dept varchar(100) COLLATE NOCASE,
+    AgreeNum varchar(50) COLLATE NOCASE,
+    Trk varchar(20) COLLATE NOCASE,
+    callNum varchar(100) COLLATE NOCASE,
+    callPlace varchar(100) COLLATE NOCASE,
+    startDateTime datetime,
+    Duration varchar(20) COLLATE NOCASE,
+    coefficient varchar(20) COLLATE NOCASE,
+    callMoney float DEFAULT 0
+)
+go
+CREATE INDEX IX_Cominghd_startDateTime ON Cominghd (startDateTime)
+go
+CREATE INDEX IX_Cominghd_UserName_startDateTime ON Cominghd (UserName, startDateTime)
+go
+CREATE INDEX IX_Cominghd_PhoneNum_startDateTime ON Cominghd (PhoneNum, startDateTime)
+go
+CREATE INDEX IX_Cominghd_Account_startDateTime ON Cominghd (Account, startDateTime)
+go

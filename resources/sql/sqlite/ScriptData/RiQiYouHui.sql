@@ -1,0 +1,12 @@
+CREATE TABLE RiQiYouHui (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    AreaCode varchar(100) COLLATE NOCASE NOT NULL,
+    Yue smallint,
+    Ri smallint,
+    QSSJ varchar(8) COLLATE NOCASE,
+    ZZSJ varchar(8) COLLATE NOCASE,
+    XiShu decimal(18,3) DEFAULT 1
+)
+go
+CREATE INDEX IX_RiQiYouHui_AreaCode ON RiQiYouHui (AreaCode)
+go

@@ -1,0 +1,5 @@
+CREATE TABLE TeShuHaoMa (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    SpecialJuHao varchar(50) COLLATE NOCASE
+)
+go

@@ -1,0 +1,37 @@
+CREATE TABLE YueJieSuan (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    PhoneNum varchar(50) COLLATE NOCASE,
+    UserName varchar(100) COLLATE NOCASE,
+    Dept varchar(100) COLLATE NOCASE,
+    Account varchar(100) COLLATE NOCASE,
+    AccountUser varchar(100) COLLATE NOCASE,
+    AgreeNum varchar(50) COLLATE NOCASE,
+    Nian int DEFAULT 0,
+    Yue int DEFAULT 0,
+    Ri int DEFAULT 21,
+    QSSJ datetime,
+    ZZSJ datetime,
+    gjCS int DEFAULT 0,
+    gnCS int DEFAULT 0,
+    bdCS int DEFAULT 0,
+    ipCS int DEFAULT 0,
+    ptCS int DEFAULT 0,
+    gjMoney money DEFAULT 0,
+    gnMoney money DEFAULT 0,
+    bdMoney money DEFAULT 0,
+    ipMoney money DEFAULT 0,
+    ptMoney money DEFAULT 0,
+    sumMoney money DEFAULT 0,
+    YueZuJin money DEFAULT 0,
+    YueBuZhu money DEFAULT 0,
+    LeftBuZhu money DEFAULT 0,
+    LastLeftBuZhu money DEFAULT 0,
+    YingJiaoHuaFei money DEFAULT 0,
+    BLeftBuZhuToZero bit DEFAULT 0,
+    BGuoLvJuXiang bit DEFAULT 0,
+    BShiHua bit DEFAULT 1,
+    Operator varchar(50) COLLATE NOCASE
+)
+go
+CREATE INDEX IX_YueJieSuan_PhoneNum_Nian_Yue ON YueJieSuan (PhoneNum, Nian, Yue)
+go

@@ -1,0 +1,431 @@
+// The data-aware grid over SQLite (Gui…) and PostgreSQL (Pg…) data sets, driven offscreen.
+#include "TestDbGridSupport.h"
+
+#include "UDBGridEh.h"
+#include "Uqvdbgridehmgr.h"
+
+#include <QHeaderView>
+#include <QPainter>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+
+namespace {
+
+// A point inside a cell away from its text (cells are left-aligned text or right-aligned numbers).
+QPoint QuietPoint(const QRect &cell)
+{
+    return QPoint(cell.center().x(), cell.top() + 2);
+}
+
+QColor PixelAt(QWidget *w, const QPoint &p)
+{
+    return uitest::Render(w).pixelColor(p);
+}
+
+void ClickTitle(TDBGridEh &grid, int column, Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    QHeaderView *h = grid.horizontalHeader();
+    const QPoint pos(h->sectionViewportPosition(column) + h->sectionSize(column) / 2, h->height() * 3 / 4);
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, mods, pos);
+}
+
+void ClickRow(TDBGridEh &grid, int row, int column = 1, Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    const QRect r = grid.visualRect(grid.Model()->index(row, column));
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, mods, r.center());
+}
+
+} // namespace
+
+class GuiDbGrid : public ::testing::Test, public DbUiFixture {
+protected:
+    void SetUp() override
+    {
+        Open(false);
+        CreateStays();
+        q = std::make_unique<TADOQuery>(conn.get());
+        q->SQL.SetText(QStringLiteral("select djlsh, RoomNum, LvKeName, RentStyle, jzStyle, YaJin, FangJia, BuMenId "
+                                      "from Stay order by djlsh"));
+        src = std::make_unique<TDataSource>(q.get());
+        grid = std::make_unique<TDBGridEh>();
+        grid->setFont(ProgramFont());
+        grid->SetDataSource(src.get());
+        q->Open();
+        grid->resize(760, 300);
+        grid->show();
+        uitest::Pump();
+    }
+
+    void TearDown() override
+    {
+        grid.reset();
+        src.reset();
+        q.reset();
+        Close();
+    }
+
+    int Id() { return q->FieldByName(QStringLiteral("djlsh"))->AsInteger(); }
+
+    std::unique_ptr<TADOQuery> q;
+    std::unique_ptr<TDataSource> src;
+    std::unique_ptr<TDBGridEh> grid;
+};
+
+TEST_F(GuiDbGrid, DefaultColumnsAreTheVisibleFieldsWithLabelsAndTwoLevelTitles)
+{
+    ASSERT_EQ(grid->Columns().Count(), 8);
+    EXPECT_EQ(grid->Columns()[2]->Title.Caption(), QStringLiteral("LvKeName"));
+    const int oneLevel = grid->horizontalHeader()->height();
+    q->FieldByName(QStringLiteral("LvKeName"))->SetDisplayLabel(QStringLiteral("旅客|姓名"));
+    q->FieldByName(QStringLiteral("RoomNum"))->SetDisplayLabel(QStringLiteral("旅客|房间号"));
+    q->FieldByName(QStringLiteral("BuMenId"))->SetVisible(false);
+    uitest::Pump();
+    EXPECT_EQ(grid->Columns().Count(), 7) << "hidden fields have no default column";
+    EXPECT_EQ(grid->Columns()[2]->Title.Caption(), QStringLiteral("旅客|姓名"));
+    EXPECT_GT(grid->horizontalHeader()->height(), oneLevel * 3 / 2) << "a band over the titles";
+    // The text of a cell is the field's display text; a column picture formats it.
+    grid->Columns()[5]->DisplayFormat = QStringLiteral("￥#,##0.00");
+    EXPECT_EQ(grid->Model()->data(grid->Model()->index(0, 2)).toString(), QStringLiteral("张三"));
+    EXPECT_EQ(grid->Model()->rowCount(), 8);
+    // A data set opened after the grid was bound reads in random access.
+    EXPECT_TRUE(q->RandomAccessActive());
+    uitest::Snapshot(grid.get(), QStringLiteral("dbgrid_default"));
+}
+
+TEST_F(GuiDbGrid, TitleClickMarksTheColumnAndSortsTheDataSet)
+{
+    grid->SetOptionsEh(grid->OptionsEh() | dghAutoSortMarking);
+    grid->SortDataSet = true;
+    QStringList clicked;
+    grid->OnTitleClick = [&](TColumnEh *c) { clicked << c->FieldName(); };
+    ClickTitle(*grid, 6); // FangJia
+    ASSERT_EQ(clicked, QStringList{QStringLiteral("FangJia")});
+    EXPECT_EQ(grid->Columns()[6]->Title.SortMarker(), smUpEh);
+    EXPECT_EQ(GetSortFieldName(grid.get(), QStringLiteral("djlsh")), QStringLiteral("FangJia"));
+    EXPECT_EQ(q->Sort(), QStringLiteral("FangJia"));
+    EXPECT_DOUBLE_EQ(q->FieldByName(QStringLiteral("FangJia"))->AsFloat(), 168.0);
+    ClickTitle(*grid, 6);
+    EXPECT_EQ(grid->Columns()[6]->Title.SortMarker(), smDownEh);
+    EXPECT_EQ(q->Sort(), QStringLiteral("FangJia DESC"));
+    EXPECT_DOUBLE_EQ(q->FieldByName(QStringLiteral("FangJia"))->AsFloat(), 168.0 + 140);
+    // Marking another column clears the first one.
+    ClickTitle(*grid, 2);
+    EXPECT_EQ(grid->Columns()[6]->Title.SortMarker(), smNoneEh);
+    EXPECT_EQ(grid->Columns()[6]->Title.SortIndex(), 0);
+    EXPECT_EQ(grid->Columns()[2]->Title.SortIndex(), 1);
+    EXPECT_EQ(GetSortFieldName(grid.get(), QStringLiteral("djlsh")), QStringLiteral("LvKeName"));
+    uitest::Snapshot(grid.get(), QStringLiteral("dbgrid_sorted"));
+}
+
+TEST_F(GuiDbGrid, WindowStyleTitleClickReQueriesByTheMarkedField)
+{
+    // The windows' own way: the handler marks the column and runs its query ordered by the marked field.
+    grid->OnTitleClick = [&](TColumnEh *c) {
+        c->Title.SetSortMarker(smUpEh);
+        q->Close();
+        q->SQL.SetText(QStringLiteral("select djlsh, RoomNum, LvKeName from Stay order by ") +
+                       GetSortFieldName(grid.get(), QStringLiteral("djlsh")));
+        q->Open();
+    };
+    EXPECT_EQ(GetSortFieldName(grid.get(), QStringLiteral("djlsh")), QStringLiteral("djlsh"));
+    ClickTitle(*grid, 1); // RoomNum
+    uitest::Pump();
+    EXPECT_EQ(q->FieldByName(QStringLiteral("RoomNum"))->AsString(), QStringLiteral("301"));
+    ASSERT_EQ(grid->Columns().Count(), 3);
+    EXPECT_EQ(grid->Columns()[1]->Title.SortMarker(), smUpEh) << "the marker stays on the re-built column";
+}
+
+TEST_F(GuiDbGrid, FooterSumsAndCountsEqualTheDatabasesAndFollowChanges)
+{
+    grid->SetFooterRowCount(2);
+    grid->SumList().SetActive(true);
+    grid->FieldColumns(QStringLiteral("LvKeName"))->Footer().ValueType = fvtCount;
+    grid->FieldColumns(QStringLiteral("YaJin"))->Footer().ValueType = fvtSum;
+    grid->FieldColumns(QStringLiteral("FangJia"))->Footer().ValueType = fvtSum;
+    grid->FieldColumns(QStringLiteral("FangJia"))->Footers(1).ValueType = fvtAvg;
+    grid->FieldColumns(QStringLiteral("djlsh"))->Footer().ValueType = fvtStaticText;
+    grid->FieldColumns(QStringLiteral("djlsh"))->Footer().Value = QStringLiteral("合计");
+    grid->FieldColumns(QStringLiteral("RoomNum"))->Footers(1).ValueType = fvtFieldValue;
+    grid->InvalidateFooters();
+    const int yajin = grid->FieldColumns(QStringLiteral("YaJin"))->Index();
+    const int fangjia = grid->FieldColumns(QStringLiteral("FangJia"))->Index();
+    EXPECT_DOUBLE_EQ(grid->FooterValue(yajin).toDouble(),
+                     Scalar(QStringLiteral("select sum(YaJin) from Stay")).toDouble());
+    EXPECT_EQ(grid->FooterText(2), QStringLiteral("8"));
+    EXPECT_EQ(grid->FooterText(fangjia), QStringLiteral("1,904.00"));
+    EXPECT_EQ(grid->FooterText(fangjia, 1), QStringLiteral("238.00"));
+    EXPECT_EQ(grid->FooterText(0), QStringLiteral("合计"));
+    EXPECT_EQ(grid->FooterText(1, 1), q->FieldByName(QStringLiteral("RoomNum"))->DisplayText());
+    grid->FieldColumns(QStringLiteral("YaJin"))->Footer().DisplayFormat = QStringLiteral("￥##########0.00");
+    EXPECT_EQ(grid->FooterText(yajin), QStringLiteral("￥3604.00"));
+
+    // A posted change and a delete are summed again.
+    q->Edit();
+    q->FieldByName(QStringLiteral("YaJin"))->SetAsFloat(1000.5);
+    q->Post();
+    EXPECT_EQ(grid->FooterText(yajin), QStringLiteral("￥4504.00"));
+    q->Last();
+    q->Delete();
+    EXPECT_EQ(grid->FooterText(2), QStringLiteral("7"));
+    EXPECT_DOUBLE_EQ(grid->FooterValue(yajin).toDouble(),
+                     Scalar(QStringLiteral("select sum(YaJin) from Stay")).toDouble());
+    grid->SetFooterColor(clMoneyGreen);
+    grid->SetFooterFont(TqvFont(ProgramFont(), clMaroon));
+    uitest::Pump();
+    // The footer stands under the rows in its colour.
+    const QRect last = grid->CellRect(1 + fangjia, grid->TitleRowCount());
+    const int footerY = grid->viewport()->geometry().bottom() - 3;
+    const QColor footerPixel = PixelAt(grid.get(), QPoint(last.left() + 3, footerY));
+    EXPECT_EQ(footerPixel, ColorToQColor(clMoneyGreen));
+    uitest::Snapshot(grid.get(), QStringLiteral("dbgrid_footer"));
+}
+
+TEST_F(GuiDbGrid, CellHooksColourAndDrawCellsWithTheRowsFieldsAtHand)
+{
+    // Like the stay grids: no settlement style → bold; hourly rent → info colour; a column's own text.
+    grid->OnGetCellParams = [&](TDBGridEh *, TColumnEh *col, TqvFont &font, TColor &background, TGridDrawState state) {
+        if (q->FieldByName(QStringLiteral("jzStyle"))->AsString().isEmpty())
+            font.Font.setBold(true);
+        if (col->FieldName() == QStringLiteral("RentStyle") && !(state & gdSelected))
+            background = q->FieldByName(QStringLiteral("RentStyle"))->AsInteger() == 1 ? clInfoBk : clSkyBlue;
+    };
+    grid->FieldColumns(QStringLiteral("YaJin"))->OnGetCellParams = [&](TColumnEh *, bool, TColCellParamsEh &p) {
+        if (q->FieldByName(QStringLiteral("RentStyle"))->AsInteger() == 1)
+            p.Text = QStringLiteral("团队统一计算");
+    };
+    QList<int> drawnRows;
+    grid->OnDrawColumnCell = [&](TDBGridEh *g, const QRect &rect, int, TColumnEh *col, TGridDrawState) {
+        if (col->FieldName() != QStringLiteral("BuMenId"))
+            return;
+        drawnRows << q->FieldByName(QStringLiteral("djlsh"))->AsInteger();
+        g->Canvas()->Brush.Color = clRed;
+        g->Canvas()->FillRect(QRect(rect.left(), rect.top(), 6, rect.height()));
+    };
+    uitest::Pump();
+    const int rent = grid->FieldColumns(QStringLiteral("RentStyle"))->Index() + grid->IndicatorOffset();
+    const QRect hourly = grid->CellRect(rent, grid->TitleRowCount() + 1); // djlsh 2: RentStyle 1
+    const QRect daily = grid->CellRect(rent, grid->TitleRowCount() + 2);
+    EXPECT_EQ(PixelAt(grid.get(), QuietPoint(hourly)), ColorToQColor(clInfoBk));
+    EXPECT_EQ(PixelAt(grid.get(), QuietPoint(daily)), ColorToQColor(clSkyBlue));
+    const int dept = grid->FieldColumns(QStringLiteral("BuMenId"))->Index() + grid->IndicatorOffset();
+    const QRect deptCell = grid->CellRect(dept, grid->TitleRowCount() + 3);
+    EXPECT_EQ(PixelAt(grid.get(), QPoint(deptCell.left() + 2, deptCell.center().y())), ColorToQColor(clRed));
+    EXPECT_TRUE(drawnRows.contains(4)) << "the handler reads the drawn row's fields";
+    uitest::Snapshot(grid.get(), QStringLiteral("dbgrid_cellhooks"));
+}
+
+TEST_F(GuiDbGrid, MultiSelectGivesBookmarksOfTheChosenRows)
+{
+    grid->SetOptions(grid->Options() | dgMultiSelect | dgRowSelect);
+    ClickRow(*grid, 1, 1, Qt::ControlModifier);
+    ClickRow(*grid, 4, 1, Qt::ControlModifier);
+    ClickRow(*grid, 6, 1, Qt::ControlModifier);
+    ClickRow(*grid, 4, 1, Qt::ControlModifier); // off again
+    ASSERT_EQ(grid->SelectedRows().Count(), 2);
+    QList<int> ids;
+    for (int i = 0; i < grid->SelectedRows().Count(); ++i) {
+        q->GotoBookmark(grid->SelectedRows().Items(i));
+        ids << Id();
+    }
+    EXPECT_EQ(ids, (QList<int>{2, 7}));
+    EXPECT_TRUE(grid->SelectedRows().CurrentRowSelected());
+    uitest::Snapshot(grid.get(), QStringLiteral("dbgrid_multiselect"));
+
+    // Shift+click selects a range; a plain click clears.
+    ClickRow(*grid, 2);
+    ClickRow(*grid, 5, 1, Qt::ShiftModifier);
+    EXPECT_EQ(grid->SelectedRows().Count(), 4);
+    ClickRow(*grid, 0);
+    EXPECT_EQ(grid->SelectedRows().Count(), 0);
+
+    // Copying a value into the selected rows; deleting them.
+    ClickRow(*grid, 3, 1, Qt::ControlModifier);
+    ClickRow(*grid, 5, 1, Qt::ControlModifier);
+    q->SetRecNo(1);
+    q->Edit();
+    q->FieldByName(QStringLiteral("jzStyle"))->SetAsString(QStringLiteral("挂帐"));
+    CopyFieldToSelectedRows(grid.get(), q->FieldByName(QStringLiteral("jzStyle")));
+    EXPECT_EQ(grid->SelectedField(), q->FieldByName(QStringLiteral("jzStyle")));
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from Stay where jzStyle = '挂帐'")).toInt(), 3);
+    EXPECT_EQ(q->State(), dsBrowse);
+    grid->SelectedRows().SelectAll();
+    EXPECT_EQ(grid->SelectedRows().Count(), 8);
+    grid->SelectedRows().Clear();
+    ClickRow(*grid, 3, 1, Qt::ControlModifier);
+    ClickRow(*grid, 5, 1, Qt::ControlModifier);
+    grid->SelectedRows().Delete();
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from Stay")).toInt(), 6);
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from Stay where djlsh in (4, 6)")).toInt(), 0);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(GuiDbGrid, FrozenColumnsStayWhileTheRestScrollsSideways)
+{
+    grid->resize(360, 260);
+    grid->SetFrozenCols(2);
+    uitest::Pump();
+    ASSERT_TRUE(grid->FrozenView()->isVisible());
+    const int ind = grid->IndicatorOffset();
+    const QRect before = grid->CellRect(ind + 1, grid->TitleRowCount());
+    grid->horizontalScrollBar()->setValue(grid->horizontalScrollBar()->maximum());
+    uitest::Pump();
+    ASSERT_GT(grid->horizontalScrollBar()->maximum(), 0);
+    EXPECT_EQ(grid->CellRect(ind + 1, grid->TitleRowCount()), before) << "frozen columns do not move";
+    EXPECT_TRUE(grid->CellRect(ind + 2, grid->TitleRowCount()).isEmpty() ||
+                grid->CellRect(ind + 2, grid->TitleRowCount()).left() < before.right())
+        << "the third column scrolled under them";
+    // A click in the frozen part moves the data set.
+    QTableView *frozen = grid->FrozenView();
+    const QRect r = frozen->visualRect(grid->Model()->index(3, 0));
+    QTest::mouseClick(frozen->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+    EXPECT_EQ(Id(), 4);
+    uitest::Snapshot(grid.get(), QStringLiteral("dbgrid_frozen"));
+}
+
+TEST_F(GuiDbGrid, TypingInACellEditsTheRecordAndLeavingTheRowPosts)
+{
+    grid->setFocus();
+    ClickRow(*grid, 2, 2);
+    ASSERT_EQ(Id(), 3);
+    TypeText(grid.get(), QStringLiteral("X"));
+    EXPECT_EQ(q->State(), dsEdit) << "typing puts the data set into edit state";
+    QWidget *editor = QApplication::focusWidget();
+    ASSERT_NE(editor, grid.get());
+    TypeText(editor, QStringLiteral("iao"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    uitest::Pump(); // the editor commits through the event queue
+    EXPECT_EQ(q->FieldByName(QStringLiteral("LvKeName"))->AsString(), QStringLiteral("Xiao"));
+    EXPECT_EQ(q->State(), dsEdit);
+    QTest::keyClick(grid.get(), Qt::Key_Down);
+    EXPECT_EQ(q->State(), dsBrowse);
+    EXPECT_EQ(Scalar(QStringLiteral("select LvKeName from Stay where djlsh = 3")).toString(), QStringLiteral("Xiao"));
+    // Esc cancels a pending edit; a read-only grid refuses.
+    TypeText(grid.get(), QStringLiteral("Y"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    uitest::Pump();
+    QTest::keyClick(grid.get(), Qt::Key_Escape);
+    EXPECT_EQ(q->State(), dsBrowse);
+    EXPECT_EQ(Scalar(QStringLiteral("select LvKeName from Stay where djlsh = 4")).toString(), QStringLiteral("赵六"));
+    grid->SetReadOnly(true);
+    TypeText(grid.get(), QStringLiteral("Z"));
+    EXPECT_EQ(q->State(), dsBrowse);
+}
+
+TEST_F(GuiDbGrid, GridFunctionsFindFieldsCellsAndTheCurrentRow)
+{
+    q->SetRecNo(3);
+    uitest::Pump();
+    EXPECT_EQ(FindGridField(grid.get(), QStringLiteral("lvkename")), q->FieldByName(QStringLiteral("LvKeName")));
+    EXPECT_EQ(FindGridField(grid.get(), QStringLiteral("nosuch")), nullptr);
+    QRect cell;
+    ASSERT_TRUE(GetFieldCellRect(grid.get(), QStringLiteral("LVKENAME"), &cell));
+    EXPECT_TRUE(GetFieldCellRect(grid.get(), QStringLiteral("RoomNum"), nullptr));
+    EXPECT_FALSE(GetFieldCellRect(grid.get(), QStringLiteral("nosuch"), &cell));
+    ASSERT_TRUE(GetFieldCellRect(grid.get(), QStringLiteral("LvKeName"), &cell));
+    // The cell of the current row, right of the indicator, matching the view's own cell.
+    const QRect view = grid->visualRect(grid->Model()->index(2, 2)).translated(grid->viewport()->geometry().topLeft());
+    EXPECT_EQ(cell, view);
+    EXPECT_TRUE(IsPointInCurrentRow(grid.get(), 0, cell.top()));
+    EXPECT_TRUE(IsPointInCurrentRow(grid.get(), 9999, cell.top() + cell.height()));
+    EXPECT_FALSE(IsPointInCurrentRow(grid.get(), cell.left(), cell.top() - 1));
+    EXPECT_EQ(GetFieldCellScreenPoint(grid.get(), q->FieldByName(QStringLiteral("LvKeName"))),
+              grid->mapToGlobal(QPoint(cell.left(), cell.top() + cell.height())));
+    // With two columns of the field the rectangle is the last one's.
+    grid->Columns().Add(QStringLiteral("djlsh"));
+    grid->Columns().Add(QStringLiteral("LvKeName"), QStringLiteral("姓名"));
+    grid->Columns().Add(QStringLiteral("LvKeName"), QStringLiteral("姓名2"));
+    uitest::Pump();
+    ASSERT_TRUE(GetFieldCellRect(grid.get(), QStringLiteral("LvKeName"), &cell));
+    EXPECT_EQ(cell, grid->CellRect(2 + grid->IndicatorOffset(), grid->Row()));
+    const TGridCoord at = grid->MouseCoord(cell.center().x(), cell.center().y());
+    EXPECT_EQ(at.X, 3);
+    EXPECT_EQ(at.Y, grid->Row());
+}
+
+TEST_F(GuiDbGrid, ScrollingToTheEndOfABigResultReadsABoundedNumberOfRows)
+{
+    const int n = 300000;
+    CreateBig(n);
+    TADOQuery big(conn.get());
+    big.SQL.SetText(QStringLiteral("select * from big order by id"));
+    TDataSource bigSrc(&big);
+    TDBGridEh g;
+    g.setFont(ProgramFont());
+    g.SetDataSource(&bigSrc);
+    g.SetFooterRowCount(1);
+    g.SumList().SetActive(true);
+    big.Open();
+    g.FieldColumns(QStringLiteral("amount"))->Footer().ValueType = fvtSum;
+    g.FieldColumns(QStringLiteral("id"))->Footer().ValueType = fvtCount;
+    g.resize(600, 400);
+    g.show();
+    uitest::Pump();
+    EXPECT_EQ(g.Model()->rowCount(), n);
+    EXPECT_EQ(g.FooterText(0), QString::number(n));
+    EXPECT_DOUBLE_EQ(g.FooterValue(2).toDouble(), Scalar(QStringLiteral("select sum(amount) from big")).toDouble());
+
+    g.setFocus();
+    QTest::keyClick(&g, Qt::Key_End, Qt::ControlModifier);
+    uitest::Pump();
+    EXPECT_EQ(big.FieldByName(QStringLiteral("id"))->AsInteger(), n);
+    EXPECT_EQ(g.Model()->CurrentRow(), n - 1);
+    EXPECT_EQ(g.verticalScrollBar()->value(), g.verticalScrollBar()->maximum());
+    // The last row stands above the footer.
+    const QRect lastRow = g.visualRect(g.Model()->index(n - 1, 0));
+    EXPECT_LE(lastRow.bottom(), g.viewport()->height() - g.FooterHeight());
+
+    // Dragging the thumb to the middle reads nothing until it is let go.
+    const quint64 before = big.RowsRead();
+    g.verticalScrollBar()->setSliderDown(true);
+    g.verticalScrollBar()->setValue(n / 2);
+    uitest::Render(&g);
+    EXPECT_EQ(big.RowsRead(), before);
+    g.verticalScrollBar()->setSliderDown(false);
+    uitest::Render(&g);
+    EXPECT_GT(big.RowsRead(), before);
+    EXPECT_LT(big.RowsRead(), 5000u) << "only the pages shown and the window around the current row";
+    QTest::keyClick(&g, Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(big.FieldByName(QStringLiteral("id"))->AsInteger(), 1);
+    uitest::Snapshot(&g, QStringLiteral("dbgrid_big"));
+}
+
+// ---- PostgreSQL: money in numeric columns, the database sorting -----------------------------------------------
+
+class PgDbGrid : public ::testing::Test, public DbUiFixture {
+protected:
+    void SetUp() override
+    {
+        VEXO_REQUIRE_PG(pg);
+        (void)pg;
+        Open(true);
+        CreateStays();
+    }
+    void TearDown() override { Close(); }
+};
+
+TEST_F(PgDbGrid, FootersAndTitleSortWorkOnPostgres)
+{
+    TADOQuery q(conn.get());
+    q.SQL.SetText(QStringLiteral("select djlsh, LvKeName, YaJin from Stay where djlsh > :low"));
+    q.Parameters.ParamByName(QStringLiteral("low"))->Value = 2;
+    TDataSource src(&q);
+    TDBGridEh grid;
+    grid.SetDataSource(&src);
+    grid.SetFooterRowCount(1);
+    grid.SumList().SetActive(true);
+    grid.SetOptionsEh(grid.OptionsEh() | dghAutoSortMarking);
+    grid.SortDataSet = true;
+    q.Open();
+    grid.FieldColumns(QStringLiteral("yajin"))->Footer().ValueType = fvtSum;
+    grid.resize(500, 260);
+    grid.show();
+    uitest::Pump();
+    EXPECT_EQ(grid.FooterText(2), QStringLiteral("3,303.00"));
+    ClickTitle(grid, 2);
+    ClickTitle(grid, 2);
+    EXPECT_EQ(grid.Columns()[2]->Title.SortMarker(), smDownEh);
+    EXPECT_DOUBLE_EQ(q.FieldByName(QStringLiteral("yajin"))->AsCurrency(), 800.5);
+    EXPECT_EQ(grid.FooterText(2), QStringLiteral("3,303.00")) << "the order changes no sum";
+}
