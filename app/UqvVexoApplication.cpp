@@ -11,6 +11,7 @@
 #include "Uqvappbase.h"
 #include "Uqvfonts.h"
 #include "Uqvreinitvclres.h"
+#include "Uqvsqlfunc.h"
 #include "Uqvtoolbarmgr.h"
 
 #include <QLibraryInfo>
@@ -85,6 +86,32 @@ TqvValueTable LoadValueTable(const QString &sql)
     return table;
 }
 
+// The pick lists of the batch setter that this build can fill.
+class TqvProgramFieldValueLists : public TqvFieldValueLists {
+public:
+    QStringList TaxKinds() const override
+    {
+        QStringList list;
+        FillTaxKinds(list);
+        return list;
+    }
+    QStringList TariffCodes() const override
+    {
+        QStringList list;
+        if (dmConnect && g_SqlFunc && dmConnect->TableExists(QStringLiteral("FeiLvDaiMa")))
+            g_SqlFunc->QueryStrings(QStringLiteral(" select strDaiMa from FeiLvDaiMa order by strDaiMa "),
+                                    QStringLiteral("strDaiMa"), list);
+        return list;
+    }
+    QStringList Departments() const override
+    {
+        QStringList list;
+        if (dmConnect)
+            FillDepartmentNames(list);
+        return list;
+    }
+};
+
 } // namespace
 
 std::shared_ptr<TqvLocaleStore> NewRegistryLocaleStore()
@@ -110,5 +137,6 @@ void WireApplicationServices()
     SetTrayPopupClock(&ServerClock);
     qvpickers::SetServerTimeSource(&ServerClock);
     qvpickers::SetValueTableLoader(&LoadValueTable);
+    qvpickers::SetFieldValueLists(std::make_shared<TqvProgramFieldValueLists>());
     SetTraceOperatorProvider([] { return dmConnect ? CurrentOperatorName() : QString(); });
 }

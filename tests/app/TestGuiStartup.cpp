@@ -3,6 +3,7 @@
 // start that brings the first to the front, and the services wired by the composition root.
 #include "AppTestSupport.h"
 
+#include "Udmodule.h"
 #include "UfrmControlPanel.h"
 #include "UfrmStartWindow.h"
 #include "Ufrmlogin.h"
@@ -61,10 +62,12 @@ protected:
         qvpassword::SetIterations(1000);
         folders = std::make_unique<vexotest::TempFolders>();
         prompts = std::make_unique<PromptScope>();
+        InstallSubsystemLinks();
     }
     void TearDown() override
     {
         workstation.reset();
+        SubsystemLinks() = TqvSubsystemLinks();
         g_LoginUser.Clear();
         prompts.reset();
         folders.reset();
@@ -117,6 +120,8 @@ TEST_F(GuiStartup, FreshProgramFolderStartsLogsTheAdministratorInAndShowsTheGues
     EXPECT_TRUE(g_App->HasRunOpt(roGuestRoom));
     EXPECT_EQ(g_App->GetProductCode(), 8);
     ASSERT_NE(frmControlPanel, nullptr);
+    // The data modules of the subsystems this build has, after the connection and the images.
+    EXPECT_NE(dmodule, nullptr);
     // The administrator's initial password shows in no caption or message.
     for (const QString &text : Prompt().told)
         EXPECT_FALSE(text.contains(AdminPassword())) << text.toStdString();
@@ -185,6 +190,7 @@ TEST_F(GuiStartup, ShutdownFreesEverythingAndAllowsANewStart)
     EXPECT_EQ(frmVexoMain, nullptr);
     EXPECT_EQ(dmConnect, nullptr);
     EXPECT_EQ(dmImageList, nullptr);
+    EXPECT_EQ(dmodule, nullptr);
     EXPECT_EQ(g_App, nullptr);
 
     workstation = std::make_unique<TqvWorkstation>();
@@ -210,6 +216,7 @@ TEST(GuiWiring, ServicesAreWiredToTheCoreAndTheRegistry)
     // The pickers' clock is the server clock (the workstation's without a connection).
     EXPECT_LE(std::abs(qvpickers::ServerTime().secsTo(QDateTime::currentDateTime())), 5);
     EXPECT_TRUE(static_cast<bool>(qvpickers::ValueTableLoader()));
+    EXPECT_EQ(qvpickers::FieldValueLists()->TaxKinds(), QStringList({"营业税", "增值税"}));
     // The tool bars test the application's run options.
     app.SetEditionFlag(roComComponent);
     QToolBar bar;
@@ -218,5 +225,6 @@ TEST(GuiWiring, ServicesAreWiredToTheCoreAndTheRegistry)
     EXPECT_TRUE(mgr.DrawsButton(button));
     FreeResourceModule();
     SetLocaleStore(nullptr);
+    qvpickers::SetFieldValueLists(nullptr);
     SetToolBarRunOptQuery(nullptr);
 }
