@@ -822,8 +822,28 @@ bool CreateProcedureFromScript(const QString &database, const QString &procedure
 
 void SetIdentityInsert(const QString &table, bool on)
 {
-    Q_UNUSED(table);
-    Q_UNUSED(on);
+    TdmConnect &dm = Module();
+    // Both back ends take explicit values in auto-numbered columns. SQLite numbers on past the largest
+    // value itself; a server sequence does not, so at the end its next number is set past the largest
+    // value, else the next ordinary insert would take a number already used.
+    if (on || dm.Dialect() != TSqlDialect::Postgres)
+        return;
+    g_SqlFunc->UseDatabase(g_DbAccount.DataBaseName);
+    const QString name = table.trimmed();
+    const TTableInfo info = dm.ADOConnection->TableInfo(name);
+    if (!info.exists)
+        throw EDatabaseError(QStringLiteral("Table '%1' does not exist.").arg(name));
+    for (const TColumnInfo &column : info.columns) {
+        if (!column.autoIncrement)
+            continue;
+        TqvSqlParams params;
+        params.Add(QStringLiteral("tableName"), name, ftString);
+        params.Add(QStringLiteral("columnName"), column.name, ftString);
+        g_SqlFunc->QueryInt(QStringLiteral("select setval(pg_get_serial_sequence(:tableName, :columnName), "
+                                           "coalesce((select max(%1) from %2), 0) + 1, false)")
+                                .arg(column.name, name),
+                            params);
+    }
 }
 
 bool RebuildDatabase(const QString &database)

@@ -180,7 +180,9 @@ TField *FindAutoIncField(TDataSet *dataSet);
 bool RunTriggerScript(const QString &table);
 // True when the function exists or its script ran; false when it has no script.
 bool CreateProcedureFromScript(const QString &database, const QString &procedure);
-// Explicit values in auto-numbered columns need no switch on SQLite or PostgreSQL: nothing to do.
+// Around inserts with explicit values in auto-numbered columns (the restore). Both back ends accept them
+// without a switch; switching off on the server sets the table's sequences past the largest value, so
+// that the next ordinary insert gets a new number.
 void SetIdentityInsert(const QString &table, bool on);
 // Drops every table and view and runs every table script (one transaction), then on the server the
 // upgrade without table creation. Returns true.

@@ -147,6 +147,20 @@ TEST_F(DbDisplayTexts, MoneyIntegersFlagsAndDatesShowAsThePartsOfTheProgram)
     EXPECT_EQ(q->FieldByName("B")->Alignment(), taCenter);
 }
 
+TEST_F(DbDisplayTexts, SearchableColumnsAreDescribedByTheirFields)
+{
+    q->Open();
+    q->FieldByName("Money")->SetDisplayLabel(QStringLiteral("金额"));
+    TqvStrItems<TQvCXField> list;
+    AddCXField(q->FieldByName("Money"), list);
+    AddCXField(q->FieldByName("D"), list);
+    ASSERT_EQ(list.Count(), 2);
+    EXPECT_EQ(list.IndexOf(QStringLiteral("金额")), 0);
+    EXPECT_EQ(list.GetItem(0)->FieldName, QStringLiteral("Money"));
+    EXPECT_EQ(list.GetItem(0)->DisplayLabel, QStringLiteral("金额"));
+    EXPECT_EQ(list.GetItem(1)->DataType, ftDateTime);
+}
+
 TEST_F(DbDisplayTexts, HelpersRefreshAndKeepTheRow)
 {
     EXPECT_TRUE(IsDataSetEmpty(nullptr));

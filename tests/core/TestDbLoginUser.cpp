@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <functional>
 
 class DbLoginUser : public CoreDbTest {
 protected:
@@ -41,6 +42,25 @@ protected:
     void Grant(const QString &group, const QString &key, bool allowed)
     {
         SaveGroupRights(group, {{key, key, 0, allowed}});
+    }
+    // A trigger that refuses one kind of write to the table, so that a change fails part-way.
+    void Refuse(const QString &table, const QString &operation)
+    {
+        if (Pg()) {
+            g_SqlFunc->ExecSql("CREATE OR REPLACE FUNCTION refuse_write() RETURNS trigger AS $$ "
+                               "BEGIN RAISE EXCEPTION 'refused'; END $$ LANGUAGE plpgsql");
+            g_SqlFunc->ExecSql(QStringLiteral("CREATE TRIGGER trg_refuse BEFORE %1 ON %2 FOR EACH ROW "
+                                              "EXECUTE FUNCTION refuse_write()")
+                                   .arg(operation, table));
+        } else {
+            g_SqlFunc->ExecSql(
+                QStringLiteral("CREATE TRIGGER trg_refuse BEFORE %1 ON %2 BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                    .arg(operation, table));
+        }
+    }
+    void Allow(const QString &table)
+    {
+        g_SqlFunc->ExecSql(Pg() ? "DROP TRIGGER trg_refuse ON " + table : QStringLiteral("DROP TRIGGER trg_refuse"));
     }
 };
 
@@ -156,6 +176,69 @@ TEST_P(DbLoginUser, GroupsAreRenamedAndDeletedWithTheirRights)
     EXPECT_FALSE(UserGroupExists(QStringLiteral("收银组")));
     EXPECT_EQ(g_SqlFunc->QueryInt(QStringLiteral("select count(*) from CaoZuoQuanXian where UserGroup = '收银组'")), 0);
     EXPECT_FALSE(g_LoginUser.HasRight("NLvKeJieZhang"));
+}
+
+TEST_P(DbLoginUser, GroupAndSingleRowChangesAreAllOrNothing)
+{
+    ASSERT_TRUE(AddUserGroup({QStringLiteral("Cashier"), QString()}));
+    AddOperator("wang", "Cashier", "1", false);
+    Grant("Cashier", "NLvKeJieZhang", true);
+    TSoftClient client;
+    client.ClientName = QStringLiteral("海滨酒店");
+    SaveSoftClient(client);
+    TSoftVender vender;
+    vender.CompanyName = QStringLiteral("代理商");
+    vender.Save();
+    ChangePassword(BuiltInAdministratorName(), "kept");
+
+    struct Case {
+        const char *what;
+        QString table;
+        QString refused;
+        std::function<void()> change;
+        std::function<void()> unchanged;
+    };
+    const Case cases[] = {
+        {"group rename", "Users", "UPDATE",
+         [] {
+             UpdateUserGroup({QStringLiteral("收银组"), QString()}, "Cashier");
+         },
+         [] {
+             EXPECT_TRUE(UserGroupExists("Cashier"));
+             EXPECT_TRUE(GetGroupRight("Cashier", "NLvKeJieZhang"));
+             EXPECT_EQ(g_SqlFunc->QueryInt("select count(*) from Users where UserGroup = 'Cashier'"), 1);
+         }},
+        {"group rights", "CaoZuoQuanXian", "INSERT",
+         [] {
+             SaveGroupRights("Cashier", {{"NLvKeJieZhang", QString(), 0, false}});
+         },
+         [] { EXPECT_TRUE(GetGroupRight("Cashier", "NLvKeJieZhang")); }},
+        {"group deletion", "CaoZuoQuanXian", "DELETE", [] { DeleteUserGroup("Cashier"); },
+         [] { EXPECT_TRUE(UserGroupExists("Cashier")); }},
+        {"organisation row", "SoftClient", "INSERT",
+         [] {
+             TSoftClient other;
+             other.ClientName = QStringLiteral("山庄");
+             SaveSoftClient(other);
+         },
+         [this] { EXPECT_EQ(dm->GetClientName(), QStringLiteral("海滨酒店")); }},
+        {"reseller row", "SoftVender", "INSERT",
+         [] {
+             TSoftVender other;
+             other.CompanyName = QStringLiteral("另一家");
+             other.Save();
+         },
+         [] { EXPECT_EQ(TSoftVender().CompanyName, QStringLiteral("代理商")); }},
+        {"administrator reset", "GuanLiYuan", "INSERT", [] { ResetAdministrator(); },
+         [] { EXPECT_TRUE(g_LoginUser.Login(BuiltInAdministratorName(), "kept")); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Refuse(c.table, c.refused);
+        EXPECT_THROW(c.change(), Exception);
+        c.unchanged();
+        Allow(c.table);
+    }
 }
 
 TEST_P(DbLoginUser, SavingRightsTwiceKeepsOneRowPerKeyAndLeavesOtherKeys)

@@ -96,6 +96,44 @@ TEST_P(DbSchema, RemoveDuplicateRowsKeepsOneOfEach)
             << "left behind: " << t.toStdString();
 }
 
+TEST_P(DbSchema, RemoveDuplicateRowsThatFailsKeepsEveryRow)
+{
+    ResourceCopy resources;
+    // The script's second batch runs once only, so the table's re-creation fails after its rows were copied
+    // and the table dropped.
+    const QString create =
+        Sql("create table DupRows (Id INTEGER PRIMARY KEY AUTOINCREMENT, Name varchar(20) COLLATE NOCASE)",
+            "create table DupRows (Id serial primary key, Name citext)");
+    WriteScriptFile(dm->ScriptDataDir() + "/DupRows.sql", create + "\ngo\ncreate table OnceOnly (x int)\ngo\n");
+    g_SqlFunc->ExecSql(create);
+    for (const char *name : {"a", "a", "b"})
+        g_SqlFunc->ExecSql(QStringLiteral("insert into DupRows (Name) values ('%1')").arg(QLatin1String(name)));
+    EXPECT_THROW(dm->RemoveDuplicateRows("DupRows"), Exception);
+    EXPECT_EQ(Count("DupRows"), 3);
+    QStringList tables;
+    dm->ADOConnection->GetTableNames(tables);
+    for (const QString &t : tables)
+        EXPECT_FALSE(t.startsWith("DupRows", Qt::CaseInsensitive) && t.size() > 7)
+            << "left behind: " << t.toStdString();
+    EXPECT_FALSE(dm->TableExists("OnceOnly"));
+}
+
+TEST_P(DbSchema, AutoNumbersGoOnPastExplicitValues)
+{
+    // As the restore writes rows with their numbers: the next ordinary row gets a new number.
+    SetIdentityInsert("BuMenSheZhi", true);
+    g_SqlFunc->ExecSql("insert into BuMenSheZhi (Id, BuMenName) values (5, 'a')");
+    g_SqlFunc->ExecSql("insert into BuMenSheZhi (Id, BuMenName) values (7, 'b')");
+    SetIdentityInsert("BuMenSheZhi", false);
+    g_SqlFunc->ExecSql("insert into BuMenSheZhi (BuMenName) values ('c')");
+    EXPECT_EQ(g_SqlFunc->QueryInt("select Id from BuMenSheZhi where BuMenName = 'c'"), 8);
+    // A table without an auto number is left alone.
+    g_SqlFunc->ExecSql("create table Plain (x int)");
+    SetIdentityInsert("Plain", false);
+    if (Pg())
+        EXPECT_THROW(SetIdentityInsert("NoSuchTable", false), EDatabaseError);
+}
+
 TEST_P(DbSchema, RenameFieldFailureRaisesAndKeepsTheTable)
 {
     g_SqlFunc->ExecSql(Sql("create table Legacy (Id INTEGER PRIMARY KEY AUTOINCREMENT, OldName int)",
@@ -105,6 +143,12 @@ TEST_P(DbSchema, RenameFieldFailureRaisesAndKeepsTheTable)
     EXPECT_TRUE(dm->FieldExists("Legacy", "OldName"));
     EXPECT_FALSE(dm->FieldExists("Legacy", "NewName"));
     EXPECT_EQ(g_SqlFunc->QueryInt("select OldName from Legacy"), 3);
+    // The new column added and filled, then the old one's drop refused (a view uses it): nothing stays.
+    g_SqlFunc->ExecSql("create view LegacyView as select OldName from Legacy");
+    EXPECT_THROW(dm->RenameField("Legacy", "OldName", " int ", "NewName"), EDatabaseError);
+    EXPECT_FALSE(dm->FieldExists("Legacy", "NewName"));
+    EXPECT_EQ(g_SqlFunc->QueryInt("select OldName from LegacyView"), 3);
+    g_SqlFunc->ExecSql("drop view LegacyView");
     // The old column missing: only the new one is added.
     dm->RenameField("Legacy", "Absent", " int ", "Added");
     EXPECT_TRUE(dm->FieldExists("Legacy", "ADDED"));

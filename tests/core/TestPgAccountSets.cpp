@@ -29,6 +29,8 @@ TEST_P(PgAccountSets, TheFirstSetNeedsAServerLoginThenSetsAreCreatedSwitchedToAn
     TqvDbAccount first = NewSet(QStringLiteral("总店"));
     EXPECT_THROW(first.CreateAccountSet(), Exception); // no login of any kind yet
     EXPECT_FALSE(DatabaseExists(first.DataBaseName));
+    EXPECT_FALSE(VerifyServerLogin("no_such_login", "wrong")); // a login the server refuses
+    EXPECT_THROW(first.CreateAccountSet(), Exception);
 
     EXPECT_TRUE(VerifyServerLogin(PgServer().user, PgServer().password));
     first.CreateAccountSet();
@@ -159,6 +161,26 @@ TEST_P(PgAccountSets, RefreshingTheListDropsOnlyRowsWhoseDatabaseIsGone)
     q->Close();
 }
 
+TEST_P(PgAccountSets, AnUnreachableServerLeavesTheListAndTheCurrentChoiceAlone)
+{
+    ASSERT_TRUE(VerifyServerLogin(PgServer().user, PgServer().password));
+    TqvDbAccount a = NewSet("A");
+    a.CreateAccountSet();
+    const QString ini = g_DbAccount.GetIniFileName();
+    ASSERT_TRUE(QFile::exists(ini));
+    const QString server = g_LoginParam.ServerName;
+    g_LoginParam.ServerName = "127.0.0.1,1";
+    dm->MasterConnection()->Close();
+    TqvDbAccount list;
+    EXPECT_THROW(list.RefreshAccountList(), Exception);
+    g_LoginParam.ServerName = server;
+    EXPECT_TRUE(QFile::exists(ini));
+    TqvDbAccount current;
+    current.ReadCurrent();
+    EXPECT_EQ(current.DataBaseName, a.DataBaseName);
+    EXPECT_TRUE(a.DatabaseListed());
+}
+
 TEST_P(PgAccountSets, BadNamesAreRefusedBeforeAnythingIsWritten)
 {
     ASSERT_TRUE(VerifyServerLogin(PgServer().user, PgServer().password));
@@ -205,21 +227,40 @@ TEST_P(PgAccountSets, NamesAndCodesCompareIgnoringCase)
     EXPECT_EQ(g_SqlFunc->QueryInt("select count(*) from Users u join UserGroup g on u.UserGroup = g.UserGroup"), 1);
 }
 
-TEST_P(PgAccountSets, AnUnreachableServerStopsStartUpWithItsMessage)
+TEST_P(PgAccountSets, AServerThatRefusesStopsStartUpWithItsMessage)
 {
     dm.reset();
-    TLoginParam settings;
-    settings.ServerName = "127.0.0.1,1";
-    settings.UserName = "postgres";
-    settings.SaveToRegistry();
-    try {
-        TdmConnect broken;
-        FAIL() << "no exception";
-    } catch (const EConnSqlServer &e) {
-        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("系统需要设置与 MS SQl Server 服务器的连接")));
+    const QString server = QStringLiteral("%1,%2").arg(PgServer().host).arg(PgServer().port);
+    struct Case {
+        const char *what;
+        QString server, user, database;
+    };
+    const Case cases[] = {
+        {"unreachable server", "127.0.0.1,1", "postgres", account->Name()},
+        {"unknown login", server, "no_such_login", account->Name()},
+        {"missing database", server, PgServer().user, "acct_no_such_database"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TLoginParam settings;
+        settings.ServerName = c.server;
+        settings.UserName = c.user;
+        settings.Password = "wrong";
+        settings.SaveToRegistry();
+        TqvDbAccount current;
+        current.AccountName = QStringLiteral("测试帐套");
+        current.DataBaseName = c.database;
+        current.WriteCurrent();
+        try {
+            TdmConnect broken;
+            FAIL() << "no exception";
+        } catch (const EConnSqlServer &e) {
+            EXPECT_TRUE(e.Message().startsWith(QStringLiteral("系统需要设置与 MS SQl Server 服务器的连接")));
+            EXPECT_FALSE(e.Message().contains("wrong"));
+        }
+        EXPECT_EQ(dmConnect, nullptr);
+        EXPECT_EQ(g_SqlFunc, nullptr);
     }
-    EXPECT_EQ(dmConnect, nullptr);
-    EXPECT_EQ(g_SqlFunc, nullptr);
 }
 
 TEST_P(PgAccountSets, TheAdministrationModeCreatesTheFirstSetOfAnEmptyServer)
