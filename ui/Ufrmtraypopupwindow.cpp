@@ -20,8 +20,13 @@ std::function<QDateTime()> g_clock;
 
 QDateTime PopupNow()
 {
-    std::lock_guard<std::mutex> lock(g_clockMutex);
-    return g_clock ? g_clock() : qvclock::Now();
+    // The clock runs outside the lock: it may read the server's time.
+    std::function<QDateTime()> clock;
+    {
+        std::lock_guard<std::mutex> lock(g_clockMutex);
+        clock = g_clock;
+    }
+    return clock ? clock() : qvclock::Now();
 }
 
 QImage CloseGlyph()

@@ -1,5 +1,7 @@
 #include "Uqvstr.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdarg>
 #include <cwchar>
 #include <cwctype>
@@ -22,19 +24,24 @@ bool IsBlank(char16_t c)
     return std::iswcntrl(static_cast<wint_t>(c)) || std::iswspace(static_cast<wint_t>(c));
 }
 
+// The longest text a format gives (characters).
+constexpr std::size_t kMaxFormatChars = std::size_t(1) << 20;
+
 std::wstring VFormat(const wchar_t *format, va_list args)
 {
     std::vector<wchar_t> buffer(256);
     for (;;) {
         va_list copy;
         va_copy(copy, args);
+        errno = 0;
         const int n = std::vswprintf(buffer.data(), buffer.size(), format, copy);
         va_end(copy);
         if (n >= 0)
             return std::wstring(buffer.data(), static_cast<std::size_t>(n));
-        if (buffer.size() > (1u << 24))
+        // -1 also means a character the format cannot convert: that stays so in a larger buffer.
+        if (errno == EILSEQ || buffer.size() >= kMaxFormatChars)
             return {};
-        buffer.resize(buffer.size() * 4);
+        buffer.resize(std::min(buffer.size() * 4, kMaxFormatChars));
     }
 }
 } // namespace

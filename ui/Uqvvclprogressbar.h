@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QPointer>
 #include <QProgressBar>
+#include <algorithm>
 #include <memory>
 
 class TqvVclProgressBar : public QProgressBar {
@@ -58,8 +59,8 @@ public:
     bool EndSliderContain(const QPoint &point) const { return m_endRect.contains(point); }
     double GetPercenrX(const QPoint &point) const;
 
-    // The bar's length in pixels for the current position and width.
-    double BarLength() const { return width() * Position() * 0.01; }
+    // The bar's length in pixels for the current position and width (a position above 100 fills the width).
+    double BarLength() const { return std::min<double>(width(), static_cast<double>(width()) * Position() * 0.01); }
 
     void DrawProgressBar(QPainter &painter);
     void DrawBackground(QImage &bitmap);

@@ -48,6 +48,55 @@ TEST(GuiGroupBox, ClassicFrameTopLineAtHalfTheTextHeight)
     uitest::Snapshot(box, QStringLiteral("groupbox-disabled"));
 }
 
+TEST(GuiGroupBox, CaptionCutsTheFrameLineOnlyWhereItStands)
+{
+    QWidget form;
+    form.setAutoFillBackground(true);
+    QPalette pal = form.palette();
+    pal.setColor(QPalette::Window, QColor(10, 10, 10));
+    form.setPalette(pal);
+    form.resize(640, 260);
+    auto *blank = new TqvGroupBox(QStringLiteral("    "), &form);
+    blank->setGeometry(10, 10, 200, 100);
+    blank->SetThemed(false);
+    form.show();
+    const QRect caption = blank->CaptionRect();
+    const int top = QFontMetrics(blank->font()).height() / 2 - 1;
+    const QImage img = uitest::Render(blank);
+    for (int x = caption.left(); x <= caption.right(); ++x)
+        EXPECT_EQ(QColor::fromRgb(img.pixel(x, top)), QColor(10, 10, 10)) << x;
+    EXPECT_EQ(QColor::fromRgb(img.pixel(caption.left() - 2, top)), ColorToQColor(clBtnShadow));
+    EXPECT_EQ(QColor::fromRgb(img.pixel(caption.right() + 2, top)), ColorToQColor(clBtnShadow));
+
+    // The containers together, for the eye: themed, disabled, classic 3-D and flat group boxes, a page
+    // control and a panel.
+    pal.setColor(QPalette::Window, ColorToQColor(clBtnFace));
+    form.setPalette(pal);
+    auto *themed = new TqvGroupBox(QStringLiteral("备份设置"), &form);
+    themed->setGeometry(220, 10, 200, 100);
+    auto *disabled = new TqvGroupBox(QStringLiteral("操作员"), &form);
+    disabled->setGeometry(430, 10, 200, 100);
+    disabled->setEnabled(false);
+    blank->SetCaption(QStringLiteral("经典框"));
+    auto *flat = new TqvGroupBox(QStringLiteral("单线框"), &form);
+    flat->setGeometry(10, 120, 200, 100);
+    flat->SetThemed(false);
+    flat->SetCtl3D(false);
+    auto *pages = new TqvPageControl(&form);
+    pages->addTab(new QLabel(QStringLiteral("一")), QStringLiteral("操作员设置"));
+    pages->addTab(new QLabel(QStringLiteral("二")), QStringLiteral("分组权限设置"));
+    pages->setGeometry(220, 120, 200, 100);
+    auto *panel = new TqvPanel(&form);
+    panel->SetCaption(QStringLiteral("房间信息"));
+    panel->SetColor(clMoneyGreen);
+    panel->setGeometry(430, 120, 200, 100);
+    for (QWidget *w : {static_cast<QWidget *>(themed), static_cast<QWidget *>(disabled), static_cast<QWidget *>(flat),
+                       static_cast<QWidget *>(pages), static_cast<QWidget *>(panel)})
+        w->show();
+    uitest::Pump();
+    uitest::Snapshot(&form, QStringLiteral("containers"));
+}
+
 TEST(GuiPageControl, RegionHidesRightAndBottomBorderLines)
 {
     TqvPageControl pages;

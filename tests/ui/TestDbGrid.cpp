@@ -94,6 +94,29 @@ TEST_F(GuiDbGrid, DefaultColumnsAreTheVisibleFieldsWithLabelsAndTwoLevelTitles)
     uitest::Snapshot(grid.get(), QStringLiteral("dbgrid_default"));
 }
 
+TEST_F(GuiDbGrid, CellsShowTheFieldsTextHandlersAndColumnsTakeTheFieldsWidths)
+{
+    // Like the stay grids: the rent style's name by a get-text handler, money blank for 0.
+    TField *rent = q->FieldByName(QStringLiteral("RentStyle"));
+    rent->OnGetText = [](TField *f, QString &text, bool) {
+        text = f->AsInteger() == 1 ? QStringLiteral("钟点房") : QStringLiteral("全日租");
+    };
+    TField *room = q->FieldByName(QStringLiteral("RoomNum"));
+    const int narrow = grid->FieldColumns(QStringLiteral("RoomNum"))->Width();
+    room->SetDisplayWidth(30);
+    uitest::Pump();
+    EXPECT_GT(grid->FieldColumns(QStringLiteral("RoomNum"))->Width(), narrow) << "a wider field, a wider column";
+    QStringList texts;
+    grid->FieldColumns(QStringLiteral("RentStyle"))->OnGetCellParams = [&](TColumnEh *, bool, TColCellParamsEh &p) {
+        if (p.Row >= 0 && p.Row < 3 && !texts.contains(QString::number(p.Row) + p.Text))
+            texts << QString::number(p.Row) + p.Text;
+    };
+    grid->viewport()->update();
+    uitest::Render(grid.get());
+    EXPECT_TRUE(texts.contains(QStringLiteral("0全日租"))) << texts.join(',').toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("1钟点房"))) << texts.join(',').toStdString();
+}
+
 TEST_F(GuiDbGrid, TitleClickMarksTheColumnAndSortsTheDataSet)
 {
     grid->SetOptionsEh(grid->OptionsEh() | dghAutoSortMarking);

@@ -2,7 +2,9 @@
 #include "Uqvgdidraw.h"
 
 #include <QPainter>
+#include <QRegion>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 QImage Canvas(int w, int h, QColor fill = QColor(128, 128, 128))
@@ -505,4 +507,66 @@ TEST(GdiDraw, ColorToRgbResolvesSystemColours)
     EXPECT_EQ(PenStyleOf(6), Qt::SolidLine);
     EXPECT_EQ(PenStyleOf(4), Qt::DashDotLine);
     EXPECT_EQ(PenStyleOf(42), Qt::SolidLine);
+}
+
+TEST(GdiDraw, EveryEffectStaysInsideItsRectangle)
+{
+    // A sheet of all fill effects (-1 to 15), with noise and tint, each in its own cell: nothing reaches the
+    // gutters between the cells.
+    const int cw = 96, ch = 40, gap = 6, cols = 6;
+    const QColor grey(128, 128, 128);
+    QImage sheet = Canvas(gap + cols * (cw + gap), gap + 3 * (ch + gap) + 60, grey);
+    TqvGdiDraw draw;
+    std::vector<QRect> cells;
+    {
+        QPainter p(&sheet);
+        for (int effect = feTransparent; effect <= feMetal; ++effect) {
+            const int i = effect + 1;
+            const QRect cell(gap + (i % cols) * (cw + gap), gap + (i / cols) * (ch + gap), cw, ch);
+            cells.push_back(cell);
+            draw.FillRectEffect(p, effect, cell, RGBRef(0, 128, 128), RGBRef(255, 255, 255), RGBRef(0, 0, 128),
+                                effect >= feNoise ? 12 : 0, effect == feMetal ? 20 : 0);
+        }
+        // Below the effects, for the eye: an icon coloured, with a soft shadow, a double border and lines.
+        QImage icon(24, 24, QImage::Format_ARGB32);
+        icon.fill(Qt::transparent);
+        {
+            QPainter ip(&icon);
+            ip.setBrush(QColor(200, 30, 30));
+            ip.setPen(Qt::NoPen);
+            ip.drawEllipse(2, 2, 20, 20);
+        }
+        const int y = gap + 3 * (ch + gap);
+        draw.PaintIcon(p, gap, y, 24, 24, icon, rfSoftShadow, true, 4, 4, 5, 5, RGBRef(0, 0, 0));
+        draw.PaintIcon(p, gap + 40, y, 24, 24, icon, rfColorize, false, 0, 0, 0, 0, RGBRef(0, 0, 255));
+        draw.PaintIcon(p, gap + 80, y, 24, 24, icon, rfGray | rfShadow, true, 3, 3, 0, 0, RGBRef(0, 0, 0));
+        TqvBorderStyle border;
+        border.Style = 6;
+        border.LeftTopColor = RGBRef(255, 255, 255);
+        border.RightBottomColor = RGBRef(0, 0, 0);
+        draw.DrawBorder(p, QRect(gap + 130, y, 60, 40), border);
+        for (int style = 1; style <= 6; ++style) {
+            QPoint a(gap + 210, y + style * 8), b(gap + 400, y + style * 8);
+            TqvLineStyle line;
+            line.Style = style;
+            line.Color = RGBRef(255, 255, 0);
+            draw.DrawLine(p, a, b, line);
+        }
+        DrawShadowText(p, QRect(gap + 420, y, 160, 24), QStringLiteral("打印预览"), clBlack, Qt::AlignLeft, false);
+    }
+    uitest::SnapshotImage(sheet, QStringLiteral("gdidraw-effects"));
+    const QRect effects(0, 0, sheet.width(), gap + 3 * (ch + gap));
+    QRegion inside;
+    for (const QRect &c : cells)
+        inside += c;
+    int outside = 0;
+    for (int yy = effects.top(); yy <= effects.bottom(); ++yy)
+        for (int xx = effects.left(); xx <= effects.right(); ++xx)
+            if (!inside.contains(QPoint(xx, yy)) && At(sheet, xx, yy) != grey)
+                ++outside;
+    EXPECT_EQ(outside, 0);
+    // The coloured icon: opaque pixels in the colour, the corners (transparent) untouched.
+    const int y = gap + 3 * (ch + gap);
+    EXPECT_EQ(At(sheet, gap + 40 + 12, y + 12), QColor(0, 0, 255));
+    EXPECT_EQ(At(sheet, gap + 40, y), grey);
 }

@@ -115,4 +115,13 @@ TEST(GuiGradientPanel, CaptionIsDrawnInTheFontColour)
     panel->SetShowCaption(false);
     const QImage plain = uitest::Render(parent.get());
     EXPECT_NE(img, plain);
+    // As the windows use it: a title strip, teal to money green, white caption at the left.
+    panel->SetShowCaption(true);
+    panel->SetqvGradientColor(true);
+    panel->SetqvGradientStartColor(clTeal);
+    panel->SetqvGradientEndColor(clMoneyGreen);
+    panel->SetAlignment(Qt::AlignLeft);
+    panel->SetFont(TqvFont(QStringLiteral("宋体"), 10, clWhite));
+    panel->setGeometry(0, 0, 200, 25);
+    uitest::Snapshot(panel, QStringLiteral("gradientpanel-title"));
 }

@@ -1,4 +1,5 @@
 #include "Udmimagelist.h"
+#include "UiTestSupport.h"
 
 #include <QPainter>
 #include <gtest/gtest.h>
@@ -16,6 +17,22 @@ TEST(GuiImageLists, ModuleHoldsTheThreeListsWithTheirSizes)
         EXPECT_EQ(module.ImageListMenu16->Image(107).size(), QSize(16, 16));
         EXPECT_TRUE(module.ImageListMenu16->Image(108).isNull());
         EXPECT_TRUE(module.ImageListMenu16->Image(-1).isNull());
+        // The lists as drawn, enabled and disabled, for the eye.
+        QImage sheet(2 * 13 * 34 + 20, 2 * 36 + 2 * 9 * 18 + 2 * 20, QImage::Format_RGB32);
+        sheet.fill(Qt::white);
+        QPainter p(&sheet);
+        for (int pass = 0; pass < 2; ++pass) {
+            const bool enabled = pass == 0;
+            const int x0 = pass * (13 * 34 + 20);
+            for (int i = 0; i < module.ImageListToolBar32->Count(); ++i)
+                module.ImageListToolBar32->Draw(p, x0 + (i % 13) * 34, (i / 13) * 36, i, enabled);
+            for (int i = 0; i < module.StateImageList16->Count(); ++i)
+                module.StateImageList16->Draw(p, x0 + i * 18, 2 * 36 + 4, i, enabled);
+            for (int i = 0; i < module.ImageListMenu16->Count(); ++i)
+                module.ImageListMenu16->Draw(p, x0 + (i % 12) * 18, 2 * 36 + 24 + (i / 12) * 18, i, enabled);
+        }
+        p.end();
+        uitest::SnapshotImage(sheet, QStringLiteral("imagelists"));
     }
     EXPECT_EQ(dmImageList, nullptr);
 }

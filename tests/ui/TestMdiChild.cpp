@@ -3,9 +3,11 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QLabel>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QTest>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 namespace {
@@ -74,6 +76,11 @@ TEST(GuiMdiChild, FormBecomesAMaximisedChildAndActivationSyncsTheMainWindowFirst
     MdiFixture f;
     auto *form = new QWidget;
     form->setWindowTitle(QStringLiteral("话单管理"));
+    auto *content = new QLabel(QStringLiteral("话单管理"), form);
+    content->setAlignment(Qt::AlignCenter);
+    content->setAutoFillBackground(true);
+    content->setPalette(QPalette(QColor(192, 220, 192)));
+    (new QVBoxLayout(form))->addWidget(content);
     TqvMdiChildMgr *mgr = SetAsMDIChildForm(form);
     ASSERT_EQ(MdiChildMgrOf(form), mgr);
     mgr->OnActivate = [&](QObject *sender) {
@@ -103,6 +110,10 @@ TEST(GuiMdiChild, FormBecomesAMaximisedChildAndActivationSyncsTheMainWindowFirst
     f.log.clear();
     f.area->setActiveSubWindow(mgr->SubWindow());
     EXPECT_NE(std::find(f.log.begin(), f.log.end(), QStringLiteral("form activate")), f.log.end());
+    // The active child fills the area, without a frame of its own.
+    uitest::Pump();
+    EXPECT_EQ(mgr->SubWindow()->geometry(), f.area->viewport()->rect());
+    EXPECT_EQ(form->size(), f.area->viewport()->size());
     uitest::Snapshot(&f.main, QStringLiteral("mdi"));
     CloseAllMdiChildren();
     uitest::Pump();

@@ -3,6 +3,7 @@
 #include "Uqvvclprogressbar.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 QColor Pixel(QWidget *w, int x, int y)
@@ -34,6 +35,10 @@ TEST(GuiVclProgressBar, PositionIsAPercentageWhateverTheRange)
     bar.SetPosition(1);
     EXPECT_LT(bar.BarLength(), 1.0);
     EXPECT_EQ(Pixel(&bar, 0, 10), QColor(255, 255, 255));
+    // A position past 100 fills the width and no more, however large.
+    bar.SetPosition(std::numeric_limits<int>::max());
+    EXPECT_DOUBLE_EQ(bar.BarLength(), 90.0);
+    EXPECT_EQ(Pixel(&bar, 89, 10), QColor(255, 0, 0));
 }
 
 TEST(GuiVclProgressBar, SlidersStayWithinTheWidthAndInOrder)
@@ -89,6 +94,7 @@ TEST(GuiVclProgressBar, MarksShowOnlyInsideTheBar)
     EXPECT_FALSE(bar.StartSliderContain(QPoint(58, 0)));
     EXPECT_NE(uitest::Render(&bar), without);
     bar.SetEndPercentX(0.75);
+    bar.SetPosition(60);
     uitest::Snapshot(&bar, QStringLiteral("vclprogressbar-marks"));
 }
 

@@ -1,6 +1,7 @@
 #include "Uqvstr.h"
 
 #include <gtest/gtest.h>
+#include <string>
 
 TEST(WStr, TrimRightKeepsTheLetter)
 {
@@ -45,4 +46,15 @@ TEST(WStr, AssignFormatAndCompare)
     EXPECT_EQ(copy.ToQString(), s.ToQString());
     copy.Assign(copy.c_str() + 6);
     EXPECT_EQ(copy.ToQString(), QStringLiteral("5: Access denied (2)"));
+}
+
+TEST(WStr, FormatGrowsToLongTextsAndGivesUpOnUnconvertibleOnes)
+{
+    const std::wstring longText(300000, L'x');
+    TqvWStr s;
+    s.Format(L"[%ls]", longText.c_str());
+    EXPECT_EQ(s.Length(), longText.size() + 2);
+    // A narrow text the format cannot convert fails at once, whatever the buffer: the old content goes.
+    s.Format(L"%s", "\xff\xfe");
+    EXPECT_LE(s.Length(), 2u);
 }

@@ -46,4 +46,12 @@ inline void Snapshot(QWidget *widget, const QString &name)
         widget->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
 
+// Saves a drawn picture the same way.
+inline void SnapshotImage(const QImage &image, const QString &name)
+{
+    const QString dir = qEnvironmentVariable("VEXO_UI_SNAPSHOT_DIR");
+    if (!dir.isEmpty())
+        image.save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
 } // namespace uitest
