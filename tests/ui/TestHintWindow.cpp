@@ -218,6 +218,27 @@ TEST(GuiHintWindow, AnEmptyTextLaysOutTheCaption)
     EXPECT_EQ(w.Drawer().Text(), QStringLiteral("<b>caption</b>"));
 }
 
+TEST(GuiHintWindow, AHintLargerThanTheScreenIsCutToIt)
+{
+    // A memo of many thousand lines (or a malformed text) measures far taller than any screen: the
+    // window and its pictures stay within the screen.
+    TqvHintWindow w;
+    const QRect s = Screen();
+    const QString memo = QStringLiteral("line\n").repeated(4000) + QString(3000, QLatin1Char('w'));
+    const QRect rect = w.CalcHintRectAt(QPoint(s.left() + 100, s.top() + 100), memo);
+    EXPECT_GT(w.Layout().textRect.height(), 5 * s.height()); // measured whole
+    EXPECT_GT(w.Layout().textRect.width(), s.width());
+    EXPECT_LE(w.Layout().bodyRect.height(), s.height());
+    EXPECT_LE(w.Layout().bodyRect.width(), s.width());
+    EXPECT_LE(rect.height(), s.height() + 16 + 1);
+    EXPECT_LE(rect.width(), s.width() + 1);
+    EXPECT_EQ(w.Layout().body.size(), w.Layout().windowRect.size() - QSize(1, 1));
+    QTest::qWait(300);
+    w.ActivateHint(QRect(), QString());
+    const QImage shot = w.grab().toImage();
+    EXPECT_EQ(shot.size(), rect.size());
+}
+
 TEST(GuiHintWindow, ReplacesTheToolTipsOfWidgets)
 {
     QCoreApplication::processEvents(); // the unit's start-up runs first thing in the event loop
