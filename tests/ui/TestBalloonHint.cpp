@@ -1,4 +1,5 @@
 // The balloon hint manager: input errors shown as a balloon at the offending control.
+#include "TestHtmlSupport.h"
 #include "UqvBalloonHintMgr.h"
 #include "Uqvhintwindow.h"
 
@@ -61,7 +62,7 @@ TEST(GuiBalloonHint, ShowsTheErrorAtTheMiddleOfTheControl)
     p.drawImage(form.window.geometry().topLeft() - origin, form.window.grab().toImage());
     p.drawImage(balloon.geometry().topLeft() - origin, balloon.grab().toImage());
     p.end();
-    shot.save(QStringLiteral("/tmp/vexo_balloon.png"));
+    htmltest::SaveSnapshot(shot, QStringLiteral("balloon_at_edit"));
 
     // The next call replaces title, text and place.
     g_BalloonHintMgr->ShowHintAt(QStringLiteral("提示"), QStringLiteral("请选择部门"), 300, 300);

@@ -1,4 +1,5 @@
 // The application hint window and the manual hint window (offscreen widgets).
+#include "TestHtmlSupport.h"
 #include "Uqvhintwindow.h"
 
 #include <QApplication>
@@ -217,6 +218,27 @@ TEST(GuiHintWindow, AnEmptyTextLaysOutTheCaption)
     EXPECT_EQ(w.Drawer().Text(), QStringLiteral("<b>caption</b>"));
 }
 
+TEST(GuiHintWindow, AHintLargerThanTheScreenIsCutToIt)
+{
+    // A memo of many thousand lines (or a malformed text) measures far taller than any screen: the
+    // window and its pictures stay within the screen.
+    TqvHintWindow w;
+    const QRect s = Screen();
+    const QString memo = QStringLiteral("line\n").repeated(4000) + QString(3000, QLatin1Char('w'));
+    const QRect rect = w.CalcHintRectAt(QPoint(s.left() + 100, s.top() + 100), memo);
+    EXPECT_GT(w.Layout().textRect.height(), 5 * s.height()); // measured whole
+    EXPECT_GT(w.Layout().textRect.width(), s.width());
+    EXPECT_LE(w.Layout().bodyRect.height(), s.height());
+    EXPECT_LE(w.Layout().bodyRect.width(), s.width());
+    EXPECT_LE(rect.height(), s.height() + 16 + 1);
+    EXPECT_LE(rect.width(), s.width() + 1);
+    EXPECT_EQ(w.Layout().body.size(), w.Layout().windowRect.size() - QSize(1, 1));
+    QTest::qWait(300);
+    w.ActivateHint(QRect(), QString());
+    const QImage shot = w.grab().toImage();
+    EXPECT_EQ(shot.size(), rect.size());
+}
+
 TEST(GuiHintWindow, ReplacesTheToolTipsOfWidgets)
 {
     QCoreApplication::processEvents(); // the unit's start-up runs first thing in the event loop
@@ -256,7 +278,7 @@ TEST(GuiHintWindow, RendersARoomHint)
     QPainter p(&out);
     p.drawImage(10, 10, shot);
     p.end();
-    out.save(QStringLiteral("/tmp/vexo_hint_room.png"));
+    htmltest::SaveSnapshot(out, QStringLiteral("hint_room"));
     // The body is filled (not transparent) at its middle, the corners outside the outline are clear.
     const QRect body = w.Layout().bodyRect;
     EXPECT_EQ(shot.pixelColor(body.center()).alpha(), 255);
@@ -281,7 +303,13 @@ TEST(GuiHintWindow, RendersAFormattedHint)
                                         "<b>粗体</b> <i>斜体</i> <u>下划线</u> <font color=#c00000 "
                                         "size=4>红色大字</font> H<sub>2</sub>O m<sup>2</sup><br>"
                                         "<span class=cpp-comment>// 备注</span><t>制表<br>"
-                                        "<center><hr color=red></center>");
+                                        "<center><hr color=red></center>"
+                                        "<table border=1 bordercolor=gray cellpadding=3 bgcolor=#ffffe0 "
+                                        "bgeffect=vgradient bgendcolor=white>"
+                                        "<tr><td colspan=2><b>本日合计</b></td></tr>"
+                                        "<tr><td>房费</td><td align=right><a>￥1,280.00</a></td></tr>"
+                                        "<tr><td>押金</td><td align=right><font color=red>￥500.00</font></td></tr>"
+                                        "</table>");
     w.CalcHintRectAt(QPoint(s.left() + 60, s.top() + 20), text);
     QTest::qWait(300);
     w.ActivateHint(QRect(), QString());
@@ -293,6 +321,17 @@ TEST(GuiHintWindow, RendersAFormattedHint)
     QPainter p(&out);
     p.drawImage(10, 10, shot);
     p.end();
-    out.save(QStringLiteral("/tmp/vexo_hint_formatted.png"));
+    htmltest::SaveSnapshot(out, QStringLiteral("hint_formatted"));
     EXPECT_EQ(w.Drawer().DrawnItems().size() > 10, true);
+    // The table below the text: two columns, three rows, a gradient fill and borders.
+    ASSERT_EQ(w.Drawer().Tables().size(), 1u);
+    EXPECT_EQ(w.Drawer().Tables()[0].ColWidths.size(), 2u);
+    EXPECT_EQ(w.Drawer().Tables()[0].RowHeights.size(), 3u);
+    int fills = 0, borders = 0;
+    for (const auto &item : w.Drawer().DrawnItems()) {
+        fills += item.kind == TqvHtmlDrawer::TDrawnItem::Fill ? 1 : 0;
+        borders += item.kind == TqvHtmlDrawer::TDrawnItem::Border ? 1 : 0;
+    }
+    EXPECT_GE(fills, 1);
+    EXPECT_GE(borders, 6); // the table and its five cells
 }

@@ -2,6 +2,7 @@
 // and the agreement of the two passes.
 #include "TestHtmlSupport.h"
 
+#include <QElapsedTimer>
 #include <QFontMetrics>
 #include <gtest/gtest.h>
 
@@ -246,4 +247,26 @@ TEST(HtmlLayout, DeepNestingOfScopesIsBounded)
     QImage img = htmltest::Canvas(QSize(4, 4));
     const QSize size = d.MeasureHtml(&img, text);
     EXPECT_GT(size.width(), 1);
+}
+
+TEST(HtmlLayout, LongRunsWrapInTimeProportionalToTheirLength)
+{
+    // One word and one run of words far longer than a line: each line measures about its own
+    // characters, not the whole rest of the run, so a long text wraps without stalling.
+    const QString word(60000, QLatin1Char('x'));
+    const QString words = QStringLiteral("ab cd, ").repeated(3000);
+    QElapsedTimer timer;
+    timer.start();
+    const auto cut = Render(word, Wrap(100));
+    const auto wrapped = Render(words, Wrap(100));
+    EXPECT_LT(timer.elapsed(), 60000);
+    EXPECT_EQ(cut.AllText(), word);
+    EXPECT_GT(cut.lines.size(), 1000u);
+    for (const Item &i : cut.Texts())
+        ASSERT_LE(i.rect.right(), 100) << i.text.size();
+    EXPECT_EQ(wrapped.AllText().remove(QLatin1Char(' ')), QString(words).remove(QLatin1Char(' ')));
+    for (const Item &i : wrapped.Texts()) {
+        ASSERT_LE(i.rect.right(), 110) << i.text.toStdString(); // the break character itself may stand out
+        ASSERT_FALSE(i.text.startsWith(QLatin1Char(' '))) << i.text.toStdString();
+    }
 }

@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QImage>
 #include <QPainter>
+#include <QString>
 #include <functional>
 #include <vector>
 
@@ -82,6 +83,15 @@ inline Rendered Render(const QString &text, const std::function<void(TqvHtmlDraw
     r.tables = d.Tables();
     r.items = d.DrawnItems();
     return r;
+}
+
+// Saves a picture as <name>.png in $VEXO_UI_SNAPSHOT_DIR when that is set (for looking at rendered hints
+// and windows); does nothing otherwise.
+inline void SaveSnapshot(const QImage &image, const QString &name)
+{
+    const QString dir = qEnvironmentVariable("VEXO_UI_SNAPSHOT_DIR");
+    if (!dir.isEmpty())
+        image.save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
 
 // The cell height of the built-in body font at 96 dpi: 10 pt.

@@ -1,4 +1,5 @@
 // The pickers: report date, table value, batch field value (offscreen, modal windows answered by timers).
+#include "TestHtmlSupport.h"
 #include "Udmimagelist.h"
 #include "UfrmSelFieldValue.h"
 #include "UfrmSelectDate.h"
@@ -11,6 +12,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QPainter>
 #include <QTest>
@@ -38,14 +40,14 @@ void ClickButton(QMessageBox *box, QMessageBox::StandardButton which)
     box->button(which)->click();
 }
 
-void SaveShot(QWidget *w, const QString &file)
+void SaveShot(QWidget *w, const QString &name)
 {
     QImage shot(w->size() + QSize(20, 20), QImage::Format_ARGB32);
     shot.fill(QColor(58, 110, 165));
     QPainter p(&shot);
     p.drawImage(10, 10, w->grab().toImage());
     p.end();
-    shot.save(file);
+    htmltest::SaveSnapshot(shot, name);
 }
 
 TqvValueTable Tariffs()
@@ -140,7 +142,7 @@ TEST_F(GuiPickers, GuiSelectDateShowsTheServerDate)
         EXPECT_EQ(f->DatePicker->date(), QDate(2024, 3, 15));
         EXPECT_EQ(f->DatePicker->displayFormat(), QStringLiteral("yyyy-MM-dd"));
         EXPECT_EQ(f->btnOk->text(), QStringLiteral("确认"));
-        SaveShot(f, QStringLiteral("/tmp/vexo_select_date.png"));
+        SaveShot(f, QStringLiteral("picker_select_date"));
         f->DatePicker->setDate(QDate(2024, 3, 14));
         f->btnOk->click();
     });
@@ -163,6 +165,24 @@ TEST_F(GuiPickers, GuiSelectDateCancelledLeavesTheDate)
     EXPECT_EQ(date, QDate(2000, 1, 1));
 }
 
+TEST_F(GuiPickers, GuiSelectDateOpensOverTheMainWindow)
+{
+    QMainWindow main;
+    main.setGeometry(150, 120, 700, 500);
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    QWidget other; // the owner need not be the main window
+    other.setGeometry(0, 0, 200, 100);
+    other.show();
+    QDate date;
+    WhenModal<TfrmSelectDate>([&](TfrmSelectDate *f) {
+        EXPECT_NEAR(f->geometry().center().x(), main.frameGeometry().center().x(), 4);
+        EXPECT_NEAR(f->geometry().center().y(), main.frameGeometry().center().y(), 4);
+        f->btnCancel->click();
+    });
+    EXPECT_FALSE(SelectDate(&other, QStringLiteral("押金日报"), date));
+}
+
 // --- table value -----------------------------------------------------------------------------
 
 TEST_F(GuiPickers, GuiTableValueStartsOnTheGivenValueAndReturnsTheChoice)
@@ -178,7 +198,7 @@ TEST_F(GuiPickers, GuiTableValueStartsOnTheGivenValueAndReturnsTheChoice)
         // The hidden column is not in the grid; the caller's labels are its titles.
         EXPECT_EQ(f->DBGridEh->model()->columnCount(), 2);
         EXPECT_EQ(f->DBGridEh->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("代码"));
-        SaveShot(f, QStringLiteral("/tmp/vexo_pick_table_value.png"));
+        SaveShot(f, QStringLiteral("picker_table_value"));
         // Typing moves to the first row whose column starts with the text, ignoring case.
         QTest::keyClicks(f->EditFind, QStringLiteral("c"));
         EXPECT_EQ(f->CurrentRow(), 3);
@@ -262,7 +282,7 @@ TEST_F(GuiPickers, GuiBatchValueRequiresAValue)
         // The menu images 45 and 42 on the buttons.
         EXPECT_FALSE(f->btnOk->icon().isNull());
         EXPECT_FALSE(f->btnCancel->icon().isNull());
-        SaveShot(f, QStringLiteral("/tmp/vexo_batch_value.png"));
+        SaveShot(f, QStringLiteral("picker_batch_value"));
         // Empty: the balloon shows at the combo and the window stays open.
         f->btnOk->click();
         EXPECT_TRUE(g_BalloonHintMgr->Balloon().isVisible());

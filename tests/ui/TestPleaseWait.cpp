@@ -1,4 +1,5 @@
 // The please-wait window: set from worker threads, counting seconds, blocking the rest of the program.
+#include "TestHtmlSupport.h"
 #include "UfrmLengthyHint.h"
 #include "Ufrmprogress.h"
 
@@ -75,7 +76,7 @@ TEST(GuiPleaseWait, AWorkerThreadSetsTheText)
         QPainter p(&shot);
         p.drawImage(10, 10, window->grab().toImage());
         p.end();
-        shot.save(QStringLiteral("/tmp/vexo_please_wait.png"));
+        htmltest::SaveSnapshot(shot, QStringLiteral("please_wait"));
 
         // Later calls change only the text; the time runs from the window's creation.
         QTest::qWait(1100);

@@ -1,5 +1,6 @@
 #include "UfrmSelectDate.h"
 #include "UqvPickerSources.h"
+#include "Uqvblocking.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -40,8 +41,12 @@ TfrmSelectDate::TfrmSelectDate(QWidget *owner, const QString &what)
     setWindowTitle(QStringLiteral("选择 '") + what + QStringLiteral("' 的日期"));
     DatePicker->setDate(qvpickers::ServerTime().date());
     btnOk->setFocus();
-    if (owner)
-        move(owner->window()->frameGeometry().center() - rect().center());
+    // Centred over the program's main window, or over the owner's window when there is none.
+    QWidget *centre = MainForm();
+    if (!centre && owner)
+        centre = owner->window();
+    if (centre)
+        move(centre->frameGeometry().center() - rect().center());
 }
 
 TfrmSelectDate::~TfrmSelectDate()

@@ -298,8 +298,13 @@ private:
     QSize LayoutFlow(const QString &chunk, TRect rect);
     int StartLine(int x);
     void NewLine(int count);
-    void WrapRun(const QString &run, int areaWidth, int remaining, bool lineEmpty, QString &head, int &headWidth,
-                 QString &rest);
+    // The piece of run[from..] that goes on the current line when the whole does not fit in `remaining`:
+    // its text and width, and how many characters it uses up (with the blanks the next line drops).
+    void WrapRun(const QString &run, int from, int remaining, bool lineEmpty, QString &head, int &headWidth,
+                 int &consumed) const;
+    // Whether run[from..] fits in `limit` pixels, and then its width; a run that does not fit is measured
+    // only as far as needed to tell.
+    bool RunFits(const QString &run, int from, int limit, int &width) const;
     int PlaceText(int y);
     int PlaceImage(int y, int h);
     void TextTransformRun(QString &run) const;

@@ -4,6 +4,7 @@
 #include "UqvHtmlDrawerLimits.h"
 
 #include <QPainter>
+#include <vector>
 
 using namespace qvhtml::limits;
 
@@ -20,14 +21,6 @@ QString TrimRightBlanks(const QString &s)
     while (n > 0 && s[n - 1] == QLatin1Char(' '))
         --n;
     return s.left(n);
-}
-
-QString TrimLeftBlanks(const QString &s)
-{
-    qsizetype i = 0;
-    while (i < s.size() && s[i] == QLatin1Char(' '))
-        ++i;
-    return s.mid(i);
 }
 
 bool IsBreakChar(QChar c)
@@ -48,15 +41,6 @@ bool IsBreakChar(QChar c)
     default:
         return false;
     }
-}
-
-// The number of characters of the first `count` code points of s.
-int CodePointPrefix(const QString &s, int count)
-{
-    int i = 0;
-    for (int k = 0; k < count && i < s.size(); ++k)
-        i += (s[i].isHighSurrogate() && i + 1 < s.size() && s[i + 1].isLowSurrogate()) ? 2 : 1;
-    return i;
 }
 
 } // namespace
@@ -304,59 +288,80 @@ void TqvHtmlDrawer::TextTransformRun(QString &run) const
     }
 }
 
-void TqvHtmlDrawer::WrapRun(const QString &run, int areaWidth, int remaining, bool lineEmpty, QString &head,
-                            int &headWidth, QString &rest)
+bool TqvHtmlDrawer::RunFits(const QString &run, int from, int limit, int &width) const
 {
-    Q_UNUSED(areaWidth);
-    // The last break character whose prefix still fits.
-    int lastFit = -1;
-    int lastMeasured = 0;
-    const int n = int(run.size());
-    for (int b = 0; b < n; ++b) {
-        const bool isBreak = IsBreakChar(run[b]);
-        if (!isBreak && b - lastMeasured < 64)
-            continue;
-        // Past a long stretch without break characters: once the prefix no longer fits, no later
-        // break character can fit either.
-        const int prefix = TextWidth(run.left(b));
-        lastMeasured = b;
-        if (prefix > remaining)
+    const qsizetype n = run.size() - from;
+    // Growing prefixes first, so that a long run far wider than the room is never measured whole.
+    for (qsizetype len = 16; len < n; len *= 2)
+        if (TextWidth(run.mid(from, len)) > limit)
+            return false;
+    width = TextWidth(from == 0 ? run : run.mid(from));
+    return width <= limit;
+}
+
+void TqvHtmlDrawer::WrapRun(const QString &run, int from, int remaining, bool lineEmpty, QString &head, int &headWidth,
+                            int &consumed) const
+{
+    const int n = int(run.size()) - from;
+    auto prefixWidth = [&](int len) { return TextWidth(run.mid(from, len)); };
+    // Only characters before a prefix that is already too wide can end the line (prefixes grow with
+    // their length), so the search stays within about one line of the run however long the run is.
+    int window = n;
+    for (qint64 len = 16; len < n; len *= 2) {
+        if (prefixWidth(int(len)) > remaining) {
+            window = int(len);
             break;
-        if (isBreak && b > 0)
-            lastFit = b;
+        }
     }
-    if (lastFit > 0) {
-        head = TrimRightBlanks(run.left(lastFit + 1));
+    // The last break character whose prefix still fits (one at position 0 never counts).
+    std::vector<int> breaks;
+    for (int b = 1; b < window; ++b)
+        if (IsBreakChar(run[from + b]))
+            breaks.push_back(b);
+    int lo = 0, hi = int(breaks.size()) - 1, fit = -1;
+    while (lo <= hi) {
+        const int mid = lo + (hi - lo) / 2;
+        if (prefixWidth(breaks[size_t(mid)]) <= remaining) {
+            fit = mid;
+            lo = mid + 1;
+        } else {
+            hi = mid - 1;
+        }
+    }
+    if (fit >= 0) {
+        const int b = breaks[size_t(fit)];
+        head = TrimRightBlanks(run.mid(from, b + 1));
         headWidth = TextWidth(head);
-        rest = TrimLeftBlanks(run.mid(lastFit + 1));
+        int next = b + 1;
+        while (next < n && run[from + next] == QLatin1Char(' '))
+            ++next; // the next line starts without them
+        consumed = next;
         return;
     }
     if (lineEmpty) {
         // Cut between characters: the longest prefix that fits, at least one character.
-        int codePoints = 0;
-        for (int i = 0; i < n; i += (run[i].isHighSurrogate() && i + 1 < n) ? 2 : 1)
-            ++codePoints;
-        int lo = 1, hi = codePoints; // find the largest k in [1, codePoints] whose prefix fits
-        if (TextWidth(run.left(CodePointPrefix(run, lo))) > remaining) {
-            hi = lo;
-        } else {
-            while (lo < hi) {
-                const int mid = lo + (hi - lo + 1) / 2;
-                if (TextWidth(run.left(CodePointPrefix(run, mid))) <= remaining)
-                    lo = mid;
+        int cut = 1;
+        if (prefixWidth(1) <= remaining) {
+            int top = window;
+            while (cut < top) {
+                const int mid = cut + (top - cut + 1) / 2;
+                if (prefixWidth(mid) <= remaining)
+                    cut = mid;
                 else
-                    hi = mid - 1;
+                    top = mid - 1;
             }
         }
-        const int cut = CodePointPrefix(run, lo);
-        head = run.left(cut);
+        // A surrogate pair stays whole.
+        if (cut < n && run[from + cut - 1].isHighSurrogate() && run[from + cut].isLowSurrogate())
+            cut = cut > 1 ? cut - 1 : cut + 1;
+        head = run.mid(from, cut);
         headWidth = TextWidth(head);
-        rest = run.mid(cut);
+        consumed = cut;
         return;
     }
     head.clear();
     headWidth = 0;
-    rest = run;
+    consumed = 0;
 }
 
 QSize TqvHtmlDrawer::LayoutFlow(const QString &chunk, TRect rect)
@@ -386,17 +391,23 @@ QSize TqvHtmlDrawer::LayoutFlow(const QString &chunk, TRect rect)
     while (NextToken(tok, run, tag)) {
         if (!run.isEmpty()) {
             TextTransformRun(run);
-            while (!run.isEmpty()) {
+            const int n = int(run.size());
+            for (int from = 0; from < n;) {
                 SetTextJustification(0, 0);
-                const int cx = TextWidth(run);
                 const int ty = PlaceText(m_y);
                 const int R = ClampCoord(qint64(rect.Left) + W - m_x);
-                QString head, rest;
-                int headWidth = cx;
-                if (FMaxWidth != 0 && W != 0 && cx > R)
-                    WrapRun(run, W, R, m_x == m_lineStartX, head, headWidth, rest);
-                else
+                QString head;
+                int headWidth = 0;
+                int consumed = n - from;
+                if (FMaxWidth != 0 && W != 0) {
+                    if (RunFits(run, from, R, headWidth))
+                        head = from == 0 ? run : run.mid(from);
+                    else
+                        WrapRun(run, from, R, m_x == m_lineStartX, head, headWidth, consumed);
+                } else {
                     head = run;
+                    headWidth = TextWidth(head);
+                }
                 if (FPass == 0) {
                     FLine.Align = FStyle.HAlign;
                     FLine.SpaceCount += CountBlanks(head);
@@ -429,11 +440,11 @@ QSize TqvHtmlDrawer::LayoutFlow(const QString &chunk, TRect rect)
                     }
                 }
                 m_x = ClampCoord(qint64(m_x) + headWidth);
-                if (!rest.isEmpty()) {
+                from += consumed;
+                if (from < n) {
                     FLine.Justify = true;
                     NewLine(1);
                 }
-                run = rest;
             }
         }
         if (tag.isEmpty())

@@ -422,7 +422,12 @@ void TqvHintWindow::LayoutHint(int x, int y, const QString &text)
     const int mx = m_sizes[2], my = m_sizes[3];
     m_layout = TLayout();
     m_layout.textRect = QRect(mx, my, size.width(), size.height());
-    m_layout.bodyRect = QRect(0, 0, size.width() + 2 * mx, size.height() + 2 * my);
+    // The body never grows past the screen: a larger hint could not be seen whole, and its pictures
+    // would take memory in proportion to whatever size a malformed text asks for. The text is still
+    // drawn at its measured size; the body cuts it off.
+    const QRect screen = VirtualScreen();
+    m_layout.bodyRect = QRect(0, 0, std::min(size.width() + 2 * mx, std::max(screen.width(), 64)),
+                              std::min(size.height() + 2 * my, std::max(screen.height(), 64)));
     int W = 0, H = 0;
     PlaceHint(m_direction, x, y, W, H);
     m_layout.region = CreateHintRegion(W, H);
