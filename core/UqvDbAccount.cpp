@@ -1,4 +1,5 @@
 #include "UqvDbAccount.h"
+#include "UqvHtmlEscape.h"
 
 #include "UADODataSet.h"
 #include "UDBConnMgr.h"
@@ -484,8 +485,8 @@ bool TqvDbAccount::DeleteAccountSet()
 QString TqvDbAccount::GetHintHtml() const
 {
     return QStringLiteral("<center><h4>帐套信息</h4><br><hr color=red></center><br>") +
-           QStringLiteral("帐套名称：<a>") + AccountName + QStringLiteral("</a><br>") + QStringLiteral("<br>") +
-           QStringLiteral("帐套说明：<a>") + strMemo + QStringLiteral("</a><br>") +
+           QStringLiteral("帐套名称：<a>") + HtmlEscape(AccountName) + QStringLiteral("</a><br>") +
+           QStringLiteral("<br>") + QStringLiteral("帐套说明：<a>") + HtmlEscape(strMemo) + QStringLiteral("</a><br>") +
            QStringLiteral("<center><hr color=red></center>");
 }
 

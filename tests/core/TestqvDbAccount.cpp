@@ -152,4 +152,7 @@ TEST_F(LoginSettings, TheCurrentAccountSetIsKeptInDBAccountIni)
     EXPECT_EQ(b.DataBaseName, "TesmoraDULV");
     EXPECT_EQ(ini.ReadString("CurDBAccount", "DataBaseName", ""), "TesmoraDULV");
     EXPECT_TRUE(b.GetHintHtml().contains(QStringLiteral("帐套名称：<a>默认帐套</a>")));
+    // Names and memos typed by operators stay text in the hint.
+    b.strMemo = QStringLiteral("<b>总店</b> & 分店");
+    EXPECT_TRUE(b.GetHintHtml().contains(QStringLiteral("帐套说明：<a>&lt;b&gt;总店&lt;/b&gt; &amp; 分店</a>")));
 }
