@@ -1,6 +1,7 @@
 #include "UHuaDanStore.h"
 
 #include "UADODataSet.h"
+#include "UDBGridEh.h"
 #include "UHdRejects.h"
 #include "UYinYeTing.h"
 #include "UdmConnect.h"
@@ -274,6 +275,55 @@ void SetupHuaDanColumns(TDataSet *ds)
         throw;
     }
     ds->EnableControls();
+}
+
+void SetupHuaDanGrid(TDBGridEh *grid, int frozenCols)
+{
+    if (!grid)
+        return;
+    grid->SetFrozenCols(frozenCols);
+    grid->SetFooterRowCount(1);
+    grid->SetFooterColor(clMoneyGreen);
+    TqvFont footerFont = grid->FooterFont();
+    footerFont.Color = clMaroon;
+    grid->SetFooterFont(footerFont);
+    grid->SumList().SetActive(true);
+    grid->SetOptions(dgTitles | dgColumnResize | dgColLines | dgRowLines | dgRowSelect | dgAlwaysShowSelection);
+
+    struct Title {
+        const char *field;
+        const char *caption;
+        TFooterValueType footer;
+    };
+    static const Title titles[] = {
+        {"PhoneNum", "主叫号码", fvtCount},
+        {"UserName", "电话用户", fvtNon},
+        {"Dept", "部门名称", fvtNon},
+        {"BAccount", "帐号话单", fvtNon},
+        {"Account", "帐号", fvtNon},
+        {"AccountUser", "帐号用户", fvtNon},
+        {"AgreeNum", "合同号", fvtNon},
+        {"Trk", "中继号", fvtNon},
+        {"callNum", "被叫号码", fvtNon},
+        {"callPlace", "被叫地点", fvtNon},
+        {"startDateTime", "起始日期时间", fvtNon},
+        {"Duration", "通话时长", fvtNon},
+        {"coefficient", "收费系数", fvtNon},
+        {"callMoney", "话费", fvtSum},
+    };
+    for (const auto &column : grid->Columns()) {
+        for (const Title &t : titles) {
+            if (column->FieldName().compare(QLatin1String(t.field), Qt::CaseInsensitive) != 0)
+                continue;
+            column->Title.SetCaption(QString::fromUtf8(t.caption));
+            if (t.footer != fvtNon)
+                column->Footer().ValueType = t.footer;
+            if (qstrcmp(t.field, "startDateTime") == 0)
+                column->Title.SetSortMarker(smUpEh);
+            break;
+        }
+    }
+    grid->InvalidateFooters(); // the footers of the new footer types
 }
 
 namespace {

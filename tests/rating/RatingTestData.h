@@ -3,9 +3,9 @@
 //
 // Place names and prefixes are real numbering data copied from /work/shared/realdata/:
 //  - cn-area-codes.csv (libphonenumber geocoding, Apache-2.0): 010 北京市, 020 广东省广州市, 021 上海市,
-//    0310 河北省邯郸市, 0311 河北省石家庄市;
+//    0310 河北省邯郸市, 0311 河北省石家庄市, 0755 广东省深圳市;
 //  - cn-mobile-prefix-carrier.csv (libphonenumber carrier data, Apache-2.0): 15 中国移动, 153 中国电信,
-//    155 中国联通 (a real longest-prefix case);
+//    155 中国联通 (a real longest-prefix case), 186 中国联通;
 //  - country-calling-codes.csv (datasets/country-codes, PDDL): 1 美利坚合众国, 44 大不列颠及北爱尔兰联合王国,
 //    852 中国香港特别行政区, dialled with the international prefix 00;
 //  - README.md of that folder: 17951 and 17909 are IP dialling prefixes.
@@ -91,14 +91,20 @@ inline TRatingTables FixtureTables()
     };
     t.GjAreas = {Area("001", "美利坚合众国", "GJ"), Area("0044", "大不列颠及北爱尔兰联合王国", "GJ"),
                  Area("00852", "中国香港特别行政区", "NOSUCH")};
-    t.GnAreas = {Area("010", "北京市", "GN", QString(), 10), Area("020", "广东省广州市", "GN"),
-                 Area("021", "上海市", "FJ"), Area("0310", "河北省邯郸市", "ZERO"),
-                 Area("0311", "河北省石家庄市", "GN")};
+    t.GnAreas = {Area("010", "北京市", "GN", QString(), 10),
+                 Area("020", "广东省广州市", "GN"),
+                 Area("021", "上海市", "FJ"),
+                 Area("0310", "河北省邯郸市", "ZERO"),
+                 Area("0311", "河北省石家庄市", "GN"),
+                 Area("0755", "广东省深圳市", "NOSUCH")};
     t.IpAreas = {Area("17909", "IP电话", "IP1"), Area("17951", "IP电话", "IP1", "IP2")};
     t.TsAreas = {Area("15", "中国移动", "MOB"), Area("153", "中国电信", "MOB2"), Area("155", "中国联通", "MOB2"),
-                 Area("95588", "局向帐号", "zhtm")};
+                 Area("186", "中国联通", "NOSUCH"), Area("95588", "局向帐号", "zhtm")};
     t.DefAreas = {Area("国际默认", "国际", "GJ"), Area("国内默认", "国内", "GN"), Area("普通市话", "市话", "SH")};
-    t.Sjd = {Band<TSjdYouHui>("0", "22:00:00", "23:59:59", 0.5), Band<TSjdYouHui>("0311", "23:00:00", "07:00:00", 0.1)};
+    // The last band gives 0311 the full price all day: it counts as no band, so the date and weekday rows
+    // are still consulted.
+    t.Sjd = {Band<TSjdYouHui>("0", "22:00:00", "23:59:59", 0.5), Band<TSjdYouHui>("0311", "23:00:00", "07:00:00", 0.1),
+             Band<TSjdYouHui>("0311", "00:00:00", "23:59:59", 1.0)};
     TRiQiYouHui national = Band<TRiQiYouHui>("0", "00:00:00", "23:59:59", 0.8);
     national.Yue = 10;
     national.Ri = 1;

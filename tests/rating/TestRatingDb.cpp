@@ -1,6 +1,7 @@
 // Call accounting on the database (SQLite "Db/…" and PostgreSQL "Pg/…"): the tables and their upgrade,
 // rating from the stored tariffs, rated calls stored by category with their phone user, calls that cannot
 // be stored kept and rated again, business-hall serial numbers and print-outs, monthly jobs.
+#include "RatingCases.h"
 #include "TestRatingDbFixture.h"
 
 #include "UADODataSet.h"
@@ -82,6 +83,23 @@ TEST_P(DbRatingStore, RatingFromTheStoredTablesMatchesTheTables)
         EXPECT_NEAR(fromDb.m_huafei, inMemory.m_huafei, 1e-9) << r.m_bj.toStdString();
         EXPECT_EQ(fromDb.m_pUser->UserName, inMemory.m_pUser->UserName);
         EXPECT_EQ(fromDb.m_zhUser, inMemory.m_zhUser);
+    }
+}
+
+TEST_P(DbRatingStore, RatingCasesGiveTheirCostsFromTheStoredTables)
+{
+    InsertTables(FixtureTables());
+    TPBXHuaDan rater;
+    for (const RateCase &c : kCases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_THROW(
+            rater.Rate(Hd(c.caller, c.called, c.start, c.seconds, c.callType, c.billed, QString::fromUtf8(c.memo))));
+        EXPECT_EQ(rater.m_hdKind, c.kind);
+        EXPECT_EQ(rater.AreaName, QString::fromUtf8(c.place));
+        EXPECT_EQ(rater.m_bj, QString::fromUtf8(c.storedCalled ? c.storedCalled : c.called));
+        EXPECT_DOUBLE_EQ(rater.m_fxs, c.fxs);
+        EXPECT_EQ(rater.m_strFxs, QString::fromUtf8(c.strFxs));
+        EXPECT_NEAR(rater.m_huafei, c.cost, 1e-9);
     }
 }
 
