@@ -177,6 +177,45 @@ TEST_F(GuiStartup, CancelledOrRefusedLoginEndsWithoutTheMainWindow)
     EXPECT_TRUE(Prompt().WasTold("没有通过验证。"));
 }
 
+TEST_F(GuiStartup, EditionWindowsAndCallRecordThreadsFollowTheEdition)
+{
+    struct Case {
+        QStringList arguments;
+        bool cancel;
+        int board, liveList;
+        std::vector<std::string> threads;
+    };
+    const Case cases[] = {
+        {{}, false, 1, 0, {}},
+        {{"RUVO"}, false, 0, 1, {"start"}},
+        {{"RUVO"}, true, 0, 0, {}}, // no login: no window of the edition, no thread
+    };
+    for (const Case &c : cases) {
+        auto control = std::make_unique<FakeJfThreads>();
+        FakeJfThreads *threads = control.get();
+        SetJfThreadControl(std::move(control));
+        int board = 0, liveList = 0;
+        SubsystemLinks().ShowRoomStatusBoard = [&](QWidget *owner) {
+            EXPECT_EQ(owner, frmVexoMain);
+            ++board;
+        };
+        SubsystemLinks().ShowLiveCallList = [&](QWidget *owner) {
+            EXPECT_EQ(owner, frmVexoMain);
+            // The list opens before the threads start.
+            EXPECT_TRUE(threads->calls.empty());
+            ++liveList;
+        };
+        workstation = std::make_unique<TqvWorkstation>();
+        AnswerLogin(AdminName(), AdminPassword(), c.cancel);
+        EXPECT_EQ(workstation->Start(c.arguments), !c.cancel);
+        EXPECT_EQ(board, c.board) << c.arguments.join(' ').toStdString();
+        EXPECT_EQ(liveList, c.liveList) << c.arguments.join(' ').toStdString();
+        EXPECT_EQ(threads->calls, c.threads) << c.arguments.join(' ').toStdString();
+        workstation->Shutdown();
+        SetJfThreadControl(nullptr);
+    }
+}
+
 TEST_F(GuiStartup, SecondStartBringsTheFirstToTheFront)
 {
     AnswerLogin(AdminName(), AdminPassword());
