@@ -22,6 +22,8 @@
 #include <QApplication>
 #include <QMenuBar>
 #include <QScreen>
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 const QString kMainWindowClass = QStringLiteral("TfrmVexoMain");
@@ -154,9 +156,35 @@ void TqvWorkstation::Shutdown()
     m_appMgr.reset();
 }
 
+namespace {
+QtMessageHandler g_previousMessageHandler = nullptr;
+
+// While the application object is being built: a fatal message (the window system cannot be reached, so
+// no platform can be initialised) ends the program with a clear message instead of an abort.
+void StartupMessageHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type != QtFatalMsg) {
+        if (g_previousMessageHandler)
+            g_previousMessageHandler(type, context, message);
+        return;
+    }
+    // Qt's own reason first, then what to do about it.
+    std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+    const QByteArray display = qgetenv("DISPLAY");
+    std::fprintf(stderr,
+                 "vexo: the display could not be opened%s%s%s. Start it on a desktop, or under a virtual "
+                 "display: xvfb-run ./run.sh\n",
+                 display.isEmpty() ? "" : " (DISPLAY=", display.constData(), display.isEmpty() ? "" : ")");
+    std::fflush(stderr);
+    std::_Exit(EXIT_FAILURE);
+}
+} // namespace
+
 int RunVexo(int argc, char *argv[])
 {
+    g_previousMessageHandler = qInstallMessageHandler(&StartupMessageHandler);
     TqvVexoApplication app(argc, argv);
+    qInstallMessageHandler(g_previousMessageHandler);
     WireApplicationServices();
     InstallSubsystemLinks();
     QStringList arguments = QCoreApplication::arguments();

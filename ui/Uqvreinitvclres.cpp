@@ -160,17 +160,18 @@ bool ProgramResource(const QString &type, const QString &name, QByteArray &bytes
     return false;
 }
 
+// The resource from the language module, else from the executable's own resources: a module holds the
+// texts it translates, and what it lacks stays the executable's.
 QByteArray ResourceBytes(const QString &resType, const QString &resName)
 {
     if (const TqvLanguageModule *module = GetResourceModule()) {
         QString text;
         if (module->Find(resType, resName, text))
             return text.toUtf8();
-    } else {
-        QByteArray bytes;
-        if (ProgramResource(resType, resName, bytes))
-            return bytes;
     }
+    QByteArray bytes;
+    if (ProgramResource(resType, resName, bytes))
+        return bytes;
     throw EResNotFound(QStringLiteral("Resource %1 not found").arg(resName));
 }
 
@@ -455,8 +456,8 @@ QString LoadResText(int id)
     const QString name = QString::number(id);
     if (const TqvLanguageModule *module = GetResourceModule()) {
         QString text;
-        module->Find(QStringLiteral("STRINGTABLE"), name, text);
-        return text;
+        if (module->Find(QStringLiteral("STRINGTABLE"), name, text))
+            return text;
     }
     return ProgramStrings().value(ResourceKey(QStringLiteral("STRINGTABLE"), name));
 }

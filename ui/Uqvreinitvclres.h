@@ -6,9 +6,10 @@
 // QApplication exists and before any window is built) the application calls InitInterfaceLanguage once: it
 // decides the language for this executable, remembers the choice per executable path in the per-user
 // language store, and installs the matching language module when there is one. The resource helpers
-// (LoadResText, LoadResourceText, LoadResourceToStream) then read from the module, else from the
-// executable's own resources; the module's [TEXT] table also answers QCoreApplication::translate, so a text
-// written as tr("…") shows in the module's language.
+// (LoadResText, LoadResourceText, LoadResourceToStream) then read from the module, and what the module
+// does not hold from the executable's own resources (a module carries only what it translates); the
+// module's [TEXT] table also answers QCoreApplication::translate, so a text written as tr("…") shows in the
+// module's language.
 //
 // Language module file: "<resource folder>/lang/<executable base name>.<abbreviation>" ("vexo.ENU"), or,
 // when that cannot be loaded, with the abbreviation shortened to two letters ("vexo.EN"). UTF-8 text:
@@ -150,9 +151,10 @@ void FreeResourceModule();
 // The installed module; null while the executable's own resources serve.
 const TqvLanguageModule *GetResourceModule();
 
-// The string-table text with the id; empty when absent.
+// The string-table text with the id (the module's, else the executable's); empty when neither has it.
 QString LoadResText(int id);
-// The whole resource as text (UTF-8). Throws EResNotFound when the resource source has no such resource.
+// The whole resource as text (UTF-8), the module's, else the executable's. Throws EResNotFound when
+// neither has such a resource.
 VEXO_DECLARE_EXCEPTION(EResNotFound, Exception);
 QString LoadResourceText(const QString &resType, const QString &resName);
 // Replaces the buffer's content by the resource's bytes and sets its position to 0 (a closed buffer is

@@ -55,6 +55,8 @@ QLineEdit *NewPasswordEdit(const QString &name, QWidget *parent)
     auto *edit = new QLineEdit(parent);
     edit->setObjectName(name);
     edit->setEchoMode(QLineEdit::Password);
+    // Typed characters show as "*".
+    edit->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
     edit->setAttribute(Qt::WA_InputMethodEnabled, false);
     return edit;
 }

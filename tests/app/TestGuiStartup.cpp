@@ -19,6 +19,9 @@
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMenuBar>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
 
 using namespace apptest;
 
@@ -62,6 +65,11 @@ protected:
         qvpassword::SetIterations(1000);
         folders = std::make_unique<vexotest::TempFolders>();
         prompts = std::make_unique<PromptScope>();
+        // The start-up lock and the instance lock live in the user's runtime folder: the test's own, so
+        // that programs and tests running beside it neither wait for it nor make it wait.
+        m_hadRuntime = qEnvironmentVariableIsSet("XDG_RUNTIME_DIR");
+        m_oldRuntime = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_RUNTIME_DIR", m_runtime.path().toUtf8());
         InstallSubsystemLinks();
     }
     void TearDown() override
@@ -72,6 +80,10 @@ protected:
         prompts.reset();
         folders.reset();
         Pump();
+        if (m_hadRuntime)
+            qputenv("XDG_RUNTIME_DIR", m_oldRuntime);
+        else
+            qunsetenv("XDG_RUNTIME_DIR");
     }
     // Answers the login dialog with the name and password (or cancels it).
     void AnswerLogin(const QString &name, const QString &password, bool cancel = false)
@@ -100,6 +112,11 @@ protected:
     QString loginNameShown = QStringLiteral("unset");
     bool startWindowShown = false;
     bool mainWindowHidden = false;
+
+private:
+    QTemporaryDir m_runtime;
+    QByteArray m_oldRuntime;
+    bool m_hadRuntime = false;
 };
 
 } // namespace
@@ -160,6 +177,45 @@ TEST_F(GuiStartup, CancelledOrRefusedLoginEndsWithoutTheMainWindow)
     EXPECT_TRUE(Prompt().WasTold("没有通过验证。"));
 }
 
+TEST_F(GuiStartup, EditionWindowsAndCallRecordThreadsFollowTheEdition)
+{
+    struct Case {
+        QStringList arguments;
+        bool cancel;
+        int board, liveList;
+        std::vector<std::string> threads;
+    };
+    const Case cases[] = {
+        {{}, false, 1, 0, {}},
+        {{"RUVO"}, false, 0, 1, {"start"}},
+        {{"RUVO"}, true, 0, 0, {}}, // no login: no window of the edition, no thread
+    };
+    for (const Case &c : cases) {
+        auto control = std::make_unique<FakeJfThreads>();
+        FakeJfThreads *threads = control.get();
+        SetJfThreadControl(std::move(control));
+        int board = 0, liveList = 0;
+        SubsystemLinks().ShowRoomStatusBoard = [&](QWidget *owner) {
+            EXPECT_EQ(owner, frmVexoMain);
+            ++board;
+        };
+        SubsystemLinks().ShowLiveCallList = [&](QWidget *owner) {
+            EXPECT_EQ(owner, frmVexoMain);
+            // The list opens before the threads start.
+            EXPECT_TRUE(threads->calls.empty());
+            ++liveList;
+        };
+        workstation = std::make_unique<TqvWorkstation>();
+        AnswerLogin(AdminName(), AdminPassword(), c.cancel);
+        EXPECT_EQ(workstation->Start(c.arguments), !c.cancel);
+        EXPECT_EQ(board, c.board) << c.arguments.join(' ').toStdString();
+        EXPECT_EQ(liveList, c.liveList) << c.arguments.join(' ').toStdString();
+        EXPECT_EQ(threads->calls, c.threads) << c.arguments.join(' ').toStdString();
+        workstation->Shutdown();
+        SetJfThreadControl(nullptr);
+    }
+}
+
 TEST_F(GuiStartup, SecondStartBringsTheFirstToTheFront)
 {
     AnswerLogin(AdminName(), AdminPassword());
@@ -197,6 +253,37 @@ TEST_F(GuiStartup, ShutdownFreesEverythingAndAllowsANewStart)
     AnswerLogin(AdminName(), AdminPassword());
     EXPECT_TRUE(workstation->Start({}));
     EXPECT_EQ(loginNameShown, "");
+}
+
+// --- a start without a display -----------------------------------------------------------------------
+
+// The program itself, started with the environment changed: without a display, or with one that cannot be
+// reached, it ends with a clear message and a failure code, not a crash.
+TEST(GuiNoDisplay, StartWithoutAReachableDisplayEndsWithAClearMessage)
+{
+    const QString exe = QCoreApplication::applicationDirPath() + QStringLiteral("/vexo");
+    ASSERT_TRUE(QFileInfo(exe).isExecutable()) << exe.toStdString();
+    vexotest::TempFolders folders;
+    for (const char *display : {"", ":973"}) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        if (*display)
+            env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(display));
+        else
+            env.remove(QStringLiteral("DISPLAY"));
+        QProcess program;
+        program.setProcessEnvironment(env);
+        program.start(exe, {});
+        ASSERT_TRUE(program.waitForFinished(60000)) << display;
+        const QString err = QString::fromLocal8Bit(program.readAllStandardError());
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << display << err.toStdString();
+        EXPECT_EQ(program.exitCode(), 1) << display << err.toStdString();
+        EXPECT_TRUE(err.contains(QStringLiteral("xvfb-run"))) << display << err.toStdString();
+        EXPECT_FALSE(err.contains(QStringLiteral("AddressSanitizer"))) << err.toStdString();
+    }
+    // Nothing was created: the program ended before its database.
+    EXPECT_FALSE(QFileInfo::exists(qvfolders::InProgramFolder("dulv.mdb")));
 }
 
 // --- the wiring of the services -----------------------------------------------------------------------

@@ -4,10 +4,13 @@
 
 #include "Ufrmlogin.h"
 #include "UqvInstallSettings.h"
+#include "Uqvhintwindow.h"
+#include "Uqvreinitvclres.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -34,21 +37,26 @@ template <class TDialog> void WhenModal(std::function<void(TDialog *)> answer)
     timer->start(20);
 }
 
-class GuiLogin : public CoreDbTest {
+class LoginDialog : public CoreDbTest {
 protected:
     void SetUp() override
     {
         CoreDbTest::SetUp();
+        if (IsSkipped())
+            return;
         Upgrade();
         TqvSqlParams p;
         p.Add("strName", QStringLiteral("张三"), ftString);
         p.Add("strPassword", qvpassword::Hash(QStringLiteral("pw")), ftString);
+        p.Add("isAdmin", false, ftBoolean);
+        p.Add("bEncoded", true, ftBoolean);
         p.Add("OperatorId", QStringLiteral("A007"), ftString);
         g_SqlFunc->ExecSql("insert into Users (strName, Dept, strPassword, UserGroup, isAdmin, bEncoded, OperatorId) "
-                           "values (:strName, '', :strPassword, '前台', 0, 1, :OperatorId)",
+                           "values (:strName, '', :strPassword, '前台', :isAdmin, :bEncoded, :OperatorId)",
                            p);
     }
     QString Admin() const { return BuiltInAdministratorName(); }
+    QString AccountName() const { return Pg() ? QStringLiteral("测试帐套") : QStringLiteral("默认帐套"); }
     QString AdminPassword() const { return qvinstall::AdminInitialPassword(); }
 
     // Runs ShowLoginDialog, typing the name and the password and pressing the button.
@@ -73,20 +81,20 @@ protected:
 
 } // namespace
 
-TEST_P(GuiLogin, AdministratorLogsInWithTheInitialPassword)
+TEST_P(LoginDialog, AdministratorLogsInWithTheInitialPassword)
 {
     EXPECT_TRUE(Login(Admin(), AdminPassword()));
     EXPECT_TRUE(g_LoginUser.IsLoggedIn());
     EXPECT_TRUE(g_LoginUser.isAdmin);
     EXPECT_EQ(shownName, "");
-    EXPECT_EQ(shownAccount, "默认帐套");
+    EXPECT_EQ(shownAccount, AccountName());
     // Operators first, then administrators.
     EXPECT_EQ(names, QStringList({"张三", Admin()}));
     // An administrator has no job number.
     EXPECT_EQ(shownJobNumber, "");
 }
 
-TEST_P(GuiLogin, BlanksAroundNameAndPasswordAreIgnoredAndTheJobNumberShows)
+TEST_P(LoginDialog, BlanksAroundNameAndPasswordAreIgnoredAndTheJobNumberShows)
 {
     EXPECT_TRUE(Login(QStringLiteral("  张三 "), QStringLiteral(" pw  ")));
     EXPECT_EQ(g_LoginUser.strName, "张三");
@@ -96,7 +104,7 @@ TEST_P(GuiLogin, BlanksAroundNameAndPasswordAreIgnoredAndTheJobNumberShows)
     EXPECT_EQ(shownName, "张三");
 }
 
-TEST_P(GuiLogin, WrongPasswordLocksTheSystem)
+TEST_P(LoginDialog, WrongPasswordLocksTheSystem)
 {
     ASSERT_TRUE(Login(Admin(), AdminPassword()));
     EXPECT_FALSE(Login(Admin(), QStringLiteral("wrong")));
@@ -106,7 +114,7 @@ TEST_P(GuiLogin, WrongPasswordLocksTheSystem)
     EXPECT_EQ(Prompt().told.back().icon, TqvMsgIcon::Error);
 }
 
-TEST_P(GuiLogin, CancelLogsEverybodyOut)
+TEST_P(LoginDialog, CancelLogsEverybodyOut)
 {
     ASSERT_TRUE(Login(Admin(), AdminPassword()));
     EXPECT_FALSE(Login(Admin(), AdminPassword(), "btnCancel"));
@@ -114,7 +122,7 @@ TEST_P(GuiLogin, CancelLogsEverybodyOut)
     EXPECT_EQ(CurrentOperatorName(), "");
 }
 
-TEST_P(GuiLogin, EmptyNameKeepsTheDialogOpen)
+TEST_P(LoginDialog, EmptyNameKeepsTheDialogOpen)
 {
     bool stillOpen = false;
     WhenModal<TfrmLogin>([&](TfrmLogin *login) {
@@ -129,7 +137,7 @@ TEST_P(GuiLogin, EmptyNameKeepsTheDialogOpen)
     EXPECT_TRUE(Prompt().told.empty());
 }
 
-TEST_P(GuiLogin, ReadmeHintNeverShowsTheInitialPassword)
+TEST_P(LoginDialog, ReadmeHintNeverShowsTheInitialPassword)
 {
     const QString hint = TfrmLogin::ReadmeHintText();
     EXPECT_TRUE(hint.startsWith("<center> <h2 >提示</h2></center><br><hr color=\"red\"><br>"));
@@ -138,7 +146,42 @@ TEST_P(GuiLogin, ReadmeHintNeverShowsTheInitialPassword)
     EXPECT_FALSE(hint.contains(AdminPassword()));
 }
 
-TEST_P(GuiLogin, PasswordChangeChecksOldAndConfirmation)
+TEST_P(LoginDialog, ReadmeHintLinesFitBesideTheDialog)
+{
+    // The hint renderer does not wrap: the readme carries its own line breaks, so the hint stays a
+    // readable block beside the dialog instead of one screen-wide line per point.
+    TfrmLogin login;
+    const QString english = QCoreApplication::applicationDirPath() + QStringLiteral("/lang/vexo.ENU");
+    for (bool module : {false, true}) {
+        if (module)
+            InstallResourceModule(TqvLanguageModule::LoadFromFile(english));
+        login.HintWnd->ShowAt(TfrmLogin::ReadmeHintText(), 100, 100);
+        EXPECT_GT(login.HintWnd->width(), 200) << module;
+        EXPECT_LT(login.HintWnd->width(), 800) << module;
+        login.HintWnd->HideWindow();
+    }
+    FreeResourceModule();
+}
+
+TEST_P(LoginDialog, ReadmeHintUnderALanguageModule)
+{
+    // A module without its own readme (it translates a few texts only): the program's readme serves.
+    InstallResourceModule(TqvLanguageModule::FromText(QStringLiteral("[TEXT]\n退出系统\tExit\n")));
+    QString hint;
+    EXPECT_NO_THROW(hint = TfrmLogin::ReadmeHintText());
+    EXPECT_TRUE(hint.contains("如果您忘记了您的口令"));
+    // The shipped English module has its own, which names no password either.
+    const QString english = QCoreApplication::applicationDirPath() + QStringLiteral("/lang/vexo.ENU");
+    auto module = TqvLanguageModule::LoadFromFile(english);
+    ASSERT_NE(module, nullptr);
+    InstallResourceModule(std::move(module));
+    hint = TfrmLogin::ReadmeHintText();
+    FreeResourceModule();
+    EXPECT_TRUE(hint.contains("If you have forgotten your password"));
+    EXPECT_FALSE(hint.contains(AdminPassword()));
+}
+
+TEST_P(LoginDialog, PasswordChangeChecksOldAndConfirmation)
 {
     ShowModifyPassword(nullptr);
     EXPECT_EQ(Prompt().told.back().text, "系统已被锁定,请更换操作员。");
@@ -154,9 +197,9 @@ TEST_P(GuiLogin, PasswordChangeChecksOldAndConfirmation)
         {" pw ", "Secret ", "SECRET", "口令修改成功。"},
     };
     for (const Attempt &a : attempts) {
-        WhenModal<TfrmModifyPassword>([&a](TfrmModifyPassword *window) {
+        WhenModal<TfrmModifyPassword>([&a, this](TfrmModifyPassword *window) {
             EXPECT_EQ(window->LabelCaoZuoYuan->text(), "张三");
-            EXPECT_EQ(window->lblAccountName->text(), "默认帐套");
+            EXPECT_EQ(window->lblAccountName->text(), AccountName());
             EXPECT_TRUE(window->EditOldPassword->text().isEmpty());
             window->EditOldPassword->setText(a.old);
             window->EditNewPassword->setText(a.fresh);
@@ -173,4 +216,7 @@ TEST_P(GuiLogin, PasswordChangeChecksOldAndConfirmation)
     EXPECT_TRUE(g_LoginUser.Login("张三", "secret"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Gui, GuiLogin, ::testing::Values(CoreBackend::Sqlite), CoreBackendName);
+// Offscreen widgets on the embedded database ("Gui/…"), and the same on the server database, an account set
+// of PostgreSQL ("Pg/…").
+INSTANTIATE_TEST_SUITE_P(Gui, LoginDialog, ::testing::Values(CoreBackend::Sqlite), CoreBackendName);
+INSTANTIATE_TEST_SUITE_P(Pg, LoginDialog, ::testing::Values(CoreBackend::Postgres), CoreBackendName);

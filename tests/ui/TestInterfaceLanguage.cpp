@@ -214,8 +214,8 @@ TEST_F(LanguageTest, TheTwoLetterModuleServesWhenTheThreeLetterOneIsMissing)
 
 TEST(InterfaceLanguage, TheShippedEnglishModuleReads)
 {
-    const QString source = QFileInfo(QString::fromUtf8(__FILE__)).absolutePath() +
-                           QStringLiteral("/../../resources/runtime/lang/vexo.ENU");
+    // As the build ships it beside the executables.
+    const QString source = QCoreApplication::applicationDirPath() + QStringLiteral("/lang/vexo.ENU");
     auto module = TqvLanguageModule::LoadFromFile(source);
     ASSERT_NE(module, nullptr) << source.toStdString();
     EXPECT_EQ(module->Translate(QStringLiteral("系统启动运行.")), QStringLiteral("System started."));
