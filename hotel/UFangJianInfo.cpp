@@ -397,9 +397,18 @@ void ClaimRoomForStay(const TRoomOption &stay, bool ownRoomAllowed)
         p);
     if (rows == 1)
         return;
+    // Why not: read on a query of its own (the refusal may come on any desk's connection).
     TFangJianInfo info;
-    if (!info.LoadByRoomNum(room))
-        throw Exception(QStringLiteral("房间设置中没有该房间：%1 。").arg(room));
+    {
+        auto q = NewQuery();
+        q->SQL.SetText(QStringLiteral(" select * from FangJianSheZhi Where RoomNum = :strRoom "));
+        q->Parameters.ParamByName(QStringLiteral("strRoom"))->Value = room;
+        q->Open();
+        const bool found = info.LoadFromDataSet(q.get());
+        q->Close();
+        if (!found)
+            throw Exception(QStringLiteral("房间设置中没有该房间：%1 。").arg(room));
+    }
     TqvSqlParams q;
     q.Add(QStringLiteral("RoomNum"), room, ftString);
     q.Add(QStringLiteral("djlsh"), stay.djlsh, ftInteger);
