@@ -3,6 +3,7 @@
 #include "UFangJianInfo.h"
 #include "UGuestInfo.h"
 #include "UHotelEnums.h"
+#include "UHotelProgress.h"
 #include "UHotelSerials.h"
 #include "UQiTaShouFei.h"
 #include "URoomOption.h"
@@ -17,7 +18,6 @@
 #include "UADODataSet.h"
 #include "UDBGridEh.h"
 #include "UDbFormat.h"
-#include "Ufrmprogress.h"
 
 Tdmtolq *dmtolq = nullptr;
 
@@ -505,7 +505,7 @@ void ResetRegistrationSerials()
                                          "AgreeReward",
                                          "RewardJiLu"};
     const int tableCount = static_cast<int>(std::size(tables));
-    auto progress = std::make_unique<TfrmProgress>(nullptr, 0, tableCount, true);
+    auto progress = OpenHotelProgress(0, tableCount, true);
     auto reopen = [] {
         dmConnect->CloseConnection();
         dmConnect->ADOConnection->Open();
