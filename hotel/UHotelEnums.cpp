@@ -225,7 +225,7 @@ void ValidateSalesMember(TDataSet *dataSet)
 QString HotelTextColumn()
 {
     return dmConnect && dmConnect->Dialect() == TSqlDialect::Postgres ? QStringLiteral(" citext ")
-                                                                      : QStringLiteral(" varchar(100) ");
+                                                                      : QStringLiteral(" varchar(100) COLLATE NOCASE ");
 }
 
 void SetHourRentCaptions(TDataSet *dataSet)

@@ -112,8 +112,8 @@ void FillSalesManNames(QStringList &names);
 // (on insert, or on an edit that changes the name).
 void ValidateSalesMember(TDataSet *dataSet);
 
-// The definition of a text column added by an upgrade: " varchar(100) " (SQLite), " citext " (PostgreSQL),
-// so that it compares ignoring case like the columns of the tables' own scripts.
+// The definition of a text column added by an upgrade: " varchar(100) COLLATE NOCASE " (SQLite), " citext "
+// (PostgreSQL), so that it compares ignoring case like the columns of the tables' own scripts.
 QString HotelTextColumn();
 
 // Two-level titles of the hourly columns of a stay data set (missing columns are skipped).

@@ -3,6 +3,8 @@
 #include "UHotelEnums.h"
 
 #include "ULoginUser.h"
+#include "URoomOption.h"
+#include "UTuanDuiInfo.h"
 #include "UdmConnect.h"
 #include "Uqvsqlfunc.h"
 
@@ -139,6 +141,26 @@ int TQiTaShouFei::UpdateStayTotal(bool inHouse)
                                        " where djlsh = :djlsh ")
                             .arg(StayTable(inHouse));
     return dmConnect->ADOConnection->ForCurrentThread()->Execute(sql, p.Params());
+}
+
+void TQiTaShouFei::AssignStay(const TRoomOption &stay)
+{
+    djlsh = stay.djlsh;
+    RoomNum = stay.RoomNum;
+    Tuandui_id = stay.Tuandui_id;
+    JDDX = stay.JDDX;
+    LvKeName = stay.GuestInfo.LvKeName;
+}
+
+void TQiTaShouFei::RenameTeam(const TTuanDuiInfo &team)
+{
+    TqvSqlParams p;
+    p.Add(QStringLiteral("JDDX"), team.JDDX, ftString);
+    p.Add(QStringLiteral("Tuandui_id"), team.Tuandui_id, ftInteger);
+    g_SqlFunc->ExecSql(QStringLiteral(" Update QiTaShouFei Set "
+                                      "  JDDX = :JDDX "
+                                      " where Tuandui_id = :Tuandui_id "),
+                       p);
 }
 
 void TQiTaShouFei::AssignWare(const TxfDetail &ware)

@@ -1,6 +1,8 @@
 #include "UYaJinOption.h"
 
 #include "ULoginUser.h"
+#include "URoomOption.h"
+#include "UTuanDuiInfo.h"
 #include "UdmConnect.h"
 #include "Udmtolq.h"
 #include "Uqvsqlfunc.h"
@@ -151,6 +153,26 @@ void TYaJinOption::Insert(const QString &insertSql)
     SetSqlParams(params);
     g_SqlFunc->ExecSql(insertSql, params);
     UpdateTotals();
+}
+
+void TYaJinOption::AssignStay(const TRoomOption &stay)
+{
+    djlsh = stay.djlsh;
+    RoomNum = stay.RoomNum;
+    LvKeName = stay.GuestInfo.LvKeName;
+    Tuandui_id = stay.Tuandui_id;
+    JDDX = stay.JDDX;
+}
+
+void TYaJinOption::RenameTeam(const TTuanDuiInfo &team)
+{
+    TqvSqlParams p;
+    p.Add(QStringLiteral("JDDX"), team.JDDX.trimmed(), ftString);
+    p.Add(QStringLiteral("Tuandui_id"), team.Tuandui_id, ftInteger);
+    g_SqlFunc->ExecSql(QStringLiteral(" Update YaJinJiLu Set "
+                                      " JDDX = :JDDX         "
+                                      " where Tuandui_id = :Tuandui_id "),
+                       p);
 }
 
 double TYaJinOption::GetDepositSum() const

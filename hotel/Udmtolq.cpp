@@ -1,9 +1,15 @@
 #include "Udmtolq.h"
 
+#include "UFangJianInfo.h"
+#include "UGuestInfo.h"
 #include "UHotelEnums.h"
+#include "UHotelProgress.h"
 #include "UHotelSerials.h"
 #include "UQiTaShouFei.h"
+#include "URoomOption.h"
+#include "UStayFields.h"
 #include "UTraceInfo.h"
+#include "UTuanDuiInfo.h"
 #include "UdmConnect.h"
 #include "Uqvappbase.h"
 #include "Uqvprompt.h"
@@ -12,7 +18,6 @@
 #include "UADODataSet.h"
 #include "UDBGridEh.h"
 #include "UDbFormat.h"
-#include "Ufrmprogress.h"
 
 Tdmtolq *dmtolq = nullptr;
 
@@ -140,6 +145,15 @@ Tdmtolq::Tdmtolq(QObject *owner) : TDataModule(owner)
     dsAgreeReward = Source(adoAgreeReward.get(), "dsAgreeReward");
 
     // The data-set events.
+    tbfangjianshezhi->AfterOpen = [this](TDataSet *ds) { tbfangjianshezhiAfterOpen(ds); };
+    tbfangjianshezhi->AfterInsert = [this](TDataSet *ds) { tbfangjianshezhiAfterInsert(ds); };
+    tbfangjianshezhi->BeforePost = [this](TDataSet *ds) { tbfangjianshezhiBeforePost(ds); };
+    tbtuanduihuiyidengji->AfterOpen = [this](TDataSet *ds) { tbtuanduihuiyidengjiAfterOpen(ds); };
+    tbtuanduihuiyidengji->BeforePost = [this](TDataSet *ds) { tbtuanduihuiyidengjiBeforePost(ds); };
+    tbtuanduijiezhangjilu->AfterOpen = [this](TDataSet *ds) { tbtuanduihuiyidengjiAfterOpen(ds); };
+    tbzhusudengji->AfterOpen = [this](TDataSet *ds) { tbzhusudengjiAfterOpen(ds); };
+    tbzhusudengji->BeforePost = [this](TDataSet *ds) { tbzhusudengjiBeforePost(ds); };
+    tblvkejiezhangjilu->AfterOpen = [this](TDataSet *ds) { tbzhusudengjiAfterOpen(ds); };
     adoRoomStateTongJi->AfterOpen = [this](TDataSet *ds) { adoRoomStateTongJiAfterOpen(ds); };
     tbtuanduihuiyidengji->BeforeClose = [this](TDataSet *ds) { tbtuanduihuiyidengjiBeforeClose(ds); };
     tbqitashoufei->AfterOpen = [this](TDataSet *ds) { tbqitashoufeiAfterOpen(ds); };
@@ -199,6 +213,44 @@ Tdmtolq::~Tdmtolq()
 }
 
 // --- data-set events ---------------------------------------------------------------------------------------
+
+void Tdmtolq::tbfangjianshezhiAfterOpen(TDataSet *DataSet)
+{
+    WithControlsDisabled(DataSet, [&] { SetFangJianSheZhiCaptions(DataSet); });
+}
+
+void Tdmtolq::tbfangjianshezhiAfterInsert(TDataSet *DataSet)
+{
+    SetNewRoomDefaults(DataSet);
+}
+
+void Tdmtolq::tbfangjianshezhiBeforePost(TDataSet *DataSet)
+{
+    ValidateRoom(DataSet);
+}
+
+void Tdmtolq::tbtuanduihuiyidengjiAfterOpen(TDataSet *DataSet)
+{
+    WithControlsDisabled(DataSet, [&] { SetTuanDuiCaptions(DataSet); });
+}
+
+void Tdmtolq::tbtuanduihuiyidengjiBeforePost(TDataSet *DataSet)
+{
+    ValidateTeam(DataSet);
+}
+
+void Tdmtolq::tbzhusudengjiAfterOpen(TDataSet *DataSet)
+{
+    WithControlsDisabled(DataSet, [&] {
+        SetStayFieldCaptions(DataSet);
+        SetStayFieldWidths(DataSet);
+    });
+}
+
+void Tdmtolq::tbzhusudengjiBeforePost(TDataSet *DataSet)
+{
+    ValidateStay(DataSet);
+}
 
 void Tdmtolq::adoRoomStateTongJiAfterOpen(TDataSet *DataSet)
 {
@@ -453,7 +505,7 @@ void ResetRegistrationSerials()
                                          "AgreeReward",
                                          "RewardJiLu"};
     const int tableCount = static_cast<int>(std::size(tables));
-    auto progress = std::make_unique<TfrmProgress>(nullptr, 0, tableCount, true);
+    auto progress = OpenHotelProgress(0, tableCount, true);
     auto reopen = [] {
         dmConnect->CloseConnection();
         dmConnect->ADOConnection->Open();

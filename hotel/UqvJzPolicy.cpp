@@ -7,6 +7,8 @@
 #include "UADODataSet.h"
 #include "UDbFormat.h"
 
+#include <new>
+
 TqvJzPolicyMgr g_JzPolicyMgr;
 
 namespace {
@@ -130,7 +132,12 @@ void TqvJzPolicy::SaveToDataSet(TDataSet *ds) const
 TqvJzPolicy &TqvJzPolicyMgr::GetPolicy()
 {
     if (!m_policy) {
-        auto policy = std::make_unique<TqvJzPolicy>(); // defaults and the stored row
+        std::unique_ptr<TqvJzPolicy> policy;
+        try {
+            policy = std::make_unique<TqvJzPolicy>(); // defaults and the stored row
+        } catch (const std::bad_alloc &) {
+            throw Exception(QStringLiteral("Failed to alloc memory of type TqvJzPolicy"));
+        }
         policy->Load();
         m_policy = std::move(policy);
     }

@@ -3,6 +3,7 @@
 // "Db/…", or on scratch PostgreSQL databases, "Pg/…"), the guest-room edition, the call-accounting module,
 // the hotel module dmtolq, the schema from the table scripts with the hotel upgrade, and a logged-in
 // operator; helpers that write rooms and stays straight into the tables.
+#include "UHotelUpgrade.h"
 #include "Udmodule.h"
 #include "Udmtolq.h"
 #include "UqvJzPolicy.h"
@@ -19,6 +20,7 @@ protected:
             return;
         callModule = std::make_unique<Tdmodule>();
         hotelModule = std::make_unique<Tdmtolq>();
+        RegisterHotelUpgrade();
         Upgrade();
         ASSERT_TRUE(g_LoginUser.Login(QStringLiteral("系统管理员"), QStringLiteral("abc")));
     }

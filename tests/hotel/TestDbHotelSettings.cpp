@@ -1,6 +1,7 @@
 // The hotel's single-row settings (check-out policy, common pick lists) and the salesmen.
 #include "HotelDbFixture.h"
 
+#include "UFangTaiColor.h"
 #include "UHotelEnums.h"
 #include "UqvJzPolicy.h"
 
@@ -41,21 +42,47 @@ TEST_P(DbHotelSettings, APolicyWithoutStoredRowHasTheDefaultsAndSavesAsOneRow)
     EXPECT_DOUBLE_EQ(reread.RoundMoney(1.05), 1.1);
 }
 
-TEST_P(DbHotelSettings, AFailedPolicySaveKeepsTheStoredRow)
+TEST_P(DbHotelSettings, AFailedSaveOfASingleRowSettingKeepsTheStoredRow)
 {
     TqvJzPolicy policy;
     policy.Add_day2 = 0.75;
     policy.Save();
-    // The second save fails after its delete (the insert is refused): the first row stays.
-    Exec(Sql("create trigger trg_djjzshezhi_refuse before insert on djjzshezhi begin "
-             "select raise(abort, 'refused'); end",
-             "create function djjzshezhi_refuse() returns trigger as $$ begin raise exception 'refused'; end; $$ "
-             "language plpgsql; create trigger trg_djjzshezhi_refuse before insert on djjzshezhi for each row "
-             "execute function djjzshezhi_refuse()"));
+    TCommonOption options;
+    options.Nation = QStringLiteral("汉族");
+    options.Save();
+    TFangTaiColor colours;
+    colours.RepairColor = clRed;
+    colours.Save();
+
+    // Each second save fails after the old row is gone (its insert is refused): the first row stays.
+    auto refuseInserts = [this](const QString &table) {
+        Exec(Sql(QStringLiteral("create trigger trg_%1_refuse before insert on %1 begin "
+                                "select raise(abort, 'refused'); end")
+                     .arg(table),
+                 QStringLiteral("create or replace function refuse_insert() returns trigger as $$ begin raise "
+                                "exception 'refused'; end; $$ language plpgsql; create trigger trg_%1_refuse before "
+                                "insert on %1 for each row execute function refuse_insert()")
+                     .arg(table)));
+    };
+    refuseInserts("djjzshezhi");
+    refuseInserts("CommonOption");
     policy.Add_day2 = 2.0;
     EXPECT_ANY_THROW(policy.Save());
+    options.Nation = QStringLiteral("回族");
+    EXPECT_ANY_THROW(options.Save());
+    // The board colours re-create their table: a script that fails after the drop leaves the old table.
+    ResourceCopy copy;
+    WriteScriptFile(copy.Path() + "ScriptData/" + (Pg() ? "postgres" : "sqlite") + "/FangTaiColor.sql",
+                    "CREATE TABLE FangTaiColor (Id int)\ngo\nCREATE TABLE broken syntax (\ngo\n");
+    colours.RepairColor = clGreen;
+    EXPECT_ANY_THROW(colours.Save());
+
     EXPECT_EQ(Count("djjzshezhi"), 1);
     EXPECT_DOUBLE_EQ(Float("select Add_day2 from djjzshezhi"), 0.75);
+    EXPECT_EQ(Count("CommonOption"), 1);
+    EXPECT_EQ(TCommonOption().Nation, QStringLiteral("汉族"));
+    EXPECT_EQ(Count("FangTaiColor"), 1);
+    EXPECT_EQ(TFangTaiColor().RepairColor, clRed);
 }
 
 TEST_P(DbHotelSettings, AnOldPolicyTableWithoutAccuracyAndPhoneLockLoadsAndSavesWithoutThem)
@@ -147,6 +174,14 @@ TEST_P(DbHotelSettings, SalesmenAreUniqueByName)
     FillSalesManNames(names);
     names.sort();
     EXPECT_EQ(names, QStringList({"", "李四", "王五"}));
+
+    // A delete reads the list again too, on the row that became current.
+    sales.Open();
+    ASSERT_TRUE(sales.Locate("SalesMan", QStringLiteral("李四")));
+    sales.Delete();
+    EXPECT_TRUE(sales.Active());
+    EXPECT_EQ(sales.RecordCount(), 2);
+    sales.Close();
 }
 
 TEST_P(DbHotelSettings, PendingRowsArePostedOrCancelled)
