@@ -59,12 +59,6 @@ std::unique_ptr<TADOQuery> NewQuery()
     return std::make_unique<TADOQuery>(dmConnect->ADOConnection.get());
 }
 
-void RequireTransaction(const QString &what)
-{
-    if (!dmConnect || !dmConnect->ADOConnection->ForCurrentThread()->InTransaction())
-        throw Exception(QStringLiteral("%1 必须在事务中进行。").arg(what));
-}
-
 QDateTime OrDayZero(const QDateTime &value)
 {
     return value.isValid() ? value : QDateTime(dbfmt::DayZero(), QTime(0, 0));

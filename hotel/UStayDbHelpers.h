@@ -28,10 +28,6 @@ int ExecSqlRows(const QString &sql, const TParameters *params = nullptr);
 // A query of its own on the program's connection; raises when the connection module does not exist.
 std::unique_ptr<TADOQuery> NewQuery();
 
-// Raises the program's exception when the connection has no open transaction (operations that must run
-// inside the caller's transaction check it first).
-void RequireTransaction(const QString &what);
-
 // Day zero (1899-12-30 00:00:00) for the zero date, else the value.
 QDateTime OrDayZero(const QDateTime &value);
 // True for the zero date (invalid, or not after day zero).
