@@ -1,0 +1,561 @@
+#include "UFangJianInfo.h"
+
+#include "UHotelEnums.h"
+#include "UHotelProgress.h"
+#include "URoomOption.h"
+#include "UStayDbHelpers.h"
+#include "UTmpTableMgr.h"
+#include "UdmConnect.h"
+#include "Udmtolq.h"
+#include "UqvJzPolicy.h"
+#include "Uqvprompt.h"
+
+using namespace hotelstay;
+
+namespace {
+
+QString StateList()
+{
+    QString text = QStringLiteral("房态只能选为: %1").arg(RoomStateName(0));
+    for (int s = 1; s <= 5; ++s)
+        text += QStringLiteral("、%1").arg(RoomStateName(s));
+    return text;
+}
+
+QDateTime DateOnly(const QDateTime &value)
+{
+    return value.isValid() ? QDateTime(value.date(), QTime(0, 0)) : QDateTime();
+}
+
+// Holds a data set's controls for the scope.
+class TControlsHold {
+public:
+    explicit TControlsHold(TDataSet *ds) : m_ds(ds) { m_ds->DisableControls(); }
+    ~TControlsHold() { m_ds->EnableControls(); }
+    TControlsHold(const TControlsHold &) = delete;
+    TControlsHold &operator=(const TControlsHold &) = delete;
+
+private:
+    TDataSet *m_ds;
+};
+
+} // namespace
+
+// --- TFangJianInfo ------------------------------------------------------------------------------------------
+
+TFangJianInfo::TFangJianInfo() : TmpTableMgr(std::make_unique<TTmpTableMgr>())
+{
+    // The constructor's call reaches this class's Clear (a derived record clears its own part itself).
+    TFangJianInfo::Clear();
+}
+
+TFangJianInfo::TFangJianInfo(const TFangJianInfo &source) : TmpTableMgr(std::make_unique<TTmpTableMgr>())
+{
+    CopyFrom(source);
+}
+
+TFangJianInfo &TFangJianInfo::operator=(const TFangJianInfo &source)
+{
+    if (this != &source)
+        CopyFrom(source);
+    return *this;
+}
+
+TFangJianInfo::~TFangJianInfo()
+{
+    try {
+        TmpTableMgr.reset();
+    } catch (...) {
+    }
+}
+
+void TFangJianInfo::CopyFrom(const TFangJianInfo &s)
+{
+    RoomNum = s.RoomNum;
+    kfDengJi = s.kfDengJi;
+    RoomState = s.RoomState;
+    BedCnt = s.BedCnt;
+    strMemo = s.strMemo;
+    RoomPrice = s.RoomPrice;
+    HourLimit = s.HourLimit;
+    sdHour = s.sdHour;
+    sdPrice = s.sdPrice;
+    PricePerHour = s.PricePerHour;
+    CurJddx = s.CurJddx;
+    ydNumber = s.ydNumber;
+    BookStyle = s.BookStyle;
+    ydJDDX = s.ydJDDX;
+    ydArriveDate = s.ydArriveDate;
+}
+
+void TFangJianInfo::Clear()
+{
+    RoomNum.clear();
+    kfDengJi.clear();
+    RoomState = 0;
+    BedCnt = 0;
+    strMemo.clear();
+    RoomPrice = 0;
+    HourLimit = 5;
+    sdHour = 3;
+    sdPrice = 50.0;
+    PricePerHour = 15.0;
+    CurJddx = TCurJddxInfo();
+    ydNumber = 0;
+    BookStyle = 0;
+    ydJDDX.clear();
+    ydArriveDate = QDateTime();
+}
+
+bool TFangJianInfo::LoadFromDataSet(TDataSet *ds)
+{
+    Clear();
+    if (IsDataSetEmpty(ds))
+        return false;
+    RoomNum = Trimmed(ds, "RoomNum");
+    kfDengJi = Trimmed(ds, "kfDengJi");
+    RoomState = Req(ds, "RoomState")->AsInteger();
+    BedCnt = Req(ds, "BedCnt")->AsInteger();
+    strMemo = Trimmed(ds, "strMemo");
+    RoomPrice = Req(ds, "RoomPrice")->AsCurrency();
+    HourLimit = Req(ds, "HourLimit")->AsInteger();
+    sdHour = Req(ds, "sdHour")->AsInteger();
+    sdPrice = Req(ds, "sdPrice")->AsCurrency();
+    PricePerHour = Req(ds, "PricePerHour")->AsCurrency();
+    CurJddx.djlsh = Req(ds, "djlsh")->AsInteger();
+    CurJddx.RentStyle = Req(ds, "RentStyle")->AsInteger();
+    CurJddx.CurJDDX = Trimmed(ds, "CurJDDX");
+    CurJddx.CurLeaveDate = DateOnly(ReadDateTime(Req(ds, "CurLeaveDate")));
+    ydNumber = Req(ds, "ydNumber")->AsInteger();
+    BookStyle = Req(ds, "BookStyle")->AsInteger();
+    ydJDDX = Trimmed(ds, "ydJDDX");
+    ydArriveDate = DateOnly(ReadDateTime(Req(ds, "ydArriveDate")));
+    return true;
+}
+
+bool TFangJianInfo::LoadByRoomNum(const QString &roomNum)
+{
+    TADOQuery *q = dmtolq->AdoQuery.get();
+    q->Close();
+    q->SQL.SetText(QStringLiteral(" select * from FangJianSheZhi Where RoomNum = :strRoom "));
+    q->Parameters.ParamByName(QStringLiteral("strRoom"))->Value = roomNum;
+    bool found = false;
+    try {
+        q->Open();
+        found = LoadFromDataSet(q);
+    } catch (...) {
+        q->Close();
+        throw;
+    }
+    q->Close();
+    return found;
+}
+
+void TFangJianInfo::SaveToDataSet(TDataSet *ds) const
+{
+    Req(ds, "RoomNum")->SetAsString(RoomNum);
+    Req(ds, "kfDengJi")->SetAsString(kfDengJi);
+    Req(ds, "RoomState")->SetAsInteger(RoomState);
+    Req(ds, "BedCnt")->SetAsInteger(BedCnt);
+    Req(ds, "strMemo")->SetAsString(strMemo);
+    Req(ds, "RoomPrice")->SetAsCurrency(RoomPrice);
+    Req(ds, "HourLimit")->SetAsInteger(HourLimit);
+    Req(ds, "sdHour")->SetAsInteger(sdHour);
+    Req(ds, "sdPrice")->SetAsCurrency(sdPrice);
+    Req(ds, "PricePerHour")->SetAsCurrency(PricePerHour);
+    Req(ds, "djlsh")->SetAsInteger(CurJddx.djlsh);
+    Req(ds, "RentStyle")->SetAsInteger(CurJddx.RentStyle);
+    Req(ds, "CurJDDX")->SetAsString(CurJddx.CurJDDX);
+    WriteDateTime(Req(ds, "CurLeaveDate"), CurJddx.CurLeaveDate);
+    Req(ds, "ydNumber")->SetAsInteger(ydNumber);
+    Req(ds, "BookStyle")->SetAsInteger(BookStyle);
+    Req(ds, "ydJDDX")->SetAsString(ydJDDX);
+    WriteDateTime(Req(ds, "ydArriveDate"), ydArriveDate);
+}
+
+QString TFangJianInfo::GetStateName() const
+{
+    return RoomStateName(RoomState);
+}
+
+void TFangJianInfo::BuildRoomStateStatistics(QDateTime &day)
+{
+    day = dmConnect->GetServerTime();
+    if (TmpTableMgr->Count() > 0)
+        TmpTableMgr->DropAll();
+    StatTableName = TmpTableMgr->CreateTempTable(QStringLiteral("RoomStateTongJi"));
+    g_SqlFunc->ExecSql(QStringLiteral(" insert into %1(kfDengJi) ").arg(StatTableName) +
+                       QStringLiteral(" select distinct kfDengJi from FangJianSheZhi   ") +
+                       QStringLiteral(" order by kfDengJi "));
+    const int levels = g_SqlFunc->QueryInt(QStringLiteral(" select count(*) as Cnt from %1 ").arg(StatTableName));
+    if (levels <= 0) {
+        QvTell(QStringLiteral(" 没有设置客房等级"), TqvMsgIcon::Information);
+        return;
+    }
+    auto progress = OpenHotelProgress(0, levels, false);
+    QvProcessMessages();
+    TADOQuery *q = dmtolq->adoRoomStateTongJi.get();
+    q->Close();
+    q->SQL.SetText(QStringLiteral("select * from %1 order By kfDengJi ").arg(StatTableName));
+    TControlsHold hold(q);
+    try {
+        q->Open();
+        const QDateTime from = DayStart(day);
+        const QDateTime to = DayEnd(day);
+        const QString roomCount = QStringLiteral(" select count(kfDengJi) as roomCnt from FangJianSheZhi ") +
+                                  QStringLiteral(" where kfDengJi = :kfDengJi ");
+        for (q->First(); !q->Eof(); q->Next()) {
+            const QString level = Trimmed(q, "kfDengJi");
+            progress->Step(QStringLiteral("正在统计 %1 ,请稍后...").arg(level), 1);
+            TqvSqlParams p;
+            p.Add(QStringLiteral("kfDengJi"), level, ftString);
+            p.Add(QStringLiteral("fromtime"), from, ftDateTime);
+            p.Add(QStringLiteral("totime"), to, ftDateTime);
+            auto count = [&p](const QString &sql) { return g_SqlFunc->QueryInt(sql, p); };
+            const int all = count(roomCount);
+            const int inHouse = count(roomCount + QStringLiteral(" and RoomState in (1,2) "));
+            const int sanKe = count(roomCount + QStringLiteral(" and RoomState = 1 "));
+            const int team = count(roomCount + QStringLiteral(" and RoomState = 2 "));
+            const int ownUse = count(roomCount + QStringLiteral(" and RoomState = 4 "));
+            const int repair = count(roomCount + QStringLiteral(" and RoomState = 3 "));
+            const int waitClean = count(roomCount + QStringLiteral(" and RoomState = 5 "));
+            const int empty = count(roomCount + QStringLiteral(" and RoomState = 0 "));
+            const int leaving = count(QStringLiteral(" select count(kfDengJi) as Cnt from RuZhuDengJi "
+                                                     " where kfDengJi = :kfDengJi "
+                                                     " and LeaveDate between :fromtime and :totime "));
+            const int arriving = count(QStringLiteral(" select count(kfDengJi) as Cnt from YuDingRoom "
+                                                      " where kfDengJi = :kfDengJi "
+                                                      " and ArrivedDate between :fromtime and :totime "));
+            q->Edit();
+            Req(q, "RoomCnt")->SetAsInteger(all);
+            Req(q, "ZaiZhuCnt")->SetAsInteger(inHouse);
+            Req(q, "SanKeCnt")->SetAsInteger(sanKe);
+            Req(q, "TuanDuiCnt")->SetAsInteger(team);
+            Req(q, "ZiYongCnt")->SetAsInteger(ownUse);
+            Req(q, "RepairCnt")->SetAsInteger(repair);
+            Req(q, "WaitCleanCnt")->SetAsInteger(waitClean);
+            Req(q, "EmptyCnt")->SetAsInteger(empty);
+            Req(q, "TodayYdJieZhangCnt")->SetAsInteger(leaving);
+            Req(q, "TodayYdArrivedCnt")->SetAsInteger(arriving);
+            q->Post();
+        }
+    } catch (...) {
+        if (q->Active() && (q->State() == dsEdit || q->State() == dsInsert))
+            q->Cancel();
+        q->Close();
+        throw;
+    }
+    q->Close();
+}
+
+// --- TqvFtItem and pick lists -------------------------------------------------------------------------------
+
+TqvFtItem::TqvFtItem() : Name(RoomStateName(0)), State(0) {}
+
+void FillAfterCheckOutStates(TqvStrItems<TqvFtItem> &list)
+{
+    list.Clear();
+    for (int state : {5, 0})
+        list.Add(RoomStateName(state), TqvFtItem(RoomStateName(state), state));
+}
+
+void FillRoomStateItems(const QSet<int> &states, TqvStrItems<TqvFtItem> &list)
+{
+    list.Clear();
+    for (int state = 0; state <= 5; ++state)
+        if (states.contains(state))
+            list.Add(RoomStateName(state), TqvFtItem(RoomStateName(state), state));
+}
+
+// --- room table services --------------------------------------------------------------------------------------
+
+void FillRoomLevels(QStringList &levels)
+{
+    g_SqlFunc->QueryStrings(QStringLiteral(" select distinct kfDengJi from FangJianSheZhi ") +
+                                QStringLiteral(" where LTRim(RTrim(kfDengJi)) <>'' "),
+                            QStringLiteral("kfDengJi"), levels);
+}
+
+bool RoomExists(const QString &roomNum)
+{
+    TqvSqlParams p;
+    p.Add(QStringLiteral("strRoom"), roomNum, ftString);
+    return g_SqlFunc->QueryInt(QStringLiteral(" select Count(RoomNum) As RoomCnt From FangJianSheZhi ") +
+                                   QStringLiteral(" Where RoomNum = :strRoom "),
+                               p) > 0;
+}
+
+void FillRoomsInState(int state, QStringList &rooms)
+{
+    g_SqlFunc->QueryStrings(QStringLiteral(" select * from fangjianshezhi where RoomState = %1 ").arg(state),
+                            QStringLiteral("RoomNum"), rooms);
+}
+
+int CountRoomsInState(int state)
+{
+    QString sql = QStringLiteral(" select count(RoomNum) as Cnt from FangJianSheZhi where RoomState = %1 ").arg(state);
+    if (state == 0)
+        sql += QStringLiteral(" or RoomState is null ");
+    return g_SqlFunc->QueryInt(sql);
+}
+
+int CountReservedRooms(int bookStyle)
+{
+    return g_SqlFunc->QueryInt(
+        QStringLiteral(" select count(RoomNum) as Cnt from FangJianSheZhi where ydNumber > 0 and BookStyle = %1 ")
+            .arg(bookStyle));
+}
+
+void SetRoomCurrentStay(const TRoomOption &stay)
+{
+    TqvSqlParams p;
+    p.Add(QStringLiteral("CurJDDX"), stay.JDDX.trimmed(), ftString);
+    p.Add(QStringLiteral("CurLeaveDate"), stay.LeaveDate.isValid() ? QVariant(stay.LeaveDate) : QVariant(), ftDateTime);
+    p.Add(QStringLiteral("RoomNum"), stay.RoomNum.trimmed(), ftString);
+    g_SqlFunc->ExecSql(
+        QStringLiteral(" update FangJianSheZhi Set ") +
+            QStringLiteral("        djlsh = %1 , RentStyle = %2 , ").arg(stay.djlsh).arg(stay.RentStyle) +
+            QStringLiteral("        CurJDDX = :CurJDDX , CurLeaveDate = :CurLeaveDate ") +
+            QStringLiteral(" where RoomNum = :RoomNum "),
+        p);
+}
+
+void SetRoomState(const QString &roomNum, int state)
+{
+    TqvSqlParams p;
+    p.Add(QStringLiteral("RoomNum"), roomNum.trimmed(), ftString);
+    g_SqlFunc->ExecSql(QStringLiteral(" update FangJianSheZhi Set ") +
+                           QStringLiteral("       RoomState = %1 ").arg(state) +
+                           QStringLiteral(" where RoomNum   = :RoomNum "),
+                       p);
+    if (state != 1 && state != 2) {
+        TRoomOption none;
+        none.RoomNum = roomNum;
+        none.djlsh = 0;
+        none.RentStyle = 0;
+        none.JDDX.clear();
+        none.LeaveDate = QDateTime();
+        SetRoomCurrentStay(none);
+    }
+}
+
+void SetRoomStateByHand(const QString &roomNum, int state)
+{
+    const QString room = roomNum.trimmed();
+    if (state < 0 || state > 5)
+        throw Exception(StateList());
+    if (state == 1 || state == 2)
+        throw Exception(QStringLiteral("%1 房间尚未安排旅客，不能设置为 \"%2\" 房。").arg(room, RoomStateName(state)));
+    TqvSqlParams p;
+    p.Add(QStringLiteral("RoomNum"), room, ftString);
+    const int rows = ExecSqlRows(
+        QStringLiteral(" update FangJianSheZhi Set RoomState = %1 , djlsh = 0 , RentStyle = 0 , ").arg(state) +
+            QStringLiteral("        CurJDDX = '' , CurLeaveDate = null ") +
+            QStringLiteral(" where RoomNum = :RoomNum ") +
+            QStringLiteral("   and ( RoomState is null or RoomState not in (1, 2) ) ") +
+            QStringLiteral("   and not exists ( select djlsh from RuZhuDengJi ") +
+            QStringLiteral("                    where RuZhuDengJi.RoomNum = :RoomNum ) "),
+        p);
+    if (rows == 1)
+        return;
+    if (!RoomExists(room))
+        throw Exception(QStringLiteral("房间设置中没有该房间：%1 。").arg(room));
+    throw Exception(QStringLiteral("%1 房间已经有旅客在住，不能设置为 \"%2\" 房。").arg(room, RoomStateName(state)));
+}
+
+void ClaimRoomForStay(const TRoomOption &stay, bool ownRoomAllowed)
+{
+    const QString room = stay.RoomNum.trimmed();
+    TqvSqlParams p;
+    p.Add(QStringLiteral("RoomState"), stay.Tuandui_id <= 0 ? 1 : 2, ftInteger);
+    p.Add(QStringLiteral("djlsh"), stay.djlsh, ftInteger);
+    p.Add(QStringLiteral("RentStyle"), stay.RentStyle, ftInteger);
+    p.Add(QStringLiteral("CurJDDX"), stay.JDDX.trimmed(), ftString);
+    p.Add(QStringLiteral("CurLeaveDate"), stay.LeaveDate.isValid() ? QVariant(stay.LeaveDate) : QVariant(), ftDateTime);
+    p.Add(QStringLiteral("RoomNum"), room, ftString);
+    p.Add(QStringLiteral("ydNumber"), stay.ydNumber, ftInteger);
+    QString free = QStringLiteral(" ( coalesce(RoomState, 0) = 0 "
+                                  "   and ( coalesce(BookStyle, 0) <> 2 "
+                                  "         or ( ydNumber = :ydNumber and ydNumber > 0 ) ) ) ");
+    if (ownRoomAllowed)
+        free += QStringLiteral(" or ( RoomState in (1, 2) "
+                               "      and ( djlsh = :djlsh "
+                               "            or exists ( select djlsh from RuZhuDengJi "
+                               "                        where RuZhuDengJi.RoomNum = :RoomNum "
+                               "                          and RuZhuDengJi.djlsh = :djlsh ) ) ) ");
+    const int rows = ExecSqlRows(
+        QStringLiteral(" update FangJianSheZhi Set RoomState = :RoomState , djlsh = :djlsh , RentStyle = :RentStyle , "
+                       "        CurJDDX = :CurJDDX , CurLeaveDate = :CurLeaveDate "
+                       " where RoomNum = :RoomNum "
+                       "   and not exists ( select djlsh from RuZhuDengJi "
+                       "                    where RuZhuDengJi.RoomNum = :RoomNum "
+                       "                      and RuZhuDengJi.djlsh <> :djlsh ) "
+                       "   and ( ") +
+            free + QStringLiteral(" ) "),
+        p);
+    if (rows == 1)
+        return;
+    // Why not: read on a query of its own (the refusal may come on any desk's connection).
+    TFangJianInfo info;
+    {
+        auto q = NewQuery();
+        q->SQL.SetText(QStringLiteral(" select * from FangJianSheZhi Where RoomNum = :strRoom "));
+        q->Parameters.ParamByName(QStringLiteral("strRoom"))->Value = room;
+        q->Open();
+        const bool found = info.LoadFromDataSet(q.get());
+        q->Close();
+        if (!found)
+            throw Exception(QStringLiteral("房间设置中没有该房间：%1 。").arg(room));
+    }
+    TqvSqlParams q;
+    q.Add(QStringLiteral("RoomNum"), room, ftString);
+    q.Add(QStringLiteral("djlsh"), stay.djlsh, ftInteger);
+    const bool otherStay = g_SqlFunc->QueryInt(QStringLiteral(" select count(djlsh) as Cnt from RuZhuDengJi "
+                                                              " where RoomNum = :RoomNum and djlsh <> :djlsh "),
+                                               q) > 0;
+    if (otherStay || info.IsSanKe() || info.IsTuanDui())
+        throw Exception(QStringLiteral(" %1 房间已经被出租，请重新选择房间。").arg(room));
+    if (info.IsVacant() && info.IsLockedReservation())
+        throw Exception(QStringLiteral("%1 房间已被 %2 锁定预定，抵达时间为：%3 ，请重新安排房间。")
+                            .arg(room, info.ydJDDX, info.ydArriveDate.date().toString(QStringLiteral("yyyy-MM-dd"))));
+    throw Exception(QStringLiteral("%1 房间为 %2 房，请重新安排房间。").arg(room, info.GetStateName()));
+}
+
+void MarkRoomReserved(int ydNumber, int bookStyle, const QString &jddx, const QDateTime &arrivedDate,
+                      const QString &roomNum)
+{
+    TqvSqlParams p;
+    p.Add(QStringLiteral("ydJDDX"), jddx.trimmed(), ftString);
+    p.Add(QStringLiteral("ydArriveDate"), arrivedDate.isValid() ? QVariant(arrivedDate) : QVariant(), ftDateTime);
+    p.Add(QStringLiteral("RoomNum"), roomNum, ftString);
+    g_SqlFunc->ExecSql(QStringLiteral(" update FangJianSheZhi Set ") +
+                           QStringLiteral("        ydNumber = %1 , BookStyle = %2 , ").arg(ydNumber).arg(bookStyle) +
+                           QStringLiteral("        ydJDDX = :ydJDDX , ydArriveDate = :ydArriveDate ") +
+                           QStringLiteral(" where RoomNum = :RoomNum "),
+                       p);
+}
+
+bool ClearStaleReservationMarks()
+{
+    g_SqlFunc->ExecSql(QStringLiteral(" update FangJianSheZhi Set BookStyle = 0 , ydNumber = 0 , ") +
+                       QStringLiteral("        ydJDDX = '' , ydArriveDate = null ") +
+                       QStringLiteral(" where not exists ( select RoomNum from YuDingRoom ") +
+                       QStringLiteral("                    where YuDingRoom.RoomNum = FangJianSheZhi.RoomNum ) "));
+    return true;
+}
+
+void NormalizeRoomStates()
+{
+    g_SqlFunc->ExecSql(QStringLiteral(" update FangJianSheZhi set RoomState = 0 ") +
+                       QStringLiteral(" where ( RoomState not in (4, 5, 3) ") +
+                       QStringLiteral("         and not exists ( select djlsh from RuZhuDengJi ") +
+                       QStringLiteral("              where RuZhuDengJi.RoomNum = FangJianSheZhi.RoomNum ) ) ") +
+                       QStringLiteral("    or RoomState is null "));
+    g_SqlFunc->ExecSql(QStringLiteral(" update FangJianSheZhi set RoomState = 1 ") +
+                       QStringLiteral(" where RoomNum in ( select RoomNum from RuZhuDengJi ") +
+                       QStringLiteral("                    where Tuandui_id = 0 or Tuandui_id is null ) "));
+    g_SqlFunc->ExecSql(QStringLiteral(" update FangJianSheZhi set RoomState = 2 ") +
+                       QStringLiteral(" where RoomNum in ( select RoomNum from RuZhuDengJi ") +
+                       QStringLiteral("                    where Tuandui_id > 0 ) "));
+}
+
+int GetFangTaiAfterJieZhang()
+{
+    TqvJzPolicy policy;
+    return policy.FangTaiAfterJieZhang;
+}
+
+void UpgradeRoomStateColumn()
+{
+    const QString table = QStringLiteral("FangJianSheZhi");
+    if (dmConnect->FieldExists(table, QStringLiteral("RoomState")))
+        return;
+    g_SqlFunc->ExecSql(QStringLiteral(" alter table %1 add RoomState Int Default 0 not null ").arg(table));
+    if (!dmConnect->FieldExists(table, QStringLiteral("StrRoomState")))
+        return;
+    for (int state = 0; state <= 5; ++state) {
+        TqvSqlParams p;
+        p.Add(QStringLiteral("StrRoomState"), RoomStateName(state), ftString);
+        g_SqlFunc->ExecSql(QStringLiteral(" Update FangJianSheZhi Set RoomState = %1 ").arg(state) +
+                               QStringLiteral(" where StrRoomState = :StrRoomState "),
+                           p);
+    }
+    g_SqlFunc->ExecSql(QStringLiteral(" alter table %1 Drop column StrRoomState ").arg(table));
+}
+
+void SetFangJianSheZhiCaptions(TDataSet *ds)
+{
+    const QString money = QStringLiteral("￥###,###,###,##0.00");
+    for (const char *name : {"RoomPrice", "sdPrice", "PricePerHour"})
+        Req(ds, name)->SetDisplayFormat(money);
+    Req(ds, "RoomNum")->SetDisplayLabel(QStringLiteral("房间号"));
+    Req(ds, "RoomState")->SetDisplayLabel(QStringLiteral("房态"));
+    Req(ds, "kfDengJi")->SetDisplayLabel(QStringLiteral("客房等级"));
+    Req(ds, "RoomPrice")->SetDisplayLabel(QStringLiteral("标准房价/天"));
+    Req(ds, "BedCnt")->SetDisplayLabel(QStringLiteral("床位数"));
+    Req(ds, "HourLimit")->SetDisplayLabel(QStringLiteral("钟点房价设置|时长限制（小时）"));
+    Req(ds, "sdHour")->SetDisplayLabel(QStringLiteral("钟点房价设置|首段时长（小时）"));
+    Req(ds, "sdPrice")->SetDisplayLabel(QStringLiteral("钟点房价设置|首段价格"));
+    Req(ds, "PricePerHour")->SetDisplayLabel(QStringLiteral("钟点房价设置|首段后房价/小时"));
+    TField *state = Req(ds, "RoomState");
+    AttachGetText(state, &Tdmtolq::RoomStateGetText);
+    AttachSetText(state, &Tdmtolq::RoomStateSetText);
+    Req(ds, "CurLeaveDate")->OnGetText = &TdmConnect::DateTimeGetText;
+    Req(ds, "ydArriveDate")->OnGetText = &TdmConnect::DateTimeGetText;
+}
+
+void SetupRoomListColumns(TqvStrItems<TRoomListColumn> &list)
+{
+    list.Clear();
+    const std::pair<const char *, const char *> columns[] = {{"房间号", "RoomNum"},
+                                                             {"客房等级", "kfDengJi"},
+                                                             {"标准房价", "RoomPrice"},
+                                                             {"当前房态", "RoomState"},
+                                                             {"在住接待对象", "CurJDDX"}};
+    for (const auto &c : columns) {
+        const QString label = QString::fromUtf8(c.first);
+        list.Add(label, TRoomListColumn{label, QLatin1String(c.second)});
+    }
+}
+
+void ValidateRoom(TDataSet *ds)
+{
+    const QString room = Trimmed(ds, "RoomNum");
+    if (room.isEmpty())
+        throw Exception(QStringLiteral("房间号不能为空值。"));
+    if (ds->State() == dsInsert && RoomExists(room))
+        throw Exception(QStringLiteral("房间号 %1 已经存在。").arg(room));
+    if (ds->State() == dsEdit) {
+        const QString old = Req(ds, "RoomNum")->OldValue().toString().trimmed();
+        if (old != room && RoomExists(room))
+            throw Exception(QStringLiteral("房间号 %1 已经存在。").arg(room));
+    }
+    if (Trimmed(ds, "kfDengJi").isEmpty())
+        throw Exception(QStringLiteral("客房等级不能为空值。"));
+    const int state = Req(ds, "RoomState")->AsInteger();
+    if (state < 0 || state > 5)
+        throw Exception(StateList());
+    if ((state == 1 || state == 2) && !IsRoomOccupied(room))
+        throw Exception(QStringLiteral("%1 房间尚未安排旅客，不能设置为 \"%2\" 房。").arg(room, RoomStateName(state)));
+    TRoomOption stay;
+    if (stay.LoadByRoomNum(room, QStringLiteral("RuZhuDengJi"))) {
+        if (stay.Tuandui_id == 0 && state != 1)
+            throw Exception(
+                QStringLiteral("%1 房间为在住散客，不能设置为 \"%2\" 房。").arg(room, RoomStateName(state)));
+        if (stay.Tuandui_id > 0 && state != 2)
+            throw Exception(
+                QStringLiteral("%1 房间为在住团队，不能设置为 \"%2\" 房。 ").arg(room, RoomStateName(state)));
+    }
+}
+
+void SetNewRoomDefaults(TDataSet *ds)
+{
+    Req(ds, "RoomState")->SetAsInteger(0);
+    Req(ds, "RoomPrice")->SetAsCurrency(0);
+    Req(ds, "kfDengJi")->SetAsString(QStringLiteral("标准间"));
+    Req(ds, "BedCnt")->SetAsInteger(2);
+    Req(ds, "HourLimit")->SetAsInteger(5);
+    Req(ds, "sdHour")->SetAsInteger(3);
+    Req(ds, "sdPrice")->SetAsCurrency(50);
+    Req(ds, "PricePerHour")->SetAsCurrency(15);
+}

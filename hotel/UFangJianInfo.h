@@ -1,0 +1,150 @@
+#pragma once
+// Rooms (table FangJianSheZhi): the room record TFangJianInfo, the room-state pick lists, every write of a
+// room's state, current stay and reservation mark, the counts of the room-status board, the room-state
+// statistics work table, the set-up grid's validation and defaults, and the upgrade of the old text state
+// column.
+//
+//     TFangJianInfo room;
+//     if (room.LoadByRoomNum("301") && room.IsVacant()) ...
+//     SetRoomState("301", ftWaitClean);             // inside the caller's transaction; clears the current stay
+//     SetRoomStateByHand("301", ftRepair);          // from a board or window: only while no stay occupies it
+//     ClaimRoomForStay(stay, false);                // check-in: the room is let only while it is still free
+//
+// All on the main thread through g_SqlFunc and the hotel data module's queries.
+#include "UqvStringList.h"
+
+#include <QDateTime>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class TDataSet;
+class TField;
+class TRoomOption;
+class TTmpTableMgr;
+
+class TFangJianInfo {
+public:
+    // The room's current stay.
+    class TCurJddxInfo {
+    public:
+        TCurJddxInfo() = default;
+        TCurJddxInfo(const TCurJddxInfo &) = default;
+        TCurJddxInfo &operator=(const TCurJddxInfo &) = default;
+        virtual ~TCurJddxInfo() = default;
+
+        int djlsh = 0;
+        int RentStyle = 0;
+        QString CurJDDX;
+        QDateTime CurLeaveDate;
+    };
+
+    TFangJianInfo();
+    TFangJianInfo(const TFangJianInfo &source);
+    // Copies RoomNum … ydArriveDate; StatTableName and TmpTableMgr stay.
+    TFangJianInfo &operator=(const TFangJianInfo &source);
+    virtual ~TFangJianInfo();
+
+    QString RoomNum;
+    QString kfDengJi;
+    int RoomState; // TFangTai
+    int BedCnt;
+    QString strMemo;
+    double RoomPrice;
+    int HourLimit;
+    int sdHour;
+    double sdPrice;
+    double PricePerHour;
+    TCurJddxInfo CurJddx;
+    int ydNumber;
+    int BookStyle; // 0 not reserved, 1 reserved, 2 reserved and locked
+    QString ydJDDX;
+    QDateTime ydArriveDate;
+    QString StatTableName; // the statistics work table last built
+    std::unique_ptr<TTmpTableMgr> TmpTableMgr;
+
+    virtual void Clear();
+    // Clears, then reads every column of the current row (texts trimmed; CurLeaveDate and ydArriveDate
+    // keep their date only); false for an empty data set.
+    virtual bool LoadFromDataSet(TDataSet *dataSet);
+    // " select * from FangJianSheZhi Where RoomNum = :strRoom "; whether the room was found.
+    bool LoadByRoomNum(const QString &roomNum);
+    // Writes RoomNum … ydArriveDate into the current row (in edit or insert state).
+    void SaveToDataSet(TDataSet *dataSet) const;
+
+    bool IsVacant() const { return RoomState == 0; }
+    bool IsSanKe() const { return RoomState == 1; }
+    bool IsTuanDui() const { return RoomState == 2; }
+    bool IsRepair() const { return RoomState == 3; }
+    bool IsZiYong() const { return RoomState == 4; }
+    bool IsLockedReservation() const { return BookStyle == 2; }
+    QString GetStateName() const;
+
+    // Builds the room-state statistics work table (a copy of RoomStateTongJi owned by this room object)
+    // and leaves its name in StatTableName; `day` receives the server time used for "today".
+    void BuildRoomStateStatistics(QDateTime &day);
+
+private:
+    void CopyFrom(const TFangJianInfo &source);
+};
+
+// One entry of a room-state pick list.
+class TqvFtItem {
+public:
+    TqvFtItem();
+    TqvFtItem(const QString &name, int state) : Name(name), State(state) {}
+    TqvFtItem(const TqvFtItem &) = default;
+    TqvFtItem &operator=(const TqvFtItem &) = default;
+    virtual ~TqvFtItem() = default;
+
+    QString Name;
+    int State = 0;
+};
+
+// Empties the list and adds "待清洁" (5), then "空" (0).
+void FillAfterCheckOutStates(TqvStrItems<TqvFtItem> &list);
+// Empties the list and adds each state of the set, 0 to 5 in ascending order, with its name.
+void FillRoomStateItems(const QSet<int> &states, TqvStrItems<TqvFtItem> &list);
+
+// --- room table services ---------------------------------------------------------------------------------
+void FillRoomLevels(QStringList &levels);
+bool RoomExists(const QString &roomNum);
+void FillRoomsInState(int state, QStringList &rooms);
+int CountRoomsInState(int state);
+int CountReservedRooms(int bookStyle);
+// Writes the stay's djlsh, RentStyle, trimmed JDDX and LeaveDate into its room's current-stay columns.
+void SetRoomCurrentStay(const TRoomOption &stay);
+// Sets the room's state; any state but 1 and 2 also clears its current stay. No condition: the callers
+// (check-out, room change, undo) hold the room inside their transaction.
+void SetRoomState(const QString &roomNum, int state);
+// A state set by hand from a board or a window: changed only while no stay occupies the room (no in-house
+// row and a state other than 1 and 2) and only to a state other than 1 and 2; otherwise nothing changes and
+// the program's exception says why (the room is missing, or let meanwhile).
+void SetRoomStateByHand(const QString &roomNum, int state);
+// Lets the room to the stay: one conditional update that sets the state (1 individual, 2 team) and the
+// current stay, and hits the room only while it is still free — state 0 (or none) with no other in-house
+// stay and no reservation lock of another reservation — or, with `ownRoomAllowed`, while it is already the
+// stay's room. Otherwise raises, and the caller's transaction rolls back: " %s 房间已经被出租，请重新选择房间。"
+// for a room that is let, "房间设置中没有该房间：%s 。" for a missing one, the lock message for a locked one and
+// "%s 房间为 %s 房，请重新安排房间。" for a room in another state.
+void ClaimRoomForStay(const TRoomOption &stay, bool ownRoomAllowed);
+// The reservation mark of a reserved room.
+void MarkRoomReserved(int ydNumber, int bookStyle, const QString &jddx, const QDateTime &arrivedDate,
+                      const QString &roomNum);
+bool ClearStaleReservationMarks();
+void NormalizeRoomStates();
+// The stored check-out policy's FangTaiAfterJieZhang.
+int GetFangTaiAfterJieZhang();
+// The room step of the hotel schema upgrade: the old text state column StrRoomState becomes RoomState.
+void UpgradeRoomStateColumn();
+void SetFangJianSheZhiCaptions(TDataSet *dataSet);
+// The sort fields of the tickable room lists: (display label, column name) in order.
+struct TRoomListColumn {
+    QString DisplayLabel;
+    QString FieldName;
+};
+void SetupRoomListColumns(TqvStrItems<TRoomListColumn> &list);
+// BeforePost and AfterInsert of the room set-up table.
+void ValidateRoom(TDataSet *dataSet);
+void SetNewRoomDefaults(TDataSet *dataSet);

@@ -1,0 +1,334 @@
+#include "UFangTaiColor.h"
+
+#include "UdmConnect.h"
+#include "Udmimagelist.h"
+#include "Udmtolq.h"
+#include "Uqvprompt.h"
+
+#include "UADODataSet.h"
+
+#include <QBuffer>
+#include <QPainter>
+#include <cstring>
+
+namespace {
+
+const QString kTable = QStringLiteral("FangTaiColor");
+
+TLogFontW DefaultLogFont()
+{
+    TLogFontW f;
+    f.lfHeight = -12;
+    f.lfCharSet = 134;
+    f.lfOutPrecision = 4;
+    f.lfQuality = 4;
+    f.SetFaceName(QStringLiteral("宋体"));
+    return f;
+}
+
+// A 16 x 16 glyph: a white bitmap with the menu image drawn on it (white alone without the image list).
+QImage MenuGlyph(int index)
+{
+    QImage glyph(16, 16, QImage::Format_ARGB32);
+    glyph.fill(Qt::white);
+    if (dmImageList && dmImageList->ImageListMenu16) {
+        QPainter p(&glyph);
+        p.drawImage(0, 0, dmImageList->ImageListMenu16->Image(index));
+    }
+    return glyph;
+}
+
+bool Present(TADOQuery &q, const char *column)
+{
+    TField *f = q.FindField(QLatin1String(column));
+    return f && !f->IsNull();
+}
+
+TColor ColorOf(TADOQuery &q, const char *column)
+{
+    return static_cast<TColor>(q.FieldByName(QLatin1String(column))->AsLargeInt());
+}
+
+void LoadGlyph(TADOQuery &q, const char *column, QImage &glyph)
+{
+    if (!Present(q, column))
+        return;
+    QImage loaded;
+    if (loaded.loadFromData(q.FieldByName(QLatin1String(column))->AsBytes()))
+        glyph = loaded;
+}
+
+void SaveGlyph(TADOQuery &q, const char *column, const QImage &glyph)
+{
+    TField *f = q.FindField(QLatin1String(column));
+    if (!f || glyph.isNull())
+        return;
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    glyph.save(&buffer, "BMP");
+    f->SetAsBytes(bytes);
+}
+
+} // namespace
+
+// --- TLogFontW -----------------------------------------------------------------------------------------
+
+QString TLogFontW::FaceName() const
+{
+    int n = 0;
+    while (n < 32 && lfFaceName[n] != 0)
+        ++n;
+    return QString::fromUtf16(lfFaceName, n);
+}
+
+void TLogFontW::SetFaceName(const QString &name)
+{
+    std::memset(lfFaceName, 0, sizeof lfFaceName);
+    const QString cut = name.left(31);
+    for (int i = 0; i < cut.size(); ++i)
+        lfFaceName[i] = cut.at(i).unicode();
+}
+
+QByteArray TLogFontW::ToBytes() const
+{
+    return QByteArray(reinterpret_cast<const char *>(this), sizeof(TLogFontW));
+}
+
+void TLogFontW::FromBytes(const QByteArray &bytes)
+{
+    std::memcpy(this, bytes.constData(), std::min<size_t>(sizeof(TLogFontW), static_cast<size_t>(bytes.size())));
+}
+
+QFont TLogFontW::ToFont() const
+{
+    QFont font(FaceName());
+    if (lfHeight != 0)
+        font.setPixelSize(std::abs(lfHeight));
+    font.setBold(lfWeight >= 700);
+    font.setItalic(lfItalic != 0);
+    font.setUnderline(lfUnderline != 0);
+    font.setStrikeOut(lfStrikeOut != 0);
+    return font;
+}
+
+void FontToLogFont(const QFont &font, TLogFontW &logFont)
+{
+    logFont = TLogFontW();
+    logFont.SetFaceName(font.family().left(32));
+    logFont.lfHeight = font.pixelSize() > 0 ? -font.pixelSize() : -qRound(font.pointSizeF() * 96.0 / 72.0);
+    logFont.lfCharSet = 134;
+    logFont.lfItalic = font.italic() ? 1 : 0;
+    logFont.lfUnderline = font.underline() ? 1 : 0;
+    logFont.lfStrikeOut = font.strikeOut() ? 1 : 0;
+    logFont.lfWeight = font.bold() ? 700 : 400;
+    logFont.lfOutPrecision = 4;
+    logFont.lfQuality = 4;
+}
+
+// --- TFangTaiColor ---------------------------------------------------------------------------------------
+
+TFangTaiColor::TFangTaiColor()
+{
+    try {
+        SetDefaults();
+        Load();
+    } catch (const std::exception &e) {
+        QvShowError(QString::fromUtf8(e.what()));
+    }
+}
+
+void TFangTaiColor::SetDefaults()
+{
+    EmptyColor = static_cast<TColor>(0xF0CAA6);
+    SanKeColor = clRed;
+    TuanDuiColor = clFuchsia;
+    WaitCleanColor = clGreen;
+    RepairColor = clYellow;
+    ZiYongColor = clInfoBk;
+    EmptyFontColor = SanKeFontColor = TuanDuiFontColor = clNavy;
+    WaitCleanFontColor = clInfoBk;
+    RepairFontColor = ZiYongFontColor = clNavy;
+    EmptyFont = SanKeFont = TuanDuiFont = WaitCleanFont = RepairFont = ZiYongFont = DefaultLogFont();
+    BorderColor = clGray;
+    SelBorderColor = static_cast<TColor>(0xF0F0F0);
+    ClockGlyph = MenuGlyph(80);
+    NoLockGlyph = MenuGlyph(49);
+    LockGlyph = MenuGlyph(81);
+    PrepareGlyph(ClockGlyph);
+    PrepareGlyph(NoLockGlyph);
+    PrepareGlyph(LockGlyph);
+}
+
+void TFangTaiColor::PrepareGlyph(QImage &glyph)
+{
+    if (glyph.isNull())
+        return;
+    if (glyph.width() != 16 || glyph.height() != 16)
+        glyph = glyph.copy(0, 0, 16, 16); // cut, not scaled
+}
+
+void TFangTaiColor::Load()
+{
+    if (!dmConnect || !dmtolq || !dmConnect->TableExists(kTable))
+        return;
+    TADOQuery &q = *dmtolq->AdoQuery;
+    q.Close();
+    q.SQL.SetText(QStringLiteral(" select * from FangTaiColor "));
+    try {
+        q.Open();
+        if (!q.IsEmpty()) {
+            EmptyColor = ColorOf(q, "EmptyColor");
+            SanKeColor = ColorOf(q, "SanKeColor");
+            TuanDuiColor = ColorOf(q, "TuanDuiColor");
+            WaitCleanColor = ColorOf(q, "WaitCleanColor");
+            RepairColor = ColorOf(q, "RepairColor");
+            ZiYongColor = ColorOf(q, "ZiYongColor");
+            if (Present(q, "EmptyFontColor")) {
+                EmptyFontColor = ColorOf(q, "EmptyFontColor");
+                SanKeFontColor = ColorOf(q, "SanKeFontColor");
+                TuanDuiFontColor = ColorOf(q, "TuanDuiFontColor");
+                WaitCleanFontColor = ColorOf(q, "WaitCleanFontColor");
+                RepairFontColor = ColorOf(q, "RepairFontColor");
+                ZiYongFontColor = ColorOf(q, "ZiYongFontColor");
+            }
+            if (Present(q, "EmptyFont")) {
+                EmptyFont.FromBytes(q.FieldByName(QStringLiteral("EmptyFont"))->AsBytes());
+                SanKeFont.FromBytes(q.FieldByName(QStringLiteral("SanKeFont"))->AsBytes());
+                TuanDuiFont.FromBytes(q.FieldByName(QStringLiteral("TuanDuiFont"))->AsBytes());
+                WaitCleanFont.FromBytes(q.FieldByName(QStringLiteral("WaitCleanFont"))->AsBytes());
+                RepairFont.FromBytes(q.FieldByName(QStringLiteral("RepairFont"))->AsBytes());
+                ZiYongFont.FromBytes(q.FieldByName(QStringLiteral("ZiYongFont"))->AsBytes());
+            }
+            if (Present(q, "BorderColor"))
+                BorderColor = ColorOf(q, "BorderColor");
+            if (Present(q, "SelBorderColor"))
+                SelBorderColor = ColorOf(q, "SelBorderColor");
+            LoadGlyph(q, "ClockGlyph", ClockGlyph);
+            LoadGlyph(q, "NoLockGlyph", NoLockGlyph);
+            LoadGlyph(q, "LockGlyph", LockGlyph);
+            PrepareGlyph(ClockGlyph);
+            PrepareGlyph(NoLockGlyph);
+            PrepareGlyph(LockGlyph);
+        }
+    } catch (...) {
+        q.Close();
+        throw;
+    }
+    q.Close();
+}
+
+void TFangTaiColor::Save()
+{
+    if (!dmConnect || !dmtolq)
+        return;
+    TADOQuery &q = *dmtolq->AdoQuery;
+    q.Close();
+    // The table and its one row are replaced together: a failure leaves the stored row as it was.
+    QvTransaction([&] {
+        dmConnect->RecreateTable(kTable);
+        if (!dmConnect->TableExists(kTable))
+            return;
+        q.SQL.SetText(QStringLiteral(" select * from FangTaiColor "));
+        try {
+            q.Open();
+            q.Append();
+            auto put = [&](const char *column, TColor value) {
+                if (TField *f = q.FindField(QLatin1String(column)))
+                    f->SetAsInteger(value);
+            };
+            auto putFont = [&](const char *column, const TLogFontW &font) {
+                if (TField *f = q.FindField(QLatin1String(column)))
+                    f->SetAsBytes(font.ToBytes());
+            };
+            put("EmptyColor", EmptyColor);
+            put("SanKeColor", SanKeColor);
+            put("TuanDuiColor", TuanDuiColor);
+            put("WaitCleanColor", WaitCleanColor);
+            put("RepairColor", RepairColor);
+            put("ZiYongColor", ZiYongColor);
+            put("EmptyFontColor", EmptyFontColor);
+            put("SanKeFontColor", SanKeFontColor);
+            put("TuanDuiFontColor", TuanDuiFontColor);
+            put("WaitCleanFontColor", WaitCleanFontColor);
+            put("RepairFontColor", RepairFontColor);
+            put("ZiYongFontColor", ZiYongFontColor);
+            putFont("EmptyFont", EmptyFont);
+            putFont("SanKeFont", SanKeFont);
+            putFont("TuanDuiFont", TuanDuiFont);
+            putFont("WaitCleanFont", WaitCleanFont);
+            putFont("RepairFont", RepairFont);
+            putFont("ZiYongFont", ZiYongFont);
+            put("BorderColor", BorderColor);
+            put("SelBorderColor", SelBorderColor);
+            SaveGlyph(q, "ClockGlyph", ClockGlyph);
+            SaveGlyph(q, "NoLockGlyph", NoLockGlyph);
+            SaveGlyph(q, "LockGlyph", LockGlyph);
+            q.Post();
+        } catch (...) {
+            q.Close();
+            throw;
+        }
+        q.Close();
+    });
+}
+
+TColor TFangTaiColor::GetStateColor(int state) const
+{
+    switch (state) {
+    case 0:
+        return EmptyColor;
+    case 1:
+        return SanKeColor;
+    case 2:
+        return TuanDuiColor;
+    case 3:
+        return RepairColor;
+    case 4:
+        return ZiYongColor;
+    case 5:
+        return WaitCleanColor;
+    default:
+        throw Exception(QStringLiteral(" ftState(TFangTai) is not a correct value "));
+    }
+}
+
+TColor TFangTaiColor::GetStateFontColor(int state) const
+{
+    switch (state) {
+    case 0:
+        return EmptyFontColor;
+    case 1:
+        return SanKeFontColor;
+    case 2:
+        return TuanDuiFontColor;
+    case 3:
+        return RepairFontColor;
+    case 4:
+        return ZiYongFontColor;
+    case 5:
+        return WaitCleanFontColor;
+    default:
+        throw Exception(QStringLiteral("Room state is not a correct value "));
+    }
+}
+
+const TLogFontW &TFangTaiColor::GetStateFont(int state) const
+{
+    switch (state) {
+    case 0:
+        return EmptyFont;
+    case 1:
+        return SanKeFont;
+    case 2:
+        return TuanDuiFont;
+    case 3:
+        return RepairFont;
+    case 4:
+        return ZiYongFont;
+    case 5:
+        return WaitCleanFont;
+    default:
+        throw Exception(QStringLiteral("Room state is not a correct value "));
+    }
+}

@@ -1,0 +1,42 @@
+#include "UHotelUpgrade.h"
+
+#include "UFangJianInfo.h"
+#include "UHotelEnums.h"
+#include "UQiTaShouFei.h"
+#include "UYaJinOption.h"
+#include "UdmConnect.h"
+#include "Uqvsqlfunc.h"
+#include "Uqvvexoappmgr.h"
+
+void UpgradeRiBaoBiaoTable()
+{
+    const QString table = QStringLiteral("RiBaoBiao");
+    if (!dmConnect->TableExists(table))
+        return;
+    dmConnect->AddFieldIfMissing(table, QStringLiteral("yyDataSrcType"), QStringLiteral(" int null "));
+    dmConnect->AddFieldIfMissing(table, QStringLiteral("KindId"), QStringLiteral(" int null "));
+    dmConnect->AddFieldIfMissing(table, QStringLiteral("WareKind"), HotelTextColumn());
+    dmConnect->AddFieldIfMissing(table, QStringLiteral("WareId"), QStringLiteral(" int null "));
+}
+
+void UpgradeAgreeRewardTable()
+{
+    const QString table = QStringLiteral("AgreeReward");
+    if (dmConnect->TableExists(table) && !dmConnect->FieldExists(table, QStringLiteral("RewardStyle")))
+        g_SqlFunc->ExecSql(QStringLiteral(" Alter table %1 add %2 %3 ")
+                               .arg(table, QStringLiteral("RewardStyle"), QStringLiteral(" int default 0 not null ")));
+}
+
+void UpgradeHotelSchema()
+{
+    UpgradeRoomStateColumn();
+    UpgradeYaJinJiLuTable();
+    UpgradeQiTaShouFeiTable();
+    UpgradeRiBaoBiaoTable();
+    UpgradeAgreeRewardTable();
+}
+
+void RegisterHotelUpgrade()
+{
+    RegisterUpgradeStep(TqvUpgradeStep::Hotel, [] { UpgradeHotelSchema(); });
+}

@@ -1,0 +1,89 @@
+#include "UJzStyle.h"
+
+#include "UdmConnect.h"
+#include "Udmtolq.h"
+#include "Uqvsqlfunc.h"
+
+#include "UADODataSet.h"
+
+void TJzStyle::Clear()
+{
+    JzStyle.clear();
+    BZeroYingBu = true;
+}
+
+void TJzStyle::LoadFromDataSet(TDataSet *ds)
+{
+    JzStyle = ds->FieldByName(QStringLiteral("JzStyle"))->AsString().trimmed();
+    BZeroYingBu = ds->FieldByName(QStringLiteral("BZeroYingBu"))->AsBoolean();
+}
+
+void TJzStyle::SaveToDataSet(TDataSet *ds) const
+{
+    ds->FieldByName(QStringLiteral("JzStyle"))->SetAsString(JzStyle.trimmed());
+    ds->FieldByName(QStringLiteral("BZeroYingBu"))->SetAsBoolean(BZeroYingBu);
+}
+
+bool JzStyleExists(const QString &name)
+{
+    TqvSqlParams p;
+    p.Add(QStringLiteral("JzStyle"), name, ftString);
+    return g_SqlFunc->QueryInt(QStringLiteral(" select count(JzStyle) from JzStyle "
+                                              " where JzStyle = :JzStyle  "),
+                               p) > 0;
+}
+
+void ValidateJzStyle(TDataSet *ds)
+{
+    TJzStyle style;
+    style.LoadFromDataSet(ds);
+    if (style.JzStyle.isEmpty())
+        throw Exception(QStringLiteral("结帐方式不能为空。"));
+    const QString refusal = QStringLiteral("结帐方式：%1 已经存在。 ").arg(style.JzStyle);
+    if (ds->State() == dsInsert) {
+        if (JzStyleExists(style.JzStyle))
+            throw Exception(refusal);
+    } else if (ds->State() == dsEdit) {
+        const QString old = ds->FieldByName(QStringLiteral("JzStyle"))->OldValue().toString();
+        if (old != style.JzStyle && JzStyleExists(style.JzStyle))
+            throw Exception(refusal);
+    }
+}
+
+void SetJzStyleCaptions(TDataSet *ds)
+{
+    if (!ds)
+        return;
+    if (TField *f = ds->FindField(QStringLiteral("JzStyle")))
+        f->SetDisplayLabel(QStringLiteral("结帐方式"));
+    if (TField *f = ds->FindField(QStringLiteral("BZeroYingBu"))) {
+        f->SetDisplayLabel(QStringLiteral("结帐时须结清帐款"));
+        AttachGetText(f, &Tdmtolq::EmptyGetText);
+    }
+}
+
+void EnsureJzStyleTable()
+{
+    if (!dmConnect->TableExists(QStringLiteral("JzStyle")))
+        dmConnect->RecreateTable(QStringLiteral("JzStyle"));
+}
+
+void FillJzStyles(TqvStrItems<TJzStyle> &list)
+{
+    EnsureJzStyleTable();
+    TADOQuery &q = *dmtolq->query;
+    q.Close();
+    q.SQL.SetText(QStringLiteral(" select * from JzStyle order by Id "));
+    try {
+        q.Open();
+        for (q.First(); !q.Eof(); q.Next()) {
+            TJzStyle style;
+            style.LoadFromDataSet(&q);
+            list.Add(style.JzStyle, style);
+        }
+    } catch (...) {
+        q.Close();
+        throw;
+    }
+    q.Close();
+}

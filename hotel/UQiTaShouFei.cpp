@@ -1,0 +1,315 @@
+#include "UQiTaShouFei.h"
+
+#include "UHotelEnums.h"
+
+#include "ULoginUser.h"
+#include "URoomOption.h"
+#include "UTuanDuiInfo.h"
+#include "UdmConnect.h"
+#include "Uqvsqlfunc.h"
+
+#include "UDBGridEh.h"
+
+#include <cmath>
+
+namespace {
+
+QString Trimmed(TDataSet *ds, const char *name)
+{
+    return ds->FieldByName(QLatin1String(name))->AsString().trimmed();
+}
+
+QString StayTable(bool inHouse)
+{
+    return inHouse ? QStringLiteral("RuZhuDengJi") : QStringLiteral("LvKeJieZhangJiLu");
+}
+
+// A date-time parameter: NULL for an empty (zero) date.
+QVariant DateValue(const QDateTime &value)
+{
+    return value.isValid() ? QVariant(value) : QVariant();
+}
+
+QString MessageOf(const std::exception &e)
+{
+    const Exception *ex = dynamic_cast<const Exception *>(&e);
+    return ex ? ex->Message() : QString::fromUtf8(e.what());
+}
+
+} // namespace
+
+TQiTaShouFei::TQiTaShouFei()
+    : djlsh(0), Tuandui_id(0), KindId(0), WareId(0), UnitCount(0), UnitPrice(0.0), UnitCost(0.0), TaxRate(5.0),
+      Tax(0.0), xfMoney(0.0), djYuan(g_LoginUser.strName), BChongZhang(false)
+{
+}
+
+void TQiTaShouFei::LoadFromDataSet(TDataSet *ds)
+{
+    djlsh = ds->FieldByName(QStringLiteral("djlsh"))->AsInteger();
+    RoomNum = Trimmed(ds, "RoomNum");
+    Tuandui_id = ds->FieldByName(QStringLiteral("Tuandui_id"))->AsInteger();
+    JDDX = Trimmed(ds, "JDDX");
+    LvKeName = Trimmed(ds, "LvKeName");
+    if (TField *f = ds->FindField(QStringLiteral("KindId")))
+        KindId = f->AsInteger();
+    if (TField *f = ds->FindField(QStringLiteral("WareKind")))
+        WareKind = f->AsString().trimmed();
+    if (TField *f = ds->FindField(QStringLiteral("WareId")))
+        WareId = f->AsInteger();
+    if (TField *f = ds->FindField(QStringLiteral("WareCode")))
+        WareCode = f->AsString().trimmed();
+    xfMingCheng = Trimmed(ds, "xfMingCheng");
+    UnitName = Trimmed(ds, "UnitName");
+    UnitCount = ds->FieldByName(QStringLiteral("UnitCount"))->AsInteger();
+    UnitPrice = ds->FieldByName(QStringLiteral("UnitPrice"))->AsCurrency();
+    UnitCost = ds->FieldByName(QStringLiteral("UnitCost"))->AsCurrency();
+    TaxRate = ds->FieldByName(QStringLiteral("TaxRate"))->AsFloat();
+    Tax = ds->FieldByName(QStringLiteral("Tax"))->AsCurrency();
+    strMemo = Trimmed(ds, "strMemo");
+    xfDate = ds->FieldByName(QStringLiteral("xfDate"))->AsDateTime();
+    RegTime = ds->FieldByName(QStringLiteral("RegTime"))->AsDateTime();
+    xfMoney = ds->FieldByName(QStringLiteral("xfMoney"))->AsCurrency();
+    djYuan = Trimmed(ds, "djYuan");
+    RemoteIp = Trimmed(ds, "RemoteIp");
+    BChongZhang = ds->FieldByName(QStringLiteral("BChongZhang"))->AsBoolean();
+}
+
+void TQiTaShouFei::SetSqlParams(TqvSqlParams &p) const
+{
+    p.Add(QStringLiteral("djlsh"), djlsh, ftInteger);
+    p.Add(QStringLiteral("RoomNum"), RoomNum.trimmed(), ftString);
+    p.Add(QStringLiteral("Tuandui_id"), Tuandui_id, ftInteger);
+    p.Add(QStringLiteral("JDDX"), JDDX.trimmed(), ftString);
+    p.Add(QStringLiteral("LvKeName"), LvKeName.trimmed(), ftString);
+    p.Add(QStringLiteral("KindId"), KindId, ftInteger);
+    p.Add(QStringLiteral("WareKind"), WareKind.trimmed(), ftString);
+    p.Add(QStringLiteral("WareId"), WareId, ftInteger);
+    p.Add(QStringLiteral("WareCode"), WareCode.trimmed(), ftString);
+    p.Add(QStringLiteral("xfMingCheng"), xfMingCheng.trimmed(), ftString);
+    p.Add(QStringLiteral("UnitName"), UnitName.trimmed(), ftString);
+    p.Add(QStringLiteral("UnitCount"), UnitCount, ftInteger);
+    p.Add(QStringLiteral("UnitCost"), UnitCost, ftCurrency);
+    p.Add(QStringLiteral("UnitPrice"), UnitPrice, ftCurrency);
+    p.Add(QStringLiteral("TaxRate"), TaxRate, ftFloat);
+    p.Add(QStringLiteral("Tax"), Tax, ftCurrency);
+    p.Add(QStringLiteral("xfMoney"), xfMoney, ftCurrency);
+    p.Add(QStringLiteral("xfDate"), DateValue(xfDate), ftDateTime);
+    p.Add(QStringLiteral("RegTime"), DateValue(RegTime), ftDateTime);
+    p.Add(QStringLiteral("strMemo"), strMemo.trimmed(), ftString);
+    p.Add(QStringLiteral("djYuan"), djYuan.trimmed(), ftString);
+    p.Add(QStringLiteral("RemoteIp"), RemoteIp.trimmed(), ftString);
+    p.Add(QStringLiteral("BChongZhang"), BChongZhang, ftBoolean);
+}
+
+void TQiTaShouFei::Insert(bool inHouse)
+{
+    // What the entry dialog refuses is refused here too, before anything is written.
+    if (!std::isfinite(xfMoney) || !std::isfinite(UnitPrice) || !std::isfinite(UnitCost) || !std::isfinite(TaxRate))
+        throw Exception(QStringLiteral("消费金额无效，请重新输入。"));
+    if (xfMingCheng.trimmed().isEmpty())
+        throw Exception(QStringLiteral("请输入消费名称."));
+    if (xfMoney == 0.0)
+        throw Exception(QStringLiteral("消费金额不能为零."));
+    const QString sql = GetQiTaShouFeiInsertSql();
+    TqvSqlParams params;
+    SetSqlParams(params);
+    try {
+        QvTransaction([&] {
+            g_SqlFunc->ExecSql(sql, params);
+            // A stay that left (or was undone) meanwhile is not found in its table: nothing is kept.
+            if (UpdateStayTotal(inHouse) != 1) {
+                if (inHouse)
+                    throw Exception(
+                        QStringLiteral("%1 房间已经不在入住房间中，不能再登记消费。").arg(RoomNum.trimmed()));
+                throw Exception(QStringLiteral("流水号 %1  的旅客结帐记录不存在。").arg(djlsh));
+            }
+        });
+    } catch (const std::exception &e) {
+        throw Exception(MessageOf(e));
+    }
+}
+
+int TQiTaShouFei::UpdateStayTotal(bool inHouse)
+{
+    // One statement on both back ends; a stay without items gets 0, not NULL.
+    TqvSqlParams p;
+    p.Add(QStringLiteral("djlsh"), djlsh, ftInteger);
+    const QString sql = QStringLiteral(" Update %1 set "
+                                       "   qtFei = (select coalesce(Sum(qt.xfMoney), 0) from QiTaShouFei qt "
+                                       "             where qt.djlsh = :djlsh) "
+                                       " where djlsh = :djlsh ")
+                            .arg(StayTable(inHouse));
+    return dmConnect->ADOConnection->ForCurrentThread()->Execute(sql, p.Params());
+}
+
+void TQiTaShouFei::AssignStay(const TRoomOption &stay)
+{
+    djlsh = stay.djlsh;
+    RoomNum = stay.RoomNum;
+    Tuandui_id = stay.Tuandui_id;
+    JDDX = stay.JDDX;
+    LvKeName = stay.GuestInfo.LvKeName;
+}
+
+void TQiTaShouFei::RenameTeam(const TTuanDuiInfo &team)
+{
+    TqvSqlParams p;
+    p.Add(QStringLiteral("JDDX"), team.JDDX, ftString);
+    p.Add(QStringLiteral("Tuandui_id"), team.Tuandui_id, ftInteger);
+    g_SqlFunc->ExecSql(QStringLiteral(" Update QiTaShouFei Set "
+                                      "  JDDX = :JDDX "
+                                      " where Tuandui_id = :Tuandui_id "),
+                       p);
+}
+
+void TQiTaShouFei::AssignWare(const TxfDetail &ware)
+{
+    KindId = ware.kindId;
+    WareKind = ware.WareKind;
+    WareId = ware.WareId;
+    WareCode = ware.WareCode;
+    xfMingCheng = ware.WareName;
+    UnitName = ware.UnitName;
+    UnitPrice = ware.UnitPrice;
+    UnitCost = ware.UnitCost;
+    TaxRate = ware.TaxRate;
+}
+
+void TQiTaShouFei::UpdateStayOwner()
+{
+    TqvSqlParams p;
+    p.Add(QStringLiteral("Tuandui_id"), Tuandui_id, ftInteger);
+    p.Add(QStringLiteral("JDDX"), JDDX, ftString);
+    p.Add(QStringLiteral("LvKeName"), LvKeName, ftString);
+    p.Add(QStringLiteral("RoomNum"), RoomNum, ftString);
+    p.Add(QStringLiteral("djlsh"), djlsh, ftInteger);
+    g_SqlFunc->ExecSql(QStringLiteral(" Update QiTaShouFei Set   "
+                                      "  Tuandui_id  = :Tuandui_id  "
+                                      ", JDDX        = :JDDX "
+                                      ", LvKeName    = :LvKeName "
+                                      ", RoomNum     = :RoomNum "
+                                      " where djlsh  = :djlsh "),
+                       p);
+}
+
+QString GetQiTaShouFeiInsertSql()
+{
+    return dmConnect->BuildInsertSql(QStringLiteral("QiTaShouFei"));
+}
+
+double SumStayConsumption(int djlsh)
+{
+    TqvSqlParams p;
+    p.Add(QStringLiteral("djlsh"), djlsh, ftInteger);
+    return g_SqlFunc->QueryFloat(QStringLiteral(" select Sum(xfMoney) as qtFei from QiTaShouFei "
+                                                " where djlsh = :djlsh "),
+                                 p);
+}
+
+double SumStayConsumptionBetween(int djlsh, const QDateTime &from, const QDateTime &to)
+{
+    TqvSqlParams p;
+    p.Add(QStringLiteral("djlsh"), djlsh, ftInteger);
+    p.Add(QStringLiteral("fromTime"), from, ftDateTime);
+    p.Add(QStringLiteral("toTime"), to, ftDateTime);
+    return g_SqlFunc->QueryFloat(QStringLiteral(" select Sum(xfMoney) as qtFei from QiTaShouFei "
+                                                " where djlsh = :djlsh "
+                                                "   and RegTime between :fromTime and :toTime "),
+                                 p);
+}
+
+void UpgradeQiTaShouFeiTable()
+{
+    const QString table = QStringLiteral("QiTaShouFei");
+    if (!dmConnect->TableExists(table))
+        return;
+    dmConnect->AddFieldIfMissing(table, QStringLiteral("KindId"), QStringLiteral(" int null "));
+    dmConnect->AddFieldIfMissing(table, QStringLiteral("WareKind"), HotelTextColumn());
+    dmConnect->AddFieldIfMissing(table, QStringLiteral("WareId"), QStringLiteral(" int null "));
+    dmConnect->AddFieldIfMissing(table, QStringLiteral("WareCode"), HotelTextColumn());
+}
+
+void SetQiTaShouFeiCaptions(TDataSet *ds)
+{
+    if (!ds)
+        return;
+    auto label = [ds](const char *name, const char *caption) -> TField * {
+        TField *f = ds->FindField(QLatin1String(name));
+        if (f)
+            f->SetDisplayLabel(QString::fromUtf8(caption));
+        return f;
+    };
+    label("djlsh", "流水号");
+    label("RoomNum", "房间号");
+    label("Tuandui_id", "团队编号");
+    label("JDDX", "接待对象");
+    label("LvKeName", "旅客姓名");
+    label("KindId", "商品类别Id");
+    label("WareKind", "商品类别");
+    label("WareId", "商品Id");
+    label("WareCode", "商品编码");
+    label("xfMingCheng", "消费名称(商品名称)");
+    if (TField *f = label("UnitName", "计量单位"))
+        f->SetDisplayWidth(4);
+    if (TField *f = label("UnitPrice", "单价"))
+        f->OnGetText = &TdmConnect::CurrencyGetText;
+    label("UnitCost", "单位成本");
+    if (TField *f = label("TaxRate", "营业税率")) {
+        f->SetDisplayFormat(QStringLiteral("##0%"));
+        f->SetEditFormat(QStringLiteral("##0"));
+    }
+    if (TField *f = label("UnitCount", "数量"))
+        f->OnGetText = &TdmConnect::IntegerGetText;
+    label("strMemo", "备注");
+    label("xfDate", "消费日期");
+    label("RegTime", "登记时间");
+    if (TField *f = label("xfMoney", "消费金额"))
+        f->OnGetText = &TdmConnect::CurrencyGetText;
+    label("djYuan", "登记员");
+    label("RemoteIp", "IP地址");
+    if (TField *f = ds->FindField(QStringLiteral("Id")))
+        f->SetVisible(false);
+}
+
+void SetupQiTaShouFeiGrid(TDBGridEh *grid)
+{
+    if (!grid)
+        return;
+    grid->SetFooterRowCount(1);
+    grid->SetFooterColor(clMoneyGreen);
+    TqvFont footerFont = grid->FooterFont();
+    footerFont.Color = clMaroon;
+    grid->SetFooterFont(footerFont);
+    grid->SumList().SetActive(true);
+    grid->SetOptions(dgTitles | dgColumnResize | dgColLines | dgRowLines | dgRowSelect | dgAlwaysShowSelection);
+    struct Title {
+        const char *field;
+        const char *caption;
+        TFooterValueType footer;
+    };
+    static const Title titles[] = {
+        {"djlsh", "登记流水号", fvtNon},
+        {"RoomNum", "房间号", fvtNon},
+        {"JDDX", "接待对象", fvtNon},
+        {"Tuandui_id", "团队编号", fvtNon},
+        {"xfMingCheng", "消费名称(商品名称)", fvtCount},
+        {"UnitName", "计量单位", fvtNon},
+        {"UnitPrice", "单价", fvtNon},
+        {"UnitCount", "数量", fvtNon},
+        {"xfMoney", "消费金额", fvtSum},
+        {"xfDate", "消费日期", fvtNon},
+        {"RegTime", "登记时间", fvtNon},
+        {"djYuan", "登记员", fvtNon},
+        {"RemoteIp", "IP地址", fvtNon},
+    };
+    for (const auto &column : grid->Columns()) {
+        for (const Title &t : titles) {
+            if (column->FieldName().compare(QLatin1String(t.field), Qt::CaseInsensitive) != 0)
+                continue;
+            column->Title.SetCaption(QString::fromUtf8(t.caption));
+            if (t.footer != fvtNon)
+                column->Footer().ValueType = t.footer;
+        }
+    }
+}

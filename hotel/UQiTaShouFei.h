@@ -1,0 +1,93 @@
+#pragma once
+// Consumption records: one row of QiTaShouFei per charge of a stay besides the room, room changes and the
+// telephone (a goods item of the store or any named consumption). TQiTaShouFei is one item; the roll-up
+// of a stay's consumption total qtFei, the cascades when a stay changes team or a team is renamed, the
+// column upgrade, and the captions and grid set-up of consumption lists.
+#include <QDateTime>
+#include <QString>
+
+class TDataSet;
+class TDBGridEh;
+class TqvSqlParams;
+class TRoomOption;
+class TTuanDuiInfo;
+
+// One goods item of the store, as the consumption entry takes it over.
+struct TxfDetail {
+    int kindId = 0;
+    QString WareKind;
+    int WareId = 0;
+    QString WareCode;
+    QString WareName;
+    QString UnitName;
+    double UnitPrice = 0.0;
+    double TaxRate = 0.0;
+    double UnitCost = 0.0;
+};
+
+class TQiTaShouFei {
+public:
+    // Numbers and dates 0, texts empty, TaxRate 5.0, djYuan the logged-in operator's name, BChongZhang false.
+    TQiTaShouFei();
+    virtual ~TQiTaShouFei() = default;
+    TQiTaShouFei(const TQiTaShouFei &) = default;
+    TQiTaShouFei &operator=(const TQiTaShouFei &) = default;
+
+    int djlsh;
+    QString RoomNum;
+    int Tuandui_id;
+    QString JDDX;
+    QString LvKeName;
+    int KindId;
+    QString WareKind;
+    int WareId;
+    QString WareCode;
+    QString xfMingCheng;
+    QString UnitName;
+    int UnitCount;
+    double UnitPrice;
+    double UnitCost;
+    double TaxRate;
+    double Tax;
+    QString strMemo;
+    QDateTime xfDate;
+    QDateTime RegTime;
+    double xfMoney;
+    QString djYuan;
+    QString RemoteIp;
+    bool BChongZhang;
+
+    // Every column of the current row (texts trimmed, money as currency); the goods columns only when the
+    // data set has them.
+    void LoadFromDataSet(TDataSet *dataSet);
+    // One input parameter per column, named like it.
+    void SetSqlParams(TqvSqlParams &params) const;
+    // Inserts the item and refreshes the stay's qtFei in one transaction (a save point inside an open one):
+    // in RuZhuDengJi when inHouse, else in LvKeJieZhangJiLu. Refuses a non-numeric or negative amount, a
+    // negative quantity or price, an item without a stay or name, and a stay that is no longer in the
+    // named table ("%1 房间已经不在入住房间中。" / "流水号 %1 的旅客结帐记录不存在。"); on any failure nothing
+    // remains and the failure's text is raised.
+    void Insert(bool inHouse);
+    // The roll-up: qtFei of the stay = the sum of all its items (0 without items), one statement; returns
+    // the number of stay rows updated.
+    int UpdateStayTotal(bool inHouse);
+    // djlsh, RoomNum, Tuandui_id, JDDX and the guest's name from the stay.
+    void AssignStay(const TRoomOption &stay);
+    void AssignWare(const TxfDetail &ware);
+    // Writes Tuandui_id, JDDX, LvKeName and RoomNum into every item of the record's stay (no transaction
+    // of its own).
+    void UpdateStayOwner();
+    // JDDX of every item of the team (no transaction of its own).
+    void RenameTeam(const TTuanDuiInfo &team);
+};
+
+// The whole-row insert statement of QiTaShouFei over the live table's columns.
+QString GetQiTaShouFeiInsertSql();
+// The sum of xfMoney of the stay's items; 0 without items.
+double SumStayConsumption(int djlsh);
+// The same for the items entered (RegTime) between the two times, both included.
+double SumStayConsumptionBetween(int djlsh, const QDateTime &from, const QDateTime &to);
+// Adds KindId, WareKind, WareId and WareCode when missing.
+void UpgradeQiTaShouFeiTable();
+void SetQiTaShouFeiCaptions(TDataSet *dataSet);
+void SetupQiTaShouFeiGrid(TDBGridEh *grid);

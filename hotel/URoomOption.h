@@ -1,0 +1,183 @@
+#pragma once
+// The stay (TRoomOption): one guest (or party) in one room with its prices, its computed charges and the
+// guest's identity. In house it is a row of RuZhuDengJi; check-out moves the row to LvKeJieZhangJiLu
+// (same columns). Here: the record, its loading, saving and statements, the registration serial, the
+// check-in and stay updates, the charge computation, the check-out transactions and the phone lock after
+// check-out.
+//
+// Check-in (inside the caller's transaction):
+//     TRoomOption stay;  stay.AssignRoom(room);  stay.djTime = now;  ...
+//     QvTransaction([&] { stay.CheckIn(GetStayInsertSql()); });   // draws djlsh, lets the room or raises
+// The bill at a check-out time:
+//     stay.LoadByRoomNum("301", "RuZhuDengJi");
+//     stay.CalcCharges(true, now);                 // every money field, rounded; the row rewritten
+// Check-out (owns its transaction):
+//     stay.jzYuan = g_LoginUser.GetOperatorIdOrName(); stay.jzStyle = "现金";
+//     stay.CheckOut();                              // refused when another desk checked it out first
+//
+// Main thread only; dmConnect's connection.
+#include "UGuestInfo.h"
+#include "UHotelEnums.h"
+#include "UqvStringList.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class TDataSet;
+class TFangJianInfo;
+class TTuanDuiInfo;
+class TAgreeReward;
+class TqvSqlParams;
+
+class TRoomOption {
+public:
+    TRoomOption();
+    TRoomOption(const TRoomOption &source);
+    TRoomOption &operator=(const TRoomOption &source);
+    virtual ~TRoomOption();
+
+    int djlsh;
+    int Tuandui_id;
+    QString JDDX;
+    QString AgreementCode;
+    QString SalesMan;
+    int ydNumber;
+    QString RoomNum;
+    QString kfDengJi;
+    QDateTime djTime;
+    QDateTime LeaveDate;
+    QDateTime jzTime;
+    int RentStyle;
+    bool bYaJinControl;
+    int DialRight;
+    QString jzDanWei;
+    QString jzStyle;
+    QString djYuan;
+    QString jzYuan;
+    double stdFangJia;
+    double FangJia;
+    int zsRenShu;
+    double zsDays;
+    double zsFei;
+    double dhFei;
+    int hfCiShu;
+    double hfFei;
+    double qtFei;
+    double jzMoney;
+    double YaJin;
+    double LeftYaJin;
+    double YingBu;
+    double drXiaoFei;
+    double drzsFei;
+    double drdhFei;
+    double drhfFei;
+    double drqtFei;
+    int BedCnt; // taken from the room, not stored with the stay
+    THourRentOption HourRentOpt;
+    TGuestInfo GuestInfo;
+
+    void Clear();
+
+    // --- loading and saving ---
+    // Reads every stay column of the current row (texts trimmed, money as currency), then the guest part.
+    bool LoadFromDataSet(TDataSet *dataSet);
+    // " select * from <table> where RoomNum = :strRoom "; false (record unchanged) when no row comes back.
+    bool LoadByRoomNum(const QString &roomNum, const QString &tableName);
+    // " select * from <table> where djlsh = %i "; without a row the record is read from the empty result.
+    void LoadByDjlsh(int number, const QString &tableName);
+    // Writes every stay column into the current row (djlsh unless auto-numbered), then the guest part.
+    void SaveToDataSet(TDataSet *dataSet) const;
+    // One named, typed parameter per stay and guest column.
+    void SetSqlParams(TqvSqlParams &params) const;
+
+    // --- filling from other records ---
+    void AssignRoom(const TFangJianInfo &room);
+    void AssignTeam(const TTuanDuiInfo &team);
+    void AssignAgreeReward(const TAgreeReward &reward);
+    // A team stay with a member code takes the member's price for its room level when it is above 0.
+    void ApplyAgreementPrice();
+
+    // --- check-in and updates (inside the caller's transaction) ---
+    // Draws the next registration serial, lets the room (ClaimRoomForStay) and inserts the stay.
+    void CheckIn(const QString &insertSql);
+    // The data-set form: the serial (unless auto-numbered), the row appended (or the pending new row
+    // filled) and posted (ValidateStay runs), then the room let to the stay.
+    void AppendToDataSet(TDataSet *dataSet);
+    // Lets the stay's room to it (its own room, or a free one it moves to), then executes the update.
+    void Update(const QString &updateSql);
+    bool TurnIntoTeam(const TTuanDuiInfo &team);
+    bool TurnIntoIndividual(TDataSet *dataSet);
+    // Updates strMemo of the stay's row in the named stay table.
+    void SaveMemo(const QString &tableName);
+
+    // --- charges ---
+    double CalcTodayPhoneCharges(const QString &roomNum, const QDateTime &checkOutTime);
+    double CalcRoomCharge();
+    double CalcHourlyPrice();
+    double CalcRoomChangeCharge();
+    double CalcDeposit();
+    int CountRoomChanges();
+    double CalcRoomChangeFees();
+    double CalcTodayRoomChangeFees(int number, const QDateTime &checkOutTime);
+    // The whole bill at the check-out time; with save the RuZhuDengJi row is rewritten.
+    void CalcCharges(bool save, const QDateTime &checkOutTime);
+
+    // --- check-out ---
+    // The common step (no transaction of its own): the stay leaves RuZhuDengJi — exactly one in-house row
+    // must go, else " %s 房间已经不在入住房间中。" — and becomes a row of LvKeJieZhangJiLu; the room takes the
+    // given state.
+    void MoveToCheckedOut(const QString &insertSql, int roomState);
+    // Individual check-out in one transaction; a failure rolls back and raises with "\r\n\r\n请稍后再试一次。".
+    void CheckOut();
+    // Recomputes a checked-out stay after make-up charges and writes it back (rounded, LeftYaJin = −YingBu).
+    void RecalcCheckOutRecord(int number);
+
+    // --- settled records ---
+    // Writes the stay's jzStyle to its rows (an individual stay) or its team's rows (a team stay).
+    void ApplyJzStyle();
+};
+
+// Lists of stays keyed by room number.
+using TRoomOptionList = TqvStrItems<TRoomOption>;
+
+// The next registration serial for callers that only look (no reservation): the larger of the largest
+// numbers in the two stay tables + 1 (stored function qvGetMaxRoomDjlsh on the server). Writers draw theirs
+// with NextHotelSerial inside their transaction.
+int NextDjlsh();
+bool DjlshExists(int number);
+bool IsRoomOccupied(const QString &roomNum);
+bool IsStayInHouse(int number);
+bool IsStayCheckedOut(int number);
+QString GetStayInsertSql();
+QString GetCheckOutInsertSql();
+QString GetStayUpdateSql(int number);
+
+// Appends a copy of every in-house stay of the team (0: the individual guests) in room-number order.
+void FillInHouseStays(int teamId, TqvStrItems<TRoomOption> &list);
+// BeforePost of the in-house stays data set.
+void ValidateStay(TDataSet *dataSet);
+
+// Phone charges of the room's calls in the period (both ends included), summed on a copy of the program's
+// call-query options (the shared options are left as they are). Not rounded.
+double SumRoomPhoneCharges(const QString &roomNum, const QDateTime &from, const QDateTime &to);
+// The sum of xfMoney of the stay's consumption rows.
+double CalcStayQtFei(int number);
+// CalcCharges with save for every in-house stay at the check-out time.
+void RecomputeInHouseStays(const QDateTime &checkOutTime);
+
+// --- phone lock after check-out ---
+// Locks the phones of every listed room (the call-record threads stopped around it in the direct-dial
+// edition); returns the rooms whose phones could not be locked (no telephone functions, or nobody serving
+// the exchange's command queue), so the window can say so.
+QStringList ApplyPhoneRightsAfterCheckOut(const TqvStrItems<TRoomOption> &rooms);
+// Locks one room's phones; false when nothing could be locked.
+bool ApplyRoomPhoneRights(const QString &roomNum);
+
+// Whether the exchange's command queue is served: the capture side's call-record threads, which send the
+// queued commands, are running.
+bool PhoneCmdQueueServed();
+// The direct-dial edition's billing-box dial right of a room's lines (installed by the capture side);
+// returns whether it was set.
+void SetRoomDialRightSetter(std::function<bool(int dialRight, const QString &roomNum)> setter);

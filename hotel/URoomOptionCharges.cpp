@@ -1,0 +1,230 @@
+// The charge computation of a stay: room charge by the check-out policy's day rules or the hourly rent,
+// room-change fees, phone charges from the call tables, consumption, deposits, the amount to pay and the
+// check-out day's shares; and the recomputation of every in-house stay.
+#include "URoomOption.h"
+
+#include "UDHCXOption.h"
+#include "UHotelProgress.h"
+#include "UHuanFangJiLu.h"
+#include "UQiTaShouFei.h"
+#include "UStayDbHelpers.h"
+#include "UYaJinOption.h"
+#include "UdmConnect.h"
+#include "UqvJzPolicy.h"
+#include "Uqvsqlfunc.h"
+
+using namespace hotelstay;
+
+namespace {
+
+constexpr int kLastSecondMs = (23 * 3600 + 59 * 60 + 59) * 1000; // 23:59:59
+constexpr qint64 kDayMs = 24LL * 3600 * 1000;
+
+// The whole-row update of RuZhuDengJi without its condition (built once per recomputation run).
+QString StayUpdateHead()
+{
+    return dmConnect->BuildUpdateSql(QStringLiteral("RuZhuDengJi"));
+}
+
+} // namespace
+
+double SumRoomPhoneCharges(const QString &roomNum, const QDateTime &from, const QDateTime &to)
+{
+    // The sum sets its kinds and the account flag in the options it works on: a copy, so the program's
+    // shared options (which the call lists use) stay as their windows left them.
+    TDHCXOption options = *g_DhcxOptMgr.GetOption();
+    return options.SumRoomPhoneCharges(roomNum, OrDayZero(from), OrDayZero(to));
+}
+
+double CalcStayQtFei(int number)
+{
+    return SumStayConsumption(number);
+}
+
+double TRoomOption::CalcTodayPhoneCharges(const QString &roomNum, const QDateTime &checkOutTime)
+{
+    const QDateTime from = OrDayZero(djTime).date() == OrDayZero(checkOutTime).date() ? djTime : DayStart(checkOutTime);
+    return SumRoomPhoneCharges(roomNum, from, checkOutTime);
+}
+
+int TRoomOption::CountRoomChanges()
+{
+    hfCiShu = g_SqlFunc->QueryInt(QStringLiteral(" select Count(RegNumber) as hfCiShu from HuanFangJiLu ") +
+                                  QStringLiteral(" where RegNumber = %1 ").arg(djlsh));
+    return hfCiShu;
+}
+
+double TRoomOption::CalcRoomChangeFees()
+{
+    CountRoomChanges();
+    hfFei = g_SqlFunc->QueryFloat(QStringLiteral(" select SUM(HuanFangFei) as sumhfFei from HuanFangJiLu ") +
+                                  QStringLiteral(" where RegNumber = %1 ").arg(djlsh));
+    return hfFei;
+}
+
+double TRoomOption::CalcDeposit()
+{
+    if (Tuandui_id != 0)
+        return 0;
+    TYaJinOption deposit;
+    deposit.AssignStay(*this);
+    return deposit.GetDepositSum();
+}
+
+double TRoomOption::CalcHourlyPrice()
+{
+    const qint64 minutes = WallMsecs(djTime, jzTime) / 60000;
+    qint64 hours = minutes / 60 + (minutes % 60 != 0 ? 1 : 0);
+    if (hours == 0)
+        hours = 1;
+    THourRentOption &h = HourRentOpt;
+    h.Hours = static_cast<int>(hours);
+    if (h.Hours < h.sdHour)
+        h.HourPrice = h.sdPrice;
+    else if (h.Hours <= h.HourLimit)
+        h.HourPrice = (h.Hours - h.sdHour) * h.PricePerHour + h.sdPrice;
+    else
+        h.HourPrice = zsFei;
+    if (h.HourPrice > zsFei)
+        h.HourPrice = zsFei;
+    return h.HourPrice;
+}
+
+namespace {
+
+// The early-morning day of a stay without room changes (both charge computations).
+double MorningDay(const TRoomOption &stay, const TqvJzPolicy &policy)
+{
+    if (stay.hfCiShu == 0 && TimeOfDayMs(stay.djTime) <= TimeOfDayMs(policy.Morning_reg_time))
+        return policy.Morning_day;
+    return 0;
+}
+
+} // namespace
+
+double TRoomOption::CalcRoomCharge()
+{
+    if (OrDayZero(jzTime) < OrDayZero(djTime))
+        throw Exception(QStringLiteral("结帐时间不能小于登记时间。   "));
+    const TqvJzPolicy &policy = g_JzPolicyMgr.GetPolicy();
+    zsDays = static_cast<double>(CalendarDays(djTime, jzTime));
+    CountRoomChanges();
+    zsDays += MorningDay(*this, policy);
+    const int out = TimeOfDayMs(jzTime);
+    const int t1 = TimeOfDayMs(policy.Jiesuan_time1);
+    const int t2 = TimeOfDayMs(policy.Jiesuan_time2);
+    if (t1 <= out && out <= t2)
+        zsDays += policy.Add_day1;
+    else if (t2 <= out && out <= kLastSecondMs)
+        zsDays += policy.Add_day2;
+    if (zsDays < 1.0 && policy.BDanRiJieZhangAdd)
+        zsDays = 1.0;
+    zsFei = zsDays * FangJia;
+    if (RentStyle == 1) {
+        CalcHourlyPrice();
+        zsDays = HourRentOpt.Hours;
+        zsFei = HourRentOpt.HourPrice;
+    }
+    return zsFei;
+}
+
+double TRoomOption::CalcRoomChangeCharge()
+{
+    if (OrDayZero(jzTime) < OrDayZero(djTime))
+        throw Exception(QStringLiteral("换房时间不能小于登记时间。 "));
+    const TqvJzPolicy &policy = g_JzPolicyMgr.GetPolicy();
+    zsDays = static_cast<double>(CalendarDays(djTime, jzTime));
+    CountRoomChanges();
+    zsDays += MorningDay(*this, policy);
+    zsFei = zsDays * FangJia;
+    if (RentStyle == 1) {
+        CalcHourlyPrice();
+        zsDays = HourRentOpt.Hours;
+        zsFei = HourRentOpt.HourPrice;
+    }
+    return zsFei;
+}
+
+double TRoomOption::CalcTodayRoomChangeFees(int number, const QDateTime &checkOutTime)
+{
+    const QDateTime dayStart = DayStart(checkOutTime);
+    const QDateTime dayEnd = DayEnd(checkOutTime);
+    const QDate day = dayStart.date();
+    auto q = NewQuery();
+    q->FetchBlockSize = 0;
+    q->SQL.SetText(QStringLiteral(" select * from HuanFangJiLu ") +
+                   QStringLiteral(" where RegNumber = :RegNumber and NewRegTime between :fromtime and :totime "));
+    q->Parameters.ParamByName(QStringLiteral("RegNumber"))->Value = number;
+    q->Parameters.ParamByName(QStringLiteral("fromtime"))->Value = dayStart;
+    q->Parameters.ParamByName(QStringLiteral("totime"))->Value = dayEnd;
+    q->Open();
+    drhfFei = 0;
+    THuanFangJiLu change;
+    for (q->First(); !q->Eof(); q->Next()) {
+        change.LoadFromDataSet(q.get());
+        const qint64 wholeDays = WallMsecs(change.OldRegTime, change.NewRegTime) / kDayMs;
+        drhfFei += (change.ZhuSuTS - static_cast<double>(wholeDays)) * change.OldFangJia;
+        const QDateTime start = OrDayZero(change.OldRegTime).date() == day ? change.OldRegTime : dayStart;
+        drhfFei += SumRoomPhoneCharges(change.OldRoom, start, change.NewRegTime);
+    }
+    q->Close();
+    return drhfFei;
+}
+
+namespace {
+
+void CalcChargesWith(TRoomOption &s, bool save, const QDateTime &checkOutTime, const QString &updateHead)
+{
+    TqvJzPolicy &policy = g_JzPolicyMgr.GetPolicy();
+    policy.Load();
+    auto R = [&policy](double value) { return policy.RoundMoney(value); };
+    s.jzTime = checkOutTime;
+    s.zsFei = R(s.CalcRoomCharge());
+    s.YaJin = R(s.CalcDeposit());
+    s.hfFei = R(s.CalcRoomChangeFees());
+    s.dhFei = R(SumRoomPhoneCharges(s.RoomNum, s.djTime, s.jzTime));
+    s.qtFei = R(CalcStayQtFei(s.djlsh));
+    s.jzMoney = R(s.zsFei + s.hfFei + s.dhFei + s.qtFei);
+    s.YingBu = R(s.jzMoney - s.YaJin);
+    s.LeftYaJin = s.YingBu == 0 ? 0.0 : -s.YingBu;
+    const QDateTime dayStart = DayStart(s.jzTime);
+    const QDateTime dayEnd = DayEnd(s.jzTime);
+    s.drzsFei = R(s.RentStyle == 0 ? s.FangJia : s.RentStyle == 1 ? s.zsFei : 0.0);
+    s.drdhFei = R(s.CalcTodayPhoneCharges(s.RoomNum, s.jzTime));
+    s.drhfFei = R(s.CalcTodayRoomChangeFees(s.djlsh, s.jzTime));
+    s.drqtFei = R(SumStayConsumptionBetween(s.djlsh, dayStart, dayEnd));
+    s.drXiaoFei = R(s.drzsFei + s.drdhFei + s.drqtFei + s.drhfFei);
+    if (s.Tuandui_id > 0) {
+        s.YaJin = 0;
+        s.LeftYaJin = 0;
+    }
+    if (save) {
+        TqvSqlParams p;
+        s.SetSqlParams(p);
+        g_SqlFunc->ExecSql(updateHead + QStringLiteral(" where djlsh = %1 ").arg(s.djlsh), p);
+    }
+}
+
+} // namespace
+
+void TRoomOption::CalcCharges(bool save, const QDateTime &checkOutTime)
+{
+    CalcChargesWith(*this, save, checkOutTime, save ? StayUpdateHead() : QString());
+}
+
+void RecomputeInHouseStays(const QDateTime &checkOutTime)
+{
+    auto q = NewQuery();
+    q->FetchBlockSize = 0; // one read of every row; the rows are rewritten while the loop runs
+    q->SQL.SetText(QStringLiteral(" select * from RuZhuDengJi Order By djlsh "));
+    q->Open();
+    auto progress = OpenHotelProgress(1, q->RecordCount(), false);
+    const QString updateHead = StayUpdateHead();
+    TRoomOption stay;
+    for (q->First(); !q->Eof(); q->Next()) {
+        stay.LoadFromDataSet(q.get());
+        progress->Step(QStringLiteral("正在计算房间 %1 的消费,请稍候...").arg(stay.RoomNum), 1);
+        CalcChargesWith(stay, true, checkOutTime, updateHead);
+    }
+    q->Close();
+}

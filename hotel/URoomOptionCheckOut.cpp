@@ -1,0 +1,191 @@
+// Check-out of a stay, the recomputation of a checked-out stay, the settlement style of settled records and
+// the phone lock after check-out.
+#include "URoomOption.h"
+
+#include "UFangJianInfo.h"
+#include "UPhoneUser.h"
+#include "UQiTaShouFei.h"
+#include "UStayDbHelpers.h"
+#include "UdmConnect.h"
+#include "Udmtolq.h"
+#include "UqvJfThreadControl.h"
+#include "UqvJzPolicy.h"
+#include "Uqvappbase.h"
+#include "Uqvprompt.h"
+#include "Uqvsqlfunc.h"
+
+using namespace hotelstay;
+
+namespace {
+
+std::function<bool(int, const QString &)> &DialRightSetter()
+{
+    static std::function<bool(int, const QString &)> setter;
+    return setter;
+}
+
+} // namespace
+
+void TRoomOption::MoveToCheckedOut(const QString &insertSql, int roomState)
+{
+    // The stay leaves the in-house table first, and only when exactly its one row goes: a second desk
+    // checking out the same stay (or a stay moved to another room meanwhile) is refused before anything
+    // else is written.
+    TqvSqlParams key;
+    key.Add(QStringLiteral("djlsh"), djlsh, ftInteger);
+    key.Add(QStringLiteral("RoomNum"), RoomNum.trimmed(), ftString);
+    const int rows =
+        ExecSqlRows(QStringLiteral(" delete from RuZhuDengJi where djlsh = :djlsh and RoomNum = :RoomNum "), key);
+    if (rows != 1)
+        throw Exception(QStringLiteral("%1 房间已经不在入住房间中。").arg(RoomNum.trimmed()));
+    TqvSqlParams p;
+    SetSqlParams(p);
+    g_SqlFunc->ExecSql(insertSql, p);
+    SetRoomState(RoomNum, roomState);
+}
+
+void TRoomOption::CheckOut()
+{
+    TADOConnection *conn = dmConnect->ADOConnection.get();
+    int level = 0;
+    try {
+        const QString insertSql = GetCheckOutInsertSql();
+        const int stateAfter = GetFangTaiAfterJieZhang();
+        level = conn->BeginTrans();
+        if (!conn->InTransaction())
+            throw Exception(QStringLiteral("没有成功建立散客结帐的事务。"));
+        MoveToCheckedOut(insertSql, stateAfter);
+        conn->CommitTrans();
+    } catch (const Exception &e) {
+        if (level > 0 && conn->TransactionLevel() >= level) {
+            try {
+                conn->RollbackTrans();
+            } catch (const Exception &) {
+            }
+        }
+        throw Exception(e.Message() + QStringLiteral("\r\n\r\n请稍后再试一次。"));
+    }
+}
+
+void TRoomOption::RecalcCheckOutRecord(int number)
+{
+    TADOQuery *q = dmtolq->AdoQuery.get();
+    q->Close();
+    q->SQL.SetText(QStringLiteral(" select * from LvKeJieZhangJiLu where djlsh = :djlsh "));
+    q->Parameters.ParamByName(QStringLiteral("djlsh"))->Value = number;
+    try {
+        q->Open();
+        if (q->IsEmpty()) {
+            q->Close();
+            throw Exception(QStringLiteral("流水号 %1  的旅客结帐记录不存在。").arg(number));
+        }
+        LoadFromDataSet(q);
+    } catch (...) {
+        q->Close();
+        throw;
+    }
+    q->Close();
+    // The totals are rounded as the bill's are, and the remaining deposit follows the amount to pay.
+    TqvJzPolicy &policy = g_JzPolicyMgr.GetPolicy();
+    policy.Load();
+    auto R = [&policy](double value) { return policy.RoundMoney(value); };
+    hfFei = R(CalcRoomChangeFees());
+    qtFei = R(CalcStayQtFei(djlsh));
+    jzMoney = R(zsFei + dhFei + hfFei + qtFei);
+    YaJin = R(CalcDeposit());
+    YingBu = R(jzMoney - YaJin);
+    LeftYaJin = Tuandui_id > 0 || YingBu == 0 ? 0.0 : -YingBu;
+    TqvSqlParams p;
+    SetSqlParams(p);
+    g_SqlFunc->ExecSql(dmConnect->BuildUpdateSql(QStringLiteral("LvKeJieZhangJiLu")) +
+                           QStringLiteral(" where djlsh = %1 ").arg(djlsh),
+                       p);
+}
+
+void TRoomOption::ApplyJzStyle()
+{
+    if (Tuandui_id < 0)
+        return;
+    TqvSqlParams p;
+    p.Add(QStringLiteral("jzStyle"), jzStyle, ftString);
+    QStringList tables;
+    QString condition;
+    if (Tuandui_id == 0) {
+        tables << QStringLiteral("RuZhuDengJi") << QStringLiteral("LvKeJieZhangJiLu");
+        condition = QStringLiteral(" where djlsh = %1 ").arg(djlsh);
+    } else {
+        tables << QStringLiteral("TuanDuiHuiYiDengJi") << QStringLiteral("TuanDuiHuiYiJieZhangJiLu")
+               << QStringLiteral("RuZhuDengJi") << QStringLiteral("LvKeJieZhangJiLu");
+        condition = QStringLiteral(" where TuanDui_id = %1 ").arg(Tuandui_id);
+    }
+    for (const QString &table : tables)
+        g_SqlFunc->ExecSql(QStringLiteral(" update %1 set jzStyle = :jzStyle ").arg(table) + condition, p);
+}
+
+// --- phone lock after check-out ------------------------------------------------------------------------------
+
+bool PhoneCmdQueueServed()
+{
+    // The exchange's commands are sent by the call-record threads of the capture side.
+    return JfThreadsRunning();
+}
+
+void SetRoomDialRightSetter(std::function<bool(int, const QString &)> setter)
+{
+    DialRightSetter() = std::move(setter);
+}
+
+bool ApplyRoomPhoneRights(const QString &roomNum)
+{
+    const bool commands = g_App && (g_App->HasRunOpt(roCallBilling) || g_App->HasRunOpt(roComComponent));
+    const bool billingBox = g_App && g_App->HasRunOpt(roBillingBox);
+    if (!commands && !billingBox)
+        return false;
+    if (!commands)
+        return DialRightSetter() && DialRightSetter()(3, roomNum);
+    auto q = NewQuery();
+    q->FetchBlockSize = 0;
+    q->SQL.SetText(QStringLiteral(" select * from JiXiangPeiZhi where UserName = :UserName "));
+    q->Parameters.ParamByName(QStringLiteral("UserName"))->Value = roomNum;
+    q->Open();
+    bool locked = true;
+    const bool served = PhoneCmdQueueServed();
+    TPhoneUser user;
+    for (q->First(); !q->Eof(); q->Next()) {
+        user.LoadFromDataSet(q.get());
+        try {
+            const QString command = BuildPhoneServiceCmd(user, user.CmdFormat().CmdOpt.cmdLockPhoneFormat);
+            if (command.isEmpty() || !served)
+                locked = false;
+        } catch (const EPhoneCmdRefused &) {
+            locked = false;
+        }
+    }
+    q->Close();
+    return locked;
+}
+
+QStringList ApplyPhoneRightsAfterCheckOut(const TqvStrItems<TRoomOption> &rooms)
+{
+    const bool billingBox = g_App && g_App->HasRunOpt(roBillingBox);
+    if (billingBox)
+        StopJfThreads();
+    QStringList notLocked;
+    {
+        TqvWaitCursor wait;
+        try {
+            for (int i = 0; i < rooms.Count(); ++i) {
+                const QString room = rooms.GetItem(i)->RoomNum.trimmed();
+                if (!ApplyRoomPhoneRights(room))
+                    notLocked << room;
+            }
+        } catch (...) {
+            if (billingBox)
+                StartJfThreads();
+            throw;
+        }
+    }
+    if (billingBox)
+        StartJfThreads();
+    return notLocked;
+}

@@ -1,0 +1,99 @@
+#include "UStayDbHelpers.h"
+
+#include "UDbFormat.h"
+#include "UdmConnect.h"
+
+namespace hotelstay {
+
+QDateTime ReadDateTime(TField *field)
+{
+    return field->IsNull() ? QDateTime() : field->AsDateTime();
+}
+
+void WriteDateTime(TField *field, const QDateTime &value)
+{
+    if (value.isValid())
+        field->SetAsDateTime(value);
+    else
+        field->Clear();
+}
+
+TField *Opt(TDataSet *dataSet, const char *name)
+{
+    return dataSet->FindField(QLatin1String(name));
+}
+
+TField *Req(TDataSet *dataSet, const char *name)
+{
+    return dataSet->FieldByName(QLatin1String(name));
+}
+
+QString Trimmed(TDataSet *dataSet, const char *name)
+{
+    return Req(dataSet, name)->AsString().trimmed();
+}
+
+int ExecSqlRows(const QString &sql, const TParameters *params)
+{
+    if (!dmConnect)
+        throw Exception(QStringLiteral("TdmConnect instance does not exist."));
+    try {
+        TADOConnection *conn = dmConnect->ADOConnection->ForCurrentThread();
+        conn->Database();
+        const sqltext::ParsedSql parsed = sqltext::ParseParams(sql, conn->Dialect());
+        TParameters own;
+        for (const QString &name : parsed.names)
+            own.CreateParameter(name);
+        AssignSqlParams(&own, params);
+        return conn->Execute(sql, &own);
+    } catch (const Exception &e) {
+        throw EDatabaseError(QStringLiteral("Error occured when executing sql sentence:\r\n") + sql +
+                             QStringLiteral("\r\n\r\n") + e.Message());
+    }
+}
+
+std::unique_ptr<TADOQuery> NewQuery()
+{
+    if (!dmConnect)
+        throw Exception(QStringLiteral("TdmConnect instance does not exist."));
+    return std::make_unique<TADOQuery>(dmConnect->ADOConnection.get());
+}
+
+QDateTime OrDayZero(const QDateTime &value)
+{
+    return value.isValid() ? value : QDateTime(dbfmt::DayZero(), QTime(0, 0));
+}
+
+bool IsZeroDate(const QDateTime &value)
+{
+    return !value.isValid() || value <= QDateTime(dbfmt::DayZero(), QTime(0, 0));
+}
+
+qint64 CalendarDays(const QDateTime &from, const QDateTime &to)
+{
+    return OrDayZero(from).date().daysTo(OrDayZero(to).date());
+}
+
+qint64 WallMsecs(const QDateTime &from, const QDateTime &to)
+{
+    const QDateTime a = OrDayZero(from);
+    const QDateTime b = OrDayZero(to);
+    return QDateTime(a.date(), a.time(), Qt::UTC).msecsTo(QDateTime(b.date(), b.time(), Qt::UTC));
+}
+
+int TimeOfDayMs(const QDateTime &value)
+{
+    return value.isValid() ? value.time().msecsSinceStartOfDay() : 0;
+}
+
+QDateTime DayStart(const QDateTime &value)
+{
+    return QDateTime(OrDayZero(value).date(), QTime(0, 0, 0));
+}
+
+QDateTime DayEnd(const QDateTime &value)
+{
+    return QDateTime(OrDayZero(value).date(), QTime(23, 59, 59));
+}
+
+} // namespace hotelstay

@@ -1,0 +1,45 @@
+#pragma once
+// Small helpers shared by the stay, room, guest and team units: reading and writing optional date-times
+// and fields, a statement run that tells how many rows it changed, a query of its own on the program's
+// connection, and the date arithmetic of the charge rules.
+#include "UADODataSet.h"
+#include "Uqvsqlfunc.h"
+
+#include <QDateTime>
+#include <memory>
+
+namespace hotelstay {
+
+// A date-time column: NULL reads as the zero date (an invalid QDateTime), the zero date writes NULL.
+QDateTime ReadDateTime(TField *field);
+void WriteDateTime(TField *field, const QDateTime &value);
+
+// The field when the data set has it, else null.
+TField *Opt(TDataSet *dataSet, const char *name);
+// The field; a missing one raises the data set's field-not-found error.
+TField *Req(TDataSet *dataSet, const char *name);
+QString Trimmed(TDataSet *dataSet, const char *name);
+
+// Runs one statement on the program's connection (the calling thread's own) and returns how many rows it
+// changed. The parameters are taken by name from the list, as the statement executor does; a failure
+// raises the executor's text ("Error occured when executing sql sentence:" …).
+int ExecSqlRows(const QString &sql, const TParameters *params = nullptr);
+
+// A query of its own on the program's connection; raises when the connection module does not exist.
+std::unique_ptr<TADOQuery> NewQuery();
+
+// Day zero (1899-12-30 00:00:00) for the zero date, else the value.
+QDateTime OrDayZero(const QDateTime &value);
+// True for the zero date (invalid, or not after day zero).
+bool IsZeroDate(const QDateTime &value);
+// Whole calendar days from the date of `from` to the date of `to`.
+qint64 CalendarDays(const QDateTime &from, const QDateTime &to);
+// Milliseconds from `from` to `to` as wall-clock times (no time-zone or daylight-saving shifts).
+qint64 WallMsecs(const QDateTime &from, const QDateTime &to);
+// The time of day in milliseconds since midnight (0 for the zero date).
+int TimeOfDayMs(const QDateTime &value);
+// The date of the value at 00:00:00 and at 23:59:59.
+QDateTime DayStart(const QDateTime &value);
+QDateTime DayEnd(const QDateTime &value);
+
+} // namespace hotelstay

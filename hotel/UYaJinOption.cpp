@@ -1,0 +1,352 @@
+#include "UYaJinOption.h"
+
+#include "ULoginUser.h"
+#include "URoomOption.h"
+#include "UTuanDuiInfo.h"
+#include "UdmConnect.h"
+#include "Udmtolq.h"
+#include "Uqvsqlfunc.h"
+
+#include "UADODataSet.h"
+
+#include <cmath>
+
+// --- deposit styles --------------------------------------------------------------------------------------
+
+void TYaJinStyle::LoadFromDataSet(TDataSet *ds)
+{
+    PayStyle = ds->FieldByName(QStringLiteral("PayStyle"))->AsString();
+    YaJinOpMode = ds->FieldByName(QStringLiteral("YaJinOpMode"))->AsInteger();
+}
+
+void TYaJinStyle::SaveToDataSet(TDataSet *ds) const
+{
+    ds->FieldByName(QStringLiteral("PayStyle"))->SetAsString(PayStyle);
+    ds->FieldByName(QStringLiteral("YaJinOpMode"))->SetAsInteger(YaJinOpMode);
+}
+
+void TYaJinStyle::Validate(TDataSet *ds)
+{
+    LoadFromDataSet(ds);
+    if (PayStyle.trimmed().isEmpty())
+        throw Exception(QStringLiteral("押金支付方式不能为空。"));
+    if (YaJinOpMode != 0 && YaJinOpMode != 1)
+        throw Exception(QStringLiteral("押金累计模式无效，请重新选择。"));
+}
+
+void TYaJinStyle::SetYaJinStyleCaptions(TDataSet *ds)
+{
+    if (!ds)
+        return;
+    if (TField *f = ds->FindField(QStringLiteral("Id")))
+        f->SetVisible(false);
+    if (TField *f = ds->FindField(QStringLiteral("PayStyle"))) {
+        f->SetDisplayLabel(QStringLiteral("押金支付方式"));
+        f->SetDisplayWidth(29);
+    }
+    if (TField *f = ds->FindField(QStringLiteral("YaJinOpMode"))) {
+        f->SetDisplayLabel(QStringLiteral("押金累计模式(相加或相减)"));
+        f->SetDisplayWidth(20);
+        f->SetAlignment(taLeftJustify);
+        f->OnGetText = [this](TField *s, QString &t, bool d) { YaJinOpModeGetText(s, t, d); };
+    }
+}
+
+void TYaJinStyle::YaJinOpModeGetText(TField *Sender, QString &Text, bool)
+{
+    Text = Sender && Sender->AsInteger() == 1 ? QStringLiteral("相减项(负数)") : QStringLiteral("相加项(正数)");
+}
+
+void LoadYaJinStyles(TqvStrItems<TYaJinStyle> &list)
+{
+    if (!dmConnect->TableExists(QStringLiteral("YaJinStyle")))
+        dmConnect->RecreateTable(QStringLiteral("YaJinStyle"));
+    TADOQuery &q = *dmtolq->query;
+    q.Close();
+    q.SQL.SetText(QStringLiteral(" select * from YaJinStyle order by Id "));
+    try {
+        q.Open();
+        for (q.First(); !q.Eof(); q.Next()) {
+            TYaJinStyle style;
+            style.LoadFromDataSet(&q);
+            list.Add(style.PayStyle, style);
+        }
+    } catch (...) {
+        q.Close();
+        throw;
+    }
+    q.Close();
+}
+
+// --- deposit records -------------------------------------------------------------------------------------
+
+TYaJinOption::TYaJinOption()
+    : djlsh(0), Tuandui_id(0), YaJin(0.0), PayStyle(QStringLiteral("现金")), StyleId(0), djYuan(g_LoginUser.strName),
+      RegTime(dmConnect ? dmConnect->GetServerTime() : QDateTime())
+{
+}
+
+void TYaJinOption::LoadFromDataSet(TDataSet *ds)
+{
+    if (!ds || !ds->Active())
+        return;
+    djlsh = ds->FieldByName(QStringLiteral("djlsh"))->AsInteger();
+    RoomNum = ds->FieldByName(QStringLiteral("RoomNum"))->AsString().trimmed();
+    Tuandui_id = ds->FieldByName(QStringLiteral("Tuandui_id"))->AsInteger();
+    JDDX = ds->FieldByName(QStringLiteral("JDDX"))->AsString().trimmed();
+    YaJin = ds->FieldByName(QStringLiteral("YaJin"))->AsCurrency();
+    PayStyle = ds->FieldByName(QStringLiteral("PayStyle"))->AsString();
+    if (TField *f = ds->FindField(QStringLiteral("StyleId")))
+        StyleId = f->AsInteger();
+    LvKeName = ds->FieldByName(QStringLiteral("LvKeName"))->AsString().trimmed();
+    djYuan = ds->FieldByName(QStringLiteral("djYuan"))->AsString().trimmed();
+    RegTime = ds->FieldByName(QStringLiteral("RegTime"))->AsDateTime();
+}
+
+void TYaJinOption::SetSqlParams(TqvSqlParams &p) const
+{
+    p.Add(QStringLiteral("djlsh"), djlsh, ftInteger);
+    p.Add(QStringLiteral("RoomNum"), RoomNum, ftString);
+    p.Add(QStringLiteral("LvKeName"), LvKeName, ftString);
+    p.Add(QStringLiteral("Tuandui_id"), Tuandui_id, ftInteger);
+    p.Add(QStringLiteral("JDDX"), JDDX, ftString);
+    p.Add(QStringLiteral("YaJin"), YaJin, ftCurrency);
+    p.Add(QStringLiteral("PayStyle"), PayStyle, ftString);
+    p.Add(QStringLiteral("StyleId"), StyleId, ftInteger);
+    p.Add(QStringLiteral("RegTime"), RegTime.isValid() ? QVariant(RegTime) : QVariant(), ftDateTime);
+    p.Add(QStringLiteral("djYuan"), djYuan, ftString);
+}
+
+void TYaJinOption::Insert(const QString &insertSql)
+{
+    if (PayStyle.trimmed().isEmpty())
+        throw Exception(QStringLiteral("请指定押金支付方式。"));
+    if (!std::isfinite(YaJin))
+        throw Exception(QStringLiteral("请输入要追加的押金."));
+    if (YaJin == 0.0)
+        throw Exception(QStringLiteral("押金金额不能为零。"));
+    // The sign the style asks for, as the deposit dialog checks it (styles not set up have no rule).
+    TqvSqlParams style;
+    style.Add(QStringLiteral("PayStyle"), PayStyle.trimmed(), ftString);
+    if (dmConnect->TableExists(QStringLiteral("YaJinStyle"))) {
+        const int modes = g_SqlFunc->QueryInt(QStringLiteral(" select count(*) from YaJinStyle "
+                                                             " where PayStyle = :PayStyle "),
+                                              style);
+        if (modes > 0) {
+            const int mode = g_SqlFunc->QueryInt(QStringLiteral(" select min(YaJinOpMode) from YaJinStyle "
+                                                                " where PayStyle = :PayStyle "),
+                                                 style);
+            if (mode == 0 && YaJin < 0)
+                throw Exception(QStringLiteral("押金方式：\"%1\" 必须输入正数,如果押金方式设置有误，请和管理人员联系.")
+                                    .arg(PayStyle.trimmed()));
+            if (mode == 1 && YaJin > 0)
+                throw Exception(QStringLiteral("押金方式：\"%1\" 必须输入负数,如果押金方式设置有误，请和管理人员联系.")
+                                    .arg(PayStyle.trimmed()));
+        }
+    }
+    if (Tuandui_id > 0) {
+        djlsh = 0;
+        RoomNum.clear();
+        LvKeName.clear();
+    }
+    TqvSqlParams params;
+    SetSqlParams(params);
+    g_SqlFunc->ExecSql(insertSql, params);
+    UpdateTotals();
+}
+
+void TYaJinOption::AssignStay(const TRoomOption &stay)
+{
+    djlsh = stay.djlsh;
+    RoomNum = stay.RoomNum;
+    LvKeName = stay.GuestInfo.LvKeName;
+    Tuandui_id = stay.Tuandui_id;
+    JDDX = stay.JDDX;
+}
+
+void TYaJinOption::RenameTeam(const TTuanDuiInfo &team)
+{
+    TqvSqlParams p;
+    p.Add(QStringLiteral("JDDX"), team.JDDX.trimmed(), ftString);
+    p.Add(QStringLiteral("Tuandui_id"), team.Tuandui_id, ftInteger);
+    g_SqlFunc->ExecSql(QStringLiteral(" Update YaJinJiLu Set "
+                                      " JDDX = :JDDX         "
+                                      " where Tuandui_id = :Tuandui_id "),
+                       p);
+}
+
+double TYaJinOption::GetDepositSum() const
+{
+    TqvSqlParams p;
+    if (Tuandui_id <= 0) {
+        p.Add(QStringLiteral("djlsh"), djlsh, ftInteger);
+        return g_SqlFunc->QueryFloat(QStringLiteral(" select sum(YaJin) as sumYaJin from YaJinJiLu "
+                                                    " where djlsh = :djlsh "),
+                                     p);
+    }
+    p.Add(QStringLiteral("Tuandui_id"), Tuandui_id, ftInteger);
+    return g_SqlFunc->QueryFloat(QStringLiteral(" select sum(YaJin) as sumYaJin from YaJinJiLu "
+                                                " where Tuandui_id = :Tuandui_id "),
+                                 p);
+}
+
+void TYaJinOption::UpdateTotals()
+{
+    if (Tuandui_id == 0) {
+        // A stay that left meanwhile is not in house any more: the deposit is refused (the caller rolls back).
+        if (UpdateStayDepositTotal(djlsh) != 1)
+            throw Exception(QStringLiteral("%1 房间已经不在入住房间中，不能再登记押金。").arg(RoomNum.trimmed()));
+    } else if (Tuandui_id > 0) {
+        const int rows = UpdateTeamDepositTotal(Tuandui_id, QStringLiteral("TuanDuiHuiYiDengJi")) +
+                         UpdateTeamDepositTotal(Tuandui_id, QStringLiteral("TuanDuiHuiYiJieZhangJiLu"));
+        if (rows == 0)
+            throw Exception(QStringLiteral("接待对象：%1 已经不存在。").arg(JDDX.trimmed()));
+    }
+}
+
+void TYaJinOption::OpenDepositList(TADOQuery *query, int id) const
+{
+    if (!query)
+        return;
+    TBookmark kept;
+    const bool hadRows = query->Active() && !query->IsEmpty();
+    if (hadRows)
+        kept = query->GetBookmark();
+    query->Close();
+    query->Parameters.Clear();
+    QString sql = QStringLiteral(" select * from YaJinJiLu ");
+    if (Tuandui_id != 0)
+        sql += QStringLiteral(" Where Tuandui_id = :Tuandui_id ");
+    else
+        sql += QStringLiteral(" Where djlsh = :djlsh ");
+    if (id > 0)
+        sql += QStringLiteral(" and id = :id ");
+    sql += QStringLiteral(" order by RegTime ");
+    query->SQL.SetText(sql);
+    if (TParameter *p = query->Parameters.FindParam(QStringLiteral("Tuandui_id"))) {
+        p->DataType = ftInteger;
+        p->Value = Tuandui_id;
+    }
+    if (TParameter *p = query->Parameters.FindParam(QStringLiteral("djlsh"))) {
+        p->DataType = ftInteger;
+        p->Value = djlsh;
+    }
+    if (TParameter *p = query->Parameters.FindParam(QStringLiteral("id"))) {
+        p->DataType = ftInteger;
+        p->Value = id;
+    }
+    query->Open();
+    SetYaJinJiLuCaptions(query);
+    if (hadRows && query->BookmarkValid(kept))
+        query->GotoBookmark(kept);
+}
+
+void TYaJinOption::CloseDepositList(TADOQuery *query) const
+{
+    if (query)
+        query->Close();
+}
+
+QString GetYaJinJiLuInsertSql()
+{
+    return dmConnect->BuildInsertSql(QStringLiteral("YaJinJiLu"));
+}
+
+int UpdateStayDepositTotal(int djlsh)
+{
+    TqvSqlParams p;
+    p.Add(QStringLiteral("djlsh"), djlsh, ftInteger);
+    return dmConnect->ADOConnection->ForCurrentThread()->Execute(
+        QStringLiteral(" update RuZhuDengJi set "
+                       "  YaJin = (select coalesce(Sum(yjl.YaJin), 0) from YaJinJiLu yjl "
+                       "            where yjl.djlsh = :djlsh) "
+                       " where djlsh = :djlsh "),
+        p.Params());
+}
+
+int UpdateTeamDepositTotal(int teamId, const QString &teamTable)
+{
+    TqvSqlParams p;
+    p.Add(QStringLiteral("Tuandui_id"), teamId, ftInteger);
+    return dmConnect->ADOConnection->ForCurrentThread()->Execute(
+        QStringLiteral(" update %1 set "
+                       "  YaJin = (select coalesce(Sum(yjl.YaJin), 0) from YaJinJiLu yjl "
+                       "            where yjl.Tuandui_id = :Tuandui_id) "
+                       " where Tuandui_id = :Tuandui_id ")
+            .arg(teamTable),
+        p.Params());
+}
+
+void SetYaJinJiLuCaptions(TDataSet *ds)
+{
+    if (!ds || !ds->Active())
+        return;
+    const std::pair<const char *, const char *> captions[] = {
+        {"djlsh", "流水号"},      {"JDDX", "接待对象"},     {"RoomNum", "房间号"},
+        {"YaJin", "押金"},        {"PayStyle", "支付方式"}, {"StyleId", "押金方式标识"},
+        {"LvKeName", "旅客姓名"}, {"djYuan", "登记员"},     {"RegTime", "登记时间"},
+    };
+    for (const auto &c : captions)
+        if (TField *f = ds->FindField(QLatin1String(c.first)))
+            f->SetDisplayLabel(QString::fromUtf8(c.second));
+    if (TField *f = ds->FindField(QStringLiteral("YaJin")))
+        f->OnGetText = &TdmConnect::CurrencyGetText;
+}
+
+void UpgradeYaJinJiLuTable()
+{
+    if (dmConnect->TableExists(QStringLiteral("YaJinJiLu")))
+        dmConnect->AddFieldIfMissing(QStringLiteral("YaJinJiLu"), QStringLiteral("StyleId"),
+                                     QStringLiteral(" int null "));
+}
+
+namespace {
+
+void FillStyleWorkTable(const QString &workTable, const QString &where, const TqvSqlParams *params)
+{
+    g_SqlFunc->ExecSql(QStringLiteral("delete from %1 ").arg(workTable));
+    g_SqlFunc->ExecSql(QStringLiteral(" update YaJinJiLu Set "
+                                      " PayStyle ='未指定押金方式' where PayStyle is NULL "
+                                      " or PayStyle ='' "));
+    g_SqlFunc->ExecSql(QStringLiteral(" insert into %1 (PayStyle) "
+                                      " select distinct PayStyle from YaJinJiLu ")
+                               .arg(workTable) +
+                           where,
+                       params ? params->Params() : nullptr);
+}
+
+} // namespace
+
+void BuildYaJinStyleTable(const QString &workTable)
+{
+    FillStyleWorkTable(workTable, QString(), nullptr);
+}
+
+void BuildYaJinStyleTableForPeriod(const QString &workTable, const QDateTime &from, const QDateTime &to)
+{
+    TqvSqlParams p;
+    p.Add(QStringLiteral("fromTime"), from, ftDateTime);
+    p.Add(QStringLiteral("toTime"), to, ftDateTime);
+    FillStyleWorkTable(workTable, QStringLiteral(" where RegTime between :fromTime and :toTime "), &p);
+}
+
+double SumDepositsByStyle(const QString &style)
+{
+    TqvSqlParams p;
+    p.Add(QStringLiteral("PayStyle"), style, ftString);
+    return g_SqlFunc->QueryFloat(QStringLiteral(" select sum(YaJin) As SumYajin from YaJinJilu   "
+                                                " where PayStyle = :PayStyle                     "),
+                                 p);
+}
+
+double SumDepositsByStyleInPeriod(const QString &style, const QDateTime &from, const QDateTime &to)
+{
+    TqvSqlParams p;
+    p.Add(QStringLiteral("PayStyle"), style, ftString);
+    p.Add(QStringLiteral("fromtime"), from, ftDateTime);
+    p.Add(QStringLiteral("totime"), to, ftDateTime);
+    return g_SqlFunc->QueryFloat(QStringLiteral(" select sum(YaJin) As SumYajin from YaJinJilu   "
+                                                " where PayStyle = :PayStyle                     "
+                                                " and RegTime between :fromtime and :totime      "),
+                                 p);
+}

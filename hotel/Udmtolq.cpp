@@ -1,0 +1,546 @@
+#include "Udmtolq.h"
+
+#include "UFangJianInfo.h"
+#include "UGuestInfo.h"
+#include "UHotelEnums.h"
+#include "UHotelProgress.h"
+#include "UHotelSerials.h"
+#include "UQiTaShouFei.h"
+#include "URoomOption.h"
+#include "UStayFields.h"
+#include "UTraceInfo.h"
+#include "UTuanDuiInfo.h"
+#include "UdmConnect.h"
+#include "Uqvappbase.h"
+#include "Uqvprompt.h"
+#include "Uqvsqlfunc.h"
+
+#include "UADODataSet.h"
+#include "UDBGridEh.h"
+#include "UDbFormat.h"
+
+Tdmtolq *dmtolq = nullptr;
+
+namespace {
+
+template <class T> std::unique_ptr<T> Make(TADOConnection *conn, const char *name)
+{
+    auto ds = std::make_unique<T>(conn);
+    ds->Name = QLatin1String(name);
+    return ds;
+}
+
+std::unique_ptr<TADOQuery> Query(TADOConnection *conn, const char *name, const QString &sql = QString())
+{
+    auto q = Make<TADOQuery>(conn, name);
+    if (!sql.isEmpty())
+        q->SQL.SetText(sql);
+    return q;
+}
+
+std::unique_ptr<TDataSource> Source(TDataSet *ds, const char *name)
+{
+    auto s = std::make_unique<TDataSource>(ds);
+    s->Name = QLatin1String(name);
+    return s;
+}
+
+// Runs the work with the data set's controls held, enabled again on every path.
+template <class F> void WithControlsDisabled(TDataSet *ds, F &&f)
+{
+    ds->DisableControls();
+    try {
+        f();
+    } catch (...) {
+        ds->EnableControls();
+        throw;
+    }
+    ds->EnableControls();
+}
+
+// Posts a pending insert or edit; a failing post raises.
+void PostPending(TDataSet *ds)
+{
+    if (ds && (ds->State() == dsEdit || ds->State() == dsInsert))
+        ds->Post();
+}
+
+bool SameName(const QString &a, const char *b)
+{
+    return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
+}
+
+// The value of a field of the row being shown, by name; invalid when the data set lacks it.
+QVariant RowValue(TDataSet *ds, const char *name)
+{
+    TField *f = ds ? ds->FindField(QLatin1String(name)) : nullptr;
+    return f ? f->Value() : QVariant();
+}
+
+} // namespace
+
+Tdmtolq::Tdmtolq(QObject *owner) : TDataModule(owner)
+{
+    if (!dmConnect)
+        throw Exception(QStringLiteral("TdmConnect instance does not exist."));
+    TADOConnection *conn = dmConnect->ADOConnection.get();
+
+    adoYuDingInfo = Query(conn, "adoYuDingInfo", QStringLiteral("select * from YuDingInfo order by ydNumber"));
+    dsYuDingInfo = Source(adoYuDingInfo.get(), "dsYuDingInfo");
+    query = Query(conn, "query");
+    dsquery = Source(query.get(), "dsquery");
+    adoRoomStateTongJi =
+        Query(conn, "adoRoomStateTongJi", QStringLiteral("select * from RoomStateTongJi order by  kfDengJi"));
+    dsRoomStateTongJi = Source(adoRoomStateTongJi.get(), "dsRoomStateTongJi");
+    adoMoneyHandOver = Query(conn, "adoMoneyHandOver");
+    dsMoneyHandOver = Source(adoMoneyHandOver.get(), "dsMoneyHandOver");
+    tbfangjianshezhi = Make<TADOTable>(conn, "tbfangjianshezhi");
+    tbfangjianshezhi->SetTableName(QStringLiteral("fangjianshezhi"));
+    tbfangjianshezhi->SetIndexFieldNames(QStringLiteral("RoomNum"));
+    dsfangjianshezhi = Source(tbfangjianshezhi.get(), "dsfangjianshezhi");
+    tbtuanduihuiyidengji = Query(conn, "tbtuanduihuiyidengji", QStringLiteral("select * from TuanDuiHuiYiDengJi"));
+    dstuanduihuiyidengji = Source(tbtuanduihuiyidengji.get(), "dstuanduihuiyidengji");
+    tbtuanduijiezhangjilu = Query(conn, "tbtuanduijiezhangjilu");
+    dstuanduijiezhangjilu = Source(tbtuanduijiezhangjilu.get(), "dstuanduijiezhangjilu");
+    tbzhusudengji = Query(conn, "tbzhusudengji", QStringLiteral("select * from RuZhuDengJi"));
+    dszhusudengji = Source(tbzhusudengji.get(), "dszhusudengji");
+    tblvkejiezhangjilu = Query(conn, "tblvkejiezhangjilu", QStringLiteral("select * from LvKeJieZhangJiLu"));
+    dslvkejiezhangjilu = Source(tblvkejiezhangjilu.get(), "dslvkejiezhangjilu");
+    tbqitashoufei = Query(conn, "tbqitashoufei", QStringLiteral("select * from QiTaShouFei"));
+    dsqitashoufei = Source(tbqitashoufei.get(), "dsqitashoufei");
+    tbYaJin = Query(conn, "tbYaJin", QStringLiteral("select * from YaJinJiLu order by RegTime"));
+    dsYaJin = Source(tbYaJin.get(), "dsYaJin");
+    tbCommonOpt = Make<TADOTable>(conn, "tbCommonOpt");
+    tbCommonOpt->SetTableName(QStringLiteral("CommonOption"));
+    tbCommonOpt->SetIndexFieldNames(QStringLiteral("Id"));
+    dsoption = Source(tbCommonOpt.get(), "dsoption");
+    tbFuKuanJiLu = Query(conn, "tbFuKuanJiLu", QStringLiteral("select * from FuKuanJilu order by FuKuantime"));
+    dsFuKuanJiLu = Source(tbFuKuanJiLu.get(), "dsFuKuanJiLu");
+    AdoQuery = Query(conn, "AdoQuery");
+    tbAgreementCustomer =
+        Query(conn, "tbAgreementCustomer", QStringLiteral("select * from AgreementCustomer order by AgreementCode"));
+    dsAgreementCustomer = Source(tbAgreementCustomer.get(), "dsAgreementCustomer");
+    tbAgreeRoomPrice = Query(conn, "tbAgreeRoomPrice");
+    dsAgreeRoomPrice = Source(tbAgreeRoomPrice.get(), "dsAgreeRoomPrice");
+    tbRewardJiLu = Query(conn, "tbRewardJiLu",
+                         QStringLiteral("select * from RewardJiLu  where SalesMan=:SalesMan order by SalesMan"));
+    if (TParameter *p = tbRewardJiLu->Parameters.FindParam(QStringLiteral("SalesMan")))
+        p->DataType = ftString;
+    dsRewardJiLu = Source(tbRewardJiLu.get(), "dsRewardJiLu");
+    tbSalesMember = Query(conn, "tbSalesMember", QStringLiteral("select * from SalesMember order by SalesMan"));
+    dsSalesMember = Source(tbSalesMember.get(), "dsSalesMember");
+    tbYuDingRoom =
+        Query(conn, "tbYuDingRoom", QStringLiteral("select * from YuDingRoom where ydNumber=:ydNumber order by  Id"));
+    if (TParameter *p = tbYuDingRoom->Parameters.FindParam(QStringLiteral("ydNumber")))
+        p->DataType = ftInteger;
+    tbYuDingRoom->SetDataSource(dsYuDingInfo.get());
+    dsYuDingRoom = Source(tbYuDingRoom.get(), "dsYuDingRoom");
+    tbOfnMemo = Make<TADOTable>(conn, "tbOfnMemo");
+    tbOfnMemo->SetTableName(QStringLiteral("OfnMemo"));
+    tbOfnMemo->SetIndexName(QStringLiteral("Id"));
+    dsOfnMemo = Source(tbOfnMemo.get(), "dsOfnMemo");
+    adoDanWeiZhiChu = Query(conn, "adoDanWeiZhiChu");
+    dsDanWeiZhiChu = Source(adoDanWeiZhiChu.get(), "dsDanWeiZhiChu");
+    adoAgreeReward = Query(conn, "adoAgreeReward");
+    dsAgreeReward = Source(adoAgreeReward.get(), "dsAgreeReward");
+
+    // The data-set events.
+    tbfangjianshezhi->AfterOpen = [this](TDataSet *ds) { tbfangjianshezhiAfterOpen(ds); };
+    tbfangjianshezhi->AfterInsert = [this](TDataSet *ds) { tbfangjianshezhiAfterInsert(ds); };
+    tbfangjianshezhi->BeforePost = [this](TDataSet *ds) { tbfangjianshezhiBeforePost(ds); };
+    tbtuanduihuiyidengji->AfterOpen = [this](TDataSet *ds) { tbtuanduihuiyidengjiAfterOpen(ds); };
+    tbtuanduihuiyidengji->BeforePost = [this](TDataSet *ds) { tbtuanduihuiyidengjiBeforePost(ds); };
+    tbtuanduijiezhangjilu->AfterOpen = [this](TDataSet *ds) { tbtuanduihuiyidengjiAfterOpen(ds); };
+    tbzhusudengji->AfterOpen = [this](TDataSet *ds) { tbzhusudengjiAfterOpen(ds); };
+    tbzhusudengji->BeforePost = [this](TDataSet *ds) { tbzhusudengjiBeforePost(ds); };
+    tblvkejiezhangjilu->AfterOpen = [this](TDataSet *ds) { tbzhusudengjiAfterOpen(ds); };
+    adoRoomStateTongJi->AfterOpen = [this](TDataSet *ds) { adoRoomStateTongJiAfterOpen(ds); };
+    tbtuanduihuiyidengji->BeforeClose = [this](TDataSet *ds) { tbtuanduihuiyidengjiBeforeClose(ds); };
+    tbqitashoufei->AfterOpen = [this](TDataSet *ds) { tbqitashoufeiAfterOpen(ds); };
+    tbFuKuanJiLu->BeforeClose = [this](TDataSet *ds) { tbFuKuanJiLuBeforeClose(ds); };
+    tbAgreementCustomer->BeforeClose = [this](TDataSet *ds) { tbAgreementCustomerBeforeClose(ds); };
+    tbAgreementCustomer->BeforeDelete = [this](TDataSet *ds) { tbAgreementCustomerBeforeDelete(ds); };
+    tbAgreeRoomPrice->BeforeClose = [this](TDataSet *ds) { tbAgreementCustomerBeforeClose(ds); };
+    tbAgreeRoomPrice->BeforeInsert = [this](TDataSet *ds) { tbAgreeRoomPriceBeforeInsert(ds); };
+    tbAgreeRoomPrice->BeforeEdit = [this](TDataSet *ds) { tbAgreeRoomPriceBeforeInsert(ds); };
+    tbSalesMember->AfterOpen = [this](TDataSet *ds) { tbSalesMemberAfterOpen(ds); };
+    tbSalesMember->BeforeClose = [this](TDataSet *ds) { tbSalesMemberBeforeClose(ds); };
+    tbSalesMember->BeforePost = [this](TDataSet *ds) { tbSalesMemberBeforePost(ds); };
+    tbSalesMember->AfterPost = [this](TDataSet *ds) { tbSalesMemberAfterPost(ds); };
+    tbSalesMember->AfterDelete = [this](TDataSet *ds) { tbSalesMemberAfterPost(ds); };
+
+    dmtolq = this;
+    m_fangTaiColor = std::make_unique<TFangTaiColor>();
+    m_trace = CreateTraceInfo(this);
+}
+
+Tdmtolq::~Tdmtolq()
+{
+    m_fangTaiColor.reset();
+    delete m_trace;
+    m_trace = nullptr;
+    // No pending row is posted any more while the module goes.
+    for (TDataSet *ds :
+         std::initializer_list<TDataSet *>{tbtuanduihuiyidengji.get(), tbFuKuanJiLu.get(), tbAgreementCustomer.get(),
+                                           tbAgreeRoomPrice.get(), tbSalesMember.get()})
+        ds->BeforeClose = nullptr;
+    // Details before their masters; sources before their data sets.
+    tbYuDingRoom.reset();
+    dsYuDingRoom.reset();
+    tbAgreeRoomPrice.reset();
+    dsAgreeRoomPrice.reset();
+    dsYuDingInfo.reset();
+    dsquery.reset();
+    dsRoomStateTongJi.reset();
+    dsMoneyHandOver.reset();
+    dsfangjianshezhi.reset();
+    dstuanduihuiyidengji.reset();
+    dstuanduijiezhangjilu.reset();
+    dszhusudengji.reset();
+    dslvkejiezhangjilu.reset();
+    dsqitashoufei.reset();
+    dsYaJin.reset();
+    dsoption.reset();
+    dsFuKuanJiLu.reset();
+    dsAgreementCustomer.reset();
+    dsRewardJiLu.reset();
+    dsSalesMember.reset();
+    dsOfnMemo.reset();
+    dsDanWeiZhiChu.reset();
+    dsAgreeReward.reset();
+    if (dmtolq == this)
+        dmtolq = nullptr;
+}
+
+// --- data-set events ---------------------------------------------------------------------------------------
+
+void Tdmtolq::tbfangjianshezhiAfterOpen(TDataSet *DataSet)
+{
+    WithControlsDisabled(DataSet, [&] { SetFangJianSheZhiCaptions(DataSet); });
+}
+
+void Tdmtolq::tbfangjianshezhiAfterInsert(TDataSet *DataSet)
+{
+    SetNewRoomDefaults(DataSet);
+}
+
+void Tdmtolq::tbfangjianshezhiBeforePost(TDataSet *DataSet)
+{
+    ValidateRoom(DataSet);
+}
+
+void Tdmtolq::tbtuanduihuiyidengjiAfterOpen(TDataSet *DataSet)
+{
+    WithControlsDisabled(DataSet, [&] { SetTuanDuiCaptions(DataSet); });
+}
+
+void Tdmtolq::tbtuanduihuiyidengjiBeforePost(TDataSet *DataSet)
+{
+    ValidateTeam(DataSet);
+}
+
+void Tdmtolq::tbzhusudengjiAfterOpen(TDataSet *DataSet)
+{
+    WithControlsDisabled(DataSet, [&] {
+        SetStayFieldCaptions(DataSet);
+        SetStayFieldWidths(DataSet);
+    });
+}
+
+void Tdmtolq::tbzhusudengjiBeforePost(TDataSet *DataSet)
+{
+    ValidateStay(DataSet);
+}
+
+void Tdmtolq::adoRoomStateTongJiAfterOpen(TDataSet *DataSet)
+{
+    for (const char *name : {"RoomCnt", "ZaiZhuCnt", "SanKeCnt", "TuanDuiCnt", "ZiYongCnt", "RepairCnt", "WaitCleanCnt",
+                             "EmptyCnt", "TodayYdJieZhangCnt", "ToDayYdArrivedCnt"})
+        if (TField *f = DataSet->FindField(QLatin1String(name)))
+            f->OnGetText = &TdmConnect::IntegerGetText;
+}
+
+void Tdmtolq::tbtuanduihuiyidengjiBeforeClose(TDataSet *DataSet)
+{
+    PostPending(DataSet);
+}
+
+void Tdmtolq::tbqitashoufeiAfterOpen(TDataSet *DataSet)
+{
+    WithControlsDisabled(DataSet, [&] { SetQiTaShouFeiCaptions(DataSet); });
+}
+
+void Tdmtolq::tbFuKuanJiLuBeforeClose(TDataSet *DataSet)
+{
+    PostPending(DataSet);
+}
+
+void Tdmtolq::tbAgreementCustomerBeforeClose(TDataSet *DataSet)
+{
+    PostPending(DataSet);
+}
+
+void Tdmtolq::tbAgreementCustomerBeforeDelete(TDataSet *DataSet)
+{
+    TField *code = DataSet->FindField(QStringLiteral("AgreementCode"));
+    if (!code)
+        return;
+    TqvSqlParams p;
+    p.Add(QStringLiteral("AgreementCode"), code->AsString().trimmed(), ftString);
+    g_SqlFunc->ExecSql(QStringLiteral(" delete from AgreementRoomPrice  "
+                                      " where AgreementCode = :AgreementCode "),
+                       p);
+}
+
+void Tdmtolq::tbAgreeRoomPriceBeforeInsert(TDataSet *DataSet)
+{
+    TADOQuery *detail = dynamic_cast<TADOQuery *>(DataSet);
+    TDataSource *masterSource = detail ? detail->DataSource() : nullptr;
+    TDataSet *master = masterSource ? masterSource->DataSet() : nullptr;
+    if (master && (master->State() == dsEdit || master->State() == dsInsert))
+        master->Post();
+    if (IsDataSetEmpty(master))
+        throw Exception(QStringLiteral("请先设置会员.协议客户"));
+}
+
+void Tdmtolq::tbSalesMemberAfterOpen(TDataSet *DataSet)
+{
+    SetSalesMemberCaptions(DataSet);
+}
+
+void Tdmtolq::tbSalesMemberBeforeClose(TDataSet *DataSet)
+{
+    PostPendingChanges(DataSet);
+}
+
+void Tdmtolq::tbSalesMemberBeforePost(TDataSet *DataSet)
+{
+    ValidateSalesMember(DataSet);
+}
+
+void Tdmtolq::tbSalesMemberAfterPost(TDataSet *DataSet)
+{
+    TField *id = DataSet->FindField(QStringLiteral("Id"));
+    const QVariant key = id && !DataSet->IsEmpty() ? id->Value() : QVariant();
+    DataSet->Close();
+    DataSet->Open();
+    if (key.isValid())
+        DataSet->Locate(QStringLiteral("Id"), key, 0);
+}
+
+// --- field display handlers ----------------------------------------------------------------------------------
+
+void Tdmtolq::RentStyleGetText(TField *Sender, QString &Text, bool DisplayText)
+{
+    Text.clear();
+    if (!Sender || !DisplayText || IsDataSetEmpty(Sender->DataSet()))
+        return;
+    const int style = Sender->AsInteger();
+    if (style >= 0 && style <= 1)
+        Text = g_RentStyleDesc[style];
+}
+
+void Tdmtolq::StayDaysGetText(TField *Sender, QString &Text, bool DisplayText)
+{
+    Text.clear();
+    if (!Sender || !Sender->DataSet() || !DisplayText)
+        return;
+    const double days = Sender->AsFloat();
+    if (days == 0.0)
+        return;
+    const int style = RowValue(Sender->DataSet(), "RentStyle").toInt();
+    Text = QString::number(days, 'g', 15) + (style >= 0 && style <= 1 ? g_RoomRentMeasure[style] : QString());
+}
+
+void Tdmtolq::RoomStateGetText(TField *Sender, QString &Text, bool DisplayText)
+{
+    Text.clear();
+    if (!Sender || !DisplayText || IsDataSetEmpty(Sender->DataSet()))
+        return;
+    Text = RoomStateName(Sender->AsInteger());
+}
+
+void Tdmtolq::RoomStateSetText(TField *, const QString &)
+{
+    // The room state is not changed by typing: the room-state setter changes it.
+}
+
+void Tdmtolq::RewardStateGetText(TField *Sender, QString &Text, bool DisplayText)
+{
+    Text.clear();
+    if (!Sender || IsDataSetEmpty(Sender->DataSet()))
+        return;
+    Sender->SetAlignment(taLeftJustify);
+    const int state = Sender->AsInteger();
+    if (!DisplayText) {
+        Text = QString::number(state);
+        return;
+    }
+    Text = state >= 0 && state <= 3 ? g_SalesRewardStatDesc[state] : QStringLiteral("未知状态");
+}
+
+void Tdmtolq::GuestKindGetText(TField *Sender, QString &Text, bool)
+{
+    Text.clear();
+    if (!Sender || Sender->IsNull())
+        return;
+    const int kind = Sender->AsInteger();
+    if (kind >= 0 && kind <= 2)
+        Text = g_GuestKindDesc[kind];
+}
+
+void Tdmtolq::GuestKindSetText(TField *Sender, const QString &Text)
+{
+    if (!Sender)
+        return;
+    Sender->SetAsInteger(0);
+    for (int kind : {0, 2, 1})
+        if (Text.compare(g_GuestKindDesc[kind], Qt::CaseInsensitive) == 0) {
+            Sender->SetAsInteger(kind);
+            return;
+        }
+}
+
+void Tdmtolq::LockMarkGetText(TField *Sender, QString &Text, bool)
+{
+    Text.clear();
+    if (!Sender || Sender->IsNull())
+        return;
+    const int style = Sender->AsInteger();
+    if (style == 2)
+        Text = QStringLiteral("√");
+    else if (style == 1)
+        Text = QStringLiteral("×");
+}
+
+void Tdmtolq::EmptyGetText(TField *, QString &Text, bool)
+{
+    Text.clear();
+}
+
+// --- grid drawing handlers -----------------------------------------------------------------------------------
+
+void Tdmtolq::PlainGridDrawColumnCell(TDBGridEh *Sender, const QRect &Rect, int, TColumnEh *Column, int State)
+{
+    if (!Sender || !Column)
+        return;
+    TGridCanvas *canvas = Sender->Canvas();
+    if (State & gdSelected) {
+        canvas->Brush.Color = clHighlight;
+        canvas->Font.Color = clWhite;
+    }
+    TField *field = Column->Field();
+    canvas->FillRect(Rect);
+    canvas->DrawText(Rect, field ? field->DisplayText() : QString(), field ? field->Alignment() : taLeftJustify);
+}
+
+void Tdmtolq::StayGridDrawColumnCell(TDBGridEh *Sender, const QRect &Rect, int, TColumnEh *Column, int State)
+{
+    if (!Sender || !Column || !Sender->DataSource() || IsDataSetEmpty(Sender->DataSet()))
+        return;
+    TDataSet *ds = Sender->DataSet();
+    TGridCanvas *canvas = Sender->Canvas();
+    TField *field = Column->Field();
+    QString text = field ? field->DisplayText() : QString();
+    const TAlignment alignment = field ? field->Alignment() : taLeftJustify;
+    if (RowValue(ds, "jzStyle").toString().trimmed().isEmpty())
+        canvas->Font.Font.setBold(true);
+    const QString name = Column->FieldName();
+    const bool rentColumns = SameName(name, "RentStyle") || SameName(name, "zsDays");
+    if (rentColumns) {
+        canvas->Brush.Color = RowValue(ds, "RentStyle").toInt() == 1 ? clInfoBk : clSkyBlue;
+    } else if (SameName(name, "YaJin") || SameName(name, "LeftYaJin")) {
+        if (RowValue(ds, "Tuandui_id").toInt() > 0)
+            text = QStringLiteral("团队统一计算");
+    }
+    if (State & gdSelected) {
+        if (rentColumns) {
+            canvas->Font.Color = Sender->CellFont().Color;
+        } else {
+            canvas->Brush.Color = clHighlight;
+            canvas->Font.Color = clWhite;
+        }
+    }
+    canvas->FillRect(Rect);
+    canvas->DrawText(Rect, text, alignment);
+}
+
+// --- attaching handlers ---------------------------------------------------------------------------------------
+
+void AttachGetText(TField *field, void (Tdmtolq::*handler)(TField *, QString &, bool))
+{
+    if (!field)
+        return;
+    field->OnGetText = [handler](TField *f, QString &text, bool display) {
+        if (dmtolq)
+            (dmtolq->*handler)(f, text, display);
+    };
+}
+
+void AttachSetText(TField *field, void (Tdmtolq::*handler)(TField *, const QString &))
+{
+    if (!field)
+        return;
+    field->OnSetText = [handler](TField *f, const QString &text) {
+        if (dmtolq)
+            (dmtolq->*handler)(f, text);
+    };
+}
+
+// --- reset of the registration serials -----------------------------------------------------------------
+
+void ResetRegistrationSerials()
+{
+    if (!dmConnect)
+        throw Exception(QStringLiteral("TdmConnect instance does not exist."));
+    static const char *const tables[] = {"RuZhuDengji",
+                                         "LvKePhoto",
+                                         "LvKeJieZhangJiLu",
+                                         "HuanFangJiLu",
+                                         "QiTaShouFei",
+                                         "TuanDuiHuiYiDengJi",
+                                         "TuanDuiHuiYiJieZhangJiLu",
+                                         "YaJinJiLu",
+                                         "FuKuanJiLu",
+                                         "AgreeReward",
+                                         "RewardJiLu"};
+    const int tableCount = static_cast<int>(std::size(tables));
+    auto progress = OpenHotelProgress(0, tableCount, true);
+    auto reopen = [] {
+        dmConnect->CloseConnection();
+        dmConnect->ADOConnection->Open();
+    };
+    reopen();
+    TADOConnection *conn = dmConnect->ADOConnection.get();
+    try {
+        conn->BeginTrans();
+        if (!conn->InTransaction())
+            throw Exception(QStringLiteral("没有成功建立重置流水号的事务，请稍后再试一次。"));
+        try {
+            for (const char *table : tables) {
+                const QString name = QLatin1String(table);
+                progress->Step(QStringLiteral("正在创建") + name + QStringLiteral(",请稍候..."), 1);
+                if (!dmConnect->RecreateTable(name))
+                    throw Exception(name + QStringLiteral(".sql does not exist."));
+            }
+            // The counters go back too, so that the numbers start again from 1.
+            ResetHotelSerial(THotelSerial::Djlsh);
+            ResetHotelSerial(THotelSerial::TeamId);
+            conn->CommitTrans();
+        } catch (const std::exception &e) {
+            if (conn->InTransaction()) {
+                try {
+                    conn->RollbackTrans();
+                } catch (const std::exception &) {
+                }
+            }
+            const Exception *ex = dynamic_cast<const Exception *>(&e);
+            throw Exception((ex ? ex->Message() : QString::fromUtf8(e.what())) +
+                            QStringLiteral("\r\n\r\n请稍后重试..."));
+        }
+    } catch (...) {
+        reopen();
+        throw;
+    }
+    reopen();
+}

@@ -1,0 +1,147 @@
+#pragma once
+// The hotel data module Tdmtolq (global dmtolq): every shared data set of the hotel side with its data
+// source and its events, the two scratch queries `query` and `AdoQuery`, the field display handlers and
+// grid drawing handlers that the caption setters and windows attach, the room-status board's colours, and
+// the reset of the registration serials.
+//
+// Built once at start-up after dmConnect and the call-accounting module; no data set is open after
+// construction and no operator needs to be logged in. Every data set works on dmConnect's connection,
+// main thread only.
+//
+// The scratch queries: a user closes the query, sets its statement (and parameters), opens it, reads
+// (or appends a row and posts) and closes it again; nothing is kept between uses, and a routine that
+// reads one of them calls nothing that re-queries the same query before it has finished reading:
+//     TADOQuery &q = *dmtolq->AdoQuery;
+//     q.Close(); q.SQL.SetText(" select * from FangJianSheZhi Where RoomNum = :strRoom ");
+//     q.Parameters.ParamByName("strRoom")->Value = room; q.Open(); ... q.Close();
+//
+// Field handlers are attached with the module as receiver:
+//     field->OnGetText = [](TField *f, QString &t, bool d) { dmtolq->RoomStateGetText(f, t, d); };
+// or with the helpers AttachGetText / AttachSetText below.
+#include "UDataModule.h"
+#include "UFangTaiColor.h"
+
+#include <QRect>
+#include <memory>
+
+class TADOQuery;
+class TADOTable;
+class TDataSet;
+class TDataSource;
+class TField;
+class TTraceInfo;
+class TDBGridEh;
+class TColumnEh;
+
+class Tdmtolq : public TDataModule {
+    Q_OBJECT
+public:
+    explicit Tdmtolq(QObject *owner = nullptr);
+    ~Tdmtolq() override;
+
+    // --- data sets and their sources, in declaration order ---
+    std::unique_ptr<TADOQuery> adoYuDingInfo; // "select * from YuDingInfo order by ydNumber"
+    std::unique_ptr<TDataSource> dsYuDingInfo;
+    std::unique_ptr<TADOQuery> query; // scratch query
+    std::unique_ptr<TDataSource> dsquery;
+    std::unique_ptr<TADOQuery> adoRoomStateTongJi; // "select * from RoomStateTongJi order by  kfDengJi"
+    std::unique_ptr<TDataSource> dsRoomStateTongJi;
+    std::unique_ptr<TADOQuery> adoMoneyHandOver; // set by its users
+    std::unique_ptr<TDataSource> dsMoneyHandOver;
+    std::unique_ptr<TADOTable> tbfangjianshezhi; // table fangjianshezhi, ordered by RoomNum
+    std::unique_ptr<TDataSource> dsfangjianshezhi;
+    std::unique_ptr<TADOQuery> tbtuanduihuiyidengji; // "select * from TuanDuiHuiYiDengJi"
+    std::unique_ptr<TDataSource> dstuanduihuiyidengji;
+    std::unique_ptr<TADOQuery> tbtuanduijiezhangjilu; // checked-out teams, set by its users
+    std::unique_ptr<TDataSource> dstuanduijiezhangjilu;
+    std::unique_ptr<TADOQuery> tbzhusudengji; // "select * from RuZhuDengJi"
+    std::unique_ptr<TDataSource> dszhusudengji;
+    std::unique_ptr<TADOQuery> tblvkejiezhangjilu; // "select * from LvKeJieZhangJiLu"
+    std::unique_ptr<TDataSource> dslvkejiezhangjilu;
+    std::unique_ptr<TADOQuery> tbqitashoufei; // "select * from QiTaShouFei"
+    std::unique_ptr<TDataSource> dsqitashoufei;
+    std::unique_ptr<TADOQuery> tbYaJin; // "select * from YaJinJiLu order by RegTime"
+    std::unique_ptr<TDataSource> dsYaJin;
+    std::unique_ptr<TADOTable> tbCommonOpt; // table CommonOption, ordered by Id
+    std::unique_ptr<TDataSource> dsoption;
+    std::unique_ptr<TADOQuery> tbFuKuanJiLu; // "select * from FuKuanJilu order by FuKuantime"
+    std::unique_ptr<TDataSource> dsFuKuanJiLu;
+    std::unique_ptr<TADOQuery> AdoQuery;            // second scratch query (no data source)
+    std::unique_ptr<TADOQuery> tbAgreementCustomer; // "select * from AgreementCustomer order by AgreementCode"
+    std::unique_ptr<TDataSource> dsAgreementCustomer;
+    std::unique_ptr<TADOQuery> tbAgreeRoomPrice; // set by the agreement-customer window
+    std::unique_ptr<TDataSource> dsAgreeRoomPrice;
+    std::unique_ptr<TADOQuery> tbRewardJiLu; // "... where SalesMan=:SalesMan order by SalesMan"
+    std::unique_ptr<TDataSource> dsRewardJiLu;
+    std::unique_ptr<TADOQuery> tbSalesMember; // "select * from SalesMember order by SalesMan"
+    std::unique_ptr<TDataSource> dsSalesMember;
+    std::unique_ptr<TADOQuery> tbYuDingRoom; // detail of dsYuDingInfo by ydNumber
+    std::unique_ptr<TDataSource> dsYuDingRoom;
+    std::unique_ptr<TADOTable> tbOfnMemo; // table OfnMemo, ordered by Id
+    std::unique_ptr<TDataSource> dsOfnMemo;
+    std::unique_ptr<TADOQuery> adoDanWeiZhiChu; // set by its users
+    std::unique_ptr<TDataSource> dsDanWeiZhiChu;
+    std::unique_ptr<TADOQuery> adoAgreeReward; // set by its users
+    std::unique_ptr<TDataSource> dsAgreeReward;
+
+    // The room-status board's colours, fonts and glyphs (loaded at construction).
+    TFangTaiColor &FangTaiColor() { return *m_fangTaiColor; }
+
+    // --- data-set events ---
+    void tbfangjianshezhiAfterOpen(TDataSet *DataSet);
+    void tbfangjianshezhiAfterInsert(TDataSet *DataSet);
+    void tbfangjianshezhiBeforePost(TDataSet *DataSet);
+    void adoRoomStateTongJiAfterOpen(TDataSet *DataSet);
+    void tbtuanduihuiyidengjiAfterOpen(TDataSet *DataSet);
+    void tbtuanduihuiyidengjiBeforePost(TDataSet *DataSet);
+    // Posts a pending row before the close; a failing post raises and stops the close (also used by
+    // tbFuKuanJiLu, tbAgreementCustomer and tbAgreeRoomPrice).
+    void tbtuanduihuiyidengjiBeforeClose(TDataSet *DataSet);
+    void tbzhusudengjiAfterOpen(TDataSet *DataSet);
+    void tbzhusudengjiBeforePost(TDataSet *DataSet);
+    void tbqitashoufeiAfterOpen(TDataSet *DataSet);
+    void tbFuKuanJiLuBeforeClose(TDataSet *DataSet);
+    void tbAgreementCustomerBeforeClose(TDataSet *DataSet);
+    // Deletes the member room prices of the customer before its row goes.
+    void tbAgreementCustomerBeforeDelete(TDataSet *DataSet);
+    // Before insert and before edit of the member room prices: posts a pending edit of the customer and
+    // refuses with "请先设置会员.协议客户" when there is no customer.
+    void tbAgreeRoomPriceBeforeInsert(TDataSet *DataSet);
+    void tbSalesMemberAfterOpen(TDataSet *DataSet);
+    void tbSalesMemberBeforeClose(TDataSet *DataSet);
+    void tbSalesMemberBeforePost(TDataSet *DataSet);
+    // After post and after delete: re-opens the salesmen and returns to the row of the same Id.
+    void tbSalesMemberAfterPost(TDataSet *DataSet);
+
+    // --- field display handlers (get-text: field, text, display-or-edit) ---
+    void RentStyleGetText(TField *Sender, QString &Text, bool DisplayText);
+    void StayDaysGetText(TField *Sender, QString &Text, bool DisplayText);
+    void RoomStateGetText(TField *Sender, QString &Text, bool DisplayText);
+    void RoomStateSetText(TField *Sender, const QString &Text);
+    void RewardStateGetText(TField *Sender, QString &Text, bool DisplayText);
+    void GuestKindGetText(TField *Sender, QString &Text, bool DisplayText);
+    void GuestKindSetText(TField *Sender, const QString &Text);
+    void LockMarkGetText(TField *Sender, QString &Text, bool DisplayText);
+    void EmptyGetText(TField *Sender, QString &Text, bool DisplayText);
+
+    // --- grid drawing handlers (draw-column-cell: grid, rectangle, column index, column, state) ---
+    void PlainGridDrawColumnCell(TDBGridEh *Sender, const QRect &Rect, int DataCol, TColumnEh *Column, int State);
+    void StayGridDrawColumnCell(TDBGridEh *Sender, const QRect &Rect, int DataCol, TColumnEh *Column, int State);
+
+private:
+    std::unique_ptr<TFangTaiColor> m_fangTaiColor;
+    TTraceInfo *m_trace = nullptr;
+};
+
+extern Tdmtolq *dmtolq;
+
+// Attaches a get-text / set-text handler of dmtolq to a field (nothing for a null field).
+void AttachGetText(TField *field, void (Tdmtolq::*handler)(TField *, QString &, bool));
+void AttachSetText(TField *field, void (Tdmtolq::*handler)(TField *, const QString &));
+
+// Empties the registration tables (in-house and checked-out stays, photos, room changes, consumption,
+// teams, deposits, payments, rebates, commissions) in one transaction, re-creating each from its script,
+// and sets the registration and team serials back, so that numbering starts at 1 again. The connection
+// is closed and opened again before and after. Raises the failure's text + "\r\n\r\n请稍后重试..." after a
+// rollback. The caller makes sure no stay is in house and no other work uses the database.
+void ResetRegistrationSerials();

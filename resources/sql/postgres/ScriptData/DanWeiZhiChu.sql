@@ -1,0 +1,20 @@
+CREATE TABLE DanWeiZhiChu (
+    Id serial PRIMARY KEY,
+    djNum int DEFAULT 0,
+    BuMenName citext,
+    Invoicekind citext,
+    InvoiceNum citext,
+    PayItemName citext,
+    PayTime timestamp(0),
+    PayOutMoney numeric(19,4) DEFAULT 0,
+    Company citext,
+    Payee citext,
+    ExecuteBy citext,
+    PermitBy citext,
+    djTime timestamp(0),
+    djYuan citext,
+    StrMemo citext
+)
+go
+CREATE INDEX IX_DanWeiZhiChu_BuMenName ON DanWeiZhiChu (BuMenName)
+go

@@ -1,0 +1,27 @@
+CREATE TABLE FangTaiColor (
+    Id serial PRIMARY KEY,
+    EmptyColor bigint,
+    SanKeColor bigint,
+    TuanDuiColor bigint,
+    WaitCleanColor bigint,
+    RepairColor bigint,
+    ZiYongColor bigint,
+    EmptyFontColor bigint,
+    SanKeFontColor bigint,
+    TuanDuiFontColor bigint,
+    WaitCleanFontColor bigint,
+    RepairFontColor bigint,
+    ZiYongFontColor bigint,
+    EmptyFont bytea,
+    SanKeFont bytea,
+    TuanDuiFont bytea,
+    WaitCleanFont bytea,
+    RepairFont bytea,
+    ZiYongFont bytea,
+    BorderColor bigint,
+    SelBorderColor bigint,
+    ClockGlyph bytea,
+    NoLockGlyph bytea,
+    LockGlyph bytea
+)
+go

@@ -1,0 +1,5 @@
+CREATE TABLE OfnMemo (
+    Id serial PRIMARY KEY,
+    strMemo citext
+)
+go

@@ -1,0 +1,36 @@
+CREATE TABLE TuanDuiHuiYiDengJi (
+    Tuandui_id int NOT NULL,
+    AgreementCode citext,
+    SalesMan citext,
+    JDDX citext,
+    djTime timestamp(0),
+    ydNumber int DEFAULT 0,
+    jddxPhone citext,
+    jddxEmail citext,
+    lxDanWei citext,
+    lxRen citext,
+    lxPhone citext,
+    lxEmail citext,
+    LeaveDate timestamp(0),
+    RenShu int DEFAULT 0,
+    zsStandard citext,
+    strMemo citext,
+    FromWhere citext,
+    ToWhere citext,
+    zsFei numeric(19,4) DEFAULT 0,
+    dhFei numeric(19,4) DEFAULT 0,
+    qtFei numeric(19,4) DEFAULT 0,
+    hfFei numeric(19,4) DEFAULT 0,
+    jzMoney numeric(19,4) DEFAULT 0,
+    YaJin numeric(19,4) DEFAULT 0,
+    AgreeReward numeric(19,4) DEFAULT 0,
+    YingBu numeric(19,4) DEFAULT 0,
+    JieDaiRen citext,
+    jzDanWei citext,
+    jzStyle citext,
+    jzFuZeRen citext,
+    CONSTRAINT PK_TuanDuiHuiYiDengJi PRIMARY KEY (Tuandui_id)
+)
+go
+CREATE INDEX IX_TuanDuiHuiYiDengJi_JDDX ON TuanDuiHuiYiDengJi (JDDX)
+go

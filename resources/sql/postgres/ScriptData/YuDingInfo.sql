@@ -1,0 +1,36 @@
+CREATE TABLE YuDingInfo (
+    ydNumber int NOT NULL,
+    ydTime timestamp(0),
+    AgreementCode citext,
+    SalesMan citext,
+    JDDX citext,
+    jddxPhone citext,
+    jddxEmail citext,
+    ArrivedDate timestamp(0),
+    LeaveDate timestamp(0),
+    BeLockRoom boolean DEFAULT false,
+    lxDanWei citext,
+    lxRen citext,
+    lxPhone citext,
+    lxEmail citext,
+    RenShu int DEFAULT 0,
+    ManCount int DEFAULT 0,
+    WomenCount int DEFAULT 0,
+    zsStandard citext,
+    RoomList citext,
+    ydStyle citext,
+    FromWhere citext,
+    ToWhere citext,
+    JieDaiRen citext,
+    jzDanWei citext,
+    JieZhangRen citext,
+    DengJiYuan citext,
+    jzStyle citext,
+    PrePay numeric(19,4) DEFAULT 0,
+    PrePayStyle citext,
+    strMemo citext,
+    CONSTRAINT PK_YuDingInfo PRIMARY KEY (ydNumber)
+)
+go
+CREATE INDEX IX_YuDingInfo_ArrivedDate ON YuDingInfo (ArrivedDate)
+go

@@ -1,0 +1,20 @@
+CREATE TABLE DanWeiZhiChu (
+    Id INTEGER PRIMARY KEY AUTOINCREMENT,
+    djNum int DEFAULT 0,
+    BuMenName varchar(100) COLLATE NOCASE,
+    Invoicekind varchar(50) COLLATE NOCASE,
+    InvoiceNum varchar(50) COLLATE NOCASE,
+    PayItemName varchar(100) COLLATE NOCASE,
+    PayTime datetime,
+    PayOutMoney money DEFAULT 0,
+    Company varchar(100) COLLATE NOCASE,
+    Payee varchar(50) COLLATE NOCASE,
+    ExecuteBy varchar(50) COLLATE NOCASE,
+    PermitBy varchar(50) COLLATE NOCASE,
+    djTime datetime,
+    djYuan varchar(50) COLLATE NOCASE,
+    StrMemo text COLLATE NOCASE
+)
+go
+CREATE INDEX IX_DanWeiZhiChu_BuMenName ON DanWeiZhiChu (BuMenName)
+go

@@ -1,0 +1,27 @@
+CREATE TABLE FangTaiColor (
+    Id INTEGER PRIMARY KEY AUTOINCREMENT,
+    EmptyColor bigint,
+    SanKeColor bigint,
+    TuanDuiColor bigint,
+    WaitCleanColor bigint,
+    RepairColor bigint,
+    ZiYongColor bigint,
+    EmptyFontColor bigint,
+    SanKeFontColor bigint,
+    TuanDuiFontColor bigint,
+    WaitCleanFontColor bigint,
+    RepairFontColor bigint,
+    ZiYongFontColor bigint,
+    EmptyFont blob,
+    SanKeFont blob,
+    TuanDuiFont blob,
+    WaitCleanFont blob,
+    RepairFont blob,
+    ZiYongFont blob,
+    BorderColor bigint,
+    SelBorderColor bigint,
+    ClockGlyph blob,
+    NoLockGlyph blob,
+    LockGlyph blob
+)
+go

@@ -1,0 +1,8 @@
+CREATE TABLE JzStyle (
+    Id INTEGER PRIMARY KEY AUTOINCREMENT,
+    JzStyle varchar(50) COLLATE NOCASE NOT NULL,
+    BZeroYingBu bit DEFAULT 1
+)
+go
+CREATE UNIQUE INDEX UX_JzStyle_JzStyle ON JzStyle (JzStyle)
+go

@@ -1,0 +1,36 @@
+CREATE TABLE TuanDuiHuiYiJieZhangJiLu (
+    Tuandui_id int NOT NULL,
+    AgreementCode varchar(50) COLLATE NOCASE,
+    SalesMan varchar(100) COLLATE NOCASE,
+    JDDX varchar(100) COLLATE NOCASE,
+    djTime datetime,
+    ydNumber int DEFAULT 0,
+    jddxPhone varchar(50) COLLATE NOCASE,
+    jddxEmail varchar(100) COLLATE NOCASE,
+    lxDanWei varchar(100) COLLATE NOCASE,
+    lxRen varchar(50) COLLATE NOCASE,
+    lxPhone varchar(50) COLLATE NOCASE,
+    lxEmail varchar(100) COLLATE NOCASE,
+    LeaveDate datetime,
+    RenShu int DEFAULT 0,
+    zsStandard varchar(200) COLLATE NOCASE,
+    strMemo text COLLATE NOCASE,
+    FromWhere varchar(100) COLLATE NOCASE,
+    ToWhere varchar(100) COLLATE NOCASE,
+    zsFei money DEFAULT 0,
+    dhFei money DEFAULT 0,
+    qtFei money DEFAULT 0,
+    hfFei money DEFAULT 0,
+    jzMoney money DEFAULT 0,
+    YaJin money DEFAULT 0,
+    AgreeReward money DEFAULT 0,
+    YingBu money DEFAULT 0,
+    JieDaiRen varchar(50) COLLATE NOCASE,
+    jzDanWei varchar(100) COLLATE NOCASE,
+    jzStyle varchar(50) COLLATE NOCASE,
+    jzFuZeRen varchar(50) COLLATE NOCASE,
+    CONSTRAINT PK_TuanDuiHuiYiJieZhangJiLu PRIMARY KEY (Tuandui_id)
+)
+go
+CREATE INDEX IX_TuanDuiHuiYiJieZhangJiLu_JDDX ON TuanDuiHuiYiJieZhangJiLu (JDDX)
+go

@@ -1,0 +1,36 @@
+CREATE TABLE YuDingInfo (
+    ydNumber int NOT NULL,
+    ydTime datetime,
+    AgreementCode varchar(50) COLLATE NOCASE,
+    SalesMan varchar(100) COLLATE NOCASE,
+    JDDX varchar(100) COLLATE NOCASE,
+    jddxPhone varchar(50) COLLATE NOCASE,
+    jddxEmail varchar(100) COLLATE NOCASE,
+    ArrivedDate datetime,
+    LeaveDate datetime,
+    BeLockRoom bit DEFAULT 0,
+    lxDanWei varchar(100) COLLATE NOCASE,
+    lxRen varchar(50) COLLATE NOCASE,
+    lxPhone varchar(50) COLLATE NOCASE,
+    lxEmail varchar(100) COLLATE NOCASE,
+    RenShu int DEFAULT 0,
+    ManCount int DEFAULT 0,
+    WomenCount int DEFAULT 0,
+    zsStandard varchar(200) COLLATE NOCASE,
+    RoomList text COLLATE NOCASE,
+    ydStyle varchar(50) COLLATE NOCASE,
+    FromWhere varchar(100) COLLATE NOCASE,
+    ToWhere varchar(100) COLLATE NOCASE,
+    JieDaiRen varchar(50) COLLATE NOCASE,
+    jzDanWei varchar(100) COLLATE NOCASE,
+    JieZhangRen varchar(50) COLLATE NOCASE,
+    DengJiYuan varchar(50) COLLATE NOCASE,
+    jzStyle varchar(50) COLLATE NOCASE,
+    PrePay money DEFAULT 0,
+    PrePayStyle varchar(50) COLLATE NOCASE,
+    strMemo text COLLATE NOCASE,
+    CONSTRAINT PK_YuDingInfo PRIMARY KEY (ydNumber)
+)
+go
+CREATE INDEX IX_YuDingInfo_ArrivedDate ON YuDingInfo (ArrivedDate)
+go

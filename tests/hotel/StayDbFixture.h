@@ -1,0 +1,173 @@
+#pragma once
+// The fixture of the stay, room, team, charge and check-out tests: the hotel database fixture plus helpers
+// that write the check-out policy, calls, consumption, deposits, room changes and rebates straight into
+// their tables, and a command sink that records what the phone lock queues.
+#include "HotelDbFixture.h"
+#include "UFangJianInfo.h"
+#include "UPhoneUser.h"
+#include "URoomOption.h"
+#include "UTuanDuiInfo.h"
+#include "UqvJfThreadControl.h"
+
+#include <ostream>
+
+// Texts in failure messages as text.
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+class StayDbTest : public HotelDbTest {
+protected:
+    // A data set over a table with the before-post check and after-insert defaults the hotel module puts on
+    // its own data set of that table.
+    std::unique_ptr<TADOQuery> DataSet(const QString &sql, TDataSetNotifyEvent beforePost,
+                                       TDataSetNotifyEvent afterInsert = nullptr)
+    {
+        auto q = std::make_unique<TADOQuery>(dmConnect->ADOConnection.get());
+        q->SQL.SetText(sql);
+        q->BeforePost = std::move(beforePost);
+        q->AfterInsert = std::move(afterInsert);
+        return q;
+    }
+
+    void TearDown() override
+    {
+        SetPhoneCmdSink(nullptr);
+        SetJfThreadControl(nullptr);
+        HotelDbTest::TearDown();
+    }
+
+    // The one row of djjzshezhi with the default day rules and the given accuracy / state after check-out.
+    void SetPolicy(int moneyAccuracy = 0, int stateAfterCheckOut = 0, bool minimumDay = true)
+    {
+        Exec("delete from djjzshezhi");
+        TqvSqlParams p;
+        p.Add("m", QDateTime(QDate(1899, 12, 30), QTime(6, 0)), ftDateTime);
+        p.Add("t1", QDateTime(QDate(1899, 12, 30), QTime(12, 0)), ftDateTime);
+        p.Add("t2", QDateTime(QDate(1899, 12, 30), QTime(18, 0)), ftDateTime);
+        p.Add("add", minimumDay, ftBoolean).Add("state", stateAfterCheckOut, ftInteger);
+        p.Add("acc", moneyAccuracy, ftInteger).Add("lock", true, ftBoolean).Add("jx", false, ftBoolean);
+        Exec("insert into djjzshezhi (Morning_reg_time, Morning_day, Jiesuan_time1, Add_day1, Jiesuan_time2, Add_day2, "
+             "BDanRiJieZhangAdd, FangTaiAfterJieZhang, BLockPhoneAfterLeave, MoneyAccuracyType, BGuoLvJuXiang) values "
+             "(:m, 1.0, :t1, 0.5, :t2, 1.0, :add, :state, :lock, :acc, :jx)",
+             p);
+        g_JzPolicyMgr.GetPolicy().Load();
+    }
+
+    // One call of a room's phone in a call table.
+    void InsertCall(const QString &table, const QString &room, const QDateTime &start, double money,
+                    bool account = false)
+    {
+        TqvSqlParams p;
+        p.Add("UserName", room, ftString).Add("startDateTime", start, ftDateTime).Add("callMoney", money, ftFloat);
+        p.Add("BAccount", account, ftBoolean);
+        Exec(QStringLiteral("insert into %1 (PhoneNum, UserName, BAccount, startDateTime, callMoney) values "
+                            "('8001', :UserName, :BAccount, :startDateTime, :callMoney)")
+                 .arg(table),
+             p);
+    }
+
+    void InsertConsumption(int djlsh, double money, const QDateTime &at, int teamId = 0)
+    {
+        TqvSqlParams p;
+        p.Add("djlsh", djlsh, ftInteger).Add("xfMoney", money, ftCurrency).Add("RegTime", at, ftDateTime);
+        p.Add("Tuandui_id", teamId, ftInteger);
+        Exec("insert into QiTaShouFei (djlsh, Tuandui_id, xfMingCheng, xfMoney, RegTime) values "
+             "(:djlsh, :Tuandui_id, '餐饮', :xfMoney, :RegTime)",
+             p);
+    }
+
+    void InsertDeposit(int djlsh, double money, int teamId = 0)
+    {
+        TqvSqlParams p;
+        p.Add("djlsh", djlsh, ftInteger).Add("YaJin", money, ftCurrency).Add("Tuandui_id", teamId, ftInteger);
+        Exec("insert into YaJinJiLu (djlsh, Tuandui_id, YaJin, PayStyle) values (:djlsh, :Tuandui_id, :YaJin, '现金')",
+             p);
+    }
+
+    void InsertRoomChange(int djlsh, const QString &oldRoom, const QDateTime &oldStart, const QDateTime &changedAt,
+                          double days, double price, double fee, const QString &newRoom = QStringLiteral("999"))
+    {
+        TqvSqlParams p;
+        p.Add("RegNumber", djlsh, ftInteger).Add("OldRoom", oldRoom, ftString).Add("OldRegTime", oldStart, ftDateTime);
+        p.Add("NewRegTime", changedAt, ftDateTime).Add("ZhuSuTS", days, ftFloat).Add("OldFangJia", price, ftCurrency);
+        p.Add("HuanFangFei", fee, ftCurrency).Add("NewRoom", newRoom, ftString);
+        Exec("insert into HuanFangJiLu (RegNumber, Tuandui_id, OldRoom, OldRentStyle, OldRegTime, OldFangJia, ZhuSuTS, "
+             "ZhuSuFei, DianHuaFei, HuanFangFei, NewRoom, NewRegTime) values (:RegNumber, 0, :OldRoom, 0, :OldRegTime, "
+             ":OldFangJia, :ZhuSuTS, :HuanFangFei, 0, :HuanFangFei, :NewRoom, :NewRegTime)",
+             p);
+    }
+
+    // A new individual stay of a room as the check-in dialog fills it.
+    TRoomOption NewStay(const QString &room, const QDateTime &djTime, int teamId = 0)
+    {
+        TFangJianInfo info;
+        EXPECT_TRUE(info.LoadByRoomNum(room));
+        TRoomOption stay;
+        stay.AssignRoom(info);
+        stay.Tuandui_id = teamId;
+        stay.JDDX = teamId > 0 ? QStringLiteral("会议团") : QStringLiteral("散客");
+        stay.djTime = djTime;
+        stay.LeaveDate = djTime.addDays(1);
+        stay.jzStyle = QStringLiteral("现金");
+        stay.jzDanWei = QStringLiteral("个人");
+        stay.djYuan = QStringLiteral("系统管理员");
+        stay.GuestInfo.LvKeName = QStringLiteral("李四");
+        return stay;
+    }
+
+    // Checks the stay in inside its own transaction.
+    void CheckIn(TRoomOption &stay)
+    {
+        const QString sql = GetStayInsertSql();
+        QvTransaction([&] { stay.CheckIn(sql); });
+    }
+
+    int RoomState(const QString &room)
+    {
+        TqvSqlParams p;
+        p.Add("RoomNum", room, ftString);
+        return Int("select RoomState from FangJianSheZhi where RoomNum = :RoomNum", p);
+    }
+    int RoomDjlsh(const QString &room)
+    {
+        TqvSqlParams p;
+        p.Add("RoomNum", room, ftString);
+        return Int("select djlsh from FangJianSheZhi where RoomNum = :RoomNum", p);
+    }
+    int Count(const QString &sql) { return Int(sql); }
+
+    // Text of the exception the work raises ("" when it raises none).
+    template <class Work> static QString Failure(Work work)
+    {
+        try {
+            work();
+        } catch (const Exception &e) {
+            return e.Message();
+        }
+        return QString();
+    }
+};
+
+// The call-record threads as the capture side reports them (running or not).
+class FakeJfThreads : public TqvJfThreadControl {
+public:
+    explicit FakeJfThreads(bool running) : m_running(running) {}
+    bool Running() const override { return m_running; }
+    void Stop() override
+    {
+        ++stops;
+        m_running = false;
+    }
+    void Start() override
+    {
+        ++starts;
+        m_running = true;
+    }
+    int stops = 0;
+    int starts = 0;
+
+private:
+    bool m_running;
+};

@@ -1,0 +1,284 @@
+// Consumption and deposit records of a stay or team: inserting them, the roll-ups of the stay's and team's
+// totals (one statement, 0 without rows), the cascades of a team rename, and the refusals.
+#include "HotelDbFixture.h"
+
+#include "UQiTaShouFei.h"
+#include "UYaJinOption.h"
+
+#include "UADODataSet.h"
+#include "UTmpTableMgr.h"
+
+#include <cmath>
+
+class DbHotelRecords : public HotelDbTest {
+protected:
+    void SetUp() override
+    {
+        HotelDbTest::SetUp();
+        if (IsSkipped() || HasFailure())
+            return;
+        InsertRoom("101");
+        InsertRoom("102");
+        StayRow in;
+        in.djlsh = 5;
+        InsertStay(in);
+        StayRow out;
+        out.djlsh = 3;
+        out.room = "102";
+        InsertStay(out, "LvKeJieZhangJiLu");
+    }
+
+    TQiTaShouFei Item(int djlsh, const QString &room, double money, const QString &name = QStringLiteral("矿泉水"))
+    {
+        TQiTaShouFei item;
+        item.djlsh = djlsh;
+        item.RoomNum = room;
+        item.JDDX = QStringLiteral("散客");
+        item.LvKeName = QStringLiteral("张三");
+        item.xfMingCheng = name;
+        item.UnitName = QStringLiteral("瓶");
+        item.UnitCount = 2;
+        item.UnitPrice = money / 2;
+        item.xfMoney = money;
+        item.RegTime = At("2024-03-02 10:00:00");
+        return item;
+    }
+
+    double StayMoney(const char *table, const char *column, int djlsh)
+    {
+        TqvSqlParams p;
+        p.Add("djlsh", djlsh, ftInteger);
+        return Float(QStringLiteral("select %1 from %2 where djlsh = :djlsh").arg(column, table), p);
+    }
+    bool StayMoneyIsNull(const char *table, const char *column, int djlsh)
+    {
+        TqvSqlParams p;
+        p.Add("djlsh", djlsh, ftInteger);
+        return Int(QStringLiteral("select count(*) from %2 where djlsh = :djlsh and %1 is null").arg(column, table),
+                   p) > 0;
+    }
+};
+
+TEST_P(DbHotelRecords, ConsumptionRollsUpIntoTheStayOfItsTable)
+{
+    Item(5, "101", 12.5).Insert(true);
+    EXPECT_DOUBLE_EQ(StayMoney("RuZhuDengJi", "qtFei", 5), 12.5);
+    Item(5, "101", 30.25, QStringLiteral("洗衣")).Insert(true);
+    EXPECT_DOUBLE_EQ(StayMoney("RuZhuDengJi", "qtFei", 5), 42.75);
+    EXPECT_DOUBLE_EQ(SumStayConsumption(5), 42.75);
+    EXPECT_DOUBLE_EQ(SumStayConsumption(4), 0.0);
+    EXPECT_DOUBLE_EQ(SumStayConsumptionBetween(5, At("2024-03-02 10:00:00"), At("2024-03-02 10:00:00")), 42.75);
+    EXPECT_DOUBLE_EQ(SumStayConsumptionBetween(5, At("2024-03-02 10:00:01"), At("2024-03-03 00:00:00")), 0.0);
+
+    // A make-up entry of a checked-out stay changes the check-out record only.
+    TQiTaShouFei makeUp = Item(3, "102", 8.0);
+    makeUp.BChongZhang = true;
+    makeUp.Insert(false);
+    EXPECT_DOUBLE_EQ(StayMoney("LvKeJieZhangJiLu", "qtFei", 3), 8.0);
+    EXPECT_DOUBLE_EQ(StayMoney("RuZhuDengJi", "qtFei", 5), 42.75);
+
+    // The stored row reads back as it was entered (negative amounts are allowed: goods priced below 0).
+    Item(5, "101", -5.0, QStringLiteral("折扣")).Insert(true);
+    EXPECT_DOUBLE_EQ(StayMoney("RuZhuDengJi", "qtFei", 5), 37.75);
+    TADOQuery &q = *dmtolq->tbqitashoufei;
+    q.Open();
+    ASSERT_TRUE(q.Locate("xfMingCheng", QStringLiteral("洗衣")));
+    TQiTaShouFei read;
+    read.LoadFromDataSet(&q);
+    EXPECT_EQ(read.djlsh, 5);
+    EXPECT_EQ(read.UnitCount, 2);
+    EXPECT_DOUBLE_EQ(read.xfMoney, 30.25);
+    EXPECT_DOUBLE_EQ(read.TaxRate, 5.0);
+    EXPECT_EQ(read.djYuan, QStringLiteral("系统管理员"));
+    EXPECT_EQ(read.RegTime, At("2024-03-02 10:00:00"));
+    EXPECT_FALSE(q.FieldByName("Id")->Visible());
+    EXPECT_EQ(q.FieldByName("xfMoney")->DisplayText(), QStringLiteral("￥30.25"));
+    EXPECT_EQ(q.FieldByName("TaxRate")->DisplayLabel(), QStringLiteral("营业税率"));
+    q.Close();
+}
+
+TEST_P(DbHotelRecords, ARollUpWithoutItemsStoresZeroNotNull)
+{
+    Exec("update RuZhuDengJi set qtFei = null, YaJin = null");
+    TQiTaShouFei item = Item(5, "101", 1.0);
+    EXPECT_EQ(item.UpdateStayTotal(true), 1);
+    EXPECT_FALSE(StayMoneyIsNull("RuZhuDengJi", "qtFei", 5));
+    EXPECT_DOUBLE_EQ(StayMoney("RuZhuDengJi", "qtFei", 5), 0.0);
+    EXPECT_EQ(UpdateStayDepositTotal(5), 1);
+    EXPECT_FALSE(StayMoneyIsNull("RuZhuDengJi", "YaJin", 5));
+}
+
+TEST_P(DbHotelRecords, BadConsumptionIsRefusedAndLeavesNothing)
+{
+    struct Case {
+        TQiTaShouFei item;
+        bool inHouse;
+        QString message;
+    };
+    TQiTaShouFei nan = Item(5, "101", std::nan(""));
+    TQiTaShouFei zero = Item(5, "101", 0.0);
+    TQiTaShouFei noName = Item(5, "101", 3.0, QStringLiteral("  "));
+    TQiTaShouFei left = Item(3, "102", 3.0); // checked out meanwhile: not in house any more
+    TQiTaShouFei noRecord = Item(99, "109", 3.0);
+    const Case cases[] = {
+        {nan, true, QStringLiteral("消费金额无效，请重新输入。")},
+        {zero, true, QStringLiteral("消费金额不能为零.")},
+        {noName, true, QStringLiteral("请输入消费名称.")},
+        {left, true, QStringLiteral("102 房间已经不在入住房间中，不能再登记消费。")},
+        {noRecord, false, QStringLiteral("流水号 99  的旅客结帐记录不存在。")},
+    };
+    for (const Case &c : cases) {
+        TQiTaShouFei item = c.item;
+        try {
+            item.Insert(c.inHouse);
+            ADD_FAILURE() << c.message.toStdString();
+        } catch (const Exception &e) {
+            EXPECT_EQ(e.Message(), c.message);
+        }
+    }
+    EXPECT_EQ(Count("QiTaShouFei"), 0);
+    EXPECT_DOUBLE_EQ(StayMoney("LvKeJieZhangJiLu", "qtFei", 3), 0.0);
+}
+
+TEST_P(DbHotelRecords, DepositsOfAStayAddUpIncludingRefunds)
+{
+    Exec("insert into YaJinStyle (PayStyle, YaJinOpMode) values ('现金', 0)");
+    Exec("insert into YaJinStyle (PayStyle, YaJinOpMode) values ('退押金', 1)");
+    const QString sql = GetYaJinJiLuInsertSql();
+    TYaJinOption deposit;
+    EXPECT_EQ(deposit.PayStyle, QStringLiteral("现金"));
+    EXPECT_EQ(deposit.djYuan, QStringLiteral("系统管理员"));
+    deposit.djlsh = 5;
+    deposit.RoomNum = "101";
+    deposit.LvKeName = "张三";
+    deposit.JDDX = "散客";
+    EXPECT_DOUBLE_EQ(deposit.GetDepositSum(), 0.0);
+    deposit.YaJin = 500;
+    QvTransaction([&] { deposit.Insert(sql); });
+    TYaJinOption refund = deposit;
+    refund.YaJin = -200;
+    refund.PayStyle = "退押金";
+    QvTransaction([&] { refund.Insert(sql); });
+    EXPECT_DOUBLE_EQ(StayMoney("RuZhuDengJi", "YaJin", 5), 300.0);
+    EXPECT_DOUBLE_EQ(deposit.GetDepositSum(), 300.0);
+    EXPECT_EQ(Int("select count(*) from YaJinJiLu where StyleId = 0"), 2);
+
+    // The list of the stay's deposits keeps its current row when it is opened again.
+    TADOQuery list;
+    list.SetConnection(dmConnect->ADOConnection.get());
+    deposit.OpenDepositList(&list, 0);
+    EXPECT_EQ(list.RecordCount(), 2);
+    list.Last();
+    const int lastId = list.FieldByName("id")->AsInteger();
+    EXPECT_EQ(list.FieldByName("YaJin")->DisplayLabel(), QStringLiteral("押金"));
+    deposit.OpenDepositList(&list, 0);
+    EXPECT_EQ(list.FieldByName("id")->AsInteger(), lastId);
+    deposit.OpenDepositList(&list, lastId);
+    EXPECT_EQ(list.RecordCount(), 1);
+    deposit.CloseDepositList(&list);
+    EXPECT_FALSE(list.Active());
+}
+
+TEST_P(DbHotelRecords, BadDepositsAreRefusedBeforeAnythingIsWritten)
+{
+    Exec("insert into YaJinStyle (PayStyle, YaJinOpMode) values ('现金', 0)");
+    Exec("insert into YaJinStyle (PayStyle, YaJinOpMode) values ('退押金', 1)");
+    const QString sql = GetYaJinJiLuInsertSql();
+    struct Case {
+        QString style;
+        double amount;
+        int djlsh;
+        QString message;
+    };
+    const Case cases[] = {
+        {" ", 100, 5, QStringLiteral("请指定押金支付方式。")},
+        {"现金", 0, 5, QStringLiteral("押金金额不能为零。")},
+        {"现金", std::nan(""), 5, QStringLiteral("请输入要追加的押金.")},
+        {"现金", -10, 5, QStringLiteral("押金方式：\"现金\" 必须输入正数,如果押金方式设置有误，请和管理人员联系.")},
+        {"退押金", 10, 5, QStringLiteral("押金方式：\"退押金\" 必须输入负数,如果押金方式设置有误，请和管理人员联系.")},
+        {"现金", 10, 3, QStringLiteral("102 房间已经不在入住房间中，不能再登记押金。")},
+    };
+    for (const Case &c : cases) {
+        TYaJinOption d;
+        d.djlsh = c.djlsh;
+        d.RoomNum = c.djlsh == 5 ? "101" : "102";
+        d.PayStyle = c.style;
+        d.YaJin = c.amount;
+        try {
+            QvTransaction([&] { d.Insert(sql); });
+            ADD_FAILURE() << c.message.toStdString();
+        } catch (const Exception &e) {
+            EXPECT_EQ(e.Message(), c.message);
+        }
+    }
+    EXPECT_EQ(Count("YaJinJiLu"), 0);
+    // A style that is not set up has no sign rule.
+    TYaJinOption other;
+    other.djlsh = 5;
+    other.PayStyle = "支票";
+    other.YaJin = -1;
+    QvTransaction([&] { other.Insert(sql); });
+    EXPECT_DOUBLE_EQ(StayMoney("RuZhuDengJi", "YaJin", 5), -1.0);
+}
+
+TEST_P(DbHotelRecords, ATeamDepositNamesNoStayAndSumsIntoBothTeamTables)
+{
+    InsertTeam(7, "会议A");
+    InsertTeam(7, "会议A", "TuanDuiHuiYiJieZhangJiLu");
+    StayRow member;
+    member.djlsh = 8;
+    member.room = "103";
+    member.teamId = 7;
+    member.jddx = "会议A";
+    InsertRoom("103");
+    InsertStay(member);
+    TYaJinOption d;
+    d.djlsh = 8;
+    d.RoomNum = "103";
+    d.LvKeName = "李四";
+    d.Tuandui_id = 7;
+    d.JDDX = "会议A";
+    d.YaJin = 1000;
+    QvTransaction([&] { d.Insert(GetYaJinJiLuInsertSql()); });
+    EXPECT_EQ(d.djlsh, 0);
+    EXPECT_TRUE(d.RoomNum.isEmpty());
+    EXPECT_TRUE(d.LvKeName.isEmpty());
+    EXPECT_EQ(Int("select djlsh from YaJinJiLu"), 0);
+    EXPECT_DOUBLE_EQ(Float("select YaJin from TuanDuiHuiYiDengJi where Tuandui_id = 7"), 1000.0);
+    EXPECT_DOUBLE_EQ(Float("select YaJin from TuanDuiHuiYiJieZhangJiLu where Tuandui_id = 7"), 1000.0);
+    EXPECT_DOUBLE_EQ(StayMoney("RuZhuDengJi", "YaJin", 8), 0.0);
+    EXPECT_DOUBLE_EQ(d.GetDepositSum(), 1000.0);
+
+    // A team that exists in neither table takes no deposit.
+    TYaJinOption gone;
+    gone.Tuandui_id = 9;
+    gone.JDDX = "旧团";
+    gone.YaJin = 10;
+    EXPECT_THROW(QvTransaction([&] { gone.Insert(GetYaJinJiLuInsertSql()); }), Exception);
+    EXPECT_EQ(Count("YaJinJiLu"), 1);
+}
+
+TEST_P(DbHotelRecords, StyleWorkTablesNameUnstyledDepositsAndSumByStyle)
+{
+    Exec("insert into YaJinJiLu (djlsh, Tuandui_id, YaJin, PayStyle, RegTime) values (5, 0, 100, '现金', "
+         "'2024-03-01 10:00:00')");
+    Exec("insert into YaJinJiLu (djlsh, Tuandui_id, YaJin, PayStyle, RegTime) values (5, 0, 50, '', "
+         "'2024-03-02 10:00:00')");
+    Exec("insert into YaJinJiLu (djlsh, Tuandui_id, YaJin, PayStyle, RegTime) values (5, 0, 20, null, "
+         "'2024-03-05 10:00:00')");
+    TTmpTableMgr tables;
+    const QString work = tables.CreateTempTable("YaJinStyle");
+    BuildYaJinStyleTableForPeriod(work, At("2024-03-02 00:00:00"), At("2024-03-02 23:59:59"));
+    QStringList styles;
+    g_SqlFunc->QueryStrings("select PayStyle from " + work, "PayStyle", styles);
+    EXPECT_EQ(styles, QStringList({"未指定押金方式"}));
+    EXPECT_EQ(Int("select count(*) from YaJinJiLu where PayStyle = '未指定押金方式'"), 2);
+    EXPECT_DOUBLE_EQ(SumDepositsByStyle("未指定押金方式"), 70.0);
+    EXPECT_DOUBLE_EQ(SumDepositsByStyleInPeriod("未指定押金方式", At("2024-03-02 00:00:00"), At("2024-03-02 23:59:59")),
+                     50.0);
+    BuildYaJinStyleTable(work);
+    EXPECT_EQ(Count(work), 2);
+    EXPECT_DOUBLE_EQ(SumDepositsByStyle("支票"), 0.0);
+}
+
+VEXO_HOTEL_DB_SUITE(DbHotelRecords);
