@@ -11,9 +11,10 @@ double TAgreeRoomPrice::Lookup(const QString &agreementCode, const QString &room
     TqvSqlParams p;
     p.Add(QStringLiteral("AgreementCode"), agreementCode.trimmed(), ftString);
     p.Add(QStringLiteral("RoomLevel"), roomLevel.trimmed(), ftString);
-    FangJia = g_SqlFunc->QueryFloat(QStringLiteral(" select FangJia from AgreementRoomPrice ") +
-                                        QStringLiteral(" where AgreementCode = :AgreementCode and RoomLevel = :RoomLevel "),
-                                    p);
+    FangJia =
+        g_SqlFunc->QueryFloat(QStringLiteral(" select FangJia from AgreementRoomPrice ") +
+                                  QStringLiteral(" where AgreementCode = :AgreementCode and RoomLevel = :RoomLevel "),
+                              p);
     return FangJia;
 }
 

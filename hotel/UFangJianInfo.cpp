@@ -310,14 +310,14 @@ void SetRoomCurrentStay(const TRoomOption &stay)
 {
     TqvSqlParams p;
     p.Add(QStringLiteral("CurJDDX"), stay.JDDX.trimmed(), ftString);
-    p.Add(QStringLiteral("CurLeaveDate"), stay.LeaveDate.isValid() ? QVariant(stay.LeaveDate) : QVariant(),
-          ftDateTime);
+    p.Add(QStringLiteral("CurLeaveDate"), stay.LeaveDate.isValid() ? QVariant(stay.LeaveDate) : QVariant(), ftDateTime);
     p.Add(QStringLiteral("RoomNum"), stay.RoomNum.trimmed(), ftString);
-    g_SqlFunc->ExecSql(QStringLiteral(" update FangJianSheZhi Set ") +
-                           QStringLiteral("        djlsh = %1 , RentStyle = %2 , ").arg(stay.djlsh).arg(stay.RentStyle) +
-                           QStringLiteral("        CurJDDX = :CurJDDX , CurLeaveDate = :CurLeaveDate ") +
-                           QStringLiteral(" where RoomNum = :RoomNum "),
-                       p);
+    g_SqlFunc->ExecSql(
+        QStringLiteral(" update FangJianSheZhi Set ") +
+            QStringLiteral("        djlsh = %1 , RentStyle = %2 , ").arg(stay.djlsh).arg(stay.RentStyle) +
+            QStringLiteral("        CurJDDX = :CurJDDX , CurLeaveDate = :CurLeaveDate ") +
+            QStringLiteral(" where RoomNum = :RoomNum "),
+        p);
 }
 
 void SetRoomState(const QString &roomNum, int state)
@@ -348,15 +348,14 @@ void SetRoomStateByHand(const QString &roomNum, int state)
         throw Exception(QStringLiteral("%1 房间尚未安排旅客，不能设置为 \"%2\" 房。").arg(room, RoomStateName(state)));
     TqvSqlParams p;
     p.Add(QStringLiteral("RoomNum"), room, ftString);
-    const int rows =
-        ExecSqlRows(QStringLiteral(" update FangJianSheZhi Set RoomState = %1 , djlsh = 0 , RentStyle = 0 , ")
-                            .arg(state) +
-                        QStringLiteral("        CurJDDX = '' , CurLeaveDate = null ") +
-                        QStringLiteral(" where RoomNum = :RoomNum ") +
-                        QStringLiteral("   and ( RoomState is null or RoomState not in (1, 2) ) ") +
-                        QStringLiteral("   and not exists ( select djlsh from RuZhuDengJi ") +
-                        QStringLiteral("                    where RuZhuDengJi.RoomNum = :RoomNum ) "),
-                    p);
+    const int rows = ExecSqlRows(
+        QStringLiteral(" update FangJianSheZhi Set RoomState = %1 , djlsh = 0 , RentStyle = 0 , ").arg(state) +
+            QStringLiteral("        CurJDDX = '' , CurLeaveDate = null ") +
+            QStringLiteral(" where RoomNum = :RoomNum ") +
+            QStringLiteral("   and ( RoomState is null or RoomState not in (1, 2) ) ") +
+            QStringLiteral("   and not exists ( select djlsh from RuZhuDengJi ") +
+            QStringLiteral("                    where RuZhuDengJi.RoomNum = :RoomNum ) "),
+        p);
     if (rows == 1)
         return;
     if (!RoomExists(room))
@@ -372,8 +371,7 @@ void ClaimRoomForStay(const TRoomOption &stay, bool ownRoomAllowed)
     p.Add(QStringLiteral("djlsh"), stay.djlsh, ftInteger);
     p.Add(QStringLiteral("RentStyle"), stay.RentStyle, ftInteger);
     p.Add(QStringLiteral("CurJDDX"), stay.JDDX.trimmed(), ftString);
-    p.Add(QStringLiteral("CurLeaveDate"), stay.LeaveDate.isValid() ? QVariant(stay.LeaveDate) : QVariant(),
-          ftDateTime);
+    p.Add(QStringLiteral("CurLeaveDate"), stay.LeaveDate.isValid() ? QVariant(stay.LeaveDate) : QVariant(), ftDateTime);
     p.Add(QStringLiteral("RoomNum"), room, ftString);
     p.Add(QStringLiteral("ydNumber"), stay.ydNumber, ftInteger);
     QString free = QStringLiteral(" ( coalesce(RoomState, 0) = 0 "
@@ -397,9 +395,18 @@ void ClaimRoomForStay(const TRoomOption &stay, bool ownRoomAllowed)
         p);
     if (rows == 1)
         return;
+    // Why not: read on a query of its own (the refusal may come on any desk's connection).
     TFangJianInfo info;
-    if (!info.LoadByRoomNum(room))
-        throw Exception(QStringLiteral("房间设置中没有该房间：%1 。").arg(room));
+    {
+        auto q = NewQuery();
+        q->SQL.SetText(QStringLiteral(" select * from FangJianSheZhi Where RoomNum = :strRoom "));
+        q->Parameters.ParamByName(QStringLiteral("strRoom"))->Value = room;
+        q->Open();
+        const bool found = info.LoadFromDataSet(q.get());
+        q->Close();
+        if (!found)
+            throw Exception(QStringLiteral("房间设置中没有该房间：%1 。").arg(room));
+    }
     TqvSqlParams q;
     q.Add(QStringLiteral("RoomNum"), room, ftString);
     q.Add(QStringLiteral("djlsh"), stay.djlsh, ftInteger);

@@ -21,9 +21,11 @@ void TGuestInfo::Clear()
     GuestKind = 0;
     GuestState = 0;
     Age = 0;
-    for (QString *s : {&LevelOfGuest, &LvKeName, &Sex, &Nation, &BirthDay, &gnAddress, &zjMingCheng, &zjNumber,
-                       &zjDept, &zjPeriod, &NativePlace, &Education, &Occupation, &FromWhere, &ToWhere, &ObjectOfStay,
-                       &rjShiJian, &rjDiDian, &Nationality, &VisaTypeAndPeriod, &ResidencePermit, &Address, &strMemo})
+    for (QString *s :
+         {&LevelOfGuest, &LvKeName,     &Sex,       &Nation,      &BirthDay,    &gnAddress,         &zjMingCheng,
+          &zjNumber,     &zjDept,       &zjPeriod,  &NativePlace, &Education,   &Occupation,        &FromWhere,
+          &ToWhere,      &ObjectOfStay, &rjShiJian, &rjDiDian,    &Nationality, &VisaTypeAndPeriod, &ResidencePermit,
+          &Address,      &strMemo})
         s->clear();
 }
 

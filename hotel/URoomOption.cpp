@@ -250,7 +250,9 @@ void TRoomOption::SetSqlParams(TqvSqlParams &p) const
     auto integer = [&p](const char *name, int value) { p.Add(QLatin1String(name), value, ftInteger); };
     auto text = [&p](const char *name, const QString &value) { p.Add(QLatin1String(name), value.trimmed(), ftString); };
     auto money = [&p](const char *name, double value) { p.Add(QLatin1String(name), value, ftCurrency); };
-    auto date = [&p](const char *name, const QDateTime &value) { p.Add(QLatin1String(name), DateValue(value), ftDateTime); };
+    auto date = [&p](const char *name, const QDateTime &value) {
+        p.Add(QLatin1String(name), DateValue(value), ftDateTime);
+    };
     integer("djlsh", djlsh);
     integer("Tuandui_id", Tuandui_id);
     text("JDDX", JDDX);
@@ -472,7 +474,8 @@ bool TRoomOption::TurnIntoTeam(const TTuanDuiInfo &team)
                TqvMsgIcon::Information);
         return false;
     }
-    if (!QvAsk(QStringLiteral("要将 '%1'  房间转为团队：'%2' 下的房间吗?").arg(RoomNum, team.JDDX), TqvMsgButtons::YesNo))
+    if (!QvAsk(QStringLiteral("要将 '%1'  房间转为团队：'%2' 下的房间吗?").arg(RoomNum, team.JDDX),
+               TqvMsgButtons::YesNo))
         return false;
     if (!TeamExists(team.Tuandui_id)) {
         QvTell(QStringLiteral("接待对象：%1 已经不存在。").arg(team.JDDX), TqvMsgIcon::Information);

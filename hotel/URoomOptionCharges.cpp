@@ -43,8 +43,7 @@ double CalcStayQtFei(int number)
 
 double TRoomOption::CalcTodayPhoneCharges(const QString &roomNum, const QDateTime &checkOutTime)
 {
-    const QDateTime from =
-        OrDayZero(djTime).date() == OrDayZero(checkOutTime).date() ? djTime : DayStart(checkOutTime);
+    const QDateTime from = OrDayZero(djTime).date() == OrDayZero(checkOutTime).date() ? djTime : DayStart(checkOutTime);
     return SumRoomPhoneCharges(roomNum, from, checkOutTime);
 }
 

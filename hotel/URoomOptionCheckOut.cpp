@@ -34,8 +34,8 @@ void TRoomOption::MoveToCheckedOut(const QString &insertSql, int roomState)
     TqvSqlParams key;
     key.Add(QStringLiteral("djlsh"), djlsh, ftInteger);
     key.Add(QStringLiteral("RoomNum"), RoomNum.trimmed(), ftString);
-    const int rows = ExecSqlRows(QStringLiteral(" delete from RuZhuDengJi where djlsh = :djlsh and RoomNum = :RoomNum "),
-                                 key);
+    const int rows =
+        ExecSqlRows(QStringLiteral(" delete from RuZhuDengJi where djlsh = :djlsh and RoomNum = :RoomNum "), key);
     if (rows != 1)
         throw Exception(QStringLiteral("%1 房间已经不在入住房间中。").arg(RoomNum.trimmed()));
     TqvSqlParams p;

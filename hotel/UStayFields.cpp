@@ -16,19 +16,42 @@ void SetStayFieldCaptions(TDataSet *ds)
         Req(ds, name)->SetAlignment(taRightJustify);
     for (const char *name : {"RentStyle", "hfCiShu", "zsRenShu"})
         Req(ds, name)->SetAlignment(taCenter);
-    const std::pair<const char *, const char *> captions[] = {
-        {"djlsh", "流水号"},       {"Tuandui_id", "团队编号"},   {"JDDX", "接待对象"},
-        {"AgreementCode", "会员(协议)编号"}, {"SalesMan", "销售员"}, {"ydNumber", "预定编号"},
-        {"RoomNum", "房间号"},     {"kfDengJi", "客房等级"},     {"djTime", "登记时间"},
-        {"LeaveDate", "预计离店"}, {"jzTime", "结帐时间"},       {"RentStyle", "出租方式"},
-        {"bYaJinControl", "押金控制"}, {"DialRight", "拨号权限"}, {"jzDanWei", "结帐单位"},
-        {"jzStyle", "结帐方式"},   {"djYuan", "登记员"},         {"jzYuan", "结帐员"},
-        {"stdFangJia", "标准房价"}, {"FangJia", "优惠房价"},     {"zsRenShu", "住宿人数"},
-        {"zsDays", "住宿天数或钟点"}, {"zsFei", "住宿费"},       {"dhFei", "电话费"},
-        {"hfCiShu", "换房次数"},   {"hfFei", "换房费"},          {"qtFei", "其它消费"},
-        {"jzMoney", "结帐金额"},   {"YaJin", "押金"},            {"LeftYaJin", "剩余押金"},
-        {"YingBu", "应补金额"},    {"drZsFei", "当日住宿费"},    {"drDhFei", "当日电话费"},
-        {"drHfFei", "当日换房费"}, {"drQtFei", "当日其它费"},    {"drXiaoFei", "当日消费"}};
+    const std::pair<const char *, const char *> captions[] = {{"djlsh", "流水号"},
+                                                              {"Tuandui_id", "团队编号"},
+                                                              {"JDDX", "接待对象"},
+                                                              {"AgreementCode", "会员(协议)编号"},
+                                                              {"SalesMan", "销售员"},
+                                                              {"ydNumber", "预定编号"},
+                                                              {"RoomNum", "房间号"},
+                                                              {"kfDengJi", "客房等级"},
+                                                              {"djTime", "登记时间"},
+                                                              {"LeaveDate", "预计离店"},
+                                                              {"jzTime", "结帐时间"},
+                                                              {"RentStyle", "出租方式"},
+                                                              {"bYaJinControl", "押金控制"},
+                                                              {"DialRight", "拨号权限"},
+                                                              {"jzDanWei", "结帐单位"},
+                                                              {"jzStyle", "结帐方式"},
+                                                              {"djYuan", "登记员"},
+                                                              {"jzYuan", "结帐员"},
+                                                              {"stdFangJia", "标准房价"},
+                                                              {"FangJia", "优惠房价"},
+                                                              {"zsRenShu", "住宿人数"},
+                                                              {"zsDays", "住宿天数或钟点"},
+                                                              {"zsFei", "住宿费"},
+                                                              {"dhFei", "电话费"},
+                                                              {"hfCiShu", "换房次数"},
+                                                              {"hfFei", "换房费"},
+                                                              {"qtFei", "其它消费"},
+                                                              {"jzMoney", "结帐金额"},
+                                                              {"YaJin", "押金"},
+                                                              {"LeftYaJin", "剩余押金"},
+                                                              {"YingBu", "应补金额"},
+                                                              {"drZsFei", "当日住宿费"},
+                                                              {"drDhFei", "当日电话费"},
+                                                              {"drHfFei", "当日换房费"},
+                                                              {"drQtFei", "当日其它费"},
+                                                              {"drXiaoFei", "当日消费"}};
     for (const auto &c : captions)
         Req(ds, c.first)->SetDisplayLabel(QString::fromUtf8(c.second));
     SetGuestInfoCaptions(ds);
@@ -39,14 +62,14 @@ void SetStayFieldCaptions(TDataSet *ds)
         Req(ds, name)->OnGetText = &TdmConnect::DateTimeGetText;
     for (const char *name : {"Tuandui_id", "hfCiShu", "zsRenShu"})
         Req(ds, name)->OnGetText = &TdmConnect::IntegerGetText;
-    for (const char *name : {"stdFangJia", "FangJia", "sdPrice", "PricePerHour", "zsFei", "dhFei", "hfFei", "qtFei",
-                             "jzMoney", "YaJin", "YingBu", "LeftYaJin", "drZsFei", "drDhFei", "drHfFei", "drQtFei",
-                             "drXiaoFei"})
+    for (const char *name :
+         {"stdFangJia", "FangJia", "sdPrice", "PricePerHour", "zsFei", "dhFei", "hfFei", "qtFei", "jzMoney", "YaJin",
+          "YingBu", "LeftYaJin", "drZsFei", "drDhFei", "drHfFei", "drQtFei", "drXiaoFei"})
         Req(ds, name)->OnGetText = &TdmConnect::CurrencyGetText;
     if (TField *id = Opt(ds, "Id"))
         id->SetVisible(false);
-    for (const char *name : {"ydNumber", "drXiaoFei", "HourLimit", "sdHour", "sdPrice", "PricePerHour",
-                             "bYaJinControl", "DialRight", "LeftYaJin"})
+    for (const char *name : {"ydNumber", "drXiaoFei", "HourLimit", "sdHour", "sdPrice", "PricePerHour", "bYaJinControl",
+                             "DialRight", "LeftYaJin"})
         Req(ds, name)->SetVisible(false);
 }
 
@@ -60,7 +83,7 @@ void SetStayFieldWidths(TDataSet *ds)
         Req(ds, name)->SetDisplayWidth(8);
     for (const char *name : {"Sex", "Age"})
         Req(ds, name)->SetDisplayWidth(5);
-    for (const char *name : {"FangJia", "zsFei", "dhFei", "hfFei", "qtFei", "jzMoney", "YaJin", "LeftYaJin", "YingBu",
-                             "drXiaoFei"})
+    for (const char *name :
+         {"FangJia", "zsFei", "dhFei", "hfFei", "qtFei", "jzMoney", "YaJin", "LeftYaJin", "YingBu", "drXiaoFei"})
         Req(ds, name)->SetDisplayWidth(10);
 }

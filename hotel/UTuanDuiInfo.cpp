@@ -312,8 +312,7 @@ void TTuanDuiInfo::SaveMemo(const QString &tableName)
 {
     TqvSqlParams p;
     p.Add(QStringLiteral("strMemo"), strMemo, ftString);
-    g_SqlFunc->ExecSql(QStringLiteral(" Update %1 Set ").arg(tableName) +
-                           QStringLiteral(" strMemo = :strMemo     ") +
+    g_SqlFunc->ExecSql(QStringLiteral(" Update %1 Set ").arg(tableName) + QStringLiteral(" strMemo = :strMemo     ") +
                            QStringLiteral(" where Tuandui_id = %1 ").arg(Tuandui_id),
                        p);
 }
@@ -468,17 +467,36 @@ void SetTuanDuiCaptions(TDataSet *ds)
 {
     for (int i = 0; i < ds->FieldCount(); ++i)
         ds->Fields()[i]->SetDisplayWidth(15);
-    const std::pair<const char *, const char *> labels[] = {
-        {"Tuandui_id", "团队编号"},       {"AgreementCode", "会员.协议"}, {"SalesMan", "销售员"},
-        {"JDDX", "接待对象"},             {"djTime", "登记时间"},         {"ydNumber", "预订编号"},
-        {"jddxPhone", "接待对象电话"},    {"jddxEmail", "接待对象Email"}, {"lxDanWei", "联系单位"},
-        {"lxRen", "联系人"},              {"lxPhone", "联系电话"},        {"lxEmail", "联系Email"},
-        {"LeaveDate", "预计离店"},        {"RenShu", "人数"},             {"zsStandard", "住宿标准"},
-        {"strMemo", "备注"},              {"FromWhere", "何处来"},        {"ToWhere", "前往地点"},
-        {"zsFei", "住宿费合计"},          {"dhFei", "电话费合计"},        {"qtFei", "其它消费合计"},
-        {"hfFei", "换房费合计"},          {"jzMoney", "结帐金额合计"},    {"YaJin", "押金合计"},
-        {"AgreeReward", "已审核返点金额"}, {"YingBu", "应补金额合计"},     {"JieDaiRen", "总台接待人"},
-        {"jzDanWei", "结帐单位"},         {"jzStyle", "结帐方式"},        {"jzFuZeRen", "团队负责人或结帐人"}};
+    const std::pair<const char *, const char *> labels[] = {{"Tuandui_id", "团队编号"},
+                                                            {"AgreementCode", "会员.协议"},
+                                                            {"SalesMan", "销售员"},
+                                                            {"JDDX", "接待对象"},
+                                                            {"djTime", "登记时间"},
+                                                            {"ydNumber", "预订编号"},
+                                                            {"jddxPhone", "接待对象电话"},
+                                                            {"jddxEmail", "接待对象Email"},
+                                                            {"lxDanWei", "联系单位"},
+                                                            {"lxRen", "联系人"},
+                                                            {"lxPhone", "联系电话"},
+                                                            {"lxEmail", "联系Email"},
+                                                            {"LeaveDate", "预计离店"},
+                                                            {"RenShu", "人数"},
+                                                            {"zsStandard", "住宿标准"},
+                                                            {"strMemo", "备注"},
+                                                            {"FromWhere", "何处来"},
+                                                            {"ToWhere", "前往地点"},
+                                                            {"zsFei", "住宿费合计"},
+                                                            {"dhFei", "电话费合计"},
+                                                            {"qtFei", "其它消费合计"},
+                                                            {"hfFei", "换房费合计"},
+                                                            {"jzMoney", "结帐金额合计"},
+                                                            {"YaJin", "押金合计"},
+                                                            {"AgreeReward", "已审核返点金额"},
+                                                            {"YingBu", "应补金额合计"},
+                                                            {"JieDaiRen", "总台接待人"},
+                                                            {"jzDanWei", "结帐单位"},
+                                                            {"jzStyle", "结帐方式"},
+                                                            {"jzFuZeRen", "团队负责人或结帐人"}};
     for (const auto &l : labels)
         Req(ds, l.first)->SetDisplayLabel(QString::fromUtf8(l.second));
     for (const char *name : kMoneyFields)

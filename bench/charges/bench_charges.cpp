@@ -111,8 +111,8 @@ void Fill(QSqlDatabase db, QRandomGenerator &rnd, int checkedOut, qint64 calls)
                              Stamp(in.addSecs(static_cast<qint64>(rnd.bounded(3600))))});
         deposit.Run({i, Room(r), 0, 500, Stamp(in)});
         if (i % 20 == 0)
-            change.Run({i, Room((r + 1) % kRooms), Stamp(in.addSecs(-86400)), price, 1.0, price, price, Room(r),
-                        Stamp(in)});
+            change.Run(
+                {i, Room((r + 1) % kRooms), Stamp(in.addSecs(-86400)), price, 1.0, price, price, Room(r), Stamp(in)});
     }
 
     // The house tonight: every room let; the last 50 rooms to five teams.

@@ -9,8 +9,28 @@
 #include "UTuanDuiInfo.h"
 #include "UqvJfThreadControl.h"
 
+#include <ostream>
+
+// Texts in failure messages as text.
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
 class StayDbTest : public HotelDbTest {
 protected:
+    // A data set over a table with the before-post check and after-insert defaults the hotel module puts on
+    // its own data set of that table.
+    std::unique_ptr<TADOQuery> DataSet(const QString &sql, TDataSetNotifyEvent beforePost,
+                                       TDataSetNotifyEvent afterInsert = nullptr)
+    {
+        auto q = std::make_unique<TADOQuery>(dmConnect->ADOConnection.get());
+        q->SQL.SetText(sql);
+        q->BeforePost = std::move(beforePost);
+        q->AfterInsert = std::move(afterInsert);
+        return q;
+    }
+
     void TearDown() override
     {
         SetPhoneCmdSink(nullptr);

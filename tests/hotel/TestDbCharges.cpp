@@ -150,10 +150,10 @@ TEST_P(Charges, TheWholeBillRoundedToFenJiaoAndYuan)
     InsertConsumption(1, 5.55, At("2024-05-03 08:00:00"));
     InsertDeposit(1, 300);
     InsertCall("gjhd", "101", At("2024-05-02 10:00:00"), 12.345);
-    InsertCall("pthd", "101", At("2024-05-03 09:00:00"), 0.5);   // ordinary call at the free limit: free
-    InsertCall("pthd", "101", At("2024-05-03 10:00:00"), 0.6);   // dearer: counts in full
+    InsertCall("pthd", "101", At("2024-05-03 09:00:00"), 0.5);      // ordinary call at the free limit: free
+    InsertCall("pthd", "101", At("2024-05-03 10:00:00"), 0.6);      // dearer: counts in full
     InsertCall("gnhd", "101", At("2024-05-02 11:00:00"), 50, true); // under an account code
-    InsertCall("IPhd", "101", At("2024-05-01 13:59:59"), 7);      // before check-in
+    InsertCall("IPhd", "101", At("2024-05-01 13:59:59"), 7);        // before check-in
     InsertCall("teshuhuadan", "102", At("2024-05-02 11:00:00"), 9); // another room
 
     struct Expect {

@@ -222,8 +222,9 @@ TEST_P(CheckOut, PhoneLockAfterCheckOut)
     phone.PortNum = 21;
     TqvSqlParams p;
     p.Add("PhoneNum", phone.PhoneNum).Add("UserName", phone.UserName).Add("PortNum", phone.PortNum, ftInteger);
-    Exec("insert into JiXiangPeiZhi (PhoneNum, UserName, Dept, PortNum) values (:PhoneNum, :UserName, '客房', :PortNum)",
-         p);
+    Exec(
+        "insert into JiXiangPeiZhi (PhoneNum, UserName, Dept, PortNum) values (:PhoneNum, :UserName, '客房', :PortNum)",
+        p);
     QStringList sent;
     SetPhoneCmdSink([&sent](const QString &cmd) {
         sent << cmd;

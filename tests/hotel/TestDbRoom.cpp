@@ -127,7 +127,8 @@ TEST_P(Rooms, SetUpGridCheck)
     StayRow row;
     row.room = "102";
     InsertStay(row);
-    TADOTable *rooms = hotelModule->tbfangjianshezhi.get();
+    auto roomSet = DataSet("select * from FangJianSheZhi order by RoomNum", ValidateRoom, SetNewRoomDefaults);
+    TADOQuery *rooms = roomSet.get();
     rooms->Open();
     struct Case {
         const char *what;

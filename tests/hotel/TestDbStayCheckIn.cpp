@@ -144,7 +144,8 @@ TEST_P(StayCheckIn, NextDjlshLooksAtBothStayTables)
 TEST_P(StayCheckIn, DataSetCheckInRunsTheBeforePostCheck)
 {
     InsertRoom("101");
-    TADOQuery *stays = hotelModule->tbzhusudengji.get();
+    auto staysSet = DataSet("select * from RuZhuDengJi", ValidateStay);
+    TADOQuery *stays = staysSet.get();
     TRoomOption stay = NewStay("101", At("2024-05-01 14:00:00"));
     stay.LeaveDate = QDateTime();
     QvTransaction([&] { stay.AppendToDataSet(stays); });
@@ -177,9 +178,8 @@ TEST_P(StayCheckIn, DataSetCheckInRunsTheBeforePostCheck)
 TEST_P(StayCheckIn, BeforePostCheckRefusals)
 {
     InsertRoom("101");
-    TADOQuery *stays = hotelModule->tbzhusudengji.get();
-    stays->Close();
-    stays->SQL.SetText("select * from RuZhuDengJi");
+    auto staysSet = DataSet("select * from RuZhuDengJi", ValidateStay);
+    TADOQuery *stays = staysSet.get();
     stays->Open();
     struct Case {
         int djlsh;

@@ -54,10 +54,12 @@ TEST_P(StayGuests, AFailedPhotoSaveKeepsTheOldPhoto)
     TLvKePhoto photo;
     ASSERT_TRUE(photo.SaveGraphic(9, red));
     // The insert is made to fail (a rule of the table refuses new rows) after the delete has run.
-    Exec(Sql("create trigger LvKePhotoNoInsert before insert on LvKePhoto begin select raise(abort, 'no'); end",
-             "create function lvkephoto_no() returns trigger as $$ begin raise exception 'no'; end $$ language plpgsql"));
+    Exec(Sql(
+        "create trigger LvKePhotoNoInsert before insert on LvKePhoto begin select raise(abort, 'no'); end",
+        "create function lvkephoto_no() returns trigger as $$ begin raise exception 'no'; end $$ language plpgsql"));
     if (Pg())
-        Exec("create trigger LvKePhotoNoInsert before insert on LvKePhoto for each row execute function lvkephoto_no()");
+        Exec(
+            "create trigger LvKePhotoNoInsert before insert on LvKePhoto for each row execute function lvkephoto_no()");
     QImage blue(16, 16, QImage::Format_RGB32);
     blue.fill(Qt::blue);
     EXPECT_FALSE(Failure([&] { photo.SaveGraphic(9, blue); }).isEmpty());
@@ -72,9 +74,10 @@ TEST_P(StayGuests, OlderStayTablesWithoutTheOptionalGuestColumns)
     Exec("update RuZhuDengJi set Nation = '汉', GuestKind = 2");
     TADOQuery *q = hotelModule->AdoQuery.get();
     q->Close();
-    q->SQL.SetText("select djlsh, LvKeName, Sex, BirthDay, zjMingCheng, zjNumber, Age, LevelOfGuest, NativePlace, "
-                   "Education, Occupation, FromWhere, ToWhere, ObjectOfStay, Address, rjShiJian, rjDiDian, Nationality, "
-                   "strMemo, VisaTypeAndPeriod, ResidencePermit from RuZhuDengJi");
+    q->SQL.SetText(
+        "select djlsh, LvKeName, Sex, BirthDay, zjMingCheng, zjNumber, Age, LevelOfGuest, NativePlace, "
+        "Education, Occupation, FromWhere, ToWhere, ObjectOfStay, Address, rjShiJian, rjDiDian, Nationality, "
+        "strMemo, VisaTypeAndPeriod, ResidencePermit from RuZhuDengJi");
     q->Open();
     TGuestInfo guest;
     guest.Nation = QStringLiteral("保留");

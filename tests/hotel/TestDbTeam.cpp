@@ -38,9 +38,8 @@ TEST_P(Teams, NumbersContinueAfterCheckedOutTeams)
 TEST_P(Teams, RegistrationThroughTheDataSetAndItsCheck)
 {
     InsertTeam(3, "甲团");
-    TADOQuery *teams = hotelModule->tbtuanduihuiyidengji.get();
-    teams->Close();
-    teams->SQL.SetText("select * from TuanDuiHuiYiDengJi");
+    auto teamSet = DataSet("select * from TuanDuiHuiYiDengJi", ValidateTeam);
+    TADOQuery *teams = teamSet.get();
     TTuanDuiInfo team;
     team.JDDX = QStringLiteral("乙团");
     QvTransaction([&] { team.AppendToDataSet(teams); });
