@@ -116,14 +116,23 @@ void TQiTaShouFei::Insert(bool inHouse)
     SetSqlParams(params);
     try {
         QvTransaction([&] {
-            g_SqlFunc->ExecSql(sql, params);
-            // A stay that left (or was undone) meanwhile is not found in its table: nothing is kept.
-            if (UpdateStayTotal(inHouse) != 1) {
+            auto refuse = [this, inHouse] {
                 if (inHouse)
                     throw Exception(
                         QStringLiteral("%1 房间已经不在入住房间中，不能再登记消费。").arg(RoomNum.trimmed()));
                 throw Exception(QStringLiteral("流水号 %1  的旅客结帐记录不存在。").arg(djlsh));
-            }
+            };
+            // The stay row is taken first: a stay that left (or was undone) meanwhile is not found and nothing
+            // is written; a second desk adding to the same stay waits here, so its roll-up counts this item.
+            TqvSqlParams stay;
+            stay.Add(QStringLiteral("djlsh"), djlsh, ftInteger);
+            if (dmConnect->ADOConnection->ForCurrentThread()->Execute(
+                    QStringLiteral(" update %1 set qtFei = qtFei where djlsh = :djlsh ").arg(StayTable(inHouse)),
+                    stay.Params()) != 1)
+                refuse();
+            g_SqlFunc->ExecSql(sql, params);
+            if (UpdateStayTotal(inHouse) != 1)
+                refuse();
         });
     } catch (const std::exception &e) {
         throw Exception(MessageOf(e));

@@ -149,6 +149,27 @@ void TYaJinOption::Insert(const QString &insertSql)
         RoomNum.clear();
         LvKeName.clear();
     }
+    // The stay or team rows are taken first: one that is gone refuses the deposit before anything is
+    // written, and a second desk entering a deposit for the same stay or team waits here, so that its
+    // roll-up counts this one.
+    TADOConnection *conn = dmConnect->ADOConnection->ForCurrentThread();
+    if (Tuandui_id == 0) {
+        TqvSqlParams stay;
+        stay.Add(QStringLiteral("djlsh"), djlsh, ftInteger);
+        if (conn->Execute(QStringLiteral(" update RuZhuDengJi set YaJin = YaJin where djlsh = :djlsh "),
+                          stay.Params()) != 1)
+            throw Exception(QStringLiteral("%1 房间已经不在入住房间中，不能再登记押金。").arg(RoomNum.trimmed()));
+    } else if (Tuandui_id > 0) {
+        TqvSqlParams team;
+        team.Add(QStringLiteral("Tuandui_id"), Tuandui_id, ftInteger);
+        int rows = 0;
+        for (const char *table : {"TuanDuiHuiYiDengJi", "TuanDuiHuiYiJieZhangJiLu"})
+            rows += conn->Execute(QStringLiteral(" update %1 set YaJin = YaJin where Tuandui_id = :Tuandui_id ")
+                                      .arg(QLatin1String(table)),
+                                  team.Params());
+        if (rows == 0)
+            throw Exception(QStringLiteral("接待对象：%1 已经不存在。").arg(JDDX.trimmed()));
+    }
     TqvSqlParams params;
     SetSqlParams(params);
     g_SqlFunc->ExecSql(insertSql, params);

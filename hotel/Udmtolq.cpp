@@ -123,7 +123,7 @@ Tdmtolq::Tdmtolq(QObject *owner) : TDataModule(owner)
     tbAgreeRoomPrice = Query(conn, "tbAgreeRoomPrice");
     dsAgreeRoomPrice = Source(tbAgreeRoomPrice.get(), "dsAgreeRoomPrice");
     tbRewardJiLu = Query(conn, "tbRewardJiLu",
-                         QStringLiteral("select * from RewardJiLu  where SalesMan=:SalesMan order by SalesMan"));
+                         QStringLiteral("select * from RewardJiLu  where Rewarder=:SalesMan order by Rewarder"));
     if (TParameter *p = tbRewardJiLu->Parameters.FindParam(QStringLiteral("SalesMan")))
         p->DataType = ftString;
     dsRewardJiLu = Source(tbRewardJiLu.get(), "dsRewardJiLu");

@@ -71,7 +71,7 @@ public:
     std::unique_ptr<TDataSource> dsAgreementCustomer;
     std::unique_ptr<TADOQuery> tbAgreeRoomPrice; // set by the agreement-customer window
     std::unique_ptr<TDataSource> dsAgreeRoomPrice;
-    std::unique_ptr<TADOQuery> tbRewardJiLu; // "... where SalesMan=:SalesMan order by SalesMan"
+    std::unique_ptr<TADOQuery> tbRewardJiLu; // "... where Rewarder=:SalesMan order by Rewarder"
     std::unique_ptr<TDataSource> dsRewardJiLu;
     std::unique_ptr<TADOQuery> tbSalesMember; // "select * from SalesMember order by SalesMan"
     std::unique_ptr<TDataSource> dsSalesMember;

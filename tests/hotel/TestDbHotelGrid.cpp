@@ -2,6 +2,8 @@
 // its grid drawing handlers on a stay grid.
 #include "HotelDbFixture.h"
 
+#include "UQiTaShouFei.h"
+
 #include "UADODataSet.h"
 #include "UDBGridEh.h"
 
@@ -148,6 +150,30 @@ TEST_P(DbHotelGrid, StayCellsShowRentStylesTeamDepositsAndMissingSettlementStyle
     EXPECT_EQ(image.pixel(5, 5), QColor(Qt::black).rgb());
     stays.Close();
     stays.SQL.SetText("select * from RuZhuDengJi");
+}
+
+TEST_P(DbHotelGrid, AConsumptionGridCountsItemsAndSumsAmounts)
+{
+    Exec("insert into QiTaShouFei (djlsh, xfMingCheng, UnitCount, UnitPrice, xfMoney) values (1, '矿泉水', 2, 3, 6)");
+    Exec("insert into QiTaShouFei (djlsh, xfMingCheng, UnitCount, UnitPrice, xfMoney) values (1, '洗衣', 0, 0, 30.5)");
+    TDBGridEh grid;
+    TADOQuery &items = *dmtolq->tbqitashoufei;
+    grid.SetDataSource(dmtolq->dsqitashoufei.get());
+    items.Open();
+    SetupQiTaShouFeiGrid(&grid);
+    TColumnEh *name = grid.FieldColumns("xfMingCheng");
+    TColumnEh *money = grid.FieldColumns("xfMoney");
+    ASSERT_TRUE(name && money);
+    EXPECT_EQ(name->Title.Caption(), QStringLiteral("消费名称(商品名称)"));
+    EXPECT_EQ(grid.FieldColumns("djlsh")->Title.Caption(), QStringLiteral("登记流水号"));
+    EXPECT_FALSE(grid.Options() & dgEditing);
+    EXPECT_EQ(grid.FooterValue(name->Index()).toInt(), 2);
+    EXPECT_DOUBLE_EQ(grid.FooterValue(money->Index()).toDouble(), 36.5);
+    ASSERT_TRUE(items.Locate("xfMingCheng", QStringLiteral("洗衣")));
+    EXPECT_TRUE(items.FieldByName("UnitCount")->DisplayText().isEmpty());
+    EXPECT_TRUE(items.FieldByName("UnitPrice")->DisplayText().isEmpty());
+    EXPECT_EQ(items.FieldByName("xfMoney")->DisplayText(), QStringLiteral("￥30.50"));
+    items.Close();
 }
 
 VEXO_HOTEL_DB_SUITE(DbHotelGrid);

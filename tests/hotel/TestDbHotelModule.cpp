@@ -3,6 +3,7 @@
 #include "HotelDbFixture.h"
 
 #include "UFangTaiColor.h"
+#include "UHotelEnums.h"
 #include "UHotelSerials.h"
 #include "UJzStyle.h"
 #include "UYaJinOption.h"
@@ -41,7 +42,8 @@ TEST_P(DbHotelModule, NoDataSetIsOpenAfterConstructionAndTheStatementsAreSet)
              dmtolq->adoYuDingInfo.get(), dmtolq->adoRoomStateTongJi.get(), dmtolq->tbfangjianshezhi.get(),
              dmtolq->tbzhusudengji.get(), dmtolq->tblvkejiezhangjilu.get(), dmtolq->tbqitashoufei.get(),
              dmtolq->tbYaJin.get(), dmtolq->tbCommonOpt.get(), dmtolq->tbFuKuanJiLu.get(),
-             dmtolq->tbAgreementCustomer.get(), dmtolq->tbSalesMember.get(), dmtolq->tbOfnMemo.get()}) {
+             dmtolq->tbAgreementCustomer.get(), dmtolq->tbSalesMember.get(), dmtolq->tbOfnMemo.get(),
+             dmtolq->tbRewardJiLu.get(), dmtolq->tbYuDingRoom.get()}) {
         EXPECT_NO_THROW(ds->Open()) << ds->Name.toStdString();
         ds->Close();
     }
@@ -63,6 +65,8 @@ TEST_P(DbHotelModule, StayDisplayHandlersShowRentStylesDaysAndGuestKinds)
     AttachGetText(q->FieldByName("RentStyle"), &Tdmtolq::RentStyleGetText);
     AttachGetText(q->FieldByName("zsDays"), &Tdmtolq::StayDaysGetText);
     AttachGetText(q->FieldByName("GuestKind"), &Tdmtolq::GuestKindGetText);
+    SetHourRentCaptions(q.get());
+    EXPECT_EQ(q->FieldByName("sdPrice")->DisplayLabel(), QStringLiteral("钟点房价设置|首段价格"));
     AttachSetText(q->FieldByName("GuestKind"), &Tdmtolq::GuestKindSetText);
     EXPECT_EQ(q->FieldByName("RentStyle")->DisplayText(), QStringLiteral("全日租"));
     EXPECT_EQ(q->FieldByName("zsDays")->DisplayText(), QStringLiteral("1.5天"));

@@ -3,12 +3,16 @@
 #include "HotelDbFixture.h"
 
 #include "UQiTaShouFei.h"
+#include "URoomOption.h"
+#include "UTuanDuiInfo.h"
 #include "UYaJinOption.h"
 
 #include "UADODataSet.h"
 #include "UTmpTableMgr.h"
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 class DbHotelRecords : public HotelDbTest {
 protected:
@@ -279,6 +283,81 @@ TEST_P(DbHotelRecords, StyleWorkTablesNameUnstyledDepositsAndSumByStyle)
     BuildYaJinStyleTable(work);
     EXPECT_EQ(Count(work), 2);
     EXPECT_DOUBLE_EQ(SumDepositsByStyle("支票"), 0.0);
+}
+
+TEST_P(DbHotelRecords, ItemsFollowTheirStayIntoATeamAndTheTeamsName)
+{
+    Item(5, "101", 10.0).Insert(true);
+    Item(5, "101", 20.0, QStringLiteral("洗衣")).Insert(true);
+    TYaJinOption d;
+    d.djlsh = 5;
+    d.YaJin = 100;
+    QvTransaction([&] { d.Insert(GetYaJinJiLuInsertSql()); });
+
+    // The stay (taken over as a whole) moves into team 7 and changes room.
+    InsertTeam(7, "会议A");
+    TRoomOption stay;
+    stay.LoadByDjlsh(5, "RuZhuDengJi");
+    stay.Tuandui_id = 7;
+    stay.JDDX = "会议A";
+    stay.RoomNum = "109";
+    stay.GuestInfo.LvKeName = "张三丰";
+    TQiTaShouFei owner;
+    owner.AssignStay(stay);
+    EXPECT_EQ(owner.djlsh, 5);
+    owner.UpdateStayOwner();
+    EXPECT_EQ(Int("select count(*) from QiTaShouFei where Tuandui_id = 7 and JDDX = '会议A' and RoomNum = '109' "
+                  "and LvKeName = '张三丰'"),
+              2);
+    TYaJinOption taken;
+    taken.AssignStay(stay);
+    EXPECT_EQ(taken.LvKeName, QStringLiteral("张三丰"));
+    EXPECT_EQ(taken.Tuandui_id, 7);
+
+    // Renaming the team renames its items and its deposits, and nothing of other stays.
+    Exec("insert into YaJinJiLu (djlsh, Tuandui_id, JDDX, YaJin, PayStyle) values (0, 7, '会议A', 300, '现金')");
+    Exec("insert into QiTaShouFei (djlsh, Tuandui_id, JDDX, xfMingCheng, xfMoney) values (6, 8, '会议B', '餐', 5)");
+    TTuanDuiInfo team;
+    team.Tuandui_id = 7;
+    team.JDDX = " 年会 ";
+    TQiTaShouFei().RenameTeam(team);
+    TYaJinOption().RenameTeam(team);
+    EXPECT_EQ(Int("select count(*) from QiTaShouFei where JDDX = ' 年会 '"), 2); // consumption: as given
+    EXPECT_EQ(Int("select count(*) from YaJinJiLu where JDDX = '年会'"), 1);     // deposits: trimmed
+    EXPECT_EQ(Int("select count(*) from QiTaShouFei where JDDX = '会议B'"), 1);
+}
+
+TEST_P(DbHotelRecords, TwoDesksAddingToOneStayAtOnceAreBothCounted)
+{
+    // Desk one holds its transaction open while desk two enters a consumption item and a deposit for the
+    // same stay; both roll-ups must count both desks' rows.
+    const QString sql = GetYaJinJiLuInsertSql();
+    TQiTaShouFei second = Item(5, "101", 20.0);
+    TYaJinOption secondDeposit;
+    secondDeposit.djlsh = 5;
+    secondDeposit.YaJin = 200;
+    TADOConnection *conn = dmConnect->ADOConnection.get();
+    conn->BeginTrans();
+    Item(5, "101", 10.0).Insert(true);
+    TYaJinOption firstDeposit;
+    firstDeposit.djlsh = 5;
+    firstDeposit.YaJin = 100;
+    firstDeposit.Insert(sql);
+    QString failure;
+    std::thread desk([&] {
+        try {
+            second.Insert(true);
+            QvTransaction([&] { secondDeposit.Insert(sql); });
+        } catch (const Exception &e) {
+            failure = e.Message();
+        }
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    conn->CommitTrans();
+    desk.join();
+    EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
+    EXPECT_DOUBLE_EQ(StayMoney("RuZhuDengJi", "qtFei", 5), 30.0);
+    EXPECT_DOUBLE_EQ(StayMoney("RuZhuDengJi", "YaJin", 5), 300.0);
 }
 
 VEXO_HOTEL_DB_SUITE(DbHotelRecords);
