@@ -23,9 +23,13 @@ as_pg() {
     "$@"
   fi
 }
+PGDATA_TMP=""
 stop_pg() {
   if [ -n "$PGPORT_USED" ]; then
     as_pg "$PGBIN/pg_ctl" -D "$PGDATA_DIR" -m immediate stop >/dev/null 2>&1 || true
+  fi
+  if [ -n "$PGDATA_TMP" ]; then
+    rm -rf "$PGDATA_TMP"
   fi
 }
 trap stop_pg EXIT
@@ -46,8 +50,18 @@ if [ -n "$PGBIN" ] && [ -x "$PGBIN/initdb" ]; then
   mkdir -p "$PGDATA_DIR"
   if [ "$(id -u)" -eq 0 ]; then
     chown postgres:postgres "$PGDATA_DIR"
+    # A checkout in a folder that the postgres user cannot enter (root's home, for one): the cluster
+    # goes to a temporary folder instead, removed when the tests end.
+    if ! runuser -u postgres -- test -w "$PGDATA_DIR"; then
+      PGDATA_DIR=$(mktemp -d /tmp/vexo-pgdata.XXXXXX)
+      PGDATA_TMP=$PGDATA_DIR
+      chown postgres:postgres "$PGDATA_DIR"
+    fi
   fi
-  as_pg "$PGBIN/initdb" -D "$PGDATA_DIR" -U postgres -A trust -E UTF8 --locale=C.UTF-8 >"$ROOT/$BUILD/initdb.log" 2>&1
+  if ! as_pg "$PGBIN/initdb" -D "$PGDATA_DIR" -U postgres -A trust -E UTF8 --locale=C.UTF-8 \
+      >"$ROOT/$BUILD/initdb.log" 2>&1; then
+    echo "warning: initdb failed; see $ROOT/$BUILD/initdb.log" >&2
+  fi
   # Several checkouts may test at once: take the first port that is free and starts.
   for attempt in 1 2 3 4 5; do
     PORT=$(free_port $((55432 + (RANDOM % 400))))

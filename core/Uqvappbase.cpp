@@ -17,14 +17,18 @@ TqvOnAppMessageHooks g_AppMessageHooks;
 
 namespace {
 // --- Settings of the application object ----------------------------------------------------------
-// The product titles by product code. Start-up always selects code 8, the stand-alone guest-room
-// management edition; the other codes belong to editions this program never selects.
+// The product titles by product code, one per edition or product of the maker. Start-up always
+// selects code 8, the stand-alone guest-room management edition; the other codes belong to editions and
+// products this program never selects.
 struct ProductTitle {
     int code;
     const char16_t *title;
 };
 constexpr ProductTitle kProductTitles[] = {
-    {8, u"客房管理系统（单机版）"},
+    {1, u"话务计费系统（单机版）"}, {2, u"话务计费系统（网络版）"},  {4, u"酒店管理系统（单机版）"},
+    {8, u"客房管理系统（单机版）"}, {16, u"客房管理系统（网络版）"}, {32, u"酒店管理系统（网络版）"},
+    {64, u"直拨计费客房管理系统"},  {128, u"话务计费组件"},          {256, u"计费盒管理系统"},
+    {512, u"话务数据采集系统"},     {1024, u"酒店管理接口系统"},
 };
 // The maker's web address and support e-mail address (placeholders under the program's own name).
 constexpr char16_t kWebSite[] = u"https://www.vexo.example/";

@@ -2,8 +2,8 @@
 // Text code pages (through the C library's iconv): the GBK bytes that exchanges, receipt printers and
 // legacy files speak, and GB18030 for text that must keep every character.
 //
-// Code pages are named by their Windows numbers: 936 (GBK, the ANSI code page of the Chinese systems the
-// program was made for; 0x80 is the euro sign as there), 54936 (GB18030), 65001 (UTF-8), 20127 (US-ASCII),
+// Code pages are named by their Windows numbers: 936 (GBK, the ANSI code page of Simplified Chinese
+// systems; 0x80 is the euro sign as there), 54936 (GB18030), 65001 (UTF-8), 20127 (US-ASCII),
 // and any other number n the C library knows as "CPn" (1252, 437, 950, ...). An unknown number raises
 // ECodePageError.
 //
@@ -26,7 +26,7 @@ constexpr int kGbk = 936;
 constexpr int kGb18030 = 54936;
 constexpr int kUtf8 = 65001;
 constexpr int kUsAscii = 20127;
-// The "system ANSI code page" of the original program.
+// The "system ANSI code page": the code page of the program's legacy texts and devices.
 constexpr int kAnsi = kGbk;
 
 // Text from bytes of a code page.

@@ -12,10 +12,12 @@ QString WithSlash(QString path)
     return path;
 }
 
+// The folder named by the environment variable, else the fallback; a relative name is taken from the
+// current folder, so that every folder is absolute.
 QString EnvOr(const char *name, const QString &fallback)
 {
     const QString value = qEnvironmentVariable(name);
-    return value.isEmpty() ? fallback : value;
+    return QDir(value.isEmpty() ? fallback : value).absolutePath();
 }
 
 QString Ensure(const QString &path)

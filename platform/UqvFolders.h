@@ -1,6 +1,6 @@
 #pragma once
 // The program's folders on Linux.
-//  - program folder (writable, "beside the executable" of the original): $VEXO_HOME, else
+//  - program folder (writable; what the program calls "beside the executable"): $VEXO_HOME, else
 //    ~/.local/share/vexo. Holds the SQLite database, DBAccount.ini, data/, capture files, backups and
 //    the machine hive of the registry store.
 //  - resource folder (read-only, ships with the build): $VEXO_RESOURCES, else the executable's folder.

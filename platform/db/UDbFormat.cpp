@@ -381,7 +381,7 @@ double DateTimeToDouble(const QDateTime &value)
         return 0.0;
     const qint64 days = DayZero().daysTo(value.date());
     const double frac = value.time().msecsSinceStartOfDay() / 86400000.0;
-    // Before day zero the fraction counts forward from the (negative) day, as the original did.
+    // Before day zero the fraction counts forward from the (negative) day, as the day-number form has it.
     return days >= 0 ? days + frac : days - frac;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // Number and date-time formatting of the data-set layer (field display and edit formats), the storage
-// form of date-times, and the day-number form of date-times that the original code computed with.
+// form of date-times, and the day-number form of date-times (days since 30 December 1899).
 #include <QDateTime>
 #include <QString>
 

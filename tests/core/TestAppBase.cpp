@@ -75,7 +75,15 @@ TEST_F(AppBaseTest, IdentityTitlesAndSettings)
     EXPECT_TRUE(app.GetProductTitle().isEmpty());
     app.SetProductCode(8);
     EXPECT_EQ(app.GetProductTitle(), "客房管理系统（单机版）");
-    for (int code : {1, 2, 4, 16, 1024, 3}) {
+    // Eleven editions and products, the powers of two from 1 to 1024, each with a title of its own.
+    QStringList titles;
+    for (int code = 1; code <= 1024; code *= 2) {
+        app.SetProductCode(code);
+        EXPECT_FALSE(app.GetProductTitle().isEmpty()) << code;
+        EXPECT_FALSE(titles.contains(app.GetProductTitle())) << code;
+        titles << app.GetProductTitle();
+    }
+    for (int code : {-1, 3, 12, 2048}) {
         app.SetProductCode(code);
         EXPECT_TRUE(app.GetProductTitle().isEmpty()) << code;
     }

@@ -695,6 +695,52 @@ TEST_P(DataSet, DisplayTextsFormatsAndHandlers)
     EXPECT_EQ(q->FieldByName(QStringLiteral("Name"))->DisplayLabel(), q->FieldByName(QStringLiteral("Name"))->FieldName());
 }
 
+TEST_P(DataSet, FieldSettingsDescribeAndGuardTheColumns)
+{
+    CreateGuests();
+    AddGuests({QStringLiteral("Ann")});
+    auto q = Query(QStringLiteral("select * from Guest"));
+    q->Open();
+    TField *name = q->FieldByName(QStringLiteral("Name"));
+    TField *room = q->FieldByName(QStringLiteral("Room"));
+    TField *price = q->FieldByName(QStringLiteral("Price"));
+    // Required follows NOT NULL without a default; an identity column is filled by the database.
+    EXPECT_TRUE(name->Required());
+    EXPECT_FALSE(room->Required());
+    EXPECT_FALSE(q->FieldByName(QStringLiteral("Id"))->Required());
+    EXPECT_TRUE(room->Visible());
+    EXPECT_EQ(name->Alignment(), taLeftJustify);
+    EXPECT_EQ(room->Alignment(), taRightJustify);
+    EXPECT_EQ(q->FieldByName(QStringLiteral("Arrive"))->DisplayWidth(), 19);
+
+    room->SetDisplayWidth(6);
+    room->SetAlignment(taCenter);
+    room->SetVisible(false);
+    EXPECT_EQ(room->DisplayWidth(), 6);
+    EXPECT_EQ(room->Alignment(), taCenter);
+    EXPECT_FALSE(room->Visible());
+
+    // A read-only field refuses a value; the record's other fields take theirs.
+    room->SetReadOnly(true);
+    q->Edit();
+    try {
+        room->SetAsInteger(999);
+        FAIL() << "a read-only field took a value";
+    } catch (const EDatabaseError &e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Field '%1' cannot be modified").arg(room->DisplayName()));
+    }
+    price->SetAsCurrency(88);
+    price->Clear();
+    EXPECT_TRUE(price->IsNull());
+    name->SetAsString(QStringLiteral("Anna"));
+    q->Post();
+    q->Close();
+    q->Open();
+    EXPECT_EQ(q->FieldByName(QStringLiteral("Room"))->AsInteger(), 101);
+    EXPECT_TRUE(q->FieldByName(QStringLiteral("Price"))->IsNull());
+    EXPECT_EQ(q->FieldByName(QStringLiteral("Name"))->AsString(), QStringLiteral("Anna"));
+}
+
 TEST(FormatPictures, NumberAndDateTimePictures)
 {
     struct Case {

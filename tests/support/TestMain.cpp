@@ -2,11 +2,22 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+namespace {
+// ctest's "skipped" exit code of the labelled runs (see cmake/VexoHelpers.cmake).
+constexpr int kAllSkipped = 77;
+} // namespace
+
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // A run whose every test skipped itself (the PostgreSQL tests without a server) shows as skipped in
+    // ctest's summary rather than as passed.
+    const ::testing::UnitTest &tests = *::testing::UnitTest::GetInstance();
+    if (result == 0 && tests.test_to_run_count() > 0 && tests.skipped_test_count() == tests.test_to_run_count())
+        return kAllSkipped;
+    return result;
 }
