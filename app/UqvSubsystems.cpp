@@ -1,6 +1,12 @@
 #include "UqvSubsystems.h"
 
+#include "UHotelProgress.h"
+#include "UHotelUpgrade.h"
 #include "Udmodule.h"
+#include "Udmtolq.h"
+#include "Ufrmprogress.h"
+
+#include <QApplication>
 
 TqvSubsystemLinks &SubsystemLinks()
 {
@@ -11,11 +17,28 @@ TqvSubsystemLinks &SubsystemLinks()
 void InstallSubsystemLinks()
 {
     TqvSubsystemLinks &links = SubsystemLinks();
-    // The data modules of the subsystems built so far, in start-up order: call accounting (hotel and goods
-    // follow once they exist).
+    // The data modules of the subsystems built so far, in start-up order: call accounting, hotel (goods
+    // follows once it exists). The hotel's column upgrade runs with every database upgrade from here on.
     links.CreateDataModules = [](std::vector<std::unique_ptr<QObject>> &modules) {
         modules.push_back(std::make_unique<Tdmodule>());
+        modules.push_back(std::make_unique<Tdmtolq>()); // dmtolq
+        RegisterHotelUpgrade();
     };
+    // The hotel model's long operations show the program's progress window.
+    SetHotelProgressMaker([](int minValue, int maxValue, bool resetOverallTime) -> std::unique_ptr<THotelProgress> {
+        class TWindowProgress : public THotelProgress {
+        public:
+            TWindowProgress(int minValue, int maxValue, bool resetOverallTime)
+                : m_window(QApplication::activeWindow(), minValue, maxValue, resetOverallTime)
+            {
+            }
+            void Step(const QString &text, int delta) override { m_window.Step(text, delta); }
+
+        private:
+            TfrmProgress m_window;
+        };
+        return std::make_unique<TWindowProgress>(minValue, maxValue, resetOverallTime);
+    });
     // The front desk, cashiering, capture, call-accounting windows, reports, goods store, internal mail,
     // backup and restore, the account-set window and the rights windows plug in here as they are built:
     // each fills its links above and its menu commands, e.g.

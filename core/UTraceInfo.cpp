@@ -141,8 +141,11 @@ QString OwnerColumn(QObject *owner)
     if (!owner)
         return padded(QStringLiteral("QObject")) + QStringLiteral("。");
     if (owner == QCoreApplication::instance()) {
-        const QString title = qobject_cast<QGuiApplication *>(owner) ? QGuiApplication::applicationDisplayName()
-                                                                     : QCoreApplication::applicationName();
+        // The application's title is the edition's product title once the application object knows it.
+        QString title = g_App ? g_App->GetProductTitle() : QString();
+        if (title.isEmpty())
+            title = qobject_cast<QGuiApplication *>(owner) ? QGuiApplication::applicationDisplayName()
+                                                           : QCoreApplication::applicationName();
         return padded(QStringLiteral("系统，")) + title + QStringLiteral("。");
     }
     // The report layer's report class; its title is the property "ReportTitle".

@@ -1,4 +1,5 @@
 #include "UHotelUpgrade.h"
+#include "UqvJzPolicy.h"
 
 #include "UFangJianInfo.h"
 #include "UHotelEnums.h"
@@ -38,5 +39,10 @@ void UpgradeHotelSchema()
 
 void RegisterHotelUpgrade()
 {
-    RegisterUpgradeStep(TqvUpgradeStep::Hotel, [] { UpgradeHotelSchema(); });
+    // The upgrade runs whenever a database is opened (start-up, account-set switch): the policy cached from
+    // the previous database goes with it.
+    RegisterUpgradeStep(TqvUpgradeStep::Hotel, [] {
+        UpgradeHotelSchema();
+        g_JzPolicyMgr.Reset();
+    });
 }

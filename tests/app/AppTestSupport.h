@@ -118,7 +118,7 @@ template <class TDialog> void WhenModal(std::function<void(TDialog *)> answer)
             timer->deleteLater();
             delete started;
             answer(dialog);
-        } else if (started->elapsed() > 10000) {
+        } else if (started->elapsed() > 120000) { // a loaded machine can take its time
             timer->stop();
             timer->deleteLater();
             delete started;

@@ -473,11 +473,6 @@ TEST_F(GuiMainWindow, BoardRefreshFollowsTheEdition)
 
 class GuiMaintenance : public GuiMainWindow, public ::testing::WithParamInterface<bool> {
 protected:
-    void SetUp() override
-    {
-        GuiMainWindow::SetUp();
-        g_SqlFunc->ExecSql("create table RuZhuDengJi (djlsh int)");
-    }
     std::vector<std::string> Expected() const
     {
         return GetParam() ? std::vector<std::string>{"stop", "start"} : std::vector<std::string>{};
@@ -529,8 +524,7 @@ INSTANTIATE_TEST_SUITE_P(Gui, GuiMaintenance, ::testing::Bool(), [](const ::test
 
 TEST_F(GuiMainWindow, SerialResetWithAnInHouseStayIsRefusedBeforeAnyQuestion)
 {
-    g_SqlFunc->ExecSql("create table RuZhuDengJi (djlsh int)");
-    g_SqlFunc->ExecSql("insert into RuZhuDengJi (djlsh) values (1)");
+    g_SqlFunc->ExecSql("insert into RuZhuDengJi (djlsh, RoomNum) values (1, '101')");
     int resets = 0;
     SubsystemLinks().ResetRegistrationSerials = [&] { ++resets; };
     MakeMain();

@@ -4,6 +4,7 @@
 #include "AppTestSupport.h"
 
 #include "Udmodule.h"
+#include "Udmtolq.h"
 #include "UfrmControlPanel.h"
 #include "UfrmStartWindow.h"
 #include "Ufrmlogin.h"
@@ -139,6 +140,10 @@ TEST_F(GuiStartup, FreshProgramFolderStartsLogsTheAdministratorInAndShowsTheGues
     ASSERT_NE(frmControlPanel, nullptr);
     // The data modules of the subsystems this build has, after the connection and the images.
     EXPECT_NE(dmodule, nullptr);
+    EXPECT_NE(dmtolq, nullptr);
+    // The hotel tables and the hotel's upgrade step come with the hotel module.
+    EXPECT_TRUE(dmConnect->TableExists(QStringLiteral("RuZhuDengJi")));
+    EXPECT_TRUE(dmConnect->FieldExists(QStringLiteral("FangJianSheZhi"), QStringLiteral("RoomState")));
     // The administrator's initial password shows in no caption or message.
     for (const QString &text : Prompt().told)
         EXPECT_FALSE(text.contains(AdminPassword())) << text.toStdString();
