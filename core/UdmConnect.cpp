@@ -664,6 +664,46 @@ void QvTransaction(const std::function<void()> &work)
     }
 }
 
+bool ReadFirstRow(TADOQuery &query, const QString &sql, const std::function<void(TDataSet *)> &read,
+                  const TParameters *params)
+{
+    query.Close();
+    query.SQL.SetText(sql);
+    bool found = false;
+    try {
+        AssignSqlParams(&query.Parameters, params);
+        query.Open();
+        if (!query.IsEmpty()) {
+            read(&query);
+            found = true;
+        }
+    } catch (...) {
+        query.Close();
+        throw;
+    }
+    query.Close();
+    return found;
+}
+
+void ReplaceSingleRow(TADOQuery &query, const QString &table, const std::function<void(TDataSet *)> &write)
+{
+    query.Close();
+    QvTransaction([&] {
+        g_SqlFunc->ExecSql(QStringLiteral(" delete from %1 ").arg(table));
+        query.SQL.SetText(QStringLiteral(" select * from %1 ").arg(table));
+        try {
+            query.Open();
+            query.Append();
+            write(&query);
+            query.Post();
+        } catch (...) {
+            query.Close();
+            throw;
+        }
+        query.Close();
+    });
+}
+
 // --- Data-set helpers ------------------------------------------------------------------------------------------
 
 bool IsDataSetEmpty(TDataSet *dataSet)

@@ -160,6 +160,15 @@ extern TqvSqlFunc *g_SqlFunc;
 // back and raises the failure again.
 void QvTransaction(const std::function<void()> &work);
 
+// The single-row settings tables (policy, pick lists, query options …):
+// ReadFirstRow opens the statement (its parameters taken by name from `params`) on the query, hands its first
+// row (when there is one) to `read` and closes the query, also on failure; returns whether a row was read.
+bool ReadFirstRow(TADOQuery &query, const QString &sql, const std::function<void(TDataSet *)> &read,
+                  const TParameters *params = nullptr);
+// ReplaceSingleRow replaces the table's rows by one in one transaction: deletes them, appends a row through
+// the query (" select * from <table> "), lets `write` fill it and posts it; a failure leaves the old row.
+void ReplaceSingleRow(TADOQuery &query, const QString &table, const std::function<void(TDataSet *)> &write);
+
 // --- data-set helpers ---
 bool IsDataSetEmpty(TDataSet *dataSet);
 TDataSet *DataSetOf(TDataSource *source);

@@ -101,38 +101,13 @@ TCommonOption::TCommonOption()
 
 void TCommonOption::Load()
 {
-    TADOQuery &q = ScratchQuery();
-    q.Close();
-    q.SQL.SetText(QStringLiteral(" Select * from CommonOption order by Id limit 1 "));
-    try {
-        q.Open();
-        if (!q.IsEmpty())
-            LoadFromDataSet(&q);
-    } catch (...) {
-        q.Close();
-        throw;
-    }
-    q.Close();
+    ReadFirstRow(ScratchQuery(), QStringLiteral(" Select * from CommonOption order by Id limit 1 "),
+                 [this](TDataSet *row) { LoadFromDataSet(row); });
 }
 
 void TCommonOption::Save()
 {
-    TADOQuery &q = ScratchQuery();
-    q.Close();
-    QvTransaction([&] {
-        g_SqlFunc->ExecSql(QStringLiteral(" delete from CommonOption "));
-        q.SQL.SetText(QStringLiteral(" Select * from CommonOption "));
-        try {
-            q.Open();
-            q.Append();
-            SaveToDataSet(&q);
-            q.Post();
-        } catch (...) {
-            q.Close();
-            throw;
-        }
-        q.Close();
-    });
+    ReplaceSingleRow(ScratchQuery(), QStringLiteral("CommonOption"), [this](TDataSet *row) { SaveToDataSet(row); });
 }
 
 void TCommonOption::LoadFromDataSet(TDataSet *dataSet)

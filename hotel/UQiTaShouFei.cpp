@@ -1,4 +1,5 @@
 #include "UQiTaShouFei.h"
+#include "Uqvdbgridehmgr.h"
 
 #include "UHotelEnums.h"
 
@@ -285,19 +286,8 @@ void SetupQiTaShouFeiGrid(TDBGridEh *grid)
 {
     if (!grid)
         return;
-    grid->SetFooterRowCount(1);
-    grid->SetFooterColor(clMoneyGreen);
-    TqvFont footerFont = grid->FooterFont();
-    footerFont.Color = clMaroon;
-    grid->SetFooterFont(footerFont);
-    grid->SumList().SetActive(true);
-    grid->SetOptions(dgTitles | dgColumnResize | dgColLines | dgRowLines | dgRowSelect | dgAlwaysShowSelection);
-    struct Title {
-        const char *field;
-        const char *caption;
-        TFooterValueType footer;
-    };
-    static const Title titles[] = {
+    SetupListGridStyle(grid);
+    static const TqvGridTitle titles[] = {
         {"djlsh", "登记流水号", fvtNon},
         {"RoomNum", "房间号", fvtNon},
         {"JDDX", "接待对象", fvtNon},
@@ -312,13 +302,5 @@ void SetupQiTaShouFeiGrid(TDBGridEh *grid)
         {"djYuan", "登记员", fvtNon},
         {"RemoteIp", "IP地址", fvtNon},
     };
-    for (const auto &column : grid->Columns()) {
-        for (const Title &t : titles) {
-            if (column->FieldName().compare(QLatin1String(t.field), Qt::CaseInsensitive) != 0)
-                continue;
-            column->Title.SetCaption(QString::fromUtf8(t.caption));
-            if (t.footer != fvtNon)
-                column->Footer().ValueType = t.footer;
-        }
-    }
+    ApplyGridTitles(grid, titles);
 }

@@ -164,23 +164,11 @@ bool TRoomOption::LoadFromDataSet(TDataSet *ds)
 
 bool TRoomOption::LoadByRoomNum(const QString &roomNum, const QString &tableName)
 {
-    TADOQuery *q = dmtolq->AdoQuery.get();
-    q->Close();
-    q->SQL.SetText(QStringLiteral(" select * from %1 where RoomNum = :strRoom ").arg(tableName));
-    q->Parameters.ParamByName(QStringLiteral("strRoom"))->Value = roomNum;
-    bool found = false;
-    try {
-        q->Open();
-        if (!q->IsEmpty()) {
-            LoadFromDataSet(q);
-            found = true;
-        }
-    } catch (...) {
-        q->Close();
-        throw;
-    }
-    q->Close();
-    return found;
+    TqvSqlParams p;
+    p.Add(QStringLiteral("strRoom"), roomNum, ftString);
+    return ReadFirstRow(
+        *dmtolq->AdoQuery, QStringLiteral(" select * from %1 where RoomNum = :strRoom ").arg(tableName),
+        [this](TDataSet *row) { LoadFromDataSet(row); }, p);
 }
 
 void TRoomOption::LoadByDjlsh(int number, const QString &tableName)

@@ -182,23 +182,10 @@ void TTuanDuiInfo::SetSqlParams(TqvSqlParams &p) const
 
 bool TTuanDuiInfo::LoadByTeamId(int id, const QString &tableName)
 {
-    TADOQuery *q = dmtolq->AdoQuery.get();
-    q->Close();
-    q->SQL.SetText(QStringLiteral(" select * from %1 ").arg(tableName) +
-                   QStringLiteral(" where Tuandui_id = %1 ").arg(id));
-    bool found = false;
-    try {
-        q->Open();
-        if (!q->IsEmpty()) {
-            LoadFromDataSet(q);
-            found = true;
-        }
-    } catch (...) {
-        q->Close();
-        throw;
-    }
-    q->Close();
-    return found;
+    return ReadFirstRow(*dmtolq->AdoQuery,
+                        QStringLiteral(" select * from %1 ").arg(tableName) +
+                            QStringLiteral(" where Tuandui_id = %1 ").arg(id),
+                        [this](TDataSet *row) { LoadFromDataSet(row); });
 }
 
 void TTuanDuiInfo::AssignAgreementCustomer(const TAgreeCustomer &customer)

@@ -21,42 +21,9 @@
 
 Tdmtolq *dmtolq = nullptr;
 
+using namespace qvdatamodule;
+
 namespace {
-
-template <class T> std::unique_ptr<T> Make(TADOConnection *conn, const char *name)
-{
-    auto ds = std::make_unique<T>(conn);
-    ds->Name = QLatin1String(name);
-    return ds;
-}
-
-std::unique_ptr<TADOQuery> Query(TADOConnection *conn, const char *name, const QString &sql = QString())
-{
-    auto q = Make<TADOQuery>(conn, name);
-    if (!sql.isEmpty())
-        q->SQL.SetText(sql);
-    return q;
-}
-
-std::unique_ptr<TDataSource> Source(TDataSet *ds, const char *name)
-{
-    auto s = std::make_unique<TDataSource>(ds);
-    s->Name = QLatin1String(name);
-    return s;
-}
-
-// Runs the work with the data set's controls held, enabled again on every path.
-template <class F> void WithControlsDisabled(TDataSet *ds, F &&f)
-{
-    ds->DisableControls();
-    try {
-        f();
-    } catch (...) {
-        ds->EnableControls();
-        throw;
-    }
-    ds->EnableControls();
-}
 
 // Posts a pending insert or edit; a failing post raises.
 void PostPending(TDataSet *ds)

@@ -61,38 +61,13 @@ void TqvJzPolicy::SetDefaults()
 
 void TqvJzPolicy::Load()
 {
-    TADOQuery &q = PolicyQuery();
-    q.Close();
-    q.SQL.SetText(QStringLiteral(" select * from djjzshezhi limit 1 "));
-    try {
-        q.Open();
-        if (!q.IsEmpty())
-            LoadFromDataSet(&q);
-    } catch (...) {
-        q.Close();
-        throw;
-    }
-    q.Close();
+    ReadFirstRow(PolicyQuery(), QStringLiteral(" select * from djjzshezhi limit 1 "),
+                 [this](TDataSet *row) { LoadFromDataSet(row); });
 }
 
 void TqvJzPolicy::Save()
 {
-    TADOQuery &q = PolicyQuery();
-    q.Close();
-    QvTransaction([&] {
-        g_SqlFunc->ExecSql(QStringLiteral(" delete from djjzshezhi "));
-        q.SQL.SetText(QStringLiteral(" select * from djjzshezhi "));
-        try {
-            q.Open();
-            q.Append();
-            SaveToDataSet(&q);
-            q.Post();
-        } catch (...) {
-            q.Close();
-            throw;
-        }
-        q.Close();
-    });
+    ReplaceSingleRow(PolicyQuery(), QStringLiteral("djjzshezhi"), [this](TDataSet *row) { SaveToDataSet(row); });
 }
 
 void TqvJzPolicy::LoadFromDataSet(TDataSet *ds)

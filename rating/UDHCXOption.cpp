@@ -1,4 +1,5 @@
 #include "UDHCXOption.h"
+#include "Uqvdbgridehmgr.h"
 
 #include "UADODataSet.h"
 #include "UDBGridEh.h"
@@ -123,21 +124,8 @@ void TDHCXOption::LoadFromDb()
 
 void TDHCXOption::SaveToDb()
 {
-    QvTransaction([&] {
-        g_SqlFunc->ExecSql(QStringLiteral(" delete from DHCXOption "));
-        TADOQuery q(Conn());
-        q.SQL.SetText(QStringLiteral(" select * from DHCXOption "));
-        try {
-            q.Open();
-            q.Append();
-            SaveToDataSet(&q);
-            q.Post();
-        } catch (...) {
-            q.Close();
-            throw;
-        }
-        q.Close();
-    });
+    TADOQuery q(Conn());
+    ReplaceSingleRow(q, QStringLiteral("DHCXOption"), [this](TDataSet *row) { SaveToDataSet(row); });
 }
 
 // --- Sums ---------------------------------------------------------------------------------------------
@@ -347,13 +335,7 @@ void SetupStatGrid(TDBGridEh *grid, int frozenCols)
     if (!grid)
         return;
     grid->SetFrozenCols(frozenCols);
-    grid->SetFooterRowCount(1);
-    grid->SetFooterColor(clMoneyGreen);
-    TqvFont footerFont = grid->FooterFont();
-    footerFont.Color = clMaroon;
-    grid->SetFooterFont(footerFont);
-    grid->SumList().SetActive(true);
-    grid->SetOptions(dgTitles | dgColumnResize | dgColLines | dgRowLines | dgRowSelect | dgAlwaysShowSelection);
+    SetupListGridStyle(grid);
 
     struct Stat {
         const char *field;

@@ -1,4 +1,5 @@
 #include "UHuaDanStore.h"
+#include "Uqvdbgridehmgr.h"
 
 #include "UADODataSet.h"
 #include "UDBGridEh.h"
@@ -282,20 +283,9 @@ void SetupHuaDanGrid(TDBGridEh *grid, int frozenCols)
     if (!grid)
         return;
     grid->SetFrozenCols(frozenCols);
-    grid->SetFooterRowCount(1);
-    grid->SetFooterColor(clMoneyGreen);
-    TqvFont footerFont = grid->FooterFont();
-    footerFont.Color = clMaroon;
-    grid->SetFooterFont(footerFont);
-    grid->SumList().SetActive(true);
-    grid->SetOptions(dgTitles | dgColumnResize | dgColLines | dgRowLines | dgRowSelect | dgAlwaysShowSelection);
+    SetupListGridStyle(grid);
 
-    struct Title {
-        const char *field;
-        const char *caption;
-        TFooterValueType footer;
-    };
-    static const Title titles[] = {
+    static const TqvGridTitle titles[] = {
         {"PhoneNum", "主叫号码", fvtCount},
         {"UserName", "电话用户", fvtNon},
         {"Dept", "部门名称", fvtNon},
@@ -311,18 +301,10 @@ void SetupHuaDanGrid(TDBGridEh *grid, int frozenCols)
         {"coefficient", "收费系数", fvtNon},
         {"callMoney", "话费", fvtSum},
     };
-    for (const auto &column : grid->Columns()) {
-        for (const Title &t : titles) {
-            if (column->FieldName().compare(QLatin1String(t.field), Qt::CaseInsensitive) != 0)
-                continue;
-            column->Title.SetCaption(QString::fromUtf8(t.caption));
-            if (t.footer != fvtNon)
-                column->Footer().ValueType = t.footer;
-            if (qstrcmp(t.field, "startDateTime") == 0)
-                column->Title.SetSortMarker(smUpEh);
-            break;
-        }
-    }
+    ApplyGridTitles(grid, titles, [](TColumnEh *column, const TqvGridTitle &t) {
+        if (qstrcmp(t.field, "startDateTime") == 0)
+            column->Title.SetSortMarker(smUpEh);
+    });
     grid->InvalidateFooters(); // the footers of the new footer types
 }
 

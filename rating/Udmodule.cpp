@@ -8,43 +8,7 @@
 
 Tdmodule *dmodule = nullptr;
 
-namespace {
-
-template <class T> std::unique_ptr<T> Make(TADOConnection *conn, const char *name)
-{
-    auto ds = std::make_unique<T>(conn);
-    ds->Name = QLatin1String(name);
-    return ds;
-}
-
-std::unique_ptr<TADOTable> Table(TADOConnection *conn, const char *name, const char *table)
-{
-    auto t = Make<TADOTable>(conn, name);
-    t->SetTableName(QLatin1String(table));
-    return t;
-}
-
-std::unique_ptr<TDataSource> Source(TDataSet *ds, const char *name)
-{
-    auto s = std::make_unique<TDataSource>(ds);
-    s->Name = QLatin1String(name);
-    return s;
-}
-
-// Runs the set-up with the data set's controls held, enabled again on every path.
-template <class F> void WithControlsDisabled(TDataSet *ds, F &&f)
-{
-    ds->DisableControls();
-    try {
-        f();
-    } catch (...) {
-        ds->EnableControls();
-        throw;
-    }
-    ds->EnableControls();
-}
-
-} // namespace
+using namespace qvdatamodule;
 
 Tdmodule::Tdmodule(QObject *owner) : TDataModule(owner)
 {

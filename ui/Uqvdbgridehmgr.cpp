@@ -108,3 +108,35 @@ QPoint GetFieldCellScreenPoint(TDBGridEh *grid, TField *field)
     }
     return grid->mapToGlobal(QPoint(0, 0));
 }
+
+void SetupListGridStyle(TDBGridEh *grid)
+{
+    if (!grid)
+        return;
+    grid->SetFooterRowCount(1);
+    grid->SetFooterColor(clMoneyGreen);
+    TqvFont footerFont = grid->FooterFont();
+    footerFont.Color = clMaroon;
+    grid->SetFooterFont(footerFont);
+    grid->SumList().SetActive(true);
+    grid->SetOptions(dgTitles | dgColumnResize | dgColLines | dgRowLines | dgRowSelect | dgAlwaysShowSelection);
+}
+
+void ApplyGridTitles(TDBGridEh *grid, std::span<const TqvGridTitle> titles,
+                     const std::function<void(TColumnEh *, const TqvGridTitle &)> &more)
+{
+    if (!grid)
+        return;
+    for (const auto &column : grid->Columns()) {
+        for (const TqvGridTitle &t : titles) {
+            if (column->FieldName().compare(QLatin1String(t.field), Qt::CaseInsensitive) != 0)
+                continue;
+            column->Title.SetCaption(QString::fromUtf8(t.caption));
+            if (t.footer != fvtNon)
+                column->Footer().ValueType = t.footer;
+            if (more)
+                more(column.get(), t);
+            break;
+        }
+    }
+}

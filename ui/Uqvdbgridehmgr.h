@@ -4,6 +4,8 @@
 
 #include <QPoint>
 #include <QRect>
+#include <functional>
+#include <span>
 
 // Copies the current record's value of `field` into every selected row of the grid: the field becomes
 // the grid's selected field; under the hourglass and with the data set's controls held, each selected
@@ -11,6 +13,22 @@
 // when the grid's data set is missing, closed or empty. The cursor and the controls come back also
 // when a post fails (the failure passes on).
 void CopyFieldToSelectedRows(TDBGridEh *grid, TField *field);
+
+// The look of the program's list grids: one footer row in money green with maroon text and footer sums on;
+// titles, resizable columns, column and row lines, whole-row selection always shown; no editing, indicator,
+// tabbing, delete confirmation, cancel on exit or multi-selection.
+void SetupListGridStyle(TDBGridEh *grid);
+
+// A column's title and footer kind, by the field it shows.
+struct TqvGridTitle {
+    const char *field;
+    const char *caption; // UTF-8
+    TFooterValueType footer;
+};
+// Gives every column showing one of the fields (names compared ignoring case) its caption and, unless fvtNon,
+// its footer kind; `more` runs for each such column afterwards. Other columns keep their titles.
+void ApplyGridTitles(TDBGridEh *grid, std::span<const TqvGridTitle> titles,
+                     const std::function<void(TColumnEh *, const TqvGridTitle &)> &more = {});
 
 // True when y lies within the current row's cells (top and bottom included); x is not used.
 bool IsPointInCurrentRow(TDBGridEh *grid, int x, int y);

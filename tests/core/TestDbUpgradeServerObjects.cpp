@@ -44,8 +44,9 @@ TEST_P(DbUpgradeServerObjects, MissingTriggersAndFunctionsAreMadeFromTheirScript
     EXPECT_TRUE(TriggerExists(DatabaseName(), "TRG_BUMEN_TRIM"));
     EXPECT_FALSE(TriggerExists(DatabaseName(), "trg_missing_script"));
     EXPECT_TRUE(ProcedureExists(DatabaseName(), "qvgetmaxteamid"));
-    EXPECT_FALSE(ProcedureExists(DatabaseName(), "qvGetMaxRoomDjlsh")); // its module adds its script
-    EXPECT_FALSE(CreateProcedureFromScript(DatabaseName(), "qvGetMaxRoomDjlsh"));
+    EXPECT_TRUE(ProcedureExists(DatabaseName(), "qvGetMaxRoomDjlsh"));    // the hotel's, from its script
+    EXPECT_FALSE(ProcedureExists(DatabaseName(), "qvGetMaxWareInDjNum")); // the goods module adds its script
+    EXPECT_FALSE(CreateProcedureFromScript(DatabaseName(), "qvGetMaxWareInDjNum"));
 
     g_SqlFunc->ExecSql("insert into BuMenSheZhi (BuMenName) values ('  前台  ')");
     EXPECT_EQ(g_SqlFunc->QueryInt(QStringLiteral("select count(*) from BuMenSheZhi where BuMenName = '前台'")), 1);
