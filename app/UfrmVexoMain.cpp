@@ -319,7 +319,7 @@ void TfrmVexoMain::BuildCommands()
         add("NRestoreData", [this] { NRestoreDataClick(); });
     if (links.ShowAccountSetWindow)
         add("NAccountManage", [this] { NAccountManageClick(); });
-    if (links.StartAdminTool)
+    if (links.ShowConnectSettings)
         add("NSetConnect", [this] { NSetConnectClick(); });
     if (links.CompactBillingDatabase)
         add("NCompactMDB", [this] { NCompactMDBClick(); });
@@ -773,7 +773,8 @@ void TfrmVexoMain::NSetConnectClick()
     if (!QvAsk(QStringLiteral("设置与数据库服务器的链接需要退出本系统，是否继续？"), TqvMsgButtons::YesNo,
                TqvMsgIcon::Question, QStringLiteral("Prompt")))
         return;
-    if (SubsystemLinks().StartAdminTool()) {
+    // The settings take effect at the next start: the program ends once they are saved.
+    if (SubsystemLinks().ShowConnectSettings(this)) {
         StopJfThreads();
         Terminate();
     }

@@ -47,6 +47,38 @@ public:
 private:
     TqvStartupLock *m_lock;
 };
+
+// "/setconnect" (any case, at any position): the connection settings open before the database. Removed
+// from the arguments; true when it was among them.
+bool TakeSetConnectArgument(QStringList &arguments)
+{
+    const qsizetype before = arguments.size();
+    arguments.removeIf([](const QString &a) { return IsSameText(a, QStringLiteral("/setconnect")); });
+    return arguments.size() != before;
+}
+
+// The server back end (roSqlServer) on or off as the connection settings choose; the other run options stay.
+void SetServerEdition(TqvApp &app, bool server)
+{
+    if (app.HasRunOpt(roSqlServer) == server)
+        return;
+    std::vector<int> kept;
+    for (int option = 0; option < 16; ++option)
+        if (option != roSqlServer && app.HasRunOpt(option))
+            kept.push_back(option);
+    app.ClearEditionFlags();
+    for (int option : kept)
+        app.SetEditionFlag(option);
+    if (server)
+        app.SetEditionFlag(roSqlServer);
+}
+
+// The connection settings window; true when they were saved.
+bool ShowConnectSettings()
+{
+    const auto &show = SubsystemLinks().ShowConnectSettings;
+    return show && show(nullptr);
+}
 } // namespace
 
 void SetEditionFromArguments(TqvApp &app, const QStringList &arguments)
@@ -78,7 +110,11 @@ bool TqvWorkstation::Start(const QStringList &arguments)
     g_LoginUser.Clear();
     TStartupLockScope startupLock(m_appMgr->GetStartupMutex());
 
-    SetEditionFromArguments(*m_appMgr, arguments);
+    QStringList editionArguments = arguments;
+    const bool setConnect = TakeSetConnectArgument(editionArguments);
+    SetEditionFromArguments(*m_appMgr, editionArguments);
+    // The server back end when the connection settings choose it.
+    SetServerEdition(*m_appMgr, TLoginParam::ServerEditionChosen());
     // One running instance per executable: a second start brings the first to the front and ends.
     if (m_appMgr->ActivateRunningInstance(kMainWindowClass, true) ||
         m_appMgr->ActivateRunningInstance(kMainWindowClass, false))
@@ -90,8 +126,21 @@ bool TqvWorkstation::Start(const QStringList &arguments)
 
     try {
         m_traceInfo = CreateTraceInfo(QCoreApplication::instance());
+        if (setConnect && ShowConnectSettings())
+            SetServerEdition(*m_appMgr, TLoginParam::ServerEditionChosen());
         ShowStartWindow();
-        m_dmConnect = std::make_unique<TdmConnect>();
+        // A server that cannot be reached: its message, then the connection settings; saved settings are
+        // tried again, a cancel ends the program.
+        while (!m_dmConnect) {
+            try {
+                m_dmConnect = std::make_unique<TdmConnect>();
+            } catch (const EConnSqlServer &e) {
+                QvTell(e.Message(), TqvMsgIcon::Warning);
+                if (!ShowConnectSettings())
+                    return false;
+                SetServerEdition(*m_appMgr, TLoginParam::ServerEditionChosen());
+            }
+        }
         m_imageList = std::make_unique<TdmImageList>();
         if (SubsystemLinks().CreateDataModules)
             SubsystemLinks().CreateDataModules(m_modules);
@@ -114,10 +163,6 @@ bool TqvWorkstation::Start(const QStringList &arguments)
             SubsystemLinks().ShowRoomStatusBoard(m_main.get());
         CloseStartWindow();
         return true;
-    } catch (const EConnSqlServer &e) {
-        QvTell(e.Message(), TqvMsgIcon::Warning);
-        if (SubsystemLinks().StartAdminTool)
-            SubsystemLinks().StartAdminTool();
     } catch (const Exception &e) {
         QvTell(e.Message(), TqvMsgIcon::Error, m_appMgr->GetProductTitle());
     }

@@ -1,6 +1,8 @@
 #pragma once
 // Start-up: a process start becomes a running workstation. Start-ups that happen at the same moment go
-// one after the other; the first argument chooses the edition; one instance runs per executable (a
+// one after the other; the first argument chooses the edition and the connection settings choose the
+// database server or the embedded database ("/setconnect" at any position opens them first; a server
+// that cannot be reached shows them too); one instance runs per executable (a
 // second start brings the first to the front and ends); the data modules and the main window are built
 // in their fixed order; the database is brought up to date; an operator logs in; the edition's windows
 // open; then the message loop runs until "退出系统".
@@ -30,7 +32,7 @@ public:
 
     // Start-up up to the message loop; `arguments` without the program's name. True when an operator
     // logged in and the main window is to be shown; false when start-up ended (another instance runs,
-    // the login was cancelled or refused, or a failure was shown).
+    // the login or the connection settings were cancelled, the login was refused, or a failure was shown).
     bool Start(const QStringList &arguments);
     // Shows the main window (maximised).
     void ShowMainWindow();

@@ -4,6 +4,7 @@
 #include "UHotelUpgrade.h"
 #include "Udmodule.h"
 #include "Udmtolq.h"
+#include "UfrmDbConnect.h"
 #include "Ufrmprogress.h"
 
 #include <QApplication>
@@ -24,6 +25,8 @@ void InstallSubsystemLinks()
         modules.push_back(std::make_unique<Tdmtolq>()); // dmtolq
         RegisterHotelUpgrade();
     };
+    // The server connection is set up in the program's own window.
+    links.ShowConnectSettings = [](QWidget *owner) { return ShowDbConnectSettings(owner); };
     // The hotel model's long operations show the program's progress window.
     SetHotelProgressMaker([](int minValue, int maxValue, bool resetOverallTime) -> std::unique_ptr<THotelProgress> {
         class TWindowProgress : public THotelProgress {

@@ -44,8 +44,9 @@ struct TqvSubsystemLinks {
     std::function<void(QWidget *owner)> ShowDataRestore;
     // The account-set window TfrmDBAccountMgr, modal, with creating and deleting allowed.
     std::function<void(QWidget *owner)> ShowAccountSetWindow;
-    // StartAdminTool: the server connection set-up; true when it was started.
-    std::function<bool()> StartAdminTool;
+    // The connection settings of the database server (ShowDbConnectSettings, in place of a separate
+    // administration program); true when they were saved.
+    std::function<bool(QWidget *owner)> ShowConnectSettings;
     // The capture side's maintenance actions; each asks, stops and restarts the threads itself.
     std::function<void()> CompactBillingDatabase;
     std::function<void()> FilterDuplicateHuaDan;

@@ -183,8 +183,21 @@ QString TLoginParam::MasterDatabaseName() const
     return m_masterDatabase.isEmpty() ? qvinstall::MasterDatabase() : m_masterDatabase;
 }
 
+bool TLoginParam::ServerEditionChosen()
+{
+    try {
+        TRegistry reg(HKEY_LOCAL_MACHINE);
+        if (!reg.OpenKeyReadOnly(TLoginParam().KeyPath()))
+            return false;
+        return reg.ValueExists(QStringLiteral("UseServer")) && reg.ReadInteger(QStringLiteral("UseServer")) != 0;
+    } catch (const Exception &) {
+        return false;
+    }
+}
+
 void TLoginParam::ReadFromRegistry()
 {
+    UseServer = ServerEditionChosen();
     try {
         TRegistry reg(HKEY_LOCAL_MACHINE);
         if (!reg.OpenKey(KeyPath(), true))
@@ -223,6 +236,7 @@ void TLoginParam::SaveToRegistry()
     reg.WriteString(QStringLiteral("UserName"), UserName);
     reg.WriteInteger(QStringLiteral("ConnProtocol"), ConnProtocol);
     reg.WriteInteger(QStringLiteral("LoginStyle"), LoginStyle);
+    reg.WriteInteger(QStringLiteral("UseServer"), UseServer ? 1 : 0);
     if (reg.ValueExists(QStringLiteral("Password")))
         reg.DeleteValue(QStringLiteral("Password"));
     reg.CloseKey();
@@ -570,28 +584,67 @@ void AccountBeforePost(TDataSet *dataSet)
     }
 }
 
-bool VerifyServerLogin(const QString &userName, const QString &password)
+namespace {
+// Opens and closes a connection to the database with the settings; the connection's error when it fails.
+void ProbeServer(const TLoginParam &settings, const QString &database)
 {
+    // The connection-string builder reads g_LoginParam: it lends the settings for that moment.
     TLoginParam saved = g_LoginParam;
-    g_LoginParam.UserName = userName.trimmed();
-    g_LoginParam.Password = password;
-    g_LoginParam.LoginStyle = 0;
+    g_LoginParam = settings;
     QString text;
     try {
-        text = TMsSqlServerConnMgr(QStringLiteral("master")).GetConnectionString();
+        text = TMsSqlServerConnMgr(database).GetConnectionString();
     } catch (...) {
         g_LoginParam = saved;
         throw;
     }
     g_LoginParam = saved;
+    TADOConnection probe(text);
+    probe.Open();
+    probe.Close();
+}
+} // namespace
+
+bool VerifyServerLogin(const QString &userName, const QString &password)
+{
+    TLoginParam settings = g_LoginParam;
+    settings.UserName = userName.trimmed();
+    settings.Password = password;
+    settings.LoginStyle = 0;
     try {
-        TADOConnection probe(text);
-        probe.Open();
-        probe.Close();
+        ProbeServer(settings, QStringLiteral("master"));
     } catch (const Exception &) {
         return false;
     }
     g_serverLoginVerified = true;
+    return true;
+}
+
+bool TestServerConnection(const TLoginParam &settings, const QString &database, QString *result)
+{
+    const auto failed = [&](const QString &text, const Exception &e) {
+        // The connection's own text names the server, the database and the login, never the password.
+        *result = text + QStringLiteral("\r\n\r\n") + e.Message();
+        return false;
+    };
+    if (settings.ServerName.trimmed().isEmpty()) {
+        *result = QStringLiteral("请输入数据库服务器的名称或地址。");
+        return false;
+    }
+    try {
+        ProbeServer(settings, QStringLiteral("master"));
+    } catch (const Exception &e) {
+        return failed(QStringLiteral("连接数据库服务器失败。"), e);
+    }
+    const QString name = database.trimmed();
+    if (!name.isEmpty()) {
+        try {
+            ProbeServer(settings, name);
+        } catch (const Exception &e) {
+            return failed(QStringLiteral("已连接到数据库服务器，但无法打开当前帐套的数据库 %1。").arg(name), e);
+        }
+    }
+    *result = QStringLiteral("连接成功。");
     return true;
 }
 

@@ -3,7 +3,8 @@
 //
 // TLoginParam (g_LoginParam): how to reach the PostgreSQL server. Kept in the registry store under
 // "SoftWare\TesmoraSoft\DSN" of the machine (ServerName, DatabaseName, UserName, ConnProtocol,
-// LoginStyle); the password never goes there: it is kept in a file of the per-user data folder that
+// LoginStyle, and UseServer: whether the workstation works on the server at all); the password never
+// goes there: it is kept in a file of the per-user data folder that
 // only its owner may read (PasswordFileName, mode 0600). A Base64 "Password" value left in the registry
 // by an older installation is still read once, moved into that file and removed from the registry.
 //
@@ -32,14 +33,20 @@ public:
     QString Password;     // in memory only; see PasswordFileName
     int ConnProtocol = 0; // 0 TCP/IP, else named pipes (kept; both reach the server the same way)
     int LoginStyle = 0;   // 0 user and password, 1 the local user (peer login), else the installation's fallback login
+    // The workstation works on the server (start-up sets roSqlServer), else on the embedded database.
+    bool UseServer = false;
 
     // The empty settings; UserName takes the installation's default login name.
     void SetDefaults();
     // Reads the settings; any failure (a missing ConnProtocol or LoginStyle value too) gives the defaults.
+    // UseServer is read on its own (ServerEditionChosen) and is not one of the defaults.
     void ReadFromRegistry();
-    // Stores the settings (the program's own connection settings): the registry values and the password
-    // file; a "Password" value in the registry is removed.
+    // Stores the settings (the program's own connection settings): the registry values with UseServer
+    // (integer 1 or 0), and the password file; a "Password" value in the registry is removed.
     void SaveToRegistry();
+    // The value "UseServer" of the key: true when it is a non-zero integer; false when it, the key or the
+    // hive is missing or unreadable. Creates nothing.
+    static bool ServerEditionChosen();
     // "\software\TesmoraSoft\DSN" under the local machine.
     QString KeyPath() const { return QStringLiteral("\\software\\TesmoraSoft\\DSN"); }
     // The owner-only file of the server password in the per-user data folder.
@@ -117,6 +124,10 @@ void AccountBeforePost(TDataSet *dataSet);
 bool VerifyServerLogin(const QString &userName, const QString &password);
 bool ServerLoginVerified();
 void ForgetServerLogin();
+// Tries the server with the given settings (the connection settings window's "测试连接"): a connection
+// to the maintenance database, then to `database` (the current account set's). Nothing is kept. `result`
+// gets the text to show: "连接成功。" or what failed, never the password.
+bool TestServerConnection(const TLoginParam &settings, const QString &database, QString *result);
 
 // The initial data of a new account set ("data" in the resource folder, laid out as a backup) is loaded
 // by the restore, which installs its loader here; without one a new set starts empty.

@@ -534,3 +534,50 @@ TEST_F(GuiMainWindow, SerialResetWithAnInHouseStayIsRefusedBeforeAnyQuestion)
     EXPECT_TRUE(Prompt().questions.empty());
     EXPECT_EQ(resets, 0);
 }
+
+TEST_F(GuiMainWindow, ConnectionSettingsAskOpenTheWindowAndEndTheProgramOnceSaved)
+{
+    struct Case {
+        bool server, yes, saved;
+        int opened;
+        bool ends;
+    };
+    const Case cases[] = {
+        {false, true, true, 0, false}, // the embedded edition: nothing happens
+        {true, false, true, 0, false}, // "No"
+        {true, true, false, 1, false}, // the window cancelled
+        {true, true, true, 1, true},   // saved: threads stopped, program ends
+    };
+    for (const Case &c : cases) {
+        int opened = 0;
+        SubsystemLinks().ShowConnectSettings = [&](QWidget *owner) {
+            EXPECT_EQ(owner, main.get());
+            ++opened;
+            return c.saved;
+        };
+        MakeMain(roCallBilling);
+        LoginAdmin();
+        EXPECT_TRUE(main->HasCommand("NSetConnect"));
+        // The server edition for the command alone (the test's database is the embedded one).
+        if (c.server)
+            app->SetEditionFlag(roSqlServer);
+        jf->running = true;
+        jf->calls.clear();
+        terminated = 0;
+        Prompt().questions.clear();
+        Prompt().captions.clear();
+        Prompt().answers = {c.yes};
+        main->NSetConnectClick();
+        EXPECT_EQ(opened, c.opened);
+        EXPECT_EQ(terminated, c.ends ? 1 : 0);
+        EXPECT_EQ(jf->calls, c.ends ? std::vector<std::string>({"stop"}) : std::vector<std::string>());
+        if (c.server) {
+            ASSERT_EQ(Prompt().questions.size(), 1u);
+            EXPECT_EQ(Prompt().questions[0], "设置与数据库服务器的链接需要退出本系统，是否继续？");
+            EXPECT_EQ(Prompt().captions[0], "Prompt");
+        } else {
+            EXPECT_TRUE(Prompt().questions.empty());
+        }
+        app->ClearEditionFlags();
+    }
+}

@@ -6,6 +6,7 @@
 #include "Udmodule.h"
 #include "Udmtolq.h"
 #include "UfrmControlPanel.h"
+#include "UfrmDbConnect.h"
 #include "UfrmStartWindow.h"
 #include "Ufrmlogin.h"
 #include "UqvFolders.h"
@@ -17,6 +18,7 @@
 #include "Uqvreinitvclres.h"
 #include "Uqvtoolbarmgr.h"
 
+#include <QCheckBox>
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMenuBar>
@@ -78,6 +80,8 @@ protected:
         workstation.reset();
         SubsystemLinks() = TqvSubsystemLinks();
         g_LoginUser.Clear();
+        g_DbAccount = TqvDbAccount();
+        g_LoginParam = TLoginParam();
         prompts.reset();
         folders.reset();
         Pump();
@@ -258,6 +262,176 @@ TEST_F(GuiStartup, ShutdownFreesEverythingAndAllowsANewStart)
     AnswerLogin(AdminName(), AdminPassword());
     EXPECT_TRUE(workstation->Start({}));
     EXPECT_EQ(loginNameShown, "");
+}
+
+// --- the connection settings at start-up --------------------------------------------------------------
+
+namespace {
+
+const QString kServerNeededText = QStringLiteral("系统需要设置与 MS SQl Server 服务器的连接");
+
+// Connection settings that choose the database server.
+void SaveServerSettings(const QString &server, const QString &user, const QString &password)
+{
+    TLoginParam settings;
+    settings.UseServer = true;
+    settings.ServerName = server;
+    settings.UserName = user;
+    settings.Password = password;
+    settings.SaveToRegistry();
+}
+
+size_t CountTold(const RecordingPrompt &prompt, const QString &start)
+{
+    return std::count_if(prompt.told.begin(), prompt.told.end(), [&](const QString &t) { return t.startsWith(start); });
+}
+
+} // namespace
+
+TEST_F(GuiStartup, AnUnreachableServerShowsItsTextThenTheSettingsAndCancelEnds)
+{
+    SaveServerSettings("127.0.0.1:1", "frontdesk", "unused-secret");
+    size_t toldBefore = 0;
+    bool serverEdition = false;
+    WhenModal<TfrmDbConnect>([&](TfrmDbConnect *w) {
+        Snapshot(w, QStringLiteral("db-connect"));
+        toldBefore = Prompt().told.size();
+        serverEdition = g_App->HasRunOpt(roSqlServer);
+        EXPECT_TRUE(w->chkUseServer->isChecked());
+        EXPECT_EQ(w->EditServerName->text(), "127.0.0.1:1");
+        w->btnCancel->click();
+    });
+    EXPECT_FALSE(workstation->Start({}));
+    // The text first (caption "提示", warning), then the settings; cancelled: the program ends.
+    ASSERT_EQ(toldBefore, 1u);
+    EXPECT_TRUE(Prompt().told[0].startsWith(kServerNeededText)) << Prompt().told[0].toStdString();
+    EXPECT_TRUE(Prompt().told[0].endsWith("单击确定按钮进入连接设置。"));
+    EXPECT_EQ(Prompt().captions[0], "提示");
+    EXPECT_EQ(Prompt().icons[0], TqvMsgIcon::Warning);
+    EXPECT_EQ(Prompt().told.size(), 1u);
+    EXPECT_TRUE(serverEdition);
+    EXPECT_EQ(frmVexoMain, nullptr);
+    EXPECT_EQ(dmConnect, nullptr);
+    EXPECT_FALSE(QFileInfo::exists(qvfolders::InProgramFolder("dulv.mdb")));
+}
+
+TEST_F(GuiStartup, SavedSettingsAreTriedAgainAndMayChooseTheEmbeddedDatabase)
+{
+    SaveServerSettings("127.0.0.1:1", "frontdesk", "unused-secret");
+    int shown = 0;
+    // Saved unchanged: the same failure and the window again; then the embedded database is chosen.
+    WhenModal<TfrmDbConnect>([&](TfrmDbConnect *first) {
+        ++shown;
+        WhenModal<TfrmDbConnect>([&](TfrmDbConnect *second) {
+            ++shown;
+            second->chkUseServer->setChecked(false);
+            second->btnOk->click();
+        });
+        first->btnOk->click();
+    });
+    AnswerLogin(AdminName(), AdminPassword());
+    ASSERT_TRUE(workstation->Start({}));
+    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(CountTold(Prompt(), kServerNeededText), 2u);
+    EXPECT_FALSE(g_App->HasRunOpt(roSqlServer));
+    EXPECT_TRUE(g_App->HasRunOpt(roGuestRoom));
+    EXPECT_TRUE(QFileInfo::exists(qvfolders::InProgramFolder("dulv.mdb")));
+    EXPECT_FALSE(TLoginParam::ServerEditionChosen());
+    EXPECT_TRUE(g_LoginUser.IsLoggedIn());
+}
+
+TEST_F(GuiStartup, SetConnectArgumentOpensTheSettingsBeforeTheDatabase)
+{
+    // At any position; the edition comes from the other arguments. Cancelled: the start goes on as before.
+    bool databaseMissing = false, startWindowShown = true, callBilling = false;
+    WhenModal<TfrmDbConnect>([&](TfrmDbConnect *w) {
+        databaseMissing = !QFileInfo::exists(qvfolders::InProgramFolder("dulv.mdb"));
+        startWindowShown = frmStartWindow != nullptr;
+        callBilling = g_App->HasRunOpt(roCallBilling);
+        EXPECT_FALSE(w->chkUseServer->isChecked());
+        w->btnCancel->click();
+    });
+    AnswerLogin(AdminName(), AdminPassword());
+    ASSERT_TRUE(workstation->Start({"RUVO", "/SetConnect"}));
+    EXPECT_TRUE(databaseMissing);
+    EXPECT_FALSE(startWindowShown);
+    EXPECT_TRUE(callBilling);
+    EXPECT_TRUE(g_App->HasRunOpt(roCallBilling));
+    EXPECT_FALSE(g_App->HasRunOpt(roSqlServer));
+    workstation->Shutdown();
+
+    // Switched to a server that cannot be reached: its text and the settings again; cancelled: the end.
+    int shown = 0;
+    WhenModal<TfrmDbConnect>([&](TfrmDbConnect *first) {
+        ++shown;
+        WhenModal<TfrmDbConnect>([&](TfrmDbConnect *second) {
+            ++shown;
+            second->btnCancel->click();
+        });
+        first->chkUseServer->setChecked(true);
+        first->EditServerName->setText("127.0.0.1:1");
+        first->EditUserName->setText("frontdesk");
+        first->btnOk->click();
+    });
+    workstation = std::make_unique<TqvWorkstation>();
+    EXPECT_FALSE(workstation->Start({"/setconnect"}));
+    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(CountTold(Prompt(), kServerNeededText), 1u);
+    EXPECT_TRUE(TLoginParam::ServerEditionChosen());
+    EXPECT_EQ(frmVexoMain, nullptr);
+}
+
+// The same start-up on the test server.
+class PgStartup : public GuiStartup {};
+
+TEST_F(PgStartup, TheServerChosenInTheSettingsOpensItsAccountSet)
+{
+    VEXO_REQUIRE_PG(pg);
+    vexotest::PgScratchDatabase account(pg);
+    TqvDbAccount current;
+    current.AccountName = QStringLiteral("测试帐套");
+    current.DataBaseName = account.Name();
+    current.WriteCurrent();
+    const QString server = QStringLiteral("%1:%2").arg(pg.host).arg(pg.port);
+
+    struct Case {
+        const char *what;
+        QString savedServer;
+        int settingsShown;
+    };
+    const Case cases[] = {
+        {"settings saved before", server, 0},
+        {"an unreachable server, then the right one saved", "127.0.0.1:1", 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Prompt().told.clear();
+        SaveServerSettings(c.savedServer, pg.user, pg.password);
+        int shown = 0;
+        if (c.settingsShown > 0)
+            WhenModal<TfrmDbConnect>([&](TfrmDbConnect *w) {
+                ++shown;
+                w->EditServerName->setText(server);
+                w->btnOk->click();
+            });
+        AnswerLogin(AdminName(), AdminPassword());
+        workstation = std::make_unique<TqvWorkstation>();
+        ASSERT_TRUE(workstation->Start({}));
+        EXPECT_EQ(shown, c.settingsShown);
+        EXPECT_EQ(CountTold(Prompt(), kServerNeededText), size_t(c.settingsShown));
+        EXPECT_TRUE(g_App->HasRunOpt(roSqlServer));
+        EXPECT_TRUE(g_App->HasRunOpt(roGuestRoom));
+        ASSERT_NE(dmConnect, nullptr);
+        EXPECT_TRUE(dmConnect->ADOConnection->IsPostgres());
+        EXPECT_EQ(dmConnect->ADOConnection->DatabaseName(), account.Name());
+        EXPECT_TRUE(dmConnect->TableExists(QStringLiteral("RuZhuDengJi")));
+        EXPECT_TRUE(g_LoginUser.IsLoggedIn());
+        EXPECT_FALSE(QFileInfo::exists(qvfolders::InProgramFolder("dulv.mdb")));
+        // In the server edition the main window offers the connection settings.
+        EXPECT_TRUE(frmVexoMain->MenuItem("NSetConnect")->isVisible());
+        EXPECT_TRUE(frmVexoMain->MenuItem("NSetConnect")->isEnabled());
+        workstation->Shutdown();
+    }
 }
 
 // --- a start without a display -----------------------------------------------------------------------
