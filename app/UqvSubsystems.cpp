@@ -27,6 +27,8 @@ void InstallSubsystemLinks()
     };
     // The server connection is set up in the program's own window.
     links.ShowConnectSettings = [](QWidget *owner) { return ShowDbConnectSettings(owner); };
+    // The hotel's registration-serial reset (the main window checks, asks and pauses the threads first).
+    links.ResetRegistrationSerials = [] { ResetRegistrationSerials(); };
     // The hotel model's long operations show the program's progress window.
     SetHotelProgressMaker([](int minValue, int maxValue, bool resetOverallTime) -> std::unique_ptr<THotelProgress> {
         class TWindowProgress : public THotelProgress {

@@ -148,6 +148,9 @@ TEST_F(GuiStartup, FreshProgramFolderStartsLogsTheAdministratorInAndShowsTheGues
     // The hotel tables and the hotel's upgrade step come with the hotel module.
     EXPECT_TRUE(dmConnect->TableExists(QStringLiteral("RuZhuDengJi")));
     EXPECT_TRUE(dmConnect->FieldExists(QStringLiteral("FangJianSheZhi"), QStringLiteral("RoomState")));
+    // The hotel's serial reset and the connection settings are wired.
+    EXPECT_FALSE(frmVexoMain->UnavailableCommands().contains(QStringLiteral("NResetDJLSH")));
+    EXPECT_FALSE(frmVexoMain->UnavailableCommands().contains(QStringLiteral("NSetConnect")));
     // The administrator's initial password shows in no caption or message.
     for (const QString &text : Prompt().told)
         EXPECT_FALSE(text.contains(AdminPassword())) << text.toStdString();
