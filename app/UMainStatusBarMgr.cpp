@@ -1,4 +1,5 @@
 #include "UMainStatusBarMgr.h"
+#include "UqvHtmlEscape.h"
 
 #include "Udmimagelist.h"
 #include "UqvDbAccount.h"
@@ -137,7 +138,7 @@ void TMainStatusBarMgr::MouseMove(QObject *Sender, Qt::MouseButtons Buttons, Qt:
         const QPoint at(X, Y);
         if (GetStatusPanelRect(bar, PanelComm).contains(at)) {
             if (TqvStatusPanel *panel = bar->Panel(PanelComm))
-                hint = panel->Text;
+                hint = HtmlEscape(panel->Text); // plain text, shown by the hint renderer
         } else if (GetStatusPanelRect(bar, PanelAccount).contains(at)) {
             hint = g_DbAccount.GetHintHtml();
         } else if (GetStatusPanelRect(bar, PanelMail).contains(at)) {
