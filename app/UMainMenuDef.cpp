@@ -1,4 +1,4 @@
-#include "UMainMenuDef.h"
+#include "app/UMainMenuDef.h"
 
 #include <QStringList>
 

@@ -1,10 +1,10 @@
-#include "UMainStatusBarMgr.h"
-#include "UqvHtmlEscape.h"
+#include "app/UMainStatusBarMgr.h"
+#include "ui/html/UqvHtmlEscape.h"
 
-#include "Udmimagelist.h"
-#include "UqvDbAccount.h"
-#include "Uqvappbase.h"
-#include "Uqvcolor.h"
+#include "ui/Udmimagelist.h"
+#include "core/UqvDbAccount.h"
+#include "core/Uqvappbase.h"
+#include "ui/Uqvcolor.h"
 
 #include <QFontMetrics>
 #include <QPainter>

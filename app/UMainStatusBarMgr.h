@@ -5,7 +5,7 @@
 //
 // It stands in for the front desk's status-bar manager of the main window until that one is built; the
 // main window calls the same setters on either.
-#include "Uqvstatusbarbasemgr.h"
+#include "ui/Uqvstatusbarbasemgr.h"
 
 #include <QDateTime>
 #include <QString>

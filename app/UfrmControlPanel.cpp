@@ -1,11 +1,11 @@
-#include "UfrmControlPanel.h"
+#include "app/UfrmControlPanel.h"
 
-#include "UTraceInfo.h"
-#include "Udmimagelist.h"
-#include "Uqvappbase.h"
-#include "Uqvimagelist.h"
-#include "Uqvmdichildmgr.h"
-#include "Uqvmenumgr.h"
+#include "core/UTraceInfo.h"
+#include "ui/Udmimagelist.h"
+#include "core/Uqvappbase.h"
+#include "ui/Uqvimagelist.h"
+#include "ui/Uqvmdichildmgr.h"
+#include "ui/Uqvmenumgr.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,11 +1,11 @@
-#include "UqvSubsystems.h"
+#include "app/UqvSubsystems.h"
 
-#include "UHotelProgress.h"
-#include "UHotelUpgrade.h"
-#include "Udmodule.h"
-#include "Udmtolq.h"
-#include "UfrmDbConnect.h"
-#include "Ufrmprogress.h"
+#include "hotel/UHotelProgress.h"
+#include "hotel/UHotelUpgrade.h"
+#include "rating/Udmodule.h"
+#include "hotel/Udmtolq.h"
+#include "core/forms/UfrmDbConnect.h"
+#include "ui/Ufrmprogress.h"
 
 #include <QApplication>
 

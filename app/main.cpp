@@ -1,4 +1,4 @@
-#include "UqvStartup.h"
+#include "app/UqvStartup.h"
 
 #include <QByteArray>
 #include <QtGlobal>

@@ -1,10 +1,10 @@
-#include "UDBConnMgr.h"
+#include "core/UDBConnMgr.h"
 
-#include "UqvDbAccount.h"
-#include "UqvFolders.h"
-#include "UqvInstallSettings.h"
-#include "Uqvappbase.h"
-#include "Uqvcommonfunc.h"
+#include "core/UqvDbAccount.h"
+#include "platform/UqvFolders.h"
+#include "core/UqvInstallSettings.h"
+#include "core/Uqvappbase.h"
+#include "core/Uqvcommonfunc.h"
 
 QString AccessDatabaseFileName()
 {

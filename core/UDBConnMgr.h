@@ -6,7 +6,7 @@
 //  - TMsSqlServerConnMgr: a database on the PostgreSQL server (the SQL Server provider's string), from
 //    the login settings g_LoginParam and the current account set g_DbAccount.
 // A value holding ';', quotes or outer blanks is written quoted, so that no setting can add keys.
-#include "Exception.h"
+#include "platform/Exception.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The base of the program's data modules (dmConnect, the hotel, call-accounting and goods modules):
 // a non-visual owner of data sets and services. The operation log recognises its owners by this class.
-#include "UADODataSet.h"
+#include "platform/db/UADODataSet.h"
 
 #include <QObject>
 #include <memory>

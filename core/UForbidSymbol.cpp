@@ -1,6 +1,6 @@
-#include "UForbidSymbol.h"
+#include "core/UForbidSymbol.h"
 
-#include "Exception.h"
+#include "platform/Exception.h"
 
 void TForbidSymbol::Add(QChar symbol)
 {

@@ -1,13 +1,13 @@
-#include "ULoginUser.h"
+#include "core/ULoginUser.h"
 
-#include "UADODataSet.h"
-#include "UdmConnect.h"
-#include "UqvDbAccount.h"
-#include "UqvInstallSettings.h"
-#include "UqvPasswordHash.h"
-#include "Uqvappbase.h"
-#include "Uqvprompt.h"
-#include "Uqvsqlfunc.h"
+#include "platform/db/UADODataSet.h"
+#include "core/UdmConnect.h"
+#include "core/UqvDbAccount.h"
+#include "core/UqvInstallSettings.h"
+#include "core/UqvPasswordHash.h"
+#include "core/Uqvappbase.h"
+#include "core/Uqvprompt.h"
+#include "core/Uqvsqlfunc.h"
 
 #include <QAction>
 #include <QMenu>

@@ -13,8 +13,8 @@
 //     if (g_LoginUser.HasRight(QStringLiteral("XiuGaiFangJia"))) priceEdit->setReadOnly(false);
 //     record.Operator = g_LoginUser.GetOperatorIdOrName(); // raises while nobody is logged in
 // Administrators pass every check; with nobody logged in every check refuses.
-#include "Exception.h"
-#include "UqvStringList.h"
+#include "platform/Exception.h"
+#include "core/UqvStringList.h"
 
 #include <QDateTime>
 #include <QList>

@@ -1,6 +1,6 @@
-#include "UReservedMgr.h"
+#include "core/UReservedMgr.h"
 
-#include "Exception.h"
+#include "platform/Exception.h"
 
 void TReservedMgr::Add(const QString &name)
 {

@@ -1,8 +1,8 @@
-#include "UTmpTableMgr.h"
+#include "core/UTmpTableMgr.h"
 
-#include "UdmConnect.h"
-#include "UqvScriptRunner.h"
-#include "Uqvsqlfunc.h"
+#include "core/UdmConnect.h"
+#include "core/UqvScriptRunner.h"
+#include "core/Uqvsqlfunc.h"
 
 #include <QFileInfo>
 #include <QUuid>

@@ -1,8 +1,8 @@
-#include "UTraceInfo.h"
+#include "core/UTraceInfo.h"
 
-#include "UqvClock.h"
-#include "UqvFolders.h"
-#include "Uqvappbase.h"
+#include "platform/UqvClock.h"
+#include "platform/UqvFolders.h"
+#include "core/Uqvappbase.h"
 
 #include <QCoreApplication>
 #include <QFile>

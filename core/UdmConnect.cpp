@@ -1,16 +1,16 @@
-#include "UdmConnect.h"
+#include "core/UdmConnect.h"
 
-#include "UDbFormat.h"
-#include "ULoginUser.h"
-#include "UTmpTableMgr.h"
-#include "UTraceInfo.h"
-#include "UqvClock.h"
-#include "UqvDbAccount.h"
-#include "UqvScriptRunner.h"
-#include "Uqvappbase.h"
-#include "Uqvprompt.h"
-#include "Uqvsqlfunc.h"
-#include "Uqvvexoappmgr.h"
+#include "platform/db/UDbFormat.h"
+#include "core/ULoginUser.h"
+#include "core/UTmpTableMgr.h"
+#include "core/UTraceInfo.h"
+#include "platform/UqvClock.h"
+#include "core/UqvDbAccount.h"
+#include "core/UqvScriptRunner.h"
+#include "core/Uqvappbase.h"
+#include "core/Uqvprompt.h"
+#include "core/Uqvsqlfunc.h"
+#include "core/Uqvvexoappmgr.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -20,10 +20,10 @@
 //
 // Threads: the module and its data sets belong to the main thread. Any other thread reaches the same
 // database through g_SqlFunc, GetServerTime and TableExists, which use that thread's own connection.
-#include "UADODataSet.h"
-#include "UDBConnMgr.h"
-#include "UDataModule.h"
-#include "Uqvcriticalsection.h"
+#include "platform/db/UADODataSet.h"
+#include "core/UDBConnMgr.h"
+#include "core/UDataModule.h"
+#include "core/Uqvcriticalsection.h"
 
 #include <QDateTime>
 #include <QStringList>

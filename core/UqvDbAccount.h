@@ -15,7 +15,7 @@
 //
 // Creating and deleting account sets needs an operator with the right NAccountManage; the very first
 // account set of an empty server needs a login to the server itself (VerifyServerLogin).
-#include "UDbCommon.h"
+#include "platform/db/UDbCommon.h"
 
 #include <QDateTime>
 #include <QString>

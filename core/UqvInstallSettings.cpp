@@ -1,7 +1,7 @@
-#include "UqvInstallSettings.h"
+#include "core/UqvInstallSettings.h"
 
-#include "UqvFolders.h"
-#include "UqvIniFile.h"
+#include "platform/UqvFolders.h"
+#include "platform/UqvIniFile.h"
 
 namespace {
 QString Read(const char *section, const char *key, const QString &fallback)

@@ -1,4 +1,4 @@
-#include "UqvJfThreadControl.h"
+#include "core/UqvJfThreadControl.h"
 
 namespace {
 std::unique_ptr<TqvJfThreadControl> &Installed()

@@ -5,7 +5,7 @@
 //
 // Lookups are linear; the templates carry no lock (a list shared between threads is guarded by its
 // owner with a TqvCriticalSection).
-#include "Exception.h"
+#include "platform/Exception.h"
 
 #include <memory>
 #include <new>

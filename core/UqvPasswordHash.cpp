@@ -1,4 +1,4 @@
-#include "UqvPasswordHash.h"
+#include "core/UqvPasswordHash.h"
 
 #include <QCryptographicHash>
 #include <QPasswordDigestor>

@@ -1,10 +1,10 @@
-#include "UqvScriptRunner.h"
+#include "core/UqvScriptRunner.h"
 
-#include "UADOConnection.h"
-#include "UdmConnect.h"
-#include "UqvFolders.h"
-#include "Uqvappbase.h"
-#include "Uqvsqlfunc.h"
+#include "platform/db/UADOConnection.h"
+#include "core/UdmConnect.h"
+#include "platform/UqvFolders.h"
+#include "core/Uqvappbase.h"
+#include "core/Uqvsqlfunc.h"
 
 #include <QDir>
 #include <QFile>

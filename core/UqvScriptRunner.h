@@ -8,7 +8,7 @@
 // script there: CreateMissingTables creates every table whose script is present). Each file holds the
 // Base64 text (line breaks allowed) of UTF-8 SQL; batches are separated by lines that are exactly "go",
 // optionally followed by a count ("go 2"), in any letter case.
-#include "UDbCommon.h"
+#include "platform/db/UDbCommon.h"
 
 #include <QString>
 #include <QStringList>

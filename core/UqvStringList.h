@@ -4,7 +4,7 @@
 //
 // The lines stay in the order added (unsorted), keys compare ignoring case, and repeated keys are
 // accepted. Lookups are linear; no lock (the owner guards a list shared between threads).
-#include "UqvList.h"
+#include "core/UqvList.h"
 
 #include <QComboBox>
 #include <QListWidget>

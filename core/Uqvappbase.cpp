@@ -1,8 +1,8 @@
-#include "Uqvappbase.h"
+#include "core/Uqvappbase.h"
 
-#include "UTraceInfo.h"
-#include "UqvInstanceGuard.h"
-#include "Uqvcommonfunc.h"
+#include "core/UTraceInfo.h"
+#include "platform/UqvInstanceGuard.h"
+#include "core/Uqvcommonfunc.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -6,10 +6,10 @@
 //
 // Also here: the program's date and time formats, the application message hooks and a few helpers
 // that the whole program uses.
-#include "Uqvapprunopt.h"
-#include "Uqvcriticalsection.h"
-#include "Uqvexefileinfo.h"
-#include "Uqvreinitvclres.h"
+#include "core/Uqvapprunopt.h"
+#include "core/Uqvcriticalsection.h"
+#include "core/Uqvexefileinfo.h"
+#include "ui/Uqvreinitvclres.h"
 
 #include <QDate>
 #include <QDateTime>

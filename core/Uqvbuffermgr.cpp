@@ -1,6 +1,6 @@
-#include "Uqvbuffermgr.h"
+#include "core/Uqvbuffermgr.h"
 
-#include "Exception.h"
+#include "platform/Exception.h"
 
 #include <cstring>
 #include <limits>

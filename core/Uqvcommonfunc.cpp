@@ -1,7 +1,7 @@
-#include "Uqvcommonfunc.h"
+#include "core/Uqvcommonfunc.h"
 
-#include "Uqvappbase.h"
-#include "Uqvmessages.h"
+#include "core/Uqvappbase.h"
+#include "core/Uqvmessages.h"
 
 #include <QApplication>
 #include <QCoreApplication>

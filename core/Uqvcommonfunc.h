@@ -4,7 +4,7 @@
 //
 // Windows-only pieces have their nearest Linux meaning, said at each function. The file functions
 // are in Uqvfilereadwrite.h.
-#include "Exception.h"
+#include "platform/Exception.h"
 
 #include <QByteArray>
 #include <QColor>

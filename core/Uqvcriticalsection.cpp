@@ -1,6 +1,6 @@
-#include "Uqvcriticalsection.h"
+#include "core/Uqvcriticalsection.h"
 
-#include "Exception.h"
+#include "platform/Exception.h"
 
 #include <system_error>
 

@@ -1,6 +1,6 @@
-#include "Uqvexefileinfo.h"
+#include "core/Uqvexefileinfo.h"
 
-#include "Uqvappbase.h"
+#include "core/Uqvappbase.h"
 
 #include <QFileInfo>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "Uqvfilereadwrite.h"
+#include "core/Uqvfilereadwrite.h"
 
 #include <QCoreApplication>
 #include <QFile>

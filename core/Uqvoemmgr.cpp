@@ -1,10 +1,10 @@
-#include "Uqvoemmgr.h"
+#include "core/Uqvoemmgr.h"
 
-#include "UADODataSet.h"
-#include "UdmConnect.h"
-#include "UqvRegistry.h"
-#include "Uqvappbase.h"
-#include "Uqvsqlfunc.h"
+#include "platform/db/UADODataSet.h"
+#include "core/UdmConnect.h"
+#include "platform/UqvRegistry.h"
+#include "core/Uqvappbase.h"
+#include "core/Uqvsqlfunc.h"
 
 #include <QDir>
 #include <QFileDialog>

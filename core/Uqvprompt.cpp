@@ -1,6 +1,6 @@
-#include "Uqvprompt.h"
+#include "core/Uqvprompt.h"
 
-#include "Uqvmdichildmgr.h"
+#include "ui/Uqvmdichildmgr.h"
 
 #include <QApplication>
 #include <QCoreApplication>

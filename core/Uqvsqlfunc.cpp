@@ -1,8 +1,8 @@
-#include "Uqvsqlfunc.h"
+#include "core/Uqvsqlfunc.h"
 
-#include "UADOConnection.h"
-#include "UField.h"
-#include "Uqvappbase.h"
+#include "platform/db/UADOConnection.h"
+#include "platform/db/UField.h"
+#include "core/Uqvappbase.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>

@@ -1,10 +1,10 @@
-#include "Uqvvexoappmgr.h"
+#include "core/Uqvvexoappmgr.h"
 
-#include "ULoginUser.h"
-#include "UdmConnect.h"
-#include "UqvFolders.h"
-#include "UqvIniFile.h"
-#include "UqvInstanceGuard.h"
+#include "core/ULoginUser.h"
+#include "core/UdmConnect.h"
+#include "platform/UqvFolders.h"
+#include "platform/UqvIniFile.h"
+#include "platform/UqvInstanceGuard.h"
 
 #include <QDir>
 #include <QStandardPaths>

@@ -13,7 +13,7 @@
 //      qvGetMaxYuDingNumber, qvGetMaxWareInDjNum from their scripts when missing (the module that owns
 //      the tables adds the script StoredProcScript/postgres/<name>.sql).
 // Steps already done stay done when a later one fails; the failure reaches the caller.
-#include "Uqvappbase.h"
+#include "core/Uqvappbase.h"
 
 #include <QStringList>
 #include <functional>

@@ -1,7 +1,7 @@
-#include "UAgreeCustomer.h"
+#include "hotel/UAgreeCustomer.h"
 
-#include "UdmConnect.h"
-#include "Uqvsqlfunc.h"
+#include "core/UdmConnect.h"
+#include "core/Uqvsqlfunc.h"
 
 double TAgreeRoomPrice::Lookup(const QString &agreementCode, const QString &roomLevel)
 {

@@ -1,9 +1,9 @@
-#include "UAgreeReward.h"
+#include "hotel/UAgreeReward.h"
 
-#include "ULoginUser.h"
-#include "UTuanDuiInfo.h"
-#include "UdmConnect.h"
-#include "Uqvsqlfunc.h"
+#include "core/ULoginUser.h"
+#include "hotel/UTuanDuiInfo.h"
+#include "core/UdmConnect.h"
+#include "core/Uqvsqlfunc.h"
 
 TAgreeReward::TAgreeReward()
 {

@@ -1,14 +1,14 @@
-#include "UFangJianInfo.h"
+#include "hotel/UFangJianInfo.h"
 
-#include "UHotelEnums.h"
-#include "UHotelProgress.h"
-#include "URoomOption.h"
-#include "UStayDbHelpers.h"
-#include "UTmpTableMgr.h"
-#include "UdmConnect.h"
-#include "Udmtolq.h"
-#include "UqvJzPolicy.h"
-#include "Uqvprompt.h"
+#include "hotel/UHotelEnums.h"
+#include "hotel/UHotelProgress.h"
+#include "hotel/URoomOption.h"
+#include "hotel/UStayDbHelpers.h"
+#include "core/UTmpTableMgr.h"
+#include "core/UdmConnect.h"
+#include "hotel/Udmtolq.h"
+#include "hotel/UqvJzPolicy.h"
+#include "core/Uqvprompt.h"
 
 using namespace hotelstay;
 

@@ -11,7 +11,7 @@
 //     ClaimRoomForStay(stay, false);                // check-in: the room is let only while it is still free
 //
 // All on the main thread through g_SqlFunc and the hotel data module's queries.
-#include "UqvStringList.h"
+#include "core/UqvStringList.h"
 
 #include <QDateTime>
 #include <QSet>

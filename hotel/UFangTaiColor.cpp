@@ -1,11 +1,11 @@
-#include "UFangTaiColor.h"
+#include "hotel/UFangTaiColor.h"
 
-#include "UdmConnect.h"
-#include "Udmimagelist.h"
-#include "Udmtolq.h"
-#include "Uqvprompt.h"
+#include "core/UdmConnect.h"
+#include "ui/Udmimagelist.h"
+#include "hotel/Udmtolq.h"
+#include "core/Uqvprompt.h"
 
-#include "UADODataSet.h"
+#include "platform/db/UADODataSet.h"
 
 #include <QBuffer>
 #include <QPainter>

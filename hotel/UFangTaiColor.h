@@ -6,7 +6,7 @@
 //
 // The hotel data module holds one instance (dmtolq->FangTaiColor()); the board and its settings window
 // read the fields at every repaint and save after a change.
-#include "Uqvcolor.h"
+#include "ui/Uqvcolor.h"
 
 #include <QFont>
 #include <QImage>

@@ -1,8 +1,8 @@
-#include "UGuestInfo.h"
+#include "hotel/UGuestInfo.h"
 
-#include "UStayDbHelpers.h"
-#include "UdmConnect.h"
-#include "Udmtolq.h"
+#include "hotel/UStayDbHelpers.h"
+#include "core/UdmConnect.h"
+#include "hotel/Udmtolq.h"
 
 #include <QBuffer>
 

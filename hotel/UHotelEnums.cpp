@@ -1,11 +1,11 @@
-#include "UHotelEnums.h"
+#include "hotel/UHotelEnums.h"
 
-#include "UdmConnect.h"
-#include "Udmtolq.h"
-#include "Uqvprompt.h"
-#include "Uqvsqlfunc.h"
+#include "core/UdmConnect.h"
+#include "hotel/Udmtolq.h"
+#include "core/Uqvprompt.h"
+#include "core/Uqvsqlfunc.h"
 
-#include "UADODataSet.h"
+#include "platform/db/UADODataSet.h"
 
 const QString g_RentStyleDesc[2] = {QStringLiteral("全日租"), QStringLiteral("钟点房")};
 const QString g_RoomRentMeasure[2] = {QStringLiteral("天"), QStringLiteral("小时")};

@@ -3,7 +3,7 @@
 // commission and rebate states with their display names; the pick-list texts of the registration forms
 // (TCommonOption, table CommonOption); the salesman table SalesMember with its check; the hourly-rent
 // settings THourRentOption that every room and stay carries; the posting helpers of the settings windows.
-#include "UqvStringList.h"
+#include "core/UqvStringList.h"
 
 #include <QString>
 #include <QStringList>

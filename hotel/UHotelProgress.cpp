@@ -1,4 +1,4 @@
-#include "UHotelProgress.h"
+#include "hotel/UHotelProgress.h"
 
 namespace {
 

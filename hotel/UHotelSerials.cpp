@@ -1,9 +1,9 @@
-#include "UHotelSerials.h"
+#include "hotel/UHotelSerials.h"
 
-#include "UdmConnect.h"
-#include "Uqvsqlfunc.h"
+#include "core/UdmConnect.h"
+#include "core/Uqvsqlfunc.h"
 
-#include "Exception.h"
+#include "platform/Exception.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
-#include "UHotelUpgrade.h"
-#include "UqvJzPolicy.h"
+#include "hotel/UHotelUpgrade.h"
+#include "hotel/UqvJzPolicy.h"
 
-#include "UFangJianInfo.h"
-#include "UHotelEnums.h"
-#include "UQiTaShouFei.h"
-#include "UYaJinOption.h"
-#include "UdmConnect.h"
-#include "Uqvsqlfunc.h"
-#include "Uqvvexoappmgr.h"
+#include "hotel/UFangJianInfo.h"
+#include "hotel/UHotelEnums.h"
+#include "hotel/UQiTaShouFei.h"
+#include "hotel/UYaJinOption.h"
+#include "core/UdmConnect.h"
+#include "core/Uqvsqlfunc.h"
+#include "core/Uqvvexoappmgr.h"
 
 void UpgradeRiBaoBiaoTable()
 {

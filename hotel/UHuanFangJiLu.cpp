@@ -1,8 +1,8 @@
-#include "UHuanFangJiLu.h"
+#include "hotel/UHuanFangJiLu.h"
 
-#include "URoomOption.h"
-#include "UStayDbHelpers.h"
-#include "UdmConnect.h"
+#include "hotel/URoomOption.h"
+#include "hotel/UStayDbHelpers.h"
+#include "core/UdmConnect.h"
 
 using namespace hotelstay;
 

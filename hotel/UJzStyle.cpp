@@ -1,10 +1,10 @@
-#include "UJzStyle.h"
+#include "hotel/UJzStyle.h"
 
-#include "UdmConnect.h"
-#include "Udmtolq.h"
-#include "Uqvsqlfunc.h"
+#include "core/UdmConnect.h"
+#include "hotel/Udmtolq.h"
+#include "core/Uqvsqlfunc.h"
 
-#include "UADODataSet.h"
+#include "platform/db/UADODataSet.h"
 
 void TJzStyle::Clear()
 {

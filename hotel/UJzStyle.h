@@ -2,7 +2,7 @@
 // Settlement styles (table JzStyle): the way a stay or team settles its bill, stored by name in the
 // jzStyle column of stays, teams and reservations, each with the rule BZeroYingBu (the amount to settle
 // must be zero at check-out with this style).
-#include "UqvStringList.h"
+#include "core/UqvStringList.h"
 
 #include <QString>
 

@@ -1,15 +1,15 @@
-#include "UQiTaShouFei.h"
-#include "Uqvdbgridehmgr.h"
+#include "hotel/UQiTaShouFei.h"
+#include "ui/Uqvdbgridehmgr.h"
 
-#include "UHotelEnums.h"
+#include "hotel/UHotelEnums.h"
 
-#include "ULoginUser.h"
-#include "URoomOption.h"
-#include "UTuanDuiInfo.h"
-#include "UdmConnect.h"
-#include "Uqvsqlfunc.h"
+#include "core/ULoginUser.h"
+#include "hotel/URoomOption.h"
+#include "hotel/UTuanDuiInfo.h"
+#include "core/UdmConnect.h"
+#include "core/Uqvsqlfunc.h"
 
-#include "UDBGridEh.h"
+#include "ui/UDBGridEh.h"
 
 #include <cmath>
 

@@ -1,21 +1,21 @@
 // The stay record: columns, loading and saving, statements, serials, existence tests, check-in, stay
 // updates, the moves into and out of a team, and the before-post check of the stays data set.
-#include "URoomOption.h"
+#include "hotel/URoomOption.h"
 
-#include "UAgreeCustomer.h"
-#include "UAgreeReward.h"
-#include "UFangJianInfo.h"
-#include "UHotelSerials.h"
-#include "UHuanFangJiLu.h"
-#include "ULoginUser.h"
-#include "UQiTaShouFei.h"
-#include "UStayDbHelpers.h"
-#include "UTuanDuiInfo.h"
-#include "UdmConnect.h"
-#include "Udmtolq.h"
-#include "Uqvappbase.h"
-#include "Uqvprompt.h"
-#include "Uqvsqlfunc.h"
+#include "hotel/UAgreeCustomer.h"
+#include "hotel/UAgreeReward.h"
+#include "hotel/UFangJianInfo.h"
+#include "hotel/UHotelSerials.h"
+#include "hotel/UHuanFangJiLu.h"
+#include "core/ULoginUser.h"
+#include "hotel/UQiTaShouFei.h"
+#include "hotel/UStayDbHelpers.h"
+#include "hotel/UTuanDuiInfo.h"
+#include "core/UdmConnect.h"
+#include "hotel/Udmtolq.h"
+#include "core/Uqvappbase.h"
+#include "core/Uqvprompt.h"
+#include "core/Uqvsqlfunc.h"
 
 using namespace hotelstay;
 

@@ -16,9 +16,9 @@
 //     stay.CheckOut();                              // refused when another desk checked it out first
 //
 // Main thread only; dmConnect's connection.
-#include "UGuestInfo.h"
-#include "UHotelEnums.h"
-#include "UqvStringList.h"
+#include "hotel/UGuestInfo.h"
+#include "hotel/UHotelEnums.h"
+#include "core/UqvStringList.h"
 
 #include <QDateTime>
 #include <QString>

@@ -1,17 +1,17 @@
 // The charge computation of a stay: room charge by the check-out policy's day rules or the hourly rent,
 // room-change fees, phone charges from the call tables, consumption, deposits, the amount to pay and the
 // check-out day's shares; and the recomputation of every in-house stay.
-#include "URoomOption.h"
+#include "hotel/URoomOption.h"
 
-#include "UDHCXOption.h"
-#include "UHotelProgress.h"
-#include "UHuanFangJiLu.h"
-#include "UQiTaShouFei.h"
-#include "UStayDbHelpers.h"
-#include "UYaJinOption.h"
-#include "UdmConnect.h"
-#include "UqvJzPolicy.h"
-#include "Uqvsqlfunc.h"
+#include "rating/UDHCXOption.h"
+#include "hotel/UHotelProgress.h"
+#include "hotel/UHuanFangJiLu.h"
+#include "hotel/UQiTaShouFei.h"
+#include "hotel/UStayDbHelpers.h"
+#include "hotel/UYaJinOption.h"
+#include "core/UdmConnect.h"
+#include "hotel/UqvJzPolicy.h"
+#include "core/Uqvsqlfunc.h"
 
 using namespace hotelstay;
 

@@ -1,18 +1,18 @@
 // Check-out of a stay, the recomputation of a checked-out stay, the settlement style of settled records and
 // the phone lock after check-out.
-#include "URoomOption.h"
+#include "hotel/URoomOption.h"
 
-#include "UFangJianInfo.h"
-#include "UPhoneUser.h"
-#include "UQiTaShouFei.h"
-#include "UStayDbHelpers.h"
-#include "UdmConnect.h"
-#include "Udmtolq.h"
-#include "UqvJfThreadControl.h"
-#include "UqvJzPolicy.h"
-#include "Uqvappbase.h"
-#include "Uqvprompt.h"
-#include "Uqvsqlfunc.h"
+#include "hotel/UFangJianInfo.h"
+#include "rating/UPhoneUser.h"
+#include "hotel/UQiTaShouFei.h"
+#include "hotel/UStayDbHelpers.h"
+#include "core/UdmConnect.h"
+#include "hotel/Udmtolq.h"
+#include "core/UqvJfThreadControl.h"
+#include "hotel/UqvJzPolicy.h"
+#include "core/Uqvappbase.h"
+#include "core/Uqvprompt.h"
+#include "core/Uqvsqlfunc.h"
 
 using namespace hotelstay;
 

@@ -1,7 +1,7 @@
-#include "UStayDbHelpers.h"
+#include "hotel/UStayDbHelpers.h"
 
-#include "UDbFormat.h"
-#include "UdmConnect.h"
+#include "platform/db/UDbFormat.h"
+#include "core/UdmConnect.h"
 
 namespace hotelstay {
 

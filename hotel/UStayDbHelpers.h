@@ -2,8 +2,8 @@
 // Small helpers shared by the stay, room, guest and team units: reading and writing optional date-times
 // and fields, a statement run that tells how many rows it changed, a query of its own on the program's
 // connection, and the date arithmetic of the charge rules.
-#include "UADODataSet.h"
-#include "Uqvsqlfunc.h"
+#include "platform/db/UADODataSet.h"
+#include "core/Uqvsqlfunc.h"
 
 #include <QDateTime>
 #include <memory>

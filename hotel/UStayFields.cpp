@@ -1,10 +1,10 @@
-#include "UStayFields.h"
+#include "hotel/UStayFields.h"
 
-#include "UGuestInfo.h"
-#include "UHotelEnums.h"
-#include "UStayDbHelpers.h"
-#include "UdmConnect.h"
-#include "Udmtolq.h"
+#include "hotel/UGuestInfo.h"
+#include "hotel/UHotelEnums.h"
+#include "hotel/UStayDbHelpers.h"
+#include "core/UdmConnect.h"
+#include "hotel/Udmtolq.h"
 
 using namespace hotelstay;
 

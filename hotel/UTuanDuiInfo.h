@@ -8,8 +8,8 @@
 //     QvTransaction([&] { team.Insert(GetTeamInsertSql()); });     // draws Tuandui_id inside the transaction
 //     TqvStrItems<TRoomOption> rooms;  FillInHouseStays(team.Tuandui_id, rooms);
 //     team.CheckOutRooms(rooms);                                   // owns its transaction
-#include "UqvList.h"
-#include "UqvStringList.h"
+#include "core/UqvList.h"
+#include "core/UqvStringList.h"
 
 #include <QDateTime>
 #include <QString>

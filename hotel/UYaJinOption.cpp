@@ -1,13 +1,13 @@
-#include "UYaJinOption.h"
+#include "hotel/UYaJinOption.h"
 
-#include "ULoginUser.h"
-#include "URoomOption.h"
-#include "UTuanDuiInfo.h"
-#include "UdmConnect.h"
-#include "Udmtolq.h"
-#include "Uqvsqlfunc.h"
+#include "core/ULoginUser.h"
+#include "hotel/URoomOption.h"
+#include "hotel/UTuanDuiInfo.h"
+#include "core/UdmConnect.h"
+#include "hotel/Udmtolq.h"
+#include "core/Uqvsqlfunc.h"
 
-#include "UADODataSet.h"
+#include "platform/db/UADODataSet.h"
 
 #include <cmath>
 

@@ -6,7 +6,7 @@
 // money paid back). The deposit of a stay or team is the plain sum of its rows, written after each new
 // row into RuZhuDengJi.YaJin (individual stay) or into YaJin of both team tables (team). A team's
 // deposits name no stay, room or guest.
-#include "UqvStringList.h"
+#include "core/UqvStringList.h"
 
 #include <QDateTime>
 #include <QString>

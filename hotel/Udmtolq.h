@@ -18,8 +18,8 @@
 // Field handlers are attached with the module as receiver:
 //     field->OnGetText = [](TField *f, QString &t, bool d) { dmtolq->RoomStateGetText(f, t, d); };
 // or with the helpers AttachGetText / AttachSetText below.
-#include "UDataModule.h"
-#include "UFangTaiColor.h"
+#include "core/UDataModule.h"
+#include "hotel/UFangTaiColor.h"
 
 #include <QRect>
 #include <memory>

@@ -1,11 +1,11 @@
-#include "UqvJzPolicy.h"
+#include "hotel/UqvJzPolicy.h"
 
-#include "UdmConnect.h"
-#include "Udmtolq.h"
-#include "Uqvsqlfunc.h"
+#include "core/UdmConnect.h"
+#include "hotel/Udmtolq.h"
+#include "core/Uqvsqlfunc.h"
 
-#include "UADODataSet.h"
-#include "UDbFormat.h"
+#include "platform/db/UADODataSet.h"
+#include "platform/db/UDbFormat.h"
 
 #include <new>
 

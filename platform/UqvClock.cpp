@@ -1,4 +1,4 @@
-#include "UqvClock.h"
+#include "platform/UqvClock.h"
 
 #include <mutex>
 

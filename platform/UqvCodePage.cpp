@@ -1,4 +1,4 @@
-#include "UqvCodePage.h"
+#include "platform/UqvCodePage.h"
 
 #include <QStringDecoder>
 #include <cerrno>

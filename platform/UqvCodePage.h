@@ -13,7 +13,7 @@
 //    next byte, so a line feed after a broken lead byte is kept.
 //  - Encode: a character the code page cannot represent becomes '?', as the Windows conversion writes its
 //    default character; GB18030 and UTF-8 represent every character.
-#include "Exception.h"
+#include "platform/Exception.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "UqvFileStore.h"
+#include "platform/UqvFileStore.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "UqvFolders.h"
+#include "platform/UqvFolders.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
-#include "UqvIniFile.h"
+#include "platform/UqvIniFile.h"
 
-#include "UqvCodePage.h"
-#include "UqvFileStore.h"
+#include "platform/UqvCodePage.h"
+#include "platform/UqvFileStore.h"
 
 #include <QStringDecoder>
 #include <climits>

@@ -23,7 +23,7 @@
 // Encoding: UTF-8 files are read as UTF-8 (with or without a byte-order mark), UTF-16 files with their
 // byte-order mark as UTF-16, anything else as GBK (legacy files). Written files are
 // UTF-8 without a byte-order mark.
-#include "Exception.h"
+#include "platform/Exception.h"
 
 #include <QString>
 #include <QStringList>

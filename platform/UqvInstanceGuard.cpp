@@ -1,4 +1,4 @@
-#include "UqvInstanceGuard.h"
+#include "platform/UqvInstanceGuard.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>

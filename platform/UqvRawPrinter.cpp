@@ -1,4 +1,4 @@
-#include "UqvRawPrinter.h"
+#include "platform/UqvRawPrinter.h"
 
 #include <QFile>
 #include <QMutex>

@@ -1,4 +1,4 @@
-#include "UqvRegHiveStore.h"
+#include "platform/UqvRegHiveStore.h"
 
 #include <QDateTime>
 #include <QtEndian>

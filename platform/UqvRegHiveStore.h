@@ -4,7 +4,7 @@
 // files of the call-record formats). Files written here are version 1.5 hives with one security
 // descriptor shared by all keys; the reader takes version 1.x hives as Windows writes them (lf, lh, li
 // and ri subkey lists, values with data in the cell, in the value record or in big-data segments).
-#include "UqvRegistryStore.h"
+#include "platform/UqvRegistryStore.h"
 
 namespace qvreghive {
 

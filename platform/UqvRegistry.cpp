@@ -1,8 +1,8 @@
-#include "UqvRegistry.h"
+#include "platform/UqvRegistry.h"
 
-#include "UqvFolders.h"
-#include "UqvRegHiveStore.h"
-#include "UqvRegistryStore.h"
+#include "platform/UqvFolders.h"
+#include "platform/UqvRegHiveStore.h"
+#include "platform/UqvRegistryStore.h"
 
 #include <QFile>
 #include <QFileInfo>

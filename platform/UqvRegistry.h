@@ -22,7 +22,7 @@
 //    raises "Failed to set data for '<name>'";
 //  - CreateKey raises "Failed to create key <key>" when the key cannot be created;
 //  - OpenKey, OpenKeyReadOnly, KeyExists, DeleteKey, DeleteValue, ValueExists report by their result.
-#include "Exception.h"
+#include "platform/Exception.h"
 
 #include <QByteArray>
 #include <QDateTime>

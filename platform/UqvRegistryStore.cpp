@@ -1,4 +1,4 @@
-#include "UqvRegistryStore.h"
+#include "platform/UqvRegistryStore.h"
 
 #include <QFileInfo>
 #include <QJsonArray>

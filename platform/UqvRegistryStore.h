@@ -8,8 +8,8 @@
 // A value is { "name": "HuanHang", "type": "REG_DWORD", "data": 10 }; REG_SZ and REG_EXPAND_SZ carry
 // their text, REG_DWORD a signed 32-bit number, REG_BINARY (and any other type, given by its number)
 // lower-case hex of the bytes.
-#include "Exception.h"
-#include "UqvFileStore.h"
+#include "platform/Exception.h"
+#include "platform/UqvFileStore.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,12 +1,12 @@
-#include "UDHCXOption.h"
-#include "Uqvdbgridehmgr.h"
+#include "rating/UDHCXOption.h"
+#include "ui/Uqvdbgridehmgr.h"
 
-#include "UADODataSet.h"
-#include "UDBGridEh.h"
-#include "USqlText.h"
-#include "UdmConnect.h"
-#include "Uqvprompt.h"
-#include "Uqvsqlfunc.h"
+#include "platform/db/UADODataSet.h"
+#include "ui/UDBGridEh.h"
+#include "platform/db/USqlText.h"
+#include "core/UdmConnect.h"
+#include "core/Uqvprompt.h"
+#include "core/Uqvsqlfunc.h"
 
 #include <QDate>
 

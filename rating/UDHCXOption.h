@@ -19,7 +19,7 @@
 // (the calls whose UserName is the room number, not made with an account code, started between check-in
 // and check-out, both ends included, in gjhd, gnhd, teshuhuadan, IPhd and pthd; ordinary local calls all
 // when bshihua is on, else only those dearer than ShiHuaFreeLimit).
-#include "UqvStringList.h"
+#include "core/UqvStringList.h"
 
 #include <QDateTime>
 #include <QString>

@@ -1,8 +1,8 @@
-#include "UHdRejects.h"
+#include "rating/UHdRejects.h"
 
-#include "UHuaDanStore.h"
-#include "UqvClock.h"
-#include "UqvFolders.h"
+#include "rating/UHuaDanStore.h"
+#include "platform/UqvClock.h"
+#include "platform/UqvFolders.h"
 
 #include <QFile>
 #include <QJsonDocument>

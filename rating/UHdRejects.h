@@ -12,7 +12,7 @@
 //              "jxhao":0,"kahao":0,"lnum":0}}
 // "record" is the parsed record exactly as the capture side handed it over, so re-rating starts from
 // what arrived. Lines that cannot be read are kept as they are and reported by ReadRejectedHd.
-#include "UHuaDan.h"
+#include "rating/UHuaDan.h"
 
 #include <QDateTime>
 #include <QList>

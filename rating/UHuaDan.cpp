@@ -1,8 +1,8 @@
-#include "UHuaDan.h"
+#include "rating/UHuaDan.h"
 
-#include "UADODataSet.h"
-#include "UDbFormat.h"
-#include "UdmConnect.h"
+#include "platform/db/UADODataSet.h"
+#include "platform/db/UDbFormat.h"
+#include "core/UdmConnect.h"
 
 #include <cmath>
 

@@ -20,11 +20,11 @@
 // The working area (the inherited area and tariff fields and every rated field) is reset at the start of
 // each Rate: nothing of an earlier record survives into the next. A Rate that fails leaves the object
 // reset and IsRated() false.
-#include "UPhoneUser.h"
-#include "UqvFetchedHd.h"
-#include "UqvPhoneBill.h"
-#include "UqvPrefixIndex.h"
-#include "Uqvjfclasses.h"
+#include "rating/UPhoneUser.h"
+#include "capture/format/UqvFetchedHd.h"
+#include "capture/format/UqvPhoneBill.h"
+#include "rating/UqvPrefixIndex.h"
+#include "rating/Uqvjfclasses.h"
 
 #include <QHash>
 #include <QSet>

@@ -1,13 +1,13 @@
-#include "UHuaDanStore.h"
-#include "Uqvdbgridehmgr.h"
+#include "rating/UHuaDanStore.h"
+#include "ui/Uqvdbgridehmgr.h"
 
-#include "UADODataSet.h"
-#include "UDBGridEh.h"
-#include "UHdRejects.h"
-#include "UYinYeTing.h"
-#include "UdmConnect.h"
-#include "Uqvsqlfunc.h"
-#include "Uqvvexoappmgr.h"
+#include "platform/db/UADODataSet.h"
+#include "ui/UDBGridEh.h"
+#include "rating/UHdRejects.h"
+#include "rating/UYinYeTing.h"
+#include "core/UdmConnect.h"
+#include "core/Uqvsqlfunc.h"
+#include "core/Uqvvexoappmgr.h"
 
 #include <QMutex>
 #include <QMutexLocker>

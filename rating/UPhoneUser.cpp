@@ -1,12 +1,12 @@
-#include "UPhoneUser.h"
+#include "rating/UPhoneUser.h"
 
-#include "UADODataSet.h"
-#include "UDbFormat.h"
-#include "ULoginUser.h"
-#include "UdmConnect.h"
-#include "Uqvappbase.h"
-#include "Uqvjfclasses.h"
-#include "Uqvsqlfunc.h"
+#include "platform/db/UADODataSet.h"
+#include "platform/db/UDbFormat.h"
+#include "core/ULoginUser.h"
+#include "core/UdmConnect.h"
+#include "core/Uqvappbase.h"
+#include "rating/Uqvjfclasses.h"
+#include "core/Uqvsqlfunc.h"
 
 #include <QMutex>
 #include <QMutexLocker>

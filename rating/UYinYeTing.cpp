@@ -1,13 +1,13 @@
-#include "UYinYeTing.h"
+#include "rating/UYinYeTing.h"
 
-#include "UADODataSet.h"
-#include "UDbFormat.h"
-#include "UHdRejects.h"
-#include "ULoginUser.h"
-#include "UdmConnect.h"
-#include "UqvClock.h"
-#include "UqvCodePage.h"
-#include "UqvRawPrinter.h"
+#include "platform/db/UADODataSet.h"
+#include "platform/db/UDbFormat.h"
+#include "rating/UHdRejects.h"
+#include "core/ULoginUser.h"
+#include "core/UdmConnect.h"
+#include "platform/UqvClock.h"
+#include "platform/UqvCodePage.h"
+#include "platform/UqvRawPrinter.h"
 
 namespace {
 

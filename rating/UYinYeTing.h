@@ -9,7 +9,7 @@
 // Print-outs are GB18030 text (the receipt printers' Chinese character set, a superset of GBK); each value
 // is cut between characters to its byte width first. A printer that cannot print is reported through the
 // rating status callback (TqvRatingEvent::PrinterUnavailable); the stored row stays.
-#include "UHuaDan.h"
+#include "rating/UHuaDan.h"
 
 #include <QByteArray>
 #include <QStringList>

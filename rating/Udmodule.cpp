@@ -1,10 +1,10 @@
-#include "Udmodule.h"
+#include "rating/Udmodule.h"
 
-#include "UADODataSet.h"
-#include "UHuaDanStore.h"
-#include "UTraceInfo.h"
-#include "UdmConnect.h"
-#include "Uqvappbase.h"
+#include "platform/db/UADODataSet.h"
+#include "rating/UHuaDanStore.h"
+#include "core/UTraceInfo.h"
+#include "core/UdmConnect.h"
+#include "core/Uqvappbase.h"
 
 Tdmodule *dmodule = nullptr;
 

@@ -7,9 +7,9 @@
 // Built once at start-up after dmConnect and before the hotel module; building it registers the
 // call-accounting step of the database upgrade (AddAccountUserColumns). No data set is open after
 // construction.
-#include "UDataModule.h"
-#include "UPhoneUser.h"
-#include "Uqvjfclasses.h"
+#include "core/UDataModule.h"
+#include "rating/UPhoneUser.h"
+#include "rating/Uqvjfclasses.h"
 
 #include <QHash>
 #include <memory>

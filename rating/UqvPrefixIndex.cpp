@@ -1,4 +1,4 @@
-#include "UqvPrefixIndex.h"
+#include "rating/UqvPrefixIndex.h"
 
 void TqvPrefixIndex::Clear()
 {

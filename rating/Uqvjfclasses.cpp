@@ -1,11 +1,11 @@
-#include "Uqvjfclasses.h"
+#include "rating/Uqvjfclasses.h"
 
-#include "UDataSet.h"
-#include "UdmConnect.h"
-#include "UqvClock.h"
-#include "Uqvappbase.h"
-#include "Uqvprompt.h"
-#include "Uqvsqlfunc.h"
+#include "platform/db/UDataSet.h"
+#include "core/UdmConnect.h"
+#include "platform/UqvClock.h"
+#include "core/Uqvappbase.h"
+#include "core/Uqvprompt.h"
+#include "core/Uqvsqlfunc.h"
 
 #include <QDate>
 

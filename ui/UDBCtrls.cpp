@@ -1,6 +1,6 @@
-#include "UDBCtrls.h"
+#include "ui/UDBCtrls.h"
 
-#include "UParameters.h"
+#include "platform/db/UParameters.h"
 
 #include <QKeyEvent>
 #include <QMessageBox>

@@ -19,7 +19,7 @@
 // Failures inside a control's event handling (a refused edit, a failed post) go to the data-error
 // handler: SetDataErrorHandler installs the application's (its exception box); the default shows a
 // warning box that does not wait.
-#include "UDataSet.h"
+#include "platform/db/UDataSet.h"
 
 #include <QCheckBox>
 #include <QComboBox>

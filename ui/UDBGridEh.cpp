@@ -1,7 +1,7 @@
-#include "UDBGridEh.h"
+#include "ui/UDBGridEh.h"
 
-#include "UDBCtrls.h"
-#include "UDbFormat.h"
+#include "ui/UDBCtrls.h"
+#include "platform/db/UDbFormat.h"
 
 #include <QApplication>
 #include <QHeaderView>

@@ -31,10 +31,10 @@
 // Grid coordinates (CellRect, Row, Col, MouseCoord) count the title row (row 0, with dgTitles) and the
 // indicator column (column 0, with dgIndicator) like the classic grid: data row = Row() - TitleRowCount()
 // is a row of the visible rows (TopRow first). CellRect is in the grid's own client coordinates.
-#include "UADODataSet.h"
-#include "UDataSetModel.h"
-#include "Uqvcolor.h"
-#include "Uqvusercomponent.h"
+#include "platform/db/UADODataSet.h"
+#include "platform/db/UDataSetModel.h"
+#include "ui/Uqvcolor.h"
+#include "ui/Uqvusercomponent.h"
 
 #include <QPointer>
 #include <QTableView>

@@ -1,4 +1,4 @@
-#include "UQvSpeedButton.h"
+#include "ui/UQvSpeedButton.h"
 
 #include <QEnterEvent>
 #include <QPainter>

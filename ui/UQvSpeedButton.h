@@ -1,7 +1,7 @@
 #pragma once
 // A speed button whose face is a two-colour gradient that reverses while the mouse is over it.
-#include "Uqvgdidraw.h"
-#include "Uqvusercomponent.h"
+#include "ui/Uqvgdidraw.h"
+#include "ui/Uqvusercomponent.h"
 
 #include <QToolButton>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "UQvTitleToolBar.h"
+#include "ui/UQvTitleToolBar.h"
 
 #include <QAction>
 #include <QActionEvent>

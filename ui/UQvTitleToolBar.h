@@ -2,10 +2,10 @@
 // The title and command strip along the top of a window: the bar paints its whole background as a band
 // gradient (or a solid colour) and draws each button flat, its image and caption on the gradient only.
 // Buttons are QActions added with AddButton; each carries its image index (Uqvimagelist.h).
-#include "UQvSpeedButton.h"
-#include "Ugradientpanel.h"
-#include "Uqvgdidraw.h"
-#include "Uqvimagelist.h"
+#include "ui/UQvSpeedButton.h"
+#include "ui/Ugradientpanel.h"
+#include "ui/Uqvgdidraw.h"
+#include "ui/Uqvimagelist.h"
 
 #include <QPointer>
 #include <QToolBar>

@@ -1,4 +1,4 @@
-#include "Udmimagelist.h"
+#include "ui/Udmimagelist.h"
 
 #include <QtGlobal>
 

@@ -13,7 +13,7 @@
 //   StateImageList16    1 an unticked box, 2 a ticked box.
 //   ImageListToolBar32  16 vacant room, 17 individual guest, 18 team, 19 waiting for cleaning, 20 repair or
 //                       own use; the others serve as tab icons by the tab's index.
-#include "Uqvimagelist.h"
+#include "ui/Uqvimagelist.h"
 
 #include <QObject>
 

@@ -1,8 +1,8 @@
-#include "Ufrmprogress.h"
+#include "ui/Ufrmprogress.h"
 
-#include "Uqvcolor.h"
-#include "Uqvdatetimefunc.h"
-#include "Uqvgdidraw.h"
+#include "ui/Uqvcolor.h"
+#include "ui/Uqvdatetimefunc.h"
+#include "ui/Uqvgdidraw.h"
 
 #include <QApplication>
 #include <QCloseEvent>

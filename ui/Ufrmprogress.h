@@ -4,7 +4,7 @@
 // exception deletes it too). While it exists the other windows are blocked (Uqvblocking.h). Create and
 // delete it on the main thread; Step may be called from any thread (updates from other threads reach the
 // window through the main thread's event queue, and the caller never waits for them).
-#include "Uqvblocking.h"
+#include "ui/Uqvblocking.h"
 
 #include <QElapsedTimer>
 #include <QLabel>

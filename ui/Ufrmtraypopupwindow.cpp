@@ -1,7 +1,7 @@
-#include "Ufrmtraypopupwindow.h"
+#include "ui/Ufrmtraypopupwindow.h"
 
-#include "UqvClock.h"
-#include "Uqvcontrolsfunc.h"
+#include "platform/UqvClock.h"
+#include "ui/Uqvcontrolsfunc.h"
 
 #include <QApplication>
 #include <QGuiApplication>

@@ -3,9 +3,9 @@
 // screen, shows a time-stamped message and closes itself after the display time.
 // ShowTrayPopup may be called from any thread and never waits; the window is always made on the main
 // thread, when it next serves its event queue.
-#include "UQvSpeedButton.h"
-#include "Ugradientpanel.h"
-#include "Uqvgdidraw.h"
+#include "ui/UQvSpeedButton.h"
+#include "ui/Ugradientpanel.h"
+#include "ui/Uqvgdidraw.h"
 
 #include <QDateTime>
 #include <QTextEdit>

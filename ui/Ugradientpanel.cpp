@@ -1,4 +1,4 @@
-#include "Ugradientpanel.h"
+#include "ui/Ugradientpanel.h"
 
 #include <QEvent>
 #include <QPainter>

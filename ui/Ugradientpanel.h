@@ -2,9 +2,9 @@
 // A panel whose background is, in this order of precedence, a tiled picture, the parent's background,
 // a two-colour band gradient, or a solid colour; with an optional caption. Windows use it as a title strip
 // and as a site for dockable panels.
-#include "UQvSpeedButton.h"
-#include "Uqvgdidraw.h"
-#include "Uqvusercomponent.h"
+#include "ui/UQvSpeedButton.h"
+#include "ui/Uqvgdidraw.h"
+#include "ui/Uqvusercomponent.h"
 
 #include <QImage>
 #include <QPointer>

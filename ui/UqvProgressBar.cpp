@@ -1,8 +1,8 @@
-#include "UqvProgressBar.h"
+#include "ui/UqvProgressBar.h"
 
-#include "Exception.h"
-#include "Uqvcolor.h"
-#include "Uqvdatetimefunc.h"
+#include "platform/Exception.h"
+#include "ui/Uqvcolor.h"
+#include "ui/Uqvdatetimefunc.h"
 
 #include <QApplication>
 #include <QCloseEvent>

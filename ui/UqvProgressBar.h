@@ -8,8 +8,8 @@
 // Create and delete it on the main thread. StepIt and SetRange may be called from any thread: the step
 // text and counts are kept under the object's own lock, and the window is updated through the main
 // thread's event queue (on the main thread at once, with pending events processed).
-#include "Uqvblocking.h"
-#include "Uqvstr.h"
+#include "ui/Uqvblocking.h"
+#include "ui/Uqvstr.h"
 
 #include <QElapsedTimer>
 #include <QPointer>

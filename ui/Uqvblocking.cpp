@@ -1,4 +1,4 @@
-#include "Uqvblocking.h"
+#include "ui/Uqvblocking.h"
 
 #include <QApplication>
 #include <QEvent>

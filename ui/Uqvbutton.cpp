@@ -1,4 +1,4 @@
-#include "Uqvbutton.h"
+#include "ui/Uqvbutton.h"
 
 #include <QBitmap>
 #include <QEvent>

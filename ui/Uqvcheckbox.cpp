@@ -1,5 +1,5 @@
-#include "Uqvcheckbox.h"
-#include "Uqvradiobutton.h"
+#include "ui/Uqvcheckbox.h"
+#include "ui/Uqvradiobutton.h"
 
 #include <QPainter>
 #include <QStyle>

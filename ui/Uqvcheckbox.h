@@ -1,7 +1,7 @@
 #pragma once
 // Check box and radio button whose box is drawn by the style and whose caption they draw themselves (in
 // silver when disabled), over the parent's background (ParentBackground) or their own Color.
-#include "Uqvcolor.h"
+#include "ui/Uqvcolor.h"
 
 #include <QCheckBox>
 #include <QRadioButton>

@@ -1,4 +1,4 @@
-#include "Uqvcolor.h"
+#include "ui/Uqvcolor.h"
 
 namespace {
 // The standard desktop colour scheme, by system colour index.

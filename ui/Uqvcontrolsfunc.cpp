@@ -1,4 +1,4 @@
-#include "Uqvcontrolsfunc.h"
+#include "ui/Uqvcontrolsfunc.h"
 
 #include <QEvent>
 #include <QGuiApplication>

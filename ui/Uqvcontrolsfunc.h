@@ -1,7 +1,7 @@
 #pragma once
 // Small helpers over controls: a coloured log line in a rich edit, the key filter of money edits, showing a
 // pop-up without taking the focus, and fitting a pop-up into the work area.
-#include "Uqvcolor.h"
+#include "ui/Uqvcolor.h"
 
 #include <QObject>
 #include <QPoint>

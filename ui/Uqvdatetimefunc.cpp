@@ -1,6 +1,6 @@
-#include "Uqvdatetimefunc.h"
+#include "ui/Uqvdatetimefunc.h"
 
-#include "Uqvdatetimepicker.h"
+#include "ui/Uqvdatetimepicker.h"
 
 #include <QDateTimeEdit>
 #include <cmath>

@@ -1,7 +1,7 @@
 #pragma once
 // Durations, time stamps for names, day and month bounds, and reading a date-time picker's text.
 // A duration ("span") is a number of days with the time of day as the fraction.
-#include "Exception.h"
+#include "platform/Exception.h"
 
 #include <QDateTime>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "Uqvdatetimepicker.h"
+#include "ui/Uqvdatetimepicker.h"
 
-#include "Uqvdatetimefunc.h"
+#include "ui/Uqvdatetimefunc.h"
 
 #include <QCalendarWidget>
 #include <QCheckBox>

@@ -2,8 +2,8 @@
 // The date-time picker: a value of 0 (1899-12-30 00:00:00, or an invalid date-time) is "empty" and
 // unchecks the control instead of failing; before the window's OnChange handler runs, the text shown is
 // read back into the value, so that the handler sees what was typed.
-#include "Exception.h"
-#include "Uqvusercomponent.h"
+#include "platform/Exception.h"
+#include "ui/Uqvusercomponent.h"
 
 #include <QDateTime>
 #include <QDateTimeEdit>

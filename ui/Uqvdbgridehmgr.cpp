@@ -1,4 +1,4 @@
-#include "Uqvdbgridehmgr.h"
+#include "ui/Uqvdbgridehmgr.h"
 
 #include <QApplication>
 #include <QCursor>

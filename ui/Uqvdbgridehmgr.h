@@ -1,6 +1,6 @@
 #pragma once
 // Functions over the data-aware grid (TDBGridEh) that the windows share. They keep no state.
-#include "UDBGridEh.h"
+#include "ui/UDBGridEh.h"
 
 #include <QPoint>
 #include <QRect>

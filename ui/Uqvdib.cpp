@@ -1,4 +1,4 @@
-#include "Uqvdib.h"
+#include "ui/Uqvdib.h"
 
 #include <QPainter>
 #include <algorithm>

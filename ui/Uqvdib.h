@@ -1,7 +1,7 @@
 #pragma once
 // An in-memory palette bitmap (1, 4 or 8 bits a pixel), rows stored bottom-up as in a device-independent
 // bitmap. The fill effects of the drawing kit render into one and draw it with Draw.
-#include "Uqvcolor.h"
+#include "ui/Uqvcolor.h"
 
 #include <QImage>
 #include <cstdint>

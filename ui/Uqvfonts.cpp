@@ -1,4 +1,4 @@
-#include "Uqvfonts.h"
+#include "ui/Uqvfonts.h"
 
 #include <QFont>
 

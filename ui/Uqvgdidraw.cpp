@@ -1,4 +1,4 @@
-#include "Uqvgdidraw.h"
+#include "ui/Uqvgdidraw.h"
 
 #include <QLinearGradient>
 #include <QPaintEngine>

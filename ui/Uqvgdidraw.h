@@ -8,8 +8,8 @@
 // Bottom = y() + height() (right and bottom exclusive).
 // Bitmaps are QImages. An image without an alpha channel counts as a bitmap whose alpha bytes are 0; one
 // with an alpha channel carries its own alpha (and is drawn by blending).
-#include "Uqvcolor.h"
-#include "Uqvdib.h"
+#include "ui/Uqvcolor.h"
+#include "ui/Uqvdib.h"
 
 #include <QImage>
 #include <QPoint>

@@ -1,4 +1,4 @@
-#include "Uqvgroupbox.h"
+#include "ui/Uqvgroupbox.h"
 
 #include <QPainter>
 #include <QStyle>

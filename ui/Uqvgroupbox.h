@@ -1,7 +1,7 @@
 #pragma once
 // The group box of the program's dialogs: it draws its frame and caption itself, in the style's themed
 // frame or in the classic double (3-D) or single frame, over the parent's background or its own Color.
-#include "Uqvcolor.h"
+#include "ui/Uqvcolor.h"
 
 #include <QGroupBox>
 

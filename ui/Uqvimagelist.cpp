@@ -1,4 +1,4 @@
-#include "Uqvimagelist.h"
+#include "ui/Uqvimagelist.h"
 
 #include <QPainter>
 #include <QVariant>

@@ -1,4 +1,4 @@
-#include "Uqvlistview.h"
+#include "ui/Uqvlistview.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -2,9 +2,9 @@
 // The list view (report style) with control over its column header: a sort arrow per column, header
 // images from their own image list, an event when the user finishes dragging a column divider, and an
 // event when the control has been created.
-#include "UDbCommon.h" // TAlignment: taLeftJustify, taRightJustify, taCenter (one definition for lists and grids)
-#include "Uqvimagelist.h"
-#include "Uqvusercomponent.h"
+#include "platform/db/UDbCommon.h" // TAlignment: taLeftJustify, taRightJustify, taCenter (one definition for lists and grids)
+#include "ui/Uqvimagelist.h"
+#include "ui/Uqvusercomponent.h"
 
 #include <QHeaderView>
 #include <QPointer>

@@ -1,4 +1,4 @@
-#include "Uqvmdichildmgr.h"
+#include "ui/Uqvmdichildmgr.h"
 
 #include <QApplication>
 #include <QMdiArea>

@@ -6,8 +6,8 @@
 // main window the event QvSyncMainUiEvent (4029) synchronously, so that it re-synchronises its menu bar,
 // tool bar and status bar with the active child before the child's own activation handler runs.
 // Main thread only.
-#include "Exception.h"
-#include "Uqvusercomponent.h"
+#include "platform/Exception.h"
+#include "ui/Uqvusercomponent.h"
 
 #include <QEvent>
 #include <QMdiArea>

@@ -1,7 +1,7 @@
-#include "Uqvmenumgr.h"
+#include "ui/Uqvmenumgr.h"
 
-#include "Uqvgdidraw.h"
-#include "Uqvtoolbarmgr.h"
+#include "ui/Uqvgdidraw.h"
+#include "ui/Uqvtoolbarmgr.h"
 
 #include <QAbstractButton>
 #include <QAction>

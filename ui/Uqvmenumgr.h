@@ -22,10 +22,10 @@
 //
 // Drawing: while OwnerDraw is on, every item that went through the manager is measured and drawn by it
 // (a style set on the menu and on its sub-menus); other items keep the default look. Main thread only.
-#include "Exception.h"
-#include "Uqvcolor.h"
-#include "Uqvimagelist.h"
-#include "Uqvusercomponent.h"
+#include "platform/Exception.h"
+#include "ui/Uqvcolor.h"
+#include "ui/Uqvimagelist.h"
+#include "ui/Uqvusercomponent.h"
 
 #include <QEvent>
 #include <QList>

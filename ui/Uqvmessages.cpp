@@ -1,4 +1,4 @@
-#include "Uqvmessages.h"
+#include "ui/Uqvmessages.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #pragma once
 // Posting a message to a thread with retries, waiting for something to be signalled while the calling
 // (main) thread keeps serving its events, and the text of a system error code.
-#include "Uqvstr.h"
+#include "ui/Uqvstr.h"
 
 #include <QEvent>
 #include <QObject>

@@ -1,4 +1,4 @@
-#include "Uqvpagecontrol.h"
+#include "ui/Uqvpagecontrol.h"
 
 #include <QRegion>
 

@@ -1,4 +1,4 @@
-#include "Uqvpanel.h"
+#include "ui/Uqvpanel.h"
 
 #include <QEvent>
 #include <QGuiApplication>

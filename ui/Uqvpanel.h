@@ -1,6 +1,6 @@
 #pragma once
 // A panel that can be docked into a site by code or float in a window of its own, centred on the screen.
-#include "Ugradientpanel.h"
+#include "ui/Ugradientpanel.h"
 
 #include <QFrame>
 #include <QPointer>

@@ -1,6 +1,6 @@
 #pragma once
 // The radio button counterpart of TqvCheckBox (Uqvcheckbox.h holds what the two share).
-#include "Uqvcheckbox.h"
+#include "ui/Uqvcheckbox.h"
 
 class TqvRadioButton : public TqvCaptionButton<QRadioButton> {
     Q_OBJECT

@@ -1,6 +1,6 @@
-#include "Uqvreinitvclres.h"
+#include "ui/Uqvreinitvclres.h"
 
-#include "UqvFolders.h"
+#include "platform/UqvFolders.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

@@ -26,7 +26,7 @@
 // then the choice is kept in memory for the run only.
 //
 // Main thread only.
-#include "Exception.h"
+#include "platform/Exception.h"
 
 #include <QByteArray>
 #include <QHash>

@@ -1,8 +1,8 @@
-#include "Uqvstatusbar.h"
+#include "ui/Uqvstatusbar.h"
 
-#include "Uqvcolor.h"
-#include "Uqvgdidraw.h"
-#include "Uqvstatusbarbasemgr.h"
+#include "ui/Uqvcolor.h"
+#include "ui/Uqvgdidraw.h"
+#include "ui/Uqvstatusbarbasemgr.h"
 
 #include <QMouseEvent>
 #include <QPainter>

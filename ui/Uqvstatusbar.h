@@ -8,7 +8,7 @@
 // S + Width(i) - 1 horizontally, S being the sum of the widths of the panels before it, and from
 // BorderWidth + 1 to Height - BorderWidth - 1 vertically (GetStatusPanelRect in Uqvstatusbarbasemgr.h).
 // Main thread only.
-#include "Uqvusercomponent.h"
+#include "ui/Uqvusercomponent.h"
 
 #include <QPointer>
 #include <QStatusBar>

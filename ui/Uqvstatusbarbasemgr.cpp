@@ -1,6 +1,6 @@
-#include "Uqvstatusbarbasemgr.h"
+#include "ui/Uqvstatusbarbasemgr.h"
 
-#include "Exception.h"
+#include "platform/Exception.h"
 
 TqvStatusBarBaseMgr::TqvStatusBarBaseMgr(TqvStatusBar *Bar, QObject *Owner) : QObject(Owner), m_statusBar(Bar)
 {

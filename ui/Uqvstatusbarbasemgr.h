@@ -7,7 +7,7 @@
 //
 // The bar itself hands owner-drawn panels to OnDrawPanel while it paints (text panels it draws itself),
 // so no window of the form needs to be taken over. Main thread only.
-#include "Uqvstatusbar.h"
+#include "ui/Uqvstatusbar.h"
 
 #include <QObject>
 #include <QPointer>

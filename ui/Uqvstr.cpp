@@ -1,4 +1,4 @@
-#include "Uqvstr.h"
+#include "ui/Uqvstr.h"
 
 #include <algorithm>
 #include <cerrno>

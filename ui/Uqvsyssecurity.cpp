@@ -1,6 +1,6 @@
-#include "Uqvsyssecurity.h"
+#include "ui/Uqvsyssecurity.h"
 
-#include "Uqvmessages.h"
+#include "ui/Uqvmessages.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "Uqvtoolbarmgr.h"
+#include "ui/Uqvtoolbarmgr.h"
 
-#include "UQvTitleToolBar.h"
+#include "ui/UQvTitleToolBar.h"
 
 #include <QAction>
 #include <QCursor>

@@ -13,8 +13,8 @@
 // buttons keep the default drawing. With the run-option gate on (as built), plain buttons keep the
 // default drawing too unless the run option roComComponent (1) is set; the application tells the
 // manager how to test run options with SetToolBarRunOptQuery. Main thread only.
-#include "Uqvgdidraw.h"
-#include "Uqvimagelist.h"
+#include "ui/Uqvgdidraw.h"
+#include "ui/Uqvimagelist.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,6 +1,6 @@
-#include "Uqvtrayicon.h"
+#include "ui/Uqvtrayicon.h"
 
-#include "Uqvmenumgr.h"
+#include "ui/Uqvmenumgr.h"
 
 #include <QApplication>
 #include <QCursor>

@@ -14,8 +14,8 @@
 // The icon works the same where the desktop has no notification area (QSystemTrayIcon::
 // isSystemTrayAvailable() false, as under offscreen or a bare X server): nothing then shows.
 // Main thread only.
-#include "Exception.h"
-#include "Uqvimagelist.h"
+#include "platform/Exception.h"
+#include "ui/Uqvimagelist.h"
 
 #include <QIcon>
 #include <QObject>

@@ -6,7 +6,7 @@
 // Each option setter stores a changed value and calls the change hook that the control installed (an
 // equal value does nothing); font changes reach the control through the option's font hook. The control
 // writes its own changes through to the option the same way, so every round trip ends after one step.
-#include "Uqvcolor.h"
+#include "ui/Uqvcolor.h"
 
 #include <QFont>
 #include <QObject>

@@ -1,4 +1,4 @@
-#include "Uqvvclprogressbar.h"
+#include "ui/Uqvvclprogressbar.h"
 
 #include <QPainter>
 #include <QResizeEvent>

@@ -2,8 +2,8 @@
 // A progress bar that paints itself completely: a background colour between grey lines along the top and
 // bottom edges (or a tiled picture), a gradient bar whose length reads Position as a percentage, and two
 // marks from an image list at a start and an end fraction of the width.
-#include "Uqvgdidraw.h"
-#include "Uqvimagelist.h"
+#include "ui/Uqvgdidraw.h"
+#include "ui/Uqvimagelist.h"
 
 #include <QImage>
 #include <QPointer>

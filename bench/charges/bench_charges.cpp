@@ -6,15 +6,15 @@
 // and other phone users.
 //
 //     bench_charges [checkedOut=100000] [calls=1000000] [runs=5]
-#include "UHotelUpgrade.h"
-#include "URoomOption.h"
-#include "UdmConnect.h"
-#include "Udmodule.h"
-#include "Udmtolq.h"
-#include "UqvDbAccount.h"
-#include "UqvJzPolicy.h"
-#include "Uqvsqlfunc.h"
-#include "Uqvvexoappmgr.h"
+#include "hotel/UHotelUpgrade.h"
+#include "hotel/URoomOption.h"
+#include "core/UdmConnect.h"
+#include "rating/Udmodule.h"
+#include "hotel/Udmtolq.h"
+#include "core/UqvDbAccount.h"
+#include "hotel/UqvJzPolicy.h"
+#include "core/Uqvsqlfunc.h"
+#include "core/Uqvvexoappmgr.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

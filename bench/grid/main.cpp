@@ -6,10 +6,10 @@
 // once ordered by the primary key (an index gives the order) and once by an unindexed column (the
 // database sorts), and for comparison the plain sequential data set reaching its last row.
 // It reports and asserts nothing. Run: build/bench/bin/bench_grid [--benchmark_filter=…]
-#include "UADOConnection.h"
-#include "UADODataSet.h"
-#include "UDBGridEh.h"
-#include "Uqvfonts.h"
+#include "platform/db/UADOConnection.h"
+#include "platform/db/UADODataSet.h"
+#include "ui/UDBGridEh.h"
+#include "ui/Uqvfonts.h"
 
 #include <QApplication>
 #include <QScrollBar>

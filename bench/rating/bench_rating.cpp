@@ -9,17 +9,17 @@
 // up with generated codes), 3,000 tariff codes, 2,000 phone users, 200 coefficient rows.
 //
 //     bench_rating [records=1000000] [batch=1000]
-#include "UHdLineParser.h"
-#include "UHdRejects.h"
-#include "UHuaDan.h"
-#include "UHuaDanStore.h"
-#include "UdmConnect.h"
-#include "Udmodule.h"
-#include "UhdgsOfSep.h"
-#include "UqvDbAccount.h"
-#include "UqvFolders.h"
-#include "Uqvsqlfunc.h"
-#include "Uqvvexoappmgr.h"
+#include "capture/format/UHdLineParser.h"
+#include "rating/UHdRejects.h"
+#include "rating/UHuaDan.h"
+#include "rating/UHuaDanStore.h"
+#include "core/UdmConnect.h"
+#include "rating/Udmodule.h"
+#include "capture/format/UhdgsOfSep.h"
+#include "core/UqvDbAccount.h"
+#include "platform/UqvFolders.h"
+#include "core/Uqvsqlfunc.h"
+#include "core/Uqvvexoappmgr.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
-#include "UCmdOpt.h"
+#include "capture/format/UCmdOpt.h"
 
-#include "UqvCodePage.h"
+#include "platform/UqvCodePage.h"
 
 #include <QStringList>
 #include <array>

@@ -7,7 +7,7 @@
 //    value first (the phone-service builder of call rating calls it);
 //  - CmdValueError / CheckCmdValue: the check of one value before it goes into a command;
 //  - CmdTextToBytes: the bytes that go on the line for a command text in either send style.
-#include "Exception.h"
+#include "platform/Exception.h"
 
 #include <QByteArray>
 #include <QString>

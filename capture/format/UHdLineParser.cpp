@@ -1,7 +1,7 @@
-#include "UHdLineParser.h"
+#include "capture/format/UHdLineParser.h"
 
-#include "UhdgsOfPos.h"
-#include "UhdgsOfSep.h"
+#include "capture/format/UhdgsOfPos.h"
+#include "capture/format/UhdgsOfSep.h"
 
 std::unique_ptr<ThdgsBase> CreateHdgsObject(int extractStyle, const QString &keyPath)
 {

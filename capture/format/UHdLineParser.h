@@ -1,8 +1,8 @@
 #pragma once
 // From a record line to a parsed call record: the format object of the current extraction style, the
 // parse of one line through the format's readers, and the call type of the record.
-#include "UqvFetchedHd.h"
-#include "Uqvhdgsclasses.h"
+#include "capture/format/UqvFetchedHd.h"
+#include "capture/format/Uqvhdgsclasses.h"
 
 #include <QByteArray>
 #include <QString>

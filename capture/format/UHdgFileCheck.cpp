@@ -1,8 +1,8 @@
-#include "UHdgFileCheck.h"
+#include "capture/format/UHdgFileCheck.h"
 
-#include "UHdLineParser.h"
-#include "UqvRegistry.h"
-#include "Uqvhdgsclasses.h"
+#include "capture/format/UHdLineParser.h"
+#include "platform/UqvRegistry.h"
+#include "capture/format/Uqvhdgsclasses.h"
 
 #include <QStringList>
 #include <limits>

@@ -1,6 +1,6 @@
-#include "UPBXCallType.h"
+#include "capture/format/UPBXCallType.h"
 
-#include "Uqvappbase.h"
+#include "core/Uqvappbase.h"
 
 #include <QComboBox>
 #include <QSignalBlocker>

@@ -14,11 +14,11 @@
 //
 // Every operation that touches pbx.xml reads the whole file first: a damaged file raises EPbxXmlError
 // before anything (file, registry or list) is changed.
-#include "UPbxXmlDoc.h"
-#include "UqvList.h"
-#include "UqvRegistry.h"
-#include "UqvStringList.h"
-#include "Uqvhdgspaths.h"
+#include "capture/format/UPbxXmlDoc.h"
+#include "core/UqvList.h"
+#include "platform/UqvRegistry.h"
+#include "core/UqvStringList.h"
+#include "capture/format/Uqvhdgspaths.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "UPbxXmlDoc.h"
+#include "capture/format/UPbxXmlDoc.h"
 
 #include <QFile>
 #include <QFileInfo>

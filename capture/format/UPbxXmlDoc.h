@@ -10,7 +10,7 @@
 // raises EPbxXmlError naming the file and the place of the fault; nothing is written then. A missing
 // section is taken as empty and added to the root when the document is saved. Saving replaces the file
 // atomically.
-#include "Exception.h"
+#include "platform/Exception.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,7 +1,7 @@
-#include "UhdgsOfPos.h"
+#include "capture/format/UhdgsOfPos.h"
 
-#include "UqvClock.h"
-#include "Uqvappbase.h"
+#include "platform/UqvClock.h"
+#include "core/Uqvappbase.h"
 
 #include <limits>
 

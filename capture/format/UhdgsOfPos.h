@@ -20,7 +20,7 @@
 // an enabled time group raise the registry's read error "Failed to get data for '<name>'" (also out of the
 // constructor); a key that never held a saved format gives every column 0. The object's style is always
 // 0 after loading from the registry.
-#include "Uqvhdgsclasses.h"
+#include "capture/format/Uqvhdgsclasses.h"
 
 // How account-code calls are recognised.
 class TZHOption {

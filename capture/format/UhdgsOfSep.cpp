@@ -1,4 +1,4 @@
-#include "UhdgsOfSep.h"
+#include "capture/format/UhdgsOfSep.h"
 
 #include <QRegularExpression>
 #include <limits>

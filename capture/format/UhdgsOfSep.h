@@ -9,7 +9,7 @@
 // bjIndex, trkIndex, qsDateTimeIndex, qsDateTimeFmtId, zzDateTimeIndex, zzDateTimeFmtId, durationIndex,
 // durationFmtId, zhIndex, infoIdIndex (REG_DWORD); missing ones load as "," and 0. The object's style is
 // always 1 after loading from the registry.
-#include "Uqvhdgsclasses.h"
+#include "capture/format/Uqvhdgsclasses.h"
 
 #include <QStringList>
 

@@ -1,7 +1,7 @@
-#include "UqvDataRecvStyle.h"
+#include "capture/format/UqvDataRecvStyle.h"
 
-#include "UqvFolders.h"
-#include "Uqvcommonfunc.h"
+#include "platform/UqvFolders.h"
+#include "core/Uqvcommonfunc.h"
 
 #include <QDir>
 

@@ -1,6 +1,6 @@
-#include "UqvFetchedHd.h"
+#include "capture/format/UqvFetchedHd.h"
 
-#include "Uqvdatetimefunc.h"
+#include "ui/Uqvdatetimefunc.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 //
 // A start or end that is not known is an invalid (null) QDateTime; the value 0 of the original date-time
 // type (1899-12-30 00:00:00) counts as not known too (HasStart). A record without a start is never rated.
-#include "UPBXCallType.h"
+#include "capture/format/UPBXCallType.h"
 
 #include <QDateTime>
 #include <QString>

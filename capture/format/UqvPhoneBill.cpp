@@ -1,7 +1,7 @@
-#include "UqvPhoneBill.h"
+#include "capture/format/UqvPhoneBill.h"
 
-#include "UqvCodePage.h"
-#include "Uqvfilereadwrite.h"
+#include "platform/UqvCodePage.h"
+#include "core/Uqvfilereadwrite.h"
 
 #include <QtEndian>
 #include <cstring>

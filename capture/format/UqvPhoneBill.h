@@ -16,7 +16,7 @@
 // ANSI fields hold the text in the ANSI code page (GBK), at most the field's width in bytes, NUL-padded;
 // a text of the width or longer fills the field without a NUL and is cut at the width. UTF-16 fields hold
 // at most 30 units, NUL-padded, without a NUL when full.
-#include "Exception.h"
+#include "platform/Exception.h"
 
 #include <QDate>
 #include <QDateTime>

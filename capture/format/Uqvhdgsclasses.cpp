@@ -1,10 +1,10 @@
-#include "Uqvhdgsclasses.h"
+#include "capture/format/Uqvhdgsclasses.h"
 
-#include "UHdLineParser.h"
-#include "UHdgFileCheck.h"
-#include "UPbxXmlDoc.h"
-#include "Uqvappbase.h"
-#include "Uqvcommonfunc.h"
+#include "capture/format/UHdLineParser.h"
+#include "capture/format/UHdgFileCheck.h"
+#include "capture/format/UPbxXmlDoc.h"
+#include "core/Uqvappbase.h"
+#include "core/Uqvcommonfunc.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>

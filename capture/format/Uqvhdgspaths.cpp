@@ -1,6 +1,6 @@
-#include "Uqvhdgspaths.h"
+#include "capture/format/Uqvhdgspaths.h"
 
-#include "UqvFolders.h"
+#include "platform/UqvFolders.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,10 +1,10 @@
-#include "UfrmAbout.h"
+#include "core/forms/UfrmAbout.h"
 
-#include "Exception.h"
-#include "UTraceInfo.h"
-#include "Udmimagelist.h"
-#include "Uqvappbase.h"
-#include "Uqvcommonfunc.h"
+#include "platform/Exception.h"
+#include "core/UTraceInfo.h"
+#include "ui/Udmimagelist.h"
+#include "core/Uqvappbase.h"
+#include "core/Uqvcommonfunc.h"
 
 #include <QDir>
 #include <QFileInfo>

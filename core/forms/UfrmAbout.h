@@ -1,7 +1,7 @@
 #pragma once
 // The About box: its own page with version, creation time, web site and e-mail, or the reseller's page
 // when a reseller company name is set (TfrmOemSet edits the reseller's details).
-#include "Uqvoemmgr.h"
+#include "core/Uqvoemmgr.h"
 
 #include <QDialog>
 

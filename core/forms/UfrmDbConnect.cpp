@@ -1,8 +1,8 @@
-#include "UfrmDbConnect.h"
+#include "core/forms/UfrmDbConnect.h"
 
-#include "Exception.h"
-#include "Uqvappbase.h"
-#include "Uqvprompt.h"
+#include "platform/Exception.h"
+#include "core/Uqvappbase.h"
+#include "core/Uqvprompt.h"
 
 #include <QCheckBox>
 #include <QComboBox>

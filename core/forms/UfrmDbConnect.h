@@ -6,7 +6,7 @@
 // a control: the password box starts empty, and left empty it keeps the saved one.
 //
 // Messages go through QvPrompt() (Uqvprompt.h), so tests answer them; the window itself is modal.
-#include "UqvDbAccount.h"
+#include "core/UqvDbAccount.h"
 
 #include <QDialog>
 

@@ -1,9 +1,9 @@
-#include "UfrmOemSet.h"
+#include "core/forms/UfrmOemSet.h"
 
-#include "Exception.h"
-#include "UTraceInfo.h"
-#include "Udmimagelist.h"
-#include "Uqvappbase.h"
+#include "platform/Exception.h"
+#include "core/UTraceInfo.h"
+#include "ui/Udmimagelist.h"
+#include "core/Uqvappbase.h"
 
 #include <QFileInfo>
 #include <QFormLayout>

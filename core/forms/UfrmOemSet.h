@@ -1,7 +1,7 @@
 #pragma once
 // The reseller details window: the reseller's start picture (shown by the start window) and its contact
 // details (shown by the About box).
-#include "Uqvoemmgr.h"
+#include "core/Uqvoemmgr.h"
 
 #include <QDialog>
 

@@ -1,9 +1,9 @@
-#include "UfrmStartWindow.h"
+#include "core/forms/UfrmStartWindow.h"
 
-#include "Exception.h"
-#include "Uqvappbase.h"
-#include "Uqvcolor.h"
-#include "Uqvoemmgr.h"
+#include "platform/Exception.h"
+#include "core/Uqvappbase.h"
+#include "ui/Uqvcolor.h"
+#include "core/Uqvoemmgr.h"
 
 #include <QApplication>
 #include <QCloseEvent>

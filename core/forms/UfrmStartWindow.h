@@ -1,7 +1,7 @@
 #pragma once
 // The start window shown while start-up builds the data modules and logs in: the reseller's start
 // picture when one is set, else a teal gradient with the product title and the version.
-#include "Uqvgdidraw.h"
+#include "ui/Uqvgdidraw.h"
 
 #include <QWidget>
 

@@ -1,7 +1,7 @@
-#include "Ufrmmachinelog.h"
+#include "core/forms/Ufrmmachinelog.h"
 
-#include "UTraceInfo.h"
-#include "Uqvappbase.h"
+#include "core/UTraceInfo.h"
+#include "core/Uqvappbase.h"
 
 #include <QApplication>
 #include <QCursor>

@@ -1,6 +1,6 @@
-#include "UADOConnection.h"
+#include "platform/db/UADOConnection.h"
 
-#include "UDataSet.h"
+#include "platform/db/UDataSet.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>

@@ -14,9 +14,9 @@
 // ends or calls ReleaseThreadConnections()); data sets and commands do this by themselves, so code
 // on a worker thread may simply name the program's connection. Transactions are per connection:
 // a transaction begun on the main thread does not cover a worker thread's statements.
-#include "UDbCommon.h"
-#include "UParameters.h"
-#include "USqlText.h"
+#include "platform/db/UDbCommon.h"
+#include "platform/db/UParameters.h"
+#include "platform/db/USqlText.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>

@@ -1,6 +1,6 @@
-#include "UADODataSet.h"
+#include "platform/db/UADODataSet.h"
 
-#include "UDbFormat.h"
+#include "platform/db/UDbFormat.h"
 
 #include <QRegularExpression>
 #include <QSqlField>

@@ -7,8 +7,8 @@
 // Master–detail: a query whose DataSource (a table's MasterSource with MasterFields) names a master
 // data source takes the values of its parameters from the master's fields of the same names, and is
 // re-opened whenever the master moves to another record or changes.
-#include "UADOConnection.h"
-#include "UDataSet.h"
+#include "platform/db/UADOConnection.h"
+#include "platform/db/UDataSet.h"
 
 #include <QStringList>
 #include <functional>

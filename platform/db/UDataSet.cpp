@@ -1,8 +1,8 @@
-#include "UDataSet.h"
+#include "platform/db/UDataSet.h"
 
-#include "UDbFormat.h"
-#include "UFilterExpr.h"
-#include "UParameters.h"
+#include "platform/db/UDbFormat.h"
+#include "platform/db/UFilterExpr.h"
+#include "platform/db/UParameters.h"
 
 #include <algorithm>
 

@@ -16,8 +16,8 @@
 // RowCount, CurrentRow), so the current-record semantics stay those of a data set that read every row.
 //
 // A data set belongs to one thread (the one that opens it); so do its fields and data sources.
-#include "UDbCommon.h"
-#include "UField.h"
+#include "platform/db/UDbCommon.h"
+#include "platform/db/UField.h"
 
 #include <QSet>
 #include <deque>

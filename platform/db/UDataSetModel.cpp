@@ -1,4 +1,4 @@
-#include "UDataSetModel.h"
+#include "platform/db/UDataSetModel.h"
 
 class TDataSetModel::Link : public TDataLink {
 public:

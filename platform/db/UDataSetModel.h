@@ -14,7 +14,7 @@
 // and sets the field's text (through OnSetText); the data set posts when it moves on, as it does for
 // any data-aware control. The model follows the data set's state and data changes through its data
 // source. Like the data set, it belongs to one thread.
-#include "UDataSet.h"
+#include "platform/db/UDataSet.h"
 
 #include <QAbstractTableModel>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "UDbCommon.h"
+#include "platform/db/UDbCommon.h"
 
 void Abort() { throw EAbort(QStringLiteral("Operation aborted")); }
 

@@ -6,7 +6,7 @@
 // thread that created it and is used on that thread only. A worker thread that needs the database
 // uses TADOConnection::ForCurrentThread() (data sets do that by themselves), which gives it its own
 // connection to the same database.
-#include "Exception.h"
+#include "platform/Exception.h"
 
 #include <QString>
 #include <QVariant>

@@ -1,4 +1,4 @@
-#include "UDbFormat.h"
+#include "platform/db/UDbFormat.h"
 
 #include <QLocale>
 #include <QRegularExpression>

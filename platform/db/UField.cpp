@@ -1,8 +1,8 @@
-#include "UField.h"
+#include "platform/db/UField.h"
 
-#include "UDataSet.h"
-#include "UDbFormat.h"
-#include "UParameters.h"
+#include "platform/db/UDataSet.h"
+#include "platform/db/UDbFormat.h"
+#include "platform/db/UParameters.h"
 
 // ---- TField ----------------------------------------------------------------------------------------------
 

@@ -7,7 +7,7 @@
 // date/time kinds QDateTime (a time alone falls on day zero 1899-12-30), binary kinds QByteArray;
 // NULL is an invalid QVariant. SQLite's "yyyy-MM-dd HH:mm:ss" texts and 0/1 booleans and PostgreSQL's
 // timestamp(0), numeric(19,4) and boolean all read into these forms.
-#include "UDbCommon.h"
+#include "platform/db/UDbCommon.h"
 
 #include <QByteArray>
 #include <QDateTime>

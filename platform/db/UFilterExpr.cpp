@@ -1,7 +1,7 @@
-#include "UFilterExpr.h"
+#include "platform/db/UFilterExpr.h"
 
-#include "UDbFormat.h"
-#include "UParameters.h"
+#include "platform/db/UDbFormat.h"
+#include "platform/db/UParameters.h"
 
 #include <QRegularExpression>
 

@@ -3,7 +3,7 @@
 // LIKE with * % ? _ wildcards, IS [NOT] NULL) joined by AND, OR, NOT and parentheses. Literals: 'text'
 // (a doubled quote inside), numbers, #yyyy-mm-dd hh:nn:ss#, NULL, TRUE, FALSE. Field names may be
 // written [in brackets]. Texts compare ignoring case, as the databases' text columns do.
-#include "UDbCommon.h"
+#include "platform/db/UDbCommon.h"
 
 #include <memory>
 #include <vector>

@@ -1,6 +1,6 @@
-#include "UParameters.h"
+#include "platform/db/UParameters.h"
 
-#include "UDbFormat.h"
+#include "platform/db/UDbFormat.h"
 
 #include <cmath>
 

@@ -2,7 +2,7 @@
 // Statement parameters: a named, typed, nullable value (TParameter, also known as TParam) and the
 // list of them (TParameters / TParams). A query builds its list from the ":name" markers of its text;
 // callers also build free-standing lists to hand to the statement executor.
-#include "UDbCommon.h"
+#include "platform/db/UDbCommon.h"
 
 #include <QDateTime>
 #include <QStringList>

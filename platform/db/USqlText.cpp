@@ -1,4 +1,4 @@
-#include "USqlText.h"
+#include "platform/db/USqlText.h"
 
 #include <QRegularExpression>
 

@@ -2,7 +2,7 @@
 // Reading SQL text and connection strings: named parameters (":name" outside literals, quoted names,
 // comments, dollar-quoted bodies and "::" casts), the statements of a multi-statement text, the first
 // keyword of a statement, and the key/value pairs of a connection string.
-#include "UDbCommon.h"
+#include "platform/db/UDbCommon.h"
 
 #include <QHash>
 #include <QList>

@@ -1,9 +1,9 @@
 // The control panel: the menu's groups as a tree, the commands of a group as a list, commands sent to the
 // main window through its right check, sub-menus entered from the list, and a rebuilt panel after closing.
-#include "AppTestSupport.h"
+#include "tests/app/AppTestSupport.h"
 
-#include "UfrmControlPanel.h"
-#include "Uqvmdichildmgr.h"
+#include "app/UfrmControlPanel.h"
+#include "ui/Uqvmdichildmgr.h"
 
 #include <QLabel>
 #include <QListView>

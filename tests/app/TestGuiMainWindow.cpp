@@ -1,17 +1,17 @@
 // The main window: names of menu items and tool buttons, the edition's menus, the commands this build
 // lacks, the right check on every path into a command, the tray and shut-down, the synchronisation with
 // the active child window, the status bar and the private messages, and the maintenance commands.
-#include "AppTestSupport.h"
+#include "tests/app/AppTestSupport.h"
 
-#include "UMainMenuDef.h"
-#include "UMainStatusBarMgr.h"
-#include "UfrmControlPanel.h"
-#include "Ufrmlogin.h"
-#include "Uqvmdichildmgr.h"
-#include "Uqvmenumgr.h"
-#include "Uqvmessages.h"
-#include "Uqvstatusbar.h"
-#include "Uqvtrayicon.h"
+#include "app/UMainMenuDef.h"
+#include "app/UMainStatusBarMgr.h"
+#include "app/UfrmControlPanel.h"
+#include "core/forms/Ufrmlogin.h"
+#include "ui/Uqvmdichildmgr.h"
+#include "ui/Uqvmenumgr.h"
+#include "core/Uqvmessages.h"
+#include "ui/Uqvstatusbar.h"
+#include "ui/Uqvtrayicon.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>

@@ -1,22 +1,22 @@
 // Start-up: the edition from the first argument, a fresh program folder that gets its database, the
 // login of the built-in administrator, the main window of each edition, a cancelled login, a second
 // start that brings the first to the front, and the services wired by the composition root.
-#include "AppTestSupport.h"
+#include "tests/app/AppTestSupport.h"
 
-#include "Udmodule.h"
-#include "Udmtolq.h"
-#include "UfrmControlPanel.h"
-#include "UfrmDbConnect.h"
-#include "UfrmStartWindow.h"
-#include "Ufrmlogin.h"
-#include "UqvFolders.h"
-#include "UqvInstanceGuard.h"
-#include "UqvPickerSources.h"
-#include "UqvRegistry.h"
-#include "UqvStartup.h"
-#include "UqvVexoApplication.h"
-#include "Uqvreinitvclres.h"
-#include "Uqvtoolbarmgr.h"
+#include "rating/Udmodule.h"
+#include "hotel/Udmtolq.h"
+#include "app/UfrmControlPanel.h"
+#include "core/forms/UfrmDbConnect.h"
+#include "core/forms/UfrmStartWindow.h"
+#include "core/forms/Ufrmlogin.h"
+#include "platform/UqvFolders.h"
+#include "platform/UqvInstanceGuard.h"
+#include "ui/html/UqvPickerSources.h"
+#include "platform/UqvRegistry.h"
+#include "app/UqvStartup.h"
+#include "app/UqvVexoApplication.h"
+#include "ui/Uqvreinitvclres.h"
+#include "ui/Uqvtoolbarmgr.h"
 
 #include <QCheckBox>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
-#include "Exception.h"
-#include "UqvInstanceGuard.h"
-#include "Uqvappbase.h"
-#include "support/VexoTestSupport.h"
+#include "platform/Exception.h"
+#include "platform/UqvInstanceGuard.h"
+#include "core/Uqvappbase.h"
+#include "tests/support/VexoTestSupport.h"
 
 #include <QApplication>
 #include <QDialog>

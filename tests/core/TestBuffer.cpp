@@ -1,7 +1,7 @@
-#include "Exception.h"
-#include "Uqvbuffermgr.h"
-#include "Uqvcriticalsection.h"
-#include "support/VexoTestSupport.h"
+#include "platform/Exception.h"
+#include "core/Uqvbuffermgr.h"
+#include "core/Uqvcriticalsection.h"
+#include "tests/support/VexoTestSupport.h"
 
 #include <atomic>
 #include <cstring>

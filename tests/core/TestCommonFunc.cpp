@@ -1,9 +1,9 @@
-#include "Uqvappbase.h"
-#include "Uqvcommonfunc.h"
-#include "Uqvexefileinfo.h"
-#include "Uqvfilereadwrite.h"
-#include "Uqvmessages.h"
-#include "support/VexoTestSupport.h"
+#include "core/Uqvappbase.h"
+#include "core/Uqvcommonfunc.h"
+#include "core/Uqvexefileinfo.h"
+#include "core/Uqvfilereadwrite.h"
+#include "core/Uqvmessages.h"
+#include "tests/support/VexoTestSupport.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>

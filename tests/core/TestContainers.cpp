@@ -1,5 +1,5 @@
-#include "UqvStringList.h"
-#include "support/VexoTestSupport.h"
+#include "core/UqvStringList.h"
+#include "tests/support/VexoTestSupport.h"
 
 #include <QComboBox>
 #include <QListWidget>

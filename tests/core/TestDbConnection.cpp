@@ -1,7 +1,7 @@
 // The connection module: the clock, compaction, a damaged database file, display texts, data-set helpers.
-#include "TestDbCoreFixture.h"
+#include "tests/core/TestDbCoreFixture.h"
 
-#include "UDbFormat.h"
+#include "platform/db/UDbFormat.h"
 
 #include <QFile>
 

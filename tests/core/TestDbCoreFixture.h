@@ -3,16 +3,16 @@
 // fresh program folder ("Db/…") and once in the server mode on scratch PostgreSQL databases ("Pg/…",
 // skipped without a server, failed under CI). It builds the application manager and dmConnect as start-up
 // does, and answers the questions of the logic through a recording prompt.
-#include "ULoginUser.h"
-#include "UdmConnect.h"
-#include "UqvDbAccount.h"
-#include "UqvPasswordHash.h"
-#include "Uqvprompt.h"
-#include "Uqvsqlfunc.h"
-#include "Uqvvexoappmgr.h"
-#include "support/VexoTestSupport.h"
+#include "core/ULoginUser.h"
+#include "core/UdmConnect.h"
+#include "core/UqvDbAccount.h"
+#include "core/UqvPasswordHash.h"
+#include "core/Uqvprompt.h"
+#include "core/Uqvsqlfunc.h"
+#include "core/Uqvvexoappmgr.h"
+#include "tests/support/VexoTestSupport.h"
 
-#include "UqvFolders.h"
+#include "platform/UqvFolders.h"
 
 #include <QDir>
 #include <QDirIterator>

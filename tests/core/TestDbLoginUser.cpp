@@ -1,8 +1,8 @@
 // Operators, administrators, password forms, rights, user groups, departments and the organisation row.
-#include "TestDbCoreFixture.h"
+#include "tests/core/TestDbCoreFixture.h"
 
-#include "UqvInstallSettings.h"
-#include "Uqvoemmgr.h"
+#include "core/UqvInstallSettings.h"
+#include "core/Uqvoemmgr.h"
 
 #include <QAction>
 #include <QMenu>

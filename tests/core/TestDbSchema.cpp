@@ -1,9 +1,9 @@
 // Schema services: scripts that fail leave the data as it was, every script present gets its table,
 // tables are re-created only from a script, duplicate rows are removed safely, whole-row statements
 // follow the live table.
-#include "TestDbCoreFixture.h"
+#include "tests/core/TestDbCoreFixture.h"
 
-#include "UqvScriptRunner.h"
+#include "core/UqvScriptRunner.h"
 
 class DbSchema : public CoreDbTest {
 protected:

@@ -1,5 +1,5 @@
 // The statement executor: single values, text columns, parameters, error texts and worker threads.
-#include "TestDbCoreFixture.h"
+#include "tests/core/TestDbCoreFixture.h"
 
 #include <QThread>
 #include <atomic>

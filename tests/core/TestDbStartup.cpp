@@ -1,9 +1,9 @@
 // Start-up on a fresh program folder: the schema is complete, the built-in administrator exists and
 // can log in; the upgrade runs the modules' steps in their fixed order and upgrades an older schema.
-#include "TestDbCoreFixture.h"
+#include "tests/core/TestDbCoreFixture.h"
 
-#include "UqvFolders.h"
-#include "UqvScriptRunner.h"
+#include "platform/UqvFolders.h"
+#include "core/UqvScriptRunner.h"
 
 #include <QDir>
 #include <QFileInfo>

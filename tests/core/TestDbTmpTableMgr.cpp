@@ -1,8 +1,8 @@
 // Work tables under unique names, made from a base table's script and dropped with their manager.
-#include "TestDbCoreFixture.h"
+#include "tests/core/TestDbCoreFixture.h"
 
-#include "UTmpTableMgr.h"
-#include "UqvScriptRunner.h"
+#include "core/UTmpTableMgr.h"
+#include "core/UqvScriptRunner.h"
 
 #include <QRegularExpression>
 

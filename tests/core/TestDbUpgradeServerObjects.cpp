@@ -1,8 +1,8 @@
 // The server part of the upgrade: triggers listed in TriggerMap.ini and the stored functions, each made
 // from its script when missing; the embedded database has neither.
-#include "TestDbCoreFixture.h"
+#include "tests/core/TestDbCoreFixture.h"
 
-#include "UqvScriptRunner.h"
+#include "core/UqvScriptRunner.h"
 
 #include <QTextStream>
 

@@ -1,11 +1,11 @@
 // The start window, the About box and the reseller details window.
-#include "TestDbCoreFixture.h"
+#include "tests/core/TestDbCoreFixture.h"
 
-#include "Udmimagelist.h"
-#include "UfrmAbout.h"
-#include "UfrmOemSet.h"
-#include "UfrmStartWindow.h"
-#include "Uqvoemmgr.h"
+#include "ui/Udmimagelist.h"
+#include "core/forms/UfrmAbout.h"
+#include "core/forms/UfrmOemSet.h"
+#include "core/forms/UfrmStartWindow.h"
+#include "core/Uqvoemmgr.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

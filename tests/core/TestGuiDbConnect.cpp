@@ -1,10 +1,10 @@
 // The connection settings window, driven offscreen: what it saves and shows again (the password only in
 // its owner-only file, never back in a control), its refusals, cancel, and "测试连接" against an
 // unreachable server and against the test server.
-#include "TestDbCoreFixture.h"
+#include "tests/core/TestDbCoreFixture.h"
 
-#include "UfrmDbConnect.h"
-#include "UqvRegistry.h"
+#include "core/forms/UfrmDbConnect.h"
+#include "platform/UqvRegistry.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,11 +1,11 @@
 // The login dialog and the password change, driven offscreen: dialogs are answered by timers, messages
 // by the recording prompt.
-#include "TestDbCoreFixture.h"
+#include "tests/core/TestDbCoreFixture.h"
 
-#include "Ufrmlogin.h"
-#include "UqvInstallSettings.h"
-#include "Uqvhintwindow.h"
-#include "Uqvreinitvclres.h"
+#include "core/forms/Ufrmlogin.h"
+#include "core/UqvInstallSettings.h"
+#include "ui/html/Uqvhintwindow.h"
+#include "ui/Uqvreinitvclres.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,7 +1,7 @@
-#include "UTraceInfo.h"
-#include "Uqvappbase.h"
-#include "forms/Ufrmmachinelog.h"
-#include "support/VexoTestSupport.h"
+#include "core/UTraceInfo.h"
+#include "core/Uqvappbase.h"
+#include "core/forms/Ufrmmachinelog.h"
+#include "tests/support/VexoTestSupport.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>

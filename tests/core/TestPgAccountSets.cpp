@@ -1,7 +1,7 @@
 // Account sets on the PostgreSQL server: created, listed, chosen, switched to and deleted.
-#include "TestDbCoreFixture.h"
+#include "tests/core/TestDbCoreFixture.h"
 
-#include "UqvIniFile.h"
+#include "platform/UqvIniFile.h"
 
 class PgAccountSets : public CoreDbTest {
 protected:

@@ -1,7 +1,7 @@
-#include "Exception.h"
-#include "UForbidSymbol.h"
-#include "UReservedMgr.h"
-#include "support/VexoTestSupport.h"
+#include "platform/Exception.h"
+#include "core/UForbidSymbol.h"
+#include "core/UReservedMgr.h"
+#include "tests/support/VexoTestSupport.h"
 
 namespace {
 QString Refusal(const std::function<bool()> &check)

@@ -1,6 +1,6 @@
-#include "UTraceInfo.h"
-#include "Uqvappbase.h"
-#include "support/VexoTestSupport.h"
+#include "core/UTraceInfo.h"
+#include "core/Uqvappbase.h"
+#include "tests/support/VexoTestSupport.h"
 
 #include <QCoreApplication>
 #include <QDir>

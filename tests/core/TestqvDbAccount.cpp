@@ -1,8 +1,8 @@
 // Login settings of the server and the connection strings built from them.
-#include "TestDbCoreFixture.h"
+#include "tests/core/TestDbCoreFixture.h"
 
-#include "UqvIniFile.h"
-#include "UqvRegistry.h"
+#include "platform/UqvIniFile.h"
+#include "platform/UqvRegistry.h"
 
 #include <sys/stat.h>
 

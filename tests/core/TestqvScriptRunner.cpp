@@ -1,7 +1,7 @@
 // The script files: go lines, batches and the Base64 form.
-#include "TestDbCoreFixture.h"
+#include "tests/core/TestDbCoreFixture.h"
 
-#include "UqvScriptRunner.h"
+#include "core/UqvScriptRunner.h"
 
 TEST(ScriptRunner, GoLinesAreExactlyGoWithAnOptionalCount)
 {

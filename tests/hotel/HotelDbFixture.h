@@ -3,11 +3,11 @@
 // "Db/…", or on scratch PostgreSQL databases, "Pg/…"), the guest-room edition, the call-accounting module,
 // the hotel module dmtolq, the schema from the table scripts with the hotel upgrade, and a logged-in
 // operator; helpers that write rooms and stays straight into the tables.
-#include "UHotelUpgrade.h"
-#include "Udmodule.h"
-#include "Udmtolq.h"
-#include "UqvJzPolicy.h"
-#include "core/TestDbCoreFixture.h"
+#include "hotel/UHotelUpgrade.h"
+#include "rating/Udmodule.h"
+#include "hotel/Udmtolq.h"
+#include "hotel/UqvJzPolicy.h"
+#include "tests/core/TestDbCoreFixture.h"
 
 #include <QDateTime>
 

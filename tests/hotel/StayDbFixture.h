@@ -2,12 +2,12 @@
 // The fixture of the stay, room, team, charge and check-out tests: the hotel database fixture plus helpers
 // that write the check-out policy, calls, consumption, deposits, room changes and rebates straight into
 // their tables, and a command sink that records what the phone lock queues.
-#include "HotelDbFixture.h"
-#include "UFangJianInfo.h"
-#include "UPhoneUser.h"
-#include "URoomOption.h"
-#include "UTuanDuiInfo.h"
-#include "UqvJfThreadControl.h"
+#include "tests/hotel/HotelDbFixture.h"
+#include "hotel/UFangJianInfo.h"
+#include "rating/UPhoneUser.h"
+#include "hotel/URoomOption.h"
+#include "hotel/UTuanDuiInfo.h"
+#include "core/UqvJfThreadControl.h"
 
 #include <ostream>
 

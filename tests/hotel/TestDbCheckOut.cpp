@@ -1,8 +1,8 @@
 // Check-out of a single stay and of a team's rooms, the refusal of a second check-out, the rollback of a
 // failed one, the recomputation of a checked-out stay, and the phone lock after check-out.
-#include "StayDbFixture.h"
-#include "UAgreeReward.h"
-#include "Uqvhdgsclasses.h"
+#include "tests/hotel/StayDbFixture.h"
+#include "hotel/UAgreeReward.h"
+#include "capture/format/Uqvhdgsclasses.h"
 
 class CheckOut : public StayDbTest {
 protected:

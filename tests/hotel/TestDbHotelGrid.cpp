@@ -1,11 +1,11 @@
 // The module's handlers on its own data sets (captions, defaults and checks of stays, rooms and teams) and
 // its grid drawing handlers on a stay grid.
-#include "HotelDbFixture.h"
+#include "tests/hotel/HotelDbFixture.h"
 
-#include "UQiTaShouFei.h"
+#include "hotel/UQiTaShouFei.h"
 
-#include "UADODataSet.h"
-#include "UDBGridEh.h"
+#include "platform/db/UADODataSet.h"
+#include "ui/UDBGridEh.h"
 
 #include <QImage>
 #include <QPainter>

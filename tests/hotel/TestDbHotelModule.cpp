@@ -1,15 +1,15 @@
 // The hotel data module: its data sets, the field display handlers its caption setters attach, the board
 // colours it holds, and the reset of the registration serials.
-#include "HotelDbFixture.h"
+#include "tests/hotel/HotelDbFixture.h"
 
-#include "UFangTaiColor.h"
-#include "UHotelEnums.h"
-#include "UHotelSerials.h"
-#include "UJzStyle.h"
-#include "UYaJinOption.h"
+#include "hotel/UFangTaiColor.h"
+#include "hotel/UHotelEnums.h"
+#include "hotel/UHotelSerials.h"
+#include "hotel/UJzStyle.h"
+#include "hotel/UYaJinOption.h"
 
-#include "UADODataSet.h"
-#include "UTmpTableMgr.h"
+#include "platform/db/UADODataSet.h"
+#include "core/UTmpTableMgr.h"
 
 #include <QFile>
 

@@ -1,14 +1,14 @@
 // Consumption and deposit records of a stay or team: inserting them, the roll-ups of the stay's and team's
 // totals (one statement, 0 without rows), the cascades of a team rename, and the refusals.
-#include "HotelDbFixture.h"
+#include "tests/hotel/HotelDbFixture.h"
 
-#include "UQiTaShouFei.h"
-#include "URoomOption.h"
-#include "UTuanDuiInfo.h"
-#include "UYaJinOption.h"
+#include "hotel/UQiTaShouFei.h"
+#include "hotel/URoomOption.h"
+#include "hotel/UTuanDuiInfo.h"
+#include "hotel/UYaJinOption.h"
 
-#include "UADODataSet.h"
-#include "UTmpTableMgr.h"
+#include "platform/db/UADODataSet.h"
+#include "core/UTmpTableMgr.h"
 
 #include <chrono>
 #include <cmath>

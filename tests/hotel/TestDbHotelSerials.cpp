@@ -1,8 +1,8 @@
 // The hotel serial numbers: drawn inside the writing transaction from a counter that never goes back, so a
 // number is not handed out twice, not even after its row was deleted.
-#include "HotelDbFixture.h"
+#include "tests/hotel/HotelDbFixture.h"
 
-#include "UHotelSerials.h"
+#include "hotel/UHotelSerials.h"
 
 #include <atomic>
 #include <chrono>

@@ -1,11 +1,11 @@
 // The hotel's single-row settings (check-out policy, common pick lists) and the salesmen.
-#include "HotelDbFixture.h"
+#include "tests/hotel/HotelDbFixture.h"
 
-#include "UFangTaiColor.h"
-#include "UHotelEnums.h"
-#include "UqvJzPolicy.h"
+#include "hotel/UFangTaiColor.h"
+#include "hotel/UHotelEnums.h"
+#include "hotel/UqvJzPolicy.h"
 
-#include "UADODataSet.h"
+#include "platform/db/UADODataSet.h"
 
 class DbHotelSettings : public HotelDbTest {};
 

@@ -1,11 +1,11 @@
 // The hotel step of the schema upgrade: an older database gets the columns the hotel records expect and
 // keeps its rows; a current one is left as it is.
-#include "HotelDbFixture.h"
+#include "tests/hotel/HotelDbFixture.h"
 
-#include "UQiTaShouFei.h"
-#include "UYaJinOption.h"
+#include "hotel/UQiTaShouFei.h"
+#include "hotel/UYaJinOption.h"
 
-#include "UADODataSet.h"
+#include "platform/db/UADODataSet.h"
 
 class DbHotelUpgrade : public HotelDbTest {
 protected:

@@ -1,7 +1,7 @@
 // Rooms: the record, the state writes (by the transactions and by hand), the repair of states from the
 // in-house stays, reservation marks, the set-up grid's check, the old text state column and the statistics.
-#include "StayDbFixture.h"
-#include "UTmpTableMgr.h"
+#include "tests/hotel/StayDbFixture.h"
+#include "core/UTmpTableMgr.h"
 
 class Rooms : public StayDbTest {};
 

@@ -1,7 +1,7 @@
 // Two desks at once: while one desk's check-in or check-out transaction is open, a second desk (its own
 // connection, on another thread) works on the same room or stay. The second one waits for the first and is
 // then refused; nothing of it remains.
-#include "StayDbFixture.h"
+#include "tests/hotel/StayDbFixture.h"
 
 #include <QThread>
 #include <atomic>

@@ -1,6 +1,6 @@
 // The hotel's fixed vocabularies and the rounding of money (no database).
-#include "UHotelEnums.h"
-#include "UqvJzPolicy.h"
+#include "hotel/UHotelEnums.h"
+#include "hotel/UqvJzPolicy.h"
 
 #include <gtest/gtest.h>
 

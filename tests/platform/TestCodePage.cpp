@@ -1,5 +1,5 @@
-#include "UqvCodePage.h"
-#include "support/VexoTestSupport.h"
+#include "platform/UqvCodePage.h"
+#include "tests/support/VexoTestSupport.h"
 
 #include <QFile>
 

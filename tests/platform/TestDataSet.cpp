@@ -1,9 +1,9 @@
 // Data sets on both databases: fields and their kinds, navigation, editing written back to the table,
 // events, post errors, calculated fields, filters, locate/lookup, bookmarks, held controls,
 // master–detail, re-reading, tables, stored procedures.
-#include "TestDbFixture.h"
+#include "tests/platform/TestDbFixture.h"
 
-#include "UDbFormat.h"
+#include "platform/db/UDbFormat.h"
 
 namespace {
 QString Log(const QStringList &l) { return l.join(QLatin1Char(',')); }

@@ -1,7 +1,7 @@
 // Block-wise reading of large results and the item model over a data source, on both databases.
-#include "TestDbFixture.h"
+#include "tests/platform/TestDbFixture.h"
 
-#include "UDataSetModel.h"
+#include "platform/db/UDataSetModel.h"
 
 #include <QSet>
 #include <QSignalSpy>

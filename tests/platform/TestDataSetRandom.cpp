@@ -1,8 +1,8 @@
 // Random access over large results (grids), aggregates computed by the database, and the data set's
 // own sort order, on both databases.
-#include "TestDbFixture.h"
+#include "tests/platform/TestDbFixture.h"
 
-#include "UDataSetModel.h"
+#include "platform/db/UDataSetModel.h"
 
 #include <QSet>
 #include <QSignalSpy>

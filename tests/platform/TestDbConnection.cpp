@@ -1,8 +1,8 @@
 // The connection: connection strings, dialects, statements with parameters, transactions, the
 // statement cache and the worker threads' own connections.
-#include "TestDbFixture.h"
+#include "tests/platform/TestDbFixture.h"
 
-#include "USqlText.h"
+#include "platform/db/USqlText.h"
 
 #include <QDir>
 #include <QFileInfo>

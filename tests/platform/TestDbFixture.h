@@ -1,8 +1,8 @@
 #pragma once
 // The fixture of the data-set layer's tests: each test runs once on a fresh SQLite file ("Db/…") and
 // once on a scratch PostgreSQL database ("Pg/…", skipped without a server, failed under CI).
-#include "UADODataSet.h"
-#include "support/VexoTestSupport.h"
+#include "platform/db/UADODataSet.h"
+#include "tests/support/VexoTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <memory>

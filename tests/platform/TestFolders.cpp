@@ -1,7 +1,7 @@
-#include "UADODataSet.h"
-#include "UqvClock.h"
-#include "UqvFolders.h"
-#include "support/VexoTestSupport.h"
+#include "platform/db/UADODataSet.h"
+#include "platform/UqvClock.h"
+#include "platform/UqvFolders.h"
+#include "tests/support/VexoTestSupport.h"
 
 #include <QDir>
 #include <QFileInfo>

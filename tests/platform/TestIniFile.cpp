@@ -1,6 +1,6 @@
-#include "UqvCodePage.h"
-#include "UqvIniFile.h"
-#include "support/VexoTestSupport.h"
+#include "platform/UqvCodePage.h"
+#include "platform/UqvIniFile.h"
+#include "tests/support/VexoTestSupport.h"
 
 #include <QDir>
 #include <QFile>

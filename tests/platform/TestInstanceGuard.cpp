@@ -1,5 +1,5 @@
-#include "UqvInstanceGuard.h"
-#include "support/VexoTestSupport.h"
+#include "platform/UqvInstanceGuard.h"
+#include "tests/support/VexoTestSupport.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
-#include "UqvRegHiveStore.h"
-#include "UqvRegistry.h"
-#include "support/VexoTestSupport.h"
+#include "platform/UqvRegHiveStore.h"
+#include "platform/UqvRegistry.h"
+#include "tests/support/VexoTestSupport.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 #pragma once
 // The table of rating cases: calls with the category, place, stored called number, coefficient and cost
 // each must get from the tariff tables of RatingTestData.h (in memory and read back from the database).
-#include "RatingTestData.h"
+#include "tests/rating/RatingTestData.h"
 
 namespace ratingtest {
 

@@ -1,9 +1,9 @@
 // The look of the call-record grids and the statistics grids over SQLite data sets, offscreen.
-#include "TestRatingDbFixture.h"
+#include "tests/rating/TestRatingDbFixture.h"
 
-#include "UADODataSet.h"
-#include "UDBGridEh.h"
-#include "UDHCXOption.h"
+#include "platform/db/UADODataSet.h"
+#include "ui/UDBGridEh.h"
+#include "rating/UDHCXOption.h"
 
 class RatingGrids : public RatingDbTest {
 protected:

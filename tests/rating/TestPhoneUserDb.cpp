@@ -1,9 +1,9 @@
 // Phone users and the data module's tables on the database: loading and saving phone users, the checks
 // before a row of the phone-user, tariff and coefficient tables is stored, and the column set-ups.
-#include "TestRatingDbFixture.h"
+#include "tests/rating/TestRatingDbFixture.h"
 
-#include "UADODataSet.h"
-#include "UqvClock.h"
+#include "platform/db/UADODataSet.h"
+#include "platform/UqvClock.h"
 
 using namespace ratingtest;
 

@@ -1,10 +1,10 @@
 // Call-record query options on the database: per-table sums, a room's phone charges for a period (what the
 // hotel's check-out calls), monthly periods without double counting, copies into work tables, the free
 // directions bound as parameters, and the saved defaults.
-#include "TestRatingDbFixture.h"
+#include "tests/rating/TestRatingDbFixture.h"
 
-#include "UDHCXOption.h"
-#include "UTmpTableMgr.h"
+#include "rating/UDHCXOption.h"
+#include "core/UTmpTableMgr.h"
 
 using namespace ratingtest;
 

@@ -1,13 +1,13 @@
 // Call accounting on the database (SQLite "Db/…" and PostgreSQL "Pg/…"): the tables and their upgrade,
 // rating from the stored tariffs, rated calls stored by category with their phone user, calls that cannot
 // be stored kept and rated again, business-hall serial numbers and print-outs, monthly jobs.
-#include "RatingCases.h"
-#include "TestRatingDbFixture.h"
+#include "tests/rating/RatingCases.h"
+#include "tests/rating/TestRatingDbFixture.h"
 
-#include "UADODataSet.h"
-#include "UYinYeTing.h"
-#include "UqvCodePage.h"
-#include "UqvRawPrinter.h"
+#include "platform/db/UADODataSet.h"
+#include "rating/UYinYeTing.h"
+#include "platform/UqvCodePage.h"
+#include "platform/UqvRawPrinter.h"
 
 #include <QFile>
 #include <QThread>

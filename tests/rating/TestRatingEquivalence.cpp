@@ -1,8 +1,8 @@
 // The rating object's lookups (prefix trees and hashes) give what plain scans of the loaded rows give:
 // areas and prefixes from the last row to the first, tariff codes and phone users from the first. Checked
 // on random tables whose codes overlap a lot (few digits, short codes, repeated codes).
-#include "RatingTestData.h"
-#include "UqvPrefixIndex.h"
+#include "tests/rating/RatingTestData.h"
+#include "rating/UqvPrefixIndex.h"
 
 #include <QRandomGenerator>
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "VexoTestSupport.h"
+#include "tests/support/VexoTestSupport.h"
 
-#include "UqvClock.h"
+#include "platform/UqvClock.h"
 
 #include <QFile>
 #include <QSqlDatabase>

@@ -1,7 +1,7 @@
 // The balloon hint manager: input errors shown as a balloon at the offending control.
-#include "TestHtmlSupport.h"
-#include "UqvBalloonHintMgr.h"
-#include "Uqvhintwindow.h"
+#include "tests/ui/TestHtmlSupport.h"
+#include "ui/html/UqvBalloonHintMgr.h"
+#include "ui/html/Uqvhintwindow.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,8 +1,8 @@
-#include "UQvSpeedButton.h"
-#include "UiTestSupport.h"
-#include "Uqvbutton.h"
-#include "Uqvcheckbox.h"
-#include "Uqvradiobutton.h"
+#include "ui/UQvSpeedButton.h"
+#include "tests/ui/UiTestSupport.h"
+#include "ui/Uqvbutton.h"
+#include "ui/Uqvcheckbox.h"
+#include "ui/Uqvradiobutton.h"
 
 #include <QEnterEvent>
 #include <QSignalSpy>

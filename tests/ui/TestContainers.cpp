@@ -1,7 +1,7 @@
-#include "UiTestSupport.h"
-#include "Uqvgroupbox.h"
-#include "Uqvpagecontrol.h"
-#include "Uqvpanel.h"
+#include "tests/ui/UiTestSupport.h"
+#include "ui/Uqvgroupbox.h"
+#include "ui/Uqvpagecontrol.h"
+#include "ui/Uqvpanel.h"
 
 #include <QGuiApplication>
 #include <QLabel>

@@ -1,5 +1,5 @@
-#include "UiTestSupport.h"
-#include "Uqvcontrolsfunc.h"
+#include "tests/ui/UiTestSupport.h"
+#include "ui/Uqvcontrolsfunc.h"
 
 #include <QGuiApplication>
 #include <QLineEdit>

@@ -1,5 +1,5 @@
-#include "Uqvdatetimefunc.h"
-#include "Uqvdatetimepicker.h"
+#include "ui/Uqvdatetimefunc.h"
+#include "ui/Uqvdatetimepicker.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "UiTestSupport.h"
-#include "Uqvdatetimefunc.h"
-#include "Uqvdatetimepicker.h"
+#include "tests/ui/UiTestSupport.h"
+#include "ui/Uqvdatetimefunc.h"
+#include "ui/Uqvdatetimepicker.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

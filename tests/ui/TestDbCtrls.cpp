@@ -1,7 +1,7 @@
 // The data-aware controls over a SQLite data set, driven offscreen.
-#include "TestDbGridSupport.h"
+#include "tests/ui/TestDbGridSupport.h"
 
-#include "UDBGridEh.h"
+#include "ui/UDBGridEh.h"
 
 #include <QFormLayout>
 #include <QGroupBox>

@@ -1,8 +1,8 @@
 // The data-aware grid over SQLite (Gui…) and PostgreSQL (Pg…) data sets, driven offscreen.
-#include "TestDbGridSupport.h"
+#include "tests/ui/TestDbGridSupport.h"
 
-#include "UDBGridEh.h"
-#include "Uqvdbgridehmgr.h"
+#include "ui/UDBGridEh.h"
+#include "ui/Uqvdbgridehmgr.h"
 
 #include <QHeaderView>
 #include <QPainter>

@@ -2,11 +2,11 @@
 // Fixture of the data-aware grid and control tests: a fresh database (SQLite, or a scratch PostgreSQL
 // database for the Pg cases) with a small table of stays and a department list, widgets in the program's
 // font, and the data-error handler collecting messages instead of showing boxes.
-#include "UADODataSet.h"
-#include "UDBCtrls.h"
-#include "UiTestSupport.h"
-#include "Uqvfonts.h"
-#include "support/VexoTestSupport.h"
+#include "platform/db/UADODataSet.h"
+#include "ui/UDBCtrls.h"
+#include "tests/ui/UiTestSupport.h"
+#include "ui/Uqvfonts.h"
+#include "tests/support/VexoTestSupport.h"
 
 #include <QApplication>
 #include <QFont>

@@ -1,5 +1,5 @@
-#include "UiTestSupport.h"
-#include "Uqvgdidraw.h"
+#include "tests/ui/UiTestSupport.h"
+#include "ui/Uqvgdidraw.h"
 
 #include <QPainter>
 #include <QRegion>

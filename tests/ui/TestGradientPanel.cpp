@@ -1,5 +1,5 @@
-#include "Ugradientpanel.h"
-#include "UiTestSupport.h"
+#include "ui/Ugradientpanel.h"
+#include "tests/ui/UiTestSupport.h"
 
 #include <QPainter>
 #include <gtest/gtest.h>

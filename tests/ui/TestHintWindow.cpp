@@ -1,6 +1,6 @@
 // The application hint window and the manual hint window (offscreen widgets).
-#include "TestHtmlSupport.h"
-#include "Uqvhintwindow.h"
+#include "tests/ui/TestHtmlSupport.h"
+#include "ui/html/Uqvhintwindow.h"
 
 #include <QApplication>
 #include <QHelpEvent>

@@ -1,6 +1,6 @@
 // Pictures, strings and table backgrounds of hint markup: only the program's own resources, the
 // resource module and the image list are shown; files, libraries and handles named in markup never are.
-#include "TestHtmlSupport.h"
+#include "tests/ui/TestHtmlSupport.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 // The flow layout of hint markup: lines, breaks, wrapping, tabs, alignment, rules, vertical placement,
 // and the agreement of the two passes.
-#include "TestHtmlSupport.h"
+#include "tests/ui/TestHtmlSupport.h"
 
 #include <QElapsedTimer>
 #include <QFontMetrics>

@@ -1,7 +1,7 @@
 // The hint markup: preprocessing and entities, the tokenizer, attributes, colours, lengths, tags, the
 // style sheet and the style of the text runs.
-#include "TestHtmlSupport.h"
-#include "UqvHtmlEscape.h"
+#include "tests/ui/TestHtmlSupport.h"
+#include "ui/html/UqvHtmlEscape.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Shared helpers of the hint-markup tests: measure and draw a text into a picture at 96 dpi and keep
 // what the renderer laid out and drew.
-#include "UqvHtmlDrawer.h"
+#include "ui/html/UqvHtmlDrawer.h"
 
 #include <QFont>
 #include <QImage>

@@ -1,6 +1,6 @@
 // Tables of hint markup: grid and spans, column widths and row heights, cell geometry, borders,
 // backgrounds, nesting, and malformed tables.
-#include "TestHtmlSupport.h"
+#include "tests/ui/TestHtmlSupport.h"
 
 #include <QElapsedTimer>
 #include <gtest/gtest.h>

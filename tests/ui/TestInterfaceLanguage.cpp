@@ -1,4 +1,4 @@
-#include "Uqvreinitvclres.h"
+#include "ui/Uqvreinitvclres.h"
 
 #include <QTemporaryDir>
 

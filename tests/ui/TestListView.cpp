@@ -1,6 +1,6 @@
-#include "Udmimagelist.h"
-#include "UiTestSupport.h"
-#include "Uqvlistview.h"
+#include "ui/Udmimagelist.h"
+#include "tests/ui/UiTestSupport.h"
+#include "ui/Uqvlistview.h"
 
 #include <QTest>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "UiTestSupport.h"
-#include "Uqvmdichildmgr.h"
+#include "tests/ui/UiTestSupport.h"
+#include "ui/Uqvmdichildmgr.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,8 +1,8 @@
-#include "UQvTitleToolBar.h"
-#include "Udmimagelist.h"
-#include "UiTestSupport.h"
-#include "Uqvmenumgr.h"
-#include "Uqvtoolbarmgr.h"
+#include "ui/UQvTitleToolBar.h"
+#include "ui/Udmimagelist.h"
+#include "tests/ui/UiTestSupport.h"
+#include "ui/Uqvmenumgr.h"
+#include "ui/Uqvtoolbarmgr.h"
 
 #include <QAction>
 #include <QActionGroup>

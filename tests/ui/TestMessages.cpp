@@ -1,5 +1,5 @@
-#include "UiTestSupport.h"
-#include "Uqvmessages.h"
+#include "tests/ui/UiTestSupport.h"
+#include "ui/Uqvmessages.h"
 
 #include <QElapsedTimer>
 #include <QThread>

@@ -1,14 +1,14 @@
 // The pickers: report date, table value, batch field value (offscreen, modal windows answered by timers).
-#include "TestHtmlSupport.h"
-#include "Udmimagelist.h"
-#include "UfrmSelFieldValue.h"
-#include "UfrmSelectDate.h"
-#include "UfrmSelectFieldValue.h"
-#include "UqvBalloonHintMgr.h"
-#include "Uqvhintwindow.h"
+#include "tests/ui/TestHtmlSupport.h"
+#include "ui/Udmimagelist.h"
+#include "ui/html/UfrmSelFieldValue.h"
+#include "ui/html/UfrmSelectDate.h"
+#include "ui/html/UfrmSelectFieldValue.h"
+#include "ui/html/UqvBalloonHintMgr.h"
+#include "ui/html/Uqvhintwindow.h"
 
-#include "Exception.h"
-#include "support/VexoTestSupport.h"
+#include "platform/Exception.h"
+#include "tests/support/VexoTestSupport.h"
 
 #include <QApplication>
 #include <QHeaderView>

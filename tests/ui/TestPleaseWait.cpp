@@ -1,7 +1,7 @@
 // The please-wait window: set from worker threads, counting seconds, blocking the rest of the program.
-#include "TestHtmlSupport.h"
-#include "UfrmLengthyHint.h"
-#include "Ufrmprogress.h"
+#include "tests/ui/TestHtmlSupport.h"
+#include "ui/html/UfrmLengthyHint.h"
+#include "ui/Ufrmprogress.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>

@@ -1,5 +1,5 @@
-#include "Ufrmprogress.h"
-#include "UiTestSupport.h"
+#include "ui/Ufrmprogress.h"
+#include "tests/ui/UiTestSupport.h"
 
 #include <QPushButton>
 #include <QSignalSpy>

@@ -1,5 +1,5 @@
-#include "UiTestSupport.h"
-#include "UqvProgressBar.h"
+#include "tests/ui/UiTestSupport.h"
+#include "ui/UqvProgressBar.h"
 
 #include <QProgressBar>
 #include <QPushButton>

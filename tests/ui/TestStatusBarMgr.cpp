@@ -1,7 +1,7 @@
-#include "Exception.h"
-#include "UiTestSupport.h"
-#include "Uqvcolor.h"
-#include "Uqvstatusbarbasemgr.h"
+#include "platform/Exception.h"
+#include "tests/ui/UiTestSupport.h"
+#include "ui/Uqvcolor.h"
+#include "ui/Uqvstatusbarbasemgr.h"
 
 #include <QLabel>
 #include <QPainter>

@@ -1,5 +1,5 @@
-#include "UiTestSupport.h"
-#include "Uqvsyssecurity.h"
+#include "tests/ui/UiTestSupport.h"
+#include "ui/Uqvsyssecurity.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
-#include "Udmimagelist.h"
-#include "UiTestSupport.h"
-#include "Uqvtoolbarmgr.h"
+#include "ui/Udmimagelist.h"
+#include "tests/ui/UiTestSupport.h"
+#include "ui/Uqvtoolbarmgr.h"
 
 #include <QAction>
 #include <QCursor>

@@ -1,7 +1,7 @@
-#include "Udmimagelist.h"
-#include "UiTestSupport.h"
-#include "Uqvmenumgr.h"
-#include "Uqvtrayicon.h"
+#include "ui/Udmimagelist.h"
+#include "tests/ui/UiTestSupport.h"
+#include "ui/Uqvmenumgr.h"
+#include "ui/Uqvtrayicon.h"
 
 #include <QAction>
 #include <QCursor>

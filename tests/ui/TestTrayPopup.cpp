@@ -1,6 +1,6 @@
-#include "Ufrmtraypopupwindow.h"
-#include "UiTestSupport.h"
-#include "support/VexoTestSupport.h"
+#include "ui/Ufrmtraypopupwindow.h"
+#include "tests/ui/UiTestSupport.h"
+#include "tests/support/VexoTestSupport.h"
 
 #include <QApplication>
 #include <QGuiApplication>

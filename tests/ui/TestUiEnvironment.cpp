@@ -1,5 +1,5 @@
 // Installs the program's font substitutes once for the ui tests.
-#include "Uqvfonts.h"
+#include "ui/Uqvfonts.h"
 
 #include <gtest/gtest.h>
 

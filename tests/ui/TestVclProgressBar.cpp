@@ -1,6 +1,6 @@
-#include "Udmimagelist.h"
-#include "UiTestSupport.h"
-#include "Uqvvclprogressbar.h"
+#include "ui/Udmimagelist.h"
+#include "tests/ui/UiTestSupport.h"
+#include "ui/Uqvvclprogressbar.h"
 
 #include <gtest/gtest.h>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "UfrmLengthyHint.h"
+#include "ui/html/UfrmLengthyHint.h"
 
 #include <QApplication>
 #include <QPainter>

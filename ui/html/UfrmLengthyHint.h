@@ -7,8 +7,8 @@
 // TqvLengthyHintThread owns the window and lets any thread set its text; the window itself is always
 // created, changed and destroyed on the main thread (a worker's call is handed over by a blocking
 // queued call and returns once the window shows the new text).
-#include "Uqvblocking.h"
-#include "Uqvhintwindow.h"
+#include "ui/Uqvblocking.h"
+#include "ui/html/Uqvhintwindow.h"
 
 #include <QLabel>
 #include <QPointer>

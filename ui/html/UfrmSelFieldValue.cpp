@@ -1,7 +1,7 @@
-#include "UfrmSelFieldValue.h"
+#include "ui/html/UfrmSelFieldValue.h"
 
-#include "Udmimagelist.h"
-#include "UqvBalloonHintMgr.h"
+#include "ui/Udmimagelist.h"
+#include "ui/html/UqvBalloonHintMgr.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

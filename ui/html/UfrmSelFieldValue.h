@@ -2,7 +2,7 @@
 // The batch setter: one value for a field, which the caller then writes into every selected row of a
 // grid (room board, room settings and similar lists use it for batch changes). The value goes into the
 // current record's field (TqvBatchField); the pick list depends on the field's name.
-#include "UqvPickerSources.h"
+#include "ui/html/UqvPickerSources.h"
 
 #include <QComboBox>
 #include <QDialog>

@@ -1,6 +1,6 @@
-#include "UfrmSelectDate.h"
-#include "UqvPickerSources.h"
-#include "Uqvblocking.h"
+#include "ui/html/UfrmSelectDate.h"
+#include "ui/html/UqvPickerSources.h"
+#include "ui/Uqvblocking.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>

@@ -1,6 +1,6 @@
-#include "UfrmSelectFieldValue.h"
+#include "ui/html/UfrmSelectFieldValue.h"
 
-#include "Exception.h"
+#include "platform/Exception.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

@@ -2,9 +2,9 @@
 // The table-value picker: one value of a column of a table, chosen from a grid of the whole table (the
 // tariff settings pick a tariff code strDaiMa of FeiLvDaiMa for a cell). The rows come from the
 // statement runner set with qvpickers::SetValueTableLoader.
-#include "UQvSpeedButton.h"
-#include "Ugradientpanel.h"
-#include "UqvPickerSources.h"
+#include "ui/UQvSpeedButton.h"
+#include "ui/Ugradientpanel.h"
+#include "ui/html/UqvPickerSources.h"
 
 #include <QAbstractTableModel>
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "UqvBalloonHintMgr.h"
+#include "ui/html/UqvBalloonHintMgr.h"
 
 #include <QApplication>
 #include <QFontMetrics>

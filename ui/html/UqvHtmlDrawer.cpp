@@ -1,7 +1,7 @@
 // TqvHtmlDrawer: construction, the markup's vocabulary (tags, entities, colours), preprocessing, the
 // tokenizer, attributes, colour and length values, and the two passes.
-#include "UqvHtmlDrawer.h"
-#include "UqvHtmlDrawerLimits.h"
+#include "ui/html/UqvHtmlDrawer.h"
+#include "ui/html/UqvHtmlDrawerLimits.h"
 
 #include <QGuiApplication>
 #include <QPaintDevice>

@@ -1,7 +1,7 @@
 // TqvHtmlDrawer: the document pass, the flow layout of running text (lines, wrapping, alignment,
 // rules, breaks, tabs) and the drawing of text runs.
-#include "UqvHtmlDrawer.h"
-#include "UqvHtmlDrawerLimits.h"
+#include "ui/html/UqvHtmlDrawer.h"
+#include "ui/html/UqvHtmlDrawerLimits.h"
 
 #include <QPainter>
 #include <vector>

@@ -4,8 +4,8 @@
 // Pictures and texts come only from the program's own resources (ProgramResources), the resource
 // module the owner set, and the image list: a file, a library or a handle named in a hint text is
 // never opened, so such a picture takes no room, as one that cannot be found.
-#include "UqvHtmlDrawer.h"
-#include "UqvHtmlDrawerLimits.h"
+#include "ui/html/UqvHtmlDrawer.h"
+#include "ui/html/UqvHtmlDrawerLimits.h"
 
 #include <QPainter>
 

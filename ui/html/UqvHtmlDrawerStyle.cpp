@@ -1,7 +1,7 @@
 // TqvHtmlDrawer: the style record, the style stack, the style sheet and its properties, the tags that
 // change the style, and the font and colours of the running pass.
-#include "UqvHtmlDrawer.h"
-#include "UqvHtmlDrawerLimits.h"
+#include "ui/html/UqvHtmlDrawer.h"
+#include "ui/html/UqvHtmlDrawerLimits.h"
 
 #include <QPainter>
 #include <QStringList>

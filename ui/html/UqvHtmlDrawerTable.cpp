@@ -1,7 +1,7 @@
 // TqvHtmlDrawer: tables. Finding tables, rows and cells in the text, sizing their grid with spans,
 // laying out and drawing each cell's content (tables may nest), backgrounds and borders.
-#include "UqvHtmlDrawer.h"
-#include "UqvHtmlDrawerLimits.h"
+#include "ui/html/UqvHtmlDrawer.h"
+#include "ui/html/UqvHtmlDrawerLimits.h"
 
 #include <QPainter>
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "UqvHtmlEscape.h"
+#include "ui/html/UqvHtmlEscape.h"
 
 QString HtmlEscape(const QString &text)
 {

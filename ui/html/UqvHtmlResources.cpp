@@ -1,4 +1,4 @@
-#include "UqvHtmlResources.h"
+#include "ui/html/UqvHtmlResources.h"
 
 #include <QFile>
 #include <mutex>

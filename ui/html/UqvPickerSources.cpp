@@ -1,6 +1,6 @@
-#include "UqvPickerSources.h"
+#include "ui/html/UqvPickerSources.h"
 
-#include "UqvClock.h"
+#include "platform/UqvClock.h"
 
 #include <QGuiApplication>
 #include <QScreen>

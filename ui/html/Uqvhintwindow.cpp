@@ -1,5 +1,5 @@
-#include "Uqvhintwindow.h"
-#include "UqvBalloonHintMgr.h"
+#include "ui/html/Uqvhintwindow.h"
+#include "ui/html/UqvBalloonHintMgr.h"
 
 #include <QApplication>
 #include <QCursor>

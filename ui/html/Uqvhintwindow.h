@@ -7,7 +7,7 @@
 // InitializeHintUnit() (run once when the QApplication starts, and callable again at no cost) builds the
 // balloon-hint manager g_BalloonHintMgr and makes the hint window show the tool-tip text of every
 // widget in place of Qt's own tool tip.
-#include "UqvHtmlDrawer.h"
+#include "ui/html/UqvHtmlDrawer.h"
 
 #include <QElapsedTimer>
 #include <QImage>

@@ -1,11 +1,11 @@
 #pragma once
 // Fixtures of the record-format tests: a program folder of its own, a resource folder that ships no
 // initial data unless asked, and helpers for the format key.
-#include "UhdgsOfPos.h"
-#include "UhdgsOfSep.h"
-#include "UqvRegistry.h"
-#include "Uqvhdgsclasses.h"
-#include "support/VexoTestSupport.h"
+#include "capture/format/UhdgsOfPos.h"
+#include "capture/format/UhdgsOfSep.h"
+#include "platform/UqvRegistry.h"
+#include "capture/format/Uqvhdgsclasses.h"
+#include "tests/support/VexoTestSupport.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "FormatTestSupport.h"
-#include "UPBXCallType.h"
+#include "tests/capture/format/FormatTestSupport.h"
+#include "capture/format/UPBXCallType.h"
 
 #include <QComboBox>
 

@@ -1,6 +1,6 @@
-#include "FormatTestSupport.h"
-#include "UqvDataRecvStyle.h"
-#include "Uqvcommonfunc.h"
+#include "tests/capture/format/FormatTestSupport.h"
+#include "capture/format/UqvDataRecvStyle.h"
+#include "core/Uqvcommonfunc.h"
 
 using namespace formattest;
 

@@ -1,4 +1,4 @@
-#include "UCmdOpt.h"
+#include "capture/format/UCmdOpt.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "UqvFetchedHd.h"
+#include "capture/format/UqvFetchedHd.h"
 
 #include <QLocale>
 #include <gtest/gtest.h>

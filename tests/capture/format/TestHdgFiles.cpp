@@ -1,6 +1,6 @@
-#include "FormatTestSupport.h"
-#include "UhdgsOfPos.h"
-#include "UhdgsOfSep.h"
+#include "tests/capture/format/FormatTestSupport.h"
+#include "capture/format/UhdgsOfPos.h"
+#include "capture/format/UhdgsOfSep.h"
 
 #include <functional>
 

@@ -1,5 +1,5 @@
-#include "FormatTestSupport.h"
-#include "UHdLineParser.h"
+#include "tests/capture/format/FormatTestSupport.h"
+#include "capture/format/UHdLineParser.h"
 
 using namespace formattest;
 

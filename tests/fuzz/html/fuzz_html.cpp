@@ -1,7 +1,7 @@
 // libFuzzer target: random markup through preprocessing, the tokenizer, both layout passes and the
 // drawing of the hint renderer. The first input byte chooses settings, the rest is the markup (UTF-8).
-#include "UqvHtmlDrawer.h"
-#include "UqvHtmlEscape.h"
+#include "ui/html/UqvHtmlDrawer.h"
+#include "ui/html/UqvHtmlEscape.h"
 
 #include <QGuiApplication>
 #include <QImage>
