@@ -1,0 +1,277 @@
+#include "reports/UpJieZhangJiLu.h"
+
+#include "core/ULoginUser.h"
+#include "core/Uqvappbase.h"
+#include "core/UdmConnect.h"
+#include "hotel/UQiTaShouFei.h"
+#include "hotel/UStayFields.h"
+#include "platform/db/UADODataSet.h"
+#include "platform/db/UDbFormat.h"
+#include "platform/db/UField.h"
+#include "reports/UpfrmPreview.h"
+#include "reports/UqvLayoutDevice.h"
+#include "reports/Uqvreportmgr.h"
+
+#include <QTextDocument>
+#include <array>
+
+namespace {
+
+const QColor kNavy(0, 0, 128);
+const QColor kMaroon(128, 0, 0);
+const QString kMoneyMask = QStringLiteral("￥###,###,###,##0.00");
+
+QString Display(TDataSet *ds, const char *column)
+{
+    if (!ds->Active() || ds->IsEmpty())
+        return QString();
+    TField *f = ds->FindField(QString::fromLatin1(column));
+    return f ? f->DisplayText().trimmed() : QString();
+}
+
+// The account grid and the remark as one document: a framed table of four cells a row.
+std::shared_ptr<QTextDocument> GridDocument(const std::vector<std::array<QString, 4>> &rows)
+{
+    auto doc = std::make_shared<QTextDocument>();
+    RptPrepareDocument(doc.get());
+    doc->setDocumentMargin(0);
+    QFont font(QStringLiteral("宋体"));
+    font.setPointSizeF(11);
+    doc->setDefaultFont(font);
+    // Right column amounts from row 6 on are right-aligned; the captions of 结帐金额 and 应补金额 are bold.
+    QString html = QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"3\" border=\"1\" "
+                                  "style=\"border-collapse:collapse;border-color:#000\">");
+    const int widths[] = {14, 36, 11, 39}; // per cent: rules at about 26.7, 96.0 and 116.4 mm of 190
+    for (size_t r = 0; r < rows.size(); ++r) {
+        html += QStringLiteral("<tr>");
+        for (int c = 0; c < 4; ++c) {
+            const QString text = rows[r][c].toHtmlEscaped();
+            const bool caption = c % 2 == 0;
+            const bool bold = caption && (rows[r][c] == QStringLiteral("结帐金额") || rows[r][c] == QStringLiteral("应补金额"));
+            const bool rightAmount = c == 3 && r >= 5;
+            QString style = caption ? QStringLiteral("color:#000") : QStringLiteral("color:#000080");
+            if (bold)
+                style += QStringLiteral(";font-weight:bold");
+            html += QStringLiteral("<td width=\"%1%\" align=\"%2\" style=\"%3\">%4</td>")
+                        .arg(widths[c])
+                        .arg(caption || rightAmount ? QStringLiteral("right") : QStringLiteral("left"), style,
+                             text.isEmpty() ? QStringLiteral("&nbsp;") : text);
+        }
+        html += QStringLiteral("</tr>");
+    }
+    html += QStringLiteral("</table>");
+    doc->setHtml(html);
+    return doc;
+}
+
+std::shared_ptr<QTextDocument> RemarkDocument(const QString &memo)
+{
+    auto doc = std::make_shared<QTextDocument>();
+    RptPrepareDocument(doc.get());
+    doc->setDocumentMargin(2);
+    QFont font(QStringLiteral("宋体"));
+    font.setPointSizeF(10.5);
+    doc->setDefaultFont(font);
+    doc->setDefaultStyleSheet(QStringLiteral("body{color:#000080}"));
+    if (Qt::mightBeRichText(memo))
+        doc->setHtml(memo);
+    else
+        doc->setHtml(QStringLiteral("<body><span style=\"color:#000080\">%1</span></body>")
+                         .arg(memo.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br/>"))));
+    return doc;
+}
+
+TqvRptItem &Text(TqvRptBand &band, double left, double top, double width, double height, const QString &text,
+                 double pt = 9, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
+{
+    TqvRptItem &it = band.Add(TqvItemKind::Label, QRectF(left, top, width, height), text);
+    it.fontPt = pt;
+    it.align = align;
+    return it;
+}
+
+} // namespace
+
+TpJieZhangJiLu::TpJieZhangJiLu(int number, QWidget *owner) : djlsh(number)
+{
+    ReportTitle = QStringLiteral("旅客结帐记录");
+    ApplyPaperMethod();
+    const QString orgLine = TSoftClient().GetReportLine();
+
+    // The stay, copied with the display texts the stay grids use.
+    auto stay = std::make_unique<TADOQuery>(dmConnect->ADOConnection.get());
+    stay->SQL.SetText(QStringLiteral(" select * from LvKeJieZhangJiLu where djlsh = :djlsh "));
+    stay->Parameters.ParamByName(QStringLiteral("djlsh"))->Value = number;
+    stay->Open();
+    SetStayFieldCaptions(stay.get());
+    auto cell = [&](const char *column) { return Display(stay.get(), column); };
+    m_grid = {
+        {QStringLiteral("房间号"), cell("RoomNum"), QStringLiteral("流水号"), cell("djlsh")},
+        {QStringLiteral("姓名"), cell("LvKeName"), QStringLiteral("接待对象"), cell("JDDX")},
+        {QStringLiteral("团队编号"), cell("Tuandui_id"), QStringLiteral("出租方式"), cell("RentStyle")},
+        {QStringLiteral("登记时间"), cell("djTime"), QStringLiteral("结帐单位"), cell("jzDanWei")},
+        {QStringLiteral("结帐时间"), cell("jzTime"), QStringLiteral("结帐方式"), cell("jzStyle")},
+        {QStringLiteral("标准房价"), cell("stdFangJia"), QStringLiteral("住宿费"), cell("zsFei")},
+        {QStringLiteral("优惠房价"), cell("FangJia"), QStringLiteral("电话费"), cell("dhFei")},
+        {QStringLiteral("天数或钟点"), cell("zsDays"), QStringLiteral("换房费"), cell("hfFei")},
+        {QStringLiteral("住宿登记"), cell("djYuan"), QStringLiteral("其它消费"), cell("qtFei")},
+        {QStringLiteral("结帐操作"), cell("jzYuan"), QStringLiteral("结帐金额"), cell("jzMoney")},
+        {QStringLiteral("换房次数"), cell("hfCiShu"), QStringLiteral("押金"), cell("YaJin")},
+        {QString(), QString(), QStringLiteral("应补金额"), cell("YingBu")},
+    };
+    const QString memo = cell("strMemo");
+    stay->Close();
+
+    // The consumption items in order of registration.
+    auto items = std::make_unique<TADOQuery>(dmConnect->ADOConnection.get());
+    items->SQL.SetText(QStringLiteral(" select * from QiTaShouFei where djlsh = :djlsh Order By RegTime "));
+    items->Parameters.ParamByName(QStringLiteral("djlsh"))->Value = number;
+    items->Open();
+    items->DisableControls();
+    SetQiTaShouFeiCaptions(items.get());
+    items->EnableControls();
+    auto consumption = std::make_shared<TqvRptTable>();
+    consumption->columns = {QStringLiteral("xfMingCheng"), QStringLiteral("UnitName"), QStringLiteral("UnitCount"),
+                            QStringLiteral("xfMoney"),     QStringLiteral("djYuan"),   QStringLiteral("RegTime"),
+                            QStringLiteral("BChongZhang"), QStringLiteral("xfMoneyText")};
+    for (items->First(); !items->Eof(); items->Next()) {
+        TQiTaShouFei rec;
+        rec.LoadFromDataSet(items.get());
+        consumption->rows.push_back({rec.xfMingCheng, rec.UnitName, Display(items.get(), "UnitCount"), rec.xfMoney,
+                                     rec.djYuan, Display(items.get(), "RegTime"), rec.BChongZhang,
+                                     Display(items.get(), "xfMoney")});
+    }
+    items->Close();
+
+    auto master = std::make_shared<TqvRptTable>();
+    master->columns = {QStringLiteral("djlsh")};
+    if (!m_grid[0][3].isEmpty())
+        master->rows.push_back({number});
+    table = master;
+    PrintTimeSource = [] { return dmConnect->GetServerTime(); };
+
+    const QMarginsF margins = page.margins(QPageLayout::Millimeter);
+    const double width = PageSizeMm().width() - margins.left() - margins.right();
+    // Page header: the organisation line; its child the title row with the page number.
+    TqvRptBand &header = AddBand(TqvBandKind::PageHeader, 6, QStringLiteral("PageHeaderBand1"));
+    TqvRptItem &org = Text(header, 0, 1, width, 4.5, orgLine, 9, Qt::AlignRight | Qt::AlignVCenter);
+    org.name = QStringLiteral("qrlDanWei");
+    org.color = Qt::gray;
+    TqvRptBand titleRow;
+    titleRow.kind = TqvBandKind::Child;
+    titleRow.height = 9;
+    titleRow.ruleBottom = true;
+    TqvRptItem &title = Text(titleRow, 0, 1, 80, 7, QStringLiteral("旅客结帐单"), 12);
+    title.fontFamily = QStringLiteral("黑体");
+    title.name = QStringLiteral("qrTitle");
+    TqvRptItem &pageNo = titleRow.Add(TqvItemKind::PageNumber, QRectF(width - 40, 2, 40, 6));
+    pageNo.prefix = QStringLiteral("页码:");
+    pageNo.align = Qt::AlignRight | Qt::AlignVCenter;
+    header.children.push_back(std::move(titleRow));
+
+    // Title band (first page only): the account grid, the remark, and the heads of the consumption list.
+    TqvRptBand &grid = AddBand(TqvBandKind::Title, 2, QStringLiteral("TitleBand1"));
+    grid.richText = GridDocument(m_grid);
+    TqvRptBand remarkHead;
+    remarkHead.kind = TqvBandKind::Child;
+    remarkHead.height = 8;
+    Text(remarkHead, 0, 1.5, 60, 6, QStringLiteral("旅客备注"), 12).fontFamily = QStringLiteral("黑体");
+    grid.children.push_back(std::move(remarkHead));
+    TqvRptBand remark;
+    remark.kind = TqvBandKind::Child;
+    remark.name = QStringLiteral("ChildBandMemo");
+    remark.height = 6;
+    remark.ruleBottom = true;
+    remark.richText = RemarkDocument(memo);
+    remark.richLeft = 0;
+    grid.children.push_back(std::move(remark));
+    TqvRptBand listHead;
+    listHead.kind = TqvBandKind::Child;
+    listHead.name = QStringLiteral("ChildBand14");
+    listHead.height = 9;
+    TqvRptItem &listTitle = Text(listHead, 0, 2, 80, 6.5, QStringLiteral("其它消费明细"), 12);
+    listTitle.fontFamily = QStringLiteral("黑体");
+    grid.children.push_back(std::move(listHead));
+
+    // Consumption columns: item, unit, quantity, amount, operator, registration time.
+    const double colLeft[] = {0, 46, 70, 88, 122, 146};
+    const double colWidth[] = {45, 23, 17, 32, 23, 44};
+    const Qt::Alignment colAlign[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignHCenter, Qt::AlignRight,
+                                      Qt::AlignLeft, Qt::AlignLeft};
+    const char *heads[] = {"消费项目", "计量单位", "数量", "消费金额", "登记", "登记时间"};
+    const char *columns[] = {"xfMingCheng", "UnitName", "UnitCount", "xfMoneyText", "djYuan", "RegTime"};
+
+    TqvRptBand &rows = AddBand(TqvBandKind::SubDetail, 6, QStringLiteral("QRBandQiTaShouFei"));
+    rows.subTable = consumption;
+    rows.ruleBottom = true;
+    auto heading = std::make_shared<TqvRptBand>();
+    heading->kind = TqvBandKind::Child;
+    heading->height = 7;
+    heading->ruleBottom = true;
+    for (int c = 0; c < 6; ++c) {
+        Text(*heading, colLeft[c], 0.5, colWidth[c], 6, QString::fromUtf8(heads[c]), 10, colAlign[c] | Qt::AlignVCenter)
+            .bold = true;
+        TqvRptItem &f = rows.Add(TqvItemKind::Field, QRectF(colLeft[c], 0.5, colWidth[c], 5), QString::fromLatin1(columns[c]));
+        f.name = QString::fromLatin1(columns[c]);
+        f.align = colAlign[c] | Qt::AlignVCenter;
+        f.fontPt = 10;
+        f.color = kNavy;
+        f.format = [](const QVariant &v) { return v.toString(); };
+    }
+    rows.subHeader = heading;
+    rows.beforePrint = [](TqvBandPrint &p) {
+        const bool makeUp = p.table->Value(p.row, QStringLiteral("BChongZhang")).toBool();
+        for (size_t i = 0; i < p.color.size(); ++i)
+            p.color[i] = makeUp ? kMaroon : kNavy;
+        if (makeUp) {
+            p.hidden[1] = true; // unit name
+            p.hidden[2] = true; // quantity
+        }
+    };
+    auto footer = std::make_shared<TqvRptBand>();
+    footer->kind = TqvBandKind::Child;
+    footer->height = 8;
+    TqvRptItem &sumCaption = Text(*footer, colLeft[1], 1, colLeft[3] - colLeft[1], 6, QStringLiteral("其它消费合计："), 10,
+                                  Qt::AlignRight | Qt::AlignVCenter);
+    sumCaption.bold = true;
+    TqvRptItem &sum = footer->Add(TqvItemKind::Sum, QRectF(colLeft[3], 1, colWidth[3], 6), QStringLiteral("xfMoney"));
+    sum.name = QStringLiteral("QRExprSum");
+    sum.align = Qt::AlignRight | Qt::AlignVCenter;
+    sum.color = kMaroon;
+    sum.fontPt = 10;
+    sum.format = [](const QVariant &v) { return dbfmt::FormatFloat(kMoneyMask, v.toDouble()); };
+    rows.subFooter = footer;
+
+    // Page footer on every page: the guest's signature and the time of print.
+    TqvRptBand &pageFooter = AddBand(TqvBandKind::PageFooter, 8, QStringLiteral("PageFooterBand1"));
+    pageFooter.ruleTop = true;
+    Text(pageFooter, 0, 1.5, 50, 5, QStringLiteral("旅客签名："), 10);
+    TqvRptItem &time = pageFooter.Add(TqvItemKind::PrintTime, QRectF(80, 1.5, 80, 5));
+    time.name = QStringLiteral("QRSysData1");
+    time.prefix = QStringLiteral("制表时间:");
+    time.fontPt = 10;
+
+    OnPreview = [](TqvReport &r) { r.ApplyPaperMethod(); };
+}
+
+TpJieZhangJiLu::~TpJieZhangJiLu() = default;
+
+void TpJieZhangJiLu::ApplyPaperMethod()
+{
+    TqvReportSize paper;
+    InitReportPaper(paper);
+    paper.width = 210;
+    paper.length = 297;
+    paper.leftmargin = 10;
+    paper.topmargin = 10;
+    paper.rightmargin = 10;
+    paper.bottommargin = 15;
+    g_ReportMgr.LoadPaper(ReportTitle, paper);
+    page = g_ReportMgr.ApplyPaper();
+}
+
+void PreviewJieZhangJiLu(int djlsh, QWidget *owner)
+{
+    auto report = std::make_shared<TpJieZhangJiLu>(djlsh, owner);
+    ShowReportPreview(report);
+}

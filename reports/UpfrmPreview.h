@@ -1,0 +1,102 @@
+#pragma once
+// The report preview ("打印预览"): the pages of one report with zoom (5..200 %, fit width, fit page),
+// page turning (first, previous, next, last, go to page; Page Up/Down, Ctrl+Home/End, the mouse wheel
+// scrolls), printing through the print dialog, page set-up and the self-defined page (both store the
+// report's paper and lay the report out again), saving as text, RTF (.doc), spreadsheet, HTML or PDF, and
+// closing. Pages are laid out in the background after the first one shows; closing waits until the last
+// page is laid out.
+//
+// The window shares the ownership of its report, and the report owns a copy of its rows: closing or
+// re-running the window that opened the preview changes nothing on screen. Print and export failures
+// are reported with their reason.
+//
+// ShowReportPreview shows a report and returns when its preview is closed (the program stays usable
+// meanwhile); OpenReportPreview opens one and returns at once.
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+namespace Ui {
+class Tpfrmpreview;
+}
+class QLabel;
+class QPrinter;
+class QTimer;
+class TqvReport;
+class TqvPageView;
+enum class TqvExportFormat;
+
+class Tpfrmpreview : public QWidget {
+    Q_OBJECT
+public:
+    explicit Tpfrmpreview(QWidget *parent = nullptr);
+    ~Tpfrmpreview() override;
+
+    // Takes the report (raises "Report is null when call SetReport(). " for none).
+    void SetReport(std::shared_ptr<TqvReport> report);
+    std::shared_ptr<TqvReport> Report() const { return m_report; }
+    // Lays the report out again from its first page (after its preview handler) and shows page 1.
+    void RunPreview();
+    // True while pages are still being laid out.
+    bool Generating() const { return m_generating; }
+    // Lays out every remaining page now.
+    void FinishLayout();
+
+    int CurrentPage() const { return m_page; } // 1-based
+    void GoToPage(int page);
+    int Zoom() const { return m_zoom; }
+    void SetZoom(int percent); // 5..200
+    void FitWidth();
+    void FitPage();
+
+    // The actions of the tool buttons, callable without their dialogs.
+    // Prints pages from..to (1-based) on the printer; raises with the reason when it cannot.
+    void PrintPages(QPrinter &printer, int from, int to);
+    // Saves the report in a format; reports a failure with its reason and returns false.
+    bool SaveAs(TqvExportFormat format, const QString &fileName);
+    // The name the save dialog proposes (title + date, cleaned) in the documents folder.
+    QString ProposedFileName() const;
+
+    void tbnPrintClick();
+    void tbnPageSetUpClick();
+    void tbnDefineClick();
+    void tbnSaveAsClick();
+    void tbnCloseClick();
+
+    // Replaces the print dialog (tests): gets the prepared printer, answers whether to print and sets the
+    // range (from, to).
+    std::function<bool(QPrinter &, int &from, int &to)> RunPrintDialog;
+
+signals:
+    void closed();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void LayoutSome();
+    void PagesChanged();
+    void UpdatePageStatus();
+    void SetBusy(bool busy);
+    void PlacePageSel();
+
+    std::unique_ptr<Ui::Tpfrmpreview> ui;
+    std::shared_ptr<TqvReport> m_report;
+    TqvPageView *m_view = nullptr;
+    QTimer *m_layoutTimer = nullptr;
+    QLabel *m_panels[5] = {};
+    bool m_generating = false;
+    int m_page = 1;
+    int m_zoom = 100;
+    QPoint m_dragStart;
+    bool m_pageSelPlaced = false;
+};
+
+// Shows a report and returns when its preview is closed. Raises "没有指定报表实例。" without a report.
+void ShowReportPreview(std::shared_ptr<TqvReport> report);
+// Opens the preview of a report (an MDI child of the main window unless a modal window shows) and returns
+// the window, which deletes itself when closed.
+Tpfrmpreview *OpenReportPreview(std::shared_ptr<TqvReport> report);

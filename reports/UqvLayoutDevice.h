@@ -1,0 +1,19 @@
+#pragma once
+// The device reports measure on: 254 dots per inch, one dot a tenth of a millimetre, so text in documents
+// measures the same whatever the report is drawn on. It draws nothing.
+#include <QPaintDevice>
+
+class QTextDocument;
+
+class TqvLayoutDevice : public QPaintDevice {
+public:
+    QPaintEngine *paintEngine() const override { return nullptr; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override;
+};
+
+// The one layout device of the program.
+QPaintDevice *RptLayoutDevice();
+// Lets a document lay out on the layout device (fonts in points become tenths of a millimetre).
+void RptPrepareDocument(QTextDocument *doc);

@@ -1,0 +1,21 @@
+#pragma once
+// Saving a laid-out report as a file: plain text (UTF-8, one line per band, pages parted by a form feed),
+// RTF, a spreadsheet (XLSX, one row per band, numbers as numbers), HTML (UTF-8, the pages as printed) and
+// PDF (the printed pages). Each raises an Exception with the file name and the reason when the file
+// cannot be written; nothing is left of a file that failed half-way.
+#include <QDate>
+#include <QString>
+
+class TqvReport;
+
+enum class TqvExportFormat { Text, Rtf, Xls, Html, Pdf };
+
+// Lays the rest of the report out and writes it.
+void ExportReport(TqvReport &report, TqvExportFormat format, const QString &fileName);
+void ExportReportToPdf(TqvReport &report, const QString &fileName);
+
+// A file name made from data: no path separators, "..", control characters or characters that file
+// systems refuse; never empty.
+QString CleanExportFileName(const QString &name);
+// The proposed name of an export: the report title followed by the date ("yyyy-MM-dd"), cleaned.
+QString ProposedExportFileName(const QString &title, const QDate &date);

@@ -1,0 +1,168 @@
+#pragma once
+// Helpers of the report tests: a list report of numbered rows with groups and sums, reading a PDF back
+// (pdftotext, pdfinfo, pdftoppm of poppler-utils: skipped outside CI when they are missing), and the
+// prompt that records what the reports tell.
+#include "core/Uqvprompt.h"
+#include "reports/UqvReport.h"
+#include "tests/support/VexoTestSupport.h"
+
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+#include <optional>
+
+namespace rpttest {
+
+// Rows (group, name, amount): `count` rows, groups of `perGroup` rows, amount = row number (1-based).
+inline std::shared_ptr<TqvRptTable> NumberedRows(int count, int perGroup)
+{
+    auto t = std::make_shared<TqvRptTable>();
+    t->columns = {QStringLiteral("grp"), QStringLiteral("name"), QStringLiteral("amount")};
+    for (int i = 1; i <= count; ++i)
+        t->rows.push_back({QStringLiteral("组%1").arg((i - 1) / perGroup + 1, 2, 10, QLatin1Char('0')),
+                           QStringLiteral("项目%1号").arg(i, 5, 10, QLatin1Char('0')), static_cast<double>(i)});
+    return t;
+}
+
+// A grouped list: page header with "页码:" N "/" M, column heads, group header and footer with the group
+// sum, detail, summary with the grand total and the row count, page footer with the page sum.
+inline std::unique_ptr<TqvReport> ListReport(std::shared_ptr<const TqvRptTable> rows, bool withGroups = true)
+{
+    auto r = std::make_unique<TqvReport>();
+    r->ReportTitle = QStringLiteral("测试清单");
+    r->table = std::move(rows);
+    r->PrintTimeSource = [] { return QDateTime(QDate(2024, 5, 2), QTime(11, 0)); };
+    TqvRptBand &ph = r->AddBand(TqvBandKind::PageHeader, 8);
+    ph.ruleBottom = true;
+    ph.Add(TqvItemKind::Label, QRectF(0, 1, 100, 6), QStringLiteral("测试清单")).fontPt = 12;
+    TqvRptItem &pn = ph.Add(TqvItemKind::PageNumber, QRectF(120, 1, 30, 6));
+    pn.prefix = QStringLiteral("页码:");
+    TqvRptItem &pc = ph.Add(TqvItemKind::PageCount, QRectF(150, 1, 40, 6));
+    pc.prefix = QStringLiteral("共");
+    TqvRptBand &ch = r->AddBand(TqvBandKind::ColumnHeader, 6);
+    ch.Add(TqvItemKind::Label, QRectF(0, 0, 60, 6), QStringLiteral("名称"));
+    ch.Add(TqvItemKind::Label, QRectF(100, 0, 40, 6), QStringLiteral("金额")).align = Qt::AlignRight | Qt::AlignVCenter;
+    if (withGroups) {
+        TqvRptBand &gh = r->AddBand(TqvBandKind::GroupHeader, 6);
+        gh.groupColumn = QStringLiteral("grp");
+        TqvRptItem &g = gh.Add(TqvItemKind::Field, QRectF(0, 0, 60, 6), QStringLiteral("grp"));
+        g.prefix = QStringLiteral("分组:");
+    }
+    TqvRptBand &d = r->AddBand(TqvBandKind::Detail, 5);
+    d.Add(TqvItemKind::Field, QRectF(0, 0, 60, 5), QStringLiteral("name"));
+    d.Add(TqvItemKind::Field, QRectF(100, 0, 40, 5), QStringLiteral("amount")).align = Qt::AlignRight | Qt::AlignVCenter;
+    if (withGroups) {
+        TqvRptBand &gf = r->AddBand(TqvBandKind::GroupFooter, 6);
+        gf.groupColumn = QStringLiteral("grp");
+        gf.Add(TqvItemKind::Field, QRectF(0, 0, 40, 6), QStringLiteral("grp")).prefix = QStringLiteral("小计 ");
+        TqvRptItem &s = gf.Add(TqvItemKind::Sum, QRectF(60, 0, 80, 6), QStringLiteral("amount"));
+        s.prefix = QStringLiteral("组合计=");
+        s.align = Qt::AlignRight | Qt::AlignVCenter;
+    }
+    TqvRptBand &sum = r->AddBand(TqvBandKind::Summary, 8);
+    TqvRptItem &total = sum.Add(TqvItemKind::Sum, QRectF(40, 1, 100, 6), QStringLiteral("amount"));
+    total.prefix = QStringLiteral("总计=");
+    total.align = Qt::AlignRight | Qt::AlignVCenter;
+    sum.Add(TqvItemKind::Count, QRectF(150, 1, 40, 6)).prefix = QStringLiteral("记录数:");
+    TqvRptBand &pf = r->AddBand(TqvBandKind::PageFooter, 7);
+    pf.ruleTop = true;
+    TqvRptItem &ps = pf.Add(TqvItemKind::Sum, QRectF(0, 1, 80, 5), QStringLiteral("amount"));
+    ps.prefix = QStringLiteral("本页合计=");
+    TqvRptItem &pt = pf.Add(TqvItemKind::PrintTime, QRectF(90, 1, 90, 5));
+    pt.prefix = QStringLiteral("制表时间:");
+    return r;
+}
+
+// Runs a poppler tool; nullopt when it is not installed.
+inline std::optional<QString> RunTool(const QString &tool, const QStringList &args)
+{
+    if (QStandardPaths::findExecutable(tool).isEmpty())
+        return std::nullopt;
+    QProcess p;
+    p.start(tool, args);
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// Skips (outside CI) or fails (CI) a test that needs a poppler tool that is missing.
+#define RPT_REQUIRE_TOOL(tool)                                                                   \
+    if (QStandardPaths::findExecutable(QStringLiteral(tool)).isEmpty()) {                        \
+        if (::vexotest::IsCi())                                                                  \
+            FAIL() << tool " is missing (Debian poppler-utils)";                                 \
+        else                                                                                     \
+            GTEST_SKIP() << tool " is missing (Debian poppler-utils)";                           \
+    }
+
+// The text of one page (1-based) or of the whole file (page 0), layout kept.
+inline QString PdfText(const QString &file, int page = 0)
+{
+    QStringList args = {QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8")};
+    if (page > 0)
+        args << QStringLiteral("-f") << QString::number(page) << QStringLiteral("-l") << QString::number(page);
+    args << file << QStringLiteral("-");
+    // CJK fonts share glyphs between characters and radicals, and the PDF names the radical: compatibility
+    // forms back to the characters they stand for.
+    QString text = RunTool(QStringLiteral("pdftotext"), args).value_or(QString()).normalized(QString::NormalizationForm_KC);
+    static const std::pair<char16_t, char16_t> radicals[] = {
+        {u'\u2EC4', u'西'}, {u'\u2EC5', u'见'}, {u'\u2EC9', u'贝'}, {u'\u2ECB', u'车'}, {u'\u2ED3', u'长'},
+        {u'\u2ED4', u'门'}, {u'\u2EDA', u'页'}, {u'\u2EDB', u'风'}, {u'\u2EE2', u'马'}, {u'\u2EE8', u'麦'},
+        {u'\u2EEA', u'黄'}, {u'\u2EE9', u'黄'}, {u'\u2ED8', u'青'}, {u'\u2EDD', u'食'}, {u'\u2EDE', u'饣'}};
+    for (const auto &[from, to] : radicals)
+        text.replace(QChar(from), QChar(to));
+    return text;
+}
+
+inline int PdfPages(const QString &file)
+{
+    const QString info = RunTool(QStringLiteral("pdfinfo"), {file}).value_or(QString());
+    for (const QString &line : info.split(QLatin1Char('\n')))
+        if (line.startsWith(QLatin1String("Pages:")))
+            return line.mid(6).trimmed().toInt();
+    return -1;
+}
+
+// Renders a page to /tmp/<name>-<page>.png for a look (when pdftoppm is there).
+inline void PdfToPng(const QString &file, const QString &name)
+{
+    RunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"), file,
+                                         QStringLiteral("/tmp/") + name});
+}
+
+// Text with every run of white space made one space.
+inline QString Squeeze(const QString &s)
+{
+    return s.simplified();
+}
+
+// Records what is told and shown.
+class RecordingPrompt : public TqvPrompt {
+public:
+    bool Ask(const QString &text, const QString &, TqvMsgButtons, TqvMsgIcon) override
+    {
+        questions << text;
+        return true;
+    }
+    void Tell(const QString &text, const QString &, TqvMsgIcon) override { told << text; }
+    void ShowError(const QString &text) override { errors << text; }
+    QStringList questions, told, errors;
+};
+
+class PromptScope {
+public:
+    PromptScope()
+    {
+        auto p = std::make_unique<RecordingPrompt>();
+        prompt = p.get();
+        m_previous = SetQvPrompt(std::move(p));
+    }
+    ~PromptScope() { SetQvPrompt(std::move(m_previous)); }
+    RecordingPrompt *prompt;
+
+private:
+    std::unique_ptr<TqvPrompt> m_previous;
+};
+
+} // namespace rpttest

@@ -1,0 +1,207 @@
+// Saving a report: plain text, RTF, XLSX, HTML and PDF read back; a folder that cannot be written; file
+// names proposed from data.
+#include "platform/Exception.h"
+#include "reports/UqvReport.h"
+#include "reports/UqvReportExport.h"
+#include "tests/reports/ReportTestSupport.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QXmlStreamReader>
+
+using namespace rpttest;
+
+namespace {
+
+QByteArray ReadAll(const QString &file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The text of an RTF file: control words dropped, \uN? turned back into characters.
+QString RtfText(const QByteArray &rtf, int *depthAtEnd)
+{
+    QString out;
+    int depth = 0;
+    for (int i = 0; i < rtf.size(); ++i) {
+        const char c = rtf[i];
+        if (c == '{') {
+            ++depth;
+        } else if (c == '}') {
+            --depth;
+        } else if (c == '\\') {
+            const char n = i + 1 < rtf.size() ? rtf[i + 1] : 0;
+            if (n == '\\' || n == '{' || n == '}') {
+                out += QLatin1Char(n);
+                ++i;
+                continue;
+            }
+            int j = i + 1;
+            while (j < rtf.size() && std::isalpha(static_cast<unsigned char>(rtf[j])))
+                ++j;
+            const QByteArray word = rtf.mid(i + 1, j - i - 1);
+            int k = j;
+            if (k < rtf.size() && (rtf[k] == '-' || std::isdigit(static_cast<unsigned char>(rtf[k])))) {
+                ++k;
+                while (k < rtf.size() && std::isdigit(static_cast<unsigned char>(rtf[k])))
+                    ++k;
+            }
+            const int num = rtf.mid(j, k - j).toInt();
+            if (k < rtf.size() && rtf[k] == ' ')
+                ++k;
+            if (word == "u") {
+                out += QChar(static_cast<ushort>(static_cast<short>(num)));
+                if (k < rtf.size() && rtf[k] == '?')
+                    ++k;
+            } else if (word == "par" || word == "line") {
+                out += QLatin1Char('\n');
+            } else if (word == "tab") {
+                out += QLatin1Char('\t');
+            }
+            i = k - 1;
+        } else if (c != '\n' && c != '\r') {
+            out += QLatin1Char(c);
+        }
+    }
+    *depthAtEnd = depth;
+    return out;
+}
+
+// One member of the XLSX (zip) file, through unzip.
+QString ZipMember(const QString &file, const QString &member)
+{
+    return RunTool(QStringLiteral("unzip"), {QStringLiteral("-p"), file, member}).value_or(QString());
+}
+
+class Export : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        report = ListReport(NumberedRows(120, 50));
+        report->ReportTitle = QStringLiteral("导出测试");
+    }
+    QString Path(const char *name) const { return dir.filePath(QString::fromLatin1(name)); }
+    QTemporaryDir dir;
+    std::unique_ptr<TqvReport> report;
+};
+
+} // namespace
+
+TEST_F(Export, PlainTextHasEveryRowAndOnePagePerFormFeed)
+{
+    ExportReport(*report, TqvExportFormat::Text, Path("r.txt"));
+    const QString text = QString::fromUtf8(ReadAll(Path("r.txt")));
+    EXPECT_EQ(text.count(QLatin1Char('\f')), report->PageCount() - 1);
+    EXPECT_EQ(text.count(QRegularExpression(QStringLiteral("项目\\d+号"))), 120);
+    EXPECT_TRUE(text.contains(QStringLiteral("总计=7260.00")));
+    EXPECT_TRUE(text.contains(QStringLiteral("组合计=1275.00")));
+}
+
+TEST_F(Export, RtfParsesWithBalancedGroupsAndTheChineseTextBack)
+{
+    ExportReport(*report, TqvExportFormat::Rtf, Path("r.doc"));
+    const QByteArray rtf = ReadAll(Path("r.doc"));
+    ASSERT_TRUE(rtf.startsWith("{\\rtf1"));
+    int depth = -1;
+    const QString text = RtfText(rtf, &depth);
+    EXPECT_EQ(depth, 0);
+    EXPECT_TRUE(text.contains(QStringLiteral("导出测试")));
+    EXPECT_TRUE(text.contains(QStringLiteral("项目00120号")));
+    EXPECT_TRUE(text.contains(QStringLiteral("总计=7260.00")));
+    EXPECT_EQ(rtf.count("\\page"), report->PageCount() - 1);
+}
+
+TEST_F(Export, HtmlIsWellFormedUtf8WithTheReportsTexts)
+{
+    report->ReportTitle = QStringLiteral("导出 <测试> & \"引号\"");
+    ExportReport(*report, TqvExportFormat::Html, Path("r.html"));
+    const QByteArray html = ReadAll(Path("r.html"));
+    EXPECT_TRUE(html.contains("<meta charset=\"utf-8\"/>"));
+    QXmlStreamReader xml(html.mid(html.indexOf("<html")));
+    QStringList texts;
+    int pages = 0;
+    QString title;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement() && xml.name() == QLatin1String("div") &&
+            xml.attributes().value(QLatin1String("class")) == QLatin1String("page"))
+            ++pages;
+        if (xml.isStartElement() && xml.name() == QLatin1String("title"))
+            title = xml.readElementText();
+        if (xml.isCharacters() && !xml.isWhitespace())
+            texts << xml.text().toString();
+    }
+    ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    EXPECT_EQ(title, report->ReportTitle);
+    EXPECT_EQ(pages, report->PageCount());
+    EXPECT_TRUE(texts.contains(QStringLiteral("项目00001号")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("总计=7260.00")));
+}
+
+TEST_F(Export, XlsxHasTextsAsStringsAndAmountsAsNumbers)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("unzip")).isEmpty())
+        GTEST_SKIP() << "unzip is missing";
+    ExportReport(*report, TqvExportFormat::Xls, Path("r.xlsx"));
+    EXPECT_FALSE(QFile::exists(Path("r.xlsx.part")));
+    const QString strings = ZipMember(Path("r.xlsx"), QStringLiteral("xl/sharedStrings.xml"));
+    const QString sheet = ZipMember(Path("r.xlsx"), QStringLiteral("xl/worksheets/sheet1.xml"));
+    const QString book = ZipMember(Path("r.xlsx"), QStringLiteral("xl/workbook.xml"));
+    EXPECT_TRUE(book.contains(QStringLiteral("导出测试")));
+    EXPECT_TRUE(strings.contains(QStringLiteral("项目00120号")));
+    EXPECT_TRUE(strings.contains(QStringLiteral("名称")));
+    // Amounts of the detail rows and the sums are numbers; the grand total 7260 is one of them.
+    EXPECT_TRUE(sheet.contains(QStringLiteral("<v>7260</v>")));
+    EXPECT_TRUE(sheet.contains(QStringLiteral("<v>120</v>")));
+    // The page header once, not once a page.
+    EXPECT_EQ(strings.count(QStringLiteral(">测试清单<")), 1);
+}
+
+TEST_F(Export, PdfHasThePagesOfTheReport)
+{
+    RPT_REQUIRE_TOOL("pdfinfo");
+    ExportReport(*report, TqvExportFormat::Pdf, Path("r.pdf"));
+    EXPECT_EQ(PdfPages(Path("r.pdf")), report->PageCount());
+    EXPECT_FALSE(QFile::exists(Path("r.pdf.part")));
+}
+
+TEST_F(Export, AFolderThatCannotBeWrittenIsReportedWithTheReason)
+{
+    // A path below a plain file can never be created, whoever runs the test.
+    QFile blocker(Path("plain"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    for (TqvExportFormat f : {TqvExportFormat::Text, TqvExportFormat::Rtf, TqvExportFormat::Xls, TqvExportFormat::Html,
+                              TqvExportFormat::Pdf}) {
+        const QString target = Path("plain") + QStringLiteral("/sub/r.out");
+        try {
+            ExportReport(*report, f, target);
+            ADD_FAILURE() << "no failure for format " << static_cast<int>(f);
+        } catch (const Exception &e) {
+            EXPECT_TRUE(e.Message().contains(QStringLiteral("无法保存文件"))) << e.Message().toStdString();
+            EXPECT_TRUE(e.Message().contains(QStringLiteral("r.out")));
+            EXPECT_GT(e.Message().size(), QStringLiteral("无法保存文件 ").size() + target.size() + 2);
+        }
+        EXPECT_FALSE(QFile::exists(target));
+    }
+}
+
+TEST(ExportFileName, DataCannotLeaveTheFolderOrHideCharacters)
+{
+    struct Case {
+        QString in, out;
+    };
+    const Case cases[] = {
+        {QStringLiteral("旅客结帐记录2024-05-02"), QStringLiteral("旅客结帐记录2024-05-02")},
+        {QStringLiteral("../../etc/passwd"), QStringLiteral("_._etc_passwd")},
+        {QStringLiteral("a/b\\c:d*e?f\"g<h>i|j"), QStringLiteral("a_b_c_d_e_f_g_h_i_j")},
+        {QStringLiteral("名\x01称\n\t"), QStringLiteral("名称")},
+        {QStringLiteral("...hidden"), QStringLiteral("hidden")},
+        {QStringLiteral(".."), QStringLiteral("report")},
+        {QString(), QStringLiteral("report")},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(CleanExportFileName(c.in), c.out) << c.in.toStdString();
+    EXPECT_EQ(ProposedExportFileName(QStringLiteral("房/间"), QDate(2024, 5, 2)), QStringLiteral("房_间2024-05-02"));
+}
