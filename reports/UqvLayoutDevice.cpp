@@ -1,5 +1,7 @@
 #include "reports/UqvLayoutDevice.h"
 
+#include "reports/UqvReport.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QTextDocument>
 
@@ -30,6 +32,7 @@ QPaintDevice *RptLayoutDevice()
 
 void RptPrepareDocument(QTextDocument *doc)
 {
+    RptFont(QString(), 9, false); // the font substitutes ("宋体", "黑体") are installed
     if (doc->documentLayout()->paintDevice() != RptLayoutDevice())
         doc->documentLayout()->setPaintDevice(RptLayoutDevice());
 }
