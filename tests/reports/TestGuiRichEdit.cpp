@@ -1,0 +1,112 @@
+// The rich-text report: a long text flows over pages each with its header and footer, the text is as wide
+// as the paper between its margins (also after a paper change), and a top-level window is hidden during
+// the preview and shown again, an MDI child's window stays.
+#include "reports/UPRichEdit.h"
+#include "reports/UpfrmPreview.h"
+#include "reports/UqvReportExport.h"
+#include "reports/Uqvreportmgr.h"
+#include "tests/reports/ReportTestSupport.h"
+
+#include <QApplication>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QTimer>
+
+using namespace rpttest;
+
+namespace {
+
+class GuiRichEdit : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folders = std::make_unique<vexotest::TempFolders>();
+        g_ReportMgr.ForgetMemoryPapers();
+        QString html;
+        for (int i = 1; i <= 150; ++i)
+            html += QStringLiteral("<p><b>房间 %1</b> 住宿信息：<span style=\"color:red\">押金</span> 500 元</p>").arg(i);
+        edit.setHtml(html);
+    }
+    std::unique_ptr<vexotest::TempFolders> folders;
+    PromptScope prompts;
+    QTextEdit edit;
+};
+
+// Closes the next preview window that shows up, once it has laid out its pages.
+void CloseNextPreview(bool *seen)
+{
+    QTimer::singleShot(50, [seen] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *p = qobject_cast<Tpfrmpreview *>(w); p && p->isVisible()) {
+                *seen = true;
+                p->FinishLayout();
+                p->close();
+                return;
+            }
+        CloseNextPreview(seen);
+    });
+}
+
+} // namespace
+
+TEST_F(GuiRichEdit, ALongTextFlowsOverPagesWithHeaderAndFooter)
+{
+    RPT_REQUIRE_TOOL("pdftotext");
+    TPRichEdit report(nullptr, QStringLiteral("301 的住宿信息"), &edit);
+    EXPECT_EQ(report.ReportTitle, QStringLiteral("旅客信息"));
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("rich.pdf"));
+    ExportReportToPdf(report, file);
+    PdfToPng(file, QStringLiteral("rpt-rich"));
+    ASSERT_GE(report.PageCount(), 3);
+    for (int p = 1; p <= report.PageCount(); ++p) {
+        const QString text = Squeeze(PdfText(file, p));
+        EXPECT_TRUE(text.contains(QStringLiteral("301 的住宿信息"))) << p;
+        EXPECT_TRUE(text.contains(QStringLiteral("页码:%1").arg(p)));
+        EXPECT_TRUE(text.contains(QStringLiteral("制表时间:")));
+    }
+    const QString all = PdfText(file);
+    EXPECT_TRUE(all.contains(QStringLiteral("房间 1 ")));
+    EXPECT_TRUE(all.contains(QStringLiteral("房间 150 ")));
+    // No line is printed twice or lost at a page break.
+    std::vector<int> seen(151, 0);
+    for (auto it = QRegularExpression(QStringLiteral("房间 (\\d+) ")).globalMatch(all); it.hasNext();)
+        ++seen[std::min(150, it.next().captured(1).toInt())];
+    for (int i = 1; i <= 150; ++i)
+        EXPECT_EQ(seen[i], 1) << i;
+}
+
+TEST_F(GuiRichEdit, TheTextIsAsWideAsThePaperBetweenItsMargins)
+{
+    TPRichEdit report(nullptr, QStringLiteral("信息"), &edit);
+    report.LayoutAll();
+    const TqvRptBand *band = report.FindBand(QStringLiteral("QRRichText1"));
+    ASSERT_NE(band, nullptr);
+    EXPECT_NEAR(band->richText->textWidth(), 1900, 1); // 210 - 10 - 10 mm in tenths
+    g_ReportMgr.paper.width = 150;
+    g_ReportMgr.paper.leftmargin = 20;
+    g_ReportMgr.paper.rightmargin = 5;
+    g_ReportMgr.SavePaper(QMargins());
+    report.OnPreview(report);
+    report.ResetLayout();
+    report.LayoutAll();
+    EXPECT_NEAR(band->richText->textWidth(), 1250, 1);
+}
+
+TEST_F(GuiRichEdit, ATopLevelWindowIsHiddenDuringThePreviewAndShownAgain)
+{
+    QWidget holder;
+    auto *inner = new QTextEdit(&holder);
+    inner->setPlainText(QStringLiteral("房间信息"));
+    holder.show();
+    bool seen = false, hiddenMeanwhile = false;
+    QTimer::singleShot(20, [&] { hiddenMeanwhile = !holder.isVisible(); });
+    CloseNextPreview(&seen);
+    PrintRichEdit(&holder, inner, QStringLiteral("301 的结帐信息"));
+    EXPECT_TRUE(seen);
+    EXPECT_TRUE(hiddenMeanwhile);
+    EXPECT_TRUE(holder.isVisible());
+    EXPECT_FALSE(RichEditReportShowing());
+}
