@@ -23,7 +23,8 @@ TPRichEdit::TPRichEdit(QWidget *owner, const QString &heading, const QTextEdit *
     const double width = PageSizeMm().width() - m.left() - m.right();
 
     TqvRptBand &header = AddBand(TqvBandKind::PageHeader, 6, QStringLiteral("PageHeaderBand1"));
-    TqvRptItem &org = header.Add(TqvItemKind::Label, QRectF(0, 1, width, 4.5), dmConnect ? TSoftClient().GetReportLine() : QString());
+    TqvRptItem &org =
+        header.Add(TqvItemKind::Label, QRectF(0, 1, width, 4.5), dmConnect ? TSoftClient().GetReportLine() : QString());
     org.name = QStringLiteral("qrlDanWei");
     org.align = Qt::AlignRight | Qt::AlignVCenter;
     org.fontPt = 9; // 12 pixels high

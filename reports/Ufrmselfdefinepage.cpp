@@ -72,12 +72,10 @@ void TfrmSelfDefinePage::Store()
         const char *caption;
     };
     TqvReportSize p = g_ReportMgr.paper;
-    const Field fields[] = {{ui->EditPageWidth, "210", &p.width, "纸宽"},
-                            {ui->EditPageLength, "297", &p.length, "纸长"},
-                            {ui->EditLeftMargin, "0", &p.leftmargin, "左边距"},
-                            {ui->EditRightMargin, "0", &p.rightmargin, "右边距"},
-                            {ui->EditTopMargin, "0", &p.topmargin, "上边距"},
-                            {ui->EditBottomMargin, "0", &p.bottommargin, "下边距"}};
+    const Field fields[] = {
+        {ui->EditPageWidth, "210", &p.width, "纸宽"},       {ui->EditPageLength, "297", &p.length, "纸长"},
+        {ui->EditLeftMargin, "0", &p.leftmargin, "左边距"}, {ui->EditRightMargin, "0", &p.rightmargin, "右边距"},
+        {ui->EditTopMargin, "0", &p.topmargin, "上边距"},   {ui->EditBottomMargin, "0", &p.bottommargin, "下边距"}};
     for (const Field &f : fields) {
         if (f.edit->text().trimmed().isEmpty())
             f.edit->setText(QString::fromLatin1(f.empty));

@@ -1,8 +1,8 @@
 #include "reports/UpJieZhangJiLu.h"
 
 #include "core/ULoginUser.h"
-#include "core/Uqvappbase.h"
 #include "core/UdmConnect.h"
+#include "core/Uqvappbase.h"
 #include "hotel/UQiTaShouFei.h"
 #include "hotel/UStayFields.h"
 #include "platform/db/UADODataSet.h"
@@ -47,7 +47,8 @@ std::shared_ptr<QTextDocument> GridDocument(const std::vector<std::array<QString
         for (int c = 0; c < 4; ++c) {
             const QString text = rows[r][c].toHtmlEscaped();
             const bool caption = c % 2 == 0;
-            const bool bold = caption && (rows[r][c] == QStringLiteral("结帐金额") || rows[r][c] == QStringLiteral("应补金额"));
+            const bool bold =
+                caption && (rows[r][c] == QStringLiteral("结帐金额") || rows[r][c] == QStringLiteral("应补金额"));
             const bool rightAmount = c == 3 && r >= 5;
             QString style = caption ? QStringLiteral("color:#000") : QStringLiteral("color:#000080");
             if (bold)
@@ -131,8 +132,8 @@ TpJieZhangJiLu::TpJieZhangJiLu(int number, QWidget *owner) : djlsh(number)
     SetQiTaShouFeiCaptions(items.get());
     items->EnableControls();
     auto consumption = std::make_shared<TqvRptTable>();
-    consumption->columns = {QStringLiteral("xfMingCheng"), QStringLiteral("UnitName"), QStringLiteral("UnitCount"),
-                            QStringLiteral("xfMoney"),     QStringLiteral("djYuan"),   QStringLiteral("RegTime"),
+    consumption->columns = {QStringLiteral("xfMingCheng"), QStringLiteral("UnitName"),   QStringLiteral("UnitCount"),
+                            QStringLiteral("xfMoney"),     QStringLiteral("djYuan"),     QStringLiteral("RegTime"),
                             QStringLiteral("BChongZhang"), QStringLiteral("xfMoneyText")};
     for (items->First(); !items->Eof(); items->Next()) {
         TQiTaShouFei rec;
@@ -196,8 +197,8 @@ TpJieZhangJiLu::TpJieZhangJiLu(int number, QWidget *owner) : djlsh(number)
     // Consumption columns: item, unit, quantity, amount, operator, registration time.
     const double colLeft[] = {0, 46, 70, 88, 122, 146};
     const double colWidth[] = {45, 23, 17, 32, 23, 44};
-    const Qt::Alignment colAlign[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignHCenter, Qt::AlignRight,
-                                      Qt::AlignLeft, Qt::AlignLeft};
+    const Qt::Alignment colAlign[] = {Qt::AlignLeft,  Qt::AlignHCenter, Qt::AlignHCenter,
+                                      Qt::AlignRight, Qt::AlignLeft,    Qt::AlignLeft};
     const char *heads[] = {"消费项目", "计量单位", "数量", "消费金额", "登记", "登记时间"};
     const char *columns[] = {"xfMingCheng", "UnitName", "UnitCount", "xfMoneyText", "djYuan", "RegTime"};
 
@@ -211,7 +212,8 @@ TpJieZhangJiLu::TpJieZhangJiLu(int number, QWidget *owner) : djlsh(number)
     for (int c = 0; c < 6; ++c) {
         Text(*heading, colLeft[c], 0.5, colWidth[c], 6, QString::fromUtf8(heads[c]), 10, colAlign[c] | Qt::AlignVCenter)
             .bold = true;
-        TqvRptItem &f = rows.Add(TqvItemKind::Field, QRectF(colLeft[c], 0.5, colWidth[c], 5), QString::fromLatin1(columns[c]));
+        TqvRptItem &f =
+            rows.Add(TqvItemKind::Field, QRectF(colLeft[c], 0.5, colWidth[c], 5), QString::fromLatin1(columns[c]));
         f.name = QString::fromLatin1(columns[c]);
         f.align = colAlign[c] | Qt::AlignVCenter;
         f.fontPt = 10;
@@ -231,8 +233,8 @@ TpJieZhangJiLu::TpJieZhangJiLu(int number, QWidget *owner) : djlsh(number)
     auto footer = std::make_shared<TqvRptBand>();
     footer->kind = TqvBandKind::Child;
     footer->height = 8;
-    TqvRptItem &sumCaption = Text(*footer, colLeft[1], 1, colLeft[3] - colLeft[1], 6, QStringLiteral("其它消费合计："), 10,
-                                  Qt::AlignRight | Qt::AlignVCenter);
+    TqvRptItem &sumCaption = Text(*footer, colLeft[1], 1, colLeft[3] - colLeft[1], 6, QStringLiteral("其它消费合计："),
+                                  10, Qt::AlignRight | Qt::AlignVCenter);
     sumCaption.bold = true;
     TqvRptItem &sum = footer->Add(TqvItemKind::Sum, QRectF(colLeft[3], 1, colWidth[3], 6), QStringLiteral("xfMoney"));
     sum.name = QStringLiteral("QRExprSum");

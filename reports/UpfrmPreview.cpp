@@ -18,6 +18,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -81,9 +82,8 @@ Tpfrmpreview::Tpfrmpreview(QWidget *parent) : QWidget(parent), ui(std::make_uniq
     }
     m_panels[1]->setText(QStringLiteral("当前打印机："));
     m_panels[3]->setText(QStringLiteral("纸张尺寸："));
-    m_panels[2]->setText(HasCurrentPrinter() ? (g_ReportMgr.printerName.isEmpty()
-                                                    ? QPrinterInfo::defaultPrinterName()
-                                                    : g_ReportMgr.printerName)
+    m_panels[2]->setText(HasCurrentPrinter() ? (g_ReportMgr.printerName.isEmpty() ? QPrinterInfo::defaultPrinterName()
+                                                                                  : g_ReportMgr.printerName)
                                              : QStringLiteral("（没有打印机）"));
     ui->CGaugeProgress->setVisible(false);
     ui->CSpinEditPage->setMinimum(0);
@@ -131,6 +131,24 @@ Tpfrmpreview::Tpfrmpreview(QWidget *parent) : QWidget(parent), ui(std::make_uniq
     shortcut(QKeySequence(Qt::CTRL | Qt::Key_P), [this] { tbnPrintClick(); });
     shortcut(QKeySequence(Qt::CTRL | Qt::Key_S), [this] { tbnSaveAsClick(); });
     shortcut(QKeySequence(Qt::Key_Escape), [this] { tbnCloseClick(); });
+
+    // The pop-up menu of the page: the zoom and page buttons, a separator and the action buttons, built
+    // afresh each time it opens so that it follows their enabled state.
+    ui->QRPreview->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(ui->QRPreview, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        QMenu menu(this);
+        menu.setObjectName(QStringLiteral("PopMenu1"));
+        auto add = [&](QToolButton *b) {
+            QAction *a = menu.addAction(b->text(), b, &QToolButton::click);
+            a->setEnabled(b->isEnabled() && b->isVisibleTo(this));
+        };
+        for (QToolButton *b : {ui->tbnFitWidth, ui->tbnFitPage, ui->First, ui->Previous, ui->Next, ui->Last})
+            add(b);
+        menu.addSeparator();
+        for (QToolButton *b : {ui->tbnPageSetUp, ui->tbnDefine, ui->tbnPrint, ui->tbnSaveAs, ui->tbnClose})
+            add(b);
+        menu.exec(ui->QRPreview->mapToGlobal(pos));
+    });
 
     ui->PanelPageSel->raise();
     ui->PanelPageSel->installEventFilter(this);
@@ -182,7 +200,8 @@ void Tpfrmpreview::RunPreview()
         sub->setWindowTitle(g_ReportMgr.title);
     m_report->forceBlack = false;
     const QSizeF mm = m_report->PageSizeMm();
-    m_panels[4]->setText(QStringLiteral("%1 x %2").arg(static_cast<int>(mm.width())).arg(static_cast<int>(mm.height())));
+    m_panels[4]->setText(
+        QStringLiteral("%1 x %2").arg(static_cast<int>(mm.width())).arg(static_cast<int>(mm.height())));
     m_report->ResetLayout();
     ui->CGaugeProgress->setValue(0);
     SetBusy(true);
@@ -310,8 +329,9 @@ void Tpfrmpreview::PrintPages(QPrinter &printer, int from, int to)
     QPainter painter;
     if (!painter.begin(&printer)) {
         m_report->forceBlack = false;
-        throw Exception(QStringLiteral("打印机 %1 无法开始打印。")
-                            .arg(printer.outputFileName().isEmpty() ? printer.printerName() : printer.outputFileName()));
+        throw Exception(
+            QStringLiteral("打印机 %1 无法开始打印。")
+                .arg(printer.outputFileName().isEmpty() ? printer.printerName() : printer.outputFileName()));
     }
     const double unitsPerMm = printer.resolution() / 25.4;
     // A full-page printer draws from the paper's corner; otherwise from the printable area's corner.
@@ -372,12 +392,15 @@ void Tpfrmpreview::tbnPrintClick()
             go = dialog.exec() == QDialog::Accepted;
             if (go) {
                 switch (dialog.printRange()) {
-                case QAbstractPrintDialog::CurrentPage: from = to = m_page; break;
+                case QAbstractPrintDialog::CurrentPage:
+                    from = to = m_page;
+                    break;
                 case QAbstractPrintDialog::PageRange:
                     from = dialog.fromPage();
                     to = dialog.toPage();
                     break;
-                default: break;
+                default:
+                    break;
                 }
             }
         }
@@ -404,8 +427,9 @@ void Tpfrmpreview::tbnPageSetUpClick()
         return;
     }
     try {
-        const QPrinterInfo info = g_ReportMgr.printerName.isEmpty() ? QPrinterInfo::defaultPrinter()
-                                                                    : QPrinterInfo::printerInfo(g_ReportMgr.printerName);
+        const QPrinterInfo info = g_ReportMgr.printerName.isEmpty()
+                                      ? QPrinterInfo::defaultPrinter()
+                                      : QPrinterInfo::printerInfo(g_ReportMgr.printerName);
         QPrinter printer(info);
         g_ReportMgr.title = m_report->ReportTitle;
         TqvPageSetup setup;

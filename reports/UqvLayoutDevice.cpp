@@ -8,19 +8,29 @@
 int TqvLayoutDevice::metric(PaintDeviceMetric m) const
 {
     switch (m) {
-    case PdmWidth: return 100000;
-    case PdmHeight: return 100000;
-    case PdmWidthMM: return 10000;
-    case PdmHeightMM: return 10000;
-    case PdmNumColors: return 0x7fffffff;
-    case PdmDepth: return 32;
+    case PdmWidth:
+        return 100000;
+    case PdmHeight:
+        return 100000;
+    case PdmWidthMM:
+        return 10000;
+    case PdmHeightMM:
+        return 10000;
+    case PdmNumColors:
+        return 0x7fffffff;
+    case PdmDepth:
+        return 32;
     case PdmDpiX:
     case PdmDpiY:
     case PdmPhysicalDpiX:
-    case PdmPhysicalDpiY: return 254;
-    case PdmDevicePixelRatio: return 1;
-    case PdmDevicePixelRatioScaled: return static_cast<int>(QPaintDevice::devicePixelRatioFScale());
-    default: return 0;
+    case PdmPhysicalDpiY:
+        return 254;
+    case PdmDevicePixelRatio:
+        return 1;
+    case PdmDevicePixelRatioScaled:
+        return static_cast<int>(QPaintDevice::devicePixelRatioFScale());
+    default:
+        return 0;
     }
 }
 

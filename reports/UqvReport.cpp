@@ -89,11 +89,12 @@ void DrawWrapped(QPainter &p, const QString &text, const QFont &font, const QRec
     p.restore();
 }
 
-// The bottom (document units) of the last whole line of a document that ends at or before `limit`,
-// starting after `from`; `limit` when no line ends in between.
+// Where a document part that may run up to `limit` (document units) ends: at the top of the first line
+// that does not end by then, so that no line is cut and none prints on both pages; `limit` when no line
+// starts between `from` and `limit`.
 double RichBreak(QTextDocument *doc, double from, double limit)
 {
-    double best = from;
+    double cut = limit;
     QAbstractTextDocumentLayout *layout = doc->documentLayout();
     for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
         const QRectF r = layout->blockBoundingRect(b);
@@ -102,14 +103,12 @@ double RichBreak(QTextDocument *doc, double from, double limit)
             continue;
         for (int i = 0; i < tl->lineCount(); ++i) {
             const QTextLine line = tl->lineAt(i);
-            const double bottom = r.top() + line.y() + line.height();
-            if (bottom <= limit && bottom > best)
-                best = bottom;
+            const double top = r.top() + line.y();
+            if (top + line.height() > limit && top > from && top < cut)
+                cut = top;
         }
     }
-    // Table cells keep their blocks in frames; their bottoms are found by the same walk through
-    // QTextDocument's block list, which includes them.
-    return best > from ? best : limit;
+    return cut;
 }
 
 } // namespace
@@ -170,10 +169,10 @@ struct TqvReport::Layouter {
         const TqvRptBand *band;
         const TqvRptTable *table;
         int row;
-        int depth;       // 0 for a band, 1.. for its children
-        int action = 0;  // 1: add the master row to the sums first; 2: start a sub-detail; 3: add a sub row;
-                         // 4: start the group of `level`
-        int level = -1;  // group level of group bands
+        int depth;      // 0 for a band, 1.. for its children
+        int action = 0; // 1: add the master row to the sums first; 2: start a sub-detail; 3: add a sub row;
+                        // 4: start the group of `level`
+        int level = -1; // group level of group bands
         bool subFooter = false;
     };
     TqvReport &r;
@@ -223,16 +222,35 @@ struct TqvReport::Layouter {
         for (const TqvRptBand &b : r.bands) {
             CollectSums(b);
             switch (b.kind) {
-            case TqvBandKind::Title: titles.push_back(&b); break;
-            case TqvBandKind::PageHeader: pageHeaders.push_back(&b); break;
-            case TqvBandKind::ColumnHeader: columnHeaders.push_back(&b); break;
-            case TqvBandKind::GroupHeader: groupHeaders.push_back(&b); break;
-            case TqvBandKind::GroupFooter: groupFooters.push_back(&b); break;
-            case TqvBandKind::Detail: details.push_back(&b); break;
-            case TqvBandKind::SubDetail: subs.push_back(&b); break;
-            case TqvBandKind::Summary: summaries.push_back(&b); break;
-            case TqvBandKind::PageFooter: pageFooters.push_back(&b); break;
-            case TqvBandKind::Child: break;
+            case TqvBandKind::Title:
+                titles.push_back(&b);
+                break;
+            case TqvBandKind::PageHeader:
+                pageHeaders.push_back(&b);
+                break;
+            case TqvBandKind::ColumnHeader:
+                columnHeaders.push_back(&b);
+                break;
+            case TqvBandKind::GroupHeader:
+                groupHeaders.push_back(&b);
+                break;
+            case TqvBandKind::GroupFooter:
+                groupFooters.push_back(&b);
+                break;
+            case TqvBandKind::Detail:
+                details.push_back(&b);
+                break;
+            case TqvBandKind::SubDetail:
+                subs.push_back(&b);
+                break;
+            case TqvBandKind::Summary:
+                summaries.push_back(&b);
+                break;
+            case TqvBandKind::PageFooter:
+                pageFooters.push_back(&b);
+                break;
+            case TqvBandKind::Child:
+                break;
             }
         }
         const int n = sumColumns.size();
@@ -349,7 +367,8 @@ struct TqvReport::Layouter {
             std::fill(groupSums[s.level].begin(), groupSums[s.level].end(), 0);
             groupCounts[s.level] = 0;
             break;
-        default: break;
+        default:
+            break;
         }
     }
 
@@ -376,7 +395,9 @@ struct TqvReport::Layouter {
             QVariant value;
             QString text;
             switch (it.kind) {
-            case TqvItemKind::Label: text = it.text; break;
+            case TqvItemKind::Label:
+                text = it.text;
+                break;
             case TqvItemKind::Field:
                 value = t ? t->Value(row, it.text) : QVariant();
                 text = it.format ? it.format(value) : RptDefaultText(value);
@@ -397,10 +418,10 @@ struct TqvReport::Layouter {
                 break;
             }
             case TqvItemKind::Count: {
-                const int v = subFooter                                                  ? subCount
+                const int v = subFooter                                             ? subCount
                               : band.kind == TqvBandKind::GroupFooter && level >= 0 ? groupCounts[level]
-                              : band.kind == TqvBandKind::PageFooter                 ? pageCount
-                                                                                     : reportCount;
+                              : band.kind == TqvBandKind::PageFooter                ? pageCount
+                                                                                    : reportCount;
                 value = v;
                 text = QString::number(v);
                 break;
@@ -409,9 +430,13 @@ struct TqvReport::Layouter {
                 value = pageNo;
                 text = QString::number(pageNo);
                 break;
-            case TqvItemKind::PageCount: break; // drawn with the count known then
-            case TqvItemKind::PrintTime: text = QvDateTimeText(printTime); break;
-            default: break;
+            case TqvItemKind::PageCount:
+                break; // drawn with the count known then
+            case TqvItemKind::PrintTime:
+                text = QvDateTimeText(printTime);
+                break;
+            default:
+                break;
             }
             out.texts[i] = it.prefix + text;
             out.values[i] = value;
@@ -601,7 +626,8 @@ struct TqvReport::Layouter {
             --subCount;
             break;
         }
-        default: break; // starting a group or sub-detail again resets what is already reset
+        default:
+            break; // starting a group or sub-detail again resets what is already reset
         }
     }
 };
@@ -729,10 +755,12 @@ void TqvReport::DrawPage(int index, QPainter &p, double unitsPerMm) const
             const double off = pb.richOffset * kUnitsPerMm;
             p.translate(band.richLeft * kUnitsPerMm, -off);
             QAbstractTextDocumentLayout::PaintContext ctx;
-            ctx.clip = QRectF(0, off, width, h);
+            // Lines that only touch the part's edges belong to the neighbouring page: the document's
+            // clip takes a hair off both edges, so they are not drawn (and not found in the text) twice.
+            ctx.clip = QRectF(0, off + 0.5, width, std::max(0.0, h - 1.0));
             if (forceBlack)
                 ctx.palette.setColor(QPalette::Text, Qt::black);
-            p.setClipRect(ctx.clip);
+            p.setClipRect(QRectF(0, off, width, h));
             band.richText->documentLayout()->draw(&p, ctx);
             p.restore();
         }
@@ -757,7 +785,8 @@ void TqvReport::DrawPage(int index, QPainter &p, double unitsPerMm) const
                 p.drawRect(QRectF(r.left(), r.top(), r.width() > 0 ? r.width() : width,
                                   r.height() > 0 ? r.height() : h - r.top()));
                 continue;
-            default: break;
+            default:
+                break;
             }
             QString text = pb.texts[i];
             if (it.kind == TqvItemKind::PageCount)

@@ -37,7 +37,18 @@ struct TqvRptTable {
 };
 using TqvRptTablePtr = std::shared_ptr<const TqvRptTable>;
 
-enum class TqvBandKind { Title, PageHeader, ColumnHeader, GroupHeader, Detail, SubDetail, GroupFooter, Summary, PageFooter, Child };
+enum class TqvBandKind {
+    Title,
+    PageHeader,
+    ColumnHeader,
+    GroupHeader,
+    Detail,
+    SubDetail,
+    GroupFooter,
+    Summary,
+    PageFooter,
+    Child
+};
 
 enum class TqvItemKind {
     Label,      // text

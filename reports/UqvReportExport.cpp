@@ -185,7 +185,8 @@ QByteArray HtmlExport(const TqvReport &report)
                                  "div.rule{position:absolute;border-top:1px solid #000}</style>\n</head>\n<body>\n")
                       .arg(HtmlEscape(report.ReportTitle));
     for (int p = 0; p < report.PageCount(); ++p) {
-        out += QStringLiteral("<div class=\"page\" style=\"width:%1;height:%2\">\n").arg(mm(size.width()), mm(size.height()));
+        out += QStringLiteral("<div class=\"page\" style=\"width:%1;height:%2\">\n")
+                   .arg(mm(size.width()), mm(size.height()));
         for (const TqvPlacedBand &pb : report.Page(p).bands) {
             const TqvRptBand &band = *pb.band;
             const double width = size.width() - m.left() - m.right();
@@ -200,7 +201,9 @@ QByteArray HtmlExport(const TqvReport &report)
                 if (t.isEmpty())
                     continue;
                 const QColor c = pb.colors[i].isValid() ? pb.colors[i] : it.color;
-                const char *align = (it.align & Qt::AlignRight) ? "right" : (it.align & Qt::AlignHCenter) ? "center" : "left";
+                const char *align = (it.align & Qt::AlignRight)     ? "right"
+                                    : (it.align & Qt::AlignHCenter) ? "center"
+                                                                    : "left";
                 out += QStringLiteral("<div class=\"item\" style=\"left:%1;top:%2;width:%3;text-align:%4;"
                                       "font-size:%5pt;color:%6%7\">%8</div>\n")
                            .arg(mm(m.left() + it.rect.left()), mm(pb.top + it.rect.top()), mm(it.rect.width()),
@@ -270,8 +273,8 @@ void XlsExport(const TqvReport &report, const QString &fileName)
     std::sort(lefts.begin(), lefts.end());
     lefts.erase(std::unique(lefts.begin(), lefts.end()), lefts.end());
     auto column = [&](double left) {
-        return static_cast<lxw_col_t>(std::lower_bound(lefts.begin(), lefts.end(), static_cast<int>(std::lround(left))) -
-                                      lefts.begin());
+        return static_cast<lxw_col_t>(
+            std::lower_bound(lefts.begin(), lefts.end(), static_cast<int>(std::lround(left))) - lefts.begin());
     };
 
     const QString tmp = fileName + QStringLiteral(".part");
@@ -375,11 +378,21 @@ void ExportReport(TqvReport &report, TqvExportFormat format, const QString &file
 {
     report.LayoutAll();
     switch (format) {
-    case TqvExportFormat::Text: WriteFile(fileName, TextExport(report)); break;
-    case TqvExportFormat::Rtf: WriteFile(fileName, RtfExport(report)); break;
-    case TqvExportFormat::Html: WriteFile(fileName, HtmlExport(report)); break;
-    case TqvExportFormat::Xls: XlsExport(report, fileName); break;
-    case TqvExportFormat::Pdf: ExportReportToPdf(report, fileName); break;
+    case TqvExportFormat::Text:
+        WriteFile(fileName, TextExport(report));
+        break;
+    case TqvExportFormat::Rtf:
+        WriteFile(fileName, RtfExport(report));
+        break;
+    case TqvExportFormat::Html:
+        WriteFile(fileName, HtmlExport(report));
+        break;
+    case TqvExportFormat::Xls:
+        XlsExport(report, fileName);
+        break;
+    case TqvExportFormat::Pdf:
+        ExportReportToPdf(report, fileName);
+        break;
     }
 }
 

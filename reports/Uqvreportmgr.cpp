@@ -16,12 +16,18 @@ const char *const kFloatNames[] = {"width", "length", "leftmargin", "rightmargin
 double *FloatField(TqvReportSize &p, int i)
 {
     switch (i) {
-    case 0: return &p.width;
-    case 1: return &p.length;
-    case 2: return &p.leftmargin;
-    case 3: return &p.rightmargin;
-    case 4: return &p.topmargin;
-    default: return &p.bottommargin;
+    case 0:
+        return &p.width;
+    case 1:
+        return &p.length;
+    case 2:
+        return &p.leftmargin;
+    case 3:
+        return &p.rightmargin;
+    case 4:
+        return &p.topmargin;
+    default:
+        return &p.bottommargin;
     }
 }
 

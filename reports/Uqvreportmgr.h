@@ -24,14 +24,14 @@
 class QPrinter;
 
 struct TqvReportSize {
-    double width = 210;        // mm
-    double length = 297;       // mm
-    double leftmargin = 10;    // mm
-    double topmargin = 10;     // mm
-    double rightmargin = 10;   // mm
-    double bottommargin = 10;  // mm
-    int papersize = 256;       // the Windows code of a user-defined paper
-    int orientation = 1;       // 1 portrait, 2 landscape
+    double width = 210;       // mm
+    double length = 297;      // mm
+    double leftmargin = 10;   // mm
+    double topmargin = 10;    // mm
+    double rightmargin = 10;  // mm
+    double bottommargin = 10; // mm
+    int papersize = 256;      // the Windows code of a user-defined paper
+    int orientation = 1;      // 1 portrait, 2 landscape
 
     bool operator==(const TqvReportSize &) const = default;
 };

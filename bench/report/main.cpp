@@ -41,7 +41,8 @@ std::shared_ptr<TqvReport> Report(int count)
     TqvRptBand &d = r->AddBand(TqvBandKind::Detail, 5);
     d.Add(TqvItemKind::Field, QRectF(0, 0, 60, 5), QStringLiteral("name"));
     d.Add(TqvItemKind::Field, QRectF(60, 0, 30, 5), QStringLiteral("room"));
-    d.Add(TqvItemKind::Field, QRectF(100, 0, 40, 5), QStringLiteral("amount")).align = Qt::AlignRight | Qt::AlignVCenter;
+    d.Add(TqvItemKind::Field, QRectF(100, 0, 40, 5), QStringLiteral("amount")).align =
+        Qt::AlignRight | Qt::AlignVCenter;
     TqvRptBand &gf = r->AddBand(TqvBandKind::GroupFooter, 6);
     gf.groupColumn = QStringLiteral("grp");
     gf.Add(TqvItemKind::Sum, QRectF(60, 0, 80, 6), QStringLiteral("amount")).prefix = QStringLiteral("小计:");

@@ -52,7 +52,8 @@ inline std::unique_ptr<TqvReport> ListReport(std::shared_ptr<const TqvRptTable> 
     }
     TqvRptBand &d = r->AddBand(TqvBandKind::Detail, 5);
     d.Add(TqvItemKind::Field, QRectF(0, 0, 60, 5), QStringLiteral("name"));
-    d.Add(TqvItemKind::Field, QRectF(100, 0, 40, 5), QStringLiteral("amount")).align = Qt::AlignRight | Qt::AlignVCenter;
+    d.Add(TqvItemKind::Field, QRectF(100, 0, 40, 5), QStringLiteral("amount")).align =
+        Qt::AlignRight | Qt::AlignVCenter;
     if (withGroups) {
         TqvRptBand &gf = r->AddBand(TqvBandKind::GroupFooter, 6);
         gf.groupColumn = QStringLiteral("grp");
@@ -88,12 +89,12 @@ inline std::optional<QString> RunTool(const QString &tool, const QStringList &ar
 }
 
 // Skips (outside CI) or fails (CI) a test that needs a poppler tool that is missing.
-#define RPT_REQUIRE_TOOL(tool)                                                                   \
-    if (QStandardPaths::findExecutable(QStringLiteral(tool)).isEmpty()) {                        \
-        if (::vexotest::IsCi())                                                                  \
-            FAIL() << tool " is missing (Debian poppler-utils)";                                 \
-        else                                                                                     \
-            GTEST_SKIP() << tool " is missing (Debian poppler-utils)";                           \
+#define RPT_REQUIRE_TOOL(tool)                                                                                         \
+    if (QStandardPaths::findExecutable(QStringLiteral(tool)).isEmpty()) {                                              \
+        if (::vexotest::IsCi())                                                                                        \
+            FAIL() << tool " is missing (Debian poppler-utils)";                                                       \
+        else                                                                                                           \
+            GTEST_SKIP() << tool " is missing (Debian poppler-utils)";                                                 \
     }
 
 // The text of one page (1-based) or of the whole file (page 0), layout kept.
@@ -105,7 +106,8 @@ inline QString PdfText(const QString &file, int page = 0)
     args << file << QStringLiteral("-");
     // CJK fonts share glyphs between characters and radicals, and the PDF names the radical: compatibility
     // forms back to the characters they stand for.
-    QString text = RunTool(QStringLiteral("pdftotext"), args).value_or(QString()).normalized(QString::NormalizationForm_KC);
+    QString text =
+        RunTool(QStringLiteral("pdftotext"), args).value_or(QString()).normalized(QString::NormalizationForm_KC);
     static const std::pair<char16_t, char16_t> radicals[] = {
         {u'\u2EC4', u'西'}, {u'\u2EC5', u'见'}, {u'\u2EC9', u'贝'}, {u'\u2ECB', u'车'}, {u'\u2ED3', u'长'},
         {u'\u2ED4', u'门'}, {u'\u2EDA', u'页'}, {u'\u2EDB', u'风'}, {u'\u2EE2', u'马'}, {u'\u2EE8', u'麦'},
@@ -127,8 +129,8 @@ inline int PdfPages(const QString &file)
 // Renders a page to /tmp/<name>-<page>.png for a look (when pdftoppm is there).
 inline void PdfToPng(const QString &file, const QString &name)
 {
-    RunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"), file,
-                                         QStringLiteral("/tmp/") + name});
+    RunTool(QStringLiteral("pdftoppm"),
+            {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"), file, QStringLiteral("/tmp/") + name});
 }
 
 // Text with every run of white space made one space.

@@ -39,7 +39,9 @@ protected:
                     bool makeUp)
     {
         TqvSqlParams p;
-        p.Add("djlsh", djlsh, ftInteger).Add("n", QString::fromUtf8(name), ftString).Add("u", QString::fromUtf8(unit), ftString);
+        p.Add("djlsh", djlsh, ftInteger)
+            .Add("n", QString::fromUtf8(name), ftString)
+            .Add("u", QString::fromUtf8(unit), ftString);
         p.Add("c", count, ftInteger).Add("m", money, ftCurrency).Add("t", at, ftDateTime).Add("b", makeUp, ftBoolean);
         p.Add("room", QStringLiteral("301"), ftString);
         Exec("insert into QiTaShouFei (djlsh, RoomNum, Tuandui_id, xfMingCheng, UnitName, UnitCount, xfMoney, RegTime, "
@@ -87,7 +89,8 @@ TEST_P(Bill, TheBillOfACheckedOutStayHoldsTheModelsFigures)
     EXPECT_EQ(bill.ReportTitle, QStringLiteral("旅客结帐记录"));
     const QString file = dir.filePath(QStringLiteral("bill.pdf"));
     ExportReportToPdf(bill, file);
-    rpttest::PdfToPng(file, GetParam() == CoreBackend::Sqlite ? QStringLiteral("rpt-bill") : QStringLiteral("rpt-bill-pg"));
+    rpttest::PdfToPng(file,
+                      GetParam() == CoreBackend::Sqlite ? QStringLiteral("rpt-bill") : QStringLiteral("rpt-bill-pg"));
     const QString text = rpttest::PdfText(file);
     const QString flat = NoSpace(text);
 
@@ -109,8 +112,8 @@ TEST_P(Bill, TheBillOfACheckedOutStayHoldsTheModelsFigures)
     EXPECT_EQ(grid[11][3], Money(stay.YingBu));
 
     // And the printed page shows the grid.
-    for (const char *caption : {"旅客结帐单", "房间号", "姓名", "天数或钟点", "住宿费", "电话费", "其它消费", "结帐金额",
-                                "押金", "应补金额", "旅客备注", "其它消费明细", "消费项目", "旅客签名："})
+    for (const char *caption : {"旅客结帐单", "房间号", "姓名", "天数或钟点", "住宿费", "电话费", "其它消费",
+                                "结帐金额", "押金", "应补金额", "旅客备注", "其它消费明细", "消费项目", "旅客签名："})
         EXPECT_TRUE(flat.contains(NoSpace(QString::fromUtf8(caption)))) << caption;
     for (const auto &row : grid)
         for (const QString &cell : row)
@@ -184,7 +187,8 @@ TEST_P(Bill, ALongConsumptionListRepeatsTheHeaderAndFooterOnEveryPage)
         EXPECT_TRUE(flat.contains(NoSpace(QStringLiteral("旅客签名："))));
         EXPECT_EQ(flat.contains(NoSpace(QStringLiteral("天数或钟点"))), p == 1); // the grid only on the first page
     }
-    EXPECT_TRUE(NoSpace(rpttest::PdfText(file, bill.PageCount())).contains(NoSpace(QStringLiteral("其它消费合计：￥70.00"))));
+    EXPECT_TRUE(
+        NoSpace(rpttest::PdfText(file, bill.PageCount())).contains(NoSpace(QStringLiteral("其它消费合计：￥70.00"))));
 }
 
 TEST_P(Bill, MarginsSavedForTheBillApplyToLaterBillsOnly)

@@ -229,7 +229,8 @@ TEST_F(GuiPreview, PrintAndExportFailuresAreReportedWithTheirReason)
     EXPECT_TRUE(prompts.prompt->errors[1].contains(QStringLiteral("r.html")));
     // Saving to a good place works.
     EXPECT_TRUE(window->SaveAs(TqvExportFormat::Text, dir.filePath(QStringLiteral("ok.txt"))));
-    EXPECT_TRUE(window->ProposedFileName().endsWith(QStringLiteral("测试清单") + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))));
+    EXPECT_TRUE(window->ProposedFileName().endsWith(QStringLiteral("测试清单") +
+                                                    QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))));
 }
 
 TEST_F(GuiPreview, ThePreviewKeepsItsReportWhenItsOpenerIsGone)

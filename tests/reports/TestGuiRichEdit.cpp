@@ -26,7 +26,8 @@ protected:
         g_ReportMgr.ForgetMemoryPapers();
         QString html;
         for (int i = 1; i <= 150; ++i)
-            html += QStringLiteral("<p><b>房间 %1</b> 住宿信息：<span style=\"color:red\">押金</span> 500 元</p>").arg(i);
+            html +=
+                QStringLiteral("<p><b>房间 %1</b> 住宿信息：<span style=\"color:red\">押金</span> 500 元</p>").arg(i);
         edit.setHtml(html);
     }
     std::unique_ptr<vexotest::TempFolders> folders;

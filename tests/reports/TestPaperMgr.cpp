@@ -103,7 +103,8 @@ TEST_F(Paper, SavedPaperIsReloadedAndAppliedAsAPortraitPage)
 
 TEST_F(Paper, AnIncompleteKeyIsReplacedWholeByTheDefaults)
 {
-    WriteRaw(HKEY_LOCAL_MACHINE, QStringLiteral("T"), {{QStringLiteral("width"), 100}, {QStringLiteral("length"), 100}});
+    WriteRaw(HKEY_LOCAL_MACHINE, QStringLiteral("T"),
+             {{QStringLiteral("width"), 100}, {QStringLiteral("length"), 100}});
     g_ReportMgr.LoadPaper(QStringLiteral("T"), Bill());
     EXPECT_EQ(g_ReportMgr.paper, Bill());
     EXPECT_EQ(ReadRaw(HKEY_LOCAL_MACHINE, QStringLiteral("T")), Bill());
@@ -151,7 +152,7 @@ TEST_F(Paper, MarginsThatLeaveNoPageAreRefusedAndNothingIsStored)
 
 TEST_F(Paper, AbsurdStoredValuesAreRefusedWithAMessageAndTheDefaultsKept)
 {
-    const std::map<QString, double> zeroWidth = {{"width", 0},      {"length", 297}, {"leftmargin", 10},
+    const std::map<QString, double> zeroWidth = {{"width", 0},        {"length", 297},   {"leftmargin", 10},
                                                  {"rightmargin", 10}, {"topmargin", 10}, {"bottommargin", 10}};
     std::map<QString, double> wideMargins = zeroWidth;
     wideMargins["width"] = 210;

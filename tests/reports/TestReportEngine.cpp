@@ -142,7 +142,8 @@ TEST(ReportEngine, LongWordsAndCharactersOutsideGbkWrapIntoAGrowingBand)
     QTemporaryDir dir;
     auto rows = std::make_shared<TqvRptTable>();
     rows->columns = {QStringLiteral("text")};
-    const QString longWord = QStringLiteral("Supercalifragilistic") + QString(150, QLatin1Char('x')) + QStringLiteral("END");
+    const QString longWord =
+        QStringLiteral("Supercalifragilistic") + QString(150, QLatin1Char('x')) + QStringLiteral("END");
     const QString outside = QStringLiteral("€ © 😀 𠀀 ㈱ Ω");
     rows->rows.push_back({longWord});
     rows->rows.push_back({outside});
