@@ -4,7 +4,9 @@
 #include "core/UDBConnMgr.h"
 #include "core/ULoginUser.h"
 #include "core/UTraceInfo.h"
+#include "core/UQvBackUpPolicy.h"
 #include "core/UdmConnect.h"
+#include "core/forms/UfrmDBAccountMgr.h"
 #include "ui/Udmimagelist.h"
 #include "app/UfrmControlPanel.h"
 #include "core/forms/UfrmStartWindow.h"
@@ -136,11 +138,17 @@ bool TqvWorkstation::Start(const QStringList &arguments)
                 m_dmConnect = std::make_unique<TdmConnect>();
             } catch (const EConnSqlServer &e) {
                 QvTell(e.Message(), TqvMsgIcon::Warning);
+                // A server without the account set: the account-set window in the administration mode.
+                if (QvAsk(QStringLiteral("是否进入帐套管理，在数据库服务器上新建或选择帐套？"), TqvMsgButtons::YesNo) &&
+                    RunAccountSetAdministration(nullptr))
+                    continue;
                 if (!ShowConnectSettings())
                     return false;
                 SetServerEdition(*m_appMgr, TLoginParam::ServerEditionChosen());
             }
         }
+        if (!m_appMgr->HasRunOpt(roComComponent) && !m_appMgr->HasRunOpt(roSqlServerMaster))
+            CreateBackUpPolicy(); // the timed backup
         m_imageList = std::make_unique<TdmImageList>();
         if (SubsystemLinks().CreateDataModules)
             SubsystemLinks().CreateDataModules(m_modules);
@@ -195,6 +203,7 @@ void TqvWorkstation::Shutdown()
     while (!m_modules.empty())
         m_modules.pop_back();
     m_imageList.reset();
+    FreeBackUpPolicy();
     m_dmConnect.reset();
     delete m_traceInfo;
     m_traceInfo = nullptr;

@@ -4,10 +4,17 @@
 #include "hotel/UHotelUpgrade.h"
 #include "rating/Udmodule.h"
 #include "hotel/Udmtolq.h"
+#include "core/Uqvrestoremgr.h"
+#include "core/forms/UfrmCzyOpts.h"
+#include "core/forms/UfrmDBAccountMgr.h"
+#include "core/forms/UfrmDataBackup.h"
+#include "core/forms/UfrmDataRestore.h"
 #include "core/forms/UfrmDbConnect.h"
+#include "core/forms/UfrmSoftClient.h"
 #include "ui/Ufrmprogress.h"
 
 #include <QApplication>
+#include <QMenuBar>
 
 TqvSubsystemLinks &SubsystemLinks()
 {
@@ -29,6 +36,17 @@ void InstallSubsystemLinks()
     links.ShowConnectSettings = [](QWidget *owner) { return ShowDbConnectSettings(owner); };
     // The hotel's registration-serial reset (the main window checks, asks and pauses the threads first).
     links.ResetRegistrationSerials = [] { ResetRegistrationSerials(); };
+    // Backup and restore (the main window pauses the call-record threads around the restore); the
+    // initial data of a new account set comes through the restore.
+    links.ShowDataRestore = [](QWidget *owner) { ShowDataRestore(owner); };
+    links.MenuCommands.insert(QStringLiteral("NBackupData"), [](QWidget *main) { ShowDataBackup(main); });
+    InstallInitialDataLoader();
+    // The account-set window (server back end), with creating and deleting.
+    links.ShowAccountSetWindow = [](QWidget *owner) { ShowAccountSetManager(owner, true); };
+    // Operators, groups and rights over the main menu; the organisation details.
+    links.MenuCommands.insert(QStringLiteral("NOperatorSet"),
+                              [](QWidget *main) { ShowOperatorRights(main, main->findChild<QMenuBar *>()); });
+    links.MenuCommands.insert(QStringLiteral("NSoftClient"), [](QWidget *main) { EditSoftClient(main); });
     // The hotel model's long operations show the program's progress window.
     SetHotelProgressMaker([](int minValue, int maxValue, bool resetOverallTime) -> std::unique_ptr<THotelProgress> {
         class TWindowProgress : public THotelProgress {

@@ -1,0 +1,35 @@
+#pragma once
+// The operator set-up's operations on the table Users (administrators of GuanLiYuan are not kept here)
+// and the user-group deletion the rights window uses. Each takes values, checks and runs one
+// transaction; a refusal raises with the text to show and writes nothing.
+#include "platform/Exception.h"
+
+#include <QString>
+
+// What the operator set-up's fields hold.
+struct TqvOperatorInput {
+    QString Name, Dept, OperatorId, UserGroup;
+    bool IsAdmin = false;
+    QString Password, RePassword; // as typed
+};
+
+// The field an input check refers to.
+enum class TqvOperatorField { None, Name, Dept, OperatorId, RePassword, UserGroup };
+
+struct TqvOperatorCheck {
+    TqvOperatorField field = TqvOperatorField::None;
+    QString message;
+};
+
+// The field checks in their order: name, department, job number, the two passwords alike (a-z ignoring
+// case), a group; the first failing one.
+TqvOperatorCheck CheckOperatorInput(const TqvOperatorInput &input);
+
+// Adds an operator (oldName empty) or changes the one named oldName. Raises "操作员 %s 已经存在." when
+// the name is taken by another operator or an administrator (ignoring case), "工号 %s 已经存在." when
+// the job number is. A change with both password fields empty keeps the stored password.
+void SaveOperator(const TqvOperatorInput &input, const QString &oldName);
+void DeleteOperator(const QString &name);
+
+// Deletes the group and its rights rows in one transaction; refused while operators belong to it.
+void DeleteUserGroupChecked(const QString &name);

@@ -1,0 +1,208 @@
+#include "core/forms/UfrmCzySet.h"
+
+#include "core/ULoginUser.h"
+#include "core/UdmConnect.h"
+#include "core/UqvOperatorMgr.h"
+#include "core/Uqvappbase.h"
+#include "core/Uqvapprunopt.h"
+#include "core/Uqvcommonfunc.h"
+#include "core/Uqvprompt.h"
+#include "core/forms/UfrmSelectDept.h"
+#include "core/forms/ui_UfrmCzySet.h"
+#include "ui/UDBGridEh.h"
+#include "ui/html/UqvBalloonHintMgr.h"
+
+#include <QDir>
+#include <QKeyEvent>
+
+TfrmCzySet::TfrmCzySet(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui::TfrmCzySet>())
+{
+    ui->setupUi(this);
+    EditOperatorName = ui->EditOperatorName;
+    EditOperatorId = ui->EditOperatorId;
+    EditKouLing = ui->EditKouLing;
+    EditReKouLing = ui->EditReKouLing;
+    EditDept = ui->EditDept;
+    ComboBoxUserGroup = ui->ComboBoxUserGroup;
+    btnSelDept = ui->btnSelDept;
+    CheckBoxAdmin = ui->CheckBoxAdmin;
+    btnAdd = ui->btnAdd;
+    btnModify = ui->btnModify;
+    btnDelete = ui->btnDelete;
+    btnHelp = ui->btnHelp;
+    btnClose = ui->btnClose;
+    EditOperatorName->setAttribute(Qt::WA_InputMethodEnabled, false);
+    EditOperatorId->setAttribute(Qt::WA_InputMethodEnabled, false);
+    ComboBoxUserGroup->setEditable(false);
+
+    DBGridEhUsers = new TDBGridEh(this);
+    DBGridEhUsers->setObjectName(QStringLiteral("DBGridEhUsers"));
+    DBGridEhUsers->SetReadOnly(true);
+    DBGridEhUsers->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGridEhUsers->setMinimumSize(500, 300);
+    ui->gridLayout->addWidget(DBGridEhUsers);
+
+    PickDept = [this](QString &dept) {
+        TBuMenOpt opt;
+        opt.BuMenName = dept;
+        if (!SelectDept(this, opt, EditDept->mapToGlobal(QPoint(0, EditDept->height()))))
+            return false;
+        dept = opt.BuMenName;
+        return true;
+    };
+
+    TADOTable *users = dmConnect->tbuser.get();
+    users->Close();
+    users->SetFilter(QString());
+    users->SetFiltered(false);
+    m_previousAfterScroll = users->AfterScroll;
+    users->AfterScroll = [this](TDataSet *ds) { ShowCurrentOperator(ds); };
+    users->Open();
+    DBGridEhUsers->SetDataSource(dmConnect->dsuser.get());
+    DBGridEhUsers->Columns().Add(QStringLiteral("strName"), QStringLiteral("操作员"), 100);
+    DBGridEhUsers->Columns().Add(QStringLiteral("Dept"), QStringLiteral("部门"), 100);
+    DBGridEhUsers->Columns().Add(QStringLiteral("OperatorId"), QStringLiteral("工号"), 70);
+    DBGridEhUsers->Columns().Add(QStringLiteral("UserGroup"), QStringLiteral("分组权限"), 100);
+    DBGridEhUsers->Columns().Add(QStringLiteral("isAdmin"), QStringLiteral("系统管理员"), 80);
+    RefreshGroups();
+
+    connect(btnAdd, &QPushButton::clicked, this, [this] { SaveClick(true); });
+    connect(btnModify, &QPushButton::clicked, this, [this] { SaveClick(false); });
+    connect(btnDelete, &QPushButton::clicked, this, &TfrmCzySet::btnDeleteClick);
+    connect(btnHelp, &QPushButton::clicked, this, &TfrmCzySet::btnHelpClick);
+    connect(btnSelDept, &QToolButton::clicked, this, &TfrmCzySet::SelectDeptClick);
+    connect(btnClose, &QPushButton::clicked, this, [this] { window()->close(); });
+    EditDept->installEventFilter(this);
+}
+
+TfrmCzySet::~TfrmCzySet()
+{
+    if (dmConnect) {
+        DBGridEhUsers->SetDataSource(nullptr);
+        dmConnect->tbuser->Close();
+        dmConnect->tbuser->AfterScroll = m_previousAfterScroll;
+    }
+}
+
+bool TfrmCzySet::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == EditDept && (event->type() == QEvent::MouseButtonDblClick || event->type() == QEvent::KeyPress)) {
+        if (event->type() == QEvent::KeyPress) {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
+                return false;
+        }
+        SelectDeptClick(); // typing opens the pick instead
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TfrmCzySet::RefreshGroups()
+{
+    QStringList groups;
+    FillUserGroupNames(groups);
+    ComboBoxUserGroup->clear();
+    ComboBoxUserGroup->addItems(groups);
+    ShowCurrentOperator(dmConnect->tbuser.get());
+}
+
+void TfrmCzySet::ShowCurrentOperator(TDataSet *dataSet)
+{
+    TLoginUser user;
+    if (dataSet && dataSet->Active() && !IsDataSetEmpty(dataSet))
+        user.AssignUserFromDataSet(dataSet);
+    EditOperatorName->setText(user.strName);
+    EditDept->setText(user.Dept);
+    EditOperatorId->setText(user.OperatorId);
+    CheckBoxAdmin->setChecked(user.isAdmin);
+    ComboBoxUserGroup->setCurrentIndex(ComboBoxUserGroup->findText(user.UserGroup, Qt::MatchExactly));
+    EditKouLing->clear();
+    EditReKouLing->clear();
+}
+
+void TfrmCzySet::SelectDeptClick()
+{
+    QString dept = EditDept->text();
+    if (PickDept && PickDept(dept) && !dept.trimmed().isEmpty())
+        EditDept->setText(dept.trimmed());
+}
+
+void TfrmCzySet::SaveClick(bool adding)
+{
+    TqvOperatorInput in;
+    in.Name = EditOperatorName->text();
+    in.Dept = EditDept->text();
+    in.OperatorId = EditOperatorId->text();
+    in.UserGroup = ComboBoxUserGroup->currentIndex() >= 0 ? ComboBoxUserGroup->currentText() : QString();
+    in.IsAdmin = CheckBoxAdmin->isChecked();
+    in.Password = EditKouLing->text();
+    in.RePassword = EditReKouLing->text();
+    const TqvOperatorCheck check = CheckOperatorInput(in);
+    if (check.field != TqvOperatorField::None) {
+        QWidget *at = nullptr;
+        switch (check.field) {
+        case TqvOperatorField::Name:
+            at = EditOperatorName;
+            break;
+        case TqvOperatorField::Dept:
+            at = EditDept;
+            break;
+        case TqvOperatorField::OperatorId:
+            at = EditOperatorId;
+            break;
+        case TqvOperatorField::RePassword:
+            at = EditReKouLing;
+            break;
+        default:
+            at = ComboBoxUserGroup;
+            break;
+        }
+        if (check.field != TqvOperatorField::Dept)
+            at->setFocus();
+        g_BalloonHintMgr->ShowControlHint(at, QString(), check.message);
+        return;
+    }
+    TADOTable *users = dmConnect->tbuser.get();
+    if (!users->Active())
+        return;
+    QString oldName;
+    if (!adding) {
+        if (IsDataSetEmpty(users))
+            return;
+        oldName = users->FieldByName(QStringLiteral("strName"))->AsString().trimmed();
+    }
+    try {
+        SaveOperator(in, oldName);
+    } catch (const Exception &e) {
+        QvTell(e.Message(), TqvMsgIcon::Information);
+        return;
+    }
+    if (!adding)
+        QvTell(QStringLiteral("修改完毕."));
+    RefreshDataSet(users);
+    users->Locate(QStringLiteral("strName"), in.Name.trimmed());
+    ShowCurrentOperator(users);
+}
+
+void TfrmCzySet::btnDeleteClick()
+{
+    TADOTable *users = dmConnect->tbuser.get();
+    if (!users->Active() || IsDataSetEmpty(users))
+        return;
+    const QString name = users->FieldByName(QStringLiteral("strName"))->AsString().trimmed();
+    if (!QvAsk(QStringLiteral("确认删除操作员：%1 吗？").arg(name)))
+        return;
+    DeleteOperator(name);
+    RefreshDataSet(users);
+    ShowCurrentOperator(users);
+}
+
+void TfrmCzySet::btnHelpClick()
+{
+    const QDir dir(QCoreApplication::applicationDirPath());
+    if (g_App && g_App->HasRunOpt(roGuestRoom))
+        ShowHelpTopic(dir.filePath(QStringLiteral("tolq.chm::/tolq.htm#UserGroupRight")));
+    else if (g_App && g_App->HasRunOpt(roCallBilling))
+        ShowHelpTopic(dir.filePath(QStringLiteral("ruvo.chm::/ruvo.htm#UserGroupRight")));
+}

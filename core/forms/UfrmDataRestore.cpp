@@ -1,0 +1,236 @@
+#include "core/forms/UfrmDataRestore.h"
+
+#include "core/Uqvappbase.h"
+#include "core/Uqvapprunopt.h"
+#include "core/Uqvcommonfunc.h"
+#include "core/Uqvprompt.h"
+#include "core/Uqvrestoremgr.h"
+#include "core/forms/ui_UfrmDataRestore.h"
+
+#include <QDir>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QMenu>
+#include <QPointer>
+
+namespace {
+QPointer<TfrmDataRestore> frmDataRestore;
+
+// The administrator check box's text. The initial password itself is never shown.
+QString AdminResetText(bool fullWidthColon)
+{
+    return (fullWidthColon ? QStringLiteral("恢复数据后初始化系统管理员口令为： ")
+                           : QStringLiteral("恢复数据后初始化系统管理员口令为: ")) +
+           QStringLiteral("安装时设定的初始口令") + QStringLiteral("  ，以防忘记口令。");
+}
+} // namespace
+
+TfrmDataRestore::TfrmDataRestore(QWidget *owner) : QDialog(owner), ui(std::make_unique<Ui::TfrmDataRestore>())
+{
+    TqvWaitCursor wait;
+    ui->setupUi(this);
+    PageControl1 = ui->PageControl1;
+    TabRestoreFromHis = ui->TabRestoreFromHis;
+    TabRestoreFromDir = ui->TabRestoreFromDir;
+    BkListView = ui->BkListView;
+    btnOkRestore = ui->btnOkRestore;
+    btnDelete = ui->btnDelete;
+    btnDelInvalide = ui->btnDelInvalide;
+    btnQuit = ui->btnQuit;
+    btnRestoreHelp = ui->btnRestoreHelp;
+    btnRestore = ui->btnRestore;
+    btnRestoreCancel = ui->btnRestoreCancel;
+    CheckBoxInitSysAdminPwd = ui->CheckBoxInitSysAdminPwd;
+    CheckBoxReInitSysAdminPwd = ui->CheckBoxReInitSysAdminPwd;
+    ShellComboBox = ui->ShellComboBox;
+    ShellListView = ui->ShellListView;
+    tbnBackDir = ui->tbnBackDir;
+    Label4 = ui->Label4;
+    lblRestoreDir = ui->lblRestoreDir;
+    setWindowTitle(QStringLiteral("数据恢复"));
+    CheckBoxInitSysAdminPwd->setText(AdminResetText(true));
+    CheckBoxReInitSysAdminPwd->setText(AdminResetText(false));
+    CheckBoxInitSysAdminPwd->setChecked(false);
+    CheckBoxReInitSysAdminPwd->setChecked(false);
+
+    const int widths[] = {150, 200, 160, 120, 100};
+    for (int i = 0; i < 5; ++i)
+        BkListView->setColumnWidth(i, widths[i]);
+    BkListView->header()->setStretchLastSection(true);
+
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    connect(BkListView, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+        PopupMenu1->clear();
+        for (QPushButton *b : {btnOkRestore, btnDelInvalide, btnDelete})
+            PopupMenu1->addAction(b->text(), b, &QPushButton::click);
+        PopupMenu1->popup(BkListView->viewport()->mapToGlobal(at));
+    });
+
+    m_fs = new QFileSystemModel(this);
+    m_fs->setFilter(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::AllDirs);
+    m_fs->setReadOnly(true);
+    m_fs->setRootPath(QDir::rootPath());
+    ShellListView->setModel(m_fs);
+    ShellListView->setColumnWidth(0, 260);
+    connect(ShellListView, &QTreeView::clicked, this, [this](const QModelIndex &index) {
+        if (m_fs->isDir(index))
+            lblRestoreDir->setText(m_fs->filePath(index));
+    });
+    connect(ShellListView, &QTreeView::doubleClicked, this, [this](const QModelIndex &index) {
+        if (m_fs->isDir(index))
+            SetRestoreDir(m_fs->filePath(index));
+    });
+    connect(ShellComboBox, &QComboBox::textActivated, this, [this](const QString &path) { SetRestoreDir(path); });
+    connect(tbnBackDir, &QToolButton::clicked, this, &TfrmDataRestore::tbnBackDirClick);
+
+    RunRestore = [](const QString &folder, bool initSysAdminPwd) {
+        TqvRestoreMgr restore;
+        restore.InitSysAdminPwd = initSysAdminPwd;
+        return restore.Restore(folder);
+    };
+    connect(btnOkRestore, &QPushButton::clicked, this, &TfrmDataRestore::btnOkRestoreClick);
+    connect(btnRestore, &QPushButton::clicked, this, &TfrmDataRestore::btnRestoreClick);
+    connect(btnDelete, &QPushButton::clicked, this, &TfrmDataRestore::btnDeleteClick);
+    connect(btnDelInvalide, &QPushButton::clicked, this, &TfrmDataRestore::btnDelInvalideClick);
+    connect(btnQuit, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btnRestoreCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btnRestoreHelp, &QPushButton::clicked, this, [] {
+        const bool guestRoom = g_App && g_App->HasRunOpt(roGuestRoom);
+        ShowHelpTopic(QDir(QCoreApplication::applicationDirPath())
+                          .filePath(guestRoom ? QStringLiteral("tolq.chm::/tolq.htm#BackUpShuJu")
+                                              : QStringLiteral("ruvo.chm::/ruvo.htm#BackUpShuJu")));
+    });
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this](int index) {
+        if (PageControl1->widget(index) == TabRestoreFromHis)
+            RefreshList();
+    });
+
+    SetRestoreDir(QDir::homePath());
+    PageControl1->setCurrentWidget(TabRestoreFromHis);
+    RefreshList();
+    CreateTraceInfo(this);
+}
+
+TfrmDataRestore::~TfrmDataRestore() = default;
+
+void TfrmDataRestore::RefreshList()
+{
+    BkListView->clear();
+    for (int i = 0; i < m_items.Count(); ++i) {
+        const TqvBackupItem *item = m_items.Get(i);
+        auto *line =
+            new QTreeWidgetItem(BkListView, QStringList{item->BackTime.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+                                                        QDir::toNativeSeparators(item->BackDir), item->AccountName,
+                                                        item->DataBaseName, item->strMemo});
+        line->setData(0, Qt::UserRole, i);
+        if (!item->IsValid())
+            for (int c = 0; c < 5; ++c)
+                line->setForeground(c, QColor(Qt::gray));
+    }
+}
+
+void TfrmDataRestore::SetRestoreDir(const QString &folder)
+{
+    const QString path = QDir::cleanPath(folder);
+    if (ShellComboBox->findText(path) < 0)
+        ShellComboBox->insertItem(0, path);
+    ShellComboBox->setCurrentText(path);
+    ShellListView->setRootIndex(m_fs->index(path));
+    lblRestoreDir->setText(path);
+}
+
+void TfrmDataRestore::tbnBackDirClick()
+{
+    QDir dir(ShellComboBox->currentText());
+    if (dir.cdUp())
+        SetRestoreDir(dir.absolutePath());
+}
+
+bool TfrmDataRestore::RestoreFrom(const QString &folder, bool initSysAdminPwd)
+{
+    hide();
+    bool ok = false;
+    try {
+        ok = RunRestore && RunRestore(folder, initSysAdminPwd);
+    } catch (const Exception &e) {
+        QvTell(e.Message(), TqvMsgIcon::Warning);
+    }
+    if (ok)
+        accept();
+    else
+        show();
+    QvProcessMessages();
+    return ok;
+}
+
+void TfrmDataRestore::btnOkRestoreClick()
+{
+    QTreeWidgetItem *line = BkListView->currentItem();
+    const TqvBackupItem *item = line ? m_items.Get(line->data(0, Qt::UserRole).toInt()) : nullptr;
+    if (!item) {
+        QvTell(QStringLiteral("请选择要恢复的记录。 "), TqvMsgIcon::Warning);
+        return;
+    }
+    RestoreFrom(item->BackDir, CheckBoxInitSysAdminPwd->isChecked());
+}
+
+void TfrmDataRestore::btnRestoreClick()
+{
+    RestoreFrom(lblRestoreDir->text(), CheckBoxReInitSysAdminPwd->isChecked());
+}
+
+void TfrmDataRestore::btnDeleteClick()
+{
+    QTreeWidgetItem *line = BkListView->currentItem();
+    const int index = line ? line->data(0, Qt::UserRole).toInt() : -1;
+    const TqvBackupItem *item = m_items.Get(index);
+    if (!item) {
+        QvTell(QStringLiteral("请选择要删除的记录。"), TqvMsgIcon::Warning);
+        return;
+    }
+    const QString text = QStringLiteral("确认删除该备份吗？\r\n\r\n") + QStringLiteral("备份时间：  ") +
+                         item->BackTime.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QStringLiteral(";\r\n") +
+                         QStringLiteral("备份路径：  ") + QDir::toNativeSeparators(item->BackDir) +
+                         QStringLiteral(";\r\n") + QStringLiteral("备份帐套：  ") + item->AccountName +
+                         QStringLiteral(";\r\n") + QStringLiteral("数据库名称：") + item->DataBaseName +
+                         QStringLiteral(";\r\n") + QStringLiteral("备注：      ") + item->strMemo +
+                         QStringLiteral(";\r\n");
+    if (!QvAsk(text, TqvMsgButtons::YesNo))
+        return;
+    try {
+        m_items.Delete(index);
+    } catch (const Exception &e) {
+        RefreshList();
+        QvShowError(e.Message());
+        return;
+    }
+    RefreshList();
+}
+
+void TfrmDataRestore::btnDelInvalideClick()
+{
+    m_items.DeleteInvalid();
+    RefreshList();
+}
+
+TfrmDataRestore *DataRestoreWindow()
+{
+    return frmDataRestore;
+}
+
+bool ShowDataRestore(QWidget *owner)
+{
+    if (frmDataRestore)
+        return false;
+    std::unique_ptr<TfrmDataRestore> form;
+    {
+        TqvWaitCursor wait;
+        form = std::make_unique<TfrmDataRestore>(owner);
+    }
+    frmDataRestore = form.get();
+    const int result = form->exec();
+    form.reset();
+    QvProcessMessages();
+    return result != QDialog::Rejected;
+}

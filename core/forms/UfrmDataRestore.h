@@ -1,0 +1,64 @@
+#pragma once
+// The restore window ("数据恢复"): restores the current account set from a recorded backup (first tab,
+// the list of TqvBackupItems, with deleting) or from any folder (second tab). The restore itself is
+// TqvRestoreMgr's (Uqvrestoremgr.h); after a successful one the window closes with OK.
+#include "core/UQvBackupMgr.h"
+
+#include <QDialog>
+#include <functional>
+#include <memory>
+
+namespace Ui {
+class TfrmDataRestore;
+}
+class QCheckBox;
+class QComboBox;
+class QFileSystemModel;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QTabWidget;
+class QToolButton;
+class QTreeView;
+class QTreeWidget;
+
+class TfrmDataRestore : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrmDataRestore(QWidget *owner = nullptr);
+    ~TfrmDataRestore() override;
+
+    QTabWidget *PageControl1;
+    QWidget *TabRestoreFromHis, *TabRestoreFromDir;
+    QTreeWidget *BkListView;
+    QPushButton *btnOkRestore, *btnDelete, *btnDelInvalide, *btnQuit, *btnRestoreHelp, *btnRestore, *btnRestoreCancel;
+    QCheckBox *CheckBoxInitSysAdminPwd, *CheckBoxReInitSysAdminPwd;
+    QComboBox *ShellComboBox;
+    QTreeView *ShellListView;
+    QToolButton *tbnBackDir;
+    QLabel *Label4, *lblRestoreDir;
+    QMenu *PopupMenu1;
+
+    TqvBackupItems &Items() { return m_items; }
+    void RefreshList();
+    void btnOkRestoreClick();
+    void btnRestoreClick();
+    void btnDeleteClick();
+    void btnDelInvalideClick();
+    void tbnBackDirClick();
+    // Shows the folder in the path box, the list and lblRestoreDir.
+    void SetRestoreDir(const QString &folder);
+
+    // Runs the restore (tests replace it): default a TqvRestoreMgr with the check box's setting.
+    std::function<bool(const QString &folder, bool initSysAdminPwd)> RunRestore;
+
+private:
+    bool RestoreFrom(const QString &folder, bool initSysAdminPwd);
+    std::unique_ptr<Ui::TfrmDataRestore> ui;
+    TqvBackupItems m_items;
+    QFileSystemModel *m_fs = nullptr;
+};
+
+// Shows the modal restore window; false when one is open already or the window ended with Cancel.
+bool ShowDataRestore(QWidget *owner);
+TfrmDataRestore *DataRestoreWindow();

@@ -1,0 +1,170 @@
+#include "core/forms/UfrmSelectDept.h"
+
+#include "core/UdmConnect.h"
+#include "core/Uqvappbase.h"
+#include "core/Uqvprompt.h"
+#include "core/forms/UfrmSoftClient.h"
+#include "core/forms/ui_UfrmSelectDept.h"
+#include "ui/UDBGridEh.h"
+#include "ui/Uqvcontrolsfunc.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QStatusBar>
+
+namespace {
+QPointer<TfrmSelectDept> frmSelectDept;
+} // namespace
+
+TfrmSelectDept::TfrmSelectDept(QWidget *owner, TBuMenOpt *dept)
+    : QDialog(owner), ui(std::make_unique<Ui::TfrmSelectDept>()), m_dept(dept)
+{
+    ui->setupUi(this);
+    StatusBar = ui->StatusBar;
+    BtnSelect = ui->BtnSelect;
+    BtnSoftClient = ui->BtnSoftClient;
+    BtnNew = ui->BtnNew;
+    BtnDelete = ui->BtnDelete;
+    BtnClose = ui->BtnClose;
+    BtnApply = ui->BtnApply;
+    BtnCancel = ui->BtnCancel;
+    setWindowTitle(QStringLiteral("选择部门"));
+    setWindowFlag(Qt::WindowStaysOnTopHint);
+    StatusText = new QLabel(QStringLiteral("记录数"), StatusBar);
+    StatusCount = new QLabel(StatusBar);
+    StatusBar->addWidget(StatusText);
+    StatusBar->addWidget(StatusCount, 1);
+
+    DBGridEhDept = new TDBGridEh(this);
+    DBGridEhDept->setObjectName(QStringLiteral("DBGridEhDept"));
+    DBGridEhDept->setMinimumSize(260, 280);
+    ui->gridLayout->addWidget(DBGridEhDept);
+
+    TDataSource *source = dmConnect->dsbumen.get();
+    m_previousStateChange = source->OnStateChange;
+    source->OnStateChange = [this](TDataSource *) { StateChanged(); };
+    TADOQuery *q = dmConnect->tbbumen.get();
+    q->Close();
+    q->SQL.SetText(QStringLiteral(" select * from BuMenSheZhi order by Id"));
+    q->SetFiltered(false);
+    q->Open();
+    if (m_dept && !m_dept->BuMenName.isEmpty())
+        q->Locate(QStringLiteral("BuMenName"), m_dept->BuMenName);
+    DBGridEhDept->SetDataSource(source);
+    DBGridEhDept->Columns().Add(QStringLiteral("BuMenName"), QStringLiteral("部门名称"), 220);
+    StateChanged();
+
+    connect(BtnSelect, &QPushButton::clicked, this, &TfrmSelectDept::BtnSelectClick);
+    connect(DBGridEhDept, &QAbstractItemView::doubleClicked, this, [this] { BtnSelectClick(); });
+    connect(BtnSoftClient, &QPushButton::clicked, this, [this] { EditSoftClient(this); });
+    connect(BtnNew, &QPushButton::clicked, this, &TfrmSelectDept::BtnNewClick);
+    connect(BtnDelete, &QPushButton::clicked, this, &TfrmSelectDept::BtnDeleteClick);
+    connect(BtnApply, &QPushButton::clicked, this, &TfrmSelectDept::BtnApplyClick);
+    connect(BtnCancel, &QPushButton::clicked, this, &TfrmSelectDept::BtnCancelClick);
+    connect(BtnClose, &QPushButton::clicked, this, &QDialog::reject);
+    CreateTraceInfo(this);
+}
+
+TfrmSelectDept::~TfrmSelectDept()
+{
+    if (dmConnect) {
+        DBGridEhDept->SetDataSource(nullptr);
+        dmConnect->dsbumen->OnStateChange = m_previousStateChange;
+        dmConnect->tbbumen->Close();
+    }
+}
+
+void TfrmSelectDept::StateChanged()
+{
+    TADOQuery *q = dmConnect->tbbumen.get();
+    const TDataSetState state = q->State();
+    if (state == dsBrowse) {
+        StatusCount->setText(QString::number(q->RecordCount()));
+        BtnNew->setEnabled(true);
+        BtnDelete->setEnabled(true);
+        BtnApply->setEnabled(false);
+        BtnCancel->setEnabled(false);
+    } else if (state == dsEdit || state == dsInsert) {
+        BtnNew->setEnabled(false);
+        BtnDelete->setEnabled(false);
+        BtnApply->setEnabled(true);
+        BtnCancel->setEnabled(true);
+    }
+}
+
+void TfrmSelectDept::BtnSelectClick()
+{
+    TADOQuery *q = dmConnect->tbbumen.get();
+    if (IsDataSetEmpty(q))
+        return;
+    if (m_dept)
+        m_dept->LoadFromDataSet(q);
+    accept();
+}
+
+void TfrmSelectDept::BtnNewClick()
+{
+    dmConnect->tbbumen->Append();
+    DBGridEhDept->setFocus();
+}
+
+void TfrmSelectDept::BtnApplyClick()
+{
+    TADOQuery *q = dmConnect->tbbumen.get();
+    if (q->State() == dsEdit || q->State() == dsInsert) {
+        try {
+            q->Post();
+        } catch (const Exception &e) {
+            QvShowError(e.Message());
+        }
+    }
+    StateChanged();
+}
+
+void TfrmSelectDept::BtnCancelClick()
+{
+    TADOQuery *q = dmConnect->tbbumen.get();
+    if (q->State() == dsEdit || q->State() == dsInsert)
+        q->Cancel();
+    StateChanged();
+}
+
+void TfrmSelectDept::BtnDeleteClick()
+{
+    TADOQuery *q = dmConnect->tbbumen.get();
+    if (IsDataSetEmpty(q))
+        return;
+    const QString name = q->FieldByName(QStringLiteral("BuMenName"))->AsString().trimmed();
+    if (!QvAsk(QStringLiteral("确认删除部门：\"%1\"  吗？").arg(name)))
+        return;
+    q->Delete();
+    RefreshDataSet(q);
+    StateChanged();
+}
+
+void TfrmSelectDept::done(int result)
+{
+    TADOQuery *q = dmConnect ? dmConnect->tbbumen.get() : nullptr;
+    if (q && (q->State() == dsEdit || q->State() == dsInsert)) {
+        try {
+            q->Post();
+        } catch (const Exception &e) {
+            QvShowError(e.Message());
+            return; // the row stays for correction
+        }
+    }
+    QDialog::done(result);
+}
+
+bool SelectDept(QWidget *owner, TBuMenOpt &dept, const QPoint &at)
+{
+    if (frmSelectDept)
+        return false;
+    auto form = std::make_unique<TfrmSelectDept>(owner, &dept);
+    frmSelectDept = form.get();
+    form->adjustSize();
+    QPoint position = at;
+    FitFormToWorkArea(form.get(), position);
+    form->move(position);
+    return form->exec() == QDialog::Accepted;
+}

@@ -1,0 +1,48 @@
+#pragma once
+// The department list and pick ("选择部门"): keeps the departments (BuMenSheZhi, through dmConnect's
+// tbbumen; names typed into the grid, checked by ValidateDepartment at post) and returns the one chosen.
+#include "core/ULoginUser.h"
+
+#include <QDialog>
+#include <functional>
+#include <memory>
+
+namespace Ui {
+class TfrmSelectDept;
+}
+class QLabel;
+class QPushButton;
+class QStatusBar;
+class TDBGridEh;
+class TDataSource;
+
+class TfrmSelectDept : public QDialog {
+    Q_OBJECT
+public:
+    TfrmSelectDept(QWidget *owner, TBuMenOpt *dept);
+    ~TfrmSelectDept() override;
+
+    QStatusBar *StatusBar;
+    QLabel *StatusText, *StatusCount; // panels 0 and 1
+    TDBGridEh *DBGridEhDept;
+    QPushButton *BtnSelect, *BtnSoftClient, *BtnNew, *BtnDelete, *BtnClose, *BtnApply, *BtnCancel;
+
+    void BtnSelectClick();
+    void BtnNewClick();
+    void BtnDeleteClick();
+    void BtnApplyClick();
+    void BtnCancelClick();
+    void StateChanged();
+
+protected:
+    void done(int result) override;
+
+private:
+    std::unique_ptr<Ui::TfrmSelectDept> ui;
+    TBuMenOpt *m_dept;
+    std::function<void(TDataSource *)> m_previousStateChange;
+};
+
+// The modal department pick placed at `at` (screen coordinates, kept inside the work area); true on OK,
+// when `dept` holds the chosen name.
+bool SelectDept(QWidget *owner, TBuMenOpt &dept, const QPoint &at);

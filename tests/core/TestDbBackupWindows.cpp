@@ -1,0 +1,174 @@
+// The backup and restore windows on SQLite and PostgreSQL: settings applied to the policy, a manual and
+// a timed backup on the backup thread, a restore chosen from the list, deleting records.
+#include "tests/core/TestDbCoreFixture.h"
+
+#include "core/UQvBackUpPolicy.h"
+#include "core/UQvBackupMgr.h"
+#include "core/UqvInstallSettings.h"
+#include "core/forms/UfrmDataBackup.h"
+#include "core/forms/UfrmDataRestore.h"
+
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTimeEdit>
+#include <QTreeWidget>
+#include <QtTest/QTest>
+
+namespace {
+bool WaitFor(const std::function<bool()> &done, int ms = 60000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < ms)
+        QTest::qWait(20);
+    return done();
+}
+
+void Grab(QWidget &w, const char *name)
+{
+    const QString dir = qEnvironmentVariable("VEXO_GRAB_DIR");
+    if (dir.isEmpty())
+        return;
+    w.show();
+    QTest::qWait(50);
+    w.grab().save(dir + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
+}
+} // namespace
+
+class BackupWindows : public CoreDbTest {
+protected:
+    void SetUp() override
+    {
+        CoreDbTest::SetUp();
+        if (!dm)
+            return;
+        Upgrade();
+        backups = std::make_unique<QTemporaryDir>();
+        for (int i = 0; i < 5; ++i) {
+            TqvSqlParams p;
+            p.Add("n", QStringLiteral("部门%1").arg(i));
+            g_SqlFunc->ExecSql(QStringLiteral("insert into BuMenSheZhi (BuMenName) values (:n)"), p);
+        }
+    }
+    void TearDown() override
+    {
+        FreeBackUpPolicy();
+        WaitFor([] { return GetRunningBackupCount() == 0; });
+        CoreDbTest::TearDown();
+    }
+    std::unique_ptr<QTemporaryDir> backups;
+};
+
+TEST_P(BackupWindows, SettingsManualAndTimedBackup)
+{
+    TfrmDataBackup w;
+    ASSERT_TRUE(g_BackUpPolicy);
+    EXPECT_FALSE(w.btnApplyOpts->isEnabled());
+    w.ChooseFolder = [&](QString &folder) {
+        folder = backups->path();
+        return true;
+    };
+    w.btnSelectBackDir->click();
+    EXPECT_EQ(w.lblBackDestDir->text(), QDir::toNativeSeparators(backups->path()));
+    EXPECT_TRUE(w.btnApplyOpts->isEnabled());
+    w.CheckBoxAutoBack->setChecked(true);
+    EXPECT_TRUE(w.CheckBoxPopupDialog->isEnabled());
+    w.CheckBoxPopupDialog->setChecked(true);
+    w.CheckBoxAutoBack->setChecked(false); // unchecking also unchecks and disables the question
+    EXPECT_FALSE(w.CheckBoxPopupDialog->isChecked());
+    EXPECT_FALSE(w.CheckBoxPopupDialog->isEnabled());
+    w.CheckBoxAutoBack->setChecked(true);
+    w.CSpinEditDays->setValue(3);
+    Grab(w, "frmDataBackup");
+    w.btnApplyOpts->click();
+    EXPECT_FALSE(w.btnApplyOpts->isEnabled());
+    EXPECT_TRUE(g_BackUpPolicy->IsRunning());
+    EXPECT_EQ(g_BackUpPolicy->Opts.Days, 3);
+    EXPECT_EQ(g_BackUpPolicy->Opts.m_BackDir, backups->path());
+
+    // Manual backup: asks, closes the window and runs on the backup thread.
+    w.BtnManualBackUp->click();
+    EXPECT_TRUE(Prompt().questions.back().startsWith(QStringLiteral("备份目录为 '")));
+    EXPECT_FALSE(w.isVisible());
+    ASSERT_TRUE(WaitFor([] { return GetRunningBackupCount() == 0; }));
+    {
+        TqvBackupItems list;
+        ASSERT_EQ(list.Count(), 1);
+        EXPECT_TRUE(IsBackupFolder(list.Get(0)->BackDir));
+    }
+
+    // Timed backup: due a second from now, without the question.
+    TfrmDataBackup again;
+    again.CheckBoxPopupDialog->setChecked(false);
+    again.StartDateTimePicker->setTime(QTime::currentTime().addSecs(2));
+    again.btnApplyOpts->click();
+    ASSERT_TRUE(g_BackUpPolicy->IsRunning());
+    QThread::msleep(1100); // never two backups in one folder name anyway; keeps the names apart
+    ASSERT_TRUE(WaitFor(
+        [] {
+            TqvBackupItems list;
+            return list.Count() == 2 && GetRunningBackupCount() == 0;
+        },
+        20000));
+}
+
+TEST_P(BackupWindows, RestoreFromTheListAndDeleteRecords)
+{
+    const TqvBackupItem item = RunBackup(backups->path());
+    g_SqlFunc->ExecSql(QStringLiteral("delete from BuMenSheZhi"));
+    const TqvBackupItem gone = RunBackup(backups->path() + "/other");
+    QDir(gone.BackDir).removeRecursively();
+
+    TfrmDataRestore w;
+    EXPECT_EQ(w.PageControl1->currentWidget(), w.TabRestoreFromHis);
+    ASSERT_EQ(w.BkListView->topLevelItemCount(), 2);
+    const QString password = qvinstall::AdminInitialPassword();
+    if (!password.isEmpty()) {
+        EXPECT_FALSE(w.CheckBoxInitSysAdminPwd->text().contains(password));
+        EXPECT_FALSE(w.CheckBoxReInitSysAdminPwd->text().contains(password));
+    }
+    Grab(w, "frmDataRestore");
+    w.PageControl1->setCurrentWidget(w.TabRestoreFromDir);
+    Grab(w, "frmDataRestore-dir");
+    w.PageControl1->setCurrentWidget(w.TabRestoreFromHis);
+
+    // Nothing selected: a warning.
+    w.BkListView->setCurrentItem(nullptr);
+    w.btnOkRestore->click();
+    EXPECT_EQ(Prompt().told.back().text, QStringLiteral("请选择要恢复的记录。 "));
+
+    // The invalid record is grey and goes with "删除无效备份路径".
+    int goneLine = -1;
+    for (int i = 0; i < 2; ++i)
+        if (w.BkListView->topLevelItem(i)->text(1) == QDir::toNativeSeparators(gone.BackDir))
+            goneLine = i;
+    ASSERT_GE(goneLine, 0);
+    EXPECT_EQ(w.BkListView->topLevelItem(goneLine)->foreground(0).color(), QColor(Qt::gray));
+    w.btnDelInvalide->click();
+    ASSERT_EQ(w.BkListView->topLevelItemCount(), 1);
+
+    w.BkListView->setCurrentItem(w.BkListView->topLevelItem(0));
+    w.show();
+    w.btnOkRestore->click();
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+    EXPECT_EQ(Count("BuMenSheZhi"), 5);
+
+    // Deleting the record removes the backup folder.
+    TfrmDataRestore second;
+    second.BkListView->setCurrentItem(second.BkListView->topLevelItem(0));
+    second.btnDelete->click();
+    EXPECT_TRUE(Prompt().questions.back().startsWith(QStringLiteral("确认删除该备份吗？")));
+    EXPECT_EQ(second.BkListView->topLevelItemCount(), 0);
+    EXPECT_FALSE(QFileInfo::exists(item.BackDir));
+
+    // From a folder: the folder tab's restore with a folder that holds no backup.
+    second.SetRestoreDir(backups->path());
+    second.btnRestore->click();
+    EXPECT_TRUE(Prompt().told.back().text.contains(QStringLiteral("没有所需备份可供恢复")));
+}
+
+VEXO_CORE_DB_SUITE(BackupWindows);

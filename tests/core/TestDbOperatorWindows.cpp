@@ -1,0 +1,218 @@
+// The operator set-up, the rights window, the department pick and the organisation window on SQLite and
+// PostgreSQL: an operator made in a group with rights logs in with only those rights; the refusals.
+#include "tests/core/TestDbCoreFixture.h"
+
+#include "core/UqvOperatorMgr.h"
+#include "core/forms/UfrmCzyOpts.h"
+#include "core/forms/UfrmCzySet.h"
+#include "core/forms/UfrmSelectDept.h"
+#include "core/forms/UfrmSoftClient.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QtTest/QTest>
+
+namespace {
+void Grab(QWidget &w, const char *name)
+{
+    const QString dir = qEnvironmentVariable("VEXO_GRAB_DIR");
+    if (dir.isEmpty())
+        return;
+    w.show();
+    QTest::qWait(50);
+    w.grab().save(dir + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
+}
+
+QTreeWidgetItem *FindNode(QTreeWidget *tree, const QString &text)
+{
+    const auto found = tree->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+    return found.isEmpty() ? nullptr : found.first();
+}
+} // namespace
+
+class OperatorWindows : public CoreDbTest {
+protected:
+    void SetUp() override
+    {
+        CoreDbTest::SetUp();
+        if (!dm)
+            return;
+        Upgrade();
+        auto *sys = menu.addMenu(QStringLiteral("系统管理(&S)"));
+        sys->menuAction()->setObjectName("NSysAdmin");
+        auto *backup = sys->addMenu(QStringLiteral("数据备份与恢复"));
+        backup->menuAction()->setObjectName("NBackAndRestore");
+        backup->addAction(QStringLiteral("数据备份(&B)"))->setObjectName("NBackupData");
+        backup->addAction(QStringLiteral("数据恢复(&H)"))->setObjectName("NRestoreData");
+        sys->addSeparator();
+        sys->addAction(QStringLiteral("操作员、操作权限设置(&C)"))->setObjectName("NOperatorSet");
+    }
+    QMenuBar menu;
+};
+
+TEST_P(OperatorWindows, InputChecksAndClashesAreRefused)
+{
+    struct Case {
+        TqvOperatorInput in;
+        TqvOperatorField field;
+    };
+    const std::vector<Case> cases{
+        {{"", "前台", "01", "g", false, "", ""}, TqvOperatorField::Name},
+        {{"张三", " ", "01", "g", false, "", ""}, TqvOperatorField::Dept},
+        {{"张三", "前台", "", "g", false, "", ""}, TqvOperatorField::OperatorId},
+        {{"张三", "前台", "01", "g", false, "abc", "abd"}, TqvOperatorField::RePassword},
+        {{"张三", "前台", "01", "", false, "abc", "ABC"}, TqvOperatorField::UserGroup},
+        {{"张三", "前台", "01", "g", false, "abc", "ABC"}, TqvOperatorField::None},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(CheckOperatorInput(c.in).field, c.field) << c.in.Name.toStdString();
+
+    ASSERT_TRUE(AddUserGroup({QStringLiteral("前台"), QString()}));
+    TqvOperatorInput in{
+        QStringLiteral("张三"), QStringLiteral("客房部"), QStringLiteral("A01"), QStringLiteral("前台"), false,
+        QStringLiteral("pw"),   QStringLiteral("PW")};
+    SaveOperator(in, QString());
+    // An administrator's name, another operator's name or job number (ignoring case) are taken.
+    TqvOperatorInput admin = in;
+    admin.Name = BuiltInAdministratorName();
+    admin.OperatorId = "B01";
+    try {
+        SaveOperator(admin, QString());
+        FAIL();
+    } catch (const Exception &e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("操作员 %1 已经存在.").arg(admin.Name));
+    }
+    TqvOperatorInput job = in;
+    job.Name = "李四";
+    job.OperatorId = "a01";
+    EXPECT_THROW(SaveOperator(job, QString()), Exception);
+    EXPECT_EQ(Count("Users"), 1);
+    // Changing the case of the job number and the department without a password keeps the password.
+    TqvOperatorInput change = in;
+    change.OperatorId = "a01";
+    change.Dept = "餐饮部";
+    change.Password.clear();
+    change.RePassword.clear();
+    SaveOperator(change, in.Name);
+    TLoginUser user;
+    EXPECT_TRUE(user.Login(QStringLiteral("张三"), QStringLiteral("pw")));
+    EXPECT_EQ(user.Dept, QStringLiteral("餐饮部"));
+    g_LoginUser.Clear();
+
+    // A group with operators is not deleted; a rename reaches them.
+    EXPECT_THROW(DeleteUserGroupChecked(QStringLiteral("前台")), Exception);
+    EXPECT_TRUE(UserGroupExists(QStringLiteral("前台")));
+    UpdateUserGroup({QStringLiteral("总台"), QString()}, QStringLiteral("前台"));
+    user.LoadUser(QStringLiteral("张三"));
+    EXPECT_EQ(user.UserGroup, QStringLiteral("总台"));
+    DeleteOperator(QStringLiteral("张三"));
+    DeleteUserGroupChecked(QStringLiteral("总台"));
+    EXPECT_FALSE(UserGroupExists(QStringLiteral("总台")));
+}
+
+TEST_P(OperatorWindows, OperatorMadeInAGroupLogsInWithOnlyItsRights)
+{
+    TfrmCzyOpts w(nullptr, &menu);
+    w.EditGroup = [](TqvUserGroup &g, const QString &) {
+        g.UserGroup = QStringLiteral("收银");
+        g.StrMemo = QStringLiteral("收银员的权限");
+        return true;
+    };
+    w.PageControl->setCurrentWidget(w.TabSheetUserGroupRights);
+    w.tbnNewUserGroup->click();
+    ASSERT_EQ(w.TvUserGroup->topLevelItemCount(), 1);
+    EXPECT_EQ(w.PanelRightTop->text(), QStringLiteral("收银 的操作权限"));
+    QTreeWidgetItem *backup = FindNode(w.TreeViewGroupRight, QStringLiteral("数据备份"));
+    QTreeWidgetItem *parent = FindNode(w.TreeViewGroupRight, QStringLiteral("数据备份与恢复"));
+    ASSERT_TRUE(backup && parent);
+    EXPECT_EQ(TfrmCzyOpts::NodeState(backup), 1);
+    emit w.TreeViewGroupRight->itemDoubleClicked(backup, 0);
+    emit w.TreeViewGroupRight->itemDoubleClicked(parent, 0); // a node with sub-items does not toggle
+    EXPECT_EQ(TfrmCzyOpts::NodeState(backup), 2);
+    EXPECT_EQ(TfrmCzyOpts::NodeState(parent), -1);
+    Grab(w, "frmCzyOpts-rights");
+
+    // The operator page: a new operator in the group.
+    w.PageControl->setCurrentWidget(w.TabSheetSetCaoZuoYuan); // leaving the rights page saves them
+    TfrmCzySet *set = w.CzySet;
+    set->PickDept = [](QString &dept) {
+        dept = QStringLiteral(" 前厅部 ");
+        return true;
+    };
+    set->EditOperatorName->setText(QStringLiteral("小王"));
+    set->btnAdd->click(); // no department yet
+    EXPECT_EQ(Count("Users"), 0);
+    set->btnSelDept->click();
+    EXPECT_EQ(set->EditDept->text(), QStringLiteral("前厅部"));
+    set->EditOperatorId->setText("007");
+    set->EditKouLing->setText("secret");
+    set->EditReKouLing->setText("SECRET");
+    set->ComboBoxUserGroup->setCurrentIndex(set->ComboBoxUserGroup->findText(QStringLiteral("收银")));
+    set->btnAdd->click();
+    EXPECT_EQ(Count("Users"), 1);
+    Grab(w, "frmCzyOpts-operators");
+    set->btnAdd->click(); // the same name again
+    EXPECT_EQ(Prompt().told.back().text, QStringLiteral("操作员 小王 已经存在."));
+    w.reject();
+
+    ASSERT_TRUE(g_LoginUser.Login(QStringLiteral("小王"), QStringLiteral("secret")));
+    EXPECT_TRUE(g_LoginUser.HasRight("NBackupData"));
+    EXPECT_FALSE(g_LoginUser.HasRight("NRestoreData"));
+    EXPECT_FALSE(g_LoginUser.HasRight("NOperatorSet"));
+
+    // Saving twice leaves one row per node; deleting the group with its operator is refused.
+    {
+        TfrmCzyOpts again(nullptr, &menu);
+        again.PageControl->setCurrentWidget(again.TabSheetUserGroupRights);
+        EXPECT_EQ(TfrmCzyOpts::NodeState(FindNode(again.TreeViewGroupRight, QStringLiteral("数据备份"))), 2);
+        again.tbnDeleteUserGroup->click();
+        EXPECT_TRUE(Prompt().told.back().text.contains(QStringLiteral("还有 1 个操作员")));
+        again.reject();
+    }
+    TqvSqlParams p;
+    p.Add("g", QStringLiteral("收银"));
+    EXPECT_EQ(g_SqlFunc->QueryInt(QStringLiteral("select count(*) from CaoZuoQuanXian where UserGroup = :g"), p),
+              20); // 5 menu nodes, 15 other rights
+}
+
+TEST_P(OperatorWindows, DepartmentsAndOrganisation)
+{
+    TBuMenOpt dept;
+    dept.BuMenName = QStringLiteral("不存在");
+    TfrmSelectDept pick(nullptr, &dept);
+    EXPECT_TRUE(pick.BtnNew->isEnabled());
+    EXPECT_FALSE(pick.BtnApply->isEnabled());
+    pick.BtnSelect->click(); // an empty list keeps the window open
+    EXPECT_NE(pick.result(), QDialog::Accepted);
+    pick.BtnNew->click();
+    EXPECT_FALSE(pick.BtnNew->isEnabled());
+    EXPECT_TRUE(pick.BtnApply->isEnabled());
+    dm->tbbumen->FieldByName("BuMenName")->SetAsString(QStringLiteral("客房部"));
+    pick.BtnApply->click();
+    EXPECT_TRUE(pick.BtnNew->isEnabled());
+    EXPECT_EQ(pick.StatusCount->text(), "1");
+    Grab(pick, "frmSelectDept");
+    pick.BtnSelect->click();
+    EXPECT_EQ(pick.result(), QDialog::Accepted);
+    EXPECT_EQ(dept.BuMenName, QStringLiteral("客房部"));
+
+    TfrmSoftClient client;
+    client.EditClientName->setText(QStringLiteral("  海景酒店 "));
+    client.EditPhoneNum->setText("0898-1234567");
+    Grab(client, "frmSoftClient");
+    client.btnOk->click();
+    TSoftClient stored;
+    EXPECT_EQ(stored.ClientName, QStringLiteral("海景酒店"));
+    EXPECT_EQ(stored.PhoneNum, QStringLiteral("0898-1234567"));
+    EXPECT_EQ(Count("SoftClient"), 1);
+}
+
+VEXO_CORE_DB_SUITE(OperatorWindows);
