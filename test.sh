@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # Builds the program and its tests (with AddressSanitizer and UndefinedBehaviorSanitizer), starts a
-# throw-away PostgreSQL cluster on a local port, runs every test headless, and stops the server.
+# throw-away PostgreSQL cluster on a local port, runs every test headless, and stops the server. The
+# include-layer check (scripts/check-layers.py) runs first.
 # Extra arguments go to ctest (./test.sh -L db, ./test.sh -R platform).
 set -euo pipefail
 cd "$(dirname "$0")"
 ROOT=$(pwd)
 scripts/install-deps.sh
+
+# Every include keeps to the layers of ARCHITECTURE.md (fails before the build when one does not).
+python3 scripts/check-layers.py
 
 BUILD=build/test
 JOBS=${VEXO_JOBS:-$(nproc)}

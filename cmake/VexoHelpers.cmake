@@ -6,13 +6,18 @@ set(VEXO_PCH_HEADERS
   <memory> <vector> <string> <functional> <mutex>)
 set(VEXO_PCH_WIDGET_HEADERS <QtGui/QPainter> <QtWidgets/QWidget> <QtWidgets/QDialog>)
 
-# vexo_add_library(<target> [WIDGETS] SOURCES ... DEPENDS ...)
-# One static library per source folder.
+# vexo_add_library(<target> [WIDGETS] SOURCES ... DEPENDS ... [PRIVATE_DEPENDS ...])
+# One static library per source folder. DEPENDS are the libraries its headers include from (PUBLIC),
+# PRIVATE_DEPENDS those only its sources include from; together they are the folder's "may use" row of
+# ARCHITECTURE.md, and scripts/check-layers.py checks the includes against the same rows.
 function(vexo_add_library target)
-  cmake_parse_arguments(ARG "WIDGETS" "" "SOURCES;DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "WIDGETS" "" "SOURCES;DEPENDS;PRIVATE_DEPENDS" ${ARGN})
   add_library(${target} STATIC ${ARG_SOURCES})
   target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${target} PUBLIC ${ARG_DEPENDS})
+  if(ARG_PRIVATE_DEPENDS)
+    target_link_libraries(${target} PRIVATE ${ARG_PRIVATE_DEPENDS})
+  endif()
   if(VEXO_USE_PCH)
     if(ARG_WIDGETS)
       target_precompile_headers(${target} PRIVATE ${VEXO_PCH_HEADERS} ${VEXO_PCH_WIDGET_HEADERS})
@@ -52,10 +57,10 @@ function(vexo_add_test_program name)
   set_tests_properties(${name}.unit PROPERTIES LABELS unit TIMEOUT ${ARG_TIMEOUT})
 endfunction()
 
-# vexo_folder_library(<target> [WIDGETS] [SUBDIRS d1 d2 ...] DEPENDS ...)
+# vexo_folder_library(<target> [WIDGETS] [SUBDIRS d1 d2 ...] DEPENDS ... [PRIVATE_DEPENDS ...])
 # The folder's library from every .h/.cpp in the folder and the named sub-folders.
 function(vexo_folder_library target)
-  cmake_parse_arguments(ARG "WIDGETS" "" "SUBDIRS;DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "WIDGETS" "" "SUBDIRS;DEPENDS;PRIVATE_DEPENDS" ${ARGN})
   set(globs ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   foreach(sub IN LISTS ARG_SUBDIRS)
     list(APPEND globs ${CMAKE_CURRENT_SOURCE_DIR}/${sub}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/${sub}/*.cpp)
@@ -67,11 +72,12 @@ function(vexo_folder_library target)
     file(WRITE ${stub} "// keeps a library with no sources yet buildable\n")
   endif()
   list(APPEND sources ${stub})
+  set(widgets "")
   if(ARG_WIDGETS)
-    vexo_add_library(${target} WIDGETS SOURCES ${sources} DEPENDS ${ARG_DEPENDS})
-  else()
-    vexo_add_library(${target} SOURCES ${sources} DEPENDS ${ARG_DEPENDS})
+    set(widgets WIDGETS)
   endif()
+  vexo_add_library(${target} ${widgets} SOURCES ${sources} DEPENDS ${ARG_DEPENDS}
+    PRIVATE_DEPENDS ${ARG_PRIVATE_DEPENDS})
   vexo_rerun_automoc_on_new_sources(${target} "${sources}")
 endfunction()
 

@@ -1,17 +1,24 @@
 #include "hotel/UFangTaiColor.h"
 
 #include "core/UdmConnect.h"
-#include "ui/Udmimagelist.h"
 #include "hotel/Udmtolq.h"
 #include "core/Uqvprompt.h"
 
 #include "platform/db/UADODataSet.h"
 
 #include <QBuffer>
-#include <QPainter>
 #include <cstring>
 
 namespace {
+
+// The default colours (the values of ui/Uqvcolor.h's constants of the same names).
+constexpr TColor clRed = 0x0000FF;
+constexpr TColor clFuchsia = 0xFF00FF;
+constexpr TColor clGreen = 0x008000;
+constexpr TColor clYellow = 0x00FFFF;
+constexpr TColor clNavy = 0x800000;
+constexpr TColor clGray = 0x808080;
+constexpr TColor clInfoBk = static_cast<TColor>(0xFF000000u | 24u); // system colour: tool-tip background
 
 const QString kTable = QStringLiteral("FangTaiColor");
 
@@ -26,15 +33,19 @@ TLogFontW DefaultLogFont()
     return f;
 }
 
-// A 16 x 16 glyph: a white bitmap with the menu image drawn on it (white alone without the image list).
+TFangTaiGlyphSource &GlyphSource()
+{
+    static TFangTaiGlyphSource source;
+    return source;
+}
+
+// A 16 x 16 glyph: a white bitmap with the menu image drawn on it (white alone without a glyph source).
 QImage MenuGlyph(int index)
 {
+    if (GlyphSource())
+        return GlyphSource()(index);
     QImage glyph(16, 16, QImage::Format_ARGB32);
     glyph.fill(Qt::white);
-    if (dmImageList && dmImageList->ImageListMenu16) {
-        QPainter p(&glyph);
-        p.drawImage(0, 0, dmImageList->ImageListMenu16->Image(index));
-    }
     return glyph;
 }
 
@@ -71,6 +82,11 @@ void SaveGlyph(TADOQuery &q, const char *column, const QImage &glyph)
 }
 
 } // namespace
+
+void SetFangTaiGlyphSource(TFangTaiGlyphSource source)
+{
+    GlyphSource() = std::move(source);
+}
 
 // --- TLogFontW -----------------------------------------------------------------------------------------
 

@@ -6,12 +6,11 @@
 //
 // The hotel data module holds one instance (dmtolq->FangTaiColor()); the board and its settings window
 // read the fields at every repaint and save after a change.
-#include "ui/Uqvcolor.h"
-
 #include <QFont>
 #include <QImage>
 #include <array>
 #include <cstdint>
+#include <functional>
 
 // A font description in the 92-byte layout the table stores (the classic LOGFONTW: five 32-bit values,
 // eight bytes, 32 UTF-16 units of face name).
@@ -43,6 +42,16 @@ static_assert(sizeof(TLogFontW) == 92, "the stored font description is 92 bytes"
 // Copies a font into a description: cleared, then face (at most 32 characters), height, character set 134,
 // italic, underline, strike-out, weight 700 when bold else 400, output precision 4 and quality 4.
 void FontToLogFont(const QFont &font, TLogFontW &logFont);
+
+// The default glyphs are menu images of the program's image list, which lives with the windows: the
+// window side installs a source that gives menu image <index> as a 16 x 16 glyph on white
+// (hotel/forms/UHotelForms.h). Without one the default glyphs are plain white.
+using TFangTaiGlyphSource = std::function<QImage(int index)>;
+void SetFangTaiGlyphSource(TFangTaiGlyphSource source);
+
+// A window colour as stored: the TColor of ui/Uqvcolor.h (a colour reference, or 0xFF000000 | index for a
+// system colour); the same type, declared here so that the model includes nothing of ui.
+using TColor = std::int32_t;
 
 class TFangTaiColor {
 public:

@@ -1,5 +1,4 @@
 #include "hotel/UQiTaShouFei.h"
-#include "ui/Uqvdbgridehmgr.h"
 
 #include "hotel/UHotelEnums.h"
 
@@ -8,8 +7,6 @@
 #include "hotel/UTuanDuiInfo.h"
 #include "core/UdmConnect.h"
 #include "core/Uqvsqlfunc.h"
-
-#include "ui/UDBGridEh.h"
 
 #include <cmath>
 
@@ -280,27 +277,4 @@ void SetQiTaShouFeiCaptions(TDataSet *ds)
     label("RemoteIp", "IP地址");
     if (TField *f = ds->FindField(QStringLiteral("Id")))
         f->SetVisible(false);
-}
-
-void SetupQiTaShouFeiGrid(TDBGridEh *grid)
-{
-    if (!grid)
-        return;
-    SetupListGridStyle(grid);
-    static const TqvGridTitle titles[] = {
-        {"djlsh", "登记流水号", fvtNon},
-        {"RoomNum", "房间号", fvtNon},
-        {"JDDX", "接待对象", fvtNon},
-        {"Tuandui_id", "团队编号", fvtNon},
-        {"xfMingCheng", "消费名称(商品名称)", fvtCount},
-        {"UnitName", "计量单位", fvtNon},
-        {"UnitPrice", "单价", fvtNon},
-        {"UnitCount", "数量", fvtNon},
-        {"xfMoney", "消费金额", fvtSum},
-        {"xfDate", "消费日期", fvtNon},
-        {"RegTime", "登记时间", fvtNon},
-        {"djYuan", "登记员", fvtNon},
-        {"RemoteIp", "IP地址", fvtNon},
-    };
-    ApplyGridTitles(grid, titles);
 }

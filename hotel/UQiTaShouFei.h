@@ -2,12 +2,11 @@
 // Consumption records: one row of QiTaShouFei per charge of a stay besides the room, room changes and the
 // telephone (a goods item of the store or any named consumption). TQiTaShouFei is one item; the roll-up
 // of a stay's consumption total qtFei, the cascades when a stay changes team or a team is renamed, the
-// column upgrade, and the captions and grid set-up of consumption lists.
+// column upgrade, and the captions of consumption lists (their grid set-up: hotel/forms/UHotelGrids.h).
 #include <QDateTime>
 #include <QString>
 
 class TDataSet;
-class TDBGridEh;
 class TqvSqlParams;
 class TRoomOption;
 class TTuanDuiInfo;
@@ -90,4 +89,3 @@ double SumStayConsumptionBetween(int djlsh, const QDateTime &from, const QDateTi
 // Adds KindId, WareKind, WareId and WareCode when missing.
 void UpgradeQiTaShouFeiTable();
 void SetQiTaShouFeiCaptions(TDataSet *dataSet);
-void SetupQiTaShouFeiGrid(TDBGridEh *grid);

@@ -16,7 +16,6 @@
 #include "core/Uqvsqlfunc.h"
 
 #include "platform/db/UADODataSet.h"
-#include "ui/UDBGridEh.h"
 #include "platform/db/UDbFormat.h"
 
 Tdmtolq *dmtolq = nullptr;
@@ -30,11 +29,6 @@ void PostPending(TDataSet *ds)
 {
     if (ds && (ds->State() == dsEdit || ds->State() == dsInsert))
         ds->Post();
-}
-
-bool SameName(const QString &a, const char *b)
-{
-    return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
 }
 
 // The value of a field of the row being shown, by name; invalid when the data set lacks it.
@@ -383,53 +377,6 @@ void Tdmtolq::LockMarkGetText(TField *Sender, QString &Text, bool)
 void Tdmtolq::EmptyGetText(TField *, QString &Text, bool)
 {
     Text.clear();
-}
-
-// --- grid drawing handlers -----------------------------------------------------------------------------------
-
-void Tdmtolq::PlainGridDrawColumnCell(TDBGridEh *Sender, const QRect &Rect, int, TColumnEh *Column, int State)
-{
-    if (!Sender || !Column)
-        return;
-    TGridCanvas *canvas = Sender->Canvas();
-    if (State & gdSelected) {
-        canvas->Brush.Color = clHighlight;
-        canvas->Font.Color = clWhite;
-    }
-    TField *field = Column->Field();
-    canvas->FillRect(Rect);
-    canvas->DrawText(Rect, field ? field->DisplayText() : QString(), field ? field->Alignment() : taLeftJustify);
-}
-
-void Tdmtolq::StayGridDrawColumnCell(TDBGridEh *Sender, const QRect &Rect, int, TColumnEh *Column, int State)
-{
-    if (!Sender || !Column || !Sender->DataSource() || IsDataSetEmpty(Sender->DataSet()))
-        return;
-    TDataSet *ds = Sender->DataSet();
-    TGridCanvas *canvas = Sender->Canvas();
-    TField *field = Column->Field();
-    QString text = field ? field->DisplayText() : QString();
-    const TAlignment alignment = field ? field->Alignment() : taLeftJustify;
-    if (RowValue(ds, "jzStyle").toString().trimmed().isEmpty())
-        canvas->Font.Font.setBold(true);
-    const QString name = Column->FieldName();
-    const bool rentColumns = SameName(name, "RentStyle") || SameName(name, "zsDays");
-    if (rentColumns) {
-        canvas->Brush.Color = RowValue(ds, "RentStyle").toInt() == 1 ? clInfoBk : clSkyBlue;
-    } else if (SameName(name, "YaJin") || SameName(name, "LeftYaJin")) {
-        if (RowValue(ds, "Tuandui_id").toInt() > 0)
-            text = QStringLiteral("团队统一计算");
-    }
-    if (State & gdSelected) {
-        if (rentColumns) {
-            canvas->Font.Color = Sender->CellFont().Color;
-        } else {
-            canvas->Brush.Color = clHighlight;
-            canvas->Font.Color = clWhite;
-        }
-    }
-    canvas->FillRect(Rect);
-    canvas->DrawText(Rect, text, alignment);
 }
 
 // --- attaching handlers ---------------------------------------------------------------------------------------

@@ -1,8 +1,8 @@
 #pragma once
 // The hotel data module Tdmtolq (global dmtolq): every shared data set of the hotel side with its data
-// source and its events, the two scratch queries `query` and `AdoQuery`, the field display handlers and
-// grid drawing handlers that the caption setters and windows attach, the room-status board's colours, and
-// the reset of the registration serials.
+// source and its events, the two scratch queries `query` and `AdoQuery`, the field display handlers that
+// the caption setters and windows attach, the room-status board's colours, and the reset of the
+// registration serials. The grid drawing handlers of its data sets are in hotel/forms/UHotelGrids.h.
 //
 // Built once at start-up after dmConnect and the call-accounting module; no data set is open after
 // construction and no operator needs to be logged in. Every data set works on dmConnect's connection,
@@ -21,7 +21,6 @@
 #include "core/UDataModule.h"
 #include "hotel/UFangTaiColor.h"
 
-#include <QRect>
 #include <memory>
 
 class TADOQuery;
@@ -30,8 +29,6 @@ class TDataSet;
 class TDataSource;
 class TField;
 class TTraceInfo;
-class TDBGridEh;
-class TColumnEh;
 
 class Tdmtolq : public TDataModule {
     Q_OBJECT
@@ -123,10 +120,6 @@ public:
     void GuestKindSetText(TField *Sender, const QString &Text);
     void LockMarkGetText(TField *Sender, QString &Text, bool DisplayText);
     void EmptyGetText(TField *Sender, QString &Text, bool DisplayText);
-
-    // --- grid drawing handlers (draw-column-cell: grid, rectangle, column index, column, state) ---
-    void PlainGridDrawColumnCell(TDBGridEh *Sender, const QRect &Rect, int DataCol, TColumnEh *Column, int State);
-    void StayGridDrawColumnCell(TDBGridEh *Sender, const QRect &Rect, int DataCol, TColumnEh *Column, int State);
 
 private:
     std::unique_ptr<TFangTaiColor> m_fangTaiColor;

@@ -1,8 +1,6 @@
 #include "rating/UDHCXOption.h"
-#include "ui/Uqvdbgridehmgr.h"
 
 #include "platform/db/UADODataSet.h"
-#include "ui/UDBGridEh.h"
 #include "platform/db/USqlText.h"
 #include "core/UdmConnect.h"
 #include "core/Uqvprompt.h"
@@ -328,64 +326,6 @@ void FillDurationCmpSymbols(TqvStrItems<TqvCmpSymbol> &symbols)
     symbols.Add(QStringLiteral("大于"), TqvCmpSymbol(5, QStringLiteral(">"), QStringLiteral("大于")));
     symbols.Add(QStringLiteral("小于或等于"), TqvCmpSymbol(4, QStringLiteral("<="), QStringLiteral("小于或等于")));
     symbols.Add(QStringLiteral("小于"), TqvCmpSymbol(3, QStringLiteral("<"), QStringLiteral("小于")));
-}
-
-void SetupStatGrid(TDBGridEh *grid, int frozenCols)
-{
-    if (!grid)
-        return;
-    grid->SetFrozenCols(frozenCols);
-    SetupListGridStyle(grid);
-
-    struct Stat {
-        const char *field;
-        const char *caption;
-        TFooterValueType footer;
-        int width; // pixels; 0: the column's own
-    };
-    static const Stat stats[] = {
-        {"PhoneNum", "电话号码", fvtCount, 0},
-        {"UserName", "电话用户", fvtNon, 0},
-        {"Dept", "部门名称", fvtNon, 0},
-        {"Account", "帐号", fvtCount, 0},
-        {"AccountUser", "帐号用户", fvtNon, 0},
-        {"AgreeNum", "合同号", fvtNon, 0},
-        {"Nian", "年", fvtNon, 0},
-        {"Yue", "月", fvtNon, 0},
-        {"Ri", "计算规则|结算日", fvtNon, 0},
-        {"BGuoLvJuXiang", "计算规则|过滤自定义免费局向", fvtNon, 50},
-        {"BLeftBuZhuToZero", "计算规则|剩余补助归零", fvtNon, 40},
-        {"BShiHua", "计算规则|话费包含市话", fvtNon, 40},
-        {"gjCS", "国际次数", fvtSum, 0},
-        {"gnCS", "国内次数", fvtSum, 0},
-        {"bdCS", "本地次数", fvtSum, 0},
-        {"ipCS", "IP次数", fvtSum, 0},
-        {"ptCS", "市话次数", fvtSum, 0},
-        {"gjMoney", "国际话费", fvtSum, 0},
-        {"gnMoney", "国内话费", fvtSum, 0},
-        {"bdMoney", "本地话费", fvtSum, 0},
-        {"ipMoney", "IP话费", fvtSum, 0},
-        {"ptMoney", "市话费", fvtSum, 0},
-        {"sumMoney", "话费合计", fvtSum, 0},
-        {"YueZuJin", "月租金", fvtSum, 0},
-        {"YueBuZhu", "月补助", fvtSum, 0},
-        {"LastLeftBuZhu", "上月剩余补助", fvtSum, 0},
-        {"LeftBuZhu", "本月剩余补助", fvtSum, 0},
-        {"YingJiaoHuaFei", "本月应缴", fvtSum, 0},
-    };
-    for (const Stat &s : stats) {
-        TColumnEh *column = grid->FieldColumns(QLatin1String(s.field));
-        if (!column)
-            continue;
-        column->Title.SetCaption(QString::fromUtf8(s.caption));
-        if (s.footer != fvtNon)
-            column->Footer().ValueType = s.footer;
-        if (s.width > 0)
-            column->SetWidth(s.width);
-        if (qstrcmp(s.field, "PhoneNum") == 0)
-            column->Title.SetSortMarker(smUpEh);
-    }
-    grid->InvalidateFooters(); // the footers of the new footer types
 }
 
 void SetupYYTHdColumns(TDataSet *ds)

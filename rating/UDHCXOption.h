@@ -27,7 +27,6 @@
 #include <memory>
 
 class TDataSet;
-class TDBGridEh;
 class TqvCmpSymbol;
 
 struct THuaFeiSum {
@@ -121,12 +120,6 @@ QString BuildFreeJuXiangCondition(QVariantMap &params);
 QString GetFreeJuXiangList();
 // The duration comparisons of the query windows: >=, >, <=, <.
 void FillDurationCmpSymbols(TqvStrItems<TqvCmpSymbol> &symbols);
-// The look of a statistics or monthly grid: `frozenCols` frozen columns, one footer row (money green, maroon
-// font), the sums on; exactly titles, column resizing, column and row lines, whole-row selection always
-// shown; the columns of the statistics fields (by name, ignoring case) get their captions (two-level
-// where they hold "|"), footers (record counts under PhoneNum and Account, sums under the counts and
-// money) and widths, PhoneNum the up sort marker. Columns of other fields keep their settings.
-void SetupStatGrid(TDBGridEh *grid, int frozenCols);
 // Labels of a data set over business-hall records (YinYeTingHD).
 void SetupYYTHdColumns(TDataSet *dataSet);
 

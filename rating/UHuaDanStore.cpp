@@ -1,8 +1,6 @@
 #include "rating/UHuaDanStore.h"
-#include "ui/Uqvdbgridehmgr.h"
 
 #include "platform/db/UADODataSet.h"
-#include "ui/UDBGridEh.h"
 #include "rating/UHdRejects.h"
 #include "rating/UYinYeTing.h"
 #include "core/UdmConnect.h"
@@ -276,36 +274,6 @@ void SetupHuaDanColumns(TDataSet *ds)
         throw;
     }
     ds->EnableControls();
-}
-
-void SetupHuaDanGrid(TDBGridEh *grid, int frozenCols)
-{
-    if (!grid)
-        return;
-    grid->SetFrozenCols(frozenCols);
-    SetupListGridStyle(grid);
-
-    static const TqvGridTitle titles[] = {
-        {"PhoneNum", "主叫号码", fvtCount},
-        {"UserName", "电话用户", fvtNon},
-        {"Dept", "部门名称", fvtNon},
-        {"BAccount", "帐号话单", fvtNon},
-        {"Account", "帐号", fvtNon},
-        {"AccountUser", "帐号用户", fvtNon},
-        {"AgreeNum", "合同号", fvtNon},
-        {"Trk", "中继号", fvtNon},
-        {"callNum", "被叫号码", fvtNon},
-        {"callPlace", "被叫地点", fvtNon},
-        {"startDateTime", "起始日期时间", fvtNon},
-        {"Duration", "通话时长", fvtNon},
-        {"coefficient", "收费系数", fvtNon},
-        {"callMoney", "话费", fvtSum},
-    };
-    ApplyGridTitles(grid, titles, [](TColumnEh *column, const TqvGridTitle &t) {
-        if (qstrcmp(t.field, "startDateTime") == 0)
-            column->Title.SetSortMarker(smUpEh);
-    });
-    grid->InvalidateFooters(); // the footers of the new footer types
 }
 
 namespace {

@@ -28,7 +28,6 @@
 
 class TADOConnection;
 class TDataSet;
-class TDBGridEh;
 struct TQvCXField;
 
 // Where the capture side's monthly-statistics thread takes a job (a copy of the phone user, the year and
@@ -79,12 +78,6 @@ void RegisterCallAccountingUpgrade();
 // Labels, widths and text handlers of a data set over a call table (BAccount and AccountUser only when
 // present; every other column is required).
 void SetupHuaDanColumns(TDataSet *dataSet);
-// The look of a grid over a call table: `frozenCols` frozen columns, one footer row (money green, maroon
-// font) with the row count under PhoneNum and the sum under callMoney, the sums on; exactly titles, column
-// resizing, column and row lines, whole-row selection always shown (no editing, no indicator); every
-// column of a call-table field (by name, ignoring case) gets its grid title, startDateTime the up sort
-// marker. Other columns keep their titles.
-void SetupHuaDanGrid(TDBGridEh *grid, int frozenCols);
 // The condition fields of the call-record query, and the grouping fields of the statistics.
 void AddHuaDanQueryFields(TqvStrItems<TQvCXField> &fields);
 void AddHuaDanUserFields(TqvStrItems<TQvCXField> &fields);

@@ -16,7 +16,6 @@ TqvVclProgressBar::~TqvVclProgressBar() = default;
 
 void TqvVclProgressBar::SetPosition(int position)
 {
-    m_position = position;
     setValue(std::clamp(position, minimum(), maximum()));
     update();
 }

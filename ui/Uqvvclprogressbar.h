@@ -17,8 +17,9 @@ public:
     explicit TqvVclProgressBar(QWidget *parent = nullptr);
     ~TqvVclProgressBar() override;
 
-    // Position is read as a percentage from 0 to 100 whatever the range.
-    int Position() const { return m_position; }
+    // The bar's one value (QProgressBar::value), kept within Min..Max: SetPosition and setValue both move
+    // the bar. Position is read as a percentage from 0 to 100 whatever the range.
+    int Position() const { return std::clamp(value(), minimum(), maximum()); }
     void SetPosition(int position);
 
     const QImage &BackgroundImage() const { return m_backgroundImage; }
@@ -83,7 +84,6 @@ private:
     QPointer<TqvImageList> m_imageList;
     TColor m_backgroundColor = clDefault;
     int m_borderWidth = 0;
-    int m_position = 0;
     TColor m_barStartColor = clWhite;
     TColor m_barEndColor = clLime;
     bool m_barGradientHor = false;

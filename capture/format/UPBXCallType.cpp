@@ -1,8 +1,8 @@
 #include "capture/format/UPBXCallType.h"
 
+#include "core/UqvPickList.h"
 #include "core/Uqvappbase.h"
 
-#include <QComboBox>
 #include <QSignalBlocker>
 #include <new>
 
@@ -364,13 +364,9 @@ void TPBXCallRight::AssignTo(QStringList &target) const
 
 void TPBXCallRight::AssignTo(QComboBox *target) const
 {
-    if (!target)
-        return;
-    const QSignalBlocker blocker(target);
-    target->clear();
-    for (int i = 0; i < Count(); ++i)
-        target->addItem(m_items.Objects(i)->strMemo, i);
-    target->setCurrentIndex(-1);
+    QStringList names;
+    AssignTo(names);
+    qvFillPickList(target, names);
 }
 
 bool TPBXCallRight::SaveToRegistry(const QString &machine)

@@ -1,6 +1,6 @@
 #include "capture/format/UqvFetchedHd.h"
 
-#include "ui/Uqvdatetimefunc.h"
+#include "platform/Uqvdatetimefunc.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 // The statement executor: single values, text columns, parameters, error texts and worker threads.
 #include "tests/core/TestDbCoreFixture.h"
 
+#include <QSqlQuery>
 #include <QThread>
 #include <atomic>
 
@@ -91,12 +92,29 @@ TEST_P(DbSqlFunc, TriggersNeedATable)
     g_SqlFunc->EnableTrigger("Users", "", true);
 }
 
+// Each worker thread works on a connection of its own: the connections differ by name and by their
+// session (PostgreSQL: the server process; SQLite: the connection's last inserted row id, which is the
+// thread's own last row, not another thread's).
 TEST_P(DbSqlFunc, WorkerThreadsUseTheirOwnConnections)
 {
+    const bool pg = Pg();
+    auto sessionValue = [pg](TADOConnection *connection) {
+        QSqlQuery q(connection->Database());
+        if (!q.exec(pg ? QStringLiteral("select pg_backend_pid()") : QStringLiteral("select last_insert_rowid()")) ||
+            !q.next())
+            return qint64(-1);
+        return q.value(0).toLongLong();
+    };
+    struct Seen {
+        QString name;
+        qint64 session = -1;
+        qint64 lastOwnId = -2;
+    };
     std::atomic<int> failures{0};
+    std::vector<Seen> seen(3);
     std::vector<std::unique_ptr<QThread>> threads;
     for (int t = 0; t < 3; ++t) {
-        threads.push_back(std::unique_ptr<QThread>(QThread::create([t, &failures]() {
+        threads.push_back(std::unique_ptr<QThread>(QThread::create([t, &failures, &seen, &sessionValue]() {
             try {
                 for (int i = 0; i < 10; ++i) {
                     TqvSqlParams p;
@@ -107,6 +125,14 @@ TEST_P(DbSqlFunc, WorkerThreadsUseTheirOwnConnections)
                     ++failures;
                 if (!dmConnect->GetServerTime().isValid() || !dmConnect->TableExists("Users"))
                     ++failures;
+                TADOConnection *own = dmConnect->ADOConnection->ForCurrentThread();
+                seen[t].name = own->Database().connectionName();
+                seen[t].session = sessionValue(own);
+                QSqlQuery q(own->Database());
+                q.prepare(QStringLiteral("select max(Id) from BuMenSheZhi where BuMenName = :n"));
+                q.bindValue(QStringLiteral(":n"), QStringLiteral("部门%1-9").arg(t));
+                if (q.exec() && q.next())
+                    seen[t].lastOwnId = q.value(0).toLongLong();
             } catch (const std::exception &e) {
                 ++failures;
                 ADD_FAILURE() << e.what();
@@ -120,6 +146,24 @@ TEST_P(DbSqlFunc, WorkerThreadsUseTheirOwnConnections)
         t->wait();
     EXPECT_EQ(failures, 0);
     EXPECT_EQ(Count("BuMenSheZhi"), 30);
+
+    const QString mainName = dmConnect->ADOConnection->Database().connectionName();
+    const qint64 mainSession = pg ? sessionValue(dmConnect->ADOConnection.get()) : -1;
+    for (int t = 0; t < 3; ++t) {
+        EXPECT_FALSE(seen[t].name.isEmpty());
+        EXPECT_NE(seen[t].name, mainName) << t;
+        for (int u = t + 1; u < 3; ++u) {
+            EXPECT_NE(seen[t].name, seen[u].name) << t << " " << u;
+            if (pg)
+                EXPECT_NE(seen[t].session, seen[u].session) << t << " " << u;
+        }
+        if (pg) {
+            EXPECT_GT(seen[t].session, 0);
+            EXPECT_NE(seen[t].session, mainSession);
+        } else {
+            EXPECT_EQ(seen[t].session, seen[t].lastOwnId) << "thread " << t;
+        }
+    }
 }
 
 TEST(SqlFunc, ComparisonOperatorsComeInTheirFixedOrder)

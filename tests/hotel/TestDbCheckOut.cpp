@@ -4,6 +4,9 @@
 #include "hotel/UAgreeReward.h"
 #include "capture/format/Uqvhdgsclasses.h"
 
+#include <QThread>
+#include <atomic>
+
 class CheckOut : public StayDbTest {
 protected:
     // An in-house stay of the room, checked in through the model, with its bill computed.
@@ -168,6 +171,8 @@ TEST_P(CheckOut, EmptyTeamListStillReplacesTheRecord)
     EXPECT_FALSE(TeamExists(7));
 }
 
+// Two desks check out the same team's rooms at once, each on its own connection and thread: while the first
+// desk's check-out transaction is open the second waits for it, then is refused, and nothing of it remains.
 TEST_P(CheckOut, ASecondDeskCheckingOutTheSameTeamRoomsIsRefused)
 {
     InsertTeam(7, "会议团");
@@ -179,10 +184,41 @@ TEST_P(CheckOut, ASecondDeskCheckingOutTheSameTeamRoomsIsRefused)
     TqvStrItems<TRoomOption> rooms;
     rooms.Add(a.RoomNum, a);
     rooms.Add(b.RoomNum, b);
-    team.CheckOutRooms(rooms);
-    const QString error = Failure([&] { team.CheckOutRooms(rooms); });
-    EXPECT_EQ(error, QStringLiteral("101 房间已经不在入住房间中。\r\n\r\n请稍后再试一次。"));
+    // The second desk loaded the same team and rooms before the first one checked them out.
+    TTuanDuiInfo secondTeam;
+    ASSERT_TRUE(secondTeam.LoadByTeamId(7, "TuanDuiHuiYiDengJi"));
+    TqvStrItems<TRoomOption> secondRooms;
+    for (TRoomOption *stay : {&a, &b}) {
+        TRoomOption copy = *stay;
+        copy.jzYuan = QStringLiteral("第二台");
+        secondRooms.Add(copy.RoomNum, copy);
+    }
+
+    QString failure;
+    std::atomic<bool> started{false}, finished{false};
+    std::unique_ptr<QThread> secondDesk(QThread::create([&] {
+        started = true;
+        try {
+            secondTeam.CheckOutRooms(secondRooms);
+        } catch (const Exception &e) {
+            failure = e.Message();
+        }
+        finished = true;
+        TADOConnection::ReleaseThreadConnections();
+    }));
+    QvTransaction([&] {
+        team.CheckOutRooms(rooms);
+        secondDesk->start();
+        while (!started)
+            QThread::msleep(5);
+        QThread::msleep(400); // the second desk now waits for this transaction
+        EXPECT_FALSE(finished) << "the second desk did not wait for the first";
+    });
+    secondDesk->wait();
+
+    EXPECT_EQ(failure, QStringLiteral("101 房间已经不在入住房间中。\r\n\r\n请稍后再试一次。"));
     EXPECT_EQ(Count("select count(*) from LvKeJieZhangJiLu"), 2);
+    EXPECT_EQ(Count("select count(*) from LvKeJieZhangJiLu where jzYuan = '第二台'"), 0);
     EXPECT_EQ(Count("select count(*) from TuanDuiHuiYiJieZhangJiLu"), 1);
 }
 

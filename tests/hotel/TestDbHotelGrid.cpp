@@ -3,6 +3,7 @@
 #include "tests/hotel/HotelDbFixture.h"
 
 #include "hotel/UQiTaShouFei.h"
+#include "hotel/forms/UHotelGrids.h"
 
 #include "platform/db/UADODataSet.h"
 #include "ui/UDBGridEh.h"
@@ -27,9 +28,9 @@ protected:
         {
             TDataSet::TRowScope scope(grid.DataSet(), row);
             if (stay)
-                dmtolq->StayGridDrawColumnCell(&grid, image.rect(), 0, column, state);
+                StayGridDrawColumnCell(&grid, image.rect(), 0, column, state);
             else
-                dmtolq->PlainGridDrawColumnCell(&grid, image.rect(), 0, column, state);
+                PlainGridDrawColumnCell(&grid, image.rect(), 0, column, state);
         }
         canvas->Painter = nullptr;
         return image;
@@ -144,7 +145,7 @@ TEST_P(DbHotelGrid, StayCellsShowRentStylesTeamDepositsAndMissingSettlementStyle
     image.fill(Qt::black);
     QPainter painter(&image);
     canvas->Painter = &painter;
-    dmtolq->StayGridDrawColumnCell(&grid, image.rect(), 0, &column, 0);
+    StayGridDrawColumnCell(&grid, image.rect(), 0, &column, 0);
     canvas->Painter = nullptr;
     painter.end();
     EXPECT_EQ(image.pixel(5, 5), QColor(Qt::black).rgb());

@@ -3,6 +3,7 @@
 #include "tests/hotel/HotelDbFixture.h"
 
 #include "hotel/UFangTaiColor.h"
+#include "ui/Uqvcolor.h"
 #include "hotel/UHotelEnums.h"
 #include "hotel/UHotelSerials.h"
 #include "hotel/UJzStyle.h"

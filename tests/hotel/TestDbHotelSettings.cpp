@@ -2,6 +2,7 @@
 #include "tests/hotel/HotelDbFixture.h"
 
 #include "hotel/UFangTaiColor.h"
+#include "ui/Uqvcolor.h"
 #include "hotel/UHotelEnums.h"
 #include "hotel/UqvJzPolicy.h"
 

@@ -593,8 +593,15 @@ TEST_P(DataSet, RequeryAndRefreshSeeOtherWorkstationsChanges)
     TField *name = q->FieldByName(QStringLiteral("Name"));
     name->SetDisplayLabel(QStringLiteral("姓名"));
     q->Locate(QStringLiteral("Name"), QStringLiteral("C"));
-    Exec(QStringLiteral("insert into Guest (Name) values ('AA')"));
-    Exec(QStringLiteral("update Guest set Room = 7 where Name = 'C'"));
+    {
+        // The other workstation: a connection of its own to the same database.
+        TADOConnection other(ConnectionString());
+        other.Open();
+        ASSERT_NE(other.Database().connectionName(), conn->Database().connectionName());
+        other.Execute(QStringLiteral("insert into Guest (Name) values ('AA')"));
+        other.Execute(QStringLiteral("update Guest set Room = 7 where Name = 'C'"));
+        other.Close();
+    }
     q->Refresh();
     EXPECT_EQ(q->FieldByName(QStringLiteral("Name"))->AsString(), QStringLiteral("C"));
     EXPECT_EQ(q->FieldByName(QStringLiteral("Room"))->AsInteger(), 7);

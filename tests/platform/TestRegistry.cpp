@@ -10,7 +10,9 @@
 #include <QProcess>
 #include <QtEndian>
 #include <cmath>
+#include <cstdio>
 #include <functional>
+#include <latch>
 #include <thread>
 
 namespace {
@@ -381,12 +383,17 @@ void WriteMany(const QString &prefix, int count)
 }
 } // namespace
 
-// The writer run in a second process by the test below; skipped in a normal run.
+// The writer run in a second process by the test below; skipped in a normal run. It says "ready" and
+// waits for one byte on its standard input (the start barrier the parent's writers wait on too).
 TEST(RegistryChildProcess, WriteMany)
 {
     const QString prefix = qEnvironmentVariable("VEXO_REGISTRY_CHILD_PREFIX");
     if (prefix.isEmpty())
         GTEST_SKIP() << "run by ConcurrentWritersInThreadsAndProcessesLoseNothing";
+    std::fputs("\nchild-ready\n", stdout);
+    std::fflush(stdout);
+    char go = 0;
+    ASSERT_EQ(std::fread(&go, 1, 1, stdin), 1u);
     WriteMany(prefix, qEnvironmentVariableIntValue("VEXO_REGISTRY_CHILD_COUNT"));
 }
 
@@ -403,20 +410,35 @@ TEST(Registry, ConcurrentWritersInThreadsAndProcessesLoseNothing)
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=RegistryChildProcess.WriteMany"});
     ASSERT_TRUE(child.waitForStarted());
+    // The child is ready to write once it says so; then the two threads, this thread and the child start
+    // writing together behind one barrier (a latch here, a byte on the child's standard input there).
+    QByteArray childOutput;
+    while (!childOutput.contains("child-ready")) {
+        ASSERT_TRUE(child.waitForReadyRead(60000)) << childOutput.toStdString();
+        childOutput += child.readAll();
+    }
+    std::latch start(3);
 
-    std::thread t1(WriteMany, QStringLiteral("t"), kCount);
-    std::thread t2([] {
+    std::thread t1([&] {
+        start.arrive_and_wait();
+        WriteMany(QStringLiteral("t"), kCount);
+    });
+    std::thread t2([&] {
+        start.arrive_and_wait();
         TRegistry reg(HKEY_LOCAL_MACHINE);
         for (int i = 0; i < kCount; ++i) {
             ASSERT_TRUE(reg.OpenKey("\\Concurrent\\Sub" + QString::number(i), true));
             reg.WriteString("v", "x");
         }
     });
+    child.write("g");
+    child.waitForBytesWritten(10000);
+    start.arrive_and_wait();
     WriteMany("m", kCount);
     t1.join();
     t2.join();
     ASSERT_TRUE(child.waitForFinished(120000));
-    ASSERT_EQ(child.exitCode(), 0) << child.readAll().toStdString();
+    ASSERT_EQ(child.exitCode(), 0) << (childOutput + child.readAll()).toStdString();
 
     TRegistry reg(HKEY_LOCAL_MACHINE);
     ASSERT_TRUE(reg.OpenKey("Concurrent", false));

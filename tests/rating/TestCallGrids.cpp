@@ -4,6 +4,7 @@
 #include "platform/db/UADODataSet.h"
 #include "ui/UDBGridEh.h"
 #include "rating/UDHCXOption.h"
+#include "rating/forms/URatingGrids.h"
 
 class RatingGrids : public RatingDbTest {
 protected:

@@ -57,9 +57,31 @@ TEST_P(DbQueryOptions, RoomPhoneChargesForAStay)
     // Both ends of the stay count.
     EXPECT_NEAR(opt.SumRoomPhoneCharges("801", At("2024-03-02 10:00:00"), At("2024-03-02 11:00:00")), 8.6, 1e-9);
     EXPECT_DOUBLE_EQ(opt.SumRoomPhoneCharges("999", in, out), 0.0);
-    // The shared option is the one the check-out uses.
-    TqvDhcxOptMgr mgr;
-    EXPECT_NEAR(mgr.GetOption()->SumRoomPhoneCharges("801", in, out), 9.73, 1e-9);
+}
+
+// The hotel's check-out sums a room's phone charges on a copy of the shared options (g_DhcxOptMgr), loaded
+// from the saved defaults on first use; a change to the shared options shows in the next check-out.
+TEST_P(DbQueryOptions, RoomPhoneChargesThroughTheCheckOutsSharedOptions)
+{
+    g_DhcxOptMgr.FreeOption();
+    const QDateTime in = At("2024-03-01 12:00:00"), out = At("2024-03-05 12:00:00");
+    auto checkOutCharges = [&](const QString &room) {
+        TDHCXOption options = *g_DhcxOptMgr.GetOption(); // what the check-out does
+        return options.SumRoomPhoneCharges(room, in, out);
+    };
+    EXPECT_NEAR(checkOutCharges("801"), 8.0 + 0.6 + 0.15 + 0.4 + 0.2 + 0.38, 1e-9);
+    EXPECT_DOUBLE_EQ(checkOutCharges("8002"), 0.0);
+    // The copy's adjustments (long-distance categories on, accounts off) leave the shared options as they are.
+    g_DhcxOptMgr.GetOption()->bguoji = false;
+    g_DhcxOptMgr.GetOption()->bZhangHao = true;
+    EXPECT_NEAR(checkOutCharges("801"), 9.73, 1e-9);
+    EXPECT_FALSE(g_DhcxOptMgr.GetOption()->bguoji);
+    EXPECT_TRUE(g_DhcxOptMgr.GetOption()->bZhangHao);
+    // Local calls above the free limit only, once the shared options say so.
+    g_DhcxOptMgr.GetOption()->bshihua = false;
+    g_DhcxOptMgr.GetOption()->ShiHuaFreeLimit = 0.2;
+    EXPECT_NEAR(checkOutCharges("801"), 8.0 + 0.6 + 0.15 + 0.4 + 0.38, 1e-9);
+    g_DhcxOptMgr.FreeOption();
 }
 
 TEST_P(DbQueryOptions, SumsPerTableAndTotal)

@@ -1,0 +1,175 @@
+#!/usr/bin/env python3
+"""Checks every include of the program's sources against the layers of ARCHITECTURE.md.
+
+A source in a folder may include from its own folder and from the folders its folder may use, directly or
+through them; a forms sub-folder (hotel/forms) may use its parent, what its parent may use, the forms of
+those, and ui. The domain folders (capture/format, rating, hotel, warehouse) include nothing from ui/ and no
+Qt Widgets or Print Support header, although core, which they use, may. Reports every forbidden include
+as "file:line: folder may not include ..." and exits 1 when there is one.
+
+It also checks that each folder library's CMake dependencies (vexo_folder_library/vexo_add_library DEPENDS and
+PRIVATE_DEPENDS, the vexo_* targets among them) are exactly its row: the folders it may use, and for a forms
+sub-folder its parent and ui.
+
+Usage: scripts/check-layers.py [repository root]   (default: the folder above this script)
+"""
+import os
+import re
+import sys
+
+# The "may use" column of ARCHITECTURE.md's layout table, one row per library folder.
+MAY_USE = {
+    "platform": [],
+    "ui": ["platform"],
+    "core": ["platform", "ui"],
+    "capture/format": ["core"],
+    "rating": ["core", "capture/format"],
+    "capture": ["core", "capture/format", "rating"],
+    "hotel": ["core", "rating"],
+    "warehouse": ["core"],
+    "reports": ["core", "ui", "hotel", "rating", "warehouse"],
+    "frontdesk": ["core", "ui", "hotel", "rating", "capture", "reports"],
+    "cashier": ["core", "ui", "hotel", "rating", "reports", "warehouse"],
+}
+DOMAIN = {"capture/format", "rating", "hotel", "warehouse"}
+# Sub-folders that belong to their folder's library (not a layer of their own).
+PART_OF = {"platform/db": "platform", "ui/html": "ui"}
+# Folders outside the layers: the composition root uses everything; tests and benchmarks are not checked.
+SKIPPED = ("app", "tests", "bench", "build", "resources", "scripts", "cmake")
+
+QT_INCLUDE_DIRS = ["/usr/include/x86_64-linux-gnu/qt6", "/usr/include/aarch64-linux-gnu/qt6", "/usr/include/qt6"]
+WIDGET_MODULES = ("QtWidgets", "QtPrintSupport")
+INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
+
+
+def widget_headers():
+    """The class headers of Qt Widgets and Print Support (QComboBox, QPrinter, ...)."""
+    names = set()
+    for base in QT_INCLUDE_DIRS:
+        for module in WIDGET_MODULES:
+            folder = os.path.join(base, module)
+            if os.path.isdir(folder):
+                names.update(n for n in os.listdir(folder) if n.startswith("Q") and "." not in n)
+    if not names:  # no Qt headers installed: the common ones
+        names = {"QWidget", "QApplication", "QComboBox", "QListWidget", "QTableView", "QDialog", "QMessageBox",
+                 "QLabel", "QLineEdit", "QPushButton", "QMainWindow", "QMenu", "QStyle", "QPrinter"}
+    return names
+
+
+def closure(folder):
+    seen = set()
+    stack = list(MAY_USE.get(folder, []))
+    while stack:
+        f = stack.pop()
+        if f not in seen:
+            seen.add(f)
+            stack.extend(MAY_USE.get(f, []))
+    return seen
+
+
+def layer_of(path):
+    """The layer folder of a repository-relative path, e.g. hotel/forms, capture/format, platform."""
+    parts = path.split("/")
+    if len(parts) >= 2 and "/".join(parts[:2]) in PART_OF:
+        return PART_OF["/".join(parts[:2])]
+    if len(parts) >= 3 and parts[0] == "capture" and parts[1] == "format":
+        return "capture/format/forms" if parts[2] == "forms" else "capture/format"
+    if len(parts) >= 3 and parts[1] == "forms":
+        return parts[0] + "/forms"
+    return parts[0]
+
+
+def allowed_layers(layer):
+    if layer.endswith("/forms"):
+        parent = layer[: -len("/forms")]
+        base = {parent} | closure(parent) | {"ui"} | closure("ui")
+        return base | {f + "/forms" for f in base if f in MAY_USE} | {layer}
+    allowed = {layer} | closure(layer)
+    if layer in DOMAIN:
+        allowed.discard("ui")
+    return allowed
+
+
+LIBRARY_CALL = re.compile(r"vexo_(?:folder|add)_library\(\s*(vexo_\w+)(.*?)\)", re.S)
+
+
+def target_folder(target):
+    """vexo_capture_format -> capture/format, vexo_hotel_forms -> hotel/forms."""
+    name = target[len("vexo_"):]
+    if name == "capture_format":
+        return "capture/format"
+    if name.endswith("_forms"):
+        return name[: -len("_forms")].replace("_", "/") + "/forms"
+    return name.replace("_", "/")
+
+
+def check_cmake(root):
+    faults = []
+    for layer in list(MAY_USE) + [f + "/forms" for f in MAY_USE]:
+        path = os.path.join(root, layer, "CMakeLists.txt")
+        if not os.path.isfile(path):
+            continue
+        with open(path, encoding="utf-8") as f:
+            text = re.sub(r"#[^\n]*", "", f.read())
+        for target, args in LIBRARY_CALL.findall(text):
+            if target_folder(target) != layer:
+                continue
+            deps = {target_folder(t) for t in re.findall(r"\bvexo_\w+", args)}
+            if layer.endswith("/forms"):
+                expected = {layer[: -len("/forms")], "ui"}
+            else:
+                expected = set(MAY_USE[layer])
+            if deps != expected:
+                faults.append(f"{layer}/CMakeLists.txt: {target} depends on {sorted(deps)}, its row says {sorted(expected)}")
+    return faults
+
+
+def main():
+    root = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), ".."))
+    widgets = widget_headers()
+    faults = []
+    checked = 0
+    for dirpath, dirnames, filenames in os.walk(root):
+        rel_dir = os.path.relpath(dirpath, root).replace(os.sep, "/")
+        if rel_dir == ".":
+            dirnames[:] = [d for d in dirnames if d not in SKIPPED and not d.startswith(".")]
+            continue
+        for name in sorted(filenames):
+            if not name.endswith((".h", ".cpp")):
+                continue
+            rel = rel_dir + "/" + name
+            layer = layer_of(rel)
+            if layer not in MAY_USE and not layer.endswith("/forms"):
+                faults.append(f"{rel}: folder {layer} is not a layer of ARCHITECTURE.md")
+                continue
+            allowed = allowed_layers(layer)
+            checked += 1
+            with open(os.path.join(dirpath, name), encoding="utf-8", errors="replace") as f:
+                for lineno, line in enumerate(f, 1):
+                    m = INCLUDE.match(line)
+                    if not m:
+                        continue
+                    kind, target = m.groups()
+                    if kind == '"':
+                        if "/" not in target:
+                            faults.append(f"{rel}:{lineno}: include by path from the repository root: {target}")
+                            continue
+                        to = layer_of(target)
+                        if to not in allowed:
+                            faults.append(f"{rel}:{lineno}: {layer} may not include from {to}: {target}")
+                    elif layer in DOMAIN:
+                        head = target.split("/")
+                        if (len(head) > 1 and head[0] in WIDGET_MODULES) or head[-1] in widgets:
+                            faults.append(f"{rel}:{lineno}: {layer} may not include the widget header <{target}>")
+    faults += check_cmake(root)
+    for fault in faults:
+        print(fault)
+    if faults:
+        print(f"check-layers: {len(faults)} fault(s) in {checked} sources and the folders' CMake files", file=sys.stderr)
+        return 1
+    print(f"check-layers: {checked} sources and the folders' CMake dependencies keep to their layers")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
