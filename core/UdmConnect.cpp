@@ -11,6 +11,9 @@
 #include "core/Uqvprompt.h"
 #include "core/Uqvsqlfunc.h"
 #include "core/Uqvvexoappmgr.h"
+#include "core/UDisplayFormat.h"
+#include "core/UStatementBuilder.h"
+#include "platform/db/USqlDialect.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -322,64 +325,26 @@ QString TdmConnect::GetClientName()
     return name.isEmpty() ? QStringLiteral("xxxxxxxxxx") : name;
 }
 
-// --- Display-text handlers ---------------------------------------------------------------------------------
+// --- Display-text handlers (core/UDisplayFormat) ----------------------------------------------------------
 
 void TdmConnect::CurrencyGetText(TField *Sender, QString &Text, bool DisplayText)
 {
-    if (!Sender || Sender->IsNull()) {
-        Text.clear();
-        return;
-    }
-    const double value = Sender->AsCurrency();
-    if (DisplayText) {
-        if (Sender->Alignment() != taRightJustify)
-            Sender->SetAlignment(taRightJustify);
-        Text = value == 0.0 ? QString() : dbfmt::FormatFloat(QStringLiteral("￥###,###,###,##0.00"), value);
-    } else {
-        Text = dbfmt::FormatFloat(QStringLiteral("###########0.00"), value);
-    }
+    dispfmt::CurrencyGetText(Sender, Text, DisplayText);
 }
 
 void TdmConnect::IntegerGetText(TField *Sender, QString &Text, bool DisplayText)
 {
-    if (!Sender || Sender->IsNull()) {
-        Text.clear();
-        return;
-    }
-    const qint64 value = Sender->AsLargeInt();
-    Text = DisplayText && value == 0 ? QString() : QString::number(value);
+    dispfmt::IntegerGetText(Sender, Text, DisplayText);
 }
 
 void TdmConnect::BooleanGetText(TField *Sender, QString &Text, bool DisplayText)
 {
-    if (!Sender || !DisplayText) {
-        Text.clear();
-        return;
-    }
-    if (Sender->Alignment() != taCenter)
-        Sender->SetAlignment(taCenter);
-    Text = Sender->AsBoolean() ? QStringLiteral("√") : QStringLiteral("×");
+    dispfmt::BooleanGetText(Sender, Text, DisplayText);
 }
 
 void TdmConnect::DateTimeGetText(TField *Sender, QString &Text, bool DisplayText)
 {
-    Q_UNUSED(DisplayText);
-    Text.clear();
-    if (!Sender || Sender->IsNull())
-        return;
-    const QDateTime value = Sender->AsDateTime();
-    if (!value.isValid())
-        return;
-    const QDateTime zero(dbfmt::DayZero(), QTime(0, 0));
-    const QDateTime base1900(QDate(1900, 1, 1), QTime(0, 0));
-    if (value == zero || value == base1900)
-        return;
-    if (value.date() == dbfmt::DayZero())
-        Text = QvTimeText(value.time());
-    else if (value.time() == QTime(0, 0))
-        Text = QvDateText(value.date());
-    else
-        Text = QvDateTimeText(value);
+    dispfmt::DateTimeGetText(Sender, Text, DisplayText);
 }
 
 // --- Handlers of the module's data sets ------------------------------------------------------------------
@@ -451,12 +416,7 @@ bool TdmConnect::IsView(const QString &name)
     conn->Database();
     TqvSqlParams params;
     params.Add(QStringLiteral("name"), name.trimmed(), ftString);
-    const QString sql =
-        conn->IsPostgres()
-            ? QStringLiteral("select count(*) from information_schema.views "
-                             "where table_schema = current_schema() and lower(table_name) = lower(:name)")
-            : QStringLiteral("select count(*) from sqlite_master where type = 'view' and lower(name) = lower(:name)");
-    return m_sqlFunc->QueryInt(sql, params) > 0;
+    return m_sqlFunc->QueryInt(sqldialect::CountViewsNamed(conn->Dialect()), params) > 0;
 }
 
 bool TdmConnect::FieldExists(const QString &table, const QString &field)
@@ -581,40 +541,22 @@ void TdmConnect::CreateMissingTables(const QString &database)
 
 QStringList TdmConnect::IncludedFields(const QString &table)
 {
-    const TTableInfo info = ADOConnection->TableInfo(table.trimmed());
-    if (!info.exists)
-        throw EDatabaseError(QStringLiteral("Table '%1' does not exist.").arg(table.trimmed()));
-    QStringList fields;
-    for (const TColumnInfo &c : info.columns) {
-        if (c.autoIncrement || c.name.trimmed().compare(QLatin1String("id"), Qt::CaseInsensitive) == 0)
-            continue;
-        fields << c.name.trimmed();
-    }
-    return fields;
+    return stmtbuild::IncludedFields(ADOConnection.get(), table);
 }
 
 QString TdmConnect::BuildInsertSql(const QString &table)
 {
-    const QStringList fields = IncludedFields(table);
-    QStringList params;
-    for (const QString &f : fields)
-        params << QLatin1Char(':') + f;
-    return QStringLiteral(" insert into %1 ( %2 ) ").arg(table, fields.join(QStringLiteral(", "))) +
-           QStringLiteral(" values( %1 ) ").arg(params.join(QStringLiteral(", ")));
+    return stmtbuild::BuildInsertSql(ADOConnection.get(), table);
 }
 
 QString TdmConnect::BuildUpdateSql(const QString &table)
 {
-    const QStringList fields = IncludedFields(table);
-    QStringList sets;
-    for (const QString &f : fields)
-        sets << QStringLiteral("%1 = :%1 ").arg(f);
-    return QStringLiteral(" Update %1 set ").arg(table) + sets.join(QStringLiteral(", "));
+    return stmtbuild::BuildUpdateSql(ADOConnection.get(), table);
 }
 
 QString TdmConnect::BuildFieldList(const QString &table)
 {
-    return IncludedFields(table).join(QLatin1Char(','));
+    return stmtbuild::BuildFieldList(ADOConnection.get(), table);
 }
 
 void TdmConnect::RemoveDuplicateRows(const QString &table)
@@ -786,156 +728,4 @@ void RefreshDataSet(TDataSet *dataSet)
     }
     if (dataSet->BookmarkValid(mark))
         dataSet->GotoBookmark(mark);
-}
-
-// --- Schema services outside the module ----------------------------------------------------------------
-
-namespace {
-TdmConnect &Module()
-{
-    if (!dmConnect)
-        throw Exception(QStringLiteral("TdmConnect instance does not exist."));
-    return *dmConnect;
-}
-} // namespace
-
-bool TriggerExists(const QString &database, const QString &trigger)
-{
-    TdmConnect &dm = Module();
-    if (dm.Dialect() != TSqlDialect::Postgres)
-        return false;
-    g_SqlFunc->UseDatabase(database);
-    TqvSqlParams params;
-    params.Add(QStringLiteral("name"), trigger.trimmed(), ftString);
-    return g_SqlFunc->QueryInt(QStringLiteral("select count(*) from pg_trigger where not tgisinternal "
-                                              "and lower(tgname) = lower(:name)"),
-                               params) > 0;
-}
-
-bool ProcedureExists(const QString &database, const QString &procedure)
-{
-    TdmConnect &dm = Module();
-    if (dm.Dialect() != TSqlDialect::Postgres)
-        return false;
-    g_SqlFunc->UseDatabase(database);
-    TqvSqlParams params;
-    params.Add(QStringLiteral("name"), procedure.trimmed(), ftString);
-    return g_SqlFunc->QueryInt(
-               QStringLiteral("select count(*) from pg_proc p join pg_namespace n on n.oid = p.pronamespace "
-                              "where n.nspname = current_schema() and lower(p.proname) = lower(:name)"),
-               params) > 0;
-}
-
-TField *FindAutoIncField(TDataSet *dataSet)
-{
-    if (!dataSet || !dataSet->Active())
-        return nullptr;
-    for (int i = 0; i < dataSet->FieldCount(); ++i)
-        if (dataSet->Fields()[i]->DataType() == ftAutoInc)
-            return dataSet->Fields()[i];
-    return nullptr;
-}
-
-bool RunTriggerScript(const QString &table)
-{
-    TdmConnect &dm = Module();
-    if (!dm.TableExists(table))
-        return false;
-    const QString path = FindScriptFile(dm.TriggerScriptDir(), QStringLiteral("Trigger_%1.sql").arg(table.trimmed()));
-    if (path.isEmpty())
-        return false;
-    RunSqlScriptFile(*g_SqlFunc, path);
-    return true;
-}
-
-bool CreateProcedureFromScript(const QString &database, const QString &procedure)
-{
-    TdmConnect &dm = Module();
-    if (ProcedureExists(database, procedure))
-        return true;
-    const QString path = FindScriptFile(dm.StoredProcScriptDir(), procedure.trimmed() + QStringLiteral(".sql"));
-    if (path.isEmpty())
-        return false;
-    RunSqlScriptFile(*g_SqlFunc, path);
-    return true;
-}
-
-void SetIdentityInsert(const QString &table, bool on)
-{
-    TdmConnect &dm = Module();
-    // Both back ends take explicit values in auto-numbered columns. SQLite numbers on past the largest
-    // value itself; a server sequence does not, so at the end its next number is set past the largest
-    // value, else the next ordinary insert would take a number already used.
-    if (on || dm.Dialect() != TSqlDialect::Postgres)
-        return;
-    g_SqlFunc->UseDatabase(g_DbAccount.DataBaseName);
-    const QString name = table.trimmed();
-    const TTableInfo info = dm.ADOConnection->TableInfo(name);
-    if (!info.exists)
-        throw EDatabaseError(QStringLiteral("Table '%1' does not exist.").arg(name));
-    for (const TColumnInfo &column : info.columns) {
-        if (!column.autoIncrement)
-            continue;
-        TqvSqlParams params;
-        params.Add(QStringLiteral("tableName"), name, ftString);
-        params.Add(QStringLiteral("columnName"), column.name, ftString);
-        g_SqlFunc->QueryInt(QStringLiteral("select setval(pg_get_serial_sequence(:tableName, :columnName), "
-                                           "coalesce((select max(%1) from %2), 0) + 1, false)")
-                                .arg(column.name, name),
-                            params);
-    }
-}
-
-bool RebuildDatabase(const QString &database)
-{
-    TdmConnect &dm = Module();
-    const bool server = dm.Dialect() == TSqlDialect::Postgres;
-    TADOConnection *conn = dm.ADOConnection.get();
-    if (server) {
-        g_SqlFunc->UseDatabase(database);
-        // Never the maintenance database, whose account-set list would go with its tables.
-        const QString on = conn->DatabaseName();
-        if (on.compare(ResolveDatabaseName(database), Qt::CaseInsensitive) != 0 ||
-            on.compare(g_LoginParam.MasterDatabaseName(), Qt::CaseInsensitive) == 0)
-            throw Exception(QStringLiteral("The database %1 cannot be rebuilt here.").arg(on));
-        dm.EnsureServerExtensions();
-    }
-    QStringList names;
-    conn->GetTableNames(names);
-    QStringList views, tables;
-    for (const QString &name : names) {
-        if (name.compare(QLatin1String("USER"), Qt::CaseInsensitive) == 0)
-            continue;
-        (dm.IsView(name) ? views : tables) << name;
-    }
-    {
-        TqvWaitCursor wait;
-        conn->BeginTrans();
-        try {
-            for (const QString &view : views)
-                g_SqlFunc->ExecSql(QStringLiteral(" Drop View ") + view);
-            for (const QString &table : tables)
-                g_SqlFunc->ExecSql(QStringLiteral(" Drop Table ") + table);
-            const QString folder = dm.ScriptDataDir();
-            QStringList files;
-            ListFiles(folder, files);
-            for (const QString &file : files) {
-                const QString path = ScriptPath(folder, file);
-                if (QFileInfo(path).isFile())
-                    RunSqlScriptFile(*g_SqlFunc, path);
-            }
-            conn->CommitTrans();
-        } catch (const Exception &) {
-            if (conn->InTransaction()) {
-                try {
-                    conn->RollbackTrans();
-                } catch (const Exception &) {
-                }
-            }
-            throw;
-        }
-    }
-    if (server)
-        UpgradeDatabaseSchema(database, false);
-    return true;
 }

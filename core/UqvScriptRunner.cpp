@@ -1,6 +1,7 @@
 #include "core/UqvScriptRunner.h"
 
 #include "platform/db/UADOConnection.h"
+#include "platform/db/USqlDialect.h"
 #include "core/UdmConnect.h"
 #include "platform/UqvFolders.h"
 #include "core/Uqvappbase.h"
@@ -16,16 +17,13 @@ QString GetScriptFolder(TqvScriptKind kind, TSqlDialect dialect)
     const QString base = kind == TqvScriptKind::TableScript     ? QStringLiteral("ScriptData")
                          : kind == TqvScriptKind::TriggerScript ? QStringLiteral("TriggerScript")
                                                                 : QStringLiteral("StoredProcScript");
-    const QString dialectName =
-        dialect == TSqlDialect::Postgres ? QStringLiteral("postgres") : QStringLiteral("sqlite");
-    return qvfolders::InResourceFolder(base + QLatin1Char('/') + dialectName);
+    return qvfolders::InResourceFolder(base + QLatin1Char('/') + sqldialect::ScriptFolderName(dialect));
 }
 
 namespace {
 TSqlDialect RunModeDialect()
 {
-    return g_App && (g_App->HasRunOpt(roSqlServer) || g_App->HasRunOpt(roSqlServerMaster)) ? TSqlDialect::Postgres
-                                                                                           : TSqlDialect::Sqlite;
+    return sqldialect::ForServerMode(g_App && (g_App->HasRunOpt(roSqlServer) || g_App->HasRunOpt(roSqlServerMaster)));
 }
 } // namespace
 

@@ -22,11 +22,14 @@ void TAgreeReward::SetTeamAuditState(int rewardStyle, int oldState, int newState
 {
     TqvSqlParams p;
     p.Add(QStringLiteral("AgreementCode"), AgreementCode, ftString);
-    g_SqlFunc->ExecSql(QStringLiteral(" Update AgreeReward Set ") +
-                           QStringLiteral("        AuditState  = %1 ").arg(newState) +
-                           QStringLiteral(" where Tuandui_id  = %1 ").arg(Tuandui_id) +
-                           QStringLiteral("   and RewardStyle = %1 ").arg(rewardStyle) +
-                           QStringLiteral("   and AuditState  = %1 ").arg(oldState) +
+    p.Add(QStringLiteral("newState"), newState, ftInteger);
+    p.Add(QStringLiteral("Tuandui_id"), Tuandui_id, ftInteger);
+    p.Add(QStringLiteral("RewardStyle"), rewardStyle, ftInteger);
+    p.Add(QStringLiteral("oldState"), oldState, ftInteger);
+    g_SqlFunc->ExecSql(QStringLiteral(" Update AgreeReward Set ") + QStringLiteral("        AuditState  = :newState ") +
+                           QStringLiteral(" where Tuandui_id  = :Tuandui_id ") +
+                           QStringLiteral("   and RewardStyle = :RewardStyle ") +
+                           QStringLiteral("   and AuditState  = :oldState ") +
                            QStringLiteral("   and AgreementCode = :AgreementCode "),
                        p);
 }

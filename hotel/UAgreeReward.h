@@ -15,20 +15,20 @@ public:
     TAgreeReward &operator=(const TAgreeReward &) = default;
     virtual ~TAgreeReward() = default;
 
-    int djlsh = 0;
-    QString RoomNum;
-    int Tuandui_id = 0;
-    QString JDDX;
-    QString AgreementCode;
-    int ReturnPoints = 0;
-    double AgreeReward = 0;
-    QDateTime djTime;
-    QString djYuan; // the logged-in operator
-    int AuditState = 0;
-    int RewardStyle = 0;
-    QString Auditer;
-    QDateTime AuditTime;
-    QString strMemo;
+    int djlsh = 0;          // 登记流水号: the stay
+    QString RoomNum;        // room number
+    int Tuandui_id = 0;     // 团队 id: the team
+    QString JDDX;           // 接待对象: party received
+    QString AgreementCode;  // agreement (member) customer code
+    int ReturnPoints = 0;   // 返点: rebate points
+    double AgreeReward = 0; // 返点金额: rebate amount
+    QDateTime djTime;       // 登记时间: time entered
+    QString djYuan;         // 登记员: operator — the logged-in operator
+    int AuditState = 0;     // 审核状态: audit state
+    int RewardStyle = 0;    // 返点方式: rebate kind
+    QString Auditer;        // 审核人: auditor
+    QDateTime AuditTime;    // 审核时间: audit time
+    QString strMemo;        // memo
 
     // Tuandui_id, JDDX and AgreementCode of the team.
     void AssignTeam(const TTuanDuiInfo &team);

@@ -4,6 +4,8 @@
 #include "hotel/UHotelProgress.h"
 #include "hotel/URoomOption.h"
 #include "hotel/UStayDbHelpers.h"
+#include "hotel/URoomSchema.h"
+#include "core/URecordColumns.h"
 #include "core/UTmpTableMgr.h"
 #include "core/UdmConnect.h"
 #include "hotel/Udmtolq.h"
@@ -22,10 +24,38 @@ QString StateList()
     return text;
 }
 
-QDateTime DateOnly(const QDateTime &value)
-{
-    return value.isValid() ? QDateTime(value.date(), QTime(0, 0)) : QDateTime();
-}
+// The room's columns: texts saved as they stand and loaded trimmed; the current stay's leave date and the
+// reservation's arrival keep their date only.
+using R = TFangJianInfo;
+using C = TRecordColumn<TFangJianInfo>;
+namespace col = roomschema::col;
+const C kRoomColumns[] = {
+    C::Text(
+        col::RoomNum, [](R &r) -> QString & { return r.RoomNum; }, cfSaveAsIs),
+    C::Text(
+        col::kfDengJi, [](R &r) -> QString & { return r.kfDengJi; }, cfSaveAsIs),
+    C::Int(col::RoomState, [](R &r) -> int & { return r.RoomState; }),
+    C::Int(col::BedCnt, [](R &r) -> int & { return r.BedCnt; }),
+    C::Text(
+        col::strMemo, [](R &r) -> QString & { return r.strMemo; }, cfSaveAsIs),
+    C::Money(col::RoomPrice, [](R &r) -> double & { return r.RoomPrice; }),
+    C::Int(col::HourLimit, [](R &r) -> int & { return r.HourLimit; }),
+    C::Int(col::sdHour, [](R &r) -> int & { return r.sdHour; }),
+    C::Money(col::sdPrice, [](R &r) -> double & { return r.sdPrice; }),
+    C::Money(col::PricePerHour, [](R &r) -> double & { return r.PricePerHour; }),
+    C::Int(col::djlsh, [](R &r) -> int & { return r.CurJddx.djlsh; }),
+    C::Int(col::RentStyle, [](R &r) -> int & { return r.CurJddx.RentStyle; }),
+    C::Text(
+        col::CurJDDX, [](R &r) -> QString & { return r.CurJddx.CurJDDX; }, cfSaveAsIs),
+    C::Date(
+        col::CurLeaveDate, [](R &r) -> QDateTime & { return r.CurJddx.CurLeaveDate; }, cfDateOnly),
+    C::Int(col::ydNumber, [](R &r) -> int & { return r.ydNumber; }),
+    C::Int(col::BookStyle, [](R &r) -> int & { return r.BookStyle; }),
+    C::Text(
+        col::ydJDDX, [](R &r) -> QString & { return r.ydJDDX; }, cfSaveAsIs),
+    C::Date(
+        col::ydArriveDate, [](R &r) -> QDateTime & { return r.ydArriveDate; }, cfDateOnly),
+};
 
 // Holds a data set's controls for the scope.
 class TControlsHold {
@@ -112,65 +142,22 @@ bool TFangJianInfo::LoadFromDataSet(TDataSet *ds)
     Clear();
     if (IsDataSetEmpty(ds))
         return false;
-    RoomNum = Trimmed(ds, "RoomNum");
-    kfDengJi = Trimmed(ds, "kfDengJi");
-    RoomState = Req(ds, "RoomState")->AsInteger();
-    BedCnt = Req(ds, "BedCnt")->AsInteger();
-    strMemo = Trimmed(ds, "strMemo");
-    RoomPrice = Req(ds, "RoomPrice")->AsCurrency();
-    HourLimit = Req(ds, "HourLimit")->AsInteger();
-    sdHour = Req(ds, "sdHour")->AsInteger();
-    sdPrice = Req(ds, "sdPrice")->AsCurrency();
-    PricePerHour = Req(ds, "PricePerHour")->AsCurrency();
-    CurJddx.djlsh = Req(ds, "djlsh")->AsInteger();
-    CurJddx.RentStyle = Req(ds, "RentStyle")->AsInteger();
-    CurJddx.CurJDDX = Trimmed(ds, "CurJDDX");
-    CurJddx.CurLeaveDate = DateOnly(ReadDateTime(Req(ds, "CurLeaveDate")));
-    ydNumber = Req(ds, "ydNumber")->AsInteger();
-    BookStyle = Req(ds, "BookStyle")->AsInteger();
-    ydJDDX = Trimmed(ds, "ydJDDX");
-    ydArriveDate = DateOnly(ReadDateTime(Req(ds, "ydArriveDate")));
+    LoadColumns(kRoomColumns, *this, ds);
     return true;
 }
 
 bool TFangJianInfo::LoadByRoomNum(const QString &roomNum)
 {
-    TADOQuery *q = dmtolq->AdoQuery.get();
-    q->Close();
+    const auto q = NewQuery();
     q->SQL.SetText(QStringLiteral(" select * from FangJianSheZhi Where RoomNum = :strRoom "));
     q->Parameters.ParamByName(QStringLiteral("strRoom"))->Value = roomNum;
-    bool found = false;
-    try {
-        q->Open();
-        found = LoadFromDataSet(q);
-    } catch (...) {
-        q->Close();
-        throw;
-    }
-    q->Close();
-    return found;
+    q->Open();
+    return LoadFromDataSet(q.get());
 }
 
 void TFangJianInfo::SaveToDataSet(TDataSet *ds) const
 {
-    Req(ds, "RoomNum")->SetAsString(RoomNum);
-    Req(ds, "kfDengJi")->SetAsString(kfDengJi);
-    Req(ds, "RoomState")->SetAsInteger(RoomState);
-    Req(ds, "BedCnt")->SetAsInteger(BedCnt);
-    Req(ds, "strMemo")->SetAsString(strMemo);
-    Req(ds, "RoomPrice")->SetAsCurrency(RoomPrice);
-    Req(ds, "HourLimit")->SetAsInteger(HourLimit);
-    Req(ds, "sdHour")->SetAsInteger(sdHour);
-    Req(ds, "sdPrice")->SetAsCurrency(sdPrice);
-    Req(ds, "PricePerHour")->SetAsCurrency(PricePerHour);
-    Req(ds, "djlsh")->SetAsInteger(CurJddx.djlsh);
-    Req(ds, "RentStyle")->SetAsInteger(CurJddx.RentStyle);
-    Req(ds, "CurJDDX")->SetAsString(CurJddx.CurJDDX);
-    WriteDateTime(Req(ds, "CurLeaveDate"), CurJddx.CurLeaveDate);
-    Req(ds, "ydNumber")->SetAsInteger(ydNumber);
-    Req(ds, "BookStyle")->SetAsInteger(BookStyle);
-    Req(ds, "ydJDDX")->SetAsString(ydJDDX);
-    WriteDateTime(Req(ds, "ydArriveDate"), ydArriveDate);
+    SaveColumns(kRoomColumns, *this, ds);
 }
 
 QString TFangJianInfo::GetStateName() const
@@ -287,23 +274,30 @@ bool RoomExists(const QString &roomNum)
 
 void FillRoomsInState(int state, QStringList &rooms)
 {
-    g_SqlFunc->QueryStrings(QStringLiteral(" select * from fangjianshezhi where RoomState = %1 ").arg(state),
-                            QStringLiteral("RoomNum"), rooms);
+    TqvSqlParams p;
+    p.Add(QStringLiteral("RoomState"), state, ftInteger);
+    g_SqlFunc->QueryStrings(QStringLiteral(" select * from fangjianshezhi where RoomState = :RoomState "),
+                            QStringLiteral("RoomNum"), rooms, p);
 }
 
 int CountRoomsInState(int state)
 {
-    QString sql = QStringLiteral(" select count(RoomNum) as Cnt from FangJianSheZhi where RoomState = %1 ").arg(state);
+    TqvSqlParams p;
+    p.Add(QStringLiteral("RoomState"), state, ftInteger);
+    QString sql = QStringLiteral(" select count(RoomNum) as Cnt from FangJianSheZhi where RoomState = :RoomState ");
     if (state == 0)
         sql += QStringLiteral(" or RoomState is null ");
-    return g_SqlFunc->QueryInt(sql);
+    return g_SqlFunc->QueryInt(sql, p);
 }
 
 int CountReservedRooms(int bookStyle)
 {
+    TqvSqlParams p;
+    p.Add(QStringLiteral("BookStyle"), bookStyle, ftInteger);
     return g_SqlFunc->QueryInt(
-        QStringLiteral(" select count(RoomNum) as Cnt from FangJianSheZhi where ydNumber > 0 and BookStyle = %1 ")
-            .arg(bookStyle));
+        QStringLiteral(
+            " select count(RoomNum) as Cnt from FangJianSheZhi where ydNumber > 0 and BookStyle = :BookStyle "),
+        p);
 }
 
 void SetRoomCurrentStay(const TRoomOption &stay)
@@ -312,20 +306,22 @@ void SetRoomCurrentStay(const TRoomOption &stay)
     p.Add(QStringLiteral("CurJDDX"), stay.JDDX.trimmed(), ftString);
     p.Add(QStringLiteral("CurLeaveDate"), stay.LeaveDate.isValid() ? QVariant(stay.LeaveDate) : QVariant(), ftDateTime);
     p.Add(QStringLiteral("RoomNum"), stay.RoomNum.trimmed(), ftString);
-    g_SqlFunc->ExecSql(
-        QStringLiteral(" update FangJianSheZhi Set ") +
-            QStringLiteral("        djlsh = %1 , RentStyle = %2 , ").arg(stay.djlsh).arg(stay.RentStyle) +
-            QStringLiteral("        CurJDDX = :CurJDDX , CurLeaveDate = :CurLeaveDate ") +
-            QStringLiteral(" where RoomNum = :RoomNum "),
-        p);
+    p.Add(QStringLiteral("djlsh"), stay.djlsh, ftInteger);
+    p.Add(QStringLiteral("RentStyle"), stay.RentStyle, ftInteger);
+    g_SqlFunc->ExecSql(QStringLiteral(" update FangJianSheZhi Set ") +
+                           QStringLiteral("        djlsh = :djlsh , RentStyle = :RentStyle , ") +
+                           QStringLiteral("        CurJDDX = :CurJDDX , CurLeaveDate = :CurLeaveDate ") +
+                           QStringLiteral(" where RoomNum = :RoomNum "),
+                       p);
 }
 
 void SetRoomState(const QString &roomNum, int state)
 {
     TqvSqlParams p;
     p.Add(QStringLiteral("RoomNum"), roomNum.trimmed(), ftString);
+    p.Add(QStringLiteral("RoomState"), state, ftInteger);
     g_SqlFunc->ExecSql(QStringLiteral(" update FangJianSheZhi Set ") +
-                           QStringLiteral("       RoomState = %1 ").arg(state) +
+                           QStringLiteral("       RoomState = :RoomState ") +
                            QStringLiteral(" where RoomNum   = :RoomNum "),
                        p);
     if (state != 1 && state != 2) {
@@ -348,14 +344,15 @@ void SetRoomStateByHand(const QString &roomNum, int state)
         throw Exception(QStringLiteral("%1 房间尚未安排旅客，不能设置为 \"%2\" 房。").arg(room, RoomStateName(state)));
     TqvSqlParams p;
     p.Add(QStringLiteral("RoomNum"), room, ftString);
-    const int rows = ExecSqlRows(
-        QStringLiteral(" update FangJianSheZhi Set RoomState = %1 , djlsh = 0 , RentStyle = 0 , ").arg(state) +
-            QStringLiteral("        CurJDDX = '' , CurLeaveDate = null ") +
-            QStringLiteral(" where RoomNum = :RoomNum ") +
-            QStringLiteral("   and ( RoomState is null or RoomState not in (1, 2) ) ") +
-            QStringLiteral("   and not exists ( select djlsh from RuZhuDengJi ") +
-            QStringLiteral("                    where RuZhuDengJi.RoomNum = :RoomNum ) "),
-        p);
+    p.Add(QStringLiteral("RoomState"), state, ftInteger);
+    const int rows =
+        ExecSqlRows(QStringLiteral(" update FangJianSheZhi Set RoomState = :RoomState , djlsh = 0 , RentStyle = 0 , ") +
+                        QStringLiteral("        CurJDDX = '' , CurLeaveDate = null ") +
+                        QStringLiteral(" where RoomNum = :RoomNum ") +
+                        QStringLiteral("   and ( RoomState is null or RoomState not in (1, 2) ) ") +
+                        QStringLiteral("   and not exists ( select djlsh from RuZhuDengJi ") +
+                        QStringLiteral("                    where RuZhuDengJi.RoomNum = :RoomNum ) "),
+                    p);
     if (rows == 1)
         return;
     if (!RoomExists(room))
@@ -428,8 +425,10 @@ void MarkRoomReserved(int ydNumber, int bookStyle, const QString &jddx, const QD
     p.Add(QStringLiteral("ydJDDX"), jddx.trimmed(), ftString);
     p.Add(QStringLiteral("ydArriveDate"), arrivedDate.isValid() ? QVariant(arrivedDate) : QVariant(), ftDateTime);
     p.Add(QStringLiteral("RoomNum"), roomNum, ftString);
+    p.Add(QStringLiteral("ydNumber"), ydNumber, ftInteger);
+    p.Add(QStringLiteral("BookStyle"), bookStyle, ftInteger);
     g_SqlFunc->ExecSql(QStringLiteral(" update FangJianSheZhi Set ") +
-                           QStringLiteral("        ydNumber = %1 , BookStyle = %2 , ").arg(ydNumber).arg(bookStyle) +
+                           QStringLiteral("        ydNumber = :ydNumber , BookStyle = :BookStyle , ") +
                            QStringLiteral("        ydJDDX = :ydJDDX , ydArriveDate = :ydArriveDate ") +
                            QStringLiteral(" where RoomNum = :RoomNum "),
                        p);
@@ -476,7 +475,8 @@ void UpgradeRoomStateColumn()
     for (int state = 0; state <= 5; ++state) {
         TqvSqlParams p;
         p.Add(QStringLiteral("StrRoomState"), RoomStateName(state), ftString);
-        g_SqlFunc->ExecSql(QStringLiteral(" Update FangJianSheZhi Set RoomState = %1 ").arg(state) +
+        p.Add(QStringLiteral("RoomState"), state, ftInteger);
+        g_SqlFunc->ExecSql(QStringLiteral(" Update FangJianSheZhi Set RoomState = :RoomState ") +
                                QStringLiteral(" where StrRoomState = :StrRoomState "),
                            p);
     }

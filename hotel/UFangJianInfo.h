@@ -34,10 +34,10 @@ public:
         TCurJddxInfo &operator=(const TCurJddxInfo &) = default;
         virtual ~TCurJddxInfo() = default;
 
-        int djlsh = 0;
-        int RentStyle = 0;
-        QString CurJDDX;
-        QDateTime CurLeaveDate;
+        int djlsh = 0;          // 登记流水号: the stay's registration serial
+        int RentStyle = 0;      // rent style
+        QString CurJDDX;        // 当前接待对象: party of the current stay
+        QDateTime CurLeaveDate; // its expected departure
     };
 
     TFangJianInfo();
@@ -46,22 +46,22 @@ public:
     TFangJianInfo &operator=(const TFangJianInfo &source);
     virtual ~TFangJianInfo();
 
-    QString RoomNum;
-    QString kfDengJi;
-    int RoomState; // TFangTai
-    int BedCnt;
-    QString strMemo;
-    double RoomPrice;
-    int HourLimit;
-    int sdHour;
-    double sdPrice;
-    double PricePerHour;
-    TCurJddxInfo CurJddx;
-    int ydNumber;
-    int BookStyle; // 0 not reserved, 1 reserved, 2 reserved and locked
-    QString ydJDDX;
-    QDateTime ydArriveDate;
-    QString StatTableName; // the statistics work table last built
+    QString RoomNum;        // room number
+    QString kfDengJi;       // 客房等级: room level
+    int RoomState;          // 房态: room state — TFangTai
+    int BedCnt;             // bed count
+    QString strMemo;        // memo
+    double RoomPrice;       // 房价: list price
+    int HourLimit;          // hours up to which an hourly rent applies
+    int sdHour;             // 首段小时: hours of the first period
+    double sdPrice;         // 首段价格: price of the first period
+    double PricePerHour;    // price per further hour
+    TCurJddxInfo CurJddx;   // the current stay
+    int ydNumber;           // 预订号: reservation number
+    int BookStyle;          // 预订方式: reservation mark — 0 not reserved, 1 reserved, 2 reserved and locked
+    QString ydJDDX;         // 预订接待对象: party of the reservation
+    QDateTime ydArriveDate; // 预订到达日期: expected arrival
+    QString StatTableName;  // 统计表名: statistics work table — the statistics work table last built
     std::unique_ptr<TTmpTableMgr> TmpTableMgr;
 
     virtual void Clear();

@@ -1,12 +1,79 @@
 #include "hotel/UGuestInfo.h"
 
 #include "hotel/UStayDbHelpers.h"
+#include "hotel/UStaySchema.h"
+#include "core/URecordColumns.h"
 #include "core/UdmConnect.h"
 #include "hotel/Udmtolq.h"
 
 #include <QBuffer>
 
 using namespace hotelstay;
+
+namespace {
+
+// The guest's columns of a stay row. Texts are saved as they stand; the optional columns only when the
+// data set has them (an absent GuestKind reads as 0, the others keep their values).
+using R = TGuestInfo;
+using C = TRecordColumn<TGuestInfo>;
+namespace guestcol = stayschema::guestcol;
+const C kGuestColumns[] = {
+    C::Int(
+        guestcol::djlsh, [](R &r) -> int & { return r.djlsh; }, cfNoSave | cfNoBind),
+    C::Int(
+        guestcol::GuestKind, [](R &r) -> int & { return r.GuestKind; }, cfOptional | cfZeroWhenAbsent),
+    C::Int(
+        guestcol::GuestState, [](R &r) -> int & { return r.GuestState; }, cfOptional),
+    C::Text(
+        guestcol::Nation, [](R &r) -> QString & { return r.Nation; }, cfOptional | cfSaveAsIs),
+    C::Text(
+        guestcol::zjDept, [](R &r) -> QString & { return r.zjDept; }, cfOptional | cfSaveAsIs),
+    C::Text(
+        guestcol::zjPeriod, [](R &r) -> QString & { return r.zjPeriod; }, cfOptional | cfSaveAsIs),
+    C::Text(
+        guestcol::gnAddress, [](R &r) -> QString & { return r.gnAddress; }, cfOptional | cfSaveAsIs),
+    C::Text(
+        guestcol::LevelOfGuest, [](R &r) -> QString & { return r.LevelOfGuest; }, cfSaveAsIs),
+    C::Text(
+        guestcol::LvKeName, [](R &r) -> QString & { return r.LvKeName; }, cfSaveAsIs),
+    C::Text(
+        guestcol::Sex, [](R &r) -> QString & { return r.Sex; }, cfSaveAsIs),
+    C::Text(
+        guestcol::BirthDay, [](R &r) -> QString & { return r.BirthDay; }, cfSaveAsIs),
+    C::Text(
+        guestcol::zjMingCheng, [](R &r) -> QString & { return r.zjMingCheng; }, cfSaveAsIs),
+    C::Text(
+        guestcol::zjNumber, [](R &r) -> QString & { return r.zjNumber; }, cfSaveAsIs),
+    C::Int(guestcol::Age, [](R &r) -> int & { return r.Age; }),
+    C::Text(
+        guestcol::NativePlace, [](R &r) -> QString & { return r.NativePlace; }, cfSaveAsIs),
+    C::Text(
+        guestcol::Education, [](R &r) -> QString & { return r.Education; }, cfSaveAsIs),
+    C::Text(
+        guestcol::Occupation, [](R &r) -> QString & { return r.Occupation; }, cfSaveAsIs),
+    C::Text(
+        guestcol::FromWhere, [](R &r) -> QString & { return r.FromWhere; }, cfSaveAsIs),
+    C::Text(
+        guestcol::ToWhere, [](R &r) -> QString & { return r.ToWhere; }, cfSaveAsIs),
+    C::Text(
+        guestcol::ObjectOfStay, [](R &r) -> QString & { return r.ObjectOfStay; }, cfSaveAsIs),
+    C::Text(
+        guestcol::rjShiJian, [](R &r) -> QString & { return r.rjShiJian; }, cfSaveAsIs),
+    C::Text(
+        guestcol::rjDiDian, [](R &r) -> QString & { return r.rjDiDian; }, cfSaveAsIs),
+    C::Text(
+        guestcol::Nationality, [](R &r) -> QString & { return r.Nationality; }, cfSaveAsIs),
+    C::Text(
+        guestcol::VisaTypeAndPeriod, [](R &r) -> QString & { return r.VisaTypeAndPeriod; }, cfSaveAsIs),
+    C::Text(
+        guestcol::ResidencePermit, [](R &r) -> QString & { return r.ResidencePermit; }, cfSaveAsIs),
+    C::Text(
+        guestcol::Address, [](R &r) -> QString & { return r.Address; }, cfSaveAsIs),
+    C::Text(
+        guestcol::strMemo, [](R &r) -> QString & { return r.strMemo; }, cfSaveAsIs),
+};
+
+} // namespace
 
 // --- TGuestInfo -------------------------------------------------------------------------------------------
 
@@ -31,76 +98,17 @@ void TGuestInfo::Clear()
 
 void TGuestInfo::LoadFromDataSet(TDataSet *ds)
 {
-    djlsh = Req(ds, "djlsh")->AsInteger();
-    GuestKind = 0;
-    if (TField *f = Opt(ds, "GuestKind"))
-        GuestKind = f->AsInteger();
-    if (TField *f = Opt(ds, "GuestState"))
-        GuestState = f->AsInteger();
-    if (TField *f = Opt(ds, "Nation"))
-        Nation = f->AsString().trimmed();
-    if (TField *f = Opt(ds, "zjDept"))
-        zjDept = f->AsString().trimmed();
-    if (TField *f = Opt(ds, "zjPeriod"))
-        zjPeriod = f->AsString().trimmed();
-    if (TField *f = Opt(ds, "gnAddress"))
-        gnAddress = f->AsString().trimmed();
-    LevelOfGuest = Trimmed(ds, "LevelOfGuest");
-    LvKeName = Trimmed(ds, "LvKeName");
-    Sex = Trimmed(ds, "Sex");
-    BirthDay = Trimmed(ds, "BirthDay");
-    zjMingCheng = Trimmed(ds, "zjMingCheng");
-    zjNumber = Trimmed(ds, "zjNumber");
-    Age = Req(ds, "Age")->AsInteger();
-    NativePlace = Trimmed(ds, "NativePlace");
-    Education = Trimmed(ds, "Education");
-    Occupation = Trimmed(ds, "Occupation");
-    FromWhere = Trimmed(ds, "FromWhere");
-    ToWhere = Trimmed(ds, "ToWhere");
-    ObjectOfStay = Trimmed(ds, "ObjectOfStay");
-    rjShiJian = Trimmed(ds, "rjShiJian");
-    rjDiDian = Trimmed(ds, "rjDiDian");
-    Nationality = Trimmed(ds, "Nationality");
-    VisaTypeAndPeriod = Trimmed(ds, "VisaTypeAndPeriod");
-    ResidencePermit = Trimmed(ds, "ResidencePermit");
-    Address = Trimmed(ds, "Address");
-    strMemo = Trimmed(ds, "strMemo");
+    LoadColumns(kGuestColumns, *this, ds);
 }
 
 void TGuestInfo::SaveToDataSet(TDataSet *ds) const
 {
-    if (TField *f = Opt(ds, "GuestKind"))
-        f->SetAsInteger(GuestKind);
-    if (TField *f = Opt(ds, "GuestState"))
-        f->SetAsInteger(GuestState);
-    if (TField *f = Opt(ds, "Nation"))
-        f->SetAsString(Nation);
-    if (TField *f = Opt(ds, "zjDept"))
-        f->SetAsString(zjDept);
-    if (TField *f = Opt(ds, "zjPeriod"))
-        f->SetAsString(zjPeriod);
-    if (TField *f = Opt(ds, "gnAddress"))
-        f->SetAsString(gnAddress);
-    Req(ds, "LevelOfGuest")->SetAsString(LevelOfGuest);
-    Req(ds, "LvKeName")->SetAsString(LvKeName);
-    Req(ds, "Sex")->SetAsString(Sex);
-    Req(ds, "BirthDay")->SetAsString(BirthDay);
-    Req(ds, "zjMingCheng")->SetAsString(zjMingCheng);
-    Req(ds, "zjNumber")->SetAsString(zjNumber);
-    Req(ds, "Age")->SetAsInteger(Age);
-    Req(ds, "NativePlace")->SetAsString(NativePlace);
-    Req(ds, "Education")->SetAsString(Education);
-    Req(ds, "Occupation")->SetAsString(Occupation);
-    Req(ds, "FromWhere")->SetAsString(FromWhere);
-    Req(ds, "ToWhere")->SetAsString(ToWhere);
-    Req(ds, "ObjectOfStay")->SetAsString(ObjectOfStay);
-    Req(ds, "rjShiJian")->SetAsString(rjShiJian);
-    Req(ds, "rjDiDian")->SetAsString(rjDiDian);
-    Req(ds, "Nationality")->SetAsString(Nationality);
-    Req(ds, "VisaTypeAndPeriod")->SetAsString(VisaTypeAndPeriod);
-    Req(ds, "ResidencePermit")->SetAsString(ResidencePermit);
-    Req(ds, "Address")->SetAsString(Address);
-    Req(ds, "strMemo")->SetAsString(strMemo);
+    SaveColumns(kGuestColumns, *this, ds);
+}
+
+void TGuestInfo::SetSqlParams(TqvSqlParams &params) const
+{
+    BindColumns(kGuestColumns, *this, params);
 }
 
 void TGuestInfo::AssignIdCard(const TIdCardFields &card)
@@ -196,21 +204,17 @@ const QImage &TLvKePhoto::Load(int number, int width, int height)
     djlsh = number;
     Width = width;
     Height = height;
-    TADOQuery *q = dmtolq->query.get();
-    q->Close();
-    q->SQL.SetText(QStringLiteral(" select * from LvKePhoto where djlsh = %1 ").arg(number));
     QByteArray data;
-    try {
+    {
+        const auto q = NewQuery();
+        q->SQL.SetText(QStringLiteral(" select * from LvKePhoto where djlsh = :djlsh "));
+        q->Parameters.ParamByName(QStringLiteral("djlsh"))->SetAsInteger(number);
         q->Open();
         if (!q->IsEmpty()) {
             TField *photo = q->FieldByName(QStringLiteral("Photo"));
             if (!photo->IsNull())
                 data = photo->AsBytes();
         }
-        q->Close();
-    } catch (...) {
-        q->Close();
-        throw;
     }
     const QImage image = data.isEmpty() ? QImage() : QImage::fromData(data, "JPEG");
     if (image.isNull()) {
@@ -236,24 +240,17 @@ void TLvKePhoto::Save()
         throw Exception(QStringLiteral("JpegImage is empty."));
     // The old photo goes only together with the new one's insert: a failed insert keeps it.
     QvTransaction([this] {
-        g_SqlFunc->ExecSql(QStringLiteral(" delete from LvKePhoto where djlsh = %1 ").arg(djlsh));
-        TADOQuery *q = dmtolq->query.get();
-        q->Close();
-        q->SQL.SetText(QStringLiteral(" select * from LvKePhoto where djlsh = %1 ").arg(djlsh));
-        try {
-            q->Open();
-            q->Append();
-            SaveToDataSet(q);
-            q->Post();
-            q->Close();
-        } catch (...) {
-            if (q->Active()) {
-                if (q->State() == dsInsert || q->State() == dsEdit)
-                    q->Cancel();
-                q->Close();
-            }
-            throw;
-        }
+        TqvSqlParams p;
+        p.Add(QStringLiteral("djlsh"), djlsh, ftInteger);
+        g_SqlFunc->ExecSql(QStringLiteral(" delete from LvKePhoto where djlsh = :djlsh "), p);
+        // A failed post leaves nothing: the query closes with its unposted row when it goes.
+        const auto q = NewQuery();
+        q->SQL.SetText(QStringLiteral(" select * from LvKePhoto where djlsh = :djlsh "));
+        AssignSqlParams(&q->Parameters, p);
+        q->Open();
+        q->Append();
+        SaveToDataSet(q.get());
+        q->Post();
     });
 }
 

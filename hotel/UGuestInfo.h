@@ -11,6 +11,7 @@
 #include <QString>
 
 class TDataSet;
+class TqvSqlParams;
 
 // What a read resident identity card gives (the card reader fills it after a successful read).
 struct TIdCardFields {
@@ -31,33 +32,33 @@ public:
     TGuestInfo &operator=(const TGuestInfo &) = default;
     virtual ~TGuestInfo() = default;
 
-    int djlsh;
-    int GuestKind;  // optional column: 0 domestic, 1 overseas Chinese, 2 foreign
-    int GuestState; // optional column
-    QString LevelOfGuest;
-    QString LvKeName;
-    QString Sex;
-    QString Nation; // optional column
-    QString BirthDay;
-    QString gnAddress; // optional column
-    QString zjMingCheng;
-    QString zjNumber;
-    QString zjDept;   // optional column
-    QString zjPeriod; // optional column
-    int Age;
-    QString NativePlace;
-    QString Education;
-    QString Occupation;
-    QString FromWhere;
-    QString ToWhere;
-    QString ObjectOfStay;
-    QString rjShiJian;
-    QString rjDiDian;
-    QString Nationality;
-    QString VisaTypeAndPeriod;
-    QString ResidencePermit;
-    QString Address;
-    QString strMemo;
+    int djlsh;            // 登记流水号: the stay's registration serial
+    int GuestKind;        // 旅客类别: guest kind — optional column: 0 domestic, 1 overseas Chinese, 2 foreign
+    int GuestState;       // guest state — optional column
+    QString LevelOfGuest; // guest level (VIP …)
+    QString LvKeName;     // 旅客姓名: guest name
+    QString Sex;          // sex
+    QString Nation;       // 民族: ethnic group — optional column
+    QString BirthDay;     // date of birth (as written)
+    QString gnAddress;    // 国内地址: address on the identity card — optional column
+    QString zjMingCheng;  // 证件名称: kind of identity document
+    QString zjNumber;     // 证件号码: document number
+    QString zjDept;       // 证件签发机关: issuing office — optional column
+    QString zjPeriod;     // 证件有效期: validity period — optional column
+    int Age;              // age
+    QString NativePlace;  // 籍贯: native place
+    QString Education;    // education
+    QString Occupation;   // occupation
+    QString FromWhere;    // arriving from
+    QString ToWhere;      // going to
+    QString ObjectOfStay; // purpose of stay
+    QString rjShiJian;    // 入境时间: date of entry (foreigners)
+    QString rjDiDian;     // 入境地点: port of entry
+    QString Nationality;  // nationality
+    QString VisaTypeAndPeriod; // visa type and validity
+    QString ResidencePermit;   // residence permit
+    QString Address;           // address
+    QString strMemo;           // memo
 
     void Clear();
     // Reads djlsh, the optional columns the data set has (GuestKind becomes 0 first; an absent
@@ -67,6 +68,8 @@ public:
     // Writes every member but djlsh into the current row (in edit or insert state); optional columns only
     // when present.
     void SaveToDataSet(TDataSet *dataSet) const;
+    // One named, typed parameter per guest column (texts trimmed; djlsh is the stay's).
+    void SetSqlParams(TqvSqlParams &params) const;
     // Fills the guest from a read identity card: GuestKind 0, Nationality "中国", zjMingCheng "身份证" and
     // the card's trimmed texts; other members keep their values.
     void AssignIdCard(const TIdCardFields &card);

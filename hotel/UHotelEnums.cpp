@@ -1,11 +1,13 @@
 #include "hotel/UHotelEnums.h"
 
 #include "core/UdmConnect.h"
+#include "hotel/UStayDbHelpers.h"
 #include "hotel/Udmtolq.h"
 #include "core/Uqvprompt.h"
 #include "core/Uqvsqlfunc.h"
 
 #include "platform/db/UADODataSet.h"
+#include "platform/db/USqlDialect.h"
 
 const QString g_RentStyleDesc[2] = {QStringLiteral("全日租"), QStringLiteral("钟点房")};
 const QString g_RoomRentMeasure[2] = {QStringLiteral("天"), QStringLiteral("小时")};
@@ -85,13 +87,6 @@ const TCommonOptionColumn kCommonOptionColumns[] = {
     {"ObjectStay", &TCommonOption::ObjectStay},
 };
 
-TADOQuery &ScratchQuery()
-{
-    if (!dmtolq)
-        throw Exception(QStringLiteral("Tdmtolq instance does not exist."));
-    return *dmtolq->query;
-}
-
 } // namespace
 
 TCommonOption::TCommonOption()
@@ -101,13 +96,14 @@ TCommonOption::TCommonOption()
 
 void TCommonOption::Load()
 {
-    ReadFirstRow(ScratchQuery(), QStringLiteral(" Select * from CommonOption order by Id limit 1 "),
+    ReadFirstRow(*hotelstay::NewQuery(), QStringLiteral(" Select * from CommonOption order by Id limit 1 "),
                  [this](TDataSet *row) { LoadFromDataSet(row); });
 }
 
 void TCommonOption::Save()
 {
-    ReplaceSingleRow(ScratchQuery(), QStringLiteral("CommonOption"), [this](TDataSet *row) { SaveToDataSet(row); });
+    ReplaceSingleRow(*hotelstay::NewQuery(), QStringLiteral("CommonOption"),
+                     [this](TDataSet *row) { SaveToDataSet(row); });
 }
 
 void TCommonOption::LoadFromDataSet(TDataSet *dataSet)
@@ -199,8 +195,7 @@ void ValidateSalesMember(TDataSet *dataSet)
 
 QString HotelTextColumn()
 {
-    return dmConnect && dmConnect->Dialect() == TSqlDialect::Postgres ? QStringLiteral(" citext ")
-                                                                      : QStringLiteral(" varchar(100) COLLATE NOCASE ");
+    return sqldialect::NoCaseText(dmConnect ? dmConnect->Dialect() : TSqlDialect::Sqlite);
 }
 
 void SetHourRentCaptions(TDataSet *dataSet)

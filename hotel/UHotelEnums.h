@@ -89,7 +89,7 @@ public:
     QString Occupation;         // occupations
     QString ObjectStay;         // purposes of stay
 
-    // Re-reads the row (in dmtolq->query); with no row the texts stay as they are.
+    // Re-reads the row (through a query of its own); with no row the texts stay as they are.
     void Load();
     // Replaces the stored row by this one, in one transaction: a failure leaves the stored row as it was.
     void Save();

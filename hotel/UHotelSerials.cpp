@@ -2,6 +2,7 @@
 
 #include "core/UdmConnect.h"
 #include "core/Uqvsqlfunc.h"
+#include "platform/db/USqlDialect.h"
 
 #include "platform/Exception.h"
 
@@ -10,7 +11,7 @@ namespace {
 // The largest number stored in the serial's tables, as an expression of one value.
 QString StoredMaxExpr(THotelSerial kind, TSqlDialect dialect)
 {
-    const QString greatest = dialect == TSqlDialect::Sqlite ? QStringLiteral("max") : QStringLiteral("greatest");
+    const QString greatest = sqldialect::Greatest(dialect);
     switch (kind) {
     case THotelSerial::Djlsh:
         return QStringLiteral("%1(coalesce((select max(djlsh) from RuZhuDengJi), 0), "
@@ -48,7 +49,7 @@ int NextHotelSerial(THotelSerial kind)
     if (!dmConnect->ADOConnection->ForCurrentThread()->InTransaction())
         throw Exception(QStringLiteral("流水号只能在保存记录的事务中分配。"));
     const TSqlDialect dialect = dmConnect->Dialect();
-    const QString greatest = dialect == TSqlDialect::Sqlite ? QStringLiteral("max") : QStringLiteral("greatest");
+    const QString greatest = sqldialect::Greatest(dialect);
     TqvSqlParams p;
     p.Add(QStringLiteral("SerialName"), QString::fromLatin1(HotelSerialName(kind)), ftString);
     g_SqlFunc->ExecSql(QStringLiteral("insert into QvSerial (SerialName, LastValue) values (:SerialName, 0) "

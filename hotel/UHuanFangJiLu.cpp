@@ -73,8 +73,12 @@ void THuanFangJiLu::RecordRoomChange(const QString &insertSql, const TRoomOption
 
 void THuanFangJiLu::MoveToTeam(int teamId)
 {
-    g_SqlFunc->ExecSql(QStringLiteral(" Update HuanFangJiLu Set Tuandui_id = %1 ").arg(teamId) +
-                       QStringLiteral(" where RegNumber = %1 ").arg(RegNumber));
+    TqvSqlParams p;
+    p.Add(QStringLiteral("Tuandui_id"), teamId, ftInteger);
+    p.Add(QStringLiteral("RegNumber"), RegNumber, ftInteger);
+    g_SqlFunc->ExecSql(QStringLiteral(" Update HuanFangJiLu Set Tuandui_id = :Tuandui_id ") +
+                           QStringLiteral(" where RegNumber = :RegNumber "),
+                       p);
 }
 
 QString GetHuanFangJiLuInsertSql()

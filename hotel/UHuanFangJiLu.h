@@ -17,20 +17,20 @@ public:
     THuanFangJiLu &operator=(const THuanFangJiLu &) = default;
     virtual ~THuanFangJiLu() = default;
 
-    int RegNumber = 0; // djlsh of the stay
-    int Tuandui_id = 0;
-    QString OldRoom;
-    int OldRentStyle = 0;
-    QDateTime OldRegTime;
-    double OldFangJia = 0;
-    double ZhuSuTS = 0;
-    double ZhuSuFei = 0;
-    double DianHuaFei = 0;
-    double HuanFangFei = 0; // ZhuSuFei + DianHuaFei
-    QString NewRoom;
-    QDateTime NewRegTime;
-    QString HuanFangMemo;
-    QString CaoZuoYuan;
+    int RegNumber = 0;      // 登记号: registration number — djlsh of the stay
+    int Tuandui_id = 0;     // 团队 id: the stay's team (0 for none)
+    QString OldRoom;        // the room left
+    int OldRentStyle = 0;   // rent style in the old room
+    QDateTime OldRegTime;   // check-in time in the old room
+    double OldFangJia = 0;  // room price of the old room
+    double ZhuSuTS = 0;     // 住宿天数: days charged in the old room
+    double ZhuSuFei = 0;    // 住宿费: room charge of the old room
+    double DianHuaFei = 0;  // 电话费: phone charge of the old room
+    double HuanFangFei = 0; // 换房费: charge carried by the change — ZhuSuFei + DianHuaFei
+    QString NewRoom;        // the room moved to
+    QDateTime NewRegTime;   // time of the move
+    QString HuanFangMemo;   // 换房备注: memo of the change
+    QString CaoZuoYuan;     // 操作员: operator
 
     void LoadFromDataSet(TDataSet *dataSet);
     // RegNumber and Tuandui_id of the stay.

@@ -1,6 +1,7 @@
 #include "hotel/UJzStyle.h"
 
 #include "core/UdmConnect.h"
+#include "hotel/UStayDbHelpers.h"
 #include "hotel/Udmtolq.h"
 #include "core/Uqvsqlfunc.h"
 
@@ -71,19 +72,12 @@ void EnsureJzStyleTable()
 void FillJzStyles(TqvStrItems<TJzStyle> &list)
 {
     EnsureJzStyleTable();
-    TADOQuery &q = *dmtolq->query;
-    q.Close();
-    q.SQL.SetText(QStringLiteral(" select * from JzStyle order by Id "));
-    try {
-        q.Open();
-        for (q.First(); !q.Eof(); q.Next()) {
-            TJzStyle style;
-            style.LoadFromDataSet(&q);
-            list.Add(style.JzStyle, style);
-        }
-    } catch (...) {
-        q.Close();
-        throw;
+    const auto q = hotelstay::NewQuery();
+    q->SQL.SetText(QStringLiteral(" select * from JzStyle order by Id "));
+    q->Open();
+    for (q->First(); !q->Eof(); q->Next()) {
+        TJzStyle style;
+        style.LoadFromDataSet(q.get());
+        list.Add(style.JzStyle, style);
     }
-    q.Close();
 }

@@ -13,15 +13,15 @@ class TTuanDuiInfo;
 
 // One goods item of the store, as the consumption entry takes it over.
 struct TxfDetail {
-    int kindId = 0;
-    QString WareKind;
-    int WareId = 0;
-    QString WareCode;
-    QString WareName;
-    QString UnitName;
-    double UnitPrice = 0.0;
-    double TaxRate = 0.0;
-    double UnitCost = 0.0;
+    int kindId = 0;         // goods kind id
+    QString WareKind;       // goods kind
+    int WareId = 0;         // goods id
+    QString WareCode;       // goods code
+    QString WareName;       // goods name
+    QString UnitName;       // unit
+    double UnitPrice = 0.0; // unit price
+    double TaxRate = 0.0;   // tax rate
+    double UnitCost = 0.0;  // unit cost
 };
 
 class TQiTaShouFei {
@@ -32,29 +32,29 @@ public:
     TQiTaShouFei(const TQiTaShouFei &) = default;
     TQiTaShouFei &operator=(const TQiTaShouFei &) = default;
 
-    int djlsh;
-    QString RoomNum;
-    int Tuandui_id;
-    QString JDDX;
-    QString LvKeName;
-    int KindId;
-    QString WareKind;
-    int WareId;
-    QString WareCode;
-    QString xfMingCheng;
-    QString UnitName;
-    int UnitCount;
-    double UnitPrice;
-    double UnitCost;
-    double TaxRate;
-    double Tax;
-    QString strMemo;
-    QDateTime xfDate;
-    QDateTime RegTime;
-    double xfMoney;
-    QString djYuan;
-    QString RemoteIp;
-    bool BChongZhang;
+    int djlsh;           // 登记流水号: the stay's registration serial
+    QString RoomNum;     // room number
+    int Tuandui_id;      // 团队 id: the stay's team
+    QString JDDX;        // 接待对象: party received
+    QString LvKeName;    // 旅客姓名: guest name
+    int KindId;          // goods kind id
+    QString WareKind;    // goods kind
+    int WareId;          // goods id
+    QString WareCode;    // goods code
+    QString xfMingCheng; // 消费名称: item name
+    QString UnitName;    // unit
+    int UnitCount;       // quantity
+    double UnitPrice;    // unit price
+    double UnitCost;     // unit cost
+    double TaxRate;      // tax rate
+    double Tax;          // tax
+    QString strMemo;     // memo
+    QDateTime xfDate;    // 消费日期: date consumed
+    QDateTime RegTime;   // 登记时间: time entered
+    double xfMoney;      // 消费金额: amount
+    QString djYuan;      // 登记员: operator who entered it
+    QString RemoteIp;    // workstation address
+    bool BChongZhang;    // 冲帐: a reversing entry
 
     // Every column of the current row (texts trimmed, money as currency); the goods columns only when the
     // data set has them.

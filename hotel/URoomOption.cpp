@@ -10,24 +10,20 @@
 #include "core/ULoginUser.h"
 #include "hotel/UQiTaShouFei.h"
 #include "hotel/UStayDbHelpers.h"
+#include "hotel/UStaySchema.h"
+#include "core/URecordColumns.h"
 #include "hotel/UTuanDuiInfo.h"
 #include "core/UdmConnect.h"
 #include "hotel/Udmtolq.h"
 #include "core/Uqvappbase.h"
-#include "core/Uqvprompt.h"
 #include "core/Uqvsqlfunc.h"
 
 using namespace hotelstay;
 
 namespace {
 
-const QString kInHouse = QStringLiteral("RuZhuDengJi");
-const QString kCheckedOut = QStringLiteral("LvKeJieZhangJiLu");
-
-QVariant DateValue(const QDateTime &value)
-{
-    return value.isValid() ? QVariant(value) : QVariant();
-}
+const QString kInHouse = QLatin1String(stayschema::kInHouse);
+const QString kCheckedOut = QLatin1String(stayschema::kCheckedOut);
 
 // The stored function's largest number (server back end) through the connection module's component.
 int StoredMax(const QString &procedure, const QString &outName)
@@ -48,6 +44,55 @@ bool ServerBackEnd()
 {
     return g_App && g_App->HasRunOpt(roSqlServer);
 }
+
+// The stay's columns (the guest's are TGuestInfo's).
+using R = TRoomOption;
+using C = TRecordColumn<TRoomOption>;
+namespace col = stayschema::col;
+const C kStayColumns[] = {
+    C::Int(
+        col::djlsh, [](R &r) -> int & { return r.djlsh; }, cfNotAutoNumber),
+    C::Int(col::Tuandui_id, [](R &r) -> int & { return r.Tuandui_id; }),
+    C::Text(col::JDDX, [](R &r) -> QString & { return r.JDDX; }),
+    C::Text(
+        col::AgreementCode, [](R &r) -> QString & { return r.AgreementCode; }, cfSaveAsIs),
+    C::Text(col::SalesMan, [](R &r) -> QString & { return r.SalesMan; }),
+    C::Int(col::ydNumber, [](R &r) -> int & { return r.ydNumber; }),
+    C::Text(col::RoomNum, [](R &r) -> QString & { return r.RoomNum; }),
+    C::Text(col::kfDengJi, [](R &r) -> QString & { return r.kfDengJi; }),
+    C::Int(col::RentStyle, [](R &r) -> int & { return r.RentStyle; }),
+    C::Text(col::djYuan, [](R &r) -> QString & { return r.djYuan; }),
+    C::Text(col::jzYuan, [](R &r) -> QString & { return r.jzYuan; }),
+    C::Text(col::jzDanWei, [](R &r) -> QString & { return r.jzDanWei; }),
+    C::Text(col::jzStyle, [](R &r) -> QString & { return r.jzStyle; }),
+    C::Bool(col::bYaJinControl, [](R &r) -> bool & { return r.bYaJinControl; }),
+    C::Int(col::DialRight, [](R &r) -> int & { return r.DialRight; }),
+    C::Date(col::djTime, [](R &r) -> QDateTime & { return r.djTime; }),
+    C::Date(col::LeaveDate, [](R &r) -> QDateTime & { return r.LeaveDate; }),
+    C::Date(col::jzTime, [](R &r) -> QDateTime & { return r.jzTime; }),
+    C::Int(col::zsRenShu, [](R &r) -> int & { return r.zsRenShu; }),
+    C::Money(col::stdFangJia, [](R &r) -> double & { return r.stdFangJia; }),
+    C::Money(col::FangJia, [](R &r) -> double & { return r.FangJia; }),
+    C::Int(col::HourLimit, [](R &r) -> int & { return r.HourRentOpt.HourLimit; }),
+    C::Int(col::sdHour, [](R &r) -> int & { return r.HourRentOpt.sdHour; }),
+    C::Money(col::sdPrice, [](R &r) -> double & { return r.HourRentOpt.sdPrice; }),
+    C::Money(col::PricePerHour, [](R &r) -> double & { return r.HourRentOpt.PricePerHour; }),
+    C::Float(col::zsDays, [](R &r) -> double & { return r.zsDays; }),
+    C::Money(col::zsFei, [](R &r) -> double & { return r.zsFei; }),
+    C::Money(col::dhFei, [](R &r) -> double & { return r.dhFei; }),
+    C::Int(col::hfCiShu, [](R &r) -> int & { return r.hfCiShu; }),
+    C::Money(col::hfFei, [](R &r) -> double & { return r.hfFei; }),
+    C::Money(col::qtFei, [](R &r) -> double & { return r.qtFei; }),
+    C::Money(col::jzMoney, [](R &r) -> double & { return r.jzMoney; }),
+    C::Money(col::YaJin, [](R &r) -> double & { return r.YaJin; }),
+    C::Money(col::LeftYaJin, [](R &r) -> double & { return r.LeftYaJin; }),
+    C::Money(col::YingBu, [](R &r) -> double & { return r.YingBu; }),
+    C::Money(col::drXiaoFei, [](R &r) -> double & { return r.drXiaoFei; }),
+    C::Money(col::drzsFei, [](R &r) -> double & { return r.drzsFei; }),
+    C::Money(col::drdhFei, [](R &r) -> double & { return r.drdhFei; }),
+    C::Money(col::drhfFei, [](R &r) -> double & { return r.drhfFei; }),
+    C::Money(col::drqtFei, [](R &r) -> double & { return r.drqtFei; }),
+};
 
 // A new stay needs its settlement style and its paying organisation (the check-in dialog's messages).
 void RequireSettlementData(const TRoomOption &stay)
@@ -118,46 +163,7 @@ void TRoomOption::Clear()
 
 bool TRoomOption::LoadFromDataSet(TDataSet *ds)
 {
-    djlsh = Req(ds, "djlsh")->AsInteger();
-    Tuandui_id = Req(ds, "Tuandui_id")->AsInteger();
-    JDDX = Trimmed(ds, "JDDX");
-    AgreementCode = Trimmed(ds, "AgreementCode");
-    SalesMan = Trimmed(ds, "SalesMan");
-    ydNumber = Req(ds, "ydNumber")->AsInteger();
-    RoomNum = Trimmed(ds, "RoomNum");
-    kfDengJi = Trimmed(ds, "kfDengJi");
-    RentStyle = Req(ds, "RentStyle")->AsInteger();
-    djYuan = Trimmed(ds, "djYuan");
-    jzYuan = Trimmed(ds, "jzYuan");
-    jzDanWei = Trimmed(ds, "jzDanWei");
-    jzStyle = Trimmed(ds, "jzStyle");
-    bYaJinControl = Req(ds, "bYaJinControl")->AsBoolean();
-    DialRight = Req(ds, "DialRight")->AsInteger();
-    djTime = ReadDateTime(Req(ds, "djTime"));
-    LeaveDate = ReadDateTime(Req(ds, "LeaveDate"));
-    jzTime = ReadDateTime(Req(ds, "jzTime"));
-    zsRenShu = Req(ds, "zsRenShu")->AsInteger();
-    stdFangJia = Req(ds, "stdFangJia")->AsCurrency();
-    FangJia = Req(ds, "FangJia")->AsCurrency();
-    HourRentOpt.HourLimit = Req(ds, "HourLimit")->AsInteger();
-    HourRentOpt.sdHour = Req(ds, "sdHour")->AsInteger();
-    HourRentOpt.sdPrice = Req(ds, "sdPrice")->AsCurrency();
-    HourRentOpt.PricePerHour = Req(ds, "PricePerHour")->AsCurrency();
-    zsDays = Req(ds, "zsDays")->AsFloat();
-    zsFei = Req(ds, "zsFei")->AsCurrency();
-    dhFei = Req(ds, "dhFei")->AsCurrency();
-    hfCiShu = Req(ds, "hfCiShu")->AsInteger();
-    hfFei = Req(ds, "hfFei")->AsCurrency();
-    qtFei = Req(ds, "qtFei")->AsCurrency();
-    jzMoney = Req(ds, "jzMoney")->AsCurrency();
-    YaJin = Req(ds, "YaJin")->AsCurrency();
-    LeftYaJin = Req(ds, "LeftYaJin")->AsCurrency();
-    YingBu = Req(ds, "YingBu")->AsCurrency();
-    drXiaoFei = Req(ds, "drXiaoFei")->AsCurrency();
-    drzsFei = Req(ds, "drzsFei")->AsCurrency();
-    drdhFei = Req(ds, "drdhFei")->AsCurrency();
-    drhfFei = Req(ds, "drhfFei")->AsCurrency();
-    drqtFei = Req(ds, "drqtFei")->AsCurrency();
+    LoadColumns(kStayColumns, *this, ds);
     GuestInfo.LoadFromDataSet(ds);
     return true;
 }
@@ -167,147 +173,29 @@ bool TRoomOption::LoadByRoomNum(const QString &roomNum, const QString &tableName
     TqvSqlParams p;
     p.Add(QStringLiteral("strRoom"), roomNum, ftString);
     return ReadFirstRow(
-        *dmtolq->AdoQuery, QStringLiteral(" select * from %1 where RoomNum = :strRoom ").arg(tableName),
+        *NewQuery(), QStringLiteral(" select * from %1 where RoomNum = :strRoom ").arg(tableName),
         [this](TDataSet *row) { LoadFromDataSet(row); }, p);
 }
 
 void TRoomOption::LoadByDjlsh(int number, const QString &tableName)
 {
-    TADOQuery *q = dmtolq->AdoQuery.get();
-    q->Close();
-    q->SQL.SetText(QStringLiteral(" select * from %1 where djlsh = %2 ").arg(tableName).arg(number));
-    try {
-        q->Open();
-        LoadFromDataSet(q);
-    } catch (...) {
-        q->Close();
-        throw;
-    }
-    q->Close();
+    const auto q = NewQuery();
+    q->SQL.SetText(QStringLiteral(" select * from %1 where djlsh = :djlsh ").arg(tableName));
+    q->Parameters.ParamByName(QStringLiteral("djlsh"))->SetAsInteger(number);
+    q->Open();
+    LoadFromDataSet(q.get());
 }
 
 void TRoomOption::SaveToDataSet(TDataSet *ds) const
 {
-    TField *number = Req(ds, "djlsh");
-    if (!number->AutoIncrement())
-        number->SetAsInteger(djlsh);
-    Req(ds, "Tuandui_id")->SetAsInteger(Tuandui_id);
-    Req(ds, "JDDX")->SetAsString(JDDX.trimmed());
-    Req(ds, "AgreementCode")->SetAsString(AgreementCode);
-    Req(ds, "SalesMan")->SetAsString(SalesMan.trimmed());
-    Req(ds, "ydNumber")->SetAsInteger(ydNumber);
-    Req(ds, "RoomNum")->SetAsString(RoomNum.trimmed());
-    Req(ds, "kfDengJi")->SetAsString(kfDengJi.trimmed());
-    Req(ds, "RentStyle")->SetAsInteger(RentStyle);
-    Req(ds, "djYuan")->SetAsString(djYuan.trimmed());
-    Req(ds, "jzYuan")->SetAsString(jzYuan.trimmed());
-    Req(ds, "jzDanWei")->SetAsString(jzDanWei.trimmed());
-    Req(ds, "jzStyle")->SetAsString(jzStyle.trimmed());
-    Req(ds, "bYaJinControl")->SetAsBoolean(bYaJinControl);
-    Req(ds, "DialRight")->SetAsInteger(DialRight);
-    WriteDateTime(Req(ds, "djTime"), djTime);
-    WriteDateTime(Req(ds, "LeaveDate"), LeaveDate);
-    WriteDateTime(Req(ds, "jzTime"), jzTime);
-    Req(ds, "zsRenShu")->SetAsInteger(zsRenShu);
-    Req(ds, "stdFangJia")->SetAsCurrency(stdFangJia);
-    Req(ds, "FangJia")->SetAsCurrency(FangJia);
-    Req(ds, "HourLimit")->SetAsInteger(HourRentOpt.HourLimit);
-    Req(ds, "sdHour")->SetAsInteger(HourRentOpt.sdHour);
-    Req(ds, "sdPrice")->SetAsCurrency(HourRentOpt.sdPrice);
-    Req(ds, "PricePerHour")->SetAsCurrency(HourRentOpt.PricePerHour);
-    Req(ds, "zsDays")->SetAsFloat(zsDays);
-    Req(ds, "zsFei")->SetAsCurrency(zsFei);
-    Req(ds, "dhFei")->SetAsCurrency(dhFei);
-    Req(ds, "hfCiShu")->SetAsInteger(hfCiShu);
-    Req(ds, "hfFei")->SetAsCurrency(hfFei);
-    Req(ds, "qtFei")->SetAsCurrency(qtFei);
-    Req(ds, "jzMoney")->SetAsCurrency(jzMoney);
-    Req(ds, "YaJin")->SetAsCurrency(YaJin);
-    Req(ds, "LeftYaJin")->SetAsCurrency(LeftYaJin);
-    Req(ds, "YingBu")->SetAsCurrency(YingBu);
-    Req(ds, "drXiaoFei")->SetAsCurrency(drXiaoFei);
-    Req(ds, "drzsFei")->SetAsCurrency(drzsFei);
-    Req(ds, "drdhFei")->SetAsCurrency(drdhFei);
-    Req(ds, "drhfFei")->SetAsCurrency(drhfFei);
-    Req(ds, "drqtFei")->SetAsCurrency(drqtFei);
+    SaveColumns(kStayColumns, *this, ds);
     GuestInfo.SaveToDataSet(ds);
 }
 
 void TRoomOption::SetSqlParams(TqvSqlParams &p) const
 {
-    auto integer = [&p](const char *name, int value) { p.Add(QLatin1String(name), value, ftInteger); };
-    auto text = [&p](const char *name, const QString &value) { p.Add(QLatin1String(name), value.trimmed(), ftString); };
-    auto money = [&p](const char *name, double value) { p.Add(QLatin1String(name), value, ftCurrency); };
-    auto date = [&p](const char *name, const QDateTime &value) {
-        p.Add(QLatin1String(name), DateValue(value), ftDateTime);
-    };
-    integer("djlsh", djlsh);
-    integer("Tuandui_id", Tuandui_id);
-    text("JDDX", JDDX);
-    text("AgreementCode", AgreementCode);
-    text("SalesMan", SalesMan);
-    integer("ydNumber", ydNumber);
-    text("RoomNum", RoomNum);
-    text("kfDengJi", kfDengJi);
-    integer("RentStyle", RentStyle);
-    text("djYuan", djYuan);
-    text("jzYuan", jzYuan);
-    text("jzDanWei", jzDanWei);
-    text("jzStyle", jzStyle);
-    p.Add(QStringLiteral("bYaJinControl"), bYaJinControl, ftBoolean);
-    integer("DialRight", DialRight);
-    date("djTime", djTime);
-    date("LeaveDate", LeaveDate);
-    date("jzTime", jzTime);
-    integer("zsRenShu", zsRenShu);
-    money("stdFangJia", stdFangJia);
-    money("FangJia", FangJia);
-    integer("HourLimit", HourRentOpt.HourLimit);
-    integer("sdHour", HourRentOpt.sdHour);
-    money("sdPrice", HourRentOpt.sdPrice);
-    money("PricePerHour", HourRentOpt.PricePerHour);
-    p.Add(QStringLiteral("zsDays"), zsDays, ftFloat);
-    money("zsFei", zsFei);
-    money("dhFei", dhFei);
-    integer("hfCiShu", hfCiShu);
-    money("hfFei", hfFei);
-    money("qtFei", qtFei);
-    money("jzMoney", jzMoney);
-    money("YaJin", YaJin);
-    money("LeftYaJin", LeftYaJin);
-    money("YingBu", YingBu);
-    money("drXiaoFei", drXiaoFei);
-    money("drzsFei", drzsFei);
-    money("drdhFei", drdhFei);
-    money("drhfFei", drhfFei);
-    money("drqtFei", drqtFei);
-    const TGuestInfo &g = GuestInfo;
-    integer("GuestKind", g.GuestKind);
-    integer("GuestState", g.GuestState);
-    text("LevelOfGuest", g.LevelOfGuest);
-    text("LvKeName", g.LvKeName);
-    text("Sex", g.Sex);
-    text("Nation", g.Nation);
-    text("BirthDay", g.BirthDay);
-    text("gnAddress", g.gnAddress);
-    text("zjMingCheng", g.zjMingCheng);
-    text("zjNumber", g.zjNumber);
-    text("zjDept", g.zjDept);
-    text("zjPeriod", g.zjPeriod);
-    integer("Age", g.Age);
-    text("NativePlace", g.NativePlace);
-    text("Education", g.Education);
-    text("Occupation", g.Occupation);
-    text("FromWhere", g.FromWhere);
-    text("ToWhere", g.ToWhere);
-    text("ObjectOfStay", g.ObjectOfStay);
-    text("rjShiJian", g.rjShiJian);
-    text("rjDiDian", g.rjDiDian);
-    text("Nationality", g.Nationality);
-    text("VisaTypeAndPeriod", g.VisaTypeAndPeriod);
-    text("ResidencePermit", g.ResidencePermit);
-    text("Address", g.Address);
-    text("strMemo", g.strMemo);
+    BindColumns(kStayColumns, *this, p);
+    GuestInfo.SetSqlParams(p);
 }
 
 // --- filling from other records -----------------------------------------------------------------------------------
@@ -369,9 +257,9 @@ QString GetCheckOutInsertSql()
     return dmConnect->BuildInsertSql(kCheckedOut);
 }
 
-QString GetStayUpdateSql(int number)
+QString GetStayUpdateSql()
 {
-    return dmConnect->BuildUpdateSql(kInHouse) + QStringLiteral(" where djlsh = %1 ").arg(number);
+    return dmConnect->BuildUpdateSql(kInHouse) + QStringLiteral(" where djlsh = :djlsh ");
 }
 
 int NextDjlsh()
@@ -399,20 +287,25 @@ bool IsRoomOccupied(const QString &roomNum)
 
 bool IsStayInHouse(int number)
 {
-    return g_SqlFunc->QueryInt(
-               QStringLiteral(" select count(djlsh) as Cnt from RuZhuDengJi where djlsh = %1 ").arg(number)) > 0;
+    TqvSqlParams p;
+    p.Add(QStringLiteral("djlsh"), number, ftInteger);
+    return g_SqlFunc->QueryInt(QStringLiteral(" select count(djlsh) as Cnt from RuZhuDengJi where djlsh = :djlsh "),
+                               p) > 0;
 }
 
 bool IsStayCheckedOut(int number)
 {
+    TqvSqlParams p;
+    p.Add(QStringLiteral("djlsh"), number, ftInteger);
     return g_SqlFunc->QueryInt(
-               QStringLiteral(" select count(djlsh) as Cnt from LvKeJieZhangJiLu where djlsh = %1 ").arg(number)) > 0;
+               QStringLiteral(" select count(djlsh) as Cnt from LvKeJieZhangJiLu where djlsh = :djlsh "), p) > 0;
 }
 
 // --- check-in and updates -----------------------------------------------------------------------------------------
 
-void TRoomOption::CheckIn(const QString &insertSql)
+void TRoomOption::CheckIn()
 {
+    const QString insertSql = GetStayInsertSql();
     RequireSettlementData(*this);
     djlsh = NextHotelSerial(THotelSerial::Djlsh);
     // The room is let first, by a conditional update that only a free room passes: a second desk letting
@@ -446,123 +339,89 @@ void TRoomOption::AppendToDataSet(TDataSet *ds)
     }
 }
 
-void TRoomOption::Update(const QString &updateSql)
+void TRoomOption::Update()
 {
+    const QString updateSql = GetStayUpdateSql();
     ClaimRoomForStay(*this, true);
     TqvSqlParams p;
     SetSqlParams(p);
     g_SqlFunc->ExecSql(updateSql, p);
 }
 
+void TRoomOption::CheckCanTurnIntoTeam()
+{
+    if (Tuandui_id == 0 && CalcDeposit() > 0)
+        throw EStayMoveRefused(
+            QStringLiteral("%1 的旅客尚有押金未处理，请先将该旅客押金累计处理为0(退押金)，再将房间转入团队。 ")
+                .arg(RoomNum));
+}
+
+void TRoomOption::MoveStayOwner(int teamId)
+{
+    djYuan = g_LoginUser.GetOperatorIdOrName();
+    QvTransaction([&] {
+        Update();
+        TQiTaShouFei consumption;
+        consumption.AssignStay(TRoomOption(*this));
+        consumption.UpdateStayOwner();
+        THuanFangJiLu changes;
+        changes.AssignStay(*this);
+        changes.MoveToTeam(teamId);
+    });
+}
+
 bool TRoomOption::TurnIntoTeam(const TTuanDuiInfo &team)
 {
-    if (Tuandui_id == 0 && CalcDeposit() > 0) {
-        QvTell(QStringLiteral("%1 的旅客尚有押金未处理，请先将该旅客押金累计处理为0(退押金)，再将房间转入团队。 ")
-                   .arg(RoomNum),
-               TqvMsgIcon::Information);
-        return false;
-    }
-    if (!QvAsk(QStringLiteral("要将 '%1'  房间转为团队：'%2' 下的房间吗?").arg(RoomNum, team.JDDX),
-               TqvMsgButtons::YesNo))
-        return false;
-    if (!TeamExists(team.Tuandui_id)) {
-        QvTell(QStringLiteral("接待对象：%1 已经不存在。").arg(team.JDDX), TqvMsgIcon::Information);
-        return false;
-    }
+    CheckCanTurnIntoTeam();
+    if (!TeamExists(team.Tuandui_id))
+        throw EStayMoveRefused(QStringLiteral("接待对象：%1 已经不存在。").arg(team.JDDX));
     if (!IsRoomOccupied(RoomNum))
         return false;
     AssignTeam(team);
-    djYuan = g_LoginUser.GetOperatorIdOrName();
-    const QString updateSql = GetStayUpdateSql(djlsh);
-    try {
-        QvTransaction([&] {
-            Update(updateSql);
-            TQiTaShouFei consumption;
-            consumption.AssignStay(TRoomOption(*this));
-            consumption.UpdateStayOwner();
-            THuanFangJiLu changes;
-            changes.AssignStay(*this);
-            changes.MoveToTeam(team.Tuandui_id);
-        });
-    } catch (const Exception &e) {
-        throw Exception(e.Message());
-    }
+    MoveStayOwner(team.Tuandui_id);
     return true;
 }
 
-bool TRoomOption::TurnIntoIndividual(TDataSet *ds)
+bool TRoomOption::TurnIntoIndividual()
 {
-    if (IsDataSetEmpty(ds) || !g_LoginUser.CheckLoggedIn())
-        return false;
-    LoadFromDataSet(ds);
-    if (!QvAsk(QStringLiteral("要将 '%1' 房间转为散客房间吗？").arg(RoomNum), TqvMsgButtons::YesNo))
-        return false;
     if (!IsRoomOccupied(RoomNum))
         return false;
-    const TBookmark mark = ds->GetBookmark();
     Tuandui_id = 0;
     AgreementCode.clear();
     SalesMan.clear();
     JDDX = QStringLiteral("散客");
     jzDanWei.clear();
     jzStyle.clear();
-    djYuan = g_LoginUser.GetOperatorIdOrName();
-    bool done = false;
-    try {
-        const QString updateSql = GetStayUpdateSql(djlsh);
-        QvTransaction([&] {
-            Update(updateSql);
-            TQiTaShouFei consumption;
-            consumption.AssignStay(TRoomOption(*this));
-            consumption.UpdateStayOwner();
-            THuanFangJiLu changes;
-            changes.AssignStay(*this);
-            changes.MoveToTeam(0);
-        });
-        done = true;
-    } catch (const Exception &e) {
-        QvShowError(e.Message());
-    }
-    ds->Close();
-    ds->Open();
-    if (ds->BookmarkValid(mark))
-        ds->GotoBookmark(mark);
-    if (done)
-        QvTell(QStringLiteral(" 转换完毕。  "), TqvMsgIcon::Information);
-    return done;
+    MoveStayOwner(0);
+    return true;
 }
 
 void TRoomOption::SaveMemo(const QString &tableName)
 {
     TqvSqlParams p;
     p.Add(QStringLiteral("strMemo"), GuestInfo.strMemo, ftString);
+    p.Add(QStringLiteral("djlsh"), djlsh, ftInteger);
     g_SqlFunc->ExecSql(QStringLiteral(" update %1 set strMemo = :strMemo ").arg(tableName) +
-                           QStringLiteral(" where djlsh = %1 ").arg(djlsh),
+                           QStringLiteral(" where djlsh = :djlsh "),
                        p);
 }
 
 void FillInHouseStays(int teamId, TqvStrItems<TRoomOption> &list)
 {
-    TADOQuery *q = dmtolq->AdoQuery.get();
-    q->Close();
-    if (teamId != 0)
-        q->SQL.SetText(
-            QStringLiteral(" select * from RuZhuDengJi where Tuandui_id = %1 order by RoomNum ").arg(teamId));
-    else
+    const auto q = NewQuery();
+    if (teamId != 0) {
+        q->SQL.SetText(QStringLiteral(" select * from RuZhuDengJi where Tuandui_id = :Tuandui_id order by RoomNum "));
+        q->Parameters.ParamByName(QStringLiteral("Tuandui_id"))->SetAsInteger(teamId);
+    } else {
         q->SQL.SetText(QStringLiteral(" select * from RuZhuDengJi ") +
                        QStringLiteral(" where Tuandui_id is null or Tuandui_id = 0 order by RoomNum "));
-    try {
-        q->Open();
-        TRoomOption stay;
-        for (q->First(); !q->Eof(); q->Next()) {
-            stay.LoadFromDataSet(q);
-            list.Add(stay.RoomNum, stay);
-        }
-    } catch (...) {
-        q->Close();
-        throw;
     }
-    q->Close();
+    q->Open();
+    TRoomOption stay;
+    for (q->First(); !q->Eof(); q->Next()) {
+        stay.LoadFromDataSet(q.get());
+        list.Add(stay.RoomNum, stay);
+    }
 }
 
 void ValidateStay(TDataSet *ds)

@@ -7,7 +7,7 @@
 //
 // Check-in (inside the caller's transaction):
 //     TRoomOption stay;  stay.AssignRoom(room);  stay.djTime = now;  ...
-//     QvTransaction([&] { stay.CheckIn(GetStayInsertSql()); });   // draws djlsh, lets the room or raises
+//     QvTransaction([&] { stay.CheckIn(); });   // draws djlsh, lets the room or raises
 // The bill at a check-out time:
 //     stay.LoadByRoomNum("301", "RuZhuDengJi");
 //     stay.CalcCharges(true, now);                 // every money field, rounded; the row rewritten
@@ -17,6 +17,7 @@
 //
 // Main thread only; dmConnect's connection.
 #include "hotel/UGuestInfo.h"
+#include "platform/Exception.h"
 #include "hotel/UHotelEnums.h"
 #include "core/UqvStringList.h"
 
@@ -26,6 +27,9 @@
 #include <functional>
 
 class TDataSet;
+
+// A move of a stay into or out of a team refused by its checks (the desk tells it as a notice).
+VEXO_DECLARE_EXCEPTION(EStayMoveRefused, Exception);
 class TFangJianInfo;
 class TTuanDuiInfo;
 class TAgreeReward;
@@ -38,45 +42,45 @@ public:
     TRoomOption &operator=(const TRoomOption &source);
     virtual ~TRoomOption();
 
-    int djlsh;
-    int Tuandui_id;
-    QString JDDX;
-    QString AgreementCode;
-    QString SalesMan;
-    int ydNumber;
-    QString RoomNum;
-    QString kfDengJi;
-    QDateTime djTime;
-    QDateTime LeaveDate;
-    QDateTime jzTime;
-    int RentStyle;
-    bool bYaJinControl;
-    int DialRight;
-    QString jzDanWei;
-    QString jzStyle;
-    QString djYuan;
-    QString jzYuan;
-    double stdFangJia;
-    double FangJia;
-    int zsRenShu;
-    double zsDays;
-    double zsFei;
-    double dhFei;
-    int hfCiShu;
-    double hfFei;
-    double qtFei;
-    double jzMoney;
-    double YaJin;
-    double LeftYaJin;
-    double YingBu;
-    double drXiaoFei;
-    double drzsFei;
-    double drdhFei;
-    double drhfFei;
-    double drqtFei;
-    int BedCnt; // taken from the room, not stored with the stay
-    THourRentOption HourRentOpt;
-    TGuestInfo GuestInfo;
+    int djlsh;                   // 登记流水号: registration serial of the stay
+    int Tuandui_id;              // 团队 id: the team (0 for an individual guest)
+    QString JDDX;                // 接待对象: party received (team name, or 散客 for individuals)
+    QString AgreementCode;       // agreement (member) customer code
+    QString SalesMan;            // salesman
+    int ydNumber;                // 预订号: reservation number
+    QString RoomNum;             // room number
+    QString kfDengJi;            // 客房等级: room level
+    QDateTime djTime;            // 登记时间: check-in time
+    QDateTime LeaveDate;         // expected departure
+    QDateTime jzTime;            // 结帐时间: check-out time
+    int RentStyle;               // rent style (by day, by hour …)
+    bool bYaJinControl;          // 押金控制: deposit control
+    int DialRight;               // dial right of the room's phones
+    QString jzDanWei;            // 结帐单位: who pays
+    QString jzStyle;             // 结帐方式: settlement style
+    QString djYuan;              // 登记员: operator who registered the stay
+    QString jzYuan;              // 结帐员: operator who checked it out
+    double stdFangJia;           // 标准房价: standard room price
+    double FangJia;              // 房价: agreed room price
+    int zsRenShu;                // 住宿人数: number of guests
+    double zsDays;               // 住宿天数: days charged
+    double zsFei;                // 住宿费: room charge
+    double dhFei;                // 电话费: phone charge
+    int hfCiShu;                 // 换房次数: room changes
+    double hfFei;                // 换房费: room-change charge
+    double qtFei;                // 其他费: other consumption
+    double jzMoney;              // 结帐金额: bill total
+    double YaJin;                // 押金: deposit
+    double LeftYaJin;            // 剩余押金: deposit to refund
+    double YingBu;               // 应补: amount still to pay
+    double drXiaoFei;            // 当日消费: today's total
+    double drzsFei;              // today's room charge
+    double drdhFei;              // today's phone charge
+    double drhfFei;              // today's room-change charge
+    double drqtFei;              // today's other consumption
+    int BedCnt;                  // bed count — taken from the room, not stored with the stay
+    THourRentOption HourRentOpt; // hourly-rent terms
+    TGuestInfo GuestInfo;        // the guest's identity and registration columns
 
     void Clear();
 
@@ -101,14 +105,24 @@ public:
 
     // --- check-in and updates (inside the caller's transaction) ---
     // Draws the next registration serial, lets the room (ClaimRoomForStay) and inserts the stay.
-    void CheckIn(const QString &insertSql);
+    void CheckIn();
     // The data-set form: the serial (unless auto-numbered), the row appended (or the pending new row
     // filled) and posted (ValidateStay runs), then the room let to the stay.
     void AppendToDataSet(TDataSet *dataSet);
-    // Lets the stay's room to it (its own room, or a free one it moves to), then executes the update.
-    void Update(const QString &updateSql);
+    // Lets the stay's room to it (its own room, or a free one it moves to), then rewrites the stay's row.
+    void Update();
+
+    // --- moves into and out of a team (each in one transaction of its own) ---
+    // Raises EStayMoveRefused while an individual stay still has a deposit balance
+    // ("<room> 的旅客尚有押金未处理…"); the desk checks it before it asks.
+    void CheckCanTurnIntoTeam();
+    // The in-house stay becomes a room of the team: the stay, its consumption and its room changes move to
+    // the team. Raises EStayMoveRefused for a deposit balance or a team that has left
+    // ("接待对象：<JDDX> 已经不存在。"); false, nothing changed, when the stay is no longer in house.
     bool TurnIntoTeam(const TTuanDuiInfo &team);
-    bool TurnIntoIndividual(TDataSet *dataSet);
+    // The in-house stay (as loaded) becomes an individual one (散客), its consumption and room changes with
+    // it; false, nothing changed, when the stay is no longer in house.
+    bool TurnIntoIndividual();
     // Updates strMemo of the stay's row in the named stay table.
     void SaveMemo(const QString &tableName);
 
@@ -125,6 +139,10 @@ public:
     void CalcCharges(bool save, const QDateTime &checkOutTime);
 
     // --- check-out ---
+private:
+    void MoveStayOwner(int teamId);
+
+public:
     // The common step (no transaction of its own): the stay leaves RuZhuDengJi — exactly one in-house row
     // must go, else " %s 房间已经不在入住房间中。" — and becomes a row of LvKeJieZhangJiLu; the room takes the
     // given state.
@@ -152,7 +170,8 @@ bool IsStayInHouse(int number);
 bool IsStayCheckedOut(int number);
 QString GetStayInsertSql();
 QString GetCheckOutInsertSql();
-QString GetStayUpdateSql(int number);
+// " Update RuZhuDengJi set ... where djlsh = :djlsh " (SetSqlParams binds the key).
+QString GetStayUpdateSql();
 
 // Appends a copy of every in-house stay of the team (0: the individual guests) in room-number order.
 void FillInHouseStays(int teamId, TqvStrItems<TRoomOption> &list);

@@ -49,16 +49,22 @@ double TRoomOption::CalcTodayPhoneCharges(const QString &roomNum, const QDateTim
 
 int TRoomOption::CountRoomChanges()
 {
+    TqvSqlParams p;
+    p.Add(QStringLiteral("RegNumber"), djlsh, ftInteger);
     hfCiShu = g_SqlFunc->QueryInt(QStringLiteral(" select Count(RegNumber) as hfCiShu from HuanFangJiLu ") +
-                                  QStringLiteral(" where RegNumber = %1 ").arg(djlsh));
+                                      QStringLiteral(" where RegNumber = :RegNumber "),
+                                  p);
     return hfCiShu;
 }
 
 double TRoomOption::CalcRoomChangeFees()
 {
     CountRoomChanges();
+    TqvSqlParams p;
+    p.Add(QStringLiteral("RegNumber"), djlsh, ftInteger);
     hfFei = g_SqlFunc->QueryFloat(QStringLiteral(" select SUM(HuanFangFei) as sumhfFei from HuanFangJiLu ") +
-                                  QStringLiteral(" where RegNumber = %1 ").arg(djlsh));
+                                      QStringLiteral(" where RegNumber = :RegNumber "),
+                                  p);
     return hfFei;
 }
 
@@ -201,7 +207,7 @@ void CalcChargesWith(TRoomOption &s, bool save, const QDateTime &checkOutTime, c
     if (save) {
         TqvSqlParams p;
         s.SetSqlParams(p);
-        g_SqlFunc->ExecSql(updateHead + QStringLiteral(" where djlsh = %1 ").arg(s.djlsh), p);
+        g_SqlFunc->ExecSql(updateHead + QStringLiteral(" where djlsh = :djlsh "), p);
     }
 }
 

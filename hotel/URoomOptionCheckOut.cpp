@@ -69,22 +69,15 @@ void TRoomOption::CheckOut()
 
 void TRoomOption::RecalcCheckOutRecord(int number)
 {
-    TADOQuery *q = dmtolq->AdoQuery.get();
-    q->Close();
-    q->SQL.SetText(QStringLiteral(" select * from LvKeJieZhangJiLu where djlsh = :djlsh "));
-    q->Parameters.ParamByName(QStringLiteral("djlsh"))->Value = number;
-    try {
+    {
+        const auto q = NewQuery();
+        q->SQL.SetText(QStringLiteral(" select * from LvKeJieZhangJiLu where djlsh = :djlsh "));
+        q->Parameters.ParamByName(QStringLiteral("djlsh"))->Value = number;
         q->Open();
-        if (q->IsEmpty()) {
-            q->Close();
+        if (q->IsEmpty())
             throw Exception(QStringLiteral("流水号 %1  的旅客结帐记录不存在。").arg(number));
-        }
-        LoadFromDataSet(q);
-    } catch (...) {
-        q->Close();
-        throw;
+        LoadFromDataSet(q.get());
     }
-    q->Close();
     // The totals are rounded as the bill's are, and the remaining deposit follows the amount to pay.
     TqvJzPolicy &policy = g_JzPolicyMgr.GetPolicy();
     policy.Load();
@@ -97,9 +90,8 @@ void TRoomOption::RecalcCheckOutRecord(int number)
     LeftYaJin = Tuandui_id > 0 || YingBu == 0 ? 0.0 : -YingBu;
     TqvSqlParams p;
     SetSqlParams(p);
-    g_SqlFunc->ExecSql(dmConnect->BuildUpdateSql(QStringLiteral("LvKeJieZhangJiLu")) +
-                           QStringLiteral(" where djlsh = %1 ").arg(djlsh),
-                       p);
+    g_SqlFunc->ExecSql(
+        dmConnect->BuildUpdateSql(QStringLiteral("LvKeJieZhangJiLu")) + QStringLiteral(" where djlsh = :djlsh "), p);
 }
 
 void TRoomOption::ApplyJzStyle()
@@ -112,11 +104,13 @@ void TRoomOption::ApplyJzStyle()
     QString condition;
     if (Tuandui_id == 0) {
         tables << QStringLiteral("RuZhuDengJi") << QStringLiteral("LvKeJieZhangJiLu");
-        condition = QStringLiteral(" where djlsh = %1 ").arg(djlsh);
+        p.Add(QStringLiteral("djlsh"), djlsh, ftInteger);
+        condition = QStringLiteral(" where djlsh = :djlsh ");
     } else {
         tables << QStringLiteral("TuanDuiHuiYiDengJi") << QStringLiteral("TuanDuiHuiYiJieZhangJiLu")
                << QStringLiteral("RuZhuDengJi") << QStringLiteral("LvKeJieZhangJiLu");
-        condition = QStringLiteral(" where TuanDui_id = %1 ").arg(Tuandui_id);
+        p.Add(QStringLiteral("Tuandui_id"), Tuandui_id, ftInteger);
+        condition = QStringLiteral(" where TuanDui_id = :Tuandui_id ");
     }
     for (const QString &table : tables)
         g_SqlFunc->ExecSql(QStringLiteral(" update %1 set jzStyle = :jzStyle ").arg(table) + condition, p);

@@ -9,6 +9,8 @@
 #include "hotel/UQiTaShouFei.h"
 #include "hotel/URoomOption.h"
 #include "hotel/UStayDbHelpers.h"
+#include "hotel/UTeamSchema.h"
+#include "core/URecordColumns.h"
 #include "hotel/UYaJinOption.h"
 #include "hotel/UYuDingInfo.h"
 #include "core/UdmConnect.h"
@@ -21,8 +23,13 @@ using namespace hotelstay;
 
 namespace {
 
-const QString kTeamInHouse = QStringLiteral("TuanDuiHuiYiDengJi");
-const QString kTeamCheckedOut = QStringLiteral("TuanDuiHuiYiJieZhangJiLu");
+const QString kTeamInHouse = QLatin1String(teamschema::kInHouse);
+const QString kTeamCheckedOut = QLatin1String(teamschema::kCheckedOut);
+
+// The team's number as the statement's :Tuandui_id.
+struct TeamIdParam : TqvSqlParams {
+    explicit TeamIdParam(int id) { Add(QStringLiteral("Tuandui_id"), id, ftInteger); }
+};
 
 bool ServerBackEnd()
 {
@@ -49,7 +56,60 @@ int CallStoredFunction(const QString &procedure, const QString &outName, const Q
     return value;
 }
 
-const char *const kMoneyFields[] = {"zsFei", "dhFei", "qtFei", "hfFei", "jzMoney", "YaJin", "AgreeReward", "YingBu"};
+// The team's columns: texts saved as they stand, loaded and bound trimmed.
+using R = TTuanDuiInfo;
+using C = TRecordColumn<TTuanDuiInfo>;
+namespace col = teamschema::col;
+const C kTeamColumns[] = {
+    C::Int(
+        col::Tuandui_id, [](R &r) -> int & { return r.Tuandui_id; }, cfNotAutoNumber),
+    C::Text(
+        col::AgreementCode, [](R &r) -> QString & { return r.AgreementCode; }, cfSaveAsIs),
+    C::Text(
+        col::SalesMan, [](R &r) -> QString & { return r.SalesMan; }, cfSaveAsIs),
+    C::Text(
+        col::JDDX, [](R &r) -> QString & { return r.JDDX; }, cfSaveAsIs),
+    C::Date(col::djTime, [](R &r) -> QDateTime & { return r.djTime; }),
+    C::Int(col::ydNumber, [](R &r) -> int & { return r.ydNumber; }),
+    C::Text(
+        col::jddxPhone, [](R &r) -> QString & { return r.jddxPhone; }, cfSaveAsIs),
+    C::Text(
+        col::jddxEmail, [](R &r) -> QString & { return r.jddxEmail; }, cfSaveAsIs),
+    C::Text(
+        col::lxDanWei, [](R &r) -> QString & { return r.lxDanWei; }, cfSaveAsIs),
+    C::Text(
+        col::lxRen, [](R &r) -> QString & { return r.lxRen; }, cfSaveAsIs),
+    C::Text(
+        col::lxPhone, [](R &r) -> QString & { return r.lxPhone; }, cfSaveAsIs),
+    C::Text(
+        col::lxEmail, [](R &r) -> QString & { return r.lxEmail; }, cfSaveAsIs),
+    C::Date(col::LeaveDate, [](R &r) -> QDateTime & { return r.LeaveDate; }),
+    C::Int(col::RenShu, [](R &r) -> int & { return r.RenShu; }),
+    C::Text(
+        col::zsStandard, [](R &r) -> QString & { return r.zsStandard; }, cfSaveAsIs),
+    C::Text(
+        col::strMemo, [](R &r) -> QString & { return r.strMemo; }, cfSaveAsIs),
+    C::Text(
+        col::FromWhere, [](R &r) -> QString & { return r.FromWhere; }, cfSaveAsIs),
+    C::Text(
+        col::ToWhere, [](R &r) -> QString & { return r.ToWhere; }, cfSaveAsIs),
+    C::Money(col::zsFei, [](R &r) -> double & { return r.zsFei; }),
+    C::Money(col::dhFei, [](R &r) -> double & { return r.dhFei; }),
+    C::Money(col::qtFei, [](R &r) -> double & { return r.qtFei; }),
+    C::Money(col::hfFei, [](R &r) -> double & { return r.hfFei; }),
+    C::Money(col::jzMoney, [](R &r) -> double & { return r.jzMoney; }),
+    C::Money(col::YaJin, [](R &r) -> double & { return r.YaJin; }),
+    C::Money(col::AgreeReward, [](R &r) -> double & { return r.AgreeReward; }),
+    C::Money(col::YingBu, [](R &r) -> double & { return r.YingBu; }),
+    C::Text(
+        col::JieDaiRen, [](R &r) -> QString & { return r.JieDaiRen; }, cfSaveAsIs),
+    C::Text(
+        col::jzDanWei, [](R &r) -> QString & { return r.jzDanWei; }, cfSaveAsIs),
+    C::Text(
+        col::jzStyle, [](R &r) -> QString & { return r.jzStyle; }, cfSaveAsIs),
+    C::Text(
+        col::jzFuZeRen, [](R &r) -> QString & { return r.jzFuZeRen; }, cfSaveAsIs),
+};
 
 } // namespace
 
@@ -78,114 +138,28 @@ void TTuanDuiInfo::LoadFromDataSet(TDataSet *ds)
 {
     if (IsDataSetEmpty(ds))
         return;
-    Tuandui_id = Req(ds, "Tuandui_id")->AsInteger();
-    AgreementCode = Trimmed(ds, "AgreementCode");
-    SalesMan = Trimmed(ds, "SalesMan");
-    JDDX = Trimmed(ds, "JDDX");
-    djTime = ReadDateTime(Req(ds, "djTime"));
-    ydNumber = Req(ds, "ydNumber")->AsInteger();
-    jddxPhone = Trimmed(ds, "jddxPhone");
-    jddxEmail = Trimmed(ds, "jddxEmail");
-    lxDanWei = Trimmed(ds, "lxDanWei");
-    lxRen = Trimmed(ds, "lxRen");
-    lxPhone = Trimmed(ds, "lxPhone");
-    lxEmail = Trimmed(ds, "lxEmail");
-    LeaveDate = ReadDateTime(Req(ds, "LeaveDate"));
-    RenShu = Req(ds, "RenShu")->AsInteger();
-    zsStandard = Trimmed(ds, "zsStandard");
-    strMemo = Trimmed(ds, "strMemo");
-    FromWhere = Trimmed(ds, "FromWhere");
-    ToWhere = Trimmed(ds, "ToWhere");
-    zsFei = Req(ds, "zsFei")->AsCurrency();
-    dhFei = Req(ds, "dhFei")->AsCurrency();
-    qtFei = Req(ds, "qtFei")->AsCurrency();
-    hfFei = Req(ds, "hfFei")->AsCurrency();
-    jzMoney = Req(ds, "jzMoney")->AsCurrency();
-    YaJin = Req(ds, "YaJin")->AsCurrency();
-    AgreeReward = Req(ds, "AgreeReward")->AsCurrency();
-    YingBu = Req(ds, "YingBu")->AsCurrency();
-    JieDaiRen = Trimmed(ds, "JieDaiRen");
-    jzDanWei = Trimmed(ds, "jzDanWei");
-    jzStyle = Trimmed(ds, "jzStyle");
-    jzFuZeRen = Trimmed(ds, "jzFuZeRen");
+    LoadColumns(kTeamColumns, *this, ds);
 }
 
 bool TTuanDuiInfo::SaveToDataSet(TDataSet *ds) const
 {
-    TField *id = Req(ds, "Tuandui_id");
-    if (!id->AutoIncrement())
-        id->SetAsInteger(Tuandui_id);
-    Req(ds, "AgreementCode")->SetAsString(AgreementCode);
-    Req(ds, "SalesMan")->SetAsString(SalesMan);
-    Req(ds, "JDDX")->SetAsString(JDDX);
-    WriteDateTime(Req(ds, "djTime"), djTime);
-    Req(ds, "ydNumber")->SetAsInteger(ydNumber);
-    Req(ds, "jddxPhone")->SetAsString(jddxPhone);
-    Req(ds, "jddxEmail")->SetAsString(jddxEmail);
-    Req(ds, "lxDanWei")->SetAsString(lxDanWei);
-    Req(ds, "lxRen")->SetAsString(lxRen);
-    Req(ds, "lxPhone")->SetAsString(lxPhone);
-    Req(ds, "lxEmail")->SetAsString(lxEmail);
-    WriteDateTime(Req(ds, "LeaveDate"), LeaveDate);
-    Req(ds, "RenShu")->SetAsInteger(RenShu);
-    Req(ds, "zsStandard")->SetAsString(zsStandard);
-    Req(ds, "strMemo")->SetAsString(strMemo);
-    Req(ds, "FromWhere")->SetAsString(FromWhere);
-    Req(ds, "ToWhere")->SetAsString(ToWhere);
-    Req(ds, "zsFei")->SetAsCurrency(zsFei);
-    Req(ds, "dhFei")->SetAsCurrency(dhFei);
-    Req(ds, "qtFei")->SetAsCurrency(qtFei);
-    Req(ds, "hfFei")->SetAsCurrency(hfFei);
-    Req(ds, "jzMoney")->SetAsCurrency(jzMoney);
-    Req(ds, "YaJin")->SetAsCurrency(YaJin);
-    Req(ds, "AgreeReward")->SetAsCurrency(AgreeReward);
-    Req(ds, "YingBu")->SetAsCurrency(YingBu);
-    Req(ds, "JieDaiRen")->SetAsString(JieDaiRen);
-    Req(ds, "jzDanWei")->SetAsString(jzDanWei);
-    Req(ds, "jzStyle")->SetAsString(jzStyle);
-    Req(ds, "jzFuZeRen")->SetAsString(jzFuZeRen);
+    SaveColumns(kTeamColumns, *this, ds);
     return true;
 }
 
 void TTuanDuiInfo::SetSqlParams(TqvSqlParams &p) const
 {
-    auto text = [&p](const char *name, const QString &value) { p.Add(QLatin1String(name), value.trimmed(), ftString); };
-    auto date = [&p](const char *name, const QDateTime &value) {
-        p.Add(QLatin1String(name), value.isValid() ? QVariant(value) : QVariant(), ftDateTime);
-    };
-    p.Add(QStringLiteral("Tuandui_id"), Tuandui_id, ftInteger);
-    text("AgreementCode", AgreementCode);
-    text("SalesMan", SalesMan);
-    text("JDDX", JDDX);
-    date("djTime", djTime);
-    p.Add(QStringLiteral("ydNumber"), ydNumber, ftInteger);
-    text("jddxPhone", jddxPhone);
-    text("jddxEmail", jddxEmail);
-    text("lxDanWei", lxDanWei);
-    text("lxRen", lxRen);
-    text("lxPhone", lxPhone);
-    text("lxEmail", lxEmail);
-    date("LeaveDate", LeaveDate);
-    p.Add(QStringLiteral("RenShu"), RenShu, ftInteger);
-    text("zsStandard", zsStandard);
-    text("strMemo", strMemo);
-    text("FromWhere", FromWhere);
-    text("ToWhere", ToWhere);
-    const double money[] = {zsFei, dhFei, qtFei, hfFei, jzMoney, YaJin, AgreeReward, YingBu};
-    for (int i = 0; i < 8; ++i)
-        p.Add(QLatin1String(kMoneyFields[i]), money[i], ftCurrency);
-    text("JieDaiRen", JieDaiRen);
-    text("jzDanWei", jzDanWei);
-    text("jzStyle", jzStyle);
-    text("jzFuZeRen", jzFuZeRen);
+    BindColumns(kTeamColumns, *this, p);
 }
 
 bool TTuanDuiInfo::LoadByTeamId(int id, const QString &tableName)
 {
-    return ReadFirstRow(*dmtolq->AdoQuery,
-                        QStringLiteral(" select * from %1 ").arg(tableName) +
-                            QStringLiteral(" where Tuandui_id = %1 ").arg(id),
-                        [this](TDataSet *row) { LoadFromDataSet(row); });
+    TqvSqlParams p;
+    p.Add(QStringLiteral("Tuandui_id"), id, ftInteger);
+    return ReadFirstRow(
+        *NewQuery(),
+        QStringLiteral(" select * from %1 ").arg(tableName) + QStringLiteral(" where Tuandui_id = :Tuandui_id "),
+        [this](TDataSet *row) { LoadFromDataSet(row); }, p);
 }
 
 void TTuanDuiInfo::AssignAgreementCustomer(const TAgreeCustomer &customer)
@@ -264,8 +238,8 @@ void TTuanDuiInfo::Insert(const QString &insertSql)
 
 void TTuanDuiInfo::SaveAndPropagate()
 {
-    const QString teamUpdate = GetTeamUpdateSql(Tuandui_id);
-    const QString checkedOutUpdate = GetCheckedOutTeamUpdateSql(Tuandui_id);
+    const QString teamUpdate = GetTeamUpdateSql();
+    const QString checkedOutUpdate = GetCheckedOutTeamUpdateSql();
     TqvItems<TRoomOption> stays;
     FillTeamStays(QStringLiteral("RuZhuDengJi"), Tuandui_id, stays);
     TqvSqlParams p;
@@ -273,34 +247,31 @@ void TTuanDuiInfo::SaveAndPropagate()
     const QString stayColumns = QStringLiteral(" set JDDX = :JDDX , AgreementCode = :AgreementCode , ") +
                                 QStringLiteral("     SalesMan = :SalesMan , LeaveDate = :LeaveDate , ") +
                                 QStringLiteral("     jzStyle = :jzStyle , jzDanWei = :jzDanWei ") +
-                                QStringLiteral(" where Tuandui_id = %1 ").arg(Tuandui_id);
-    try {
-        QvTransaction([&] {
-            g_SqlFunc->ExecSql(teamUpdate, p);
-            g_SqlFunc->ExecSql(checkedOutUpdate, p);
-            g_SqlFunc->ExecSql(QStringLiteral(" update RuZhuDengJi ") + stayColumns, p);
-            g_SqlFunc->ExecSql(QStringLiteral(" update LvKeJieZhangJiLu ") + stayColumns, p);
-            TQiTaShouFei consumption;
-            consumption.RenameTeam(*this);
-            TYaJinOption deposit;
-            deposit.RenameTeam(*this);
-            for (int i = 0; i < stays.Count(); ++i) {
-                TRoomOption *stay = stays.GetItem(i);
-                stay->AssignTeam(*this);
-                SetRoomCurrentStay(*stay);
-            }
-        });
-    } catch (const Exception &e) {
-        throw Exception(e.Message());
-    }
+                                QStringLiteral(" where Tuandui_id = :Tuandui_id ");
+    QvTransaction([&] {
+        g_SqlFunc->ExecSql(teamUpdate, p);
+        g_SqlFunc->ExecSql(checkedOutUpdate, p);
+        g_SqlFunc->ExecSql(QStringLiteral(" update RuZhuDengJi ") + stayColumns, p);
+        g_SqlFunc->ExecSql(QStringLiteral(" update LvKeJieZhangJiLu ") + stayColumns, p);
+        TQiTaShouFei consumption;
+        consumption.RenameTeam(*this);
+        TYaJinOption deposit;
+        deposit.RenameTeam(*this);
+        for (int i = 0; i < stays.Count(); ++i) {
+            TRoomOption *stay = stays.GetItem(i);
+            stay->AssignTeam(*this);
+            SetRoomCurrentStay(*stay);
+        }
+    });
 }
 
 void TTuanDuiInfo::SaveMemo(const QString &tableName)
 {
     TqvSqlParams p;
     p.Add(QStringLiteral("strMemo"), strMemo, ftString);
+    p.Add(QStringLiteral("Tuandui_id"), Tuandui_id, ftInteger);
     g_SqlFunc->ExecSql(QStringLiteral(" Update %1 Set ").arg(tableName) + QStringLiteral(" strMemo = :strMemo     ") +
-                           QStringLiteral(" where Tuandui_id = %1 ").arg(Tuandui_id),
+                           QStringLiteral(" where Tuandui_id = :Tuandui_id "),
                        p);
 }
 
@@ -309,14 +280,16 @@ void TTuanDuiInfo::DeleteIfNoRooms()
     if (CountTeamInHouseRooms(Tuandui_id) != 0)
         return;
     g_SqlFunc->ExecSql(QStringLiteral(" delete from TuanDuiHuiYiDengJi ") +
-                       QStringLiteral(" where Tuandui_id = %1 ").arg(Tuandui_id));
+                           QStringLiteral(" where Tuandui_id = :Tuandui_id "),
+                       TeamIdParam(Tuandui_id));
 }
 
 // --- team check-out -------------------------------------------------------------------------------------------
 
 void TTuanDuiInfo::ReplaceCheckOutRecord(const QString &insertSql)
 {
-    g_SqlFunc->ExecSql(QStringLiteral(" delete from TuanDuiHuiYiJieZhangJiLu where Tuandui_id = %1 ").arg(Tuandui_id));
+    g_SqlFunc->ExecSql(QStringLiteral(" delete from TuanDuiHuiYiJieZhangJiLu where Tuandui_id = :Tuandui_id "),
+                       TeamIdParam(Tuandui_id));
     TqvSqlParams p;
     SetSqlParams(p);
     g_SqlFunc->ExecSql(insertSql, p);
@@ -375,14 +348,16 @@ int NextTeamId()
 bool TeamExists(int id)
 {
     return g_SqlFunc->QueryInt(QStringLiteral(" select count(Tuandui_id) as cnt from TuanDuiHuiYiDengJi ") +
-                               QStringLiteral(" where  Tuandui_id = %1 ").arg(id)) > 0;
+                                   QStringLiteral(" where  Tuandui_id = :Tuandui_id "),
+                               TeamIdParam(id)) > 0;
 }
 
 bool TeamIdInUse(int id)
 {
     return TeamExists(id) ||
            g_SqlFunc->QueryInt(QStringLiteral(" select count(Tuandui_id) as cnt from TuanDuiHuiYiJieZhangJiLu ") +
-                               QStringLiteral(" where  Tuandui_id = %1 ").arg(id)) > 0;
+                                   QStringLiteral(" where  Tuandui_id = :Tuandui_id "),
+                               TeamIdParam(id)) > 0;
 }
 
 int CountTeamInHouseRooms(int id)
@@ -390,7 +365,8 @@ int CountTeamInHouseRooms(int id)
     if (ServerBackEnd())
         return CallStoredFunction(QStringLiteral("qvGetTuanduiZzCount"), QString(), QStringLiteral("@nTuandui_Id"), id);
     return g_SqlFunc->QueryInt(QStringLiteral(" select count(RoomNum) as wjzcnt from RuZhuDengJi  ") +
-                               QStringLiteral(" where Tuandui_id = %1 ").arg(id));
+                                   QStringLiteral(" where Tuandui_id = :Tuandui_id "),
+                               TeamIdParam(id));
 }
 
 int CountTeamCheckedOutRooms(int id)
@@ -398,26 +374,21 @@ int CountTeamCheckedOutRooms(int id)
     if (ServerBackEnd())
         return CallStoredFunction(QStringLiteral("qvGetTuanduiJzCount"), QString(), QStringLiteral("@nTuandui_Id"), id);
     return g_SqlFunc->QueryInt(QStringLiteral(" select count(RoomNum) as jzcnt from LvKeJieZhangJiLu  ") +
-                               QStringLiteral(" where Tuandui_id = %1 ").arg(id));
+                                   QStringLiteral(" where Tuandui_id = :Tuandui_id "),
+                               TeamIdParam(id));
 }
 
 void FillTeamStays(const QString &stayTableName, int id, TqvItems<TRoomOption> &list)
 {
-    TADOQuery *q = dmtolq->AdoQuery.get();
-    q->Close();
-    q->SQL.SetText(QStringLiteral(" select * from %1  where Tuandui_id = %2 ").arg(stayTableName).arg(id));
-    try {
-        q->Open();
-        TRoomOption stay;
-        for (q->First(); !q->Eof(); q->Next()) {
-            stay.LoadFromDataSet(q);
-            list.Add(stay);
-        }
-    } catch (...) {
-        q->Close();
-        throw;
+    const auto q = NewQuery();
+    q->SQL.SetText(QStringLiteral(" select * from %1  where Tuandui_id = :Tuandui_id ").arg(stayTableName));
+    q->Parameters.ParamByName(QStringLiteral("Tuandui_id"))->SetAsInteger(id);
+    q->Open();
+    TRoomOption stay;
+    for (q->First(); !q->Eof(); q->Next()) {
+        stay.LoadFromDataSet(q.get());
+        list.Add(stay);
     }
-    q->Close();
 }
 
 bool TeamNameExists(const QString &name)
@@ -440,14 +411,14 @@ QString GetCheckedOutTeamInsertSql()
     return dmConnect->BuildInsertSql(kTeamCheckedOut);
 }
 
-QString GetTeamUpdateSql(int id)
+QString GetTeamUpdateSql()
 {
-    return dmConnect->BuildUpdateSql(kTeamInHouse) + QStringLiteral(" where Tuandui_id = %1 ").arg(id);
+    return dmConnect->BuildUpdateSql(kTeamInHouse) + QStringLiteral(" where Tuandui_id = :Tuandui_id ");
 }
 
-QString GetCheckedOutTeamUpdateSql(int id)
+QString GetCheckedOutTeamUpdateSql()
 {
-    return dmConnect->BuildUpdateSql(kTeamCheckedOut) + QStringLiteral(" where Tuandui_id = %1 ").arg(id);
+    return dmConnect->BuildUpdateSql(kTeamCheckedOut) + QStringLiteral(" where Tuandui_id = :Tuandui_id ");
 }
 
 void SetTuanDuiCaptions(TDataSet *ds)
@@ -486,8 +457,9 @@ void SetTuanDuiCaptions(TDataSet *ds)
                                                             {"jzFuZeRen", "团队负责人或结帐人"}};
     for (const auto &l : labels)
         Req(ds, l.first)->SetDisplayLabel(QString::fromUtf8(l.second));
-    for (const char *name : kMoneyFields)
-        Req(ds, name)->OnGetText = &TdmConnect::CurrencyGetText;
+    for (const C &c : kTeamColumns)
+        if (c.kind == TColumnKind::Money)
+            Req(ds, c.name)->OnGetText = &TdmConnect::CurrencyGetText;
     Req(ds, "RenShu")->OnGetText = &TdmConnect::IntegerGetText;
     if (TField *id = Opt(ds, "Id"))
         id->SetVisible(false);

@@ -27,36 +27,36 @@ public:
     TTuanDuiInfo &operator=(const TTuanDuiInfo &) = default;
     virtual ~TTuanDuiInfo() = default;
 
-    int Tuandui_id;
-    QString AgreementCode;
-    QString SalesMan;
-    QString JDDX;
-    QDateTime djTime;
-    int ydNumber;
-    QString jddxPhone;
-    QString jddxEmail;
-    QString lxDanWei;
-    QString lxRen;
-    QString lxPhone;
-    QString lxEmail;
-    QDateTime LeaveDate;
-    int RenShu;
-    QString zsStandard;
-    QString strMemo;
-    QString FromWhere;
-    QString ToWhere;
-    double zsFei;
-    double dhFei;
-    double qtFei;
-    double hfFei;
-    double jzMoney;
-    double YaJin;
-    double AgreeReward;
-    double YingBu;
-    QString JieDaiRen;
-    QString jzDanWei;
-    QString jzStyle;
-    QString jzFuZeRen;
+    int Tuandui_id;        // 团队 id: team number
+    QString AgreementCode; // agreement (member) customer code
+    QString SalesMan;      // salesman
+    QString JDDX;          // 接待对象: team name
+    QDateTime djTime;      // 登记时间: registration time
+    int ydNumber;          // 预订号: reservation number
+    QString jddxPhone;     // the team's phone
+    QString jddxEmail;     // the team's e-mail
+    QString lxDanWei;      // 联系单位: contact organisation
+    QString lxRen;         // 联系人: contact person
+    QString lxPhone;       // contact phone
+    QString lxEmail;       // contact e-mail
+    QDateTime LeaveDate;   // expected departure
+    int RenShu;            // 人数: number of people
+    QString zsStandard;    // 住宿标准: lodging standard
+    QString strMemo;       // memo
+    QString FromWhere;     // arriving from
+    QString ToWhere;       // going to
+    double zsFei;          // 住宿费合计: room charges
+    double dhFei;          // 电话费合计: phone charges
+    double qtFei;          // 其他费合计: other consumption
+    double hfFei;          // 换房费合计: room-change charges
+    double jzMoney;        // 结帐金额: bill total
+    double YaJin;          // 押金合计: deposits
+    double AgreeReward;    // 已审核返点: audited rebate
+    double YingBu;         // 应补: amount still to pay
+    QString JieDaiRen;     // 接待人: desk clerk who received the team
+    QString jzDanWei;      // 结帐单位: who pays
+    QString jzStyle;       // 结帐方式: settlement style
+    QString jzFuZeRen;     // 结帐负责人: person settling for the team
 
     // Numbers 0, texts empty, money 0, djTime the zero date and LeaveDate one day after it.
     void Clear();
@@ -101,7 +101,8 @@ void FillTeamStays(const QString &stayTableName, int id, TqvItems<TRoomOption> &
 bool TeamNameExists(const QString &name);
 QString GetTeamInsertSql();
 QString GetCheckedOutTeamInsertSql();
-QString GetTeamUpdateSql(int id);
-QString GetCheckedOutTeamUpdateSql(int id);
+// Whole-row updates of the team tables " ... where Tuandui_id = :Tuandui_id " (SetSqlParams binds the key).
+QString GetTeamUpdateSql();
+QString GetCheckedOutTeamUpdateSql();
 void SetTuanDuiCaptions(TDataSet *dataSet);
 void ValidateTeam(TDataSet *dataSet);

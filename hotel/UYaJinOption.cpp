@@ -4,6 +4,7 @@
 #include "hotel/URoomOption.h"
 #include "hotel/UTuanDuiInfo.h"
 #include "core/UdmConnect.h"
+#include "hotel/UStayDbHelpers.h"
 #include "hotel/Udmtolq.h"
 #include "core/Uqvsqlfunc.h"
 
@@ -61,21 +62,14 @@ void LoadYaJinStyles(TqvStrItems<TYaJinStyle> &list)
 {
     if (!dmConnect->TableExists(QStringLiteral("YaJinStyle")))
         dmConnect->RecreateTable(QStringLiteral("YaJinStyle"));
-    TADOQuery &q = *dmtolq->query;
-    q.Close();
-    q.SQL.SetText(QStringLiteral(" select * from YaJinStyle order by Id "));
-    try {
-        q.Open();
-        for (q.First(); !q.Eof(); q.Next()) {
-            TYaJinStyle style;
-            style.LoadFromDataSet(&q);
-            list.Add(style.PayStyle, style);
-        }
-    } catch (...) {
-        q.Close();
-        throw;
+    const auto q = hotelstay::NewQuery();
+    q->SQL.SetText(QStringLiteral(" select * from YaJinStyle order by Id "));
+    q->Open();
+    for (q->First(); !q->Eof(); q->Next()) {
+        TYaJinStyle style;
+        style.LoadFromDataSet(q.get());
+        list.Add(style.PayStyle, style);
     }
-    q.Close();
 }
 
 // --- deposit records -------------------------------------------------------------------------------------

@@ -25,8 +25,9 @@ public:
     TYaJinStyle(const TYaJinStyle &) = default;
     TYaJinStyle &operator=(const TYaJinStyle &) = default;
 
-    QString PayStyle;    // name of the style
-    int YaJinOpMode = 0; // 0 adding item (positive amounts), 1 subtracting item (negative amounts)
+    QString PayStyle; // 支付方式: payment style — name of the style
+    int YaJinOpMode = 0; // 押金操作方式: deposit operation mode — 0 adding item (positive amounts), 1 subtracting item
+                         // (negative amounts)
 
     void LoadFromDataSet(TDataSet *dataSet);
     // Into the current row of a data set in edit or insert state; the caller posts.
@@ -51,16 +52,16 @@ public:
     TYaJinOption(const TYaJinOption &) = default;
     TYaJinOption &operator=(const TYaJinOption &) = default;
 
-    int djlsh;
-    QString RoomNum;
-    int Tuandui_id;
-    QString JDDX;
-    double YaJin; // signed amount of this movement
-    QString PayStyle;
-    int StyleId; // always written as 0
-    QString LvKeName;
-    QString djYuan;
-    QDateTime RegTime;
+    int djlsh;         // 登记流水号: the stay (0 for a team deposit)
+    QString RoomNum;   // room number
+    int Tuandui_id;    // 团队 id: the team (0 for a stay's deposit)
+    QString JDDX;      // 接待对象: party received
+    double YaJin;      // 押金: deposit — signed amount of this movement
+    QString PayStyle;  // 支付方式: payment style
+    int StyleId;       // style id — always written as 0
+    QString LvKeName;  // 旅客姓名: guest name
+    QString djYuan;    // 登记员: operator
+    QDateTime RegTime; // 登记时间: time entered
 
     // Every column of the current row (StyleId only when present); nothing for a missing or closed data set.
     void LoadFromDataSet(TDataSet *dataSet);

@@ -8,12 +8,12 @@
 // construction and no operator needs to be logged in. Every data set works on dmConnect's connection,
 // main thread only.
 //
-// The scratch queries: a user closes the query, sets its statement (and parameters), opens it, reads
-// (or appends a row and posts) and closes it again; nothing is kept between uses, and a routine that
-// reads one of them calls nothing that re-queries the same query before it has finished reading:
-//     TADOQuery &q = *dmtolq->AdoQuery;
-//     q.Close(); q.SQL.SetText(" select * from FangJianSheZhi Where RoomNum = :strRoom ");
-//     q.Parameters.ParamByName("strRoom")->Value = room; q.Open(); ... q.Close();
+// The scratch queries are the windows' (a window closes, sets, opens, reads and closes them again). The
+// hotel model never reads through them: each call reads through a query of its own that closes itself
+// when it goes (hotelstay::NewQuery):
+//     const auto q = hotelstay::NewQuery();
+//     q->SQL.SetText(" select * from FangJianSheZhi Where RoomNum = :strRoom ");
+//     q->Parameters.ParamByName("strRoom")->Value = room; q->Open(); ...
 //
 // Field handlers are attached with the module as receiver:
 //     field->OnGetText = [](TField *f, QString &t, bool d) { dmtolq->RoomStateGetText(f, t, d); };

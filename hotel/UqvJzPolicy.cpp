@@ -1,6 +1,7 @@
 #include "hotel/UqvJzPolicy.h"
 
 #include "core/UdmConnect.h"
+#include "hotel/UStayDbHelpers.h"
 #include "hotel/Udmtolq.h"
 #include "core/Uqvsqlfunc.h"
 
@@ -16,13 +17,6 @@ namespace {
 QDateTime TimeOfDay(const char *text)
 {
     return QDateTime(QDate(1899, 12, 30), QTime::fromString(QLatin1String(text), QStringLiteral("HH:mm:ss")));
-}
-
-TADOQuery &PolicyQuery()
-{
-    if (!dmtolq)
-        throw Exception(QStringLiteral("Tdmtolq instance does not exist."));
-    return *dmtolq->AdoQuery;
 }
 
 } // namespace
@@ -61,13 +55,14 @@ void TqvJzPolicy::SetDefaults()
 
 void TqvJzPolicy::Load()
 {
-    ReadFirstRow(PolicyQuery(), QStringLiteral(" select * from djjzshezhi limit 1 "),
+    ReadFirstRow(*hotelstay::NewQuery(), QStringLiteral(" select * from djjzshezhi limit 1 "),
                  [this](TDataSet *row) { LoadFromDataSet(row); });
 }
 
 void TqvJzPolicy::Save()
 {
-    ReplaceSingleRow(PolicyQuery(), QStringLiteral("djjzshezhi"), [this](TDataSet *row) { SaveToDataSet(row); });
+    ReplaceSingleRow(*hotelstay::NewQuery(), QStringLiteral("djjzshezhi"),
+                     [this](TDataSet *row) { SaveToDataSet(row); });
 }
 
 void TqvJzPolicy::LoadFromDataSet(TDataSet *ds)

@@ -26,20 +26,21 @@ public:
     TqvJzPolicy(const TqvJzPolicy &) = default;
     TqvJzPolicy &operator=(const TqvJzPolicy &) = default;
 
-    QDateTime Morning_reg_time; // time of day (on day zero): a check-in at or before it adds Morning_day
-    double Morning_day;
-    QDateTime Jiesuan_time1; // start of the noon check-out window
-    double Add_day1;
-    QDateTime Jiesuan_time2; // start of the evening check-out window
-    double Add_day2;
-    bool BDanRiJieZhangAdd;   // a full-day stay charged fewer than 1 day is charged 1 day
-    int FangTaiAfterJieZhang; // room state after a check-out (0 or 5)
-    bool BLockPhoneAfterLeave;
-    int MoneyAccuracyType; // 0 fen, 1 jiao, 2 yuan
-    bool BGuoLvJuXiang;    // carried unchanged
+    QDateTime Morning_reg_time; // 早晨登记时间: early check-in time — time of day (on day zero): a check-in at or
+                                // before it adds Morning_day
+    double Morning_day;      // 早晨登记加收天数: days added for an early check-in
+    QDateTime Jiesuan_time1; // 结算时间1: first settlement time — start of the noon check-out window
+    double Add_day1;         // 加收天数1: days added after the noon time
+    QDateTime Jiesuan_time2; // 结算时间2: second settlement time — start of the evening check-out window
+    double Add_day2;         // 加收天数2: days added after the evening time
+    bool BDanRiJieZhangAdd; // 单日结帐加收: one-day minimum — a full-day stay charged fewer than 1 day is charged 1 day
+    int FangTaiAfterJieZhang;  // 结帐后房态: room state after check-out — room state after a check-out (0 or 5)
+    bool BLockPhoneAfterLeave; // lock the room's phones after check-out
+    int MoneyAccuracyType;     // 金额精度: money rounding — 0 fen, 1 jiao, 2 yuan
+    bool BGuoLvJuXiang;        // 过滤局向: filter free directions — carried unchanged
 
     void SetDefaults();
-    // Reads the one row of djjzshezhi (dmtolq->AdoQuery); with no row the members keep their values.
+    // Reads the one row of djjzshezhi (through a query of its own); with no row the members keep their values.
     void Load();
     // Replaces the stored row by this policy, in one transaction: a failure leaves the stored row as it was.
     void Save();

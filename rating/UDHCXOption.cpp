@@ -108,16 +108,10 @@ void TDHCXOption::SaveToDataSet(TDataSet *ds) const
 
 void TDHCXOption::LoadFromDb()
 {
-    TADOQuery q(Conn());
+    TADOQuery q(Conn()); // closes itself when it goes
     q.SQL.SetText(QStringLiteral(" select * from DHCXOption "));
-    try {
-        q.Open();
-        LoadFromDataSet(&q);
-    } catch (...) {
-        q.Close();
-        throw;
-    }
-    q.Close();
+    q.Open();
+    LoadFromDataSet(&q);
 }
 
 void TDHCXOption::SaveToDb()
@@ -170,21 +164,15 @@ THuaFeiSum TDHCXOption::SumTable(const QString &table, int style)
     }
     const QString sql =
         QStringLiteral("select distinct SUM(callMoney) as sumhf,count(*) as  cs from ") + table + clause + strWhere;
-    TADOQuery q(Conn());
-    try {
-        q.SQL.SetText(sql);
-        TParameters params;
-        BindParams(sql, params);
-        q.Parameters.AssignValues(params);
-        q.Open();
-        result.cs = q.FieldByName(QStringLiteral("cs"))->AsInteger();
-        TField *sum = q.FieldByName(QStringLiteral("sumhf"));
-        result.sumhf = sum->IsNull() ? 0.0 : sum->AsFloat();
-    } catch (...) {
-        q.Close();
-        throw;
-    }
-    q.Close();
+    TADOQuery q(Conn()); // closes itself when it goes
+    q.SQL.SetText(sql);
+    TParameters params;
+    BindParams(sql, params);
+    q.Parameters.AssignValues(params);
+    q.Open();
+    result.cs = q.FieldByName(QStringLiteral("cs"))->AsInteger();
+    TField *sum = q.FieldByName(QStringLiteral("sumhf"));
+    result.sumhf = sum->IsNull() ? 0.0 : sum->AsFloat();
     return result;
 }
 
@@ -305,7 +293,7 @@ QString BuildFreeJuXiangCondition(QVariantMap &params)
         if (prefix.isEmpty())
             continue;
         const QString name = QStringLiteral("FreeJx%1").arg(i++);
-        condition += QStringLiteral(" and substr(callNum, 1, %1) <> :%2 ").arg(prefix.size()).arg(name);
+        condition += QStringLiteral(" and substr(callNum, 1, length(cast(:%1 as text))) <> :%1 ").arg(name);
         params.insert(name, prefix);
     }
     return condition;

@@ -113,8 +113,8 @@ private:
 };
 
 // The condition that leaves out the calls to user-defined free directions (table MianFeiJuXiang): one
-// " and substr(callNum, 1, n) <> :FreeJx<i> " per prefix, the prefixes added to `params`; empty when
-// there are none.
+// " and substr(callNum, 1, length(cast(:FreeJx<i> as text))) <> :FreeJx<i> " per prefix, the prefixes added to
+// `params`; empty when there are none.
 QString BuildFreeJuXiangCondition(QVariantMap &params);
 // The free directions joined by ",".
 QString GetFreeJuXiangList();

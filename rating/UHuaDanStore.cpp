@@ -1,6 +1,7 @@
 #include "rating/UHuaDanStore.h"
 
 #include "platform/db/UADODataSet.h"
+#include "platform/db/USqlDialect.h"
 #include "rating/UHdRejects.h"
 #include "rating/UYinYeTing.h"
 #include "core/UdmConnect.h"
@@ -217,9 +218,7 @@ void AddAccountUserColumns()
 {
     if (!dmConnect)
         throw Exception(QStringLiteral("TdmConnect instance does not exist."));
-    const QString definition = dmConnect->Dialect() == TSqlDialect::Postgres
-                                   ? QStringLiteral(" citext ")
-                                   : QStringLiteral(" varchar(100) COLLATE NOCASE ");
+    const QString definition = sqldialect::NoCaseText(dmConnect->Dialect());
     for (const char *table :
          {"gjhd", "gnhd", "iphd", "teshuhuadan", "pthd", "Cominghd", "Wakehd", "nxhd", "hdChaXun"}) {
         const QString name = QLatin1String(table);

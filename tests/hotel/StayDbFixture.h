@@ -120,8 +120,7 @@ protected:
     // Checks the stay in inside its own transaction.
     void CheckIn(TRoomOption &stay)
     {
-        const QString sql = GetStayInsertSql();
-        QvTransaction([&] { stay.CheckIn(sql); });
+        QvTransaction([&] { stay.CheckIn(); });
     }
 
     int RoomState(const QString &room)

@@ -3,6 +3,7 @@
 #include "tests/hotel/StayDbFixture.h"
 #include "hotel/UHotelSerials.h"
 #include "hotel/UHuanFangJiLu.h"
+#include "hotel/URoomOptionDesk.h"
 
 class StayCheckIn : public StayDbTest {};
 
@@ -222,16 +223,16 @@ TEST_P(StayCheckIn, UpdateKeepsItsRoomAndRefusesAnOccupiedOne)
     CheckIn(b);
 
     a.GuestInfo.LvKeName = QStringLiteral("改名");
-    QvTransaction([&] { a.Update(GetStayUpdateSql(a.djlsh)); });
+    QvTransaction([&] { a.Update(); });
     EXPECT_EQ(RoomState("101"), 1);
 
     // Moving the stay into the occupied room 102 is refused; into the vacant 103 it is let.
     a.RoomNum = "102";
-    EXPECT_EQ(Failure([&] { QvTransaction([&] { a.Update(GetStayUpdateSql(a.djlsh)); }); }),
+    EXPECT_EQ(Failure([&] { QvTransaction([&] { a.Update(); }); }),
               QStringLiteral(" 102 房间已经被出租，请重新选择房间。"));
     a.RoomNum = "103";
     QvTransaction([&] {
-        a.Update(GetStayUpdateSql(a.djlsh));
+        a.Update();
         SetRoomState("101", 5);
     });
     EXPECT_EQ(RoomState("103"), 1);
@@ -253,12 +254,12 @@ TEST_P(StayCheckIn, TurningARoomIntoATeamAndBack)
 
     // With a deposit balance left the move is refused.
     InsertDeposit(stay.djlsh, 0.01);
-    EXPECT_FALSE(stay.TurnIntoTeam(team));
+    EXPECT_FALSE(AskTurnIntoTeam(stay, team));
     ASSERT_FALSE(Prompt().told.empty());
     EXPECT_TRUE(Prompt().told.back().text.startsWith(QStringLiteral("101 的旅客尚有押金未处理")));
     InsertDeposit(stay.djlsh, -0.01);
 
-    EXPECT_TRUE(stay.TurnIntoTeam(team));
+    EXPECT_TRUE(AskTurnIntoTeam(stay, team));
     EXPECT_EQ(RoomState("101"), 2);
     EXPECT_EQ(Int("select Tuandui_id from RuZhuDengJi where RoomNum = '101'"), 7);
     EXPECT_EQ(Int("select Tuandui_id from QiTaShouFei"), 7);
@@ -269,7 +270,7 @@ TEST_P(StayCheckIn, TurningARoomIntoATeamAndBack)
     stays->SQL.SetText("select * from RuZhuDengJi");
     stays->Open();
     TRoomOption back;
-    EXPECT_TRUE(back.TurnIntoIndividual(stays));
+    EXPECT_TRUE(AskTurnIntoIndividual(back, stays));
     stays->Close();
     TRoomOption loaded;
     loaded.LoadByDjlsh(stay.djlsh, "RuZhuDengJi");
@@ -282,7 +283,7 @@ TEST_P(StayCheckIn, TurningARoomIntoATeamAndBack)
 
     // A team checked out meanwhile: reported, nothing changes.
     Exec("delete from TuanDuiHuiYiDengJi where Tuandui_id = 7");
-    EXPECT_FALSE(loaded.TurnIntoTeam(team));
+    EXPECT_FALSE(AskTurnIntoTeam(loaded, team));
     EXPECT_EQ(Prompt().told.back().text, QStringLiteral("接待对象：会议团 已经不存在。"));
     EXPECT_EQ(Int("select Tuandui_id from RuZhuDengJi where RoomNum = '101'"), 0);
 }

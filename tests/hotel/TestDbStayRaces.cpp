@@ -41,8 +41,7 @@ TEST_P(StayRaces, TwoDesksLetTheSameRoom)
     TRoomOption a = NewStay("101", At("2024-05-01 14:00:00"));
     TRoomOption b = NewStay("101", At("2024-05-01 14:00:05"));
     b.GuestInfo.LvKeName = QStringLiteral("王五");
-    const QString sql = GetStayInsertSql();
-    const QString failure = SecondDesk([&] { b.CheckIn(sql); }, [&] { a.CheckIn(sql); });
+    const QString failure = SecondDesk([&] { b.CheckIn(); }, [&] { a.CheckIn(); });
     EXPECT_EQ(failure, QStringLiteral(" 101 房间已经被出租，请重新选择房间。"));
     EXPECT_EQ(Count("select count(*) from RuZhuDengJi"), 1);
     EXPECT_EQ(RoomDjlsh("101"), a.djlsh);

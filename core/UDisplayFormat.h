@@ -1,0 +1,18 @@
+#pragma once
+// The display texts that every module puts on its fields (assign to a field's OnGetText; the connection
+// module's TdmConnect::CurrencyGetText … forward here):
+//     field->OnGetText = &dispfmt::CurrencyGetText;
+// Money "￥###,###,###,##0.00" (blank for 0, right-aligned), integers (blank for 0), booleans "√"/"×"
+// (centred), date-times as date, time or both (blank for the zero dates). Edit texts are the plain values.
+#include <QString>
+
+class TField;
+
+namespace dispfmt {
+
+void CurrencyGetText(TField *Sender, QString &Text, bool DisplayText);
+void IntegerGetText(TField *Sender, QString &Text, bool DisplayText);
+void BooleanGetText(TField *Sender, QString &Text, bool DisplayText);
+void DateTimeGetText(TField *Sender, QString &Text, bool DisplayText);
+
+} // namespace dispfmt

@@ -1,0 +1,102 @@
+#include "core/URecordColumns.h"
+
+#include "platform/db/UDataSet.h"
+#include "platform/db/UField.h"
+
+namespace recordcolumns {
+
+TField *FieldOf(TDataSet *dataSet, const char *name, int flags)
+{
+    if (flags & cfOptional)
+        return dataSet->FindField(QLatin1String(name));
+    return dataSet->FieldByName(QLatin1String(name));
+}
+
+void Load(TField *f, TColumnKind kind, int flags, int *i, QString *s, double *d, bool *b, QDateTime *t)
+{
+    if (!f) {
+        if ((flags & cfZeroWhenAbsent) && i)
+            *i = 0;
+        return;
+    }
+    switch (kind) {
+    case TColumnKind::Integer:
+        *i = f->AsInteger();
+        break;
+    case TColumnKind::Text:
+        *s = f->AsString().trimmed();
+        break;
+    case TColumnKind::Money:
+        *d = f->AsCurrency();
+        break;
+    case TColumnKind::Float:
+        *d = f->AsFloat();
+        break;
+    case TColumnKind::Boolean:
+        *b = f->AsBoolean();
+        break;
+    case TColumnKind::DateTime:
+        *t = f->IsNull() ? QDateTime() : f->AsDateTime();
+        if ((flags & cfDateOnly) && t->isValid())
+            *t = QDateTime(t->date(), QTime(0, 0));
+        break;
+    }
+}
+
+void Save(TField *f, TColumnKind kind, int flags, const int *i, const QString *s, const double *d, const bool *b,
+          const QDateTime *t)
+{
+    switch (kind) {
+    case TColumnKind::Integer:
+        if ((flags & cfNotAutoNumber) && f->AutoIncrement())
+            return;
+        f->SetAsInteger(*i);
+        break;
+    case TColumnKind::Text:
+        f->SetAsString((flags & cfSaveAsIs) ? *s : s->trimmed());
+        break;
+    case TColumnKind::Money:
+        f->SetAsCurrency(*d);
+        break;
+    case TColumnKind::Float:
+        f->SetAsFloat(*d);
+        break;
+    case TColumnKind::Boolean:
+        f->SetAsBoolean(*b);
+        break;
+    case TColumnKind::DateTime:
+        if (t->isValid())
+            f->SetAsDateTime(*t);
+        else
+            f->Clear();
+        break;
+    }
+}
+
+void Bind(TqvSqlParams &params, const char *name, TColumnKind kind, const int *i, const QString *s, const double *d,
+          const bool *b, const QDateTime *t)
+{
+    const QString n = QLatin1String(name);
+    switch (kind) {
+    case TColumnKind::Integer:
+        params.Add(n, *i, ftInteger);
+        break;
+    case TColumnKind::Text:
+        params.Add(n, s->trimmed(), ftString);
+        break;
+    case TColumnKind::Money:
+        params.Add(n, *d, ftCurrency);
+        break;
+    case TColumnKind::Float:
+        params.Add(n, *d, ftFloat);
+        break;
+    case TColumnKind::Boolean:
+        params.Add(n, *b, ftBoolean);
+        break;
+    case TColumnKind::DateTime:
+        params.Add(n, t->isValid() ? QVariant(*t) : QVariant(), ftDateTime);
+        break;
+    }
+}
+
+} // namespace recordcolumns

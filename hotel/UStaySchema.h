@@ -1,0 +1,85 @@
+#pragma once
+// Table and column names of the stay aggregate: the in-house stays (RuZhuDengJi) and the checked-out ones
+// (LvKeJieZhangJiLu) share their columns; the guest columns are part of both rows.
+
+namespace stayschema {
+
+inline constexpr char kInHouse[] = "RuZhuDengJi";
+inline constexpr char kCheckedOut[] = "LvKeJieZhangJiLu";
+
+// The stay columns (TRoomOption).
+namespace col {
+inline constexpr char djlsh[] = "djlsh";
+inline constexpr char Tuandui_id[] = "Tuandui_id";
+inline constexpr char JDDX[] = "JDDX";
+inline constexpr char AgreementCode[] = "AgreementCode";
+inline constexpr char SalesMan[] = "SalesMan";
+inline constexpr char ydNumber[] = "ydNumber";
+inline constexpr char RoomNum[] = "RoomNum";
+inline constexpr char kfDengJi[] = "kfDengJi";
+inline constexpr char RentStyle[] = "RentStyle";
+inline constexpr char djYuan[] = "djYuan";
+inline constexpr char jzYuan[] = "jzYuan";
+inline constexpr char jzDanWei[] = "jzDanWei";
+inline constexpr char jzStyle[] = "jzStyle";
+inline constexpr char bYaJinControl[] = "bYaJinControl";
+inline constexpr char DialRight[] = "DialRight";
+inline constexpr char djTime[] = "djTime";
+inline constexpr char LeaveDate[] = "LeaveDate";
+inline constexpr char jzTime[] = "jzTime";
+inline constexpr char zsRenShu[] = "zsRenShu";
+inline constexpr char stdFangJia[] = "stdFangJia";
+inline constexpr char FangJia[] = "FangJia";
+inline constexpr char HourLimit[] = "HourLimit";
+inline constexpr char sdHour[] = "sdHour";
+inline constexpr char sdPrice[] = "sdPrice";
+inline constexpr char PricePerHour[] = "PricePerHour";
+inline constexpr char zsDays[] = "zsDays";
+inline constexpr char zsFei[] = "zsFei";
+inline constexpr char dhFei[] = "dhFei";
+inline constexpr char hfCiShu[] = "hfCiShu";
+inline constexpr char hfFei[] = "hfFei";
+inline constexpr char qtFei[] = "qtFei";
+inline constexpr char jzMoney[] = "jzMoney";
+inline constexpr char YaJin[] = "YaJin";
+inline constexpr char LeftYaJin[] = "LeftYaJin";
+inline constexpr char YingBu[] = "YingBu";
+inline constexpr char drXiaoFei[] = "drXiaoFei";
+inline constexpr char drzsFei[] = "drzsFei";
+inline constexpr char drdhFei[] = "drdhFei";
+inline constexpr char drhfFei[] = "drhfFei";
+inline constexpr char drqtFei[] = "drqtFei";
+} // namespace col
+
+// The guest columns of a stay row (TGuestInfo).
+namespace guestcol {
+inline constexpr char djlsh[] = "djlsh";
+inline constexpr char GuestKind[] = "GuestKind";
+inline constexpr char GuestState[] = "GuestState";
+inline constexpr char Nation[] = "Nation";
+inline constexpr char zjDept[] = "zjDept";
+inline constexpr char zjPeriod[] = "zjPeriod";
+inline constexpr char gnAddress[] = "gnAddress";
+inline constexpr char LevelOfGuest[] = "LevelOfGuest";
+inline constexpr char LvKeName[] = "LvKeName";
+inline constexpr char Sex[] = "Sex";
+inline constexpr char BirthDay[] = "BirthDay";
+inline constexpr char zjMingCheng[] = "zjMingCheng";
+inline constexpr char zjNumber[] = "zjNumber";
+inline constexpr char Age[] = "Age";
+inline constexpr char NativePlace[] = "NativePlace";
+inline constexpr char Education[] = "Education";
+inline constexpr char Occupation[] = "Occupation";
+inline constexpr char FromWhere[] = "FromWhere";
+inline constexpr char ToWhere[] = "ToWhere";
+inline constexpr char ObjectOfStay[] = "ObjectOfStay";
+inline constexpr char rjShiJian[] = "rjShiJian";
+inline constexpr char rjDiDian[] = "rjDiDian";
+inline constexpr char Nationality[] = "Nationality";
+inline constexpr char VisaTypeAndPeriod[] = "VisaTypeAndPeriod";
+inline constexpr char ResidencePermit[] = "ResidencePermit";
+inline constexpr char Address[] = "Address";
+inline constexpr char strMemo[] = "strMemo";
+} // namespace guestcol
+
+} // namespace stayschema
