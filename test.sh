@@ -73,6 +73,10 @@ if [ -n "$PGBIN" ] && [ -x "$PGBIN/initdb" ]; then
         -o "-p $PORT -k $PGDATA_DIR -c listen_addresses=127.0.0.1 -c fsync=off -c max_connections=200" start >/dev/null; then
       PGPORT_USED=$PORT
       export VEXO_TEST_PGHOST=127.0.0.1 VEXO_TEST_PGPORT=$PORT VEXO_TEST_PGUSER=postgres
+      # The outage tests (PgOutage…, run alone) stop this server and start it again.
+      export VEXO_TEST_PGCTL="$PGBIN/pg_ctl" VEXO_TEST_PGDATA="$PGDATA_DIR"
+      export VEXO_TEST_PGOPTS="-p $PORT -k $PGDATA_DIR -c listen_addresses=127.0.0.1 -c fsync=off -c max_connections=200"
+      if [ "$(id -u)" -eq 0 ]; then export VEXO_TEST_PGRUNAS=postgres; fi
       echo "PostgreSQL test server on 127.0.0.1:$PORT"
       break
     fi

@@ -307,10 +307,10 @@ void TfrmVexoMain::BuildCommands()
         const QString file = ExeFolderFile(QString::fromLatin1(help));
         if (QFileInfo(file).isFile())
             add(QLatin1String(help) == QLatin1String("help.chm") ? "NSysHelp" : "NUpgrade",
-                [file] { ShowHelpTopic(file); });
+                [file] { ShowHelpTopicOrTell(file); });
     }
     if (const QString page = DownloadPage(); !page.isEmpty())
-        add("NCheckNewVersion", [page] { ShellOpen(page); });
+        add("NCheckNewVersion", [page] { ShellOpenOrTell(page); });
 
     const TqvSubsystemLinks &links = SubsystemLinks();
     if (links.ResetRegistrationSerials)
@@ -640,8 +640,9 @@ void TfrmVexoMain::changeEvent(QEvent *event)
 
 void TfrmVexoMain::AppMinimize()
 {
-    // A minimised program lives in the tray; without a notification area it stays in the task bar.
-    if (QSystemTrayIcon::isSystemTrayAvailable())
+    // A minimised program lives in the tray; without a notification area (or while its icon does not show
+    // there) it stays in the task bar, so that it can always be brought back.
+    if (m_trayIcon && m_trayIcon->CanHideInto())
         hide();
     else if (!isMinimized())
         showMinimized();

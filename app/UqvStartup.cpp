@@ -26,6 +26,7 @@
 #include <QScreen>
 #include <cstdio>
 #include <cstdlib>
+#include <QElapsedTimer>
 
 namespace {
 const QString kMainWindowClass = QStringLiteral("TfrmVexoMain");
@@ -33,11 +34,7 @@ const QString kMainWindowClass = QStringLiteral("TfrmVexoMain");
 // Leaves the start-up lock on every path out of start-up.
 class TStartupLockScope {
 public:
-    explicit TStartupLockScope(TqvStartupLock *lock) : m_lock(lock)
-    {
-        if (m_lock)
-            m_lock->Lock();
-    }
+    explicit TStartupLockScope(TqvStartupLock *lock) : m_lock(lock) {}
     ~TStartupLockScope()
     {
         if (m_lock && m_lock->IsLocked())
@@ -48,6 +45,42 @@ public:
 
 private:
     TqvStartupLock *m_lock;
+};
+
+// Where the time of a start goes, by step; a start that took long (dialogs the operator answers not counted)
+// names its slow steps on the error output, so that a slow start can be traced to the lock, the instance
+// guard, the database or the upgrade.
+class TStartupTimes {
+public:
+    TStartupTimes() { m_clock.start(); }
+    void Mark(const char *step)
+    {
+        const qint64 now = m_clock.elapsed();
+        m_steps.push_back({step, now - m_last});
+        m_last = now;
+    }
+    // The time from here to Resume() is the operator's (a dialog), not the start's.
+    void Pause() { Mark("before the dialog"); }
+    void Resume() { m_last = m_clock.elapsed(); }
+    ~TStartupTimes()
+    {
+        qint64 total = 0;
+        for (const auto &s : m_steps)
+            total += s.second;
+        if (total < kReportMs)
+            return;
+        QString text = QStringLiteral("vexo: the start took %1 s:").arg(total / 1000.0, 0, 'f', 1);
+        for (const auto &s : m_steps)
+            if (s.second >= 100)
+                text += QStringLiteral(" %1 %2 s;").arg(QLatin1String(s.first)).arg(s.second / 1000.0, 0, 'f', 1);
+        std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    }
+
+private:
+    static constexpr qint64 kReportMs = 3000;
+    QElapsedTimer m_clock;
+    qint64 m_last = 0;
+    std::vector<std::pair<const char *, qint64>> m_steps;
 };
 
 // "/setconnect" (any case, at any position): the connection settings open before the database. Removed
@@ -99,6 +132,34 @@ void SetEditionFromArguments(TqvApp &app, const QStringList &arguments)
 
 TqvWorkstation::TqvWorkstation() = default;
 
+int TqvWorkstation::StartupWaitLimitMs = 60000;
+
+bool TqvWorkstation::WaitForStartupLock()
+{
+    TqvStartupLock *lock = m_appMgr->GetStartupMutex();
+    if (!lock)
+        return true;
+    // Another start goes through its start-up (or waits at its login): it is asked, now and then, to show
+    // what it has — so the operator sees that dialog instead of this start waiting invisibly — and this
+    // start ends once it did. The wait is bounded: a start that neither finishes nor answers is reported.
+    QElapsedTimer waited;
+    waited.start();
+    while (!lock->TryLock(200)) {
+        if (m_appMgr->AskRunningInstance(kMainWindowClass, 1000))
+            return false;
+        if (waited.elapsed() > StartupWaitLimitMs) {
+            QvTell(
+                QCoreApplication::translate("vexo", "本系统的另一次启动在 %1 秒内没有完成，也没有响应，本次启动结束。")
+                        .arg(StartupWaitLimitMs / 1000) +
+                    QStringLiteral("\r\n") +
+                    QCoreApplication::translate("vexo", "如果屏幕上没有它的窗口，请结束那个程序后再启动。"),
+                TqvMsgIcon::Warning, m_appMgr->GetProductTitle());
+            return false;
+        }
+    }
+    return true;
+}
+
 TqvWorkstation::~TqvWorkstation()
 {
     Shutdown();
@@ -110,7 +171,11 @@ bool TqvWorkstation::Start(const QStringList &arguments)
     // start-up lock and folders (the account set of the embedded database is always the default one).
     m_appMgr = std::make_unique<TqvVEXOAppMgr>();
     g_LoginUser.Clear();
+    TStartupTimes times;
     TStartupLockScope startupLock(m_appMgr->GetStartupMutex());
+    if (!WaitForStartupLock())
+        return false;
+    times.Mark("start-up lock");
 
     QStringList editionArguments = arguments;
     const bool setConnect = TakeSetConnectArgument(editionArguments);
@@ -121,6 +186,7 @@ bool TqvWorkstation::Start(const QStringList &arguments)
     if (m_appMgr->ActivateRunningInstance(kMainWindowClass, true) ||
         m_appMgr->ActivateRunningInstance(kMainWindowClass, false))
         return false;
+    times.Mark("instance guard");
     if (m_appMgr->CheckRunAsAdmin())
         return false;
     m_appMgr->SetProductCode(8);
@@ -131,6 +197,7 @@ bool TqvWorkstation::Start(const QStringList &arguments)
         if (setConnect && ShowConnectSettings())
             SetServerEdition(*m_appMgr, TLoginParam::ServerEditionChosen());
         ShowStartWindow();
+        times.Mark("start window (fonts)");
         // A server that cannot be reached: its message, then the connection settings; saved settings are
         // tried again, a cancel ends the program.
         while (!m_dmConnect) {
@@ -147,15 +214,25 @@ bool TqvWorkstation::Start(const QStringList &arguments)
                 SetServerEdition(*m_appMgr, TLoginParam::ServerEditionChosen());
             }
         }
+        // The embedded database opens here, before the modules that read from it, so that a damaged file
+        // is reported once, by start-up's own message.
+        m_dmConnect->ADOConnection->Open();
+        times.Mark("database connection");
         if (!m_appMgr->HasRunOpt(roComComponent) && !m_appMgr->HasRunOpt(roSqlServerMaster))
             CreateBackUpPolicy(); // the timed backup
         m_imageList = std::make_unique<TdmImageList>();
         if (SubsystemLinks().CreateDataModules)
             SubsystemLinks().CreateDataModules(m_modules);
         m_main = std::make_unique<TfrmVexoMain>();
+        m_main->setProperty("qvStarted", false); // a second start shows it only once start-up did
+        times.Mark("data modules and main window");
         m_appMgr->UpgradeDatabase(g_DbAccount.DataBaseName, true);
+        times.Mark("database upgrade");
 
-        if (!ShowLoginDialog()) {
+        times.Pause();
+        const bool loggedIn = ShowLoginDialog();
+        times.Resume();
+        if (!loggedIn) {
             // No operator: the program ends without its main window.
             CloseStartWindow();
             m_main.reset();
@@ -170,6 +247,7 @@ bool TqvWorkstation::Start(const QStringList &arguments)
         if (m_appMgr->HasRunOpt(roGuestRoom) && SubsystemLinks().ShowRoomStatusBoard)
             SubsystemLinks().ShowRoomStatusBoard(m_main.get());
         CloseStartWindow();
+        times.Mark("edition windows");
         return true;
     } catch (const Exception &e) {
         QvTell(e.Message(), TqvMsgIcon::Error, m_appMgr->GetProductTitle());
@@ -187,6 +265,8 @@ void TqvWorkstation::ShowMainWindow()
         m_main->showMaximized();
         m_main->raise();
         m_main->activateWindow();
+        // From now on a second start may bring it forward.
+        m_main->setProperty("qvStarted", true);
     }
 }
 

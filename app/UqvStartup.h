@@ -42,9 +42,14 @@ public:
     void Shutdown();
 
     TfrmVexoMain *MainWindow() const { return m_main.get(); }
+    // How long a start waits for another start's start-up before it gives up with a message.
+    static int StartupWaitLimitMs;
     TqvVEXOAppMgr *AppMgr() const { return m_appMgr.get(); }
 
 private:
+    // Takes the start-up lock; false when another start showed its window instead (or did not answer in time).
+    bool WaitForStartupLock();
+
     std::unique_ptr<TqvVEXOAppMgr> m_appMgr;
     TTraceInfo *m_traceInfo = nullptr;
     std::unique_ptr<TdmConnect> m_dmConnect;

@@ -5,6 +5,8 @@
 #include "core/UqvInstallSettings.h"
 #include "core/Uqvappbase.h"
 #include "core/Uqvcommonfunc.h"
+#include "platform/db/UDbCommon.h"
+#include <QCoreApplication>
 
 QString AccessDatabaseFileName()
 {
@@ -89,4 +91,30 @@ TMsSqlServerConnMgr::TMsSqlServerConnMgr(const QString &database)
     text +=
         p.ConnProtocol == 0 ? QStringLiteral("Network Library=dbmssocn") : QStringLiteral("Network Library=dbnmpntw");
     m_ConnectionString = text;
+}
+
+QString ConnSqlServerText(const QString &reason)
+{
+    const auto tr = [](const char *text) { return QCoreApplication::translate("vexo", text); };
+    QString text = tr("系统需要设置与 PostgreSQL 服务器的连接，你可以使用") + QStringLiteral("\r\n") +
+                   tr("PostgreSQL(15 或更高版本)") + QStringLiteral("\r\n") + tr("作为数据库服务器。") +
+                   QStringLiteral("\r\n\r\n") + tr("单击确定按钮进入连接设置。");
+    if (!reason.trimmed().isEmpty())
+        text += QStringLiteral("\r\n\r\n") + tr("原因：") + reason.trimmed();
+    return text;
+}
+
+QString ConnectFailureReasonText(const Exception &e)
+{
+    if (const auto *failed = dynamic_cast<const EConnectFailed *>(&e))
+        return ConnectFailureReason(*failed);
+    return e.Message();
+}
+
+QString DamagedDatabaseFileText(const QString &file)
+{
+    const auto tr = [](const char *text) { return QCoreApplication::translate("vexo", text); };
+    return tr("数据库文件 %1 已经损坏，或者不是本系统的数据库，无法打开。").arg(file) + QStringLiteral("\r\n") +
+           tr("这个文件没有被改动。") + QStringLiteral("\r\n\r\n") +
+           tr("请用数据备份恢复这个文件；或者把它移到别的文件夹，本系统下次启动时会建立一个新的空数据库。");
 }

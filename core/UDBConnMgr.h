@@ -13,6 +13,16 @@
 // Raised when the server connection cannot be opened as the connection module is built.
 VEXO_DECLARE_EXCEPTION(EConnSqlServer, Exception);
 
+// The text of EConnSqlServer: the server connection has to be set up, with a last line giving the reason
+// (ConnectFailureReasonText); never the password.
+QString ConnSqlServerText(const QString &reason);
+// The reason of a failed connect in one sentence: the server cannot be reached at host:port, the login was
+// refused, the database "…" does not exist, or the failure's own text.
+QString ConnectFailureReasonText(const Exception &e);
+// The text for an embedded database file that is damaged or no database of this program: it names the
+// file, says that it was left untouched and what to do.
+QString DamagedDatabaseFileText(const QString &file);
+
 class TDBConnMgr {
 public:
     virtual ~TDBConnMgr() = default;

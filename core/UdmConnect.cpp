@@ -32,11 +32,6 @@ bool HasOpt(int option)
     return g_App && g_App->HasRunOpt(option);
 }
 
-const char16_t kConnSqlServerText[] = u"系统需要设置与 MS SQl Server 服务器的连接，你可以使用\r\n"
-                                      u"Sql Server(Express、2000、2005、2008、2012、2014)\r\n"
-                                      u"作为数据库服务器。\r\n\r\n"
-                                      u"单击确定按钮进入连接设置。";
-
 QString ScriptPath(const QString &folder, const QString &file)
 {
     return folder + QLatin1Char('/') + file;
@@ -66,8 +61,8 @@ TdmConnect::TdmConnect(QObject *owner) : TDataModule(owner)
     if (HasOpt(roSqlServer) && !HasOpt(roSqlServerMaster)) {
         try {
             ADOConnection->Open();
-        } catch (const Exception &) {
-            throw EConnSqlServer(QString::fromUtf16(kConnSqlServerText));
+        } catch (const Exception &e) {
+            throw EConnSqlServer(ConnSqlServerText(ConnectFailureReasonText(e)));
         }
     }
     dmConnect = this;
@@ -183,10 +178,10 @@ void TdmConnect::ADOConnectionAfterConnect(TADOConnection *connection)
     // A file that is no SQLite database (or a damaged one) is reported by name and left untouched.
     try {
         connection->Execute(QStringLiteral("select count(*) from sqlite_master"));
-    } catch (const Exception &e) {
+    } catch (const Exception &) {
         const QString file = connection->DatabaseName();
         connection->Close();
-        throw EDatabaseError(QStringLiteral("数据库文件 %1 无法使用：%2").arg(file, e.Message()));
+        throw EDatabaseError(DamagedDatabaseFileText(file));
     }
 }
 

@@ -23,6 +23,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <QCoreApplication>
 
 TLoginParam g_LoginParam;
 TqvDbAccount g_DbAccount;
@@ -623,8 +624,9 @@ bool VerifyServerLogin(const QString &userName, const QString &password)
 bool TestServerConnection(const TLoginParam &settings, const QString &database, QString *result)
 {
     const auto failed = [&](const QString &text, const Exception &e) {
-        // The connection's own text names the server, the database and the login, never the password.
-        *result = text + QStringLiteral("\r\n\r\n") + e.Message();
+        // The reason in a sentence: the server, the database or the login, never the password.
+        *result = text + QStringLiteral("\r\n\r\n") + QCoreApplication::translate("vexo", "原因：") +
+                  ConnectFailureReasonText(e);
         return false;
     };
     if (settings.ServerName.trimmed().isEmpty()) {

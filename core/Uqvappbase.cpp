@@ -3,6 +3,7 @@
 #include "core/UTraceInfo.h"
 #include "platform/UqvInstanceGuard.h"
 #include "core/Uqvcommonfunc.h"
+#include "ui/Uqvtrayicon.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -174,7 +175,7 @@ QChar TqvApp::GetReservedChar()
 }
 void TqvApp::OpenWebSite()
 {
-    ShellOpen(GetWebSite());
+    ShellOpenOrTell(GetWebSite());
 }
 QString TqvApp::GetWebSite()
 {
@@ -186,7 +187,7 @@ QString TqvApp::GetSupportEmail()
 }
 void TqvApp::SendSupportEmail()
 {
-    ShellOpen(QStringLiteral("mailto:") + GetSupportEmail());
+    ShellOpenOrTell(QStringLiteral("mailto:") + GetSupportEmail());
 }
 
 void TqvApp::SetEditionFlag(int option)
@@ -225,6 +226,18 @@ bool TqvApp::ActivateRunningInstance(const QString &mainWindowClassName, bool ac
     return m_instanceGuard->AskRunningInstance(mainWindowClassName);
 }
 
+bool TqvApp::AskRunningInstance(const QString &mainWindowClassName, int timeoutMs)
+{
+    if (!m_instanceGuard) {
+        m_instanceGuard = std::make_unique<TqvInstanceGuard>(m_appId, GetExeFileName(), m_lockFolder);
+        m_instanceGuard->SetActivateHandler(
+            [this](const QString &windowClass) { return ActivateMainWindow(windowClass); });
+    }
+    if (m_instanceGuard->IsOwner())
+        return false;
+    return m_instanceGuard->AskRunningInstance(mainWindowClassName, timeoutMs);
+}
+
 bool TqvApp::ActivateMainWindow(const QString &mainWindowClassName)
 {
     const QByteArray className = mainWindowClassName.toLatin1();
@@ -235,14 +248,20 @@ bool TqvApp::ActivateMainWindow(const QString &mainWindowClassName)
             break;
         }
     }
+    // A dialog this instance waits at (the login while it starts, or any modal window) comes forward
+    // itself; the main window stays hidden until the start-up shows it.
+    if (QWidget *modal = QApplication::activeModalWidget()) {
+        if (target && target->isVisible())
+            ShowWindowWhole(target);
+        ShowWindowWhole(modal);
+        return true;
+    }
+    // A main window that its start-up has not shown yet (it marks it "qvStarted" false until then) stays hidden.
     if (!target)
         return false;
-    if (target->isMinimized())
-        target->setWindowState(target->windowState() & ~Qt::WindowMinimized);
-    if (!target->isVisible())
-        target->show();
-    target->raise();
-    target->activateWindow();
+    if (const QVariant started = target->property("qvStarted"); started.isValid() && !started.toBool())
+        return false;
+    ShowWindowWhole(target);
     RestoreOnShowWindow();
     return true;
 }

@@ -100,6 +100,9 @@ public:
     // instance is asked to restore and raise its main window (a top-level window of the class
     // `mainWindowClassName`); the result is then true only when it did.
     bool ActivateRunningInstance(const QString &mainWindowClassName, bool activate);
+    // Asks a running instance, without trying to become it, to show what it has: the dialog it waits at
+    // (its login while it starts) or its main window once started. True when it answered that it did.
+    bool AskRunningInstance(const QString &mainWindowClassName, int timeoutMs);
     // The program's date and time formats are the constants above; nothing process-wide is changed.
     void ApplyLocaleFormats();
     // There is no user-account control on Linux: never enabled, never needed, nothing to ask.

@@ -2,6 +2,7 @@
 
 #include "core/Uqvappbase.h"
 #include "core/Uqvmessages.h"
+#include "core/Uqvprompt.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -24,6 +25,42 @@
 #include <cerrno>
 #include <iconv.h>
 #include <memory>
+#include <QStandardPaths>
+
+namespace {
+
+// Opens an address or a file with the desktop's opener. "xdg-open" says by its exit status whether a
+// program took it (it starts the browser, mail program or viewer); one still running after a few seconds
+// is that program itself. Without xdg-open, Qt's own way.
+bool OpenWithDesktop(const QUrl &url)
+{
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (opener.isEmpty())
+        return QDesktopServices::openUrl(url);
+    auto *process = new QProcess;
+    process->setProgram(opener);
+    process->setArguments({url.toString(QUrl::FullyEncoded)});
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+    process->start();
+    if (!process->waitForStarted(3000)) {
+        delete process;
+        return false;
+    }
+    if (!process->waitForFinished(3000))
+        return true; // still running: the program it started holds it
+    return process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
+}
+
+// A notice through the program's prompt (the message box of the main thread).
+void QvTellText(const QString &text)
+{
+    if (QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread())
+        QvTell(text, TqvMsgIcon::Information);
+}
+
+} // namespace
 
 namespace {
 bool OnGuiThread()
@@ -133,7 +170,21 @@ bool ShellOpen(const QString &address)
         allowed = !url.path().isEmpty();
     if (!allowed)
         return false;
-    return QDesktopServices::openUrl(url);
+    return OpenWithDesktop(url);
+}
+
+bool ShellOpenOrTell(const QString &address)
+{
+    if (ShellOpen(address))
+        return true;
+    const QString text = address.trimmed().startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive)
+                             ? QCoreApplication::translate("vexo", "无法启动邮件程序。请用邮件程序给这个地址写信：")
+                             : QCoreApplication::translate("vexo", "无法启动浏览器。请在浏览器中打开这个地址：");
+    QString shown = address.trimmed();
+    if (shown.startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive))
+        shown = shown.mid(7);
+    QvTellText(text + QStringLiteral("\r\n\r\n") + shown);
+    return false;
 }
 
 void ShellDeleteFile(QWidget *owner, const QString &path)
@@ -174,7 +225,21 @@ void ShowHelpTopic(const QString &helpAddress)
     const QString file = topic < 0 ? helpAddress : helpAddress.left(topic);
     if (file.isEmpty() || !QFileInfo(file).isFile())
         return;
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()));
+    OpenWithDesktop(QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()));
+}
+
+bool ShowHelpTopicOrTell(const QString &helpAddress)
+{
+    const qsizetype topic = helpAddress.indexOf(QLatin1String("::"));
+    const QString file = topic < 0 ? helpAddress : helpAddress.left(topic);
+    const QString path = QFileInfo(file).absoluteFilePath();
+    if (!file.isEmpty() && QFileInfo(file).isFile() && OpenWithDesktop(QUrl::fromLocalFile(path)))
+        return true;
+    const QString text = QFileInfo(file).isFile()
+                             ? QCoreApplication::translate("vexo", "无法打开帮助文件。请用能显示它的程序打开这个文件：")
+                             : QCoreApplication::translate("vexo", "帮助文件不存在：");
+    QvTellText(text + QStringLiteral("\r\n\r\n") + path);
+    return false;
 }
 
 qintptr SendMessageWithTimeout(QObject *window, int message, const QVariant &wParam, const QVariant &lParam)

@@ -30,6 +30,9 @@ bool RunBesideForm(QWidget *form, const QString &commandLine, bool noActivate);
 // Opens a web or mail address with the desktop. Only http, https and mailto addresses are opened
 // (the texts come from data); anything else is refused. True when it was handed to the desktop.
 bool ShellOpen(const QString &address);
+// ShellOpen, and when nothing could open the address (no browser or mail program can be started), a
+// message that says so and gives the address to open by hand. Returns whether it was opened.
+bool ShellOpenOrTell(const QString &address);
 // Deletes the file (a folder with its content) without asking and not into the trash; nothing for an
 // empty path or one that does not exist. A failure raises EqvFailedFileOperation
 // "failed to delete file: <path> ."; so does a path naming the root folder or the user's home
@@ -41,6 +44,8 @@ bool BrowseForFolder(QWidget *owner, const QString &title, QString &folder);
 // Opens the help file of a topic address ("<help file>::/<page>#<anchor>") with the desktop; nothing
 // when the file does not exist. The desktop's viewer shows the file from its start.
 void ShowHelpTopic(const QString &helpAddress);
+// ShowHelpTopic, telling the file to open by hand when it is missing or nothing could open it.
+bool ShowHelpTopicOrTell(const QString &helpAddress);
 // Delivers the message to the object on the object's thread and waits at most 5000 ms for it to be
 // handled; returns the event's Result (0 for no object or when the time ran out). Called on the
 // object's own thread, the message is delivered at once.

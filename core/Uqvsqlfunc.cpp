@@ -102,6 +102,8 @@ void TqvSqlFunc::ExecSql(const QString &sql, const TParameters *params)
         } else {
             conn->Execute(sql, nullptr);
         }
+    } catch (const EConnectionLost &) {
+        throw; // said plainly, without the statement
     } catch (const Exception &e) {
         throw EDatabaseError(QStringLiteral("Error occured when executing sql sentence:\r\n") + sql +
                              QStringLiteral("\r\n\r\n") + e.Message());

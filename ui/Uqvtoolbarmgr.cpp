@@ -283,7 +283,8 @@ void TToolBarMgr::DrawButtonIcon(QPainter &canvas, QAction *button, QToolButton 
         return;
     const bool list = m_toolBar->toolButtonStyle() == Qt::ToolButtonTextBesideIcon;
     const int x = list ? 0 : widget->width() / 2 - images->Width() / 2 + 1;
-    images->Draw(canvas, x, 1, ImageIndexOf(button), true);
+    // A disabled button's picture in the disabled look of the image list (greyed), like its caption.
+    images->Draw(canvas, x, 1, ImageIndexOf(button), widget->isEnabled());
 }
 
 void TToolBarMgr::DrawButtonCaption(QPainter &canvas, QAction *button, QToolButton *widget)

@@ -8,6 +8,8 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QWidget>
+#include <QScreen>
+#include <algorithm>
 
 namespace {
 unsigned NextTrayId()
@@ -176,13 +178,68 @@ void TqvTrayIcon::RestoreMainWindow()
     auto *owner = qobject_cast<QWidget *>(parent());
     if (!owner)
         return;
-    QWidget *main = owner->window();
-    if (main->isMinimized())
-        main->setWindowState(main->windowState() & ~Qt::WindowMinimized);
-    if (!main->isVisible())
-        main->show();
-    main->raise();
-    main->activateWindow();
+    ShowWindowWhole(owner->window());
+}
+
+namespace {
+std::function<bool()> &TrayAvailableCheck()
+{
+    static std::function<bool()> check;
+    return check;
+}
+} // namespace
+
+bool TqvTrayIcon::TrayAvailable()
+{
+    if (const auto &check = TrayAvailableCheck())
+        return check();
+    return QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+void TqvTrayIcon::SetTrayAvailableCheck(std::function<bool()> check)
+{
+    TrayAvailableCheck() = std::move(check);
+}
+
+bool TqvTrayIcon::CanHideInto() const
+{
+    return m_added && TrayAvailable() && (TrayAvailableCheck() || m_trayIcon->isVisible());
+}
+
+void ShowWindowWhole(QWidget *window)
+{
+    if (!window)
+        return;
+    const Qt::WindowStates state = window->windowState() & ~Qt::WindowMinimized;
+    if (state != window->windowState())
+        window->setWindowState(state);
+    if (!window->isVisible()) {
+        if (state & Qt::WindowMaximized)
+            window->showMaximized();
+        else
+            window->showNormal();
+    }
+    // A window that is not maximised keeps its frame (title bar and borders) inside the work area.
+    if (!(window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
+        if (QScreen *screen = window->screen()) {
+            const QRect area = screen->availableGeometry();
+            const QRect frame = window->frameGeometry();
+            const QRect client = window->geometry();
+            if (!area.contains(frame) && area.isValid()) {
+                const QMargins margins(client.left() - frame.left(), client.top() - frame.top(),
+                                       frame.right() - client.right(), frame.bottom() - client.bottom());
+                const QSize room = area.marginsRemoved(margins).size();
+                window->resize(client.size().boundedTo(room));
+                QRect placed = window->frameGeometry();
+                placed.moveTopLeft(QPoint(
+                    std::clamp(placed.left(), area.left(), std::max(area.left(), area.right() - placed.width() + 1)),
+                    std::clamp(placed.top(), area.top(), std::max(area.top(), area.bottom() - placed.height() + 1))));
+                window->move(placed.topLeft());
+            }
+        }
+    }
+    window->raise();
+    window->activateWindow();
 }
 
 void TqvTrayIcon::ShowPopupMenu()

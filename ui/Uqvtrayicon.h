@@ -22,6 +22,7 @@
 #include <QPointer>
 #include <QString>
 #include <memory>
+#include <functional>
 
 class QMenu;
 class QSystemTrayIcon;
@@ -61,6 +62,10 @@ struct TqvNotifyIconData {
     QString szInfoTitle;
 };
 
+// Brings a top-level window back whole: out of the minimised state, shown (maximised again when it was),
+// its frame inside the screen's work area, raised and activated.
+void ShowWindowWhole(QWidget *window);
+
 class TqvTrayIcon : public QObject {
     Q_OBJECT
 public:
@@ -92,6 +97,13 @@ public:
     const TqvNotifyIconData &NotifyData() const { return m_nid; }
     // True between AddIcon and the icon's removal.
     bool IsAdded() const { return m_added; }
+    // True when the desktop has a notification area and the icon shows in it, so that a window hidden
+    // into it can be brought back by a click. Without one (bare window managers, a desktop without the
+    // extension) the main window minimises instead of hiding.
+    bool CanHideInto() const;
+    // Whether the desktop has a notification area (QSystemTrayIcon's answer; tests may replace it).
+    static bool TrayAvailable();
+    static void SetTrayAvailableCheck(std::function<bool()> check);
     QSystemTrayIcon *SystemTrayIcon() const { return m_trayIcon.get(); }
 
     // The hidden window's procedure of the original, kept as the one entry of the notifications: the

@@ -308,17 +308,17 @@ void TfrmAbout::StringGridAboutMouseMove(int column, int row)
 
 void TfrmAbout::lblHowToUpdateClick()
 {
-    ShowHelpTopic(ExeFolderFile(QStringLiteral("AboutUpdate.chm")));
+    ShowHelpTopicOrTell(ExeFolderFile(QStringLiteral("AboutUpdate.chm")));
 }
 
 void TfrmAbout::lbltWebSiteClick()
 {
-    ShellOpen(lblWebSite->text().trimmed());
+    ShellOpenOrTell(lblWebSite->text().trimmed());
 }
 
 void TfrmAbout::lblEmailClick()
 {
-    ShellOpen(QStringLiteral("mailto:") + lblEmail->text().trimmed());
+    ShellOpenOrTell(QStringLiteral("mailto:") + lblEmail->text().trimmed());
 }
 
 void TfrmAbout::TabSheetAboutShow()

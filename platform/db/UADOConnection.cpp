@@ -8,6 +8,7 @@
 #include <QSqlRecord>
 #include <QTimeZone>
 #include <atomic>
+#include <QCoreApplication>
 
 namespace {
 
@@ -276,6 +277,55 @@ void TADOConnection::Open()
         AfterConnect(this);
 }
 
+namespace {
+
+QString ServerTextOf(const TConnectionParams &p)
+{
+    if (p.dialect == TSqlDialect::Sqlite)
+        return p.file;
+    QString where = p.host.isEmpty() ? QStringLiteral("localhost") : p.host;
+    if (p.port > 0)
+        where += QLatin1Char(':') + QString::number(p.port);
+    return where;
+}
+
+// Why the server refused or could not be reached, from the driver's text (connect failures carry no code).
+EConnectFailed::TKind ConnectFailureKind(const TConnectionParams &p, const QString &detail)
+{
+    if (p.dialect == TSqlDialect::Sqlite)
+        return EConnectFailed::ckOther;
+    const QString t = detail.toLower();
+    if (t.contains(QLatin1String("database \"")) && t.contains(QLatin1String("does not exist")))
+        return EConnectFailed::ckNoDatabase;
+    if (t.contains(QLatin1String("authentication failed")) || t.contains(QLatin1String("no pg_hba.conf entry")) ||
+        t.contains(QLatin1String("password")) ||
+        (t.contains(QLatin1String("role \"")) && t.contains(QLatin1String("does not exist"))) ||
+        t.contains(QLatin1String("permission denied for database")) ||
+        t.contains(QLatin1String("not permitted to log in")))
+        return EConnectFailed::ckLoginRefused;
+    if (t.contains(QLatin1String("connection refused")) || t.contains(QLatin1String("could not connect")) ||
+        t.contains(QLatin1String("could not translate host name")) || t.contains(QLatin1String("timeout expired")) ||
+        t.contains(QLatin1String("no route to host")) || t.contains(QLatin1String("network is unreachable")) ||
+        t.contains(QLatin1String("no such file or directory")) || t.contains(QLatin1String("shutting down")) ||
+        t.contains(QLatin1String("starting up")) || t.contains(QLatin1String("server closed the connection")) ||
+        (t.contains(QLatin1String("connection to server")) && t.contains(QLatin1String("failed"))))
+        return EConnectFailed::ckUnreachable;
+    return EConnectFailed::ckOther;
+}
+
+} // namespace
+
+QString TADOConnection::ServerText() const
+{
+    if (!m_serverText.isEmpty())
+        return m_serverText;
+    try {
+        return ServerTextOf(ParseConnectionString(ConnectionString()));
+    } catch (const Exception &) {
+        return QString();
+    }
+}
+
 QString TADOConnection::ConnectFailureText(const TConnectionParams &p, const QString &detail) const
 {
     QString text;
@@ -327,8 +377,13 @@ void TADOConnection::DoOpen()
             detail = err.driverText().trimmed();
         m_db = QSqlDatabase();
         QSqlDatabase::removeDatabase(m_qtName);
-        throw EDatabaseError(ConnectFailureText(p, detail));
+        QString cleanDetail = detail;
+        if (p.password.size() >= 3)
+            cleanDetail.replace(p.password, QStringLiteral("***"));
+        throw EConnectFailed(ConnectFailureText(p, detail), ConnectFailureKind(p, detail), ServerTextOf(p), p.database,
+                             p.user, cleanDetail);
     }
+    m_serverText = ServerTextOf(p);
     m_dialect = p.dialect;
     m_password = p.password;
     m_open = true;
@@ -369,8 +424,14 @@ void TADOConnection::ApplySessionSettings()
 
 void TADOConnection::Close()
 {
-    if (!m_open)
+    if (!m_open) {
+        // After a break: the connection is already gone; nothing of a transaction is left to end.
+        m_transLevel = 0;
+        m_transFailed = false;
+        m_transLost = false;
+        m_broken = false;
         return;
+    }
     if (BeforeDisconnect)
         BeforeDisconnect(this);
     // Close the data sets of this connection (their BeforeClose/AfterClose handlers run).
@@ -408,9 +469,113 @@ void TADOConnection::ClearCache()
 
 QSqlDatabase TADOConnection::Database()
 {
-    if (!m_open)
-        Open();
+    if (m_transLost)
+        throw EConnectionLost(LostText(false, QString()), false);
+    if (!m_open) {
+        if (m_broken)
+            ReopenAfterBreak();
+        else
+            Open();
+    }
     return m_db;
+}
+
+// --- a lost connection ----------------------------------------------------------------------------------
+
+bool TADOConnection::IsReadStatement(const QString &sql)
+{
+    static const QRegularExpression read(QStringLiteral(R"(^[\s(]*(select|explain|show|values|pragma)\b)"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    return read.match(sql).hasMatch();
+}
+
+TADOConnection::TLoss TADOConnection::LossOf(const QSqlError &err) const
+{
+    if (m_dialect != TSqlDialect::Postgres)
+        return TLoss::None;
+    const QString code = err.nativeErrorCode().trimmed();
+    const QString t = (err.databaseText() + QLatin1Char('\n') + err.driverText()).toLower();
+    // The server ended the session before it did anything of the statement (shut-down, restart, a session
+    // ended by an administrator, a server still starting), or the statement never left this machine.
+    if (code == QLatin1String("57P01") || code == QLatin1String("57P02") || code == QLatin1String("57P03") ||
+        code == QLatin1String("08003") || code == QLatin1String("08001") || code == QLatin1String("08004") ||
+        t.contains(QLatin1String("terminating connection due to administrator command")) ||
+        t.contains(QLatin1String("the database system is shutting down")) ||
+        t.contains(QLatin1String("the database system is starting up")) ||
+        t.contains(QLatin1String("no connection to the server")) ||
+        t.contains(QLatin1String("could not send data to server")) ||
+        t.contains(QLatin1String("connection pointer is null")))
+        return TLoss::NotRun;
+    if (code.startsWith(QLatin1String("08")) || t.contains(QLatin1String("server closed the connection")) ||
+        t.contains(QLatin1String("could not receive data from server")) ||
+        t.contains(QLatin1String("terminating connection")) || t.contains(QLatin1String("connection reset")) ||
+        t.contains(QLatin1String("broken pipe")) || t.contains(QLatin1String("ssl syscall error")) ||
+        t.contains(QLatin1String("eof detected")) || t.contains(QLatin1String("lost synchronization with server")))
+        return TLoss::MayHaveRun;
+    return TLoss::None;
+}
+
+void TADOConnection::DropBrokenConnection()
+{
+    ClearCache();
+    m_db.close();
+    m_db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(m_qtName);
+    m_open = false;
+    m_broken = true;
+    m_password.clear();
+    m_transFailed = false;
+    // A transaction is gone with the connection: the server rolled it back.
+    m_transLost = m_transLevel > 0;
+}
+
+void TADOConnection::ReopenAfterBreak()
+{
+    try {
+        Open();
+    } catch (const EConnectFailed &e) {
+        throw EConnectionLost(LostText(false, ConnectFailureReason(e)), false);
+    } catch (const EConnectionLost &) {
+        throw;
+    } catch (const Exception &e) {
+        throw EConnectionLost(LostText(false, e.Message()), false);
+    }
+    m_broken = false;
+    ++m_reconnects;
+}
+
+QString TADOConnection::LostText(bool mayHaveRun, const QString &reason) const
+{
+    const auto tr = [](const char *text) { return QCoreApplication::translate("vexo", text); };
+    const QString server = ServerText();
+    QString text;
+    if (mayHaveRun)
+        text = tr("与数据库服务器 %1 的连接在操作进行中中断了，无法确定这次操作是否已经保存。").arg(server) +
+               QStringLiteral("\r\n") + tr("请等服务器恢复后先查看数据，再决定是否重做。");
+    else
+        text = tr("与数据库服务器 %1 的连接中断了，这次操作没有完成，没有写入任何数据。").arg(server) +
+               QStringLiteral("\r\n") + tr("请等服务器恢复后再做一次。");
+    if (!reason.trimmed().isEmpty())
+        text += QStringLiteral("\r\n\r\n") + tr("原因：") + reason.trimmed();
+    return text;
+}
+
+template <class F> auto TADOConnection::WithReconnect(bool safe, F f) -> decltype(f())
+{
+    if (m_transLost)
+        throw EConnectionLost(LostText(false, QString()), false);
+    const bool inTransaction = m_transLevel > 0;
+    // Only a connection that was open can break under a statement; one that could not be opened again
+    // has said so already.
+    const bool wasOpen = m_open;
+    try {
+        return f();
+    } catch (const EConnectionLost &e) {
+        if (!wasOpen || inTransaction || (e.MayHaveRun && !safe))
+            throw;
+    }
+    ReopenAfterBreak();
+    return f();
 }
 
 void TADOConnection::NoteError()
@@ -422,6 +587,23 @@ void TADOConnection::NoteError()
 void TADOConnection::RaiseQueryError(const QSqlQuery &q, const QString &sql)
 {
     const QSqlError err = q.lastError();
+    TLoss loss = LossOf(err);
+    if (loss == TLoss::None && m_open && m_dialect == TSqlDialect::Postgres && err.databaseText().trimmed().isEmpty() &&
+        err.driverText().trimmed().isEmpty() && err.nativeErrorCode().isEmpty()) {
+        // A failure without a word from the driver: the statement could not even be sent. A connection that
+        // cannot run the simplest statement either is gone.
+        QSqlQuery probe(m_db);
+        if (!probe.exec(QStringLiteral("SELECT 1")))
+            loss = TLoss::NotRun;
+    }
+    if (loss != TLoss::None && m_open) {
+        // A commit whose answer was lost may have been carried out; any other statement of a transaction
+        // went with the transaction.
+        const bool commit = sql.trimmed().compare(QLatin1String("COMMIT"), Qt::CaseInsensitive) == 0;
+        const bool mayHaveRun = loss == TLoss::MayHaveRun && (m_transLevel == 0 || commit);
+        DropBrokenConnection();
+        throw EConnectionLost(LostText(mayHaveRun, QString()), mayHaveRun);
+    }
     QString text = err.databaseText().trimmed();
     if (text.isEmpty())
         text = err.driverText().trimmed();
@@ -444,7 +626,10 @@ int TADOConnection::BeginTrans()
 {
     Database();
     if (m_transLevel == 0) {
-        ExecControl(m_dialect == TSqlDialect::Sqlite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
+        // Nothing of the transaction has reached the server yet: a break here is mended by a new connection.
+        WithReconnect(true, [this] {
+            ExecControl(m_dialect == TSqlDialect::Sqlite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
+        });
         m_transFailed = false;
     } else {
         ExecControl(QStringLiteral("SAVEPOINT vexo_sp_%1").arg(m_transLevel));
@@ -456,6 +641,15 @@ void TADOConnection::CommitTrans()
 {
     if (m_transLevel <= 0)
         throw EDatabaseError(QStringLiteral("No transaction is active."));
+    if (m_transLost) {
+        // The server rolled the transaction back when the connection broke: this level ends as a rollback
+        // would, and the outer levels follow with their own rollback.
+        if (--m_transLevel == 0) {
+            m_transLost = false;
+            m_transFailed = false;
+        }
+        throw EConnectionLost(LostText(false, QString()), false);
+    }
     if (m_transLevel == 1) {
         if (m_transFailed) {
             // The server has already abandoned the transaction: say so instead of reporting a commit.
@@ -468,10 +662,13 @@ void TADOConnection::CommitTrans()
         try {
             ExecControl(QStringLiteral("COMMIT"));
         } catch (...) {
-            QSqlQuery q(m_db);
-            q.exec(QStringLiteral("ROLLBACK"));
+            if (m_open) {
+                QSqlQuery q(m_db);
+                q.exec(QStringLiteral("ROLLBACK"));
+            }
             m_transLevel = 0;
             m_transFailed = false;
+            m_transLost = false;
             throw;
         }
         m_transLevel = 0;
@@ -485,6 +682,14 @@ void TADOConnection::RollbackTrans()
 {
     if (m_transLevel <= 0)
         throw EDatabaseError(QStringLiteral("No transaction is active."));
+    if (m_transLost) {
+        // Nothing to undo: the server rolled the transaction back when the connection broke.
+        if (--m_transLevel == 0) {
+            m_transLost = false;
+            m_transFailed = false;
+        }
+        return;
+    }
     if (m_transLevel == 1) {
         m_transLevel = 0;
         m_transFailed = false;
@@ -524,6 +729,11 @@ void TADOConnection::Bind(const sqltext::ParsedSql &parsed, const TParameters *p
 }
 
 TSqlRun TADOConnection::Run(const QString &driverSql, const QVariantList &values)
+{
+    return WithReconnect(IsReadStatement(driverSql), [&] { return RunOnce(driverSql, values); });
+}
+
+TSqlRun TADOConnection::RunOnce(const QString &driverSql, const QVariantList &values)
 {
     Database();
     TSqlRun run;
@@ -622,18 +832,29 @@ int TADOConnection::Execute(const QString &sql, const TParameters *params)
 void TADOConnection::GetTableNames(QStringList &list, bool systemTables)
 {
     TADOConnection *conn = ForCurrentThread();
+    if (conn != this) {
+        conn->GetTableNames(list, systemTables);
+        return;
+    }
+    list.clear();
+    WithReconnect(true, [&] { ReadTableNames(list, systemTables); });
+}
+
+void TADOConnection::ReadTableNames(QStringList &list, bool systemTables)
+{
+    TADOConnection *conn = this;
     list.clear();
     QSqlQuery q(conn->Database());
     QString sql;
     if (conn->m_dialect == TSqlDialect::Sqlite) {
-        sql = systemTables ? QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table','view') ORDER BY name")
-                           : QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table','view') "
-                                            "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name");
-    } else {
         sql = systemTables
-                  ? QStringLiteral("SELECT table_name FROM information_schema.tables ORDER BY table_name")
-                  : QStringLiteral("SELECT table_name FROM information_schema.tables "
-                                   "WHERE table_schema = current_schema() ORDER BY table_name");
+                  ? QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table','view') ORDER BY name")
+                  : QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table','view') "
+                                   "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name");
+    } else {
+        sql = systemTables ? QStringLiteral("SELECT table_name FROM information_schema.tables ORDER BY table_name")
+                           : QStringLiteral("SELECT table_name FROM information_schema.tables "
+                                            "WHERE table_schema = current_schema() ORDER BY table_name");
     }
     if (!q.exec(sql))
         conn->RaiseQueryError(q, sql);
@@ -652,6 +873,14 @@ void TADOConnection::GetFieldNames(const QString &table, QStringList &list)
 TTableInfo TADOConnection::TableInfo(const QString &table)
 {
     TADOConnection *conn = ForCurrentThread();
+    if (conn != this)
+        return conn->TableInfo(table);
+    return WithReconnect(true, [&] { return ReadTableInfo(table); });
+}
+
+TTableInfo TADOConnection::ReadTableInfo(const QString &table)
+{
+    TADOConnection *conn = this;
     TTableInfo info;
     info.name = table.trimmed();
     QSqlQuery q(conn->Database());

@@ -9,6 +9,14 @@
 //       socket when Data Source names this machine: ".", "(local)", "localhost" or empty).
 // Dialect() tells callers which SQL form to use.
 //
+// A lost server connection (the server stopped or restarted, the network went): the statement that
+// finds the connection broken opens a new one once and runs again when that is safe — a read, or a write
+// that the server never received or refused before doing anything (it said it was shutting down). A
+// statement inside a transaction is never run again: the server has rolled the whole transaction back,
+// every further statement of it raises, its commit raises and its rollback ends it quietly. What cannot
+// be run again raises EConnectionLost, whose text says plainly that the connection broke and whether the
+// action was done; the connection opens anew at its next use.
+//
 // Threads: a connection belongs to the thread that created it. ForCurrentThread() gives any other
 // thread its own connection to the same database (created on first use, closed when that thread
 // ends or calls ReleaseThreadConnections()); data sets and commands do this by themselves, so code
@@ -136,8 +144,14 @@ public:
     // Statement-cache statistics (prepared statements are reused for the same text).
     int PrepareCount() const { return m_prepareCount; }
     int CachedStatementCount() const { return static_cast<int>(m_cache.size()); }
-    // Raises the database error of a failed query as EDatabaseError.
+    // Raises the database error of a failed query as EDatabaseError (EConnectionLost when the connection broke).
     [[noreturn]] void RaiseQueryError(const QSqlQuery &q, const QString &sql);
+    // True for a statement that only reads (select, explain, show, values, pragma): run again after a break.
+    static bool IsReadStatement(const QString &sql);
+    // How often this connection was opened anew after a break.
+    int ReconnectCount() const { return m_reconnects; }
+    // The server as messages name it: "host:port" ("localhost" for the local socket); the file for SQLite.
+    QString ServerText() const;
 
 private:
     struct CachedStatement {
@@ -152,7 +166,21 @@ private:
     void ClearCache();
     void NoteError();
     void ExecControl(const QString &sql);
+    TSqlRun RunOnce(const QString &driverSql, const QVariantList &values);
+    void ReadTableNames(QStringList &list, bool systemTables);
+    TTableInfo ReadTableInfo(const QString &table);
     QString ConnectFailureText(const TConnectionParams &p, const QString &detail) const;
+    // Whether a failed statement's error means the connection broke, and whether the server may have run it.
+    enum class TLoss { None, NotRun, MayHaveRun };
+    TLoss LossOf(const QSqlError &err) const;
+    // Forgets the broken driver connection (the open data sets stay; they read on the new one).
+    void DropBrokenConnection();
+    // Opens the connection after a break; a failure raises EConnectionLost naming the reason.
+    void ReopenAfterBreak();
+    // Runs `f` (which uses the connection) and, after a break outside a transaction, once more on a new
+    // connection when `safe` or when the server never ran the statement.
+    template <class F> auto WithReconnect(bool safe, F f) -> decltype(f());
+    QString LostText(bool mayHaveRun, const QString &reason) const;
 
     mutable std::mutex m_mutex; // guards m_connectionString for other threads' clones
     QString m_connectionString;
@@ -164,6 +192,10 @@ private:
     QString m_password; // of the open connection, kept out of messages
     int m_transLevel = 0;
     bool m_transFailed = false;
+    bool m_broken = false;    // the connection broke: the next use opens a new one
+    bool m_transLost = false; // ... inside a transaction, which the server has rolled back
+    int m_reconnects = 0;
+    QString m_serverText; // of the last connection string opened
     quint64 m_serial;
     std::list<TDataSet *> m_dataSets;
     QHash<QString, CachedStatement> m_cache;

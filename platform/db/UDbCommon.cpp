@@ -1,4 +1,5 @@
 #include "platform/db/UDbCommon.h"
+#include <QCoreApplication>
 
 void Abort() { throw EAbort(QStringLiteral("Operation aborted")); }
 
@@ -56,4 +57,21 @@ QString FieldTypeName(TFieldType t)
     default:
         return QStringLiteral("unknown");
     }
+}
+
+QString ConnectFailureReason(const EConnectFailed &e)
+{
+    const auto tr = [](const char *text) { return QCoreApplication::translate("vexo", text); };
+    switch (e.Kind) {
+    case EConnectFailed::ckUnreachable:
+        return tr("数据库服务器 %1 无法连接（服务器没有运行，或者地址、端口不对，或者网络不通）。").arg(e.Server);
+    case EConnectFailed::ckLoginRefused:
+        return tr("数据库服务器 %1 拒绝了登录名 \"%2\" 的登录（登录名或口令不对，或者不允许从本机登录）。")
+            .arg(e.Server, e.User.isEmpty() ? tr("本机用户") : e.User);
+    case EConnectFailed::ckNoDatabase:
+        return tr("数据库服务器 %1 上不存在数据库 \"%2\"。").arg(e.Server, e.Database);
+    case EConnectFailed::ckOther:
+        break;
+    }
+    return e.Detail.isEmpty() ? e.Message() : e.Detail;
 }

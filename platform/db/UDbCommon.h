@@ -17,6 +17,42 @@ VEXO_DECLARE_EXCEPTION(EDatabaseError, Exception);
 // A silent stop of an operation: the application's error display does not show it.
 VEXO_DECLARE_EXCEPTION(EAbort, Exception);
 
+// The connection could not be opened. Kind tells why; the message names the server, the database and the
+// login, never the password.
+class EConnectFailed : public EDatabaseError {
+public:
+    enum TKind {
+        ckOther,        // anything else (also every failure of an embedded database file)
+        ckUnreachable,  // no server answers at the address (not running, wrong host or port, no network)
+        ckLoginRefused, // the server refused the login (name or password, or not allowed from here)
+        ckNoDatabase,   // the server runs, but the database does not exist there
+    };
+    EConnectFailed(QString message, TKind kind, QString server, QString database, QString user, QString detail)
+        : EDatabaseError(std::move(message)), Kind(kind), Server(std::move(server)), Database(std::move(database)),
+          User(std::move(user)), Detail(std::move(detail))
+    {
+    }
+    TKind Kind;
+    QString Server; // "host:port" (or the local server)
+    QString Database;
+    QString User;   // empty: the local user
+    QString Detail; // the driver's own reason, the password removed
+};
+
+// A statement failed because the connection to the server broke (the server stopped or the network went),
+// and it could not be run again on a new connection. The message says so in the program's language.
+// MayHaveRun: the break came while the server may have been carrying the statement out (a write without a
+// transaction, or a commit, whose answer was lost); otherwise nothing of it was written.
+class EConnectionLost : public EDatabaseError {
+public:
+    EConnectionLost(QString message, bool mayHaveRun) : EDatabaseError(std::move(message)), MayHaveRun(mayHaveRun) {}
+    bool MayHaveRun;
+};
+
+// The reason of a failed connect as one sentence in the program's language: the server cannot be reached
+// at host:port, the login was refused, the database does not exist there, or the driver's own reason.
+QString ConnectFailureReason(const EConnectFailed &e);
+
 // Raises EAbort (an event handler ends the current operation without a message).
 [[noreturn]] void Abort();
 

@@ -12,6 +12,7 @@
 #include "core/Uqvmessages.h"
 #include "ui/Uqvstatusbar.h"
 #include "ui/Uqvtrayicon.h"
+#include "core/Uqvcommonfunc.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -19,6 +20,8 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QToolBar>
+#include <QScreen>
+#include <QTemporaryDir>
 
 using namespace apptest;
 
@@ -372,6 +375,67 @@ TEST_F(GuiMainWindow, TitleBarCloseKeepsTheProgramRunning)
     Pump();
     EXPECT_TRUE(main->isVisible());
     EXPECT_FALSE(main->isMinimized());
+}
+
+// The title-bar close with and without a notification area; the way back shows the window whole.
+TEST_F(GuiMainWindow, CloseHidesIntoATrayAndMinimisesWithoutOne)
+{
+    struct Reset {
+        ~Reset() { TqvTrayIcon::SetTrayAvailableCheck(nullptr); }
+    } reset;
+    MakeMain();
+    LoginAdmin();
+    for (const bool tray : {true, false}) {
+        SCOPED_TRACE(tray ? "with a tray" : "without a tray");
+        TqvTrayIcon::SetTrayAvailableCheck([tray] { return tray; });
+        main->showMaximized();
+        Pump();
+        EXPECT_FALSE(main->close());
+        Pump();
+        EXPECT_EQ(terminated, 0);
+        if (tray) {
+            EXPECT_FALSE(main->isVisible()); // into the tray, whose icon brings it back
+        } else {
+            EXPECT_TRUE(main->isVisible()); // stays in the task bar
+            EXPECT_TRUE(main->isMinimized());
+        }
+        // Brought back (tray click or a second start): whole, maximised as before, not minimised.
+        ShowWindowWhole(main.get());
+        Pump();
+        EXPECT_TRUE(main->isVisible());
+        EXPECT_FALSE(main->isMinimized());
+        EXPECT_TRUE(main->isMaximized());
+    }
+    // A window that is not maximised comes back with its frame inside the work area.
+    main->showNormal();
+    const QRect area = main->screen()->availableGeometry();
+    main->setGeometry(area.adjusted(-200, -200, 300, 300));
+    main->showMinimized();
+    Pump();
+    ShowWindowWhole(main.get());
+    Pump();
+    EXPECT_TRUE(area.contains(main->frameGeometry())) << main->frameGeometry().x() << "," << main->frameGeometry().y();
+}
+
+// "检查新版本" on a desktop that cannot start a browser: the address in a message.
+TEST_F(GuiMainWindow, CheckNewVersionWithoutABrowserTellsTheAddress)
+{
+    const QByteArray path = qgetenv("PATH");
+    QTemporaryDir empty;
+    qputenv("PATH", empty.path().toUtf8()); // no xdg-open, no browser
+    struct Restore {
+        QByteArray path;
+        ~Restore() { qputenv("PATH", path); }
+    } restore{path};
+    const QString page = QStringLiteral("https://example.com/vexo/download");
+    EXPECT_FALSE(ShellOpenOrTell(page));
+    ASSERT_EQ(Prompt().told.size(), 1u);
+    EXPECT_TRUE(Prompt().told[0].startsWith(QStringLiteral("无法启动浏览器。"))) << Prompt().told[0].toStdString();
+    EXPECT_TRUE(Prompt().told[0].endsWith(page));
+    // The help of "如何升级？" that is not installed: the file named.
+    EXPECT_FALSE(ShowHelpTopicOrTell(QStringLiteral("/nowhere/AboutUpdate.chm")));
+    ASSERT_EQ(Prompt().told.size(), 2u);
+    EXPECT_TRUE(Prompt().told[1].contains(QStringLiteral("/nowhere/AboutUpdate.chm")));
 }
 
 TEST_F(GuiMainWindow, TrayMenuCopiesTheMainMenuItems)

@@ -17,6 +17,7 @@
 #include "app/UqvVexoApplication.h"
 #include "ui/Uqvreinitvclres.h"
 #include "ui/Uqvtoolbarmgr.h"
+#include "core/UDBConnMgr.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
@@ -25,6 +26,8 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
+#include <QElapsedTimer>
+#include <QFile>
 
 using namespace apptest;
 
@@ -267,11 +270,78 @@ TEST_F(GuiStartup, ShutdownFreesEverythingAndAllowsANewStart)
     EXPECT_EQ(loginNameShown, "");
 }
 
+// A damaged embedded database: one message naming the file, the file left as it was, no main window.
+TEST_F(GuiStartup, ADamagedDatabaseFileIsReportedOnceAndLeftUntouched)
+{
+    const QString file = qvfolders::InProgramFolder("dulv.mdb");
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    const QByteArray junk(8192, 'x');
+    f.write(junk);
+    f.close();
+    EXPECT_FALSE(workstation->Start({}));
+    const size_t messages = Prompt().told.size() + Prompt().errors.size();
+    EXPECT_EQ(messages, 1u);
+    ASSERT_EQ(Prompt().told.size(), 1u);
+    EXPECT_EQ(Prompt().told[0], DamagedDatabaseFileText(file));
+    EXPECT_TRUE(Prompt().told[0].contains(file));
+    EXPECT_TRUE(Prompt().told[0].contains("没有被改动"));
+    EXPECT_FALSE(Prompt().told[0].contains("not a database")); // the program's language only
+    EXPECT_EQ(frmVexoMain, nullptr);
+    QFile check(file);
+    ASSERT_TRUE(check.open(QIODevice::ReadOnly));
+    EXPECT_EQ(check.readAll(), junk);
+}
+
+// A second start while the first waits at its login: the first shows that dialog (its main window stays
+// hidden), so the second can end at once.
+TEST_F(GuiStartup, ASecondStartDuringTheLoginShowsTheLoginDialog)
+{
+    bool answered = false, mainHidden = false, loginShown = false;
+    WhenModal<TfrmLogin>([&](TfrmLogin *login) {
+        TqvInstanceGuard second(g_App->GetAppId(), GetExeFileName());
+        EXPECT_FALSE(second.Claim());
+        answered = second.AskRunningInstance(QStringLiteral("TfrmVexoMain"));
+        mainHidden = frmVexoMain && !frmVexoMain->isVisible();
+        loginShown = login->isVisible();
+        login->btnCancel->click();
+    });
+    EXPECT_FALSE(workstation->Start({}));
+    EXPECT_TRUE(answered);
+    EXPECT_TRUE(mainHidden);
+    EXPECT_TRUE(loginShown);
+}
+
+// A start that cannot get the start-up lock (another start holds it and does not answer) ends after a
+// bounded wait with a message, instead of waiting invisibly.
+TEST_F(GuiStartup, TheWaitForAnotherStartIsBounded)
+{
+    const int saved = TqvWorkstation::StartupWaitLimitMs;
+    TqvWorkstation::StartupWaitLimitMs = 1500;
+    TqvStartupLock other(QStringLiteral("{28C7F7B3-F4D2-46A2-B096-F4E218EF2820}"));
+    other.Lock();
+    QElapsedTimer t;
+    t.start();
+    const bool started = workstation->Start({});
+    const qint64 took = t.elapsed();
+    TqvWorkstation::StartupWaitLimitMs = saved;
+    EXPECT_FALSE(started);
+    EXPECT_LT(took, 15000);
+    ASSERT_EQ(Prompt().told.size(), 1u);
+    EXPECT_TRUE(Prompt().told[0].contains("没有完成")) << Prompt().told[0].toStdString();
+    EXPECT_EQ(frmVexoMain, nullptr);
+    other.Unlock();
+    // Once the lock is free the start goes through.
+    Prompt().told.clear();
+    AnswerLogin(AdminName(), AdminPassword());
+    EXPECT_TRUE(workstation->Start({}));
+}
+
 // --- the connection settings at start-up --------------------------------------------------------------
 
 namespace {
 
-const QString kServerNeededText = QStringLiteral("系统需要设置与 MS SQl Server 服务器的连接");
+const QString kServerNeededText = QStringLiteral("系统需要设置与 PostgreSQL 服务器的连接，你可以使用\r\nPostgreSQL(");
 
 // Connection settings that choose the database server.
 void SaveServerSettings(const QString &server, const QString &user, const QString &password)
@@ -308,7 +378,11 @@ TEST_F(GuiStartup, AnUnreachableServerShowsItsTextThenTheSettingsAndCancelEnds)
     // The text first (caption "提示", warning), then the settings; cancelled: the program ends.
     ASSERT_EQ(toldBefore, 1u);
     EXPECT_TRUE(Prompt().told[0].startsWith(kServerNeededText)) << Prompt().told[0].toStdString();
-    EXPECT_TRUE(Prompt().told[0].endsWith("单击确定按钮进入连接设置。"));
+    // The rest of the wording stays; a last line gives the reason, never the password.
+    EXPECT_TRUE(Prompt().told[0].contains("作为数据库服务器。\r\n\r\n单击确定按钮进入连接设置。\r\n\r\n原因："));
+    const QString reason = Prompt().told[0].split(QStringLiteral("\r\n")).last();
+    EXPECT_EQ(reason, "原因：数据库服务器 127.0.0.1:1 无法连接（服务器没有运行，或者地址、端口不对，或者网络不通）。");
+    EXPECT_FALSE(Prompt().told[0].contains("unused-secret"));
     EXPECT_EQ(Prompt().captions[0], "提示");
     EXPECT_EQ(Prompt().icons[0], TqvMsgIcon::Warning);
     EXPECT_EQ(Prompt().told.size(), 1u);

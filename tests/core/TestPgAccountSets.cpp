@@ -231,14 +231,20 @@ TEST_P(PgAccountSets, AServerThatRefusesStopsStartUpWithItsMessage)
 {
     dm.reset();
     const QString server = QStringLiteral("%1,%2").arg(PgServer().host).arg(PgServer().port);
+    const QString where = QStringLiteral("%1:%2").arg(PgServer().host).arg(PgServer().port);
     struct Case {
         const char *what;
         QString server, user, database;
+        QString reason; // the message's last line
     };
     const Case cases[] = {
-        {"unreachable server", "127.0.0.1,1", "postgres", account->Name()},
-        {"unknown login", server, "no_such_login", account->Name()},
-        {"missing database", server, PgServer().user, "acct_no_such_database"},
+        {"unreachable server", "127.0.0.1,1", "postgres", account->Name(),
+         "原因：数据库服务器 127.0.0.1:1 无法连接（服务器没有运行，或者地址、端口不对，或者网络不通）。"},
+        {"unknown login", server, "no_such_login", account->Name(),
+         "原因：数据库服务器 " + where +
+             " 拒绝了登录名 \"no_such_login\" 的登录（登录名或口令不对，或者不允许从本机登录）。"},
+        {"missing database", server, PgServer().user, "acct_no_such_database",
+         "原因：数据库服务器 " + where + " 上不存在数据库 \"acct_no_such_database\"。"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -255,8 +261,9 @@ TEST_P(PgAccountSets, AServerThatRefusesStopsStartUpWithItsMessage)
             TdmConnect broken;
             FAIL() << "no exception";
         } catch (const EConnSqlServer &e) {
-            EXPECT_TRUE(e.Message().startsWith(QStringLiteral("系统需要设置与 MS SQl Server 服务器的连接")));
+            EXPECT_TRUE(e.Message().startsWith(QStringLiteral("系统需要设置与 PostgreSQL 服务器的连接")));
             EXPECT_FALSE(e.Message().contains("wrong"));
+            EXPECT_EQ(e.Message().split(QStringLiteral("\r\n")).last(), c.reason) << e.Message().toStdString();
         }
         EXPECT_EQ(dmConnect, nullptr);
         EXPECT_EQ(g_SqlFunc, nullptr);

@@ -8,6 +8,8 @@
 #include <QSqlQuery>
 #include <QUuid>
 #include <atomic>
+#include <QProcess>
+#include <stdexcept>
 
 namespace vexotest {
 
@@ -33,13 +35,83 @@ TempFolders::~TempFolders()
         qunsetenv("VEXO_USER_DATA");
 }
 
-QString TempFolders::ProgramFolder() const { return m_program.path() + QLatin1Char('/'); }
-QString TempFolders::UserDataFolder() const { return m_user.path() + QLatin1Char('/'); }
+QString TempFolders::ProgramFolder() const
+{
+    return m_program.path() + QLatin1Char('/');
+}
+QString TempFolders::UserDataFolder() const
+{
+    return m_user.path() + QLatin1Char('/');
+}
 
-FixedClock::FixedClock(const QDateTime &now) { qvclock::SetFixedNow(now); }
-FixedClock::~FixedClock() { qvclock::SetFixedNow(std::nullopt); }
+FixedClock::FixedClock(const QDateTime &now)
+{
+    qvclock::SetFixedNow(now);
+}
+FixedClock::~FixedClock()
+{
+    qvclock::SetFixedNow(std::nullopt);
+}
 
-bool IsCi() { return qEnvironmentVariable("CI").compare(QLatin1String("true"), Qt::CaseInsensitive) == 0; }
+bool IsCi()
+{
+    return qEnvironmentVariable("CI").compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+}
+
+std::unique_ptr<PgServerControl> PgServerControl::FromEnvironment()
+{
+    std::unique_ptr<PgServerControl> control(new PgServerControl);
+    control->m_pgCtl = qEnvironmentVariable("VEXO_TEST_PGCTL");
+    control->m_data = qEnvironmentVariable("VEXO_TEST_PGDATA");
+    control->m_options = qEnvironmentVariable("VEXO_TEST_PGOPTS");
+    control->m_runAs = qEnvironmentVariable("VEXO_TEST_PGRUNAS");
+    if (control->m_pgCtl.isEmpty() || control->m_data.isEmpty() || !PgTestSettings())
+        return nullptr;
+    return control;
+}
+
+PgServerControl::~PgServerControl()
+{
+    if (m_stopped) {
+        try {
+            Start();
+        } catch (...) {
+        }
+    }
+}
+
+void PgServerControl::PgCtl(const QStringList &arguments)
+{
+    QString program = m_pgCtl;
+    QStringList args = QStringList{QStringLiteral("-D"), m_data} + arguments;
+    if (!m_runAs.isEmpty()) {
+        args = QStringList{QStringLiteral("-u"), m_runAs, QStringLiteral("--"), m_pgCtl} + args;
+        program = QStringLiteral("runuser");
+    }
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(program, args);
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        throw std::runtime_error(
+            ("pg_ctl " + arguments.join(QLatin1Char(' ')) + " failed: " + QString::fromLocal8Bit(p.readAll()))
+                .toStdString());
+}
+
+void PgServerControl::Stop()
+{
+    PgCtl({QStringLiteral("-m"), QStringLiteral("fast"), QStringLiteral("-w"), QStringLiteral("stop")});
+    m_stopped = true;
+}
+
+void PgServerControl::Start()
+{
+    QStringList args{QStringLiteral("-w"), QStringLiteral("-l"), m_data + QStringLiteral("/server.log")};
+    if (!m_options.isEmpty())
+        args << QStringLiteral("-o") << m_options;
+    args << QStringLiteral("start");
+    PgCtl(args);
+    m_stopped = false;
+}
 
 std::optional<PgSettings> PgTestSettings()
 {

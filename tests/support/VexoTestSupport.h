@@ -74,6 +74,25 @@ QString PgConnectionString(const PgScratchDatabase &db);
 // True when CI=true: a missing PostgreSQL server fails the pg tests instead of skipping them.
 bool IsCi();
 
+// Stops and starts the test server (./test.sh exports VEXO_TEST_PGCTL, VEXO_TEST_PGDATA, VEXO_TEST_PGOPTS and,
+// when the tests run as root, VEXO_TEST_PGRUNAS). Suites that use it are named PgOutage…: ctest runs them
+// alone, since every other server test would fail meanwhile. The destructor starts a stopped server again.
+class PgServerControl {
+public:
+    // Null when the variables are missing.
+    static std::unique_ptr<PgServerControl> FromEnvironment();
+    ~PgServerControl();
+    void Stop();  // "pg_ctl stop -m fast" and waits until it is down
+    void Start(); // starts it again and waits until it accepts connections
+    bool IsStopped() const { return m_stopped; }
+
+private:
+    PgServerControl() = default;
+    void PgCtl(const QStringList &arguments);
+    QString m_pgCtl, m_data, m_options, m_runAs;
+    bool m_stopped = false;
+};
+
 } // namespace vexotest
 
 // Skips the test when no PostgreSQL server is configured (fails it under CI); otherwise yields the
@@ -87,3 +106,14 @@ bool IsCi();
             GTEST_SKIP() << "no PostgreSQL server configured";                                 \
     }                                                                                           \
     const ::vexotest::PgSettings &var = *var##_opt
+
+// Skips the test when the test server cannot be stopped and started from here (fails it under CI);
+// otherwise yields the control in `var` (a std::unique_ptr<vexotest::PgServerControl>).
+#define VEXO_REQUIRE_PG_CONTROL(var)                                                                                   \
+    auto var = ::vexotest::PgServerControl::FromEnvironment();                                                         \
+    if (!var) {                                                                                                        \
+        if (::vexotest::IsCi())                                                                                        \
+            FAIL() << "the test server cannot be stopped from here ($VEXO_TEST_PGCTL); ./test.sh sets it";             \
+        else                                                                                                           \
+            GTEST_SKIP() << "no control of the PostgreSQL test server ($VEXO_TEST_PGCTL)";                             \
+    }

@@ -1,4 +1,5 @@
 #include "ui/Uqvreinitvclres.h"
+#include "platform/db/UDbCommon.h"
 
 #include <QTemporaryDir>
 
@@ -220,4 +221,22 @@ TEST(InterfaceLanguage, TheShippedEnglishModuleReads)
     ASSERT_NE(module, nullptr) << source.toStdString();
     EXPECT_EQ(module->Translate(QStringLiteral("系统启动运行.")), QStringLiteral("System started."));
     EXPECT_EQ(module->Translate(QStringLiteral("简体中文")), QStringLiteral("Simplified Chinese"));
+}
+
+TEST(InterfaceLanguage, ConnectionMessagesComeInTheProgramsLanguage)
+{
+    const EConnectFailed failed(QStringLiteral("x"), EConnectFailed::ckNoDatabase, QStringLiteral("db1:5432"),
+                                QStringLiteral("hotel"), QStringLiteral("frontdesk"), QString());
+    EXPECT_EQ(ConnectFailureReason(failed), QStringLiteral("数据库服务器 db1:5432 上不存在数据库 \"hotel\"。"));
+    auto module =
+        TqvLanguageModule::LoadFromFile(QCoreApplication::applicationDirPath() + QStringLiteral("/lang/vexo.ENU"));
+    ASSERT_NE(module, nullptr);
+    InstallResourceModule(std::move(module));
+    EXPECT_EQ(ConnectFailureReason(failed),
+              QStringLiteral("The database \"hotel\" does not exist on the database server db1:5432."));
+    const EConnectFailed unreachable(QStringLiteral("x"), EConnectFailed::ckUnreachable, QStringLiteral("db1:5432"),
+                                     QStringLiteral("hotel"), QString(), QString());
+    EXPECT_TRUE(
+        ConnectFailureReason(unreachable).startsWith(QStringLiteral("The database server db1:5432 cannot be reached")));
+    FreeResourceModule();
 }

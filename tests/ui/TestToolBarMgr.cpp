@@ -155,20 +155,31 @@ TEST(GuiToolBarMgr, DrawsHoverFrameImageAndEmbossedCaption)
                 sawIcon = QColor(img.pixel(x0 + x, 1 + y)) == QColor(icon.pixel(x, y));
     EXPECT_TRUE(sawIcon);
 
-    // A disabled button: no frame even under the mouse, image in colour, caption embossed.
+    // A disabled button: no frame even under the mouse, image greyed (the image list's disabled look, as the
+    // caption is embossed), none of its colours left.
     MoveMouse(closeButton, QPoint(closeButton->width() / 2, closeButton->height() / 2));
     img = uitest::Render(closeButton);
     EXPECT_EQ(QColor(img.pixel(closeButton->width() / 2, 0)), QColor(200, 220, 240));
     const QImage closeIcon = w.images.ImageListToolBar32->Image(12);
     const int cx = closeButton->width() / 2 - 16 + 1;
-    bool colourIcon = false;
-    for (int y = 0; y < 32 && !colourIcon; ++y)
-        for (int x = 0; x < 32 && !colourIcon; ++x) {
+    int colourPixels = 0, greyPixels = 0, colourInIcon = 0;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
             const QRgb px = closeIcon.pixel(x, y);
-            if (qAlpha(px) == 255 && (qRed(px) != qGreen(px) || qGreen(px) != qBlue(px)))
-                colourIcon = QColor(img.pixel(cx + x, 1 + y)) == QColor(px);
+            if (qAlpha(px) != 255)
+                continue;
+            const QColor drawn(img.pixel(cx + x, 1 + y));
+            if (qRed(px) != qGreen(px) || qGreen(px) != qBlue(px)) {
+                ++colourInIcon;
+                if (drawn == QColor(px))
+                    ++colourPixels;
+            }
+            if (drawn != QColor(200, 220, 240))
+                ++greyPixels; // the greyed picture is there
         }
-    EXPECT_TRUE(colourIcon);
+    ASSERT_GT(colourInIcon, 0);
+    EXPECT_EQ(colourPixels, 0);
+    EXPECT_GT(greyPixels, 0);
     const QRect captionArea(0, 34, closeButton->width(), closeButton->height() - 34);
     EXPECT_GT(CountColour(img, captionArea, ColorToQColor(clBtnHighlight)), 0);
     EXPECT_GT(CountColour(img, captionArea, ColorToQColor(clBtnShadow)), 0);
