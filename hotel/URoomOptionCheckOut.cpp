@@ -69,23 +69,18 @@ void TRoomOption::CheckOut()
 
 void TRoomOption::RecalcCheckOutRecord(int number)
 {
-    TADOQuery *q = dmtolq->AdoQuery.get();
-    q->Close();
-    q->SQL.SetText(QStringLiteral(" select * from LvKeJieZhangJiLu where djlsh = :djlsh "));
-    q->Parameters.ParamByName(QStringLiteral("djlsh"))->Value = number;
-    try {
+    {
+        auto q = NewQuery();
+        q->SQL.SetText(QStringLiteral(" select * from LvKeJieZhangJiLu where djlsh = :djlsh "));
+        q->Parameters.ParamByName(QStringLiteral("djlsh"))->Value = number;
         q->Open();
-        if (q->IsEmpty()) {
-            q->Close();
+        if (q->IsEmpty())
             throw Exception(QStringLiteral("流水号 %1  的旅客结帐记录不存在。").arg(number));
-        }
-        LoadFromDataSet(q);
-    } catch (...) {
-        q->Close();
-        throw;
+        LoadFromDataSet(q.get());
     }
-    q->Close();
-    // The totals are rounded as the bill's are, and the remaining deposit follows the amount to pay.
+    // The totals are rounded as the bill's are. What was settled at check-out stays as it was: zsFei, dhFei,
+    // LeftYaJin (the deposit left over or paid back then) and the check-out day's fields keep their stored
+    // values; a make-up charge shows in YingBu.
     TqvJzPolicy &policy = g_JzPolicyMgr.GetPolicy();
     policy.Load();
     auto R = [&policy](double value) { return policy.RoundMoney(value); };
@@ -94,11 +89,11 @@ void TRoomOption::RecalcCheckOutRecord(int number)
     jzMoney = R(zsFei + dhFei + hfFei + qtFei);
     YaJin = R(CalcDeposit());
     YingBu = R(jzMoney - YaJin);
-    LeftYaJin = Tuandui_id > 0 || YingBu == 0 ? 0.0 : -YingBu;
     TqvSqlParams p;
     SetSqlParams(p);
+    p.Add(QStringLiteral("whereDjlsh"), djlsh, ftInteger);
     g_SqlFunc->ExecSql(dmConnect->BuildUpdateSql(QStringLiteral("LvKeJieZhangJiLu")) +
-                           QStringLiteral(" where djlsh = %1 ").arg(djlsh),
+                           QStringLiteral(" where djlsh = :whereDjlsh "),
                        p);
 }
 
