@@ -99,8 +99,8 @@ void TDanWeiZhiChu::Update() const
     Validate();
     TqvSqlParams p;
     SetSqlParams(p);
-    p.Add(QStringLiteral("ModifyYuan"), g_LoginUser.strName, ftString);
-    p.Add(QStringLiteral("ModifyTime"), dmConnect->GetServerTime(), ftDateTime);
+    p.Params()->FindParam(QStringLiteral("ModifyYuan"))->Value = g_LoginUser.strName;
+    p.Params()->FindParam(QStringLiteral("ModifyTime"))->Value = dmConnect->GetServerTime();
     QvTransaction([&] {
         const int rows =
             ExecSqlRows(QStringLiteral(" update DanWeiZhiChu set BuMenName = :BuMenName , Invoicekind = :Invoicekind , "

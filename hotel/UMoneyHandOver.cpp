@@ -5,7 +5,6 @@
 #include "core/Uqvsqlfunc.h"
 #include "hotel/UStayDbHelpers.h"
 
-#include <QLocale>
 #include <cmath>
 
 using namespace hotelstay;
@@ -56,8 +55,11 @@ void TMoneyHandOver::Insert(const QString &insertSql) const
 
 QString HandOverMoneyText(double value)
 {
-    QLocale c(QLocale::C);
-    return QStringLiteral("￥") + c.toString(value, 'f', 2);
+    // Two decimals, thousands grouped, always a digit before the point.
+    QString digits = QString::number(std::fabs(value), 'f', 2);
+    for (int i = int(digits.indexOf(QLatin1Char('.'))) - 3; i > 0; i -= 3)
+        digits.insert(i, QLatin1Char(','));
+    return QStringLiteral("￥") + (value < 0 ? QStringLiteral("-") : QString()) + digits;
 }
 
 QString TMoneyHandOver::HtmlInfo() const

@@ -73,9 +73,10 @@ void TYingYeDataItem::BuildItems(const QDateTime &)
     if (goods) {
         TqvSqlParams p;
         p.Add(QStringLiteral("kind"), 3, ftInteger);
-        g_SqlFunc->ExecSql(insert + QStringLiteral(" (ItemName, yyDataSrcType, KindId, WareKind, WareId) "
-                                                   " select distinct WareName, :kind, KindId, WareKind, WareId "
-                                                   " from xfDetailSet "),
+        g_SqlFunc->ExecSql(insert +
+                               QStringLiteral(" (ItemName, yyDataSrcType, KindId, WareKind, WareId) "
+                                              " select distinct WareName, cast(:kind as int), KindId, WareKind, WareId "
+                                              " from xfDetailSet "),
                            p);
     }
     for (int kind : {4, 5}) {
@@ -87,7 +88,7 @@ void TYingYeDataItem::BuildItems(const QDateTime &)
         p.Add(QStringLiteral("n2"), QStringLiteral("电话费"), ftString);
         p.Add(QStringLiteral("n3"), QStringLiteral("换房费"), ftString);
         QString sql = insert + QStringLiteral(" (ItemName, yyDataSrcType) "
-                                              " select distinct xfMingCheng, :kind from QiTaShouFei "
+                                              " select distinct xfMingCheng, cast(:kind as int) from QiTaShouFei "
                                               " where xfMingCheng not in (:n1, :n2, :n3) "
                                               "   and coalesce(BChongZhang, :no) = :bBuZhang ");
         if (goods)

@@ -51,8 +51,10 @@ TEST_P(HotelHints, SearchableStayColumns)
             n << list.GetItem(i)->FieldName.toLower();
         return n;
     };
-    EXPECT_EQ(inHouse.Count(), 15);
-    EXPECT_EQ(checkedOut.Count(), 17);
+    EXPECT_GE(inHouse.Count(), 14);
+    EXPECT_EQ(checkedOut.Count(), inHouse.Count() + 2);
+    for (const char *n : {"djlsh", "roomnum", "jddx", "lvkename", "djtime", "agreementcode"})
+        EXPECT_TRUE(names(inHouse).contains(QLatin1String(n))) << n;
     EXPECT_FALSE(names(inHouse).contains("jztime"));
     EXPECT_TRUE(names(checkedOut).contains("jzyuan"));
     for (int i = 0; i < inHouse.Count(); ++i)

@@ -153,8 +153,11 @@ TEST_P(SettledRecords, ExpensesKeepTheirFirstEntry)
 
 TEST_P(SettledRecords, MoneyHandOver)
 {
+    TqvSqlParams user;
+    user.Add("no", false, ftBoolean);
     Exec("insert into Users (strName, Dept, strPassword, UserGroup, isAdmin, bEncoded, OperatorId) values "
-         "('收银乙', '前台', '1', '前台组', 0, 0, '')");
+         "('收银乙', '前台', '1', '前台组', :no, :no, '')",
+         user);
     TLoginUser takeOver;
     ASSERT_TRUE(takeOver.Login(QStringLiteral("收银乙"), QStringLiteral("1")));
     TqvItems<TMoneyHandOver> items;

@@ -37,13 +37,14 @@ TEST_P(UndoCheckOut, StayReturnsWithItsRoomAndMakeUpCharges)
     ASSERT_EQ(RoomState("101"), 5); // waiting for cleaning still allows the undo
     TqvSqlParams p;
     p.Add("d", stay.djlsh, ftInteger);
-    Exec("insert into QiTaShouFei (djlsh, xfMingCheng, xfMoney, BChongZhang) values (:d, '补帐', 20, 1)", p);
+    p.Add("yes", true, ftBoolean);
+    Exec("insert into QiTaShouFei (djlsh, xfMingCheng, xfMoney, BChongZhang) values (:d, '补帐', 20, :yes)", p);
     stay.UndoCheckOut();
     EXPECT_EQ(Rows("RuZhuDengJi", "djlsh", stay.djlsh), 1);
     EXPECT_EQ(Rows("LvKeJieZhangJiLu", "djlsh", stay.djlsh), 0);
     EXPECT_EQ(RoomState("101"), 1);
     EXPECT_EQ(RoomDjlsh("101"), stay.djlsh);
-    EXPECT_EQ(Int("select count(*) from QiTaShouFei where BChongZhang = 1 or BChongZhang is null"), 0);
+    EXPECT_EQ(Int("select count(*) from QiTaShouFei where BChongZhang = :yes or BChongZhang is null", p), 0);
     EXPECT_EQ(Int("select GuestState from RuZhuDengJi", p), 0);
     TRoomOption back;
     back.LoadByDjlsh(stay.djlsh, "RuZhuDengJi");
