@@ -2,6 +2,7 @@
 
 #include "core/UdmConnect.h"
 #include "core/Uqvsqlfunc.h"
+#include "platform/db/UADODataSet.h"
 
 double TAgreeRoomPrice::Lookup(const QString &agreementCode, const QString &roomLevel)
 {
@@ -22,4 +23,203 @@ double GetAgreementRoomPrice(const QString &agreementCode, const QString &roomLe
 {
     TAgreeRoomPrice price;
     return price.Lookup(agreementCode, roomLevel);
+}
+
+// --- customers ------------------------------------------------------------------------------------------
+
+namespace {
+
+const char *const kCustomerColumns[] = {"AgreementCode", "JDDX",     "SalesMan",  "jddxPhone", "jddxEmail",
+                                        "lxDanWei",      "lxRen",    "lxPhone",   "lxEmail",   "JieDaiRen",
+                                        "jzDanWei",      "jzFuZeRen", "Address",  "strMemo"};
+
+QString *CustomerMember(TAgreeCustomer &c, int i)
+{
+    QString *members[] = {&c.AgreementCode, &c.JDDX,     &c.SalesMan,  &c.jddxPhone, &c.jddxEmail,
+                          &c.lxDanWei,      &c.lxRen,    &c.lxPhone,   &c.lxEmail,   &c.JieDaiRen,
+                          &c.jzDanWei,      &c.jzFuZeRen, &c.Address,  &c.strMemo};
+    return members[i];
+}
+
+const QString &CustomerMember(const TAgreeCustomer &c, int i)
+{
+    return *CustomerMember(const_cast<TAgreeCustomer &>(c), i);
+}
+
+constexpr int kCustomerColumnCount = int(sizeof(kCustomerColumns) / sizeof(kCustomerColumns[0]));
+
+bool CodeInUse(const QString &code)
+{
+    TqvSqlParams p;
+    p.Add(QStringLiteral("AgreementCode"), code.trimmed(), ftString);
+    return g_SqlFunc->QueryInt(QStringLiteral(" select count(AgreementCode) as Cnt from AgreementCustomer "
+                                              " where AgreementCode = :AgreementCode "),
+                               p) > 0;
+}
+
+} // namespace
+
+void TAgreeCustomer::LoadFromDataSet(TDataSet *ds)
+{
+    if (!ds || !ds->Active())
+        return;
+    for (int i = 0; i < kCustomerColumnCount; ++i)
+        *CustomerMember(*this, i) = ds->FieldByName(QLatin1String(kCustomerColumns[i]))->AsString().trimmed();
+}
+
+bool TAgreeCustomer::LoadByCode(const QString &code)
+{
+    TADOQuery q(dmConnect->ADOConnection.get());
+    q.SQL.SetText(QStringLiteral(" select * from AgreementCustomer  where AgreementCode = :agreeCode "));
+    q.Parameters.ParamByName(QStringLiteral("agreeCode"))->Value = code.trimmed();
+    q.Open();
+    if (q.IsEmpty())
+        return false;
+    LoadFromDataSet(&q);
+    return true;
+}
+
+bool TAgreeCustomer::Exists() const
+{
+    return CodeInUse(AgreementCode);
+}
+
+void TAgreeCustomer::Validate(const QString &oldCode) const
+{
+    if (AgreementCode.trimmed().isEmpty())
+        throw Exception(QStringLiteral("会员(协议)编号不能为空。"));
+    if (JDDX.trimmed().isEmpty())
+        throw Exception(QStringLiteral("会员(协议)客户名称不能为空。"));
+    const bool changed = oldCode.trimmed().isEmpty() ||
+                         oldCode.trimmed().compare(AgreementCode.trimmed(), Qt::CaseInsensitive) != 0;
+    if (changed && Exists())
+        throw Exception(QStringLiteral("会员(协议)编号 %1 已经存在。").arg(AgreementCode.trimmed()));
+}
+
+void SaveAgreementCustomer(const TAgreeCustomer &customer, const QString &oldCode)
+{
+    customer.Validate(oldCode);
+    TqvSqlParams p;
+    QStringList columns, values, sets;
+    for (int i = 0; i < kCustomerColumnCount; ++i) {
+        const QString name = QLatin1String(kCustomerColumns[i]);
+        p.Add(name, CustomerMember(customer, i).trimmed(), ftString);
+        columns << name;
+        values << QLatin1Char(':') + name;
+        sets << name + QStringLiteral(" = :") + name;
+    }
+    p.Add(QStringLiteral("oldCode"), oldCode.trimmed(), ftString);
+    QvTransaction([&] {
+        if (oldCode.trimmed().isEmpty()) {
+            g_SqlFunc->ExecSql(QStringLiteral(" insert into AgreementCustomer (") + columns.join(QLatin1Char(',')) +
+                                   QStringLiteral(") values (") + values.join(QLatin1Char(',')) + QStringLiteral(")"),
+                               p);
+            return;
+        }
+        if (!CodeInUse(oldCode))
+            throw Exception(QStringLiteral("编号为 %1 的会员(协议)客户不存在。").arg(oldCode.trimmed()));
+        g_SqlFunc->ExecSql(QStringLiteral(" update AgreementCustomer set ") + sets.join(QLatin1Char(',')) +
+                               QStringLiteral(" where AgreementCode = :oldCode "),
+                           p);
+        g_SqlFunc->ExecSql(
+            QStringLiteral(" update AgreementRoomPrice set AgreementCode = :AgreementCode where AgreementCode = :oldCode "),
+            p);
+    });
+}
+
+void DeleteAgreementCustomer(const QString &code)
+{
+    QvTransaction([&] {
+        DeleteAgreementRoomPrices(code);
+        TqvSqlParams p;
+        p.Add(QStringLiteral("AgreementCode"), code.trimmed(), ftString);
+        g_SqlFunc->ExecSql(QStringLiteral(" delete from AgreementCustomer where AgreementCode = :AgreementCode "), p);
+    });
+}
+
+void SaveAgreementRoomPrices(const QString &code, const QList<TAgreeRoomPrice> &prices)
+{
+    const QString member = code.trimmed();
+    QStringList levels;
+    for (const TAgreeRoomPrice &price : prices) {
+        const QString level = price.RoomLevel.trimmed();
+        if (level.isEmpty())
+            throw Exception(QStringLiteral("请选择客房等级。"));
+        if (!(price.FangJia >= 0))
+            throw Exception(QStringLiteral("%1 的会员房价不能小于 0 。").arg(level));
+        if (levels.contains(level, Qt::CaseInsensitive))
+            throw Exception(QStringLiteral("客房等级 %1 的会员房价重复设置。").arg(level));
+        levels << level;
+    }
+    QvTransaction([&] {
+        if (!CodeInUse(member))
+            throw Exception(QStringLiteral("编号为 %1 的会员(协议)客户不存在。").arg(member));
+        for (const QString &level : levels) {
+            TqvSqlParams p;
+            p.Add(QStringLiteral("kfDengJi"), level, ftString);
+            if (g_SqlFunc->QueryInt(QStringLiteral(" select count(*) from FangJianSheZhi where kfDengJi = :kfDengJi "),
+                                    p) == 0)
+                throw Exception(QStringLiteral("客房等级 %1 不存在，请重新选择。").arg(level));
+        }
+        DeleteAgreementRoomPrices(member);
+        for (const TAgreeRoomPrice &price : prices) {
+            TqvSqlParams p;
+            p.Add(QStringLiteral("AgreementCode"), member, ftString);
+            p.Add(QStringLiteral("RoomLevel"), price.RoomLevel.trimmed(), ftString);
+            p.Add(QStringLiteral("FangJia"), price.FangJia, ftCurrency);
+            g_SqlFunc->ExecSql(QStringLiteral(" insert into AgreementRoomPrice (AgreementCode, RoomLevel, FangJia) "
+                                              " values (:AgreementCode, :RoomLevel, :FangJia) "),
+                               p);
+        }
+    });
+}
+
+void DeleteAgreementRoomPrices(const QString &code)
+{
+    TqvSqlParams p;
+    p.Add(QStringLiteral("AgreementCode"), code.trimmed(), ftString);
+    g_SqlFunc->ExecSql(QStringLiteral(" delete from AgreementRoomPrice   where AgreementCode = :AgreementCode "), p);
+}
+
+void SetAgreementCustomerCaptions(TDataSet *ds)
+{
+    if (!ds || !ds->Active())
+        return;
+    const char *const captions[] = {"会员(协议)编号", "会员名称.协议单位", "销售员",      "会员电话",
+                                    "会员Email ",     "联系单位",          "联系人",      "联系电话",
+                                    "联系 Email",     "总台接待人",        "结帐单位(由谁付款)", "负责人或结帐人",
+                                    "会员地址",       "备注"};
+    for (int i = 0; i < kCustomerColumnCount; ++i)
+        ds->FieldByName(QLatin1String(kCustomerColumns[i]))->SetDisplayLabel(QString::fromUtf8(captions[i]));
+    if (TField *id = ds->FindField(QStringLiteral("Id")))
+        id->SetVisible(false);
+}
+
+void SetAgreeRoomPriceCaptions(TDataSet *ds)
+{
+    if (!ds || !ds->Active())
+        return;
+    for (const char *name : {"Id", "AgreementCode"})
+        if (TField *f = ds->FindField(QLatin1String(name)))
+            f->SetVisible(false);
+    TField *level = ds->FieldByName(QStringLiteral("RoomLevel"));
+    level->SetDisplayLabel(QStringLiteral("客房等级"));
+    level->SetDisplayWidth(30);
+    TField *price = ds->FieldByName(QStringLiteral("FangJia"));
+    price->SetDisplayLabel(QStringLiteral("会员房价"));
+    price->OnGetText = &TdmConnect::CurrencyGetText;
+}
+
+void ValidateAgreementCustomer(TDataSet *ds)
+{
+    TAgreeCustomer customer;
+    customer.LoadFromDataSet(ds);
+    QString oldCode;
+    if (ds->State() != dsInsert) {
+        TField *code = ds->FieldByName(QStringLiteral("AgreementCode"));
+        oldCode = code->OldValue().toString().trimmed();
+        if (oldCode.isEmpty())
+            oldCode = customer.AgreementCode;
+    }
+    customer.Validate(oldCode);
 }

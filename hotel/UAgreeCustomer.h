@@ -1,9 +1,14 @@
 #pragma once
-// Agreement (member) customers as far as the stays and teams need them: the customer record whose details
-// a team takes over, and the member's room price per room level (table AgreementRoomPrice).
+// Agreement (member) customers: the customer record (table AgreementCustomer, unique AgreementCode) whose
+// details stays, teams and reservations take over, the member's room price per room level (table
+// AgreementRoomPrice), their checks, captions and the whole-table save of a member's prices.
 //
 //     const double price = GetAgreementRoomPrice(stay.AgreementCode, stay.kfDengJi);   // 0: no member price
+//     SaveAgreementRoomPrices("M01", prices);        // replaces the member's prices in one transaction
+#include <QList>
 #include <QString>
+
+class TDataSet;
 
 class TAgreeCustomer {
 public:
@@ -28,6 +33,16 @@ public:
     QString strMemo;
 
     void Clear() { *this = TAgreeCustomer(); }
+    // The fourteen columns of the current row, trimmed (nothing for a missing or closed data set).
+    void LoadFromDataSet(TDataSet *dataSet);
+    // Loads the customer of the code (on a query of its own); false when there is none (the caller says
+    // "编号为 %s 的会员(协议)客户不存在。"). A failing query raises.
+    bool LoadByCode(const QString &code);
+    // A customer with this record's code is stored.
+    bool Exists() const;
+    // The checks before saving: code and name not empty, and a new code (or a changed one, oldCode being
+    // the stored code; empty for a new customer) not in use. Raises the message of the first that fails.
+    void Validate(const QString &oldCode) const;
 };
 
 class TAgreeRoomPrice {
@@ -48,3 +63,19 @@ public:
 
 // The member price of the room level; 0 when the customer has none.
 double GetAgreementRoomPrice(const QString &agreementCode, const QString &roomLevel);
+
+// Saves a customer (new when oldCode is empty, else the row of oldCode, whose prices follow a changed code)
+// after Validate, in one transaction.
+void SaveAgreementCustomer(const TAgreeCustomer &customer, const QString &oldCode);
+// Deletes the customer and its prices in one transaction.
+void DeleteAgreementCustomer(const QString &code);
+// Replaces every price of the member by the given ones in one transaction. Refuses an unknown member, a room
+// level that no room has, the same level twice and a negative price; nothing changes then.
+void SaveAgreementRoomPrices(const QString &code, const QList<TAgreeRoomPrice> &prices);
+// Deletes the member's prices (the trimmed code); no transaction of its own.
+void DeleteAgreementRoomPrices(const QString &code);
+void SetAgreementCustomerCaptions(TDataSet *dataSet);
+void SetAgreeRoomPriceCaptions(TDataSet *dataSet);
+// BeforePost of dmtolq's customers: the row is checked as Validate does (a new row, or an edited row whose
+// code differs from the stored one, must not take a code in use).
+void ValidateAgreementCustomer(TDataSet *dataSet);

@@ -4,6 +4,13 @@
 #include "hotel/UTuanDuiInfo.h"
 #include "core/UdmConnect.h"
 #include "core/Uqvsqlfunc.h"
+#include "hotel/UHotelEnums.h"
+#include "hotel/UStayDbHelpers.h"
+#include "hotel/Udmtolq.h"
+
+#include <cmath>
+
+using namespace hotelstay;
 
 TAgreeReward::TAgreeReward()
 {
@@ -26,10 +33,280 @@ void TAgreeReward::SetTeamAuditState(int rewardStyle, int oldState, int newState
     p.Add(QStringLiteral("Tuandui_id"), Tuandui_id, ftInteger);
     p.Add(QStringLiteral("RewardStyle"), rewardStyle, ftInteger);
     p.Add(QStringLiteral("oldState"), oldState, ftInteger);
-    g_SqlFunc->ExecSql(QStringLiteral(" Update AgreeReward Set ") + QStringLiteral("        AuditState  = :newState ") +
-                           QStringLiteral(" where Tuandui_id  = :Tuandui_id ") +
-                           QStringLiteral("   and RewardStyle = :RewardStyle ") +
-                           QStringLiteral("   and AuditState  = :oldState ") +
-                           QStringLiteral("   and AgreementCode = :AgreementCode "),
+    g_SqlFunc->ExecSql(QStringLiteral(" Update AgreeReward Set AuditState = :newState "
+                                      " where Tuandui_id = :Tuandui_id and RewardStyle = :RewardStyle "
+                                      "   and AuditState = :oldState and AgreementCode = :AgreementCode "),
                        p);
+}
+
+// --- names, record, points ----------------------------------------------------------------------------
+
+QString AgreeAuditStateName(int state)
+{
+    return state >= 0 && state <= 3 ? g_AgreeAuditStateDesc[state] : QStringLiteral("未知状态");
+}
+
+QString RewardStyleName(int style)
+{
+    return style >= 0 && style <= 1 ? g_AgreeRewardStyleDesc[style] : QStringLiteral("未知方式");
+}
+
+TAgreeReward::TAgreeReward(const TAgreeReward &other)
+{
+    *this = other;
+}
+
+TAgreeReward &TAgreeReward::operator=(const TAgreeReward &o)
+{
+    if (this == &o)
+        return *this;
+    djlsh = o.djlsh;
+    RoomNum = o.RoomNum;
+    Tuandui_id = o.Tuandui_id;
+    JDDX = o.JDDX;
+    AgreementCode = o.AgreementCode;
+    ReturnPoints = o.ReturnPoints;
+    AgreeReward = o.AgreeReward;
+    djTime = o.djTime;
+    djYuan = o.djYuan;
+    AuditState = o.AuditState;
+    RewardStyle = o.RewardStyle;
+    Auditer = o.Auditer;
+    AuditTime = o.AuditTime;
+    strMemo = o.strMemo;
+    return *this;
+}
+
+void TAgreeReward::LoadFromDataSet(TDataSet *ds)
+{
+    if (!ds || !ds->Active())
+        return;
+    djlsh = Req(ds, "djlsh")->AsInteger();
+    RoomNum = Trimmed(ds, "RoomNum");
+    Tuandui_id = Req(ds, "Tuandui_id")->AsInteger();
+    JDDX = Trimmed(ds, "JDDX");
+    AgreementCode = Trimmed(ds, "AgreementCode");
+    ReturnPoints = Req(ds, "ReturnPoints")->AsInteger();
+    AgreeReward = Req(ds, "AgreeReward")->AsCurrency();
+    djTime = ReadDateTime(Req(ds, "djTime"));
+    djYuan = Trimmed(ds, "djYuan");
+    AuditState = Req(ds, "AuditState")->AsInteger();
+    TField *style = Opt(ds, "RewardStyle");
+    RewardStyle = style ? style->AsInteger() : 0;
+    Auditer = Trimmed(ds, "Auditer");
+    AuditTime = ReadDateTime(Req(ds, "AuditTime"));
+    strMemo = Trimmed(ds, "strMemo");
+}
+
+void TAgreeReward::SaveToDataSet(TDataSet *ds) const
+{
+    if (!ds || !ds->Active())
+        return;
+    Req(ds, "djlsh")->SetAsInteger(djlsh);
+    Req(ds, "RoomNum")->SetAsString(RoomNum.trimmed());
+    Req(ds, "Tuandui_id")->SetAsInteger(Tuandui_id);
+    Req(ds, "JDDX")->SetAsString(JDDX.trimmed());
+    Req(ds, "AgreementCode")->SetAsString(AgreementCode.trimmed());
+    Req(ds, "ReturnPoints")->SetAsInteger(ReturnPoints);
+    Req(ds, "AgreeReward")->SetAsCurrency(AgreeReward);
+    WriteDateTime(Req(ds, "djTime"), djTime);
+    Req(ds, "djYuan")->SetAsString(djYuan.trimmed());
+    Req(ds, "AuditState")->SetAsInteger(AuditState);
+    if (TField *style = Opt(ds, "RewardStyle"))
+        style->SetAsInteger(RewardStyle);
+    Req(ds, "Auditer")->SetAsString(Auditer.trimmed());
+    WriteDateTime(Req(ds, "AuditTime"), AuditTime);
+    Req(ds, "strMemo")->SetAsString(strMemo.trimmed());
+}
+
+void TAgreeReward::AppendToDataSet(TDataSet *ds) const
+{
+    Validate();
+    ds->Append();
+    SaveToDataSet(ds);
+    ds->Post();
+}
+
+void TAgreeReward::UpdateDataSet(TDataSet *ds) const
+{
+    Validate();
+    ds->Edit();
+    SaveToDataSet(ds);
+    ds->Post();
+}
+
+void TAgreeReward::SetSqlParams(TqvSqlParams &p) const
+{
+    p.Add(QStringLiteral("djlsh"), djlsh, ftInteger);
+    p.Add(QStringLiteral("RoomNum"), RoomNum.trimmed(), ftString);
+    p.Add(QStringLiteral("Tuandui_id"), Tuandui_id, ftInteger);
+    p.Add(QStringLiteral("JDDX"), JDDX.trimmed(), ftString);
+    p.Add(QStringLiteral("AgreementCode"), AgreementCode.trimmed(), ftString);
+    p.Add(QStringLiteral("ReturnPoints"), ReturnPoints, ftInteger);
+    p.Add(QStringLiteral("AgreeReward"), AgreeReward, ftCurrency);
+    p.Add(QStringLiteral("djTime"), djTime.isValid() ? QVariant(djTime) : QVariant(), ftDateTime);
+    p.Add(QStringLiteral("djYuan"), djYuan.trimmed(), ftString);
+    p.Add(QStringLiteral("AuditState"), AuditState, ftInteger);
+    p.Add(QStringLiteral("RewardStyle"), RewardStyle, ftInteger);
+    p.Add(QStringLiteral("Auditer"), Auditer.trimmed(), ftString);
+    p.Add(QStringLiteral("AuditTime"), AuditTime.isValid() ? QVariant(AuditTime) : QVariant(), ftDateTime);
+    p.Add(QStringLiteral("strMemo"), strMemo.trimmed(), ftString);
+}
+
+void TAgreeReward::Validate() const
+{
+    if (AgreementCode.trimmed().isEmpty())
+        throw Exception(QStringLiteral("请选择会员(协议)客户。"));
+    if (ReturnPoints < 0)
+        throw Exception(QStringLiteral("返点数不能小于 0 。"));
+    if (!std::isfinite(AgreeReward) || AgreeReward < 0)
+        throw Exception(QStringLiteral("返点金额不能小于 0 。"));
+    if (ReturnPoints == 0 && AgreeReward == 0)
+        throw Exception(QStringLiteral("请输入返点数和返点金额。"));
+    if (RewardStyle < 0 || RewardStyle > 1)
+        throw Exception(QStringLiteral("返点方式无效，请重新选择。"));
+}
+
+void TAgreeReward::Insert()
+{
+    Validate();
+    TAgreeReward row = *this;
+    row.AuditState = 0;
+    row.djTime = dmConnect->GetServerTime();
+    row.Auditer.clear();
+    row.AuditTime = QDateTime();
+    const QString sql = dmConnect->BuildInsertSql(QStringLiteral("AgreeReward"));
+    QvTransaction([&] {
+        TqvSqlParams p;
+        row.SetSqlParams(p);
+        g_SqlFunc->ExecSql(sql, p);
+    });
+    *this = row;
+}
+
+int TAgreeReward::CalcTotalPoints()
+{
+    TqvSqlParams p;
+    p.Add(QStringLiteral("AgreementCode"), AgreementCode.trimmed(), ftString);
+    const double money = g_SqlFunc->QueryFloat(
+        QStringLiteral(" select sum(jzMoney) as Points from LvKeJieZhangJiLu where AgreementCode = :AgreementCode "), p);
+    TotalPoints = int(std::nearbyint(money)); // ties to even
+    return TotalPoints;
+}
+
+int TAgreeReward::CalcApprovedPoints()
+{
+    TqvSqlParams p;
+    p.Add(QStringLiteral("AgreementCode"), AgreementCode.trimmed(), ftString);
+    ApprovedPoints = g_SqlFunc->QueryInt(QStringLiteral(" select sum(ReturnPoints) from AgreeReward "
+                                                        " where AgreementCode = :AgreementCode and AuditState >= 2 "),
+                                         p);
+    return ApprovedPoints;
+}
+
+int TAgreeReward::CalcPendingPoints()
+{
+    TqvSqlParams p;
+    p.Add(QStringLiteral("AgreementCode"), AgreementCode.trimmed(), ftString);
+    PendingPoints = g_SqlFunc->QueryInt(QStringLiteral(" select sum(ReturnPoints) from AgreeReward "
+                                                       " where AgreementCode = :AgreementCode and AuditState < 2 "),
+                                        p);
+    return PendingPoints;
+}
+
+void TAgreeReward::CalcPoints()
+{
+    CalcTotalPoints();
+    CalcApprovedPoints();
+    CalcPendingPoints();
+    AvailablePoints = TotalPoints - ApprovedPoints - PendingPoints;
+}
+
+bool TAgreeReward::IsTeamCheckedOut() const
+{
+    TqvSqlParams p;
+    p.Add(QStringLiteral("Tuandui_id"), Tuandui_id, ftInteger);
+    p.Add(QStringLiteral("AgreementCode"), AgreementCode.trimmed(), ftString);
+    const int inHouse = g_SqlFunc->QueryInt(QStringLiteral(" select count(*) from TuanDuiHuiYiDengJi "
+                                                           " where Tuandui_id = :Tuandui_id "
+                                                           "   and AgreementCode = :AgreementCode "),
+                                            p);
+    const int out = g_SqlFunc->QueryInt(QStringLiteral(" select count(*) from TuanDuiHuiYiJieZhangJiLu "
+                                                       " where Tuandui_id = :Tuandui_id "
+                                                       "   and AgreementCode = :AgreementCode "),
+                                        p);
+    return inHouse == 0 && out > 0;
+}
+
+void SetAgreeRewardState(int id, int state, const QString &auditor, const QDateTime &at)
+{
+    if (state < 0 || state > 3)
+        throw Exception(QStringLiteral("审核状态无效。"));
+    TqvSqlParams p;
+    p.Add(QStringLiteral("AuditState"), state, ftInteger);
+    p.Add(QStringLiteral("Auditer"), auditor.trimmed(), ftString);
+    p.Add(QStringLiteral("AuditTime"), at, ftDateTime);
+    p.Add(QStringLiteral("Id"), id, ftInteger);
+    QvTransaction([&] {
+        const int style = g_SqlFunc->QueryInt(
+            QStringLiteral(" select coalesce(min(RewardStyle), -1) from AgreeReward where Id = :Id "), p);
+        if (style < 0)
+            throw Exception(QStringLiteral("该返点申请已经不存在。"));
+        if (state == 3 && style == 0)
+            throw Exception(QStringLiteral("结帐时抵扣团队消费的返点在团队结帐时自动兑现，不能手工设为已兑现。"));
+        ExecSqlRows(QStringLiteral(" update AgreeReward set AuditState = :AuditState , Auditer = :Auditer , "
+                                   " AuditTime = :AuditTime where Id = :Id "),
+                    p);
+    });
+}
+
+int CleanUpAgreeRewards()
+{
+    int removed = 0;
+    QvTransaction([&] {
+        TqvSqlParams p;
+        p.Add(QStringLiteral("AuditState"), 2, ftInteger);
+        removed += ExecSqlRows(
+            QStringLiteral(" delete from AgreeReward where AuditState < :AuditState "
+                           " and exists ( select Tuandui_id from TuanDuiHuiYiJieZhangJiLu t "
+                           "              where t.Tuandui_id = AgreeReward.Tuandui_id ) "
+                           " and not exists ( select Tuandui_id from TuanDuiHuiYiDengJi t "
+                           "                  where t.Tuandui_id = AgreeReward.Tuandui_id ) "),
+            p);
+        removed += ExecSqlRows(
+            QStringLiteral(" delete from AgreeReward "
+                           " where not exists ( select Tuandui_id from TuanDuiHuiYiJieZhangJiLu t "
+                           "                    where t.Tuandui_id = AgreeReward.Tuandui_id ) "
+                           "   and not exists ( select Tuandui_id from TuanDuiHuiYiDengJi t "
+                           "                    where t.Tuandui_id = AgreeReward.Tuandui_id ) "));
+    });
+    return removed;
+}
+
+void SetAgreeRewardCaptions(TDataSet *ds)
+{
+    if (!ds || !ds->Active())
+        return;
+    const std::pair<const char *, const char *> captions[] = {
+        {"djlsh", "流水号"},          {"RoomNum", "房间号"},          {"Tuandui_id", "入住团队编号"},
+        {"JDDX", "会员名称"},         {"AgreementCode", "会员编号或协议编号"}, {"ReturnPoints", "本次返点数"},
+        {"AgreeReward", "本次返点金额"}, {"djTime", "申请时间"},     {"djYuan", "申请登记"},
+        {"AuditState", "审核状态"},   {"Auditer", "审核"},            {"AuditTime", "审核时间"},
+        {"strMemo", "备注"}};
+    for (const auto &c : captions)
+        Req(ds, c.first)->SetDisplayLabel(QString::fromUtf8(c.second));
+    for (const char *name : {"djlsh", "RoomNum", "Tuandui_id", "JDDX"})
+        Req(ds, name)->SetVisible(false);
+    for (const char *name : {"djlsh", "Tuandui_id", "ReturnPoints"})
+        Req(ds, name)->OnGetText = &TdmConnect::IntegerGetText;
+    Req(ds, "Tuandui_id")->SetAlignment(taLeftJustify);
+    Req(ds, "AgreeReward")->OnGetText = &TdmConnect::CurrencyGetText;
+    for (const char *name : {"djTime", "AuditTime"})
+        Req(ds, name)->OnGetText = &TdmConnect::DateTimeGetText;
+    Req(ds, "AuditState")->SetAlignment(taLeftJustify);
+    AttachGetText(Req(ds, "AuditState"), &Tdmtolq::AuditStateGetText);
+    if (TField *style = Opt(ds, "RewardStyle")) {
+        style->SetDisplayLabel(QStringLiteral("返点方式"));
+        AttachGetText(style, &Tdmtolq::RewardStyleGetText);
+    }
 }

@@ -1,18 +1,26 @@
 #pragma once
-// Member rebate applications (table AgreeReward): the record as far as the team check-out needs it —
-// taking the team over and moving its applications of one rebate style from one audit state to another.
+// Member rebate applications (table AgreeReward): the record, its loading and saving, the value operations
+// that enter an application and change its state, the member's points, the team check-out's step that
+// cashes approved deductions, the clean-up of stale applications and the captions of application lists.
 // Audit states: 0 waiting, 1 to be changed, 2 approved, 3 paid out; rebate styles: 0 deducted from the
-// team's bill at check-out, 1 handled separately.
+// team's bill at check-out, 1 handled separately. Grid set-up and cell colours belong to the windows.
 #include <QDateTime>
 #include <QString>
 
 class TTuanDuiInfo;
+class TDataSet;
+class TqvSqlParams;
+
+// The state's name ("未知状态" outside 0..3) and the style's name ("未知方式" outside 0..1).
+QString AgreeAuditStateName(int state);
+QString RewardStyleName(int style);
 
 class TAgreeReward {
 public:
     TAgreeReward();
-    TAgreeReward(const TAgreeReward &) = default;
-    TAgreeReward &operator=(const TAgreeReward &) = default;
+    // Copies the stored fields, not the point totals.
+    TAgreeReward(const TAgreeReward &other);
+    TAgreeReward &operator=(const TAgreeReward &other);
     virtual ~TAgreeReward() = default;
 
     int djlsh = 0;          // 登记流水号: the stay
@@ -30,9 +38,46 @@ public:
     QDateTime AuditTime;    // 审核时间: audit time
     QString strMemo;        // memo
 
+    // Computed by CalcPoints, never stored or copied.
+    int TotalPoints = 0;
+    int ApprovedPoints = 0;
+    int PendingPoints = 0;
+    int AvailablePoints = 0;
+
+    // Stored fields of the current row (RewardStyle 0 when the column is missing); nothing for a missing or
+    // closed data set.
+    void LoadFromDataSet(TDataSet *dataSet);
+    void SaveToDataSet(TDataSet *dataSet) const;
+    void AppendToDataSet(TDataSet *dataSet) const;
+    void UpdateDataSet(TDataSet *dataSet) const;
+    void SetSqlParams(TqvSqlParams &params) const;
+    // Refuses an application without member code, with points or an amount below 0, with neither points
+    // nor amount, or with an unknown style.
+    void Validate() const;
+    // Checks and inserts the application (state 0, djTime the server time) in one transaction.
+    void Insert();
+
+    // Points of the member (AgreementCode): settled money of checked-out stays, rounded to whole points
+    // (ties to even); points of approved (>= 2) and pending (< 2) applications; the points left.
+    int CalcTotalPoints();
+    int CalcApprovedPoints();
+    int CalcPendingPoints();
+    void CalcPoints();
+    // The team (Tuandui_id, AgreementCode) is checked out and not in house.
+    bool IsTeamCheckedOut() const;
+
     // Tuandui_id, JDDX and AgreementCode of the team.
     void AssignTeam(const TTuanDuiInfo &team);
     // AuditState := newState on the rows of the record's Tuandui_id and AgreementCode with that rebate style
     // and AuditState oldState. No transaction of its own.
     void SetTeamAuditState(int rewardStyle, int oldState, int newState);
 };
+
+// Sets the audit state of application `id` with the auditor and time in one transaction; state 3 by hand is
+// refused for style 0 (it is cashed by the team's check-out).
+void SetAgreeRewardState(int id, int state, const QString &auditor, const QDateTime &at);
+// The clean-up: deletes the unapproved (state < 2) applications of teams that have left (checked out and
+// not in house) and the applications, in any state, whose team is in neither team table. One transaction;
+// returns the number of applications deleted. The caller asks first, naming both.
+int CleanUpAgreeRewards();
+void SetAgreeRewardCaptions(TDataSet *dataSet);

@@ -21,6 +21,8 @@ QString StoredMaxExpr(THotelSerial kind, TSqlDialect dialect)
         return QStringLiteral("%1(coalesce((select max(Tuandui_id) from TuanDuiHuiYiDengJi), 0), "
                               "coalesce((select max(Tuandui_id) from TuanDuiHuiYiJieZhangJiLu), 0))")
             .arg(greatest);
+    case THotelSerial::ExpenseNum:
+        return QStringLiteral("coalesce((select max(djNum) from DanWeiZhiChu), 0)");
     case THotelSerial::YdNumber:
         break;
     }
@@ -36,6 +38,8 @@ const char *HotelSerialName(THotelSerial kind)
         return "Djlsh";
     case THotelSerial::TeamId:
         return "TeamId";
+    case THotelSerial::ExpenseNum:
+        return "ExpenseNum";
     case THotelSerial::YdNumber:
         break;
     }

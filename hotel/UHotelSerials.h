@@ -11,9 +11,9 @@
 //         ... insert the stay ...
 //     });
 
-enum class THotelSerial { Djlsh, TeamId, YdNumber };
+enum class THotelSerial { Djlsh, TeamId, YdNumber, ExpenseNum /* DanWeiZhiChu.djNum */ };
 
-// The name of the serial's counter row ("Djlsh", "TeamId", "YdNumber").
+// The name of the serial's counter row ("Djlsh", "TeamId", "YdNumber", "ExpenseNum").
 const char *HotelSerialName(THotelSerial kind);
 
 // Must run inside the caller's write transaction on dmConnect's connection; raises Exception when no

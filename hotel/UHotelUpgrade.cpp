@@ -1,6 +1,7 @@
 #include "hotel/UHotelUpgrade.h"
 #include "hotel/UqvJzPolicy.h"
 
+#include "hotel/UDanWeiZhiChu.h"
 #include "hotel/UFangJianInfo.h"
 #include "hotel/UHotelEnums.h"
 #include "hotel/UQiTaShouFei.h"
@@ -35,6 +36,7 @@ void UpgradeHotelSchema()
     UpgradeQiTaShouFeiTable();
     UpgradeRiBaoBiaoTable();
     UpgradeAgreeRewardTable();
+    UpgradeDanWeiZhiChuTable();
 }
 
 void RegisterHotelUpgrade()

@@ -149,13 +149,29 @@ public:
     void MoveToCheckedOut(const QString &insertSql, int roomState);
     // Individual check-out in one transaction; a failure rolls back and raises with "\r\n\r\n请稍后再试一次。".
     void CheckOut();
-    // Recomputes a checked-out stay after make-up charges and writes it back (rounded, LeftYaJin = −YingBu).
+    // Recomputes a checked-out stay after make-up charges and writes it back (rounded): hfFei, qtFei,
+    // jzMoney, YaJin and YingBu; zsFei, dhFei, LeftYaJin and the check-out day's fields keep what was settled.
     void RecalcCheckOutRecord(int number);
 
     // --- settled records ---
     // Writes the stay's jzStyle to its rows (an individual stay) or its team's rows (a team stay).
     void ApplyJzStyle();
+    // The same for jzDanWei (the paying organisation).
+    void ApplyJzDanWei();
+    // Undoes the check-out of this stay (loaded from its LvKeJieZhangJiLu row) within 24 hours of jzTime, in
+    // one transaction: the room is let back to it by a conditional update (only while no stay is in it and it
+    // is not under repair), a team whose in-house row is gone gets it back from its checked-out row, the stay
+    // returns to RuZhuDengJi with GuestState 0 and its make-up charges become ordinary consumption. Refusals
+    // and failures raise with the message to show; nothing is changed then. The caller asks, checks the
+    // operator's right and refreshes the board (WM_QV_REFRESHFANGTAI) afterwards.
+    void UndoCheckOut();
 };
+
+// Deletes what hangs on a check-out record that the caller has just deleted from LvKeJieZhangJiLu in its
+// transaction: the stay's room changes, photo and consumption; an individual stay's deposits, payments and
+// commissions; when its team has no stay left in either table, the team's checked-out row, deposits,
+// payments, rebates and commissions.
+void DeleteCheckOutDependants(int djlsh, int teamId);
 
 // Lists of stays keyed by room number.
 using TRoomOptionList = TqvStrItems<TRoomOption>;

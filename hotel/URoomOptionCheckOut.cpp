@@ -78,7 +78,9 @@ void TRoomOption::RecalcCheckOutRecord(int number)
             throw Exception(QStringLiteral("流水号 %1  的旅客结帐记录不存在。").arg(number));
         LoadFromDataSet(q.get());
     }
-    // The totals are rounded as the bill's are, and the remaining deposit follows the amount to pay.
+    // The totals are rounded as the bill's are. What was settled at check-out stays as it was: zsFei, dhFei,
+    // LeftYaJin (the deposit left over or paid back then) and the check-out day's fields keep their stored
+    // values; a make-up charge shows in YingBu.
     TqvJzPolicy &policy = g_JzPolicyMgr.GetPolicy();
     policy.Load();
     auto R = [&policy](double value) { return policy.RoundMoney(value); };
@@ -87,7 +89,6 @@ void TRoomOption::RecalcCheckOutRecord(int number)
     jzMoney = R(zsFei + dhFei + hfFei + qtFei);
     YaJin = R(CalcDeposit());
     YingBu = R(jzMoney - YaJin);
-    LeftYaJin = Tuandui_id > 0 || YingBu == 0 ? 0.0 : -YingBu;
     TqvSqlParams p;
     SetSqlParams(p);
     g_SqlFunc->ExecSql(

@@ -1,8 +1,21 @@
 #pragma once
-// A reservation (one row of YuDingInfo) as a plain record: what a team takes over when a reservation is
-// turned into an in-house team.
+// Reservations: the reservation record TYuDingInfo (one row of YuDingInfo, key ydNumber), its reserved rooms
+// TYuDingRoom (rows of YuDingRoom), numbering, checks, deletion, captions, the per-level summary of the
+// reserved rooms and the prepayment that becomes the deposit of the team the reservation turned into.
+//
+//     TYuDingInfo r;  r.JDDX = "某某会议";  r.jzDanWei = ...;  r.ArrivedDate = ...;  r.LeaveDate = ...;
+//     r.Insert();                                  // checks, numbers and inserts in one transaction
+//     ReserveRooms(r, {"301", "302"});              // refuses a missing room or one reserved for the period
+//
+// Main thread only; dmConnect's connection.
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
+
+class TDataSet;
+class TqvSqlParams;
+class TAgreeCustomer;
+class TFangJianInfo;
 
 class TYuDingInfo {
 public:
@@ -43,4 +56,67 @@ public:
     QString strMemo;
 
     void Clear() { *this = TYuDingInfo(); }
+    // The current row (nothing for a missing, closed or empty data set); texts trimmed; zsStandard becomes
+    // the summary of the reserved rooms.
+    void LoadFromDataSet(TDataSet *dataSet);
+    // Writes the thirty columns into the current row (in insert or edit state); false for a missing or
+    // closed data set.
+    bool SaveToDataSet(TDataSet *dataSet) const;
+    void SetSqlParams(TqvSqlParams &params) const;
+    // Whether assigning the member would ask to put the member's name in front of JDDX (JDDX not empty and
+    // not containing the name).
+    bool MemberPrefixSuggested(const TAgreeCustomer &customer) const;
+    // Takes the member over: code, name (when JDDX is empty; with prefixName the member's name and "-" go in
+    // front of a JDDX that lacks it), salesman, and the contact fields that are still empty.
+    void AssignAgreementCustomer(const TAgreeCustomer &customer, bool prefixName);
+    // The checks of a reservation before it is saved; raises the message of the first that fails.
+    void Validate() const;
+    // Checks, then in one transaction draws ydNumber (NextHotelSerial) and stamps ydTime with the server time
+    // and inserts the row.
+    void Insert();
+    // Checks and rewrites the stored row with this ydNumber in one transaction; raises when it is gone.
+    void Update() const;
+    // Inside the caller's transaction: the team (in house) gets the prepayment as one team deposit; nothing
+    // for PrePay 0.
+    void TurnPrePayIntoTeamDeposit(const QString &depositInsertSql, int teamId) const;
 };
+
+// One reserved room of a reservation (a row of YuDingRoom).
+class TYuDingRoom {
+public:
+    int ydNumber = 0;
+    QString RoomNum;
+    QString kfDengJi; // room level
+    QString JDDX;     // reception object, copied from the reservation
+    QDateTime ArrivedDate;
+    QDateTime LeaveDate;
+    int BookStyle = 0; // 1 reserved, 2 reserved and locked
+    int CurState = 0;  // the room's state (TFangTai) when it was reserved
+    QString CurJDDX;   // the room's reception object then
+    QDateTime CurLeaveDate;
+
+    void LoadFromDataSet(TDataSet *dataSet);
+    void SaveToDataSet(TDataSet *dataSet) const;
+    void AssignReservation(const TYuDingInfo &reservation);
+    void AssignRoom(const TFangJianInfo &room);
+};
+
+// "标准间(2);..." — one entry per room level of the reservation's rooms.
+QString GetReservedRoomSummary(int ydNumber);
+// The reservation and its rooms, in one transaction.
+void DeleteReservation(int ydNumber);
+// The reservation's rooms (inside the caller's transaction, if any).
+void DeleteReservedRooms(int ydNumber);
+// Replaces the reservation's rooms by the listed ones in one transaction and marks each room. Refuses a room
+// that does not exist and one that another reservation holds for an overlapping period (the periods are
+// half-open: a departure day may be the next arrival day); nothing is changed then.
+void ReserveRooms(const TYuDingInfo &reservation, const QStringList &rooms);
+// The next reservation number for callers that only look (writers draw theirs in their transaction).
+int NextYdNumber();
+void SetYuDingInfoCaptions(TDataSet *dataSet);
+void SetYuDingRoomCaptions(TDataSet *dataSet);
+// Re-opens dmtolq's reserved rooms of the current reservation sorted by the column (one of RoomNum,
+// kfDengJi, ArrivedDate, BookStyle, CurState, CurJDDX, CurLeaveDate, Id; anything else sorts by kfDengJi).
+void OpenReservedRooms(const QString &sortColumn);
+// BeforePost of dmtolq's reservations: a new row gets its number and time, then the checks run.
+void ValidateYuDingInfo(TDataSet *dataSet);

@@ -1,4 +1,11 @@
 #include "hotel/Udmtolq.h"
+#include "hotel/UAgreeCustomer.h"
+#include "hotel/UAgreeReward.h"
+#include "hotel/UDanWeiZhiChu.h"
+#include "hotel/UFuKuanJiLu.h"
+#include "hotel/UMoneyHandOver.h"
+#include "hotel/URewardJiLu.h"
+#include "hotel/UYuDingInfo.h"
 
 #include "hotel/UFangJianInfo.h"
 #include "hotel/UGuestInfo.h"
@@ -129,6 +136,18 @@ Tdmtolq::Tdmtolq(QObject *owner) : TDataModule(owner)
     tbSalesMember->BeforePost = [this](TDataSet *ds) { tbSalesMemberBeforePost(ds); };
     tbSalesMember->AfterPost = [this](TDataSet *ds) { tbSalesMemberAfterPost(ds); };
     tbSalesMember->AfterDelete = [this](TDataSet *ds) { tbSalesMemberAfterPost(ds); };
+    adoYuDingInfo->AfterOpen = [this](TDataSet *ds) { adoYuDingInfoAfterOpen(ds); };
+    adoYuDingInfo->BeforePost = [this](TDataSet *ds) { adoYuDingInfoBeforePost(ds); };
+    tbYuDingRoom->AfterOpen = [this](TDataSet *ds) { tbYuDingRoomAfterOpen(ds); };
+    tbAgreementCustomer->AfterOpen = [this](TDataSet *ds) { tbAgreementCustomerAfterOpen(ds); };
+    tbAgreementCustomer->BeforePost = [this](TDataSet *ds) { tbAgreementCustomerBeforePost(ds); };
+    tbAgreeRoomPrice->AfterOpen = [this](TDataSet *ds) { tbAgreeRoomPriceAfterOpen(ds); };
+    tbFuKuanJiLu->AfterOpen = [this](TDataSet *ds) { tbFuKuanJiLuAfterOpen(ds); };
+    tbRewardJiLu->AfterOpen = [this](TDataSet *ds) { tbRewardJiLuAfterOpen(ds); };
+    adoDanWeiZhiChu->AfterOpen = [this](TDataSet *ds) { adoDanWeiZhiChuAfterOpen(ds); };
+    adoDanWeiZhiChu->BeforePost = [this](TDataSet *ds) { adoDanWeiZhiChuBeforePost(ds); };
+    adoAgreeReward->AfterOpen = [this](TDataSet *ds) { adoAgreeRewardAfterOpen(ds); };
+    adoMoneyHandOver->AfterOpen = [this](TDataSet *ds) { adoMoneyHandOverAfterOpen(ds); };
 
     dmtolq = this;
     m_fangTaiColor = std::make_unique<TFangTaiColor>();
@@ -289,6 +308,66 @@ void Tdmtolq::tbSalesMemberAfterPost(TDataSet *DataSet)
         DataSet->Locate(QStringLiteral("Id"), key, 0);
 }
 
+void Tdmtolq::adoYuDingInfoAfterOpen(TDataSet *DataSet)
+{
+    WithControlsDisabled(DataSet, [&] { SetYuDingInfoCaptions(DataSet); });
+}
+
+void Tdmtolq::adoYuDingInfoBeforePost(TDataSet *DataSet)
+{
+    ValidateYuDingInfo(DataSet);
+}
+
+void Tdmtolq::tbYuDingRoomAfterOpen(TDataSet *DataSet)
+{
+    WithControlsDisabled(DataSet, [&] { SetYuDingRoomCaptions(DataSet); });
+}
+
+void Tdmtolq::tbAgreementCustomerAfterOpen(TDataSet *DataSet)
+{
+    WithControlsDisabled(DataSet, [&] { SetAgreementCustomerCaptions(DataSet); });
+}
+
+void Tdmtolq::tbAgreementCustomerBeforePost(TDataSet *DataSet)
+{
+    ValidateAgreementCustomer(DataSet);
+}
+
+void Tdmtolq::tbAgreeRoomPriceAfterOpen(TDataSet *DataSet)
+{
+    SetAgreeRoomPriceCaptions(DataSet);
+}
+
+void Tdmtolq::tbFuKuanJiLuAfterOpen(TDataSet *DataSet)
+{
+    SetFuKuanJiLuCaptions(DataSet);
+}
+
+void Tdmtolq::tbRewardJiLuAfterOpen(TDataSet *DataSet)
+{
+    WithControlsDisabled(DataSet, [&] { SetRewardJiLuCaptions(DataSet); });
+}
+
+void Tdmtolq::adoDanWeiZhiChuAfterOpen(TDataSet *DataSet)
+{
+    SetDanWeiZhiChuCaptions(DataSet);
+}
+
+void Tdmtolq::adoDanWeiZhiChuBeforePost(TDataSet *DataSet)
+{
+    StampDanWeiZhiChu(DataSet);
+}
+
+void Tdmtolq::adoAgreeRewardAfterOpen(TDataSet *DataSet)
+{
+    WithControlsDisabled(DataSet, [&] { SetAgreeRewardCaptions(DataSet); });
+}
+
+void Tdmtolq::adoMoneyHandOverAfterOpen(TDataSet *DataSet)
+{
+    SetMoneyHandOverCaptions(DataSet);
+}
+
 // --- field display handlers ----------------------------------------------------------------------------------
 
 void Tdmtolq::RentStyleGetText(TField *Sender, QString &Text, bool DisplayText)
@@ -372,6 +451,23 @@ void Tdmtolq::LockMarkGetText(TField *Sender, QString &Text, bool)
         Text = QStringLiteral("√");
     else if (style == 1)
         Text = QStringLiteral("×");
+}
+
+void Tdmtolq::AuditStateGetText(TField *Sender, QString &Text, bool DisplayText)
+{
+    Text.clear();
+    if (!Sender || !DisplayText || IsDataSetEmpty(Sender->DataSet()))
+        return;
+    Text = AgreeAuditStateName(Sender->AsInteger());
+}
+
+void Tdmtolq::RewardStyleGetText(TField *Sender, QString &Text, bool DisplayText)
+{
+    Text.clear();
+    if (!Sender || !DisplayText || IsDataSetEmpty(Sender->DataSet()))
+        return;
+    Sender->SetAlignment(taLeftJustify);
+    Text = RewardStyleName(Sender->AsInteger());
 }
 
 void Tdmtolq::EmptyGetText(TField *, QString &Text, bool)

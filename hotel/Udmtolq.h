@@ -109,6 +109,20 @@ public:
     void tbSalesMemberBeforePost(TDataSet *DataSet);
     // After post and after delete: re-opens the salesmen and returns to the row of the same Id.
     void tbSalesMemberAfterPost(TDataSet *DataSet);
+    // Reservations, reserved rooms, members, payments, commissions, expenses, rebates and hand-overs: the
+    // captions after opening; the checks (and numbers, stamps) before posting.
+    void adoYuDingInfoAfterOpen(TDataSet *DataSet);
+    void adoYuDingInfoBeforePost(TDataSet *DataSet);
+    void tbYuDingRoomAfterOpen(TDataSet *DataSet);
+    void tbAgreementCustomerAfterOpen(TDataSet *DataSet);
+    void tbAgreementCustomerBeforePost(TDataSet *DataSet);
+    void tbAgreeRoomPriceAfterOpen(TDataSet *DataSet);
+    void tbFuKuanJiLuAfterOpen(TDataSet *DataSet);
+    void tbRewardJiLuAfterOpen(TDataSet *DataSet);
+    void adoDanWeiZhiChuAfterOpen(TDataSet *DataSet);
+    void adoDanWeiZhiChuBeforePost(TDataSet *DataSet);
+    void adoAgreeRewardAfterOpen(TDataSet *DataSet);
+    void adoMoneyHandOverAfterOpen(TDataSet *DataSet);
 
     // --- field display handlers (get-text: field, text, display-or-edit) ---
     void RentStyleGetText(TField *Sender, QString &Text, bool DisplayText);
@@ -119,6 +133,10 @@ public:
     void GuestKindGetText(TField *Sender, QString &Text, bool DisplayText);
     void GuestKindSetText(TField *Sender, const QString &Text);
     void LockMarkGetText(TField *Sender, QString &Text, bool DisplayText);
+    // Rebate applications: the audit state's and the rebate style's names (display text of a non-empty data
+    // set; empty otherwise and for editing).
+    void AuditStateGetText(TField *Sender, QString &Text, bool DisplayText);
+    void RewardStyleGetText(TField *Sender, QString &Text, bool DisplayText);
     void EmptyGetText(TField *Sender, QString &Text, bool DisplayText);
 
 private:

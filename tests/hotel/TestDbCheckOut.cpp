@@ -228,6 +228,8 @@ TEST_P(CheckOut, RecomputingACheckedOutStay)
     InsertRoom("101");
     TRoomOption stay = Settled("101");
     stay.CheckOut();
+    TRoomOption settled;
+    settled.LoadByDjlsh(stay.djlsh, "LvKeJieZhangJiLu");
     InsertConsumption(stay.djlsh, 12.34, At("2024-05-02 12:00:00")); // a make-up charge
     InsertDeposit(stay.djlsh, 100);
     TRoomOption record;
@@ -238,8 +240,14 @@ TEST_P(CheckOut, RecomputingACheckedOutStay)
     EXPECT_DOUBLE_EQ(stored.jzMoney, 192.3);
     EXPECT_DOUBLE_EQ(stored.YaJin, 100.0);
     EXPECT_DOUBLE_EQ(stored.YingBu, 92.3);
-    EXPECT_DOUBLE_EQ(stored.LeftYaJin, -92.3);
+    // What was settled at check-out stays as it was; the make-up amount shows in YingBu.
+    EXPECT_DOUBLE_EQ(settled.LeftYaJin, -180.0);
+    EXPECT_DOUBLE_EQ(stored.LeftYaJin, settled.LeftYaJin);
     EXPECT_DOUBLE_EQ(stored.zsFei, 180.0);
+    EXPECT_DOUBLE_EQ(stored.dhFei, settled.dhFei);
+    EXPECT_DOUBLE_EQ(stored.drXiaoFei, settled.drXiaoFei);
+    EXPECT_DOUBLE_EQ(stored.drzsFei, settled.drzsFei);
+    EXPECT_DOUBLE_EQ(stored.drqtFei, settled.drqtFei);
 
     InsertRoom("102");
     TRoomOption inHouse = Settled("102");

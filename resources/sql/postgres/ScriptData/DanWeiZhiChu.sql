@@ -13,8 +13,12 @@ CREATE TABLE DanWeiZhiChu (
     PermitBy citext,
     djTime timestamp(0),
     djYuan citext,
-    StrMemo citext
+    StrMemo citext,
+    ModifyYuan citext,
+    ModifyTime timestamp(0)
 )
 go
 CREATE INDEX IX_DanWeiZhiChu_BuMenName ON DanWeiZhiChu (BuMenName)
+go
+CREATE UNIQUE INDEX UX_DanWeiZhiChu_djNum ON DanWeiZhiChu (djNum)
 go

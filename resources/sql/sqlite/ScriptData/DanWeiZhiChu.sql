@@ -13,8 +13,12 @@ CREATE TABLE DanWeiZhiChu (
     PermitBy varchar(50) COLLATE NOCASE,
     djTime datetime,
     djYuan varchar(50) COLLATE NOCASE,
-    StrMemo text COLLATE NOCASE
+    StrMemo text COLLATE NOCASE,
+    ModifyYuan varchar(50) COLLATE NOCASE,
+    ModifyTime datetime
 )
 go
 CREATE INDEX IX_DanWeiZhiChu_BuMenName ON DanWeiZhiChu (BuMenName)
+go
+CREATE UNIQUE INDEX UX_DanWeiZhiChu_djNum ON DanWeiZhiChu (djNum)
 go

@@ -1,0 +1,190 @@
+#include "hotel/UDanWeiZhiChu.h"
+
+#include "core/ULoginUser.h"
+#include "core/UdmConnect.h"
+#include "core/Uqvsqlfunc.h"
+#include "hotel/UHotelEnums.h"
+#include "hotel/UHotelSerials.h"
+#include "hotel/UStayDbHelpers.h"
+
+#include <cmath>
+
+using namespace hotelstay;
+
+void TDanWeiZhiChu::LoadFromDataSet(TDataSet *ds)
+{
+    djNum = Req(ds, "djNum")->AsInteger();
+    BuMenName = Trimmed(ds, "BuMenName");
+    Invoicekind = Trimmed(ds, "Invoicekind");
+    InvoiceNum = Trimmed(ds, "InvoiceNum");
+    PayItemName = Trimmed(ds, "PayItemName");
+    PayTime = ReadDateTime(Req(ds, "PayTime"));
+    PayOutMoney = Req(ds, "PayOutMoney")->AsCurrency();
+    Company = Trimmed(ds, "Company");
+    Payee = Trimmed(ds, "Payee");
+    ExecuteBy = Trimmed(ds, "ExecuteBy");
+    PermitBy = Trimmed(ds, "PermitBy");
+    djTime = ReadDateTime(Req(ds, "djTime"));
+    djYuan = Trimmed(ds, "djYuan");
+    StrMemo = Trimmed(ds, "StrMemo");
+}
+
+void TDanWeiZhiChu::SaveToDataSet(TDataSet *ds) const
+{
+    Req(ds, "djNum")->SetAsInteger(djNum);
+    Req(ds, "BuMenName")->SetAsString(BuMenName.trimmed());
+    Req(ds, "Invoicekind")->SetAsString(Invoicekind.trimmed());
+    Req(ds, "InvoiceNum")->SetAsString(InvoiceNum.trimmed());
+    Req(ds, "PayItemName")->SetAsString(PayItemName.trimmed());
+    WriteDateTime(Req(ds, "PayTime"), PayTime);
+    Req(ds, "PayOutMoney")->SetAsCurrency(PayOutMoney);
+    Req(ds, "Company")->SetAsString(Company.trimmed());
+    Req(ds, "Payee")->SetAsString(Payee.trimmed());
+    Req(ds, "ExecuteBy")->SetAsString(ExecuteBy.trimmed());
+    Req(ds, "PermitBy")->SetAsString(PermitBy.trimmed());
+    WriteDateTime(Req(ds, "djTime"), djTime);
+    Req(ds, "djYuan")->SetAsString(djYuan.trimmed());
+    Req(ds, "StrMemo")->SetAsString(StrMemo.trimmed());
+}
+
+void TDanWeiZhiChu::SetSqlParams(TqvSqlParams &p) const
+{
+    auto date = [](const QDateTime &v) { return v.isValid() ? QVariant(v) : QVariant(); };
+    p.Add(QStringLiteral("djNum"), djNum, ftInteger);
+    p.Add(QStringLiteral("BuMenName"), BuMenName.trimmed(), ftString);
+    p.Add(QStringLiteral("Invoicekind"), Invoicekind.trimmed(), ftString);
+    p.Add(QStringLiteral("InvoiceNum"), InvoiceNum.trimmed(), ftString);
+    p.Add(QStringLiteral("PayItemName"), PayItemName.trimmed(), ftString);
+    p.Add(QStringLiteral("PayTime"), date(PayTime), ftDateTime);
+    p.Add(QStringLiteral("PayOutMoney"), PayOutMoney, ftCurrency);
+    p.Add(QStringLiteral("Company"), Company.trimmed(), ftString);
+    p.Add(QStringLiteral("Payee"), Payee.trimmed(), ftString);
+    p.Add(QStringLiteral("ExecuteBy"), ExecuteBy.trimmed(), ftString);
+    p.Add(QStringLiteral("PermitBy"), PermitBy.trimmed(), ftString);
+    p.Add(QStringLiteral("djTime"), date(djTime), ftDateTime);
+    p.Add(QStringLiteral("djYuan"), djYuan.trimmed(), ftString);
+    p.Add(QStringLiteral("StrMemo"), StrMemo.trimmed(), ftString);
+    p.Add(QStringLiteral("ModifyYuan"), QString(), ftString);
+    p.Add(QStringLiteral("ModifyTime"), QVariant(), ftDateTime);
+}
+
+void TDanWeiZhiChu::Validate() const
+{
+    if (BuMenName.trimmed().isEmpty())
+        throw Exception(QStringLiteral("请选择部门名称。"));
+    if (PayItemName.trimmed().isEmpty())
+        throw Exception(QStringLiteral("请输入支出项目。"));
+    if (!std::isfinite(PayOutMoney) || PayOutMoney <= 0)
+        throw Exception(QStringLiteral("支付金额必须大于 0 。"));
+}
+
+void TDanWeiZhiChu::Insert()
+{
+    Validate();
+    TDanWeiZhiChu row = *this;
+    row.djYuan = g_LoginUser.strName;
+    const QString sql = dmConnect->BuildInsertSql(QStringLiteral("DanWeiZhiChu"));
+    QvTransaction([&] {
+        row.djNum = NextHotelSerial(THotelSerial::ExpenseNum);
+        row.djTime = dmConnect->GetServerTime();
+        TqvSqlParams p;
+        row.SetSqlParams(p);
+        g_SqlFunc->ExecSql(sql, p);
+    });
+    *this = row;
+}
+
+void TDanWeiZhiChu::Update() const
+{
+    Validate();
+    TqvSqlParams p;
+    SetSqlParams(p);
+    p.Params()->FindParam(QStringLiteral("ModifyYuan"))->Value = g_LoginUser.strName;
+    p.Params()->FindParam(QStringLiteral("ModifyTime"))->Value = dmConnect->GetServerTime();
+    QvTransaction([&] {
+        const int rows =
+            ExecSqlRows(QStringLiteral(" update DanWeiZhiChu set BuMenName = :BuMenName , Invoicekind = :Invoicekind , "
+                                       " InvoiceNum = :InvoiceNum , PayItemName = :PayItemName , PayTime = :PayTime , "
+                                       " PayOutMoney = :PayOutMoney , Company = :Company , Payee = :Payee , "
+                                       " ExecuteBy = :ExecuteBy , PermitBy = :PermitBy , StrMemo = :StrMemo , "
+                                       " ModifyYuan = :ModifyYuan , ModifyTime = :ModifyTime where djNum = :djNum "),
+                        p);
+        if (rows != 1)
+            throw Exception(QStringLiteral("登记序号为 %1 的支出记录已经不存在。").arg(djNum));
+    });
+}
+
+int NextDanWeiZhiChuNum()
+{
+    return g_SqlFunc->QueryInt(QStringLiteral(" select max(djNum) from DanWeiZhiChu ")) + 1;
+}
+
+void DeleteDanWeiZhiChu(int djNum)
+{
+    TqvSqlParams p;
+    p.Add(QStringLiteral("djNum"), djNum, ftInteger);
+    QvTransaction([&] { g_SqlFunc->ExecSql(QStringLiteral(" delete from DanWeiZhiChu where djNum = :djNum "), p); });
+}
+
+void SetDanWeiZhiChuCaptions(TDataSet *ds)
+{
+    struct TCol {
+        const char *name, *caption;
+        int width;
+    };
+    const TCol cols[] = {
+        {"djNum", "登记序号", 0},        {"BuMenName", "部门名称", 15},   {"Invoicekind", "凭证种类", 15},
+        {"InvoiceNum", "凭证号码", 15},  {"PayItemName", "支出项目", 20}, {"PayTime", "支付日期", 10},
+        {"PayOutMoney", "支付金额", 15}, {"Company", "收款单位", 20},     {"Payee", "收款人", 10},
+        {"ExecuteBy", "经办人", 10},     {"PermitBy", "批准人", 10},      {"djTime", "登记时间", 20},
+        {"djYuan", "登记员", 10},        {"StrMemo", "备注", 0}};
+    ds->DisableControls();
+    try {
+        for (const TCol &c : cols) {
+            TField *f = Req(ds, c.name);
+            f->SetDisplayLabel(QString::fromUtf8(c.caption));
+            if (c.width > 0)
+                f->SetDisplayWidth(c.width);
+        }
+        Req(ds, "djNum")->SetAlignment(taLeftJustify);
+        Req(ds, "PayOutMoney")->OnGetText = &TdmConnect::CurrencyGetText;
+        for (const char *name : {"Id", "StrMemo"})
+            if (TField *f = Opt(ds, name))
+                f->SetVisible(false);
+        if (TField *f = Opt(ds, "ModifyYuan"))
+            f->SetDisplayLabel(QStringLiteral("修改员"));
+        if (TField *f = Opt(ds, "ModifyTime"))
+            f->SetDisplayLabel(QStringLiteral("修改时间"));
+    } catch (...) {
+        ds->EnableControls();
+        throw;
+    }
+    ds->EnableControls();
+}
+
+void StampDanWeiZhiChu(TDataSet *ds)
+{
+    const QDateTime now = dmConnect->GetServerTime();
+    if (ds->State() == dsInsert) {
+        int number = 0;
+        QvTransaction([&] { number = NextHotelSerial(THotelSerial::ExpenseNum); });
+        Req(ds, "djNum")->SetAsInteger(number);
+        Req(ds, "djYuan")->SetAsString(g_LoginUser.strName);
+        WriteDateTime(Req(ds, "djTime"), now);
+        return;
+    }
+    if (TField *f = Opt(ds, "ModifyYuan"))
+        f->SetAsString(g_LoginUser.strName);
+    if (TField *f = Opt(ds, "ModifyTime"))
+        WriteDateTime(f, now);
+}
+
+void UpgradeDanWeiZhiChuTable()
+{
+    if (!dmConnect->TableExists(QStringLiteral("DanWeiZhiChu")))
+        return;
+    const bool sqlite = dmConnect->Dialect() == TSqlDialect::Sqlite;
+    dmConnect->AddFieldIfMissing(QStringLiteral("DanWeiZhiChu"), QStringLiteral("ModifyYuan"), HotelTextColumn());
+    dmConnect->AddFieldIfMissing(QStringLiteral("DanWeiZhiChu"), QStringLiteral("ModifyTime"),
+                                 sqlite ? QStringLiteral(" datetime ") : QStringLiteral(" timestamp(0) "));
+}

@@ -1,0 +1,184 @@
+#include "hotel/URewardJiLu.h"
+
+#include "core/ULoginUser.h"
+#include "core/UdmConnect.h"
+#include "core/Uqvsqlfunc.h"
+#include "hotel/URoomOption.h"
+#include "hotel/UStayDbHelpers.h"
+#include "hotel/Udmtolq.h"
+
+#include <cmath>
+
+using namespace hotelstay;
+
+void TRewardJiLu::LoadFromDataSet(TDataSet *ds)
+{
+    djlsh = Req(ds, "djlsh")->AsInteger();
+    RoomNum = Trimmed(ds, "RoomNum");
+    Tuandui_id = Req(ds, "Tuandui_id")->AsInteger();
+    JDDX = Trimmed(ds, "JDDX");
+    Rewarder = Trimmed(ds, "Rewarder");
+    Reward = Req(ds, "Reward")->AsCurrency();
+    djTime = ReadDateTime(Req(ds, "djTime"));
+    djYuan = Trimmed(ds, "djYuan");
+    RewardState = Req(ds, "RewardState")->AsInteger();
+    Auditer = Req(ds, "Auditer")->AsString();
+    AuditTime = ReadDateTime(Req(ds, "AuditTime"));
+    strMemo = Req(ds, "strMemo")->AsString();
+}
+
+void TRewardJiLu::SaveToDataSet(TDataSet *ds) const
+{
+    Req(ds, "djlsh")->SetAsInteger(djlsh);
+    Req(ds, "RoomNum")->SetAsString(RoomNum.trimmed());
+    Req(ds, "Tuandui_id")->SetAsInteger(Tuandui_id);
+    Req(ds, "JDDX")->SetAsString(JDDX.trimmed());
+    Req(ds, "Rewarder")->SetAsString(Rewarder.trimmed());
+    Req(ds, "Reward")->SetAsCurrency(Reward);
+    WriteDateTime(Req(ds, "djTime"), djTime);
+    Req(ds, "djYuan")->SetAsString(djYuan.trimmed());
+    Req(ds, "RewardState")->SetAsInteger(RewardState);
+    Req(ds, "Auditer")->SetAsString(Auditer.trimmed());
+    WriteDateTime(Req(ds, "AuditTime"), AuditTime);
+    Req(ds, "strMemo")->SetAsString(strMemo);
+}
+
+void TRewardJiLu::AppendToDataSet(TDataSet *ds) const
+{
+    Validate();
+    ds->Append();
+    SaveToDataSet(ds);
+    ds->Post();
+}
+
+void TRewardJiLu::UpdateDataSet(TDataSet *ds) const
+{
+    Validate();
+    ds->Edit();
+    SaveToDataSet(ds);
+    ds->Post();
+}
+
+void TRewardJiLu::AssignStay(TRoomOption stay)
+{
+    djlsh = stay.djlsh;
+    RoomNum = stay.RoomNum;
+    Tuandui_id = stay.Tuandui_id;
+    JDDX = stay.JDDX;
+}
+
+void TRewardJiLu::SetSqlParams(TqvSqlParams &p) const
+{
+    p.Add(QStringLiteral("djlsh"), djlsh, ftInteger);
+    p.Add(QStringLiteral("RoomNum"), RoomNum.trimmed(), ftString);
+    p.Add(QStringLiteral("Tuandui_id"), Tuandui_id, ftInteger);
+    p.Add(QStringLiteral("JDDX"), JDDX.trimmed(), ftString);
+    p.Add(QStringLiteral("Rewarder"), Rewarder.trimmed(), ftString);
+    p.Add(QStringLiteral("Reward"), Reward, ftCurrency);
+    p.Add(QStringLiteral("djTime"), djTime.isValid() ? QVariant(djTime) : QVariant(), ftDateTime);
+    p.Add(QStringLiteral("djYuan"), djYuan.trimmed(), ftString);
+    p.Add(QStringLiteral("RewardState"), RewardState, ftInteger);
+    p.Add(QStringLiteral("Auditer"), Auditer.trimmed(), ftString);
+    p.Add(QStringLiteral("AuditTime"), AuditTime.isValid() ? QVariant(AuditTime) : QVariant(), ftDateTime);
+    p.Add(QStringLiteral("strMemo"), strMemo, ftString);
+}
+
+void TRewardJiLu::Validate() const
+{
+    if (Rewarder.trimmed().isEmpty())
+        throw Exception(QStringLiteral("请选择提成人员。"));
+    if (!std::isfinite(Reward) || Reward <= 0)
+        throw Exception(QStringLiteral("提成金额必须大于 0 。"));
+}
+
+void TRewardJiLu::Insert()
+{
+    Validate();
+    TRewardJiLu row = *this;
+    row.RewardState = 0;
+    row.djTime = dmConnect->GetServerTime();
+    row.djYuan = g_LoginUser.GetOperatorIdOrName();
+    row.Auditer.clear();
+    row.AuditTime = QDateTime();
+    const QString sql = dmConnect->BuildInsertSql(QStringLiteral("RewardJiLu"));
+    QvTransaction([&] {
+        TqvSqlParams p;
+        row.SetSqlParams(p);
+        g_SqlFunc->ExecSql(sql, p);
+    });
+    *this = row;
+}
+
+void UpdateRewardClaim(int id, const TRewardJiLu &claim)
+{
+    claim.Validate();
+    TqvSqlParams p;
+    p.Add(QStringLiteral("Rewarder"), claim.Rewarder.trimmed(), ftString);
+    p.Add(QStringLiteral("Reward"), claim.Reward, ftCurrency);
+    p.Add(QStringLiteral("strMemo"), claim.strMemo, ftString);
+    p.Add(QStringLiteral("Id"), id, ftInteger);
+    QvTransaction([&] {
+        if (ExecSqlRows(QStringLiteral(" update RewardJiLu set Rewarder = :Rewarder , Reward = :Reward , "
+                                       " strMemo = :strMemo , RewardState = 0 "
+                                       " where Id = :Id and RewardState in (0, 1) "),
+                        p) != 1)
+            throw Exception(QStringLiteral("该提成申请已经审核或已经不存在，不能修改。"));
+    });
+}
+
+void SetRewardClaimState(int id, int state, const QString &auditor, const QDateTime &at)
+{
+    if (state < 0 || state > 3)
+        throw Exception(QStringLiteral("审核状态无效。"));
+    TqvSqlParams p;
+    p.Add(QStringLiteral("RewardState"), state, ftInteger);
+    p.Add(QStringLiteral("Auditer"), auditor.trimmed(), ftString);
+    p.Add(QStringLiteral("AuditTime"), at, ftDateTime);
+    p.Add(QStringLiteral("Id"), id, ftInteger);
+    QvTransaction([&] {
+        if (ExecSqlRows(QStringLiteral(" update RewardJiLu set RewardState = :RewardState , Auditer = :Auditer , "
+                                       " AuditTime = :AuditTime where Id = :Id "),
+                        p) != 1)
+            throw Exception(QStringLiteral("该提成申请已经不存在。"));
+    });
+}
+
+void FillRewarderNames(QStringList &names)
+{
+    QStringList raw;
+    g_SqlFunc->QueryStrings(QStringLiteral(" select distinct Rewarder from RewardJiLu "), QStringLiteral("Rewarder"),
+                            raw);
+    for (const QString &name : raw) {
+        const QString t = name.trimmed();
+        if (!names.contains(t))
+            names << t;
+    }
+}
+
+void SetRewardJiLuCaptions(TDataSet *ds)
+{
+    if (TField *id = Opt(ds, "Id"))
+        id->SetVisible(false);
+    const std::pair<const char *, const char *> captions[] = {{"djlsh", "销售记录|流水号"},
+                                                              {"RoomNum", "销售记录|房间号"},
+                                                              {"Tuandui_id", "销售记录|团队编号"},
+                                                              {"JDDX", "销售记录|接待对象"},
+                                                              {"Rewarder", "提成人员"},
+                                                              {"Reward", "提成金额"},
+                                                              {"djTime", "申请时间"},
+                                                              {"djYuan", "登记"},
+                                                              {"RewardState", "审核状态"},
+                                                              {"Auditer", "审核"},
+                                                              {"AuditTime", "审核时间"},
+                                                              {"strMemo", "备注"}};
+    for (const auto &c : captions)
+        Req(ds, c.first)->SetDisplayLabel(QString::fromUtf8(c.second));
+    for (const char *name : {"djlsh", "Tuandui_id", "RewardState"})
+        Req(ds, name)->SetAlignment(taLeftJustify);
+    for (const char *name : {"djlsh", "Tuandui_id"})
+        Req(ds, name)->OnGetText = &TdmConnect::IntegerGetText;
+    Req(ds, "Reward")->OnGetText = &TdmConnect::CurrencyGetText;
+    for (const char *name : {"djTime", "AuditTime"})
+        Req(ds, name)->OnGetText = &TdmConnect::DateTimeGetText;
+    AttachGetText(Req(ds, "RewardState"), &Tdmtolq::RewardStateGetText);
+}

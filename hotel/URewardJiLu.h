@@ -1,0 +1,48 @@
+#pragma once
+// Salesman commission claims (table RewardJiLu): the record, its loading and saving, the value operations
+// that enter and change a claim, the list of salesmen with claims and the captions of claim lists.
+// States (RewardState): 0 等待审核, 1 需修改申请, 2 审核已通过, 3 提成已兑现 (g_SalesRewardStatDesc).
+// Grid set-up and the state cell's colours belong to the windows.
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+class TDataSet;
+class TRoomOption;
+class TqvSqlParams;
+
+class TRewardJiLu {
+public:
+    int djlsh = 0; // registration serial of the stay
+    QString RoomNum;
+    int Tuandui_id = 0;
+    QString JDDX;     // reception object
+    QString Rewarder; // salesman who receives the commission
+    double Reward = 0;
+    QDateTime djTime; // time of the claim
+    QString djYuan;   // operator who entered it
+    int RewardState = 0;
+    QString Auditer;
+    QDateTime AuditTime;
+    QString strMemo;
+
+    void LoadFromDataSet(TDataSet *dataSet);
+    void SaveToDataSet(TDataSet *dataSet) const;
+    // Append (or edit) a row, save, post.
+    void AppendToDataSet(TDataSet *dataSet) const;
+    void UpdateDataSet(TDataSet *dataSet) const;
+    void AssignStay(TRoomOption stay);
+    void SetSqlParams(TqvSqlParams &params) const;
+    // Refuses a claim without salesman and an amount that is not above 0.
+    void Validate() const;
+    // Checks and inserts the claim (state 0, djTime the server time, djYuan the operator) in one transaction.
+    void Insert();
+};
+
+// Changes claim `id` to the record's values while it is still pending (state 0 or 1), in one transaction.
+void UpdateRewardClaim(int id, const TRewardJiLu &claim);
+// Sets the state of claim `id` (0..3) with the auditor and time, in one transaction.
+void SetRewardClaimState(int id, int state, const QString &auditor, const QDateTime &at);
+// Every salesman with claims, once each, trimmed.
+void FillRewarderNames(QStringList &names);
+void SetRewardJiLuCaptions(TDataSet *dataSet);

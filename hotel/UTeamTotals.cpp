@@ -1,0 +1,160 @@
+#include "hotel/UTeamTotals.h"
+
+#include "core/UdmConnect.h"
+#include "core/Uqvsqlfunc.h"
+#include "hotel/UHotelProgress.h"
+#include "hotel/URoomOption.h"
+#include "hotel/UStayDbHelpers.h"
+#include "hotel/UqvJzPolicy.h"
+
+using namespace hotelstay;
+
+namespace {
+
+double Round(double value)
+{
+    return g_JzPolicyMgr.GetPolicy().RoundMoney(value);
+}
+
+// The sum of the statement's first column for the team (0 over no rows). The statement comes from the fixed
+// texts below and takes the team as :Tuandui_id.
+double TeamSum(const char *sql, int teamId)
+{
+    TqvSqlParams p;
+    p.Add(QStringLiteral("Tuandui_id"), teamId, ftInteger);
+    return g_SqlFunc->QueryFloat(QString::fromLatin1(sql), p);
+}
+
+} // namespace
+
+double SumTeamDeposits(int teamId)
+{
+    return Round(TeamSum(" select sum(YaJin) as sumYaJin from YaJinJiLu where Tuandui_id = :Tuandui_id ", teamId));
+}
+
+double SumTeamRewardDeduction(int teamId, const QString &agreementCode)
+{
+    const QString code = agreementCode.trimmed();
+    if (code.isEmpty())
+        return 0;
+    TqvSqlParams p;
+    p.Add(QStringLiteral("Tuandui_id"), teamId, ftInteger);
+    p.Add(QStringLiteral("AgreementCode"), code, ftString);
+    p.Add(QStringLiteral("AuditState"), 2, ftInteger);
+    p.Add(QStringLiteral("RewardStyle"), 0, ftInteger);
+    return Round(g_SqlFunc->QueryFloat(QStringLiteral(" select sum(AgreeReward) as AgreeReward from AgreeReward "
+                                                      " where Tuandui_id = :Tuandui_id "
+                                                      " and trim(AgreementCode) = :AgreementCode "
+                                                      " And AuditState >= :AuditState "
+                                                      " And RewardStyle = :RewardStyle "),
+                                       p));
+}
+
+double SumTeamRoomCharges(int teamId)
+{
+    return Round(TeamSum(" select sum(zsFei) as zsFei from RuZhuDengJi where Tuandui_id = :Tuandui_id ", teamId) +
+                 TeamSum(" select sum(zsFei) as zsFei from LvKeJieZhangJiLu where Tuandui_id = :Tuandui_id ", teamId));
+}
+
+double SumTeamPhoneCharges(int teamId)
+{
+    return Round(TeamSum(" select sum(dhFei) as dhFei from RuZhuDengJi where Tuandui_id = :Tuandui_id ", teamId) +
+                 TeamSum(" select sum(dhFei) as dhFei from LvKeJieZhangJiLu where Tuandui_id = :Tuandui_id ", teamId));
+}
+
+double SumTeamRoomChangeFees(int teamId)
+{
+    return Round(
+        TeamSum(" select sum(HuanFangFei) as hfFei from HuanFangJiLu where Tuandui_id = :Tuandui_id ", teamId));
+}
+
+double SumTeamOtherCharges(int teamId)
+{
+    return Round(TeamSum(" select sum( xfMoney ) as qtFei from QiTaShouFei where Tuandui_id = :Tuandui_id ", teamId));
+}
+
+double SumTeamCheckOutAmounts(int teamId)
+{
+    return Round(
+        TeamSum(" select sum(jzMoney) as jzMoney from RuZhuDengJi where Tuandui_id = :Tuandui_id ", teamId) +
+        TeamSum(" select sum(jzMoney) as jzMoney from LvKeJieZhangJiLu where Tuandui_id = :Tuandui_id ", teamId));
+}
+
+double ComputeTeamTotals(TTuanDuiInfo &team)
+{
+    g_JzPolicyMgr.GetPolicy().Load();
+    const int id = team.Tuandui_id;
+    team.YaJin = SumTeamDeposits(id);
+    team.AgreeReward = SumTeamRewardDeduction(id, team.AgreementCode);
+    team.zsFei = SumTeamRoomCharges(id);
+    team.dhFei = SumTeamPhoneCharges(id);
+    team.hfFei = SumTeamRoomChangeFees(id);
+    team.qtFei = SumTeamOtherCharges(id);
+    team.jzMoney = SumTeamCheckOutAmounts(id);
+    team.YingBu = Round(team.jzMoney - team.YaJin - team.AgreeReward);
+    return team.YingBu;
+}
+
+void RecomputeTeam(TTuanDuiInfo &team, const QDateTime &checkOutTime, bool save, bool resetProgressTime)
+{
+    const int id = team.Tuandui_id;
+    team.zsFei = team.dhFei = team.hfFei = team.qtFei = 0;
+    team.jzMoney = team.YaJin = team.AgreeReward = team.YingBu = 0;
+    int inHouse = 0;
+    {
+        auto q = NewQuery();
+        q->FetchBlockSize = 0; // one read of every row; the rows are rewritten while the loop runs
+        q->SQL.SetText(QStringLiteral(" select * from RuZhuDengJi where Tuandui_id = :Tuandui_id order by djlsh "));
+        q->Parameters.ParamByName(QStringLiteral("Tuandui_id"))->Value = id;
+        q->Open();
+        inHouse = q->RecordCount();
+        auto progress = OpenHotelProgress(0, inHouse, resetProgressTime);
+        TRoomOption stay;
+        for (q->First(); !q->Eof(); q->Next()) {
+            stay.LoadFromDataSet(q.get());
+            progress->Step(QStringLiteral("正在计算房间: %1 的消费，请稍候....").arg(stay.RoomNum), 1);
+            stay.CalcCharges(save, checkOutTime);
+            team.zsFei += stay.zsFei;
+            team.dhFei += stay.dhFei;
+            team.hfFei += stay.hfFei;
+        }
+    }
+    team.zsFei = Round(
+        team.zsFei + TeamSum(" select sum(zsFei) as zsFei from LvKeJieZhangJiLu where Tuandui_id = :Tuandui_id ", id));
+    team.dhFei = Round(
+        team.dhFei + TeamSum(" select sum(dhFei) as dhFei from LvKeJieZhangJiLu where Tuandui_id = :Tuandui_id ", id));
+    team.hfFei = Round(
+        team.hfFei + TeamSum(" select sum(hfFei) as hfFei from LvKeJieZhangJiLu where Tuandui_id = :Tuandui_id ", id));
+    team.qtFei = SumTeamOtherCharges(id);
+    team.YaJin = SumTeamDeposits(id);
+    team.AgreeReward = SumTeamRewardDeduction(id, team.AgreementCode);
+    team.jzMoney = team.zsFei + team.dhFei + team.hfFei + team.qtFei;
+    team.YingBu = team.jzMoney - team.YaJin - team.AgreeReward;
+    if (!save)
+        return;
+    TqvSqlParams p;
+    p.Add(QStringLiteral("zsFei"), team.zsFei, ftCurrency).Add(QStringLiteral("dhFei"), team.dhFei, ftCurrency);
+    p.Add(QStringLiteral("hfFei"), team.hfFei, ftCurrency).Add(QStringLiteral("qtFei"), team.qtFei, ftCurrency);
+    p.Add(QStringLiteral("jzMoney"), team.jzMoney, ftCurrency).Add(QStringLiteral("YaJin"), team.YaJin, ftCurrency);
+    p.Add(QStringLiteral("AgreeReward"), team.AgreeReward, ftCurrency);
+    p.Add(QStringLiteral("YingBu"), team.YingBu, ftCurrency).Add(QStringLiteral("Tuandui_id"), id, ftInteger);
+    const QString set = QStringLiteral(" Set zsFei = :zsFei , dhFei = :dhFei , hfFei = :hfFei , qtFei = :qtFei , "
+                                       " jzMoney = :jzMoney , YaJin = :YaJin , AgreeReward = :AgreeReward , "
+                                       " YingBu = :YingBu where Tuandui_id = :Tuandui_id ");
+    if (inHouse > 0)
+        g_SqlFunc->ExecSql(QStringLiteral(" Update TuanDuiHuiYiDengJi ") + set, p);
+    if (CountTeamCheckedOutRooms(id) > 0)
+        g_SqlFunc->ExecSql(QStringLiteral(" Update TuanDuiHuiYiJieZhangJiLu ") + set, p);
+}
+
+void FillInHouseTeams(TqvStrItems<TTuanDuiInfo> &list)
+{
+    auto q = NewQuery();
+    q->SQL.SetText(QStringLiteral(" select * from TuanDuiHuiYiDengJi where Tuandui_id > 0 order by Tuandui_id "));
+    q->Open();
+    TTuanDuiInfo team;
+    for (q->First(); !q->Eof(); q->Next()) {
+        team.LoadFromDataSet(q.get());
+        list.Add(team.JDDX, team);
+    }
+}

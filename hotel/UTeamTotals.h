@@ -1,0 +1,35 @@
+#pragma once
+// Team totals: the eight money totals of a team (room charges zsFei, phone charges dhFei, room-change fees
+// hfFei, other consumption qtFei, the amount to settle jzMoney, deposits YaJin, the deducted member rebate
+// AgreeReward and the amount still to pay YingBu), summed from what is stored or recomputed over the team's
+// in-house rooms, and the list of in-house teams.
+//
+//     TTuanDuiInfo team;  team.LoadByTeamId(7, "TuanDuiHuiYiDengJi");
+//     ComputeTeamTotals(team);                              // reads only
+//     RecomputeTeam(team, dmConnect->GetServerTime(), true, false);   // rewrites the rooms and team rows
+//
+// Every sum is rounded by the check-out policy; a sum over no rows is 0. Main thread only.
+#include "hotel/UTuanDuiInfo.h"
+
+#include <QDateTime>
+
+double SumTeamDeposits(int teamId);
+// Approved (AuditState >= 2) rebates of style 0 (deducted at check-out) of the member; 0 without a code.
+double SumTeamRewardDeduction(int teamId, const QString &agreementCode);
+double SumTeamRoomCharges(int teamId);
+double SumTeamPhoneCharges(int teamId);
+double SumTeamRoomChangeFees(int teamId);
+double SumTeamOtherCharges(int teamId);
+double SumTeamCheckOutAmounts(int teamId);
+
+// Fills the team's eight totals from the stored sums; returns YingBu. Writes nothing.
+double ComputeTeamTotals(TTuanDuiInfo &team);
+
+// Recomputes the charges of every in-house room of the team at the check-out time (with save the rooms'
+// rows are rewritten), adds the checked-out rooms and fills the team's totals; with save the totals go to
+// the team's in-house row (when it has rooms in house) and its checked-out row (when it has checked-out
+// rooms). No transaction of its own.
+void RecomputeTeam(TTuanDuiInfo &team, const QDateTime &checkOutTime, bool save, bool resetProgressTime);
+
+// Every in-house team, keyed by JDDX.
+void FillInHouseTeams(TqvStrItems<TTuanDuiInfo> &list);

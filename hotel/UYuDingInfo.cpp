@@ -1,0 +1,492 @@
+#include "hotel/UYuDingInfo.h"
+
+#include "core/ULoginUser.h"
+#include "core/UdmConnect.h"
+#include "core/Uqvsqlfunc.h"
+#include "hotel/UAgreeCustomer.h"
+#include "hotel/UFangJianInfo.h"
+#include "hotel/UHotelSerials.h"
+#include "hotel/UStayDbHelpers.h"
+#include "hotel/UTuanDuiInfo.h"
+#include "hotel/UYaJinOption.h"
+#include "hotel/Udmtolq.h"
+
+using namespace hotelstay;
+
+namespace {
+
+QVariant DateOrNull(const QDateTime &value)
+{
+    return value.isValid() && !IsZeroDate(value) ? QVariant(value) : QVariant();
+}
+
+bool IsNewRow(TDataSet *ds)
+{
+    return ds->State() == dsInsert;
+}
+
+} // namespace
+
+// --- the reservation ---------------------------------------------------------------------------------------
+
+void TYuDingInfo::LoadFromDataSet(TDataSet *ds)
+{
+    if (!ds || !ds->Active() || ds->IsEmpty())
+        return;
+    auto text = [ds](const char *name) { return Trimmed(ds, name); };
+    ydNumber = Req(ds, "ydNumber")->AsInteger();
+    ydTime = ReadDateTime(Req(ds, "ydTime"));
+    AgreementCode = text("AgreementCode");
+    SalesMan = text("SalesMan");
+    JDDX = text("JDDX");
+    jddxPhone = text("jddxPhone");
+    jddxEmail = text("jddxEmail");
+    ArrivedDate = ReadDateTime(Req(ds, "ArrivedDate"));
+    LeaveDate = ReadDateTime(Req(ds, "LeaveDate"));
+    BeLockRoom = Req(ds, "BeLockRoom")->AsBoolean();
+    lxDanWei = text("lxDanWei");
+    lxRen = text("lxRen");
+    lxPhone = text("lxPhone");
+    lxEmail = text("lxEmail");
+    RenShu = Req(ds, "RenShu")->AsInteger();
+    ManCount = Req(ds, "ManCount")->AsInteger();
+    WomenCount = Req(ds, "WomenCount")->AsInteger();
+    zsStandard = text("zsStandard");
+    RoomList = text("RoomList");
+    ydStyle = text("ydStyle");
+    FromWhere = text("FromWhere");
+    ToWhere = text("ToWhere");
+    JieDaiRen = text("JieDaiRen");
+    jzDanWei = text("jzDanWei");
+    JieZhangRen = text("JieZhangRen");
+    DengJiYuan = text("DengJiYuan");
+    jzStyle = text("jzStyle");
+    PrePay = Req(ds, "PrePay")->AsCurrency();
+    PrePayStyle = text("PrePayStyle");
+    strMemo = text("strMemo");
+    zsStandard = GetReservedRoomSummary(ydNumber);
+}
+
+bool TYuDingInfo::SaveToDataSet(TDataSet *ds) const
+{
+    if (!ds || !ds->Active())
+        return false;
+    Req(ds, "ydNumber")->SetAsInteger(ydNumber);
+    WriteDateTime(Req(ds, "ydTime"), ydTime);
+    Req(ds, "AgreementCode")->SetAsString(AgreementCode);
+    Req(ds, "SalesMan")->SetAsString(SalesMan);
+    Req(ds, "JDDX")->SetAsString(JDDX);
+    Req(ds, "jddxPhone")->SetAsString(jddxPhone);
+    Req(ds, "jddxEmail")->SetAsString(jddxEmail);
+    WriteDateTime(Req(ds, "ArrivedDate"), ArrivedDate);
+    WriteDateTime(Req(ds, "LeaveDate"), LeaveDate);
+    Req(ds, "BeLockRoom")->SetAsBoolean(BeLockRoom);
+    Req(ds, "lxDanWei")->SetAsString(lxDanWei);
+    Req(ds, "lxRen")->SetAsString(lxRen);
+    Req(ds, "lxPhone")->SetAsString(lxPhone);
+    Req(ds, "lxEmail")->SetAsString(lxEmail);
+    Req(ds, "RenShu")->SetAsInteger(RenShu);
+    Req(ds, "ManCount")->SetAsInteger(ManCount);
+    Req(ds, "WomenCount")->SetAsInteger(WomenCount);
+    Req(ds, "zsStandard")->SetAsString(zsStandard);
+    Req(ds, "RoomList")->SetAsString(RoomList);
+    Req(ds, "ydStyle")->SetAsString(ydStyle);
+    Req(ds, "FromWhere")->SetAsString(FromWhere);
+    Req(ds, "ToWhere")->SetAsString(ToWhere);
+    Req(ds, "JieDaiRen")->SetAsString(JieDaiRen);
+    Req(ds, "jzDanWei")->SetAsString(jzDanWei);
+    Req(ds, "JieZhangRen")->SetAsString(JieZhangRen);
+    Req(ds, "DengJiYuan")->SetAsString(DengJiYuan);
+    Req(ds, "jzStyle")->SetAsString(jzStyle);
+    Req(ds, "PrePay")->SetAsCurrency(PrePay);
+    Req(ds, "PrePayStyle")->SetAsString(PrePayStyle);
+    Req(ds, "strMemo")->SetAsString(strMemo);
+    return true;
+}
+
+void TYuDingInfo::SetSqlParams(TqvSqlParams &p) const
+{
+    p.Add(QStringLiteral("ydNumber"), ydNumber, ftInteger);
+    p.Add(QStringLiteral("ydTime"), DateOrNull(ydTime), ftDateTime);
+    p.Add(QStringLiteral("AgreementCode"), AgreementCode, ftString);
+    p.Add(QStringLiteral("SalesMan"), SalesMan, ftString);
+    p.Add(QStringLiteral("JDDX"), JDDX, ftString);
+    p.Add(QStringLiteral("jddxPhone"), jddxPhone, ftString);
+    p.Add(QStringLiteral("jddxEmail"), jddxEmail, ftString);
+    p.Add(QStringLiteral("ArrivedDate"), DateOrNull(ArrivedDate), ftDateTime);
+    p.Add(QStringLiteral("LeaveDate"), DateOrNull(LeaveDate), ftDateTime);
+    p.Add(QStringLiteral("BeLockRoom"), BeLockRoom, ftBoolean);
+    p.Add(QStringLiteral("lxDanWei"), lxDanWei, ftString);
+    p.Add(QStringLiteral("lxRen"), lxRen, ftString);
+    p.Add(QStringLiteral("lxPhone"), lxPhone, ftString);
+    p.Add(QStringLiteral("lxEmail"), lxEmail, ftString);
+    p.Add(QStringLiteral("RenShu"), RenShu, ftInteger);
+    p.Add(QStringLiteral("ManCount"), ManCount, ftInteger);
+    p.Add(QStringLiteral("WomenCount"), WomenCount, ftInteger);
+    p.Add(QStringLiteral("zsStandard"), zsStandard, ftString);
+    p.Add(QStringLiteral("RoomList"), RoomList, ftString);
+    p.Add(QStringLiteral("ydStyle"), ydStyle, ftString);
+    p.Add(QStringLiteral("FromWhere"), FromWhere, ftString);
+    p.Add(QStringLiteral("ToWhere"), ToWhere, ftString);
+    p.Add(QStringLiteral("JieDaiRen"), JieDaiRen, ftString);
+    p.Add(QStringLiteral("jzDanWei"), jzDanWei, ftString);
+    p.Add(QStringLiteral("JieZhangRen"), JieZhangRen, ftString);
+    p.Add(QStringLiteral("DengJiYuan"), DengJiYuan, ftString);
+    p.Add(QStringLiteral("jzStyle"), jzStyle, ftString);
+    p.Add(QStringLiteral("PrePay"), PrePay, ftCurrency);
+    p.Add(QStringLiteral("PrePayStyle"), PrePayStyle, ftString);
+    p.Add(QStringLiteral("strMemo"), strMemo, ftString);
+}
+
+bool TYuDingInfo::MemberPrefixSuggested(const TAgreeCustomer &customer) const
+{
+    return !JDDX.isEmpty() && !JDDX.contains(customer.JDDX);
+}
+
+void TYuDingInfo::AssignAgreementCustomer(const TAgreeCustomer &c, bool prefixName)
+{
+    AgreementCode = c.AgreementCode;
+    if (JDDX.isEmpty())
+        JDDX = c.JDDX;
+    else if (!JDDX.contains(c.JDDX) && prefixName)
+        JDDX = c.JDDX + QLatin1Char('-') + JDDX;
+    SalesMan = c.SalesMan;
+    auto fill = [](QString &target, const QString &value) {
+        if (target.isEmpty())
+            target = value;
+    };
+    fill(jddxPhone, c.jddxPhone);
+    fill(jddxEmail, c.jddxEmail);
+    fill(lxDanWei, c.lxDanWei);
+    fill(lxRen, c.lxRen);
+    fill(lxPhone, c.lxPhone);
+    fill(lxEmail, c.lxEmail);
+    fill(JieDaiRen, c.JieDaiRen);
+    fill(jzDanWei, c.jzDanWei);
+    fill(JieZhangRen, c.jzFuZeRen);
+    fill(strMemo, c.strMemo);
+}
+
+void TYuDingInfo::Validate() const
+{
+    if (JDDX.trimmed().isEmpty())
+        throw EDatabaseError(QStringLiteral("请输入接待对象."));
+    if (JDDX.trimmed().compare(QStringLiteral("散客"), Qt::CaseInsensitive) == 0)
+        throw EDatabaseError(QStringLiteral("名称 ‘散客 ’由酒店管理系统保留使用，请在名称上稍作区分。"));
+    if (jzDanWei.trimmed().isEmpty())
+        throw Exception(QStringLiteral("请输入结帐单位（由谁付款）。"));
+    if (jzStyle.trimmed().isEmpty())
+        throw Exception(QStringLiteral("请输入结帐方式。  "));
+    if (!ArrivedDate.isValid() || IsZeroDate(ArrivedDate))
+        throw Exception(QStringLiteral("请选择预计抵达时间。 "));
+    if (!LeaveDate.isValid() || IsZeroDate(LeaveDate))
+        throw Exception(QStringLiteral("请选择预计离店日期。 "));
+    if (PrePay < 0)
+        throw Exception(QStringLiteral("预付金额不能小于 0 "));
+    if (PrePay > 0 && PrePayStyle.trimmed().isEmpty())
+        throw Exception(QStringLiteral("请指定预定付款方式."));
+}
+
+void TYuDingInfo::Insert()
+{
+    Validate();
+    const QString sql = dmConnect->BuildInsertSql(QStringLiteral("YuDingInfo"));
+    TYuDingInfo row = *this;
+    QvTransaction([&] {
+        row.ydNumber = NextHotelSerial(THotelSerial::YdNumber);
+        row.ydTime = dmConnect->GetServerTime();
+        TqvSqlParams p;
+        row.SetSqlParams(p);
+        g_SqlFunc->ExecSql(sql, p);
+    });
+    ydNumber = row.ydNumber;
+    ydTime = row.ydTime;
+}
+
+void TYuDingInfo::Update() const
+{
+    Validate();
+    const QString sql =
+        dmConnect->BuildUpdateSql(QStringLiteral("YuDingInfo")) + QStringLiteral(" where ydNumber = :whereYdNumber ");
+    QvTransaction([&] {
+        TqvSqlParams p;
+        SetSqlParams(p);
+        p.Add(QStringLiteral("whereYdNumber"), ydNumber, ftInteger);
+        if (ExecSqlRows(sql, p) != 1)
+            throw Exception(QStringLiteral("预定号为 %1 的预定记录已经不存在。").arg(ydNumber));
+    });
+}
+
+void TYuDingInfo::TurnPrePayIntoTeamDeposit(const QString &depositInsertSql, int teamId) const
+{
+    if (!TeamExists(teamId))
+        throw Exception(QStringLiteral("请先把预订对象转为在住团队，再把预订金转为团队押金。"));
+    if (PrePay == 0)
+        return;
+    if (PrePay < 0)
+        throw Exception(QStringLiteral("预付金额不能小于 0."));
+    TYaJinOption deposit;
+    deposit.Tuandui_id = teamId;
+    deposit.djlsh = 0;
+    deposit.RoomNum.clear();
+    deposit.LvKeName.clear();
+    deposit.JDDX = JDDX;
+    deposit.YaJin = PrePay;
+    deposit.PayStyle = PrePayStyle;
+    deposit.djYuan = g_LoginUser.strName;
+    deposit.RegTime = dmConnect->GetServerTime();
+    deposit.Insert(depositInsertSql);
+}
+
+// --- reserved rooms ----------------------------------------------------------------------------------------
+
+void TYuDingRoom::LoadFromDataSet(TDataSet *ds)
+{
+    if (!ds || !ds->Active() || ds->IsEmpty())
+        return;
+    ydNumber = Req(ds, "ydNumber")->AsInteger();
+    RoomNum = Trimmed(ds, "RoomNum");
+    kfDengJi = Trimmed(ds, "kfDengJi");
+    JDDX = Trimmed(ds, "JDDX");
+    ArrivedDate = ReadDateTime(Req(ds, "ArrivedDate"));
+    LeaveDate = ReadDateTime(Req(ds, "LeaveDate"));
+    BookStyle = Req(ds, "BookStyle")->AsInteger();
+    CurState = Req(ds, "CurState")->AsInteger();
+    CurJDDX = Trimmed(ds, "CurJDDX");
+    CurLeaveDate = ReadDateTime(Req(ds, "CurLeaveDate"));
+}
+
+void TYuDingRoom::SaveToDataSet(TDataSet *ds) const
+{
+    Req(ds, "ydNumber")->SetAsInteger(ydNumber);
+    Req(ds, "RoomNum")->SetAsString(RoomNum);
+    Req(ds, "kfDengJi")->SetAsString(kfDengJi);
+    Req(ds, "JDDX")->SetAsString(JDDX);
+    WriteDateTime(Req(ds, "ArrivedDate"), ArrivedDate);
+    WriteDateTime(Req(ds, "LeaveDate"), LeaveDate);
+    Req(ds, "BookStyle")->SetAsInteger(BookStyle);
+    Req(ds, "CurState")->SetAsInteger(CurState);
+    Req(ds, "CurJDDX")->SetAsString(CurJDDX);
+    WriteDateTime(Req(ds, "CurLeaveDate"), CurLeaveDate);
+}
+
+void TYuDingRoom::AssignReservation(const TYuDingInfo &r)
+{
+    ydNumber = r.ydNumber;
+    ArrivedDate = r.ArrivedDate;
+    LeaveDate = r.LeaveDate;
+    JDDX = r.JDDX;
+    BookStyle = r.BeLockRoom ? 2 : 1;
+}
+
+void TYuDingRoom::AssignRoom(const TFangJianInfo &room)
+{
+    RoomNum = room.RoomNum;
+    kfDengJi = room.kfDengJi;
+    CurState = room.RoomState;
+    CurJDDX = room.CurJddx.CurJDDX;
+    CurLeaveDate = room.CurJddx.CurLeaveDate;
+}
+
+QString GetReservedRoomSummary(int ydNumber)
+{
+    auto q = NewQuery();
+    q->SQL.SetText(QStringLiteral(" select kfDengJi, count(*) as Cnt from YuDingRoom "
+                                  " where ydNumber = :ydNumber group by kfDengJi order by kfDengJi "));
+    q->Parameters.ParamByName(QStringLiteral("ydNumber"))->Value = ydNumber;
+    q->Open();
+    QString summary;
+    for (q->First(); !q->Eof(); q->Next())
+        summary += QStringLiteral("%1(%2);")
+                       .arg(q->FieldByName(QStringLiteral("kfDengJi"))->AsString().trimmed())
+                       .arg(q->FieldByName(QStringLiteral("Cnt"))->AsInteger());
+    return summary;
+}
+
+void DeleteReservedRooms(int ydNumber)
+{
+    TqvSqlParams p;
+    p.Add(QStringLiteral("ydNumber"), ydNumber, ftInteger);
+    g_SqlFunc->ExecSql(QStringLiteral(" delete from YuDingRoom where ydNumber = :ydNumber "), p);
+}
+
+void DeleteReservation(int ydNumber)
+{
+    QvTransaction([&] {
+        DeleteReservedRooms(ydNumber);
+        TqvSqlParams p;
+        p.Add(QStringLiteral("ydNumber"), ydNumber, ftInteger);
+        g_SqlFunc->ExecSql(QStringLiteral(" delete from YuDingInfo where ydNumber = :ydNumber "), p);
+    });
+}
+
+void ReserveRooms(const TYuDingInfo &reservation, const QStringList &rooms)
+{
+    if (!reservation.ArrivedDate.isValid() || !reservation.LeaveDate.isValid() ||
+        reservation.LeaveDate <= reservation.ArrivedDate)
+        throw Exception(QStringLiteral("预计离店日期必须在预计抵达时间之后。"));
+    const QString insertSql = dmConnect->BuildInsertSql(QStringLiteral("YuDingRoom"));
+    QvTransaction([&] {
+        TqvSqlParams own;
+        own.Add(QStringLiteral("ydNumber"), reservation.ydNumber, ftInteger);
+        if (g_SqlFunc->QueryInt(QStringLiteral(" select count(*) from YuDingInfo where ydNumber = :ydNumber "), own) ==
+            0)
+            throw Exception(QStringLiteral("预定号为 %1 的预定记录已经不存在。").arg(reservation.ydNumber));
+        // The reservation's row is written first, so two desks reserving for the same reservation queue up.
+        g_SqlFunc->ExecSql(QStringLiteral(" update YuDingInfo set ydNumber = ydNumber where ydNumber = :ydNumber "),
+                           own);
+        DeleteReservedRooms(reservation.ydNumber);
+        for (const QString &name : rooms) {
+            const QString roomNum = name.trimmed();
+            TFangJianInfo room;
+            {
+                auto q = NewQuery();
+                q->SQL.SetText(QStringLiteral(" select * from FangJianSheZhi where RoomNum = :RoomNum "));
+                q->Parameters.ParamByName(QStringLiteral("RoomNum"))->Value = roomNum;
+                q->Open();
+                if (!room.LoadFromDataSet(q.get()))
+                    throw Exception(QStringLiteral("房间设置中没有该房间：%1 。").arg(roomNum));
+            }
+            TqvSqlParams p;
+            p.Add(QStringLiteral("RoomNum"), roomNum, ftString);
+            p.Add(QStringLiteral("ydNumber"), reservation.ydNumber, ftInteger);
+            p.Add(QStringLiteral("ArrivedDate"), reservation.ArrivedDate, ftDateTime);
+            p.Add(QStringLiteral("LeaveDate"), reservation.LeaveDate, ftDateTime);
+            // The room's row is held until the end of the transaction, so a second desk reserving the
+            // same room waits here and then sees this reservation.
+            g_SqlFunc->ExecSql(QStringLiteral(" update FangJianSheZhi set RoomNum = RoomNum where RoomNum = :RoomNum "),
+                               p);
+            const int other =
+                g_SqlFunc->QueryInt(QStringLiteral(" select coalesce(min(ydNumber), 0) from YuDingRoom "
+                                                   " where RoomNum = :RoomNum and ydNumber <> :ydNumber "
+                                                   "   and ArrivedDate < :LeaveDate and LeaveDate > :ArrivedDate "),
+                                    p);
+            if (other > 0)
+                throw Exception(
+                    QStringLiteral("%1 房间在该时段已经被预定（预定号 %2），请重新选择房间。").arg(roomNum).arg(other));
+            TYuDingRoom row;
+            row.AssignReservation(reservation);
+            row.AssignRoom(room);
+            TqvSqlParams r;
+            r.Add(QStringLiteral("ydNumber"), row.ydNumber, ftInteger);
+            r.Add(QStringLiteral("RoomNum"), row.RoomNum, ftString);
+            r.Add(QStringLiteral("kfDengJi"), row.kfDengJi, ftString);
+            r.Add(QStringLiteral("JDDX"), row.JDDX, ftString);
+            r.Add(QStringLiteral("ArrivedDate"), DateOrNull(row.ArrivedDate), ftDateTime);
+            r.Add(QStringLiteral("LeaveDate"), DateOrNull(row.LeaveDate), ftDateTime);
+            r.Add(QStringLiteral("BookStyle"), row.BookStyle, ftInteger);
+            r.Add(QStringLiteral("CurState"), row.CurState, ftInteger);
+            r.Add(QStringLiteral("CurJDDX"), row.CurJDDX, ftString);
+            r.Add(QStringLiteral("CurLeaveDate"), DateOrNull(row.CurLeaveDate), ftDateTime);
+            g_SqlFunc->ExecSql(insertSql, r);
+            MarkRoomReserved(row.ydNumber, row.BookStyle, row.JDDX, row.ArrivedDate, row.RoomNum);
+        }
+    });
+}
+
+int NextYdNumber()
+{
+    return g_SqlFunc->QueryInt(QStringLiteral(" select max(ydNumber) as maxNumber from YuDingInfo ")) + 1;
+}
+
+void SetYuDingInfoCaptions(TDataSet *ds)
+{
+    if (!ds || !ds->Active())
+        return;
+    const std::pair<const char *, const char *> captions[] = {{"ydNumber", "预定号"},
+                                                              {"ydTime", "预定时间"},
+                                                              {"AgreementCode", "协议编号"},
+                                                              {"SalesMan", "销售员"},
+                                                              {"JDDX", "接待对象"},
+                                                              {"jddxPhone", "接待对象电话"},
+                                                              {"jddxEmail", "接待对象Email"},
+                                                              {"ArrivedDate", "预计到达日期"},
+                                                              {"LeaveDate", "预计离店日期"},
+                                                              {"BeLockRoom", "是否锁定"},
+                                                              {"lxDanWei", "联系单位"},
+                                                              {"lxRen", "联系人"},
+                                                              {"lxPhone", "联系电话"},
+                                                              {"lxEmail", "联系Emial"},
+                                                              {"RenShu", "人数"},
+                                                              {"ManCount", "男性人数"},
+                                                              {"WomenCount", "女性人数"},
+                                                              {"zsStandard", "住宿标准"},
+                                                              {"RoomList", "房间列表"},
+                                                              {"ydStyle", "预定方式"},
+                                                              {"FromWhere", "何处来"},
+                                                              {"ToWhere", "何处去"},
+                                                              {"JieDaiRen", "总台接待人"},
+                                                              {"jzDanWei", "结帐单位"},
+                                                              {"JieZhangRen", "团队负责人或结帐人"},
+                                                              {"DengJiYuan", "登记员"},
+                                                              {"jzStyle", "结帐方式"},
+                                                              {"PrePay", "预付款"},
+                                                              {"PrePayStyle", "预付款方式"},
+                                                              {"strMemo", "备注"}};
+    for (const auto &c : captions)
+        Req(ds, c.first)->SetDisplayLabel(QString::fromUtf8(c.second));
+    Req(ds, "PrePay")->OnGetText = &TdmConnect::CurrencyGetText;
+}
+
+void SetYuDingRoomCaptions(TDataSet *ds)
+{
+    if (!ds || !ds->Active())
+        return;
+    for (const char *name : {"Id", "ydNumber", "JDDX", "LeaveDate"})
+        if (TField *f = Opt(ds, name))
+            f->SetVisible(false);
+    const std::pair<const char *, const char *> captions[] = {
+        {"RoomNum", "预定信息|房间号"},       {"kfDengJi", "预定信息|客房等级"}, {"ArrivedDate", "预定信息|抵达日期"},
+        {"BookStyle", "预定信息|锁定"},       {"CurState", "当前状态|房态"},     {"CurJDDX", "当前状态|接待对象"},
+        {"CurLeaveDate", "当前状态|预计离店"}};
+    for (const auto &c : captions)
+        Req(ds, c.first)->SetDisplayLabel(QString::fromUtf8(c.second));
+    Req(ds, "RoomNum")->SetDisplayWidth(20);
+    Req(ds, "kfDengJi")->SetDisplayWidth(20);
+    Req(ds, "BookStyle")->SetAlignment(taCenter);
+    Req(ds, "CurState")->SetAlignment(taLeftJustify);
+    AttachGetText(Req(ds, "BookStyle"), &Tdmtolq::LockMarkGetText);
+    AttachGetText(Req(ds, "CurState"), &Tdmtolq::RoomStateGetText);
+    for (const char *name : {"ArrivedDate", "CurLeaveDate"})
+        Req(ds, name)->OnGetText = &TdmConnect::DateTimeGetText;
+}
+
+void OpenReservedRooms(const QString &sortColumn)
+{
+    static const char *const columns[] = {"RoomNum",  "kfDengJi", "ArrivedDate",  "BookStyle",
+                                          "CurState", "CurJDDX",  "CurLeaveDate", "Id"};
+    QString order = QStringLiteral("kfDengJi");
+    for (const char *c : columns)
+        if (sortColumn.trimmed().compare(QLatin1String(c), Qt::CaseInsensitive) == 0)
+            order = QLatin1String(c);
+    TADOQuery *q = dmtolq->tbYuDingRoom.get();
+    q->Close();
+    q->SetDataSource(dmtolq->dsYuDingInfo.get());
+    q->SQL.SetText(QStringLiteral(" select * from YuDingRoom      where ydNumber = :ydNumber    order by ") + order);
+    q->Open();
+}
+
+void ValidateYuDingInfo(TDataSet *ds)
+{
+    if (IsNewRow(ds)) {
+        // The number is drawn from the counter in a transaction of its own: it is never handed out twice,
+        // and the key of YuDingInfo refuses a second row with it.
+        int number = 0;
+        QvTransaction([&] { number = NextHotelSerial(THotelSerial::YdNumber); });
+        Req(ds, "ydNumber")->SetAsInteger(number);
+        WriteDateTime(Req(ds, "ydTime"), dmConnect->GetServerTime());
+    }
+    TYuDingInfo r;
+    {
+        // Read the row's own values (the summary of its rooms is not needed for the checks).
+        r.ydNumber = Req(ds, "ydNumber")->AsInteger();
+        r.JDDX = Trimmed(ds, "JDDX");
+        r.jzDanWei = Trimmed(ds, "jzDanWei");
+        r.jzStyle = Trimmed(ds, "jzStyle");
+        r.ArrivedDate = ReadDateTime(Req(ds, "ArrivedDate"));
+        r.LeaveDate = ReadDateTime(Req(ds, "LeaveDate"));
+        r.PrePay = Req(ds, "PrePay")->AsCurrency();
+        r.PrePayStyle = Trimmed(ds, "PrePayStyle");
+    }
+    r.Validate();
+}

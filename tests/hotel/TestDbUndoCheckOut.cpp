@@ -1,0 +1,186 @@
+// Undo of a check-out, the settlement columns of settled records and the removal of what hangs on a deleted
+// check-out record; two desks undoing the same stay at once.
+#include "tests/hotel/StayDbFixture.h"
+
+#include <QThread>
+#include <atomic>
+
+class UndoCheckOut : public StayDbTest {
+protected:
+    // A stay of the room checked in and out through the model, checked out `hoursAgo` hours before now.
+    TRoomOption CheckedOut(const QString &room, double hoursAgo = 1.0, int teamId = 0)
+    {
+        TRoomOption stay = NewStay(room, At("2024-05-01 14:00:00"), teamId);
+        CheckIn(stay);
+        stay.CalcCharges(true, At("2024-05-02 11:00:00"));
+        stay.jzYuan = QStringLiteral("收银员");
+        stay.jzTime = dmConnect->GetServerTime().addSecs(qint64(-hoursAgo * 3600));
+        stay.CheckOut();
+        TRoomOption record;
+        record.LoadByDjlsh(stay.djlsh, "LvKeJieZhangJiLu");
+        return record;
+    }
+    int Rows(const char *table, const char *where, int key)
+    {
+        TqvSqlParams p;
+        p.Add("k", key, ftInteger);
+        return Int(
+            QStringLiteral("select count(*) from %1 where %2 = :k").arg(QLatin1String(table), QLatin1String(where)), p);
+    }
+};
+
+TEST_P(UndoCheckOut, StayReturnsWithItsRoomAndMakeUpCharges)
+{
+    SetPolicy(0, 5);
+    InsertRoom("101");
+    TRoomOption stay = CheckedOut("101");
+    ASSERT_EQ(RoomState("101"), 5); // waiting for cleaning still allows the undo
+    TqvSqlParams p;
+    p.Add("d", stay.djlsh, ftInteger);
+    p.Add("yes", true, ftBoolean);
+    Exec("insert into QiTaShouFei (djlsh, xfMingCheng, xfMoney, BChongZhang) values (:d, '补帐', 20, :yes)", p);
+    stay.UndoCheckOut();
+    EXPECT_EQ(Rows("RuZhuDengJi", "djlsh", stay.djlsh), 1);
+    EXPECT_EQ(Rows("LvKeJieZhangJiLu", "djlsh", stay.djlsh), 0);
+    EXPECT_EQ(RoomState("101"), 1);
+    EXPECT_EQ(RoomDjlsh("101"), stay.djlsh);
+    EXPECT_EQ(Int("select count(*) from QiTaShouFei where BChongZhang = :yes or BChongZhang is null", p), 0);
+    EXPECT_EQ(Int("select GuestState from RuZhuDengJi", p), 0);
+    TRoomOption back;
+    back.LoadByDjlsh(stay.djlsh, "RuZhuDengJi");
+    EXPECT_EQ(back.jzYuan, QStringLiteral("收银员"));
+    EXPECT_DOUBLE_EQ(back.zsFei, stay.zsFei);
+}
+
+TEST_P(UndoCheckOut, RefusalsLeaveEverythingAsItWas)
+{
+    InsertRoom("101");
+    InsertRoom("102");
+    InsertRoom("103");
+    TRoomOption late = CheckedOut("101", 24.0 + 1.0 / 60);
+    TRoomOption inTime = CheckedOut("102", 23.0 + 59.0 / 60);
+    TRoomOption repaired = CheckedOut("103");
+    Exec("update FangJianSheZhi set RoomState = 3 where RoomNum = '103'");
+    EXPECT_EQ(Failure([&] { late.UndoCheckOut(); }), QStringLiteral("对不起，反结帐操作只能结帐后24小时内进行。"));
+    EXPECT_EQ(Failure([&] { repaired.UndoCheckOut(); }),
+              QStringLiteral("103 房间已经被设为 %1 房，不能使用反结帐。").arg(RoomStateName(3)));
+    // The room was let again to another guest.
+    TRoomOption other = NewStay("102", At("2024-05-03 10:00:00"));
+    CheckIn(other);
+    EXPECT_EQ(Failure([&] { inTime.UndoCheckOut(); }), QStringLiteral("102 房间已经安排有旅客在住，不能使用反结帐。"));
+    EXPECT_EQ(Count("select count(*) from LvKeJieZhangJiLu"), 3);
+    EXPECT_EQ(Count("select count(*) from RuZhuDengJi"), 1);
+    EXPECT_EQ(RoomDjlsh("102"), other.djlsh);
+    EXPECT_EQ(RoomState("103"), 3);
+    // Within 24 hours and with the room free it goes through.
+    Exec("delete from RuZhuDengJi");
+    Exec("update FangJianSheZhi set RoomState = 0, djlsh = 0");
+    EXPECT_EQ(Failure([&] { inTime.UndoCheckOut(); }), QString());
+    // Undoing it again is refused with a clear message.
+    EXPECT_EQ(Failure([&] { inTime.UndoCheckOut(); }),
+              QStringLiteral("流水号为 %1 的结帐记录已经被恢复为在住记录。").arg(inTime.djlsh));
+}
+
+TEST_P(UndoCheckOut, TeamRowComesBackOnce)
+{
+    InsertRoom("101");
+    InsertRoom("102");
+    TTuanDuiInfo team;
+    team.JDDX = QStringLiteral("会议团");
+    const QString sql = GetTeamInsertSql();
+    QvTransaction([&] { team.Insert(sql); });
+    TRoomOption a = NewStay("101", At("2024-05-01 14:00:00"), team.Tuandui_id);
+    TRoomOption b = NewStay("102", At("2024-05-01 14:00:00"), team.Tuandui_id);
+    CheckIn(a);
+    CheckIn(b);
+    a.jzTime = b.jzTime = dmConnect->GetServerTime();
+    ASSERT_TRUE(team.LoadByTeamId(team.Tuandui_id, "TuanDuiHuiYiDengJi"));
+    TqvStrItems<TRoomOption> rooms;
+    rooms.Add(a.RoomNum, a);
+    rooms.Add(b.RoomNum, b);
+    team.CheckOutRooms(rooms);
+    ASSERT_EQ(Rows("TuanDuiHuiYiDengJi", "Tuandui_id", team.Tuandui_id), 0);
+    a.UndoCheckOut();
+    EXPECT_EQ(Rows("TuanDuiHuiYiDengJi", "Tuandui_id", team.Tuandui_id), 1);
+    EXPECT_EQ(Rows("TuanDuiHuiYiJieZhangJiLu", "Tuandui_id", team.Tuandui_id), 1);
+    EXPECT_EQ(RoomState("101"), 2);
+    b.UndoCheckOut();
+    EXPECT_EQ(Rows("TuanDuiHuiYiDengJi", "Tuandui_id", team.Tuandui_id), 1);
+    EXPECT_EQ(Rows("RuZhuDengJi", "Tuandui_id", team.Tuandui_id), 2);
+
+    // The paying organisation of a team stay goes to both team tables and every stay of the team.
+    a.jzDanWei = QStringLiteral("某公司");
+    QvTransaction([&] { a.ApplyJzDanWei(); });
+    EXPECT_EQ(Int("select count(*) from RuZhuDengJi where jzDanWei = '某公司'"), 2);
+    EXPECT_EQ(Int("select count(*) from TuanDuiHuiYiDengJi where jzDanWei = '某公司'"), 1);
+    EXPECT_EQ(Int("select count(*) from TuanDuiHuiYiJieZhangJiLu where jzDanWei = '某公司'"), 1);
+}
+
+TEST_P(UndoCheckOut, TwoDesksUndoTheSameStay)
+{
+    InsertRoom("101");
+    TRoomOption stay = CheckedOut("101");
+    TRoomOption second = stay;
+    QString failure;
+    std::atomic<bool> started{false};
+    std::unique_ptr<QThread> thread(QThread::create([&] {
+        started = true;
+        try {
+            second.UndoCheckOut();
+        } catch (const Exception &e) {
+            failure = e.Message();
+        }
+        TADOConnection::ReleaseThreadConnections();
+    }));
+    // The first desk's undo runs inside a transaction that stays open while the second desk starts its own.
+    QvTransaction([&] {
+        stay.UndoCheckOut();
+        thread->start();
+        while (!started)
+            QThread::msleep(5);
+        QThread::msleep(400);
+    });
+    thread->wait();
+    EXPECT_TRUE(failure == QStringLiteral("流水号为 %1 的结帐记录已经被恢复为在住记录。").arg(stay.djlsh) ||
+                failure == QStringLiteral("101 房间已经安排有旅客在住，不能使用反结帐。"))
+        << failure.toStdString();
+    EXPECT_EQ(Count("select count(*) from RuZhuDengJi"), 1);
+    EXPECT_EQ(Count("select count(*) from LvKeJieZhangJiLu"), 0);
+}
+
+TEST_P(UndoCheckOut, DependantsOfADeletedRecord)
+{
+    // An individual stay loses its own rows; a team stay whose team still has rooms keeps the team's.
+    for (const char *table : {"YaJinJiLu", "QiTaShouFei", "RewardJiLu", "AgreeReward"}) {
+        Exec(QStringLiteral("insert into %1 (djlsh, Tuandui_id) values (1, 0)").arg(QLatin1String(table)));
+        Exec(QStringLiteral("insert into %1 (djlsh, Tuandui_id) values (2, 7)").arg(QLatin1String(table)));
+        Exec(QStringLiteral("insert into %1 (djlsh, Tuandui_id) values (3, 7)").arg(QLatin1String(table)));
+    }
+    Exec("insert into FuKuanJiLu (djlsh, TuanduiId) values (1, 0)");
+    Exec("insert into FuKuanJiLu (djlsh, TuanduiId) values (2, 7)");
+    Exec("insert into HuanFangJiLu (RegNumber, Tuandui_id) values (1, 0)");
+    InsertTeam(7, "会议团", "TuanDuiHuiYiJieZhangJiLu");
+    StayRow other;
+    other.djlsh = 3;
+    other.teamId = 7;
+    InsertStay(other, "LvKeJieZhangJiLu");
+    QvTransaction([] { DeleteCheckOutDependants(1, 0); });
+    EXPECT_EQ(Count("select count(*) from YaJinJiLu where djlsh = 1"), 0);
+    EXPECT_EQ(Count("select count(*) from FuKuanJiLu where djlsh = 1"), 0);
+    EXPECT_EQ(Count("select count(*) from RewardJiLu where djlsh = 1"), 0);
+    EXPECT_EQ(Count("select count(*) from HuanFangJiLu"), 0);
+    QvTransaction([] { DeleteCheckOutDependants(2, 7); });
+    EXPECT_EQ(Count("select count(*) from QiTaShouFei where djlsh = 2"), 0);
+    EXPECT_EQ(Count("select count(*) from YaJinJiLu where Tuandui_id = 7"), 2);
+    EXPECT_EQ(Count("select count(*) from TuanDuiHuiYiJieZhangJiLu"), 1);
+    // The team's last record gone: everything of the team goes.
+    Exec("delete from LvKeJieZhangJiLu");
+    QvTransaction([] { DeleteCheckOutDependants(3, 7); });
+    EXPECT_EQ(Count("select count(*) from TuanDuiHuiYiJieZhangJiLu"), 0);
+    for (const char *table : {"YaJinJiLu", "RewardJiLu", "AgreeReward"})
+        EXPECT_EQ(Count(QStringLiteral("select count(*) from %1 where Tuandui_id = 7").arg(QLatin1String(table))), 0)
+            << table;
+    EXPECT_EQ(Count("select count(*) from FuKuanJiLu where TuanduiId = 7"), 0);
+}
+
+VEXO_HOTEL_DB_SUITE(UndoCheckOut);
