@@ -95,6 +95,17 @@ function(vexo_folder_library target)
   endif()
   vexo_add_library(${target} ${widgets} SOURCES ${sources} DEPENDS ${ARG_DEPENDS}
     PRIVATE_DEPENDS ${ARG_PRIVATE_DEPENDS})
+  # Window layouts (Qt Designer .ui files beside their units) become headers included by path from the
+  # repository root: #include "core/forms/ui_UfrmCzySet.h".
+  set(ui_globs ${CMAKE_CURRENT_SOURCE_DIR}/*.ui)
+  foreach(sub IN LISTS ARG_SUBDIRS)
+    list(APPEND ui_globs ${CMAKE_CURRENT_SOURCE_DIR}/${sub}/*.ui)
+  endforeach()
+  file(GLOB forms CONFIGURE_DEPENDS ${ui_globs})
+  if(forms)
+    target_sources(${target} PRIVATE ${forms})
+    set_target_properties(${target} PROPERTIES AUTOUIC ON AUTOUIC_SEARCH_PATHS ${CMAKE_SOURCE_DIR})
+  endif()
   vexo_rerun_automoc_on_new_sources(${target} "${sources}")
 endfunction()
 

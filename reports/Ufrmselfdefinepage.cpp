@@ -4,7 +4,7 @@
 #include "core/Uqvprompt.h"
 #include "platform/Exception.h"
 #include "reports/Uqvreportmgr.h"
-#include "ui_Ufrmselfdefinepage.h"
+#include "reports/ui_Ufrmselfdefinepage.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>

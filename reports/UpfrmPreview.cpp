@@ -9,7 +9,7 @@
 #include "reports/Uqvpagesetup.h"
 #include "reports/Uqvreportmgr.h"
 #include "ui/Uqvmdichildmgr.h"
-#include "ui_UpfrmPreview.h"
+#include "reports/ui_UpfrmPreview.h"
 
 #include <QCloseEvent>
 #include <QDir>

@@ -118,7 +118,8 @@ def check_cmake(root):
             if layer.endswith("/forms"):
                 expected = {layer[: -len("/forms")], "ui"}
             else:
-                expected = set(MAY_USE[layer])
+                # Folders of the row that do not exist yet (the goods store, say) are not asked for.
+                expected = {d for d in MAY_USE[layer] if os.path.isfile(os.path.join(root, d, "CMakeLists.txt"))}
             if deps != expected:
                 faults.append(f"{layer}/CMakeLists.txt: {target} depends on {sorted(deps)}, its row says {sorted(expected)}")
     return faults
