@@ -1,8 +1,8 @@
 #include "rating/UHuaDan.h"
 
+#include "core/UdmConnect.h"
 #include "platform/db/UADODataSet.h"
 #include "platform/db/UDbFormat.h"
-#include "core/UdmConnect.h"
 
 #include <cmath>
 
@@ -226,9 +226,9 @@ void THuaDan::Build(const TRatingTables &t)
     }
     for (int i = 0; i < static_cast<int>(m_UserList.size()); ++i) {
         const QString &phone = m_UserList[static_cast<size_t>(i)].PhoneNum;
-        m_userByView.emplace(std::u16string_view(reinterpret_cast<const char16_t *>(phone.utf16()),
-                                                 static_cast<size_t>(phone.size())),
-                             i); // keeps the first
+        m_userByView.emplace(
+            std::u16string_view(reinterpret_cast<const char16_t *>(phone.utf16()), static_cast<size_t>(phone.size())),
+            i); // keeps the first
     }
     SetUnregisteredUser(m_unregistered[0], false);
     SetUnregisteredUser(m_unregistered[1], true);
@@ -574,25 +574,27 @@ void THuaDan::FindTariffCode(const QString &code)
     hdFJ = fwFJ = qtFJ = 0;
 }
 
-bool THuaDan::CoefficientApplies(const TSjdYouHui &row, QStringView bj, qint64 msOfDay)
+bool THuaDan::CoefficientApplies(const TSjdYouHui &row, bool international, qint64 msOfDay)
 {
-    if (row.AreaCode == QLatin1String("0") && bj.startsWith(QLatin1String("00")))
+    // The row "0" never applies to a number beginning "00".
+    if (international && row.AreaCode.size() == 1 && row.AreaCode.at(0) == QLatin1Char('0'))
         return false;
     return row.StartSeconds * 1000 <= msOfDay && row.EndSeconds * 1000 >= msOfDay;
 }
 
 template <class Row, class Extra>
-int THuaDan::FindCoefficient(const std::vector<Row> &rows, const TqvPrefixIndex &index, QStringView bj,
-                             qint64 msOfDay, Extra &&extra)
+int THuaDan::FindCoefficient(const std::vector<Row> &rows, const TqvPrefixIndex &index, QStringView bj, qint64 msOfDay,
+                             Extra &&extra)
 {
     int best = -1;
+    const bool international = bj.startsWith(QLatin1String("00"));
     index.ForEachPrefix(bj, [&](const int *begin, const int *end) {
         for (const int *p = end; p != begin;) {
             const int row = *--p;
             if (row <= best)
                 break;
             const Row &r = rows[static_cast<size_t>(row)];
-            if (CoefficientApplies(r, bj, msOfDay) && extra(r)) {
+            if (CoefficientApplies(r, international, msOfDay) && extra(r)) {
                 best = row;
                 break;
             }
@@ -744,7 +746,8 @@ void THuaDan::RateView(const TqvHdView &record, TqvRatedRow &row) const
     row.m_huafei2 = 0;
 
     // The phone user of the caller (FindPhoneUser).
-    const auto user = m_userByView.find(std::u16string_view(record.m_zj.utf16(), static_cast<size_t>(record.m_zj.size())));
+    const auto user =
+        m_userByView.find(std::u16string_view(record.m_zj.utf16(), static_cast<size_t>(record.m_zj.size())));
     row.User = user != m_userByView.end() ? &m_UserList[static_cast<size_t>(user->second)]
                                           : &m_unregistered[record.m_bZh ? 1 : 0];
     try {
@@ -773,8 +776,8 @@ void THuaDan::RateView(const TqvHdView &record, TqvRatedRow &row) const
             if (!area)
                 area = &noArea;
             row.AreaName = area->AreaName;
-            if (row.Area && kind == hkTeShu && area->strDaiMa.compare(QLatin1String("zhtm"), Qt::CaseInsensitive) == 0)
-            {
+            if (row.Area && kind == hkTeShu &&
+                area->strDaiMa.compare(QLatin1String("zhtm"), Qt::CaseInsensitive) == 0) {
                 row.m_bjDialled = row.m_bj;
                 row.m_bjReplaced = true;
                 row.m_bj = area->AreaCode;

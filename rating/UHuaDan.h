@@ -20,10 +20,10 @@
 // The working area (the inherited area and tariff fields and every rated field) is reset at the start of
 // each Rate: nothing of an earlier record survives into the next. A Rate that fails leaves the object
 // reset and IsRated() false.
-#include "rating/UPhoneUser.h"
 #include "capture/format/UqvFetchedHd.h"
 #include "capture/format/UqvHdView.h"
 #include "capture/format/UqvPhoneBill.h"
+#include "rating/UPhoneUser.h"
 #include "rating/UqvPrefixIndex.h"
 #include "rating/Uqvjfclasses.h"
 
@@ -228,7 +228,7 @@ private:
                          qint64 &sdCount, qint64 &count);
     double CoefficientOf(QStringView bj, int month, int day, int dayOfWeek, qint64 msOfDay) const;
     const QString &FxsText(double fxs) const;
-    static bool CoefficientApplies(const TSjdYouHui &row, QStringView bj, qint64 msOfDay);
+    static bool CoefficientApplies(const TSjdYouHui &row, bool international, qint64 msOfDay);
     template <class Row, class Extra>
     static int FindCoefficient(const std::vector<Row> &rows, const TqvPrefixIndex &index, QStringView bj,
                                qint64 msOfDay, Extra &&extra);
@@ -245,12 +245,12 @@ private:
     std::vector<TXinQiYouHui> FXinQiArray;
     TqvPrefixIndex m_sjdIndex, m_riQiIndex, m_xinQiIndex;
     std::vector<TPhoneUser> m_UserList;
-    QHash<QString, int> m_userIndex;                      // PhoneNum → first user
-    std::unordered_map<std::u16string_view, int> m_userByView; // the same, looked up by a view
-    TPhoneUser m_unregistered[2];                         // the unregistered user: of a call, of an account call
+    QHash<QString, int> m_userIndex;                            // PhoneNum → first user
+    std::unordered_map<std::u16string_view, int> m_userByView;  // the same, looked up by a view
+    TPhoneUser m_unregistered[2];                               // the unregistered user: of a call, of an account call
     mutable std::vector<std::pair<double, QString>> m_fxsTexts; // coefficient → its text, as met
-    std::map<std::tuple<int, int, int>, int> m_lineIndex; // box, card, line → first user
-    QHash<QString, QString> m_AccountItems;               // case-folded code → first account user
+    std::map<std::tuple<int, int, int>, int> m_lineIndex;       // box, card, line → first user
+    QHash<QString, QString> m_AccountItems;                     // case-folded code → first account user
     TqvPrefixIndex m_GjIdList, m_GnIdList;
     bool m_gjIdListEmpty = true, m_gnIdListEmpty = true;
     QStringList m_loadWarnings;
