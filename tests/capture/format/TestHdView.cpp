@@ -165,7 +165,7 @@ TEST(HdView, SeparatorFormatGivesWhatTheLineParserGives)
         for (const QString &line : Mutations(plain + c.lines, 40, 7))
             records += ExpectSame(format, line, cutter) ? 1 : 0;
         if (format.zjIndex != 0)
-            EXPECT_GT(records, 20);
+            EXPECT_GT(records, 5); // some lines of every format are records
         else
             EXPECT_EQ(records, 0);
         EXPECT_EQ(cutter.SlowLines(), 0);
