@@ -1,8 +1,8 @@
 #include "rating/UHuaDan.h"
 
+#include "core/UdmConnect.h"
 #include "platform/db/UADODataSet.h"
 #include "platform/db/UDbFormat.h"
-#include "core/UdmConnect.h"
 
 #include <cmath>
 
@@ -224,6 +224,14 @@ void THuaDan::Build(const TRatingTables &t)
             m_userIndex.insert(u.PhoneNum, i);
         m_lineIndex.emplace(std::make_tuple(u.jxhao, u.kahao, u.lnum), i); // keeps the first
     }
+    for (int i = 0; i < static_cast<int>(m_UserList.size()); ++i) {
+        const QString &phone = m_UserList[static_cast<size_t>(i)].PhoneNum;
+        m_userByView.emplace(
+            std::u16string_view(reinterpret_cast<const char16_t *>(phone.utf16()), static_cast<size_t>(phone.size())),
+            i); // keeps the first
+    }
+    SetUnregisteredUser(m_unregistered[0], false);
+    SetUnregisteredUser(m_unregistered[1], true);
     for (const TPhoneAccount &a : t.Accounts) {
         const QString key = a.Account.toCaseFolded();
         if (!m_AccountItems.contains(key))
@@ -393,8 +401,13 @@ TRatedHd THuaDan::RatedCall() const
 
 int THuaDan::ClassifyNumber() const
 {
+    return ClassifyNumber(m_bj);
+}
+
+int THuaDan::ClassifyNumber(QStringView bj) const
+{
     auto begins = [&](bool listEmpty, const TqvPrefixIndex &list, QLatin1String builtIn) {
-        return listEmpty ? m_bj.startsWith(builtIn) : list.AnyMatch(m_bj);
+        return listEmpty ? bj.startsWith(builtIn) : list.AnyMatch(bj);
     };
     if (begins(m_gjIdListEmpty, m_GjIdList, QLatin1String("00")))
         return 0;
@@ -405,15 +418,20 @@ int THuaDan::ClassifyNumber() const
 
 int THuaDan::KindOfNumber() const
 {
-    switch (ClassifyNumber()) {
+    return KindOfNumber(m_bj);
+}
+
+int THuaDan::KindOfNumber(QStringView bj) const
+{
+    switch (ClassifyNumber(bj)) {
     case 0:
         return hkGuoJi;
     case 1:
         return hkGuoNei;
     default:
-        if (m_IpAreaArray.index.AnyMatch(m_bj))
+        if (m_IpAreaArray.index.AnyMatch(bj))
             return hkIP;
-        if (m_TsAreaArray.index.AnyMatch(m_bj))
+        if (m_TsAreaArray.index.AnyMatch(bj))
             return hkTeShu;
         return hkPuTong;
     }
@@ -456,13 +474,49 @@ void THuaDan::FindArea()
     }
 }
 
-bool THuaDan::MatchArea(TAreaTable table)
+const TArea *THuaDan::MatchRow(TAreaTable table, QStringView bj) const
 {
     const TAreaLookup &lookup = Lookup(table);
-    const int row = lookup.index.LastMatch(m_bj);
-    if (row < 0)
+    const int row = lookup.index.LastMatch(bj);
+    return row < 0 ? nullptr : &lookup.rows[static_cast<size_t>(row)];
+}
+
+const TArea *THuaDan::DefaultRow(int cls) const
+{
+    const size_t row = cls == 0 ? 0 : (cls == 1 ? 1 : 2);
+    return row < m_DefAreaArray.size() ? &m_DefAreaArray[row] : nullptr;
+}
+
+const TArea *THuaDan::PickArea(QStringView bj, int &kind) const
+{
+    const int cls = ClassifyNumber(bj);
+    if (cls == 0) {
+        kind = hkGuoJi;
+        const TArea *a = MatchRow(atGuoJi, bj);
+        return a ? a : DefaultRow(0);
+    }
+    if (cls == 1) {
+        kind = hkGuoNei;
+        const TArea *a = MatchRow(atGuoNei, bj);
+        return a ? a : DefaultRow(1);
+    }
+    if (const TArea *a = MatchRow(atIP, bj)) {
+        kind = hkIP;
+        return a;
+    }
+    kind = hkTeShu;
+    if (const TArea *a = MatchRow(atTeShu, bj))
+        return a;
+    kind = hkPuTong;
+    return DefaultRow(2);
+}
+
+bool THuaDan::MatchArea(TAreaTable table)
+{
+    const TArea *row = MatchRow(table, m_bj);
+    if (!row)
         return false;
-    AssignArea(lookup.rows[static_cast<size_t>(row)]);
+    AssignArea(*row);
     // A direction-account call is stored under the row's prefix.
     if (table == atTeShu && strDaiMa.compare(QLatin1String("zhtm"), Qt::CaseInsensitive) == 0)
         m_bj = AreaCode;
@@ -471,95 +525,145 @@ bool THuaDan::MatchArea(TAreaTable table)
 
 void THuaDan::UseDefaultArea(int cls)
 {
-    const size_t row = cls == 0 ? 0 : (cls == 1 ? 1 : 2);
-    if (row < m_DefAreaArray.size())
-        AssignArea(m_DefAreaArray[row]);
+    if (const TArea *row = DefaultRow(cls))
+        AssignArea(*row);
+}
+
+const TFeiLvDaiMa *THuaDan::TariffRow(const QString &code) const
+{
+    const auto it = m_daiMaIndex.constFind(code);
+    if (it == m_daiMaIndex.constEnd())
+        return nullptr;
+    const auto refused = m_refusedCodes.constFind(code);
+    if (refused != m_refusedCodes.constEnd())
+        throw Exception(QStringLiteral("费率代码 '%1' %2，不能计费。").arg(code, refused.value()));
+    return &DaiMaArray[static_cast<size_t>(it.value())];
+}
+
+const TFeiLvDaiMa &THuaDan::DefaultTariff(int kind)
+{
+    static const TFeiLvDaiMa defaults[3] = {
+        [] {
+            TFeiLvDaiMa t;
+            t.sdSeconds = 0, t.sdJCMS = 60, t.sdFeiLv = 0, t.JCMS = 6, t.FeiLv = 0.8;
+            return t;
+        }(),
+        [] {
+            TFeiLvDaiMa t;
+            t.sdSeconds = 0, t.sdJCMS = 60, t.sdFeiLv = 0, t.JCMS = 6, t.FeiLv = 0.07;
+            return t;
+        }(),
+        [] {
+            TFeiLvDaiMa t;
+            t.sdSeconds = 180, t.sdJCMS = 180, t.sdFeiLv = 0.2, t.JCMS = 60, t.FeiLv = 0.18;
+            return t;
+        }(),
+    };
+    return defaults[kind == hkGuoJi ? 0 : (kind == hkGuoNei ? 1 : 2)];
 }
 
 void THuaDan::FindTariffCode(const QString &code)
 {
-    const auto it = m_daiMaIndex.constFind(code);
-    if (it != m_daiMaIndex.constEnd()) {
-        const auto refused = m_refusedCodes.constFind(code);
-        if (refused != m_refusedCodes.constEnd())
-            throw Exception(QStringLiteral("费率代码 '%1' %2，不能计费。").arg(code, refused.value()));
-        AssignTariff(DaiMaArray[static_cast<size_t>(it.value())]);
+    if (const TFeiLvDaiMa *row = TariffRow(code)) {
+        AssignTariff(*row);
         return;
     }
     // Built-in defaults by category; strDaiMa stays.
+    const TFeiLvDaiMa &d = DefaultTariff(m_hdKind);
+    sdSeconds = d.sdSeconds, sdJCMS = d.sdJCMS, sdFeiLv = d.sdFeiLv, JCMS = d.JCMS, FeiLv = d.FeiLv;
     hdFJ = fwFJ = qtFJ = 0;
-    switch (m_hdKind) {
-    case hkGuoJi:
-        sdSeconds = 0, sdJCMS = 60, sdFeiLv = 0, JCMS = 6, FeiLv = 0.8;
-        break;
-    case hkGuoNei:
-        sdSeconds = 0, sdJCMS = 60, sdFeiLv = 0, JCMS = 6, FeiLv = 0.07;
-        break;
-    default:
-        sdSeconds = 180, sdJCMS = 180, sdFeiLv = 0.2, JCMS = 60, FeiLv = 0.18;
-        break;
-    }
 }
 
-bool THuaDan::CoefficientApplies(const TSjdYouHui &row, qint64 msOfDay) const
+bool THuaDan::CoefficientApplies(const TSjdYouHui &row, bool international, qint64 msOfDay)
 {
-    if (row.AreaCode == QLatin1String("0") && m_bj.startsWith(QLatin1String("00")))
+    // The row "0" never applies to a number beginning "00".
+    if (international && row.AreaCode.size() == 1 && row.AreaCode.at(0) == QLatin1Char('0'))
         return false;
     return row.StartSeconds * 1000 <= msOfDay && row.EndSeconds * 1000 >= msOfDay;
 }
 
 template <class Row, class Extra>
-bool THuaDan::FindCoefficient(const std::vector<Row> &rows, const TqvPrefixIndex &index, qint64 msOfDay, Extra &&extra)
+int THuaDan::FindCoefficient(const std::vector<Row> &rows, const TqvPrefixIndex &index, QStringView bj, qint64 msOfDay,
+                             Extra &&extra)
 {
     int best = -1;
-    index.ForEachPrefix(m_bj, [&](const int *begin, const int *end) {
+    const bool international = bj.startsWith(QLatin1String("00"));
+    index.ForEachPrefix(bj, [&](const int *begin, const int *end) {
         for (const int *p = end; p != begin;) {
             const int row = *--p;
             if (row <= best)
                 break;
             const Row &r = rows[static_cast<size_t>(row)];
-            if (CoefficientApplies(r, msOfDay) && extra(r)) {
+            if (CoefficientApplies(r, international, msOfDay) && extra(r)) {
                 best = row;
                 break;
             }
         }
     });
-    if (best < 0)
-        return false;
-    m_fxs = rows[static_cast<size_t>(best)].XiShu;
-    return true;
+    return best;
+}
+
+double THuaDan::CoefficientOf(QStringView bj, int month, int day, int dayOfWeek, qint64 msOfDay) const
+{
+    double fxs = 1.0;
+    int row = FindCoefficient(FSjdArray, m_sjdIndex, bj, msOfDay, [](const TSjdYouHui &) { return true; });
+    if (row >= 0)
+        fxs = FSjdArray[static_cast<size_t>(row)].XiShu;
+    if (fxs == 1.0) {
+        row = FindCoefficient(FRiQiArray, m_riQiIndex, bj, msOfDay,
+                              [&](const TRiQiYouHui &r) { return r.Yue == month && r.Ri == day; });
+        if (row >= 0)
+            fxs = FRiQiArray[static_cast<size_t>(row)].XiShu;
+    }
+    if (fxs == 1.0) {
+        const int weekday = dayOfWeek % 7; // 0 Sunday .. 6 Saturday
+        row = FindCoefficient(FXinQiArray, m_xinQiIndex, bj, msOfDay,
+                              [&](const TXinQiYouHui &r) { return r.Week == weekday; });
+        if (row >= 0)
+            fxs = FXinQiArray[static_cast<size_t>(row)].XiShu;
+    }
+    return fxs;
+}
+
+const QString &THuaDan::FxsText(double fxs) const
+{
+    // A table has few distinct coefficients: each text is made once.
+    for (const auto &[value, text] : m_fxsTexts)
+        if (value == fxs || (std::isnan(value) && std::isnan(fxs)))
+            return text;
+    if (m_fxsTexts.size() >= 256)
+        m_fxsTexts.clear();
+    m_fxsTexts.emplace_back(fxs, dbfmt::FormatFloat(QStringLiteral("#######0"), fxs * 100.0) + QLatin1Char('%'));
+    return m_fxsTexts.back().second;
 }
 
 void THuaDan::CalcCoefficient()
 {
-    m_fxs = 1.0;
     const QDate day = m_qssj.date();
-    const qint64 msOfDay = m_qssj.time().msecsSinceStartOfDay();
-    FindCoefficient(FSjdArray, m_sjdIndex, msOfDay, [](const TSjdYouHui &) { return true; });
-    if (m_fxs == 1.0)
-        FindCoefficient(FRiQiArray, m_riQiIndex, msOfDay,
-                        [&](const TRiQiYouHui &r) { return r.Yue == day.month() && r.Ri == day.day(); });
-    if (m_fxs == 1.0) {
-        const int weekday = day.dayOfWeek() % 7; // 0 Sunday .. 6 Saturday
-        FindCoefficient(FXinQiArray, m_xinQiIndex, msOfDay, [&](const TXinQiYouHui &r) { return r.Week == weekday; });
-    }
-    m_strFxs = dbfmt::FormatFloat(QStringLiteral("#######0"), m_fxs * 100.0) + QLatin1Char('%');
+    m_fxs = CoefficientOf(m_bj, day.month(), day.day(), day.dayOfWeek(), m_qssj.time().msecsSinceStartOfDay());
+    m_strFxs = FxsText(m_fxs);
+}
+
+double THuaDan::CostOf(const TFeiLvDaiMa &t, const QString &code, qint64 thsc, double fxs, bool beAddFee,
+                       qint64 &sdCount, qint64 &count)
+{
+    if (t.sdJCMS <= 0 || t.JCMS <= 0 || t.sdSeconds < 0)
+        throw Exception(QStringLiteral("费率代码 '%1' 的计费单位时长为 0，不能计费。").arg(code));
+    sdCount = thsc > 0 ? DivUp(t.sdSeconds, t.sdJCMS) : 0;
+    count = thsc >= t.sdSeconds ? DivUp(thsc - t.sdSeconds, t.JCMS) : 0;
+    const double base = static_cast<double>(sdCount) * t.sdFeiLv + static_cast<double>(count) * t.FeiLv;
+    double cost = base * fxs;
+    if (beAddFee)
+        cost += base * (t.fwFJ + t.qtFJ) * 0.01 + t.hdFJ;
+    if (!std::isfinite(cost))
+        throw Exception(QStringLiteral("话费 %1 无效。").arg(cost));
+    return cost;
 }
 
 double THuaDan::CalcCost(const QString &code)
 {
     FindTariffCode(code);
-    if (sdJCMS <= 0 || JCMS <= 0 || sdSeconds < 0)
-        throw Exception(QStringLiteral("费率代码 '%1' 的计费单位时长为 0，不能计费。").arg(code));
-    m_sdCount = m_thsc > 0 ? DivUp(sdSeconds, sdJCMS) : 0;
-    m_count = m_thsc >= sdSeconds ? DivUp(m_thsc - sdSeconds, JCMS) : 0;
-    const double base = static_cast<double>(m_sdCount) * sdFeiLv + static_cast<double>(m_count) * FeiLv;
-    double cost = base * m_fxs;
-    if (m_pUser->BeAddFee)
-        cost += base * (fwFJ + qtFJ) * 0.01 + hdFJ;
-    if (!std::isfinite(cost))
-        throw Exception(QStringLiteral("话费 %1 无效。").arg(cost));
-    return cost;
+    return CostOf(*this, code, m_thsc, m_fxs, m_pUser->BeAddFee, m_sdCount, m_count);
 }
 
 void THuaDan::CalcTotal()
@@ -607,4 +711,175 @@ std::unique_ptr<THuaDan> CreateRater(TRaterKind kind, const TRatingTables &table
     if (kind == TRaterKind::Pexa)
         return std::make_unique<TPEXAHuaDan>(tables);
     return std::make_unique<TPBXHuaDan>(tables);
+}
+
+// --- The bulk road ------------------------------------------------------------------------------------
+
+void THuaDan::RateView(const TqvHdView &record, TqvRatedRow &row) const
+{
+    // Texts are copied into the row's own buffers, which a reused row keeps.
+    auto copy = [](QString &to, QStringView from) {
+        to.setUnicode(from.data(), from.size());
+        if (to.isNull())
+            to = QString::fromLatin1("");
+    };
+    row.Kind = m_kind;
+    copy(row.m_zj, record.m_zj);
+    copy(row.m_bj, record.m_bj);
+    row.m_bjReplaced = false;
+    copy(row.m_trkNum, record.m_trkNum);
+    copy(row.m_zh, record.m_zh);
+    copy(row.m_infoId, record.m_infoId);
+    row.m_callType = record.m_callType;
+    row.m_bZh = record.m_bZh;
+    row.m_zhUser.clear();
+    row.m_qssj = record.m_qssj;
+    row.m_zzsj = record.m_zzsj;
+    row.m_thsc = record.m_thsc;
+    copy(row.m_strThsc, record.DurationText());
+    row.Area = nullptr;
+    row.AreaName.clear();
+    row.m_fxs = 1.0;
+    row.m_strFxs.clear();
+    row.m_hdKind = hkPuTong;
+    row.m_huafei = 0;
+    row.m_huafei2 = 0;
+
+    // The phone user of the caller (FindPhoneUser).
+    const auto user =
+        m_userByView.find(std::u16string_view(record.m_zj.utf16(), static_cast<size_t>(record.m_zj.size())));
+    row.User = user != m_userByView.end() ? &m_UserList[static_cast<size_t>(user->second)]
+                                          : &m_unregistered[record.m_bZh ? 1 : 0];
+    try {
+        if (row.m_bZh) {
+            const auto it = m_AccountItems.constFind(row.m_zh.toCaseFolded());
+            row.m_zhUser = it != m_AccountItems.constEnd() ? it.value() : QStringLiteral("帐号用户未设置");
+        }
+        if (record.m_qssj.IsNull() || record.m_qssj.IsZero())
+            throw Exception(QStringLiteral("话单没有有效的起始时间。"));
+        if (row.m_thsc < 0)
+            throw Exception(QStringLiteral("通话时长 %1 秒无效。").arg(row.m_thsc));
+        static const TCallTypeItem defaultType = [] {
+            TCallTypeItem t;
+            t.callType = 0;
+            t.BCount = true;
+            t.strMemo = kDefaultCallTypeMemo;
+            return t;
+        }();
+        const TCallTypeItem &type = record.m_callType ? *record.m_callType : defaultType;
+        if (type.BCount) {
+            static const TArea noArea;
+            int kind = hkPuTong;
+            const TArea *area = PickArea(row.m_bj, kind);
+            row.m_hdKind = kind;
+            row.Area = area;
+            if (!area)
+                area = &noArea;
+            row.AreaName = area->AreaName;
+            if (row.Area && kind == hkTeShu &&
+                area->strDaiMa.compare(QLatin1String("zhtm"), Qt::CaseInsensitive) == 0) {
+                row.m_bjDialled = row.m_bj;
+                row.m_bjReplaced = true;
+                row.m_bj = area->AreaCode;
+            }
+            int year = 0, month = 0, day = 0;
+            record.m_qssj.Parts(year, month, day);
+            row.m_fxs = CoefficientOf(row.m_bj, month, day, record.m_qssj.DayOfWeek(),
+                                      qint64(record.m_qssj.SecondsOfDay()) * 1000);
+            row.m_strFxs = FxsText(row.m_fxs);
+            qint64 sdCount = 0, count = 0;
+            auto cost = [&](const QString &code) {
+                const TFeiLvDaiMa *t = TariffRow(code);
+                return CostOf(t ? *t : DefaultTariff(kind), code, row.m_thsc, row.m_fxs, row.User->BeAddFee, sdCount,
+                              count);
+            };
+            row.m_huafei = cost(area->strDaiMa);
+            if (kind == hkIP)
+                row.m_huafei2 = cost(area->strDaiMa2);
+            row.m_huafei += row.m_huafei2;
+            if (row.User->jfStyle == 0 && row.m_thsc < area->Delay)
+                row.m_huafei = 0;
+        } else {
+            row.AreaName = type.strMemo.trimmed().isEmpty() ? CallKindNameOf(type.callType) : type.strMemo;
+            row.m_fxs = 0;
+            static const QString zero = QStringLiteral("0%");
+            row.m_strFxs = zero;
+            row.m_huafei = 0;
+            if (type.callType == 0)
+                row.m_hdKind = KindOfNumber(row.m_bj);
+        }
+        switch (type.callType) {
+        case 0:
+            break;
+        case 1:
+            row.m_hdKind = hkComing;
+            break;
+        case 2:
+            row.m_hdKind = hkNeiXian;
+            break;
+        case 3:
+            row.m_hdKind = hkWake;
+            break;
+        default:
+            row.m_hdKind = hkPuTong;
+            break;
+        }
+    } catch (const Exception &e) {
+        throw Exception(kRateErrorPrefix + e.Message());
+    } catch (const std::exception &e) {
+        throw Exception(kRateErrorPrefix + QString::fromLocal8Bit(e.what()));
+    }
+}
+
+TqvFetchedHd TqvRatedRow::ToRecord() const
+{
+    TqvFetchedHd r;
+    r.m_zj = m_zj;
+    r.m_bj = m_bjReplaced ? m_bjDialled : m_bj;
+    r.m_trkNum = m_trkNum;
+    r.m_zh = m_zh;
+    r.m_bZh = m_bZh;
+    r.m_infoId = m_infoId;
+    r.m_qssj = m_qssj.ToDateTime();
+    r.m_zzsj = m_zzsj.ToDateTime();
+    r.m_thsc = m_thsc;
+    r.m_strThsc = m_strThsc;
+    if (m_callType)
+        r.m_callType = *m_callType;
+    return r;
+}
+
+TRatedHd TqvRatedRow::ToRatedHd() const
+{
+    TRatedHd r;
+    r.Record = ToRecord();
+    r.Kind = Kind;
+    r.m_zj = m_zj;
+    r.m_bj = m_bj;
+    r.m_trkNum = m_trkNum;
+    r.m_zh = m_zh;
+    r.m_zhUser = m_zhUser;
+    r.m_bZh = m_bZh;
+    r.m_qssj = r.Record.m_qssj;
+    r.m_zzsj = r.Record.m_zzsj;
+    r.m_thsc = m_thsc;
+    r.m_strThsc = m_strThsc;
+    if (Area) {
+        r.AreaCode = Area->AreaCode;
+        r.strDaiMa = Area->strDaiMa;
+        r.strDaiMa2 = Area->strDaiMa2;
+        r.Delay = Area->Delay;
+    }
+    r.AreaName = AreaName;
+    r.m_fxs = m_fxs;
+    r.m_strFxs = m_strFxs;
+    r.m_hdKind = m_hdKind;
+    r.m_huafei = m_huafei;
+    r.m_huafei2 = m_huafei2;
+    if (User) {
+        r.User = *User;
+        if (r.User.PhoneNum.isEmpty())
+            r.User.PhoneNum = m_zj;
+    }
+    return r;
 }

@@ -20,9 +20,10 @@
 // The working area (the inherited area and tariff fields and every rated field) is reset at the start of
 // each Rate: nothing of an earlier record survives into the next. A Rate that fails leaves the object
 // reset and IsRated() false.
-#include "rating/UPhoneUser.h"
 #include "capture/format/UqvFetchedHd.h"
+#include "capture/format/UqvHdView.h"
 #include "capture/format/UqvPhoneBill.h"
+#include "rating/UPhoneUser.h"
 #include "rating/UqvPrefixIndex.h"
 #include "rating/Uqvjfclasses.h"
 
@@ -31,7 +32,9 @@
 #include <QStringList>
 #include <map>
 #include <memory>
+#include <string_view>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 class TADOConnection;
@@ -108,6 +111,34 @@ struct TRatedHd {
     TqvPhoneBillData ToPhoneBillData() const;
 };
 
+// A call rated on the bulk road (THuaDan::RateView): what the store step writes, without a copy of the
+// phone user. User points into the rating object that rated it and is valid while that object lives.
+struct TqvRatedRow {
+    QString m_zj, m_bj, m_trkNum, m_zh, m_zhUser;
+    QString m_bjDialled; // the called number as the record gave it, when m_bj is a direction account's code
+    bool m_bjReplaced = false;
+    QString m_infoId;
+    const TCallTypeItem *m_callType = nullptr; // the record's call type (the format's, valid while it lives)
+    bool m_bZh = false;
+    TqvHdStamp m_qssj, m_zzsj;
+    qint64 m_thsc = 0;
+    QString m_strThsc;
+    const TArea *Area = nullptr; // the matched area row (null for a call that is not billed)
+    QString AreaName;
+    double m_fxs = 1.0;
+    QString m_strFxs;
+    int m_hdKind = hkPuTong;
+    double m_huafei = 0;
+    double m_huafei2 = 0;
+    const TPhoneUser *User = nullptr;
+    TRaterKind Kind = TRaterKind::Pbx;
+
+    // The record as it came (for the rejected-records file).
+    TqvFetchedHd ToRecord() const;
+    // The same call as RatedCall gives it (the phone user copied, the times as date-times).
+    TRatedHd ToRatedHd() const;
+};
+
 class THuaDan : public TArea {
 public:
     // Builds the lookups over the tables.
@@ -123,6 +154,11 @@ public:
     // Rates the record into this object's fields, with m_pUser as the phone user (the subclasses find it
     // first). Raises an exception whose text begins with "计算话费时：" when the record cannot be rated.
     virtual void Rate(const TqvFetchedHd &record);
+
+    // The bulk road: rates the record of a line cutter into `row` exactly as Rate (with the phone user
+    // FindPhoneUser gives the caller) would, leaving this object's rated fields alone. Raises what Rate
+    // raises. For records of the exchange (TPBXHuaDan's road).
+    void RateView(const TqvHdView &record, TqvRatedRow &row) const;
 
     // Messages about rows refused while loading (a tariff code with a unit length of 0 names its row);
     // calls that need a refused code cannot be rated.
@@ -179,9 +215,23 @@ private:
     const TAreaLookup &Lookup(TAreaTable table) const;
     // The category a number of a call that is not billed belongs to (no area fields change).
     int KindOfNumber() const;
-    bool CoefficientApplies(const TSjdYouHui &row, qint64 msOfDay) const;
+    int KindOfNumber(QStringView bj) const;
+    int ClassifyNumber(QStringView bj) const;
+    const TArea *MatchRow(TAreaTable table, QStringView bj) const;
+    const TArea *DefaultRow(int cls) const;
+    // The area of a billed call and its category (FindArea's choice); null when no row applies.
+    const TArea *PickArea(QStringView bj, int &kind) const;
+    // The first tariff row of the code (raises for a refused code); null when there is none.
+    const TFeiLvDaiMa *TariffRow(const QString &code) const;
+    static const TFeiLvDaiMa &DefaultTariff(int kind);
+    static double CostOf(const TFeiLvDaiMa &t, const QString &code, qint64 thsc, double fxs, bool beAddFee,
+                         qint64 &sdCount, qint64 &count);
+    double CoefficientOf(QStringView bj, int month, int day, int dayOfWeek, qint64 msOfDay) const;
+    const QString &FxsText(double fxs) const;
+    static bool CoefficientApplies(const TSjdYouHui &row, bool international, qint64 msOfDay);
     template <class Row, class Extra>
-    bool FindCoefficient(const std::vector<Row> &rows, const TqvPrefixIndex &index, qint64 msOfDay, Extra &&extra);
+    static int FindCoefficient(const std::vector<Row> &rows, const TqvPrefixIndex &index, QStringView bj,
+                               qint64 msOfDay, Extra &&extra);
 
     TRaterKind m_kind;
     bool m_bRated = false;
@@ -195,9 +245,12 @@ private:
     std::vector<TXinQiYouHui> FXinQiArray;
     TqvPrefixIndex m_sjdIndex, m_riQiIndex, m_xinQiIndex;
     std::vector<TPhoneUser> m_UserList;
-    QHash<QString, int> m_userIndex;                      // PhoneNum → first user
-    std::map<std::tuple<int, int, int>, int> m_lineIndex; // box, card, line → first user
-    QHash<QString, QString> m_AccountItems;               // case-folded code → first account user
+    QHash<QString, int> m_userIndex;                            // PhoneNum → first user
+    std::unordered_map<std::u16string_view, int> m_userByView;  // the same, looked up by a view
+    TPhoneUser m_unregistered[2];                               // the unregistered user: of a call, of an account call
+    mutable std::vector<std::pair<double, QString>> m_fxsTexts; // coefficient → its text, as met
+    std::map<std::tuple<int, int, int>, int> m_lineIndex;       // box, card, line → first user
+    QHash<QString, QString> m_AccountItems;                     // case-folded code → first account user
     TqvPrefixIndex m_GjIdList, m_GnIdList;
     bool m_gjIdListEmpty = true, m_gnIdListEmpty = true;
     QStringList m_loadWarnings;

@@ -315,3 +315,14 @@ void AddHuaDanUserFields(TqvStrItems<TQvCXField> &fields)
     AddHuaDanFields(fields, {QStringLiteral("PhoneNum"), QStringLiteral("UserName"), QStringLiteral("Dept"),
                              QStringLiteral("AgreeNum")});
 }
+
+void QueueYueTongJiJob(const TPhoneUser &user, int year, int month)
+{
+    TYueTongJiJobSink sink;
+    {
+        QMutexLocker lock(&g_jobSinkLock);
+        sink = g_jobSink;
+    }
+    if (sink)
+        sink(user, year, month);
+}

@@ -38,6 +38,8 @@ void SetYueTongJiJobSink(TYueTongJiJobSink sink);
 // The settlement month of a call: the month of its start, or the next one (January of the next year
 // after December) when the start's day is at least the settlement day.
 void YueTongJiMonthOf(const QDateTime &start, int settlementDay, int &year, int &month);
+// Hands a monthly-statistics job to the registered sink (nothing without one).
+void QueueYueTongJiJob(const TPhoneUser &user, int year, int month);
 
 class TqvHuaDanStore {
 public:

@@ -1,36 +1,46 @@
-// Rating throughput: generated call-record lines go the capture side's road — parsed by a separator
-// record format, rated by a rating object read from the database, stored by the store step into the call
-// tables of an embedded SQLite database — and each phase is timed. For comparison the same rows are
-// inserted into the same tables by a plain prepared INSERT in one transaction per batch, in the same run,
-// batch after batch, so both writers meet tables of the same size.
+// Throughput of the call road: generated call-record lines are parsed (a separator and a fixed-position
+// format), rated by a rating object read from the database and stored into the call tables of an embedded
+// SQLite database that already holds a month's worth of calls. Each phase is timed on the bulk road
+// (TqvHdLineCutter, THuaDan::RateView, TqvHuaDanBulkStore under TqvBulkSettings) and, on a sample of the
+// same kind of lines in the same run, on the line parser, Rate + RatedCall and the store step
+// (TqvHuaDanStore, batches of 1,000, ordinary settings) for comparison. The same rows are then inserted by
+// bench_rating_plain, a C program on SQLite's own interface, into a copy of the database taken before the
+// bulk store, with the same batch size and pragmas.
 //
-// Tables: 5,000 area rows (the 328 real area codes of /work/shared/realdata/cn-area-codes.csv and the
+// Tables: 5,000 area rows (the 328 real area codes of ../shared/realdata/cn-area-codes.csv and the
 // international and mobile prefixes of country-calling-codes.csv and cn-mobile-prefix-carrier.csv, filled
 // up with generated codes), 3,000 tariff codes, 2,000 phone users, 200 coefficient rows.
 //
-//     bench_rating [records=1000000] [batch=1000]
+//     bench_rating [records=1000000] [batch=100000] [prefill=2000000] [sample=20000]
 #include "capture/format/UHdLineParser.h"
-#include "rating/UHdRejects.h"
-#include "rating/UHuaDan.h"
-#include "rating/UHuaDanStore.h"
-#include "core/UdmConnect.h"
-#include "rating/Udmodule.h"
+#include "capture/format/UhdgsOfPos.h"
 #include "capture/format/UhdgsOfSep.h"
+#include "capture/format/UqvHdView.h"
+#include "core/UdmConnect.h"
 #include "core/UqvDbAccount.h"
-#include "platform/UqvFolders.h"
 #include "core/Uqvsqlfunc.h"
 #include "core/Uqvvexoappmgr.h"
+#include "platform/UqvFolders.h"
+#include "platform/db/UqvBulkInsert.h"
+#include "rating/UHdRejects.h"
+#include "rating/UHuaDan.h"
+#include "rating/UHuaDanBulkStore.h"
+#include "rating/UHuaDanStore.h"
+#include "rating/Udmodule.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <algorithm>
 #include <cstdio>
+#include <span>
 
 namespace {
 
@@ -79,7 +89,7 @@ struct Fixture {
 Fixture FillTables(QRandomGenerator &rnd)
 {
     Fixture f;
-    const QString real = QStringLiteral("/work/shared/realdata/");
+    const QString real = QString::fromUtf8(VEXO_REALDATA_DIR "/");
     f.domestic = ReadColumn(real + "cn-area-codes.csv", 0);
     for (const QString &dial : ReadColumn(real + "country-calling-codes.csv", 2)) {
         const QString digits = dial.section(QLatin1Char('-'), 0, 0).trimmed();
@@ -188,84 +198,72 @@ Fixture FillTables(QRandomGenerator &rnd)
     return f;
 }
 
-// One record line: caller,called,trunk,start,end,duration,
-QString MakeLine(QRandomGenerator &rnd, const Fixture &f, const QDateTime &base)
+// The fields of one generated call.
+struct Call {
+    QString caller, called;
+    QDateTime start;
+    int seconds = 0;
+};
+
+Call MakeCall(QRandomGenerator &rnd, const Fixture &f, const QDateTime &base)
 {
     const int kind = static_cast<int>(rnd.bounded(100));
-    QString called;
+    Call c;
     if (kind < 40)
-        called = f.domestic.at(static_cast<int>(rnd.bounded(f.domestic.size()))) +
-                 QString::number(60000000 + rnd.bounded(9999999));
+        c.called = f.domestic.at(static_cast<int>(rnd.bounded(f.domestic.size()))) +
+                   QString::number(60000000 + rnd.bounded(9999999));
     else if (kind < 50)
-        called = f.international.at(static_cast<int>(rnd.bounded(f.international.size()))) +
-                 QString::number(2000000 + rnd.bounded(9999999));
+        c.called = f.international.at(static_cast<int>(rnd.bounded(f.international.size()))) +
+                   QString::number(2000000 + rnd.bounded(9999999));
     else if (kind < 75)
-        called = f.mobile.at(static_cast<int>(rnd.bounded(f.mobile.size()))) +
-                 QString::number(10000000 + rnd.bounded(89999999));
+        c.called = f.mobile.at(static_cast<int>(rnd.bounded(f.mobile.size()))) +
+                   QString::number(10000000 + rnd.bounded(89999999));
     else if (kind < 80)
-        called = QStringLiteral("17951") + f.domestic.at(static_cast<int>(rnd.bounded(f.domestic.size()))) +
-                 QString::number(6000000 + rnd.bounded(999999));
+        c.called = QStringLiteral("17951") + f.domestic.at(static_cast<int>(rnd.bounded(f.domestic.size()))) +
+                   QString::number(6000000 + rnd.bounded(999999));
     else
-        called = QString::number(60000000 + rnd.bounded(29999999)); // local
-    const QString caller = rnd.bounded(10) == 0 ? QString::number(7000 + rnd.bounded(999))
-                                                : f.phones.at(static_cast<int>(rnd.bounded(f.phones.size())));
-    const QDateTime start = base.addSecs(static_cast<qint64>(rnd.bounded(30 * 24 * 3600)));
-    const int seconds = static_cast<int>(rnd.bounded(1800));
-    return caller + QLatin1Char(',') + called + QStringLiteral(",01,") + start.toString("yyyy-MM-dd HH:mm:ss") +
-           QLatin1Char(',') + start.addSecs(seconds).toString("yyyy-MM-dd HH:mm:ss") + QLatin1Char(',') +
-           QString::number(seconds) + QLatin1Char(',');
+        c.called = QString::number(60000000 + rnd.bounded(29999999)); // local
+    c.caller = rnd.bounded(10) == 0 ? QString::number(7000 + rnd.bounded(999))
+                                    : f.phones.at(static_cast<int>(rnd.bounded(f.phones.size())));
+    c.start = base.addSecs(static_cast<qint64>(rnd.bounded(30 * 24 * 3600)));
+    c.seconds = static_cast<int>(rnd.bounded(1800));
+    return c;
 }
 
-// The plain writer: one prepared INSERT per table, positional values, one transaction per batch.
-class PlainInsert {
-public:
-    explicit PlainInsert(QSqlDatabase db) : m_db(db) {}
-    void Write(const std::vector<TRatedHd> &calls)
-    {
-        if (!m_db.transaction())
-            throw Exception(m_db.lastError().text());
-        for (const TRatedHd &c : calls) {
-            QSqlQuery &q = Query(HuaDanTableOfKind(c.m_hdKind));
-            q.bindValue(0, c.m_zj);
-            q.bindValue(1, c.m_zh.isNull() ? QString::fromLatin1("") : c.m_zh);
-            q.bindValue(2, c.m_zhUser.isNull() ? QString::fromLatin1("") : c.m_zhUser);
-            q.bindValue(3, c.m_bZh ? 1 : 0);
-            q.bindValue(4, c.User.UserName);
-            q.bindValue(5, c.User.Dept);
-            q.bindValue(6, c.User.AgreeNum.isNull() ? QString::fromLatin1("") : c.User.AgreeNum);
-            q.bindValue(7, c.m_trkNum);
-            q.bindValue(8, c.m_bj);
-            q.bindValue(9, c.AreaName);
-            q.bindValue(10, c.m_qssj.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
-            q.bindValue(11, c.m_strThsc);
-            q.bindValue(12, c.m_strFxs);
-            q.bindValue(13, c.m_huafei);
-            if (!q.exec())
-                throw Exception(q.lastError().text());
-        }
-        if (!m_db.commit())
-            throw Exception(m_db.lastError().text());
-    }
+// caller,called,trunk,start,end,duration,
+QString SepLine(const Call &c)
+{
+    return c.caller + QLatin1Char(',') + c.called + QStringLiteral(",01,") + c.start.toString("yyyy-MM-dd HH:mm:ss") +
+           QLatin1Char(',') + c.start.addSecs(c.seconds).toString("yyyy-MM-dd HH:mm:ss") + QLatin1Char(',') +
+           QString::number(c.seconds) + QLatin1Char(',');
+}
 
-private:
-    QSqlQuery &Query(const QString &table)
-    {
-        auto it = m_queries.find(table);
-        if (it == m_queries.end()) {
-            auto q = std::make_unique<QSqlQuery>(m_db);
-            if (!q->prepare(
-                    QStringLiteral("insert into %1 (PhoneNum,Account,AccountUser,BAccount,UserName,Dept,AgreeNum,Trk,"
-                                   "callNum,callPlace,startDateTime,Duration,coefficient,callMoney) values "
-                                   "(?,?,?,?,?,?,?,?,?,?,?,?,?,?)")
-                        .arg(table)))
-                throw Exception(q->lastError().text());
-            it = m_queries.emplace(table, std::move(q)).first;
-        }
-        return *it->second;
-    }
-    QSqlDatabase m_db;
-    std::map<QString, std::unique_ptr<QSqlQuery>> m_queries;
-};
+// Columns: caller 1-8, trunk 10-11, called 13-36, start date yyyyMMdd 38-45, time HHmmss 47-52, seconds 54-59.
+QString PosLine(const Call &c)
+{
+    return c.caller.leftJustified(9, QLatin1Char(' ')) + QStringLiteral("01 ") +
+           c.called.leftJustified(25, QLatin1Char(' ')) + c.start.toString("yyyyMMdd HHmmss") + QLatin1Char(' ') +
+           QStringLiteral("%1").arg(c.seconds, 6, 10, QLatin1Char('0'));
+}
+
+void SetPosFormat(ThdgsOfPos &p)
+{
+    p.zjFrom = 1, p.zjTo = 8, p.trkFrom = 10, p.trkTo = 11, p.bjFrom = 13, p.bjTo = 36;
+    p.qsNianFrom = 38, p.qsNianTo = 41, p.qsYueFrom = 42, p.qsYueTo = 43, p.qsRiFrom = 44, p.qsRiTo = 45;
+    p.qsShiFrom = 47, p.qsShiTo = 48, p.qsFenFrom = 49, p.qsFenTo = 50, p.qsMiaoFrom = 51, p.qsMiaoTo = 52;
+    p.thMiaoFrom = 54, p.thMiaoTo = 59;
+    p.BContainHDQSSJ = true, p.BContainHDZZSJ = false;
+}
+
+// One row of the plain writer's file.
+void WriteRow(QTextStream &out, const TqvRatedRow &r)
+{
+    const QChar tab = QLatin1Char('\t');
+    out << HuaDanTableOfKind(r.m_hdKind) << tab << r.m_zj << tab << r.m_zh << tab << r.m_zhUser << tab
+        << (r.m_bZh ? 1 : 0) << tab << r.User->UserName << tab << r.User->Dept << tab << r.User->AgreeNum << tab
+        << r.m_trkNum << tab << r.m_bj << tab << r.AreaName << tab << r.m_qssj.ToText() << tab << r.m_strThsc << tab
+        << r.m_strFxs << tab << QString::number(r.m_huafei, 'g', 17) << '\n';
+}
 
 } // namespace
 
@@ -273,7 +271,10 @@ int main(int argc, char **argv)
 {
     QCoreApplication qapp(argc, argv);
     const qint64 total = argc > 1 ? QByteArray(argv[1]).toLongLong() : 1000000;
-    const int batch = argc > 2 ? QByteArray(argv[2]).toInt() : 1000;
+    const int batch = argc > 2 ? QByteArray(argv[2]).toInt() : 100000;
+    const qint64 prefill = argc > 3 ? QByteArray(argv[3]).toLongLong() : 2000000;
+    const int sample = argc > 4 ? QByteArray(argv[4]).toInt() : 20000;
+    const int cacheMiB = 256, mmapMiB = 256;
     QTemporaryDir home, user;
     qputenv("VEXO_HOME", home.path().toUtf8());
     qputenv("VEXO_USER_DATA", user.path().toUtf8());
@@ -284,89 +285,216 @@ int main(int argc, char **argv)
         TdmConnect dm;
         Tdmodule module;
         app.UpgradeDatabase(g_DbAccount.DataBaseName, true);
+        TADOConnection *conn = dm.ADOConnection.get();
         QRandomGenerator rnd(20240304);
         QElapsedTimer setup;
         setup.start();
         const Fixture fixture = FillTables(rnd);
 
-        // The record format: caller, called, trunk, start, end, duration in seconds, separated by commas.
-        ThdgsOfSep format;
-        format.FieldSeparator = QStringLiteral(",");
-        format.zjIndex = 1;
-        format.bjIndex = 2;
-        format.trkIndex = 3;
-        format.qsDateTimeIndex = 4;
-        format.zzDateTimeIndex = 5;
-        format.durationIndex = 6;
-        format.durationFmtId = 0;
+        // The record formats: caller, called, trunk, start, end, duration in seconds, separated by commas;
+        // and the same fields at fixed columns.
+        ThdgsOfSep sep;
+        sep.FieldSeparator = QStringLiteral(",");
+        sep.zjIndex = 1;
+        sep.bjIndex = 2;
+        sep.trkIndex = 3;
+        sep.qsDateTimeIndex = 4;
+        sep.zzDateTimeIndex = 5;
+        sep.durationIndex = 6;
+        sep.durationFmtId = 0;
+        ThdgsOfPos pos;
+        SetPosFormat(pos);
 
         QElapsedTimer loadTimer;
         loadTimer.start();
         TPBXHuaDan rater;
         const double loadSeconds = loadTimer.nsecsElapsed() / 1e9;
-        TqvHuaDanStore store;
-        PlainInsert plain(dm.ADOConnection->Database());
         std::printf("tables: %d area rows, %d tariff codes, %d phone users, %d coefficient rows (filled in %.1f s); "
                     "rating object built in %.3f s\n",
                     kAreaRows, kTariffCodes, kPhoneUsers, kCoefficientRows, setup.nsecsElapsed() / 1e9 - loadSeconds,
                     loadSeconds);
-
-        Timer tParse, tRate, tStore, tPlain;
         const QDateTime base = QDateTime(QDate(2024, 3, 1), QTime(0, 0));
+        TqvHdLineCutter sepCutter(sep), posCutter(pos);
+        TqvHuaDanBulkStore bulk(conn);
+        std::unique_ptr<TqvBulkSettings> bulkSettings = std::make_unique<TqvBulkSettings>(conn, cacheMiB, mmapMiB);
+
+        // A month of calls already in the tables.
+        QElapsedTimer fill;
+        fill.start();
         std::vector<QString> lines;
-        std::vector<TqvFetchedHd> records;
-        std::vector<TRatedHd> calls;
-        qint64 done = 0, parsed = 0, rated = 0, stored = 0;
-        while (done < total) {
-            const int n = static_cast<int>(std::min<qint64>(batch, total - done));
+        std::vector<TqvHdView> views;
+        std::vector<TqvRatedRow> rows;
+        for (qint64 done = 0; done < prefill;) {
+            const int n = static_cast<int>(std::min<qint64>(batch, prefill - done));
             lines.clear();
+            if (rows.size() < static_cast<size_t>(n))
+                rows.resize(static_cast<size_t>(n));
             for (int i = 0; i < n; ++i)
-                lines.push_back(MakeLine(rnd, fixture, base));
-            records.assign(static_cast<size_t>(n), TqvFetchedHd());
-            tParse.Start();
-            for (int i = 0; i < n; ++i) {
-                TqvFetchedHd &r = records[static_cast<size_t>(i)];
-                if (ParseHdLine(&format, lines[static_cast<size_t>(i)], r) == 0) {
-                    SetHdCallType(format, r);
-                    ++parsed;
-                }
+                lines.push_back(SepLine(MakeCall(rnd, fixture, base.addDays(-31))));
+            TqvHdView v;
+            size_t used = 0;
+            for (const QString &l : lines)
+                if (sepCutter.Cut(l, v) == 0)
+                    rater.RateView(v, rows[used++]);
+            bulk.Store(std::span<const TqvRatedRow>(rows.data(), used));
+            done += n;
+        }
+        std::printf("prefill: %lld calls stored in %.1f s\n", static_cast<long long>(prefill),
+                    fill.nsecsElapsed() / 1e9);
+        bulkSettings.reset();
+
+        // Baselines on a sample: the line parser, Rate + RatedCall, the store step in batches of 1,000 with
+        // the connection's ordinary settings.
+        Timer oParseSep, oParsePos, oRate, oStore;
+        qint64 oParsed = 0, oParsedPos = 0, oRated = 0, oStored = 0;
+        {
+            std::vector<QString> sepLines, posLines;
+            for (int i = 0; i < sample; ++i) {
+                const Call c = MakeCall(rnd, fixture, base);
+                sepLines.push_back(SepLine(c));
+                posLines.push_back(PosLine(c));
             }
-            tParse.Stop();
-            calls.clear();
-            tRate.Start();
+            std::vector<TqvFetchedHd> records(static_cast<size_t>(sample));
+            oParseSep.Start();
+            for (int i = 0; i < sample; ++i)
+                if (ParseHdLine(&sep, sepLines[static_cast<size_t>(i)], records[static_cast<size_t>(i)]) == 0) {
+                    SetHdCallType(sep, records[static_cast<size_t>(i)]);
+                    ++oParsed;
+                }
+            oParseSep.Stop();
+            TqvFetchedHd scratch;
+            oParsePos.Start();
+            for (int i = 0; i < sample; ++i)
+                if (ParseHdLine(&pos, posLines[static_cast<size_t>(i)], scratch) == 0) {
+                    SetHdCallType(pos, scratch);
+                    ++oParsedPos;
+                }
+            oParsePos.Stop();
+            std::vector<TRatedHd> calls;
+            oRate.Start();
             for (const TqvFetchedHd &r : records)
                 if (RateOrReject(rater, r)) {
                     calls.push_back(rater.RatedCall());
-                    ++rated;
+                    ++oRated;
                 }
+            oRate.Stop();
+            TqvHuaDanStore store(conn);
+            for (size_t at = 0; at < calls.size(); at += 1000) {
+                const std::vector<TRatedHd> part(calls.begin() + static_cast<long>(at),
+                                                 calls.begin() + static_cast<long>(std::min(calls.size(), at + 1000)));
+                oStore.Start();
+                const std::vector<bool> ok = store.Store(part);
+                oStore.Stop();
+                oStored += std::count(ok.begin(), ok.end(), true);
+            }
+        }
+
+        // The plain writer's copy of the database, as the bulk store finds it.
+        const QString dbFile = conn->ForCurrentThread()->Database().databaseName();
+        {
+            QSqlQuery q(conn->ForCurrentThread()->Database());
+            q.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        }
+        const QString plainDb = home.filePath(QStringLiteral("plain.db"));
+        if (!QFile::copy(dbFile, plainDb))
+            throw Exception(QStringLiteral("cannot copy %1").arg(dbFile));
+        const QString rowsFile = home.filePath(QStringLiteral("rows.tsv"));
+        QFile rowsOut(rowsFile);
+        if (!rowsOut.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            throw Exception(QStringLiteral("cannot write %1").arg(rowsFile));
+        QTextStream rowsText(&rowsOut);
+
+        // The bulk road.
+        bulkSettings = std::make_unique<TqvBulkSettings>(conn, cacheMiB, mmapMiB);
+        Timer tParseSep, tParsePos, tRate, tStore;
+        qint64 parsed = 0, parsedPos = 0, rated = 0, stored = 0;
+        std::vector<QString> posLines;
+        for (qint64 done = 0; done < total;) {
+            const int n = static_cast<int>(std::min<qint64>(batch, total - done));
+            lines.clear();
+            posLines.clear();
+            for (int i = 0; i < n; ++i) {
+                const Call c = MakeCall(rnd, fixture, base);
+                lines.push_back(SepLine(c));
+                posLines.push_back(PosLine(c));
+            }
+            views.assign(static_cast<size_t>(n), TqvHdView());
+            std::vector<char> ok(static_cast<size_t>(n), 0);
+            tParseSep.Start();
+            for (int i = 0; i < n; ++i)
+                if (sepCutter.Cut(lines[static_cast<size_t>(i)], views[static_cast<size_t>(i)]) == 0) {
+                    ok[static_cast<size_t>(i)] = 1;
+                    ++parsed;
+                }
+            tParseSep.Stop();
+            TqvHdView pv;
+            tParsePos.Start();
+            for (int i = 0; i < n; ++i)
+                if (posCutter.Cut(posLines[static_cast<size_t>(i)], pv) == 0)
+                    ++parsedPos;
+            tParsePos.Stop();
+            if (rows.size() < static_cast<size_t>(n))
+                rows.resize(static_cast<size_t>(n));
+            size_t used = 0;
+            tRate.Start();
+            for (int i = 0; i < n; ++i) {
+                if (!ok[static_cast<size_t>(i)])
+                    continue;
+                try {
+                    rater.RateView(views[static_cast<size_t>(i)], rows[used]);
+                    ++used;
+                } catch (const std::exception &) {
+                }
+            }
             tRate.Stop();
+            rated += static_cast<qint64>(used);
+            const std::span<const TqvRatedRow> batchRows(rows.data(), used);
             tStore.Start();
-            const std::vector<bool> ok = store.Store(calls);
+            const std::vector<bool> done1 = bulk.Store(batchRows);
             tStore.Stop();
-            stored += std::count(ok.begin(), ok.end(), true);
-            tPlain.Start();
-            plain.Write(calls);
-            tPlain.Stop();
+            stored += std::count(done1.begin(), done1.end(), true);
+            for (const TqvRatedRow &r : batchRows)
+                WriteRow(rowsText, r);
             done += n;
         }
-        const double parseRate = parsed / tParse.Seconds();
-        const double rateRate = rated / tRate.Seconds();
-        const double rateStoreRate = stored / (tRate.Seconds() + tStore.Seconds());
-        const double storeRate = stored / tStore.Seconds();
-        const double plainRate = stored / tPlain.Seconds();
-        std::printf("records: %lld generated, %lld parsed, %lld rated, %lld stored (batches of %d)\n",
+        bulkSettings.reset();
+        rowsText.flush();
+        rowsOut.close();
+
+        // The plain C program on the copy, same rows, batch size and pragmas.
+        QProcess plain;
+        plain.start(QCoreApplication::applicationDirPath() + QStringLiteral("/bench_rating_plain"),
+                    {plainDb, rowsFile, QString::number(batch), QString::number(-qint64(cacheMiB) * 1024),
+                     QString::number(qint64(mmapMiB) * 1024 * 1024)});
+        if (!plain.waitForFinished(-1) || plain.exitCode() != 0)
+            throw Exception(QStringLiteral("bench_rating_plain: ") +
+                            QString::fromLocal8Bit(plain.readAllStandardError()));
+        const QString out = QString::fromLocal8Bit(plain.readAllStandardOutput()).trimmed();
+        const double plainRows = out.section(QLatin1Char(' '), 0, 0).section(QLatin1Char('='), 1).toDouble();
+        const double plainSeconds = out.section(QLatin1Char(' '), 1, 1).section(QLatin1Char('='), 1).toDouble();
+
+        auto rate = [](qint64 n, const Timer &t) { return t.Seconds() > 0 ? n / t.Seconds() : 0.0; };
+        std::printf("records: %lld generated, %lld parsed, %lld rated, %lld stored (batches of %d, page cache %d MiB, "
+                    "memory map %d MiB); baselines on %d of the same kind\n",
                     static_cast<long long>(total), static_cast<long long>(parsed), static_cast<long long>(rated),
-                    static_cast<long long>(stored), batch);
-        std::printf("parsing:                 %12.0f records/s  (%.2f s)\n", parseRate, tParse.Seconds());
-        std::printf("rating:                  %12.0f records/s  (%.2f s)\n", rateRate, tRate.Seconds());
-        std::printf("rating + store step:     %12.0f records/s  (%.2f s)\n", rateStoreRate,
-                    tRate.Seconds() + tStore.Seconds());
-        std::printf("store step alone:        %12.0f records/s  (%.2f s)\n", storeRate, tStore.Seconds());
-        std::printf("plain batched INSERT:    %12.0f records/s  (%.2f s)\n", plainRate, tPlain.Seconds());
-        std::printf("store step / plain INSERT: %.2f of the plain rate (%.2fx its time)\n", storeRate / plainRate,
-                    tStore.Seconds() / tPlain.Seconds());
+                    static_cast<long long>(stored), batch, cacheMiB, mmapMiB, sample);
+        std::printf("%-34s %14s %14s %8s\n", "phase", "bulk road /s", "baseline /s", "ratio");
+        auto line = [&](const char *what, double now, double before) {
+            std::printf("%-34s %14.0f %14.0f %8.1f\n", what, now, before, before > 0 ? now / before : 0.0);
+        };
+        line("parsing, separator format", rate(parsed, tParseSep), rate(oParsed, oParseSep));
+        line("parsing, fixed-position format", rate(parsedPos, tParsePos), rate(oParsedPos, oParsePos));
+        line("rating", rate(rated, tRate), rate(oRated, oRate));
+        line("store (bulk vs store step)", rate(stored, tStore), rate(oStored, oStore));
+        std::printf("plain C program on SQLite:         %14.0f rows/s (%.0f rows in %.2f s)\n",
+                    plainSeconds > 0 ? plainRows / plainSeconds : 0.0, plainRows, plainSeconds);
+        std::printf("bulk store / plain C program:      %.2f of its rate\n",
+                    plainSeconds > 0 ? rate(stored, tStore) / (plainRows / plainSeconds) : 0.0);
+        std::printf("lines that went the line parser's road: %lld (separator), %lld (fixed-position)\n",
+                    static_cast<long long>(sepCutter.SlowLines()), static_cast<long long>(posCutter.SlowLines()));
     } catch (const std::exception &e) {
-        std::fprintf(stderr, "bench_rating: %s\n", e.what());
+        const Exception *ex = dynamic_cast<const Exception *>(&e);
+        std::fprintf(stderr, "bench_rating: %s\n", ex ? qPrintable(ex->Message()) : e.what());
         return 1;
     }
     return 0;

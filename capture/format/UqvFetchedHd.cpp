@@ -47,7 +47,13 @@ void TqvFetchedHd::SetDuration(qint64 seconds)
 
 bool TqvFetchedHd::HasStart() const
 {
-    return m_qssj.isValid() && !IsZeroDateTime(m_qssj);
+    if (!m_qssj.isValid())
+        return false;
+    // A local time is the day-zero value exactly when it reads 1899-12-30 00:00:00 (no zone changed its
+    // offset back then); this spares the zone look-ups of a date-time comparison.
+    if (m_qssj.timeSpec() == Qt::LocalTime)
+        return !(m_qssj.date() == QDate(1899, 12, 30) && m_qssj.time() == QTime(0, 0));
+    return !IsZeroDateTime(m_qssj);
 }
 
 QString TqvFetchedHd::ToText() const

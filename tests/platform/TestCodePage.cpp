@@ -85,7 +85,7 @@ TEST(CodePage, AReceiptLineIsCutOnACharacterBoundary)
 
 TEST(CodePage, RealRecordTextSurvivesTheRoundTrip)
 {
-    // Lines of tests' real data: /work/shared/realdata/smdr/chinese-pbx-shenou-uso.txt (header comment).
+    // Lines of tests' real data: ../shared/realdata/smdr/chinese-pbx-shenou-uso.txt (header comment).
     const QString text = QStringLiteral("申瓯USO管理软件接口串口转发方式; 主叫 内线号码 被叫 话单类型 话费");
     for (int codePage : {kGbk, kGb18030, kUtf8})
         EXPECT_EQ(Decode(Encode(text, codePage), codePage), text) << codePage;

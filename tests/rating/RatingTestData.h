@@ -1,7 +1,7 @@
 #pragma once
 // Tariff tables of the rating tests, shared by the in-memory and the database tests.
 //
-// Place names and prefixes are real numbering data copied from /work/shared/realdata/:
+// Place names and prefixes are real numbering data copied from ../shared/realdata/:
 //  - cn-area-codes.csv (libphonenumber geocoding, Apache-2.0): 010 北京市, 020 广东省广州市, 021 上海市,
 //    0310 河北省邯郸市, 0311 河北省石家庄市, 0755 广东省深圳市;
 //  - cn-mobile-prefix-carrier.csv (libphonenumber carrier data, Apache-2.0): 15 中国移动, 153 中国电信,

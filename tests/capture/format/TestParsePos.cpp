@@ -276,7 +276,7 @@ TEST_F(PosFormat, AccountCalls)
 
 // --- Real lines ------------------------------------------------------------------------------------------
 
-// Lines copied from /work/shared/realdata/smdr/panasonic-kx-tda-tde-ns-pattern-b.txt (part A padded to 80
+// Lines copied from ../shared/realdata/smdr/panasonic-kx-tda-tde-ns-pattern-b.txt (part A padded to 80
 // columns; part B with trailing blanks trimmed by its source).
 const char *const kPanasonicOut = "07/12/20 11:01    401 06 234                  00:00'13 EU00000.00               ";
 const char *const kPanasonicTransfer =
@@ -342,7 +342,7 @@ TEST_F(PosFormat, PanasonicLines)
     }
 }
 
-// Lines copied from /work/shared/realdata/smdr/siemens-hipath-3000.txt.
+// Lines copied from ../shared/realdata/smdr/siemens-hipath-3000.txt.
 const char *const kSiemensOut = "11.04.1900:34:13  2   104     00:00:060876153281                           2";
 const char *const kSiemensIn = "11.04.1900:35:48  1   10400:0100:00:070876153281                           1";
 const char *const kSiemensRing = "11.04.1900:35:38  1   104             0876153281                           0";
@@ -442,7 +442,7 @@ TEST_P(PosFormatBadLines, AreRefusedOrParsedWhole)
     }
 }
 
-// Variants of /work/shared/realdata/smdr/panasonic-kx-tda-tde-ns-pattern-b.txt lines.
+// Variants of ../shared/realdata/smdr/panasonic-kx-tda-tde-ns-pattern-b.txt lines.
 const QString kGood = QString::fromLatin1(kPanasonicOut);
 INSTANTIATE_TEST_SUITE_P(
     Cases, PosFormatBadLines,

@@ -166,7 +166,7 @@ TEST_F(SepFormat, DateTimeFieldForms)
         EXPECT_FALSE(ThdgsOfSep::ReadDateTimeField(QLatin1String(bad), t)) << bad;
 }
 
-// Lines copied from /work/shared/realdata/smdr/avaya-ip-office.txt (part A; the header line is the
+// Lines copied from ../shared/realdata/smdr/avaya-ip-office.txt (part A; the header line is the
 // collector's own; the fragment is the start of part B2, which continues a record cut by a TCP read).
 const char *const kAvayaTrunk = "2017/07/01 08:30:22,00:01:01,0,217,O,600988600,0600988600,,0,1005727,0,E217,GRZYBEK,"
                                 "T9005,Line 5.0,0,0,,,,,,,,,,,U,GRZYBEK,,192.168.0.201,20806,192.168.0.201,20809";
@@ -254,7 +254,7 @@ TEST_P(SepFormatBadLines, AreRefusedWithoutARecord)
     }
 }
 
-// Variants of the line kAvayaTrunk (/work/shared/realdata/smdr/avaya-ip-office.txt).
+// Variants of the line kAvayaTrunk (../shared/realdata/smdr/avaya-ip-office.txt).
 QString Avaya(const char *from, const char *to)
 {
     return QString::fromUtf8(kAvayaTrunk).replace(QLatin1String(from), QLatin1String(to));

@@ -1,0 +1,136 @@
+#include "platform/db/UqvBulkInsert.h"
+
+#include "platform/Exception.h"
+#include "platform/db/UADOConnection.h"
+
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QVariant>
+#include <sqlite3.h>
+
+namespace {
+
+const char16_t kEmpty[] = u"";
+
+qint64 PragmaValue(sqlite3 *db, const char *sql)
+{
+    sqlite3_stmt *st = nullptr;
+    qint64 v = 0;
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        v = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    return v;
+}
+
+void RunPragma(sqlite3 *db, const QString &sql)
+{
+    sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
+}
+
+} // namespace
+
+sqlite3 *SqliteHandleOf(TADOConnection *connection)
+{
+    TADOConnection *conn = connection->ForCurrentThread();
+    if (!conn->IsSqlite())
+        return nullptr;
+    const QVariant h = conn->Database().driver()->handle();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(h.constData());
+}
+
+TqvBulkStatement::TqvBulkStatement(TADOConnection *connection, const QString &sql) : m_sql(sql)
+{
+    TADOConnection *conn = connection->ForCurrentThread();
+    m_db = SqliteHandleOf(conn);
+    if (m_db) {
+        const QByteArray text = sql.toUtf8();
+        if (sqlite3_prepare_v3(m_db, text.constData(), static_cast<int>(text.size()), SQLITE_PREPARE_PERSISTENT,
+                               &m_stmt, nullptr) != SQLITE_OK)
+            throw Exception(QString::fromUtf8(sqlite3_errmsg(m_db)) + QStringLiteral("\r\n") + sql);
+        return;
+    }
+    m_postgres = true;
+    m_query = std::make_unique<QSqlQuery>(conn->Database());
+    if (!m_query->prepare(sql))
+        throw Exception(m_query->lastError().text() + QStringLiteral("\r\n") + sql);
+}
+
+TqvBulkStatement::~TqvBulkStatement()
+{
+    if (m_stmt)
+        sqlite3_finalize(m_stmt);
+}
+
+void TqvBulkStatement::BindText(int index, QStringView text)
+{
+    if (m_stmt) {
+        const void *p = text.utf16() ? static_cast<const void *>(text.utf16()) : static_cast<const void *>(kEmpty);
+        sqlite3_bind_text16(m_stmt, index + 1, p, static_cast<int>(text.size() * 2), SQLITE_STATIC);
+        return;
+    }
+    m_query->bindValue(index, text.isNull() ? QString::fromLatin1("") : text.toString());
+}
+
+void TqvBulkStatement::BindInt(int index, qint64 value)
+{
+    if (m_stmt) {
+        sqlite3_bind_int64(m_stmt, index + 1, value);
+        return;
+    }
+    m_query->bindValue(index, QString::number(value));
+}
+
+void TqvBulkStatement::BindDouble(int index, double value)
+{
+    if (m_stmt) {
+        sqlite3_bind_double(m_stmt, index + 1, value);
+        return;
+    }
+    m_query->bindValue(index, QString::number(value, 'g', QLocale::FloatingPointShortest));
+}
+
+void TqvBulkStatement::BindBool(int index, bool value)
+{
+    if (m_stmt) {
+        sqlite3_bind_int64(m_stmt, index + 1, value ? 1 : 0);
+        return;
+    }
+    m_query->bindValue(index, value ? QStringLiteral("true") : QStringLiteral("false"));
+}
+
+void TqvBulkStatement::Exec()
+{
+    if (m_stmt) {
+        const int rc = sqlite3_step(m_stmt);
+        sqlite3_reset(m_stmt);
+        if (rc != SQLITE_DONE)
+            throw Exception(QString::fromUtf8(sqlite3_errmsg(m_db)));
+        return;
+    }
+    if (!m_query->exec())
+        throw Exception(m_query->lastError().text());
+}
+
+TqvBulkSettings::TqvBulkSettings(TADOConnection *connection, int cacheMiB, int mmapMiB)
+{
+    sqlite3 *db = SqliteHandleOf(connection);
+    if (!db)
+        return;
+    m_conn = connection;
+    m_cacheSize = PragmaValue(db, "PRAGMA cache_size");
+    m_mmapSize = PragmaValue(db, "PRAGMA mmap_size");
+    RunPragma(db, QStringLiteral("PRAGMA cache_size=%1").arg(-qint64(cacheMiB) * 1024));
+    RunPragma(db, QStringLiteral("PRAGMA mmap_size=%1").arg(qint64(mmapMiB) * 1024 * 1024));
+}
+
+TqvBulkSettings::~TqvBulkSettings()
+{
+    if (!m_conn)
+        return;
+    if (sqlite3 *db = SqliteHandleOf(m_conn)) {
+        RunPragma(db, QStringLiteral("PRAGMA cache_size=%1").arg(m_cacheSize));
+        RunPragma(db, QStringLiteral("PRAGMA mmap_size=%1").arg(m_mmapSize));
+    }
+}
