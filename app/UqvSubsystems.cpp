@@ -1,5 +1,7 @@
 #include "app/UqvSubsystems.h"
 
+#include "capture/UJfThread.h"
+#include "capture/forms/UfrmHuaDanLiuShui.h"
 #include "hotel/UHotelProgress.h"
 #include "hotel/UHotelUpgrade.h"
 #include "rating/Udmodule.h"
@@ -25,6 +27,10 @@ void InstallSubsystemLinks()
         modules.push_back(std::make_unique<Tdmtolq>()); // dmtolq
         RegisterHotelUpgrade();
     };
+    // The capture chain: the call-record threads of the call-billing edition, the command sender behind the
+    // phone-service commands (check-out's phone lock, the desk's phone service), the live call page.
+    InstallCaptureChain();
+    links.ShowLiveCallList = [](QWidget *mainWindow) { ShowHuaDanLiuShui(mainWindow, true); };
     // The server connection is set up in the program's own window.
     links.ShowConnectSettings = [](QWidget *owner) { return ShowDbConnectSettings(owner); };
     // The hotel's registration-serial reset (the main window checks, asks and pauses the threads first).
