@@ -112,15 +112,12 @@ QByteArray TSerialComm::Read(int waitMs, QString *error)
         m_port->waitForReadyRead(waitMs);
     const QByteArray bytes = m_port->readAll();
     const QSerialPort::SerialPortError e = m_port->error();
-    if (e != QSerialPort::NoError && e != QSerialPort::TimeoutError) {
+    if (e != QSerialPort::NoError && e != QSerialPort::TimeoutError && e != QSerialPort::UnsupportedOperationError) {
+        // The device is gone (an adapter pulled) or no longer ours.
         if (error)
             *error = m_port->errorString();
-        if (e == QSerialPort::ResourceError || e == QSerialPort::DeviceNotFoundError ||
-            e == QSerialPort::PermissionError)
-            return bytes;
-        m_port->clearError();
-    } else if (e == QSerialPort::TimeoutError) {
-        m_port->clearError();
+    } else if (e != QSerialPort::NoError) {
+        m_port->clearError(); // a passing failure (a line-control request the device does not know)
     }
     return bytes;
 }
