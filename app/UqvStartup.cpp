@@ -279,6 +279,9 @@ int TqvWorkstation::Run()
 void TqvWorkstation::Shutdown()
 {
     CloseStartWindow();
+    // The call-record threads end before the windows and data modules they use.
+    if (JfThreadsRunning())
+        StopJfThreads();
     m_main.reset();
     while (!m_modules.empty())
         m_modules.pop_back();

@@ -1,5 +1,6 @@
 #include "app/UqvSubsystems.h"
 
+#include "capture/forms/UCaptureLinks.h"
 #include "core/forms/UCoreLinks.h"
 #include "hotel/forms/UHotelLinks.h"
 #include "rating/forms/URatingLinks.h"
@@ -9,10 +10,11 @@ void InstallSubsystemLinks()
     TqvSubsystemLinks &links = SubsystemLinks();
     links.CreateDataModules = nullptr; // filled again below, in order
     // Data modules in start-up order: call accounting (dmodule), then hotel (dmtolq); goods follows once it
-    // exists. The front desk, cashiering, capture, reports, goods store and internal mail add their
+    // exists. The front desk, cashiering, reports, goods store and internal mail add their
     // Install…Links here as they are built; each fills its links and its menu commands, e.g.
     //     links.MenuCommands.insert(QStringLiteral("NLvKeDengJi"), [](QWidget *main) { ShowFrmLvKeXinXi(main); });
     InstallCoreLinks(links);
     InstallRatingLinks(links);
     InstallHotelLinks(links);
+    InstallCaptureLinks(links);
 }

@@ -117,16 +117,22 @@ TTcpServerRecvOpt::TTcpServerRecvOpt() : TqvCaptureOptBase(QStringLiteral("Socke
 void TTcpServerRecvOpt::Load()
 {
     SrvPort = 5000;
+    BindAddress.clear();
+    AllowedPeers.clear();
     const TKeyScope key(*this);
     if (!key.IsOpen())
         return;
     SrvPort = IntOr("SrvPort", SrvPort);
+    BindAddress = StringOr("BindAddress", QString());
+    AllowedPeers = StringOr("AllowedPeers", QString());
 }
 
 void TTcpServerRecvOpt::Save()
 {
     const TKeyScope key(*this);
     Reg().WriteInteger(QStringLiteral("SrvPort"), SrvPort);
+    Reg().WriteString(QStringLiteral("BindAddress"), BindAddress);
+    Reg().WriteString(QStringLiteral("AllowedPeers"), AllowedPeers);
 }
 
 // --- TCP client receive -------------------------------------------------------------------------------------

@@ -8,7 +8,8 @@
 //
 //   key name           record              values (defaults)
 //   "JfRecvStyle"      TqvDataRecvStyle    m_RecvStyleId (0), m_StyleDesc ("通过RS232串口接收话单")
-//   "SocketServerOpt"  TTcpServerRecvOpt   SrvPort (5000)
+//   "SocketServerOpt"  TTcpServerRecvOpt   SrvPort (5000), BindAddress ("": every address),
+//                                          AllowedPeers ("": loopback peers only)
 //   "TcpClientRecvOpt" TTcpClientRecvOpt   Host (""), Port (5000)
 //   "TcpClientFwdOpt"  TTcpClientFwdOpt    RemoteSrvPort (5000), RemoteSrvIp (""), BForwardByTcp (false)
 //   "RawDataOpt"       TRawDataSaveOpt     MaxSize (20 MB), LeftSize (10 MB)
@@ -100,6 +101,11 @@ public:
     void Load() override;
     void Save() override;
     int SrvPort = 5000;
+    // The local address the server listens on; empty: every address.
+    QString BindAddress;
+    // The peers allowed to connect: addresses separated by blanks, commas or semicolons. Empty: only
+    // peers on this machine (loopback).
+    QString AllowedPeers;
 };
 
 class TTcpClientRecvOpt : public TqvCaptureOptBase {

@@ -1,0 +1,221 @@
+#include "capture/UHdProcessThread.h"
+
+#include "capture/UHdSaveThread.h"
+#include "capture/URawDataSaveThread.h"
+#include "core/UdmConnect.h"
+#include "core/Uqvsqlfunc.h"
+#include "rating/UHdRejects.h"
+#include "rating/UHuaDanStore.h"
+#include "ui/Ufrmtraypopupwindow.h"
+
+#include <algorithm>
+
+std::atomic<THdProcessThread *> g_HdProcessThread{nullptr};
+
+namespace {
+QMutex g_liveLock;
+std::function<void(const TRatedHd &)> g_liveSink;
+} // namespace
+
+void THdProcessThread::SetLiveCallSink(std::function<void(const TRatedHd &call)> sink)
+{
+    QMutexLocker lock(&g_liveLock);
+    g_liveSink = std::move(sink);
+}
+
+bool HuaDanAlreadyStored(const TRatedHd &call)
+{
+    if (!g_SqlFunc)
+        return false;
+    TqvSqlParams p;
+    p.Add(QStringLiteral("PhoneNum"), call.m_zj, ftString)
+        .Add(QStringLiteral("callNum"), call.m_bj, ftString)
+        .Add(QStringLiteral("Trk"), call.m_trkNum.isNull() ? QString::fromLatin1("") : call.m_trkNum, ftString)
+        .Add(QStringLiteral("startDateTime"), call.m_qssj, ftDateTime)
+        .Add(QStringLiteral("Duration"), call.m_strThsc, ftString);
+    // The table name is one of the program's own call tables, never input.
+    const QString sql = QStringLiteral("select count(*) from %1 where PhoneNum = :PhoneNum and callNum = :callNum "
+                                       "and Trk = :Trk and startDateTime = :startDateTime and Duration = :Duration")
+                            .arg(HuaDanTableOfKind(call.m_hdKind));
+    return g_SqlFunc->QueryInt(sql, p) > 0;
+}
+
+THdProcessThread::THdProcessThread() : TJfThread("THdProcessThread") {}
+
+THdProcessThread::~THdProcessThread()
+{
+    THdProcessThread *self = this;
+    g_HdProcessThread.compare_exchange_strong(self, nullptr);
+}
+
+void THdProcessThread::AddRecord(const TqvFetchedHd &record)
+{
+    TqvHdItem item;
+    item.Record = record;
+    item.HasRecord = true;
+    std::vector<TqvHdItem> items;
+    items.push_back(std::move(item));
+    AddRecords(std::move(items));
+}
+
+void THdProcessThread::AddRecords(std::vector<TqvHdItem> items)
+{
+    {
+        QMutexLocker lock(&m_queueLock);
+        for (TqvHdItem &i : items)
+            m_queue.push_back(std::move(i));
+    }
+    Wake();
+}
+
+int THdProcessThread::RecordCount() const
+{
+    QMutexLocker lock(&m_queueLock);
+    return int(m_queue.size());
+}
+
+void THdProcessThread::SignalReload()
+{
+    m_reload = true;
+    Wake();
+}
+
+bool THdProcessThread::LoadRater(bool report)
+{
+    // The tables are read on the main thread's connection; the rating object is built here.
+    TRatingTables tables;
+    QString error;
+    const bool called = RunOnMainThread([&] {
+        try {
+            tables = LoadRatingTables();
+        } catch (const std::exception &e) {
+            error = QString::fromLocal8Bit(e.what());
+            if (auto *ex = dynamic_cast<const Exception *>(&e))
+                error = ex->Message();
+        }
+    });
+    if (!called)
+        error = QStringLiteral("main thread unavailable");
+    if (!error.isEmpty()) {
+        // A failed reload keeps the tariffs in use.
+        const QString text = QStringLiteral("读取计费数据时出错，继续使用原有计费数据：\r\n") + error;
+        if (report)
+            PostCommInfo(text, kCommColorError);
+        else
+            PostCommInfoLimited(QStringLiteral("rater-load"), text);
+        return false;
+    }
+    m_rater = std::make_unique<TPBXHuaDan>(tables);
+    for (const QString &w : m_rater->LoadWarnings())
+        NotifyRatingStatus(TqvRatingEvent::LoadWarning, w);
+    if (report)
+        ShowTrayPopup(QStringLiteral("消息窗口提示"), QStringLiteral("计费数据更新完毕."), 20000);
+    return true;
+}
+
+void THdProcessThread::ProcessBatch(std::vector<TqvHdItem> &items)
+{
+    std::vector<TRatedHd> calls;
+    qint64 endPos = -1;
+    for (const TqvHdItem &item : items) {
+        endPos = qMax(endPos, item.EndPos);
+        if (!item.HasRecord || !item.Record.HasStart())
+            continue;
+        if (!m_rater) {
+            RejectHd(item.Record, TRaterKind::Pbx, QStringLiteral("rate"), QStringLiteral("计费数据未能读取"));
+            continue;
+        }
+        try {
+            if (RateOrReject(*m_rater, item.Record))
+                calls.push_back(m_rater->RatedCall());
+        } catch (const std::exception &e) {
+            PostCommInfo(QStringLiteral("后台处理数据时出错: \r\n") + QString::fromLocal8Bit(e.what()),
+                         kCommColorError);
+        }
+    }
+    std::vector<TRatedHd> stored;
+    if (!calls.empty()) {
+        QString error;
+        const bool called = RunOnMainThread([&] {
+            std::function<void(const TRatedHd &)> live;
+            {
+                QMutexLocker lock(&g_liveLock);
+                live = g_liveSink;
+            }
+            std::vector<TRatedHd> fresh;
+            try {
+                for (TRatedHd &c : calls) {
+                    if (HuaDanAlreadyStored(c)) {
+                        PostCommInfo(QStringLiteral("话单已存在，不再保存：%1 → %2 %3 %4")
+                                         .arg(c.m_zj, c.m_bj, c.m_qssj.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+                                              c.m_strThsc));
+                        continue;
+                    }
+                    if (live)
+                        live(c);
+                    fresh.push_back(c);
+                }
+                std::vector<bool> ok = TqvHuaDanStore().Store(fresh);
+                for (size_t i = 0; i < fresh.size() && i < ok.size(); ++i)
+                    if (ok[i])
+                        stored.push_back(std::move(fresh[i]));
+            } catch (const Exception &e) {
+                error = e.Message();
+            } catch (const std::exception &e) {
+                error = QString::fromLocal8Bit(e.what());
+            }
+        });
+        if (!called || !error.isEmpty()) {
+            // Not stored: the calls go to the rejected-records file, so that later batches may move the
+            // handled position past them without losing them.
+            if (!called)
+                error = QStringLiteral("main thread unavailable");
+            PostCommInfo(QStringLiteral("后台处理数据时出错: \r\n") + error, kCommColorError);
+            for (const TRatedHd &c : calls)
+                if (std::none_of(stored.begin(), stored.end(), [&](const TRatedHd &s) {
+                        return s.m_zj == c.m_zj && s.m_bj == c.m_bj && s.m_qssj == c.m_qssj && s.m_thsc == c.m_thsc;
+                    }))
+                    RejectHd(c.Record, TRaterKind::Pbx, QStringLiteral("store"), error);
+        }
+    }
+    if (TqvHdSaveThread *saver = g_HdSaveThread.load())
+        for (const TRatedHd &c : stored)
+            saver->AddPhoneBill(c);
+    if (endPos >= 0)
+        if (TRawDataSaveThread *raw = g_RawDataSaveThread.load())
+            raw->MarkProcessed(endPos);
+}
+
+void THdProcessThread::Execute()
+{
+    LoadRater(false);
+    while (!Terminated() || RecordCount() > 0) {
+        if (m_reload.exchange(false))
+            LoadRater(true);
+        std::vector<TqvHdItem> items;
+        {
+            QMutexLocker lock(&m_queueLock);
+            while (!m_queue.empty() && int(items.size()) < kProcessBatch) {
+                items.push_back(std::move(m_queue.front()));
+                m_queue.pop_front();
+            }
+        }
+        if (!items.empty()) {
+            ProcessBatch(items);
+            continue;
+        }
+        if (!m_rater && !Terminated())
+            LoadRater(false);
+        if (!Terminated())
+            WaitPeriod(20);
+    }
+}
+
+void StartHdProcessThread()
+{
+    if (JfThreadExists(QStringLiteral("THdProcessThread")))
+        return;
+    auto *t = new THdProcessThread;
+    g_HdProcessThread = t;
+    t->start();
+}

@@ -1,0 +1,345 @@
+#include "capture/UTcpRecv.h"
+
+#include "capture/USerialThread.h"
+#include "capture/format/UHdLineParser.h"
+#include "capture/format/UqvDataRecvStyle.h"
+#include "capture/format/Uqvhdgsclasses.h"
+#include "platform/Exception.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QHostInfo>
+#include <QRegularExpression>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+#include <QTimer>
+
+std::atomic<TTcpServerRecv *> g_TcpServerRecvThread{nullptr};
+std::atomic<TTcpClientRecv *> g_TcpClientRecvThread{nullptr};
+
+namespace {
+
+TCmdOpt CurrentCmdOpt()
+{
+    try {
+        if (auto format = CreateCurrentHdgs())
+            return format->CmdOpt;
+    } catch (const std::exception &) {
+    }
+    return {};
+}
+
+QString StyleName()
+{
+    TqvDataRecvStyle style;
+    try {
+        style.Load();
+    } catch (const std::exception &) {
+    }
+    return style.m_StyleDesc;
+}
+
+// Writes the command on the socket: byte values one by one with the pause after each, or the text.
+bool WriteCmd(QTcpSocket *socket, const QString &command, const TCmdOpt &opt)
+{
+    QByteArray bytes;
+    try {
+        if (!CmdTextToBytes(command, opt.cmdSendStyle, bytes))
+            return false;
+    } catch (const Exception &) {
+        return false;
+    }
+    if (opt.cmdSendStyle == cssHexBytes && opt.chrInterval > 0) {
+        for (char b : bytes) {
+            if (socket->write(&b, 1) != 1)
+                return false;
+            socket->flush();
+            QElapsedTimer t;
+            t.start();
+            while (t.elapsed() < opt.chrInterval)
+                QThread::usleep(200);
+        }
+        return true;
+    }
+    const bool ok = socket->write(bytes) == bytes.size();
+    socket->flush();
+    return ok;
+}
+
+} // namespace
+
+QByteArray PbxCmdBytes(const QString &command, int cmdSendStyle)
+{
+    QByteArray bytes;
+    try {
+        CmdTextToBytes(command, cmdSendStyle, bytes);
+    } catch (const Exception &) {
+        bytes.clear();
+    }
+    return bytes;
+}
+
+bool TcpPeerAllowed(const QHostAddress &peer, const QString &allowList)
+{
+    const QStringList entries = allowList.split(QRegularExpression(QStringLiteral("[\\s,;]+")), Qt::SkipEmptyParts);
+    if (entries.isEmpty())
+        return peer.isLoopback();
+    bool ok4 = false;
+    const quint32 v4 = peer.toIPv4Address(&ok4);
+    for (const QString &e : entries) {
+        QHostAddress a(e);
+        if (a.isNull())
+            continue;
+        if (a.isEqual(peer, QHostAddress::TolerantConversion))
+            return true;
+        bool aok = false;
+        if (ok4 && a.toIPv4Address(&aok) == v4 && aok)
+            return true;
+    }
+    return false;
+}
+
+// --- TTcpServerRecv ----------------------------------------------------------------------------------------
+
+TTcpServerRecv::TTcpServerRecv() : TJfThread("TTcpServerRecv")
+{
+    TTcpServerRecvOpt opt;
+    m_srvPort = opt.SrvPort;
+    m_bindAddress = opt.BindAddress.trimmed();
+    m_allowList = opt.AllowedPeers;
+    m_cmdOpt = CurrentCmdOpt();
+}
+
+TTcpServerRecv::~TTcpServerRecv()
+{
+    PostCommInfo(QStringLiteral("话单接收主机：%1\r\n服务端口号  ：%2\r\n服务状态    ：TCP接收线程关闭")
+                     .arg(m_bindAddress.isEmpty() ? QStringLiteral("0.0.0.0") : m_bindAddress)
+                     .arg(m_srvPort));
+    TTcpServerRecv *self = this;
+    g_TcpServerRecvThread.compare_exchange_strong(self, nullptr);
+}
+
+bool TTcpServerRecv::SendToPeers(const QString &command)
+{
+    if (command.trimmed().isEmpty())
+        return true;
+    bool ok = true;
+    for (QTcpSocket *peer : m_peers)
+        if (peer->state() == QAbstractSocket::ConnectedState)
+            ok = WriteCmd(peer, command, m_cmdOpt) && ok;
+    return ok;
+}
+
+bool TTcpServerRecv::SendCmd(const QString &command)
+{
+    return RunInThread([this, command] { return SendToPeers(command); });
+}
+
+void TTcpServerRecv::OpenSocket()
+{
+    if (m_server->isListening())
+        return;
+    const QHostAddress address =
+        m_bindAddress.isEmpty() ? QHostAddress(QHostAddress::Any) : QHostAddress(m_bindAddress);
+    if (address.isNull()) {
+        PostCommInfoLimited(QStringLiteral("tcp-bind"),
+                            QStringLiteral("TCP话单接收线程：绑定地址 %1 无效。").arg(m_bindAddress));
+        return;
+    }
+    if (!m_server->listen(address, quint16(m_srvPort))) {
+        PostCommInfo(m_server->errorString(), kCommColorError);
+        return;
+    }
+    m_listening = true;
+    m_port = m_server->serverPort();
+    PostCommInfo(QStringLiteral("话单接收方式：%1\r\n").arg(StyleName()) +
+                 QStringLiteral("话单接收主机：%1\r\n").arg(QHostInfo::localHostName()) +
+                 QStringLiteral("主机IP地址  ：%1\r\n").arg(m_server->serverAddress().toString()) +
+                 QStringLiteral("服务端口号  ：%1\r\n").arg(m_server->serverPort()) +
+                 QStringLiteral("允许的发送端：%1\r\n")
+                     .arg(m_allowList.trimmed().isEmpty() ? QStringLiteral("仅本机") : m_allowList.trimmed()) +
+                 QStringLiteral("服务状态    ：TCP话单接收线程已启动"));
+}
+
+void TTcpServerRecv::Execute()
+{
+    QTcpServer server;
+    m_server = &server;
+    QObject::connect(&server, &QTcpServer::newConnection, &server, [this, &server] {
+        while (QTcpSocket *peer = server.nextPendingConnection()) {
+            const QString who = peer->peerAddress().toString() + QLatin1Char(':') + QString::number(peer->peerPort());
+            if (!TcpPeerAllowed(peer->peerAddress(), m_allowList)) {
+                PostCommInfo(QStringLiteral("话单发送端 %1 不在允许列表中，连接被拒绝。").arg(who), kCommColorError);
+                peer->abort();
+                peer->deleteLater();
+                continue;
+            }
+            m_peers.append(peer);
+            PostCommInfo(QStringLiteral("话单发送端 %1 与本机接收线程成功连接。").arg(who));
+            QObject::connect(peer, &QTcpSocket::readyRead, peer, [this, peer] {
+                if (Terminated())
+                    return;
+                while (peer->bytesAvailable() > 0) {
+                    const QByteArray bytes = peer->read(1 << 20);
+                    HandOnReceivedBytes(bytes.constData(), bytes.size());
+                }
+                if (!m_cmdOpt.cmdRequestHD.trimmed().isEmpty())
+                    QueuePbxCmd(m_cmdOpt.cmdRequestHD);
+            });
+            QObject::connect(peer, &QTcpSocket::disconnected, peer, [this, peer, who] {
+                PostCommInfo(QStringLiteral("话单发送端 %1 与本机接收线程断开连接。").arg(who));
+                m_peers.removeAll(peer);
+                peer->deleteLater();
+            });
+            QObject::connect(peer, &QTcpSocket::errorOccurred, peer, [who, peer](QAbstractSocket::SocketError e) {
+                if (e == QAbstractSocket::RemoteHostClosedError)
+                    return;
+                PostCommInfo(QStringLiteral("话单发送端：%1\r\n%2").arg(who, peer->errorString()), kCommColorError);
+            });
+            SendToPeers(m_cmdOpt.cmdBeginSendHd);
+        }
+    });
+    QTimer retry;
+    QObject::connect(&retry, &QTimer::timeout, &server, [this] { OpenSocket(); });
+    retry.start(kTcpRetryMs);
+    OpenSocket();
+    while (!Terminated()) {
+        QEventLoop loop;
+        QTimer tick;
+        QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
+            if (Terminated())
+                loop.quit();
+        });
+        tick.start(50);
+        loop.exec();
+    }
+    StopCmdSendThread();
+    SendToPeers(m_cmdOpt.cmdStopSendHd);
+    for (QTcpSocket *peer : m_peers)
+        peer->flush();
+    m_listening = false;
+    server.close();
+    for (QTcpSocket *peer : m_peers) {
+        peer->disconnect();
+        peer->close();
+        delete peer;
+    }
+    m_peers.clear();
+    m_server = nullptr;
+}
+
+// --- TTcpClientRecv ----------------------------------------------------------------------------------------
+
+TTcpClientRecv::TTcpClientRecv() : TJfThread("TTcpClientRecv")
+{
+    TTcpClientRecvOpt opt;
+    m_host = opt.Host;
+    m_hostPort = opt.Port;
+    m_cmdOpt = CurrentCmdOpt();
+}
+
+TTcpClientRecv::~TTcpClientRecv()
+{
+    TTcpClientRecv *self = this;
+    g_TcpClientRecvThread.compare_exchange_strong(self, nullptr);
+}
+
+bool TTcpClientRecv::SendOnSocket(const QString &command)
+{
+    if (!m_socket || m_socket->state() != QAbstractSocket::ConnectedState || command.trimmed().isEmpty())
+        return m_socket && m_socket->state() == QAbstractSocket::ConnectedState;
+    return WriteCmd(m_socket, command, m_cmdOpt);
+}
+
+bool TTcpClientRecv::SendCmd(const QString &command)
+{
+    return RunInThread([this, command] { return SendOnSocket(command); });
+}
+
+void TTcpClientRecv::Execute()
+{
+    QTcpSocket socket;
+    m_socket = &socket;
+    const QString where = QStringLiteral("%1:%2").arg(m_host).arg(m_hostPort);
+    QObject::connect(&socket, &QTcpSocket::connected, &socket, [&] {
+        m_connected = true;
+        PostCommInfo(QStringLiteral("话单接收方式：%1\r\n").arg(StyleName()) +
+                     QStringLiteral("发送话单主机：%1\r\n").arg(m_host) +
+                     QStringLiteral("服务端口号  ：%1\r\n").arg(m_hostPort) +
+                     QStringLiteral("本机接收状态：TCP客户端接收线程已启动"));
+        PostCommInfo(QStringLiteral("本机TCP客户端成功连接到主机 %1").arg(where));
+        SendOnSocket(m_cmdOpt.cmdBeginSendHd);
+    });
+    QObject::connect(&socket, &QTcpSocket::disconnected, &socket, [&] {
+        m_connected = false;
+        PostCommInfo(QStringLiteral("本机TCP客户端与数据发送端 %1 的连接中断.").arg(where), kCommColorError);
+    });
+    QObject::connect(&socket, &QTcpSocket::errorOccurred, &socket, [&](QAbstractSocket::SocketError e) {
+        if (e == QAbstractSocket::RemoteHostClosedError)
+            return;
+        if (e == QAbstractSocket::ConnectionRefusedError || e == QAbstractSocket::HostNotFoundError ||
+            e == QAbstractSocket::SocketTimeoutError || e == QAbstractSocket::NetworkError)
+            PostCommInfo(QStringLiteral("Tcp客户端未能建立和数据发送端 %1 的连接.").arg(where), kCommColorError);
+        else
+            PostCommInfo(socket.errorString(), kCommColorError);
+    });
+    QObject::connect(&socket, &QTcpSocket::readyRead, &socket, [&] {
+        if (Terminated())
+            return;
+        while (socket.bytesAvailable() > 0) {
+            const QByteArray bytes = socket.read(1 << 20);
+            HandOnReceivedBytes(bytes.constData(), bytes.size());
+        }
+        if (!m_cmdOpt.cmdRequestHD.trimmed().isEmpty())
+            QueuePbxCmd(m_cmdOpt.cmdRequestHD);
+    });
+    const auto open = [&] {
+        if (socket.state() == QAbstractSocket::UnconnectedState)
+            socket.connectToHost(m_host, quint16(m_hostPort));
+    };
+    QTimer retry;
+    QObject::connect(&retry, &QTimer::timeout, &socket, open);
+    retry.start(kTcpRetryMs);
+    open();
+    while (!Terminated()) {
+        QEventLoop loop;
+        QTimer tick;
+        QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
+            if (Terminated())
+                loop.quit();
+        });
+        tick.start(50);
+        loop.exec();
+    }
+    StopCmdSendThread();
+    SendOnSocket(m_cmdOpt.cmdStopSendHd);
+    socket.flush();
+    socket.waitForBytesWritten(1000);
+    m_connected = false;
+    socket.disconnect();
+    socket.abort();
+    m_socket = nullptr;
+}
+
+void StartTcpServerRecv()
+{
+    if (JfThreadExists(QStringLiteral("TTcpServerRecv")))
+        return;
+    if (!JfThreadExists(QStringLiteral("THdExtractThread")))
+        throw Exception(QStringLiteral("hdExtractThread is not exists."));
+    auto *t = new TTcpServerRecv;
+    g_TcpServerRecvThread = t;
+    t->start();
+}
+
+void StartTcpClientRecv()
+{
+    if (JfThreadExists(QStringLiteral("TTcpClientRecv")))
+        return;
+    if (!JfThreadExists(QStringLiteral("THdExtractThread")))
+        throw Exception(QStringLiteral("HdExtractThread is not exists."));
+    auto *t = new TTcpClientRecv;
+    g_TcpClientRecvThread = t;
+    t->start();
+}

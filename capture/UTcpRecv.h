@@ -1,0 +1,76 @@
+#pragma once
+// The TCP receive threads: TTcpServerRecv (receive style 2) listens on the configured address and port and
+// takes the record stream of every allowed peer; TTcpClientRecv (style 3) connects to the host that serves
+// the stream. Both keep their sockets on their own thread, re-open them every 6000 ms while they are down,
+// hand every received byte to the raw-data file and the extractor, and carry the PBX commands.
+//
+// The server accepts only the peers on its allow-list (an empty list: peers on this machine only); every
+// peer, accepted or refused, is logged in the communication window.
+#include "capture/UCmdSendThread.h"
+#include "capture/format/UCmdOpt.h"
+
+#include <QHostAddress>
+#include <QList>
+
+class QTcpServer;
+class QTcpSocket;
+
+inline constexpr int kTcpRetryMs = 6000;
+
+// Whether a peer may connect: on the list (addresses separated by blanks, commas or semicolons; IPv4
+// addresses also match their IPv6-mapped form), or a loopback peer when the list is empty.
+bool TcpPeerAllowed(const QHostAddress &peer, const QString &allowList);
+// The bytes of a command in the send style (empty when there is nothing to send).
+QByteArray PbxCmdBytes(const QString &command, int cmdSendStyle);
+
+class TTcpServerRecv : public TJfThread, public TqvCmdChannel {
+    Q_OBJECT
+public:
+    TTcpServerRecv();
+    ~TTcpServerRecv() override;
+    bool ChannelUp() const override { return m_listening.load(); }
+    bool SendCmd(const QString &command) override;
+    // The port listened on (0 before listening); for the settings text and tests.
+    int ListenPort() const { return m_port.load(); }
+
+protected:
+    void Execute() override;
+
+private:
+    bool SendToPeers(const QString &command);
+    void OpenSocket();
+
+    TCmdOpt m_cmdOpt;
+    int m_srvPort = 5000;
+    QString m_bindAddress, m_allowList;
+    QTcpServer *m_server = nullptr; // on this thread while it runs
+    QList<QTcpSocket *> m_peers;
+    std::atomic_bool m_listening{false};
+    std::atomic_int m_port{0};
+};
+
+class TTcpClientRecv : public TJfThread, public TqvCmdChannel {
+    Q_OBJECT
+public:
+    TTcpClientRecv();
+    ~TTcpClientRecv() override;
+    bool ChannelUp() const override { return m_connected.load(); }
+    bool SendCmd(const QString &command) override;
+
+protected:
+    void Execute() override;
+
+private:
+    bool SendOnSocket(const QString &command);
+
+    TCmdOpt m_cmdOpt;
+    QString m_host;
+    int m_hostPort = 5000;
+    QTcpSocket *m_socket = nullptr;
+    std::atomic_bool m_connected{false};
+};
+
+extern std::atomic<TTcpServerRecv *> g_TcpServerRecvThread;
+extern std::atomic<TTcpClientRecv *> g_TcpClientRecvThread;
+void StartTcpServerRecv();
+void StartTcpClientRecv();

@@ -1,0 +1,340 @@
+// The whole chain on SQLite and PostgreSQL: real record lines over a pseudo-terminal and over TCP (server
+// and client) arrive as stored calls, once each; raw data kept and recovered; duplicates refused; PBX
+// commands, forwarding and monthly jobs; bad input survived.
+#include "capture/UCmdSendThread.h"
+#include "capture/UHdExtractThread.h"
+#include "capture/URawDataSaveThread.h"
+#include "capture/USerialThread.h"
+#include "capture/UTcpRecv.h"
+#include "capture/UYueTongJiThread.h"
+#include "tests/capture/CaptureTestSupport.h"
+
+#include <QRandomGenerator>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+using namespace capturetest;
+
+namespace {
+
+class CaptureChain : public CaptureDbTest {
+protected:
+    // The Avaya part A stream: every line with CR LF.
+    static QByteArray Stream(const QList<QByteArray> &lines)
+    {
+        QByteArray s;
+        for (const QByteArray &l : lines)
+            s += l + "\r\n";
+        return s;
+    }
+    bool AllHandled(int expected)
+    {
+        return WaitFor([&] { return StoredCalls() + RejectedCalls() >= expected; }, 60000);
+    }
+    // Every expected call stored or rejected, none stored twice.
+    void ExpectExactlyOnce(const QSet<QString> &expected)
+    {
+        const QStringList stored = StoredKeys();
+        const QSet<QString> storedSet(stored.begin(), stored.end());
+        EXPECT_EQ(stored.size(), storedSet.size()) << "a call was stored twice";
+        QSet<QString> rejected;
+        for (const TRejectedHd &r : ReadRejectedHd())
+            rejected.insert(QStringLiteral("%1|%2|%3|%4|%5")
+                                .arg(r.Record.m_zj, r.Record.m_bj, r.Record.m_trkNum,
+                                     r.Record.m_qssj.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+                                     r.Record.m_strThsc));
+        QSet<QString> handled = storedSet;
+        handled.unite(rejected);
+        for (const QString &k : expected)
+            EXPECT_TRUE(handled.contains(k)) << "missing " << k.toStdString();
+        EXPECT_EQ(storedSet.size() + rejected.size(), expected.size());
+    }
+};
+
+TEST_P(CaptureChain, SerialStreamOverAPtyIsStoredOnceWithItsUserAndCost)
+{
+    Pty pty;
+    ASSERT_TRUE(pty.Ok());
+    InsertUser(ratingtest::User(QStringLiteral("217"), QStringLiteral("8217"), QStringLiteral("客房部"), QString()));
+    UseSerialPort(pty.Name());
+    const QList<QByteArray> lines = AvayaLines();
+    const QSet<QString> expected = ExpectedCalls(lines);
+    ASSERT_GT(expected.size(), 100);
+    StartPbxThreads();
+    ASSERT_TRUE(WaitFor([] { return g_SerialThread.load() && g_SerialThread.load()->ChannelUp(); }))
+        << comm->All().toStdString();
+
+    // Junk before, between and after; lines cut at random points.
+    QByteArray stream = QByteArray("\x00\xff\xfe garbage without end ", 21) + QByteArray(1200, 'x') + "\n";
+    stream += Stream(lines.mid(0, 60));
+    stream += QByteArray("\f  Date     Time   Ext CO Dial Number\r\n\xb5\xe7\xbb\xb0\r\n");
+    stream += Stream(lines.mid(60));
+    QRandomGenerator rng(20);
+    for (qsizetype i = 0; i < stream.size();) {
+        const qsizetype n = 1 + rng.bounded(300);
+        pty.Write(stream.mid(i, n));
+        i += n;
+    }
+    ASSERT_TRUE(AllHandled(expected.size())) << StoredCalls() << " stored of " << expected.size();
+    StopAllJfThreads();
+    ExpectExactlyOnce(expected);
+
+    // The trunk call of room 8217: its called number, start, duration and cost.
+    TqvSqlParams p;
+    p.Add(QStringLiteral("callNum"), QStringLiteral("600988600"));
+    int rows = 0;
+    for (int kind = 0; kind < 8; ++kind)
+        rows +=
+            g_SqlFunc->QueryInt(QStringLiteral("select count(*) from %1 where PhoneNum = '217' and UserName = '8217' "
+                                               "and callNum = :callNum and Duration = '00:01:01'")
+                                    .arg(HuaDanTableOfKind(kind)),
+                                p);
+    EXPECT_EQ(rows, 1);
+    // Every byte that came is in the raw-data file, in order.
+    QFile raw(TRawDataSaveThread::FileName());
+    ASSERT_TRUE(raw.open(QIODevice::ReadOnly));
+    EXPECT_EQ(raw.readAll(), stream);
+}
+
+TEST_P(CaptureChain, LinesReceivedButNotStoredAreTakenAtTheNextStartAndNeverTwice)
+{
+    UseRecvStyle(rsTcpClient); // no peer: nothing else arrives
+    const QList<QByteArray> lines = AvayaLines().mid(1, 40);
+    const QSet<QString> expected = ExpectedCalls(lines);
+    // What a previous run received: all in the raw file, handled up to the end of line 10.
+    QByteArray stream = Stream(lines);
+    qsizetype tenth = 0;
+    for (int i = 0; i < 10; ++i)
+        tenth = stream.indexOf('\n', tenth) + 1;
+    {
+        QFile f(TRawDataSaveThread::FileName());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(stream + "2017/07/04 10:00:00,00:0"); // and the start of a line cut by the end
+    }
+    {
+        QFile f(TRawDataSaveThread::MarkFileName());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray::number(tenth));
+    }
+    // The first ten calls are stored already: the guard refuses them if they come again.
+    const QSet<QString> firstTen = ExpectedCalls(lines.mid(0, 10));
+    StartPbxThreads();
+    ASSERT_TRUE(AllHandled(expected.size() - firstTen.size()));
+    EXPECT_TRUE(comm->Has(QStringLiteral("未处理")));
+    StopAllJfThreads();
+    EXPECT_EQ(StoredCalls() + RejectedCalls(), expected.size() - firstTen.size());
+
+    // Restarted: nothing again (the handled position is at the cut line).
+    StartPbxThreads();
+    WaitFor([] { return false; }, 500);
+    StopAllJfThreads();
+    EXPECT_EQ(StoredCalls() + RejectedCalls(), expected.size() - firstTen.size());
+
+    // The same lines fed again by hand: the duplicate guard refuses every stored one.
+    const int before = StoredCalls();
+    StartPbxThreads();
+    ASSERT_TRUE(WaitFor([] { return g_HdExtractThread.load() != nullptr; }));
+    const QByteArray again = Stream(lines.mid(10));
+    g_HdExtractThread.load()->AddBytes(again.constData(), again.size());
+    ASSERT_TRUE(WaitFor([&] { return comm->Has(QStringLiteral("话单已存在")); }));
+    WaitFor([] { return false; }, 500);
+    StopAllJfThreads();
+    EXPECT_EQ(StoredCalls(), before);
+}
+
+TEST_P(CaptureChain, TcpServerTakesAllowedPeersOnlyAndStoresTheirLines)
+{
+    UseRecvStyle(rsTcpServer);
+    {
+        TTcpServerRecvOpt opt;
+        opt.SrvPort = 0; // any free port
+        opt.BindAddress = QStringLiteral("127.0.0.1");
+        opt.Save();
+    }
+    TCmdOpt cmd;
+    cmd.cmdSendStyle = cssText;
+    cmd.cmdBeginSendHd = QStringLiteral("SMDR");
+    InstallAvayaFormat(cmd);
+    const QList<QByteArray> lines = AvayaLines().mid(1, 50);
+    const QSet<QString> expected = ExpectedCalls(lines);
+    StartPbxThreads();
+    ASSERT_TRUE(WaitFor([] { return g_TcpServerRecvThread.load() && g_TcpServerRecvThread.load()->ListenPort() > 0; }));
+    const quint16 port = quint16(g_TcpServerRecvThread.load()->ListenPort());
+
+    QTcpSocket peer;
+    peer.connectToHost(QHostAddress::LocalHost, port);
+    ASSERT_TRUE(peer.waitForConnected(5000));
+    ASSERT_TRUE(WaitFor([&] { return peer.bytesAvailable() >= 4 || peer.waitForReadyRead(10); }));
+    EXPECT_EQ(peer.readAll(), QByteArray("SMDR")); // the start command reaches the peer
+    QTcpSocket idle;                               // connects and never sends
+    idle.connectToHost(QHostAddress::LocalHost, port);
+    ASSERT_TRUE(idle.waitForConnected(5000));
+    const QByteArray stream = Stream(lines);
+    for (qsizetype i = 0; i < stream.size(); i += 777) {
+        peer.write(stream.mid(i, 777));
+        peer.flush();
+        QCoreApplication::processEvents();
+    }
+    peer.waitForBytesWritten(5000);
+    ASSERT_TRUE(AllHandled(expected.size()));
+    EXPECT_TRUE(comm->Has(QStringLiteral("与本机接收线程成功连接")));
+    StopAllJfThreads();
+    ExpectExactlyOnce(expected);
+
+    // A loopback peer that the list does not name is refused and logged.
+    {
+        TTcpServerRecvOpt opt;
+        opt.AllowedPeers = QStringLiteral("10.1.2.3");
+        opt.Save();
+    }
+    StartPbxThreads();
+    ASSERT_TRUE(WaitFor([] { return g_TcpServerRecvThread.load() && g_TcpServerRecvThread.load()->ListenPort() > 0; }));
+    QTcpSocket stranger;
+    stranger.connectToHost(QHostAddress::LocalHost, quint16(g_TcpServerRecvThread.load()->ListenPort()));
+    ASSERT_TRUE(stranger.waitForConnected(5000));
+    stranger.write(Stream(AvayaLines().mid(60, 5)));
+    stranger.flush();
+    ASSERT_TRUE(WaitFor([&] { return comm->Has(QStringLiteral("不在允许列表中")); }));
+    WaitFor([] { return false; }, 300);
+    StopAllJfThreads();
+    EXPECT_EQ(StoredCalls() + RejectedCalls(), expected.size());
+}
+
+TEST_P(CaptureChain, TcpClientConnectsSendsItsCommandsAndStoresWhatComes)
+{
+    QTcpServer exchange;
+    ASSERT_TRUE(exchange.listen(QHostAddress::LocalHost));
+    UseRecvStyle(rsTcpClient);
+    {
+        TTcpClientRecvOpt opt;
+        opt.Host = QStringLiteral("127.0.0.1");
+        opt.Port = exchange.serverPort();
+        opt.Save();
+    }
+    TCmdOpt cmd;
+    cmd.cmdSendStyle = cssHexBytes;
+    cmd.cmdBeginSendHd = QStringLiteral("0x1B 0x40");
+    cmd.cmdStopSendHd = QStringLiteral("3");
+    InstallAvayaFormat(cmd);
+    const QList<QByteArray> lines = AvayaLines().mid(100);
+    const QSet<QString> expected = ExpectedCalls(lines);
+    StartPbxThreads();
+    ASSERT_TRUE(WaitFor([&] { return exchange.hasPendingConnections() || exchange.waitForNewConnection(10); }));
+    std::unique_ptr<QTcpSocket> conn(exchange.nextPendingConnection());
+    ASSERT_TRUE(WaitFor([&] { return conn->bytesAvailable() >= 2 || conn->waitForReadyRead(10); }));
+    EXPECT_EQ(conn->readAll(), QByteArray("\x1b\x40"));
+    conn->write(Stream(lines));
+    conn->flush();
+    ASSERT_TRUE(AllHandled(expected.size()));
+    StopAllJfThreads();
+    ASSERT_TRUE(WaitFor([&] { return conn->bytesAvailable() >= 1 || conn->waitForReadyRead(10); }, 5000));
+    EXPECT_EQ(conn->readAll(), QByteArray("\x03")); // the stop command left before the connection closed
+    ExpectExactlyOnce(expected);
+}
+
+TEST_P(CaptureChain, PbxCommandsReachThePtyByteForByteAndLinesAreForwarded)
+{
+    Pty pty;
+    ASSERT_TRUE(pty.Ok());
+    UseSerialPort(pty.Name());
+    TCmdOpt cmd;
+    cmd.cmdSendStyle = cssHexBytes;
+    cmd.cmdBeginSendHd = QStringLiteral("0x1B  0x40");
+    cmd.cmdInterval = 50;
+    InstallAvayaFormat(cmd);
+    QTcpServer station; // the station the lines are forwarded to
+    ASSERT_TRUE(station.listen(QHostAddress::LocalHost));
+    {
+        TTcpClientFwdOpt fwd;
+        fwd.BForwardByTcp = true;
+        fwd.RemoteSrvIp = QStringLiteral("127.0.0.1");
+        fwd.RemoteSrvPort = station.serverPort();
+        fwd.Save();
+    }
+    StartPbxThreads();
+    ASSERT_TRUE(WaitFor([&] { return station.hasPendingConnections() || station.waitForNewConnection(10); }));
+    std::unique_ptr<QTcpSocket> fwd(station.nextPendingConnection());
+    ASSERT_TRUE(WaitFor([&] { return pty.Read() == QByteArray("\x1b\x40"); }, 10000));
+    ASSERT_TRUE(QueuePbxCmd(QStringLiteral("1 2 0xFF")));
+    ASSERT_TRUE(QueuePbxCmd(QStringLiteral("65 66")));
+    QByteArray got;
+    ASSERT_TRUE(WaitFor([&] {
+        got += pty.Read();
+        return got.size() >= 5;
+    }));
+    EXPECT_EQ(got, QByteArray("\x01\x02\xff\x41\x42", 5));
+
+    const QList<QByteArray> lines = AvayaLines().mid(1, 3);
+    pty.Write(Stream(lines));
+    QByteArray forwarded;
+    ASSERT_TRUE(WaitFor([&] {
+        if (fwd->bytesAvailable() || fwd->waitForReadyRead(5))
+            forwarded += fwd->readAll();
+        return forwarded.count('\r') >= 3;
+    }));
+    QByteArray expected;
+    for (const QByteArray &l : lines)
+        expected += KeepPrintable(l).toLatin1() + "\n\r\n";
+    EXPECT_EQ(forwarded, expected);
+    StopAllJfThreads();
+}
+
+TEST_P(CaptureChain, MonthlyJobRunsAfterItsCallIsStored)
+{
+    TPhoneUser u = ratingtest::User(QStringLiteral("211"), QStringLiteral("8211"), QString(), QString());
+    u.Rule.BAutoYueTongJi = true;
+    u.Rule.Ri = 1;
+    InsertUser(u);
+    std::vector<QString> jobs;
+    TYueTongJiThread::SetRunner([&](const TPhoneUser &user, int year, int month) {
+        jobs.push_back(QStringLiteral("%1 %2-%3 stored=%4").arg(user.PhoneNum).arg(year).arg(month).arg(StoredCalls()));
+    });
+    UseRecvStyle(rsTcpClient);
+    InstallCaptureChain(); // the store step hands the job to the monthly thread
+    StartPbxThreads();
+    ASSERT_TRUE(WaitFor([] { return g_HdExtractThread.load() != nullptr; }));
+    const QByteArray line = AvayaLines()[8] + "\r\n"; // 211 calling 215 on 2017-07-03
+    ASSERT_TRUE(line.startsWith("2017/07/03 07:31:58,00:01:16,4,211")) << line.constData();
+    g_HdExtractThread.load()->AddBytes(line.constData(), line.size());
+    ASSERT_TRUE(WaitFor([&] { return !jobs.empty(); })) << comm->All().toStdString();
+    StopAllJfThreads();
+    TYueTongJiThread::SetRunner(nullptr);
+    SetJfThreadControl(nullptr);
+    SetPhoneCmdSink(nullptr);
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_TRUE(jobs[0].startsWith(QStringLiteral("211 2017-8 stored=1")) ||
+                jobs[0].startsWith(QStringLiteral("211 2017-7 stored=1")))
+        << jobs[0].toStdString();
+}
+
+TEST_P(CaptureChain, JunkForMinutesAndAVanishingPortLeaveTheChainRunning)
+{
+    Pty pty;
+    ASSERT_TRUE(pty.Ok());
+    UseSerialPort(pty.Name());
+    StartPbxThreads();
+    ASSERT_TRUE(WaitFor([] { return g_SerialThread.load() && g_SerialThread.load()->ChannelUp(); }));
+    // A few megabytes of junk, with line ends among them, then one real line.
+    QRandomGenerator rng(7);
+    QByteArray junk(4 << 20, '\0');
+    for (char &c : junk)
+        c = char(rng.bounded(256));
+    for (qsizetype i = 0; i < junk.size(); i += 65536)
+        pty.Write(junk.mid(i, 65536));
+    const QList<QByteArray> real = AvayaLines().mid(1, 1);
+    pty.Write("\n" + Stream(real));
+    ASSERT_TRUE(AllHandled(1));
+    const int handled = StoredCalls() + RejectedCalls();
+    EXPECT_LE(handled, 1 + 5) << "junk lines parsed as calls";
+    // The device goes away: reported, the chain still stops in time.
+    pty.CloseSlave();
+    pty.CloseMaster();
+    EXPECT_TRUE(WaitFor([&] { return comm->Has(QStringLiteral("出错，已关闭")); }, 10000)) << comm->All().toStdString();
+    StopAllJfThreads();
+    EXPECT_EQ(JfThreadCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Db, CaptureChain, ::testing::Values(CoreBackend::Sqlite), CoreBackendName);
+INSTANTIATE_TEST_SUITE_P(Pg, CaptureChain, ::testing::Values(CoreBackend::Postgres), CoreBackendName);
+
+} // namespace

@@ -1,0 +1,128 @@
+// The communication window and the live call page: what they show, and pictures of both during a real
+// stream (saved when $VEXO_UI_SNAPSHOT_DIR is set).
+#include "capture/URawDataSaveThread.h"
+#include "capture/USerialThread.h"
+#include "capture/forms/UfrmHuaDanLiuShui.h"
+#include "capture/forms/Ufrmcomminfo.h"
+#include "tests/capture/CaptureTestSupport.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QTreeWidget>
+
+using namespace capturetest;
+
+namespace {
+
+void Snapshot(QWidget *widget, const QString &name)
+{
+    const QString dir = qEnvironmentVariable("VEXO_UI_SNAPSHOT_DIR");
+    if (!dir.isEmpty() && widget)
+        widget->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+void Pump()
+{
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+}
+
+TEST(GuiCommInfo, KeepsTheLast34ReportsInTheirColours)
+{
+    TfrmCommInfo form;
+    EXPECT_EQ(frmCommInfo, &form);
+    QTextEdit *edit = form.findChild<QTextEdit *>(QStringLiteral("RichEditMsg"));
+    ASSERT_NE(edit, nullptr);
+    ASSERT_NE(form.findChild<QLabel *>(QStringLiteral("PanelTitle")), nullptr);
+    EXPECT_EQ(edit->document()->blockCount(), 1); // one empty line to begin with
+    PostCommInfo(QStringLiteral("串口接收线程启动。 "));
+    Pump();
+    EXPECT_EQ(edit->document()->blockCount(), 4);
+    EXPECT_TRUE(edit->document()->findBlockByNumber(1).text().startsWith(QStringLiteral("更新时间：")));
+    EXPECT_EQ(edit->document()->findBlockByNumber(3).text(), QString(34, QLatin1Char('-')));
+    for (int i = 0; i < 40; ++i)
+        form.AddInfo(QStringLiteral("报告 %1").arg(i), i == 39 ? kCommColorError : kCommColorNormal);
+    EXPECT_EQ(edit->document()->blockCount(), 102);
+    EXPECT_EQ(edit->document()->findBlockByNumber(1).text(), QStringLiteral("报告 6"));
+    // An error report is yellow on teal.
+    const QTextBlock last = edit->document()->findBlockByNumber(100);
+    EXPECT_EQ(last.text(), QStringLiteral("报告 39"));
+    EXPECT_EQ(last.begin().fragment().charFormat().foreground().color(), QColor(255, 255, 0));
+    EXPECT_EQ(edit->palette().color(QPalette::Base), QColor(0, 128, 128));
+    // Empty texts still add their three lines.
+    form.AddInfo(QString(), kCommColorNormal);
+    EXPECT_EQ(edit->document()->blockCount(), 102);
+}
+
+TEST(GuiCommInfo, LinesAreDroppedWithoutTheWindow)
+{
+    PostCommInfo(QStringLiteral("nobody listens"));
+    Pump();
+    TfrmCommInfo form;
+    Pump();
+    EXPECT_EQ(form.RichEditMsg()->document()->blockCount(), 1);
+}
+
+TEST(GuiLivePage, RowsAreLimitedAndTheCountGoesOnAcrossPages)
+{
+    const qint64 before = TfrmHuaDanLiuShui::ProcessedCount();
+    auto page = std::make_unique<TfrmHuaDanLiuShui>(nullptr, false);
+    QTreeWidget *list = page->findChild<QTreeWidget *>(QStringLiteral("ListView1"));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->headerItem()->text(8), QStringLiteral("话费（元）"));
+    for (const char *name : {"btnChaXunHuaDan", "btnHuaFeiTongJi", "btnYongHuChaXun", "btnKongZhiMianBan"})
+        EXPECT_NE(page->findChild<QPushButton *>(QLatin1String(name)), nullptr) << name;
+    TRatedHd call;
+    call.m_zj = QStringLiteral("8201");
+    call.m_bj = QStringLiteral("01088886666");
+    call.AreaName = QStringLiteral("北京市");
+    call.m_qssj = QDateTime(QDate(2024, 3, 1), QTime(8, 0, 5));
+    call.m_strThsc = QStringLiteral("00:01:05");
+    call.m_strFxs = QStringLiteral("1.00");
+    call.m_huafei = 1.5;
+    const int limit = page->RowLimit();
+    for (int i = 0; i < limit + 1; ++i)
+        page->AddCall(call);
+    EXPECT_EQ(list->topLevelItemCount(), limit);
+    EXPECT_EQ(list->topLevelItem(0)->text(8), QStringLiteral("￥1.50"));
+    EXPECT_EQ(list->topLevelItem(0)->text(5), QStringLiteral("2024-03-01 08:00:05"));
+    EXPECT_EQ(page->findChild<QLabel *>(QStringLiteral("TextHuaDanShu"))->text(), QString::number(before + limit + 1));
+    page.reset();
+    page = std::make_unique<TfrmHuaDanLiuShui>(nullptr, false);
+    page->AddCall(call);
+    EXPECT_EQ(page->findChild<QLabel *>(QStringLiteral("TextHuaDanShu"))->text(), QString::number(before + limit + 2));
+}
+
+class GuiLiveStream : public CaptureDbTest {};
+
+TEST_P(GuiLiveStream, TheLivePageShowsARealStream)
+{
+    Pty pty;
+    ASSERT_TRUE(pty.Ok());
+    InsertUser(ratingtest::User(QStringLiteral("217"), QStringLiteral("8217"), QStringLiteral("客房部"), QString()));
+    UseSerialPort(pty.Name());
+    comm.reset(); // the window takes the status lines
+    auto page = std::make_unique<TfrmHuaDanLiuShui>(nullptr, false);
+    page->resize(1280, 760);
+    page->show();
+    StartPbxThreads();
+    ASSERT_TRUE(WaitFor([] { return g_SerialThread.load() && g_SerialThread.load()->ChannelUp(); }));
+    const QList<QByteArray> lines = AvayaLines().mid(1, 45);
+    for (const QByteArray &l : lines)
+        pty.Write(l + "\r\n");
+    QTreeWidget *list = page->List();
+    ASSERT_TRUE(WaitFor([&] { return list->topLevelItemCount() >= 30; }));
+    Pump();
+    Snapshot(page.get(), QStringLiteral("live-call-page"));
+    Snapshot(frmCommInfo, QStringLiteral("comm-info"));
+    EXPECT_GT(frmCommInfo->RichEditMsg()->document()->blockCount(), 3);
+    StopAllJfThreads();
+    page.reset();
+    EXPECT_EQ(frmCommInfo, nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Db, GuiLiveStream, ::testing::Values(CoreBackend::Sqlite), CoreBackendName);
+
+} // namespace
