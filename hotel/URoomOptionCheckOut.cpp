@@ -46,7 +46,7 @@ void TRoomOption::MoveToCheckedOut(const QString &insertSql, int roomState)
 
 void TRoomOption::CheckOut()
 {
-    TADOConnection *conn = dmConnect->ADOConnection.get();
+    TADOConnection *conn = dmConnect->ADOConnection->ForCurrentThread();
     int level = 0;
     try {
         const QString insertSql = GetCheckOutInsertSql();

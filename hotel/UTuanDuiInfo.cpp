@@ -298,20 +298,22 @@ void TTuanDuiInfo::ReplaceCheckOutRecord(const QString &insertSql)
 void TTuanDuiInfo::CheckOutRooms(const TqvStrItems<TRoomOption> &rooms)
 {
     auto progress = OpenHotelProgress(1, rooms.Count(), false);
-    TADOConnection *conn = dmConnect->ADOConnection.get();
+    TADOConnection *conn = dmConnect->ADOConnection->ForCurrentThread();
     int level = 0;
     try {
         const QString stayInsert = GetCheckOutInsertSql();
         const QString teamInsert = GetCheckedOutTeamInsertSql();
         const int stateAfter = GetFangTaiAfterJieZhang();
         level = conn->BeginTrans();
-        ReplaceCheckOutRecord(teamInsert);
+        // The rooms are taken first: a second desk checking out the same rooms waits for this transaction and
+        // is then refused by the first room that is no longer in house, before it touches the team's record.
         TRoomOption stay;
         for (int i = 0; i < rooms.Count(); ++i) {
             stay = *rooms.GetItem(i);
             progress->Step(QStringLiteral("%1 房间正在结帐，请稍候...").arg(stay.RoomNum), 1);
             stay.MoveToCheckedOut(stayInsert, stateAfter);
         }
+        ReplaceCheckOutRecord(teamInsert);
         if (rooms.Count() > 0)
             stay.ApplyJzStyle();
         if (CountTeamInHouseRooms(Tuandui_id) == 0) {
