@@ -11,9 +11,11 @@
 #include "core/Uqvsqlfunc.h"
 #include "core/Uqvvexoappmgr.h"
 #include "tests/support/VexoTestSupport.h"
+#include "ui/Ufrmtraypopupwindow.h"
 
 #include "platform/UqvFolders.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -129,6 +131,12 @@ protected:
 
     void TearDown() override
     {
+        // Tray notices that a backup or a window queued are still sliding or waiting to hide: they go with
+        // the case that showed them.
+        QCoreApplication::processEvents();
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (qobject_cast<TfrmTrayPopupWindow *>(w))
+                delete w;
         dm.reset();
         g_LoginUser.Clear();
         g_DbAccount = TqvDbAccount();
