@@ -14,6 +14,23 @@
 #include <QTcpSocket>
 #include <QThread>
 #include <QTimer>
+#include <functional>
+
+// Serves the thread's events (its sockets, timers and queued commands) until the thread is asked to stop;
+// the stop request is looked at every 50 ms.
+static void ServeEventsUntil(const std::function<bool()> &stopped)
+{
+    while (!stopped()) {
+        QEventLoop loop;
+        QTimer tick;
+        QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
+            if (stopped())
+                loop.quit();
+        });
+        tick.start(50);
+        loop.exec();
+    }
+}
 
 std::atomic<TTcpServerRecv *> g_TcpServerRecvThread{nullptr};
 std::atomic<TTcpClientRecv *> g_TcpClientRecvThread{nullptr};
@@ -204,16 +221,7 @@ void TTcpServerRecv::Execute()
     QObject::connect(&retry, &QTimer::timeout, &server, [this] { OpenSocket(); });
     retry.start(kTcpRetryMs);
     OpenSocket();
-    while (!Terminated()) {
-        QEventLoop loop;
-        QTimer tick;
-        QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
-            if (Terminated())
-                loop.quit();
-        });
-        tick.start(50);
-        loop.exec();
-    }
+    ServeEventsUntil([this] { return Terminated(); });
     StopCmdSendThread();
     SendToPeers(m_cmdOpt.cmdStopSendHd);
     for (QTcpSocket *peer : m_peers)
@@ -302,16 +310,7 @@ void TTcpClientRecv::Execute()
     QObject::connect(&retry, &QTimer::timeout, &socket, open);
     retry.start(kTcpRetryMs);
     open();
-    while (!Terminated()) {
-        QEventLoop loop;
-        QTimer tick;
-        QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
-            if (Terminated())
-                loop.quit();
-        });
-        tick.start(50);
-        loop.exec();
-    }
+    ServeEventsUntil([this] { return Terminated(); });
     StopCmdSendThread();
     SendOnSocket(m_cmdOpt.cmdStopSendHd);
     socket.flush();

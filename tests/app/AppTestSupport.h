@@ -15,6 +15,7 @@
 #include "core/Uqvprompt.h"
 #include "core/Uqvsqlfunc.h"
 #include "core/Uqvvexoappmgr.h"
+#include "tests/support/PromptScope.h"
 #include "tests/support/VexoTestSupport.h"
 
 #include <QApplication>
@@ -90,20 +91,7 @@ public:
     std::vector<QString> errors;
 };
 
-class PromptScope {
-public:
-    PromptScope()
-    {
-        auto p = std::make_unique<RecordingPrompt>();
-        prompt = p.get();
-        m_previous = SetQvPrompt(std::move(p));
-    }
-    ~PromptScope() { SetQvPrompt(std::move(m_previous)); }
-    RecordingPrompt *prompt;
-
-private:
-    std::unique_ptr<TqvPrompt> m_previous;
-};
+using PromptScope = TPromptScope<RecordingPrompt>;
 
 // Calls `answer` with the next modal dialog of the given class once it shows (polling every 20 ms, for
 // at most 10 s). Nothing happens when none shows.

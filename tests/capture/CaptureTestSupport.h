@@ -9,6 +9,7 @@
 #include "capture/format/UhdgsOfPos.h"
 #include "capture/format/UhdgsOfSep.h"
 #include "capture/format/UqvDataRecvStyle.h"
+#include "tests/capture/format/FormatTestSupport.h"
 #include "tests/rating/TestRatingDbFixture.h"
 
 #include <QCoreApplication>
@@ -62,27 +63,7 @@ inline QList<QByteArray> AvayaLines()
     return partA;
 }
 
-inline void SetAvaya(ThdgsOfSep &s)
-{
-    s.FieldSeparator = QStringLiteral(",");
-    s.qsDateTimeIndex = 1;
-    s.durationIndex = 2;
-    s.durationFmtId = 2;
-    s.zjIndex = 4;
-    s.infoIdIndex = 5;
-    s.bjIndex = 6;
-    s.zhIndex = 8;
-    s.trkIndex = 14;
-    s.BContainZH = true;
-    for (const auto &[id, kind, billed] :
-         std::initializer_list<std::tuple<const char *, int, bool>>{{"O", 0, true}, {"I", 1, false}}) {
-        TCallTypeItem t;
-        t.strCallTypeId = QLatin1String(id);
-        t.callType = kind;
-        t.BCount = billed;
-        s.CallTypes().Add(t);
-    }
-}
+using formattest::SetAvaya;
 
 // The Avaya format as the current format (separator 10).
 inline void InstallAvayaFormat(const TCmdOpt &cmdOpt = TCmdOpt())

@@ -10,6 +10,7 @@
 #include "core/Uqvprompt.h"
 #include "core/Uqvsqlfunc.h"
 #include "core/Uqvvexoappmgr.h"
+#include "tests/support/PromptScope.h"
 #include "tests/support/VexoTestSupport.h"
 #include "ui/Ufrmtraypopupwindow.h"
 
@@ -62,20 +63,7 @@ public:
 };
 
 // Installs a recording prompt for its lifetime.
-class PromptScope {
-public:
-    PromptScope()
-    {
-        auto p = std::make_unique<RecordingPrompt>();
-        prompt = p.get();
-        m_previous = SetQvPrompt(std::move(p));
-    }
-    ~PromptScope() { SetQvPrompt(std::move(m_previous)); }
-    RecordingPrompt *prompt;
-
-private:
-    std::unique_ptr<TqvPrompt> m_previous;
-};
+using PromptScope = TPromptScope<RecordingPrompt>;
 
 // Runs one statement on a database of the test server outside the program (set-up and clean-up).
 inline void PgAdminExec(const vexotest::PgSettings &s, const QString &database, const QString &sql)

@@ -4,6 +4,7 @@
 // prompt that records what the reports tell.
 #include "core/Uqvprompt.h"
 #include "reports/UqvReport.h"
+#include "tests/support/PromptScope.h"
 #include "tests/support/VexoTestSupport.h"
 
 #include <QProcess>
@@ -152,19 +153,6 @@ public:
     QStringList questions, told, errors;
 };
 
-class PromptScope {
-public:
-    PromptScope()
-    {
-        auto p = std::make_unique<RecordingPrompt>();
-        prompt = p.get();
-        m_previous = SetQvPrompt(std::move(p));
-    }
-    ~PromptScope() { SetQvPrompt(std::move(m_previous)); }
-    RecordingPrompt *prompt;
-
-private:
-    std::unique_ptr<TqvPrompt> m_previous;
-};
+using PromptScope = TPromptScope<RecordingPrompt>;
 
 } // namespace rpttest

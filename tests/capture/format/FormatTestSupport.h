@@ -103,4 +103,28 @@ inline std::unique_ptr<ThdgsOfPos> NewPosFormat()
     return std::make_unique<ThdgsOfPos>();
 }
 
+// The Avaya IP Office CSV layout, as shipped: start 1, duration 2 (h:m:s), caller 4, direction 5 as the
+// information id, called 6, account 8, the second party's device 14 as the trunk.
+inline void SetAvaya(ThdgsOfSep &s)
+{
+    s.FieldSeparator = QStringLiteral(",");
+    s.qsDateTimeIndex = 1;
+    s.durationIndex = 2;
+    s.durationFmtId = 2;
+    s.zjIndex = 4;
+    s.infoIdIndex = 5;
+    s.bjIndex = 6;
+    s.zhIndex = 8;
+    s.trkIndex = 14;
+    s.BContainZH = true;
+    for (const auto &[id, kind, billed] :
+         std::initializer_list<std::tuple<const char *, int, bool>>{{"O", 0, true}, {"I", 1, false}}) {
+        TCallTypeItem t;
+        t.strCallTypeId = QLatin1String(id);
+        t.callType = kind;
+        t.BCount = billed;
+        s.CallTypes().Add(t);
+    }
+}
+
 } // namespace formattest
