@@ -1,7 +1,9 @@
 #include "app/UqvSubsystems.h"
 
 #include "capture/forms/UCaptureLinks.h"
+#include "cashier/forms/UCashierLinks.h"
 #include "core/forms/UCoreLinks.h"
+#include "frontdesk/forms/UFrontDeskLinks.h"
 #include "hotel/forms/UHotelLinks.h"
 #include "rating/forms/URatingLinks.h"
 
@@ -17,4 +19,6 @@ void InstallSubsystemLinks()
     InstallRatingLinks(links);
     InstallHotelLinks(links);
     InstallCaptureLinks(links);
+    InstallFrontDeskLinks(links);
+    InstallCashierLinks(links);
 }

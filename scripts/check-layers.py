@@ -9,7 +9,7 @@ as "file:line: folder may not include ..." and exits 1 when there is one.
 
 It also checks that each folder library's CMake dependencies (vexo_folder_library/vexo_add_library DEPENDS and
 PRIVATE_DEPENDS, the vexo_* targets among them) are exactly its row: the folders it may use, and for a forms
-sub-folder its parent and ui.
+sub-folder its parent and ui (and, if it likes, the forms libraries of the folders below its parent).
 
 Usage: scripts/check-layers.py [repository root]   (default: the folder above this script)
 """
@@ -120,7 +120,13 @@ def check_cmake(root):
             else:
                 # Folders of the row that do not exist yet (the goods store, say) are not asked for.
                 expected = {d for d in MAY_USE[layer] if os.path.isfile(os.path.join(root, d, "CMakeLists.txt"))}
-            if deps != expected:
+            # A forms library may also use the forms libraries of the folders below it (the hotel's grid
+            # set-ups in the front desk's windows, say).
+            extra = set()
+            if layer.endswith("/forms"):
+                extra = {f + "/forms" for f in closure(layer[: -len("/forms")])
+                         if os.path.isfile(os.path.join(root, f, "forms", "CMakeLists.txt"))}
+            if not expected <= deps or deps - expected - extra:
                 faults.append(f"{layer}/CMakeLists.txt: {target} depends on {sorted(deps)}, its row says {sorted(expected)}")
     return faults
 

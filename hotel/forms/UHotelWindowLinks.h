@@ -1,0 +1,69 @@
+#pragma once
+// The windows the front desk and the cashier open of each other. Neither may include the other, so each
+// fills its openers here when its links are installed (InstallFrontDeskLinks, InstallCashierLinks) and
+// calls the other's through here. An opener that is empty belongs to a part of the program that is not
+// built: the caller disables its command or tells the operator so (HotelWindowNotAvailable).
+#include "core/UqvStringList.h"
+
+#include <QPoint>
+#include <QString>
+#include <functional>
+
+class QRect;
+class QWidget;
+class TAgreeCustomer;
+class TJzStyle;
+class TRoomOption;
+class TTuanDuiInfo;
+
+struct THotelWindowLinks {
+    // ---- cashiering, opened from the board, the registration desk, check-in and the settings window ----
+    // The check-out window on a stay's room / on a team (each checks the right NLvKeJieZhang itself).
+    std::function<void(QWidget *owner, const TRoomOption &stay)> ShowFrmJieZhangForRoom;
+    std::function<void(QWidget *owner, const TTuanDuiInfo &team)> ShowFrmJieZhangForTeam;
+    // The modal consumption list of a stay; returns when it is closed.
+    std::function<void(QWidget *owner, TRoomOption &stay)> ShowFrmLvKeXiaoFei;
+    // The modal deposit records of a stay (of its team for a team stay); centred on the main window
+    // when place is null.
+    std::function<void(QWidget *owner, const TRoomOption &stay, const QRect *place)> ShowFrmYaJinJiLu;
+    // The same deposit list as a page the check-in dialog docks (the window frmYaJinJiLu).
+    std::function<QWidget *(QWidget *owner, const TRoomOption &stay)> CreateFrmYaJinJiLu;
+    // The modal settlement-style and deposit-style set-ups.
+    std::function<void(QWidget *owner)> ShowFrmJzStyleSet;
+    std::function<void(QWidget *owner)> ShowFrmYaJinStyle;
+    // The modal commission application of a stay (right RewardApply) and the member rebate application
+    // of a team (right NAgreeRewardApply).
+    std::function<void(QWidget *owner, const TRoomOption &stay)> ShowFrmRewardApply;
+    std::function<void(QWidget *owner, const TTuanDuiInfo &team)> ShowFrmAgreeRewardApplyForStay;
+    // The in-house consumption and deposit summary frmJddxXiaoFeiInfo, as an MDI child or borderless in
+    // a page of the registration desk.
+    std::function<QWidget *(QWidget *owner, bool asMdiChild)> CreateFrmJddxXiaoFeiInfo;
+    // The agreement-customer window frmAgreementCustomer, as an MDI child or as a page of the hotel
+    // settings window.
+    std::function<QWidget *(QWidget *owner, bool asMdiChild)> CreateFrmAgreementCustomer;
+
+    // ---- the front desk, opened from the cashier's windows ----
+    // Memo dialogs of an in-house / checked-out stay and team.
+    std::function<void(QWidget *owner, TRoomOption &stay)> EditStayMemo;
+    std::function<void(QWidget *owner, TRoomOption &stay)> EditCheckedOutMemo;
+    std::function<void(QWidget *owner, TTuanDuiInfo &team)> EditTeamMemo;
+    std::function<void(QWidget *owner, TTuanDuiInfo &team)> EditCheckedOutTeamMemo;
+    // Modal pickers placed at a screen point; true unless cancelled. SelectCheckoutStyle leaves the chosen
+    // index as the list's current index.
+    std::function<bool(QWidget *owner, TAgreeCustomer &customer, QPoint at)> SelectAgreement;
+    std::function<bool(QWidget *owner, TqvStrItems<TJzStyle> &styles, QPoint at)> SelectCheckoutStyle;
+    std::function<bool(QWidget *owner, TTuanDuiInfo &team, QPoint at)> SelectReceptionObject;
+    // The floating room information panel of a checked-out stay (kind 0), of an in-house stay and of its
+    // in-house team.
+    std::function<void(const TRoomOption &stay, int kind, QPoint at)> ShowCheckedOutHint;
+    std::function<void(const TRoomOption &stay, bool show, QPoint at)> ShowRoomHint;
+    std::function<void(const TRoomOption &stay, bool show, QPoint at)> ShowTeamHint;
+    // The in-house guest search (right NFindGuest).
+    std::function<void(QWidget *owner, int mode, QPoint at)> ShowFrmFindGuest;
+};
+
+// The openers in use.
+THotelWindowLinks &HotelWindowLinks();
+
+// Tells the operator (through QvTell) that the window named by caption is not available yet.
+void HotelWindowNotAvailable(const QString &caption);
