@@ -9,6 +9,7 @@
 #include <QString>
 #include <functional>
 
+class QDateTime;
 class QRect;
 class QWidget;
 class TAgreeCustomer;
@@ -58,6 +59,10 @@ struct THotelWindowLinks {
     std::function<void(const TRoomOption &stay, int kind, QPoint at)> ShowCheckedOutHint;
     std::function<void(const TRoomOption &stay, bool show, QPoint at)> ShowRoomHint;
     std::function<void(const TRoomOption &stay, bool show, QPoint at)> ShowTeamHint;
+    // The floating guest information of a stay (TfrmGuestHint): loads the stay by room and computes its
+    // charges up to now.
+    std::function<void(QWidget *owner, TRoomOption &stay, QPoint at, bool autoHide, const QDateTime &now)>
+        ShowGuestHint;
     // The in-house guest search (right NFindGuest).
     std::function<void(QWidget *owner, int mode, QPoint at)> ShowFrmFindGuest;
 };
