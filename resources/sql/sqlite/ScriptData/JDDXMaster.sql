@@ -1,0 +1,25 @@
+CREATE TABLE JDDXMaster (
+    Id INTEGER PRIMARY KEY AUTOINCREMENT,
+    Tuandui_id int DEFAULT 0,
+    JDDX varchar(100) COLLATE NOCASE,
+    AgreementCode varchar(100) COLLATE NOCASE,
+    jzDanWei varchar(100) COLLATE NOCASE,
+    jzStyle varchar(100) COLLATE NOCASE,
+    djTime datetime,
+    LeaveDate datetime,
+    RoomCnt int DEFAULT 0,
+    jzCnt int DEFAULT 0,
+    wjzCnt int DEFAULT 0,
+    zsFei money DEFAULT 0,
+    dhFei money DEFAULT 0,
+    hfFei money DEFAULT 0,
+    qtFei money DEFAULT 0,
+    jzMoney money DEFAULT 0,
+    YaJin money DEFAULT 0,
+    AgreeReward money DEFAULT 0,
+    LeftYaJin money DEFAULT 0,
+    YingBu money DEFAULT 0
+)
+go
+CREATE INDEX IX_JDDXMaster_Tuandui_id ON JDDXMaster (Tuandui_id)
+go
