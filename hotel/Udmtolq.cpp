@@ -138,6 +138,9 @@ Tdmtolq::Tdmtolq(QObject *owner) : TDataModule(owner)
     tbSalesMember->AfterDelete = [this](TDataSet *ds) { tbSalesMemberAfterPost(ds); };
     adoYuDingInfo->AfterOpen = [this](TDataSet *ds) { adoYuDingInfoAfterOpen(ds); };
     adoYuDingInfo->BeforePost = [this](TDataSet *ds) { adoYuDingInfoBeforePost(ds); };
+    adoYuDingInfo->OnPostError = [this](TDataSet *ds, EDatabaseError &e, TDataAction &a) {
+        adoYuDingInfoPostError(ds, e, a);
+    };
     tbYuDingRoom->AfterOpen = [this](TDataSet *ds) { tbYuDingRoomAfterOpen(ds); };
     tbAgreementCustomer->AfterOpen = [this](TDataSet *ds) { tbAgreementCustomerAfterOpen(ds); };
     tbAgreementCustomer->BeforePost = [this](TDataSet *ds) { tbAgreementCustomerBeforePost(ds); };
@@ -316,6 +319,32 @@ void Tdmtolq::adoYuDingInfoAfterOpen(TDataSet *DataSet)
 void Tdmtolq::adoYuDingInfoBeforePost(TDataSet *DataSet)
 {
     ValidateYuDingInfo(DataSet);
+    m_yuDingPostRetried = false;
+}
+
+void Tdmtolq::adoYuDingInfoPostError(TDataSet *DataSet, EDatabaseError &E, TDataAction &Action)
+{
+    // One retry over the re-read row: a failure that the operator's values cause themselves would
+    // otherwise be retried for ever.
+    if (DataSet->State() != dsEdit || m_yuDingPostRetried) {
+        Action = daFail;
+        return;
+    }
+    TYuDingInfo kept;
+    kept.LoadFromDataSet(DataSet);
+    DataSet->Cancel();
+    DataSet->Close();
+    DataSet->Open();
+    if (!DataSet->Locate(QStringLiteral("ydNumber"), kept.ydNumber, loCaseInsensitive)) {
+        Action = daAbort;
+        throw Exception(E.Message() + QStringLiteral("\r\n\r\n") + QStringLiteral("预定对象") + QLatin1Char('"') +
+                        kept.JDDX + QLatin1Char('"') +
+                        QStringLiteral("已经不存在,可能已经被其他操作员转为在住对象，或者已经被取消."));
+    }
+    m_yuDingPostRetried = true;
+    DataSet->Edit();
+    kept.SaveToDataSet(DataSet);
+    Action = daRetry;
 }
 
 void Tdmtolq::tbYuDingRoomAfterOpen(TDataSet *DataSet)

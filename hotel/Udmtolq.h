@@ -113,6 +113,10 @@ public:
     // captions after opening; the checks (and numbers, stamps) before posting.
     void adoYuDingInfoAfterOpen(TDataSet *DataSet);
     void adoYuDingInfoBeforePost(TDataSet *DataSet);
+    // A failed post of an edited reservation: re-reads the row (another desk may have changed it) and posts
+    // the operator's values over it once more; when the reservation is gone, raises that it no longer
+    // exists. A second failure of the same post, and a failed insert, stand as they are.
+    void adoYuDingInfoPostError(TDataSet *DataSet, EDatabaseError &E, TDataAction &Action);
     void tbYuDingRoomAfterOpen(TDataSet *DataSet);
     void tbAgreementCustomerAfterOpen(TDataSet *DataSet);
     void tbAgreementCustomerBeforePost(TDataSet *DataSet);
@@ -142,6 +146,7 @@ public:
 private:
     std::unique_ptr<TFangTaiColor> m_fangTaiColor;
     TTraceInfo *m_trace = nullptr;
+    bool m_yuDingPostRetried = false; // the reservation's current post has been retried once
 };
 
 extern Tdmtolq *dmtolq;

@@ -219,4 +219,45 @@ TEST_P(Reservations, AgreementCustomersAndPrices)
     EXPECT_EQ(Count("select count(*) from AgreementCustomer"), 0);
 }
 
+TEST_P(Reservations, AFailedPostOfAnEditedReservationIsRetriedOverTheFreshRow)
+{
+    TYuDingInfo booking = Booking();
+    booking.Insert();
+    TYuDingInfo other = Booking("另一会议");
+    other.Insert();
+    TADOQuery &q = *dmtolq->adoYuDingInfo;
+    q.Open();
+    auto editName = [&](int number, const QString &name) {
+        ASSERT_TRUE(q.Locate(QStringLiteral("ydNumber"), number));
+        q.Edit();
+        q.FieldByName(QStringLiteral("JDDX"))->SetAsString(name);
+    };
+    // A post that failed (another desk's change, say): the row is read again and the operator's whole
+    // record goes over it in one more post; a second failure of that post stands.
+    editName(booking.ydNumber, QStringLiteral("改名会议"));
+    Exec(QStringLiteral("update YuDingInfo set lxRen = '王经理' where ydNumber = %1").arg(booking.ydNumber));
+    EDatabaseError failed(QStringLiteral("Row cannot be located for updating."));
+    TDataAction action = daFail;
+    dmtolq->adoYuDingInfoPostError(&q, failed, action);
+    EXPECT_EQ(action, daRetry);
+    EXPECT_EQ(q.State(), dsEdit);
+    EXPECT_EQ(q.FieldByName(QStringLiteral("JDDX"))->AsString(), QStringLiteral("改名会议"));
+    action = daFail;
+    dmtolq->adoYuDingInfoPostError(&q, failed, action);
+    EXPECT_EQ(action, daFail);
+    q.Post();
+    EXPECT_EQ(Count(QStringLiteral("select count(*) from YuDingInfo where JDDX = '改名会议' and ydNumber = %1")
+                        .arg(booking.ydNumber)),
+              1);
+    // Gone meanwhile (turned into a team or cancelled): the operator is told, nothing is written.
+    editName(other.ydNumber, QStringLiteral("再改名"));
+    Exec(QStringLiteral("delete from YuDingInfo where ydNumber = %1").arg(other.ydNumber));
+    const QString failure = Failure([&] { q.Post(); });
+    EXPECT_TRUE(failure.endsWith(
+        QStringLiteral("\r\n\r\n预定对象\"再改名\"已经不存在,可能已经被其他操作员转为在住对象，或者已经被取消.")))
+        << failure.toStdString();
+    EXPECT_EQ(Count("select count(*) from YuDingInfo"), 1);
+    q.Close();
+}
+
 VEXO_HOTEL_DB_SUITE(Reservations);
