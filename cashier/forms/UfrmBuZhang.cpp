@@ -71,6 +71,9 @@ TfrmBuZhang::TfrmBuZhang(QWidget *owner, TRoomOption &stay)
     m_template.BChongZhang = true;
     TabControlLvKeInfo->addTab(QStringLiteral("旅客消费信息"));
     TabControlLvKeInfo->addTab(QStringLiteral("其它消费明细"));
+    TabControlLvKeInfo->setExpanding(false);
+    TabControlLvKeInfo->setDrawBase(true);
+    TabControlLvKeInfo->updateGeometry();
     PanelStringGrid->setColumnCount(2);
     PanelStringGrid->horizontalHeader()->setVisible(false);
     PanelStringGrid->verticalHeader()->setVisible(false);

@@ -71,6 +71,12 @@ TfrmJddxXiaoFeiInfo::TfrmJddxXiaoFeiInfo(QWidget *owner, bool asMdiChild)
     adoJDDXMasterDataSet = std::make_unique<TADOQuery>(dmConnect->ADOConnection.get());
     dsJddxMaster = std::make_unique<TDataSource>(adoJDDXMasterDataSet.get());
     adoJDDXMasterDataSet->AfterScroll = [this](TDataSet *) { MasterScrolled(); };
+    adoJDDXMasterDataSet->AfterOpen = [](TDataSet *ds) {
+        for (const char *money :
+             {"FangJia", "zsFei", "hfFei", "dhFei", "qtFei", "jzMoney", "YaJin", "LeftYaJin", "YingBu"})
+            if (TField *f = ds->FindField(QString::fromLatin1(money)))
+                f->SetDisplayFormat(QStringLiteral("￥###,###,###,##0.00"));
+    };
 
     DBGridEhJDDXMaster->SetReadOnly(true);
     DBGridEhJDDXMaster->SetOptions((DBGridEhJDDXMaster->Options() | dgRowSelect) & ~dgEditing);
@@ -102,6 +108,9 @@ TfrmJddxXiaoFeiInfo::TfrmJddxXiaoFeiInfo(QWidget *owner, bool asMdiChild)
     };
     DBGridEhRooms->OnTitleClick = [this](TColumnEh *) { Guarded([this] { OpenRooms(); }); };
 
+    ui->ToolBarXiaoFeiLayout->addStretch(1);
+    ui->Splitter1->setStretchFactor(0, 2);
+    ui->Splitter1->setStretchFactor(1, 3);
     m_count = new QLabel(this);
     m_time = new QLabel(this);
     ui->StatusBar1->addWidget(new QLabel(QStringLiteral("记录数："), this));

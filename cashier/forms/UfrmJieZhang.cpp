@@ -206,6 +206,15 @@ void TfrmJieZhang::InitForm()
         p->Loaded();
     }
     ReloadStyles();
+    ui->SplitterTuanDui->setStretchFactor(0, 4);
+    ui->SplitterTuanDui->setStretchFactor(1, 1);
+    ui->scrollTuanDuiLayout->setStretch(1, 3);
+    ui->scrollTuanDuiLayout->setStretch(2, 2);
+    ui->tdXiaoFeiLayout->addStretch(1);
+    ui->sanKeFields->setColumnStretch(1, 1);
+    ui->sanKeFields->setColumnStretch(3, 1);
+    ui->sanKeFields->setColumnStretch(5, 1);
+    ui->sanKeFields->setColumnStretch(7, 1);
     PageControl1->setStyleSheet(QStringLiteral("QTabBar::tab { min-width: 140px; }"));
 
     // The individual page.
