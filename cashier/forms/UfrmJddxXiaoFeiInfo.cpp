@@ -16,6 +16,7 @@
 
 #include <QCoreApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QPointer>
 #include <QStatusBar>
 
@@ -178,6 +179,24 @@ TfrmJddxXiaoFeiInfo::TfrmJddxXiaoFeiInfo(QWidget *owner, bool asMdiChild)
     connect(ui->tbnXiaoFeiClose, &QToolButton::clicked, this, [this] {
         if (QWidget *holder = HoldingWindow())
             holder->close();
+    });
+
+    // The rooms' pop-up menu: the guest search, the information buttons and the list's own buttons.
+    connect(DBGridEhRooms, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+        QMenu PopupMenu1(this);
+        PopupMenu1.setObjectName(QStringLiteral("PopupMenu1"));
+        bool first = true;
+        for (QWidget *bar : {ui->ToolBarFindGuest, ui->ToolBarInfo, ui->ToolBarXiaoFei}) {
+            if (!first)
+                PopupMenu1.addSeparator();
+            first = false;
+            for (QToolButton *b : bar->findChildren<QToolButton *>(QString(), Qt::FindDirectChildrenOnly)) {
+                QAction *a = PopupMenu1.addAction(b->text());
+                a->setEnabled(b->isEnabled());
+                connect(a, &QAction::triggered, b, &QToolButton::click);
+            }
+        }
+        PopupMenu1.exec(DBGridEhRooms->viewport()->mapToGlobal(at));
     });
 
     CreateTraceInfo(this);

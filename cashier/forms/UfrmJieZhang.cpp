@@ -25,6 +25,7 @@
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QPointer>
 
 namespace {
@@ -316,6 +317,20 @@ void TfrmJieZhang::InitForm()
         } else {
             TabSheetTuanDuiShow();
         }
+    });
+
+    // The pop-up menu offers the buttons of the active page's tool bar.
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+        QWidget *bar = PageControl1->currentWidget() == ui->TabSheetSanKe ? ui->ToolBarSanKe : ui->ToolBarTuanDui;
+        QMenu PopupMenu1(this);
+        PopupMenu1.setObjectName(QStringLiteral("PopupMenu1"));
+        for (QToolButton *b : bar->findChildren<QToolButton *>(QString(), Qt::FindDirectChildrenOnly)) {
+            QAction *a = PopupMenu1.addAction(b->text());
+            a->setEnabled(b->isEnabled());
+            connect(a, &QAction::triggered, b, &QToolButton::click);
+        }
+        PopupMenu1.exec(mapToGlobal(at));
     });
 
     SetAsMDIChildForm(this);

@@ -1,7 +1,9 @@
 // The check-out window driven by its controls: one guest settled, checked out and billed (the bill read
 // back from its PDF), the refusals of the confirmation, two desks on one stay, and a team checked out room
 // by room and then whole.
+#include "cashier/forms/UCashierLinks.h"
 #include "cashier/forms/UfrmJieZhang.h"
+#include "core/UqvSubsystemLinks.h"
 #include "reports/UpJieZhangJiLu.h"
 #include "reports/UqvReportExport.h"
 #include "tests/cashier/CashierDbFixture.h"
@@ -84,6 +86,37 @@ TEST_P(CheckOutWindow, SingleGuestIsCheckedOutAndItsBillPrintsWhatIsStored)
     EXPECT_TRUE(text.contains(QStringLiteral("结帐方式 现金")));
     EXPECT_TRUE(text.contains(QStringLiteral("结帐时间 2024-03-03 11:00:00")));
     EXPECT_TRUE(text.contains(QStringLiteral("张三")));
+}
+
+TEST_P(CheckOutWindow, TheDeskOpensTheWindowSettledOnTheRoomThroughTheLinks)
+{
+    SeedGuest();
+    TqvSubsystemLinks links;
+    InstallCashierLinks(links);
+    EXPECT_TRUE(links.MenuCommands.contains(QStringLiteral("NLvKeJieZhang")));
+    EXPECT_TRUE(links.MenuCommands.contains(QStringLiteral("NZzJddxXiaoFei")));
+    ASSERT_TRUE(HotelWindowLinks().ShowFrmJieZhangForRoom);
+    ASSERT_TRUE(HotelWindowLinks().CreateFrmJddxXiaoFeiInfo);
+    TRoomOption stay;
+    ASSERT_TRUE(stay.LoadByRoomNum("101", "RuZhuDengJi"));
+    HotelWindowLinks().ShowFrmJieZhangForRoom(nullptr, stay);
+    TfrmJieZhang *f = FrmJieZhang();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->ComboBoxSanKeRoom->currentText(), QStringLiteral("101"));
+    ASSERT_TRUE(dmtolq->tbzhusudengji->Active());
+    EXPECT_EQ(dmtolq->tbzhusudengji->FieldByName("djlsh")->AsInteger(), 11);
+    // A team room typed into the room box is sent to the team page.
+    InsertTeam(7, QStringLiteral("会议团"));
+    InsertRoom("201");
+    StayRow t;
+    t.djlsh = 21;
+    t.room = QStringLiteral("201");
+    t.teamId = 7;
+    t.jddx = QStringLiteral("会议团");
+    InsertStay(t);
+    f->ComboBoxSanKeRoom->setEditText(QStringLiteral("201"));
+    Click(f, "tbnSanKeJieSuan");
+    EXPECT_EQ(Balloon(), QStringLiteral("201 房间为团队房间，\r\n接待对象是: \"会议团\"，\r\n请使用团队会议结帐。"));
 }
 
 TEST_P(CheckOutWindow, ConfirmationRefusalsStoreNothing)
