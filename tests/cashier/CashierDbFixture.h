@@ -99,12 +99,13 @@ protected:
     }
 
     // Saves a picture of the window when VEXO_GRAB_DIR names a folder (for looking at the windows).
-    static void Grab(QWidget *w, const QString &name)
+    static void Grab(QWidget *w, const QString &name, QSize size = QSize(1200, 760))
     {
         const QString dir = qEnvironmentVariable("VEXO_GRAB_DIR");
         if (dir.isEmpty() || !w)
             return;
-        w->resize(1200, 760);
+        if (size.isValid())
+            w->resize(size);
         w->show();
         QCoreApplication::processEvents();
         w->grab().save(QDir(dir).filePath(name + QStringLiteral(".png")));

@@ -8,9 +8,14 @@
 #include "tests/cashier/CashierDbFixture.h"
 #include "ui/UDBGridEh.h"
 
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QTabBar>
 #include <QTableWidget>
+#include <QTimer>
 
 class MakeUpCharges : public CashierDbTest {
 protected:
@@ -95,6 +100,43 @@ TEST_P(MakeUpCharges, TypedAmountsAreChecked)
     EXPECT_FALSE(CheckMoneyInput(QStringLiteral("5.5"), v).isEmpty());
     EXPECT_EQ(FormatYuan(-20), QStringLiteral("-￥20.00"));
     EXPECT_EQ(FormatYuan(1234567.891), QStringLiteral("￥1,234,567.89"));
+}
+
+TEST_P(MakeUpCharges, TheEntryDialogRefusesBadAmountsAndKeepsTheInput)
+{
+    SetPolicy(0);
+    TQiTaShouFei item;
+    std::vector<QString> balloons;
+    QTimer::singleShot(0, [&] {
+        QDialog *d = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->objectName() == QStringLiteral("frmAddBuZhang"))
+                d = qobject_cast<QDialog *>(w);
+        ASSERT_NE(d, nullptr);
+        auto *name = d->findChild<QLineEdit *>("EditXfMingCheng");
+        auto *price = d->findChild<QLineEdit *>("EditUnitPrice");
+        auto *ok = d->findChild<QDialogButtonBox *>("buttons")->button(QDialogButtonBox::Ok);
+        name->setText(QStringLiteral("洗衣"));
+        for (const char *bad : {"", "abc", "1.234", "20000000"}) {
+            ClearBalloon();
+            price->setText(QString::fromLatin1(bad));
+            ok->click();
+            balloons.push_back(Balloon());
+            EXPECT_TRUE(d->isVisible()) << bad;
+            EXPECT_EQ(price->text(), QString::fromLatin1(bad)); // the input is kept
+        }
+        price->setText(QStringLiteral("6.25"));
+        d->findChild<QSpinBox *>("EditUnitCount")->setValue(2);
+        Grab(d, QStringLiteral("makeup_entry"), QSize());
+        ok->click();
+    });
+    ASSERT_TRUE(EnterMakeUpCharge(nullptr, item));
+    ASSERT_EQ(balloons.size(), 4u);
+    for (const QString &b : balloons)
+        EXPECT_FALSE(b.isEmpty());
+    EXPECT_EQ(item.xfMingCheng, QStringLiteral("洗衣"));
+    EXPECT_DOUBLE_EQ(item.xfMoney, 12.5);
+    EXPECT_EQ(item.UnitCount, 2);
 }
 
 TEST_P(MakeUpCharges, QueryOptionCopiesAreIndependent)
