@@ -14,6 +14,7 @@ class QRect;
 class QWidget;
 class TAgreeCustomer;
 class TJzStyle;
+class TQiTaShouFei;
 class TRoomOption;
 class TTuanDuiInfo;
 
@@ -29,6 +30,9 @@ struct THotelWindowLinks {
     std::function<void(QWidget *owner, const TRoomOption &stay, const QRect *place)> ShowFrmYaJinJiLu;
     // The same deposit list as a page the check-in dialog docks (the window frmYaJinJiLu).
     std::function<QWidget *(QWidget *owner, const TRoomOption &stay)> CreateFrmYaJinJiLu;
+    // The modal consumption entry of one item (TfrmAddLvKeXiaoFei) over a filled template; true when the
+    // operator confirmed it (the caller stores it).
+    std::function<bool(QWidget *owner, TQiTaShouFei &item)> ShowFrmAddLvKeXiaoFei;
     // The modal settlement-style and deposit-style set-ups.
     std::function<void(QWidget *owner)> ShowFrmJzStyleSet;
     std::function<void(QWidget *owner)> ShowFrmYaJinStyle;

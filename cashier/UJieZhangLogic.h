@@ -1,0 +1,98 @@
+#pragma once
+// The check-out desk without widgets: what the check-out window (TfrmJieZhang), the make-up charge window
+// and the in-house reminder list decide and store, over the hotel model.
+//
+//     TJieZhangLogic desk;
+//     if (auto refusal = desk.CheckSettleRoom(room); refusal) { balloon(refusal.Text); return; }
+//     desk.SettleStay(room, pickerTime, stay);             // charges computed and saved at that time
+//     const QString text = desk.ConfirmText(stay, style);  // raises the zero-rule refusal
+//     if (QvAsk(text)) { desk.CheckOutStay(stay, style, operatorName); desk.LockPhones(...); }
+//
+// Every refusal of a rule found after the inputs were accepted is raised as an Exception with the text the
+// operator sees; the balloons of missing inputs come back as a TDeskRefusal. Main thread only.
+#include "core/UqvStringList.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+class TJzStyle;
+class TQiTaShouFei;
+class TRoomOption;
+class TTuanDuiInfo;
+
+// A refused input: the text of the balloon and the control it points at (by object name).
+struct TDeskRefusal {
+    QString Control;
+    QString Text;
+    explicit operator bool() const { return !Text.isEmpty(); }
+};
+
+// Checks a typed amount: empty, not a number, more decimals than the money accuracy allows (the policy's
+// MoneyAccuracyType: 2, 1 or 0 decimals) or above 10,000,000 (in either sign) are refused with the
+// message; on success value receives the amount rounded by the policy.
+QString CheckMoneyInput(const QString &text, double &value);
+
+// The money texts of messages and bills: "￥####,###,###,##0.00" (a negative amount keeps its sign).
+QString FormatYuan(double value);
+
+class TJieZhangLogic {
+public:
+    // --- one guest ---
+    // The checks of "结算费用" for the typed room (trimmed): empty, unknown, not occupied, a team room.
+    TDeskRefusal CheckSettleRoom(const QString &room) const;
+    // Loads the room's in-house stay, sets its check-out time and computes and saves its charges. False
+    // (the stay untouched) when the room has no in-house stay any more. A check-out time before the
+    // check-in time raises "结算时间不能早于登记时间。".
+    bool SettleStay(const QString &room, const QDateTime &checkOutTime, TRoomOption &stay) const;
+    // The confirmation text of "确认结帐" for the settled stay under the style; sets the stay's jzStyle.
+    // Raises the zero-rule refusal (a style with BZeroYingBu and YingBu not 0).
+    QString ConfirmText(TRoomOption &stay, const TJzStyle &style) const;
+    // The check-out transaction of the settled stay. The stay must still be the one in house in its room
+    // (another desk may have checked it out, or moved it, meanwhile): otherwise "%s 房间已经不在入住房间中。"
+    // is raised and nothing is stored. The stored row is exactly the settled stay with its style, clerk
+    // and check-out time.
+    void CheckOutStay(TRoomOption &stay, const QString &styleName, const QString &clerk) const;
+    // When the policy locks phones after check-out: queues the lock of every listed room's phones. Returns
+    // the text to add to the check-out message ("" when all were locked or nothing is to be locked).
+    QString LockPhones(const TqvStrItems<TRoomOption> &rooms) const;
+    static QString CheckedOutMessage(const QString &room, const QString &phoneNote);
+
+    // --- a team ---
+    // Loads the in-house team; false when it is gone.
+    bool LoadTeam(int teamId, TTuanDuiInfo &team) const;
+    // Recomputes and saves every in-house room of the team and the team's totals at the time (one
+    // transaction).
+    void SettleTeam(TTuanDuiInfo &team, const QDateTime &checkOutTime) const;
+    // The stays to check out: the one given (早退 of one room, its jzTime the picker's) or every in-house
+    // stay of the team (their jzTime the one saved by the last settling), each with the team's data and
+    // the clerk.
+    void FillTeamRoomList(const TTuanDuiInfo &team, const TRoomOption *oneStay, const QDateTime &checkOutTime,
+                          const QString &clerk, TqvStrItems<TRoomOption> &list) const;
+    // The confirmation text; raises the zero-rule refusal when no room of the team would remain in house.
+    QString TeamConfirmText(TTuanDuiInfo &team, const TJzStyle &style, const TqvStrItems<TRoomOption> &list,
+                            bool wholeTeam) const;
+    // Re-checks every room and the team, then checks the rooms out in one transaction. Raises
+    // "%s 房间已经不在入住房间中。" or "接待对象：%s 已经不在入住团队中。" when another desk was quicker.
+    void CheckOutTeamRooms(TTuanDuiInfo &team, TqvStrItems<TRoomOption> &list, const QString &clerk) const;
+    // The message after a team check-out: the rooms (rooms left in house) or the team (none left).
+    static QString TeamCheckedOutMessage(const TTuanDuiInfo &team, const TqvStrItems<TRoomOption> &list, int roomsLeft,
+                                         const QString &phoneNote);
+
+    // --- make-up charges of a checked-out stay ---
+    // Stamps and inserts the item as a make-up charge of the checked-out stay (BChongZhang true). The
+    // stay must still be checked out (an undone check-out refuses it: "流水号 %i 的旅客结帐记录不存在。");
+    // the amount must pass CheckMoneyInput's limits. Returns the new item's time stamp.
+    void AddMakeUpCharge(TQiTaShouFei &item, const QString &clerk, const QString &remoteIp) const;
+    // After the make-up window: the check-out record is recomputed; a team stay's team totals too.
+    void RecalcAfterMakeUp(const TRoomOption &stay) const;
+
+    // --- the in-house reminder list ---
+    // The reception-object master rows: one for all individual guests (Tuandui_id 0, "散客") and one per
+    // in-house team, with room count and money sums, ordered by Tuandui_id.
+    static QString InHouseMasterSql();
+    // Recomputes every in-house stay at the time (the refresh of the list).
+    void RecomputeInHouse(const QDateTime &at) const;
+    // The red-font rule: an individual stay whose deposit left is at or below the threshold.
+    static bool IsDepositLow(int teamId, double leftYaJin, double threshold);
+};

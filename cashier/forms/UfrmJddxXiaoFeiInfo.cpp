@@ -1,0 +1,350 @@
+#include "cashier/forms/UfrmJddxXiaoFeiInfo.h"
+
+#include "cashier/forms/ui_UfrmJddxXiaoFeiInfo.h"
+#include "core/ULoginUser.h"
+#include "core/UdmConnect.h"
+#include "core/Uqvappbase.h"
+#include "core/Uqvmessages.h"
+#include "core/Uqvprompt.h"
+#include "hotel/Udmtolq.h"
+#include "hotel/forms/UHotelGrids.h"
+#include "hotel/forms/UHotelWindowLinks.h"
+#include "platform/db/UADODataSet.h"
+#include "ui/UDBGridEh.h"
+#include "ui/Uqvblocking.h"
+#include "ui/Uqvmdichildmgr.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QPointer>
+#include <QStatusBar>
+
+namespace {
+
+QPointer<TfrmJddxXiaoFeiInfo> frmJddxXiaoFeiInfo;
+
+struct TCol {
+    const char *field;
+    const char *caption;
+};
+
+const TCol kMasterColumns[] = {{"Tuandui_id", "团队编号"}, {"JDDX", "接待对象"},      {"RoomCnt", "房间数"},
+                               {"FangJia", "房价合计"},    {"zsFei", "住宿费"},       {"hfFei", "换房费"},
+                               {"dhFei", "电话费"},        {"qtFei", "其它消费"},     {"jzMoney", "消费合计"},
+                               {"YaJin", "押金"},          {"LeftYaJin", "剩余押金"}, {"YingBu", "应补金额"}};
+// The room columns; the sort column is always one of these.
+const TCol kRoomColumns[] = {{"djlsh", "流水号"},       {"RoomNum", "房间号"},
+                             {"JDDX", "接待对象"},      {"jzDanWei", "结帐单位"},
+                             {"jzStyle", "结帐方式"},   {"FangJia", "房价/天"},
+                             {"djTime", "登记时间"},    {"LeaveDate", "预计离店"},
+                             {"RentStyle", "出租方式"}, {"zsDays", "住宿天数或钟点数"},
+                             {"zsFei", "住宿费"},       {"hfCiShu", "换房次数"},
+                             {"hfFei", "换房费"},       {"dhFei", "电话费"},
+                             {"qtFei", "其它消费"},     {"jzMoney", "消费合计"},
+                             {"YaJin", "押金"},         {"LeftYaJin", "剩余押金"}};
+
+template <class Work> void Guarded(Work work)
+{
+    try {
+        work();
+    } catch (const Exception &e) {
+        QvShowError(e.Message());
+    }
+}
+
+QPoint BelowOf(QWidget *w)
+{
+    return w ? w->mapToGlobal(QPoint(0, w->height())) : QPoint();
+}
+
+} // namespace
+
+TfrmJddxXiaoFeiInfo::TfrmJddxXiaoFeiInfo(QWidget *owner, bool asMdiChild)
+    : QWidget(owner), ui(std::make_unique<Ui::TfrmJddxXiaoFeiInfo>())
+{
+    ui->setupUi(this);
+    setAttribute(Qt::WA_DeleteOnClose);
+    DBGridEhJDDXMaster = ui->DBGridEhJDDXMaster;
+    DBGridEhRooms = ui->DBGridEhRooms;
+    EditLeftYaJin = ui->EditLeftYaJin;
+
+    adoJDDXMasterDataSet = std::make_unique<TADOQuery>(dmConnect->ADOConnection.get());
+    dsJddxMaster = std::make_unique<TDataSource>(adoJDDXMasterDataSet.get());
+    adoJDDXMasterDataSet->AfterScroll = [this](TDataSet *) { MasterScrolled(); };
+    adoJDDXMasterDataSet->AfterOpen = [](TDataSet *ds) {
+        for (const char *money :
+             {"FangJia", "zsFei", "hfFei", "dhFei", "qtFei", "jzMoney", "YaJin", "LeftYaJin", "YingBu"})
+            if (TField *f = ds->FindField(QString::fromLatin1(money)))
+                f->SetDisplayFormat(QStringLiteral("￥###,###,###,##0.00"));
+    };
+
+    DBGridEhJDDXMaster->SetReadOnly(true);
+    DBGridEhJDDXMaster->SetOptions((DBGridEhJDDXMaster->Options() | dgRowSelect) & ~dgEditing);
+    for (const TCol &c : kMasterColumns)
+        DBGridEhJDDXMaster->Columns().Add(QString::fromLatin1(c.field), QString::fromUtf8(c.caption));
+    DBGridEhJDDXMaster->SetDataSource(dsJddxMaster.get());
+
+    DBGridEhRooms->SetReadOnly(true);
+    DBGridEhRooms->SetOptions((DBGridEhRooms->Options() | dgRowSelect) & ~dgEditing);
+    DBGridEhRooms->SetOptionsEh(DBGridEhRooms->OptionsEh() | dghAutoSortMarking);
+    for (const TCol &c : kRoomColumns) {
+        TColumnEh *col = DBGridEhRooms->Columns().Add(QString::fromLatin1(c.field), QString::fromUtf8(c.caption));
+        if (QByteArray(c.field) == "FangJia")
+            col->Footer().ValueType = fvtSum;
+    }
+    DBGridEhRooms->Columns()[0]->Title.SetSortMarker(smUpEh);
+    DBGridEhRooms->SetFooterRowCount(1);
+    DBGridEhRooms->SumList().SetActive(true);
+    DBGridEhRooms->SetFrozenCols(5);
+    // Individual guests whose deposit left is at or below the threshold are red; team rooms never.
+    DBGridEhRooms->OnGetCellParams = [this](TDBGridEh *grid, TColumnEh *, TqvFont &font, TColor &, TGridDrawState) {
+        TDataSet *ds = grid->DataSource() ? grid->DataSource()->DataSet() : nullptr;
+        if (!ds || !ds->Active() || ds->IsEmpty())
+            return;
+        const int team = ds->FieldByName(QStringLiteral("Tuandui_id"))->AsInteger();
+        const double left = ds->FieldByName(QStringLiteral("LeftYaJin"))->AsCurrency();
+        if (TJieZhangLogic::IsDepositLow(team, left, Threshold()))
+            font.Color = clRed;
+    };
+    DBGridEhRooms->OnTitleClick = [this](TColumnEh *) { Guarded([this] { OpenRooms(); }); };
+
+    ui->ToolBarXiaoFeiLayout->addStretch(1);
+    ui->Splitter1->setStretchFactor(0, 2);
+    ui->Splitter1->setStretchFactor(1, 3);
+    m_count = new QLabel(this);
+    m_time = new QLabel(this);
+    ui->StatusBar1->addWidget(new QLabel(QStringLiteral("记录数："), this));
+    ui->StatusBar1->addWidget(m_count, 1);
+    ui->StatusBar1->addWidget(new QLabel(QStringLiteral("查询时间:"), this));
+    ui->StatusBar1->addWidget(m_time, 2);
+
+    connect(ui->BtnReFresh, &QToolButton::clicked, this, [this] { Guarded([this] { BtnReFreshClick(); }); });
+    connect(EditLeftYaJin, &QLineEdit::returnPressed, this, [this] { Guarded([this] { BtnReFreshClick(); }); });
+    connect(EditLeftYaJin, &QLineEdit::textEdited, this, [] {
+        // A new threshold leaves the rooms empty until the next refresh.
+        if (dmtolq)
+            dmtolq->tbzhusudengji->Close();
+    });
+    connect(ui->ButtonQiTaShouFei, &QToolButton::clicked, this, [this] {
+        Guarded([this] {
+            if (!LoadCurrentStay())
+                return;
+            if (!HotelWindowLinks().ShowFrmLvKeXiaoFei)
+                return HotelWindowNotAvailable(QStringLiteral("旅客消费"));
+            m_stay.jzTime = RefreshTime;
+            HotelWindowLinks().ShowFrmLvKeXiaoFei(this, m_stay);
+            BtnReFreshClick();
+        });
+    });
+    connect(ui->tbnYaJinJiLu, &QToolButton::clicked, this, [this] {
+        Guarded([this] {
+            if (!LoadCurrentStay())
+                return;
+            if (!HotelWindowLinks().ShowFrmYaJinJiLu)
+                return HotelWindowNotAvailable(QStringLiteral("押金记录"));
+            HotelWindowLinks().ShowFrmYaJinJiLu(this, m_stay, nullptr);
+            BtnReFreshClick();
+        });
+    });
+    connect(ui->tbnRoomInfo, &QToolButton::clicked, this, [this] {
+        Guarded([this] {
+            if (!LoadCurrentStay())
+                return;
+            if (!HotelWindowLinks().ShowRoomHint)
+                return HotelWindowNotAvailable(QStringLiteral("房间信息"));
+            HotelWindowLinks().ShowRoomHint(m_stay, true, BelowOf(ui->tbnRoomInfo));
+        });
+    });
+    connect(ui->tbnTuanDuiInfo, &QToolButton::clicked, this, [this] {
+        Guarded([this] {
+            if (!LoadCurrentStay())
+                return;
+            if (!HotelWindowLinks().ShowTeamHint)
+                return HotelWindowNotAvailable(QStringLiteral("团队信息"));
+            HotelWindowLinks().ShowTeamHint(m_stay, true, BelowOf(ui->tbnTuanDuiInfo));
+        });
+    });
+    connect(ui->tbnFindGuest, &QToolButton::clicked, this, [this] {
+        if (!HotelWindowLinks().ShowFrmFindGuest)
+            return HotelWindowNotAvailable(QStringLiteral("查找旅客"));
+        HotelWindowLinks().ShowFrmFindGuest(this, 0,
+                                            ui->tbnFindGuest->mapToGlobal(QPoint(ui->tbnFindGuest->width(), 0)));
+    });
+    // The in-house reports are printed by the report windows of the front desk's reports.
+    for (QToolButton *b : {ui->tbnYaJinStyle, ui->btnJDDXList, ui->tbnXiaoFeiLeiJi, ui->btnJzDanWei, ui->btnJzStyle,
+                           ui->tbnMingXiList, ui->tbnHuanFangJiLu, ui->tbnRoomList, ui->tbnXiaoFeiList}) {
+        connect(b, &QToolButton::clicked, this, [b] { HotelWindowNotAvailable(b->toolTip()); });
+    }
+    connect(ui->tbnXiaoFeiClose, &QToolButton::clicked, this, [this] {
+        if (QWidget *holder = HoldingWindow())
+            holder->close();
+    });
+
+    // The rooms' pop-up menu: the guest search, the information buttons and the list's own buttons.
+    connect(DBGridEhRooms, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+        QMenu PopupMenu1(this);
+        PopupMenu1.setObjectName(QStringLiteral("PopupMenu1"));
+        bool first = true;
+        for (QWidget *bar : {ui->ToolBarFindGuest, ui->ToolBarInfo, ui->ToolBarXiaoFei}) {
+            if (!first)
+                PopupMenu1.addSeparator();
+            first = false;
+            for (QToolButton *b : bar->findChildren<QToolButton *>(QString(), Qt::FindDirectChildrenOnly)) {
+                QAction *a = PopupMenu1.addAction(b->text());
+                a->setEnabled(b->isEnabled());
+                connect(a, &QAction::triggered, b, &QToolButton::click);
+            }
+        }
+        PopupMenu1.exec(DBGridEhRooms->viewport()->mapToGlobal(at));
+    });
+
+    CreateTraceInfo(this);
+    if (asMdiChild)
+        SetAsMDIChildForm(this);
+}
+
+TfrmJddxXiaoFeiInfo::~TfrmJddxXiaoFeiInfo()
+{
+    if (dmtolq) {
+        dmtolq->tbzhusudengji->Close();
+        dmtolq->tbzhusudengji->SetDataSource(nullptr);
+        dmtolq->tbzhusudengji->SetFiltered(false);
+    }
+    if (frmJddxXiaoFeiInfo == this)
+        frmJddxXiaoFeiInfo = nullptr;
+}
+
+QWidget *TfrmJddxXiaoFeiInfo::HoldingWindow()
+{
+    QWidget *top = window();
+    return top ? top : this;
+}
+
+double TfrmJddxXiaoFeiInfo::Threshold() const
+{
+    bool ok = false;
+    const double v = EditLeftYaJin->text().trimmed().toDouble(&ok);
+    return ok ? v : 0.0;
+}
+
+void TfrmJddxXiaoFeiInfo::BtnReFreshClick()
+{
+    bool ok = false;
+    EditLeftYaJin->text().trimmed().toDouble(&ok);
+    if (!ok)
+        EditLeftYaJin->setText(QStringLiteral("0"));
+    int masterTeam = -1;
+    if (adoJDDXMasterDataSet->Active() && !adoJDDXMasterDataSet->IsEmpty())
+        masterTeam = adoJDDXMasterDataSet->FieldByName(QStringLiteral("Tuandui_id"))->AsInteger();
+    DBGridEhJDDXMaster->SetFrozenCols(0);
+    adoJDDXMasterDataSet->Close();
+    RefreshTime = dmConnect->GetServerTime();
+    {
+        TqvWaitCursor wait;
+        m_desk.RecomputeInHouse(RefreshTime);
+    }
+    adoJDDXMasterDataSet->SQL.SetText(TJieZhangLogic::InHouseMasterSql());
+    adoJDDXMasterDataSet->Open();
+    if (masterTeam >= 0)
+        adoJDDXMasterDataSet->Locate(QStringLiteral("Tuandui_id"), masterTeam);
+    DBGridEhJDDXMaster->SetFrozenCols(5);
+    MasterScrolled();
+}
+
+void TfrmJddxXiaoFeiInfo::MasterScrolled()
+{
+    if (!adoJDDXMasterDataSet->Active())
+        return;
+    const bool empty = adoJDDXMasterDataSet->IsEmpty();
+    const int team = empty ? 0 : adoJDDXMasterDataSet->FieldByName(QStringLiteral("Tuandui_id"))->AsInteger();
+    const QString jddx = empty ? QString() : adoJDDXMasterDataSet->FieldByName(QStringLiteral("JDDX"))->AsString();
+    ui->TitleRooms->setText(QStringLiteral("“") + jddx + QStringLiteral("”在住房间列表"));
+    ui->tbnTuanDuiInfo->setEnabled(team > 0);
+    OpenRooms();
+}
+
+void TfrmJddxXiaoFeiInfo::OpenRooms()
+{
+    QString sortField = QStringLiteral("djlsh");
+    for (int i = 0; i < DBGridEhRooms->Columns().Count(); ++i) {
+        TColumnEh *c = DBGridEhRooms->Columns()[i];
+        if (c->Title.SortMarker() != smNoneEh) {
+            sortField = c->FieldName();
+            break;
+        }
+    }
+    auto *rooms = dmtolq->tbzhusudengji.get();
+    int current = 0;
+    if (rooms->Active() && !rooms->IsEmpty())
+        current = rooms->FieldByName(QStringLiteral("djlsh"))->AsInteger();
+    rooms->Close();
+    rooms->SQL.SetText(
+        QStringLiteral(" select * from RuZhuDengJi where Tuandui_id = :Tuandui_id  Order By %1 ").arg(sortField));
+    rooms->SetDataSource(dsJddxMaster.get());
+    if (adoJDDXMasterDataSet->Active()) {
+        rooms->Open();
+        if (current > 0)
+            rooms->Locate(QStringLiteral("djlsh"), current);
+    }
+    DBGridEhRooms->SetDataSource(dmtolq->dszhusudengji.get());
+    m_count->setText(rooms->Active() ? QString::number(rooms->RecordCount()) : QString());
+    m_time->setText(RefreshTime.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+}
+
+bool TfrmJddxXiaoFeiInfo::LoadCurrentStay()
+{
+    auto *rooms = dmtolq->tbzhusudengji.get();
+    if (!rooms->Active() || rooms->IsEmpty())
+        return false;
+    m_stay.LoadFromDataSet(rooms);
+    return true;
+}
+
+bool TfrmJddxXiaoFeiInfo::LocateStay(const TRoomOption &stay)
+{
+    if (!adoJDDXMasterDataSet->Active() || adoJDDXMasterDataSet->IsEmpty())
+        return false;
+    adoJDDXMasterDataSet->Locate(QStringLiteral("Tuandui_id"), stay.Tuandui_id);
+    auto *rooms = dmtolq->tbzhusudengji.get();
+    if (rooms->Active() && !rooms->IsEmpty())
+        rooms->Locate(QStringLiteral("djlsh"), stay.djlsh);
+    return true;
+}
+
+bool TfrmJddxXiaoFeiInfo::event(QEvent *event)
+{
+    if (event->type() == static_cast<QEvent::Type>(WM_QV_LOCATESTAY)) {
+        auto *m = static_cast<TqvMessageEvent *>(event);
+        const auto *stay = reinterpret_cast<const TRoomOption *>(m->LParam.value<quintptr>());
+        if (stay && LocateStay(*stay))
+            m->Result = 1;
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+TfrmJddxXiaoFeiInfo *FrmJddxXiaoFeiInfo()
+{
+    return frmJddxXiaoFeiInfo;
+}
+
+TfrmJddxXiaoFeiInfo *ShowFrmJddxXiaoFeiInfo(QWidget *mainWindow, bool asMdiChild)
+{
+    if (frmJddxXiaoFeiInfo) {
+        delete frmJddxXiaoFeiInfo.data();
+        frmJddxXiaoFeiInfo = nullptr;
+    }
+    QCoreApplication::processEvents();
+    frmJddxXiaoFeiInfo = new TfrmJddxXiaoFeiInfo(mainWindow, asMdiChild);
+    QCoreApplication::processEvents();
+    if (asMdiChild) {
+        frmJddxXiaoFeiInfo->show();
+        try {
+            frmJddxXiaoFeiInfo->BtnReFreshClick();
+        } catch (const Exception &e) {
+            QvShowError(e.Message());
+        }
+    }
+    return frmJddxXiaoFeiInfo;
+}

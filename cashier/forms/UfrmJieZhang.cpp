@@ -1,0 +1,938 @@
+#include "cashier/forms/UfrmJieZhang.h"
+
+#include "cashier/forms/ui_UfrmJieZhang.h"
+#include "core/ULoginUser.h"
+#include "core/UdmConnect.h"
+#include "core/Uqvappbase.h"
+#include "core/Uqvcommonfunc.h"
+#include "core/Uqvmessages.h"
+#include "core/Uqvprompt.h"
+#include "core/forms/Ufrmlogin.h"
+#include "hotel/Udmtolq.h"
+#include "hotel/forms/UHotelGrids.h"
+#include "hotel/forms/UHotelWindowLinks.h"
+#include "platform/UqvFolders.h"
+#include "platform/db/UADODataSet.h"
+#include "rating/UPhoneUser.h"
+#include "reports/UpJieZhangJiLu.h"
+#include "ui/UDBCtrls.h"
+#include "ui/UDBGridEh.h"
+#include "ui/Uqvblocking.h"
+#include "ui/Uqvdatetimepicker.h"
+#include "ui/Uqvmdichildmgr.h"
+#include "ui/html/UqvBalloonHintMgr.h"
+
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPointer>
+
+namespace {
+
+QPointer<TfrmJieZhang> frmJieZhang;
+
+struct TFieldCaption {
+    const char *field;
+    const char *caption;
+};
+
+// The stay as the individual page shows it.
+const TFieldCaption kSanKeFields[] = {
+    {"RoomNum", "房 间 号"}, {"LvKeName", "旅客姓名"}, {"JDDX", "接待对象"},      {"djTime", "登记时间"},
+    {"jzTime", "结算时间"},  {"zsDays", "天数或钟点"}, {"RentStyle", "出租方式"}, {"stdFangJia", "标准房价"},
+    {"FangJia", "房 价/天"}, {"zsFei", "住 宿 费"},    {"dhFei", "电 话 费"},     {"hfCiShu", "换房次数"},
+    {"hfFei", "换 房 费"},   {"qtFei", "其它消费"},    {"jzMoney", "结帐金额"},   {"YaJin", "押    金"},
+    {"YingBu", "应补金额"},  {"djYuan", "住宿登记"},   {"jzDanWei", "结帐单位"},
+};
+const TFieldCaption kTeamMoneyFields[] = {
+    {"JDDX", "接待对象"}, {"Tuandui_id", "团队编号"}, {"AgreementCode", "会员.协议编号"}};
+const TFieldCaption kTeamInfoFields[] = {{"JDDX", "接待对象"},
+                                         {"djTime", "登记时间"},
+                                         {"LeaveDate", "预计离店"},
+                                         {"jddxPhone", "电话"},
+                                         {"jddxEmail", "电子邮件"},
+                                         {"jzDanWei", "结帐单位(由谁付款)"},
+                                         {"FromWhere", "从那来"},
+                                         {"ToWhere", "到那去"},
+                                         {"jzStyle", "结帐方式"},
+                                         {"jzFuZeRen", "团队负责人或结帐人"},
+                                         {"JieDaiRen", "总台接待人"},
+                                         {"RenShu", "人数"},
+                                         {"AgreementCode", "会员.协议编号"}};
+const TFieldCaption kTeamContactFields[] = {
+    {"lxDanWei", "联系单位"}, {"lxRen", "联系人"}, {"lxPhone", "联系电话"}, {"lxEmail", "电子邮件"}};
+// The room grid's columns; the sort column is always one of these.
+const TFieldCaption kTeamRoomColumns[] = {
+    {"djlsh", "流水号"},    {"RoomNum", "房间号"},     {"djTime", "登记时间"},
+    {"FangJia", "房价/天"}, {"RentStyle", "出租方式"}, {"zsDays", "住宿天数或钟点数"},
+    {"zsFei", "住宿费"},    {"hfCiShu", "换房次数"},   {"hfFei", "换房费"},
+    {"dhFei", "电话费"},    {"qtFei", "其它消费"},     {"jzMoney", "结帐金额"}};
+const TFieldCaption kTeamMoneyColumns[] = {{"zsFei", "住宿费合计"},
+                                           {"dhFei", "电话费合计"},
+                                           {"hfFei", "换房费合计"},
+                                           {"qtFei", "其它消费合计"},
+                                           {"jzMoney", "结帐金额合计"},
+                                           {"YaJin", "押金合计"},
+                                           {"AgreeReward", "会员已审核返点金额"},
+                                           {"YingBu", "应补金额合计"}};
+
+template <std::size_t N>
+void AddEdits(QWidget *parent, QGridLayout *grid, const TFieldCaption (&fields)[N], TDataSource *source,
+              const QString &prefix, int pairsPerRow, QList<TDBEdit *> &edits)
+{
+    for (std::size_t i = 0; i < N; ++i) {
+        auto *edit = new TDBEdit(parent);
+        edit->setObjectName(prefix + QString::fromLatin1(fields[i].field));
+        edit->SetReadOnly(true);
+        edit->SetDataSource(source);
+        edit->SetDataField(QString::fromLatin1(fields[i].field));
+        edit->setMinimumWidth(130);
+        auto *label = new QLabel(QString::fromUtf8(fields[i].caption), parent);
+        label->setBuddy(edit);
+        const int row = static_cast<int>(i) / pairsPerRow;
+        const int col = (static_cast<int>(i) % pairsPerRow) * 2;
+        grid->addWidget(label, row, col);
+        grid->addWidget(edit, row, col + 1);
+        edits << edit;
+    }
+}
+
+QPoint BelowOf(QWidget *w)
+{
+    return w ? w->mapToGlobal(QPoint(0, w->height())) : QPoint();
+}
+
+} // namespace
+
+TfrmJieZhang::TfrmJieZhang(QWidget *owner) : QWidget(owner), ui(std::make_unique<Ui::TfrmJieZhang>())
+{
+    InitForm();
+    PageControl1->setCurrentWidget(ui->TabSheetSanKe);
+    TabSheetSanKeShow();
+}
+
+TfrmJieZhang::TfrmJieZhang(QWidget *owner, const TRoomOption &stay) : TfrmJieZhang(owner)
+{
+    Q_UNUSED(stay);
+    SanKeDtPicker->SetDateTime(dmConnect->GetServerTime());
+}
+
+TfrmJieZhang::TfrmJieZhang(QWidget *owner, const TTuanDuiInfo &team)
+    : QWidget(owner), ui(std::make_unique<Ui::TfrmJieZhang>())
+{
+    Q_UNUSED(team);
+    InitForm();
+    PageControl1->setCurrentWidget(ui->TabSheetTuanDui);
+    TabSheetTuanDuiShow();
+}
+
+TfrmJieZhang::~TfrmJieZhang()
+{
+    if (dmtolq) {
+        dmtolq->tbtuanduijiezhangjilu->Close();
+        dmtolq->tblvkejiezhangjilu->Close();
+        dmtolq->tbzhusudengji->Close();
+        dmtolq->tbzhusudengji->SetDataSource(nullptr);
+        dmtolq->tbtuanduihuiyidengji->Close();
+    }
+    if (QWidget *o = parentWidget(); o && QByteArray(o->metaObject()->className()) == "TfrmLvKeXinXi")
+        SendMessageWithTimeout(o, 4036, 0, 0);
+    if (QWidget *main = MainForm(); main && main != this)
+        SendMessageWithTimeout(main, WM_QV_REFRESHFANGTAI, 0, 0);
+    if (frmJieZhang == this)
+        frmJieZhang = nullptr;
+}
+
+void TfrmJieZhang::InitForm()
+{
+    ui->setupUi(this);
+    setAttribute(Qt::WA_DeleteOnClose);
+    PageControl1 = ui->PageControl1;
+    ComboBoxSanKeRoom = ui->ComboBoxSanKeRoom;
+    ComboSanKeJzStyle = ui->ComboSanKeJzStyle;
+    ComboTuanDuiJzStyle = ui->ComboTuanDuiJzStyle;
+    ListBoxRoomPhone = ui->ListBoxRoomPhone;
+    SanKeDtPicker = ui->SanKeDtPicker;
+    TuanDuiDtPicker = ui->TuanDuiDtPicker;
+    DBGridEhTuanDuiRooms = ui->DBGridEhTuanDuiRooms;
+    DBGridEhTuanDuiXiaoFei = ui->DBGridEhTuanDuiXiaoFei;
+    EditRoomNum = ui->EditRoomNum;
+    lblRoomCnt = ui->lblRoomCnt;
+    lblJzCnt = ui->lblJzCnt;
+    lblWjzCnt = ui->lblWjzCnt;
+
+    ConfirmLogin = [] { return ShowLoginDialog(); };
+    ShowBill = [](int djlsh, QWidget *owner) { PreviewJieZhangJiLu(djlsh, owner); };
+
+    // Data-aware controls over the hotel module's stay and team data sets.
+    TDataSource *stays = dmtolq->dszhusudengji.get();
+    TDataSource *team = dmtolq->dstuanduihuiyidengji.get();
+    AddEdits(ui->PanelSanKe, ui->sanKeFields, kSanKeFields, stays, QStringLiteral("DBEdit"), 4, m_edits);
+    ui->DBMemoSanKe->SetDataSource(stays);
+    ui->DBMemoSanKe->SetDataField(QStringLiteral("strMemo"));
+    ui->DBMemoSanKe->SetReadOnly(true);
+    AddEdits(ui->TabTuanDuiXiaoFei, ui->tdXiaoFeiFields, kTeamMoneyFields, team, QStringLiteral("DBEditTdMoney"), 3,
+             m_edits);
+    AddEdits(ui->TabTuanDuiInfo, ui->tdInfoFields, kTeamInfoFields, team, QStringLiteral("DBEditTd"), 2, m_edits);
+    AddEdits(ui->TabLianXiDanWei, ui->tdContactFields, kTeamContactFields, team, QStringLiteral("DBEditTdLx"), 2,
+             m_edits);
+    ui->DBMemoTuanDui->SetDataSource(team);
+    ui->DBMemoTuanDui->SetDataField(QStringLiteral("strMemo"));
+    ui->DBMemoTuanDui->SetReadOnly(true);
+    ui->DBMemo2->SetDataSource(stays);
+    ui->DBMemo2->SetDataField(QStringLiteral("strMemo"));
+    ui->DBMemo2->SetReadOnly(true);
+
+    DBGridEhTuanDuiRooms->SetReadOnly(true);
+    DBGridEhTuanDuiRooms->SetOptions((DBGridEhTuanDuiRooms->Options() | dgRowSelect) & ~dgEditing);
+    DBGridEhTuanDuiRooms->SetOptionsEh(DBGridEhTuanDuiRooms->OptionsEh() | dghAutoSortMarking);
+    for (const auto &c : kTeamRoomColumns)
+        DBGridEhTuanDuiRooms->Columns().Add(QString::fromLatin1(c.field), QString::fromUtf8(c.caption));
+    DBGridEhTuanDuiRooms->Columns()[0]->Title.SetSortMarker(smUpEh);
+    DBGridEhTuanDuiRooms->OnDrawColumnCell = StayGridDrawColumnCell;
+    DBGridEhTuanDuiRooms->SetDataSource(stays);
+    DBGridEhTuanDuiXiaoFei->SetReadOnly(true);
+    DBGridEhTuanDuiXiaoFei->SetOptions(DBGridEhTuanDuiXiaoFei->Options() & ~dgEditing);
+    for (const auto &c : kTeamMoneyColumns)
+        DBGridEhTuanDuiXiaoFei->Columns().Add(QString::fromLatin1(c.field), QString::fromUtf8(c.caption));
+    DBGridEhTuanDuiXiaoFei->SetDataSource(team);
+
+    // Only an operator with the right may move the check-out time away from the server time.
+    const bool mayChangeTime = g_LoginUser.HasRight(QStringLiteral("XiuGaiLvKeJieZhangShiJian"));
+    for (TqvDateTimePicker *p : {SanKeDtPicker, TuanDuiDtPicker}) {
+        p->SetFormat(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        p->setEnabled(mayChangeTime);
+        p->OnChange = [this](QObject *) { RegDateTimePickerChange(); };
+        p->Loaded();
+    }
+    ReloadStyles();
+    ui->SplitterTuanDui->setStretchFactor(0, 4);
+    ui->SplitterTuanDui->setStretchFactor(1, 1);
+    ui->scrollTuanDuiLayout->setStretch(1, 3);
+    ui->scrollTuanDuiLayout->setStretch(2, 2);
+    ui->tdXiaoFeiLayout->addStretch(1);
+    ui->sanKeFields->setColumnStretch(1, 1);
+    ui->sanKeFields->setColumnStretch(3, 1);
+    ui->sanKeFields->setColumnStretch(5, 1);
+    ui->sanKeFields->setColumnStretch(7, 1);
+    PageControl1->setStyleSheet(QStringLiteral("QTabBar::tab { min-width: 140px; }"));
+
+    // The individual page.
+    connect(Button("tbnSanKeJieSuan"), &QToolButton::clicked, this,
+            [this] { Guarded([this] { tbnSanKeJieSuanClick(); }); });
+    connect(Button("tbnSanKeJieZhang"), &QToolButton::clicked, this,
+            [this] { Guarded([this] { tbnSanKeJieZhangClick(); }); });
+    connect(Button("tbnSanKeQiTaShouFei"), &QToolButton::clicked, this,
+            [this] { Guarded([this] { tbnSanKeQiTaShouFeiClick(); }); });
+    connect(Button("tbnYaJinJiLu"), &QToolButton::clicked, this, [this] { Guarded([this] { tbnYaJinJiLuClick(); }); });
+    connect(Button("tbnSanKeHuaDanCX"), &QToolButton::clicked, this,
+            [this] { Guarded([this] { tbnSanKeHuaDanCXClick(); }); });
+    connect(Button("tbnSkRoomInfo"), &QToolButton::clicked, this,
+            [this] { Guarded([this] { tbnSkRoomInfoClick(); }); });
+    connect(Button("tbnSKHuanFangJiLu"), &QToolButton::clicked, this,
+            [this] { Guarded([this] { tbnSKHuanFangJiLuClick(); }); });
+    connect(Button("tbnMemo"), &QToolButton::clicked, this, [this] { Guarded([this] { tbnMemoClick(); }); });
+    connect(Button("tbnHelp"), &QToolButton::clicked, this,
+            [] { ShowHelpTopic(qvfolders::ResourceFolder() + QStringLiteral("tolq.chm::/tolq.htm#SanKeJieZhang")); });
+    connect(Button("tbnSanKeClose"), &QToolButton::clicked, this, &QWidget::close);
+    connect(ui->btnSeSanKeJzStyle, &QToolButton::clicked, this,
+            [this] { Guarded([this] { btnSeSanKeJzStyleClick(); }); });
+    connect(ComboBoxSanKeRoom, &QComboBox::currentTextChanged, this,
+            [this] { Guarded([this] { ComboBoxSanKeRoomChange(); }); });
+    connect(ComboBoxSanKeRoom->lineEdit(), &QLineEdit::returnPressed, this,
+            [this] { Guarded([this] { tbnSanKeJieSuanClick(); }); });
+
+    // The team page.
+    connect(Button("tbnSelectJDDX"), &QToolButton::clicked, this,
+            [this] { Guarded([this] { tbnSelectJDDXClick(); }); });
+    connect(Button("tbnTuanDuiJieSuan"), &QToolButton::clicked, this,
+            [this] { Guarded([this] { tbnTuanDuiJieSuanClick(); }); });
+    connect(Button("tbnTuanDuiRoomJieZhang"), &QToolButton::clicked, this,
+            [this] { Guarded([this] { tbnTuanDuiRoomJieZhangClick(); }); });
+    connect(Button("tbnTuanDuiAllJieZhang"), &QToolButton::clicked, this,
+            [this] { Guarded([this] { tbnTuanDuiAllJieZhangClick(); }); });
+    connect(Button("tbnTuanDuiQiTaShouFei"), &QToolButton::clicked, this,
+            [this] { Guarded([this] { tbnTuanDuiQiTaShouFeiClick(); }); });
+    connect(Button("tbntdYaJinJiLu"), &QToolButton::clicked, this,
+            [this] { Guarded([this] { tbntdYaJinJiLuClick(); }); });
+    connect(Button("tbnTuanDuiMemo"), &QToolButton::clicked, this,
+            [this] { Guarded([this] { tbnTuanDuiMemoClick(); }); });
+    connect(Button("tbnTdKfMemo"), &QToolButton::clicked, this, [this] { Guarded([this] { tbnMemoClick(); }); });
+    connect(Button("tbnTDHuanFangJiLu"), &QToolButton::clicked, this,
+            [this] { Guarded([this] { tbnSKHuanFangJiLuClick(); }); });
+    connect(Button("tbnTuanDuiChaXunHuaDan"), &QToolButton::clicked, this,
+            [] { HotelWindowNotAvailable(QStringLiteral("查询话单")); });
+    connect(Button("tbnTdRoomInfo"), &QToolButton::clicked, this, [this] {
+        Guarded([this] {
+            if (!RoomsOpen())
+                return Balloon(Button("tbnTuanDuiJieSuan"), QStringLiteral("请先结算费用。   "));
+            TRoomOption stay;
+            stay.LoadFromDataSet(dmtolq->tbzhusudengji.get());
+            stay.jzTime = TuanDuiDtPicker->DateTime();
+            if (HotelWindowLinks().ShowRoomHint)
+                HotelWindowLinks().ShowRoomHint(stay, true, BelowOf(Button("tbnTdRoomInfo")));
+            else
+                HotelWindowNotAvailable(QStringLiteral("房间信息"));
+        });
+    });
+    connect(Button("tbnTeamInfo"), &QToolButton::clicked, this, [this] {
+        Guarded([this] {
+            if (!RoomsOpen())
+                return Balloon(Button("tbnTuanDuiJieSuan"), QStringLiteral("请先结算费用。   "));
+            TRoomOption stay;
+            stay.LoadFromDataSet(dmtolq->tbzhusudengji.get());
+            stay.jzTime = TuanDuiDtPicker->DateTime();
+            if (HotelWindowLinks().ShowTeamHint)
+                HotelWindowLinks().ShowTeamHint(stay, true, BelowOf(Button("tbnTeamInfo")));
+            else
+                HotelWindowNotAvailable(QStringLiteral("团队信息"));
+        });
+    });
+    connect(Button("tbnTdJzHelp"), &QToolButton::clicked, this,
+            [] { ShowHelpTopic(qvfolders::ResourceFolder() + QStringLiteral("tolq.chm::/tolq.htm#TuanDuiJieZhang")); });
+    connect(Button("tbnTuanDuiClose"), &QToolButton::clicked, this, &QWidget::close);
+    connect(ui->btnSelTdJzStyle, &QToolButton::clicked, this, [this] {
+        Guarded([this] {
+            if (!HotelWindowLinks().SelectCheckoutStyle) {
+                ComboTuanDuiJzStyle->setFocus();
+                return;
+            }
+            m_styles.SetItemIndex(ComboTuanDuiJzStyle->currentIndex());
+            HotelWindowLinks().SelectCheckoutStyle(this, m_styles, BelowOf(ComboTuanDuiJzStyle));
+            ReloadStyles();
+            ComboTuanDuiJzStyle->setCurrentIndex(m_styles.ItemIndex);
+        });
+    });
+    connect(EditRoomNum, &QLineEdit::textChanged, this, [this] { EditRoomNumChange(); });
+    DBGridEhTuanDuiRooms->OnTitleClick = [this](TColumnEh *) {
+        Guarded([this] {
+            if (RoomsOpen())
+                RefreshTeamRooms(dmtolq->tbzhusudengji->FieldByName(QStringLiteral("Tuandui_id"))->AsInteger());
+        });
+    };
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this](int) {
+        if (PageControl1->currentWidget() == ui->TabSheetSanKe) {
+            TabSheetSanKeShow();
+        } else {
+            TabSheetTuanDuiShow();
+        }
+    });
+
+    // The pop-up menu offers the buttons of the active page's tool bar.
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+        QWidget *bar = PageControl1->currentWidget() == ui->TabSheetSanKe ? ui->ToolBarSanKe : ui->ToolBarTuanDui;
+        QMenu PopupMenu1(this);
+        PopupMenu1.setObjectName(QStringLiteral("PopupMenu1"));
+        for (QToolButton *b : bar->findChildren<QToolButton *>(QString(), Qt::FindDirectChildrenOnly)) {
+            QAction *a = PopupMenu1.addAction(b->text());
+            a->setEnabled(b->isEnabled());
+            connect(a, &QAction::triggered, b, &QToolButton::click);
+        }
+        PopupMenu1.exec(mapToGlobal(at));
+    });
+
+    SetAsMDIChildForm(this);
+    CreateTraceInfo(this);
+}
+
+template <class Work> void TfrmJieZhang::Guarded(Work work)
+{
+    try {
+        work();
+    } catch (const Exception &e) {
+        QvShowError(e.Message());
+    }
+}
+
+QToolButton *TfrmJieZhang::Button(const char *name) const
+{
+    return findChild<QToolButton *>(QString::fromLatin1(name));
+}
+
+void TfrmJieZhang::Balloon(QWidget *control, const QString &text, const QString &title)
+{
+    g_BalloonHintMgr->ShowControlHint(control, title, text);
+    if (control)
+        control->setFocus();
+}
+
+QString TfrmJieZhang::Operator() const
+{
+    return g_LoginUser.GetOperatorIdOrName();
+}
+
+bool TfrmJieZhang::StayOpen() const
+{
+    auto *ds = dmtolq->tbzhusudengji.get();
+    return ds->Active() && !ds->IsEmpty() && PageControl1->currentWidget() == ui->TabSheetSanKe;
+}
+
+bool TfrmJieZhang::RoomsOpen() const
+{
+    auto *ds = dmtolq->tbzhusudengji.get();
+    return ds->Active() && !ds->IsEmpty() && PageControl1->currentWidget() == ui->TabSheetTuanDui;
+}
+
+bool TfrmJieZhang::TeamOpen() const
+{
+    auto *ds = dmtolq->tbtuanduihuiyidengji.get();
+    return ds->Active() && !ds->IsEmpty();
+}
+
+void TfrmJieZhang::CloseStay()
+{
+    dmtolq->tbzhusudengji->Close();
+}
+
+void TfrmJieZhang::ReloadStyles()
+{
+    const QString sk = ComboSanKeJzStyle->currentText();
+    const QString td = ComboTuanDuiJzStyle->currentText();
+    m_styles.Clear();
+    FillJzStyles(m_styles);
+    m_styles.AssignTo(ComboSanKeJzStyle);
+    m_styles.AssignTo(ComboTuanDuiJzStyle);
+    Q_UNUSED(sk);
+    Q_UNUSED(td);
+}
+
+// The style chosen in the box; refuses a box without a choice and a style deleted meanwhile.
+bool TfrmJieZhang::TakeStyle(QComboBox *box, TJzStyle &style)
+{
+    const int index = box->currentIndex();
+    const TJzStyle *chosen = m_styles.GetItem(index);
+    if (!chosen || box->currentText().trimmed().isEmpty()) {
+        box->setFocus();
+        Balloon(box,
+                box == ComboSanKeJzStyle ? QStringLiteral("请选择结帐方式。 ") : QStringLiteral("请选择结帐方式。   "));
+        return false;
+    }
+    if (!JzStyleExists(chosen->JzStyle)) {
+        const QString gone = chosen->JzStyle;
+        ReloadStyles();
+        Balloon(box, QStringLiteral("结帐方式：%1 已经不存在，请重新选择。").arg(gone));
+        return false;
+    }
+    m_styles.SetItemIndex(index);
+    style = *chosen;
+    return true;
+}
+
+// ---------------------------------------------------------------- the individual page
+
+void TfrmJieZhang::TabSheetSanKeShow()
+{
+    setWindowTitle(QStringLiteral("散客结帐"));
+    dmtolq->tbtuanduihuiyidengji->Close();
+    CloseStay();
+    dmtolq->tbzhusudengji->SetDataSource(nullptr);
+    FillSanKeRooms();
+    SanKeDtPicker->SetDateTime(dmConnect->GetServerTime());
+    ComboSanKeJzStyle->setCurrentIndex(-1);
+}
+
+void TfrmJieZhang::FillSanKeRooms()
+{
+    const QSignalBlocker block(ComboBoxSanKeRoom);
+    ComboBoxSanKeRoom->clear();
+    ComboBoxSanKeRoom->setEditText(QString());
+    m_sanKeRooms.Clear();
+    FillInHouseStays(0, m_sanKeRooms);
+    for (int i = 0; i < m_sanKeRooms.Count(); ++i)
+        ComboBoxSanKeRoom->addItem(m_sanKeRooms.GetItem(i)->RoomNum);
+    ComboBoxSanKeRoom->setCurrentIndex(-1);
+    ComboBoxSanKeRoom->setEditText(QString());
+    ListBoxRoomPhone->clear();
+}
+
+void TfrmJieZhang::ComboBoxSanKeRoomChange()
+{
+    CloseStay();
+    const QString room = ComboBoxSanKeRoom->currentText().trimmed();
+    ListBoxRoomPhone->clear();
+    if (room.isEmpty())
+        return;
+    QStringList phones;
+    FillPhoneNumsOfUser(room, phones);
+    ListBoxRoomPhone->addItems(phones);
+    WorkStay.LoadByRoomNum(room, QStringLiteral("RuZhuDengJi"));
+    SanKeDtPicker->SetDateTime(dmConnect->GetServerTime());
+    ComboSanKeJzStyle->setCurrentIndex(m_styles.IndexOf(WorkStay.jzStyle));
+}
+
+bool TfrmJieZhang::LoadStayByRoom(TRoomOption &stay)
+{
+    const QString room = ComboBoxSanKeRoom->currentText().trimmed();
+    TqvWaitCursor wait;
+    if (!m_desk.SettleStay(room, SanKeDtPicker->DateTime(), stay)) {
+        ComboSanKeJzStyle->setCurrentIndex(-1);
+        Balloon(ComboBoxSanKeRoom, room + QStringLiteral(" 房间不在旅客登记记录中，可能已被其它操作员结帐或换房。"),
+                QStringLiteral("提示"));
+        return false;
+    }
+    if (ComboSanKeJzStyle->currentIndex() < 0)
+        ComboSanKeJzStyle->setCurrentIndex(m_styles.IndexOf(stay.jzStyle));
+    ui->PanelSanKe->setFocus();
+    return true;
+}
+
+void TfrmJieZhang::tbnSanKeJieSuanClick()
+{
+    if (const TDeskRefusal refusal = m_desk.CheckSettleRoom(ComboBoxSanKeRoom->currentText())) {
+        Balloon(ComboBoxSanKeRoom, refusal.Text);
+        return;
+    }
+    CloseStay();
+    if (!LoadStayByRoom(WorkStay))
+        return;
+    auto *ds = dmtolq->tbzhusudengji.get();
+    ds->SetDataSource(nullptr);
+    ds->SQL.SetText(QStringLiteral("select * from RuZhuDengJi Where djlsh = :djlsh "));
+    ds->Parameters.ParamByName(QStringLiteral("djlsh"))->SetAsInteger(WorkStay.djlsh);
+    ds->Open();
+}
+
+void TfrmJieZhang::RegDateTimePickerChange()
+{
+    // A settled stay belongs to the time it was settled at: a new time needs a new settling.
+    CloseStay();
+}
+
+void TfrmJieZhang::tbnSanKeJieZhangClick()
+{
+    if (!StayOpen())
+        return Balloon(Button("tbnSanKeJieSuan"), QStringLiteral("请先结算费用。   "));
+    WorkStay.LoadFromDataSet(dmtolq->tbzhusudengji.get());
+    if (WorkStay.Tuandui_id > 0)
+        return Balloon(ComboBoxSanKeRoom,
+                       QStringLiteral("该旅客属于团队: \"%1\" 的旅客，\r\n请使用团队会议结帐。  ").arg(WorkStay.JDDX));
+    TJzStyle style;
+    if (!TakeStyle(ComboSanKeJzStyle, style))
+        return;
+    const QString text = m_desk.ConfirmText(WorkStay, style); // the zero rule raises
+    if (!QvAsk(text, TqvMsgButtons::OkCancel, TqvMsgIcon::Question))
+        return;
+    if (!ConfirmLogin() || !g_LoginUser.IsLoggedIn())
+        return;
+    if (!g_LoginUser.CheckRight(QStringLiteral("NLvKeJieZhang"), QStringLiteral("旅客结帐")))
+        return;
+    const QString room = WorkStay.RoomNum.trimmed();
+    try {
+        TqvWaitCursor wait;
+        m_desk.CheckOutStay(WorkStay, style.JzStyle, Operator());
+    } catch (const Exception &) {
+        // Another desk was quicker (or the transaction failed): show the rooms as they are now.
+        CloseStay();
+        FillSanKeRooms();
+        ComboSanKeJzStyle->setCurrentIndex(-1);
+        throw;
+    }
+    CloseStay();
+    FillSanKeRooms();
+    ComboSanKeJzStyle->setCurrentIndex(-1);
+    TqvStrItems<TRoomOption> rooms;
+    rooms.Add(room, WorkStay);
+    const QString phoneNote = m_desk.LockPhones(rooms);
+    QvTell(TJieZhangLogic::CheckedOutMessage(room, phoneNote), TqvMsgIcon::Information);
+    if (ShowBill)
+        ShowBill(WorkStay.djlsh, this);
+}
+
+void TfrmJieZhang::AfterRoomAction(TRoomOption &stay)
+{
+    Q_UNUSED(stay);
+    if (LoadStayByRoom(WorkStay))
+        RefreshDataSet(dmtolq->tbzhusudengji.get());
+}
+
+void TfrmJieZhang::tbnSanKeQiTaShouFeiClick()
+{
+    if (!StayOpen())
+        return Balloon(Button("tbnSanKeJieSuan"), QStringLiteral("请先结算费用.   "));
+    if (!g_LoginUser.IsLoggedIn() && !ConfirmLogin())
+        return;
+    WorkStay.LoadFromDataSet(dmtolq->tbzhusudengji.get());
+    if (!HotelWindowLinks().ShowFrmLvKeXiaoFei)
+        return HotelWindowNotAvailable(QStringLiteral("旅客消费"));
+    HotelWindowLinks().ShowFrmLvKeXiaoFei(this, WorkStay);
+    AfterRoomAction(WorkStay);
+}
+
+void TfrmJieZhang::tbnYaJinJiLuClick()
+{
+    if (!StayOpen())
+        return Balloon(Button("tbnSanKeJieSuan"), QStringLiteral("请先结算费用。   "));
+    if (!g_LoginUser.IsLoggedIn() && !ConfirmLogin())
+        return;
+    WorkStay.LoadFromDataSet(dmtolq->tbzhusudengji.get());
+    if (!HotelWindowLinks().ShowFrmYaJinJiLu)
+        return HotelWindowNotAvailable(QStringLiteral("押金记录"));
+    const QRect place(Button("tbnSanKeJieSuan")->mapToGlobal(QPoint(0, 0)), QSize());
+    HotelWindowLinks().ShowFrmYaJinJiLu(this, WorkStay, &place);
+    AfterRoomAction(WorkStay);
+}
+
+void TfrmJieZhang::tbnSanKeHuaDanCXClick()
+{
+    if (!StayOpen())
+        return Balloon(Button("tbnSanKeJieSuan"), QStringLiteral("请先结算费用。    "));
+    if (ComboBoxSanKeRoom->currentText().trimmed().isEmpty())
+        return Balloon(ComboBoxSanKeRoom, QStringLiteral("请选择结帐房间。    "));
+    HotelWindowNotAvailable(QStringLiteral("查询话单"));
+}
+
+void TfrmJieZhang::tbnSkRoomInfoClick()
+{
+    if (!StayOpen())
+        return Balloon(Button("tbnSanKeJieSuan"), QStringLiteral("请先结算费用。   "));
+    TRoomOption stay;
+    stay.LoadFromDataSet(dmtolq->tbzhusudengji.get());
+    stay.jzTime = SanKeDtPicker->DateTime();
+    if (!HotelWindowLinks().ShowRoomHint)
+        return HotelWindowNotAvailable(QStringLiteral("房间信息"));
+    HotelWindowLinks().ShowRoomHint(stay, true, BelowOf(Button("tbnSkRoomInfo")));
+}
+
+void TfrmJieZhang::tbnSKHuanFangJiLuClick()
+{
+    const bool team = PageControl1->currentWidget() == ui->TabSheetTuanDui;
+    if (!(team ? RoomsOpen() : StayOpen()))
+        return Balloon(Button(team ? "tbnTuanDuiJieSuan" : "tbnSanKeJieSuan"), QStringLiteral("请先结算费用.    "));
+    HotelWindowNotAvailable(QStringLiteral("换房记录"));
+}
+
+void TfrmJieZhang::tbnMemoClick()
+{
+    const bool team = PageControl1->currentWidget() == ui->TabSheetTuanDui;
+    if (!(team ? RoomsOpen() : StayOpen()))
+        return Balloon(Button(team ? "tbnTuanDuiJieSuan" : "tbnSanKeJieSuan"), QStringLiteral("请先结算费用.    "));
+    if (!HotelWindowLinks().EditStayMemo)
+        return HotelWindowNotAvailable(QStringLiteral("旅客备注"));
+    TRoomOption stay;
+    stay.LoadFromDataSet(dmtolq->tbzhusudengji.get());
+    HotelWindowLinks().EditStayMemo(this, stay);
+    if (team)
+        RefreshTeamRooms(stay.Tuandui_id);
+    else
+        RefreshDataSet(dmtolq->tbzhusudengji.get());
+}
+
+void TfrmJieZhang::btnSeSanKeJzStyleClick()
+{
+    if (!HotelWindowLinks().SelectCheckoutStyle) {
+        // Without the picker the style is chosen in the box itself.
+        ComboSanKeJzStyle->setFocus();
+        return;
+    }
+    m_styles.SetItemIndex(ComboSanKeJzStyle->currentIndex());
+    HotelWindowLinks().SelectCheckoutStyle(this, m_styles, BelowOf(ComboSanKeJzStyle));
+    const int chosen = m_styles.ItemIndex;
+    ReloadStyles();
+    ComboSanKeJzStyle->setCurrentIndex(chosen);
+}
+
+// ---------------------------------------------------------------- the team page
+
+void TfrmJieZhang::TabSheetTuanDuiShow()
+{
+    setWindowTitle(QStringLiteral("团队会议结帐"));
+    ui->PageControlTuanDuiInfo->setCurrentIndex(0);
+    lblRoomCnt->clear();
+    lblJzCnt->clear();
+    lblWjzCnt->clear();
+    dmtolq->tbzhusudengji->Close();
+    dmtolq->tbtuanduihuiyidengji->Close();
+    ComboTuanDuiJzStyle->setCurrentIndex(-1);
+    const QDateTime now = dmConnect->GetServerTime();
+    SanKeDtPicker->SetDateTime(now);
+    TuanDuiDtPicker->SetDateTime(now);
+}
+
+void TfrmJieZhang::tbnSelectJDDXClick()
+{
+    dmtolq->tbzhusudengji->Close();
+    dmtolq->tbtuanduihuiyidengji->Close();
+    lblRoomCnt->clear();
+    lblJzCnt->clear();
+    lblWjzCnt->clear();
+    ComboTuanDuiJzStyle->setCurrentIndex(-1);
+    if (!HotelWindowLinks().SelectReceptionObject)
+        return HotelWindowNotAvailable(QStringLiteral("接待对象"));
+    QToolButton *b = Button("tbnSelectJDDX");
+    TTuanDuiInfo team;
+    if (!HotelWindowLinks().SelectReceptionObject(this, team, b->mapToGlobal(QPoint(0, b->height() / 2))))
+        return;
+    TuanDuiDtPicker->SetDateTime(dmConnect->GetServerTime());
+    LoadTeam(team);
+    tbnTuanDuiJieSuanClick();
+}
+
+void TfrmJieZhang::LoadTeam(const TTuanDuiInfo &team)
+{
+    WorkTeam = team;
+    auto *ds = dmtolq->tbtuanduihuiyidengji.get();
+    ds->Close();
+    ds->SQL.SetText(QStringLiteral(" select * from TuanDuiHuiYiDengJi where Tuandui_id = :Tuandui_id "));
+    ds->Parameters.ParamByName(QStringLiteral("Tuandui_id"))->SetAsInteger(team.Tuandui_id);
+    ds->Open();
+    if (ds->IsEmpty()) {
+        ds->Close();
+        return;
+    }
+    ComboTuanDuiJzStyle->setCurrentIndex(
+        m_styles.IndexOf(ds->FieldByName(QStringLiteral("jzStyle"))->AsString().trimmed()));
+}
+
+void TfrmJieZhang::tbnTuanDuiJieSuanClick()
+{
+    if (!TeamOpen())
+        return Balloon(Button("tbnSelectJDDX"), QStringLiteral("请先选择接待对象。  "));
+    WorkTeam.LoadFromDataSet(dmtolq->tbtuanduihuiyidengji.get());
+    {
+        TqvWaitCursor wait;
+        m_desk.SettleTeam(WorkTeam, TuanDuiDtPicker->DateTime());
+    }
+    RefreshTeamRooms(WorkTeam.Tuandui_id);
+}
+
+void TfrmJieZhang::RefreshTeamRooms(int teamId, int *inHouse, int *checkedOut)
+{
+    auto *team = dmtolq->tbtuanduihuiyidengji.get();
+    team->Close();
+    team->SQL.SetText(QStringLiteral(" select * from TuanDuiHuiYiDengJi where Tuandui_id = :Tuandui_id "));
+    team->Parameters.ParamByName(QStringLiteral("Tuandui_id"))->SetAsInteger(teamId);
+    team->Open();
+    const bool reward = !team->IsEmpty() && team->FieldByName(QStringLiteral("AgreeReward"))->AsFloat() > 0;
+    for (int i = 0; i < DBGridEhTuanDuiXiaoFei->Columns().Count(); ++i) {
+        TColumnEh *c = DBGridEhTuanDuiXiaoFei->Columns()[i];
+        if (c->FieldName().compare(QStringLiteral("AgreeReward"), Qt::CaseInsensitive) == 0)
+            c->SetVisible(reward);
+    }
+    // The sort column: the first marked column of the grid (always one of the grid's own fields).
+    QString sortField = QStringLiteral("djlsh");
+    for (int i = 0; i < DBGridEhTuanDuiRooms->Columns().Count(); ++i) {
+        TColumnEh *c = DBGridEhTuanDuiRooms->Columns()[i];
+        if (c->Title.SortMarker() != smNoneEh) {
+            sortField = c->FieldName();
+            break;
+        }
+    }
+    auto *rooms = dmtolq->tbzhusudengji.get();
+    int current = 0;
+    if (rooms->Active() && !rooms->IsEmpty())
+        current = rooms->FieldByName(QStringLiteral("djlsh"))->AsInteger();
+    rooms->Close();
+    rooms->SQL.SetText(
+        QStringLiteral("select * from RuZhuDengJi where Tuandui_id = :Tuandui_id  Order By %1").arg(sortField));
+    rooms->SetDataSource(dmtolq->dstuanduihuiyidengji.get());
+    rooms->Parameters.ParamByName(QStringLiteral("Tuandui_id"))->SetAsInteger(teamId);
+    rooms->Open();
+    if (current > 0)
+        rooms->Locate(QStringLiteral("djlsh"), current);
+    const int out = CountTeamCheckedOutRooms(teamId);
+    const int in = CountTeamInHouseRooms(teamId);
+    lblRoomCnt->setText(QString::number(out + in));
+    lblJzCnt->setText(QString::number(out));
+    lblWjzCnt->setText(QString::number(in));
+    if (inHouse)
+        *inHouse = in;
+    if (checkedOut)
+        *checkedOut = out;
+}
+
+void TfrmJieZhang::tbnTuanDuiRoomJieZhangClick()
+{
+    if (!RoomsOpen())
+        return Balloon(Button("tbnTuanDuiJieSuan"), QStringLiteral("请先结算费用。    "));
+    TJzStyle style;
+    if (!TakeStyle(ComboTuanDuiJzStyle, style))
+        return;
+    WorkTeam.LoadFromDataSet(dmtolq->tbtuanduihuiyidengji.get());
+    WorkTeam.jzStyle = style.JzStyle;
+    TRoomOption stay;
+    stay.LoadFromDataSet(dmtolq->tbzhusudengji.get());
+    m_teamRooms.Clear();
+    m_desk.FillTeamRoomList(WorkTeam, &stay, TuanDuiDtPicker->DateTime(), Operator(), m_teamRooms);
+    const QString text = m_desk.TeamConfirmText(WorkTeam, style, m_teamRooms, false);
+    if (!QvAsk(text, TqvMsgButtons::OkCancel, TqvMsgIcon::Question))
+        return;
+    if (!ConfirmLogin() || !g_LoginUser.IsLoggedIn())
+        return;
+    if (!g_LoginUser.CheckRight(QStringLiteral("NLvKeJieZhang"), QStringLiteral("旅客结帐")))
+        return;
+    try {
+        m_desk.CheckOutTeamRooms(WorkTeam, m_teamRooms, Operator());
+    } catch (const Exception &) {
+        RefreshTeamRooms(WorkTeam.Tuandui_id);
+        throw;
+    }
+    int left = 0;
+    RefreshTeamRooms(WorkTeam.Tuandui_id, &left);
+    const QString note = m_desk.LockPhones(m_teamRooms);
+    if (left == 0) {
+        lblRoomCnt->clear();
+        lblJzCnt->clear();
+        lblWjzCnt->clear();
+        ComboTuanDuiJzStyle->setCurrentIndex(-1);
+        dmtolq->tbzhusudengji->Close();
+        dmtolq->tbtuanduihuiyidengji->Close();
+    }
+    QvTell(TJieZhangLogic::TeamCheckedOutMessage(WorkTeam, m_teamRooms, left, note), TqvMsgIcon::Information);
+    EditRoomNum->clear();
+}
+
+void TfrmJieZhang::tbnTuanDuiAllJieZhangClick()
+{
+    if (!RoomsOpen())
+        return Balloon(Button("tbnTuanDuiJieSuan"), QStringLiteral("请先结算费用."));
+    TJzStyle style;
+    if (!TakeStyle(ComboTuanDuiJzStyle, style))
+        return;
+    WorkTeam.LoadFromDataSet(dmtolq->tbtuanduihuiyidengji.get());
+    WorkTeam.jzStyle = style.JzStyle;
+    m_teamRooms.Clear();
+    m_desk.FillTeamRoomList(WorkTeam, nullptr, QDateTime(), Operator(), m_teamRooms);
+    const QString text = m_desk.TeamConfirmText(WorkTeam, style, m_teamRooms, true);
+    if (!QvAsk(text, TqvMsgButtons::OkCancel, TqvMsgIcon::Question))
+        return;
+    if (!ConfirmLogin() || !g_LoginUser.IsLoggedIn())
+        return;
+    if (!g_LoginUser.CheckRight(QStringLiteral("NLvKeJieZhang"), QStringLiteral("旅客结帐")))
+        return;
+    try {
+        m_desk.CheckOutTeamRooms(WorkTeam, m_teamRooms, Operator());
+    } catch (const Exception &) {
+        RefreshTeamRooms(WorkTeam.Tuandui_id);
+        throw;
+    }
+    int left = 0;
+    RefreshTeamRooms(WorkTeam.Tuandui_id, &left);
+    const QString note = m_desk.LockPhones(m_teamRooms);
+    if (left == 0) {
+        lblRoomCnt->clear();
+        lblJzCnt->clear();
+        lblWjzCnt->clear();
+        ComboTuanDuiJzStyle->setCurrentIndex(-1);
+        dmtolq->tbzhusudengji->Close();
+        dmtolq->tbtuanduihuiyidengji->Close();
+    }
+    QvTell(TJieZhangLogic::TeamCheckedOutMessage(WorkTeam, m_teamRooms, left, note), TqvMsgIcon::Information);
+    EditRoomNum->clear();
+}
+
+void TfrmJieZhang::tbnTuanDuiQiTaShouFeiClick()
+{
+    if (!g_LoginUser.IsLoggedIn() && !ConfirmLogin())
+        return;
+    if (!RoomsOpen())
+        return Balloon(Button("tbnTuanDuiJieSuan"), QStringLiteral("请先结算费用。  "));
+    if (!HotelWindowLinks().ShowFrmLvKeXiaoFei)
+        return HotelWindowNotAvailable(QStringLiteral("旅客消费"));
+    TRoomOption stay;
+    stay.LoadFromDataSet(dmtolq->tbzhusudengji.get());
+    HotelWindowLinks().ShowFrmLvKeXiaoFei(this, stay);
+    tbnTuanDuiJieSuanClick();
+}
+
+void TfrmJieZhang::tbntdYaJinJiLuClick()
+{
+    if (!g_LoginUser.IsLoggedIn() && !ConfirmLogin())
+        return;
+    if (!RoomsOpen())
+        return Balloon(Button("tbnTuanDuiJieSuan"), QStringLiteral("请先结算费用.    "));
+    if (!HotelWindowLinks().ShowFrmYaJinJiLu)
+        return HotelWindowNotAvailable(QStringLiteral("押金记录"));
+    TRoomOption stay;
+    stay.LoadFromDataSet(dmtolq->tbzhusudengji.get());
+    const QPoint at = DBGridEhTuanDuiXiaoFei->mapToGlobal(QPoint(0, DBGridEhTuanDuiXiaoFei->height()));
+    const QRect place(at, QSize());
+    HotelWindowLinks().ShowFrmYaJinJiLu(this, stay, &place);
+    tbnTuanDuiJieSuanClick();
+}
+
+void TfrmJieZhang::tbnTuanDuiMemoClick()
+{
+    if (!TeamOpen())
+        return Balloon(Button("tbnTuanDuiJieSuan"), QStringLiteral("请先结算费用.    "));
+    if (!HotelWindowLinks().EditTeamMemo)
+        return HotelWindowNotAvailable(QStringLiteral("团队备注"));
+    TTuanDuiInfo team;
+    team.LoadFromDataSet(dmtolq->tbtuanduihuiyidengji.get());
+    HotelWindowLinks().EditTeamMemo(this, team);
+    LoadTeam(team);
+    RefreshTeamRooms(team.Tuandui_id);
+}
+
+void TfrmJieZhang::EditRoomNumChange()
+{
+    if (!RoomsOpen() || EditRoomNum->text().isEmpty())
+        return;
+    dmtolq->tbzhusudengji->Locate(QStringLiteral("RoomNum"), EditRoomNum->text(), loCaseInsensitive | loPartialKey);
+}
+
+// ---------------------------------------------------------------- openers
+
+TfrmJieZhang *FrmJieZhang()
+{
+    return frmJieZhang;
+}
+
+TfrmJieZhang *ShowFrmJieZhang(QWidget *owner)
+{
+    if (!frmJieZhang)
+        frmJieZhang = new TfrmJieZhang(owner);
+    frmJieZhang->show();
+    frmJieZhang->raise();
+    return frmJieZhang;
+}
+
+TfrmJieZhang *ShowFrmJieZhangForRoom(QWidget *owner, const TRoomOption &stay)
+{
+    if (!g_LoginUser.CheckRight(QStringLiteral("NLvKeJieZhang"), QStringLiteral("旅客结帐")))
+        return nullptr;
+    if (!frmJieZhang)
+        frmJieZhang = new TfrmJieZhang(owner, stay);
+    if (!frmJieZhang)
+        throw Exception(QStringLiteral("创建结账信息窗口失败。"));
+    frmJieZhang->show();
+    frmJieZhang->raise();
+    TfrmJieZhang *f = frmJieZhang;
+    if (f->PageControl1->currentWidget() != f->PageControl1->widget(0))
+        return f; // an open window keeps its page
+    const int index = f->ComboBoxSanKeRoom->findText(stay.RoomNum.trimmed());
+    f->ComboBoxSanKeRoom->setCurrentIndex(index);
+    if (index < 0)
+        f->ComboBoxSanKeRoom->setEditText(stay.RoomNum.trimmed());
+    try {
+        f->ComboBoxSanKeRoomChange();
+        f->tbnSanKeJieSuanClick();
+    } catch (const Exception &e) {
+        QvShowError(e.Message());
+    }
+    return f;
+}
+
+TfrmJieZhang *ShowFrmJieZhangForTeam(QWidget *owner, const TTuanDuiInfo &team)
+{
+    if (!g_LoginUser.CheckRight(QStringLiteral("NLvKeJieZhang"), QStringLiteral("旅客结帐")))
+        return nullptr;
+    if (!frmJieZhang)
+        frmJieZhang = new TfrmJieZhang(owner, team);
+    if (!frmJieZhang)
+        throw Exception(QStringLiteral("创建结账信息窗口失败。"));
+    frmJieZhang->show();
+    frmJieZhang->raise();
+    TfrmJieZhang *f = frmJieZhang;
+    if (f->PageControl1->currentWidget() != f->PageControl1->widget(1))
+        return f;
+    try {
+        f->LoadTeam(team);
+        f->tbnTuanDuiJieSuanClick();
+    } catch (const Exception &e) {
+        QvShowError(e.Message());
+    }
+    QCoreApplication::processEvents();
+    return f;
+}

@@ -1,0 +1,120 @@
+#pragma once
+// The check-out window (caption "旅客结帐"): the page "散客结帐" settles and checks out one individual guest,
+// the page "团队会议结帐" a team room by room or whole. One window at most (ShowFrmJieZhang…); it settles
+// through TJieZhangLogic and shows the stay and the team through the hotel module's data sets
+// (dmtolq->tbzhusudengji, dmtolq->tbtuanduihuiyidengji).
+#include "cashier/UJieZhangLogic.h"
+#include "core/UqvStringList.h"
+#include "hotel/UJzStyle.h"
+#include "hotel/URoomOption.h"
+#include "hotel/UTuanDuiInfo.h"
+
+#include <QDateTime>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+namespace Ui {
+class TfrmJieZhang;
+}
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QTabWidget;
+class QToolButton;
+class TDBEdit;
+class TDBGridEh;
+class TDBMemo;
+class TqvDateTimePicker;
+
+class TfrmJieZhang : public QWidget {
+    Q_OBJECT
+public:
+    explicit TfrmJieZhang(QWidget *owner);
+    TfrmJieZhang(QWidget *owner, const TRoomOption &stay);
+    TfrmJieZhang(QWidget *owner, const TTuanDuiInfo &team);
+    ~TfrmJieZhang() override;
+
+    // --- the individual page ---
+    void TabSheetSanKeShow();
+    void ComboBoxSanKeRoomChange();
+    void tbnSanKeJieSuanClick();
+    void tbnSanKeJieZhangClick();
+    void tbnSanKeQiTaShouFeiClick();
+    void tbnYaJinJiLuClick();
+    void tbnSanKeHuaDanCXClick();
+    void tbnSkRoomInfoClick();
+    void tbnSKHuanFangJiLuClick();
+    void tbnMemoClick();
+    void btnSeSanKeJzStyleClick();
+    void RegDateTimePickerChange();
+
+    // --- the team page ---
+    void TabSheetTuanDuiShow();
+    void tbnSelectJDDXClick();
+    void LoadTeam(const TTuanDuiInfo &team);
+    void tbnTuanDuiJieSuanClick();
+    void tbnTuanDuiRoomJieZhangClick();
+    void tbnTuanDuiAllJieZhangClick();
+    void tbnTuanDuiQiTaShouFeiClick();
+    void tbntdYaJinJiLuClick();
+    void tbnTuanDuiMemoClick();
+    void EditRoomNumChange();
+    void RefreshTeamRooms(int teamId, int *inHouse = nullptr, int *checkedOut = nullptr);
+
+    // The login asked again before a check-out (ShowLoginDialog; tests replace it).
+    std::function<bool()> ConfirmLogin;
+    // Shows the bill of a checked-out stay (PreviewJieZhangJiLu; tests replace it).
+    std::function<void(int djlsh, QWidget *owner)> ShowBill;
+
+    // The stay being settled on the individual page and the team of the team page.
+    TRoomOption WorkStay;
+    TTuanDuiInfo WorkTeam;
+
+    QTabWidget *PageControl1 = nullptr;
+    QComboBox *ComboBoxSanKeRoom = nullptr;
+    QComboBox *ComboSanKeJzStyle = nullptr;
+    QComboBox *ComboTuanDuiJzStyle = nullptr;
+    QListWidget *ListBoxRoomPhone = nullptr;
+    TqvDateTimePicker *SanKeDtPicker = nullptr;
+    TqvDateTimePicker *TuanDuiDtPicker = nullptr;
+    TDBGridEh *DBGridEhTuanDuiRooms = nullptr;
+    TDBGridEh *DBGridEhTuanDuiXiaoFei = nullptr;
+    QLineEdit *EditRoomNum = nullptr;
+    QLabel *lblRoomCnt = nullptr;
+    QLabel *lblJzCnt = nullptr;
+    QLabel *lblWjzCnt = nullptr;
+
+private:
+    void InitForm();
+    void FillSanKeRooms();
+    bool LoadStayByRoom(TRoomOption &stay);
+    void CloseStay();
+    bool StayOpen() const;
+    bool TeamOpen() const;
+    bool RoomsOpen() const;
+    void Balloon(QWidget *control, const QString &text, const QString &title = QString());
+    QToolButton *Button(const char *name) const;
+    bool TakeStyle(QComboBox *box, TJzStyle &style);
+    void ReloadStyles();
+    void AfterRoomAction(TRoomOption &stay);
+    QString Operator() const;
+    template <class Work> void Guarded(Work work);
+
+    std::unique_ptr<Ui::TfrmJieZhang> ui;
+    TJieZhangLogic m_desk;
+    TqvStrItems<TRoomOption> m_sanKeRooms;
+    TqvStrItems<TRoomOption> m_teamRooms;
+    TqvStrItems<TJzStyle> m_styles;
+    QList<TDBEdit *> m_edits;
+};
+
+// The window, created when it does not exist, brought to the front.
+TfrmJieZhang *ShowFrmJieZhang(QWidget *owner);
+// The window on a stay's room: right NLvKeJieZhang, the room chosen and settled.
+TfrmJieZhang *ShowFrmJieZhangForRoom(QWidget *owner, const TRoomOption &stay);
+// The window on a team: right NLvKeJieZhang, the team loaded and settled.
+TfrmJieZhang *ShowFrmJieZhangForTeam(QWidget *owner, const TTuanDuiInfo &team);
+// The open window (null when none).
+TfrmJieZhang *FrmJieZhang();

@@ -1,0 +1,284 @@
+// The check-out window driven by its controls: one guest settled, checked out and billed (the bill read
+// back from its PDF), the refusals of the confirmation, two desks on one stay, and a team checked out room
+// by room and then whole.
+#include "cashier/forms/UCashierLinks.h"
+#include "cashier/forms/UfrmJieZhang.h"
+#include "core/UqvSubsystemLinks.h"
+#include "reports/UpJieZhangJiLu.h"
+#include "reports/UqvReportExport.h"
+#include "tests/cashier/CashierDbFixture.h"
+#include "ui/Uqvdatetimepicker.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTemporaryDir>
+
+class CheckOutWindow : public CashierDbTest {
+protected:
+    // Room 101 with guest 张三 in house since 2024-03-01 14:00 at 180 a day, 35.50 of consumption and a
+    // deposit of 100.
+    void SeedGuest()
+    {
+        SetPolicy();
+        InsertRoom("101");
+        StayRow s;
+        s.djlsh = 11;
+        InsertStay(s);
+        InsertConsumption(11, 35.5, At("2024-03-02 09:00:00"));
+        InsertDeposit(11, 100.0);
+    }
+    TfrmJieZhang *OpenOnRoom(const QString &room, const QDateTime &at)
+    {
+        TfrmJieZhang *f = ShowFrmJieZhang(nullptr);
+        f->ConfirmLogin = [] { return true; };
+        f->ShowBill = [this](int djlsh, QWidget *) { billed.push_back(djlsh); };
+        f->ComboBoxSanKeRoom->setEditText(room);
+        f->SanKeDtPicker->SetDateTime(at);
+        Click(f, "tbnSanKeJieSuan");
+        return f;
+    }
+    std::vector<int> billed;
+};
+
+TEST_P(CheckOutWindow, SingleGuestIsCheckedOutAndItsBillPrintsWhatIsStored)
+{
+    SeedGuest();
+    TfrmJieZhang *f = OpenOnRoom("101", At("2024-03-03 11:00:00"));
+    ASSERT_TRUE(dmtolq->tbzhusudengji->Active());
+    // Settled: two days of 180, the consumption and the deposit.
+    EXPECT_DOUBLE_EQ(dmtolq->tbzhusudengji->FieldByName("zsFei")->AsFloat(), 360.0);
+    EXPECT_DOUBLE_EQ(dmtolq->tbzhusudengji->FieldByName("YingBu")->AsFloat(), 295.5);
+    Grab(f, QStringLiteral("checkout_single"));
+
+    f->ComboSanKeJzStyle->setCurrentIndex(f->ComboSanKeJzStyle->findText(QStringLiteral("现金")));
+    Click(f, "tbnSanKeJieZhang");
+    ASSERT_TRUE(Prompt().errors.empty()) << Prompt().LastError().toStdString();
+    ASSERT_EQ(Prompt().questions.size(), 1u);
+    EXPECT_TRUE(
+        Prompt().questions[0].startsWith(QStringLiteral("结帐房间：101 \r\n旅客姓名：张三 \r\n\r\n结帐方式：现金")));
+    // No exchange sender runs here: the message says that the phones were not locked.
+    EXPECT_TRUE(Prompt().LastTold().startsWith(QStringLiteral("房间 101 结帐完毕。  ")));
+    EXPECT_TRUE(Prompt().LastTold().contains(QStringLiteral("没有锁定"))) << Prompt().LastTold().toStdString();
+    EXPECT_EQ(Count("select count(*) from RuZhuDengJi"), 0);
+    EXPECT_EQ(f->ComboBoxSanKeRoom->count(), 0);
+    ASSERT_EQ(billed, std::vector<int>{11});
+
+    // The stored record is what was settled; the bill prints it.
+    EXPECT_DOUBLE_EQ(Money("select jzMoney from LvKeJieZhangJiLu where djlsh = :d", 11), 395.5);
+    EXPECT_DOUBLE_EQ(Money("select YingBu from LvKeJieZhangJiLu where djlsh = :d", 11), 295.5);
+    TpJieZhangJiLu bill(11);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("bill.pdf"));
+    ExportReportToPdf(bill, pdf);
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    // The PDF's CJK font maps some characters to their compatibility forms (⾦ for 金).
+    const QString text = QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+    for (const char *column : {"zsFei", "qtFei", "jzMoney", "YaJin", "YingBu", "FangJia"}) {
+        const QString figure = FormatYuan(
+            Money(QStringLiteral("select %1 from LvKeJieZhangJiLu where djlsh = :d").arg(QLatin1String(column)), 11));
+        EXPECT_TRUE(text.contains(figure.normalized(QString::NormalizationForm_KC)))
+            << column << " " << figure.toStdString() << "\n"
+            << text.toStdString();
+    }
+    EXPECT_TRUE(text.contains(QStringLiteral("结帐方式 现金")));
+    EXPECT_TRUE(text.contains(QStringLiteral("结帐时间 2024-03-03 11:00:00")));
+    EXPECT_TRUE(text.contains(QStringLiteral("张三")));
+}
+
+TEST_P(CheckOutWindow, TheDeskOpensTheWindowSettledOnTheRoomThroughTheLinks)
+{
+    SeedGuest();
+    TqvSubsystemLinks links;
+    InstallCashierLinks(links);
+    EXPECT_TRUE(links.MenuCommands.contains(QStringLiteral("NLvKeJieZhang")));
+    EXPECT_TRUE(links.MenuCommands.contains(QStringLiteral("NZzJddxXiaoFei")));
+    ASSERT_TRUE(HotelWindowLinks().ShowFrmJieZhangForRoom);
+    ASSERT_TRUE(HotelWindowLinks().CreateFrmJddxXiaoFeiInfo);
+    TRoomOption stay;
+    ASSERT_TRUE(stay.LoadByRoomNum("101", "RuZhuDengJi"));
+    HotelWindowLinks().ShowFrmJieZhangForRoom(nullptr, stay);
+    TfrmJieZhang *f = FrmJieZhang();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->ComboBoxSanKeRoom->currentText(), QStringLiteral("101"));
+    ASSERT_TRUE(dmtolq->tbzhusudengji->Active());
+    EXPECT_EQ(dmtolq->tbzhusudengji->FieldByName("djlsh")->AsInteger(), 11);
+    // A team room typed into the room box is sent to the team page.
+    InsertTeam(7, QStringLiteral("会议团"));
+    InsertRoom("201");
+    StayRow t;
+    t.djlsh = 21;
+    t.room = QStringLiteral("201");
+    t.teamId = 7;
+    t.jddx = QStringLiteral("会议团");
+    InsertStay(t);
+    f->ComboBoxSanKeRoom->setEditText(QStringLiteral("201"));
+    Click(f, "tbnSanKeJieSuan");
+    EXPECT_EQ(Balloon(), QStringLiteral("201 房间为团队房间，\r\n接待对象是: \"会议团\"，\r\n请使用团队会议结帐。"));
+}
+
+TEST_P(CheckOutWindow, ConfirmationRefusalsStoreNothing)
+{
+    SeedGuest();
+    TfrmJieZhang *f = OpenOnRoom("101", At("2024-03-03 11:00:00"));
+    ClearBalloon();
+    // No style chosen.
+    f->ComboSanKeJzStyle->setCurrentIndex(-1);
+    Click(f, "tbnSanKeJieZhang");
+    EXPECT_EQ(Balloon(), QStringLiteral("请选择结帐方式。 "));
+    // A style with the zero rule while 295.50 is still owed.
+    f->ComboSanKeJzStyle->setCurrentIndex(f->ComboSanKeJzStyle->findText(QStringLiteral("挂帐")));
+    Click(f, "tbnSanKeJieZhang");
+    ASSERT_EQ(Prompt().errors.size(), 1u);
+    EXPECT_TRUE(Prompt().errors[0].contains(QStringLiteral("尚未结清该旅客款项")));
+    EXPECT_TRUE(Prompt().errors[0].contains(QStringLiteral("请通过按钮\"押金记录\"加收旅客款项: ￥295.50")));
+    // A style deleted by another desk meanwhile.
+    f->ComboSanKeJzStyle->setCurrentIndex(f->ComboSanKeJzStyle->findText(QStringLiteral("现金")));
+    Exec("delete from JzStyle where JzStyle = '现金'");
+    Click(f, "tbnSanKeJieZhang");
+    EXPECT_TRUE(Balloon().contains(QStringLiteral("已经不存在")));
+    AddStyle(QStringLiteral("现金"), false);
+    // A new check-out time after settling needs a new settling.
+    f->SanKeDtPicker->SetDateTime(At("2024-03-03 12:00:00"));
+    f->RegDateTimePickerChange();
+    f->ComboSanKeJzStyle->setCurrentIndex(f->ComboSanKeJzStyle->findText(QStringLiteral("现金")));
+    Click(f, "tbnSanKeJieZhang");
+    EXPECT_EQ(Balloon(), QStringLiteral("请先结算费用。   "));
+    // A check-out time before the arrival.
+    f->SanKeDtPicker->SetDateTime(At("2024-02-28 12:00:00"));
+    Click(f, "tbnSanKeJieSuan");
+    EXPECT_EQ(Prompt().LastError(), QStringLiteral("结算时间不能早于登记时间。"));
+    // Cancelling the question or the login stores nothing.
+    f->SanKeDtPicker->SetDateTime(At("2024-03-03 11:00:00"));
+    Click(f, "tbnSanKeJieSuan");
+    f->ComboSanKeJzStyle->setCurrentIndex(f->ComboSanKeJzStyle->findText(QStringLiteral("现金")));
+    Prompt().answers = {false};
+    Click(f, "tbnSanKeJieZhang");
+    f->ConfirmLogin = [] { return false; };
+    Click(f, "tbnSanKeJieZhang");
+    EXPECT_EQ(Count("select count(*) from LvKeJieZhangJiLu"), 0);
+    EXPECT_EQ(Count("select count(*) from RuZhuDengJi"), 1);
+    EXPECT_TRUE(billed.empty());
+    // Unknown room, empty room, a team's room.
+    for (const auto &[room, balloon] : std::vector<std::pair<QString, QString>>{
+             {QString(), QStringLiteral("请输入或选择结帐房间。   ")},
+             {QStringLiteral("999"), QStringLiteral("没有 999 房间。")},
+         }) {
+        f->ComboBoxSanKeRoom->setEditText(room);
+        Click(f, "tbnSanKeJieSuan");
+        EXPECT_EQ(Balloon(), balloon);
+    }
+}
+
+TEST_P(CheckOutWindow, AStayCheckedOutByAnotherDeskMeanwhileIsRefused)
+{
+    SeedGuest();
+    TfrmJieZhang *f = OpenOnRoom("101", At("2024-03-03 11:00:00"));
+    f->ComboSanKeJzStyle->setCurrentIndex(f->ComboSanKeJzStyle->findText(QStringLiteral("现金")));
+    // The other desk checks the same stay out and lets the room to the next guest.
+    TRoomOption other;
+    ASSERT_TRUE(other.LoadByRoomNum("101", "RuZhuDengJi"));
+    other.jzYuan = QStringLiteral("另一台");
+    other.jzStyle = QStringLiteral("现金");
+    other.CheckOut();
+    Exec("update FangJianSheZhi set RoomState = 0, djlsh = 0 where RoomNum = '101'");
+    StayRow next;
+    next.djlsh = 12;
+    next.guest = QStringLiteral("李四");
+    next.djTime = At("2024-03-03 10:30:00");
+    InsertStay(next);
+
+    Click(f, "tbnSanKeJieZhang");
+    EXPECT_EQ(Prompt().LastError(), QStringLiteral("101 房间已经不在入住房间中。"));
+    EXPECT_EQ(Count("select count(*) from LvKeJieZhangJiLu"), 1);
+    EXPECT_EQ(Count("select count(*) from RuZhuDengJi where djlsh = 12"), 1);
+    EXPECT_FALSE(dmtolq->tbzhusudengji->Active());
+    EXPECT_TRUE(billed.empty());
+}
+
+TEST_P(CheckOutWindow, TeamRoomByRoomThenWhole)
+{
+    SetPolicy();
+    InsertTeam(7, QStringLiteral("会议团"));
+    int n = 20;
+    for (const char *room : {"201", "202", "203"}) {
+        InsertRoom(room);
+        StayRow s;
+        s.djlsh = ++n;
+        s.room = QString::fromLatin1(room);
+        s.teamId = 7;
+        s.jddx = QStringLiteral("会议团");
+        InsertStay(s);
+    }
+    InsertDeposit(0, 200.0, 7);
+    TTuanDuiInfo team;
+    ASSERT_TRUE(team.LoadByTeamId(7, "TuanDuiHuiYiDengJi"));
+    // The team page opens settled at the server time; settle again at a fixed time.
+    TfrmJieZhang *f = ShowFrmJieZhangForTeam(nullptr, team);
+    ASSERT_NE(f, nullptr);
+    f->ConfirmLogin = [] { return true; };
+    f->TuanDuiDtPicker->SetDateTime(At("2024-03-03 11:00:00"));
+    Click(f, "tbnTuanDuiJieSuan");
+    ASSERT_TRUE(dmtolq->tbzhusudengji->Active());
+    EXPECT_EQ(f->lblWjzCnt->text(), QStringLiteral("3"));
+    Grab(f, QStringLiteral("checkout_team"));
+
+    // The style with the zero rule does not stop an early check-out of one room.
+    f->ComboTuanDuiJzStyle->setCurrentIndex(f->ComboTuanDuiJzStyle->findText(QStringLiteral("挂帐")));
+    ASSERT_TRUE(dmtolq->tbzhusudengji->Locate("RoomNum", QStringLiteral("201")));
+    Click(f, "tbnTuanDuiRoomJieZhang");
+    ASSERT_TRUE(Prompt().errors.empty()) << Prompt().LastError().toStdString();
+    EXPECT_TRUE(Prompt().LastTold().startsWith(QStringLiteral("房间: 201  结帐完毕。   ")));
+    EXPECT_EQ(f->lblJzCnt->text(), QStringLiteral("1"));
+    EXPECT_EQ(f->lblWjzCnt->text(), QStringLiteral("2"));
+
+    // All the others under the zero rule: refused while the team owes money.
+    Click(f, "tbnTuanDuiJieSuan");
+    Click(f, "tbnTuanDuiAllJieZhang");
+    ASSERT_EQ(Prompt().errors.size(), 1u);
+    EXPECT_TRUE(Prompt().errors[0].contains(QStringLiteral("尚未结清 \"会议团\"  的款项")));
+    EXPECT_TRUE(Prompt().errors[0].contains(QStringLiteral("加收该团队款项")));
+    EXPECT_EQ(Count("select count(*) from RuZhuDengJi"), 2);
+
+    // Another desk checks room 202 out meanwhile: the whole check-out is refused, nothing stored.
+    f->ComboTuanDuiJzStyle->setCurrentIndex(f->ComboTuanDuiJzStyle->findText(QStringLiteral("现金")));
+    Prompt().answers = {true};
+    // The second desk acts while the question is asked: simulate with a prompt answer hook.
+    {
+        TTuanDuiInfo other;
+        ASSERT_TRUE(other.LoadByTeamId(7, "TuanDuiHuiYiDengJi"));
+        TRoomOption s202;
+        ASSERT_TRUE(s202.LoadByRoomNum("202", "RuZhuDengJi"));
+        TqvStrItems<TRoomOption> list;
+        list.Add("202", s202);
+        // The window still shows 202 in house (its list is built when the button is pressed), so build the
+        // list first, then let the other desk win before the transaction.
+        TJieZhangLogic desk;
+        TqvStrItems<TRoomOption> mine;
+        TTuanDuiInfo mineTeam = other;
+        desk.FillTeamRoomList(mineTeam, nullptr, QDateTime(), QStringLiteral("甲"), mine);
+        other.CheckOutRooms(list);
+        EXPECT_EQ(Failure([&] { desk.CheckOutTeamRooms(mineTeam, mine, QStringLiteral("甲")); }),
+                  QStringLiteral("202 房间已经不在入住房间中。"));
+        EXPECT_EQ(Count("select count(*) from RuZhuDengJi"), 1);
+    }
+
+    // The remaining room leaves with "全部结帐": the team is done and the page emptied.
+    Click(f, "tbnTuanDuiJieSuan");
+    f->ComboTuanDuiJzStyle->setCurrentIndex(f->ComboTuanDuiJzStyle->findText(QStringLiteral("现金")));
+    Click(f, "tbnTuanDuiAllJieZhang");
+    ASSERT_EQ(Prompt().errors.size(), 1u) << Prompt().LastError().toStdString();
+    EXPECT_TRUE(Prompt().LastTold().startsWith(QStringLiteral("接待对象 \"会议团\" 结帐完毕。  ")));
+    EXPECT_EQ(Count("select count(*) from RuZhuDengJi"), 0);
+    EXPECT_EQ(Count("select count(*) from TuanDuiHuiYiDengJi"), 0);
+    EXPECT_EQ(Count("select count(*) from LvKeJieZhangJiLu where Tuandui_id = 7"), 3);
+    // The style of the last check-out is the style of the whole team.
+    EXPECT_EQ(Count("select count(*) from LvKeJieZhangJiLu where jzStyle = '现金'"), 3);
+    EXPECT_EQ(Count("select count(*) from TuanDuiHuiYiJieZhangJiLu where Tuandui_id = 7 and jzStyle = '现金'"), 1);
+    EXPECT_FALSE(dmtolq->tbtuanduihuiyidengji->Active());
+    EXPECT_TRUE(f->lblRoomCnt->text().isEmpty());
+}
+
+VEXO_HOTEL_DB_SUITE(CheckOutWindow);
