@@ -24,7 +24,7 @@ const QString kCheckedOutTeams = QStringLiteral("TuanDuiHuiYiJieZhangJiLu");
 // The option's parameters, with :time1 and :time2 when its condition uses them.
 void ConditionParams(const TSQLOption &option, TqvSqlParams &p)
 {
-    *p.Params() = *option.Params.Params();
+    *p.Params() = *option.Params().Params();
     if (option.Condition.contains(QLatin1String(":time"), Qt::CaseInsensitive)) {
         p.Add(QStringLiteral("time1"), option.FromTime, ftDateTime);
         p.Add(QStringLiteral("time2"), option.ToTime, ftDateTime);

@@ -1,42 +1,52 @@
 #include "hotel/USQLOption.h"
 
+#include "core/Uqvsqlfunc.h"
+#include "platform/Exception.h"
 #include "platform/db/UParameters.h"
 
-TSQLOption::TSQLOption(const TSQLOption &other)
+TSQLOption::TSQLOption() : m_params(std::make_unique<TqvSqlParams>()) {}
+
+TSQLOption::TSQLOption(const TSQLOption &source) : TSQLOption()
 {
-    *this = other;
+    *this = source;
 }
 
-TSQLOption &TSQLOption::operator=(const TSQLOption &other)
+TSQLOption &TSQLOption::operator=(const TSQLOption &source)
 {
-    if (this == &other)
+    if (this == &source)
         return *this;
-    SqlText = other.SqlText;
-    Condition = other.Condition;
-    *Params.Params() = *other.Params.Params();
-    FromTime = other.FromTime;
-    ToTime = other.ToTime;
-    ConditionText = other.ConditionText;
+    SQL = source.SQL;
+    Condition = source.Condition;
+    *m_params->Params() = *source.m_params->Params();
+    FromTime = source.FromTime;
+    ToTime = source.ToTime;
+    ConditionText = source.ConditionText;
     return *this;
 }
 
-void BindSqlOption(TParameters *statementParams, const TSQLOption &option)
+TSQLOption::~TSQLOption() = default;
+
+void TSQLOption::SetPeriod(const QDate &first, const QDate &last)
+{
+    FromTime = QDateTime(first, QTime(0, 0, 0));
+    ToTime = QDateTime(last, QTime(23, 59, 59));
+}
+
+void TSQLOption::BindTo(TParameters *statementParams) const
 {
     if (!statementParams)
         return;
     for (int i = 0; i < statementParams->Count(); ++i) {
         TParameter *p = statementParams->Items(i);
-        const QString name = p->Name.startsWith(QLatin1Char(':')) ? p->Name.mid(1) : p->Name;
-        if (name.compare(QLatin1String("time1"), Qt::CaseInsensitive) == 0) {
-            p->DataType = ftDateTime;
-            p->Value = option.FromTime;
-        } else if (name.compare(QLatin1String("time2"), Qt::CaseInsensitive) == 0) {
-            p->DataType = ftDateTime;
-            p->Value = option.ToTime;
-        } else if (const TParameter *source = option.Params.Params()->FindParam(name)) {
-            if (source->DataType != ftUnknown)
-                p->DataType = source->DataType;
+        if (p->Name.compare(QStringLiteral("time1"), Qt::CaseInsensitive) == 0) {
+            p->SetAsDateTime(FromTime);
+        } else if (p->Name.compare(QStringLiteral("time2"), Qt::CaseInsensitive) == 0) {
+            p->SetAsDateTime(ToTime);
+        } else if (const TParameter *source = m_params->Params()->FindParam(p->Name)) {
+            p->DataType = source->DataType;
             p->Value = source->Value;
+        } else {
+            throw Exception(QStringLiteral("ParamName: %1 in sql not found.").arg(p->Name));
         }
     }
 }

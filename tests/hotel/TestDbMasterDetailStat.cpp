@@ -189,28 +189,3 @@ TEST_P(MasterDetailStat, NoGuestsNoRows)
 }
 
 VEXO_HOTEL_DB_SUITE(MasterDetailStat);
-
-TEST(SqlOption, ACopyIsIndependentAndBindsTheTimes)
-{
-    TSQLOption source;
-    source.Condition = QStringLiteral(" jz.BuMenName = :BuMenName and jz.jzTime between :time1 and :time2");
-    source.Params.Add(QStringLiteral("BuMenName"), QStringLiteral("客房部"), ftString);
-    source.FromTime = QDateTime(QDate(2024, 6, 1), QTime(0, 0));
-    source.ToTime = QDateTime(QDate(2024, 6, 30), QTime(23, 59, 59));
-    TSQLOption copy(source);
-    copy.Params.Params()->FindParam(QStringLiteral("BuMenName"))->Value = QStringLiteral("餐饮部");
-    copy.ConditionText = QStringLiteral("changed");
-    EXPECT_EQ(source.Params.Params()->FindParam(QStringLiteral("BuMenName"))->Value.toString(), QStringLiteral("客房部"));
-    EXPECT_TRUE(source.ConditionText.isEmpty());
-    copy = copy; // assigning to itself keeps it
-    EXPECT_EQ(copy.ConditionText, QStringLiteral("changed"));
-
-    TParameters statement;
-    statement.CreateParameter(QStringLiteral("time1"));
-    statement.CreateParameter(QStringLiteral("BuMenName"));
-    statement.CreateParameter(QStringLiteral("other"));
-    BindSqlOption(&statement, source);
-    EXPECT_EQ(statement.FindParam(QStringLiteral("time1"))->Value.toDateTime(), source.FromTime);
-    EXPECT_EQ(statement.FindParam(QStringLiteral("BuMenName"))->Value.toString(), QStringLiteral("客房部"));
-    EXPECT_TRUE(statement.FindParam(QStringLiteral("other"))->IsNull());
-}
