@@ -528,9 +528,12 @@ void CheckRoomNumbers(TDataSet *ds)
         double max;
     };
     const TLimit limits[] = {
-        {"RoomPrice", u"标准房价", kMaxRoomPrice},  {"sdPrice", u"首段价格", kMaxRoomPrice},
-        {"PricePerHour", u"首段后房价/小时", kMaxRoomPrice}, {"HourLimit", u"时长限制（小时）", 24},
-        {"sdHour", u"首段时长（小时）", 24},          {"BedCnt", u"床位数", 99},
+        {"RoomPrice", u"标准房价", kMaxRoomPrice},
+        {"sdPrice", u"首段价格", kMaxRoomPrice},
+        {"PricePerHour", u"首段后房价/小时", kMaxRoomPrice},
+        {"HourLimit", u"时长限制（小时）", 24},
+        {"sdHour", u"首段时长（小时）", 24},
+        {"BedCnt", u"床位数", 99},
     };
     for (const TLimit &l : limits) {
         TField *f = ds->FindField(QString::fromLatin1(l.field));
@@ -538,8 +541,9 @@ void CheckRoomNumbers(TDataSet *ds)
             continue;
         const double v = f->AsFloat();
         if (!(v >= 0 && v <= l.max))
-            throw Exception(QStringLiteral("%1 的 %2 必须在 0 至 %3 之间。")
-                                .arg(Trimmed(ds, "RoomNum"), QString::fromUtf16(l.label), QString::number(l.max, 'f', 0)));
+            throw Exception(
+                QStringLiteral("%1 的 %2 必须在 0 至 %3 之间。")
+                    .arg(Trimmed(ds, "RoomNum"), QString::fromUtf16(l.label), QString::number(l.max, 'f', 0)));
     }
     TField *limit = ds->FindField(QStringLiteral("HourLimit"));
     TField *first = ds->FindField(QStringLiteral("sdHour"));

@@ -33,6 +33,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QSplitter>
 #include <QStackedWidget>
 #include <QTimeEdit>
 #include <QTreeWidget>
@@ -142,6 +143,8 @@ Tfrmkefangshezhi::Tfrmkefangshezhi(QWidget *owner, int pageSet)
     connect(PopupMenu1, &QMenu::aboutToShow, this, &Tfrmkefangshezhi::BuildBatchMenu);
     setWindowTitle(QStringLiteral("系统设置"));
     resize(1000, 640);
+    ui->Splitter1->setStretchFactor(1, 1);
+    ui->Splitter1->setSizes({160, 840});
 
     ExecuteStateChooser = [this](int &state, QPoint at) {
         QMenu menu(this);
@@ -353,17 +356,17 @@ void Tfrmkefangshezhi::SetupRoomGrid()
     g->SetUseMultiTitle(true);
     g->SetOptionsEh(dghAutoSortMarking);
     TDBGridColumnsEh &cols = g->Columns();
-    TColumnEh *room = cols.Add(QStringLiteral("RoomNum"));
+    TColumnEh *room = cols.Add(QStringLiteral("RoomNum"), QString(), 90);
     room->Title.SetSortMarker(smUpEh);
     room->Footer().ValueType = fvtCount;
-    cols.Add(QStringLiteral("kfDengJi"));
-    TColumnEh *state = cols.Add(QStringLiteral("RoomState"));
-    cols.Add(QStringLiteral("BedCnt"));
-    cols.Add(QStringLiteral("RoomPrice"), QStringLiteral("标准房价/天"));
-    cols.Add(QStringLiteral("HourLimit"), QStringLiteral("钟点房价设置|时长限制（小时）"));
-    cols.Add(QStringLiteral("sdHour"), QStringLiteral("钟点房价设置|首段时长（小时）"));
-    cols.Add(QStringLiteral("sdPrice"), QStringLiteral("钟点房价设置|首段价格"));
-    cols.Add(QStringLiteral("PricePerHour"), QStringLiteral("钟点房价设置|首段后房价/小时"));
+    cols.Add(QStringLiteral("kfDengJi"), QString(), 110);
+    TColumnEh *state = cols.Add(QStringLiteral("RoomState"), QString(), 70);
+    cols.Add(QStringLiteral("BedCnt"), QString(), 60);
+    cols.Add(QStringLiteral("RoomPrice"), QStringLiteral("标准房价/天"), 90);
+    cols.Add(QStringLiteral("HourLimit"), QStringLiteral("钟点房价设置|时长限制（小时）"), 120);
+    cols.Add(QStringLiteral("sdHour"), QStringLiteral("钟点房价设置|首段时长（小时）"), 120);
+    cols.Add(QStringLiteral("sdPrice"), QStringLiteral("钟点房价设置|首段价格"), 90);
+    cols.Add(QStringLiteral("PricePerHour"), QStringLiteral("钟点房价设置|首段后房价/小时"), 120);
     g->SetFooterRowCount(1);
     g->SumList().SetActive(true);
     state->OnGetCellParams = [](TColumnEh *column, bool, TColCellParamsEh &params) {
@@ -748,6 +751,8 @@ void Tfrmkefangshezhi::OpenPickLists()
     TADOTable *t = dmtolq->tbCommonOpt.get();
     if (!t->Active())
         t->Open();
+    if (t->IsEmpty() && t->State() == dsBrowse)
+        t->Append(); // the one row of the pick lists, stored with the first save
     const QList<std::pair<TDBMemo *, const char *>> memos{
         {ui->DBMemoJzDanWei, "jzDanWei"},
         {ui->DBMemoLvkejibie, "Lvkejibie"},

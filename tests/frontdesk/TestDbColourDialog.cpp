@@ -77,6 +77,7 @@ TEST_P(ColourDialog, ColoursAndFontsAreSavedAtOnceAndReloaded)
     EXPECT_EQ(Stored().colours.SanKeColor, clRed);
     EXPECT_EQ(Stored().colours.EmptyFont.FaceName(), QStringLiteral("宋体"));
     const QString dir = qEnvironmentVariable("VEXO_GRAB_DIR");
+    QCoreApplication::processEvents();
     if (!dir.isEmpty())
         w.grab().save(QDir(dir).filePath(QStringLiteral("colours.png")));
 }

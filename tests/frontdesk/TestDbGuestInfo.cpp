@@ -25,8 +25,10 @@ QString Cell(QTableWidget *grid, int row, int col)
 void Grab(QWidget *w, const char *name)
 {
     const QString dir = qEnvironmentVariable("VEXO_GRAB_DIR");
-    if (!dir.isEmpty())
-        w->grab().save(QDir(dir).filePath(QString::fromLatin1(name) + QStringLiteral(".png")));
+    if (dir.isEmpty())
+        return;
+    QCoreApplication::processEvents();
+    w->grab().save(QDir(dir).filePath(QString::fromLatin1(name) + QStringLiteral(".png")));
 }
 } // namespace
 

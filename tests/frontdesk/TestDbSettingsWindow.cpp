@@ -7,6 +7,7 @@
 #include "platform/db/UADODataSet.h"
 #include "rating/UDHCXOption.h"
 #include "tests/hotel/StayDbFixture.h"
+#include "ui/UDBCtrls.h"
 #include "ui/UDBGridEh.h"
 
 #include <QComboBox>
@@ -16,6 +17,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QTimeEdit>
 #include <QToolButton>
@@ -25,8 +27,10 @@ namespace {
 void Grab(QWidget *w, const char *name)
 {
     const QString dir = qEnvironmentVariable("VEXO_GRAB_DIR");
-    if (!dir.isEmpty())
-        w->grab().save(QDir(dir).filePath(QString::fromLatin1(name) + QStringLiteral(".png")));
+    if (dir.isEmpty())
+        return;
+    QCoreApplication::processEvents();
+    w->grab().save(QDir(dir).filePath(QString::fromLatin1(name) + QStringLiteral(".png")));
 }
 } // namespace
 
@@ -223,6 +227,21 @@ TEST_P(SettingsWindow, PolicyAndPhoneFieldsAreCheckedAndSavedOnApplyAndClose)
     EXPECT_TRUE(w->close());
     EXPECT_DOUBLE_EQ(Float("select Add_day2 from djjzshezhi"), 2.0);
     delete w;
+}
+
+TEST_P(SettingsWindow, PickListsAreEditedInPlaceAndPostedWhenThePageIsLeft)
+{
+    Tfrmkefangshezhi w(nullptr, 0);
+    w.SelectPage(w.TabSheetCommonOption);
+    auto *nation = w.findChild<TDBMemo *>(QStringLiteral("DBMemoNation"));
+    ASSERT_NE(nation, nullptr);
+    nation->insertPlainText(QStringLiteral("汉族\n回族"));
+    w.SelectPage(w.TabSheetKeFang);
+    EXPECT_EQ(Int("select count(*) from CommonOption"), 1);
+    TCommonOption stored;
+    EXPECT_EQ(stored.Nation.split(QRegularExpression(QStringLiteral("[\r\n]+"))),
+              (QStringList{QStringLiteral("汉族"), QStringLiteral("回族")}));
+    EXPECT_TRUE(w.close());
 }
 
 TEST_P(SettingsWindow, GoodsPageSetShowsItsPagesAndSaysTheyAreNotAvailable)
