@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTextDocument>
@@ -281,6 +282,34 @@ TEST_P(GuestInfo, RoomPanelShowsSavesAndOpensTheCheckedOutText)
     panel->ExecuteSaveDialog = [](const QString &, const QString &) { return QString(); };
     panel->sbtnSaveClick();
     EXPECT_TRUE(opened.isEmpty());
+}
+
+TEST_P(GuestInfo, FloatingWindowHidesWhenTheMouseMovesMoreThanTenPixelsAway)
+{
+    SeedInHouse();
+    TRoomOption stay;
+    stay.RoomNum = QStringLiteral("301");
+    ShowGuestHint(nullptr, stay, QPoint(100, 100), true, dmConnect->GetServerTime());
+    TfrmGuestHint *w = FloatingGuestHint();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->AutoHide());
+    ASSERT_TRUE(w->isVisible());
+    QWidget other;
+    other.resize(50, 50);
+    const QRect frame = w->frameGeometry();
+    auto moveTo = [&](QPoint global) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(1, 1), QPointF(global), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&other, &move);
+    };
+    moveTo(frame.topRight() + QPoint(10, 0)); // within 10 pixels: stays
+    EXPECT_TRUE(w->isVisible());
+    moveTo(frame.bottomLeft() + QPoint(-10, 10));
+    EXPECT_TRUE(w->isVisible());
+    moveTo(frame.topRight() + QPoint(11, 0)); // one pixel farther: hidden
+    EXPECT_FALSE(w->isVisible());
+    // The next display shows it again.
+    ShowGuestHint(nullptr, stay, QPoint(100, 100), false, dmConnect->GetServerTime());
+    EXPECT_TRUE(w->isVisible());
 }
 
 VEXO_HOTEL_DB_SUITE(GuestInfo);
