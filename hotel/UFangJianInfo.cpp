@@ -518,6 +518,60 @@ void SetupRoomListColumns(TqvStrItems<TRoomListColumn> &list)
     }
 }
 
+namespace {
+// Prices and hour limits of a room: no negative or absurd values.
+void CheckRoomNumbers(TDataSet *ds)
+{
+    struct TLimit {
+        const char *field;
+        const char16_t *label;
+        double max;
+    };
+    const TLimit limits[] = {
+        {"RoomPrice", u"标准房价", kMaxRoomPrice},
+        {"sdPrice", u"首段价格", kMaxRoomPrice},
+        {"PricePerHour", u"首段后房价/小时", kMaxRoomPrice},
+        {"HourLimit", u"时长限制（小时）", 24},
+        {"sdHour", u"首段时长（小时）", 24},
+        {"BedCnt", u"床位数", 99},
+    };
+    for (const TLimit &l : limits) {
+        TField *f = ds->FindField(QString::fromLatin1(l.field));
+        if (!f || f->IsNull())
+            continue;
+        const double v = f->AsFloat();
+        if (!(v >= 0 && v <= l.max))
+            throw Exception(
+                QStringLiteral("%1 的 %2 必须在 0 至 %3 之间。")
+                    .arg(Trimmed(ds, "RoomNum"), QString::fromUtf16(l.label), QString::number(l.max, 'f', 0)));
+    }
+    TField *limit = ds->FindField(QStringLiteral("HourLimit"));
+    TField *first = ds->FindField(QStringLiteral("sdHour"));
+    if (limit && first && !limit->IsNull() && !first->IsNull() && first->AsInteger() > limit->AsInteger())
+        throw Exception(QStringLiteral("%1 的首段时长不能大于时长限制。").arg(Trimmed(ds, "RoomNum")));
+}
+} // namespace
+
+void CheckRoomCanBeDeleted(const QString &roomNum)
+{
+    const QString room = roomNum.trimmed();
+    TqvSqlParams p;
+    p.Add(QStringLiteral("RoomNum"), room, ftString);
+    if (g_SqlFunc->QueryInt(QStringLiteral(" select count(*) from RuZhuDengJi where RoomNum = :RoomNum "), p) > 0)
+        throw Exception(QStringLiteral("%1 房间有在住旅客，不能删除。").arg(room));
+    if (g_SqlFunc->QueryInt(QStringLiteral(" select count(*) from YuDingRoom where RoomNum = :RoomNum "), p) > 0)
+        throw Exception(QStringLiteral("%1 房间已被预订，不能删除。").arg(room));
+    if (g_SqlFunc->QueryInt(QStringLiteral(" select count(*) from FangJianSheZhi where RoomNum = :RoomNum and "
+                                           "(djlsh > 0 or RoomState in (1, 2) or BookStyle > 0) "),
+                            p) > 0)
+        throw Exception(QStringLiteral("%1 房间仍登记着当前的住客或预订，不能删除。").arg(room));
+}
+
+void ValidateRoomDelete(TDataSet *ds)
+{
+    CheckRoomCanBeDeleted(Trimmed(ds, "RoomNum"));
+}
+
 void ValidateRoom(TDataSet *ds)
 {
     const QString room = Trimmed(ds, "RoomNum");
@@ -530,8 +584,11 @@ void ValidateRoom(TDataSet *ds)
         if (old != room && RoomExists(room))
             throw Exception(QStringLiteral("房间号 %1 已经存在。").arg(room));
     }
+    if (room.size() > kMaxRoomNumLength)
+        throw Exception(QStringLiteral("房间号 %1 太长，最多 %2 个字符。").arg(room).arg(kMaxRoomNumLength));
     if (Trimmed(ds, "kfDengJi").isEmpty())
         throw Exception(QStringLiteral("客房等级不能为空值。"));
+    CheckRoomNumbers(ds);
     const int state = Req(ds, "RoomState")->AsInteger();
     if (state < 0 || state > 5)
         throw Exception(StateList());

@@ -146,5 +146,14 @@ struct TRoomListColumn {
 };
 void SetupRoomListColumns(TqvStrItems<TRoomListColumn> &list);
 // BeforePost and AfterInsert of the room set-up table.
+// Also refuses a room number longer than kMaxRoomNumLength, prices outside 0 … kMaxRoomPrice, hour limits
+// outside 0 … 24, a first period longer than the hour limit and bed counts outside 0 … 99.
 void ValidateRoom(TDataSet *dataSet);
+inline constexpr int kMaxRoomNumLength = 20;
+inline constexpr double kMaxRoomPrice = 1000000;
+// Refuses (raises with the reason) to delete a room that an in-house stay, a reservation or the room's own
+// current-stay and reservation columns still refer to.
+void CheckRoomCanBeDeleted(const QString &roomNum);
+// BeforeDelete of the room set-up table: CheckRoomCanBeDeleted for the current row.
+void ValidateRoomDelete(TDataSet *dataSet);
 void SetNewRoomDefaults(TDataSet *dataSet);

@@ -348,3 +348,68 @@ const TLogFontW &TFangTaiColor::GetStateFont(int state) const
         throw Exception(QStringLiteral("Room state is not a correct value "));
     }
 }
+
+namespace {
+bool ColorValid(TColor c)
+{
+    const auto u = static_cast<std::uint32_t>(c);
+    if ((u & 0xFF000000u) == 0)
+        return true;
+    return (u & 0xFFFFFF00u) == 0xFF000000u && (u & 0xFFu) <= 30;
+}
+bool FontValid(const TLogFontW &f)
+{
+    return !f.FaceName().trimmed().isEmpty() && f.lfHeight != 0 && f.lfHeight > -200 && f.lfHeight < 200 &&
+           f.lfWeight >= 0 && f.lfWeight <= 1000;
+}
+} // namespace
+
+QStringList TFangTaiColor::RepairDamaged()
+{
+    QStringList repaired;
+    TColor *colors[] = {&EmptyColor, &SanKeColor, &TuanDuiColor, &WaitCleanColor, &RepairColor, &ZiYongColor};
+    TColor *fontColors[] = {&EmptyFontColor,     &SanKeFontColor,  &TuanDuiFontColor,
+                            &WaitCleanFontColor, &RepairFontColor, &ZiYongFontColor};
+    TLogFontW *fonts[] = {&EmptyFont, &SanKeFont, &TuanDuiFont, &WaitCleanFont, &RepairFont, &ZiYongFont};
+    const char16_t *names[] = {u"空房", u"散客房", u"团队房", u"待清洁房", u"维修房", u"自用房"};
+    QImage *glyphs[] = {&ClockGlyph, &NoLockGlyph, &LockGlyph};
+    const char16_t *glyphNames[] = {u"钟点房图标", u"预定无锁定图标", u"预定锁定图标"};
+
+    // The defaults of every item, taken without touching the stored row.
+    const TColor keepColors[6] = {EmptyColor, SanKeColor, TuanDuiColor, WaitCleanColor, RepairColor, ZiYongColor};
+    const TColor keepFontColors[6] = {EmptyFontColor,     SanKeFontColor,  TuanDuiFontColor,
+                                      WaitCleanFontColor, RepairFontColor, ZiYongFontColor};
+    const TLogFontW keepFonts[6] = {EmptyFont, SanKeFont, TuanDuiFont, WaitCleanFont, RepairFont, ZiYongFont};
+    const TColor keepBorder = BorderColor, keepSel = SelBorderColor;
+    const QImage keepGlyphs[3] = {ClockGlyph, NoLockGlyph, LockGlyph};
+    SetDefaults();
+    for (int i = 0; i < 6; ++i) {
+        if (ColorValid(keepColors[i]))
+            *colors[i] = keepColors[i];
+        else
+            repaired << QString::fromUtf16(names[i]) + QStringLiteral("的背景色");
+        if (ColorValid(keepFontColors[i]))
+            *fontColors[i] = keepFontColors[i];
+        else
+            repaired << QString::fromUtf16(names[i]) + QStringLiteral("的字体颜色");
+        if (FontValid(keepFonts[i]))
+            *fonts[i] = keepFonts[i];
+        else
+            repaired << QString::fromUtf16(names[i]) + QStringLiteral("的字体");
+    }
+    if (ColorValid(keepBorder))
+        BorderColor = keepBorder;
+    else
+        repaired << QStringLiteral("房态边框颜色");
+    if (ColorValid(keepSel))
+        SelBorderColor = keepSel;
+    else
+        repaired << QStringLiteral("选中房间时的边框颜色");
+    for (int i = 0; i < 3; ++i) {
+        if (!keepGlyphs[i].isNull())
+            *glyphs[i] = keepGlyphs[i];
+        else
+            repaired << QString::fromUtf16(glyphNames[i]);
+    }
+    return repaired;
+}

@@ -8,6 +8,7 @@
 // read the fields at every repaint and save after a change.
 #include <QFont>
 #include <QImage>
+#include <QStringList>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -75,6 +76,12 @@ public:
     // Re-creates the table from its script and stores the one row, in one transaction: a failure leaves
     // the stored row as it was.
     void Save();
+
+    // Puts the default back into every value of a damaged stored row (a colour that is neither a colour
+    // reference nor a system colour, a font description without a face name or with an impossible height
+    // or weight, a glyph that is missing); returns the names of the repaired items ("空房的背景色" …),
+    // empty when nothing was damaged. The caller saves and tells the operator.
+    QStringList RepairDamaged();
 
     // By room state 0..5; another value raises " ftState(TFangTai) is not a correct value " (colour) or
     // "Room state is not a correct value " (font colour, font).

@@ -116,6 +116,7 @@ Tdmtolq::Tdmtolq(QObject *owner) : TDataModule(owner)
     tbfangjianshezhi->AfterOpen = [this](TDataSet *ds) { tbfangjianshezhiAfterOpen(ds); };
     tbfangjianshezhi->AfterInsert = [this](TDataSet *ds) { tbfangjianshezhiAfterInsert(ds); };
     tbfangjianshezhi->BeforePost = [this](TDataSet *ds) { tbfangjianshezhiBeforePost(ds); };
+    tbfangjianshezhi->BeforeDelete = [](TDataSet *ds) { ValidateRoomDelete(ds); };
     tbtuanduihuiyidengji->AfterOpen = [this](TDataSet *ds) { tbtuanduihuiyidengjiAfterOpen(ds); };
     tbtuanduihuiyidengji->BeforePost = [this](TDataSet *ds) { tbtuanduihuiyidengjiBeforePost(ds); };
     tbtuanduijiezhangjilu->AfterOpen = [this](TDataSet *ds) { tbtuanduihuiyidengjiAfterOpen(ds); };

@@ -1,6 +1,9 @@
 #include "frontdesk/forms/UFrontDeskLinks.h"
 
 #include "core/UqvSubsystemLinks.h"
+#include "frontdesk/forms/UfrmGuestHint.h"
+#include "frontdesk/forms/UfrmKeFangSheZhi.h"
+#include "frontdesk/forms/UfrmRoomHint.h"
 #include "hotel/forms/UHotelWindowLinks.h"
 
 void InstallFrontDeskLinks(TqvSubsystemLinks &links)
@@ -8,5 +11,15 @@ void InstallFrontDeskLinks(TqvSubsystemLinks &links)
     // Each window adds its menu commands here, e.g.
     //     links.MenuCommands.insert(QStringLiteral("NFangTaiChaXun"), [](QWidget *main) { ShowFrmFanTai(main); });
     // and fills its openers in HotelWindowLinks().
-    (void)links;
+    links.MenuCommands.insert(QStringLiteral("N29"), [](QWidget *main) { ShowFrmKeFangSheZhi(main, 0); });
+
+    THotelWindowLinks &w = HotelWindowLinks();
+    w.ShowGuestHint = [](QWidget *owner, TRoomOption &stay, QPoint at, bool autoHide, const QDateTime &now) {
+        ShowGuestHint(owner, stay, at, autoHide, now);
+    };
+    w.ShowRoomHint = [](const TRoomOption &stay, bool show, QPoint at) { ShowRoomHint(stay, show, at); };
+    w.ShowTeamHint = [](const TRoomOption &stay, bool show, QPoint at) { ShowTeamHint(stay, show, at); };
+    w.ShowCheckedOutHint = [](const TRoomOption &stay, int show, QPoint at) {
+        ShowCheckedOutHint(stay, show != 0, at);
+    };
 }

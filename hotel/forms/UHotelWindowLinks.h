@@ -58,9 +58,10 @@ struct THotelWindowLinks {
     std::function<bool(QWidget *owner, TAgreeCustomer &customer, QPoint at)> SelectAgreement;
     std::function<bool(QWidget *owner, TqvStrItems<TJzStyle> &styles, QPoint at)> SelectCheckoutStyle;
     std::function<bool(QWidget *owner, TTuanDuiInfo &team, QPoint at)> SelectReceptionObject;
-    // The floating room information panel of a checked-out stay (kind 0), of an in-house stay and of its
-    // in-house team.
-    std::function<void(const TRoomOption &stay, int kind, QPoint at)> ShowCheckedOutHint;
+    // The floating room information panel of a checked-out stay (its individual or team text by the stay's
+    // Tuandui_id), of an in-house stay and of its in-house team. `show` 0 fills the panel but leaves it
+    // hidden, for a host that docks it; any other value shows it at the point.
+    std::function<void(const TRoomOption &stay, int show, QPoint at)> ShowCheckedOutHint;
     std::function<void(const TRoomOption &stay, bool show, QPoint at)> ShowRoomHint;
     std::function<void(const TRoomOption &stay, bool show, QPoint at)> ShowTeamHint;
     // The floating guest information of a stay (TfrmGuestHint): loads the stay by room and computes its

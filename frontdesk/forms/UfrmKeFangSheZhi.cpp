@@ -1,0 +1,846 @@
+#include "frontdesk/forms/UfrmKeFangSheZhi.h"
+
+#include "core/UdmConnect.h"
+#include "core/Uqvappbase.h"
+#include "core/Uqvcommonfunc.h"
+#include "core/Uqvmessages.h"
+#include "core/Uqvprompt.h"
+#include "core/forms/UfrmSoftClient.h"
+#include "frontdesk/UHotelSettingsInput.h"
+#include "frontdesk/forms/UfrmFangTaiColor.h"
+#include "frontdesk/forms/ui_UfrmKeFangSheZhi.h"
+#include "hotel/UFangTaiColor.h"
+#include "hotel/Udmtolq.h"
+#include "hotel/UqvJzPolicy.h"
+#include "hotel/forms/UHotelWindowLinks.h"
+#include "platform/db/UADODataSet.h"
+#include "platform/db/UDbFormat.h"
+#include "rating/UDHCXOption.h"
+#include "ui/UDBCtrls.h"
+#include "ui/UDBGridEh.h"
+#include "ui/Uqvcontrolsfunc.h"
+#include "ui/Uqvdbgridehmgr.h"
+#include "ui/Uqvmdichildmgr.h"
+#include "ui/html/UfrmSelFieldValue.h"
+#include "ui/html/UqvBalloonHintMgr.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QMenu>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTimeEdit>
+#include <QTreeWidget>
+
+namespace {
+QPointer<Tfrmkefangshezhi> frmkefangshezhi;
+
+// The batch setter's view of a field of the room table.
+class TRoomBatchField : public TqvBatchField {
+public:
+    explicit TRoomBatchField(TField *field) : m_field(field) {}
+    QString FieldName() const override { return m_field->FieldName(); }
+    QString DisplayLabel() const override { return m_field->DisplayLabel(); }
+    QVariant Value() const override { return m_field->Value(); }
+    QString Text() const override { return m_field->AsString(); }
+    QString DisplayText() const override { return m_field->DisplayText(); }
+    void SetValue(const QVariant &value) override
+    {
+        TDataSet *ds = m_field->DataSet();
+        if (ds->State() != dsEdit && ds->State() != dsInsert)
+            ds->Edit();
+        m_field->SetValue(value);
+    }
+    bool IsEditing() const override
+    {
+        return m_field->DataSet()->State() == dsEdit || m_field->DataSet()->State() == dsInsert;
+    }
+    void Cancel() override { m_field->DataSet()->Cancel(); }
+
+private:
+    TField *m_field;
+};
+
+QDateTime OnDayZero(const QTime &t)
+{
+    return QDateTime(dbfmt::DayZero(), t);
+}
+
+template <class F> void Guarded(F f)
+{
+    try {
+        f();
+    } catch (const std::exception &e) {
+        QvShowError(QString::fromUtf8(e.what()));
+    }
+}
+
+const char *const kPhoneItems[] = {"国际长途", "国内长途", "本地网电话", "IP电话", "普通市话"};
+} // namespace
+
+Tfrmkefangshezhi::Tfrmkefangshezhi(QWidget *owner, int pageSet)
+    : QWidget(owner), ui(std::make_unique<Ui::Tfrmkefangshezhi>()), m_pageSet(pageSet == 1 ? 1 : 0)
+{
+    ui->setupUi(this);
+    setObjectName(QStringLiteral("frmkefangshezhi"));
+    TreeViewSetOpt = ui->TreeViewSetOpt;
+    PageControl = ui->PageControl;
+    tbnTitle = ui->tbnTitle;
+    tbnSoftClient = ui->tbnSoftClient;
+    tbnHelp = ui->tbnHelp;
+    tbnClose = ui->tbnClose;
+    tbnSetTitle = ui->tbnSetTitle;
+    TabSheetKeFang = ui->TabSheetKeFang;
+    TabSheetCanShu = ui->TabSheetCanShu;
+    TabSheetCommonOption = ui->TabSheetCommonOption;
+    TabFangTaiColor = ui->TabFangTaiColor;
+    TabSheetAgree = ui->TabSheetAgree;
+    TabXiaoFeiItem = ui->TabXiaoFeiItem;
+    TabSheetWareHouseSet = ui->TabSheetWareHouseSet;
+    TabVenders = ui->TabVenders;
+    PanelCanShu = ui->PanelCanShu;
+    PanelOption = ui->PanelOption;
+    PanelFangTaiColor = ui->PanelFangTaiColor;
+    PanelAgree = ui->PanelAgree;
+    PanelWareSet = ui->PanelWareSet;
+    PanelWareHouseSet = ui->PanelWareHouseSet;
+    PanelVenders = ui->PanelVenders;
+    DBGridRoomSet = ui->DBGridRoomSet;
+    EditRoomIndx = ui->EditRoomIndx;
+    tbnRefresh = ui->tbnRefresh;
+    tbnNewRoom = ui->tbnNewRoom;
+    tbnApply = ui->tbnApply;
+    tbnCancel = ui->tbnCancel;
+    tbnDelRoom = ui->tbnDelRoom;
+    tbnSelectAll = ui->tbnSelectAll;
+    tbnBatProcess = ui->tbnBatProcess;
+    LabelRoomCount = ui->LabelRoomCount;
+    DateTimePickerMorningReg = ui->DateTimePickerMorningReg;
+    DateTimePickerNoon = ui->DateTimePickerNoon;
+    DateTimePickerAfterNoon = ui->DateTimePickerAfterNoon;
+    EditMoringRegAddDay = ui->EditMoringRegAddDay;
+    EditNoonJzAddDays = ui->EditNoonJzAddDays;
+    EditAfterNoonJzAddDay = ui->EditAfterNoonJzAddDay;
+    EditShiHuaFreeLimit = ui->EditShiHuaFreeLimit;
+    CheckBoxBDanRiJieZhangAdd = ui->CheckBoxBDanRiJieZhangAdd;
+    CheckBoxBLockPhoneAfterLeave = ui->CheckBoxBLockPhoneAfterLeave;
+    ComboBoxMoneyAccuracyType = ui->ComboBoxMoneyAccuracyType;
+    ComboBoxJZFT = ui->ComboBoxJZFT;
+    CheckListBoxDHCXOpt = ui->CheckListBoxDHCXOpt;
+    btnYaJinStyle = ui->btnYaJinStyle;
+    btnJzStyle = ui->btnJzStyle;
+    btnApplyCanShu = ui->btnApplyCanShu;
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    tbnBatProcess->setMenu(PopupMenu1);
+    tbnBatProcess->setPopupMode(QToolButton::InstantPopup);
+    connect(PopupMenu1, &QMenu::aboutToShow, this, &Tfrmkefangshezhi::BuildBatchMenu);
+    setWindowTitle(QStringLiteral("系统设置"));
+    resize(1000, 640);
+    ui->Splitter1->setStretchFactor(1, 1);
+    ui->Splitter1->setSizes({160, 840});
+
+    ExecuteStateChooser = [this](int &state, QPoint at) {
+        QMenu menu(this);
+        TqvStrItems<TqvFtItem> items;
+        FillRoomStateItems({0, 1, 2, 3, 4, 5}, items);
+        for (int i = 0; i < items.Count(); ++i)
+            menu.addAction(items.GetItem(i)->Name)->setData(items.GetItem(i)->State);
+        QAction *chosen = menu.exec(at);
+        if (!chosen)
+            return false;
+        state = chosen->data().toInt();
+        return true;
+    };
+    ExecuteGradeChooser = [this](QString &grade, QPoint at) {
+        QMenu menu(this);
+        QStringList levels;
+        FillRoomLevels(levels);
+        TCommonOption common;
+        for (const QString &l :
+             common.Kefangdengji.split(QRegularExpression(QStringLiteral("[\r\n]+")), Qt::SkipEmptyParts))
+            if (!levels.contains(l.trimmed(), Qt::CaseInsensitive))
+                levels << l.trimmed();
+        for (const QString &l : levels)
+            menu.addAction(l);
+        QAction *chosen = menu.exec(at);
+        if (!chosen)
+            return false;
+        grade = chosen->text();
+        return true;
+    };
+
+    const QString client = dmConnect ? dmConnect->GetClientName() : QString();
+    tbnTitle->setText(QStringLiteral("单位名称：") + client);
+    connect(tbnSoftClient, &QToolButton::clicked, this, [this] {
+        Guarded([this] {
+            EditSoftClient(this);
+            tbnTitle->setText(QStringLiteral("单位名称：") + dmConnect->GetClientName());
+        });
+    });
+    connect(tbnHelp, &QToolButton::clicked, this, [] {
+        ShowHelpTopic(QCoreApplication::applicationDirPath() + QStringLiteral("/tolq.chm::/tolq.htm#KeFangSheZhi"));
+    });
+    connect(tbnClose, &QToolButton::clicked, this, [this] {
+        PageControl->setFocus();
+        close();
+    });
+    connect(btnYaJinStyle, &QPushButton::clicked, this, [this] {
+        if (HotelWindowLinks().ShowFrmYaJinStyle)
+            Guarded([this] { HotelWindowLinks().ShowFrmYaJinStyle(this); });
+        else
+            HotelWindowNotAvailable(btnYaJinStyle->text());
+    });
+    connect(btnJzStyle, &QPushButton::clicked, this, [this] {
+        if (HotelWindowLinks().ShowFrmJzStyleSet)
+            Guarded([this] { HotelWindowLinks().ShowFrmJzStyleSet(this); });
+        else
+            HotelWindowNotAvailable(btnJzStyle->text());
+    });
+    connect(btnApplyCanShu, &QPushButton::clicked, this, [this] {
+        if (SavePolicy() && SavePhoneOptions() && SavePickLists())
+            g_BalloonHintMgr->ShowControlHint(btnApplyCanShu, QString(), QStringLiteral("设置已保存。"));
+    });
+
+    // The number fields: money key filter, checked when left.
+    for (QLineEdit *e : {EditMoringRegAddDay, EditNoonJzAddDays, EditAfterNoonJzAddDay, EditShiHuaFreeLimit}) {
+        InstallMoneyKeyFilter(e);
+        connect(e, &QLineEdit::editingFinished, this, [this, e] {
+            double v = 0;
+            CheckNumber(e, e == EditShiHuaFreeLimit ? kFreeLimitRange.Max : kPolicyDaysRange.Max, v);
+        });
+    }
+    connect(DateTimePickerMorningReg, &QTimeEdit::timeChanged, this, [this](const QTime &t) {
+        const QTime capped = CapMorningTime(t);
+        if (capped != t)
+            DateTimePickerMorningReg->setTime(capped);
+    });
+
+    // Room page.
+    connect(tbnRefresh, &QToolButton::clicked, this, [this] { Guarded([this] { tbnRefreshClick(); }); });
+    connect(tbnNewRoom, &QToolButton::clicked, this, [this] { Guarded([this] { tbnNewRoomClick(); }); });
+    connect(tbnApply, &QToolButton::clicked, this, [this] { Guarded([this] { tbnApplyClick(); }); });
+    connect(tbnCancel, &QToolButton::clicked, this, [this] { Guarded([this] { tbnCancelClick(); }); });
+    connect(tbnDelRoom, &QToolButton::clicked, this, [this] { Guarded([this] { tbnDelRoomClick(); }); });
+    connect(tbnSelectAll, &QToolButton::clicked, this, [this] { Guarded([this] { tbnSelectAllClick(); }); });
+    connect(EditRoomIndx, &QLineEdit::textChanged, this, [this](const QString &text) {
+        TDataSet *ds = dmtolq->tbfangjianshezhi.get();
+        if (ds->Active() && !ds->IsEmpty() && !text.isEmpty())
+            ds->Locate(QStringLiteral("RoomNum"), text, loCaseInsensitive | loPartialKey);
+    });
+
+    FillAfterCheckOutStates(m_stateItems);
+    FillMoneyAccuracyItems(m_accuracyItems);
+    SetupRoomGrid();
+    if (m_pageSet == 0) {
+        TDataSource *source = dmtolq->dsfangjianshezhi.get();
+        m_previousStateChange = source->OnStateChange;
+        source->OnStateChange = [this](TDataSource *) { RoomStateChanged(); };
+    }
+    BuildTree();
+    if (m_pageSet == 0) {
+        LoadPolicy();
+        LoadPhoneOptions();
+        NormalizeRoomStates();
+        ClearStaleReservationMarks();
+    }
+    CreateTraceInfo(this);
+}
+
+Tfrmkefangshezhi::~Tfrmkefangshezhi()
+{
+    // Nothing is saved here: closing saved (or refused to close). Only the borrowed handler goes back.
+    if (m_pageSet == 0 && dmtolq && !m_closed)
+        dmtolq->dsfangjianshezhi->OnStateChange = m_previousStateChange;
+}
+
+void Tfrmkefangshezhi::BuildTree()
+{
+    const QList<QWidget *> all{TabSheetKeFang, TabSheetCanShu, TabSheetCommonOption, TabFangTaiColor,
+                               TabSheetAgree,  TabXiaoFeiItem, TabSheetWareHouseSet, TabVenders};
+    const QStringList captions{QStringLiteral("客房设置"),      QStringLiteral("参数设置"),
+                               QStringLiteral("常用选项设置"),  QStringLiteral("房态颜色、图标"),
+                               QStringLiteral("会员-协议客户"), QStringLiteral("商品设置"),
+                               QStringLiteral("仓库设置"),      QStringLiteral("供货商设置")};
+    TreeViewSetOpt->clear();
+    for (int i = 0; i < all.size(); ++i) {
+        all[i]->setProperty("caption", captions[i]);
+        if (m_pageSet == 1 && i < 5)
+            continue;
+        auto *node = new QTreeWidgetItem(TreeViewSetOpt, QStringList{captions[i]});
+        node->setData(0, Qt::UserRole, QVariant::fromValue<QObject *>(all[i]));
+    }
+    TreeViewSetOpt->setStyleSheet(
+        QStringLiteral("QTreeWidget::item:selected { background: palette(highlight); color: white; }"));
+    connect(TreeViewSetOpt, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *node, QTreeWidgetItem *) {
+        if (node)
+            SelectPage(qobject_cast<QWidget *>(node->data(0, Qt::UserRole).value<QObject *>()));
+    });
+    TreeViewSetOpt->setCurrentItem(TreeViewSetOpt->topLevelItem(0));
+}
+
+void Tfrmkefangshezhi::SelectPage(QWidget *page)
+{
+    if (!page || page == m_currentPage)
+        return;
+    QWidget *left = m_currentPage;
+    // Leaving a pick-list page posts its edits; a refusal keeps the page.
+    if ((left == TabSheetCanShu || left == TabSheetCommonOption) && page != TabSheetCanShu &&
+        page != TabSheetCommonOption && !SavePickLists())
+        return;
+    m_currentPage = page;
+    PageControl->setCurrentWidget(page);
+    const QString caption = page->property("caption").toString();
+    tbnSetTitle->setText(caption);
+    if (page == TabSheetKeFang || page == TabSheetCanShu || page == TabSheetCommonOption || page == TabFangTaiColor)
+        setWindowTitle(caption);
+    for (int i = 0; i < TreeViewSetOpt->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *node = TreeViewSetOpt->topLevelItem(i);
+        if (node->data(0, Qt::UserRole).value<QObject *>() == page && TreeViewSetOpt->currentItem() != node) {
+            QSignalBlocker block(TreeViewSetOpt);
+            TreeViewSetOpt->setCurrentItem(node);
+        }
+    }
+    Guarded([this, page] { PageShown(page); });
+}
+
+void Tfrmkefangshezhi::PageShown(QWidget *page)
+{
+    if (page == TabSheetKeFang) {
+        TADOTable *t = dmtolq->tbfangjianshezhi.get();
+        if (!t->Active()) {
+            t->SetFiltered(false);
+            t->SetIndexFieldNames(QStringLiteral("RoomNum"));
+            t->Open();
+        }
+        if (TColumnEh *c = DBGridRoomSet->FieldColumns(QStringLiteral("RoomState")))
+            c->ButtonStyle = cbsEllipsis;
+        if (TColumnEh *c = DBGridRoomSet->FieldColumns(QStringLiteral("kfDengJi")))
+            c->ButtonStyle = cbsEllipsis;
+        RoomStateChanged();
+    } else if (page == TabSheetCanShu || page == TabSheetCommonOption) {
+        OpenPickLists();
+    } else if (page == TabFangTaiColor && !FangTaiColor) {
+        FangTaiColor = new TfrmFangTaiColor(this);
+        FangTaiColor->hide();
+        // The colours window's own panel moves into the page.
+        PanelFangTaiColor->layout()->addWidget(FangTaiColor->PanelFangTaiColor);
+        FangTaiColor->PanelFangTaiColor->show();
+    } else if (page == TabSheetAgree && !m_agreement && HotelWindowLinks().CreateFrmAgreementCustomer) {
+        m_agreement = HotelWindowLinks().CreateFrmAgreementCustomer(TabSheetAgree, false);
+        if (m_agreement) {
+            ui->LabelAgreeNotAvailable->hide();
+            PanelAgree->layout()->addWidget(m_agreement);
+            for (const char *name : {"tbnClose", "QvTitleToolBar1"})
+                if (QWidget *w = m_agreement->findChild<QWidget *>(QString::fromLatin1(name)))
+                    w->hide();
+            m_agreement->show();
+            m_agreement->raise();
+        }
+    }
+}
+
+// ---- the room page ------------------------------------------------------------------------------------------
+
+void Tfrmkefangshezhi::SetupRoomGrid()
+{
+    TDBGridEh *g = DBGridRoomSet;
+    g->SetDataSource(dmtolq->dsfangjianshezhi.get());
+    g->SetOptions(DefaultDBGridOptions | dgMultiSelect | dgAlwaysShowSelection);
+    g->SetUseMultiTitle(true);
+    g->SetOptionsEh(dghAutoSortMarking);
+    TDBGridColumnsEh &cols = g->Columns();
+    TColumnEh *room = cols.Add(QStringLiteral("RoomNum"), QString(), 90);
+    room->Title.SetSortMarker(smUpEh);
+    room->Footer().ValueType = fvtCount;
+    cols.Add(QStringLiteral("kfDengJi"), QString(), 110);
+    TColumnEh *state = cols.Add(QStringLiteral("RoomState"), QString(), 70);
+    cols.Add(QStringLiteral("BedCnt"), QString(), 60);
+    cols.Add(QStringLiteral("RoomPrice"), QStringLiteral("标准房价/天"), 90);
+    cols.Add(QStringLiteral("HourLimit"), QStringLiteral("钟点房价设置|时长限制（小时）"), 120);
+    cols.Add(QStringLiteral("sdHour"), QStringLiteral("钟点房价设置|首段时长（小时）"), 120);
+    cols.Add(QStringLiteral("sdPrice"), QStringLiteral("钟点房价设置|首段价格"), 90);
+    cols.Add(QStringLiteral("PricePerHour"), QStringLiteral("钟点房价设置|首段后房价/小时"), 120);
+    g->SetFooterRowCount(1);
+    g->SumList().SetActive(true);
+    state->OnGetCellParams = [](TColumnEh *column, bool, TColCellParamsEh &params) {
+        TField *f = column->Field();
+        if (!f || f->IsNull())
+            return;
+        const int s = f->AsInteger();
+        if (s < 0 || s > 5)
+            return;
+        const TFangTaiColor &c = dmtolq->FangTaiColor();
+        params.Background = c.GetStateColor(s);
+        params.Font.Color = c.GetStateFontColor(s);
+    };
+    g->OnEditButtonClick = [this](TDBGridEh *) {
+        TField *f = DBGridRoomSet->SelectedField();
+        if (!f)
+            return;
+        if (f->FieldName().compare(QLatin1String("RoomState"), Qt::CaseInsensitive) == 0)
+            Guarded([this] { ChooseRoomState(); });
+        else if (f->FieldName().compare(QLatin1String("kfDengJi"), Qt::CaseInsensitive) == 0)
+            Guarded([this] { ChooseRoomGrade(); });
+    };
+    g->OnDblClick = [this](QObject *) {
+        if (DBGridRoomSet->OnEditButtonClick)
+            DBGridRoomSet->OnEditButtonClick(DBGridRoomSet);
+    };
+    g->OnTitleClick = [this](TColumnEh *column) {
+        column->Title.SetSortMarker(smUpEh);
+        dmtolq->tbfangjianshezhi->SetIndexFieldNames(column->FieldName());
+    };
+    g->installEventFilter(this);
+    g->viewport()->installEventFilter(this);
+}
+
+bool Tfrmkefangshezhi::eventFilter(QObject *watched, QEvent *event)
+{
+    if ((watched == DBGridRoomSet || watched == DBGridRoomSet->viewport()) && event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        TField *f = DBGridRoomSet->SelectedField();
+        if (f && !key->text().isEmpty() && key->text().at(0).isPrint() &&
+            (f->FieldName().compare(QLatin1String("RoomState"), Qt::CaseInsensitive) == 0 ||
+             f->FieldName().compare(QLatin1String("kfDengJi"), Qt::CaseInsensitive) == 0)) {
+            DBGridRoomSet->OnEditButtonClick(DBGridRoomSet);
+            return true; // the key is swallowed
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+QPoint Tfrmkefangshezhi::CellPoint() const
+{
+    const QRect r = DBGridRoomSet->CellRect(DBGridRoomSet->Col(), DBGridRoomSet->Row());
+    return DBGridRoomSet->mapToGlobal(r.isEmpty() ? QPoint(0, 0) : r.bottomLeft());
+}
+
+void Tfrmkefangshezhi::ChooseRoomState()
+{
+    TDataSet *ds = dmtolq->tbfangjianshezhi.get();
+    if (!ds->Active())
+        return;
+    TFangJianInfo room;
+    room.LoadFromDataSet(ds);
+    int state = room.RoomState;
+    if (ExecuteStateChooser(state, CellPoint())) {
+        if (ds->State() != dsEdit && ds->State() != dsInsert)
+            ds->Edit();
+        room.RoomState = state;
+        room.SaveToDataSet(ds);
+        if (ds->State() == dsEdit) {
+            try {
+                ds->Post();
+            } catch (...) {
+                ds->Cancel();
+                throw;
+            }
+        }
+    }
+    if (ds->State() != dsInsert)
+        RefreshDataSource(dmtolq->dsfangjianshezhi.get(), false);
+}
+
+void Tfrmkefangshezhi::ChooseRoomGrade()
+{
+    TDataSet *ds = dmtolq->tbfangjianshezhi.get();
+    if (!ds->Active())
+        return;
+    TFangJianInfo room;
+    room.LoadFromDataSet(ds);
+    QString grade = room.kfDengJi;
+    if (ExecuteGradeChooser(grade, CellPoint())) {
+        if (ds->State() != dsEdit && ds->State() != dsInsert)
+            ds->Edit();
+        room.kfDengJi = grade;
+        room.SaveToDataSet(ds);
+        if (ds->State() == dsEdit) {
+            try {
+                ds->Post();
+            } catch (...) {
+                ds->Cancel();
+                throw;
+            }
+        }
+    }
+    if (ds->State() != dsInsert)
+        RefreshDataSource(dmtolq->dsfangjianshezhi.get(), false);
+}
+
+void Tfrmkefangshezhi::RoomStateChanged()
+{
+    TDataSet *ds = dmtolq->tbfangjianshezhi.get();
+    if (!ds) {
+        tbnApply->setEnabled(false);
+        tbnCancel->setEnabled(false);
+        tbnDelRoom->setEnabled(false);
+        return;
+    }
+    const TDataSetState s = ds->State();
+    if (s == dsBrowse) {
+        tbnApply->setEnabled(false);
+        tbnCancel->setEnabled(false);
+        tbnDelRoom->setEnabled(true);
+        tbnNewRoom->setEnabled(true);
+        LabelRoomCount->setText(ds->IsEmpty() ? QString() : QString::number(ds->RecordCount()));
+    } else if (s == dsEdit || s == dsInsert) {
+        tbnApply->setEnabled(true);
+        tbnCancel->setEnabled(true);
+        tbnDelRoom->setEnabled(false);
+        tbnNewRoom->setEnabled(false);
+    } else {
+        tbnApply->setEnabled(false);
+        tbnCancel->setEnabled(false);
+    }
+}
+
+void Tfrmkefangshezhi::tbnRefreshClick()
+{
+    RefreshDataSet(dmtolq->tbfangjianshezhi.get());
+}
+
+void Tfrmkefangshezhi::tbnNewRoomClick()
+{
+    DBGridRoomSet->SelectedRows().Clear();
+    dmtolq->tbfangjianshezhi->Append();
+    DBGridRoomSet->setFocus();
+}
+
+void Tfrmkefangshezhi::tbnApplyClick()
+{
+    TDataSet *ds = dmtolq->tbfangjianshezhi.get();
+    if (ds->State() == dsEdit || ds->State() == dsInsert)
+        ds->Post(); // a refusal keeps the row being edited
+}
+
+void Tfrmkefangshezhi::tbnCancelClick()
+{
+    TDataSet *ds = dmtolq->tbfangjianshezhi.get();
+    if (ds->State() == dsEdit || ds->State() == dsInsert)
+        ds->Cancel();
+}
+
+void Tfrmkefangshezhi::tbnDelRoomClick()
+{
+    TBookmarkListEh &rows = DBGridRoomSet->SelectedRows();
+    if (rows.Count() == 0) {
+        QvTell(QStringLiteral("请选择要删除的记录，Ctrl键+鼠标左键可选多项。"));
+        return;
+    }
+    if (!QvAsk(QStringLiteral("确认删除所选记录吗？")))
+        return;
+    // Every room is checked before any goes, so a refusal deletes nothing.
+    TDataSet *ds = dmtolq->tbfangjianshezhi.get();
+    const TBookmark here = ds->GetBookmark();
+    for (int i = 0; i < rows.Count(); ++i) {
+        ds->GotoBookmark(rows[i]);
+        CheckRoomCanBeDeleted(ds->FieldByName(QStringLiteral("RoomNum"))->AsString());
+    }
+    ds->GotoBookmark(here);
+    rows.Delete();
+    RoomStateChanged();
+}
+
+void Tfrmkefangshezhi::tbnSelectAllClick()
+{
+    if (!dmtolq->tbfangjianshezhi->IsEmpty())
+        DBGridRoomSet->SelectedRows().SelectAll();
+}
+
+void Tfrmkefangshezhi::BuildBatchMenu()
+{
+    PopupMenu1->clear();
+    TDataSet *ds = dmtolq->tbfangjianshezhi.get();
+    if (!ds->Active())
+        return;
+    PopupMenu1->addSeparator();
+    PopupMenu1->addAction(QStringLiteral("批量设置↓"))->setEnabled(false);
+    PopupMenu1->addSeparator();
+    for (const auto &c : DBGridRoomSet->Columns()) {
+        const QString name = c->FieldName();
+        if (name.compare(QLatin1String("RoomNum"), Qt::CaseInsensitive) == 0 ||
+            name.compare(QLatin1String("RoomState"), Qt::CaseInsensitive) == 0)
+            continue;
+        TField *field = c->Field();
+        if (!field)
+            continue;
+        const QString caption = c->Title.Caption().section(QLatin1Char('|'), -1);
+        field->SetDisplayLabel(caption);
+        QAction *a = PopupMenu1->addAction(caption);
+        a->setObjectName(QStringLiteral("Batch") + name);
+        connect(a, &QAction::triggered, this, [this, field] {
+            Guarded([this, field] {
+                TDataSet *d = dmtolq->tbfangjianshezhi.get();
+                if (!d->Active())
+                    return;
+                if (DBGridRoomSet->SelectedRows().Count() == 0)
+                    DBGridRoomSet->SelectedRows().SetCurrentRowSelected(true);
+                TRoomBatchField batch(field);
+                if (SelectFieldValueForRecords(this, batch, CellPoint()))
+                    CopyFieldToSelectedRows(DBGridRoomSet, field);
+            });
+        });
+    }
+    PopupMenu1->addSeparator();
+    PopupMenu1->addAction(QStringLiteral("功能菜单↓"))->setEnabled(false);
+    PopupMenu1->addSeparator();
+    for (QToolButton *b : {tbnRefresh, tbnNewRoom, tbnApply, tbnCancel, tbnDelRoom, tbnSelectAll}) {
+        QAction *a = PopupMenu1->addAction(b->text(), b, &QToolButton::click);
+        a->setEnabled(b->isEnabled());
+    }
+    PopupMenu1->addSeparator();
+    for (QToolButton *b : {tbnSoftClient, tbnHelp, tbnClose})
+        PopupMenu1->addAction(b->text(), b, &QToolButton::click);
+}
+
+// ---- the policy, phone and pick-list pages ----------------------------------------------------------------------
+
+void Tfrmkefangshezhi::LoadPolicy()
+{
+    TqvJzPolicy &policy = g_JzPolicyMgr.GetPolicy();
+    policy.Load();
+    ComboBoxMoneyAccuracyType->clear();
+    for (int i = 0; i < m_accuracyItems.Count(); ++i)
+        ComboBoxMoneyAccuracyType->addItem(m_accuracyItems.GetItem(i)->Name);
+    ComboBoxJZFT->clear();
+    for (int i = 0; i < m_stateItems.Count(); ++i)
+        ComboBoxJZFT->addItem(m_stateItems.GetItem(i)->Name, m_stateItems.GetItem(i)->State);
+    DateTimePickerMorningReg->setTime(policy.Morning_reg_time.time());
+    DateTimePickerNoon->setTime(policy.Jiesuan_time1.time());
+    DateTimePickerAfterNoon->setTime(policy.Jiesuan_time2.time());
+    EditMoringRegAddDay->setText(QString::number(policy.Morning_day, 'g', 15));
+    EditNoonJzAddDays->setText(QString::number(policy.Add_day1, 'g', 15));
+    EditAfterNoonJzAddDay->setText(QString::number(policy.Add_day2, 'g', 15));
+    CheckBoxBDanRiJieZhangAdd->setChecked(policy.BDanRiJieZhangAdd);
+    CheckBoxBLockPhoneAfterLeave->setChecked(policy.BLockPhoneAfterLeave);
+    ComboBoxMoneyAccuracyType->setCurrentIndex(policy.MoneyAccuracyType);
+    const int index = ComboBoxJZFT->findText(RoomStateName(policy.FangTaiAfterJieZhang));
+    ComboBoxJZFT->setCurrentIndex(index >= 0 ? index : 0);
+}
+
+void Tfrmkefangshezhi::LoadPhoneOptions()
+{
+    TDHCXOption *option = g_DhcxOptMgr.GetOption();
+    option->LoadFromDb();
+    CheckListBoxDHCXOpt->clear();
+    for (int i = 0; i < 5; ++i) {
+        auto *item = new QListWidgetItem(QString::fromUtf8(kPhoneItems[i]), CheckListBoxDHCXOpt);
+        if (i < 4) {
+            item->setFlags(Qt::ItemIsUserCheckable);
+            item->setCheckState(Qt::Checked);
+        } else {
+            item->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
+            item->setCheckState(option->bshihua ? Qt::Checked : Qt::Unchecked);
+        }
+    }
+    EditShiHuaFreeLimit->setText(QString::number(option->ShiHuaFreeLimit, 'g', 15));
+}
+
+bool Tfrmkefangshezhi::CheckNumber(QLineEdit *edit, double max, double &value)
+{
+    QString message;
+    if (ParseSettingNumber(edit->text(), TSettingNumberRange{0, max}, value, message))
+        return true;
+    g_BalloonHintMgr->ShowControlHint(edit, QString(), message);
+    return false;
+}
+
+bool Tfrmkefangshezhi::SavePolicy()
+{
+    if (m_pageSet != 0)
+        return true;
+    double morning = 0, noon = 0, afternoon = 0;
+    const bool ok = [&] {
+        if (!CheckNumber(EditMoringRegAddDay, kPolicyDaysRange.Max, morning)) {
+            SelectPage(TabSheetCanShu);
+            EditMoringRegAddDay->setFocus();
+            return false;
+        }
+        if (!CheckNumber(EditNoonJzAddDays, kPolicyDaysRange.Max, noon)) {
+            SelectPage(TabSheetCanShu);
+            EditNoonJzAddDays->setFocus();
+            return false;
+        }
+        if (!CheckNumber(EditAfterNoonJzAddDay, kPolicyDaysRange.Max, afternoon)) {
+            SelectPage(TabSheetCanShu);
+            EditAfterNoonJzAddDay->setFocus();
+            return false;
+        }
+        const QString order = CheckPolicyTimes(DateTimePickerMorningReg->time(), DateTimePickerNoon->time(),
+                                               DateTimePickerAfterNoon->time());
+        if (!order.isEmpty()) {
+            SelectPage(TabSheetCanShu);
+            g_BalloonHintMgr->ShowControlHint(DateTimePickerNoon, QString(), order);
+            return false;
+        }
+        return true;
+    }();
+    if (!ok)
+        return false;
+    for (QLineEdit *e : {EditMoringRegAddDay, EditNoonJzAddDays, EditAfterNoonJzAddDay})
+        if (e->text().trimmed().isEmpty())
+            e->setText(QStringLiteral("0"));
+    TqvJzPolicy policy = g_JzPolicyMgr.GetPolicy();
+    policy.Morning_reg_time = OnDayZero(DateTimePickerMorningReg->time());
+    policy.Jiesuan_time1 = OnDayZero(DateTimePickerNoon->time());
+    policy.Jiesuan_time2 = OnDayZero(DateTimePickerAfterNoon->time());
+    policy.Morning_day = morning;
+    policy.Add_day1 = noon;
+    policy.Add_day2 = afternoon;
+    policy.BDanRiJieZhangAdd = CheckBoxBDanRiJieZhangAdd->isChecked();
+    policy.BLockPhoneAfterLeave = CheckBoxBLockPhoneAfterLeave->isChecked();
+    if (ComboBoxMoneyAccuracyType->currentIndex() < 0)
+        ComboBoxMoneyAccuracyType->setCurrentIndex(0);
+    policy.MoneyAccuracyType = ComboBoxMoneyAccuracyType->currentIndex();
+    policy.FangTaiAfterJieZhang =
+        ComboBoxJZFT->currentIndex() >= 0 ? ComboBoxJZFT->currentData().toInt() : static_cast<int>(ftWaitClean);
+    try {
+        policy.Save();
+    } catch (const std::exception &e) {
+        SelectPage(TabSheetCanShu);
+        QvShowError(QString::fromUtf8(e.what()));
+        return false;
+    }
+    g_JzPolicyMgr.GetPolicy() = policy; // the shared policy changes only once stored
+    return true;
+}
+
+bool Tfrmkefangshezhi::SavePhoneOptions()
+{
+    if (m_pageSet != 0)
+        return true;
+    double limit = 0;
+    if (!CheckNumber(EditShiHuaFreeLimit, kFreeLimitRange.Max, limit)) {
+        SelectPage(TabSheetCanShu);
+        EditShiHuaFreeLimit->setFocus();
+        return false;
+    }
+    if (EditShiHuaFreeLimit->text().trimmed().isEmpty())
+        EditShiHuaFreeLimit->setText(QStringLiteral("0"));
+    TDHCXOption *option = g_DhcxOptMgr.GetOption();
+    bool *flags[] = {&option->bguoji, &option->bguonei, &option->bbendi, &option->bip, &option->bshihua};
+    bool before[5];
+    for (int i = 0; i < 5; ++i)
+        before[i] = *flags[i];
+    const double limitBefore = option->ShiHuaFreeLimit;
+    for (int i = 0; i < 5 && i < CheckListBoxDHCXOpt->count(); ++i)
+        *flags[i] = CheckListBoxDHCXOpt->item(i)->checkState() == Qt::Checked;
+    option->ShiHuaFreeLimit = limit;
+    try {
+        option->SaveToDb();
+    } catch (const std::exception &e) {
+        for (int i = 0; i < 5; ++i)
+            *flags[i] = before[i];
+        option->ShiHuaFreeLimit = limitBefore;
+        SelectPage(TabSheetCanShu);
+        QvShowError(QString::fromUtf8(e.what()));
+        return false;
+    }
+    return true;
+}
+
+void Tfrmkefangshezhi::OpenPickLists()
+{
+    TADOTable *t = dmtolq->tbCommonOpt.get();
+    if (!t->Active())
+        t->Open();
+    if (t->IsEmpty() && t->State() == dsBrowse)
+        t->Append(); // the one row of the pick lists, stored with the first save
+    const QList<std::pair<TDBMemo *, const char *>> memos{
+        {ui->DBMemoJzDanWei, "jzDanWei"},
+        {ui->DBMemoLvkejibie, "Lvkejibie"},
+        {ui->DBMemoZhengjianmingcheng, "Zhengjianmingcheng"},
+        {ui->DBMemoRujingdidian, "Rujingdidian"},
+        {ui->DBMemoWenhuachengdu, "Wenhuachengdu"},
+        {ui->DBMemoQianzhengzhonglei, "Qianzhengzhonglei"},
+        {ui->DBMemoLvkeNotice, "LvkeNotice"},
+        {ui->DBMemoNation, "Nation"},
+        {ui->DBMemoOccupation, "Occupation"},
+        {ui->DBMemoObjectStay, "ObjectStay"},
+    };
+    for (const auto &[memo, field] : memos) {
+        if (!memo->DataSource()) {
+            memo->SetDataSource(dmtolq->dsoption.get());
+            memo->SetDataField(QString::fromLatin1(field));
+        }
+    }
+}
+
+bool Tfrmkefangshezhi::SavePickLists()
+{
+    TADOTable *t = dmtolq ? dmtolq->tbCommonOpt.get() : nullptr;
+    if (!t || !t->Active() || (t->State() != dsEdit && t->State() != dsInsert))
+        return true;
+    try {
+        t->Post();
+    } catch (const std::exception &e) {
+        QvShowError(QString::fromUtf8(e.what()));
+        return false;
+    }
+    return true;
+}
+
+bool Tfrmkefangshezhi::SaveSettings()
+{
+    if (!SavePolicy() || !SavePhoneOptions())
+        return false;
+    if (!SavePickLists()) {
+        SelectPage(TabSheetCommonOption);
+        return false;
+    }
+    if (m_pageSet == 0) {
+        TDataSet *rooms = dmtolq->tbfangjianshezhi.get();
+        if (rooms->State() == dsEdit || rooms->State() == dsInsert) {
+            try {
+                rooms->Post();
+            } catch (const std::exception &e) {
+                SelectPage(TabSheetKeFang);
+                QvShowError(QString::fromUtf8(e.what()));
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+void Tfrmkefangshezhi::closeEvent(QCloseEvent *event)
+{
+    if (!SaveSettings()) {
+        event->ignore();
+        return;
+    }
+    if (dmtolq->tbCommonOpt->Active())
+        dmtolq->tbCommonOpt->Close();
+    if (m_pageSet == 0) {
+        Guarded([] { NormalizeRoomStates(); });
+        dmtolq->tbfangjianshezhi->Close();
+        dmtolq->dsfangjianshezhi->OnStateChange = m_previousStateChange;
+        m_closed = true;
+        if (QWidget *main = MdiMainForm(); main && main->isVisible()) {
+            QCoreApplication::postEvent(main, new TqvMessageEvent(WM_QV_REFRESHFANGTAI));
+            main->update();
+        }
+    }
+    event->accept();
+}
+
+Tfrmkefangshezhi *ShowFrmKeFangSheZhi(QWidget *mainWindow, int pageSet)
+{
+    if (frmkefangshezhi) {
+        frmkefangshezhi->raise();
+        frmkefangshezhi->activateWindow();
+        return frmkefangshezhi;
+    }
+    frmkefangshezhi = new Tfrmkefangshezhi(mainWindow, pageSet);
+    frmkefangshezhi->setAttribute(Qt::WA_DeleteOnClose); // the window frees itself when closed
+    SetAsMDIChildForm(frmkefangshezhi);
+    frmkefangshezhi->show();
+    return frmkefangshezhi;
+}

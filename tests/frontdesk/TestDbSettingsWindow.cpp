@@ -1,0 +1,277 @@
+// The hotel settings window driven by its controls: rooms set up and stored, the refusals of bad rooms
+// (nothing half-saved), rooms that may not be deleted, the policy and phone fields refused while they hold
+// no number, and a failed save that keeps the window open. SQLite and PostgreSQL.
+#include "frontdesk/forms/UfrmFangTaiColor.h"
+#include "frontdesk/forms/UfrmKeFangSheZhi.h"
+#include "hotel/UqvJzPolicy.h"
+#include "platform/db/UADODataSet.h"
+#include "rating/UDHCXOption.h"
+#include "tests/hotel/StayDbFixture.h"
+#include "ui/UDBCtrls.h"
+#include "ui/UDBGridEh.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QStackedWidget>
+#include <QTimeEdit>
+#include <QToolButton>
+#include <QTreeWidget>
+
+namespace {
+void Grab(QWidget *w, const char *name)
+{
+    const QString dir = qEnvironmentVariable("VEXO_GRAB_DIR");
+    if (dir.isEmpty())
+        return;
+    QCoreApplication::processEvents();
+    w->grab().save(QDir(dir).filePath(QString::fromLatin1(name) + QStringLiteral(".png")));
+}
+} // namespace
+
+class SettingsWindow : public StayDbTest {
+protected:
+    void SetUp() override
+    {
+        StayDbTest::SetUp();
+        if (IsSkipped() || HasFailure())
+            return;
+        SetPolicy();
+    }
+    TADOTable *Rooms() { return dmtolq->tbfangjianshezhi.get(); }
+    int RoomCount() { return Int("select count(*) from FangJianSheZhi"); }
+
+    // Types a new room's values into the appended row and presses 应用.
+    void AddRoom(Tfrmkefangshezhi &w, const QString &room, double price = 198, int hourLimit = 5, int sdHour = 3)
+    {
+        w.tbnNewRoom->click();
+        ASSERT_EQ(Rooms()->State(), dsInsert);
+        Rooms()->FieldByName("RoomNum")->SetAsString(room);
+        Rooms()->FieldByName("kfDengJi")->SetAsString(QStringLiteral("标准间"));
+        Rooms()->FieldByName("RoomPrice")->SetAsFloat(price);
+        Rooms()->FieldByName("HourLimit")->SetAsInteger(hourLimit);
+        Rooms()->FieldByName("sdHour")->SetAsInteger(sdHour);
+        w.tbnApply->click();
+    }
+};
+
+TEST_P(SettingsWindow, RoomsSetUpInTheWindowAreStored)
+{
+    Tfrmkefangshezhi w(nullptr, 0);
+    w.show();
+    EXPECT_EQ(w.TreeViewSetOpt->topLevelItemCount(), 8);
+    EXPECT_EQ(w.PageControl->currentWidget(), w.TabSheetKeFang);
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("客房设置"));
+    AddRoom(w, QStringLiteral("8101"));
+    AddRoom(w, QStringLiteral("8102"), 268);
+    EXPECT_TRUE(Prompt().errors.empty());
+    EXPECT_EQ(RoomCount(), 2);
+    EXPECT_DOUBLE_EQ(Float("select RoomPrice from FangJianSheZhi where RoomNum = '8102'"), 268.0);
+    EXPECT_EQ(w.LabelRoomCount->text(), QStringLiteral("2"));
+    EXPECT_FALSE(w.tbnApply->isEnabled());
+
+    // The state chooser writes and posts at once.
+    ASSERT_TRUE(Rooms()->Locate(QStringLiteral("RoomNum"), QStringLiteral("8101")));
+    w.ExecuteStateChooser = [](int &state, QPoint) {
+        state = ftRepair;
+        return true;
+    };
+    w.ChooseRoomState();
+    EXPECT_EQ(Int("select RoomState from FangJianSheZhi where RoomNum = '8101'"), int(ftRepair));
+    // Letting a room by hand is refused by the model's check, and nothing changes.
+    w.ExecuteStateChooser = [](int &state, QPoint) {
+        state = ftSanKe;
+        return true;
+    };
+    EXPECT_THROW(w.ChooseRoomState(), Exception);
+    EXPECT_EQ(Rooms()->State(), dsBrowse);
+    EXPECT_EQ(Int("select RoomState from FangJianSheZhi where RoomNum = '8101'"), int(ftRepair));
+
+    // The batch menu lists every column but the room number and its state.
+    w.BuildBatchMenu();
+    QStringList items;
+    for (QAction *a : w.PopupMenu1->actions())
+        if (a->objectName().startsWith(QLatin1String("Batch")))
+            items << a->objectName();
+    EXPECT_EQ(items, (QStringList{"BatchkfDengJi", "BatchBedCnt", "BatchRoomPrice", "BatchHourLimit", "BatchsdHour",
+                                  "BatchsdPrice", "BatchPricePerHour"}));
+    Grab(&w, "settings-rooms");
+    w.close();
+}
+
+TEST_P(SettingsWindow, BadRoomsAreRefusedAndNothingIsHalfSaved)
+{
+    InsertRoom(QStringLiteral("A101"));
+    Tfrmkefangshezhi w(nullptr, 0);
+    struct Case {
+        const char *room;
+        double price;
+        int hourLimit;
+        int sdHour;
+    };
+    const Case cases[] = {
+        {"", 198, 5, 3},                      // empty
+        {"a101", 198, 5, 3},                  // duplicate, ignoring case
+        {"123456789012345678901", 198, 5, 3}, // too long
+        {"8201", -1, 5, 3},                   // negative price
+        {"8202", 5e7, 5, 3},                  // absurd price
+        {"8203", 198, 99, 3},                 // absurd hour limit
+        {"8204", 198, 5, -2},                 // negative hours
+        {"8205", 198, 3, 5},                  // first period longer than the limit
+    };
+    for (const Case &c : cases) {
+        const size_t errors = Prompt().errors.size();
+        AddRoom(w, QString::fromUtf8(c.room), c.price, c.hourLimit, c.sdHour);
+        EXPECT_EQ(Prompt().errors.size(), errors + 1) << c.room;
+        EXPECT_EQ(Rooms()->State(), dsInsert) << c.room; // the row stays for correction
+        w.tbnCancel->click();
+        EXPECT_EQ(RoomCount(), 1) << c.room;
+    }
+}
+
+TEST_P(SettingsWindow, RoomsInUseCannotBeDeleted)
+{
+    InsertRoom(QStringLiteral("101"));
+    InsertRoom(QStringLiteral("102"));
+    InsertRoom(QStringLiteral("103"));
+    InsertRoom(QStringLiteral("104"));
+    StayRow s;
+    s.room = QStringLiteral("101");
+    InsertStay(s);
+    Exec("insert into YuDingRoom (ydNumber, RoomNum) values (3, '102')");
+    Exec("update FangJianSheZhi set djlsh = 55 where RoomNum = '103'"); // a stale current stay
+
+    Tfrmkefangshezhi w(nullptr, 0);
+    // Nothing selected: told how to select.
+    w.tbnDelRoomClick();
+    ASSERT_FALSE(Prompt().told.empty());
+    EXPECT_EQ(Prompt().told.back().text, QStringLiteral("请选择要删除的记录，Ctrl键+鼠标左键可选多项。"));
+
+    for (const char *room : {"101", "102", "103"}) {
+        w.DBGridRoomSet->SelectedRows().Clear();
+        ASSERT_TRUE(Rooms()->Locate(QStringLiteral("RoomNum"), QString::fromLatin1(room)));
+        w.DBGridRoomSet->SelectedRows().SetCurrentRowSelected(true);
+        ASSERT_TRUE(Rooms()->Locate(QStringLiteral("RoomNum"), QStringLiteral("104")));
+        w.DBGridRoomSet->SelectedRows().SetCurrentRowSelected(true);
+        const size_t errors = Prompt().errors.size();
+        w.tbnDelRoom->click();
+        EXPECT_EQ(Prompt().errors.size(), errors + 1) << room;
+        EXPECT_EQ(RoomCount(), 4) << room; // not even the free room of the selection went
+    }
+    // A free room goes after the question.
+    w.DBGridRoomSet->SelectedRows().Clear();
+    ASSERT_TRUE(Rooms()->Locate(QStringLiteral("RoomNum"), QStringLiteral("104")));
+    w.DBGridRoomSet->SelectedRows().SetCurrentRowSelected(true);
+    w.tbnDelRoom->click();
+    EXPECT_EQ(Prompt().questions.back(), QStringLiteral("确认删除所选记录吗？"));
+    EXPECT_EQ(RoomCount(), 3);
+}
+
+TEST_P(SettingsWindow, PolicyAndPhoneFieldsAreCheckedAndSavedOnApplyAndClose)
+{
+    Exec("delete from DHCXOption");
+    auto *w = new Tfrmkefangshezhi(nullptr, 0);
+    w->SelectPage(w->TabSheetCanShu);
+    EXPECT_EQ(w->EditNoonJzAddDays->text(), QStringLiteral("0.5"));
+    EXPECT_EQ(w->ComboBoxJZFT->currentText(), QStringLiteral("空"));
+    // The four first phone categories are ticked and cannot be changed.
+    ASSERT_EQ(w->CheckListBoxDHCXOpt->count(), 5);
+    EXPECT_EQ(w->CheckListBoxDHCXOpt->item(0)->checkState(), Qt::Checked);
+    EXPECT_FALSE(w->CheckListBoxDHCXOpt->item(0)->flags() & Qt::ItemIsEnabled);
+
+    // A lone "-" or "." is refused, not stored as 0; the window stays open on the page.
+    for (const char *bad : {"-", ".", "abc", "11"}) {
+        w->EditNoonJzAddDays->setText(QString::fromLatin1(bad));
+        EXPECT_FALSE(w->SaveSettings()) << bad;
+        EXPECT_FALSE(w->close()) << bad;
+        EXPECT_EQ(w->PageControl->currentWidget(), w->TabSheetCanShu);
+        EXPECT_DOUBLE_EQ(Float("select Add_day1 from djjzshezhi"), 0.5) << bad;
+    }
+    w->EditNoonJzAddDays->setText(QStringLiteral("1"));
+    w->EditShiHuaFreeLimit->setText(QStringLiteral("."));
+    EXPECT_FALSE(w->SaveSettings());
+    EXPECT_EQ(Int("select count(*) from DHCXOption"), 0);
+    w->EditShiHuaFreeLimit->setText(QString());
+
+    // Cut-off times out of order are refused.
+    w->DateTimePickerNoon->setTime(QTime(19, 0));
+    EXPECT_FALSE(w->SaveSettings());
+    w->DateTimePickerNoon->setTime(QTime(12, 30));
+    // The morning time is capped at once.
+    w->DateTimePickerMorningReg->setTime(QTime(13, 0));
+    EXPECT_EQ(w->DateTimePickerMorningReg->time(), QTime(11, 59, 59));
+    w->DateTimePickerMorningReg->setTime(QTime(5, 0));
+    w->ComboBoxJZFT->setCurrentIndex(0); // 待清洁
+    w->CheckListBoxDHCXOpt->item(4)->setCheckState(Qt::Unchecked);
+    Grab(w, "settings-policy");
+
+    w->btnApplyCanShu->click();
+    EXPECT_DOUBLE_EQ(Float("select Add_day1 from djjzshezhi"), 1.0);
+    EXPECT_EQ(Int("select FangTaiAfterJieZhang from djjzshezhi"), int(ftWaitClean));
+    EXPECT_EQ(g_JzPolicyMgr.GetPolicy().Jiesuan_time1.time(), QTime(12, 30));
+    EXPECT_EQ(g_JzPolicyMgr.GetPolicy().Morning_reg_time.time(), QTime(5, 0));
+    EXPECT_EQ(Int("select count(*) from DHCXOption"), 1);
+    TDHCXOption stored;
+    stored.LoadFromDb();
+    EXPECT_TRUE(stored.bguoji && stored.bguonei && stored.bbendi && stored.bip);
+    EXPECT_FALSE(stored.bshihua);
+    EXPECT_DOUBLE_EQ(stored.ShiHuaFreeLimit, 0.0);
+
+    // Closing saves again; the window goes.
+    w->EditAfterNoonJzAddDay->setText(QStringLiteral("2"));
+    EXPECT_TRUE(w->close());
+    EXPECT_DOUBLE_EQ(Float("select Add_day2 from djjzshezhi"), 2.0);
+    delete w;
+}
+
+TEST_P(SettingsWindow, PickListsAreEditedInPlaceAndPostedWhenThePageIsLeft)
+{
+    Tfrmkefangshezhi w(nullptr, 0);
+    w.SelectPage(w.TabSheetCommonOption);
+    auto *nation = w.findChild<TDBMemo *>(QStringLiteral("DBMemoNation"));
+    ASSERT_NE(nation, nullptr);
+    nation->insertPlainText(QStringLiteral("汉族\n回族"));
+    w.SelectPage(w.TabSheetKeFang);
+    EXPECT_EQ(Int("select count(*) from CommonOption"), 1);
+    TCommonOption stored;
+    EXPECT_EQ(stored.Nation.split(QRegularExpression(QStringLiteral("[\r\n]+"))),
+              (QStringList{QStringLiteral("汉族"), QStringLiteral("回族")}));
+    EXPECT_TRUE(w.close());
+}
+
+TEST_P(SettingsWindow, GoodsPageSetShowsItsPagesAndSaysTheyAreNotAvailable)
+{
+    Exec("delete from djjzshezhi");
+    Tfrmkefangshezhi w(nullptr, 1);
+    ASSERT_EQ(w.TreeViewSetOpt->topLevelItemCount(), 3);
+    EXPECT_EQ(w.TreeViewSetOpt->topLevelItem(0)->text(0), QStringLiteral("商品设置"));
+    EXPECT_EQ(w.PageControl->currentWidget(), w.TabXiaoFeiItem);
+    auto *notice = w.findChild<QLabel *>(QStringLiteral("LabelWareNotAvailable"));
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(notice->text().contains(QStringLiteral("尚不可用")));
+    EXPECT_TRUE(w.close());
+    EXPECT_EQ(Int("select count(*) from djjzshezhi"), 0); // neither loaded nor saved
+}
+
+TEST_P(SettingsWindow, ColoursPageHostsTheColoursWindow)
+{
+    Tfrmkefangshezhi w(nullptr, 0);
+    w.SelectPage(w.TabFangTaiColor);
+    ASSERT_NE(w.FangTaiColor, nullptr);
+    EXPECT_EQ(w.FangTaiColor->PanelFangTaiColor->parentWidget(), w.PanelFangTaiColor);
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("房态颜色、图标"));
+    w.resize(1000, 640);
+    Grab(&w, "settings-colours");
+    w.SelectPage(w.TabSheetCommonOption);
+    Grab(&w, "settings-picklists");
+    w.SelectPage(w.TabSheetAgree);
+    Grab(&w, "settings-agree");
+    EXPECT_TRUE(w.close());
+}
+
+VEXO_HOTEL_DB_SUITE(SettingsWindow);
