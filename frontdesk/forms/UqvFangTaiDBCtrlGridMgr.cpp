@@ -1,0 +1,128 @@
+#include "frontdesk/forms/UqvFangTaiDBCtrlGridMgr.h"
+
+#include "frontdesk/UFangTaiBoard.h"
+#include "frontdesk/forms/UDBCtrlGrid.h"
+#include "hotel/Udmtolq.h"
+#include "ui/Uqvcolor.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QToolTip>
+
+TftDBCtrlGridMgr::TftDBCtrlGridMgr(QObject *owner, TDBCtrlGrid *grid) : QObject(owner), m_grid(grid)
+{
+    m_grid->setAttribute(Qt::WA_OpaquePaintEvent);
+    m_grid->OnPaintPanel = [this](TDBCtrlGrid *g, int index) { PaintPanel(g, index); };
+    SetTraceMouse(false);
+}
+
+TftDBCtrlGridMgr::~TftDBCtrlGridMgr()
+{
+    if (m_grid) {
+        m_grid->OnPaintPanel = nullptr;
+        m_grid->OnMouseMove = nullptr;
+    }
+}
+
+void TftDBCtrlGridMgr::SetTraceMouse(bool on)
+{
+    m_trace = on;
+    if (on) {
+        m_grid->OnMouseMove = [this](TDBCtrlGrid *, int x, int y) { GridMouseMove(x, y); };
+    } else {
+        m_hint.clear();
+        m_grid->setToolTip(QString());
+        m_grid->OnMouseMove = nullptr;
+    }
+}
+
+QRect TftDBCtrlGridMgr::GetPanelRect(int index) const
+{
+    return m_grid->PanelRect(index);
+}
+
+void TftDBCtrlGridMgr::PaintPanel(TDBCtrlGrid *grid, int index)
+{
+    TDataSet *ds = grid->DataSet();
+    if (!ds || !ds->Active() || ds->IsEmpty() || !dmtolq)
+        return;
+    QPainter *canvas = grid->Canvas();
+    if (!canvas)
+        return;
+    m_room.LoadFromDataSet(ds);
+    const TFangTaiColor &colors = dmtolq->FangTaiColor();
+    const int state = m_room.RoomState;
+    grid->SetLabelFont(colors.GetStateFont(state).ToFont(), ColorToQColor(colors.GetStateFontColor(state)));
+
+    const QRect r = grid->PanelRect(index);
+    QRect inner = r.adjusted(1, 1, -1, -1);
+    canvas->fillRect(inner, ColorToQColor(colors.GetStateColor(state)));
+    if (index == grid->PanelIndex()) {
+        PaintSelectedPanel(*canvas, inner);
+    } else {
+        QRect frame = r;
+        Frame3D(*canvas, frame, clBtnShadow, colors.BorderColor, 1);
+    }
+    const QImage &clock = colors.ClockGlyph;
+    const int glyphW = clock.isNull() ? 16 : clock.width();
+    const int glyphH = clock.isNull() ? 16 : clock.height();
+    const QRect glyph(inner.x() + inner.width() - glyphW, inner.y(), glyphW, glyphH);
+    if ((state == 1 || state == 2) && m_room.CurJddx.RentStyle == 1 && !clock.isNull())
+        canvas->drawImage(glyph.topLeft(), clock);
+    const QPoint bookAt(glyph.left(), glyph.bottom() + 1 + 1);
+    if (m_room.BookStyle == 1 && !colors.NoLockGlyph.isNull())
+        canvas->drawImage(bookAt, colors.NoLockGlyph);
+    else if (m_room.BookStyle == 2 && !colors.LockGlyph.isNull())
+        canvas->drawImage(bookAt, colors.LockGlyph);
+}
+
+void TftDBCtrlGridMgr::PaintSelectedPanel(QPainter &canvas, QRect &rect)
+{
+    if (rect.width() <= 0 || rect.height() <= 0)
+        return;
+    QImage shade(rect.size(), QImage::Format_RGB32);
+    shade.fill(QColor(200, 200, 200));
+    m_gdiDraw.AlphaBlendRect(canvas, rect.x(), rect.y(), rect.width(), rect.height(), shade, 0, 0, 25);
+    const TFangTaiColor &colors = dmtolq->FangTaiColor();
+    Frame3D(canvas, rect, colors.SelBorderColor, colors.SelBorderColor, 2);
+    if (m_trace) {
+        canvas.save();
+        QPen pen(Qt::black);
+        pen.setStyle(Qt::DotLine);
+        canvas.setPen(pen);
+        canvas.setBrush(Qt::NoBrush);
+        canvas.drawRect(rect.adjusted(0, 0, -1, -1));
+        canvas.restore();
+    }
+}
+
+void TftDBCtrlGridMgr::GridMouseMove(int x, int y)
+{
+    m_hint.clear();
+    m_grid->setToolTip(QString());
+    if (!m_trace)
+        return;
+    const int index = m_grid->PanelAt(QPoint(x, y));
+    if (index < 0)
+        return;
+    if (index != m_grid->PanelIndex())
+        m_grid->SetPanelIndex(index);
+    m_grid->update();
+    BuildHint();
+}
+
+void TftDBCtrlGridMgr::BuildHint()
+{
+    m_hint.clear();
+    m_grid->setToolTip(QString());
+    TDataSet *ds = m_grid->DataSet();
+    if (!ds || !ds->Active() || ds->IsEmpty() || QCoreApplication::closingDown())
+        return;
+    m_room.LoadFromDataSet(ds);
+    m_hint = BuildFangTaiHint(m_room);
+    if (m_hint.isEmpty())
+        return;
+    m_grid->setToolTipDuration(6000);
+    m_grid->setToolTip(m_hint);
+}
