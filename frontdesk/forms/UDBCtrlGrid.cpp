@@ -135,7 +135,7 @@ int TDBCtrlGrid::PanelIndex() const
     TDataSet *ds = DataSet();
     if (!ds || !ds->Active() || ds->IsEmpty())
         return -1;
-    const int index = ds->RecNo() - 1 - m_top;
+    const int index = (m_painting ? m_paintCurrent : ds->RecNo()) - 1 - m_top;
     return index >= 0 && index < PanelCount() ? index : -1;
 }
 
@@ -217,6 +217,7 @@ void TDBCtrlGrid::paintEvent(QPaintEvent *)
     if (count == 0)
         return;
     const int current = ds->RecNo();
+    m_paintCurrent = current;
     m_painting = true;
     m_canvas = &painter;
     ds->DisableControls();
@@ -235,16 +236,20 @@ void TDBCtrlGrid::paintEvent(QPaintEvent *)
             painter.setPen(m_labelColor);
             int y = r.top() + 4;
             const int lineH = std::max(1, (r.height() - 8) / std::max<int>(1, static_cast<int>(m_labels.size())));
+            int line = 0;
             for (const TLabel &label : m_labels) {
                 QFont f = m_labelFont;
                 f.setBold(label.Bold || m_labelFont.bold());
                 painter.setFont(f);
                 TField *field = ds->FindField(label.FieldName);
                 const QString text = field ? field->DisplayText() : QString();
-                const QRect line(r.left() + 5, y, r.width() - 10 - 16, lineH);
-                painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                                 painter.fontMetrics().elidedText(text, Qt::ElideRight, line.width()));
+                // The first two lines keep clear of the glyph column at the panel's right edge.
+                const int glyphRoom = line < 2 ? GlyphWidth : 0;
+                const QRect box(r.left() + 4, y, r.width() - 7 - glyphRoom, lineH);
+                painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                                 painter.fontMetrics().elidedText(text, Qt::ElideRight, box.width()));
                 y += lineH;
+                ++line;
             }
             painter.restore();
             ++m_painted;

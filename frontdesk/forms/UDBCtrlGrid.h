@@ -59,6 +59,8 @@ public:
     void SetPanelIndex(int index);
     // Index of the record shown in panel 0 (0-based).
     int TopRecord() const { return m_top; }
+    // Width kept free at the right of the first two label lines (for glyphs painted there).
+    int GlyphWidth = 16;
     bool AllowInsert = false;
     bool AllowDelete = false;
 
@@ -102,6 +104,7 @@ private:
     int m_cols = 1;
     int m_rows = 1;
     int m_top = 0;
+    int m_paintCurrent = 0;
     bool m_painting = false;
     QPainter *m_canvas = nullptr;
     long long m_painted = 0;

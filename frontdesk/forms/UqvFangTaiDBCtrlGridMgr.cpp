@@ -10,6 +10,22 @@
 #include <QPainter>
 #include <QToolTip>
 
+namespace {
+// Glyphs are stored on white: white is their transparent colour.
+void DrawGlyph(QPainter &canvas, const QPoint &at, const QImage &glyph)
+{
+    QImage shown = glyph.convertToFormat(QImage::Format_ARGB32);
+    const QRgb white = qRgb(255, 255, 255);
+    for (int y = 0; y < shown.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(shown.scanLine(y));
+        for (int x = 0; x < shown.width(); ++x)
+            if ((line[x] & 0xFFFFFF) == (white & 0xFFFFFF))
+                line[x] = 0;
+    }
+    canvas.drawImage(at, shown);
+}
+} // namespace
+
 TftDBCtrlGridMgr::TftDBCtrlGridMgr(QObject *owner, TDBCtrlGrid *grid) : QObject(owner), m_grid(grid)
 {
     m_grid->setAttribute(Qt::WA_OpaquePaintEvent);
@@ -69,12 +85,12 @@ void TftDBCtrlGridMgr::PaintPanel(TDBCtrlGrid *grid, int index)
     const int glyphH = clock.isNull() ? 16 : clock.height();
     const QRect glyph(inner.x() + inner.width() - glyphW, inner.y(), glyphW, glyphH);
     if ((state == 1 || state == 2) && m_room.CurJddx.RentStyle == 1 && !clock.isNull())
-        canvas->drawImage(glyph.topLeft(), clock);
+        DrawGlyph(*canvas, glyph.topLeft(), clock);
     const QPoint bookAt(glyph.left(), glyph.bottom() + 1 + 1);
     if (m_room.BookStyle == 1 && !colors.NoLockGlyph.isNull())
-        canvas->drawImage(bookAt, colors.NoLockGlyph);
+        DrawGlyph(*canvas, bookAt, colors.NoLockGlyph);
     else if (m_room.BookStyle == 2 && !colors.LockGlyph.isNull())
-        canvas->drawImage(bookAt, colors.LockGlyph);
+        DrawGlyph(*canvas, bookAt, colors.LockGlyph);
 }
 
 void TftDBCtrlGridMgr::PaintSelectedPanel(QPainter &canvas, QRect &rect)

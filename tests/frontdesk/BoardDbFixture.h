@@ -4,17 +4,37 @@
 // without lock, and a room without a level (never shown on the board).
 #include "tests/hotel/HotelDbFixture.h"
 
+#include "hotel/UFangTaiColor.h"
+#include "ui/Udmimagelist.h"
+
 #include <QApplication>
 #include <QMap>
+#include <QPainter>
 
 class BoardDbTest : public HotelDbTest {
 protected:
     void SetUp() override
     {
+        // The shared image list and the board's default glyphs drawn from it, as the program has them.
+        images = std::make_unique<TdmImageList>();
+        SetFangTaiGlyphSource([](int index) {
+            QImage glyph(16, 16, QImage::Format_ARGB32);
+            glyph.fill(Qt::white);
+            if (dmImageList && dmImageList->ImageListMenu16) {
+                QPainter p(&glyph);
+                p.drawImage(0, 0, dmImageList->ImageListMenu16->Image(index));
+            }
+            return glyph;
+        });
         HotelDbTest::SetUp();
-        if (IsSkipped() || HasFailure())
-            return;
     }
+    void TearDown() override
+    {
+        HotelDbTest::TearDown();
+        SetFangTaiGlyphSource(nullptr);
+        images.reset();
+    }
+    std::unique_ptr<TdmImageList> images;
 
     void Reserve(const QString &room, int ydNumber, int bookStyle, const QString &party)
     {
@@ -68,6 +88,8 @@ protected:
         s.djlsh = 4, s.room = "203", s.teamId = 7, s.jddx = QStringLiteral("华东旅游团"),
         s.guest = QStringLiteral("孙伟");
         InsertStay(s);
+        Exec("update FangJianSheZhi set RentStyle = 1 where RoomNum = '202'"); // an hourly stay
+        Exec("update FangJianSheZhi set RentStyle = 1 where RoomNum = '101'"); // left over on a vacant room
         SetState("104", 3);
         SetState("105", 4);
         SetState("106", 5);
