@@ -237,25 +237,39 @@ void RefreshAfterChange(benchmark::State &state)
     state.counters["rooms"] = kRooms;
 }
 
-int RunAll(int argc, char **argv, const char *backend, const TPgServer *pg)
+// The hotel of the running benchmark: built when a benchmark of another back end starts.
+std::unique_ptr<THotel> g_hotel;
+std::string g_backend;
+TPgServer g_pg;
+
+bool UseBackend(benchmark::State &state, const std::string &backend)
 {
-    std::unique_ptr<THotel> hotel;
+    if (g_backend == backend && g_hotel)
+        return true;
+    g_hotel.reset();
+    g_backend = backend;
     try {
-        hotel = std::make_unique<THotel>(pg);
+        g_hotel = std::make_unique<THotel>(backend == "Postgres" ? &g_pg : nullptr);
     } catch (const std::exception &e) {
-        std::fprintf(stderr, "bench_board (%s): %s\n", backend, e.what());
-        return 1;
+        state.SkipWithError(e.what());
+        return false;
     }
-    std::printf("%s: %d rooms in %d grades, %d in house\n", backend,
+    std::printf("%s: %d rooms in %d grades, %d in house\n", backend.c_str(),
                 g_SqlFunc->QueryInt("select count(*) from FangJianSheZhi"), kGrades,
                 g_SqlFunc->QueryInt("select count(*) from RuZhuDengJi"));
-    benchmark::ClearRegisteredBenchmarks();
-    benchmark::RegisterBenchmark((std::string(backend) + "/LoadAndFirstPaint").c_str(), LoadAndFirstPaint)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark((std::string(backend) + "/RefreshAfterChange").c_str(), RefreshAfterChange)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return true;
+}
+
+void Register(const std::string &backend)
+{
+    benchmark::RegisterBenchmark((backend + "/LoadAndFirstPaint").c_str(), [backend](benchmark::State &state) {
+        if (UseBackend(state, backend))
+            LoadAndFirstPaint(state);
+    })->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark((backend + "/RefreshAfterChange").c_str(), [backend](benchmark::State &state) {
+        if (UseBackend(state, backend))
+            RefreshAfterChange(state);
+    })->Unit(benchmark::kMillisecond);
 }
 
 } // namespace
@@ -266,19 +280,20 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication qapp(argc, argv);
     benchmark::Initialize(&argc, argv);
-    int rc = RunAll(argc, argv, "Sqlite", nullptr);
+    Register("Sqlite");
     if (!qEnvironmentVariableIsEmpty("VEXO_TEST_PGHOST")) {
-        TPgServer pg;
-        pg.host = qEnvironmentVariable("VEXO_TEST_PGHOST");
-        pg.port = qEnvironmentVariableIntValue("VEXO_TEST_PGPORT");
-        if (pg.port == 0)
-            pg.port = 5432;
-        pg.user = qEnvironmentVariable("VEXO_TEST_PGUSER", QStringLiteral("postgres"));
-        pg.password = qEnvironmentVariable("VEXO_TEST_PGPASSWORD");
-        rc |= RunAll(argc, argv, "Postgres", &pg);
+        g_pg.host = qEnvironmentVariable("VEXO_TEST_PGHOST");
+        g_pg.port = qEnvironmentVariableIntValue("VEXO_TEST_PGPORT");
+        if (g_pg.port == 0)
+            g_pg.port = 5432;
+        g_pg.user = qEnvironmentVariable("VEXO_TEST_PGUSER", QStringLiteral("postgres"));
+        g_pg.password = qEnvironmentVariable("VEXO_TEST_PGPASSWORD");
+        Register("Postgres");
     } else {
         std::printf("PostgreSQL: VEXO_TEST_PGHOST not set, skipped\n");
     }
+    benchmark::RunSpecifiedBenchmarks();
+    g_hotel.reset();
     benchmark::Shutdown();
-    return rc;
+    return 0;
 }
