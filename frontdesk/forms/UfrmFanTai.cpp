@@ -16,7 +16,9 @@
 #include "hotel/forms/UHotelWindowLinks.h"
 #include "platform/db/UADODataSet.h"
 #include "ui/Udmimagelist.h"
+#include "ui/Uqvimagelist.h"
 #include "ui/Uqvmdichildmgr.h"
+#include "ui/Uqvmenumgr.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -359,6 +361,7 @@ void Tfrmfantai::AddMenuItem(const QString &name, const QString &caption, int im
 {
     QAction *item = PopMenu1->addAction(MenuIcon(image), caption);
     item->setObjectName(name);
+    SetImageIndex(item, image);
     item->setEnabled(enabled);
     connect(item, &QAction::triggered, this, [this, action] { RunAction(true, action); });
     PopMenu1->addSeparator();
@@ -366,6 +369,13 @@ void Tfrmfantai::AddMenuItem(const QString &name, const QString &caption, int im
 
 void Tfrmfantai::PopMenu1Popup()
 {
+    // The program's menu look with the shared 16-pixel menu images.
+    if (!m_menuMgr) {
+        m_menuMgr = new TqvMenuMgr(this);
+        m_menuMgr->SetMenu(PopMenu1);
+        if (dmImageList)
+            m_menuMgr->SetImageList(dmImageList->ImageListMenu16);
+    }
     PopMenu1->clear();
     if (!adoFangJian->Active() || adoFangJian->IsEmpty())
         return;
@@ -373,6 +383,7 @@ void Tfrmfantai::PopMenu1Popup()
     const TFangTaiMenuStates m = FangTaiMenuStates(FangJianInfo);
     QAction *refresh = PopMenu1->addAction(MenuIcon(37), tbnRefresh->text());
     refresh->setObjectName(QStringLiteral("tbnRefresh"));
+    SetImageIndex(refresh, 37);
     refresh->setEnabled(tbnRefresh->isEnabled());
     connect(refresh, &QAction::triggered, this, [this] {
         try {
@@ -384,6 +395,7 @@ void Tfrmfantai::PopMenu1Popup()
     PopMenu1->addSeparator();
     QAction *modify = PopMenu1->addAction(MenuIcon(3), tbnModifyFangTai->text());
     modify->setObjectName(QStringLiteral("tbnModifyFangTai"));
+    SetImageIndex(modify, 3);
     modify->setEnabled(m.SetState && tbnModifyFangTai->isEnabled());
     connect(modify, &QAction::triggered, this, [this] { ModifyFangTai(true); });
     PopMenu1->addSeparator();

@@ -24,6 +24,7 @@ class TDBCtrlGrid;
 class TDataSource;
 class TftDBCtrlGridMgr;
 class TftStatusBarMgr;
+class TqvMenuMgr;
 class TqvStatusBar;
 
 class Tfrmfantai : public QWidget {
@@ -90,6 +91,7 @@ private:
     std::unique_ptr<Ui::Tfrmfantai> ui;
     TftDBCtrlGridMgr *m_gridMgr = nullptr;
     TftStatusBarMgr *m_statusBarMgr = nullptr;
+    TqvMenuMgr *m_menuMgr = nullptr;
     QPoint m_popPoint;
     int m_clickedPanel = -1;
     bool m_fillingTabs = false;

@@ -254,6 +254,14 @@ TEST_P(RoomStatusBoard, MenuFollowsTheRoomState)
         EXPECT_TRUE(enabled("tbnRefresh"));
         EXPECT_EQ(board->FangJianInfo.RoomNum, room);
     }
+    // The menu pops up at the clicked panel.
+    ASSERT_TRUE(Locate(board, QStringLiteral("103")));
+    const QRect panel = board->DBCtrlGridFangTai->PanelRect(board->DBCtrlGridFangTai->PanelIndex());
+    board->PanelClick(board->DBCtrlGridFangTai->mapToGlobal(panel.center()));
+    EXPECT_TRUE(board->PopMenu1->isVisible());
+    if (const QByteArray dir = qgetenv("VEXO_FRONTDESK_SNAPSHOT_DIR"); !dir.isEmpty())
+        board->PopMenu1->grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/board_menu.png"));
+    board->PopMenu1->hide();
     // Items of windows built elsewhere say plainly when they are missing.
     ASSERT_TRUE(Locate(board, QStringLiteral("101")));
     board->PopMenu1Popup();
