@@ -1,5 +1,6 @@
 #include "frontdesk/forms/UqvFangTaiDBCtrlGridMgr.h"
 
+#include "core/Uqvprompt.h"
 #include "frontdesk/UFangTaiBoard.h"
 #include "frontdesk/forms/UDBCtrlGrid.h"
 #include "hotel/Udmtolq.h"
@@ -69,6 +70,21 @@ void TftDBCtrlGridMgr::PaintPanel(TDBCtrlGrid *grid, int index)
     m_room.LoadFromDataSet(ds);
     const TFangTaiColor &colors = dmtolq->FangTaiColor();
     const int state = m_room.RoomState;
+    if (state < 0 || state > 5) {
+        // The colour lookups refuse such a state; a paint cannot raise, so the application's error display
+        // gets the message (once a room) after the paint and the panel keeps the grid's colours.
+        if (m_reported.contains(m_room.RoomNum))
+            return; // said once for this room
+        m_reported.insert(m_room.RoomNum);
+        try {
+            colors.GetStateColor(state);
+        } catch (const Exception &e) {
+            const QString text = e.Message();
+            QMetaObject::invokeMethod(
+                this, [text] { QvShowError(text); }, Qt::QueuedConnection);
+        }
+        return;
+    }
     grid->SetLabelFont(colors.GetStateFont(state).ToFont(), ColorToQColor(colors.GetStateFontColor(state)));
 
     const QRect r = grid->PanelRect(index);

@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QRect>
+#include <QSet>
 
 #include "frontdesk/forms/UDBCtrlGrid.h"
 
@@ -37,4 +38,5 @@ private:
     TFangJianInfo m_room;
     bool m_trace = false;
     QString m_hint;
+    QSet<QString> m_reported; // rooms whose invalid state was reported
 };

@@ -439,6 +439,14 @@ TEST_P(RoomStatusBoard, TracingGivesTheRoomHint)
     EXPECT_GT(grid->PaintedPanels(), 0);
     if (const QByteArray dir = qgetenv("VEXO_FRONTDESK_SNAPSHOT_DIR"); !dir.isEmpty())
         shot.save(QString::fromLocal8Bit(dir) + QStringLiteral("/board_%1.png").arg(Pg() ? "pg" : "sqlite"));
+    // A state outside 0..5 (written behind the board's back) is reported once, not on every paint.
+    SetState("301", 7);
+    board->DisplayFangTai();
+    board->grab();
+    board->grab();
+    QApplication::processEvents();
+    ASSERT_EQ(Prompt().errors.size(), 1u);
+    EXPECT_TRUE(Prompt().errors.front().contains(QStringLiteral("not a correct value")));
 }
 
 VEXO_HOTEL_DB_SUITE(RoomStatusBoard);
