@@ -1,58 +1,8 @@
 #pragma once
-// The main window's status bar: label and value panels for the operator, the login time, the capture
-// status (record format), the account set and the internal mail, drawn by this manager (values in navy,
-// the mail panel with the envelope that lights up on new mail) with hints on the value panels.
-//
-// It stands in for the front desk's status-bar manager of the main window until that one is built; the
-// main window calls the same setters on either.
-#include "ui/Uqvstatusbarbasemgr.h"
+// The main window's status bar is the front desk's hotel status bar (TqvStatusBarMainMgr).
+#include "frontdesk/forms/UQvHotelStatusBarMgr.h"
 
-#include <QDateTime>
-#include <QString>
-
-class TMainStatusBarMgr : public TqvStatusBarBaseMgr {
-    Q_OBJECT
+class TMainStatusBarMgr : public TqvStatusBarMainMgr {
 public:
-    // The panels of StatusBarMain, by index.
-    enum {
-        PanelOperatorLabel = 0,
-        PanelOperator = 1,
-        PanelLoginTimeLabel = 2,
-        PanelLoginTime = 3,
-        PanelCommLabel = 4,
-        PanelComm = 5,
-        PanelReservedLabel = 6,
-        PanelReserved = 7,
-        PanelAccountLabel = 8,
-        PanelAccount = 9,
-        PanelMailLabel = 10,
-        PanelMail = 11,
-        PanelCount = 12,
-    };
-
-    // Builds the panels on the bar and draws every one of them.
-    TMainStatusBarMgr(TqvStatusBar *Bar, QObject *Owner);
-    ~TMainStatusBarMgr() override;
-
-    void SetOperatorName(const QString &text);
-    void SetLoginTime(const QDateTime &time);
-    void SetAccountName(const QString &text);
-    void SetMailText(const QString &text);
-    void SetNewMail(bool newMail);
-    bool NewMail() const { return m_newMail; }
-    // The number of repaints the setters asked for (a setter with an unchanged value asks for none).
-    int RepaintCount() const { return m_repaints; }
-
-    void DrawPanel(TqvStatusBar *StatusBar, TqvStatusPanel *Panel, const QRect &Rect) override;
-    void MouseMove(QObject *Sender, Qt::MouseButtons Buttons, Qt::KeyboardModifiers Shift, int X, int Y) override;
-
-private:
-    void Repaint();
-
-    QString m_operator;
-    QDateTime m_loginTime;
-    QString m_account;
-    QString m_mail;
-    bool m_newMail = false;
-    int m_repaints = 0;
+    using TqvStatusBarMainMgr::TqvStatusBarMainMgr;
 };

@@ -360,6 +360,46 @@ void SetRoomStateByHand(const QString &roomNum, int state)
     throw Exception(QStringLiteral("%1 房间已经有旅客在住，不能设置为 \"%2\" 房。").arg(room, RoomStateName(state)));
 }
 
+void SetRoomStateIfUnchanged(const QString &roomNum, int shownState, int state)
+{
+    const QString room = roomNum.trimmed();
+    if (state < 0 || state > 5)
+        throw Exception(StateList());
+    if (state == 1 || state == 2)
+        throw Exception(QStringLiteral("%1 房间尚未安排旅客，不能设置为 \"%2\" 房。").arg(room, RoomStateName(state)));
+    TqvSqlParams p;
+    p.Add(QStringLiteral("RoomNum"), room, ftString);
+    p.Add(QStringLiteral("RoomState"), state, ftInteger);
+    p.Add(QStringLiteral("OldState"), shownState, ftInteger);
+    const int rows =
+        ExecSqlRows(QStringLiteral(" update FangJianSheZhi Set RoomState = :RoomState , djlsh = 0 , RentStyle = 0 , ") +
+                        QStringLiteral("        CurJDDX = '' , CurLeaveDate = null ") +
+                        QStringLiteral(" where RoomNum = :RoomNum ") +
+                        QStringLiteral("   and coalesce(RoomState, 0) = :OldState ") +
+                        QStringLiteral("   and coalesce(RoomState, 0) not in (1, 2) ") +
+                        QStringLiteral("   and not exists ( select djlsh from RuZhuDengJi ") +
+                        QStringLiteral("                    where RuZhuDengJi.RoomNum = :RoomNum ) "),
+                    p);
+    if (rows == 1)
+        return;
+    TFangJianInfo current;
+    if (!current.LoadByRoomNum(room))
+        throw Exception(QStringLiteral("房间设置中没有该房间：%1 。").arg(room));
+    TqvSqlParams q;
+    q.Add(QStringLiteral("RoomNum"), room, ftString);
+    const bool inHouse =
+        g_SqlFunc->QueryInt(QStringLiteral(" select count(djlsh) from RuZhuDengJi where RoomNum = :RoomNum "), q) > 0;
+    const int now = inHouse && !(current.RoomState == 1 || current.RoomState == 2) ? 1 : current.RoomState;
+    if (now == 1 || now == 2)
+        throw ERoomStateChanged(
+            QStringLiteral("%1 房间已经被其他操作员安排了旅客（现为 \"%2\" 房），不能设置为 \"%3\" 房。")
+                .arg(room, RoomStateName(now), RoomStateName(state)),
+            now);
+    throw ERoomStateChanged(QStringLiteral("%1 房间的房态已经被其他操作员改为 \"%2\"，没有设置为 \"%3\" 房。")
+                                .arg(room, RoomStateName(now), RoomStateName(state)),
+                            now);
+}
+
 void ClaimRoomForStay(const TRoomOption &stay, bool ownRoomAllowed)
 {
     const QString room = stay.RoomNum.trimmed();

@@ -12,6 +12,7 @@
 //
 // All on the main thread through g_SqlFunc and the hotel data module's queries.
 #include "core/UqvStringList.h"
+#include "platform/Exception.h"
 
 #include <QDateTime>
 #include <QSet>
@@ -23,6 +24,13 @@ class TDataSet;
 class TField;
 class TRoomOption;
 class TTmpTableMgr;
+
+// The room's state changed under a desk that still showed the old one.
+class ERoomStateChanged : public Exception {
+public:
+    ERoomStateChanged(const QString &message, int currentState) : Exception(message), CurrentState(currentState) {}
+    int CurrentState;
+};
 
 class TFangJianInfo {
 public:
@@ -122,6 +130,11 @@ void SetRoomState(const QString &roomNum, int state);
 // row and a state other than 1 and 2) and only to a state other than 1 and 2; otherwise nothing changes and
 // the program's exception says why (the room is missing, or let meanwhile).
 void SetRoomStateByHand(const QString &roomNum, int state);
+// The same, for a state chosen on a board that showed the room in `shownState`: the update hits the room
+// only while its state is still the one shown. When another desk let the room or changed its state in the
+// meantime nothing changes and ERoomStateChanged says so (with the room's current state); a missing room and
+// states 1 and 2 raise as SetRoomStateByHand does.
+void SetRoomStateIfUnchanged(const QString &roomNum, int shownState, int state);
 // Lets the room to the stay: one conditional update that sets the state (1 individual, 2 team) and the
 // current stay, and hits the room only while it is still free — state 0 (or none) with no other in-house
 // stay and no reservation lock of another reservation — or, with `ownRoomAllowed`, while it is already the

@@ -1,16 +1,30 @@
 #include "frontdesk/forms/UFrontDeskLinks.h"
 
 #include "core/UqvSubsystemLinks.h"
+#include "frontdesk/forms/UfrmFanTai.h"
 #include "frontdesk/forms/UfrmGuestHint.h"
 #include "frontdesk/forms/UfrmKeFangSheZhi.h"
 #include "frontdesk/forms/UfrmRoomHint.h"
+#include "frontdesk/forms/UqvFangTaiStatusBarMgr.h"
 #include "hotel/forms/UHotelWindowLinks.h"
+#include "ui/Uqvstatusbar.h"
 
 void InstallFrontDeskLinks(TqvSubsystemLinks &links)
 {
-    // Each window adds its menu commands here, e.g.
-    //     links.MenuCommands.insert(QStringLiteral("NFangTaiChaXun"), [](QWidget *main) { ShowFrmFanTai(main); });
-    // and fills its openers in HotelWindowLinks().
+    // The room-status board.
+    links.ShowRoomStatusBoard = [](QWidget *main) { ShowFrmFanTai(main); };
+    links.RefreshRoomStatusBoard = [] {
+        if (Tfrmfantai *board = frmfantai())
+            board->RefreshFangTai();
+    };
+    links.ResizeBoardStatusBar = [](QWidget *board) {
+        if (auto *form = qobject_cast<Tfrmfantai *>(board))
+            if (form->StatusBarMgr())
+                form->StatusBarMgr()->StretchLastPanel();
+    };
+    links.MenuCommands.insert(QStringLiteral("NFangTaiChaXun"), [](QWidget *main) { ShowFrmFanTai(main); });
+
+    // The hotel settings window.
     links.MenuCommands.insert(QStringLiteral("N29"), [](QWidget *main) { ShowFrmKeFangSheZhi(main, 0); });
 
     THotelWindowLinks &w = HotelWindowLinks();

@@ -1,10 +1,11 @@
-#include "app/UMainStatusBarMgr.h"
+#include "frontdesk/forms/UQvHotelStatusBarMgr.h"
 #include "ui/html/UqvHtmlEscape.h"
 
-#include "ui/Udmimagelist.h"
 #include "core/UqvDbAccount.h"
 #include "core/Uqvappbase.h"
+#include "ui/Udmimagelist.h"
 #include "ui/Uqvcolor.h"
+#include "ui/Uqvgdidraw.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -16,7 +17,7 @@ struct PanelDef {
     const char16_t *text;
 };
 // Label, then value; the reserved pair keeps the panel numbers the main window writes to.
-constexpr PanelDef kPanels[TMainStatusBarMgr::PanelCount] = {
+constexpr PanelDef kPanels[TqvStatusBarMainMgr::PanelCount] = {
     {45, u"操作员"}, {80, u""}, {60, u"登入时间"}, {120, u""}, {60, u"话单格式"}, {180, u""},
     {0, u""},        {0, u""},  {60, u"帐套信息"}, {120, u""}, {55, u"内部邮箱"}, {50, u""},
 };
@@ -28,7 +29,7 @@ bool IsValuePanel(int index)
 }
 } // namespace
 
-TMainStatusBarMgr::TMainStatusBarMgr(TqvStatusBar *Bar, QObject *Owner) : TqvStatusBarBaseMgr(Bar, Owner)
+TqvStatusBarMainMgr::TqvStatusBarMainMgr(TqvStatusBar *Bar, QObject *Owner) : TqvStatusBarBaseMgr(Bar, Owner)
 {
     if (!Bar)
         return;
@@ -48,16 +49,16 @@ TMainStatusBarMgr::TMainStatusBarMgr(TqvStatusBar *Bar, QObject *Owner) : TqvSta
     Bar->setMouseTracking(true);
 }
 
-TMainStatusBarMgr::~TMainStatusBarMgr() = default;
+TqvStatusBarMainMgr::~TqvStatusBarMainMgr() = default;
 
-void TMainStatusBarMgr::Repaint()
+void TqvStatusBarMainMgr::Repaint()
 {
     ++m_repaints;
     if (StatusBar())
         StatusBar()->update();
 }
 
-void TMainStatusBarMgr::SetOperatorName(const QString &text)
+void TqvStatusBarMainMgr::SetOperatorName(const QString &text)
 {
     if (text == m_operator)
         return;
@@ -67,7 +68,7 @@ void TMainStatusBarMgr::SetOperatorName(const QString &text)
     Repaint();
 }
 
-void TMainStatusBarMgr::SetLoginTime(const QDateTime &time)
+void TqvStatusBarMainMgr::SetLoginTime(const QDateTime &time)
 {
     if (time == m_loginTime)
         return;
@@ -77,7 +78,7 @@ void TMainStatusBarMgr::SetLoginTime(const QDateTime &time)
     Repaint();
 }
 
-void TMainStatusBarMgr::SetAccountName(const QString &text)
+void TqvStatusBarMainMgr::SetAccountName(const QString &text)
 {
     if (text == m_account)
         return;
@@ -87,7 +88,7 @@ void TMainStatusBarMgr::SetAccountName(const QString &text)
     Repaint();
 }
 
-void TMainStatusBarMgr::SetMailText(const QString &text)
+void TqvStatusBarMainMgr::SetMailText(const QString &text)
 {
     if (text == m_mail)
         return;
@@ -97,7 +98,7 @@ void TMainStatusBarMgr::SetMailText(const QString &text)
     Repaint();
 }
 
-void TMainStatusBarMgr::SetNewMail(bool newMail)
+void TqvStatusBarMainMgr::SetNewMail(bool newMail)
 {
     if (newMail == m_newMail)
         return;
@@ -105,7 +106,7 @@ void TMainStatusBarMgr::SetNewMail(bool newMail)
     Repaint();
 }
 
-void TMainStatusBarMgr::DrawPanel(TqvStatusBar *StatusBar, TqvStatusPanel *Panel, const QRect &Rect)
+void TqvStatusBarMainMgr::DrawPanel(TqvStatusBar *StatusBar, TqvStatusPanel *Panel, const QRect &Rect)
 {
     QPainter *canvas = StatusBar ? StatusBar->Canvas() : nullptr;
     if (canvas && Panel) {
@@ -115,6 +116,11 @@ void TMainStatusBarMgr::DrawPanel(TqvStatusBar *StatusBar, TqvStatusPanel *Panel
         font.setItalic(false);
         canvas->setFont(font);
         canvas->setPen(IsValuePanel(Panel->Index) ? ColorToQColor(clNavy) : QColor(Qt::black));
+        if (IsValuePanel(Panel->Index)) {
+            // A sunken frame around the value.
+            QRect frame = Rect;
+            Frame3D(*canvas, frame, clBtnShadow, clBtnHighlight, 1);
+        }
         int left = Rect.left() + 1;
         if (Panel->Index == PanelMail) {
             if (dmImageList)
@@ -130,7 +136,8 @@ void TMainStatusBarMgr::DrawPanel(TqvStatusBar *StatusBar, TqvStatusPanel *Panel
     TqvStatusBarBaseMgr::DrawPanel(StatusBar, Panel, Rect);
 }
 
-void TMainStatusBarMgr::MouseMove(QObject *Sender, Qt::MouseButtons Buttons, Qt::KeyboardModifiers Shift, int X, int Y)
+void TqvStatusBarMainMgr::MouseMove(QObject *Sender, Qt::MouseButtons Buttons, Qt::KeyboardModifiers Shift, int X,
+                                    int Y)
 {
     auto *bar = qobject_cast<TqvStatusBar *>(Sender);
     if (bar) {

@@ -1,0 +1,201 @@
+#include "frontdesk/forms/UfrmFangTaiTongJi.h"
+
+#include "core/UTmpTableMgr.h"
+#include "core/Uqvappbase.h"
+#include "core/Uqvprompt.h"
+#include "frontdesk/forms/ui_UfrmFangTaiTongJi.h"
+#include "hotel/Udmtolq.h"
+#include "hotel/forms/UHotelWindowLinks.h"
+#include "platform/db/UADODataSet.h"
+#include "ui/UDBGridEh.h"
+#include "ui/Udmimagelist.h"
+#include "ui/Uqvcolor.h"
+
+#include <QContextMenuEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QStatusBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+QPointer<TfrmFangTaiTongJi> g_frmFangTaiTongJi;
+
+// Column field -> room state whose board colours the cells take.
+int StateOfColumn(const QString &field)
+{
+    static const struct {
+        const char *name;
+        int state;
+    } kColumns[] = {{"SanKeCnt", 1},  {"TuanDuiCnt", 2},   {"ZiYongCnt", 4},
+                    {"RepairCnt", 3}, {"WaitCleanCnt", 5}, {"EmptyCnt", 0}};
+    for (const auto &c : kColumns)
+        if (field.compare(QLatin1String(c.name), Qt::CaseInsensitive) == 0)
+            return c.state;
+    return -1;
+}
+} // namespace
+
+TfrmFangTaiTongJi::TfrmFangTaiTongJi(QWidget *owner)
+    : QWidget(owner, Qt::Window), ui(std::make_unique<Ui::TfrmFangTaiTongJi>())
+{
+    ui->setupUi(this);
+    setAttribute(Qt::WA_DeleteOnClose);
+    DBGridEhFtTongJi = ui->DBGridEhFtTongJi;
+    tbnRefresh = ui->tbnRefresh;
+    tbnFangTaiTongJi = ui->tbnFangTaiTongJi;
+    tbnFangTaiReport = ui->tbnFangTaiReport;
+    tbnEmptyRoomReport = ui->tbnEmptyRoomReport;
+    tbnClose = ui->tbnClose;
+    if (dmImageList) {
+        tbnRefresh->setIcon(dmImageList->ImageListMenu16->Icon(37));
+        tbnFangTaiTongJi->setIcon(dmImageList->ImageListMenu16->Icon(17));
+        tbnFangTaiReport->setIcon(dmImageList->ImageListMenu16->Icon(15));
+        tbnEmptyRoomReport->setIcon(dmImageList->ImageListMenu16->Icon(15));
+        tbnClose->setIcon(dmImageList->ImageListMenu16->Icon(6));
+    }
+    StatusTimeLabel = new QLabel(QStringLiteral("刷新时间"), ui->StatusBarRoomSumTime);
+    StatusTime = new QLabel(ui->StatusBarRoomSumTime);
+    StatusTime->setObjectName(QStringLiteral("StatusTime"));
+    StatusTime->setMinimumWidth(160);
+    ui->StatusBarRoomSumTime->addWidget(StatusTimeLabel);
+    ui->StatusBarRoomSumTime->addWidget(StatusTime, 1);
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    m_host = this;
+
+    TDBGridEh *grid = DBGridEhFtTongJi;
+    grid->SetDataSource(dmtolq->dsRoomStateTongJi.get());
+    grid->SetOptions(dgTitles | dgColumnResize | dgColLines | dgRowLines | dgRowSelect | dgAlwaysShowSelection);
+    grid->Columns().Add(QStringLiteral("kfDengJi"), QStringLiteral("客房等级"), 110);
+    const struct {
+        const char *field;
+        const char16_t *title;
+        int width;
+    } kCols[] = {{"RoomCnt", u"房间数", 60},
+                 {"ZaiZhuCnt", u"在住房间|房间数", 60},
+                 {"SanKeCnt", u"在住房间|散客房间", 70},
+                 {"TuanDuiCnt", u"在住房间|团队房间", 70},
+                 {"ZiYongCnt", u"自用房", 60},
+                 {"RepairCnt", u"维修房", 60},
+                 {"WaitCleanCnt", u"待清洁", 60},
+                 {"EmptyCnt", u"空房", 60},
+                 {"TodayYdJieZhangCnt", u"今日预计结帐", 90},
+                 {"TodayYdArrivedCnt", u"今日预计到达", 90}};
+    for (const auto &c : kCols)
+        grid->Columns().Add(QLatin1String(c.field), QString::fromUtf16(c.title), c.width)->Footer().ValueType = fvtSum;
+    grid->SetFooterRowCount(1);
+    grid->SetFooterColor(clMoneyGreen);
+    grid->SumList().SetActive(true);
+    grid->OnGetCellParams = [](TDBGridEh *, TColumnEh *column, TqvFont &font, TColor &background,
+                               TGridDrawState state) {
+        if (state & gdSelected) {
+            background = clHighlight;
+            font.Color = clWhite;
+            return;
+        }
+        const int s = column ? StateOfColumn(column->FieldName()) : -1;
+        if (s < 0 || !dmtolq)
+            return;
+        background = dmtolq->FangTaiColor().GetStateColor(s);
+        font.Color = dmtolq->FangTaiColor().GetStateFontColor(s);
+    };
+
+    connect(tbnRefresh, &QToolButton::clicked, this, &TfrmFangTaiTongJi::tbnRefreshClick);
+    connect(tbnFangTaiTongJi, &QToolButton::clicked, this, [this] { ReportNotAvailable(tbnFangTaiTongJi->text()); });
+    connect(tbnFangTaiReport, &QToolButton::clicked, this, [this] { ReportNotAvailable(tbnFangTaiReport->text()); });
+    connect(tbnEmptyRoomReport, &QToolButton::clicked, this,
+            [this] { ReportNotAvailable(tbnEmptyRoomReport->text()); });
+    connect(tbnClose, &QToolButton::clicked, this, &TfrmFangTaiTongJi::tbnCloseClick);
+    CreateTraceInfo(this);
+}
+
+TfrmFangTaiTongJi::~TfrmFangTaiTongJi()
+{
+    DBGridEhFtTongJi->SetDataSource(nullptr);
+    if (dmtolq)
+        dmtolq->adoRoomStateTongJi->Close();
+    try {
+        if (FangJianInfo.TmpTableMgr)
+            FangJianInfo.TmpTableMgr->DropAll();
+    } catch (...) {
+        // The work table goes with the connection at the latest.
+    }
+}
+
+void TfrmFangTaiTongJi::ReportNotAvailable(const QString &caption)
+{
+    // The room-state reports are not built yet; the statistics are refreshed as after a preview.
+    HotelWindowNotAvailable(caption);
+    tbnRefreshClick();
+}
+
+void TfrmFangTaiTongJi::tbnRefreshClick()
+{
+    StatusTime->clear();
+    QDateTime day;
+    try {
+        FangJianInfo.BuildRoomStateStatistics(day);
+    } catch (const Exception &e) {
+        QvShowError(e.Message());
+        return;
+    }
+    StatTime = day;
+    StatusTime->setText(day.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    TADOQuery *q = dmtolq->adoRoomStateTongJi.get();
+    q->Close();
+    if (FangJianInfo.StatTableName.isEmpty())
+        return;
+    q->SQL.SetText(QStringLiteral(" select * from ") + FangJianInfo.StatTableName +
+                   QStringLiteral(" order by kfDengJi Asc "));
+    q->Open();
+}
+
+QWidget *TfrmFangTaiTongJi::HostForm() const
+{
+    return m_host ? m_host.data() : const_cast<TfrmFangTaiTongJi *>(this);
+}
+
+void TfrmFangTaiTongJi::tbnCloseClick()
+{
+    HostForm()->close();
+}
+
+void TfrmFangTaiTongJi::PlaceInto(QWidget *page)
+{
+    setWindowFlags(Qt::Widget);
+    setParent(page);
+    if (!page->layout()) {
+        auto *layout = new QVBoxLayout(page);
+        layout->setContentsMargins(0, 0, 0, 0);
+    }
+    page->layout()->addWidget(this);
+    setAutoFillBackground(true);
+    setPalette(page->palette());
+    m_host = page->window();
+}
+
+void TfrmFangTaiTongJi::contextMenuEvent(QContextMenuEvent *event)
+{
+    PopupMenu1->clear();
+    for (QToolButton *b : {tbnRefresh, tbnFangTaiTongJi, tbnFangTaiReport, tbnEmptyRoomReport, tbnClose}) {
+        QAction *item = PopupMenu1->addAction(b->icon(), b->text());
+        item->setObjectName(b->objectName());
+        connect(item, &QAction::triggered, b, &QToolButton::click);
+    }
+    PopupMenu1->popup(event->globalPos());
+}
+
+TfrmFangTaiTongJi *ShowFrmFangTaiTongJi(QWidget *owner)
+{
+    if (!g_frmFangTaiTongJi)
+        g_frmFangTaiTongJi = new TfrmFangTaiTongJi(owner);
+    g_frmFangTaiTongJi->show();
+    g_frmFangTaiTongJi->tbnRefreshClick();
+    return g_frmFangTaiTongJi.data();
+}
+
+TfrmFangTaiTongJi *frmFangTaiTongJi()
+{
+    return g_frmFangTaiTongJi.data();
+}

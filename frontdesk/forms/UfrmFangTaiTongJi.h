@@ -1,0 +1,52 @@
+#pragma once
+// The room-state statistics ("房态统计"): per room level the rooms in house (individual and team), in own
+// use, under repair, waiting for cleaning and vacant, and the departures and arrivals expected today, with
+// column sums, coloured in the board colours. Built into a work table that the window owns.
+#include "hotel/UFangJianInfo.h"
+
+#include <QDateTime>
+#include <QPointer>
+#include <QWidget>
+#include <memory>
+
+namespace Ui {
+class TfrmFangTaiTongJi;
+}
+class QLabel;
+class QMenu;
+class QToolButton;
+class TDBGridEh;
+
+class TfrmFangTaiTongJi : public QWidget {
+    Q_OBJECT
+public:
+    explicit TfrmFangTaiTongJi(QWidget *owner);
+    ~TfrmFangTaiTongJi() override;
+
+    TDBGridEh *DBGridEhFtTongJi;
+    QToolButton *tbnRefresh, *tbnFangTaiTongJi, *tbnFangTaiReport, *tbnEmptyRoomReport, *tbnClose;
+    QLabel *StatusTimeLabel, *StatusTime; // "刷新时间" and the time
+    QMenu *PopupMenu1;
+
+    QDateTime StatTime;         // the moment of the last statistics
+    TFangJianInfo FangJianInfo; // owns the statistics work table
+
+    void tbnRefreshClick();
+    void tbnCloseClick();
+    // Removes the border and fills the page it is placed into (the registration desk's "房态统计" page).
+    void PlaceInto(QWidget *page);
+    QWidget *HostForm() const;
+
+protected:
+    void contextMenuEvent(QContextMenuEvent *event) override;
+
+private:
+    void ReportNotAvailable(const QString &caption);
+
+    std::unique_ptr<Ui::TfrmFangTaiTongJi> ui;
+    QPointer<QWidget> m_host;
+};
+
+// Creates the statistics window into its global pointer when it does not exist, shows it and refreshes it.
+TfrmFangTaiTongJi *ShowFrmFangTaiTongJi(QWidget *owner);
+TfrmFangTaiTongJi *frmFangTaiTongJi();

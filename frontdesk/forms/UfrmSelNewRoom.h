@@ -1,0 +1,49 @@
+#pragma once
+// The new-room picker ("选择入住房间"): the rooms as coloured board panels, one tab per room level; a click
+// on a vacant room hands it to the owner (OnRoomSelected), a click on an occupied room shows its guest.
+// Works on the hotel module's shared rooms table (dmtolq->tbfangjianshezhi), which stays ordered by
+// RoomNum and filtered to the last chosen level afterwards.
+#include "hotel/URoomOption.h"
+
+#include <QWidget>
+#include <functional>
+
+class QTabBar;
+class TDBCtrlGrid;
+class TFangJianInfo;
+class TftDBCtrlGridMgr;
+namespace Ui {
+class TfrmSelNewRoom;
+}
+
+class TfrmSelNewRoom : public QWidget {
+    Q_OBJECT
+public:
+    TfrmSelNewRoom(QWidget *owner, TFangJianInfo *room);
+    ~TfrmSelNewRoom() override;
+
+    QTabBar *TabControlKFDJ;
+    TDBCtrlGrid *DBCtrlGridFangTai;
+    std::function<void(TfrmSelNewRoom *sender, TFangJianInfo &room)> OnRoomSelected;
+
+    void FillLevelTabs();
+    void LevelTabChanged();
+    // A click on the current panel (at a screen point).
+    void PanelClick(const QPoint &globalPos);
+    // Locates the room number ignoring case.
+    void LocateRoom(const QString &roomNum);
+    // Docks the picker into a parent: no border, filling it, with its background.
+    void PlaceInto(QWidget *parent);
+
+private:
+    std::unique_ptr<Ui::TfrmSelNewRoom> ui;
+    TFangJianInfo *m_room;
+    TRoomOption m_stay;
+    TftDBCtrlGridMgr *m_gridMgr = nullptr;
+    bool m_filling = false;
+};
+
+// The picker while it exists (one per owner use), else null.
+TfrmSelNewRoom *frmSelNewRoom();
+// Creates the picker into its global pointer (an existing one is closed first).
+TfrmSelNewRoom *CreateFrmSelNewRoom(QWidget *owner, TFangJianInfo *room);
