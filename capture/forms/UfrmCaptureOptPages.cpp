@@ -295,8 +295,7 @@ TfrmDataSaveOpt::TfrmDataSaveOpt(QWidget *parent)
     ui->setupUi(this);
     for (QSpinBox *updown : {ui->UpDownRawDataSize, ui->UpDownRawDataLeft}) {
         updown->setMaximumWidth(20);
-        updown->setStyleSheet(
-            QStringLiteral("QSpinBox { color: transparent; background: transparent; border: none; }"));
+        updown->setStyleSheet(QStringLiteral("QSpinBox { color: transparent; }"));
     }
     ui->EditRawDataSize->setText(QString::number(RawOpt.MaxSize));
     ui->EditRawDataLeftSize->setText(QString::number(RawOpt.LeftSize));

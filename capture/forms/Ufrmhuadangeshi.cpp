@@ -28,6 +28,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QScrollBar>
@@ -181,6 +182,15 @@ Tfrmhuadangeshi::Tfrmhuadangeshi(QWidget *parent) : QWidget(parent), ui(std::mak
     ui->MemoHDShuJu->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     ui->MemoHDShuJu->viewport()->installEventFilter(this);
     ui->MemoHDShuJu->viewport()->setMouseTracking(true);
+    ui->ComboBoxHdFieldExtractStyle->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    // The panels keep their natural size at the top left of their pages; the raw data gets the room.
+    for (int i = 0; i < ui->PageControlHdgs->count(); ++i)
+        if (QLayout *layout = ui->PageControlHdgs->widget(i)->layout())
+            for (QGroupBox *panel :
+                 ui->PageControlHdgs->widget(i)->findChildren<QGroupBox *>(Qt::FindDirectChildrenOnly))
+                layout->setAlignment(panel, Qt::AlignTop | Qt::AlignLeft);
+    ui->SplitterMain->setStretchFactor(0, 1);
+    ui->SplitterMain->setStretchFactor(1, 0);
     ui->btnDataAnalyse->setEnabled(false);
     ui->btnDataAnalyse->setToolTip(QStringLiteral("数据分析在本系统中不可用。"));
     m_lampTimer.setSingleShot(true);

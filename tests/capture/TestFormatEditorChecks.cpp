@@ -153,3 +153,16 @@ TEST(FormatEditorChecks, ParseOnlyRunCutsLikeTheExtractorAndKeepsTheLastLine)
     EXPECT_EQ(lines[2].Record.m_trkNum, QStringLiteral("T9005"));
     EXPECT_EQ(lines[2].Record.m_thsc, 61);
 }
+
+TEST(FormatEditorChecks, FixedPositionObjectOverASavedSeparatorFormatStartsEmpty)
+{
+    formattest::Folders folders;
+    ThdgsOfSep s;
+    formattest::SetAvaya(s);
+    s.HdFieldExtractStyle = hesBySeparator;
+    s.MachineName = QStringLiteral("Avaya");
+    ASSERT_TRUE(s.SaveToRegistry()) << s.LastErrorText().toStdString();
+    ThdgsOfPos pos; // the editor switching the style: no columns, no read error
+    EXPECT_EQ(pos.zjFrom, 0);
+    EXPECT_EQ(pos.HdFieldExtractStyle, int(hesByPosition));
+}

@@ -10,8 +10,10 @@
 #include "capture/forms/UfrmPbxCallLists.h"
 #include "capture/forms/Ufrmhuadangeshi.h"
 #include "platform/UqvIniFile.h"
+#include "platform/db/UADODataSet.h"
 #include "tests/capture/CaptureFormsSupport.h"
 #include "tests/capture/CaptureTestSupport.h"
+#include "ui/Uqvdatetimepicker.h"
 
 #include <QCheckBox>
 #include <QPlainTextEdit>
@@ -411,3 +413,34 @@ TEST(FileReadThread, DoneTextGivesTimeAndLines)
 
 INSTANTIATE_TEST_SUITE_P(Db, GuiFormatFileTest, ::testing::Values(CoreBackend::Sqlite), CoreBackendName);
 INSTANTIATE_TEST_SUITE_P(Pg, GuiFormatFileTest, ::testing::Values(CoreBackend::Postgres), CoreBackendName);
+
+// The time picker of the time-band columns writes "hh:mm:ss" into the field, putting the data set into edit.
+TEST_P(GuiFormatFileTest, TimePickerWritesTheTimeOfDayIntoTheField)
+{
+    g_SqlFunc->ExecSql(QStringLiteral("delete from SjdYouHui"));
+    g_SqlFunc->ExecSql(
+        QStringLiteral("insert into SjdYouHui (AreaCode, QSSJ, ZZSJ, XiShu) values ('0', '8:30:00', '', 0.5)"));
+    TADOQuery q(dm->ADOConnection.get());
+    q.SQL.SetText(QStringLiteral("select * from SjdYouHui"));
+    q.Open();
+    TField *start = q.FieldByName(QStringLiteral("QSSJ"));
+    start->SetDisplayLabel(QStringLiteral("起始时间"));
+    {
+        TfrmSelTime picker(nullptr, start);
+        EXPECT_EQ(picker.windowTitle(), QStringLiteral("请选择起始时间"));
+        EXPECT_EQ(picker.Picker()->dateTime().time(), QTime(8, 30, 0));
+        EXPECT_EQ(picker.Picker()->dateTime().date(), QDate::currentDate());
+        picker.show();
+        Grab(&picker, QStringLiteral("time-picker"));
+        picker.Confirm();
+    }
+    EXPECT_EQ(q.State(), dsEdit);
+    EXPECT_EQ(start->Text(), QStringLiteral("08:30:00")); // two digits per part
+    TField *end = q.FieldByName(QStringLiteral("ZZSJ"));
+    TfrmSelTime picker(nullptr, end);
+    EXPECT_EQ(picker.Picker()->dateTime().time(), QTime(0, 0, 0)); // an empty field opens at midnight
+    picker.Picker()->setTime(QTime(23, 59, 59));
+    picker.Confirm();
+    EXPECT_EQ(end->Text(), QStringLiteral("23:59:59"));
+    q.Cancel();
+}
