@@ -98,7 +98,7 @@ bool StartFileReadThread(const QString &path)
     g_FileReadThread = t;
     // It ends by itself: the thread object goes away when its run is over.
     QObject::connect(
-        t, &QThread::finished, t, [t] { StopOneJfThread(t, 0); }, Qt::QueuedConnection);
+        t, &QThread::finished, t, [t] { StopOneJfThread(t, 5000); }, Qt::QueuedConnection);
     t->start();
     return true;
 }

@@ -14,6 +14,10 @@ TfrmHuaDanGeShiList::TfrmHuaDanGeShiList(QWidget *owner, ThdgsBase &format, TMod
     : QDialog(owner), ui(std::make_unique<Ui::TfrmHuaDanGeShiList>()), m_format(format), m_mode(mode)
 {
     ui->setupUi(this);
+    // Only the page of the mode shows; it takes no more height than its one row.
+    ui->PageControlHdgs->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    for (QWidget *page : {ui->TabSheetNewHdgs, ui->TabSheetFindHdgs})
+        page->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     m_model = new QStringListModel(this);
     ui->ListViewHDGS->setModel(m_model);
     ReadNames();

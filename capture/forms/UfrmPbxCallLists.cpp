@@ -243,8 +243,13 @@ void TfrmPbxCallType::Fill(int current)
 void TfrmPbxCallType::SetKind(int row, int kind)
 {
     if (TCallTypeItem *type = m_format.CallTypes().GetItem(row))
-        if (kind >= 0 && kind < CallKindCount)
+        if (kind >= 0 && kind < CallKindCount) {
             type->callType = kind;
+            if (auto *list = qobject_cast<QComboBox *>(ui->StringGrid1->cellWidget(row, 1))) {
+                const QSignalBlocker block(list);
+                list->setCurrentIndex(kind);
+            }
+        }
 }
 
 void TfrmPbxCallType::ToggleBilled(int row)
