@@ -191,6 +191,10 @@ Tfrmhuadangeshi::Tfrmhuadangeshi(QWidget *parent) : QWidget(parent), ui(std::mak
                 layout->setAlignment(panel, Qt::AlignTop | Qt::AlignLeft);
     ui->SplitterMain->setStretchFactor(0, 1);
     ui->SplitterMain->setStretchFactor(1, 0);
+    ui->SplitterMain->setSizes({260, 420});
+    for (QComboBox *list : {ui->ComboBoxQsDateTimeFmt, ui->ComboBoxZzDateTimeFmt, ui->ComboBoxDurFmt})
+        list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    ui->LabelSepNote->setWordWrap(false);
     ui->btnDataAnalyse->setEnabled(false);
     ui->btnDataAnalyse->setToolTip(QStringLiteral("数据分析在本系统中不可用。"));
     m_lampTimer.setSingleShot(true);
