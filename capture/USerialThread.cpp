@@ -11,10 +11,26 @@
 
 std::atomic<TSerialThread *> g_SerialThread{nullptr};
 
+namespace {
+QMutex g_arrivedLock;
+std::function<void()> g_arrivedSink;
+} // namespace
+
+void SetRawDataArrivedSink(std::function<void()> sink)
+{
+    QMutexLocker lock(&g_arrivedLock);
+    g_arrivedSink = std::move(sink);
+}
+
 void HandOnReceivedBytes(const char *data, qint64 count)
 {
     if (count <= 0)
         return;
+    {
+        QMutexLocker lock(&g_arrivedLock);
+        if (g_arrivedSink)
+            g_arrivedSink();
+    }
     qint64 endPos = -1;
     if (TRawDataSaveThread *raw = g_RawDataSaveThread.load())
         endPos = raw->AddData(data, count);

@@ -7,6 +7,8 @@
 #include "capture/USerialComm.h"
 #include "capture/format/UCmdOpt.h"
 
+#include <functional>
+
 class TSerialThread : public TJfThread, public TqvCmdChannel {
     Q_OBJECT
 public:
@@ -31,3 +33,6 @@ extern std::atomic<TSerialThread *> g_SerialThread;
 void StartSerialThread();
 // Hands one received chunk to the raw-data file and then to the extractor (every receiver does so).
 void HandOnReceivedBytes(const char *data, qint64 count);
+// Told (on the receiving thread) whenever bytes arrive from the exchange: the format editor's data lamp.
+// Empty: nobody is told.
+void SetRawDataArrivedSink(std::function<void()> sink);

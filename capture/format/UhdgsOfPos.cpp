@@ -1,7 +1,7 @@
 #include "capture/format/UhdgsOfPos.h"
 
-#include "platform/UqvClock.h"
 #include "core/Uqvappbase.h"
+#include "platform/UqvClock.h"
 
 #include <limits>
 
@@ -144,11 +144,14 @@ bool ThdgsOfPos::SaveToRegistry()
 void ThdgsOfPos::LoadFromRegistry()
 {
     ThdgsBase::LoadFromRegistry();
+    // A separator format saved in the key has no columns: it loads as a key without a format (the format
+    // editor switches the style of the format it shows this way).
+    const bool savedAsPosition = HdFieldExtractStyle == hesByPosition;
     HdFieldExtractStyle = hesByPosition;
     TRegistry &r = Registry();
     // A key that never held a saved format (no name) gives every column 0; in a saved format a missing
     // column is an error.
-    const bool saved = r.ValueExists(QStringLiteral("MachineName"));
+    const bool saved = r.ValueExists(QStringLiteral("MachineName")) && savedAsPosition;
     auto read = [&](const auto &group) {
         for (const IntField &f : group) {
             const QString name = QLatin1String(f.name);

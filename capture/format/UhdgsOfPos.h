@@ -16,10 +16,10 @@
 // BContainHDZZSJ the fourteen end columns; when either is off the duration columns thShiFrom … thMiaoTo
 // and thMiaoMultiply; with BContainZH zhFrom, zhTo, zhInBjLeft, zhDirectByPos, zhInfoIdFrom, zhInfoIdTo,
 // bjContainZhId, strZhInfoId. A group whose condition is off keeps the values in memory when loading.
-// In a saved format (the key holds MachineName), missing columns of the caller, trunk, called number and of
-// an enabled time group raise the registry's read error "Failed to get data for '<name>'" (also out of the
-// constructor); a key that never held a saved format gives every column 0. The object's style is always
-// 0 after loading from the registry.
+// In a saved fixed-position format (the key holds MachineName and style 0), missing columns of the caller,
+// trunk, called number and of an enabled time group raise the registry's read error "Failed to get data
+// for '<name>'" (also out of the constructor); a key that never held a saved format, or holds a saved
+// separator format, gives every column 0. The object's style is always 0 after loading from the registry.
 #include "capture/format/Uqvhdgsclasses.h"
 
 // How account-code calls are recognised.

@@ -1,11 +1,15 @@
 #include "capture/forms/UCaptureLinks.h"
 
 #include "capture/UJfThread.h"
+#include "capture/forms/UfrmDataRecvAndForwardOpt.h"
 #include "capture/forms/UfrmHuaDanLiuShui.h"
+#include "capture/forms/Ufrmhuadangeshi.h"
 #include "core/UqvSubsystemLinks.h"
 
 void InstallCaptureLinks(TqvSubsystemLinks &links)
 {
     InstallCaptureChain();
     links.ShowLiveCallList = [](QWidget *mainWindow) { ShowHuaDanLiuShui(mainWindow, true); };
+    links.ShowDataRecvAndForwardOpt = [](QWidget *owner) { ShowDataRecvAndForwardOpt(owner); };
+    links.MenuCommands.insert(QStringLiteral("NHdgsSet"), [](QWidget *mainWindow) { ShowHdgsSetup(mainWindow, true); });
 }

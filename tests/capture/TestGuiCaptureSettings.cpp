@@ -1,0 +1,256 @@
+// The receive and forward settings window: the pages it shows per receive style, "取消" that saves nothing,
+// "确认" that checks every page before it saves any, and a channel set up in it on which the capture
+// chain then receives (TCP on loopback, SQLite and PostgreSQL).
+#include "capture/UJfThread.h"
+#include "capture/USerialComm.h"
+#include "capture/UTcpRecv.h"
+#include "capture/forms/UfrmCaptureOptPages.h"
+#include "capture/forms/UfrmDataRecvAndForwardOpt.h"
+#include "tests/capture/CaptureFormsSupport.h"
+#include "tests/capture/CaptureTestSupport.h"
+
+#include <QCheckBox>
+#include <QTabWidget>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+
+using namespace capturetest;
+using namespace captureforms;
+
+namespace {
+
+class GuiCaptureSettings : public ::testing::Test {
+protected:
+    formattest::Folders folders;
+    PromptScope prompts;
+    RecordingPrompt &Prompt() { return *prompts.prompt; }
+    bool Told(const QString &part) const
+    {
+        for (const auto &m : prompts.prompt->told)
+            if (m.text.contains(part))
+                return true;
+        return false;
+    }
+};
+
+int FreePort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost);
+    return probe.serverPort();
+}
+
+} // namespace
+
+TEST_F(GuiCaptureSettings, StyleChoosesTheReceiveTabAndTheOtherTabsStay)
+{
+    UseRecvStyle(rsSerialPort);
+    TfrmDataRecvAndForwardOpt form;
+    QTabWidget *tabs = form.PageControl();
+    EXPECT_EQ(tabs->currentIndex(), int(TfrmDataRecvAndForwardOpt::tabRS232));
+    EXPECT_EQ(tabs->tabText(0), QStringLiteral("  接收话单的串口参数  ")); // captions keep their blanks
+    EXPECT_NE(form.PageIfMade(TfrmDataRecvAndForwardOpt::tabRS232), nullptr);
+    EXPECT_EQ(form.PageIfMade(TfrmDataRecvAndForwardOpt::tabTcpClient), nullptr); // made on first show
+    Child<QComboBox>(&form, "ComboBoxJfRecvStyle")->setCurrentIndex(rsTcpClient);
+    EXPECT_FALSE(tabs->isTabVisible(TfrmDataRecvAndForwardOpt::tabRS232));
+    EXPECT_TRUE(tabs->isTabVisible(TfrmDataRecvAndForwardOpt::tabTcpClient));
+    EXPECT_EQ(tabs->currentIndex(), int(TfrmDataRecvAndForwardOpt::tabTcpClient));
+    for (int tab : {TfrmDataRecvAndForwardOpt::tabDataSave, TfrmDataRecvAndForwardOpt::tabForwardSerial,
+                    TfrmDataRecvAndForwardOpt::tabTcpForward})
+        EXPECT_TRUE(tabs->isTabVisible(tab));
+    ASSERT_NE(form.PageIfMade(TfrmDataRecvAndForwardOpt::tabTcpClient), nullptr);
+    // The serial page lists the ports 1..256 and the names of the stop bits, parities and flow controls.
+    auto *port = Child<QComboBox>(&form, "ComboBoxComm");
+    ASSERT_NE(port, nullptr);
+    EXPECT_EQ(port->count(), 256);
+    EXPECT_EQ(Child<QComboBox>(&form, "ComboBoxFlowControl")->itemText(0), QStringLiteral("Xon/Xoff"));
+    form.resize(760, 440);
+    form.show();
+    Grab(&form, QStringLiteral("settings-tcp-client"));
+    tabs->setCurrentIndex(TfrmDataRecvAndForwardOpt::tabDataSave);
+    Grab(&form, QStringLiteral("settings-data-save"));
+    Child<QComboBox>(&form, "ComboBoxJfRecvStyle")->setCurrentIndex(rsSerialPort);
+    Grab(&form, QStringLiteral("settings-serial"));
+}
+
+TEST_F(GuiCaptureSettings, CancelSavesNoPage)
+{
+    UseRecvStyle(rsSerialPort);
+    {
+        TfrmDataRecvAndForwardOpt form;
+        SetText(&form, "ComboBoxComm", QStringLiteral("7"));
+        form.PageControl()->setCurrentIndex(TfrmDataRecvAndForwardOpt::tabDataSave);
+        SetText(&form, "EditRawDataSize", QStringLiteral("33"));
+        Child<QComboBox>(&form, "ComboBoxJfRecvStyle")->setCurrentIndex(rsTcpServer);
+        Click(&form, "BtnCancel");
+        EXPECT_EQ(form.result(), int(QDialog::Rejected));
+    }
+    TPBXComm comm;
+    comm.Load();
+    EXPECT_EQ(comm.ComPort, 1);
+    EXPECT_EQ(TRawDataSaveOpt().MaxSize, 20);
+    TqvDataRecvStyle style;
+    style.Load();
+    EXPECT_EQ(style.m_RecvStyleId, int(rsSerialPort));
+}
+
+TEST_F(GuiCaptureSettings, OkChecksEveryPageBeforeItSavesAny)
+{
+    UseRecvStyle(rsSerialPort);
+    TfrmDataRecvAndForwardOpt form;
+    // A size made of letters on the data save page: refused at its edit, nothing saved (also not the
+    // serial port changed on another page).
+    SetText(&form, "ComboBoxComm", QStringLiteral("3"));
+    form.PageControl()->setCurrentIndex(TfrmDataRecvAndForwardOpt::tabDataSave);
+    SetText(&form, "EditRawDataSize", QStringLiteral("3x"));
+    form.PageControl()->setCurrentIndex(TfrmDataRecvAndForwardOpt::tabRS232);
+    Click(&form, "BtnOk");
+    EXPECT_NE(form.result(), int(QDialog::Accepted));
+    EXPECT_EQ(form.PageControl()->currentIndex(), int(TfrmDataRecvAndForwardOpt::tabDataSave));
+    {
+        TPBXComm comm;
+        comm.Load();
+        EXPECT_EQ(comm.ComPort, 1);
+    }
+    // The receive port and the forward port on one device while forwarding is on: refused, nothing saved.
+    SetText(&form, "EditRawDataSize", QStringLiteral("30"));
+    SetText(&form, "EditRawDataLeftSize", QStringLiteral("40"));
+    form.PageControl()->setCurrentIndex(TfrmDataRecvAndForwardOpt::tabForwardSerial);
+    SetText(&form, "cbxForwardCom", QStringLiteral("3"));
+    Child<QCheckBox>(&form, "CheckBoxBForwardData")->setChecked(true);
+    Click(&form, "BtnOk");
+    EXPECT_NE(form.result(), int(QDialog::Accepted));
+    EXPECT_TRUE(Told(QStringLiteral("接收数据的串口与转发数据的串口不能使用同一个串口.")));
+    EXPECT_EQ(form.PageControl()->currentIndex(), int(TfrmDataRecvAndForwardOpt::tabForwardSerial));
+    {
+        TForwardComm fwd;
+        fwd.Load();
+        EXPECT_FALSE(fwd.BForwardComm);
+        EXPECT_EQ(TRawDataSaveOpt().MaxSize, 20);
+    }
+    // Without forwarding the same port is accepted and every page saved.
+    Child<QCheckBox>(&form, "CheckBoxBForwardData")->setChecked(false);
+    Click(&form, "BtnOk");
+    EXPECT_EQ(form.result(), int(QDialog::Accepted));
+    TPBXComm comm;
+    comm.Load();
+    EXPECT_EQ(comm.ComPort, 3);
+    TRawDataSaveOpt raw;
+    EXPECT_EQ(raw.MaxSize, 30);
+    EXPECT_EQ(raw.LeftSize, 15); // the part to keep cannot reach the maximum
+}
+
+TEST_F(GuiCaptureSettings, TcpForwardToTheOwnServerIsRefused)
+{
+    UseRecvStyle(rsTcpServer);
+    struct Case {
+        const char *ip;
+        const char *port;
+        bool accepted;
+    };
+    for (const Case c :
+         {Case{"127.0.0.1", "5000", false}, Case{"10.20.30.40", "5000", true}, Case{"127.0.0.1", "5001", true}}) {
+        TfrmDataRecvAndForwardOpt form;
+        SetText(&form, "EditSrvPort", QStringLiteral("5000"));
+        form.PageControl()->setCurrentIndex(TfrmDataRecvAndForwardOpt::tabTcpForward);
+        SetText(&form, "EditRemoteSrvIP", QLatin1String(c.ip));
+        SetText(&form, "EditRemoteSrvPort", QLatin1String(c.port));
+        Child<QCheckBox>(&form, "CheckBoxForwardDataByTcp")->setChecked(true);
+        Click(&form, "BtnOk");
+        EXPECT_EQ(form.result() == QDialog::Accepted, c.accepted) << c.ip << ":" << c.port;
+        EXPECT_EQ(TTcpClientFwdOpt().BForwardByTcp, c.accepted) << c.ip << ":" << c.port;
+    }
+    EXPECT_TRUE(Told(QStringLiteral("Tcp客户端数据转发不能指向本软件接收数据的Tcp服务端")));
+    // A server port of letters is refused at its edit; the forward port of letters counts as 0.
+    TfrmDataRecvAndForwardOpt form;
+    SetText(&form, "EditSrvPort", QStringLiteral("abc"));
+    Click(&form, "BtnOk");
+    EXPECT_NE(form.result(), int(QDialog::Accepted));
+    EXPECT_EQ(TTcpServerRecvOpt().SrvPort, 5000);
+    // The parallel port cannot receive on this system: refused before anything is saved.
+    Child<QComboBox>(&form, "ComboBoxJfRecvStyle")->setCurrentIndex(rsLptDirect);
+    Click(&form, "BtnOk");
+    EXPECT_TRUE(Told(QStringLiteral("通过并口接收数据只能在 Win XP 下使用.")));
+    TqvDataRecvStyle style;
+    style.Load();
+    EXPECT_EQ(style.m_RecvStyleId, int(rsTcpServer));
+}
+
+TEST_F(GuiCaptureSettings, ParallelPortPageTakesHexAndSwallowsOtherKeys)
+{
+    UseRecvStyle(rsLptDirect);
+    TfrmDataRecvAndForwardOpt form;
+    auto *base = Child<QLineEdit>(&form, "EditPortBase");
+    ASSERT_NE(base, nullptr);
+    EXPECT_EQ(base->text(), QStringLiteral("0378"));
+    base->clear();
+    QTest::keyClicks(base, QStringLiteral("2x7g8"));
+    EXPECT_EQ(base->text(), QStringLiteral("278"));
+    auto *page = static_cast<TfrmLptOpt *>(form.PageIfMade(TfrmDataRecvAndForwardOpt::tabLpt));
+    page->ReadOpt();
+    EXPECT_EQ(page->Opt.PortBase, 0x278);
+    base->clear();
+    page->ReadOpt();
+    EXPECT_EQ(page->Opt.PortBase, 888);
+}
+
+// --- the chain receives on the channel set up in the window ------------------------------------------------
+
+class GuiSettingsChain : public CaptureDbTest {
+protected:
+    void SetUp() override
+    {
+        CaptureDbTest::SetUp();
+        if (IsSkipped() || HasFailure())
+            return;
+        InstallCaptureChain();
+    }
+    void TearDown() override
+    {
+        StopAllJfThreads();
+        SetJfThreadControl(nullptr);
+        CaptureDbTest::TearDown();
+    }
+};
+
+TEST_P(GuiSettingsChain, ChannelSetUpInTheWindowReceives)
+{
+    UseRecvStyle(rsSerialPort);
+    const int port = FreePort();
+    ASSERT_GT(port, 0);
+    OnModal answer1([port](QWidget *modal) {
+        auto *form = qobject_cast<TfrmDataRecvAndForwardOpt *>(modal);
+        ASSERT_NE(form, nullptr);
+        Child<QComboBox>(form, "ComboBoxJfRecvStyle")->setCurrentIndex(rsTcpServer);
+        SetText(form, "EditSrvPort", QString::number(port));
+        Grab(form, QStringLiteral("settings-tcp-server"));
+        Click(form, "BtnOk");
+    });
+    ASSERT_TRUE(ShowDataRecvAndForwardOpt(nullptr));
+    EXPECT_EQ(TTcpServerRecvOpt().SrvPort, port);
+    // "确认" restarted the chain on the new channel.
+    ASSERT_TRUE(WaitFor([] { return g_TcpServerRecvThread.load() && g_TcpServerRecvThread.load()->ListenPort() > 0; }));
+    EXPECT_EQ(g_TcpServerRecvThread.load()->ListenPort(), port);
+    const QList<QByteArray> lines = AvayaLines().mid(1, 30);
+    const QSet<QString> expected = ExpectedCalls(lines);
+    ASSERT_FALSE(expected.isEmpty());
+    QTcpSocket exchange;
+    exchange.connectToHost(QHostAddress::LocalHost, quint16(port));
+    ASSERT_TRUE(exchange.waitForConnected(5000));
+    QByteArray stream;
+    for (const QByteArray &l : lines)
+        stream += l + "\r\n";
+    exchange.write(stream);
+    exchange.flush();
+    ASSERT_TRUE(WaitFor([&] { return StoredCalls() + RejectedCalls() >= expected.size(); }, 60000));
+    StopAllJfThreads();
+    const QStringList stored = StoredKeys();
+    EXPECT_EQ(QSet<QString>(stored.begin(), stored.end()).size(), stored.size());
+    EXPECT_EQ(StoredCalls() + RejectedCalls(), expected.size());
+    for (const QString &k : stored)
+        EXPECT_TRUE(expected.contains(k)) << k.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Db, GuiSettingsChain, ::testing::Values(CoreBackend::Sqlite), CoreBackendName);
+INSTANTIATE_TEST_SUITE_P(Pg, GuiSettingsChain, ::testing::Values(CoreBackend::Postgres), CoreBackendName);
