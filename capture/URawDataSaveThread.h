@@ -29,6 +29,9 @@ public:
     // their first byte.
     QByteArray Unprocessed(qint64 &startPos);
     qint64 ProcessedPos() const;
+    // The stream position of the file's end when this run began: lines ending at or before it are bytes of
+    // an earlier run, taken again by the recovery.
+    qint64 RecoveredEnd() const { return m_recoveredEnd; }
 
     static QString FileName();     // <program folder>/PbxData.dat
     static QString MarkFileName(); // <program folder>/PbxData.pos
@@ -47,6 +50,7 @@ private:
     qint64 m_base = 0;      // stream position of the file's first byte
     qint64 m_processed = 0; // stream position up to which every line is handled
     qint64 m_savedProcessed = -1;
+    qint64 m_recoveredEnd = -1;
     qint64 m_maxBytes = 0, m_leftBytes = 0;
 };
 
