@@ -5,9 +5,11 @@
 // Nothing received is lost: a receiver hands each chunk to AddData, which appends it to the file before
 // the bytes go on to the line extractor. The processor reports, after each stored batch, up to which
 // stream position every line has been handled (MarkProcessed); that position is kept in "PbxData.pos"
-// beside the file. At the next start the chain feeds what lies after it to the extractor again
-// (Unprocessed), so lines received but not yet stored when the program ended are stored then; the
-// duplicate guard of the processor refuses a call that was stored just before the end.
+// beside the file, written at construction already, before the run's first byte. At the next start the
+// chain feeds what lies after it to the extractor again (Unprocessed), so lines received but not yet
+// stored when the program ended are stored then; the duplicate guard of the processor refuses a call that
+// was stored just before the end. The file is trimmed only while every byte in it is handled (at twice
+// the maximum size in any case, keeping the unhandled bytes).
 #include "capture/UJfThread.h"
 
 #include <QByteArray>
