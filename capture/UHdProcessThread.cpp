@@ -8,7 +8,9 @@
 #include "rating/UHuaDanStore.h"
 #include "ui/Ufrmtraypopupwindow.h"
 
+#include <QSet>
 #include <algorithm>
+#include <optional>
 
 std::atomic<THdProcessThread *> g_HdProcessThread{nullptr};
 
@@ -33,11 +35,16 @@ bool HuaDanAlreadyStored(const TRatedHd &call)
         .Add(QStringLiteral("Trk"), call.m_trkNum.isNull() ? QString::fromLatin1("") : call.m_trkNum, ftString)
         .Add(QStringLiteral("startDateTime"), call.m_qssj, ftDateTime)
         .Add(QStringLiteral("Duration"), call.m_strThsc, ftString);
-    // The table name is one of the program's own call tables, never input.
-    const QString sql = QStringLiteral("select count(*) from %1 where PhoneNum = :PhoneNum and callNum = :callNum "
-                                       "and Trk = :Trk and startDateTime = :startDateTime and Duration = :Duration")
-                            .arg(HuaDanTableOfKind(call.m_hdKind));
-    return g_SqlFunc->QueryInt(sql, p) > 0;
+    return g_SqlFunc->QueryInt(HuaDanAlreadyStoredSql(HuaDanTableOfKind(call.m_hdKind)), p) > 0;
+}
+
+QString HuaDanAlreadyStoredSql(const QString &table)
+{
+    // The table name is one of the program's own call tables, never input. The call table's index on
+    // (PhoneNum, startDateTime) answers it: the rows of one phone in one second.
+    return QStringLiteral("select count(*) from %1 where PhoneNum = :PhoneNum and callNum = :callNum "
+                          "and Trk = :Trk and startDateTime = :startDateTime and Duration = :Duration")
+        .arg(table);
 }
 
 THdProcessThread::THdProcessThread() : TJfThread("THdProcessThread") {}
@@ -113,14 +120,44 @@ bool THdProcessThread::LoadRater(bool report)
     return true;
 }
 
+namespace {
+
+QString CallKey(const TqvFetchedHd &r)
+{
+    return QStringLiteral("%1|%2|%3|%4|%5")
+        .arg(r.m_zj, r.m_bj, r.m_trkNum, r.m_qssj.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), r.m_strThsc);
+}
+
+} // namespace
+
 void THdProcessThread::ProcessBatch(std::vector<TqvHdItem> &items)
 {
     std::vector<TRatedHd> calls;
     qint64 endPos = -1;
+    // A line of an earlier run taken again may have gone to the rejected-records file already (that run
+    // ended before it recorded the line as handled): it is not rejected a second time, nor stored beside
+    // its rejected copy, since re-rating stores that copy.
+    TRawDataSaveThread *raw = g_RawDataSaveThread.load();
+    const qint64 recoveredEnd = raw ? raw->RecoveredEnd() : -1;
+    std::optional<QSet<QString>> rejected;
     for (const TqvHdItem &item : items) {
         endPos = qMax(endPos, item.EndPos);
         if (!item.HasRecord || !item.Record.HasStart())
             continue;
+        if (item.EndPos >= 0 && item.EndPos <= recoveredEnd) {
+            if (!rejected) {
+                rejected.emplace();
+                for (const TRejectedHd &e : ReadRejectedHd())
+                    rejected->insert(CallKey(e.Record));
+            }
+            if (rejected->contains(CallKey(item.Record))) {
+                PostCommInfo(QStringLiteral("话单已在待处理话单文件中，不再处理：%1 → %2 %3 %4")
+                                 .arg(item.Record.m_zj, item.Record.m_bj,
+                                      item.Record.m_qssj.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+                                      item.Record.m_strThsc));
+                continue;
+            }
+        }
         if (!m_rater) {
             RejectHd(item.Record, TRaterKind::Pbx, QStringLiteral("rate"), QStringLiteral("计费数据未能读取"));
             continue;
@@ -181,9 +218,8 @@ void THdProcessThread::ProcessBatch(std::vector<TqvHdItem> &items)
     if (TqvHdSaveThread *saver = g_HdSaveThread.load())
         for (const TRatedHd &c : stored)
             saver->AddPhoneBill(c);
-    if (endPos >= 0)
-        if (TRawDataSaveThread *raw = g_RawDataSaveThread.load())
-            raw->MarkProcessed(endPos);
+    if (endPos >= 0 && raw)
+        raw->MarkProcessed(endPos);
 }
 
 void THdProcessThread::Execute()

@@ -6,7 +6,8 @@
 // Records are taken in batches (all that are queued, up to kProcessBatch), so a burst is stored in few
 // transactions. A call already stored (same caller, called number, trunk, start and duration in its call
 // table) is refused by the duplicate guard and reported; a call that cannot be rated or stored goes to
-// the rejected-records file (rating) with a line in the communication window.
+// the rejected-records file (rating) with a line in the communication window. A line of an earlier run,
+// taken again at the start, whose call is in the rejected-records file already is not handled again.
 #include "capture/UJfThread.h"
 #include "capture/format/UqvFetchedHd.h"
 #include "rating/UHuaDan.h"
@@ -58,3 +59,5 @@ void StartHdProcessThread();
 // The duplicate guard (main thread): true when the call's table already holds a row of the same caller,
 // called number, trunk, start and duration.
 bool HuaDanAlreadyStored(const TRatedHd &call);
+// Its statement over one call table (parameters PhoneNum, callNum, Trk, startDateTime, Duration).
+QString HuaDanAlreadyStoredSql(const QString &table);

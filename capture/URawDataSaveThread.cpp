@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <cstdio>
 
 std::atomic<TRawDataSaveThread *> g_RawDataSaveThread{nullptr};
 
@@ -36,16 +37,23 @@ TRawDataSaveThread::TRawDataSaveThread() : TJfThread("TRawDataSaveThread")
         PostCommInfoLimited(QStringLiteral("raw-open"),
                             QStringLiteral("原始数据文件 %1 无法打开：%2").arg(FileName(), m_file.errorString()));
     const qint64 size = QFileInfo(FileName()).size();
+    m_recoveredEnd = size;
     // The handled position of the last run; without one everything in the file counts as handled.
     m_processed = size;
+    bool marked = false;
     QFile mark(MarkFileName());
     if (mark.open(QIODevice::ReadOnly)) {
         bool ok = false;
         const qint64 pos = QString::fromLatin1(mark.readAll()).trimmed().toLongLong(&ok);
-        if (ok && pos >= 0 && pos <= size)
+        if (ok && pos >= 0 && pos <= size) {
             m_processed = pos;
+            marked = true;
+        }
     }
-    m_savedProcessed = m_processed;
+    // The position is on disk before the first byte of this run is: without it, bytes received now and
+    // not yet handled when the program ends would count as handled at the next start.
+    m_savedProcessed = marked ? m_processed : -1;
+    SaveMark();
 }
 
 TRawDataSaveThread::~TRawDataSaveThread()
@@ -132,19 +140,21 @@ bool TRawDataSaveThread::TrimFileToTail(const QString &fileName, qint64 keep)
         return false;
     const qint64 size = in.size();
     in.seek(qMax<qint64>(0, size - keep));
+    // A trimming file left by a trim that was cut short holds nothing of use: it is started afresh.
     QFile tmp(tmpName);
-    if (!tmp.open(QIODevice::WriteOnly | QIODevice::Append))
+    if (!tmp.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
     while (!in.atEnd()) {
         const QByteArray block = in.read(1 << 20);
         if (tmp.write(block) != block.size())
             return false;
     }
+    if (!tmp.flush())
+        return false;
     tmp.close();
     in.close();
-    if (!QFile::remove(fileName))
-        return false;
-    return QFile::rename(tmpName, fileName);
+    // Replaced in one step: there is no moment without a data file.
+    return ::rename(QFile::encodeName(tmpName).constData(), QFile::encodeName(fileName).constData()) == 0;
 }
 
 void TRawDataSaveThread::TrimIfNeeded()
@@ -153,8 +163,14 @@ void TRawDataSaveThread::TrimIfNeeded()
     const qint64 size = m_file.size();
     if (size / 1024 < m_maxBytes / 1024)
         return;
-    // Never cut away bytes that are not yet handled.
+    // Never cut away bytes that are not yet handled. The file is trimmed once every byte in it is handled
+    // and that position is on disk: should the program end between the trim and the new position being
+    // written, the old position lies beyond the end of the shorter file, which at the next start counts
+    // as everything handled, as it is. Only bytes that never end a line (a stream of junk) can hold the
+    // trim off for long; at twice the maximum size the file is trimmed anyway, keeping them.
     const qint64 unhandled = m_base + size - m_processed;
+    if ((unhandled > 0 || m_savedProcessed != m_processed) && size / 1024 < 2 * (m_maxBytes / 1024))
+        return;
     const qint64 keep = qMax(m_leftBytes, unhandled);
     if (keep >= size)
         return;

@@ -5,9 +5,11 @@
 // Nothing received is lost: a receiver hands each chunk to AddData, which appends it to the file before
 // the bytes go on to the line extractor. The processor reports, after each stored batch, up to which
 // stream position every line has been handled (MarkProcessed); that position is kept in "PbxData.pos"
-// beside the file. At the next start the chain feeds what lies after it to the extractor again
-// (Unprocessed), so lines received but not yet stored when the program ended are stored then; the
-// duplicate guard of the processor refuses a call that was stored just before the end.
+// beside the file, written at construction already, before the run's first byte. At the next start the
+// chain feeds what lies after it to the extractor again (Unprocessed), so lines received but not yet
+// stored when the program ended are stored then; the duplicate guard of the processor refuses a call that
+// was stored just before the end. The file is trimmed only while every byte in it is handled (at twice
+// the maximum size in any case, keeping the unhandled bytes).
 #include "capture/UJfThread.h"
 
 #include <QByteArray>
@@ -29,6 +31,9 @@ public:
     // their first byte.
     QByteArray Unprocessed(qint64 &startPos);
     qint64 ProcessedPos() const;
+    // The stream position of the file's end when this run began: lines ending at or before it are bytes of
+    // an earlier run, taken again by the recovery.
+    qint64 RecoveredEnd() const { return m_recoveredEnd; }
 
     static QString FileName();     // <program folder>/PbxData.dat
     static QString MarkFileName(); // <program folder>/PbxData.pos
@@ -47,6 +52,7 @@ private:
     qint64 m_base = 0;      // stream position of the file's first byte
     qint64 m_processed = 0; // stream position up to which every line is handled
     qint64 m_savedProcessed = -1;
+    qint64 m_recoveredEnd = -1;
     qint64 m_maxBytes = 0, m_leftBytes = 0;
 };
 

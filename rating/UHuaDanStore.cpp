@@ -227,9 +227,26 @@ void AddAccountUserColumns()
     }
 }
 
+void AddCallTableIndexes()
+{
+    if (!dmConnect || !g_SqlFunc)
+        throw Exception(QStringLiteral("TdmConnect instance does not exist."));
+    // The names are the program's own call tables, never input.
+    for (const char *table : {"gjhd", "gnhd", "IPhd", "teshuhuadan", "pthd", "Cominghd", "Wakehd", "nxhd"}) {
+        const QString name = QLatin1String(table);
+        if (dmConnect->TableExists(name))
+            g_SqlFunc->ExecSql(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_%1_PhoneNum_startDateTime ON %1 "
+                                              "(PhoneNum, startDateTime)")
+                                   .arg(name));
+    }
+}
+
 void RegisterCallAccountingUpgrade()
 {
-    RegisterUpgradeStep(TqvUpgradeStep::CallAccounting, [] { AddAccountUserColumns(); });
+    RegisterUpgradeStep(TqvUpgradeStep::CallAccounting, [] {
+        AddAccountUserColumns();
+        AddCallTableIndexes();
+    });
 }
 
 // --- Column set-ups -----------------------------------------------------------------------------------

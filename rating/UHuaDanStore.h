@@ -73,8 +73,11 @@ void InsertHuaDan(TADOConnection *connection, const TRatedHd &call, const QStrin
 
 // The schema upgrade: the column AccountUser in every call table and in hdChaXun, when missing.
 void AddAccountUserColumns();
-// Registers AddAccountUserColumns as the call-accounting step of the database upgrade (the data module
-// does it when it is built).
+// The index of every call table on (PhoneNum, startDateTime), when missing (a database whose call tables
+// were made without it): the capture side's duplicate guard and the phone sums look calls up through it.
+void AddCallTableIndexes();
+// Registers AddAccountUserColumns and AddCallTableIndexes as the call-accounting step of the database
+// upgrade (the data module does it when it is built).
 void RegisterCallAccountingUpgrade();
 
 // Labels, widths and text handlers of a data set over a call table (BAccount and AccountUser only when

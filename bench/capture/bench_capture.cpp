@@ -151,11 +151,12 @@ void Run(const char *label, Channel &channel, const QList<QByteArray> &lines, qi
     QByteArray burst;
     for (int i = 0; i < records; ++i)
         burst += Record(lines, next++);
+    // Counted before the first byte: a channel whose writes serve events has records shown meanwhile.
+    const qint64 shown = g_shown.load();
     QElapsedTimer t;
     t.start();
     for (qsizetype i = 0; i < burst.size(); i += 4096)
         channel.Write(burst.mid(i, 4096));
-    const qint64 shown = g_shown.load();
     WaitFor([&] { return g_shown.load() >= shown + records; }, 600000);
     const bool done = WaitFor([&] { return StoredRows() >= before + records; }, 60000);
     const double s = double(t.nsecsElapsed()) / 1e9;

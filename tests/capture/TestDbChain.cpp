@@ -7,6 +7,8 @@
 #include "capture/USerialThread.h"
 #include "capture/UTcpRecv.h"
 #include "capture/UYueTongJiThread.h"
+#include "rating/UHdRejects.h"
+#include "rating/UHuaDanStore.h"
 #include "tests/capture/CaptureTestSupport.h"
 
 #include <QRandomGenerator>
@@ -140,6 +142,74 @@ TEST_P(CaptureChain, LinesReceivedButNotStoredAreTakenAtTheNextStartAndNeverTwic
     WaitFor([] { return false; }, 500);
     StopAllJfThreads();
     EXPECT_EQ(StoredCalls(), before);
+}
+
+TEST_P(CaptureChain, ALineTakenAgainWhoseCallWasRejectedIsNeitherStoredNorRejectedTwice)
+{
+    UseRecvStyle(rsTcpClient); // no peer: nothing else arrives
+    const QList<QByteArray> lines = AvayaLines().mid(1, 6);
+    const QSet<QString> expected = ExpectedCalls(lines);
+    ASSERT_EQ(expected.size(), lines.size());
+    // The last run rejected the first call and ended before it recorded the line as handled.
+    auto format = CreateCurrentHdgs();
+    TqvFetchedHd first;
+    ASSERT_EQ(ParseHdLine(format.get(), KeepPrintable(lines.first()), first), 0);
+    RejectHd(first, TRaterKind::Pbx, QStringLiteral("rate"), QStringLiteral("no tariff then"));
+    {
+        QFile f(TRawDataSaveThread::FileName());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(Stream(lines));
+    }
+    {
+        QFile f(TRawDataSaveThread::MarkFileName());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("0");
+    }
+    StartPbxThreads();
+    ASSERT_TRUE(AllHandled(expected.size()));
+    WaitFor([] { return false; }, 300);
+    StopAllJfThreads();
+    EXPECT_TRUE(comm->Has(QStringLiteral("待处理话单文件中"))) << comm->All().toStdString();
+    EXPECT_EQ(RejectedCalls(), 1);
+    EXPECT_EQ(StoredCalls(), expected.size() - 1);
+    // Re-rating stores it once.
+    const TReRateResult again = ReRateRejectedHd();
+    EXPECT_EQ(again.Stored, 1);
+    ExpectExactlyOnce(expected);
+}
+
+TEST_P(CaptureChain, DuplicateGuardLooksCallsUpThroughTheCallTablesIndex)
+{
+    const bool sqlite = GetParam() == CoreBackend::Sqlite;
+    const auto indexCount = [&] {
+        TqvSqlParams p;
+        p.Add(QStringLiteral("name"), QStringLiteral("ix_gjhd_phonenum_startdatetime"), ftString);
+        return g_SqlFunc->QueryInt(
+            sqlite ? QStringLiteral("select count(*) from sqlite_master where type = 'index' and lower(name) = :name")
+                   : QStringLiteral("select count(*) from pg_indexes where indexname = :name"),
+            p);
+    };
+    ASSERT_EQ(indexCount(), 1);
+    // A call table made without it gets it from the upgrade.
+    g_SqlFunc->ExecSql(QStringLiteral("DROP INDEX IX_gjhd_PhoneNum_startDateTime"));
+    ASSERT_EQ(indexCount(), 0);
+    AddCallTableIndexes();
+    EXPECT_EQ(indexCount(), 1);
+    AddCallTableIndexes(); // and once only
+    EXPECT_EQ(indexCount(), 1);
+    if (sqlite) {
+        TqvSqlParams p;
+        p.Add(QStringLiteral("PhoneNum"), QStringLiteral("217"), ftString)
+            .Add(QStringLiteral("callNum"), QStringLiteral("600988600"), ftString)
+            .Add(QStringLiteral("Trk"), QStringLiteral("9"), ftString)
+            .Add(QStringLiteral("startDateTime"), QDateTime(QDate(2017, 7, 4), QTime(10, 0)), ftDateTime)
+            .Add(QStringLiteral("Duration"), QStringLiteral("00:01:01"), ftString);
+        QStringList plan;
+        g_SqlFunc->QueryStrings(QStringLiteral("EXPLAIN QUERY PLAN ") + HuaDanAlreadyStoredSql(QStringLiteral("gjhd")),
+                                QStringLiteral("detail"), plan, p);
+        EXPECT_TRUE(plan.join(QLatin1Char(' ')).contains(QStringLiteral("USING INDEX IX_gjhd_PhoneNum_startDateTime")))
+            << plan.join(QLatin1Char(' ')).toStdString();
+    }
 }
 
 TEST_P(CaptureChain, TcpServerTakesAllowedPeersOnlyAndStoresTheirLines)

@@ -62,9 +62,7 @@ TEST(DbKillChild, RunChain)
     StopAllJfThreads();
 }
 
-// Disabled: its last runs found 7 of 206 calls neither stored nor rejected (none stored twice); the loss is
-// still to be found. Run it with --gtest_also_run_disabled_tests --gtest_filter='DbKill.*'.
-TEST(DbKill, DISABLED_EveryCallIsStoredOnceThroughTwentyKills)
+TEST(DbKill, EveryCallIsStoredOnceThroughTwentyKills)
 {
     Pty pty;
     ASSERT_TRUE(pty.Ok());
@@ -115,9 +113,12 @@ TEST(DbKill, DISABLED_EveryCallIsStoredOnceThroughTwentyKills)
         }
         // Bytes still in the line when no program listens are the line's to lose: the kill comes once the
         // program has them in its raw-data file, at a random point of their processing.
-        if (rng.bounded(3) != 0)
+        // The first run is killed as soon as its bytes are in the file, most likely before any line of it
+        // is handled: the next start must still find them unhandled.
+        if (k > 0 && rng.bounded(3) != 0)
             WaitFor([&] { return QFileInfo(dir.filePath(QStringLiteral("PbxData.dat"))).size() >= sent; }, 30000);
-        QThread::msleep(rng.bounded(150));
+        if (k > 0)
+            QThread::msleep(rng.bounded(150));
         WaitFor([&] { return QFileInfo(dir.filePath(QStringLiteral("PbxData.dat"))).size() >= sent; }, 30000);
         ::kill(pid_t(child.processId()), SIGKILL);
         ASSERT_TRUE(child.waitForFinished(10000));
