@@ -2,9 +2,9 @@
 
 #include "core/UdmConnect.h"
 #include "core/Uqvcommonfunc.h"
-#include "core/Uqvsqlfunc.h"
 #include "hotel/UStayDbHelpers.h"
 #include "hotel/Udmtolq.h"
+#include "core/Uqvsqlfunc.h"
 
 #include "platform/db/UADODataSet.h"
 

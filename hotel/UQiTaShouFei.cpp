@@ -3,10 +3,10 @@
 #include "hotel/UHotelEnums.h"
 
 #include "core/ULoginUser.h"
-#include "core/UdmConnect.h"
-#include "core/Uqvsqlfunc.h"
 #include "hotel/URoomOption.h"
 #include "hotel/UTuanDuiInfo.h"
+#include "core/UdmConnect.h"
+#include "core/Uqvsqlfunc.h"
 
 #include <cmath>
 

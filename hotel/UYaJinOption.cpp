@@ -1,13 +1,13 @@
 #include "hotel/UYaJinOption.h"
 
 #include "core/ULoginUser.h"
-#include "core/UdmConnect.h"
 #include "core/Uqvcommonfunc.h"
-#include "core/Uqvsqlfunc.h"
 #include "hotel/URoomOption.h"
-#include "hotel/UStayDbHelpers.h"
 #include "hotel/UTuanDuiInfo.h"
+#include "core/UdmConnect.h"
+#include "hotel/UStayDbHelpers.h"
 #include "hotel/Udmtolq.h"
+#include "core/Uqvsqlfunc.h"
 
 #include "platform/db/UADODataSet.h"
 

@@ -28,7 +28,8 @@ QString LocaleMoney(double value)
 {
     const QLocale locale;
     QString text = locale.toString(value, 'f', 2);
-    return locale.currencySymbol() + QLatin1Char(' ') + text;
+    const QString symbol = locale.currencySymbol();
+    return (symbol.isEmpty() ? QStringLiteral("￥") : symbol) + QLatin1Char(' ') + text;
 }
 } // namespace
 
