@@ -7,6 +7,7 @@
 #include "cashier/forms/UfrmYaJinStyle.h"
 #include "hotel/UJzStyle.h"
 #include "platform/db/UADODataSet.h"
+#include "ui/Udmimagelist.h"
 
 #include <QPushButton>
 #include <QRadioButton>
@@ -54,6 +55,10 @@ protected:
 TEST_P(StyleWindows, SettlementStylesAreAddedRenamedMovedAndDeleted)
 {
     SeedJz();
+    // The flag cells draw the shared menu images, as in the program.
+    std::unique_ptr<TdmImageList> images;
+    if (!dmImageList)
+        images = std::make_unique<TdmImageList>();
     TfrmJzStyleSet form(nullptr);
     TADOQuery *q = form.AdoJzStyle.get();
     ASSERT_EQ(q->RecordCount(), 4);
