@@ -56,7 +56,7 @@ TfrmYaJinStyle::TfrmYaJinStyle(QWidget *owner) : QDialog(owner), ui(std::make_un
     DBGridEh1->SetDataSource(dsYaJinStyle.get());
     DBGridEh1->Columns().Add(QStringLiteral("PayStyle"), QStringLiteral("押金支付方式"), 210);
     TColumnEh *mode =
-        DBGridEh1->Columns().Add(QStringLiteral("YaJinOpMode"), QStringLiteral("押金累计模式(相加或相减)"), 180);
+        DBGridEh1->Columns().Add(QStringLiteral("YaJinOpMode"), QStringLiteral("押金累计模式(相加或相减)"), 200);
     mode->ReadOnly = true;
     mode->ButtonStyle = cbsEllipsis;
     DBGridEh1->OnEditButtonClick = [this](TDBGridEh *) { PickOpMode(); };

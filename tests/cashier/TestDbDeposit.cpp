@@ -18,6 +18,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QToolButton>
+#include <QTreeWidget>
 
 class DepositWindows : public CashierDbTest {
 protected:
@@ -107,6 +109,26 @@ TEST_P(DepositWindows, BadAmountsAndSignsAreRefusedWithTheInputKeptAndNothingSto
     TfrmAddYaJinJilu dialog(nullptr, record, stay);
     ASSERT_EQ(dialog.ComboYaJinPayStyle->count(), 3);
     EXPECT_EQ(dialog.ComboYaJinPayStyle->currentText(), QStringLiteral("现金"));
+    // The picker lists the styles with their modes; the one chosen there goes into the combo.
+    OnModal(
+        [](QWidget *m) {
+            auto *list = m->findChild<QTreeWidget *>("ListView1");
+            ASSERT_NE(list, nullptr);
+            ASSERT_EQ(list->topLevelItemCount(), 3);
+            EXPECT_EQ(list->topLevelItem(2)->text(1), QStringLiteral("相减项(负数)"));
+            EXPECT_EQ(list->currentItem(), list->topLevelItem(0));
+            Grab(*m, QStringLiteral("cashier-deposit-style-picker"));
+            list->setCurrentItem(list->topLevelItem(2));
+            m->findChild<QPushButton *>("btnOk")->click();
+        },
+        &dialog);
+    dialog.btnSelStyle->click();
+    EXPECT_EQ(dialog.ComboYaJinPayStyle->currentText(), QStringLiteral("退押金"));
+    dialog.ComboYaJinPayStyle->setCurrentIndex(0);
+    // Enter in the amount confirms (here: asks for the amount).
+    ClearBalloon();
+    QTest::keyClick(dialog.EditYaJin, Qt::Key_Return);
+    EXPECT_EQ(Balloon(), QStringLiteral("请输入要追加的押金."));
     Grab(dialog, QStringLiteral("cashier-deposit-entry"));
     struct Case {
         const char *amount, *balloon;
