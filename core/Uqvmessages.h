@@ -21,6 +21,8 @@ enum TqvMessageNumber : int {
     WM_QV_STATUSTEXT = 4034,
     // To the main window: refresh the room-status board.
     WM_QV_REFRESHFANGTAI = 4035,
+    // To the window holding the deposit list (the consumption list): refresh its list and totals.
+    WM_QV_REFRESHXIAOFEI = 4038,
     // To the mail thread: check the inbox now.
     WM_QV_CHECKMAIL = 4042,
     // To the main window: the mail thread's notice (WParam the found flag, LParam the notice text).

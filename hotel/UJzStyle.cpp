@@ -1,6 +1,7 @@
 #include "hotel/UJzStyle.h"
 
 #include "core/UdmConnect.h"
+#include "core/Uqvcommonfunc.h"
 #include "hotel/UStayDbHelpers.h"
 #include "hotel/Udmtolq.h"
 #include "core/Uqvsqlfunc.h"
@@ -80,4 +81,49 @@ void FillJzStyles(TqvStrItems<TJzStyle> &list)
         style.LoadFromDataSet(q.get());
         list.Add(style.JzStyle, style);
     }
+}
+
+int MoveJzStyle(int id, bool up)
+{
+    int target = id;
+    try {
+        QvTransaction([&] {
+            TqvSqlParams key;
+            key.Add(QStringLiteral("Id"), id, ftInteger);
+            const int other = g_SqlFunc->QueryInt(up ? QStringLiteral(" select max(Id) from JzStyle where Id < :Id ")
+                                                     : QStringLiteral(" select min(Id) from JzStyle where Id > :Id "),
+                                                  key);
+            if (other <= 0)
+                return;
+            auto read = [](int rowId) {
+                const auto q = hotelstay::NewQuery();
+                q->SQL.SetText(QStringLiteral(" select * from JzStyle where Id = :Id "));
+                q->Parameters.ParamByName(QStringLiteral("Id"))->Value = rowId;
+                q->Open();
+                if (q->IsEmpty())
+                    throw Exception(QStringLiteral("结帐方式已被删除，请刷新后再试。"));
+                TJzStyle style;
+                style.LoadFromDataSet(q.get());
+                return style;
+            };
+            const TJzStyle a = read(id), b = read(other);
+            auto write = [](int rowId, const QString &name, bool zero) {
+                TqvSqlParams p;
+                p.Add(QStringLiteral("JzStyle"), name, ftString).Add(QStringLiteral("BZeroYingBu"), zero, ftBoolean);
+                p.Add(QStringLiteral("Id"), rowId, ftInteger);
+                g_SqlFunc->ExecSql(QStringLiteral(" update JzStyle set JzStyle = :JzStyle, "
+                                                  " BZeroYingBu = :BZeroYingBu where Id = :Id "),
+                                   p);
+            };
+            write(other, NewGuidText(), true);
+            write(id, b.JzStyle, b.BZeroYingBu);
+            write(other, a.JzStyle, a.BZeroYingBu);
+            target = other;
+        });
+    } catch (const Exception &) {
+        throw;
+    } catch (const std::exception &e) {
+        throw Exception(QString::fromUtf8(e.what()));
+    }
+    return target;
 }

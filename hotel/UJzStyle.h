@@ -35,3 +35,7 @@ void SetJzStyleCaptions(TDataSet *dataSet);
 void EnsureJzStyleTable();
 // Appends every style in Id order, keyed by name (the list is not cleared first).
 void FillJzStyles(TqvStrItems<TJzStyle> &list);
+// Swaps the name and flag of the style with that Id and of its neighbour before it (up) or after it, in
+// one transaction (a placeholder name first keeps the names unique at every step): a failure leaves both
+// rows as they were. Returns the Id that now holds the moved style (the same Id without a neighbour).
+int MoveJzStyle(int id, bool up);

@@ -100,7 +100,7 @@ void TQiTaShouFei::SetSqlParams(TqvSqlParams &p) const
     p.Add(QStringLiteral("BChongZhang"), BChongZhang, ftBoolean);
 }
 
-void TQiTaShouFei::Insert(bool inHouse)
+int TQiTaShouFei::Insert(bool inHouse)
 {
     // What the entry dialog refuses is refused here too, before anything is written.
     if (!std::isfinite(xfMoney) || !std::isfinite(UnitPrice) || !std::isfinite(UnitCost) || !std::isfinite(TaxRate))
@@ -112,6 +112,7 @@ void TQiTaShouFei::Insert(bool inHouse)
     const QString sql = GetQiTaShouFeiInsertSql();
     TqvSqlParams params;
     SetSqlParams(params);
+    int newId = 0;
     try {
         QvTransaction([&] {
             auto refuse = [this, inHouse] {
@@ -128,13 +129,15 @@ void TQiTaShouFei::Insert(bool inHouse)
                     QStringLiteral(" update %1 set qtFei = qtFei where djlsh = :djlsh ").arg(StayTable(inHouse)),
                     stay.Params()) != 1)
                 refuse();
-            g_SqlFunc->ExecSql(sql, params);
+            // The new row is known by the key the insert returns, never by the largest key of the table.
+            newId = g_SqlFunc->QueryInt(sql + QStringLiteral(" returning Id "), params);
             if (UpdateStayTotal(inHouse) != 1)
                 refuse();
         });
     } catch (const std::exception &e) {
         throw Exception(MessageOf(e));
     }
+    return newId;
 }
 
 int TQiTaShouFei::UpdateStayTotal(bool inHouse)

@@ -65,8 +65,8 @@ public:
     // in RuZhuDengJi when inHouse, else in LvKeJieZhangJiLu. Refuses a non-numeric or negative amount, a
     // negative quantity or price, an item without a stay or name, and a stay that is no longer in the
     // named table ("%1 房间已经不在入住房间中。" / "流水号 %1 的旅客结帐记录不存在。"); on any failure nothing
-    // remains and the failure's text is raised.
-    void Insert(bool inHouse);
+    // remains and the failure's text is raised. Returns the Id the database gave the new row.
+    int Insert(bool inHouse);
     // The roll-up: qtFei of the stay = the sum of all its items (0 without items), one statement; returns
     // the number of stay rows updated.
     int UpdateStayTotal(bool inHouse);

@@ -1,6 +1,7 @@
 #include "hotel/UYaJinOption.h"
 
 #include "core/ULoginUser.h"
+#include "core/Uqvcommonfunc.h"
 #include "hotel/URoomOption.h"
 #include "hotel/UTuanDuiInfo.h"
 #include "core/UdmConnect.h"
@@ -12,10 +13,20 @@
 
 #include <cmath>
 
+namespace {
+QString MessageOf(const std::exception &e)
+{
+    const Exception *ex = dynamic_cast<const Exception *>(&e);
+    return ex ? ex->Message() : QString::fromUtf8(e.what());
+}
+} // namespace
+
 // --- deposit styles --------------------------------------------------------------------------------------
 
 void TYaJinStyle::LoadFromDataSet(TDataSet *ds)
 {
+    if (TField *f = ds->FindField(QStringLiteral("Id")))
+        Id = f->AsInteger();
     PayStyle = ds->FieldByName(QStringLiteral("PayStyle"))->AsString();
     YaJinOpMode = ds->FieldByName(QStringLiteral("YaJinOpMode"))->AsInteger();
 }
@@ -72,6 +83,64 @@ void LoadYaJinStyles(TqvStrItems<TYaJinStyle> &list)
     }
 }
 
+int FindYaJinStyle(const TqvStrItems<TYaJinStyle> &list, const TYaJinStyle &before)
+{
+    const QString name = before.PayStyle.trimmed();
+    for (int i = 0; i < list.Count(); ++i)
+        if (list.GetItem(i)->PayStyle.trimmed() == name)
+            return i;
+    if (before.Id > 0)
+        for (int i = 0; i < list.Count(); ++i)
+            if (list.GetItem(i)->Id == before.Id)
+                return i;
+    return -1;
+}
+
+int MoveYaJinStyle(int id, bool up)
+{
+    int target = id;
+    try {
+        QvTransaction([&] {
+            TqvSqlParams key;
+            key.Add(QStringLiteral("Id"), id, ftInteger);
+            const int other =
+                g_SqlFunc->QueryInt(up ? QStringLiteral(" select max(Id) from YaJinStyle where Id < :Id ")
+                                       : QStringLiteral(" select min(Id) from YaJinStyle where Id > :Id "),
+                                    key);
+            if (other <= 0)
+                return;
+            auto read = [](int rowId) {
+                const auto q = hotelstay::NewQuery();
+                q->SQL.SetText(QStringLiteral(" select * from YaJinStyle where Id = :Id "));
+                q->Parameters.ParamByName(QStringLiteral("Id"))->Value = rowId;
+                q->Open();
+                TYaJinStyle style;
+                if (q->IsEmpty())
+                    throw Exception(QStringLiteral("押金方式已被删除，请刷新后再试。"));
+                style.LoadFromDataSet(q.get());
+                return style;
+            };
+            const TYaJinStyle a = read(id), b = read(other);
+            auto write = [](int rowId, const QString &name, int mode) {
+                TqvSqlParams p;
+                p.Add(QStringLiteral("PayStyle"), name, ftString).Add(QStringLiteral("YaJinOpMode"), mode, ftInteger);
+                p.Add(QStringLiteral("Id"), rowId, ftInteger);
+                g_SqlFunc->ExecSql(QStringLiteral(" update YaJinStyle set PayStyle = :PayStyle, "
+                                                  " YaJinOpMode = :YaJinOpMode where Id = :Id "),
+                                   p);
+            };
+            // A placeholder name first, so that the names stay distinct at every step.
+            write(other, NewGuidText(), 0);
+            write(id, b.PayStyle, b.YaJinOpMode);
+            write(other, a.PayStyle, a.YaJinOpMode);
+            target = other;
+        });
+    } catch (const std::exception &e) {
+        throw Exception(MessageOf(e));
+    }
+    return target;
+}
+
 // --- deposit records -------------------------------------------------------------------------------------
 
 TYaJinOption::TYaJinOption()
@@ -111,7 +180,7 @@ void TYaJinOption::SetSqlParams(TqvSqlParams &p) const
     p.Add(QStringLiteral("djYuan"), djYuan, ftString);
 }
 
-void TYaJinOption::Insert(const QString &insertSql)
+int TYaJinOption::Insert(const QString &insertSql)
 {
     if (PayStyle.trimmed().isEmpty())
         throw Exception(QStringLiteral("请指定押金支付方式。"));
@@ -166,8 +235,31 @@ void TYaJinOption::Insert(const QString &insertSql)
     }
     TqvSqlParams params;
     SetSqlParams(params);
-    g_SqlFunc->ExecSql(insertSql, params);
+    const int newId = g_SqlFunc->QueryInt(insertSql + QStringLiteral(" returning Id "), params);
     UpdateTotals();
+    return newId;
+}
+
+int TYaJinOption::InsertInHouse(const QString &insertSql)
+{
+    int newId = 0;
+    try {
+        QvTransaction([&] {
+            TADOConnection *conn = dmConnect->ADOConnection->ForCurrentThread();
+            if (Tuandui_id > 0) {
+                TqvSqlParams team;
+                team.Add(QStringLiteral("Tuandui_id"), Tuandui_id, ftInteger);
+                if (conn->Execute(QStringLiteral(" update TuanDuiHuiYiDengJi set YaJin = YaJin "
+                                                 " where Tuandui_id = :Tuandui_id "),
+                                  team.Params()) != 1)
+                    throw Exception(QStringLiteral("接待对象：%1 已经不在住，不能再登记押金。").arg(JDDX.trimmed()));
+            }
+            newId = Insert(insertSql);
+        });
+    } catch (const std::exception &e) {
+        throw Exception(MessageOf(e));
+    }
+    return newId;
 }
 
 void TYaJinOption::AssignStay(const TRoomOption &stay)

@@ -25,6 +25,7 @@ public:
     TYaJinStyle(const TYaJinStyle &) = default;
     TYaJinStyle &operator=(const TYaJinStyle &) = default;
 
+    int Id = 0;       // key of the row (0 for a style not read from the table); its place in the order
     QString PayStyle; // 支付方式: payment style — name of the style
     int YaJinOpMode = 0; // 押金操作方式: deposit operation mode — 0 adding item (positive amounts), 1 subtracting item
                          // (negative amounts)
@@ -43,6 +44,13 @@ public:
 // Creates YaJinStyle from its script when missing, then appends every style in Id order keyed by name
 // (the list is not cleared first).
 void LoadYaJinStyles(TqvStrItems<TYaJinStyle> &list);
+// The index in the list of the style that was at `before`: the same name (moved styles keep their names),
+// else the same Id (a renamed style keeps its key); -1 when it is gone.
+int FindYaJinStyle(const TqvStrItems<TYaJinStyle> &list, const TYaJinStyle &before);
+// Swaps the name and mode of the style with that Id and of its neighbour before it (up) or after it, in
+// one transaction: a failure leaves both rows as they were. Returns the Id that now holds the moved style
+// (the same Id when there is no neighbour).
+int MoveYaJinStyle(int id, bool up);
 
 class TYaJinOption {
 public:
@@ -69,8 +77,13 @@ public:
     void AssignStay(const TRoomOption &stay);
     // Checks the entry (style named, amount not zero and a number, the sign the style asks for), makes a
     // team deposit name no stay, inserts it and rolls the totals up. No transaction of its own: run it
-    // inside the caller's. A stay (or team) that is no longer there refuses the deposit.
-    void Insert(const QString &insertSql);
+    // inside the caller's. A stay (or team) that is no longer there refuses the deposit. Returns the Id the
+    // database gave the new row.
+    int Insert(const QString &insertSql);
+    // The entry of the deposit windows, in one transaction of its own: the stay must still be in house
+    // (its RuZhuDengJi row), a team still in house (its TuanDuiHuiYiDengJi row), checked while the row is
+    // held; otherwise the deposit is refused with a message and nothing is written. Returns the new Id.
+    int InsertInHouse(const QString &insertSql);
     // The sum of the stay's deposits (Tuandui_id <= 0) or the team's; 0 without rows.
     double GetDepositSum() const;
     // The roll-up of this entry's stay or team.

@@ -2,12 +2,16 @@
 
 #include "cashier/forms/UfrmJddxXiaoFeiInfo.h"
 #include "cashier/forms/UfrmJieZhang.h"
+#include "cashier/forms/UfrmJzStyleSet.h"
+#include "cashier/forms/UfrmLvKeXiaoFei.h"
+#include "cashier/forms/UfrmYaJinJiLu.h"
+#include "cashier/forms/UfrmYaJinStyle.h"
 #include "core/UqvSubsystemLinks.h"
 #include "hotel/forms/UHotelWindowLinks.h"
 
 void InstallCashierLinks(TqvSubsystemLinks &links)
 {
-    // Each window adds its menu commands here and fills its openers in HotelWindowLinks().
+    // Check-out and the reminder list.
     links.MenuCommands.insert(QStringLiteral("NLvKeJieZhang"), [](QWidget *main) { ShowFrmJieZhang(main); });
     links.MenuCommands.insert(QStringLiteral("NZzJddxXiaoFei"),
                               [](QWidget *main) { ShowFrmJddxXiaoFeiInfo(main, true); });
@@ -18,4 +22,13 @@ void InstallCashierLinks(TqvSubsystemLinks &links)
     w.CreateFrmJddxXiaoFeiInfo = [](QWidget *owner, bool asMdiChild) -> QWidget * {
         return ShowFrmJddxXiaoFeiInfo(owner, asMdiChild);
     };
+
+    // Consumption and deposits of a stay, the deposit and settlement styles.
+        w.ShowFrmLvKeXiaoFei = [](QWidget *owner, TRoomOption &stay) { ShowFrmLvKeXiaoFei(owner, stay); };
+    w.ShowFrmYaJinJiLu = [](QWidget *owner, const TRoomOption &stay, const QRect *place) {
+        ShowFrmYaJinJiLu(owner, stay, place);
+    };
+    w.CreateFrmYaJinJiLu = [](QWidget *owner, const TRoomOption &stay) { return CreateFrmYaJinJiLu(owner, stay); };
+    w.ShowFrmJzStyleSet = [](QWidget *owner) { ShowFrmJzStyleSet(owner); };
+    w.ShowFrmYaJinStyle = [](QWidget *owner) { ShowFrmYaJinStyle(owner); };
 }

@@ -31,6 +31,14 @@ void InstallFrontDeskLinks(TqvSubsystemLinks &links)
     w.ShowGuestHint = [](QWidget *owner, TRoomOption &stay, QPoint at, bool autoHide, const QDateTime &now) {
         ShowGuestHint(owner, stay, at, autoHide, now);
     };
+    w.CreateGuestHintPanel = [](QWidget *owner, TRoomOption &stay) -> QWidget * {
+        // Laid out by the owner in its panel.
+        auto *hint = new TfrmGuestHint(owner, false, &stay);
+        hint->setWindowFlags(Qt::Widget);
+        hint->tbnClose->setVisible(false);
+        hint->ShowGuest(stay);
+        return hint;
+    };
     w.ShowRoomHint = [](const TRoomOption &stay, bool show, QPoint at) { ShowRoomHint(stay, show, at); };
     w.ShowTeamHint = [](const TRoomOption &stay, bool show, QPoint at) { ShowTeamHint(stay, show, at); };
     w.ShowCheckedOutHint = [](const TRoomOption &stay, int show, QPoint at) {

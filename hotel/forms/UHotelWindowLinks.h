@@ -68,6 +68,9 @@ struct THotelWindowLinks {
     // charges up to now.
     std::function<void(QWidget *owner, TRoomOption &stay, QPoint at, bool autoHide, const QDateTime &now)>
         ShowGuestHint;
+    // The guest information window of a stay (TfrmGuestHint) built into a panel of the owner (the
+    // consumption list docks it at its left); null when the front desk offers none.
+    std::function<QWidget *(QWidget *owner, TRoomOption &stay)> CreateGuestHintPanel;
     // The in-house guest search (right NFindGuest).
     std::function<void(QWidget *owner, int mode, QPoint at)> ShowFrmFindGuest;
 };

@@ -1,0 +1,259 @@
+#include "cashier/forms/UfrmJzStyleSet.h"
+
+#include "cashier/forms/UqvCashierHelp.h"
+#include "cashier/forms/ui_UfrmJzStyleSet.h"
+#include "core/UdmConnect.h"
+#include "core/Uqvappbase.h"
+#include "core/Uqvprompt.h"
+#include "hotel/UJzStyle.h"
+#include "platform/db/UADODataSet.h"
+#include "ui/UDBGridEh.h"
+#include "ui/Udmimagelist.h"
+
+#include <QCursor>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace {
+QPointer<TfrmJzStyleSet> frmJzStyleSet;
+
+bool Editing(TDataSet *q)
+{
+    return q->State() == dsEdit || q->State() == dsInsert;
+}
+} // namespace
+
+TfrmJzStyleSet::TfrmJzStyleSet(QWidget *owner) : QDialog(owner), ui(std::make_unique<Ui::TfrmJzStyleSet>())
+{
+    ui->setupUi(this);
+    setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowTitle(QStringLiteral("结帐方式设置"));
+    btnAdd = ui->btnAdd;
+    btnDelete = ui->btnDelete;
+    btnApply = ui->btnApply;
+    btnCancel = ui->btnCancel;
+    btnHelp = ui->btnHelp;
+    btnClose = ui->btnClose;
+    btnMoveRecordPrior = ui->btnMoveRecordPrior;
+    btnMoveRecordNext = ui->btnMoveRecordNext;
+
+    EnsureJzStyleTable();
+    AdoJzStyle = std::make_unique<TADOQuery>(dmConnect->ADOConnection.get());
+    AdoJzStyle->SQL.SetText(QStringLiteral(" select * from JzStyle order by Id "));
+    AdoJzStyle->BeforePost = [](TDataSet *ds) {
+        // The name is stored trimmed; the check reads it as stored.
+        if (TField *f = ds->FindField(QStringLiteral("JzStyle")))
+            if (f->AsString() != f->AsString().trimmed())
+                f->SetAsString(f->AsString().trimmed());
+        ValidateJzStyle(ds);
+    };
+    AdoJzStyle->AfterScroll = [this](TDataSet *) { Scrolled(); };
+    dsJzStyle = std::make_unique<TDataSource>(AdoJzStyle.get());
+    dsJzStyle->OnStateChange = [this](TDataSource *) { StateChanged(); };
+    AdoJzStyle->Open();
+    SetJzStyleCaptions(AdoJzStyle.get());
+
+    DBGridEh1 = new TDBGridEh(this);
+    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
+    DBGridEh1->setMinimumSize(330, 260);
+    DBGridEh1->SetDataSource(dsJzStyle.get());
+    DBGridEh1->Columns().Add(QStringLiteral("JzStyle"), QStringLiteral("结帐方式"), 192);
+    TColumnEh *flag = DBGridEh1->Columns().Add(QStringLiteral("BZeroYingBu"), QStringLiteral("结帐时须结清帐款"), 120);
+    flag->ReadOnly = true;
+    DBGridEh1->SetFrozenCols(1);
+    DBGridEh1->OnDrawColumnCell = [](TDBGridEh *grid, const QRect &rect, int, TColumnEh *column, TGridDrawState) {
+        if (!column || column->FieldName().compare(QStringLiteral("BZeroYingBu"), Qt::CaseInsensitive) != 0)
+            return;
+        TField *field = column->Field();
+        if (!field || !dmImageList || !dmImageList->ImageListMenu16 || !grid->Canvas()->Painter)
+            return;
+        TqvImageList *images = dmImageList->ImageListMenu16;
+        const int left = rect.left() + rect.width() / 2 - images->Width() / 2;
+        images->Draw(*grid->Canvas()->Painter, left, rect.top(), field->AsBoolean() ? 64 : 65);
+    };
+    DBGridEh1->OnDblClick = [this](QObject *) { DBGridEh1DblClick(); };
+    ui->gridLayout->addWidget(DBGridEh1);
+
+    connect(btnAdd, &QPushButton::clicked, this, &TfrmJzStyleSet::btnAddClick);
+    connect(btnDelete, &QPushButton::clicked, this, &TfrmJzStyleSet::btnDeleteClick);
+    connect(btnApply, &QPushButton::clicked, this, [this] { btnApplyClick(); });
+    connect(btnCancel, &QPushButton::clicked, this, &TfrmJzStyleSet::btnCancelClick);
+    connect(btnClose, &QPushButton::clicked, this, &QDialog::close);
+    connect(btnHelp, &QPushButton::clicked, this, [] { ShowCashierHelp(QStringLiteral("JzStyleSet")); });
+    connect(btnMoveRecordPrior, &QToolButton::clicked, this, [this] { MoveRecord(true); });
+    connect(btnMoveRecordNext, &QToolButton::clicked, this, [this] { MoveRecord(false); });
+    StateChanged();
+    Scrolled();
+    CreateTraceInfo(this);
+}
+
+TfrmJzStyleSet::~TfrmJzStyleSet()
+{
+    DBGridEh1->SetDataSource(nullptr);
+    dsJzStyle->OnStateChange = nullptr;
+    AdoJzStyle->AfterScroll = nullptr;
+    AdoJzStyle->Close();
+}
+
+void TfrmJzStyleSet::StateChanged()
+{
+    const TDataSetState state = AdoJzStyle->State();
+    if (state == dsBrowse) {
+        btnAdd->setEnabled(true);
+        btnDelete->setEnabled(true);
+        btnMoveRecordPrior->setEnabled(true);
+        btnMoveRecordNext->setEnabled(true);
+        btnApply->setEnabled(false);
+        btnCancel->setEnabled(false);
+        Scrolled();
+    } else if (state == dsEdit || state == dsInsert) {
+        btnAdd->setEnabled(false);
+        btnDelete->setEnabled(false);
+        btnMoveRecordPrior->setEnabled(false);
+        btnMoveRecordNext->setEnabled(false);
+        btnApply->setEnabled(true);
+        btnCancel->setEnabled(true);
+    }
+}
+
+void TfrmJzStyleSet::Scrolled()
+{
+    TADOQuery *q = AdoJzStyle.get();
+    if (q->State() != dsBrowse)
+        return;
+    const int count = q->RecordCount();
+    const int at = q->RecNo();
+    btnMoveRecordPrior->setEnabled(count > 1 && at > 1);
+    btnMoveRecordNext->setEnabled(count > 1 && at < count);
+}
+
+void TfrmJzStyleSet::btnAddClick()
+{
+    try {
+        AdoJzStyle->Append();
+        TJzStyle fresh;
+        fresh.SaveToDataSet(AdoJzStyle.get());
+        DBGridEh1->setFocus();
+    } catch (const Exception &e) {
+        QvShowError(e.Message());
+    }
+}
+
+bool TfrmJzStyleSet::btnApplyClick()
+{
+    TADOQuery *q = AdoJzStyle.get();
+    if (Editing(q)) {
+        try {
+            q->Post();
+        } catch (const Exception &e) {
+            QvShowError(e.Message());
+            return false;
+        }
+    }
+    Reopen(0);
+    return true;
+}
+
+void TfrmJzStyleSet::btnCancelClick()
+{
+    if (Editing(AdoJzStyle.get()))
+        AdoJzStyle->Cancel();
+    Reopen(0);
+}
+
+void TfrmJzStyleSet::btnDeleteClick()
+{
+    TADOQuery *q = AdoJzStyle.get();
+    if (IsDataSetEmpty(q))
+        return;
+    try {
+        TJzStyle style;
+        style.LoadFromDataSet(q);
+        if (!QvAsk(QStringLiteral(" 确认删除结帐方式 \"%1\" 吗？").arg(style.JzStyle), TqvMsgButtons::YesNo,
+                   TqvMsgIcon::Question))
+            return;
+        q->Delete();
+    } catch (const Exception &e) {
+        QvShowError(e.Message());
+    }
+    Reopen(0);
+}
+
+void TfrmJzStyleSet::Reopen(int locateId)
+{
+    TADOQuery *q = AdoJzStyle.get();
+    if (Editing(q))
+        return;
+    if (locateId > 0) {
+        q->Close();
+        q->Open();
+        q->Locate(QStringLiteral("Id"), locateId);
+    } else {
+        RefreshDataSet(q);
+    }
+    SetJzStyleCaptions(q);
+    StateChanged();
+}
+
+void TfrmJzStyleSet::MoveRecord(bool up)
+{
+    TADOQuery *q = AdoJzStyle.get();
+    if (Editing(q) || IsDataSetEmpty(q))
+        return;
+    const int id = q->FieldByName(QStringLiteral("Id"))->AsInteger();
+    try {
+        Reopen(MoveJzStyle(id, up));
+    } catch (const Exception &e) {
+        // The move ran in one transaction: nothing of it was kept.
+        Reopen(id);
+        QvShowError(e.Message());
+    }
+}
+
+void TfrmJzStyleSet::DBGridEh1DblClick()
+{
+    int column = -1;
+    for (int i = 0; i < DBGridEh1->Columns().Count(); ++i)
+        if (DBGridEh1->Columns()[i]->FieldName().compare(QStringLiteral("BZeroYingBu"), Qt::CaseInsensitive) == 0)
+            column = i;
+    if (column < 0)
+        return;
+    const QRect cell = DBGridEh1->CellRect(column + DBGridEh1->IndicatorOffset(), DBGridEh1->Row());
+    if (cell.isEmpty())
+        return;
+    const QPoint mouse = DBGridEh1->viewport()->mapFromGlobal(QCursor::pos());
+    if (!cell.contains(mouse) && !cell.contains(DBGridEh1->mapFromGlobal(QCursor::pos())))
+        return;
+    ToggleZeroYingBu();
+}
+
+void TfrmJzStyleSet::ToggleZeroYingBu()
+{
+    TADOQuery *q = AdoJzStyle.get();
+    if (!q->Active() || (q->IsEmpty() && q->State() != dsInsert))
+        return;
+    try {
+        if (q->State() == dsBrowse)
+            q->Edit();
+        TField *f = q->FieldByName(QStringLiteral("BZeroYingBu"));
+        f->SetAsBoolean(!f->AsBoolean());
+    } catch (const Exception &e) {
+        QvShowError(e.Message());
+    }
+}
+
+void TfrmJzStyleSet::done(int result)
+{
+    if (Editing(AdoJzStyle.get()) && !btnApplyClick())
+        return;
+    QDialog::done(result);
+}
+
+void ShowFrmJzStyleSet(QWidget *owner)
+{
+    auto form = std::make_unique<TfrmJzStyleSet>(owner);
+    frmJzStyleSet = form.get();
+    form->exec();
+}

@@ -1,0 +1,272 @@
+#include "cashier/forms/UfrmLvKeXiaoFei.h"
+
+#include "cashier/forms/UfrmAddLvKeXiaoFei.h"
+#include "cashier/forms/UfrmYaJinJiLu.h"
+#include "cashier/forms/UqvCashierHelp.h"
+#include "cashier/forms/ui_UfrmLvKeXiaoFei.h"
+#include "core/ULoginUser.h"
+#include "core/UdmConnect.h"
+#include "core/Uqvappbase.h"
+#include "core/Uqvcommonfunc.h"
+#include "core/Uqvmessages.h"
+#include "core/Uqvprompt.h"
+#include "hotel/UYaJinOption.h"
+#include "hotel/forms/UHotelGrids.h"
+#include "hotel/forms/UHotelWindowLinks.h"
+#include "platform/db/UADODataSet.h"
+#include "platform/db/UDbFormat.h"
+#include "ui/UDBGridEh.h"
+#include "ui/UQvTitleToolBar.h"
+#include "ui/Uqvdbgridehmgr.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QPointer>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+QPointer<TfrmLvKeXiaoFei> frmLvKeXiaoFei;
+
+// The columns of the list, in order; the list is ordered only by one of them.
+const char *const kColumns[] = {"xfMingCheng", "UnitName", "UnitPrice", "UnitCount", "xfMoney",
+                                "xfDate",      "RegTime",  "djYuan",    "RemoteIp"};
+
+QString SortColumn(const QString &name)
+{
+    for (const char *c : kColumns)
+        if (name.compare(QLatin1String(c), Qt::CaseInsensitive) == 0)
+            return QLatin1String(c);
+    return QStringLiteral("RegTime");
+}
+} // namespace
+
+TfrmLvKeXiaoFei::TfrmLvKeXiaoFei(QWidget *owner, TRoomOption &stay)
+    : QDialog(owner), ui(std::make_unique<Ui::TfrmLvKeXiaoFei>()), m_stay(stay)
+{
+    ui->setupUi(this);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint);
+    setWindowTitle(QStringLiteral("旅客消费信息"));
+    PanelLeft = ui->PanelLeft;
+    PageControlRoomXiaoFei = ui->PageControlRoomXiaoFei;
+    TabRoomXiaoFei = ui->TabRoomXiaoFei;
+    TabYaJinJiLu = ui->TabYaJinJiLu;
+    ToolBar1 = ui->ToolBar1;
+
+    TitleToolBar = new TQvTitleToolBar(PanelLeft);
+    TitleToolBar->setObjectName(QStringLiteral("TitleToolBar"));
+    TitleToolBar->SetFont(TqvFont(TitleToolBar->font(), clWhite));
+    TitleToolBar->AddButton(QStringLiteral("tbnGuestTitle"), QStringLiteral("旅客信息"));
+    TitleToolBar->Loaded();
+    PanelLeft->layout()->addWidget(TitleToolBar);
+
+    auto add = [this](const char *name, const QString &caption, const QString &hint) {
+        QAction *a = ToolBar1->addAction(caption);
+        a->setObjectName(QLatin1String(name));
+        a->setToolTip(hint);
+        if (QWidget *w = ToolBar1->widgetForAction(a))
+            w->setObjectName(QLatin1String(name));
+        return a;
+    };
+    tbnAppend = add("tbnAppend", QStringLiteral("旅客消费"), QStringLiteral("新增旅客消费"));
+    tbnMemo = add("tbnMemo", QStringLiteral("备注"), QStringLiteral("旅客备注"));
+    tbnRefresh = add("tbnRefresh", QStringLiteral("刷新"), QStringLiteral("刷新记录"));
+    ToolBar1->addSeparator();
+    tbnHelp = add("tbnHelp", QStringLiteral("帮助"), QStringLiteral("操作说明"));
+    tbnClose = add("tbnClose", QStringLiteral("关闭"), QStringLiteral("退出消费登记"));
+
+    Item.AssignStay(m_stay);
+    tbqitashoufei = std::make_unique<TADOQuery>(dmConnect->ADOConnection.get());
+    dsqitashoufei = std::make_unique<TDataSource>(tbqitashoufei.get());
+    DBGridEhQtFei = new TDBGridEh(TabRoomXiaoFei);
+    DBGridEhQtFei->setObjectName(QStringLiteral("DBGridEhQtFei"));
+    DBGridEhQtFei->SetReadOnly(true);
+    DBGridEhQtFei->SetOptions((DBGridEhQtFei->Options() | dgRowSelect) & ~dgEditing);
+    DBGridEhQtFei->SetDataSource(dsqitashoufei.get());
+    OpenList();
+    const int widths[] = {150, 64, 86, 56, 100, 92, 142, 76, 110};
+    for (int i = 0; i < 9; ++i)
+        DBGridEhQtFei->Columns().Add(QLatin1String(kColumns[i]))->SetWidth(widths[i]);
+    SetupQiTaShouFeiGrid(DBGridEhQtFei);
+    DBGridEhQtFei->SetFooterRowCount(1);
+    DBGridEhQtFei->SumList().SetActive(true);
+    DBGridEhQtFei->OnTitleClick = [this](TColumnEh *column) { TitleClick(column); };
+    DBGridEhQtFei->setMinimumSize(620, 300);
+    TabRoomXiaoFei->layout()->addWidget(DBGridEhQtFei);
+
+    frmYaJinJiLu = static_cast<TfrmYaJinJiLu *>(CreateFrmYaJinJiLu(TabYaJinJiLu, m_stay));
+    PageControlRoomXiaoFei->setCurrentWidget(TabRoomXiaoFei);
+    DBGridEhQtFei->setFocus();
+
+    // The guest information: the front desk's docked window when it offers one, else the totals here.
+    if (HotelWindowLinks().CreateGuestHintPanel)
+        m_guest = HotelWindowLinks().CreateGuestHintPanel(PanelLeft, m_stay);
+    if (m_guest) {
+        PanelLeft->layout()->addWidget(m_guest);
+        PanelLeft->setFixedWidth(qMax(m_guest->sizeHint().width(), 200));
+    } else {
+        lblGuestInfo = new QLabel(PanelLeft);
+        lblGuestInfo->setObjectName(QStringLiteral("lblGuestInfo"));
+        lblGuestInfo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        lblGuestInfo->setMargin(6);
+        lblGuestInfo->setMinimumWidth(190);
+        PanelLeft->layout()->addWidget(lblGuestInfo);
+        ShowGuest();
+    }
+    ui->Splitter1->setStretchFactor(1, 1);
+
+    connect(tbnAppend, &QAction::triggered, this, &TfrmLvKeXiaoFei::tbnAppendClick);
+    connect(tbnMemo, &QAction::triggered, this, &TfrmLvKeXiaoFei::tbnMemoClick);
+    connect(tbnRefresh, &QAction::triggered, this, &TfrmLvKeXiaoFei::tbnRefreshClick);
+    connect(tbnHelp, &QAction::triggered, this, [] { ShowCashierHelp(QStringLiteral("LvKeXiaoFei")); });
+    connect(tbnClose, &QAction::triggered, this, &QDialog::close);
+    CreateTraceInfo(this);
+}
+
+TfrmLvKeXiaoFei::~TfrmLvKeXiaoFei()
+{
+    DBGridEhQtFei->SetDataSource(nullptr);
+    tbqitashoufei->Close();
+}
+
+bool TfrmLvKeXiaoFei::event(QEvent *e)
+{
+    if (e->type() == static_cast<QEvent::Type>(WM_QV_REFRESHXIAOFEI))
+        tbnRefreshClick();
+    return QDialog::event(e);
+}
+
+void TfrmLvKeXiaoFei::OpenList()
+{
+    TADOQuery *q = tbqitashoufei.get();
+    const QString sort = SortColumn(GetSortFieldName(DBGridEhQtFei, QStringLiteral("RegTime")));
+    TBookmark kept;
+    const bool hadRows = q->Active() && !q->IsEmpty();
+    if (hadRows)
+        kept = q->GetBookmark();
+    q->Close();
+    q->SQL.SetText(QStringLiteral("select * from QiTaShouFei where djlsh = :djlsh  Order By %1").arg(sort));
+    q->Parameters.ParamByName(QStringLiteral("djlsh"))->Value = m_stay.djlsh;
+    q->Open();
+    SetQiTaShouFeiCaptions(q);
+    if (hadRows && q->BookmarkValid(kept))
+        q->GotoBookmark(kept);
+}
+
+void TfrmLvKeXiaoFei::ShowGuest()
+{
+    if (m_guest) {
+        // The docked window is built again over the stay, so its totals are read anew.
+        delete m_guest;
+        m_guest = HotelWindowLinks().CreateGuestHintPanel ? HotelWindowLinks().CreateGuestHintPanel(PanelLeft, m_stay)
+                                                          : nullptr;
+        if (m_guest)
+            PanelLeft->layout()->addWidget(m_guest);
+        return;
+    }
+    if (!lblGuestInfo)
+        return;
+    TYaJinOption deposits;
+    deposits.AssignStay(m_stay);
+    const QString money = QStringLiteral("￥###,###,###,##0.00");
+    QString text = QStringLiteral("<table cellspacing=4>");
+    auto row = [&text](const QString &caption, const QString &value) {
+        text += QStringLiteral("<tr><td>%1</td><td><b><font color=#000080>%2</font></b></td></tr>")
+                    .arg(caption.toHtmlEscaped(), value.toHtmlEscaped());
+    };
+    row(QStringLiteral("房间号:"), m_stay.RoomNum.trimmed());
+    row(QStringLiteral("旅客姓名:"), m_stay.GuestInfo.LvKeName.trimmed());
+    row(QStringLiteral("接待对象:"), m_stay.JDDX.trimmed());
+    row(QStringLiteral("登记时间:"), m_stay.djTime.toString(QStringLiteral("yyyy-MM-dd HH:mm")));
+    row(m_stay.Tuandui_id > 0 ? QStringLiteral("团队押金:") : QStringLiteral("押金合计:"),
+        dbfmt::FormatFloat(money, deposits.GetDepositSum()));
+    row(QStringLiteral("其它消费:"), dbfmt::FormatFloat(money, SumStayConsumption(m_stay.djlsh)));
+    text += QStringLiteral("</table>");
+    lblGuestInfo->setText(text);
+}
+
+void TfrmLvKeXiaoFei::tbnAppendClick()
+{
+    if (!g_LoginUser.CheckRight(QStringLiteral("NLvKeXiaoFei"), QStringLiteral("登记旅客消费")))
+        return;
+    Item.BChongZhang = false;
+    if (!ShowFrmAddLvKeXiaoFei(this, Item))
+        return;
+    Item.RegTime = dmConnect->GetServerTime();
+    Item.BChongZhang = false;
+    Item.djYuan = g_LoginUser.strName;
+    Item.RemoteIp = LocalIpAddress();
+    int newId = 0;
+    try {
+        // Refused, with its message, when the stay left the house meanwhile (another desk checked it out).
+        newId = Item.Insert(true);
+    } catch (const Exception &e) {
+        QvShowError(e.Message());
+        return;
+    }
+    tbnRefreshClick();
+    if (newId > 0)
+        tbqitashoufei->Locate(QStringLiteral("Id"), newId);
+}
+
+void TfrmLvKeXiaoFei::tbnMemoClick()
+{
+    if (!HotelWindowLinks().EditStayMemo) {
+        HotelWindowNotAvailable(QStringLiteral("旅客备注"));
+        return;
+    }
+    try {
+        m_stay.LoadByDjlsh(m_stay.djlsh, QStringLiteral("RuZhuDengJi"));
+        HotelWindowLinks().EditStayMemo(this, m_stay);
+        OpenList();
+        ShowGuest();
+    } catch (const Exception &e) {
+        QvShowError(e.Message());
+    }
+}
+
+void TfrmLvKeXiaoFei::tbnRefreshClick()
+{
+    if (!tbqitashoufei->Active())
+        return;
+    TqvWaitCursor wait;
+    try {
+        RefreshDataSet(tbqitashoufei.get());
+        SetQiTaShouFeiCaptions(tbqitashoufei.get());
+        DBGridEhQtFei->SumList().RecalcAll();
+        ShowGuest();
+    } catch (const Exception &e) {
+        QvShowError(e.Message());
+    }
+}
+
+void TfrmLvKeXiaoFei::TitleClick(TColumnEh *column)
+{
+    if (!column)
+        return;
+    column->Title.SetSortMarker(smUpEh);
+    try {
+        OpenList();
+        ShowGuest();
+    } catch (const Exception &e) {
+        QvShowError(e.Message());
+    }
+}
+
+void ShowFrmLvKeXiaoFei(QWidget *owner, TRoomOption &stay)
+{
+    std::unique_ptr<TfrmLvKeXiaoFei> form;
+    {
+        TqvWaitCursor wait;
+        form = std::make_unique<TfrmLvKeXiaoFei>(owner, stay);
+        frmLvKeXiaoFei = form.get();
+        form->resize(form->sizeHint().expandedTo(QSize(960, 520)));
+        if (QWidget *main = owner ? owner->window() : nullptr)
+            form->move(main->geometry().center() - form->rect().center());
+    }
+    form->exec();
+    form.reset();
+    QvProcessMessages();
+}

@@ -1,0 +1,207 @@
+#include "cashier/forms/UfrmYaJinJiLu.h"
+
+#include "cashier/forms/UfrmAddYaJinJilu.h"
+#include "cashier/forms/UqvCashierHelp.h"
+#include "cashier/forms/ui_UfrmYaJinJiLu.h"
+#include "core/ULoginUser.h"
+#include "core/UdmConnect.h"
+#include "core/Uqvappbase.h"
+#include "core/Uqvmessages.h"
+#include "core/Uqvprompt.h"
+#include "platform/db/UADODataSet.h"
+#include "reports/UpYaJinJiLu.h"
+#include "ui/UDBGridEh.h"
+#include "ui/UQvTitleToolBar.h"
+#include "ui/Uqvcontrolsfunc.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QPointer>
+#include <QRect>
+#include <QScreen>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+QPointer<TfrmYaJinJiLu> frmYaJinJiLu;
+const TColor kMoneyGreen = clMoneyGreen;
+} // namespace
+
+TfrmYaJinJiLu::TfrmYaJinJiLu(QWidget *owner, const TRoomOption &stay)
+    : QDialog(owner), ui(std::make_unique<Ui::TfrmYaJinJiLu>()), m_stay(stay)
+{
+    ui->setupUi(this);
+    setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    ToolBar1 = ui->ToolBar1;
+    const bool team = IsTeam();
+    setWindowTitle(team ? QStringLiteral(" 团队押金记录") : QStringLiteral(" 散客押金记录"));
+
+    TitleToolBar = new TQvTitleToolBar(this);
+    TitleToolBar->setObjectName(QStringLiteral("TitleToolBar"));
+    const QString title =
+        team ? QStringLiteral("接待对象:%1     团队编号:%2  ").arg(m_stay.JDDX.trimmed()).arg(m_stay.Tuandui_id)
+             : QStringLiteral("流水号:%1    房间号:%2    旅客姓名:%3    ")
+                   .arg(m_stay.djlsh)
+                   .arg(m_stay.RoomNum.trimmed(), m_stay.GuestInfo.LvKeName.trimmed());
+    TitleToolBar->SetFont(TqvFont(TitleToolBar->font(), clWhite));
+    tbnTitle = TitleToolBar->AddButton(QStringLiteral("tbnTitle"), title);
+    TitleToolBar->Loaded();
+    ui->mainLayout->insertWidget(0, TitleToolBar);
+
+    auto add = [this](const char *name, const QString &caption, const QString &hint) {
+        QAction *a = ToolBar1->addAction(caption);
+        a->setObjectName(QLatin1String(name));
+        a->setToolTip(hint.isEmpty() ? caption : hint);
+        if (QWidget *w = ToolBar1->widgetForAction(a))
+            w->setObjectName(QLatin1String(name));
+        return a;
+    };
+    tbnAddYaJin = add("tbnAddYaJin", QStringLiteral("押金记录"), QStringLiteral("追加押金"));
+    tbnRefresh = add("tbnRefresh", QStringLiteral("刷新"), QStringLiteral("刷新押金记录，用于网络版。"));
+    ToolBar1->addSeparator();
+    tbnPrnCurRec = add("tbnPrnCurRec", QStringLiteral("当前记录"), QStringLiteral("打印当前押金记录。"));
+    tbnPrnAll = add("tbnPrnAll", QStringLiteral("所有记录"), QStringLiteral("打印所有押金记录。"));
+    ToolBar1->addSeparator();
+    tbnHelp = add("tbnHelp", QStringLiteral("帮助"), QString());
+    tbnClose = add("tbnClose", QStringLiteral("关闭"), QString());
+
+    Record.AssignStay(m_stay);
+    tbYaJin = std::make_unique<TADOQuery>(dmConnect->ADOConnection.get());
+    dsYaJin = std::make_unique<TDataSource>(tbYaJin.get());
+    Record.OpenDepositList(tbYaJin.get(), 0);
+
+    DBGridEhYaJinJiLu = new TDBGridEh(this);
+    DBGridEhYaJinJiLu->setObjectName(QStringLiteral("DBGridEhYaJinJiLu"));
+    DBGridEhYaJinJiLu->SetReadOnly(true);
+    DBGridEhYaJinJiLu->SetOptions((DBGridEhYaJinJiLu->Options() | dgRowSelect) & ~dgEditing);
+    DBGridEhYaJinJiLu->SetDataSource(dsYaJin.get());
+    DBGridEhYaJinJiLu->Columns().Add(QStringLiteral("RegTime"), QStringLiteral("登记时间"), 150);
+    DBGridEhYaJinJiLu->Columns().Add(QStringLiteral("djYuan"), QStringLiteral("登记员"), 90);
+    TColumnEh *money = DBGridEhYaJinJiLu->Columns().Add(QStringLiteral("YaJin"), QStringLiteral("押金"), 120);
+    DBGridEhYaJinJiLu->Columns().Add(QStringLiteral("PayStyle"), QStringLiteral("支付方式"), 110);
+    DBGridEhYaJinJiLu->Columns().Add(QStringLiteral("JDDX"), QStringLiteral("接待对象"), 110);
+    DBGridEhYaJinJiLu->SetFooterRowCount(1);
+    DBGridEhYaJinJiLu->SetFooterColor(kMoneyGreen);
+    money->Footer().ValueType = fvtSum;
+    money->Footer().DisplayFormat = QStringLiteral("￥###,###,###,##0.00");
+    DBGridEhYaJinJiLu->SumList().SetActive(true);
+    DBGridEhYaJinJiLu->setMinimumSize(560, 220);
+    ui->mainLayout->addWidget(DBGridEhYaJinJiLu, 1);
+
+    connect(tbnAddYaJin, &QAction::triggered, this, &TfrmYaJinJiLu::tbnAddYaJinClick);
+    connect(tbnRefresh, &QAction::triggered, this, [this] { Refresh(); });
+    connect(tbnPrnCurRec, &QAction::triggered, this, [this] { PrintDeposits(true); });
+    connect(tbnPrnAll, &QAction::triggered, this, [this] { PrintDeposits(false); });
+    connect(tbnHelp, &QAction::triggered, this, [] { ShowCashierHelp(QStringLiteral("YaJinJiLu")); });
+    connect(tbnClose, &QAction::triggered, this, &TfrmYaJinJiLu::tbnCloseClick);
+    CreateTraceInfo(this);
+}
+
+TfrmYaJinJiLu::~TfrmYaJinJiLu()
+{
+    DBGridEhYaJinJiLu->SetDataSource(nullptr);
+    Record.CloseDepositList(tbYaJin.get());
+}
+
+void TfrmYaJinJiLu::EmbedInto(QWidget *parent)
+{
+    setParent(parent, Qt::Widget);
+    if (parent) {
+        if (!parent->layout()) {
+            auto *layout = new QVBoxLayout(parent);
+            layout->setContentsMargins(0, 0, 0, 0);
+        }
+        parent->layout()->addWidget(this);
+        setAutoFillBackground(false);
+    }
+    show();
+}
+
+void TfrmYaJinJiLu::tbnAddYaJinClick()
+{
+    if (!g_LoginUser.CheckRight(QStringLiteral("NLvKeYaJin"), QStringLiteral("登记旅客押金")))
+        return;
+    int newId = 0;
+    {
+        TfrmAddYaJinJilu dialog(this, Record, m_stay);
+        dialog.adjustSize();
+        QWidget *button = ToolBar1->widgetForAction(tbnAddYaJin);
+        QPoint at = button ? button->mapToGlobal(QPoint(0, button->height())) : mapToGlobal(QPoint(0, 0));
+        FitFormToWorkArea(&dialog, at);
+        dialog.move(at);
+        if (dialog.exec() == QDialog::Rejected)
+            return;
+        newId = dialog.NewId();
+    }
+    Refresh(newId);
+}
+
+void TfrmYaJinJiLu::Refresh(int newId)
+{
+    TqvWaitCursor wait;
+    try {
+        Record.OpenDepositList(tbYaJin.get(), 0);
+        if (newId > 0)
+            tbYaJin->Locate(QStringLiteral("Id"), newId);
+        DBGridEhYaJinJiLu->SumList().RecalcAll();
+    } catch (const Exception &e) {
+        QvShowError(e.Message());
+    }
+    // The window that holds this page refreshes its own lists and totals.
+    if (QWidget *holder = window(); holder && holder != this) {
+        TqvMessageEvent message(WM_QV_REFRESHXIAOFEI);
+        QApplication::sendEvent(holder, &message);
+    }
+}
+
+void TfrmYaJinJiLu::PrintDeposits(bool currentOnly)
+{
+    TADOQuery *q = tbYaJin.get();
+    if (!q->Active())
+        return;
+    const int id = currentOnly && !q->IsEmpty() ? q->FieldByName(QStringLiteral("Id"))->AsInteger() : 0;
+    QWidget *holder = window();
+    const bool wasVisible = holder->isVisible();
+    holder->hide();
+    try {
+        PreviewYaJinJiLu(this, m_stay, id);
+    } catch (const Exception &e) {
+        QvShowError(e.Message());
+    }
+    holder->setVisible(wasVisible);
+    QvProcessMessages();
+}
+
+void TfrmYaJinJiLu::tbnCloseClick()
+{
+    window()->close();
+}
+
+void ShowFrmYaJinJiLu(QWidget *owner, const TRoomOption &stay, const QRect *place)
+{
+    std::unique_ptr<TfrmYaJinJiLu> form;
+    {
+        TqvWaitCursor wait;
+        form = std::make_unique<TfrmYaJinJiLu>(owner, stay);
+        frmYaJinJiLu = form.get();
+        form->adjustSize();
+        if (place) {
+            QPoint at = place->topLeft();
+            FitFormToWorkArea(form.get(), at);
+            form->move(at);
+        } else if (QWidget *main = owner ? owner->window() : nullptr) {
+            form->move(main->geometry().center() - form->rect().center());
+        }
+    }
+    form->exec();
+    form.reset();
+    QvProcessMessages();
+}
+
+QWidget *CreateFrmYaJinJiLu(QWidget *owner, const TRoomOption &stay)
+{
+    auto *form = new TfrmYaJinJiLu(owner, stay);
+    frmYaJinJiLu = form;
+    form->EmbedInto(owner);
+    return form;
+}

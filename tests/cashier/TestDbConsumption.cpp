@@ -1,0 +1,174 @@
+// The consumption list of a stay and its entry dialog on SQLite and PostgreSQL: an item picked from the
+// goods list is entered, stored with the stay's total and made current by its own key; bad amounts are
+// refused at the field with the input kept; a stay checked out by another desk gets no item.
+#include "tests/cashier/CashierStayFixture.h"
+
+#include "cashier/forms/UfrmLvKeXiaoFei.h"
+#include "cashier/forms/UfrmYaJinJiLu.h"
+#include "platform/db/UADODataSet.h"
+#include "ui/UDBGridEh.h"
+
+#include <QAction>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolButton>
+
+class ConsumptionWindows : public CashierStayTest {
+protected:
+    int Items() { return Int("select count(*) from QiTaShouFei"); }
+    double StayTotal()
+    {
+        TqvSqlParams p;
+        p.Add("djlsh", 11, ftInteger);
+        return Float("select qtFei from RuZhuDengJi where djlsh = :djlsh", p);
+    }
+    // Fills the open entry dialog: the goods item, the count, then confirms.
+    static void Enter(QWidget *modal, const QString &count, const QString &price = QString())
+    {
+        auto *dialog = qobject_cast<TfrmAddLvKeXiaoFei *>(modal);
+        ASSERT_NE(dialog, nullptr);
+        dialog->findChild<QToolButton *>("btnSelWare")->click();
+        if (!price.isEmpty())
+            dialog->findChild<QLineEdit *>("EditUnitPrice")->setText(price);
+        dialog->findChild<QLineEdit *>("EditCount")->setText(count);
+        dialog->findChild<QPushButton *>("BitBtnOK")->click();
+        if (dialog->isVisible())
+            dialog->reject();
+    }
+};
+
+TEST_P(ConsumptionWindows, AnItemIsEnteredStoredWithTheTotalAndBecomesCurrent)
+{
+    InsertConsumption(11, 20.0, At("2024-03-01 18:00:00"));
+    TfrmLvKeXiaoFei form(nullptr, stay);
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("旅客消费信息"));
+    EXPECT_EQ(form.PageControlRoomXiaoFei->currentWidget(), form.TabRoomXiaoFei);
+    ASSERT_NE(form.findChild<TfrmYaJinJiLu *>(), nullptr);
+    EXPECT_EQ(form.PageControlRoomXiaoFei->widget(1)->objectName(), QStringLiteral("TabYaJinJiLu"));
+
+    OnModal([](QWidget *m) { Enter(m, QStringLiteral("3")); }, &form);
+    form.findChild<QAction *>("tbnAppend")->trigger();
+    EXPECT_TRUE(Prompt().errors.empty()) << (Prompt().errors.empty() ? "" : Prompt().errors.front().toStdString());
+    ASSERT_EQ(Items(), 2);
+    const int newId = Int("select max(Id) from QiTaShouFei");
+    EXPECT_DOUBLE_EQ(Float("select xfMoney from QiTaShouFei where xfMingCheng = '青岛啤酒'"), 37.5);
+    EXPECT_DOUBLE_EQ(StayTotal(), 57.5);
+    EXPECT_EQ(Int("select UnitCount from QiTaShouFei where xfMingCheng = '青岛啤酒'"), 3);
+    EXPECT_EQ(Int("select WareId from QiTaShouFei where xfMingCheng = '青岛啤酒'"), 31);
+    // The goods item's tax rate 5.4 was shown as a whole percent and stored so; Tax stays 0.
+    EXPECT_DOUBLE_EQ(Float("select TaxRate from QiTaShouFei where xfMingCheng = '青岛啤酒'"), 5.0);
+    EXPECT_DOUBLE_EQ(Float("select Tax from QiTaShouFei where xfMingCheng = '青岛啤酒'"), 0.0);
+    // The confirmation lists what is stored.
+    ASSERT_FALSE(Prompt().questions.empty());
+    EXPECT_TRUE(Prompt().questions.back().contains(QStringLiteral("消费名称: 青岛啤酒")));
+    EXPECT_TRUE(Prompt().questions.back().contains(QStringLiteral("消费金额: ￥37.50")));
+    // The new row is current, found by its own key; the footer sums the list; the totals at the left follow.
+    EXPECT_EQ(form.tbqitashoufei->FieldByName("Id")->AsInteger(), newId);
+    EXPECT_EQ(form.tbqitashoufei->RecordCount(), 2);
+    EXPECT_TRUE(form.lblGuestInfo->text().contains(QStringLiteral("57.50")));
+    Grab(form, QStringLiteral("cashier-consumption-list"), QSize(1000, 480));
+
+    // A title click orders the list by that column.
+    form.TitleClick(form.DBGridEhQtFei->Columns()[4]);
+    form.tbqitashoufei->First();
+    EXPECT_DOUBLE_EQ(form.tbqitashoufei->FieldByName("xfMoney")->AsFloat(), 20.0);
+}
+
+TEST_P(ConsumptionWindows, BadInputIsRefusedAtTheFieldWithTheInputKeptAndNothingStored)
+{
+    TQiTaShouFei item;
+    item.AssignStay(stay);
+    TfrmAddLvKeXiaoFei dialog(nullptr, item);
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("新增旅客消费"));
+    EXPECT_EQ(dialog.DatePicker->date(), dmConnect->GetServerTime().date());
+    // Nothing picked yet: the name is asked for.
+    dialog.BitBtnOK->click();
+    EXPECT_EQ(Balloon(), QStringLiteral("请输入消费名称."));
+    dialog.btnSelWare->click();
+    EXPECT_EQ(dialog.EditUnitPrice->text(), QStringLiteral("12.50"));
+    EXPECT_EQ(dialog.EditTaxRate->text(), QStringLiteral("5"));
+    EXPECT_EQ(dialog.lblXfMoney->text(), QStringLiteral("￥12.50"));
+    Grab(dialog, QStringLiteral("cashier-consumption-entry"));
+
+    struct Case {
+        const char *price, *count, *field, *balloon;
+    };
+    const Case cases[] = {
+        {"", "1", "EditUnitPrice", "请输入消费单价."},
+        {"abc", "1", "EditUnitPrice", "请输入正确的金额数字."},
+        {"12.345", "1", "EditUnitPrice", "金额最多只能有 2 位小数."},
+        {"10000000.01", "1", "EditUnitPrice", "金额不能超过 10,000,000."},
+        {"5000", "2001", "EditCount", "消费金额不能超过 10,000,000."},
+        {"12.5", "x", "EditCount", "请输入正确的消费数量."},
+    };
+    for (const Case &c : cases) {
+        ClearBalloon();
+        dialog.EditUnitPrice->setText(QString::fromUtf8(c.price));
+        dialog.EditCount->setText(QString::fromUtf8(c.count));
+        dialog.BitBtnOK->click();
+        EXPECT_EQ(Balloon(), QString::fromUtf8(c.balloon)) << c.price << " x " << c.count;
+        EXPECT_EQ(dialog.EditUnitPrice->text(), QString::fromUtf8(c.price));
+        EXPECT_EQ(dialog.EditCount->text(), QString::fromUtf8(c.count));
+        EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    }
+    // Rules raised after the input was accepted: a zero amount, the sign against the goods settings.
+    struct Raised {
+        const char *price, *count, *error;
+    };
+    const Raised raised[] = {
+        {"0.00", "1", "消费金额不能为零."},
+        {"-3", "1", "商品设置中该项消费为正数，请检查消费单价或商品设置是否正确。 "},
+    };
+    for (const Raised &r : raised) {
+        Prompt().errors.clear();
+        dialog.EditUnitPrice->setText(QString::fromUtf8(r.price));
+        dialog.EditCount->setText(QString::fromUtf8(r.count));
+        dialog.BitBtnOK->click();
+        ASSERT_EQ(Prompt().errors.size(), 1u) << r.price;
+        EXPECT_EQ(Prompt().errors.front(), QString::fromUtf8(r.error));
+        EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    }
+    // A negative count with a positive price is accepted (only the price is compared); empty cost and
+    // rate become 0; "No" in the confirmation keeps the dialog open.
+    dialog.EditUnitPrice->setText("12.5");
+    dialog.EditCount->setText("-2");
+    dialog.EditUnitCost->clear();
+    dialog.EditTaxRate->clear();
+    Prompt().answers = {false};
+    dialog.BitBtnOK->click();
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    EXPECT_EQ(dialog.EditUnitCost->text(), QStringLiteral("0"));
+    dialog.BitBtnOK->click();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_DOUBLE_EQ(item.xfMoney, -25.0);
+    EXPECT_DOUBLE_EQ(item.TaxRate, 0.0);
+    EXPECT_EQ(item.xfDate.time(), QTime(0, 0));
+    EXPECT_EQ(Items(), 0); // the dialog itself writes nothing
+
+    // A reserved charge name is refused with its message.
+    ware.WareName = QStringLiteral("押金");
+    TQiTaShouFei other;
+    TfrmAddLvKeXiaoFei reserved(nullptr, other);
+    reserved.btnSelWare->click();
+    Prompt().errors.clear();
+    reserved.BitBtnOK->click();
+    ASSERT_EQ(Prompt().errors.size(), 1u);
+    EXPECT_TRUE(Prompt().errors.front().contains(QStringLiteral("由系统保留使用")));
+}
+
+TEST_P(ConsumptionWindows, AStayCheckedOutByAnotherDeskGetsNoItemAndTheClerkIsTold)
+{
+    TfrmLvKeXiaoFei form(nullptr, stay);
+    CheckOutElsewhere(11);
+    OnModal([](QWidget *m) { Enter(m, QStringLiteral("2")); }, &form);
+    form.tbnAppend->trigger();
+    EXPECT_EQ(Items(), 0);
+    ASSERT_EQ(Prompt().errors.size(), 1u);
+    EXPECT_EQ(Prompt().errors.front(), QStringLiteral("8101 房间已经不在入住房间中，不能再登记消费。"));
+    EXPECT_EQ(form.tbqitashoufei->RecordCount(), 0);
+}
+
+VEXO_HOTEL_DB_SUITE(ConsumptionWindows);

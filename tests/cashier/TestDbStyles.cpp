@@ -1,0 +1,235 @@
+// The settlement-style and deposit-style set-ups on SQLite and PostgreSQL: styles added, renamed, moved
+// and deleted through the windows; the name checks; a move is one transaction, so a failure in its middle
+// leaves the list as it was.
+#include "tests/cashier/CashierStayFixture.h"
+
+#include "cashier/forms/UfrmJzStyleSet.h"
+#include "cashier/forms/UfrmYaJinStyle.h"
+#include "hotel/UJzStyle.h"
+#include "platform/db/UADODataSet.h"
+#include "ui/Udmimagelist.h"
+
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+
+class StyleWindows : public CashierStayTest {
+protected:
+    QStringList Names(const char *sql)
+    {
+        QStringList names;
+        g_SqlFunc->QueryStrings(QString::fromUtf8(sql), QStringLiteral("n"), names);
+        return names;
+    }
+    QStringList JzNames() { return Names("select JzStyle as n from JzStyle order by Id"); }
+    QStringList YjNames() { return Names("select PayStyle as n from YaJinStyle order by Id"); }
+
+    void SeedJz()
+    {
+        Exec("delete from JzStyle");
+        for (const char *name : {"现金", "信用卡", "挂帐", "免单"}) {
+            TqvSqlParams p;
+            p.Add("JzStyle", QString::fromUtf8(name), ftString);
+            p.Add("BZeroYingBu", QString::fromUtf8(name) != QStringLiteral("挂帐"), ftBoolean);
+            Exec("insert into JzStyle (JzStyle, BZeroYingBu) values (:JzStyle, :BZeroYingBu)", p);
+        }
+    }
+    // A test trigger that refuses writing the name into a row (the third step of a move).
+    void RefuseName(const QString &table, const QString &column, const QString &name)
+    {
+        if (dmConnect->ADOConnection->IsPostgres()) {
+            RawExec(QStringLiteral("CREATE FUNCTION refuse_name() RETURNS trigger AS $$ BEGIN IF NEW.%1 = '%2' THEN "
+                                   "RAISE EXCEPTION 'refused by test'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql")
+                        .arg(column, name));
+            RawExec(QStringLiteral("CREATE TRIGGER refuse_name BEFORE UPDATE ON %1 FOR EACH ROW EXECUTE FUNCTION "
+                                   "refuse_name()")
+                        .arg(table));
+        } else {
+            RawExec(QStringLiteral("CREATE TRIGGER refuse_name BEFORE UPDATE ON %1 WHEN NEW.%2 = '%3' BEGIN "
+                                   "SELECT RAISE(ABORT, 'refused by test'); END")
+                        .arg(table, column, name));
+        }
+    }
+};
+
+TEST_P(StyleWindows, SettlementStylesAreAddedRenamedMovedAndDeleted)
+{
+    SeedJz();
+    // The flag cells draw the shared menu images, as in the program.
+    std::unique_ptr<TdmImageList> images;
+    if (!dmImageList)
+        images = std::make_unique<TdmImageList>();
+    TfrmJzStyleSet form(nullptr);
+    TADOQuery *q = form.AdoJzStyle.get();
+    ASSERT_EQ(q->RecordCount(), 4);
+    EXPECT_FALSE(form.btnMoveRecordPrior->isEnabled()); // on the first row
+    EXPECT_TRUE(form.btnMoveRecordNext->isEnabled());
+    Grab(form, QStringLiteral("cashier-settlement-styles"));
+
+    // Added: a fresh row has the flag set; a name of blanks and an existing name are refused and the row
+    // stays for correction.
+    form.btnAdd->click();
+    EXPECT_EQ(q->State(), dsInsert);
+    EXPECT_TRUE(q->FieldByName("BZeroYingBu")->AsBoolean());
+    EXPECT_FALSE(form.btnAdd->isEnabled());
+    q->FieldByName("JzStyle")->SetAsString("   ");
+    EXPECT_FALSE(form.btnApplyClick());
+    EXPECT_EQ(Prompt().errors.back(), QStringLiteral("结帐方式不能为空。"));
+    q->FieldByName("JzStyle")->SetAsString("现金");
+    form.btnApply->click();
+    EXPECT_EQ(Prompt().errors.back(), QStringLiteral("结帐方式：现金 已经存在。 "));
+    EXPECT_EQ(q->State(), dsInsert);
+    q->FieldByName("JzStyle")->SetAsString(" 会员卡 ");
+    form.btnApply->click();
+    EXPECT_EQ(q->State(), dsBrowse);
+    EXPECT_EQ(JzNames(), (QStringList{"现金", "信用卡", "挂帐", "免单", "会员卡"}));
+
+    // Renamed, and the flag toggled without a name check.
+    ASSERT_TRUE(q->Locate("JzStyle", QStringLiteral("免单")));
+    q->Edit();
+    q->FieldByName("JzStyle")->SetAsString("招待");
+    form.btnApply->click();
+    ASSERT_TRUE(q->Locate("JzStyle", QStringLiteral("挂帐")));
+    form.ToggleZeroYingBu();
+    form.btnApply->click();
+    EXPECT_EQ(Int("select count(*) from JzStyle where JzStyle = '挂帐' and BZeroYingBu = " +
+                  QString(dmConnect->ADOConnection->IsPostgres() ? "true" : "1")),
+              1);
+    // A rename onto another style's name is refused.
+    q->Edit();
+    q->FieldByName("JzStyle")->SetAsString("信用卡");
+    EXPECT_FALSE(form.btnApplyClick());
+    form.btnCancel->click();
+    EXPECT_EQ(JzNames(), (QStringList{"现金", "信用卡", "挂帐", "招待", "会员卡"}));
+
+    // Moved up and down: contents swap, the current row follows the style; the ends do nothing.
+    ASSERT_TRUE(q->Locate("JzStyle", QStringLiteral("挂帐")));
+    form.btnMoveRecordPrior->click();
+    EXPECT_EQ(JzNames(), (QStringList{"现金", "挂帐", "信用卡", "招待", "会员卡"}));
+    EXPECT_EQ(q->FieldByName("JzStyle")->AsString(), QStringLiteral("挂帐"));
+    EXPECT_EQ(q->RecNo(), 2);
+    form.btnMoveRecordPrior->click();
+    EXPECT_EQ(JzNames(), (QStringList{"挂帐", "现金", "信用卡", "招待", "会员卡"}));
+    EXPECT_FALSE(form.btnMoveRecordPrior->isEnabled());
+    form.MoveRecord(true);
+    EXPECT_EQ(JzNames(), (QStringList{"挂帐", "现金", "信用卡", "招待", "会员卡"}));
+    form.btnMoveRecordNext->click();
+    EXPECT_EQ(JzNames(), (QStringList{"现金", "挂帐", "信用卡", "招待", "会员卡"}));
+    EXPECT_EQ(Int("select count(*) from JzStyle where JzStyle = '挂帐' and BZeroYingBu = " +
+                  QString(dmConnect->ADOConnection->IsPostgres() ? "true" : "1")),
+              1);
+    // A move while a row is being edited does nothing.
+    q->Edit();
+    form.MoveRecord(false);
+    form.btnCancel->click();
+    EXPECT_EQ(JzNames(), (QStringList{"现金", "挂帐", "信用卡", "招待", "会员卡"}));
+    // The pickers list the new order.
+    TqvStrItems<TJzStyle> styles;
+    FillJzStyles(styles);
+    EXPECT_EQ(styles.GetItem(1)->JzStyle, QStringLiteral("挂帐"));
+
+    // Deleted after the question; "No" keeps it.
+    ASSERT_TRUE(q->Locate("JzStyle", QStringLiteral("招待")));
+    Prompt().answers = {false};
+    form.btnDelete->click();
+    EXPECT_EQ(JzNames().size(), 5);
+    form.btnDelete->click();
+    EXPECT_EQ(Prompt().questions.back(), QStringLiteral(" 确认删除结帐方式 \"招待\" 吗？"));
+    EXPECT_EQ(JzNames(), (QStringList{"现金", "挂帐", "信用卡", "会员卡"}));
+
+    // Closing with a pending edit stores it; a refused one keeps the window open.
+    form.show();
+    q->Edit();
+    q->FieldByName("JzStyle")->SetAsString("");
+    form.close();
+    EXPECT_TRUE(form.isVisible());
+    q->FieldByName("JzStyle")->SetAsString("支票");
+    form.close();
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_TRUE(JzNames().contains(QStringLiteral("支票")));
+}
+
+TEST_P(StyleWindows, AMoveThatFailsHalfwayLeavesBothListsAsTheyWere)
+{
+    SeedJz();
+    RefuseName(QStringLiteral("JzStyle"), QStringLiteral("JzStyle"), QStringLiteral("挂帐"));
+    TfrmJzStyleSet form(nullptr);
+    TADOQuery *q = form.AdoJzStyle.get();
+    ASSERT_TRUE(q->Locate("JzStyle", QStringLiteral("挂帐")));
+    form.btnMoveRecordPrior->click();
+    ASSERT_FALSE(Prompt().errors.empty());
+    EXPECT_EQ(JzNames(), (QStringList{"现金", "信用卡", "挂帐", "免单"}));
+    EXPECT_EQ(q->FieldByName("JzStyle")->AsString(), QStringLiteral("挂帐"));
+    EXPECT_EQ(q->State(), dsBrowse);
+    QStringList shown;
+    for (q->First(); !q->Eof(); q->Next())
+        shown << q->FieldByName("JzStyle")->AsString();
+    EXPECT_EQ(shown, JzNames());
+
+    Exec("delete from YaJinStyle");
+    Exec("insert into YaJinStyle (PayStyle, YaJinOpMode) values ('现金', 0)");
+    Exec("insert into YaJinStyle (PayStyle, YaJinOpMode) values ('退押金', 1)");
+    RawExec(dmConnect->ADOConnection->IsPostgres() ? "DROP TRIGGER refuse_name ON JzStyle"
+                                                   : "DROP TRIGGER refuse_name");
+    if (dmConnect->ADOConnection->IsPostgres())
+        RawExec("DROP FUNCTION refuse_name()");
+    RefuseName(QStringLiteral("YaJinStyle"), QStringLiteral("PayStyle"), QStringLiteral("退押金"));
+    TfrmYaJinStyle deposits(nullptr);
+    ASSERT_TRUE(deposits.AdoYaJinStyle->Locate("PayStyle", QStringLiteral("退押金")));
+    Prompt().errors.clear();
+    deposits.btnMoveRecordPrior->click();
+    ASSERT_EQ(Prompt().errors.size(), 1u);
+    EXPECT_EQ(YjNames(), (QStringList{"现金", "退押金"}));
+    EXPECT_EQ(Int("select YaJinOpMode from YaJinStyle where PayStyle = '退押金'"), 1);
+}
+
+TEST_P(StyleWindows, DepositStylesAreAddedWithTheirModeMovedAndDeleted)
+{
+    Exec("delete from YaJinStyle");
+    Exec("insert into YaJinStyle (PayStyle, YaJinOpMode) values ('现金', 0)");
+    Exec("insert into YaJinStyle (PayStyle, YaJinOpMode) values ('支票', 0)");
+    TfrmYaJinStyle form(nullptr);
+    TADOQuery *q = form.AdoYaJinStyle.get();
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("押金方式设置"));
+    form.btnAdd->click();
+    q->FieldByName("PayStyle")->SetAsString("退还押金");
+    // The mode only through the picker.
+    OnModal(
+        [](QWidget *m) {
+            auto *minus = m->findChild<QRadioButton *>("qvRadioYaJinMinusMode");
+            ASSERT_NE(minus, nullptr);
+            EXPECT_TRUE(m->findChild<QRadioButton *>("qvRadioYaJinPlusMode")->isChecked());
+            minus->setChecked(true);
+            m->findChild<QPushButton *>("btnOk")->click();
+        },
+        &form);
+    form.PickOpMode();
+    form.btnApply->click();
+    EXPECT_TRUE(Prompt().errors.empty()) << (Prompt().errors.empty() ? "" : Prompt().errors.front().toStdString());
+    EXPECT_EQ(YjNames(), (QStringList{"现金", "支票", "退还押金"}));
+    EXPECT_EQ(Int("select YaJinOpMode from YaJinStyle where PayStyle = '退还押金'"), 1);
+    EXPECT_EQ(q->FieldByName("YaJinOpMode")->DisplayText(), QStringLiteral("相减项(负数)"));
+    // An empty name is refused at the post.
+    form.btnAdd->click();
+    EXPECT_FALSE(form.btnApplyClick());
+    EXPECT_EQ(Prompt().errors.back(), QStringLiteral("押金支付方式不能为空。"));
+    form.btnCancel->click();
+    Grab(form, QStringLiteral("cashier-deposit-styles"));
+
+    ASSERT_TRUE(q->Locate("PayStyle", QStringLiteral("退还押金")));
+    form.btnMoveRecordPrior->click();
+    EXPECT_EQ(YjNames(), (QStringList{"现金", "退还押金", "支票"}));
+    EXPECT_EQ(q->FieldByName("PayStyle")->AsString(), QStringLiteral("退还押金"));
+    EXPECT_EQ(Int("select YaJinOpMode from YaJinStyle where PayStyle = '退还押金'"), 1);
+    EXPECT_EQ(Int("select YaJinOpMode from YaJinStyle where PayStyle = '支票'"), 0);
+
+    // Deleting a style keeps the deposits that name it.
+    InsertDeposit(11, 100.0);
+    ASSERT_TRUE(q->Locate("PayStyle", QStringLiteral("现金")));
+    form.btnDelete->click();
+    EXPECT_EQ(Prompt().questions.back(), QStringLiteral("确认删除押金方式 \"现金\"吗？ "));
+    EXPECT_EQ(YjNames(), (QStringList{"退还押金", "支票"}));
+    EXPECT_EQ(Int("select count(*) from YaJinJiLu where PayStyle = '现金'"), 1);
+}
+
+VEXO_HOTEL_DB_SUITE(StyleWindows);
