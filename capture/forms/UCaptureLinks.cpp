@@ -8,4 +8,5 @@ void InstallCaptureLinks(TqvSubsystemLinks &links)
 {
     InstallCaptureChain();
     links.ShowLiveCallList = [](QWidget *mainWindow) { ShowHuaDanLiuShui(mainWindow, true); };
+    links.ReloadJfSettings = [] { SignalTariffReload(); };
 }
