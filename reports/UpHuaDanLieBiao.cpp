@@ -104,7 +104,9 @@ void AddFrame(TqvReport &r, const QString &title, const QString &condition, doub
     TqvRptBand &cond = r.AddBand(TqvBandKind::Title, 7, QStringLiteral("ChildBand2"));
     cond.ruleBottom = true;
     Text(cond, 1.3, 1, 20, 5, QStringLiteral("查询条件："), 10);
-    TqvRptItem &c = Text(cond, 22, 1, width - 22, 5, condition, 10);
+    QString text = condition;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    TqvRptItem &c = Text(cond, 22, 1, width - 22, 5, text, 10);
     c.name = QStringLiteral("qrlCxTiaoJian");
     c.wordWrap = true;
     c.color = kNavy;

@@ -64,9 +64,12 @@ TfrmJiXiangPeiZhi::TfrmJiXiangPeiZhi(QWidget *owner, bool asMdiChild)
     DBGridJxUsers->SetFrozenCols(1);
     ui->gridLayout->addWidget(DBGridJxUsers);
     DBGridJxUsers->SetDataSource(dmodule->dsjixiangpeizhi.get());
-    for (const char *c : {"PhoneNum", "UserName", "Dept", "AgreeNum", "BeAddFee", "jfStyle", "PortNum", "CallRight",
-                          "strKTState", "WakeTime", "BLockPhone", "BFreeDisturb"})
-        DBGridJxUsers->Columns().Add(QLatin1String(c));
+    const std::pair<const char *, int> columns[] = {{"PhoneNum", 90}, {"UserName", 110},  {"Dept", 100},
+                                                    {"AgreeNum", 80}, {"BeAddFee", 70},   {"jfStyle", 80},
+                                                    {"PortNum", 130}, {"CallRight", 70},  {"strKTState", 80},
+                                                    {"WakeTime", 80}, {"BLockPhone", 60}, {"BFreeDisturb", 60}};
+    for (const auto &[c, width] : columns)
+        DBGridJxUsers->Columns().Add(QLatin1String(c), QString(), width);
     DBGridJxUsers->Columns()[0]->Title.SetSortMarker(smUpEh);
     for (int i = 4; i < DBGridJxUsers->Columns().Count(); ++i)
         DBGridJxUsers->Columns()[i]->ReadOnly = DBGridJxUsers->Columns()[i]->FieldName() != QLatin1String("PortNum");

@@ -212,35 +212,42 @@ TfrmSheZhiFeiLv::TfrmSheZhiFeiLv(QWidget *owner, bool asMdiChild)
     ui->gridTabFeiLvDaiMa->addWidget(DBGridFeiLvDaiMa);
     ui->gridTabGuoJiFeiLv->addWidget(DBGridGjGnBd);
 
-    auto columns = [](TDBGridEh *g, std::initializer_list<std::pair<const char *, const char *>> list) {
-        for (const auto &[field, title] : list)
-            g->Columns().Add(QLatin1String(field), QString::fromUtf8(title));
+    struct Col {
+        const char *field;
+        const char *title;
+        int width;
     };
-    columns(DBGridGjGnBd,
-            {{"AreaCode", "区号"}, {"AreaName", "地名"}, {"strDaiMa", "费率代码"}, {"Delay", "延时计费（秒）"}});
-    columns(DBGridIP, {{"AreaCode", "区号(拨号前缀)"},
-                       {"AreaName", "地名"},
-                       {"strDaiMa", "费率代码（1）"},
-                       {"strDaiMa2", "费率代码（2）"},
-                       {"Delay", "延时计费（秒）"}});
-    columns(DBGridMoRen, {{"id", ""},
-                          {"AreaCode", "默认地区"},
-                          {"AreaName", "地名"},
-                          {"strDaiMa", "费率代码"},
-                          {"Delay", "延时计费（秒）"}});
+    auto columns = [](TDBGridEh *g, std::initializer_list<Col> list) {
+        for (const Col &c : list)
+            g->Columns().Add(QLatin1String(c.field), QString::fromUtf8(c.title), c.width);
+    };
+    columns(DBGridGjGnBd, {{"AreaCode", "区号", 110},
+                           {"AreaName", "地名", 220},
+                           {"strDaiMa", "费率代码", 110},
+                           {"Delay", "延时计费（秒）", 110}});
+    columns(DBGridIP, {{"AreaCode", "区号(拨号前缀)", 120},
+                       {"AreaName", "地名", 200},
+                       {"strDaiMa", "费率代码（1）", 110},
+                       {"strDaiMa2", "费率代码（2）", 110},
+                       {"Delay", "延时计费（秒）", 110}});
+    columns(DBGridMoRen, {{"id", "", 40},
+                          {"AreaCode", "默认地区", 110},
+                          {"AreaName", "地名", 200},
+                          {"strDaiMa", "费率代码", 110},
+                          {"Delay", "延时计费（秒）", 110}});
     DBGridMoRen->Columns()[0]->SetVisible(false);
     DBGridMoRen->Columns()[0]->ReadOnly = true;
     DBGridMoRen->Columns()[1]->ReadOnly = true;
     DBGridMoRen->Columns()[1]->Color = clBtnFace;
-    columns(DBGridFeiLvDaiMa, {{"strDaiMa", "费率代码"},
-                               {"sdSeconds", "首段|时长（秒）"},
-                               {"sdJCMS", "首段|秒数/次"},
-                               {"sdFeiLv", "首段|费率（元/次）"},
-                               {"JCMS", "首段后|秒数/次"},
-                               {"FeiLv", "首段后|费率（元/次）"},
-                               {"hdFJ", "附加费/话单"},
-                               {"fwFJ", "服务费（%）"},
-                               {"qtFJ", "其它附加（%）"}});
+    columns(DBGridFeiLvDaiMa, {{"strDaiMa", "费率代码", 90},
+                               {"sdSeconds", "首段|时长（秒）", 90},
+                               {"sdJCMS", "首段|秒数/次", 90},
+                               {"sdFeiLv", "首段|费率（元/次）", 110},
+                               {"JCMS", "首段后|秒数/次", 90},
+                               {"FeiLv", "首段后|费率（元/次）", 110},
+                               {"hdFJ", "附加费/话单", 100},
+                               {"fwFJ", "服务费（%）", 90},
+                               {"qtFJ", "其它附加（%）", 100}});
     for (TDBGridEh *g : {DBGridGjGnBd, DBGridIP, DBGridMoRen}) {
         SetupTariffCodePickers(g);
         g->OnDblClick = [this](QObject *) { PickTariffCode(); };

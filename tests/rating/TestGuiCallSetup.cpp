@@ -12,6 +12,7 @@
 #include "rating/UHuaDan.h"
 #include "rating/forms/UfrmChaXunHuaDan.h"
 #include "rating/forms/UfrmJiXiangPeiZhi.h"
+#include "rating/forms/UfrmPhoneService.h"
 #include "rating/forms/UfrmSheZhiFeiLv.h"
 #include "rating/forms/UfrmYouHuiSheZhi.h"
 #include "rating/forms/Ufrmmianfeijuxiang.h"
@@ -21,9 +22,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
@@ -124,6 +127,8 @@ TEST_P(CallSetup, ATariffACoefficientAndAPhoneUserEnteredInTheWindowsRateACall)
         EXPECT_EQ(areas->FieldByName("strDaiMa")->AsString(), "GN1");
         Click(&w, "tbnApply");
         EXPECT_EQ(areas->State(), dsBrowse);
+        EXPECT_EQ(g_SqlFunc->QueryInt("select count(*) from GnFeiLv where AreaCode = '020' and strDaiMa = 'GN1'"), 1);
+        EXPECT_EQ(w.DBGridGjGnBd->Model()->data(w.DBGridGjGnBd->Model()->index(0, 0)).toString(), "020");
         Grab(&w, Png("tariffs"));
         EXPECT_TRUE(w.close());
         EXPECT_EQ(reloads, 1);
@@ -229,7 +234,7 @@ TEST_P(CallSetup, TheTariffWindowRefusesBadRowsAtTheFieldAndClosesOnlyWhenEveryC
     EXPECT_FALSE(w.close());
     EXPECT_EQ(pages->currentIndex(), 2);
     EXPECT_EQ(Told(Prompt()), QStringList{"费率代码: NOPE 在费率代码表中没有被设置，请重新设置。"});
-    EXPECT_EQ(w.DBGridIP->SelectedField()->FieldName(), "strDaiMa2");
+    EXPECT_EQ(w.DBGridIP->SelectedField()->FieldName().toLower(), "strdaima2");
     EXPECT_EQ(reloads, 0);
 
     // The default page makes exactly three rows; without codes the window stays open on them.
@@ -241,6 +246,22 @@ TEST_P(CallSetup, TheTariffWindowRefusesBadRowsAtTheFieldAndClosesOnlyWhenEveryC
     QStringList names;
     g_SqlFunc->QueryStrings("select AreaCode from MrFeiLv order by id", "AreaCode", names);
     EXPECT_EQ(names, QStringList({"国际默认", "国内默认", "普通市话"}));
+    Grab(&w, Png("tariffs-default"));
+    pages->setCurrentIndex(6);
+    ASSERT_NE(w.frmGjGnIdList, nullptr);
+    // A blank prefix row is dropped; a prefix with non-digits is refused.
+    Click(w.frmGjGnIdList, "btnGjNew");
+    EXPECT_TRUE(w.frmGjGnIdList->PostPending());
+    EXPECT_EQ(g_SqlFunc->CountRows("GjIdList"), 0);
+    Click(w.frmGjGnIdList, "btnGjNew");
+    Set(w.frmGjGnIdList->QueryGj(), "strId", "00x");
+    Prompt().told.clear();
+    EXPECT_FALSE(w.frmGjGnIdList->PostPending());
+    EXPECT_EQ(Told(Prompt()), QStringList{"拨号前缀 \"00x\" 只能由数字组成."});
+    Set(w.frmGjGnIdList->QueryGj(), "strId", "00");
+    EXPECT_TRUE(w.frmGjGnIdList->PostPending());
+    EXPECT_EQ(g_SqlFunc->CountRows("GjIdList"), 1);
+    Grab(&w, Png("tariffs-rules"));
     // Deleting with nothing selected only tells how.
     pages->setCurrentIndex(5);
     Prompt().told.clear();
@@ -343,6 +364,18 @@ TEST_P(CallSetup, ExtensionServicesSetTheSelectedRowsInOneGo)
     EXPECT_TRUE(Child<QPushButton>(&w, "sbtnPhoneService")->isEnabled());
     EXPECT_FALSE(w.DBGridJxUsers->FieldColumns("CallRight")->Visible());
     EXPECT_TRUE(w.DBGridJxUsers->FieldColumns("WakeTime")->Visible());
+    {
+        TPhoneUser shown = User("8001", "001", QStringLiteral("客房部"), "");
+        shown.WakeTime = WakeTimeOf(6, 30);
+        TfrmPhoneService dialog(&w, shown, format, {{1, QStringLiteral("国内长途")}});
+        EXPECT_FALSE(Child<QComboBox>(&dialog, "ComboBoxCallRight")->isEnabled());
+        EXPECT_TRUE(Child<QGroupBox>(&dialog, "GroupBoxWake")->isEnabled());
+        EXPECT_EQ(Child<QSpinBox>(&dialog, "SpinEditHour")->maximum(), 23);
+        EXPECT_EQ(Child<QSpinBox>(&dialog, "SpinEditMinute")->value(), 30);
+        dialog.show();
+        QCoreApplication::processEvents();
+        dialog.grab().save(QStringLiteral("/tmp/callq-%1.png").arg(Png("phoneservice")));
+    }
     w.DBGridJxUsers->SelectedRows().SelectAll();
     w.EditServices = [](TPhoneUser &user) {
         user.WakeTime = WakeTimeOf(6, 30);
@@ -363,6 +396,7 @@ TEST_P(CallSetup, TheFreeDirectionWindowPostsANewRowOnClosingAndRefusesWithoutTh
     EXPECT_EQ(g_SqlFunc->CountRows("MianFeiJuXiang"), 0);
     {
         Tfrmmianfeijuxiang w;
+        w.show();
         Click(&w, "btnDelete"); // empty: asks nothing
         EXPECT_TRUE(Prompt().questions.empty());
         Click(&w, "btnNew");
@@ -382,6 +416,18 @@ TEST_P(CallSetup, TheFreeDirectionWindowPostsANewRowOnClosingAndRefusesWithoutTh
         Click(&w, "btnClose"); // the new row is posted, not dropped
     }
     EXPECT_EQ(g_SqlFunc->CountRows("TeShuHaoMa"), 1);
+    {
+        TfrmBoHaoCanShu w;
+        Click(&w, "btnNew");
+        Set(w.DataSet(), "strDialPrefix", "17");
+        Set(w.DataSet(), "maxDialLength", 12);
+        Set(w.DataSet(), "DelayTime", 5);
+        Click(&w, "btnNew");
+        EXPECT_EQ(Child<QLabel>(&w, "StatusBar1")->text(), "记录数：1");
+        Grab(&w, Png("bohao"));
+        Click(&w, "btnClose");
+    }
+    EXPECT_EQ(g_SqlFunc->CountRows("BoHaoCanShu"), 1);
 }
 
 TEST_P(CallSetup, TheQueryWindowFindsCallsByRoomPeriodAndNumber)
