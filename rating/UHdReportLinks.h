@@ -15,6 +15,8 @@ struct THdReportLinks {
     TShow PreviewAccountHdMasterDetail; // the same, first column the account
     TShow PreviewHuaDanSumList;         // "话单统计列表"
     TShow PreviewHuaDanSumListByAccount;
+    // The phone-user list ("打印列表" of the phone-user window); empty until that report exists.
+    std::function<void(QWidget *owner)> PreviewYongHuLieBiao;
 };
 
 THdReportLinks &HdReportLinks();

@@ -16,13 +16,17 @@
 #include "rating/forms/Ufrmmianfeijuxiang.h"
 #include "rating/forms/ui_UfrmChaXunHuaDan.h"
 #include "ui/UDBGridEh.h"
+#include "ui/Ufrmprogress.h"
 #include "ui/Uqvdbgridehmgr.h"
 #include "ui/Uqvmdichildmgr.h"
 #include "ui/html/UqvBalloonHintMgr.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QMenu>
 #include <QPointer>
+#include <QRegularExpression>
+#include <algorithm>
 
 namespace {
 QPointer<TfrmChaXunHuaDan> frmChaXunHuaDan; // the newest
@@ -135,6 +139,17 @@ TfrmChaXunHuaDan::TfrmChaXunHuaDan(QWidget *owner, bool asMdiChild)
         if (ResultOpen() && !dmodule->query->IsEmpty())
             OpenResult();
     };
+    // The grid's pop-up menu: the tool buttons.
+    DBGridEh1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(DBGridEh1, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+        QMenu menu(this);
+        for (QPushButton *b : findChildren<QPushButton *>(QRegularExpression(QStringLiteral("^tbn")))) {
+            QAction *a = menu.addAction(b->text());
+            a->setEnabled(b->isEnabled());
+            connect(a, &QAction::triggered, b, &QPushButton::click);
+        }
+        menu.exec(DBGridEh1->viewport()->mapToGlobal(at));
+    });
     frmChaXunHuaDan = this;
     if (asMdiChild)
         SetAsMDIChildForm(this);
@@ -261,9 +276,14 @@ bool TfrmChaXunHuaDan::Query()
     dmodule->query->Close();
     dmodule->dsquery->SetEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool flags[8] = {m_option->bguoji,  m_option->bguonei,  m_option->bbendi,  m_option->bip,
+                           m_option->bshihua, m_option->bNeiXian, m_option->bComing, m_option->bWake};
+    const int steps = static_cast<int>(std::count(std::begin(flags), std::end(flags), true));
     bool ok = true;
     try {
-        RunChaXun(*m_option, *m_tables);
+        auto progress = std::make_unique<TfrmProgress>(this, 0, steps, true);
+        RunChaXun(*m_option, *m_tables, [&](const QString &text) { progress->Step(text, 1); });
+        progress.reset();
         OpenResult();
     } catch (const Exception &e) {
         ok = false;

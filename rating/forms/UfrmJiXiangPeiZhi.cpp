@@ -13,6 +13,7 @@
 #include "platform/db/UADOConnection.h"
 #include "platform/db/UADODataSet.h"
 #include "platform/db/UField.h"
+#include "rating/UHdReportLinks.h"
 #include "rating/Udmodule.h"
 #include "rating/forms/UfrmPhoneService.h"
 #include "rating/forms/ui_UfrmJiXiangPeiZhi.h"
@@ -128,11 +129,10 @@ TfrmJiXiangPeiZhi::TfrmJiXiangPeiZhi(QWidget *owner, bool asMdiChild)
             [this] { m_menu->popup(ui->sbtnBatset->mapToGlobal(QPoint(0, ui->sbtnBatset->height()))); });
     connect(ui->sbtnPhoneService, &QPushButton::clicked, this, [this] { PhoneServiceClick(); });
     connect(ui->sbtnPrintPreview, &QPushButton::clicked, this, [this] {
-        if (auto it = SubsystemLinks().MenuCommands.find(QStringLiteral("NPrintYongHuLieBiao"));
-            it != SubsystemLinks().MenuCommands.end() && *it)
-            (*it)(this);
+        if (const auto &show = HdReportLinks().PreviewYongHuLieBiao)
+            show(this);
         else
-            QvTell(QStringLiteral("电话用户列表报表尚未安装。"));
+            QvTell(QStringLiteral("电话用户列表的打印尚未提供。"));
     });
     connect(ui->sbtnRefresh, &QPushButton::clicked, this, [] { RefreshDataSet(dmodule->tbjixiangpeizhi.get()); });
     connect(ui->sbtnSelectAll, &QPushButton::clicked, this, [this] {
