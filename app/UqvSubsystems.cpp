@@ -6,6 +6,7 @@
 #include "frontdesk/forms/UFrontDeskLinks.h"
 #include "hotel/forms/UHotelLinks.h"
 #include "rating/forms/URatingLinks.h"
+#include "reports/UpHuaDanLieBiao.h"
 
 void InstallSubsystemLinks()
 {
@@ -17,6 +18,7 @@ void InstallSubsystemLinks()
     //     links.MenuCommands.insert(QStringLiteral("NLvKeDengJi"), [](QWidget *main) { ShowFrmLvKeXinXi(main); });
     InstallCoreLinks(links);
     InstallRatingLinks(links);
+    InstallCallReportLinks(); // the call-record print-outs of the call-accounting windows
     InstallHotelLinks(links);
     InstallCaptureLinks(links);
     InstallFrontDeskLinks(links);

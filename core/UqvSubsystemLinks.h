@@ -53,6 +53,9 @@ struct TqvSubsystemLinks {
     std::function<void()> FilterDuplicateHuaDan;
     std::function<void()> ResetYytSerialNumbers;
     std::function<void(QWidget *owner)> ShowDataRecvAndForwardOpt;
+    // ReloadJfSettings: the running call-record chain reloads its tariffs, coefficients and phone users
+    // (the settings windows of call accounting call it when they close).
+    std::function<void()> ReloadJfSettings;
 
     // --- the windows behind the other menu commands, by menu-item name ---
     // Each opens the item's window (its right has been checked by the main window).

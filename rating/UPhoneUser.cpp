@@ -440,6 +440,24 @@ void FillDistinctPhoneUserValues(const QString &column, QStringList &list)
 
 // --- Data-set handlers --------------------------------------------------------------------------------
 
+bool HasControlChars(const QString &text)
+{
+    for (const QChar c : text)
+        if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format ||
+            c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            return true;
+    return false;
+}
+
+QDateTime WakeTimeOf(int hour, int minute)
+{
+    if (hour < 0 || hour > 23)
+        throw Exception(QStringLiteral("叫醒时间的小时应在 0 到 23 之间。"));
+    if (minute < 0 || minute > 59)
+        throw Exception(QStringLiteral("叫醒时间的分钟应在 0 到 59 之间。"));
+    return QDateTime(QDate(1899, 12, 30), QTime(hour, minute));
+}
+
 void CheckJiXiangPeiZhiBeforePost(TDataSet *ds)
 {
     const QString phone = Trimmed(ds, "PhoneNum");
@@ -456,6 +474,16 @@ void CheckJiXiangPeiZhiBeforePost(TDataSet *ds)
         throw Exception(QStringLiteral("电话号码 %1 已经存在。").arg(phone));
     if (TField *f = Opt(ds, "UserName"); f && f->AsString().trimmed().isEmpty())
         throw Exception(QStringLiteral("用户名称不能为空。"));
+    // Names go into statements' results, print-outs and exchange commands: no control characters.
+    struct Named {
+        const char *name;
+        const char *caption;
+    };
+    static const Named texts[] = {{"PhoneNum", "电话号码"}, {"UserName", "用户名称"}, {"Dept", "部门名称"},
+                                  {"AgreeNum", "合同号"}};
+    for (const Named &n : texts)
+        if (TField *f = Opt(ds, n.name); f && HasControlChars(f->AsString()))
+            throw Exception(QStringLiteral("%1不能含有控制字符。").arg(QString::fromUtf8(n.caption)));
     if (TField *f = Opt(ds, "Dept"); f && f->AsString().trimmed().isEmpty())
         throw Exception(QStringLiteral("部门名称不能为空。"));
     if (inserting) {

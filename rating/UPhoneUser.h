@@ -151,7 +151,14 @@ void FillPhoneNumsOfUser(const QString &name, QStringList &list);
 void FillDistinctPhoneUserValues(const QString &column, QStringList &list);
 
 // --- Data-set handlers of JiXiangPeiZhi ---
+// Refuses an empty or (ignoring case) already used PhoneNum, an empty UserName or Dept, and a phone number,
+// user name, department or agreement number holding a control character.
 void CheckJiXiangPeiZhiBeforePost(TDataSet *dataSet);
+// True when the text holds a control or format character (line breaks, tabs, escapes, …).
+bool HasControlChars(const QString &text);
+// The wake-up time of day hour:minute as stored (on day zero); an hour outside 0..23 or a minute outside
+// 0..59 raises.
+QDateTime WakeTimeOf(int hour, int minute);
 // Labels, widths and text handlers; the service columns follow the commands of the user's format in the
 // editions that send commands.
 void SetupJiXiangPeiZhiColumns(TDataSet *dataSet, const TPhoneUser &user);

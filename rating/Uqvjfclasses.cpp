@@ -8,6 +8,7 @@
 #include "core/Uqvsqlfunc.h"
 
 #include <QDate>
+#include <QTime>
 
 const QStringList g_AreaTableNames = {QStringLiteral("GjFeiLv"), QStringLiteral("GnFeiLv"),
                                       QStringLiteral("TeShuFeiLv"), QStringLiteral("IpFeiLv"),
@@ -282,6 +283,38 @@ void CheckFeiLvDaiMaBeforePost(TDataSet *ds)
         throw Exception(QStringLiteral("\"首段 秒数/次\" 不能为 0"));
     if (ds->FieldByName(QStringLiteral("JCMS"))->AsInteger() <= 0)
         throw Exception(QStringLiteral("\" 秒数/次 \"不能为 0"));
+    // Negative lengths, prices and surcharges would pay the caller.
+    struct Column {
+        const char *name;
+        const char *caption;
+    };
+    static const Column notNegative[] = {{"sdSeconds", "首段 时长（秒）"}, {"sdFeiLv", "首段 费率（元/次）"},
+                                         {"FeiLv", "首段后 费率（元/次）"},  {"hdFJ", "附加费/话单"},
+                                         {"fwFJ", "服务费（%）"},           {"qtFJ", "其它附加（%）"}};
+    for (const Column &c : notNegative)
+        if (TField *f = ds->FindField(QLatin1String(c.name)); f && f->AsFloat() < 0)
+            throw Exception(QStringLiteral("\"%1\" 不能为负数.").arg(QString::fromUtf8(c.caption)));
+}
+
+bool IsDialPrefix(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return false;
+    for (const QChar c : t)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    return true;
+}
+
+void CheckDialPrefixBeforePost(TDataSet *ds, const QString &column, const QString &caption)
+{
+    TField *f = ds->FindField(column);
+    if (!f)
+        return;
+    const QString text = f->AsString().trimmed();
+    if (!text.isEmpty() && !IsDialPrefix(text))
+        throw Exception(QStringLiteral("%1 \"%2\" 只能由数字组成.").arg(caption, text));
 }
 
 void CheckAreaBeforePost(TDataSet *ds, int tag)
@@ -292,6 +325,11 @@ void CheckAreaBeforePost(TDataSet *ds, int tag)
     const QString code = TrimmedText(ds, "AreaCode");
     if (code.isEmpty())
         throw Exception(QStringLiteral("区号不能为空,表名:%1").arg(table));
+    // The area tables key on dialled prefixes; the default table's keys are its fixed captions.
+    if (tag != 4 && !IsDialPrefix(code))
+        throw Exception(QStringLiteral("区号 \"%1\" 只能由数字组成.").arg(code));
+    if (TField *delay = ds->FindField(QStringLiteral("Delay")); delay && delay->AsInteger() < 0)
+        throw Exception(QStringLiteral("延时计费（秒）不能为负数."));
     CheckUniqueKey(ds, table, QStringLiteral("AreaCode"), code, QStringLiteral("区号 %1 已经存在.").arg(code));
 }
 
@@ -307,6 +345,21 @@ void CheckCoefficientTimes(TDataSet *ds, const QString &kind)
         throw Exception(QStringLiteral("%1的终止时间不能为空.").arg(kind));
     if (IsBlankField(ds, "XiShu", present))
         throw Exception(QStringLiteral("%1的收费系数不能为空.").arg(kind));
+    // Times are "hh:mm:ss" of one day; rating applies a row from its start to its end, so a band ending
+    // before it starts would never apply: it is refused here (a band over midnight is two rows).
+    const QString start = TrimmedText(ds, "QSSJ");
+    const QString end = TrimmedText(ds, "ZZSJ");
+    const QTime qs = QTime::fromString(start, QStringLiteral("H:m:s"));
+    const QTime zz = QTime::fromString(end, QStringLiteral("H:m:s"));
+    if (!qs.isValid())
+        throw Exception(QStringLiteral("%1的起始时间 \"%2\" 不是有效的时间.").arg(kind, start));
+    if (!zz.isValid())
+        throw Exception(QStringLiteral("%1的终止时间 \"%2\" 不是有效的时间.").arg(kind, end));
+    if (zz < qs)
+        throw Exception(QStringLiteral("%1的终止时间 %2 早于起始时间 %3.\r\n跨越午夜的时段请分成两行设置.")
+                            .arg(kind, end, start));
+    if (TField *f = ds->FindField(QStringLiteral("XiShu")); f && f->AsFloat() < 0)
+        throw Exception(QStringLiteral("%1的收费系数不能为负数.").arg(kind));
 }
 
 } // namespace
@@ -335,7 +388,9 @@ void CheckRiQiYouHuiBeforePost(TDataSet *ds)
     if (yue && ri) {
         const int month = yue->AsInteger();
         const int day = ri->AsInteger();
-        const int year = qvclock::Now().date().year();
+        // A date row applies every year: 29 February is valid (in the leap years), so the date is tried
+        // in a leap year.
+        const int year = 2000;
         if (!QDate::isValid(year, month, day))
             throw Exception(
                 QStringLiteral("%1月%2日可能是无效日期.\r\n%3")
@@ -361,4 +416,23 @@ void CheckXinQiYouHuiBeforePost(TDataSet *ds)
             week->SetAsInteger(0);
     }
     CheckCoefficientTimes(ds, kind);
+}
+
+QString CheckTariffCodeColumn(const QString &table, const QString &column, QString &offending)
+{
+    // The table and column are the program's own names (never input).
+    offending.clear();
+    if (g_SqlFunc->QueryInt(QStringLiteral(" select count(*) as cnt from %1 where %2 is null ").arg(table, column)) > 0)
+        return QStringLiteral("费率代码不能为空，请重新设置。");
+    QStringList missing;
+    g_SqlFunc->QueryStrings(QStringLiteral(" select distinct %2 as code from %1 where %2 not in "
+                                           "(select strDaiMa from FeiLvDaiMa where strDaiMa is not null) ")
+                                .arg(table, column),
+                            QStringLiteral("code"), missing);
+    if (missing.isEmpty())
+        return QString();
+    offending = missing.first().trimmed();
+    if (offending.isEmpty())
+        return QStringLiteral("费率代码不能为空，请重新设置。");
+    return QStringLiteral("费率代码: %1 在费率代码表中没有被设置，请重新设置。").arg(offending);
 }

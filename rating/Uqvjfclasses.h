@@ -122,6 +122,17 @@ void SetupAreaColumns(TDataSet *dataSet);
 void CheckFeiLvDaiMaBeforePost(TDataSet *dataSet);
 // `tag` indexes g_AreaTableNames: the table whose rows are counted.
 void CheckAreaBeforePost(TDataSet *dataSet, int tag);
+// The times of a coefficient row must be valid "hh:mm:ss" with the end not before the start (a band over
+// midnight is entered as two rows); the coefficient must not be negative.
 void CheckSjdYouHuiBeforePost(TDataSet *dataSet);
 void CheckRiQiYouHuiBeforePost(TDataSet *dataSet);
 void CheckXinQiYouHuiBeforePost(TDataSet *dataSet);
+// The closing check of the tariff window for one code column of an area table (both the program's own
+// names): the message for a null code or a code missing from FeiLvDaiMa (that code in `offending`), or
+// an empty text when every row's code exists.
+QString CheckTariffCodeColumn(const QString &table, const QString &column, QString &offending);
+// True when the trimmed text is a non-empty run of the digits 0-9 (a dialled prefix).
+bool IsDialPrefix(const QString &text);
+// Refuses a non-empty value of the column that is not a dialled prefix (the long-distance rule lists,
+// free directions); a missing column passes.
+void CheckDialPrefixBeforePost(TDataSet *dataSet, const QString &column, const QString &caption);

@@ -12,4 +12,5 @@ void InstallCaptureLinks(TqvSubsystemLinks &links)
     links.ShowLiveCallList = [](QWidget *mainWindow) { ShowHuaDanLiuShui(mainWindow, true); };
     links.ShowDataRecvAndForwardOpt = [](QWidget *owner) { ShowDataRecvAndForwardOpt(owner); };
     links.MenuCommands.insert(QStringLiteral("NHdgsSet"), [](QWidget *mainWindow) { ShowHdgsSetup(mainWindow, true); });
+    links.ReloadJfSettings = [] { SignalTariffReload(); };
 }

@@ -2,10 +2,23 @@
 
 #include "core/UqvSubsystemLinks.h"
 #include "rating/Udmodule.h"
+#include "rating/forms/UfrmChaXunHuaDan.h"
+#include "rating/forms/UfrmJiXiangPeiZhi.h"
+#include "rating/forms/UfrmSheZhiFeiLv.h"
+#include "rating/forms/UfrmYouHuiSheZhi.h"
+#include "rating/forms/Ufrmmianfeijuxiang.h"
 
 void InstallRatingLinks(TqvSubsystemLinks &links)
 {
     AppendDataModules(links, [](std::vector<std::unique_ptr<QObject>> &modules) {
         modules.push_back(std::make_unique<Tdmodule>()); // dmodule
     });
+    // The set-up and query windows of call accounting, by their main-menu items.
+    links.MenuCommands.insert(QStringLiteral("NFeiLvGuanLi"), &ShowSheZhiFeiLv);
+    links.MenuCommands.insert(QStringLiteral("NHuaDanXiShu"), &ShowYouHuiSheZhi);
+    links.MenuCommands.insert(QStringLiteral("NFreeJuXiangSet"), &ShowFreeJuXiangFromMenu);
+    links.MenuCommands.insert(QStringLiteral("NXianBoJuXiang"), &ShowXianBoJuHao);
+    links.MenuCommands.insert(QStringLiteral("NBoHaoCanShu"), &ShowBoHaoCanShu);
+    links.MenuCommands.insert(QStringLiteral("NYongHuSheZhi"), &ShowJiXiangPeiZhi);
+    links.MenuCommands.insert(QStringLiteral("NChaXunHuaDan"), &ShowChaXunHuaDan);
 }

@@ -2,8 +2,8 @@
 // before a row of the phone-user, tariff and coefficient tables is stored, and the column set-ups.
 #include "tests/rating/TestRatingDbFixture.h"
 
-#include "platform/db/UADODataSet.h"
 #include "platform/UqvClock.h"
+#include "platform/db/UADODataSet.h"
 
 using namespace ratingtest;
 
@@ -253,15 +253,19 @@ TEST_P(DbPhoneUsers, CoefficientChecks)
         dates->FieldByName("XiShu")->SetAsFloat(0.8);
     };
     {
+        // A date row applies every year: 29 February is a date (of the leap years) whatever the year now;
+        // 30 February is none.
         vexotest::FixedClock clock(At("2023-06-01 10:00:00"));
-        fill(2, 29);
+        fill(2, 30);
         try {
             dates->Post();
-            FAIL() << "29 February stored in 2023";
+            FAIL() << "30 February stored";
         } catch (const Exception &e) {
-            EXPECT_TRUE(e.Message().startsWith(QStringLiteral("2月29日可能是无效日期.\r\n")));
+            EXPECT_TRUE(e.Message().startsWith(QStringLiteral("2月30日可能是无效日期.\r\n")));
         }
         dates->Cancel();
+        fill(2, 29);
+        dates->Post();
     }
     {
         vexotest::FixedClock clock(At("2024-06-01 10:00:00"));

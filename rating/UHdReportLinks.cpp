@@ -1,0 +1,7 @@
+#include "rating/UHdReportLinks.h"
+
+THdReportLinks &HdReportLinks()
+{
+    static THdReportLinks links;
+    return links;
+}

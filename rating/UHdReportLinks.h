@@ -1,0 +1,22 @@
+#pragma once
+// The call-record print-outs as the call-accounting windows reach them. The reports live above call
+// accounting, so their show functions are links that the reports fill (InstallCallReportLinks) and the
+// windows call when set; each shows its report in the preview and returns when the preview is closed.
+#include <functional>
+
+class QWidget;
+class TDHCXOption;
+
+struct THdReportLinks {
+    using TShow = std::function<void(QWidget *owner, TDHCXOption &option)>;
+    TShow PreviewHuaDanLieBiao;         // "话单列表"
+    TShow PreviewAccHuaDanList;         // "帐号话单列表"
+    TShow PreviewHuaDanMasterDetail;    // grouped by strMasterField / strMasterCaption
+    TShow PreviewAccountHdMasterDetail; // the same, first column the account
+    TShow PreviewHuaDanSumList;         // "话单统计列表"
+    TShow PreviewHuaDanSumListByAccount;
+    // The phone-user list ("打印列表" of the phone-user window); empty until that report exists.
+    std::function<void(QWidget *owner)> PreviewYongHuLieBiao;
+};
+
+THdReportLinks &HdReportLinks();

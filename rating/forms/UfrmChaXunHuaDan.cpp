@@ -1,0 +1,339 @@
+#include "rating/forms/UfrmChaXunHuaDan.h"
+
+#include "core/UTmpTableMgr.h"
+#include "core/UdmConnect.h"
+#include "core/Uqvappbase.h"
+#include "core/Uqvapprunopt.h"
+#include "core/Uqvcommonfunc.h"
+#include "core/Uqvprompt.h"
+#include "core/Uqvsqlfunc.h"
+#include "platform/db/UADODataSet.h"
+#include "rating/UHdReportLinks.h"
+#include "rating/UHuaDanStore.h"
+#include "rating/UPhoneUser.h"
+#include "rating/Udmodule.h"
+#include "rating/forms/URatingGrids.h"
+#include "rating/forms/Ufrmmianfeijuxiang.h"
+#include "rating/forms/ui_UfrmChaXunHuaDan.h"
+#include "ui/UDBGridEh.h"
+#include "ui/Ufrmprogress.h"
+#include "ui/Uqvdbgridehmgr.h"
+#include "ui/Uqvmdichildmgr.h"
+#include "ui/html/UqvBalloonHintMgr.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMenu>
+#include <QPointer>
+#include <QRegularExpression>
+#include <algorithm>
+
+namespace {
+QPointer<TfrmChaXunHuaDan> frmChaXunHuaDan; // the newest
+}
+
+TfrmChaXunHuaDan::TfrmChaXunHuaDan(QWidget *owner, bool asMdiChild)
+    : QWidget(owner), ui(std::make_unique<Ui::TfrmChaXunHuaDan>()),
+      m_fields(std::make_unique<TqvStrItems<TQvCXField>>()), m_cmps(std::make_unique<TqvStrItems<TqvCmpSymbol>>()),
+      m_durationCmps(std::make_unique<TqvStrItems<TqvCmpSymbol>>()), m_tables(std::make_unique<TTmpTableMgr>()),
+      m_option(std::make_unique<TDHCXOption>())
+{
+    ui->setupUi(this);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("查询话单"));
+    DBGridEh1 = new TDBGridEh(this);
+    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
+    DBGridEh1->setMinimumHeight(240);
+    ui->gridLayout->addWidget(DBGridEh1);
+    DBGridEh1->SetDataSource(dmodule->dsquery.get());
+    for (const char *c : {"PhoneNum", "UserName", "Dept", "BAccount", "Account", "AccountUser", "Trk", "callNum",
+                          "callPlace", "startDateTime", "Duration", "coefficient", "callMoney"})
+        DBGridEh1->Columns().Add(QLatin1String(c));
+    SetupHuaDanGrid(DBGridEh1, 4);
+
+    m_filling = true;
+    const QDateTime now = dmConnect->GetServerTime();
+    ui->DateTimePickerFrom->setDateTime(QDateTime(now.date(), QTime(0, 0)));
+    ui->DateTimePickerTo->setDateTime(now);
+    ui->DatePickerFrom->setDate(now.date());
+    ui->DatePickerTo->setDate(now.date());
+    for (size_t i = 0; i < kChaXunCategories.size(); ++i) {
+        auto *item = new QListWidgetItem(QString::fromUtf8(kChaXunCategories[i].checkText), ui->CheckListBoxHd);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(i < 5 ? Qt::Checked : Qt::Unchecked);
+    }
+    AddHuaDanQueryFields(*m_fields);
+    m_fields->AssignTo(ui->ComboBoxField);
+    FillCmpSymbols({0, 1, 2, 3, 4, 5, 6}, *m_cmps);
+    m_cmps->AssignTo(ui->ComboBoxCompare);
+    ui->ComboBoxCompare->setCurrentIndex(0);
+    FillDurationCmpSymbols(*m_durationCmps);
+    m_durationCmps->AssignTo(ui->ComboBoxDurationCmp);
+    ui->ComboBoxDurationCmp->setCurrentIndex(0);
+    ui->TimePickerDuration->setTime(QTime(0, 0));
+    m_filling = false;
+    ui->ComboBoxField->setCurrentIndex(0);
+    ComboBoxFieldChange();
+
+    auto closes = [this] {
+        if (!m_filling)
+            CloseResult();
+    };
+    connect(ui->ComboBoxField, &QComboBox::currentIndexChanged, this, [this] {
+        if (!m_filling)
+            ComboBoxFieldChange();
+    });
+    connect(ui->ComboBoxCompare, &QComboBox::currentIndexChanged, this, closes);
+    connect(ui->ComboBoxValue, &QComboBox::currentTextChanged, this, closes);
+    connect(ui->RadioButtonTime, &QRadioButton::clicked, this, closes);
+    connect(ui->RadioButtonDate, &QRadioButton::clicked, this, closes);
+    for (QDateTimeEdit *p : {ui->DateTimePickerFrom, ui->DateTimePickerTo})
+        connect(p, &QDateTimeEdit::dateTimeChanged, this, [this, closes] {
+            ui->RadioButtonTime->setChecked(true);
+            closes();
+        });
+    for (QDateEdit *p : {ui->DatePickerFrom, ui->DatePickerTo})
+        connect(p, &QDateEdit::dateChanged, this, [this, closes] {
+            ui->RadioButtonDate->setChecked(true);
+            closes();
+        });
+    connect(ui->CheckBoxDuration, &QCheckBox::clicked, this, closes);
+    connect(ui->ComboBoxDurationCmp, &QComboBox::currentIndexChanged, this, [this, closes] {
+        ui->CheckBoxDuration->setChecked(true);
+        closes();
+    });
+    connect(ui->TimePickerDuration, &QTimeEdit::timeChanged, this, [this, closes] {
+        ui->CheckBoxDuration->setChecked(true);
+        closes();
+    });
+    connect(ui->CheckBoxJuXiang, &QCheckBox::clicked, this, closes);
+    connect(ui->CheckListBoxHd, &QListWidget::itemChanged, this, closes);
+    connect(ui->btnJuXiang, &QToolButton::clicked, this,
+            [this] { ShowFreeJuXiangDialog(this, ui->btnJuXiang->mapToGlobal(QPoint(0, ui->btnJuXiang->height()))); });
+    connect(ui->tbnChaXun, &QPushButton::clicked, this, [this] { Query(); });
+    connect(ui->tbnAccHuaDan, &QPushButton::clicked, this, [this] { Print(QString(), QString(), true); });
+    connect(ui->tbnAccMingXi, &QPushButton::clicked, this,
+            [this] { Print(QStringLiteral("Account"), QStringLiteral("主叫帐号"), true); });
+    connect(ui->tbnAccUserMingXi, &QPushButton::clicked, this,
+            [this] { Print(QStringLiteral("AccountUser"), QStringLiteral("帐号用户"), true); });
+    connect(ui->tbnHuaDanLieBiao, &QPushButton::clicked, this, [this] { Print(QString(), QString(), false); });
+    connect(ui->tbnZhuJiaoMingXi, &QPushButton::clicked, this,
+            [this] { Print(QStringLiteral("PhoneNum"), QStringLiteral("主叫号码"), false); });
+    connect(ui->tbnUserMingXi, &QPushButton::clicked, this,
+            [this] { Print(QStringLiteral("UserName"), QStringLiteral("电话用户"), false); });
+    connect(ui->tbnDeptMingXi, &QPushButton::clicked, this,
+            [this] { Print(QStringLiteral("Dept"), QStringLiteral("部门"), false); });
+    connect(ui->tbnAgreeMingXi, &QPushButton::clicked, this,
+            [this] { Print(QStringLiteral("AgreeNum"), QStringLiteral("合同号"), false); });
+    connect(ui->tbnTrkMingXi, &QPushButton::clicked, this,
+            [this] { Print(QStringLiteral("Trk"), QStringLiteral("中继号"), false); });
+    connect(ui->tbnHelp, &QPushButton::clicked, this, [] {
+        const bool box = g_App && g_App->HasRunOpt(roBillingBox);
+        ShowHelpTopicOrTell(QCoreApplication::applicationDirPath() + QLatin1Char('/') +
+                            (box ? QStringLiteral("pexa.chm::/pexa.htm#ChaXunHuaDan")
+                                 : QStringLiteral("ruvo.chm::/ruvo.htm#ChaXunHuaDan")));
+    });
+    connect(ui->tbnQuit, &QPushButton::clicked, this, &QWidget::close);
+    DBGridEh1->OnTitleClick = [this](TColumnEh *column) {
+        column->Title.SetSortMarker(smUpEh);
+        if (ResultOpen() && !dmodule->query->IsEmpty())
+            OpenResult();
+    };
+    // The grid's pop-up menu: the tool buttons.
+    DBGridEh1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(DBGridEh1, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+        QMenu menu(this);
+        for (QPushButton *b : findChildren<QPushButton *>(QRegularExpression(QStringLiteral("^tbn")))) {
+            QAction *a = menu.addAction(b->text());
+            a->setEnabled(b->isEnabled());
+            connect(a, &QAction::triggered, b, &QPushButton::click);
+        }
+        menu.exec(DBGridEh1->viewport()->mapToGlobal(at));
+    });
+    frmChaXunHuaDan = this;
+    if (asMdiChild)
+        SetAsMDIChildForm(this);
+}
+
+TfrmChaXunHuaDan::~TfrmChaXunHuaDan()
+{
+    if (dmodule) {
+        DBGridEh1->SetDataSource(nullptr);
+        dmodule->query->Close();
+    }
+    try {
+        m_tables->DropAll();
+    } catch (const std::exception &) {
+        // the connection is gone; the work tables go with the next run's clean-up
+    }
+}
+
+void TfrmChaXunHuaDan::closeEvent(QCloseEvent *event)
+{
+    if (dmodule)
+        dmodule->query->Close();
+    event->accept();
+}
+
+bool TfrmChaXunHuaDan::ResultOpen() const
+{
+    return dmodule && dmodule->query->Active() && !m_option->strTableName.isEmpty() &&
+           dmodule->query->SQL.Text().contains(m_option->strTableName);
+}
+
+void TfrmChaXunHuaDan::CloseResult()
+{
+    if (ResultOpen())
+        dmodule->query->Close();
+}
+
+void TfrmChaXunHuaDan::ComboBoxFieldChange()
+{
+    CloseResult();
+    const TQvCXField *f = m_fields->GetItem(ui->ComboBoxField->currentData().toInt());
+    const QString name = f ? f->FieldName : QString();
+    QStringList values;
+    auto distinct = [&](const char *column) { FillDistinctPhoneUserValues(QLatin1String(column), values); };
+    m_filling = true;
+    ui->ComboBoxValue->clear();
+    if (name.compare(QLatin1String("PhoneNum"), Qt::CaseInsensitive) == 0) {
+        values << QStringLiteral("全部电话");
+        distinct("PhoneNum");
+    } else if (name.compare(QLatin1String("UserName"), Qt::CaseInsensitive) == 0) {
+        values << QStringLiteral("全部用户");
+        distinct("UserName");
+    } else if (name.compare(QLatin1String("Dept"), Qt::CaseInsensitive) == 0) {
+        distinct("Dept");
+    } else if (name.compare(QLatin1String("AgreeNum"), Qt::CaseInsensitive) == 0) {
+        distinct("AgreeNum");
+    } else if (name.compare(QLatin1String("Account"), Qt::CaseInsensitive) == 0) {
+        values << QStringLiteral("所有电话帐号");
+        QStringList accounts;
+        g_SqlFunc->QueryStrings(QStringLiteral("select distinct Account from tel_zhanghao "), QStringLiteral("Account"),
+                                accounts);
+        for (const QString &a : accounts)
+            values << a.trimmed();
+    }
+    ui->ComboBoxValue->addItems(values);
+    ui->ComboBoxValue->setCurrentIndex(values.isEmpty() ? -1 : 0);
+    if (values.isEmpty())
+        ui->ComboBoxValue->setEditText(QString());
+    m_filling = false;
+    const bool account = name.compare(QLatin1String("Account"), Qt::CaseInsensitive) == 0;
+    ui->tbnAccHuaDan->setEnabled(account);
+    ui->tbnAccMingXi->setEnabled(account);
+    ui->tbnAccUserMingXi->setEnabled(account);
+    ui->tbnUserMingXi->setEnabled(!account);
+    ui->tbnDeptMingXi->setEnabled(!account);
+    ui->tbnAgreeMingXi->setEnabled(!account);
+    SetupHuaDanGrid(DBGridEh1, 4);
+}
+
+TChaXunInput TfrmChaXunHuaDan::Input() const
+{
+    TChaXunInput in;
+    if (const TQvCXField *f = m_fields->GetItem(ui->ComboBoxField->currentData().toInt()))
+        in.Field = f->FieldName;
+    in.FieldCaption = ui->ComboBoxField->currentText();
+    if (const TqvCmpSymbol *c = m_cmps->GetItem(ui->ComboBoxCompare->currentData().toInt()))
+        in.CmpSymbol = c->Symbol, in.CmpCaption = c->Caption;
+    in.Value = ui->ComboBoxValue->currentText();
+    const int index = ui->ComboBoxValue->findText(in.Value, Qt::MatchExactly);
+    in.AllEntry = index == 0 && (in.Value == QStringLiteral("全部电话") || in.Value == QStringLiteral("全部用户") ||
+                                 in.Value == QStringLiteral("所有电话帐号"));
+    in.ByDateTime = ui->RadioButtonTime->isChecked();
+    if (in.ByDateTime) {
+        in.From = ui->DateTimePickerFrom->dateTime();
+        in.To = ui->DateTimePickerTo->dateTime();
+    } else {
+        in.From = QDateTime(ui->DatePickerFrom->date(), QTime(0, 0));
+        in.To = QDateTime(ui->DatePickerTo->date(), QTime(0, 0));
+    }
+    in.DurationOn = ui->CheckBoxDuration->isChecked();
+    if (const TqvCmpSymbol *c = m_durationCmps->GetItem(ui->ComboBoxDurationCmp->currentData().toInt()))
+        in.DurationCmpSymbol = c->Symbol, in.DurationCmpCaption = c->Caption;
+    else
+        in.DurationCmpSymbol.clear();
+    in.Duration = ui->TimePickerDuration->time();
+    in.JuXiangFilter = ui->CheckBoxJuXiang->isChecked();
+    for (int i = 0; i < 8; ++i)
+        in.Tables[static_cast<size_t>(i)] = ui->CheckListBoxHd->item(i)->checkState() == Qt::Checked;
+    return in;
+}
+
+bool TfrmChaXunHuaDan::Query()
+{
+    try {
+        BuildChaXunOption(Input(), *m_option);
+    } catch (const EChaXunInput &e) {
+        QWidget *at[] = {ui->ComboBoxField, ui->ComboBoxCompare, ui->ComboBoxValue, ui->ComboBoxDurationCmp};
+        g_BalloonHintMgr->ShowControlHint(at[e.Control], QString(), e.Message());
+        return false;
+    } catch (const Exception &e) {
+        QvShowError(e.Message());
+        return false;
+    }
+    dmodule->query->Close();
+    dmodule->dsquery->SetEnabled(false);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool flags[8] = {m_option->bguoji,  m_option->bguonei,  m_option->bbendi,  m_option->bip,
+                           m_option->bshihua, m_option->bNeiXian, m_option->bComing, m_option->bWake};
+    const int steps = static_cast<int>(std::count(std::begin(flags), std::end(flags), true));
+    bool ok = true;
+    try {
+        auto progress = std::make_unique<TfrmProgress>(this, 0, steps, true);
+        RunChaXun(*m_option, *m_tables, [&](const QString &text) { progress->Step(text, 1); });
+        progress.reset();
+        OpenResult();
+    } catch (const Exception &e) {
+        ok = false;
+        dmodule->dsquery->SetEnabled(true);
+        QApplication::restoreOverrideCursor();
+        QvShowError(e.Message());
+        return false;
+    }
+    dmodule->dsquery->SetEnabled(true);
+    QApplication::restoreOverrideCursor();
+    return ok;
+}
+
+void TfrmChaXunHuaDan::OpenResult()
+{
+    m_option->strOrderBy = GetSortFieldName(DBGridEh1, QStringLiteral("startDateTime"));
+    TADOQuery *q = dmodule->query.get();
+    q->Close();
+    q->SQL.SetText(ChaXunResultSql(*m_option));
+    q->Open();
+    SetupHuaDanColumns(q);
+}
+
+bool TfrmChaXunHuaDan::Print(const QString &masterField, const QString &masterCaption, bool byAccount)
+{
+    if (!ResultOpen() || dmodule->query->IsEmpty()) {
+        QvTell(byAccount && !masterField.isEmpty() ? QStringLiteral("请先查询记录。")
+                                                   : QStringLiteral("请先查询记录."));
+        return false;
+    }
+    m_option->strMasterField = masterField;
+    m_option->strMasterCaption = masterCaption;
+    const THdReportLinks &links = HdReportLinks();
+    const THdReportLinks::TShow &show =
+        masterField.isEmpty() ? (byAccount ? links.PreviewAccHuaDanList : links.PreviewHuaDanLieBiao)
+                              : (byAccount ? links.PreviewAccountHdMasterDetail : links.PreviewHuaDanMasterDetail);
+    if (!show) {
+        QvTell(QStringLiteral("报表尚未安装。"));
+        return false;
+    }
+    try {
+        show(this, *m_option);
+    } catch (const Exception &e) {
+        QvShowError(e.Message());
+    }
+    return true;
+}
+
+void ShowChaXunHuaDan(QWidget *mainWindow)
+{
+    auto *form = new TfrmChaXunHuaDan(mainWindow, true);
+    form->show();
+}

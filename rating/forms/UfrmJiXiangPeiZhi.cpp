@@ -1,0 +1,445 @@
+#include "rating/forms/UfrmJiXiangPeiZhi.h"
+
+#include "capture/format/UPBXCallType.h"
+#include "capture/format/Uqvhdgsclasses.h"
+#include "core/ULoginUser.h"
+#include "core/UdmConnect.h"
+#include "core/UqvSubsystemLinks.h"
+#include "core/Uqvappbase.h"
+#include "core/Uqvapprunopt.h"
+#include "core/Uqvcommonfunc.h"
+#include "core/Uqvprompt.h"
+#include "core/forms/UfrmSelectDept.h"
+#include "platform/db/UADOConnection.h"
+#include "platform/db/UADODataSet.h"
+#include "platform/db/UField.h"
+#include "rating/UHdReportLinks.h"
+#include "rating/Udmodule.h"
+#include "rating/forms/UfrmPhoneService.h"
+#include "rating/forms/ui_UfrmJiXiangPeiZhi.h"
+#include "ui/UDBGridEh.h"
+#include "ui/Uqvdbgridehmgr.h"
+#include "ui/Uqvmdichildmgr.h"
+#include "ui/html/UfrmSelFieldValue.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMenu>
+
+namespace {
+
+bool Is(const TField *f, const char *name)
+{
+    return f && f->FieldName().compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+TfrmJiXiangPeiZhi::TfrmJiXiangPeiZhi(QWidget *owner, bool asMdiChild)
+    : QWidget(owner), ui(std::make_unique<Ui::TfrmJiXiangPeiZhi>())
+{
+    ui->setupUi(this);
+    setAttribute(Qt::WA_DeleteOnClose);
+    try {
+        ThdgsBase format;
+        std::vector<std::pair<int, QString>> rights;
+        for (int i = 0; i < format.CallRights().Count(); ++i)
+            if (const TCallRightItem *r = format.CallRights().GetItem(i))
+                rights.emplace_back(r->CallRight, r->strMemo);
+        m_cmd = TPhoneCmdFormat::FromFormat(format);
+        m_rights = std::move(rights);
+        m_machine = format.MachineName;
+    } catch (const Exception &) {
+        m_cmd = TPhoneCmdFormat(); // no format: no extension commands
+    }
+    ui->ComboBoxFindField->addItems({QStringLiteral("电话号码"), QStringLiteral("用户名称")});
+    ui->ComboBoxFindField->setCurrentIndex(0);
+    if (g_App && g_App->HasRunOpt(roComComponent))
+        ui->sbtnYueTongJiManage->hide();
+
+    DBGridJxUsers = new TDBGridEh(this);
+    DBGridJxUsers->setObjectName(QStringLiteral("DBGridJxUsers"));
+    DBGridJxUsers->SetOptions(dgEditing | dgTitles | dgIndicator | dgColumnResize | dgColLines | dgRowLines | dgTabs |
+                              dgConfirmDelete | dgCancelOnExit | dgMultiSelect | dgAlwaysShowSelection);
+    DBGridJxUsers->SetFrozenCols(1);
+    ui->gridLayout->addWidget(DBGridJxUsers);
+    DBGridJxUsers->SetDataSource(dmodule->dsjixiangpeizhi.get());
+    const std::pair<const char *, int> columns[] = {{"PhoneNum", 90}, {"UserName", 110},  {"Dept", 100},
+                                                    {"AgreeNum", 80}, {"BeAddFee", 70},   {"jfStyle", 80},
+                                                    {"PortNum", 130}, {"CallRight", 70},  {"strKTState", 80},
+                                                    {"WakeTime", 80}, {"BLockPhone", 60}, {"BFreeDisturb", 60}};
+    for (const auto &[c, width] : columns)
+        DBGridJxUsers->Columns().Add(QLatin1String(c), QString(), width);
+    DBGridJxUsers->Columns()[0]->Title.SetSortMarker(smUpEh);
+    for (int i = 4; i < DBGridJxUsers->Columns().Count(); ++i)
+        DBGridJxUsers->Columns()[i]->ReadOnly = DBGridJxUsers->Columns()[i]->FieldName() != QLatin1String("PortNum");
+    DBGridJxUsers->FieldColumns(QStringLiteral("Dept"))->ButtonStyle = cbsEllipsis;
+    DBGridJxUsers->FieldColumns(QStringLiteral("jfStyle"))->ButtonStyle = cbsEllipsis;
+    DBGridJxUsers->OnEditButtonClick = [this](TDBGridEh *) { DoubleClick(); };
+    DBGridJxUsers->OnDblClick = [this](QObject *) { DoubleClick(); };
+    DBGridJxUsers->OnTitleClick = [](TColumnEh *c) {
+        c->Title.SetSortMarker(smUpEh);
+        dmodule->tbjixiangpeizhi->SetIndexFieldNames(c->FieldName());
+    };
+    DBGridJxUsers->installEventFilter(this);
+
+    dmodule->dsjixiangpeizhi->OnStateChange = [this](TDataSource *) { StateChange(); };
+    TADOTable *t = dmodule->tbjixiangpeizhi.get();
+    t->Close();
+    t->SetFilter(QString());
+    t->SetFiltered(false);
+    t->SetIndexFieldNames(QStringLiteral("PhoneNum"));
+    t->Open();
+    SetupColumns();
+    StateChange();
+
+    PickDept = [this](QString &dept) {
+        TBuMenOpt opt;
+        opt.BuMenName = dept;
+        if (!SelectDept(this, opt, GetFieldCellScreenPoint(DBGridJxUsers, DBGridJxUsers->SelectedField())))
+            return false;
+        dept = opt.BuMenName;
+        return true;
+    };
+    PickJfStyle = [this](TPhoneUser &user) {
+        return SelectJfStyle(this, user, GetFieldCellScreenPoint(DBGridJxUsers, DBGridJxUsers->SelectedField()));
+    };
+    EditServices = [this](TPhoneUser &user) {
+        TfrmPhoneService d(this, user, m_cmd, m_rights);
+        return d.exec() == QDialog::Accepted;
+    };
+
+    m_menu = new QMenu(this);
+    m_menu->setObjectName(QStringLiteral("PopupMenu1"));
+    connect(m_menu, &QMenu::aboutToShow, this, [this] { BuildMenu(); });
+    connect(ui->Edit1, &QLineEdit::textChanged, this, [this](const QString &text) {
+        const QString field =
+            ui->ComboBoxFindField->currentIndex() == 1 ? QStringLiteral("UserName") : QStringLiteral("PhoneNum");
+        if (dmodule->tbjixiangpeizhi->Active())
+            dmodule->tbjixiangpeizhi->Locate(field, text, loPartialKey);
+    });
+    connect(ui->sbtnApply, &QPushButton::clicked, this, [this] { ApplyClick(); });
+    connect(ui->sbtnDelete, &QPushButton::clicked, this, [this] { DeleteClick(); });
+    connect(ui->sbtnCancel, &QPushButton::clicked, this, &TfrmJiXiangPeiZhi::CancelClick);
+    connect(ui->sbtnNew, &QPushButton::clicked, this, &TfrmJiXiangPeiZhi::NewClick);
+    connect(ui->sbtnYueTongJiManage, &QPushButton::clicked, this, &TfrmJiXiangPeiZhi::YueTongJiManageClick);
+    connect(ui->sbtnClose, &QPushButton::clicked, this, &QWidget::close);
+    connect(ui->sbtnBatset, &QPushButton::clicked, this,
+            [this] { m_menu->popup(ui->sbtnBatset->mapToGlobal(QPoint(0, ui->sbtnBatset->height()))); });
+    connect(ui->sbtnPhoneService, &QPushButton::clicked, this, [this] { PhoneServiceClick(); });
+    connect(ui->sbtnPrintPreview, &QPushButton::clicked, this, [this] {
+        if (const auto &show = HdReportLinks().PreviewYongHuLieBiao)
+            show(this);
+        else
+            QvTell(QStringLiteral("电话用户列表的打印尚未提供。"));
+    });
+    connect(ui->sbtnRefresh, &QPushButton::clicked, this, [] { RefreshDataSet(dmodule->tbjixiangpeizhi.get()); });
+    connect(ui->sbtnSelectAll, &QPushButton::clicked, this, [this] {
+        if (!dmodule->tbjixiangpeizhi->IsEmpty())
+            DBGridJxUsers->SelectedRows().SelectAll();
+    });
+    connect(ui->sbtnHelp, &QPushButton::clicked, this, [] {
+        ShowHelpTopicOrTell(QCoreApplication::applicationDirPath() +
+                            QStringLiteral("/rarevodo.chm::/instdoc.htm#PhoneUserSet"));
+    });
+    DBGridJxUsers->setFocus();
+    if (asMdiChild)
+        SetAsMDIChildForm(this);
+}
+
+TfrmJiXiangPeiZhi::~TfrmJiXiangPeiZhi()
+{
+    if (!dmodule)
+        return;
+    DBGridJxUsers->SetDataSource(nullptr);
+    dmodule->dsjixiangpeizhi->OnStateChange = nullptr;
+    if (!m_closed) {
+        dmodule->tbjixiangpeizhi->Cancel();
+        dmodule->tbjixiangpeizhi->Close();
+    }
+}
+
+void TfrmJiXiangPeiZhi::SetCmdFormat(const TPhoneCmdFormat &format, std::vector<std::pair<int, QString>> rights,
+                                     const QString &machine)
+{
+    m_cmd = format;
+    m_rights = std::move(rights);
+    m_machine = machine;
+    dmodule->m_PhoneUser.SetCmdFormat(format);
+    SetupColumns();
+    StateChange();
+}
+
+void TfrmJiXiangPeiZhi::SetupColumns()
+{
+    auto show = [this](const char *name, bool visible) {
+        if (TColumnEh *c = DBGridJxUsers->FieldColumns(QLatin1String(name)))
+            c->SetVisible(visible);
+    };
+    show("CallRight", m_cmd.HasCmd(hcCallRight));
+    show("strKTState", m_cmd.HasCmd(hcCallRight));
+    show("WakeTime", m_cmd.HasCmd(hcWakeCall));
+    show("BLockPhone", m_cmd.HasCmd(hcLockPhone));
+    show("BFreeDisturb", m_cmd.HasCmd(hcFreeDisturb));
+}
+
+void TfrmJiXiangPeiZhi::StateChange()
+{
+    TADOTable *t = dmodule->tbjixiangpeizhi.get();
+    const bool editing = t->State() == dsEdit || t->State() == dsInsert;
+    if (!editing && t->Active())
+        ui->StatusPanel1->setText(QString::number(t->RecordCount()));
+    ui->sbtnNew->setEnabled(!editing);
+    ui->sbtnDelete->setEnabled(!editing);
+    ui->sbtnApply->setEnabled(editing);
+    ui->sbtnCancel->setEnabled(editing);
+    ui->sbtnPhoneService->setEnabled(m_cmd.CmdAvailable != 0);
+}
+
+void TfrmJiXiangPeiZhi::NewClick()
+{
+    TADOTable *t = dmodule->tbjixiangpeizhi.get();
+    if (!t->Active())
+        return;
+    DBGridJxUsers->SelectedRows().Clear();
+    t->Append();
+    DBGridJxUsers->setFocus();
+}
+
+bool TfrmJiXiangPeiZhi::ApplyClick()
+{
+    TADOTable *t = dmodule->tbjixiangpeizhi.get();
+    if (t->State() != dsEdit && t->State() != dsInsert)
+        return true;
+    try {
+        t->UpdateRecord();
+        t->Post();
+    } catch (const Exception &e) {
+        QvTell(e.Message(), TqvMsgIcon::Warning);
+        return false;
+    }
+    return true;
+}
+
+void TfrmJiXiangPeiZhi::CancelClick()
+{
+    TADOTable *t = dmodule->tbjixiangpeizhi.get();
+    if (t->State() == dsEdit || t->State() == dsInsert)
+        t->Cancel();
+}
+
+bool TfrmJiXiangPeiZhi::DeleteClick()
+{
+    if (DBGridJxUsers->SelectedRows().Count() == 0) {
+        QvTell(QStringLiteral("请选择要删除的记录，Ctrl键+鼠标左键可选多项。"));
+        return false;
+    }
+    if (!QvAsk(QStringLiteral("确认删除所选记录吗?")))
+        return false;
+    TADOConnection *conn = dmConnect->ADOConnection.get();
+    conn->BeginTrans();
+    try {
+        DBGridJxUsers->SelectedRows().Delete();
+        conn->CommitTrans();
+    } catch (const Exception &e) {
+        conn->RollbackTrans();
+        RefreshDataSet(dmodule->tbjixiangpeizhi.get());
+        QvShowError(e.Message());
+        return false;
+    }
+    StateChange();
+    return true;
+}
+
+void TfrmJiXiangPeiZhi::WriteCurrent(const std::function<void(TPhoneUser &)> &change)
+{
+    TADOTable *t = dmodule->tbjixiangpeizhi.get();
+    TPhoneUser user;
+    user.SetCmdFormat(m_cmd);
+    user.LoadFromDataSet(t);
+    change(user);
+    if (t->State() != dsEdit && t->State() != dsInsert)
+        t->Edit();
+    try {
+        user.SaveToDataSet(t);
+        t->Post();
+    } catch (const Exception &e) {
+        QvTell(e.Message(), TqvMsgIcon::Warning);
+    }
+}
+
+void TfrmJiXiangPeiZhi::DoubleClick()
+{
+    TADOTable *t = dmodule->tbjixiangpeizhi.get();
+    if (!t->Active() || t->IsEmpty())
+        return;
+    TField *f = DBGridJxUsers->SelectedField();
+    if (Is(f, "Dept")) {
+        QString dept = t->FieldByName(QStringLiteral("Dept"))->AsString().trimmed();
+        const QString old = dept;
+        if (!PickDept || !PickDept(dept) || dept.trimmed().isEmpty() || dept.trimmed() == old)
+            return; // an empty choice leaves the department
+        WriteCurrent([&](TPhoneUser &u) { u.Dept = dept.trimmed(); });
+    } else if (Is(f, "jfStyle")) {
+        TPhoneUser user;
+        user.SetCmdFormat(m_cmd);
+        user.LoadFromDataSet(t);
+        if (PickJfStyle && PickJfStyle(user))
+            WriteCurrent([&](TPhoneUser &u) { u.jfStyle = user.jfStyle; });
+    } else if (Is(f, "BeAddFee")) {
+        if (t->State() != dsEdit && t->State() != dsInsert)
+            t->Edit();
+        TField *flag = t->FieldByName(QStringLiteral("BeAddFee"));
+        flag->SetAsBoolean(!flag->AsBoolean());
+    } else {
+        if (!DBGridJxUsers->SelectedRows().CurrentRowSelected())
+            DBGridJxUsers->SelectedRows().SetCurrentRowSelected(true);
+        PhoneServiceClick();
+    }
+}
+
+bool TfrmJiXiangPeiZhi::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == DBGridJxUsers && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        TField *f = DBGridJxUsers->SelectedField();
+        if ((Is(f, "Dept") || Is(f, "jfStyle")) && !key->text().isEmpty() && key->text().at(0).isPrint()) {
+            DoubleClick(); // departments and billing methods are picked, never typed
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool TfrmJiXiangPeiZhi::PhoneServiceClick()
+{
+    TADOTable *t = dmodule->tbjixiangpeizhi.get();
+    if (!ui->sbtnPhoneService->isEnabled() || !t->Active() || t->IsEmpty())
+        return false;
+    if (m_cmd.CmdAvailable == 0) {
+        QvTell(QStringLiteral("%1的话单格式中没有设置分机服务(交换机指令)选项。").arg(m_machine), TqvMsgIcon::Warning);
+        return false;
+    }
+    if (DBGridJxUsers->SelectedRows().Count() == 0) {
+        QvTell(QStringLiteral("请选择要设置的记录，Ctrl键+鼠标左键可选多项。"));
+        return false;
+    }
+    TPhoneUser chosen;
+    chosen.SetCmdFormat(m_cmd);
+    chosen.LoadFromDataSet(t);
+    if (!EditServices || !EditServices(chosen))
+        return false;
+    // The rows are written in one transaction; the commands are queued once every row is stored.
+    std::vector<TPhoneUser> users;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    t->DisableControls();
+    TADOConnection *conn = dmConnect->ADOConnection.get();
+    conn->BeginTrans();
+    try {
+        const auto &rows = DBGridJxUsers->SelectedRows();
+        for (int i = 0; i < rows.Count(); ++i) {
+            t->GotoBookmark(rows.Items(i));
+            TPhoneUser u;
+            u.SetCmdFormat(m_cmd);
+            u.LoadFromDataSet(t);
+            u.CallRight = chosen.CallRight;
+            u.strKTState = chosen.strKTState;
+            u.WakeTime = chosen.WakeTime;
+            u.BLockPhone = chosen.BLockPhone;
+            u.BFreeDisturb = chosen.BFreeDisturb;
+            t->Edit();
+            u.SaveToDataSet(t);
+            t->Post();
+            users.push_back(u);
+        }
+        conn->CommitTrans();
+    } catch (const Exception &e) {
+        conn->RollbackTrans();
+        t->EnableControls();
+        RefreshDataSet(t);
+        QApplication::restoreOverrideCursor();
+        QvTell(e.Message(), TqvMsgIcon::Warning);
+        return false;
+    }
+    t->EnableControls();
+    QString failed;
+    for (const TPhoneUser &u : users) {
+        try {
+            u.SendServiceCmds();
+        } catch (const Exception &e) {
+            failed += e.Message() + QLatin1Char('\n');
+        }
+    }
+    QApplication::restoreOverrideCursor();
+    if (!failed.isEmpty())
+        QvTell(failed.trimmed(), TqvMsgIcon::Warning);
+    else
+        QvTell(QStringLiteral("分机服务设置完毕。"));
+    return true;
+}
+
+void TfrmJiXiangPeiZhi::YueTongJiManageClick()
+{
+    if (!g_LoginUser.CheckRight(QStringLiteral("NYueTongJiManage"), QStringLiteral("月统计管理")))
+        return;
+    auto it = SubsystemLinks().MenuCommands.find(QStringLiteral("NYueTongJiManage"));
+    if (it != SubsystemLinks().MenuCommands.end() && *it)
+        (*it)(window());
+    else
+        QvTell(QStringLiteral("月统计管理尚未安装。"));
+}
+
+void TfrmJiXiangPeiZhi::BuildMenu()
+{
+    m_menu->clear();
+    if (!dmodule->tbjixiangpeizhi->Active())
+        return;
+    m_menu->addSection(QStringLiteral("批量设置↓"));
+    for (const auto &c : DBGridJxUsers->Columns()) {
+        TField *field = c->Field();
+        if (!field || !(Is(field, "Dept") || Is(field, "YueZuJin") || Is(field, "YueBuZhu")))
+            continue;
+        QAction *a = m_menu->addAction(field->DisplayLabel());
+        connect(a, &QAction::triggered, this, [this, field] {
+            DBGridJxUsers->SelectedRows().SetCurrentRowSelected(true);
+            QString value = field->AsString().trimmed();
+            if (Is(field, "Dept") && PickDept && PickDept(value) && !value.trimmed().isEmpty()) {
+                TDataSet *ds = field->DataSet();
+                if (ds->State() != dsEdit && ds->State() != dsInsert)
+                    ds->Edit();
+                field->SetAsString(value.trimmed());
+                CopyFieldToSelectedRows(DBGridJxUsers, field);
+            }
+        });
+    }
+    m_menu->addSection(QStringLiteral("功能菜单↓"));
+    for (QPushButton *b : {ui->sbtnRefresh, ui->sbtnPrintPreview, ui->sbtnYueTongJiManage, ui->sbtnNew, ui->sbtnDelete,
+                           ui->sbtnCancel, ui->sbtnApply, ui->sbtnPhoneService, ui->sbtnSelectAll, ui->sbtnClose}) {
+        QAction *a = m_menu->addAction(b->text());
+        a->setEnabled(b->isEnabled() && b->isVisible());
+        connect(a, &QAction::triggered, b, &QPushButton::click);
+    }
+}
+
+void TfrmJiXiangPeiZhi::closeEvent(QCloseEvent *event)
+{
+    TADOTable *t = dmodule->tbjixiangpeizhi.get();
+    if ((t->State() == dsEdit || t->State() == dsInsert) && !ApplyClick()) {
+        event->ignore(); // the refused row stays for correction
+        return;
+    }
+    DBGridJxUsers->SetDataSource(nullptr);
+    t->Close();
+    dmodule->dsjixiangpeizhi->OnStateChange = nullptr;
+    m_closed = true;
+    if (SubsystemLinks().ReloadJfSettings)
+        SubsystemLinks().ReloadJfSettings();
+    event->accept();
+}
+
+void ShowJiXiangPeiZhi(QWidget *mainWindow)
+{
+    auto *form = new TfrmJiXiangPeiZhi(mainWindow, true);
+    form->show();
+}

@@ -1,0 +1,76 @@
+#pragma once
+// The tariff tables window TfrmSheZhiFeiLv ("设置费率"): the area tables (international, domestic, IP,
+// local network), the three default tariffs, the tariff codes and, on its last page, the long-distance
+// prefix rules (TfrmGjGnIdList). It edits the data module's tables; the rows are checked before they are
+// stored (rating's before-post checks). It closes only when every area's tariff code exists, and then
+// tells the running call-record chain to reload the tariffs.
+#include <QWidget>
+#include <memory>
+
+namespace Ui {
+class TfrmSheZhiFeiLv;
+}
+class QMenu;
+class TDBGridEh;
+class TDataSource;
+class TDataSet;
+class TADOQuery;
+
+// The prefix rules page: "国际长途电话的判断规则" (GjIdList) and "国内长途电话的判断规则" (GnIdList).
+class TfrmGjGnIdList : public QWidget {
+    Q_OBJECT
+public:
+    explicit TfrmGjGnIdList(QWidget *owner = nullptr);
+    ~TfrmGjGnIdList() override;
+    TDBGridEh *DBGridGj = nullptr, *DBGridGn = nullptr;
+    TADOQuery *QueryGj() const { return m_gj.get(); }
+    TADOQuery *QueryGn() const { return m_gn.get(); }
+    // Posts pending rows (a blank prefix row is dropped); false when a row is refused.
+    bool PostPending();
+
+private:
+    std::unique_ptr<TADOQuery> m_gj, m_gn;
+    std::unique_ptr<TDataSource> m_dsGj, m_dsGn;
+};
+
+class TfrmSheZhiFeiLv : public QWidget {
+    Q_OBJECT
+public:
+    explicit TfrmSheZhiFeiLv(QWidget *owner = nullptr, bool asMdiChild = true);
+    ~TfrmSheZhiFeiLv() override;
+
+    TDBGridEh *DBGridGjGnBd = nullptr, *DBGridIP = nullptr, *DBGridMoRen = nullptr, *DBGridFeiLvDaiMa = nullptr;
+    TfrmGjGnIdList *frmGjGnIdList = nullptr;
+
+    // The grid of the active page (null on the rules page).
+    TDBGridEh *ActiveGrid() const;
+    TDataSet *ActiveDataSet() const;
+    void ShowPage(int index);
+    void NewClick();
+    // Deletes the selected rows of the page's grid in one transaction after asking; false when nothing was
+    // deleted.
+    bool DeleteSelectedTariffRows();
+    // The closing checks; false (the window stays, on the offending row) when one fails.
+    bool CanClose();
+    void PickTariffCode();
+    // Tests replace the code picker: true with the chosen code.
+    std::function<bool(QString &code)> PickCode;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void SourceStateChange(TDataSource *source);
+    void SetupTariffCodePickers(TDBGridEh *grid);
+    void BuildBatchSetMenu();
+    void SetupDefaultRows();
+    std::unique_ptr<Ui::TfrmSheZhiFeiLv> ui;
+    TDBGridEh *m_codeGrid = nullptr;
+    TDataSource *m_lastSource = nullptr;
+    QMenu *m_menu = nullptr;
+    bool m_closed = false;
+};
+
+// NFeiLvGuanLi: the window as an MDI child of the main window.
+void ShowSheZhiFeiLv(QWidget *mainWindow);

@@ -1,0 +1,229 @@
+#include "rating/forms/UfrmYouHuiSheZhi.h"
+
+#include "core/UqvSubsystemLinks.h"
+#include "core/Uqvprompt.h"
+#include "platform/db/UADODataSet.h"
+#include "platform/db/UField.h"
+#include "rating/Udmodule.h"
+#include "rating/forms/ui_UfrmYouHuiSheZhi.h"
+#include "ui/UDBGridEh.h"
+#include "ui/Uqvdbgridehmgr.h"
+
+#include <QDialogButtonBox>
+#include <QKeyEvent>
+#include <QTimeEdit>
+#include <QVBoxLayout>
+
+namespace {
+
+bool IsTimeField(const TField *f)
+{
+    return f && (f->FieldName().compare(QLatin1String("QSSJ"), Qt::CaseInsensitive) == 0 ||
+                 f->FieldName().compare(QLatin1String("ZZSJ"), Qt::CaseInsensitive) == 0);
+}
+
+// The time picker: the field's time as "HH:mm:ss", captioned by the field's label.
+bool PickTimeDialog(QWidget *owner, const QString &caption, QTime &time, QPoint at)
+{
+    QDialog d(owner);
+    d.setObjectName(QStringLiteral("frmSelTime"));
+    d.setWindowTitle(caption);
+    auto *layout = new QVBoxLayout(&d);
+    auto *edit = new QTimeEdit(time.isValid() ? time : QTime(0, 0), &d);
+    edit->setObjectName(QStringLiteral("DateTimePicker1"));
+    edit->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+    layout->addWidget(edit);
+    auto *buttons = new QDialogButtonBox(&d);
+    buttons->addButton(QStringLiteral("确定"), QDialogButtonBox::AcceptRole);
+    buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
+    layout->addWidget(buttons);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &d, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &d, &QDialog::reject);
+    d.move(at);
+    if (d.exec() != QDialog::Accepted)
+        return false;
+    time = edit->time();
+    return true;
+}
+
+} // namespace
+
+TfrmYouHuiSheZhi::TfrmYouHuiSheZhi(QWidget *owner) : QDialog(owner), ui(std::make_unique<Ui::TfrmYouHuiSheZhi>())
+{
+    ui->setupUi(this);
+    setWindowFlags(Qt::Tool | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    struct Page {
+        TDBGridEh **grid;
+        const char *name;
+        QVBoxLayout *layout;
+        TDataSource *source;
+        TADOTable *table;
+    };
+    const Page pages[] = {
+        {&DBGridXinQi, "DBGridXinQi", ui->gridTabXinQi, dmodule->dsxinqiyouhui.get(), dmodule->tbxinqiyouhui.get()},
+        {&DBGridRiQi, "DBGridRiQi", ui->gridTabRiQi, dmodule->dsriqiyouhui.get(), dmodule->tbriqiyouhui.get()},
+        {&DBGridSjd, "DBGridSjd", ui->gridTabSjd, dmodule->dssjdyouhui.get(), dmodule->tbsjdyouhui.get()}};
+    for (const Page &p : pages) {
+        p.table->Close();
+        p.table->SetIndexFieldNames(QStringLiteral("AreaCode"));
+        auto *g = new TDBGridEh(this);
+        g->setObjectName(QLatin1String(p.name));
+        g->SetOptions(dgEditing | dgAlwaysShowEditor | dgTitles | dgIndicator | dgColumnResize | dgColLines |
+                      dgRowLines | dgTabs | dgCancelOnExit);
+        g->SetDataSource(p.source);
+        p.layout->addWidget(g);
+        *p.grid = g;
+    }
+    auto cols = [](TDBGridEh *g, std::initializer_list<const char *> names) {
+        for (const char *n : names)
+            g->Columns().Add(QLatin1String(n));
+    };
+    cols(DBGridXinQi, {"AreaCode", "Week", "QSSJ", "ZZSJ", "XiShu"});
+    cols(DBGridRiQi, {"AreaCode", "Yue", "Ri", "QSSJ", "ZZSJ", "XiShu"});
+    cols(DBGridSjd, {"AreaCode", "QSSJ", "ZZSJ", "XiShu"});
+    for (const Page &p : pages) {
+        p.table->Open();
+        SetupCoefficientGrid(*p.grid);
+    }
+    PickTime = [this](const QString &caption, QTime &time) {
+        TDBGridEh *g = ActiveGrid();
+        return PickTimeDialog(this, caption, time, GetFieldCellScreenPoint(g, g->SelectedField()));
+    };
+    ui->PageControl1->setCurrentIndex(0);
+    connect(ui->PageControl1, &QTabWidget::currentChanged, this, [this] { SetupCoefficientGrid(ActiveGrid()); });
+    connect(ui->btnAdd, &QPushButton::clicked, this, &TfrmYouHuiSheZhi::AddClick);
+    connect(ui->btnDelete, &QPushButton::clicked, this, &TfrmYouHuiSheZhi::DeleteClick);
+    connect(ui->btnSaveClose, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+TfrmYouHuiSheZhi::~TfrmYouHuiSheZhi()
+{
+    if (!dmodule)
+        return;
+    for (TDBGridEh *g : {DBGridXinQi, DBGridRiQi, DBGridSjd})
+        g->SetDataSource(nullptr);
+    for (TADOTable *t : {dmodule->tbxinqiyouhui.get(), dmodule->tbriqiyouhui.get(), dmodule->tbsjdyouhui.get()})
+        t->Close();
+}
+
+TDBGridEh *TfrmYouHuiSheZhi::ActiveGrid() const
+{
+    switch (ui->PageControl1->currentIndex()) {
+    case 0:
+        return DBGridXinQi;
+    case 1:
+        return DBGridRiQi;
+    default:
+        return DBGridSjd;
+    }
+}
+
+TADOTable *TfrmYouHuiSheZhi::ActiveTable() const
+{
+    switch (ui->PageControl1->currentIndex()) {
+    case 0:
+        return dmodule->tbxinqiyouhui.get();
+    case 1:
+        return dmodule->tbriqiyouhui.get();
+    default:
+        return dmodule->tbsjdyouhui.get();
+    }
+}
+
+void TfrmYouHuiSheZhi::SetupCoefficientGrid(TDBGridEh *grid)
+{
+    for (const auto &c : grid->Columns())
+        if (c->FieldName().compare(QLatin1String("QSSJ"), Qt::CaseInsensitive) == 0 ||
+            c->FieldName().compare(QLatin1String("ZZSJ"), Qt::CaseInsensitive) == 0)
+            c->ButtonStyle = cbsEllipsis;
+    grid->OnEditButtonClick = [this](TDBGridEh *) { CoefficientTimePicker(); };
+    grid->removeEventFilter(this);
+    grid->installEventFilter(this);
+}
+
+bool TfrmYouHuiSheZhi::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && watched == ActiveGrid()) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (IsTimeField(ActiveGrid()->SelectedField()) && !key->text().isEmpty() && key->text().at(0).isPrint()) {
+            CoefficientTimePicker(); // times are picked, never typed
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TfrmYouHuiSheZhi::CoefficientTimePicker()
+{
+    TDBGridEh *g = ActiveGrid();
+    TField *f = g->SelectedField();
+    if (!IsTimeField(f) || !PickTime)
+        return;
+    QTime time = QTime::fromString(f->AsString().trimmed(), QStringLiteral("H:m:s"));
+    if (!PickTime(f->DisplayLabel(), time))
+        return;
+    TDataSet *ds = f->DataSet();
+    if (ds->State() != dsEdit && ds->State() != dsInsert)
+        ds->Edit();
+    f->SetAsString(QString::asprintf("%02i:%02i:%02i", time.hour(), time.minute(), time.second()));
+}
+
+void TfrmYouHuiSheZhi::AddClick()
+{
+    TADOTable *t = ActiveTable();
+    if (t->State() == dsEdit || t->State() == dsInsert) {
+        try {
+            t->Post();
+        } catch (const Exception &e) {
+            QvTell(e.Message());
+            return;
+        }
+    }
+    t->Append();
+}
+
+void TfrmYouHuiSheZhi::DeleteClick()
+{
+    TADOTable *t = ActiveTable();
+    if (!QvAsk(QStringLiteral("确认删除该记录吗？"), TqvMsgButtons::OkCancel))
+        return;
+    if (t->IsEmpty())
+        return;
+    if (t->State() == dsInsert)
+        t->Cancel();
+    else
+        t->Delete();
+}
+
+void TfrmYouHuiSheZhi::done(int result)
+{
+    if (dmodule) {
+        const TADOTable *tables[] = {dmodule->tbxinqiyouhui.get(), dmodule->tbriqiyouhui.get(),
+                                     dmodule->tbsjdyouhui.get()};
+        for (int i = 0; i < 3; ++i) {
+            TADOTable *t = const_cast<TADOTable *>(tables[i]);
+            if (t->Active() && (t->State() == dsEdit || t->State() == dsInsert)) {
+                try {
+                    t->Post();
+                } catch (const Exception &e) {
+                    ui->PageControl1->setCurrentIndex(i);
+                    QvTell(e.Message());
+                    return; // stays open on the refused row
+                }
+            }
+        }
+        for (TDBGridEh *g : {DBGridXinQi, DBGridRiQi, DBGridSjd})
+            g->SetDataSource(nullptr);
+        for (TADOTable *t : {dmodule->tbxinqiyouhui.get(), dmodule->tbriqiyouhui.get(), dmodule->tbsjdyouhui.get()})
+            t->Close();
+        if (SubsystemLinks().ReloadJfSettings)
+            SubsystemLinks().ReloadJfSettings();
+    }
+    QDialog::done(result);
+}
+
+void ShowYouHuiSheZhi(QWidget *mainWindow)
+{
+    TfrmYouHuiSheZhi form(mainWindow);
+    form.exec();
+}

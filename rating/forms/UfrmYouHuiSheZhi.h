@@ -1,0 +1,42 @@
+#pragma once
+// The charge coefficient window TfrmYouHuiSheZhi ("话单收费系数"): coefficients by weekday (XinQiYouHui),
+// by date (RiQiYouHui) and by time band (SjdYouHui) on the data module's tables. Start and end times are
+// picked, never typed. Closing posts what is pending (a refused row keeps the window open on it) and
+// tells the running call-record chain to reload.
+#include <QDialog>
+#include <functional>
+#include <memory>
+
+namespace Ui {
+class TfrmYouHuiSheZhi;
+}
+class TDBGridEh;
+class TADOTable;
+class QTime;
+
+class TfrmYouHuiSheZhi : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrmYouHuiSheZhi(QWidget *owner = nullptr);
+    ~TfrmYouHuiSheZhi() override;
+
+    TDBGridEh *DBGridXinQi = nullptr, *DBGridRiQi = nullptr, *DBGridSjd = nullptr;
+    TDBGridEh *ActiveGrid() const;
+    TADOTable *ActiveTable() const;
+    void AddClick();
+    void DeleteClick();
+    void CoefficientTimePicker();
+    // Tests replace the time picker: true with the chosen time.
+    std::function<bool(const QString &caption, QTime &time)> PickTime;
+
+protected:
+    void done(int result) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void SetupCoefficientGrid(TDBGridEh *grid);
+    std::unique_ptr<Ui::TfrmYouHuiSheZhi> ui;
+};
+
+// NHuaDanXiShu: the window, modal.
+void ShowYouHuiSheZhi(QWidget *mainWindow);

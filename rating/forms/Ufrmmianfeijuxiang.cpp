@@ -1,0 +1,221 @@
+#include "rating/forms/Ufrmmianfeijuxiang.h"
+
+#include "core/ULoginUser.h"
+#include "core/Uqvappbase.h"
+#include "core/Uqvapprunopt.h"
+#include "core/Uqvprompt.h"
+#include "platform/db/UADODataSet.h"
+#include "rating/Udmodule.h"
+#include "rating/forms/ui_UfrmBoHaoCanShu.h"
+#include "rating/forms/ui_UfrmXianBoJuHao.h"
+#include "rating/forms/ui_Ufrmmianfeijuxiang.h"
+#include "ui/UDBGridEh.h"
+#include "ui/Uqvcontrolsfunc.h"
+
+#include <QApplication>
+#include <QScreen>
+
+TqvListEditDialog::TqvListEditDialog(QWidget *owner, TDataSet *dataSet, QString valueField, QString deleteText,
+                                     QString deleteCaption)
+    : QDialog(owner), m_dataSet(dataSet), m_valueField(std::move(valueField)), m_deleteText(std::move(deleteText)),
+      m_deleteCaption(std::move(deleteCaption))
+{
+}
+
+void TqvListEditDialog::Setup(QLayout *gridLayout, QLabel *status)
+{
+    DBGrid1 = new TDBGridEh(this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->SetOptions(dgEditing | dgColumnResize | dgColLines | dgRowLines | dgTabs | dgIndicator |
+                        dgAlwaysShowSelection);
+    DBGrid1->setMinimumSize(300, 220);
+    gridLayout->addWidget(DBGrid1);
+    m_status = status;
+}
+
+void TqvListEditDialog::ShowCount()
+{
+    if (m_status)
+        m_status->setText(QStringLiteral("记录数：%1").arg(m_dataSet->Active() ? m_dataSet->RecordCount() : 0));
+}
+
+void TqvListEditDialog::NewClick()
+{
+    if (!PostPending())
+        return;
+    m_dataSet->Append();
+    DBGrid1->setFocus();
+}
+
+bool TqvListEditDialog::DeleteClick()
+{
+    if (!m_dataSet->Active() || m_dataSet->IsEmpty())
+        return false;
+    if (m_dataSet->State() == dsInsert) {
+        m_dataSet->Cancel();
+        ShowCount();
+        return true;
+    }
+    if (!QvAsk(m_deleteText, TqvMsgButtons::OkCancel, TqvMsgIcon::Question, m_deleteCaption))
+        return false;
+    m_dataSet->Delete();
+    ShowCount();
+    return true;
+}
+
+bool TqvListEditDialog::PostPending()
+{
+    if (!m_dataSet->Active())
+        return true;
+    if (m_dataSet->State() == dsInsert || m_dataSet->State() == dsEdit) {
+        m_dataSet->UpdateRecord(); // the grid's pending cell edit
+        // A new row left without a value is dropped; anything typed is kept.
+        if (m_dataSet->State() == dsInsert && m_dataSet->FieldByName(m_valueField)->AsString().trimmed().isEmpty()) {
+            m_dataSet->Cancel();
+        } else {
+            try {
+                m_dataSet->Post();
+            } catch (const Exception &e) {
+                QvTell(e.Message());
+                return false;
+            }
+        }
+        ShowCount();
+    }
+    return true;
+}
+
+void TqvListEditDialog::done(int result)
+{
+    if (!PostPending())
+        return; // stays open on the refused row
+    DBGrid1->SetDataSource(nullptr);
+    m_dataSet->Close();
+    QDialog::done(result);
+}
+
+// --- free directions -----------------------------------------------------------------------------------------
+
+Tfrmmianfeijuxiang::Tfrmmianfeijuxiang(QWidget *owner)
+    : TqvListEditDialog(owner, dmodule->tbmianfeijuxiang.get(), QStringLiteral("JuXiang"),
+                        QStringLiteral("确认删除该记录吗?"), QStringLiteral("提示")),
+      ui(std::make_unique<Ui::Tfrmmianfeijuxiang>())
+{
+    ui->setupUi(this);
+    Setup(ui->gridLayout, nullptr);
+    DBGrid1->SetOptions(DBGrid1->Options() & ~dgTitles);
+    TADOTable *t = dmodule->tbmianfeijuxiang.get();
+    t->Close();
+    t->SetFiltered(false);
+    t->Open();
+    DBGrid1->SetDataSource(dmodule->dsmianfeijuxiang.get());
+    DBGrid1->Columns().Add(QStringLiteral("JuXiang"), QStringLiteral("免费局向"), 260);
+    connect(ui->btnNew, &QPushButton::clicked, this, &TqvListEditDialog::NewClick);
+    connect(ui->btnDelete, &QPushButton::clicked, this, [this] {
+        if (!m_dataSet->IsEmpty() && m_dataSet->State() != dsInsert &&
+            !QvAsk(m_deleteText, TqvMsgButtons::YesNo, TqvMsgIcon::Question, m_deleteCaption))
+            return;
+        if (m_dataSet->IsEmpty())
+            return;
+        if (m_dataSet->State() == dsInsert)
+            m_dataSet->Cancel();
+        else
+            m_dataSet->Delete();
+    });
+    connect(ui->btnClose, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+Tfrmmianfeijuxiang::~Tfrmmianfeijuxiang() = default;
+
+// --- restricted prefixes -------------------------------------------------------------------------------------
+
+TfrmXianBoJuHao::TfrmXianBoJuHao(QWidget *owner)
+    : TqvListEditDialog(owner, dmodule->tbteshujuhao.get(), QStringLiteral("SpecialJuHao"),
+                        QStringLiteral("真的删除该记录码？"), QStringLiteral("警告")),
+      ui(std::make_unique<Ui::TfrmXianBoJuHao>())
+{
+    ui->setupUi(this);
+    Setup(ui->gridLayout, ui->StatusBar1);
+    setWindowFlag(Qt::WindowStaysOnTopHint);
+    DBGrid1->SetOptions(DBGrid1->Options() & ~dgTitles);
+    DBGrid1->setAttribute(Qt::WA_InputMethodEnabled, false);
+    TADOQuery *q = dmodule->tbteshujuhao.get();
+    q->Close();
+    q->SQL.SetText(QStringLiteral(" select * from TeShuHaoMa "));
+    q->Open();
+    DBGrid1->SetDataSource(dmodule->dsteshujuhao.get());
+    DBGrid1->Columns().Add(QStringLiteral("SpecialJuHao"), QStringLiteral("限拨局向"), 260);
+    ShowCount();
+    connect(ui->btnNew, &QPushButton::clicked, this, &TqvListEditDialog::NewClick);
+    connect(ui->btnDelete, &QPushButton::clicked, this, &TqvListEditDialog::DeleteClick);
+    connect(ui->btnClose, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+TfrmXianBoJuHao::~TfrmXianBoJuHao() = default;
+
+// --- dialling parameters -------------------------------------------------------------------------------------
+
+TfrmBoHaoCanShu::TfrmBoHaoCanShu(QWidget *owner)
+    : TqvListEditDialog(owner, dmodule->tbbohaocanshu.get(), QStringLiteral("strDialPrefix"),
+                        QStringLiteral("真的删除该记录码？"), QStringLiteral("警告")),
+      ui(std::make_unique<Ui::TfrmBoHaoCanShu>())
+{
+    ui->setupUi(this);
+    Setup(ui->gridLayout, ui->StatusBar1);
+    setWindowFlag(Qt::WindowStaysOnTopHint);
+    DBGrid1->SetOptions(DBGrid1->Options() | dgTitles);
+    DBGrid1->setAttribute(Qt::WA_InputMethodEnabled, false);
+    TADOQuery *q = dmodule->tbbohaocanshu.get();
+    q->Close();
+    q->SQL.SetText(QStringLiteral(" select * from BoHaoCanShu  order by strDialPrefix "));
+    q->Open();
+    DBGrid1->SetDataSource(dmodule->dsbohaocanshu.get());
+    DBGrid1->Columns().Add(QStringLiteral("strDialPrefix"), QStringLiteral("拨号前缀"), 90);
+    DBGrid1->Columns().Add(QStringLiteral("maxDialLength"), QStringLiteral("拨号长度"), 80)->SetAlignment(taCenter);
+    DBGrid1->Columns().Add(QStringLiteral("DelayTime"), QStringLiteral("延时计时(秒)"), 90)->SetAlignment(taCenter);
+    ShowCount();
+    connect(ui->btnNew, &QPushButton::clicked, this, &TqvListEditDialog::NewClick);
+    connect(ui->btnDelete, &QPushButton::clicked, this, &TqvListEditDialog::DeleteClick);
+    connect(ui->btnClose, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+TfrmBoHaoCanShu::~TfrmBoHaoCanShu() = default;
+
+// --- openers ---------------------------------------------------------------------------------------------------
+
+void ShowFreeJuXiangDialog(QWidget *owner, QPoint point)
+{
+    if (!g_LoginUser.CheckRight(QStringLiteral("NFreeJuXiangSet"), QStringLiteral("自定义免费局向设置")))
+        return;
+    Tfrmmianfeijuxiang form(owner);
+    form.adjustSize();
+    FitFormToWorkArea(&form, point);
+    form.move(point);
+    form.exec();
+}
+
+void ShowFreeJuXiangFromMenu(QWidget *mainWindow)
+{
+    QPoint point(0, 0);
+    if (QScreen *screen = QApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        point = area.center() - QPoint(180, 190);
+    }
+    ShowFreeJuXiangDialog(mainWindow, point);
+}
+
+void ShowXianBoJuHao(QWidget *mainWindow)
+{
+    if (!g_App || !g_App->HasRunOpt(roBillingBox))
+        return;
+    TfrmXianBoJuHao form(mainWindow);
+    form.exec();
+}
+
+void ShowBoHaoCanShu(QWidget *mainWindow)
+{
+    if (!g_App || !g_App->HasRunOpt(roBillingBox))
+        return;
+    TfrmBoHaoCanShu form(mainWindow);
+    form.exec();
+}

@@ -1,0 +1,524 @@
+// The call-accounting set-up and query windows driven offscreen by their object names, on SQLite and
+// PostgreSQL: a tariff table, a charge coefficient and a phone user entered in the windows and a call
+// rated with them; the refusals of bad input at the windows; calls found by the query window by room,
+// period and number and handed to the print-outs with the window's conditions.
+#include "tests/rating/TestRatingDbFixture.h"
+
+#include "core/UqvSubsystemLinks.h"
+#include "platform/db/UADODataSet.h"
+#include "platform/db/UDbFormat.h"
+#include "platform/db/UField.h"
+#include "rating/UHdReportLinks.h"
+#include "rating/UHuaDan.h"
+#include "rating/forms/UfrmChaXunHuaDan.h"
+#include "rating/forms/UfrmJiXiangPeiZhi.h"
+#include "rating/forms/UfrmPhoneService.h"
+#include "rating/forms/UfrmSheZhiFeiLv.h"
+#include "rating/forms/UfrmYouHuiSheZhi.h"
+#include "rating/forms/Ufrmmianfeijuxiang.h"
+#include "ui/UDBGridEh.h"
+#include "ui/html/UqvBalloonHintMgr.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+
+using namespace ratingtest;
+
+namespace {
+
+template <class T> T *Child(QObject *parent, const char *name)
+{
+    T *c = parent->findChild<T *>(QLatin1String(name));
+    EXPECT_NE(c, nullptr) << name;
+    return c;
+}
+
+void Click(QObject *form, const char *name)
+{
+    if (auto *b = form->findChild<QAbstractButton *>(QLatin1String(name)))
+        b->click();
+    else
+        ADD_FAILURE() << "no button " << name;
+}
+
+void Set(TDataSet *ds, const char *field, const QVariant &value)
+{
+    ds->FieldByName(QLatin1String(field))->SetValue(value);
+}
+
+QStringList Told(RecordingPrompt &p)
+{
+    QStringList list;
+    for (const auto &m : p.told)
+        list << m.text;
+    return list;
+}
+
+void Grab(QWidget *w, const QString &name)
+{
+    w->resize(w->sizeHint().expandedTo(QSize(1000, 620)));
+    w->show();
+    QCoreApplication::processEvents();
+    w->grab().save(QStringLiteral("/tmp/callq-%1.png").arg(name));
+}
+
+} // namespace
+
+class CallSetup : public RatingDbTest {
+protected:
+    void SetUp() override
+    {
+        RatingDbTest::SetUp();
+        if (IsSkipped() || HasFailure())
+            return;
+        SubsystemLinks().ReloadJfSettings = [this] { ++reloads; };
+    }
+    void TearDown() override
+    {
+        SubsystemLinks().ReloadJfSettings = nullptr;
+        HdReportLinks() = THdReportLinks();
+        RatingDbTest::TearDown();
+    }
+    // The tariff window's data set of its active page.
+    int reloads = 0;
+    QString Png(const char *name) const { return QLatin1String(name) + (Pg() ? QStringLiteral("-pg") : QString()); }
+};
+
+TEST_P(CallSetup, ATariffACoefficientAndAPhoneUserEnteredInTheWindowsRateACall)
+{
+    // Tariff code and a domestic area in the tariff window.
+    {
+        TfrmSheZhiFeiLv w(nullptr, false);
+        auto *pages = Child<QTabWidget>(&w, "PageControl1");
+        pages->setCurrentIndex(5); // tariff codes
+        Click(&w, "tbnNew");
+        TDataSet *codes = w.ActiveDataSet();
+        ASSERT_EQ(codes->State(), dsInsert);
+        Set(codes, "strDaiMa", "GN1");
+        Set(codes, "sdSeconds", 180);
+        Set(codes, "sdJCMS", 180);
+        Set(codes, "sdFeiLv", 0.6);
+        Set(codes, "JCMS", 60);
+        Set(codes, "FeiLv", 0.3);
+        Click(&w, "tbnApply");
+        EXPECT_EQ(codes->State(), dsBrowse);
+
+        pages->setCurrentIndex(1); // domestic
+        Click(&w, "tbnNew");
+        TDataSet *areas = w.ActiveDataSet();
+        Set(areas, "AreaCode", "020");
+        Set(areas, "AreaName", "广东省广州市");
+        // The code is picked, never typed.
+        w.PickCode = [](QString &code) {
+            code = QStringLiteral("GN1");
+            return true;
+        };
+        w.DBGridGjGnBd->SetSelectedField(areas->FieldByName("strDaiMa"));
+        QTest::keyClick(w.DBGridGjGnBd, Qt::Key_X);
+        EXPECT_EQ(areas->FieldByName("strDaiMa")->AsString(), "GN1");
+        Click(&w, "tbnApply");
+        EXPECT_EQ(areas->State(), dsBrowse);
+        EXPECT_EQ(g_SqlFunc->QueryInt("select count(*) from GnFeiLv where AreaCode = '020' and strDaiMa = 'GN1'"), 1);
+        EXPECT_EQ(w.DBGridGjGnBd->Model()->data(w.DBGridGjGnBd->Model()->index(0, 0)).toString(), "020");
+        Grab(&w, Png("tariffs"));
+        EXPECT_TRUE(w.close());
+        EXPECT_EQ(reloads, 1);
+    }
+    // A time band of 50% from midnight to 07:00 for every domestic number.
+    {
+        TfrmYouHuiSheZhi w;
+        Child<QTabWidget>(&w, "PageControl1")->setCurrentIndex(2);
+        Click(&w, "btnAdd");
+        TDataSet *band = w.ActiveTable();
+        Set(band, "AreaCode", "0");
+        QTime next(0, 0, 0);
+        w.PickTime = [&](const QString &, QTime &time) {
+            time = next;
+            return true;
+        };
+        w.DBGridSjd->SetSelectedField(band->FieldByName("QSSJ"));
+        QTest::keyClick(w.DBGridSjd, Qt::Key_1); // a key opens the picker
+        next = QTime(7, 0, 0);
+        w.DBGridSjd->SetSelectedField(band->FieldByName("ZZSJ"));
+        w.CoefficientTimePicker();
+        EXPECT_EQ(band->FieldByName("QSSJ")->AsString(), "00:00:00");
+        EXPECT_EQ(band->FieldByName("ZZSJ")->AsString(), "07:00:00");
+        Set(band, "XiShu", 0.5);
+        Grab(&w, Png("coefficients"));
+        Click(&w, "btnSaveClose");
+        EXPECT_EQ(w.result(), QDialog::Accepted);
+        EXPECT_EQ(reloads, 2);
+    }
+    // The phone user.
+    {
+        TfrmJiXiangPeiZhi w(nullptr, false);
+        Click(&w, "sbtnNew");
+        TDataSet *users = module->tbjixiangpeizhi.get();
+        ASSERT_EQ(users->State(), dsInsert);
+        EXPECT_FALSE(Child<QPushButton>(&w, "sbtnNew")->isEnabled());
+        Set(users, "PhoneNum", "8101");
+        Set(users, "UserName", "801");
+        Set(users, "Dept", "客房部");
+        Set(users, "BeAddFee", false);
+        Click(&w, "sbtnApply");
+        EXPECT_EQ(users->State(), dsBrowse);
+        EXPECT_EQ(Child<QLabel>(&w, "StatusPanel1")->text(), "1");
+        Grab(&w, Png("phoneusers"));
+        EXPECT_TRUE(w.close());
+        EXPECT_EQ(reloads, 3);
+    }
+    // A call at 06:00 of 65 seconds pays the first period (0.60) at 50%.
+    TPBXHuaDan rater;
+    rater.Rate(Hd("8101", "02088889999", "2024-03-04 06:00:00", 65));
+    const TRatedHd call = rater.RatedCall();
+    EXPECT_EQ(call.m_hdKind, 1);
+    EXPECT_NEAR(call.m_huafei, 0.3, 1e-9);
+    EXPECT_EQ(call.m_strFxs, "50%");
+    EXPECT_EQ(call.User.UserName, "801");
+}
+
+TEST_P(CallSetup, TheTariffWindowRefusesBadRowsAtTheFieldAndClosesOnlyWhenEveryCodeExists)
+{
+    TfrmSheZhiFeiLv w(nullptr, false);
+    auto *pages = Child<QTabWidget>(&w, "PageControl1");
+    pages->setCurrentIndex(5);
+    struct Case {
+        const char *field;
+        QVariant value;
+        const char *message;
+    } cases[] = {
+        {"sdJCMS", 0, "\"首段 秒数/次\" 不能为 0"},
+        {"JCMS", 0, "\" 秒数/次 \"不能为 0"},
+        {"FeiLv", -0.1, "\"首段后 费率（元/次）\" 不能为负数."},
+        {"hdFJ", -1, "\"附加费/话单\" 不能为负数."},
+    };
+    for (const Case &c : cases) {
+        Prompt().told.clear();
+        Click(&w, "tbnNew");
+        TDataSet *codes = w.ActiveDataSet();
+        Set(codes, "strDaiMa", "T1");
+        Set(codes, "sdJCMS", 60);
+        Set(codes, "JCMS", 60);
+        Set(codes, c.field, c.value);
+        Click(&w, "tbnApply");
+        EXPECT_EQ(codes->State(), dsInsert) << c.field; // stays for correction
+        EXPECT_EQ(Told(Prompt()), QStringList{QString::fromUtf8(c.message)}) << c.field;
+        Click(&w, "tbnCancel");
+    }
+    EXPECT_EQ(g_SqlFunc->CountRows("FeiLvDaiMa"), 0);
+
+    // A prefix with non-digits.
+    pages->setCurrentIndex(0);
+    Prompt().told.clear();
+    Click(&w, "tbnNew");
+    Set(w.ActiveDataSet(), "AreaCode", "00a1");
+    Click(&w, "tbnApply");
+    EXPECT_EQ(Told(Prompt()), QStringList{"区号 \"00a1\" 只能由数字组成."});
+    Click(&w, "tbnCancel");
+
+    // An IP row whose second code is missing keeps the window open on the IP page at that row.
+    g_SqlFunc->ExecSql("insert into FeiLvDaiMa (strDaiMa, sdJCMS, JCMS) values ('IP1', 60, 60)");
+    g_SqlFunc->ExecSql(
+        "insert into IpFeiLv (AreaCode, AreaName, strDaiMa, strDaiMa2) values ('17951', 'IP', 'IP1', 'NOPE')");
+    pages->setCurrentIndex(0);
+    Prompt().told.clear();
+    EXPECT_FALSE(w.close());
+    EXPECT_EQ(pages->currentIndex(), 2);
+    EXPECT_EQ(Told(Prompt()), QStringList{"费率代码: NOPE 在费率代码表中没有被设置，请重新设置。"});
+    EXPECT_EQ(w.DBGridIP->SelectedField()->FieldName().toLower(), "strdaima2");
+    EXPECT_EQ(reloads, 0);
+
+    // The default page makes exactly three rows; without codes the window stays open on them.
+    g_SqlFunc->ExecSql("update IpFeiLv set strDaiMa2 = 'IP1'");
+    for (int i = 0; i < 5; ++i)
+        g_SqlFunc->ExecSql(QStringLiteral("insert into MrFeiLv (AreaCode, strDaiMa) values ('%1', 'IP1')").arg(i));
+    pages->setCurrentIndex(4);
+    EXPECT_EQ(module->tbmrfeilv->RecordCount(), 3);
+    QStringList names;
+    g_SqlFunc->QueryStrings("select AreaCode from MrFeiLv order by id", "AreaCode", names);
+    EXPECT_EQ(names, QStringList({"国际默认", "国内默认", "普通市话"}));
+    Grab(&w, Png("tariffs-default"));
+    pages->setCurrentIndex(6);
+    ASSERT_NE(w.frmGjGnIdList, nullptr);
+    // A blank prefix row is dropped; a prefix with non-digits is refused.
+    Click(w.frmGjGnIdList, "btnGjNew");
+    EXPECT_TRUE(w.frmGjGnIdList->PostPending());
+    EXPECT_EQ(g_SqlFunc->CountRows("GjIdList"), 0);
+    Click(w.frmGjGnIdList, "btnGjNew");
+    Set(w.frmGjGnIdList->QueryGj(), "strId", "00x");
+    Prompt().told.clear();
+    EXPECT_FALSE(w.frmGjGnIdList->PostPending());
+    EXPECT_EQ(Told(Prompt()), QStringList{"拨号前缀 \"00x\" 只能由数字组成."});
+    Set(w.frmGjGnIdList->QueryGj(), "strId", "00");
+    EXPECT_TRUE(w.frmGjGnIdList->PostPending());
+    EXPECT_EQ(g_SqlFunc->CountRows("GjIdList"), 1);
+    Grab(&w, Png("tariffs-rules"));
+    // Deleting with nothing selected only tells how.
+    pages->setCurrentIndex(5);
+    Prompt().told.clear();
+    Click(&w, "tbnDelete");
+    EXPECT_EQ(Told(Prompt()), QStringList{"请选择要删除的记录，Ctrl键+鼠标左键可选多项。"});
+    EXPECT_TRUE(w.close());
+    EXPECT_EQ(reloads, 1);
+}
+
+TEST_P(CallSetup, CoefficientsRefuseBandsEndingBeforeTheyStartAndTake29February)
+{
+    TfrmYouHuiSheZhi w;
+    auto *pages = Child<QTabWidget>(&w, "PageControl1");
+    // Time band: the end before the start is refused and the dialog stays open on the row.
+    pages->setCurrentIndex(2);
+    Click(&w, "btnAdd");
+    TDataSet *band = w.ActiveTable();
+    Set(band, "AreaCode", "0");
+    Set(band, "QSSJ", "22:00:00");
+    Set(band, "ZZSJ", "06:00:00");
+    Set(band, "XiShu", 0.5);
+    Click(&w, "btnSaveClose");
+    EXPECT_TRUE(w.isVisible() || w.result() != QDialog::Accepted);
+    ASSERT_EQ(Prompt().told.size(), 1u);
+    EXPECT_TRUE(Prompt().told[0].text.startsWith("时间段优惠的终止时间 06:00:00 早于起始时间 22:00:00."));
+    EXPECT_EQ(band->State(), dsInsert);
+    Set(band, "ZZSJ", "23:59:59");
+    // Date rows: 29 February is a date (of the leap years), 30 February is not.
+    pages->setCurrentIndex(1);
+    Click(&w, "btnAdd"); // posts the corrected band first
+    TDataSet *date = w.ActiveTable();
+    Set(date, "AreaCode", "0");
+    Set(date, "Yue", 2);
+    Set(date, "Ri", 30);
+    Set(date, "QSSJ", "00:00:00");
+    Set(date, "ZZSJ", "23:59:59");
+    Set(date, "XiShu", 0.8);
+    Prompt().told.clear();
+    Click(&w, "btnSaveClose");
+    ASSERT_EQ(Prompt().told.size(), 1u);
+    EXPECT_TRUE(Prompt().told[0].text.startsWith("2月30日可能是无效日期."));
+    Set(date, "Ri", 29);
+    Click(&w, "btnSaveClose");
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+    EXPECT_EQ(g_SqlFunc->QueryInt("select count(*) from RiQiYouHui where Yue = 2 and Ri = 29"), 1);
+    EXPECT_EQ(g_SqlFunc->QueryInt("select count(*) from SjdYouHui where ZZSJ = '23:59:59'"), 1);
+}
+
+TEST_P(CallSetup, PhoneUsersRefuseAUsedExtensionIgnoringCaseAndControlCharacters)
+{
+    TPhoneUser u = User("A801", "801", QStringLiteral("客房部"), "", true, 0);
+    InsertUser(u);
+    TfrmJiXiangPeiZhi w(nullptr, false);
+    TDataSet *users = module->tbjixiangpeizhi.get();
+    struct Case {
+        const char *phone;
+        const char *name;
+        const char *message;
+    } cases[] = {
+        {"a801", "802", "电话号码 a801 已经存在。"},
+        {"8802", "80\t2", "用户名称不能含有控制字符。"},
+        {"88\n03", "803", "电话号码不能含有控制字符。"},
+    };
+    for (const Case &c : cases) {
+        Prompt().told.clear();
+        Click(&w, "sbtnNew");
+        Set(users, "PhoneNum", QString::fromUtf8(c.phone));
+        Set(users, "UserName", QString::fromUtf8(c.name));
+        Set(users, "Dept", "客房部");
+        Click(&w, "sbtnApply");
+        EXPECT_EQ(users->State(), dsInsert) << c.phone;
+        EXPECT_EQ(Told(Prompt()), QStringList{QString::fromUtf8(c.message)}) << c.phone;
+        Click(&w, "sbtnCancel");
+    }
+    EXPECT_EQ(g_SqlFunc->CountRows("JiXiangPeiZhi"), 1);
+    // The wake-up hour: 0..23 only.
+    EXPECT_THROW(WakeTimeOf(24, 0), Exception);
+    EXPECT_THROW(WakeTimeOf(7, 60), Exception);
+    EXPECT_NEAR(dbfmt::DateTimeToDouble(WakeTimeOf(6, 30)), 6.0 / 24 + 30.0 / 1440, 1e-9);
+
+    // Monthly management from here checks its right first: nobody logged in, nothing opens.
+    int opened = 0;
+    SubsystemLinks().MenuCommands.insert("NYueTongJiManage", [&](QWidget *) { ++opened; });
+    Click(&w, "sbtnYueTongJiManage");
+    EXPECT_EQ(opened, 0);
+    ASSERT_TRUE(g_LoginUser.Login(QStringLiteral("系统管理员"), QStringLiteral("abc")));
+    Click(&w, "sbtnYueTongJiManage");
+    EXPECT_EQ(opened, 1);
+    SubsystemLinks().MenuCommands.remove("NYueTongJiManage");
+}
+
+TEST_P(CallSetup, ExtensionServicesSetTheSelectedRowsInOneGo)
+{
+    for (const char *phone : {"8001", "8002", "8003"})
+        InsertUser(User(phone, QString::fromLatin1(phone).right(3), QStringLiteral("客房部"), "", true, 0));
+    TfrmJiXiangPeiZhi w(nullptr, false);
+    TPhoneCmdFormat format;
+    format.CmdAvailable = 1u << hcWakeCall;
+    w.SetCmdFormat(format, {}, "PBX");
+    EXPECT_TRUE(Child<QPushButton>(&w, "sbtnPhoneService")->isEnabled());
+    EXPECT_FALSE(w.DBGridJxUsers->FieldColumns("CallRight")->Visible());
+    EXPECT_TRUE(w.DBGridJxUsers->FieldColumns("WakeTime")->Visible());
+    {
+        TPhoneUser shown = User("8001", "001", QStringLiteral("客房部"), "");
+        shown.WakeTime = WakeTimeOf(6, 30);
+        TfrmPhoneService dialog(&w, shown, format, {{1, QStringLiteral("国内长途")}});
+        EXPECT_FALSE(Child<QComboBox>(&dialog, "ComboBoxCallRight")->isEnabled());
+        EXPECT_TRUE(Child<QGroupBox>(&dialog, "GroupBoxWake")->isEnabled());
+        EXPECT_EQ(Child<QSpinBox>(&dialog, "SpinEditHour")->maximum(), 23);
+        EXPECT_EQ(Child<QSpinBox>(&dialog, "SpinEditMinute")->value(), 30);
+        dialog.show();
+        QCoreApplication::processEvents();
+        dialog.grab().save(QStringLiteral("/tmp/callq-%1.png").arg(Png("phoneservice")));
+    }
+    w.DBGridJxUsers->SelectedRows().SelectAll();
+    w.EditServices = [](TPhoneUser &user) {
+        user.WakeTime = WakeTimeOf(6, 30);
+        return true;
+    };
+    EXPECT_TRUE(w.PhoneServiceClick());
+    QStringList names;
+    g_SqlFunc->QueryStrings("select UserName from JiXiangPeiZhi where WakeTime is not null order by PhoneNum",
+                            "UserName", names);
+    EXPECT_EQ(names, QStringList({"001", "002", "003"}));
+    EXPECT_EQ(Told(Prompt()).last(), "分机服务设置完毕。");
+}
+
+TEST_P(CallSetup, TheFreeDirectionWindowPostsANewRowOnClosingAndRefusesWithoutTheRight)
+{
+    // Without the right: the refusal of the rights check, no window.
+    ShowFreeJuXiangDialog(nullptr, QPoint(10, 10));
+    EXPECT_EQ(g_SqlFunc->CountRows("MianFeiJuXiang"), 0);
+    {
+        Tfrmmianfeijuxiang w;
+        w.show();
+        Click(&w, "btnDelete"); // empty: asks nothing
+        EXPECT_TRUE(Prompt().questions.empty());
+        Click(&w, "btnNew");
+        ASSERT_EQ(w.DataSet()->State(), dsInsert) << Told(Prompt()).join("|").toStdString() << Prompt().errors.size();
+        Set(w.DataSet(), "JuXiang", "168");
+        Click(&w, "btnNew"); // the first row is posted, a second one begun and left empty
+        Click(&w, "btnClose");
+    }
+    QStringList list;
+    g_SqlFunc->QueryStrings("select JuXiang from MianFeiJuXiang", "JuXiang", list);
+    EXPECT_EQ(list, QStringList{"168"});
+    {
+        TfrmXianBoJuHao w;
+        Click(&w, "btnNew");
+        Set(w.DataSet(), "SpecialJuHao", "9");
+        Grab(&w, Png("xianbo"));
+        Click(&w, "btnClose"); // the new row is posted, not dropped
+    }
+    EXPECT_EQ(g_SqlFunc->CountRows("TeShuHaoMa"), 1);
+    {
+        TfrmBoHaoCanShu w;
+        Click(&w, "btnNew");
+        Set(w.DataSet(), "strDialPrefix", "17");
+        Set(w.DataSet(), "maxDialLength", 12);
+        Set(w.DataSet(), "DelayTime", 5);
+        Click(&w, "btnNew");
+        EXPECT_EQ(Child<QLabel>(&w, "StatusBar1")->text(), "记录数：1");
+        Grab(&w, Png("bohao"));
+        Click(&w, "btnClose");
+    }
+    EXPECT_EQ(g_SqlFunc->CountRows("BoHaoCanShu"), 1);
+}
+
+TEST_P(CallSetup, TheQueryWindowFindsCallsByRoomPeriodAndNumber)
+{
+    auto call = [&](const char *table, const char *phone, const char *user, const char *trk, const char *number,
+                    const char *start, double money) {
+        TqvSqlParams p;
+        p.Add("PhoneNum", phone).Add("UserName", user).Add("Trk", trk).Add("callNum", number);
+        p.Add("start", At(QString::fromLatin1(start)), ftDateTime).Add("money", money, ftFloat);
+        Exec(QStringLiteral("insert into %1 (PhoneNum, UserName, Dept, AgreeNum, Account, BAccount, Trk, callNum, "
+                            "callPlace, startDateTime, Duration, coefficient, callMoney) values (:PhoneNum, :UserName, "
+                            "'客房部', '', '', %2, :Trk, :callNum, '广州', :start, '00:01:05', '100%', :money)")
+                 .arg(QLatin1String(table), Pg() ? "false" : "0"),
+             p);
+    };
+    InsertUser(User("8001", "801", QStringLiteral("客房部"), "", true, 0));
+    InsertUser(User("8002", "802", QStringLiteral("客房部"), "", true, 0));
+    call("gnhd", "8001", "801", "01", "02088889999", "2024-03-04 10:00:00", 1.2);
+    call("pthd", "8001", "801", "", "88886666", "2024-03-04 23:59:59", 0.2);
+    call("pthd", "8001", "801", "02", "88%6_66", "2024-03-05 00:00:00", 0.4);
+    call("gnhd", "8002", "802", "01", "01062345678", "2024-03-04 12:00:00", 2.5);
+
+    TfrmChaXunHuaDan w(nullptr, false);
+    auto *field = Child<QComboBox>(&w, "ComboBoxField");
+    auto *cmp = Child<QComboBox>(&w, "ComboBoxCompare");
+    auto *value = Child<QComboBox>(&w, "ComboBoxValue");
+    Child<QDateEdit>(&w, "DatePickerFrom")->setDate(QDate(2024, 3, 4));
+    Child<QDateEdit>(&w, "DatePickerTo")->setDate(QDate(2024, 3, 4));
+    auto rows = [&] { return module->query->Active() ? module->query->RecordCount() : -1; };
+
+    // By room (user name) over one day: both ends of the day are in, the next day is out.
+    field->setCurrentIndex(field->findText("用户名称"));
+    EXPECT_EQ(value->itemText(0), "全部用户");
+    cmp->setCurrentIndex(cmp->findText("等于"));
+    value->setCurrentText("801");
+    ASSERT_TRUE(w.Query());
+    EXPECT_EQ(rows(), 2);
+    EXPECT_TRUE(w.Option().CxTiaoJian.contains("起止时间：从2024-03-04 00:00:00  至  2024-03-04 23:59:59"));
+    // Any change of a condition closes the result; printing then asks for a query.
+    value->setCurrentText("802");
+    EXPECT_FALSE(w.ResultOpen());
+    Click(&w, "tbnHuaDanLieBiao");
+    EXPECT_EQ(Told(Prompt()).last(), "请先查询记录.");
+
+    // "全部用户" with "不等于" means nothing to search for.
+    value->setCurrentIndex(0);
+    cmp->setCurrentIndex(cmp->findText("不等于"));
+    Prompt().errors.clear();
+    EXPECT_FALSE(w.Query());
+    EXPECT_EQ(Prompt().errors, std::vector<QString>{"\"用户名称 不等于 全部用户\"的含义是不需要查询！"});
+
+    // By number, the wildcards typed are searched literally; a two-day period.
+    Child<QDateEdit>(&w, "DatePickerTo")->setDate(QDate(2024, 3, 5));
+    field->setCurrentIndex(field->findText("被叫号码"));
+    cmp->setCurrentIndex(cmp->findText("包含"));
+    value->setCurrentText("%6_");
+    ASSERT_TRUE(w.Query());
+    EXPECT_EQ(rows(), 1) << w.Option().strWhere.toStdString() << " | "
+                         << QStringList(w.Option().Params.keys()).join(",").toStdString() << " | "
+                         << w.Option().Params.value("CxValue").toString().toStdString() << " | "
+                         << w.Option().time2.toString().toStdString();
+    EXPECT_EQ(module->query->FieldByName("callNum")->AsString(), "88%6_66");
+    // A quote is a character like any other.
+    value->setCurrentText("8' or '1'='1");
+    ASSERT_TRUE(w.Query());
+    EXPECT_EQ(rows(), 0);
+    // An empty value is refused at the value box.
+    value->setCurrentText(" ");
+    EXPECT_FALSE(w.Query());
+    EXPECT_EQ(g_BalloonHintMgr->Balloon().Description, "请选择比较值.");
+
+    // By phone over both days, the four tables ticked at start that hold calls; printed grouped by trunk.
+    field->setCurrentIndex(field->findText("主叫号码"));
+    cmp->setCurrentIndex(cmp->findText("等于"));
+    value->setCurrentText("8001");
+    ASSERT_TRUE(w.Query());
+    EXPECT_EQ(rows(), 3);
+    EXPECT_DOUBLE_EQ(w.DBGridEh1->FooterValue(w.DBGridEh1->FieldColumns("callMoney")->Index()).toDouble(), 1.8);
+    Grab(&w, Png("query"));
+    QString printed;
+    HdReportLinks().PreviewHuaDanMasterDetail = [&](QWidget *, TDHCXOption &o) {
+        printed =
+            o.strMasterField + "|" + o.strMasterCaption + "|" + QString::number(g_SqlFunc->CountRows(o.strTableName));
+    };
+    Click(&w, "tbnTrkMingXi");
+    EXPECT_EQ(printed, "Trk|中继号|3");
+    // Unticking a category closes the result too.
+    Child<QListWidget>(&w, "CheckListBoxHd")->item(4)->setCheckState(Qt::Unchecked);
+    EXPECT_FALSE(w.ResultOpen());
+    ASSERT_TRUE(w.Query());
+    EXPECT_EQ(rows(), 1);
+}
+
+VEXO_RATING_DB_SUITE(CallSetup);

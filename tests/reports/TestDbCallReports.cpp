@@ -1,0 +1,171 @@
+// The call-record print-outs over a query's work table on SQLite and PostgreSQL, printed to PDF and read
+// back: the list with its grand total, the grouped list with a total per group (calls without a group
+// value kept under an empty heading), the statistics list, and an empty result.
+#include "tests/rating/TestRatingDbFixture.h"
+#include "tests/reports/ReportTestSupport.h"
+
+#include "core/UTmpTableMgr.h"
+#include "rating/UChaXunHuaDan.h"
+#include "rating/UHdReportLinks.h"
+#include "reports/UpHuaDanLieBiao.h"
+#include "reports/UqvReportExport.h"
+
+#include <QTemporaryDir>
+
+using namespace ratingtest;
+
+namespace {
+// A text as the PDF read-back gives it (compatibility forms: "￥" reads "¥", "：" reads ":").
+QString N(const char *text)
+{
+    return QString::fromUtf8(text).normalized(QString::NormalizationForm_KC);
+}
+} // namespace
+
+class CallReports : public RatingDbTest {
+protected:
+    void SetUp() override
+    {
+        RatingDbTest::SetUp();
+        if (IsSkipped() || HasFailure())
+            return;
+        Call("gnhd", "8001", "801", "01", "02088889999", "2024-03-04 10:00:00", 1.25);
+        Call("pthd", "8001", "801", "", "88886666", "2024-03-04 11:00:00", 0.2);
+        Call("pthd", "8002", "802", nullptr, "88886667", "2024-03-04 12:00:00", 0.35);
+        Call("gnhd", "8002", "802", "02", "01062345678", "2024-03-04 13:00:00", 2.5);
+        Call("gnhd", "8003", "803", "02", "01062345679", "2024-03-06 13:00:00", 9.0); // another day
+    }
+    void TearDown() override
+    {
+        tables.DropAll();
+        RatingDbTest::TearDown();
+    }
+    void Call(const char *table, const char *phone, const char *user, const char *trk, const char *number,
+              const char *start, double money)
+    {
+        TqvSqlParams p;
+        p.Add("PhoneNum", phone).Add("UserName", user).Add("callNum", number);
+        p.Add("Trk", trk ? QVariant(QString::fromLatin1(trk)) : QVariant(QMetaType(QMetaType::QString)), ftString);
+        p.Add("start", At(QString::fromLatin1(start)), ftDateTime).Add("money", money, ftFloat);
+        p.Add("BAccount", false, ftBoolean);
+        Exec(QStringLiteral("insert into %1 (PhoneNum, UserName, Dept, AgreeNum, Account, BAccount, Trk, callNum, "
+                            "callPlace, startDateTime, Duration, coefficient, callMoney) values (:PhoneNum, :UserName, "
+                            "'客房部', '', '', :BAccount, :Trk, :callNum, '北京', :start, '00:01:05', '100%', :money)")
+                 .arg(QLatin1String(table)),
+             p);
+    }
+    // Runs the query of the query window: every phone on 2024-03-04.
+    void QueryDay(const QString &value = QStringLiteral("全部电话"))
+    {
+        TChaXunInput in;
+        in.Field = "PhoneNum";
+        in.FieldCaption = "主叫号码";
+        in.CmpSymbol = "like";
+        in.CmpCaption = "包含";
+        in.Value = value;
+        in.AllEntry = value == QStringLiteral("全部电话");
+        in.From = At("2024-03-04 00:00:00");
+        in.To = At("2024-03-04 00:00:00");
+        BuildChaXunOption(in, option);
+        RunChaXun(option, tables);
+        option.strOrderBy = "startDateTime";
+    }
+    QString Pdf(TqvReport &report, const QString &name)
+    {
+        const QString file = dir.filePath(name + ".pdf");
+        ExportReportToPdf(report, file);
+        rpttest::PdfToPng(file, QStringLiteral("callq-") + name + (Pg() ? "-pg" : ""));
+        return rpttest::PdfText(file);
+    }
+    TDHCXOption option;
+    TTmpTableMgr tables;
+    QTemporaryDir dir;
+};
+
+TEST_P(CallReports, TheListPrintsEveryCallOfTheQueryAndItsTotal)
+{
+    RPT_REQUIRE_TOOL("pdftotext");
+    QueryDay();
+    TpHuaDanLieBiao report(nullptr, option);
+    EXPECT_EQ(report.ReportTitle, "话单列表");
+    EXPECT_DOUBLE_EQ(report.Total(), 4.3);
+    const QString text = Pdf(report, "list");
+    const QString flat = rpttest::Squeeze(text);
+    EXPECT_TRUE(flat.contains("话单列表")) << text.toStdString();
+    EXPECT_TRUE(flat.contains(N("查询条件："))) << text.toStdString();
+    EXPECT_TRUE(flat.contains("主叫号码包含全部电话")) << text.toStdString();
+    for (const char *number : {"02088889999", "88886666", "88886667", "01062345678"})
+        EXPECT_TRUE(flat.contains(QLatin1String(number))) << number;
+    EXPECT_FALSE(flat.contains("01062345679")); // the other day
+    EXPECT_TRUE(flat.contains(N("￥4.30"))) << text.toStdString();
+    EXPECT_TRUE(flat.contains(N("￥1.25"))) << text.toStdString();
+}
+
+TEST_P(CallReports, TheGroupedListKeepsCallsWithoutAGroupValueUnderAnEmptyHeading)
+{
+    RPT_REQUIRE_TOOL("pdftotext");
+    QueryDay();
+    option.strMasterField = "Trk";
+    option.strMasterCaption = "中继号";
+    TPHuaDanMasterDetail report(nullptr, option);
+    // Null and empty trunks make one group, first; every call is printed under some heading.
+    ASSERT_EQ(report.Groups().size(), 3u);
+    EXPECT_EQ(report.Groups()[0].first, "");
+    EXPECT_NEAR(report.Groups()[0].second, 0.55, 1e-9);
+    EXPECT_EQ(report.Groups()[1].first, "01");
+    EXPECT_NEAR(report.Groups()[1].second, 1.25, 1e-9);
+    EXPECT_EQ(report.Groups()[2].first, "02");
+    EXPECT_NEAR(report.Groups()[2].second, 2.5, 1e-9);
+    const QString text = Pdf(report, "grouped");
+    const QString flat = rpttest::Squeeze(text);
+    EXPECT_TRUE(flat.contains("中继号'话单明细表'")) << text.toStdString();
+    EXPECT_EQ(flat.count("中继号:"), 3) << text.toStdString();
+    for (const char *sum : {"￥0.55", "￥1.25", "￥2.50"})
+        EXPECT_TRUE(flat.contains(N(sum))) << sum << text.toStdString();
+    for (const char *number : {"88886666", "88886667"})
+        EXPECT_TRUE(flat.contains(QLatin1String(number))) << number;
+}
+
+TEST_P(CallReports, AnEmptyResultStillPrintsOnePageWithAZeroTotal)
+{
+    RPT_REQUIRE_TOOL("pdftotext");
+    QueryDay("nobody");
+    TpHuaDanLieBiao report(nullptr, option);
+    const QString file = dir.filePath("empty.pdf");
+    ExportReportToPdf(report, file);
+    EXPECT_EQ(rpttest::PdfPages(file), 1);
+    const QString flat = rpttest::Squeeze(rpttest::PdfText(file));
+    EXPECT_TRUE(flat.contains("被叫号码"));
+    EXPECT_TRUE(flat.contains(N("￥0.00"))) << flat.toStdString();
+}
+
+TEST_P(CallReports, TheStatisticsListPrintsABlockPerRow)
+{
+    RPT_REQUIRE_TOOL("pdftotext");
+    option.strTableName = tables.CreateTempTable("HdTongJi");
+    option.strOrderBy = "PhoneNum";
+    option.CxTiaoJian = "2024年3月";
+    Exec(QStringLiteral(
+             "insert into %1 (PhoneNum, UserName, Dept, gjCS, gjMoney, gnCS, gnMoney, bdCS, bdMoney, ipCS, "
+             "ipMoney, ptCS, ptMoney, sumMoney) values ('8001', '801', '客房部', 0, 0, 2, 3.5, 0, 0, 0, 0, 1, "
+             "0.2, 3.7)")
+             .arg(option.strTableName),
+         {});
+    TPHuaDanSumList report(nullptr, option);
+    const QString flat = rpttest::Squeeze(Pdf(report, "stat"));
+    EXPECT_TRUE(flat.contains("话单统计列表"));
+    EXPECT_TRUE(flat.contains("电话号码: 8001") || flat.contains("电话号码:8001")) << flat.toStdString();
+    EXPECT_TRUE(flat.contains(N("￥3.50"))) << flat.toStdString();
+    EXPECT_TRUE(flat.contains(N("￥3.70"))) << flat.toStdString();
+}
+
+TEST_P(CallReports, TheLinksReachTheShowFunctions)
+{
+    InstallCallReportLinks();
+    EXPECT_TRUE(HdReportLinks().PreviewHuaDanLieBiao);
+    EXPECT_TRUE(HdReportLinks().PreviewHuaDanMasterDetail);
+    EXPECT_TRUE(HdReportLinks().PreviewHuaDanSumListByAccount);
+    HdReportLinks() = THdReportLinks();
+}
+
+VEXO_RATING_DB_SUITE(CallReports);
