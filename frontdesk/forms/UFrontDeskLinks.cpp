@@ -9,6 +9,8 @@
 #include "hotel/forms/UHotelWindowLinks.h"
 #include "ui/Uqvstatusbar.h"
 
+#include <QToolButton>
+
 void InstallFrontDeskLinks(TqvSubsystemLinks &links)
 {
     // The room-status board.
