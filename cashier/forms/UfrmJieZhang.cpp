@@ -746,55 +746,32 @@ void TfrmJieZhang::tbnTuanDuiRoomJieZhangClick()
 {
     if (!RoomsOpen())
         return Balloon(Button("tbnTuanDuiJieSuan"), QStringLiteral("请先结算费用。    "));
-    TJzStyle style;
-    if (!TakeStyle(ComboTuanDuiJzStyle, style))
-        return;
-    WorkTeam.LoadFromDataSet(dmtolq->tbtuanduihuiyidengji.get());
-    WorkTeam.jzStyle = style.JzStyle;
-    TRoomOption stay;
-    stay.LoadFromDataSet(dmtolq->tbzhusudengji.get());
-    m_teamRooms.Clear();
-    m_desk.FillTeamRoomList(WorkTeam, &stay, TuanDuiDtPicker->DateTime(), Operator(), m_teamRooms);
-    const QString text = m_desk.TeamConfirmText(WorkTeam, style, m_teamRooms, false);
-    if (!QvAsk(text, TqvMsgButtons::OkCancel, TqvMsgIcon::Question))
-        return;
-    if (!ConfirmLogin() || !g_LoginUser.IsLoggedIn())
-        return;
-    if (!g_LoginUser.CheckRight(QStringLiteral("NLvKeJieZhang"), QStringLiteral("旅客结帐")))
-        return;
-    try {
-        m_desk.CheckOutTeamRooms(WorkTeam, m_teamRooms, Operator());
-    } catch (const Exception &) {
-        RefreshTeamRooms(WorkTeam.Tuandui_id);
-        throw;
-    }
-    int left = 0;
-    RefreshTeamRooms(WorkTeam.Tuandui_id, &left);
-    const QString note = m_desk.LockPhones(m_teamRooms);
-    if (left == 0) {
-        lblRoomCnt->clear();
-        lblJzCnt->clear();
-        lblWjzCnt->clear();
-        ComboTuanDuiJzStyle->setCurrentIndex(-1);
-        dmtolq->tbzhusudengji->Close();
-        dmtolq->tbtuanduihuiyidengji->Close();
-    }
-    QvTell(TJieZhangLogic::TeamCheckedOutMessage(WorkTeam, m_teamRooms, left, note), TqvMsgIcon::Information);
-    EditRoomNum->clear();
+    CheckOutTeam(false);
 }
 
 void TfrmJieZhang::tbnTuanDuiAllJieZhangClick()
 {
     if (!RoomsOpen())
         return Balloon(Button("tbnTuanDuiJieSuan"), QStringLiteral("请先结算费用."));
+    CheckOutTeam(true);
+}
+
+void TfrmJieZhang::CheckOutTeam(bool wholeTeam)
+{
     TJzStyle style;
     if (!TakeStyle(ComboTuanDuiJzStyle, style))
         return;
     WorkTeam.LoadFromDataSet(dmtolq->tbtuanduihuiyidengji.get());
     WorkTeam.jzStyle = style.JzStyle;
     m_teamRooms.Clear();
-    m_desk.FillTeamRoomList(WorkTeam, nullptr, QDateTime(), Operator(), m_teamRooms);
-    const QString text = m_desk.TeamConfirmText(WorkTeam, style, m_teamRooms, true);
+    if (wholeTeam) {
+        m_desk.FillTeamRoomList(WorkTeam, nullptr, QDateTime(), Operator(), m_teamRooms);
+    } else {
+        TRoomOption stay;
+        stay.LoadFromDataSet(dmtolq->tbzhusudengji.get());
+        m_desk.FillTeamRoomList(WorkTeam, &stay, TuanDuiDtPicker->DateTime(), Operator(), m_teamRooms);
+    }
+    const QString text = m_desk.TeamConfirmText(WorkTeam, style, m_teamRooms, wholeTeam);
     if (!QvAsk(text, TqvMsgButtons::OkCancel, TqvMsgIcon::Question))
         return;
     if (!ConfirmLogin() || !g_LoginUser.IsLoggedIn())

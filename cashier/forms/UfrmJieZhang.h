@@ -57,6 +57,9 @@ public:
     void tbnTuanDuiJieSuanClick();
     void tbnTuanDuiRoomJieZhangClick();
     void tbnTuanDuiAllJieZhangClick();
+    // "房间结帐" (the current room) or "全部结帐" (every room left): style, question, login, right, the
+    // rooms checked out in one transaction, the phones locked and the outcome told.
+    void CheckOutTeam(bool wholeTeam);
     void tbnTuanDuiQiTaShouFeiClick();
     void tbntdYaJinJiLuClick();
     void tbnTuanDuiMemoClick();

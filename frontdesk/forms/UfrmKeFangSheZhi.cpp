@@ -41,32 +41,6 @@
 namespace {
 QPointer<Tfrmkefangshezhi> frmkefangshezhi;
 
-// The batch setter's view of a field of the room table.
-class TRoomBatchField : public TqvBatchField {
-public:
-    explicit TRoomBatchField(TField *field) : m_field(field) {}
-    QString FieldName() const override { return m_field->FieldName(); }
-    QString DisplayLabel() const override { return m_field->DisplayLabel(); }
-    QVariant Value() const override { return m_field->Value(); }
-    QString Text() const override { return m_field->AsString(); }
-    QString DisplayText() const override { return m_field->DisplayText(); }
-    void SetValue(const QVariant &value) override
-    {
-        TDataSet *ds = m_field->DataSet();
-        if (ds->State() != dsEdit && ds->State() != dsInsert)
-            ds->Edit();
-        m_field->SetValue(value);
-    }
-    bool IsEditing() const override
-    {
-        return m_field->DataSet()->State() == dsEdit || m_field->DataSet()->State() == dsInsert;
-    }
-    void Cancel() override { m_field->DataSet()->Cancel(); }
-
-private:
-    TField *m_field;
-};
-
 QDateTime OnDayZero(const QTime &t)
 {
     return QDateTime(dbfmt::DayZero(), t);
@@ -582,7 +556,7 @@ void Tfrmkefangshezhi::BuildBatchMenu()
                     return;
                 if (DBGridRoomSet->SelectedRows().Count() == 0)
                     DBGridRoomSet->SelectedRows().SetCurrentRowSelected(true);
-                TRoomBatchField batch(field);
+                TqvDataFieldBatch batch(field);
                 if (SelectFieldValueForRecords(this, batch, CellPoint()))
                     CopyFieldToSelectedRows(DBGridRoomSet, field);
             });

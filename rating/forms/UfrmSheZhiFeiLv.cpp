@@ -39,32 +39,6 @@ bool IsCodeField(const TField *f)
                  f->FieldName().compare(QLatin1String("strDaiMa2"), Qt::CaseInsensitive) == 0);
 }
 
-// The current record's field as the batch setter edits it.
-class TFieldBatch : public TqvBatchField {
-public:
-    explicit TFieldBatch(TField *field) : m_field(field) {}
-    QString FieldName() const override { return m_field->FieldName(); }
-    QString DisplayLabel() const override { return m_field->DisplayLabel(); }
-    QVariant Value() const override { return m_field->Value(); }
-    QString Text() const override { return m_field->AsString(); }
-    QString DisplayText() const override { return m_field->DisplayText(); }
-    void SetValue(const QVariant &value) override
-    {
-        TDataSet *ds = m_field->DataSet();
-        if (ds->State() != dsEdit && ds->State() != dsInsert)
-            ds->Edit();
-        m_field->SetValue(value);
-    }
-    bool IsEditing() const override
-    {
-        return m_field->DataSet()->State() == dsEdit || m_field->DataSet()->State() == dsInsert;
-    }
-    void Cancel() override { m_field->DataSet()->Cancel(); }
-
-private:
-    TField *m_field;
-};
-
 TDBGridEh *MakeGrid(QWidget *parent, const char *name)
 {
     auto *g = new TDBGridEh(parent);
@@ -568,7 +542,7 @@ void TfrmSheZhiFeiLv::BuildBatchSetMenu()
             connect(a, &QAction::triggered, this, [grid, field] {
                 if (grid->SelectedRows().Count() == 0)
                     grid->SelectedRows().SetCurrentRowSelected(true);
-                TFieldBatch batch(field);
+                TqvDataFieldBatch batch(field);
                 if (SelectFieldValueForRecords(grid, batch, GetFieldCellScreenPoint(grid, field)))
                     CopyFieldToSelectedRows(grid, field);
             });

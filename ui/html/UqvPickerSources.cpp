@@ -1,6 +1,8 @@
 #include "ui/html/UqvPickerSources.h"
 
 #include "platform/UqvClock.h"
+#include "platform/db/UDataSet.h"
+#include "platform/db/UField.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -111,3 +113,46 @@ bool IsPlainName(const QString &name)
 }
 
 } // namespace qvpickers
+
+QString TqvDataFieldBatch::FieldName() const
+{
+    return m_field->FieldName();
+}
+
+QString TqvDataFieldBatch::DisplayLabel() const
+{
+    return m_field->DisplayLabel();
+}
+
+QVariant TqvDataFieldBatch::Value() const
+{
+    return m_field->Value();
+}
+
+QString TqvDataFieldBatch::Text() const
+{
+    return m_field->AsString();
+}
+
+QString TqvDataFieldBatch::DisplayText() const
+{
+    return m_field->DisplayText();
+}
+
+void TqvDataFieldBatch::SetValue(const QVariant &value)
+{
+    TDataSet *ds = m_field->DataSet();
+    if (ds->State() != dsEdit && ds->State() != dsInsert)
+        ds->Edit();
+    m_field->SetValue(value);
+}
+
+bool TqvDataFieldBatch::IsEditing() const
+{
+    return m_field->DataSet()->State() == dsEdit || m_field->DataSet()->State() == dsInsert;
+}
+
+void TqvDataFieldBatch::Cancel()
+{
+    m_field->DataSet()->Cancel();
+}

@@ -12,6 +12,8 @@
 #include <functional>
 #include <memory>
 
+class TField;
+
 class QWidget;
 
 // The value a picker asks for: field name, display label and the value (given and chosen).
@@ -60,6 +62,23 @@ public:
     virtual bool IsEditing() const = 0;
     // Cancels the current record's edit.
     virtual void Cancel() = 0;
+};
+
+// A data set's field as the batch setter edits it.
+class TqvDataFieldBatch : public TqvBatchField {
+public:
+    explicit TqvDataFieldBatch(TField *field) : m_field(field) {}
+    QString FieldName() const override;
+    QString DisplayLabel() const override;
+    QVariant Value() const override;
+    QString Text() const override;
+    QString DisplayText() const override;
+    void SetValue(const QVariant &value) override;
+    bool IsEditing() const override;
+    void Cancel() override;
+
+private:
+    TField *m_field;
 };
 
 // The pick lists of the batch setter.
