@@ -398,42 +398,24 @@ QPoint Tfrmkefangshezhi::CellPoint() const
 
 void Tfrmkefangshezhi::ChooseRoomState()
 {
-    TDataSet *ds = dmtolq->tbfangjianshezhi.get();
-    if (!ds->Active())
-        return;
-    TFangJianInfo room;
-    room.LoadFromDataSet(ds);
-    int state = room.RoomState;
-    if (ExecuteStateChooser(state, CellPoint())) {
-        if (ds->State() != dsEdit && ds->State() != dsInsert)
-            ds->Edit();
-        room.RoomState = state;
-        room.SaveToDataSet(ds);
-        if (ds->State() == dsEdit) {
-            try {
-                ds->Post();
-            } catch (...) {
-                ds->Cancel();
-                throw;
-            }
-        }
-    }
-    if (ds->State() != dsInsert)
-        RefreshDataSource(dmtolq->dsfangjianshezhi.get(), false);
+    ChooseForRoom([this](TFangJianInfo &room) { return ExecuteStateChooser(room.RoomState, CellPoint()); });
 }
 
 void Tfrmkefangshezhi::ChooseRoomGrade()
+{
+    ChooseForRoom([this](TFangJianInfo &room) { return ExecuteGradeChooser(room.kfDengJi, CellPoint()); });
+}
+
+void Tfrmkefangshezhi::ChooseForRoom(const std::function<bool(TFangJianInfo &room)> &choose)
 {
     TDataSet *ds = dmtolq->tbfangjianshezhi.get();
     if (!ds->Active())
         return;
     TFangJianInfo room;
     room.LoadFromDataSet(ds);
-    QString grade = room.kfDengJi;
-    if (ExecuteGradeChooser(grade, CellPoint())) {
+    if (choose(room)) {
         if (ds->State() != dsEdit && ds->State() != dsInsert)
             ds->Edit();
-        room.kfDengJi = grade;
         room.SaveToDataSet(ds);
         if (ds->State() == dsEdit) {
             try {

@@ -61,6 +61,8 @@ public:
     void tbnSelectAllClick();
     void ChooseRoomState();
     void ChooseRoomGrade();
+    // Runs a chooser on the current room and, when it chose, stores the room's row.
+    void ChooseForRoom(const std::function<bool(TFangJianInfo &room)> &choose);
     // Rebuilds the batch-set menu.
     void BuildBatchMenu();
 
