@@ -1,0 +1,7 @@
+#include "frontdesk/forms/UFrontDeskOpeners.h"
+
+TFrontDeskOpeners &FrontDeskOpeners()
+{
+    static TFrontDeskOpeners openers;
+    return openers;
+}
