@@ -1,5 +1,6 @@
 #include "cashier/UJieZhangLogic.h"
 
+#include "core/UTmpTableMgr.h"
 #include "core/UdmConnect.h"
 #include "core/Uqvsqlfunc.h"
 #include "hotel/UFangJianInfo.h"
@@ -11,6 +12,7 @@
 #include "hotel/UqvJzPolicy.h"
 #include "platform/Exception.h"
 #include "platform/db/UDbFormat.h"
+#include "rating/UDHCXOption.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -140,6 +142,54 @@ QString TJieZhangLogic::LockPhones(const TqvStrItems<TRoomOption> &rooms) const
 QString TJieZhangLogic::CheckedOutMessage(const QString &room, const QString &phoneNote)
 {
     return QStringLiteral("房间 %1 结帐完毕。  ").arg(room) + phoneNote;
+}
+
+QString TJieZhangLogic::CopyStayCalls(const QString &room, TDHCXOption &option, TTmpTableMgr &tables,
+                                      const QDateTime &to, const QDateTime &from) const
+{
+    const QString roomNum = room.trimmed();
+    if (roomNum.isEmpty())
+        throw Exception(QStringLiteral("房间号不能为空！"));
+    if (tables.Count() > 0)
+        tables.DropAll();
+    option.strTableName = tables.CreateTempTable(QStringLiteral("HDChaXun"));
+    option.strOrderBy = QStringLiteral("startDateTime");
+    option.SetPeriod(from, to);
+    option.UserName = roomNum;
+    option.strWhere = QStringLiteral(" where UserName = :UserName and startDateTime between :time1 and :time2 "
+                                     " and BAccount = :BAccount ");
+    struct TKind {
+        bool on;
+        const char *label;
+        const char *table;
+    };
+    const TKind kinds[] = {{option.bguoji, "国际长途√ ", "gjhd"},
+                           {option.bguonei, "国内长途√ ", "gnhd"},
+                           {option.bbendi, "本地网电话√ ", "teshuhuadan"},
+                           {option.bip, "IP电话√ ", "IPhd"},
+                           {option.bshihua, "普通市话√ ", "pthd"}};
+    QString labels;
+    for (const TKind &kind : kinds) {
+        if (!kind.on)
+            continue;
+        labels += QString::fromUtf8(kind.label);
+        option.CopyRecordsTo(QLatin1String(kind.table), option.strTableName);
+    }
+    if (!option.bshihua) {
+        // Ordinary calls above the free limit are charged, so they are listed too.
+        option.Params.insert(QStringLiteral("xiane"), option.ShiHuaFreeLimit);
+        option.strWhere += QStringLiteral(" and callMoney > :xiane ");
+        option.CopyRecordsTo(QStringLiteral("pthd"), option.strTableName);
+    }
+    return labels;
+}
+
+QString TJieZhangLogic::StayCallsCondition(const QString &room, const QString &labels, const QDateTime &from,
+                                           const QDateTime &to)
+{
+    const QString format = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+    return QStringLiteral("房 间 号：%1").arg(room.trimmed()) + QStringLiteral("\r\n\r\n查询话单：%1").arg(labels) +
+           QStringLiteral("\r\n\r\n起止时间：从 %1 至 %2").arg(from.toString(format), to.toString(format));
 }
 
 bool TJieZhangLogic::LoadTeam(int teamId, TTuanDuiInfo &team) const

@@ -16,9 +16,11 @@
 #include <QString>
 #include <QStringList>
 
+class TDHCXOption;
 class TJzStyle;
 class TQiTaShouFei;
 class TRoomOption;
+class TTmpTableMgr;
 class TTuanDuiInfo;
 
 // A refused input: the text of the balloon and the control it points at (by object name).
@@ -57,6 +59,18 @@ public:
     // the text to add to the check-out message ("" when all were locked or nothing is to be locked).
     QString LockPhones(const TqvStrItems<TRoomOption> &rooms) const;
     static QString CheckedOutMessage(const QString &room, const QString &phoneNote);
+
+    // The calls of a stay's room for "查询话单": the work tables `tables` made earlier are dropped, a new one
+    // from "HDChaXun" becomes the option's strTableName, and the room's calls (UserName the trimmed room,
+    // not made with an account code, started from `from` to `to`, both included) are copied into it from
+    // each kind the option has on, in the order international, domestic, local network, IP, ordinary.
+    // With ordinary calls off, the ordinary calls above the option's free limit are copied all the same.
+    // Returns the labels of the kinds copied ("国际长途√ " …). The room must not be empty.
+    QString CopyStayCalls(const QString &room, TDHCXOption &option, TTmpTableMgr &tables, const QDateTime &to,
+                          const QDateTime &from) const;
+    // The condition text printed on the stay's call list.
+    static QString StayCallsCondition(const QString &room, const QString &labels, const QDateTime &from,
+                                      const QDateTime &to);
 
     // --- a team ---
     // Loads the in-house team; false when it is gone.

@@ -2,6 +2,7 @@
 
 #include "cashier/forms/ui_UfrmJieZhang.h"
 #include "core/ULoginUser.h"
+#include "core/UTmpTableMgr.h"
 #include "core/UdmConnect.h"
 #include "core/Uqvappbase.h"
 #include "core/Uqvcommonfunc.h"
@@ -13,7 +14,9 @@
 #include "hotel/forms/UHotelWindowLinks.h"
 #include "platform/UqvFolders.h"
 #include "platform/db/UADODataSet.h"
+#include "rating/UDHCXOption.h"
 #include "rating/UPhoneUser.h"
+#include "reports/UpHuaDanLieBiao.h"
 #include "reports/UpJieZhangJiLu.h"
 #include "ui/UDBCtrls.h"
 #include "ui/UDBGridEh.h"
@@ -164,6 +167,7 @@ void TfrmJieZhang::InitForm()
 
     ConfirmLogin = [] { return ShowLoginDialog(); };
     ShowBill = [](int djlsh, QWidget *owner) { PreviewJieZhangJiLu(djlsh, owner); };
+    ShowCalls = [](TDHCXOption &option, QWidget *owner) { PreviewHuaDanLieBiao(owner, option); };
 
     // Data-aware controls over the hotel module's stay and team data sets.
     TDataSource *stays = dmtolq->dszhusudengji.get();
@@ -261,8 +265,16 @@ void TfrmJieZhang::InitForm()
     connect(Button("tbnTdKfMemo"), &QToolButton::clicked, this, [this] { Guarded([this] { tbnMemoClick(); }); });
     connect(Button("tbnTDHuanFangJiLu"), &QToolButton::clicked, this,
             [this] { Guarded([this] { tbnSKHuanFangJiLuClick(); }); });
-    connect(Button("tbnTuanDuiChaXunHuaDan"), &QToolButton::clicked, this,
-            [] { HotelWindowNotAvailable(QStringLiteral("查询话单")); });
+    connect(Button("tbnTuanDuiChaXunHuaDan"), &QToolButton::clicked, this, [this] {
+        Guarded([this] {
+            if (!RoomsOpen())
+                return Balloon(Button("tbnTuanDuiJieSuan"), QStringLiteral("请先结算费用.    "));
+            TRoomOption stay;
+            stay.LoadFromDataSet(dmtolq->tbzhusudengji.get());
+            stay.jzTime = TuanDuiDtPicker->DateTime();
+            ShowStayCalls(stay);
+        });
+    });
     connect(Button("tbnTdRoomInfo"), &QToolButton::clicked, this, [this] {
         Guarded([this] {
             if (!RoomsOpen())
@@ -580,7 +592,32 @@ void TfrmJieZhang::tbnSanKeHuaDanCXClick()
         return Balloon(Button("tbnSanKeJieSuan"), QStringLiteral("请先结算费用。    "));
     if (ComboBoxSanKeRoom->currentText().trimmed().isEmpty())
         return Balloon(ComboBoxSanKeRoom, QStringLiteral("请选择结帐房间。    "));
-    HotelWindowNotAvailable(QStringLiteral("查询话单"));
+    TRoomOption settled;
+    settled.LoadFromDataSet(dmtolq->tbzhusudengji.get());
+    WorkStay.jzTime = SanKeDtPicker->DateTime();
+    WorkStay.RoomNum = ComboBoxSanKeRoom->currentText().trimmed();
+    WorkStay.djTime = settled.djTime;
+    ShowStayCalls(WorkStay);
+}
+
+void TfrmJieZhang::ShowStayCalls(TRoomOption &stay)
+{
+    if (stay.RoomNum.trimmed().isEmpty()) {
+        QvTell(QStringLiteral("房间号不能为空！"));
+        return;
+    }
+    if (!m_hdOption) {
+        m_hdOption = std::make_unique<TDHCXOption>();
+        m_hdOption->LoadFromDb();
+        m_hdOption->bguoji = m_hdOption->bguonei = m_hdOption->bbendi = m_hdOption->bip = true;
+        m_hdOption->bZhangHao = false;
+        m_hdTables = std::make_unique<TTmpTableMgr>();
+    }
+    const QString labels = m_desk.CopyStayCalls(stay.RoomNum, *m_hdOption, *m_hdTables, stay.jzTime, stay.djTime);
+    m_hdOption->strOrderBy = QStringLiteral("StartDateTime");
+    m_hdOption->CxTiaoJian = TJieZhangLogic::StayCallsCondition(stay.RoomNum, labels, stay.djTime, stay.jzTime);
+    if (ShowCalls)
+        ShowCalls(*m_hdOption, this);
 }
 
 void TfrmJieZhang::tbnSkRoomInfoClick()

@@ -24,6 +24,8 @@ class QListWidget;
 class QTabWidget;
 class QToolButton;
 class TDBEdit;
+class TDHCXOption;
+class TTmpTableMgr;
 class TDBGridEh;
 class TDBMemo;
 class TqvDateTimePicker;
@@ -70,6 +72,8 @@ public:
     std::function<bool()> ConfirmLogin;
     // Shows the bill of a checked-out stay (PreviewJieZhangJiLu; tests replace it).
     std::function<void(int djlsh, QWidget *owner)> ShowBill;
+    // Shows a room's call list over the option's work table (PreviewHuaDanLieBiao; tests replace it).
+    std::function<void(TDHCXOption &option, QWidget *owner)> ShowCalls;
 
     // The stay being settled on the individual page and the team of the team page.
     TRoomOption WorkStay;
@@ -102,6 +106,8 @@ private:
     bool TakeStyle(QComboBox *box, TJzStyle &style);
     void ReloadStyles();
     void AfterRoomAction(TRoomOption &stay);
+    // "查询话单" of either page: the stay's calls from check-in to the picker's time, listed.
+    void ShowStayCalls(TRoomOption &stay);
     QString Operator() const;
     template <class Work> void Guarded(Work work);
 
@@ -111,6 +117,10 @@ private:
     TqvStrItems<TRoomOption> m_teamRooms;
     TqvStrItems<TJzStyle> m_styles;
     QList<TDBEdit *> m_edits;
+    // The call-query option of the stay's call list (the saved defaults, read at the first list) and the
+    // work tables it fills.
+    std::unique_ptr<TDHCXOption> m_hdOption;
+    std::unique_ptr<TTmpTableMgr> m_hdTables;
 };
 
 // The window, created when it does not exist, brought to the front.

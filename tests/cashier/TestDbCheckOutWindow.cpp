@@ -4,6 +4,8 @@
 #include "cashier/forms/UCashierLinks.h"
 #include "cashier/forms/UfrmJieZhang.h"
 #include "core/UqvSubsystemLinks.h"
+#include "rating/UDHCXOption.h"
+#include "reports/UpHuaDanLieBiao.h"
 #include "reports/UpJieZhangJiLu.h"
 #include "reports/UqvReportExport.h"
 #include "tests/cashier/CashierDbFixture.h"
@@ -39,6 +41,19 @@ protected:
         return f;
     }
     std::vector<int> billed;
+
+    // The text of a report exported to PDF (pdftotext, compatibility forms folded).
+    static QString PdfText(TqvReport &&report)
+    {
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("report.pdf"));
+        ExportReportToPdf(report, pdf);
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        p.waitForFinished(30000);
+        // The PDF's CJK font maps some characters to their compatibility forms (⾦ for 金).
+        return QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+    }
 };
 
 TEST_P(CheckOutWindow, SingleGuestIsCheckedOutAndItsBillPrintsWhatIsStored)
@@ -67,15 +82,7 @@ TEST_P(CheckOutWindow, SingleGuestIsCheckedOutAndItsBillPrintsWhatIsStored)
     // The stored record is what was settled; the bill prints it.
     EXPECT_DOUBLE_EQ(Money("select jzMoney from LvKeJieZhangJiLu where djlsh = :d", 11), 395.5);
     EXPECT_DOUBLE_EQ(Money("select YingBu from LvKeJieZhangJiLu where djlsh = :d", 11), 295.5);
-    TpJieZhangJiLu bill(11);
-    QTemporaryDir dir;
-    const QString pdf = dir.filePath(QStringLiteral("bill.pdf"));
-    ExportReportToPdf(bill, pdf);
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    ASSERT_TRUE(p.waitForFinished(30000));
-    // The PDF's CJK font maps some characters to their compatibility forms (⾦ for 金).
-    const QString text = QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+    const QString text = PdfText(TpJieZhangJiLu(11));
     for (const char *column : {"zsFei", "qtFei", "jzMoney", "YaJin", "YingBu", "FangJia"}) {
         const QString figure = FormatYuan(
             Money(QStringLiteral("select %1 from LvKeJieZhangJiLu where djlsh = :d").arg(QLatin1String(column)), 11));
@@ -196,6 +203,81 @@ TEST_P(CheckOutWindow, AStayCheckedOutByAnotherDeskMeanwhileIsRefused)
     EXPECT_EQ(Count("select count(*) from RuZhuDengJi where djlsh = 12"), 1);
     EXPECT_FALSE(dmtolq->tbzhusudengji->Active());
     EXPECT_TRUE(billed.empty());
+}
+
+TEST_P(CheckOutWindow, CallListHoldsTheRoomsChargedCallsOfTheStay)
+{
+    SeedGuest();
+    // Ordinary calls off with a free limit of 0.50: only the dearer ones are charged, so only they are listed.
+    Exec("delete from DHCXOption");
+    {
+        TqvSqlParams p;
+        p.Add("on", true, ftBoolean);
+        p.Add("off", false, ftBoolean);
+        p.Add("limit", 0.5, ftCurrency);
+        Exec("insert into DHCXOption (bguoji, bguonei, bbendi, bip, bshihua, bZhangHao, ShiHuaFreeLimit) "
+             "values (:on, :on, :on, :on, :off, :on, :limit)",
+             p);
+    }
+    struct Call {
+        const char *table;
+        const char *room;
+        bool account;
+        const char *at;
+        double money;
+        bool listed;
+    };
+    const Call calls[] = {
+        {"gjhd", "101", false, "2024-03-02 10:00:00", 12.5, true},
+        {"gjhd", "101", true, "2024-03-02 11:00:00", 9.0, false},        // made with an account code
+        {"gnhd", "101", false, "2024-02-28 10:00:00", 3.0, false},       // before the check-in
+        {"gjhd", "101", false, "2024-03-03 11:30:00", 7.0, false},       // after the check-out time
+        {"IPhd", "102", false, "2024-03-02 10:00:00", 1.0, false},       // another room
+        {"teshuhuadan", "101", false, "2024-03-03 10:59:00", 0.8, true}, // the last minute of the stay
+        {"pthd", "101", false, "2024-03-02 12:00:00", 0.2, false},       // free ordinary call
+        {"pthd", "101", false, "2024-03-02 13:00:00", 1.2, true},        // above the free limit
+    };
+    for (const Call &c : calls) {
+        TqvSqlParams p;
+        p.Add("room", QString::fromLatin1(c.room), ftString);
+        p.Add("acc", c.account, ftBoolean);
+        p.Add("at", At(c.at), ftDateTime);
+        p.Add("money", c.money, ftFloat);
+        Exec(QStringLiteral("insert into %1 (PhoneNum, UserName, BAccount, callNum, startDateTime, Duration, "
+                            "callMoney) values ('8101', :room, :acc, '0101234567', :at, '00:02:00', :money)")
+                 .arg(QLatin1String(c.table)),
+             p);
+    }
+    TfrmJieZhang *f = OpenOnRoom("101", At("2024-03-03 11:00:00"));
+    QString table, condition, printed;
+    QList<double> listed;
+    f->ShowCalls = [&](TDHCXOption &option, QWidget *) {
+        table = option.strTableName;
+        condition = option.CxTiaoJian;
+        QStringList money;
+        g_SqlFunc->QueryStrings(QStringLiteral("select callMoney from %1 order by startDateTime").arg(table),
+                                QStringLiteral("callMoney"), money);
+        for (const QString &m : money)
+            listed.push_back(m.toDouble());
+        if (printed.isEmpty())
+            printed = PdfText(TpHuaDanLieBiao(nullptr, option));
+    };
+    Click(f, "tbnSanKeHuaDanCX");
+    ASSERT_TRUE(Prompt().errors.empty()) << Prompt().LastError().toStdString();
+    ASSERT_FALSE(table.isEmpty());
+    EXPECT_EQ(listed, (QList<double>{12.5, 1.2, 0.8}));
+    EXPECT_EQ(condition, QStringLiteral("房 间 号：101\r\n\r\n查询话单：国际长途√ 国内长途√ 本地网电话√ IP电话√ "
+                                        "\r\n\r\n起止时间：从 2024-03-01 14:00:00 至 2024-03-03 11:00:00"));
+    // The list prints the room, the kinds and the period, and the listed calls.
+    EXPECT_TRUE(printed.contains(QStringLiteral("房 间 号:101"))) << printed.toStdString();
+    EXPECT_TRUE(printed.contains(QStringLiteral("2024-03-01 14:00:00"))) << printed.toStdString();
+    EXPECT_TRUE(printed.contains(QStringLiteral("¥12.50"))) << printed.toStdString();
+    EXPECT_TRUE(printed.contains(QStringLiteral("¥14.50"))) << printed.toStdString();
+    // A second list replaces the first work table.
+    const QString first = table;
+    Click(f, "tbnSanKeHuaDanCX");
+    EXPECT_NE(table, first);
+    EXPECT_FALSE(dmConnect->TableExists(first));
 }
 
 TEST_P(CheckOutWindow, TeamRoomByRoomThenWhole)
