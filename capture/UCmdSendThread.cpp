@@ -82,7 +82,7 @@ void TCmdSendThread::Execute()
             continue;
         }
         if (!Terminated())
-            WaitPeriod(m_interval);
+            WaitPeriod(kIdleWaitMs);
     }
 }
 

@@ -118,7 +118,7 @@ void THdExtractThread::Execute()
     while (!Terminated() || LineCount() > 0) {
         ExtractAll();
         if (!Terminated())
-            WaitPeriod(20);
+            WaitPeriod(kIdleWaitMs);
     }
 }
 

@@ -112,9 +112,7 @@ void THdForwardThread::Execute()
                         QStringLiteral("An error occurred when trying to write to the socket connection. "));
             }
         }
-        QEventLoop loop;
-        QTimer::singleShot(40, &loop, &QEventLoop::quit);
-        loop.exec();
+        ServeEvents(kIdleWaitMs); // the socket's events; a queued line ends it
     }
     if (comm.IsOpen()) {
         PostCommInfo(QStringLiteral("关闭转发串口 Com%1").arg(comm.ComPort));

@@ -243,7 +243,7 @@ void THdProcessThread::Execute()
         if (!m_rater && !Terminated())
             LoadRater(false);
         if (!Terminated())
-            WaitPeriod(20);
+            WaitPeriod(kIdleWaitMs); // also the retry of a rater that could not be loaded
     }
 }
 

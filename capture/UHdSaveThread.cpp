@@ -66,7 +66,7 @@ void TqvHdSaveThread::Execute()
             }
         }
         if (bills.empty() && !Terminated())
-            WaitPeriod(10);
+            WaitPeriod(kIdleWaitMs);
     }
 }
 

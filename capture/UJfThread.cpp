@@ -4,8 +4,10 @@
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QHash>
 #include <QMetaObject>
+#include <QTimer>
 #include <algorithm>
 
 namespace {
@@ -80,6 +82,35 @@ void TJfThread::Wake()
     QMutexLocker lock(&m_waitLock);
     m_woken = true;
     m_wake.wakeAll();
+    if (m_loop) // posted: the loop may be ended only on its own thread
+        QMetaObject::invokeMethod(m_loop, &QEventLoop::quit, Qt::QueuedConnection);
+}
+
+void TJfThread::ServeEvents(int ms)
+{
+    QEventLoop loop;
+    {
+        QMutexLocker lock(&m_waitLock);
+        if (m_woken || m_terminated) {
+            m_woken = false;
+            lock.unlock();
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            return;
+        }
+        m_loop = &loop;
+    }
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    // Stop also ends it: QThread::quit ends every loop of the thread, and one not yet running returns at once.
+    loop.exec();
+    QMutexLocker lock(&m_waitLock);
+    m_loop = nullptr;
+    m_woken = false;
+}
+
+void TJfThread::ServeEventsUntilStopped()
+{
+    while (!Terminated())
+        ServeEvents(kIdleWaitMs);
 }
 
 void TJfThread::WaitPeriod(int ms)

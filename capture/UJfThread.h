@@ -48,6 +48,14 @@ protected:
     virtual void Execute() = 0;
     // Waits up to `ms` for a Wake or a Stop.
     void WaitPeriod(int ms);
+    // Serves the thread's events (sockets, timers, calls of RunInThread) for up to `ms`; a Wake or a Stop
+    // ends it early.
+    void ServeEvents(int ms);
+    // Serves the thread's events until Stop.
+    void ServeEventsUntilStopped();
+    // The longest a waiting thread sleeps without being woken. Every producer wakes its consumer, so this
+    // is only a safety net; an idle chain costs next to nothing.
+    static constexpr int kIdleWaitMs = 1000;
 
 private:
     QString m_className;
@@ -58,6 +66,7 @@ private:
     QMutex m_waitLock;
     QWaitCondition m_wake;
     bool m_woken = false;
+    class QEventLoop *m_loop = nullptr; // the loop ServeEvents runs, under m_waitLock
 };
 
 // The running thread of that class name (exact class), or null.

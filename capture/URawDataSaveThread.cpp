@@ -189,7 +189,7 @@ void TRawDataSaveThread::Execute()
 {
     while (!Terminated()) {
         TrimIfNeeded();
-        WaitPeriod(200);
+        WaitPeriod(kIdleWaitMs); // every write wakes it
     }
 }
 

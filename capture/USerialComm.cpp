@@ -108,7 +108,7 @@ QByteArray TSerialComm::Read(int waitMs, QString *error)
 {
     if (!IsOpen())
         return {};
-    if (m_port->bytesAvailable() == 0)
+    if (waitMs > 0 && m_port->bytesAvailable() == 0)
         m_port->waitForReadyRead(waitMs);
     const QByteArray bytes = m_port->readAll();
     const QSerialPort::SerialPortError e = m_port->error();

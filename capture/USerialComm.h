@@ -26,12 +26,15 @@ public:
     bool Open();
     bool IsOpen() const;
     bool Close();
-    // Reads what is waiting, waiting at most `waitMs` for it; empty when nothing came. `error` is set
+    // Reads what is waiting, waiting at most `waitMs` for it (0: not at all); empty when nothing came. `error` is set
     // when the port failed (e.g. the device was removed).
     QByteArray Read(int waitMs, QString *error = nullptr);
     // Writes every byte and waits until they left; the write's result.
     bool Write(const QByteArray &bytes);
     QString DeviceName() const;
+    // The open device, for its signals (readyRead, errorOccurred) on the thread that owns it; null before
+    // the first Open.
+    QSerialPort *Device() const { return m_port.get(); }
 
     void SetStopBitValueId(int id) { StopBitValueId = (id >= 0 && id <= 2) ? id : 0; }
     void SetParityStyleId(int id) { ParityStyleId = (id >= 0 && id <= 4) ? id : 2; }

@@ -8,6 +8,8 @@
 #include "platform/Exception.h"
 
 #include <QCoreApplication>
+#include <QScopedValueRollback>
+#include <QSerialPort>
 
 std::atomic<TSerialThread *> g_SerialThread{nullptr};
 
@@ -105,28 +107,48 @@ void TSerialThread::Execute()
     if (m_port.FlowCtrlStyleId == 0)
         m_port.Write(QByteArray(1, '\x11'));
     Queue(m_cmdOpt.cmdBeginSendHd);
-    while (!Terminated()) {
+    // Bytes and failures arrive as the port's events, the sender's commands as calls on this thread; in
+    // between the thread sleeps.
+    bool failed = false;
+    bool reading = false;
+    const auto readWaiting = [&] {
+        if (failed || reading) // clearing a passing failure signals again
+            return;
+        const QScopedValueRollback<bool> guard(reading, true);
         QString error;
-        const QByteArray bytes = m_port.Read(20, &error);
+        const QByteArray bytes = m_port.Read(0, &error);
         if (!bytes.isEmpty())
             HandOnReceivedBytes(bytes.constData(), bytes.size());
         if (!m_cmdOpt.cmdRequestHD.trimmed().isEmpty() && !bytes.isEmpty())
             Queue(m_cmdOpt.cmdRequestHD);
-        QCoreApplication::processEvents(QEventLoop::AllEvents); // commands of the sender
         if (!error.isEmpty()) {
             PostCommInfo(QStringLiteral("串口 %1 出错，已关闭：%2").arg(m_port.DeviceName(), error), kCommColorError);
-            break;
+            failed = true;
+            m_port.Device()->blockSignals(true); // a dead device keeps signalling until it is closed
+            Wake();
         }
-    }
+    };
+    QSerialPort *device = m_port.Device();
+    const QMetaObject::Connection onRead = QObject::connect(device, &QSerialPort::readyRead, device, readWaiting);
+    const QMetaObject::Connection onError =
+        QObject::connect(device, &QSerialPort::errorOccurred, device, [&](QSerialPort::SerialPortError e) {
+            if (e != QSerialPort::NoError && e != QSerialPort::TimeoutError)
+                readWaiting();
+        });
+    readWaiting(); // what came before the connection
+    while (!Terminated() && !failed)
+        ServeEvents(kIdleWaitMs);
+    QObject::disconnect(onRead);
+    QObject::disconnect(onError);
+    device->blockSignals(false);
     Queue(m_cmdOpt.cmdStopSendHd);
     if (m_port.FlowCtrlStyleId == 0 && m_port.IsOpen())
         m_port.Write(QByteArray(1, '\x13'));
     StopCmdSendThread(); // sends what is queued while the port is still open
     m_open = false;
     m_port.Close();
-    // A port that failed stays closed until the chain is restarted.
-    while (!Terminated())
-        WaitPeriod(200);
+    // A port that failed stays closed until the chain is restarted; commands sent meanwhile fail at once.
+    ServeEventsUntilStopped();
 }
 
 void StartSerialThread()

@@ -16,22 +16,6 @@
 #include <QTimer>
 #include <functional>
 
-// Serves the thread's events (its sockets, timers and queued commands) until the thread is asked to stop;
-// the stop request is looked at every 50 ms.
-static void ServeEventsUntil(const std::function<bool()> &stopped)
-{
-    while (!stopped()) {
-        QEventLoop loop;
-        QTimer tick;
-        QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
-            if (stopped())
-                loop.quit();
-        });
-        tick.start(50);
-        loop.exec();
-    }
-}
-
 std::atomic<TTcpServerRecv *> g_TcpServerRecvThread{nullptr};
 std::atomic<TTcpClientRecv *> g_TcpClientRecvThread{nullptr};
 
@@ -221,7 +205,7 @@ void TTcpServerRecv::Execute()
     QObject::connect(&retry, &QTimer::timeout, &server, [this] { OpenSocket(); });
     retry.start(kTcpRetryMs);
     OpenSocket();
-    ServeEventsUntil([this] { return Terminated(); });
+    ServeEventsUntilStopped();
     StopCmdSendThread();
     SendToPeers(m_cmdOpt.cmdStopSendHd);
     for (QTcpSocket *peer : m_peers)
@@ -310,7 +294,7 @@ void TTcpClientRecv::Execute()
     QObject::connect(&retry, &QTimer::timeout, &socket, open);
     retry.start(kTcpRetryMs);
     open();
-    ServeEventsUntil([this] { return Terminated(); });
+    ServeEventsUntilStopped();
     StopCmdSendThread();
     SendOnSocket(m_cmdOpt.cmdStopSendHd);
     socket.flush();

@@ -85,7 +85,7 @@ void TYueTongJiThread::Execute()
             }
         }
         if (!Terminated())
-            WaitPeriod(50 * Tick());
+            WaitPeriod(kIdleWaitMs);
     }
 }
 
