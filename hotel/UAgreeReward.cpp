@@ -1,11 +1,11 @@
 #include "hotel/UAgreeReward.h"
 
 #include "core/ULoginUser.h"
+#include "hotel/UTuanDuiInfo.h"
 #include "core/UdmConnect.h"
 #include "core/Uqvsqlfunc.h"
 #include "hotel/UHotelEnums.h"
 #include "hotel/UStayDbHelpers.h"
-#include "hotel/UTuanDuiInfo.h"
 #include "hotel/Udmtolq.h"
 
 #include <cmath>
@@ -189,8 +189,7 @@ int TAgreeReward::CalcTotalPoints()
     TqvSqlParams p;
     p.Add(QStringLiteral("AgreementCode"), AgreementCode.trimmed(), ftString);
     const double money = g_SqlFunc->QueryFloat(
-        QStringLiteral(" select sum(jzMoney) as Points from LvKeJieZhangJiLu where AgreementCode = :AgreementCode "),
-        p);
+        QStringLiteral(" select sum(jzMoney) as Points from LvKeJieZhangJiLu where AgreementCode = :AgreementCode "), p);
     TotalPoints = int(std::nearbyint(money)); // ties to even
     return TotalPoints;
 }
@@ -267,17 +266,19 @@ int CleanUpAgreeRewards()
     QvTransaction([&] {
         TqvSqlParams p;
         p.Add(QStringLiteral("AuditState"), 2, ftInteger);
-        removed += ExecSqlRows(QStringLiteral(" delete from AgreeReward where AuditState < :AuditState "
-                                              " and exists ( select Tuandui_id from TuanDuiHuiYiJieZhangJiLu t "
-                                              "              where t.Tuandui_id = AgreeReward.Tuandui_id ) "
-                                              " and not exists ( select Tuandui_id from TuanDuiHuiYiDengJi t "
-                                              "                  where t.Tuandui_id = AgreeReward.Tuandui_id ) "),
-                               p);
-        removed += ExecSqlRows(QStringLiteral(" delete from AgreeReward "
-                                              " where not exists ( select Tuandui_id from TuanDuiHuiYiJieZhangJiLu t "
-                                              "                    where t.Tuandui_id = AgreeReward.Tuandui_id ) "
-                                              "   and not exists ( select Tuandui_id from TuanDuiHuiYiDengJi t "
-                                              "                    where t.Tuandui_id = AgreeReward.Tuandui_id ) "));
+        removed += ExecSqlRows(
+            QStringLiteral(" delete from AgreeReward where AuditState < :AuditState "
+                           " and exists ( select Tuandui_id from TuanDuiHuiYiJieZhangJiLu t "
+                           "              where t.Tuandui_id = AgreeReward.Tuandui_id ) "
+                           " and not exists ( select Tuandui_id from TuanDuiHuiYiDengJi t "
+                           "                  where t.Tuandui_id = AgreeReward.Tuandui_id ) "),
+            p);
+        removed += ExecSqlRows(
+            QStringLiteral(" delete from AgreeReward "
+                           " where not exists ( select Tuandui_id from TuanDuiHuiYiJieZhangJiLu t "
+                           "                    where t.Tuandui_id = AgreeReward.Tuandui_id ) "
+                           "   and not exists ( select Tuandui_id from TuanDuiHuiYiDengJi t "
+                           "                    where t.Tuandui_id = AgreeReward.Tuandui_id ) "));
     });
     return removed;
 }
@@ -286,19 +287,12 @@ void SetAgreeRewardCaptions(TDataSet *ds)
 {
     if (!ds || !ds->Active())
         return;
-    const std::pair<const char *, const char *> captions[] = {{"djlsh", "流水号"},
-                                                              {"RoomNum", "房间号"},
-                                                              {"Tuandui_id", "入住团队编号"},
-                                                              {"JDDX", "会员名称"},
-                                                              {"AgreementCode", "会员编号或协议编号"},
-                                                              {"ReturnPoints", "本次返点数"},
-                                                              {"AgreeReward", "本次返点金额"},
-                                                              {"djTime", "申请时间"},
-                                                              {"djYuan", "申请登记"},
-                                                              {"AuditState", "审核状态"},
-                                                              {"Auditer", "审核"},
-                                                              {"AuditTime", "审核时间"},
-                                                              {"strMemo", "备注"}};
+    const std::pair<const char *, const char *> captions[] = {
+        {"djlsh", "流水号"},          {"RoomNum", "房间号"},          {"Tuandui_id", "入住团队编号"},
+        {"JDDX", "会员名称"},         {"AgreementCode", "会员编号或协议编号"}, {"ReturnPoints", "本次返点数"},
+        {"AgreeReward", "本次返点金额"}, {"djTime", "申请时间"},     {"djYuan", "申请登记"},
+        {"AuditState", "审核状态"},   {"Auditer", "审核"},            {"AuditTime", "审核时间"},
+        {"strMemo", "备注"}};
     for (const auto &c : captions)
         Req(ds, c.first)->SetDisplayLabel(QString::fromUtf8(c.second));
     for (const char *name : {"djlsh", "RoomNum", "Tuandui_id", "JDDX"})

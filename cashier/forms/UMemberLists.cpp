@@ -55,7 +55,7 @@ void SetupAgreeRewardGrid(TDBGridEh *grid)
     grid->SetReadOnly(true);
     grid->SetOptions((grid->Options() | dgRowSelect | dgAlwaysShowSelection) & ~dgEditing);
     grid->Columns().Clear();
-    const std::pair<const char *, int> columns[] = {{"AgreementCode", 110}, {"ReturnPoints", 90}, {"AgreeReward", 110},
+    const std::pair<const char *, int> columns[] = {{"AgreementCode", 140}, {"ReturnPoints", 90}, {"AgreeReward", 110},
                                                     {"RewardStyle", 150},   {"AuditState", 90},   {"djTime", 140},
                                                     {"djYuan", 80},         {"Auditer", 80},      {"AuditTime", 140}};
     for (const auto &c : columns)

@@ -10,12 +10,12 @@
 #include "core/Uqvappbase.h"
 #include "core/Uqvprompt.h"
 #include "core/Uqvsqlfunc.h"
-#include "platform/Exception.h"
 #include "hotel/UAgreeCustomer.h"
 #include "hotel/URoomOption.h"
 #include "hotel/USQLOption.h"
 #include "hotel/UTuanDuiInfo.h"
 #include "hotel/forms/UHotelWindowLinks.h"
+#include "platform/Exception.h"
 #include "platform/db/UADODataSet.h"
 #include "reports/UPAgreeReward.h"
 #include "ui/UDBCtrls.h"
@@ -62,6 +62,7 @@ TfrmAgreeRewardApply::TfrmAgreeRewardApply(QWidget *owner, const TTuanDuiInfo *t
     DBGridEhRewardJiLu->OnDblClick = [this](QObject *) { Guarded([this] { tbnModifyApplyClick(); }); };
     ui->Splitter1->setStretchFactor(0, 4);
     ui->Splitter1->setStretchFactor(1, 1);
+    ui->mainLayout->setStretchFactor(ui->Splitter1, 1);
 
     connect(tbnSelectAgree, &QToolButton::clicked, this, [this] { Guarded([this] { tbnSelectAgreeClick(); }); });
     connect(tbnRefresh, &QToolButton::clicked, this, [this] { Guarded([this] { tbnRefreshClick(); }); });

@@ -8,12 +8,12 @@
 #include "core/UdmConnect.h"
 #include "core/Uqvappbase.h"
 #include "core/Uqvprompt.h"
-#include "platform/Exception.h"
 #include "core/Uqvsqlfunc.h"
 #include "hotel/UHotelEnums.h"
 #include "hotel/URoomOption.h"
 #include "hotel/UTuanDuiInfo.h"
 #include "hotel/forms/UHotelWindowLinks.h"
+#include "platform/Exception.h"
 #include "platform/db/UADODataSet.h"
 #include "platform/db/UDbFormat.h"
 #include "reports/UPAgreeReward.h"
@@ -121,6 +121,12 @@ TfrmAgreeRewardAudit::TfrmAgreeRewardAudit(QWidget *owner)
         item->setCheckState(Qt::Checked);
     }
 
+    // The four states show whole; the list takes no more room than they need.
+    CheckListBoxAudit->setFixedHeight(CheckListBoxAudit->sizeHintForRow(0) * 4 + 2 * CheckListBoxAudit->frameWidth() +
+                                      2);
+    CheckListBoxAudit->setMinimumWidth(CheckListBoxAudit->sizeHintForColumn(0) + 2 * CheckListBoxAudit->frameWidth() +
+                                       8);
+    ui->mainLayout->setStretchFactor(ui->Splitter1, 1);
     auto requery = [this] {
         if (m_building)
             return;

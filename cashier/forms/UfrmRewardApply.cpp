@@ -10,9 +10,9 @@
 #include "core/Uqvappbase.h"
 #include "core/Uqvprompt.h"
 #include "core/Uqvsqlfunc.h"
-#include "platform/Exception.h"
 #include "hotel/UHotelEnums.h"
 #include "hotel/USQLOption.h"
+#include "platform/Exception.h"
 #include "platform/db/UADODataSet.h"
 #include "reports/UPRewardJiLu.h"
 #include "ui/UDBCtrls.h"
@@ -81,6 +81,7 @@ TfrmRewardApply::TfrmRewardApply(QWidget *owner, const TRoomOption &stay)
     DBGridEhRewardJiLu->OnDblClick = [this](QObject *) { Guarded([this] { tbnModifyApplyClick(); }); };
     ui->Splitter1->setStretchFactor(0, 4);
     ui->Splitter1->setStretchFactor(1, 1);
+    ui->mainLayout->setStretchFactor(ui->Splitter1, 1);
     LoadList();
 
     connect(tbnRefresh, &QToolButton::clicked, this,

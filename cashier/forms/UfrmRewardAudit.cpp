@@ -8,11 +8,11 @@
 #include "core/Uqvappbase.h"
 #include "core/Uqvprompt.h"
 #include "core/Uqvsqlfunc.h"
-#include "platform/Exception.h"
 #include "hotel/UHotelEnums.h"
 #include "hotel/URoomOption.h"
 #include "hotel/UTuanDuiInfo.h"
 #include "hotel/forms/UHotelWindowLinks.h"
+#include "platform/Exception.h"
 #include "platform/db/UADODataSet.h"
 #include "platform/db/UDbFormat.h"
 #include "reports/UPRewardJiLu.h"
@@ -100,6 +100,12 @@ TfrmRewardAudit::TfrmRewardAudit(QWidget *owner) : QWidget(owner), ui(std::make_
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Checked);
     }
+    // The four states show whole; the list takes no more room than they need.
+    CheckListBoxAudit->setFixedHeight(CheckListBoxAudit->sizeHintForRow(0) * 4 + 2 * CheckListBoxAudit->frameWidth() +
+                                      2);
+    CheckListBoxAudit->setMinimumWidth(CheckListBoxAudit->sizeHintForColumn(0) + 2 * CheckListBoxAudit->frameWidth() +
+                                       8);
+    ui->mainLayout->setStretchFactor(ui->Splitter1, 1);
     auto requery = [this] {
         if (m_building)
             return;

@@ -1,9 +1,9 @@
 // Make-up charges of a checked-out stay (and their refusal once the check-out is undone), and the in-house
 // reminder list with seeded consumption and deposits.
+#include "hotel/USQLOption.h"
 #include "cashier/forms/UfrmBuZhang.h"
 #include "cashier/forms/UfrmJddxXiaoFeiInfo.h"
 #include "core/Uqvmessages.h"
-#include "hotel/USQLOption.h"
 #include "platform/db/UParameters.h"
 #include "tests/cashier/CashierDbFixture.h"
 #include "ui/UDBGridEh.h"
