@@ -81,7 +81,9 @@ TPApplicationForm::TPApplicationForm(const TApplicationFormSpec &spec, const TSQ
     if (spec.List) {
         TqvRptBand &cond = AddBand(TqvBandKind::Title, 8, QStringLiteral("TitleBandCxTiaoJian"));
         Text(cond, 0, 1, 22, 6, QStringLiteral("查询条件"), 10).bold = true;
-        TqvRptItem &memo = Text(cond, 24, 1, width - 24, 6, option.ConditionText, 9);
+        QString condition = option.ConditionText;
+        condition.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        TqvRptItem &memo = Text(cond, 24, 1, width - 24, 6, condition, 9);
         memo.name = QStringLiteral("QRExprMemoCxTiaoJian");
         memo.wordWrap = true;
         memo.align = Qt::AlignLeft | Qt::AlignTop;
@@ -101,10 +103,10 @@ TPApplicationForm::TPApplicationForm(const TApplicationFormSpec &spec, const TSQ
         const double cell = width / std::max<qsizetype>(1, line.size());
         double left = 0;
         for (const auto &c : line) {
-            Text(detail, left, top, 20, 5, c.second + QStringLiteral(":"), 9).bold = true;
-            TqvRptItem &f = detail.Add(TqvItemKind::Field, QRectF(left + 20, top, cell - 21, 5), c.first);
+            Text(detail, left, top, 17, 5, c.second + QStringLiteral(":"), 9).bold = true;
+            TqvRptItem &f = detail.Add(TqvItemKind::Field, QRectF(left + 17, top, cell - 17.5, 5), c.first);
             f.name = c.first;
-            f.fontPt = 9;
+            f.fontPt = 8;
             f.format = formatOf(c.first);
             left += cell;
         }

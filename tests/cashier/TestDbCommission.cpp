@@ -7,6 +7,7 @@
 #include "cashier/forms/UfrmRewardAudit.h"
 #include "platform/db/UADODataSet.h"
 #include "reports/UPRewardJiLu.h"
+#include "reports/UqvReportExport.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -185,6 +186,8 @@ TEST_P(Commissions, TheAuditAsksSetsTheStateAndPaidOutIsFinal)
     EXPECT_EQ(list->RowCount, 2);
     EXPECT_DOUBLE_EQ(list->Total, 120.5);
     EXPECT_NE(list->FindBand(QStringLiteral("SummaryBand1")), nullptr);
+    // Printed to PDF for a look (pdftotext /tmp/cashmem-commission-list.pdf -).
+    ExportReportToPdf(*list, QStringLiteral("/tmp/cashmem-commission-list.pdf"));
     for (int i = 0; i < 4; ++i)
         audit->CheckListBoxAudit->item(i)->setCheckState(Qt::Unchecked);
     EXPECT_EQ(q->RecordCount(), 0);

@@ -12,6 +12,7 @@
 #include "hotel/UTuanDuiInfo.h"
 #include "platform/db/UADODataSet.h"
 #include "reports/UPAgreeReward.h"
+#include "reports/UqvReportExport.h"
 #include "ui/UDBGridEh.h"
 
 #include <QComboBox>
@@ -300,6 +301,7 @@ TEST_P(MemberRebates, TheAuditSetsStatesOnceAndRefusesWhatItMayNotChange)
     auto report = NewAgreeRewardReport(1, audit->SqlOption);
     EXPECT_EQ(report->RowCount, 4);
     EXPECT_DOUBLE_EQ(report->Total, 350.0);
+    ExportReportToPdf(*report, QStringLiteral("/tmp/cashmem-rebate-list.pdf"));
     audit->tbnCleanRewardClick();
     EXPECT_EQ(Prompt().LastTold(), QStringLiteral("‘记录清理’完毕。 "));
     EXPECT_EQ(Int(QStringLiteral("select count(*) from AgreeReward where Id = %1").arg(leftOver)), 0);
