@@ -310,3 +310,158 @@ void SetAgreeRewardCaptions(TDataSet *ds)
         AttachGetText(style, &Tdmtolq::RewardStyleGetText);
     }
 }
+
+// --- the applicant's and the auditor's operations ----------------------------------------------------------
+
+namespace {
+
+void CheckApplication(const TAgreeReward &r)
+{
+    if (r.AgreementCode.trimmed().isEmpty())
+        throw Exception(QStringLiteral("请选择在住会员。"));
+    if (r.ReturnPoints <= 0)
+        throw Exception(QStringLiteral("返点数必须大于 0 。"));
+    if (!std::isfinite(r.AgreeReward) || r.AgreeReward <= 0)
+        throw Exception(QStringLiteral("返点金额必须大于 0 。"));
+    r.Validate();
+}
+
+// The stored state, style, points and audit stamp of application `id`; raises when it is gone.
+struct TStoredReward {
+    int AuditState = 0;
+    int RewardStyle = 0;
+    int ReturnPoints = 0;
+    QString Auditer;
+    QDateTime AuditTime;
+};
+
+TStoredReward ReadStoredReward(int id)
+{
+    const auto q = NewQuery();
+    q->SQL.SetText(QStringLiteral(" select AuditState, RewardStyle, ReturnPoints, Auditer, AuditTime "
+                                  " from AgreeReward where Id = :Id "));
+    q->Parameters.ParamByName(QStringLiteral("Id"))->Value = id;
+    q->Open();
+    if (q->IsEmpty())
+        throw Exception(QStringLiteral("该返点申请已经不存在，请刷新后重试。"));
+    TStoredReward s;
+    s.AuditState = Req(q.get(), "AuditState")->AsInteger();
+    s.RewardStyle = Req(q.get(), "RewardStyle")->AsInteger();
+    s.ReturnPoints = Req(q.get(), "ReturnPoints")->AsInteger();
+    s.Auditer = Trimmed(q.get(), "Auditer");
+    s.AuditTime = ReadDateTime(Req(q.get(), "AuditTime"));
+    q->Close();
+    return s;
+}
+
+void CheckAvailable(TAgreeReward &r, int ownPendingPoints)
+{
+    TAgreeReward account;
+    account.AgreementCode = r.AgreementCode;
+    account.CalcPoints();
+    const int available = account.AvailablePoints + ownPendingPoints;
+    if (r.ReturnPoints > available)
+        throw Exception(QStringLiteral("返点数不能大于可用积分（可用点数）。\r\n\r\n可用积分: %1 点").arg(available));
+}
+
+} // namespace
+
+int ApplyAgreeReward(TAgreeReward &reward)
+{
+    CheckApplication(reward);
+    TAgreeReward row = reward;
+    row.AuditState = 0;
+    row.djYuan = g_LoginUser.GetOperatorIdOrName();
+    const QString sql = dmConnect->BuildInsertSql(QStringLiteral("AgreeReward"));
+    int id = 0;
+    QvTransaction([&] {
+        row.djTime = dmConnect->GetServerTime();
+        CheckAvailable(row, 0);
+        TqvSqlParams p;
+        row.SetSqlParams(p);
+        g_SqlFunc->ExecSql(sql, p);
+        TqvSqlParams k;
+        k.Add(QStringLiteral("AgreementCode"), row.AgreementCode.trimmed(), ftString);
+        id = g_SqlFunc->QueryInt(
+            QStringLiteral(" select max(Id) from AgreeReward where AgreementCode = :AgreementCode "), k);
+    });
+    reward = row;
+    return id;
+}
+
+void ModifyAgreeReward(int id, TAgreeReward &reward)
+{
+    CheckApplication(reward);
+    TAgreeReward row = reward;
+    row.AuditState = 0;
+    row.djYuan = g_LoginUser.GetOperatorIdOrName();
+    QvTransaction([&] {
+        const TStoredReward stored = ReadStoredReward(id);
+        if (stored.AuditState >= 2)
+            throw Exception(QStringLiteral("当前审核状态为:%1，已经不允许修改该记录。 ")
+                                .arg(AgreeAuditStateName(stored.AuditState)));
+        row.djTime = dmConnect->GetServerTime();
+        CheckAvailable(row, 0);
+        TqvSqlParams p;
+        p.Add(QStringLiteral("ReturnPoints"), row.ReturnPoints, ftInteger);
+        p.Add(QStringLiteral("AgreeReward"), row.AgreeReward, ftCurrency);
+        p.Add(QStringLiteral("RewardStyle"), row.RewardStyle, ftInteger);
+        p.Add(QStringLiteral("strMemo"), row.strMemo.trimmed(), ftString);
+        p.Add(QStringLiteral("djTime"), row.djTime, ftDateTime);
+        p.Add(QStringLiteral("djYuan"), row.djYuan.trimmed(), ftString);
+        p.Add(QStringLiteral("Id"), id, ftInteger);
+        if (ExecSqlRows(QStringLiteral(" update AgreeReward set ReturnPoints = :ReturnPoints , "
+                                       " AgreeReward = :AgreeReward , RewardStyle = :RewardStyle , "
+                                       " strMemo = :strMemo , djTime = :djTime , djYuan = :djYuan , "
+                                       " AuditState = 0 where Id = :Id and AuditState in (0, 1) "),
+                        p) != 1)
+            throw Exception(QStringLiteral("该返点申请已经审核或已经不存在，不能修改。"));
+    });
+    reward = row;
+}
+
+void DeleteAgreeReward(int id)
+{
+    QvTransaction([&] {
+        const TStoredReward stored = ReadStoredReward(id);
+        if (stored.AuditState >= 2)
+            throw Exception(QStringLiteral("当前审核状态为:%1，已经不允许删除该记录。 ")
+                                .arg(AgreeAuditStateName(stored.AuditState)));
+        TqvSqlParams p;
+        p.Add(QStringLiteral("Id"), id, ftInteger);
+        if (ExecSqlRows(QStringLiteral(" delete from AgreeReward where Id = :Id and AuditState in (0, 1) "), p) != 1)
+            throw Exception(QStringLiteral("该返点申请已经审核或已经不存在，不能删除。"));
+    });
+}
+
+void AuditAgreeReward(int id, const TAgreeReward &loaded, const TAgreeReward &audited)
+{
+    if (!g_LoginUser.HasRight(QStringLiteral("NAgreeRewardAudit")))
+        throw Exception(QStringLiteral("对不起，%1 没有 \"会员返点审核\" 的操作权限。").arg(g_LoginUser.strName));
+    const int state = audited.AuditState;
+    if (state < 0 || state > 3)
+        throw Exception(QStringLiteral("审核状态无效。"));
+    QvTransaction([&] {
+        const TStoredReward stored = ReadStoredReward(id);
+        if (stored.AuditState != loaded.AuditState || stored.Auditer != loaded.Auditer.trimmed() ||
+            stored.AuditTime != loaded.AuditTime)
+            throw Exception(QStringLiteral("该返点申请已经被 %1 审核为:\"%2\"，请刷新后重新审核。")
+                                .arg(stored.Auditer, AgreeAuditStateName(stored.AuditState)));
+        if (state == 3 && stored.RewardStyle == 0)
+            throw Exception(QStringLiteral("结帐时抵扣团队消费的返点在团队结帐时自动兑现，不能手工设为已兑现。"));
+        if (stored.RewardStyle == 0 && loaded.IsTeamCheckedOut())
+            throw Exception(QStringLiteral("%1 本次住宿已经结帐，已经不可以修改这条返点记录。").arg(loaded.JDDX));
+        TqvSqlParams p;
+        p.Add(QStringLiteral("AuditState"), state, ftInteger);
+        p.Add(QStringLiteral("Auditer"), audited.Auditer.trimmed(), ftString);
+        p.Add(QStringLiteral("AuditTime"), audited.AuditTime, ftDateTime);
+        p.Add(QStringLiteral("strMemo"), audited.strMemo.trimmed(), ftString);
+        p.Add(QStringLiteral("djlsh"), audited.Tuandui_id > 0 ? 0 : audited.djlsh, ftInteger);
+        p.Add(QStringLiteral("RoomNum"), audited.Tuandui_id > 0 ? QString() : audited.RoomNum.trimmed(), ftString);
+        p.Add(QStringLiteral("Id"), id, ftInteger);
+        ExecSqlRows(QStringLiteral(" update AgreeReward set AuditState = :AuditState , Auditer = :Auditer , "
+                                   " AuditTime = :AuditTime , strMemo = :strMemo , djlsh = :djlsh , "
+                                   " RoomNum = :RoomNum where Id = :Id "),
+                    p);
+    });
+}

@@ -81,3 +81,21 @@ void SetAgreeRewardState(int id, int state, const QString &auditor, const QDateT
 // returns the number of applications deleted. The caller asks first, naming both.
 int CleanUpAgreeRewards();
 void SetAgreeRewardCaptions(TDataSet *dataSet);
+
+// The applicant's and the auditor's operations on one stored application (its Id), each one transaction
+// whose checks read the stored rows, so two desks cannot both win. Each raises the refusal's text and then
+// writes nothing.
+// A new application (state 0, djTime the server time): member code set, points and amount above 0, the
+// points not above the member's available points (total - approved - pending). Returns its Id.
+int ApplyAgreeReward(TAgreeReward &reward);
+// The applicant's change of application `id` (back to state 0, djTime and djYuan new): only in states 0 and
+// 1; the same checks as a new one, against the points available with this application's stored points
+// still counted as pending.
+void ModifyAgreeReward(int id, TAgreeReward &reward);
+// The applicant's deletion: only in states 0 and 1.
+void DeleteAgreeReward(int id);
+// The audit of application `id` to audited.AuditState with audited's Auditer, AuditTime and strMemo (djlsh 0
+// and RoomNum empty for a team's). Needs the right NAgreeRewardAudit; refused when the stored state, auditor
+// or audit time differ from `loaded` (another desk audited it meanwhile), for state 3 of style 0 and for a
+// style-0 application whose team has been checked out.
+void AuditAgreeReward(int id, const TAgreeReward &loaded, const TAgreeReward &audited);

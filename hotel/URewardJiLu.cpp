@@ -3,10 +3,12 @@
 #include "core/ULoginUser.h"
 #include "core/UdmConnect.h"
 #include "core/Uqvsqlfunc.h"
+#include "hotel/UHotelEnums.h"
 #include "hotel/URoomOption.h"
 #include "hotel/UStayDbHelpers.h"
 #include "hotel/Udmtolq.h"
 
+#include <algorithm>
 #include <cmath>
 
 using namespace hotelstay;
@@ -181,4 +183,106 @@ void SetRewardJiLuCaptions(TDataSet *ds)
     for (const char *name : {"djTime", "AuditTime"})
         Req(ds, name)->OnGetText = &TdmConnect::DateTimeGetText;
     AttachGetText(Req(ds, "RewardState"), &Tdmtolq::RewardStateGetText);
+}
+
+namespace {
+
+struct TStoredClaim {
+    int RewardState = 0;
+    QString Auditer;
+    QDateTime AuditTime;
+};
+
+TStoredClaim ReadStoredClaim(int id)
+{
+    const auto q = NewQuery();
+    q->SQL.SetText(QStringLiteral(" select RewardState, Auditer, AuditTime from RewardJiLu where Id = :Id "));
+    q->Parameters.ParamByName(QStringLiteral("Id"))->Value = id;
+    q->Open();
+    if (q->IsEmpty())
+        throw Exception(QStringLiteral("该提成申请已经不存在，请刷新后重试。"));
+    TStoredClaim s;
+    s.RewardState = Req(q.get(), "RewardState")->AsInteger();
+    s.Auditer = Trimmed(q.get(), "Auditer");
+    s.AuditTime = ReadDateTime(Req(q.get(), "AuditTime"));
+    q->Close();
+    return s;
+}
+
+} // namespace
+
+void DeleteRewardClaim(int id)
+{
+    QvTransaction([&] {
+        const TStoredClaim stored = ReadStoredClaim(id);
+        if (stored.RewardState >= 2)
+            throw Exception(QStringLiteral("当前审核状态为:%1，已经不允许删除该记录！")
+                                .arg(g_SalesRewardStatDesc[std::clamp(stored.RewardState, 0, 3)]));
+        TqvSqlParams p;
+        p.Add(QStringLiteral("Id"), id, ftInteger);
+        if (ExecSqlRows(QStringLiteral(" delete from RewardJiLu where Id = :Id and RewardState in (0, 1) "), p) != 1)
+            throw Exception(QStringLiteral("该提成申请已经审核或已经不存在，不能删除。"));
+    });
+}
+
+void ModifyRewardClaim(int id, TRewardJiLu &claim)
+{
+    claim.Validate();
+    TRewardJiLu row = claim;
+    row.djYuan = g_LoginUser.GetOperatorIdOrName();
+    row.RewardState = 0;
+    if (row.Tuandui_id > 0) {
+        row.djlsh = 0;
+        row.RoomNum.clear();
+    }
+    QvTransaction([&] {
+        const TStoredClaim stored = ReadStoredClaim(id);
+        if (stored.RewardState >= 2)
+            throw Exception(QStringLiteral("当前审核状态为:%1，已经不允许修改该记录！")
+                                .arg(g_SalesRewardStatDesc[std::clamp(stored.RewardState, 0, 3)]));
+        row.djTime = dmConnect->GetServerTime();
+        TqvSqlParams p;
+        p.Add(QStringLiteral("Rewarder"), row.Rewarder.trimmed(), ftString);
+        p.Add(QStringLiteral("Reward"), row.Reward, ftCurrency);
+        p.Add(QStringLiteral("strMemo"), row.strMemo, ftString);
+        p.Add(QStringLiteral("djTime"), row.djTime, ftDateTime);
+        p.Add(QStringLiteral("djYuan"), row.djYuan, ftString);
+        p.Add(QStringLiteral("Id"), id, ftInteger);
+        if (ExecSqlRows(QStringLiteral(" update RewardJiLu set Rewarder = :Rewarder , Reward = :Reward , "
+                                       " strMemo = :strMemo , djTime = :djTime , djYuan = :djYuan , "
+                                       " RewardState = 0 where Id = :Id and RewardState in (0, 1) "),
+                        p) != 1)
+            throw Exception(QStringLiteral("该提成申请已经审核或已经不存在，不能修改。"));
+    });
+    claim = row;
+}
+
+void AuditRewardClaim(int id, const TRewardJiLu &loaded, const TRewardJiLu &audited)
+{
+    if (!g_LoginUser.HasRight(QStringLiteral("NRewardAudit")))
+        throw Exception(QStringLiteral("对不起，%1 没有 \"销售员提成审核\" 的操作权限。").arg(g_LoginUser.strName));
+    const int state = audited.RewardState;
+    if (state < 0 || state > 3)
+        throw Exception(QStringLiteral("审核状态无效。"));
+    QvTransaction([&] {
+        const TStoredClaim stored = ReadStoredClaim(id);
+        if (stored.RewardState == 3)
+            throw Exception(QStringLiteral("该提成已经兑现，已经不再允许修改！"));
+        if (stored.RewardState != loaded.RewardState || stored.Auditer != loaded.Auditer.trimmed() ||
+            stored.AuditTime != loaded.AuditTime)
+            throw Exception(QStringLiteral("该提成申请已经被 %1 审核为:'%2'，请刷新后重新审核。")
+                                .arg(stored.Auditer, g_SalesRewardStatDesc[std::clamp(stored.RewardState, 0, 3)]));
+        TqvSqlParams p;
+        p.Add(QStringLiteral("RewardState"), state, ftInteger);
+        p.Add(QStringLiteral("Auditer"), audited.Auditer.trimmed(), ftString);
+        p.Add(QStringLiteral("AuditTime"), audited.AuditTime, ftDateTime);
+        p.Add(QStringLiteral("strMemo"), audited.strMemo, ftString);
+        p.Add(QStringLiteral("djlsh"), audited.Tuandui_id > 0 ? 0 : audited.djlsh, ftInteger);
+        p.Add(QStringLiteral("RoomNum"), audited.Tuandui_id > 0 ? QString() : audited.RoomNum.trimmed(), ftString);
+        p.Add(QStringLiteral("Id"), id, ftInteger);
+        ExecSqlRows(QStringLiteral(" update RewardJiLu set RewardState = :RewardState , Auditer = :Auditer , "
+                                   " AuditTime = :AuditTime , strMemo = :strMemo , djlsh = :djlsh , "
+                                   " RoomNum = :RoomNum where Id = :Id "),
+                    p);
+    });
 }

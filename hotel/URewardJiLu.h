@@ -46,3 +46,13 @@ void SetRewardClaimState(int id, int state, const QString &auditor, const QDateT
 // Every salesman with claims, once each, trimmed.
 void FillRewarderNames(QStringList &names);
 void SetRewardJiLuCaptions(TDataSet *dataSet);
+
+// The applicant's deletion of claim `id`: only in states 0 and 1, one transaction.
+void DeleteRewardClaim(int id);
+// The audit of claim `id` to audited.RewardState with audited's Auditer, AuditTime and strMemo (djlsh 0 and
+// RoomNum empty for a team's), in one transaction. Needs the right NRewardAudit; refused for a claim in state
+// 3 and when the stored state, auditor or audit time differ from `loaded` (audited meanwhile by another desk).
+void AuditRewardClaim(int id, const TRewardJiLu &loaded, const TRewardJiLu &audited);
+// The applicant's change of claim `id` while it is pending (states 0 and 1): salesman, amount (above 0) and
+// memo, back to state 0 with djTime the server time and djYuan the operator (written back into the claim).
+void ModifyRewardClaim(int id, TRewardJiLu &claim);

@@ -1,9 +1,14 @@
 #include "cashier/forms/UCashierLinks.h"
 
+#include "cashier/forms/UfrmAgreeRewardApply.h"
+#include "cashier/forms/UfrmAgreeRewardAudit.h"
+#include "cashier/forms/UfrmAgreementCustomer.h"
 #include "cashier/forms/UfrmJddxXiaoFeiInfo.h"
 #include "cashier/forms/UfrmJieZhang.h"
 #include "cashier/forms/UfrmJzStyleSet.h"
 #include "cashier/forms/UfrmLvKeXiaoFei.h"
+#include "cashier/forms/UfrmRewardApply.h"
+#include "cashier/forms/UfrmRewardAudit.h"
 #include "cashier/forms/UfrmYaJinJiLu.h"
 #include "cashier/forms/UfrmYaJinStyle.h"
 #include "core/UqvSubsystemLinks.h"
@@ -24,11 +29,27 @@ void InstallCashierLinks(TqvSubsystemLinks &links)
     };
 
     // Consumption and deposits of a stay, the deposit and settlement styles.
-        w.ShowFrmLvKeXiaoFei = [](QWidget *owner, TRoomOption &stay) { ShowFrmLvKeXiaoFei(owner, stay); };
+    w.ShowFrmLvKeXiaoFei = [](QWidget *owner, TRoomOption &stay) { ShowFrmLvKeXiaoFei(owner, stay); };
     w.ShowFrmYaJinJiLu = [](QWidget *owner, const TRoomOption &stay, const QRect *place) {
         ShowFrmYaJinJiLu(owner, stay, place);
     };
     w.CreateFrmYaJinJiLu = [](QWidget *owner, const TRoomOption &stay) { return CreateFrmYaJinJiLu(owner, stay); };
     w.ShowFrmJzStyleSet = [](QWidget *owner) { ShowFrmJzStyleSet(owner); };
     w.ShowFrmYaJinStyle = [](QWidget *owner) { ShowFrmYaJinStyle(owner); };
+
+    // Members, their rebates, and the salesmen's commissions.
+    links.MenuCommands.insert(QStringLiteral("NAgreementCustomer"),
+                              [](QWidget *main) { CreateFrmAgreementCustomer(main, true); });
+    links.MenuCommands.insert(QStringLiteral("NAgreeRewardApply"),
+                              [](QWidget *main) { ShowFrmAgreeRewardApply(main); });
+    links.MenuCommands.insert(QStringLiteral("NAgreeRewardAudit"),
+                              [](QWidget *main) { ShowFrmAgreeRewardAudit(main); });
+    links.MenuCommands.insert(QStringLiteral("NRewardAudit"), [](QWidget *main) { ShowFrmRewardAudit(main); });
+    w.CreateFrmAgreementCustomer = [](QWidget *owner, bool asMdiChild) -> QWidget * {
+        return CreateFrmAgreementCustomer(owner, asMdiChild);
+    };
+    w.ShowFrmRewardApply = [](QWidget *owner, const TRoomOption &stay) { ShowFrmRewardApply(owner, stay); };
+    w.ShowFrmAgreeRewardApplyForStay = [](QWidget *owner, const TTuanDuiInfo &team) {
+        ShowFrmAgreeRewardApplyForStay(owner, team);
+    };
 }

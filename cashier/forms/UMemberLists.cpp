@@ -1,0 +1,157 @@
+#include "cashier/forms/UMemberLists.h"
+
+#include "platform/db/UADODataSet.h"
+#include "ui/UDBGridEh.h"
+#include "ui/Uqvcolor.h"
+
+#include <QAbstractButton>
+#include <QListWidget>
+#include <QMenu>
+#include <QToolButton>
+#include <QVariant>
+
+#include <algorithm>
+
+namespace {
+
+} // namespace
+
+void DrawAuditStateCell(TDBGridEh *grid, const QString &stateField)
+{
+    TColumnEh *column = grid->FieldColumns(stateField);
+    if (!column)
+        return;
+    column->OnGetCellParams = [stateField](TColumnEh *sender, bool editMode, TColCellParamsEh &params) {
+        if (editMode)
+            return;
+        TDataSet *ds = sender->Grid()->DataSet();
+        if (!ds || !ds->Active() || ds->IsEmpty())
+            return;
+        TField *f = sender->Field();
+        if (!f)
+            return;
+        switch (f->AsInteger()) {
+        case 0:
+        case 1:
+            params.Background = clNavy;
+            params.Font.Color = clCream;
+            break;
+        case 2:
+            params.Background = clFuchsia;
+            params.Font.Color = clNavy;
+            break;
+        case 3:
+            params.Background = clRed;
+            params.Font.Color = clNavy;
+            break;
+        default:
+            break;
+        }
+    };
+}
+
+void SetupAgreeRewardGrid(TDBGridEh *grid)
+{
+    grid->SetReadOnly(true);
+    grid->SetOptions((grid->Options() | dgRowSelect | dgAlwaysShowSelection) & ~dgEditing);
+    grid->Columns().Clear();
+    const std::pair<const char *, int> columns[] = {{"AgreementCode", 140}, {"ReturnPoints", 90}, {"AgreeReward", 110},
+                                                    {"RewardStyle", 150},   {"AuditState", 90},   {"djTime", 140},
+                                                    {"djYuan", 80},         {"Auditer", 80},      {"AuditTime", 140}};
+    for (const auto &c : columns)
+        grid->Columns().Add(QString::fromLatin1(c.first), QString(), c.second);
+    grid->SetFooterRowCount(1);
+    grid->FieldColumns(QStringLiteral("AgreementCode"))->Footer().ValueType = fvtCount;
+    grid->FieldColumns(QStringLiteral("ReturnPoints"))->Footer().ValueType = fvtSum;
+    grid->FieldColumns(QStringLiteral("AgreeReward"))->Footer().ValueType = fvtSum;
+    grid->SumList().SetActive(true);
+    DrawAuditStateCell(grid, QStringLiteral("AuditState"));
+}
+
+void SetupRewardJiLuGrid(TDBGridEh *grid)
+{
+    grid->SetReadOnly(true);
+    grid->SetOptions((grid->Options() | dgRowSelect | dgAlwaysShowSelection) & ~dgEditing);
+    grid->SetUseMultiTitle(true);
+    grid->Columns().Clear();
+    const std::pair<const char *, int> columns[] = {
+        {"djlsh", 70},       {"RoomNum", 70}, {"Tuandui_id", 70}, {"JDDX", 130},   {"Rewarder", 90},  {"Reward", 100},
+        {"RewardState", 90}, {"djTime", 140}, {"djYuan", 70},     {"Auditer", 70}, {"AuditTime", 140}};
+    for (const auto &c : columns)
+        grid->Columns().Add(QString::fromLatin1(c.first), QString(), c.second);
+    grid->SetFooterRowCount(1);
+    grid->FieldColumns(QStringLiteral("Rewarder"))->Footer().ValueType = fvtCount;
+    grid->FieldColumns(QStringLiteral("Reward"))->Footer().ValueType = fvtSum;
+    grid->SumList().SetActive(true);
+    DrawRewardStateCell(grid);
+}
+
+void AttachToolBarMenu(TDBGridEh *grid, QWidget *toolBar)
+{
+    grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(grid, &QWidget::customContextMenuRequested, grid, [grid, toolBar](const QPoint &at) {
+        QMenu PopupMenu1(grid);
+        PopupMenu1.setObjectName(QStringLiteral("PopupMenu1"));
+        for (QToolButton *b : toolBar->findChildren<QToolButton *>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (!b->isVisible() && !b->isVisibleTo(toolBar))
+                continue;
+            QAction *a = PopupMenu1.addAction(b->icon(), b->text());
+            a->setEnabled(b->isEnabled());
+            QObject::connect(a, &QAction::triggered, b, &QToolButton::click);
+        }
+        PopupMenu1.exec(grid->viewport()->mapToGlobal(at));
+    });
+}
+
+void SetColumnPickList(TDBGridEh *grid, const QString &field, const QStringList &names)
+{
+    TColumnEh *column = grid->FieldColumns(field);
+    if (!column)
+        return;
+    column->ButtonStyle = cbsEllipsis;
+    auto lists = grid->property("vexoPickLists").value<QVariantMap>();
+    lists.insert(field.toLower(), names);
+    grid->setProperty("vexoPickLists", lists);
+    grid->OnEditButtonClick = [](TDBGridEh *g) {
+        TField *f = g->SelectedField();
+        TDataSet *ds = g->DataSet();
+        if (!f || !ds || !ds->Active())
+            return;
+        const QStringList names =
+            g->property("vexoPickLists").value<QVariantMap>().value(f->FieldName().toLower()).toStringList();
+        if (names.isEmpty())
+            return;
+        QMenu menu(g);
+        menu.setObjectName(QStringLiteral("PickList"));
+        for (const QString &n : names)
+            menu.addAction(n);
+        QPoint at = g->mapToGlobal(QPoint(0, g->height() / 2));
+        const QRect cell = g->CellRect(g->Col(), g->Row());
+        if (!cell.isEmpty())
+            at = g->viewport()->mapToGlobal(cell.bottomLeft());
+        QAction *chosen = menu.exec(at);
+        if (!chosen)
+            return;
+        if (ds->State() == dsBrowse)
+            ds->Edit();
+        f->SetAsString(chosen->text());
+    };
+}
+
+void FillStateList(QListWidget *list, const QString *names, int current)
+{
+    list->clear();
+    for (int i = 0; i < 4; ++i) {
+        auto *item = new QListWidgetItem(names[i], list);
+        QSize hint = item->sizeHint();
+        hint.setHeight(std::max(24, list->fontMetrics().height() + 6));
+        item->setSizeHint(hint);
+    }
+    if (current >= 0 && current < 4)
+        list->setCurrentRow(current);
+}
+
+QPoint BelowLeft(QWidget *w)
+{
+    return w ? w->mapToGlobal(QPoint(0, w->height())) : QPoint();
+}

@@ -1,0 +1,115 @@
+#include "cashier/forms/UfrmAgreePointsInfo.h"
+
+#include "cashier/forms/ui_UfrmAgreePointsInfo.h"
+#include "core/Uqvprompt.h"
+#include "hotel/UAgreeCustomer.h"
+#include "hotel/UAgreeReward.h"
+#include "hotel/forms/UHotelWindowLinks.h"
+#include "ui/Uqvcontrolsfunc.h"
+
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <QPointer>
+
+namespace {
+QPointer<TfrmAgreePointsInfo> frmAgreePointsInfo;
+
+QString Points(int value)
+{
+    return QString::number(value) + QStringLiteral("点");
+}
+} // namespace
+
+TfrmAgreePointsInfo::TfrmAgreePointsInfo(QWidget *owner, TAgreeReward *reward)
+    : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      ui(std::make_unique<Ui::TfrmAgreePointsInfo>()), m_reward(reward)
+{
+    ui->setupUi(this);
+    setObjectName(QStringLiteral("frmAgreePointsInfo"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    lblTotalPoints = ui->lblTotalPoints;
+    lblAuditedReturnPoints = ui->lblAuditedReturnPoints;
+    lblNotAuditedReturnPoints = ui->lblNotAuditedReturnPoints;
+    lblLeftPoints = ui->lblLeftPoints;
+    PanelPointsInfoTitle = ui->LabelTitle;
+    ui->PanelPointsInfo->installEventFilter(this);
+    ui->PanelPointsInfoTitle->installEventFilter(this);
+    ui->LabelTitle->installEventFilter(this);
+
+    TAgreeCustomer customer;
+    if (m_reward) {
+        if (customer.LoadByCode(m_reward->AgreementCode))
+            m_reward->JDDX = customer.JDDX;
+        else
+            QvTell(QStringLiteral("编号为 %1 的会员(协议)客户不存在。").arg(m_reward->AgreementCode),
+                   TqvMsgIcon::Warning);
+    }
+    FillValues();
+    connect(ui->tbnClosePointsInfo, &QToolButton::clicked, this, &QWidget::close);
+    // The consumption history print-outs belong to the reports of the stays, not built into this program.
+    for (QToolButton *b : {ui->tbnXiaoFeiInfo, ui->tbnXiaoFeiMingXi})
+        connect(b, &QToolButton::clicked, this, [b] { HotelWindowNotAvailable(b->toolTip()); });
+    adjustSize();
+}
+
+TfrmAgreePointsInfo::~TfrmAgreePointsInfo()
+{
+    if (frmAgreePointsInfo == this)
+        frmAgreePointsInfo = nullptr;
+}
+
+void TfrmAgreePointsInfo::FillValues()
+{
+    if (!m_reward)
+        return;
+    m_reward->CalcPoints();
+    ui->LabelTitle->setText(m_reward->JDDX + QStringLiteral("的积分信息"));
+    lblTotalPoints->setText(Points(m_reward->TotalPoints));
+    lblAuditedReturnPoints->setText(Points(m_reward->ApprovedPoints));
+    lblNotAuditedReturnPoints->setText(Points(m_reward->PendingPoints));
+    // The points still available, as the rebate dialogs count them: waiting applications are spoken for.
+    lblLeftPoints->setText(Points(m_reward->AvailablePoints));
+}
+
+bool TfrmAgreePointsInfo::eventFilter(QObject *watched, QEvent *event)
+{
+    // The panel and the title drag the whole window.
+    if (event->type() == QEvent::MouseButtonPress) {
+        auto *m = static_cast<QMouseEvent *>(event);
+        if (m->button() == Qt::LeftButton) {
+            m_dragFrom = m->globalPosition().toPoint() - frameGeometry().topLeft();
+            return false;
+        }
+    } else if (event->type() == QEvent::MouseMove) {
+        auto *m = static_cast<QMouseEvent *>(event);
+        if (m->buttons() & Qt::LeftButton) {
+            move(m->globalPosition().toPoint() - m_dragFrom);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+TfrmAgreePointsInfo *ShowFrmAgreePointsInfo(QWidget *owner, TAgreeReward *reward, QPoint at)
+{
+    CloseFrmAgreePointsInfo();
+    frmAgreePointsInfo = new TfrmAgreePointsInfo(owner, reward);
+    FitFormToWorkArea(frmAgreePointsInfo, at);
+    frmAgreePointsInfo->move(at);
+    frmAgreePointsInfo->show();
+    QCoreApplication::processEvents();
+    return frmAgreePointsInfo;
+}
+
+void CloseFrmAgreePointsInfo()
+{
+    if (frmAgreePointsInfo)
+        delete frmAgreePointsInfo.data();
+    frmAgreePointsInfo = nullptr;
+}
+
+TfrmAgreePointsInfo *FrmAgreePointsInfo()
+{
+    return frmAgreePointsInfo;
+}

@@ -1,0 +1,264 @@
+#include "cashier/forms/UfrmAgreeRewardApply.h"
+
+#include "cashier/forms/UMemberLists.h"
+#include "cashier/forms/UfrmAgreePointsInfo.h"
+#include "cashier/forms/UfrmAgreeRewardEdit.h"
+#include "cashier/forms/UqvCashierHelp.h"
+#include "cashier/forms/ui_UfrmAgreeRewardApply.h"
+#include "core/ULoginUser.h"
+#include "core/UdmConnect.h"
+#include "core/Uqvappbase.h"
+#include "core/Uqvprompt.h"
+#include "core/Uqvsqlfunc.h"
+#include "hotel/UAgreeCustomer.h"
+#include "hotel/URoomOption.h"
+#include "hotel/USQLOption.h"
+#include "hotel/UTuanDuiInfo.h"
+#include "hotel/forms/UHotelWindowLinks.h"
+#include "platform/Exception.h"
+#include "platform/db/UADODataSet.h"
+#include "reports/UPAgreeReward.h"
+#include "ui/UDBCtrls.h"
+#include "ui/UDBGridEh.h"
+
+namespace {
+template <class Work> void Guarded(Work work)
+{
+    try {
+        work();
+    } catch (const Exception &e) {
+        QvShowError(e.Message());
+    }
+}
+} // namespace
+
+TfrmAgreeRewardApply::TfrmAgreeRewardApply(QWidget *owner, const TTuanDuiInfo *team)
+    : QDialog(owner), ui(std::make_unique<Ui::TfrmAgreeRewardApply>())
+{
+    ui->setupUi(this);
+    setObjectName(QStringLiteral("frmAgreeRewardApply"));
+    setWindowTitle(QStringLiteral("会员返点申请"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint);
+    DBGridEhRewardJiLu = ui->DBGridEhRewardJiLu;
+    tbnSelectAgree = ui->tbnSelectAgree;
+    tbnRefresh = ui->tbnRefresh;
+    tbnAddApply = ui->tbnAddApply;
+    tbnModifyApply = ui->tbnModifyApply;
+    tbnDeleteApply = ui->tbnDeleteApply;
+    tbnPrint = ui->tbnPrint;
+    tbnViewPoints = ui->tbnViewPoints;
+    tbnZhuShuInfo = ui->tbnZhuShuInfo;
+    tbnHelp = ui->tbnHelp;
+    tbnClose = ui->tbnClose;
+
+    adoAgreeReward = std::make_unique<TADOQuery>(dmConnect->ADOConnection.get());
+    adoAgreeReward->AfterOpen = [](TDataSet *ds) { SetAgreeRewardCaptions(ds); };
+    dsAgreeReward = std::make_unique<TDataSource>(adoAgreeReward.get());
+    SetupAgreeRewardGrid(DBGridEhRewardJiLu);
+    DBGridEhRewardJiLu->SetDataSource(dsAgreeReward.get());
+    ui->DBMemo1->SetDataSource(dsAgreeReward.get());
+    ui->DBMemo1->SetDataField(QStringLiteral("strMemo"));
+    AttachToolBarMenu(DBGridEhRewardJiLu, ui->ToolBar1);
+    DBGridEhRewardJiLu->OnDblClick = [this](QObject *) { Guarded([this] { tbnModifyApplyClick(); }); };
+    ui->Splitter1->setStretchFactor(0, 4);
+    ui->Splitter1->setStretchFactor(1, 1);
+    ui->mainLayout->setStretchFactor(ui->Splitter1, 1);
+
+    connect(tbnSelectAgree, &QToolButton::clicked, this, [this] { Guarded([this] { tbnSelectAgreeClick(); }); });
+    connect(tbnRefresh, &QToolButton::clicked, this, [this] { Guarded([this] { tbnRefreshClick(); }); });
+    connect(tbnAddApply, &QToolButton::clicked, this, [this] { Guarded([this] { tbnAddApplyClick(); }); });
+    connect(tbnModifyApply, &QToolButton::clicked, this, [this] { Guarded([this] { tbnModifyApplyClick(); }); });
+    connect(tbnDeleteApply, &QToolButton::clicked, this, [this] { Guarded([this] { tbnDeleteApplyClick(); }); });
+    connect(tbnPrint, &QToolButton::clicked, this, [this] { Guarded([this] { tbnPrintClick(); }); });
+    connect(tbnViewPoints, &QToolButton::clicked, this, [this] { Guarded([this] { tbnViewPointsClick(); }); });
+    connect(tbnZhuShuInfo, &QToolButton::clicked, this, [this] { Guarded([this] { tbnZhuShuInfoClick(); }); });
+    connect(tbnHelp, &QToolButton::clicked, this, [] { ShowCashierHelp(QStringLiteral("AgreeRewardApply")); });
+    connect(tbnClose, &QToolButton::clicked, this, &QDialog::close);
+
+    if (team) {
+        AgreeReward.AssignTeam(*team);
+        LoadList();
+    } else {
+        ui->tbnTitle->setText(QStringLiteral("请选择在住会员"));
+    }
+    CreateTraceInfo(this);
+}
+
+TfrmAgreeRewardApply::~TfrmAgreeRewardApply()
+{
+    CloseFrmAgreePointsInfo();
+    DBGridEhRewardJiLu->SetDataSource(nullptr);
+    ui->DBMemo1->SetDataSource(nullptr);
+    adoAgreeReward->Close();
+}
+
+QString TfrmAgreeRewardApply::Title() const
+{
+    return ui->tbnTitle->text();
+}
+
+void TfrmAgreeRewardApply::LoadList()
+{
+    ui->tbnTitle->setText(QStringLiteral("会员编号:%1  会员名称:%2 入住团对编号:%3 ")
+                              .arg(AgreeReward.AgreementCode, AgreeReward.JDDX)
+                              .arg(AgreeReward.Tuandui_id));
+    adoAgreeReward->Close();
+    adoAgreeReward->SQL.SetText(QStringLiteral(" select * from AgreeReward where AgreementCode = :AgreementCode "
+                                               " and Tuandui_id = :Tuandui_id order by djTime "));
+    adoAgreeReward->Parameters.ParamByName(QStringLiteral("AgreementCode"))->Value =
+        AgreeReward.AgreementCode.trimmed();
+    adoAgreeReward->Parameters.ParamByName(QStringLiteral("Tuandui_id"))->Value = AgreeReward.Tuandui_id;
+    adoAgreeReward->Open();
+    DBGridEhRewardJiLu->setFocus();
+}
+
+int TfrmAgreeRewardApply::LoadCurrent()
+{
+    if (IsDataSetEmpty(adoAgreeReward.get()))
+        return 0;
+    AgreeReward.LoadFromDataSet(adoAgreeReward.get());
+    return adoAgreeReward->FieldByName(QStringLiteral("Id"))->AsInteger();
+}
+
+void TfrmAgreeRewardApply::tbnSelectAgreeClick()
+{
+    CloseFrmAgreePointsInfo();
+    if (!HotelWindowLinks().SelectReceptionObject)
+        return HotelWindowNotAvailable(QStringLiteral("选择接待对象"));
+    TTuanDuiInfo team;
+    const QPoint at = tbnSelectAgree->mapToGlobal(QPoint(0, tbnSelectAgree->height() / 2));
+    if (!HotelWindowLinks().SelectReceptionObject(this, team, at))
+        return;
+    if (team.AgreementCode.trimmed().isEmpty()) {
+        QvTell(QStringLiteral("\"%1\" 不是会员客户，不可以申请返点。 ").arg(team.JDDX));
+        return;
+    }
+    AgreeReward.AssignTeam(team);
+    LoadList();
+}
+
+void TfrmAgreeRewardApply::tbnAddApplyClick()
+{
+    if (AgreeReward.AgreementCode.trimmed().isEmpty()) {
+        QvTell(QStringLiteral("请选择在住会员。"));
+        return;
+    }
+    AgreeReward.CalcPoints();
+    TAgreeCustomer customer;
+    customer.LoadByCode(AgreeReward.AgreementCode);
+    if (AgreeReward.AvailablePoints <= 0) {
+        QvTell(QStringLiteral("会员 \"%1\" 已经没有可用积分了。 ").arg(customer.JDDX));
+        return;
+    }
+    TAgreeReward entry = AgreeReward;
+    entry.ReturnPoints = 0;
+    entry.AgreeReward = 0;
+    entry.strMemo.clear();
+    entry.RewardStyle = 0;
+    if (!ShowFrmAgreeRewardEdit(this, entry, 0))
+        return;
+    // Stored with its checks against the stored points in one transaction (another desk may have applied).
+    ApplyAgreeReward(entry);
+    RefreshDataSet(adoAgreeReward.get());
+    adoAgreeReward->Last();
+}
+
+void TfrmAgreeRewardApply::tbnModifyApplyClick()
+{
+    const int id = LoadCurrent();
+    if (id <= 0)
+        return;
+    if (AgreeReward.AuditState == 2 || AgreeReward.AuditState == 3) {
+        QvTell(QStringLiteral("当前审核状态为:") + AgreeAuditStateName(AgreeReward.AuditState) +
+               QStringLiteral("，已经不允许修改该记录。 "));
+        return;
+    }
+    TAgreeReward entry = AgreeReward;
+    if (!ShowFrmAgreeRewardEdit(this, entry, 1))
+        return;
+    ModifyAgreeReward(id, entry);
+    AgreeReward = entry;
+    RefreshDataSet(adoAgreeReward.get());
+}
+
+void TfrmAgreeRewardApply::tbnDeleteApplyClick()
+{
+    const int id = LoadCurrent();
+    if (id <= 0)
+        return;
+    if (AgreeReward.AuditState == 2 || AgreeReward.AuditState == 3) {
+        QvTell(QStringLiteral("当前审核状态为:") + AgreeAuditStateName(AgreeReward.AuditState) +
+               QStringLiteral("，已经不允许删除该记录。 "));
+        return;
+    }
+    if (!QvAsk(QStringLiteral("确认删除当前记录吗？"), TqvMsgButtons::OkCancel, TqvMsgIcon::Question))
+        return;
+    DeleteAgreeReward(id);
+    RefreshDataSet(adoAgreeReward.get());
+}
+
+void TfrmAgreeRewardApply::tbnPrintClick()
+{
+    if (LoadCurrent() <= 0)
+        return;
+    TSQLOption option;
+    option.SQL = QStringLiteral(" select * from AgreeReward where Tuandui_id = :Tuandui_id order by djTime ");
+    option.Params().Add(QStringLiteral("Tuandui_id"), AgreeReward.Tuandui_id, ftInteger);
+    hide();
+    try {
+        PreviewAgreeReward(this, 0, option);
+    } catch (...) {
+        show();
+        throw;
+    }
+    show();
+}
+
+void TfrmAgreeRewardApply::tbnViewPointsClick()
+{
+    if (AgreeReward.AgreementCode.trimmed().isEmpty()) {
+        QvTell(QStringLiteral("请选择在住会员。 "));
+        return;
+    }
+    ShowFrmAgreePointsInfo(this, &AgreeReward, BelowLeft(tbnViewPoints));
+}
+
+void TfrmAgreeRewardApply::tbnZhuShuInfoClick()
+{
+    if (AgreeReward.Tuandui_id <= 0)
+        return;
+    TRoomOption stay;
+    stay.AssignAgreeReward(AgreeReward);
+    const QPoint at = BelowLeft(tbnZhuShuInfo);
+    if (TeamExists(AgreeReward.Tuandui_id)) {
+        if (!HotelWindowLinks().ShowTeamHint)
+            return HotelWindowNotAvailable(QStringLiteral("团队信息"));
+        HotelWindowLinks().ShowTeamHint(stay, true, at);
+    } else {
+        if (!HotelWindowLinks().ShowCheckedOutHint)
+            return HotelWindowNotAvailable(QStringLiteral("团队信息"));
+        HotelWindowLinks().ShowCheckedOutHint(stay, 1, at);
+    }
+}
+
+void TfrmAgreeRewardApply::tbnRefreshClick()
+{
+    if (adoAgreeReward->Active())
+        RefreshDataSet(adoAgreeReward.get());
+}
+
+void ShowFrmAgreeRewardApply(QWidget *owner)
+{
+    if (!g_LoginUser.CheckRight(QStringLiteral("NAgreeRewardApply"), QStringLiteral("会员返点申请")))
+        return;
+    TfrmAgreeRewardApply form(owner, nullptr);
+    form.exec();
+}
+
+void ShowFrmAgreeRewardApplyForStay(QWidget *owner, const TTuanDuiInfo &team)
+{
+    if (!g_LoginUser.CheckRight(QStringLiteral("NAgreeRewardApply"), QStringLiteral("会员返点申请")))
+        return;
+    TfrmAgreeRewardApply form(owner, &team);
+    form.exec();
+}

@@ -1,0 +1,456 @@
+#include "cashier/forms/UfrmAgreeRewardAudit.h"
+
+#include "cashier/forms/UMemberLists.h"
+#include "cashier/forms/UfrmAgreePointsInfo.h"
+#include "cashier/forms/UqvCashierHelp.h"
+#include "cashier/forms/ui_UfrmAgreeRewardAudit.h"
+#include "core/ULoginUser.h"
+#include "core/UdmConnect.h"
+#include "core/Uqvappbase.h"
+#include "core/Uqvprompt.h"
+#include "core/Uqvsqlfunc.h"
+#include "hotel/UHotelEnums.h"
+#include "hotel/URoomOption.h"
+#include "hotel/UTuanDuiInfo.h"
+#include "hotel/forms/UHotelWindowLinks.h"
+#include "platform/Exception.h"
+#include "platform/db/UADODataSet.h"
+#include "platform/db/UDbFormat.h"
+#include "reports/UPAgreeReward.h"
+#include "ui/UDBCtrls.h"
+#include "ui/UDBGridEh.h"
+#include "ui/Uqvblocking.h"
+#include "ui/Uqvmdichildmgr.h"
+
+#include <QComboBox>
+#include <QCursor>
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+QPointer<TfrmAgreeRewardAudit> frmAgreeRewardAudit;
+
+template <class Work> void Guarded(Work work)
+{
+    try {
+        work();
+    } catch (const Exception &e) {
+        QvShowError(e.Message());
+    }
+}
+
+QString DateTimeText(const QDateTime &t)
+{
+    return t.time() == QTime(0, 0) ? t.toString(QStringLiteral("yyyy-MM-dd"))
+                                   : t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+QString Points(int value)
+{
+    return QString::number(value) + QStringLiteral("点");
+}
+} // namespace
+
+TfrmAgreeRewardAudit::TfrmAgreeRewardAudit(QWidget *owner)
+    : QWidget(owner), ui(std::make_unique<Ui::TfrmAgreeRewardAudit>())
+{
+    ui->setupUi(this);
+    setObjectName(QStringLiteral("frmAgreeRewardAudit"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("会员返点审核"));
+    ComboBoxAgreeCodeSelect = ui->ComboBoxAgreeCodeSelect;
+    DatePickerFrom = ui->DatePickerFrom;
+    DatePickerTo = ui->DatePickerTo;
+    CheckListBoxAudit = ui->CheckListBoxAudit;
+    DBGridEhRewardJiLu = ui->DBGridEhRewardJiLu;
+    btnSelectAgree = ui->btnSelectAgree;
+    tbnQuery = ui->tbnQuery;
+    tbnAudit = ui->tbnAudit;
+    tbnPointsInfo = ui->tbnPointsInfo;
+    tbnZhuSuInfo = ui->tbnZhuSuInfo;
+    tbnPrnApply = ui->tbnPrnApply;
+    tbnReport = ui->tbnReport;
+    tbnCleanReward = ui->tbnCleanReward;
+    tbnHelp = ui->tbnHelp;
+    tbnClose = ui->tbnClose;
+
+    adoAgreeReward = std::make_unique<TADOQuery>(dmConnect->ADOConnection.get());
+    adoAgreeReward->AfterOpen = [](TDataSet *ds) { SetAgreeRewardCaptions(ds); };
+    dsAgreeReward = std::make_unique<TDataSource>(adoAgreeReward.get());
+    SetupAgreeRewardGrid(DBGridEhRewardJiLu);
+    DBGridEhRewardJiLu->SetDataSource(dsAgreeReward.get());
+    ui->DBMemo1->SetDataSource(dsAgreeReward.get());
+    ui->DBMemo1->SetDataField(QStringLiteral("strMemo"));
+    AttachToolBarMenu(DBGridEhRewardJiLu, ui->ToolBar1);
+    DBGridEhRewardJiLu->OnDblClick = [this](QObject *) { Guarded([this] { tbnAuditClick(); }); };
+    // While the points window shows, a click on a row shows that row's member.
+    DBGridEhRewardJiLu->OnCellClick = [this](TColumnEh *) {
+        if (!FrmAgreePointsInfo() || !FrmAgreePointsInfo()->isVisible())
+            return;
+        Guarded([this] {
+            if (LoadCurrent() > 0)
+                ShowFrmAgreePointsInfo(this, &AgreeReward, QCursor::pos() + QPoint(20, 20));
+        });
+    };
+    ui->Splitter1->setStretchFactor(0, 4);
+    ui->Splitter1->setStretchFactor(1, 1);
+
+    ComboBoxAgreeCodeSelect->addItem(QStringLiteral("所有会员"));
+    QStringList codes;
+    g_SqlFunc->QueryStrings(QStringLiteral(" select distinct AgreementCode from AgreementCustomer ") +
+                                QStringLiteral(" Order By AgreementCode "),
+                            QStringLiteral("AgreementCode"), codes);
+    for (const QString &c : codes)
+        ComboBoxAgreeCodeSelect->addItem(c.trimmed());
+    ComboBoxAgreeCodeSelect->setCurrentIndex(0);
+    const QDate today = dmConnect->GetServerTime().date();
+    DatePickerFrom->setDate(today);
+    DatePickerTo->setDate(today);
+    for (int i = 0; i < 4; ++i) {
+        auto *item = new QListWidgetItem(g_AgreeAuditStateDesc[i], CheckListBoxAudit);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Checked);
+    }
+
+    // The four states show whole; the list takes no more room than they need.
+    CheckListBoxAudit->setFixedHeight(CheckListBoxAudit->sizeHintForRow(0) * 4 + 2 * CheckListBoxAudit->frameWidth() +
+                                      2);
+    CheckListBoxAudit->setMinimumWidth(CheckListBoxAudit->sizeHintForColumn(0) + 2 * CheckListBoxAudit->frameWidth() +
+                                       8);
+    ui->mainLayout->setStretchFactor(ui->Splitter1, 1);
+    auto requery = [this] {
+        if (m_building)
+            return;
+        CheckListBoxAudit->setCurrentRow(-1);
+        Guarded([this] { tbnQueryClick(); });
+    };
+    connect(ComboBoxAgreeCodeSelect, &QComboBox::currentIndexChanged, this, requery);
+    connect(ComboBoxAgreeCodeSelect->lineEdit(), &QLineEdit::returnPressed, this, requery);
+    connect(DatePickerFrom, &QDateEdit::dateChanged, this, requery);
+    connect(DatePickerTo, &QDateEdit::dateChanged, this, requery);
+    connect(CheckListBoxAudit, &QListWidget::itemChanged, this, requery);
+    connect(btnSelectAgree, &QToolButton::clicked, this, [this] { Guarded([this] { btnSelectAgreeClick(); }); });
+    connect(tbnQuery, &QToolButton::clicked, this, [this] { Guarded([this] { tbnQueryClick(); }); });
+    connect(tbnAudit, &QToolButton::clicked, this, [this] { Guarded([this] { tbnAuditClick(); }); });
+    connect(tbnPointsInfo, &QToolButton::clicked, this, [this] { Guarded([this] { tbnPointsInfoClick(); }); });
+    connect(tbnZhuSuInfo, &QToolButton::clicked, this, [this] { Guarded([this] { tbnZhuSuInfoClick(); }); });
+    connect(tbnPrnApply, &QToolButton::clicked, this, [this] { Guarded([this] { tbnPrnApplyClick(); }); });
+    connect(tbnReport, &QToolButton::clicked, this, [this] { Guarded([this] { tbnReportClick(); }); });
+    connect(tbnCleanReward, &QToolButton::clicked, this, [this] { Guarded([this] { tbnCleanRewardClick(); }); });
+    connect(tbnHelp, &QToolButton::clicked, this, [] { ShowCashierHelp(QStringLiteral("AgreeRewardAudit")); });
+    connect(tbnClose, &QToolButton::clicked, this, [this] {
+        if (QWidget *holder = window(); holder && holder != this && holder->inherits("QMdiSubWindow"))
+            holder->close();
+        else
+            close();
+    });
+    m_building = false;
+    CreateTraceInfo(this);
+    SetAsMDIChildForm(this);
+}
+
+TfrmAgreeRewardAudit::~TfrmAgreeRewardAudit()
+{
+    CloseFrmAgreePointsInfo();
+    DBGridEhRewardJiLu->SetDataSource(nullptr);
+    ui->DBMemo1->SetDataSource(nullptr);
+    adoAgreeReward->Close();
+    if (frmAgreeRewardAudit == this)
+        frmAgreeRewardAudit = nullptr;
+}
+
+void TfrmAgreeRewardAudit::BuildFilter()
+{
+    const QDateTime from(DatePickerFrom->date(), QTime(0, 0, 0));
+    const QDateTime to(DatePickerTo->date(), QTime(23, 59, 59));
+    const bool oneMember = ComboBoxAgreeCodeSelect->currentIndex() != 0 ||
+                           ComboBoxAgreeCodeSelect->currentText() != ComboBoxAgreeCodeSelect->itemText(0);
+    const QString code = ComboBoxAgreeCodeSelect->currentText().trimmed();
+    QString sql;
+    if (oneMember) {
+        sql = QStringLiteral(" select * from AgreeReward ") +
+              QStringLiteral(" where  AgreementCode = :AgreementCode ") +
+              QStringLiteral(" and  djTime between :fromtime and :totime ");
+        AgreeCustomer.Clear();
+        if (!AgreeCustomer.LoadByCode(code)) {
+            QvTell(QStringLiteral("编号为 %1 的会员(协议)客户不存在。").arg(code), TqvMsgIcon::Warning);
+            AgreeCustomer.AgreementCode = code;
+        }
+    } else {
+        sql = QStringLiteral(" select * from AgreeReward ") +
+              QStringLiteral(" where djTime between :fromtime and :totime");
+        AgreeCustomer.Clear();
+        AgreeCustomer.JDDX = QStringLiteral("所有会员");
+    }
+    AgreeReward.AgreementCode = AgreeCustomer.AgreementCode;
+    AgreeReward.JDDX = AgreeCustomer.JDDX;
+    // The states are fixed numbers from the check list, never typed text.
+    QString states = QStringLiteral(" and AuditState in(%1 ").arg(-1);
+    QString stateText;
+    for (int i = 0; i < 4; ++i) {
+        if (CheckListBoxAudit->item(i)->checkState() == Qt::Checked) {
+            states += QStringLiteral(",%1").arg(i);
+            stateText += QStringLiteral("  ") + g_AgreeAuditStateDesc[i] + QStringLiteral("√");
+        }
+    }
+    states += QStringLiteral(")");
+    SqlOption = TSQLOption();
+    SqlOption.SQL = sql + states + QStringLiteral(" order by djTime ");
+    if (oneMember)
+        SqlOption.Params().Add(QStringLiteral("AgreementCode"), code, ftString);
+    SqlOption.Params().Add(QStringLiteral("fromtime"), from, ftDateTime);
+    SqlOption.Params().Add(QStringLiteral("totime"), to, ftDateTime);
+    SqlOption.FromTime = from;
+    SqlOption.ToTime = to;
+    SqlOption.ConditionText = (oneMember ? QStringLiteral("会员编号: ") + code : QStringLiteral("会员编号: 所有会员")) +
+                              QStringLiteral("\r\n\r\n返点申请时间: 从") + DateTimeText(from) + QStringLiteral("至") +
+                              DateTimeText(to) + QStringLiteral("\r\n\r\n审核状态包含: ") + stateText;
+}
+
+void TfrmAgreeRewardAudit::tbnQueryClick()
+{
+    BuildFilter();
+    adoAgreeReward->Close();
+    adoAgreeReward->SQL.SetText(SqlOption.SQL);
+    SqlOption.BindTo(&adoAgreeReward->Parameters);
+    adoAgreeReward->Open();
+    ui->PanelButton->setTitle(AgreeCustomer.JDDX + QStringLiteral("的返点记录"));
+}
+
+int TfrmAgreeRewardAudit::LoadCurrent()
+{
+    if (IsDataSetEmpty(adoAgreeReward.get()))
+        return 0;
+    AgreeReward.LoadFromDataSet(adoAgreeReward.get());
+    return adoAgreeReward->FieldByName(QStringLiteral("Id"))->AsInteger();
+}
+
+void TfrmAgreeRewardAudit::tbnAuditClick()
+{
+    const int id = LoadCurrent();
+    if (id <= 0)
+        return;
+    if (AgreeReward.RewardStyle == 0 && AgreeReward.IsTeamCheckedOut()) {
+        if (AgreeReward.AuditState >= 2)
+            QvTell(QStringLiteral(" %1 本次住宿已经结帐，\r\n审核状态为：\"%2\" ，\r\n返点方式为：\"%3\"， ")
+                       .arg(AgreeReward.JDDX, AgreeAuditStateName(AgreeReward.AuditState),
+                            RewardStyleName(AgreeReward.RewardStyle)) +
+                   QStringLiteral("\r\n\r\n已经不可以修改这条返点记录。"));
+        else
+            QvTell(AgreeReward.JDDX + QStringLiteral("本次住宿已经结帐，该返点申请未通过审核，") +
+                   QStringLiteral("请通过记录清理删除该条返点申请。 "));
+        return;
+    }
+    if (AgreeReward.AuditState == 3 &&
+        !QvAsk(QStringLiteral("该申请审核状态为 \"%1\" , 确认重新审核该申请吗？ ").arg(AgreeAuditStateName(3)),
+               TqvMsgButtons::YesNo, TqvMsgIcon::Question))
+        return;
+    const TAgreeReward loaded = AgreeReward;
+    TfrmAgreeRewardAuditStateSet dialog(this, AgreeReward);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    try {
+        // Stored only when nobody audited it meanwhile and the operator may audit.
+        AuditAgreeReward(id, loaded, AgreeReward);
+    } catch (const Exception &) {
+        AgreeReward = loaded;
+        RefreshDataSet(adoAgreeReward.get());
+        throw;
+    }
+    RefreshDataSet(adoAgreeReward.get());
+}
+
+void TfrmAgreeRewardAudit::btnSelectAgreeClick()
+{
+    if (!HotelWindowLinks().SelectAgreement)
+        return HotelWindowNotAvailable(QStringLiteral("选择会员"));
+    TAgreeCustomer customer;
+    if (!HotelWindowLinks().SelectAgreement(this, customer, BelowLeft(ComboBoxAgreeCodeSelect)))
+        return;
+    m_building = true;
+    int index = ComboBoxAgreeCodeSelect->findText(customer.AgreementCode.trimmed(), Qt::MatchFixedString);
+    if (index < 0) {
+        ComboBoxAgreeCodeSelect->addItem(customer.AgreementCode.trimmed());
+        index = ComboBoxAgreeCodeSelect->count() - 1;
+    }
+    ComboBoxAgreeCodeSelect->setCurrentIndex(index);
+    m_building = false;
+    tbnQueryClick();
+}
+
+void TfrmAgreeRewardAudit::tbnPointsInfoClick()
+{
+    if (LoadCurrent() <= 0)
+        return;
+    ShowFrmAgreePointsInfo(this, &AgreeReward, BelowLeft(tbnPointsInfo));
+}
+
+void TfrmAgreeRewardAudit::tbnZhuSuInfoClick()
+{
+    if (LoadCurrent() <= 0)
+        return;
+    TRoomOption stay;
+    stay.AssignAgreeReward(AgreeReward);
+    const QPoint at = BelowLeft(tbnZhuSuInfo);
+    if (TeamExists(AgreeReward.Tuandui_id)) {
+        if (!HotelWindowLinks().ShowTeamHint)
+            return HotelWindowNotAvailable(QStringLiteral("团队信息"));
+        HotelWindowLinks().ShowTeamHint(stay, true, at);
+    } else {
+        if (!HotelWindowLinks().ShowCheckedOutHint)
+            return HotelWindowNotAvailable(QStringLiteral("团队信息"));
+        HotelWindowLinks().ShowCheckedOutHint(stay, 1, at);
+    }
+}
+
+void TfrmAgreeRewardAudit::tbnPrnApplyClick()
+{
+    if (LoadCurrent() <= 0)
+        return;
+    TSQLOption option;
+    option.SQL = QStringLiteral(" select * from AgreeReward where Tuandui_id = :Tuandui_id order by djTime ");
+    option.Params().Add(QStringLiteral("Tuandui_id"), AgreeReward.Tuandui_id, ftInteger);
+    setProperty("tag", 0);
+    PreviewAgreeReward(this, 0, option);
+}
+
+void TfrmAgreeRewardAudit::tbnReportClick()
+{
+    if (IsDataSetEmpty(adoAgreeReward.get()))
+        return;
+    BuildFilter();
+    setProperty("tag", 1);
+    PreviewAgreeReward(this, 1, SqlOption);
+}
+
+void TfrmAgreeRewardAudit::tbnCleanRewardClick()
+{
+    if (!QvAsk(QStringLiteral("‘记录清理’将清除会员结帐后，返点申请未获通过的申请记录，确认要进行记录清理吗？"),
+               TqvMsgButtons::OkCancel, TqvMsgIcon::Question))
+        return;
+    {
+        TqvWaitCursor wait;
+        CleanUpAgreeRewards();
+    }
+    QvTell(QStringLiteral("‘记录清理’完毕。 "));
+    tbnQueryClick();
+}
+
+TfrmAgreeRewardAudit *ShowFrmAgreeRewardAudit(QWidget *owner)
+{
+    if (frmAgreeRewardAudit)
+        delete frmAgreeRewardAudit.data();
+    frmAgreeRewardAudit = new TfrmAgreeRewardAudit(owner);
+    frmAgreeRewardAudit->show();
+    Guarded([] { frmAgreeRewardAudit->tbnQueryClick(); });
+    return frmAgreeRewardAudit;
+}
+
+// --- the state dialog --------------------------------------------------------------------------------------
+
+TfrmAgreeRewardAuditStateSet::TfrmAgreeRewardAuditStateSet(QWidget *owner, TAgreeReward &reward)
+    : QDialog(owner), m_reward(reward), m_copy(reward)
+{
+    setObjectName(QStringLiteral("frmAgreeRewardAuditStateSet"));
+    setWindowTitle(QStringLiteral("审核返点申请"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    auto *layout = new QVBoxLayout(this);
+    tbnTitle = new QLabel(
+        QStringLiteral("会员编号:") + m_copy.AgreementCode + QStringLiteral("   会员名称:") + m_copy.JDDX, this);
+    tbnTitle->setObjectName(QStringLiteral("tbnTitle"));
+    tbnTitle->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    layout->addWidget(tbnTitle);
+    auto *row = new QHBoxLayout;
+    layout->addLayout(row);
+    auto value = [](QWidget *parent, const char *name) {
+        auto *l = new QLabel(parent);
+        l->setObjectName(QString::fromLatin1(name));
+        l->setMinimumWidth(110);
+        return l;
+    };
+    auto *points = new QGroupBox(QStringLiteral("积分状态"), this);
+    auto *pf = new QFormLayout(points);
+    pf->addRow(QStringLiteral("积分累计"), lblTotalPoints = value(points, "lblTotalPoints"));
+    pf->addRow(QStringLiteral("已使用返点数"), lblAuditedReturnPoints = value(points, "lblAuditedReturnPoints"));
+    pf->addRow(QStringLiteral("待审核返点数"), lblNotAuditedReturnPoints = value(points, "lblNotAuditedReturnPoints"));
+    pf->addRow(QStringLiteral("可用积分"), lblLeftPoints = value(points, "lblLeftPoints"));
+    row->addWidget(points);
+    auto *apply = new QGroupBox(QStringLiteral("返点申请"), this);
+    auto *af = new QFormLayout(apply);
+    af->addRow(QStringLiteral("申请返点数"), lblReturnPoints = value(apply, "lblReturnPoints"));
+    af->addRow(QStringLiteral("申请返点金额"), lblAgreeReward = value(apply, "lblAgreeReward"));
+    af->addRow(QStringLiteral("返点方式"), lblRewardStyle = value(apply, "lblRewardStyle"));
+    Memo = new QPlainTextEdit(apply);
+    Memo->setObjectName(QStringLiteral("Memo"));
+    Memo->setMaximumHeight(70);
+    af->addRow(QStringLiteral("备注"), Memo);
+    row->addWidget(apply);
+    auto *result = new QGroupBox(QStringLiteral("审核结果"), this);
+    auto *rl = new QVBoxLayout(result);
+    ListBoxAuditState = new QListWidget(result);
+    ListBoxAuditState->setObjectName(QStringLiteral("ListBoxAuditState"));
+    ListBoxAuditState->setMinimumWidth(130);
+    rl->addWidget(ListBoxAuditState);
+    row->addWidget(result);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    btnOk = new QPushButton(QStringLiteral("确认"), this);
+    btnOk->setObjectName(QStringLiteral("btnOk"));
+    btnCancel = new QPushButton(QStringLiteral("取消"), this);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    buttons->addWidget(btnOk);
+    buttons->addWidget(btnCancel);
+    layout->addLayout(buttons);
+
+    FillStateList(ListBoxAuditState, g_AgreeAuditStateDesc, m_copy.AuditState);
+    Memo->setPlainText(m_copy.strMemo);
+    m_copy.CalcPoints();
+    lblTotalPoints->setText(Points(m_copy.TotalPoints));
+    lblAuditedReturnPoints->setText(Points(m_copy.ApprovedPoints));
+    lblNotAuditedReturnPoints->setText(Points(m_copy.PendingPoints));
+    lblLeftPoints->setText(Points(m_copy.AvailablePoints));
+    lblReturnPoints->setText(Points(m_copy.ReturnPoints));
+    lblAgreeReward->setText(dbfmt::FormatFloat(QStringLiteral("￥###,###,###,##0.00"), m_copy.AgreeReward));
+    lblRewardStyle->setText(RewardStyleName(m_copy.RewardStyle));
+    connect(btnOk, &QPushButton::clicked, this, [this] { Guarded([this] { btnOkClick(); }); });
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TfrmAgreeRewardAuditStateSet::btnOkClick()
+{
+    const int state = ListBoxAuditState->currentRow();
+    if (state < 0)
+        return;
+    m_copy.AuditState = state;
+    m_copy.AuditTime = dmConnect->GetServerTime();
+    m_copy.Auditer = g_LoginUser.GetOperatorIdOrName();
+    m_copy.strMemo = Memo->toPlainText();
+    if (m_copy.Tuandui_id > 0) {
+        m_copy.djlsh = 0;
+        m_copy.RoomNum.clear();
+    }
+    if (state == 3 && m_copy.RewardStyle == 0) {
+        QvTell(QStringLiteral("该申请的返点方式为: \"%1\" ,\r\n\r\n").arg(RewardStyleName(0)) +
+               QStringLiteral("系统会在团队结帐时自动将审核状态设为: \"%1\" ，\r\n\r\n").arg(AgreeAuditStateName(3)) +
+               QStringLiteral("将审核状态设置为: \"%1\" 即可。\r\n\r\n").arg(AgreeAuditStateName(2)));
+        return;
+    }
+    if (state != m_reward.AuditState &&
+        !QvAsk(
+            QStringLiteral("\r\n该申请当前审核状态为: \"%1\"，\r\n\r\n").arg(AgreeAuditStateName(m_reward.AuditState)) +
+                QStringLiteral("该申请返点方式为: \"%1\"，\r\n\r\n").arg(RewardStyleName(m_reward.RewardStyle)) +
+                QStringLiteral("确认要将审核状态改为: \"%1\" 吗？ ").arg(AgreeAuditStateName(state)),
+            TqvMsgButtons::OkCancel, TqvMsgIcon::Question))
+        return;
+    m_reward = m_copy; // the stored fields; the point totals are not copied
+    accept();
+}

@@ -1,0 +1,299 @@
+#include "cashier/forms/UfrmRewardApply.h"
+
+#include "cashier/UqvMoneyInput.h"
+#include "cashier/forms/UMemberLists.h"
+#include "cashier/forms/UfrmSalesMan.h"
+#include "cashier/forms/UqvCashierHelp.h"
+#include "cashier/forms/ui_UfrmRewardApply.h"
+#include "core/ULoginUser.h"
+#include "core/UdmConnect.h"
+#include "core/Uqvappbase.h"
+#include "core/Uqvprompt.h"
+#include "core/Uqvsqlfunc.h"
+#include "hotel/UHotelEnums.h"
+#include "hotel/USQLOption.h"
+#include "platform/Exception.h"
+#include "platform/db/UADODataSet.h"
+#include "reports/UPRewardJiLu.h"
+#include "ui/UDBCtrls.h"
+#include "ui/UDBGridEh.h"
+#include "ui/Uqvcontrolsfunc.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+template <class Work> void Guarded(Work work)
+{
+    try {
+        work();
+    } catch (const Exception &e) {
+        QvShowError(e.Message());
+    }
+}
+
+QString StateName(int state)
+{
+    return state >= 0 && state <= 3 ? g_SalesRewardStatDesc[state] : QStringLiteral("未知状态");
+}
+} // namespace
+
+TfrmRewardApply::TfrmRewardApply(QWidget *owner, const TRoomOption &stay)
+    : QDialog(owner), ui(std::make_unique<Ui::TfrmRewardApply>()), m_stay(stay)
+{
+    ui->setupUi(this);
+    setObjectName(QStringLiteral("frmRewardApply"));
+    setWindowTitle(QStringLiteral("销售员提成申请"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint);
+    ui->PanelButtons->setTitle(QStringLiteral("销售员提成申请"));
+    DBGridEhRewardJiLu = ui->DBGridEhRewardJiLu;
+    tbnRefresh = ui->tbnRefresh;
+    tbnAddApply = ui->tbnAddApply;
+    tbnModifyApply = ui->tbnModifyApply;
+    tbnDeleteApply = ui->tbnDeleteApply;
+    tbnPrint = ui->tbnPrint;
+    tbnSalesMan = ui->tbnSalesMan;
+    tbnHelp = ui->tbnHelp;
+    tbnClose = ui->tbnClose;
+
+    RewardJiLu.AssignStay(m_stay);
+    if (RewardJiLu.Tuandui_id > 0)
+        ui->tbnTitle->setText(QStringLiteral("接待对象:") + RewardJiLu.JDDX + QStringLiteral("    团队编号:") +
+                              QString::number(RewardJiLu.Tuandui_id));
+    else
+        ui->tbnTitle->setText(QStringLiteral("流水号:") + QString::number(RewardJiLu.djlsh) +
+                              QStringLiteral("   房间号:") + RewardJiLu.RoomNum + QStringLiteral("   接待对象:") +
+                              RewardJiLu.JDDX);
+
+    tbRewardJiLu = std::make_unique<TADOQuery>(dmConnect->ADOConnection.get());
+    tbRewardJiLu->AfterOpen = [](TDataSet *ds) { SetRewardJiLuCaptions(ds); };
+    dsRewardJiLu = std::make_unique<TDataSource>(tbRewardJiLu.get());
+    SetupRewardJiLuGrid(DBGridEhRewardJiLu);
+    DBGridEhRewardJiLu->SetDataSource(dsRewardJiLu.get());
+    ui->DBMemo1->SetDataSource(dsRewardJiLu.get());
+    ui->DBMemo1->SetDataField(QStringLiteral("strMemo"));
+    AttachToolBarMenu(DBGridEhRewardJiLu, ui->ToolBar1);
+    DBGridEhRewardJiLu->OnDblClick = [this](QObject *) { Guarded([this] { tbnModifyApplyClick(); }); };
+    ui->Splitter1->setStretchFactor(0, 4);
+    ui->Splitter1->setStretchFactor(1, 1);
+    ui->mainLayout->setStretchFactor(ui->Splitter1, 1);
+    LoadList();
+
+    connect(tbnRefresh, &QToolButton::clicked, this,
+            [this] { Guarded([this] { RefreshDataSet(tbRewardJiLu.get()); }); });
+    connect(tbnAddApply, &QToolButton::clicked, this, [this] { Guarded([this] { tbnAddApplyClick(); }); });
+    connect(tbnModifyApply, &QToolButton::clicked, this, [this] { Guarded([this] { tbnModifyApplyClick(); }); });
+    connect(tbnDeleteApply, &QToolButton::clicked, this, [this] { Guarded([this] { tbnDeleteApplyClick(); }); });
+    connect(tbnPrint, &QToolButton::clicked, this, [this] { Guarded([this] { tbnPrintClick(); }); });
+    connect(tbnSalesMan, &QToolButton::clicked, this, [this] { Guarded([this] { ShowSalesMen(this); }); });
+    connect(tbnHelp, &QToolButton::clicked, this, [] { ShowCashierHelp(QStringLiteral("RewardApplyAndAudit")); });
+    connect(tbnClose, &QToolButton::clicked, this, &QDialog::close);
+    CreateTraceInfo(this);
+}
+
+TfrmRewardApply::~TfrmRewardApply()
+{
+    DBGridEhRewardJiLu->SetDataSource(nullptr);
+    ui->DBMemo1->SetDataSource(nullptr);
+    tbRewardJiLu->Close();
+}
+
+QString TfrmRewardApply::Title() const
+{
+    return ui->tbnTitle->text();
+}
+
+void TfrmRewardApply::LoadList()
+{
+    tbRewardJiLu->Close();
+    if (RewardJiLu.Tuandui_id > 0) {
+        tbRewardJiLu->SQL.SetText(
+            QStringLiteral(" select * from RewardJiLu where Tuandui_id= :Tuandui_id order by djTime "));
+        tbRewardJiLu->Parameters.ParamByName(QStringLiteral("Tuandui_id"))->Value = RewardJiLu.Tuandui_id;
+    } else {
+        tbRewardJiLu->SQL.SetText(QStringLiteral(" select * from RewardJiLu where djlsh= :djlsh order by djTime "));
+        tbRewardJiLu->Parameters.ParamByName(QStringLiteral("djlsh"))->Value = RewardJiLu.djlsh;
+    }
+    tbRewardJiLu->Open();
+}
+
+int TfrmRewardApply::LoadCurrent()
+{
+    if (IsDataSetEmpty(tbRewardJiLu.get()))
+        return 0;
+    RewardJiLu.LoadFromDataSet(tbRewardJiLu.get());
+    return tbRewardJiLu->FieldByName(QStringLiteral("Id"))->AsInteger();
+}
+
+void TfrmRewardApply::tbnAddApplyClick()
+{
+    if (!tbRewardJiLu->Active())
+        return;
+    TRewardJiLu entry = RewardJiLu;
+    entry.AssignStay(m_stay);
+    TfrmRewardModify dialog(this, entry, 0);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    entry.Insert();
+    RewardJiLu = entry;
+    RefreshDataSet(tbRewardJiLu.get());
+    tbRewardJiLu->Last();
+}
+
+void TfrmRewardApply::tbnModifyApplyClick()
+{
+    const int id = LoadCurrent();
+    if (id <= 0)
+        return;
+    if (RewardJiLu.RewardState == 2 || RewardJiLu.RewardState == 3) {
+        QvTell(QStringLiteral("当前审核状态为:") + StateName(RewardJiLu.RewardState) +
+               QStringLiteral("，已经不允许修改该记录！"));
+        return;
+    }
+    TRewardJiLu entry = RewardJiLu;
+    TfrmRewardModify dialog(this, entry, 1);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    ModifyRewardClaim(id, entry);
+    RewardJiLu = entry;
+    RefreshDataSet(tbRewardJiLu.get());
+}
+
+void TfrmRewardApply::tbnDeleteApplyClick()
+{
+    const int id = LoadCurrent();
+    if (id <= 0)
+        return;
+    if (RewardJiLu.RewardState == 2 || RewardJiLu.RewardState == 3) {
+        QvTell(QStringLiteral("当前审核状态为:") + StateName(RewardJiLu.RewardState) +
+               QStringLiteral("，已经不允许删除该记录！"));
+        return;
+    }
+    if (!QvAsk(QStringLiteral("确认删除当前记录吗？"), TqvMsgButtons::OkCancel, TqvMsgIcon::Question))
+        return;
+    DeleteRewardClaim(id);
+    RefreshDataSet(tbRewardJiLu.get());
+}
+
+void TfrmRewardApply::tbnPrintClick()
+{
+    if (LoadCurrent() <= 0)
+        return;
+    TSQLOption option;
+    if (RewardJiLu.Tuandui_id > 0) {
+        option.SQL = QStringLiteral(" select * from RewardJiLu  where Tuandui_id = :Tuandui_id order by djTime ");
+        option.Params().Add(QStringLiteral("Tuandui_id"), RewardJiLu.Tuandui_id, ftInteger);
+    } else {
+        option.SQL = QStringLiteral(" select * from RewardJiLu  where djlsh = :djlsh order by djTime ");
+        option.Params().Add(QStringLiteral("djlsh"), RewardJiLu.djlsh, ftInteger);
+    }
+    hide();
+    try {
+        PreviewRewardJiLu(this, 0, option);
+    } catch (...) {
+        show();
+        throw;
+    }
+    show();
+}
+
+void ShowFrmRewardApply(QWidget *owner, const TRoomOption &stay)
+{
+    if (!g_LoginUser.CheckRight(QStringLiteral("RewardApply"), QStringLiteral("申请提成")))
+        return;
+    TfrmRewardApply form(owner, stay);
+    form.exec();
+}
+
+// --- the application dialog --------------------------------------------------------------------------------
+
+TfrmRewardModify::TfrmRewardModify(QWidget *owner, TRewardJiLu &claim, int mode) : QDialog(owner), m_claim(claim)
+{
+    setObjectName(QStringLiteral("frmRewardModify"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    auto *layout = new QVBoxLayout(this);
+    auto *panel = new QWidget(this);
+    panel->setObjectName(QStringLiteral("PanelApply"));
+    auto *form = new QFormLayout(panel);
+    ComboBoxRewarder = new QComboBox(panel);
+    ComboBoxRewarder->setObjectName(QStringLiteral("ComboBoxRewarder"));
+    ComboBoxRewarder->setEditable(true);
+    ComboBoxRewarder->setMinimumWidth(180);
+    EditReward = new QLineEdit(panel);
+    EditReward->setObjectName(QStringLiteral("EditReward"));
+    InstallMoneyKeyFilter(EditReward);
+    Memo = new QPlainTextEdit(panel);
+    Memo->setObjectName(QStringLiteral("Memo"));
+    Memo->setMaximumHeight(80);
+    form->addRow(QStringLiteral("提成人员"), ComboBoxRewarder);
+    form->addRow(QStringLiteral("提成金额"), EditReward);
+    form->addRow(QStringLiteral("备注"), Memo);
+    layout->addWidget(panel);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    btnOk = new QPushButton(QStringLiteral("确认"), this);
+    btnOk->setObjectName(QStringLiteral("btnOk"));
+    btnCancel = new QPushButton(QStringLiteral("取消"), this);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    buttons->addWidget(btnOk);
+    buttons->addWidget(btnCancel);
+    layout->addLayout(buttons);
+
+    QStringList names;
+    FillSalesManNames(names);
+    ComboBoxRewarder->addItems(names);
+    if (mode == 0) {
+        setWindowTitle(QStringLiteral("加提成申请"));
+        ComboBoxRewarder->setCurrentText(QString());
+    } else {
+        setWindowTitle(QStringLiteral("修改提成申请"));
+        ComboBoxRewarder->setCurrentText(m_claim.Rewarder);
+        EditReward->setText(QString::number(m_claim.Reward, 'f', 2));
+        Memo->setPlainText(m_claim.strMemo);
+    }
+    connect(btnOk, &QPushButton::clicked, this, [this] { Guarded([this] { btnOkClick(); }); });
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TfrmRewardModify::btnOkClick()
+{
+    QString amountText = EditReward->text().trimmed();
+    if (amountText.isEmpty())
+        amountText = QStringLiteral("0");
+    const TqvMoneyInput amount = ParseMoneyInput(amountText, 2);
+    if (!amount.Ok()) {
+        EditReward->setFocus();
+        throw Exception(MoneyInputMessage(amount.Error, QString(), 2));
+    }
+    TRewardJiLu entry = m_claim;
+    entry.Rewarder = ComboBoxRewarder->currentText();
+    entry.Reward = amount.Value;
+    entry.strMemo = Memo->toPlainText();
+    entry.djTime = dmConnect->GetServerTime();
+    entry.djYuan = g_LoginUser.GetOperatorIdOrName();
+    entry.RewardState = 0;
+    if (entry.Tuandui_id > 0) {
+        entry.djlsh = 0;
+        entry.RoomNum.clear();
+    }
+    if (entry.Rewarder.trimmed().isEmpty()) {
+        QvTell(QStringLiteral("提成人员不能为空。 "));
+        return;
+    }
+    if (entry.Reward == 0) {
+        QvTell(QStringLiteral("提成金额不能为零。 "));
+        return;
+    }
+    // A commission is money paid to the salesman: a negative amount is refused.
+    if (entry.Reward < 0) {
+        QvTell(QStringLiteral("提成金额必须大于零。 "));
+        return;
+    }
+    m_claim = entry;
+    accept();
+}

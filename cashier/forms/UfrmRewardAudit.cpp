@@ -1,0 +1,358 @@
+#include "cashier/forms/UfrmRewardAudit.h"
+
+#include "cashier/forms/UMemberLists.h"
+#include "cashier/forms/UqvCashierHelp.h"
+#include "cashier/forms/ui_UfrmRewardAudit.h"
+#include "core/ULoginUser.h"
+#include "core/UdmConnect.h"
+#include "core/Uqvappbase.h"
+#include "core/Uqvprompt.h"
+#include "core/Uqvsqlfunc.h"
+#include "hotel/UHotelEnums.h"
+#include "hotel/URoomOption.h"
+#include "hotel/UTuanDuiInfo.h"
+#include "hotel/forms/UHotelWindowLinks.h"
+#include "platform/Exception.h"
+#include "platform/db/UADODataSet.h"
+#include "platform/db/UDbFormat.h"
+#include "reports/UPRewardJiLu.h"
+#include "ui/UDBCtrls.h"
+#include "ui/UDBGridEh.h"
+#include "ui/Uqvmdichildmgr.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+QPointer<TfrmRewardAudit> frmRewardAudit;
+
+template <class Work> void Guarded(Work work)
+{
+    try {
+        work();
+    } catch (const Exception &e) {
+        QvShowError(e.Message());
+    }
+}
+
+QString DateTimeText(const QDateTime &t)
+{
+    return t.time() == QTime(0, 0) ? t.toString(QStringLiteral("yyyy-MM-dd"))
+                                   : t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+QString StateName(int state)
+{
+    return state >= 0 && state <= 3 ? g_SalesRewardStatDesc[state] : QStringLiteral("未知状态");
+}
+} // namespace
+
+TfrmRewardAudit::TfrmRewardAudit(QWidget *owner) : QWidget(owner), ui(std::make_unique<Ui::TfrmRewardAudit>())
+{
+    ui->setupUi(this);
+    setObjectName(QStringLiteral("frmRewardAudit"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("销售员提成审核"));
+    ComboBoxRewarderSelect = ui->ComboBoxRewarderSelect;
+    ComboBoxRewarderSelect->setEditable(false);
+    DatePickerFrom = ui->DatePickerFrom;
+    DatePickerTo = ui->DatePickerTo;
+    CheckListBoxAudit = ui->CheckListBoxAudit;
+    DBGridEh1 = ui->DBGridEh1;
+    tbnQuery = ui->tbnQuery;
+    tbnAudit = ui->tbnAudit;
+    tbnSaleInfo = ui->tbnSaleInfo;
+    tbnPrnApply = ui->tbnPrnApply;
+    tbnReport = ui->tbnReport;
+    tbnHelp = ui->tbnHelp;
+    tbnClose = ui->tbnClose;
+
+    tbRewardJiLu = std::make_unique<TADOQuery>(dmConnect->ADOConnection.get());
+    tbRewardJiLu->AfterOpen = [](TDataSet *ds) { SetRewardJiLuCaptions(ds); };
+    dsRewardJiLu = std::make_unique<TDataSource>(tbRewardJiLu.get());
+    SetupRewardJiLuGrid(DBGridEh1);
+    DBGridEh1->SetDataSource(dsRewardJiLu.get());
+    ui->DBMemo1->SetDataSource(dsRewardJiLu.get());
+    ui->DBMemo1->SetDataField(QStringLiteral("strMemo"));
+    AttachToolBarMenu(DBGridEh1, ui->ToolBar1);
+    DBGridEh1->OnDblClick = [this](QObject *) { Guarded([this] { tbnAuditClick(); }); };
+    ui->Splitter1->setStretchFactor(0, 4);
+    ui->Splitter1->setStretchFactor(1, 1);
+
+    ComboBoxRewarderSelect->addItem(QStringLiteral("所有提成人员"));
+    QStringList names;
+    FillRewarderNames(names);
+    ComboBoxRewarderSelect->addItems(names);
+    ComboBoxRewarderSelect->setCurrentIndex(0);
+    const QDate today = dmConnect->GetServerTime().date();
+    DatePickerFrom->setDate(today);
+    DatePickerTo->setDate(today);
+    for (int i = 0; i < 4; ++i) {
+        auto *item = new QListWidgetItem(g_SalesRewardStatDesc[i], CheckListBoxAudit);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Checked);
+    }
+    // The four states show whole; the list takes no more room than they need.
+    CheckListBoxAudit->setFixedHeight(CheckListBoxAudit->sizeHintForRow(0) * 4 + 2 * CheckListBoxAudit->frameWidth() +
+                                      2);
+    CheckListBoxAudit->setMinimumWidth(CheckListBoxAudit->sizeHintForColumn(0) + 2 * CheckListBoxAudit->frameWidth() +
+                                       8);
+    ui->mainLayout->setStretchFactor(ui->Splitter1, 1);
+    auto requery = [this] {
+        if (m_building)
+            return;
+        CheckListBoxAudit->setCurrentRow(-1);
+        Guarded([this] { tbnQueryClick(); });
+    };
+    connect(ComboBoxRewarderSelect, &QComboBox::currentIndexChanged, this, requery);
+    connect(DatePickerFrom, &QDateEdit::dateChanged, this, requery);
+    connect(DatePickerTo, &QDateEdit::dateChanged, this, requery);
+    connect(CheckListBoxAudit, &QListWidget::itemChanged, this, requery);
+    connect(tbnQuery, &QToolButton::clicked, this, [this] { Guarded([this] { tbnQueryClick(); }); });
+    connect(tbnAudit, &QToolButton::clicked, this, [this] { Guarded([this] { tbnAuditClick(); }); });
+    connect(tbnSaleInfo, &QToolButton::clicked, this, [this] { Guarded([this] { tbnSaleInfoClick(); }); });
+    connect(tbnPrnApply, &QToolButton::clicked, this, [this] { Guarded([this] { tbnPrnApplyClick(); }); });
+    connect(tbnReport, &QToolButton::clicked, this, [this] { Guarded([this] { tbnReportClick(); }); });
+    connect(tbnHelp, &QToolButton::clicked, this, [] { ShowCashierHelp(QStringLiteral("RewardApplyAndAudit")); });
+    connect(tbnClose, &QToolButton::clicked, this, [this] {
+        if (QWidget *holder = window(); holder && holder != this && holder->inherits("QMdiSubWindow"))
+            holder->close();
+        else
+            close();
+    });
+    m_building = false;
+    CreateTraceInfo(this);
+    SetAsMDIChildForm(this);
+}
+
+TfrmRewardAudit::~TfrmRewardAudit()
+{
+    DBGridEh1->SetDataSource(nullptr);
+    ui->DBMemo1->SetDataSource(nullptr);
+    tbRewardJiLu->Close();
+    if (frmRewardAudit == this)
+        frmRewardAudit = nullptr;
+}
+
+void TfrmRewardAudit::BuildFilter()
+{
+    const QDateTime from(DatePickerFrom->date(), QTime(0, 0, 0));
+    const QDateTime to(DatePickerTo->date(), QTime(23, 59, 59));
+    const bool one = ComboBoxRewarderSelect->currentIndex() > 0;
+    const QString rewarder = ComboBoxRewarderSelect->currentText();
+    QString sql = one ? QStringLiteral(" select * from RewardJiLu  where  Rewarder = :Rewarder  and    djTime between "
+                                       ":fromtime and :totime ")
+                      : QStringLiteral(" select * from RewardJiLu  where djTime between :fromtime and :totime");
+    QString states = QStringLiteral(" and RewardState in(-1");
+    QString stateText;
+    for (int i = 0; i < 4; ++i) {
+        if (CheckListBoxAudit->item(i)->checkState() == Qt::Checked) {
+            states += QStringLiteral(",%1").arg(i);
+            stateText += QStringLiteral("  ") + g_SalesRewardStatDesc[i] + QStringLiteral("√");
+        }
+    }
+    states += QStringLiteral(")");
+    SqlOption = TSQLOption();
+    SqlOption.SQL = sql + states + QStringLiteral(" order by djTime ");
+    if (one)
+        SqlOption.Params().Add(QStringLiteral("Rewarder"), rewarder, ftString);
+    SqlOption.Params().Add(QStringLiteral("fromtime"), from, ftDateTime);
+    SqlOption.Params().Add(QStringLiteral("totime"), to, ftDateTime);
+    SqlOption.FromTime = from;
+    SqlOption.ToTime = to;
+    SqlOption.ConditionText =
+        (one ? QStringLiteral("提成人员: ") + rewarder : QStringLiteral("提成人员: 所有提成人员")) +
+        QStringLiteral("\r\n\r\n提成申请时间: 从") + DateTimeText(from) + QStringLiteral("至") + DateTimeText(to) +
+        QStringLiteral("\r\n\r\n审核状态包含: ") + stateText;
+}
+
+void TfrmRewardAudit::tbnQueryClick()
+{
+    BuildFilter();
+    tbRewardJiLu->Close();
+    tbRewardJiLu->SQL.SetText(SqlOption.SQL);
+    SqlOption.BindTo(&tbRewardJiLu->Parameters);
+    tbRewardJiLu->Open();
+}
+
+int TfrmRewardAudit::LoadCurrent()
+{
+    if (IsDataSetEmpty(tbRewardJiLu.get()))
+        return 0;
+    RewardJiLu.LoadFromDataSet(tbRewardJiLu.get());
+    return tbRewardJiLu->FieldByName(QStringLiteral("Id"))->AsInteger();
+}
+
+void TfrmRewardAudit::tbnAuditClick()
+{
+    const int id = LoadCurrent();
+    if (id <= 0)
+        return;
+    if (RewardJiLu.RewardState == 3) {
+        QvTell(QStringLiteral("该提成已经兑现，已经不再允许修改！"));
+        return;
+    }
+    const TRewardJiLu loaded = RewardJiLu;
+    TfrmRewardStateSet dialog(this, RewardJiLu);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    try {
+        AuditRewardClaim(id, loaded, RewardJiLu);
+    } catch (const Exception &) {
+        RewardJiLu = loaded;
+        RefreshDataSet(tbRewardJiLu.get());
+        throw;
+    }
+    RefreshDataSet(tbRewardJiLu.get());
+}
+
+void TfrmRewardAudit::tbnSaleInfoClick()
+{
+    if (LoadCurrent() <= 0)
+        return;
+    const QPoint at = BelowLeft(tbnSaleInfo);
+    TRoomOption stay;
+    if (RewardJiLu.Tuandui_id == 0) {
+        if (IsStayInHouse(RewardJiLu.djlsh)) {
+            stay.LoadByDjlsh(RewardJiLu.djlsh, QStringLiteral("RuZhuDengJi"));
+            if (!HotelWindowLinks().ShowRoomHint)
+                return HotelWindowNotAvailable(QStringLiteral("房间信息"));
+            HotelWindowLinks().ShowRoomHint(stay, true, at);
+        } else if (IsStayCheckedOut(RewardJiLu.djlsh)) {
+            stay.LoadByDjlsh(RewardJiLu.djlsh, QStringLiteral("LvKeJieZhangJiLu"));
+            if (!HotelWindowLinks().ShowCheckedOutHint)
+                return HotelWindowNotAvailable(QStringLiteral("房间信息"));
+            HotelWindowLinks().ShowCheckedOutHint(stay, 1, at);
+        }
+        return;
+    }
+    stay.Tuandui_id = RewardJiLu.Tuandui_id;
+    stay.JDDX = RewardJiLu.JDDX;
+    if (TeamExists(RewardJiLu.Tuandui_id)) {
+        if (!HotelWindowLinks().ShowTeamHint)
+            return HotelWindowNotAvailable(QStringLiteral("团队信息"));
+        HotelWindowLinks().ShowTeamHint(stay, true, at);
+    } else {
+        if (!HotelWindowLinks().ShowCheckedOutHint)
+            return HotelWindowNotAvailable(QStringLiteral("团队信息"));
+        HotelWindowLinks().ShowCheckedOutHint(stay, 1, at);
+    }
+}
+
+void TfrmRewardAudit::tbnPrnApplyClick()
+{
+    if (LoadCurrent() <= 0)
+        return;
+    TSQLOption option;
+    if (RewardJiLu.Tuandui_id > 0) {
+        option.SQL = QStringLiteral(" select * from RewardJiLu  where Tuandui_id = :Tuandui_id order by djTime ");
+        option.Params().Add(QStringLiteral("Tuandui_id"), RewardJiLu.Tuandui_id, ftInteger);
+    } else {
+        option.SQL = QStringLiteral(" select * from RewardJiLu  where djlsh = :djlsh order by djTime ");
+        option.Params().Add(QStringLiteral("djlsh"), RewardJiLu.djlsh, ftInteger);
+    }
+    PreviewRewardJiLu(this, 0, option);
+}
+
+void TfrmRewardAudit::tbnReportClick()
+{
+    if (IsDataSetEmpty(tbRewardJiLu.get()))
+        return;
+    BuildFilter();
+    PreviewRewardJiLu(this, 1, SqlOption);
+}
+
+TfrmRewardAudit *ShowFrmRewardAudit(QWidget *owner)
+{
+    frmRewardAudit = new TfrmRewardAudit(owner);
+    frmRewardAudit->show();
+    Guarded([] { frmRewardAudit->tbnQueryClick(); });
+    return frmRewardAudit;
+}
+
+// --- the state dialog --------------------------------------------------------------------------------------
+
+TfrmRewardStateSet::TfrmRewardStateSet(QWidget *owner, TRewardJiLu &claim) : QDialog(owner), m_claim(claim)
+{
+    setObjectName(QStringLiteral("frmRewardStateSet"));
+    setWindowTitle(QStringLiteral("审核提成申请"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    auto *layout = new QVBoxLayout(this);
+    tbnTitle = new QLabel(claim.Tuandui_id > 0 ? QStringLiteral("接待对象: ") + claim.JDDX +
+                                                     QStringLiteral(" 团队编号:") + QString::number(claim.Tuandui_id)
+                                               : QStringLiteral("流水号: ") + QString::number(claim.djlsh) +
+                                                     QStringLiteral(" 房间号: ") + claim.RoomNum,
+                          this);
+    tbnTitle->setObjectName(QStringLiteral("tbnTitle"));
+    tbnTitle->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    layout->addWidget(tbnTitle);
+    auto *row = new QHBoxLayout;
+    layout->addLayout(row);
+    auto *apply = new QGroupBox(QStringLiteral("提成申请"), this);
+    auto *al = new QVBoxLayout(apply);
+    lblRewarder = new QLabel(QStringLiteral("提成人员: ") + claim.Rewarder, apply);
+    lblRewarder->setObjectName(QStringLiteral("lblRewarder"));
+    lblReward = new QLabel(
+        QStringLiteral("提成金额: ") + dbfmt::FormatFloat(QStringLiteral("￥###,###,###,##0.00"), claim.Reward), apply);
+    lblReward->setObjectName(QStringLiteral("lblReward"));
+    al->addWidget(lblRewarder);
+    al->addWidget(lblReward);
+    Memo = new QPlainTextEdit(apply);
+    Memo->setObjectName(QStringLiteral("Memo"));
+    Memo->setPlainText(claim.strMemo);
+    Memo->setMaximumHeight(80);
+    al->addWidget(Memo);
+    row->addWidget(apply);
+    auto *result = new QGroupBox(QStringLiteral("审核结果"), this);
+    auto *rl = new QVBoxLayout(result);
+    ListBoxAudit = new QListWidget(result);
+    ListBoxAudit->setObjectName(QStringLiteral("ListBoxAudit"));
+    ListBoxAudit->setMinimumWidth(130);
+    rl->addWidget(ListBoxAudit);
+    row->addWidget(result);
+    FillStateList(ListBoxAudit, g_SalesRewardStatDesc, claim.RewardState);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    btnOk = new QPushButton(QStringLiteral("确认"), this);
+    btnOk->setObjectName(QStringLiteral("btnOk"));
+    btnCancel = new QPushButton(QStringLiteral("取消"), this);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    buttons->addWidget(btnOk);
+    buttons->addWidget(btnCancel);
+    layout->addLayout(buttons);
+    connect(btnOk, &QPushButton::clicked, this, [this] { Guarded([this] { btnOkClick(); }); });
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TfrmRewardStateSet::btnOkClick()
+{
+    const int state = ListBoxAudit->currentRow();
+    if (state < 0)
+        return;
+    const QString question =
+        state == 3
+            ? QStringLiteral("\r\n将审核状态改为:'") + StateName(3) +
+                  QStringLiteral("'后系统将视为永久状态，不允许再做修改！") +
+                  QStringLiteral("\r\n\r\n确认要将审核状态改为:'") + StateName(3) + QStringLiteral("' 吗？")
+            : QStringLiteral("\r\n该申请当前审核状态为:'") + StateName(m_claim.RewardState) + QStringLiteral("'，") +
+                  QStringLiteral("\r\n\r\n确认要将审核状态改为:'") + StateName(state) + QStringLiteral("' 吗？");
+    if (!QvAsk(question, TqvMsgButtons::OkCancel, TqvMsgIcon::Question))
+        return;
+    m_claim.RewardState = state;
+    m_claim.AuditTime = dmConnect->GetServerTime();
+    m_claim.Auditer = g_LoginUser.GetOperatorIdOrName();
+    m_claim.strMemo = Memo->toPlainText();
+    if (m_claim.Tuandui_id > 0) {
+        m_claim.djlsh = 0;
+        m_claim.RoomNum.clear();
+    }
+    accept();
+}

@@ -1,0 +1,45 @@
+#include "reports/UPAgreeReward.h"
+
+#include "hotel/UAgreeReward.h"
+#include "platform/db/UDbFormat.h"
+#include "reports/UpfrmPreview.h"
+
+#include <QDateTime>
+
+std::unique_ptr<TPApplicationForm> NewAgreeRewardReport(int tag, const TSQLOption &option)
+{
+    TApplicationFormSpec spec;
+    spec.List = tag == 1;
+    spec.Title = spec.List ? QStringLiteral("会员返点记录列表") : QStringLiteral("会员返点申请");
+    spec.PageLength = spec.List ? 297 : 120;
+    spec.Lines = {{{QStringLiteral("AgreementCode"), QStringLiteral("会员编号")},
+                   {QStringLiteral("JDDX"), QStringLiteral("会员名称")},
+                   {QStringLiteral("Tuandui_id"), QStringLiteral("团队编号")}},
+                  {{QStringLiteral("ReturnPoints"), QStringLiteral("返点数")},
+                   {QStringLiteral("AgreeReward"), QStringLiteral("返点金额")},
+                   {QStringLiteral("RewardStyle"), QStringLiteral("返点方式")}},
+                  {{QStringLiteral("djTime"), QStringLiteral("申请时间")},
+                   {QStringLiteral("djYuan"), QStringLiteral("申请登记")},
+                   {QStringLiteral("AuditState"), QStringLiteral("审核状态")},
+                   {QStringLiteral("Auditer"), QStringLiteral("审核")}}};
+    spec.SumColumn = QStringLiteral("AgreeReward");
+    spec.Text = [](const QString &column, const QVariant &v) -> QString {
+        if (column == QLatin1String("AuditState"))
+            return AgreeAuditStateName(v.toInt());
+        if (column == QLatin1String("RewardStyle"))
+            return RewardStyleName(v.toInt());
+        if (column == QLatin1String("AgreeReward"))
+            return dbfmt::FormatFloat(QStringLiteral("￥###,###,###,##0.00"), v.toDouble());
+        if (column == QLatin1String("djTime")) {
+            const QDateTime t = v.toDateTime();
+            return t.isValid() ? t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString();
+        }
+        return v.toString().trimmed();
+    };
+    return std::make_unique<TPApplicationForm>(spec, option);
+}
+
+void PreviewAgreeReward(QWidget *, int tag, const TSQLOption &option)
+{
+    ShowReportPreview(std::shared_ptr<TqvReport>(NewAgreeRewardReport(tag, option)));
+}

@@ -1,0 +1,176 @@
+// The agreement-customer window and the salesman editor on SQLite and PostgreSQL: customers posted through
+// the window with the model's checks (a code taken in any letter case is refused), deleted with their member
+// prices, the price grid following the customer, the index search, the clean-up of orphan prices on
+// closing, and the docked page; salesmen with unique names.
+#include "tests/cashier/AgreementFixture.h"
+
+#include "cashier/forms/UCashierLinks.h"
+#include "cashier/forms/UfrmAgreementCustomer.h"
+#include "cashier/forms/UfrmSalesMan.h"
+#include "core/UqvSubsystemLinks.h"
+#include "platform/db/UADODataSet.h"
+#include "ui/UDBGridEh.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+class AgreementCustomerWindow : public AgreementTest {
+protected:
+    void SeedCustomers()
+    {
+        AddCustomer("HZ001", "杭州华东科技有限公司");
+        AddCustomer("HZ002", "杭州西湖旅行社");
+        AddCustomer("M%01", "百分号会员");
+        AddCustomer("SH100", "上海浦江贸易公司", "王销售");
+        AddPrice("HZ001", "豪华单人间", 298);
+        AddPrice("HZ002", "豪华单人间", 318);
+    }
+    QString CurrentCode(TfrmAgreementCustomer &f)
+    {
+        return f.tbAgreementCustomer->FieldByName("AgreementCode")->AsString().trimmed();
+    }
+};
+
+TEST_P(AgreementCustomerWindow, CustomersArePostedWithTheModelChecksAndDeletedWithTheirPrices)
+{
+    SeedCustomers();
+    TfrmAgreementCustomer form(nullptr, false);
+    TADOQuery *customers = form.tbAgreementCustomer.get();
+    TADOQuery *prices = form.tbAgreeRoomPrice.get();
+    ASSERT_EQ(customers->RecordCount(), 4);
+    EXPECT_EQ(CurrentCode(form), QStringLiteral("HZ001"));
+    EXPECT_EQ(prices->RecordCount(), 1); // the prices of the row under the cursor
+    EXPECT_DOUBLE_EQ(prices->FieldByName("FangJia")->AsCurrency(), 298.0);
+    Grab(form, QStringLiteral("cashmem-agreement-customers"), QSize(1150, 620));
+
+    // A new customer: the price grid is off while it is inserted; a code taken in another letter case is
+    // refused and the row stays for correction; a new code posts, and its price list starts empty.
+    form.tbnAdd->click();
+    EXPECT_EQ(customers->State(), dsInsert);
+    EXPECT_FALSE(form.DBGridAgreePrice->isEnabled());
+    EXPECT_FALSE(form.tbnAdd->isEnabled());
+    EXPECT_TRUE(form.tbnApply->isEnabled());
+    customers->FieldByName("AgreementCode")->SetAsString("hz001");
+    customers->FieldByName("JDDX")->SetAsString("重复编号公司");
+    EXPECT_FALSE(form.tbnApplyClick());
+    EXPECT_EQ(Prompt().LastError(), QStringLiteral("会员(协议)编号 hz001 已经存在。"));
+    EXPECT_EQ(customers->State(), dsInsert);
+    customers->FieldByName("AgreementCode")->SetAsString("NB200");
+    customers->FieldByName("JDDX")->SetAsString(" ");
+    EXPECT_FALSE(form.tbnApplyClick());
+    EXPECT_EQ(Prompt().LastError(), QStringLiteral("会员(协议)客户名称不能为空。"));
+    customers->FieldByName("JDDX")->SetAsString("宁波港务集团");
+    EXPECT_TRUE(form.tbnApplyClick());
+    EXPECT_EQ(customers->State(), dsBrowse);
+    EXPECT_TRUE(form.DBGridAgreePrice->isEnabled());
+    EXPECT_EQ(prices->RecordCount(), 0);
+    EXPECT_EQ(Int("select count(*) from AgreementCustomer"), 5);
+
+    // A price row takes the customer's code.
+    form.BitBtnAdd->click();
+    prices->FieldByName("RoomLevel")->SetAsString("豪华单人间");
+    prices->FieldByName("FangJia")->SetAsCurrency(280);
+    prices->Post();
+    EXPECT_EQ(Int("select count(*) from AgreementRoomPrice where AgreementCode = 'NB200'"), 1);
+
+    // Delete with nothing selected warns and deletes nothing.
+    form.tbnDelete->click();
+    EXPECT_EQ(Prompt().LastTold(), QStringLiteral("请选择要删除的会员(协议)客户，Ctrl+鼠标左键可选多项。"));
+    EXPECT_EQ(Int("select count(*) from AgreementCustomer"), 5);
+
+    // Three selected customers go with their prices, in one step; the list is read again.
+    for (const char *code : {"HZ001", "HZ002", "NB200"}) {
+        ASSERT_TRUE(customers->Locate("AgreementCode", QString::fromLatin1(code)));
+        form.DBGridEhAgreeMember->SelectedRows().SetCurrentRowSelected(true);
+    }
+    Prompt().answers = {false};
+    form.tbnDelete->click();
+    EXPECT_EQ(Int("select count(*) from AgreementCustomer"), 5); // answered No
+    form.tbnDelete->click();
+    EXPECT_EQ(Prompt().questions.back(), QStringLiteral("真的删除所选的会员(协议)客户吗？"));
+    EXPECT_EQ(Int("select count(*) from AgreementCustomer"), 2);
+    EXPECT_EQ(Int("select count(*) from AgreementRoomPrice"), 0);
+    EXPECT_EQ(customers->RecordCount(), 2);
+}
+
+TEST_P(AgreementCustomerWindow, IndexFindsACodeBeginningIgnoringCaseAndTakesWildcardsAsText)
+{
+    SeedCustomers();
+    TfrmAgreementCustomer form(nullptr, false);
+    struct Case {
+        const char *typed;
+        const char *expected;
+    } cases[] = {{"sh", "SH100"}, {"hz00", "HZ001"}, {"HZ002", "HZ002"},
+                 {"m%", "M%01"},  {"%", "M%01"},     {"_Z", "M%01"} /* no code begins with "_Z": the position stays */};
+    for (const Case &c : cases) {
+        form.LabeledEditIndx->setText(QString::fromUtf8(c.typed));
+        EXPECT_EQ(CurrentCode(form), QString::fromUtf8(c.expected)) << c.typed;
+    }
+}
+
+TEST_P(AgreementCustomerWindow, ClosingRemovesOrphanPricesAndTheSettingsPageGetsTheWindow)
+{
+    SeedCustomers();
+    AddPrice("GONE", "豪华单人间", 100);
+    TqvSubsystemLinks links;
+    InstallCashierLinks(links);
+    ASSERT_TRUE(links.MenuCommands.contains(QStringLiteral("NAgreementCustomer")));
+    ASSERT_TRUE(HotelWindowLinks().CreateFrmAgreementCustomer);
+    QWidget page;
+    QWidget *docked = HotelWindowLinks().CreateFrmAgreementCustomer(&page, false);
+    ASSERT_NE(docked, nullptr);
+    EXPECT_EQ(docked->parentWidget(), &page);
+    EXPECT_EQ(FrmAgreementCustomer(), docked);
+    delete docked;
+    EXPECT_EQ(FrmAgreementCustomer(), nullptr);
+    EXPECT_EQ(Int("select count(*) from AgreementRoomPrice"), 2);
+    EXPECT_EQ(Int("select count(*) from AgreementRoomPrice where AgreementCode = 'GONE'"), 0);
+}
+
+TEST_P(AgreementCustomerWindow, SalesmenHaveUniqueNamesAndABadRowIsDiscardedOnClose)
+{
+    AddSalesMan("李销售");
+    AddSalesMan("王销售", "市场部");
+    TfrmSalesMan form(nullptr);
+    TADOQuery *q = form.tbSalesMember.get();
+    ASSERT_EQ(q->RecordCount(), 2);
+    Grab(form, QStringLiteral("cashmem-salesmen"), QSize(520, 380));
+
+    // A name that exists (in any letter case) is refused and the new row discarded.
+    form.tbnNew->click();
+    q->FieldByName("SalesMan")->SetAsString("王销售");
+    EXPECT_FALSE(form.tbnApplyClick());
+    EXPECT_EQ(Prompt().LastTold(), QStringLiteral("销售员 王销售 已经存在."));
+    EXPECT_EQ(q->State(), dsBrowse);
+    EXPECT_EQ(Int("select count(*) from SalesMember"), 2);
+
+    // Keeping one's own name is accepted; taking another's is refused.
+    ASSERT_TRUE(q->Locate("SalesMan", QStringLiteral("李销售")));
+    q->Edit();
+    q->FieldByName("Department")->SetAsString("大客户部");
+    EXPECT_TRUE(form.tbnApplyClick());
+    EXPECT_EQ(q->FieldByName("SalesMan")->AsString().trimmed(), QStringLiteral("李销售")); // the saved row selected
+    q->Edit();
+    q->FieldByName("SalesMan")->SetAsString("王销售");
+    EXPECT_FALSE(form.tbnApplyClick());
+    EXPECT_EQ(Int("select count(*) from SalesMember where SalesMan = '李销售'"), 1);
+
+    // A valid pending row is saved by closing; an invalid one keeps the window open once.
+    form.tbnNew->click();
+    q->FieldByName("SalesMan")->SetAsString("陈销售");
+    form.show();
+    form.done(QDialog::Accepted);
+    EXPECT_EQ(Int("select count(*) from SalesMember where SalesMan = '陈销售'"), 1);
+    form.show();
+    form.tbnNew->click();
+    q->FieldByName("SalesMan")->SetAsString("");
+    form.done(QDialog::Accepted);
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(Prompt().LastTold(), QStringLiteral("销售员不能为空."));
+    form.done(QDialog::Accepted);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(Int("select count(*) from SalesMember"), 3);
+}
+
+VEXO_HOTEL_DB_SUITE(AgreementCustomerWindow);

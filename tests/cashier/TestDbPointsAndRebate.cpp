@@ -1,0 +1,312 @@
+// Member points and rebates on SQLite and PostgreSQL: the point account earned from settled stays, shown
+// by the points window with the available points the rebate dialogs allow; applications made, refused,
+// modified and deleted through the application window; the audit through its state dialog with its
+// refusals (another desk's audit, style 0 to paid out, a team already checked out), the clean-up and the
+// print-outs.
+#include "tests/cashier/AgreementFixture.h"
+
+#include "cashier/forms/UfrmAgreePointsInfo.h"
+#include "cashier/forms/UfrmAgreeRewardApply.h"
+#include "cashier/forms/UfrmAgreeRewardAudit.h"
+#include "cashier/forms/UfrmAgreeRewardEdit.h"
+#include "hotel/UTuanDuiInfo.h"
+#include "platform/db/UADODataSet.h"
+#include "reports/UPAgreeReward.h"
+#include "reports/UqvReportExport.h"
+#include "ui/UDBGridEh.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+
+class MemberRebates : public AgreementTest {
+protected:
+    // Member HZ001 with 1000 points, 300 approved and 200 pending; its team 501 in house.
+    void SeedAccount()
+    {
+        AddCustomer("HZ001", "杭州华东科技有限公司");
+        AddSettled(201, "HZ001", 600.25);
+        AddSettled(202, "HZ001", 399.75);
+        AddMemberTeam(501, "华东科技年会", "HZ001");
+        approvedId = AddReward("HZ001", 501, 300, 150, 2);
+        pendingId = AddReward("HZ001", 501, 200, 100, 0);
+    }
+    TTuanDuiInfo Team(int id = 501)
+    {
+        TTuanDuiInfo team;
+        team.Tuandui_id = id;
+        team.JDDX = QStringLiteral("华东科技年会");
+        team.AgreementCode = QStringLiteral("HZ001");
+        return team;
+    }
+    // Fills the rebate dialog when it opens and confirms it.
+    static void EnterRebate(const QString &points, const QString &amount, int style = 1)
+    {
+        OnModal([points, amount, style](QWidget *w) {
+            auto *d = qobject_cast<TfrmAgreeRewardEdit *>(w);
+            ASSERT_NE(d, nullptr);
+            d->EditReturnPoints->setText(points);
+            d->EditAgreeReward->setText(amount);
+            d->RadioStyle[style]->setChecked(true);
+            d->Memo1->setPlainText(QStringLiteral("年会返点"));
+            d->btnOk->click();
+            if (d->isVisible())
+                d->reject();
+        });
+    }
+    int approvedId = 0, pendingId = 0;
+};
+
+TEST_P(MemberRebates, PointsAreRoundedHalfToEvenAndTheWindowShowsThePendingApart)
+{
+    AddCustomer("R1", "舍入会员");
+    struct Case {
+        double money;
+        int points;
+    } cases[] = {{999.5, 1000}, {998.5, 998}, {999.4, 999}, {0.0, 0}};
+    int djlsh = 300;
+    for (const Case &c : cases) {
+        Exec("delete from LvKeJieZhangJiLu");
+        if (c.money > 0)
+            AddSettled(++djlsh, "R1", c.money);
+        TAgreeReward r;
+        r.AgreementCode = QStringLiteral("R1");
+        r.CalcPoints();
+        EXPECT_EQ(r.TotalPoints, c.points) << c.money;
+    }
+
+    SeedAccount();
+    TAgreeReward reward;
+    reward.AgreementCode = QStringLiteral("HZ001");
+    TfrmAgreePointsInfo *w = ShowFrmAgreePointsInfo(nullptr, &reward, QPoint(40, 40));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(reward.JDDX, QStringLiteral("杭州华东科技有限公司"));
+    EXPECT_EQ(w->lblTotalPoints->text(), QStringLiteral("1000点"));
+    EXPECT_EQ(w->lblAuditedReturnPoints->text(), QStringLiteral("300点"));
+    EXPECT_EQ(w->lblNotAuditedReturnPoints->text(), QStringLiteral("200点"));
+    EXPECT_EQ(w->lblLeftPoints->text(), QStringLiteral("500点")); // the model's value, as the dialogs allow
+    EXPECT_EQ(w->PanelPointsInfoTitle->text(), QStringLiteral("杭州华东科技有限公司的积分信息"));
+    Grab(*w, QStringLiteral("cashmem-points"));
+    // A second opening replaces the first.
+    QPointer<TfrmAgreePointsInfo> first = w;
+    ShowFrmAgreePointsInfo(nullptr, &reward, QPoint(60, 60));
+    EXPECT_TRUE(first.isNull());
+    CloseFrmAgreePointsInfo();
+
+    // A member without stays or applications has 0 everywhere; an unknown code says so and still opens.
+    AddCustomer("EMPTY", "新会员");
+    TAgreeReward none;
+    none.AgreementCode = QStringLiteral("EMPTY");
+    w = ShowFrmAgreePointsInfo(nullptr, &none, QPoint(0, 0));
+    for (QLabel *l : {w->lblTotalPoints, w->lblAuditedReturnPoints, w->lblNotAuditedReturnPoints, w->lblLeftPoints})
+        EXPECT_EQ(l->text(), QStringLiteral("0点"));
+    TAgreeReward unknown;
+    unknown.AgreementCode = QStringLiteral("NOPE");
+    ShowFrmAgreePointsInfo(nullptr, &unknown, QPoint(0, 0));
+    EXPECT_EQ(Prompt().LastTold(), QStringLiteral("编号为 NOPE 的会员(协议)客户不存在。"));
+    CloseFrmAgreePointsInfo();
+}
+
+TEST_P(MemberRebates, ApplicationsStayWithinTheAvailablePointsAndArePositive)
+{
+    SeedAccount();
+    const TTuanDuiInfo team = Team();
+    TfrmAgreeRewardApply form(nullptr, &team);
+    EXPECT_EQ(form.Title(), QStringLiteral("会员编号:HZ001  会员名称:华东科技年会 入住团对编号:501 "));
+    ASSERT_EQ(form.adoAgreeReward->RecordCount(), 2);
+    Grab(form, QStringLiteral("cashmem-rebate-apply"), QSize(1000, 520));
+
+    // Beyond the 500 available points, zero, negative or non-numeric: refused, nothing written.
+    const struct {
+        const char *points, *amount;
+    } refused[] = {{"501", "100"}, {"0", "100"},  {"-50", "100"}, {"100", "0"},
+                   {"100", "-20"}, {"1.5", "10"}, {"abc", "10"}};
+    for (const auto &r : refused) {
+        EnterRebate(QString::fromLatin1(r.points), QString::fromLatin1(r.amount));
+        form.tbnAddApplyClick();
+        EXPECT_EQ(Int("select count(*) from AgreeReward"), 2) << r.points << " " << r.amount;
+    }
+    // Every available point may be applied for; then nothing is left and the dialog does not open.
+    EnterRebate(QStringLiteral("500"), QStringLiteral("250.00"));
+    form.tbnAddApplyClick();
+    EXPECT_EQ(Int("select count(*) from AgreeReward"), 3);
+    EXPECT_EQ(Int("select count(*) from AgreeReward where ReturnPoints = 500 and AuditState = 0 and RewardStyle = 1 "
+                  "and Tuandui_id = 501 and djYuan = '系统管理员'"),
+              1);
+    form.tbnAddApplyClick();
+    EXPECT_EQ(Prompt().LastTold(), QStringLiteral("会员 \"杭州华东科技有限公司\" 已经没有可用积分了。 "));
+
+    // Another desk took points meanwhile: the model refuses what the dialog allowed.
+    Exec("delete from AgreeReward where ReturnPoints = 500");
+    TAgreeReward late;
+    late.AssignTeam(team);
+    late.ReturnPoints = 400;
+    late.AgreeReward = 200;
+    AddReward("HZ001", 501, 200, 100, 0);
+    EXPECT_THROW(ApplyAgreeReward(late), Exception);
+    EXPECT_EQ(Int("select count(*) from AgreeReward"), 3);
+}
+
+TEST_P(MemberRebates, ModifyingIsBoundByTheAvailablePointsAndAuditedOnesAreKept)
+{
+    SeedAccount();
+    const TTuanDuiInfo team = Team();
+    TfrmAgreeRewardApply form(nullptr, &team);
+    TADOQuery *q = form.adoAgreeReward.get();
+
+    // The pending application of 200 may become at most 500 (its own points still count as pending).
+    ASSERT_TRUE(q->Locate("Id", pendingId));
+    EnterRebate(QStringLiteral("501"), QStringLiteral("200"));
+    form.tbnModifyApplyClick();
+    EXPECT_EQ(State("AgreeReward", "ReturnPoints", pendingId), 200);
+    Exec(QStringLiteral("update AgreeReward set AuditState = 1 where Id = %1").arg(pendingId));
+    RefreshDataSet(q);
+    ASSERT_TRUE(q->Locate("Id", pendingId));
+    EnterRebate(QStringLiteral("500"), QStringLiteral("200"), 0);
+    form.tbnModifyApplyClick();
+    EXPECT_EQ(State("AgreeReward", "ReturnPoints", pendingId), 500);
+    EXPECT_EQ(State("AgreeReward", "AuditState", pendingId), 0); // back to waiting
+    EXPECT_EQ(State("AgreeReward", "RewardStyle", pendingId), 0);
+
+    // Cancelling changes nothing.
+    ASSERT_TRUE(q->Locate("Id", pendingId));
+    OnModal([](QWidget *w) { qobject_cast<QDialog *>(w)->reject(); });
+    form.tbnModifyApplyClick();
+    EXPECT_EQ(State("AgreeReward", "ReturnPoints", pendingId), 500);
+
+    // An approved one can be neither changed nor deleted.
+    ASSERT_TRUE(q->Locate("Id", approvedId));
+    form.tbnModifyApplyClick();
+    EXPECT_EQ(Prompt().LastTold(), QStringLiteral("当前审核状态为:审核已通过，已经不允许修改该记录。 "));
+    form.tbnDeleteApplyClick();
+    EXPECT_EQ(Prompt().LastTold(), QStringLiteral("当前审核状态为:审核已通过，已经不允许删除该记录。 "));
+    EXPECT_THROW(DeleteAgreeReward(approvedId), Exception);
+    EXPECT_EQ(Int("select count(*) from AgreeReward"), 2);
+
+    // A waiting one is deleted after the question.
+    ASSERT_TRUE(q->Locate("Id", pendingId));
+    form.tbnDeleteApplyClick();
+    EXPECT_EQ(Prompt().questions.back(), QStringLiteral("确认删除当前记录吗？"));
+    EXPECT_EQ(Int("select count(*) from AgreeReward"), 1);
+
+    // Opened from the menu the window shows nothing until a member team is picked; a team without a
+    // member code is refused.
+    TfrmAgreeRewardApply empty(nullptr, nullptr);
+    EXPECT_EQ(empty.Title(), QStringLiteral("请选择在住会员"));
+    EXPECT_FALSE(empty.adoAgreeReward->Active());
+    empty.tbnAddApplyClick();
+    EXPECT_EQ(Prompt().LastTold(), QStringLiteral("请选择在住会员。"));
+    HotelWindowLinks().SelectReceptionObject = [](QWidget *, TTuanDuiInfo &t, QPoint) {
+        t.Tuandui_id = 502;
+        t.JDDX = QStringLiteral("散客团");
+        return true;
+    };
+    empty.tbnSelectAgreeClick();
+    EXPECT_EQ(Prompt().LastTold(), QStringLiteral("\"散客团\" 不是会员客户，不可以申请返点。 "));
+    HotelWindowLinks().SelectReceptionObject = [this](QWidget *, TTuanDuiInfo &t, QPoint) {
+        t = Team();
+        return true;
+    };
+    empty.tbnSelectAgreeClick();
+    EXPECT_EQ(empty.adoAgreeReward->RecordCount(), 1);
+}
+
+TEST_P(MemberRebates, TheAuditSetsStatesOnceAndRefusesWhatItMayNotChange)
+{
+    SeedAccount();
+    AddCustomer("SH100", "上海浦江贸易公司");
+    AddMemberTeam(601, "浦江贸易团", "SH100", "TuanDuiHuiYiJieZhangJiLu");
+    const int leftOver = AddReward("SH100", 601, 100, 50, 0, 0, QStringLiteral("浦江贸易团"));
+    const int cashed = AddReward("SH100", 601, 100, 50, 2, 0, QStringLiteral("浦江贸易团"));
+    TfrmAgreeRewardAudit *audit = ShowFrmAgreeRewardAudit(nullptr);
+    QPointer<TfrmAgreeRewardAudit> guard = audit;
+    audit->DatePickerFrom->setDate(QDate::currentDate().addDays(-1));
+    TADOQuery *q = audit->adoAgreeReward.get();
+    ASSERT_EQ(q->RecordCount(), 4);
+    Grab(*audit, QStringLiteral("cashmem-rebate-audit"), QSize(1200, 600));
+
+    // One member, and the states: unchecking all lists nothing.
+    audit->ComboBoxAgreeCodeSelect->setCurrentText(QStringLiteral("HZ001"));
+    audit->ComboBoxAgreeCodeSelect->setCurrentIndex(audit->ComboBoxAgreeCodeSelect->findText("HZ001"));
+    EXPECT_EQ(q->RecordCount(), 2);
+    for (int i = 0; i < 4; ++i)
+        audit->CheckListBoxAudit->item(i)->setCheckState(Qt::Unchecked);
+    EXPECT_EQ(q->RecordCount(), 0);
+    for (int i = 0; i < 4; ++i)
+        audit->CheckListBoxAudit->item(i)->setCheckState(Qt::Checked);
+    EXPECT_TRUE(audit->SqlOption.ConditionText.startsWith(QStringLiteral("会员编号: HZ001")));
+
+    // To "审核已通过" through the dialog, which shows the model's point account.
+    ASSERT_TRUE(q->Locate("Id", pendingId));
+    OnModal([](QWidget *w) {
+        auto *d = qobject_cast<TfrmAgreeRewardAuditStateSet *>(w);
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->lblLeftPoints->text(), QStringLiteral("500点"));
+        EXPECT_EQ(d->lblAgreeReward->text(), QStringLiteral("￥100.00"));
+        d->Memo->setPlainText(QStringLiteral("同意"));
+        d->ListBoxAuditState->setCurrentRow(2);
+        d->btnOk->click();
+    });
+    audit->tbnAuditClick();
+    EXPECT_EQ(State("AgreeReward", "AuditState", pendingId), 2);
+    EXPECT_EQ(Int(QStringLiteral("select count(*) from AgreeReward where Id = %1 and Auditer = '系统管理员' and "
+                                 "strMemo = '同意' and AuditTime is not null")
+                      .arg(pendingId)),
+              1);
+
+    // Another desk audited the row after this window read it: refused, nothing changed.
+    TAgreeReward loaded;
+    ASSERT_TRUE(q->Locate("Id", approvedId));
+    loaded.LoadFromDataSet(q);
+    Exec(QStringLiteral("update AgreeReward set AuditState = 1, Auditer = '审核二' where Id = %1").arg(approvedId));
+    TAgreeReward changed = loaded;
+    changed.AuditState = 3;
+    changed.Auditer = QStringLiteral("系统管理员");
+    changed.AuditTime = QDateTime::currentDateTime();
+    EXPECT_THROW(AuditAgreeReward(approvedId, loaded, changed), Exception);
+    EXPECT_EQ(State("AgreeReward", "AuditState", approvedId), 1);
+
+    // Style 0 can not be set to paid out by hand; the dialog says why and stays open.
+    Exec(QStringLiteral("update AgreeReward set RewardStyle = 0 where Id = %1").arg(pendingId));
+    RefreshDataSet(q);
+    ASSERT_TRUE(q->Locate("Id", pendingId));
+    OnModal([](QWidget *w) {
+        auto *d = qobject_cast<TfrmAgreeRewardAuditStateSet *>(w);
+        d->ListBoxAuditState->setCurrentRow(3);
+        d->btnOk->click();
+        EXPECT_TRUE(d->isVisible());
+        d->reject();
+    });
+    audit->tbnAuditClick();
+    EXPECT_TRUE(Prompt().LastTold().contains(QStringLiteral("系统会在团队结帐时自动将审核状态设为: \"返点已兑现\"")));
+    EXPECT_EQ(State("AgreeReward", "AuditState", pendingId), 2);
+
+    // A style-0 application of a checked-out team is closed to the audit.
+    audit->ComboBoxAgreeCodeSelect->setCurrentIndex(0);
+    ASSERT_TRUE(q->Locate("Id", cashed));
+    audit->tbnAuditClick();
+    EXPECT_TRUE(Prompt().LastTold().contains(QStringLiteral("已经不可以修改这条返点记录。")));
+    ASSERT_TRUE(q->Locate("Id", leftOver));
+    audit->tbnAuditClick();
+    EXPECT_TRUE(Prompt().LastTold().endsWith(QStringLiteral("请通过记录清理删除该条返点申请。 ")));
+
+    // The list report sums what the filter lists; the clean-up drops the left-over waiting application.
+    audit->BuildFilter();
+    auto report = NewAgreeRewardReport(1, audit->SqlOption);
+    EXPECT_EQ(report->RowCount, 4);
+    EXPECT_DOUBLE_EQ(report->Total, 350.0);
+    ExportReportToPdf(*report, QStringLiteral("/tmp/cashmem-rebate-list.pdf"));
+    audit->tbnCleanRewardClick();
+    EXPECT_EQ(Prompt().LastTold(), QStringLiteral("‘记录清理’完毕。 "));
+    EXPECT_EQ(Int(QStringLiteral("select count(*) from AgreeReward where Id = %1").arg(leftOver)), 0);
+    EXPECT_EQ(q->RecordCount(), 3);
+    delete guard.data();
+}
+
+VEXO_HOTEL_DB_SUITE(MemberRebates);
