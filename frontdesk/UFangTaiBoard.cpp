@@ -83,15 +83,16 @@ TFangTaiMenuStates FangTaiMenuStates(const TFangJianInfo &room)
 
 TFangTaiCounts LoadFangTaiCounts()
 {
+    const TRoomStateCounts r = CountRoomsByState();
     TFangTaiCounts c;
-    c.Empty = CountRoomsInState(0);
-    c.SanKe = CountRoomsInState(1);
-    c.TuanDui = CountRoomsInState(2);
-    c.WaitClean = CountRoomsInState(5);
-    c.ZiYong = CountRoomsInState(4);
-    c.Repair = CountRoomsInState(3);
-    c.BookNoLock = CountReservedRooms(1);
-    c.BookLock = CountReservedRooms(2);
+    c.Empty = r.State[0];
+    c.SanKe = r.State[1];
+    c.TuanDui = r.State[2];
+    c.WaitClean = r.State[5];
+    c.ZiYong = r.State[4];
+    c.Repair = r.State[3];
+    c.BookNoLock = r.Reserved;
+    c.BookLock = r.ReservedLocked;
     return c;
 }
 

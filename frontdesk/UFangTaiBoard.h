@@ -54,7 +54,7 @@ struct TFangTaiCounts {
     int All() const { return Empty + InHouse() + ZiYong + WaitClean + Repair; }
     int Booked() const { return BookNoLock + BookLock; }
 };
-// Eight count queries on FangJianSheZhi.
+// The status bar's eight counts, read with one query on FangJianSheZhi.
 TFangTaiCounts LoadFangTaiCounts();
 // The decimal count when above 0, otherwise an empty text.
 QString FormatRoomCount(int count);

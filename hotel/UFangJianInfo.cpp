@@ -300,6 +300,26 @@ int CountReservedRooms(int bookStyle)
         p);
 }
 
+TRoomStateCounts CountRoomsByState()
+{
+    TRoomStateCounts counts;
+    const auto q = NewQuery();
+    q->SQL.SetText(QStringLiteral(
+        " select coalesce(RoomState, 0) as st, count(RoomNum) as Cnt, "
+        "        sum(case when RoomNum is not null and ydNumber > 0 and BookStyle = 1 then 1 else 0 end) as b1, "
+        "        sum(case when RoomNum is not null and ydNumber > 0 and BookStyle = 2 then 1 else 0 end) as b2 "
+        " from FangJianSheZhi group by coalesce(RoomState, 0) "));
+    q->Open();
+    for (; !q->Eof(); q->Next()) {
+        const int state = q->FieldByName(QStringLiteral("st"))->AsInteger();
+        if (state >= 0 && state < 6)
+            counts.State[state] = q->FieldByName(QStringLiteral("Cnt"))->AsInteger();
+        counts.Reserved += q->FieldByName(QStringLiteral("b1"))->AsInteger();
+        counts.ReservedLocked += q->FieldByName(QStringLiteral("b2"))->AsInteger();
+    }
+    return counts;
+}
+
 void SetRoomCurrentStay(const TRoomOption &stay)
 {
     TqvSqlParams p;
@@ -476,26 +496,32 @@ void MarkRoomReserved(int ydNumber, int bookStyle, const QString &jddx, const QD
 
 bool ClearStaleReservationMarks()
 {
+    // Rows already clear are left alone, so a refresh of an unchanged hotel writes nothing.
     g_SqlFunc->ExecSql(QStringLiteral(" update FangJianSheZhi Set BookStyle = 0 , ydNumber = 0 , ") +
                        QStringLiteral("        ydJDDX = '' , ydArriveDate = null ") +
                        QStringLiteral(" where not exists ( select RoomNum from YuDingRoom ") +
-                       QStringLiteral("                    where YuDingRoom.RoomNum = FangJianSheZhi.RoomNum ) "));
+                       QStringLiteral("                    where YuDingRoom.RoomNum = FangJianSheZhi.RoomNum ) ") +
+                       QStringLiteral("   and not ( coalesce(BookStyle, -1) = 0 and coalesce(ydNumber, -1) = 0 ") +
+                       QStringLiteral("             and coalesce(ydJDDX, 'x') = '' and ydArriveDate is null ) "));
     return true;
 }
 
 void NormalizeRoomStates()
 {
+    // Each statement touches only rooms whose state it changes.
     g_SqlFunc->ExecSql(QStringLiteral(" update FangJianSheZhi set RoomState = 0 ") +
-                       QStringLiteral(" where ( RoomState not in (4, 5, 3) ") +
+                       QStringLiteral(" where ( RoomState not in (4, 5, 3, 0) ") +
                        QStringLiteral("         and not exists ( select djlsh from RuZhuDengJi ") +
                        QStringLiteral("              where RuZhuDengJi.RoomNum = FangJianSheZhi.RoomNum ) ) ") +
                        QStringLiteral("    or RoomState is null "));
     g_SqlFunc->ExecSql(QStringLiteral(" update FangJianSheZhi set RoomState = 1 ") +
                        QStringLiteral(" where RoomNum in ( select RoomNum from RuZhuDengJi ") +
-                       QStringLiteral("                    where Tuandui_id = 0 or Tuandui_id is null ) "));
+                       QStringLiteral("                    where Tuandui_id = 0 or Tuandui_id is null ) ") +
+                       QStringLiteral("   and coalesce(RoomState, -1) <> 1 "));
     g_SqlFunc->ExecSql(QStringLiteral(" update FangJianSheZhi set RoomState = 2 ") +
                        QStringLiteral(" where RoomNum in ( select RoomNum from RuZhuDengJi ") +
-                       QStringLiteral("                    where Tuandui_id > 0 ) "));
+                       QStringLiteral("                    where Tuandui_id > 0 ) ") +
+                       QStringLiteral("   and coalesce(RoomState, -1) <> 2 "));
 }
 
 int GetFangTaiAfterJieZhang()

@@ -121,6 +121,14 @@ bool RoomExists(const QString &roomNum);
 void FillRoomsInState(int state, QStringList &rooms);
 int CountRoomsInState(int state);
 int CountReservedRooms(int bookStyle);
+// The same counts read at once: rooms per state 0 … 5 (a room without a state counts as 0) and the rooms
+// reserved with mark 1 and with mark 2 (a reservation number above 0).
+struct TRoomStateCounts {
+    int State[6] = {0, 0, 0, 0, 0, 0};
+    int Reserved = 0;       // BookStyle 1
+    int ReservedLocked = 0; // BookStyle 2
+};
+TRoomStateCounts CountRoomsByState();
 // Writes the stay's djlsh, RentStyle, trimmed JDDX and LeaveDate into its room's current-stay columns.
 void SetRoomCurrentStay(const TRoomOption &stay);
 // Sets the room's state; any state but 1 and 2 also clears its current stay. No condition: the callers
