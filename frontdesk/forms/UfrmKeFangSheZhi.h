@@ -12,6 +12,7 @@
 #include "hotel/UHotelEnums.h"
 #include "platform/db/UDbCommon.h"
 
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -112,7 +113,7 @@ private:
     TqvStrItems<TMoneyAccuracyItem> m_accuracyItems;
     TDataSourceNotifyEvent m_previousStateChange;
     bool m_closed = false;
-    QWidget *m_agreement = nullptr;
+    QPointer<QWidget> m_agreement; // the docked agreement-customer window; null again once it is closed
 };
 
 // Opens the settings window as an MDI child of the main window (page set 0 full, 1 goods) and returns it;
