@@ -95,8 +95,11 @@ void AddColumns(TDBGridEh *grid, const TCol *cols, size_t n)
     grid->SetReadOnly(true);
     grid->SetOptions((grid->Options() | dgRowSelect) & ~dgEditing);
     grid->SetOptionsEh(grid->OptionsEh() | dghAutoSortMarking);
-    for (size_t i = 0; i < n; ++i)
-        grid->Columns().Add(QString::fromLatin1(cols[i].field), QString::fromUtf8(cols[i].caption));
+    for (size_t i = 0; i < n; ++i) {
+        const QByteArray field(cols[i].field);
+        const int width = field == "djTime" || field == "LeaveDate" ? 140 : -1; // a whole date and time
+        grid->Columns().Add(QString::fromLatin1(field), QString::fromUtf8(cols[i].caption), width);
+    }
     grid->Columns()[0]->Title.SetSortMarker(smUpEh);
     grid->OnDrawColumnCell = StayGridDrawColumnCell;
     grid->setMouseTracking(true);

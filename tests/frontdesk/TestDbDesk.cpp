@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QDir>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -96,6 +97,16 @@ TEST_P(DeskDb, PagesListTheirStaysWithCounts)
 {
     SeedHotel();
     Exec("update RuZhuDengJi set GuestKind = 2 where djlsh = 3"); // 202 a foreign guest
+    // What a desk shows on an ordinary day.
+    TqvSqlParams p;
+    p.Add("LeaveDate", At("2024-03-04 12:00:00"), ftDateTime).Add("djTime", At("2024-03-01 09:30:00"), ftDateTime);
+    Exec("update RuZhuDengJi set LeaveDate = :LeaveDate, zsRenShu = 2, YaJin = 500, Sex = '男', LevelOfGuest = '普通', "
+         "strMemo = '需要无烟房，晚上十点后请勿打扰' where djlsh = 1",
+         p);
+    Exec("update TuanDuiHuiYiDengJi set djTime = :djTime, LeaveDate = :LeaveDate, YaJin = 3000, RenShu = 24, "
+         "jddxPhone = '0571-87654321', FromWhere = '杭州', ToWhere = '黄山', jzFuZeRen = '陈导游', JieDaiRen = "
+         "'系统管理员' where Tuandui_id = 7",
+         p);
     InsertStay({.djlsh = 9, .room = QStringLiteral("108"), .teamId = 7, .jddx = QStringLiteral("华东旅游团")},
                QStringLiteral("LvKeJieZhangJiLu"));
     TfrmLvKeXinXi *desk = OpenDesk();
@@ -126,6 +137,15 @@ TEST_P(DeskDb, PagesListTheirStaysWithCounts)
     EXPECT_TRUE(desk->Action("tbnTeamInfo")->isEnabled());
     EXPECT_EQ(desk->findChild<TDBText *>(QStringLiteral("DBTextJDDX"))->text(), QStringLiteral("华东旅游团"));
     Grab(desk, "desk-team");
+    // The grids' pop-up menu offers exactly the page's own and the common commands.
+    desk->PopupMenu1Popup();
+    QStringList items;
+    for (QAction *a : desk->PopupMenu1->actions())
+        if (!a->isSeparator())
+            items << a->text();
+    EXPECT_TRUE(items.contains(QStringLiteral("转为散客")));
+    EXPECT_TRUE(items.contains(QStringLiteral("房间信息")));
+    EXPECT_FALSE(items.contains(QStringLiteral("散客报表")));
 
     ShowPage(desk, "TabSheetLvKeFenLei");
     EXPECT_FALSE(Teams()->Active()); // only while the team page shows
