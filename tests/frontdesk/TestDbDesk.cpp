@@ -7,7 +7,9 @@
 #include "core/Uqvmessages.h"
 #include "frontdesk/URegistrationDesk.h"
 #include "frontdesk/forms/UFrontDeskOpeners.h"
+#include "frontdesk/forms/UfrmAddJddx.h"
 #include "frontdesk/forms/UfrmLvKeXinXi.h"
+#include "frontdesk/forms/UfrmTurnToTuanDui.h"
 #include "hotel/forms/UHotelWindowLinks.h"
 #include "platform/db/UADODataSet.h"
 #include "ui/UDBCtrls.h"
@@ -21,6 +23,8 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -342,6 +346,56 @@ TEST_P(DeskDb, TeamRoomTurnsIntoAnIndividualRoom)
     EXPECT_EQ(Int("select Tuandui_id from RuZhuDengJi where djlsh = 4"), 0);
     EXPECT_EQ(StayRooms(), QStringList{QStringLiteral("103")});
     EXPECT_EQ(Label(desk, "TeamInHouseRooms"), QStringLiteral("1"));
+}
+
+// The team page's "接待对象" opens the reception-object dialog, and the individual page's "转入团队" the move
+// dialog; what they store shows in the desk's lists at once.
+TEST_P(DeskDb, ReceptionObjectAndMoveFromTheDesk)
+{
+    SeedHotel();
+    Exec("insert into JzStyle (JzStyle) values ('现金')");
+    FrontDeskOpeners().ShowReceptionObject = [](QWidget *owner, int mode, TTuanDuiInfo &team) {
+        return ShowReceptionObject(owner, mode, team);
+    };
+    FrontDeskOpeners().ShowTurnToTuanDui = [](QWidget *owner, TRoomOption &stay) {
+        return TurnRoomsIntoTeam(owner, stay);
+    };
+    TfrmLvKeXinXi *desk = OpenDesk();
+    ASSERT_NE(desk, nullptr);
+    ShowPage(desk, "TabSheetTuanDui");
+    QTimer::singleShot(0, [] {
+        auto *d = qobject_cast<TfrmAddJddx *>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        d->ComboBoxJDDX->setEditText(QStringLiteral("春季订货会"));
+        d->ComboBoxJzStyle->setCurrentIndex(0);
+        d->ComboBoxJzDanWei->setEditText(QStringLiteral("海天公司"));
+        d->btnOk->click();
+        if (QApplication::activeModalWidget() == d)
+            d->reject();
+    });
+    desk->Action("tbnNewJDDX")->trigger();
+    EXPECT_EQ(Teams()->RecordCount(), 2);
+    const int newTeam = Int("select Tuandui_id from TuanDuiHuiYiDengJi where JDDX = '春季订货会'");
+    ASSERT_GT(newTeam, 7);
+
+    ShowPage(desk, "TabSheetSanKe");
+    ASSERT_TRUE(Stays()->Locate(QStringLiteral("djlsh"), 3)); // 202
+    QTimer::singleShot(0, [] {
+        auto *d = qobject_cast<TfrmTurnToTuanDui *>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        QTreeWidgetItem *item = d->ListViewJDDX->findItems(QStringLiteral("春季订货会"), Qt::MatchExactly).value(0);
+        ASSERT_NE(item, nullptr);
+        d->ListViewJDDX->setCurrentItem(item);
+        d->tbnOk->trigger();
+        if (QApplication::activeModalWidget() == d)
+            d->reject();
+    });
+    desk->Action("tbnTurnToTeam")->trigger();
+    TqvSqlParams p;
+    p.Add("Tuandui_id", newTeam, ftInteger);
+    EXPECT_EQ(Int("select count(*) from RuZhuDengJi where djlsh = 3 and Tuandui_id = :Tuandui_id", p), 1);
+    EXPECT_EQ(StayRooms(), QStringList{QStringLiteral("102")});
+    EXPECT_EQ(Label(desk, "SanKeCount"), QStringLiteral("1"));
 }
 
 TEST(DeskRules, StayQueriesAndKeptRegistrationTime)
