@@ -1,10 +1,14 @@
 #include "frontdesk/forms/UFrontDeskLinks.h"
 
 #include "core/UqvSubsystemLinks.h"
+#include "frontdesk/forms/UFrontDeskOpeners.h"
+#include "frontdesk/forms/UfrmAddJddx.h"
 #include "frontdesk/forms/UfrmFanTai.h"
 #include "frontdesk/forms/UfrmGuestHint.h"
 #include "frontdesk/forms/UfrmKeFangSheZhi.h"
+#include "frontdesk/forms/UfrmLvKeXinXi.h"
 #include "frontdesk/forms/UfrmRoomHint.h"
+#include "frontdesk/forms/UfrmTurnToTuanDui.h"
 #include "frontdesk/forms/UqvFangTaiStatusBarMgr.h"
 #include "hotel/forms/UHotelWindowLinks.h"
 #include "ui/Uqvstatusbar.h"
@@ -28,6 +32,15 @@ void InstallFrontDeskLinks(TqvSubsystemLinks &links)
 
     // The hotel settings window.
     links.MenuCommands.insert(QStringLiteral("N29"), [](QWidget *main) { ShowFrmKeFangSheZhi(main, 0); });
+
+    // The registration desk, its reception-object dialog and the move of a room into a team.
+    links.MenuCommands.insert(QStringLiteral("NLvKeDengJi"), [](QWidget *main) { ShowFrmLvKeXinXi(main); });
+    TFrontDeskOpeners &o = FrontDeskOpeners();
+    o.ShowFrmLvKeXinXi = [](QWidget *owner) { ShowFrmLvKeXinXi(owner); };
+    o.ShowReceptionObject = [](QWidget *owner, int mode, TTuanDuiInfo &team) {
+        return ShowReceptionObject(owner, mode, team);
+    };
+    o.ShowTurnToTuanDui = [](QWidget *owner, TRoomOption &stay) { return TurnRoomsIntoTeam(owner, stay); };
 
     THotelWindowLinks &w = HotelWindowLinks();
     w.ShowGuestHint = [](QWidget *owner, TRoomOption &stay, QPoint at, bool autoHide, const QDateTime &now) {

@@ -8,6 +8,7 @@
 #include "core/Uqvprompt.h"
 #include "frontdesk/UFangTaiBoard.h"
 #include "frontdesk/forms/UDBCtrlGrid.h"
+#include "frontdesk/forms/UFrontDeskOpeners.h"
 #include "frontdesk/forms/UfrmSetRoomState.h"
 #include "frontdesk/forms/UqvFangTaiDBCtrlGridMgr.h"
 #include "frontdesk/forms/UqvFangTaiStatusBarMgr.h"
@@ -442,8 +443,9 @@ void Tfrmfantai::DoDengJi()
 {
     if (!g_LoginUser.CheckLoggedIn())
         return;
-    // The registration desk is not built yet.
-    HotelWindowNotAvailable(QStringLiteral("旅客登记"));
+    if (!FrontDeskOpeners().ShowFrmLvKeXinXi)
+        return HotelWindowNotAvailable(QStringLiteral("旅客登记"));
+    FrontDeskOpeners().ShowFrmLvKeXinXi(MdiMainForm());
 }
 
 void Tfrmfantai::DoXiaoFei()

@@ -1,0 +1,125 @@
+#pragma once
+// The registration desk "住宿登记": the in-house individual guests, the teams with their rooms (edited in
+// place), all guests by guest kind, the embedded consumption and deposit summary and the room-state
+// statistics; its tool bars start the front desk's work on a stay. A singleton MDI child opened by
+// ShowFrmLvKeXinXi (right NLvKeDengJi). It stores nothing itself: every change goes through the dialogs
+// and windows it opens. Messages: 4036 re-shows the active list page, 4039 (LParam a TRoomOption's
+// address) locates a stay, 4040 re-shows the team page.
+#include "hotel/URoomOption.h"
+#include "hotel/UTuanDuiInfo.h"
+#include "platform/db/UDbCommon.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <memory>
+
+namespace Ui {
+class TfrmLvKeXinXi;
+}
+class QAction;
+class QLabel;
+class QMenu;
+class QStatusBar;
+class QToolBar;
+class TDBGridEh;
+class TDataSet;
+class TqvMenuMgr;
+enum class TDeskGrid;
+
+inline constexpr int WM_QV_REFRESHDENGJI = 4036;
+inline constexpr int WM_QV_LOCATESTAY_DESK = 4039;
+inline constexpr int WM_QV_REFRESHTEAMS = 4040;
+
+class TfrmLvKeXinXi : public QWidget {
+    Q_OBJECT
+public:
+    explicit TfrmLvKeXinXi(QWidget *owner);
+    ~TfrmLvKeXinXi() override;
+
+    // The working records (reloaded before each action).
+    TRoomOption RoomOption;
+    TTuanDuiInfo TuanDuiInfo;
+
+    // Controls by their names (also found with findChild).
+    TDBGridEh *DBGridEhSanKeRooms, *DBGridEhTuanDuiRooms, *DBGridEhFenLei, *DBGridEhJDDX;
+    QToolBar *ToolBarFindGuest, *ToolBarCommon, *ToolBarSanKe, *ToolBarTuanDui, *ToolBarFenLei;
+    QMenu *PopupMenuAddRoom, *PopupMenuNewJDDX, *PopupMenu1;
+    QAction *Action(const char *name) const;
+
+    // Page handlers.
+    void TabSheetSanKeShow();
+    void TabSheetTuanDuiShow();
+    void TabSheetTuanDuiHide();
+    void TabSheetLvKeFenLeiShow();
+    void TabLvKeXiaoFeiShow();
+    void TabFangTaiTongJiShow();
+    void OpenStayQuery(TDeskGrid grid);
+    // Guards: true when the action must stop (the balloon was shown at the sender).
+    bool WarnIfNoTeam(QWidget *sender);
+    bool WarnIfNoRooms(QWidget *sender);
+    // The message handlers (results as the messages answer).
+    int WMRefreshDengJi();
+    int WMLocateStay(const TRoomOption *stay);
+    int WMRefreshTeams();
+    void PopupMenu1Popup();
+
+protected:
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void BuildToolBars();
+    QAction *AddButton(QToolBar *bar, const char *name, const QString &caption, const QString &hint = {});
+    void Connect(const char *name, std::function<void(QWidget *)> handler);
+    QWidget *ButtonOf(const char *name) const;
+    void MoveBarsInto(QWidget *coolBar, QToolBar *pageBar);
+    void SetToolButtonHints();
+    void SetupGrids();
+    void SetupTeamPanel();
+    void StayStateChange();
+    void StayDataChange();
+    void TeamStateChange();
+    bool LoadStay();
+    void LoadStayNow();
+    void Refresh();
+    void TeamRefresh();
+    bool OnTeamPage() const;
+    bool OnFenLeiPage() const;
+    TDBGridEh *GridOf(TDeskGrid grid) const;
+    void GridMouseMove(TDBGridEh *grid, QPoint pos);
+    void PageChanged(int index);
+
+    // Actions.
+    void SanKeDengJi();
+    void XiuGaiSanKe();
+    void SanKeYaJin(QWidget *sender);
+    void SanKeQiTaShouFei(QWidget *sender);
+    void SanKeRefresh();
+    void TurnToTeam(QWidget *sender);
+    void BatAddRoom();
+    void AgreeRewardApply(QWidget *sender);
+    void LvKeJieZhang(QWidget *sender);
+    void NNewJDDXClick();
+    void tbnModifyJDDXClick(QWidget *sender);
+    void NTuanDuiNewRoomClick();
+    void tbnTuanDuiRefreshClick();
+    void tbnTurnToSanKeClick(QWidget *sender);
+    void tbnTuanDuiSelectJDDXClick(QWidget *sender);
+    void btnTuanduiApplyClick();
+    void sbtnAddOfnMemoClick();
+
+    std::unique_ptr<Ui::TfrmLvKeXinXi> ui;
+    std::unique_ptr<TqvMenuMgr> m_menuMgr;
+    TDataSourceNotifyEvent m_oldTeamStateChange, m_oldStayStateChange;
+    TDataChangeEvent m_oldStayDataChange;
+    QLabel *m_sanKeCount = nullptr, *m_fenLeiCount = nullptr;
+    QLabel *m_teamAll = nullptr, *m_teamInHouse = nullptr, *m_teamCheckedOut = nullptr;
+    QPointer<QWidget> m_xiaoFei;
+    QPointer<QWidget> m_tongJi;
+    int m_lastPage = -1;
+};
+
+// Opens the desk (right NLvKeDengJi, "旅客登记"), or brings the open one forward; null when refused.
+TfrmLvKeXinXi *ShowFrmLvKeXinXi(QWidget *owner);
+// The open desk (null when none).
+TfrmLvKeXinXi *frmLvKeXinXi();
