@@ -1,10 +1,18 @@
 #include "frontdesk/forms/UFrontDeskLinks.h"
 
 #include "core/UqvSubsystemLinks.h"
+#include "frontdesk/forms/UFrontDeskOpeners.h"
+#include "frontdesk/forms/UfrmBatAddRoom.h"
 #include "frontdesk/forms/UfrmFanTai.h"
 #include "frontdesk/forms/UfrmGuestHint.h"
 #include "frontdesk/forms/UfrmKeFangSheZhi.h"
 #include "frontdesk/forms/UfrmRoomHint.h"
+#include "frontdesk/forms/UfrmRoomPhoneSrv.h"
+#include "frontdesk/forms/UfrmSelectAgreement.h"
+#include "frontdesk/forms/UfrmSelectJDDX.h"
+#include "frontdesk/forms/UfrmSelectJzStyle.h"
+#include "frontdesk/forms/UfrmSelectKfDengJi.h"
+#include "frontdesk/forms/Ufrmhuanfang.h"
 #include "frontdesk/forms/UqvFangTaiStatusBarMgr.h"
 #include "hotel/forms/UHotelWindowLinks.h"
 #include "ui/Uqvstatusbar.h"
@@ -29,6 +37,16 @@ void InstallFrontDeskLinks(TqvSubsystemLinks &links)
     // The hotel settings window.
     links.MenuCommands.insert(QStringLiteral("N29"), [](QWidget *main) { ShowFrmKeFangSheZhi(main, 0); });
 
+    // Room changes, batch room assignment, the pickers and the room phone service.
+    TFrontDeskOpeners &o = FrontDeskOpeners();
+    o.ShowFrmHuanFang = [](QWidget *owner) { return ShowFrmHuanFang(owner); };
+    o.ShowFrmBatAddRoom = [](QWidget *owner, int teamId) { return ShowFrmBatAddRoom(owner, teamId); };
+    o.ShowRoomPhoneService = [](QWidget *owner, TRoomOption &stay) { ShowRoomPhoneService(owner, stay); };
+    o.CreateRoomPhoneService = [](QWidget *page, TRoomOption &stay) -> QWidget * {
+        return CreateRoomPhoneService(page, stay);
+    };
+    o.SelectRoomGrade = [](QWidget *owner, TFangJianInfo &room, QPoint at) { return SelectRoomGrade(owner, room, at); };
+
     THotelWindowLinks &w = HotelWindowLinks();
     w.ShowGuestHint = [](QWidget *owner, TRoomOption &stay, QPoint at, bool autoHide, const QDateTime &now) {
         ShowGuestHint(owner, stay, at, autoHide, now);
@@ -40,6 +58,15 @@ void InstallFrontDeskLinks(TqvSubsystemLinks &links)
         hint->tbnClose->setVisible(false);
         hint->ShowGuest(stay);
         return hint;
+    };
+    w.SelectAgreement = [](QWidget *owner, TAgreeCustomer &customer, QPoint at) {
+        return SelectAgreement(owner, customer, at);
+    };
+    w.SelectCheckoutStyle = [](QWidget *owner, TqvStrItems<TJzStyle> &styles, QPoint at) {
+        return SelectCheckoutStyle(owner, styles, at);
+    };
+    w.SelectReceptionObject = [](QWidget *owner, TTuanDuiInfo &team, QPoint at) {
+        return SelectReceptionObject(owner, team, at);
     };
     w.ShowRoomHint = [](const TRoomOption &stay, bool show, QPoint at) { ShowRoomHint(stay, show, at); };
     w.ShowTeamHint = [](const TRoomOption &stay, bool show, QPoint at) { ShowTeamHint(stay, show, at); };
