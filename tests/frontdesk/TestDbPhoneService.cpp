@@ -88,8 +88,9 @@ protected:
     {
         TqvSqlParams p;
         p.Add("PhoneNum", number, ftString).Add("UserName", user, ftString).Add("PortNum", port, ftInteger);
+        p.Add("Off", false, ftBoolean);
         Exec("insert into JiXiangPeiZhi (PhoneNum, UserName, Dept, PortNum, CallRight, BLockPhone, BFreeDisturb) "
-             "values (:PhoneNum, :UserName, '客房', :PortNum, 1, 0, 0)",
+             "values (:PhoneNum, :UserName, '客房', :PortNum, 1, :Off, :Off)",
              p);
     }
     TPhoneUser User(const QString &number)
