@@ -16,12 +16,14 @@
 #include "platform/db/UADODataSet.h"
 #include "platform/db/UDbFormat.h"
 #include "rating/UPhoneUser.h"
+#include "ui/Uqvcolor.h"
 #include "ui/Uqvcontrolsfunc.h"
 #include "ui/Uqvdatetimefunc.h"
 #include "ui/html/UqvBalloonHintMgr.h"
 
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -106,7 +108,34 @@ Tfrmhuanfang::Tfrmhuanfang(QWidget *owner) : QDialog(owner), ui(std::make_unique
     connect(sbtnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(sbtnHelp, &QPushButton::clicked, this,
             [] { ShowHelpTopic(QStringLiteral("tolq.chm::/tolq.htm#HuanFang")); });
+    for (QPushButton *b : {btnNewRoom, sbtnOk, sbtnCancel, sbtnHelp}) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
+    for (QWidget *entry :
+         std::initializer_list<QWidget *>{ComboBoxNewRoom->lineEdit(), EditNewRoomPrice, DateTimeHuanFang})
+        entry->installEventFilter(this);
     CreateTraceInfo(this);
+}
+
+void Tfrmhuanfang::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        focusNextChild();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+bool Tfrmhuanfang::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
+        if (auto *w = qobject_cast<QWidget *>(watched)) {
+            QPalette pal = w->palette();
+            pal.setColor(QPalette::Base, event->type() == QEvent::FocusIn ? ColorToQColor(clCream) : QColor(Qt::white));
+            w->setPalette(pal);
+        }
+    return QDialog::eventFilter(watched, event);
 }
 
 Tfrmhuanfang::~Tfrmhuanfang()

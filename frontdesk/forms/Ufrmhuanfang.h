@@ -50,6 +50,12 @@ public:
     void btnNewRoomClick();
     void NewRoomPicked(TfrmSelNewRoom *picker, TFangJianInfo &room);
 
+protected:
+    // Enter moves the focus to the next control (never confirms by itself).
+    void keyPressEvent(QKeyEvent *event) override;
+    // The focused entry is painted cream, white again when left.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void ShowFigures();
     // fromConfirmation: a stay that left meanwhile is told (when checked from the combo it fails silently).

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -155,6 +156,15 @@ TEST_P(RoomChange, RefusedRoomsChangeNothing)
     f->EditNewRoomPrice->setText(QStringLiteral("-5"));
     f->sbtnOkClick();
     EXPECT_TRUE(BalloonText().contains(QStringLiteral("新房价")));
+    // Enter in an entry moves on and never confirms.
+    f->show();
+    f->activateWindow();
+    f->EditNewRoomPrice->setFocus();
+    QApplication::processEvents();
+    QTest::keyClick(f->EditNewRoomPrice, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_FALSE(f->EditNewRoomPrice->hasFocus());
+    EXPECT_NE(f->result(), QDialog::Accepted);
     EXPECT_EQ(StayCount("djlsh = 1 and RoomNum = '102'"), 1);
     // A change time before the registration is refused by the model as well.
     TRoomOption stay;
