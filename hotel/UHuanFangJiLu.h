@@ -46,3 +46,21 @@ public:
 
 // The whole-row insert statement of HuanFangJiLu.
 QString GetHuanFangJiLuInsertSql();
+
+// The figures of a room change of the stay at `changeTime`, set on the stay: jzTime = the change time,
+// zsDays and zsFei up to it (CalcRoomChangeCharge, which raises "换房时间不能小于登记时间。 " for a time before
+// djTime), dhFei = the old room's phone charges from djTime to the change time, hfCiShu and hfFei of the
+// earlier changes. Returns this change's fee zsFei + dhFei.
+double CalcRoomChangeFigures(TRoomOption &stay, const QDateTime &changeTime);
+
+// Moves the in-house stay `stay` (as the window showed it: djlsh and RoomNum) to `newRoom` at `changeTime`
+// with the room price `price`, in one transaction: the stay is read again inside it (checked out meanwhile:
+// "<room> 房间的旅客已经结帐，没有更换房间。"; moved meanwhile: "…已经换到 <room> 房间，…"), its figures
+// computed again at the change time, the new room let by the conditional claim (a room let or locked by
+// another desk meanwhile raises its message), only the stay's room, price, times and room-change columns
+// written (djTime = the change time, djYuan = `clerk`, hfCiShu + 1, hfFei + this change's fee), the old room
+// set to `oldRoomState` (which clears its current stay unless 1 or 2) and the room-change row recorded. A
+// failure rolls everything back and raises with its message. On success `stay` holds the stay as it was in
+// the old room with its figures, and the stay in the new room is returned.
+TRoomOption ChangeStayRoom(TRoomOption &stay, const QString &newRoom, double price, const QDateTime &changeTime,
+                           const QString &clerk, int oldRoomState);

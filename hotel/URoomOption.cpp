@@ -303,10 +303,11 @@ bool IsStayCheckedOut(int number)
 
 // --- check-in and updates -----------------------------------------------------------------------------------------
 
-void TRoomOption::CheckIn()
+void TRoomOption::CheckIn(bool requireSettlementData)
 {
     const QString insertSql = GetStayInsertSql();
-    RequireSettlementData(*this);
+    if (requireSettlementData)
+        RequireSettlementData(*this);
     djlsh = NextHotelSerial(THotelSerial::Djlsh);
     // The room is let first, by a conditional update that only a free room passes: a second desk letting
     // the same room meanwhile is refused here and its transaction rolls back.

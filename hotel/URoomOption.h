@@ -104,8 +104,10 @@ public:
     void ApplyAgreementPrice();
 
     // --- check-in and updates (inside the caller's transaction) ---
-    // Draws the next registration serial, lets the room (ClaimRoomForStay) and inserts the stay.
-    void CheckIn();
+    // Draws the next registration serial, lets the room (ClaimRoomForStay) and inserts the stay. Without
+    // requireSettlementData a stay without settlement style and paying organisation is let too (the batch
+    // room assignment lets rooms whose guests are registered afterwards).
+    void CheckIn(bool requireSettlementData = true);
     // The data-set form: the serial (unless auto-numbered), the row appended (or the pending new row
     // filled) and posted (ValidateStay runs), then the room let to the stay.
     void AppendToDataSet(TDataSet *dataSet);
@@ -216,3 +218,9 @@ bool PhoneCmdQueueServed();
 // The direct-dial edition's billing-box dial right of a room's lines (installed by the capture side);
 // returns whether it was set.
 void SetRoomDialRightSetter(std::function<bool(int dialRight, const QString &roomNum)> setter);
+// The billing-box dial right of the room's lines through the installed setter; false when none is installed
+// or nothing was set.
+bool SetRoomPhoneDialRight(int dialRight, const QString &roomNum);
+// Stores the dial right and the deposit-control flag of the in-house stay by its serial; false when the
+// stay is no longer in house.
+bool SaveStayPhoneSettings(int djlsh, int dialRight, bool yaJinControl);

@@ -130,6 +130,22 @@ void SetRoomDialRightSetter(std::function<bool(int, const QString &)> setter)
     DialRightSetter() = std::move(setter);
 }
 
+bool SetRoomPhoneDialRight(int dialRight, const QString &roomNum)
+{
+    return DialRightSetter() && DialRightSetter()(dialRight, roomNum.trimmed());
+}
+
+bool SaveStayPhoneSettings(int djlsh, int dialRight, bool yaJinControl)
+{
+    TqvSqlParams p;
+    p.Add(QStringLiteral("DialRight"), dialRight, ftInteger);
+    p.Add(QStringLiteral("bYaJinControl"), yaJinControl, ftBoolean);
+    p.Add(QStringLiteral("djlsh"), djlsh, ftInteger);
+    return ExecSqlRows(QStringLiteral(" update RuZhuDengJi set DialRight = :DialRight , bYaJinControl = :bYaJinControl "
+                                      " where djlsh = :djlsh "),
+                       p) == 1;
+}
+
 bool ApplyRoomPhoneRights(const QString &roomNum)
 {
     const bool commands = g_App && (g_App->HasRunOpt(roCallBilling) || g_App->HasRunOpt(roComComponent));

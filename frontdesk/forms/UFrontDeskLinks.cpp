@@ -3,12 +3,19 @@
 #include "core/UqvSubsystemLinks.h"
 #include "frontdesk/forms/UFrontDeskOpeners.h"
 #include "frontdesk/forms/UfrmAddJddx.h"
+#include "frontdesk/forms/UfrmBatAddRoom.h"
 #include "frontdesk/forms/UfrmFanTai.h"
 #include "frontdesk/forms/UfrmGuestHint.h"
 #include "frontdesk/forms/UfrmKeFangSheZhi.h"
 #include "frontdesk/forms/UfrmLvKeXinXi.h"
 #include "frontdesk/forms/UfrmRoomHint.h"
 #include "frontdesk/forms/UfrmTurnToTuanDui.h"
+#include "frontdesk/forms/UfrmRoomPhoneSrv.h"
+#include "frontdesk/forms/UfrmSelectAgreement.h"
+#include "frontdesk/forms/UfrmSelectJDDX.h"
+#include "frontdesk/forms/UfrmSelectJzStyle.h"
+#include "frontdesk/forms/UfrmSelectKfDengJi.h"
+#include "frontdesk/forms/Ufrmhuanfang.h"
 #include "frontdesk/forms/UqvFangTaiStatusBarMgr.h"
 #include "hotel/forms/UHotelWindowLinks.h"
 #include "ui/Uqvstatusbar.h"
@@ -41,6 +48,14 @@ void InstallFrontDeskLinks(TqvSubsystemLinks &links)
         return ShowReceptionObject(owner, mode, team);
     };
     o.ShowTurnToTuanDui = [](QWidget *owner, TRoomOption &stay) { return TurnRoomsIntoTeam(owner, stay); };
+    // Room changes, batch room assignment, the pickers and the room phone service.
+    o.ShowFrmHuanFang = [](QWidget *owner) { return ShowFrmHuanFang(owner); };
+    o.ShowFrmBatAddRoom = [](QWidget *owner, int teamId) { return ShowFrmBatAddRoom(owner, teamId); };
+    o.ShowRoomPhoneService = [](QWidget *owner, TRoomOption &stay) { ShowRoomPhoneService(owner, stay); };
+    o.CreateRoomPhoneService = [](QWidget *page, TRoomOption &stay) -> QWidget * {
+        return CreateRoomPhoneService(page, stay);
+    };
+    o.SelectRoomGrade = [](QWidget *owner, TFangJianInfo &room, QPoint at) { return SelectRoomGrade(owner, room, at); };
 
     THotelWindowLinks &w = HotelWindowLinks();
     w.ShowGuestHint = [](QWidget *owner, TRoomOption &stay, QPoint at, bool autoHide, const QDateTime &now) {
@@ -53,6 +68,15 @@ void InstallFrontDeskLinks(TqvSubsystemLinks &links)
         hint->tbnClose->setVisible(false);
         hint->ShowGuest(stay);
         return hint;
+    };
+    w.SelectAgreement = [](QWidget *owner, TAgreeCustomer &customer, QPoint at) {
+        return SelectAgreement(owner, customer, at);
+    };
+    w.SelectCheckoutStyle = [](QWidget *owner, TqvStrItems<TJzStyle> &styles, QPoint at) {
+        return SelectCheckoutStyle(owner, styles, at);
+    };
+    w.SelectReceptionObject = [](QWidget *owner, TTuanDuiInfo &team, QPoint at) {
+        return SelectReceptionObject(owner, team, at);
     };
     w.ShowRoomHint = [](const TRoomOption &stay, bool show, QPoint at) { ShowRoomHint(stay, show, at); };
     w.ShowTeamHint = [](const TRoomOption &stay, bool show, QPoint at) { ShowTeamHint(stay, show, at); };

@@ -1,4 +1,5 @@
 #include "frontdesk/forms/UfrmFanTai.h"
+#include "frontdesk/forms/UFrontDeskOpeners.h"
 
 #include "core/ULoginUser.h"
 #include "core/UdmConnect.h"
@@ -516,9 +517,16 @@ void Tfrmfantai::DoTuanDuiInfo()
 
 void Tfrmfantai::DoPhoneService()
 {
-    RoomOption.AssignRoom(FangJianInfo);
-    // The room phone service is not built yet.
-    HotelWindowNotAvailable(QStringLiteral("电话服务"));
+    // The room's in-house stay when it has one (its deposit control is set by its serial), else the room.
+    if (!RoomOption.LoadByRoomNum(FangJianInfo.RoomNum, QStringLiteral("RuZhuDengJi"))) {
+        RoomOption.Clear();
+        RoomOption.AssignRoom(FangJianInfo);
+    }
+    if (!FrontDeskOpeners().ShowRoomPhoneService) {
+        HotelWindowNotAvailable(QStringLiteral("电话服务"));
+        return;
+    }
+    FrontDeskOpeners().ShowRoomPhoneService(this, RoomOption);
 }
 
 void Tfrmfantai::ModifyFangTai(bool fromMenu)

@@ -8,6 +8,7 @@
 #include "core/forms/UfrmSoftClient.h"
 #include "frontdesk/UHotelSettingsInput.h"
 #include "frontdesk/forms/UfrmFangTaiColor.h"
+#include "frontdesk/forms/UfrmSelectKfDengJi.h"
 #include "frontdesk/forms/ui_UfrmKeFangSheZhi.h"
 #include "hotel/UFangTaiColor.h"
 #include "hotel/Udmtolq.h"
@@ -133,20 +134,13 @@ Tfrmkefangshezhi::Tfrmkefangshezhi(QWidget *owner, int pageSet)
         return true;
     };
     ExecuteGradeChooser = [this](QString &grade, QPoint at) {
-        QMenu menu(this);
-        QStringList levels;
-        FillRoomLevels(levels);
-        TCommonOption common;
-        for (const QString &l :
-             common.Kefangdengji.split(QRegularExpression(QStringLiteral("[\r\n]+")), Qt::SkipEmptyParts))
-            if (!levels.contains(l.trimmed(), Qt::CaseInsensitive))
-                levels << l.trimmed();
-        for (const QString &l : levels)
-            menu.addAction(l);
-        QAction *chosen = menu.exec(at);
-        if (!chosen)
+        // The room-grade picker over the current room (it also defines grades).
+        TFangJianInfo room;
+        room.LoadFromDataSet(dmtolq->tbfangjianshezhi.get());
+        room.kfDengJi = grade;
+        if (!SelectRoomGrade(this, room, at))
             return false;
-        grade = chosen->text();
+        grade = room.kfDengJi;
         return true;
     };
 

@@ -1,0 +1,146 @@
+#include "frontdesk/forms/UfrmSelectAgreement.h"
+
+#include "core/Uqvappbase.h"
+#include "core/Uqvprompt.h"
+#include "hotel/UAgreeCustomer.h"
+#include "hotel/Udmtolq.h"
+#include "platform/db/UADODataSet.h"
+#include "ui/UDBCtrls.h"
+#include "ui/UDBGridEh.h"
+#include "ui/Uqvcontrolsfunc.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+QPointer<TfrmSelectAgreement> g_frmSelectAgreement;
+} // namespace
+
+TfrmSelectAgreement::TfrmSelectAgreement(QWidget *owner, TAgreeCustomer *customer)
+    : QDialog(owner, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      m_customer(customer)
+{
+    setObjectName(QStringLiteral("frmSelectAgreement"));
+    setWindowTitle(QStringLiteral("选择会员.协议客户"));
+    auto *top = new QHBoxLayout;
+    ComboBoxIndexFld = new QComboBox(this);
+    ComboBoxIndexFld->setObjectName(QStringLiteral("ComboBoxIndexFld"));
+    ComboBoxIndexFld->addItems({QStringLiteral("编号索引"), QStringLiteral("名称索引")});
+    ComboBoxIndexFld->setCurrentIndex(0);
+    EditIndexValue = new QLineEdit(this);
+    EditIndexValue->setObjectName(QStringLiteral("EditIndexValue"));
+    sbtnOk = new QPushButton(QStringLiteral("确认"), this);
+    sbtnOk->setObjectName(QStringLiteral("sbtnOk"));
+    SpeedButton1 = new QPushButton(QStringLiteral("取消"), this);
+    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
+    top->addWidget(ComboBoxIndexFld);
+    top->addWidget(EditIndexValue, 1);
+    top->addWidget(sbtnOk);
+    top->addWidget(SpeedButton1);
+    DBGridEh1 = new TDBGridEh(this);
+    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
+    DBMemo1 = new TDBMemo(this);
+    DBMemo1->setObjectName(QStringLiteral("DBMemo1"));
+    DBMemo1->SetReadOnly(true);
+    DBMemo1->setMaximumHeight(60);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(DBGridEh1, 1);
+    layout->addWidget(DBMemo1);
+    resize(640, 360);
+
+    TADOQuery *q = dmtolq->tbAgreementCustomer.get();
+    q->Close();
+    q->SQL.SetText(QStringLiteral(" select * from AgreementCustomer order by AgreementCode ASC "));
+    q->Open();
+    DBGridEh1->SetDataSource(dmtolq->dsAgreementCustomer.get());
+    DBMemo1->SetDataSource(dmtolq->dsAgreementCustomer.get());
+    DBMemo1->SetDataField(QStringLiteral("strMemo"));
+    if (!m_customer->AgreementCode.trimmed().isEmpty())
+        q->Locate(QStringLiteral("AgreementCode"), m_customer->AgreementCode.trimmed(), loCaseInsensitive);
+
+    connect(EditIndexValue, &QLineEdit::textChanged, this, [this](const QString &t) { LocateText(t.trimmed()); });
+    connect(sbtnOk, &QPushButton::clicked, this, &TfrmSelectAgreement::sbtnOkClick);
+    connect(SpeedButton1, &QPushButton::clicked, this, &QDialog::reject);
+    DBGridEh1->OnDblClick = [this](QObject *) { sbtnOkClick(); };
+    CreateTraceInfo(this);
+}
+
+TfrmSelectAgreement::~TfrmSelectAgreement()
+{
+    DBGridEh1->SetDataSource(nullptr);
+    DBMemo1->SetDataSource(nullptr);
+}
+
+void TfrmSelectAgreement::LocateText(const QString &text)
+{
+    TADOQuery *q = dmtolq->tbAgreementCustomer.get();
+    if (!q->Active() || q->IsEmpty() || text.isEmpty())
+        return;
+    const QString field =
+        ComboBoxIndexFld->currentIndex() == 1 ? QStringLiteral("JDDX") : QStringLiteral("AgreementCode");
+    q->Locate(field, text, TLocateOptions(loCaseInsensitive | loPartialKey));
+}
+
+void TfrmSelectAgreement::sbtnOkClick()
+{
+    TADOQuery *q = dmtolq->tbAgreementCustomer.get();
+    if (!q->Active() || q->IsEmpty())
+        return;
+    m_customer->LoadFromDataSet(q);
+    accept();
+}
+
+void TfrmSelectAgreement::changeEvent(QEvent *event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange)
+        return;
+    if (isActiveWindow())
+        m_wasActive = true;
+    else if (m_wasActive && isVisible())
+        // Losing activation counts as cancel, once the change has settled (a passing deactivation while the
+        // window system re-stacks windows does not close it).
+        QTimer::singleShot(50, this, [this] {
+            if (isVisible() && !isActiveWindow())
+                reject();
+        });
+}
+
+void TfrmSelectAgreement::done(int result)
+{
+    dmtolq->tbAgreementCustomer->Close();
+    QDialog::done(result);
+}
+
+TfrmSelectAgreement *frmSelectAgreement()
+{
+    return g_frmSelectAgreement.data();
+}
+
+bool SelectAgreement(QWidget *owner, TAgreeCustomer &customer, QPoint at)
+{
+    bool chosen = false;
+    {
+        std::unique_ptr<TfrmSelectAgreement> form;
+        try {
+            form = std::make_unique<TfrmSelectAgreement>(owner, &customer);
+        } catch (const Exception &e) {
+            QvShowError(e.Message());
+            return false;
+        }
+        g_frmSelectAgreement = form.get();
+        FitFormToWorkArea(form.get(), at);
+        chosen = form->exec() == QDialog::Accepted;
+    }
+    QvProcessMessages();
+    return chosen;
+}

@@ -1,0 +1,112 @@
+#include "frontdesk/forms/UfrmSelectJDDX.h"
+
+#include "core/Uqvappbase.h"
+#include "core/Uqvprompt.h"
+#include "hotel/UTeamTotals.h"
+#include "hotel/Udmtolq.h"
+#include "platform/db/UADODataSet.h"
+#include "ui/Uqvcontrolsfunc.h"
+#include "ui/Uqvlistview.h"
+
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+QPointer<TfrmSelectJDDX> g_frmSelectJDDX;
+} // namespace
+
+TfrmSelectJDDX::TfrmSelectJDDX(QWidget *owner, TTuanDuiInfo *team)
+    : QDialog(owner, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      m_team(team)
+{
+    setObjectName(QStringLiteral("frmSelectJDDX"));
+    setWindowTitle(QStringLiteral("选择接待对象"));
+    ListViewJDDX = new TqvListView(this);
+    ListViewJDDX->setObjectName(QStringLiteral("ListViewJDDX"));
+    ListViewJDDX->AddColumn(QStringLiteral("接待对象"), 180);
+    ListViewJDDX->AddColumn(QStringLiteral("团队编号"), 100);
+    ListViewJDDX->AddColumn(QStringLiteral("会员（协议）编号"), 120);
+    ListViewJDDX->setRootIsDecorated(false);
+    ListViewJDDX->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ListViewJDDX->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    sbtnOk = new QPushButton(QStringLiteral("确认选择"), this);
+    sbtnOk->setObjectName(QStringLiteral("sbtnOk"));
+    sbtnCancel = new QPushButton(QStringLiteral("取消"), this);
+    sbtnCancel->setObjectName(QStringLiteral("sbtnCancel"));
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(sbtnOk);
+    buttons->addWidget(sbtnCancel);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(ListViewJDDX, 1);
+    layout->addLayout(buttons);
+    resize(440, 300);
+
+    m_teams.Clear();
+    FillInHouseTeams(m_teams);
+    for (int i = 0; i < m_teams.Count(); ++i) {
+        const TTuanDuiInfo *t = m_teams.GetItem(i);
+        auto *item = new QTreeWidgetItem(ListViewJDDX);
+        item->setText(0, t->JDDX);
+        item->setText(1, QString::number(t->Tuandui_id));
+        item->setText(2, t->AgreementCode);
+    }
+    connect(sbtnOk, &QPushButton::clicked, this, &TfrmSelectJDDX::sbtnOkClick);
+    connect(sbtnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ListViewJDDX, &QTreeWidget::itemDoubleClicked, this, [this] { sbtnOkClick(); });
+    CreateTraceInfo(this);
+}
+
+TfrmSelectJDDX::~TfrmSelectJDDX()
+{
+    if (dmtolq && dmtolq->query)
+        dmtolq->query->Close();
+}
+
+void TfrmSelectJDDX::sbtnOkClick()
+{
+    QTreeWidgetItem *item = ListViewJDDX->currentItem();
+    const int index = item && item->isSelected() ? ListViewJDDX->indexOfTopLevelItem(item) : -1;
+    if (index < 0 || index >= m_teams.Count()) {
+        QvTell(QStringLiteral("请选择接待对象。"), TqvMsgIcon::Warning);
+        return;
+    }
+    *m_team = *m_teams.GetItem(index);
+    accept();
+}
+
+void TfrmSelectJDDX::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        m_dragFrom = event->globalPosition().toPoint() - frameGeometry().topLeft();
+    QDialog::mousePressEvent(event);
+}
+
+void TfrmSelectJDDX::mouseMoveEvent(QMouseEvent *event)
+{
+    if (event->buttons() & Qt::LeftButton)
+        move(event->globalPosition().toPoint() - m_dragFrom);
+    QDialog::mouseMoveEvent(event);
+}
+
+TfrmSelectJDDX *frmSelectJDDX()
+{
+    return g_frmSelectJDDX.data();
+}
+
+bool SelectReceptionObject(QWidget *owner, TTuanDuiInfo &team, QPoint at)
+{
+    std::unique_ptr<TfrmSelectJDDX> form;
+    try {
+        form = std::make_unique<TfrmSelectJDDX>(owner, &team);
+    } catch (const Exception &e) {
+        QvShowError(e.Message());
+        return false;
+    }
+    g_frmSelectJDDX = form.get();
+    FitFormToWorkArea(form.get(), at);
+    return form->exec() == QDialog::Accepted;
+}

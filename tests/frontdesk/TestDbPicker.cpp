@@ -1,0 +1,263 @@
+// The four pickers: member customers located by code or name in any letter case and opened on a preset
+// member; in-house teams (an empty list refuses to confirm); settlement styles (no current index stays -1,
+// the set-up adds a style and keeps the current one); room grades defined and chosen (a cancelled picker
+// still saves a changed grade list, but leaves the room's grade).
+#include "tests/frontdesk/BoardDbFixture.h"
+
+#include "frontdesk/forms/UfrmSelectAgreement.h"
+#include "frontdesk/forms/UfrmSelectJDDX.h"
+#include "frontdesk/forms/UfrmSelectJzStyle.h"
+#include "frontdesk/forms/UfrmSelectKfDengJi.h"
+#include "hotel/UAgreeCustomer.h"
+#include "hotel/UFangJianInfo.h"
+#include "hotel/UHotelEnums.h"
+#include "hotel/Udmtolq.h"
+#include "hotel/forms/UHotelWindowLinks.h"
+#include "platform/db/UADODataSet.h"
+#include "ui/Uqvlistview.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void Snapshot(QWidget *w, const QString &name)
+{
+    if (const QByteArray dir = qgetenv("VEXO_FRONTDESK_SNAPSHOT_DIR"); !dir.isEmpty()) {
+        w->show();
+        QApplication::processEvents();
+        w->grab().save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + name + QStringLiteral(".png"));
+    }
+}
+
+class Picker : public BoardDbTest {
+protected:
+    void Customer(const QString &code, const QString &name, const QString &memo = QString())
+    {
+        TqvSqlParams p;
+        p.Add("AgreementCode", code, ftString).Add("JDDX", name, ftString).Add("strMemo", memo, ftString);
+        Exec("insert into AgreementCustomer (AgreementCode, JDDX, SalesMan, jzDanWei, strMemo) values "
+             "(:AgreementCode, :JDDX, '刘经理', :JDDX, :strMemo)",
+             p);
+    }
+    void Style(const QString &name, bool zero)
+    {
+        TqvSqlParams p;
+        p.Add("JzStyle", name, ftString).Add("BZeroYingBu", zero, ftBoolean);
+        Exec("insert into JzStyle (JzStyle, BZeroYingBu) values (:JzStyle, :BZeroYingBu)", p);
+    }
+    QString CurrentCode() { return hotelModule->tbAgreementCustomer->FieldByName("AgreementCode")->AsString(); }
+};
+
+TEST_P(Picker, MemberCustomerLocatedByCodeOrName)
+{
+    Customer("HT001", QStringLiteral("海天贸易公司"), QStringLiteral("月结，每月 25 日对帐"));
+    Customer("HT002", QStringLiteral("华通物流"));
+    Customer("XY100", QStringLiteral("Xinyu Travel"));
+    TAgreeCustomer customer;
+    {
+        TfrmSelectAgreement form(nullptr, &customer);
+        EXPECT_EQ(form.windowTitle(), QStringLiteral("选择会员.协议客户"));
+        EXPECT_EQ(form.ComboBoxIndexFld->currentText(), QStringLiteral("编号索引"));
+        form.EditIndexValue->setText(QStringLiteral("xy"));
+        EXPECT_EQ(CurrentCode(), QStringLiteral("XY100"));
+        form.EditIndexValue->setText(QStringLiteral("ht00"));
+        EXPECT_EQ(CurrentCode(), QStringLiteral("HT001"));
+        form.ComboBoxIndexFld->setCurrentIndex(1);
+        form.EditIndexValue->setText(QStringLiteral("xinyu"));
+        EXPECT_EQ(CurrentCode(), QStringLiteral("XY100"));
+        form.EditIndexValue->setText(QStringLiteral("华通"));
+        EXPECT_EQ(CurrentCode(), QStringLiteral("HT002"));
+        form.EditIndexValue->setText(QStringLiteral("没有这个"));
+        EXPECT_EQ(CurrentCode(), QStringLiteral("HT002"));
+        form.sbtnOkClick();
+        EXPECT_EQ(form.result(), QDialog::Accepted);
+    }
+    EXPECT_EQ(customer.AgreementCode, QStringLiteral("HT002"));
+    EXPECT_EQ(customer.JDDX, QStringLiteral("华通物流"));
+    EXPECT_EQ(customer.SalesMan, QStringLiteral("刘经理"));
+    EXPECT_FALSE(hotelModule->tbAgreementCustomer->Active());
+
+    // A preset member code opens on that member; through the show function, confirmed by a double click.
+    TAgreeCustomer preset;
+    preset.AgreementCode = QStringLiteral("ht001");
+    QTimer::singleShot(0, [this] {
+        TfrmSelectAgreement *f = frmSelectAgreement();
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(CurrentCode(), QStringLiteral("HT001"));
+        Snapshot(f, QStringLiteral("picker_member"));
+        f->sbtnOk->click();
+    });
+    EXPECT_TRUE(SelectAgreement(nullptr, preset, QPoint(100, 100)));
+    EXPECT_EQ(preset.JDDX, QStringLiteral("海天贸易公司"));
+    EXPECT_EQ(preset.strMemo, QStringLiteral("月结，每月 25 日对帐"));
+    // Cancelling leaves the customer as it was.
+    TAgreeCustomer untouched;
+    QTimer::singleShot(0, [] { frmSelectAgreement()->SpeedButton1->click(); });
+    EXPECT_FALSE(SelectAgreement(nullptr, untouched, QPoint(100, 100)));
+    EXPECT_TRUE(untouched.AgreementCode.isEmpty());
+}
+
+TEST_P(Picker, ReceptionObjects)
+{
+    // No team in house: an empty list, and confirming says so.
+    TTuanDuiInfo team;
+    {
+        TfrmSelectJDDX form(nullptr, &team);
+        EXPECT_EQ(form.ListViewJDDX->topLevelItemCount(), 0);
+        form.sbtnOkClick();
+        EXPECT_NE(form.result(), QDialog::Accepted);
+        ASSERT_FALSE(prompts->prompt->told.empty());
+        EXPECT_EQ(prompts->prompt->told.back().text, QStringLiteral("请选择接待对象。"));
+    }
+    InsertTeam(7, QStringLiteral("华东旅游团"));
+    InsertTeam(9, QStringLiteral("星光会议"));
+    Exec("update TuanDuiHuiYiDengJi set AgreementCode = 'HT001' where Tuandui_id = 9");
+    QTimer::singleShot(0, [] {
+        TfrmSelectJDDX *f = frmSelectJDDX();
+        ASSERT_NE(f, nullptr);
+        ASSERT_EQ(f->ListViewJDDX->topLevelItemCount(), 2);
+        QTreeWidgetItem *meeting = nullptr;
+        for (int i = 0; i < 2; ++i)
+            if (f->ListViewJDDX->topLevelItem(i)->text(0) == QStringLiteral("星光会议"))
+                meeting = f->ListViewJDDX->topLevelItem(i);
+        ASSERT_NE(meeting, nullptr);
+        EXPECT_EQ(meeting->text(1), QStringLiteral("9"));
+        EXPECT_EQ(meeting->text(2), QStringLiteral("HT001"));
+        f->ListViewJDDX->setCurrentItem(meeting);
+        Snapshot(f, QStringLiteral("picker_team"));
+        f->sbtnOk->click();
+    });
+    EXPECT_TRUE(SelectReceptionObject(nullptr, team, QPoint(50, 50)));
+    EXPECT_EQ(team.Tuandui_id, 9);
+    EXPECT_EQ(team.JDDX, QStringLiteral("星光会议"));
+    EXPECT_EQ(team.AgreementCode, QStringLiteral("HT001"));
+}
+
+TEST_P(Picker, SettlementStyles)
+{
+    Style(QStringLiteral("现金"), true);
+    Style(QStringLiteral("挂帐"), false);
+    Style(QStringLiteral("信用卡"), true);
+    TqvStrItems<TJzStyle> styles;
+    FillJzStyles(styles);
+    ASSERT_EQ(styles.Count(), 3);
+    {
+        // No current style: nothing selected, confirming refuses, cancelling keeps -1.
+        TfrmSelectJzStyle form(nullptr, &styles);
+        EXPECT_EQ(form.ListView1->topLevelItemCount(), 3);
+        EXPECT_TRUE(form.ListView1->selectedItems().isEmpty());
+        try {
+            form.btnOkClick();
+            ADD_FAILURE() << "confirmed without a style";
+        } catch (const Exception &e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("请选择结帐方式"));
+        }
+        form.btnCancel->click();
+    }
+    EXPECT_EQ(styles.ItemIndex, -1);
+    // The set-up adds a style; the current one stays current.
+    styles.ItemIndex = 1;
+    HotelWindowLinks().ShowFrmJzStyleSet = [this](QWidget *) { Style(QStringLiteral("支票"), false); };
+    {
+        TfrmSelectJzStyle form(nullptr, &styles);
+        ASSERT_EQ(form.ListView1->selectedItems().size(), 1);
+        EXPECT_EQ(form.ListView1->selectedItems().front()->text(0), QStringLiteral("挂帐"));
+        form.btnJzStyleSet->click();
+        EXPECT_EQ(form.ListView1->topLevelItemCount(), 4);
+        EXPECT_EQ(styles.Count(), 4);
+        EXPECT_EQ(styles.GetItem(styles.ItemIndex)->JzStyle, QStringLiteral("挂帐"));
+        Snapshot(&form, QStringLiteral("picker_style"));
+        QTreeWidgetItem *cheque = form.ListView1->topLevelItem(3);
+        form.ListView1->setCurrentItem(cheque);
+        form.btnOkClick();
+        EXPECT_EQ(form.result(), QDialog::Accepted);
+    }
+    HotelWindowLinks().ShowFrmJzStyleSet = nullptr;
+    EXPECT_EQ(styles.GetItem(styles.ItemIndex)->JzStyle, QStringLiteral("支票"));
+}
+
+TEST_P(Picker, RoomGradesDefinedAndChosen)
+{
+    {
+        TCommonOption common;
+        common.Kefangdengji = QStringLiteral("标准间\r\n豪华间\r\nSuite");
+        common.Save();
+    }
+    TFangJianInfo room;
+    room.RoomNum = QStringLiteral("301");
+    room.kfDengJi = QStringLiteral("豪华间");
+    QStringList inputs;
+    auto input = [&inputs](const QString &, const QString &, QString &value) {
+        if (inputs.isEmpty())
+            return false;
+        value = inputs.takeFirst();
+        return true;
+    };
+    {
+        TfrmSelectKfDengJi form(nullptr, &room);
+        form.InputQuery = input;
+        EXPECT_EQ(form.windowTitle(), QStringLiteral("301 的客房等级设置为"));
+        ASSERT_NE(form.ListBox1->currentItem(), nullptr);
+        EXPECT_EQ(form.ListBox1->currentItem()->text(), QStringLiteral("豪华间"));
+        // A grade already listed in another letter case is only selected.
+        inputs << QStringLiteral(" suite ");
+        form.btnNewClick();
+        EXPECT_EQ(form.ListBox1->count(), 3);
+        EXPECT_EQ(form.ListBox1->currentItem()->text(), QStringLiteral("Suite"));
+        EXPECT_FALSE(form.Changed());
+        // Renaming to an empty text changes nothing.
+        inputs << QStringLiteral("  ");
+        form.BtnModifyClick();
+        EXPECT_EQ(form.ListBox1->currentItem()->text(), QStringLiteral("Suite"));
+        EXPECT_FALSE(form.Changed());
+        // A new grade is added and selected; then the operator cancels.
+        inputs << QStringLiteral(" 商务套房 ");
+        form.btnNewClick();
+        EXPECT_EQ(form.ListBox1->currentItem()->text(), QStringLiteral("商务套房"));
+        EXPECT_TRUE(form.Changed());
+        Snapshot(&form, QStringLiteral("picker_grade"));
+        form.btnCancel->click();
+    }
+    EXPECT_EQ(room.kfDengJi, QStringLiteral("豪华间"));
+    EXPECT_EQ(TCommonOption().Kefangdengji, QStringLiteral("标准间\r\n豪华间\r\nSuite\r\n商务套房"));
+
+    // Through the show function: delete the last grade, confirm the one now selected.
+    QTimer::singleShot(0, [this] {
+        TfrmSelectKfDengJi *f = frmSelectKfDengJi();
+        ASSERT_NE(f, nullptr);
+        f->ListBox1->setCurrentRow(3);
+        prompts->prompt->answers = {true, true};
+        f->btnDelClick();
+        EXPECT_EQ(f->ListBox1->count(), 3);
+        EXPECT_EQ(f->ListBox1->currentItem()->text(), QStringLiteral("Suite"));
+        f->btnSel->click();
+    });
+    EXPECT_TRUE(SelectRoomGrade(nullptr, room, QPoint(10, 10)));
+    EXPECT_EQ(room.kfDengJi, QStringLiteral("Suite"));
+    EXPECT_EQ(prompts->prompt->questions.back(), QStringLiteral("确认将 301 房间的客房等级设为 \"Suite\" 吗？"));
+    EXPECT_EQ(TCommonOption().Kefangdengji, QStringLiteral("标准间\r\n豪华间\r\nSuite"));
+
+    // Deleting the only grade leaves an empty list with nothing selected; renaming without one refuses.
+    {
+        TCommonOption common;
+        common.Kefangdengji = QStringLiteral("标准间");
+        common.Save();
+    }
+    TfrmSelectKfDengJi form(nullptr, &room);
+    form.ListBox1->setCurrentRow(0);
+    prompts->prompt->answers = {true};
+    form.btnDelClick();
+    EXPECT_EQ(form.ListBox1->count(), 0);
+    EXPECT_EQ(form.ListBox1->currentItem(), nullptr);
+    EXPECT_THROW(form.BtnModifyClick(), Exception);
+}
+
+} // namespace
+
+VEXO_HOTEL_DB_SUITE(Picker);
