@@ -2,10 +2,14 @@
 
 #include "cashier/forms/UfrmJddxXiaoFeiInfo.h"
 #include "cashier/forms/UfrmJieZhang.h"
+#include "cashier/forms/UfrmJzChaXun.h"
 #include "cashier/forms/UfrmJzStyleSet.h"
 #include "cashier/forms/UfrmLvKeXiaoFei.h"
+#include "cashier/forms/UfrmMoneyHandOver.h"
+#include "cashier/forms/UfrmTeamJzQuery.h"
 #include "cashier/forms/UfrmYaJinJiLu.h"
 #include "cashier/forms/UfrmYaJinStyle.h"
+#include "cashier/forms/Ufrmdanweizhichu.h"
 #include "core/UqvSubsystemLinks.h"
 #include "hotel/forms/UHotelWindowLinks.h"
 
@@ -16,6 +20,14 @@ void InstallCashierLinks(TqvSubsystemLinks &links)
     links.MenuCommands.insert(QStringLiteral("NZzJddxXiaoFei"),
                               [](QWidget *main) { ShowFrmJddxXiaoFeiInfo(main, true); });
 
+    // Check-out records: a new window on every choice.
+    links.MenuCommands.insert(QStringLiteral("NJzQuery"), [](QWidget *main) { ShowFrmJzChaXun(main, false); });
+    links.MenuCommands.insert(QStringLiteral("NJieZhangJiLuGuanLi"),
+                              [](QWidget *main) { ShowFrmJzChaXun(main, true); });
+    links.MenuCommands.insert(QStringLiteral("NMoneyHandOver"), [](QWidget *main) { ShowFrmMoneyHandOver(main); });
+    links.MenuCommands.insert(QStringLiteral("N8"), [](QWidget *main) { ShowFrmDanWeiZhiChu(main); });
+    links.MenuCommands.insert(QStringLiteral("NTuanDuiJzQuery"), [](QWidget *main) { ShowFrmTeamJzQuery(main); });
+
     THotelWindowLinks &w = HotelWindowLinks();
     w.ShowFrmJieZhangForRoom = [](QWidget *owner, const TRoomOption &stay) { ShowFrmJieZhangForRoom(owner, stay); };
     w.ShowFrmJieZhangForTeam = [](QWidget *owner, const TTuanDuiInfo &team) { ShowFrmJieZhangForTeam(owner, team); };
@@ -24,7 +36,7 @@ void InstallCashierLinks(TqvSubsystemLinks &links)
     };
 
     // Consumption and deposits of a stay, the deposit and settlement styles.
-        w.ShowFrmLvKeXiaoFei = [](QWidget *owner, TRoomOption &stay) { ShowFrmLvKeXiaoFei(owner, stay); };
+    w.ShowFrmLvKeXiaoFei = [](QWidget *owner, TRoomOption &stay) { ShowFrmLvKeXiaoFei(owner, stay); };
     w.ShowFrmYaJinJiLu = [](QWidget *owner, const TRoomOption &stay, const QRect *place) {
         ShowFrmYaJinJiLu(owner, stay, place);
     };
