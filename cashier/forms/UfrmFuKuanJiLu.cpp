@@ -166,9 +166,11 @@ TfrmFuKuanJiLu::TfrmFuKuanJiLu(QWidget *owner, const TRoomOption &stay)
     DBGridEh1->SetReadOnly(true);
     DBGridEh1->SetOptions((DBGridEh1->Options() | dgRowSelect) & ~dgEditing);
     DBGridEh1->setAlternatingRowColors(true);
-    for (const char *f : {"djlsh", "RoomNum", "LvKeName", "JDDX", "FuKuanTime", "FuKuanStyle", "FuKuanMoney",
-                          "FuKuanRen", "DengJiTime", "CaoZuoYuan"}) {
-        TColumnEh *c = DBGridEh1->Columns().Add(QString::fromLatin1(f));
+    const std::pair<const char *, int> columns[] = {
+        {"djlsh", 60},       {"RoomNum", 70},      {"LvKeName", 90},   {"JDDX", 110},       {"FuKuanTime", 90},
+        {"FuKuanStyle", 90}, {"FuKuanMoney", 110}, {"FuKuanRen", 100}, {"DengJiTime", 140}, {"CaoZuoYuan", 80}};
+    for (const auto &[f, width] : columns) {
+        TColumnEh *c = DBGridEh1->Columns().Add(QString::fromLatin1(f), QString(), width);
         if (QByteArray(f) == "FuKuanMoney")
             c->Footer().ValueType = fvtSum;
     }

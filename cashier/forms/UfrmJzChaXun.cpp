@@ -40,11 +40,12 @@ QPointer<TfrmJzChaXun> frmJzChaXun;
 struct TCol {
     const char *field;
     const char *caption;
+    int width;
 };
-const TCol kColumns[] = {{"djlsh", "流水号"},       {"RoomNum", "房间号"},      {"LvKeName", "姓名"},
-                         {"JDDX", "接待对象"},      {"Tuandui_id", "团队编号"}, {"jzDanWei", "结帐单位"},
-                         {"jzStyle", "结帐方式"},   {"djTime", "登记时间"},     {"jzTime", "结帐时间"},
-                         {"RentStyle", "出租方式"}, {"jzMoney", "结帐金额"},    {"jzYuan", "结帐员"}};
+const TCol kColumns[] = {{"djlsh", "流水号", 60},       {"RoomNum", "房间号", 70},      {"LvKeName", "姓名", 100},
+                         {"JDDX", "接待对象", 140},     {"Tuandui_id", "团队编号", 70}, {"jzDanWei", "结帐单位", 120},
+                         {"jzStyle", "结帐方式", 80},   {"djTime", "登记时间", 140},    {"jzTime", "结帐时间", 140},
+                         {"RentStyle", "出租方式", 70}, {"jzMoney", "结帐金额", 100},   {"jzYuan", "结帐员", 80}};
 
 template <class Work> void Guarded(Work work)
 {
@@ -85,7 +86,7 @@ TfrmJzChaXun::TfrmJzChaXun(QWidget *owner, bool manage) : QWidget(owner), ui(std
     DBGridEh->SetOptions((DBGridEh->Options() | dgRowSelect) & ~dgEditing);
     DBGridEh->SetOptionsEh(DBGridEh->OptionsEh() | dghAutoSortMarking);
     for (const TCol &c : kColumns) {
-        TColumnEh *col = DBGridEh->Columns().Add(QString::fromLatin1(c.field), QString::fromUtf8(c.caption));
+        TColumnEh *col = DBGridEh->Columns().Add(QString::fromLatin1(c.field), QString::fromUtf8(c.caption), c.width);
         if (QByteArray(c.field) == "jzMoney")
             col->SetAlignment(taRightJustify);
         if (QByteArray(c.field) == "jzTime")

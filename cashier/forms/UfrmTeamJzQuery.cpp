@@ -44,12 +44,22 @@ template <class Work> void Guarded(Work work)
 struct TCol {
     const char *field;
     const char *caption;
+    int width;
 };
-const TCol kRoomColumns[] = {
-    {"djlsh", "流水号"},    {"RoomNum", "房间号"},     {"LvKeName", "姓名"},           {"djTime", "登记时间"},
-    {"jzTime", "结帐时间"}, {"RentStyle", "出租方式"}, {"zsDays", "住宿天数或钟点数"}, {"zsFei", "住宿费"},
-    {"dhFei", "电话费"},    {"hfFei", "换房费"},       {"qtFei", "其它收费"},          {"jzMoney", "结帐金额"},
-    {"djYuan", "登记员"},   {"jzYuan", "结帐操作员"}};
+const TCol kRoomColumns[] = {{"djlsh", "流水号", 60},
+                             {"RoomNum", "房间号", 70},
+                             {"LvKeName", "姓名", 90},
+                             {"djTime", "登记时间", 140},
+                             {"jzTime", "结帐时间", 140},
+                             {"RentStyle", "出租方式", 70},
+                             {"zsDays", "住宿天数或钟点数", 110},
+                             {"zsFei", "住宿费", 90},
+                             {"dhFei", "电话费", 80},
+                             {"hfFei", "换房费", 80},
+                             {"qtFei", "其它收费", 80},
+                             {"jzMoney", "结帐金额", 90},
+                             {"djYuan", "登记员", 80},
+                             {"jzYuan", "结帐操作员", 80}};
 const char *const kTeamEdits[] = {"JDDX",          "djTime",   "LeaveDate", "jddxPhone", "RenShu",   "JieDaiRen",
                                   "AgreementCode", "ToWhere",  "jzFuZeRen", "jzStyle",   "jzDanWei", "FromWhere",
                                   "jddxEmail",     "lxDanWei", "lxRen",     "lxPhone",   "lxEmail"};
@@ -80,14 +90,14 @@ TfrmTeamJzQuery::TfrmTeamJzQuery(QWidget *owner) : QWidget(owner), ui(std::make_
 
     DBGridJDDX->SetReadOnly(true);
     DBGridJDDX->SetOptions((DBGridJDDX->Options() | dgRowSelect) & ~dgEditing);
-    DBGridJDDX->Columns().Add(QStringLiteral("JDDX"), QStringLiteral("接待对象"));
-    DBGridJDDX->Columns().Add(QStringLiteral("Tuandui_id"), QStringLiteral("团队编号"));
+    DBGridJDDX->Columns().Add(QStringLiteral("JDDX"), QStringLiteral("接待对象"), 150);
+    DBGridJDDX->Columns().Add(QStringLiteral("Tuandui_id"), QStringLiteral("团队编号"), 70);
     DBGridJDDX->SetDataSource(dsTeamJzJiLu.get());
     DBGridEhRooms->SetReadOnly(true);
     DBGridEhRooms->SetOptions((DBGridEhRooms->Options() | dgRowSelect) & ~dgEditing);
     DBGridEhRooms->SetOptionsEh(DBGridEhRooms->OptionsEh() | dghAutoSortMarking);
     for (const TCol &c : kRoomColumns)
-        DBGridEhRooms->Columns().Add(QString::fromLatin1(c.field), QString::fromUtf8(c.caption));
+        DBGridEhRooms->Columns().Add(QString::fromLatin1(c.field), QString::fromUtf8(c.caption), c.width);
     DBGridEhRooms->Columns()[0]->Title.SetSortMarker(smUpEh);
     DBGridEhRooms->OnDrawColumnCell = StayGridDrawColumnCell;
     DBGridEhRooms->SetDataSource(dsLvKeJzJiLu.get());

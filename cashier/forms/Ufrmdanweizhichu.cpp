@@ -211,9 +211,12 @@ Tfrmdanweizhichu::Tfrmdanweizhichu(QWidget *owner) : QWidget(owner), ui(std::mak
 
     DBGridEh1->SetReadOnly(true);
     DBGridEh1->SetOptions((DBGridEh1->Options() | dgRowSelect) & ~dgEditing);
-    for (const char *f : {"djNum", "BuMenName", "PayItemName", "PayTime", "PayOutMoney", "Invoicekind", "InvoiceNum",
-                          "Company", "Payee", "ExecuteBy", "PermitBy", "djTime", "djYuan"}) {
-        TColumnEh *c = DBGridEh1->Columns().Add(QString::fromLatin1(f));
+    const std::pair<const char *, int> columns[] = {
+        {"djNum", 70},       {"BuMenName", 100},  {"PayItemName", 130}, {"PayTime", 90}, {"PayOutMoney", 110},
+        {"Invoicekind", 90}, {"InvoiceNum", 100}, {"Company", 130},     {"Payee", 80},   {"ExecuteBy", 80},
+        {"PermitBy", 80},    {"djTime", 140},     {"djYuan", 80}};
+    for (const auto &[f, width] : columns) {
+        TColumnEh *c = DBGridEh1->Columns().Add(QString::fromLatin1(f), QString(), width);
         if (QByteArray(f) == "PayOutMoney")
             c->Footer().ValueType = fvtSum;
     }
@@ -223,6 +226,7 @@ Tfrmdanweizhichu::Tfrmdanweizhichu(QWidget *owner) : QWidget(owner), ui(std::mak
     DBGridEh1->SetDataSource(dsDanWeiZhiChu.get());
     ui->Splitter1->setStretchFactor(0, 1);
     ui->Splitter1->setStretchFactor(1, 4);
+    ui->mainLayout->setStretch(0, 1);
     ui->StatusBar1->addWidget(new QLabel(QStringLiteral("记录数"), this));
     auto *count = new QLabel(this);
     count->setObjectName(QStringLiteral("StatusPanel1"));
