@@ -26,6 +26,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTreeWidget>
 #include <cmath>
 
@@ -200,7 +201,16 @@ Tfrmdanweizhichu::Tfrmdanweizhichu(QWidget *owner) : QWidget(owner), ui(std::mak
             names << n.trimmed();
     for (const QString &n : names)
         new QTreeWidgetItem(root, QStringList{n.trimmed()});
+    // A node with children shows the open folder when expanded and the closed one when collapsed.
+    auto nodeImage = [this](QTreeWidgetItem *node) {
+        if (node->childCount() > 0)
+            node->setIcon(
+                0, style()->standardIcon(node->isExpanded() ? QStyle::SP_DirOpenIcon : QStyle::SP_DirClosedIcon));
+    };
+    connect(TreeViewBuMen, &QTreeWidget::itemExpanded, this, nodeImage);
+    connect(TreeViewBuMen, &QTreeWidget::itemCollapsed, this, nodeImage);
     root->setExpanded(true);
+    nodeImage(root);
     TreeViewBuMen->setCurrentItem(root);
     m_node = root;
     ui->tbnTitle->setText(client);
