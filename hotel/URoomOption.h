@@ -167,6 +167,9 @@ public:
     // and failures raise with the message to show; nothing is changed then. The caller asks, checks the
     // operator's right and refreshes the board (WM_QV_REFRESHFANGTAI) afterwards.
     void UndoCheckOut();
+    // The refusals of UndoCheckOut as the record and the room stand now (raised with their message), for a
+    // caller that asks the operator only about an undo that can be done.
+    void CheckUndoCheckOut() const;
 };
 
 // Deletes what hangs on a check-out record that the caller has just deleted from LvKeJieZhangJiLu in its

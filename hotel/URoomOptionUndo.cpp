@@ -74,12 +74,17 @@ void TRoomOption::ApplyJzDanWei()
     ApplySettledColumn(*this, QStringLiteral("jzDanWei"), jzDanWei);
 }
 
-void TRoomOption::UndoCheckOut()
+void TRoomOption::CheckUndoCheckOut() const
 {
     const QDateTime now = dmConnect->GetServerTime();
     if (jzTime.isValid() && WallMsecs(jzTime, now) > qint64(24) * 3600 * 1000)
         throw Exception(QStringLiteral("对不起，反结帐操作只能结帐后24小时内进行。"));
     CheckUndoPossible(*this);
+}
+
+void TRoomOption::UndoCheckOut()
+{
+    CheckUndoCheckOut();
 
     const QString room = RoomNum.trimmed();
     const QString teamColumns = dmConnect->BuildFieldList(QStringLiteral("TuanDuiHuiYiDengJi"));

@@ -5,12 +5,16 @@
 #include "cashier/forms/UfrmAgreementCustomer.h"
 #include "cashier/forms/UfrmJddxXiaoFeiInfo.h"
 #include "cashier/forms/UfrmJieZhang.h"
+#include "cashier/forms/UfrmJzChaXun.h"
 #include "cashier/forms/UfrmJzStyleSet.h"
 #include "cashier/forms/UfrmLvKeXiaoFei.h"
 #include "cashier/forms/UfrmRewardApply.h"
 #include "cashier/forms/UfrmRewardAudit.h"
+#include "cashier/forms/UfrmMoneyHandOver.h"
+#include "cashier/forms/UfrmTeamJzQuery.h"
 #include "cashier/forms/UfrmYaJinJiLu.h"
 #include "cashier/forms/UfrmYaJinStyle.h"
+#include "cashier/forms/Ufrmdanweizhichu.h"
 #include "core/UqvSubsystemLinks.h"
 #include "hotel/forms/UHotelWindowLinks.h"
 
@@ -20,6 +24,14 @@ void InstallCashierLinks(TqvSubsystemLinks &links)
     links.MenuCommands.insert(QStringLiteral("NLvKeJieZhang"), [](QWidget *main) { ShowFrmJieZhang(main); });
     links.MenuCommands.insert(QStringLiteral("NZzJddxXiaoFei"),
                               [](QWidget *main) { ShowFrmJddxXiaoFeiInfo(main, true); });
+
+    // Check-out records: a new window on every choice.
+    links.MenuCommands.insert(QStringLiteral("NJzQuery"), [](QWidget *main) { ShowFrmJzChaXun(main, false); });
+    links.MenuCommands.insert(QStringLiteral("NJieZhangJiLuGuanLi"),
+                              [](QWidget *main) { ShowFrmJzChaXun(main, true); });
+    links.MenuCommands.insert(QStringLiteral("NMoneyHandOver"), [](QWidget *main) { ShowFrmMoneyHandOver(main); });
+    links.MenuCommands.insert(QStringLiteral("N8"), [](QWidget *main) { ShowFrmDanWeiZhiChu(main); });
+    links.MenuCommands.insert(QStringLiteral("NTuanDuiJzQuery"), [](QWidget *main) { ShowFrmTeamJzQuery(main); });
 
     THotelWindowLinks &w = HotelWindowLinks();
     w.ShowFrmJieZhangForRoom = [](QWidget *owner, const TRoomOption &stay) { ShowFrmJieZhangForRoom(owner, stay); };

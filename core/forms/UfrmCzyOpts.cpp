@@ -33,6 +33,8 @@ const TOtherRight kOtherRights[] = {
     {"NJzStyleSet", u"结帐方式设置"},
     {"NSetFangTai", u"设置房态"},
     {"DeleteMoneyHandOver", u"删除财务交接记录"},
+    {"ModifyDanWeiZhiChu", u"修改单位支出记录"},
+    {"DeleteDanWeiZhiChu", u"删除单位支出记录"},
     {"tbnChongZhang", u"补帐（结帐后补旅客消费记录）"},
     {"tbnFuKuanJiLu", u"付款记录（旅客结帐后的付款记录）"},
     {"RewardApply", u"销售员提成申请"},

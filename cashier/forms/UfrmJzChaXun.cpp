@@ -1,0 +1,529 @@
+#include "cashier/forms/UfrmJzChaXun.h"
+
+#include "cashier/UJzRecords.h"
+#include "cashier/forms/UfrmBuZhang.h"
+#include "cashier/forms/UfrmFuKuanJiLu.h"
+#include "cashier/forms/UqvCashierHelp.h"
+#include "cashier/forms/ui_UfrmJzChaXun.h"
+#include "core/ULoginUser.h"
+#include "core/UdmConnect.h"
+#include "core/Uqvappbase.h"
+#include "core/Uqvcommonfunc.h"
+#include "core/Uqvmessages.h"
+#include "core/Uqvprompt.h"
+#include "core/Uqvsqlfunc.h"
+#include "core/forms/Ufrmlogin.h"
+#include "hotel/UStayFields.h"
+#include "hotel/forms/UHotelGrids.h"
+#include "hotel/forms/UHotelWindowLinks.h"
+#include "platform/db/UADODataSet.h"
+#include "reports/UpJieZhangJiLu.h"
+#include "reports/UpYaJinJiLu.h"
+#include "ui/UDBGridEh.h"
+#include "ui/Ufrmprogress.h"
+#include "ui/Uqvblocking.h"
+#include "ui/Uqvdbgridehmgr.h"
+#include "ui/Uqvmdichildmgr.h"
+#include "ui/html/UfrmSelFieldValue.h"
+#include "ui/html/UqvBalloonHintMgr.h"
+#include "ui/html/UqvPickerSources.h"
+
+#include <QDateEdit>
+#include <QLabel>
+#include <QMenu>
+#include <QStatusBar>
+
+namespace {
+
+QPointer<TfrmJzChaXun> frmJzChaXun;
+
+struct TCol {
+    const char *field;
+    const char *caption;
+    int width;
+};
+const TCol kColumns[] = {{"djlsh", "流水号", 60},       {"RoomNum", "房间号", 70},      {"LvKeName", "姓名", 100},
+                         {"JDDX", "接待对象", 140},     {"Tuandui_id", "团队编号", 70}, {"jzDanWei", "结帐单位", 120},
+                         {"jzStyle", "结帐方式", 80},   {"djTime", "登记时间", 140},    {"jzTime", "结帐时间", 140},
+                         {"RentStyle", "出租方式", 70}, {"jzMoney", "结帐金额", 100},   {"jzYuan", "结帐员", 80}};
+
+template <class Work> void Guarded(Work work)
+{
+    try {
+        work();
+    } catch (const Exception &e) {
+        QvShowError(e.Message());
+    }
+}
+
+} // namespace
+
+TfrmJzChaXun::TfrmJzChaXun(QWidget *owner, bool manage) : QWidget(owner), ui(std::make_unique<Ui::TfrmJzChaXun>())
+{
+    ui->setupUi(this);
+    setAttribute(Qt::WA_DeleteOnClose);
+    DBGridEh = ui->DBGridEh;
+    ComboBoxField = ui->ComboBoxField;
+    ComboBoxCompare = ui->ComboBoxCompare;
+    ComboBoxValue = ui->ComboBoxValue;
+    DateTimePickerFrom = ui->DateTimePickerFrom;
+    DateTimePickerTo = ui->DateTimePickerTo;
+    ConfirmLogin = [] { return ShowLoginDialog(); };
+    PickValue = [](QWidget *o, TqvBatchField &f, QPoint at) { return SelectFieldValueForRecords(o, f, at); };
+
+    qryJz = std::make_unique<TADOQuery>(dmConnect->ADOConnection.get());
+    dsJz = std::make_unique<TDataSource>(qryJz.get());
+    qryJz->AfterOpen = [this](TDataSet *ds) {
+        SetStayFieldCaptions(ds);
+        if (TField *f = ds->FindField(QStringLiteral("jzMoney")))
+            f->SetDisplayFormat(QStringLiteral("￥##########0.00"));
+        StateChanged();
+    };
+    qryJz->AfterClose = [this](TDataSet *) { StateChanged(); };
+
+    ui->PageControl->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    DBGridEh->SetReadOnly(true);
+    DBGridEh->SetOptions((DBGridEh->Options() | dgRowSelect) & ~dgEditing);
+    DBGridEh->SetOptionsEh(DBGridEh->OptionsEh() | dghAutoSortMarking);
+    for (const TCol &c : kColumns) {
+        TColumnEh *col = DBGridEh->Columns().Add(QString::fromLatin1(c.field), QString::fromUtf8(c.caption), c.width);
+        if (QByteArray(c.field) == "jzMoney")
+            col->SetAlignment(taRightJustify);
+        if (QByteArray(c.field) == "jzTime")
+            col->Title.SetSortMarker(smUpEh);
+    }
+    DBGridEh->OnDrawColumnCell = StayGridDrawColumnCell;
+    DBGridEh->SetDataSource(dsJz.get());
+    DBGridEh->OnTitleClick = [this](TColumnEh *) { Guarded([this] { RunQuery(); }); };
+    DBGridEh->OnCellClick = [this](TColumnEh *) { Guarded([this] { CellClicked(); }); };
+    ui->PanelJzInfo->hide();
+    m_count = new QLabel(this);
+    m_count->setObjectName(QStringLiteral("StatusPanel1"));
+    ui->StatusBar1->addWidget(new QLabel(QStringLiteral("记录数："), this));
+    ui->StatusBar1->addWidget(m_count, 1);
+
+    // Hints of the buttons that need explaining.
+    auto hint = [](QToolButton *b, const QString &title, const QString &text) {
+        b->setToolTip(QStringLiteral("<center><h4>") + title + QStringLiteral("</h4></center><hr style='color:red'>") +
+                      text.toHtmlEscaped());
+    };
+    hint(ui->tbnBuZhang, QStringLiteral("补帐记录"),
+         QStringLiteral("当已结帐旅客的消费登记有误时，可通过补帐功能弥补。"));
+    hint(ui->tbnFuKuanJiLu, QStringLiteral("旅客结帐后的付款记录"),
+         QStringLiteral("如果旅客结帐时尚未付清帐款，可以用\"付款记录\"来记录旅客结帐后的付款。"));
+    hint(ui->tbnJzManage, QStringLiteral("进入结帐记录管理"),
+         QStringLiteral("可修改(结帐单位、结帐方式、备注)、对结帐记录反结帐、删除结帐记录。"));
+    hint(ui->tbnReverse, QStringLiteral("反结帐"), QStringLiteral("将误操作结帐的房间恢复为在住房间。"));
+    ui->tbnJzTongJi->setToolTip(QStringLiteral("进入结帐查询、统计"));
+
+    const QDate today = dmConnect->GetServerTime().date();
+    DateTimePickerFrom->setDate(today);
+    DateTimePickerTo->setDate(today);
+    for (const TQvCXField &f : JzQueryFields())
+        ComboBoxField->addItem(f.DisplayName, f.FieldName);
+    int jz = 0;
+    for (int i = 0; i < ComboBoxField->count(); ++i)
+        if (ComboBoxField->itemData(i).toString().compare(QLatin1String("jzTime"), Qt::CaseInsensitive) == 0)
+            jz = i;
+    ComboBoxField->setCurrentIndex(jz);
+    ComboBoxFieldChange();
+
+    connect(ComboBoxField, &QComboBox::currentIndexChanged, this,
+            [this] { Guarded([this] { ComboBoxFieldChange(); }); });
+    connect(ComboBoxCompare, &QComboBox::currentIndexChanged, this, [this] { qryJz->Close(); });
+    connect(ComboBoxValue, &QComboBox::currentTextChanged, this, [this] { qryJz->Close(); });
+    connect(DateTimePickerFrom, &QDateEdit::dateChanged, this, [this] { qryJz->Close(); });
+    connect(DateTimePickerTo, &QDateEdit::dateChanged, this, [this] { qryJz->Close(); });
+
+    auto on = [this](QToolButton *b, std::function<void()> fn) {
+        connect(b, &QToolButton::clicked, this, [fn] { Guarded(fn); });
+    };
+    auto record = [this](QToolButton *b, std::function<void()> fn) {
+        connect(b, &QToolButton::clicked, this, [this, b, fn] {
+            Guarded([&] {
+                if (CheckResultNotEmpty(b) && LoadCurrent())
+                    fn();
+            });
+        });
+    };
+    auto report = [this](QToolButton *b) {
+        connect(b, &QToolButton::clicked, this, [this, b] {
+            Guarded([&] {
+                if (!CheckResultNotEmpty(b) || !BuildQueryOption())
+                    return;
+                HotelWindowNotAvailable(b->toolTip());
+            });
+        });
+    };
+    on(ui->tbnChaXun, [this] { RunQuery(); });
+    on(ui->tbnJzMgrChaXun, [this] { RunQuery(); });
+    for (QToolButton *b : {ui->tbnLvKeZiLiao, ui->ToolButton2})
+        record(b, [] { HotelWindowNotAvailable(QStringLiteral("历史旅客资料")); });
+    for (QToolButton *b : {ui->tbnJieZhangJiLu, ui->ToolButton4})
+        record(b, [this] { PreviewJieZhangJiLu(m_stay.djlsh, this); });
+    record(ui->tbnYaJinJiLu, [this] { PreviewYaJinJiLu(this, m_stay, 0); });
+    for (QToolButton *b : {ui->tbnHuanFangJiLu, ui->ToolButton5})
+        record(b, [] { HotelWindowNotAvailable(QStringLiteral("换房记录")); });
+    for (QToolButton *b : {ui->tbnJDDX, ui->tbnJzDanWei, ui->tbnJZStyleMingXi, ui->tbnXiaoFeiMingXi,
+                           ui->tbnXiaoFeiLeiJi, ui->tbnKeFangMingXi})
+        report(b);
+    record(ui->tbnBuZhang, [this] {
+        ShowFrmBuZhang(this, m_stay);
+        Requery(true);
+    });
+    record(ui->tbnFuKuanJiLu, [this] { ShowFrmFuKuanJiLu(this, m_stay); });
+    record(ui->tbnReward, [this] {
+        if (!HotelWindowLinks().ShowFrmRewardApply)
+            return HotelWindowNotAvailable(QStringLiteral("提成申请"));
+        HotelWindowLinks().ShowFrmRewardApply(this, m_stay);
+    });
+    on(ui->tbnJzManage, [this] { tbnJzManageClick(); });
+    on(ui->tbnJzTongJi, [this] { tbnJzTongJiClick(); });
+    on(ui->tbnHelp, [] { ShowCashierHelp(QStringLiteral("JieZhangJiLuGuanLi")); });
+    record(ui->tbnModifyMemo, [this] { tbnModifyMemoClick(); });
+    record(ui->tbnTuanDuiMemo, [this] { tbnTuanDuiMemoClick(); });
+    record(ui->tbnReverse, [this] { tbnReverseClick(); });
+    on(ui->tbnSelectAll, [this] { tbnSelectAllClick(); });
+    on(ui->tbnModifyJzDanWei, [this] {
+        if (CheckResultNotEmpty(ui->tbnModifyJzDanWei))
+            ModifyColumn(true);
+    });
+    on(ui->tbnModifyJzStyle, [this] {
+        if (CheckResultNotEmpty(ui->tbnModifyJzStyle))
+            ModifyColumn(false);
+    });
+    on(ui->tbnDelete, [this] {
+        if (CheckResultNotEmpty(ui->tbnDelete))
+            tbnDeleteClick();
+    });
+    on(ui->tbnClose, [this] { close(); });
+    on(ui->ToolButton16, [this] { close(); });
+
+    // The grid's pop-up menu: the buttons of the page shown.
+    connect(DBGridEh, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+        QMenu PopupMenu1(this);
+        PopupMenu1.setObjectName(QStringLiteral("PopupMenu1"));
+        QWidget *bar = IsManageMode() ? ui->ToolBarJzManage : ui->ToolBarJzChaXun;
+        for (QObject *o : bar->children()) {
+            if (auto *b = qobject_cast<QToolButton *>(o)) {
+                QAction *a = PopupMenu1.addAction(b->text());
+                a->setEnabled(b->isEnabled());
+                connect(a, &QAction::triggered, b, &QToolButton::click);
+            } else if (qobject_cast<QFrame *>(o)) {
+                PopupMenu1.addSeparator();
+            }
+        }
+        PopupMenu1.exec(DBGridEh->viewport()->mapToGlobal(at));
+    });
+
+    SetToolPage(manage);
+    CreateTraceInfo(this);
+}
+
+TfrmJzChaXun::~TfrmJzChaXun()
+{
+    DBGridEh->SetDataSource(nullptr);
+    qryJz->AfterOpen = nullptr;
+    qryJz->AfterClose = nullptr;
+    qryJz->Close();
+    if (frmJzChaXun == this)
+        frmJzChaXun = nullptr;
+}
+
+bool TfrmJzChaXun::IsManageMode() const
+{
+    return ui->PageControl->currentWidget() == ui->TabSheetJzManage;
+}
+
+void TfrmJzChaXun::SetToolPage(bool manage)
+{
+    ui->PageControl->setCurrentWidget(manage ? ui->TabSheetJzManage : ui->TabSheetJzChaXun);
+    const int h = (manage ? ui->ToolBarJzManage : ui->ToolBarJzChaXun)->sizeHint().height();
+    ui->PageControl->setFixedHeight(h);
+    setWindowTitle(manage ? QStringLiteral("结帐记录管理") : QStringLiteral("结帐查询、统计"));
+    DBGridEh->SetOptions(manage ? DBGridEh->Options() | dgMultiSelect : DBGridEh->Options() & ~dgMultiSelect);
+    if (!manage)
+        DBGridEh->SelectedRows().Clear();
+}
+
+void TfrmJzChaXun::StateChanged()
+{
+    m_count->setText(qryJz->Active() ? QString::number(qryJz->RecordCount()) : QString());
+}
+
+bool TfrmJzChaXun::CheckResultNotEmpty(QToolButton *pressed)
+{
+    if (qryJz->Active() && !qryJz->IsEmpty())
+        return true;
+    g_BalloonHintMgr->ShowControlHint(pressed, QStringLiteral("提示"), QStringLiteral("请先查询结帐记录."));
+    return false;
+}
+
+bool TfrmJzChaXun::LoadCurrent()
+{
+    if (!qryJz->Active() || qryJz->IsEmpty())
+        return false;
+    m_stay.Clear();
+    m_stay.LoadFromDataSet(qryJz.get());
+    return true;
+}
+
+void TfrmJzChaXun::ComboBoxFieldChange()
+{
+    qryJz->Close();
+    ComboBoxCompare->blockSignals(true);
+    ComboBoxCompare->clear();
+    ComboBoxValue->blockSignals(true);
+    ComboBoxValue->clear();
+    ComboBoxValue->setEditText(QString());
+    const QString field = ComboBoxField->currentData().toString();
+    TqvStrItems<TqvCmpSymbol> symbols;
+    if (IsJzTimeField(field)) {
+        ComboBoxValue->hide();
+        ui->LabelJZTime->setText(ComboBoxField->currentText());
+        FillCmpSymbols({7}, symbols);
+    } else {
+        ComboBoxValue->show();
+        ui->LabelJZTime->setText(QStringLiteral("结帐时间："));
+        FillCmpSymbols({0, 1, 2, 3, 4, 5, 6}, symbols);
+    }
+    for (int i = 0; i < symbols.Count(); ++i) {
+        const TqvCmpSymbol *s = symbols.GetItem(i);
+        ComboBoxCompare->addItem(s->Caption, s->Code); // the codes of TJzQueryInput::CmpCode
+    }
+    ComboBoxCompare->setCurrentIndex(0);
+    ComboBoxCompare->blockSignals(false);
+    if (!IsJzTimeField(field))
+        FillValueList();
+    ComboBoxValue->blockSignals(false);
+}
+
+void TfrmJzChaXun::FillValueList()
+{
+    ComboBoxValue->clear();
+    ComboBoxValue->addItems(
+        JzFieldValues(ComboBoxField->currentData().toString(), DateTimePickerFrom->date(), DateTimePickerTo->date()));
+    ComboBoxValue->setEditText(QString());
+}
+
+bool TfrmJzChaXun::BuildQueryOption()
+{
+    if (ComboBoxField->currentIndex() < 0 || ComboBoxCompare->currentIndex() < 0)
+        return false;
+    TJzQueryInput in;
+    in.FieldName = ComboBoxField->currentData().toString();
+    in.FieldCaption = ComboBoxField->currentText();
+    in.CmpCode = ComboBoxCompare->currentData().toInt();
+    in.CmpCaption = ComboBoxCompare->currentText();
+    in.Value = ComboBoxValue->currentText();
+    in.From = DateTimePickerFrom->date();
+    in.To = DateTimePickerTo->date();
+    BuildJzQueryOption(in, Option);
+    return true;
+}
+
+QString TfrmJzChaXun::SortField() const
+{
+    return GetSortFieldName(DBGridEh, QStringLiteral("djlsh"));
+}
+
+void TfrmJzChaXun::RunQuery()
+{
+    if (ComboBoxField->currentText().isEmpty()) {
+        QvTell(QStringLiteral("请选择查询字段。 "));
+        return;
+    }
+    if (ComboBoxCompare->currentText().isEmpty()) {
+        QvTell(QStringLiteral("请选择比较符。 "));
+        return;
+    }
+    if (!BuildQueryOption())
+        return;
+    const QString sql = BuildJzQuerySql(Option, SortField());
+    TqvWaitCursor wait;
+    qryJz->Close();
+    qryJz->SQL.SetText(sql);
+    Option.BindTo(&qryJz->Parameters);
+    qryJz->Open();
+    StateChanged();
+}
+
+void TfrmJzChaXun::Requery(bool keepPosition)
+{
+    const int number =
+        qryJz->Active() && !qryJz->IsEmpty() ? qryJz->FieldByName(QStringLiteral("djlsh"))->AsInteger() : 0;
+    RunQuery();
+    if (keepPosition && number > 0 && qryJz->Active())
+        qryJz->Locate(QStringLiteral("djlsh"), number);
+}
+
+void TfrmJzChaXun::CellClicked()
+{
+    if (!LoadCurrent() || !HotelWindowLinks().ShowCheckedOutHint)
+        return;
+    const QRect cell = DBGridEh->visualRect(DBGridEh->currentIndex());
+    HotelWindowLinks().ShowCheckedOutHint(m_stay, 1,
+                                          DBGridEh->viewport()->mapToGlobal(QPoint(cell.left(), cell.bottom() + 4)));
+}
+
+void TfrmJzChaXun::tbnJzManageClick()
+{
+    if (!g_LoginUser.CheckRight(QStringLiteral("NJieZhangJiLuGuanLi"), QStringLiteral("结帐记录管理")))
+        return;
+    SetToolPage(true);
+}
+
+void TfrmJzChaXun::tbnJzTongJiClick()
+{
+    if (!g_LoginUser.CheckRight(QStringLiteral("NJzQuery"), QStringLiteral("结帐查询、统计")))
+        return;
+    SetToolPage(false);
+}
+
+void TfrmJzChaXun::tbnModifyMemoClick()
+{
+    if (!HotelWindowLinks().EditCheckedOutMemo)
+        return HotelWindowNotAvailable(QStringLiteral("旅客备注"));
+    HotelWindowLinks().EditCheckedOutMemo(this, m_stay);
+    Requery(true);
+}
+
+void TfrmJzChaXun::tbnTuanDuiMemoClick()
+{
+    if (m_stay.Tuandui_id <= 0) {
+        TColumnEh *col = DBGridEh->FieldColumns(QStringLiteral("JDDX"));
+        const QRect cell =
+            col ? DBGridEh->CellRect(col->Index() + DBGridEh->IndicatorOffset(), DBGridEh->Row()) : QRect();
+        const QPoint at = DBGridEh->viewport()->mapToGlobal(cell.bottomLeft());
+        g_BalloonHintMgr->ShowHintAt(QString(), QStringLiteral("该结帐记录不是团队房间的结帐记录。"), at.x(), at.y());
+        return;
+    }
+    if (!HotelWindowLinks().EditCheckedOutTeamMemo)
+        return HotelWindowNotAvailable(QStringLiteral("团队备注"));
+    if (!m_team.LoadByTeamId(m_stay.Tuandui_id, QStringLiteral("TuanDuiHuiYiJieZhangJiLu")))
+        throw Exception(QStringLiteral("团队编号为 %1 的团队结帐记录不存在。").arg(m_stay.Tuandui_id));
+    HotelWindowLinks().EditCheckedOutTeamMemo(this, m_team);
+}
+
+void TfrmJzChaXun::tbnReverseClick()
+{
+    // The refusals first, so that the operator is asked only about an undo that can be done.
+    m_stay.CheckUndoCheckOut();
+    if (!QvAsk(QStringLiteral("流水号为：%1 \r\n房间号为：%2 \r\n接待对象：%3")
+                       .arg(m_stay.djlsh)
+                       .arg(m_stay.RoomNum.trimmed(), m_stay.JDDX.trimmed()) +
+                   QStringLiteral("\r\n\r\n确定要将该结帐记录恢复为在住记录吗？"),
+               TqvMsgButtons::YesNo))
+        return;
+    if (!ConfirmLogin || !ConfirmLogin())
+        return;
+    if (!g_LoginUser.CheckRight(QStringLiteral("NJieZhangJiLuGuanLi"), QStringLiteral("结帐记录管理")))
+        return;
+    m_stay.UndoCheckOut();
+    if (QWidget *main = MainForm(); main && main != this)
+        SendMessageWithTimeout(main, WM_QV_REFRESHFANGTAI, 0, 0);
+    Requery(true);
+    QvTell(QStringLiteral("%1 房间反结帐完毕。 ").arg(m_stay.RoomNum.trimmed()));
+}
+
+void TfrmJzChaXun::tbnSelectAllClick()
+{
+    if (!qryJz->Active() || qryJz->IsEmpty())
+        return;
+    TqvWaitCursor wait;
+    ui->TabSheetJzManage->setEnabled(false);
+    ui->GroupBoxCondition->setEnabled(false);
+    DBGridEh->SelectedRows().SelectAll();
+    qryJz->First();
+    ui->TabSheetJzManage->setEnabled(true);
+    ui->GroupBoxCondition->setEnabled(true);
+    DBGridEh->setFocus();
+}
+
+std::vector<int> TfrmJzChaXun::SelectedNumbers()
+{
+    if (DBGridEh->SelectedRows().Count() == 0)
+        DBGridEh->SelectedRows().SetCurrentRowSelected(true);
+    std::vector<int> numbers;
+    const int current = qryJz->RecNo();
+    qryJz->DisableControls();
+    for (int row : DBGridEh->SelectedRows().Rows()) {
+        qryJz->SetRecNo(row + 1);
+        numbers.push_back(qryJz->FieldByName(QStringLiteral("djlsh"))->AsInteger());
+    }
+    if (current > 0)
+        qryJz->SetRecNo(current);
+    qryJz->EnableControls();
+    return numbers;
+}
+
+void TfrmJzChaXun::ModifyColumn(bool jzDanWei)
+{
+    const std::vector<int> numbers = SelectedNumbers();
+    const QString column = jzDanWei ? QStringLiteral("jzDanWei") : QStringLiteral("jzStyle");
+    TField *field = qryJz->FieldByName(column);
+    TqvDataFieldBatch batch(field);
+    TColumnEh *col = DBGridEh->FieldColumns(column);
+    QRect cell = col ? DBGridEh->CellRect(col->Index() + DBGridEh->IndicatorOffset(), DBGridEh->Row()) : QRect();
+    if (!PickValue || !PickValue(this, batch, DBGridEh->viewport()->mapToGlobal(cell.bottomLeft())))
+        return;
+    QString value = field->AsString();
+    if (jzDanWei)
+        value = value.trimmed();
+    if (qryJz->State() == dsEdit || qryJz->State() == dsInsert)
+        qryJz->Cancel();
+    if (!ConfirmLogin || !ConfirmLogin())
+        return;
+    if (!g_LoginUser.CheckRight(QStringLiteral("NJieZhangJiLuGuanLi"), QStringLiteral("结帐记录管理")))
+        return;
+    {
+        TfrmProgress progress(this, 1, int(numbers.size()), true);
+        DBGridEh->setEnabled(false);
+        try {
+            ChangeJzRecords(numbers, jzDanWei ? TJzBatchColumn::JzDanWei : TJzBatchColumn::JzStyle, value,
+                            [&](const QString &text) { progress.Step(text, 1); });
+        } catch (const Exception &e) {
+            QvTell(e.Message(), TqvMsgIcon::Warning);
+        }
+        DBGridEh->setEnabled(true);
+    }
+    Requery(true);
+}
+
+void TfrmJzChaXun::tbnDeleteClick()
+{
+    const std::vector<int> numbers = SelectedNumbers();
+    if (!QvAsk(QStringLiteral("删除记录前请先做好数据备份，以便误删记录后还可以\n") +
+                   QStringLiteral("通过数据恢复来恢复数据。\n\n是否要删除所选择的记录？"),
+               TqvMsgButtons::OkCancel, TqvMsgIcon::Question, QStringLiteral("警告")))
+        return;
+    if (!ConfirmLogin || !ConfirmLogin())
+        return;
+    if (!g_LoginUser.CheckRight(QStringLiteral("NJieZhangJiLuGuanLi"), QStringLiteral("结帐记录管理")))
+        return;
+    {
+        TfrmProgress progress(this, 1, int(numbers.size()), true);
+        DBGridEh->setEnabled(false);
+        try {
+            DeleteJzRecords(numbers, [&](const QString &text) { progress.Step(text, 1); });
+        } catch (const Exception &e) {
+            QvTell(e.Message(), TqvMsgIcon::Warning);
+        }
+        DBGridEh->setEnabled(true);
+    }
+    DBGridEh->SelectedRows().Clear();
+    RunQuery();
+}
+
+TfrmJzChaXun *ShowFrmJzChaXun(QWidget *mainWindow, bool manage)
+{
+    auto *w = new TfrmJzChaXun(mainWindow, manage);
+    frmJzChaXun = w;
+    SetAsMDIChildForm(w);
+    return w;
+}
+
+TfrmJzChaXun *FrmJzChaXun()
+{
+    return frmJzChaXun;
+}

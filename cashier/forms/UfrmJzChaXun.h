@@ -1,0 +1,80 @@
+#pragma once
+// The check-out records window: query mode "结帐查询、统计" and management mode "结帐记录管理" (reverse
+// check-out, batch change of the paying organisation or settlement style, deletion with dependants,
+// memos). A new window on every menu choice; it owns its query of LvKeJieZhangJiLu.
+#include "hotel/URoomOption.h"
+#include "hotel/USQLOption.h"
+#include "hotel/UTuanDuiInfo.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+namespace Ui {
+class TfrmJzChaXun;
+}
+class QComboBox;
+class QDateEdit;
+class QToolButton;
+class TADOQuery;
+class TDataSource;
+class TDBGridEh;
+class TqvBatchField;
+class QLabel;
+
+class TfrmJzChaXun : public QWidget {
+    Q_OBJECT
+public:
+    explicit TfrmJzChaXun(QWidget *owner, bool manage = false);
+    ~TfrmJzChaXun() override;
+
+    void RunQuery();
+    void ComboBoxFieldChange();
+    void FillValueList();
+    bool BuildQueryOption();
+    void tbnReverseClick();
+    void tbnSelectAllClick();
+    void ModifyColumn(bool jzDanWei);
+    void tbnDeleteClick();
+    void tbnTuanDuiMemoClick();
+    void tbnModifyMemoClick();
+    void tbnJzManageClick();
+    void tbnJzTongJiClick();
+    bool IsManageMode() const;
+
+    // The login asked again before a correction (ShowLoginDialog; tests replace it).
+    std::function<bool()> ConfirmLogin;
+    // The value picker of a batch change (SelectFieldValueForRecords; tests replace it).
+    std::function<bool(QWidget *owner, TqvBatchField &field, QPoint at)> PickValue;
+
+    TDBGridEh *DBGridEh = nullptr;
+    QComboBox *ComboBoxField = nullptr;
+    QComboBox *ComboBoxCompare = nullptr;
+    QComboBox *ComboBoxValue = nullptr;
+    QDateEdit *DateTimePickerFrom = nullptr;
+    QDateEdit *DateTimePickerTo = nullptr;
+    std::unique_ptr<TADOQuery> qryJz; // rows of LvKeJieZhangJiLu
+    std::unique_ptr<TDataSource> dsJz;
+    TSQLOption Option;
+
+private:
+    void SetToolPage(bool manage);
+    bool CheckResultNotEmpty(QToolButton *pressed);
+    bool LoadCurrent();
+    void Requery(bool keepPosition);
+    void StateChanged();
+    void CellClicked();
+    std::vector<int> SelectedNumbers();
+    QString SortField() const;
+
+    std::unique_ptr<Ui::TfrmJzChaXun> ui;
+    TRoomOption m_stay;
+    TTuanDuiInfo m_team;
+    QLabel *m_count = nullptr;
+};
+
+// A new window of the mode as an MDI child of the main window.
+TfrmJzChaXun *ShowFrmJzChaXun(QWidget *mainWindow, bool manage);
+// The last one created (null when it is gone).
+TfrmJzChaXun *FrmJzChaXun();

@@ -1,0 +1,294 @@
+// The check-out records window (query, value list, reverse check-out, batch change, deletion with its
+// dependants) and the payments after check-out (list, dialog, refusals), on SQLite and PostgreSQL.
+#include "cashier/UJzRecords.h"
+#include "cashier/forms/UfrmFuKuanJiLu.h"
+#include "cashier/forms/UfrmJzChaXun.h"
+#include "cashier/forms/UfrmTeamJzQuery.h"
+#include "platform/db/UADODataSet.h"
+#include "tests/cashier/CashierDbFixture.h"
+#include "ui/UDBGridEh.h"
+#include "ui/html/UqvPickerSources.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+class CheckOutRecords : public CashierDbTest {
+protected:
+    // A checked-out stay of a room; the room is free again.
+    void Out(int djlsh, const QString &room, const QString &guest, const QDateTime &jzTime, int team = 0,
+             const QString &jddx = QStringLiteral("散客"))
+    {
+        TqvSqlParams r;
+        r.Add("r", room, ftString);
+        if (Int("select count(*) from FangJianSheZhi where RoomNum = :r", r) == 0)
+            InsertRoom(room);
+        StayRow s;
+        s.djlsh = djlsh;
+        s.room = room;
+        s.guest = guest;
+        s.teamId = team;
+        s.jddx = jddx;
+        InsertStay(s, "LvKeJieZhangJiLu");
+        TqvSqlParams p;
+        p.Add("t", jzTime, ftDateTime).Add("d", djlsh, ftInteger);
+        Exec("update LvKeJieZhangJiLu set jzTime = :t, jzMoney = 100 where djlsh = :d", p);
+    }
+    void Query(TfrmJzChaXun &f, const char *field, const QString &cmp, const QString &value, const QDate &day)
+    {
+        f.DateTimePickerFrom->setDate(day);
+        f.DateTimePickerTo->setDate(day);
+        f.ComboBoxField->setCurrentIndex(
+            f.ComboBoxField->findData(QString::fromLatin1(field), Qt::UserRole, Qt::MatchFixedString));
+        if (!cmp.isEmpty())
+            f.ComboBoxCompare->setCurrentIndex(f.ComboBoxCompare->findText(cmp));
+        f.ComboBoxValue->setEditText(value);
+        f.RunQuery();
+    }
+    QDateTime Now() { return dmConnect->GetServerTime(); }
+};
+
+TEST_P(CheckOutRecords, QueryBindsTheValueAndDescribesTheCondition)
+{
+    const QDateTime t = At("2024-05-10 10:00:00");
+    Out(1, "101", QStringLiteral("O'Neil"), t);
+    Out(2, "102", QStringLiteral("张三"), t);
+    Out(3, "103", QStringLiteral("100%纯"), t);
+    Out(4, "104", QStringLiteral("李四"), At("2024-02-01 10:00:00")); // 99 days before the 10th of May
+    Out(5, "105", QStringLiteral("王五"), At("2024-01-20 10:00:00")); // more than 100 days before
+
+    TfrmJzChaXun f(nullptr, false);
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("结帐查询、统计"));
+    Query(f, "LvKeName", QStringLiteral("包含"), QString(), t.date());
+    ASSERT_TRUE(f.qryJz->Active());
+    EXPECT_EQ(f.qryJz->RecordCount(), 3);
+    EXPECT_TRUE(
+        f.Option.ConditionText.startsWith(QStringLiteral("旅客姓名 包含 所有旅客姓名,结帐时间从2024-05-10 00:00:00")))
+        << f.Option.ConditionText.toStdString();
+    Query(f, "LvKeName", QStringLiteral("等于"), QStringLiteral("O'Neil"), t.date());
+    EXPECT_EQ(f.qryJz->RecordCount(), 1);
+    // A wildcard typed is a character to find, not a pattern.
+    Query(f, "LvKeName", QStringLiteral("包含"), QStringLiteral("%"), t.date());
+    EXPECT_EQ(f.qryJz->RecordCount(), 1);
+    Query(f, "LvKeName", QStringLiteral("包含"), QStringLiteral("_"), t.date());
+    EXPECT_EQ(f.qryJz->RecordCount(), 0);
+    Query(f, "djlsh", QStringLiteral("大于"), QStringLiteral("1"), t.date());
+    EXPECT_EQ(f.qryJz->RecordCount(), 2);
+    Query(f, "LvKeName", QStringLiteral("包含"), QString(), t.date());
+    Grab(&f, QStringLiteral("cashback_records_query"));
+    Query(f, "jzTime", QString(), QString(), t.date());
+    EXPECT_EQ(f.ComboBoxCompare->currentText(), QStringLiteral("从"));
+    EXPECT_FALSE(f.ComboBoxValue->isVisibleTo(&f));
+    EXPECT_EQ(f.qryJz->RecordCount(), 3);
+
+    // A column outside the fixed list is refused.
+    TJzQueryInput bad;
+    bad.FieldName = QStringLiteral("1=1 or djlsh");
+    TSQLOption option;
+    EXPECT_FALSE(Failure([&] { BuildJzQueryOption(bad, option); }).isEmpty());
+    // The value list reaches 100 days back from the from-date.
+    const QStringList names = JzFieldValues("LvKeName", t.date(), t.date());
+    EXPECT_TRUE(names.contains(QStringLiteral("李四")));
+    EXPECT_FALSE(names.contains(QStringLiteral("王五")));
+    // A changed condition closes the result.
+    f.ComboBoxValue->setEditText(QStringLiteral("x"));
+    Query(f, "LvKeName", QStringLiteral("包含"), QString(), t.date());
+    f.DateTimePickerFrom->setDate(t.date().addDays(-1));
+    EXPECT_FALSE(f.qryJz->Active());
+}
+
+TEST_P(CheckOutRecords, ReverseCheckOutThroughTheModelsUndo)
+{
+    const QDateTime now = Now();
+    Out(7, "201", QStringLiteral("张三"), now.addSecs(-25 * 3600));
+    Out(8, "202", QStringLiteral("李四"), now.addSecs(-3600), 9, QStringLiteral("会议团"));
+    InsertTeam(9, QStringLiteral("会议团"), "TuanDuiHuiYiJieZhangJiLu");
+
+    TfrmJzChaXun f(nullptr, true);
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("结帐记录管理"));
+    Query(f, "JDDX", QStringLiteral("包含"), QString(), now.date());
+    Grab(&f, QStringLiteral("cashback_records_manage"));
+    int logins = 0;
+    f.ConfirmLogin = [&] {
+        ++logins;
+        return true;
+    };
+    Query(f, "djlsh", QStringLiteral("等于"), "7", now.addSecs(-25 * 3600).date());
+    ASSERT_EQ(f.qryJz->RecordCount(), 1);
+    Click(&f, "tbnReverse");
+    EXPECT_EQ(Prompt().LastError(), QStringLiteral("对不起，反结帐操作只能结帐后24小时内进行。"));
+    EXPECT_EQ(logins, 0);
+    EXPECT_EQ(Count("select count(*) from RuZhuDengJi"), 0);
+
+    // The team record: the team that had left comes back in house with its room.
+    Query(f, "djlsh", QStringLiteral("等于"), "8", now.date());
+    ASSERT_EQ(f.qryJz->RecordCount(), 1);
+    Prompt().answers = {false};
+    Click(&f, "tbnReverse");
+    EXPECT_EQ(logins, 0);
+    EXPECT_EQ(Count("select count(*) from RuZhuDengJi"), 0);
+    Click(&f, "tbnReverse");
+    EXPECT_EQ(logins, 1);
+    EXPECT_EQ(Prompt().LastTold(), QStringLiteral("202 房间反结帐完毕。 "));
+    EXPECT_EQ(Count("select count(*) from RuZhuDengJi where djlsh = 8"), 1);
+    EXPECT_EQ(Count("select count(*) from TuanDuiHuiYiDengJi where Tuandui_id = 9"), 1);
+    EXPECT_EQ(Count("select RoomState from FangJianSheZhi where RoomNum = '202'"), 2);
+    EXPECT_EQ(f.qryJz->RecordCount(), 0);
+}
+
+TEST_P(CheckOutRecords, BatchStyleChangeAndDeletionInOneTransaction)
+{
+    const QDateTime t = At("2024-05-10 10:00:00");
+    Out(11, "301", QStringLiteral("甲"), t, 5, QStringLiteral("会议团"));
+    Out(12, "302", QStringLiteral("乙"), t, 5, QStringLiteral("会议团"));
+    Out(13, "303", QStringLiteral("丙"), t);
+    InsertTeam(5, QStringLiteral("会议团"), "TuanDuiHuiYiJieZhangJiLu");
+    InsertDeposit(0, 300, 5);
+    InsertDeposit(13, 100);
+    Exec("insert into FuKuanJiLu (djlsh, TuanduiId, FuKuanMoney) values (11, 5, 50)");
+    Exec("insert into FuKuanJiLu (djlsh, TuanduiId, FuKuanMoney) values (13, 0, 20)");
+    Exec("insert into AgreeReward (Tuandui_id, AgreementCode, AuditState, RewardStyle) values (5, 'M', 0, 0)");
+
+    TfrmJzChaXun f(nullptr, true);
+    bool allow = true;
+    f.ConfirmLogin = [&] { return allow; };
+    f.PickValue = [](QWidget *, TqvBatchField &field, QPoint) {
+        field.SetValue(QStringLiteral("挂帐"));
+        return true;
+    };
+    Query(f, "djlsh", QStringLiteral("等于"), "11", t.date());
+    ASSERT_EQ(f.qryJz->RecordCount(), 1);
+    Click(&f, "tbnModifyJzStyle");
+    EXPECT_EQ(Count("select count(*) from LvKeJieZhangJiLu where jzStyle = '挂帐'"), 2); // the whole team
+    EXPECT_EQ(Count("select count(*) from TuanDuiHuiYiJieZhangJiLu where jzStyle = '挂帐'"), 1);
+    EXPECT_EQ(Count("select count(*) from LvKeJieZhangJiLu where djlsh = 13 and jzStyle = '挂帐'"), 0);
+
+    // A cancelled login deletes nothing.
+    Query(f, "JDDX", QStringLiteral("包含"), QString(), t.date());
+    ASSERT_EQ(f.qryJz->RecordCount(), 3);
+    allow = false;
+    Click(&f, "tbnSelectAll");
+    Click(&f, "tbnDelete");
+    EXPECT_EQ(Count("select count(*) from LvKeJieZhangJiLu"), 3);
+
+    // One room of the team goes, the team's rows stay; the individual stay goes with its own rows.
+    allow = true;
+    Query(f, "djlsh", QStringLiteral("小于"), "12", t.date());
+    ASSERT_EQ(f.qryJz->RecordCount(), 1);
+    Click(&f, "tbnDelete");
+    EXPECT_EQ(Count("select count(*) from LvKeJieZhangJiLu"), 2);
+    EXPECT_EQ(Count("select count(*) from TuanDuiHuiYiJieZhangJiLu"), 1);
+    EXPECT_EQ(Count("select count(*) from FuKuanJiLu where TuanduiId = 5"), 1);
+    // The last room of the team and the individual stay: everything that hangs on them goes.
+    Query(f, "JDDX", QStringLiteral("包含"), QString(), t.date());
+    Click(&f, "tbnSelectAll");
+    Click(&f, "tbnDelete");
+    EXPECT_EQ(Count("select count(*) from LvKeJieZhangJiLu"), 0);
+    EXPECT_EQ(Count("select count(*) from TuanDuiHuiYiJieZhangJiLu"), 0);
+    EXPECT_EQ(Count("select count(*) from YaJinJiLu"), 0);
+    EXPECT_EQ(Count("select count(*) from FuKuanJiLu"), 0);
+    EXPECT_EQ(Count("select count(*) from AgreeReward"), 0);
+    EXPECT_TRUE(Prompt().questions.back().startsWith(QStringLiteral("删除记录前请先做好数据备份")));
+}
+
+TEST_P(CheckOutRecords, PaymentsAfterCheckOut)
+{
+    Out(21, "401", QStringLiteral("张三"), At("2024-05-10 10:00:00"));
+    Out(22, "402", QStringLiteral("甲"), At("2024-05-10 10:00:00"), 6, QStringLiteral("旅游团"));
+    InsertTeam(6, QStringLiteral("旅游团"));
+    InsertRoom("403");
+    StayRow inHouse;
+    inHouse.djlsh = 23;
+    inHouse.room = "403";
+    inHouse.teamId = 6;
+    inHouse.jddx = QStringLiteral("旅游团");
+    InsertStay(inHouse);
+    TRoomOption team;
+    team.LoadByDjlsh(22, "LvKeJieZhangJiLu");
+    ShowFrmFuKuanJiLu(nullptr, team);
+    EXPECT_EQ(Prompt().LastTold(), QStringLiteral("旅游团 尚有房间在住, 请将旅客付款作为押金处理。  "));
+
+    TRoomOption stay;
+    stay.LoadByDjlsh(21, "LvKeJieZhangJiLu");
+    TfrmFuKuanJiLu list(nullptr, stay);
+    TFuKuanJiLu record;
+    TfrmAddFuKuanJiLu add(&list, record, stay);
+    add.ComboBoxFuKuanStyle->setEditText(QStringLiteral("  内部转帐 "));
+    add.EditFuKuanRen->setText(QStringLiteral("某公司"));
+    add.FuKuanDateTimePicker->setDate(QDate(2024, 5, 12));
+    struct Case {
+        const char *amount;
+        const char *balloon;
+    } cases[] = {{"-", "请输入付款金额。  "},
+                 {".", "请输入付款金额。  "},
+                 {"0", "付款金额不能为零。  "},
+                 {"0.00", "付款金额不能为零。  "},
+                 {"-5", "付款金额必须大于 0 。"}};
+    for (const Case &c : cases) {
+        ClearBalloon();
+        add.EditFuKuanMoney->setText(QString::fromLatin1(c.amount));
+        add.BitBtnAdd->click();
+        EXPECT_EQ(Balloon(), QString::fromUtf8(c.balloon)) << c.amount;
+    }
+    EXPECT_TRUE(add.EditFuKuanMoney->text().isEmpty() || add.EditFuKuanMoney->text() == "-5");
+    add.EditFuKuanMoney->setText("1280.5");
+    Prompt().answers = {false};
+    add.BitBtnAdd->click();
+    EXPECT_EQ(add.EditFuKuanMoney->text(), QStringLiteral("1280.5")); // No keeps every entry
+    EXPECT_TRUE(Prompt().questions.back().contains(QStringLiteral("付款金额:￥1,280.50")));
+    add.BitBtnAdd->click();
+    EXPECT_EQ(add.result(), QDialog::Accepted);
+    EXPECT_EQ(Count("select count(*) from FuKuanJiLu where djlsh = 21 and FuKuanStyle = '内部转帐'"), 1);
+    TqvSqlParams day;
+    day.Add("t", At("2024-05-12 00:00:00"), ftDateTime);
+    EXPECT_EQ(Int("select count(*) from FuKuanJiLu where FuKuanTime = :t", day), 1);
+    list.LoadStayPayments();
+    EXPECT_EQ(list.tbFuKuanJiLu->RecordCount(), 1);
+    Grab(&list, QStringLiteral("cashback_payments"), QSize(1040, 420));
+    Grab(&add, QStringLiteral("cashback_payment_add"), QSize());
+}
+
+TEST_P(CheckOutRecords, TeamQueryByPeriodAndName)
+{
+    Out(31, "501", QStringLiteral("甲"), At("2024-05-10 10:00:00"), 40, QStringLiteral("华北%会议"));
+    Out(32, "502", QStringLiteral("乙"), At("2024-05-12 09:00:00"), 40, QStringLiteral("华北%会议"));
+    Out(33, "503", QStringLiteral("丙"), At("2024-05-12 09:30:00"), 41, QStringLiteral("南方旅游团"));
+    InsertTeam(40, QStringLiteral("华北%会议"), "TuanDuiHuiYiJieZhangJiLu");
+    InsertTeam(41, QStringLiteral("南方旅游团"), "TuanDuiHuiYiJieZhangJiLu");
+    InsertRoom("504");
+    StayRow inHouse;
+    inHouse.djlsh = 34;
+    inHouse.room = "504";
+    inHouse.teamId = 41;
+    inHouse.jddx = QStringLiteral("南方旅游团");
+    InsertStay(inHouse);
+
+    TfrmTeamJzQuery f(nullptr);
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("团队会议结帐查询"));
+    auto query = [&](const QString &name, const QDate &from, const QDate &to) {
+        f.ComboBoxJDDX->setEditText(name);
+        f.DateFrom->setDate(from);
+        f.DateTo->setDate(to);
+        f.BitBtnQueryClick();
+        return f.qryTeamJzJiLu->RecordCount();
+    };
+    EXPECT_EQ(query(QString(), QDate(2024, 5, 10), QDate(2024, 5, 10)), 1);
+    EXPECT_EQ(query(QString(), QDate(2024, 5, 12), QDate(2024, 5, 12)), 2);
+    EXPECT_EQ(query(QStringLiteral("旅游"), QDate(2024, 5, 1), QDate(2024, 5, 31)), 1);
+    EXPECT_EQ(f.findChild<QLabel *>("LblZzCount")->text(), QStringLiteral("1"));
+    EXPECT_EQ(f.findChild<QLabel *>("LblRoomCount")->text(), QStringLiteral("2"));
+    EXPECT_EQ(f.qryLvKeJzJiLu->RecordCount(), 1);
+    // A typed % is a character to find.
+    EXPECT_EQ(query(QStringLiteral("%"), QDate(2024, 5, 1), QDate(2024, 5, 31)), 1);
+    EXPECT_EQ(f.qryLvKeJzJiLu->RecordCount(), 2);
+    f.ComboBoxJDDX->setEditText(QStringLiteral("x"));
+    EXPECT_FALSE(f.qryTeamJzJiLu->Active());
+    Click(&f, "tbnYaJinJiLu");
+    EXPECT_EQ(Prompt().LastError(), QStringLiteral("请先查询结帐记录。"));
+    query(QString(), QDate(2024, 5, 1), QDate(2024, 5, 31));
+    Grab(&f, QStringLiteral("cashback_teamquery"), QSize(1280, 720));
+}
+
+VEXO_HOTEL_DB_SUITE(CheckOutRecords);
