@@ -4,7 +4,9 @@
 #include "frontdesk/forms/UfrmFanTai.h"
 #include "frontdesk/forms/UfrmGuestHint.h"
 #include "frontdesk/forms/UfrmKeFangSheZhi.h"
+#include "frontdesk/forms/UFrontDeskOpeners.h"
 #include "frontdesk/forms/UfrmRoomHint.h"
+#include "frontdesk/forms/UfrmYuDingInfo.h"
 #include "frontdesk/forms/UqvFangTaiStatusBarMgr.h"
 #include "hotel/forms/UHotelWindowLinks.h"
 #include "ui/Uqvstatusbar.h"
@@ -28,6 +30,10 @@ void InstallFrontDeskLinks(TqvSubsystemLinks &links)
 
     // The hotel settings window.
     links.MenuCommands.insert(QStringLiteral("N29"), [](QWidget *main) { ShowFrmKeFangSheZhi(main, 0); });
+
+    // The reservations window.
+    links.MenuCommands.insert(QStringLiteral("NYuDingInfo"), [](QWidget *main) { ShowReservations(main); });
+    FrontDeskOpeners().ShowReservations = [](QWidget *owner) { ShowReservations(owner); };
 
     THotelWindowLinks &w = HotelWindowLinks();
     w.ShowGuestHint = [](QWidget *owner, TRoomOption &stay, QPoint at, bool autoHide, const QDateTime &now) {
