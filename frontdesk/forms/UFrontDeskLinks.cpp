@@ -1,12 +1,13 @@
 #include "frontdesk/forms/UFrontDeskLinks.h"
 
 #include "core/UqvSubsystemLinks.h"
+#include "frontdesk/forms/UFrontDeskOpeners.h"
 #include "frontdesk/forms/UfrmFanTai.h"
 #include "frontdesk/forms/UfrmGuestHint.h"
 #include "frontdesk/forms/UfrmKeFangSheZhi.h"
-#include "frontdesk/forms/UFrontDeskOpeners.h"
 #include "frontdesk/forms/UfrmRoomHint.h"
 #include "frontdesk/forms/UfrmYuDingInfo.h"
+#include "frontdesk/forms/Ufrmfindguest.h"
 #include "frontdesk/forms/UqvFangTaiStatusBarMgr.h"
 #include "hotel/forms/UHotelWindowLinks.h"
 #include "ui/Uqvstatusbar.h"
@@ -35,7 +36,11 @@ void InstallFrontDeskLinks(TqvSubsystemLinks &links)
     links.MenuCommands.insert(QStringLiteral("NYuDingInfo"), [](QWidget *main) { ShowReservations(main); });
     FrontDeskOpeners().ShowReservations = [](QWidget *owner) { ShowReservations(owner); };
 
+    // The in-house guest query: the full window from the main menu, the compact finder elsewhere.
+    links.MenuCommands.insert(QStringLiteral("NFindGuest"), [](QWidget *main) { ShowFrmFindGuest(main, true); });
+
     THotelWindowLinks &w = HotelWindowLinks();
+    w.ShowFrmFindGuest = [](QWidget *owner, int mode, QPoint at) { ShowFrmFindGuest(owner, mode != 0, at); };
     w.ShowGuestHint = [](QWidget *owner, TRoomOption &stay, QPoint at, bool autoHide, const QDateTime &now) {
         ShowGuestHint(owner, stay, at, autoHide, now);
     };
