@@ -182,6 +182,8 @@ void TYuDingInfo::Validate() const
         throw Exception(QStringLiteral("请选择预计抵达时间。 "));
     if (!LeaveDate.isValid() || IsZeroDate(LeaveDate))
         throw Exception(QStringLiteral("请选择预计离店日期。 "));
+    if (LeaveDate <= ArrivedDate)
+        throw Exception(QStringLiteral("预计离店日期必须在预计抵达时间之后。"));
     if (PrePay < 0)
         throw Exception(QStringLiteral("预付金额不能小于 0 "));
     if (PrePay > 0 && PrePayStyle.trimmed().isEmpty())

@@ -652,6 +652,7 @@ void TfrmYuDingInfo::tbnApplyClick()
          m_arrived},
         {!YuDingInfo.LeaveDate.isValid() || YuDingInfo.LeaveDate.date().year() <= 1900, u"请选择预计离店日期。 ",
          m_leave},
+        {YuDingInfo.LeaveDate <= YuDingInfo.ArrivedDate, u"预计离店日期必须在预计抵达时间之后。", m_leave},
     };
     for (const Check &c : checks)
         if (c.failed) {

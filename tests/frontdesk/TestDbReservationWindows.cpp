@@ -153,8 +153,19 @@ TEST_P(Reservation, ConversionLetsEveryRoomToTheNewTeamWithItsDeposit)
     EXPECT_EQ(stay.djTime, now);
     EXPECT_EQ(stay.JDDX, QStringLiteral("江南商务考察团"));
     EXPECT_DOUBLE_EQ(stay.FangJia, 280.0);
+    // A member reservation takes the member price of a level where one is set.
+    Exec("insert into AgreementRoomPrice (AgreementCode, RoomLevel, FangJia) values ('M01', '标准间', 150)");
+    TYuDingInfo member = Booking("会员协议团", {"101"});
+    member.AgreementCode = QStringLiteral("M01");
+    member.Update();
+    stays.clear();
+    PrepareReservationConversion(Reload(member.ydNumber), now, team, stays);
+    TurnReservationIntoTeam(Reload(member.ydNumber), team, stays);
+    ASSERT_TRUE(stay.LoadByRoomNum(QStringLiteral("101"), QStringLiteral("RuZhuDengJi")));
+    EXPECT_DOUBLE_EQ(stay.FangJia, 150.0);
+    EXPECT_DOUBLE_EQ(stay.stdFangJia, 180.0);
     // The same name may not come in twice.
-    TYuDingInfo again = Booking("江南商务考察团", {"101"});
+    TYuDingInfo again = Booking("江南商务考察团", {"201"});
     EXPECT_TRUE(Failure([&] {
                     PrepareReservationConversion(Reload(again.ydNumber), now, team, stays);
                 }).startsWith(QStringLiteral("接待对象 江南商务考察团 已经存在")));
@@ -279,6 +290,11 @@ TEST_P(Reservation, WindowRecordsAReservationWithItsChecks)
     form->tbnApply->click();
     EXPECT_EQ(list->State(), dsInsert);
     list->FieldByName("jzStyle")->SetAsString(QStringLiteral("现金"));
+    // Leaving before arriving.
+    list->FieldByName("LeaveDate")->SetAsDateTime(QDateTime(today.addDays(-1), QTime(12, 0)));
+    form->tbnApply->click();
+    EXPECT_EQ(list->State(), dsInsert);
+    list->FieldByName("LeaveDate")->SetAsDateTime(QDateTime(today.addDays(1), QTime(0, 0)));
     list->FieldByName("PrePay")->SetAsFloat(-5);
     form->tbnApply->click();
     EXPECT_EQ(list->State(), dsInsert);
