@@ -23,11 +23,6 @@ enum TqvMessageNumber : int {
     WM_QV_REFRESHFANGTAI = 4035,
     // To the window holding the deposit list (the consumption list): refresh its list and totals.
     WM_QV_REFRESHXIAOFEI = 4038,
-    // To the active MDI child: locate the stay (LParam the address of a TRoomOption, read during the
-    // synchronous call).
-    WM_QV_LOCATESTAY = 4039,
-    // To the registration desk: a reservation became an in-house team; refresh its team list.
-    WM_QV_REFRESHTEAMS = 4040,
     // To the mail thread: check the inbox now.
     WM_QV_CHECKMAIL = 4042,
     // To the main window: the mail thread's notice (WParam the found flag, LParam the notice text).

@@ -52,6 +52,9 @@ QPointer<TfrmYuDingInfo> g_frmYuDingInfo;
 
 const char *const kRight = "NYuDingInfo";
 
+// WM_QV_REFRESHTEAMS: a reservation became an in-house team; the registration desk refreshes its teams.
+constexpr int kRefreshTeamsMessage = 4040;
+
 QString NoReservationText()
 {
     return QStringLiteral("没有预定对象。\r\n") + QStringLiteral("可以单击\"增加预定\"按钮新增预定对象。");
@@ -702,9 +705,9 @@ void TfrmYuDingInfo::tbnNewRoomClick()
         TfrmSelectYuDingRoom dialog(this, false);
         dialog.exec();
     }
-    Guarded([] {
+    Guarded([this] {
         Rooms()->Close();
-        OpenReservedRooms(GetSortFieldName(frmYuDingInfo()->DBGridYdRooms, QStringLiteral("kfDengJi")));
+        OpenReservedRooms(RoomSortField());
     });
     RoomsStateChanged();
 }
@@ -777,7 +780,7 @@ void TfrmYuDingInfo::tbnTurnToZzJDDXClick()
     tbnRefreshClick();
     for (QWidget *w : QApplication::allWidgets())
         if (w->inherits("TfrmLvKeXinXi")) {
-            TqvMessageEvent teams(WM_QV_REFRESHTEAMS);
+            TqvMessageEvent teams(kRefreshTeamsMessage);
             QCoreApplication::sendEvent(w, &teams);
         }
 }
@@ -906,8 +909,8 @@ void ShowReservations(QWidget *owner)
         return;
     if (!g_frmYuDingInfo) {
         g_frmYuDingInfo = new TfrmYuDingInfo(owner);
-    } else {
-        // The walk above re-read the list under the window: show it current again.
+    } else if (List()->State() == dsBrowse || !List()->Active()) {
+        // The rooms were refreshed under the window: show its list current again (reopened when closed).
         g_frmYuDingInfo->tbnRefreshClick();
     }
     g_frmYuDingInfo->show();

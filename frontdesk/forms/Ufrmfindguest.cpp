@@ -37,6 +37,9 @@ namespace {
 
 QPointer<TfrmFindGuest> g_frmFindGuest;
 
+// WM_QV_LOCATESTAY: locate the stay whose address LParam carries (read during the synchronous call).
+constexpr int kLocateStayMessage = 4039;
+
 QIcon MenuIcon(int index)
 {
     if (!dmImageList || !dmImageList->ImageListMenu16)
@@ -347,7 +350,7 @@ void TfrmFindGuest::RowChanged(TDataSet *ds)
     if (QMdiArea *area = MdiArea())
         if (QMdiSubWindow *sub = area->activeSubWindow())
             if (QWidget *target = sub->widget(); target && target != this) {
-                TqvMessageEvent locate(WM_QV_LOCATESTAY, 0, QVariant::fromValue<void *>(&RoomOption));
+                TqvMessageEvent locate(kLocateStayMessage, 0, QVariant::fromValue<void *>(&RoomOption));
                 QCoreApplication::sendEvent(target, &locate);
             }
 }
