@@ -6,6 +6,7 @@
 #include "hotel/UAgreeCustomer.h"
 #include "hotel/UFangJianInfo.h"
 #include "hotel/UHotelSerials.h"
+#include "hotel/URoomOption.h"
 #include "hotel/UStayDbHelpers.h"
 #include "hotel/UTuanDuiInfo.h"
 #include "hotel/UYaJinOption.h"
@@ -181,6 +182,8 @@ void TYuDingInfo::Validate() const
         throw Exception(QStringLiteral("请选择预计抵达时间。 "));
     if (!LeaveDate.isValid() || IsZeroDate(LeaveDate))
         throw Exception(QStringLiteral("请选择预计离店日期。 "));
+    if (LeaveDate <= ArrivedDate)
+        throw Exception(QStringLiteral("预计离店日期必须在预计抵达时间之后。"));
     if (PrePay < 0)
         throw Exception(QStringLiteral("预付金额不能小于 0 "));
     if (PrePay > 0 && PrePayStyle.trimmed().isEmpty())
@@ -382,6 +385,156 @@ void ReserveRooms(const TYuDingInfo &reservation, const QStringList &rooms)
             MarkRoomReserved(row.ydNumber, row.BookStyle, row.JDDX, row.ArrivedDate, row.RoomNum);
         }
     });
+}
+
+// --- conversion into an in-house team ----------------------------------------------------------------------
+
+namespace {
+
+QString TeamNameTakenMessage(const QString &jddx)
+{
+    return QStringLiteral("接待对象 %1 已经存在，如果确有相同名称的多个团队入住，").arg(jddx) +
+           QStringLiteral("请在名称上稍作区分，比如加入团队负责人或领队的名字等便于随队旅客识别的名称。 ");
+}
+
+QList<TYuDingRoom> ReservedRoomsOf(int ydNumber)
+{
+    QList<TYuDingRoom> rooms;
+    auto q = NewQuery();
+    q->SQL.SetText(QStringLiteral(" select * from YuDingRoom where ydNumber = :ydNumber order by kfDengJi, RoomNum "));
+    q->Parameters.ParamByName(QStringLiteral("ydNumber"))->Value = ydNumber;
+    q->Open();
+    for (q->First(); !q->Eof(); q->Next()) {
+        TYuDingRoom row;
+        row.LoadFromDataSet(q.get());
+        rooms << row;
+    }
+    return rooms;
+}
+
+} // namespace
+
+int RefreshReservedRooms(const TYuDingInfo &r, const std::function<void(const QString &)> &step)
+{
+    int count = 0;
+    QvTransaction([&] {
+        ClearStaleReservationMarks();
+        const QList<TYuDingRoom> rows = ReservedRoomsOf(r.ydNumber);
+        count = int(rows.size());
+        for (TYuDingRoom row : rows) {
+            if (step)
+                step(row.RoomNum);
+            row.AssignReservation(r);
+            MarkRoomReserved(row.ydNumber, row.BookStyle, row.JDDX, row.ArrivedDate, row.RoomNum);
+            TFangJianInfo room;
+            if (room.LoadByRoomNum(row.RoomNum))
+                row.AssignRoom(room);
+            TqvSqlParams p;
+            p.Add(QStringLiteral("JDDX"), row.JDDX, ftString);
+            p.Add(QStringLiteral("ArrivedDate"), DateOrNull(row.ArrivedDate), ftDateTime);
+            p.Add(QStringLiteral("LeaveDate"), DateOrNull(row.LeaveDate), ftDateTime);
+            p.Add(QStringLiteral("BookStyle"), row.BookStyle, ftInteger);
+            p.Add(QStringLiteral("CurState"), row.CurState, ftInteger);
+            p.Add(QStringLiteral("CurJDDX"), row.CurJDDX, ftString);
+            p.Add(QStringLiteral("CurLeaveDate"), DateOrNull(row.CurLeaveDate), ftDateTime);
+            p.Add(QStringLiteral("ydNumber"), row.ydNumber, ftInteger);
+            p.Add(QStringLiteral("RoomNum"), row.RoomNum, ftString);
+            g_SqlFunc->ExecSql(QStringLiteral(" update YuDingRoom set JDDX = :JDDX , ArrivedDate = :ArrivedDate , "
+                                              "   LeaveDate = :LeaveDate , BookStyle = :BookStyle , "
+                                              "   CurState = :CurState , CurJDDX = :CurJDDX , "
+                                              "   CurLeaveDate = :CurLeaveDate "
+                                              " where ydNumber = :ydNumber and RoomNum = :RoomNum "),
+                               p);
+        }
+    });
+    return count;
+}
+
+void PrepareReservationConversion(const TYuDingInfo &r, const QDateTime &now, TTuanDuiInfo &team,
+                                  QList<TRoomOption> &stays, const std::function<void(const QString &)> &step)
+{
+    stays.clear();
+    team.Clear();
+    team.AssignReservation(r);
+    team.djTime = QDateTime(now.date(), QTime(0, 0, 0));
+    if (TeamNameExists(r.JDDX.trimmed()))
+        throw Exception(TeamNameTakenMessage(r.JDDX));
+    const QList<TYuDingRoom> rows = ReservedRoomsOf(r.ydNumber);
+    if (rows.isEmpty())
+        throw Exception(QStringLiteral("没有安排预定房间。\r\n") +
+                        QStringLiteral("可以单击\"安排房间\"按钮安排预定房间。"));
+    for (const TYuDingRoom &row : rows) {
+        if (step)
+            step(row.RoomNum);
+        TFangJianInfo room;
+        if (!room.LoadByRoomNum(row.RoomNum))
+            throw Exception(QStringLiteral("房间设置中没有该房间：%1 。").arg(row.RoomNum));
+        if (room.RoomState != 0)
+            throw Exception(QStringLiteral("%1 房间当前为 %2 房,不能转为在住房间，请重新安排房间。")
+                                .arg(row.RoomNum, RoomStateName(room.RoomState)));
+        if (room.BookStyle == 2 && room.ydNumber != r.ydNumber)
+            throw Exception(QStringLiteral("%1 房间已被 %2 锁定预订,不能转为在住房间，请重新安排房间。")
+                                .arg(row.RoomNum, room.ydJDDX));
+        TRoomOption stay;
+        stay.AssignRoom(room);
+        stay.AssignTeam(team);
+        stay.RentStyle = 0;
+        stay.GuestInfo.GuestKind = 0;
+        stay.zsRenShu = 1;
+        stay.DialRight = 0;
+        stay.bYaJinControl = false;
+        stay.djYuan = g_LoginUser.GetOperatorIdOrName();
+        stay.djTime = now;
+        stays << stay;
+    }
+}
+
+int TurnReservationIntoTeam(const TYuDingInfo &r, TTuanDuiInfo &team, QList<TRoomOption> &stays,
+                            const std::function<void(const QString &)> &step)
+{
+    g_LoginUser.GetOperatorIdOrName(); // raises while nobody is logged in
+    if (stays.isEmpty())
+        throw Exception(QStringLiteral("没有安排预定房间。\r\n") +
+                        QStringLiteral("可以单击\"安排房间\"按钮安排预定房间。"));
+    const QString teamSql = GetTeamInsertSql();
+    const QString depositSql = GetYaJinJiLuInsertSql();
+    TTuanDuiInfo newTeam = team;
+    QList<TRoomOption> newStays = stays;
+    QvTransaction([&] {
+        TqvSqlParams own;
+        own.Add(QStringLiteral("ydNumber"), r.ydNumber, ftInteger);
+        // The reservation's row is held to the end: a second desk converting or deleting it waits here and
+        // then finds it gone.
+        if (ExecSqlRows(QStringLiteral(" update YuDingInfo set ydNumber = ydNumber where ydNumber = :ydNumber "),
+                        own) != 1)
+            throw Exception(QStringLiteral("预定号为 %1 的预定记录已经不存在。").arg(r.ydNumber));
+        // The rooms to let must still be the reservation's rooms.
+        QStringList reserved;
+        for (const TYuDingRoom &row : ReservedRoomsOf(r.ydNumber))
+            reserved << row.RoomNum.trimmed().toUpper();
+        for (const TRoomOption &stay : newStays)
+            if (!reserved.contains(stay.RoomNum.trimmed().toUpper()))
+                throw Exception(
+                    QStringLiteral("%1 房间已经不是 %2 的预定房间，请刷新后重试。").arg(stay.RoomNum, r.JDDX));
+        if (TeamNameExists(newTeam.JDDX.trimmed()))
+            throw Exception(TeamNameTakenMessage(newTeam.JDDX));
+        newTeam.Insert(teamSql);
+        for (TRoomOption &stay : newStays) {
+            stay.AssignTeam(newTeam);
+            if (!stay.AgreementCode.trimmed().isEmpty())
+                stay.ApplyAgreementPrice();
+            if (step)
+                step(stay.RoomNum);
+            // Lets the room only while it is still vacant and not locked by another reservation.
+            stay.CheckIn();
+        }
+        r.TurnPrePayIntoTeamDeposit(depositSql, newTeam.Tuandui_id);
+        DeleteReservation(r.ydNumber);
+        ClearStaleReservationMarks();
+    });
+    team = newTeam;
+    stays = newStays;
+    return team.Tuandui_id;
 }
 
 int NextYdNumber()

@@ -12,8 +12,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <QList>
+#include <functional>
+
 class TDataSet;
 class TqvSqlParams;
+class TRoomOption;
+class TTuanDuiInfo;
 class TAgreeCustomer;
 class TFangJianInfo;
 
@@ -111,6 +116,28 @@ void DeleteReservedRooms(int ydNumber);
 // that does not exist and one that another reservation holds for an overlapping period (the periods are
 // half-open: a departure day may be the next arrival day); nothing is changed then.
 void ReserveRooms(const TYuDingInfo &reservation, const QStringList &rooms);
+// Brings the reserved rooms of the reservation and the rooms' marks up to date, in one transaction: clears
+// the marks of rooms no reservation names, then each YuDingRoom row of the reservation takes its dates,
+// name and lock again, marks its room, and copies the room's current state (CurState, CurJDDX,
+// CurLeaveDate). `step` (may be empty) is called with each room number. Returns the number of rooms.
+int RefreshReservedRooms(const TYuDingInfo &reservation, const std::function<void(const QString &)> &step = {});
+
+// --- turning a reservation into an in-house team ---
+// The check pass of the conversion, nothing written: the team takes the reservation (its registration time
+// is the day of `now` at 00:00:00), and every reserved room, in room-level order, must exist, be vacant and
+// carry no lock of another reservation; each becomes a stay of the team, full-day, registered by the
+// operator at `now`. Raises the message of the first room that fails. `step` (may be empty) is called with
+// each room number before it is checked.
+void PrepareReservationConversion(const TYuDingInfo &reservation, const QDateTime &now, TTuanDuiInfo &team,
+                                  QList<TRoomOption> &stays, const std::function<void(const QString &)> &step = {});
+// The conversion in one transaction: the reservation must still exist; the team is registered (a team of
+// the same name in house refuses), every stay is checked in (each room claimed again: a room let, locked or
+// removed meanwhile refuses), the prepayment becomes the team's deposit, and the reservation with its rooms
+// is deleted and the rooms' marks cleared. Any failure rolls everything back and raises its message. Fills
+// team.Tuandui_id and the stays' djlsh; returns the team number. `step` as above, for each stay.
+int TurnReservationIntoTeam(const TYuDingInfo &reservation, TTuanDuiInfo &team, QList<TRoomOption> &stays,
+                            const std::function<void(const QString &)> &step = {});
+
 // The next reservation number for callers that only look (writers draw theirs in their transaction).
 int NextYdNumber();
 void SetYuDingInfoCaptions(TDataSet *dataSet);

@@ -9,12 +9,14 @@
 #include "frontdesk/forms/UfrmKeFangSheZhi.h"
 #include "frontdesk/forms/UfrmLvKeXinXi.h"
 #include "frontdesk/forms/UfrmRoomHint.h"
-#include "frontdesk/forms/UfrmTurnToTuanDui.h"
 #include "frontdesk/forms/UfrmRoomPhoneSrv.h"
 #include "frontdesk/forms/UfrmSelectAgreement.h"
 #include "frontdesk/forms/UfrmSelectJDDX.h"
 #include "frontdesk/forms/UfrmSelectJzStyle.h"
 #include "frontdesk/forms/UfrmSelectKfDengJi.h"
+#include "frontdesk/forms/UfrmTurnToTuanDui.h"
+#include "frontdesk/forms/UfrmYuDingInfo.h"
+#include "frontdesk/forms/Ufrmfindguest.h"
 #include "frontdesk/forms/Ufrmhuanfang.h"
 #include "frontdesk/forms/UqvFangTaiStatusBarMgr.h"
 #include "hotel/forms/UHotelWindowLinks.h"
@@ -56,8 +58,15 @@ void InstallFrontDeskLinks(TqvSubsystemLinks &links)
         return CreateRoomPhoneService(page, stay);
     };
     o.SelectRoomGrade = [](QWidget *owner, TFangJianInfo &room, QPoint at) { return SelectRoomGrade(owner, room, at); };
+    // The reservations window.
+    links.MenuCommands.insert(QStringLiteral("NYuDingInfo"), [](QWidget *main) { ShowReservations(main); });
+    FrontDeskOpeners().ShowReservations = [](QWidget *owner) { ShowReservations(owner); };
+
+    // The in-house guest query: the full window from the main menu, the compact finder elsewhere.
+    links.MenuCommands.insert(QStringLiteral("NFindGuest"), [](QWidget *main) { ShowFrmFindGuest(main, true); });
 
     THotelWindowLinks &w = HotelWindowLinks();
+    w.ShowFrmFindGuest = [](QWidget *owner, int mode, QPoint at) { ShowFrmFindGuest(owner, mode != 0, at); };
     w.ShowGuestHint = [](QWidget *owner, TRoomOption &stay, QPoint at, bool autoHide, const QDateTime &now) {
         ShowGuestHint(owner, stay, at, autoHide, now);
     };

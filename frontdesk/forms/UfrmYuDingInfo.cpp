@@ -1,0 +1,924 @@
+#include "frontdesk/forms/UfrmYuDingInfo.h"
+
+#include "core/ULoginUser.h"
+#include "core/UdmConnect.h"
+#include "core/Uqvappbase.h"
+#include "core/Uqvcommonfunc.h"
+#include "core/Uqvmessages.h"
+#include "core/Uqvprompt.h"
+#include "core/Uqvsqlfunc.h"
+#include "frontdesk/forms/UFrontDeskOpeners.h"
+#include "frontdesk/forms/UfrmSelectYuDingRoom.h"
+#include "frontdesk/forms/UqvDBDateTimeEdit.h"
+#include "frontdesk/forms/ui_UfrmYuDingInfo.h"
+#include "hotel/UFangTaiColor.h"
+#include "hotel/UHotelEnums.h"
+#include "hotel/UJzStyle.h"
+#include "hotel/URoomOption.h"
+#include "hotel/UTuanDuiInfo.h"
+#include "hotel/UYaJinOption.h"
+#include "hotel/Udmtolq.h"
+#include "hotel/forms/UHotelWindowLinks.h"
+#include "platform/db/UADODataSet.h"
+#include "ui/UDBCtrls.h"
+#include "ui/UDBGridEh.h"
+#include "ui/Udmimagelist.h"
+#include "ui/Ufrmprogress.h"
+#include "ui/Uqvcolor.h"
+#include "ui/Uqvdbgridehmgr.h"
+#include "ui/Uqvmdichildmgr.h"
+#include "ui/html/UqvBalloonHintMgr.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolButton>
+
+namespace {
+
+QPointer<TfrmYuDingInfo> g_frmYuDingInfo;
+
+const char *const kRight = "NYuDingInfo";
+
+// WM_QV_REFRESHTEAMS: a reservation became an in-house team; the registration desk refreshes its teams.
+constexpr int kRefreshTeamsMessage = 4040;
+
+QString NoReservationText()
+{
+    return QStringLiteral("没有预定对象。\r\n") + QStringLiteral("可以单击\"增加预定\"按钮新增预定对象。");
+}
+
+QString NoRoomsText()
+{
+    return QStringLiteral("没有安排预定房间。\r\n") + QStringLiteral("可以单击\"安排房间\"按钮安排预定房间。");
+}
+
+TADOQuery *List()
+{
+    return dmtolq->adoYuDingInfo.get();
+}
+
+TADOQuery *Rooms()
+{
+    return dmtolq->tbYuDingRoom.get();
+}
+
+// Runs the work; a raised message is shown as the application shows uncaught ones.
+template <typename F> bool Guarded(F &&work)
+{
+    try {
+        work();
+        return true;
+    } catch (const Exception &e) {
+        QvShowError(e.Message());
+    } catch (const std::exception &e) {
+        QvShowError(QString::fromLocal8Bit(e.what()));
+    }
+    return false;
+}
+
+} // namespace
+
+// --- refreshing the reserved rooms ------------------------------------------------------------------------
+
+void RefreshReservationRooms(TDataSet *ds)
+{
+    if (!ds || !ds->Active() || ds->IsEmpty())
+        return;
+    TYuDingInfo r;
+    r.LoadFromDataSet(ds);
+    TqvSqlParams p;
+    p.Add(QStringLiteral("ydNumber"), r.ydNumber, ftInteger);
+    const int count =
+        g_SqlFunc->QueryInt(QStringLiteral(" select count(*) from YuDingRoom where ydNumber = :ydNumber "), p);
+    {
+        TfrmProgress progress(nullptr, 0, std::max(count, 1), false);
+        RefreshReservedRooms(r, [&](const QString &room) {
+            progress.Step(QStringLiteral("正在刷新房间 %1 的相关信息，请稍候...").arg(room), 1);
+        });
+    }
+    TADOQuery *rooms = Rooms();
+    if (rooms->Active()) {
+        rooms->Close();
+        rooms->Open();
+    }
+}
+
+void RefreshAllReservationRooms()
+{
+    TqvWaitCursor wait;
+    // Walked on a list of its own, so that an open reservations window keeps its list and current row.
+    TADOQuery list(dmConnect->ADOConnection.get());
+    list.SQL.SetText(QStringLiteral(" select * from YuDingInfo order by ydNumber "));
+    list.Open();
+    for (list.First(); !list.Eof(); list.Next())
+        RefreshReservationRooms(&list);
+    list.Close();
+}
+
+// --- the window --------------------------------------------------------------------------------------------
+
+TfrmYuDingInfo::TfrmYuDingInfo(QWidget *owner) : QWidget(owner, Qt::Window), ui(std::make_unique<Ui::TfrmYuDingInfo>())
+{
+    ui->setupUi(this);
+    setAttribute(Qt::WA_DeleteOnClose);
+    tbnRefresh = ui->tbnRefresh;
+    tbnNewYuDing = ui->tbnNewYuDing;
+    tbnModifyYuDing = ui->tbnModifyYuDing;
+    tbnApply = ui->tbnApply;
+    tbnCancel = ui->tbnCancel;
+    tbnDelYuDing = ui->tbnDelYuDing;
+    tbnNewRoom = ui->tbnNewRoom;
+    tbnDelRoom = ui->tbnDelRoom;
+    tbnTurnToZzJDDX = ui->tbnTurnToZzJDDX;
+    tbnHelp = ui->tbnHelp;
+    tbnClose = ui->tbnClose;
+    TabControlYuDing = ui->TabControlYuDing;
+    LabelEditIndex = ui->LabelEditIndex;
+    CheckBoxAgreement = ui->CheckBoxAgreement;
+    ButtonAgreement = ui->ButtonAgreement;
+    spBtnMemo = ui->spBtnMemo;
+    DBGridYdInfo = ui->DBGridYdInfo;
+    DBGridYdRooms = ui->DBGridYdRooms;
+    StatusBarYdJiLu = ui->StatusBarYdJiLu;
+    StatusBarYuDingRoom = ui->StatusBarYuDingRoom;
+    m_jddx = ui->DBComboBoxJDDX;
+    m_jzDanWei = ui->DBComboBoxJzDanWei;
+    m_jzStyle = ui->DBComboBoxJzStyle;
+    m_lxDanWei = ui->DBComboBoxLxDanWei;
+    m_ydStyle = ui->DBComboBoxYdStyle;
+    m_prePayStyle = ui->DBComboBoxPrePayStyle;
+    m_arrived = ui->DateTimeArrivedDate;
+    m_leave = ui->DateTimeLeaveDate;
+    tbnNewRoom->setToolTip(QStringLiteral("安排预定房间"));
+    tbnTurnToZzJDDX->setToolTip(QStringLiteral("转为在住接待对象"));
+    if (dmImageList) {
+        const struct {
+            QToolButton *button;
+            int image;
+        } icons[] = {{tbnRefresh, 37},      {tbnNewYuDing, 0}, {tbnModifyYuDing, 1}, {tbnApply, 2},
+                     {tbnCancel, 3},        {tbnDelYuDing, 4}, {tbnNewRoom, 8},      {tbnDelRoom, 4},
+                     {tbnTurnToZzJDDX, 17}, {tbnHelp, 10},     {tbnClose, 6}};
+        for (const auto &i : icons)
+            i.button->setIcon(dmImageList->ImageListMenu16->Icon(i.image));
+    }
+    for (QStatusBar *bar : {StatusBarYdJiLu, StatusBarYuDingRoom}) {
+        auto *title =
+            new QLabel(bar == StatusBarYdJiLu ? QStringLiteral("预定记录数") : QStringLiteral("预定房间数"), bar);
+        title->setMinimumWidth(80);
+        bar->addWidget(title);
+    }
+    StatusYdCount = new QLabel(StatusBarYdJiLu);
+    StatusYdCount->setObjectName(QStringLiteral("StatusYdCount"));
+    StatusYdCount->setMinimumWidth(60);
+    StatusBarYdJiLu->addWidget(StatusYdCount, 1);
+    StatusRoomCount = new QLabel(StatusBarYuDingRoom);
+    StatusRoomCount->setObjectName(QStringLiteral("StatusRoomCount"));
+    StatusRoomCount->setMinimumWidth(60);
+    StatusBarYuDingRoom->addWidget(StatusRoomCount, 1);
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+
+    // 1. The tab captions.
+    TabCaptions[0] = QStringLiteral("所有预定记录");
+    TabCaptions[1] = QStringLiteral("今日抵达预订");
+
+    // The reserved-room grid and its state cell in the board's colours.
+    TDBGridEh *rooms = DBGridYdRooms;
+    rooms->SetDataSource(dmtolq->dsYuDingRoom.get());
+    rooms->SetOptions(dgTitles | dgColumnResize | dgColLines | dgRowLines | dgRowSelect | dgAlwaysShowSelection |
+                      dgMultiSelect);
+    rooms->SetUseMultiTitle(true);
+    const struct {
+        const char *field;
+        const char16_t *title;
+        int width;
+    } roomCols[] = {{"RoomNum", u"预定信息|房间号", 70},        {"kfDengJi", u"预定信息|客房等级", 90},
+                    {"ArrivedDate", u"预定信息|抵达日期", 130}, {"BookStyle", u"预定信息|锁定", 50},
+                    {"CurState", u"当前状态|房态", 70},         {"CurJDDX", u"当前状态|接待对象", 120},
+                    {"CurLeaveDate", u"当前状态|预计离店", 130}};
+    for (const auto &c : roomCols)
+        rooms->Columns().Add(QLatin1String(c.field), QString::fromUtf16(c.title), c.width);
+    rooms->OnGetCellParams = [](TDBGridEh *grid, TColumnEh *column, TqvFont &font, TColor &background,
+                                TGridDrawState state) {
+        if (!column || column->FieldName().compare(QLatin1String("CurState"), Qt::CaseInsensitive) != 0)
+            return;
+        TDataSet *ds = grid->DataSet();
+        if (!ds || !ds->Active() || ds->IsEmpty() || (state & gdSelected))
+            return;
+        TField *f = ds->FindField(QStringLiteral("CurState"));
+        if (!f)
+            return;
+        const int s = f->AsInteger();
+        background = dmtolq->FangTaiColor().GetStateColor(s);
+        font.Color = dmtolq->FangTaiColor().GetStateFontColor(s);
+    };
+    rooms->OnTitleClick = [this](TColumnEh *column) {
+        if (!column)
+            return;
+        column->Title.SetSortMarker(smUpEh);
+        AfterScroll(List());
+    };
+
+    // The reservation list.
+    TDBGridEh *list = DBGridYdInfo;
+    list->SetDataSource(dmtolq->dsYuDingInfo.get());
+    list->SetOptions(dgTitles | dgColumnResize | dgColLines | dgRowLines | dgRowSelect | dgAlwaysShowSelection);
+    list->SetReadOnly(true);
+    const struct {
+        const char *field;
+        const char16_t *title;
+        int width;
+    } listCols[] = {{"JDDX", u"接待对象", 150},    {"ArrivedDate", u"抵达时间", 130}, {"LeaveDate", u"预计离店", 130},
+                    {"RenShu", u"人数", 45},       {"zsStandard", u"住宿标准", 120},  {"lxRen", u"联系人", 70},
+                    {"lxPhone", u"联系电话", 100}, {"PrePay", u"预付金额", 80},       {"ydNumber", u"预定号", 60}};
+    for (const auto &c : listCols)
+        list->Columns().Add(QLatin1String(c.field), QString::fromUtf16(c.title), c.width);
+    list->SetFrozenCols(1);
+
+    // The data-aware controls.
+    TDataSource *source = dmtolq->dsYuDingInfo.get();
+    const struct {
+        QWidget *control;
+        const char *field;
+    } bindings[] = {{m_jddx, "JDDX"},
+                    {m_arrived, "ArrivedDate"},
+                    {m_leave, "LeaveDate"},
+                    {ui->DBEditJddxPhone, "jddxPhone"},
+                    {ui->DBEditJddxEmail, "jddxEmail"},
+                    {ui->DBEditFromWhere, "FromWhere"},
+                    {ui->DBEditToWhere, "ToWhere"},
+                    {ui->DBEditRenShu, "RenShu"},
+                    {ui->DBEditManCount, "ManCount"},
+                    {ui->DBEditWomenCount, "WomenCount"},
+                    {m_jzDanWei, "jzDanWei"},
+                    {m_jzStyle, "jzStyle"},
+                    {ui->DBEditJieZhangRen, "JieZhangRen"},
+                    {ui->DBCheckBoxBeLockRoom, "BeLockRoom"},
+                    {m_lxDanWei, "lxDanWei"},
+                    {ui->DBEditLxRen, "lxRen"},
+                    {ui->DBEditLxPhone, "lxPhone"},
+                    {ui->DBEditLxEmail, "lxEmail"},
+                    {m_ydStyle, "ydStyle"},
+                    {ui->DBMemoStrMemo, "strMemo"},
+                    {ui->DBEditPrePay, "PrePay"},
+                    {m_prePayStyle, "PrePayStyle"},
+                    {ui->DBTextAgreementCode, "AgreementCode"},
+                    {ui->DBTextDengJiYuan, "DengJiYuan"},
+                    {ui->DBTextYdTime, "ydTime"}};
+    for (const auto &b : bindings) {
+        const QString field = QLatin1String(b.field);
+        if (auto *e = qobject_cast<TDBEdit *>(b.control)) {
+            e->SetDataSource(source);
+            e->SetDataField(field);
+        } else if (auto *c = qobject_cast<TDBComboBox *>(b.control)) {
+            c->SetDataSource(source);
+            c->SetDataField(field);
+        } else if (auto *m = qobject_cast<TDBMemo *>(b.control)) {
+            m->SetDataSource(source);
+            m->SetDataField(field);
+        } else if (auto *k = qobject_cast<TDBCheckBox *>(b.control)) {
+            k->SetDataSource(source);
+            k->SetDataField(field);
+        } else if (auto *t = qobject_cast<TDBText *>(b.control)) {
+            t->SetDataSource(source);
+            t->SetDataField(field);
+            continue; // read-only anyway
+        } else if (auto *d = qobject_cast<TqvDBDateTimeEdit *>(b.control)) {
+            d->SetDataSource(source);
+            d->SetDataField(field);
+        }
+        m_fieldControls << b.control;
+    }
+    m_jzStyle->SetStyle(csDropDownList);
+    m_prePayStyle->SetStyle(csDropDownList);
+    m_ydStyle->SetItems({QStringLiteral("电话预定"), QStringLiteral("当面预定"), QStringLiteral("协议单位"),
+                         QStringLiteral("传真预定"), QStringLiteral("合同预定"), QStringLiteral("旅行社预定"),
+                         QStringLiteral("合作单位预定")});
+
+    // The list closed; the data module's handlers saved and replaced.
+    List()->Close();
+    m_oldAfterScroll = List()->AfterScroll;
+    m_oldListStateChange = dmtolq->dsYuDingInfo->OnStateChange;
+    m_oldRoomsStateChange = dmtolq->dsYuDingRoom->OnStateChange;
+    List()->AfterScroll = [this](TDataSet *ds) { AfterScroll(ds); };
+    dmtolq->dsYuDingInfo->OnStateChange = [this](TDataSource *) { ListStateChanged(); };
+    dmtolq->dsYuDingRoom->OnStateChange = [this](TDataSource *) { RoomsStateChanged(); };
+    ui->PageControlEditOrBrowse->setCurrentIndex(0);
+    FillPickLists();
+
+    connect(tbnRefresh, &QToolButton::clicked, this, &TfrmYuDingInfo::tbnRefreshClick);
+    connect(tbnNewYuDing, &QToolButton::clicked, this, &TfrmYuDingInfo::tbnNewYuDingClick);
+    connect(tbnModifyYuDing, &QToolButton::clicked, this, &TfrmYuDingInfo::tbnModifyYuDingClick);
+    connect(tbnApply, &QToolButton::clicked, this, &TfrmYuDingInfo::tbnApplyClick);
+    connect(tbnCancel, &QToolButton::clicked, this, &TfrmYuDingInfo::tbnCancelClick);
+    connect(tbnDelYuDing, &QToolButton::clicked, this, &TfrmYuDingInfo::tbnDelYuDingClick);
+    connect(tbnNewRoom, &QToolButton::clicked, this, &TfrmYuDingInfo::tbnNewRoomClick);
+    connect(tbnDelRoom, &QToolButton::clicked, this, &TfrmYuDingInfo::tbnDelRoomClick);
+    connect(tbnTurnToZzJDDX, &QToolButton::clicked, this, &TfrmYuDingInfo::tbnTurnToZzJDDXClick);
+    connect(tbnHelp, &QToolButton::clicked, this, &TfrmYuDingInfo::tbnHelpClick);
+    connect(tbnClose, &QToolButton::clicked, this, &TfrmYuDingInfo::tbnCloseClick);
+    connect(CheckBoxAgreement, &QCheckBox::clicked, this, &TfrmYuDingInfo::CheckBoxAgreementClick);
+    connect(ButtonAgreement, &QPushButton::clicked, this, &TfrmYuDingInfo::ButtonAgreementClick);
+    connect(spBtnMemo, &QToolButton::clicked, this, &TfrmYuDingInfo::spBtnMemoClick);
+    connect(LabelEditIndex, &QLineEdit::textChanged, this, &TfrmYuDingInfo::IndexChanged);
+
+    // The list tabs, tab 0 selected, and the list opened.
+    {
+        const QSignalBlocker block(TabControlYuDing);
+        TabControlYuDing->addTab(TabCaptions[0]);
+        TabControlYuDing->addTab(TabCaptions[1]);
+        TabControlYuDing->setCurrentIndex(0);
+    }
+    connect(TabControlYuDing, &QTabBar::currentChanged, this, &TfrmYuDingInfo::TabControlYuDingChange);
+    Guarded([this] { OpenList(); });
+    ListStateChanged();
+    RoomsStateChanged();
+    CreateTraceInfo(this);
+    SetAsMDIChildForm(this);
+    ui->SplitterMain->setSizes({420, 680});
+    ui->SplitterRight->setSizes({420, 220});
+}
+
+TfrmYuDingInfo::~TfrmYuDingInfo()
+{
+    if (!m_restored && dmtolq) {
+        m_restored = true;
+        DBGridYdInfo->SetDataSource(nullptr);
+        DBGridYdRooms->SetDataSource(nullptr);
+        Rooms()->Close();
+        List()->Close();
+        List()->SQL.SetText(QStringLiteral("select * from YuDingInfo order by ydNumber"));
+        List()->AfterScroll = m_oldAfterScroll;
+        dmtolq->dsYuDingInfo->OnStateChange = m_oldListStateChange;
+        dmtolq->dsYuDingRoom->OnStateChange = m_oldRoomsStateChange;
+        if (QWidget *main = MdiMainForm()) {
+            TqvMessageEvent refresh(WM_QV_REFRESHFANGTAI);
+            QCoreApplication::sendEvent(main, &refresh);
+        }
+    }
+}
+
+void TfrmYuDingInfo::OpenList()
+{
+    TADOQuery *q = List();
+    q->Close();
+    if (TabControlYuDing->currentIndex() == 1) {
+        q->SQL.SetText(QStringLiteral(" select * from YuDingInfo    ") +
+                       QStringLiteral(" where ArrivedDate between :fromtime and :totime ") +
+                       QStringLiteral(" order by ArrivedDate       "));
+        const QDate today = dmConnect->GetServerTime().date();
+        q->Parameters.ParamByName(QStringLiteral("fromtime"))->Value = QDateTime(today, QTime(0, 0, 0));
+        q->Parameters.ParamByName(QStringLiteral("totime"))->Value = QDateTime(today, QTime(23, 59, 59));
+    } else {
+        q->SQL.SetText(QStringLiteral(" select * from YuDingInfo order by ArrivedDate "));
+    }
+    q->Open();
+    if (q->IsEmpty())
+        AfterScroll(q);
+}
+
+QString TfrmYuDingInfo::RoomSortField() const
+{
+    return GetSortFieldName(DBGridYdRooms, QStringLiteral("kfDengJi"));
+}
+
+void TfrmYuDingInfo::AfterScroll(TDataSet *ds)
+{
+    if (!ds || !ds->Active())
+        return;
+    if (ds->IsEmpty()) {
+        YuDingInfo.Clear();
+        AgreeCustomer = TAgreeCustomer();
+        Rooms()->Close();
+        RoomsStateChanged();
+        return;
+    }
+    if (ds->State() != dsBrowse)
+        return;
+    YuDingInfo.Clear();
+    YuDingInfo.LoadFromDataSet(ds);
+    AgreeCustomer = TAgreeCustomer();
+    if (!YuDingInfo.AgreementCode.isEmpty())
+        Guarded([this] { AgreeCustomer.LoadByCode(YuDingInfo.AgreementCode); });
+    Guarded([this] { OpenReservedRooms(RoomSortField()); });
+    RoomsStateChanged();
+}
+
+bool TfrmYuDingInfo::IsEditing() const
+{
+    const TDataSetState s = List()->State();
+    return s == dsEdit || s == dsInsert;
+}
+
+void TfrmYuDingInfo::SetEditing(bool editing)
+{
+    for (QToolButton *b :
+         {tbnNewYuDing, tbnModifyYuDing, tbnDelYuDing, tbnTurnToZzJDDX, tbnNewRoom, tbnDelRoom, tbnRefresh})
+        b->setEnabled(!editing);
+    tbnApply->setEnabled(editing);
+    tbnCancel->setEnabled(editing);
+    DBGridYdRooms->SetReadOnly(editing);
+    DBGridYdInfo->setEnabled(!editing);
+    TabControlYuDing->setEnabled(!editing);
+    for (QWidget *w : m_fieldControls) {
+        if (auto *e = qobject_cast<TDBEdit *>(w))
+            e->SetReadOnly(!editing);
+        else if (auto *c = qobject_cast<TDBComboBox *>(w)) {
+            c->SetReadOnly(!editing);
+            c->setEnabled(editing);
+        } else if (auto *m = qobject_cast<TDBMemo *>(w))
+            m->SetReadOnly(!editing);
+        else if (auto *k = qobject_cast<TDBCheckBox *>(w)) {
+            k->SetReadOnly(!editing);
+            k->setEnabled(editing);
+        } else if (auto *d = qobject_cast<TqvDBDateTimeEdit *>(w))
+            d->SetReadOnly(!editing);
+    }
+    CheckBoxAgreement->setEnabled(editing);
+    ButtonAgreement->setEnabled(editing && CheckBoxAgreement->isChecked());
+    spBtnMemo->setEnabled(editing);
+    ui->LabelPrePayNote->setVisible(!editing);
+    ui->LabelEditState->setText(
+        editing ? (List()->State() == dsInsert ? QStringLiteral("增加预定") : QStringLiteral("修改预定"))
+                : QStringLiteral("预定信息"));
+}
+
+void TfrmYuDingInfo::ListStateChanged()
+{
+    const bool editing = IsEditing();
+    SetEditing(editing);
+    if (!editing && List()->Active())
+        StatusYdCount->setText(QString::number(List()->RecordCount()));
+    else if (!List()->Active())
+        StatusYdCount->clear();
+    RoomsStateChanged();
+}
+
+void TfrmYuDingInfo::RoomsStateChanged()
+{
+    TADOQuery *rooms = Rooms();
+    if (rooms->Active() && rooms->State() == dsBrowse)
+        StatusRoomCount->setText(QString::number(rooms->RecordCount()));
+    else if (!rooms->Active())
+        StatusRoomCount->clear();
+}
+
+void TfrmYuDingInfo::FillPickLists()
+{
+    const QDateTime now = dmConnect->GetServerTime();
+    TqvSqlParams p;
+    p.Add(QStringLiteral("fromtime"), now.addDays(-365), ftDateTime);
+    p.Add(QStringLiteral("totime"), now, ftDateTime);
+    QStringList names, units;
+    Guarded([&] {
+        g_SqlFunc->QueryStrings(QStringLiteral(" select distinct JDDX from TuanDuiHuiYiJieZhangJiLu ") +
+                                    QStringLiteral(" Where djTime between :fromtime and :totime ") +
+                                    QStringLiteral(" order by JDDX ASC "),
+                                QStringLiteral("JDDX"), names, p);
+        g_SqlFunc->QueryStrings(QStringLiteral(" select distinct lxDanWei from TuanDuiHuiYiJieZhangJiLu ") +
+                                    QStringLiteral(" Where lxDanWei is not null and lxDanWei<>'' ") +
+                                    QStringLiteral(" and djTime between :fromtime and :totime ") +
+                                    QStringLiteral(" order by lxDanWei ASC "),
+                                QStringLiteral("lxDanWei"), units, p);
+    });
+    m_jddx->SetItems(names);
+    m_lxDanWei->SetItems(units);
+    TCommonOption option;
+    QStringList payers;
+    for (const QString &line : option.jzDanWei.split(QRegularExpression(QStringLiteral("[\r\n]+"))))
+        if (!line.trimmed().isEmpty())
+            payers << line.trimmed();
+    m_jzDanWei->SetItems(payers);
+    QStringList styles;
+    Guarded([&] {
+        TqvStrItems<TJzStyle> jz;
+        FillJzStyles(jz);
+        for (int i = 0; i < jz.Count(); ++i)
+            styles << jz.GetItem(i)->JzStyle.trimmed();
+    });
+    m_jzStyle->SetItems(styles);
+    QStringList deposits;
+    Guarded([&] {
+        TqvStrItems<TYaJinStyle> yj;
+        LoadYaJinStyles(yj);
+        for (int i = 0; i < yj.Count(); ++i)
+            deposits << yj.GetItem(i)->PayStyle.trimmed();
+    });
+    m_prePayStyle->SetItems(deposits);
+}
+
+void TfrmYuDingInfo::Balloon(QWidget *control, const QString &text)
+{
+    g_BalloonHintMgr->ShowControlHint(control, QString(), text);
+}
+
+bool TfrmYuDingInfo::NeedReservation(QWidget *button)
+{
+    TADOQuery *list = List();
+    if (IsEditing()) {
+        try {
+            list->Post();
+        } catch (const Exception &e) {
+            QvShowError(e.Message());
+            return false;
+        }
+    }
+    if (!list->Active() || list->IsEmpty()) {
+        Balloon(button, NoReservationText());
+        return false;
+    }
+    return true;
+}
+
+bool TfrmYuDingInfo::NeedRooms(QWidget *button)
+{
+    TADOQuery *rooms = Rooms();
+    if (!rooms->Active() || rooms->IsEmpty()) {
+        Balloon(button, NoRoomsText());
+        return false;
+    }
+    return true;
+}
+
+void TfrmYuDingInfo::TabControlYuDingChange()
+{
+    if (IsEditing())
+        return;
+    Guarded([this] { OpenList(); });
+    ListStateChanged();
+}
+
+void TfrmYuDingInfo::tbnRefreshClick()
+{
+    TADOQuery *list = List();
+    if (!list->Active()) {
+        // ShowReservations may have walked and closed the list meanwhile.
+        Guarded([this] { OpenList(); });
+    } else {
+        Guarded([&] { RefreshDataSource(dmtolq->dsYuDingInfo.get(), false); });
+    }
+    if (DBGridYdRooms->DataSource() && !list->IsEmpty()) {
+        Guarded([&] { RefreshReservationRooms(list); });
+        AfterScroll(list);
+    }
+    ListStateChanged();
+}
+
+void TfrmYuDingInfo::tbnNewYuDingClick()
+{
+    if (!g_LoginUser.CheckRight(QLatin1String(kRight), windowTitle()))
+        return;
+    ui->PageControlEditOrBrowse->setFocus();
+    Guarded([this] {
+        TADOQuery *list = List();
+        if (!list->Active())
+            OpenList();
+        list->Append();
+        YuDingInfo.Clear();
+        YuDingInfo.BeLockRoom = false;
+        const QDateTime now = dmConnect->GetServerTime();
+        YuDingInfo.ydTime = now;
+        YuDingInfo.ArrivedDate = QDateTime(now.date(), QTime(0, 0));
+        YuDingInfo.LeaveDate = YuDingInfo.ArrivedDate.addDays(1);
+        YuDingInfo.SaveToDataSet(list);
+    });
+    CheckBoxAgreement->setChecked(false);
+    CheckBoxAgreementClick();
+    ui->PageControlEditOrBrowse->setCurrentIndex(0);
+    m_jddx->setFocus();
+}
+
+void TfrmYuDingInfo::tbnModifyYuDingClick()
+{
+    if (!g_LoginUser.CheckRight(QLatin1String(kRight), windowTitle()))
+        return;
+    ui->PageControlEditOrBrowse->setFocus();
+    if (!NeedReservation(tbnModifyYuDing))
+        return;
+    TADOQuery *list = List();
+    YuDingInfo.LoadFromDataSet(list);
+    CheckBoxAgreement->setChecked(!YuDingInfo.AgreementCode.trimmed().isEmpty());
+    CheckBoxAgreementClick();
+    Guarded([list] { list->Edit(); });
+    ui->PageControlEditOrBrowse->setCurrentIndex(0);
+    m_jddx->setFocus();
+}
+
+void TfrmYuDingInfo::tbnApplyClick()
+{
+    TADOQuery *list = List();
+    if (!IsEditing())
+        return;
+    if (!g_LoginUser.CheckRight(QLatin1String(kRight), windowTitle()))
+        return;
+    ui->ScrollBox->setFocus();
+    // Pending texts of the controls reach the row first.
+    Guarded([list] { list->UpdateRecord(); });
+    const int ydNumber = YuDingInfo.ydNumber;
+    YuDingInfo.LoadFromDataSet(list);
+    if (list->State() == dsInsert)
+        YuDingInfo.ydNumber = ydNumber;
+    if (!CheckBoxAgreement->isChecked() || AgreeCustomer.AgreementCode.trimmed().isEmpty()) {
+        YuDingInfo.AgreementCode.clear();
+        YuDingInfo.SalesMan.clear();
+    } else {
+        const bool prefix = YuDingInfo.MemberPrefixSuggested(AgreeCustomer) &&
+                            QvAsk(QStringLiteral("是否在接待对象名称前加上会员名称 ‘%1’？").arg(AgreeCustomer.JDDX),
+                                  TqvMsgButtons::YesNo);
+        YuDingInfo.AssignAgreementCustomer(AgreeCustomer, prefix);
+    }
+    Guarded([this] { YuDingInfo.DengJiYuan = g_LoginUser.GetOperatorIdOrName(); });
+    struct Check {
+        bool failed;
+        const char16_t *text;
+        QWidget *control;
+    } checks[] = {
+        {YuDingInfo.JDDX.trimmed().isEmpty(), u"请输入接待对象.", m_jddx},
+        {YuDingInfo.JDDX.trimmed().compare(QStringLiteral("散客"), Qt::CaseInsensitive) == 0,
+         u"名称 ‘散客 ’由酒店管理系统保留使用，请在名称上稍作区分。", m_jddx},
+        {YuDingInfo.jzDanWei.trimmed().isEmpty(), u"请输入结帐单位（由谁付款）。", m_jzDanWei},
+        {YuDingInfo.jzStyle.trimmed().isEmpty(), u"请选择结帐方式。  ", m_jzStyle},
+        {!YuDingInfo.ArrivedDate.isValid() || YuDingInfo.ArrivedDate.date().year() <= 1900, u"请选择预计抵达时间。 ",
+         m_arrived},
+        {!YuDingInfo.LeaveDate.isValid() || YuDingInfo.LeaveDate.date().year() <= 1900, u"请选择预计离店日期。 ",
+         m_leave},
+        {YuDingInfo.LeaveDate <= YuDingInfo.ArrivedDate, u"预计离店日期必须在预计抵达时间之后。", m_leave},
+    };
+    for (const Check &c : checks)
+        if (c.failed) {
+            ui->PageControlEditOrBrowse->setCurrentIndex(0);
+            c.control->setFocus();
+            Balloon(c.control, QString::fromUtf16(c.text));
+            return;
+        }
+    const bool saved = Guarded([&] {
+        YuDingInfo.SaveToDataSet(list);
+        list->Post();
+    });
+    if (!saved)
+        return; // the row stays in edit state with the operator's input
+    ui->ScrollBox->verticalScrollBar()->setValue(0);
+    tbnRefreshClick();
+}
+
+void TfrmYuDingInfo::tbnCancelClick()
+{
+    if (IsEditing())
+        Guarded([] { List()->Cancel(); });
+    ui->ScrollBox->verticalScrollBar()->setValue(0);
+    tbnRefreshClick();
+}
+
+void TfrmYuDingInfo::tbnDelYuDingClick()
+{
+    if (!NeedReservation(tbnDelYuDing))
+        return;
+    YuDingInfo.LoadFromDataSet(List());
+    if (!QvAsk(QStringLiteral("确定删除 %1 的预定记录吗？").arg(YuDingInfo.JDDX), TqvMsgButtons::YesNo))
+        return;
+    if (!g_LoginUser.CheckRight(QLatin1String(kRight), windowTitle()))
+        return;
+    Guarded([this] { DeleteReservation(YuDingInfo.ydNumber); });
+    tbnRefreshClick();
+}
+
+void TfrmYuDingInfo::tbnNewRoomClick()
+{
+    if (!NeedReservation(tbnNewRoom))
+        return;
+    if (!g_LoginUser.CheckRight(QLatin1String(kRight), windowTitle()))
+        return;
+    {
+        TfrmSelectYuDingRoom dialog(this, false);
+        dialog.exec();
+    }
+    Guarded([this] {
+        Rooms()->Close();
+        OpenReservedRooms(RoomSortField());
+    });
+    RoomsStateChanged();
+}
+
+void TfrmYuDingInfo::tbnDelRoomClick()
+{
+    if (!NeedReservation(tbnDelRoom) || !NeedRooms(tbnDelRoom))
+        return;
+    if (DBGridYdRooms->SelectedRows().Count() == 0) {
+        QvTell(QStringLiteral("请选择要删除的预定房间，Ctrl+鼠标左键可选多项。"), TqvMsgIcon::Warning);
+        return;
+    }
+    if (!QvAsk(QStringLiteral("确定删除所选的预定房间吗？"), TqvMsgButtons::YesNo))
+        return;
+    if (!g_LoginUser.CheckRight(QLatin1String(kRight), windowTitle()))
+        return;
+    Guarded([this] {
+        DBGridYdRooms->SelectedRows().Delete();
+        RefreshDataSet(Rooms());
+    });
+    RoomsStateChanged();
+}
+
+void TfrmYuDingInfo::tbnTurnToZzJDDXClick()
+{
+    if (!NeedReservation(tbnTurnToZzJDDX) || !NeedRooms(tbnTurnToZzJDDX))
+        return;
+    if (!g_LoginUser.CheckRight(QLatin1String(kRight), windowTitle()))
+        return;
+    TADOQuery *list = List();
+    if (!Guarded([list] { RefreshReservationRooms(list); }))
+        return;
+    AfterScroll(list);
+    YuDingInfo.LoadFromDataSet(list);
+    TTuanDuiInfo team;
+    QList<TRoomOption> stays;
+    const int roomCount = Rooms()->Active() ? Rooms()->RecordCount() : 0;
+    // The check pass: nothing written yet.
+    bool checked;
+    {
+        DBGridYdRooms->setEnabled(false);
+        TfrmProgress progress(this, 0, std::max(roomCount, 1), false);
+        checked = Guarded([&] {
+            PrepareReservationConversion(YuDingInfo, dmConnect->GetServerTime(), team, stays, [&](const QString &room) {
+                progress.Step(QStringLiteral("正在检查房间 %1 ，请稍候...").arg(room), 1);
+            });
+        });
+        DBGridYdRooms->setEnabled(true);
+    }
+    if (!checked)
+        return;
+    if (!QvAsk(QStringLiteral("是否将接待对象 \"%1\" 转为在住对象？").arg(YuDingInfo.JDDX), TqvMsgButtons::YesNo))
+        return;
+    bool converted;
+    {
+        DBGridYdRooms->setEnabled(false);
+        TfrmProgress progress(this, 0, std::max(int(stays.size()), 1), false);
+        converted = Guarded([&] {
+            TurnReservationIntoTeam(YuDingInfo, team, stays, [&](const QString &room) {
+                progress.Step(QStringLiteral("正在将 \"%1\" 房间转为在住房间，请稍候...").arg(room), 1);
+            });
+        });
+        DBGridYdRooms->setEnabled(true);
+    }
+    tbnRefreshClick();
+    if (!converted)
+        return;
+    QvProcessMessages();
+    QvTell(QStringLiteral("接待对象：%1 已经成功转为在住对象.").arg(YuDingInfo.JDDX));
+    tbnRefreshClick();
+    for (QWidget *w : QApplication::allWidgets())
+        if (w->inherits("TfrmLvKeXinXi")) {
+            TqvMessageEvent teams(kRefreshTeamsMessage);
+            QCoreApplication::sendEvent(w, &teams);
+        }
+}
+
+void TfrmYuDingInfo::tbnHelpClick()
+{
+    ShowHelpTopic(QStringLiteral("tolq.chm::/tolq.htm#YuDingXinXi"));
+}
+
+void TfrmYuDingInfo::tbnCloseClick()
+{
+    if (QMdiSubWindow *sub = MdiChildMgrOf(this) ? MdiChildMgrOf(this)->SubWindow() : nullptr)
+        sub->close();
+    else
+        close();
+}
+
+void TfrmYuDingInfo::closeEvent(QCloseEvent *event)
+{
+    if (IsEditing()) {
+        try {
+            List()->Post();
+        } catch (const Exception &e) {
+            QvShowError(e.Message());
+            event->ignore();
+            return;
+        }
+    }
+    Rooms()->Close();
+    List()->Close();
+    event->accept();
+}
+
+void TfrmYuDingInfo::contextMenuEvent(QContextMenuEvent *event)
+{
+    PopupMenu1->clear();
+    for (QToolButton *b : {tbnRefresh, tbnNewYuDing, tbnModifyYuDing, tbnApply, tbnCancel, tbnDelYuDing, tbnNewRoom,
+                           tbnDelRoom, tbnTurnToZzJDDX, tbnHelp, tbnClose}) {
+        QAction *item = PopupMenu1->addAction(b->icon(), b->text());
+        item->setObjectName(b->objectName());
+        item->setEnabled(b->isEnabled());
+        connect(item, &QAction::triggered, b, &QToolButton::click);
+    }
+    PopupMenu1->popup(event->globalPos());
+}
+
+void TfrmYuDingInfo::CheckBoxAgreementClick()
+{
+    ButtonAgreement->setEnabled(CheckBoxAgreement->isChecked() && IsEditing());
+    if (!CheckBoxAgreement->isChecked()) {
+        AgreeCustomer = TAgreeCustomer();
+        YuDingInfo.AgreementCode.clear();
+        YuDingInfo.SalesMan.clear();
+    }
+}
+
+void TfrmYuDingInfo::ButtonAgreementClick()
+{
+    if (!CheckBoxAgreement->isChecked())
+        return;
+    THotelWindowLinks &links = HotelWindowLinks();
+    if (!links.SelectAgreement) {
+        HotelWindowNotAvailable(ButtonAgreement->text());
+        return;
+    }
+    TAgreeCustomer chosen;
+    chosen.AgreementCode = YuDingInfo.AgreementCode;
+    const QPoint at = m_jddx->mapToGlobal(QPoint(0, m_jddx->height()));
+    if (!links.SelectAgreement(this, chosen, at))
+        return;
+    AgreeCustomer = chosen;
+    TADOQuery *list = List();
+    Guarded([&] {
+        list->UpdateRecord();
+        YuDingInfo.LoadFromDataSet(list);
+        const bool prefix = YuDingInfo.MemberPrefixSuggested(AgreeCustomer) &&
+                            QvAsk(QStringLiteral("是否在接待对象名称前加上会员名称 ‘%1’？").arg(AgreeCustomer.JDDX),
+                                  TqvMsgButtons::YesNo);
+        YuDingInfo.AssignAgreementCustomer(AgreeCustomer, prefix);
+        const QDate today = dmConnect->GetServerTime().date();
+        if (!YuDingInfo.ArrivedDate.isValid() || YuDingInfo.ArrivedDate.date().year() <= 1900)
+            YuDingInfo.ArrivedDate = QDateTime(today, QTime(0, 0));
+        if (!YuDingInfo.LeaveDate.isValid() || YuDingInfo.LeaveDate.date().year() <= 1900)
+            YuDingInfo.LeaveDate = YuDingInfo.ArrivedDate.addDays(1);
+        YuDingInfo.SaveToDataSet(list);
+    });
+}
+
+void TfrmYuDingInfo::spBtnMemoClick()
+{
+    if (!List()->Active() || List()->IsEmpty())
+        return;
+    TFrontDeskOpeners &openers = FrontDeskOpeners();
+    if (!openers.SelectCommonMemo) {
+        HotelWindowNotAvailable(spBtnMemo->text());
+        return;
+    }
+    const QString memo = openers.SelectCommonMemo(this, QCursor::pos()).trimmed();
+    if (memo.isEmpty() || !IsEditing())
+        return;
+    Guarded([&] {
+        TField *f = List()->FieldByName(QStringLiteral("strMemo"));
+        const QString old = f->AsString();
+        f->SetAsString(old.isEmpty() ? memo : old + QStringLiteral("\r\n") + memo);
+    });
+}
+
+void TfrmYuDingInfo::IndexChanged(const QString &text)
+{
+    TADOQuery *list = List();
+    if (!list->Active() || list->IsEmpty() || IsEditing())
+        return;
+    const QString key = text.trimmed();
+    if (key.isEmpty())
+        return;
+    Guarded([&] { list->Locate(QStringLiteral("JDDX"), key, loCaseInsensitive | loPartialKey); });
+}
+
+// --- opening ----------------------------------------------------------------------------------------------
+
+void ShowReservations(QWidget *owner)
+{
+    if (!g_LoginUser.CheckRight(QLatin1String(kRight), QStringLiteral("预定信息")))
+        return;
+    if (!Guarded([] { RefreshAllReservationRooms(); }))
+        return;
+    if (!g_frmYuDingInfo) {
+        g_frmYuDingInfo = new TfrmYuDingInfo(owner);
+    } else if (List()->State() == dsBrowse || !List()->Active()) {
+        // The rooms were refreshed under the window: show its list current again (reopened when closed).
+        g_frmYuDingInfo->tbnRefreshClick();
+    }
+    g_frmYuDingInfo->show();
+    g_frmYuDingInfo->raise();
+    g_frmYuDingInfo->activateWindow();
+}
+
+TfrmYuDingInfo *frmYuDingInfo()
+{
+    return g_frmYuDingInfo.data();
+}

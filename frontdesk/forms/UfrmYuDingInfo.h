@@ -1,0 +1,104 @@
+#pragma once
+// The reservations window "预定信息": expected arrivals (a team, a meeting, any named reception object),
+// their reserved rooms, and the conversion of a reservation into an in-house team whose rooms are all
+// checked in at once. It works on the hotel data module's reservation list (adoYuDingInfo) and its
+// reserved rooms (tbYuDingRoom), whose handlers it replaces while it is open and puts back when it goes.
+// One window at most (ShowReservations).
+#include "hotel/UAgreeCustomer.h"
+#include "hotel/UYuDingInfo.h"
+
+#include <QWidget>
+#include <memory>
+
+namespace Ui {
+class TfrmYuDingInfo;
+}
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QStatusBar;
+class QTabBar;
+class QToolButton;
+class TDataSet;
+class TDBGridEh;
+class TDBComboBox;
+class TqvDBDateTimeEdit;
+
+class TfrmYuDingInfo : public QWidget {
+    Q_OBJECT
+public:
+    explicit TfrmYuDingInfo(QWidget *owner);
+    ~TfrmYuDingInfo() override;
+
+    QToolButton *tbnRefresh, *tbnNewYuDing, *tbnModifyYuDing, *tbnApply, *tbnCancel, *tbnDelYuDing, *tbnNewRoom,
+        *tbnDelRoom, *tbnTurnToZzJDDX, *tbnHelp, *tbnClose;
+    QTabBar *TabControlYuDing;
+    QLineEdit *LabelEditIndex;
+    QCheckBox *CheckBoxAgreement;
+    QPushButton *ButtonAgreement;
+    QToolButton *spBtnMemo;
+    TDBGridEh *DBGridYdInfo, *DBGridYdRooms;
+    QStatusBar *StatusBarYdJiLu, *StatusBarYuDingRoom;
+    QLabel *StatusYdCount, *StatusRoomCount; // panel 1 of each status bar
+    QMenu *PopupMenu1;
+
+    TYuDingInfo YuDingInfo;       // the reservation at the current row
+    TAgreeCustomer AgreeCustomer; // its member customer
+    QString TabCaptions[2];       // "所有预定记录", "今日抵达预订"
+
+    void tbnRefreshClick();
+    void tbnNewYuDingClick();
+    void tbnModifyYuDingClick();
+    void tbnApplyClick();
+    void tbnCancelClick();
+    void tbnDelYuDingClick();
+    void tbnNewRoomClick();
+    void tbnDelRoomClick();
+    void tbnTurnToZzJDDXClick();
+    void tbnHelpClick();
+    void tbnCloseClick();
+    void TabControlYuDingChange();
+    // (Re)opens the list of the selected tab.
+    void OpenList();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+
+private:
+    void AfterScroll(TDataSet *dataSet);
+    void ListStateChanged();
+    void RoomsStateChanged();
+    void CheckBoxAgreementClick();
+    void ButtonAgreementClick();
+    void spBtnMemoClick();
+    void IndexChanged(const QString &text);
+    void FillPickLists();
+    void SetEditing(bool editing);
+    // Posts a pending edit; with an empty list shows the balloon at the button; false then.
+    bool NeedReservation(QWidget *button);
+    bool NeedRooms(QWidget *button);
+    bool IsEditing() const;
+    QString RoomSortField() const;
+    void Balloon(QWidget *control, const QString &text);
+
+    std::unique_ptr<Ui::TfrmYuDingInfo> ui;
+    TDBComboBox *m_jddx, *m_jzDanWei, *m_jzStyle, *m_lxDanWei, *m_ydStyle, *m_prePayStyle;
+    TqvDBDateTimeEdit *m_arrived, *m_leave;
+    QList<QWidget *> m_fieldControls;
+    // The data module's handlers this window replaces while it is open.
+    std::function<void(TDataSet *)> m_oldAfterScroll;
+    std::function<void(class TDataSource *)> m_oldListStateChange, m_oldRoomsStateChange;
+    bool m_restored = false;
+};
+
+// Brings the rooms of every reservation and the rooms' marks up to date, then shows the window (created
+// once). Checks the operator's right NYuDingInfo.
+void ShowReservations(QWidget *owner);
+void RefreshAllReservationRooms();
+// The reserved rooms and marks of the reservation at the data set's current row; nothing for a missing,
+// closed or empty data set.
+void RefreshReservationRooms(TDataSet *dataSet);
+TfrmYuDingInfo *frmYuDingInfo();

@@ -1,0 +1,435 @@
+#include "frontdesk/forms/Ufrmfindguest.h"
+
+#include "core/ULoginUser.h"
+#include "core/UdmConnect.h"
+#include "core/Uqvappbase.h"
+#include "core/Uqvmessages.h"
+#include "core/Uqvprompt.h"
+#include "frontdesk/UFindGuestQuery.h"
+#include "frontdesk/forms/ui_Ufrmfindguest.h"
+#include "hotel/UStayFields.h"
+#include "hotel/UStayQueryFields.h"
+#include "hotel/forms/UHotelGrids.h"
+#include "hotel/forms/UHotelWindowLinks.h"
+#include "platform/db/UADODataSet.h"
+#include "ui/UDBGridEh.h"
+#include "ui/UQvTitleToolBar.h"
+#include "ui/Udmimagelist.h"
+#include "ui/Uqvcolor.h"
+#include "ui/Uqvcontrolsfunc.h"
+#include "ui/Uqvmdichildmgr.h"
+#include "ui/html/UqvBalloonHintMgr.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPointer>
+#include <QStatusBar>
+#include <QToolButton>
+
+namespace {
+
+QPointer<TfrmFindGuest> g_frmFindGuest;
+
+// WM_QV_LOCATESTAY: locate the stay whose address LParam carries (read during the synchronous call).
+constexpr int kLocateStayMessage = 4039;
+
+QIcon MenuIcon(int index)
+{
+    if (!dmImageList || !dmImageList->ImageListMenu16)
+        return QIcon();
+    return dmImageList->ImageListMenu16->Icon(index);
+}
+
+} // namespace
+
+TfrmFindGuest::TfrmFindGuest(QWidget *owner, bool fullWindow)
+    : QWidget(owner, Qt::Window), FullWindow(fullWindow), ui(std::make_unique<Ui::TfrmFindGuest>())
+{
+    ui->setupUi(this);
+    setAttribute(Qt::WA_DeleteOnClose);
+    ComboBoxField = ui->ComboBoxField;
+    ComboBoxCompare = ui->ComboBoxCompare;
+    ComboBoxValue = ui->ComboBoxValue;
+    PanelDateTime = ui->PanelDateTime;
+    DatePickerFrom = ui->DatePickerFrom;
+    DatePickerTo = ui->DatePickerTo;
+    tbnChaXun = ui->tbnChaXun;
+    tbnLvKeZiLiao = ui->tbnLvKeZiLiao;
+    tbnClose = ui->tbnClose;
+    tbnFirst = ui->tbnFirst;
+    tbnPrevious = ui->tbnPrevious;
+    tbnNext = ui->tbnNext;
+    tbnLast = ui->tbnLast;
+    DBGridEhRooms = ui->DBGridEhRooms;
+    StatusBar1 = ui->StatusBar1;
+    tbnChaXun->setIcon(MenuIcon(35));
+    tbnLvKeZiLiao->setIcon(MenuIcon(15));
+    tbnClose->setIcon(MenuIcon(6));
+    tbnFirst->setText(QStringLiteral("|◀"));
+    tbnPrevious->setText(QStringLiteral("◀"));
+    tbnNext->setText(QStringLiteral("▶"));
+    tbnLast->setText(QStringLiteral("▶|"));
+    const QDate today = QDate::currentDate();
+    DatePickerFrom->setDate(today);
+    DatePickerTo->setDate(today);
+
+    // Status bar: seven panels.
+    const struct {
+        const char16_t *text;
+        int width;
+    } panels[] = {{u"记录数", 50}, {u"", 100}, {u"", 200}, {u"流水号", 50}, {u"", 100}, {u"房间号", 50}, {u"", 50}};
+    for (int i = 0; i < 7; ++i) {
+        Panels[i] = new QLabel(QString::fromUtf16(panels[i].text), StatusBar1);
+        Panels[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+        Panels[i]->setMinimumWidth(panels[i].width);
+        StatusBar1->addWidget(Panels[i], i == 6 ? 1 : 0);
+    }
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+
+    // The result query and grid.
+    adoRooms = std::make_unique<TADOQuery>(dmConnect->ADOConnection.get());
+    adoRooms->AfterScroll = [this](TDataSet *ds) { RowChanged(ds); };
+    dsRooms = std::make_unique<TDataSource>(adoRooms.get());
+    dsRooms->OnStateChange = [this](TDataSource *) {
+        ui->ToolBarNavigator->setEnabled(true);
+        UpdateNavigator();
+    };
+    TDBGridEh *grid = DBGridEhRooms;
+    grid->SetDataSource(dsRooms.get());
+    grid->SetOptions(dgTitles | dgColumnResize | dgColLines | dgRowLines | dgRowSelect | dgAlwaysShowSelection);
+    grid->SetReadOnly(true);
+    grid->SetUseMultiTitle(true);
+    const struct {
+        const char *field;
+        const char16_t *title;
+        int width;
+    } columns[] = {{"djlsh", u"流水号", 60},          {"RoomNum", u"房间号", 60},     {"kfDengJi", u"客房等级", 80},
+                   {"RentStyle", u"出租方式", 70},    {"djTime", u"登记时间", 150},   {"LvKeName", u"姓名", 80},
+                   {"JDDX", u"接待对象", 120},        {"jzDanWei", u"结帐单位", 120}, {"jzStyle", u"结帐方式", 70},
+                   {"LevelOfGuest", u"旅客级别", 70}, {"GuestKind", u"旅客类别", 80}, {"djYuan", u"登记员", 70}};
+    for (const auto &c : columns)
+        grid->Columns().Add(QLatin1String(c.field), QString::fromUtf16(c.title), c.width);
+    grid->SetFrozenCols(2);
+    if (TColumnEh *first = grid->Columns().begin()->get())
+        first->Title.SetSortMarker(smUpEh);
+    grid->OnDrawColumnCell = [](TDBGridEh *sender, const QRect &rect, int dataCol, TColumnEh *column,
+                                TGridDrawState state) {
+        StayGridDrawColumnCell(sender, rect, dataCol, column, static_cast<int>(state));
+    };
+    grid->OnTitleClick = [this](TColumnEh *column) {
+        if (!column)
+            return;
+        column->Title.SetSortMarker(smUpEh);
+        tbnChaXunClick();
+    };
+    grid->OnDblClick = [this](QObject *) { tbnLvKeZiLiaoClick(); };
+
+    // 1. The field list, 旅客姓名 chosen when present.
+    try {
+        FillStayQueryFields(Fields, 0);
+    } catch (const Exception &e) {
+        QvShowError(e.Message());
+    }
+    int current = -1;
+    for (int i = 0; i < Fields.Count(); ++i)
+        if (Fields.GetItem(i)->FieldName.compare(QLatin1String("LvKeName"), Qt::CaseInsensitive) == 0)
+            current = i;
+    Fields.AssignTo(ComboBoxField);
+    ComboBoxField->setCurrentIndex(current);
+    ComboBoxFieldChange();
+
+    connect(ComboBoxField, qOverload<int>(&QComboBox::currentIndexChanged), this, &TfrmFindGuest::ComboBoxFieldChange);
+    connect(ComboBoxCompare, qOverload<int>(&QComboBox::currentIndexChanged), this, [this] { CloseResult(); });
+    connect(ComboBoxValue, &QComboBox::editTextChanged, this, [this] { CloseResult(); });
+    connect(ComboBoxValue->lineEdit(), &QLineEdit::returnPressed, this, &TfrmFindGuest::tbnChaXunClick);
+    connect(DatePickerFrom, &QDateEdit::dateChanged, this, [this] { CloseResult(); });
+    connect(DatePickerTo, &QDateEdit::dateChanged, this, [this] { CloseResult(); });
+    connect(tbnChaXun, &QToolButton::clicked, this, &TfrmFindGuest::tbnChaXunClick);
+    connect(tbnLvKeZiLiao, &QToolButton::clicked, this, &TfrmFindGuest::tbnLvKeZiLiaoClick);
+    connect(tbnClose, &QToolButton::clicked, this, &TfrmFindGuest::tbnCloseClick);
+    connect(tbnFirst, &QToolButton::clicked, this, [this] {
+        if (adoRooms->Active())
+            adoRooms->First();
+    });
+    connect(tbnPrevious, &QToolButton::clicked, this, [this] {
+        if (adoRooms->Active())
+            adoRooms->Prior();
+    });
+    connect(tbnNext, &QToolButton::clicked, this, [this] {
+        if (adoRooms->Active())
+            adoRooms->Next();
+    });
+    connect(tbnLast, &QToolButton::clicked, this, [this] {
+        if (adoRooms->Active())
+            adoRooms->Last();
+    });
+
+    // 2. The operation log.
+    CreateTraceInfo(this);
+
+    // 3. The presentation.
+    if (FullWindow) {
+        TitleBar = new TQvTitleToolBar(ui->TitlePlace);
+        TitleBar->setObjectName(QStringLiteral("TitleBar"));
+        TitleBar->SetFont(TqvFont(TitleBar->font(), clWhite));
+        TitleBar->AddButton(QStringLiteral("tbnTitle"), QStringLiteral("在住旅客查询"));
+        TitleBar->Loaded();
+        ui->TitlePlace->layout()->addWidget(TitleBar);
+        SetAsMDIChildForm(this);
+    } else {
+        ui->TitlePlace->hide();
+        tbnLvKeZiLiao->hide();
+        DBGridEhRooms->hide();
+        setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    }
+    UpdateNavigator();
+    CompactSize();
+}
+
+TfrmFindGuest::~TfrmFindGuest()
+{
+    DBGridEhRooms->SetDataSource(nullptr);
+    adoRooms->AfterScroll = nullptr;
+    dsRooms->OnStateChange = nullptr;
+    adoRooms->Close();
+    if (g_frmFindGuest == this)
+        g_frmFindGuest = nullptr;
+}
+
+void TfrmFindGuest::CompactSize()
+{
+    if (FullWindow)
+        return;
+    // The bar and the status bar decide the size; the window follows them.
+    adjustSize();
+    setFixedHeight(sizeHint().height());
+}
+
+void TfrmFindGuest::ClearPanels()
+{
+    for (int i : {1, 2, 4, 6})
+        Panels[i]->clear();
+    SetNotFound(false);
+}
+
+void TfrmFindGuest::SetNotFound(bool notFound)
+{
+    Panels[2]->setStyleSheet(notFound ? QStringLiteral("color: red;") : QString());
+    if (notFound)
+        Panels[2]->setText(QStringLiteral("没有找到符合条件的记录."));
+}
+
+void TfrmFindGuest::CloseResult()
+{
+    if (adoRooms->Active())
+        adoRooms->Close();
+    ClearPanels();
+    UpdateNavigator();
+}
+
+void TfrmFindGuest::ComboBoxFieldChange()
+{
+    CloseResult();
+    const TQvCXField *field = Fields.GetItem(ComboBoxField->currentIndex());
+    if (!field)
+        return;
+    CmpSymbols.Clear();
+    if (IsFindGuestDateField(*field)) {
+        ComboBoxValue->hide();
+        PanelDateTime->show();
+        FillCmpSymbols({7}, CmpSymbols);
+    } else {
+        PanelDateTime->hide();
+        ComboBoxValue->show();
+        FillCmpSymbols({0, 1, 2, 3, 4, 5, 6}, CmpSymbols);
+        const QSignalBlocker block(ComboBoxValue);
+        ComboBoxValue->clear();
+        ComboBoxValue->setEditText(QString());
+        const QString name = field->FieldName;
+        if (name.compare(QLatin1String("djTime"), Qt::CaseInsensitive) != 0 &&
+            name.compare(QLatin1String("jzTime"), Qt::CaseInsensitive) != 0) {
+            QStringList values;
+            try {
+                // The column name comes from the list of searchable stay columns.
+                g_SqlFunc->QueryStrings(QStringLiteral(" select distinct %1 from RuZhuDengJi ").arg(name), name,
+                                        values);
+            } catch (const Exception &e) {
+                QvShowError(e.Message());
+            }
+            values.removeAll(QString());
+            ComboBoxValue->addItems(values);
+            ComboBoxValue->setCurrentIndex(-1);
+            ComboBoxValue->setEditText(QString());
+        }
+    }
+    {
+        const QSignalBlocker block(ComboBoxCompare);
+        CmpSymbols.AssignTo(ComboBoxCompare);
+        ComboBoxCompare->setCurrentIndex(0);
+    }
+    CompactSize();
+}
+
+QString TfrmFindGuest::SortColumn() const
+{
+    QString column = QStringLiteral("djlsh");
+    for (const auto &c : DBGridEhRooms->Columns())
+        if (c->Title.SortIndex() > 0 && !c->FieldName().isEmpty())
+            column = c->FieldName();
+    return column;
+}
+
+void TfrmFindGuest::tbnChaXunClick()
+{
+    const TQvCXField *field = Fields.GetItem(ComboBoxField->currentIndex());
+    if (!field) {
+        QvTell(QStringLiteral("请选择查询字段。"));
+        return;
+    }
+    const TqvCmpSymbol *cmp = CmpSymbols.GetItem(ComboBoxCompare->currentIndex());
+    if (!cmp) {
+        QvTell(QStringLiteral("请选择比较符。"));
+        return;
+    }
+    const QString value = ComboBoxValue->currentText();
+    if (!IsFindGuestDateField(*field) && value.trimmed().isEmpty()) {
+        const QPoint at = ComboBoxValue->mapToGlobal(QPoint(10, ComboBoxValue->height() / 2));
+        g_BalloonHintMgr->ShowHintAt(QString(), QStringLiteral("请输入比较值"), at.x(), at.y());
+        return;
+    }
+    TFindGuestQuery q;
+    try {
+        BuildFindGuestQuery(*field, *cmp, value, DatePickerFrom->date(), DatePickerTo->date(), SortColumn(), q);
+        RecordCount = g_SqlFunc->QueryInt(q.CountSql, q.Params);
+        adoRooms->Close();
+        adoRooms->SQL.SetText(q.SelectSql);
+        const TParameters *source = q.Params;
+        for (int i = 0; i < source->Count(); ++i) {
+            const TParameter *p = source->Items(i);
+            TParameter *target = adoRooms->Parameters.ParamByName(p->Name);
+            target->DataType = p->DataType;
+            target->Value = p->Value;
+        }
+        adoRooms->Open();
+        SetStayFieldCaptions(adoRooms.get());
+    } catch (const Exception &e) {
+        adoRooms->Close();
+        ClearPanels();
+        UpdateNavigator();
+        QvShowError(e.Message());
+        return;
+    }
+    if (adoRooms->IsEmpty())
+        RowChanged(adoRooms.get()); // opening an empty result scrolls nowhere; the window beneath still hears
+    UpdateNavigator();
+}
+
+void TfrmFindGuest::RowChanged(TDataSet *ds)
+{
+    ClearPanels();
+    RoomOption.Clear();
+    if (ds && ds->Active() && !ds->IsEmpty())
+        RoomOption.LoadFromDataSet(ds);
+    if (RecordCount > 0 && ds && ds->Active() && !ds->IsEmpty()) {
+        Panels[1]->setText(QString::number(RecordCount));
+        Panels[2]->setText(QStringLiteral("第 %1 条记录").arg(ds->RecNo()));
+        Panels[4]->setText(QString::number(RoomOption.djlsh));
+        Panels[6]->setText(RoomOption.RoomNum);
+    } else if (ds && ds->Active()) {
+        SetNotFound(true);
+    }
+    UpdateNavigator();
+    if (QMdiArea *area = MdiArea())
+        if (QMdiSubWindow *sub = area->activeSubWindow())
+            if (QWidget *target = sub->widget(); target && target != this) {
+                TqvMessageEvent locate(kLocateStayMessage, 0, QVariant::fromValue<void *>(&RoomOption));
+                QCoreApplication::sendEvent(target, &locate);
+            }
+}
+
+void TfrmFindGuest::UpdateNavigator()
+{
+    const bool open = adoRooms && adoRooms->Active() && !adoRooms->IsEmpty();
+    const bool atStart = open && adoRooms->Bof();
+    const bool atEnd = open && adoRooms->Eof();
+    const int recNo = open ? adoRooms->RecNo() : 0;
+    const int count = open ? adoRooms->RecordCount() : 0;
+    const bool first = atStart || recNo <= 1;
+    const bool last = atEnd || recNo >= count;
+    tbnFirst->setEnabled(open && !first);
+    tbnPrevious->setEnabled(open && !first);
+    tbnNext->setEnabled(open && !last);
+    tbnLast->setEnabled(open && !last);
+}
+
+void TfrmFindGuest::tbnLvKeZiLiaoClick()
+{
+    if (!adoRooms->Active() || adoRooms->IsEmpty())
+        return;
+    // The guest-file report of the stay is not part of this program yet.
+    HotelWindowNotAvailable(tbnLvKeZiLiao->text());
+}
+
+void TfrmFindGuest::tbnCloseClick()
+{
+    TqvMdiChildMgr *mgr = MdiChildMgrOf(this);
+    if (QMdiSubWindow *sub = mgr ? mgr->SubWindow() : nullptr)
+        sub->close();
+    else
+        close();
+}
+
+void TfrmFindGuest::closeEvent(QCloseEvent *event)
+{
+    adoRooms->Close();
+    event->accept();
+}
+
+void TfrmFindGuest::contextMenuEvent(QContextMenuEvent *event)
+{
+    PopupMenu1->clear();
+    for (QToolButton *b : {tbnChaXun, tbnLvKeZiLiao, tbnClose}) {
+        if (!b->isVisible())
+            continue;
+        QAction *item = PopupMenu1->addAction(b->icon(), b->text());
+        item->setObjectName(b->objectName());
+        connect(item, &QAction::triggered, b, &QToolButton::click);
+    }
+    PopupMenu1->popup(event->globalPos());
+}
+
+void ShowFrmFindGuest(QWidget *owner, bool fullWindow, QPoint at)
+{
+    if (!g_LoginUser.CheckRight(QStringLiteral("NFindGuest"), QStringLiteral("查找在住旅客")))
+        return;
+    if (g_frmFindGuest) {
+        TfrmFindGuest *old = g_frmFindGuest.data();
+        TqvMdiChildMgr *mgr = MdiChildMgrOf(old);
+        if (QMdiSubWindow *sub = mgr ? mgr->SubWindow() : nullptr)
+            sub->close();
+        else
+            old->close();
+        delete g_frmFindGuest.data();
+    }
+    auto *form = new TfrmFindGuest(owner, fullWindow);
+    g_frmFindGuest = form;
+    if (!fullWindow) {
+        QPoint place = at;
+        FitFormToWorkArea(form, place);
+        form->move(place);
+    }
+    form->show();
+}
+
+TfrmFindGuest *frmFindGuest()
+{
+    return g_frmFindGuest.data();
+}
