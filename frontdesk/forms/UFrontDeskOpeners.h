@@ -28,6 +28,9 @@ struct TFrontDeskOpeners {
     // mode a TXiuGaiLvKeMode (0 new individual, 1 new room of the team, 2 modify individual, 3 modify team
     // guest); true when it was confirmed.
     std::function<bool(QWidget *owner, int mode)> EditGuestRegistration;
+    // The check-in dialog for a new individual guest with the vacant room already chosen (the board's
+    // "旅客登记"); true when the stay was saved.
+    std::function<bool(QWidget *owner, const QString &roomNum)> CheckInRoom;
     // The common-remark picker at a screen point: the chosen text, empty when closed without a choice.
     std::function<QString(QWidget *owner, QPoint at)> SelectCommonMemo;
     // The guest history as an MDI child over the given in-house stays data set.

@@ -8,6 +8,7 @@
 #include "core/Uqvprompt.h"
 #include "frontdesk/UFangTaiBoard.h"
 #include "frontdesk/forms/UDBCtrlGrid.h"
+#include "frontdesk/forms/UFrontDeskOpeners.h"
 #include "frontdesk/forms/UfrmSetRoomState.h"
 #include "frontdesk/forms/UqvFangTaiDBCtrlGridMgr.h"
 #include "frontdesk/forms/UqvFangTaiStatusBarMgr.h"
@@ -442,8 +443,17 @@ void Tfrmfantai::DoDengJi()
 {
     if (!g_LoginUser.CheckLoggedIn())
         return;
-    // The registration desk is not built yet.
-    HotelWindowNotAvailable(QStringLiteral("旅客登记"));
+    // The registration desk, then the check-in of the chosen vacant room.
+    const TFrontDeskOpeners &open = FrontDeskOpeners();
+    if (open.ShowFrmLvKeXinXi)
+        open.ShowFrmLvKeXinXi(QApplication::activeWindow());
+    if (!open.CheckInRoom) {
+        if (!open.ShowFrmLvKeXinXi)
+            HotelWindowNotAvailable(QStringLiteral("旅客登记"));
+        return;
+    }
+    if (open.CheckInRoom(this, FangJianInfo.RoomNum))
+        Refresh();
 }
 
 void Tfrmfantai::DoXiaoFei()
