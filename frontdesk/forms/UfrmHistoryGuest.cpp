@@ -14,6 +14,7 @@
 #include "platform/db/UADODataSet.h"
 #include "ui/UDBGridEh.h"
 #include "ui/UQvTitleToolBar.h"
+#include "ui/Uqvcolor.h"
 #include "ui/Uqvmdichildmgr.h"
 #include "ui/Uqvstatusbar.h"
 #include "ui/html/UqvBalloonHintMgr.h"
@@ -63,10 +64,12 @@ TfrmHistoryGuest::TfrmHistoryGuest(QWidget *owner, bool mdiChild, TDataSet *gues
     DateTimePickerFrom->setDate(today);
     DateTimePickerTo->setDate(today);
 
+    ui->TitleToolBar->SetFont(TqvFont(ui->TitleToolBar->font(), clWhite));
     QAction *title = ui->TitleToolBar->AddButton(QStringLiteral("tbnTitle"), QStringLiteral("客历查询"));
     title->setCheckable(true);
     title->setChecked(true);
     title->setEnabled(false);
+    ui->TitleToolBar->Loaded();
 
     DBGridEhHistory->SetDataSource(dmtolq->dslvkejiezhangjilu.get());
     DBGridEhHistory->SetOptions(dgTitles | dgIndicator | dgColumnResize | dgColLines | dgRowLines | dgRowSelect |

@@ -6,6 +6,7 @@
 #include "hotel/URoomOption.h"
 #include "hotel/UTuanDuiInfo.h"
 #include "ui/UQvTitleToolBar.h"
+#include "ui/Uqvcolor.h"
 
 #include <QCursor>
 #include <QPlainTextEdit>
@@ -67,7 +68,9 @@ void TfrmKeFangMemo::Build()
     layout->setContentsMargins(0, 0, 0, 4);
     TitleBar = new TQvTitleToolBar(this);
     TitleBar->setObjectName(QStringLiteral("TitleBar"));
+    TitleBar->SetFont(TqvFont(TitleBar->font(), clWhite));
     tbnTitle = TitleBar->AddButton(QStringLiteral("tbnTitle"), QString());
+    TitleBar->Loaded();
     layout->addWidget(TitleBar);
     ToolBar = new QToolBar(this);
     ToolBar->setObjectName(QStringLiteral("ToolBar"));

@@ -102,11 +102,6 @@ void SetItems(QWidget *form, std::initializer_list<const char *> names, const QS
             combo->SetItems(items);
 }
 
-QStringList DescItems(const QStringList &desc)
-{
-    return desc;
-}
-
 } // namespace
 
 TfrmXiuGaiLvKeXinXi *frmXiuGaiLvKeXinXi()
