@@ -21,8 +21,6 @@ enum TqvMessageNumber : int {
     WM_QV_STATUSTEXT = 4034,
     // To the main window: refresh the room-status board.
     WM_QV_REFRESHFANGTAI = 4035,
-    // To the check-in dialog: guest data were copied into its stay row (guest history, identity card).
-    WM_QV_GUESTCOPIED = 4037,
     // To the window holding the deposit list (the consumption list): refresh its list and totals.
     WM_QV_REFRESHXIAOFEI = 4038,
     // To the mail thread: check the inbox now.

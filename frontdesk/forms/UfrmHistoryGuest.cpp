@@ -5,6 +5,7 @@
 #include "core/Uqvappbase.h"
 #include "core/Uqvmessages.h"
 #include "core/Uqvprompt.h"
+#include "frontdesk/forms/UFrontDeskOpeners.h"
 #include "frontdesk/forms/ui_UfrmHistoryGuest.h"
 #include "hotel/UGuestInfo.h"
 #include "hotel/UStayQueryFields.h"

@@ -5,6 +5,7 @@
 
 #include "frontdesk/forms/UFrontDeskOpeners.h"
 #include "frontdesk/forms/UfrmFanTai.h"
+#include "frontdesk/forms/UfrmHistoryGuest.h"
 #include "frontdesk/forms/UfrmSelNewRoom.h"
 #include "frontdesk/forms/UfrmXiuGaiLvKeXinXi.h"
 #include "hotel/URoomOption.h"
@@ -381,6 +382,37 @@ TEST_P(CheckIn, PostOfAnEditedStayRowDetectsAnotherDesk)
         EXPECT_EQ(e.Message(), QStringLiteral("流水号为1, 房间号为 102 的旅客可能已经被其他操作员结帐。"));
     }
     stays->Cancel();
+}
+
+TEST_P(CheckIn, FormerGuestCopiedFromTheHistoryPage)
+{
+    StayRow former;
+    former.djlsh = 30, former.room = "301", former.guest = QStringLiteral("王建国");
+    InsertStay(former, QStringLiteral("LvKeJieZhangJiLu"));
+    Exec("update LvKeJieZhangJiLu set GuestKind = 1, NativePlace = '香港', rjDiDian = '罗湖' where djlsh = 30");
+    OpenStays(QStringLiteral("102"));
+    WhenShown([&] {
+        TfrmXiuGaiLvKeXinXi *d = Dialog();
+        ASSERT_NE(d, nullptr);
+        d->PageControl->setCurrentWidget(d->TabHistory);
+        TfrmHistoryGuest *history = d->TabHistory->findChild<TfrmHistoryGuest *>();
+        ASSERT_NE(history, nullptr);
+        EXPECT_TRUE(history->tbnCopyInfo->isEnabled());
+        history->tbnChaXunClick(); // by the name: 王建国
+        Prompt().answers = {true};
+        history->tbnCopyInfoClick();
+        // The dialog shows the overseas Chinese page with the copied data.
+        EXPECT_EQ(d->PageControl->currentWidget(), d->TabHuaQiao);
+        EXPECT_EQ(d->DBComboBoxGuestKind->currentIndex(), 1);
+        EXPECT_EQ(d->findChild<QLineEdit *>(QStringLiteral("DBEditHqNativePlace"))->text(), QStringLiteral("香港"));
+        d->resize(820, 600);
+        Snapshot(d, QStringLiteral("checkin_huaqiao"));
+        Prompt().answers = {false}; // no deposit now
+        d->btnOk->click();
+    });
+    EXPECT_TRUE(EditGuestRegistration(nullptr, xmModifySanKe));
+    EXPECT_EQ(Int(QStringLiteral("select GuestKind from RuZhuDengJi where djlsh = 1")), 1);
+    EXPECT_EQ(Text(QStringLiteral("select NativePlace as v from RuZhuDengJi where djlsh = 1")), QStringLiteral("香港"));
 }
 
 TEST_P(CheckIn, PagesSayWhatIsNotAvailable)

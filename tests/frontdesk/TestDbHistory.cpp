@@ -3,6 +3,7 @@
 #include "tests/frontdesk/CheckInDbFixture.h"
 
 #include "core/Uqvmessages.h"
+#include "frontdesk/forms/UFrontDeskOpeners.h"
 #include "frontdesk/forms/UfrmHistoryGuest.h"
 #include "ui/UDBGridEh.h"
 #include "ui/Uqvstatusbar.h"
