@@ -21,6 +21,7 @@
 #include "ui/html/UqvBalloonHintMgr.h"
 
 #include <QApplication>
+#include <QMenu>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -102,6 +103,15 @@ TfrmHistoryGuest::TfrmHistoryGuest(QWidget *owner, bool mdiChild, TDataSet *gues
     connect(ComboBoxField, qOverload<int>(&QComboBox::activated), this, [this] { ComboBoxFieldChange(); });
     connect(ComboBoxCompare, qOverload<int>(&QComboBox::activated), this, [this] { CriteriaChanged(); });
     connect(ComboBoxValue, &QComboBox::editTextChanged, this, [this] { CriteriaChanged(); });
+
+    // The grid's pop-up menu mirrors the tool buttons (their state at the moment it opens).
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    DBGridEhHistory->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(DBGridEhHistory, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+        PopupMenu1Popup();
+        PopupMenu1->popup(DBGridEhHistory->viewport()->mapToGlobal(at));
+    });
 
     if (m_mdiChild) {
         tbnCopyInfo->setEnabled(false);
@@ -292,6 +302,19 @@ void TfrmHistoryGuest::tbnCopyInfoClick()
     } catch (const std::exception &e) {
         const auto *ex = dynamic_cast<const Exception *>(&e);
         QvTell(ex ? ex->Message() : QString::fromUtf8(e.what()), TqvMsgIcon::Warning);
+    }
+}
+
+void TfrmHistoryGuest::PopupMenu1Popup()
+{
+    PopupMenu1->clear();
+    for (QToolButton *b : {tbnChaXun, tbnLvKeZiLiao, tbnCopyInfo, tbnClose}) {
+        if (!b->isVisibleTo(this))
+            continue;
+        QAction *item = PopupMenu1->addAction(b->icon(), b->text());
+        item->setObjectName(b->objectName());
+        item->setEnabled(b->isEnabled());
+        connect(item, &QAction::triggered, b, &QToolButton::click);
     }
 }
 

@@ -11,6 +11,7 @@
 class QComboBox;
 class QDateEdit;
 class QLabel;
+class QMenu;
 class QToolButton;
 class TDataSet;
 class TDBGridEh;
@@ -34,6 +35,7 @@ public:
     QToolButton *tbnChaXun, *tbnLvKeZiLiao, *tbnCopyInfo, *tbnClose;
     TDBGridEh *DBGridEhHistory;
     TqvStatusBar *StatusBarJilu;
+    QMenu *PopupMenu1;
 
     TqvStrItems<TQvCXField> Fields;
     TqvStrItems<TqvCmpSymbol> CmpSymbols;
@@ -48,6 +50,8 @@ public:
     void tbnCloseClick();
     void ComboBoxFieldChange();
     void CriteriaChanged();
+    // Fills the grid's pop-up menu from the tool buttons.
+    void PopupMenu1Popup();
 
 private:
     void PrepareFromGuest();

@@ -10,6 +10,7 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QMenu>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -145,6 +146,13 @@ TEST_P(History, StandAloneWindowCannotCopyAndNeedsAGuest)
     ShowGuestHistory(nullptr, stays);
     ASSERT_NE(frmHistoryGuest(), nullptr);
     EXPECT_FALSE(frmHistoryGuest()->tbnCopyInfo->isEnabled());
+    // The grid's pop-up menu offers the same commands in the same states.
+    frmHistoryGuest()->PopupMenu1Popup();
+    QStringList items;
+    for (QAction *a : frmHistoryGuest()->PopupMenu1->actions())
+        items << a->text() + (a->isEnabled() ? QString() : QStringLiteral("(disabled)"));
+    EXPECT_EQ(items, QStringList({QStringLiteral("查询"), QStringLiteral("旅客资料"),
+                                  QStringLiteral("复制资料(disabled)"), QStringLiteral("关闭")}));
     delete frmHistoryGuest();
     EXPECT_EQ(frmHistoryGuest(), nullptr);
     Exec("delete from RuZhuDengJi");

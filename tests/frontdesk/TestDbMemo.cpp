@@ -15,6 +15,12 @@
 
 namespace {
 
+void Snapshot(QWidget *w, const QString &name)
+{
+    if (const QByteArray dir = qgetenv("VEXO_FRONTDESK_SNAPSHOT_DIR"); !dir.isEmpty())
+        w->grab().save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
 class Memo : public CheckInDbTest {
 protected:
     QString StoredMemo(const QString &table, const QString &key, int id)
@@ -39,6 +45,7 @@ TEST_P(Memo, SavedInHouseAndCheckedOut)
         EXPECT_EQ(d->windowTitle(), QStringLiteral("旅客备注"));
         EXPECT_EQ(d->tbnTitle->text(), QStringLiteral("流水号:1    房间号:102    旅客姓名:王建国"));
         d->Memo->setPlainText(QStringLiteral("需要加床"));
+        Snapshot(d, QStringLiteral("memo"));
         d->tbnOk->trigger();
     });
     EditStayMemo(nullptr, stay);
@@ -127,6 +134,7 @@ TEST_P(Memo, PickerKeepsTheListAndPlacesItselfOnScreen)
         const QRect area = picker->screen()->availableGeometry();
         EXPECT_LE(picker->x() + picker->width(), area.width());
         EXPECT_LE(picker->y() + picker->height(), area.height());
+        Snapshot(picker, QStringLiteral("common_memo"));
         picker->tbnNew->click();
         EXPECT_TRUE(picker->tbnApply->isEnabled());
         EXPECT_TRUE(picker->tbnCancel->isEnabled());
