@@ -10,6 +10,7 @@
 #include "core/ULoginUser.h"
 #include "hotel/UQiTaShouFei.h"
 #include "hotel/UStayDbHelpers.h"
+#include "hotel/UStayEdit.h"
 #include "hotel/UStaySchema.h"
 #include "core/URecordColumns.h"
 #include "hotel/UTuanDuiInfo.h"
@@ -427,6 +428,8 @@ void FillInHouseStays(int teamId, TqvStrItems<TRoomOption> &list)
 
 void ValidateStay(TDataSet *ds)
 {
+    // An edited row: refused when another desk changed or checked out the stay since it was read.
+    CheckStayRowUnchanged(ds);
     TField *number = Req(ds, "djlsh");
     if (!number->AutoIncrement()) {
         if (number->AsInteger() == 0)

@@ -6,8 +6,11 @@
 #include "frontdesk/forms/UfrmBatAddRoom.h"
 #include "frontdesk/forms/UfrmFanTai.h"
 #include "frontdesk/forms/UfrmGuestHint.h"
+#include "frontdesk/forms/UfrmHistoryGuest.h"
+#include "frontdesk/forms/UfrmKeFangMemo.h"
 #include "frontdesk/forms/UfrmKeFangSheZhi.h"
 #include "frontdesk/forms/UfrmLvKeXinXi.h"
+#include "frontdesk/forms/UfrmOfnMemo.h"
 #include "frontdesk/forms/UfrmRoomHint.h"
 #include "frontdesk/forms/UfrmRoomPhoneSrv.h"
 #include "frontdesk/forms/UfrmSelectAgreement.h"
@@ -15,6 +18,7 @@
 #include "frontdesk/forms/UfrmSelectJzStyle.h"
 #include "frontdesk/forms/UfrmSelectKfDengJi.h"
 #include "frontdesk/forms/UfrmTurnToTuanDui.h"
+#include "frontdesk/forms/UfrmXiuGaiLvKeXinXi.h"
 #include "frontdesk/forms/UfrmYuDingInfo.h"
 #include "frontdesk/forms/Ufrmfindguest.h"
 #include "frontdesk/forms/Ufrmhuanfang.h"
@@ -89,6 +93,15 @@ void InstallFrontDeskLinks(TqvSubsystemLinks &links)
     };
     w.ShowRoomHint = [](const TRoomOption &stay, bool show, QPoint at) { ShowRoomHint(stay, show, at); };
     w.ShowTeamHint = [](const TRoomOption &stay, bool show, QPoint at) { ShowTeamHint(stay, show, at); };
+    // Check-in and guest editing, memos, common remarks and the guest history.
+    TFrontDeskOpeners &open = FrontDeskOpeners();
+    open.EditGuestRegistration = [](QWidget *owner, int mode) { return EditGuestRegistration(owner, mode); };
+    open.SelectCommonMemo = [](QWidget *owner, QPoint at) { return SelectCommonMemo(owner, at); };
+    open.ShowGuestHistory = [](QWidget *desk, TDataSet *stays) { ShowGuestHistory(desk, stays); };
+    w.EditStayMemo = [](QWidget *owner, TRoomOption &stay) { EditStayMemo(owner, stay); };
+    w.EditCheckedOutMemo = [](QWidget *owner, TRoomOption &stay) { EditCheckedOutMemo(owner, stay); };
+    w.EditTeamMemo = [](QWidget *owner, TTuanDuiInfo &team) { EditTeamMemo(owner, team); };
+    w.EditCheckedOutTeamMemo = [](QWidget *owner, TTuanDuiInfo &team) { EditCheckedOutTeamMemo(owner, team); };
     w.ShowCheckedOutHint = [](const TRoomOption &stay, int show, QPoint at) {
         ShowCheckedOutHint(stay, show != 0, at);
     };

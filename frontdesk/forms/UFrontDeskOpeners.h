@@ -58,3 +58,7 @@ struct TFrontDeskOpeners {
 
 // The openers in use.
 TFrontDeskOpeners &FrontDeskOpeners();
+
+// Message between front-desk windows (a TqvMessageEvent sent to the check-in dialog): guest data were copied
+// into its stay row (the guest history, the identity-card reader); it shows the guest page of the copied kind.
+inline constexpr int WM_QV_GUESTCOPIED = 4037;

@@ -1,0 +1,332 @@
+#include "frontdesk/forms/UfrmHistoryGuest.h"
+
+#include "core/ULoginUser.h"
+#include "core/UdmConnect.h"
+#include "core/Uqvappbase.h"
+#include "core/Uqvmessages.h"
+#include "core/Uqvprompt.h"
+#include "frontdesk/forms/UFrontDeskOpeners.h"
+#include "frontdesk/forms/ui_UfrmHistoryGuest.h"
+#include "hotel/UGuestInfo.h"
+#include "hotel/UStayQueryFields.h"
+#include "hotel/Udmtolq.h"
+#include "hotel/forms/UHotelGrids.h"
+#include "hotel/forms/UHotelWindowLinks.h"
+#include "platform/db/UADODataSet.h"
+#include "ui/UDBGridEh.h"
+#include "ui/UQvTitleToolBar.h"
+#include "ui/Uqvcolor.h"
+#include "ui/Uqvmdichildmgr.h"
+#include "ui/Uqvstatusbar.h"
+#include "ui/html/UqvBalloonHintMgr.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace {
+QPointer<TfrmHistoryGuest> g_frmHistoryGuest;
+
+bool IsDateColumn(const TQvCXField &field)
+{
+    return field.DataType == ftDateTime || field.DataType == ftDate || field.DataType == ftTime;
+}
+} // namespace
+
+TfrmHistoryGuest *frmHistoryGuest()
+{
+    return g_frmHistoryGuest.data();
+}
+
+TfrmHistoryGuest::TfrmHistoryGuest(QWidget *owner, bool mdiChild, TDataSet *guestDataSet)
+    : QWidget(owner, mdiChild ? Qt::Window : Qt::Widget), ui(std::make_unique<Ui::TfrmHistoryGuest>()),
+      m_guests(guestDataSet), m_hostForm(this), m_mdiChild(mdiChild)
+{
+    ui->setupUi(this);
+    ComboBoxField = ui->ComboBoxField;
+    ComboBoxCompare = ui->ComboBoxCompare;
+    ComboBoxValue = ui->ComboBoxValue;
+    PanelDateTime = ui->PanelDateTime;
+    LabelJZTime = ui->LabelJZTime;
+    DateTimePickerFrom = ui->DateTimePickerFrom;
+    DateTimePickerTo = ui->DateTimePickerTo;
+    tbnChaXun = ui->tbnChaXun;
+    tbnLvKeZiLiao = ui->tbnLvKeZiLiao;
+    tbnCopyInfo = ui->tbnCopyInfo;
+    tbnClose = ui->tbnClose;
+    DBGridEhHistory = ui->DBGridEhHistory;
+    StatusBarJilu = ui->StatusBarJilu;
+    setWindowTitle(QStringLiteral("客历查询"));
+    g_frmHistoryGuest = this;
+
+    if (IsDataSetEmpty(m_guests))
+        throw Exception(QStringLiteral("没有选择在住旅客."));
+    const QDate today = dmConnect->GetServerTime().date();
+    DateTimePickerFrom->setDate(today);
+    DateTimePickerTo->setDate(today);
+
+    ui->TitleToolBar->SetFont(TqvFont(ui->TitleToolBar->font(), clWhite));
+    QAction *title = ui->TitleToolBar->AddButton(QStringLiteral("tbnTitle"), QStringLiteral("客历查询"));
+    title->setCheckable(true);
+    title->setChecked(true);
+    title->setEnabled(false);
+    ui->TitleToolBar->Loaded();
+
+    DBGridEhHistory->SetDataSource(dmtolq->dslvkejiezhangjilu.get());
+    DBGridEhHistory->SetOptions(dgTitles | dgIndicator | dgColumnResize | dgColLines | dgRowLines | dgRowSelect |
+                                dgAlwaysShowSelection);
+    DBGridEhHistory->SetReadOnly(true);
+    DBGridEhHistory->Columns().Add(QStringLiteral("LvKeName"), QStringLiteral("姓名"), 85);
+    DBGridEhHistory->Columns().Add(QStringLiteral("zjMingCheng"), QStringLiteral("证件名称"), 94);
+    DBGridEhHistory->Columns().Add(QStringLiteral("zjNumber"), QStringLiteral("证件号码"), 150);
+    DBGridEhHistory->Columns().Add(QStringLiteral("LevelOfGuest"), QStringLiteral("旅客级别"), 79);
+    DBGridEhHistory->Columns().Add(QStringLiteral("djlsh"), QStringLiteral("流水号"), 60);
+    DBGridEhHistory->Columns().Add(QStringLiteral("JDDX"), QStringLiteral("接待对象"), 90);
+    DBGridEhHistory->Columns().Add(QStringLiteral("djTime"), QStringLiteral("登记时间"), 140);
+    DBGridEhHistory->Columns().Add(QStringLiteral("jzTime"), QStringLiteral("结帐时间"), 140);
+    StatusBarJilu->AddPanel(70, QStringLiteral("记录数："));
+    StatusBarJilu->AddPanel(50);
+
+    PrepareFromGuest();
+
+    connect(tbnChaXun, &QToolButton::clicked, this, [this] {
+        try {
+            tbnChaXunClick();
+        } catch (const Exception &e) {
+            QvShowError(e.Message());
+        }
+    });
+    connect(tbnLvKeZiLiao, &QToolButton::clicked, this, [this] { tbnLvKeZiLiaoClick(); });
+    connect(tbnCopyInfo, &QToolButton::clicked, this, [this] { tbnCopyInfoClick(); });
+    connect(tbnClose, &QToolButton::clicked, this, [this] { tbnCloseClick(); });
+    connect(ComboBoxField, qOverload<int>(&QComboBox::activated), this, [this] { ComboBoxFieldChange(); });
+    connect(ComboBoxCompare, qOverload<int>(&QComboBox::activated), this, [this] { CriteriaChanged(); });
+    connect(ComboBoxValue, &QComboBox::editTextChanged, this, [this] { CriteriaChanged(); });
+
+    // The grid's pop-up menu mirrors the tool buttons (their state at the moment it opens).
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    DBGridEhHistory->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(DBGridEhHistory, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+        PopupMenu1Popup();
+        PopupMenu1->popup(DBGridEhHistory->viewport()->mapToGlobal(at));
+    });
+
+    if (m_mdiChild) {
+        tbnCopyInfo->setEnabled(false);
+        setAttribute(Qt::WA_DeleteOnClose);
+        SetAsMDIChildForm(this);
+    }
+    m_trace = CreateTraceInfo(this);
+}
+
+TfrmHistoryGuest::~TfrmHistoryGuest()
+{
+    if (dmtolq)
+        dmtolq->tblvkejiezhangjilu->Close();
+    if (g_frmHistoryGuest == this)
+        g_frmHistoryGuest = nullptr;
+}
+
+void TfrmHistoryGuest::PlaceInto(QWidget *parent, QWidget *hostForm)
+{
+    setWindowFlags(Qt::Widget);
+    setParent(parent);
+    if (!parent->layout()) {
+        auto *layout = new QVBoxLayout(parent);
+        layout->setContentsMargins(0, 0, 0, 0);
+    }
+    parent->layout()->addWidget(this);
+    tbnClose->setVisible(false);
+    m_hostForm = hostForm ? hostForm : this;
+    show();
+}
+
+void TfrmHistoryGuest::PrepareFromGuest()
+{
+    if (!m_guests || !m_guests->Active())
+        return;
+    Fields.Clear();
+    FillStayQueryFields(Fields, 1);
+    {
+        const QSignalBlocker block(ComboBoxField);
+        Fields.AssignTo(ComboBoxField);
+        ComboBoxField->setCurrentIndex(Fields.Count() > 0 ? 0 : -1);
+    }
+    const QString number = m_guests->FieldByName(QStringLiteral("zjNumber"))->AsString().trimmed();
+    const QString column = number.isEmpty() ? QStringLiteral("LvKeName") : QStringLiteral("zjNumber");
+    for (int i = 0; i < Fields.Count(); ++i)
+        if (Fields.GetItem(i)->FieldName.compare(column, Qt::CaseInsensitive) == 0) {
+            const QSignalBlocker block(ComboBoxField);
+            ComboBoxField->setCurrentIndex(i);
+        }
+    ComboBoxFieldChange();
+    const QSignalBlocker block(ComboBoxValue);
+    ComboBoxValue->setEditText(m_guests->FieldByName(column)->AsString().trimmed());
+}
+
+void TfrmHistoryGuest::ComboBoxFieldChange()
+{
+    dmtolq->tblvkejiezhangjilu->Close();
+    StatusBarJilu->SetPanelText(1, QString());
+    const TQvCXField *field = Fields.GetItem(ComboBoxField->currentIndex());
+    if (!field)
+        return;
+    ComboBoxCompare->clear();
+    {
+        const QSignalBlocker block(ComboBoxValue);
+        ComboBoxValue->setEditText(QString());
+    }
+    CmpSymbols.Clear();
+    if (IsDateColumn(*field)) {
+        ComboBoxValue->setVisible(false);
+        PanelDateTime->setVisible(true);
+        LabelJZTime->setText(field->DisplayName);
+        FillCmpSymbols({7}, CmpSymbols);
+    } else {
+        ComboBoxValue->setVisible(true);
+        PanelDateTime->setVisible(false);
+        FillCmpSymbols({0, 1, 2, 3, 4, 5, 6}, CmpSymbols);
+        FillValueSuggestions(field->FieldName);
+    }
+    CmpSymbols.AssignTo(ComboBoxCompare);
+    ComboBoxCompare->setCurrentIndex(CmpSymbols.Count() > 0 ? 0 : -1);
+}
+
+void TfrmHistoryGuest::FillValueSuggestions(const QString &column)
+{
+    const QSignalBlocker block(ComboBoxValue);
+    ComboBoxValue->clear();
+    ComboBoxValue->setEditText(QString());
+    // The column name comes from the program's own list of searchable columns.
+    QStringList values;
+    TqvSqlParams p;
+    p.Add(QStringLiteral("Time1"), QDateTime::currentDateTime().addDays(-730), ftDateTime);
+    g_SqlFunc->QueryStrings(QStringLiteral(" select distinct %1 from LvkeJieZhangJiLu ").arg(column) +
+                                QStringLiteral(" where jzTime >= :Time1 "),
+                            column, values, p);
+    ComboBoxValue->addItems(values);
+    ComboBoxValue->setCurrentIndex(-1);
+    ComboBoxValue->setEditText(QString());
+}
+
+void TfrmHistoryGuest::CriteriaChanged()
+{
+    dmtolq->tblvkejiezhangjilu->Close();
+    StatusBarJilu->SetPanelText(1, QString());
+}
+
+void TfrmHistoryGuest::tbnChaXunClick()
+{
+    const TQvCXField *field = Fields.GetItem(ComboBoxField->currentIndex());
+    if (!field)
+        throw Exception(QStringLiteral("Please select comparison field."));
+    const int symbolIndex = ComboBoxCompare->currentData().isValid() ? ComboBoxCompare->currentData().toInt()
+                                                                     : ComboBoxCompare->currentIndex();
+    const TqvCmpSymbol *symbol = CmpSymbols.GetItem(symbolIndex);
+    if (!symbol)
+        throw Exception(QStringLiteral("Please select comparison symbol."));
+    TqvSqlParams p;
+    QString condition;
+    if (IsDateColumn(*field)) {
+        condition = field->FieldName + QLatin1Char(' ') + symbol->Symbol + QStringLiteral(" :fromtime and :totime ");
+        p.Add(QStringLiteral("fromtime"), QDateTime(DateTimePickerFrom->date(), QTime(0, 0, 0)), ftDateTime);
+        p.Add(QStringLiteral("totime"), QDateTime(DateTimePickerTo->date(), QTime(23, 59, 59)), ftDateTime);
+    } else {
+        const QString value = ComboBoxValue->currentText().trimmed();
+        if (value.isEmpty()) {
+            ComboBoxValue->setFocus();
+            g_BalloonHintMgr->ShowControlHint(ComboBoxValue, QString(), QStringLiteral("请输入比较值."));
+            return;
+        }
+        condition = field->FieldName + QLatin1Char(' ') + symbol->Symbol + QStringLiteral(" :MyValue ");
+        p.Add(QStringLiteral("MyValue"), symbol->Code == 1 ? QStringLiteral("%") + value + QStringLiteral("%") : value,
+              ftString);
+    }
+    TADOQuery *q = dmtolq->tblvkejiezhangjilu.get();
+    q->Close();
+    q->SQL.SetText(QStringLiteral(" select * from LvKeJieZhangJiLu where ") + condition);
+    AssignSqlParams(&q->Parameters, p);
+    q->Open();
+    StatusBarJilu->SetPanelText(
+        1, QString::number(g_SqlFunc->QueryInt(
+               QStringLiteral(" select count(djlsh) from LvKeJieZhangJiLu where ") + condition, p)));
+}
+
+void TfrmHistoryGuest::tbnLvKeZiLiaoClick()
+{
+    if (IsDataSetEmpty(dmtolq->tblvkejiezhangjilu.get()))
+        return;
+    // The guest file print-out belongs to the reports.
+    HotelWindowNotAvailable(QStringLiteral("旅客资料"));
+}
+
+void TfrmHistoryGuest::tbnCopyInfoClick()
+{
+    TADOQuery *history = dmtolq->tblvkejiezhangjilu.get();
+    if (IsDataSetEmpty(history))
+        return;
+    if (!QvAsk(QStringLiteral("要将该客历资料复制为在住旅客资料吗？"), TqvMsgButtons::YesNo, TqvMsgIcon::Question))
+        return;
+    try {
+        if (!g_LoginUser.CheckRight(QStringLiteral("NLvKeDengJi"), QStringLiteral("复制资料")))
+            return;
+        if (!m_guests || !m_guests->Active())
+            throw Exception(QStringLiteral("没有选择在住旅客."));
+        TGuestInfo guest;
+        guest.LoadFromDataSet(history);
+        guest.GuestState = 0;
+        const int historyNumber = history->FieldByName(QStringLiteral("djlsh"))->AsInteger();
+        if (m_guests->State() != dsInsert && m_guests->State() != dsEdit)
+            m_guests->Edit();
+        // The current stay keeps its own serial.
+        guest.djlsh = m_guests->FieldByName(QStringLiteral("djlsh"))->AsInteger();
+        guest.SaveToDataSet(m_guests);
+        // A new registration without a serial yet gets no photo; a former stay without one gives none.
+        const int number = m_guests->FieldByName(QStringLiteral("djlsh"))->AsInteger();
+        TqvSqlParams key;
+        key.Add(QStringLiteral("djlsh"), historyNumber, ftInteger);
+        if (number > 0 &&
+            g_SqlFunc->QueryInt(
+                QStringLiteral(" select count(djlsh) from LvKePhoto where djlsh = :djlsh and Photo is not null "),
+                key) > 0) {
+            TLvKePhoto photo;
+            const QImage &picture = photo.Load(historyNumber, 1, 1);
+            if (!photo.JpegData().isEmpty())
+                photo.SaveGraphic(number, picture);
+        }
+        TqvMessageEvent copied(WM_QV_GUESTCOPIED, 0, 0);
+        QApplication::sendEvent(m_hostForm, &copied);
+        QvTell(QStringLiteral("旅客资料复制完毕，请核对资料是否准确。"), TqvMsgIcon::Information);
+    } catch (const std::exception &e) {
+        const auto *ex = dynamic_cast<const Exception *>(&e);
+        QvTell(ex ? ex->Message() : QString::fromUtf8(e.what()), TqvMsgIcon::Warning);
+    }
+}
+
+void TfrmHistoryGuest::PopupMenu1Popup()
+{
+    PopupMenu1->clear();
+    for (QToolButton *b : {tbnChaXun, tbnLvKeZiLiao, tbnCopyInfo, tbnClose}) {
+        if (!b->isVisibleTo(this))
+            continue;
+        QAction *item = PopupMenu1->addAction(b->icon(), b->text());
+        item->setObjectName(b->objectName());
+        item->setEnabled(b->isEnabled());
+        connect(item, &QAction::triggered, b, &QToolButton::click);
+    }
+}
+
+void TfrmHistoryGuest::tbnCloseClick()
+{
+    if (m_hostForm)
+        m_hostForm->close();
+}
+
+void ShowGuestHistory(QWidget *desk, TDataSet *stays)
+{
+    delete g_frmHistoryGuest.data();
+    auto *form = new TfrmHistoryGuest(desk, true, stays);
+    form->show();
+}

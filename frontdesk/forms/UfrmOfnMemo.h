@@ -1,0 +1,48 @@
+#pragma once
+// The common-remarks picker "常用备注列表": the remark texts the hotel uses again and again (table OfnMemo,
+// the hotel module's tbOfnMemo), kept and picked in a small pop-up list; the chosen text goes to the caller.
+#include <QDialog>
+#include <functional>
+
+class QToolButton;
+class TDBGridEh;
+class TDBMemo;
+class TDataSet;
+class TTraceInfo;
+
+class TfrmOfnMemo : public QDialog {
+    Q_OBJECT
+public:
+    TfrmOfnMemo(QWidget *owner, QString *result);
+    ~TfrmOfnMemo() override;
+
+    TDBGridEh *DBCtrlGrid1;
+    TDBMemo *DBMemoOfnMemo;
+    QToolButton *NavFirst, *NavPrior, *NavNext, *NavLast;
+    QToolButton *tbnSel, *tbnNew, *tbnApply, *tbnCancel, *tbnDel, *tbnClose;
+
+    void tbnSelClick();
+    void tbnNewClick();
+    void tbnApplyClick();
+    void tbnCancelClick();
+    void tbnDelClick();
+    void tbnCloseClick();
+    // Enables the buttons by the table's state (browsing, or a remark being typed).
+    void DataSourceStateChange();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void done(int result) override;
+
+private:
+    TDataSet *Table() const;
+    QString *m_result;
+    std::function<void(class TDataSource *)> m_previousStateChange; // the source's handler before this window
+    TTraceInfo *m_trace = nullptr;
+};
+
+// The picker while it is shown, else null.
+TfrmOfnMemo *frmOfnMemo();
+// The picker at a screen point (moved so that it ends inside the work area); the chosen remark, or an empty
+// text when it was closed without a choice.
+QString SelectCommonMemo(QWidget *owner, QPoint at);
