@@ -5,6 +5,9 @@
 #include "frontdesk/forms/UfrmGuestHint.h"
 #include "frontdesk/forms/UfrmKeFangSheZhi.h"
 #include "frontdesk/forms/UfrmRoomHint.h"
+#include "frontdesk/forms/UFrontDeskOpeners.h"
+#include "frontdesk/forms/Ufrmlvkephoto.h"
+#include "frontdesk/forms/Ufrmreadidentity.h"
 #include "frontdesk/forms/UqvFangTaiStatusBarMgr.h"
 #include "hotel/forms/UHotelWindowLinks.h"
 #include "ui/Uqvstatusbar.h"
@@ -28,6 +31,12 @@ void InstallFrontDeskLinks(TqvSubsystemLinks &links)
 
     // The hotel settings window.
     links.MenuCommands.insert(QStringLiteral("N29"), [](QWidget *main) { ShowFrmKeFangSheZhi(main, 0); });
+
+    // Identity capture: the ID-card reading window and the guest photo window.
+    TFrontDeskOpeners &o = FrontDeskOpeners();
+    o.ShowReadIdentity = [](QWidget *owner, TRoomOption &stay) { ShowReadIdentity(owner, stay); };
+    o.CreateReadIdentity = [](QWidget *page, TRoomOption &stay) -> QWidget * { return CreateReadIdentity(page, stay); };
+    o.ShowFrmLvKePhoto = [](QWidget *owner, TRoomOption &stay, int mode) { ShowFrmLvKePhoto(owner, stay, mode); };
 
     THotelWindowLinks &w = HotelWindowLinks();
     w.ShowGuestHint = [](QWidget *owner, TRoomOption &stay, QPoint at, bool autoHide, const QDateTime &now) {
