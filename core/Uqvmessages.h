@@ -21,6 +21,9 @@ enum TqvMessageNumber : int {
     WM_QV_STATUSTEXT = 4034,
     // To the main window: refresh the room-status board.
     WM_QV_REFRESHFANGTAI = 4035,
+    // To the check-in dialog (the host form of a docked page): guest data were written into the stay's row
+    // (the ID-card reading window and the guest history send it).
+    WM_QV_GUESTCOPIED = 4037,
     // To the window holding the deposit list (the consumption list): refresh its list and totals.
     WM_QV_REFRESHXIAOFEI = 4038,
     // To the mail thread: check the inbox now.

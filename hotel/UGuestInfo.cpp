@@ -4,6 +4,7 @@
 #include "hotel/UStaySchema.h"
 #include "core/URecordColumns.h"
 #include "core/UdmConnect.h"
+#include "core/ULoginUser.h"
 #include "hotel/Udmtolq.h"
 
 #include <QBuffer>
@@ -169,20 +170,20 @@ void SetGuestInfoCaptions(TDataSet *ds)
 
 namespace {
 
-QByteArray ToJpeg(const QImage &image)
+QByteArray ToJpeg(const QImage &image, int quality = -1)
 {
     QByteArray data;
     QBuffer buffer(&data);
     buffer.open(QIODevice::WriteOnly);
-    image.convertToFormat(QImage::Format_RGB32).save(&buffer, "JPEG");
+    image.convertToFormat(QImage::Format_RGB32).save(&buffer, "JPEG", quality > 0 ? qMin(quality, 100) : -1);
     return data;
 }
 
 } // namespace
 
-void TLvKePhoto::SetPicture(const QImage &image)
+void TLvKePhoto::SetPicture(const QImage &image, int quality)
 {
-    m_jpeg = ToJpeg(image);
+    m_jpeg = ToJpeg(image, quality);
     m_picture = QImage::fromData(m_jpeg, "JPEG");
     if (m_picture.isNull())
         m_jpeg.clear();
@@ -264,13 +265,38 @@ bool TLvKePhoto::SaveBitmap(int number, const QImage &bitmap)
     return true;
 }
 
-bool TLvKePhoto::SaveGraphic(int number, const QImage &picture)
+bool TLvKePhoto::SaveGraphic(int number, const QImage &picture, int quality)
 {
     if (picture.isNull())
         return false;
     djlsh = number;
-    if (&picture != &m_picture)
-        SetPicture(picture);
+    if (&picture != &m_picture || quality > 0)
+        SetPicture(QImage(picture), quality);
     Save();
     return true;
+}
+
+TGuestInfo SaveIdCardToStay(int djlsh, const TIdCardFields &card, const QImage &photo)
+{
+    // The operator is stamped nowhere here, but the write is theirs.
+    (void)g_LoginUser.GetOperatorIdOrName();
+    TGuestInfo guest;
+    QvTransaction([&] {
+        const auto q = NewQuery();
+        q->SQL.SetText(QStringLiteral(" select * from RuZhuDengJi where djlsh = :djlsh "));
+        q->Parameters.ParamByName(QStringLiteral("djlsh"))->SetAsInteger(djlsh);
+        q->Open();
+        if (q->IsEmpty())
+            throw Exception(QStringLiteral("没有选择在住旅客。"));
+        guest.LoadFromDataSet(q.get());
+        guest.AssignIdCard(card);
+        q->Edit();
+        guest.SaveToDataSet(q.get());
+        q->Post();
+        if (!photo.isNull()) {
+            TLvKePhoto stored;
+            stored.SaveBitmap(djlsh, photo);
+        }
+    });
+    return guest;
 }

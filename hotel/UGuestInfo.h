@@ -105,13 +105,20 @@ public:
     // Replaces the stay's row of LvKePhoto with the picture (delete and insert together); raises
     // "JpegImage is empty." for an empty picture.
     void Save();
-    // Store a picture as the stay's photo; false for a null picture.
+    // Store a picture as the stay's photo; false for a null picture. SaveGraphic compresses at the JPEG
+    // quality 1..100 (-1: the codec's default).
     bool SaveBitmap(int djlsh, const QImage &bitmap);
-    bool SaveGraphic(int djlsh, const QImage &picture);
+    bool SaveGraphic(int djlsh, const QImage &picture, int quality = -1);
 
 private:
-    void SetPicture(const QImage &image); // converts to JPEG and keeps the decoded JPEG
+    void SetPicture(const QImage &image, int quality = -1); // converts to JPEG and keeps the decoded JPEG
 
     QImage m_picture;
     QByteArray m_jpeg;
 };
+
+// Copies a read identity card into the in-house stay's guest columns (TGuestInfo::AssignIdCard over the
+// stored row) and, when the card gave one, its photo as the stay's photo, in one transaction; returns the
+// guest as stored. Raises "没有选择在住旅客。" when the stay is not in house and the lock message while
+// nobody is logged in; a failure leaves the row and the photo as they were.
+TGuestInfo SaveIdCardToStay(int djlsh, const TIdCardFields &card, const QImage &photo);

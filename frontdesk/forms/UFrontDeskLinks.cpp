@@ -22,6 +22,8 @@
 #include "frontdesk/forms/UfrmYuDingInfo.h"
 #include "frontdesk/forms/Ufrmfindguest.h"
 #include "frontdesk/forms/Ufrmhuanfang.h"
+#include "frontdesk/forms/Ufrmlvkephoto.h"
+#include "frontdesk/forms/Ufrmreadidentity.h"
 #include "frontdesk/forms/UqvFangTaiStatusBarMgr.h"
 #include "hotel/forms/UHotelWindowLinks.h"
 #include "ui/Uqvstatusbar.h"
@@ -68,6 +70,10 @@ void InstallFrontDeskLinks(TqvSubsystemLinks &links)
 
     // The in-house guest query: the full window from the main menu, the compact finder elsewhere.
     links.MenuCommands.insert(QStringLiteral("NFindGuest"), [](QWidget *main) { ShowFrmFindGuest(main, true); });
+    // Identity capture: the ID-card reading window and the guest photo window.
+    o.ShowReadIdentity = [](QWidget *owner, TRoomOption &stay) { ShowReadIdentity(owner, stay); };
+    o.CreateReadIdentity = [](QWidget *page, TRoomOption &stay) -> QWidget * { return CreateReadIdentity(page, stay); };
+    o.ShowFrmLvKePhoto = [](QWidget *owner, TRoomOption &stay, int mode) { ShowFrmLvKePhoto(owner, stay, mode); };
 
     THotelWindowLinks &w = HotelWindowLinks();
     w.ShowFrmFindGuest = [](QWidget *owner, int mode, QPoint at) { ShowFrmFindGuest(owner, mode != 0, at); };

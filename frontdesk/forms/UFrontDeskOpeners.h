@@ -4,6 +4,8 @@
 // in InstallFrontDeskLinks, and a caller whose opener is empty tells the operator the window is not
 // available (HotelWindowNotAvailable). The front desk's openers that the cashier uses are in
 // hotel/forms/UHotelWindowLinks.h.
+#include "core/Uqvmessages.h" // WM_QV_GUESTCOPIED: guest data copied into the check-in dialog's stay
+
 #include <QPoint>
 #include <QString>
 #include <functional>
@@ -58,7 +60,3 @@ struct TFrontDeskOpeners {
 
 // The openers in use.
 TFrontDeskOpeners &FrontDeskOpeners();
-
-// Message between front-desk windows (a TqvMessageEvent sent to the check-in dialog): guest data were copied
-// into its stay row (the guest history, the identity-card reader); it shows the guest page of the copied kind.
-inline constexpr int WM_QV_GUESTCOPIED = 4037;
