@@ -1,16 +1,16 @@
 #include "hotel/UFangJianInfo.h"
 
-#include "hotel/UHotelEnums.h"
-#include "hotel/UHotelProgress.h"
-#include "hotel/URoomOption.h"
-#include "hotel/UStayDbHelpers.h"
-#include "hotel/URoomSchema.h"
 #include "core/URecordColumns.h"
 #include "core/UTmpTableMgr.h"
 #include "core/UdmConnect.h"
+#include "core/Uqvprompt.h"
+#include "hotel/UHotelEnums.h"
+#include "hotel/UHotelProgress.h"
+#include "hotel/URoomOption.h"
+#include "hotel/URoomSchema.h"
+#include "hotel/UStayDbHelpers.h"
 #include "hotel/Udmtolq.h"
 #include "hotel/UqvJzPolicy.h"
-#include "core/Uqvprompt.h"
 
 using namespace hotelstay;
 
@@ -508,20 +508,24 @@ bool ClearStaleReservationMarks()
 
 void NormalizeRoomStates()
 {
-    // Each statement touches only rooms whose state it changes.
-    g_SqlFunc->ExecSql(QStringLiteral(" update FangJianSheZhi set RoomState = 0 ") +
-                       QStringLiteral(" where ( RoomState not in (4, 5, 3, 0) ") +
-                       QStringLiteral("         and not exists ( select djlsh from RuZhuDengJi ") +
-                       QStringLiteral("              where RuZhuDengJi.RoomNum = FangJianSheZhi.RoomNum ) ) ") +
-                       QStringLiteral("    or RoomState is null "));
-    g_SqlFunc->ExecSql(QStringLiteral(" update FangJianSheZhi set RoomState = 1 ") +
-                       QStringLiteral(" where RoomNum in ( select RoomNum from RuZhuDengJi ") +
-                       QStringLiteral("                    where Tuandui_id = 0 or Tuandui_id is null ) ") +
-                       QStringLiteral("   and coalesce(RoomState, -1) <> 1 "));
-    g_SqlFunc->ExecSql(QStringLiteral(" update FangJianSheZhi set RoomState = 2 ") +
-                       QStringLiteral(" where RoomNum in ( select RoomNum from RuZhuDengJi ") +
-                       QStringLiteral("                    where Tuandui_id > 0 ) ") +
-                       QStringLiteral("   and coalesce(RoomState, -1) <> 2 "));
+    // One statement: a room with a team's stay is 2, with an individual guest's stay 1; a room without a
+    // stay is 0 unless it is under repair, in own use or waiting for cleaning (3, 4, 5), which stay; a room
+    // without a state is 0. Only rooms whose state changes are written.
+    const QString state = QStringLiteral(
+        " case when exists ( select djlsh from RuZhuDengJi "
+        "                    where RuZhuDengJi.RoomNum = FangJianSheZhi.RoomNum and RuZhuDengJi.Tuandui_id > 0 ) "
+        "      then 2 "
+        "      when exists ( select djlsh from RuZhuDengJi "
+        "                    where RuZhuDengJi.RoomNum = FangJianSheZhi.RoomNum "
+        "                      and ( RuZhuDengJi.Tuandui_id = 0 or RuZhuDengJi.Tuandui_id is null ) ) "
+        "      then 1 "
+        "      when RoomState is null then 0 "
+        "      when RoomState in (3, 4, 5) then RoomState "
+        "      when exists ( select djlsh from RuZhuDengJi "
+        "                    where RuZhuDengJi.RoomNum = FangJianSheZhi.RoomNum ) then RoomState "
+        "      else 0 end ");
+    g_SqlFunc->ExecSql(QStringLiteral(" update FangJianSheZhi set RoomState = ") + state +
+                       QStringLiteral(" where RoomState is null or RoomState <> ") + state);
 }
 
 int GetFangTaiAfterJieZhang()

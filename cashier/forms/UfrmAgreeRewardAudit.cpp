@@ -147,12 +147,7 @@ TfrmAgreeRewardAudit::TfrmAgreeRewardAudit(QWidget *owner)
     connect(tbnReport, &QToolButton::clicked, this, [this] { Guarded([this] { tbnReportClick(); }); });
     connect(tbnCleanReward, &QToolButton::clicked, this, [this] { Guarded([this] { tbnCleanRewardClick(); }); });
     connect(tbnHelp, &QToolButton::clicked, this, [] { ShowCashierHelp(QStringLiteral("AgreeRewardAudit")); });
-    connect(tbnClose, &QToolButton::clicked, this, [this] {
-        if (QWidget *holder = window(); holder && holder != this && holder->inherits("QMdiSubWindow"))
-            holder->close();
-        else
-            close();
-    });
+    connect(tbnClose, &QToolButton::clicked, this, [this] { CloseCashierWindow(this); });
     m_building = false;
     CreateTraceInfo(this);
     SetAsMDIChildForm(this);

@@ -143,12 +143,7 @@ TfrmAgreementCustomer::TfrmAgreementCustomer(QWidget *owner, bool asMdiChild)
     connect(tbnAgreePointsInfo, &QToolButton::clicked, this,
             [this] { Guarded([this] { tbnAgreePointsInfoClick(); }); });
     connect(tbnHelp, &QToolButton::clicked, this, [] { ShowCashierHelp(QStringLiteral("AgreeCustomer")); });
-    connect(tbnClose, &QToolButton::clicked, this, [this] {
-        if (QWidget *holder = window(); holder && holder != this && holder->inherits("QMdiSubWindow"))
-            holder->close();
-        else
-            close();
-    });
+    connect(tbnClose, &QToolButton::clicked, this, [this] { CloseCashierWindow(this); });
     connect(BitBtnAdd, &QPushButton::clicked, this, [this] { Guarded([this] { BitBtnAddClick(); }); });
     connect(BitBtnDelete, &QPushButton::clicked, this, [this] { Guarded([this] { BitBtnDeleteClick(); }); });
     connect(LabeledEditIndx, &QLineEdit::textChanged, this, [this](const QString &t) { LocateIndex(t); });

@@ -122,12 +122,7 @@ TfrmRewardAudit::TfrmRewardAudit(QWidget *owner) : QWidget(owner), ui(std::make_
     connect(tbnPrnApply, &QToolButton::clicked, this, [this] { Guarded([this] { tbnPrnApplyClick(); }); });
     connect(tbnReport, &QToolButton::clicked, this, [this] { Guarded([this] { tbnReportClick(); }); });
     connect(tbnHelp, &QToolButton::clicked, this, [] { ShowCashierHelp(QStringLiteral("RewardApplyAndAudit")); });
-    connect(tbnClose, &QToolButton::clicked, this, [this] {
-        if (QWidget *holder = window(); holder && holder != this && holder->inherits("QMdiSubWindow"))
-            holder->close();
-        else
-            close();
-    });
+    connect(tbnClose, &QToolButton::clicked, this, [this] { CloseCashierWindow(this); });
     m_building = false;
     CreateTraceInfo(this);
     SetAsMDIChildForm(this);

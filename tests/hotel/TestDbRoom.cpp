@@ -1,7 +1,7 @@
 // Rooms: the record, the state writes (by the transactions and by hand), the repair of states from the
 // in-house stays, reservation marks, the set-up grid's check, the old text state column and the statistics.
-#include "tests/hotel/StayDbFixture.h"
 #include "core/UTmpTableMgr.h"
+#include "tests/hotel/StayDbFixture.h"
 
 class Rooms : public StayDbTest {};
 
@@ -98,6 +98,12 @@ TEST_P(Rooms, NormalizeStatesFromTheInHouseStays)
     QStringList rooms;
     FillRoomsInState(3, rooms);
     EXPECT_EQ(rooms, QStringList{"102"});
+    // A second pass over settled states changes nothing; the grouped counts agree with the single ones.
+    NormalizeRoomStates();
+    const TRoomStateCounts counts = CountRoomsByState();
+    for (int state = 0; state < 6; ++state)
+        EXPECT_EQ(counts.State[state], CountRoomsInState(state)) << state;
+    EXPECT_EQ(counts.State[1] + counts.State[2] + counts.State[3] + counts.State[4], 4);
 }
 
 TEST_P(Rooms, ReservationMarks)
@@ -108,6 +114,8 @@ TEST_P(Rooms, ReservationMarks)
     MarkRoomReserved(9, 1, QStringLiteral("个人"), At("2024-06-02 10:00:00"), "102");
     EXPECT_EQ(CountReservedRooms(2), 1);
     EXPECT_EQ(CountReservedRooms(1), 1);
+    EXPECT_EQ(CountRoomsByState().ReservedLocked, 1);
+    EXPECT_EQ(CountRoomsByState().Reserved, 1);
     Exec("insert into YuDingRoom (ydNumber, RoomNum, kfDengJi, BookStyle) values (8, '101', '标准间', 2)");
     EXPECT_TRUE(ClearStaleReservationMarks());
     TFangJianInfo room;
