@@ -6,6 +6,7 @@
 #include "frontdesk/forms/UFrontDeskLinks.h"
 #include "hotel/forms/UHotelLinks.h"
 #include "rating/forms/URatingLinks.h"
+#include "reports/UReportLinks.h"
 #include "reports/UpHuaDanLieBiao.h"
 
 void InstallSubsystemLinks()
@@ -23,4 +24,5 @@ void InstallSubsystemLinks()
     InstallCaptureLinks(links);
     InstallFrontDeskLinks(links);
     InstallCashierLinks(links);
+    InstallReportLinks(links); // the hotel reports of the main menu
 }
