@@ -4,6 +4,7 @@
 
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QTimeZone>
@@ -15,6 +16,18 @@ namespace {
 std::atomic<quint64> g_connectionSerial{0};
 
 constexpr int kCacheLimit = 100;
+
+// Bumped by every statement of this program that may change a table's columns or keys.
+std::atomic<quint64> g_schemaGeneration{1};
+
+bool MayChangeSchema(const QString &sql)
+{
+    for (const char *word : {"create", "alter", "drop"})
+        if (sql.contains(QLatin1String(word), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
 
 bool IsLocalServerName(const QString &host)
 {
@@ -462,6 +475,7 @@ void TADOConnection::DoClose()
 
 void TADOConnection::ClearCache()
 {
+    m_tableInfos.clear();
     m_cache.clear();
     m_lru.clear();
     m_parsed.clear();
@@ -736,6 +750,34 @@ TSqlRun TADOConnection::Run(const QString &driverSql, const QVariantList &values
 TSqlRun TADOConnection::RunOnce(const QString &driverSql, const QVariantList &values)
 {
     Database();
+    // A statement prepared before a table changed its columns must not run again: the driver would read
+    // the rows by the old columns.
+    const quint64 generation = g_schemaGeneration.load();
+    if (m_statementGeneration != generation) {
+        for (auto it = m_cache.begin(); it != m_cache.end();) {
+            if (it->inUse) {
+                ++it;
+                continue;
+            }
+            m_lru.remove(it.key());
+            it = m_cache.erase(it);
+        }
+        m_statementGeneration = generation;
+        if (m_dialect == TSqlDialect::Sqlite && !m_transLevel) {
+            // After another connection's change SQLite would prepare the next statement by the columns it
+            // knew: one statement that reads the schema brings it up to date first.
+            QSqlQuery fresh(m_db);
+            fresh.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        }
+    }
+    const bool schema = !IsReadStatement(driverSql) && MayChangeSchema(driverSql);
+    if (schema)
+        ++g_schemaGeneration;
+    // Also after the statement (and when it fails), so that no table read meanwhile stays kept.
+    auto bumpAfter = qScopeGuard([schema] {
+        if (schema)
+            ++g_schemaGeneration;
+    });
     TSqlRun run;
     run.m_conn = this;
     if (values.isEmpty()) {
@@ -868,6 +910,34 @@ void TADOConnection::GetFieldNames(const QString &table, QStringList &list)
     const TTableInfo info = TableInfo(table);
     for (const TColumnInfo &c : info.columns)
         list << c.name;
+}
+
+TTableInfo TADOConnection::CachedTableInfo(const QString &table)
+{
+    TADOConnection *conn = ForCurrentThread();
+    if (conn != this)
+        return conn->CachedTableInfo(table);
+    const quint64 generation = g_schemaGeneration.load();
+    if (m_tableInfoGeneration != generation) {
+        m_tableInfos.clear();
+        m_tableInfoGeneration = generation;
+    }
+    const QString key = table.trimmed().toLower();
+    auto it = m_tableInfos.constFind(key);
+    if (it != m_tableInfos.constEnd())
+        return it.value();
+    TTableInfo info = TableInfo(table);
+    if (info.exists && g_schemaGeneration.load() == generation)
+        m_tableInfos.insert(key, info);
+    return info;
+}
+
+void TADOConnection::ForgetTableInfo(const QString &table)
+{
+    TADOConnection *conn = ForCurrentThread();
+    if (conn != this)
+        return conn->ForgetTableInfo(table);
+    m_tableInfos.remove(table.trimmed().toLower());
 }
 
 TTableInfo TADOConnection::TableInfo(const QString &table)

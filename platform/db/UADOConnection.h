@@ -125,6 +125,11 @@ public:
     void GetTableNames(QStringList &list, bool systemTables = false);
     void GetFieldNames(const QString &table, QStringList &list);
     TTableInfo TableInfo(const QString &table);
+    // The same, kept per connection for the data sets that open the same tables again and again. A table
+    // that does not exist is not kept; any create, alter or drop run through a connection of this program
+    // forgets what every connection kept (ForgetTableInfo forgets one table of this connection).
+    TTableInfo CachedTableInfo(const QString &table);
+    void ForgetTableInfo(const QString &table);
 
     // This connection on its own thread, else the calling thread's own connection to the same database.
     TADOConnection *ForCurrentThread();
@@ -201,6 +206,11 @@ private:
     QHash<QString, CachedStatement> m_cache;
     std::list<QString> m_lru; // most recent first
     int m_prepareCount = 0;
+    // Tables read by CachedTableInfo (key: name in lower case), valid while m_tableInfoGeneration is the
+    // program's schema generation.
+    QHash<QString, TTableInfo> m_tableInfos;
+    quint64 m_tableInfoGeneration = 0;
+    quint64 m_statementGeneration = 0; // of the prepared statements in m_cache
     // The statements of texts run through Execute, read once (the same text comes again and again).
     QHash<QString, std::shared_ptr<const std::vector<sqltext::ParsedSql>>> m_parsed;
 };

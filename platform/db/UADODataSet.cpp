@@ -399,8 +399,21 @@ void TCustomADODataSet::ReadMetadata(const QSqlRecord &record, const QString &sq
     auto infoOf = [&](const QString &table) -> const TTableInfo & {
         const QString key = table.toLower();
         auto it = infos.find(key);
-        if (it == infos.end())
-            it = infos.insert(key, conn->TableInfo(table));
+        if (it == infos.end()) {
+            TTableInfo info = conn->CachedTableInfo(table);
+            // What the connection kept must know every column the rows bring from that table (another
+            // workstation may have added one since); else it is read anew.
+            bool covers = true;
+            for (int i = 0; covers && info.exists && i < record.count(); ++i) {
+                const QSqlField f = record.field(i);
+                covers = f.tableName().compare(table, Qt::CaseInsensitive) != 0 || info.Find(f.name());
+            }
+            if (!covers) {
+                conn->ForgetTableInfo(table);
+                info = conn->CachedTableInfo(table);
+            }
+            it = infos.insert(key, info);
+        }
         return it.value();
     };
     const TTableInfo *update = nullptr;
@@ -601,7 +614,9 @@ bool TCustomADODataSet::InternalAggregate(const std::vector<TAggregate> &items, 
             break;
         }
     }
-    TSqlRun run = m_active->Run(QStringLiteral("SELECT %1 FROM (%2) vexo_q").arg(exprs.join(QStringLiteral(", ")), m_baseSql),
+    TSqlRun run = m_active->Run(QStringLiteral("SELECT %1 FROM (%2) vexo_q")
+                                    .arg(exprs.join(QStringLiteral(", ")),
+                                         sqltext::WithoutFinalOrderBy(m_baseSql, m_active->Dialect())),
                                 m_baseValues);
     QSqlQuery &q = run.Query();
     if (!q.next())
@@ -637,7 +652,10 @@ int TCustomADODataSet::InternalRecordCount()
 {
     if (!m_windowed || !m_active)
         return TDataSet::InternalRecordCount();
-    TSqlRun run = m_active->Run(QStringLiteral("SELECT COUNT(*) FROM (%1) vexo_q").arg(m_baseSql), m_baseValues);
+    // The order of the rows does not change their number: the server is spared the sort.
+    TSqlRun run = m_active->Run(
+        QStringLiteral("SELECT COUNT(*) FROM (%1) vexo_q").arg(sqltext::WithoutFinalOrderBy(m_baseSql, m_active->Dialect())),
+        m_baseValues);
     QSqlQuery &q = run.Query();
     return q.next() ? q.value(0).toInt() : 0;
 }

@@ -262,6 +262,68 @@ QString FirstKeyword(const QString &sql)
 
 bool IsBlank(const QString &sql, TSqlDialect dialect) { return CodeOnly(sql, dialect).trimmed().isEmpty(); }
 
+QString WithoutFinalOrderBy(const QString &sql, TSqlDialect dialect)
+{
+    const Scanner sc(sql, dialect);
+    const int n = sql.size();
+    int depth = 0;
+    int orderAt = -1;     // start of the last "order by" outside parentheses
+    bool keep = false;    // something after it that the order matters to, or a parameter
+    QString prevWord;     // the word just before, with only blanks and comments between
+    int prevStart = -1;
+    int i = 0;
+    while (i < n) {
+        const int skipped = sc.SkipNonCode(i);
+        if (skipped != i) {
+            i = skipped;
+            continue;
+        }
+        const QChar c = sql.at(i);
+        if (IsIdentStart(c)) {
+            int j = i;
+            while (j < n && IsIdentChar(sql.at(j)))
+                ++j;
+            const QString w = sql.mid(i, j - i).toLower();
+            if (depth == 0) {
+                if (w == QLatin1String("by") && prevWord == QLatin1String("order")) {
+                    orderAt = prevStart;
+                    keep = false;
+                } else if (orderAt >= 0) {
+                    static const QStringList clauses = {QStringLiteral("limit"),  QStringLiteral("offset"),
+                                                        QStringLiteral("fetch"),  QStringLiteral("for"),
+                                                        QStringLiteral("union"),  QStringLiteral("intersect"),
+                                                        QStringLiteral("except"), QStringLiteral("window")};
+                    if (clauses.contains(w))
+                        keep = true;
+                }
+            }
+            prevWord = depth == 0 ? w : QString();
+            prevStart = i;
+            i = j;
+            continue;
+        }
+        if (c.isDigit()) {
+            while (i < n && IsIdentChar(sql.at(i)))
+                ++i;
+            prevWord.clear();
+            continue;
+        }
+        if (c == QLatin1Char('('))
+            ++depth;
+        else if (c == QLatin1Char(')'))
+            --depth;
+        else if (orderAt >= 0 && (c == QLatin1Char('?') || c == QLatin1Char('$') || c == QLatin1Char(':') ||
+                                  c == QLatin1Char(';')))
+            keep = true;
+        if (!c.isSpace())
+            prevWord.clear();
+        ++i;
+    }
+    if (orderAt < 0 || keep || depth != 0)
+        return sql;
+    return sql.left(orderAt);
+}
+
 QHash<QString, QString> ParseConnectionString(const QString &connectionString)
 {
     QHash<QString, QString> out;

@@ -38,6 +38,10 @@ QStringList SplitStatements(const QString &sql, TSqlDialect dialect);
 // The first keyword of a statement in lower case, comments and blanks skipped ("select", "with", ...).
 QString FirstKeyword(const QString &sql);
 
+// The statement without its final "order by" when the order cannot change which rows it gives (no limit,
+// offset, fetch, locking or set operation after it, no parameter in it); else the statement unchanged.
+QString WithoutFinalOrderBy(const QString &sql, TSqlDialect dialect);
+
 // True when the text holds nothing but blanks and comments.
 bool IsBlank(const QString &sql, TSqlDialect dialect);
 

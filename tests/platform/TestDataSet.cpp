@@ -613,6 +613,41 @@ TEST_P(DataSet, RequeryAndRefreshSeeOtherWorkstationsChanges)
     EXPECT_EQ(q->FieldByName(QStringLiteral("Name"))->AsString(), QStringLiteral("A"));
 }
 
+TEST_P(DataSet, ColumnsAddedSinceTheTableWasLastReadAreWritable)
+{
+    CreateGuests();
+    AddGuests({QStringLiteral("A")});
+    auto q = Query(QStringLiteral("select * from Guest order by Name"));
+    q->Open();
+    q->Close();
+    // This program's own change of the table, and then another workstation's.
+    conn->Execute(QStringLiteral("alter table Guest add Extra varchar(20)"));
+    q->Open();
+    q->Edit();
+    q->FieldByName(QStringLiteral("Extra"))->SetAsString(QStringLiteral("mine"));
+    q->Post();
+    q->Close();
+    {
+        TADOConnection other(ConnectionString());
+        other.Open();
+        other.Execute(QStringLiteral("alter table Guest add Phone varchar(20)"));
+        other.Close();
+    }
+    q->Open();
+    q->Edit();
+    q->FieldByName(QStringLiteral("Phone"))->SetAsString(QStringLiteral("8001"));
+    q->Post();
+    auto check = Query(QStringLiteral("select Extra, Phone from Guest where Name = 'A'"));
+    check->Open();
+    EXPECT_EQ(check->FieldByName(QStringLiteral("Extra"))->AsString(), QStringLiteral("mine"));
+    EXPECT_EQ(check->FieldByName(QStringLiteral("Phone"))->AsString(), QStringLiteral("8001"));
+    // The count of a sorted query leaves the order out, with the same result.
+    auto sorted = Query(QStringLiteral("select * from Guest where Name <> :n order by Name"));
+    sorted->Parameters.ParamByName(QStringLiteral("n"))->SetAsString(QStringLiteral("zz"));
+    sorted->Open();
+    EXPECT_EQ(sorted->RecordCount(), 1);
+}
+
 TEST_P(DataSet, TableSortsByItsIndexFields)
 {
     CreateGuests();

@@ -111,6 +111,35 @@ TEST(SqlText, StatementsSplitAtTopLevelSemicolons)
     EXPECT_EQ(parts.at(2), QStringLiteral("insert into a values('x;y')"));
 }
 
+TEST(SqlText, FinalOrderByIsDroppedOnlyWhereTheOrderCannotMatter)
+{
+    struct Case {
+        const char *sql;
+        const char *expected; // nullptr: unchanged
+    };
+    const Case cases[] = {
+        {"select * from Room where State >= 0 order by RoomNum", "select * from Room where State >= 0 "},
+        {"select * from Room ORDER\n  BY RoomNum desc, Level", "select * from Room "},
+        {"select a, count(*) over (order by a) from t", nullptr},
+        {"select * from t order by a limit 10", nullptr},
+        {"select * from t order by a offset 5", nullptr},
+        {"select * from t order by a for update", nullptr},
+        {"select * from t where n = $1 order by case when a = $2 then 0 else 1 end", nullptr},
+        {"select * from t where n = ? order by a", "select * from t where n = ? "},
+        {"select * from t order by a = ?", nullptr},
+        {"select x from (select x from t order by x limit 3) s", nullptr},
+        {"select * from t where note = 'order by x'", nullptr},
+        {"select \"order\" by_col from t -- order by x", nullptr},
+        {"select a from t union select b from u order by 1", "select a from t union select b from u "},
+        {"select * from t order by a /* newest first */", "select * from t "},
+    };
+    for (const Case &c : cases) {
+        const QString sql = QString::fromUtf8(c.sql);
+        const QString expected = c.expected ? QString::fromUtf8(c.expected) : sql;
+        EXPECT_EQ(sqltext::WithoutFinalOrderBy(sql, TSqlDialect::Postgres), expected) << c.sql;
+    }
+}
+
 TEST(DeclaredTypes, MapToFieldKinds)
 {
     struct Case {
