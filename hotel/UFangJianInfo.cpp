@@ -165,7 +165,7 @@ QString TFangJianInfo::GetStateName() const
     return RoomStateName(RoomState);
 }
 
-void TFangJianInfo::BuildRoomStateStatistics(QDateTime &day)
+bool TFangJianInfo::BuildRoomStateStatistics(QDateTime &day)
 {
     day = dmConnect->GetServerTime();
     if (TmpTableMgr->Count() > 0)
@@ -175,10 +175,8 @@ void TFangJianInfo::BuildRoomStateStatistics(QDateTime &day)
                        QStringLiteral(" select distinct kfDengJi from FangJianSheZhi   ") +
                        QStringLiteral(" order by kfDengJi "));
     const int levels = g_SqlFunc->QueryInt(QStringLiteral(" select count(*) as Cnt from %1 ").arg(StatTableName));
-    if (levels <= 0) {
-        QvTell(QStringLiteral(" 没有设置客房等级"), TqvMsgIcon::Information);
-        return;
-    }
+    if (levels <= 0)
+        return false;
     auto progress = OpenHotelProgress(0, levels, false);
     QvProcessMessages();
     TADOQuery *q = dmtolq->adoRoomStateTongJi.get();
@@ -233,6 +231,7 @@ void TFangJianInfo::BuildRoomStateStatistics(QDateTime &day)
         throw;
     }
     q->Close();
+    return true;
 }
 
 // --- TqvFtItem and pick lists -------------------------------------------------------------------------------

@@ -90,8 +90,9 @@ public:
     QString GetStateName() const;
 
     // Builds the room-state statistics work table (a copy of RoomStateTongJi owned by this room object)
-    // and leaves its name in StatTableName; `day` receives the server time used for "today".
-    void BuildRoomStateStatistics(QDateTime &day);
+    // and leaves its name in StatTableName; `day` receives the server time used for "today". False (the
+    // table left empty) when no room has a level.
+    bool BuildRoomStateStatistics(QDateTime &day);
 
 private:
     void CopyFrom(const TFangJianInfo &source);

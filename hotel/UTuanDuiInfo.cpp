@@ -162,15 +162,17 @@ bool TTuanDuiInfo::LoadByTeamId(int id, const QString &tableName)
         [this](TDataSet *row) { LoadFromDataSet(row); }, p);
 }
 
-void TTuanDuiInfo::AssignAgreementCustomer(const TAgreeCustomer &customer)
+bool TTuanDuiInfo::MemberPrefixSuggested(const TAgreeCustomer &customer) const
+{
+    return !JDDX.trimmed().isEmpty() && !JDDX.contains(customer.JDDX, Qt::CaseSensitive);
+}
+
+void TTuanDuiInfo::AssignAgreementCustomer(const TAgreeCustomer &customer, bool prefixName)
 {
     AgreementCode = customer.AgreementCode;
     if (JDDX.trimmed().isEmpty())
         JDDX = customer.JDDX;
-    if (!JDDX.contains(customer.JDDX, Qt::CaseSensitive) &&
-        QvAsk(QStringLiteral("建议在接待对象名称里前缀会员名称，便于识别会员团队，") +
-                  QStringLiteral("\r\n\r\n是否前缀会员名称？"),
-              TqvMsgButtons::YesNo))
+    else if (prefixName && !JDDX.contains(customer.JDDX, Qt::CaseSensitive))
         JDDX = customer.JDDX + QStringLiteral("-") + JDDX;
     SalesMan = customer.SalesMan;
     auto fill = [](QString &own, const QString &theirs) {

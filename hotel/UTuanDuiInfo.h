@@ -67,7 +67,12 @@ public:
     void SetSqlParams(TqvSqlParams &params) const;
     // " select * from <table> where Tuandui_id = %i "; false (record unchanged) when no row.
     bool LoadByTeamId(int id, const QString &tableName);
-    void AssignAgreementCustomer(const TAgreeCustomer &customer);
+    // Whether assigning the member would suggest putting the member's name in front of JDDX (JDDX not
+    // empty and not containing the name).
+    bool MemberPrefixSuggested(const TAgreeCustomer &customer) const;
+    // Takes the member over: code, name (when JDDX is empty; with prefixName the member's name and "-" go in
+    // front of a JDDX that lacks it), salesman, and the contact fields that are still empty.
+    void AssignAgreementCustomer(const TAgreeCustomer &customer, bool prefixName);
     void AssignReservation(const TYuDingInfo &reservation);
     // Registration through a data set (ValidateTeam runs at the post); the team number is drawn with
     // NextHotelSerial, so the caller runs it inside its transaction.

@@ -3,7 +3,6 @@
 #include "platform/db/UADODataSet.h"
 #include "platform/db/USqlText.h"
 #include "core/UdmConnect.h"
-#include "core/Uqvprompt.h"
 #include "core/Uqvsqlfunc.h"
 
 #include <QDate>
@@ -126,15 +125,15 @@ THuaFeiSum TDHCXOption::SumTable(const QString &table, int style)
 {
     THuaFeiSum result;
     if (table.trimmed().isEmpty()) {
-        QvTell(QStringLiteral("话单表名不能为空"), TqvMsgIcon::Warning);
+        SumWarnings << QStringLiteral("话单表名不能为空");
         return result;
     }
     if (style == shfPhoneNum && PhoneNum.isEmpty()) {
-        QvTell(QStringLiteral("电话号码不能为空"), TqvMsgIcon::Warning);
+        SumWarnings << QStringLiteral("电话号码不能为空");
         return result;
     }
     if (style == shfAccount && Account.isEmpty()) {
-        QvTell(QStringLiteral("电话帐号不能为空"), TqvMsgIcon::Warning);
+        SumWarnings << QStringLiteral("电话帐号不能为空");
         return result;
     }
     const QString period = PeriodCondition();
@@ -212,6 +211,7 @@ THuaFeiSum TDHCXOption::SumWakehd(int style)
 THuaFeiSum TDHCXOption::SumHuaFei(int style)
 {
     gjSum = gnSum = bdSum = ipSum = ptSum = nxSum = ComingSum = WakeSum = TotalSum = THuaFeiSum();
+    SumWarnings.clear();
     auto add = [&](bool flag, THuaFeiSum (TDHCXOption::*sum)(int)) {
         if (!flag)
             return;

@@ -84,8 +84,10 @@ public:
     void SaveToDataSet(TDataSet *dataSet) const;
 
     // One count-and-sum over a call table. An empty table name, or (style 0) an empty PhoneNum, or
-    // (style 1) an empty Account shows a warning and gives zero; a style outside 0..5 raises.
+    // (style 1) an empty Account adds its warning to SumWarnings (for the caller to show) and gives zero;
+    // a style outside 0..5 raises.
     THuaFeiSum SumTable(const QString &table, int style);
+    QStringList SumWarnings; // emptied by SumHuaFei
     THuaFeiSum SumGjhd(int style);
     THuaFeiSum SumGnhd(int style);
     THuaFeiSum SumTeshuhuadan(int style);

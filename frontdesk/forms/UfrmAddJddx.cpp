@@ -210,7 +210,7 @@ void TfrmAddJddx::btnOkClick()
         TakeInput();
         TuanDuiInfo.djTime = QDateTime(ui->djDtPicker->date(), QTime(0, 0));
         if (member)
-            TuanDuiInfo.AssignAgreementCustomer(AgreeCustomer);
+            AssignMember();
         TADOQuery *teams = dmtolq->tbtuanduihuiyidengji.get();
         const bool wasOpen = teams->Active();
         if (!wasOpen) {
@@ -239,12 +239,21 @@ void TfrmAddJddx::btnOkClick()
         TuanDuiInfo.AgreementCode.clear();
         TuanDuiInfo.SalesMan.clear();
         if (member)
-            TuanDuiInfo.AssignAgreementCustomer(AgreeCustomer);
+            AssignMember();
         TuanDuiInfo.SaveAndPropagate();
         accept();
     } else {
         accept();
     }
+}
+
+void TfrmAddJddx::AssignMember()
+{
+    const bool prefix = TuanDuiInfo.MemberPrefixSuggested(AgreeCustomer) &&
+                        QvAsk(QStringLiteral("建议在接待对象名称里前缀会员名称，便于识别会员团队，") +
+                                  QStringLiteral("\r\n\r\n是否前缀会员名称？"),
+                              TqvMsgButtons::YesNo);
+    TuanDuiInfo.AssignAgreementCustomer(AgreeCustomer, prefix);
 }
 
 void TfrmAddJddx::btnSelAgreementClick()
@@ -257,7 +266,7 @@ void TfrmAddJddx::btnSelAgreementClick()
         return;
     TakeInput();
     TuanDuiInfo.djTime = QDateTime(ui->djDtPicker->date(), QTime(0, 0));
-    TuanDuiInfo.AssignAgreementCustomer(AgreeCustomer);
+    AssignMember();
     ShowCustomer();
     ComboBoxJDDX->setEditText(TuanDuiInfo.JDDX);
     ComboBoxJzDanWei->setEditText(TuanDuiInfo.jzDanWei);

@@ -48,6 +48,8 @@ protected:
 private:
     void TakeInput();
     void ShowCustomer();
+    // Takes the chosen member over, asking first whether its name goes in front of the team's name.
+    void AssignMember();
 
     std::unique_ptr<Ui::TfrmAddJddx> ui;
     QPoint m_dragFrom;

@@ -135,7 +135,8 @@ void TfrmFangTaiTongJi::tbnRefreshClick()
     StatusTime->clear();
     QDateTime day;
     try {
-        FangJianInfo.BuildRoomStateStatistics(day);
+        if (!FangJianInfo.BuildRoomStateStatistics(day))
+            QvTell(QStringLiteral(" 没有设置客房等级"), TqvMsgIcon::Information);
     } catch (const Exception &e) {
         QvShowError(e.Message());
         return;

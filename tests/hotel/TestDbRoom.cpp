@@ -228,10 +228,9 @@ TEST_P(Rooms, Statistics)
 {
     TFangJianInfo owner;
     QDateTime day;
-    owner.BuildRoomStateStatistics(day);
+    EXPECT_FALSE(owner.BuildRoomStateStatistics(day)) << "no room has a level";
     EXPECT_TRUE(day.isValid());
-    ASSERT_FALSE(Prompt().told.empty());
-    EXPECT_EQ(Prompt().told.back().text, QStringLiteral(" 没有设置客房等级"));
+    EXPECT_TRUE(Prompt().told.empty()) << "the caller tells";
     ASSERT_FALSE(owner.StatTableName.isEmpty());
     EXPECT_EQ(Count(QStringLiteral("select count(*) from %1").arg(owner.StatTableName)), 0);
 
@@ -243,7 +242,7 @@ TEST_P(Rooms, Statistics)
     InsertStay(row);
     Exec("update RuZhuDengJi set LeaveDate = :d", TqvSqlParams().Add("d", dmConnect->GetServerTime(), ftDateTime));
     const QString first = owner.StatTableName;
-    owner.BuildRoomStateStatistics(day);
+    EXPECT_TRUE(owner.BuildRoomStateStatistics(day));
     EXPECT_FALSE(dmConnect->TableExists(first));
     const QString t = owner.StatTableName;
     auto stat = [&](const char *column, const char *level) {

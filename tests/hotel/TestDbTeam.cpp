@@ -231,9 +231,12 @@ TEST(TeamRecord, MemberCustomerFillsOnlyWhatIsEmpty)
         team.JDDX = c.jddx;
         team.SalesMan = QStringLiteral("旧销售");
         team.jzDanWei = QStringLiteral("自付");
-        team.AssignAgreementCustomer(customer);
+        // The window asks when the record suggests it, and passes the answer on.
+        const bool suggested = team.MemberPrefixSuggested(customer);
+        EXPECT_EQ(suggested ? size_t(1) : size_t(0), c.questions) << c.what;
+        team.AssignAgreementCustomer(customer, suggested && !c.answers.empty() && c.answers.front());
         EXPECT_EQ(team.JDDX, c.expected) << c.what;
-        EXPECT_EQ(prompts.prompt->questions.size(), c.questions) << c.what;
+        EXPECT_TRUE(prompts.prompt->questions.empty()) << "the record itself asks nothing";
         EXPECT_EQ(team.SalesMan, QStringLiteral("小王"));
         EXPECT_EQ(team.lxRen, QStringLiteral("张经理"));
         EXPECT_EQ(team.jzDanWei, QStringLiteral("自付"));

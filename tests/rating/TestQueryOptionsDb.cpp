@@ -113,19 +113,20 @@ TEST_P(DbQueryOptions, SumsPerTableAndTotal)
     EXPECT_THROW(opt.SumTable("gnhd", 9), Exception);
 }
 
-TEST_P(DbQueryOptions, InputChecksWarnAndGiveZero)
+TEST_P(DbQueryOptions, InputChecksGiveZeroWithTheirWarnings)
 {
     TDHCXOption opt;
     opt.SetPeriod(At("2024-03-01 00:00:00"), At("2024-03-31 23:59:59"));
     const THuaFeiSum s = opt.SumHuaFei(shfPhoneNum); // no phone number: one warning per flagged table
     EXPECT_EQ(s.cs, 0);
     EXPECT_DOUBLE_EQ(s.sumhf, 0.0);
-    ASSERT_EQ(Prompt().told.size(), 5u);
-    EXPECT_EQ(Prompt().told.front().text, QStringLiteral("电话号码不能为空"));
+    ASSERT_EQ(opt.SumWarnings.size(), 5);
+    EXPECT_EQ(opt.SumWarnings.front(), QStringLiteral("电话号码不能为空"));
     EXPECT_EQ(opt.SumTable("", shfUserName).cs, 0);
-    EXPECT_EQ(Prompt().told.back().text, QStringLiteral("话单表名不能为空"));
+    EXPECT_EQ(opt.SumWarnings.back(), QStringLiteral("话单表名不能为空"));
     EXPECT_EQ(opt.SumTable("gnhd", shfAccount).cs, 0);
-    EXPECT_EQ(Prompt().told.back().text, QStringLiteral("电话帐号不能为空"));
+    EXPECT_EQ(opt.SumWarnings.back(), QStringLiteral("电话帐号不能为空"));
+    EXPECT_TRUE(Prompt().told.empty()) << "the caller shows the warnings";
     opt.bguoji = opt.bguonei = opt.bbendi = opt.bip = opt.bshihua = false;
     opt.UserName = "801";
     EXPECT_EQ(opt.SumHuaFei(shfUserName).cs, 0);
