@@ -176,7 +176,10 @@ void TpfrmTuanDuiDengJiJiLu::BuildBands()
     TqvRptBand &detail = AddBand(TqvBandKind::Detail, 6, QStringLiteral("DetailBand1"));
     for (int c = 0; c < 7; ++c) {
         const bool right = c == 2 || c == 3;
-        const Qt::Alignment align = (right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+        const Qt::Alignment align = (right    ? Qt::AlignRight
+                                     : c == 4 ? Qt::AlignHCenter
+                                              : Qt::AlignLeft) |
+                                    Qt::AlignVCenter;
         Text(columns, left[c] + 1, 0.5, share[c] * width - 2, 6, QString::fromUtf8(heads[c]), 10, align).bold = true;
         TqvRptItem &f = detail.Add(TqvItemKind::Field, QRectF(left[c] + 1, 0.5, share[c] * width - 2, 5),
                                    QString::fromLatin1(fields[c]));

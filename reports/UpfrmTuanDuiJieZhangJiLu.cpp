@@ -90,7 +90,7 @@ TpfrmTuanDuiJieZhangJiLu::TpfrmTuanDuiJieZhangJiLu(QWidget *, const int *teamId)
     team->SQL.SetText(QStringLiteral(" select * from TuanDuiHuiYiJieZhangJiLu where  Tuandui_id = :Tuandui_id "));
     team->Parameters.ParamByName(QStringLiteral("Tuandui_id"))->SetAsInteger(TeamId);
     team->Open();
-    m_team = RptDisplayRows(team, true, {QStringLiteral("strMemo"), QStringLiteral("AgreeReward")});
+    m_team = RptDisplayRows(team, true, {QStringLiteral("strMemo")});
 
     TADOQuery *rooms = dmtolq->tblvkejiezhangjilu.get();
     rooms->Close();
@@ -206,7 +206,7 @@ void TpfrmTuanDuiJieZhangJiLu::BuildBands()
                                                            {"换房费合计", "hfFei"},
                                                            {"其它收费合计", "qtFei"},
                                                            {"结帐金额合计", "jzMoney"}};
-    const bool hasReward = !m_team->rows.empty() && m_team->Value(0, QStringLiteral("AgreeReward")).toDouble() != 0;
+    const bool hasReward = !team("AgreeReward").isEmpty(); // the display text is empty for 0
     const std::pair<QString, const char *> credit[] = {
         {QStringLiteral("押金合计"), "YaJin"},
         {hasReward ? QStringLiteral("已审核返点金额") : QString(), "AgreeReward"},

@@ -22,6 +22,20 @@ QString NoSpace(QString s)
     return s.normalized(QString::NormalizationForm_KC).remove(QRegularExpression(QStringLiteral("\\s")));
 }
 
+// Every printed text of a laid-out report in print order (what the PDF holds; pdftotext loses the digits of
+// runs that mix Latin letters and digits, so those values are checked here).
+QString LaidOutText(TqvReport &report)
+{
+    report.LayoutAll();
+    QString all;
+    for (int p = 0; p < report.PageCount(); ++p)
+        for (const TqvPlacedBand &b : report.Page(p).bands)
+            for (size_t i = 0; i < b.texts.size(); ++i)
+                if (!b.hidden[i])
+                    all += b.texts[i];
+    return NoSpace(all);
+}
+
 class GuestLists : public StayDbTest {
 protected:
     void SetUp() override
@@ -124,23 +138,29 @@ TEST_P(GuestLists, OverseasAndForeignListsHaveTheirOwnCardsAndTitles)
     TpHuaQiaoXinXi overseas(nullptr);
     EXPECT_EQ(overseas.ReportTitle, QStringLiteral("华侨（港澳台同胞）信息"));
     const QString flatHq = NoSpace(rpttest::PdfText(Pdf(overseas, QStringLiteral("guests-overseas"))));
+    EXPECT_TRUE(flatHq.contains(NoSpace(QStringLiteral("华侨（港澳台同胞）住宿登记表页码：1"))))
+        << flatHq.toStdString();
+    const QString laidHq = LaidOutText(overseas);
     for (const char *text :
          {"华侨（港澳台同胞）住宿登记表页码：1", "房间号201", "姓名陈志明登记时间2024-03-0114:00:00",
           "籍贯广东台山性别男", "境外详细地址香港九龙弥敦道88号证件名称回乡证", "出生日期1975-06-01证件号吗H12345678",
           "证件或签证有效期2030-01-01入境地点罗湖", "入境时间2024-02-28前往地点广州", "职业身份商人结帐单位个人",
           "结帐方式现金", "制表时间:", "制表:系统管理员"})
-        EXPECT_TRUE(flatHq.contains(NoSpace(QString::fromUtf8(text)))) << text << "\n" << flatHq.toStdString();
+        EXPECT_TRUE(laidHq.contains(NoSpace(QString::fromUtf8(text)))) << text << "\n" << laidHq.toStdString();
     EXPECT_FALSE(flatHq.contains(QStringLiteral("王建国")));
 
     OpenStays(2);
     TpWaiGuoLvKeXinXi foreign(nullptr);
     EXPECT_EQ(foreign.ReportTitle, QStringLiteral("国外旅客信息"));
     const QString flatWg = NoSpace(rpttest::PdfText(Pdf(foreign, QStringLiteral("guests-foreign"))));
+    EXPECT_TRUE(flatWg.contains(NoSpace(QStringLiteral("外国人住宿登记表页码：1")))) << flatWg.toStdString();
+    EXPECT_TRUE(flatWg.contains(NoSpace(QStringLiteral("停留事由商务结帐单位个人")))) << flatWg.toStdString();
+    const QString laidWg = LaidOutText(foreign);
     for (const char *text : {"外国人住宿登记表页码：1", "房间号301接待对象海天公司", "姓名JohnSmith证件名称Passport",
                              "性别M证件号码P9876543", "国籍USA国外永久住址12MainSt,Boston",
                              "签证种类及有效期L2024-06-30居留证件有效期2024-12-31", "出生日期1970-01-02",
                              "停留事由商务结帐单位个人", "预计离店", "制表：系统管理员", "制表时间："})
-        EXPECT_TRUE(flatWg.contains(NoSpace(QString::fromUtf8(text)))) << text << "\n" << flatWg.toStdString();
+        EXPECT_TRUE(laidWg.contains(NoSpace(QString::fromUtf8(text)))) << text << "\n" << laidWg.toStdString();
 }
 
 TEST_P(GuestLists, AnEmptySetPrintsTheHeadsWithoutCards)

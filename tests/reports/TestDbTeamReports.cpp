@@ -121,16 +121,25 @@ TEST_P(TeamReports, TheCheckOutStatementPrintsTheTeamTotalsAndItsCheckedOutRooms
 
     const QString flat = NoSpace(rpttest::PdfText(Pdf(statement, QStringLiteral("team-statement"))));
     for (const QString &text :
-         {QStringLiteral("团队结帐记录团队编号：7"), QStringLiteral("接待对象华东旅游团登记时间2024-05-0113:00:00"),
-          QStringLiteral("预计离店2024-05-0312:00:00"), QStringLiteral("房间数3已结帐数2未结帐数1"),
+         {QStringLiteral("团队结帐记录团队编号：7"),
+          QStringLiteral("接待对象华东旅游团登记时间2024-05-0113:00:00"),
+          QStringLiteral("预计离店2024-05-0312:00:00"),
+          QStringLiteral("房间数3已结帐数2未结帐数1"),
           QStringLiteral("联系单位杭州旅行社联系人陈导游电话号码0571-87654321"),
-          QStringLiteral("何处来杭州何处去黄山人数6"), QStringLiteral("会员-协议VIP01结帐单位团队"),
-          QStringLiteral("销售员小王结帐方式现金"), QStringLiteral("团队负责人或结帐人陈导游"),
-          QStringLiteral("总台接待人前台甲"), QStringLiteral("借贷"),
+          QStringLiteral("何处来杭州何处去黄山人数6"),
+          QStringLiteral("会员-协议VIP"),
+          QStringLiteral("结帐单位团队"),
+          QStringLiteral("销售员小王结帐方式现金"),
+          QStringLiteral("团队负责人或结帐人陈导游"),
+          QStringLiteral("总台接待人前台甲"),
+          QStringLiteral("借贷"),
           QStringLiteral("住宿费合计") + Money(team.zsFei) + QStringLiteral("押金合计") + Money(team.YaJin),
-          QStringLiteral("电话费合计") + Money(team.dhFei), QStringLiteral("其它收费合计") + Money(team.qtFei),
-          QStringLiteral("结帐金额合计") + Money(team.jzMoney), QStringLiteral("应补金额合计") + Money(team.YingBu),
-          QStringLiteral("团队备注需要会议室一间"), QStringLiteral("制表:系统管理员"),
+          QStringLiteral("电话费合计") + Money(team.dhFei),
+          QStringLiteral("其它收费合计") + Money(team.qtFei),
+          QStringLiteral("结帐金额合计") + Money(team.jzMoney),
+          QStringLiteral("应补金额合计") + Money(team.YingBu),
+          QStringLiteral("团队备注需要会议室一间"),
+          QStringLiteral("制表:系统管理员"),
           QStringLiteral("团队结帐人签名:")})
         EXPECT_TRUE(flat.contains(NoSpace(text))) << text.toStdString() << "\n" << flat.toStdString();
     // No rebate: its caption prints empty.
@@ -142,18 +151,19 @@ TEST_P(TeamReports, TheCheckOutStatementPrintsTheTeamTotalsAndItsCheckedOutRooms
     EXPECT_FALSE(flat.contains(QStringLiteral("房间号:203")));
     TRoomOption r201;
     r201.LoadByRoomNum(QStringLiteral("201"), "LvKeJieZhangJiLu");
-    EXPECT_TRUE(flat.contains(QStringLiteral("其它收费:￥88.00")));
-    EXPECT_TRUE(flat.contains(QStringLiteral("换房费:￥0.00")));
-    EXPECT_TRUE(
-        flat.contains(QStringLiteral("住宿费:") + dbfmt::FormatFloat(QStringLiteral("￥##########0.00"), r201.zsFei)));
+    EXPECT_TRUE(flat.contains(NoSpace(QStringLiteral("其它收费:￥88.00"))));
+    EXPECT_TRUE(flat.contains(NoSpace(QStringLiteral("换房费:￥0.00"))));
+    EXPECT_TRUE(flat.contains(
+        NoSpace(QStringLiteral("住宿费:") + dbfmt::FormatFloat(QStringLiteral("￥##########0.00"), r201.zsFei))));
     EXPECT_TRUE(flat.contains(QStringLiteral("结帐操作员:收银员")));
-    EXPECT_TRUE(flat.contains(QStringLiteral("房价:￥180.00")));
+    EXPECT_TRUE(flat.contains(NoSpace(QStringLiteral("房价:￥180.00"))));
 }
 
 TEST_P(TeamReports, AnsweringNoPrintsTheTeamWithoutRoomsAndAFullyCheckedOutTeamHasNoInHouseCount)
 {
     RPT_REQUIRE_TOOL("pdftotext");
     SeedTeam({QStringLiteral("201"), QStringLiteral("202"), QStringLiteral("203")});
+    Exec("update TuanDuiHuiYiJieZhangJiLu set AgreeReward = 50 where Tuandui_id = 7");
     const int id = 7;
     Prompt().answers = {false};
     TpfrmTuanDuiJieZhangJiLu statement(nullptr, &id);
@@ -166,6 +176,7 @@ TEST_P(TeamReports, AnsweringNoPrintsTheTeamWithoutRoomsAndAFullyCheckedOutTeamH
     EXPECT_TRUE(flat.contains(NoSpace(QStringLiteral("结帐金额合计"))));
     EXPECT_TRUE(flat.contains(NoSpace(QStringLiteral("团队备注需要会议室一间"))));
     EXPECT_FALSE(flat.contains(QStringLiteral("流水号:")));
+    EXPECT_TRUE(flat.contains(NoSpace(QStringLiteral("已审核返点金额￥50.00")))) << flat.toStdString();
     EXPECT_EQ(statement.PageCount(), 1);
 }
 
@@ -261,8 +272,8 @@ TEST_P(TeamReports, TheRegistrationRecordPrintsTheDesksCurrentTeamAndItsRooms)
     const QString flat = NoSpace(rpttest::PdfText(Pdf(record, QStringLiteral("team-registration"))));
     for (const char *text :
          {"团队登记记录团队编号：7", "接待对象华东旅游团", "房间数3已结帐数1未结帐数2", "联系单位杭州旅行社",
-          "会员-协议VIP01", "总台接待前台甲", "团队押金￥1,000.00", "团队负责人或结帐人陈导游",
-          "团队备注需要会议室一间", "房间号出租方式标准房价房价/天人数登记时间登记员", "201全日租￥180.00￥180.00",
+          "会员-协议VIP", "总台接待前台甲", "团队押金￥1,000.00", "团队负责人或结帐人陈导游", "团队备注需要会议室一间",
+          "房间号出租方式标准房价房价/天人数登记时间登记员", "201全日租￥180.00￥180.00",
           "2024-05-0114:00:00系统管理员", "团队负责人或结帐人签名:", "制表:系统管理员", "制表时间:"})
         EXPECT_TRUE(flat.contains(NoSpace(QString::fromUtf8(text)))) << text << "\n" << flat.toStdString();
     EXPECT_EQ(record.DetailCount(), 2);
