@@ -18,6 +18,7 @@
 #include "rating/UPhoneUser.h"
 #include "reports/UpHuaDanLieBiao.h"
 #include "reports/UpJieZhangJiLu.h"
+#include "reports/UpfrmTuanDuiJieZhangJiLu.h"
 #include "ui/UDBCtrls.h"
 #include "ui/UDBGridEh.h"
 #include "ui/Uqvblocking.h"
@@ -167,6 +168,7 @@ void TfrmJieZhang::InitForm()
 
     ConfirmLogin = [] { return ShowLoginDialog(); };
     ShowBill = [](int djlsh, QWidget *owner) { PreviewJieZhangJiLu(djlsh, owner); };
+    ShowTeamBill = [](int teamId, QWidget *owner) { PreviewTuanDuiJieZhangJiLu(owner, &teamId); };
     ShowCalls = [](TDHCXOption &option, QWidget *owner) { PreviewHuaDanLieBiao(owner, option); };
 
     // Data-aware controls over the hotel module's stay and team data sets.
@@ -833,6 +835,12 @@ void TfrmJieZhang::CheckOutTeam(bool wholeTeam)
         dmtolq->tbtuanduihuiyidengji->Close();
     }
     QvTell(TJieZhangLogic::TeamCheckedOutMessage(WorkTeam, m_teamRooms, left, note), TqvMsgIcon::Information);
+    if (ShowTeamBill) {
+        QPointer<TfrmJieZhang> self(this);
+        ShowTeamBill(WorkTeam.Tuandui_id, this);
+        if (!self)
+            return;
+    }
     EditRoomNum->clear();
 }
 

@@ -72,6 +72,9 @@ public:
     std::function<bool()> ConfirmLogin;
     // Shows the bill of a checked-out stay (PreviewJieZhangJiLu; tests replace it).
     std::function<void(int djlsh, QWidget *owner)> ShowBill;
+    // Shows the statement of a team after its rooms were checked out (PreviewTuanDuiJieZhangJiLu; tests
+    // replace it).
+    std::function<void(int teamId, QWidget *owner)> ShowTeamBill;
     // Shows a room's call list over the option's work table (PreviewHuaDanLieBiao; tests replace it).
     std::function<void(TDHCXOption &option, QWidget *owner)> ShowCalls;
 

@@ -1,5 +1,6 @@
 #include "cashier/forms/UfrmTeamJzQuery.h"
 
+#include "cashier/UJieZhangLogic.h"
 #include "cashier/UJzRecords.h"
 #include "cashier/forms/UfrmBuZhang.h"
 #include "cashier/forms/UfrmFuKuanJiLu.h"
@@ -15,6 +16,7 @@
 #include "platform/db/UADODataSet.h"
 #include "reports/UpJieZhangJiLu.h"
 #include "reports/UpYaJinJiLu.h"
+#include "reports/UpfrmTuanDuiJieZhangJiLu.h"
 #include "ui/UDBGridEh.h"
 #include "ui/Uqvdbgridehmgr.h"
 #include "ui/Uqvmdichildmgr.h"
@@ -133,7 +135,16 @@ TfrmTeamJzQuery::TfrmTeamJzQuery(QWidget *owner) : QWidget(owner), ui(std::make_
             });
         });
     };
-    room(ui->ToolButtonTuanDuiJiLu, [] { HotelWindowNotAvailable(QStringLiteral("团队结帐记录")); });
+    room(ui->ToolButtonTuanDuiJiLu, [this] {
+        // The team's totals are brought up to date (and saved) before its statement prints.
+        m_team.LoadFromDataSet(qryTeamJzJiLu.get());
+        {
+            TqvWaitCursor wait;
+            TJieZhangLogic().SettleTeam(m_team, dmConnect->GetServerTime());
+        }
+        const int teamId = m_team.Tuandui_id;
+        PreviewTuanDuiJieZhangJiLu(this, &teamId);
+    });
     room(ui->tbnTuanduiInfo, [this] {
         if (!HotelWindowLinks().ShowCheckedOutHint)
             return HotelWindowNotAvailable(QStringLiteral("团队信息"));

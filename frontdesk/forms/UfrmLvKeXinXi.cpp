@@ -17,6 +17,11 @@
 #include "hotel/forms/UHotelGrids.h"
 #include "hotel/forms/UHotelWindowLinks.h"
 #include "platform/db/UADODataSet.h"
+#include "reports/UpGuoNeiLvKeXinXi.h"
+#include "reports/UpHuaQiaoXinXi.h"
+#include "reports/UpWaiGuoLvKeXinXi.h"
+#include "reports/UpfrmPreview.h"
+#include "reports/UpfrmTuanDuiDengJiJiLu.h"
 #include "ui/UDBCtrls.h"
 #include "ui/UDBGridEh.h"
 #include "ui/Uqvdbgridehmgr.h"
@@ -365,8 +370,12 @@ void TfrmLvKeXinXi::BuildToolBars()
             HotelWindowNotAvailable(QStringLiteral("住宿通知"));
     });
     Connect("tbnSanKeReport", [this](QWidget *s) {
-        if (!WarnIfNoRooms(s))
-            HotelWindowNotAvailable(QStringLiteral("散客报表"));
+        if (WarnIfNoRooms(s))
+            return;
+        QPointer<TfrmLvKeXinXi> self(this);
+        PreviewGuoNeiLvKeXinXi(this, QStringLiteral("在住散客"));
+        if (self && dmtolq->tbzhusudengji->Active())
+            dmtolq->tbzhusudengji->Requery();
     });
     Connect("tbnSanKeRefresh", [this](QWidget *) { SanKeRefresh(); });
     Connect("tbnskHuanFang", [this](QWidget *s) {
@@ -447,7 +456,7 @@ void TfrmLvKeXinXi::BuildToolBars()
         if (WarnIfNoTeam(s) || WarnIfNoRooms(s) || IsDataSetEmpty(dmtolq->tbtuanduihuiyidengji.get()))
             return;
         btnTuanduiApplyClick();
-        HotelWindowNotAvailable(QStringLiteral("团队报表"));
+        PreviewTuanDuiDengJiJiLu(this);
     });
     Connect("tbnTuanDuiRefresh", [this](QWidget *) { tbnTuanDuiRefreshClick(); });
     Connect("tbntdHuanFang", [this](QWidget *s) {
@@ -463,7 +472,20 @@ void TfrmLvKeXinXi::BuildToolBars()
 
     // ---- the classification page ----
     Connect("tbnFenLeiRefresh", [this](QWidget *) { SanKeRefresh(); });
-    Connect("tbnFenLeiLvKeLieBiao", [](QWidget *) { HotelWindowNotAvailable(QStringLiteral("旅客列表")); });
+    Connect("tbnFenLeiLvKeLieBiao", [this](QWidget *) {
+        switch (ui->TabControlLvKeFenLei->currentIndex()) {
+        case 0:
+            return PreviewGuoNeiLvKeXinXi(this, QStringLiteral("所有在住旅客"));
+        case 1:
+            return PreviewGuoNeiLvKeXinXi(this, QStringLiteral("在住国内旅客"));
+        case 2:
+            return ShowReportPreview(std::make_shared<TpHuaQiaoXinXi>(this));
+        case 3:
+            return ShowReportPreview(std::make_shared<TpWaiGuoLvKeXinXi>(this));
+        default:
+            return;
+        }
+    });
 
     // ---- the common and find bars ----
     Connect("tbnFindGuest", [this](QWidget *s) {

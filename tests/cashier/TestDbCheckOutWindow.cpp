@@ -301,6 +301,8 @@ TEST_P(CheckOutWindow, TeamRoomByRoomThenWhole)
     TfrmJieZhang *f = ShowFrmJieZhangForTeam(nullptr, team);
     ASSERT_NE(f, nullptr);
     f->ConfirmLogin = [] { return true; };
+    std::vector<int> teamBills;
+    f->ShowTeamBill = [&teamBills](int teamId, QWidget *) { teamBills.push_back(teamId); };
     f->TuanDuiDtPicker->SetDateTime(At("2024-03-03 11:00:00"));
     Click(f, "tbnTuanDuiJieSuan");
     ASSERT_TRUE(dmtolq->tbzhusudengji->Active());
@@ -315,6 +317,8 @@ TEST_P(CheckOutWindow, TeamRoomByRoomThenWhole)
     EXPECT_TRUE(Prompt().LastTold().startsWith(QStringLiteral("房间: 201  结帐完毕。   ")));
     EXPECT_EQ(f->lblJzCnt->text(), QStringLiteral("1"));
     EXPECT_EQ(f->lblWjzCnt->text(), QStringLiteral("2"));
+    // The team's statement follows every check-out of its rooms.
+    EXPECT_EQ(teamBills, (std::vector<int>{7}));
 
     // All the others under the zero rule: refused while the team owes money.
     Click(f, "tbnTuanDuiJieSuan");
@@ -361,6 +365,7 @@ TEST_P(CheckOutWindow, TeamRoomByRoomThenWhole)
     EXPECT_EQ(Count("select count(*) from TuanDuiHuiYiJieZhangJiLu where Tuandui_id = 7 and jzStyle = '现金'"), 1);
     EXPECT_FALSE(dmtolq->tbtuanduihuiyidengji->Active());
     EXPECT_TRUE(f->lblRoomCnt->text().isEmpty());
+    EXPECT_EQ(teamBills, (std::vector<int>{7, 7}));
 }
 
 VEXO_HOTEL_DB_SUITE(CheckOutWindow);

@@ -1,0 +1,208 @@
+#include "reports/UpfrmTuanDuiDengJiJiLu.h"
+
+#include "core/ULoginUser.h"
+#include "core/UdmConnect.h"
+#include "hotel/UTuanDuiInfo.h"
+#include "hotel/Udmtolq.h"
+#include "platform/db/UADODataSet.h"
+#include "reports/UpGuoNeiLvKeXinXi.h"
+#include "reports/UpfrmPreview.h"
+#include "reports/UqvLayoutDevice.h"
+#include "reports/Uqvreportmgr.h"
+
+#include <QTextDocument>
+
+namespace {
+
+const QColor kNavy(0, 0, 128);
+
+TqvRptItem &Text(TqvRptBand &band, double left, double top, double width, double height, const QString &text,
+                 double pt = 10, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
+{
+    TqvRptItem &it = band.Add(TqvItemKind::Label, QRectF(left, top, width, height), text);
+    it.fontPt = pt;
+    it.align = align;
+    return it;
+}
+
+TqvRptItem &Value(TqvRptBand &band, double left, double top, double width, const QString &text)
+{
+    TqvRptItem &it = Text(band, left, top, width, 5.5, text, 10);
+    it.color = kNavy;
+    return it;
+}
+
+QString CountText(int n)
+{
+    return n < 1 ? QString() : QString::number(n);
+}
+
+std::shared_ptr<QTextDocument> MemoDocument(const QString &memo)
+{
+    auto doc = std::make_shared<QTextDocument>();
+    RptPrepareDocument(doc.get());
+    doc->setDocumentMargin(2);
+    QFont font(QStringLiteral("宋体"));
+    font.setPointSizeF(10.5);
+    doc->setDefaultFont(font);
+    if (Qt::mightBeRichText(memo))
+        doc->setHtml(memo);
+    else
+        doc->setHtml(QStringLiteral("<body><span style=\"color:#000080\">%1</span></body>")
+                         .arg(memo.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br/>"))));
+    return doc;
+}
+
+} // namespace
+
+TpfrmTuanDuiDengJiJiLu::TpfrmTuanDuiDengJiJiLu(QWidget *)
+{
+    ReportTitle = QStringLiteral("团队登记记录");
+    ApplyPaperMethod();
+    m_orgLine = TSoftClient().GetReportLine();
+    try {
+        m_operator = g_LoginUser.GetOperatorIdOrName();
+    } catch (const Exception &) {
+    }
+    TADOQuery *teams = dmtolq->tbtuanduihuiyidengji.get();
+    m_team = RptDisplayRows(teams, true, {QStringLiteral("strMemo"), QStringLiteral("Tuandui_id")});
+    TeamId = m_team->rows.empty() ? 0 : m_team->Value(0, QStringLiteral("Tuandui_id")).toInt();
+    const int checkedOut = CountTeamCheckedOutRooms(TeamId);
+    const int inHouse = CountTeamInHouseRooms(TeamId);
+    JzCnt = CountText(checkedOut);
+    ZzCnt = CountText(inHouse);
+    RoomCnt = CountText(checkedOut + inHouse);
+    table = RptDisplayRows(dmtolq->tbzhusudengji.get());
+    PrintTimeSource = [] { return dmConnect->GetServerTime(); };
+    OnPreview = [](TqvReport &r) {
+        r.ApplyPaperMethod();
+        static_cast<TpfrmTuanDuiDengJiJiLu &>(r).BuildBands();
+    };
+    BuildBands();
+}
+
+TpfrmTuanDuiDengJiJiLu::~TpfrmTuanDuiDengJiJiLu() = default;
+
+void TpfrmTuanDuiDengJiJiLu::ApplyPaperMethod()
+{
+    TqvReportSize paper;
+    InitReportPaper(paper);
+    paper.width = 210;
+    paper.length = 297;
+    paper.leftmargin = 6;
+    paper.topmargin = 10;
+    paper.rightmargin = 6;
+    paper.bottommargin = 15;
+    g_ReportMgr.LoadPaper(ReportTitle, paper);
+    page = g_ReportMgr.ApplyPaper();
+}
+
+void TpfrmTuanDuiDengJiJiLu::BuildBands()
+{
+    bands.clear();
+    const QMarginsF margins = page.margins(QPageLayout::Millimeter);
+    const double width = PageSizeMm().width() - margins.left() - margins.right();
+    const auto team = [this](const char *column) {
+        return m_team->rows.empty() ? QString() : m_team->Value(0, QString::fromLatin1(column)).toString();
+    };
+    const double third = width / 3;
+    auto pairs = [&](TqvRptBand &band, double top, std::initializer_list<std::pair<const char *, QString>> cells,
+                     double captionWidth = 22) {
+        double x = 0;
+        size_t i = 0;
+        for (const auto &[caption, value] : cells) {
+            const bool last = ++i == cells.size();
+            const double cellW = last ? width - x : third;
+            Text(band, x, top, captionWidth, 5.5, QString::fromUtf8(caption), 10);
+            Value(band, x + captionWidth, top, cellW - captionWidth - 1, value);
+            x += third;
+        }
+    };
+    auto child = [](TqvRptBand &parent, double height, const QString &name) -> TqvRptBand & {
+        TqvRptBand c;
+        c.kind = TqvBandKind::Child;
+        c.height = height;
+        c.name = name;
+        parent.children.push_back(std::move(c));
+        return parent.children.back();
+    };
+
+    TqvRptBand &header = AddBand(TqvBandKind::PageHeader, 6, QStringLiteral("PageHeaderBand1"));
+    TqvRptItem &org = Text(header, 0, 1, width, 4.5, m_orgLine, 9, Qt::AlignRight | Qt::AlignVCenter);
+    org.name = QStringLiteral("qrlDanWei");
+    org.color = Qt::gray;
+    TqvRptBand &titleRow = child(header, 10, QStringLiteral("ChildBand1"));
+    titleRow.ruleBottom = true;
+    TqvRptItem &title = Text(titleRow, 0, 1.5, 80, 7, QStringLiteral("团队登记记录"), 14);
+    title.fontFamily = QStringLiteral("黑体");
+    title.name = QStringLiteral("qrTitle");
+    Text(titleRow, width - 70, 2.5, 22, 6, QStringLiteral("团队编号："), 10, Qt::AlignRight | Qt::AlignVCenter);
+    Value(titleRow, width - 48, 2.8, 48, team("Tuandui_id"));
+
+    // Title (first page): the team, its counts, contacts, deposit and memo, then the column captions.
+    TqvRptBand &head = AddBand(TqvBandKind::Title, 7, QStringLiteral("TitleBand1"));
+    pairs(head, 1, {{"接待对象", team("JDDX")}, {"登记时间", team("djTime")}, {"预计离店", team("LeaveDate")}});
+    pairs(child(head, 6.5, QStringLiteral("ChildBand2")), 0.5,
+          {{"房 间 数", RoomCnt}, {"已结帐数", JzCnt}, {"未结帐数", ZzCnt}});
+    pairs(child(head, 6.5, QStringLiteral("ChildBand3")), 0.5,
+          {{"联系单位", team("lxDanWei")}, {"联 系 人", team("lxRen")}, {"电话号码", team("lxPhone")}});
+    pairs(child(head, 6.5, QStringLiteral("ChildBand4")), 0.5,
+          {{"何 处 来", team("FromWhere")}, {"何 处 去", team("ToWhere")}, {"人    数", team("RenShu")}});
+    pairs(child(head, 6.5, QStringLiteral("ChildBand5")), 0.5,
+          {{"会员-协议", team("AgreementCode")}, {"结帐单位", team("jzDanWei")}});
+    pairs(child(head, 6.5, QStringLiteral("ChildBand6")), 0.5,
+          {{"总台接待", team("JieDaiRen")}, {"结帐方式", team("jzStyle")}});
+    pairs(child(head, 6.5, QStringLiteral("ChildBand7")), 0.5, {{"团队押金", team("YaJin")}});
+    pairs(child(head, 6.5, QStringLiteral("ChildBand8")), 0.5, {{"团队负责人或结帐人", team("jzFuZeRen")}}, 40);
+    TqvRptBand &memoHead = child(head, 8, QStringLiteral("ChildBandMemoHead"));
+    Text(memoHead, 0, 1.5, 60, 6, QStringLiteral("团队备注"), 12).fontFamily = QStringLiteral("黑体");
+    TqvRptBand &memo = child(head, 6, QStringLiteral("ChildBandMemo"));
+    memo.richText = MemoDocument(team("strMemo"));
+    memo.richLeft = 0;
+
+    // Room lines: room, rent style, standard price, price a day, people, check-in, clerk.
+    const double share[] = {0.11, 0.12, 0.14, 0.14, 0.08, 0.26, 0.15};
+    const char *heads[] = {"房间号", "出租方式", "标准房价", "房价/天", "人数", "登记时间", "登 记 员"};
+    const char *fields[] = {"RoomNum", "RentStyle", "stdFangJia", "FangJia", "zsRenShu", "djTime", "djYuan"};
+    double left[7];
+    double x = 0;
+    for (int c = 0; c < 7; ++c) {
+        left[c] = x;
+        x += share[c] * width;
+    }
+    TqvRptBand &columns = child(head, 7, QStringLiteral("ChildBandColumns"));
+    columns.ruleTop = true;
+    columns.ruleBottom = true;
+    TqvRptBand &detail = AddBand(TqvBandKind::Detail, 6, QStringLiteral("DetailBand1"));
+    for (int c = 0; c < 7; ++c) {
+        const bool right = c == 2 || c == 3;
+        const Qt::Alignment align = (right    ? Qt::AlignRight
+                                     : c == 4 ? Qt::AlignHCenter
+                                              : Qt::AlignLeft) |
+                                    Qt::AlignVCenter;
+        Text(columns, left[c] + 1, 0.5, share[c] * width - 2, 6, QString::fromUtf8(heads[c]), 10, align).bold = true;
+        TqvRptItem &f = detail.Add(TqvItemKind::Field, QRectF(left[c] + 1, 0.5, share[c] * width - 2, 5),
+                                   QString::fromLatin1(fields[c]));
+        f.name = QString::fromLatin1(fields[c]);
+        f.fontPt = 10;
+        f.color = kNavy;
+        f.align = align;
+        f.format = [](const QVariant &v) { return v.toString(); };
+    }
+    TqvRptBand &summary = AddBand(TqvBandKind::Summary, 2, QStringLiteral("SummaryBand1"));
+    summary.ruleTop = true;
+
+    TqvRptBand &footer = AddBand(TqvBandKind::PageFooter, 8, QStringLiteral("PageFooterBand1"));
+    footer.ruleTop = true;
+    Text(footer, 0, 1.5, 75, 5, QStringLiteral("团队负责人或结帐人签名:"), 10);
+    Text(footer, 80, 1.5, 45, 5, QStringLiteral("制表:") + m_operator, 10).name = QStringLiteral("qrCaoZuoYuan");
+    TqvRptItem &time = footer.Add(TqvItemKind::PrintTime, QRectF(127, 1.5, width - 127, 5));
+    time.name = QStringLiteral("QRSysData1");
+    time.prefix = QStringLiteral("制表时间:");
+    time.fontPt = 10;
+}
+
+void PreviewTuanDuiDengJiJiLu(QWidget *owner)
+{
+    ShowReportPreview(std::make_shared<TpfrmTuanDuiDengJiJiLu>(owner));
+}
