@@ -13,6 +13,7 @@
 #include "hotel/forms/UHotelGrids.h"
 #include "hotel/forms/UHotelWindowLinks.h"
 #include "platform/db/UADODataSet.h"
+#include "reports/UPXiaoFeiMingXiList.h"
 #include "reports/UpJieZhangJiLu.h"
 #include "reports/UpYaJinJiLu.h"
 #include "ui/UDBGridEh.h"
@@ -291,7 +292,7 @@ void TfrmTeamJzQuery::tbnXiaoFeiMingXiClick()
     Option.Params().Clear();
     Option.Params().Add(QStringLiteral("Tuandui_id"), m_team.Tuandui_id, ftInteger);
     Option.Condition = QStringLiteral(" Tuandui_id = :Tuandui_id ");
-    HotelWindowNotAvailable(QStringLiteral("消费项目明细表"));
+    PreviewXiaoFeiMingXiList(this, Option);
 }
 
 void TfrmTeamJzQuery::BitBtnModifyTdMemoClick()
