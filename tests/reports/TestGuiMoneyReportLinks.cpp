@@ -62,10 +62,12 @@ TEST_P(MoneyReportLinks, EachMenuItemOpensItsReport)
         EXPECT_FALSE(Run(links.MenuCommands.value(QString::fromLatin1(item))).isEmpty());
     }
     // A cancelled date opens nothing and leaves no work table.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the closed previews go
     QStringList before, after;
     dmConnect->ADOConnection->GetTableNames(before);
     EXPECT_TRUE(Run(links.MenuCommands.value(QStringLiteral("NFuKuanStyleSum")), false).isEmpty());
     EXPECT_TRUE(Run(links.MenuCommands.value(QStringLiteral("NYaJinStyleMingXi")), false).isEmpty());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     dmConnect->ADOConnection->GetTableNames(after);
     EXPECT_EQ(before.size(), after.size());
 }
