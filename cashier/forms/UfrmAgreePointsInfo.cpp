@@ -21,6 +21,7 @@ QString Points(int value)
 {
     return QString::number(value) + QStringLiteral("点");
 }
+
 // The consumption detail of the member's checked-out stays. A modal owner is hidden meanwhile, and the
 // points window too; both show again afterwards, also when the report fails.
 void ShowMemberConsumption(QWidget *points, const QString &code)
@@ -79,7 +80,7 @@ TfrmAgreePointsInfo::TfrmAgreePointsInfo(QWidget *owner, TAgreeReward *reward)
     }
     FillValues();
     connect(ui->tbnClosePointsInfo, &QToolButton::clicked, this, &QWidget::close);
-    // The consumption history print-outs belong to the reports of the stays, not built into this program.
+    // The consumption history: the detail list of the member's checked-out stays; the totals are not built yet.
     for (QToolButton *b : {ui->tbnXiaoFeiInfo, ui->tbnXiaoFeiMingXi})
         connect(b, &QToolButton::clicked, this, [this, b] {
             if (b == ui->tbnXiaoFeiMingXi && m_reward)
