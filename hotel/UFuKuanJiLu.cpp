@@ -33,7 +33,7 @@ QStringList Styles(bool period, const QDateTime &from, const QDateTime &to)
     QString sql =
         QStringLiteral(" select distinct ") + StyleExpr() + QStringLiteral(" as FuKuanStyle from FuKuanJiLu ");
     if (period) {
-        sql += QStringLiteral(" where DengJiTime >= :fromTime and DengJiTime < :toTime ");
+        sql += QStringLiteral(" where DengJiTime between :fromTime and :toTime ");
         p.Add(QStringLiteral("fromTime"), from, ftDateTime).Add(QStringLiteral("toTime"), to, ftDateTime);
     }
     QStringList styles;
@@ -46,6 +46,12 @@ void FillStyleTable(const QString &workTable, const QStringList &styles)
 {
     // workTable is a work-table name made by the program, never input.
     QvTransaction([&] {
+        // The style reports list payments by their stored style: a payment without one is given the name.
+        TqvSqlParams none;
+        AddNoStyle(none);
+        g_SqlFunc->ExecSql(QStringLiteral(" update FuKuanJiLu set FuKuanStyle = :noStyle "
+                                          " where FuKuanStyle is NULL or trim(FuKuanStyle) = '' "),
+                           none);
         g_SqlFunc->ExecSql(QStringLiteral("delete from ") + workTable);
         for (const QString &style : styles) {
             TqvSqlParams p;
@@ -203,6 +209,6 @@ double SumPaymentsByStyleInPeriod(const QString &style, const QDateTime &from, c
     p.Add(QStringLiteral("fromtime"), from, ftDateTime).Add(QStringLiteral("totime"), to, ftDateTime);
     return g_SqlFunc->QueryFloat(
         QStringLiteral(" select sum(FuKuanMoney) As SumFuKuan from FuKuanJilu where ") + StyleExpr() +
-            QStringLiteral(" = :FuKuanStyle and DengJiTime >= :fromtime and DengJiTime < :totime "),
+            QStringLiteral(" = :FuKuanStyle and DengJiTime between :fromtime and :totime "),
         p);
 }

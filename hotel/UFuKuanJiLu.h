@@ -40,12 +40,14 @@ public:
 };
 
 void SetFuKuanJiLuCaptions(TDataSet *dataSet);
-// The payment styles used (all time, or with payments entered in the period), sorted; a missing style as
-// kNoPaymentStyle.
+// The payment styles used (all time, or with payments entered in the period, both ends included), sorted;
+// a missing style as kNoPaymentStyle.
 QStringList PaymentStyles();
 QStringList PaymentStylesInPeriod(const QDateTime &from, const QDateTime &to);
-// Fills the work table's FuKuanStyle column with those styles (the table emptied first).
+// Fills the work table's FuKuanStyle column with those styles (the table emptied first); a payment stored
+// without a style gets kNoPaymentStyle first.
 void BuildFuKuanStyleTable(const QString &workTable);
 void BuildFuKuanStyleTableForPeriod(const QString &workTable, const QDateTime &from, const QDateTime &to);
 double SumPaymentsByStyle(const QString &style);
+// Payments of the style entered in the period (both ends included).
 double SumPaymentsByStyleInPeriod(const QString &style, const QDateTime &from, const QDateTime &to);

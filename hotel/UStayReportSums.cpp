@@ -79,6 +79,29 @@ double SumCheckedOutDayRoomCharge(const QDateTime &from, const QDateTime &to)
     return sum;
 }
 
+void RecalcCheckedOutDrzsFei(const QDateTime &from, const QDateTime &to)
+{
+    auto q = NewQuery();
+    q->FetchBlockSize = 0; // one read of every row; the rows are rewritten while the loop runs
+    q->SQL.SetText(QStringLiteral(" select djlsh, djTime, jzTime, zsDays, FangJia from LvKeJieZhangJiLu "
+                                  " where RentStyle = 0 and jzTime between :fromtime and :totime "));
+    q->Parameters.ParamByName(QStringLiteral("fromtime"))->Value = from;
+    q->Parameters.ParamByName(QStringLiteral("totime"))->Value = to;
+    q->Open();
+    for (q->First(); !q->Eof(); q->Next()) {
+        const QDateTime djTime = ReadDateTime(q->FieldByName(QStringLiteral("djTime")));
+        const QDateTime jzTime = ReadDateTime(q->FieldByName(QStringLiteral("jzTime")));
+        const double days = q->FieldByName(QStringLiteral("zsDays"))->AsFloat();
+        const double price = q->FieldByName(QStringLiteral("FangJia"))->AsCurrency();
+        TqvSqlParams p;
+        p.Add(QStringLiteral("drzsFei"), (days - double(CalendarDays(OrDayZero(djTime), OrDayZero(jzTime)))) * price,
+              ftCurrency);
+        p.Add(QStringLiteral("djlsh"), q->FieldByName(QStringLiteral("djlsh"))->AsInteger(), ftInteger);
+        g_SqlFunc->ExecSql(QStringLiteral(" update LvKeJieZhangJiLu set drzsFei = :drzsFei where djlsh = :djlsh "), p);
+    }
+    q->Close();
+}
+
 double SumInHouseDayItem(const QString &itemName, int itemType, const QDateTime &from, const QDateTime &to)
 {
     if (IsStayColumn(itemType))

@@ -8,7 +8,8 @@
 // consumption item of that name (QiTaShouFei.xfMingCheng, compared trimmed; amount xfMoney, time RegTime).
 //
 // Periods are half-open: from <= t < to. A day is [00:00:00, next day 00:00:00), a month [its first day,
-// the next month's first day), so a record at midnight belongs to one day only. Nothing here writes.
+// the next month's first day), so a record at midnight belongs to one day only. Only
+// RecalcCheckedOutDrzsFei writes.
 #include <QDateTime>
 #include <QString>
 
@@ -16,6 +17,9 @@
 // the stored row: (zsDays − whole days between the dates of djTime and jzTime) × FangJia; other stays count
 // with their stored drzsFei.
 double SumCheckedOutDayRoomCharge(const QDateTime &from, const QDateTime &to);
+// Stores that day share as drzsFei in every full-day stay (RentStyle 0) checked out between from and to
+// (both included), for the reports that list the stored day shares.
+void RecalcCheckedOutDrzsFei(const QDateTime &from, const QDateTime &to);
 
 // Types 0-2: the stored day column over all in-house stays (no period). Others: the item's consumption of
 // in-house stays registered in the period.

@@ -2,9 +2,12 @@
 
 #include "cashier/forms/ui_UfrmAgreePointsInfo.h"
 #include "core/Uqvprompt.h"
+#include "core/Uqvsqlfunc.h"
 #include "hotel/UAgreeCustomer.h"
 #include "hotel/UAgreeReward.h"
+#include "hotel/USQLOption.h"
 #include "hotel/forms/UHotelWindowLinks.h"
+#include "reports/UPXiaoFeiMingXiList.h"
 #include "ui/Uqvcontrolsfunc.h"
 
 #include <QCoreApplication>
@@ -17,6 +20,36 @@ QPointer<TfrmAgreePointsInfo> frmAgreePointsInfo;
 QString Points(int value)
 {
     return QString::number(value) + QStringLiteral("点");
+}
+
+// The consumption detail of the member's checked-out stays. A modal owner is hidden meanwhile, and the
+// points window too; both show again afterwards, also when the report fails.
+void ShowMemberConsumption(QWidget *points, const QString &code)
+{
+    TSQLOption option;
+    option.Condition = QStringLiteral(" jz.AgreementCode = :AgreementCode ");
+    option.Params().Add(QStringLiteral("AgreementCode"), code, ftString);
+    option.ConditionText = QStringLiteral("会员编号为：") + code + QStringLiteral(" 的历史消费明细。");
+    QPointer<QWidget> owner = points->parentWidget();
+    QPointer<QWidget> self = points;
+    const bool hideOwner = owner && owner->isModal() && owner->isVisible();
+    if (hideOwner)
+        owner->hide();
+    points->hide();
+    auto restore = [&] {
+        if (hideOwner && owner)
+            owner->show();
+        if (self)
+            self->show();
+    };
+    try {
+        PreviewXiaoFeiMingXiList(owner, option);
+    } catch (const Exception &e) {
+        restore();
+        QvPrompt().ShowError(e.Message());
+        return;
+    }
+    restore();
 }
 } // namespace
 
@@ -47,9 +80,13 @@ TfrmAgreePointsInfo::TfrmAgreePointsInfo(QWidget *owner, TAgreeReward *reward)
     }
     FillValues();
     connect(ui->tbnClosePointsInfo, &QToolButton::clicked, this, &QWidget::close);
-    // The consumption history print-outs belong to the reports of the stays, not built into this program.
+    // The consumption history: the detail list of the member's checked-out stays; the totals are not built yet.
     for (QToolButton *b : {ui->tbnXiaoFeiInfo, ui->tbnXiaoFeiMingXi})
-        connect(b, &QToolButton::clicked, this, [b] { HotelWindowNotAvailable(b->toolTip()); });
+        connect(b, &QToolButton::clicked, this, [this, b] {
+            if (b == ui->tbnXiaoFeiMingXi && m_reward)
+                return ShowMemberConsumption(this, m_reward->AgreementCode);
+            HotelWindowNotAvailable(b->toolTip());
+        });
     adjustSize();
 }
 

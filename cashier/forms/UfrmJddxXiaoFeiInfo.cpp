@@ -10,6 +10,8 @@
 #include "hotel/forms/UHotelGrids.h"
 #include "hotel/forms/UHotelWindowLinks.h"
 #include "platform/db/UADODataSet.h"
+#include "reports/UPXiaoFeiMingXiList.h"
+#include "reports/UPYaJinStyleMingXi.h"
 #include "ui/UDBGridEh.h"
 #include "ui/Uqvblocking.h"
 #include "ui/Uqvmdichildmgr.h"
@@ -174,7 +176,18 @@ TfrmJddxXiaoFeiInfo::TfrmJddxXiaoFeiInfo(QWidget *owner, bool asMdiChild)
     // The in-house reports are printed by the report windows of the front desk's reports.
     for (QToolButton *b : {ui->tbnYaJinStyle, ui->btnJDDXList, ui->tbnXiaoFeiLeiJi, ui->btnJzDanWei, ui->btnJzStyle,
                            ui->tbnMingXiList, ui->tbnHuanFangJiLu, ui->tbnRoomList, ui->tbnXiaoFeiList}) {
-        connect(b, &QToolButton::clicked, this, [b] { HotelWindowNotAvailable(b->toolTip()); });
+        connect(b, &QToolButton::clicked, this, [this, b] {
+            if (b == ui->tbnMingXiList)
+                return Guarded([this] { PreviewInHouseXiaoFeiMingXi(this); });
+            if (b == ui->tbnXiaoFeiLeiJi)
+                return Guarded([this] {
+                    PreviewInHouseTodayXiaoFeiMingXi(this);
+                    ReopenMaster();
+                });
+            if (b == ui->tbnYaJinStyle)
+                return Guarded([this] { PreviewYaJinStyleMingXi(this); });
+            HotelWindowNotAvailable(b->toolTip());
+        });
     }
     connect(ui->tbnXiaoFeiClose, &QToolButton::clicked, this, [this] {
         if (QWidget *holder = HoldingWindow())
@@ -249,6 +262,21 @@ void TfrmJddxXiaoFeiInfo::BtnReFreshClick()
     if (masterTeam >= 0)
         adoJDDXMasterDataSet->Locate(QStringLiteral("Tuandui_id"), masterTeam);
     DBGridEhJDDXMaster->SetFrozenCols(5);
+    MasterScrolled();
+}
+
+void TfrmJddxXiaoFeiInfo::ReopenMaster()
+{
+    // The charges were recomputed by the report: the lists show them again, without a second recompute.
+    if (!adoJDDXMasterDataSet->Active() || !dmtolq->tbzhusudengji->Active())
+        return;
+    const int masterTeam = adoJDDXMasterDataSet->IsEmpty()
+                               ? -1
+                               : adoJDDXMasterDataSet->FieldByName(QStringLiteral("Tuandui_id"))->AsInteger();
+    adoJDDXMasterDataSet->Close();
+    adoJDDXMasterDataSet->Open();
+    if (masterTeam >= 0)
+        adoJDDXMasterDataSet->Locate(QStringLiteral("Tuandui_id"), masterTeam);
     MasterScrolled();
 }
 

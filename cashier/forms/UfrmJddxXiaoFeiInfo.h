@@ -30,6 +30,8 @@ public:
     ~TfrmJddxXiaoFeiInfo() override;
 
     void BtnReFreshClick();
+    // Reopens both lists as stored (after a report recomputed the stays), keeping the current team.
+    void ReopenMaster();
     void OpenRooms();
     bool LocateStay(const TRoomOption &stay);
     // The red-font rule for the current threshold (used by the room cells).

@@ -17,6 +17,7 @@
 #include "hotel/forms/UHotelGrids.h"
 #include "hotel/forms/UHotelWindowLinks.h"
 #include "platform/db/UADODataSet.h"
+#include "reports/UPXiaoFeiMingXiList.h"
 #include "reports/UpJieZhangJiLu.h"
 #include "reports/UpYaJinJiLu.h"
 #include "ui/UDBGridEh.h"
@@ -151,6 +152,8 @@ TfrmJzChaXun::TfrmJzChaXun(QWidget *owner, bool manage) : QWidget(owner), ui(std
             Guarded([&] {
                 if (!CheckResultNotEmpty(b) || !BuildQueryOption())
                     return;
+                if (b == ui->tbnXiaoFeiMingXi)
+                    return PreviewXiaoFeiMingXiList(this, Option);
                 HotelWindowNotAvailable(b->toolTip());
             });
         });

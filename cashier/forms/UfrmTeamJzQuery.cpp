@@ -14,6 +14,7 @@
 #include "hotel/forms/UHotelGrids.h"
 #include "hotel/forms/UHotelWindowLinks.h"
 #include "platform/db/UADODataSet.h"
+#include "reports/UPXiaoFeiMingXiList.h"
 #include "reports/UpJieZhangJiLu.h"
 #include "reports/UpYaJinJiLu.h"
 #include "reports/UpfrmTuanDuiJieZhangJiLu.h"
@@ -302,7 +303,7 @@ void TfrmTeamJzQuery::tbnXiaoFeiMingXiClick()
     Option.Params().Clear();
     Option.Params().Add(QStringLiteral("Tuandui_id"), m_team.Tuandui_id, ftInteger);
     Option.Condition = QStringLiteral(" Tuandui_id = :Tuandui_id ");
-    HotelWindowNotAvailable(QStringLiteral("消费项目明细表"));
+    PreviewXiaoFeiMingXiList(this, Option);
 }
 
 void TfrmTeamJzQuery::BitBtnModifyTdMemoClick()

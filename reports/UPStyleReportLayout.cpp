@@ -1,0 +1,231 @@
+#include "reports/UPStyleReportLayout.h"
+
+#include "core/ULoginUser.h"
+#include "core/Uqvappbase.h"
+#include "platform/db/UDbFormat.h"
+
+namespace {
+
+const QString kMask = QStringLiteral("￥###,###,###,##0.00");
+const QColor kNavy(0, 0, 128);
+const QColor kMaroon(128, 0, 0);
+
+TqvRptItem &Text(TqvRptBand &band, double left, double top, double width, double height, const QString &text,
+                 double pt = 10, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
+{
+    TqvRptItem &it = band.Add(TqvItemKind::Label, QRectF(left, top, width, height), text);
+    it.fontPt = pt;
+    it.align = align;
+    return it;
+}
+
+double BandWidth(const TqvReport &report)
+{
+    const QMarginsF m = report.page.margins(QPageLayout::Millimeter);
+    return report.PageSizeMm().width() - m.left() - m.right();
+}
+
+// The organisation line and the title row with the page number, on every page.
+void AddPageHeader(TqvReport &report, const QString &titleText, double width)
+{
+    TqvRptBand &header = report.AddBand(TqvBandKind::PageHeader, 5.5, QStringLiteral("PageHeaderBand1"));
+    TqvRptItem &org =
+        Text(header, 0, 0.5, width, 4.5, TSoftClient().GetReportLine(), 9, Qt::AlignRight | Qt::AlignVCenter);
+    org.name = QStringLiteral("qrlDanWei");
+    org.color = Qt::gray;
+    TqvRptBand titleRow;
+    titleRow.kind = TqvBandKind::Child;
+    titleRow.name = QStringLiteral("ChildBand1");
+    titleRow.height = 9;
+    titleRow.ruleBottom = true;
+    TqvRptItem &title = Text(titleRow, 0, 1, width - 45, 7, titleText, 12);
+    title.fontFamily = QStringLiteral("黑体");
+    title.name = QStringLiteral("qrlTitle");
+    TqvRptItem &pageNo = titleRow.Add(TqvItemKind::PageNumber, QRectF(width - 40, 2, 40, 6));
+    pageNo.prefix = QStringLiteral("页数:");
+    pageNo.align = Qt::AlignRight | Qt::AlignVCenter;
+    header.children.push_back(std::move(titleRow));
+}
+
+void AddPageFooter(TqvReport &report, const QString &operatorText, double width)
+{
+    TqvRptBand &pf = report.AddBand(TqvBandKind::PageFooter, 8, QStringLiteral("PageFooterBand1"));
+    pf.ruleTop = true;
+    TqvRptItem &time = pf.Add(TqvItemKind::PrintTime, QRectF(0, 1.5, 90, 5));
+    time.name = QStringLiteral("QRSysData2");
+    time.prefix = QStringLiteral("制表时间:");
+    time.fontPt = 10;
+    Text(pf, width - 70, 1.5, 70, 5, QStringLiteral("制表:") + operatorText, 10).name = QStringLiteral("qrlCzy");
+}
+
+QString Currency(const QVariant &v)
+{
+    const double d = v.toDouble();
+    return d == 0 ? QString() : dbfmt::FormatFloat(kMask, d);
+}
+
+} // namespace
+
+QString StyleReportTimeText(const QDateTime &value)
+{
+    if (!value.isValid())
+        return QString();
+    return value.time() == QTime(0, 0) ? QvDateText(value.date()) : QvDateTimeText(value);
+}
+
+void BuildStyleMingXiBands(TqvReport &report, const TStyleMingXiLayout &layout)
+{
+    const double width = BandWidth(report);
+    AddPageHeader(report, layout.titleText, width);
+
+    TqvRptBand &title = report.AddBand(TqvBandKind::Title, 8, QStringLiteral("TitleBand1"));
+    TqvRptItem &cond = Text(title, 0, 1, width, 6, layout.conditionText, 10);
+    cond.name = QStringLiteral("qrcxTiaoJian");
+    cond.color = kNavy;
+    cond.wordWrap = true;
+    TqvRptBand spacer;
+    spacer.kind = TqvBandKind::Child;
+    spacer.name = QStringLiteral("ChildBand2");
+    spacer.height = 3;
+    title.children.push_back(std::move(spacer));
+
+    const double w[] = {26, 24, 44, 28, 44, width - 166};
+    double left[6];
+    left[0] = 0;
+    for (int c = 1; c < 6; ++c)
+        left[c] = left[c - 1] + w[c - 1];
+
+    TqvRptBand &style = report.AddBand(TqvBandKind::GroupHeader, 8, QStringLiteral("DetailBand1"));
+    style.groupColumn = QStringLiteral("styleId");
+    style.ruleTop = true;
+    style.ruleBottom = true;
+    style.frameSides = true;
+    Text(style, 2, 1, 28, 6.5, layout.styleLabel, 12).fontFamily = QStringLiteral("黑体");
+    TqvRptItem &name = style.Add(TqvItemKind::Field, QRectF(30, 1, width - 32, 6.5), QStringLiteral("styleName"));
+    name.name = QStringLiteral("QRDBText1");
+    name.fontFamily = QStringLiteral("黑体");
+    name.fontPt = 12;
+
+    TqvRptBand heads;
+    heads.kind = TqvBandKind::Child;
+    heads.name = QStringLiteral("ChildBand3");
+    heads.height = 7;
+    heads.frameSides = true;
+    heads.ruleBottom = true;
+    for (int c = 0; c < 6; ++c) {
+        Text(heads, left[c] + 1, 0.5, w[c] - 2, 6, layout.captions[c], 10, Qt::AlignHCenter | Qt::AlignVCenter).bold =
+            true;
+        if (c > 0)
+            heads.Add(TqvItemKind::VLine, QRectF(left[c], 0, 0, 7));
+    }
+    style.children.push_back(std::move(heads));
+
+    TqvRptBand &line = report.AddBand(TqvBandKind::Detail, 6, QStringLiteral("QRSubDetail1"));
+    line.frameSides = true;
+    line.ruleBottom = true;
+    for (int c = 0; c < 6; ++c) {
+        TqvRptItem &f = line.Add(TqvItemKind::Field, QRectF(left[c] + 1, 0.5, w[c] - 2, 5), layout.columns[c]);
+        f.name = QStringLiteral("QRDBText%1").arg(c + 2);
+        f.fontPt = 10;
+        f.color = kNavy;
+        if (c == 2)
+            f.wordWrap = true;
+        if (c == 4)
+            f.format = [](const QVariant &v) { return v.isNull() ? QString() : QvDateTimeText(v.toDateTime()); };
+        if (c == 5) {
+            f.align = Qt::AlignRight | Qt::AlignVCenter;
+            f.format = Currency;
+        }
+        if (c > 0)
+            line.Add(TqvItemKind::VLine, QRectF(left[c], 0, 0, 6));
+    }
+    // A team's entry prints its team number and no serial number; a single guest's the serial number
+    // and no team number. A style without entries prints only its heads and sum.
+    const QString team = layout.columns[1];
+    size_t serialItem = 0, teamItem = 0;
+    for (size_t i = 0; i < line.items.size(); ++i) {
+        if (line.items[i].name == QLatin1String("QRDBText2"))
+            serialItem = i;
+        else if (line.items[i].name == QLatin1String("QRDBText3"))
+            teamItem = i;
+    }
+    line.beforePrint = [team, serialItem, teamItem](TqvBandPrint &bp) {
+        if (!bp.table || !bp.table->Value(bp.row, QStringLiteral("isLine")).toBool()) {
+            bp.print = false;
+            return;
+        }
+        const int teamId = bp.table->Value(bp.row, team).toInt();
+        bp.hidden[serialItem] = teamId > 0;
+        bp.hidden[teamItem] = teamId == 0;
+    };
+
+    TqvRptBand &footer = report.AddBand(TqvBandKind::GroupFooter, 7, QStringLiteral("GroupFooterBand1"));
+    footer.groupColumn = QStringLiteral("styleId");
+    Text(footer, left[4], 0.5, w[4] - 1, 6, QStringLiteral("合计："), 10, Qt::AlignRight | Qt::AlignVCenter).color =
+        kMaroon;
+    TqvRptItem &sum = footer.Add(TqvItemKind::Sum, QRectF(left[5] + 1, 0.5, w[5] - 2, 6), layout.columns[5]);
+    sum.name = layout.sumName;
+    sum.color = kMaroon;
+    sum.fontPt = 10;
+    sum.align = Qt::AlignRight | Qt::AlignVCenter;
+    sum.format = [](const QVariant &v) { return dbfmt::FormatFloat(kMask, v.toDouble()); };
+
+    AddPageFooter(report, layout.operatorText, width);
+}
+
+void BuildStyleSumBands(TqvReport &report, const TStyleSumLayout &layout)
+{
+    const double width = BandWidth(report);
+    AddPageHeader(report, layout.titleText, width);
+
+    const double w0 = width - 3 * 42;
+    const double left[] = {0, w0, w0 + 42, w0 + 84};
+    const double w[] = {w0, 42, 42, 42};
+    auto vlines = [&](TqvRptBand &band, double h) {
+        for (int c = 1; c < 4; ++c)
+            band.Add(TqvItemKind::VLine, QRectF(left[c], 0, 0, h));
+    };
+
+    TqvRptBand &heads = report.AddBand(TqvBandKind::Title, 8, QStringLiteral("TitleBand1"));
+    heads.ruleTop = true;
+    heads.frameSides = true;
+    heads.ruleBottom = true;
+    for (int c = 0; c < 4; ++c)
+        Text(heads, left[c] + 1, 1, w[c] - 2, 6, layout.captions[c], 11, Qt::AlignHCenter | Qt::AlignVCenter).bold =
+            true;
+    vlines(heads, 8);
+
+    const char *columns[] = {"style", "dr", "dy", "all"};
+    TqvRptBand &detail = report.AddBand(TqvBandKind::Detail, 7, QStringLiteral("DetailBand1"));
+    detail.frameSides = true;
+    detail.ruleBottom = true;
+    for (int c = 0; c < 4; ++c) {
+        TqvRptItem &f =
+            detail.Add(TqvItemKind::Field, QRectF(left[c] + 1, 0.5, w[c] - 2, 6), QString::fromLatin1(columns[c]));
+        f.name = QString::fromLatin1(columns[c]);
+        f.fontPt = 11;
+        f.color = kNavy;
+        if (c > 0) {
+            f.align = Qt::AlignRight | Qt::AlignVCenter;
+            f.format = Currency;
+        }
+    }
+    vlines(detail, 7);
+
+    TqvRptBand &summary = report.AddBand(TqvBandKind::Summary, 7, QStringLiteral("SummaryBand1"));
+    summary.frameSides = true;
+    summary.ruleBottom = true;
+    Text(summary, 1, 0.5, w[0] - 2, 6, QStringLiteral("合计:"), 11).color = kMaroon;
+    for (int c = 1; c < 4; ++c) {
+        TqvRptItem &s =
+            summary.Add(TqvItemKind::Sum, QRectF(left[c] + 1, 0.5, w[c] - 2, 6), QString::fromLatin1(columns[c]));
+        s.name = QStringLiteral("QRExpr%1").arg(c);
+        s.fontPt = 11;
+        s.color = kMaroon;
+        s.align = Qt::AlignRight | Qt::AlignVCenter;
+        s.format = [](const QVariant &v) { return dbfmt::FormatFloat(kMask, v.toDouble()); };
+    }
+    vlines(summary, 7);
+
+    AddPageFooter(report, layout.operatorText, width);
+}
