@@ -17,6 +17,10 @@
 #include "hotel/forms/UHotelGrids.h"
 #include "hotel/forms/UHotelWindowLinks.h"
 #include "platform/db/UADODataSet.h"
+#include "reports/UPTuanDuiNotice.h"
+#include "reports/UpHuanFangJiLuBiao.h"
+#include "reports/UpLvKeInfo.h"
+#include "reports/UpZhuSuTongZhiDan.h"
 #include "ui/UDBCtrls.h"
 #include "ui/UDBGridEh.h"
 #include "ui/Uqvdbgridehmgr.h"
@@ -362,7 +366,7 @@ void TfrmLvKeXinXi::BuildToolBars()
     Connect("tbnSanKeQiTaShouFei", [this](QWidget *s) { SanKeQiTaShouFei(s); });
     Connect("tbnSanKeTongZhi", [this](QWidget *s) {
         if (!WarnIfNoRooms(s) && LoadStay())
-            HotelWindowNotAvailable(QStringLiteral("住宿通知"));
+            PreviewZhuSuTongZhiDan(this, RoomOption);
     });
     Connect("tbnSanKeReport", [this](QWidget *s) {
         if (!WarnIfNoRooms(s))
@@ -381,7 +385,7 @@ void TfrmLvKeXinXi::BuildToolBars()
         if (WarnIfNoTeam(s) || WarnIfNoRooms(s))
             return;
         LoadStay();
-        HotelWindowNotAvailable(QStringLiteral("换房记录"));
+        PreviewHuanFangJiLuBiao(this, RoomOption);
     };
     Connect("tbnSanKeHuanFangJiLu", huanFangJiLu);
     Connect("tbnTuanDuiHuangFangJiLu", huanFangJiLu);
@@ -434,14 +438,15 @@ void TfrmLvKeXinXi::BuildToolBars()
         if (WarnIfNoTeam(s) || WarnIfNoRooms(s))
             return;
         LoadStay();
-        HotelWindowNotAvailable(QStringLiteral("住宿通知"));
+        PreviewZhuSuTongZhiDan(this, RoomOption);
+        QvProcessMessages();
     });
     Connect("tbnTuanduiNotice", [this](QWidget *s) {
         if (WarnIfNoTeam(s) || WarnIfNoRooms(s) || IsDataSetEmpty(dmtolq->tbtuanduihuiyidengji.get()))
             return;
         btnTuanduiApplyClick();
         TuanDuiInfo.LoadFromDataSet(dmtolq->tbtuanduihuiyidengji.get());
-        HotelWindowNotAvailable(QStringLiteral("团队通知"));
+        PreviewTuanDuiNotice(this, TuanDuiInfo);
     });
     Connect("tbnTuanDuiReport", [this](QWidget *s) {
         if (WarnIfNoTeam(s) || WarnIfNoRooms(s) || IsDataSetEmpty(dmtolq->tbtuanduihuiyidengji.get()))
@@ -475,7 +480,7 @@ void TfrmLvKeXinXi::BuildToolBars()
         if (WarnIfNoTeam(s) || WarnIfNoRooms(s))
             return;
         LoadStay();
-        HotelWindowNotAvailable(QStringLiteral("旅客资料"));
+        PreviewLvKeInfo(this, RoomOption.djlsh, 0);
     });
     Connect("tbnGuestHistory", [this](QWidget *s) {
         if (WarnIfNoTeam(s) || WarnIfNoRooms(s))
