@@ -64,6 +64,7 @@ TqvRptBand Child(const QString &name, double height = kRowHeight)
 
 QFont MemoFont()
 {
+    RptFont(QStringLiteral("宋体"), 10, false); // the report fonts' substitutes are in place
     QFont font(QStringLiteral("宋体"));
     font.setPointSizeF(10);
     return font;
@@ -227,8 +228,10 @@ void TPTuanDuiNotice::QuickRepPreview()
                  q->FieldByName(QStringLiteral("kfDengJi"))->AsString().trimmed() + QStringLiteral("); ");
     q->Close();
 
-    // A dashed line as long as the memo is wide, in average characters of the memo's font.
-    const double average = QFontMetricsF(MemoFont(), RptLayoutDevice()).averageCharWidth(); // 0.1 mm
+    // A dashed line as long as the memo is wide, in average characters of the memo's font. The average
+    // character of "宋体" is its half-width cell, as wide as "-"; the font standing in for it measures that
+    // cell by "-" itself (its own average leans to the wide CJK characters).
+    const double average = QFontMetricsF(MemoFont(), RptLayoutDevice()).horizontalAdvance(QLatin1Char('-')); // 0.1 mm
     const int dashes = average > 0 ? static_cast<int>(std::floor(width * 10 / average)) : 0;
     MemoLines = {rooms, QString(dashes, QLatin1Char('-'))};
     MemoLines += TuanDuiInfo.strMemo.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
