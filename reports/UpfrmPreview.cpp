@@ -571,6 +571,9 @@ Tpfrmpreview *OpenReportPreview(std::shared_ptr<TqvReport> report)
         w->show();
     } else {
         w->setWindowFlag(Qt::WindowStaysOnTopHint);
+        // Over a modal window the preview is modal itself: a plain window would get no input then.
+        if (IsAnyFormModal())
+            w->setWindowModality(Qt::ApplicationModal);
         w->showMaximized();
     }
     try {

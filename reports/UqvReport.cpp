@@ -741,6 +741,8 @@ void TqvReport::DrawPage(int index, QPainter &p, double unitsPerMm) const
         p.save();
         p.translate(m.left() * kUnitsPerMm, pb.top * kUnitsPerMm);
         const double h = pb.height * kUnitsPerMm;
+        if (band.background.isValid() && !forceBlack)
+            p.fillRect(QRectF(0, 0, width, h), band.background);
         p.setPen(rule);
         if (band.ruleTop)
             p.drawLine(QPointF(0, 0), QPointF(width, 0));
@@ -784,6 +786,14 @@ void TqvReport::DrawPage(int index, QPainter &p, double unitsPerMm) const
                 p.setBrush(Qt::NoBrush);
                 p.drawRect(QRectF(r.left(), r.top(), r.width() > 0 ? r.width() : width,
                                   r.height() > 0 ? r.height() : h - r.top()));
+                continue;
+            case TqvItemKind::Image:
+                if (!it.image.isNull() && r.width() > 0 && r.height() > 0) {
+                    QSizeF s = QSizeF(it.image.size()).scaled(r.size(), Qt::KeepAspectRatio);
+                    const QRectF target(r.left() + (r.width() - s.width()) / 2, r.top() + (r.height() - s.height()) / 2,
+                                        s.width(), s.height());
+                    p.drawImage(target, it.image);
+                }
                 continue;
             default:
                 break;

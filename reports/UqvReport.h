@@ -15,6 +15,7 @@
 // every device; a painter is scaled from those units to its device.
 #include <QColor>
 #include <QFont>
+#include <QImage>
 #include <QPageLayout>
 #include <QRectF>
 #include <QString>
@@ -61,6 +62,7 @@ enum class TqvItemKind {
     HLine,      // a horizontal rule at the item's top (width 0: across the band)
     VLine,      // a vertical rule from the band's top to its bottom (stretches with the band)
     Frame,      // a rectangle around the item (height 0: the whole band)
+    Image,      // the item's picture, fitted into its rectangle keeping its proportions
 };
 
 struct TqvRptItem {
@@ -78,6 +80,7 @@ struct TqvRptItem {
     // The print text of a value (fields and sums); without it numbers print as they are, date-times as
     // "yyyy-MM-dd HH:mm:ss".
     std::function<QString(const QVariant &)> format;
+    QImage image; // Image items
     // Sums and counts run over the rows of what their band closes: a group footer its group, a page
     // footer its page, a sub-detail footer that sub-detail's rows, any other band the whole report.
 };
@@ -101,6 +104,7 @@ struct TqvRptBand {
     bool ruleBottom = false;          // a rule along the band's bottom
     bool ruleTop = false;             // a rule along the band's top
     bool frameSides = false;          // rules along the band's left and right edges
+    QColor background;                // fills the band (invalid: none)
     // Group bands: the column whose change starts a new group.
     QString groupColumn;
     // Sub-detail bands: their own rows, printed after each master row (or once when the report has no

@@ -25,7 +25,7 @@ namespace {
 
 bool HasText(TqvItemKind k)
 {
-    return k != TqvItemKind::HLine && k != TqvItemKind::VLine && k != TqvItemKind::Frame;
+    return k != TqvItemKind::HLine && k != TqvItemKind::VLine && k != TqvItemKind::Frame && k != TqvItemKind::Image;
 }
 
 QString ItemText(const TqvReport &report, const TqvPlacedBand &pb, size_t i)

@@ -12,6 +12,7 @@
 #include "platform/db/UADODataSet.h"
 #include "reports/UPXiaoFeiMingXiList.h"
 #include "reports/UPYaJinStyleMingXi.h"
+#include "reports/UpHuanFangJiLuBiao.h"
 #include "ui/UDBGridEh.h"
 #include "ui/Uqvblocking.h"
 #include "ui/Uqvmdichildmgr.h"
@@ -175,7 +176,7 @@ TfrmJddxXiaoFeiInfo::TfrmJddxXiaoFeiInfo(QWidget *owner, bool asMdiChild)
     });
     // The in-house reports are printed by the report windows of the front desk's reports.
     for (QToolButton *b : {ui->tbnYaJinStyle, ui->btnJDDXList, ui->tbnXiaoFeiLeiJi, ui->btnJzDanWei, ui->btnJzStyle,
-                           ui->tbnMingXiList, ui->tbnHuanFangJiLu, ui->tbnRoomList, ui->tbnXiaoFeiList}) {
+                           ui->tbnMingXiList, ui->tbnRoomList, ui->tbnXiaoFeiList}) {
         connect(b, &QToolButton::clicked, this, [this, b] {
             if (b == ui->tbnMingXiList)
                 return Guarded([this] { PreviewInHouseXiaoFeiMingXi(this); });
@@ -189,6 +190,12 @@ TfrmJddxXiaoFeiInfo::TfrmJddxXiaoFeiInfo(QWidget *owner, bool asMdiChild)
             HotelWindowNotAvailable(b->toolTip());
         });
     }
+    connect(ui->tbnHuanFangJiLu, &QToolButton::clicked, this, [this] {
+        Guarded([this] {
+            if (LoadCurrentStay())
+                PreviewHuanFangJiLuBiao(this, m_stay);
+        });
+    });
     connect(ui->tbnXiaoFeiClose, &QToolButton::clicked, this, [this] {
         if (QWidget *holder = HoldingWindow())
             holder->close();

@@ -17,6 +17,7 @@
 #include "rating/UDHCXOption.h"
 #include "rating/UPhoneUser.h"
 #include "reports/UpHuaDanLieBiao.h"
+#include "reports/UpHuanFangJiLuBiao.h"
 #include "reports/UpJieZhangJiLu.h"
 #include "reports/UpfrmTuanDuiJieZhangJiLu.h"
 #include "ui/UDBCtrls.h"
@@ -639,7 +640,9 @@ void TfrmJieZhang::tbnSKHuanFangJiLuClick()
     const bool team = PageControl1->currentWidget() == ui->TabSheetTuanDui;
     if (!(team ? RoomsOpen() : StayOpen()))
         return Balloon(Button(team ? "tbnTuanDuiJieSuan" : "tbnSanKeJieSuan"), QStringLiteral("请先结算费用.    "));
-    HotelWindowNotAvailable(QStringLiteral("换房记录"));
+    TRoomOption stay;
+    stay.LoadFromDataSet(dmtolq->tbzhusudengji.get());
+    PreviewHuanFangJiLuBiao(this, stay);
 }
 
 void TfrmJieZhang::tbnMemoClick()

@@ -18,7 +18,9 @@
 #include "hotel/forms/UHotelWindowLinks.h"
 #include "platform/db/UADODataSet.h"
 #include "reports/UPXiaoFeiMingXiList.h"
+#include "reports/UpHuanFangJiLuBiao.h"
 #include "reports/UpJieZhangJiLu.h"
+#include "reports/UpLvKeInfo.h"
 #include "reports/UpYaJinJiLu.h"
 #include "ui/UDBGridEh.h"
 #include "ui/Ufrmprogress.h"
@@ -161,12 +163,12 @@ TfrmJzChaXun::TfrmJzChaXun(QWidget *owner, bool manage) : QWidget(owner), ui(std
     on(ui->tbnChaXun, [this] { RunQuery(); });
     on(ui->tbnJzMgrChaXun, [this] { RunQuery(); });
     for (QToolButton *b : {ui->tbnLvKeZiLiao, ui->ToolButton2})
-        record(b, [] { HotelWindowNotAvailable(QStringLiteral("历史旅客资料")); });
+        record(b, [this] { PreviewLvKeInfo(this, m_stay.djlsh, 1); });
     for (QToolButton *b : {ui->tbnJieZhangJiLu, ui->ToolButton4})
         record(b, [this] { PreviewJieZhangJiLu(m_stay.djlsh, this); });
     record(ui->tbnYaJinJiLu, [this] { PreviewYaJinJiLu(this, m_stay, 0); });
     for (QToolButton *b : {ui->tbnHuanFangJiLu, ui->ToolButton5})
-        record(b, [] { HotelWindowNotAvailable(QStringLiteral("换房记录")); });
+        record(b, [this] { PreviewHuanFangJiLuBiao(this, m_stay); });
     for (QToolButton *b : {ui->tbnJDDX, ui->tbnJzDanWei, ui->tbnJZStyleMingXi, ui->tbnXiaoFeiMingXi,
                            ui->tbnXiaoFeiLeiJi, ui->tbnKeFangMingXi})
         report(b);

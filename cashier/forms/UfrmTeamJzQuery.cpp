@@ -15,7 +15,9 @@
 #include "hotel/forms/UHotelWindowLinks.h"
 #include "platform/db/UADODataSet.h"
 #include "reports/UPXiaoFeiMingXiList.h"
+#include "reports/UpHuanFangJiLuBiao.h"
 #include "reports/UpJieZhangJiLu.h"
+#include "reports/UpLvKeInfo.h"
 #include "reports/UpYaJinJiLu.h"
 #include "reports/UpfrmTuanDuiJieZhangJiLu.h"
 #include "ui/UDBGridEh.h"
@@ -154,8 +156,8 @@ TfrmTeamJzQuery::TfrmTeamJzQuery(QWidget *owner) : QWidget(owner), ui(std::make_
     });
     room(ui->ToolButtonFangJianJiLu, [this] { PreviewJieZhangJiLu(m_stay.djlsh, this); });
     room(ui->tbnYaJinJiLu, [this] { PreviewYaJinJiLu(this, m_stay, 0); });
-    room(ui->ToolButtonLvKeZiLiao, [] { HotelWindowNotAvailable(QStringLiteral("旅客资料")); });
-    room(ui->tbnHuanFangJiLu, [] { HotelWindowNotAvailable(QStringLiteral("换房记录")); });
+    room(ui->ToolButtonLvKeZiLiao, [this] { PreviewLvKeInfo(this, m_stay.djlsh, 1); });
+    room(ui->tbnHuanFangJiLu, [this] { PreviewHuanFangJiLuBiao(this, m_stay); });
     room(ui->tbnXiaoFeiMingXi, [this] { tbnXiaoFeiMingXiClick(); });
     room(ui->tbnChongZhang, [this] {
         ShowFrmBuZhang(this, m_stay);

@@ -13,6 +13,7 @@
 #include "hotel/forms/UHotelGrids.h"
 #include "hotel/forms/UHotelWindowLinks.h"
 #include "platform/db/UADODataSet.h"
+#include "reports/UpLvKeInfo.h"
 #include "ui/UDBGridEh.h"
 #include "ui/UQvTitleToolBar.h"
 #include "ui/Uqvcolor.h"
@@ -21,6 +22,7 @@
 #include "ui/html/UqvBalloonHintMgr.h"
 
 #include <QApplication>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPointer>
 #include <QVBoxLayout>
@@ -256,10 +258,37 @@ void TfrmHistoryGuest::tbnChaXunClick()
 
 void TfrmHistoryGuest::tbnLvKeZiLiaoClick()
 {
-    if (IsDataSetEmpty(dmtolq->tblvkejiezhangjilu.get()))
+    TADOQuery *history = dmtolq->tblvkejiezhangjilu.get();
+    if (IsDataSetEmpty(history))
         return;
-    // The guest file print-out belongs to the reports.
-    HotelWindowNotAvailable(QStringLiteral("旅客资料"));
+    const int number = history->FieldByName(QStringLiteral("djlsh"))->AsInteger();
+    // A host form outside the MDI area steps aside while the preview shows. A modal host (the registration
+    // dialog) stays: hiding it would end the dialog and lose the registration being edited.
+    QPointer<QWidget> host = m_hostForm;
+    const bool mdiChild = host && (MdiChildMgrOf(host) || qobject_cast<QMdiSubWindow *>(host->parentWidget()));
+    const bool hide = host && !mdiChild && !host->isModal() && host->isVisible();
+    if (hide)
+        host->hide();
+    auto restore = [&] {
+        if (!host)
+            return;
+        if (hide)
+            host->show();
+        if (host->isMinimized())
+            host->showNormal();
+        if (host->isVisible()) {
+            host->raise();
+            host->activateWindow();
+        }
+        QvProcessMessages();
+    };
+    try {
+        PreviewLvKeInfo(this, number, 1);
+    } catch (...) {
+        restore();
+        throw;
+    }
+    restore();
 }
 
 void TfrmHistoryGuest::tbnCopyInfoClick()

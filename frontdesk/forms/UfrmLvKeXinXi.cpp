@@ -22,6 +22,10 @@
 #include "reports/UpWaiGuoLvKeXinXi.h"
 #include "reports/UpfrmPreview.h"
 #include "reports/UpfrmTuanDuiDengJiJiLu.h"
+#include "reports/UPTuanDuiNotice.h"
+#include "reports/UpHuanFangJiLuBiao.h"
+#include "reports/UpLvKeInfo.h"
+#include "reports/UpZhuSuTongZhiDan.h"
 #include "ui/UDBCtrls.h"
 #include "ui/UDBGridEh.h"
 #include "ui/Uqvdbgridehmgr.h"
@@ -367,7 +371,7 @@ void TfrmLvKeXinXi::BuildToolBars()
     Connect("tbnSanKeQiTaShouFei", [this](QWidget *s) { SanKeQiTaShouFei(s); });
     Connect("tbnSanKeTongZhi", [this](QWidget *s) {
         if (!WarnIfNoRooms(s) && LoadStay())
-            HotelWindowNotAvailable(QStringLiteral("住宿通知"));
+            PreviewZhuSuTongZhiDan(this, RoomOption);
     });
     Connect("tbnSanKeReport", [this](QWidget *s) {
         if (WarnIfNoRooms(s))
@@ -390,7 +394,7 @@ void TfrmLvKeXinXi::BuildToolBars()
         if (WarnIfNoTeam(s) || WarnIfNoRooms(s))
             return;
         LoadStay();
-        HotelWindowNotAvailable(QStringLiteral("换房记录"));
+        PreviewHuanFangJiLuBiao(this, RoomOption);
     };
     Connect("tbnSanKeHuanFangJiLu", huanFangJiLu);
     Connect("tbnTuanDuiHuangFangJiLu", huanFangJiLu);
@@ -443,14 +447,15 @@ void TfrmLvKeXinXi::BuildToolBars()
         if (WarnIfNoTeam(s) || WarnIfNoRooms(s))
             return;
         LoadStay();
-        HotelWindowNotAvailable(QStringLiteral("住宿通知"));
+        PreviewZhuSuTongZhiDan(this, RoomOption);
+        QvProcessMessages();
     });
     Connect("tbnTuanduiNotice", [this](QWidget *s) {
         if (WarnIfNoTeam(s) || WarnIfNoRooms(s) || IsDataSetEmpty(dmtolq->tbtuanduihuiyidengji.get()))
             return;
         btnTuanduiApplyClick();
         TuanDuiInfo.LoadFromDataSet(dmtolq->tbtuanduihuiyidengji.get());
-        HotelWindowNotAvailable(QStringLiteral("团队通知"));
+        PreviewTuanDuiNotice(this, TuanDuiInfo);
     });
     Connect("tbnTuanDuiReport", [this](QWidget *s) {
         if (WarnIfNoTeam(s) || WarnIfNoRooms(s) || IsDataSetEmpty(dmtolq->tbtuanduihuiyidengji.get()))
@@ -497,7 +502,7 @@ void TfrmLvKeXinXi::BuildToolBars()
         if (WarnIfNoTeam(s) || WarnIfNoRooms(s))
             return;
         LoadStay();
-        HotelWindowNotAvailable(QStringLiteral("旅客资料"));
+        PreviewLvKeInfo(this, RoomOption.djlsh, 0);
     });
     Connect("tbnGuestHistory", [this](QWidget *s) {
         if (WarnIfNoTeam(s) || WarnIfNoRooms(s))

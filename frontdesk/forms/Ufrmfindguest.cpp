@@ -12,6 +12,7 @@
 #include "hotel/forms/UHotelGrids.h"
 #include "hotel/forms/UHotelWindowLinks.h"
 #include "platform/db/UADODataSet.h"
+#include "reports/UpLvKeInfo.h"
 #include "ui/UDBGridEh.h"
 #include "ui/UQvTitleToolBar.h"
 #include "ui/Udmimagelist.h"
@@ -374,8 +375,7 @@ void TfrmFindGuest::tbnLvKeZiLiaoClick()
 {
     if (!adoRooms->Active() || adoRooms->IsEmpty())
         return;
-    // The guest-file report of the stay is not part of this program yet.
-    HotelWindowNotAvailable(tbnLvKeZiLiao->text());
+    PreviewLvKeInfo(this, adoRooms->FieldByName(QStringLiteral("djlsh"))->AsInteger(), 0);
 }
 
 void TfrmFindGuest::tbnCloseClick()

@@ -1,0 +1,244 @@
+#include "reports/UPTuanDuiNotice.h"
+
+#include "core/ULoginUser.h"
+#include "core/UdmConnect.h"
+#include "hotel/UStayDbHelpers.h"
+#include "platform/db/UADODataSet.h"
+#include "platform/db/UField.h"
+#include "reports/UpfrmPreview.h"
+#include "reports/UqvLayoutDevice.h"
+#include "reports/Uqvreportmgr.h"
+
+#include <QFontMetricsF>
+#include <QRegularExpression>
+#include <QTextDocument>
+#include <cmath>
+
+namespace {
+
+const QColor kNavy(0, 0, 128);
+constexpr double kCaptionWidth = 24; // mm, the caption cell of a row
+constexpr double kRowHeight = 7;     // mm
+
+TqvRptItem &Text(TqvRptBand &band, double left, double top, double width, double height, const QString &text,
+                 double pt = 11, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
+{
+    TqvRptItem &it = band.Add(TqvItemKind::Label, QRectF(left, top, width, height), text);
+    it.fontPt = pt;
+    it.align = align;
+    return it;
+}
+
+// One ruled row of caption and value cells over the band's width: three cells of equal width, the last
+// one given reaching the right edge; captions in the window text colour, values in navy. A value named
+// "qrl…" is a label the preview handler fills.
+void Cells(TqvRptBand &band, double width, const std::vector<std::pair<QString, QString>> &cells,
+           const std::map<QString, QString> &values)
+{
+    band.frameSides = true;
+    band.ruleBottom = true;
+    const double cellWidth = width / 3;
+    for (size_t i = 0; i < cells.size(); ++i) {
+        const double left = cellWidth * static_cast<double>(i);
+        const double right = i + 1 == cells.size() ? width : left + cellWidth;
+        Text(band, left + 1, 0.5, kCaptionWidth - 2, kRowHeight - 1, cells[i].first);
+        band.Add(TqvItemKind::VLine, QRectF(left + kCaptionWidth, 0, 0, kRowHeight));
+        const auto it = values.find(cells[i].second);
+        TqvRptItem &v = Text(band, left + kCaptionWidth + 1, 0.5, right - left - kCaptionWidth - 2, kRowHeight - 1,
+                             it == values.end() ? QString() : it->second);
+        v.name = cells[i].second;
+        v.color = kNavy;
+        if (i + 1 < cells.size())
+            band.Add(TqvItemKind::VLine, QRectF(right, 0, 0, kRowHeight));
+    }
+}
+
+TqvRptBand Child(const QString &name, double height = kRowHeight)
+{
+    TqvRptBand b;
+    b.kind = TqvBandKind::Child;
+    b.name = name;
+    b.height = height;
+    return b;
+}
+
+QFont MemoFont()
+{
+    RptFont(QStringLiteral("宋体"), 10, false); // the report fonts' substitutes are in place
+    QFont font(QStringLiteral("宋体"));
+    font.setPointSizeF(10);
+    return font;
+}
+
+QString CountText(int count)
+{
+    return count < 1 ? QString() : QString::number(count);
+}
+
+} // namespace
+
+TPTuanDuiNotice::TPTuanDuiNotice(QWidget *, const TTuanDuiInfo &team) : TuanDuiInfo(team)
+{
+    ReportTitle = QStringLiteral("团队通知单");
+    ApplyPaperMethod();
+    TitleText = dmConnect->GetClientName() + QStringLiteral("团队通知单");
+    OperatorText = g_LoginUser.GetOperatorIdOrName();
+
+    // The team's row with the display texts of the team grids.
+    const auto q = hotelstay::NewQuery();
+    q->SQL.SetText(QStringLiteral(" select * from TuanDuiHuiYiDengJi where Tuandui_id = :Tuandui_id "));
+    q->Parameters.ParamByName(QStringLiteral("Tuandui_id"))->Value = team.Tuandui_id;
+    q->Open();
+    SetTuanDuiCaptions(q.get());
+    if (!q->IsEmpty())
+        for (const char *column :
+             {"Tuandui_id", "JDDX", "djTime", "LeaveDate", "lxDanWei", "lxRen", "lxPhone", "FromWhere", "ToWhere",
+              "RenShu", "AgreementCode", "jzDanWei", "JieDaiRen", "jzStyle", "YaJin", "jzFuZeRen"})
+            m_values[QString::fromLatin1(column)] =
+                q->FieldByName(QString::fromLatin1(column))->DisplayText().trimmed();
+    q->Close();
+    PrintTimeSource = [] { return dmConnect->GetServerTime(); };
+    BuildBands();
+
+    OnPreview = [](TqvReport &r) { static_cast<TPTuanDuiNotice &>(r).QuickRepPreview(); };
+}
+
+TPTuanDuiNotice::~TPTuanDuiNotice() = default;
+
+QString TPTuanDuiNotice::Value(const QString &column) const
+{
+    const auto it = m_values.find(column);
+    return it == m_values.end() ? QString() : it->second;
+}
+
+void TPTuanDuiNotice::ApplyPaperMethod()
+{
+    TqvReportSize paper;
+    InitReportPaper(paper);
+    paper.width = 210;
+    paper.length = 120;
+    paper.leftmargin = 10;
+    paper.topmargin = 5;
+    paper.rightmargin = 10;
+    paper.bottommargin = 5;
+    g_ReportMgr.LoadPaper(ReportTitle, paper);
+    page = g_ReportMgr.ApplyPaper();
+}
+
+void TPTuanDuiNotice::BuildBands()
+{
+    ResetLayout();
+    bands.clear();
+    const QMarginsF margins = page.margins(QPageLayout::Millimeter);
+    const double width = PageSizeMm().width() - margins.left() - margins.right();
+
+    TqvRptBand &header = AddBand(TqvBandKind::PageHeader, 10, QStringLiteral("PageHeaderBand1"));
+    header.ruleBottom = true;
+    TqvRptItem &title = Text(header, 0, 1.5, width - 70, 7, TitleText, 12);
+    title.name = QStringLiteral("qrTitle");
+    title.fontFamily = QStringLiteral("黑体");
+    Text(header, width - 68, 1.5, 24, 7, QStringLiteral("团队编号:"), 12, Qt::AlignRight | Qt::AlignVCenter)
+        .fontFamily = QStringLiteral("黑体");
+    TqvRptItem &id = Text(header, width - 43, 1.5, 43, 7, Value(QStringLiteral("Tuandui_id")), 12);
+    id.name = QStringLiteral("Tuandui_id");
+    id.color = kNavy;
+    TqvRptBand jddx = Child(QStringLiteral("ChildBand1"));
+    Cells(jddx, width,
+          {{QStringLiteral("接待对象"), QStringLiteral("JDDX")},
+           {QStringLiteral("登记时间"), QStringLiteral("djTime")},
+           {QStringLiteral("预计离店"), QStringLiteral("LeaveDate")}},
+          m_values);
+    header.children.push_back(std::move(jddx));
+
+    TqvRptBand &counts = AddBand(TqvBandKind::Title, kRowHeight, QStringLiteral("TitleBand1"));
+    Cells(counts, width,
+          {{QStringLiteral("房 间 数"), QStringLiteral("qrlRoomCnt")},
+           {QStringLiteral("已结帐数"), QStringLiteral("qrlJzCnt")},
+           {QStringLiteral("未结帐数"), QStringLiteral("qrlZzCnt")}},
+          {{QStringLiteral("qrlRoomCnt"), RoomCntText},
+           {QStringLiteral("qrlJzCnt"), JzCntText},
+           {QStringLiteral("qrlZzCnt"), ZzCntText}});
+    const std::vector<std::vector<std::pair<QString, QString>>> rows = {
+        {{QStringLiteral("联系单位"), QStringLiteral("lxDanWei")},
+         {QStringLiteral("联 系 人"), QStringLiteral("lxRen")},
+         {QStringLiteral("电话号码"), QStringLiteral("lxPhone")}},
+        {{QStringLiteral("何 处 来"), QStringLiteral("FromWhere")},
+         {QStringLiteral("何 处 去"), QStringLiteral("ToWhere")},
+         {QStringLiteral("人    数"), QStringLiteral("RenShu")}},
+        {{QStringLiteral("会员-协议"), QStringLiteral("AgreementCode")},
+         {QStringLiteral("结帐单位"), QStringLiteral("jzDanWei")}},
+        {{QStringLiteral("总台接待"), QStringLiteral("JieDaiRen")},
+         {QStringLiteral("结帐方式"), QStringLiteral("jzStyle")}},
+        {{QStringLiteral("团队押金"), QStringLiteral("YaJin")},
+         {QStringLiteral("团队结帐人"), QStringLiteral("jzFuZeRen")}},
+    };
+    for (size_t i = 0; i < rows.size(); ++i) {
+        TqvRptBand row = Child(QStringLiteral("ChildBand%1").arg(i + 2));
+        Cells(row, width, rows[i], m_values);
+        counts.children.push_back(std::move(row));
+    }
+    // The memo at the left edge, as wide as the page header band.
+    TqvRptBand memo = Child(QStringLiteral("ChildBandMemo"), 2);
+    memo.frameSides = true;
+    memo.ruleBottom = true;
+    memo.richText = std::make_shared<QTextDocument>();
+    RptPrepareDocument(memo.richText.get());
+    memo.richText->setDocumentMargin(0);
+    memo.richText->setDefaultFont(MemoFont());
+    memo.richText->setDefaultStyleSheet(QStringLiteral("body{color:#000080}"));
+    memo.richLeft = 0;
+    QString html;
+    for (const QString &line : MemoLines)
+        html += line.toHtmlEscaped() + QStringLiteral("<br/>");
+    memo.richText->setHtml(QStringLiteral("<body style=\"color:#000080;white-space:pre-wrap\">%1</body>").arg(html));
+    counts.children.push_back(std::move(memo));
+
+    TqvRptBand &footer = AddBand(TqvBandKind::PageFooter, 8, QStringLiteral("PageFooterBand1"));
+    footer.ruleTop = true;
+    Text(footer, 0, 1.5, 70, 5, QStringLiteral("团队负责人或结帐人签名:"), 10);
+    Text(footer, 75, 1.5, 45, 5, QStringLiteral("制表:") + OperatorText, 10).name = QStringLiteral("qrCaoZuoYuan");
+    TqvRptItem &time = footer.Add(TqvItemKind::PrintTime, QRectF(width - 68, 1.5, 68, 5));
+    time.name = QStringLiteral("QRSysData2");
+    time.prefix = QStringLiteral("制表时间:");
+    time.fontPt = 10;
+    time.align = Qt::AlignRight | Qt::AlignVCenter;
+}
+
+void TPTuanDuiNotice::QuickRepPreview()
+{
+    ApplyPaperMethod();
+    const QMarginsF margins = page.margins(QPageLayout::Millimeter);
+    const double width = PageSizeMm().width() - margins.left() - margins.right();
+
+    const int inHouse = CountTeamInHouseRooms(TuanDuiInfo.Tuandui_id);
+    const int checkedOut = CountTeamCheckedOutRooms(TuanDuiInfo.Tuandui_id);
+    JzCntText = CountText(checkedOut);
+    ZzCntText = CountText(inHouse);
+    RoomCntText = CountText(inHouse + checkedOut);
+
+    // The in-house rooms with their levels, by level.
+    QString rooms = QStringLiteral("房间列表：");
+    const auto q = hotelstay::NewQuery();
+    q->SQL.SetText(QStringLiteral(" select distinct RoomNum,kfDengJi from RuZhuDengJi ") +
+                   QStringLiteral(" where Tuandui_id = :Tuandui_id ") + QStringLiteral(" order by kfDengJi "));
+    q->Parameters.ParamByName(QStringLiteral("Tuandui_id"))->Value = TuanDuiInfo.Tuandui_id;
+    q->Open();
+    for (q->First(); !q->Eof(); q->Next())
+        rooms += q->FieldByName(QStringLiteral("RoomNum"))->AsString().trimmed() + QStringLiteral("(") +
+                 q->FieldByName(QStringLiteral("kfDengJi"))->AsString().trimmed() + QStringLiteral("); ");
+    q->Close();
+
+    // A dashed line as long as the memo is wide, in average characters of the memo's font. The average
+    // character of "宋体" is its half-width cell, as wide as "-"; the font standing in for it measures that
+    // cell by "-" itself (its own average leans to the wide CJK characters).
+    const double average = QFontMetricsF(MemoFont(), RptLayoutDevice()).horizontalAdvance(QLatin1Char('-')); // 0.1 mm
+    const int dashes = average > 0 ? static_cast<int>(std::floor(width * 10 / average)) : 0;
+    MemoLines = {rooms, QString(dashes, QLatin1Char('-'))};
+    MemoLines += TuanDuiInfo.strMemo.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
+    BuildBands();
+}
+
+void PreviewTuanDuiNotice(QWidget *owner, const TTuanDuiInfo &team)
+{
+    ShowReportPreview(std::make_shared<TPTuanDuiNotice>(owner, team));
+}

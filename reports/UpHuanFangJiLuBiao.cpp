@@ -1,0 +1,217 @@
+#include "reports/UpHuanFangJiLuBiao.h"
+
+#include "core/ULoginUser.h"
+#include "core/UdmConnect.h"
+#include "hotel/UStayDbHelpers.h"
+#include "platform/db/UADODataSet.h"
+#include "platform/db/UDbFormat.h"
+#include "platform/db/UField.h"
+#include "reports/UpfrmPreview.h"
+#include "reports/Uqvreportmgr.h"
+
+namespace {
+
+const QColor kNavy(0, 0, 128);
+const QColor kMaroon(128, 0, 0);
+const QColor kCream(255, 251, 240);
+constexpr double kBlockHeight = 25.4; // mm, one room change
+
+TqvRptItem &Text(TqvRptBand &band, double left, double top, double width, double height, const QString &text,
+                 double pt = 10, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
+{
+    TqvRptItem &it = band.Add(TqvItemKind::Label, QRectF(left, top, width, height), text);
+    it.fontPt = pt;
+    it.align = align;
+    return it;
+}
+
+// A money column in the data-set layer's currency format: empty when null.
+QString CurrencyText(TField *f)
+{
+    if (!f || f->IsNull())
+        return QString();
+    if (auto *money = dynamic_cast<TFloatField *>(f)) {
+        money->Currency = true;
+        return f->DisplayText().trimmed();
+    }
+    return dbfmt::FormatFloat(QStringLiteral("#,##0.00"), f->AsFloat());
+}
+
+const char *const kColumns[] = {"OldRoom",    "OldRegTime", "NewRegTime", "NewRoom",    "CaoZuoYuan",
+                                "OldFangJia", "ZhuSuTS",    "ZhuSuFei",   "DianHuaFei", "HuanFangFei"};
+const char *const kHeads[] = {"原房间", "登记时间", "换房时间",   "新房间",     "换房操作员",
+                              "原房价", "住宿天数", "本次住宿费", "本次电话费", "本次换房费"};
+
+} // namespace
+
+TpHuanFangJiLuBiao::TpHuanFangJiLuBiao(QWidget *, const TRoomOption &stay)
+    : djlsh(stay.djlsh), JDDX(stay.JDDX.trimmed()), LvKeName(stay.GuestInfo.LvKeName.trimmed())
+{
+    ReportTitle = QStringLiteral("换房记录表");
+    ApplyPaperMethod();
+    OperatorText = g_LoginUser.GetOperatorIdOrName();
+
+    // The sums of the charges carried over (no row: empty sums).
+    {
+        const auto q = hotelstay::NewQuery();
+        q->SQL.SetText(QStringLiteral(" select sum(ZhuSuFei) as zsFei,sum(DianhuaFei) as dhFei, "
+                                      " sum(HuanFangFei) as hfFei from HuanFangJiLu  where RegNumber= :RegNumber "));
+        q->Parameters.ParamByName(QStringLiteral("RegNumber"))->Value = djlsh;
+        q->Open();
+        if (!q->IsEmpty()) {
+            SumZhuSuFei = CurrencyText(q->FieldByName(QStringLiteral("zsFei")));
+            SumDianHuaFei = CurrencyText(q->FieldByName(QStringLiteral("dhFei")));
+            SumHuanFangFei = CurrencyText(q->FieldByName(QStringLiteral("hfFei")));
+        }
+        q->Close();
+    }
+
+    // The room changes as stored (no order is imposed), money in the currency format.
+    auto rows = std::make_shared<TqvRptTable>();
+    for (const char *c : kColumns)
+        rows->columns << QString::fromLatin1(c);
+    const auto q = hotelstay::NewQuery();
+    q->SQL.SetText(QStringLiteral(" select * from HuanFangJiLu where  RegNumber= :RegNumber "));
+    q->Parameters.ParamByName(QStringLiteral("RegNumber"))->Value = djlsh;
+    q->Open();
+    for (q->First(); !q->Eof(); q->Next()) {
+        std::vector<QVariant> row;
+        for (int c = 0; c < 10; ++c) {
+            TField *f = q->FieldByName(QString::fromLatin1(kColumns[c]));
+            const bool money = c == 5 || c >= 7;
+            row.push_back(money ? CurrencyText(f) : f->IsNull() ? QString() : f->DisplayText().trimmed());
+        }
+        rows->rows.push_back(std::move(row));
+    }
+    q->Close();
+    table = rows;
+    PrintTimeSource = [] { return dmConnect->GetServerTime(); };
+    BuildBands();
+
+    // The preview applies the paper again and lays the bands out over the paper's width.
+    OnPreview = [](TqvReport &r) {
+        r.ApplyPaperMethod();
+        static_cast<TpHuanFangJiLuBiao &>(r).BuildBands();
+    };
+}
+
+TpHuanFangJiLuBiao::~TpHuanFangJiLuBiao() = default;
+
+void TpHuanFangJiLuBiao::ApplyPaperMethod()
+{
+    TqvReportSize paper;
+    InitReportPaper(paper);
+    paper.width = 210;
+    paper.length = 148;
+    paper.leftmargin = 6;
+    paper.topmargin = 6;
+    paper.rightmargin = 6;
+    paper.bottommargin = 12;
+    g_ReportMgr.LoadPaper(ReportTitle, paper);
+    page = g_ReportMgr.ApplyPaper();
+}
+
+void TpHuanFangJiLuBiao::BuildBands()
+{
+    ResetLayout();
+    bands.clear();
+    const QMarginsF margins = page.margins(QPageLayout::Millimeter);
+    const double width = PageSizeMm().width() - margins.left() - margins.right();
+    const double column = width / 5;
+
+    TqvRptBand &header = AddBand(TqvBandKind::PageHeader, 6, QStringLiteral("PageHeaderBand1"));
+    TqvRptItem &org =
+        Text(header, 0, 1, width, 4.5, TSoftClient().GetReportLine(), 9, Qt::AlignRight | Qt::AlignVCenter);
+    org.name = QStringLiteral("qrlDanWei");
+    org.color = Qt::gray;
+
+    TqvRptBand titleRow;
+    titleRow.kind = TqvBandKind::Child;
+    titleRow.name = QStringLiteral("ChildBandTitle");
+    titleRow.height = 9;
+    titleRow.ruleBottom = true;
+    TqvRptItem &title = Text(titleRow, 0, 1, 80, 7, QStringLiteral("换房记录表"), 12);
+    title.fontFamily = QStringLiteral("黑体");
+    title.name = QStringLiteral("qrTitle");
+    TqvRptItem &pageNo = titleRow.Add(TqvItemKind::PageNumber, QRectF(width - 40, 2, 40, 6));
+    pageNo.prefix = QStringLiteral("页码:");
+    pageNo.fontPt = 10;
+    pageNo.align = Qt::AlignRight | Qt::AlignVCenter;
+    header.children.push_back(std::move(titleRow));
+
+    // The stay: serial number, reception object and guest, on cream.
+    TqvRptBand stayRow;
+    stayRow.kind = TqvBandKind::Child;
+    stayRow.name = QStringLiteral("ChildBandStay");
+    stayRow.height = 8;
+    stayRow.background = kCream;
+    stayRow.frameSides = true;
+    stayRow.ruleTop = true;
+    stayRow.ruleBottom = true;
+    const std::pair<QString, QString> stayCells[] = {{QStringLiteral("流水号:"), QString::number(djlsh)},
+                                                     {QStringLiteral("接待对象:"), JDDX},
+                                                     {QStringLiteral("旅客姓名:"), LvKeName}};
+    const char *stayNames[] = {"qrlRegNumber", "qrJDDX", "qrLvKeName"};
+    const double stayLeft[] = {1, width * 0.25, width * 0.62};
+    const double captionWidth[] = {18, 24, 24};
+    for (int i = 0; i < 3; ++i) {
+        const double right = i < 2 ? stayLeft[i + 1] : width;
+        Text(stayRow, stayLeft[i], 1, captionWidth[i], 6, stayCells[i].first, 12).fontFamily = QStringLiteral("黑体");
+        TqvRptItem &v = Text(stayRow, stayLeft[i] + captionWidth[i], 1, right - stayLeft[i] - captionWidth[i] - 1, 6,
+                             stayCells[i].second, 11);
+        v.name = QString::fromLatin1(stayNames[i]);
+        v.color = kNavy;
+    }
+    header.children.push_back(std::move(stayRow));
+
+    // One block per room change: two rows of heads over their values.
+    TqvRptBand &detail = AddBand(TqvBandKind::Detail, kBlockHeight, QStringLiteral("DetailBand1"));
+    detail.frameSides = true;
+    detail.ruleBottom = true;
+    for (int c = 0; c < 10; ++c) {
+        const int line = c / 5;
+        const double left = column * (c % 5);
+        const bool right = c >= 7;
+        const Qt::Alignment align = (right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+        const double top = 1 + line * 12.2;
+        TqvRptItem &head = Text(detail, left + 1.5, top, column - 3, 5, QString::fromUtf8(kHeads[c]), 10, align);
+        head.bold = true;
+        TqvRptItem &f = detail.Add(TqvItemKind::Field, QRectF(left + 1.5, top + 5.5, column - 3, 5.5),
+                                   QString::fromLatin1(kColumns[c]));
+        f.name = QString::fromLatin1(kColumns[c]);
+        f.fontPt = 10;
+        f.color = kNavy;
+        f.align = align;
+        f.format = [](const QVariant &v) { return v.toString(); };
+    }
+    detail.Add(TqvItemKind::HLine, QRectF(0, 12.2, 0, 0));
+
+    // The three sums under their columns.
+    TqvRptBand &summary = AddBand(TqvBandKind::Summary, 8, QStringLiteral("SummaryBand1"));
+    summary.background = kCream;
+    summary.frameSides = true;
+    summary.ruleBottom = true;
+    const QString sums[] = {SumZhuSuFei, SumDianHuaFei, SumHuanFangFei};
+    const char *sumNames[] = {"sumZhuSuFei", "sumDianHuaFei", "sumHuanFangFei"};
+    for (int i = 0; i < 3; ++i) {
+        TqvRptItem &s =
+            Text(summary, column * (2 + i) + 1.5, 1, column - 3, 6, sums[i], 10, Qt::AlignRight | Qt::AlignVCenter);
+        s.name = QString::fromLatin1(sumNames[i]);
+        s.color = kMaroon;
+        s.bold = true;
+    }
+
+    TqvRptBand &footer = AddBand(TqvBandKind::PageFooter, 8, QStringLiteral("PageFooterBand1"));
+    footer.ruleTop = true;
+    TqvRptItem &time = footer.Add(TqvItemKind::PrintTime, QRectF(0, 1.5, 90, 5));
+    time.name = QStringLiteral("QRSysData1");
+    time.prefix = QStringLiteral("制表时间:");
+    time.fontPt = 10;
+    Text(footer, width - 70, 1.5, 70, 5, QStringLiteral("制表:") + OperatorText, 10, Qt::AlignRight | Qt::AlignVCenter)
+        .name = QStringLiteral("qrlCaoZuoYuan");
+}
+
+void PreviewHuanFangJiLuBiao(QWidget *owner, const TRoomOption &stay)
+{
+    ShowReportPreview(std::make_shared<TpHuanFangJiLuBiao>(owner, stay));
+}

@@ -1,0 +1,252 @@
+#include "reports/UpZhuSuTongZhiDan.h"
+
+#include "core/UdmConnect.h"
+#include "hotel/UHotelEnums.h"
+#include "hotel/UStayDbHelpers.h"
+#include "hotel/UStayFields.h"
+#include "platform/db/UADODataSet.h"
+#include "platform/db/UField.h"
+#include "reports/UpfrmPreview.h"
+#include "reports/UqvLayoutDevice.h"
+#include "reports/Uqvreportmgr.h"
+
+#include <QTextDocument>
+#include <QTextFrame>
+
+namespace {
+
+const QColor kNavy(0, 0, 128);
+constexpr double kCaptionWidth = 24; // mm, the caption cell of a row
+constexpr double kRowHeight = 7;     // mm
+
+TqvRptItem &Text(TqvRptBand &band, double left, double top, double width, double height, const QString &text,
+                 double pt = 11, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
+{
+    TqvRptItem &it = band.Add(TqvItemKind::Label, QRectF(left, top, width, height), text);
+    it.fontPt = pt;
+    it.align = align;
+    return it;
+}
+
+// One ruled row of caption and value cells over the band's width: cells of equal width, the last one
+// reaching the right edge; captions in the window text colour, values in navy.
+void Cells(TqvRptBand &band, double width, const std::vector<std::pair<QString, QString>> &cells,
+           const std::map<QString, QString> &values, int columns = 3)
+{
+    band.frameSides = true;
+    band.ruleBottom = true;
+    const double cellWidth = width / columns;
+    for (size_t i = 0; i < cells.size(); ++i) {
+        const double left = cellWidth * static_cast<double>(i);
+        const double right = i + 1 == cells.size() ? width : left + cellWidth;
+        Text(band, left + 1, 0.5, kCaptionWidth - 2, kRowHeight - 1, cells[i].first).name =
+            QStringLiteral("lbl") + cells[i].second;
+        band.Add(TqvItemKind::VLine, QRectF(left + kCaptionWidth, 0, 0, kRowHeight));
+        // A value of several columns joins their texts with a blank ("301 标准间").
+        QString value;
+        for (const QString &column : cells[i].second.split(QLatin1Char('+'))) {
+            const auto it = values.find(column);
+            const QString text = it == values.end() ? QString() : it->second;
+            if (!text.isEmpty())
+                value += (value.isEmpty() ? QString() : QStringLiteral(" ")) + text;
+        }
+        TqvRptItem &v =
+            Text(band, left + kCaptionWidth + 1, 0.5, right - left - kCaptionWidth - 2, kRowHeight - 1, value);
+        v.name = cells[i].second;
+        v.color = kNavy;
+        if (i + 1 < cells.size())
+            band.Add(TqvItemKind::VLine, QRectF(right, 0, 0, kRowHeight));
+    }
+}
+
+TqvRptBand Child(const QString &name, double height = kRowHeight)
+{
+    TqvRptBand b;
+    b.kind = TqvBandKind::Child;
+    b.name = name;
+    b.height = height;
+    return b;
+}
+
+std::shared_ptr<QTextDocument> Document(double pt, const QColor &color, double left, double top)
+{
+    auto doc = std::make_shared<QTextDocument>();
+    RptPrepareDocument(doc.get());
+    doc->setDocumentMargin(0);
+    QTextFrameFormat frame = doc->rootFrame()->frameFormat();
+    frame.setTopMargin(top * 10); // layout units of 0.1 mm
+    frame.setLeftMargin(left * 10);
+    frame.setRightMargin(10);
+    frame.setBottomMargin(10);
+    doc->rootFrame()->setFrameFormat(frame);
+    QFont font(QStringLiteral("宋体"));
+    font.setPointSizeF(pt);
+    doc->setDefaultFont(font);
+    doc->setDefaultStyleSheet(QStringLiteral("body{color:%1}").arg(color.name()));
+    return doc;
+}
+
+// The remark as the stay keeps it: rich text as it is, plain text with its line breaks.
+void SetRemark(QTextDocument *doc, const QString &memo, const QColor &color)
+{
+    if (Qt::mightBeRichText(memo))
+        doc->setHtml(memo);
+    else
+        doc->setHtml(QStringLiteral("<body><span style=\"color:%1\">%2</span></body>")
+                         .arg(color.name(), memo.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br/>"))));
+    const QFont font = doc->defaultFont();
+    doc->setDefaultFont(font);
+}
+
+} // namespace
+
+TpZhuSuTongZhiDan::TpZhuSuTongZhiDan(QWidget *, const TRoomOption &stay) : djlsh(stay.djlsh)
+{
+    ReportTitle = QStringLiteral("住宿通知单");
+    ApplyPaperMethod();
+    TitleText = dmConnect->GetClientName() + QStringLiteral(" 住宿通知单");
+
+    TCommonOption option;
+    NoticeText = option.LvkeNotice;
+
+    // The stay's row with the display texts of the stay grids.
+    const auto q = hotelstay::NewQuery();
+    q->SQL.SetText(QStringLiteral(" select * from RuZhuDengJi  where djlsh = :djlsh "));
+    q->Parameters.ParamByName(QStringLiteral("djlsh"))->Value = stay.djlsh;
+    q->Open();
+    SetStayFieldCaptions(q.get());
+    if (!q->IsEmpty()) {
+        for (const char *column :
+             {"djlsh",    "RoomNum", "kfDengJi", "djTime",    "JDDX",     "RentStyle", "hfCiShu",     "stdFangJia",
+              "YaJin",    "hfFei",   "FangJia",  "LvKeName",  "zsRenShu", "GuestKind", "zjMingCheng", "jzDanWei",
+              "zjNumber", "jzStyle", "djYuan",   "HourLimit", "sdHour",   "sdPrice",   "PricePerHour"}) {
+            TField *f = q->FieldByName(QString::fromLatin1(column));
+            m_values[QString::fromLatin1(column)] = f->DisplayText().trimmed();
+        }
+        MemoText = q->FieldByName(QStringLiteral("strMemo"))->AsString();
+    }
+    q->Close();
+    PrintTimeSource = [] { return dmConnect->GetServerTime(); };
+    BuildBands();
+
+    // The preview applies the paper again and lays the bands out over the paper's width.
+    OnPreview = [](TqvReport &r) {
+        r.ApplyPaperMethod();
+        static_cast<TpZhuSuTongZhiDan &>(r).BuildBands();
+    };
+}
+
+TpZhuSuTongZhiDan::~TpZhuSuTongZhiDan() = default;
+
+void TpZhuSuTongZhiDan::BuildBands()
+{
+    ResetLayout();
+    bands.clear();
+    const QMarginsF margins = page.margins(QPageLayout::Millimeter);
+    const double width = PageSizeMm().width() - margins.left() - margins.right();
+
+    TqvRptBand &header = AddBand(TqvBandKind::PageHeader, 10, QStringLiteral("PageHeaderBand1"));
+    TqvRptItem &title = Text(header, 0, 1.5, width - 60, 7, TitleText, 12);
+    title.name = QStringLiteral("qrTitle");
+    title.fontFamily = QStringLiteral("黑体");
+    title.wordWrap = true;
+    Text(header, width - 58, 2, 12, 6, QStringLiteral("NO:"), 12, Qt::AlignRight | Qt::AlignVCenter).bold = true;
+    Text(header, width - 45, 2, 45, 6, Value(QStringLiteral("djlsh")), 12).name = QStringLiteral("djlsh");
+
+    // The first rows, framed on all sides, then the rows of the stay.
+    TqvRptBand &first = AddBand(TqvBandKind::Title, kRowHeight, QStringLiteral("TitleBand1"));
+    Cells(first, width,
+          {{QStringLiteral("安排房间"), QStringLiteral("RoomNum+kfDengJi")},
+           {QStringLiteral("入住时间"), QStringLiteral("djTime")}},
+          m_values, 2);
+    first.ruleTop = true;
+    const std::vector<std::vector<std::pair<QString, QString>>> rows = {
+        {{QStringLiteral("接待对象"), QStringLiteral("JDDX")}},
+        {{QStringLiteral("出租方式"), QStringLiteral("RentStyle")},
+         {QStringLiteral("换房次数"), QStringLiteral("hfCiShu")},
+         {QStringLiteral("标准房价"), QStringLiteral("stdFangJia")}},
+        {{QStringLiteral("押　　金"), QStringLiteral("YaJin")},
+         {QStringLiteral("换 房 费"), QStringLiteral("hfFei")},
+         {QStringLiteral("优惠房价"), QStringLiteral("FangJia")}},
+        {{QStringLiteral("姓　　名"), QStringLiteral("LvKeName")},
+         {QStringLiteral("住宿人数"), QStringLiteral("zsRenShu")}},
+        {{QStringLiteral("旅客类别"), QStringLiteral("GuestKind")}},
+        {{QStringLiteral("证件名称"), QStringLiteral("zjMingCheng")},
+         {QStringLiteral("结帐单位"), QStringLiteral("jzDanWei")}},
+        {{QStringLiteral("证件号码"), QStringLiteral("zjNumber")},
+         {QStringLiteral("结帐方式"), QStringLiteral("jzStyle")}},
+    };
+    const char *rowNames[] = {"ChildBandJDDX", "ChildBandRentStyle", "ChildBand3", "ChildBand4",
+                              "ChildBand5",    "ChildBand6",         "ChildBand7"};
+    for (size_t i = 0; i < rows.size(); ++i) {
+        TqvRptBand row = Child(QString::fromLatin1(rowNames[i]));
+        Cells(row, width, rows[i], m_values);
+        first.children.push_back(std::move(row));
+    }
+
+    // The hourly prices are kept on the layout but never printed, also for an hourly stay.
+    TqvRptBand clock = Child(QStringLiteral("ChildBandClockPrice"));
+    Cells(clock, width,
+          {{QStringLiteral("钟点房价"), QString()},
+           {QStringLiteral("时长限制(小时)"), QStringLiteral("HourLimit")},
+           {QStringLiteral("首段时长(小时)"), QStringLiteral("sdHour")},
+           {QStringLiteral("首段时长价格"), QStringLiteral("sdPrice")},
+           {QStringLiteral("首段后房价/小时"), QStringLiteral("PricePerHour")}},
+          m_values, 5);
+    clock.beforePrint = [](TqvBandPrint &p) { p.print = false; };
+    first.children.push_back(std::move(clock));
+
+    // The remark: its caption, then the rich text 2 mm from the band's top.
+    TqvRptBand remark = Child(QStringLiteral("ChildBandMemo"), kRowHeight);
+    remark.frameSides = true;
+    remark.ruleBottom = true;
+    Text(remark, 1, 0.5, kCaptionWidth - 2, kRowHeight - 1, QStringLiteral("备    注"));
+    remark.Add(TqvItemKind::VLine, QRectF(kCaptionWidth, 0, 0, kRowHeight));
+    remark.richText = Document(11, kNavy, 1, 2);
+    remark.richLeft = kCaptionWidth;
+    SetRemark(remark.richText.get(), MemoText, kNavy);
+    first.children.push_back(std::move(remark));
+
+    // The notice to guests at the left edge, 1 mm from the band's top, as wide as the band.
+    TqvRptBand notice = Child(QStringLiteral("ChildBand2"), 2);
+    notice.richText = Document(10, Qt::black, 0, 1);
+    notice.richText->setPlainText(NoticeText);
+    notice.richLeft = 0;
+    first.children.push_back(std::move(notice));
+
+    TqvRptBand &footer = AddBand(TqvBandKind::PageFooter, 8, QStringLiteral("PageFooterBand1"));
+    footer.ruleTop = true;
+    Text(footer, 0, 1.5, 60, 5, QStringLiteral("旅客签名："), 10);
+    Text(footer, 62, 1.5, 55, 5, QStringLiteral("登记员:") + Value(QStringLiteral("djYuan")), 10).name =
+        QStringLiteral("djYuan");
+    TqvRptItem &time = footer.Add(TqvItemKind::PrintTime, QRectF(width - 70, 1.5, 70, 5));
+    time.name = QStringLiteral("QRSysData1");
+    time.prefix = QStringLiteral("制表时间:");
+    time.fontPt = 10;
+    time.align = Qt::AlignRight | Qt::AlignVCenter;
+}
+
+QString TpZhuSuTongZhiDan::Value(const QString &column) const
+{
+    const auto it = m_values.find(column);
+    return it == m_values.end() ? QString() : it->second;
+}
+
+void TpZhuSuTongZhiDan::ApplyPaperMethod()
+{
+    TqvReportSize paper;
+    InitReportPaper(paper);
+    paper.width = 210;
+    paper.length = 120;
+    paper.leftmargin = 10;
+    paper.topmargin = 5;
+    paper.rightmargin = 10;
+    paper.bottommargin = 5;
+    g_ReportMgr.LoadPaper(ReportTitle, paper);
+    page = g_ReportMgr.ApplyPaper();
+}
+
+void PreviewZhuSuTongZhiDan(QWidget *owner, const TRoomOption &stay)
+{
+    ShowReportPreview(std::make_shared<TpZhuSuTongZhiDan>(owner, stay));
+}
