@@ -31,6 +31,8 @@ public:
 
     void BtnReFreshClick();
     void OpenRooms();
+    // The column the room list is sorted by ("djlsh" when none is marked).
+    QString RoomSortField() const;
     bool LocateStay(const TRoomOption &stay);
     // The red-font rule for the current threshold (used by the room cells).
     double Threshold() const;

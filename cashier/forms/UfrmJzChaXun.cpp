@@ -18,7 +18,10 @@
 #include "hotel/forms/UHotelWindowLinks.h"
 #include "platform/db/UADODataSet.h"
 #include "reports/UpJieZhangJiLu.h"
+#include "reports/UpJieZhangKeFangMingXiList.h"
+#include "reports/UpLiShiLvKeXiaoFeiLeiJi.h"
 #include "reports/UpYaJinJiLu.h"
+#include "reports/UpfrmPreview.h"
 #include "ui/UDBGridEh.h"
 #include "ui/Ufrmprogress.h"
 #include "ui/Uqvblocking.h"
@@ -164,9 +167,20 @@ TfrmJzChaXun::TfrmJzChaXun(QWidget *owner, bool manage) : QWidget(owner), ui(std
     record(ui->tbnYaJinJiLu, [this] { PreviewYaJinJiLu(this, m_stay, 0); });
     for (QToolButton *b : {ui->tbnHuanFangJiLu, ui->ToolButton5})
         record(b, [] { HotelWindowNotAvailable(QStringLiteral("换房记录")); });
-    for (QToolButton *b : {ui->tbnJDDX, ui->tbnJzDanWei, ui->tbnJZStyleMingXi, ui->tbnXiaoFeiMingXi,
-                           ui->tbnXiaoFeiLeiJi, ui->tbnKeFangMingXi})
+    for (QToolButton *b : {ui->tbnJDDX, ui->tbnJzDanWei, ui->tbnJZStyleMingXi, ui->tbnXiaoFeiMingXi})
         report(b);
+    // The historic consumption totals and the checked-out rooms of the current query.
+    auto consumptionReport = [this](QToolButton *b, std::function<void()> print) {
+        connect(b, &QToolButton::clicked, this, [this, b, print] {
+            Guarded([&] {
+                if (CheckResultNotEmpty(b) && BuildQueryOption())
+                    print();
+            });
+        });
+    };
+    consumptionReport(ui->tbnXiaoFeiLeiJi, [this] { PreviewLiShiLvKeXiaoFeiLeiJi(this, Option); });
+    consumptionReport(ui->tbnKeFangMingXi,
+                      [this] { ShowReportPreview(std::make_shared<TPJieZhangKeFangMingXiList>(this, Option)); });
     record(ui->tbnBuZhang, [this] {
         ShowFrmBuZhang(this, m_stay);
         Requery(true);
