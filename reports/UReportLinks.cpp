@@ -6,6 +6,8 @@
 #include "reports/UPXiaoFeiMingXiList.h"
 #include "reports/UPYaJinStyleMingXi.h"
 #include "reports/UPYaJinStyleSum.h"
+#include "reports/UPJzStyleSum.h"
+#include "reports/UPZaiZhuDrXiaoFei.h"
 
 void InstallReportLinks(TqvSubsystemLinks &links)
 {
@@ -21,4 +23,6 @@ void InstallReportLinks(TqvSubsystemLinks &links)
     links.MenuCommands.insert(QStringLiteral("NFuKuanStyleSum"), [](QWidget *main) { PreviewFuKuanStyleSum(main); });
     links.MenuCommands.insert(QStringLiteral("NFuKuanStyleMingXi"),
                               [](QWidget *main) { PreviewFuKuanStyleMingXi(main); });
+    links.MenuCommands.insert(QStringLiteral("NZzDrXiaoFei"), [](QWidget *main) { PreviewZaiZhuDrXiaoFei(main); });
+    links.MenuCommands.insert(QStringLiteral("NDrJzStyleTongJi"), [](QWidget *main) { PreviewJzStyleSum(main); });
 }

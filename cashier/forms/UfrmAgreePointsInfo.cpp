@@ -8,6 +8,7 @@
 #include "hotel/USQLOption.h"
 #include "hotel/forms/UHotelWindowLinks.h"
 #include "reports/UPXiaoFeiMingXiList.h"
+#include "reports/UpLiShiLvKeXiaoFeiLeiJi.h"
 #include "ui/Uqvcontrolsfunc.h"
 
 #include <QCoreApplication>
@@ -80,13 +81,12 @@ TfrmAgreePointsInfo::TfrmAgreePointsInfo(QWidget *owner, TAgreeReward *reward)
     }
     FillValues();
     connect(ui->tbnClosePointsInfo, &QToolButton::clicked, this, &QWidget::close);
-    // The consumption history: the detail list of the member's checked-out stays; the totals are not built yet.
-    for (QToolButton *b : {ui->tbnXiaoFeiInfo, ui->tbnXiaoFeiMingXi})
-        connect(b, &QToolButton::clicked, this, [this, b] {
-            if (b == ui->tbnXiaoFeiMingXi && m_reward)
-                return ShowMemberConsumption(this, m_reward->AgreementCode);
-            HotelWindowNotAvailable(b->toolTip());
-        });
+    // The consumption history: the detail list and the totals of the member's checked-out stays.
+    connect(ui->tbnXiaoFeiMingXi, &QToolButton::clicked, this, [this] {
+        if (m_reward)
+            ShowMemberConsumption(this, m_reward->AgreementCode);
+    });
+    connect(ui->tbnXiaoFeiInfo, &QToolButton::clicked, this, [this] { PreviewMemberHistory(); });
     adjustSize();
 }
 
@@ -107,6 +107,34 @@ void TfrmAgreePointsInfo::FillValues()
     lblNotAuditedReturnPoints->setText(Points(m_reward->PendingPoints));
     // The points still available, as the rebate dialogs count them: waiting applications are spoken for.
     lblLeftPoints->setText(Points(m_reward->AvailablePoints));
+}
+
+void TfrmAgreePointsInfo::PreviewMemberHistory()
+{
+    if (!m_reward)
+        return;
+    // The member's settled stays; the code is a bound parameter.
+    TSQLOption option;
+    option.Condition = QStringLiteral(" jz.AgreementCode = :AgreementCode ");
+    option.Params().Add(QStringLiteral("AgreementCode"), m_reward->AgreementCode, ftString);
+    option.ConditionText =
+        QStringLiteral("会员编号为：") + m_reward->AgreementCode + QStringLiteral(" 的历史消费累计。");
+    // A modal owner and this window step aside while the report shows.
+    QPointer<QWidget> owner = parentWidget() ? parentWidget()->window() : nullptr;
+    const bool hideOwner = owner && owner->isModal() && owner->isVisible();
+    if (hideOwner)
+        owner->hide();
+    hide();
+    QPointer<TfrmAgreePointsInfo> self(this);
+    try {
+        PreviewLiShiLvKeXiaoFeiLeiJi(owner, option);
+    } catch (const Exception &e) {
+        QvShowError(e.Message());
+    }
+    if (hideOwner && owner)
+        owner->show();
+    if (self)
+        self->show();
 }
 
 bool TfrmAgreePointsInfo::eventFilter(QObject *watched, QEvent *event)

@@ -21,6 +21,8 @@ public:
     QLabel *lblTotalPoints, *lblAuditedReturnPoints, *lblNotAuditedReturnPoints, *lblLeftPoints;
     QLabel *PanelPointsInfoTitle;
     void FillValues();
+    // "历史消费累计": the member's settled stays with their sums, the window and a modal owner hidden meanwhile.
+    void PreviewMemberHistory();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -13,6 +13,8 @@
 #include "reports/UPXiaoFeiMingXiList.h"
 #include "reports/UPYaJinStyleMingXi.h"
 #include "reports/UpHuanFangJiLuBiao.h"
+#include "reports/UPRoomList.h"
+#include "reports/UpKeFangXiaoFeiMingXi.h"
 #include "ui/UDBGridEh.h"
 #include "ui/Uqvblocking.h"
 #include "ui/Uqvmdichildmgr.h"
@@ -176,7 +178,7 @@ TfrmJddxXiaoFeiInfo::TfrmJddxXiaoFeiInfo(QWidget *owner, bool asMdiChild)
     });
     // The in-house reports are printed by the report windows of the front desk's reports.
     for (QToolButton *b : {ui->tbnYaJinStyle, ui->btnJDDXList, ui->tbnXiaoFeiLeiJi, ui->btnJzDanWei, ui->btnJzStyle,
-                           ui->tbnMingXiList, ui->tbnRoomList, ui->tbnXiaoFeiList}) {
+                           ui->tbnMingXiList}) {
         connect(b, &QToolButton::clicked, this, [this, b] {
             if (b == ui->tbnMingXiList)
                 return Guarded([this] { PreviewInHouseXiaoFeiMingXi(this); });
@@ -194,6 +196,15 @@ TfrmJddxXiaoFeiInfo::TfrmJddxXiaoFeiInfo(QWidget *owner, bool asMdiChild)
         Guarded([this] {
             if (LoadCurrentStay())
                 PreviewHuanFangJiLuBiao(this, m_stay);
+        });
+    });
+    // The in-house room list in the order of the room list, and the consumption cards of every stay.
+    connect(ui->tbnRoomList, &QToolButton::clicked, this,
+            [this] { Guarded([this] { PreviewRoomList(this, RoomSortField()); }); });
+    connect(ui->tbnXiaoFeiList, &QToolButton::clicked, this, [this] {
+        Guarded([this] {
+            if (dmtolq && dmtolq->tbzhusudengji->Active() && !dmtolq->tbzhusudengji->IsEmpty())
+                PreviewKeFangXiaoFeiMingXi(this);
         });
     });
     connect(ui->tbnXiaoFeiClose, &QToolButton::clicked, this, [this] {
@@ -299,16 +310,19 @@ void TfrmJddxXiaoFeiInfo::MasterScrolled()
     OpenRooms();
 }
 
-void TfrmJddxXiaoFeiInfo::OpenRooms()
+QString TfrmJddxXiaoFeiInfo::RoomSortField() const
 {
-    QString sortField = QStringLiteral("djlsh");
     for (int i = 0; i < DBGridEhRooms->Columns().Count(); ++i) {
         TColumnEh *c = DBGridEhRooms->Columns()[i];
-        if (c->Title.SortMarker() != smNoneEh) {
-            sortField = c->FieldName();
-            break;
-        }
+        if (c->Title.SortMarker() != smNoneEh)
+            return c->FieldName();
     }
+    return QStringLiteral("djlsh");
+}
+
+void TfrmJddxXiaoFeiInfo::OpenRooms()
+{
+    const QString sortField = RoomSortField();
     auto *rooms = dmtolq->tbzhusudengji.get();
     int current = 0;
     if (rooms->Active() && !rooms->IsEmpty())

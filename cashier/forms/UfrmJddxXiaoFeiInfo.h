@@ -33,6 +33,8 @@ public:
     // Reopens both lists as stored (after a report recomputed the stays), keeping the current team.
     void ReopenMaster();
     void OpenRooms();
+    // The column the room list is sorted by ("djlsh" when none is marked).
+    QString RoomSortField() const;
     bool LocateStay(const TRoomOption &stay);
     // The red-font rule for the current threshold (used by the room cells).
     double Threshold() const;

@@ -21,7 +21,10 @@
 #include "reports/UpHuanFangJiLuBiao.h"
 #include "reports/UpJieZhangJiLu.h"
 #include "reports/UpLvKeInfo.h"
+#include "reports/UpJieZhangKeFangMingXiList.h"
+#include "reports/UpLiShiLvKeXiaoFeiLeiJi.h"
 #include "reports/UpYaJinJiLu.h"
+#include "reports/UpfrmPreview.h"
 #include "ui/UDBGridEh.h"
 #include "ui/Ufrmprogress.h"
 #include "ui/Uqvblocking.h"
@@ -169,9 +172,20 @@ TfrmJzChaXun::TfrmJzChaXun(QWidget *owner, bool manage) : QWidget(owner), ui(std
     record(ui->tbnYaJinJiLu, [this] { PreviewYaJinJiLu(this, m_stay, 0); });
     for (QToolButton *b : {ui->tbnHuanFangJiLu, ui->ToolButton5})
         record(b, [this] { PreviewHuanFangJiLuBiao(this, m_stay); });
-    for (QToolButton *b : {ui->tbnJDDX, ui->tbnJzDanWei, ui->tbnJZStyleMingXi, ui->tbnXiaoFeiMingXi,
-                           ui->tbnXiaoFeiLeiJi, ui->tbnKeFangMingXi})
+    for (QToolButton *b : {ui->tbnJDDX, ui->tbnJzDanWei, ui->tbnJZStyleMingXi, ui->tbnXiaoFeiMingXi})
         report(b);
+    // The historic consumption totals and the checked-out rooms of the current query.
+    auto consumptionReport = [this](QToolButton *b, std::function<void()> print) {
+        connect(b, &QToolButton::clicked, this, [this, b, print] {
+            Guarded([&] {
+                if (CheckResultNotEmpty(b) && BuildQueryOption())
+                    print();
+            });
+        });
+    };
+    consumptionReport(ui->tbnXiaoFeiLeiJi, [this] { PreviewLiShiLvKeXiaoFeiLeiJi(this, Option); });
+    consumptionReport(ui->tbnKeFangMingXi,
+                      [this] { ShowReportPreview(std::make_shared<TPJieZhangKeFangMingXiList>(this, Option)); });
     record(ui->tbnBuZhang, [this] {
         ShowFrmBuZhang(this, m_stay);
         Requery(true);

@@ -1,0 +1,203 @@
+#include "reports/UPRoomList.h"
+
+#include "core/ULoginUser.h"
+#include "core/UdmConnect.h"
+#include "core/Uqvappbase.h"
+#include "hotel/UStayFields.h"
+#include "platform/Exception.h"
+#include "platform/db/UADODataSet.h"
+#include "platform/db/UDbFormat.h"
+#include "platform/db/UField.h"
+#include "reports/UpfrmPreview.h"
+#include "reports/Uqvreportmgr.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+const QColor kNavy(0, 0, 128);
+const QColor kMaroon(128, 0, 0);
+const QString kMoneyMask = QStringLiteral("￥###,###,###,##0.00");
+
+TqvRptItem &Text(TqvRptBand &band, double left, double top, double width, double height, const QString &text,
+                 double pt = 9, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
+{
+    TqvRptItem &it = band.Add(TqvItemKind::Label, QRectF(left, top, width, height), text);
+    it.fontPt = pt;
+    it.align = align;
+    return it;
+}
+
+QString Operator()
+{
+    try {
+        return g_LoginUser.GetOperatorIdOrName();
+    } catch (const Exception &) {
+        return QString();
+    }
+}
+
+// The columns of the list: head, column, left edge and width (mm), right-aligned money.
+struct TCol {
+    const char *head;
+    const char *column;
+    double left, width;
+    bool money;
+    bool stretch;
+};
+const TCol kCols[] = {{"房间号", "RoomNum", 0, 18, false, false},      {"登记时间", "djTime", 18, 35, false, false},
+                      {"标准房价", "stdFangJia", 53, 24, true, false}, {"优惠房价", "FangJia", 77, 24, true, false},
+                      {"旅客姓名", "LvKeName", 101, 23, false, true},  {"接待对象", "JDDX", 124, 30, false, true},
+                      {"结帐单位", "jzDanWei", 154, 24, false, true},  {"结帐方式", "jzStyle", 178, 20, false, true}};
+
+} // namespace
+
+TPRoomList::TPRoomList(QWidget *owner, const QString &order) : OrderField(order.trimmed())
+{
+    (void)owner;
+    const QString op = Operator();
+    ReportTitle = QStringLiteral("在住房间列表");
+    const QString orgLine = TSoftClient().GetReportLine();
+    QueryTime = dmConnect->GetServerTime();
+    ApplyPaperMethod();
+
+    // The order names a column: it goes into the statement as a name, so nothing else may pass.
+    static const QRegularExpression column(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    if (!column.match(OrderField).hasMatch())
+        throw Exception(QStringLiteral("排序字段 %1 无效。").arg(OrderField));
+    TADOQuery q(dmConnect->ADOConnection.get());
+    q.SQL.SetText(QStringLiteral(" select *  from  RuZhuDengJi order by ") + OrderField);
+    q.Open();
+    SetStayFieldCaptions(&q);
+    auto rows = std::make_shared<TqvRptTable>();
+    for (const TCol &c : kCols)
+        rows->columns << QString::fromLatin1(c.column);
+    for (q.First(); !q.Eof(); q.Next()) {
+        std::vector<QVariant> r;
+        for (const TCol &c : kCols) {
+            TField *f = q.FieldByName(QString::fromLatin1(c.column));
+            r.push_back(c.money ? QVariant(f->AsFloat()) : QVariant(f->DisplayText()));
+        }
+        rows->rows.push_back(std::move(r));
+    }
+    q.Close();
+    table = rows;
+    PrintTimeSource = [] { return dmConnect->GetServerTime(); };
+
+    const QMarginsF margins = page.margins(QPageLayout::Millimeter);
+    const double width = PageSizeMm().width() - margins.left() - margins.right();
+    const double scale = width / 198.0; // the columns are drawn for the default 198 mm
+    auto left = [&](const TCol &c) { return c.left * scale; };
+    auto colWidth = [&](const TCol &c) { return c.width * scale; };
+
+    // Page header: the organisation line; children: the title row, the query time, the column heads.
+    TqvRptBand &header = AddBand(TqvBandKind::PageHeader, 6, QStringLiteral("PageHeaderBand1"));
+    TqvRptItem &org = Text(header, 0, 1, width, 4.5, orgLine, 9, Qt::AlignRight | Qt::AlignVCenter);
+    org.name = QStringLiteral("qrlDanWei");
+    org.color = Qt::gray;
+    TqvRptBand titleRow;
+    titleRow.kind = TqvBandKind::Child;
+    titleRow.height = 9;
+    titleRow.ruleBottom = true;
+    TqvRptItem &title = Text(titleRow, 0, 1, 100, 7, QStringLiteral("在住房间列表"), 12);
+    title.fontFamily = QStringLiteral("黑体");
+    title.name = QStringLiteral("qrlTitle");
+    TqvRptItem &pageNo = titleRow.Add(TqvItemKind::PageNumber, QRectF(width - 40, 2, 40, 6));
+    pageNo.prefix = QStringLiteral("页码:");
+    pageNo.align = Qt::AlignRight | Qt::AlignVCenter;
+    header.children.push_back(std::move(titleRow));
+    TqvRptBand timeRow;
+    timeRow.kind = TqvBandKind::Child;
+    timeRow.name = QStringLiteral("ChildBandCxTime");
+    timeRow.height = 7;
+    timeRow.frameSides = true;
+    timeRow.ruleBottom = true;
+    Text(timeRow, 1, 1, 20, 5, QStringLiteral("查询时间："), 9);
+    Text(timeRow, 21, 1, 60, 5, QvDateTimeText(QueryTime), 9).name = QStringLiteral("qrCxTime");
+    header.children.push_back(std::move(timeRow));
+    TqvRptBand heads;
+    heads.kind = TqvBandKind::Child;
+    heads.name = QStringLiteral("ChildBandHeads");
+    heads.height = 7;
+    heads.frameSides = true;
+    heads.ruleBottom = true;
+    for (const TCol &c : kCols) {
+        Text(heads, left(c) + 0.5, 1, colWidth(c) - 1, 5, QString::fromUtf8(c.head), 9, Qt::AlignCenter).bold = true;
+        if (c.left > 0)
+            heads.Add(TqvItemKind::VLine, QRectF(left(c), 0, 0, 0));
+    }
+    header.children.push_back(std::move(heads));
+
+    // One line per stay.
+    TqvRptBand &detail = AddBand(TqvBandKind::Detail, 6, QStringLiteral("DetailBand1"));
+    detail.frameSides = true;
+    detail.ruleBottom = true;
+    for (const TCol &c : kCols) {
+        TqvRptItem &f = detail.Add(TqvItemKind::Field, QRectF(left(c) + 0.8, 0.5, colWidth(c) - 1.6, 5),
+                                   QString::fromLatin1(c.column));
+        f.name = QString::fromLatin1(c.column);
+        f.color = kNavy;
+        f.fontPt = QByteArray(c.column) == "JDDX" ? 10 : 9;
+        f.wordWrap = c.stretch;
+        if (c.money) {
+            f.align = Qt::AlignRight | Qt::AlignVCenter;
+            f.format = [](const QVariant &v) {
+                return BlankZeroPrint(v, dbfmt::FormatFloat(kMoneyMask, v.toDouble()));
+            };
+        } else {
+            f.format = [](const QVariant &v) { return v.toString(); };
+        }
+        if (c.left > 0)
+            detail.Add(TqvItemKind::VLine, QRectF(left(c), 0, 0, 0));
+    }
+
+    // The totals, only when there is a stay.
+    TqvRptBand &summary = AddBand(TqvBandKind::Summary, 8, QStringLiteral("SummaryBand1"));
+    summary.frameSides = true;
+    summary.ruleBottom = true;
+    summary.beforePrint = [](TqvBandPrint &p) { p.print = p.table && !p.table->rows.empty(); };
+    for (const char *name : {"stdFangJia", "FangJia"}) {
+        const TCol &c = *std::find_if(std::begin(kCols), std::end(kCols),
+                                      [&](const TCol &x) { return QByteArray(x.column) == name; });
+        TqvRptItem &s =
+            summary.Add(TqvItemKind::Sum, QRectF(left(c), 1.5, colWidth(c) - 0.8, 5), QString::fromLatin1(name));
+        s.name = QByteArray(name) == "FangJia" ? QStringLiteral("QRExprSjFangJia") : QStringLiteral("QRExprStdFangJia");
+        s.align = Qt::AlignRight | Qt::AlignVCenter;
+        s.color = kMaroon;
+        s.format = [](const QVariant &v) { return dbfmt::FormatFloat(kMoneyMask, v.toDouble()); };
+    }
+    TqvRptItem &count = summary.Add(TqvItemKind::Count, QRectF(left(kCols[4]) + 1, 1.5, 50, 5));
+    count.prefix = QStringLiteral("房间数:");
+    count.color = kMaroon;
+
+    TqvRptBand &footer = AddBand(TqvBandKind::PageFooter, 8, QStringLiteral("PageFooterBand1"));
+    footer.ruleTop = true;
+    TqvRptItem &time = footer.Add(TqvItemKind::PrintTime, QRectF(0, 1.5, 80, 5));
+    time.name = QStringLiteral("QRSysData2");
+    time.prefix = QStringLiteral("制表时间:");
+    Text(footer, width - 60, 1.5, 60, 5, QStringLiteral("制表:") + op, 9, Qt::AlignRight | Qt::AlignVCenter).name =
+        QStringLiteral("qrCZY");
+
+    OnPreview = [](TqvReport &r) { r.ApplyPaperMethod(); };
+}
+
+TPRoomList::~TPRoomList() = default;
+
+void TPRoomList::ApplyPaperMethod()
+{
+    TqvReportSize paper;
+    InitReportPaper(paper);
+    paper.width = 210;
+    paper.length = 297;
+    paper.leftmargin = 6;
+    paper.topmargin = 6;
+    paper.rightmargin = 6;
+    paper.bottommargin = 12;
+    g_ReportMgr.LoadPaper(ReportTitle, paper);
+    page = g_ReportMgr.ApplyPaper();
+}
+
+void PreviewRoomList(QWidget *owner, const QString &order)
+{
+    ShowReportPreview(std::make_shared<TPRoomList>(owner, order));
+}

@@ -1,0 +1,229 @@
+#include "reports/UpJieZhangKeFangMingXiList.h"
+
+#include "core/ULoginUser.h"
+#include "core/UdmConnect.h"
+#include "core/Uqvappbase.h"
+#include "core/Uqvsqlfunc.h"
+#include "hotel/UStayFields.h"
+#include "platform/Exception.h"
+#include "platform/db/UADODataSet.h"
+#include "platform/db/UDbFormat.h"
+#include "platform/db/UField.h"
+#include "reports/Uqvreportmgr.h"
+
+namespace {
+
+const QColor kNavy(0, 0, 128);
+const QColor kMaroon(128, 0, 0);
+
+TqvRptItem &Text(TqvRptBand &band, double left, double top, double width, double height, const QString &text,
+                 double pt = 9, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
+{
+    TqvRptItem &it = band.Add(TqvItemKind::Label, QRectF(left, top, width, height), text);
+    it.fontPt = pt;
+    it.align = align;
+    return it;
+}
+
+QString Operator()
+{
+    try {
+        return g_LoginUser.GetOperatorIdOrName();
+    } catch (const Exception &) {
+        return QString();
+    }
+}
+
+struct TCol {
+    const char *head;
+    const char *column;
+    double left, width;
+};
+const TCol kCols[] = {{"流水号", "djlsh", 0, 20},        {"结帐时间", "jzTime", 20, 38},
+                      {"结帐金额", "jzMoney", 58, 28},   {"接待对象", "JDDX", 86, 44},
+                      {"结帐单位", "jzDanWei", 130, 36}, {"结帐方式", "jzStyle", 166, 32}};
+
+} // namespace
+
+TPJieZhangKeFangMingXiList::TPJieZhangKeFangMingXiList(QWidget *owner, const TSQLOption &option) : Option(option)
+{
+    (void)owner;
+    ReportTitle = QStringLiteral("结帐客房明细表");
+    ApplyPaperMethod();
+    const QString orgLine = TSoftClient().GetReportLine();
+    const QString op = Operator();
+    PrintTime = dmConnect->GetServerTime();
+    const QString condition = Option.Condition;
+
+    // The rooms, then each room's stays and its count and total under the same condition.
+    TADOQuery master(dmConnect->ADOConnection.get());
+    master.SQL.SetText(QStringLiteral(" select Distinct RoomNum as roomnum from LvKeJieZhangJiLu jz  where  ") +
+                       condition);
+    Option.BindTo(&master.Parameters);
+    master.Open();
+    QStringList rooms;
+    for (master.First(); !master.Eof(); master.Next())
+        rooms << master.FieldByName(QStringLiteral("roomnum"))->AsString();
+    master.Close();
+
+    TADOQuery stays(dmConnect->ADOConnection.get());
+    stays.SQL.SetText(QStringLiteral(" select * from LvKeJieZhangJiLu jz  where RoomNum=:roomnum and ") + condition +
+                      QStringLiteral(" order by jz.djlsh   "));
+    TADOQuery totals(dmConnect->ADOConnection.get());
+    totals.SQL.SetText(
+        QStringLiteral(" select count(RoomNum) as cnt,Sum(jzMoney) as jze  from LvKeJieZhangJiLu jz where "
+                       "RoomNum=:roomnum    and ") +
+        condition);
+    auto rows = std::make_shared<TqvRptTable>();
+    rows->columns = {QStringLiteral("roomnum"), QStringLiteral("djlsh"),   QStringLiteral("jzTime"),
+                     QStringLiteral("jzMoney"), QStringLiteral("JDDX"),    QStringLiteral("jzDanWei"),
+                     QStringLiteral("jzStyle"), QStringLiteral("JiLuShu"), QStringLiteral("JieZhangJinE")};
+    // The room and the option's own parameters (time1, time2 and the named ones).
+    auto bind = [&](TADOQuery &q, const QString &room) {
+        TSQLOption withRoom(Option);
+        withRoom.Params().Add(QStringLiteral("roomnum"), room, ftString);
+        withRoom.BindTo(&q.Parameters);
+    };
+    for (const QString &roomValue : rooms) {
+        const QString room = roomValue.trimmed();
+        totals.Close();
+        bind(totals, room);
+        totals.Open();
+        const int count = totals.FieldByName(QStringLiteral("cnt"))->AsInteger();
+        const double money = totals.FieldByName(QStringLiteral("jze"))->AsFloat();
+        totals.Close();
+        stays.Close();
+        bind(stays, roomValue);
+        stays.Open();
+        SetStayFieldCaptions(&stays);
+        for (stays.First(); !stays.Eof(); stays.Next()) {
+            auto text = [&](const char *c) { return stays.FieldByName(QString::fromLatin1(c))->DisplayText(); };
+            rows->rows.push_back({roomValue, text("djlsh"), text("jzTime"),
+                                  stays.FieldByName(QStringLiteral("jzMoney"))->AsFloat(), text("JDDX"),
+                                  text("jzDanWei"), text("jzStyle"), count, money});
+        }
+        stays.Close();
+    }
+    table = rows;
+    PrintTimeSource = [t = PrintTime] { return t; };
+
+    const QMarginsF margins = page.margins(QPageLayout::Millimeter);
+    const double width = PageSizeMm().width() - margins.left() - margins.right();
+    const double scale = width / 198.0;
+    auto left = [&](const TCol &c) { return c.left * scale; };
+    auto colWidth = [&](const TCol &c) { return c.width * scale; };
+
+    TqvRptBand &header = AddBand(TqvBandKind::PageHeader, 6, QStringLiteral("PageHeaderBand1"));
+    TqvRptItem &org = Text(header, 0, 1, width, 4.5, orgLine, 9, Qt::AlignRight | Qt::AlignVCenter);
+    org.name = QStringLiteral("qrlDanWei");
+    org.color = Qt::gray;
+    TqvRptBand titleRow;
+    titleRow.kind = TqvBandKind::Child;
+    titleRow.height = 9;
+    titleRow.ruleBottom = true;
+    TqvRptItem &title = Text(titleRow, 0, 1, 100, 7, QStringLiteral("已结帐客房明细表"), 12);
+    title.fontFamily = QStringLiteral("黑体");
+    title.name = QStringLiteral("qrTitle");
+    TqvRptItem &pageNo = titleRow.Add(TqvItemKind::PageNumber, QRectF(width - 40, 2, 40, 6));
+    pageNo.prefix = QStringLiteral("页码:");
+    pageNo.align = Qt::AlignRight | Qt::AlignVCenter;
+    header.children.push_back(std::move(titleRow));
+
+    // The condition, on the first page.
+    TqvRptBand &cond = AddBand(TqvBandKind::Title, 7, QStringLiteral("TitleBand1"));
+    cond.ruleBottom = true;
+    Text(cond, 0, 1, 18, 5, QStringLiteral("查询条件:"), 9);
+    TqvRptItem &condText = Text(cond, 18, 1, width - 18, 5, Option.ConditionText, 9);
+    condText.name = QStringLiteral("qrlCXTiaoJian");
+    condText.color = kNavy;
+    condText.wordWrap = true;
+
+    // Per room: its number and the column heads.
+    TqvRptBand &room = AddBand(TqvBandKind::GroupHeader, 7, QStringLiteral("QRGroupRoom"));
+    room.groupColumn = QStringLiteral("roomnum");
+    room.frameSides = true;
+    room.ruleTop = true;
+    Text(room, 1, 1, 16, 5, QStringLiteral("房间号:"), 10).bold = true;
+    TqvRptItem &roomNo = room.Add(TqvItemKind::Field, QRectF(17, 1, 60, 5), QStringLiteral("roomnum"));
+    roomNo.fontPt = 10;
+    roomNo.bold = true;
+    roomNo.format = [](const QVariant &v) { return v.toString(); };
+    TqvRptBand heads;
+    heads.kind = TqvBandKind::Child;
+    heads.height = 6.5;
+    heads.frameSides = true;
+    heads.ruleTop = true;
+    heads.ruleBottom = true;
+    for (const TCol &c : kCols) {
+        Text(heads, left(c) + 0.5, 0.75, colWidth(c) - 1, 5, QString::fromUtf8(c.head), 9, Qt::AlignCenter).bold = true;
+        if (c.left > 0)
+            heads.Add(TqvItemKind::VLine, QRectF(left(c), 0, 0, 0));
+    }
+    room.children.push_back(std::move(heads));
+
+    TqvRptBand &detail = AddBand(TqvBandKind::Detail, 6, QStringLiteral("QRSubDetail1"));
+    detail.frameSides = true;
+    detail.ruleBottom = true;
+    for (const TCol &c : kCols) {
+        TqvRptItem &f = detail.Add(TqvItemKind::Field, QRectF(left(c) + 0.8, 0.5, colWidth(c) - 1.6, 5),
+                                   QString::fromLatin1(c.column));
+        f.name = QString::fromLatin1(c.column);
+        f.color = kNavy;
+        if (QByteArray(c.column) == "jzMoney") {
+            f.align = Qt::AlignRight | Qt::AlignVCenter;
+            f.format = [](const QVariant &v) {
+                return BlankZeroPrint(v, dbfmt::FormatFloat(QStringLiteral("￥###,###,###,##0.00"), v.toDouble()));
+            };
+        } else {
+            f.format = [](const QVariant &v) { return v.toString(); };
+        }
+        if (c.left > 0)
+            detail.Add(TqvItemKind::VLine, QRectF(left(c), 0, 0, 0));
+    }
+
+    // The room's total and count, as the room's own statement gives them.
+    TqvRptBand &roomFooter = AddBand(TqvBandKind::GroupFooter, 8, QStringLiteral("GroupFooterBand1"));
+    roomFooter.groupColumn = QStringLiteral("roomnum");
+    Text(roomFooter, left(kCols[1]), 1.5, colWidth(kCols[1]) - 1, 5, QStringLiteral("合计:"), 9,
+         Qt::AlignRight | Qt::AlignVCenter)
+        .color = kMaroon;
+    TqvRptItem &money = roomFooter.Add(TqvItemKind::Field, QRectF(left(kCols[2]), 1.5, colWidth(kCols[2]) - 0.8, 5),
+                                       QStringLiteral("JieZhangJinE"));
+    money.name = QStringLiteral("qrlJieZhangJinE");
+    money.align = Qt::AlignRight | Qt::AlignVCenter;
+    money.color = kMaroon;
+    money.format = [](const QVariant &v) {
+        return dbfmt::FormatFloat(QStringLiteral("￥#############0.00"), v.toDouble());
+    };
+    TqvRptItem &count =
+        roomFooter.Add(TqvItemKind::Field, QRectF(left(kCols[3]) + 2, 1.5, 50, 5), QStringLiteral("JiLuShu"));
+    count.name = QStringLiteral("qrlJiLuShu");
+    count.prefix = QStringLiteral("纪录数:");
+    count.color = kMaroon;
+    count.format = [](const QVariant &v) { return QString::number(v.toInt()); };
+
+    TqvRptBand &footer = AddBand(TqvBandKind::PageFooter, 8, QStringLiteral("PageFooterBand1"));
+    footer.ruleTop = true;
+    Text(footer, 0, 1.5, 80, 5, QStringLiteral("打印时间:") + QvDateTimeText(PrintTime), 9).name =
+        QStringLiteral("qrlPrintTime");
+    Text(footer, width - 60, 1.5, 60, 5, QStringLiteral("制  表:") + op, 9, Qt::AlignRight | Qt::AlignVCenter).name =
+        QStringLiteral("QRLCaoZuoYuan");
+
+    OnPreview = [](TqvReport &r) { r.ApplyPaperMethod(); };
+}
+
+TPJieZhangKeFangMingXiList::~TPJieZhangKeFangMingXiList() = default;
+
+void TPJieZhangKeFangMingXiList::ApplyPaperMethod()
+{
+    TqvReportSize paper;
+    InitReportPaper(paper);
+    paper.width = 210;
+    paper.length = 297;
+    paper.leftmargin = 6;
+    paper.topmargin = 10;
+    paper.rightmargin = 6;
+    paper.bottommargin = 15;
+    g_ReportMgr.LoadPaper(ReportTitle, paper);
+    page = g_ReportMgr.ApplyPaper();
+}

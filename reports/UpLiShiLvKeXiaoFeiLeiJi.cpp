@@ -1,0 +1,229 @@
+#include "reports/UpLiShiLvKeXiaoFeiLeiJi.h"
+
+#include "core/ULoginUser.h"
+#include "core/UdmConnect.h"
+#include "hotel/UStayFields.h"
+#include "platform/Exception.h"
+#include "platform/db/UADODataSet.h"
+#include "platform/db/UDbFormat.h"
+#include "platform/db/UField.h"
+#include "reports/UpfrmPreview.h"
+#include "reports/Uqvreportmgr.h"
+
+namespace {
+
+const QColor kNavy(0, 0, 128);
+const QColor kMaroon(128, 0, 0);
+const QString kMoneyMask = QStringLiteral("￥###,###,###,##0.00");
+
+TqvRptItem &Text(TqvRptBand &band, double left, double top, double width, double height, const QString &text,
+                 double pt = 9, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
+{
+    TqvRptItem &it = band.Add(TqvItemKind::Label, QRectF(left, top, width, height), text);
+    it.fontPt = pt;
+    it.align = align;
+    return it;
+}
+
+QString Operator()
+{
+    try {
+        return g_LoginUser.GetOperatorIdOrName();
+    } catch (const Exception &) {
+        return QString();
+    }
+}
+
+struct TCol {
+    const char *head;
+    const char *column;
+    double left, width;
+};
+// The stay's identity, its charges, and the summary's heads over the charge columns.
+const TCol kIdCols[] = {{"流水号", "djlsh", 0, 22},        {"房间号", "RoomNum", 22, 20},
+                        {"接待对象", "JDDX", 42, 40},      {"团队编号", "Tuandui_id", 82, 20},
+                        {"结帐单位", "jzDanWei", 102, 36}, {"结帐方式", "jzStyle", 138, 24},
+                        {"登记时间", "djTime", 162, 36}};
+const TCol kMoneyCols[] = {{"结帐时间", "jzTime", 0, 42},  {"住宿费", "zsFei", 42, 31},
+                           {"电话费", "dhFei", 73, 31},    {"换房费", "hfFei", 104, 31},
+                           {"其它消费", "qtFei", 135, 31}, {"消费合计", "jzMoney", 166, 32}};
+const char *kSumHeads[] = {"记录数", "住宿费合计", "电话费合计", "换房费合计", "其它消费合计", "消费累计"};
+
+} // namespace
+
+TPLiShiLvKeXiaoFeiLeiJi::TPLiShiLvKeXiaoFeiLeiJi(QWidget *owner, const TSQLOption &option)
+{
+    (void)owner;
+    ReportTitle = QStringLiteral("历史消费累计");
+    ApplyPaperMethod();
+    const QString conditionText = option.ConditionText;
+    const QString op = Operator();
+    const QString orgLine = TSoftClient().GetReportLine();
+
+    TADOQuery q(dmConnect->ADOConnection.get());
+    q.SQL.SetText(QStringLiteral(" select * from lvkejiezhangjilu jz where ") + option.Condition +
+                  QStringLiteral(" Order By djlsh "));
+    option.BindTo(&q.Parameters);
+    q.Open();
+    SetStayFieldCaptions(&q);
+    auto rows = std::make_shared<TqvRptTable>();
+    for (const TCol &c : kIdCols)
+        rows->columns << QString::fromLatin1(c.column);
+    for (const TCol &c : kMoneyCols)
+        rows->columns << QString::fromLatin1(c.column);
+    for (q.First(); !q.Eof(); q.Next()) {
+        std::vector<QVariant> r;
+        for (const TCol &c : kIdCols)
+            r.push_back(q.FieldByName(QString::fromLatin1(c.column))->DisplayText());
+        r.push_back(q.FieldByName(QStringLiteral("jzTime"))->DisplayText());
+        for (size_t i = 1; i < std::size(kMoneyCols); ++i)
+            r.push_back(q.FieldByName(QString::fromLatin1(kMoneyCols[i].column))->AsFloat());
+        rows->rows.push_back(std::move(r));
+    }
+    q.Close();
+    table = rows;
+    PrintTimeSource = [] { return dmConnect->GetServerTime(); };
+
+    const QMarginsF margins = page.margins(QPageLayout::Millimeter);
+    const double width = PageSizeMm().width() - margins.left() - margins.right();
+    const double scale = width / 198.0;
+    auto left = [&](const TCol &c) { return c.left * scale; };
+    auto colWidth = [&](const TCol &c) { return c.width * scale; };
+    auto child = [](double height) {
+        TqvRptBand b;
+        b.kind = TqvBandKind::Child;
+        b.height = height;
+        b.frameSides = true;
+        return b;
+    };
+    auto headRow = [&](TqvRptBand &band, const TCol *cols, size_t n, const char *const *heads = nullptr) {
+        for (size_t i = 0; i < n; ++i) {
+            const QString head = QString::fromUtf8(heads ? heads[i] : cols[i].head);
+            Text(band, left(cols[i]) + 0.5, 0.5, colWidth(cols[i]) - 1, 5, head, 9, Qt::AlignCenter).bold = true;
+            if (cols[i].left > 0)
+                band.Add(TqvItemKind::VLine, QRectF(left(cols[i]), 0, 0, 0));
+        }
+    };
+
+    TqvRptBand &header = AddBand(TqvBandKind::PageHeader, 6, QStringLiteral("PageHeaderBand1"));
+    TqvRptItem &org = Text(header, 0, 1, width, 4.5, orgLine, 9, Qt::AlignRight | Qt::AlignVCenter);
+    org.name = QStringLiteral("qrlDanWei");
+    org.color = Qt::gray;
+    TqvRptBand titleRow;
+    titleRow.kind = TqvBandKind::Child;
+    titleRow.height = 9;
+    titleRow.ruleBottom = true;
+    TqvRptItem &title = Text(titleRow, 0, 1, 100, 7, QStringLiteral("历史消费累计"), 12);
+    title.fontFamily = QStringLiteral("黑体");
+    title.name = QStringLiteral("qrTitle");
+    TqvRptItem &pageNo = titleRow.Add(TqvItemKind::PageNumber, QRectF(width - 40, 2, 40, 6));
+    pageNo.prefix = QStringLiteral("页码:");
+    pageNo.align = Qt::AlignRight | Qt::AlignVCenter;
+    header.children.push_back(std::move(titleRow));
+
+    // The condition, on the first page only; it takes the band's whole width.
+    TqvRptBand &cond = AddBand(TqvBandKind::Title, 7, QStringLiteral("ChildBand8"));
+    Text(cond, 0, 1, 20, 5, QStringLiteral("查询条件："), 9);
+    TqvRptItem &condText = Text(cond, 20, 1, width - 20, 5, conditionText, 9);
+    condText.name = QStringLiteral("qrlCxTiaoJian");
+    condText.wordWrap = true;
+
+    // Per stay: its identity heads and values, its charge heads and values, a spacer.
+    TqvRptBand &detail = AddBand(TqvBandKind::Detail, 6, QStringLiteral("DetailBand1"));
+    detail.frameSides = true;
+    detail.ruleTop = true;
+    detail.ruleBottom = true;
+    headRow(detail, kIdCols, std::size(kIdCols));
+    TqvRptBand ids = child(6);
+    ids.ruleBottom = true;
+    for (const TCol &c : kIdCols) {
+        TqvRptItem &f = ids.Add(TqvItemKind::Field, QRectF(left(c) + 0.8, 0.5, colWidth(c) - 1.6, 5),
+                                QString::fromLatin1(c.column));
+        f.name = QString::fromLatin1(c.column);
+        f.color = kNavy;
+        f.wordWrap = true;
+        f.format = [](const QVariant &v) { return v.toString(); };
+        if (c.left > 0)
+            ids.Add(TqvItemKind::VLine, QRectF(left(c), 0, 0, 0));
+    }
+    detail.children.push_back(std::move(ids));
+    TqvRptBand moneyHeads = child(6);
+    moneyHeads.ruleBottom = true;
+    headRow(moneyHeads, kMoneyCols, std::size(kMoneyCols));
+    detail.children.push_back(std::move(moneyHeads));
+    TqvRptBand money = child(6);
+    money.ruleBottom = true;
+    for (const TCol &c : kMoneyCols) {
+        TqvRptItem &f = money.Add(TqvItemKind::Field, QRectF(left(c) + 0.8, 0.5, colWidth(c) - 1.6, 5),
+                                  QString::fromLatin1(c.column));
+        f.name = QString::fromLatin1(c.column);
+        f.color = kNavy;
+        if (c.left > 0) {
+            f.align = Qt::AlignRight | Qt::AlignVCenter;
+            f.format = [](const QVariant &v) {
+                return BlankZeroPrint(v, dbfmt::FormatFloat(kMoneyMask, v.toDouble()));
+            };
+            money.Add(TqvItemKind::VLine, QRectF(left(c), 0, 0, 0));
+        } else {
+            f.format = [](const QVariant &v) { return v.toString(); };
+        }
+    }
+    detail.children.push_back(std::move(money));
+    TqvRptBand spacer;
+    spacer.kind = TqvBandKind::Child;
+    spacer.height = 3;
+    detail.children.push_back(std::move(spacer));
+
+    // The count and the sums of every charge.
+    TqvRptBand &summary = AddBand(TqvBandKind::Summary, 6, QStringLiteral("SummaryBand1"));
+    summary.frameSides = true;
+    summary.ruleTop = true;
+    summary.ruleBottom = true;
+    headRow(summary, kMoneyCols, std::size(kMoneyCols), kSumHeads);
+    TqvRptBand totals = child(7);
+    totals.ruleBottom = true;
+    TqvRptItem &count = totals.Add(TqvItemKind::Count, QRectF(1, 1, colWidth(kMoneyCols[0]) - 2, 5));
+    count.name = QStringLiteral("QRExprCount");
+    count.align = Qt::AlignCenter;
+    count.color = kMaroon;
+    for (size_t i = 1; i < std::size(kMoneyCols); ++i) {
+        const TCol &c = kMoneyCols[i];
+        TqvRptItem &s =
+            totals.Add(TqvItemKind::Sum, QRectF(left(c) + 0.5, 1, colWidth(c) - 1.3, 5), QString::fromLatin1(c.column));
+        s.align = Qt::AlignRight | Qt::AlignVCenter;
+        s.color = kMaroon;
+        s.format = [](const QVariant &v) { return dbfmt::FormatFloat(kMoneyMask, v.toDouble()); };
+        totals.Add(TqvItemKind::VLine, QRectF(left(c), 0, 0, 0));
+    }
+    summary.children.push_back(std::move(totals));
+
+    TqvRptBand &footer = AddBand(TqvBandKind::PageFooter, 8, QStringLiteral("PageFooterBand1"));
+    footer.ruleTop = true;
+    TqvRptItem &time = footer.Add(TqvItemKind::PrintTime, QRectF(0, 1.5, 80, 5));
+    time.prefix = QStringLiteral("制表时间:");
+    Text(footer, width - 60, 1.5, 60, 5, QStringLiteral("制表:") + op, 9, Qt::AlignRight | Qt::AlignVCenter).name =
+        QStringLiteral("qrlCaoZuoYuan");
+
+    OnPreview = [](TqvReport &r) { r.ApplyPaperMethod(); };
+}
+
+TPLiShiLvKeXiaoFeiLeiJi::~TPLiShiLvKeXiaoFeiLeiJi() = default;
+
+void TPLiShiLvKeXiaoFeiLeiJi::ApplyPaperMethod()
+{
+    TqvReportSize paper;
+    InitReportPaper(paper);
+    paper.width = 210;
+    paper.length = 297;
+    paper.leftmargin = 6;
+    paper.topmargin = 10;
+    paper.rightmargin = 6;
+    paper.bottommargin = 15;
+    g_ReportMgr.LoadPaper(ReportTitle, paper);
+    page = g_ReportMgr.ApplyPaper();
+}
+
+void PreviewLiShiLvKeXiaoFeiLeiJi(QWidget *owner, const TSQLOption &option)
+{
+    ShowReportPreview(std::make_shared<TPLiShiLvKeXiaoFeiLeiJi>(owner, option));
+}
