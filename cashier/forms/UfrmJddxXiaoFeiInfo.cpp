@@ -10,6 +10,9 @@
 #include "hotel/forms/UHotelGrids.h"
 #include "hotel/forms/UHotelWindowLinks.h"
 #include "platform/db/UADODataSet.h"
+#include "reports/UPJzStyleMasterDetail.h"
+#include "reports/UpJDDXMasterDetail.h"
+#include "reports/UpfrmPreview.h"
 #include "ui/UDBGridEh.h"
 #include "ui/Uqvblocking.h"
 #include "ui/Uqvmdichildmgr.h"
@@ -172,10 +175,18 @@ TfrmJddxXiaoFeiInfo::TfrmJddxXiaoFeiInfo(QWidget *owner, bool asMdiChild)
                                             ui->tbnFindGuest->mapToGlobal(QPoint(ui->tbnFindGuest->width(), 0)));
     });
     // The in-house reports are printed by the report windows of the front desk's reports.
-    for (QToolButton *b : {ui->tbnYaJinStyle, ui->btnJDDXList, ui->tbnXiaoFeiLeiJi, ui->btnJzDanWei, ui->btnJzStyle,
-                           ui->tbnMingXiList, ui->tbnHuanFangJiLu, ui->tbnRoomList, ui->tbnXiaoFeiList}) {
+    for (QToolButton *b : {ui->tbnYaJinStyle, ui->tbnXiaoFeiLeiJi, ui->tbnMingXiList, ui->tbnHuanFangJiLu,
+                           ui->tbnRoomList, ui->tbnXiaoFeiList}) {
         connect(b, &QToolButton::clicked, this, [b] { HotelWindowNotAvailable(b->toolTip()); });
     }
+    // The reception objects, paying organisations and settlement styles of everybody in house.
+    connect(ui->btnJDDXList, &QToolButton::clicked, this, [this] { Guarded([this] { PreviewInHouseJDDX(this); }); });
+    connect(ui->btnJzDanWei, &QToolButton::clicked, this, [this] {
+        Guarded([this] { ShowReportPreview(std::make_shared<TPJZDWMasterDetail>(this, RefreshTime)); });
+    });
+    connect(ui->btnJzStyle, &QToolButton::clicked, this, [this] {
+        Guarded([this] { ShowReportPreview(std::make_shared<TPJzStyleMasterDetail>(this, RefreshTime)); });
+    });
     connect(ui->tbnXiaoFeiClose, &QToolButton::clicked, this, [this] {
         if (QWidget *holder = HoldingWindow())
             holder->close();

@@ -17,6 +17,8 @@
 #include "hotel/forms/UHotelGrids.h"
 #include "hotel/forms/UHotelWindowLinks.h"
 #include "platform/db/UADODataSet.h"
+#include "reports/UPJzStyleMasterDetail.h"
+#include "reports/UpJDDXMasterDetail.h"
 #include "reports/UpJieZhangJiLu.h"
 #include "reports/UpYaJinJiLu.h"
 #include "ui/UDBGridEh.h"
@@ -164,9 +166,20 @@ TfrmJzChaXun::TfrmJzChaXun(QWidget *owner, bool manage) : QWidget(owner), ui(std
     record(ui->tbnYaJinJiLu, [this] { PreviewYaJinJiLu(this, m_stay, 0); });
     for (QToolButton *b : {ui->tbnHuanFangJiLu, ui->ToolButton5})
         record(b, [] { HotelWindowNotAvailable(QStringLiteral("换房记录")); });
-    for (QToolButton *b : {ui->tbnJDDX, ui->tbnJzDanWei, ui->tbnJZStyleMingXi, ui->tbnXiaoFeiMingXi,
-                           ui->tbnXiaoFeiLeiJi, ui->tbnKeFangMingXi})
+    for (QToolButton *b : {ui->tbnXiaoFeiMingXi, ui->tbnXiaoFeiLeiJi, ui->tbnKeFangMingXi})
         report(b);
+    // The grouped reports of the chosen check-outs.
+    auto optionReport = [this](QToolButton *b, void (*preview)(QWidget *, const TSQLOption &)) {
+        connect(b, &QToolButton::clicked, this, [this, b, preview] {
+            Guarded([&] {
+                if (CheckResultNotEmpty(b) && BuildQueryOption())
+                    preview(this, Option);
+            });
+        });
+    };
+    optionReport(ui->tbnJDDX, &PreviewJDDXMasterDetail);
+    optionReport(ui->tbnJzDanWei, &PreviewJZDWMasterDetail);
+    optionReport(ui->tbnJZStyleMingXi, &PreviewJzStyleMasterDetail);
     record(ui->tbnBuZhang, [this] {
         ShowFrmBuZhang(this, m_stay);
         Requery(true);
