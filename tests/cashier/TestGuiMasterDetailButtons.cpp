@@ -76,6 +76,7 @@ TEST_P(GuiMasterDetailButtons, CheckOutRecordsPreviewTheQueriedCheckOuts)
     t.teamId = 9;
     t.jddx = QStringLiteral("培训班");
     t.jzStyle = QStringLiteral("挂帐");
+    t.jzDanWei = QStringLiteral("团队"); // a team's stays pay as the team does
     InsertStay(t, "LvKeJieZhangJiLu");
     TqvSqlParams now;
     now.Add("t", dmConnect->GetServerTime(), ftDateTime);
@@ -97,8 +98,8 @@ TEST_P(GuiMasterDetailButtons, CheckOutRecordsPreviewTheQueriedCheckOuts)
     EXPECT_EQ(jddx->ConditionText, window->Option.ConditionText);
     auto unit = std::dynamic_pointer_cast<TPJZDWMasterDetail>(Press(window, "tbnJzDanWei"));
     ASSERT_NE(unit, nullptr);
-    EXPECT_EQ(unit->Keys, (QStringList{QStringLiteral("公司A")}));
-    EXPECT_EQ(unit->Groups().front().second, 2);
+    EXPECT_EQ(unit->Groups(),
+              (std::vector<std::pair<QString, int>>{{QStringLiteral("公司A"), 1}, {QStringLiteral("团队"), 1}}));
     auto style = std::dynamic_pointer_cast<TPJzStyleMasterDetail>(Press(window, "tbnJZStyleMingXi"));
     ASSERT_NE(style, nullptr);
     EXPECT_EQ(style->Keys.size(), 2);
