@@ -8,6 +8,8 @@
 #include "reports/UPYaJinStyleSum.h"
 #include "reports/UPJzStyleSum.h"
 #include "reports/UPZaiZhuDrXiaoFei.h"
+#include "reports/UPJzStyleMasterDetail.h"
+#include "reports/UpJDDXMasterDetail.h"
 
 void InstallReportLinks(TqvSubsystemLinks &links)
 {
@@ -25,4 +27,7 @@ void InstallReportLinks(TqvSubsystemLinks &links)
                               [](QWidget *main) { PreviewFuKuanStyleMingXi(main); });
     links.MenuCommands.insert(QStringLiteral("NZzDrXiaoFei"), [](QWidget *main) { PreviewZaiZhuDrXiaoFei(main); });
     links.MenuCommands.insert(QStringLiteral("NDrJzStyleTongJi"), [](QWidget *main) { PreviewJzStyleSum(main); });
+    links.MenuCommands.insert(QStringLiteral("NDrJzJddx"), [](QWidget *main) { PreviewTodayCheckedOutJDDX(main); });
+    links.MenuCommands.insert(QStringLiteral("NDrJzStyleMasterDetail"),
+                              [](QWidget *main) { PreviewTodayJzStyleMasterDetail(main); });
 }

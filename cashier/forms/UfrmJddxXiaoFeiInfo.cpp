@@ -15,6 +15,9 @@
 #include "reports/UpHuanFangJiLuBiao.h"
 #include "reports/UPRoomList.h"
 #include "reports/UpKeFangXiaoFeiMingXi.h"
+#include "reports/UPJzStyleMasterDetail.h"
+#include "reports/UpJDDXMasterDetail.h"
+#include "reports/UpfrmPreview.h"
 #include "ui/UDBGridEh.h"
 #include "ui/Uqvblocking.h"
 #include "ui/Uqvmdichildmgr.h"
@@ -177,8 +180,7 @@ TfrmJddxXiaoFeiInfo::TfrmJddxXiaoFeiInfo(QWidget *owner, bool asMdiChild)
                                             ui->tbnFindGuest->mapToGlobal(QPoint(ui->tbnFindGuest->width(), 0)));
     });
     // The in-house reports are printed by the report windows of the front desk's reports.
-    for (QToolButton *b : {ui->tbnYaJinStyle, ui->btnJDDXList, ui->tbnXiaoFeiLeiJi, ui->btnJzDanWei, ui->btnJzStyle,
-                           ui->tbnMingXiList}) {
+    for (QToolButton *b : {ui->tbnYaJinStyle, ui->tbnXiaoFeiLeiJi, ui->tbnMingXiList}) {
         connect(b, &QToolButton::clicked, this, [this, b] {
             if (b == ui->tbnMingXiList)
                 return Guarded([this] { PreviewInHouseXiaoFeiMingXi(this); });
@@ -206,6 +208,14 @@ TfrmJddxXiaoFeiInfo::TfrmJddxXiaoFeiInfo(QWidget *owner, bool asMdiChild)
             if (dmtolq && dmtolq->tbzhusudengji->Active() && !dmtolq->tbzhusudengji->IsEmpty())
                 PreviewKeFangXiaoFeiMingXi(this);
         });
+    });
+    // The reception objects, paying organisations and settlement styles of everybody in house.
+    connect(ui->btnJDDXList, &QToolButton::clicked, this, [this] { Guarded([this] { PreviewInHouseJDDX(this); }); });
+    connect(ui->btnJzDanWei, &QToolButton::clicked, this, [this] {
+        Guarded([this] { ShowReportPreview(std::make_shared<TPJZDWMasterDetail>(this, RefreshTime)); });
+    });
+    connect(ui->btnJzStyle, &QToolButton::clicked, this, [this] {
+        Guarded([this] { ShowReportPreview(std::make_shared<TPJzStyleMasterDetail>(this, RefreshTime)); });
     });
     connect(ui->tbnXiaoFeiClose, &QToolButton::clicked, this, [this] {
         if (QWidget *holder = HoldingWindow())

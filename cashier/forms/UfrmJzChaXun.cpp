@@ -19,6 +19,8 @@
 #include "platform/db/UADODataSet.h"
 #include "reports/UPXiaoFeiMingXiList.h"
 #include "reports/UpHuanFangJiLuBiao.h"
+#include "reports/UPJzStyleMasterDetail.h"
+#include "reports/UpJDDXMasterDetail.h"
 #include "reports/UpJieZhangJiLu.h"
 #include "reports/UpLvKeInfo.h"
 #include "reports/UpJieZhangKeFangMingXiList.h"
@@ -172,7 +174,7 @@ TfrmJzChaXun::TfrmJzChaXun(QWidget *owner, bool manage) : QWidget(owner), ui(std
     record(ui->tbnYaJinJiLu, [this] { PreviewYaJinJiLu(this, m_stay, 0); });
     for (QToolButton *b : {ui->tbnHuanFangJiLu, ui->ToolButton5})
         record(b, [this] { PreviewHuanFangJiLuBiao(this, m_stay); });
-    for (QToolButton *b : {ui->tbnJDDX, ui->tbnJzDanWei, ui->tbnJZStyleMingXi, ui->tbnXiaoFeiMingXi})
+    for (QToolButton *b : {ui->tbnXiaoFeiMingXi})
         report(b);
     // The historic consumption totals and the checked-out rooms of the current query.
     auto consumptionReport = [this](QToolButton *b, std::function<void()> print) {
@@ -186,6 +188,18 @@ TfrmJzChaXun::TfrmJzChaXun(QWidget *owner, bool manage) : QWidget(owner), ui(std
     consumptionReport(ui->tbnXiaoFeiLeiJi, [this] { PreviewLiShiLvKeXiaoFeiLeiJi(this, Option); });
     consumptionReport(ui->tbnKeFangMingXi,
                       [this] { ShowReportPreview(std::make_shared<TPJieZhangKeFangMingXiList>(this, Option)); });
+    // The grouped reports of the chosen check-outs.
+    auto optionReport = [this](QToolButton *b, void (*preview)(QWidget *, const TSQLOption &)) {
+        connect(b, &QToolButton::clicked, this, [this, b, preview] {
+            Guarded([&] {
+                if (CheckResultNotEmpty(b) && BuildQueryOption())
+                    preview(this, Option);
+            });
+        });
+    };
+    optionReport(ui->tbnJDDX, &PreviewJDDXMasterDetail);
+    optionReport(ui->tbnJzDanWei, &PreviewJZDWMasterDetail);
+    optionReport(ui->tbnJZStyleMingXi, &PreviewJzStyleMasterDetail);
     record(ui->tbnBuZhang, [this] {
         ShowFrmBuZhang(this, m_stay);
         Requery(true);

@@ -1,0 +1,469 @@
+#include "reports/UpJDDXMasterDetail.h"
+
+#include "core/ULoginUser.h"
+#include "core/UdmConnect.h"
+#include "core/Uqvappbase.h"
+#include "hotel/UMasterDetailStat.h"
+#include "hotel/URoomOption.h"
+#include "hotel/UStayDbHelpers.h"
+#include "hotel/UStayFields.h"
+#include "platform/Uqvdatetimefunc.h"
+#include "platform/db/UADODataSet.h"
+#include "platform/db/UDbFormat.h"
+#include "platform/db/UField.h"
+#include "reports/UpfrmPreview.h"
+#include "reports/Uqvreportmgr.h"
+#include "ui/html/UfrmSelectDate.h"
+
+TPJDDXMasterDetail *pJDDXMasterDetail = nullptr;
+
+namespace {
+
+const QColor kNavy(0, 0, 128);
+const QColor kMaroon(128, 0, 0);
+
+// The stay columns: head, width (mm), the detail's column (the time column and the last one vary).
+struct TCol {
+    const char *head;
+    double width;
+    const char *column;
+    bool money;
+};
+
+} // namespace
+
+// --- shared helpers -----------------------------------------------------------------------------------------
+
+namespace mdrpt {
+
+QString OperatorText()
+{
+    try {
+        return g_LoginUser.GetOperatorIdOrName();
+    } catch (const std::exception &) {
+        return QString(); // nobody logged in
+    }
+}
+
+TqvRptItem &Text(TqvRptBand &band, double left, double top, double width, double height, const QString &text, double pt,
+                 Qt::Alignment align)
+{
+    TqvRptItem &it = band.Add(TqvItemKind::Label, QRectF(left, top, width, height), text);
+    it.fontPt = pt;
+    it.align = align;
+    return it;
+}
+
+TqvRptItem &Field(TqvRptBand &band, const QString &column, double left, double top, double width, double height,
+                  double pt, Qt::Alignment align)
+{
+    TqvRptItem &f = band.Add(TqvItemKind::Field, QRectF(left, top, width, height), column);
+    f.name = column;
+    f.fontPt = pt;
+    f.color = kNavy;
+    f.align = align;
+    f.format = [](const QVariant &v) { return v.toString(); };
+    return f;
+}
+
+QString MoneyText(const QVariant &value)
+{
+    return dbfmt::FormatFloat(QStringLiteral("￥###,###,###,##0.00"), value.toDouble());
+}
+
+QStringList Columns(TDataSet *dataSet)
+{
+    QStringList names;
+    for (int i = 0; i < dataSet->FieldCount(); ++i)
+        names << dataSet->Fields()[i]->FieldName();
+    return names;
+}
+
+QStringList RecordColumns(const QString &prefix, const QStringList &columns, const QStringList &money)
+{
+    QStringList names;
+    for (const QString &c : columns)
+        names << prefix + c;
+    for (const QString &c : money)
+        names << prefix + QStringLiteral("v_") + c;
+    return names;
+}
+
+void AppendRecord(TDataSet *dataSet, const QStringList &columns, const QStringList &money, bool blank,
+                  std::vector<QVariant> &row)
+{
+    for (const QString &c : columns) {
+        TField *f = blank ? nullptr : dataSet->FindField(c);
+        QString text;
+        if (f && !f->IsNull()) {
+            if (!f->OnGetText && (f->DataType() == ftDateTime || f->DataType() == ftDate))
+                text = hotelstay::IsZeroDate(f->AsDateTime()) ? QString() : QvDateTimeText(f->AsDateTime());
+            else
+                text = f->DisplayText().trimmed();
+        }
+        row.push_back(text);
+    }
+    for (const QString &c : money) {
+        TField *f = blank ? nullptr : dataSet->FindField(c);
+        row.push_back(f && !f->IsNull() ? f->AsFloat() : 0.0);
+    }
+}
+
+void AddPageFooter(TqvReport &report, double width, const QString &operatorName)
+{
+    TqvRptBand &footer = report.AddBand(TqvBandKind::PageFooter, 8, QStringLiteral("PageFooterBand1"));
+    footer.ruleTop = true;
+    TqvRptItem &time = footer.Add(TqvItemKind::PrintTime, QRectF(0.5, 1.5, 90, 5.5));
+    time.name = QStringLiteral("QRSysData2");
+    time.prefix = QStringLiteral("制表时间:");
+    time.fontPt = 10;
+    Text(footer, width - 80, 1.5, 12, 5.5, QStringLiteral("制表:"), 10);
+    TqvRptItem &op = Text(footer, width - 68, 1.5, 68, 5.5, operatorName, 10);
+    op.name = QStringLiteral("qrCZY");
+    report.PrintTimeSource = [] { return dmConnect->GetServerTime(); };
+}
+
+} // namespace mdrpt
+
+using namespace mdrpt;
+
+// --- the report ---------------------------------------------------------------------------------------------
+
+TPJDDXMasterDetail::TPJDDXMasterDetail(QWidget *, const QDateTime &queryTime)
+{
+    Form = 0;
+    ConditionText = QStringLiteral("所有在住旅客,查询时间:") + QvDateTimeText(queryTime);
+    ReportTitle = QStringLiteral("在住旅客接待对象明细");
+    PageTitle = dmConnect->GetClientName() + QStringLiteral(" 在住旅客‘接待对象明细表’");
+    ApplyPaperMethod();
+    GetJDDXMasterTableName(TmpTables, MasterTable);
+    BuildInHouseJDDXMaster(MasterTable);
+    GetCheckedOutTmpTableName(TmpTables, DetailTable);
+    Option.Condition.clear();
+    FillJDDXDetail(0, Option, MasterTable, DetailTable);
+    Build();
+}
+
+TPJDDXMasterDetail::TPJDDXMasterDetail(QWidget *, const TSQLOption &option) : Option(option)
+{
+    Form = 1;
+    ConditionText = Option.ConditionText;
+    ReportTitle = QStringLiteral("已结帐旅客接待对象明细");
+    PageTitle = dmConnect->GetClientName() + QStringLiteral(" 已结帐旅客 ‘接待对象明细表’");
+    ApplyPaperMethod();
+    GetJDDXMasterTableName(TmpTables, MasterTable);
+    BuildCheckedOutJDDXMaster(Option, MasterTable);
+    GetCheckedOutTmpTableName(TmpTables, DetailTable);
+    FillJDDXDetail(1, Option, MasterTable, DetailTable);
+    Build();
+}
+
+TPJDDXMasterDetail::~TPJDDXMasterDetail()
+{
+    if (pJDDXMasterDetail == this)
+        pJDDXMasterDetail = nullptr;
+}
+
+void TPJDDXMasterDetail::ApplyPaperMethod()
+{
+    TqvReportSize paper;
+    InitReportPaper(paper);
+    paper.width = 297;
+    paper.length = 210;
+    paper.leftmargin = 6;
+    paper.topmargin = 6;
+    paper.rightmargin = 6;
+    paper.bottommargin = 12;
+    paper.papersize = 256;
+    paper.orientation = 1;
+    g_ReportMgr.LoadPaper(ReportTitle, paper);
+    page = g_ReportMgr.ApplyPaper();
+}
+
+void TPJDDXMasterDetail::Build()
+{
+    const bool inHouse = Form == 0;
+    const QString timeColumn = inHouse ? QStringLiteral("LeaveDate") : QStringLiteral("jzTime");
+    const QString lastColumn = inHouse ? QStringLiteral("LeftYaJin") : QStringLiteral("YingBu");
+    const QString amountCaption = inHouse ? QStringLiteral("消费合计") : QStringLiteral("结帐金额");
+    const QString amountFooter = inHouse ? QStringLiteral("消费合计") : QStringLiteral("结帐金额合计");
+    const QString lastCaption = inHouse ? QStringLiteral("剩余押金") : QStringLiteral("应补金额");
+    const QString lastFooter = inHouse ? QStringLiteral("剩余押金合计") : QStringLiteral("应补金额合计");
+
+    // The reception objects, and behind each its stays.
+    auto master = hotelstay::NewQuery();
+    master->SQL.SetText(inHouse ? QStringLiteral(" select * from %1 order by Tuandui_id ").arg(MasterTable)
+                                : QStringLiteral(" select * from %1 Order by Tuandui_id ").arg(MasterTable));
+    master->Open();
+    SetJDDXMasterCaptions(master.get());
+    auto detail = hotelstay::NewQuery();
+    detail->SQL.SetText(QStringLiteral(" select *  from %1 ").arg(DetailTable) +
+                        QStringLiteral(" where Tuandui_id = :Tuandui_id order by djlsh "));
+
+    const QStringList masterText = {
+        QStringLiteral("JDDX"),          QStringLiteral("Tuandui_id"), QStringLiteral("djTime"),
+        QStringLiteral("AgreementCode"), QStringLiteral("RoomCnt"),    QStringLiteral("jzCnt"),
+        QStringLiteral("wjzCnt"),        QStringLiteral("jzDanWei"),   QStringLiteral("jzStyle"),
+        QStringLiteral("AgreeReward"),   QStringLiteral("zsFei"),      QStringLiteral("dhFei"),
+        QStringLiteral("hfFei"),         QStringLiteral("qtFei"),      QStringLiteral("jzMoney"),
+        QStringLiteral("YaJin"),         QStringLiteral("LeftYaJin"),  QStringLiteral("YingBu")};
+    const QStringList masterNumbers = {QStringLiteral("Tuandui_id"), QStringLiteral("AgreeReward")};
+    const QStringList detailText = {QStringLiteral("djlsh"),
+                                    QStringLiteral("RoomNum"),
+                                    QStringLiteral("djTime"),
+                                    timeColumn,
+                                    QStringLiteral("FangJia"),
+                                    QStringLiteral("zsDays"),
+                                    QStringLiteral("zsFei"),
+                                    QStringLiteral("dhFei"),
+                                    QStringLiteral("hfFei"),
+                                    QStringLiteral("qtFei"),
+                                    QStringLiteral("jzMoney"),
+                                    QStringLiteral("YaJin"),
+                                    lastColumn};
+    const QStringList detailNumbers = {QStringLiteral("GuestState")};
+
+    auto rows = std::make_shared<TqvRptTable>();
+    rows->columns = QStringList{QStringLiteral("grp"), QStringLiteral("grpCnt"), QStringLiteral("timeText")} +
+                    RecordColumns(QStringLiteral("m_"), masterText, masterNumbers) +
+                    RecordColumns(QStringLiteral("d_"), detailText, detailNumbers);
+    int group = 0;
+    for (master->First(); !master->Eof(); master->Next(), ++group) {
+        const int team = master->FieldByName(QStringLiteral("Tuandui_id"))->AsInteger();
+        m_groups.push_back(team);
+        detail->Close();
+        detail->Parameters.ParamByName(QStringLiteral("Tuandui_id"))->Value = team;
+        detail->Open();
+        SetStayFieldCaptions(detail.get());
+        const int count = detail->RecordCount();
+        auto add = [&](bool blank) {
+            std::vector<QVariant> row = {group, count};
+            // The time column: a team's stay still in house in the checked-out form, or already gone in
+            // the in-house form, says so instead of its time.
+            QString time;
+            if (!blank) {
+                const int state = detail->FieldByName(QStringLiteral("GuestState"))->AsInteger();
+                if (!inHouse && state == 0)
+                    time = QStringLiteral("在住");
+                else if (inHouse && state == 1)
+                    time = QStringLiteral("已离店");
+            }
+            row.push_back(time);
+            AppendRecord(master.get(), masterText, masterNumbers, false, row);
+            AppendRecord(detail.get(), detailText, detailNumbers, blank, row);
+            if (time.isEmpty() && !blank)
+                row[2] = row[rows->columns.indexOf(QStringLiteral("d_") + timeColumn)];
+            rows->rows.push_back(std::move(row));
+        };
+        if (count == 0)
+            add(true); // the stay rows print also when empty
+        for (detail->First(); !detail->Eof(); detail->Next())
+            add(false);
+    }
+    detail->Close();
+    master->Close();
+    table = rows;
+
+    const QMarginsF margins = page.margins(QPageLayout::Millimeter);
+    const double width = PageSizeMm().width() - margins.left() - margins.right();
+    const QString op = OperatorText();
+
+    // Page header and the condition (first page).
+    TqvRptBand &header = AddBand(TqvBandKind::PageHeader, 9, QStringLiteral("PageHeaderBand1"));
+    header.ruleBottom = true;
+    TqvRptItem &title = Text(header, 0, 1, width - 45, 7, PageTitle, 12);
+    title.fontFamily = QStringLiteral("黑体");
+    title.name = QStringLiteral("QRLabelTitle");
+    TqvRptItem &pageNo = header.Add(TqvItemKind::PageNumber, QRectF(width - 40, 2, 40, 6));
+    pageNo.prefix = QStringLiteral("页码:");
+    pageNo.fontPt = 10;
+    pageNo.align = Qt::AlignRight | Qt::AlignVCenter;
+    TqvRptBand &cond = AddBand(TqvBandKind::Title, 7, QStringLiteral("TitleBand1"));
+    Text(cond, 1, 1, 22, 5, QStringLiteral("查询条件："), 10);
+    TqvRptItem &condText = Text(cond, 23, 1, width - 23, 5, ConditionText, 10);
+    condText.name = QStringLiteral("qrlCxTiaoJian");
+    condText.color = kNavy;
+    condText.wordWrap = true;
+
+    // The reception object's row: individual guests show no team number, time or member code.
+    TqvRptBand &head = AddBand(TqvBandKind::GroupHeader, 8, QStringLiteral("QRBandMaster"));
+    head.groupColumn = QStringLiteral("grp");
+    head.ruleTop = true;
+    head.frameSides = true;
+    auto caption = [&](TqvRptBand &b, double left, double w, const char *text) -> TqvRptItem & {
+        TqvRptItem &c = Text(b, left, 1, w, 6, QString::fromUtf8(text), 12);
+        c.fontFamily = QStringLiteral("黑体");
+        return c;
+    };
+    caption(head, 1, 22, "接待对象:");
+    Field(head, QStringLiteral("m_JDDX"), 23, 1, 80, 6, 11);
+    caption(head, 106, 22, "团队编号:");
+    Field(head, QStringLiteral("m_Tuandui_id"), 128, 1, 22, 6, 11);
+    caption(head, 152, 22, "登记时间:");
+    Field(head, QStringLiteral("m_djTime"), 174, 1, 46, 6, 11);
+    caption(head, 222, 25, "会员-协议:");
+    Field(head, QStringLiteral("m_AgreementCode"), 247, 1, width - 248, 6, 11);
+    head.beforePrint = [](TqvBandPrint &p) {
+        if (p.table->Value(p.row, QStringLiteral("m_v_Tuandui_id")).toInt() != 0)
+            return;
+        for (size_t i = 2; i < p.hidden.size(); ++i)
+            p.hidden[i] = true;
+    };
+
+    // The team's figures (teams only).
+    TqvRptBand figures;
+    figures.kind = TqvBandKind::Child;
+    figures.name = QStringLiteral("ChildBandTeam");
+    figures.height = 7;
+    figures.frameSides = true;
+    struct TPair {
+        const char *caption;
+        const char *column;
+        double left, captionWidth, valueWidth;
+    };
+    const TPair pairs[] = {{"房间数:", "m_RoomCnt", 1, 15, 14},     {"已结帐:", "m_jzCnt", 31, 15, 14},
+                           {"在住:", "m_wjzCnt", 61, 11, 14},       {"结帐单位:", "m_jzDanWei", 87, 18, 60},
+                           {"结帐方式:", "m_jzStyle", 166, 18, 34}, {"已审核返点金额:", "m_AgreeReward", 219, 29, 0}};
+    for (const TPair &pr : pairs) {
+        TqvRptItem &c = Text(figures, pr.left, 1, pr.captionWidth, 5, QString::fromUtf8(pr.caption), 10);
+        c.name = QString::fromUtf8(pr.caption);
+        const double vw = pr.valueWidth > 0 ? pr.valueWidth : width - pr.left - pr.captionWidth - 1;
+        Field(figures, QString::fromLatin1(pr.column), pr.left + pr.captionWidth, 1, vw, 5, 10);
+    }
+    figures.beforePrint = [](TqvBandPrint &p) {
+        if (p.table->Value(p.row, QStringLiteral("m_v_Tuandui_id")).toInt() == 0) {
+            p.print = false;
+            return;
+        }
+        if (p.table->Value(p.row, QStringLiteral("m_v_AgreeReward")).toDouble() == 0)
+            p.hidden[10] = true; // "已审核返点金额:"
+    };
+    head.children.push_back(std::move(figures));
+
+    // The column heads.
+    const TCol cols[] = {{"流水号", 16, "d_djlsh", false},
+                         {"房间号", 16, "d_RoomNum", false},
+                         {"登记时间", 32, "d_djTime", false},
+                         {inHouse ? "预计离店" : "结帐时间", 32, "timeText", false},
+                         {"房价/天", 20, "d_FangJia", true},
+                         {"天数.钟点", 18, "d_zsDays", false},
+                         {"住宿费", 20, "d_zsFei", true},
+                         {"电话费", 18, "d_dhFei", true},
+                         {"换房费", 18, "d_hfFei", true},
+                         {"其它消费", 20, "d_qtFei", true},
+                         {"", 24, "d_jzMoney", true},
+                         {"押金", 22, "d_YaJin", true},
+                         {"", 24, "", true}};
+    std::vector<double> lefts;
+    double x = 1;
+    for (const TCol &c : cols) {
+        lefts.push_back(x);
+        x += c.width;
+    }
+    TqvRptBand heads;
+    heads.kind = TqvBandKind::Child;
+    heads.name = QStringLiteral("ChildBandHeads");
+    heads.height = 7;
+    heads.ruleTop = true;
+    heads.ruleBottom = true;
+    heads.frameSides = true;
+    for (size_t i = 0; i < std::size(cols); ++i) {
+        QString text = QString::fromUtf8(cols[i].head);
+        if (i == 10)
+            text = amountCaption;
+        if (i == 12)
+            text = lastCaption;
+        Text(heads, lefts[i], 1, cols[i].width - 1, 5, text, 9,
+             (cols[i].money ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter)
+            .bold = true;
+    }
+    head.children.push_back(std::move(heads));
+
+    // The stay rows.
+    TqvRptBand &stays = AddBand(TqvBandKind::Detail, 5.5, QStringLiteral("QRSubDetail1"));
+    stays.ruleBottom = true;
+    stays.frameSides = true;
+    for (size_t i = 0; i < std::size(cols); ++i) {
+        const QString column = i == 12 ? QStringLiteral("d_") + lastColumn : QString::fromLatin1(cols[i].column);
+        Field(stays, column, lefts[i], 0.5, cols[i].width - 1, 4.5, cols[i].money ? 9 : 8,
+              (cols[i].money ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+    }
+
+    // The group's count and captions, then the reception object's totals, then a gap.
+    TqvRptBand &foot = AddBand(TqvBandKind::GroupFooter, 7, QStringLiteral("GroupFooterBand1"));
+    foot.groupColumn = QStringLiteral("grp");
+    foot.frameSides = true;
+    TqvRptItem &countCaption = Text(foot, 1, 1, 18, 5, QStringLiteral("记录数："), 9);
+    countCaption.color = kMaroon;
+    TqvRptItem &count = Field(foot, QStringLiteral("grpCnt"), 19, 1, 20, 5, 9);
+    count.name = QStringLiteral("QRExprCount");
+    count.color = kMaroon;
+    const char *footCaptions[] = {"住宿费合计", "电话费合计", "换房费合计", "其它消费合计", "", "押金合计", ""};
+    for (int i = 0; i < 7; ++i) {
+        QString text = QString::fromUtf8(footCaptions[i]);
+        if (i == 4)
+            text = amountFooter;
+        if (i == 6)
+            text = lastFooter;
+        Text(foot, lefts[6 + i], 1, cols[6 + i].width - 1, 5, text, 9, Qt::AlignRight | Qt::AlignVCenter);
+    }
+    TqvRptBand totals;
+    totals.kind = TqvBandKind::Child;
+    totals.name = QStringLiteral("ChildBandTotals");
+    totals.height = 6;
+    totals.frameSides = true;
+    totals.ruleBottom = true;
+    const char *totalColumns[] = {"m_zsFei", "m_dhFei", "m_hfFei", "m_qtFei", "m_jzMoney", "m_YaJin", ""};
+    for (int i = 0; i < 7; ++i) {
+        const QString column = i == 6 ? QStringLiteral("m_") + lastColumn : QString::fromLatin1(totalColumns[i]);
+        TqvRptItem &t = Field(totals, column, lefts[6 + i] - 4, 0.5, cols[6 + i].width + 3, 5, 9,
+                              Qt::AlignRight | Qt::AlignVCenter);
+        t.color = kMaroon;
+    }
+    foot.children.push_back(std::move(totals));
+    TqvRptBand spacer;
+    spacer.kind = TqvBandKind::Child;
+    spacer.height = 5;
+    spacer.ruleTop = true;
+    foot.children.push_back(std::move(spacer));
+
+    AddPageFooter(*this, width, op);
+    OnPreview = [](TqvReport &r) { r.ApplyPaperMethod(); };
+}
+
+// --- show functions -----------------------------------------------------------------------------------------
+
+namespace {
+
+template <class... Args> void ShowJDDX(QWidget *owner, Args &&...args)
+{
+    auto report = std::make_shared<TPJDDXMasterDetail>(owner, std::forward<Args>(args)...);
+    pJDDXMasterDetail = report.get();
+    ShowReportPreview(std::move(report));
+}
+
+} // namespace
+
+void PreviewInHouseJDDX(QWidget *owner)
+{
+    const QDateTime now = dmConnect->GetServerTime();
+    RecomputeInHouseStays(now);
+    ShowJDDX(owner, now);
+}
+
+void PreviewTodayCheckedOutJDDX(QWidget *owner)
+{
+    QDate day;
+    if (!SelectDate(owner, QStringLiteral("当日结帐对象"), day))
+        return;
+    TSQLOption option;
+    DayBounds(QDateTime(day, QTime(0, 0)), option.FromTime, option.ToTime);
+    option.Condition = QStringLiteral(" jz.jzTime between :time1 and :time2 ");
+    option.ConditionText = QStringLiteral("结帐日期为") + QvDateText(day);
+    ShowJDDX(owner, option);
+}
+
+void PreviewJDDXMasterDetail(QWidget *owner, const TSQLOption &option)
+{
+    ShowJDDX(owner, option);
+}
