@@ -176,8 +176,9 @@ TfrmJzChaXun::TfrmJzChaXun(QWidget *owner, bool manage) : QWidget(owner), ui(std
         record(b, [this] { PreviewHuanFangJiLuBiao(this, m_stay); });
     for (QToolButton *b : {ui->tbnXiaoFeiMingXi})
         report(b);
-    // The historic consumption totals and the checked-out rooms of the current query.
-    auto consumptionReport = [this](QToolButton *b, std::function<void()> print) {
+    // The print-outs over the chosen check-outs: historic consumption totals, checked-out rooms and the
+    // grouped reports.
+    auto optionReport = [this](QToolButton *b, std::function<void()> print) {
         connect(b, &QToolButton::clicked, this, [this, b, print] {
             Guarded([&] {
                 if (CheckResultNotEmpty(b) && BuildQueryOption())
@@ -185,21 +186,12 @@ TfrmJzChaXun::TfrmJzChaXun(QWidget *owner, bool manage) : QWidget(owner), ui(std
             });
         });
     };
-    consumptionReport(ui->tbnXiaoFeiLeiJi, [this] { PreviewLiShiLvKeXiaoFeiLeiJi(this, Option); });
-    consumptionReport(ui->tbnKeFangMingXi,
-                      [this] { ShowReportPreview(std::make_shared<TPJieZhangKeFangMingXiList>(this, Option)); });
-    // The grouped reports of the chosen check-outs.
-    auto optionReport = [this](QToolButton *b, void (*preview)(QWidget *, const TSQLOption &)) {
-        connect(b, &QToolButton::clicked, this, [this, b, preview] {
-            Guarded([&] {
-                if (CheckResultNotEmpty(b) && BuildQueryOption())
-                    preview(this, Option);
-            });
-        });
-    };
-    optionReport(ui->tbnJDDX, &PreviewJDDXMasterDetail);
-    optionReport(ui->tbnJzDanWei, &PreviewJZDWMasterDetail);
-    optionReport(ui->tbnJZStyleMingXi, &PreviewJzStyleMasterDetail);
+    optionReport(ui->tbnXiaoFeiLeiJi, [this] { PreviewLiShiLvKeXiaoFeiLeiJi(this, Option); });
+    optionReport(ui->tbnKeFangMingXi,
+                 [this] { ShowReportPreview(std::make_shared<TPJieZhangKeFangMingXiList>(this, Option)); });
+    optionReport(ui->tbnJDDX, [this] { PreviewJDDXMasterDetail(this, Option); });
+    optionReport(ui->tbnJzDanWei, [this] { PreviewJZDWMasterDetail(this, Option); });
+    optionReport(ui->tbnJZStyleMingXi, [this] { PreviewJzStyleMasterDetail(this, Option); });
     record(ui->tbnBuZhang, [this] {
         ShowFrmBuZhang(this, m_stay);
         Requery(true);
