@@ -11,6 +11,7 @@
 #include "frontdesk/forms/Ufrmreadidentity.h"
 #include "hotel/UAgreeCustomer.h"
 #include "hotel/UFangJianInfo.h"
+#include "tests/frontdesk/IdentityTestSupport.h"
 #include "tests/frontdesk/ScanTestSupport.h"
 #include "tests/hotel/StayDbFixture.h"
 #include "tests/support/VexoTestSupport.h"
@@ -65,6 +66,7 @@ TEST_P(OperationLog, EachWindowWritesItsEnteredAndLeftLines)
     scantest::SaneTestBackend backend;
     TRoomOption stay = SeedStay();
     vexotest::TempFolders folders; // a log of this test alone
+    idtest::CardReaderScope card;  // the reader set up as in the reading window's own tests
     TAgreeCustomer customer;
     TTuanDuiInfo team;
     TqvStrItems<TJzStyle> styles;
