@@ -2,11 +2,14 @@
 
 #include "platform/db/UADODataSet.h"
 #include "ui/UDBGridEh.h"
+#include "ui/Udmimagelist.h"
 #include "ui/Uqvcolor.h"
 
 #include <QAbstractButton>
 #include <QListWidget>
 #include <QMenu>
+#include <QPainter>
+#include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QVariant>
 
@@ -14,7 +17,45 @@
 
 namespace {
 
+// The audit dialogs' state list: each item on the dialog's colour in black, the set-item picture for the
+// selected state and the unset-item picture for the others in a 16-pixel cell at its left.
+class TAuditStateDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const auto *list = qobject_cast<const QListWidget *>(option.widget);
+        const QWidget *dialog = list && list->parentWidget() ? list->parentWidget() : option.widget;
+        const QRect r = option.rect;
+        painter->save();
+        painter->fillRect(r, dialog ? dialog->palette().color(QPalette::Window) : option.palette.window().color());
+        const bool selected = option.state & QStyle::State_Selected;
+        const QRect cell(r.left() + 2, r.top() + (r.height() - 16) / 2, 16, 16);
+        if (dmImageList)
+            dmImageList->ImageListMenu16->Draw(*painter, cell.left(), cell.top(), AuditStateImageIndex(selected));
+        painter->setPen(Qt::black);
+        painter->setFont(option.font);
+        const QRect text(cell.right() + 1 + 4, r.top() + 2, r.right() - 2 - (cell.right() + 1 + 4), r.height() - 4);
+        painter->drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                          index.data(Qt::DisplayRole).toString());
+        painter->restore();
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.setHeight(std::max(24, option.fontMetrics.height()));
+        return size;
+    }
+};
+
 } // namespace
+
+int AuditStateImageIndex(bool selected)
+{
+    return selected ? 64 : 65;
+}
 
 void DrawAuditStateCell(TDBGridEh *grid, const QString &stateField)
 {
@@ -141,6 +182,8 @@ void SetColumnPickList(TDBGridEh *grid, const QString &field, const QStringList 
 void FillStateList(QListWidget *list, const QString *names, int current)
 {
     list->clear();
+    if (!dynamic_cast<TAuditStateDelegate *>(list->itemDelegate()))
+        list->setItemDelegate(new TAuditStateDelegate(list));
     for (int i = 0; i < 4; ++i) {
         auto *item = new QListWidgetItem(names[i], list);
         QSize hint = item->sizeHint();

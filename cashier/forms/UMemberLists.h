@@ -30,8 +30,11 @@ void AttachToolBarMenu(TDBGridEh *grid, QWidget *toolBar);
 // the names, and the chosen one is written into the field (the row goes into edit).
 void SetColumnPickList(TDBGridEh *grid, const QString &field, const QStringList &names);
 
-// The four state names in an audit dialog's list: at least 24 pixels high, the selected item marked.
+// The four state names in an audit dialog's list: at least 24 pixels high, each drawn on the dialog's
+// colour with the picture of AuditStateImageIndex at its left.
 void FillStateList(QListWidget *list, const QString *names, int current);
+// The menu picture of a state in that list: 64 (a set item) for the selected state, 65 for the others.
+int AuditStateImageIndex(bool selected);
 
 // The screen point at the left edge just below a widget (the points window and the hints open there).
 QPoint BelowLeft(QWidget *w);

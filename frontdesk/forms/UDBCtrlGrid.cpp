@@ -9,6 +9,7 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <algorithm>
+#include <optional>
 
 class TDBCtrlGrid::Link : public TDataLink {
 public:
@@ -217,13 +218,21 @@ void TDBCtrlGrid::paintEvent(QPaintEvent *)
     if (count == 0)
         return;
     const int current = ds->RecNo();
+    // While a record is being edited or inserted the data set must not move (a move would post it): the
+    // other panels read their rows in place, the current one shows the record being typed.
+    const bool browsing = ds->State() == dsBrowse;
     m_paintCurrent = current;
     m_painting = true;
     m_canvas = &painter;
-    ds->DisableControls();
+    if (browsing)
+        ds->DisableControls();
     try {
         for (int i = 0; i < PanelCount() && m_top + i < count; ++i) {
-            ds->SetRecNo(m_top + i + 1);
+            std::optional<TDataSet::TRowScope> inPlace;
+            if (browsing)
+                ds->SetRecNo(m_top + i + 1);
+            else if (m_top + i + 1 != current)
+                inPlace.emplace(ds, m_top + i);
             const QRect r = PanelRect(i);
             m_labelFont = font();
             m_labelColor = palette().color(QPalette::WindowText);
@@ -255,14 +264,18 @@ void TDBCtrlGrid::paintEvent(QPaintEvent *)
             ++m_painted;
         }
     } catch (...) {
-        ds->SetRecNo(current);
-        ds->EnableControls();
+        if (browsing) {
+            ds->SetRecNo(current);
+            ds->EnableControls();
+        }
         m_canvas = nullptr;
         m_painting = false;
         throw;
     }
-    ds->SetRecNo(current);
-    ds->EnableControls();
+    if (browsing) {
+        ds->SetRecNo(current);
+        ds->EnableControls();
+    }
     m_canvas = nullptr;
     m_painting = false;
 }

@@ -8,6 +8,7 @@
 #include "core/Uqvmessages.h"
 #include "core/Uqvprompt.h"
 #include "frontdesk/URegistrationDesk.h"
+#include "frontdesk/forms/UDeskTabPainter.h"
 #include "frontdesk/forms/UFrontDeskOpeners.h"
 #include "frontdesk/forms/UfrmFangTaiTongJi.h"
 #include "frontdesk/forms/ui_UfrmLvKeXinXi.h"
@@ -193,6 +194,7 @@ TfrmLvKeXinXi::TfrmLvKeXinXi(QWidget *owner) : QWidget(owner), ui(std::make_uniq
     }
     ui->PageControl->tabBar()->setMinimumWidth(0);
     ui->PageControl->setStyleSheet(QStringLiteral("QTabBar::tab { min-width: 140px; }"));
+    new TDeskTabPainter(ui->PageControl);
     SetToolButtonHints();
 
     ui->PageControl->setCurrentWidget(ui->TabSheetSanKe);

@@ -1,33 +1,26 @@
 #include "frontdesk/forms/UfrmOfnMemo.h"
+#include "frontdesk/forms/ui_UfrmOfnMemo.h"
 
 #include "core/UdmConnect.h"
 #include "core/Uqvappbase.h"
 #include "core/Uqvprompt.h"
+#include "frontdesk/forms/UDBCtrlGrid.h"
 #include "hotel/Udmtolq.h"
 #include "platform/db/UADODataSet.h"
+#include "platform/db/UField.h"
 #include "ui/UDBCtrls.h"
-#include "ui/UDBGridEh.h"
+#include "ui/Uqvcolor.h"
 
+#include <QEvent>
 #include <QGuiApplication>
-#include <QHBoxLayout>
+#include <QPainter>
 #include <QPointer>
 #include <QScreen>
 #include <QToolButton>
-#include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 QPointer<TfrmOfnMemo> g_frmOfnMemo;
-
-QToolButton *Button(QWidget *parent, QLayout *layout, const char *name, const QString &text, const QString &hint)
-{
-    auto *b = new QToolButton(parent);
-    b->setObjectName(QLatin1String(name));
-    b->setText(text);
-    b->setToolTip(hint);
-    b->setAutoRaise(true);
-    layout->addWidget(b);
-    return b;
-}
 } // namespace
 
 TfrmOfnMemo *frmOfnMemo()
@@ -36,43 +29,39 @@ TfrmOfnMemo *frmOfnMemo()
 }
 
 TfrmOfnMemo::TfrmOfnMemo(QWidget *owner, QString *result)
-    : QDialog(owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), m_result(result)
+    : QDialog(owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      ui(std::make_unique<Ui::TfrmOfnMemo>()), m_result(result)
 {
+    ui->setupUi(this);
     setObjectName(QStringLiteral("frmOfnMemo"));
-    setWindowTitle(QStringLiteral("常用备注列表"));
     setSizeGripEnabled(true);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(2, 2, 2, 2);
-    layout->setSpacing(2);
-    auto *tools = new QHBoxLayout();
-    tools->setSpacing(1);
-    NavFirst = Button(this, tools, "NavFirst", QStringLiteral("|◀"), QStringLiteral("第一条"));
-    NavPrior = Button(this, tools, "NavPrior", QStringLiteral("◀"), QStringLiteral("上一条"));
-    NavNext = Button(this, tools, "NavNext", QStringLiteral("▶"), QStringLiteral("下一条"));
-    NavLast = Button(this, tools, "NavLast", QStringLiteral("▶|"), QStringLiteral("最后一条"));
-    tools->addSpacing(6);
-    tbnSel = Button(this, tools, "tbnSel", QStringLiteral("确认选择"), QStringLiteral("确认选择常用备注"));
-    tbnNew = Button(this, tools, "tbnNew", QStringLiteral("新增"), QStringLiteral("增加新的常用备注"));
-    tbnApply = Button(this, tools, "tbnApply", QStringLiteral("应用"), QStringLiteral("确认新增或修改"));
-    tbnCancel = Button(this, tools, "tbnCancel", QStringLiteral("取消"), QStringLiteral("取消新增或修改"));
-    tbnDel = Button(this, tools, "tbnDel", QStringLiteral("删除"), QStringLiteral("删除常用备注"));
-    tbnClose = Button(this, tools, "tbnClose", QStringLiteral("关闭"), QStringLiteral("关闭窗口"));
-    tools->addStretch();
-    layout->addLayout(tools);
+    DBCtrlGrid1 = ui->DBCtrlGrid1;
+    NavFirst = ui->NavFirst;
+    NavPrior = ui->NavPrior;
+    NavNext = ui->NavNext;
+    NavLast = ui->NavLast;
+    tbnSel = ui->tbnSel;
+    tbnNew = ui->tbnNew;
+    tbnApply = ui->tbnApply;
+    tbnCancel = ui->tbnCancel;
+    tbnDel = ui->tbnDel;
+    tbnClose = ui->tbnClose;
 
-    DBCtrlGrid1 = new TDBGridEh(this);
-    DBCtrlGrid1->setObjectName(QStringLiteral("DBCtrlGrid1"));
-    DBCtrlGrid1->SetOptions(dgColLines | dgRowLines | dgRowSelect | dgAlwaysShowSelection);
-    DBCtrlGrid1->SetReadOnly(true);
-    DBCtrlGrid1->Columns().Add(QStringLiteral("strMemo"), QStringLiteral("常用备注"), 380);
+    // One remark a panel; the panel painter draws every panel and lays the one editable memo over the
+    // current panel, so the memo has no place of its own in the layout.
+    DBCtrlGrid1->SetColCount(1);
+    DBCtrlGrid1->SetRowCount(1);
     DBCtrlGrid1->SetDataSource(dmtolq->dsOfnMemo.get());
-    layout->addWidget(DBCtrlGrid1, 1);
-    DBMemoOfnMemo = new TDBMemo(this);
+    DBCtrlGrid1->OnPaintPanel = [this](TDBCtrlGrid *grid, int index) { DBCtrlGrid1PaintPanel(grid, index); };
+    DBMemoOfnMemo = new TDBMemo(DBCtrlGrid1);
     DBMemoOfnMemo->setObjectName(QStringLiteral("DBMemoOfnMemo"));
+    DBMemoOfnMemo->setFrameShape(QFrame::NoFrame);
     DBMemoOfnMemo->SetDataSource(dmtolq->dsOfnMemo.get());
     DBMemoOfnMemo->SetDataField(QStringLiteral("strMemo"));
-    DBMemoOfnMemo->setFixedHeight(46);
-    layout->addWidget(DBMemoOfnMemo);
+    DBMemoOfnMemo->viewport()->installEventFilter(this);
+    DBCtrlGrid1->installEventFilter(this);
+    DBMemoOfnMemo->hide();
+    m_panelHeight = kDesignedPanelHeight;
 
     connect(NavFirst, &QToolButton::clicked, this, [this] {
         if (Table())
@@ -105,23 +94,97 @@ TfrmOfnMemo::TfrmOfnMemo(QWidget *owner, QString *result)
     connect(tbnCancel, &QToolButton::clicked, this, guarded(&TfrmOfnMemo::tbnCancelClick));
     connect(tbnDel, &QToolButton::clicked, this, guarded(&TfrmOfnMemo::tbnDelClick));
     connect(tbnClose, &QToolButton::clicked, this, guarded(&TfrmOfnMemo::tbnCloseClick));
-    DBCtrlGrid1->OnDblClick = [this](QObject *) { tbnSelClick(); };
 
     // The source's state drives the buttons while the picker exists; its previous handler comes back after.
     m_previousStateChange = dmtolq->dsOfnMemo->OnStateChange;
     dmtolq->dsOfnMemo->OnStateChange = [this](TDataSource *) { DataSourceStateChange(); };
-    resize(420, 300);
     m_trace = CreateTraceInfo(this);
 }
 
 TfrmOfnMemo::~TfrmOfnMemo()
 {
+    DBCtrlGrid1->SetDataSource(nullptr);
+    DBMemoOfnMemo->SetDataSource(nullptr);
     if (dmtolq) {
         dmtolq->dsOfnMemo->OnStateChange = m_previousStateChange;
         dmtolq->tbOfnMemo->Close();
     }
     if (g_frmOfnMemo == this)
         g_frmOfnMemo = nullptr;
+}
+
+bool TfrmOfnMemo::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == DBCtrlGrid1 && event->type() == QEvent::Resize)
+        FormResize();
+    else if (watched == DBMemoOfnMemo->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+        try {
+            tbnSelClick();
+        } catch (const Exception &e) {
+            QvShowError(e.Message());
+        }
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TfrmOfnMemo::FormResize()
+{
+    DBCtrlGrid1->SetRowCount(std::max(1, DBCtrlGrid1->PanelArea().height() / m_panelHeight));
+}
+
+void TfrmOfnMemo::DBCtrlGrid1PaintPanel(TDBCtrlGrid *grid, int index)
+{
+    TDataSet *table = Table();
+    QPainter *canvas = grid->Canvas();
+    if (!table || !canvas)
+        return;
+    const QRect r = grid->PanelRect(index);
+    // A 3-D frame of one pixel: button face at the top and left, button shadow at the bottom and right.
+    canvas->setPen(grid->palette().color(QPalette::Button));
+    canvas->drawLine(r.topLeft(), r.topRight());
+    canvas->drawLine(r.topLeft(), r.bottomLeft());
+    canvas->setPen(grid->palette().color(QPalette::Dark));
+    canvas->drawLine(r.bottomLeft(), r.bottomRight());
+    canvas->drawLine(r.topRight(), r.bottomRight());
+    const QRect inside = r.adjusted(1, 1, -1, -1);
+
+    const bool current = index == grid->PanelIndex();
+    const bool editing = table->State() == dsEdit || table->State() == dsInsert;
+    QColor back = Qt::white, text = ColorToQColor(clNavy);
+    if (current && editing)
+        back = ColorToQColor(clCream);
+    else if (current) {
+        back = grid->palette().color(QPalette::Highlight);
+        text = Qt::white;
+    }
+    canvas->fillRect(inside, back);
+    if (current) {
+        QPalette pal = DBMemoOfnMemo->palette();
+        pal.setColor(QPalette::Base, back);
+        pal.setColor(QPalette::Text, text);
+        if (DBMemoOfnMemo->palette() != pal)
+            DBMemoOfnMemo->setPalette(pal);
+        if (DBMemoOfnMemo->geometry() != inside)
+            DBMemoOfnMemo->setGeometry(inside);
+        if (DBMemoOfnMemo->isHidden())
+            DBMemoOfnMemo->show();
+        return;
+    }
+    // Every other panel shows its remark as the memo would.
+    canvas->setPen(text);
+    canvas->setFont(DBMemoOfnMemo->font());
+    TField *field = table->FindField(QStringLiteral("strMemo"));
+    canvas->drawText(inside.adjusted(4, 2, -4, -2), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+                     field ? field->AsString() : QString());
+}
+
+void TfrmOfnMemo::PlaceMemo()
+{
+    TDataSet *table = Table();
+    if (!table || table->IsEmpty() || DBCtrlGrid1->PanelIndex() < 0)
+        DBMemoOfnMemo->hide();
+    DBCtrlGrid1->update();
 }
 
 TDataSet *TfrmOfnMemo::Table() const
@@ -134,6 +197,7 @@ void TfrmOfnMemo::showEvent(QShowEvent *event)
 {
     if (!dmtolq->tbOfnMemo->Active())
         dmtolq->tbOfnMemo->Open();
+    FormResize();
     DataSourceStateChange();
     QDialog::showEvent(event);
 }
@@ -155,6 +219,7 @@ void TfrmOfnMemo::DataSourceStateChange()
     tbnCancel->setEnabled(editing);
     for (QToolButton *b : {tbnSel, tbnNew, tbnDel, tbnClose})
         b->setEnabled(!editing);
+    PlaceMemo();
 }
 
 void TfrmOfnMemo::tbnSelClick()
@@ -198,6 +263,7 @@ void TfrmOfnMemo::tbnDelClick()
     if (!QvAsk(QStringLiteral("确认删除所选的常用备注吗"), TqvMsgButtons::OkCancel, TqvMsgIcon::Question))
         return;
     table->Delete();
+    PlaceMemo();
 }
 
 void TfrmOfnMemo::tbnCloseClick()

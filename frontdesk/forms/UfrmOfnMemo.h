@@ -3,9 +3,14 @@
 // the hotel module's tbOfnMemo), kept and picked in a small pop-up list; the chosen text goes to the caller.
 #include <QDialog>
 #include <functional>
+#include <memory>
+
+namespace Ui {
+class TfrmOfnMemo;
+}
 
 class QToolButton;
-class TDBGridEh;
+class TDBCtrlGrid;
 class TDBMemo;
 class TDataSet;
 class TTraceInfo;
@@ -16,7 +21,10 @@ public:
     TfrmOfnMemo(QWidget *owner, QString *result);
     ~TfrmOfnMemo() override;
 
-    TDBGridEh *DBCtrlGrid1;
+    // Height of one remark panel as designed; the grid shows as many panels as fit, at least one.
+    static constexpr int kDesignedPanelHeight = 46;
+
+    TDBCtrlGrid *DBCtrlGrid1;
     TDBMemo *DBMemoOfnMemo;
     QToolButton *NavFirst, *NavPrior, *NavNext, *NavLast;
     QToolButton *tbnSel, *tbnNew, *tbnApply, *tbnCancel, *tbnDel, *tbnClose;
@@ -29,14 +37,22 @@ public:
     void tbnCloseClick();
     // Enables the buttons by the table's state (browsing, or a remark being typed).
     void DataSourceStateChange();
+    void FormResize();
+    // Frame and colours of one remark panel; the editable memo goes over the current one.
+    void DBCtrlGrid1PaintPanel(TDBCtrlGrid *grid, int index);
 
 protected:
     void showEvent(QShowEvent *event) override;
     void done(int result) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     TDataSet *Table() const;
+    void PlaceMemo();
+
+    std::unique_ptr<Ui::TfrmOfnMemo> ui;
     QString *m_result;
+    int m_panelHeight = kDesignedPanelHeight;
     std::function<void(class TDataSource *)> m_previousStateChange; // the source's handler before this window
     TTraceInfo *m_trace = nullptr;
 };

@@ -1,4 +1,5 @@
 #include "frontdesk/forms/UfrmSelectAgreement.h"
+#include "frontdesk/forms/ui_UfrmSelectAgreement.h"
 
 #include "core/Uqvappbase.h"
 #include "core/Uqvprompt.h"
@@ -12,13 +13,10 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
-#include <QVBoxLayout>
 
 namespace {
 QPointer<TfrmSelectAgreement> g_frmSelectAgreement;
@@ -26,36 +24,19 @@ QPointer<TfrmSelectAgreement> g_frmSelectAgreement;
 
 TfrmSelectAgreement::TfrmSelectAgreement(QWidget *owner, TAgreeCustomer *customer)
     : QDialog(owner, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      m_customer(customer)
+      ui(std::make_unique<Ui::TfrmSelectAgreement>()), m_customer(customer)
 {
+    ui->setupUi(this);
     setObjectName(QStringLiteral("frmSelectAgreement"));
-    setWindowTitle(QStringLiteral("选择会员.协议客户"));
-    auto *top = new QHBoxLayout;
-    ComboBoxIndexFld = new QComboBox(this);
-    ComboBoxIndexFld->setObjectName(QStringLiteral("ComboBoxIndexFld"));
+    ComboBoxIndexFld = ui->ComboBoxIndexFld;
+    EditIndexValue = ui->EditIndexValue;
+    DBGridEh1 = ui->DBGridEh1;
+    DBMemo1 = ui->DBMemo1;
+    sbtnOk = ui->sbtnOk;
+    SpeedButton1 = ui->SpeedButton1;
     ComboBoxIndexFld->addItems({QStringLiteral("编号索引"), QStringLiteral("名称索引")});
     ComboBoxIndexFld->setCurrentIndex(0);
-    EditIndexValue = new QLineEdit(this);
-    EditIndexValue->setObjectName(QStringLiteral("EditIndexValue"));
-    sbtnOk = new QPushButton(QStringLiteral("确认"), this);
-    sbtnOk->setObjectName(QStringLiteral("sbtnOk"));
-    SpeedButton1 = new QPushButton(QStringLiteral("取消"), this);
-    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
-    top->addWidget(ComboBoxIndexFld);
-    top->addWidget(EditIndexValue, 1);
-    top->addWidget(sbtnOk);
-    top->addWidget(SpeedButton1);
-    DBGridEh1 = new TDBGridEh(this);
-    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
-    DBMemo1 = new TDBMemo(this);
-    DBMemo1->setObjectName(QStringLiteral("DBMemo1"));
     DBMemo1->SetReadOnly(true);
-    DBMemo1->setMaximumHeight(60);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(top);
-    layout->addWidget(DBGridEh1, 1);
-    layout->addWidget(DBMemo1);
-    resize(640, 360);
 
     TADOQuery *q = dmtolq->tbAgreementCustomer.get();
     q->Close();

@@ -3,6 +3,11 @@
 // hotel module's data set, located by code or by name as the operator types; confirming fills the caller's
 // TAgreeCustomer. It closes when it loses activation (counted as cancel).
 #include <QDialog>
+#include <memory>
+
+namespace Ui {
+class TfrmSelectAgreement;
+}
 
 class QComboBox;
 class QLineEdit;
@@ -32,6 +37,7 @@ protected:
     void done(int result) override;
 
 private:
+    std::unique_ptr<Ui::TfrmSelectAgreement> ui;
     TAgreeCustomer *m_customer;
     bool m_wasActive = false;
 };

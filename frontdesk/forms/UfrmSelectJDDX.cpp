@@ -1,4 +1,5 @@
 #include "frontdesk/forms/UfrmSelectJDDX.h"
+#include "frontdesk/forms/ui_UfrmSelectJDDX.h"
 
 #include "core/Uqvappbase.h"
 #include "core/Uqvprompt.h"
@@ -8,11 +9,9 @@
 #include "ui/Uqvcontrolsfunc.h"
 #include "ui/Uqvlistview.h"
 
-#include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace {
 QPointer<TfrmSelectJDDX> g_frmSelectJDDX;
@@ -20,30 +19,16 @@ QPointer<TfrmSelectJDDX> g_frmSelectJDDX;
 
 TfrmSelectJDDX::TfrmSelectJDDX(QWidget *owner, TTuanDuiInfo *team)
     : QDialog(owner, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      m_team(team)
+      ui(std::make_unique<Ui::TfrmSelectJDDX>()), m_team(team)
 {
+    ui->setupUi(this);
     setObjectName(QStringLiteral("frmSelectJDDX"));
-    setWindowTitle(QStringLiteral("选择接待对象"));
-    ListViewJDDX = new TqvListView(this);
-    ListViewJDDX->setObjectName(QStringLiteral("ListViewJDDX"));
+    ListViewJDDX = ui->ListViewJDDX;
+    sbtnOk = ui->sbtnOk;
+    sbtnCancel = ui->sbtnCancel;
     ListViewJDDX->AddColumn(QStringLiteral("接待对象"), 180);
     ListViewJDDX->AddColumn(QStringLiteral("团队编号"), 100);
     ListViewJDDX->AddColumn(QStringLiteral("会员（协议）编号"), 120);
-    ListViewJDDX->setRootIsDecorated(false);
-    ListViewJDDX->setSelectionBehavior(QAbstractItemView::SelectRows);
-    ListViewJDDX->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    sbtnOk = new QPushButton(QStringLiteral("确认选择"), this);
-    sbtnOk->setObjectName(QStringLiteral("sbtnOk"));
-    sbtnCancel = new QPushButton(QStringLiteral("取消"), this);
-    sbtnCancel->setObjectName(QStringLiteral("sbtnCancel"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(sbtnOk);
-    buttons->addWidget(sbtnCancel);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(ListViewJDDX, 1);
-    layout->addLayout(buttons);
-    resize(440, 300);
 
     m_teams.Clear();
     FillInHouseTeams(m_teams);

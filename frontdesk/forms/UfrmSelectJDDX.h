@@ -6,6 +6,11 @@
 #include "hotel/UTuanDuiInfo.h"
 
 #include <QDialog>
+#include <memory>
+
+namespace Ui {
+class TfrmSelectJDDX;
+}
 
 class QPushButton;
 class TqvListView;
@@ -27,6 +32,7 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
 
 private:
+    std::unique_ptr<Ui::TfrmSelectJDDX> ui;
     TTuanDuiInfo *m_team;
     TqvStrItems<TTuanDuiInfo> m_teams;
     QPoint m_dragFrom;

@@ -1,4 +1,5 @@
 #include "frontdesk/forms/UfrmSelectJzStyle.h"
+#include "frontdesk/forms/ui_UfrmSelectJzStyle.h"
 
 #include "core/ULoginUser.h"
 #include "core/Uqvappbase.h"
@@ -9,10 +10,8 @@
 #include "ui/Uqvcontrolsfunc.h"
 #include "ui/Uqvlistview.h"
 
-#include <QHBoxLayout>
 #include <QPointer>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace {
 QPointer<TfrmSelectJzStyle> g_frmSelectJzStyle;
@@ -20,32 +19,16 @@ QPointer<TfrmSelectJzStyle> g_frmSelectJzStyle;
 
 TfrmSelectJzStyle::TfrmSelectJzStyle(QWidget *owner, TqvStrItems<TJzStyle> *styles)
     : QDialog(owner, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      m_styles(styles)
+      ui(std::make_unique<Ui::TfrmSelectJzStyle>()), m_styles(styles)
 {
+    ui->setupUi(this);
     setObjectName(QStringLiteral("frmSelectJzStyle"));
-    setWindowTitle(QStringLiteral("选择结帐方式"));
-    ListView1 = new TqvListView(this);
-    ListView1->setObjectName(QStringLiteral("ListView1"));
+    ListView1 = ui->ListView1;
+    btnOk = ui->btnOk;
+    btnCancel = ui->btnCancel;
+    btnJzStyleSet = ui->btnJzStyleSet;
     ListView1->AddColumn(QStringLiteral("结帐方式"), 200);
     ListView1->AddColumn(QStringLiteral("结帐时须结清帐款"), 120, taCenter);
-    ListView1->setRootIsDecorated(false);
-    ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    btnOk = new QPushButton(QStringLiteral("确认"), this);
-    btnOk->setObjectName(QStringLiteral("btnOk"));
-    btnCancel = new QPushButton(QStringLiteral("取消"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnJzStyleSet = new QPushButton(QStringLiteral("方式设置"), this);
-    btnJzStyleSet->setObjectName(QStringLiteral("btnJzStyleSet"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(btnJzStyleSet);
-    buttons->addStretch(1);
-    buttons->addWidget(btnOk);
-    buttons->addWidget(btnCancel);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(ListView1, 1);
-    layout->addLayout(buttons);
-    resize(360, 280);
     BuildItems();
     connect(btnOk, &QPushButton::clicked, this, [this] {
         try {

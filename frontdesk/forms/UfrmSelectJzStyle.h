@@ -6,6 +6,11 @@
 #include "hotel/UJzStyle.h"
 
 #include <QDialog>
+#include <memory>
+
+namespace Ui {
+class TfrmSelectJzStyle;
+}
 
 class QPushButton;
 class TqvListView;
@@ -25,6 +30,7 @@ public:
 private:
     void BuildItems();
 
+    std::unique_ptr<Ui::TfrmSelectJzStyle> ui;
     TqvStrItems<TJzStyle> *m_styles;
 };
 

@@ -1,4 +1,5 @@
 #include "frontdesk/forms/UfrmSelectKfDengJi.h"
+#include "frontdesk/forms/ui_UfrmSelectKfDengJi.h"
 
 #include "core/Uqvappbase.h"
 #include "core/Uqvprompt.h"
@@ -7,7 +8,6 @@
 #include "platform/Exception.h"
 #include "ui/Uqvcontrolsfunc.h"
 
-#include <QGridLayout>
 #include <QInputDialog>
 #include <QListWidget>
 #include <QPointer>
@@ -28,32 +28,18 @@ void Guard(const std::function<void()> &work)
 } // namespace
 
 TfrmSelectKfDengJi::TfrmSelectKfDengJi(QWidget *owner, TFangJianInfo *room)
-    : QDialog(owner, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), m_room(room)
+    : QDialog(owner, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      ui(std::make_unique<Ui::TfrmSelectKfDengJi>()), m_room(room)
 {
+    ui->setupUi(this);
     setObjectName(QStringLiteral("frmSelectKfDengJi"));
     setWindowTitle(m_room->RoomNum + QStringLiteral(" 的客房等级设置为"));
-    ListBox1 = new QListWidget(this);
-    ListBox1->setObjectName(QStringLiteral("ListBox1"));
-    auto button = [this](const char *name, const QString &text, const QString &hint) {
-        auto *b = new QPushButton(text, this);
-        b->setObjectName(QLatin1String(name));
-        b->setToolTip(hint);
-        return b;
-    };
-    btnSel = button("btnSel", QStringLiteral("确认选择"), QString());
-    btnNew = button("btnNew", QStringLiteral("新增等级"), QStringLiteral("新增客房等级定义"));
-    BtnModify = button("BtnModify", QStringLiteral("修改等级"), QStringLiteral("修改客房等级定义"));
-    btnDel = button("btnDel", QStringLiteral("删除等级"), QStringLiteral("删除客房等级定义"));
-    btnCancel = button("btnCancel", QStringLiteral("取消"), QString());
-    auto *layout = new QGridLayout(this);
-    layout->addWidget(ListBox1, 0, 0, 6, 1);
-    layout->addWidget(btnSel, 0, 1);
-    layout->addWidget(btnNew, 1, 1);
-    layout->addWidget(BtnModify, 2, 1);
-    layout->addWidget(btnDel, 3, 1);
-    layout->addWidget(btnCancel, 5, 1);
-    layout->setRowStretch(4, 1);
-    resize(300, 240);
+    ListBox1 = ui->ListBox1;
+    btnSel = ui->btnSel;
+    btnNew = ui->btnNew;
+    BtnModify = ui->BtnModify;
+    btnDel = ui->btnDel;
+    btnCancel = ui->btnCancel;
 
     InputQuery = [this](const QString &title, const QString &prompt, QString &value) {
         bool ok = false;

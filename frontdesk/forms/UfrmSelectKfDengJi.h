@@ -5,6 +5,11 @@
 #include <QDialog>
 #include <QStringList>
 #include <functional>
+#include <memory>
+
+namespace Ui {
+class TfrmSelectKfDengJi;
+}
 
 class QListWidget;
 class QPushButton;
@@ -31,6 +36,7 @@ public:
     void btnDelClick();
 
 private:
+    std::unique_ptr<Ui::TfrmSelectKfDengJi> ui;
     TFangJianInfo *m_room;
     bool m_changed = false;
 };

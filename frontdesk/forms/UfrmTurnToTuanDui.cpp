@@ -1,4 +1,5 @@
 #include "frontdesk/forms/UfrmTurnToTuanDui.h"
+#include "frontdesk/forms/ui_UfrmTurnToTuanDui.h"
 
 #include "core/ULoginUser.h"
 #include "core/Uqvappbase.h"
@@ -13,14 +14,10 @@
 #include "ui/UQvTitleToolBar.h"
 
 #include <QCoreApplication>
-#include <QHBoxLayout>
-#include <QHeaderView>
 #include <QPointer>
 #include <QSplitter>
-#include <QTableWidget>
 #include <QToolBar>
 #include <QTreeWidget>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -35,67 +32,35 @@ template <class Work> void Guarded(Work work)
     }
 }
 
-TQvTitleToolBar *TitleBar(QWidget *parent, const char *name, const QString &caption)
+void SetTitle(TQvTitleToolBar *bar, const QString &caption)
 {
-    auto *bar = new TQvTitleToolBar(parent);
-    bar->setObjectName(QString::fromLatin1(name));
     bar->SetFont(TqvFont(bar->font(), clWhite));
-    bar->AddButton(QString::fromLatin1(name) + QStringLiteral("Caption"), caption);
+    bar->AddButton(bar->objectName() + QStringLiteral("Caption"), caption);
     bar->Loaded();
-    return bar;
 }
 
 } // namespace
 
-TfrmTurnToTuanDui::TfrmTurnToTuanDui(QWidget *owner, const TRoomOption &stay) : QDialog(owner), RoomOption(stay)
+TfrmTurnToTuanDui::TfrmTurnToTuanDui(QWidget *owner, const TRoomOption &stay)
+    : QDialog(owner), RoomOption(stay), ui(std::make_unique<Ui::TfrmTurnToTuanDui>())
 {
+    ui->setupUi(this);
     setObjectName(QStringLiteral("frmTurnToTuanDui"));
-    setWindowTitle(QStringLiteral("房间转入团队"));
-    resize(860, 460);
-    auto *main = new QHBoxLayout(this);
-    main->setContentsMargins(2, 2, 2, 2);
-    auto *splitter = new QSplitter(Qt::Horizontal, this);
-    main->addWidget(splitter);
-
-    PanelRoomInfo = new QWidget(splitter);
-    PanelRoomInfo->setObjectName(QStringLiteral("PanelRoomInfo"));
-    auto *left = new QVBoxLayout(PanelRoomInfo);
-    left->setContentsMargins(0, 0, 0, 0);
-    left->setSpacing(0);
-    left->addWidget(TitleBar(PanelRoomInfo, "TitleRoomInfo", QStringLiteral("旅客信息")));
-
-    auto *right = new QWidget(splitter);
-    auto *rl = new QVBoxLayout(right);
-    rl->setContentsMargins(0, 0, 0, 0);
-    rl->setSpacing(0);
-    rl->addWidget(TitleBar(right, "TitleJDDX", QStringLiteral("选择房间转入的团队")));
-    auto *bar = new QToolBar(right);
-    bar->setObjectName(QStringLiteral("ToolBar1"));
-    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    auto add = [this, bar](const char *name, const QString &caption) {
-        QAction *a = bar->addAction(caption);
-        a->setObjectName(QString::fromLatin1(name));
-        if (QWidget *w = bar->widgetForAction(a))
-            w->setObjectName(QString::fromLatin1(name));
-        return a;
-    };
-    tbnNewJDDX = add("tbnNewJDDX", QStringLiteral("接待对象"));
-    tbnOk = add("tbnOk", QStringLiteral("确认转入"));
-    tbnHelp = add("tbnHelp", QStringLiteral("帮助"));
-    tbnCancel = add("tbnCancel", QStringLiteral("取消"));
-    rl->addWidget(bar);
-
-    ListViewJDDX = new QTreeWidget(right);
-    ListViewJDDX->setObjectName(QStringLiteral("ListViewJDDX"));
-    ListViewJDDX->setRootIsDecorated(false);
-    ListViewJDDX->setSelectionBehavior(QAbstractItemView::SelectRows);
-    ListViewJDDX->setHeaderLabels({QStringLiteral("接待对象"), QStringLiteral("团队编号"), QStringLiteral("会员.协议"),
-                                   QStringLiteral("登记时间")});
+    PanelRoomInfo = ui->PanelRoomInfo;
+    ListViewJDDX = ui->ListViewJDDX;
+    tbnNewJDDX = ui->tbnNewJDDX;
+    tbnOk = ui->tbnOk;
+    tbnHelp = ui->tbnHelp;
+    tbnCancel = ui->tbnCancel;
+    for (QAction *a : {tbnNewJDDX, tbnOk, tbnHelp, tbnCancel})
+        if (QWidget *w = ui->ToolBar1->widgetForAction(a))
+            w->setObjectName(a->objectName());
+    SetTitle(ui->TitleRoomInfo, QStringLiteral("旅客信息"));
+    SetTitle(ui->TitleJDDX, QStringLiteral("选择房间转入的团队"));
     for (auto [col, width] : {std::pair{0, 180}, std::pair{1, 100}, std::pair{2, 120}, std::pair{3, 100}})
         ListViewJDDX->setColumnWidth(col, width);
-    rl->addWidget(ListViewJDDX, 1);
-    splitter->setStretchFactor(0, 2);
-    splitter->setStretchFactor(1, 3);
+    ui->Splitter1->setStretchFactor(0, 2);
+    ui->Splitter1->setStretchFactor(1, 3);
 
     FillTeams();
 
@@ -105,7 +70,7 @@ TfrmTurnToTuanDui::TfrmTurnToTuanDui(QWidget *owner, const TRoomOption &stay) : 
     if (GuestHint->PanelTitle)
         GuestHint->PanelTitle->hide();
     GuestHint->ShowGuest(RoomOption);
-    left->addWidget(GuestHint, 1);
+    ui->PanelRoomInfoLayout->addWidget(GuestHint, 1);
 
     connect(tbnNewJDDX, &QAction::triggered, this, [this] { Guarded([this] { tbnNewJDDXClick(); }); });
     connect(tbnOk, &QAction::triggered, this, [this] { Guarded([this] { tbnOkClick(); }); });

@@ -7,6 +7,11 @@
 #include "hotel/UTuanDuiInfo.h"
 
 #include <QDialog>
+#include <memory>
+
+namespace Ui {
+class TfrmTurnToTuanDui;
+}
 
 class QAction;
 class QTreeWidget;
@@ -31,6 +36,9 @@ public:
     void FillTeams();
     void tbnNewJDDXClick();
     void tbnOkClick();
+
+private:
+    std::unique_ptr<Ui::TfrmTurnToTuanDui> ui;
 };
 
 // Shows the dialog for the stay; true when the room was moved.

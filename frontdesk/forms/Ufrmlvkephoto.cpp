@@ -1,12 +1,14 @@
 #include "frontdesk/forms/Ufrmlvkephoto.h"
 
 #include "core/ULoginUser.h"
+#include "core/Uqvappbase.h"
 #include "core/Uqvprompt.h"
 #include "frontdesk/Uqvtwain.h"
 #include "frontdesk/forms/UfrmGuestHint.h"
 #include "frontdesk/forms/ui_Ufrmlvkephoto.h"
 #include "ui/Uimageview.h"
 #include "ui/Uqvmdichildmgr.h"
+#include "ui/Uqvmenumgr.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -69,12 +71,12 @@ TfrmLvKePhoto::TfrmLvKePhoto(QWidget *owner, int mode, const TRoomOption &stay)
     // The view: grey work space, zoom 100.
     ImageView->SetColor(QColor(0x80, 0x80, 0x80));
     ImageView->setContextMenuPolicy(Qt::CustomContextMenu);
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    m_menuMgr = std::make_unique<TqvMenuMgr>(this);
     connect(ImageView, &QWidget::customContextMenuRequested, this, [this](QPoint at) {
-        QMenu menu(this);
-        for (QToolButton *b :
-             {tbnScanTWain, tbnOpenPhotoFile, tbnApplyZoom, tbnCutOut, tbnSaveToDB, tbnSaveToFile, tbnClose})
-            menu.addAction(b->text(), b, &QToolButton::click)->setEnabled(b->isEnabled());
-        menu.exec(ImageView->mapToGlobal(at));
+        PopupMenu1Popup();
+        PopupMenu1->exec(ImageView->mapToGlobal(at));
     });
 
     UpDownQuality->setRange(1, 100);
@@ -141,6 +143,17 @@ TfrmLvKePhoto::TfrmLvKePhoto(QWidget *owner, int mode, const TRoomOption &stay)
     m_twain->SetImageCallback([this](const QImage &picture) { ImageCallback(picture); });
     m_twain->SetSourceChooser(
         [this](const QList<TScanSource> &sources, int &chosen) { return ChooseSourceDialog(this, sources, chosen); });
+    CreateTraceInfo(this);
+}
+
+void TfrmLvKePhoto::PopupMenu1Popup()
+{
+    // The picture's pop-up menu offers the tool bar's buttons, as they stand at this moment.
+    m_menuMgr->SetMenu(PopupMenu1);
+    PopupMenu1->clear();
+    for (QToolButton *b :
+         {tbnScanTWain, tbnOpenPhotoFile, tbnApplyZoom, tbnCutOut, tbnSaveToDB, tbnSaveToFile, tbnClose})
+        m_menuMgr->AddSpeedButtonToMenu(this, b);
 }
 
 TfrmLvKePhoto::~TfrmLvKePhoto()

@@ -15,11 +15,13 @@ class TfrmLvKePhoto;
 }
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QSpinBox;
 class QToolButton;
 class TfrmGuestHint;
 class TImageView;
 class TQvTwain;
+class TqvMenuMgr;
 
 class TfrmLvKePhoto : public QWidget {
     Q_OBJECT
@@ -33,6 +35,7 @@ public:
     QSpinBox *UpDownZoom, *UpDownQuality;
     TImageView *ImageView;
     QLabel *SizePanel;
+    QMenu *PopupMenu1; // the picture's pop-up menu
 
     const TRoomOption &Stay() const { return m_stay; }
     int Mode() const { return m_mode; }
@@ -44,6 +47,8 @@ public:
     void tbnScanTWainClick();
     void tbnSaveToDBClick();
     void LoadStoredPhoto();
+    // Fills the pop-up menu with the tool bar's buttons (each time it opens).
+    void PopupMenu1Popup();
 
 private:
     void EditZoomChange();
@@ -56,6 +61,7 @@ private:
     TLvKePhoto m_photo;
     TfrmGuestHint *m_guestHint = nullptr;
     std::unique_ptr<TQvTwain> m_twain;
+    std::unique_ptr<TqvMenuMgr> m_menuMgr;
     bool m_settingQuality = false;
 };
 

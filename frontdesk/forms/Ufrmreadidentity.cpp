@@ -1,6 +1,7 @@
 #include "frontdesk/forms/Ufrmreadidentity.h"
 
 #include "core/ULoginUser.h"
+#include "core/Uqvappbase.h"
 #include "core/Uqvcommonfunc.h"
 #include "core/Uqvmessages.h"
 #include "core/Uqvprompt.h"
@@ -90,6 +91,7 @@ TfrmReadIdentity::TfrmReadIdentity(QWidget *owner, TRoomOption &stay)
     AddCvr100Reader(this, m_readers, m_cfg);
     FillReaderSettings();
     btnCopyInfo->setEnabled(false);
+    CreateTraceInfo(this);
 
     connect(ComboBoxIdReaders, &QComboBox::currentIndexChanged, this, [this] { ReaderChanged(); });
     connect(ComboBoxConnStyle, &QComboBox::currentIndexChanged, this, [this] { ConnStyleChanged(); });

@@ -1,6 +1,7 @@
 // Memo dialogs of in-house and checked-out stays and teams, and the common-remarks picker.
 #include "tests/frontdesk/CheckInDbFixture.h"
 
+#include "frontdesk/forms/UDBCtrlGrid.h"
 #include "frontdesk/forms/UfrmKeFangMemo.h"
 #include "frontdesk/forms/UfrmOfnMemo.h"
 #include "hotel/URoomOption.h"
@@ -9,7 +10,9 @@
 
 #include <QAction>
 #include <QPlainTextEdit>
+#include <QTest>
 #include <QToolButton>
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -160,6 +163,59 @@ TEST_P(Memo, PickerKeepsTheListAndPlacesItselfOnScreen)
     EXPECT_EQ(Prompt().questions.back(), QStringLiteral("确认删除所选的常用备注吗"));
     EXPECT_EQ(Int(QStringLiteral("select count(*) from OfnMemo")), 1);
     EXPECT_FALSE(hotelModule->tbOfnMemo->Active());
+}
+
+TEST_P(Memo, PickerShowsOneRemarkAPanelAndTypesInTheCurrentOne)
+{
+    AddCommonMemo(QStringLiteral("无烟房"));
+    AddCommonMemo(QStringLiteral("叫早 7:00"));
+    AddCommonMemo(QStringLiteral("需要发票，抬头见登记单"));
+    QString picked;
+    CheckInDbTest::WhenShown([&] {
+        TfrmOfnMemo *picker = frmOfnMemo();
+        ASSERT_NE(picker, nullptr);
+        TDBCtrlGrid *grid = picker->DBCtrlGrid1;
+        // As many 46-pixel panels as fit, at least one.
+        picker->resize(440, 300);
+        QApplication::processEvents();
+        EXPECT_EQ(grid->RowCount(), std::max(1, grid->PanelArea().height() / TfrmOfnMemo::kDesignedPanelHeight));
+        picker->resize(440, 60);
+        QApplication::processEvents();
+        EXPECT_EQ(grid->RowCount(), 1);
+        picker->resize(440, 300);
+        QApplication::processEvents();
+        // The editable memo lies over the current panel only.
+        TDataSet *table = hotelModule->tbOfnMemo.get();
+        table->First();
+        QApplication::processEvents();
+        grid->repaint();
+        EXPECT_TRUE(picker->DBMemoOfnMemo->isVisible());
+        EXPECT_TRUE(grid->PanelRect(grid->PanelIndex()).contains(picker->DBMemoOfnMemo->geometry()));
+        EXPECT_EQ(picker->DBMemoOfnMemo->toPlainText(), QStringLiteral("无烟房"));
+        table->Next();
+        grid->repaint();
+        EXPECT_TRUE(grid->PanelRect(1).contains(picker->DBMemoOfnMemo->geometry()));
+
+        // A new remark being typed survives repaints of the other panels: it is neither posted nor lost.
+        picker->tbnNew->click();
+        ASSERT_EQ(table->State(), dsInsert);
+        table->FieldByName(QStringLiteral("strMemo"))->SetAsString(QStringLiteral("加床一张"));
+        picker->DBMemoOfnMemo->setPlainText(QStringLiteral("加床一张"));
+        grid->repaint();
+        EXPECT_EQ(table->State(), dsInsert);
+        EXPECT_EQ(Int(QStringLiteral("select count(*) from OfnMemo")), 3);
+        Snapshot(picker, QStringLiteral("common_memo_typing"));
+        picker->tbnCancel->click();
+        EXPECT_EQ(table->State(), dsBrowse);
+        EXPECT_EQ(Int(QStringLiteral("select count(*) from OfnMemo")), 3);
+
+        // A double click on the remark picks it.
+        table->First();
+        grid->repaint();
+        QTest::mouseDClick(picker->DBMemoOfnMemo->viewport(), Qt::LeftButton);
+    });
+    picked = SelectCommonMemo(nullptr, QPoint(10, 10));
+    EXPECT_EQ(picked, QStringLiteral("无烟房"));
 }
 
 VEXO_HOTEL_DB_SUITE(Memo);

@@ -13,6 +13,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QToolButton>
@@ -138,6 +139,27 @@ TEST_P(PhotoWindow, ZoomEditsApplyZoomAndViewOnlyMode)
     EXPECT_FALSE(v->tbnOpenPhotoFile->isEnabled());
     EXPECT_TRUE(v->tbnSaveToFile->isEnabled());
     Grab(v, "LvKePhoto_viewonly");
+
+    // The picture's pop-up menu offers the tool bar's buttons as they stand, each time it opens.
+    for (int round = 0; round < 2; ++round) {
+        v->PopupMenu1Popup();
+        const QList<QAction *> items = v->PopupMenu1->actions();
+        const QList<QToolButton *> buttons = {v->tbnScanTWain, v->tbnOpenPhotoFile, v->tbnApplyZoom, v->tbnCutOut,
+                                              v->tbnSaveToDB,  v->tbnSaveToFile,    v->tbnClose};
+        ASSERT_EQ(items.size(), buttons.size());
+        for (int i = 0; i < buttons.size(); ++i) {
+            EXPECT_EQ(items[i]->text(), buttons[i]->text());
+            EXPECT_EQ(items[i]->isEnabled(), buttons[i]->isEnabled()) << buttons[i]->objectName().toStdString();
+        }
+    }
+    v->EditZoom->setText(QStringLiteral("200"));
+    v->PopupMenu1Popup();
+    QAction *applyZoom = v->PopupMenu1->actions().value(2);
+    ASSERT_NE(applyZoom, nullptr);
+    ASSERT_TRUE(applyZoom->isEnabled());
+    applyZoom->trigger();
+    EXPECT_EQ(v->ImageView->Zoom(), 100.0);
+    EXPECT_FALSE(v->tbnApplyZoom->isEnabled());
 }
 
 TEST_P(PhotoWindow, HostileFilesLeaveThePhotoAlone)
