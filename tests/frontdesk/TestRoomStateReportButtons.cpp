@@ -9,11 +9,13 @@
 #include "reports/UpfrmPreview.h"
 #include "reports/UqvReport.h"
 #include "reports/Uqvreportmgr.h"
+#include "tests/reports/ReportTestSupport.h"
 
 #include <QApplication>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -30,6 +32,7 @@ protected:
 
 TEST_P(RoomStateReportButtons, EachButtonOpensItsPreviewAndRefreshesAfterwards)
 {
+    rpttest::PromptScope prompts;
     SeedHotel();
     g_ReportMgr.ForgetMemoryPapers();
     TfrmFangTaiTongJi *form = ShowFrmFangTaiTongJi(nullptr);
@@ -41,22 +44,21 @@ TEST_P(RoomStateReportButtons, EachButtonOpensItsPreviewAndRefreshesAfterwards)
         SCOPED_TRACE(title);
         const QString before = form->FangJianInfo.StatTableName;
         QString shown;
-        QTimer::singleShot(50, [&] {
-            for (int tries = 0; tries < 200 && shown.isEmpty(); ++tries) {
-                for (QWidget *w : QApplication::topLevelWidgets())
-                    if (auto *p = qobject_cast<Tpfrmpreview *>(w); p && p->isVisible()) {
-                        for (int i = 0; i < 400 && p->Generating(); ++i)
-                            QTest::qWait(5);
-                        shown = p->Report()->ReportTitle;
-                        p->tbnCloseClick();
-                        break;
-                    }
-                if (shown.isEmpty())
-                    QTest::qWait(10);
-            }
-        });
+        // Looks for the preview until it is open (the report is built first), then closes it.
+        std::function<void()> poll = [&] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *p = qobject_cast<Tpfrmpreview *>(w); p && p->isVisible()) {
+                    for (int i = 0; i < 400 && p->Generating(); ++i)
+                        QTest::qWait(5);
+                    shown = p->Report()->ReportTitle;
+                    p->tbnCloseClick();
+                    return;
+                }
+            QTimer::singleShot(20, poll);
+        };
+        QTimer::singleShot(20, poll);
         button->click();
-        EXPECT_EQ(shown, QString::fromUtf8(title));
+        EXPECT_EQ(shown, QString::fromUtf8(title)) << prompts.prompt->errors.join('\n').toStdString();
         // Refreshed: a new work table, shown again in the grid.
         EXPECT_NE(form->FangJianInfo.StatTableName, before);
         EXPECT_TRUE(hotelModule->adoRoomStateTongJi->Active());
