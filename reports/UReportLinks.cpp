@@ -10,13 +10,18 @@
 #include "reports/UPZaiZhuDrXiaoFei.h"
 #include "reports/UPJzStyleMasterDetail.h"
 #include "reports/UpJDDXMasterDetail.h"
+#include "reports/UReportFangTai.h"
+#include "reports/UpFangTaiTongJi.h"
+#include "reports/UpReportKongFang.h"
+#include "reports/UpReportZheKouMingXi.h"
+#include "reports/UpYingYeReport.h"
+#include "reports/Ufrmnightaudit.h"
+
+#include <QDateTime>
 
 void InstallReportLinks(TqvSubsystemLinks &links)
 {
-    // One line per menu item, e.g.
-    //     links.MenuCommands.insert(QStringLiteral("NEmptyRoomReport"), [](QWidget *main) {
-    //     PreviewReportKongFang(main); });
-    (void)links;
+    links.MenuCommands.insert(QStringLiteral("NNightAudit"), [](QWidget *main) { ShowNightAudit(main); });
     links.MenuCommands.insert(QStringLiteral("NZzDrXiaoFeiMasterDetail"),
                               [](QWidget *main) { PreviewInHouseTodayXiaoFeiMingXi(main); });
     links.MenuCommands.insert(QStringLiteral("NYaJinStyleSum"), [](QWidget *main) { PreviewYaJinStyleSum(main); });
@@ -30,4 +35,13 @@ void InstallReportLinks(TqvSubsystemLinks &links)
     links.MenuCommands.insert(QStringLiteral("NDrJzJddx"), [](QWidget *main) { PreviewTodayCheckedOutJDDX(main); });
     links.MenuCommands.insert(QStringLiteral("NDrJzStyleMasterDetail"),
                               [](QWidget *main) { PreviewTodayJzStyleMasterDetail(main); });
+    links.MenuCommands.insert(QStringLiteral("NFangTaiTongJi"), [](QWidget *main) {
+        QDateTime moment;
+        PreviewFangTaiTongJi(main, moment);
+    });
+    links.MenuCommands.insert(QStringLiteral("NFangTaiBaoBiao"), [](QWidget *main) { PreviewReportFangTai(main); });
+    links.MenuCommands.insert(QStringLiteral("NEmptyRoomReport"), [](QWidget *main) { PreviewReportKongFang(main); });
+    links.MenuCommands.insert(QStringLiteral("NRoomZheKouInfo"),
+                              [](QWidget *main) { PreviewReportZheKouMingXi(main); });
+    links.MenuCommands.insert(QStringLiteral("NYingYeReport"), [](QWidget *main) { PreviewYingYeReport(main); });
 }

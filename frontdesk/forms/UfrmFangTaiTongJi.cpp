@@ -7,6 +7,9 @@
 #include "hotel/Udmtolq.h"
 #include "hotel/forms/UHotelWindowLinks.h"
 #include "platform/db/UADODataSet.h"
+#include "reports/UReportFangTai.h"
+#include "reports/UpFangTaiTongJi.h"
+#include "reports/UpReportKongFang.h"
 #include "ui/UDBGridEh.h"
 #include "ui/Udmimagelist.h"
 #include "ui/Uqvcolor.h"
@@ -102,10 +105,12 @@ TfrmFangTaiTongJi::TfrmFangTaiTongJi(QWidget *owner)
     };
 
     connect(tbnRefresh, &QToolButton::clicked, this, &TfrmFangTaiTongJi::tbnRefreshClick);
-    connect(tbnFangTaiTongJi, &QToolButton::clicked, this, [this] { ReportNotAvailable(tbnFangTaiTongJi->text()); });
-    connect(tbnFangTaiReport, &QToolButton::clicked, this, [this] { ReportNotAvailable(tbnFangTaiReport->text()); });
+    connect(tbnFangTaiTongJi, &QToolButton::clicked, this,
+            [this] { RunReport([this] { PreviewFangTaiTongJi(HostForm(), StatTime); }); });
+    connect(tbnFangTaiReport, &QToolButton::clicked, this,
+            [this] { RunReport([this] { PreviewReportFangTai(HostForm()); }); });
     connect(tbnEmptyRoomReport, &QToolButton::clicked, this,
-            [this] { ReportNotAvailable(tbnEmptyRoomReport->text()); });
+            [this] { RunReport([this] { PreviewReportKongFang(HostForm()); }); });
     connect(tbnClose, &QToolButton::clicked, this, &TfrmFangTaiTongJi::tbnCloseClick);
     CreateTraceInfo(this);
 }
@@ -123,10 +128,14 @@ TfrmFangTaiTongJi::~TfrmFangTaiTongJi()
     }
 }
 
-void TfrmFangTaiTongJi::ReportNotAvailable(const QString &caption)
+void TfrmFangTaiTongJi::RunReport(const std::function<void()> &preview)
 {
-    // The room-state reports are not built yet; the statistics are refreshed as after a preview.
-    HotelWindowNotAvailable(caption);
+    // The reports rebuild the statistics on the shared query: the window's own are built again afterwards.
+    try {
+        preview();
+    } catch (const Exception &e) {
+        QvShowError(e.Message());
+    }
     tbnRefreshClick();
 }
 

@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 namespace Ui {
@@ -41,7 +42,8 @@ protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
-    void ReportNotAvailable(const QString &caption);
+    // Runs a report's preview, shows its failure, and refreshes the statistics afterwards.
+    void RunReport(const std::function<void()> &preview);
 
     std::unique_ptr<Ui::TfrmFangTaiTongJi> ui;
     QPointer<QWidget> m_host;

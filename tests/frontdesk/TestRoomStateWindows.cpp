@@ -10,15 +10,19 @@
 #include "frontdesk/forms/UfrmSelNewRoom.h"
 #include "frontdesk/forms/UfrmSetRoomState.h"
 #include "platform/db/UADODataSet.h"
+#include "reports/UpfrmPreview.h"
+#include "reports/UqvReport.h"
 #include "ui/UDBGridEh.h"
 
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -78,10 +82,25 @@ TEST_P(RoomStateWindows, StatisticsEqualAHandCount)
     EXPECT_NE(form->FangJianInfo.StatTableName, first);
     EXPECT_EQ(form->FangJianInfo.TmpTableMgr->Count(), 1);
     EXPECT_FALSE(dmConnect->TableExists(first));
-    // The reports are not built yet: said plainly, the statistics refreshed.
+    // A report opens its preview; the statistics are refreshed when it closes.
+    const QString beforeReport = form->FangJianInfo.StatTableName;
+    QString shown;
+    std::function<void()> closePreview = [&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *p = qobject_cast<Tpfrmpreview *>(w); p && p->isVisible()) {
+                for (int i = 0; i < 400 && p->Generating(); ++i)
+                    QTest::qWait(5);
+                shown = p->Report()->ReportTitle;
+                p->tbnCloseClick();
+                return;
+            }
+        QTimer::singleShot(20, closePreview);
+    };
+    QTimer::singleShot(20, closePreview);
     form->tbnFangTaiReport->click();
-    ASSERT_FALSE(prompts->prompt->told.empty());
-    EXPECT_TRUE(prompts->prompt->told.back().text.contains(QStringLiteral("房态报表")));
+    EXPECT_EQ(shown, QStringLiteral("房态报表"));
+    EXPECT_NE(form->FangJianInfo.StatTableName, beforeReport);
+    EXPECT_EQ(form->FangJianInfo.TmpTableMgr->Count(), 1);
     // Closing drops the work table.
     const QString last = form->FangJianInfo.StatTableName;
     form->tbnClose->click();

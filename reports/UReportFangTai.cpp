@@ -1,0 +1,243 @@
+#include "reports/UReportFangTai.h"
+
+#include "core/UdmConnect.h"
+#include "hotel/UFangJianInfo.h"
+#include "platform/db/UADODataSet.h"
+#include "platform/db/UDbFormat.h"
+#include "platform/db/UField.h"
+#include "reports/URoomReportParts.h"
+#include "reports/UpfrmPreview.h"
+
+using namespace roomrpt;
+
+namespace {
+
+TReportFangTai *g_ReportFangTai = nullptr;
+
+// The ten counts of a level, in print order, with the captions of the level footer.
+const struct {
+    const char *field;
+    const char16_t *caption;
+} kLevelCounts[] = {{"RoomCnt", u"房间数"},
+                    {"ZaiZhuCnt", u"在住房"},
+                    {"SanKeCnt", u"散客房"},
+                    {"TuanDuiCnt", u"团队房"},
+                    {"ZiYongCnt", u"自用房"},
+                    {"RepairCnt", u"维修房"},
+                    {"WaitCleanCnt", u"待清洁"},
+                    {"EmptyCnt", u"空房"},
+                    {"TodayYdJieZhangCnt", u"预计结帐"},
+                    {"TodayYdArrivedCnt", u"预计到达"}};
+
+const char *const kRoomColumns[] = {"RoomNum", "RoomState", "CurJDDX", "CurLeaveDate", "ydJDDX", "ydArriveDate"};
+
+} // namespace
+
+TReportFangTai::TReportFangTai(QWidget *)
+{
+    ReportTitle = QStringLiteral("房态报表");
+    ApplyPaperMethod();
+    const double width = PrintWidth(*this);
+
+    // The statistics at the server's time, and the house totals over them.
+    FangJianInfo.BuildRoomStateStatistics(ReportTime);
+    const QString work = FangJianInfo.StatTableName; // a generated name, never input
+    {
+        TADOQuery q(dmConnect->ADOConnection.get());
+        q.SQL.SetText(
+            QStringLiteral(" select sum(RoomCnt) as RoomCnt ,  ") +
+            QStringLiteral(" sum(ZaiZhuCnt) as ZaiZhuCnt ,     ") +
+            QStringLiteral(" sum(SanKeCnt)  as SanKeCnt ,      ") +
+            QStringLiteral(" sum(TuanDuiCnt) as TuanDuiCnt ,   ") +
+            QStringLiteral(" sum(ZiYongCnt) as ZiYongCnt ,     ") +
+            QStringLiteral(" sum(RepairCnt) as RepairCnt ,     ") +
+            QStringLiteral(" sum(WaitCleanCnt) as WaitCleanCnt , ") + QStringLiteral(" sum(EmptyCnt) as EmptyCnt , ") +
+            QStringLiteral(" sum(TodayYdJieZhangCnt) as TodayYdJieZhangCnt , ") +
+            QStringLiteral(" sum(TodayYdArrivedCnt) as TodayYdArrivedCnt  ") + QStringLiteral(" from ") + work);
+        q.Open();
+        auto sum = [&q](const char *field) {
+            TField *f = q.FindField(QString::fromLatin1(field));
+            return f && !f->IsNull() ? static_cast<long long>(f->AsFloat()) : 0LL;
+        };
+        const struct {
+            const char *label, *field;
+        } kTotals[] = {{"QRLFangJian", "RoomCnt"},
+                       {"QRLKongFang", "EmptyCnt"},
+                       {"QRLZiYongFang", "ZiYongCnt"},
+                       {"QRLWeiXiu", "RepairCnt"},
+                       {"QRLWaitClean", "WaitCleanCnt"},
+                       {"QRLZaiZhu", "ZaiZhuCnt"},
+                       {"QRLSanKe", "SanKeCnt"},
+                       {"QRLTuanDui", "TuanDuiCnt"},
+                       {"qrTodayYdJieZhang", "TodayYdJieZhangCnt"},
+                       {"qrTodayYdArrived", "TodayYdArrivedCnt"}};
+        for (const auto &t : kTotals)
+            Totals[QLatin1String(t.label)] = CountText(sum(t.field));
+        const long long rooms = sum("RoomCnt");
+        Totals[QStringLiteral("QRLZhuSuLv")] =
+            rooms > 0 ? dbfmt::FormatFloat(QStringLiteral("#####0.##"), double(sum("ZaiZhuCnt")) / rooms * 100) +
+                            QStringLiteral("%")
+                      : QString();
+        q.Close();
+    }
+
+    // Per level (ascending) its rooms in room order, each row carrying the level's counts for its footer.
+    auto rows = std::make_shared<TqvRptTable>();
+    rows->columns << QStringLiteral("_grp") << QStringLiteral("kfDengJi") << QStringLiteral("_none");
+    for (const char *c : kRoomColumns)
+        rows->columns << QString::fromLatin1(c);
+    for (const auto &c : kLevelCounts)
+        rows->columns << QString::fromLatin1(c.field);
+    {
+        TADOQuery levels(dmConnect->ADOConnection.get());
+        levels.SQL.SetText(QStringLiteral(" select  *  from ") + work + QStringLiteral(" Order By kfDengJi Asc "));
+        levels.Open();
+        TADOQuery rooms(dmConnect->ADOConnection.get());
+        rooms.SQL.SetText(QStringLiteral(" select * from FangJianSheZhi where kfDengJi=:kfDengJi ") +
+                          QStringLiteral(" order By RoomNum"));
+        int group = 0;
+        for (levels.First(); !levels.Eof(); levels.Next(), ++group) {
+            std::vector<QVariant> level = {QString::number(group),
+                                           levels.FieldByName(QStringLiteral("kfDengJi"))->AsString().trimmed()};
+            std::vector<QVariant> counts;
+            for (const auto &c : kLevelCounts)
+                counts.push_back(levels.FieldByName(QString::fromLatin1(c.field))->AsInteger());
+            rooms.Close();
+            rooms.Parameters.ParamByName(QStringLiteral("kfDengJi"))->Value =
+                levels.FieldByName(QStringLiteral("kfDengJi"))->Value();
+            rooms.Open();
+            SetFangJianSheZhiCaptions(&rooms);
+            auto add = [&](bool none) {
+                std::vector<QVariant> row = level;
+                row.push_back(none ? 1 : 0);
+                for (const char *c : kRoomColumns) {
+                    TField *f = none ? nullptr : rooms.FindField(QString::fromLatin1(c));
+                    row.push_back(f ? f->DisplayText().trimmed() : QString());
+                }
+                row.insert(row.end(), counts.begin(), counts.end());
+                rows->rows.push_back(std::move(row));
+            };
+            if (rooms.IsEmpty())
+                add(true); // the level prints with its counts and no room line
+            for (rooms.First(); !rooms.Eof(); rooms.Next())
+                add(false);
+        }
+        rooms.Close();
+        levels.Close();
+    }
+    table = rows;
+
+    // Page header: organisation line, title row, query time.
+    TqvRptBand &header = AddOrgAndTitle(*this, QStringLiteral("房态报表"), width);
+    TqvRptBand timeRow;
+    timeRow.kind = TqvBandKind::Child;
+    timeRow.name = QStringLiteral("ChildBandCxTime");
+    timeRow.height = 6.5;
+    timeRow.ruleBottom = true;
+    Text(timeRow, 0, 0.5, 20, 5.5, QStringLiteral("查询时间："), 9);
+    Text(timeRow, 20, 0.5, 60, 5.5, ReportTime.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), 9).name =
+        QStringLiteral("qrCxTime");
+    header.children.push_back(std::move(timeRow));
+
+    // House totals on the first page.
+    TqvRptBand &totals = AddBand(TqvBandKind::Title, 20, QStringLiteral("TitleBand1"));
+    totals.ruleBottom = true;
+    const struct {
+        const char16_t *caption;
+        const char *label;
+    } kLines[3][4] = {
+        {{u"房间数:", "QRLFangJian"},
+         {u"空  房:", "QRLKongFang"},
+         {u"自用房:", "QRLZiYongFang"},
+         {u"维修房:", "QRLWeiXiu"}},
+        {{u"在住房:", "QRLZaiZhu"}, {u"散客房:", "QRLSanKe"}, {u"团队房:", "QRLTuanDui"}, {u"待清洁:", "QRLWaitClean"}},
+        {{u"住宿率:", "QRLZhuSuLv"},
+         {u"今日预计结帐:", "qrTodayYdJieZhang"},
+         {u"今日预计到达:", "qrTodayYdArrived"},
+         {nullptr, nullptr}}};
+    const double cell = width / 4;
+    for (int line = 0; line < 3; ++line)
+        for (int c = 0; c < 4; ++c) {
+            if (!kLines[line][c].caption)
+                continue;
+            const double capWidth = line == 2 && c > 0 ? 27 : 16;
+            Text(totals, c * cell, 1 + line * 6, capWidth, 5.5, QString::fromUtf16(kLines[line][c].caption), 10).color =
+                kNavy;
+            TqvRptItem &v = Text(totals, c * cell + capWidth, 1 + line * 6, cell - capWidth - 2, 5.5,
+                                 Totals.value(QLatin1String(kLines[line][c].label)), 10);
+            v.name = QLatin1String(kLines[line][c].label);
+            v.color = kNavy;
+        }
+    TqvRptBand spacer;
+    spacer.kind = TqvBandKind::Child;
+    spacer.name = QStringLiteral("ChildBand2");
+    spacer.height = 3;
+    totals.children.push_back(std::move(spacer));
+
+    // Level row with the column heads.
+    const double left[] = {0, 18, 36, 80, 117, 160};
+    const double w[] = {18, 18, 44, 37, 43, width - 160};
+    const char16_t *heads[] = {u"房间号", u"房态", u"在住对象", u"预计离店", u"预定对象", u"预计抵达"};
+    TqvRptBand &levelRow = AddBand(TqvBandKind::GroupHeader, 8, QStringLiteral("DetailBand1"));
+    levelRow.groupColumn = QStringLiteral("_grp");
+    TqvRptItem &levelName = Field(levelRow, 0, 1, width, 6.5, QStringLiteral("kfDengJi"), 12);
+    levelName.fontFamily = QStringLiteral("黑体");
+    TqvRptBand heads_;
+    heads_.kind = TqvBandKind::Child;
+    heads_.name = QStringLiteral("ChildBand3");
+    heads_.height = 6;
+    for (int c = 0; c < 6; ++c)
+        Text(heads_, left[c] + 0.5, 0.5, w[c] - 1, 5, QString::fromUtf16(heads[c]), 9).bold = true;
+    levelRow.children.push_back(std::move(heads_));
+
+    // Room lines.
+    TqvRptBand &roomRow = AddBand(TqvBandKind::Detail, 5.5, QStringLiteral("QRSubDetail1"));
+    roomRow.ruleTop = true;
+    for (int c = 0; c < 6; ++c) {
+        TqvRptItem &f = Field(roomRow, left[c] + 0.5, 0.25, w[c] - 1, 5, QString::fromLatin1(kRoomColumns[c]), 10);
+        f.color = kNavy;
+        f.wordWrap = c == 2 || c == 4;
+    }
+    roomRow.beforePrint = [](TqvBandPrint &p) {
+        p.print = p.table->Value(p.row, QStringLiteral("_none")).toInt() == 0;
+    };
+
+    // Level counts.
+    TqvRptBand &levelCounts = AddBand(TqvBandKind::GroupFooter, 11, QStringLiteral("QRSubDetail2"));
+    levelCounts.groupColumn = QStringLiteral("_grp");
+    levelCounts.ruleTop = true;
+    const double cw = width / 10;
+    for (int c = 0; c < 10; ++c) {
+        TqvRptItem &cap = Text(levelCounts, c * cw, 0.5, cw - 1, 4.5, QString::fromUtf16(kLevelCounts[c].caption), 9,
+                               Qt::AlignRight | Qt::AlignVCenter);
+        cap.color = kPurple;
+        TqvRptItem &v = Field(levelCounts, c * cw, 5.5, cw - 1, 4.5, QString::fromLatin1(kLevelCounts[c].field), 9,
+                              Qt::AlignRight | Qt::AlignVCenter);
+        v.color = kPurple;
+        v.format = BlankZero;
+    }
+
+    AddMakerFooter(*this, width, QStringLiteral("制表:"));
+    OnPreview = [](TqvReport &r) { r.ApplyPaperMethod(); };
+}
+
+TReportFangTai::~TReportFangTai()
+{
+    if (g_ReportFangTai == this)
+        g_ReportFangTai = nullptr;
+}
+
+void TReportFangTai::ApplyPaperMethod()
+{
+    ApplyPaper(*this, 210, 297, 6, 6, 6, 12);
+}
+
+void PreviewReportFangTai(QWidget *)
+{
+    auto report = std::make_shared<TReportFangTai>();
+    g_ReportFangTai = report.get();
+    struct Clear {
+        ~Clear() { g_ReportFangTai = nullptr; }
+    } clear;
+    ShowReportPreview(report);
+}

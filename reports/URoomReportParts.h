@@ -1,0 +1,43 @@
+#pragma once
+// Pieces the room-side reports share (room status, empty rooms, room-state statistics, room-price
+// discounts, the business report): labels, the organisation line with the title row and page number, the
+// footer with the print time and the operator, and copying a query's display texts into report rows.
+#include "reports/UqvReport.h"
+
+#include <QColor>
+#include <QStringList>
+
+class TDataSet;
+
+namespace roomrpt {
+
+extern const QColor kNavy;
+extern const QColor kMaroon;
+extern const QColor kPurple;
+extern const QColor kCream;
+
+TqvRptItem &Text(TqvRptBand &band, double left, double top, double width, double height, const QString &text,
+                 double pt = 9, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter);
+TqvRptItem &Field(TqvRptBand &band, double left, double top, double width, double height, const QString &column,
+                  double pt = 10, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter);
+
+// The paper method: the paper saved under the report's title (these defaults when none is), applied.
+void ApplyPaper(TqvReport &report, double width, double length, double left, double top, double right, double bottom);
+// The printable width of the report's page (mm).
+double PrintWidth(const TqvReport &report);
+// The logged-in operator's number or name; empty without a login.
+QString OperatorName();
+// The organisation line (right-aligned, 9 points, grey) as a page header, with a child title row ("黑体"
+// 12 points, "页码:" and the page number, rule below). Returns the page header.
+TqvRptBand &AddOrgAndTitle(TqvReport &report, const QString &title, double width);
+// The page footer: "制表时间:" with the print time and the operator label.
+TqvRptBand &AddMakerFooter(TqvReport &report, double width, const QString &makerCaption);
+
+// Appends the current row of the data set: the display text of each column ("" for a missing column).
+void AppendDisplayRow(TqvRptTable &table, TDataSet *dataSet);
+// A whole number as a label prints it, 0 or less as an empty text.
+QString CountText(long long value);
+// A count field's print text: empty when zero.
+QString BlankZero(const QVariant &value);
+
+} // namespace roomrpt
