@@ -4,6 +4,7 @@
 #include "core/UdmConnect.h"
 #include "platform/db/UADODataSet.h"
 #include "platform/db/UDbFormat.h"
+#include "reports/URoomReportParts.h"
 #include "reports/Uqvreportmgr.h"
 
 #include <QTextDocument>
@@ -11,14 +12,7 @@
 namespace {
 const QString kSumMask = QStringLiteral("￥###,###,###,###,##0.00");
 
-TqvRptItem &Text(TqvRptBand &band, double left, double top, double width, double height, const QString &text,
-                 double pt = 9, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
-{
-    TqvRptItem &it = band.Add(TqvItemKind::Label, QRectF(left, top, width, height), text);
-    it.fontPt = pt;
-    it.align = align;
-    return it;
-}
+using roomrpt::Text;
 } // namespace
 
 TPApplicationForm::TPApplicationForm(const TApplicationFormSpec &spec, const TSQLOption &option) : Spec(spec)

@@ -9,6 +9,7 @@
 #include "platform/db/UADODataSet.h"
 #include "platform/db/UDbFormat.h"
 #include "platform/db/UField.h"
+#include "reports/URoomReportParts.h"
 #include "reports/UpfrmPreview.h"
 #include "reports/Uqvreportmgr.h"
 
@@ -17,14 +18,7 @@ namespace {
 const QColor kNavy(0, 0, 128);
 const QColor kMaroon(128, 0, 0);
 
-TqvRptItem &Text(TqvRptBand &band, double left, double top, double width, double height, const QString &text,
-                 double pt = 9, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
-{
-    TqvRptItem &it = band.Add(TqvItemKind::Label, QRectF(left, top, width, height), text);
-    it.fontPt = pt;
-    it.align = align;
-    return it;
-}
+using roomrpt::Text;
 
 QString Operator()
 {

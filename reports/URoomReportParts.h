@@ -1,7 +1,8 @@
 #pragma once
-// Pieces the room-side reports share (room status, empty rooms, room-state statistics, room-price
-// discounts, the business report): labels, the organisation line with the title row and page number, the
-// footer with the print time and the operator, and copying a query's display texts into report rows.
+// Pieces the reports share: labels (most print-outs), and for the room-side reports (room status, empty
+// rooms, room-state statistics, room-price discounts, the business report) the organisation line with the
+// title row and page number, the footer with the print time and the operator, and copying a query's
+// display texts into report rows.
 #include "reports/UqvReport.h"
 
 #include <QColor>

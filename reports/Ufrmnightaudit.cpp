@@ -1,12 +1,11 @@
 #include "reports/Ufrmnightaudit.h"
 
 #include "core/UdmConnect.h"
+#include "core/UqvGuarded.h"
 #include "core/Uqvappbase.h"
 #include "core/Uqvcommonfunc.h"
 #include "core/Uqvprompt.h"
 #include "platform/UqvFolders.h"
-#include "reports/ui_Ufrmnightaudit.h"
-#include "ui/Udmimagelist.h"
 #include "reports/UPFuKuanStyleMingXi.h"
 #include "reports/UPFuKuanStyleSum.h"
 #include "reports/UPJzStyleMasterDetail.h"
@@ -21,6 +20,8 @@
 #include "reports/UpJDDXMasterDetail.h"
 #include "reports/UpReportKongFang.h"
 #include "reports/UpYingYeReport.h"
+#include "reports/ui_Ufrmnightaudit.h"
+#include "ui/Udmimagelist.h"
 
 #include <QEvent>
 #include <QEventLoop>
@@ -35,15 +36,24 @@ TfrmNightAudit *frmNightAudit = nullptr;
 const QStringList &NightAuditCaptions()
 {
     static const QStringList captions = {
-        QStringLiteral("房态统计表"),           QStringLiteral("房态报表"),
-        QStringLiteral("空房报表"),             QStringLiteral("在住房间列表"),
-        QStringLiteral("在住旅客当日消费"),     QStringLiteral("在住旅客当日消费明细表"),
-        QStringLiteral("在住旅客消费明细表"),   QStringLiteral("在住接待对象"),
-        QStringLiteral("当日押金方式统计表"),   QStringLiteral("当日押金方式明细表"),
-        QStringLiteral("营业报表"),             QStringLiteral("结帐旅客当日消费明细表"),
-        QStringLiteral("当日结帐旅客消费明细"), QStringLiteral("当日结帐对象"),
-        QStringLiteral("当日结帐方式统计表"),   QStringLiteral("当日结帐方式明细表"),
-        QStringLiteral("结帐后付款方式统计表"), QStringLiteral("结帐后付款方式明细表"),
+        QStringLiteral("房态统计表"),
+        QStringLiteral("房态报表"),
+        QStringLiteral("空房报表"),
+        QStringLiteral("在住房间列表"),
+        QStringLiteral("在住旅客当日消费"),
+        QStringLiteral("在住旅客当日消费明细表"),
+        QStringLiteral("在住旅客消费明细表"),
+        QStringLiteral("在住接待对象"),
+        QStringLiteral("当日押金方式统计表"),
+        QStringLiteral("当日押金方式明细表"),
+        QStringLiteral("营业报表"),
+        QStringLiteral("结帐旅客当日消费明细表"),
+        QStringLiteral("当日结帐旅客消费明细"),
+        QStringLiteral("当日结帐对象"),
+        QStringLiteral("当日结帐方式统计表"),
+        QStringLiteral("当日结帐方式明细表"),
+        QStringLiteral("结帐后付款方式统计表"),
+        QStringLiteral("结帐后付款方式明细表"),
     };
     return captions;
 }
@@ -74,13 +84,7 @@ TfrmNightAudit::TfrmNightAudit(QWidget *owner) : QDialog(owner), ui(std::make_un
     }
     ListView1->setCurrentItem(nullptr);
 
-    const auto open = [this] {
-        try {
-            BtnGenReportClick();
-        } catch (const Exception &e) {
-            QvShowError(e.Message());
-        }
-    };
+    const auto open = [this] { Guarded([this] { BtnGenReportClick(); }); };
     connect(ListView1, &QTreeWidget::itemDoubleClicked, this, open);
     connect(BtnGenReport, &QPushButton::clicked, this, open);
     connect(BtnClose, &QPushButton::clicked, this, &QDialog::reject);

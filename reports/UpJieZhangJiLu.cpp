@@ -8,6 +8,7 @@
 #include "platform/db/UADODataSet.h"
 #include "platform/db/UDbFormat.h"
 #include "platform/db/UField.h"
+#include "reports/URoomReportParts.h"
 #include "reports/UpfrmPreview.h"
 #include "reports/UqvLayoutDevice.h"
 #include "reports/Uqvreportmgr.h"
@@ -82,14 +83,7 @@ std::shared_ptr<QTextDocument> RemarkDocument(const QString &memo)
     return doc;
 }
 
-TqvRptItem &Text(TqvRptBand &band, double left, double top, double width, double height, const QString &text,
-                 double pt = 9, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
-{
-    TqvRptItem &it = band.Add(TqvItemKind::Label, QRectF(left, top, width, height), text);
-    it.fontPt = pt;
-    it.align = align;
-    return it;
-}
+using roomrpt::Text;
 
 } // namespace
 

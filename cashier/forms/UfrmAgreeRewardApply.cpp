@@ -7,6 +7,7 @@
 #include "cashier/forms/ui_UfrmAgreeRewardApply.h"
 #include "core/ULoginUser.h"
 #include "core/UdmConnect.h"
+#include "core/UqvGuarded.h"
 #include "core/Uqvappbase.h"
 #include "core/Uqvprompt.h"
 #include "core/Uqvsqlfunc.h"
@@ -20,17 +21,6 @@
 #include "reports/UPAgreeReward.h"
 #include "ui/UDBCtrls.h"
 #include "ui/UDBGridEh.h"
-
-namespace {
-template <class Work> void Guarded(Work work)
-{
-    try {
-        work();
-    } catch (const Exception &e) {
-        QvShowError(e.Message());
-    }
-}
-} // namespace
 
 TfrmAgreeRewardApply::TfrmAgreeRewardApply(QWidget *owner, const TTuanDuiInfo *team)
     : QDialog(owner), ui(std::make_unique<Ui::TfrmAgreeRewardApply>())

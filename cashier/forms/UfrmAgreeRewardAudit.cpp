@@ -6,6 +6,7 @@
 #include "cashier/forms/ui_UfrmAgreeRewardAudit.h"
 #include "core/ULoginUser.h"
 #include "core/UdmConnect.h"
+#include "core/UqvGuarded.h"
 #include "core/Uqvappbase.h"
 #include "core/Uqvprompt.h"
 #include "core/Uqvsqlfunc.h"
@@ -38,15 +39,6 @@
 
 namespace {
 QPointer<TfrmAgreeRewardAudit> frmAgreeRewardAudit;
-
-template <class Work> void Guarded(Work work)
-{
-    try {
-        work();
-    } catch (const Exception &e) {
-        QvShowError(e.Message());
-    }
-}
 
 QString DateTimeText(const QDateTime &t)
 {

@@ -6,6 +6,7 @@
 #include "cashier/forms/UqvCashierHelp.h"
 #include "cashier/forms/ui_UfrmAgreementCustomer.h"
 #include "core/UdmConnect.h"
+#include "core/UqvGuarded.h"
 #include "core/Uqvappbase.h"
 #include "core/Uqvprompt.h"
 #include "core/Uqvsqlfunc.h"
@@ -28,15 +29,6 @@ QPointer<TfrmAgreementCustomer> frmAgreementCustomer;
 bool Editing(TDataSet *q)
 {
     return q && (q->State() == dsEdit || q->State() == dsInsert);
-}
-
-template <class Work> void Guarded(Work work)
-{
-    try {
-        work();
-    } catch (const Exception &e) {
-        QvShowError(e.Message());
-    }
 }
 
 const std::pair<const char *, int> kCustomerColumns[] = {

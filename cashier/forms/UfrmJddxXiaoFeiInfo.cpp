@@ -3,6 +3,7 @@
 #include "cashier/forms/ui_UfrmJddxXiaoFeiInfo.h"
 #include "core/ULoginUser.h"
 #include "core/UdmConnect.h"
+#include "core/UqvGuarded.h"
 #include "core/Uqvappbase.h"
 #include "core/Uqvmessages.h"
 #include "core/Uqvprompt.h"
@@ -10,13 +11,13 @@
 #include "hotel/forms/UHotelGrids.h"
 #include "hotel/forms/UHotelWindowLinks.h"
 #include "platform/db/UADODataSet.h"
+#include "reports/UPJzStyleMasterDetail.h"
+#include "reports/UPRoomList.h"
 #include "reports/UPXiaoFeiMingXiList.h"
 #include "reports/UPYaJinStyleMingXi.h"
 #include "reports/UpHuanFangJiLuBiao.h"
-#include "reports/UPRoomList.h"
-#include "reports/UpKeFangXiaoFeiMingXi.h"
-#include "reports/UPJzStyleMasterDetail.h"
 #include "reports/UpJDDXMasterDetail.h"
+#include "reports/UpKeFangXiaoFeiMingXi.h"
 #include "reports/UpfrmPreview.h"
 #include "ui/UDBGridEh.h"
 #include "ui/Uqvblocking.h"
@@ -51,15 +52,6 @@ const TCol kRoomColumns[] = {{"djlsh", "流水号"},       {"RoomNum", "房间�
                              {"hfFei", "换房费"},       {"dhFei", "电话费"},
                              {"qtFei", "其它消费"},     {"jzMoney", "消费合计"},
                              {"YaJin", "押金"},         {"LeftYaJin", "剩余押金"}};
-
-template <class Work> void Guarded(Work work)
-{
-    try {
-        work();
-    } catch (const Exception &e) {
-        QvShowError(e.Message());
-    }
-}
 
 QPoint BelowOf(QWidget *w)
 {

@@ -7,6 +7,7 @@
 #include "cashier/forms/ui_UfrmJzChaXun.h"
 #include "core/ULoginUser.h"
 #include "core/UdmConnect.h"
+#include "core/UqvGuarded.h"
 #include "core/Uqvappbase.h"
 #include "core/Uqvcommonfunc.h"
 #include "core/Uqvmessages.h"
@@ -17,14 +18,14 @@
 #include "hotel/forms/UHotelGrids.h"
 #include "hotel/forms/UHotelWindowLinks.h"
 #include "platform/db/UADODataSet.h"
+#include "reports/UPJzStyleMasterDetail.h"
 #include "reports/UPXiaoFeiMingXiList.h"
 #include "reports/UpHuanFangJiLuBiao.h"
-#include "reports/UPJzStyleMasterDetail.h"
 #include "reports/UpJDDXMasterDetail.h"
 #include "reports/UpJieZhangJiLu.h"
-#include "reports/UpLvKeInfo.h"
 #include "reports/UpJieZhangKeFangMingXiList.h"
 #include "reports/UpLiShiLvKeXiaoFeiLeiJi.h"
+#include "reports/UpLvKeInfo.h"
 #include "reports/UpYaJinJiLu.h"
 #include "reports/UpfrmPreview.h"
 #include "ui/UDBGridEh.h"
@@ -54,15 +55,6 @@ const TCol kColumns[] = {{"djlsh", "流水号", 60},       {"RoomNum", "房间�
                          {"JDDX", "接待对象", 140},     {"Tuandui_id", "团队编号", 70}, {"jzDanWei", "结帐单位", 120},
                          {"jzStyle", "结帐方式", 80},   {"djTime", "登记时间", 140},    {"jzTime", "结帐时间", 140},
                          {"RentStyle", "出租方式", 70}, {"jzMoney", "结帐金额", 100},   {"jzYuan", "结帐员", 80}};
-
-template <class Work> void Guarded(Work work)
-{
-    try {
-        work();
-    } catch (const Exception &e) {
-        QvShowError(e.Message());
-    }
-}
 
 } // namespace
 

@@ -4,6 +4,7 @@
 #include "cashier/forms/ui_UfrmMoneyHandOver.h"
 #include "cashier/forms/ui_UfrmMoneyHandOverVerify.h"
 #include "core/UdmConnect.h"
+#include "core/UqvGuarded.h"
 #include "core/Uqvappbase.h"
 #include "core/Uqvprompt.h"
 #include "core/Uqvsqlfunc.h"
@@ -34,15 +35,6 @@
 namespace {
 
 QPointer<TfrmMoneyHandOver> frmMoneyHandOver;
-
-template <class Work> void Guarded(Work work)
-{
-    try {
-        work();
-    } catch (const Exception &e) {
-        QvShowError(e.Message());
-    }
-}
 
 void SetResult(QLabel *label, const QString &text, bool ok)
 {

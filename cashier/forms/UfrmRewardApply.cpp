@@ -7,6 +7,7 @@
 #include "cashier/forms/ui_UfrmRewardApply.h"
 #include "core/ULoginUser.h"
 #include "core/UdmConnect.h"
+#include "core/UqvGuarded.h"
 #include "core/Uqvappbase.h"
 #include "core/Uqvprompt.h"
 #include "core/Uqvsqlfunc.h"
@@ -28,14 +29,6 @@
 #include <QVBoxLayout>
 
 namespace {
-template <class Work> void Guarded(Work work)
-{
-    try {
-        work();
-    } catch (const Exception &e) {
-        QvShowError(e.Message());
-    }
-}
 
 QString StateName(int state)
 {

@@ -5,6 +5,7 @@
 #include "cashier/forms/ui_UfrmRewardAudit.h"
 #include "core/ULoginUser.h"
 #include "core/UdmConnect.h"
+#include "core/UqvGuarded.h"
 #include "core/Uqvappbase.h"
 #include "core/Uqvprompt.h"
 #include "core/Uqvsqlfunc.h"
@@ -33,15 +34,6 @@
 
 namespace {
 QPointer<TfrmRewardAudit> frmRewardAudit;
-
-template <class Work> void Guarded(Work work)
-{
-    try {
-        work();
-    } catch (const Exception &e) {
-        QvShowError(e.Message());
-    }
-}
 
 QString DateTimeText(const QDateTime &t)
 {

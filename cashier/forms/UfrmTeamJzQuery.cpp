@@ -7,6 +7,7 @@
 #include "cashier/forms/ui_UfrmTeamJzQuery.h"
 #include "core/ULoginUser.h"
 #include "core/UdmConnect.h"
+#include "core/UqvGuarded.h"
 #include "core/Uqvappbase.h"
 #include "core/Uqvprompt.h"
 #include "core/Uqvsqlfunc.h"
@@ -36,15 +37,6 @@
 namespace {
 
 QPointer<TfrmTeamJzQuery> frmTeamJzQuery;
-
-template <class Work> void Guarded(Work work)
-{
-    try {
-        work();
-    } catch (const Exception &e) {
-        QvShowError(e.Message());
-    }
-}
 
 struct TCol {
     const char *field;

@@ -3,6 +3,7 @@
 #include "cashier/forms/ui_Ufrmdanweizhichu.h"
 #include "core/ULoginUser.h"
 #include "core/UdmConnect.h"
+#include "core/UqvGuarded.h"
 #include "core/Uqvappbase.h"
 #include "core/Uqvprompt.h"
 #include "core/Uqvsqlfunc.h"
@@ -33,15 +34,6 @@
 namespace {
 
 QPointer<Tfrmdanweizhichu> frmdanweizhichu;
-
-template <class Work> void Guarded(Work work)
-{
-    try {
-        work();
-    } catch (const Exception &e) {
-        QvShowError(e.Message());
-    }
-}
 
 void Refuse(QWidget *control, const QString &text)
 {

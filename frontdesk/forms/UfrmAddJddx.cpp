@@ -2,6 +2,7 @@
 
 #include "core/ULoginUser.h"
 #include "core/UdmConnect.h"
+#include "core/UqvGuarded.h"
 #include "core/Uqvappbase.h"
 #include "core/Uqvprompt.h"
 #include "core/Uqvsqlfunc.h"
@@ -23,15 +24,6 @@
 namespace {
 
 QPointer<TfrmAddJddx> frmAddJddx;
-
-template <class Work> void Guarded(Work work)
-{
-    try {
-        work();
-    } catch (const Exception &e) {
-        QvShowError(e.Message());
-    }
-}
 
 QStringList Lines(const QString &text)
 {

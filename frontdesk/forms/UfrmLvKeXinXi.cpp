@@ -2,6 +2,7 @@
 
 #include "core/ULoginUser.h"
 #include "core/UdmConnect.h"
+#include "core/UqvGuarded.h"
 #include "core/Uqvappbase.h"
 #include "core/Uqvapprunopt.h"
 #include "core/Uqvcommonfunc.h"
@@ -18,15 +19,15 @@
 #include "hotel/forms/UHotelGrids.h"
 #include "hotel/forms/UHotelWindowLinks.h"
 #include "platform/db/UADODataSet.h"
+#include "reports/UPTuanDuiNotice.h"
 #include "reports/UpGuoNeiLvKeXinXi.h"
 #include "reports/UpHuaQiaoXinXi.h"
-#include "reports/UpWaiGuoLvKeXinXi.h"
-#include "reports/UpfrmPreview.h"
-#include "reports/UpfrmTuanDuiDengJiJiLu.h"
-#include "reports/UPTuanDuiNotice.h"
 #include "reports/UpHuanFangJiLuBiao.h"
 #include "reports/UpLvKeInfo.h"
+#include "reports/UpWaiGuoLvKeXinXi.h"
 #include "reports/UpZhuSuTongZhiDan.h"
+#include "reports/UpfrmPreview.h"
+#include "reports/UpfrmTuanDuiDengJiJiLu.h"
 #include "ui/UDBCtrls.h"
 #include "ui/UDBGridEh.h"
 #include "ui/Uqvdbgridehmgr.h"
@@ -48,15 +49,6 @@
 namespace {
 
 QPointer<TfrmLvKeXinXi> g_frmLvKeXinXi;
-
-template <class Work> void Guarded(Work work)
-{
-    try {
-        work();
-    } catch (const Exception &e) {
-        QvShowError(e.Message());
-    }
-}
 
 struct TCol {
     const char *field;

@@ -2,6 +2,7 @@
 #include "frontdesk/forms/ui_UfrmTurnToTuanDui.h"
 
 #include "core/ULoginUser.h"
+#include "core/UqvGuarded.h"
 #include "core/Uqvappbase.h"
 #include "core/Uqvcommonfunc.h"
 #include "core/Uqvprompt.h"
@@ -22,15 +23,6 @@
 namespace {
 
 QPointer<TfrmTurnToTuanDui> frmTurnToTuanDui;
-
-template <class Work> void Guarded(Work work)
-{
-    try {
-        work();
-    } catch (const Exception &e) {
-        QvShowError(e.Message());
-    }
-}
 
 void SetTitle(TQvTitleToolBar *bar, const QString &caption)
 {
