@@ -40,7 +40,7 @@ TReportFangTai::TReportFangTai(QWidget *)
     const double width = PrintWidth(*this);
 
     // The statistics at the server's time, and the house totals over them.
-    FangJianInfo.BuildRoomStateStatistics(ReportTime);
+    roomrpt::BuildStatisticsOrTell(FangJianInfo, ReportTime);
     const QString work = FangJianInfo.StatTableName; // a generated name, never input
     {
         TADOQuery q(dmConnect->ADOConnection.get());

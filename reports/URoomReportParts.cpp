@@ -1,5 +1,8 @@
 #include "reports/URoomReportParts.h"
 
+#include "core/Uqvprompt.h"
+#include "hotel/UFangJianInfo.h"
+
 #include "core/ULoginUser.h"
 #include "core/UdmConnect.h"
 #include "platform/db/UDataSet.h"
@@ -122,6 +125,14 @@ QString BlankZero(const QVariant &value)
     if (ok && v == 0)
         return QString();
     return value.toString();
+}
+
+bool BuildStatisticsOrTell(TFangJianInfo &room, QDateTime &day)
+{
+    if (room.BuildRoomStateStatistics(day))
+        return true;
+    QvTell(QStringLiteral(" 没有设置客房等级"), TqvMsgIcon::Information);
+    return false;
 }
 
 } // namespace roomrpt

@@ -8,7 +8,9 @@
 #include <QColor>
 #include <QStringList>
 
+class QDateTime;
 class TDataSet;
+class TFangJianInfo;
 
 namespace roomrpt {
 
@@ -40,5 +42,9 @@ void AppendDisplayRow(TqvRptTable &table, TDataSet *dataSet);
 QString CountText(long long value);
 // A count field's print text: empty when zero.
 QString BlankZero(const QVariant &value);
+
+// Builds the room's state statistics (TFangJianInfo::BuildRoomStateStatistics) and tells when no room has a
+// level; false then.
+bool BuildStatisticsOrTell(TFangJianInfo &room, QDateTime &day);
 
 } // namespace roomrpt

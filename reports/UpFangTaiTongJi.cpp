@@ -21,7 +21,7 @@ TpFangTaiTongJi::TpFangTaiTongJi(QWidget *, const QDateTime &moment) : Moment(mo
     const QString momentText = moment.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 
     QDateTime built;
-    FangJianInfo.BuildRoomStateStatistics(built);
+    roomrpt::BuildStatisticsOrTell(FangJianInfo, built);
     auto rows = std::make_shared<TqvRptTable>();
     rows->columns << QStringLiteral("kfDengJi");
     for (const char *c : kCounts)

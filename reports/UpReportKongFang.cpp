@@ -18,7 +18,7 @@ TPReportKongFang::TPReportKongFang(QWidget *)
     ApplyPaperMethod();
     const double width = PrintWidth(*this);
 
-    FangJianInfo.BuildRoomStateStatistics(ReportTime);
+    roomrpt::BuildStatisticsOrTell(FangJianInfo, ReportTime);
     const QString work = FangJianInfo.StatTableName; // a generated name, never input
 
     // Per level its empty rooms; a level without one keeps a row that prints only its footer.

@@ -8,6 +8,7 @@
 #include "hotel/forms/UHotelWindowLinks.h"
 #include "platform/db/UADODataSet.h"
 #include "reports/UReportFangTai.h"
+#include "reports/URoomReportParts.h"
 #include "reports/UpFangTaiTongJi.h"
 #include "reports/UpReportKongFang.h"
 #include "ui/UDBGridEh.h"
@@ -144,8 +145,7 @@ void TfrmFangTaiTongJi::tbnRefreshClick()
     StatusTime->clear();
     QDateTime day;
     try {
-        if (!FangJianInfo.BuildRoomStateStatistics(day))
-            QvTell(QStringLiteral(" 没有设置客房等级"), TqvMsgIcon::Information);
+        roomrpt::BuildStatisticsOrTell(FangJianInfo, day);
     } catch (const Exception &e) {
         QvShowError(e.Message());
         return;
