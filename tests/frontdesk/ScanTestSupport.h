@@ -6,7 +6,6 @@
 // each scope rewrites the files in it.
 #include <QFile>
 #include <QTemporaryDir>
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 namespace scantest {
@@ -23,25 +22,9 @@ public:
             conf += "read-status-code \"" + readStatus + "\"\n";
         Write(QStringLiteral("test.conf"), conf);
         qputenv("SANE_CONFIG_DIR", QFile::encodeName(Dir().path()));
-        PinBackend();
     }
 
 private:
-    // The "test" backend leaves a read buffer behind when a scan is cut short. SANE unloads the backend at
-    // sane_exit, and the leak checker could then not name the library to leave it out; kept loaded, it can.
-    static void PinBackend()
-    {
-        static const bool pinned = [] {
-            for (const char *dir : {"/usr/lib/x86_64-linux-gnu/sane", "/usr/lib/aarch64-linux-gnu/sane",
-                                    "/usr/lib64/sane", "/usr/lib/sane", "/usr/local/lib/sane"}) {
-                const QByteArray file = QByteArray(dir) + "/libsane-test.so.1";
-                if (dlopen(file.constData(), RTLD_NOW | RTLD_NODELETE))
-                    return true;
-            }
-            return false;
-        }();
-        (void)pinned;
-    }
     static QTemporaryDir &Dir()
     {
         static QTemporaryDir dir;
