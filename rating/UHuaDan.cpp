@@ -36,6 +36,12 @@ template <class Read> void LoadRows(TADOConnection *conn, const QString &loader,
     }
 }
 
+// The group of a date coefficient row: its month and day.
+qint64 DateGroup(int month, int day)
+{
+    return (qint64(month) << 32) | quint32(day);
+}
+
 // Ceiling of a / b for a >= 0 and b > 0.
 qint64 DivUp(qint64 a, qint64 b)
 {
@@ -206,16 +212,27 @@ void THuaDan::Build(const TRatingTables &t)
             m_refusedCodes.insert(d.strDaiMa, error);
     }
 
-    auto coefficients = [](auto &target, TqvPrefixIndex &index, const auto &rows) {
+    // The tariff rows of every area row's codes.
+    for (TAreaLookup *lookup : {&m_GjAreaArray, &m_GnAreaArray, &m_TsAreaArray, &m_IpAreaArray}) {
+        lookup->tariffs.clear();
+        for (const TArea &a : lookup->rows)
+            lookup->tariffs.push_back(TariffRefsOf(a, lookup == &m_TsAreaArray));
+    }
+    m_defTariffs.clear();
+    for (const TArea &a : m_DefAreaArray)
+        m_defTariffs.push_back(TariffRefsOf(a, false));
+
+    auto coefficients = [](auto &target, TqvCoefficientIndex &index, const auto &rows, auto group) {
         target = rows;
-        QStringList keys;
+        std::vector<TqvCoefficientIndex::TRowKey> keys;
+        keys.reserve(rows.size());
         for (const auto &r : rows)
-            keys << r.AreaCode;
+            keys.push_back({r.AreaCode, group(r), r.StartSeconds * 1000, r.EndSeconds * 1000});
         index.Build(keys);
     };
-    coefficients(FSjdArray, m_sjdIndex, t.Sjd);
-    coefficients(FRiQiArray, m_riQiIndex, t.RiQi);
-    coefficients(FXinQiArray, m_xinQiIndex, t.XinQi);
+    coefficients(FSjdArray, m_sjdIndex, t.Sjd, [](const TSjdYouHui &) { return qint64(0); });
+    coefficients(FRiQiArray, m_riQiIndex, t.RiQi, [](const TRiQiYouHui &r) { return DateGroup(r.Yue, r.Ri); });
+    coefficients(FXinQiArray, m_xinQiIndex, t.XinQi, [](const TXinQiYouHui &r) { return qint64(r.Week); });
 
     m_UserList = t.Users;
     for (int i = 0; i < static_cast<int>(m_UserList.size()); ++i) {
@@ -224,12 +241,14 @@ void THuaDan::Build(const TRatingTables &t)
             m_userIndex.insert(u.PhoneNum, i);
         m_lineIndex.emplace(std::make_tuple(u.jxhao, u.kahao, u.lnum), i); // keeps the first
     }
-    for (int i = 0; i < static_cast<int>(m_UserList.size()); ++i) {
-        const QString &phone = m_UserList[static_cast<size_t>(i)].PhoneNum;
-        m_userByView.emplace(
-            std::u16string_view(reinterpret_cast<const char16_t *>(phone.utf16()), static_cast<size_t>(phone.size())),
-            i); // keeps the first
-    }
+    std::vector<QStringView> phones;
+    phones.reserve(m_UserList.size());
+    for (const TPhoneUser &u : m_UserList)
+        phones.push_back(u.PhoneNum);
+    m_userByView.Build(phones); // keeps the first
+    m_userFacts.clear();
+    for (const TPhoneUser &u : m_UserList)
+        m_userFacts.push_back({u.BeAddFee, u.jfStyle});
     SetUnregisteredUser(m_unregistered[0], false);
     SetUnregisteredUser(m_unregistered[1], true);
     for (const TPhoneAccount &a : t.Accounts) {
@@ -406,12 +425,11 @@ int THuaDan::ClassifyNumber() const
 
 int THuaDan::ClassifyNumber(QStringView bj) const
 {
-    auto begins = [&](bool listEmpty, const TqvPrefixIndex &list, QLatin1String builtIn) {
-        return listEmpty ? bj.startsWith(builtIn) : list.AnyMatch(bj);
-    };
-    if (begins(m_gjIdListEmpty, m_GjIdList, QLatin1String("00")))
+    // Empty lists: the built-in prefixes "00" and "0".
+    const bool zero = !bj.isEmpty() && bj.at(0) == QLatin1Char('0');
+    if (m_gjIdListEmpty ? zero && bj.size() >= 2 && bj.at(1) == QLatin1Char('0') : m_GjIdList.AnyMatch(bj))
         return 0;
-    if (begins(m_gnIdListEmpty, m_GnIdList, QLatin1String("0")))
+    if (m_gnIdListEmpty ? zero : m_GnIdList.AnyMatch(bj))
         return 1;
     return 8;
 }
@@ -487,28 +505,61 @@ const TArea *THuaDan::DefaultRow(int cls) const
     return row < m_DefAreaArray.size() ? &m_DefAreaArray[row] : nullptr;
 }
 
-const TArea *THuaDan::PickArea(QStringView bj, int &kind) const
+const TArea *THuaDan::PickArea(QStringView bj, int &kind, const TTariffRefs *&tariffs) const
 {
+    auto match = [&](const TAreaLookup &lookup) -> const TArea * {
+        const int row = lookup.index.LastMatch(bj);
+        if (row < 0)
+            return nullptr;
+        tariffs = &lookup.tariffs[static_cast<size_t>(row)];
+        return &lookup.rows[static_cast<size_t>(row)];
+    };
+    auto byDefault = [&](size_t row) -> const TArea * {
+        if (row >= m_DefAreaArray.size())
+            return nullptr;
+        tariffs = &m_defTariffs[row];
+        return &m_DefAreaArray[row];
+    };
+    tariffs = nullptr;
     const int cls = ClassifyNumber(bj);
     if (cls == 0) {
         kind = hkGuoJi;
-        const TArea *a = MatchRow(atGuoJi, bj);
-        return a ? a : DefaultRow(0);
+        const TArea *a = match(m_GjAreaArray);
+        return a ? a : byDefault(0);
     }
     if (cls == 1) {
         kind = hkGuoNei;
-        const TArea *a = MatchRow(atGuoNei, bj);
-        return a ? a : DefaultRow(1);
+        const TArea *a = match(m_GnAreaArray);
+        return a ? a : byDefault(1);
     }
-    if (const TArea *a = MatchRow(atIP, bj)) {
+    if (const TArea *a = match(m_IpAreaArray)) {
         kind = hkIP;
         return a;
     }
     kind = hkTeShu;
-    if (const TArea *a = MatchRow(atTeShu, bj))
+    if (const TArea *a = match(m_TsAreaArray))
         return a;
     kind = hkPuTong;
-    return DefaultRow(2);
+    return byDefault(2);
+}
+
+int THuaDan::TariffRefOf(const QString &code) const
+{
+    const auto it = m_daiMaIndex.constFind(code);
+    if (it == m_daiMaIndex.constEnd())
+        return kNoTariff;
+    return m_refusedCodes.contains(code) ? kRefusedTariff : it.value();
+}
+
+THuaDan::TTariffRefs THuaDan::TariffRefsOf(const TArea &area, bool teShu) const
+{
+    TTariffRefs r;
+    r.code1 = TariffRefOf(area.strDaiMa);
+    r.code2 = TariffRefOf(area.strDaiMa2);
+    r.delay = area.Delay;
+    r.zhtm = teShu && area.strDaiMa.compare(QLatin1String("zhtm"), Qt::CaseInsensitive) == 0;
+    r.name = area.AreaName;
+    return r;
 }
 
 bool THuaDan::MatchArea(TAreaTable table)
@@ -574,51 +625,20 @@ void THuaDan::FindTariffCode(const QString &code)
     hdFJ = fwFJ = qtFJ = 0;
 }
 
-bool THuaDan::CoefficientApplies(const TSjdYouHui &row, bool international, qint64 msOfDay)
-{
-    // The row "0" never applies to a number beginning "00".
-    if (international && row.AreaCode.size() == 1 && row.AreaCode.at(0) == QLatin1Char('0'))
-        return false;
-    return row.StartSeconds * 1000 <= msOfDay && row.EndSeconds * 1000 >= msOfDay;
-}
-
-template <class Row, class Extra>
-int THuaDan::FindCoefficient(const std::vector<Row> &rows, const TqvPrefixIndex &index, QStringView bj, qint64 msOfDay,
-                             Extra &&extra)
-{
-    int best = -1;
-    const bool international = bj.startsWith(QLatin1String("00"));
-    index.ForEachPrefix(bj, [&](const int *begin, const int *end) {
-        for (const int *p = end; p != begin;) {
-            const int row = *--p;
-            if (row <= best)
-                break;
-            const Row &r = rows[static_cast<size_t>(row)];
-            if (CoefficientApplies(r, international, msOfDay) && extra(r)) {
-                best = row;
-                break;
-            }
-        }
-    });
-    return best;
-}
-
 double THuaDan::CoefficientOf(QStringView bj, int month, int day, int dayOfWeek, qint64 msOfDay) const
 {
+    // Time bands, then dates, then weekdays; a coefficient of exactly 1.0 counts as none.
     double fxs = 1.0;
-    int row = FindCoefficient(FSjdArray, m_sjdIndex, bj, msOfDay, [](const TSjdYouHui &) { return true; });
+    int row = m_sjdIndex.Find(bj, 0, msOfDay);
     if (row >= 0)
         fxs = FSjdArray[static_cast<size_t>(row)].XiShu;
     if (fxs == 1.0) {
-        row = FindCoefficient(FRiQiArray, m_riQiIndex, bj, msOfDay,
-                              [&](const TRiQiYouHui &r) { return r.Yue == month && r.Ri == day; });
+        row = m_riQiIndex.Find(bj, DateGroup(month, day), msOfDay);
         if (row >= 0)
             fxs = FRiQiArray[static_cast<size_t>(row)].XiShu;
     }
     if (fxs == 1.0) {
-        const int weekday = dayOfWeek % 7; // 0 Sunday .. 6 Saturday
-        row = FindCoefficient(FXinQiArray, m_xinQiIndex, bj, msOfDay,
-                              [&](const TXinQiYouHui &r) { return r.Week == weekday; });
+        row = m_xinQiIndex.Find(bj, dayOfWeek % 7, msOfDay); // 0 Sunday .. 6 Saturday
         if (row >= 0)
             fxs = FXinQiArray[static_cast<size_t>(row)].XiShu;
     }
@@ -723,13 +743,18 @@ void THuaDan::RateView(const TqvHdView &record, TqvRatedRow &row) const
         if (to.isNull())
             to = QString::fromLatin1("");
     };
+    // Fields that mostly repeat (empty, one trunk) are written only when they change.
+    auto keep = [&copy](QString &to, QStringView from) {
+        if (to.size() != from.size() || to.isNull() || (!from.isEmpty() && QStringView(to) != from))
+            copy(to, from);
+    };
     row.Kind = m_kind;
     copy(row.m_zj, record.m_zj);
     copy(row.m_bj, record.m_bj);
     row.m_bjReplaced = false;
-    copy(row.m_trkNum, record.m_trkNum);
-    copy(row.m_zh, record.m_zh);
-    copy(row.m_infoId, record.m_infoId);
+    keep(row.m_trkNum, record.m_trkNum);
+    keep(row.m_zh, record.m_zh);
+    keep(row.m_infoId, record.m_infoId);
     row.m_callType = record.m_callType;
     row.m_bZh = record.m_bZh;
     row.m_zhUser.clear();
@@ -738,18 +763,16 @@ void THuaDan::RateView(const TqvHdView &record, TqvRatedRow &row) const
     row.m_thsc = record.m_thsc;
     copy(row.m_strThsc, record.DurationText());
     row.Area = nullptr;
-    row.AreaName.clear();
     row.m_fxs = 1.0;
-    row.m_strFxs.clear();
     row.m_hdKind = hkPuTong;
     row.m_huafei = 0;
     row.m_huafei2 = 0;
 
-    // The phone user of the caller (FindPhoneUser).
-    const auto user =
-        m_userByView.find(std::u16string_view(record.m_zj.utf16(), static_cast<size_t>(record.m_zj.size())));
-    row.User = user != m_userByView.end() ? &m_UserList[static_cast<size_t>(user->second)]
-                                          : &m_unregistered[record.m_bZh ? 1 : 0];
+    // The phone user of the caller (FindPhoneUser); what rating needs of it is read from a side table.
+    const int user = m_userByView.Find(record.m_zj);
+    row.User = user >= 0 ? &m_UserList[static_cast<size_t>(user)] : &m_unregistered[record.m_bZh ? 1 : 0];
+    static const TUserFacts unregisteredFacts{true, 0}; // as SetUnregisteredUser sets them
+    const TUserFacts &userFacts = user >= 0 ? m_userFacts[static_cast<size_t>(user)] : unregisteredFacts;
     try {
         if (row.m_bZh) {
             const auto it = m_AccountItems.constFind(row.m_zh.toCaseFolded());
@@ -769,15 +792,21 @@ void THuaDan::RateView(const TqvHdView &record, TqvRatedRow &row) const
         const TCallTypeItem &type = record.m_callType ? *record.m_callType : defaultType;
         if (type.BCount) {
             static const TArea noArea;
+            static const TTariffRefs noAreaFacts;
             int kind = hkPuTong;
-            const TArea *area = PickArea(row.m_bj, kind);
+            const TTariffRefs *tariffs = nullptr;
+            const TArea *area = PickArea(row.m_bj, kind, tariffs);
             row.m_hdKind = kind;
             row.Area = area;
             if (!area)
                 area = &noArea;
-            row.AreaName = area->AreaName;
-            if (row.Area && kind == hkTeShu &&
-                area->strDaiMa.compare(QLatin1String("zhtm"), Qt::CaseInsensitive) == 0) {
+            const TTariffRefs &facts = tariffs ? *tariffs : noAreaFacts;
+            // The place name is copied into the row's buffer (no shared text whose count would change).
+            if (facts.name.isNull())
+                row.AreaName.clear();
+            else
+                keep(row.AreaName, facts.name);
+            if (facts.zhtm) {
                 row.m_bjDialled = row.m_bj;
                 row.m_bjReplaced = true;
                 row.m_bj = area->AreaCode;
@@ -786,18 +815,22 @@ void THuaDan::RateView(const TqvHdView &record, TqvRatedRow &row) const
             record.m_qssj.Parts(year, month, day);
             row.m_fxs = CoefficientOf(row.m_bj, month, day, record.m_qssj.DayOfWeek(),
                                       qint64(record.m_qssj.SecondsOfDay()) * 1000);
-            row.m_strFxs = FxsText(row.m_fxs);
+            keep(row.m_strFxs, FxsText(row.m_fxs));
             qint64 sdCount = 0, count = 0;
-            auto cost = [&](const QString &code) {
-                const TFeiLvDaiMa *t = TariffRow(code);
-                return CostOf(t ? *t : DefaultTariff(kind), code, row.m_thsc, row.m_fxs, row.User->BeAddFee, sdCount,
+            auto cost = [&](const QString &code, int ref) {
+                const TFeiLvDaiMa *t = nullptr;
+                if (ref >= 0)
+                    t = &DaiMaArray[static_cast<size_t>(ref)];
+                else if (ref == kRefusedTariff || !tariffs)
+                    t = TariffRow(code); // raises for a refused code
+                return CostOf(t ? *t : DefaultTariff(kind), code, row.m_thsc, row.m_fxs, userFacts.beAddFee, sdCount,
                               count);
             };
-            row.m_huafei = cost(area->strDaiMa);
+            row.m_huafei = cost(area->strDaiMa, facts.code1);
             if (kind == hkIP)
-                row.m_huafei2 = cost(area->strDaiMa2);
+                row.m_huafei2 = cost(area->strDaiMa2, facts.code2);
             row.m_huafei += row.m_huafei2;
-            if (row.User->jfStyle == 0 && row.m_thsc < area->Delay)
+            if (userFacts.jfStyle == 0 && row.m_thsc < facts.delay)
                 row.m_huafei = 0;
         } else {
             row.AreaName = type.strMemo.trimmed().isEmpty() ? CallKindNameOf(type.callType) : type.strMemo;
@@ -825,8 +858,12 @@ void THuaDan::RateView(const TqvHdView &record, TqvRatedRow &row) const
             break;
         }
     } catch (const Exception &e) {
+        row.AreaName.clear();
+        row.m_strFxs.clear();
         throw Exception(kRateErrorPrefix + e.Message());
     } catch (const std::exception &e) {
+        row.AreaName.clear();
+        row.m_strFxs.clear();
         throw Exception(kRateErrorPrefix + QString::fromLocal8Bit(e.what()));
     }
 }

@@ -24,6 +24,7 @@
 #include "capture/format/UqvHdView.h"
 #include "capture/format/UqvPhoneBill.h"
 #include "rating/UPhoneUser.h"
+#include "rating/UqvCoefficientIndex.h"
 #include "rating/UqvPrefixIndex.h"
 #include "rating/Uqvjfclasses.h"
 
@@ -207,9 +208,27 @@ protected:
     const TPhoneUser *FindUserByLine(int box, int card, int line) const;
 
 private:
+    // What the bulk road needs of an area row, found when the tables load (kept apart from the rows, so
+    // that rating reads little memory): the tariff rows its two codes name (a row of DaiMaArray,
+    // kNoTariff for the built-in defaults, kRefusedTariff when rating raises), its delay, whether it is a
+    // direction account's row ("zhtm") and its place name.
+    enum : int { kNoTariff = -1, kRefusedTariff = -2 };
+    struct TTariffRefs {
+        int code1 = kNoTariff;
+        int code2 = kNoTariff;
+        int delay = 0;
+        bool zhtm = false;
+        QStringView name;
+    };
     struct TAreaLookup {
         std::vector<TArea> rows;
+        std::vector<TTariffRefs> tariffs; // by row
         TqvPrefixIndex index;
+    };
+    // What rating needs of a phone user.
+    struct TUserFacts {
+        bool beAddFee = true;
+        int jfStyle = 0;
     };
     void Build(const TRatingTables &tables);
     const TAreaLookup &Lookup(TAreaTable table) const;
@@ -219,8 +238,11 @@ private:
     int ClassifyNumber(QStringView bj) const;
     const TArea *MatchRow(TAreaTable table, QStringView bj) const;
     const TArea *DefaultRow(int cls) const;
-    // The area of a billed call and its category (FindArea's choice); null when no row applies.
-    const TArea *PickArea(QStringView bj, int &kind) const;
+    // The area of a billed call and its category (FindArea's choice), with the tariff rows of its codes;
+    // null when no row applies.
+    const TArea *PickArea(QStringView bj, int &kind, const TTariffRefs *&tariffs) const;
+    TTariffRefs TariffRefsOf(const TArea &area, bool teShu) const;
+    int TariffRefOf(const QString &code) const;
     // The first tariff row of the code (raises for a refused code); null when there is none.
     const TFeiLvDaiMa *TariffRow(const QString &code) const;
     static const TFeiLvDaiMa &DefaultTariff(int kind);
@@ -228,25 +250,23 @@ private:
                          qint64 &sdCount, qint64 &count);
     double CoefficientOf(QStringView bj, int month, int day, int dayOfWeek, qint64 msOfDay) const;
     const QString &FxsText(double fxs) const;
-    static bool CoefficientApplies(const TSjdYouHui &row, bool international, qint64 msOfDay);
-    template <class Row, class Extra>
-    static int FindCoefficient(const std::vector<Row> &rows, const TqvPrefixIndex &index, QStringView bj,
-                               qint64 msOfDay, Extra &&extra);
 
     TRaterKind m_kind;
     bool m_bRated = false;
     TAreaLookup m_GjAreaArray, m_GnAreaArray, m_TsAreaArray, m_IpAreaArray;
     std::vector<TArea> m_DefAreaArray;
+    std::vector<TTariffRefs> m_defTariffs; // by default row
     std::vector<TFeiLvDaiMa> DaiMaArray;
     QHash<QString, int> m_daiMaIndex;       // code → first row
     QHash<QString, QString> m_refusedCodes; // code of a refused first row → why
     std::vector<TSjdYouHui> FSjdArray;
     std::vector<TRiQiYouHui> FRiQiArray;
     std::vector<TXinQiYouHui> FXinQiArray;
-    TqvPrefixIndex m_sjdIndex, m_riQiIndex, m_xinQiIndex;
+    TqvCoefficientIndex m_sjdIndex, m_riQiIndex, m_xinQiIndex;
     std::vector<TPhoneUser> m_UserList;
     QHash<QString, int> m_userIndex;                            // PhoneNum → first user
-    std::unordered_map<std::u16string_view, int> m_userByView;  // the same, looked up by a view
+    TqvTextIndex m_userByView;                                  // the same, looked up by a view
+    std::vector<TUserFacts> m_userFacts;                        // by user
     TPhoneUser m_unregistered[2];                               // the unregistered user: of a call, of an account call
     mutable std::vector<std::pair<double, QString>> m_fxsTexts; // coefficient → its text, as met
     std::map<std::tuple<int, int, int>, int> m_lineIndex;       // box, card, line → first user

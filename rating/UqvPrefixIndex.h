@@ -40,22 +40,49 @@ public:
         }
     }
 
+    // Calls visit(keyId) for each distinct key that begins `text`, shortest key first; keyId is the
+    // position of the key's first row among the distinct keys in order of first appearance (0, 1, ...).
+    template <class Visit> void ForEachKey(QStringView text, Visit &&visit) const
+    {
+        if (m_nodes.empty())
+            return;
+        int node = 0;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            node = Child(node, text.at(i).unicode());
+            if (node < 0)
+                return;
+            const int key = m_nodes[static_cast<size_t>(node)].keyId;
+            if (key >= 0)
+                visit(key);
+        }
+    }
+    // How many distinct keys there are.
+    int KeyCount() const { return m_distinctKeys; }
+
 private:
+    // The children of all nodes lie in one array, a node's side by side (few per node): a walk touches
+    // little memory.
     struct Node {
-        std::vector<std::pair<char16_t, int>> kids; // character → node, few per node
+        int kidsBegin = 0;
+        int kidsEnd = 0;
         int rowsBegin = 0;
         int rowsEnd = 0;
         int maxRow = -1; // largest row of this node's own key
+        int keyId = -1;  // the node's key among the distinct keys, -1 when no key ends here
     };
     int Child(int node, char16_t c) const
     {
-        for (const auto &k : m_nodes[static_cast<size_t>(node)].kids)
-            if (k.first == c)
-                return k.second;
+        const Node &n = m_nodes[static_cast<size_t>(node)];
+        for (int k = n.kidsBegin; k < n.kidsEnd; ++k)
+            if (m_kidChars[static_cast<size_t>(k)] == c)
+                return m_kidNodes[static_cast<size_t>(k)];
         return -1;
     }
 
     std::vector<Node> m_nodes;
+    std::vector<char16_t> m_kidChars;
+    std::vector<int> m_kidNodes;
     std::vector<int> m_rows;
     int m_keyCount = 0;
+    int m_distinctKeys = 0;
 };

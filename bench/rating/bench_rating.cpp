@@ -40,6 +40,7 @@
 #include <QTextStream>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <span>
 
 namespace {
@@ -49,12 +50,32 @@ const int kTariffCodes = 3000;
 const int kPhoneUsers = 2000;
 const int kCoefficientRows = 200;
 
+// Wall time and the thread's own CPU time of a phase: on a machine shared with other work the thread
+// waits for a core part of the wall time, so the CPU time tells what one core does.
+qint64 ThreadCpuNs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<qint64>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
 struct Timer {
     qint64 ns = 0;
+    qint64 cpuNs = 0;
+    qint64 cpuStart = 0;
     QElapsedTimer t;
-    void Start() { t.start(); }
-    void Stop() { ns += t.nsecsElapsed(); }
+    void Start()
+    {
+        cpuStart = ThreadCpuNs();
+        t.start();
+    }
+    void Stop()
+    {
+        ns += t.nsecsElapsed();
+        cpuNs += ThreadCpuNs() - cpuStart;
+    }
     double Seconds() const { return static_cast<double>(ns) / 1e9; }
+    double CpuSeconds() const { return static_cast<double>(cpuNs) / 1e9; }
 };
 
 QStringList ReadColumn(const QString &file, int column)
@@ -486,6 +507,12 @@ int main(int argc, char **argv)
         line("parsing, fixed-position format", rate(parsedPos, tParsePos), rate(oParsedPos, oParsePos));
         line("rating", rate(rated, tRate), rate(oRated, oRate));
         line("store (bulk vs store step)", rate(stored, tStore), rate(oStored, oStore));
+        auto cpuRate = [](qint64 n, const Timer &t) { return t.CpuSeconds() > 0 ? n / t.CpuSeconds() : 0.0; };
+        std::printf("by the thread's CPU time:\n");
+        line("parsing, separator format", cpuRate(parsed, tParseSep), cpuRate(oParsed, oParseSep));
+        line("parsing, fixed-position format", cpuRate(parsedPos, tParsePos), cpuRate(oParsedPos, oParsePos));
+        line("rating", cpuRate(rated, tRate), cpuRate(oRated, oRate));
+        line("store (bulk vs store step)", cpuRate(stored, tStore), cpuRate(oStored, oStore));
         std::printf("plain C program on SQLite:         %14.0f rows/s (%.0f rows in %.2f s)\n",
                     plainSeconds > 0 ? plainRows / plainSeconds : 0.0, plainRows, plainSeconds);
         std::printf("bulk store / plain C program:      %.2f of its rate\n",

@@ -1,6 +1,7 @@
 // The rating object's lookups (prefix trees and hashes) give what plain scans of the loaded rows give:
 // areas and prefixes from the last row to the first, tariff codes and phone users from the first. Checked
-// on random tables whose codes overlap a lot (few digits, short codes, repeated codes).
+// on random tables whose codes overlap a lot (few digits, short codes, repeated codes), on the record road
+// (Rate) and on the bulk road (RateView).
 #include "tests/rating/RatingTestData.h"
 #include "rating/UqvPrefixIndex.h"
 
@@ -285,6 +286,22 @@ TEST(RatingEquivalence, RatingMatchesScansOnRandomTables)
             ASSERT_DOUBLE_EQ(rater.m_fxs, want.fxs) << where;
             ASSERT_NEAR(rater.m_huafei, want.cost, 1e-9 * std::max(1.0, std::fabs(want.cost))) << where;
             ASSERT_EQ(rater.m_pUser->UserName, want.userName) << where;
+            // The bulk road on the same record.
+            TqvHdView view;
+            view.m_zj = rec.m_zj;
+            view.m_bj = rec.m_bj;
+            view.m_qssj = TqvHdStamp::FromDateTime(rec.m_qssj);
+            view.SetDuration(rec.m_thsc);
+            view.m_callType = &rec.m_callType;
+            TqvRatedRow row;
+            rater.RateView(view, row);
+            ASSERT_EQ(row.m_hdKind, want.kind) << where;
+            ASSERT_EQ(row.Area ? row.Area->AreaCode : QString(), want.area.AreaCode) << where;
+            ASSERT_EQ(row.AreaName, want.area.AreaName) << where;
+            ASSERT_EQ(row.m_bj, want.called) << where;
+            ASSERT_DOUBLE_EQ(row.m_fxs, want.fxs) << where;
+            ASSERT_NEAR(row.m_huafei, want.cost, 1e-9 * std::max(1.0, std::fabs(want.cost))) << where;
+            ASSERT_EQ(row.User->UserName, want.userName) << where;
             ++compared;
         }
     }
