@@ -805,7 +805,7 @@ void THuaDan::RateView(const TqvHdView &record, TqvRatedRow &row) const
             if (facts.name.isNull())
                 row.AreaName.clear();
             else
-                keep(row.AreaName, facts.name);
+                copy(row.AreaName, facts.name);
             if (facts.zhtm) {
                 row.m_bjDialled = row.m_bj;
                 row.m_bjReplaced = true;
