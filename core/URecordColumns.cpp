@@ -2,6 +2,7 @@
 
 #include "platform/db/UDataSet.h"
 #include "platform/db/UField.h"
+#include "platform/db/UDbFormat.h"
 
 namespace recordcolumns {
 
@@ -24,7 +25,7 @@ void Load(TField *f, TColumnKind kind, int flags, int *i, QString *s, double *d,
         *i = f->AsInteger();
         break;
     case TColumnKind::Text:
-        *s = f->AsString().trimmed();
+        *s = (flags & cfLoadAsIs) ? f->AsString() : f->AsString().trimmed();
         break;
     case TColumnKind::Money:
         *d = f->AsCurrency();
@@ -73,8 +74,8 @@ void Save(TField *f, TColumnKind kind, int flags, const int *i, const QString *s
     }
 }
 
-void Bind(TqvSqlParams &params, const char *name, TColumnKind kind, const int *i, const QString *s, const double *d,
-          const bool *b, const QDateTime *t)
+void Bind(TqvSqlParams &params, const char *name, TColumnKind kind, int flags, const int *i, const QString *s,
+          const double *d, const bool *b, const QDateTime *t)
 {
     const QString n = QLatin1String(name);
     switch (kind) {
@@ -82,20 +83,23 @@ void Bind(TqvSqlParams &params, const char *name, TColumnKind kind, const int *i
         params.Add(n, *i, ftInteger);
         break;
     case TColumnKind::Text:
-        params.Add(n, s->trimmed(), ftString);
+        params.Add(n, (flags & cfBindAsIs) ? *s : s->trimmed(), ftString);
         break;
     case TColumnKind::Money:
         params.Add(n, *d, ftCurrency);
         break;
     case TColumnKind::Float:
-        params.Add(n, *d, ftFloat);
+        params.Add(n, *d, (flags & cfBindAsMoney) ? ftCurrency : ftFloat);
         break;
     case TColumnKind::Boolean:
         params.Add(n, *b, ftBoolean);
         break;
-    case TColumnKind::DateTime:
-        params.Add(n, t->isValid() ? QVariant(*t) : QVariant(), ftDateTime);
+    case TColumnKind::DateTime: {
+        const bool empty =
+            !t->isValid() || ((flags & cfZeroDateNull) && *t <= QDateTime(dbfmt::DayZero(), QTime(0, 0)));
+        params.Add(n, empty ? QVariant() : QVariant(*t), ftDateTime);
         break;
+    }
     }
 }
 

@@ -11,9 +11,10 @@
 //     LoadColumns(kColumns, *this, dataSet);   SaveColumns(kColumns, *this, dataSet);   BindColumns(kColumns, *this,
 //     params);
 //
-// Loading: texts trimmed; money as currency; a NULL date-time reads as the zero date (an invalid QDateTime).
-// Saving: texts trimmed (unless cfSaveAsIs); the zero date writes NULL. Binding: texts trimmed, each value
-// with its field type. A missing column raises the data set's field-not-found error unless it is optional.
+// Loading: texts trimmed (unless cfLoadAsIs); money as currency; a NULL date-time reads as the zero date (an
+// invalid QDateTime). Saving: texts trimmed (unless cfSaveAsIs); the zero date writes NULL. Binding: texts
+// trimmed (unless cfBindAsIs), each value with its field type. A missing column raises the data set's field-not-found
+// error unless it is optional.
 #include "core/Uqvsqlfunc.h"
 
 #include <QDateTime>
@@ -36,6 +37,11 @@ enum TColumnFlag {
     cfNoSave = 16,        // loaded and bound, never written into a row
     cfNoBind = 32,        // loaded and saved, not bound as a parameter
     cfDateOnly = 64,      // a date-time loads as its date at 00:00:00
+    cfLoadAsIs = 128,     // the text is loaded as it stands (not trimmed)
+    cfBindAsIs = 256,     // the text is bound as it stands (not trimmed)
+    cfZeroDateNull = 512, // a date-time on or before day zero binds NULL, as the empty date does
+    cfBindAsMoney = 1024, // a Float column bound as money (loaded and saved as a plain number)
+    cfTextAsIs = cfSaveAsIs | cfBindAsIs, // the text is written and bound as it stands
 };
 
 template <class R> struct TRecordColumn {
@@ -64,8 +70,8 @@ TField *FieldOf(TDataSet *dataSet, const char *name, int flags);
 void Load(TField *field, TColumnKind kind, int flags, int *i, QString *s, double *d, bool *b, QDateTime *t);
 void Save(TField *field, TColumnKind kind, int flags, const int *i, const QString *s, const double *d, const bool *b,
           const QDateTime *t);
-void Bind(TqvSqlParams &params, const char *name, TColumnKind kind, const int *i, const QString *s, const double *d,
-          const bool *b, const QDateTime *t);
+void Bind(TqvSqlParams &params, const char *name, TColumnKind kind, int flags, const int *i, const QString *s,
+          const double *d, const bool *b, const QDateTime *t);
 
 template <class R> struct Pointers {
     int *i = nullptr;
@@ -125,6 +131,6 @@ void BindColumns(const TRecordColumn<R> (&columns)[N], const R &record, TqvSqlPa
         if (c.flags & cfNoBind)
             continue;
         recordcolumns::Pointers<R> p(c, r);
-        recordcolumns::Bind(params, c.name, c.kind, p.i, p.s, p.d, p.b, p.t);
+        recordcolumns::Bind(params, c.name, c.kind, c.flags, p.i, p.s, p.d, p.b, p.t);
     }
 }

@@ -6,7 +6,8 @@
 // on its fields.
 //
 // Using it from another module:
-//     dmConnect->Query->SQL.SetText("select * from FangJianSheZhi where RoomNum = :RoomNum"); ...
+//     TADOQuery q(dmConnect->ADOConnection.get());   // a query of its own for the call, closed when it goes
+//     q.SQL.SetText("select * from FangJianSheZhi where RoomNum = :RoomNum"); ...
 //     TqvSqlParams p; p.Add("djlsh", 12);
 //     g_SqlFunc->ExecSql("delete from RuZhuDengJi where djlsh = :djlsh", p);
 //     dmConnect->ADOConnection->BeginTrans(); ... CommitTrans(); / RollbackTrans();
@@ -54,8 +55,10 @@ private:
     std::unique_ptr<TqvSqlFunc> m_masterSqlFunc;
 
 public:
-    std::unique_ptr<TADOQuery> ADOQuery; // column lists, restore
-    std::unique_ptr<TADOQuery> Query;    // general reads and writes of other modules
+    // The module's two general queries, kept as its members; the program reads through a query of its own
+    // for each call (a TADOQuery on ADOConnection that closes itself when it goes).
+    std::unique_ptr<TADOQuery> ADOQuery;
+    std::unique_ptr<TADOQuery> Query;
     std::unique_ptr<TADOTable> tbuser;   // table Users
     std::unique_ptr<TDataSource> dsuser;
     std::unique_ptr<TADOQuery> tbbumen; // "select * from BuMenSheZhi"

@@ -107,15 +107,13 @@ void TSoftVender::Load()
         dm.RecreateTable(QStringLiteral("SoftVender"));
     for (const VenderColumn &c : kVenderColumns)
         (this->*c.member).clear();
-    TADOQuery &q = *dm.Query;
-    q.Close();
+    TADOQuery q(dm.ADOConnection.get()); // a query of its own, closed when it goes
     q.SQL.SetText(QStringLiteral(" select * from SoftVender order by Id "));
     q.Open();
     if (!q.IsEmpty())
         for (const VenderColumn &c : kVenderColumns)
             if (TField *f = q.FindField(QLatin1String(c.name)))
                 this->*c.member = f->AsString().trimmed();
-    q.Close();
 }
 
 void TSoftVender::Save()

@@ -3,6 +3,8 @@
 #include "core/UdmConnect.h"
 #include "core/Uqvsqlfunc.h"
 #include "platform/db/UADODataSet.h"
+#include "core/URecordColumns.h"
+#include "hotel/UAgreementSchema.h"
 
 double TAgreeRoomPrice::Lookup(const QString &agreementCode, const QString &roomLevel)
 {
@@ -29,22 +31,26 @@ double GetAgreementRoomPrice(const QString &agreementCode, const QString &roomLe
 
 namespace {
 
-const char *const kCustomerColumns[] = {"AgreementCode", "JDDX",     "SalesMan",  "jddxPhone", "jddxEmail",
-                                        "lxDanWei",      "lxRen",    "lxPhone",   "lxEmail",   "JieDaiRen",
-                                        "jzDanWei",      "jzFuZeRen", "Address",  "strMemo"};
-
-QString *CustomerMember(TAgreeCustomer &c, int i)
-{
-    QString *members[] = {&c.AgreementCode, &c.JDDX,     &c.SalesMan,  &c.jddxPhone, &c.jddxEmail,
-                          &c.lxDanWei,      &c.lxRen,    &c.lxPhone,   &c.lxEmail,   &c.JieDaiRen,
-                          &c.jzDanWei,      &c.jzFuZeRen, &c.Address,  &c.strMemo};
-    return members[i];
-}
-
-const QString &CustomerMember(const TAgreeCustomer &c, int i)
-{
-    return *CustomerMember(const_cast<TAgreeCustomer &>(c), i);
-}
+// The customer's fourteen columns, all texts (loaded and bound trimmed).
+using R = TAgreeCustomer;
+using C = TRecordColumn<TAgreeCustomer>;
+namespace col = agreementschema::col;
+const C kCustomerColumns[] = {
+    C::Text(col::AgreementCode, [](R &r) -> QString & { return r.AgreementCode; }),
+    C::Text(col::JDDX, [](R &r) -> QString & { return r.JDDX; }),
+    C::Text(col::SalesMan, [](R &r) -> QString & { return r.SalesMan; }),
+    C::Text(col::jddxPhone, [](R &r) -> QString & { return r.jddxPhone; }),
+    C::Text(col::jddxEmail, [](R &r) -> QString & { return r.jddxEmail; }),
+    C::Text(col::lxDanWei, [](R &r) -> QString & { return r.lxDanWei; }),
+    C::Text(col::lxRen, [](R &r) -> QString & { return r.lxRen; }),
+    C::Text(col::lxPhone, [](R &r) -> QString & { return r.lxPhone; }),
+    C::Text(col::lxEmail, [](R &r) -> QString & { return r.lxEmail; }),
+    C::Text(col::JieDaiRen, [](R &r) -> QString & { return r.JieDaiRen; }),
+    C::Text(col::jzDanWei, [](R &r) -> QString & { return r.jzDanWei; }),
+    C::Text(col::jzFuZeRen, [](R &r) -> QString & { return r.jzFuZeRen; }),
+    C::Text(col::Address, [](R &r) -> QString & { return r.Address; }),
+    C::Text(col::strMemo, [](R &r) -> QString & { return r.strMemo; }),
+};
 
 constexpr int kCustomerColumnCount = int(sizeof(kCustomerColumns) / sizeof(kCustomerColumns[0]));
 
@@ -63,8 +69,7 @@ void TAgreeCustomer::LoadFromDataSet(TDataSet *ds)
 {
     if (!ds || !ds->Active())
         return;
-    for (int i = 0; i < kCustomerColumnCount; ++i)
-        *CustomerMember(*this, i) = ds->FieldByName(QLatin1String(kCustomerColumns[i]))->AsString().trimmed();
+    LoadColumns(kCustomerColumns, *this, ds);
 }
 
 bool TAgreeCustomer::LoadByCode(const QString &code)
@@ -100,10 +105,10 @@ void SaveAgreementCustomer(const TAgreeCustomer &customer, const QString &oldCod
 {
     customer.Validate(oldCode);
     TqvSqlParams p;
+    BindColumns(kCustomerColumns, customer, p);
     QStringList columns, values, sets;
-    for (int i = 0; i < kCustomerColumnCount; ++i) {
-        const QString name = QLatin1String(kCustomerColumns[i]);
-        p.Add(name, CustomerMember(customer, i).trimmed(), ftString);
+    for (const C &c : kCustomerColumns) {
+        const QString name = QLatin1String(c.name);
         columns << name;
         values << QLatin1Char(':') + name;
         sets << name + QStringLiteral(" = :") + name;
@@ -190,7 +195,7 @@ void SetAgreementCustomerCaptions(TDataSet *ds)
                                     "联系 Email",     "总台接待人",        "结帐单位(由谁付款)", "负责人或结帐人",
                                     "会员地址",       "备注"};
     for (int i = 0; i < kCustomerColumnCount; ++i)
-        ds->FieldByName(QLatin1String(kCustomerColumns[i]))->SetDisplayLabel(QString::fromUtf8(captions[i]));
+        ds->FieldByName(QLatin1String(kCustomerColumns[i].name))->SetDisplayLabel(QString::fromUtf8(captions[i]));
     if (TField *id = ds->FindField(QStringLiteral("Id")))
         id->SetVisible(false);
 }

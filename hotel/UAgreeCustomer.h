@@ -17,20 +17,20 @@ public:
     TAgreeCustomer &operator=(const TAgreeCustomer &) = default;
     virtual ~TAgreeCustomer() = default;
 
-    QString AgreementCode;
-    QString JDDX; // the member's or organisation's name
-    QString SalesMan;
-    QString jddxPhone;
-    QString jddxEmail;
-    QString lxDanWei;
-    QString lxRen;
-    QString lxPhone;
-    QString lxEmail;
-    QString JieDaiRen;
-    QString jzDanWei;
-    QString jzFuZeRen;
-    QString Address;
-    QString strMemo;
+    QString AgreementCode; // 协议编号: member (agreement) code
+    QString JDDX;          // 接待对象: the member's or organisation's name
+    QString SalesMan;      // salesman
+    QString jddxPhone;     // the member's phone
+    QString jddxEmail;     // the member's e-mail
+    QString lxDanWei;      // 联系单位: contact organisation
+    QString lxRen;         // 联系人: contact person
+    QString lxPhone;       // 联系电话: contact phone
+    QString lxEmail;       // contact e-mail
+    QString JieDaiRen;     // 接待人: receptionist
+    QString jzDanWei;      // 结帐单位: paying organisation
+    QString jzFuZeRen;     // 结帐负责人: person responsible for settling
+    QString Address;       // address
+    QString strMemo;       // memo
 
     void Clear() { *this = TAgreeCustomer(); }
     // The fourteen columns of the current row, trimmed (nothing for a missing or closed data set).
@@ -52,9 +52,9 @@ public:
     TAgreeRoomPrice &operator=(const TAgreeRoomPrice &) = default;
     virtual ~TAgreeRoomPrice() = default;
 
-    QString AgreementCode;
-    QString RoomLevel;
-    double FangJia = 0;
+    QString AgreementCode; // member (agreement) code
+    QString RoomLevel;     // room level (kfDengJi)
+    double FangJia = 0;    // 房价: the member's room price
 
     // Stores the code and level, then the member price of that level (trimmed code and level), 0 when
     // there is none; returns it.

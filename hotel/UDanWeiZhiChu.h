@@ -11,20 +11,20 @@ class TqvSqlParams;
 
 class TDanWeiZhiChu {
 public:
-    int djNum = 0;       // registration number
-    QString BuMenName;   // department that paid
-    QString Invoicekind; // kind of voucher
-    QString InvoiceNum;  // voucher number
-    QString PayItemName; // expense item
-    QDateTime PayTime;   // date of payment
-    double PayOutMoney = 0;
-    QString Company;   // receiving organisation
-    QString Payee;     // receiving person
-    QString ExecuteBy; // person who handled it
-    QString PermitBy;  // person who approved it
-    QDateTime djTime;  // time of entry
-    QString djYuan;    // operator who entered it
-    QString StrMemo;
+    int djNum = 0;          // 登记号: registration number
+    QString BuMenName;      // department that paid
+    QString Invoicekind;    // kind of voucher
+    QString InvoiceNum;     // voucher number
+    QString PayItemName;    // expense item
+    QDateTime PayTime;      // date of payment
+    double PayOutMoney = 0; // amount paid out
+    QString Company;        // receiving organisation
+    QString Payee;          // receiving person
+    QString ExecuteBy;      // person who handled it
+    QString PermitBy;       // person who approved it
+    QDateTime djTime;       // 登记时间: time of entry
+    QString djYuan;         // 登记员: operator who entered it
+    QString StrMemo;        // memo
 
     void LoadFromDataSet(TDataSet *dataSet);
     void SaveToDataSet(TDataSet *dataSet) const;

@@ -188,104 +188,90 @@ void TFangTaiColor::Load()
 {
     if (!dmConnect || !dmtolq || !dmConnect->TableExists(kTable))
         return;
-    TADOQuery &q = *dmtolq->AdoQuery;
-    q.Close();
+    TADOQuery q(dmConnect->ADOConnection.get()); // a query of its own, closed when it goes
     q.SQL.SetText(QStringLiteral(" select * from FangTaiColor "));
-    try {
-        q.Open();
-        if (!q.IsEmpty()) {
-            EmptyColor = ColorOf(q, "EmptyColor");
-            SanKeColor = ColorOf(q, "SanKeColor");
-            TuanDuiColor = ColorOf(q, "TuanDuiColor");
-            WaitCleanColor = ColorOf(q, "WaitCleanColor");
-            RepairColor = ColorOf(q, "RepairColor");
-            ZiYongColor = ColorOf(q, "ZiYongColor");
-            if (Present(q, "EmptyFontColor")) {
-                EmptyFontColor = ColorOf(q, "EmptyFontColor");
-                SanKeFontColor = ColorOf(q, "SanKeFontColor");
-                TuanDuiFontColor = ColorOf(q, "TuanDuiFontColor");
-                WaitCleanFontColor = ColorOf(q, "WaitCleanFontColor");
-                RepairFontColor = ColorOf(q, "RepairFontColor");
-                ZiYongFontColor = ColorOf(q, "ZiYongFontColor");
-            }
-            if (Present(q, "EmptyFont")) {
-                EmptyFont.FromBytes(q.FieldByName(QStringLiteral("EmptyFont"))->AsBytes());
-                SanKeFont.FromBytes(q.FieldByName(QStringLiteral("SanKeFont"))->AsBytes());
-                TuanDuiFont.FromBytes(q.FieldByName(QStringLiteral("TuanDuiFont"))->AsBytes());
-                WaitCleanFont.FromBytes(q.FieldByName(QStringLiteral("WaitCleanFont"))->AsBytes());
-                RepairFont.FromBytes(q.FieldByName(QStringLiteral("RepairFont"))->AsBytes());
-                ZiYongFont.FromBytes(q.FieldByName(QStringLiteral("ZiYongFont"))->AsBytes());
-            }
-            if (Present(q, "BorderColor"))
-                BorderColor = ColorOf(q, "BorderColor");
-            if (Present(q, "SelBorderColor"))
-                SelBorderColor = ColorOf(q, "SelBorderColor");
-            LoadGlyph(q, "ClockGlyph", ClockGlyph);
-            LoadGlyph(q, "NoLockGlyph", NoLockGlyph);
-            LoadGlyph(q, "LockGlyph", LockGlyph);
-            PrepareGlyph(ClockGlyph);
-            PrepareGlyph(NoLockGlyph);
-            PrepareGlyph(LockGlyph);
+    q.Open();
+    if (!q.IsEmpty()) {
+        EmptyColor = ColorOf(q, "EmptyColor");
+        SanKeColor = ColorOf(q, "SanKeColor");
+        TuanDuiColor = ColorOf(q, "TuanDuiColor");
+        WaitCleanColor = ColorOf(q, "WaitCleanColor");
+        RepairColor = ColorOf(q, "RepairColor");
+        ZiYongColor = ColorOf(q, "ZiYongColor");
+        if (Present(q, "EmptyFontColor")) {
+            EmptyFontColor = ColorOf(q, "EmptyFontColor");
+            SanKeFontColor = ColorOf(q, "SanKeFontColor");
+            TuanDuiFontColor = ColorOf(q, "TuanDuiFontColor");
+            WaitCleanFontColor = ColorOf(q, "WaitCleanFontColor");
+            RepairFontColor = ColorOf(q, "RepairFontColor");
+            ZiYongFontColor = ColorOf(q, "ZiYongFontColor");
         }
-    } catch (...) {
-        q.Close();
-        throw;
+        if (Present(q, "EmptyFont")) {
+            EmptyFont.FromBytes(q.FieldByName(QStringLiteral("EmptyFont"))->AsBytes());
+            SanKeFont.FromBytes(q.FieldByName(QStringLiteral("SanKeFont"))->AsBytes());
+            TuanDuiFont.FromBytes(q.FieldByName(QStringLiteral("TuanDuiFont"))->AsBytes());
+            WaitCleanFont.FromBytes(q.FieldByName(QStringLiteral("WaitCleanFont"))->AsBytes());
+            RepairFont.FromBytes(q.FieldByName(QStringLiteral("RepairFont"))->AsBytes());
+            ZiYongFont.FromBytes(q.FieldByName(QStringLiteral("ZiYongFont"))->AsBytes());
+        }
+        if (Present(q, "BorderColor"))
+            BorderColor = ColorOf(q, "BorderColor");
+        if (Present(q, "SelBorderColor"))
+            SelBorderColor = ColorOf(q, "SelBorderColor");
+        LoadGlyph(q, "ClockGlyph", ClockGlyph);
+        LoadGlyph(q, "NoLockGlyph", NoLockGlyph);
+        LoadGlyph(q, "LockGlyph", LockGlyph);
+        PrepareGlyph(ClockGlyph);
+        PrepareGlyph(NoLockGlyph);
+        PrepareGlyph(LockGlyph);
     }
-    q.Close();
 }
 
 void TFangTaiColor::Save()
 {
     if (!dmConnect || !dmtolq)
         return;
-    TADOQuery &q = *dmtolq->AdoQuery;
-    q.Close();
     // The table and its one row are replaced together: a failure leaves the stored row as it was.
     QvTransaction([&] {
         dmConnect->RecreateTable(kTable);
         if (!dmConnect->TableExists(kTable))
             return;
+        TADOQuery q(dmConnect->ADOConnection.get()); // a query of its own, closed when it goes
         q.SQL.SetText(QStringLiteral(" select * from FangTaiColor "));
-        try {
-            q.Open();
-            q.Append();
-            auto put = [&](const char *column, TColor value) {
-                if (TField *f = q.FindField(QLatin1String(column)))
-                    f->SetAsInteger(value);
-            };
-            auto putFont = [&](const char *column, const TLogFontW &font) {
-                if (TField *f = q.FindField(QLatin1String(column)))
-                    f->SetAsBytes(font.ToBytes());
-            };
-            put("EmptyColor", EmptyColor);
-            put("SanKeColor", SanKeColor);
-            put("TuanDuiColor", TuanDuiColor);
-            put("WaitCleanColor", WaitCleanColor);
-            put("RepairColor", RepairColor);
-            put("ZiYongColor", ZiYongColor);
-            put("EmptyFontColor", EmptyFontColor);
-            put("SanKeFontColor", SanKeFontColor);
-            put("TuanDuiFontColor", TuanDuiFontColor);
-            put("WaitCleanFontColor", WaitCleanFontColor);
-            put("RepairFontColor", RepairFontColor);
-            put("ZiYongFontColor", ZiYongFontColor);
-            putFont("EmptyFont", EmptyFont);
-            putFont("SanKeFont", SanKeFont);
-            putFont("TuanDuiFont", TuanDuiFont);
-            putFont("WaitCleanFont", WaitCleanFont);
-            putFont("RepairFont", RepairFont);
-            putFont("ZiYongFont", ZiYongFont);
-            put("BorderColor", BorderColor);
-            put("SelBorderColor", SelBorderColor);
-            SaveGlyph(q, "ClockGlyph", ClockGlyph);
-            SaveGlyph(q, "NoLockGlyph", NoLockGlyph);
-            SaveGlyph(q, "LockGlyph", LockGlyph);
-            q.Post();
-        } catch (...) {
-            q.Close();
-            throw;
-        }
-        q.Close();
+        q.Open();
+        q.Append();
+        auto put = [&](const char *column, TColor value) {
+            if (TField *f = q.FindField(QLatin1String(column)))
+                f->SetAsInteger(value);
+        };
+        auto putFont = [&](const char *column, const TLogFontW &font) {
+            if (TField *f = q.FindField(QLatin1String(column)))
+                f->SetAsBytes(font.ToBytes());
+        };
+        put("EmptyColor", EmptyColor);
+        put("SanKeColor", SanKeColor);
+        put("TuanDuiColor", TuanDuiColor);
+        put("WaitCleanColor", WaitCleanColor);
+        put("RepairColor", RepairColor);
+        put("ZiYongColor", ZiYongColor);
+        put("EmptyFontColor", EmptyFontColor);
+        put("SanKeFontColor", SanKeFontColor);
+        put("TuanDuiFontColor", TuanDuiFontColor);
+        put("WaitCleanFontColor", WaitCleanFontColor);
+        put("RepairFontColor", RepairFontColor);
+        put("ZiYongFontColor", ZiYongFontColor);
+        putFont("EmptyFont", EmptyFont);
+        putFont("SanKeFont", SanKeFont);
+        putFont("TuanDuiFont", TuanDuiFont);
+        putFont("WaitCleanFont", WaitCleanFont);
+        putFont("RepairFont", RepairFont);
+        putFont("ZiYongFont", ZiYongFont);
+        put("BorderColor", BorderColor);
+        put("SelBorderColor", SelBorderColor);
+        SaveGlyph(q, "ClockGlyph", ClockGlyph);
+        SaveGlyph(q, "NoLockGlyph", NoLockGlyph);
+        SaveGlyph(q, "LockGlyph", LockGlyph);
+        q.Post();
     });
 }
 

@@ -63,6 +63,8 @@ public:
     TFangTaiColor(const TFangTaiColor &) = delete;
     TFangTaiColor &operator=(const TFangTaiColor &) = delete;
 
+    // Per room state: Empty 空房 vacant, SanKe 散客 individual guest, TuanDui 团队 team, WaitClean 待清扫 to be
+    // cleaned, Repair 维修 under repair, ZiYong 自用 in the hotel's own use.
     TColor EmptyColor, SanKeColor, TuanDuiColor, WaitCleanColor, RepairColor, ZiYongColor;
     TColor EmptyFontColor, SanKeFontColor, TuanDuiFontColor, WaitCleanFontColor, RepairFontColor, ZiYongFontColor;
     TLogFontW EmptyFont, SanKeFont, TuanDuiFont, WaitCleanFont, RepairFont, ZiYongFont;

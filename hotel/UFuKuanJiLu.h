@@ -19,14 +19,14 @@ public:
     int djlsh = 0;     // registration serial of the stay paid for
     int TuanduiId = 0; // team of the stay (this table spells it without underscore), 0 for a guest
     QString RoomNum;
-    QString LvKeName;     // guest name
-    QString JDDX;         // reception object
-    QDateTime FuKuanTime; // date of the payment (stored as the date alone)
-    QString FuKuanStyle;  // payment style
-    double FuKuanMoney = 0;
-    QString FuKuanRen;    // payer
-    QDateTime DengJiTime; // time the payment was entered
-    QString CaoZuoYuan;   // operator who entered it
+    QString LvKeName;       // guest name
+    QString JDDX;           // reception object
+    QDateTime FuKuanTime;   // 付款时间: date of the payment (stored as the date alone)
+    QString FuKuanStyle;    // 付款方式: payment style
+    double FuKuanMoney = 0; // 付款金额: amount paid
+    QString FuKuanRen;      // 付款人: payer
+    QDateTime DengJiTime;   // 登记时间: time the payment was entered
+    QString CaoZuoYuan;     // 操作员: operator who entered it
 
     void LoadFromDataSet(TDataSet *dataSet);
     void SaveToDataSet(TDataSet *dataSet) const;

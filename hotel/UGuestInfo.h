@@ -87,7 +87,7 @@ public:
     TLvKePhoto(const TLvKePhoto &) = delete;
     TLvKePhoto &operator=(const TLvKePhoto &) = delete;
 
-    int djlsh = 0;
+    int djlsh = 0; // 登记流水号: the stay's registration serial
     int Width = 0;
     int Height = 0;
 

@@ -5,25 +5,45 @@
 #include "hotel/URoomOption.h"
 #include "hotel/UStayDbHelpers.h"
 #include "hotel/UStaySchema.h"
+#include "core/URecordColumns.h"
 
 using namespace hotelstay;
 
+namespace {
+
+// The room change's columns; the texts are bound as they stand, the memo is written empty.
+using R = THuanFangJiLu;
+using C = TRecordColumn<THuanFangJiLu>;
+namespace col = stayschema::roomchangecol;
+const C kRoomChangeColumns[] = {
+    C::Int(col::RegNumber, [](R &r) -> int & { return r.RegNumber; }),
+    C::Int(col::Tuandui_id, [](R &r) -> int & { return r.Tuandui_id; }),
+    C::Text(
+        col::OldRoom, [](R &r) -> QString & { return r.OldRoom; }, cfBindAsIs),
+    C::Int(col::OldRentStyle, [](R &r) -> int & { return r.OldRentStyle; }),
+    C::Date(col::OldRegTime, [](R &r) -> QDateTime & { return r.OldRegTime; }),
+    C::Money(col::OldFangJia, [](R &r) -> double & { return r.OldFangJia; }),
+    C::Float(col::ZhuSuTS, [](R &r) -> double & { return r.ZhuSuTS; }),
+    C::Float(
+        col::ZhuSuFei, [](R &r) -> double & { return r.ZhuSuFei; }, cfBindAsMoney),
+    C::Float(
+        col::DianHuaFei, [](R &r) -> double & { return r.DianHuaFei; }, cfBindAsMoney),
+    C::Float(
+        col::HuanFangFei, [](R &r) -> double & { return r.HuanFangFei; }, cfBindAsMoney),
+    C::Text(
+        col::NewRoom, [](R &r) -> QString & { return r.NewRoom; }, cfBindAsIs),
+    C::Date(col::NewRegTime, [](R &r) -> QDateTime & { return r.NewRegTime; }),
+    C::Text(
+        col::HuanFangMemo, [](R &r) -> QString & { return r.HuanFangMemo; }, cfNoBind),
+    C::Text(
+        col::CaoZuoYuan, [](R &r) -> QString & { return r.CaoZuoYuan; }, cfBindAsIs),
+};
+
+} // namespace
+
 void THuanFangJiLu::LoadFromDataSet(TDataSet *ds)
 {
-    RegNumber = Req(ds, "RegNumber")->AsInteger();
-    Tuandui_id = Req(ds, "Tuandui_id")->AsInteger();
-    OldRoom = Trimmed(ds, "OldRoom");
-    OldRentStyle = Req(ds, "OldRentStyle")->AsInteger();
-    OldRegTime = ReadDateTime(Req(ds, "OldRegTime"));
-    OldFangJia = Req(ds, "OldFangJia")->AsCurrency();
-    ZhuSuTS = Req(ds, "ZhuSuTS")->AsFloat();
-    ZhuSuFei = Req(ds, "ZhuSuFei")->AsFloat();
-    DianHuaFei = Req(ds, "DianHuaFei")->AsFloat();
-    HuanFangFei = Req(ds, "HuanFangFei")->AsFloat();
-    NewRoom = Trimmed(ds, "NewRoom");
-    NewRegTime = ReadDateTime(Req(ds, "NewRegTime"));
-    HuanFangMemo = Trimmed(ds, "HuanFangMemo");
-    CaoZuoYuan = Trimmed(ds, "CaoZuoYuan");
+    LoadColumns(kRoomChangeColumns, *this, ds);
 }
 
 void THuanFangJiLu::AssignStay(const TRoomOption &stay)
@@ -35,22 +55,9 @@ void THuanFangJiLu::AssignStay(const TRoomOption &stay)
 void THuanFangJiLu::Insert(const QString &insertSql)
 {
     HuanFangFei = ZhuSuFei + DianHuaFei;
-    auto date = [](const QDateTime &d) { return d.isValid() ? QVariant(d) : QVariant(); };
     TqvSqlParams p;
-    p.Add(QStringLiteral("RegNumber"), RegNumber, ftInteger);
-    p.Add(QStringLiteral("Tuandui_id"), Tuandui_id, ftInteger);
-    p.Add(QStringLiteral("OldRoom"), OldRoom, ftString);
-    p.Add(QStringLiteral("OldRentStyle"), OldRentStyle, ftInteger);
-    p.Add(QStringLiteral("OldRegTime"), date(OldRegTime), ftDateTime);
-    p.Add(QStringLiteral("OldFangJia"), OldFangJia, ftCurrency);
-    p.Add(QStringLiteral("ZhuSuTS"), ZhuSuTS, ftFloat);
-    p.Add(QStringLiteral("ZhuSuFei"), ZhuSuFei, ftCurrency);
-    p.Add(QStringLiteral("DianHuaFei"), DianHuaFei, ftCurrency);
-    p.Add(QStringLiteral("HuanFangFei"), HuanFangFei, ftCurrency);
-    p.Add(QStringLiteral("NewRoom"), NewRoom, ftString);
-    p.Add(QStringLiteral("NewRegTime"), date(NewRegTime), ftDateTime);
-    p.Add(QStringLiteral("HuanFangMemo"), QString(), ftString);
-    p.Add(QStringLiteral("CaoZuoYuan"), CaoZuoYuan, ftString);
+    BindColumns(kRoomChangeColumns, *this, p);
+    p.Add(QLatin1String(stayschema::roomchangecol::HuanFangMemo), QString(), ftString); // written empty
     g_SqlFunc->ExecSql(insertSql, p);
 }
 
@@ -85,7 +92,7 @@ void THuanFangJiLu::MoveToTeam(int teamId)
 
 QString GetHuanFangJiLuInsertSql()
 {
-    return dmConnect->BuildInsertSql(QStringLiteral("HuanFangJiLu"));
+    return dmConnect->BuildInsertSql(QLatin1String(stayschema::kRoomChanges));
 }
 
 double CalcRoomChangeFigures(TRoomOption &stay, const QDateTime &changeTime)

@@ -7,25 +7,50 @@
 #include "hotel/UTuanDuiInfo.h"
 #include "core/UdmConnect.h"
 #include "core/Uqvsqlfunc.h"
+#include "core/URecordColumns.h"
+#include "hotel/UStaySchema.h"
 
 #include <cmath>
 
 namespace {
 
-QString Trimmed(TDataSet *ds, const char *name)
-{
-    return ds->FieldByName(QLatin1String(name))->AsString().trimmed();
-}
+// The consumption item's columns; the goods columns came with a later version of the table.
+using R = TQiTaShouFei;
+using C = TRecordColumn<TQiTaShouFei>;
+namespace col = stayschema::consumptioncol;
+const C kConsumptionColumns[] = {
+    C::Int(col::djlsh, [](R &r) -> int & { return r.djlsh; }),
+    C::Text(col::RoomNum, [](R &r) -> QString & { return r.RoomNum; }),
+    C::Int(col::Tuandui_id, [](R &r) -> int & { return r.Tuandui_id; }),
+    C::Text(col::JDDX, [](R &r) -> QString & { return r.JDDX; }),
+    C::Text(col::LvKeName, [](R &r) -> QString & { return r.LvKeName; }),
+    C::Int(
+        col::KindId, [](R &r) -> int & { return r.KindId; }, cfOptional),
+    C::Text(
+        col::WareKind, [](R &r) -> QString & { return r.WareKind; }, cfOptional),
+    C::Int(
+        col::WareId, [](R &r) -> int & { return r.WareId; }, cfOptional),
+    C::Text(
+        col::WareCode, [](R &r) -> QString & { return r.WareCode; }, cfOptional),
+    C::Text(col::xfMingCheng, [](R &r) -> QString & { return r.xfMingCheng; }),
+    C::Text(col::UnitName, [](R &r) -> QString & { return r.UnitName; }),
+    C::Int(col::UnitCount, [](R &r) -> int & { return r.UnitCount; }),
+    C::Money(col::UnitPrice, [](R &r) -> double & { return r.UnitPrice; }),
+    C::Money(col::UnitCost, [](R &r) -> double & { return r.UnitCost; }),
+    C::Float(col::TaxRate, [](R &r) -> double & { return r.TaxRate; }),
+    C::Money(col::Tax, [](R &r) -> double & { return r.Tax; }),
+    C::Text(col::strMemo, [](R &r) -> QString & { return r.strMemo; }),
+    C::Date(col::xfDate, [](R &r) -> QDateTime & { return r.xfDate; }),
+    C::Date(col::RegTime, [](R &r) -> QDateTime & { return r.RegTime; }),
+    C::Money(col::xfMoney, [](R &r) -> double & { return r.xfMoney; }),
+    C::Text(col::djYuan, [](R &r) -> QString & { return r.djYuan; }),
+    C::Text(col::RemoteIp, [](R &r) -> QString & { return r.RemoteIp; }),
+    C::Bool(col::BChongZhang, [](R &r) -> bool & { return r.BChongZhang; }),
+};
 
 QString StayTable(bool inHouse)
 {
     return inHouse ? QStringLiteral("RuZhuDengJi") : QStringLiteral("LvKeJieZhangJiLu");
-}
-
-// A date-time parameter: NULL for an empty (zero) date.
-QVariant DateValue(const QDateTime &value)
-{
-    return value.isValid() ? QVariant(value) : QVariant();
 }
 
 QString MessageOf(const std::exception &e)
@@ -44,60 +69,12 @@ TQiTaShouFei::TQiTaShouFei()
 
 void TQiTaShouFei::LoadFromDataSet(TDataSet *ds)
 {
-    djlsh = ds->FieldByName(QStringLiteral("djlsh"))->AsInteger();
-    RoomNum = Trimmed(ds, "RoomNum");
-    Tuandui_id = ds->FieldByName(QStringLiteral("Tuandui_id"))->AsInteger();
-    JDDX = Trimmed(ds, "JDDX");
-    LvKeName = Trimmed(ds, "LvKeName");
-    if (TField *f = ds->FindField(QStringLiteral("KindId")))
-        KindId = f->AsInteger();
-    if (TField *f = ds->FindField(QStringLiteral("WareKind")))
-        WareKind = f->AsString().trimmed();
-    if (TField *f = ds->FindField(QStringLiteral("WareId")))
-        WareId = f->AsInteger();
-    if (TField *f = ds->FindField(QStringLiteral("WareCode")))
-        WareCode = f->AsString().trimmed();
-    xfMingCheng = Trimmed(ds, "xfMingCheng");
-    UnitName = Trimmed(ds, "UnitName");
-    UnitCount = ds->FieldByName(QStringLiteral("UnitCount"))->AsInteger();
-    UnitPrice = ds->FieldByName(QStringLiteral("UnitPrice"))->AsCurrency();
-    UnitCost = ds->FieldByName(QStringLiteral("UnitCost"))->AsCurrency();
-    TaxRate = ds->FieldByName(QStringLiteral("TaxRate"))->AsFloat();
-    Tax = ds->FieldByName(QStringLiteral("Tax"))->AsCurrency();
-    strMemo = Trimmed(ds, "strMemo");
-    xfDate = ds->FieldByName(QStringLiteral("xfDate"))->AsDateTime();
-    RegTime = ds->FieldByName(QStringLiteral("RegTime"))->AsDateTime();
-    xfMoney = ds->FieldByName(QStringLiteral("xfMoney"))->AsCurrency();
-    djYuan = Trimmed(ds, "djYuan");
-    RemoteIp = Trimmed(ds, "RemoteIp");
-    BChongZhang = ds->FieldByName(QStringLiteral("BChongZhang"))->AsBoolean();
+    LoadColumns(kConsumptionColumns, *this, ds);
 }
 
 void TQiTaShouFei::SetSqlParams(TqvSqlParams &p) const
 {
-    p.Add(QStringLiteral("djlsh"), djlsh, ftInteger);
-    p.Add(QStringLiteral("RoomNum"), RoomNum.trimmed(), ftString);
-    p.Add(QStringLiteral("Tuandui_id"), Tuandui_id, ftInteger);
-    p.Add(QStringLiteral("JDDX"), JDDX.trimmed(), ftString);
-    p.Add(QStringLiteral("LvKeName"), LvKeName.trimmed(), ftString);
-    p.Add(QStringLiteral("KindId"), KindId, ftInteger);
-    p.Add(QStringLiteral("WareKind"), WareKind.trimmed(), ftString);
-    p.Add(QStringLiteral("WareId"), WareId, ftInteger);
-    p.Add(QStringLiteral("WareCode"), WareCode.trimmed(), ftString);
-    p.Add(QStringLiteral("xfMingCheng"), xfMingCheng.trimmed(), ftString);
-    p.Add(QStringLiteral("UnitName"), UnitName.trimmed(), ftString);
-    p.Add(QStringLiteral("UnitCount"), UnitCount, ftInteger);
-    p.Add(QStringLiteral("UnitCost"), UnitCost, ftCurrency);
-    p.Add(QStringLiteral("UnitPrice"), UnitPrice, ftCurrency);
-    p.Add(QStringLiteral("TaxRate"), TaxRate, ftFloat);
-    p.Add(QStringLiteral("Tax"), Tax, ftCurrency);
-    p.Add(QStringLiteral("xfMoney"), xfMoney, ftCurrency);
-    p.Add(QStringLiteral("xfDate"), DateValue(xfDate), ftDateTime);
-    p.Add(QStringLiteral("RegTime"), DateValue(RegTime), ftDateTime);
-    p.Add(QStringLiteral("strMemo"), strMemo.trimmed(), ftString);
-    p.Add(QStringLiteral("djYuan"), djYuan.trimmed(), ftString);
-    p.Add(QStringLiteral("RemoteIp"), RemoteIp.trimmed(), ftString);
-    p.Add(QStringLiteral("BChongZhang"), BChongZhang, ftBoolean);
+    BindColumns(kConsumptionColumns, *this, p);
 }
 
 int TQiTaShouFei::Insert(bool inHouse)
@@ -205,7 +182,7 @@ void TQiTaShouFei::UpdateStayOwner()
 
 QString GetQiTaShouFeiInsertSql()
 {
-    return dmConnect->BuildInsertSql(QStringLiteral("QiTaShouFei"));
+    return dmConnect->BuildInsertSql(QLatin1String(stayschema::kConsumption));
 }
 
 double SumStayConsumption(int djlsh)

@@ -1,6 +1,7 @@
 #pragma once
 // Table and column names of the stay aggregate: the in-house stays (RuZhuDengJi) and the checked-out ones
-// (LvKeJieZhangJiLu) share their columns; the guest columns are part of both rows.
+// (LvKeJieZhangJiLu) share their columns; the guest columns are part of both rows. A stay's room changes,
+// consumption items and deposits belong to it.
 
 namespace stayschema {
 
@@ -81,5 +82,73 @@ inline constexpr char ResidencePermit[] = "ResidencePermit";
 inline constexpr char Address[] = "Address";
 inline constexpr char strMemo[] = "strMemo";
 } // namespace guestcol
+
+// A stay's room changes (THuanFangJiLu): one row per move to another room.
+inline constexpr char kRoomChanges[] = "HuanFangJiLu";
+namespace roomchangecol {
+inline constexpr char RegNumber[] = "RegNumber";
+inline constexpr char Tuandui_id[] = "Tuandui_id";
+inline constexpr char OldRoom[] = "OldRoom";
+inline constexpr char OldRentStyle[] = "OldRentStyle";
+inline constexpr char OldRegTime[] = "OldRegTime";
+inline constexpr char OldFangJia[] = "OldFangJia";
+inline constexpr char ZhuSuTS[] = "ZhuSuTS";
+inline constexpr char ZhuSuFei[] = "ZhuSuFei";
+inline constexpr char DianHuaFei[] = "DianHuaFei";
+inline constexpr char HuanFangFei[] = "HuanFangFei";
+inline constexpr char NewRoom[] = "NewRoom";
+inline constexpr char NewRegTime[] = "NewRegTime";
+inline constexpr char HuanFangMemo[] = "HuanFangMemo";
+inline constexpr char CaoZuoYuan[] = "CaoZuoYuan";
+} // namespace roomchangecol
+
+// A stay's consumption items (TQiTaShouFei).
+inline constexpr char kConsumption[] = "QiTaShouFei";
+namespace consumptioncol {
+inline constexpr char djlsh[] = "djlsh";
+inline constexpr char RoomNum[] = "RoomNum";
+inline constexpr char Tuandui_id[] = "Tuandui_id";
+inline constexpr char JDDX[] = "JDDX";
+inline constexpr char LvKeName[] = "LvKeName";
+inline constexpr char KindId[] = "KindId";
+inline constexpr char WareKind[] = "WareKind";
+inline constexpr char WareId[] = "WareId";
+inline constexpr char WareCode[] = "WareCode";
+inline constexpr char xfMingCheng[] = "xfMingCheng";
+inline constexpr char UnitName[] = "UnitName";
+inline constexpr char UnitCount[] = "UnitCount";
+inline constexpr char UnitPrice[] = "UnitPrice";
+inline constexpr char UnitCost[] = "UnitCost";
+inline constexpr char TaxRate[] = "TaxRate";
+inline constexpr char Tax[] = "Tax";
+inline constexpr char strMemo[] = "strMemo";
+inline constexpr char xfDate[] = "xfDate";
+inline constexpr char RegTime[] = "RegTime";
+inline constexpr char xfMoney[] = "xfMoney";
+inline constexpr char djYuan[] = "djYuan";
+inline constexpr char RemoteIp[] = "RemoteIp";
+inline constexpr char BChongZhang[] = "BChongZhang";
+} // namespace consumptioncol
+
+// The deposit movements of a stay or a team (TYaJinOption) and the deposit styles (TYaJinStyle).
+inline constexpr char kDeposits[] = "YaJinJiLu";
+inline constexpr char kDepositStyles[] = "YaJinStyle";
+namespace depositcol {
+inline constexpr char djlsh[] = "djlsh";
+inline constexpr char RoomNum[] = "RoomNum";
+inline constexpr char Tuandui_id[] = "Tuandui_id";
+inline constexpr char JDDX[] = "JDDX";
+inline constexpr char YaJin[] = "YaJin";
+inline constexpr char PayStyle[] = "PayStyle";
+inline constexpr char StyleId[] = "StyleId";
+inline constexpr char LvKeName[] = "LvKeName";
+inline constexpr char djYuan[] = "djYuan";
+inline constexpr char RegTime[] = "RegTime";
+} // namespace depositcol
+namespace depositstylecol {
+inline constexpr char Id[] = "Id";
+inline constexpr char PayStyle[] = "PayStyle";
+inline constexpr char YaJinOpMode[] = "YaJinOpMode";
+} // namespace depositstylecol
 
 } // namespace stayschema

@@ -10,10 +10,47 @@
 #include "core/Uqvsqlfunc.h"
 
 #include "platform/db/UADODataSet.h"
+#include "core/URecordColumns.h"
+#include "hotel/UStaySchema.h"
 
 #include <cmath>
 
 namespace {
+
+// The deposit style's columns: the name is read and written as it stands; the key is never written.
+const TRecordColumn<TYaJinStyle> kStyleColumns[] = {
+    TRecordColumn<TYaJinStyle>::Int(
+        stayschema::depositstylecol::Id, [](TYaJinStyle &r) -> int & { return r.Id; }, cfOptional | cfNoSave),
+    TRecordColumn<TYaJinStyle>::Text(
+        stayschema::depositstylecol::PayStyle, [](TYaJinStyle &r) -> QString & { return r.PayStyle; },
+        cfLoadAsIs | cfTextAsIs),
+    TRecordColumn<TYaJinStyle>::Int(stayschema::depositstylecol::YaJinOpMode,
+                                    [](TYaJinStyle &r) -> int & { return r.YaJinOpMode; }),
+};
+
+// The deposit's columns: texts are bound as they stand, the style's name is also read as it stands.
+using R = TYaJinOption;
+using C = TRecordColumn<TYaJinOption>;
+namespace col = stayschema::depositcol;
+const C kDepositColumns[] = {
+    C::Int(col::djlsh, [](R &r) -> int & { return r.djlsh; }),
+    C::Text(
+        col::RoomNum, [](R &r) -> QString & { return r.RoomNum; }, cfBindAsIs),
+    C::Int(col::Tuandui_id, [](R &r) -> int & { return r.Tuandui_id; }),
+    C::Text(
+        col::JDDX, [](R &r) -> QString & { return r.JDDX; }, cfBindAsIs),
+    C::Money(col::YaJin, [](R &r) -> double & { return r.YaJin; }),
+    C::Text(
+        col::PayStyle, [](R &r) -> QString & { return r.PayStyle; }, cfLoadAsIs | cfBindAsIs),
+    C::Int(
+        col::StyleId, [](R &r) -> int & { return r.StyleId; }, cfOptional),
+    C::Text(
+        col::LvKeName, [](R &r) -> QString & { return r.LvKeName; }, cfBindAsIs),
+    C::Text(
+        col::djYuan, [](R &r) -> QString & { return r.djYuan; }, cfBindAsIs),
+    C::Date(col::RegTime, [](R &r) -> QDateTime & { return r.RegTime; }),
+};
+
 QString MessageOf(const std::exception &e)
 {
     const Exception *ex = dynamic_cast<const Exception *>(&e);
@@ -25,16 +62,12 @@ QString MessageOf(const std::exception &e)
 
 void TYaJinStyle::LoadFromDataSet(TDataSet *ds)
 {
-    if (TField *f = ds->FindField(QStringLiteral("Id")))
-        Id = f->AsInteger();
-    PayStyle = ds->FieldByName(QStringLiteral("PayStyle"))->AsString();
-    YaJinOpMode = ds->FieldByName(QStringLiteral("YaJinOpMode"))->AsInteger();
+    LoadColumns(kStyleColumns, *this, ds);
 }
 
 void TYaJinStyle::SaveToDataSet(TDataSet *ds) const
 {
-    ds->FieldByName(QStringLiteral("PayStyle"))->SetAsString(PayStyle);
-    ds->FieldByName(QStringLiteral("YaJinOpMode"))->SetAsInteger(YaJinOpMode);
+    SaveColumns(kStyleColumns, *this, ds);
 }
 
 void TYaJinStyle::Validate(TDataSet *ds)
@@ -153,31 +186,12 @@ void TYaJinOption::LoadFromDataSet(TDataSet *ds)
 {
     if (!ds || !ds->Active())
         return;
-    djlsh = ds->FieldByName(QStringLiteral("djlsh"))->AsInteger();
-    RoomNum = ds->FieldByName(QStringLiteral("RoomNum"))->AsString().trimmed();
-    Tuandui_id = ds->FieldByName(QStringLiteral("Tuandui_id"))->AsInteger();
-    JDDX = ds->FieldByName(QStringLiteral("JDDX"))->AsString().trimmed();
-    YaJin = ds->FieldByName(QStringLiteral("YaJin"))->AsCurrency();
-    PayStyle = ds->FieldByName(QStringLiteral("PayStyle"))->AsString();
-    if (TField *f = ds->FindField(QStringLiteral("StyleId")))
-        StyleId = f->AsInteger();
-    LvKeName = ds->FieldByName(QStringLiteral("LvKeName"))->AsString().trimmed();
-    djYuan = ds->FieldByName(QStringLiteral("djYuan"))->AsString().trimmed();
-    RegTime = ds->FieldByName(QStringLiteral("RegTime"))->AsDateTime();
+    LoadColumns(kDepositColumns, *this, ds);
 }
 
 void TYaJinOption::SetSqlParams(TqvSqlParams &p) const
 {
-    p.Add(QStringLiteral("djlsh"), djlsh, ftInteger);
-    p.Add(QStringLiteral("RoomNum"), RoomNum, ftString);
-    p.Add(QStringLiteral("LvKeName"), LvKeName, ftString);
-    p.Add(QStringLiteral("Tuandui_id"), Tuandui_id, ftInteger);
-    p.Add(QStringLiteral("JDDX"), JDDX, ftString);
-    p.Add(QStringLiteral("YaJin"), YaJin, ftCurrency);
-    p.Add(QStringLiteral("PayStyle"), PayStyle, ftString);
-    p.Add(QStringLiteral("StyleId"), StyleId, ftInteger);
-    p.Add(QStringLiteral("RegTime"), RegTime.isValid() ? QVariant(RegTime) : QVariant(), ftDateTime);
-    p.Add(QStringLiteral("djYuan"), djYuan, ftString);
+    BindColumns(kDepositColumns, *this, p);
 }
 
 int TYaJinOption::Insert(const QString &insertSql)
@@ -356,7 +370,7 @@ void TYaJinOption::CloseDepositList(TADOQuery *query) const
 
 QString GetYaJinJiLuInsertSql()
 {
-    return dmConnect->BuildInsertSql(QStringLiteral("YaJinJiLu"));
+    return dmConnect->BuildInsertSql(QLatin1String(stayschema::kDeposits));
 }
 
 int UpdateStayDepositTotal(int djlsh)

@@ -11,6 +11,8 @@
 #include "hotel/UTuanDuiInfo.h"
 #include "hotel/UYaJinOption.h"
 #include "hotel/Udmtolq.h"
+#include "core/URecordColumns.h"
+#include "hotel/UReservationSchema.h"
 
 using namespace hotelstay;
 
@@ -20,6 +22,88 @@ QVariant DateOrNull(const QDateTime &value)
 {
     return value.isValid() && !IsZeroDate(value) ? QVariant(value) : QVariant();
 }
+
+// The reservation's and the reserved room's columns: loaded trimmed, texts written and bound as they stand,
+// the zero date bound as NULL.
+using CYuDingInfo = TRecordColumn<TYuDingInfo>;
+using CYuDingRoom = TRecordColumn<TYuDingRoom>;
+namespace col = reservationschema::col;
+namespace roomcol = reservationschema::roomcol;
+const CYuDingInfo kReservationColumns[] = {
+    CYuDingInfo::Int(col::ydNumber, [](TYuDingInfo &r) -> int & { return r.ydNumber; }),
+    CYuDingInfo::Date(
+        col::ydTime, [](TYuDingInfo &r) -> QDateTime & { return r.ydTime; }, cfZeroDateNull),
+    CYuDingInfo::Text(
+        col::AgreementCode, [](TYuDingInfo &r) -> QString & { return r.AgreementCode; }, cfTextAsIs),
+    CYuDingInfo::Text(
+        col::SalesMan, [](TYuDingInfo &r) -> QString & { return r.SalesMan; }, cfTextAsIs),
+    CYuDingInfo::Text(
+        col::JDDX, [](TYuDingInfo &r) -> QString & { return r.JDDX; }, cfTextAsIs),
+    CYuDingInfo::Text(
+        col::jddxPhone, [](TYuDingInfo &r) -> QString & { return r.jddxPhone; }, cfTextAsIs),
+    CYuDingInfo::Text(
+        col::jddxEmail, [](TYuDingInfo &r) -> QString & { return r.jddxEmail; }, cfTextAsIs),
+    CYuDingInfo::Date(
+        col::ArrivedDate, [](TYuDingInfo &r) -> QDateTime & { return r.ArrivedDate; }, cfZeroDateNull),
+    CYuDingInfo::Date(
+        col::LeaveDate, [](TYuDingInfo &r) -> QDateTime & { return r.LeaveDate; }, cfZeroDateNull),
+    CYuDingInfo::Bool(col::BeLockRoom, [](TYuDingInfo &r) -> bool & { return r.BeLockRoom; }),
+    CYuDingInfo::Text(
+        col::lxDanWei, [](TYuDingInfo &r) -> QString & { return r.lxDanWei; }, cfTextAsIs),
+    CYuDingInfo::Text(
+        col::lxRen, [](TYuDingInfo &r) -> QString & { return r.lxRen; }, cfTextAsIs),
+    CYuDingInfo::Text(
+        col::lxPhone, [](TYuDingInfo &r) -> QString & { return r.lxPhone; }, cfTextAsIs),
+    CYuDingInfo::Text(
+        col::lxEmail, [](TYuDingInfo &r) -> QString & { return r.lxEmail; }, cfTextAsIs),
+    CYuDingInfo::Int(col::RenShu, [](TYuDingInfo &r) -> int & { return r.RenShu; }),
+    CYuDingInfo::Int(col::ManCount, [](TYuDingInfo &r) -> int & { return r.ManCount; }),
+    CYuDingInfo::Int(col::WomenCount, [](TYuDingInfo &r) -> int & { return r.WomenCount; }),
+    CYuDingInfo::Text(
+        col::zsStandard, [](TYuDingInfo &r) -> QString & { return r.zsStandard; }, cfTextAsIs),
+    CYuDingInfo::Text(
+        col::RoomList, [](TYuDingInfo &r) -> QString & { return r.RoomList; }, cfTextAsIs),
+    CYuDingInfo::Text(
+        col::ydStyle, [](TYuDingInfo &r) -> QString & { return r.ydStyle; }, cfTextAsIs),
+    CYuDingInfo::Text(
+        col::FromWhere, [](TYuDingInfo &r) -> QString & { return r.FromWhere; }, cfTextAsIs),
+    CYuDingInfo::Text(
+        col::ToWhere, [](TYuDingInfo &r) -> QString & { return r.ToWhere; }, cfTextAsIs),
+    CYuDingInfo::Text(
+        col::JieDaiRen, [](TYuDingInfo &r) -> QString & { return r.JieDaiRen; }, cfTextAsIs),
+    CYuDingInfo::Text(
+        col::jzDanWei, [](TYuDingInfo &r) -> QString & { return r.jzDanWei; }, cfTextAsIs),
+    CYuDingInfo::Text(
+        col::JieZhangRen, [](TYuDingInfo &r) -> QString & { return r.JieZhangRen; }, cfTextAsIs),
+    CYuDingInfo::Text(
+        col::DengJiYuan, [](TYuDingInfo &r) -> QString & { return r.DengJiYuan; }, cfTextAsIs),
+    CYuDingInfo::Text(
+        col::jzStyle, [](TYuDingInfo &r) -> QString & { return r.jzStyle; }, cfTextAsIs),
+    CYuDingInfo::Money(col::PrePay, [](TYuDingInfo &r) -> double & { return r.PrePay; }),
+    CYuDingInfo::Text(
+        col::PrePayStyle, [](TYuDingInfo &r) -> QString & { return r.PrePayStyle; }, cfTextAsIs),
+    CYuDingInfo::Text(
+        col::strMemo, [](TYuDingInfo &r) -> QString & { return r.strMemo; }, cfTextAsIs),
+};
+const CYuDingRoom kReservedRoomColumns[] = {
+    CYuDingRoom::Int(roomcol::ydNumber, [](TYuDingRoom &r) -> int & { return r.ydNumber; }),
+    CYuDingRoom::Text(
+        roomcol::RoomNum, [](TYuDingRoom &r) -> QString & { return r.RoomNum; }, cfTextAsIs),
+    CYuDingRoom::Text(
+        roomcol::kfDengJi, [](TYuDingRoom &r) -> QString & { return r.kfDengJi; }, cfTextAsIs),
+    CYuDingRoom::Text(
+        roomcol::JDDX, [](TYuDingRoom &r) -> QString & { return r.JDDX; }, cfTextAsIs),
+    CYuDingRoom::Date(
+        roomcol::ArrivedDate, [](TYuDingRoom &r) -> QDateTime & { return r.ArrivedDate; }, cfZeroDateNull),
+    CYuDingRoom::Date(
+        roomcol::LeaveDate, [](TYuDingRoom &r) -> QDateTime & { return r.LeaveDate; }, cfZeroDateNull),
+    CYuDingRoom::Int(roomcol::BookStyle, [](TYuDingRoom &r) -> int & { return r.BookStyle; }),
+    CYuDingRoom::Int(roomcol::CurState, [](TYuDingRoom &r) -> int & { return r.CurState; }),
+    CYuDingRoom::Text(
+        roomcol::CurJDDX, [](TYuDingRoom &r) -> QString & { return r.CurJDDX; }, cfTextAsIs),
+    CYuDingRoom::Date(
+        roomcol::CurLeaveDate, [](TYuDingRoom &r) -> QDateTime & { return r.CurLeaveDate; }, cfZeroDateNull),
+};
 
 bool IsNewRow(TDataSet *ds)
 {
@@ -34,37 +118,7 @@ void TYuDingInfo::LoadFromDataSet(TDataSet *ds)
 {
     if (!ds || !ds->Active() || ds->IsEmpty())
         return;
-    auto text = [ds](const char *name) { return Trimmed(ds, name); };
-    ydNumber = Req(ds, "ydNumber")->AsInteger();
-    ydTime = ReadDateTime(Req(ds, "ydTime"));
-    AgreementCode = text("AgreementCode");
-    SalesMan = text("SalesMan");
-    JDDX = text("JDDX");
-    jddxPhone = text("jddxPhone");
-    jddxEmail = text("jddxEmail");
-    ArrivedDate = ReadDateTime(Req(ds, "ArrivedDate"));
-    LeaveDate = ReadDateTime(Req(ds, "LeaveDate"));
-    BeLockRoom = Req(ds, "BeLockRoom")->AsBoolean();
-    lxDanWei = text("lxDanWei");
-    lxRen = text("lxRen");
-    lxPhone = text("lxPhone");
-    lxEmail = text("lxEmail");
-    RenShu = Req(ds, "RenShu")->AsInteger();
-    ManCount = Req(ds, "ManCount")->AsInteger();
-    WomenCount = Req(ds, "WomenCount")->AsInteger();
-    zsStandard = text("zsStandard");
-    RoomList = text("RoomList");
-    ydStyle = text("ydStyle");
-    FromWhere = text("FromWhere");
-    ToWhere = text("ToWhere");
-    JieDaiRen = text("JieDaiRen");
-    jzDanWei = text("jzDanWei");
-    JieZhangRen = text("JieZhangRen");
-    DengJiYuan = text("DengJiYuan");
-    jzStyle = text("jzStyle");
-    PrePay = Req(ds, "PrePay")->AsCurrency();
-    PrePayStyle = text("PrePayStyle");
-    strMemo = text("strMemo");
+    LoadColumns(kReservationColumns, *this, ds);
     zsStandard = GetReservedRoomSummary(ydNumber);
 }
 
@@ -72,71 +126,13 @@ bool TYuDingInfo::SaveToDataSet(TDataSet *ds) const
 {
     if (!ds || !ds->Active())
         return false;
-    Req(ds, "ydNumber")->SetAsInteger(ydNumber);
-    WriteDateTime(Req(ds, "ydTime"), ydTime);
-    Req(ds, "AgreementCode")->SetAsString(AgreementCode);
-    Req(ds, "SalesMan")->SetAsString(SalesMan);
-    Req(ds, "JDDX")->SetAsString(JDDX);
-    Req(ds, "jddxPhone")->SetAsString(jddxPhone);
-    Req(ds, "jddxEmail")->SetAsString(jddxEmail);
-    WriteDateTime(Req(ds, "ArrivedDate"), ArrivedDate);
-    WriteDateTime(Req(ds, "LeaveDate"), LeaveDate);
-    Req(ds, "BeLockRoom")->SetAsBoolean(BeLockRoom);
-    Req(ds, "lxDanWei")->SetAsString(lxDanWei);
-    Req(ds, "lxRen")->SetAsString(lxRen);
-    Req(ds, "lxPhone")->SetAsString(lxPhone);
-    Req(ds, "lxEmail")->SetAsString(lxEmail);
-    Req(ds, "RenShu")->SetAsInteger(RenShu);
-    Req(ds, "ManCount")->SetAsInteger(ManCount);
-    Req(ds, "WomenCount")->SetAsInteger(WomenCount);
-    Req(ds, "zsStandard")->SetAsString(zsStandard);
-    Req(ds, "RoomList")->SetAsString(RoomList);
-    Req(ds, "ydStyle")->SetAsString(ydStyle);
-    Req(ds, "FromWhere")->SetAsString(FromWhere);
-    Req(ds, "ToWhere")->SetAsString(ToWhere);
-    Req(ds, "JieDaiRen")->SetAsString(JieDaiRen);
-    Req(ds, "jzDanWei")->SetAsString(jzDanWei);
-    Req(ds, "JieZhangRen")->SetAsString(JieZhangRen);
-    Req(ds, "DengJiYuan")->SetAsString(DengJiYuan);
-    Req(ds, "jzStyle")->SetAsString(jzStyle);
-    Req(ds, "PrePay")->SetAsCurrency(PrePay);
-    Req(ds, "PrePayStyle")->SetAsString(PrePayStyle);
-    Req(ds, "strMemo")->SetAsString(strMemo);
+    SaveColumns(kReservationColumns, *this, ds);
     return true;
 }
 
 void TYuDingInfo::SetSqlParams(TqvSqlParams &p) const
 {
-    p.Add(QStringLiteral("ydNumber"), ydNumber, ftInteger);
-    p.Add(QStringLiteral("ydTime"), DateOrNull(ydTime), ftDateTime);
-    p.Add(QStringLiteral("AgreementCode"), AgreementCode, ftString);
-    p.Add(QStringLiteral("SalesMan"), SalesMan, ftString);
-    p.Add(QStringLiteral("JDDX"), JDDX, ftString);
-    p.Add(QStringLiteral("jddxPhone"), jddxPhone, ftString);
-    p.Add(QStringLiteral("jddxEmail"), jddxEmail, ftString);
-    p.Add(QStringLiteral("ArrivedDate"), DateOrNull(ArrivedDate), ftDateTime);
-    p.Add(QStringLiteral("LeaveDate"), DateOrNull(LeaveDate), ftDateTime);
-    p.Add(QStringLiteral("BeLockRoom"), BeLockRoom, ftBoolean);
-    p.Add(QStringLiteral("lxDanWei"), lxDanWei, ftString);
-    p.Add(QStringLiteral("lxRen"), lxRen, ftString);
-    p.Add(QStringLiteral("lxPhone"), lxPhone, ftString);
-    p.Add(QStringLiteral("lxEmail"), lxEmail, ftString);
-    p.Add(QStringLiteral("RenShu"), RenShu, ftInteger);
-    p.Add(QStringLiteral("ManCount"), ManCount, ftInteger);
-    p.Add(QStringLiteral("WomenCount"), WomenCount, ftInteger);
-    p.Add(QStringLiteral("zsStandard"), zsStandard, ftString);
-    p.Add(QStringLiteral("RoomList"), RoomList, ftString);
-    p.Add(QStringLiteral("ydStyle"), ydStyle, ftString);
-    p.Add(QStringLiteral("FromWhere"), FromWhere, ftString);
-    p.Add(QStringLiteral("ToWhere"), ToWhere, ftString);
-    p.Add(QStringLiteral("JieDaiRen"), JieDaiRen, ftString);
-    p.Add(QStringLiteral("jzDanWei"), jzDanWei, ftString);
-    p.Add(QStringLiteral("JieZhangRen"), JieZhangRen, ftString);
-    p.Add(QStringLiteral("DengJiYuan"), DengJiYuan, ftString);
-    p.Add(QStringLiteral("jzStyle"), jzStyle, ftString);
-    p.Add(QStringLiteral("PrePay"), PrePay, ftCurrency);
-    p.Add(QStringLiteral("PrePayStyle"), PrePayStyle, ftString);
-    p.Add(QStringLiteral("strMemo"), strMemo, ftString);
+    BindColumns(kReservationColumns, *this, p);
 }
 
 bool TYuDingInfo::MemberPrefixSuggested(const TAgreeCustomer &customer) const
@@ -193,7 +189,7 @@ void TYuDingInfo::Validate() const
 void TYuDingInfo::Insert()
 {
     Validate();
-    const QString sql = dmConnect->BuildInsertSql(QStringLiteral("YuDingInfo"));
+    const QString sql = dmConnect->BuildInsertSql(QLatin1String(reservationschema::kReservations));
     TYuDingInfo row = *this;
     QvTransaction([&] {
         row.ydNumber = NextHotelSerial(THotelSerial::YdNumber);
@@ -209,8 +205,8 @@ void TYuDingInfo::Insert()
 void TYuDingInfo::Update() const
 {
     Validate();
-    const QString sql =
-        dmConnect->BuildUpdateSql(QStringLiteral("YuDingInfo")) + QStringLiteral(" where ydNumber = :whereYdNumber ");
+    const QString sql = dmConnect->BuildUpdateSql(QLatin1String(reservationschema::kReservations)) +
+                        QStringLiteral(" where ydNumber = :whereYdNumber ");
     QvTransaction([&] {
         TqvSqlParams p;
         SetSqlParams(p);
@@ -247,30 +243,17 @@ void TYuDingRoom::LoadFromDataSet(TDataSet *ds)
 {
     if (!ds || !ds->Active() || ds->IsEmpty())
         return;
-    ydNumber = Req(ds, "ydNumber")->AsInteger();
-    RoomNum = Trimmed(ds, "RoomNum");
-    kfDengJi = Trimmed(ds, "kfDengJi");
-    JDDX = Trimmed(ds, "JDDX");
-    ArrivedDate = ReadDateTime(Req(ds, "ArrivedDate"));
-    LeaveDate = ReadDateTime(Req(ds, "LeaveDate"));
-    BookStyle = Req(ds, "BookStyle")->AsInteger();
-    CurState = Req(ds, "CurState")->AsInteger();
-    CurJDDX = Trimmed(ds, "CurJDDX");
-    CurLeaveDate = ReadDateTime(Req(ds, "CurLeaveDate"));
+    LoadColumns(kReservedRoomColumns, *this, ds);
 }
 
 void TYuDingRoom::SaveToDataSet(TDataSet *ds) const
 {
-    Req(ds, "ydNumber")->SetAsInteger(ydNumber);
-    Req(ds, "RoomNum")->SetAsString(RoomNum);
-    Req(ds, "kfDengJi")->SetAsString(kfDengJi);
-    Req(ds, "JDDX")->SetAsString(JDDX);
-    WriteDateTime(Req(ds, "ArrivedDate"), ArrivedDate);
-    WriteDateTime(Req(ds, "LeaveDate"), LeaveDate);
-    Req(ds, "BookStyle")->SetAsInteger(BookStyle);
-    Req(ds, "CurState")->SetAsInteger(CurState);
-    Req(ds, "CurJDDX")->SetAsString(CurJDDX);
-    WriteDateTime(Req(ds, "CurLeaveDate"), CurLeaveDate);
+    SaveColumns(kReservedRoomColumns, *this, ds);
+}
+
+void TYuDingRoom::SetSqlParams(TqvSqlParams &params) const
+{
+    BindColumns(kReservedRoomColumns, *this, params);
 }
 
 void TYuDingRoom::AssignReservation(const TYuDingInfo &r)
@@ -328,7 +311,7 @@ void ReserveRooms(const TYuDingInfo &reservation, const QStringList &rooms)
     if (!reservation.ArrivedDate.isValid() || !reservation.LeaveDate.isValid() ||
         reservation.LeaveDate <= reservation.ArrivedDate)
         throw Exception(QStringLiteral("预计离店日期必须在预计抵达时间之后。"));
-    const QString insertSql = dmConnect->BuildInsertSql(QStringLiteral("YuDingRoom"));
+    const QString insertSql = dmConnect->BuildInsertSql(QLatin1String(reservationschema::kReservedRooms));
     QvTransaction([&] {
         TqvSqlParams own;
         own.Add(QStringLiteral("ydNumber"), reservation.ydNumber, ftInteger);
@@ -371,16 +354,7 @@ void ReserveRooms(const TYuDingInfo &reservation, const QStringList &rooms)
             row.AssignReservation(reservation);
             row.AssignRoom(room);
             TqvSqlParams r;
-            r.Add(QStringLiteral("ydNumber"), row.ydNumber, ftInteger);
-            r.Add(QStringLiteral("RoomNum"), row.RoomNum, ftString);
-            r.Add(QStringLiteral("kfDengJi"), row.kfDengJi, ftString);
-            r.Add(QStringLiteral("JDDX"), row.JDDX, ftString);
-            r.Add(QStringLiteral("ArrivedDate"), DateOrNull(row.ArrivedDate), ftDateTime);
-            r.Add(QStringLiteral("LeaveDate"), DateOrNull(row.LeaveDate), ftDateTime);
-            r.Add(QStringLiteral("BookStyle"), row.BookStyle, ftInteger);
-            r.Add(QStringLiteral("CurState"), row.CurState, ftInteger);
-            r.Add(QStringLiteral("CurJDDX"), row.CurJDDX, ftString);
-            r.Add(QStringLiteral("CurLeaveDate"), DateOrNull(row.CurLeaveDate), ftDateTime);
+            row.SetSqlParams(r);
             g_SqlFunc->ExecSql(insertSql, r);
             MarkRoomReserved(row.ydNumber, row.BookStyle, row.JDDX, row.ArrivedDate, row.RoomNum);
         }

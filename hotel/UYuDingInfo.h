@@ -29,36 +29,36 @@ public:
     TYuDingInfo &operator=(const TYuDingInfo &) = default;
     virtual ~TYuDingInfo() = default;
 
-    int ydNumber = 0;
-    QDateTime ydTime;
-    QString AgreementCode;
-    QString SalesMan;
-    QString JDDX;
-    QString jddxPhone;
-    QString jddxEmail;
-    QDateTime ArrivedDate;
-    QDateTime LeaveDate;
-    bool BeLockRoom = false;
-    QString lxDanWei;
-    QString lxRen;
-    QString lxPhone;
-    QString lxEmail;
-    int RenShu = 0;
-    int ManCount = 0;
-    int WomenCount = 0;
-    QString zsStandard;
-    QString RoomList;
-    QString ydStyle;
-    QString FromWhere;
-    QString ToWhere;
-    QString JieDaiRen;
-    QString jzDanWei;
-    QString JieZhangRen;
-    QString DengJiYuan;
-    QString jzStyle;
-    double PrePay = 0;
-    QString PrePayStyle;
-    QString strMemo;
+    int ydNumber = 0;        // 预定号: reservation number
+    QDateTime ydTime;        // 预定时间: time the reservation was taken
+    QString AgreementCode;   // agreement (member) customer code
+    QString SalesMan;        // salesman of the agreement
+    QString JDDX;            // 接待对象: party received (guest or organisation name)
+    QString jddxPhone;       // 接待对象电话: the party's phone
+    QString jddxEmail;       // the party's e-mail
+    QDateTime ArrivedDate;   // expected arrival
+    QDateTime LeaveDate;     // expected departure
+    bool BeLockRoom = false; // lock the reserved rooms against letting
+    QString lxDanWei;        // 联系单位: contact organisation
+    QString lxRen;           // 联系人: contact person
+    QString lxPhone;         // 联系电话: contact phone
+    QString lxEmail;         // contact e-mail
+    int RenShu = 0;          // 人数: number of guests
+    int ManCount = 0;        // men
+    int WomenCount = 0;      // women
+    QString zsStandard;      // 住宿标准: accommodation standard (loaded: the reserved rooms per level)
+    QString RoomList;        // rooms asked for, as entered
+    QString ydStyle;         // 预定方式: how the reservation came in
+    QString FromWhere;       // coming from
+    QString ToWhere;         // going to
+    QString JieDaiRen;       // 接待人: receptionist
+    QString jzDanWei;        // 结帐单位: paying organisation
+    QString JieZhangRen;     // 结帐人: person who settles the bill
+    QString DengJiYuan;      // 登记员: clerk who entered it
+    QString jzStyle;         // 结帐方式: settlement style
+    double PrePay = 0;       // 预付: prepayment
+    QString PrePayStyle;     // payment style of the prepayment
+    QString strMemo;         // memo
 
     void Clear() { *this = TYuDingInfo(); }
     // The current row (nothing for a missing, closed or empty data set); texts trimmed; zsStandard becomes
@@ -89,19 +89,21 @@ public:
 // One reserved room of a reservation (a row of YuDingRoom).
 class TYuDingRoom {
 public:
-    int ydNumber = 0;
-    QString RoomNum;
-    QString kfDengJi; // room level
-    QString JDDX;     // reception object, copied from the reservation
-    QDateTime ArrivedDate;
-    QDateTime LeaveDate;
-    int BookStyle = 0; // 1 reserved, 2 reserved and locked
-    int CurState = 0;  // the room's state (TFangTai) when it was reserved
-    QString CurJDDX;   // the room's reception object then
-    QDateTime CurLeaveDate;
+    int ydNumber = 0;       // 预定号: the reservation
+    QString RoomNum;        // room number
+    QString kfDengJi;       // 客房等级: room level
+    QString JDDX;           // 接待对象: party received, copied from the reservation
+    QDateTime ArrivedDate;  // expected arrival
+    QDateTime LeaveDate;    // expected departure
+    int BookStyle = 0;      // 1 reserved, 2 reserved and locked
+    int CurState = 0;       // the room's state (TFangTai) when it was reserved
+    QString CurJDDX;        // the room's party received (接待对象) then
+    QDateTime CurLeaveDate; // the room's expected departure then
 
     void LoadFromDataSet(TDataSet *dataSet);
     void SaveToDataSet(TDataSet *dataSet) const;
+    // One input parameter per column, named like it (texts as they stand, the zero date as NULL).
+    void SetSqlParams(TqvSqlParams &params) const;
     void AssignReservation(const TYuDingInfo &reservation);
     void AssignRoom(const TFangJianInfo &room);
 };

@@ -8,9 +8,10 @@
 // construction and no operator needs to be logged in. Every data set works on dmConnect's connection,
 // main thread only.
 //
-// The scratch queries are the windows' (a window closes, sets, opens, reads and closes them again). The
-// hotel model never reads through them: each call reads through a query of its own that closes itself
-// when it goes (hotelstay::NewQuery):
+// The scratch queries are members of the module; neither the hotel model nor the windows read through
+// them: each call reads through a query of its own that closes itself when it goes (hotelstay::NewQuery,
+// or a TADOQuery on dmConnect's connection in a window). `query` stays the data set its data source
+// `dsquery` shows (the reception-object picker closes it when it closes):
 //     const auto q = hotelstay::NewQuery();
 //     q->SQL.SetText(" select * from FangJianSheZhi Where RoomNum = :strRoom ");
 //     q->Parameters.ParamByName("strRoom")->Value = room; q->Open(); ...

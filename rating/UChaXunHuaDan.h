@@ -44,7 +44,7 @@ struct TChaXunInput {
     QString DurationCmpSymbol = QStringLiteral(">="); // ">=", ">", "<=" or "<"
     QString DurationCmpCaption;
     QTime Duration;
-    bool JuXiangFilter = false;
+    bool JuXiangFilter = false; // 局向过滤: leave out the user-defined free directions
     std::array<bool, 8> Tables{{true, true, true, true, true, false, false, false}};
 };
 

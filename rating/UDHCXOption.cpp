@@ -4,6 +4,7 @@
 #include "platform/db/USqlText.h"
 #include "core/UdmConnect.h"
 #include "core/Uqvsqlfunc.h"
+#include "core/URecordColumns.h"
 
 #include <QDate>
 
@@ -18,8 +19,21 @@ TADOConnection *Conn()
     return dmConnect->ADOConnection.get();
 }
 
-const char *const kFlagColumns[] = {"bguoji",  "bguonei", "bbendi",         "bip",      "bshihua", "bNeiXian",
-                                    "bComing", "bWake",   "bJuXiangFilter", "bZhangHao"};
+// The saved defaults' columns: the ten call-kind flags and the free limit of local calls.
+using C = TRecordColumn<TDHCXOption>;
+const C kDefaultColumns[] = {
+    C::Bool("bguoji", [](TDHCXOption &r) -> bool & { return r.bguoji; }),
+    C::Bool("bguonei", [](TDHCXOption &r) -> bool & { return r.bguonei; }),
+    C::Bool("bbendi", [](TDHCXOption &r) -> bool & { return r.bbendi; }),
+    C::Bool("bip", [](TDHCXOption &r) -> bool & { return r.bip; }),
+    C::Bool("bshihua", [](TDHCXOption &r) -> bool & { return r.bshihua; }),
+    C::Bool("bNeiXian", [](TDHCXOption &r) -> bool & { return r.bNeiXian; }),
+    C::Bool("bComing", [](TDHCXOption &r) -> bool & { return r.bComing; }),
+    C::Bool("bWake", [](TDHCXOption &r) -> bool & { return r.bWake; }),
+    C::Bool("bJuXiangFilter", [](TDHCXOption &r) -> bool & { return r.bJuXiangFilter; }),
+    C::Bool("bZhangHao", [](TDHCXOption &r) -> bool & { return r.bZhangHao; }),
+    C::Money("ShiHuaFreeLimit", [](TDHCXOption &r) -> double & { return r.ShiHuaFreeLimit; }),
+};
 
 } // namespace
 
@@ -89,20 +103,19 @@ void TDHCXOption::BindParams(const QString &sql, TParameters &params) const
 
 void TDHCXOption::LoadFromDataSet(TDataSet *ds)
 {
-    bool *flags[] = {&bguoji,  &bguonei, &bbendi,         &bip,      &bshihua, &bNeiXian,
-                     &bComing, &bWake,   &bJuXiangFilter, &bZhangHao};
-    const bool empty = ds->IsEmpty();
-    for (int i = 0; i < 10; ++i)
-        *flags[i] = !empty && ds->FieldByName(QLatin1String(kFlagColumns[i]))->AsBoolean();
-    ShiHuaFreeLimit = empty ? 0 : ds->FieldByName(QStringLiteral("ShiHuaFreeLimit"))->AsCurrency();
+    if (!ds->IsEmpty()) {
+        LoadColumns(kDefaultColumns, *this, ds);
+        return;
+    }
+    for (bool *flag :
+         {&bguoji, &bguonei, &bbendi, &bip, &bshihua, &bNeiXian, &bComing, &bWake, &bJuXiangFilter, &bZhangHao})
+        *flag = false;
+    ShiHuaFreeLimit = 0;
 }
 
 void TDHCXOption::SaveToDataSet(TDataSet *ds) const
 {
-    const bool flags[] = {bguoji, bguonei, bbendi, bip, bshihua, bNeiXian, bComing, bWake, bJuXiangFilter, bZhangHao};
-    for (int i = 0; i < 10; ++i)
-        ds->FieldByName(QLatin1String(kFlagColumns[i]))->SetAsBoolean(flags[i]);
-    ds->FieldByName(QStringLiteral("ShiHuaFreeLimit"))->SetAsCurrency(ShiHuaFreeLimit);
+    SaveColumns(kDefaultColumns, *this, ds);
 }
 
 void TDHCXOption::LoadFromDb()

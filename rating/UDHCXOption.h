@@ -30,8 +30,8 @@ class TDataSet;
 class TqvCmpSymbol;
 
 struct THuaFeiSum {
-    qint32 cs = 0;    // number of records
-    double sumhf = 0; // sum of callMoney
+    qint32 cs = 0;    // 次数: number of records
+    double sumhf = 0; // 话费合计: sum of callMoney
 };
 
 enum SumHuaFeiStyle : int { shfPhoneNum = 0, shfAccount, shfAccountUser, shfUserName, shfDept, shfAgreeNum };
@@ -41,31 +41,32 @@ public:
     TDHCXOption();
     ~TDHCXOption();
 
-    bool bZhangHao = false; // value of :BAccount
-    bool bguoji = true;     // gjhd
-    bool bguonei = true;    // gnhd
-    bool bbendi = true;     // teshuhuadan
-    bool bip = true;        // IPhd
-    bool bshihua = true;    // pthd
-    bool bNeiXian = false;  // nxhd
-    bool bComing = false;   // Cominghd
-    bool bWake = false;     // Wakehd
-    bool bJuXiangFilter = false;
-    double ShiHuaFreeLimit = 0;
+    bool bZhangHao = false;      // 帐号: calls by account code — value of :BAccount
+    bool bguoji = true;          // 国际: international calls, gjhd
+    bool bguonei = true;         // 国内: domestic long-distance calls, gnhd
+    bool bbendi = true;          // 本地: special (local network) numbers, teshuhuadan
+    bool bip = true;             // IP calls, IPhd
+    bool bshihua = true;         // 市话: ordinary local calls, pthd
+    bool bNeiXian = false;       // 内线: internal calls, nxhd
+    bool bComing = false;        // incoming calls, Cominghd
+    bool bWake = false;          // wake-up calls, Wakehd
+    bool bJuXiangFilter = false; // 局向过滤: leave out the user-defined free directions
+    double ShiHuaFreeLimit = 0;  // 市话免费额: free amount of local calls
     QString PhoneNum, UserName, Dept, Account, AccountUser, AgreeNum;
     QDateTime time1, time2;
     // True: time2 is not part of the period (startDateTime < :time2).
     bool bTime2Exclusive = false;
-    QString CxTiaoJian;
+    QString CxTiaoJian; // 查询条件: the query's condition as shown
     // A whole WHERE clause for CopyRecordsTo and the reports, a suffix beginning " and " for the sums.
     QString strWhere;
     QString strOrderBy;
-    QString strTableName;
-    QString strMasterCaption;
-    QString strMasterField;
-    QString strGroupName;
+    QString strTableName;     // call table queried
+    QString strMasterCaption; // caption of the grouping column
+    QString strMasterField;   // the grouping column
+    QString strGroupName;     // name of the group summed
     // Further named values of conditions, bound where the statement names them.
     QVariantMap Params;
+    // Sums per call kind (国际 gj, 国内 gn, 本地 bd, IP, 普通 pt, 内线 nx, incoming, wake-up) and in total.
     THuaFeiSum gjSum, gnSum, bdSum, ipSum, ptSum, nxSum, ComingSum, WakeSum, TotalSum;
 
     // Both ends included.

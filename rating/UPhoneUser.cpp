@@ -7,6 +7,7 @@
 #include "core/Uqvappbase.h"
 #include "rating/Uqvjfclasses.h"
 #include "core/Uqvsqlfunc.h"
+#include "core/URecordColumns.h"
 
 #include <QMutex>
 #include <QMutexLocker>
@@ -47,11 +48,6 @@ TField *Req(TDataSet *ds, const char *name)
 QString Trimmed(TDataSet *ds, const char *name)
 {
     return Req(ds, name)->AsString().trimmed();
-}
-
-QDateTime ReadDateTime(TField *f)
-{
-    return f->IsNull() ? QDateTime() : f->AsDateTime();
 }
 
 void WriteDateTime(TField *f, const QDateTime &value)
@@ -120,44 +116,77 @@ TPhoneCmdFormat TPhoneCmdFormat::Current()
 
 // --- TYueTongJiRule -----------------------------------------------------------------------------------
 
+namespace {
+
+// The rule's columns: the money ones always, the flags, Ri and InitDateTime when the table has them.
+using CRule = TRecordColumn<TYueTongJiRule>;
+const CRule kRuleColumns[] = {
+    CRule::Money("YueZuJin", [](TYueTongJiRule &r) -> double & { return r.YueZuJin; }),
+    CRule::Money("YueBuZhu", [](TYueTongJiRule &r) -> double & { return r.YueBuZhu; }),
+    CRule::Money("YaJin", [](TYueTongJiRule &r) -> double & { return r.YaJin; }),
+    CRule::Bool(
+        "BYaJinControl", [](TYueTongJiRule &r) -> bool & { return r.BYaJinControl; }, cfOptional),
+    CRule::Bool(
+        "BLeftBuZhuToZero", [](TYueTongJiRule &r) -> bool & { return r.BLeftBuZhuToZero; }, cfOptional),
+    CRule::Bool(
+        "BGuoLvJuXiang", [](TYueTongJiRule &r) -> bool & { return r.BGuoLvJuXiang; }, cfOptional),
+    CRule::Bool(
+        "BShiHua", [](TYueTongJiRule &r) -> bool & { return r.BShiHua; }, cfOptional),
+    CRule::Int(
+        "Ri", [](TYueTongJiRule &r) -> int & { return r.Ri; }, cfOptional),
+    CRule::Bool(
+        "BAutoYueTongJi", [](TYueTongJiRule &r) -> bool & { return r.BAutoYueTongJi; }, cfOptional),
+    // Saved by hand: a rule without a start stores the server time.
+    CRule::Date(
+        "InitDateTime", [](TYueTongJiRule &r) -> QDateTime & { return r.InitDateTime; }, cfOptional | cfNoSave),
+};
+
+// The phone user's columns (the rule's follow them in the same row); texts are written as they stand.
+using CUser = TRecordColumn<TPhoneUser>;
+const CUser kPhoneUserColumns[] = {
+    CUser::Int("jxhao", [](TPhoneUser &r) -> int & { return r.jxhao; }),
+    CUser::Int("kahao", [](TPhoneUser &r) -> int & { return r.kahao; }),
+    CUser::Int("lnum", [](TPhoneUser &r) -> int & { return r.lnum; }),
+    CUser::Int("LineType", [](TPhoneUser &r) -> int & { return r.LineType; }),
+    CUser::Int("PickPhoneDelay", [](TPhoneUser &r) -> int & { return r.PickPhoneDelay; }),
+    CUser::Int("RingDetect", [](TPhoneUser &r) -> int & { return r.RingDetect; }),
+    CUser::Text(
+        "strXianXu", [](TPhoneUser &r) -> QString & { return r.strXianXu; }, cfSaveAsIs),
+    CUser::Text(
+        "PhoneNum", [](TPhoneUser &r) -> QString & { return r.PhoneNum; }, cfSaveAsIs),
+    CUser::Text(
+        "UserName", [](TPhoneUser &r) -> QString & { return r.UserName; }, cfSaveAsIs),
+    CUser::Text(
+        "Dept", [](TPhoneUser &r) -> QString & { return r.Dept; }, cfOptional | cfSaveAsIs),
+    CUser::Text(
+        "AgreeNum", [](TPhoneUser &r) -> QString & { return r.AgreeNum; }, cfSaveAsIs),
+    CUser::Bool("BeAddFee", [](TPhoneUser &r) -> bool & { return r.BeAddFee; }),
+    CUser::Int("PortNum", [](TPhoneUser &r) -> int & { return r.PortNum; }),
+    CUser::Int("CallRight", [](TPhoneUser &r) -> int & { return r.CallRight; }),
+    CUser::Date("WakeTime", [](TPhoneUser &r) -> QDateTime & { return r.WakeTime; }),
+    CUser::Bool(
+        "BLockPhone", [](TPhoneUser &r) -> bool & { return r.BLockPhone; }, cfOptional),
+    CUser::Bool(
+        "BFreeDisturb", [](TPhoneUser &r) -> bool & { return r.BFreeDisturb; }, cfOptional),
+    CUser::Int("jfStyle", [](TPhoneUser &r) -> int & { return r.jfStyle; }),
+    CUser::Text(
+        "strKTState", [](TPhoneUser &r) -> QString & { return r.strKTState; }, cfSaveAsIs),
+    CUser::Int("Delay", [](TPhoneUser &r) -> int & { return r.Delay; }),
+    CUser::Bool("bYingYeTing", [](TPhoneUser &r) -> bool & { return r.bYingYeTing; }),
+    CUser::Bool("bContinueDial", [](TPhoneUser &r) -> bool & { return r.bContinueDial; }),
+    CUser::Int("yytPrintStyle", [](TPhoneUser &r) -> int & { return r.yytPrintStyle; }),
+};
+
+} // namespace
+
 void TYueTongJiRule::LoadFromDataSet(TDataSet *ds)
 {
-    YueZuJin = Req(ds, "YueZuJin")->AsCurrency();
-    YueBuZhu = Req(ds, "YueBuZhu")->AsCurrency();
-    YaJin = Req(ds, "YaJin")->AsCurrency();
-    if (TField *f = Opt(ds, "BYaJinControl"))
-        BYaJinControl = f->AsBoolean();
-    if (TField *f = Opt(ds, "BLeftBuZhuToZero"))
-        BLeftBuZhuToZero = f->AsBoolean();
-    if (TField *f = Opt(ds, "BGuoLvJuXiang"))
-        BGuoLvJuXiang = f->AsBoolean();
-    if (TField *f = Opt(ds, "BShiHua"))
-        BShiHua = f->AsBoolean();
-    if (TField *f = Opt(ds, "Ri"))
-        Ri = f->AsInteger();
-    if (TField *f = Opt(ds, "BAutoYueTongJi"))
-        BAutoYueTongJi = f->AsBoolean();
-    if (TField *f = Opt(ds, "InitDateTime"))
-        InitDateTime = ReadDateTime(f);
+    LoadColumns(kRuleColumns, *this, ds);
 }
 
 void TYueTongJiRule::SaveToDataSet(TDataSet *ds) const
 {
-    Req(ds, "YueZuJin")->SetAsCurrency(YueZuJin);
-    Req(ds, "YueBuZhu")->SetAsCurrency(YueBuZhu);
-    Req(ds, "YaJin")->SetAsCurrency(YaJin);
-    if (TField *f = Opt(ds, "BYaJinControl"))
-        f->SetAsBoolean(BYaJinControl);
-    if (TField *f = Opt(ds, "BLeftBuZhuToZero"))
-        f->SetAsBoolean(BLeftBuZhuToZero);
-    if (TField *f = Opt(ds, "BGuoLvJuXiang"))
-        f->SetAsBoolean(BGuoLvJuXiang);
-    if (TField *f = Opt(ds, "BShiHua"))
-        f->SetAsBoolean(BShiHua);
-    if (TField *f = Opt(ds, "Ri"))
-        f->SetAsInteger(Ri);
-    if (TField *f = Opt(ds, "BAutoYueTongJi"))
-        f->SetAsBoolean(BAutoYueTongJi);
+    SaveColumns(kRuleColumns, *this, ds);
     if (TField *f = Opt(ds, "InitDateTime"))
         WriteDateTime(f,
                       InitDateTime.isValid() ? InitDateTime : (dmConnect ? dmConnect->GetServerTime() : QDateTime()));
@@ -179,32 +208,7 @@ bool TPhoneUser::HasWakeTime() const
 
 void TPhoneUser::LoadFromDataSet(TDataSet *ds)
 {
-    jxhao = Req(ds, "jxhao")->AsInteger();
-    kahao = Req(ds, "kahao")->AsInteger();
-    lnum = Req(ds, "lnum")->AsInteger();
-    LineType = Req(ds, "LineType")->AsInteger();
-    PickPhoneDelay = Req(ds, "PickPhoneDelay")->AsInteger();
-    RingDetect = Req(ds, "RingDetect")->AsInteger();
-    strXianXu = Trimmed(ds, "strXianXu");
-    PhoneNum = Trimmed(ds, "PhoneNum");
-    UserName = Trimmed(ds, "UserName");
-    if (TField *f = Opt(ds, "Dept"))
-        Dept = f->AsString().trimmed();
-    AgreeNum = Trimmed(ds, "AgreeNum");
-    BeAddFee = Req(ds, "BeAddFee")->AsBoolean();
-    PortNum = Req(ds, "PortNum")->AsInteger();
-    CallRight = Req(ds, "CallRight")->AsInteger();
-    WakeTime = ReadDateTime(Req(ds, "WakeTime"));
-    if (TField *f = Opt(ds, "BLockPhone"))
-        BLockPhone = f->AsBoolean();
-    if (TField *f = Opt(ds, "BFreeDisturb"))
-        BFreeDisturb = f->AsBoolean();
-    jfStyle = Req(ds, "jfStyle")->AsInteger();
-    strKTState = Trimmed(ds, "strKTState");
-    Delay = Req(ds, "Delay")->AsInteger();
-    bYingYeTing = Req(ds, "bYingYeTing")->AsBoolean();
-    bContinueDial = Req(ds, "bContinueDial")->AsBoolean();
-    yytPrintStyle = Req(ds, "yytPrintStyle")->AsInteger();
+    LoadColumns(kPhoneUserColumns, *this, ds);
     Rule.LoadFromDataSet(ds);
 }
 
@@ -214,32 +218,7 @@ void TPhoneUser::SaveToDataSet(TDataSet *ds) const
         throw Exception(QStringLiteral("电话号码不能为空。"));
     if (UserName.trimmed().isEmpty())
         throw Exception(QStringLiteral("电话用户名称不能为空。"));
-    Req(ds, "jxhao")->SetAsInteger(jxhao);
-    Req(ds, "kahao")->SetAsInteger(kahao);
-    Req(ds, "lnum")->SetAsInteger(lnum);
-    Req(ds, "LineType")->SetAsInteger(LineType);
-    Req(ds, "PickPhoneDelay")->SetAsInteger(PickPhoneDelay);
-    Req(ds, "RingDetect")->SetAsInteger(RingDetect);
-    Req(ds, "strXianXu")->SetAsString(strXianXu);
-    Req(ds, "PhoneNum")->SetAsString(PhoneNum);
-    Req(ds, "UserName")->SetAsString(UserName);
-    if (TField *f = Opt(ds, "Dept"))
-        f->SetAsString(Dept);
-    Req(ds, "AgreeNum")->SetAsString(AgreeNum);
-    Req(ds, "BeAddFee")->SetAsBoolean(BeAddFee);
-    Req(ds, "PortNum")->SetAsInteger(PortNum);
-    Req(ds, "CallRight")->SetAsInteger(CallRight);
-    WriteDateTime(Req(ds, "WakeTime"), WakeTime);
-    if (TField *f = Opt(ds, "BLockPhone"))
-        f->SetAsBoolean(BLockPhone);
-    if (TField *f = Opt(ds, "BFreeDisturb"))
-        f->SetAsBoolean(BFreeDisturb);
-    Req(ds, "jfStyle")->SetAsInteger(jfStyle);
-    Req(ds, "strKTState")->SetAsString(strKTState);
-    Req(ds, "Delay")->SetAsInteger(Delay);
-    Req(ds, "bYingYeTing")->SetAsBoolean(bYingYeTing);
-    Req(ds, "bContinueDial")->SetAsBoolean(bContinueDial);
-    Req(ds, "yytPrintStyle")->SetAsInteger(yytPrintStyle);
+    SaveColumns(kPhoneUserColumns, *this, ds);
     Rule.SaveToDataSet(ds);
 }
 
@@ -608,24 +587,33 @@ TPhoneYaJinJiLu::TPhoneYaJinJiLu()
 {
 }
 
+namespace {
+
+// The phone deposit's columns; texts are written as they stand.
+using CDeposit = TRecordColumn<TPhoneYaJinJiLu>;
+const CDeposit kPhoneDepositColumns[] = {
+    CDeposit::Text(
+        "PhoneNum", [](TPhoneYaJinJiLu &r) -> QString & { return r.PhoneNum; }, cfSaveAsIs),
+    CDeposit::Text(
+        "UserName", [](TPhoneYaJinJiLu &r) -> QString & { return r.UserName; }, cfSaveAsIs),
+    CDeposit::Money("YaJin", [](TPhoneYaJinJiLu &r) -> double & { return r.YaJin; }),
+    CDeposit::Text(
+        "PayStyle", [](TPhoneYaJinJiLu &r) -> QString & { return r.PayStyle; }, cfSaveAsIs),
+    CDeposit::Text(
+        "djYuan", [](TPhoneYaJinJiLu &r) -> QString & { return r.djYuan; }, cfSaveAsIs),
+    CDeposit::Date("djTime", [](TPhoneYaJinJiLu &r) -> QDateTime & { return r.djTime; }),
+};
+
+} // namespace
+
 void TPhoneYaJinJiLu::LoadFromDataSet(TDataSet *ds)
 {
-    PhoneNum = Trimmed(ds, "PhoneNum");
-    UserName = Trimmed(ds, "UserName");
-    YaJin = Req(ds, "YaJin")->AsCurrency();
-    PayStyle = Trimmed(ds, "PayStyle");
-    djYuan = Trimmed(ds, "djYuan");
-    djTime = ReadDateTime(Req(ds, "djTime"));
+    LoadColumns(kPhoneDepositColumns, *this, ds);
 }
 
 void TPhoneYaJinJiLu::SaveToDataSet(TDataSet *ds) const
 {
-    Req(ds, "PhoneNum")->SetAsString(PhoneNum);
-    Req(ds, "UserName")->SetAsString(UserName);
-    Req(ds, "YaJin")->SetAsCurrency(YaJin);
-    Req(ds, "PayStyle")->SetAsString(PayStyle);
-    Req(ds, "djYuan")->SetAsString(djYuan);
-    WriteDateTime(Req(ds, "djTime"), djTime);
+    SaveColumns(kPhoneDepositColumns, *this, ds);
 }
 
 void SetupPhoneYaJinColumns(TDataSet *ds)

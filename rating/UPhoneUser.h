@@ -31,7 +31,7 @@ VEXO_DECLARE_EXCEPTION(EPhoneUserMissing, Exception);
 struct TPhoneCmdFormat {
     TCmdOpt CmdOpt;
     unsigned CmdAvailable = 0; // bits of THdgsCmd
-    int HuanHang = 10;
+    int HuanHang = 10;         // 换行: the record separator byte
     bool HasCmd(THdgsCmd cmd) const { return (CmdAvailable & (1u << cmd)) != 0; }
     static TPhoneCmdFormat FromFormat(const ThdgsBase &format);
     // Of the current format (read from its registry key).
@@ -41,15 +41,15 @@ struct TPhoneCmdFormat {
 // The monthly statistics rule of a phone.
 class TYueTongJiRule {
 public:
-    double YueZuJin = 0; // monthly rent
-    double YueBuZhu = 0; // monthly allowance
-    double YaJin = 0;    // deposits so far
-    bool BYaJinControl = false;
-    bool BLeftBuZhuToZero = false;
-    bool BGuoLvJuXiang = false;
-    bool BShiHua = true;
-    int Ri = 21; // settlement day
-    bool BAutoYueTongJi = false;
+    double YueZuJin = 0;           // 月租金: monthly rent
+    double YueBuZhu = 0;           // 月补助: monthly allowance
+    double YaJin = 0;              // 押金: deposits so far
+    bool BYaJinControl = false;    // 押金控制: lock the extension when the balance runs out
+    bool BLeftBuZhuToZero = false; // an allowance left at a month's end falls to zero
+    bool BGuoLvJuXiang = false;    // 过滤局向: leave the user-defined free directions out
+    bool BShiHua = true;           // 市话: the statistics include local calls
+    int Ri = 21;                   // 日: settlement day of the month
+    bool BAutoYueTongJi = false;   // 自动月统计: monthly statistics run automatically
     // Start of the statistics; invalid until loaded or set (a saved rule without one stores the server
     // time).
     QDateTime InitDateTime;
@@ -66,29 +66,29 @@ public:
     TPhoneUser &operator=(const TPhoneUser &) = default;
     virtual ~TPhoneUser() = default;
 
-    int jxhao = 0; // billing box
-    int kahao = 0; // card within the box
-    int lnum = 0;  // line on the card
+    int jxhao = 0; // 机箱号: billing box
+    int kahao = 0; // 卡号: card within the box
+    int lnum = 0;  // line number on the card
     QString PhoneNum;
     QString UserName = QStringLiteral("用户未登记");
     QString Dept = QStringLiteral("部门未登记");
-    QString AgreeNum;
-    bool BeAddFee = true;
-    int PortNum = 0;
-    int jfStyle = 0; // 0 delay billing, 1 delay plus polarity reversal, 2 polarity reversal
-    int CallRight = 0;
-    QString strKTState;
-    QDateTime WakeTime; // time of day of the wake-up call; invalid or day-zero midnight: none
-    bool BLockPhone = false;
-    bool BFreeDisturb = false;
-    bool bYingYeTing = false;
-    bool bContinueDial = true;
-    int yytPrintStyle = 0; // 0 none, 1 record line, 2 receipt
-    int LineType = 0;      // 0 direct dial, 1 virtual network
-    int PickPhoneDelay = 0;
-    int RingDetect = 0;
-    int Delay = 0;
-    QString strXianXu;
+    QString AgreeNum;     // 合同号: agreement (contract) number
+    bool BeAddFee = true; // charges include the tariff's surcharges
+    int PortNum = 0;      // PBX port or line number in extension commands
+    int jfStyle = 0; // 计费方式: billing style — 0 delay billing, 1 delay plus polarity reversal, 2 polarity reversal
+    int CallRight = 0;         // the extension's call class
+    QString strKTState;        // service state text of the extension
+    QDateTime WakeTime;        // time of day of the wake-up call; invalid or day-zero midnight: none
+    bool BLockPhone = false;   // extension locked
+    bool BFreeDisturb = false; // do-not-disturb on
+    bool bYingYeTing = false;  // 营业厅: a business-hall (pay) phone
+    bool bContinueDial = true; // continued dialling allowed
+    int yytPrintStyle = 0;     // business-hall print style: 0 none, 1 record line, 2 receipt
+    int LineType = 0;          // 0 direct dial, 1 virtual network
+    int PickPhoneDelay = 0;    // line setting of a billing box
+    int RingDetect = 0;        // line setting of a billing box
+    int Delay = 0;             // kept with the row (rating uses the area's Delay)
+    QString strXianXu;         // 局向线序: trunk line order
     TYueTongJiRule Rule;
 
     void Assign(const TPhoneUser &source) { *this = source; }
@@ -170,10 +170,10 @@ public:
     TPhoneYaJinJiLu();
     QString PhoneNum;
     QString UserName;
-    double YaJin = 0;
+    double YaJin = 0; // 押金: deposit
     QString PayStyle = QStringLiteral("现金");
-    QString djYuan;
-    QDateTime djTime;
+    QString djYuan;   // 登记员: operator who entered it
+    QDateTime djTime; // 登记时间: time entered
     void LoadFromDataSet(TDataSet *dataSet);
     void SaveToDataSet(TDataSet *dataSet) const;
 };

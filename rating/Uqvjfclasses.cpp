@@ -6,6 +6,7 @@
 #include "core/Uqvappbase.h"
 #include "core/Uqvprompt.h"
 #include "core/Uqvsqlfunc.h"
+#include "core/URecordColumns.h"
 
 #include <QDate>
 #include <QTime>
@@ -20,6 +21,52 @@ const QStringList g_JfStyleCaptions = {QStringLiteral("延时计费"), QStringLi
 const QStringList g_LineTypeCaptions = {QStringLiteral("直拨电话"), QStringLiteral("虚拟网电话")};
 
 namespace {
+
+// The columns of the tariff code, the area and coefficient rows (loaded trimmed; the coefficient rows'
+// texts are written as they stand).
+using CTariff = TRecordColumn<TFeiLvDaiMa>;
+const CTariff kTariffColumns[] = {
+    CTariff::Text("strDaiMa", [](TFeiLvDaiMa &r) -> QString & { return r.strDaiMa; }),
+    CTariff::Int("sdSeconds", [](TFeiLvDaiMa &r) -> int & { return r.sdSeconds; }),
+    CTariff::Int("sdJCMS", [](TFeiLvDaiMa &r) -> int & { return r.sdJCMS; }),
+    CTariff::Money("sdFeiLv", [](TFeiLvDaiMa &r) -> double & { return r.sdFeiLv; }),
+    CTariff::Int("JCMS", [](TFeiLvDaiMa &r) -> int & { return r.JCMS; }),
+    CTariff::Money("FeiLv", [](TFeiLvDaiMa &r) -> double & { return r.FeiLv; }),
+    CTariff::Money("hdFJ", [](TFeiLvDaiMa &r) -> double & { return r.hdFJ; }),
+    CTariff::Float("fwFJ", [](TFeiLvDaiMa &r) -> double & { return r.fwFJ; }),
+    CTariff::Float("qtFJ", [](TFeiLvDaiMa &r) -> double & { return r.qtFJ; }),
+};
+
+using CArea = TRecordColumn<TArea>;
+const CArea kAreaColumns[] = {
+    CArea::Text("AreaCode", [](TArea &r) -> QString & { return r.AreaCode; }),
+    CArea::Text("AreaName", [](TArea &r) -> QString & { return r.AreaName; }),
+    CArea::Text("strDaiMa", [](TArea &r) -> QString & { return r.strDaiMa; }),
+    CArea::Text("strDaiMa2", [](TArea &r) -> QString & { return r.strDaiMa2; }),
+    CArea::Int("Delay", [](TArea &r) -> int & { return r.Delay; }),
+};
+
+using CTimeBand = TRecordColumn<TSjdYouHui>;
+const CTimeBand kTimeBandColumns[] = {
+    CTimeBand::Text(
+        "AreaCode", [](TSjdYouHui &r) -> QString & { return r.AreaCode; }, cfSaveAsIs),
+    CTimeBand::Text(
+        "QSSJ", [](TSjdYouHui &r) -> QString & { return r.QSSJ; }, cfSaveAsIs),
+    CTimeBand::Text(
+        "ZZSJ", [](TSjdYouHui &r) -> QString & { return r.ZZSJ; }, cfSaveAsIs),
+    CTimeBand::Float("XiShu", [](TSjdYouHui &r) -> double & { return r.XiShu; }),
+};
+
+using CDate = TRecordColumn<TRiQiYouHui>;
+const CDate kDateColumns[] = {
+    CDate::Int("Yue", [](TRiQiYouHui &r) -> int & { return r.Yue; }),
+    CDate::Int("Ri", [](TRiQiYouHui &r) -> int & { return r.Ri; }),
+};
+
+using CWeekday = TRecordColumn<TXinQiYouHui>;
+const CWeekday kWeekdayColumns[] = {
+    CWeekday::Int("Week", [](TXinQiYouHui &r) -> int & { return r.Week; }),
+};
 
 QString TrimmedText(TDataSet *ds, const char *name)
 {
@@ -112,15 +159,7 @@ QString CaptionAt(const QStringList &captions, int index)
 
 void TFeiLvDaiMa::LoadFromDataSet(TDataSet *ds)
 {
-    strDaiMa = TrimmedText(ds, "strDaiMa");
-    sdSeconds = ds->FieldByName(QStringLiteral("sdSeconds"))->AsInteger();
-    sdJCMS = ds->FieldByName(QStringLiteral("sdJCMS"))->AsInteger();
-    sdFeiLv = ds->FieldByName(QStringLiteral("sdFeiLv"))->AsCurrency();
-    JCMS = ds->FieldByName(QStringLiteral("JCMS"))->AsInteger();
-    FeiLv = ds->FieldByName(QStringLiteral("FeiLv"))->AsCurrency();
-    hdFJ = ds->FieldByName(QStringLiteral("hdFJ"))->AsCurrency();
-    fwFJ = ds->FieldByName(QStringLiteral("fwFJ"))->AsFloat();
-    qtFJ = ds->FieldByName(QStringLiteral("qtFJ"))->AsFloat();
+    LoadColumns(kTariffColumns, *this, ds);
 }
 
 void TFeiLvDaiMa::AssignTariff(const TFeiLvDaiMa &source)
@@ -149,11 +188,7 @@ QString TFeiLvDaiMa::UnitError() const
 
 void TArea::LoadFromDataSet(TDataSet *ds)
 {
-    AreaCode = TrimmedText(ds, "AreaCode");
-    AreaName = TrimmedText(ds, "AreaName");
-    strDaiMa = TrimmedText(ds, "strDaiMa");
-    strDaiMa2 = TrimmedText(ds, "strDaiMa2");
-    Delay = ds->FieldByName(QStringLiteral("Delay"))->AsInteger();
+    LoadColumns(kAreaColumns, *this, ds);
 }
 
 void TArea::AssignArea(const TArea &source)
@@ -169,10 +204,7 @@ void TArea::AssignArea(const TArea &source)
 
 void TSjdYouHui::LoadFromDataSet(TDataSet *ds)
 {
-    AreaCode = TrimmedText(ds, "AreaCode");
-    QSSJ = TrimmedText(ds, "QSSJ");
-    ZZSJ = TrimmedText(ds, "ZZSJ");
-    XiShu = ds->FieldByName(QStringLiteral("XiShu"))->AsFloat();
+    LoadColumns(kTimeBandColumns, *this, ds);
     StartTime = qvjf::TextToDuration(QSSJ);
     EndTime = qvjf::TextToDuration(ZZSJ);
     StartSeconds = qvjf::TextToSeconds(QSSJ);
@@ -181,10 +213,7 @@ void TSjdYouHui::LoadFromDataSet(TDataSet *ds)
 
 void TSjdYouHui::SaveToDataSet(TDataSet *ds) const
 {
-    ds->FieldByName(QStringLiteral("AreaCode"))->SetAsString(AreaCode);
-    ds->FieldByName(QStringLiteral("QSSJ"))->SetAsString(QSSJ);
-    ds->FieldByName(QStringLiteral("ZZSJ"))->SetAsString(ZZSJ);
-    ds->FieldByName(QStringLiteral("XiShu"))->SetAsFloat(XiShu);
+    SaveColumns(kTimeBandColumns, *this, ds);
 }
 
 void TSjdYouHui::SetupColumns(TDataSet *ds) const
@@ -198,15 +227,13 @@ void TSjdYouHui::SetupColumns(TDataSet *ds) const
 void TRiQiYouHui::LoadFromDataSet(TDataSet *ds)
 {
     TSjdYouHui::LoadFromDataSet(ds);
-    Yue = ds->FieldByName(QStringLiteral("Yue"))->AsInteger();
-    Ri = ds->FieldByName(QStringLiteral("Ri"))->AsInteger();
+    LoadColumns(kDateColumns, *this, ds);
 }
 
 void TRiQiYouHui::SaveToDataSet(TDataSet *ds) const
 {
     TSjdYouHui::SaveToDataSet(ds);
-    ds->FieldByName(QStringLiteral("Yue"))->SetAsInteger(Yue);
-    ds->FieldByName(QStringLiteral("Ri"))->SetAsInteger(Ri);
+    SaveColumns(kDateColumns, *this, ds);
 }
 
 void TRiQiYouHui::SetupColumns(TDataSet *ds) const
@@ -219,13 +246,13 @@ void TRiQiYouHui::SetupColumns(TDataSet *ds) const
 void TXinQiYouHui::LoadFromDataSet(TDataSet *ds)
 {
     TSjdYouHui::LoadFromDataSet(ds);
-    Week = ds->FieldByName(QStringLiteral("Week"))->AsInteger();
+    LoadColumns(kWeekdayColumns, *this, ds);
 }
 
 void TXinQiYouHui::SaveToDataSet(TDataSet *ds) const
 {
     TSjdYouHui::SaveToDataSet(ds);
-    ds->FieldByName(QStringLiteral("Week"))->SetAsInteger(Week);
+    SaveColumns(kWeekdayColumns, *this, ds);
 }
 
 void TXinQiYouHui::SetupColumns(TDataSet *ds) const

@@ -43,15 +43,15 @@ QString CaptionAt(const QStringList &captions, int index);
 // base) when the phone user's BeAddFee is on.
 class TFeiLvDaiMa {
 public:
-    QString strDaiMa;
-    int sdSeconds = 0;  // length of the first period
-    int sdJCMS = 60;    // unit length in the first period
-    double sdFeiLv = 0; // price of one first-period unit
-    int JCMS = 60;      // unit length after the first period
-    double FeiLv = 0;   // price of one unit after the first period
-    double hdFJ = 0;    // surcharge per call record
-    double fwFJ = 0;    // service charge, percent of the base
-    double qtFJ = 0;    // other surcharge, percent of the base
+    QString strDaiMa;   // 代码: tariff code
+    int sdSeconds = 0;  // 首段秒数: length of the first period
+    int sdJCMS = 60;    // 首段计次秒数: unit length in the first period
+    double sdFeiLv = 0; // 首段费率: price of one first-period unit
+    int JCMS = 60;      // 计次秒数: unit length after the first period
+    double FeiLv = 0;   // 费率: price of one unit after the first period
+    double hdFJ = 0;    // 话单附加: surcharge per call record
+    double fwFJ = 0;    // 服务附加: service charge, percent of the base
+    double qtFJ = 0;    // 其他附加: other surcharge, percent of the base
 
     // strDaiMa (trimmed), sdSeconds, sdJCMS, sdFeiLv, JCMS, FeiLv, hdFJ, fwFJ, qtFJ of the current row.
     void LoadFromDataSet(TDataSet *dataSet);
@@ -85,10 +85,10 @@ public:
     virtual void SaveToDataSet(TDataSet *dataSet) const;
     virtual void SetupColumns(TDataSet *dataSet) const;
 
-    QString AreaCode;
-    QString QSSJ; // "hh:mm:ss", start of the window
-    QString ZZSJ; // end of the window (inclusive)
-    double XiShu = 1.0;
+    QString AreaCode;     // number prefix the row applies to
+    QString QSSJ;         // 起始时间: "hh:mm:ss", start of the window
+    QString ZZSJ;         // 终止时间: end of the window (inclusive)
+    double XiShu = 1.0;   // 系数: charge coefficient
     double StartTime = 0; // QSSJ as a fraction of a day
     double EndTime = 0;   // ZZSJ as a fraction of a day
     qint64 StartSeconds = 0;
@@ -101,8 +101,8 @@ public:
     void LoadFromDataSet(TDataSet *dataSet) override;
     void SaveToDataSet(TDataSet *dataSet) const override;
     void SetupColumns(TDataSet *dataSet) const override;
-    int Yue = 0; // month 1..12
-    int Ri = 0;  // day of month
+    int Yue = 0; // 月: month 1..12
+    int Ri = 0;  // 日: day of month
 };
 
 // One weekday coefficient row (table XinQiYouHui).
@@ -111,7 +111,7 @@ public:
     void LoadFromDataSet(TDataSet *dataSet) override;
     void SaveToDataSet(TDataSet *dataSet) const override;
     void SetupColumns(TDataSet *dataSet) const override;
-    int Week = 0; // 0 Sunday .. 6 Saturday
+    int Week = 0; // 星期: 0 Sunday .. 6 Saturday
 };
 
 // --- Data-set handlers of the tariff tables (the data module's events) ---

@@ -192,22 +192,15 @@ void TfrmBatAddRoom::LoadRooms()
         known = known || m_sortFields.GetItem(i)->FieldName == m_sortField;
     if (!known)
         m_sortField = QStringLiteral("kfDengJi");
-    TADOQuery *q = dmtolq->query.get();
-    q->Close();
-    q->SQL.SetText(QStringLiteral("select * from FangJianSheZhi order by %1 ").arg(m_sortField));
-    try {
-        q->Open();
-        for (q->First(); !q->Eof(); q->Next()) {
-            TFangJianInfoEx room;
-            room.LoadFromDataSet(q);
-            room.bSelected = IsRoomSelected(room.RoomNum);
-            m_rooms.append(room);
-        }
-    } catch (...) {
-        q->Close();
-        throw;
+    TADOQuery q(dmConnect->ADOConnection.get()); // a query of its own, closed when it goes
+    q.SQL.SetText(QStringLiteral("select * from FangJianSheZhi order by %1 ").arg(m_sortField));
+    q.Open();
+    for (q.First(); !q.Eof(); q.Next()) {
+        TFangJianInfoEx room;
+        room.LoadFromDataSet(&q);
+        room.bSelected = IsRoomSelected(room.RoomNum);
+        m_rooms.append(room);
     }
-    q->Close();
 }
 
 void TfrmBatAddRoom::FillItem(int index)

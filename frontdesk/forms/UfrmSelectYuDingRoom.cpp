@@ -21,6 +21,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QStatusBar>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -191,25 +192,18 @@ QString TfrmSelectYuDingRoom::SortFieldName() const
 void TfrmSelectYuDingRoom::LoadRooms()
 {
     Rooms.clear();
-    TADOQuery *q = dmtolq->query.get();
-    q->Close();
+    // The count shows what was read, also when reading fails.
+    const auto showCount = qScopeGuard([this] { StatusRoomCount->setText(QString::number(Rooms.size())); });
+    TADOQuery q(dmConnect->ADOConnection.get()); // a query of its own, closed when it goes
     // The sort column comes from the fixed list of sort fields only.
-    q->SQL.SetText(QStringLiteral(" select * from FangJianSheZhi ") + QStringLiteral(" order by ") + SortFieldName());
-    try {
-        q->Open();
-        for (q->First(); !q->Eof(); q->Next()) {
-            TFangJianInfoEx room;
-            room.LoadFromDataSet(q);
-            room.bSelected = SelRoomNums.contains(room.RoomNum, Qt::CaseInsensitive);
-            Rooms << room;
-        }
-    } catch (...) {
-        q->Close();
-        StatusRoomCount->setText(QString::number(Rooms.size()));
-        throw;
+    q.SQL.SetText(QStringLiteral(" select * from FangJianSheZhi ") + QStringLiteral(" order by ") + SortFieldName());
+    q.Open();
+    for (q.First(); !q.Eof(); q.Next()) {
+        TFangJianInfoEx room;
+        room.LoadFromDataSet(&q);
+        room.bSelected = SelRoomNums.contains(room.RoomNum, Qt::CaseInsensitive);
+        Rooms << room;
     }
-    q->Close();
-    StatusRoomCount->setText(QString::number(Rooms.size()));
 }
 
 void TfrmSelectYuDingRoom::FillViews()

@@ -595,7 +595,6 @@ void TfrmXiuGaiLvKeXinXi::btnOkClick()
         // 11.
         if (m_stays->State() == dsEdit)
             m_stays->Cancel();
-        dmtolq->AdoQuery->Close();
         accept();
     } catch (const Exception &e) {
         QvShowError(e.Message());

@@ -2,13 +2,16 @@
 // totals (one statement, 0 without rows), the cascades of a team rename, and the refusals.
 #include "tests/hotel/HotelDbFixture.h"
 
+#include "hotel/UHuanFangJiLu.h"
 #include "hotel/UQiTaShouFei.h"
 #include "hotel/URoomOption.h"
 #include "hotel/UTuanDuiInfo.h"
 #include "hotel/UYaJinOption.h"
+#include "hotel/UYuDingInfo.h"
 
-#include "platform/db/UADODataSet.h"
 #include "core/UTmpTableMgr.h"
+#include "core/UdmConnect.h"
+#include "platform/db/UADODataSet.h"
 
 #include <chrono>
 #include <cmath>
@@ -361,3 +364,102 @@ TEST_P(DbHotelRecords, TwoDesksAddingToOneStayAtOnceAreBothCounted)
 }
 
 VEXO_HOTEL_DB_SUITE(DbHotelRecords);
+
+// The records load, save and bind from one column table each; what each of them read and wrote before stays:
+// texts bound as they stand where the record bound them so, the deposit style's name read as it stands,
+// the empty and the zero date stored as NULL, absent goods columns leaving the members alone, and the room
+// change's memo written empty.
+TEST_P(DbHotelRecords, ColumnTablesKeepWhatTheRecordsReadAndWrote)
+{
+    auto open = [](const QString &sql) {
+        auto q = std::make_unique<TADOQuery>(dmConnect->ADOConnection.get());
+        q->SQL.SetText(sql);
+        q->Open();
+        return q;
+    };
+
+    TYaJinOption deposit;
+    deposit.djlsh = 5;
+    deposit.RoomNum = QStringLiteral(" 101 ");
+    deposit.JDDX = QStringLiteral("散客");
+    deposit.YaJin = 100;
+    deposit.PayStyle = QStringLiteral(" 现金 ");
+    deposit.LvKeName = QStringLiteral("张三");
+    deposit.RegTime = QDateTime();
+    TqvSqlParams p;
+    deposit.SetSqlParams(p);
+    Exec(GetYaJinJiLuInsertSql(), p);
+    {
+        auto q = open(QStringLiteral("select * from YaJinJiLu"));
+        EXPECT_EQ(q->FieldByName(QStringLiteral("RoomNum"))->AsString(), QStringLiteral(" 101 "));
+        EXPECT_TRUE(q->FieldByName(QStringLiteral("RegTime"))->IsNull());
+        TYaJinOption back;
+        back.LoadFromDataSet(q.get());
+        EXPECT_EQ(back.RoomNum, QStringLiteral("101"));
+        EXPECT_EQ(back.PayStyle, QStringLiteral(" 现金 "));
+        EXPECT_EQ(back.YaJin, 100.0);
+        EXPECT_FALSE(back.RegTime.isValid());
+    }
+
+    THuanFangJiLu change;
+    change.RegNumber = 5;
+    change.OldRoom = QStringLiteral("101");
+    change.ZhuSuFei = 12.5;
+    change.DianHuaFei = 0.25;
+    change.NewRoom = QStringLiteral("102");
+    change.NewRegTime = At("2024-03-02 10:00:00");
+    change.HuanFangMemo = QStringLiteral("不写入");
+    change.Insert(GetHuanFangJiLuInsertSql());
+    {
+        auto q = open(QStringLiteral("select * from HuanFangJiLu"));
+        THuanFangJiLu back;
+        back.LoadFromDataSet(q.get());
+        EXPECT_EQ(back.HuanFangFei, 12.75);
+        EXPECT_EQ(back.NewRegTime, At("2024-03-02 10:00:00"));
+        EXPECT_FALSE(back.OldRegTime.isValid());
+        EXPECT_TRUE(back.HuanFangMemo.isEmpty());
+    }
+
+    TQiTaShouFei item = Item(5, QStringLiteral("101"), 8.0);
+    item.KindId = 3;
+    item.WareCode = QStringLiteral("W1");
+    TqvSqlParams itemParams;
+    item.SetSqlParams(itemParams);
+    Exec(GetQiTaShouFeiInsertSql(), itemParams);
+    {
+        auto q =
+            open(QStringLiteral("select djlsh, RoomNum, Tuandui_id, JDDX, LvKeName, xfMingCheng, UnitName, UnitCount, "
+                                "UnitPrice, UnitCost, TaxRate, Tax, strMemo, xfDate, RegTime, xfMoney, djYuan, "
+                                "RemoteIp, BChongZhang from QiTaShouFei"));
+        TQiTaShouFei back;
+        back.KindId = 9;
+        back.WareCode = QStringLiteral("kept");
+        back.LoadFromDataSet(q.get());
+        EXPECT_EQ(back.KindId, 9);
+        EXPECT_EQ(back.WareCode, QStringLiteral("kept"));
+        EXPECT_EQ(back.xfMoney, 8.0);
+        EXPECT_FALSE(back.xfDate.isValid());
+        EXPECT_EQ(back.RegTime, At("2024-03-02 10:00:00"));
+    }
+
+    TYuDingInfo booking;
+    booking.ydNumber = 41;
+    booking.ydTime = QDateTime(QDate(1899, 12, 30), QTime(0, 0)); // the zero date
+    booking.JDDX = QStringLiteral(" 某某会议 ");
+    booking.ArrivedDate = At("2024-06-01 14:00:00");
+    TqvSqlParams bookingParams;
+    booking.SetSqlParams(bookingParams);
+    Exec(dmConnect->BuildInsertSql(QStringLiteral("YuDingInfo")), bookingParams);
+    {
+        auto q = open(QStringLiteral("select * from YuDingInfo"));
+        EXPECT_TRUE(q->FieldByName(QStringLiteral("ydTime"))->IsNull());
+        EXPECT_TRUE(q->FieldByName(QStringLiteral("LeaveDate"))->IsNull());
+        EXPECT_EQ(q->FieldByName(QStringLiteral("JDDX"))->AsString(), QStringLiteral(" 某某会议 "));
+        TYuDingInfo back;
+        back.LoadFromDataSet(q.get());
+        EXPECT_EQ(back.ydNumber, 41);
+        EXPECT_EQ(back.JDDX, QStringLiteral("某某会议"));
+        EXPECT_EQ(back.ArrivedDate, At("2024-06-01 14:00:00"));
+        EXPECT_FALSE(back.ydTime.isValid());
+    }
+}
