@@ -775,8 +775,6 @@ TDBGridEh::TDBGridEh(QWidget *parent)
     disconnect(m_frozenTitle, &QHeaderView::sectionPressed, m_frozen, nullptr);
     disconnect(m_frozenTitle, &QHeaderView::sectionEntered, m_frozen, nullptr);
     m_frozen->setItemDelegate(m_delegate);
-    m_frozen->setModel(m_model);
-    m_frozen->setSelectionModel(selectionModel());
     m_frozen->setFocusPolicy(Qt::NoFocus);
     m_frozen->verticalHeader()->hide();
     m_frozen->setShowGrid(false);
@@ -799,8 +797,10 @@ TDBGridEh::TDBGridEh(QWidget *parent)
     m_frozen->hide();
     connect(verticalScrollBar(), &QAbstractSlider::valueChanged, m_frozen->verticalScrollBar(),
             &QAbstractSlider::setValue);
-    connect(m_frozen->verticalScrollBar(), &QAbstractSlider::valueChanged, verticalScrollBar(),
-            &QAbstractSlider::setValue);
+    connect(m_frozen->verticalScrollBar(), &QAbstractSlider::valueChanged, this, [this](int value) {
+        if (FrozenViewAttached())
+            verticalScrollBar()->setValue(value);
+    });
 
     m_footer = new TDBGridEhFooter(this);
     m_footer->hide();
@@ -1042,8 +1042,34 @@ void TDBGridEh::ColumnLookChanged()
     m_footer->update();
 }
 
+bool TDBGridEh::FrozenViewAttached() const
+{
+    return m_frozen && m_frozen->model() == m_model;
+}
+
+void TDBGridEh::AttachFrozenView(bool attach)
+{
+    // The frozen part is a second view over the model: its row header keeps an entry per row (a large
+    // result makes that megabytes, set up again on every opening), so it sees the model only while
+    // there are frozen columns.
+    if (!m_frozen || attach == FrozenViewAttached())
+        return;
+    if (attach) {
+        m_frozen->setModel(m_model);
+        QItemSelectionModel *own = m_frozen->selectionModel(); // made for it by setModel
+        m_frozen->setSelectionModel(selectionModel());
+        if (own && own != selectionModel())
+            own->deleteLater();
+    } else {
+        QSignalBlocker block(m_frozen->verticalScrollBar());
+        m_frozen->setModel(nullptr);
+    }
+}
+
 void TDBGridEh::ApplyColumns()
 {
+    AttachFrozenView(m_frozenCols > 0);
+    const bool frozenView = FrozenViewAttached();
     const int count = m_model->columnCount();
     QSignalBlocker block(m_title);
     for (int c = 0; c < count; ++c) {
@@ -1053,6 +1079,8 @@ void TDBGridEh::ApplyColumns()
         setColumnHidden(c, !col->Visible());
         setColumnWidth(c, col->Width());
         const bool frozen = c < m_frozenCols;
+        if (!frozenView)
+            continue;
         m_frozen->setColumnHidden(c, !frozen || !col->Visible());
         if (frozen)
             m_frozen->setColumnWidth(c, col->Width());
@@ -1263,11 +1291,15 @@ int TDBGridEh::FooterHeight() const
 
 void TDBGridEh::UpdateRowHeights()
 {
+    // Setting the default size walks every row's section even when it stays the same (a million rows
+    // on a large result, on every geometry update): only a change is set.
     const int h = RowHeight();
-    verticalHeader()->setMinimumSectionSize(std::min(h, 8));
-    verticalHeader()->setDefaultSectionSize(h);
-    m_frozen->verticalHeader()->setMinimumSectionSize(std::min(h, 8));
-    m_frozen->verticalHeader()->setDefaultSectionSize(h);
+    for (QHeaderView *rows : {verticalHeader(), m_frozen->verticalHeader()}) {
+        if (rows->minimumSectionSize() != std::min(h, 8))
+            rows->setMinimumSectionSize(std::min(h, 8));
+        if (rows->defaultSectionSize() != h)
+            rows->setDefaultSectionSize(h);
+    }
 }
 
 // ---- geometry ----
@@ -1312,7 +1344,7 @@ void TDBGridEh::AlignRowsToScrollValue()
         return;
     const int value = verticalScrollBar()->value();
     for (QTableView *view : {static_cast<QTableView *>(this), m_frozen}) {
-        if (!view || value >= m_model->rowCount())
+        if (!view || value >= m_model->rowCount() || view->model() != m_model)
             continue;
         QHeaderView *rows = view->verticalHeader();
         const int wanted = rows->sectionPosition(value);
@@ -1338,7 +1370,7 @@ void TDBGridEh::UpdateFrozenGeometry()
             width += columnWidth(c);
         ++count;
     }
-    if (count == 0 || width == 0) {
+    if (count == 0 || width == 0 || !FrozenViewAttached()) {
         m_frozen->hide();
         return;
     }
@@ -1347,8 +1379,12 @@ void TDBGridEh::UpdateFrozenGeometry()
     m_frozen->horizontalHeader()->setFixedHeight(horizontalHeader()->height());
     m_frozen->setGeometry(vg.left(), top, width, vg.bottom() + 1 - top);
     m_frozen->verticalScrollBar()->setRange(verticalScrollBar()->minimum(), verticalScrollBar()->maximum());
+    if (m_frozen->isHidden()) {
+        // A view scrolls to its current row when it is shown: the frozen part follows the grid instead.
+        QSignalBlocker block(m_frozen->verticalScrollBar());
+        m_frozen->show();
+    }
     m_frozen->verticalScrollBar()->setValue(verticalScrollBar()->value());
-    m_frozen->show();
     if (m_footer->isVisible())
         m_footer->raise();
 }
@@ -2013,7 +2049,9 @@ void TDBGridEh::ComputeFooters()
     }
     if (items.empty())
         return;
-    items.push_back(TAggregate{agCount, nullptr}); // the data set keeps it as its row count
+    // The data set keeps a count of the rows as its row count: one is asked for unless a footer does.
+    if (std::none_of(items.begin(), items.end(), [](const TAggregate &a) { return a.Kind == agCount && !a.Field; }))
+        items.push_back(TAggregate{agCount, nullptr});
     try {
         const QVariantList values = ds->Aggregate(items);
         for (size_t i = 0; i < where.size() && static_cast<int>(i) < values.size(); ++i)

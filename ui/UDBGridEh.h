@@ -432,6 +432,8 @@ private:
     void ApplyColumns();
     void ApplyOptions();
     void UpdateFrozenGeometry();
+    void AttachFrozenView(bool attach);
+    bool FrozenViewAttached() const;
     void AlignRowsToScrollValue();
     void UpdateRowHeights();
     void SyncCurrentFromDataSet();

@@ -307,6 +307,48 @@ TEST_F(GuiDbGrid, FrozenColumnsStayWhileTheRestScrollsSideways)
     uitest::Snapshot(grid.get(), QStringLiteral("dbgrid_frozen"));
 }
 
+TEST_F(GuiDbGrid, FrozenColumnsComeAndGoWithoutMovingTheRows)
+{
+    // Without frozen columns the frozen part keeps no rows; switching them on and off while scrolled
+    // down keeps the grid where it was, and a reopened data set brings its rows to both parts.
+    auto frozenRows = [this] {
+        const QAbstractItemModel *m = grid->FrozenView()->model();
+        return m ? m->rowCount() : 0;
+    };
+    grid->resize(360, 130);
+    uitest::Pump();
+    EXPECT_FALSE(grid->FrozenView()->isVisible());
+    EXPECT_EQ(frozenRows(), 0);
+    QScrollBar *bar = grid->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 2);
+    bar->setValue(2);
+    uitest::Pump();
+    grid->SetFrozenCols(2);
+    uitest::Pump();
+    ASSERT_TRUE(grid->FrozenView()->isVisible());
+    EXPECT_EQ(frozenRows(), 8);
+    EXPECT_EQ(bar->value(), 2);
+    EXPECT_EQ(grid->FrozenView()->verticalScrollBar()->value(), 2);
+    EXPECT_EQ(grid->FrozenView()->rowAt(0), grid->rowAt(0)) << "both parts show the same rows";
+    q->Close();
+    q->Open();
+    uitest::Pump();
+    EXPECT_TRUE(grid->FrozenView()->isVisible());
+    EXPECT_EQ(frozenRows(), 8);
+    bar->setValue(3);
+    uitest::Pump();
+    grid->SetFrozenCols(0);
+    uitest::Pump();
+    EXPECT_FALSE(grid->FrozenView()->isVisible());
+    EXPECT_EQ(frozenRows(), 0);
+    EXPECT_EQ(bar->value(), 3) << "the rows stay where they were";
+    grid->SetFrozenCols(1);
+    uitest::Pump();
+    EXPECT_TRUE(grid->FrozenView()->isVisible());
+    EXPECT_EQ(grid->FrozenView()->verticalScrollBar()->value(), 3);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_F(GuiDbGrid, TypingInACellEditsTheRecordAndLeavingTheRowPosts)
 {
     grid->setFocus();
