@@ -195,7 +195,7 @@ TfrmFuKuanJiLu::TfrmFuKuanJiLu(QWidget *owner, const TRoomOption &stay)
     });
     connect(ui->tbnHelp, &QToolButton::clicked, this, [] { ShowCashierHelp(QStringLiteral("FuKuanJiLu")); });
     connect(ui->tbnClose, &QToolButton::clicked, this, &QDialog::accept);
-    resize(1040, 480);
+    resize(1040, m_hint ? 720 : 480);
     DBGridEh1->setFocus();
     CreateTraceInfo(this);
 }
@@ -284,6 +284,11 @@ void TfrmFuKuanJiLu::DockStayHint()
     QWidget *panel = m_hint->Panel();
     ui->PanelJzInfo->layout()->addWidget(panel);
     panel->show();
+    // Its text is laid out in lines of fixed width: below the list, as wide as the window.
+    ui->Splitter1->setOrientation(Qt::Vertical);
+    ui->Splitter1->insertWidget(1, ui->PanelJzInfo);
+    ui->Splitter1->setStretchFactor(0, 2);
+    ui->Splitter1->setStretchFactor(1, 3);
 }
 
 void TfrmFuKuanJiLu::tbnAddClick()

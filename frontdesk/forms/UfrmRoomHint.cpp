@@ -20,6 +20,8 @@
 #include <QSaveFile>
 #include <QScrollBar>
 #include <QStandardPaths>
+#include <QTextCursor>
+#include <QTimer>
 #include <QUrl>
 
 namespace {
@@ -87,6 +89,7 @@ TfrmRoomHint::TfrmRoomHint(QWidget *owner, int kind, const TRoomOption &)
     RichEditHint->document()->setDefaultFont(font);
     m_textViewport = RichEditHint->viewport();
     m_textViewport->installEventFilter(this);
+    RichEditHint->installEventFilter(this);
     PanelTitle->installEventFilter(this);
     LabelTitle->installEventFilter(this);
     hide();
@@ -136,6 +139,9 @@ void TfrmRoomHint::ShowInfo(const TRoomOption &stay, bool show, QPoint at, int k
         m_hintMgr->BuildHint(RichEditHint->document()); // errors reach the caller; the panel stays hidden
         LabelTitle->setText(m_hintMgr->Title);
     }
+    // The edit's own cursor was pushed to the end by the text written before it; the view follows that
+    // cursor when it is laid out, so it goes back to the start.
+    RichEditHint->moveCursor(QTextCursor::Start);
     if (show) {
         FitFormToWorkArea(this, at);
         ShowTopMostNoActivate(this);
@@ -174,6 +180,16 @@ void TfrmRoomHint::sbtnPrintClick()
 bool TfrmRoomHint::eventFilter(QObject *watched, QEvent *event)
 {
     // Compared by address only: a docking host may be tearing the panel down while its events still come here.
+    if (watched == RichEditHint && event->type() == QEvent::Show && m_scrollResetPending) {
+        // Shown by a docking host: the edit scrolls to its cursor at its first showing, before the host has
+        // given it its size; the fresh text goes back to its top-left corner once that is done.
+        QTimer::singleShot(0, this, [this] {
+            if (m_scrollResetPending) {
+                RichEditHint->verticalScrollBar()->setValue(0);
+                RichEditHint->horizontalScrollBar()->setValue(0);
+            }
+        });
+    }
     if (watched == m_textViewport && event->type() == QEvent::Enter) {
         window()->raise();
         if (m_scrollResetPending) {

@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTest>
@@ -370,6 +371,8 @@ TEST_P(CheckOutRecords, RecordPanelDocksBelowTheGridFollowsTheClickedRowAndGoesW
     EXPECT_TRUE(text.contains(QStringLiteral("房 间 号:601")));
     EXPECT_TRUE(text.contains(QStringLiteral("￥71.50"))); // the payment after check-out
     EXPECT_EQ(panel->findChild<QLabel *>(QStringLiteral("LabelTitle"))->text(), QStringLiteral(" 散客结帐信息(51)"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(panel->findChild<QTextEdit *>(QStringLiteral("RichEditHint"))->verticalScrollBar()->value(), 0);
     Grab(f, QStringLiteral("cashback_records_docked"));
 
     // Another row: the same panel shows the team record's team.
@@ -461,7 +464,7 @@ TEST_P(CheckOutRecords, PaymentListDocksTheStayPanelAndShowsTheNewTotal)
     EXPECT_TRUE(text.contains(QStringLiteral("转帐"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("￥480.00")));
     EXPECT_EQ(info->findChild<QWidget *>(QStringLiteral("PanelHint")), panel.data());
-    Grab(list.get(), QStringLiteral("cashback_payments_docked"), QSize(1200, 520));
+    Grab(list.get(), QStringLiteral("cashback_payments_docked"), QSize(1040, 720));
 
     list.reset();
     EXPECT_TRUE(panel.isNull());
