@@ -7,6 +7,7 @@
 #include "core/Uqvappbase.h"
 #include "core/Uqvprompt.h"
 #include "hotel/UTuanDuiInfo.h"
+#include "hotel/forms/UHotelWindowLinks.h"
 #include "platform/db/UADODataSet.h"
 #include "platform/db/UDbFormat.h"
 #include "ui/UDBGridEh.h"
@@ -194,13 +195,14 @@ TfrmFuKuanJiLu::TfrmFuKuanJiLu(QWidget *owner, const TRoomOption &stay)
     });
     connect(ui->tbnHelp, &QToolButton::clicked, this, [] { ShowCashierHelp(QStringLiteral("FuKuanJiLu")); });
     connect(ui->tbnClose, &QToolButton::clicked, this, &QDialog::accept);
-    resize(1040, 480);
+    resize(1040, m_hint ? 720 : 480);
     DBGridEh1->setFocus();
     CreateTraceInfo(this);
 }
 
 TfrmFuKuanJiLu::~TfrmFuKuanJiLu()
 {
+    m_hint.reset(); // the docked panel and its window, before the panel's host goes
     DBGridEh1->SetDataSource(nullptr);
     tbFuKuanJiLu->Close();
     if (frmFuKuanJiLu == this)
@@ -238,9 +240,17 @@ void TfrmFuKuanJiLu::Reopen()
     tbFuKuanJiLu->Last();
 }
 
-// The checked-out stay (or its team) with the payments' total.
+// The checked-out stay (or its team) with the payments' total: in the room information panel docked in
+// PanelJzInfo, or, where the front desk offers none, as a short text of our own.
 void TfrmFuKuanJiLu::ShowStayHint()
 {
+    if (m_hint)
+        return m_hint->ShowCheckedOut(m_stay);
+    if (HotelWindowLinks().CreateCheckedOutHintPanel) {
+        m_hint = HotelWindowLinks().CreateCheckedOutHintPanel(m_stay);
+        if (m_hint)
+            return DockStayHint();
+    }
     TFuKuanJiLu sum;
     sum.AssignStay(m_stay);
     auto row = [](const QString &label, const QString &value) {
@@ -262,6 +272,23 @@ void TfrmFuKuanJiLu::ShowStayHint()
     html += row(QStringLiteral("结帐后付款:"), dbfmt::FormatFloat(kMoneyMask, sum.GetPaymentSum()));
     html += QStringLiteral("</table>");
     ui->RichEditHint->setHtml(html);
+}
+
+// The docked panel takes the place of the short text and fills PanelJzInfo.
+void TfrmFuKuanJiLu::DockStayHint()
+{
+    delete ui->PanelTitle;
+    ui->PanelTitle = nullptr;
+    delete ui->RichEditHint;
+    ui->RichEditHint = nullptr;
+    QWidget *panel = m_hint->Panel();
+    ui->PanelJzInfo->layout()->addWidget(panel);
+    panel->show();
+    // Its text is laid out in lines of fixed width: below the list, as wide as the window.
+    ui->Splitter1->setOrientation(Qt::Vertical);
+    ui->Splitter1->insertWidget(1, ui->PanelJzInfo);
+    ui->Splitter1->setStretchFactor(0, 2);
+    ui->Splitter1->setStretchFactor(1, 3);
 }
 
 void TfrmFuKuanJiLu::tbnAddClick()

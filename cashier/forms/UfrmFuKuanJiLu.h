@@ -18,6 +18,7 @@ class QPushButton;
 class TADOQuery;
 class TDataSource;
 class TDBGridEh;
+class TDockedRoomHint;
 
 class TfrmAddFuKuanJiLu : public QDialog {
     Q_OBJECT
@@ -55,10 +56,13 @@ public:
 
 private:
     void Reopen();
+    void DockStayHint();
 
     std::unique_ptr<Ui::TfrmFuKuanJiLu> ui;
     const TRoomOption &m_stay;
     TFuKuanJiLu m_record;
+    // The room information panel docked in PanelJzInfo (null when the front desk offers none).
+    std::unique_ptr<TDockedRoomHint> m_hint;
 };
 
 // Right tbnFuKuanJiLu; refuses a team with rooms in house (the money is then a deposit); the modal list.

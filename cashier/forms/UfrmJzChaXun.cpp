@@ -185,8 +185,10 @@ TfrmJzChaXun::TfrmJzChaXun(QWidget *owner, bool manage) : QWidget(owner), ui(std
     optionReport(ui->tbnJzDanWei, [this] { PreviewJZDWMasterDetail(this, Option); });
     optionReport(ui->tbnJZStyleMingXi, [this] { PreviewJzStyleMasterDetail(this, Option); });
     record(ui->tbnBuZhang, [this] {
+        const int djlsh = m_stay.djlsh;
         ShowFrmBuZhang(this, m_stay);
         Requery(true);
+        RefreshRecordHint(djlsh);
     });
     record(ui->tbnFuKuanJiLu, [this] { ShowFrmFuKuanJiLu(this, m_stay); });
     record(ui->tbnReward, [this] {
@@ -239,6 +241,7 @@ TfrmJzChaXun::TfrmJzChaXun(QWidget *owner, bool manage) : QWidget(owner), ui(std
 
 TfrmJzChaXun::~TfrmJzChaXun()
 {
+    m_hint.reset(); // the docked panel and its window, before the panel's host goes
     DBGridEh->SetDataSource(nullptr);
     qryJz->AfterOpen = nullptr;
     qryJz->AfterClose = nullptr;
@@ -374,13 +377,46 @@ void TfrmJzChaXun::Requery(bool keepPosition)
         qryJz->Locate(QStringLiteral("djlsh"), number);
 }
 
+// A click on a record shows it in the record information panel, docked below the grid the first time;
+// where no docked panel is on offer, in the floating panel below the cell.
 void TfrmJzChaXun::CellClicked()
 {
-    if (!LoadCurrent() || !HotelWindowLinks().ShowCheckedOutHint)
+    if (!LoadCurrent())
+        return;
+    if (m_hint)
+        return m_hint->ShowCheckedOut(m_stay);
+    if (HotelWindowLinks().CreateCheckedOutHintPanel) {
+        m_hint = HotelWindowLinks().CreateCheckedOutHintPanel(m_stay);
+        if (m_hint)
+            return DockRecordHint();
+    }
+    if (!HotelWindowLinks().ShowCheckedOutHint)
         return;
     const QRect cell = DBGridEh->visualRect(DBGridEh->currentIndex());
     HotelWindowLinks().ShowCheckedOutHint(m_stay, 1,
                                           DBGridEh->viewport()->mapToGlobal(QPoint(cell.left(), cell.bottom() + 4)));
+}
+
+// The panel fills PanelJzInfo, which takes a third of the grid's height below the splitter; the grid keeps
+// its status bar just above the splitter.
+void TfrmJzChaXun::DockRecordHint()
+{
+    QWidget *panel = m_hint->Panel();
+    const int third = std::max(ui->PanelGrid->height() / 3, 1);
+    ui->PanelJzInfo->layout()->addWidget(panel);
+    panel->show();
+    ui->PanelJzInfo->show();
+    const int total = std::max(ui->VerSplitter->height(), 3 * third);
+    ui->VerSplitter->setSizes({total - third, third});
+}
+
+// After an action on a record: the docked panel shows it again when it is still the current row.
+void TfrmJzChaXun::RefreshRecordHint(int djlsh)
+{
+    if (!m_hint || !qryJz->Active() || qryJz->IsEmpty() ||
+        qryJz->FieldByName(QStringLiteral("djlsh"))->AsInteger() != djlsh || !LoadCurrent())
+        return;
+    m_hint->ShowCheckedOut(m_stay);
 }
 
 void TfrmJzChaXun::tbnJzManageClick()
@@ -401,8 +437,10 @@ void TfrmJzChaXun::tbnModifyMemoClick()
 {
     if (!HotelWindowLinks().EditCheckedOutMemo)
         return HotelWindowNotAvailable(QStringLiteral("旅客备注"));
+    const int djlsh = m_stay.djlsh;
     HotelWindowLinks().EditCheckedOutMemo(this, m_stay);
     Requery(true);
+    RefreshRecordHint(djlsh);
 }
 
 void TfrmJzChaXun::tbnTuanDuiMemoClick()
@@ -420,6 +458,7 @@ void TfrmJzChaXun::tbnTuanDuiMemoClick()
     if (!m_team.LoadByTeamId(m_stay.Tuandui_id, QStringLiteral("TuanDuiHuiYiJieZhangJiLu")))
         throw Exception(QStringLiteral("团队编号为 %1 的团队结帐记录不存在。").arg(m_stay.Tuandui_id));
     HotelWindowLinks().EditCheckedOutTeamMemo(this, m_team);
+    RefreshRecordHint(m_stay.djlsh);
 }
 
 void TfrmJzChaXun::tbnReverseClick()

@@ -20,6 +20,7 @@ class QToolButton;
 class TADOQuery;
 class TDataSource;
 class TDBGridEh;
+class TDockedRoomHint;
 class TqvBatchField;
 class QLabel;
 
@@ -65,6 +66,8 @@ private:
     void Requery(bool keepPosition);
     void StateChanged();
     void CellClicked();
+    void DockRecordHint();
+    void RefreshRecordHint(int djlsh);
     std::vector<int> SelectedNumbers();
     QString SortField() const;
 
@@ -72,6 +75,8 @@ private:
     TRoomOption m_stay;
     TTuanDuiInfo m_team;
     QLabel *m_count = nullptr;
+    // The record information panel docked in PanelJzInfo (null until a record is clicked).
+    std::unique_ptr<TDockedRoomHint> m_hint;
 };
 
 // A new window of the mode as an MDI child of the main window.

@@ -111,4 +111,5 @@ void InstallFrontDeskLinks(TqvSubsystemLinks &links)
     w.ShowCheckedOutHint = [](const TRoomOption &stay, int show, QPoint at) {
         ShowCheckedOutHint(stay, show != 0, at);
     };
+    w.CreateCheckedOutHintPanel = [](const TRoomOption &stay) { return CreateDockedCheckedOutHint(stay); };
 }

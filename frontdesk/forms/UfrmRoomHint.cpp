@@ -4,6 +4,7 @@
 #include "core/Uqvprompt.h"
 #include "frontdesk/URoomHintMgr.h"
 #include "frontdesk/forms/ui_UfrmRoomHint.h"
+#include "hotel/forms/UHotelWindowLinks.h"
 #include "platform/Exception.h"
 #include "reports/UPRichEdit.h"
 #include "ui/Uqvcontrolsfunc.h"
@@ -19,6 +20,8 @@
 #include <QSaveFile>
 #include <QScrollBar>
 #include <QStandardPaths>
+#include <QTextCursor>
+#include <QTimer>
 #include <QUrl>
 
 namespace {
@@ -32,6 +35,35 @@ void OpenPanel(const TRoomOption &stay, bool show, QPoint at, int kind)
     }
     frmRoomHint->ShowInfo(stay, show, at, kind);
 }
+
+int CheckedOutKind(const TRoomOption &stay)
+{
+    return stay.Tuandui_id <= 0 ? 1 : 3;
+}
+
+// The hidden window stays with the panel for its text builder, saving and printing; the panel lives in
+// the host's layout from the moment the host takes it, so both go when this does.
+class TDockedRoomHintPanel : public TDockedRoomHint {
+public:
+    explicit TDockedRoomHintPanel(const TRoomOption &stay)
+        : m_window(std::make_unique<TfrmRoomHint>(nullptr, CheckedOutKind(stay), stay)), m_panel(m_window->PanelHint)
+    {
+        m_window->setObjectName(QStringLiteral("frmRoomHintDocked"));
+        ShowCheckedOut(stay);
+    }
+    ~TDockedRoomHintPanel() override { delete m_panel.data(); }
+
+    QWidget *Panel() const override { return m_panel; }
+    void ShowCheckedOut(const TRoomOption &stay) override
+    {
+        if (m_panel) // gone with a host that was freed first
+            m_window->ShowInfo(stay, false, QPoint(), CheckedOutKind(stay));
+    }
+
+private:
+    std::unique_ptr<TfrmRoomHint> m_window;
+    QPointer<QFrame> m_panel;
+};
 } // namespace
 
 TfrmRoomHint::TfrmRoomHint(QWidget *owner, int kind, const TRoomOption &)
@@ -55,7 +87,9 @@ TfrmRoomHint::TfrmRoomHint(QWidget *owner, int kind, const TRoomOption &)
     QFont font(QStringLiteral("宋体"));
     font.setPointSize(9);
     RichEditHint->document()->setDefaultFont(font);
-    RichEditHint->viewport()->installEventFilter(this);
+    m_textViewport = RichEditHint->viewport();
+    m_textViewport->installEventFilter(this);
+    RichEditHint->installEventFilter(this);
     PanelTitle->installEventFilter(this);
     LabelTitle->installEventFilter(this);
     hide();
@@ -105,6 +139,9 @@ void TfrmRoomHint::ShowInfo(const TRoomOption &stay, bool show, QPoint at, int k
         m_hintMgr->BuildHint(RichEditHint->document()); // errors reach the caller; the panel stays hidden
         LabelTitle->setText(m_hintMgr->Title);
     }
+    // The edit's own cursor was pushed to the end by the text written before it; the view follows that
+    // cursor when it is laid out, so it goes back to the start.
+    RichEditHint->moveCursor(QTextCursor::Start);
     if (show) {
         FitFormToWorkArea(this, at);
         ShowTopMostNoActivate(this);
@@ -142,7 +179,18 @@ void TfrmRoomHint::sbtnPrintClick()
 
 bool TfrmRoomHint::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == RichEditHint->viewport() && event->type() == QEvent::Enter) {
+    // Compared by address only: a docking host may be tearing the panel down while its events still come here.
+    if (watched == RichEditHint && event->type() == QEvent::Show && m_scrollResetPending) {
+        // Shown by a docking host: the edit scrolls to its cursor at its first showing, before the host has
+        // given it its size; the fresh text goes back to its top-left corner once that is done.
+        QTimer::singleShot(0, this, [this] {
+            if (m_scrollResetPending) {
+                RichEditHint->verticalScrollBar()->setValue(0);
+                RichEditHint->horizontalScrollBar()->setValue(0);
+            }
+        });
+    }
+    if (watched == m_textViewport && event->type() == QEvent::Enter) {
         window()->raise();
         if (m_scrollResetPending) {
             RichEditHint->verticalScrollBar()->setValue(0);
@@ -201,7 +249,7 @@ void ShowTeamHint(const TRoomOption &stay, bool show, QPoint at)
 
 void ShowCheckedOutHint(const TRoomOption &stay, bool show, QPoint at)
 {
-    OpenPanel(stay, show, at, stay.Tuandui_id <= 0 ? 1 : 3);
+    OpenPanel(stay, show, at, CheckedOutKind(stay));
     if (!frmRoomHint)
         throw Exception(QStringLiteral("没有足够的内存分配来存储接待对象的提示信息"));
 }
@@ -209,4 +257,9 @@ void ShowCheckedOutHint(const TRoomOption &stay, bool show, QPoint at)
 TfrmRoomHint *RoomHintPanel()
 {
     return frmRoomHint;
+}
+
+std::unique_ptr<TDockedRoomHint> CreateDockedCheckedOutHint(const TRoomOption &stay)
+{
+    return std::make_unique<TDockedRoomHintPanel>(stay);
 }

@@ -3,7 +3,8 @@
 // in-house stay (kind 0), a checked-out stay (1), an in-house team (2) or a checked-out team (3), which
 // can be saved as an RTF file and printed page by page. One instance serves the program; the openers
 // ShowRoomHint, ShowTeamHint and ShowCheckedOutHint create it on first use and refill it. Docking hosts
-// call an opener with show off and take PanelHint into their own window.
+// call an opener with show off and take PanelHint into their own window, or get a panel of their own
+// (CreateDockedCheckedOutHint).
 #include "hotel/URoomOption.h"
 
 #include <QPoint>
@@ -57,6 +58,7 @@ private:
     int m_kind;
     std::unique_ptr<TRoomHintMgr> m_hintMgr;
     bool m_scrollResetPending = false;
+    QObject *m_textViewport = nullptr;
     QPoint m_dragOffset;
     bool m_dragging = false;
 };
@@ -68,3 +70,8 @@ void ShowTeamHint(const TRoomOption &stay, bool show, QPoint at);
 void ShowCheckedOutHint(const TRoomOption &stay, bool show, QPoint at);
 // The one panel, null before the first opener.
 TfrmRoomHint *RoomHintPanel();
+
+class TDockedRoomHint;
+// A panel of its own for a host that docks it (THotelWindowLinks::CreateCheckedOutHintPanel): a hidden
+// TfrmRoomHint filled with the checked-out text of the stay; its PanelHint is handed to the host.
+std::unique_ptr<TDockedRoomHint> CreateDockedCheckedOutHint(const TRoomOption &stay);

@@ -8,6 +8,7 @@
 #include <QPoint>
 #include <QString>
 #include <functional>
+#include <memory>
 
 class QDateTime;
 class QRect;
@@ -17,6 +18,17 @@ class TJzStyle;
 class TQiTaShouFei;
 class TRoomOption;
 class TTuanDuiInfo;
+
+// A room information panel that a host window docks into its own layout (CreateCheckedOutHintPanel).
+// Freeing it frees the panel, wherever it is docked, and the hidden window it came from.
+class TDockedRoomHint {
+public:
+    virtual ~TDockedRoomHint() = default;
+    // The content panel (its title with the save and print buttons, and the text); the host lays it out.
+    virtual QWidget *Panel() const = 0;
+    // Refills the panel with the text of a checked-out stay (of its checked-out team when Tuandui_id > 0).
+    virtual void ShowCheckedOut(const TRoomOption &stay) = 0;
+};
 
 struct THotelWindowLinks {
     // ---- cashiering, opened from the board, the registration desk, check-in and the settings window ----
@@ -64,6 +76,9 @@ struct THotelWindowLinks {
     std::function<void(const TRoomOption &stay, int show, QPoint at)> ShowCheckedOutHint;
     std::function<void(const TRoomOption &stay, bool show, QPoint at)> ShowRoomHint;
     std::function<void(const TRoomOption &stay, bool show, QPoint at)> ShowTeamHint;
+    // The room information panel of a checked-out stay for a host that docks it: a window of its own,
+    // filled like ShowCheckedOutHint and never shown, so that floating panels are not disturbed.
+    std::function<std::unique_ptr<TDockedRoomHint>(const TRoomOption &stay)> CreateCheckedOutHintPanel;
     // The floating guest information of a stay (TfrmGuestHint): loads the stay by room and computes its
     // charges up to now.
     std::function<void(QWidget *owner, TRoomOption &stay, QPoint at, bool autoHide, const QDateTime &now)>

@@ -1,9 +1,11 @@
 // The check-out records window (query, value list, reverse check-out, batch change, deletion with its
-// dependants) and the payments after check-out (list, dialog, refusals), on SQLite and PostgreSQL.
+// dependants, the record information panel docked below the grid) and the payments after check-out (list,
+// dialog, refusals, the docked stay panel), on SQLite and PostgreSQL.
 #include "cashier/UJzRecords.h"
 #include "cashier/forms/UfrmFuKuanJiLu.h"
 #include "cashier/forms/UfrmJzChaXun.h"
 #include "cashier/forms/UfrmTeamJzQuery.h"
+#include "frontdesk/forms/UfrmRoomHint.h"
 #include "platform/db/UADODataSet.h"
 #include "tests/cashier/CashierDbFixture.h"
 #include "ui/UDBGridEh.h"
@@ -14,6 +16,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTest>
+#include <QTextEdit>
+#include <QTimer>
 
 class CheckOutRecords : public CashierDbTest {
 protected:
@@ -48,6 +57,34 @@ protected:
         f.RunQuery();
     }
     QDateTime Now() { return dmConnect->GetServerTime(); }
+
+    // The front desk's docked room information panel, as the program installs it.
+    static void OfferDockedPanel()
+    {
+        HotelWindowLinks().CreateCheckedOutHintPanel = [](const TRoomOption &stay) {
+            return CreateDockedCheckedOutHint(stay);
+        };
+    }
+    // The hidden windows the docked panels come from.
+    static int HintWindows()
+    {
+        int n = 0;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            n += w->inherits("TfrmRoomHint") ? 1 : 0;
+        return n;
+    }
+    static void ClickRow(TfrmJzChaXun &f, int row)
+    {
+        const QRect cell = f.DBGridEh->visualRect(f.DBGridEh->model()->index(row, 2));
+        ASSERT_TRUE(cell.isValid()) << row;
+        QTest::mouseClick(f.DBGridEh->viewport(), Qt::LeftButton, {}, cell.center());
+    }
+    static QString HintText(QWidget *host)
+    {
+        auto *panel = host->findChild<QWidget *>(QStringLiteral("PanelJzInfo"));
+        auto *text = panel ? panel->findChild<QTextEdit *>(QStringLiteral("RichEditHint")) : nullptr;
+        return text ? text->toPlainText() : QString();
+    }
 };
 
 TEST_P(CheckOutRecords, QueryBindsTheValueAndDescribesTheCondition)
@@ -289,6 +326,149 @@ TEST_P(CheckOutRecords, TeamQueryByPeriodAndName)
     EXPECT_EQ(Prompt().LastError(), QStringLiteral("请先查询结帐记录。"));
     query(QString(), QDate(2024, 5, 1), QDate(2024, 5, 31));
     Grab(&f, QStringLiteral("cashback_teamquery"), QSize(1280, 720));
+}
+
+TEST_P(CheckOutRecords, RecordPanelDocksBelowTheGridFollowsTheClickedRowAndGoesWithTheWindow)
+{
+    const QDateTime t = At("2024-05-10 10:00:00");
+    Out(51, "601", QStringLiteral("欧阳明月"), t);
+    Out(52, "602", QStringLiteral("司马长风"), t.addSecs(600), 12, QStringLiteral("华南医药会议"));
+    InsertTeam(12, QStringLiteral("华南医药会议"), "TuanDuiHuiYiJieZhangJiLu");
+    Exec("update LvKeJieZhangJiLu set zsFei = 536, qtFei = 35.5, jzMoney = 571.5, YaJin = 500, YingBu = 71.5, "
+         "jzDanWei = '个人', jzStyle = '现金', jzYuan = '收银员甲' where djlsh = 51");
+    Exec("insert into FuKuanJiLu (djlsh, TuanduiId, RoomNum, FuKuanMoney, FuKuanStyle, CaoZuoYuan) "
+         "values (51, 0, '601', 71.5, '现金', '收银员甲')");
+    OfferDockedPanel();
+    const int before = HintWindows();
+
+    auto *f = new TfrmJzChaXun(nullptr, false);
+    QPointer<TfrmJzChaXun> window(f);
+    const auto cleanup = qScopeGuard([&] { delete window.data(); });
+    f->resize(1200, 760);
+    f->show();
+    auto *info = f->findChild<QWidget *>(QStringLiteral("PanelJzInfo"));
+    ASSERT_NE(info, nullptr);
+    Query(*f, "LvKeName", QStringLiteral("包含"), QString(), t.date());
+    ASSERT_EQ(f->qryJz->RecordCount(), 2);
+    EXPECT_FALSE(info->isVisible());
+
+    // The first click docks the panel, a third of the grid's height, filled with the clicked record.
+    ClickRow(*f, 0);
+    ASSERT_TRUE(info->isVisible());
+    QPointer<QWidget> panel = info->findChild<QWidget *>(QStringLiteral("PanelHint"));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->parentWidget(), info);
+    EXPECT_EQ(HintWindows(), before + 1);
+    auto *grid = f->findChild<QWidget *>(QStringLiteral("PanelGrid"));
+    EXPECT_NEAR(info->height(), (grid->height() + info->height()) / 3, 10);
+    // The status bar stays with the grid, above the splitter.
+    EXPECT_LT(f->findChild<QStatusBar *>(QStringLiteral("StatusBar1"))->mapTo(f, QPoint()).y(),
+              info->mapTo(f, QPoint()).y());
+    EXPECT_FALSE(panel->findChild<QWidget *>(QStringLiteral("sbtnClose"))->isVisible());
+    EXPECT_TRUE(panel->findChild<QWidget *>(QStringLiteral("sbtnPrint"))->isVisible());
+    QString text = HintText(f);
+    EXPECT_TRUE(text.contains(QStringLiteral("欧阳明月"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("房 间 号:601")));
+    EXPECT_TRUE(text.contains(QStringLiteral("￥71.50"))); // the payment after check-out
+    EXPECT_EQ(panel->findChild<QLabel *>(QStringLiteral("LabelTitle"))->text(), QStringLiteral(" 散客结帐信息(51)"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(panel->findChild<QTextEdit *>(QStringLiteral("RichEditHint"))->verticalScrollBar()->value(), 0);
+    Grab(f, QStringLiteral("cashback_records_docked"));
+
+    // Another row: the same panel shows the team record's team.
+    ClickRow(*f, 1);
+    EXPECT_EQ(info->findChild<QWidget *>(QStringLiteral("PanelHint")), panel.data());
+    EXPECT_EQ(HintWindows(), before + 1);
+    text = HintText(f);
+    EXPECT_TRUE(text.contains(QStringLiteral("华南医药会议"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("欧阳明月")));
+    EXPECT_EQ(panel->findChild<QLabel *>(QStringLiteral("LabelTitle"))->text(), QStringLiteral(" 团队结帐信息"));
+    // A changed condition closes the result; the panel keeps the last record until another is clicked.
+    Query(*f, "djlsh", QStringLiteral("等于"), "51", t.date());
+    EXPECT_TRUE(info->isVisible());
+    ClickRow(*f, 0);
+    EXPECT_TRUE(HintText(f).contains(QStringLiteral("欧阳明月")));
+
+    // Closing frees the panel and its window.
+    f->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull());
+    EXPECT_TRUE(panel.isNull());
+    EXPECT_EQ(HintWindows(), before);
+}
+
+TEST_P(CheckOutRecords, WithoutTheDockedPanelAClickShowsTheFloatingOne)
+{
+    const QDateTime t = At("2024-05-10 10:00:00");
+    Out(61, "701", QStringLiteral("张三"), t);
+    std::vector<std::pair<int, int>> floating;
+    HotelWindowLinks().ShowCheckedOutHint = [&](const TRoomOption &stay, int show, QPoint) {
+        floating.emplace_back(stay.djlsh, show);
+    };
+    TfrmJzChaXun f(nullptr, false);
+    f.resize(1200, 760);
+    f.show();
+    Query(f, "LvKeName", QStringLiteral("包含"), QString(), t.date());
+    ClickRow(f, 0);
+    EXPECT_EQ(floating, (std::vector<std::pair<int, int>>{{61, 1}}));
+    EXPECT_FALSE(f.findChild<QWidget *>(QStringLiteral("PanelJzInfo"))->isVisible());
+    EXPECT_EQ(f.findChild<QWidget *>(QStringLiteral("PanelHint")), nullptr);
+    // Nothing offered at all: the click does nothing.
+    HotelWindowLinks().ShowCheckedOutHint = nullptr;
+    ClickRow(f, 0);
+    EXPECT_EQ(floating.size(), 1u);
+    EXPECT_TRUE(Prompt().errors.empty());
+}
+
+TEST_P(CheckOutRecords, PaymentListDocksTheStayPanelAndShowsTheNewTotal)
+{
+    Out(71, "801", QStringLiteral("诸葛孔明"), At("2024-05-10 10:00:00"));
+    Exec("update LvKeJieZhangJiLu set jzMoney = 980, YaJin = 500, YingBu = 480 where djlsh = 71");
+    TRoomOption stay;
+    stay.LoadByDjlsh(71, "LvKeJieZhangJiLu");
+
+    // Without the front desk's panel: the short text of the window's own.
+    {
+        TfrmFuKuanJiLu list(nullptr, stay);
+        auto *own = list.findChild<QTextEdit *>(QStringLiteral("RichEditHint"));
+        ASSERT_NE(own, nullptr);
+        EXPECT_TRUE(own->toPlainText().contains(QStringLiteral("诸葛孔明")));
+        EXPECT_EQ(list.findChild<QWidget *>(QStringLiteral("PanelHint")), nullptr);
+    }
+
+    OfferDockedPanel();
+    const int before = HintWindows();
+    auto list = std::make_unique<TfrmFuKuanJiLu>(nullptr, stay);
+    auto *info = list->findChild<QWidget *>(QStringLiteral("PanelJzInfo"));
+    QPointer<QWidget> panel = info->findChild<QWidget *>(QStringLiteral("PanelHint"));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->parentWidget(), info);
+    EXPECT_EQ(list->findChildren<QTextEdit *>(QStringLiteral("RichEditHint")).size(), 1); // only the docked one
+    EXPECT_EQ(HintWindows(), before + 1);
+    QString text = HintText(list.get());
+    EXPECT_TRUE(text.contains(QStringLiteral("诸葛孔明"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("房 间 号:801")));
+
+    // A payment entered through the dialog: the panel shows it and the new total.
+    QTimer::singleShot(0, [] {
+        TfrmAddFuKuanJiLu *add = FrmAddFuKuanJiLu();
+        ASSERT_NE(add, nullptr);
+        add->ComboBoxFuKuanStyle->setEditText(QStringLiteral("转帐"));
+        add->EditFuKuanRen->setText(QStringLiteral("蜀汉贸易公司"));
+        add->EditFuKuanMoney->setText(QStringLiteral("480"));
+        add->BitBtnAdd->click();
+    });
+    list->tbnAddClick();
+    EXPECT_EQ(list->tbFuKuanJiLu->RecordCount(), 1);
+    text = HintText(list.get());
+    EXPECT_TRUE(text.contains(QStringLiteral("转帐"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("￥480.00")));
+    EXPECT_EQ(info->findChild<QWidget *>(QStringLiteral("PanelHint")), panel.data());
+    Grab(list.get(), QStringLiteral("cashback_payments_docked"), QSize(1040, 720));
+
+    list.reset();
+    EXPECT_TRUE(panel.isNull());
+    EXPECT_EQ(HintWindows(), before);
 }
 
 VEXO_HOTEL_DB_SUITE(CheckOutRecords);

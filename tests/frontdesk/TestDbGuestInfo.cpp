@@ -1,9 +1,12 @@
 // The guest information window and grids, and the room information texts and panel, over a seeded
 // in-house guest, a team member and a checked-out guest, on SQLite and PostgreSQL.
+#include "core/UqvSubsystemLinks.h"
 #include "frontdesk/UGuestHintRows.h"
 #include "frontdesk/URoomHintMgr.h"
+#include "frontdesk/forms/UFrontDeskLinks.h"
 #include "frontdesk/forms/UfrmGuestHint.h"
 #include "frontdesk/forms/UfrmRoomHint.h"
+#include "hotel/forms/UHotelWindowLinks.h"
 #include "tests/hotel/StayDbFixture.h"
 
 #include <QDir>
@@ -14,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QVBoxLayout>
 
 namespace {
 QString Cell(QTableWidget *grid, int row, int col)
@@ -282,6 +286,89 @@ TEST_P(GuestInfo, RoomPanelShowsSavesAndOpensTheCheckedOutText)
     panel->ExecuteSaveDialog = [](const QString &, const QString &) { return QString(); };
     panel->sbtnSaveClick();
     EXPECT_TRUE(opened.isEmpty());
+}
+
+TEST_P(GuestInfo, DockedPanelIsOneOfItsOwnAndGoesWithItsHandle)
+{
+    SeedCheckedOut();
+    InsertTeam(8, QStringLiteral("华北会议团"), QStringLiteral("TuanDuiHuiYiJieZhangJiLu"));
+    InsertRoom(QStringLiteral("305"));
+    StayRow m;
+    m.djlsh = 9;
+    m.room = QStringLiteral("305");
+    m.teamId = 8;
+    m.jddx = QStringLiteral("华北会议团");
+    m.guest = QStringLiteral("赵六");
+    InsertStay(m, QStringLiteral("LvKeJieZhangJiLu"));
+    TRoomOption stay, member;
+    stay.LoadByDjlsh(7, QStringLiteral("LvKeJieZhangJiLu"));
+    member.LoadByDjlsh(9, QStringLiteral("LvKeJieZhangJiLu"));
+    auto hintWindows = [] {
+        QList<QWidget *> found;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->inherits("TfrmRoomHint"))
+                found << w;
+        return found;
+    };
+
+    const THotelWindowLinks saved = HotelWindowLinks();
+    TqvSubsystemLinks links;
+    InstallFrontDeskLinks(links);
+    ASSERT_TRUE(HotelWindowLinks().CreateCheckedOutHintPanel);
+    std::unique_ptr<TDockedRoomHint> docked = HotelWindowLinks().CreateCheckedOutHintPanel(stay);
+    HotelWindowLinks() = saved;
+    ASSERT_NE(docked, nullptr);
+    QPointer<QWidget> panel = docked->Panel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->objectName(), QStringLiteral("PanelHint"));
+    EXPECT_EQ(RoomHintPanel(), nullptr); // the floating panel is not touched
+    ASSERT_EQ(hintWindows().size(), 1);
+    QPointer<QWidget> window = hintWindows().first();
+    EXPECT_FALSE(window->isVisible());
+
+    // Docked into a host: the text of the stay, without a close button.
+    auto host = std::make_unique<QWidget>();
+    auto *layout = new QVBoxLayout(host.get());
+    layout->addWidget(panel);
+    panel->show();
+    host->resize(700, 300);
+    host->show();
+    auto *text = panel->findChild<QTextEdit *>(QStringLiteral("RichEditHint"));
+    auto *title = panel->findChild<QLabel *>(QStringLiteral("LabelTitle"));
+    EXPECT_TRUE(text->toPlainText().contains(QStringLiteral("结帐时间:2024-03-03 11:00:00")));
+    EXPECT_EQ(title->text(), QStringLiteral(" 散客结帐信息(7)"));
+    EXPECT_FALSE(panel->findChild<QWidget *>(QStringLiteral("sbtnClose"))->isVisible());
+    EXPECT_TRUE(panel->findChild<QWidget *>(QStringLiteral("sbtnSave"))->isVisible());
+    Grab(host.get(), "roomhint-docked");
+
+    // Another record: the team's text in the same panel, which stays docked and shown.
+    docked->ShowCheckedOut(member);
+    EXPECT_EQ(title->text(), QStringLiteral(" 团队结帐信息"));
+    EXPECT_TRUE(text->toPlainText().contains(QStringLiteral("华北会议团")));
+    EXPECT_EQ(panel->parentWidget(), host.get());
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_FALSE(window->isVisible());
+    // The floating panel goes its own way.
+    ShowCheckedOutHint(stay, true, QPoint(10, 10));
+    ASSERT_NE(RoomHintPanel(), nullptr);
+    EXPECT_EQ(RoomHintPanel()->Title(), QStringLiteral(" 散客结帐信息(7)"));
+    EXPECT_EQ(title->text(), QStringLiteral(" 团队结帐信息"));
+
+    // Freeing the handle frees the docked panel and its window; the host stays.
+    docked.reset();
+    EXPECT_TRUE(panel.isNull());
+    EXPECT_TRUE(window.isNull());
+    EXPECT_EQ(layout->count(), 0);
+
+    // A host that goes first takes the panel with it; the handle then frees only its window.
+    docked = CreateDockedCheckedOutHint(stay);
+    panel = docked->Panel();
+    layout->addWidget(panel);
+    host.reset();
+    EXPECT_TRUE(panel.isNull());
+    EXPECT_EQ(docked->Panel(), nullptr);
+    docked.reset();
+    EXPECT_EQ(hintWindows().size(), 1); // the floating one
 }
 
 TEST_P(GuestInfo, FloatingWindowHidesWhenTheMouseMovesMoreThanTenPixelsAway)
