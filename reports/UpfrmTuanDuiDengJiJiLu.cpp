@@ -5,6 +5,7 @@
 #include "hotel/UTuanDuiInfo.h"
 #include "hotel/Udmtolq.h"
 #include "platform/db/UADODataSet.h"
+#include "reports/URoomReportParts.h"
 #include "reports/UpGuoNeiLvKeXinXi.h"
 #include "reports/UpfrmPreview.h"
 #include "reports/UqvLayoutDevice.h"
@@ -14,7 +15,7 @@
 
 namespace {
 
-const QColor kNavy(0, 0, 128);
+using roomrpt::kNavy;
 
 TqvRptItem &Text(TqvRptBand &band, double left, double top, double width, double height, const QString &text,
                  double pt = 10, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
@@ -60,10 +61,7 @@ TpfrmTuanDuiDengJiJiLu::TpfrmTuanDuiDengJiJiLu(QWidget *)
     ReportTitle = QStringLiteral("团队登记记录");
     ApplyPaperMethod();
     m_orgLine = TSoftClient().GetReportLine();
-    try {
-        m_operator = g_LoginUser.GetOperatorIdOrName();
-    } catch (const Exception &) {
-    }
+    m_operator = roomrpt::OperatorName();
     TADOQuery *teams = dmtolq->tbtuanduihuiyidengji.get();
     m_team = RptDisplayRows(teams, true, {QStringLiteral("strMemo"), QStringLiteral("Tuandui_id")});
     TeamId = m_team->rows.empty() ? 0 : m_team->Value(0, QStringLiteral("Tuandui_id")).toInt();

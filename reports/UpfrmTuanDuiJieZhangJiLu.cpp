@@ -7,6 +7,7 @@
 #include "hotel/Udmtolq.h"
 #include "platform/db/UADODataSet.h"
 #include "platform/db/UDbFormat.h"
+#include "reports/URoomReportParts.h"
 #include "reports/UpGuoNeiLvKeXinXi.h"
 #include "reports/UpfrmPreview.h"
 #include "reports/UqvLayoutDevice.h"
@@ -16,7 +17,7 @@
 
 namespace {
 
-const QColor kNavy(0, 0, 128);
+using roomrpt::kNavy;
 const QString kRoomMoneyMask = QStringLiteral("￥##########0.00");
 const QString kPriceMask = QStringLiteral("￥########0.00");
 
@@ -44,11 +45,7 @@ QString CountText(int n)
 
 QString OperatorText()
 {
-    try {
-        return g_LoginUser.GetOperatorIdOrName();
-    } catch (const Exception &) {
-        return QString();
-    }
+    return roomrpt::OperatorName();
 }
 
 std::shared_ptr<QTextDocument> MemoDocument(const QString &memo)
