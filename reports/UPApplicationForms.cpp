@@ -20,9 +20,7 @@ TPApplicationForm::TPApplicationForm(const TApplicationFormSpec &spec, const TSQ
     ReportTitle = spec.Title;
     ApplyPaperMethod();
     const QString orgLine = TSoftClient().GetReportLine();
-    QString operatorName;
-    if (g_LoginUser.IsLoggedIn())
-        operatorName = g_LoginUser.GetOperatorIdOrName();
+    const QString operatorName = roomrpt::OperatorName();
 
     // The rows of the option's statement, its values bound by name.
     auto rows = std::make_shared<TqvRptTable>();
@@ -65,7 +63,7 @@ TPApplicationForm::TPApplicationForm(const TApplicationFormSpec &spec, const TSQ
     TqvRptItem &title = Text(titleRow, 0, 1, width, 8, spec.Title, 15, Qt::AlignHCenter | Qt::AlignVCenter);
     title.fontFamily = QStringLiteral("黑体");
     title.name = QStringLiteral("qrlTitle");
-    if (spec.List) {
+    if (spec.List || spec.PageNumberOnForm) {
         TqvRptItem &pageNo = titleRow.Add(TqvItemKind::PageNumber, QRectF(width - 40, 3, 40, 6));
         pageNo.prefix = QStringLiteral("页码:");
         pageNo.align = Qt::AlignRight | Qt::AlignVCenter;
@@ -83,8 +81,6 @@ TPApplicationForm::TPApplicationForm(const TApplicationFormSpec &spec, const TSQ
         memo.align = Qt::AlignLeft | Qt::AlignTop;
     }
 
-    TqvRptBand &detail = AddBand(TqvBandKind::Detail, 6, QStringLiteral("DetailBand1"));
-    detail.ruleTop = true;
     auto formatOf = [spec](const QString &column) {
         return [spec, column](const QVariant &v) {
             if (spec.Text)
@@ -92,8 +88,37 @@ TPApplicationForm::TPApplicationForm(const TApplicationFormSpec &spec, const TSQ
             return v.toString();
         };
     };
+    if (spec.CaptionsAbove)
+        AddRuledDetail(width, formatOf);
+    else
+        AddSideBySideDetail(width, formatOf);
+
+    if (spec.List && RowCount > 0) {
+        TqvRptBand &summary = AddBand(TqvBandKind::Summary, 8, QStringLiteral("SummaryBand1"));
+        summary.ruleTop = true;
+        Text(summary, 0, 1, 60, 6, spec.SumCaption + dbfmt::FormatFloat(kSumMask, Total), 10).name =
+            QStringLiteral("qrSum");
+        Text(summary, 100, 1, 60, 6, QStringLiteral("记录数:") + QString::number(RowCount), 10).name =
+            QStringLiteral("qrCount");
+    }
+
+    TqvRptBand &footer = AddBand(TqvBandKind::PageFooter, 8, QStringLiteral("PageFooterBand1"));
+    footer.ruleTop = true;
+    TqvRptItem &time = footer.Add(TqvItemKind::PrintTime, QRectF(0, 1.5, 70, 5));
+    time.prefix = QStringLiteral("制表时间:");
+    time.fontPt = 9;
+    Text(footer, 75, 1.5, 50, 5, QStringLiteral("制表:") + operatorName, 9).name = QStringLiteral("qrCZY");
+    Text(footer, 130, 1.5, 50, 5, QStringLiteral("主管签名:"), 9);
+
+    OnPreview = [](TqvReport &r) { r.ApplyPaperMethod(); };
+}
+
+void TPApplicationForm::AddSideBySideDetail(double width, const FormatOf &formatOf)
+{
+    TqvRptBand &detail = AddBand(TqvBandKind::Detail, 6, QStringLiteral("DetailBand1"));
+    detail.ruleTop = true;
     double top = 0.5;
-    for (const auto &line : spec.Lines) {
+    for (const auto &line : Spec.Lines) {
         const double cell = width / std::max<qsizetype>(1, line.size());
         double left = 0;
         for (const auto &c : line) {
@@ -111,25 +136,69 @@ TPApplicationForm::TPApplicationForm(const TApplicationFormSpec &spec, const TSQ
     memo.name = QStringLiteral("strMemo");
     memo.wordWrap = true;
     detail.height = top + 6;
+}
 
-    if (spec.List && RowCount > 0) {
-        TqvRptBand &summary = AddBand(TqvBandKind::Summary, 8, QStringLiteral("SummaryBand1"));
-        summary.ruleTop = true;
-        Text(summary, 0, 1, 40, 6, QStringLiteral("合计:") + dbfmt::FormatFloat(kSumMask, Total), 10).name =
-            QStringLiteral("qrSum");
-        Text(summary, 100, 1, 60, 6, QStringLiteral("记录数:") + QString::number(RowCount), 10).name =
-            QStringLiteral("qrCount");
+void TPApplicationForm::AddRuledDetail(double width, const FormatOf &formatOf)
+{
+    // Per line a row of captions and a row of values, every cell ruled; the remark below in a band that
+    // grows with its text, then a blank band between applications.
+    const double rowHeight = 6;
+    TqvRptBand &detail = AddBand(TqvBandKind::Detail, 6, QStringLiteral("DetailBand1"));
+    double top = 0;
+    double firstCell = 20;
+    for (int l = 0; l < Spec.Lines.size(); ++l) {
+        const auto &line = Spec.Lines[l];
+        QList<double> weights = l < Spec.Weights.size() ? Spec.Weights[l] : QList<double>();
+        if (weights.size() != line.size())
+            weights = QList<double>(line.size(), 1.0);
+        double total = 0;
+        for (double w : weights)
+            total += w;
+        double left = 0;
+        for (int c = 0; c < line.size(); ++c) {
+            const double cell = width * weights[c] / total;
+            if (l == 0 && c == 0)
+                firstCell = cell;
+            detail.Add(TqvItemKind::Frame, QRectF(left, top, cell, rowHeight));
+            detail.Add(TqvItemKind::Frame, QRectF(left, top + rowHeight, cell, rowHeight));
+            Text(detail, left + 0.5, top + 0.5, cell - 1, rowHeight - 1, line[c].second, 9,
+                 Qt::AlignHCenter | Qt::AlignVCenter)
+                .bold = true;
+            const bool right = Spec.RightAligned.contains(line[c].first, Qt::CaseInsensitive);
+            TqvRptItem &f = detail.Add(TqvItemKind::Field,
+                                       QRectF(left + 1, top + rowHeight + 0.5, cell - 2, rowHeight - 1), line[c].first);
+            f.name = line[c].first;
+            f.fontPt = 9;
+            f.align = (right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+            f.format = formatOf(line[c].first);
+            left += cell;
+        }
+        top += 2 * rowHeight;
     }
+    detail.height = top;
 
-    TqvRptBand &footer = AddBand(TqvBandKind::PageFooter, 8, QStringLiteral("PageFooterBand1"));
-    footer.ruleTop = true;
-    TqvRptItem &time = footer.Add(TqvItemKind::PrintTime, QRectF(0, 1.5, 70, 5));
-    time.prefix = QStringLiteral("制表时间:");
-    time.fontPt = 9;
-    Text(footer, 75, 1.5, 50, 5, QStringLiteral("制表:") + operatorName, 9).name = QStringLiteral("qrCZY");
-    Text(footer, 130, 1.5, 50, 5, QStringLiteral("主管签名:"), 9);
-
-    OnPreview = [](TqvReport &r) { r.ApplyPaperMethod(); };
+    TqvRptBand memoBand;
+    memoBand.kind = TqvBandKind::Child;
+    memoBand.name = QStringLiteral("ChildBandMemo");
+    memoBand.height = rowHeight;
+    memoBand.Add(TqvItemKind::Frame, QRectF(0, 0, firstCell, 0));
+    memoBand.Add(TqvItemKind::Frame, QRectF(firstCell, 0, width - firstCell, 0));
+    Text(memoBand, 0.5, 0.5, firstCell - 1, rowHeight - 1, QStringLiteral("备注"), 9,
+         Qt::AlignHCenter | Qt::AlignVCenter)
+        .bold = true;
+    TqvRptItem &memo =
+        memoBand.Add(TqvItemKind::Field, QRectF(firstCell + 1, 0.5, width - firstCell - 2, rowHeight - 1),
+                     QStringLiteral("strMemo"));
+    memo.name = QStringLiteral("strMemo");
+    memo.fontPt = 9;
+    memo.wordWrap = true;
+    memo.align = Qt::AlignLeft | Qt::AlignTop;
+    detail.children.push_back(std::move(memoBand));
+    TqvRptBand spacer;
+    spacer.kind = TqvBandKind::Child;
+    spacer.name = QStringLiteral("ChildBandSpace");
+    spacer.height = 4;
+    detail.children.push_back(std::move(spacer));
 }
 
 void TPApplicationForm::ApplyPaperMethod()

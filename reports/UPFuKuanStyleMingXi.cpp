@@ -8,6 +8,7 @@
 #include "platform/Uqvdatetimefunc.h"
 #include "platform/db/UADODataSet.h"
 #include "reports/UPStyleReportLayout.h"
+#include "reports/URoomReportParts.h"
 #include "reports/UpfrmPreview.h"
 #include "reports/Uqvreportmgr.h"
 #include "ui/Ufrmprogress.h"
@@ -22,54 +23,20 @@ TPFuKuanStyleMingXi::TPFuKuanStyleMingXi(QWidget *, const QDateTime &from, const
     ApplyPaperMethod();
     ConditionText = QStringLiteral("查询条件: 登记时间从 ") + StyleReportTimeText(from) + QStringLiteral(" 至 ") +
                     StyleReportTimeText(to) + QStringLiteral(" 的付款记录 ");
-    OperatorText = g_LoginUser.IsLoggedIn() ? g_LoginUser.GetOperatorIdOrName() : QString();
+    OperatorText = roomrpt::OperatorName();
 
-    WorkTableName = m_tables->CreateTempTable(QStringLiteral("FuKuanStyleMingXi"));
-    {
-        TfrmProgress progress(nullptr, 1, 1, false);
-        progress.Step(QStringLiteral("正在提取付款方式..."), 1);
-        BuildFuKuanStyleTableForPeriod(WorkTableName, from, to);
-    }
-
-    auto rows = std::make_shared<TqvRptTable>();
-    rows->columns = {QStringLiteral("styleId"),    QStringLiteral("styleName"),  QStringLiteral("isLine"),
-                     QStringLiteral("djlsh"),      QStringLiteral("TuanduiId"),  QStringLiteral("JDDX"),
-                     QStringLiteral("CaoZuoYuan"), QStringLiteral("DengJiTime"), QStringLiteral("FuKuanMoney")};
-    std::vector<std::pair<int, QString>> styles;
-    auto master = std::make_unique<TADOQuery>(dmConnect->ADOConnection.get());
-    master->SQL.SetText(QStringLiteral(" select * from ") + WorkTableName + QStringLiteral(" order by Id "));
-    master->Open();
-    for (master->First(); !master->Eof(); master->Next())
-        styles.emplace_back(master->FieldByName(QStringLiteral("Id"))->AsInteger(),
-                            master->FieldByName(QStringLiteral("FuKuanStyle"))->AsString());
-    master->Close();
-
-    auto detail = std::make_unique<TADOQuery>(dmConnect->ADOConnection.get());
-    detail->SQL.SetText(QStringLiteral(" select * from FuKuanJiLu where FuKuanStyle = :FuKuanStyle "
-                                       " and DengJiTime Between :fromTime and :toTime "
-                                       " Order By TuanduiId "));
-    for (const auto &[id, style] : styles) {
-        Styles << style.trimmed();
-        detail->Parameters.ParamByName(QStringLiteral("FuKuanStyle"))->SetAsString(style);
-        detail->Parameters.ParamByName(QStringLiteral("fromTime"))->SetAsDateTime(from);
-        detail->Parameters.ParamByName(QStringLiteral("toTime"))->SetAsDateTime(to);
-        detail->Open();
-        bool any = false;
-        for (detail->First(); !detail->Eof(); detail->Next()) {
-            TField *t = detail->FieldByName(QStringLiteral("DengJiTime"));
-            rows->rows.push_back({id, style.trimmed(), true, detail->FieldByName(QStringLiteral("djlsh"))->AsInteger(),
-                                  detail->FieldByName(QStringLiteral("TuanduiId"))->AsInteger(),
-                                  detail->FieldByName(QStringLiteral("JDDX"))->AsString().trimmed(),
-                                  detail->FieldByName(QStringLiteral("CaoZuoYuan"))->AsString().trimmed(),
-                                  t->IsNull() ? QVariant() : QVariant(t->AsDateTime()),
-                                  detail->FieldByName(QStringLiteral("FuKuanMoney"))->AsCurrency()});
-            any = true;
-        }
-        detail->Close();
-        if (!any)
-            rows->rows.push_back({id, style.trimmed(), false, QVariant(), 0, QVariant(), QVariant(), QVariant(), 0.0});
-    }
-    table = rows;
+    TStyleSource source;
+    source.templateTable = QStringLiteral("FuKuanStyleMingXi");
+    source.styleColumn = QStringLiteral("FuKuanStyle");
+    source.progressText = QStringLiteral("正在提取付款方式...");
+    source.entriesTable = QStringLiteral("FuKuanJiLu");
+    source.timeColumn = QStringLiteral("DengJiTime");
+    source.teamColumn = QStringLiteral("TuanduiId");
+    source.operatorColumn = QStringLiteral("CaoZuoYuan");
+    source.amountColumn = QStringLiteral("FuKuanMoney");
+    table = ReadStyleMingXiRows(
+        *m_tables, source, [&](const QString &w) { BuildFuKuanStyleTableForPeriod(w, from, to); }, from, to,
+        WorkTableName, Styles);
 
     TStyleMingXiLayout layout;
     layout.titleText = QStringLiteral("结帐后付款方式明细表");
@@ -94,18 +61,7 @@ TPFuKuanStyleMingXi::~TPFuKuanStyleMingXi() = default;
 
 void TPFuKuanStyleMingXi::ApplyPaperMethod()
 {
-    TqvReportSize paper;
-    InitReportPaper(paper);
-    paper.width = 210;
-    paper.length = 297;
-    paper.leftmargin = 10;
-    paper.topmargin = 10;
-    paper.rightmargin = 10;
-    paper.bottommargin = 12;
-    paper.papersize = 256;
-    paper.orientation = 1;
-    g_ReportMgr.LoadPaper(ReportTitle, paper);
-    page = g_ReportMgr.ApplyPaper();
+    ApplyStyleReportPaper(*this);
 }
 
 void PreviewFuKuanStyleMingXi(QWidget *owner)

@@ -6,6 +6,7 @@
 #include "hotel/UStayDbHelpers.h"
 #include "platform/db/UADODataSet.h"
 #include "platform/db/UField.h"
+#include "reports/URoomReportParts.h"
 #include "reports/UpJDDXMasterDetail.h"
 #include "reports/UpfrmPreview.h"
 #include "reports/Uqvreportmgr.h"
@@ -16,8 +17,10 @@ TPJZDWMasterDetail *pJZDWMasterDetail = nullptr;
 
 namespace {
 
-const QColor kNavy(0, 0, 128);
-const QColor kMaroon(128, 0, 0);
+using roomrpt::kCream;
+using roomrpt::kLightGrey;
+using roomrpt::kNavy;
+using roomrpt::kMaroon;
 
 // One identity line: JDDX, then caption/value pairs at fixed places.
 TqvRptBand IdentityLine(const char *name, const std::vector<std::pair<const char *, const char *>> &pairs, double width)
@@ -26,6 +29,7 @@ TqvRptBand IdentityLine(const char *name, const std::vector<std::pair<const char
     line.kind = TqvBandKind::Child;
     line.name = QString::fromLatin1(name);
     line.height = 6.5;
+    line.background = kLightGrey;
     line.frameSides = true;
     Field(line, QStringLiteral("JDDX"), 2, 1, 70, 5, 10);
     const double places[] = {75, 135, 200, 230, 258};
@@ -132,6 +136,7 @@ void TPJzUnitMasterDetail::Build(const TKind &kind, const QString &keySql, const
     cond.kind = TqvBandKind::Child;
     cond.name = QStringLiteral("ChildBand1");
     cond.height = 7;
+    cond.background = kCream;
     cond.ruleBottom = true;
     Text(cond, 1, 1, 22, 5, QStringLiteral("查询条件："), 10);
     TqvRptItem &condText = Text(cond, 23, 1, width - 23, 5, ConditionText, 10);
@@ -151,6 +156,7 @@ void TPJzUnitMasterDetail::Build(const TKind &kind, const QString &keySql, const
 
     // One row: a gap, the identity line that applies, the money captions and the values.
     TqvRptBand &row = AddBand(TqvBandKind::Detail, 1.5, QStringLiteral("QRSubDetail1"));
+    row.background = kLightGrey;
     row.frameSides = true;
     row.ruleTop = true;
     TqvRptBand stayLine =
@@ -205,11 +211,13 @@ void TPJzUnitMasterDetail::Build(const TKind &kind, const QString &keySql, const
     captionRow.kind = TqvBandKind::Child;
     captionRow.name = QStringLiteral("ChildBandCaptions");
     captionRow.height = 5.5;
+    captionRow.background = kLightGrey;
     captionRow.frameSides = true;
     TqvRptBand valueRow;
     valueRow.kind = TqvBandKind::Child;
     valueRow.name = QStringLiteral("ChildBandValues");
     valueRow.height = 6;
+    valueRow.background = kLightGrey;
     valueRow.frameSides = true;
     valueRow.ruleBottom = true;
     for (int i = 0; i < 7; ++i) {

@@ -10,6 +10,7 @@
 #include "platform/db/UADODataSet.h"
 #include "platform/db/UDbFormat.h"
 #include "platform/db/UField.h"
+#include "reports/UPListReportParts.h"
 #include "reports/URoomReportParts.h"
 #include "reports/UpfrmPreview.h"
 #include "reports/Uqvreportmgr.h"
@@ -18,19 +19,12 @@
 
 namespace {
 
-const QColor kMaroon(128, 0, 0);
+using roomrpt::kMaroon;
 const QString kMoneyMask = QStringLiteral("￥###,###,###,##0.00");
 
 using roomrpt::Text;
 
-QString Operator()
-{
-    try {
-        return g_LoginUser.GetOperatorIdOrName();
-    } catch (const Exception &) {
-        return QString();
-    }
-}
+using roomrpt::OperatorName;
 
 // The amount settled in a style, within [from, to] when given.
 double SettledAmount(const QString &style, const QDateTime &from = {}, const QDateTime &to = {})
@@ -46,11 +40,7 @@ double SettledAmount(const QString &style, const QDateTime &from = {}, const QDa
     return g_SqlFunc->QueryFloat(sql, p);
 }
 
-struct TCol {
-    const char *head;
-    const char *column;
-    double left, width;
-};
+using TCol = listrpt::TListColumn;
 const TCol kCols[] = {{"结帐方式", "jzStyle", 0, 58},
                       {"当日结帐金额", "drJzMoney", 58, 44},
                       {"当月结帐金额", "dyJzMoney", 102, 44},
@@ -64,7 +54,7 @@ TPJzStyleSum::TPJzStyleSum(QWidget *owner, const QDate &date) : JzDate(date), m_
     ReportTitle = QStringLiteral("结帐方式统计表");
     ApplyPaperMethod();
     const QString orgLine = TSoftClient().GetReportLine();
-    const QString op = Operator();
+    const QString op = OperatorName();
     TableName = m_tables->CreateTempTable(QStringLiteral("JieZhangRiBao"));
     FillTable();
 
@@ -85,25 +75,11 @@ TPJzStyleSum::TPJzStyleSum(QWidget *owner, const QDate &date) : JzDate(date), m_
 
     const QMarginsF margins = page.margins(QPageLayout::Millimeter);
     const double width = PageSizeMm().width() - margins.left() - margins.right();
-    const double scale = width / 190.0;
-    auto left = [&](const TCol &c) { return c.left * scale; };
-    auto colWidth = [&](const TCol &c) { return c.width * scale; };
+    const listrpt::TListGeometry g{width / 190.0};
+    auto left = [&](const TCol &c) { return g.Left(c); };
+    auto colWidth = [&](const TCol &c) { return g.Width(c); };
 
-    TqvRptBand &header = AddBand(TqvBandKind::PageHeader, 6, QStringLiteral("PageHeaderBand1"));
-    TqvRptItem &org = Text(header, 0, 1, width, 4.5, orgLine, 9, Qt::AlignRight | Qt::AlignVCenter);
-    org.name = QStringLiteral("qrlDanWei");
-    org.color = Qt::gray;
-    TqvRptBand titleRow;
-    titleRow.kind = TqvBandKind::Child;
-    titleRow.height = 9;
-    titleRow.ruleBottom = true;
-    TqvRptItem &title = Text(titleRow, 0, 1, 100, 7, QStringLiteral("结帐方式统计表"), 12);
-    title.fontFamily = QStringLiteral("黑体");
-    title.name = QStringLiteral("qrTitle");
-    TqvRptItem &pageNo = titleRow.Add(TqvItemKind::PageNumber, QRectF(width - 40, 2, 40, 6));
-    pageNo.prefix = QStringLiteral("页码:");
-    pageNo.align = Qt::AlignRight | Qt::AlignVCenter;
-    header.children.push_back(std::move(titleRow));
+    listrpt::AddListPageHeader(*this, orgLine, QStringLiteral("结帐方式统计表"), QStringLiteral("qrTitle"), 12, width);
 
     // The date row and the column heads, on the first page.
     TqvRptBand &dateRow = AddBand(TqvBandKind::Title, 7, QStringLiteral("ChildBand1"));
@@ -111,17 +87,7 @@ TPJzStyleSum::TPJzStyleSum(QWidget *owner, const QDate &date) : JzDate(date), m_
     dateRow.ruleBottom = true;
     Text(dateRow, 1, 1, 20, 5, QStringLiteral("结帐日期："), 10);
     Text(dateRow, 21, 1, 60, 5, JzDate.toString(QStringLiteral("yyyy-MM-dd")), 10).name = QStringLiteral("qrJzDate");
-    TqvRptBand heads;
-    heads.kind = TqvBandKind::Child;
-    heads.height = 7;
-    heads.frameSides = true;
-    heads.ruleBottom = true;
-    for (const TCol &c : kCols) {
-        Text(heads, left(c) + 0.5, 1, colWidth(c) - 1, 5, QString::fromUtf8(c.head), 10, Qt::AlignCenter).bold = true;
-        if (c.left > 0)
-            heads.Add(TqvItemKind::VLine, QRectF(left(c), 0, 0, 0));
-    }
-    dateRow.children.push_back(std::move(heads));
+    dateRow.children.push_back(listrpt::ListHeadsBand(kCols, g, 10));
 
     TqvRptBand &detail = AddBand(TqvBandKind::Detail, 6.5, QStringLiteral("DetailBand1"));
     detail.frameSides = true;
@@ -158,13 +124,8 @@ TPJzStyleSum::TPJzStyleSum(QWidget *owner, const QDate &date) : JzDate(date), m_
         summary.Add(TqvItemKind::VLine, QRectF(left(c), 0, 0, 0));
     }
 
-    TqvRptBand &footer = AddBand(TqvBandKind::PageFooter, 8, QStringLiteral("PageFooterBand1"));
-    footer.ruleTop = true;
-    TqvRptItem &time = footer.Add(TqvItemKind::PrintTime, QRectF(0, 1.5, 80, 5));
-    time.name = QStringLiteral("QRSysData2");
-    time.prefix = QStringLiteral("打印时间:");
-    Text(footer, width - 60, 1.5, 60, 5, QStringLiteral("操作员:") + op, 9, Qt::AlignRight | Qt::AlignVCenter).name =
-        QStringLiteral("QRLCaoZuoYuan");
+    listrpt::AddListPageFooter(*this, width, QStringLiteral("打印时间:"), QStringLiteral("QRSysData2"),
+                               QStringLiteral("操作员:") + op, QStringLiteral("QRLCaoZuoYuan"));
 
     OnPreview = [](TqvReport &r) { r.ApplyPaperMethod(); };
 }

@@ -8,6 +8,7 @@
 #include "platform/db/UADODataSet.h"
 #include "platform/db/UDbFormat.h"
 #include "platform/db/UField.h"
+#include "reports/UPListReportParts.h"
 #include "reports/URoomReportParts.h"
 #include "reports/UpfrmPreview.h"
 #include "reports/Uqvreportmgr.h"
@@ -16,29 +17,17 @@
 
 namespace {
 
-const QColor kNavy(0, 0, 128);
-const QColor kMaroon(128, 0, 0);
+using roomrpt::kCream;
+using roomrpt::kMaroon;
+using roomrpt::kNavy;
 const QString kMoneyMask = QStringLiteral("￥###,###,###,##0.00");
 
 using roomrpt::Text;
 
-QString Operator()
-{
-    try {
-        return g_LoginUser.GetOperatorIdOrName();
-    } catch (const Exception &) {
-        return QString();
-    }
-}
+using roomrpt::OperatorName;
 
-// The columns of the list: head, column, left edge and width (mm), right-aligned money.
-struct TCol {
-    const char *head;
-    const char *column;
-    double left, width;
-    bool money;
-    bool stretch;
-};
+// The columns of the list at the design width of 198 mm.
+using TCol = listrpt::TListColumn;
 const TCol kCols[] = {{"房间号", "RoomNum", 0, 18, false, false},      {"登记时间", "djTime", 18, 35, false, false},
                       {"标准房价", "stdFangJia", 53, 24, true, false}, {"优惠房价", "FangJia", 77, 24, true, false},
                       {"旅客姓名", "LvKeName", 101, 23, false, true},  {"接待对象", "JDDX", 124, 30, false, true},
@@ -49,7 +38,7 @@ const TCol kCols[] = {{"房间号", "RoomNum", 0, 18, false, false},      {"登�
 TPRoomList::TPRoomList(QWidget *owner, const QString &order) : OrderField(order.trimmed())
 {
     (void)owner;
-    const QString op = Operator();
+    const QString op = OperatorName();
     ReportTitle = QStringLiteral("在住房间列表");
     const QString orgLine = TSoftClient().GetReportLine();
     QueryTime = dmConnect->GetServerTime();
@@ -80,46 +69,25 @@ TPRoomList::TPRoomList(QWidget *owner, const QString &order) : OrderField(order.
 
     const QMarginsF margins = page.margins(QPageLayout::Millimeter);
     const double width = PageSizeMm().width() - margins.left() - margins.right();
-    const double scale = width / 198.0; // the columns are drawn for the default 198 mm
-    auto left = [&](const TCol &c) { return c.left * scale; };
-    auto colWidth = [&](const TCol &c) { return c.width * scale; };
+    const listrpt::TListGeometry g{width / 198.0}; // the columns are drawn for the default 198 mm
+    auto left = [&](const TCol &c) { return g.Left(c); };
+    auto colWidth = [&](const TCol &c) { return g.Width(c); };
 
     // Page header: the organisation line; children: the title row, the query time, the column heads.
-    TqvRptBand &header = AddBand(TqvBandKind::PageHeader, 6, QStringLiteral("PageHeaderBand1"));
-    TqvRptItem &org = Text(header, 0, 1, width, 4.5, orgLine, 9, Qt::AlignRight | Qt::AlignVCenter);
-    org.name = QStringLiteral("qrlDanWei");
-    org.color = Qt::gray;
-    TqvRptBand titleRow;
-    titleRow.kind = TqvBandKind::Child;
-    titleRow.height = 9;
-    titleRow.ruleBottom = true;
-    TqvRptItem &title = Text(titleRow, 0, 1, 100, 7, QStringLiteral("在住房间列表"), 12);
-    title.fontFamily = QStringLiteral("黑体");
-    title.name = QStringLiteral("qrlTitle");
-    TqvRptItem &pageNo = titleRow.Add(TqvItemKind::PageNumber, QRectF(width - 40, 2, 40, 6));
-    pageNo.prefix = QStringLiteral("页码:");
-    pageNo.align = Qt::AlignRight | Qt::AlignVCenter;
-    header.children.push_back(std::move(titleRow));
+    TqvRptBand &header = listrpt::AddListPageHeader(*this, orgLine, QStringLiteral("在住房间列表"),
+                                                    QStringLiteral("qrlTitle"), 12, width);
     TqvRptBand timeRow;
     timeRow.kind = TqvBandKind::Child;
     timeRow.name = QStringLiteral("ChildBandCxTime");
     timeRow.height = 7;
+    timeRow.background = kCream;
     timeRow.frameSides = true;
     timeRow.ruleBottom = true;
     Text(timeRow, 1, 1, 20, 5, QStringLiteral("查询时间："), 9);
     Text(timeRow, 21, 1, 60, 5, QvDateTimeText(QueryTime), 9).name = QStringLiteral("qrCxTime");
     header.children.push_back(std::move(timeRow));
-    TqvRptBand heads;
-    heads.kind = TqvBandKind::Child;
+    TqvRptBand heads = listrpt::ListHeadsBand(kCols, g, 9);
     heads.name = QStringLiteral("ChildBandHeads");
-    heads.height = 7;
-    heads.frameSides = true;
-    heads.ruleBottom = true;
-    for (const TCol &c : kCols) {
-        Text(heads, left(c) + 0.5, 1, colWidth(c) - 1, 5, QString::fromUtf8(c.head), 9, Qt::AlignCenter).bold = true;
-        if (c.left > 0)
-            heads.Add(TqvItemKind::VLine, QRectF(left(c), 0, 0, 0));
-    }
     header.children.push_back(std::move(heads));
 
     // One line per stay.
@@ -147,6 +115,7 @@ TPRoomList::TPRoomList(QWidget *owner, const QString &order) : OrderField(order.
 
     // The totals, only when there is a stay.
     TqvRptBand &summary = AddBand(TqvBandKind::Summary, 8, QStringLiteral("SummaryBand1"));
+    summary.background = kCream;
     summary.frameSides = true;
     summary.ruleBottom = true;
     summary.beforePrint = [](TqvBandPrint &p) { p.print = p.table && !p.table->rows.empty(); };
@@ -164,13 +133,8 @@ TPRoomList::TPRoomList(QWidget *owner, const QString &order) : OrderField(order.
     count.prefix = QStringLiteral("房间数:");
     count.color = kMaroon;
 
-    TqvRptBand &footer = AddBand(TqvBandKind::PageFooter, 8, QStringLiteral("PageFooterBand1"));
-    footer.ruleTop = true;
-    TqvRptItem &time = footer.Add(TqvItemKind::PrintTime, QRectF(0, 1.5, 80, 5));
-    time.name = QStringLiteral("QRSysData2");
-    time.prefix = QStringLiteral("制表时间:");
-    Text(footer, width - 60, 1.5, 60, 5, QStringLiteral("制表:") + op, 9, Qt::AlignRight | Qt::AlignVCenter).name =
-        QStringLiteral("qrCZY");
+    listrpt::AddListPageFooter(*this, width, QStringLiteral("制表时间:"), QStringLiteral("QRSysData2"),
+                               QStringLiteral("制表:") + op, QStringLiteral("qrCZY"));
 
     OnPreview = [](TqvReport &r) { r.ApplyPaperMethod(); };
 }

@@ -1,14 +1,21 @@
 #include "reports/UPStyleReportLayout.h"
+#include "reports/URoomReportParts.h"
 
 #include "core/ULoginUser.h"
+#include "core/UTmpTableMgr.h"
+#include "core/UdmConnect.h"
 #include "core/Uqvappbase.h"
+#include "core/Uqvsqlfunc.h"
+#include "platform/Uqvdatetimefunc.h"
+#include "platform/db/UADODataSet.h"
 #include "platform/db/UDbFormat.h"
+#include "ui/Ufrmprogress.h"
 
 namespace {
 
 const QString kMask = QStringLiteral("￥###,###,###,##0.00");
-const QColor kNavy(0, 0, 128);
-const QColor kMaroon(128, 0, 0);
+using roomrpt::kMaroon;
+using roomrpt::kNavy;
 
 TqvRptItem &Text(TqvRptBand &band, double left, double top, double width, double height, const QString &text,
                  double pt = 10, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
@@ -66,6 +73,120 @@ QString Currency(const QVariant &v)
 
 } // namespace
 
+void ApplyStyleReportPaper(TqvReport &report)
+{
+    roomrpt::ApplyPaper(report, 210, 297, 10, 10, 10, 12);
+}
+
+TqvRptTablePtr ReadStyleMingXiRows(TTmpTableMgr &tables, const TStyleSource &source,
+                                   const std::function<void(const QString &)> &buildStyles, const QDateTime &from,
+                                   const QDateTime &to, QString &workTable, QStringList &styleNames)
+{
+    workTable = tables.CreateTempTable(source.templateTable);
+    {
+        TfrmProgress progress(nullptr, 1, 1, false);
+        progress.Step(source.progressText, 1);
+        buildStyles(workTable);
+    }
+
+    auto rows = std::make_shared<TqvRptTable>();
+    rows->columns = {QStringLiteral("styleId"), QStringLiteral("styleName"), QStringLiteral("isLine"),
+                     QStringLiteral("djlsh"),   source.teamColumn,           QStringLiteral("JDDX"),
+                     source.operatorColumn,     source.timeColumn,           source.amountColumn};
+    std::vector<std::pair<int, QString>> styles;
+    auto master = std::make_unique<TADOQuery>(dmConnect->ADOConnection.get());
+    master->SQL.SetText(QStringLiteral(" select * from ") + workTable + QStringLiteral(" order by Id "));
+    master->Open();
+    for (master->First(); !master->Eof(); master->Next())
+        styles.emplace_back(master->FieldByName(QStringLiteral("Id"))->AsInteger(),
+                            master->FieldByName(source.styleColumn)->AsString());
+    master->Close();
+
+    auto detail = std::make_unique<TADOQuery>(dmConnect->ADOConnection.get());
+    detail->SQL.SetText(QStringLiteral(" select * from ") + source.entriesTable + QStringLiteral(" where ") +
+                        source.styleColumn + QStringLiteral(" = :") + source.styleColumn + QStringLiteral(" and ") +
+                        source.timeColumn + QStringLiteral(" Between :fromTime and :toTime  Order By ") +
+                        source.teamColumn + QStringLiteral(" "));
+    for (const auto &[id, style] : styles) {
+        styleNames << style.trimmed();
+        detail->Parameters.ParamByName(source.styleColumn)->SetAsString(style);
+        detail->Parameters.ParamByName(QStringLiteral("fromTime"))->SetAsDateTime(from);
+        detail->Parameters.ParamByName(QStringLiteral("toTime"))->SetAsDateTime(to);
+        detail->Open();
+        bool any = false;
+        for (detail->First(); !detail->Eof(); detail->Next()) {
+            TField *t = detail->FieldByName(source.timeColumn);
+            rows->rows.push_back({id, style.trimmed(), true, detail->FieldByName(QStringLiteral("djlsh"))->AsInteger(),
+                                  detail->FieldByName(source.teamColumn)->AsInteger(),
+                                  detail->FieldByName(QStringLiteral("JDDX"))->AsString().trimmed(),
+                                  detail->FieldByName(source.operatorColumn)->AsString().trimmed(),
+                                  t->IsNull() ? QVariant() : QVariant(t->AsDateTime()),
+                                  detail->FieldByName(source.amountColumn)->AsCurrency()});
+            any = true;
+        }
+        detail->Close();
+        if (!any)
+            rows->rows.push_back({id, style.trimmed(), false, QVariant(), 0, QVariant(), QVariant(), QVariant(), 0.0});
+    }
+    return rows;
+}
+
+TqvRptTablePtr ReadStyleSumRows(TTmpTableMgr &tables, const TStyleSumSource &sum, const QDate &date, QString &workTable)
+{
+    const TStyleSource &source = sum.source;
+    workTable = tables.CreateTempTable(source.templateTable);
+    {
+        TfrmProgress progress(nullptr, 1, 1, false);
+        progress.Step(source.progressText, 1);
+        sum.buildStyles(workTable);
+    }
+
+    const QDateTime day(date, QTime(0, 0));
+    QDateTime dayStart, dayEnd, monthFirst, nextMonthFirst;
+    DayBounds(day, dayStart, dayEnd);
+    MonthBounds(day, monthFirst, nextMonthFirst);
+    const int count = g_SqlFunc->QueryInt(QStringLiteral(" select count(id) as ItemCount from ") + workTable);
+    const QString select = QStringLiteral(" select * from ") + workTable + QStringLiteral(" order by ") + sum.orderBy;
+    std::vector<std::pair<int, QString>> styles;
+    {
+        auto q = std::make_unique<TADOQuery>(dmConnect->ADOConnection.get());
+        q->SQL.SetText(select);
+        q->Open();
+        for (q->First(); !q->Eof(); q->Next()) {
+            const QString style = q->FieldByName(source.styleColumn)->AsString();
+            styles.emplace_back(q->FieldByName(QStringLiteral("Id"))->AsInteger(),
+                                sum.trimStyle ? style.trimmed() : style);
+        }
+        q->Close();
+    }
+    {
+        TfrmProgress progress(nullptr, 0, count, false);
+        for (const auto &[id, style] : styles) {
+            progress.Step(sum.stepText.arg(style), 1);
+            TqvSqlParams p;
+            p.Add(sum.dayColumn, sum.sumInPeriod(style, dayStart, dayEnd), ftCurrency);
+            p.Add(sum.monthColumn, sum.sumInPeriod(style, monthFirst, nextMonthFirst), ftCurrency);
+            p.Add(sum.allColumn, sum.sumAll(style), ftCurrency).Add(QStringLiteral("Id"), id, ftInteger);
+            g_SqlFunc->ExecSql(QStringLiteral(" update ") + workTable + QStringLiteral(" set ") + sum.dayColumn +
+                                   QStringLiteral(" = :") + sum.dayColumn + QStringLiteral(", ") + sum.monthColumn +
+                                   QStringLiteral(" = :") + sum.monthColumn + QStringLiteral(", ") + sum.allColumn +
+                                   QStringLiteral(" = :") + sum.allColumn + QStringLiteral(" where Id = :Id "),
+                               p);
+        }
+    }
+    auto rows = std::make_shared<TqvRptTable>();
+    rows->columns = {QStringLiteral("style"), QStringLiteral("dr"), QStringLiteral("dy"), QStringLiteral("all")};
+    auto q = std::make_unique<TADOQuery>(dmConnect->ADOConnection.get());
+    q->SQL.SetText(select);
+    q->Open();
+    for (q->First(); !q->Eof(); q->Next())
+        rows->rows.push_back(
+            {q->FieldByName(source.styleColumn)->AsString().trimmed(), q->FieldByName(sum.dayColumn)->AsCurrency(),
+             q->FieldByName(sum.monthColumn)->AsCurrency(), q->FieldByName(sum.allColumn)->AsCurrency()});
+    q->Close();
+    return rows;
+}
+
 QString StyleReportTimeText(const QDateTime &value)
 {
     if (!value.isValid())
@@ -97,6 +218,7 @@ void BuildStyleMingXiBands(TqvReport &report, const TStyleMingXiLayout &layout)
 
     TqvRptBand &style = report.AddBand(TqvBandKind::GroupHeader, 8, QStringLiteral("DetailBand1"));
     style.groupColumn = QStringLiteral("styleId");
+    style.background = layout.styleBackground;
     style.ruleTop = true;
     style.ruleBottom = true;
     style.frameSides = true;
@@ -187,6 +309,7 @@ void BuildStyleSumBands(TqvReport &report, const TStyleSumLayout &layout)
     };
 
     TqvRptBand &heads = report.AddBand(TqvBandKind::Title, 8, QStringLiteral("TitleBand1"));
+    heads.background = layout.headsBackground;
     heads.ruleTop = true;
     heads.frameSides = true;
     heads.ruleBottom = true;

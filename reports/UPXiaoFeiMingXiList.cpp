@@ -10,6 +10,7 @@
 #include "platform/Uqvdatetimefunc.h"
 #include "platform/db/UADODataSet.h"
 #include "platform/db/UDbFormat.h"
+#include "reports/URoomReportParts.h"
 #include "reports/UpfrmPreview.h"
 #include "reports/Uqvreportmgr.h"
 #include "ui/Ufrmprogress.h"
@@ -21,8 +22,9 @@
 namespace {
 
 const QString kMoneyMask = QStringLiteral("￥###,###,###,##0.00");
-const QColor kNavy(0, 0, 128);
-const QColor kMaroon(128, 0, 0);
+using roomrpt::kNavy;
+using roomrpt::kCream;
+using roomrpt::kMaroon;
 const char *const kFixedItems[] = {"住宿费", "换房费", "电话费"};
 
 QString Money(double v)
@@ -39,10 +41,7 @@ TqvRptItem &Text(TqvRptBand &band, double left, double top, double width, double
     return it;
 }
 
-QString OperatorName()
-{
-    return g_LoginUser.IsLoggedIn() ? g_LoginUser.GetOperatorIdOrName() : QString();
-}
+using roomrpt::OperatorName;
 
 // The option's condition over the checked-out stays (alias jz) as a conjunct; none when it is empty.
 QString AndCondition(const TSQLOption &option)
@@ -383,6 +382,7 @@ void TPXiaoFeiMingXiList::BuildLayout()
 
     TqvRptBand &item = AddBand(TqvBandKind::GroupHeader, 8, QStringLiteral("qrbMaster"));
     item.groupColumn = QStringLiteral("xfid");
+    item.background = kCream;
     item.ruleTop = true;
     item.frameSides = true;
     item.ruleBottom = true;

@@ -8,6 +8,7 @@
 #include "platform/Uqvdatetimefunc.h"
 #include "platform/db/UADODataSet.h"
 #include "reports/UPStyleReportLayout.h"
+#include "reports/URoomReportParts.h"
 #include "reports/UpfrmPreview.h"
 #include "reports/Uqvreportmgr.h"
 #include "ui/Ufrmprogress.h"
@@ -22,54 +23,20 @@ TPYaJinStyleMingXi::TPYaJinStyleMingXi(QWidget *, const QDateTime &from, const Q
     ApplyPaperMethod();
     ConditionText = QStringLiteral("查询条件: 登记时间从 ") + StyleReportTimeText(from) + QStringLiteral(" 至 ") +
                     StyleReportTimeText(to) + QStringLiteral(" 的押金记录");
-    OperatorText = g_LoginUser.IsLoggedIn() ? g_LoginUser.GetOperatorIdOrName() : QString();
+    OperatorText = roomrpt::OperatorName();
 
-    WorkTableName = m_tables->CreateTempTable(QStringLiteral("YaJinMingXi"));
-    {
-        TfrmProgress progress(nullptr, 1, 1, false);
-        progress.Step(QStringLiteral("正在提取押金支付方式..."), 1);
-        BuildYaJinStyleTableForPeriod(WorkTableName, from, to);
-    }
-
-    auto rows = std::make_shared<TqvRptTable>();
-    rows->columns = {QStringLiteral("styleId"), QStringLiteral("styleName"),  QStringLiteral("isLine"),
-                     QStringLiteral("djlsh"),   QStringLiteral("Tuandui_id"), QStringLiteral("JDDX"),
-                     QStringLiteral("djYuan"),  QStringLiteral("RegTime"),    QStringLiteral("YaJin")};
-    std::vector<std::pair<int, QString>> styles;
-    auto master = std::make_unique<TADOQuery>(dmConnect->ADOConnection.get());
-    master->SQL.SetText(QStringLiteral(" select * from ") + WorkTableName + QStringLiteral(" order by Id "));
-    master->Open();
-    for (master->First(); !master->Eof(); master->Next())
-        styles.emplace_back(master->FieldByName(QStringLiteral("Id"))->AsInteger(),
-                            master->FieldByName(QStringLiteral("PayStyle"))->AsString());
-    master->Close();
-
-    auto detail = std::make_unique<TADOQuery>(dmConnect->ADOConnection.get());
-    detail->SQL.SetText(QStringLiteral(" select * from YaJinJiLu where PayStyle = :PayStyle "
-                                       " and RegTime Between :fromTime and :toTime "
-                                       " Order By Tuandui_id "));
-    for (const auto &[id, style] : styles) {
-        Styles << style.trimmed();
-        detail->Parameters.ParamByName(QStringLiteral("PayStyle"))->SetAsString(style);
-        detail->Parameters.ParamByName(QStringLiteral("fromTime"))->SetAsDateTime(from);
-        detail->Parameters.ParamByName(QStringLiteral("toTime"))->SetAsDateTime(to);
-        detail->Open();
-        bool any = false;
-        for (detail->First(); !detail->Eof(); detail->Next()) {
-            TField *t = detail->FieldByName(QStringLiteral("RegTime"));
-            rows->rows.push_back({id, style.trimmed(), true, detail->FieldByName(QStringLiteral("djlsh"))->AsInteger(),
-                                  detail->FieldByName(QStringLiteral("Tuandui_id"))->AsInteger(),
-                                  detail->FieldByName(QStringLiteral("JDDX"))->AsString().trimmed(),
-                                  detail->FieldByName(QStringLiteral("djYuan"))->AsString().trimmed(),
-                                  t->IsNull() ? QVariant() : QVariant(t->AsDateTime()),
-                                  detail->FieldByName(QStringLiteral("YaJin"))->AsCurrency()});
-            any = true;
-        }
-        detail->Close();
-        if (!any)
-            rows->rows.push_back({id, style.trimmed(), false, QVariant(), 0, QVariant(), QVariant(), QVariant(), 0.0});
-    }
-    table = rows;
+    TStyleSource source;
+    source.templateTable = QStringLiteral("YaJinMingXi");
+    source.styleColumn = QStringLiteral("PayStyle");
+    source.progressText = QStringLiteral("正在提取押金支付方式...");
+    source.entriesTable = QStringLiteral("YaJinJiLu");
+    source.timeColumn = QStringLiteral("RegTime");
+    source.teamColumn = QStringLiteral("Tuandui_id");
+    source.operatorColumn = QStringLiteral("djYuan");
+    source.amountColumn = QStringLiteral("YaJin");
+    table = ReadStyleMingXiRows(
+        *m_tables, source, [&](const QString &w) { BuildYaJinStyleTableForPeriod(w, from, to); }, from, to,
+        WorkTableName, Styles);
 
     TStyleMingXiLayout layout;
     layout.titleText = QStringLiteral("押金方式明细表");
@@ -83,6 +50,7 @@ TPYaJinStyleMingXi::TPYaJinStyleMingXi(QWidget *, const QDateTime &from, const Q
         layout.columns[c] = QString::fromLatin1(columns[c]);
     }
     layout.sumName = QStringLiteral("QRExprSumYaJin");
+    layout.styleBackground = roomrpt::kCream;
     BuildStyleMingXiBands(*this, layout);
     PrintTimeSource = [] { return dmConnect->GetServerTime(); };
     OnPreview = [](TqvReport &r) { r.ApplyPaperMethod(); };
@@ -94,18 +62,7 @@ TPYaJinStyleMingXi::~TPYaJinStyleMingXi() = default;
 
 void TPYaJinStyleMingXi::ApplyPaperMethod()
 {
-    TqvReportSize paper;
-    InitReportPaper(paper);
-    paper.width = 210;
-    paper.length = 297;
-    paper.leftmargin = 10;
-    paper.topmargin = 10;
-    paper.rightmargin = 10;
-    paper.bottommargin = 12;
-    paper.papersize = 256;
-    paper.orientation = 1;
-    g_ReportMgr.LoadPaper(ReportTitle, paper);
-    page = g_ReportMgr.ApplyPaper();
+    ApplyStyleReportPaper(*this);
 }
 
 void PreviewYaJinStyleMingXi(QWidget *owner)

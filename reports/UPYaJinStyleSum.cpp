@@ -9,6 +9,7 @@
 #include "platform/Uqvdatetimefunc.h"
 #include "platform/db/UADODataSet.h"
 #include "reports/UPStyleReportLayout.h"
+#include "reports/URoomReportParts.h"
 #include "reports/UpfrmPreview.h"
 #include "reports/Uqvreportmgr.h"
 #include "ui/Ufrmprogress.h"
@@ -21,58 +22,22 @@ TPYaJinStyleSum::TPYaJinStyleSum(QWidget *, const QDate &date) : m_tables(std::m
     ReportTitle = QStringLiteral("押金方式统计表");
     ApplyPaperMethod();
     TitleText = QStringLiteral("押金方式统计表（") + QvDateText(date) + QStringLiteral("）");
-    OperatorText = g_LoginUser.IsLoggedIn() ? g_LoginUser.GetOperatorIdOrName() : QString();
+    OperatorText = roomrpt::OperatorName();
 
-    WorkTableName = m_tables->CreateTempTable(QStringLiteral("YaJinMingXi"));
-    {
-        TfrmProgress progress(nullptr, 1, 1, false);
-        progress.Step(QStringLiteral("正在提取押金方式..."), 1);
-        BuildYaJinStyleTable(WorkTableName);
-    }
-
-    const QDateTime day(date, QTime(0, 0));
-    QDateTime dayStart, dayEnd, monthFirst, nextMonthFirst;
-    DayBounds(day, dayStart, dayEnd);
-    MonthBounds(day, monthFirst, nextMonthFirst);
-    const int count = g_SqlFunc->QueryInt(QStringLiteral(" select count(id) as ItemCount from ") + WorkTableName);
-    std::vector<std::pair<int, QString>> styles;
-    {
-        auto q = std::make_unique<TADOQuery>(dmConnect->ADOConnection.get());
-        q->SQL.SetText(QStringLiteral(" select * from ") + WorkTableName + QStringLiteral(" order by id "));
-        q->Open();
-        for (q->First(); !q->Eof(); q->Next())
-            styles.emplace_back(q->FieldByName(QStringLiteral("Id"))->AsInteger(),
-                                q->FieldByName(QStringLiteral("PayStyle"))->AsString().trimmed());
-        q->Close();
-    }
-    auto rows = std::make_shared<TqvRptTable>();
-    rows->columns = {QStringLiteral("style"), QStringLiteral("dr"), QStringLiteral("dy"), QStringLiteral("all")};
-    {
-        TfrmProgress progress(nullptr, 0, count, false);
-        for (const auto &[id, style] : styles) {
-            progress.Step(QStringLiteral("正在统计押金方式：%1  ").arg(style), 1);
-            const double dr = SumDepositsByStyleInPeriod(style, dayStart, dayEnd);
-            const double dy = SumDepositsByStyleInPeriod(style, monthFirst, nextMonthFirst);
-            const double all = SumDepositsByStyle(style);
-            TqvSqlParams p;
-            p.Add(QStringLiteral("drYaJin"), dr, ftCurrency).Add(QStringLiteral("dyYaJin"), dy, ftCurrency);
-            p.Add(QStringLiteral("YaJin"), all, ftCurrency).Add(QStringLiteral("Id"), id, ftInteger);
-            g_SqlFunc->ExecSql(QStringLiteral(" update ") + WorkTableName +
-                                   QStringLiteral(" set drYaJin = :drYaJin, dyYaJin = :dyYaJin, YaJin = :YaJin "
-                                                  " where Id = :Id "),
-                               p);
-        }
-    }
-    auto q = std::make_unique<TADOQuery>(dmConnect->ADOConnection.get());
-    q->SQL.SetText(QStringLiteral(" select * from ") + WorkTableName + QStringLiteral(" order by id "));
-    q->Open();
-    for (q->First(); !q->Eof(); q->Next())
-        rows->rows.push_back({q->FieldByName(QStringLiteral("PayStyle"))->AsString().trimmed(),
-                              q->FieldByName(QStringLiteral("drYaJin"))->AsCurrency(),
-                              q->FieldByName(QStringLiteral("dyYaJin"))->AsCurrency(),
-                              q->FieldByName(QStringLiteral("YaJin"))->AsCurrency()});
-    q->Close();
-    table = rows;
+    TStyleSumSource sum;
+    sum.source.templateTable = QStringLiteral("YaJinMingXi");
+    sum.source.styleColumn = QStringLiteral("PayStyle");
+    sum.source.progressText = QStringLiteral("正在提取押金方式...");
+    sum.dayColumn = QStringLiteral("drYaJin");
+    sum.monthColumn = QStringLiteral("dyYaJin");
+    sum.allColumn = QStringLiteral("YaJin");
+    sum.orderBy = QStringLiteral("id");
+    sum.stepText = QStringLiteral("正在统计押金方式：%1  ");
+    sum.trimStyle = true;
+    sum.buildStyles = [](const QString &w) { BuildYaJinStyleTable(w); };
+    sum.sumInPeriod = SumDepositsByStyleInPeriod;
+    sum.sumAll = SumDepositsByStyle;
+    table = ReadStyleSumRows(*m_tables, sum, date, WorkTableName);
 
     TStyleSumLayout layout;
     layout.titleText = TitleText;
@@ -81,6 +46,7 @@ TPYaJinStyleSum::TPYaJinStyleSum(QWidget *, const QDate &date) : m_tables(std::m
     layout.captions[1] = QStringLiteral("当日押金");
     layout.captions[2] = QStringLiteral("当月押金");
     layout.captions[3] = QStringLiteral("押金累计");
+    layout.headsBackground = roomrpt::kCream;
     BuildStyleSumBands(*this, layout);
     OnPreview = [](TqvReport &r) { r.ApplyPaperMethod(); };
     m_trace = std::make_unique<QObject>();
@@ -91,18 +57,7 @@ TPYaJinStyleSum::~TPYaJinStyleSum() = default;
 
 void TPYaJinStyleSum::ApplyPaperMethod()
 {
-    TqvReportSize paper;
-    InitReportPaper(paper);
-    paper.width = 210;
-    paper.length = 297;
-    paper.leftmargin = 10;
-    paper.topmargin = 10;
-    paper.rightmargin = 10;
-    paper.bottommargin = 12;
-    paper.papersize = 256;
-    paper.orientation = 1;
-    g_ReportMgr.LoadPaper(ReportTitle, paper);
-    page = g_ReportMgr.ApplyPaper();
+    ApplyStyleReportPaper(*this);
 }
 
 void PreviewYaJinStyleSum(QWidget *owner)

@@ -9,25 +9,20 @@
 #include "platform/db/UADODataSet.h"
 #include "platform/db/UDbFormat.h"
 #include "platform/db/UField.h"
+#include "reports/UPListReportParts.h"
 #include "reports/URoomReportParts.h"
 #include "reports/UpfrmPreview.h"
 #include "reports/Uqvreportmgr.h"
 
 namespace {
 
-const QColor kNavy(0, 0, 128);
-const QColor kMaroon(128, 0, 0);
+using roomrpt::kCream;
+using roomrpt::kMaroon;
+using roomrpt::kNavy;
 
 using roomrpt::Text;
 
-QString Operator()
-{
-    try {
-        return g_LoginUser.GetOperatorIdOrName();
-    } catch (const Exception &) {
-        return QString();
-    }
-}
+using roomrpt::OperatorName;
 
 QString BlankOrMoney(const QString &mask, const QVariant &v)
 {
@@ -35,12 +30,7 @@ QString BlankOrMoney(const QString &mask, const QVariant &v)
     return d == 0 ? QString() : dbfmt::FormatFloat(mask, d);
 }
 
-struct TCol {
-    const char *head;
-    const char *column;
-    double left, width;
-    bool money;
-};
+using TCol = listrpt::TListColumn;
 const TCol kCols[] = {{"流水号", "djlsh", 0, 18, false},        {"房间号", "RoomNum", 18, 18, false},
                       {"出租方式", "RentStyle", 36, 18, false}, {"房价/天", "FangJia", 54, 24, true},
                       {"当日住宿费", "drZsFei", 78, 24, true},  {"当日电话费", "drDhFei", 102, 24, true},
@@ -58,7 +48,7 @@ TPZaiZhuDrXiaoFei::TPZaiZhuDrXiaoFei(QWidget *owner)
     QueryTime = dmConnect->GetServerTime();
     RecomputeInHouseStays(QueryTime);
     const QString orgLine = TSoftClient().GetReportLine();
-    const QString op = Operator();
+    const QString op = OperatorName();
 
     TADOQuery q(dmConnect->ADOConnection.get());
     q.SQL.SetText(QStringLiteral(" select * from RuZhuDengJi Order By djlsh "));
@@ -81,43 +71,21 @@ TPZaiZhuDrXiaoFei::TPZaiZhuDrXiaoFei(QWidget *owner)
 
     const QMarginsF margins = page.margins(QPageLayout::Millimeter);
     const double width = PageSizeMm().width() - margins.left() - margins.right();
-    const double scale = width / 198.0;
-    auto left = [&](const TCol &c) { return c.left * scale; };
-    auto colWidth = [&](const TCol &c) { return c.width * scale; };
+    const listrpt::TListGeometry g{width / 198.0};
+    auto left = [&](const TCol &c) { return g.Left(c); };
+    auto colWidth = [&](const TCol &c) { return g.Width(c); };
 
-    TqvRptBand &header = AddBand(TqvBandKind::PageHeader, 6, QStringLiteral("PageHeaderBand1"));
-    TqvRptItem &org = Text(header, 0, 1, width, 4.5, orgLine, 9, Qt::AlignRight | Qt::AlignVCenter);
-    org.name = QStringLiteral("qrlDanWei");
-    org.color = Qt::gray;
-    TqvRptBand titleRow;
-    titleRow.kind = TqvBandKind::Child;
-    titleRow.height = 9;
-    titleRow.ruleBottom = true;
-    TqvRptItem &title = Text(titleRow, 0, 1, 100, 7, QStringLiteral("在住旅客当日消费"), 11);
-    title.fontFamily = QStringLiteral("黑体");
-    title.name = QStringLiteral("qrlTitle");
-    TqvRptItem &pageNo = titleRow.Add(TqvItemKind::PageNumber, QRectF(width - 40, 2, 40, 6));
-    pageNo.prefix = QStringLiteral("页码:");
-    pageNo.align = Qt::AlignRight | Qt::AlignVCenter;
-    header.children.push_back(std::move(titleRow));
+    TqvRptBand &header = listrpt::AddListPageHeader(*this, orgLine, QStringLiteral("在住旅客当日消费"),
+                                                    QStringLiteral("qrlTitle"), 11, width);
     TqvRptBand timeRow;
     timeRow.kind = TqvBandKind::Child;
     timeRow.height = 7;
+    timeRow.background = kCream;
     timeRow.ruleBottom = true;
     Text(timeRow, 1, 1, 18, 5, QStringLiteral("查询时间:"), 9);
     Text(timeRow, 19, 1, 60, 5, QvDateTimeText(QueryTime), 9).name = QStringLiteral("qrCxDateTime");
     header.children.push_back(std::move(timeRow));
-    TqvRptBand heads;
-    heads.kind = TqvBandKind::Child;
-    heads.height = 7;
-    heads.frameSides = true;
-    heads.ruleBottom = true;
-    for (const TCol &c : kCols) {
-        Text(heads, left(c) + 0.5, 1, colWidth(c) - 1, 5, QString::fromUtf8(c.head), 9, Qt::AlignCenter).bold = true;
-        if (c.left > 0)
-            heads.Add(TqvItemKind::VLine, QRectF(left(c), 0, 0, 0));
-    }
-    header.children.push_back(std::move(heads));
+    header.children.push_back(listrpt::ListHeadsBand(kCols, g, 9));
 
     TqvRptBand &detail = AddBand(TqvBandKind::Detail, 6, QStringLiteral("DetailBand1"));
     detail.frameSides = true;
@@ -143,6 +111,7 @@ TPZaiZhuDrXiaoFei::TPZaiZhuDrXiaoFei(QWidget *owner)
 
     // The record count and the six column sums (a zero sum prints empty).
     TqvRptBand &summary = AddBand(TqvBandKind::Summary, 8, QStringLiteral("SummaryBand1"));
+    summary.background = kCream;
     summary.frameSides = true;
     summary.ruleBottom = true;
     TqvRptItem &count = summary.Add(TqvItemKind::Count, QRectF(1, 1.5, left(kCols[3]) - 2, 5));
@@ -160,13 +129,8 @@ TPZaiZhuDrXiaoFei::TPZaiZhuDrXiaoFei(QWidget *owner)
         summary.Add(TqvItemKind::VLine, QRectF(left(c), 0, 0, 0));
     }
 
-    TqvRptBand &footer = AddBand(TqvBandKind::PageFooter, 8, QStringLiteral("PageFooterBand1"));
-    footer.ruleTop = true;
-    TqvRptItem &time = footer.Add(TqvItemKind::PrintTime, QRectF(0, 1.5, 80, 5));
-    time.name = QStringLiteral("QRSysData1");
-    time.prefix = QStringLiteral("制表时间:");
-    Text(footer, width - 60, 1.5, 60, 5, QStringLiteral("制表:") + op, 9, Qt::AlignRight | Qt::AlignVCenter).name =
-        QStringLiteral("qrlCaoZuoYuan");
+    listrpt::AddListPageFooter(*this, width, QStringLiteral("制表时间:"), QStringLiteral("QRSysData1"),
+                               QStringLiteral("制表:") + op, QStringLiteral("qrlCaoZuoYuan"));
 
     OnPreview = [](TqvReport &r) { r.ApplyPaperMethod(); };
 }

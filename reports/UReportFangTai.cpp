@@ -133,6 +133,7 @@ TReportFangTai::TReportFangTai(QWidget *)
     timeRow.kind = TqvBandKind::Child;
     timeRow.name = QStringLiteral("ChildBandCxTime");
     timeRow.height = 6.5;
+    timeRow.background = kCream;
     timeRow.ruleBottom = true;
     Text(timeRow, 0, 0.5, 20, 5.5, QStringLiteral("查询时间："), 9);
     Text(timeRow, 20, 0.5, 60, 5.5, ReportTime.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), 9).name =
@@ -180,12 +181,14 @@ TReportFangTai::TReportFangTai(QWidget *)
     const char16_t *heads[] = {u"房间号", u"房态", u"在住对象", u"预计离店", u"预定对象", u"预计抵达"};
     TqvRptBand &levelRow = AddBand(TqvBandKind::GroupHeader, 8, QStringLiteral("DetailBand1"));
     levelRow.groupColumn = QStringLiteral("_grp");
+    levelRow.background = kCream;
     TqvRptItem &levelName = Field(levelRow, 0, 1, width, 6.5, QStringLiteral("kfDengJi"), 12);
     levelName.fontFamily = QStringLiteral("黑体");
     TqvRptBand heads_;
     heads_.kind = TqvBandKind::Child;
     heads_.name = QStringLiteral("ChildBand3");
     heads_.height = 6;
+    heads_.background = kCream;
     for (int c = 0; c < 6; ++c)
         Text(heads_, left[c] + 0.5, 0.5, w[c] - 1, 5, QString::fromUtf16(heads[c]), 9).bold = true;
     levelRow.children.push_back(std::move(heads_));

@@ -15,6 +15,7 @@ const QColor kNavy(0, 0, 128);
 const QColor kMaroon(128, 0, 0);
 const QColor kPurple(128, 0, 128);
 const QColor kCream(255, 251, 240);
+const QColor kLightGrey(235, 235, 235);
 
 TqvRptItem &Text(TqvRptBand &band, double left, double top, double width, double height, const QString &text, double pt,
                  Qt::Alignment align)

@@ -1,8 +1,8 @@
 #pragma once
-// Pieces the reports share: labels (most print-outs), and for the room-side reports (room status, empty
-// rooms, room-state statistics, room-price discounts, the business report) the organisation line with the
-// title row and page number, the footer with the print time and the operator, and copying a query's
-// display texts into report rows.
+// Pieces the reports share: the print colours and labels (most print-outs), the operator, and for the room-side reports
+// (room status, empty rooms, room-state statistics, room-price discounts, the business report) the organisation line
+// with the title row and page number, the footer with the print time and the operator, and copying a query's display
+// texts into report rows.
 #include "reports/UqvReport.h"
 
 #include <QColor>
@@ -17,7 +17,8 @@ namespace roomrpt {
 extern const QColor kNavy;
 extern const QColor kMaroon;
 extern const QColor kPurple;
-extern const QColor kCream;
+extern const QColor kCream;     // band backgrounds: cream
+extern const QColor kLightGrey; // band backgrounds: light grey
 
 TqvRptItem &Text(TqvRptBand &band, double left, double top, double width, double height, const QString &text,
                  double pt = 9, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter);

@@ -1,48 +1,55 @@
 #include "reports/UpDanWeiZhiChuTongJi.h"
 
-#include "core/ULoginUser.h"
 #include "core/UdmConnect.h"
-#include "core/Uqvsqlfunc.h"
 #include "platform/db/UADODataSet.h"
 #include "platform/db/UDbFormat.h"
-#include "reports/Uqvreportmgr.h"
+#include "reports/URoomReportParts.h"
 
 namespace {
-TqvRptItem &Text(TqvRptBand &band, double left, double top, double width, double height, const QString &text,
-                 double pt = 10, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
-{
-    TqvRptItem &it = band.Add(TqvItemKind::Label, QRectF(left, top, width, height), text);
-    it.fontPt = pt;
-    it.align = align;
-    return it;
-}
+using roomrpt::Text;
+
+// The printed columns: data column, caption, width share.
+struct TExpenseColumn {
+    const char *column;
+    const char *caption;
+    double weight;
+};
+// The approver column prints who approved the expense (PermitBy), the handler column who handled it.
+const TExpenseColumn kColumns[] = {{"djNum", "登记序号", 2},     {"PayItemName", "支出项目", 5},
+                                   {"PayTime", "支出日期", 2.8}, {"PayOutMoney", "支出金额", 3.2},
+                                   {"ExecuteBy", "经手人", 2.5}, {"PermitBy", "批准人", 2.5},
+                                   {"djYuan", "登记员", 2.5}};
 } // namespace
 
 TpDanWeiZhiChuTongJi::TpDanWeiZhiChuTongJi(QWidget *, const QString &department, const TSQLOption &option)
 {
     ReportTitle = QStringLiteral("单位支出统计");
     ApplyPaperMethod();
-    TitleText = dmConnect->GetClientName() + QStringLiteral("单位支出统计");
+    TitleText = ReportTitle;
+    ClientName = dmConnect->GetClientName();
+    PrintTimeText = dmConnect->GetServerTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     DepartmentText = department;
     RangeText = option.FromTime.date().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("  至  ") +
                 option.ToTime.date().toString(QStringLiteral("yyyy-MM-dd"));
+    const QString operatorName = roomrpt::OperatorName();
 
-    // The rows and the total under the window's condition (its parameters bound by name).
+    // The rows the expense window lists (its statement and order, its parameters bound by name) and their
+    // total.
     TADOQuery q(dmConnect->ADOConnection.get());
-    q.SQL.SetText(QStringLiteral(" select * from DanWeiZhiChu where id > 0 ") + option.Condition +
-                  QStringLiteral(" order by id "));
+    q.SQL.SetText(QStringLiteral(" select * from danweizhichu where id > 0 ") + option.Condition +
+                  QStringLiteral(" order By id "));
     option.BindTo(&q.Parameters);
     q.Open();
     auto rows = std::make_shared<TqvRptTable>();
-    const char *cols[] = {"djNum", "BuMenName", "PayItemName", "PayTime", "PayOutMoney", "Payee", "ExecuteBy"};
-    for (const char *c : cols)
-        rows->columns << QString::fromLatin1(c);
+    for (const TExpenseColumn &c : kColumns)
+        rows->columns << QString::fromLatin1(c.column);
     for (q.First(); !q.Eof(); q.Next()) {
         std::vector<QVariant> r;
-        for (const char *c : cols) {
-            TField *f = q.FieldByName(QString::fromLatin1(c));
-            r.push_back(QByteArray(c) == "PayTime" ? QVariant(f->AsDateTime().date().toString("yyyy-MM-dd"))
-                                                   : f->Value());
+        for (const TExpenseColumn &c : kColumns) {
+            TField *f = q.FieldByName(QString::fromLatin1(c.column));
+            r.push_back(QByteArray(c.column) == "PayTime"
+                            ? QVariant(f->AsDateTime().date().toString(QStringLiteral("yyyy-MM-dd")))
+                            : f->Value());
         }
         rows->rows.push_back(r);
     }
@@ -52,59 +59,80 @@ TpDanWeiZhiChuTongJi::TpDanWeiZhiChuTongJi(QWidget *, const QString &department,
                     option.Condition);
     option.BindTo(&sum.Parameters);
     sum.Open();
-    PayMoney = sum.FieldByName(QStringLiteral("PayMoney"))->AsFloat();
+    PayMoney = sum.Eof() ? 0 : sum.FieldByName(QStringLiteral("PayMoney"))->AsFloat();
     sum.Close();
     table = rows;
-    PrintTimeSource = [] { return dmConnect->GetServerTime(); };
 
-    const QMarginsF margins = page.margins(QPageLayout::Millimeter);
-    const double width = PageSizeMm().width() - margins.left() - margins.right();
-    TqvRptBand &header = AddBand(TqvBandKind::PageHeader, 26, QStringLiteral("PageHeaderBand1"));
-    TqvRptItem &title = Text(header, 0, 1, width, 9, TitleText, 16, Qt::AlignHCenter | Qt::AlignVCenter);
+    const double width = roomrpt::PrintWidth(*this);
+    TqvRptBand &header = AddBand(TqvBandKind::PageHeader, 11, QStringLiteral("PageHeaderBand1"));
+    header.ruleBottom = true;
+    TqvRptItem &title = Text(header, 40, 1, width - 80, 9, TitleText, 16, Qt::AlignHCenter | Qt::AlignVCenter);
     title.fontFamily = QStringLiteral("黑体");
     title.name = QStringLiteral("qrTitle");
-    Text(header, 0, 12, 90, 6, QStringLiteral("部门：") + DepartmentText).name = QStringLiteral("qrBuMen");
-    Text(header, 90, 12, width - 90, 6, QStringLiteral("支付日期：") + RangeText).name = QStringLiteral("qrSJD");
-    const double left[] = {0, 16, 44, 86, 110, 140, 165};
-    const double w[] = {16, 28, 42, 24, 30, 25, width - 165};
-    const char *heads[] = {"登记序号", "部门名称", "支出项目", "支付日期", "支付金额", "收款人", "经手人"};
-    for (int c = 0; c < 7; ++c)
-        Text(header, left[c] + 0.5, 19.5, w[c] - 1, 6, QString::fromUtf8(heads[c]), 9,
-             Qt::AlignHCenter | Qt::AlignVCenter)
-            .bold = true;
-    header.Add(TqvItemKind::HLine, QRectF(0, 19, 0, 0));
-    header.ruleBottom = true;
+    TqvRptItem &pageNo = header.Add(TqvItemKind::PageNumber, QRectF(width - 40, 4, 40, 6));
+    pageNo.prefix = QStringLiteral("页码:");
+    pageNo.fontPt = 9;
+    pageNo.align = Qt::AlignRight | Qt::AlignVCenter;
+    TqvRptBand names;
+    names.kind = TqvBandKind::Child;
+    names.name = QStringLiteral("ChildBand1");
+    names.height = 7;
+    Text(names, 0, 1, 18, 5.5, QStringLiteral("单位名称"), 10);
+    Text(names, 19, 1, 96, 5.5, ClientName, 10).name = QStringLiteral("qrlDanWei");
+    Text(names, 118, 1, 18, 5.5, QStringLiteral("部门名称"), 10);
+    Text(names, 137, 1, width - 137, 5.5, DepartmentText, 10).name = QStringLiteral("qrlBuMen");
+    header.children.push_back(std::move(names));
+
+    TqvRptBand &period = AddBand(TqvBandKind::Title, 7, QStringLiteral("TitleBand1"));
+    Text(period, 0, 0.5, 18, 5.5, QStringLiteral("支出日期"), 10);
+    Text(period, 19, 0.5, 100, 5.5, RangeText, 10).name = QStringLiteral("qrlTimePeriod");
+    TqvRptBand heads;
+    heads.kind = TqvBandKind::Child;
+    heads.name = QStringLiteral("ChildBand2");
+    heads.height = 7;
+    heads.ruleTop = true;
+    heads.ruleBottom = true;
+
     TqvRptBand &detail = AddBand(TqvBandKind::Detail, 6, QStringLiteral("DetailBand1"));
     detail.ruleBottom = true;
-    for (int c = 0; c < 7; ++c) {
-        TqvRptItem &f =
-            detail.Add(TqvItemKind::Field, QRectF(left[c] + 0.5, 0.5, w[c] - 1, 5), QString::fromLatin1(cols[c]));
-        f.fontPt = 9;
-        if (c == 4) {
-            f.align = Qt::AlignRight | Qt::AlignVCenter;
+    double weights = 0;
+    for (const TExpenseColumn &c : kColumns)
+        weights += c.weight;
+    double left = 0, moneyLeft = 0, moneyWidth = 0;
+    for (const TExpenseColumn &c : kColumns) {
+        const double w = width * c.weight / weights;
+        const bool money = QByteArray(c.column) == "PayOutMoney";
+        const double inset = money ? 0.5 : 2; // a gap after the right-aligned money
+        Text(heads, left + inset, 0.5, w - inset - 0.5, 6, QString::fromUtf8(c.caption), 10,
+             (money ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter)
+            .bold = true;
+        TqvRptItem &f = roomrpt::Field(detail, left + inset, 0.5, w - inset - 0.5, 5, QString::fromLatin1(c.column), 9,
+                                       (money ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+        if (money) {
             f.format = [](const QVariant &v) {
                 return dbfmt::FormatFloat(QStringLiteral("￥###,###,###,##0.00"), v.toDouble());
             };
+            moneyLeft = left;
+            moneyWidth = w;
         }
+        left += w;
     }
+    FindBand(QStringLiteral("TitleBand1"))->children.push_back(std::move(heads)); // `period` may have moved
+
     TqvRptBand &summary = AddBand(TqvBandKind::Summary, 8, QStringLiteral("SummaryBand1"));
-    Text(summary, left[3], 1, w[3], 6, QStringLiteral("合计："), 10, Qt::AlignRight | Qt::AlignVCenter).bold = true;
     TqvRptItem &total =
-        Text(summary, left[4], 1, w[4] + 20, 6, dbfmt::FormatFloat(QStringLiteral("￥#########0.00"), PayMoney), 10);
-    total.name = QStringLiteral("qrSumMoney");
+        Text(summary, moneyLeft - 20, 1, moneyWidth + 19.5, 6,
+             dbfmt::FormatFloat(QStringLiteral("￥#########0.00"), PayMoney), 10, Qt::AlignRight | Qt::AlignVCenter);
+    total.name = QStringLiteral("qrlSumPayOut");
     total.bold = true;
+    TqvRptItem &count = summary.Add(TqvItemKind::Count, QRectF(moneyLeft + moneyWidth + 5, 1, 50, 6));
+    count.prefix = QStringLiteral("记录数:");
+    count.fontPt = 10;
+
     TqvRptBand &footer = AddBand(TqvBandKind::PageFooter, 8, QStringLiteral("PageFooterBand1"));
-    TqvRptItem &time = footer.Add(TqvItemKind::PrintTime, QRectF(0, 1.5, 80, 5));
-    time.prefix = QStringLiteral("打印时间:");
-    QString op;
-    try {
-        op = g_LoginUser.GetOperatorIdOrName();
-    } catch (const Exception &) {
-    }
-    Text(footer, 90, 1.5, 60, 5, QStringLiteral("制表:") + op).name = QStringLiteral("qrCaoZuoYuan");
-    TqvRptItem &pageNo = footer.Add(TqvItemKind::PageNumber, QRectF(width - 30, 1.5, 30, 5));
-    pageNo.prefix = QStringLiteral("页码:");
-    pageNo.align = Qt::AlignRight | Qt::AlignVCenter;
+    footer.ruleTop = true;
+    Text(footer, 0, 1.5, 80, 5, QStringLiteral("制表时间：") + PrintTimeText, 10).name = QStringLiteral("qrlPrintTime");
+    Text(footer, 100, 1.5, width - 100, 5, QStringLiteral("制表：") + operatorName, 10).name = QStringLiteral("qrCzy");
     OnPreview = [](TqvReport &r) { r.ApplyPaperMethod(); };
 }
 
@@ -112,8 +140,5 @@ TpDanWeiZhiChuTongJi::~TpDanWeiZhiChuTongJi() = default;
 
 void TpDanWeiZhiChuTongJi::ApplyPaperMethod()
 {
-    TqvReportSize paper;
-    InitReportPaper(paper);
-    g_ReportMgr.LoadPaper(ReportTitle, paper);
-    page = g_ReportMgr.ApplyPaper();
+    roomrpt::ApplyPaper(*this, 210, 297, 10, 10, 10, 15);
 }

@@ -6,6 +6,7 @@
 #include "platform/db/UADODataSet.h"
 #include "platform/db/UDataSet.h"
 #include "platform/db/UField.h"
+#include "reports/URoomReportParts.h"
 #include "reports/UpfrmPreview.h"
 #include "reports/Uqvreportmgr.h"
 
@@ -13,7 +14,7 @@
 
 namespace {
 
-const QColor kNavy(0, 0, 128);
+using roomrpt::kNavy;
 
 TqvRptItem &Text(TqvRptBand &band, double left, double top, double width, double height, const QString &text, double pt,
                  Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
@@ -33,11 +34,7 @@ double CaptionWidth(const QString &text, double pt)
 
 QString OperatorText()
 {
-    try {
-        return g_LoginUser.GetOperatorIdOrName();
-    } catch (const Exception &) {
-        return QString();
-    }
+    return roomrpt::OperatorName();
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "rating/UDHCXOption.h"
 #include "rating/UHdReportLinks.h"
 #include "rating/UHuaDanStore.h"
+#include "reports/URoomReportParts.h"
 #include "reports/UpfrmPreview.h"
 #include "reports/Uqvreportmgr.h"
 
@@ -18,9 +19,9 @@
 
 namespace {
 
-const QColor kNavy(0, 0, 128);
-const QColor kMaroon(128, 0, 0);
-const QColor kCream(255, 251, 240);
+using roomrpt::kNavy;
+using roomrpt::kMaroon;
+using roomrpt::kCream;
 const QString kMoneyMask = QStringLiteral("￥###,###,###,##0.00");
 
 QString MoneyText(const QVariant &v)
@@ -46,11 +47,7 @@ QString TableName(const TDHCXOption &o)
 
 QString OperatorText()
 {
-    try {
-        return g_LoginUser.GetOperatorIdOrName();
-    } catch (const std::exception &) {
-        return QString(); // nobody logged in
-    }
+    return roomrpt::OperatorName();
 }
 
 bool ShowTrunk()
@@ -250,6 +247,7 @@ TpHuaDanLieBiao::TpHuaDanLieBiao(QWidget *, const TDHCXOption &o, bool byAccount
     AddFrame(*this, ReportTitle, o.CxTiaoJian, width, "黑体", 144.7);
     AddCallColumns(*this, byAccount, false, width);
     TqvRptBand &summary = AddBand(TqvBandKind::Summary, 7, QStringLiteral("SummaryBand1"));
+    summary.background = kCream;
     summary.frameSides = true;
     summary.ruleBottom = true;
     TqvRptItem &sum = summary.Add(TqvItemKind::Sum, QRectF(172.2, 1, 22.5, 5), QStringLiteral("callMoneyValue"));
@@ -296,6 +294,7 @@ TPHuaDanMasterDetail::TPHuaDanMasterDetail(QWidget *, const TDHCXOption &o, bool
 
     TqvRptBand &heading = AddBand(TqvBandKind::GroupHeader, 8, QStringLiteral("GroupHeaderBand1"));
     heading.groupColumn = QStringLiteral("grp");
+    heading.background = kCream;
     heading.ruleTop = true;
     heading.frameSides = true;
     heading.ruleBottom = true;
@@ -314,6 +313,7 @@ TPHuaDanMasterDetail::TPHuaDanMasterDetail(QWidget *, const TDHCXOption &o, bool
 
     TqvRptBand &footer = AddBand(TqvBandKind::GroupFooter, 7, QStringLiteral("GroupFooterBand1"));
     footer.groupColumn = QStringLiteral("grp");
+    footer.background = kCream;
     footer.frameSides = true;
     footer.ruleBottom = true;
     TqvRptItem &sum = footer.Add(TqvItemKind::Sum, QRectF(158.8, 1, 38.4 - 1.2, 5), QStringLiteral("callMoneyValue"));
@@ -375,6 +375,7 @@ TPHuaDanSumList::TPHuaDanSumList(QWidget *, const TDHCXOption &o, bool byAccount
     AddFrame(*this, ReportTitle, o.CxTiaoJian, width, "宋体", 136.5);
 
     TqvRptBand &block = AddBand(TqvBandKind::Detail, 8, QStringLiteral("QRBandHeading"));
+    block.background = kCream;
     block.ruleTop = true;
     block.frameSides = true;
     block.ruleBottom = true;
@@ -424,6 +425,7 @@ TPHuaDanSumList::TPHuaDanSumList(QWidget *, const TDHCXOption &o, bool byAccount
     TqvRptBand total;
     total.kind = TqvBandKind::Child;
     total.height = 7;
+    total.background = kCream;
     total.frameSides = true;
     total.ruleBottom = true;
     Text(total, 51.1, 1, 25, 5, QStringLiteral("话费合计:"), 10);

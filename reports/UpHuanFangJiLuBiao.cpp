@@ -6,14 +6,15 @@
 #include "platform/db/UADODataSet.h"
 #include "platform/db/UDbFormat.h"
 #include "platform/db/UField.h"
+#include "reports/URoomReportParts.h"
 #include "reports/UpfrmPreview.h"
 #include "reports/Uqvreportmgr.h"
 
 namespace {
 
-const QColor kNavy(0, 0, 128);
-const QColor kMaroon(128, 0, 0);
-const QColor kCream(255, 251, 240);
+using roomrpt::kNavy;
+using roomrpt::kMaroon;
+using roomrpt::kCream;
 constexpr double kBlockHeight = 25.4; // mm, one room change
 
 TqvRptItem &Text(TqvRptBand &band, double left, double top, double width, double height, const QString &text,

@@ -11,6 +11,7 @@
 #include "platform/db/UADODataSet.h"
 #include "platform/db/UDbFormat.h"
 #include "platform/db/UField.h"
+#include "reports/URoomReportParts.h"
 #include "reports/UpfrmPreview.h"
 #include "reports/Uqvreportmgr.h"
 #include "ui/html/UfrmSelectDate.h"
@@ -19,8 +20,9 @@ TPJDDXMasterDetail *pJDDXMasterDetail = nullptr;
 
 namespace {
 
-const QColor kNavy(0, 0, 128);
-const QColor kMaroon(128, 0, 0);
+using roomrpt::kCream;
+using roomrpt::kNavy;
+using roomrpt::kMaroon;
 
 // The stay columns: head, width (mm), the detail's column (the time column and the last one vary).
 struct TCol {
@@ -38,11 +40,7 @@ namespace mdrpt {
 
 QString OperatorText()
 {
-    try {
-        return g_LoginUser.GetOperatorIdOrName();
-    } catch (const std::exception &) {
-        return QString(); // nobody logged in
-    }
+    return roomrpt::OperatorName();
 }
 
 TqvRptItem &Text(TqvRptBand &band, double left, double top, double width, double height, const QString &text, double pt,
@@ -288,6 +286,7 @@ void TPJDDXMasterDetail::Build()
     // The reception object's row: individual guests show no team number, time or member code.
     TqvRptBand &head = AddBand(TqvBandKind::GroupHeader, 8, QStringLiteral("QRBandMaster"));
     head.groupColumn = QStringLiteral("grp");
+    head.background = kCream;
     head.ruleTop = true;
     head.frameSides = true;
     auto caption = [&](TqvRptBand &b, double left, double w, const char *text) -> TqvRptItem & {
@@ -315,6 +314,7 @@ void TPJDDXMasterDetail::Build()
     figures.kind = TqvBandKind::Child;
     figures.name = QStringLiteral("ChildBandTeam");
     figures.height = 7;
+    figures.background = kCream;
     figures.frameSides = true;
     struct TPair {
         const char *caption;

@@ -18,8 +18,8 @@
 
 namespace {
 
-const QColor kNavy(0, 0, 128);
-const QColor kMaroon(128, 0, 0);
+using roomrpt::kNavy;
+using roomrpt::kMaroon;
 const QString kMoneyMask = QStringLiteral("￥###,###,###,##0.00");
 
 QString Display(TDataSet *ds, const char *column)

@@ -9,30 +9,21 @@
 #include "platform/db/UADODataSet.h"
 #include "platform/db/UDbFormat.h"
 #include "platform/db/UField.h"
+#include "reports/UPListReportParts.h"
 #include "reports/URoomReportParts.h"
 #include "reports/Uqvreportmgr.h"
 
 namespace {
 
-const QColor kNavy(0, 0, 128);
-const QColor kMaroon(128, 0, 0);
+using roomrpt::kCream;
+using roomrpt::kMaroon;
+using roomrpt::kNavy;
 
 using roomrpt::Text;
 
-QString Operator()
-{
-    try {
-        return g_LoginUser.GetOperatorIdOrName();
-    } catch (const Exception &) {
-        return QString();
-    }
-}
+using roomrpt::OperatorName;
 
-struct TCol {
-    const char *head;
-    const char *column;
-    double left, width;
-};
+using TCol = listrpt::TListColumn;
 const TCol kCols[] = {{"流水号", "djlsh", 0, 20},        {"结帐时间", "jzTime", 20, 38},
                       {"结帐金额", "jzMoney", 58, 28},   {"接待对象", "JDDX", 86, 44},
                       {"结帐单位", "jzDanWei", 130, 36}, {"结帐方式", "jzStyle", 166, 32}};
@@ -45,7 +36,7 @@ TPJieZhangKeFangMingXiList::TPJieZhangKeFangMingXiList(QWidget *owner, const TSQ
     ReportTitle = QStringLiteral("结帐客房明细表");
     ApplyPaperMethod();
     const QString orgLine = TSoftClient().GetReportLine();
-    const QString op = Operator();
+    const QString op = OperatorName();
     PrintTime = dmConnect->GetServerTime();
     const QString condition = Option.Condition;
 
@@ -103,25 +94,12 @@ TPJieZhangKeFangMingXiList::TPJieZhangKeFangMingXiList(QWidget *owner, const TSQ
 
     const QMarginsF margins = page.margins(QPageLayout::Millimeter);
     const double width = PageSizeMm().width() - margins.left() - margins.right();
-    const double scale = width / 198.0;
-    auto left = [&](const TCol &c) { return c.left * scale; };
-    auto colWidth = [&](const TCol &c) { return c.width * scale; };
+    const listrpt::TListGeometry g{width / 198.0};
+    auto left = [&](const TCol &c) { return g.Left(c); };
+    auto colWidth = [&](const TCol &c) { return g.Width(c); };
 
-    TqvRptBand &header = AddBand(TqvBandKind::PageHeader, 6, QStringLiteral("PageHeaderBand1"));
-    TqvRptItem &org = Text(header, 0, 1, width, 4.5, orgLine, 9, Qt::AlignRight | Qt::AlignVCenter);
-    org.name = QStringLiteral("qrlDanWei");
-    org.color = Qt::gray;
-    TqvRptBand titleRow;
-    titleRow.kind = TqvBandKind::Child;
-    titleRow.height = 9;
-    titleRow.ruleBottom = true;
-    TqvRptItem &title = Text(titleRow, 0, 1, 100, 7, QStringLiteral("已结帐客房明细表"), 12);
-    title.fontFamily = QStringLiteral("黑体");
-    title.name = QStringLiteral("qrTitle");
-    TqvRptItem &pageNo = titleRow.Add(TqvItemKind::PageNumber, QRectF(width - 40, 2, 40, 6));
-    pageNo.prefix = QStringLiteral("页码:");
-    pageNo.align = Qt::AlignRight | Qt::AlignVCenter;
-    header.children.push_back(std::move(titleRow));
+    listrpt::AddListPageHeader(*this, orgLine, QStringLiteral("已结帐客房明细表"), QStringLiteral("qrTitle"), 12,
+                               width);
 
     // The condition, on the first page.
     TqvRptBand &cond = AddBand(TqvBandKind::Title, 7, QStringLiteral("TitleBand1"));
@@ -135,6 +113,7 @@ TPJieZhangKeFangMingXiList::TPJieZhangKeFangMingXiList(QWidget *owner, const TSQ
     // Per room: its number and the column heads.
     TqvRptBand &room = AddBand(TqvBandKind::GroupHeader, 7, QStringLiteral("QRGroupRoom"));
     room.groupColumn = QStringLiteral("roomnum");
+    room.background = kCream;
     room.frameSides = true;
     room.ruleTop = true;
     Text(room, 1, 1, 16, 5, QStringLiteral("房间号:"), 10).bold = true;
@@ -142,17 +121,8 @@ TPJieZhangKeFangMingXiList::TPJieZhangKeFangMingXiList(QWidget *owner, const TSQ
     roomNo.fontPt = 10;
     roomNo.bold = true;
     roomNo.format = [](const QVariant &v) { return v.toString(); };
-    TqvRptBand heads;
-    heads.kind = TqvBandKind::Child;
-    heads.height = 6.5;
-    heads.frameSides = true;
+    TqvRptBand heads = listrpt::ListHeadsBand(kCols, g, 9, 6.5, 0.75);
     heads.ruleTop = true;
-    heads.ruleBottom = true;
-    for (const TCol &c : kCols) {
-        Text(heads, left(c) + 0.5, 0.75, colWidth(c) - 1, 5, QString::fromUtf8(c.head), 9, Qt::AlignCenter).bold = true;
-        if (c.left > 0)
-            heads.Add(TqvItemKind::VLine, QRectF(left(c), 0, 0, 0));
-    }
     room.children.push_back(std::move(heads));
 
     TqvRptBand &detail = AddBand(TqvBandKind::Detail, 6, QStringLiteral("QRSubDetail1"));
@@ -196,12 +166,9 @@ TPJieZhangKeFangMingXiList::TPJieZhangKeFangMingXiList(QWidget *owner, const TSQ
     count.color = kMaroon;
     count.format = [](const QVariant &v) { return QString::number(v.toInt()); };
 
-    TqvRptBand &footer = AddBand(TqvBandKind::PageFooter, 8, QStringLiteral("PageFooterBand1"));
-    footer.ruleTop = true;
-    Text(footer, 0, 1.5, 80, 5, QStringLiteral("打印时间:") + QvDateTimeText(PrintTime), 9).name =
-        QStringLiteral("qrlPrintTime");
-    Text(footer, width - 60, 1.5, 60, 5, QStringLiteral("制  表:") + op, 9, Qt::AlignRight | Qt::AlignVCenter).name =
-        QStringLiteral("QRLCaoZuoYuan");
+    listrpt::AddListPageFooter(*this, width, QStringLiteral("打印时间:"), QStringLiteral("qrlPrintTime"),
+                               QStringLiteral("制  表:") + op, QStringLiteral("QRLCaoZuoYuan"),
+                               QvDateTimeText(PrintTime));
 
     OnPreview = [](TqvReport &r) { r.ApplyPaperMethod(); };
 }

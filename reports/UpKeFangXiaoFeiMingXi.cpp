@@ -15,18 +15,12 @@
 
 namespace {
 
-const QColor kNavy(0, 0, 128);
+using roomrpt::kCream;
+using roomrpt::kNavy;
 
 using roomrpt::Text;
 
-QString Operator()
-{
-    try {
-        return g_LoginUser.GetOperatorIdOrName();
-    } catch (const Exception &) {
-        return QString();
-    }
-}
+using roomrpt::OperatorName;
 
 // The stay columns the card prints (display texts); LvKeLeiBie prints empty where the table lacks it.
 const char *kStayCols[] = {"djlsh",     "jzTime",    "RoomNum",  "zsFei",       "djTime",   "FangJia", "dhFei",
@@ -52,7 +46,7 @@ TpKeFangXiaoFeiMingXi::TpKeFangXiaoFeiMingXi(QWidget *owner)
     (void)owner;
     ReportTitle = QStringLiteral("在住客房消费明细表");
     ApplyPaperMethod();
-    const QString op = Operator();
+    const QString op = OperatorName();
     const QString orgLine = TSoftClient().GetReportLine();
 
     // One row per consumption item of each stay; a stay without items gets one row without an item.
@@ -149,6 +143,7 @@ TpKeFangXiaoFeiMingXi::TpKeFangXiaoFeiMingXi(QWidget *owner)
         return f;
     };
     TqvRptBand head = cardRow(8);
+    head.background = kCream;
     head.ruleTop = true;
     Text(head, 1, 1, 22, 6, QStringLiteral("流水号:"), 12).fontFamily = QStringLiteral("黑体");
     value(head, 23, 50, "djlsh", 1.25).fontPt = 11;

@@ -13,20 +13,14 @@
 
 namespace {
 
-const QColor kNavy(0, 0, 128);
-const QColor kMaroon(128, 0, 0);
+using roomrpt::kCream;
+using roomrpt::kNavy;
+using roomrpt::kMaroon;
 const QString kMoneyMask = QStringLiteral("￥###,###,###,##0.00");
 
 using roomrpt::Text;
 
-QString Operator()
-{
-    try {
-        return g_LoginUser.GetOperatorIdOrName();
-    } catch (const Exception &) {
-        return QString();
-    }
-}
+using roomrpt::OperatorName;
 
 struct TCol {
     const char *head;
@@ -51,7 +45,7 @@ TPLiShiLvKeXiaoFeiLeiJi::TPLiShiLvKeXiaoFeiLeiJi(QWidget *owner, const TSQLOptio
     ReportTitle = QStringLiteral("历史消费累计");
     ApplyPaperMethod();
     const QString conditionText = option.ConditionText;
-    const QString op = Operator();
+    const QString op = OperatorName();
     const QString orgLine = TSoftClient().GetReportLine();
 
     TADOQuery q(dmConnect->ADOConnection.get());
@@ -170,11 +164,13 @@ TPLiShiLvKeXiaoFeiLeiJi::TPLiShiLvKeXiaoFeiLeiJi(QWidget *owner, const TSQLOptio
 
     // The count and the sums of every charge.
     TqvRptBand &summary = AddBand(TqvBandKind::Summary, 6, QStringLiteral("SummaryBand1"));
+    summary.background = kCream;
     summary.frameSides = true;
     summary.ruleTop = true;
     summary.ruleBottom = true;
     headRow(summary, kMoneyCols, std::size(kMoneyCols), kSumHeads);
     TqvRptBand totals = child(7);
+    totals.background = kCream;
     totals.ruleBottom = true;
     TqvRptItem &count = totals.Add(TqvItemKind::Count, QRectF(1, 1, colWidth(kMoneyCols[0]) - 2, 5));
     count.name = QStringLiteral("QRExprCount");

@@ -7,6 +7,7 @@
 #include "hotel/UStayFields.h"
 #include "platform/db/UADODataSet.h"
 #include "platform/db/UField.h"
+#include "reports/URoomReportParts.h"
 #include "reports/UpfrmPreview.h"
 #include "reports/UqvLayoutDevice.h"
 #include "reports/Uqvreportmgr.h"
@@ -17,7 +18,7 @@
 
 namespace {
 
-const QColor kNavy(0, 0, 128);
+using roomrpt::kNavy;
 constexpr double kLine = 7;            // mm, one line of a block
 constexpr double kDetailHeight = 78.1; // mm
 constexpr double kPhotoWidth = 109.3;  // mm

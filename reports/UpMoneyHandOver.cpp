@@ -4,6 +4,7 @@
 #include "core/UdmConnect.h"
 #include "platform/db/UADODataSet.h"
 #include "platform/db/UDbFormat.h"
+#include "reports/URoomReportParts.h"
 #include "reports/Uqvreportmgr.h"
 
 namespace {
@@ -101,12 +102,7 @@ TpMoneyHandOver::TpMoneyHandOver(QWidget *, const THandOverSearchOpt &option) : 
     TqvRptItem &time = footer.Add(TqvItemKind::PrintTime, QRectF(0, 1.5, 90, 5));
     time.name = QStringLiteral("qrPrintTime");
     time.prefix = QStringLiteral("打印时间:");
-    QString op;
-    try {
-        op = g_LoginUser.GetOperatorIdOrName();
-    } catch (const Exception &) {
-    }
-    Text(footer, 100, 1.5, 80, 5, QStringLiteral("制表:") + op).name = QStringLiteral("qrCaoZuoYuan");
+    Text(footer, 100, 1.5, 80, 5, QStringLiteral("制表:") + roomrpt::OperatorName()).name = QStringLiteral("qrCaoZuoYuan");
     OnPreview = [](TqvReport &r) { r.ApplyPaperMethod(); };
 }
 

@@ -61,6 +61,7 @@ TPReportKongFang::TPReportKongFang(QWidget *)
     AddOrgAndTitle(*this, QStringLiteral("空房报表"), width);
 
     TqvRptBand &title = AddBand(TqvBandKind::Title, 6.5, QStringLiteral("TitleBand1"));
+    title.background = kCream;
     title.ruleBottom = true;
     Text(title, 0, 0.5, 20, 5.5, QStringLiteral("查询时间："), 9);
     Text(title, 20, 0.5, 60, 5.5, ReportTime.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), 9).name =
@@ -72,6 +73,7 @@ TPReportKongFang::TPReportKongFang(QWidget *)
 
     TqvRptBand &levelRow = AddBand(TqvBandKind::GroupHeader, 7.5, QStringLiteral("DetailBand1"));
     levelRow.groupColumn = QStringLiteral("_grp");
+    levelRow.background = kCream;
     levelRow.ruleBottom = true;
     Field(levelRow, 0, 1, width, 6, QStringLiteral("kfDengJi"), 11).fontFamily = QStringLiteral("黑体");
 

@@ -55,6 +55,7 @@ TPReportZheKouMingXi::TPReportZheKouMingXi(QWidget *)
     timeRow.kind = TqvBandKind::Child;
     timeRow.name = QStringLiteral("ChildBandCxTime");
     timeRow.height = 6.5;
+    timeRow.background = kCream;
     timeRow.ruleBottom = true;
     Text(timeRow, 0, 0.5, 20, 5.5, QStringLiteral("查询时间："), 9);
     Text(timeRow, 20, 0.5, 60, 5.5, now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), 9).name =
@@ -95,6 +96,7 @@ TPReportZheKouMingXi::TPReportZheKouMingXi(QWidget *)
     if (RowCount > 0) {
         TqvRptBand &summary = AddBand(TqvBandKind::Summary, 7, QStringLiteral("SummaryBand1"));
         summary.frameSides = true;
+        summary.background = kCream;
         summary.ruleBottom = true;
         Text(summary, 1, 1, 16, 5, QStringLiteral("房间数:"), 9).color = kMaroon;
         TqvRptItem &count = summary.Add(TqvItemKind::Count, QRectF(17, 1, 20, 5));

@@ -74,6 +74,7 @@ TPYingYeReport::TPYingYeReport(QWidget *)
     condition.kind = TqvBandKind::Child;
     condition.name = QStringLiteral("ChildBand1");
     condition.height = 6.5;
+    condition.background = kCream;
     condition.ruleBottom = true;
     Text(condition, 0, 0.5, 20, 5.5, QStringLiteral("查询条件:"), 9);
     Text(condition, 20, 0.5, 100, 5.5, QStringLiteral("当月发生的消费项目 "), 9).name = QStringLiteral("qrCxTiaoJian");

@@ -6,6 +6,7 @@
 #include "hotel/UStayFields.h"
 #include "platform/db/UADODataSet.h"
 #include "platform/db/UField.h"
+#include "reports/URoomReportParts.h"
 #include "reports/UpfrmPreview.h"
 #include "reports/UqvLayoutDevice.h"
 #include "reports/Uqvreportmgr.h"
@@ -15,7 +16,7 @@
 
 namespace {
 
-const QColor kNavy(0, 0, 128);
+using roomrpt::kNavy;
 constexpr double kCaptionWidth = 24; // mm, the caption cell of a row
 constexpr double kRowHeight = 7;     // mm
 

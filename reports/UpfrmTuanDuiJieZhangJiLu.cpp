@@ -7,6 +7,8 @@
 #include "hotel/Udmtolq.h"
 #include "platform/db/UADODataSet.h"
 #include "platform/db/UDbFormat.h"
+#include "reports/URoomReportParts.h"
+#include "reports/UTeamReportParts.h"
 #include "reports/UpGuoNeiLvKeXinXi.h"
 #include "reports/UpfrmPreview.h"
 #include "reports/UqvLayoutDevice.h"
@@ -16,55 +18,18 @@
 
 namespace {
 
-const QColor kNavy(0, 0, 128);
+using roomrpt::kNavy;
+using roomrpt::Text;
+using teamrpt::Child;
+using teamrpt::CountText;
+using teamrpt::MemoDocument;
+using teamrpt::Value;
 const QString kRoomMoneyMask = QStringLiteral("￥##########0.00");
 const QString kPriceMask = QStringLiteral("￥########0.00");
 
-TqvRptItem &Text(TqvRptBand &band, double left, double top, double width, double height, const QString &text,
-                 double pt = 10, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
-{
-    TqvRptItem &it = band.Add(TqvItemKind::Label, QRectF(left, top, width, height), text);
-    it.fontPt = pt;
-    it.align = align;
-    return it;
-}
-
-TqvRptItem &Value(TqvRptBand &band, double left, double top, double width, const QString &text,
-                  Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
-{
-    TqvRptItem &it = Text(band, left, top, width, 5.5, text, 10, align);
-    it.color = kNavy;
-    return it;
-}
-
-QString CountText(int n)
-{
-    return n < 1 ? QString() : QString::number(n);
-}
-
 QString OperatorText()
 {
-    try {
-        return g_LoginUser.GetOperatorIdOrName();
-    } catch (const Exception &) {
-        return QString();
-    }
-}
-
-std::shared_ptr<QTextDocument> MemoDocument(const QString &memo)
-{
-    auto doc = std::make_shared<QTextDocument>();
-    RptPrepareDocument(doc.get());
-    doc->setDocumentMargin(2);
-    QFont font(QStringLiteral("宋体"));
-    font.setPointSizeF(10.5);
-    doc->setDefaultFont(font);
-    if (Qt::mightBeRichText(memo))
-        doc->setHtml(memo);
-    else
-        doc->setHtml(QStringLiteral("<body><span style=\"color:#000080\">%1</span></body>")
-                         .arg(memo.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br/>"))));
-    return doc;
+    return roomrpt::OperatorName();
 }
 
 } // namespace
@@ -140,42 +105,15 @@ void TpfrmTuanDuiJieZhangJiLu::BuildBands()
     const auto team = [this](const char *column) {
         return m_team->rows.empty() ? QString() : m_team->Value(0, QString::fromLatin1(column)).toString();
     };
-    const double third = width / 3;
 
     // A row of caption and value pairs, one per third of the width (the last pair runs to the right edge).
     auto pairs = [&](TqvRptBand &band, double top, std::initializer_list<std::pair<const char *, QString>> cells,
-                     double captionWidth = 22) {
-        double x = 0;
-        size_t i = 0;
-        for (const auto &[caption, value] : cells) {
-            const bool last = ++i == cells.size();
-            const double cellW = last ? width - x : third;
-            Text(band, x, top, captionWidth, 5.5, QString::fromUtf8(caption), 10);
-            Value(band, x + captionWidth, top, cellW - captionWidth - 1, value);
-            x += third;
-        }
-    };
-    auto child = [](TqvRptBand &parent, double height, const QString &name) -> TqvRptBand & {
-        TqvRptBand c;
-        c.kind = TqvBandKind::Child;
-        c.height = height;
-        c.name = name;
-        parent.children.push_back(std::move(c));
-        return parent.children.back();
-    };
+                     double captionWidth = 22) { teamrpt::Pairs(band, width, top, cells, captionWidth); };
+    const auto child = Child;
 
     // Page header: the organisation line, the title with the team number, the team's name and dates.
-    TqvRptBand &header = AddBand(TqvBandKind::PageHeader, 6, QStringLiteral("PageHeaderBand1"));
-    TqvRptItem &org = Text(header, 0, 1, width, 4.5, m_orgLine, 9, Qt::AlignRight | Qt::AlignVCenter);
-    org.name = QStringLiteral("qrlDanWei");
-    org.color = Qt::gray;
-    TqvRptBand &titleRow = child(header, 10, QStringLiteral("ChildBand1"));
-    titleRow.ruleBottom = true;
-    TqvRptItem &title = Text(titleRow, 0, 1.5, 80, 7, QStringLiteral("团队结帐记录"), 14);
-    title.fontFamily = QStringLiteral("黑体");
-    title.name = QStringLiteral("qrTitle");
-    Text(titleRow, width - 70, 2.5, 22, 6, QStringLiteral("团队编号："), 10, Qt::AlignRight | Qt::AlignVCenter);
-    Value(titleRow, width - 48, 2.8, 48, team("Tuandui_id"));
+    TqvRptBand &header =
+        teamrpt::AddTeamPageHeader(*this, width, m_orgLine, QStringLiteral("团队结帐记录"), team("Tuandui_id"));
     TqvRptBand &names = child(header, 7, QStringLiteral("ChildBand2"));
     pairs(names, 1, {{"接待对象", team("JDDX")}, {"登记时间", team("djTime")}, {"预计离店", team("LeaveDate")}});
 

@@ -1,6 +1,7 @@
 #include "cashier/forms/UfrmAgreeRewardApply.h"
 
 #include "cashier/forms/UMemberLists.h"
+#include "cashier/forms/URewardWindowParts.h"
 #include "cashier/forms/UfrmAgreePointsInfo.h"
 #include "cashier/forms/UfrmAgreeRewardEdit.h"
 #include "cashier/forms/UqvCashierHelp.h"
@@ -158,11 +159,9 @@ void TfrmAgreeRewardApply::tbnModifyApplyClick()
     const int id = LoadCurrent();
     if (id <= 0)
         return;
-    if (AgreeReward.AuditState == 2 || AgreeReward.AuditState == 3) {
-        QvTell(QStringLiteral("当前审核状态为:") + AgreeAuditStateName(AgreeReward.AuditState) +
-               QStringLiteral("，已经不允许修改该记录。 "));
+    if (rewardwin::RefuseAudited(AgreeReward.AuditState, AgreeAuditStateName(AgreeReward.AuditState),
+                                 QStringLiteral("，已经不允许修改该记录。 ")))
         return;
-    }
     TAgreeReward entry = AgreeReward;
     if (!ShowFrmAgreeRewardEdit(this, entry, 1))
         return;
@@ -176,11 +175,9 @@ void TfrmAgreeRewardApply::tbnDeleteApplyClick()
     const int id = LoadCurrent();
     if (id <= 0)
         return;
-    if (AgreeReward.AuditState == 2 || AgreeReward.AuditState == 3) {
-        QvTell(QStringLiteral("当前审核状态为:") + AgreeAuditStateName(AgreeReward.AuditState) +
-               QStringLiteral("，已经不允许删除该记录。 "));
+    if (rewardwin::RefuseAudited(AgreeReward.AuditState, AgreeAuditStateName(AgreeReward.AuditState),
+                                 QStringLiteral("，已经不允许删除该记录。 ")))
         return;
-    }
     if (!QvAsk(QStringLiteral("确认删除当前记录吗？"), TqvMsgButtons::OkCancel, TqvMsgIcon::Question))
         return;
     DeleteAgreeReward(id);
@@ -191,17 +188,8 @@ void TfrmAgreeRewardApply::tbnPrintClick()
 {
     if (LoadCurrent() <= 0)
         return;
-    TSQLOption option;
-    option.SQL = QStringLiteral(" select * from AgreeReward where Tuandui_id = :Tuandui_id order by djTime ");
-    option.Params().Add(QStringLiteral("Tuandui_id"), AgreeReward.Tuandui_id, ftInteger);
-    hide();
-    try {
-        PreviewAgreeReward(this, 0, option);
-    } catch (...) {
-        show();
-        throw;
-    }
-    show();
+    const TSQLOption option = rewardwin::ApplicationFormOption(QStringLiteral("AgreeReward"), AgreeReward.Tuandui_id);
+    rewardwin::PreviewHidden(this, [&] { PreviewAgreeReward(this, 0, option); });
 }
 
 void TfrmAgreeRewardApply::tbnViewPointsClick()

@@ -1,6 +1,7 @@
 #include "cashier/forms/UfrmAgreeRewardAudit.h"
 
 #include "cashier/forms/UMemberLists.h"
+#include "cashier/forms/URewardWindowParts.h"
 #include "cashier/forms/UfrmAgreePointsInfo.h"
 #include "cashier/forms/UqvCashierHelp.h"
 #include "cashier/forms/ui_UfrmAgreeRewardAudit.h"
@@ -39,12 +40,6 @@
 
 namespace {
 QPointer<TfrmAgreeRewardAudit> frmAgreeRewardAudit;
-
-QString DateTimeText(const QDateTime &t)
-{
-    return t.time() == QTime(0, 0) ? t.toString(QStringLiteral("yyyy-MM-dd"))
-                                   : t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-}
 
 QString Points(int value)
 {
@@ -107,17 +102,7 @@ TfrmAgreeRewardAudit::TfrmAgreeRewardAudit(QWidget *owner)
     const QDate today = dmConnect->GetServerTime().date();
     DatePickerFrom->setDate(today);
     DatePickerTo->setDate(today);
-    for (int i = 0; i < 4; ++i) {
-        auto *item = new QListWidgetItem(g_AgreeAuditStateDesc[i], CheckListBoxAudit);
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(Qt::Checked);
-    }
-
-    // The four states show whole; the list takes no more room than they need.
-    CheckListBoxAudit->setFixedHeight(CheckListBoxAudit->sizeHintForRow(0) * 4 + 2 * CheckListBoxAudit->frameWidth() +
-                                      2);
-    CheckListBoxAudit->setMinimumWidth(CheckListBoxAudit->sizeHintForColumn(0) + 2 * CheckListBoxAudit->frameWidth() +
-                                       8);
+    rewardwin::FillStateChecks(CheckListBoxAudit, g_AgreeAuditStateDesc);
     ui->mainLayout->setStretchFactor(ui->Splitter1, 1);
     auto requery = [this] {
         if (m_building)
@@ -157,8 +142,6 @@ TfrmAgreeRewardAudit::~TfrmAgreeRewardAudit()
 
 void TfrmAgreeRewardAudit::BuildFilter()
 {
-    const QDateTime from(DatePickerFrom->date(), QTime(0, 0, 0));
-    const QDateTime to(DatePickerTo->date(), QTime(23, 59, 59));
     const bool oneMember = ComboBoxAgreeCodeSelect->currentIndex() != 0 ||
                            ComboBoxAgreeCodeSelect->currentText() != ComboBoxAgreeCodeSelect->itemText(0);
     const QString code = ComboBoxAgreeCodeSelect->currentText().trimmed();
@@ -180,27 +163,17 @@ void TfrmAgreeRewardAudit::BuildFilter()
     }
     AgreeReward.AgreementCode = AgreeCustomer.AgreementCode;
     AgreeReward.JDDX = AgreeCustomer.JDDX;
-    // The states are fixed numbers from the check list, never typed text.
-    QString states = QStringLiteral(" and AuditState in(%1 ").arg(-1);
-    QString stateText;
-    for (int i = 0; i < 4; ++i) {
-        if (CheckListBoxAudit->item(i)->checkState() == Qt::Checked) {
-            states += QStringLiteral(",%1").arg(i);
-            stateText += QStringLiteral("  ") + g_AgreeAuditStateDesc[i] + QStringLiteral("√");
-        }
+    rewardwin::TAuditFilter filter;
+    filter.select = sql;
+    filter.stateColumn = QStringLiteral("AuditState");
+    if (oneMember) {
+        filter.keyName = QStringLiteral("AgreementCode");
+        filter.keyValue = code;
     }
-    states += QStringLiteral(")");
-    SqlOption = TSQLOption();
-    SqlOption.SQL = sql + states + QStringLiteral(" order by djTime ");
-    if (oneMember)
-        SqlOption.Params().Add(QStringLiteral("AgreementCode"), code, ftString);
-    SqlOption.Params().Add(QStringLiteral("fromtime"), from, ftDateTime);
-    SqlOption.Params().Add(QStringLiteral("totime"), to, ftDateTime);
-    SqlOption.FromTime = from;
-    SqlOption.ToTime = to;
-    SqlOption.ConditionText = (oneMember ? QStringLiteral("会员编号: ") + code : QStringLiteral("会员编号: 所有会员")) +
-                              QStringLiteral("\r\n\r\n返点申请时间: 从") + DateTimeText(from) + QStringLiteral("至") +
-                              DateTimeText(to) + QStringLiteral("\r\n\r\n审核状态包含: ") + stateText;
+    filter.who = oneMember ? QStringLiteral("会员编号: ") + code : QStringLiteral("会员编号: 所有会员");
+    filter.periodCaption = QStringLiteral("返点申请时间");
+    SqlOption = rewardwin::BuildAuditOption(filter, CheckListBoxAudit, g_AgreeAuditStateDesc, DatePickerFrom->date(),
+                                            DatePickerTo->date());
 }
 
 void TfrmAgreeRewardAudit::tbnQueryClick()
@@ -303,9 +276,7 @@ void TfrmAgreeRewardAudit::tbnPrnApplyClick()
 {
     if (LoadCurrent() <= 0)
         return;
-    TSQLOption option;
-    option.SQL = QStringLiteral(" select * from AgreeReward where Tuandui_id = :Tuandui_id order by djTime ");
-    option.Params().Add(QStringLiteral("Tuandui_id"), AgreeReward.Tuandui_id, ftInteger);
+    const TSQLOption option = rewardwin::ApplicationFormOption(QStringLiteral("AgreeReward"), AgreeReward.Tuandui_id);
     setProperty("tag", 0);
     PreviewAgreeReward(this, 0, option);
 }

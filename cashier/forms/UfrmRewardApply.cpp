@@ -2,6 +2,7 @@
 
 #include "cashier/UqvMoneyInput.h"
 #include "cashier/forms/UMemberLists.h"
+#include "cashier/forms/URewardWindowParts.h"
 #include "cashier/forms/UfrmSalesMan.h"
 #include "cashier/forms/UqvCashierHelp.h"
 #include "cashier/forms/ui_UfrmRewardApply.h"
@@ -143,11 +144,9 @@ void TfrmRewardApply::tbnModifyApplyClick()
     const int id = LoadCurrent();
     if (id <= 0)
         return;
-    if (RewardJiLu.RewardState == 2 || RewardJiLu.RewardState == 3) {
-        QvTell(QStringLiteral("当前审核状态为:") + StateName(RewardJiLu.RewardState) +
-               QStringLiteral("，已经不允许修改该记录！"));
+    if (rewardwin::RefuseAudited(RewardJiLu.RewardState, StateName(RewardJiLu.RewardState),
+                                 QStringLiteral("，已经不允许修改该记录！")))
         return;
-    }
     TRewardJiLu entry = RewardJiLu;
     TfrmRewardModify dialog(this, entry, 1);
     if (dialog.exec() != QDialog::Accepted)
@@ -162,11 +161,9 @@ void TfrmRewardApply::tbnDeleteApplyClick()
     const int id = LoadCurrent();
     if (id <= 0)
         return;
-    if (RewardJiLu.RewardState == 2 || RewardJiLu.RewardState == 3) {
-        QvTell(QStringLiteral("当前审核状态为:") + StateName(RewardJiLu.RewardState) +
-               QStringLiteral("，已经不允许删除该记录！"));
+    if (rewardwin::RefuseAudited(RewardJiLu.RewardState, StateName(RewardJiLu.RewardState),
+                                 QStringLiteral("，已经不允许删除该记录！")))
         return;
-    }
     if (!QvAsk(QStringLiteral("确认删除当前记录吗？"), TqvMsgButtons::OkCancel, TqvMsgIcon::Question))
         return;
     DeleteRewardClaim(id);
@@ -177,22 +174,9 @@ void TfrmRewardApply::tbnPrintClick()
 {
     if (LoadCurrent() <= 0)
         return;
-    TSQLOption option;
-    if (RewardJiLu.Tuandui_id > 0) {
-        option.SQL = QStringLiteral(" select * from RewardJiLu  where Tuandui_id = :Tuandui_id order by djTime ");
-        option.Params().Add(QStringLiteral("Tuandui_id"), RewardJiLu.Tuandui_id, ftInteger);
-    } else {
-        option.SQL = QStringLiteral(" select * from RewardJiLu  where djlsh = :djlsh order by djTime ");
-        option.Params().Add(QStringLiteral("djlsh"), RewardJiLu.djlsh, ftInteger);
-    }
-    hide();
-    try {
-        PreviewRewardJiLu(this, 0, option);
-    } catch (...) {
-        show();
-        throw;
-    }
-    show();
+    const TSQLOption option =
+        rewardwin::ApplicationFormOption(QStringLiteral("RewardJiLu"), RewardJiLu.Tuandui_id, true, RewardJiLu.djlsh);
+    rewardwin::PreviewHidden(this, [&] { PreviewRewardJiLu(this, 0, option); });
 }
 
 void ShowFrmRewardApply(QWidget *owner, const TRoomOption &stay)

@@ -1,6 +1,7 @@
 #include "cashier/forms/UfrmRewardAudit.h"
 
 #include "cashier/forms/UMemberLists.h"
+#include "cashier/forms/URewardWindowParts.h"
 #include "cashier/forms/UqvCashierHelp.h"
 #include "cashier/forms/ui_UfrmRewardAudit.h"
 #include "core/ULoginUser.h"
@@ -34,12 +35,6 @@
 
 namespace {
 QPointer<TfrmRewardAudit> frmRewardAudit;
-
-QString DateTimeText(const QDateTime &t)
-{
-    return t.time() == QTime(0, 0) ? t.toString(QStringLiteral("yyyy-MM-dd"))
-                                   : t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-}
 
 QString StateName(int state)
 {
@@ -87,16 +82,7 @@ TfrmRewardAudit::TfrmRewardAudit(QWidget *owner) : QWidget(owner), ui(std::make_
     const QDate today = dmConnect->GetServerTime().date();
     DatePickerFrom->setDate(today);
     DatePickerTo->setDate(today);
-    for (int i = 0; i < 4; ++i) {
-        auto *item = new QListWidgetItem(g_SalesRewardStatDesc[i], CheckListBoxAudit);
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(Qt::Checked);
-    }
-    // The four states show whole; the list takes no more room than they need.
-    CheckListBoxAudit->setFixedHeight(CheckListBoxAudit->sizeHintForRow(0) * 4 + 2 * CheckListBoxAudit->frameWidth() +
-                                      2);
-    CheckListBoxAudit->setMinimumWidth(CheckListBoxAudit->sizeHintForColumn(0) + 2 * CheckListBoxAudit->frameWidth() +
-                                       8);
+    rewardwin::FillStateChecks(CheckListBoxAudit, g_SalesRewardStatDesc);
     ui->mainLayout->setStretchFactor(ui->Splitter1, 1);
     auto requery = [this] {
         if (m_building)
@@ -131,34 +117,22 @@ TfrmRewardAudit::~TfrmRewardAudit()
 
 void TfrmRewardAudit::BuildFilter()
 {
-    const QDateTime from(DatePickerFrom->date(), QTime(0, 0, 0));
-    const QDateTime to(DatePickerTo->date(), QTime(23, 59, 59));
     const bool one = ComboBoxRewarderSelect->currentIndex() > 0;
     const QString rewarder = ComboBoxRewarderSelect->currentText();
     QString sql = one ? QStringLiteral(" select * from RewardJiLu  where  Rewarder = :Rewarder  and    djTime between "
                                        ":fromtime and :totime ")
                       : QStringLiteral(" select * from RewardJiLu  where djTime between :fromtime and :totime");
-    QString states = QStringLiteral(" and RewardState in(-1");
-    QString stateText;
-    for (int i = 0; i < 4; ++i) {
-        if (CheckListBoxAudit->item(i)->checkState() == Qt::Checked) {
-            states += QStringLiteral(",%1").arg(i);
-            stateText += QStringLiteral("  ") + g_SalesRewardStatDesc[i] + QStringLiteral("√");
-        }
+    rewardwin::TAuditFilter filter;
+    filter.select = sql;
+    filter.stateColumn = QStringLiteral("RewardState");
+    if (one) {
+        filter.keyName = QStringLiteral("Rewarder");
+        filter.keyValue = rewarder;
     }
-    states += QStringLiteral(")");
-    SqlOption = TSQLOption();
-    SqlOption.SQL = sql + states + QStringLiteral(" order by djTime ");
-    if (one)
-        SqlOption.Params().Add(QStringLiteral("Rewarder"), rewarder, ftString);
-    SqlOption.Params().Add(QStringLiteral("fromtime"), from, ftDateTime);
-    SqlOption.Params().Add(QStringLiteral("totime"), to, ftDateTime);
-    SqlOption.FromTime = from;
-    SqlOption.ToTime = to;
-    SqlOption.ConditionText =
-        (one ? QStringLiteral("提成人员: ") + rewarder : QStringLiteral("提成人员: 所有提成人员")) +
-        QStringLiteral("\r\n\r\n提成申请时间: 从") + DateTimeText(from) + QStringLiteral("至") + DateTimeText(to) +
-        QStringLiteral("\r\n\r\n审核状态包含: ") + stateText;
+    filter.who = one ? QStringLiteral("提成人员: ") + rewarder : QStringLiteral("提成人员: 所有提成人员");
+    filter.periodCaption = QStringLiteral("提成申请时间");
+    SqlOption = rewardwin::BuildAuditOption(filter, CheckListBoxAudit, g_SalesRewardStatDesc, DatePickerFrom->date(),
+                                            DatePickerTo->date());
 }
 
 void TfrmRewardAudit::tbnQueryClick()
@@ -238,14 +212,8 @@ void TfrmRewardAudit::tbnPrnApplyClick()
 {
     if (LoadCurrent() <= 0)
         return;
-    TSQLOption option;
-    if (RewardJiLu.Tuandui_id > 0) {
-        option.SQL = QStringLiteral(" select * from RewardJiLu  where Tuandui_id = :Tuandui_id order by djTime ");
-        option.Params().Add(QStringLiteral("Tuandui_id"), RewardJiLu.Tuandui_id, ftInteger);
-    } else {
-        option.SQL = QStringLiteral(" select * from RewardJiLu  where djlsh = :djlsh order by djTime ");
-        option.Params().Add(QStringLiteral("djlsh"), RewardJiLu.djlsh, ftInteger);
-    }
+    const TSQLOption option =
+        rewardwin::ApplicationFormOption(QStringLiteral("RewardJiLu"), RewardJiLu.Tuandui_id, true, RewardJiLu.djlsh);
     PreviewRewardJiLu(this, 0, option);
 }
 

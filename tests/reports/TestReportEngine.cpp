@@ -4,6 +4,8 @@
 #include "reports/UqvReportExport.h"
 #include "tests/reports/ReportTestSupport.h"
 
+#include <QImage>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QTextDocument>
 
@@ -192,4 +194,81 @@ TEST(ReportEngine, RichTextFlowsOverPagesAtLineBoundaries)
         EXPECT_EQ(footers, 1);
     }
     EXPECT_NEAR(printed * 10, doc->size().height(), 1.0);
+}
+
+namespace {
+
+// A 100 × 100 mm page with 10 mm margins: a cream page header (a rule across its middle), one unfilled
+// detail line and a light-grey summary, 10 mm each, from 10 mm down.
+std::unique_ptr<TqvReport> FilledBandsReport()
+{
+    auto r = std::make_unique<TqvReport>();
+    r->ReportTitle = QStringLiteral("底色测试");
+    r->page = QPageLayout(QPageSize(QSizeF(100, 100), QPageSize::Millimeter), QPageLayout::Portrait,
+                          QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
+    r->page.setMode(QPageLayout::FullPageMode);
+    auto rows = std::make_shared<TqvRptTable>();
+    rows->columns = {QStringLiteral("name")};
+    rows->rows.push_back({QStringLiteral("一")});
+    r->table = rows;
+    TqvRptBand &header = r->AddBand(TqvBandKind::PageHeader, 10);
+    header.background = QColor(255, 251, 240);
+    header.Add(TqvItemKind::HLine, QRectF(0, 5, 0, 0));
+    r->AddBand(TqvBandKind::Detail, 10).Add(TqvItemKind::Field, QRectF(60, 0, 20, 5), QStringLiteral("name"));
+    r->AddBand(TqvBandKind::Summary, 10).background = QColor(200, 200, 200);
+    return r;
+}
+
+// Draws the page at 4 pixels per mm on white.
+QImage DrawnPage(TqvReport &r)
+{
+    r.LayoutAll();
+    QImage image(400, 400, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    r.DrawPage(0, p, 4);
+    p.end();
+    return image;
+}
+
+} // namespace
+
+TEST(ReportEngine, FilledBandPaintsItsColourBehindItsItemsAndAnUnfilledBandNothing)
+{
+    auto r = FilledBandsReport();
+    const QImage image = DrawnPage(*r);
+    EXPECT_EQ(QColor(image.pixel(20 * 4, 12 * 4)), QColor(255, 251, 240)); // header, left part
+    EXPECT_EQ(QColor(image.pixel(85 * 4, 18 * 4)), QColor(255, 251, 240)); // header, right edge
+    EXPECT_EQ(QColor(image.pixel(20 * 4, 35 * 4)), QColor(200, 200, 200)); // summary
+    EXPECT_EQ(QColor(image.pixel(20 * 4, 25 * 4)), QColor(Qt::white));     // detail: no fill
+    EXPECT_EQ(QColor(image.pixel(5 * 4, 12 * 4)), QColor(Qt::white));      // the margin stays white
+    EXPECT_EQ(QColor(image.pixel(95 * 4, 35 * 4)), QColor(Qt::white));
+    // The rule across the header is drawn over the fill.
+    bool dark = false;
+    for (int y = 14 * 4; y <= 16 * 4; ++y)
+        dark = dark || qGray(image.pixel(50 * 4, y)) < 100;
+    EXPECT_TRUE(dark);
+
+    // Monochrome printing leaves the fills out.
+    r->forceBlack = true;
+    const QImage mono = DrawnPage(*r);
+    EXPECT_EQ(QColor(mono.pixel(20 * 4, 12 * 4)), QColor(Qt::white));
+    EXPECT_EQ(QColor(mono.pixel(20 * 4, 35 * 4)), QColor(Qt::white));
+}
+
+TEST(ReportEngine, FilledBandIsFilledInThePdf)
+{
+    RPT_REQUIRE_TOOL("pdftoppm");
+    auto r = FilledBandsReport();
+    QTemporaryDir dir;
+    const QString pdf = Pdf(*r, dir);
+    RunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("127"),
+                                         QStringLiteral("-singlefile"), pdf, dir.filePath(QStringLiteral("page"))});
+    const QImage image(dir.filePath(QStringLiteral("page.png")));
+    ASSERT_FALSE(image.isNull());
+    const double px = image.width() / 100.0; // pixels per mm
+    auto at = [&](double x, double y) { return QColor(image.pixel(int(x * px), int(y * px))); };
+    EXPECT_EQ(at(20, 12), QColor(255, 251, 240));
+    EXPECT_EQ(at(20, 35), QColor(200, 200, 200));
+    EXPECT_EQ(at(20, 25), QColor(Qt::white));
 }
