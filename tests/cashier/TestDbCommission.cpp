@@ -16,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTemporaryDir>
 
 class Commissions : public AgreementTest {
 protected:
@@ -186,8 +187,10 @@ TEST_P(Commissions, TheAuditAsksSetsTheStateAndPaidOutIsFinal)
     EXPECT_EQ(list->RowCount, 2);
     EXPECT_DOUBLE_EQ(list->Total, 120.5);
     EXPECT_NE(list->FindBand(QStringLiteral("SummaryBand1")), nullptr);
-    // Printed to PDF for a look (pdftotext /tmp/cashmem-commission-list.pdf -).
-    ExportReportToPdf(*list, QStringLiteral("/tmp/cashmem-commission-list.pdf"));
+    // Printed to PDF (the SQLite and PostgreSQL runs go in parallel, so each in a folder of its own).
+    QTemporaryDir pdfDir;
+    ASSERT_TRUE(pdfDir.isValid());
+    ExportReportToPdf(*list, pdfDir.filePath(QStringLiteral("cashmem-commission-list.pdf")));
     for (int i = 0; i < 4; ++i)
         audit->CheckListBoxAudit->item(i)->setCheckState(Qt::Unchecked);
     EXPECT_EQ(q->RecordCount(), 0);

@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
+#include <QTemporaryDir>
 
 class MemberRebates : public AgreementTest {
 protected:
@@ -301,7 +302,10 @@ TEST_P(MemberRebates, TheAuditSetsStatesOnceAndRefusesWhatItMayNotChange)
     auto report = NewAgreeRewardReport(1, audit->SqlOption);
     EXPECT_EQ(report->RowCount, 4);
     EXPECT_DOUBLE_EQ(report->Total, 350.0);
-    ExportReportToPdf(*report, QStringLiteral("/tmp/cashmem-rebate-list.pdf"));
+    // Printed to PDF (the SQLite and PostgreSQL runs go in parallel, so each in a folder of its own).
+    QTemporaryDir pdfDir;
+    ASSERT_TRUE(pdfDir.isValid());
+    ExportReportToPdf(*report, pdfDir.filePath(QStringLiteral("cashmem-rebate-list.pdf")));
     audit->tbnCleanRewardClick();
     EXPECT_EQ(Prompt().LastTold(), QStringLiteral("‘记录清理’完毕。 "));
     EXPECT_EQ(Int(QStringLiteral("select count(*) from AgreeReward where Id = %1").arg(leftOver)), 0);
