@@ -13,7 +13,7 @@ python3 scripts/check-layers.py
 
 BUILD=build/test
 JOBS=${VEXO_JOBS:-$(nproc)}
-cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVEXO_SANITIZE=ON -DVEXO_BUILD_TESTS=ON >/dev/null
+cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVEXO_SANITIZE=ON -DVEXO_BUILD_TESTS=ON -DVEXO_UNITY=ON >/dev/null
 cmake --build "$BUILD" -j "$JOBS"
 
 # --- the throw-away PostgreSQL cluster -------------------------------------------------------------

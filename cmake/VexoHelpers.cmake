@@ -6,6 +6,26 @@ set(VEXO_PCH_HEADERS
   <memory> <vector> <string> <functional> <mutex>)
 set(VEXO_PCH_WIDGET_HEADERS <QtGui/QPainter> <QtWidgets/QWidget> <QtWidgets/QDialog>)
 
+include(${CMAKE_CURRENT_LIST_DIR}/UnityAlone.cmake)
+
+# vexo_unity(<target> <sources>): with VEXO_UNITY, the target compiles its sources in batches; the sources
+# listed in UnityAlone.cmake compile on their own.
+function(vexo_unity target)
+  if(NOT VEXO_UNITY)
+    return()
+  endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  # A source's anonymous-namespace types seen from the batch file draw this warning; they stay file-local.
+  target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  foreach(src IN LISTS ARGN)
+    cmake_path(ABSOLUTE_PATH src BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} OUTPUT_VARIABLE abs)
+    file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${abs})
+    if(rel IN_LIST VEXO_UNITY_ALONE)
+      set_source_files_properties(${src} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
+endfunction()
+
 # vexo_add_library(<target> [WIDGETS] SOURCES ... DEPENDS ... [PRIVATE_DEPENDS ...])
 # One static library per source folder. DEPENDS are the libraries its headers include from (PUBLIC),
 # PRIVATE_DEPENDS those only its sources include from; together they are the folder's "may use" row of
@@ -13,6 +33,7 @@ set(VEXO_PCH_WIDGET_HEADERS <QtGui/QPainter> <QtWidgets/QWidget> <QtWidgets/QDia
 function(vexo_add_library target)
   cmake_parse_arguments(ARG "WIDGETS" "" "SOURCES;DEPENDS;PRIVATE_DEPENDS" ${ARGN})
   add_library(${target} STATIC ${ARG_SOURCES})
+  vexo_unity(${target} ${ARG_SOURCES})
   target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${target} PUBLIC ${ARG_DEPENDS})
   if(ARG_PRIVATE_DEPENDS)
@@ -36,6 +57,7 @@ function(vexo_add_test_program name)
   set(exe test_${name})
   string(REPLACE "/" "_" exe ${exe})
   add_executable(${exe} ${ARG_SOURCES})
+  vexo_unity(${exe} ${ARG_SOURCES})
   target_link_libraries(${exe} PRIVATE vexo_test_support ${ARG_DEPENDS} GTest::gtest GTest::gmock Qt6::Test)
   if(VEXO_USE_PCH)
     target_precompile_headers(${exe} PRIVATE ${VEXO_PCH_HEADERS} <gtest/gtest.h>)

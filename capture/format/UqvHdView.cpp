@@ -389,18 +389,24 @@ int TqvHdLineCutter::CutSlow(QStringView line, TqvHdView &view)
         return -1;
     }
     SetHdCallType(m_format, m_slow);
-    view = TqvHdView();
-    view.m_zj = m_slow.m_zj;
-    view.m_bj = m_slow.m_bj;
-    view.m_trkNum = m_slow.m_trkNum;
-    view.m_zh = m_slow.m_zh;
-    view.m_infoId = m_slow.m_infoId;
-    view.m_bZh = m_slow.m_bZh;
-    view.m_qssj = TqvHdStamp::FromDateTime(m_slow.m_qssj);
-    view.m_zzsj = TqvHdStamp::FromDateTime(m_slow.m_zzsj);
-    view.SetDuration(m_slow.m_thsc);
-    view.m_callType = &m_slow.m_callType;
+    view = TqvHdView::Of(m_slow);
     return 0;
+}
+
+TqvHdView TqvHdView::Of(const TqvFetchedHd &record)
+{
+    TqvHdView view;
+    view.m_zj = record.m_zj;
+    view.m_bj = record.m_bj;
+    view.m_trkNum = record.m_trkNum;
+    view.m_zh = record.m_zh;
+    view.m_infoId = record.m_infoId;
+    view.m_bZh = record.m_bZh;
+    view.m_qssj = TqvHdStamp::FromDateTime(record.m_qssj);
+    view.m_zzsj = TqvHdStamp::FromDateTime(record.m_zzsj);
+    view.SetDuration(record.m_thsc);
+    view.m_callType = &record.m_callType;
+    return view;
 }
 
 int TqvHdLineCutter::Cut(QStringView rawLine, TqvHdView &view)

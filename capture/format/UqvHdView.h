@@ -80,6 +80,8 @@ struct TqvHdView {
     void SetDuration(qint64 seconds);
     // The record ParseHdLine and SetHdCallType would give.
     TqvFetchedHd ToRecord() const;
+    // The view of a parsed record; its texts and call type stay the record's, which must outlive the view.
+    static TqvHdView Of(const TqvFetchedHd &record);
 
     char16_t m_thscText[32] = {};
     int m_thscLength = 0;

@@ -108,21 +108,6 @@ const CoefficientCase kCoefficientCases[] = {
     {"caller without a number", "", "01012345678", "2024-03-04 20:30:00", 0.55},
 };
 
-TqvHdView ViewOf(const TqvFetchedHd &r)
-{
-    TqvHdView v;
-    v.m_zj = r.m_zj;
-    v.m_bj = r.m_bj;
-    v.m_trkNum = r.m_trkNum;
-    v.m_zh = r.m_zh;
-    v.m_bZh = r.m_bZh;
-    v.m_qssj = TqvHdStamp::FromDateTime(r.m_qssj);
-    v.m_zzsj = TqvHdStamp::FromDateTime(r.m_zzsj);
-    v.SetDuration(r.m_thsc);
-    v.m_callType = &r.m_callType;
-    return v;
-}
-
 } // namespace
 
 TEST(RatingCoefficients, BothRoadsGiveTheCoefficientOfTheCase)
@@ -134,7 +119,7 @@ TEST(RatingCoefficients, BothRoadsGiveTheCoefficientOfTheCase)
         EXPECT_DOUBLE_EQ(rater.m_fxs, c.fxs) << c.name;
         const TRatedHd part = rater.RatedCall();
         TqvRatedRow row;
-        rater.RateView(ViewOf(r), row);
+        rater.RateView(TqvHdView::Of(r), row);
         EXPECT_EQ(row.m_fxs, part.m_fxs) << c.name;
         EXPECT_EQ(row.m_strFxs, part.m_strFxs) << c.name;
         EXPECT_EQ(row.m_huafei, part.m_huafei) << c.name;

@@ -10,23 +10,6 @@ using namespace ratingtest;
 
 namespace {
 
-// The view of a record, with its texts kept alive by the record.
-TqvHdView ViewOf(const TqvFetchedHd &r)
-{
-    TqvHdView v;
-    v.m_zj = r.m_zj;
-    v.m_bj = r.m_bj;
-    v.m_trkNum = r.m_trkNum;
-    v.m_zh = r.m_zh;
-    v.m_infoId = r.m_infoId;
-    v.m_bZh = r.m_bZh;
-    v.m_qssj = TqvHdStamp::FromDateTime(r.m_qssj);
-    v.m_zzsj = TqvHdStamp::FromDateTime(r.m_zzsj);
-    v.SetDuration(r.m_thsc);
-    v.m_callType = &r.m_callType;
-    return v;
-}
-
 // Rates the record both ways; both raise the same or give the same call.
 void ExpectSameRating(THuaDan &rater, const TqvFetchedHd &record, const std::string &where)
 {
@@ -38,7 +21,7 @@ void ExpectSameRating(THuaDan &rater, const TqvFetchedHd &record, const std::str
     } catch (const Exception &e) {
         partError = e.Message();
     }
-    const TqvHdView view = ViewOf(record);
+    const TqvHdView view = TqvHdView::Of(record);
     TqvRatedRow row;
     try {
         rater.RateView(view, row);
@@ -87,7 +70,7 @@ TEST(RatingView, RatingCasesComeOutAsRated)
             Hd(c.caller, c.called, c.start, c.seconds, c.callType, c.billed, QString::fromUtf8(c.memo));
         ExpectSameRating(rater, r, c.name);
         TqvRatedRow row;
-        rater.RateView(ViewOf(r), row);
+        rater.RateView(TqvHdView::Of(r), row);
         EXPECT_EQ(row.m_hdKind, c.kind) << c.name;
         EXPECT_NEAR(row.m_huafei, c.cost, 1e-9) << c.name;
     }
