@@ -14,7 +14,7 @@ function(vexo_unity target)
   if(NOT VEXO_UNITY)
     return()
   endif()
-  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VEXO_UNITY_BATCH})
   # A source's anonymous-namespace types seen from the batch file draw this warning; they stay file-local.
   target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
   foreach(src IN LISTS ARGN)
