@@ -17,33 +17,6 @@ set(VEXO_UNITY_ALONE
   rating/UHuaDanBulkStore.cpp
   rating/UHuaDanStore.cpp
   rating/UYinYeTing.cpp
-  hotel/UFangJianInfo.cpp
-  hotel/UFuKuanJiLu.cpp
-  hotel/UGuestInfo.cpp
-  hotel/UHotelEnums.cpp
-  hotel/UHotelSerials.cpp
-  hotel/UHotelUpgrade.cpp
-  hotel/UHuanFangJiLu.cpp
-  hotel/UJzStyle.cpp
-  hotel/UMasterDetailStat.cpp
-  hotel/UMoneyHandOver.cpp
-  hotel/UQiTaShouFei.cpp
-  hotel/URoomOption.cpp
-  hotel/URoomOptionCharges.cpp
-  hotel/URoomOptionCheckOut.cpp
-  hotel/URoomOptionUndo.cpp
-  hotel/UStayDbHelpers.cpp
-  hotel/UStayEdit.cpp
-  hotel/UStayFields.cpp
-  hotel/UStayQueryFields.cpp
-  hotel/UStayReportSums.cpp
-  hotel/UTeamTotals.cpp
-  hotel/UTuanDuiInfo.cpp
-  hotel/UYaJinOption.cpp
-  hotel/UYingYeDataItem.cpp
-  hotel/UYuDingInfo.cpp
-  hotel/Udmtolq.cpp
-  hotel/UqvJzPolicy.cpp
   reports/UPJZDWMasterDetail.cpp
   reports/UPJzStyleSum.cpp
   reports/UPRoomList.cpp

@@ -1,10 +1,18 @@
 #include "core/URecordColumns.h"
 
 #include "platform/db/UDataSet.h"
-#include "platform/db/UField.h"
 #include "platform/db/UDbFormat.h"
+#include "platform/db/UField.h"
 
 namespace recordcolumns {
+
+namespace {
+// The value to write: with cfStoreDateOnly a valid date-time becomes its date at 00:00:00.
+QDateTime StoredDateTime(const QDateTime &t, int flags)
+{
+    return ((flags & cfStoreDateOnly) && t.isValid()) ? QDateTime(t.date(), QTime(0, 0)) : t;
+}
+} // namespace
 
 TField *FieldOf(TDataSet *dataSet, const char *name, int flags)
 {
@@ -67,7 +75,7 @@ void Save(TField *f, TColumnKind kind, int flags, const int *i, const QString *s
         break;
     case TColumnKind::DateTime:
         if (t->isValid())
-            f->SetAsDateTime(*t);
+            f->SetAsDateTime(StoredDateTime(*t, flags));
         else
             f->Clear();
         break;
@@ -97,7 +105,7 @@ void Bind(TqvSqlParams &params, const char *name, TColumnKind kind, int flags, c
     case TColumnKind::DateTime: {
         const bool empty =
             !t->isValid() || ((flags & cfZeroDateNull) && *t <= QDateTime(dbfmt::DayZero(), QTime(0, 0)));
-        params.Add(n, empty ? QVariant() : QVariant(*t), ftDateTime);
+        params.Add(n, empty ? QVariant() : QVariant(StoredDateTime(*t, flags)), ftDateTime);
         break;
     }
     }

@@ -30,17 +30,18 @@ enum class TColumnKind { Integer, Text, Money, Float, Boolean, DateTime };
 
 enum TColumnFlag {
     cfNone = 0,
-    cfOptional = 1,       // load and save only when the data set has the column (the member keeps its value)
-    cfZeroWhenAbsent = 2, // with cfOptional: an absent column loads as 0
-    cfSaveAsIs = 4,       // the text is saved as it stands (not trimmed)
-    cfNotAutoNumber = 8,  // saved only when the column is not auto-numbered (a key drawn by the program)
-    cfNoSave = 16,        // loaded and bound, never written into a row
-    cfNoBind = 32,        // loaded and saved, not bound as a parameter
-    cfDateOnly = 64,      // a date-time loads as its date at 00:00:00
-    cfLoadAsIs = 128,     // the text is loaded as it stands (not trimmed)
-    cfBindAsIs = 256,     // the text is bound as it stands (not trimmed)
-    cfZeroDateNull = 512, // a date-time on or before day zero binds NULL, as the empty date does
-    cfBindAsMoney = 1024, // a Float column bound as money (loaded and saved as a plain number)
+    cfOptional = 1,         // load and save only when the data set has the column (the member keeps its value)
+    cfZeroWhenAbsent = 2,   // with cfOptional: an absent column loads as 0
+    cfSaveAsIs = 4,         // the text is saved as it stands (not trimmed)
+    cfNotAutoNumber = 8,    // saved only when the column is not auto-numbered (a key drawn by the program)
+    cfNoSave = 16,          // loaded and bound, never written into a row
+    cfNoBind = 32,          // loaded and saved, not bound as a parameter
+    cfDateOnly = 64,        // a date-time loads as its date at 00:00:00
+    cfLoadAsIs = 128,       // the text is loaded as it stands (not trimmed)
+    cfBindAsIs = 256,       // the text is bound as it stands (not trimmed)
+    cfZeroDateNull = 512,   // a date-time on or before day zero binds NULL, as the empty date does
+    cfBindAsMoney = 1024,   // a Float column bound as money (loaded and saved as a plain number)
+    cfStoreDateOnly = 2048, // a date-time is saved and bound as its date at 00:00:00 (loaded whole)
     cfTextAsIs = cfSaveAsIs | cfBindAsIs, // the text is written and bound as it stands
 };
 

@@ -1,10 +1,10 @@
 #include "hotel/UAgreeCustomer.h"
 
+#include "core/URecordColumns.h"
 #include "core/UdmConnect.h"
 #include "core/Uqvsqlfunc.h"
-#include "platform/db/UADODataSet.h"
-#include "core/URecordColumns.h"
 #include "hotel/UAgreementSchema.h"
+#include "platform/db/UADODataSet.h"
 
 double TAgreeRoomPrice::Lookup(const QString &agreementCode, const QString &roomLevel)
 {
@@ -31,6 +31,8 @@ double GetAgreementRoomPrice(const QString &agreementCode, const QString &roomLe
 
 namespace {
 
+namespace agreecustomer {
+
 // The customer's fourteen columns, all texts (loaded and bound trimmed).
 using R = TAgreeCustomer;
 using C = TRecordColumn<TAgreeCustomer>;
@@ -51,6 +53,9 @@ const C kCustomerColumns[] = {
     C::Text(col::Address, [](R &r) -> QString & { return r.Address; }),
     C::Text(col::strMemo, [](R &r) -> QString & { return r.strMemo; }),
 };
+
+} // namespace agreecustomer
+using agreecustomer::kCustomerColumns;
 
 constexpr int kCustomerColumnCount = int(sizeof(kCustomerColumns) / sizeof(kCustomerColumns[0]));
 
@@ -95,8 +100,8 @@ void TAgreeCustomer::Validate(const QString &oldCode) const
         throw Exception(QStringLiteral("会员(协议)编号不能为空。"));
     if (JDDX.trimmed().isEmpty())
         throw Exception(QStringLiteral("会员(协议)客户名称不能为空。"));
-    const bool changed = oldCode.trimmed().isEmpty() ||
-                         oldCode.trimmed().compare(AgreementCode.trimmed(), Qt::CaseInsensitive) != 0;
+    const bool changed =
+        oldCode.trimmed().isEmpty() || oldCode.trimmed().compare(AgreementCode.trimmed(), Qt::CaseInsensitive) != 0;
     if (changed && Exists())
         throw Exception(QStringLiteral("会员(协议)编号 %1 已经存在。").arg(AgreementCode.trimmed()));
 }
@@ -107,7 +112,7 @@ void SaveAgreementCustomer(const TAgreeCustomer &customer, const QString &oldCod
     TqvSqlParams p;
     BindColumns(kCustomerColumns, customer, p);
     QStringList columns, values, sets;
-    for (const C &c : kCustomerColumns) {
+    for (const auto &c : kCustomerColumns) {
         const QString name = QLatin1String(c.name);
         columns << name;
         values << QLatin1Char(':') + name;
@@ -127,7 +132,8 @@ void SaveAgreementCustomer(const TAgreeCustomer &customer, const QString &oldCod
                                QStringLiteral(" where AgreementCode = :oldCode "),
                            p);
         g_SqlFunc->ExecSql(
-            QStringLiteral(" update AgreementRoomPrice set AgreementCode = :AgreementCode where AgreementCode = :oldCode "),
+            QStringLiteral(
+                " update AgreementRoomPrice set AgreementCode = :AgreementCode where AgreementCode = :oldCode "),
             p);
     });
 }
@@ -190,10 +196,20 @@ void SetAgreementCustomerCaptions(TDataSet *ds)
 {
     if (!ds || !ds->Active())
         return;
-    const char *const captions[] = {"会员(协议)编号", "会员名称.协议单位", "销售员",      "会员电话",
-                                    "会员Email ",     "联系单位",          "联系人",      "联系电话",
-                                    "联系 Email",     "总台接待人",        "结帐单位(由谁付款)", "负责人或结帐人",
-                                    "会员地址",       "备注"};
+    const char *const captions[] = {"会员(协议)编号",
+                                    "会员名称.协议单位",
+                                    "销售员",
+                                    "会员电话",
+                                    "会员Email ",
+                                    "联系单位",
+                                    "联系人",
+                                    "联系电话",
+                                    "联系 Email",
+                                    "总台接待人",
+                                    "结帐单位(由谁付款)",
+                                    "负责人或结帐人",
+                                    "会员地址",
+                                    "备注"};
     for (int i = 0; i < kCustomerColumnCount; ++i)
         ds->FieldByName(QLatin1String(kCustomerColumns[i].name))->SetDisplayLabel(QString::fromUtf8(captions[i]));
     if (TField *id = ds->FindField(QStringLiteral("Id")))

@@ -1,11 +1,13 @@
 #include "hotel/UAgreeReward.h"
 
 #include "core/ULoginUser.h"
-#include "hotel/UTuanDuiInfo.h"
+#include "core/URecordColumns.h"
 #include "core/UdmConnect.h"
 #include "core/Uqvsqlfunc.h"
+#include "hotel/UAgreementSchema.h"
 #include "hotel/UHotelEnums.h"
 #include "hotel/UStayDbHelpers.h"
+#include "hotel/UTuanDuiInfo.h"
 #include "hotel/Udmtolq.h"
 
 #include <cmath>
@@ -77,46 +79,44 @@ TAgreeReward &TAgreeReward::operator=(const TAgreeReward &o)
     return *this;
 }
 
+namespace agreereward {
+
+// The application's columns, texts trimmed; RewardStyle reads 0 when the table lacks it.
+using R = TAgreeReward;
+using C = TRecordColumn<TAgreeReward>;
+namespace col = agreementschema::rewardcol;
+const C kColumns[] = {
+    C::Int(col::djlsh, [](R &r) -> int & { return r.djlsh; }),
+    C::Text(col::RoomNum, [](R &r) -> QString & { return r.RoomNum; }),
+    C::Int(col::Tuandui_id, [](R &r) -> int & { return r.Tuandui_id; }),
+    C::Text(col::JDDX, [](R &r) -> QString & { return r.JDDX; }),
+    C::Text(col::AgreementCode, [](R &r) -> QString & { return r.AgreementCode; }),
+    C::Int(col::ReturnPoints, [](R &r) -> int & { return r.ReturnPoints; }),
+    C::Money(col::AgreeReward, [](R &r) -> double & { return r.AgreeReward; }),
+    C::Date(col::djTime, [](R &r) -> QDateTime & { return r.djTime; }),
+    C::Text(col::djYuan, [](R &r) -> QString & { return r.djYuan; }),
+    C::Int(col::AuditState, [](R &r) -> int & { return r.AuditState; }),
+    C::Int(
+        col::RewardStyle, [](R &r) -> int & { return r.RewardStyle; }, cfOptional | cfZeroWhenAbsent),
+    C::Text(col::Auditer, [](R &r) -> QString & { return r.Auditer; }),
+    C::Date(col::AuditTime, [](R &r) -> QDateTime & { return r.AuditTime; }),
+    C::Text(col::strMemo, [](R &r) -> QString & { return r.strMemo; }),
+};
+
+} // namespace agreereward
+
 void TAgreeReward::LoadFromDataSet(TDataSet *ds)
 {
     if (!ds || !ds->Active())
         return;
-    djlsh = Req(ds, "djlsh")->AsInteger();
-    RoomNum = Trimmed(ds, "RoomNum");
-    Tuandui_id = Req(ds, "Tuandui_id")->AsInteger();
-    JDDX = Trimmed(ds, "JDDX");
-    AgreementCode = Trimmed(ds, "AgreementCode");
-    ReturnPoints = Req(ds, "ReturnPoints")->AsInteger();
-    AgreeReward = Req(ds, "AgreeReward")->AsCurrency();
-    djTime = ReadDateTime(Req(ds, "djTime"));
-    djYuan = Trimmed(ds, "djYuan");
-    AuditState = Req(ds, "AuditState")->AsInteger();
-    TField *style = Opt(ds, "RewardStyle");
-    RewardStyle = style ? style->AsInteger() : 0;
-    Auditer = Trimmed(ds, "Auditer");
-    AuditTime = ReadDateTime(Req(ds, "AuditTime"));
-    strMemo = Trimmed(ds, "strMemo");
+    LoadColumns(agreereward::kColumns, *this, ds);
 }
 
 void TAgreeReward::SaveToDataSet(TDataSet *ds) const
 {
     if (!ds || !ds->Active())
         return;
-    Req(ds, "djlsh")->SetAsInteger(djlsh);
-    Req(ds, "RoomNum")->SetAsString(RoomNum.trimmed());
-    Req(ds, "Tuandui_id")->SetAsInteger(Tuandui_id);
-    Req(ds, "JDDX")->SetAsString(JDDX.trimmed());
-    Req(ds, "AgreementCode")->SetAsString(AgreementCode.trimmed());
-    Req(ds, "ReturnPoints")->SetAsInteger(ReturnPoints);
-    Req(ds, "AgreeReward")->SetAsCurrency(AgreeReward);
-    WriteDateTime(Req(ds, "djTime"), djTime);
-    Req(ds, "djYuan")->SetAsString(djYuan.trimmed());
-    Req(ds, "AuditState")->SetAsInteger(AuditState);
-    if (TField *style = Opt(ds, "RewardStyle"))
-        style->SetAsInteger(RewardStyle);
-    Req(ds, "Auditer")->SetAsString(Auditer.trimmed());
-    WriteDateTime(Req(ds, "AuditTime"), AuditTime);
-    Req(ds, "strMemo")->SetAsString(strMemo.trimmed());
+    SaveColumns(agreereward::kColumns, *this, ds);
 }
 
 void TAgreeReward::AppendToDataSet(TDataSet *ds) const
@@ -137,20 +137,7 @@ void TAgreeReward::UpdateDataSet(TDataSet *ds) const
 
 void TAgreeReward::SetSqlParams(TqvSqlParams &p) const
 {
-    p.Add(QStringLiteral("djlsh"), djlsh, ftInteger);
-    p.Add(QStringLiteral("RoomNum"), RoomNum.trimmed(), ftString);
-    p.Add(QStringLiteral("Tuandui_id"), Tuandui_id, ftInteger);
-    p.Add(QStringLiteral("JDDX"), JDDX.trimmed(), ftString);
-    p.Add(QStringLiteral("AgreementCode"), AgreementCode.trimmed(), ftString);
-    p.Add(QStringLiteral("ReturnPoints"), ReturnPoints, ftInteger);
-    p.Add(QStringLiteral("AgreeReward"), AgreeReward, ftCurrency);
-    p.Add(QStringLiteral("djTime"), djTime.isValid() ? QVariant(djTime) : QVariant(), ftDateTime);
-    p.Add(QStringLiteral("djYuan"), djYuan.trimmed(), ftString);
-    p.Add(QStringLiteral("AuditState"), AuditState, ftInteger);
-    p.Add(QStringLiteral("RewardStyle"), RewardStyle, ftInteger);
-    p.Add(QStringLiteral("Auditer"), Auditer.trimmed(), ftString);
-    p.Add(QStringLiteral("AuditTime"), AuditTime.isValid() ? QVariant(AuditTime) : QVariant(), ftDateTime);
-    p.Add(QStringLiteral("strMemo"), strMemo.trimmed(), ftString);
+    BindColumns(agreereward::kColumns, *this, p);
 }
 
 void TAgreeReward::Validate() const
@@ -189,7 +176,8 @@ int TAgreeReward::CalcTotalPoints()
     TqvSqlParams p;
     p.Add(QStringLiteral("AgreementCode"), AgreementCode.trimmed(), ftString);
     const double money = g_SqlFunc->QueryFloat(
-        QStringLiteral(" select sum(jzMoney) as Points from LvKeJieZhangJiLu where AgreementCode = :AgreementCode "), p);
+        QStringLiteral(" select sum(jzMoney) as Points from LvKeJieZhangJiLu where AgreementCode = :AgreementCode "),
+        p);
     TotalPoints = int(std::nearbyint(money)); // ties to even
     return TotalPoints;
 }
@@ -266,19 +254,17 @@ int CleanUpAgreeRewards()
     QvTransaction([&] {
         TqvSqlParams p;
         p.Add(QStringLiteral("AuditState"), 2, ftInteger);
-        removed += ExecSqlRows(
-            QStringLiteral(" delete from AgreeReward where AuditState < :AuditState "
-                           " and exists ( select Tuandui_id from TuanDuiHuiYiJieZhangJiLu t "
-                           "              where t.Tuandui_id = AgreeReward.Tuandui_id ) "
-                           " and not exists ( select Tuandui_id from TuanDuiHuiYiDengJi t "
-                           "                  where t.Tuandui_id = AgreeReward.Tuandui_id ) "),
-            p);
-        removed += ExecSqlRows(
-            QStringLiteral(" delete from AgreeReward "
-                           " where not exists ( select Tuandui_id from TuanDuiHuiYiJieZhangJiLu t "
-                           "                    where t.Tuandui_id = AgreeReward.Tuandui_id ) "
-                           "   and not exists ( select Tuandui_id from TuanDuiHuiYiDengJi t "
-                           "                    where t.Tuandui_id = AgreeReward.Tuandui_id ) "));
+        removed += ExecSqlRows(QStringLiteral(" delete from AgreeReward where AuditState < :AuditState "
+                                              " and exists ( select Tuandui_id from TuanDuiHuiYiJieZhangJiLu t "
+                                              "              where t.Tuandui_id = AgreeReward.Tuandui_id ) "
+                                              " and not exists ( select Tuandui_id from TuanDuiHuiYiDengJi t "
+                                              "                  where t.Tuandui_id = AgreeReward.Tuandui_id ) "),
+                               p);
+        removed += ExecSqlRows(QStringLiteral(" delete from AgreeReward "
+                                              " where not exists ( select Tuandui_id from TuanDuiHuiYiJieZhangJiLu t "
+                                              "                    where t.Tuandui_id = AgreeReward.Tuandui_id ) "
+                                              "   and not exists ( select Tuandui_id from TuanDuiHuiYiDengJi t "
+                                              "                    where t.Tuandui_id = AgreeReward.Tuandui_id ) "));
     });
     return removed;
 }
@@ -287,12 +273,19 @@ void SetAgreeRewardCaptions(TDataSet *ds)
 {
     if (!ds || !ds->Active())
         return;
-    const std::pair<const char *, const char *> captions[] = {
-        {"djlsh", "流水号"},          {"RoomNum", "房间号"},          {"Tuandui_id", "入住团队编号"},
-        {"JDDX", "会员名称"},         {"AgreementCode", "会员编号或协议编号"}, {"ReturnPoints", "本次返点数"},
-        {"AgreeReward", "本次返点金额"}, {"djTime", "申请时间"},     {"djYuan", "申请登记"},
-        {"AuditState", "审核状态"},   {"Auditer", "审核"},            {"AuditTime", "审核时间"},
-        {"strMemo", "备注"}};
+    const std::pair<const char *, const char *> captions[] = {{"djlsh", "流水号"},
+                                                              {"RoomNum", "房间号"},
+                                                              {"Tuandui_id", "入住团队编号"},
+                                                              {"JDDX", "会员名称"},
+                                                              {"AgreementCode", "会员编号或协议编号"},
+                                                              {"ReturnPoints", "本次返点数"},
+                                                              {"AgreeReward", "本次返点金额"},
+                                                              {"djTime", "申请时间"},
+                                                              {"djYuan", "申请登记"},
+                                                              {"AuditState", "审核状态"},
+                                                              {"Auditer", "审核"},
+                                                              {"AuditTime", "审核时间"},
+                                                              {"strMemo", "备注"}};
     for (const auto &c : captions)
         Req(ds, c.first)->SetDisplayLabel(QString::fromUtf8(c.second));
     for (const char *name : {"djlsh", "RoomNum", "Tuandui_id", "JDDX"})

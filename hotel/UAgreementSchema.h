@@ -1,11 +1,13 @@
 #pragma once
 // Table and column names of the agreement (member) customer aggregate: the customer (AgreementCustomer,
-// unique AgreementCode) and its room price per room level (AgreementRoomPrice).
+// unique AgreementCode), its room price per room level (AgreementRoomPrice) and its rebate applications
+// (AgreeReward).
 
 namespace agreementschema {
 
 inline constexpr char kCustomers[] = "AgreementCustomer";
 inline constexpr char kRoomPrices[] = "AgreementRoomPrice";
+inline constexpr char kRewards[] = "AgreeReward";
 
 // The customer columns (TAgreeCustomer).
 namespace col {
@@ -31,5 +33,23 @@ inline constexpr char AgreementCode[] = "AgreementCode";
 inline constexpr char RoomLevel[] = "RoomLevel";
 inline constexpr char FangJia[] = "FangJia";
 } // namespace pricecol
+
+// The rebate application columns (TAgreeReward); RewardStyle came with a later version of the table.
+namespace rewardcol {
+inline constexpr char djlsh[] = "djlsh";
+inline constexpr char RoomNum[] = "RoomNum";
+inline constexpr char Tuandui_id[] = "Tuandui_id";
+inline constexpr char JDDX[] = "JDDX";
+inline constexpr char AgreementCode[] = "AgreementCode";
+inline constexpr char ReturnPoints[] = "ReturnPoints";
+inline constexpr char AgreeReward[] = "AgreeReward";
+inline constexpr char djTime[] = "djTime";
+inline constexpr char djYuan[] = "djYuan";
+inline constexpr char AuditState[] = "AuditState";
+inline constexpr char RewardStyle[] = "RewardStyle";
+inline constexpr char Auditer[] = "Auditer";
+inline constexpr char AuditTime[] = "AuditTime";
+inline constexpr char strMemo[] = "strMemo";
+} // namespace rewardcol
 
 } // namespace agreementschema

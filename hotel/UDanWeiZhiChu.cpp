@@ -1,8 +1,10 @@
 #include "hotel/UDanWeiZhiChu.h"
 
 #include "core/ULoginUser.h"
+#include "core/URecordColumns.h"
 #include "core/UdmConnect.h"
 #include "core/Uqvsqlfunc.h"
+#include "hotel/UFinanceSchema.h"
 #include "hotel/UHotelEnums.h"
 #include "hotel/UHotelSerials.h"
 #include "hotel/UStayDbHelpers.h"
@@ -11,61 +13,47 @@
 
 using namespace hotelstay;
 
+namespace danweizhichu {
+
+// The expense's columns, texts trimmed.
+using R = TDanWeiZhiChu;
+using C = TRecordColumn<TDanWeiZhiChu>;
+namespace col = financeschema::expensecol;
+const C kColumns[] = {
+    C::Int(col::djNum, [](R &r) -> int & { return r.djNum; }),
+    C::Text(col::BuMenName, [](R &r) -> QString & { return r.BuMenName; }),
+    C::Text(col::Invoicekind, [](R &r) -> QString & { return r.Invoicekind; }),
+    C::Text(col::InvoiceNum, [](R &r) -> QString & { return r.InvoiceNum; }),
+    C::Text(col::PayItemName, [](R &r) -> QString & { return r.PayItemName; }),
+    C::Date(col::PayTime, [](R &r) -> QDateTime & { return r.PayTime; }),
+    C::Money(col::PayOutMoney, [](R &r) -> double & { return r.PayOutMoney; }),
+    C::Text(col::Company, [](R &r) -> QString & { return r.Company; }),
+    C::Text(col::Payee, [](R &r) -> QString & { return r.Payee; }),
+    C::Text(col::ExecuteBy, [](R &r) -> QString & { return r.ExecuteBy; }),
+    C::Text(col::PermitBy, [](R &r) -> QString & { return r.PermitBy; }),
+    C::Date(col::djTime, [](R &r) -> QDateTime & { return r.djTime; }),
+    C::Text(col::djYuan, [](R &r) -> QString & { return r.djYuan; }),
+    C::Text(col::StrMemo, [](R &r) -> QString & { return r.StrMemo; }),
+};
+
+} // namespace danweizhichu
+
 void TDanWeiZhiChu::LoadFromDataSet(TDataSet *ds)
 {
-    djNum = Req(ds, "djNum")->AsInteger();
-    BuMenName = Trimmed(ds, "BuMenName");
-    Invoicekind = Trimmed(ds, "Invoicekind");
-    InvoiceNum = Trimmed(ds, "InvoiceNum");
-    PayItemName = Trimmed(ds, "PayItemName");
-    PayTime = ReadDateTime(Req(ds, "PayTime"));
-    PayOutMoney = Req(ds, "PayOutMoney")->AsCurrency();
-    Company = Trimmed(ds, "Company");
-    Payee = Trimmed(ds, "Payee");
-    ExecuteBy = Trimmed(ds, "ExecuteBy");
-    PermitBy = Trimmed(ds, "PermitBy");
-    djTime = ReadDateTime(Req(ds, "djTime"));
-    djYuan = Trimmed(ds, "djYuan");
-    StrMemo = Trimmed(ds, "StrMemo");
+    LoadColumns(danweizhichu::kColumns, *this, ds);
 }
 
 void TDanWeiZhiChu::SaveToDataSet(TDataSet *ds) const
 {
-    Req(ds, "djNum")->SetAsInteger(djNum);
-    Req(ds, "BuMenName")->SetAsString(BuMenName.trimmed());
-    Req(ds, "Invoicekind")->SetAsString(Invoicekind.trimmed());
-    Req(ds, "InvoiceNum")->SetAsString(InvoiceNum.trimmed());
-    Req(ds, "PayItemName")->SetAsString(PayItemName.trimmed());
-    WriteDateTime(Req(ds, "PayTime"), PayTime);
-    Req(ds, "PayOutMoney")->SetAsCurrency(PayOutMoney);
-    Req(ds, "Company")->SetAsString(Company.trimmed());
-    Req(ds, "Payee")->SetAsString(Payee.trimmed());
-    Req(ds, "ExecuteBy")->SetAsString(ExecuteBy.trimmed());
-    Req(ds, "PermitBy")->SetAsString(PermitBy.trimmed());
-    WriteDateTime(Req(ds, "djTime"), djTime);
-    Req(ds, "djYuan")->SetAsString(djYuan.trimmed());
-    Req(ds, "StrMemo")->SetAsString(StrMemo.trimmed());
+    SaveColumns(danweizhichu::kColumns, *this, ds);
 }
 
 void TDanWeiZhiChu::SetSqlParams(TqvSqlParams &p) const
 {
-    auto date = [](const QDateTime &v) { return v.isValid() ? QVariant(v) : QVariant(); };
-    p.Add(QStringLiteral("djNum"), djNum, ftInteger);
-    p.Add(QStringLiteral("BuMenName"), BuMenName.trimmed(), ftString);
-    p.Add(QStringLiteral("Invoicekind"), Invoicekind.trimmed(), ftString);
-    p.Add(QStringLiteral("InvoiceNum"), InvoiceNum.trimmed(), ftString);
-    p.Add(QStringLiteral("PayItemName"), PayItemName.trimmed(), ftString);
-    p.Add(QStringLiteral("PayTime"), date(PayTime), ftDateTime);
-    p.Add(QStringLiteral("PayOutMoney"), PayOutMoney, ftCurrency);
-    p.Add(QStringLiteral("Company"), Company.trimmed(), ftString);
-    p.Add(QStringLiteral("Payee"), Payee.trimmed(), ftString);
-    p.Add(QStringLiteral("ExecuteBy"), ExecuteBy.trimmed(), ftString);
-    p.Add(QStringLiteral("PermitBy"), PermitBy.trimmed(), ftString);
-    p.Add(QStringLiteral("djTime"), date(djTime), ftDateTime);
-    p.Add(QStringLiteral("djYuan"), djYuan.trimmed(), ftString);
-    p.Add(QStringLiteral("StrMemo"), StrMemo.trimmed(), ftString);
-    p.Add(QStringLiteral("ModifyYuan"), QString(), ftString);
-    p.Add(QStringLiteral("ModifyTime"), QVariant(), ftDateTime);
+    BindColumns(danweizhichu::kColumns, *this, p);
+    // Who changed the expense last and when: empty here, set by Update.
+    p.Add(QLatin1String(financeschema::expensecol::ModifyYuan), QString(), ftString);
+    p.Add(QLatin1String(financeschema::expensecol::ModifyTime), QVariant(), ftDateTime);
 }
 
 void TDanWeiZhiChu::Validate() const

@@ -12,7 +12,7 @@ class TqvSqlParams;
 class TDanWeiZhiChu {
 public:
     int djNum = 0;          // 登记号: registration number
-    QString BuMenName;      // department that paid
+    QString BuMenName;      // 部门名称: department that paid
     QString Invoicekind;    // kind of voucher
     QString InvoiceNum;     // voucher number
     QString PayItemName;    // expense item

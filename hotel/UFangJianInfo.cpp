@@ -24,6 +24,8 @@ QString StateList()
     return text;
 }
 
+namespace fangjianinfo {
+
 // The room's columns: texts saved as they stand and loaded trimmed; the current stay's leave date and the
 // reservation's arrival keep their date only.
 using R = TFangJianInfo;
@@ -56,6 +58,9 @@ const C kRoomColumns[] = {
     C::Date(
         col::ydArriveDate, [](R &r) -> QDateTime & { return r.ydArriveDate; }, cfDateOnly),
 };
+
+} // namespace fangjianinfo
+using fangjianinfo::kRoomColumns;
 
 // Holds a data set's controls for the scope.
 class TControlsHold {

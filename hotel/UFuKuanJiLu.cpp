@@ -1,10 +1,12 @@
 #include "hotel/UFuKuanJiLu.h"
 
 #include "core/ULoginUser.h"
+#include "core/URecordColumns.h"
 #include "core/UdmConnect.h"
 #include "core/Uqvsqlfunc.h"
 #include "hotel/URoomOption.h"
 #include "hotel/UStayDbHelpers.h"
+#include "hotel/UStaySchema.h"
 #include "hotel/UTuanDuiInfo.h"
 
 #include <cmath>
@@ -65,35 +67,44 @@ void FillStyleTable(const QString &workTable, const QStringList &styles)
 
 } // namespace
 
+namespace fukuanjilu {
+
+// The payment's columns: texts are read trimmed and written as they stand (the style is bound trimmed);
+// the payment's date is written as the date alone.
+using R = TFuKuanJiLu;
+using C = TRecordColumn<TFuKuanJiLu>;
+namespace col = stayschema::paymentcol;
+const C kColumns[] = {
+    C::Int(col::djlsh, [](R &r) -> int & { return r.djlsh; }),
+    C::Int(col::TuanduiId, [](R &r) -> int & { return r.TuanduiId; }),
+    C::Text(
+        col::RoomNum, [](R &r) -> QString & { return r.RoomNum; }, cfTextAsIs),
+    C::Text(
+        col::LvKeName, [](R &r) -> QString & { return r.LvKeName; }, cfTextAsIs),
+    C::Text(
+        col::JDDX, [](R &r) -> QString & { return r.JDDX; }, cfTextAsIs),
+    C::Date(
+        col::FuKuanTime, [](R &r) -> QDateTime & { return r.FuKuanTime; }, cfStoreDateOnly),
+    C::Text(
+        col::FuKuanStyle, [](R &r) -> QString & { return r.FuKuanStyle; }, cfSaveAsIs),
+    C::Money(col::FuKuanMoney, [](R &r) -> double & { return r.FuKuanMoney; }),
+    C::Text(
+        col::FuKuanRen, [](R &r) -> QString & { return r.FuKuanRen; }, cfTextAsIs),
+    C::Date(col::DengJiTime, [](R &r) -> QDateTime & { return r.DengJiTime; }),
+    C::Text(
+        col::CaoZuoYuan, [](R &r) -> QString & { return r.CaoZuoYuan; }, cfTextAsIs),
+};
+
+} // namespace fukuanjilu
+
 void TFuKuanJiLu::LoadFromDataSet(TDataSet *ds)
 {
-    djlsh = Req(ds, "djlsh")->AsInteger();
-    TuanduiId = Req(ds, "TuanduiId")->AsInteger();
-    RoomNum = Trimmed(ds, "RoomNum");
-    LvKeName = Trimmed(ds, "LvKeName");
-    JDDX = Trimmed(ds, "JDDX");
-    FuKuanTime = ReadDateTime(Req(ds, "FuKuanTime"));
-    FuKuanStyle = Trimmed(ds, "FuKuanStyle");
-    FuKuanMoney = Req(ds, "FuKuanMoney")->AsCurrency();
-    FuKuanRen = Trimmed(ds, "FuKuanRen");
-    DengJiTime = ReadDateTime(Req(ds, "DengJiTime"));
-    CaoZuoYuan = Trimmed(ds, "CaoZuoYuan");
+    LoadColumns(fukuanjilu::kColumns, *this, ds);
 }
 
 void TFuKuanJiLu::SaveToDataSet(TDataSet *ds) const
 {
-    Req(ds, "djlsh")->SetAsInteger(djlsh);
-    Req(ds, "TuanduiId")->SetAsInteger(TuanduiId);
-    Req(ds, "RoomNum")->SetAsString(RoomNum);
-    Req(ds, "LvKeName")->SetAsString(LvKeName);
-    Req(ds, "JDDX")->SetAsString(JDDX);
-    WriteDateTime(Req(ds, "FuKuanTime"),
-                  FuKuanTime.isValid() ? QDateTime(FuKuanTime.date(), QTime(0, 0)) : QDateTime());
-    Req(ds, "FuKuanStyle")->SetAsString(FuKuanStyle);
-    Req(ds, "FuKuanMoney")->SetAsCurrency(FuKuanMoney);
-    Req(ds, "FuKuanRen")->SetAsString(FuKuanRen);
-    WriteDateTime(Req(ds, "DengJiTime"), DengJiTime);
-    Req(ds, "CaoZuoYuan")->SetAsString(CaoZuoYuan);
+    SaveColumns(fukuanjilu::kColumns, *this, ds);
 }
 
 void TFuKuanJiLu::AssignStay(const TRoomOption &stay)
@@ -107,18 +118,7 @@ void TFuKuanJiLu::AssignStay(const TRoomOption &stay)
 
 void TFuKuanJiLu::SetSqlParams(TqvSqlParams &p) const
 {
-    p.Add(QStringLiteral("djlsh"), djlsh, ftInteger);
-    p.Add(QStringLiteral("TuanduiId"), TuanduiId, ftInteger);
-    p.Add(QStringLiteral("RoomNum"), RoomNum, ftString);
-    p.Add(QStringLiteral("LvKeName"), LvKeName, ftString);
-    p.Add(QStringLiteral("JDDX"), JDDX, ftString);
-    p.Add(QStringLiteral("FuKuanTime"),
-          FuKuanTime.isValid() ? QVariant(QDateTime(FuKuanTime.date(), QTime(0, 0))) : QVariant(), ftDateTime);
-    p.Add(QStringLiteral("FuKuanStyle"), FuKuanStyle.trimmed(), ftString);
-    p.Add(QStringLiteral("FuKuanMoney"), FuKuanMoney, ftCurrency);
-    p.Add(QStringLiteral("FuKuanRen"), FuKuanRen, ftString);
-    p.Add(QStringLiteral("DengJiTime"), DengJiTime.isValid() ? QVariant(DengJiTime) : QVariant(), ftDateTime);
-    p.Add(QStringLiteral("CaoZuoYuan"), CaoZuoYuan, ftString);
+    BindColumns(fukuanjilu::kColumns, *this, p);
 }
 
 double TFuKuanJiLu::GetPaymentSum() const
@@ -207,8 +207,8 @@ double SumPaymentsByStyleInPeriod(const QString &style, const QDateTime &from, c
     AddNoStyle(p);
     p.Add(QStringLiteral("FuKuanStyle"), style.trimmed(), ftString);
     p.Add(QStringLiteral("fromtime"), from, ftDateTime).Add(QStringLiteral("totime"), to, ftDateTime);
-    return g_SqlFunc->QueryFloat(
-        QStringLiteral(" select sum(FuKuanMoney) As SumFuKuan from FuKuanJilu where ") + StyleExpr() +
-            QStringLiteral(" = :FuKuanStyle and DengJiTime between :fromtime and :totime "),
-        p);
+    return g_SqlFunc->QueryFloat(QStringLiteral(" select sum(FuKuanMoney) As SumFuKuan from FuKuanJilu where ") +
+                                     StyleExpr() +
+                                     QStringLiteral(" = :FuKuanStyle and DengJiTime between :fromtime and :totime "),
+                                 p);
 }

@@ -16,11 +16,11 @@ extern const char *const kNoPaymentStyle;
 
 class TFuKuanJiLu {
 public:
-    int djlsh = 0;     // registration serial of the stay paid for
-    int TuanduiId = 0; // team of the stay (this table spells it without underscore), 0 for a guest
-    QString RoomNum;
-    QString LvKeName;       // guest name
-    QString JDDX;           // reception object
+    int djlsh = 0;          // 登记流水号: registration serial of the stay paid for
+    int TuanduiId = 0;      // team of the stay (this table spells it without underscore), 0 for a guest
+    QString RoomNum;        // room number
+    QString LvKeName;       // 旅客姓名: guest name
+    QString JDDX;           // 接待对象: reception object
     QDateTime FuKuanTime;   // 付款时间: date of the payment (stored as the date alone)
     QString FuKuanStyle;    // 付款方式: payment style
     double FuKuanMoney = 0; // 付款金额: amount paid

@@ -1,10 +1,10 @@
 #include "hotel/UGuestInfo.h"
 
-#include "hotel/UStayDbHelpers.h"
-#include "hotel/UStaySchema.h"
+#include "core/ULoginUser.h"
 #include "core/URecordColumns.h"
 #include "core/UdmConnect.h"
-#include "core/ULoginUser.h"
+#include "hotel/UStayDbHelpers.h"
+#include "hotel/UStaySchema.h"
 #include "hotel/Udmtolq.h"
 
 #include <QBuffer>
@@ -12,6 +12,8 @@
 using namespace hotelstay;
 
 namespace {
+
+namespace guestinfo {
 
 // The guest's columns of a stay row. Texts are saved as they stand; the optional columns only when the
 // data set has them (an absent GuestKind reads as 0, the others keep their values).
@@ -73,6 +75,9 @@ const C kGuestColumns[] = {
     C::Text(
         guestcol::strMemo, [](R &r) -> QString & { return r.strMemo; }, cfSaveAsIs),
 };
+
+} // namespace guestinfo
+using guestinfo::kGuestColumns;
 
 } // namespace
 

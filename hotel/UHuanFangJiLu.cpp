@@ -1,15 +1,17 @@
 #include "hotel/UHuanFangJiLu.h"
 
+#include "core/URecordColumns.h"
 #include "core/UdmConnect.h"
 #include "hotel/UFangJianInfo.h"
 #include "hotel/URoomOption.h"
 #include "hotel/UStayDbHelpers.h"
 #include "hotel/UStaySchema.h"
-#include "core/URecordColumns.h"
 
 using namespace hotelstay;
 
 namespace {
+
+namespace huanfangjilu {
 
 // The room change's columns; the texts are bound as they stand, the memo is written empty.
 using R = THuanFangJiLu;
@@ -38,6 +40,9 @@ const C kRoomChangeColumns[] = {
     C::Text(
         col::CaoZuoYuan, [](R &r) -> QString & { return r.CaoZuoYuan; }, cfBindAsIs),
 };
+
+} // namespace huanfangjilu
+using huanfangjilu::kRoomChangeColumns;
 
 } // namespace
 

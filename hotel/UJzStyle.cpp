@@ -1,10 +1,12 @@
 #include "hotel/UJzStyle.h"
 
+#include "core/URecordColumns.h"
 #include "core/UdmConnect.h"
 #include "core/Uqvcommonfunc.h"
+#include "core/Uqvsqlfunc.h"
+#include "hotel/USettlementSchema.h"
 #include "hotel/UStayDbHelpers.h"
 #include "hotel/Udmtolq.h"
-#include "core/Uqvsqlfunc.h"
 
 #include "platform/db/UADODataSet.h"
 
@@ -14,16 +16,27 @@ void TJzStyle::Clear()
     BZeroYingBu = true;
 }
 
+namespace jzstyle {
+
+// The style's columns: the name trimmed; the key is not part of the record.
+using R = TJzStyle;
+using C = TRecordColumn<TJzStyle>;
+namespace col = settlementschema::stylecol;
+const C kColumns[] = {
+    C::Text(col::JzStyle, [](R &r) -> QString & { return r.JzStyle; }),
+    C::Bool(col::BZeroYingBu, [](R &r) -> bool & { return r.BZeroYingBu; }),
+};
+
+} // namespace jzstyle
+
 void TJzStyle::LoadFromDataSet(TDataSet *ds)
 {
-    JzStyle = ds->FieldByName(QStringLiteral("JzStyle"))->AsString().trimmed();
-    BZeroYingBu = ds->FieldByName(QStringLiteral("BZeroYingBu"))->AsBoolean();
+    LoadColumns(jzstyle::kColumns, *this, ds);
 }
 
 void TJzStyle::SaveToDataSet(TDataSet *ds) const
 {
-    ds->FieldByName(QStringLiteral("JzStyle"))->SetAsString(JzStyle.trimmed());
-    ds->FieldByName(QStringLiteral("BZeroYingBu"))->SetAsBoolean(BZeroYingBu);
+    SaveColumns(jzstyle::kColumns, *this, ds);
 }
 
 bool JzStyleExists(const QString &name)

@@ -15,8 +15,8 @@ public:
     TJzStyle(const TJzStyle &) = default;
     TJzStyle &operator=(const TJzStyle &) = default;
 
-    QString JzStyle;         // unique name, trimmed whenever read or written
-    bool BZeroYingBu = true; // check-out refused while the amount to settle is not zero
+    QString JzStyle;         // 结帐方式: the style's unique name, trimmed whenever read or written
+    bool BZeroYingBu = true; // 应补为零: check-out refused while the amount to settle is not zero
 
     // Empty name, BZeroYingBu true.
     void Clear();

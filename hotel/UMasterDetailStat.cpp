@@ -7,6 +7,8 @@
 #include "hotel/URoomOption.h"
 #include "hotel/USQLOption.h"
 #include "hotel/UStayDbHelpers.h"
+#include "hotel/UStaySchema.h"
+#include "hotel/UTeamSchema.h"
 #include "hotel/UTeamTotals.h"
 #include "hotel/UTuanDuiInfo.h"
 
@@ -16,10 +18,10 @@ using namespace hotelstay;
 
 namespace {
 
-const QString kInHouseStays = QStringLiteral("RuZhuDengJi");
-const QString kCheckedOutStays = QStringLiteral("LvKeJieZhangJiLu");
-const QString kInHouseTeams = QStringLiteral("TuanDuiHuiYiDengJi");
-const QString kCheckedOutTeams = QStringLiteral("TuanDuiHuiYiJieZhangJiLu");
+const QString kInHouseStays = QLatin1String(stayschema::kInHouse);
+const QString kCheckedOutStays = QLatin1String(stayschema::kCheckedOut);
+const QString kInHouseTeams = QLatin1String(teamschema::kInHouse);
+const QString kCheckedOutTeams = QLatin1String(teamschema::kCheckedOut);
 
 // The option's parameters, with :time1 and :time2 when its condition uses them.
 void ConditionParams(const TSQLOption &option, TqvSqlParams &p)
@@ -29,11 +31,6 @@ void ConditionParams(const TSQLOption &option, TqvSqlParams &p)
         p.Add(QStringLiteral("time1"), option.FromTime, ftDateTime);
         p.Add(QStringLiteral("time2"), option.ToTime, ftDateTime);
     }
-}
-
-QVariant DateOrNull(const QDateTime &value)
-{
-    return IsZeroDate(value) ? QVariant() : QVariant(value);
 }
 
 // A query of its own on the program's connection, opened with the list's parameters.

@@ -1,15 +1,17 @@
 #include "hotel/UMoneyHandOver.h"
 
 #include "core/ULoginUser.h"
+#include "core/URecordColumns.h"
 #include "core/UdmConnect.h"
 #include "core/Uqvsqlfunc.h"
+#include "hotel/UFinanceSchema.h"
 #include "hotel/UStayDbHelpers.h"
 
 #include <cmath>
 
 using namespace hotelstay;
 
-const char *const kMoneyHandOverTable = "MoneyHandOver";
+const char *const kMoneyHandOverTable = financeschema::kHandOvers;
 
 TMoneyHandOver::TMoneyHandOver()
 {
@@ -26,24 +28,35 @@ void TMoneyHandOver::Clear()
     strMemo.clear();
 }
 
+namespace moneyhandover {
+
+// The hand-over item's columns: texts are read and bound as they stand.
+using R = TMoneyHandOver;
+using C = TRecordColumn<TMoneyHandOver>;
+namespace col = financeschema::handovercol;
+const C kColumns[] = {
+    C::Money(col::HandOverMoney, [](R &r) -> double & { return r.HandOverMoney; }),
+    C::Text(
+        col::MoneyKind, [](R &r) -> QString & { return r.MoneyKind; }, cfLoadAsIs | cfBindAsIs),
+    C::Text(
+        col::HandOverPerson, [](R &r) -> QString & { return r.HandOverPerson; }, cfLoadAsIs | cfBindAsIs),
+    C::Date(col::HandOverTime, [](R &r) -> QDateTime & { return r.HandOverTime; }),
+    C::Text(
+        col::TakeOverPerson, [](R &r) -> QString & { return r.TakeOverPerson; }, cfLoadAsIs | cfBindAsIs),
+    C::Text(
+        col::strMemo, [](R &r) -> QString & { return r.strMemo; }, cfLoadAsIs | cfBindAsIs),
+};
+
+} // namespace moneyhandover
+
 void TMoneyHandOver::LoadFromDataSet(TDataSet *ds)
 {
-    HandOverMoney = Req(ds, "HandOverMoney")->AsCurrency();
-    MoneyKind = Req(ds, "MoneyKind")->AsString();
-    HandOverPerson = Req(ds, "HandOverPerson")->AsString();
-    HandOverTime = ReadDateTime(Req(ds, "HandOverTime"));
-    TakeOverPerson = Req(ds, "TakeOverPerson")->AsString();
-    strMemo = Req(ds, "strMemo")->AsString();
+    LoadColumns(moneyhandover::kColumns, *this, ds);
 }
 
 void TMoneyHandOver::SetSqlParams(TqvSqlParams &p) const
 {
-    p.Add(QStringLiteral("HandOverMoney"), HandOverMoney, ftCurrency);
-    p.Add(QStringLiteral("MoneyKind"), MoneyKind, ftString);
-    p.Add(QStringLiteral("HandOverPerson"), HandOverPerson, ftString);
-    p.Add(QStringLiteral("TakeOverPerson"), TakeOverPerson, ftString);
-    p.Add(QStringLiteral("strMemo"), strMemo, ftString);
-    p.Add(QStringLiteral("HandOverTime"), HandOverTime.isValid() ? QVariant(HandOverTime) : QVariant(), ftDateTime);
+    BindColumns(moneyhandover::kColumns, *this, p);
 }
 
 void TMoneyHandOver::Insert(const QString &insertSql) const

@@ -21,12 +21,12 @@ public:
     TMoneyHandOver(const TMoneyHandOver &) = default;
     TMoneyHandOver &operator=(const TMoneyHandOver &) = default;
 
-    double HandOverMoney; // amount handed over
-    QString MoneyKind;    // currency kind or money item, "人民币" by default
-    QString HandOverPerson;
-    QDateTime HandOverTime;
-    QString TakeOverPerson;
-    QString strMemo;
+    double HandOverMoney;   // amount handed over
+    QString MoneyKind;      // currency kind or money item, "人民币" by default
+    QString HandOverPerson; // operator who hands the money over
+    QDateTime HandOverTime; // time of the hand-over
+    QString TakeOverPerson; // operator who takes it over
+    QString strMemo;        // memo
 
     // The defaults; HandOverTime the server time.
     void Clear();

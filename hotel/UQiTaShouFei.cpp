@@ -3,16 +3,19 @@
 #include "hotel/UHotelEnums.h"
 
 #include "core/ULoginUser.h"
-#include "hotel/URoomOption.h"
-#include "hotel/UTuanDuiInfo.h"
+#include "core/URecordColumns.h"
 #include "core/UdmConnect.h"
 #include "core/Uqvsqlfunc.h"
-#include "core/URecordColumns.h"
+#include "hotel/URoomOption.h"
+#include "hotel/UStayDbHelpers.h"
 #include "hotel/UStaySchema.h"
+#include "hotel/UTuanDuiInfo.h"
 
 #include <cmath>
 
 namespace {
+
+namespace qitashoufei {
 
 // The consumption item's columns; the goods columns came with a later version of the table.
 using R = TQiTaShouFei;
@@ -48,17 +51,13 @@ const C kConsumptionColumns[] = {
     C::Bool(col::BChongZhang, [](R &r) -> bool & { return r.BChongZhang; }),
 };
 
+} // namespace qitashoufei
+using qitashoufei::kConsumptionColumns;
+
 QString StayTable(bool inHouse)
 {
     return inHouse ? QStringLiteral("RuZhuDengJi") : QStringLiteral("LvKeJieZhangJiLu");
 }
-
-QString MessageOf(const std::exception &e)
-{
-    const Exception *ex = dynamic_cast<const Exception *>(&e);
-    return ex ? ex->Message() : QString::fromUtf8(e.what());
-}
-
 } // namespace
 
 TQiTaShouFei::TQiTaShouFei()
@@ -112,7 +111,7 @@ int TQiTaShouFei::Insert(bool inHouse)
                 refuse();
         });
     } catch (const std::exception &e) {
-        throw Exception(MessageOf(e));
+        throw Exception(hotelstay::MessageOf(e));
     }
     return newId;
 }

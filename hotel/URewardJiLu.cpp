@@ -1,11 +1,13 @@
 #include "hotel/URewardJiLu.h"
 
 #include "core/ULoginUser.h"
+#include "core/URecordColumns.h"
 #include "core/UdmConnect.h"
 #include "core/Uqvsqlfunc.h"
 #include "hotel/UHotelEnums.h"
 #include "hotel/URoomOption.h"
 #include "hotel/UStayDbHelpers.h"
+#include "hotel/UStaySchema.h"
 #include "hotel/Udmtolq.h"
 
 #include <algorithm>
@@ -13,36 +15,39 @@
 
 using namespace hotelstay;
 
+namespace rewardjilu {
+
+// The claim's columns: texts are trimmed, except the auditor's name read and the memo kept as they stand.
+using R = TRewardJiLu;
+using C = TRecordColumn<TRewardJiLu>;
+namespace col = stayschema::rewardcol;
+const C kColumns[] = {
+    C::Int(col::djlsh, [](R &r) -> int & { return r.djlsh; }),
+    C::Text(col::RoomNum, [](R &r) -> QString & { return r.RoomNum; }),
+    C::Int(col::Tuandui_id, [](R &r) -> int & { return r.Tuandui_id; }),
+    C::Text(col::JDDX, [](R &r) -> QString & { return r.JDDX; }),
+    C::Text(col::Rewarder, [](R &r) -> QString & { return r.Rewarder; }),
+    C::Money(col::Reward, [](R &r) -> double & { return r.Reward; }),
+    C::Date(col::djTime, [](R &r) -> QDateTime & { return r.djTime; }),
+    C::Text(col::djYuan, [](R &r) -> QString & { return r.djYuan; }),
+    C::Int(col::RewardState, [](R &r) -> int & { return r.RewardState; }),
+    C::Text(
+        col::Auditer, [](R &r) -> QString & { return r.Auditer; }, cfLoadAsIs),
+    C::Date(col::AuditTime, [](R &r) -> QDateTime & { return r.AuditTime; }),
+    C::Text(
+        col::strMemo, [](R &r) -> QString & { return r.strMemo; }, cfLoadAsIs | cfTextAsIs),
+};
+
+} // namespace rewardjilu
+
 void TRewardJiLu::LoadFromDataSet(TDataSet *ds)
 {
-    djlsh = Req(ds, "djlsh")->AsInteger();
-    RoomNum = Trimmed(ds, "RoomNum");
-    Tuandui_id = Req(ds, "Tuandui_id")->AsInteger();
-    JDDX = Trimmed(ds, "JDDX");
-    Rewarder = Trimmed(ds, "Rewarder");
-    Reward = Req(ds, "Reward")->AsCurrency();
-    djTime = ReadDateTime(Req(ds, "djTime"));
-    djYuan = Trimmed(ds, "djYuan");
-    RewardState = Req(ds, "RewardState")->AsInteger();
-    Auditer = Req(ds, "Auditer")->AsString();
-    AuditTime = ReadDateTime(Req(ds, "AuditTime"));
-    strMemo = Req(ds, "strMemo")->AsString();
+    LoadColumns(rewardjilu::kColumns, *this, ds);
 }
 
 void TRewardJiLu::SaveToDataSet(TDataSet *ds) const
 {
-    Req(ds, "djlsh")->SetAsInteger(djlsh);
-    Req(ds, "RoomNum")->SetAsString(RoomNum.trimmed());
-    Req(ds, "Tuandui_id")->SetAsInteger(Tuandui_id);
-    Req(ds, "JDDX")->SetAsString(JDDX.trimmed());
-    Req(ds, "Rewarder")->SetAsString(Rewarder.trimmed());
-    Req(ds, "Reward")->SetAsCurrency(Reward);
-    WriteDateTime(Req(ds, "djTime"), djTime);
-    Req(ds, "djYuan")->SetAsString(djYuan.trimmed());
-    Req(ds, "RewardState")->SetAsInteger(RewardState);
-    Req(ds, "Auditer")->SetAsString(Auditer.trimmed());
-    WriteDateTime(Req(ds, "AuditTime"), AuditTime);
-    Req(ds, "strMemo")->SetAsString(strMemo);
+    SaveColumns(rewardjilu::kColumns, *this, ds);
 }
 
 void TRewardJiLu::AppendToDataSet(TDataSet *ds) const
@@ -71,18 +76,7 @@ void TRewardJiLu::AssignStay(TRoomOption stay)
 
 void TRewardJiLu::SetSqlParams(TqvSqlParams &p) const
 {
-    p.Add(QStringLiteral("djlsh"), djlsh, ftInteger);
-    p.Add(QStringLiteral("RoomNum"), RoomNum.trimmed(), ftString);
-    p.Add(QStringLiteral("Tuandui_id"), Tuandui_id, ftInteger);
-    p.Add(QStringLiteral("JDDX"), JDDX.trimmed(), ftString);
-    p.Add(QStringLiteral("Rewarder"), Rewarder.trimmed(), ftString);
-    p.Add(QStringLiteral("Reward"), Reward, ftCurrency);
-    p.Add(QStringLiteral("djTime"), djTime.isValid() ? QVariant(djTime) : QVariant(), ftDateTime);
-    p.Add(QStringLiteral("djYuan"), djYuan.trimmed(), ftString);
-    p.Add(QStringLiteral("RewardState"), RewardState, ftInteger);
-    p.Add(QStringLiteral("Auditer"), Auditer.trimmed(), ftString);
-    p.Add(QStringLiteral("AuditTime"), AuditTime.isValid() ? QVariant(AuditTime) : QVariant(), ftDateTime);
-    p.Add(QStringLiteral("strMemo"), strMemo, ftString);
+    BindColumns(rewardjilu::kColumns, *this, p);
 }
 
 void TRewardJiLu::Validate() const

@@ -13,15 +13,15 @@ class TqvSqlParams;
 
 class TRewardJiLu {
 public:
-    int djlsh = 0; // 登记流水号: registration serial of the stay
-    QString RoomNum;
-    int Tuandui_id = 0; // 团队 id: the stay's team
-    QString JDDX;       // 接待对象: reception object
-    QString Rewarder;   // salesman who receives the commission
-    double Reward = 0;  // commission amount
-    QDateTime djTime;   // time of the claim
-    QString djYuan;     // 登记员: operator who entered it
-    int RewardState = 0;
+    int djlsh = 0;       // 登记流水号: registration serial of the stay
+    QString RoomNum;     // room number
+    int Tuandui_id = 0;  // 团队 id: the stay's team
+    QString JDDX;        // 接待对象: reception object
+    QString Rewarder;    // salesman who receives the commission
+    double Reward = 0;   // commission amount
+    QDateTime djTime;    // time of the claim
+    QString djYuan;      // 登记员: operator who entered it
+    int RewardState = 0; // 审核状态: audit state (0..3)
     QString Auditer;     // 审核人: auditor
     QDateTime AuditTime; // 审核时间: audit time
     QString strMemo;     // memo

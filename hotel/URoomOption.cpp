@@ -2,22 +2,22 @@
 // updates, the moves into and out of a team, and the before-post check of the stays data set.
 #include "hotel/URoomOption.h"
 
+#include "core/ULoginUser.h"
+#include "core/URecordColumns.h"
+#include "core/UdmConnect.h"
+#include "core/Uqvappbase.h"
+#include "core/Uqvsqlfunc.h"
 #include "hotel/UAgreeCustomer.h"
 #include "hotel/UAgreeReward.h"
 #include "hotel/UFangJianInfo.h"
 #include "hotel/UHotelSerials.h"
 #include "hotel/UHuanFangJiLu.h"
-#include "core/ULoginUser.h"
 #include "hotel/UQiTaShouFei.h"
 #include "hotel/UStayDbHelpers.h"
 #include "hotel/UStayEdit.h"
 #include "hotel/UStaySchema.h"
-#include "core/URecordColumns.h"
 #include "hotel/UTuanDuiInfo.h"
-#include "core/UdmConnect.h"
 #include "hotel/Udmtolq.h"
-#include "core/Uqvappbase.h"
-#include "core/Uqvsqlfunc.h"
 
 using namespace hotelstay;
 
@@ -26,25 +26,7 @@ namespace {
 const QString kInHouse = QLatin1String(stayschema::kInHouse);
 const QString kCheckedOut = QLatin1String(stayschema::kCheckedOut);
 
-// The stored function's largest number (server back end) through the connection module's component.
-int StoredMax(const QString &procedure, const QString &outName)
-{
-    TADOStoredProc *sp = dmConnect->AdoStoredProc.get();
-    sp->Close();
-    sp->SetProcedureName(procedure);
-    sp->Parameters.Clear();
-    sp->Parameters.CreateParameter(QStringLiteral("@return_value"), ftInteger, pdReturnValue, 0, 0);
-    sp->Parameters.CreateParameter(outName, ftInteger, pdOutput, 0, 0);
-    sp->ExecProc();
-    const int value = sp->Parameters.ParamByName(outName)->AsInteger();
-    sp->Close();
-    return value;
-}
-
-bool ServerBackEnd()
-{
-    return g_App && g_App->HasRunOpt(roSqlServer);
-}
+namespace roomoption {
 
 // The stay's columns (the guest's are TGuestInfo's).
 using R = TRoomOption;
@@ -94,6 +76,9 @@ const C kStayColumns[] = {
     C::Money(col::drhfFei, [](R &r) -> double & { return r.drhfFei; }),
     C::Money(col::drqtFei, [](R &r) -> double & { return r.drqtFei; }),
 };
+
+} // namespace roomoption
+using roomoption::kStayColumns;
 
 // A new stay needs its settlement style and its paying organisation (the check-in dialog's messages).
 void RequireSettlementData(const TRoomOption &stay)
@@ -266,7 +251,7 @@ QString GetStayUpdateSql()
 int NextDjlsh()
 {
     if (ServerBackEnd())
-        return StoredMax(QStringLiteral("qvGetMaxRoomDjlsh"), QStringLiteral("@nMaxDjlsh")) + 1;
+        return CallStoredFunction(QStringLiteral("qvGetMaxRoomDjlsh"), QStringLiteral("@nMaxDjlsh")) + 1;
     const int inHouse = g_SqlFunc->QueryInt(QStringLiteral(" select Max(djlsh) as ndj from RuZhuDengJi "));
     const int checkedOut = g_SqlFunc->QueryInt(QStringLiteral(" select Max(djlsh) as njz from LvKeJieZhangJiLu "));
     return qMax(inHouse, checkedOut) + 1;

@@ -1,7 +1,8 @@
 #include "hotel/UStayDbHelpers.h"
 
-#include "platform/db/UDbFormat.h"
 #include "core/UdmConnect.h"
+#include "core/Uqvappbase.h"
+#include "platform/db/UDbFormat.h"
 
 namespace hotelstay {
 
@@ -16,6 +17,40 @@ void WriteDateTime(TField *field, const QDateTime &value)
         field->SetAsDateTime(value);
     else
         field->Clear();
+}
+
+QVariant DateOrNull(const QDateTime &value)
+{
+    return IsZeroDate(value) ? QVariant() : QVariant(value);
+}
+
+QString MessageOf(const std::exception &e)
+{
+    const Exception *ex = dynamic_cast<const Exception *>(&e);
+    return ex ? ex->Message() : QString::fromUtf8(e.what());
+}
+
+bool ServerBackEnd()
+{
+    return g_App && g_App->HasRunOpt(roSqlServer);
+}
+
+int CallStoredFunction(const QString &procedure, const QString &outName, const QString &inName, int inValue)
+{
+    TADOStoredProc *sp = dmConnect->AdoStoredProc.get();
+    sp->Close();
+    sp->SetProcedureName(procedure);
+    sp->Parameters.Clear();
+    sp->Parameters.CreateParameter(QStringLiteral("@return_value"), ftInteger, pdReturnValue, 0, 0);
+    if (!outName.isEmpty())
+        sp->Parameters.CreateParameter(outName, ftInteger, pdOutput, 0, 0);
+    if (!inName.isEmpty())
+        sp->Parameters.CreateParameter(inName, ftInteger, pdInput, 0, inValue);
+    sp->ExecProc();
+    const int value =
+        sp->Parameters.ParamByName(outName.isEmpty() ? QStringLiteral("@return_value") : outName)->AsInteger();
+    sp->Close();
+    return value;
 }
 
 TField *Opt(TDataSet *dataSet, const char *name)

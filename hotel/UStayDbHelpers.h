@@ -2,10 +2,12 @@
 // Small helpers shared by the stay, room, guest and team units: reading and writing optional date-times
 // and fields, a statement run that tells how many rows it changed, a query of its own on the program's
 // connection, and the date arithmetic of the charge rules.
-#include "platform/db/UADODataSet.h"
 #include "core/Uqvsqlfunc.h"
+#include "platform/db/UADODataSet.h"
 
 #include <QDateTime>
+#include <QVariant>
+#include <exception>
 #include <memory>
 
 namespace hotelstay {
@@ -19,6 +21,19 @@ TField *Opt(TDataSet *dataSet, const char *name);
 // The field; a missing one raises the data set's field-not-found error.
 TField *Req(TDataSet *dataSet, const char *name);
 QString Trimmed(TDataSet *dataSet, const char *name);
+
+// A date-time parameter's value: NULL for the zero date (invalid, or not after day zero), else the value.
+QVariant DateOrNull(const QDateTime &value);
+// The text of a failure: an Exception's message, else what() as UTF-8.
+QString MessageOf(const std::exception &e);
+// True when the program runs on the server back end (roSqlServer).
+bool ServerBackEnd();
+
+// Calls a stored function of the server back end through the connection module's component: the integer
+// output parameter `outName` (the return value when empty), with one integer input parameter when `inName`
+// is given.
+int CallStoredFunction(const QString &procedure, const QString &outName, const QString &inName = QString(),
+                       int inValue = 0);
 
 // Runs one statement on the program's connection (the calling thread's own) and returns how many rows it
 // changed. The parameters are taken by name from the list, as the statement executor does; a failure

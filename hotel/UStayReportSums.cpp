@@ -49,9 +49,9 @@ double SumConsumption(const QString &itemName, const char *stayCondition, bool p
     return Float(sql, p);
 }
 
-const char *const kInHouse =
+const char *const kItemOfInHouseStay =
     " and exists ( select djlsh from RuZhuDengJi where RuZhuDengJi.djlsh = QiTaShouFei.djlsh ) ";
-const char *const kCheckedOut =
+const char *const kItemOfCheckedOutStay =
     " and exists ( select djlsh from LvKeJieZhangJiLu where LvKeJieZhangJiLu.djlsh = QiTaShouFei.djlsh ) ";
 
 } // namespace
@@ -108,7 +108,7 @@ double SumInHouseDayItem(const QString &itemName, int itemType, const QDateTime 
         return Float(QStringLiteral(" select sum(") + QLatin1String(DayColumn(itemType)) +
                          QStringLiteral(") from RuZhuDengJi "),
                      TqvSqlParams());
-    return SumConsumption(itemName, kInHouse, true, from, to);
+    return SumConsumption(itemName, kItemOfInHouseStay, true, from, to);
 }
 
 double SumCheckedOutDayItem(const QString &itemName, int itemType, const QDateTime &from, const QDateTime &to)
@@ -122,7 +122,7 @@ double SumCheckedOutDayItem(const QString &itemName, int itemType, const QDateTi
                          QStringLiteral(") from LvKeJieZhangJiLu where jzTime >= :fromtime and jzTime < :totime "),
                      p);
     }
-    return SumConsumption(itemName, kCheckedOut, true, from, to);
+    return SumConsumption(itemName, kItemOfCheckedOutStay, true, from, to);
 }
 
 double SumInHouseItem(const QString &itemName, int itemType)
@@ -131,7 +131,7 @@ double SumInHouseItem(const QString &itemName, int itemType)
         return Float(QStringLiteral(" select sum(") + QLatin1String(WholeColumn(itemType)) +
                          QStringLiteral(") from RuZhuDengJi "),
                      TqvSqlParams());
-    return SumConsumption(itemName, kInHouse, false, QDateTime(), QDateTime());
+    return SumConsumption(itemName, kItemOfInHouseStay, false, QDateTime(), QDateTime());
 }
 
 double SumCheckedOutItem(const QString &itemName, int itemType, const QDateTime &from, const QDateTime &to)
@@ -143,7 +143,7 @@ double SumCheckedOutItem(const QString &itemName, int itemType, const QDateTime 
                          QStringLiteral(") from LvKeJieZhangJiLu where jzTime >= :fromtime and jzTime < :totime "),
                      p);
     }
-    return SumConsumption(itemName, kCheckedOut, true, from, to);
+    return SumConsumption(itemName, kItemOfCheckedOutStay, true, from, to);
 }
 
 double SumAllItem(const QString &itemName, int itemType)

@@ -1,7 +1,8 @@
 #pragma once
 // Table and column names of the stay aggregate: the in-house stays (RuZhuDengJi) and the checked-out ones
 // (LvKeJieZhangJiLu) share their columns; the guest columns are part of both rows. A stay's room changes,
-// consumption items and deposits belong to it.
+// consumption items and deposits belong to it, and so do the payments after check-out and the salesmen's
+// commission claims.
 
 namespace stayschema {
 
@@ -150,5 +151,39 @@ inline constexpr char Id[] = "Id";
 inline constexpr char PayStyle[] = "PayStyle";
 inline constexpr char YaJinOpMode[] = "YaJinOpMode";
 } // namespace depositstylecol
+
+// The payments made after check-out for a stay or a team (TFuKuanJiLu); the team column is spelt without
+// its underscore here.
+inline constexpr char kPayments[] = "FuKuanJiLu";
+namespace paymentcol {
+inline constexpr char djlsh[] = "djlsh";
+inline constexpr char TuanduiId[] = "TuanduiId";
+inline constexpr char RoomNum[] = "RoomNum";
+inline constexpr char LvKeName[] = "LvKeName";
+inline constexpr char JDDX[] = "JDDX";
+inline constexpr char FuKuanTime[] = "FuKuanTime";
+inline constexpr char FuKuanStyle[] = "FuKuanStyle";
+inline constexpr char FuKuanMoney[] = "FuKuanMoney";
+inline constexpr char FuKuanRen[] = "FuKuanRen";
+inline constexpr char DengJiTime[] = "DengJiTime";
+inline constexpr char CaoZuoYuan[] = "CaoZuoYuan";
+} // namespace paymentcol
+
+// The salesmen's commission claims on a stay or a team (TRewardJiLu).
+inline constexpr char kRewardClaims[] = "RewardJiLu";
+namespace rewardcol {
+inline constexpr char djlsh[] = "djlsh";
+inline constexpr char RoomNum[] = "RoomNum";
+inline constexpr char Tuandui_id[] = "Tuandui_id";
+inline constexpr char JDDX[] = "JDDX";
+inline constexpr char Rewarder[] = "Rewarder";
+inline constexpr char Reward[] = "Reward";
+inline constexpr char djTime[] = "djTime";
+inline constexpr char djYuan[] = "djYuan";
+inline constexpr char RewardState[] = "RewardState";
+inline constexpr char Auditer[] = "Auditer";
+inline constexpr char AuditTime[] = "AuditTime";
+inline constexpr char strMemo[] = "strMemo";
+} // namespace rewardcol
 
 } // namespace stayschema

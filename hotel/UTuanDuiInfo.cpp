@@ -1,8 +1,12 @@
 #include "hotel/UTuanDuiInfo.h"
 
+#include "core/URecordColumns.h"
+#include "core/UdmConnect.h"
+#include "core/Uqvappbase.h"
+#include "core/Uqvprompt.h"
+#include "core/Uqvsqlfunc.h"
 #include "hotel/UAgreeCustomer.h"
 #include "hotel/UAgreeReward.h"
-#include "platform/db/UDbFormat.h"
 #include "hotel/UFangJianInfo.h"
 #include "hotel/UHotelProgress.h"
 #include "hotel/UHotelSerials.h"
@@ -10,14 +14,10 @@
 #include "hotel/URoomOption.h"
 #include "hotel/UStayDbHelpers.h"
 #include "hotel/UTeamSchema.h"
-#include "core/URecordColumns.h"
 #include "hotel/UYaJinOption.h"
 #include "hotel/UYuDingInfo.h"
-#include "core/UdmConnect.h"
 #include "hotel/Udmtolq.h"
-#include "core/Uqvappbase.h"
-#include "core/Uqvprompt.h"
-#include "core/Uqvsqlfunc.h"
+#include "platform/db/UDbFormat.h"
 
 using namespace hotelstay;
 
@@ -30,31 +30,7 @@ const QString kTeamCheckedOut = QLatin1String(teamschema::kCheckedOut);
 struct TeamIdParam : TqvSqlParams {
     explicit TeamIdParam(int id) { Add(QStringLiteral("Tuandui_id"), id, ftInteger); }
 };
-
-bool ServerBackEnd()
-{
-    return g_App && g_App->HasRunOpt(roSqlServer);
-}
-
-// Calls a stored function of the server back end through the connection module's component.
-int CallStoredFunction(const QString &procedure, const QString &outName, const QString &inName = QString(),
-                       int inValue = 0)
-{
-    TADOStoredProc *sp = dmConnect->AdoStoredProc.get();
-    sp->Close();
-    sp->SetProcedureName(procedure);
-    sp->Parameters.Clear();
-    sp->Parameters.CreateParameter(QStringLiteral("@return_value"), ftInteger, pdReturnValue, 0, 0);
-    if (!outName.isEmpty())
-        sp->Parameters.CreateParameter(outName, ftInteger, pdOutput, 0, 0);
-    if (!inName.isEmpty())
-        sp->Parameters.CreateParameter(inName, ftInteger, pdInput, 0, inValue);
-    sp->ExecProc();
-    const int value =
-        sp->Parameters.ParamByName(outName.isEmpty() ? QStringLiteral("@return_value") : outName)->AsInteger();
-    sp->Close();
-    return value;
-}
+namespace tuanduiinfo {
 
 // The team's columns: texts saved as they stand, loaded and bound trimmed.
 using R = TTuanDuiInfo;
@@ -110,6 +86,9 @@ const C kTeamColumns[] = {
     C::Text(
         col::jzFuZeRen, [](R &r) -> QString & { return r.jzFuZeRen; }, cfSaveAsIs),
 };
+
+} // namespace tuanduiinfo
+using tuanduiinfo::kTeamColumns;
 
 } // namespace
 
@@ -461,7 +440,7 @@ void SetTuanDuiCaptions(TDataSet *ds)
                                                             {"jzFuZeRen", "团队负责人或结帐人"}};
     for (const auto &l : labels)
         Req(ds, l.first)->SetDisplayLabel(QString::fromUtf8(l.second));
-    for (const C &c : kTeamColumns)
+    for (const auto &c : kTeamColumns)
         if (c.kind == TColumnKind::Money)
             Req(ds, c.name)->OnGetText = &TdmConnect::CurrencyGetText;
     Req(ds, "RenShu")->OnGetText = &TdmConnect::IntegerGetText;

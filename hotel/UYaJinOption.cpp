@@ -1,17 +1,17 @@
 #include "hotel/UYaJinOption.h"
 
 #include "core/ULoginUser.h"
-#include "core/Uqvcommonfunc.h"
-#include "hotel/URoomOption.h"
-#include "hotel/UTuanDuiInfo.h"
 #include "core/UdmConnect.h"
-#include "hotel/UStayDbHelpers.h"
-#include "hotel/Udmtolq.h"
+#include "core/Uqvcommonfunc.h"
 #include "core/Uqvsqlfunc.h"
+#include "hotel/URoomOption.h"
+#include "hotel/UStayDbHelpers.h"
+#include "hotel/UTuanDuiInfo.h"
+#include "hotel/Udmtolq.h"
 
-#include "platform/db/UADODataSet.h"
 #include "core/URecordColumns.h"
 #include "hotel/UStaySchema.h"
+#include "platform/db/UADODataSet.h"
 
 #include <cmath>
 
@@ -27,6 +27,8 @@ const TRecordColumn<TYaJinStyle> kStyleColumns[] = {
     TRecordColumn<TYaJinStyle>::Int(stayschema::depositstylecol::YaJinOpMode,
                                     [](TYaJinStyle &r) -> int & { return r.YaJinOpMode; }),
 };
+
+namespace yajinoption {
 
 // The deposit's columns: texts are bound as they stand, the style's name is also read as it stands.
 using R = TYaJinOption;
@@ -51,11 +53,8 @@ const C kDepositColumns[] = {
     C::Date(col::RegTime, [](R &r) -> QDateTime & { return r.RegTime; }),
 };
 
-QString MessageOf(const std::exception &e)
-{
-    const Exception *ex = dynamic_cast<const Exception *>(&e);
-    return ex ? ex->Message() : QString::fromUtf8(e.what());
-}
+} // namespace yajinoption
+using yajinoption::kDepositColumns;
 } // namespace
 
 // --- deposit styles --------------------------------------------------------------------------------------
@@ -169,7 +168,7 @@ int MoveYaJinStyle(int id, bool up)
             target = other;
         });
     } catch (const std::exception &e) {
-        throw Exception(MessageOf(e));
+        throw Exception(hotelstay::MessageOf(e));
     }
     return target;
 }
@@ -271,7 +270,7 @@ int TYaJinOption::InsertInHouse(const QString &insertSql)
             newId = Insert(insertSql);
         });
     } catch (const std::exception &e) {
-        throw Exception(MessageOf(e));
+        throw Exception(hotelstay::MessageOf(e));
     }
     return newId;
 }

@@ -1,27 +1,23 @@
 #include "hotel/UYuDingInfo.h"
 
 #include "core/ULoginUser.h"
+#include "core/URecordColumns.h"
 #include "core/UdmConnect.h"
 #include "core/Uqvsqlfunc.h"
 #include "hotel/UAgreeCustomer.h"
 #include "hotel/UFangJianInfo.h"
 #include "hotel/UHotelSerials.h"
+#include "hotel/UReservationSchema.h"
 #include "hotel/URoomOption.h"
 #include "hotel/UStayDbHelpers.h"
 #include "hotel/UTuanDuiInfo.h"
 #include "hotel/UYaJinOption.h"
 #include "hotel/Udmtolq.h"
-#include "core/URecordColumns.h"
-#include "hotel/UReservationSchema.h"
 
 using namespace hotelstay;
 
 namespace {
-
-QVariant DateOrNull(const QDateTime &value)
-{
-    return value.isValid() && !IsZeroDate(value) ? QVariant(value) : QVariant();
-}
+namespace yudinginfo {
 
 // The reservation's and the reserved room's columns: loaded trimmed, texts written and bound as they stand,
 // the zero date bound as NULL.
@@ -104,6 +100,10 @@ const CYuDingRoom kReservedRoomColumns[] = {
     CYuDingRoom::Date(
         roomcol::CurLeaveDate, [](TYuDingRoom &r) -> QDateTime & { return r.CurLeaveDate; }, cfZeroDateNull),
 };
+
+} // namespace yudinginfo
+using yudinginfo::kReservationColumns;
+using yudinginfo::kReservedRoomColumns;
 
 bool IsNewRow(TDataSet *ds)
 {

@@ -1,9 +1,11 @@
 #include "hotel/UqvJzPolicy.h"
 
+#include "core/URecordColumns.h"
 #include "core/UdmConnect.h"
+#include "core/Uqvsqlfunc.h"
+#include "hotel/USettlementSchema.h"
 #include "hotel/UStayDbHelpers.h"
 #include "hotel/Udmtolq.h"
-#include "core/Uqvsqlfunc.h"
 
 #include "platform/db/UADODataSet.h"
 #include "platform/db/UDbFormat.h"
@@ -20,6 +22,30 @@ QDateTime TimeOfDay(const char *text)
 }
 
 } // namespace
+
+namespace jzpolicy {
+
+// The policy's columns; the two added later are read and written only when the table has them.
+using R = TqvJzPolicy;
+using C = TRecordColumn<TqvJzPolicy>;
+namespace col = settlementschema::policycol;
+const C kColumns[] = {
+    C::Date(col::Morning_reg_time, [](R &r) -> QDateTime & { return r.Morning_reg_time; }),
+    C::Date(col::Jiesuan_time1, [](R &r) -> QDateTime & { return r.Jiesuan_time1; }),
+    C::Date(col::Jiesuan_time2, [](R &r) -> QDateTime & { return r.Jiesuan_time2; }),
+    C::Float(col::Morning_day, [](R &r) -> double & { return r.Morning_day; }),
+    C::Float(col::Add_day1, [](R &r) -> double & { return r.Add_day1; }),
+    C::Float(col::Add_day2, [](R &r) -> double & { return r.Add_day2; }),
+    C::Bool(col::BDanRiJieZhangAdd, [](R &r) -> bool & { return r.BDanRiJieZhangAdd; }),
+    C::Bool(col::BGuoLvJuXiang, [](R &r) -> bool & { return r.BGuoLvJuXiang; }),
+    C::Int(col::FangTaiAfterJieZhang, [](R &r) -> int & { return r.FangTaiAfterJieZhang; }),
+    C::Int(
+        col::MoneyAccuracyType, [](R &r) -> int & { return r.MoneyAccuracyType; }, cfOptional),
+    C::Bool(
+        col::BLockPhoneAfterLeave, [](R &r) -> bool & { return r.BLockPhoneAfterLeave; }, cfOptional),
+};
+
+} // namespace jzpolicy
 
 double QvRoundMoney(double value, int moneyAccuracyType)
 {
@@ -61,42 +87,18 @@ void TqvJzPolicy::Load()
 
 void TqvJzPolicy::Save()
 {
-    ReplaceSingleRow(*hotelstay::NewQuery(), QStringLiteral("djjzshezhi"),
+    ReplaceSingleRow(*hotelstay::NewQuery(), QLatin1String(settlementschema::kPolicy),
                      [this](TDataSet *row) { SaveToDataSet(row); });
 }
 
 void TqvJzPolicy::LoadFromDataSet(TDataSet *ds)
 {
-    Morning_reg_time = ds->FieldByName(QStringLiteral("Morning_reg_time"))->AsDateTime();
-    Jiesuan_time1 = ds->FieldByName(QStringLiteral("Jiesuan_time1"))->AsDateTime();
-    Jiesuan_time2 = ds->FieldByName(QStringLiteral("Jiesuan_time2"))->AsDateTime();
-    Morning_day = ds->FieldByName(QStringLiteral("Morning_day"))->AsFloat();
-    Add_day1 = ds->FieldByName(QStringLiteral("Add_day1"))->AsFloat();
-    Add_day2 = ds->FieldByName(QStringLiteral("Add_day2"))->AsFloat();
-    BDanRiJieZhangAdd = ds->FieldByName(QStringLiteral("BDanRiJieZhangAdd"))->AsBoolean();
-    BGuoLvJuXiang = ds->FieldByName(QStringLiteral("BGuoLvJuXiang"))->AsBoolean();
-    FangTaiAfterJieZhang = ds->FieldByName(QStringLiteral("FangTaiAfterJieZhang"))->AsInteger();
-    if (TField *f = ds->FindField(QStringLiteral("MoneyAccuracyType")))
-        MoneyAccuracyType = f->AsInteger();
-    if (TField *f = ds->FindField(QStringLiteral("BLockPhoneAfterLeave")))
-        BLockPhoneAfterLeave = f->AsBoolean();
+    LoadColumns(jzpolicy::kColumns, *this, ds);
 }
 
 void TqvJzPolicy::SaveToDataSet(TDataSet *ds) const
 {
-    ds->FieldByName(QStringLiteral("Morning_reg_time"))->SetAsDateTime(Morning_reg_time);
-    ds->FieldByName(QStringLiteral("Jiesuan_time1"))->SetAsDateTime(Jiesuan_time1);
-    ds->FieldByName(QStringLiteral("Jiesuan_time2"))->SetAsDateTime(Jiesuan_time2);
-    ds->FieldByName(QStringLiteral("Morning_day"))->SetAsFloat(Morning_day);
-    ds->FieldByName(QStringLiteral("Add_day1"))->SetAsFloat(Add_day1);
-    ds->FieldByName(QStringLiteral("Add_day2"))->SetAsFloat(Add_day2);
-    ds->FieldByName(QStringLiteral("BDanRiJieZhangAdd"))->SetAsBoolean(BDanRiJieZhangAdd);
-    ds->FieldByName(QStringLiteral("BGuoLvJuXiang"))->SetAsBoolean(BGuoLvJuXiang);
-    ds->FieldByName(QStringLiteral("FangTaiAfterJieZhang"))->SetAsInteger(FangTaiAfterJieZhang);
-    if (TField *f = ds->FindField(QStringLiteral("MoneyAccuracyType")))
-        f->SetAsInteger(MoneyAccuracyType);
-    if (TField *f = ds->FindField(QStringLiteral("BLockPhoneAfterLeave")))
-        f->SetAsBoolean(BLockPhoneAfterLeave);
+    SaveColumns(jzpolicy::kColumns, *this, ds);
 }
 
 TqvJzPolicy &TqvJzPolicyMgr::GetPolicy()

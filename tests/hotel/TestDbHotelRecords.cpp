@@ -2,12 +2,19 @@
 // totals (one statement, 0 without rows), the cascades of a team rename, and the refusals.
 #include "tests/hotel/HotelDbFixture.h"
 
+#include "hotel/UAgreeReward.h"
+#include "hotel/UDanWeiZhiChu.h"
+#include "hotel/UFuKuanJiLu.h"
 #include "hotel/UHuanFangJiLu.h"
+#include "hotel/UJzStyle.h"
+#include "hotel/UMoneyHandOver.h"
 #include "hotel/UQiTaShouFei.h"
+#include "hotel/URewardJiLu.h"
 #include "hotel/URoomOption.h"
 #include "hotel/UTuanDuiInfo.h"
 #include "hotel/UYaJinOption.h"
 #include "hotel/UYuDingInfo.h"
+#include "hotel/UqvJzPolicy.h"
 
 #include "core/UTmpTableMgr.h"
 #include "core/UdmConnect.h"
@@ -368,7 +375,9 @@ VEXO_HOTEL_DB_SUITE(DbHotelRecords);
 // The records load, save and bind from one column table each; what each of them read and wrote before stays:
 // texts bound as they stand where the record bound them so, the deposit style's name read as it stands,
 // the empty and the zero date stored as NULL, absent goods columns leaving the members alone, and the room
-// change's memo written empty.
+// change's memo written empty. Every member of the money and settlement records makes the round trip (bound
+// into an insert, loaded back, saved into a new row through a data set, loaded again) with a value of its
+// own, so a column missing from a table or tied to the wrong member shows.
 TEST_P(DbHotelRecords, ColumnTablesKeepWhatTheRecordsReadAndWrote)
 {
     auto open = [](const QString &sql) {
@@ -462,4 +471,272 @@ TEST_P(DbHotelRecords, ColumnTablesKeepWhatTheRecordsReadAndWrote)
         EXPECT_EQ(back.ArrivedDate, At("2024-06-01 14:00:00"));
         EXPECT_FALSE(back.ydTime.isValid());
     }
+
+    // Reads the row the query selects into a new record.
+    auto loaded = [&open](auto record, const QString &sql) {
+        auto q = open(sql);
+        EXPECT_FALSE(q->IsEmpty()) << sql.toStdString();
+        record.LoadFromDataSet(q.get());
+        return record;
+    };
+    // Appends a row to the table through a data set and saves the record into it.
+    auto appended = [&open](const auto &record, const QString &table) {
+        auto q = open(QStringLiteral("select * from ") + table);
+        q->Append();
+        record.SaveToDataSet(q.get());
+        q->Post();
+    };
+    auto text = [&open](const QString &sql) { return open(sql)->Fields().Fields(0)->AsString(); };
+
+    // The commission claim: texts bound and saved trimmed, except the memo; the auditor read as it stands.
+    TRewardJiLu claim;
+    claim.djlsh = 5;
+    claim.RoomNum = QStringLiteral(" 101 ");
+    claim.Tuandui_id = 7;
+    claim.JDDX = QStringLiteral("散客");
+    claim.Rewarder = QStringLiteral(" 李四 ");
+    claim.Reward = 12.5;
+    claim.djTime = At("2024-03-02 10:00:00");
+    claim.djYuan = QStringLiteral("甲");
+    claim.RewardState = 1;
+    claim.Auditer = QStringLiteral("乙");
+    claim.AuditTime = At("2024-03-03 09:30:00");
+    claim.strMemo = QStringLiteral(" 备注 ");
+    TqvSqlParams claimParams;
+    claim.SetSqlParams(claimParams);
+    Exec(dmConnect->BuildInsertSql(QStringLiteral("RewardJiLu")), claimParams);
+    auto sameClaim = [](const TRewardJiLu &a, const TRewardJiLu &b) {
+        EXPECT_EQ(a.djlsh, b.djlsh);
+        EXPECT_EQ(a.RoomNum, b.RoomNum);
+        EXPECT_EQ(a.Tuandui_id, b.Tuandui_id);
+        EXPECT_EQ(a.JDDX, b.JDDX);
+        EXPECT_EQ(a.Rewarder, b.Rewarder);
+        EXPECT_EQ(a.Reward, b.Reward);
+        EXPECT_EQ(a.djTime, b.djTime);
+        EXPECT_EQ(a.djYuan, b.djYuan);
+        EXPECT_EQ(a.RewardState, b.RewardState);
+        EXPECT_EQ(a.Auditer, b.Auditer);
+        EXPECT_EQ(a.AuditTime, b.AuditTime);
+        EXPECT_EQ(a.strMemo, b.strMemo);
+    };
+    TRewardJiLu claimBack = loaded(TRewardJiLu(), QStringLiteral("select * from RewardJiLu where djlsh = 5"));
+    TRewardJiLu claimExpected = claim;
+    claimExpected.RoomNum = QStringLiteral("101");
+    claimExpected.Rewarder = QStringLiteral("李四");
+    sameClaim(claimBack, claimExpected);
+    claimBack.djlsh = 6;
+    claimBack.Auditer = QStringLiteral(" 丙 ");
+    claimBack.AuditTime = QDateTime();
+    appended(claimBack, QStringLiteral("RewardJiLu"));
+    EXPECT_EQ(text(QStringLiteral("select Auditer from RewardJiLu where djlsh = 6")), QStringLiteral("丙"));
+    Exec(QStringLiteral("update RewardJiLu set Auditer = ' 丙 ' where djlsh = 6"));
+    sameClaim(loaded(TRewardJiLu(), QStringLiteral("select * from RewardJiLu where djlsh = 6")), claimBack);
+
+    // The payment: texts read trimmed, written as they stand (the style bound trimmed); the payment's date
+    // written as the date alone.
+    TFuKuanJiLu payment;
+    payment.djlsh = 3;
+    payment.TuanduiId = 8;
+    payment.RoomNum = QStringLiteral(" 102 ");
+    payment.LvKeName = QStringLiteral("张三");
+    payment.JDDX = QStringLiteral("某公司");
+    payment.FuKuanTime = At("2024-03-04 15:45:00");
+    payment.FuKuanStyle = QStringLiteral(" 现金 ");
+    payment.FuKuanMoney = 88.25;
+    payment.FuKuanRen = QStringLiteral("王五");
+    payment.DengJiTime = At("2024-03-04 16:00:00");
+    payment.CaoZuoYuan = QStringLiteral("甲");
+    TqvSqlParams paymentParams;
+    payment.SetSqlParams(paymentParams);
+    Exec(dmConnect->BuildInsertSql(QStringLiteral("FuKuanJiLu")), paymentParams);
+    EXPECT_EQ(text(QStringLiteral("select RoomNum from FuKuanJiLu where djlsh = 3")), QStringLiteral(" 102 "));
+    EXPECT_EQ(text(QStringLiteral("select FuKuanStyle from FuKuanJiLu where djlsh = 3")), QStringLiteral("现金"));
+    auto samePayment = [](const TFuKuanJiLu &a, const TFuKuanJiLu &b) {
+        EXPECT_EQ(a.djlsh, b.djlsh);
+        EXPECT_EQ(a.TuanduiId, b.TuanduiId);
+        EXPECT_EQ(a.RoomNum, b.RoomNum);
+        EXPECT_EQ(a.LvKeName, b.LvKeName);
+        EXPECT_EQ(a.JDDX, b.JDDX);
+        EXPECT_EQ(a.FuKuanTime, b.FuKuanTime);
+        EXPECT_EQ(a.FuKuanStyle, b.FuKuanStyle);
+        EXPECT_EQ(a.FuKuanMoney, b.FuKuanMoney);
+        EXPECT_EQ(a.FuKuanRen, b.FuKuanRen);
+        EXPECT_EQ(a.DengJiTime, b.DengJiTime);
+        EXPECT_EQ(a.CaoZuoYuan, b.CaoZuoYuan);
+    };
+    TFuKuanJiLu paymentBack = loaded(TFuKuanJiLu(), QStringLiteral("select * from FuKuanJiLu where djlsh = 3"));
+    TFuKuanJiLu paymentExpected = payment;
+    paymentExpected.RoomNum = QStringLiteral("102");
+    paymentExpected.FuKuanStyle = QStringLiteral("现金");
+    paymentExpected.FuKuanTime = At("2024-03-04 00:00:00");
+    samePayment(paymentBack, paymentExpected);
+    paymentBack.djlsh = 4;
+    paymentBack.FuKuanTime = At("2024-03-05 11:11:00");
+    paymentBack.FuKuanStyle = QStringLiteral(" 支票 ");
+    appended(paymentBack, QStringLiteral("FuKuanJiLu"));
+    EXPECT_EQ(text(QStringLiteral("select FuKuanStyle from FuKuanJiLu where djlsh = 4")), QStringLiteral(" 支票 "));
+    paymentBack.FuKuanTime = At("2024-03-05 00:00:00");
+    paymentBack.FuKuanStyle = QStringLiteral("支票");
+    samePayment(loaded(TFuKuanJiLu(), QStringLiteral("select * from FuKuanJiLu where djlsh = 4")), paymentBack);
+
+    // The organisation's expense: texts trimmed everywhere; the change stamps bound empty.
+    TDanWeiZhiChu expense;
+    expense.djNum = 21;
+    expense.BuMenName = QStringLiteral(" 餐饮部 ");
+    expense.Invoicekind = QStringLiteral("发票");
+    expense.InvoiceNum = QStringLiteral("No.7");
+    expense.PayItemName = QStringLiteral("采购");
+    expense.PayTime = At("2024-03-06 08:00:00");
+    expense.PayOutMoney = 300.5;
+    expense.Company = QStringLiteral("某商店");
+    expense.Payee = QStringLiteral("赵六");
+    expense.ExecuteBy = QStringLiteral("钱七");
+    expense.PermitBy = QStringLiteral("孙八");
+    expense.djTime = At("2024-03-06 09:00:00");
+    expense.djYuan = QStringLiteral("甲");
+    expense.StrMemo = QStringLiteral("备注");
+    TqvSqlParams expenseParams;
+    expense.SetSqlParams(expenseParams);
+    Exec(dmConnect->BuildInsertSql(QStringLiteral("DanWeiZhiChu")), expenseParams);
+    auto sameExpense = [](const TDanWeiZhiChu &a, const TDanWeiZhiChu &b) {
+        EXPECT_EQ(a.djNum, b.djNum);
+        EXPECT_EQ(a.BuMenName, b.BuMenName);
+        EXPECT_EQ(a.Invoicekind, b.Invoicekind);
+        EXPECT_EQ(a.InvoiceNum, b.InvoiceNum);
+        EXPECT_EQ(a.PayItemName, b.PayItemName);
+        EXPECT_EQ(a.PayTime, b.PayTime);
+        EXPECT_EQ(a.PayOutMoney, b.PayOutMoney);
+        EXPECT_EQ(a.Company, b.Company);
+        EXPECT_EQ(a.Payee, b.Payee);
+        EXPECT_EQ(a.ExecuteBy, b.ExecuteBy);
+        EXPECT_EQ(a.PermitBy, b.PermitBy);
+        EXPECT_EQ(a.djTime, b.djTime);
+        EXPECT_EQ(a.djYuan, b.djYuan);
+        EXPECT_EQ(a.StrMemo, b.StrMemo);
+    };
+    EXPECT_EQ(Int("select count(*) from DanWeiZhiChu where djNum = 21 and coalesce(ModifyYuan, '') = '' and ModifyTime "
+                  "is null"),
+              1);
+    TDanWeiZhiChu expenseBack = loaded(TDanWeiZhiChu(), QStringLiteral("select * from DanWeiZhiChu where djNum = 21"));
+    TDanWeiZhiChu expenseExpected = expense;
+    expenseExpected.BuMenName = QStringLiteral("餐饮部");
+    sameExpense(expenseBack, expenseExpected);
+    expenseBack.djNum = 22;
+    expenseBack.PayTime = QDateTime();
+    appended(expenseBack, QStringLiteral("DanWeiZhiChu"));
+    sameExpense(loaded(TDanWeiZhiChu(), QStringLiteral("select * from DanWeiZhiChu where djNum = 22")), expenseBack);
+
+    // The money hand-over item: texts read and bound as they stand.
+    TMoneyHandOver handOver;
+    handOver.HandOverMoney = 1234.5;
+    handOver.MoneyKind = QStringLiteral(" 美元 ");
+    handOver.HandOverPerson = QStringLiteral("甲");
+    handOver.HandOverTime = At("2024-03-07 18:00:00");
+    handOver.TakeOverPerson = QStringLiteral("乙");
+    handOver.strMemo = QStringLiteral(" 夜班 ");
+    handOver.Insert(GetMoneyHandOverInsertSql());
+    const TMoneyHandOver handOverBack = loaded(TMoneyHandOver(), QStringLiteral("select * from MoneyHandOver"));
+    EXPECT_EQ(handOverBack.HandOverMoney, 1234.5);
+    EXPECT_EQ(handOverBack.MoneyKind, QStringLiteral(" 美元 "));
+    EXPECT_EQ(handOverBack.HandOverPerson, QStringLiteral("甲"));
+    EXPECT_EQ(handOverBack.HandOverTime, At("2024-03-07 18:00:00"));
+    EXPECT_EQ(handOverBack.TakeOverPerson, QStringLiteral("乙"));
+    EXPECT_EQ(handOverBack.strMemo, QStringLiteral(" 夜班 "));
+
+    // The member rebate application: texts trimmed; a table without RewardStyle reads style 0.
+    TAgreeReward rebate;
+    rebate.djlsh = 5;
+    rebate.RoomNum = QStringLiteral("101");
+    rebate.Tuandui_id = 9;
+    rebate.JDDX = QStringLiteral(" 某会议 ");
+    rebate.AgreementCode = QStringLiteral("M01");
+    rebate.ReturnPoints = 40;
+    rebate.AgreeReward = 20.75;
+    rebate.djTime = At("2024-03-08 10:00:00");
+    rebate.djYuan = QStringLiteral("甲");
+    rebate.AuditState = 2;
+    rebate.RewardStyle = 1;
+    rebate.Auditer = QStringLiteral("乙");
+    rebate.AuditTime = At("2024-03-08 11:00:00");
+    rebate.strMemo = QStringLiteral("备注");
+    TqvSqlParams rebateParams;
+    rebate.SetSqlParams(rebateParams);
+    Exec(dmConnect->BuildInsertSql(QStringLiteral("AgreeReward")), rebateParams);
+    auto sameRebate = [](const TAgreeReward &a, const TAgreeReward &b) {
+        EXPECT_EQ(a.djlsh, b.djlsh);
+        EXPECT_EQ(a.RoomNum, b.RoomNum);
+        EXPECT_EQ(a.Tuandui_id, b.Tuandui_id);
+        EXPECT_EQ(a.JDDX, b.JDDX);
+        EXPECT_EQ(a.AgreementCode, b.AgreementCode);
+        EXPECT_EQ(a.ReturnPoints, b.ReturnPoints);
+        EXPECT_EQ(a.AgreeReward, b.AgreeReward);
+        EXPECT_EQ(a.djTime, b.djTime);
+        EXPECT_EQ(a.djYuan, b.djYuan);
+        EXPECT_EQ(a.AuditState, b.AuditState);
+        EXPECT_EQ(a.RewardStyle, b.RewardStyle);
+        EXPECT_EQ(a.Auditer, b.Auditer);
+        EXPECT_EQ(a.AuditTime, b.AuditTime);
+        EXPECT_EQ(a.strMemo, b.strMemo);
+    };
+    TAgreeReward rebateBack = loaded(TAgreeReward(), QStringLiteral("select * from AgreeReward where djlsh = 5"));
+    TAgreeReward rebateExpected = rebate;
+    rebateExpected.JDDX = QStringLiteral("某会议");
+    sameRebate(rebateBack, rebateExpected);
+    rebateBack.djlsh = 6;
+    rebateBack.RewardStyle = 0;
+    appended(rebateBack, QStringLiteral("AgreeReward"));
+    sameRebate(loaded(TAgreeReward(), QStringLiteral("select * from AgreeReward where djlsh = 6")), rebateBack);
+    TAgreeReward withoutStyle;
+    withoutStyle.RewardStyle = 1;
+    {
+        auto q = open(QStringLiteral("select djlsh, RoomNum, Tuandui_id, JDDX, AgreementCode, ReturnPoints, "
+                                     "AgreeReward, djTime, djYuan, AuditState, Auditer, AuditTime, strMemo "
+                                     "from AgreeReward where djlsh = 5"));
+        withoutStyle.LoadFromDataSet(q.get());
+    }
+    EXPECT_EQ(withoutStyle.RewardStyle, 0);
+    EXPECT_EQ(withoutStyle.ReturnPoints, 40);
+
+    // The settlement style: the name trimmed both ways.
+    TJzStyle style;
+    style.JzStyle = QStringLiteral(" 月结挂帐 ");
+    style.BZeroYingBu = false;
+    appended(style, QStringLiteral("JzStyle"));
+    TqvSqlParams styleName;
+    styleName.Add(QStringLiteral("JzStyle"), QStringLiteral("月结挂帐"), ftString);
+    EXPECT_EQ(Int(QStringLiteral("select count(*) from JzStyle where JzStyle = :JzStyle"), styleName), 1);
+    TJzStyle styleBack;
+    {
+        auto q = open(QStringLiteral("select * from JzStyle order by Id desc"));
+        styleBack.LoadFromDataSet(q.get());
+    }
+    EXPECT_EQ(styleBack.JzStyle, QStringLiteral("月结挂帐"));
+    EXPECT_FALSE(styleBack.BZeroYingBu);
+
+    // The check-out policy: every member saved and read back, none of them at its default.
+    TqvJzPolicy policy;
+    policy.Morning_reg_time = QDateTime(QDate(1899, 12, 30), QTime(5, 30));
+    policy.Morning_day = 0.75;
+    policy.Jiesuan_time1 = QDateTime(QDate(1899, 12, 30), QTime(13, 0));
+    policy.Add_day1 = 0.25;
+    policy.Jiesuan_time2 = QDateTime(QDate(1899, 12, 30), QTime(19, 15));
+    policy.Add_day2 = 1.5;
+    policy.BDanRiJieZhangAdd = false;
+    policy.FangTaiAfterJieZhang = 5;
+    policy.BLockPhoneAfterLeave = false;
+    policy.MoneyAccuracyType = 1;
+    policy.BGuoLvJuXiang = true;
+    policy.Save();
+    const TqvJzPolicy policyBack;
+    EXPECT_EQ(policyBack.Morning_reg_time, policy.Morning_reg_time);
+    EXPECT_EQ(policyBack.Morning_day, 0.75);
+    EXPECT_EQ(policyBack.Jiesuan_time1, policy.Jiesuan_time1);
+    EXPECT_EQ(policyBack.Add_day1, 0.25);
+    EXPECT_EQ(policyBack.Jiesuan_time2, policy.Jiesuan_time2);
+    EXPECT_EQ(policyBack.Add_day2, 1.5);
+    EXPECT_FALSE(policyBack.BDanRiJieZhangAdd);
+    EXPECT_EQ(policyBack.FangTaiAfterJieZhang, 5);
+    EXPECT_FALSE(policyBack.BLockPhoneAfterLeave);
+    EXPECT_EQ(policyBack.MoneyAccuracyType, 1);
+    EXPECT_TRUE(policyBack.BGuoLvJuXiang);
 }
