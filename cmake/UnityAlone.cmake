@@ -2,17 +2,6 @@
 # library or test program also defines: in a unity build (VEXO_UNITY) they compile on their own.
 # A new source that collides in a batch goes here (or gets a name of its own).
 set(VEXO_UNITY_ALONE
-  platform/UqvInstanceGuard.cpp
-  ui/Uqvtoolbarmgr.cpp
-  ui/html/UqvBalloonHintMgr.cpp
-  core/USchemaServices.cpp
-  core/UTmpTableMgr.cpp
-  core/UdmConnect.cpp
-  core/Uqvfilereadwrite.cpp
-  core/Uqvoemmgr.cpp
-  core/Uqvprompt.cpp
-  core/forms/Ufrmlogin.cpp
-  core/forms/Ufrmmachinelog.cpp
   capture/format/UhdgsOfSep.cpp
   rating/UHuaDanBulkStore.cpp
   rating/UHuaDanStore.cpp
@@ -62,13 +51,6 @@ set(VEXO_UNITY_ALONE
   cashier/forms/UfrmRewardAudit.cpp
   cashier/forms/UfrmTeamJzQuery.cpp
   cashier/forms/UfrmYaJinStyle.cpp
-  tests/platform/TestRegistry.cpp
-  tests/ui/TestGradientPanel.cpp
-  tests/ui/TestTrayIcon.cpp
-  tests/ui/TestVclProgressBar.cpp
-  tests/core/TestDbBackupWindows.cpp
-  tests/core/TestDbOperatorWindows.cpp
-  tests/core/TestGuiLogin.cpp
   tests/capture/format/TestParseSep.cpp
   tests/rating/TestRatingView.cpp
   tests/reports/TestDbGuestLists.cpp

@@ -1,6 +1,5 @@
 #include "core/ULoginUser.h"
 
-#include "platform/db/UADODataSet.h"
 #include "core/UdmConnect.h"
 #include "core/UqvDbAccount.h"
 #include "core/UqvInstallSettings.h"
@@ -8,6 +7,7 @@
 #include "core/Uqvappbase.h"
 #include "core/Uqvprompt.h"
 #include "core/Uqvsqlfunc.h"
+#include "platform/db/UADODataSet.h"
 
 #include <QAction>
 #include <QMenu>
@@ -23,23 +23,16 @@ const char16_t kLockedText[] = u"系统已被锁定,请更换操作员。";
 std::mutex g_operatorMutex;
 QString g_operatorName;
 
-TdmConnect &Module()
-{
-    if (!dmConnect)
-        throw Exception(QStringLiteral("TdmConnect instance does not exist."));
-    return *dmConnect;
-}
-
 TqvSqlFunc &Sql()
 {
-    Module();
+    ConnectModule();
     return *g_SqlFunc;
 }
 
 // The table is created from its script when missing; true when it was.
 bool RepairTable(const QString &table)
 {
-    TdmConnect &dm = Module();
+    TdmConnect &dm = ConnectModule();
     if (dm.TableExists(table))
         return false;
     if (!dm.RecreateTable(table))
@@ -115,7 +108,7 @@ void TLoginUser::LoadUser(const QString &name)
     count.Add(QStringLiteral("strName"), trimmed, ftString);
     const bool admin =
         Sql().QueryInt(QStringLiteral(" select count(*) as cnt from GuanLiYuan where strName = :strName "), count) > 0;
-    TADOQuery q(Module().ADOConnection.get());
+    TADOQuery q(ConnectModule().ADOConnection.get());
     q.Name = QStringLiteral("LoadUser");
     if (admin)
         q.SQL.SetText(QStringLiteral(" select strName, strPassword, bEncoded, '' as Dept, '' as UserGroup, "
@@ -178,7 +171,7 @@ bool TLoginUser::Login(const QString &name, const QString &password)
         ChangePassword(strName, password);
         LoadUser(strName);
     }
-    m_loginTime = Module().GetServerTime();
+    m_loginTime = ConnectModule().GetServerTime();
     m_loggedIn = true;
     Publish();
     return true;
@@ -373,7 +366,7 @@ void FillUserGroupNames(QStringList &list)
 void LoadUserGroups(TqvStringList<TqvUserGroup> &list)
 {
     RepairTable(QStringLiteral("UserGroup"));
-    TADOQuery q(Module().ADOConnection.get());
+    TADOQuery q(ConnectModule().ADOConnection.get());
     q.SQL.SetText(QStringLiteral(" select * from UserGroup order by UserGroup "));
     q.FetchBlockSize = 0;
     q.Open();
@@ -459,7 +452,7 @@ void DeleteMenuRights(const QString &groupName, QAction *item)
 
 void DeleteGroupMenuRights(const QString &groupName, QWidget *menu)
 {
-    if (!menu || !Module().TableExists(QStringLiteral("CaoZuoQuanXian")))
+    if (!menu || !ConnectModule().TableExists(QStringLiteral("CaoZuoQuanXian")))
         return;
     for (QAction *item : menu->actions())
         DeleteMenuRights(groupName, item);
@@ -579,9 +572,9 @@ QString TSoftClient::GetReportLine() const
 
 void LoadSoftClient(TSoftClient &client)
 {
-    if (!Module().TableExists(QStringLiteral("SoftClient")))
+    if (!ConnectModule().TableExists(QStringLiteral("SoftClient")))
         return;
-    TADOQuery q(Module().ADOConnection.get());
+    TADOQuery q(ConnectModule().ADOConnection.get());
     q.SQL.SetText(QStringLiteral(" select * from SoftClient order by Id "));
     q.FetchBlockSize = 1;
     q.Open();
@@ -605,4 +598,11 @@ void SaveSoftClient(const TSoftClient &client)
         Sql().ExecSql(QStringLiteral(" delete from SoftClient "));
         Sql().ExecSql(insert, params);
     });
+}
+
+QString SoftClientName()
+{
+    TSoftClient client;
+    const QString name = client.ClientName.trimmed();
+    return name.isEmpty() ? QStringLiteral("xxxxxxxxxx") : name;
 }

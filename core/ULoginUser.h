@@ -13,8 +13,8 @@
 //     if (g_LoginUser.HasRight(QStringLiteral("XiuGaiFangJia"))) priceEdit->setReadOnly(false);
 //     record.Operator = g_LoginUser.GetOperatorIdOrName(); // raises while nobody is logged in
 // Administrators pass every check; with nobody logged in every check refuses.
-#include "platform/Exception.h"
 #include "core/UqvStringList.h"
+#include "platform/Exception.h"
 
 #include <QDateTime>
 #include <QList>
@@ -163,3 +163,5 @@ public:
 void LoadSoftClient(TSoftClient &client);
 // Replaces the row by the record (texts trimmed) in one transaction.
 void SaveSoftClient(const TSoftClient &client);
+// The using organisation's name, "xxxxxxxxxx" when none is set.
+QString SoftClientName();

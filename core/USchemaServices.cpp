@@ -1,6 +1,8 @@
 #include "core/USchemaServices.h"
 
 #include "core/UDBConnMgr.h"
+#include "core/UStatementBuilder.h"
+#include "core/UTmpTableMgr.h"
 #include "core/UdmConnect.h"
 #include "core/UqvDbAccount.h"
 #include "core/UqvScriptRunner.h"
@@ -10,8 +12,10 @@
 #include "platform/db/UADOConnection.h"
 #include "platform/db/UDataSet.h"
 #include "platform/db/UField.h"
+#include "platform/db/USqlDialect.h"
 
 #include <QFileInfo>
+#include <QSet>
 
 namespace {
 
@@ -22,18 +26,207 @@ QString ScriptPath(const QString &folder, const QString &file)
 
 } // namespace
 
-namespace {
-TdmConnect &Module()
+// --- TSchemaServices ---------------------------------------------------------------------------------------
+
+TSchemaServices::TSchemaServices(TADOConnection *connection, TqvSqlFunc &sql, bool serverMode)
+    : m_connection(connection), m_sql(sql), m_serverMode(serverMode)
 {
-    if (!dmConnect)
-        throw Exception(QStringLiteral("TdmConnect instance does not exist."));
-    return *dmConnect;
 }
-} // namespace
+
+TSqlDialect TSchemaServices::Dialect() const
+{
+    if (m_connection->Connected())
+        return m_connection->Dialect();
+    return m_serverMode ? TSqlDialect::Postgres : TSqlDialect::Sqlite;
+}
+
+QString TSchemaServices::ScriptDataDir() const
+{
+    return GetScriptFolder(TqvScriptKind::TableScript, Dialect());
+}
+
+QString TSchemaServices::TriggerScriptDir() const
+{
+    return GetScriptFolder(TqvScriptKind::TriggerScript, Dialect());
+}
+
+QString TSchemaServices::StoredProcScriptDir() const
+{
+    return GetScriptFolder(TqvScriptKind::StoredProcScript, Dialect());
+}
+
+bool TSchemaServices::TableExists(const QString &table) const
+{
+    QStringList names;
+    m_connection->GetTableNames(names);
+    const QString wanted = table.trimmed();
+    for (const QString &name : names)
+        if (name.compare(wanted, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+bool TSchemaServices::IsView(const QString &name) const
+{
+    TADOConnection *conn = m_connection->ForCurrentThread();
+    conn->Database();
+    TqvSqlParams params;
+    params.Add(QStringLiteral("name"), name.trimmed(), ftString);
+    return m_sql.QueryInt(sqldialect::CountViewsNamed(conn->Dialect()), params) > 0;
+}
+
+bool TSchemaServices::FieldExists(const QString &table, const QString &field) const
+{
+    const TTableInfo info = m_connection->TableInfo(table.trimmed());
+    return info.Find(field.trimmed()) != nullptr;
+}
+
+void TSchemaServices::AddFieldIfMissing(const QString &table, const QString &field, const QString &definition) const
+{
+    if (FieldExists(table, field))
+        return;
+    m_sql.ExecSql(QStringLiteral(" alter table  ") + table + QStringLiteral(" add ") + field + QLatin1Char(' ') +
+                  definition);
+}
+
+void TSchemaServices::RenameField(const QString &table, const QString &oldField, const QString &definition,
+                                  const QString &newField) const
+{
+    const TTableInfo info = m_connection->TableInfo(table.trimmed());
+    if (!info.exists)
+        throw EDatabaseError(QStringLiteral("Table '%1' does not exist.").arg(table));
+    if (info.Find(newField.trimmed()))
+        return;
+    const bool hadOld = info.Find(oldField.trimmed()) != nullptr;
+    TADOConnection *conn = m_connection;
+    if (!conn->InTransaction()) {
+        // Statements prepared on the old columns go with the connection.
+        conn->Close();
+        conn->Open();
+    }
+    conn->BeginTrans();
+    try {
+        m_sql.ExecSql(QStringLiteral(" alter table  ") + table + QStringLiteral(" add ") + newField + QLatin1Char(' ') +
+                      definition);
+        if (hadOld) {
+            m_sql.ExecSql(QStringLiteral(" update ") + table + QStringLiteral(" set ") + newField +
+                          QStringLiteral(" = ") + oldField);
+            m_sql.ExecSql(QStringLiteral(" alter table ") + table + QStringLiteral(" drop column ") + oldField);
+        }
+        conn->CommitTrans();
+    } catch (const Exception &e) {
+        if (conn->InTransaction()) {
+            try {
+                conn->RollbackTrans();
+            } catch (const Exception &) {
+            }
+        }
+        throw EDatabaseError(QStringLiteral("The column %1.%2 could not be renamed to %3:\r\n%4")
+                                 .arg(table, oldField, newField, e.Message()));
+    }
+}
+
+bool TSchemaServices::RecreateTable(const QString &table) const
+{
+    const QString path = FindScriptFile(ScriptDataDir(), table.trimmed() + QStringLiteral(".sql"));
+    if (path.isEmpty())
+        return false;
+    TADOConnection *conn = m_connection;
+    conn->BeginTrans();
+    try {
+        DropTableIfExists(table);
+        RunSqlScriptFile(m_sql, path);
+        if (m_serverMode)
+            RunTriggerScript(table);
+        conn->CommitTrans();
+    } catch (const Exception &) {
+        if (conn->InTransaction()) {
+            try {
+                conn->RollbackTrans();
+            } catch (const Exception &) {
+            }
+        }
+        throw;
+    }
+    return true;
+}
+
+void TSchemaServices::DropTableIfExists(const QString &table) const
+{
+    if (!TableExists(table))
+        return;
+    if (IsView(table))
+        m_sql.ExecSql(QStringLiteral("Drop View ") + table);
+    else
+        m_sql.ExecSql(QStringLiteral("Drop Table ") + table);
+}
+
+void TSchemaServices::EnsureServerExtensions() const
+{
+    if (Dialect() != TSqlDialect::Postgres)
+        return;
+    if (m_sql.QueryInt(QStringLiteral("select count(*) from pg_extension where extname = 'citext'")) == 0)
+        m_sql.ExecSql(QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext"));
+}
+
+void TSchemaServices::CreateMissingTables(const QString &database) const
+{
+    if (Dialect() == TSqlDialect::Postgres) {
+        m_sql.UseDatabase(database);
+        EnsureServerExtensions();
+    }
+    QStringList names;
+    m_connection->GetTableNames(names);
+    QSet<QString> existing;
+    for (const QString &name : names)
+        existing.insert(name.toLower());
+    TqvWaitCursor wait;
+    const QString folder = ScriptDataDir();
+    QStringList files;
+    ListFiles(folder, files);
+    for (const QString &file : files) {
+        QString table = file.trimmed().toLower();
+        const int dot = table.indexOf(QLatin1String(".sql"));
+        if (dot >= 0)
+            table.truncate(dot);
+        const QString path = ScriptPath(folder, file);
+        if (!existing.contains(table) && QFileInfo(path).isFile())
+            RunSqlScriptFile(m_sql, path);
+    }
+}
+
+void TSchemaServices::RemoveDuplicateRows(const QString &table) const
+{
+    const QString columns = stmtbuild::BuildFieldList(m_connection, table);
+    TADOConnection *conn = m_connection;
+    TTmpTableMgr temp;
+    conn->BeginTrans();
+    try {
+        const QString copy = temp.CreateTempTable(table);
+        m_sql.ExecSql(QStringLiteral(" Insert into ") + copy + QLatin1Char('(') + columns + QLatin1Char(')') +
+                      QStringLiteral(" select distinct ") + columns + QStringLiteral(" from ") + table);
+        if (!RecreateTable(table))
+            throw Exception(QStringLiteral("The table %1 has no script.").arg(table));
+        m_sql.ExecSql(QStringLiteral(" insert into ") + table + QLatin1Char('(') + columns + QLatin1Char(')') +
+                      QStringLiteral(" select distinct ") + columns + QStringLiteral(" from ") + copy);
+        temp.DropAll();
+        conn->CommitTrans();
+    } catch (const Exception &) {
+        if (conn->InTransaction()) {
+            try {
+                conn->RollbackTrans();
+            } catch (const Exception &) {
+            }
+        }
+        throw;
+    }
+}
+
+// --- On the connection module ------------------------------------------------------------------------------
 
 bool TriggerExists(const QString &database, const QString &trigger)
 {
-    TdmConnect &dm = Module();
+    TdmConnect &dm = ConnectModule();
     if (dm.Dialect() != TSqlDialect::Postgres)
         return false;
     g_SqlFunc->UseDatabase(database);
@@ -46,7 +239,7 @@ bool TriggerExists(const QString &database, const QString &trigger)
 
 bool ProcedureExists(const QString &database, const QString &procedure)
 {
-    TdmConnect &dm = Module();
+    TdmConnect &dm = ConnectModule();
     if (dm.Dialect() != TSqlDialect::Postgres)
         return false;
     g_SqlFunc->UseDatabase(database);
@@ -70,7 +263,7 @@ TField *FindAutoIncField(TDataSet *dataSet)
 
 bool RunTriggerScript(const QString &table)
 {
-    TdmConnect &dm = Module();
+    TdmConnect &dm = ConnectModule();
     if (!dm.TableExists(table))
         return false;
     const QString path = FindScriptFile(dm.TriggerScriptDir(), QStringLiteral("Trigger_%1.sql").arg(table.trimmed()));
@@ -82,7 +275,7 @@ bool RunTriggerScript(const QString &table)
 
 bool CreateProcedureFromScript(const QString &database, const QString &procedure)
 {
-    TdmConnect &dm = Module();
+    TdmConnect &dm = ConnectModule();
     if (ProcedureExists(database, procedure))
         return true;
     const QString path = FindScriptFile(dm.StoredProcScriptDir(), procedure.trimmed() + QStringLiteral(".sql"));
@@ -94,7 +287,7 @@ bool CreateProcedureFromScript(const QString &database, const QString &procedure
 
 void SetIdentityInsert(const QString &table, bool on)
 {
-    TdmConnect &dm = Module();
+    TdmConnect &dm = ConnectModule();
     // Both back ends take explicit values in auto-numbered columns. SQLite numbers on past the largest
     // value itself; a server sequence does not, so at the end its next number is set past the largest
     // value, else the next ordinary insert would take a number already used.
@@ -120,7 +313,7 @@ void SetIdentityInsert(const QString &table, bool on)
 
 bool RebuildDatabase(const QString &database)
 {
-    TdmConnect &dm = Module();
+    TdmConnect &dm = ConnectModule();
     const bool server = dm.Dialect() == TSqlDialect::Postgres;
     TADOConnection *conn = dm.ADOConnection.get();
     if (server) {

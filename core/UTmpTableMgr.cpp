@@ -8,12 +8,6 @@
 #include <QUuid>
 
 namespace {
-TdmConnect &Module()
-{
-    if (!dmConnect)
-        throw Exception(QStringLiteral("TdmConnect instance does not exist."));
-    return *dmConnect;
-}
 // PostgreSQL keeps at most 63 bytes of a name.
 constexpr int kMaxNameLength = 63;
 } // namespace
@@ -31,7 +25,7 @@ TTmpTableMgr::~TTmpTableMgr()
 
 QString TTmpTableMgr::CreateTempTable(const QString &baseTable)
 {
-    TdmConnect &dm = Module();
+    TdmConnect &dm = ConnectModule();
     const QString base = baseTable.trimmed();
     const QUuid guid = QUuid::createUuid();
     if (guid.isNull())
@@ -58,7 +52,7 @@ QString TTmpTableMgr::CreateTempTable(const QString &baseTable)
 
 bool TTmpTableMgr::TableExists(const QString &table) const
 {
-    return Module().TableExists(table);
+    return ConnectModule().TableExists(table);
 }
 
 void TTmpTableMgr::DropAll()

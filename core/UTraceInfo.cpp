@@ -1,8 +1,9 @@
 #include "core/UTraceInfo.h"
+#include "core/Uqvfilereadwrite.h"
 
+#include "core/Uqvappbase.h"
 #include "platform/UqvClock.h"
 #include "platform/UqvFolders.h"
-#include "core/Uqvappbase.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -33,20 +34,6 @@ QByteArray Utf16Le(const QString &text)
     QByteArray bytes(text.size() * 2, Qt::Uninitialized);
     qToLittleEndian<quint16>(text.utf16(), text.size(), bytes.data());
     return bytes;
-}
-
-bool WriteAll(int fd, const char *bytes, qint64 n)
-{
-    while (n > 0) {
-        const ssize_t put = ::write(fd, bytes, static_cast<size_t>(n));
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0)
-            return false;
-        bytes += put;
-        n -= put;
-    }
-    return true;
 }
 
 // The log file, opened and locked exclusively. A trim replaces the file by renaming; whoever locked the

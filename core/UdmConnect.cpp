@@ -1,40 +1,39 @@
 #include "core/UdmConnect.h"
 
-#include "platform/db/UDbFormat.h"
+#include "core/UCompactDatabase.h"
+#include "core/UDisplayFormat.h"
 #include "core/ULoginUser.h"
-#include "core/UTmpTableMgr.h"
+#include "core/UProgramFolders.h"
+#include "core/UStatementBuilder.h"
 #include "core/UTraceInfo.h"
-#include "platform/UqvClock.h"
 #include "core/UqvDbAccount.h"
 #include "core/UqvScriptRunner.h"
 #include "core/Uqvappbase.h"
 #include "core/Uqvprompt.h"
 #include "core/Uqvsqlfunc.h"
 #include "core/Uqvvexoappmgr.h"
-#include "core/UDisplayFormat.h"
-#include "core/UStatementBuilder.h"
+#include "platform/UqvClock.h"
+#include "platform/db/UDbFormat.h"
 #include "platform/db/USqlDialect.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QSet>
 #include <QSqlQuery>
-#include <QTemporaryFile>
 #include <QThread>
 
 TdmConnect *dmConnect = nullptr;
 TqvSqlFunc *g_SqlFunc = nullptr;
+
+TdmConnect &ConnectModule()
+{
+    if (!dmConnect)
+        throw Exception(QStringLiteral("TdmConnect instance does not exist."));
+    return *dmConnect;
+}
 
 namespace {
 
 bool HasOpt(int option)
 {
     return g_App && g_App->HasRunOpt(option);
-}
-
-QString ScriptPath(const QString &folder, const QString &file)
-{
-    return folder + QLatin1Char('/') + file;
 }
 
 } // namespace
@@ -277,47 +276,29 @@ QDateTime TdmConnect::GetMasterServerTime()
 
 void TdmConnect::CompactDatabase()
 {
-    if (ADOConnection->IsPostgres() && IsServerMode()) {
-        TADOConnection *conn = ADOConnection->ForCurrentThread();
-        if (conn->InTransaction())
-            throw Exception(QStringLiteral("The database cannot be compacted inside a transaction."));
-        conn->Execute(QStringLiteral("VACUUM ANALYZE"));
-        return;
-    }
-    ADOConnection->Close();
-    CompactDatabaseFile(AccessDatabaseFileName());
+    CompactConnectionDatabase(ADOConnection.get(), IsServerMode());
 }
 
-// --- Folders and names -------------------------------------------------------------------------------------
+// --- Folders and names (core/UProgramFolders) ---------------------------------------------------------------
 
 QString TdmConnect::GetSystemDir()
 {
-    // The shared libraries of the system, nearest to the system folder of the original platform.
-    return QStringLiteral("/usr/lib/");
+    return progfolders::SystemDir();
 }
 
 QString TdmConnect::GetTempDir()
 {
-    QString path = QDir::tempPath();
-    if (!path.endsWith(QLatin1Char('/')))
-        path += QLatin1Char('/');
-    return path;
+    return progfolders::TempDir();
 }
 
 QString TdmConnect::MakeTempFileName(const QString &prefix)
 {
-    QTemporaryFile file(GetTempDir() + prefix + QStringLiteral("XXXXXX.tmp"));
-    file.setAutoRemove(false);
-    if (!file.open())
-        throw Exception(QStringLiteral("Cannot create a temporary file in %1").arg(GetTempDir()));
-    return file.fileName();
+    return progfolders::MakeTempFileName(prefix);
 }
 
 QString TdmConnect::GetClientName()
 {
-    TSoftClient client;
-    const QString name = client.ClientName.trimmed();
-    return name.isEmpty() ? QStringLiteral("xxxxxxxxxx") : name;
+    return SoftClientName();
 }
 
 // --- Display-text handlers (core/UDisplayFormat) ----------------------------------------------------------
@@ -379,160 +360,78 @@ void TdmConnect::tbbumenPostError(TDataSet *DataSet, EDatabaseError &E, TDataAct
 
 // --- Schema services -----------------------------------------------------------------------------------------
 
+TSchemaServices TdmConnect::Schema() const
+{
+    return TSchemaServices(ADOConnection.get(), *m_sqlFunc, IsServerMode());
+}
+
 QString TdmConnect::ScriptDataDir() const
 {
-    return GetScriptFolder(TqvScriptKind::TableScript, Dialect());
+    return Schema().ScriptDataDir();
 }
 
 QString TdmConnect::TriggerScriptDir() const
 {
-    return GetScriptFolder(TqvScriptKind::TriggerScript, Dialect());
+    return Schema().TriggerScriptDir();
 }
 
 QString TdmConnect::StoredProcScriptDir() const
 {
-    return GetScriptFolder(TqvScriptKind::StoredProcScript, Dialect());
+    return Schema().StoredProcScriptDir();
 }
 
 bool TdmConnect::TableExists(const QString &table)
 {
-    QStringList names;
-    ADOConnection->GetTableNames(names);
-    const QString wanted = table.trimmed();
-    for (const QString &name : names)
-        if (name.compare(wanted, Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
+    return Schema().TableExists(table);
 }
 
 bool TdmConnect::IsView(const QString &name)
 {
-    TADOConnection *conn = ADOConnection->ForCurrentThread();
-    conn->Database();
-    TqvSqlParams params;
-    params.Add(QStringLiteral("name"), name.trimmed(), ftString);
-    return m_sqlFunc->QueryInt(sqldialect::CountViewsNamed(conn->Dialect()), params) > 0;
+    return Schema().IsView(name);
 }
 
 bool TdmConnect::FieldExists(const QString &table, const QString &field)
 {
-    const TTableInfo info = ADOConnection->TableInfo(table.trimmed());
-    return info.Find(field.trimmed()) != nullptr;
+    return Schema().FieldExists(table, field);
 }
 
 void TdmConnect::AddFieldIfMissing(const QString &table, const QString &field, const QString &definition)
 {
-    if (FieldExists(table, field))
-        return;
-    m_sqlFunc->ExecSql(QStringLiteral(" alter table  ") + table + QStringLiteral(" add ") + field + QLatin1Char(' ') +
-                       definition);
+    Schema().AddFieldIfMissing(table, field, definition);
 }
 
 void TdmConnect::RenameField(const QString &table, const QString &oldField, const QString &definition,
                              const QString &newField)
 {
-    const TTableInfo info = ADOConnection->TableInfo(table.trimmed());
-    if (!info.exists)
-        throw EDatabaseError(QStringLiteral("Table '%1' does not exist.").arg(table));
-    if (info.Find(newField.trimmed()))
-        return;
-    const bool hadOld = info.Find(oldField.trimmed()) != nullptr;
-    TADOConnection *conn = ADOConnection.get();
-    if (!conn->InTransaction()) {
-        // Statements prepared on the old columns go with the connection.
-        conn->Close();
-        conn->Open();
-    }
-    conn->BeginTrans();
-    try {
-        m_sqlFunc->ExecSql(QStringLiteral(" alter table  ") + table + QStringLiteral(" add ") + newField +
-                           QLatin1Char(' ') + definition);
-        if (hadOld) {
-            m_sqlFunc->ExecSql(QStringLiteral(" update ") + table + QStringLiteral(" set ") + newField +
-                               QStringLiteral(" = ") + oldField);
-            m_sqlFunc->ExecSql(QStringLiteral(" alter table ") + table + QStringLiteral(" drop column ") + oldField);
-        }
-        conn->CommitTrans();
-    } catch (const Exception &e) {
-        if (conn->InTransaction()) {
-            try {
-                conn->RollbackTrans();
-            } catch (const Exception &) {
-            }
-        }
-        throw EDatabaseError(QStringLiteral("The column %1.%2 could not be renamed to %3:\r\n%4")
-                                 .arg(table, oldField, newField, e.Message()));
-    }
+    Schema().RenameField(table, oldField, definition, newField);
 }
 
 bool TdmConnect::RecreateTable(const QString &table)
 {
-    const QString path = FindScriptFile(ScriptDataDir(), table.trimmed() + QStringLiteral(".sql"));
-    if (path.isEmpty())
-        return false;
-    TADOConnection *conn = ADOConnection.get();
-    conn->BeginTrans();
-    try {
-        DropTableIfExists(table);
-        RunSqlScriptFile(*m_sqlFunc, path);
-        if (IsServerMode())
-            RunTriggerScript(table);
-        conn->CommitTrans();
-    } catch (const Exception &) {
-        if (conn->InTransaction()) {
-            try {
-                conn->RollbackTrans();
-            } catch (const Exception &) {
-            }
-        }
-        throw;
-    }
-    return true;
+    return Schema().RecreateTable(table);
 }
 
 void TdmConnect::DropTableIfExists(const QString &table)
 {
-    if (!TableExists(table))
-        return;
-    if (IsView(table))
-        m_sqlFunc->ExecSql(QStringLiteral("Drop View ") + table);
-    else
-        m_sqlFunc->ExecSql(QStringLiteral("Drop Table ") + table);
+    Schema().DropTableIfExists(table);
 }
 
 void TdmConnect::EnsureServerExtensions()
 {
-    if (Dialect() != TSqlDialect::Postgres)
-        return;
-    if (m_sqlFunc->QueryInt(QStringLiteral("select count(*) from pg_extension where extname = 'citext'")) == 0)
-        m_sqlFunc->ExecSql(QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext"));
+    Schema().EnsureServerExtensions();
 }
 
 void TdmConnect::CreateMissingTables(const QString &database)
 {
-    if (Dialect() == TSqlDialect::Postgres) {
-        m_sqlFunc->UseDatabase(database);
-        EnsureServerExtensions();
-    }
-    QStringList names;
-    ADOConnection->GetTableNames(names);
-    QSet<QString> existing;
-    for (const QString &name : names)
-        existing.insert(name.toLower());
-    TqvWaitCursor wait;
-    const QString folder = ScriptDataDir();
-    QStringList files;
-    ListFiles(folder, files);
-    for (const QString &file : files) {
-        QString table = file.trimmed().toLower();
-        const int dot = table.indexOf(QLatin1String(".sql"));
-        if (dot >= 0)
-            table.truncate(dot);
-        const QString path = ScriptPath(folder, file);
-        if (!existing.contains(table) && QFileInfo(path).isFile())
-            RunSqlScriptFile(*m_sqlFunc, path);
-    }
+    Schema().CreateMissingTables(database);
 }
+
+void TdmConnect::RemoveDuplicateRows(const QString &table)
+{
+    Schema().RemoveDuplicateRows(table);
+}
+
+// --- Statement builders (core/UStatementBuilder) ------------------------------------------------------------
 
 QStringList TdmConnect::IncludedFields(const QString &table)
 {
@@ -552,33 +451,6 @@ QString TdmConnect::BuildUpdateSql(const QString &table)
 QString TdmConnect::BuildFieldList(const QString &table)
 {
     return stmtbuild::BuildFieldList(ADOConnection.get(), table);
-}
-
-void TdmConnect::RemoveDuplicateRows(const QString &table)
-{
-    const QString columns = BuildFieldList(table);
-    TADOConnection *conn = ADOConnection.get();
-    TTmpTableMgr temp;
-    conn->BeginTrans();
-    try {
-        const QString copy = temp.CreateTempTable(table);
-        m_sqlFunc->ExecSql(QStringLiteral(" Insert into ") + copy + QLatin1Char('(') + columns + QLatin1Char(')') +
-                           QStringLiteral(" select distinct ") + columns + QStringLiteral(" from ") + table);
-        if (!RecreateTable(table))
-            throw Exception(QStringLiteral("The table %1 has no script.").arg(table));
-        m_sqlFunc->ExecSql(QStringLiteral(" insert into ") + table + QLatin1Char('(') + columns + QLatin1Char(')') +
-                           QStringLiteral(" select distinct ") + columns + QStringLiteral(" from ") + copy);
-        temp.DropAll();
-        conn->CommitTrans();
-    } catch (const Exception &) {
-        if (conn->InTransaction()) {
-            try {
-                conn->RollbackTrans();
-            } catch (const Exception &) {
-            }
-        }
-        throw;
-    }
 }
 
 void QvTransaction(const std::function<void()> &work)
@@ -639,88 +511,4 @@ void ReplaceSingleRow(TADOQuery &query, const QString &table, const std::functio
         }
         query.Close();
     });
-}
-
-// --- Data-set helpers ------------------------------------------------------------------------------------------
-
-bool IsDataSetEmpty(TDataSet *dataSet)
-{
-    return !dataSet || !dataSet->Active() || dataSet->IsEmpty();
-}
-
-TDataSet *DataSetOf(TDataSource *source)
-{
-    return source ? source->DataSet() : nullptr;
-}
-
-void CloseDataSource(TDataSource *source)
-{
-    if (TDataSet *ds = DataSetOf(source); ds && ds->Active())
-        ds->Close();
-}
-
-void SaveBookmark(TDataSet *dataSet, TBookmark *bookmark)
-{
-    if (!dataSet || !dataSet->Active())
-        return;
-    if (!bookmark)
-        throw Exception(QStringLiteral("pBookmark can not be null."));
-    *bookmark = dataSet->GetBookmark();
-}
-
-void RestoreBookmark(TDataSet *dataSet, const TBookmark *bookmark)
-{
-    if (!dataSet || !dataSet->Active() || !bookmark || bookmark->IsEmpty())
-        return;
-    if (dataSet->BookmarkValid(*bookmark))
-        dataSet->GotoBookmark(*bookmark);
-}
-
-void RefreshDataSource(TDataSource *source, bool processMessages)
-{
-    TDataSet *ds = DataSetOf(source);
-    if (!ds || !ds->Active())
-        return;
-    const TBookmark mark = ds->GetBookmark();
-    if (ds->State() == dsEdit || ds->State() == dsInsert)
-        ds->Cancel();
-    source->SetEnabled(false);
-    try {
-        ds->Close();
-        ds->Open();
-    } catch (...) {
-        source->SetEnabled(true);
-        throw;
-    }
-    source->SetEnabled(true);
-    if (processMessages)
-        QvProcessMessages();
-    ds->DisableControls();
-    try {
-        if (ds->BookmarkValid(mark))
-            ds->GotoBookmark(mark);
-    } catch (...) {
-        ds->EnableControls();
-        throw;
-    }
-    ds->EnableControls();
-}
-
-void RefreshDataSet(TDataSet *dataSet)
-{
-    if (!dataSet || !dataSet->Active())
-        return;
-    if (dataSet->State() == dsEdit || dataSet->State() == dsInsert)
-        dataSet->Cancel();
-    const TBookmark mark = dataSet->GetBookmark();
-    dataSet->Close();
-    try {
-        dataSet->Open();
-    } catch (...) {
-        if (dataSet->Active() && dataSet->BookmarkValid(mark))
-            dataSet->GotoBookmark(mark);
-        throw;
-    }
-    if (dataSet->BookmarkValid(mark))
-        dataSet->GotoBookmark(mark);
 }

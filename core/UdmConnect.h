@@ -1,9 +1,10 @@
 #pragma once
 // The connection data module TdmConnect (global dmConnect): the program's one database connection and
 // everything hung on it — the general queries, the operator, department and account-set data sets, the
-// stored-procedure component, the server clock, the statement executor g_SqlFunc, the schema services
-// (tables, columns, scripts, whole-row statements) and the display-text handlers that every module puts
-// on its fields.
+// stored-procedure component, the server clock and the statement executor g_SqlFunc. Its schema members,
+// whole-row statements, folders, compaction and display-text handlers forward to the units that do those
+// jobs (core/USchemaServices, core/UStatementBuilder, core/UProgramFolders, core/UCompactDatabase,
+// core/UDisplayFormat).
 //
 // Using it from another module:
 //     TADOQuery q(dmConnect->ADOConnection.get());   // a query of its own for the call, closed when it goes
@@ -21,10 +22,12 @@
 //
 // Threads: the module and its data sets belong to the main thread. Any other thread reaches the same
 // database through g_SqlFunc, GetServerTime and TableExists, which use that thread's own connection.
-#include "platform/db/UADODataSet.h"
 #include "core/UDBConnMgr.h"
 #include "core/UDataModule.h"
+#include "core/UDataSetHelpers.h" // IsDataSetEmpty … RefreshDataSet, for the module's callers
+#include "core/USchemaServices.h" // TSchemaServices and TriggerExists … RebuildDatabase
 #include "core/Uqvcriticalsection.h"
+#include "platform/db/UADODataSet.h"
 
 #include <QDateTime>
 #include <QStringList>
@@ -59,7 +62,7 @@ public:
     // for each call (a TADOQuery on ADOConnection that closes itself when it goes).
     std::unique_ptr<TADOQuery> ADOQuery;
     std::unique_ptr<TADOQuery> Query;
-    std::unique_ptr<TADOTable> tbuser;   // table Users
+    std::unique_ptr<TADOTable> tbuser; // table Users
     std::unique_ptr<TDataSource> dsuser;
     std::unique_ptr<TADOQuery> tbbumen; // "select * from BuMenSheZhi"
     std::unique_ptr<TDataSource> dsbumen;
@@ -87,11 +90,11 @@ public:
     // Server mode: the clock of the server read on the maintenance database (the account-set list).
     QDateTime GetMasterServerTime();
 
-    // Compacts the database: VACUUM of the SQLite file (the connection is closed for it), or the
-    // server's VACUUM ANALYZE of the account set's database. Failures raise.
+    // Compacts the database (core/UCompactDatabase): VACUUM of the SQLite file (the connection is closed
+    // for it), or the server's VACUUM ANALYZE of the account set's database. Failures raise.
     void CompactDatabase();
 
-    // --- folders and names ---
+    // --- folders and names (core/UProgramFolders, the organisation's name core/ULoginUser) ---
     static QString GetSystemDir();
     static QString GetTempDir();
     // A new empty file in the temporary folder whose name begins with the prefix; its full path.
@@ -112,7 +115,8 @@ public:
     void tbbumenAfterPost(TDataSet *DataSet);
     void tbbumenPostError(TDataSet *DataSet, EDatabaseError &E, TDataAction &Action);
 
-    // --- schema services ---
+    // --- schema services: TSchemaServices (core/USchemaServices) on the module's connection and executor;
+    //     the statement builders are core/UStatementBuilder's ---
     // Tables and views, names compared ignoring case.
     bool TableExists(const QString &table);
     bool IsView(const QString &name);
@@ -149,6 +153,7 @@ public:
     void EnsureServerExtensions();
 
 private:
+    TSchemaServices Schema() const;
     void SwitchDatabase(const QString &database);
     void SetupDataSets();
 
@@ -157,6 +162,8 @@ private:
 };
 
 extern TdmConnect *dmConnect;
+// The module; raises "TdmConnect instance does not exist." when there is none.
+TdmConnect &ConnectModule();
 extern TqvSqlFunc *g_SqlFunc;
 
 // Runs the work in one transaction on the connection (a save point inside an open one): commits, or rolls
@@ -171,16 +178,3 @@ bool ReadFirstRow(TADOQuery &query, const QString &sql, const std::function<void
 // ReplaceSingleRow replaces the table's rows by one in one transaction: deletes them, appends a row through
 // the query (" select * from <table> "), lets `write` fill it and posts it; a failure leaves the old row.
 void ReplaceSingleRow(TADOQuery &query, const QString &table, const std::function<void(TDataSet *)> &write);
-
-// --- data-set helpers ---
-bool IsDataSetEmpty(TDataSet *dataSet);
-TDataSet *DataSetOf(TDataSource *source);
-void CloseDataSource(TDataSource *source);
-// Raises "pBookmark can not be null." without a holder.
-void SaveBookmark(TDataSet *dataSet, TBookmark *bookmark);
-void RestoreBookmark(TDataSet *dataSet, const TBookmark *bookmark);
-void RefreshDataSource(TDataSource *source, bool processMessages);
-void RefreshDataSet(TDataSet *dataSet);
-
-// The schema services outside the module (TriggerExists … RebuildDatabase) are in core/USchemaServices.h.
-#include "core/USchemaServices.h"

@@ -16,6 +16,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSemaphore>
+#include <QStandardPaths>
 #include <QSysInfo>
 #include <QThread>
 #include <QUrl>
@@ -25,7 +26,6 @@
 #include <cerrno>
 #include <iconv.h>
 #include <memory>
-#include <QStandardPaths>
 
 namespace {
 
@@ -63,30 +63,6 @@ void QvTellText(const QString &text)
 } // namespace
 
 namespace {
-bool OnGuiThread()
-{
-    return qobject_cast<QApplication *>(QCoreApplication::instance()) &&
-           QThread::currentThread() == QCoreApplication::instance()->thread();
-}
-
-// Shows the wait cursor for its lifetime when on the GUI thread.
-class WaitCursor {
-public:
-    WaitCursor() : m_set(OnGuiThread())
-    {
-        if (m_set)
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    ~WaitCursor()
-    {
-        if (m_set)
-            QApplication::restoreOverrideCursor();
-    }
-
-private:
-    bool m_set;
-};
-
 bool StartDetached(const QString &commandLine, const QString &workingFolder)
 {
     QStringList arguments = QProcess::splitCommand(commandLine);
@@ -146,7 +122,7 @@ bool RunElevated(const QString &exePath, const QString &parameters)
 {
     if (exePath.isEmpty())
         return false;
-    WaitCursor cursor;
+    TqvWaitCursor cursor;
     return QProcess::startDetached(exePath, QProcess::splitCommand(parameters), QFileInfo(exePath).absolutePath());
 }
 

@@ -69,6 +69,8 @@ bool ReadAll(int fd, char *buffer, qint64 n, qint64 offset)
     return true;
 }
 
+} // namespace
+
 bool WriteAll(int fd, const char *bytes, qint64 n)
 {
     while (n > 0) {
@@ -82,7 +84,6 @@ bool WriteAll(int fd, const char *bytes, qint64 n)
     }
     return true;
 }
-} // namespace
 
 bool ReadFileBytes(const QString &path, void *buffer, qint64 n)
 {

@@ -16,6 +16,9 @@ bool WriteFileBytes(const QString &path, const void *bytes, qint64 n);
 // Appends the n bytes (the file is created when missing). True when all were written, false when the
 // file cannot be opened.
 bool AppendFileBytes(const QString &path, const void *bytes, qint64 n);
+// Writes the n bytes to the open file descriptor, going on after interrupted and partial writes. True
+// when all were written.
+bool WriteAll(int fd, const char *bytes, qint64 n);
 // Size 0 first; false for an empty path or a file that cannot be opened, else true with its size.
 bool QueryFileSize(const QString &path, qint64 &size);
 // True when the file holds more whole records of `recordSize` bytes than `recordNumber` and the record

@@ -1,10 +1,10 @@
 #include "core/Uqvoemmgr.h"
 
-#include "platform/db/UADODataSet.h"
 #include "core/UdmConnect.h"
-#include "platform/UqvRegistry.h"
 #include "core/Uqvappbase.h"
 #include "core/Uqvsqlfunc.h"
+#include "platform/UqvRegistry.h"
+#include "platform/db/UADODataSet.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -87,12 +87,6 @@ const VenderColumn kVenderColumns[] = {
     {"ContactPerson", &TSoftVender::ContactPerson},
 };
 
-TdmConnect &Module()
-{
-    if (!dmConnect)
-        throw Exception(QStringLiteral("TdmConnect instance does not exist."));
-    return *dmConnect;
-}
 } // namespace
 
 TSoftVender::TSoftVender()
@@ -102,7 +96,7 @@ TSoftVender::TSoftVender()
 
 void TSoftVender::Load()
 {
-    TdmConnect &dm = Module();
+    TdmConnect &dm = ConnectModule();
     if (!dm.TableExists(QStringLiteral("SoftVender")))
         dm.RecreateTable(QStringLiteral("SoftVender"));
     for (const VenderColumn &c : kVenderColumns)
@@ -127,7 +121,7 @@ void TSoftVender::Save()
     }
     const QString insert = QStringLiteral(" insert into SoftVender (%1) values (%2) ")
                                .arg(columns.join(QStringLiteral(", ")), markers.join(QStringLiteral(", ")));
-    Module();
+    ConnectModule();
     QvTransaction([&]() {
         g_SqlFunc->ExecSql(QStringLiteral(" delete from SoftVender "));
         g_SqlFunc->ExecSql(insert, params);

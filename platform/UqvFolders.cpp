@@ -3,14 +3,18 @@
 #include <QCoreApplication>
 #include <QDir>
 
-namespace {
-QString WithSlash(QString path)
+namespace qvfolders {
+QString WithSlash(const QString &folder)
 {
-    path = QDir::cleanPath(path);
+    QString path = QDir::cleanPath(folder);
     if (!path.endsWith(QLatin1Char('/')))
         path += QLatin1Char('/');
     return path;
 }
+} // namespace qvfolders
+
+namespace {
+using qvfolders::WithSlash;
 
 // The folder named by the environment variable, else the fallback; a relative name is taken from the
 // current folder, so that every folder is absolute.
@@ -52,7 +56,16 @@ QString UserDataFolder()
     return Ensure(WithSlash(EnvOr("VEXO_USER_DATA", QDir::homePath() + QStringLiteral("/.config/vexo"))));
 }
 
-QString InProgramFolder(const QString &relative) { return Join(ProgramFolder(), relative); }
-QString InResourceFolder(const QString &relative) { return Join(ResourceFolder(), relative); }
-QString InUserDataFolder(const QString &relative) { return Join(UserDataFolder(), relative); }
+QString InProgramFolder(const QString &relative)
+{
+    return Join(ProgramFolder(), relative);
+}
+QString InResourceFolder(const QString &relative)
+{
+    return Join(ResourceFolder(), relative);
+}
+QString InUserDataFolder(const QString &relative)
+{
+    return Join(UserDataFolder(), relative);
+}
 } // namespace qvfolders

@@ -10,6 +10,8 @@
 #include <QString>
 
 namespace qvfolders {
+// The folder cleaned of '.', '..' and doubled separators, ending in '/'.
+QString WithSlash(const QString &folder);
 QString ProgramFolder();
 QString ResourceFolder();
 QString UserDataFolder();

@@ -1,4 +1,5 @@
 #include "platform/UqvInstanceGuard.h"
+#include "platform/UqvFolders.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -15,13 +16,7 @@
 namespace {
 constexpr qint64 kMaxRequestBytes = 4096;
 
-QString WithSlash(const QString &folder)
-{
-    QString path = QDir::cleanPath(folder);
-    if (!path.endsWith(QLatin1Char('/')))
-        path += QLatin1Char('/');
-    return path;
-}
+using qvfolders::WithSlash;
 
 QString UserId()
 {

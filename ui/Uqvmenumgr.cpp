@@ -21,7 +21,7 @@ namespace {
 const char *const kTagProperty = "Tag";
 const char *const kSourceProperty = "qvSourceItem";
 const char *const kCommandProperty = "qvCommand";
-const char *const kImagesProperty = "qvMenuImages";
+const char *const kMenuImagesProperty = "qvMenuImages";
 const char *const kDrawerProperty = "qvMenuDrawer";
 const char *const kParentItemProperty = "qvParentItem";
 const char *const kClickHolderName = "qvOnClick";
@@ -351,13 +351,13 @@ TqvImageList *MenuImages(const QWidget *menu)
 {
     if (!menu)
         return nullptr;
-    return qobject_cast<TqvImageList *>(menu->property(kImagesProperty).value<QPointer<QObject>>().data());
+    return qobject_cast<TqvImageList *>(menu->property(kMenuImagesProperty).value<QPointer<QObject>>().data());
 }
 
 void SetMenuImages(QWidget *menu, TqvImageList *images)
 {
     if (menu)
-        menu->setProperty(kImagesProperty, QVariant::fromValue(QPointer<QObject>(images)));
+        menu->setProperty(kMenuImagesProperty, QVariant::fromValue(QPointer<QObject>(images)));
 }
 
 void SetOnClick(QObject *item, TqvNotifyEvent handler)

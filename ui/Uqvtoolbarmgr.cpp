@@ -15,7 +15,7 @@
 #include <QWidgetAction>
 
 namespace {
-const char *const kImagesProperty = "qvToolBarImages";
+const char *const kToolBarImagesProperty = "qvToolBarImages";
 const char *const kPaintHookProperty = "qvToolBarMgrPaint";
 const char *const kMouseHookProperty = "qvToolBarMgrMouse";
 
@@ -68,7 +68,7 @@ TqvImageList *ToolBarImages(const QToolBar *bar)
         return nullptr;
     if (auto *title = qobject_cast<const TQvTitleToolBar *>(bar))
         return title->Images();
-    return qobject_cast<TqvImageList *>(bar->property(kImagesProperty).value<QObject *>());
+    return qobject_cast<TqvImageList *>(bar->property(kToolBarImagesProperty).value<QObject *>());
 }
 
 void SetToolBarImages(QToolBar *bar, TqvImageList *images)
@@ -79,7 +79,7 @@ void SetToolBarImages(QToolBar *bar, TqvImageList *images)
         title->SetImages(images);
         return;
     }
-    bar->setProperty(kImagesProperty, QVariant::fromValue<QObject *>(images));
+    bar->setProperty(kToolBarImagesProperty, QVariant::fromValue<QObject *>(images));
     if (images)
         bar->setIconSize(QSize(images->Width(), images->Height()));
     for (QAction *a : bar->actions())

@@ -1,8 +1,9 @@
 #include "core/forms/UfrmDbConnect.h"
+#include "core/forms/UFormLabels.h"
 
-#include "platform/Exception.h"
 #include "core/Uqvappbase.h"
 #include "core/Uqvprompt.h"
+#include "platform/Exception.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -21,13 +22,6 @@ namespace {
 constexpr Qt::WindowFlags kDialogFlags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint |
                                          Qt::WindowStaysOnTopHint;
-
-QLabel *NewLabel(const QString &text, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return label;
-}
 
 QString SavedPasswordHint()
 {
@@ -78,13 +72,13 @@ TfrmDbConnect::TfrmDbConnect(QWidget *owner) : QDialog(owner, kDialogFlags)
     auto *grid = new QGridLayout;
     grid->setHorizontalSpacing(8);
     grid->setVerticalSpacing(8);
-    grid->addWidget(NewLabel(QStringLiteral("服务器"), this), 0, 0);
+    grid->addWidget(NewFieldLabel(QStringLiteral("服务器"), this), 0, 0);
     grid->addWidget(EditServerName, 0, 1);
-    grid->addWidget(NewLabel(QStringLiteral("登录方式"), this), 1, 0);
+    grid->addWidget(NewFieldLabel(QStringLiteral("登录方式"), this), 1, 0);
     grid->addWidget(ComboBoxLoginStyle, 1, 1);
-    grid->addWidget(NewLabel(QStringLiteral("登录名"), this), 2, 0);
+    grid->addWidget(NewFieldLabel(QStringLiteral("登录名"), this), 2, 0);
     grid->addWidget(EditUserName, 2, 1);
-    grid->addWidget(NewLabel(QStringLiteral("口  令"), this), 3, 0);
+    grid->addWidget(NewFieldLabel(QStringLiteral("口  令"), this), 3, 0);
     grid->addWidget(EditPassword, 3, 1);
 
     auto *buttons = new QHBoxLayout;

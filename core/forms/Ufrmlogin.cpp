@@ -1,18 +1,19 @@
 #include "core/forms/Ufrmlogin.h"
+#include "core/forms/UFormLabels.h"
 
 #include "core/ULoginUser.h"
 #include "core/UTraceInfo.h"
 #include "core/UdmConnect.h"
-#include "ui/Udmimagelist.h"
-#include "ui/html/UqvBalloonHintMgr.h"
 #include "core/UqvDbAccount.h"
 #include "core/Uqvappbase.h"
-#include "ui/html/Uqvhintwindow.h"
-#include "ui/Uqvmdichildmgr.h"
 #include "core/Uqvmessages.h"
 #include "core/Uqvprompt.h"
-#include "ui/Uqvreinitvclres.h"
 #include "core/Uqvsqlfunc.h"
+#include "ui/Udmimagelist.h"
+#include "ui/Uqvmdichildmgr.h"
+#include "ui/Uqvreinitvclres.h"
+#include "ui/html/UqvBalloonHintMgr.h"
+#include "ui/html/Uqvhintwindow.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -40,15 +41,8 @@ void InitCoreResources()
 namespace {
 
 // The dialogs have a title bar with the close box alone (the original's tool-window border).
-constexpr Qt::WindowFlags kDialogFlags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                         Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint;
-
-QLabel *NewLabel(const QString &text, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return label;
-}
+constexpr Qt::WindowFlags kLoginDialogFlags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                              Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint;
 
 QLineEdit *NewPasswordEdit(const QString &name, QWidget *parent)
 {
@@ -86,7 +80,7 @@ void CentreOnScreen(QWidget *window)
 
 // --- TfrmLogin ---------------------------------------------------------------------------------------
 
-TfrmLogin::TfrmLogin(QWidget *owner) : QDialog(owner, kDialogFlags | Qt::WindowStaysOnTopHint)
+TfrmLogin::TfrmLogin(QWidget *owner) : QDialog(owner, kLoginDialogFlags | Qt::WindowStaysOnTopHint)
 {
     InitCoreResources();
     setObjectName(QStringLiteral("frmLogin"));
@@ -139,13 +133,13 @@ TfrmLogin::TfrmLogin(QWidget *owner) : QDialog(owner, kDialogFlags | Qt::WindowS
     auto *grid = new QGridLayout;
     grid->setHorizontalSpacing(8);
     grid->setVerticalSpacing(8);
-    grid->addWidget(NewLabel(QStringLiteral("操作员"), this), 0, 0);
+    grid->addWidget(NewFieldLabel(QStringLiteral("操作员"), this), 0, 0);
     grid->addWidget(ComboBoxCZY, 0, 1);
-    grid->addWidget(NewLabel(QStringLiteral("口  令"), this), 1, 0);
+    grid->addWidget(NewFieldLabel(QStringLiteral("口  令"), this), 1, 0);
     grid->addWidget(EditPassword, 1, 1);
-    grid->addWidget(NewLabel(QStringLiteral("工  号"), this), 2, 0);
+    grid->addWidget(NewFieldLabel(QStringLiteral("工  号"), this), 2, 0);
     grid->addWidget(StaticOperatorId, 2, 1);
-    grid->addWidget(NewLabel(QStringLiteral("帐  套"), this), 3, 0);
+    grid->addWidget(NewFieldLabel(QStringLiteral("帐  套"), this), 3, 0);
     grid->addWidget(lblAccountName, 3, 1);
 
     auto *fields = new QVBoxLayout;
@@ -295,7 +289,7 @@ bool ShowLoginDialog()
 
 TfrmModifyPassword *frmModifyPassword = nullptr;
 
-TfrmModifyPassword::TfrmModifyPassword(QWidget *owner) : QDialog(owner, kDialogFlags)
+TfrmModifyPassword::TfrmModifyPassword(QWidget *owner) : QDialog(owner, kLoginDialogFlags)
 {
     setObjectName(QStringLiteral("frmModifyPassword"));
     setWindowTitle(QStringLiteral("修改口令"));
@@ -325,15 +319,15 @@ TfrmModifyPassword::TfrmModifyPassword(QWidget *owner) : QDialog(owner, kDialogF
     auto *grid = new QGridLayout;
     grid->setHorizontalSpacing(8);
     grid->setVerticalSpacing(8);
-    grid->addWidget(NewLabel(QStringLiteral("操作员"), this), 0, 0);
+    grid->addWidget(NewFieldLabel(QStringLiteral("操作员"), this), 0, 0);
     grid->addWidget(LabelCaoZuoYuan, 0, 1);
-    grid->addWidget(NewLabel(QStringLiteral("帐  套"), this), 1, 0);
+    grid->addWidget(NewFieldLabel(QStringLiteral("帐  套"), this), 1, 0);
     grid->addWidget(lblAccountName, 1, 1);
-    grid->addWidget(NewLabel(QStringLiteral("旧口令"), this), 2, 0);
+    grid->addWidget(NewFieldLabel(QStringLiteral("旧口令"), this), 2, 0);
     grid->addWidget(EditOldPassword, 2, 1);
-    grid->addWidget(NewLabel(QStringLiteral("新口令"), this), 3, 0);
+    grid->addWidget(NewFieldLabel(QStringLiteral("新口令"), this), 3, 0);
     grid->addWidget(EditNewPassword, 3, 1);
-    grid->addWidget(NewLabel(QStringLiteral("确认新口令"), this), 4, 0);
+    grid->addWidget(NewFieldLabel(QStringLiteral("确认新口令"), this), 4, 0);
     grid->addWidget(EditRePassword, 4, 1);
 
     auto *top = new QHBoxLayout;

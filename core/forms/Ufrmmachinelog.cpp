@@ -1,4 +1,5 @@
 #include "core/forms/Ufrmmachinelog.h"
+#include "core/Uqvprompt.h"
 
 #include "core/UTraceInfo.h"
 #include "core/Uqvappbase.h"
@@ -15,14 +16,6 @@ TfrmMachineLog *frmMachineLog = nullptr;
 
 namespace {
 // Restores the cursor on every path out of the loading.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-};
-
 // The lines as shown: without their CR LF, the first without the byte-order mark.
 QString DisplayText(QStringList lines)
 {
@@ -59,7 +52,7 @@ TfrmMachineLog::TfrmMachineLog(QWidget *owner) : QDialog(owner)
     m_traceInfo = CreateTraceInfo(this);
     QCoreApplication::processEvents();
     {
-        WaitCursor cursor;
+        TqvWaitCursor cursor;
         QStringList lines;
         m_traceInfo->LoadLog(lines);
         Memo->setPlainText(DisplayText(lines));

@@ -1,5 +1,6 @@
 // The backup and restore windows on SQLite and PostgreSQL: settings applied to the policy, a manual and
 // a timed backup on the backup thread, a restore chosen from the list, deleting records.
+#include "tests/core/CoreTestWindows.h"
 #include "tests/core/TestDbCoreFixture.h"
 
 #include "core/UQvBackUpPolicy.h"
@@ -19,7 +20,7 @@
 #include <QtTest/QTest>
 
 namespace {
-bool WaitFor(const std::function<bool()> &done, int ms = 60000)
+bool WaitForWindowWork(const std::function<bool()> &done, int ms = 60000)
 {
     QElapsedTimer t;
     t.start();
@@ -28,15 +29,7 @@ bool WaitFor(const std::function<bool()> &done, int ms = 60000)
     return done();
 }
 
-void Grab(QWidget &w, const char *name)
-{
-    const QString dir = qEnvironmentVariable("VEXO_GRAB_DIR");
-    if (dir.isEmpty())
-        return;
-    w.show();
-    QTest::qWait(50);
-    w.grab().save(dir + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
-}
+using coretest::Grab;
 } // namespace
 
 class BackupWindows : public CoreDbTest {
@@ -57,7 +50,7 @@ protected:
     void TearDown() override
     {
         FreeBackUpPolicy();
-        WaitFor([] { return GetRunningBackupCount() == 0; });
+        WaitForWindowWork([] { return GetRunningBackupCount() == 0; });
         CoreDbTest::TearDown();
     }
     std::unique_ptr<QTemporaryDir> backups;
@@ -94,7 +87,7 @@ TEST_P(BackupWindows, SettingsManualAndTimedBackup)
     w.BtnManualBackUp->click();
     EXPECT_TRUE(Prompt().questions.back().startsWith(QStringLiteral("备份目录为 '")));
     EXPECT_FALSE(w.isVisible());
-    ASSERT_TRUE(WaitFor([] { return GetRunningBackupCount() == 0; }));
+    ASSERT_TRUE(WaitForWindowWork([] { return GetRunningBackupCount() == 0; }));
     {
         TqvBackupItems list;
         ASSERT_EQ(list.Count(), 1);
@@ -108,7 +101,7 @@ TEST_P(BackupWindows, SettingsManualAndTimedBackup)
     again.btnApplyOpts->click();
     ASSERT_TRUE(g_BackUpPolicy->IsRunning());
     QThread::msleep(1100); // never two backups in one folder name anyway; keeps the names apart
-    ASSERT_TRUE(WaitFor(
+    ASSERT_TRUE(WaitForWindowWork(
         [] {
             TqvBackupItems list;
             return list.Count() == 2 && GetRunningBackupCount() == 0;

@@ -1,5 +1,6 @@
 // The operator set-up, the rights window, the department pick and the organisation window on SQLite and
 // PostgreSQL: an operator made in a group with rights logs in with only those rights; the refusals.
+#include "tests/core/CoreTestWindows.h"
 #include "tests/core/TestDbCoreFixture.h"
 
 #include "core/UqvOperatorMgr.h"
@@ -21,15 +22,7 @@
 #include <QtTest/QTest>
 
 namespace {
-void Grab(QWidget &w, const char *name)
-{
-    const QString dir = qEnvironmentVariable("VEXO_GRAB_DIR");
-    if (dir.isEmpty())
-        return;
-    w.show();
-    QTest::qWait(50);
-    w.grab().save(dir + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
-}
+using coretest::Grab;
 
 QTreeWidgetItem *FindNode(QTreeWidget *tree, const QString &text)
 {

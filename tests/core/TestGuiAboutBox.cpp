@@ -1,11 +1,12 @@
 // The start window, the About box and the reseller details window.
+#include "tests/core/CoreTestWindows.h"
 #include "tests/core/TestDbCoreFixture.h"
 
-#include "ui/Udmimagelist.h"
+#include "core/Uqvoemmgr.h"
 #include "core/forms/UfrmAbout.h"
 #include "core/forms/UfrmOemSet.h"
 #include "core/forms/UfrmStartWindow.h"
-#include "core/Uqvoemmgr.h"
+#include "ui/Udmimagelist.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -28,23 +29,7 @@ void Snapshot(QWidget *widget, const QString &name)
         widget->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
 
-template <class TDialog> void WhenModal(std::function<void(TDialog *)> answer)
-{
-    auto *timer = new QTimer;
-    auto *started = new QElapsedTimer;
-    started->start();
-    QObject::connect(timer, &QTimer::timeout, [timer, started, answer] {
-        auto *dialog = qobject_cast<TDialog *>(QApplication::activeModalWidget());
-        if (!dialog && started->elapsed() < 10000)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        delete started;
-        if (dialog)
-            answer(dialog);
-    });
-    timer->start(20);
-}
+using coretest::WhenModal;
 
 class GuiAboutBox : public CoreDbTest {
 protected:

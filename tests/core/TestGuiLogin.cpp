@@ -1,11 +1,12 @@
 // The login dialog and the password change, driven offscreen: dialogs are answered by timers, messages
 // by the recording prompt.
+#include "tests/core/CoreTestWindows.h"
 #include "tests/core/TestDbCoreFixture.h"
 
-#include "core/forms/Ufrmlogin.h"
 #include "core/UqvInstallSettings.h"
-#include "ui/html/Uqvhintwindow.h"
+#include "core/forms/Ufrmlogin.h"
 #include "ui/Uqvreinitvclres.h"
+#include "ui/html/Uqvhintwindow.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -19,23 +20,7 @@
 namespace {
 
 // Calls `answer` with the next modal dialog of the class once it shows.
-template <class TDialog> void WhenModal(std::function<void(TDialog *)> answer)
-{
-    auto *timer = new QTimer;
-    auto *started = new QElapsedTimer;
-    started->start();
-    QObject::connect(timer, &QTimer::timeout, [timer, started, answer] {
-        auto *dialog = qobject_cast<TDialog *>(QApplication::activeModalWidget());
-        if (!dialog && started->elapsed() < 10000)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        delete started;
-        if (dialog)
-            answer(dialog);
-    });
-    timer->start(20);
-}
+using coretest::WhenModal;
 
 class LoginDialog : public CoreDbTest {
 protected:

@@ -1,5 +1,6 @@
 #include "platform/UqvCodePage.h"
 #include "platform/UqvIniFile.h"
+#include "tests/platform/PlatformTestFiles.h"
 #include "tests/support/VexoTestSupport.h"
 
 #include <QDir>
@@ -8,18 +9,8 @@
 
 namespace {
 
-QByteArray ReadAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void WriteAll(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
+using platformtest::ReadAll;
+using platformtest::WriteAll;
 
 // A DBAccount.ini as people and older versions leave it: comments, odd blanks, duplicates, quotes.
 const QByteArray kProfile = "; current account set\r\n"

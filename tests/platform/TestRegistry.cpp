@@ -1,5 +1,6 @@
 #include "platform/UqvRegHiveStore.h"
 #include "platform/UqvRegistry.h"
+#include "tests/platform/PlatformTestFiles.h"
 #include "tests/support/VexoTestSupport.h"
 
 #include <QCoreApplication>
@@ -17,18 +18,8 @@
 
 namespace {
 
-QByteArray ReadAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void WriteAll(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
+using platformtest::ReadAll;
+using platformtest::WriteAll;
 
 // Runs `f` and gives the message of the ERegistryException it raises ("" when none).
 QString RegistryError(const std::function<void()> &f)

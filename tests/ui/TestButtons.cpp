@@ -1,5 +1,5 @@
-#include "ui/UQvSpeedButton.h"
 #include "tests/ui/UiTestSupport.h"
+#include "ui/UQvSpeedButton.h"
 #include "ui/Uqvbutton.h"
 #include "ui/Uqvcheckbox.h"
 #include "ui/Uqvradiobutton.h"
@@ -10,10 +10,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-QColor Pixel(QWidget *w, int x, int y)
-{
-    return QColor::fromRgb(uitest::Render(w).pixel(x, y));
-}
+using uitest::Pixel;
 
 int CountColour(const QImage &img, QColor c)
 {

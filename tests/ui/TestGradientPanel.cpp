@@ -1,5 +1,5 @@
-#include "ui/Ugradientpanel.h"
 #include "tests/ui/UiTestSupport.h"
+#include "ui/Ugradientpanel.h"
 
 #include <QPainter>
 #include <gtest/gtest.h>
@@ -16,10 +16,7 @@ std::unique_ptr<QWidget> Parent(QColor color)
     parent->setPalette(pal);
     return parent;
 }
-QColor Pixel(QWidget *w, int x, int y)
-{
-    return QColor::fromRgb(uitest::Render(w).pixel(x, y));
-}
+using uitest::Pixel;
 } // namespace
 
 TEST(GuiGradientPanel, BackgroundFollowsParentGradientOrColour)

@@ -1,5 +1,5 @@
-#include "ui/Udmimagelist.h"
 #include "tests/ui/UiTestSupport.h"
+#include "ui/Udmimagelist.h"
 #include "ui/Uqvmenumgr.h"
 #include "ui/Uqvtrayicon.h"
 
@@ -13,13 +13,13 @@
 
 namespace {
 
-class MainWindow : public QMainWindow {
+class TrayMainWindow : public QMainWindow {
 public:
     QList<quintptr> commands;
     QAction *about = nullptr;
     QAction *changeOperator = nullptr;
 
-    MainWindow()
+    TrayMainWindow()
     {
         QMenu *sys = menuBar()->addMenu(QStringLiteral("系统管理(&S)"));
         changeOperator = sys->addAction(QStringLiteral("更换操作员(&G)"));
@@ -46,7 +46,7 @@ protected:
 
 TEST(GuiTrayIcon, IconNeedsTheTrayImages)
 {
-    MainWindow main;
+    TrayMainWindow main;
     TqvTrayIcon tray(&main);
     try {
         tray.SetIconIndex(0);
@@ -65,7 +65,7 @@ TEST(GuiTrayIcon, IconNeedsTheTrayImages)
 
 TEST(GuiTrayIcon, NotifyDataAndTextLimits)
 {
-    MainWindow main;
+    TrayMainWindow main;
     TdmImageList images;
     TqvTrayIcon tray(&main);
     tray.SetTrayImages(images.ImageListMenu16);
@@ -101,7 +101,7 @@ TEST(GuiTrayIcon, NotifyDataAndTextLimits)
 
 TEST(GuiTrayIcon, BalloonsStopAfterTheFirstTimesOut)
 {
-    MainWindow main;
+    TrayMainWindow main;
     TdmImageList images;
     TqvTrayIcon tray(&main);
     tray.SetTrayImages(images.ImageListMenu16);
@@ -120,7 +120,7 @@ TEST(GuiTrayIcon, BalloonsStopAfterTheFirstTimesOut)
 
 TEST(GuiTrayIcon, SessionAndTaskbarMessages)
 {
-    MainWindow main;
+    TrayMainWindow main;
     TdmImageList images;
     TqvTrayIcon tray(&main);
     tray.SetTrayImages(images.ImageListMenu16);
@@ -138,7 +138,7 @@ TEST(GuiTrayIcon, SessionAndTaskbarMessages)
 
 TEST(GuiTrayIcon, LeftClickRestoresTheMainWindow)
 {
-    MainWindow main;
+    TrayMainWindow main;
     TqvTrayIcon tray(&main);
     main.showMinimized();
     uitest::Pump();
@@ -152,7 +152,7 @@ TEST(GuiTrayIcon, LeftClickRestoresTheMainWindow)
 
 TEST(GuiTrayIcon, RightClickOpensTheOwnerDrawnMenuWhoseCopiesGoToTheMainWindow)
 {
-    MainWindow main;
+    TrayMainWindow main;
     main.show();
     TdmImageList images;
     SetImageIndex(main.about, 12);
@@ -184,7 +184,7 @@ TEST(GuiTrayIcon, RightClickOpensTheOwnerDrawnMenuWhoseCopiesGoToTheMainWindow)
 
 TEST(GuiTrayIcon, MenuDestroyedElsewhereIsForgotten)
 {
-    MainWindow main;
+    TrayMainWindow main;
     auto tray = std::make_unique<TqvTrayIcon>(&main);
     delete tray->PopupMenu();
     EXPECT_EQ(tray->PopupMenu(), nullptr);

@@ -1,5 +1,5 @@
-#include "ui/Udmimagelist.h"
 #include "tests/ui/UiTestSupport.h"
+#include "ui/Udmimagelist.h"
 #include "ui/Uqvvclprogressbar.h"
 
 #include <QPainter>
@@ -7,10 +7,7 @@
 #include <limits>
 
 namespace {
-QColor Pixel(QWidget *w, int x, int y)
-{
-    return QColor::fromRgb(uitest::Render(w).pixel(x, y));
-}
+using uitest::Pixel;
 } // namespace
 
 TEST(GuiVclProgressBar, PositionIsAPercentageWhateverTheRange)

@@ -38,6 +38,12 @@ inline QImage Render(QWidget *widget)
     return widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
+// The colour of one pixel of the widget as drawn.
+inline QColor Pixel(QWidget *w, int x, int y)
+{
+    return QColor::fromRgb(Render(w).pixel(x, y));
+}
+
 // Saves a picture of the widget when $VEXO_UI_SNAPSHOT_DIR is set (for looking at the controls).
 inline void Snapshot(QWidget *widget, const QString &name)
 {

@@ -1,4 +1,5 @@
 #include "ui/html/UfrmLengthyHint.h"
+#include "ui/UqvMainThread.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -102,13 +103,6 @@ void TfrmLengthyHint::paintEvent(QPaintEvent *event)
 }
 
 // --- the owner of the window ---------------------------------------------------------------------
-
-namespace {
-bool OnMainThread()
-{
-    return QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
-}
-} // namespace
 
 TqvLengthyHintThread::TqvLengthyHintThread(QWidget *form) : m_owner(form ? form : MainForm()) {}
 

@@ -1,4 +1,5 @@
 #include "ui/html/UqvBalloonHintMgr.h"
+#include "ui/UqvMainThread.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -17,10 +18,6 @@ constexpr int kPadding = 8;
 constexpr int kMaxTextWidth = 320;
 constexpr int kRadius = 6;
 
-bool OnMainThread()
-{
-    return QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
-}
 } // namespace
 
 // --- the balloon -------------------------------------------------------------------------------
