@@ -13,10 +13,6 @@ set(VEXO_UNITY_ALONE
   core/Uqvprompt.cpp
   core/forms/Ufrmlogin.cpp
   core/forms/Ufrmmachinelog.cpp
-  capture/format/UhdgsOfSep.cpp
-  rating/UHuaDanBulkStore.cpp
-  rating/UHuaDanStore.cpp
-  rating/UYinYeTing.cpp
   hotel/UFangJianInfo.cpp
   hotel/UFuKuanJiLu.cpp
   hotel/UGuestInfo.cpp
@@ -96,8 +92,6 @@ set(VEXO_UNITY_ALONE
   tests/core/TestDbBackupWindows.cpp
   tests/core/TestDbOperatorWindows.cpp
   tests/core/TestGuiLogin.cpp
-  tests/capture/format/TestParseSep.cpp
-  tests/rating/TestRatingView.cpp
   tests/reports/TestDbGuestLists.cpp
   tests/reports/TestDbGuestReports.cpp
   tests/reports/TestDbJDDXMasterDetail.cpp
