@@ -1,7 +1,8 @@
 // Throughput of the call road: generated call-record lines are parsed (a separator and a fixed-position
 // format), rated by a rating object read from the database and stored into the call tables of an embedded
 // SQLite database that already holds a month's worth of calls. Each phase is timed on the bulk road
-// (TqvHdLineCutter, THuaDan::RateView, TqvHuaDanBulkStore under TqvBulkSettings) and, on a sample of the
+// (TqvHuaDanBulkStore::StoreLines: TqvHdLineCutter, THuaDan::RateView and the bulk statements chunk by
+// chunk, under TqvBulkSettings; also the first two over whole batches) and, on a sample of the
 // same kind of lines in the same run, on the line parser, Rate + RatedCall and the store step
 // (TqvHuaDanStore, batches of 1,000, ordinary settings) for comparison. The same rows are then inserted by
 // bench_rating_plain, a C program on SQLite's own interface, into a copy of the database taken before the
