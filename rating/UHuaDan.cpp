@@ -1,23 +1,18 @@
 #include "rating/UHuaDan.h"
 
+#include "core/URecordColumns.h"
 #include "core/UdmConnect.h"
 #include "platform/db/UADODataSet.h"
 #include "platform/db/UDbFormat.h"
+#include "rating/URatingDb.h"
 
 #include <cmath>
+
+using ratingdb::ConnectionOrDefault;
 
 namespace {
 
 const QString kRateErrorPrefix = QStringLiteral("计算话费时：");
-
-TADOConnection *ConnectionOrDefault(TADOConnection *connection)
-{
-    if (connection)
-        return connection;
-    if (!dmConnect)
-        throw Exception(QStringLiteral("TdmConnect instance does not exist."));
-    return dmConnect->ADOConnection.get();
-}
 
 // Runs one loader statement and hands every row to `read`; a failure raises the loader's name, the
 // statement and the database's text.
@@ -72,10 +67,29 @@ QString HuaDanTableOfKind(int kind)
     }
 }
 
+namespace {
+
+using CAccount = TRecordColumn<TPhoneAccount>;
+const CAccount kPhoneAccountColumns[] = {
+    CAccount::Text("Account", [](TPhoneAccount &r) -> QString & { return r.Account; }),
+    CAccount::Text("AccountUser", [](TPhoneAccount &r) -> QString & { return r.AccountUser; }),
+};
+
+} // namespace
+
 void TPhoneAccount::LoadFromDataSet(TDataSet *ds)
 {
-    Account = ds->FieldByName(QStringLiteral("Account"))->AsString().trimmed();
-    AccountUser = ds->FieldByName(QStringLiteral("AccountUser"))->AsString().trimmed();
+    LoadColumns(kPhoneAccountColumns, *this, ds);
+}
+
+void TPhoneAccount::SaveToDataSet(TDataSet *ds) const
+{
+    SaveColumns(kPhoneAccountColumns, *this, ds);
+}
+
+void TPhoneAccount::Bind(TqvSqlParams &params) const
+{
+    BindColumns(kPhoneAccountColumns, *this, params);
 }
 
 TRatingTables LoadRatingTables(TADOConnection *connection)

@@ -39,6 +39,7 @@
 #include <vector>
 
 class TADOConnection;
+class TqvSqlParams;
 
 // Call categories and their tables.
 enum THdKind : int {
@@ -57,10 +58,14 @@ QString HuaDanTableOfKind(int kind);
 // An account code and the person it belongs to (table tel_zhanghao).
 class TPhoneAccount {
 public:
-    QString Account;
-    QString AccountUser;
+    QString Account;     // the account code dialled before the number
+    QString AccountUser; // the person the code belongs to
     // Account and AccountUser of the current row, each trimmed.
     void LoadFromDataSet(TDataSet *dataSet);
+    // Into the current row (texts trimmed).
+    void SaveToDataSet(TDataSet *dataSet) const;
+    // As the statement parameters :Account and :AccountUser (texts trimmed).
+    void Bind(TqvSqlParams &params) const;
 };
 
 // Everything a rating object works from.
@@ -94,19 +99,27 @@ enum class TRaterKind : int { Pbx = 0, Pexa = 1 };
 struct TRatedHd {
     TqvFetchedHd Record; // the parsed record as it came (for the rejected-records file)
     TRaterKind Kind = TRaterKind::Pbx;
-    QString m_zj, m_bj, m_trkNum, m_zh, m_zhUser;
-    bool m_bZh = false;
-    QDateTime m_qssj, m_zzsj;
-    qint64 m_thsc = 0;
-    QString m_strThsc;
-    QString AreaCode, AreaName, strDaiMa, strDaiMa2;
-    int Delay = 0;
-    double m_fxs = 1.0;
-    QString m_strFxs;
-    int m_hdKind = hkPuTong;
-    double m_huafei = 0;
-    double m_huafei2 = 0;
-    TPhoneUser User;
+    QString m_zj;            // caller (zhuji: the extension)
+    QString m_bj;            // called number (beijiao), a direction account's code when it replaced the number
+    QString m_trkNum;        // trunk
+    QString m_zh;            // account code (zhanghao) dialled with the call
+    QString m_zhUser;        // the account code's user
+    bool m_bZh = false;      // an account call
+    QDateTime m_qssj;        // start (qishi shijian)
+    QDateTime m_zzsj;        // end (zhongzhi shijian)
+    qint64 m_thsc = 0;       // duration in seconds (tonghua shichang)
+    QString m_strThsc;       // the duration as text
+    QString AreaCode;        // the matched area row's code
+    QString AreaName;        // its place name
+    QString strDaiMa;        // its tariff code
+    QString strDaiMa2;       // its second tariff code (an IP call's second leg)
+    int Delay = 0;           // its free length: shorter calls cost nothing (jfStyle 0)
+    double m_fxs = 1.0;      // charge coefficient (feilv xishu) of the moment
+    QString m_strFxs;        // the coefficient as text ("100%")
+    int m_hdKind = hkPuTong; // category (THdKind: the call table)
+    double m_huafei = 0;     // cost (huafei)
+    double m_huafei2 = 0;    // the part of the cost under the second tariff code (included in m_huafei)
+    TPhoneUser User;         // the caller's phone user (or the unregistered one)
 
     // The record of the daily record files.
     TqvPhoneBillData ToPhoneBillData() const;
@@ -115,23 +128,28 @@ struct TRatedHd {
 // A call rated on the bulk road (THuaDan::RateView): what the store step writes, without a copy of the
 // phone user. User points into the rating object that rated it and is valid while that object lives.
 struct TqvRatedRow {
-    QString m_zj, m_bj, m_trkNum, m_zh, m_zhUser;
+    QString m_zj;        // caller (the extension)
+    QString m_bj;        // called number (as TRatedHd)
+    QString m_trkNum;    // trunk
+    QString m_zh;        // account code
+    QString m_zhUser;    // the account code's user
     QString m_bjDialled; // the called number as the record gave it, when m_bj is a direction account's code
     bool m_bjReplaced = false;
     QString m_infoId;
     const TCallTypeItem *m_callType = nullptr; // the record's call type (the format's, valid while it lives)
-    bool m_bZh = false;
-    TqvHdStamp m_qssj, m_zzsj;
-    qint64 m_thsc = 0;
-    QString m_strThsc;
-    const TArea *Area = nullptr; // the matched area row (null for a call that is not billed)
-    QString AreaName;
-    double m_fxs = 1.0;
-    QString m_strFxs;
-    int m_hdKind = hkPuTong;
-    double m_huafei = 0;
-    double m_huafei2 = 0;
-    const TPhoneUser *User = nullptr;
+    bool m_bZh = false;                        // an account call
+    TqvHdStamp m_qssj;                         // start
+    TqvHdStamp m_zzsj;                         // end
+    qint64 m_thsc = 0;                         // duration in seconds
+    QString m_strThsc;                         // the duration as text
+    const TArea *Area = nullptr;               // the matched area row (null for a call that is not billed)
+    QString AreaName;                          // its place name
+    double m_fxs = 1.0;                        // charge coefficient
+    QString m_strFxs;                          // the coefficient as text
+    int m_hdKind = hkPuTong;                   // category (THdKind)
+    double m_huafei = 0;                       // cost
+    double m_huafei2 = 0;                      // the part of it under the second tariff code
+    const TPhoneUser *User = nullptr;          // the caller's phone user
     TRaterKind Kind = TRaterKind::Pbx;
 
     // The record as it came (for the rejected-records file).
@@ -186,21 +204,21 @@ public:
     // Back to the state before any record: area, tariff and rated fields.
     void ResetWorkArea();
 
-    // --- rated fields ---
-    QString m_zj, m_bj, m_trkNum, m_zh, m_zhUser;
-    bool m_bZh = false;
-    QDateTime m_qssj, m_zzsj;
-    qint64 m_thsc = 0;
-    QString m_strThsc;
-    double m_fxs = 1.0;
-    QString m_strFxs;
-    qint64 m_sdCount = 0;
-    qint64 m_count = 0;
-    int m_hdKind = hkPuTong;
-    double m_huafei = 0;
-    double m_huafei2 = 0;
-    std::unique_ptr<TPhoneUser> m_pUser;
-    TqvFetchedHd m_Record; // the record last given to Rate
+    // --- rated fields (glossed at TRatedHd) ---
+    QString m_zj, m_bj, m_trkNum, m_zh, m_zhUser; // caller, called, trunk, account code, its user
+    bool m_bZh = false;                           // an account call
+    QDateTime m_qssj, m_zzsj;                     // start, end
+    qint64 m_thsc = 0;                            // duration in seconds
+    QString m_strThsc;                            // the duration as text
+    double m_fxs = 1.0;                           // charge coefficient
+    QString m_strFxs;                             // the coefficient as text
+    qint64 m_sdCount = 0;                         // units of the first period (shouduan) charged
+    qint64 m_count = 0;                           // units charged after it
+    int m_hdKind = hkPuTong;                      // category (THdKind)
+    double m_huafei = 0;                          // cost
+    double m_huafei2 = 0;                         // the part of it under the second tariff code
+    std::unique_ptr<TPhoneUser> m_pUser;          // the caller's phone user
+    TqvFetchedHd m_Record;                        // the record last given to Rate
 
 protected:
     // The user an unmatched caller gets (PhoneNum filled by the caller).

@@ -3,18 +3,16 @@
 #include "core/UdmConnect.h"
 #include "platform/db/UADOConnection.h"
 #include "platform/db/UqvBulkInsert.h"
+#include "rating/UHdRejects.h"
 #include "rating/UHuaDanStore.h"
+#include "rating/URatingDb.h"
+
+#include <algorithm>
+#include <ctime>
+
+using ratingdb::ConnectionOrDefault;
 
 namespace {
-
-TADOConnection *ConnectionOrDefault(TADOConnection *connection)
-{
-    if (connection)
-        return connection;
-    if (!dmConnect)
-        throw Exception(QStringLiteral("TdmConnect instance does not exist."));
-    return dmConnect->ADOConnection.get();
-}
 
 int TableSlot(int kind)
 {
@@ -39,58 +37,39 @@ TqvBulkStatement &TqvHuaDanBulkStore::Statement(int kind)
     return *st;
 }
 
-std::vector<bool> TqvHuaDanBulkStore::Store(std::span<const TqvRatedRow> rows)
+std::vector<bool> TqvHuaDanBulkStore::StoreStep(std::span<const TqvRatedRow> rows)
 {
-    const size_t n = rows.size();
-    auto storeStep = [&] {
-        std::vector<TRatedHd> calls;
-        calls.reserve(n);
-        for (const TqvRatedRow &r : rows)
-            calls.push_back(r.ToRatedHd());
-        return TqvHuaDanStore(m_connection).Store(calls);
-    };
-    if (n == 0)
-        return {};
-    TADOConnection *conn = m_connection->ForCurrentThread();
-    bool plain = conn->IsSqlite();
+    std::vector<TRatedHd> calls;
+    calls.reserve(rows.size());
     for (const TqvRatedRow &r : rows)
-        plain = plain && r.User && !r.User->bYingYeTing;
-    if (!plain)
-        return storeStep();
+        calls.push_back(r.ToRatedHd());
+    return TqvHuaDanStore(m_connection).Store(calls);
+}
 
-    const int outer = conn->TransactionLevel();
-    try {
-        conn->BeginTrans();
-        char16_t stamp[19];
-        for (const TqvRatedRow &r : rows) {
-            TqvBulkStatement &st = Statement(r.m_hdKind);
-            r.m_qssj.WriteText(stamp);
-            st.BindText(0, r.m_zj);
-            st.BindText(1, r.m_zh);
-            st.BindText(2, r.m_zhUser);
-            st.BindBool(3, r.m_bZh);
-            st.BindText(4, r.User->UserName);
-            st.BindText(5, r.User->Dept);
-            st.BindText(6, r.User->AgreeNum);
-            st.BindText(7, r.m_trkNum);
-            st.BindText(8, r.m_bj);
-            st.BindText(9, r.AreaName);
-            st.BindText(10, r.m_qssj.IsNull() ? QStringView() : QStringView(stamp, 19));
-            st.BindText(11, r.m_strThsc);
-            st.BindText(12, r.m_strFxs);
-            st.BindDouble(13, r.m_huafei);
-            st.Exec();
-        }
-        conn->CommitTrans();
-    } catch (const std::exception &) {
-        try {
-            while (conn->TransactionLevel() > outer)
-                conn->RollbackTrans();
-        } catch (const std::exception &) {
-        }
-        // The store step's road: a save point per call, rejected calls to the file.
-        return storeStep();
-    }
+void TqvHuaDanBulkStore::Bind(const TqvRatedRow &r)
+{
+    TqvBulkStatement &st = Statement(r.m_hdKind);
+    char16_t stamp[19];
+    r.m_qssj.WriteText(stamp);
+    st.BindText(0, r.m_zj);
+    st.BindText(1, r.m_zh);
+    st.BindText(2, r.m_zhUser);
+    st.BindBool(3, r.m_bZh);
+    st.BindText(4, r.User->UserName);
+    st.BindText(5, r.User->Dept);
+    st.BindText(6, r.User->AgreeNum);
+    st.BindText(7, r.m_trkNum);
+    st.BindText(8, r.m_bj);
+    st.BindText(9, r.AreaName);
+    st.BindText(10, r.m_qssj.IsNull() ? QStringView() : QStringView(stamp, 19));
+    st.BindText(11, r.m_strThsc);
+    st.BindText(12, r.m_strFxs);
+    st.BindDouble(13, r.m_huafei);
+    st.Exec();
+}
+
+void TqvHuaDanBulkStore::QueueMonthlyJobs(std::span<const TqvRatedRow> rows)
+{
     for (const TqvRatedRow &r : rows)
         if (r.User->Rule.BAutoYueTongJi) {
             // The settlement month (YueTongJiMonthOf) read from the stamp.
@@ -102,5 +81,164 @@ std::vector<bool> TqvHuaDanBulkStore::Store(std::span<const TqvRatedRow> rows)
             }
             QueueYueTongJiJob(*r.User, year, month);
         }
+}
+
+std::vector<bool> TqvHuaDanBulkStore::Store(std::span<const TqvRatedRow> rows)
+{
+    const size_t n = rows.size();
+    if (n == 0)
+        return {};
+    TADOConnection *conn = m_connection->ForCurrentThread();
+    bool plain = conn->IsSqlite();
+    for (const TqvRatedRow &r : rows)
+        plain = plain && r.User && !r.User->bYingYeTing;
+    if (!plain)
+        return StoreStep(rows);
+
+    const int outer = conn->TransactionLevel();
+    try {
+        conn->BeginTrans();
+        for (const TqvRatedRow &r : rows)
+            Bind(r);
+        conn->CommitTrans();
+    } catch (const std::exception &) {
+        try {
+            while (conn->TransactionLevel() > outer)
+                conn->RollbackTrans();
+        } catch (const std::exception &) {
+        }
+        // The store step's road: a save point per call, rejected calls to the file.
+        return StoreStep(rows);
+    }
+    QueueMonthlyJobs(rows);
     return std::vector<bool>(n, true);
+}
+
+namespace {
+
+// Wall and thread CPU clocks of StoreLines' step times.
+struct TStepClock {
+    TqvBulkStepTimes *times;
+    qint64 wall = 0, cpu = 0;
+    static qint64 Now(clockid_t id)
+    {
+        timespec ts{};
+        clock_gettime(id, &ts);
+        return static_cast<qint64>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+    }
+    void Start()
+    {
+        if (times) {
+            wall = Now(CLOCK_MONOTONIC);
+            cpu = Now(CLOCK_THREAD_CPUTIME_ID);
+        }
+    }
+    void Add(qint64 &wallNs, qint64 &cpuNs)
+    {
+        if (times) {
+            wallNs += Now(CLOCK_MONOTONIC) - wall;
+            cpuNs += Now(CLOCK_THREAD_CPUTIME_ID) - cpu;
+        }
+    }
+};
+
+} // namespace
+
+TqvBulkLines TqvHuaDanBulkStore::StoreLines(std::span<const QString> lines, TqvHdLineCutter &cutter,
+                                            const THuaDan &rater, TqvBulkStepTimes *times, size_t chunk)
+{
+    TqvBulkLines result;
+    result.Lines = static_cast<qint64>(lines.size());
+    chunk = std::max<size_t>(chunk, 1);
+    if (m_rows.size() < lines.size())
+        m_rows.resize(lines.size());
+    if (m_views.size() < std::min(chunk, lines.size()))
+        m_views.resize(std::min(chunk, lines.size()));
+    m_rowCount = 0;
+    TADOConnection *conn = m_connection->ForCurrentThread();
+    // Rows are bound as their chunk is rated while the batch may be written in one go; a business-hall
+    // phone's call or a failed statement ends that, and the batch then goes the store step's road whole.
+    bool binding = conn->IsSqlite();
+    bool inTransaction = false;
+    const int outer = conn->TransactionLevel();
+    auto rollBack = [&] {
+        try {
+            while (conn->TransactionLevel() > outer)
+                conn->RollbackTrans();
+        } catch (const std::exception &) {
+        }
+        inTransaction = false;
+    };
+    TStepClock clock{times};
+    std::vector<char> cut(std::min(chunk, lines.size()));
+    for (size_t at = 0; at < lines.size(); at += chunk) {
+        const size_t k = std::min(chunk, lines.size() - at);
+        clock.Start();
+        for (size_t i = 0; i < k; ++i)
+            cut[i] = cutter.Cut(lines[at + i], m_views[i]) == 0;
+        if (times)
+            clock.Add(times->CutNs, times->CutCpuNs);
+
+        clock.Start();
+        const size_t first = m_rowCount;
+        for (size_t i = 0; i < k; ++i) {
+            if (!cut[i])
+                continue;
+            ++result.Calls;
+            try {
+                rater.RateView(m_views[i], m_rows[m_rowCount]);
+                ++m_rowCount;
+            } catch (const std::exception &e) {
+                RejectHd(m_views[i].ToRecord(), rater.Kind(), QStringLiteral("rate"), ratingdb::ErrorText(e));
+            }
+        }
+        if (times)
+            clock.Add(times->RateNs, times->RateCpuNs);
+
+        clock.Start();
+        for (size_t i = first; binding && i < m_rowCount; ++i) {
+            const TqvRatedRow &r = m_rows[i];
+            if (!r.User || r.User->bYingYeTing) {
+                binding = false;
+                break;
+            }
+            try {
+                if (!inTransaction) {
+                    conn->BeginTrans();
+                    inTransaction = true;
+                }
+                Bind(r);
+            } catch (const std::exception &) {
+                binding = false;
+            }
+        }
+        if (!binding && inTransaction)
+            rollBack();
+        if (times)
+            clock.Add(times->StoreNs, times->StoreCpuNs);
+    }
+    result.Rated = static_cast<qint64>(m_rowCount);
+
+    clock.Start();
+    const std::span<const TqvRatedRow> rows = LastRows();
+    if (binding && inTransaction) {
+        try {
+            conn->CommitTrans();
+            inTransaction = false;
+            result.Stored = result.Rated;
+        } catch (const std::exception &) {
+            rollBack();
+            binding = false;
+        }
+        if (binding)
+            QueueMonthlyJobs(rows);
+    }
+    if (!binding && !rows.empty()) {
+        // The store step's road: a save point per call, rejected calls to the file.
+        const std::vector<bool> stored = StoreStep(rows);
+        result.Stored = std::count(stored.begin(), stored.end(), true);
+    }
+    if (times)
+        clock.Add(times->StoreNs, times->StoreCpuNs);
+    return result;
 }

@@ -1,29 +1,25 @@
 #include "rating/UHuaDanStore.h"
 
-#include "platform/db/UADODataSet.h"
-#include "platform/db/USqlDialect.h"
-#include "rating/UHdRejects.h"
-#include "rating/UYinYeTing.h"
 #include "core/UdmConnect.h"
 #include "core/Uqvsqlfunc.h"
 #include "core/Uqvvexoappmgr.h"
+#include "platform/db/UADODataSet.h"
+#include "platform/db/USqlDialect.h"
+#include "rating/UHdRejects.h"
+#include "rating/URatingDb.h"
+#include "rating/UYinYeTing.h"
 
 #include <QMutex>
 #include <QMutexLocker>
+
+using ratingdb::ConnectionOrDefault;
+using ratingdb::ErrorText;
+using ratingdb::StoredText;
 
 namespace {
 
 QMutex g_jobSinkLock;
 TYueTongJiJobSink g_jobSink;
-
-TADOConnection *ConnectionOrDefault(TADOConnection *connection)
-{
-    if (connection)
-        return connection;
-    if (!dmConnect)
-        throw Exception(QStringLiteral("TdmConnect instance does not exist."));
-    return dmConnect->ADOConnection.get();
-}
 
 QString InsertSql(const QString &table)
 {
@@ -32,18 +28,6 @@ QString InsertSql(const QString &table)
            QStringLiteral(" callPlace,startDateTime,Duration,coefficient,callMoney)  ") + QStringLiteral(" Values( ") +
            QStringLiteral(":PhoneNum,:Account,:AccountUser,:BAccount,:UserName,:Dept,:AgreeNum,:m_trkNum,:m_bj,") +
            QStringLiteral(":AreaName,:startDateTime,:Duration,:Fxs,:callMoney") + QStringLiteral(" ) ");
-}
-
-// Texts are stored as written: an empty text is '' in the row, never NULL.
-QVariant Text(const QString &s)
-{
-    return s.isNull() ? QVariant(QString::fromLatin1("")) : QVariant(s);
-}
-
-QString ErrorText(const std::exception &e)
-{
-    const Exception *ex = dynamic_cast<const Exception *>(&e);
-    return ex ? ex->Message() : QString::fromLocal8Bit(e.what());
 }
 
 } // namespace
@@ -71,19 +55,19 @@ void InsertHuaDan(TADOConnection *connection, const TRatedHd &call, const QStrin
 {
     TADOConnection *conn = ConnectionOrDefault(connection)->ForCurrentThread();
     TParameters p;
-    p.CreateParameter(QStringLiteral("PhoneNum"), ftString)->Value = Text(call.m_zj);
-    p.CreateParameter(QStringLiteral("Account"), ftString)->Value = Text(call.m_zh);
-    p.CreateParameter(QStringLiteral("AccountUser"), ftString)->Value = Text(call.m_zhUser);
+    p.CreateParameter(QStringLiteral("PhoneNum"), ftString)->Value = StoredText(call.m_zj);
+    p.CreateParameter(QStringLiteral("Account"), ftString)->Value = StoredText(call.m_zh);
+    p.CreateParameter(QStringLiteral("AccountUser"), ftString)->Value = StoredText(call.m_zhUser);
     p.CreateParameter(QStringLiteral("BAccount"), ftBoolean)->Value = call.m_bZh;
-    p.CreateParameter(QStringLiteral("UserName"), ftString)->Value = Text(call.User.UserName);
-    p.CreateParameter(QStringLiteral("Dept"), ftString)->Value = Text(call.User.Dept);
-    p.CreateParameter(QStringLiteral("AgreeNum"), ftString)->Value = Text(call.User.AgreeNum);
-    p.CreateParameter(QStringLiteral("m_trkNum"), ftString)->Value = Text(call.m_trkNum);
-    p.CreateParameter(QStringLiteral("m_bj"), ftString)->Value = Text(call.m_bj);
-    p.CreateParameter(QStringLiteral("AreaName"), ftString)->Value = Text(call.AreaName);
+    p.CreateParameter(QStringLiteral("UserName"), ftString)->Value = StoredText(call.User.UserName);
+    p.CreateParameter(QStringLiteral("Dept"), ftString)->Value = StoredText(call.User.Dept);
+    p.CreateParameter(QStringLiteral("AgreeNum"), ftString)->Value = StoredText(call.User.AgreeNum);
+    p.CreateParameter(QStringLiteral("m_trkNum"), ftString)->Value = StoredText(call.m_trkNum);
+    p.CreateParameter(QStringLiteral("m_bj"), ftString)->Value = StoredText(call.m_bj);
+    p.CreateParameter(QStringLiteral("AreaName"), ftString)->Value = StoredText(call.AreaName);
     p.CreateParameter(QStringLiteral("startDateTime"), ftDateTime)->Value = call.m_qssj;
-    p.CreateParameter(QStringLiteral("Duration"), ftString)->Value = Text(call.m_strThsc);
-    p.CreateParameter(QStringLiteral("Fxs"), ftString)->Value = Text(call.m_strFxs);
+    p.CreateParameter(QStringLiteral("Duration"), ftString)->Value = StoredText(call.m_strThsc);
+    p.CreateParameter(QStringLiteral("Fxs"), ftString)->Value = StoredText(call.m_strFxs);
     p.CreateParameter(QStringLiteral("callMoney"), ftFloat)->Value = call.m_huafei;
     try {
         conn->Execute(InsertSql(table), &p);

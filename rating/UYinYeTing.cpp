@@ -1,13 +1,14 @@
 #include "rating/UYinYeTing.h"
 
-#include "platform/db/UADODataSet.h"
-#include "platform/db/UDbFormat.h"
-#include "rating/UHdRejects.h"
 #include "core/ULoginUser.h"
 #include "core/UdmConnect.h"
 #include "platform/UqvClock.h"
 #include "platform/UqvCodePage.h"
 #include "platform/UqvRawPrinter.h"
+#include "platform/db/UADODataSet.h"
+#include "platform/db/UDbFormat.h"
+#include "rating/UHdRejects.h"
+#include "rating/URatingDb.h"
 
 namespace {
 
@@ -22,11 +23,6 @@ QString DateTimeText(const QDateTime &t)
 QString MoneyText(double v)
 {
     return dbfmt::FormatFloat(QStringLiteral("######0.00"), v);
-}
-
-QVariant Text(const QString &s)
-{
-    return s.isNull() ? QVariant(QString::fromLatin1("")) : QVariant(s);
 }
 
 int MaxLsh(TADOConnection *conn)
@@ -72,14 +68,14 @@ int StoreYytRecord(TADOConnection *connection, const TRatedHd &call)
     TADOConnection *conn = connection->ForCurrentThread();
     TParameters p;
     p.CreateParameter(QStringLiteral("LSH"), ftInteger);
-    p.CreateParameter(QStringLiteral("CZY"), ftString)->Value = Text(CurrentOperatorName());
-    p.CreateParameter(QStringLiteral("PhoneNum"), ftString)->Value = Text(call.m_zj);
-    p.CreateParameter(QStringLiteral("UserName"), ftString)->Value = Text(call.User.UserName);
-    p.CreateParameter(QStringLiteral("m_bj"), ftString)->Value = Text(call.m_bj);
-    p.CreateParameter(QStringLiteral("callPlace"), ftString)->Value = Text(call.AreaName);
+    p.CreateParameter(QStringLiteral("CZY"), ftString)->Value = ratingdb::StoredText(CurrentOperatorName());
+    p.CreateParameter(QStringLiteral("PhoneNum"), ftString)->Value = ratingdb::StoredText(call.m_zj);
+    p.CreateParameter(QStringLiteral("UserName"), ftString)->Value = ratingdb::StoredText(call.User.UserName);
+    p.CreateParameter(QStringLiteral("m_bj"), ftString)->Value = ratingdb::StoredText(call.m_bj);
+    p.CreateParameter(QStringLiteral("callPlace"), ftString)->Value = ratingdb::StoredText(call.AreaName);
     p.CreateParameter(QStringLiteral("QSSJ"), ftDateTime)->Value = call.m_qssj;
-    p.CreateParameter(QStringLiteral("thsc"), ftString)->Value = Text(call.m_strThsc);
-    p.CreateParameter(QStringLiteral("Fxs"), ftString)->Value = Text(call.m_strFxs);
+    p.CreateParameter(QStringLiteral("thsc"), ftString)->Value = ratingdb::StoredText(call.m_strThsc);
+    p.CreateParameter(QStringLiteral("Fxs"), ftString)->Value = ratingdb::StoredText(call.m_strFxs);
     p.CreateParameter(QStringLiteral("huafei"), ftFloat)->Value = call.m_huafei;
     const QString sql = QStringLiteral(" insert into YinYeTingHD(LSH,CZY,PhoneNum,UserName,callNum,callPlace,"
                                        " startDateTime,Duration,coefficient,callMoney)"

@@ -1,7 +1,8 @@
 // Throughput of the call road: generated call-record lines are parsed (a separator and a fixed-position
 // format), rated by a rating object read from the database and stored into the call tables of an embedded
 // SQLite database that already holds a month's worth of calls. Each phase is timed on the bulk road
-// (TqvHdLineCutter, THuaDan::RateView, TqvHuaDanBulkStore under TqvBulkSettings) and, on a sample of the
+// (TqvHuaDanBulkStore::StoreLines: TqvHdLineCutter, THuaDan::RateView and the bulk statements chunk by
+// chunk, under TqvBulkSettings; also the first two over whole batches) and, on a sample of the
 // same kind of lines in the same run, on the line parser, Rate + RatedCall and the store step
 // (TqvHuaDanStore, batches of 1,000, ordinary settings) for comparison. The same rows are then inserted by
 // bench_rating_plain, a C program on SQLite's own interface, into a copy of the database taken before the
@@ -11,7 +12,7 @@
 // international and mobile prefixes of country-calling-codes.csv and cn-mobile-prefix-carrier.csv, filled
 // up with generated codes), 3,000 tariff codes, 2,000 phone users, 200 coefficient rows.
 //
-//     bench_rating [records=1000000] [batch=100000] [prefill=2000000] [sample=20000]
+//     bench_rating [records=1000000] [batch=100000] [prefill=2000000] [sample=20000] [chunk=2048]
 #include "capture/format/UHdLineParser.h"
 #include "capture/format/UhdgsOfPos.h"
 #include "capture/format/UhdgsOfSep.h"
@@ -295,6 +296,7 @@ int main(int argc, char **argv)
     const int batch = argc > 2 ? QByteArray(argv[2]).toInt() : 100000;
     const qint64 prefill = argc > 3 ? QByteArray(argv[3]).toLongLong() : 2000000;
     const int sample = argc > 4 ? QByteArray(argv[4]).toInt() : 20000;
+    const size_t chunk = argc > 5 ? QByteArray(argv[5]).toULongLong() : TqvHuaDanBulkStore::kChunkLines;
     const int cacheMiB = 256, mmapMiB = 256;
     QTemporaryDir home, user;
     qputenv("VEXO_HOME", home.path().toUtf8());
@@ -335,7 +337,7 @@ int main(int argc, char **argv)
                     kAreaRows, kTariffCodes, kPhoneUsers, kCoefficientRows, setup.nsecsElapsed() / 1e9 - loadSeconds,
                     loadSeconds);
         const QDateTime base = QDateTime(QDate(2024, 3, 1), QTime(0, 0));
-        TqvHdLineCutter sepCutter(sep), posCutter(pos);
+        TqvHdLineCutter sepCutter(sep), posCutter(pos), wholeCutter(sep);
         TqvHuaDanBulkStore bulk(conn);
         std::unique_ptr<TqvBulkSettings> bulkSettings = std::make_unique<TqvBulkSettings>(conn, cacheMiB, mmapMiB);
 
@@ -343,21 +345,12 @@ int main(int argc, char **argv)
         QElapsedTimer fill;
         fill.start();
         std::vector<QString> lines;
-        std::vector<TqvHdView> views;
-        std::vector<TqvRatedRow> rows;
         for (qint64 done = 0; done < prefill;) {
             const int n = static_cast<int>(std::min<qint64>(batch, prefill - done));
             lines.clear();
-            if (rows.size() < static_cast<size_t>(n))
-                rows.resize(static_cast<size_t>(n));
             for (int i = 0; i < n; ++i)
                 lines.push_back(SepLine(MakeCall(rnd, fixture, base.addDays(-31))));
-            TqvHdView v;
-            size_t used = 0;
-            for (const QString &l : lines)
-                if (sepCutter.Cut(l, v) == 0)
-                    rater.RateView(v, rows[used++]);
-            bulk.Store(std::span<const TqvRatedRow>(rows.data(), used));
+            bulk.StoreLines(lines, sepCutter, rater);
             done += n;
         }
         std::printf("prefill: %lld calls stored in %.1f s\n", static_cast<long long>(prefill),
@@ -425,11 +418,17 @@ int main(int argc, char **argv)
             throw Exception(QStringLiteral("cannot write %1").arg(rowsFile));
         QTextStream rowsText(&rowsOut);
 
-        // The bulk road.
+        // The bulk road: StoreLines cuts, rates and binds each chunk of a batch while it is hot, one
+        // transaction per batch. The fixed-position cutter is timed on the same calls' lines in chunks of
+        // the same size (parsing only). For comparison, the steps as they ran before, each over the whole
+        // batch (cut every line, then rate every view), on the same lines, not stored.
         bulkSettings = std::make_unique<TqvBulkSettings>(conn, cacheMiB, mmapMiB);
-        Timer tParseSep, tParsePos, tRate, tStore;
-        qint64 parsed = 0, parsedPos = 0, rated = 0, stored = 0;
+        TqvBulkStepTimes steps;
+        Timer tParsePos, wParseSep, wRate;
+        qint64 parsed = 0, parsedPos = 0, rated = 0, stored = 0, wParsed = 0, wRated = 0;
         std::vector<QString> posLines;
+        std::vector<TqvHdView> views, posViews(chunk);
+        std::vector<TqvRatedRow> rows;
         for (qint64 done = 0; done < total;) {
             const int n = static_cast<int>(std::min<qint64>(batch, total - done));
             lines.clear();
@@ -439,25 +438,35 @@ int main(int argc, char **argv)
                 lines.push_back(SepLine(c));
                 posLines.push_back(PosLine(c));
             }
+            const TqvBulkLines got = bulk.StoreLines(lines, sepCutter, rater, &steps, chunk);
+            parsed += got.Calls;
+            rated += got.Rated;
+            stored += got.Stored;
+            for (const TqvRatedRow &r : bulk.LastRows())
+                WriteRow(rowsText, r);
+            tParsePos.Start();
+            for (size_t at = 0; at < posLines.size(); at += posViews.size()) {
+                const size_t k = std::min(posViews.size(), posLines.size() - at);
+                for (size_t i = 0; i < k; ++i)
+                    if (posCutter.Cut(posLines[at + i], posViews[i]) == 0)
+                        ++parsedPos;
+            }
+            tParsePos.Stop();
+
+            // The whole-batch steps.
             views.assign(static_cast<size_t>(n), TqvHdView());
             std::vector<char> ok(static_cast<size_t>(n), 0);
-            tParseSep.Start();
+            wParseSep.Start();
             for (int i = 0; i < n; ++i)
-                if (sepCutter.Cut(lines[static_cast<size_t>(i)], views[static_cast<size_t>(i)]) == 0) {
+                if (wholeCutter.Cut(lines[static_cast<size_t>(i)], views[static_cast<size_t>(i)]) == 0) {
                     ok[static_cast<size_t>(i)] = 1;
-                    ++parsed;
+                    ++wParsed;
                 }
-            tParseSep.Stop();
-            TqvHdView pv;
-            tParsePos.Start();
-            for (int i = 0; i < n; ++i)
-                if (posCutter.Cut(posLines[static_cast<size_t>(i)], pv) == 0)
-                    ++parsedPos;
-            tParsePos.Stop();
+            wParseSep.Stop();
             if (rows.size() < static_cast<size_t>(n))
                 rows.resize(static_cast<size_t>(n));
             size_t used = 0;
-            tRate.Start();
+            wRate.Start();
             for (int i = 0; i < n; ++i) {
                 if (!ok[static_cast<size_t>(i)])
                     continue;
@@ -467,17 +476,14 @@ int main(int argc, char **argv)
                 } catch (const std::exception &) {
                 }
             }
-            tRate.Stop();
-            rated += static_cast<qint64>(used);
-            const std::span<const TqvRatedRow> batchRows(rows.data(), used);
-            tStore.Start();
-            const std::vector<bool> done1 = bulk.Store(batchRows);
-            tStore.Stop();
-            stored += std::count(done1.begin(), done1.end(), true);
-            for (const TqvRatedRow &r : batchRows)
-                WriteRow(rowsText, r);
+            wRate.Stop();
+            wRated += static_cast<qint64>(used);
             done += n;
         }
+        Timer tParseSep, tRate, tStore;
+        tParseSep.ns = steps.CutNs, tParseSep.cpuNs = steps.CutCpuNs;
+        tRate.ns = steps.RateNs, tRate.cpuNs = steps.RateCpuNs;
+        tStore.ns = steps.StoreNs, tStore.cpuNs = steps.StoreCpuNs;
         bulkSettings.reset();
         rowsText.flush();
         rowsOut.close();
@@ -496,9 +502,9 @@ int main(int argc, char **argv)
 
         auto rate = [](qint64 n, const Timer &t) { return t.Seconds() > 0 ? n / t.Seconds() : 0.0; };
         std::printf("records: %lld generated, %lld parsed, %lld rated, %lld stored (batches of %d, page cache %d MiB, "
-                    "memory map %d MiB); baselines on %d of the same kind\n",
+                    "memory map %d MiB, chunks of %zu lines); baselines on %d of the same kind\n",
                     static_cast<long long>(total), static_cast<long long>(parsed), static_cast<long long>(rated),
-                    static_cast<long long>(stored), batch, cacheMiB, mmapMiB, sample);
+                    static_cast<long long>(stored), batch, cacheMiB, mmapMiB, chunk, sample);
         std::printf("%-34s %14s %14s %8s\n", "phase", "bulk road /s", "baseline /s", "ratio");
         auto line = [&](const char *what, double now, double before) {
             std::printf("%-34s %14.0f %14.0f %8.1f\n", what, now, before, before > 0 ? now / before : 0.0);
@@ -507,18 +513,28 @@ int main(int argc, char **argv)
         line("parsing, fixed-position format", rate(parsedPos, tParsePos), rate(oParsedPos, oParsePos));
         line("rating", rate(rated, tRate), rate(oRated, oRate));
         line("store (bulk vs store step)", rate(stored, tStore), rate(oStored, oStore));
+        line("cut+rate+store (bulk, whole road)",
+             rate(stored, tParseSep) > 0 ? stored / (tParseSep.Seconds() + tRate.Seconds() + tStore.Seconds()) : 0.0,
+             0.0);
+        std::printf("the steps over whole batches (as before), same lines, same run:\n");
+        line("parsing, separator, whole batch", rate(wParsed, wParseSep), rate(parsed, tParseSep));
+        line("rating, whole batch", rate(wRated, wRate), rate(rated, tRate));
         auto cpuRate = [](qint64 n, const Timer &t) { return t.CpuSeconds() > 0 ? n / t.CpuSeconds() : 0.0; };
         std::printf("by the thread's CPU time:\n");
         line("parsing, separator format", cpuRate(parsed, tParseSep), cpuRate(oParsed, oParseSep));
         line("parsing, fixed-position format", cpuRate(parsedPos, tParsePos), cpuRate(oParsedPos, oParsePos));
         line("rating", cpuRate(rated, tRate), cpuRate(oRated, oRate));
         line("store (bulk vs store step)", cpuRate(stored, tStore), cpuRate(oStored, oStore));
+        line("parsing, separator, whole batch", cpuRate(wParsed, wParseSep), cpuRate(parsed, tParseSep));
+        line("rating, whole batch", cpuRate(wRated, wRate), cpuRate(rated, tRate));
         std::printf("plain C program on SQLite:         %14.0f rows/s (%.0f rows in %.2f s)\n",
                     plainSeconds > 0 ? plainRows / plainSeconds : 0.0, plainRows, plainSeconds);
         std::printf("bulk store / plain C program:      %.2f of its rate\n",
                     plainSeconds > 0 ? rate(stored, tStore) / (plainRows / plainSeconds) : 0.0);
         std::printf("lines that went the line parser's road: %lld (separator), %lld (fixed-position)\n",
                     static_cast<long long>(sepCutter.SlowLines()), static_cast<long long>(posCutter.SlowLines()));
+        std::printf(
+            "(in the whole-batch rows the last column is the chunked road's figure; ratio = whole / chunked)\n");
     } catch (const std::exception &e) {
         const Exception *ex = dynamic_cast<const Exception *>(&e);
         std::fprintf(stderr, "bench_rating: %s\n", ex ? qPrintable(ex->Message()) : e.what());

@@ -8,13 +8,13 @@ using qvhdgs::TrimBlanks;
 
 namespace {
 
-struct IntField {
+struct SepIntField {
     const char *name;
     int ThdgsOfSep::*member;
 };
 
 // In the order they are stored, after FieldSeparator.
-const IntField kFields[] = {
+const SepIntField kSepFields[] = {
     {"zjIndex", &ThdgsOfSep::zjIndex},
     {"bjIndex", &ThdgsOfSep::bjIndex},
     {"trkIndex", &ThdgsOfSep::trkIndex},
@@ -67,7 +67,7 @@ bool ThdgsOfSep::SaveToRegistry()
     try {
         TRegistry &r = Registry();
         r.WriteString(QStringLiteral("FieldSeparator"), FieldSeparator);
-        for (const IntField &f : kFields)
+        for (const SepIntField &f : kSepFields)
             r.WriteInteger(QLatin1String(f.name), this->*f.member);
         return true;
     } catch (const Exception &e) {
@@ -83,7 +83,7 @@ void ThdgsOfSep::LoadFromRegistry()
     TRegistry &r = Registry();
     FieldSeparator = r.ValueExists(QStringLiteral("FieldSeparator")) ? r.ReadString(QStringLiteral("FieldSeparator"))
                                                                      : QStringLiteral(",");
-    for (const IntField &f : kFields)
+    for (const SepIntField &f : kSepFields)
         this->*f.member = r.ValueExists(QLatin1String(f.name)) ? r.ReadInteger(QLatin1String(f.name)) : 0;
 }
 
@@ -96,7 +96,7 @@ bool ThdgsOfSep::SaveToLibrary(const QString &section)
     try {
         TIniFile &ini = Library();
         ini.WriteString(section, QStringLiteral("FieldSeparator"), FieldSeparator);
-        for (const IntField &f : kFields)
+        for (const SepIntField &f : kSepFields)
             ini.WriteInteger(section, QLatin1String(f.name), this->*f.member);
         return true;
     } catch (const Exception &e) {
@@ -114,7 +114,7 @@ bool ThdgsOfSep::LoadFromLibrary(const QString &section)
     try {
         TIniFile &ini = Library();
         FieldSeparator = ini.ReadString(section, QStringLiteral("FieldSeparator"), QStringLiteral(","));
-        for (const IntField &f : kFields)
+        for (const SepIntField &f : kSepFields)
             this->*f.member = ini.ReadInteger(section, QLatin1String(f.name), 0);
         return true;
     } catch (const Exception &e) {
@@ -130,7 +130,7 @@ QString ThdgsOfSep::Validate() const
         e = qvhdgs::CheckRange("HdFieldExtractStyle", HdFieldExtractStyle, hesBySeparator, hesBySeparator);
     if (e.isEmpty())
         e = qvhdgs::CheckText("FieldSeparator", FieldSeparator, 16, false);
-    for (const IntField &f : kFields) {
+    for (const SepIntField &f : kSepFields) {
         if (!e.isEmpty())
             break;
         const QLatin1String name(f.name);

@@ -337,3 +337,31 @@ TEST_P(DbPhoneUsers, CallTableColumnsAndQueryFields)
 }
 
 VEXO_RATING_DB_SUITE(DbPhoneUsers);
+
+// An account code saved into a row, read back by the rating tables' loader and bound as parameters:
+// texts trimmed each way.
+TEST_P(DbPhoneUsers, AccountCodesSaveLoadAndBindFromTheirColumns)
+{
+    TADOQuery q(dmConnect->ADOConnection.get());
+    q.SQL.SetText("select * from tel_zhanghao");
+    q.Open();
+    q.Append();
+    TPhoneAccount saved;
+    saved.Account = " 4321 ";
+    saved.AccountUser = QStringLiteral(" 李四 ");
+    saved.SaveToDataSet(&q);
+    q.Post();
+    q.Close();
+
+    const TRatingTables t = LoadRatingTables();
+    ASSERT_EQ(t.Accounts.size(), 1u);
+    EXPECT_EQ(t.Accounts[0].Account, "4321");
+    EXPECT_EQ(t.Accounts[0].AccountUser, QStringLiteral("李四"));
+
+    TqvSqlParams p;
+    saved.Bind(p);
+    EXPECT_EQ(g_SqlFunc->QueryInt("select count(*) from tel_zhanghao where Account = :Account and AccountUser = "
+                                  ":AccountUser",
+                                  p),
+              1);
+}

@@ -3,7 +3,9 @@
 #include "tests/rating/RatingCases.h"
 #include "tests/rating/TestRatingDbFixture.h"
 
+#include "capture/format/UhdgsOfSep.h"
 #include "platform/db/UqvBulkInsert.h"
+#include "rating/UHdRejects.h"
 #include "rating/UHuaDanBulkStore.h"
 
 using namespace ratingtest;
@@ -97,6 +99,80 @@ TEST_P(DbRatingBulkStore, MonthlyJobsAreQueuedAfterTheCommit)
     EXPECT_EQ(TqvHuaDanBulkStore().Store(rows), std::vector<bool>({true}));
     ASSERT_EQ(jobs.size(), 1u);
     EXPECT_EQ(jobs[0], std::make_pair(t.Users[0].PhoneNum, 202501));
+}
+
+// StoreLines (cut, rate and bind chunk by chunk in one transaction) against each line cut, rated with
+// RateView and the rows stored with Store, for chunks of one line, a few lines and the whole batch; with a
+// line that is no record, a call that cannot be rated (rejected once per run) and, in the second batch, a
+// business-hall phone's call (the whole batch then goes the store step's road).
+TEST_P(DbRatingBulkStore, StoreLinesStoresWhatCutRateAndStoreStore)
+{
+    InsertTables(FixtureTables());
+    ThdgsOfSep sep;
+    sep.FieldSeparator = QStringLiteral(",");
+    sep.zjIndex = 1, sep.bjIndex = 2, sep.trkIndex = 3, sep.qsDateTimeIndex = 4, sep.zzDateTimeIndex = 5;
+    sep.durationIndex = 6;
+    auto line = [](const QString &caller, const QString &called, const QString &start, qint64 seconds) {
+        const QDateTime at = At(start);
+        return caller + QLatin1Char(',') + called + QStringLiteral(",01,") + at.toString("yyyy-MM-dd HH:mm:ss") +
+               QLatin1Char(',') + at.addSecs(seconds).toString("yyyy-MM-dd HH:mm:ss") + QLatin1Char(',') +
+               QString::number(seconds) + QLatin1Char(',');
+    };
+    std::vector<QString> plain;
+    for (const RateCase &c : kCases)
+        if (c.callType == 0 && c.billed)
+            plain.push_back(line(c.caller, c.called, c.start, c.seconds));
+    plain.insert(plain.begin() + 3, QStringLiteral("8001"));                                 // no record
+    plain.insert(plain.begin() + 5, line("8001", "03101234567", "2024-03-04 10:00:00", 60)); // not rated
+    plain.push_back(line("8200", "01062345678", "2024-03-05 10:00:00", 30));
+    std::vector<QString> withHall = plain;
+    withHall.insert(withHall.begin() + 7, line("8100", "01062345678", "2024-03-04 11:00:00", 90));
+
+    SetYueTongJiJobSink([](const TPhoneUser &, int, int) {});
+    TPBXHuaDan rater;
+    for (const std::vector<QString> *lines : {&plain, &withHall}) {
+        TqvHdLineCutter cutter(sep);
+        std::vector<TqvRatedRow> rows;
+        qint64 calls = 0;
+        for (const QString &l : *lines) {
+            TqvHdView v;
+            if (cutter.Cut(l, v) != 0)
+                continue;
+            ++calls;
+            rows.emplace_back();
+            try {
+                rater.RateView(v, rows.back());
+            } catch (const Exception &) {
+                rows.pop_back();
+            }
+        }
+        ASSERT_EQ(calls, static_cast<qint64>(lines->size()) - 1);
+        ASSERT_EQ(rows.size(), lines->size() - 2);
+        DeleteAll();
+        TqvHuaDanBulkStore().Store(rows);
+        const QStringList expected = AllRows();
+        ASSERT_EQ(expected.size(), static_cast<qsizetype>(rows.size()));
+        for (const size_t chunk : {size_t(1), size_t(3), TqvHuaDanBulkStore::kChunkLines}) {
+            SCOPED_TRACE(testing::Message() << "chunk " << chunk << ", " << lines->size() << " lines");
+            DeleteAll();
+            const qsizetype rejectedBefore = ReadRejectedHd().size();
+            TqvBulkSettings bulk(dmConnect->ADOConnection.get());
+            TqvHuaDanBulkStore store;
+            TqvBulkStepTimes times;
+            const TqvBulkLines got = store.StoreLines(*lines, cutter, rater, &times, chunk);
+            EXPECT_EQ(got.Lines, static_cast<qint64>(lines->size()));
+            EXPECT_EQ(got.Calls, calls);
+            EXPECT_EQ(got.Rated, static_cast<qint64>(rows.size()));
+            EXPECT_EQ(got.Stored, static_cast<qint64>(rows.size()));
+            EXPECT_EQ(store.LastRows().size(), rows.size());
+            EXPECT_EQ(AllRows(), expected);
+            const QList<TRejectedHd> rejected = ReadRejectedHd();
+            ASSERT_EQ(rejected.size(), rejectedBefore + 1);
+            EXPECT_EQ(rejected.last().Stage, QStringLiteral("rate"));
+            EXPECT_EQ(rejected.last().Record.m_bj, QStringLiteral("03101234567"));
+            EXPECT_GT(times.CutNs + times.RateNs + times.StoreNs, 0);
+        }
+    }
 }
 
 VEXO_RATING_DB_SUITE(DbRatingBulkStore);

@@ -110,7 +110,7 @@ protected:
             InsertUser(u);
         for (const TPhoneAccount &a : t.Accounts) {
             TqvSqlParams p;
-            p.Add("Account", a.Account).Add("AccountUser", a.AccountUser);
+            a.Bind(p);
             Exec("insert into tel_zhanghao (Account, AccountUser) values (:Account, :AccountUser)", p);
         }
     }

@@ -53,6 +53,12 @@ private:
     ResourceFolder m_resources;
 };
 
+// A local date-time.
+inline QDateTime At(int y, int mo, int d, int h, int mi, int s)
+{
+    return QDateTime(QDate(y, mo, d), QTime(h, mi, s));
+}
+
 inline QString FormatKey()
 {
     return QString::fromLatin1(kHdgsKeyPath);

@@ -61,11 +61,6 @@ void SetSiemens(ThdgsOfPos &p)
     p.infoIdFrom = 75, p.infoIdTo = 76;
 }
 
-QDateTime At(int y, int mo, int d, int h, int mi, int s)
-{
-    return QDateTime(QDate(y, mo, d), QTime(h, mi, s));
-}
-
 class PosFormat : public ::testing::Test {
 protected:
     Folders folders;

@@ -5,11 +5,6 @@ using namespace formattest;
 
 namespace {
 
-QDateTime At(int y, int mo, int d, int h, int mi, int s)
-{
-    return QDateTime(QDate(y, mo, d), QTime(h, mi, s));
-}
-
 class SepFormat : public ::testing::Test {
 protected:
     Folders folders;
