@@ -71,24 +71,6 @@ set(VEXO_UNITY_ALONE
   reports/UpZhuSuTongZhiDan.cpp
   reports/UpfrmTuanDuiDengJiJiLu.cpp
   reports/UpfrmTuanDuiJieZhangJiLu.cpp
-  frontdesk/URoomHintMgr.cpp
-  frontdesk/forms/UfrmFangTaiColor.cpp
-  frontdesk/forms/UfrmKeFangSheZhi.cpp
-  frontdesk/forms/UfrmLvKeXinXi.cpp
-  frontdesk/forms/UfrmTurnToTuanDui.cpp
-  frontdesk/forms/UfrmXiuGaiLvKeXinXi.cpp
-  frontdesk/forms/UfrmYuDingInfo.cpp
-  frontdesk/forms/Ufrmfindguest.cpp
-  frontdesk/forms/UqvFangTaiStatusBarMgr.cpp
-  cashier/forms/UfrmAddYaJinJilu.cpp
-  cashier/forms/UfrmAgreeRewardAudit.cpp
-  cashier/forms/UfrmJieZhang.cpp
-  cashier/forms/UfrmJzChaXun.cpp
-  cashier/forms/UfrmJzStyleSet.cpp
-  cashier/forms/UfrmLvKeXiaoFei.cpp
-  cashier/forms/UfrmRewardAudit.cpp
-  cashier/forms/UfrmTeamJzQuery.cpp
-  cashier/forms/UfrmYaJinStyle.cpp
   tests/platform/TestRegistry.cpp
   tests/ui/TestGradientPanel.cpp
   tests/ui/TestTrayIcon.cpp
@@ -114,14 +96,4 @@ set(VEXO_UNITY_ALONE
   tests/reports/TestGuiPreview.cpp
   tests/reports/TestGuiRichEdit.cpp
   tests/reports/TestPaperMgr.cpp
-  tests/frontdesk/TestDbFindGuest.cpp
-  tests/frontdesk/TestDbGuestInfo.cpp
-  tests/frontdesk/TestDbIdentityWindow.cpp
-  tests/frontdesk/TestDbMemo.cpp
-  tests/frontdesk/TestDbPhotoWindow.cpp
-  tests/frontdesk/TestDbPicker.cpp
-  tests/frontdesk/TestDbReception.cpp
-  tests/frontdesk/TestDbReservationWindows.cpp
-  tests/frontdesk/TestDbSettingsWindow.cpp
-  tests/frontdesk/TestRoomStateWindows.cpp
 )

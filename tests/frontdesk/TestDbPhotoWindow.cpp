@@ -8,6 +8,7 @@
 #include "frontdesk/forms/UfrmGuestHint.h"
 #include "frontdesk/forms/Ufrmlvkephoto.h"
 #include "tests/frontdesk/ScanTestSupport.h"
+#include "tests/frontdesk/WindowGrab.h"
 #include "tests/hotel/StayDbFixture.h"
 #include "ui/Uimageview.h"
 
@@ -17,17 +18,6 @@
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QToolButton>
-
-namespace {
-void Grab(QWidget *w, const char *name)
-{
-    const QString dir = qEnvironmentVariable("VEXO_GRAB_DIR");
-    if (dir.isEmpty())
-        return;
-    QCoreApplication::processEvents();
-    w->grab().save(QDir(dir).filePath(QString::fromLatin1(name) + QStringLiteral(".png")));
-}
-} // namespace
 
 class PhotoWindow : public StayDbTest {
 protected:
@@ -90,7 +80,7 @@ TEST_P(PhotoWindow, AScanIsStoredWithTheStayAndShownAgain)
     w->ImageView->SetZoom(100);
     w->EditQuality->setText(QStringLiteral("90"));
     EXPECT_EQ(w->UpDownQuality->value(), 90);
-    Grab(w, "LvKePhoto_scanned");
+    GrabWindow(w, "LvKePhoto_scanned");
     w->tbnSaveToDB->click();
     EXPECT_FALSE(w->tbnSaveToDB->isEnabled());
     EXPECT_EQ(Int("select count(*) from LvKePhoto where djlsh = 21"), 1);
@@ -138,7 +128,7 @@ TEST_P(PhotoWindow, ZoomEditsApplyZoomAndViewOnlyMode)
     EXPECT_FALSE(v->tbnCutOut->isEnabled());
     EXPECT_FALSE(v->tbnOpenPhotoFile->isEnabled());
     EXPECT_TRUE(v->tbnSaveToFile->isEnabled());
-    Grab(v, "LvKePhoto_viewonly");
+    GrabWindow(v, "LvKePhoto_viewonly");
 
     // The picture's pop-up menu offers the tool bar's buttons as they stand, each time it opens.
     for (int round = 0; round < 2; ++round) {
