@@ -7,6 +7,7 @@
 #include "frontdesk/forms/UfrmGuestHint.h"
 #include "frontdesk/forms/UfrmRoomHint.h"
 #include "hotel/forms/UHotelWindowLinks.h"
+#include "tests/frontdesk/LinksScope.h"
 #include "tests/frontdesk/WindowGrab.h"
 #include "tests/hotel/StayDbFixture.h"
 
@@ -305,6 +306,7 @@ TEST_P(GuestInfo, DockedPanelIsOneOfItsOwnAndGoesWithItsHandle)
     };
 
     const THotelWindowLinks saved = HotelWindowLinks();
+    TLinksScope keep; // the links installed here go again at the end
     TqvSubsystemLinks links;
     InstallFrontDeskLinks(links);
     ASSERT_TRUE(HotelWindowLinks().CreateCheckedOutHintPanel);

@@ -7,6 +7,7 @@
 #include "frontdesk/forms/UFrontDeskOpeners.h"
 #include "frontdesk/forms/Ufrmreadidentity.h"
 #include "tests/frontdesk/IdentityTestSupport.h"
+#include "tests/frontdesk/LinksScope.h"
 #include "tests/frontdesk/WindowGrab.h"
 #include "tests/hotel/StayDbFixture.h"
 
@@ -119,6 +120,7 @@ TEST_P(IdentityWindow, DockedItHidesCloseAndNotifiesItsHost)
 {
     TRoomOption stay = SeedStay();
     idtest::CardReaderScope card;
+    TLinksScope keep; // the links installed here go again at the end
     TqvSubsystemLinks links;
     InstallFrontDeskLinks(links);
     ASSERT_TRUE(FrontDeskOpeners().CreateReadIdentity);

@@ -7,6 +7,7 @@
 #include "frontdesk/forms/UFrontDeskOpeners.h"
 #include "frontdesk/forms/UfrmGuestHint.h"
 #include "frontdesk/forms/Ufrmlvkephoto.h"
+#include "tests/frontdesk/LinksScope.h"
 #include "tests/frontdesk/ScanTestSupport.h"
 #include "tests/frontdesk/WindowGrab.h"
 #include "tests/hotel/StayDbFixture.h"
@@ -45,6 +46,7 @@ TEST_P(PhotoWindow, AScanIsStoredWithTheStayAndShownAgain)
 {
     scantest::SaneTestBackend backend;
     TRoomOption stay = SeedStay();
+    TLinksScope keep; // the links installed here go again at the end
     TqvSubsystemLinks links;
     InstallFrontDeskLinks(links);
     ASSERT_TRUE(FrontDeskOpeners().ShowFrmLvKePhoto);
