@@ -15,7 +15,6 @@ TGuestHintRow Row(const char16_t *label, const QString &value, bool money = fals
 {
     return TGuestHintRow{QString::fromUtf16(label), value, money, false};
 }
-const QString kTeamShared = QStringLiteral("团队统一计算");
 QString KindName(int kind)
 {
     return kind >= 0 && kind < 3 ? g_GuestKindDesc[kind] : QString();
@@ -58,7 +57,7 @@ QList<TGuestHintRow> BuildInHouseGuestRows(TRoomOption &stay, const QDateTime &q
         Row(u"换房费", GuestHintMoney(stay.hfFei), true),
         Row(u"其它消费", GuestHintMoney(stay.qtFei), true),
         Row(u"消费合计", GuestHintMoney(stay.jzMoney), true),
-        Row(u"旅客押金", stay.Tuandui_id > 0 ? kTeamShared : GuestHintMoney(stay.YaJin), true),
+        Row(u"旅客押金", stay.Tuandui_id > 0 ? TeamSharedMoneyText() : GuestHintMoney(stay.YaJin), true),
         Row(u"备注", g.strMemo),
         Row(u"旅客证件", QString()),
     };
@@ -98,8 +97,8 @@ QList<TGuestHintRow> BuildCheckedOutGuestRows(TRoomOption &stay)
         Row(u"换房费", GuestHintMoney(stay.hfFei), true),
         Row(u"其它消费", GuestHintMoney(stay.qtFei), true),
         Row(u"结帐金额", GuestHintMoney(stay.jzMoney), true),
-        Row(u"旅客押金", team ? kTeamShared : GuestHintMoney(stay.YaJin), true),
-        Row(u"应补金额", team ? kTeamShared : GuestHintMoney(stay.YingBu), true),
+        Row(u"旅客押金", team ? TeamSharedMoneyText() : GuestHintMoney(stay.YaJin), true),
+        Row(u"应补金额", team ? TeamSharedMoneyText() : GuestHintMoney(stay.YingBu), true),
         Row(u"备注", g.strMemo),
         Row(u"旅客证件", QString()),
     };

@@ -18,6 +18,11 @@ struct TGuestHintRow {
 
 // The money picture of the 23-row grids.
 QString GuestHintMoney(double value);
+// The deposit and balance of a team's room: the team settles them as one.
+inline QString TeamSharedMoneyText()
+{
+    return QStringLiteral("团队统一计算");
+}
 // zsDays as its shortest decimal text followed by " 天", or " 小时" for an hourly stay.
 QString GuestHintDays(const TRoomOption &stay);
 

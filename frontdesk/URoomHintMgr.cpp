@@ -3,6 +3,7 @@
 #include "core/UdmConnect.h"
 #include "core/Uqvcommonfunc.h"
 #include "core/Uqvsqlfunc.h"
+#include "frontdesk/UGuestHintRows.h"
 #include "hotel/UAgreeReward.h"
 #include "hotel/UFuKuanJiLu.h"
 #include "hotel/UHotelEnums.h"
@@ -25,7 +26,6 @@ const QColor kNavy(0, 0, 128);
 const QColor kRed(255, 0, 0);
 const QString kDetailMoney = QStringLiteral("￥###,###,###,##0.00");
 const QString kSumMoney = QStringLiteral("￥##,###,###,##0.00");
-const QString kTeamShared = QStringLiteral("团队统一计算");
 
 QString Num(qint64 v)
 {
@@ -373,11 +373,12 @@ void TZzRoomHintMgr::BuildHint(QTextDocument *document)
                          {HintMoneyText(kSumMoney, Stay.hfFei), HintMoneyText(kSumMoney, Stay.qtFei)}),
                kNavy);
     AppendLine(GbkFormat(QStringLiteral("消费合计:%20s"), {HintMoneyText(kSumMoney, Stay.jzMoney)}), kNavy);
-    AppendLine(GbkFormat(QStringLiteral("押    金:%20s"), {team ? kTeamShared : HintMoneyText(kSumMoney, Stay.YaJin)}),
+    AppendLine(GbkFormat(QStringLiteral("押    金:%20s"),
+                         {team ? TeamSharedMoneyText() : HintMoneyText(kSumMoney, Stay.YaJin)}),
                kNavy);
-    AppendLine(
-        GbkFormat(QStringLiteral("剩余押金:%20s"), {team ? kTeamShared : HintMoneyText(kSumMoney, Stay.LeftYaJin)}),
-        kNavy);
+    AppendLine(GbkFormat(QStringLiteral("剩余押金:%20s"),
+                         {team ? TeamSharedMoneyText() : HintMoneyText(kSumMoney, Stay.LeftYaJin)}),
+               kNavy);
     AppendBlankLines(2);
     AppendHeading(QStringLiteral("旅客其它消费明细记录"));
     AppendConsumptionList();

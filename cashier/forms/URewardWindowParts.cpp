@@ -2,6 +2,11 @@
 
 #include "core/Uqvprompt.h"
 #include "core/Uqvsqlfunc.h"
+#include "hotel/UHotelEnums.h"
+#include "hotel/URoomOption.h"
+#include "hotel/UTuanDuiInfo.h"
+#include "hotel/forms/UHotelWindowLinks.h"
+#include "platform/db/UADODataSet.h"
 
 #include <QListWidget>
 #include <QWidget>
@@ -75,6 +80,37 @@ bool RefuseAudited(int state, const QString &stateName, const QString &refusal)
         return false;
     QvTell(QStringLiteral("当前审核状态为:") + stateName + refusal);
     return true;
+}
+
+QString SalesRewardStateName(int state)
+{
+    return state >= 0 && state <= 3 ? g_SalesRewardStatDesc[state] : QStringLiteral("未知状态");
+}
+
+QString PointsText(int value)
+{
+    return QString::number(value) + QStringLiteral("点");
+}
+
+void ReopenAuditList(TADOQuery *list, const TSQLOption &option)
+{
+    list->Close();
+    list->SQL.SetText(option.SQL);
+    option.BindTo(&list->Parameters);
+    list->Open();
+}
+
+void ShowTeamApplicationHint(const TRoomOption &stay, const QPoint &at)
+{
+    if (TeamExists(stay.Tuandui_id)) {
+        if (!HotelWindowLinks().ShowTeamHint)
+            return HotelWindowNotAvailable(QStringLiteral("团队信息"));
+        HotelWindowLinks().ShowTeamHint(stay, true, at);
+    } else {
+        if (!HotelWindowLinks().ShowCheckedOutHint)
+            return HotelWindowNotAvailable(QStringLiteral("团队信息"));
+        HotelWindowLinks().ShowCheckedOutHint(stay, 1, at);
+    }
 }
 
 void PreviewHidden(QWidget *window, const std::function<void()> &preview)

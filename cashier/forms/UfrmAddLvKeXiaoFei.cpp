@@ -1,6 +1,7 @@
 #include "cashier/forms/UfrmAddLvKeXiaoFei.h"
 
 #include "cashier/UqvMoneyInput.h"
+#include "cashier/forms/UCashierFormParts.h"
 #include "cashier/forms/ui_UfrmAddLvKeXiaoFei.h"
 #include "core/UForbidSymbol.h"
 #include "core/UReservedMgr.h"
@@ -18,7 +19,6 @@
 
 namespace {
 const QString kLabelMoney = QStringLiteral("￥###,###,###,###,##0.00");
-const QString kMoney = QStringLiteral("￥###,###,###,##0.00");
 
 TSelectWareFunc &WarePicker()
 {
@@ -210,11 +210,11 @@ void TfrmAddLvKeXiaoFei::BitBtnOKClick()
             QStringLiteral("确认加入下列消费吗？                \n\n\n") +
             QStringLiteral("消费名称: %1\r\n\r\n").arg(m_item.xfMingCheng) +
             QStringLiteral("计量单位: %1\r\n\r\n").arg(m_item.UnitName) +
-            QStringLiteral("    单价: %1\r\n\r\n").arg(dbfmt::FormatFloat(kMoney, m_item.UnitPrice)) +
+            QStringLiteral("    单价: %1\r\n\r\n").arg(dbfmt::FormatFloat(kMoneyPicture, m_item.UnitPrice)) +
             QStringLiteral("    数量: %1\r\n\r\n").arg(m_item.UnitCount) +
-            QStringLiteral("消费金额: %1\r\n\r\n").arg(dbfmt::FormatFloat(kMoney, m_item.xfMoney)) +
+            QStringLiteral("消费金额: %1\r\n\r\n").arg(dbfmt::FormatFloat(kMoneyPicture, m_item.xfMoney)) +
             QStringLiteral("消费日期: %1\r\n\r\n").arg(m_item.xfDate.date().toString(QStringLiteral("yyyy-MM-dd"))) +
-            QStringLiteral("单位成本: %1\r\n\r\n").arg(dbfmt::FormatFloat(kMoney, m_item.UnitCost)) +
+            QStringLiteral("单位成本: %1\r\n\r\n").arg(dbfmt::FormatFloat(kMoneyPicture, m_item.UnitCost)) +
             QStringLiteral("营业税率: %1\r\n\r\n").arg(QString::number(m_item.TaxRate, 'f', 2) + QLatin1Char('%'));
         if (QvAsk(text, TqvMsgButtons::YesNo, TqvMsgIcon::Question))
             accept();

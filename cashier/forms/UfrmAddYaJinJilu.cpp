@@ -1,6 +1,7 @@
 #include "cashier/forms/UfrmAddYaJinJilu.h"
 
 #include "cashier/UqvMoneyInput.h"
+#include "cashier/forms/UCashierFormParts.h"
 #include "cashier/forms/UfrmYaJinStyle.h"
 #include "cashier/forms/ui_UfrmAddYaJinJilu.h"
 #include "core/ULoginUser.h"
@@ -21,7 +22,6 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString kMoney = QStringLiteral("￥###,###,###,##0.00");
 
 // The amount in the workstation's money picture: symbol, blank, groups and two decimals.
 QString LocaleMoney(double value)
@@ -152,9 +152,10 @@ void TfrmAddYaJinJilu::btnOkClick()
         if (style->YaJinOpMode == 1 && amount.Value > 0)
             throw Exception(QStringLiteral("押金方式：\"%1\" 必须输入负数,如果押金方式设置有误，请和管理人员联系.")
                                 .arg(style->PayStyle));
-        const QString question = QStringLiteral("押金金额：%1\r\n\r\n").arg(dbfmt::FormatFloat(kMoney, amount.Value)) +
-                                 QStringLiteral("押金方式：\"%1\"\r\n\r\n").arg(ComboYaJinPayStyle->currentText()) +
-                                 QStringLiteral("确认追加该笔押金吗？");
+        const QString question =
+            QStringLiteral("押金金额：%1\r\n\r\n").arg(dbfmt::FormatFloat(kMoneyPicture, amount.Value)) +
+            QStringLiteral("押金方式：\"%1\"\r\n\r\n").arg(ComboYaJinPayStyle->currentText()) +
+            QStringLiteral("确认追加该笔押金吗？");
         if (!QvAsk(question, TqvMsgButtons::OkCancel, TqvMsgIcon::Question))
             return;
         const QString sql = GetYaJinJiLuInsertSql();

@@ -1,5 +1,6 @@
 #include "cashier/forms/UfrmAgreePointsInfo.h"
 
+#include "cashier/forms/URewardWindowParts.h"
 #include "cashier/forms/ui_UfrmAgreePointsInfo.h"
 #include "core/Uqvprompt.h"
 #include "core/Uqvsqlfunc.h"
@@ -17,11 +18,6 @@
 
 namespace {
 QPointer<TfrmAgreePointsInfo> frmAgreePointsInfo;
-
-QString Points(int value)
-{
-    return QString::number(value) + QStringLiteral("点");
-}
 
 // The consumption detail of the member's checked-out stays. A modal owner is hidden meanwhile, and the
 // points window too; both show again afterwards, also when the report fails.
@@ -102,11 +98,11 @@ void TfrmAgreePointsInfo::FillValues()
         return;
     m_reward->CalcPoints();
     ui->LabelTitle->setText(m_reward->JDDX + QStringLiteral("的积分信息"));
-    lblTotalPoints->setText(Points(m_reward->TotalPoints));
-    lblAuditedReturnPoints->setText(Points(m_reward->ApprovedPoints));
-    lblNotAuditedReturnPoints->setText(Points(m_reward->PendingPoints));
+    lblTotalPoints->setText(rewardwin::PointsText(m_reward->TotalPoints));
+    lblAuditedReturnPoints->setText(rewardwin::PointsText(m_reward->ApprovedPoints));
+    lblNotAuditedReturnPoints->setText(rewardwin::PointsText(m_reward->PendingPoints));
     // The points still available, as the rebate dialogs count them: waiting applications are spoken for.
-    lblLeftPoints->setText(Points(m_reward->AvailablePoints));
+    lblLeftPoints->setText(rewardwin::PointsText(m_reward->AvailablePoints));
 }
 
 void TfrmAgreePointsInfo::PreviewMemberHistory()

@@ -40,11 +40,6 @@
 
 namespace {
 QPointer<TfrmAgreeRewardAudit> frmAgreeRewardAudit;
-
-QString Points(int value)
-{
-    return QString::number(value) + QStringLiteral("点");
-}
 } // namespace
 
 TfrmAgreeRewardAudit::TfrmAgreeRewardAudit(QWidget *owner)
@@ -179,19 +174,13 @@ void TfrmAgreeRewardAudit::BuildFilter()
 void TfrmAgreeRewardAudit::tbnQueryClick()
 {
     BuildFilter();
-    adoAgreeReward->Close();
-    adoAgreeReward->SQL.SetText(SqlOption.SQL);
-    SqlOption.BindTo(&adoAgreeReward->Parameters);
-    adoAgreeReward->Open();
+    rewardwin::ReopenAuditList(adoAgreeReward.get(), SqlOption);
     ui->PanelButton->setTitle(AgreeCustomer.JDDX + QStringLiteral("的返点记录"));
 }
 
 int TfrmAgreeRewardAudit::LoadCurrent()
 {
-    if (IsDataSetEmpty(adoAgreeReward.get()))
-        return 0;
-    AgreeReward.LoadFromDataSet(adoAgreeReward.get());
-    return adoAgreeReward->FieldByName(QStringLiteral("Id"))->AsInteger();
+    return rewardwin::LoadCurrentApplication(adoAgreeReward.get(), AgreeReward);
 }
 
 void TfrmAgreeRewardAudit::tbnAuditClick()
@@ -218,15 +207,9 @@ void TfrmAgreeRewardAudit::tbnAuditClick()
     TfrmAgreeRewardAuditStateSet dialog(this, AgreeReward);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    try {
-        // Stored only when nobody audited it meanwhile and the operator may audit.
-        AuditAgreeReward(id, loaded, AgreeReward);
-    } catch (const Exception &) {
-        AgreeReward = loaded;
-        RefreshDataSet(adoAgreeReward.get());
-        throw;
-    }
-    RefreshDataSet(adoAgreeReward.get());
+    // Stored only when nobody audited it meanwhile and the operator may audit.
+    rewardwin::StoreAudit(adoAgreeReward.get(), AgreeReward, loaded,
+                          [&] { AuditAgreeReward(id, loaded, AgreeReward); });
 }
 
 void TfrmAgreeRewardAudit::btnSelectAgreeClick()
@@ -260,16 +243,7 @@ void TfrmAgreeRewardAudit::tbnZhuSuInfoClick()
         return;
     TRoomOption stay;
     stay.AssignAgreeReward(AgreeReward);
-    const QPoint at = BelowLeft(tbnZhuSuInfo);
-    if (TeamExists(AgreeReward.Tuandui_id)) {
-        if (!HotelWindowLinks().ShowTeamHint)
-            return HotelWindowNotAvailable(QStringLiteral("团队信息"));
-        HotelWindowLinks().ShowTeamHint(stay, true, at);
-    } else {
-        if (!HotelWindowLinks().ShowCheckedOutHint)
-            return HotelWindowNotAvailable(QStringLiteral("团队信息"));
-        HotelWindowLinks().ShowCheckedOutHint(stay, 1, at);
-    }
+    rewardwin::ShowTeamApplicationHint(stay, BelowLeft(tbnZhuSuInfo));
 }
 
 void TfrmAgreeRewardAudit::tbnPrnApplyClick()
@@ -372,11 +346,11 @@ TfrmAgreeRewardAuditStateSet::TfrmAgreeRewardAuditStateSet(QWidget *owner, TAgre
     FillStateList(ListBoxAuditState, g_AgreeAuditStateDesc, m_copy.AuditState);
     Memo->setPlainText(m_copy.strMemo);
     m_copy.CalcPoints();
-    lblTotalPoints->setText(Points(m_copy.TotalPoints));
-    lblAuditedReturnPoints->setText(Points(m_copy.ApprovedPoints));
-    lblNotAuditedReturnPoints->setText(Points(m_copy.PendingPoints));
-    lblLeftPoints->setText(Points(m_copy.AvailablePoints));
-    lblReturnPoints->setText(Points(m_copy.ReturnPoints));
+    lblTotalPoints->setText(rewardwin::PointsText(m_copy.TotalPoints));
+    lblAuditedReturnPoints->setText(rewardwin::PointsText(m_copy.ApprovedPoints));
+    lblNotAuditedReturnPoints->setText(rewardwin::PointsText(m_copy.PendingPoints));
+    lblLeftPoints->setText(rewardwin::PointsText(m_copy.AvailablePoints));
+    lblReturnPoints->setText(rewardwin::PointsText(m_copy.ReturnPoints));
     lblAgreeReward->setText(dbfmt::FormatFloat(QStringLiteral("￥###,###,###,##0.00"), m_copy.AgreeReward));
     lblRewardStyle->setText(RewardStyleName(m_copy.RewardStyle));
     connect(btnOk, &QPushButton::clicked, this, [this] { Guarded([this] { btnOkClick(); }); });

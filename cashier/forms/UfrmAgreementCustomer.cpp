@@ -1,5 +1,6 @@
 #include "cashier/forms/UfrmAgreementCustomer.h"
 
+#include "cashier/forms/UCashierFormParts.h"
 #include "cashier/forms/UMemberLists.h"
 #include "cashier/forms/UfrmAgreePointsInfo.h"
 #include "cashier/forms/UfrmSalesMan.h"
@@ -25,11 +26,6 @@
 namespace {
 
 QPointer<TfrmAgreementCustomer> frmAgreementCustomer;
-
-bool Editing(TDataSet *q)
-{
-    return q && (q->State() == dsEdit || q->State() == dsInsert);
-}
 
 const std::pair<const char *, int> kCustomerColumns[] = {
     {"AgreementCode", 100}, {"JDDX", 160},     {"SalesMan", 80}, {"jddxPhone", 100}, {"jddxEmail", 120},
@@ -81,7 +77,7 @@ TfrmAgreementCustomer::TfrmAgreementCustomer(QWidget *owner, bool asMdiChild)
     tbAgreeRoomPrice->AfterOpen = [](TDataSet *ds) { SetAgreeRoomPriceCaptions(ds); };
     auto priceGuard = [this](TDataSet *) {
         TDataSet *customers = tbAgreementCustomer.get();
-        if (Editing(customers))
+        if (DataSetEditing(customers))
             customers->Post();
         if (!customers->Active() || customers->IsEmpty())
             throw Exception(QStringLiteral("请先设置会员.协议客户"));
@@ -165,7 +161,7 @@ TfrmAgreementCustomer::~TfrmAgreementCustomer()
     DBMemo1->SetDataSource(nullptr);
     for (TDataSet *ds :
          {static_cast<TDataSet *>(tbAgreeRoomPrice.get()), static_cast<TDataSet *>(tbAgreementCustomer.get())}) {
-        if (Editing(ds)) {
+        if (DataSetEditing(ds)) {
             try {
                 ds->Post();
             } catch (const Exception &) {
@@ -241,7 +237,7 @@ void TfrmAgreementCustomer::tbnAddClick()
 
 bool TfrmAgreementCustomer::tbnApplyClick()
 {
-    if (!Editing(tbAgreementCustomer.get()))
+    if (!DataSetEditing(tbAgreementCustomer.get()))
         return true;
     try {
         tbAgreementCustomer->Post();
@@ -255,7 +251,7 @@ bool TfrmAgreementCustomer::tbnApplyClick()
 
 void TfrmAgreementCustomer::tbnCancelClick()
 {
-    if (Editing(tbAgreementCustomer.get()))
+    if (DataSetEditing(tbAgreementCustomer.get()))
         tbAgreementCustomer->Cancel();
 }
 
@@ -292,7 +288,7 @@ void TfrmAgreementCustomer::tbnDeleteClick()
 
 void TfrmAgreementCustomer::tbnRefreshClick()
 {
-    if (Editing(tbAgreementCustomer.get()))
+    if (DataSetEditing(tbAgreementCustomer.get()))
         tbAgreementCustomer->Post();
     TqvWaitCursor wait;
     RefreshDataSet(tbAgreementCustomer.get());
@@ -305,7 +301,7 @@ void TfrmAgreementCustomer::LocateIndex(const QString &text)
 {
     TADOQuery *q = tbAgreementCustomer.get();
     const QString prefix = text.trimmed();
-    if (prefix.isEmpty() || IsDataSetEmpty(q) || Editing(q))
+    if (prefix.isEmpty() || IsDataSetEmpty(q) || DataSetEditing(q))
         return;
     // Searched among the rows the window holds: the typed text never reaches a statement.
     const TBookmark here = q->GetBookmark();

@@ -1,4 +1,6 @@
 #include "cashier/forms/UfrmJddxXiaoFeiInfo.h"
+#include "cashier/forms/UCashierFormParts.h"
+#include "cashier/forms/UMemberLists.h"
 
 #include "cashier/forms/ui_UfrmJddxXiaoFeiInfo.h"
 #include "core/ULoginUser.h"
@@ -33,30 +35,20 @@ namespace {
 
 QPointer<TfrmJddxXiaoFeiInfo> frmJddxXiaoFeiInfo;
 
-struct TCol {
-    const char *field;
-    const char *caption;
-};
-
-const TCol kMasterColumns[] = {{"Tuandui_id", "团队编号"}, {"JDDX", "接待对象"},      {"RoomCnt", "房间数"},
-                               {"FangJia", "房价合计"},    {"zsFei", "住宿费"},       {"hfFei", "换房费"},
-                               {"dhFei", "电话费"},        {"qtFei", "其它消费"},     {"jzMoney", "消费合计"},
-                               {"YaJin", "押金"},          {"LeftYaJin", "剩余押金"}, {"YingBu", "应补金额"}};
+const TGridColumnDef kMasterColumns[] = {{"Tuandui_id", "团队编号"}, {"JDDX", "接待对象"},      {"RoomCnt", "房间数"},
+                                         {"FangJia", "房价合计"},    {"zsFei", "住宿费"},       {"hfFei", "换房费"},
+                                         {"dhFei", "电话费"},        {"qtFei", "其它消费"},     {"jzMoney", "消费合计"},
+                                         {"YaJin", "押金"},          {"LeftYaJin", "剩余押金"}, {"YingBu", "应补金额"}};
 // The room columns; the sort column is always one of these.
-const TCol kRoomColumns[] = {{"djlsh", "流水号"},       {"RoomNum", "房间号"},
-                             {"JDDX", "接待对象"},      {"jzDanWei", "结帐单位"},
-                             {"jzStyle", "结帐方式"},   {"FangJia", "房价/天"},
-                             {"djTime", "登记时间"},    {"LeaveDate", "预计离店"},
-                             {"RentStyle", "出租方式"}, {"zsDays", "住宿天数或钟点数"},
-                             {"zsFei", "住宿费"},       {"hfCiShu", "换房次数"},
-                             {"hfFei", "换房费"},       {"dhFei", "电话费"},
-                             {"qtFei", "其它消费"},     {"jzMoney", "消费合计"},
-                             {"YaJin", "押金"},         {"LeftYaJin", "剩余押金"}};
-
-QPoint BelowOf(QWidget *w)
-{
-    return w ? w->mapToGlobal(QPoint(0, w->height())) : QPoint();
-}
+const TGridColumnDef kJddxRoomColumns[] = {{"djlsh", "流水号"},       {"RoomNum", "房间号"},
+                                           {"JDDX", "接待对象"},      {"jzDanWei", "结帐单位"},
+                                           {"jzStyle", "结帐方式"},   {"FangJia", "房价/天"},
+                                           {"djTime", "登记时间"},    {"LeaveDate", "预计离店"},
+                                           {"RentStyle", "出租方式"}, {"zsDays", "住宿天数或钟点数"},
+                                           {"zsFei", "住宿费"},       {"hfCiShu", "换房次数"},
+                                           {"hfFei", "换房费"},       {"dhFei", "电话费"},
+                                           {"qtFei", "其它消费"},     {"jzMoney", "消费合计"},
+                                           {"YaJin", "押金"},         {"LeftYaJin", "剩余押金"}};
 
 } // namespace
 
@@ -81,14 +73,14 @@ TfrmJddxXiaoFeiInfo::TfrmJddxXiaoFeiInfo(QWidget *owner, bool asMdiChild)
 
     DBGridEhJDDXMaster->SetReadOnly(true);
     DBGridEhJDDXMaster->SetOptions((DBGridEhJDDXMaster->Options() | dgRowSelect) & ~dgEditing);
-    for (const TCol &c : kMasterColumns)
+    for (const TGridColumnDef &c : kMasterColumns)
         DBGridEhJDDXMaster->Columns().Add(QString::fromLatin1(c.field), QString::fromUtf8(c.caption));
     DBGridEhJDDXMaster->SetDataSource(dsJddxMaster.get());
 
     DBGridEhRooms->SetReadOnly(true);
     DBGridEhRooms->SetOptions((DBGridEhRooms->Options() | dgRowSelect) & ~dgEditing);
     DBGridEhRooms->SetOptionsEh(DBGridEhRooms->OptionsEh() | dghAutoSortMarking);
-    for (const TCol &c : kRoomColumns) {
+    for (const TGridColumnDef &c : kJddxRoomColumns) {
         TColumnEh *col = DBGridEhRooms->Columns().Add(QString::fromLatin1(c.field), QString::fromUtf8(c.caption));
         if (QByteArray(c.field) == "FangJia")
             col->Footer().ValueType = fvtSum;
@@ -153,7 +145,7 @@ TfrmJddxXiaoFeiInfo::TfrmJddxXiaoFeiInfo(QWidget *owner, bool asMdiChild)
                 return;
             if (!HotelWindowLinks().ShowRoomHint)
                 return HotelWindowNotAvailable(QStringLiteral("房间信息"));
-            HotelWindowLinks().ShowRoomHint(m_stay, true, BelowOf(ui->tbnRoomInfo));
+            HotelWindowLinks().ShowRoomHint(m_stay, true, BelowLeft(ui->tbnRoomInfo));
         });
     });
     connect(ui->tbnTuanDuiInfo, &QToolButton::clicked, this, [this] {
@@ -162,7 +154,7 @@ TfrmJddxXiaoFeiInfo::TfrmJddxXiaoFeiInfo(QWidget *owner, bool asMdiChild)
                 return;
             if (!HotelWindowLinks().ShowTeamHint)
                 return HotelWindowNotAvailable(QStringLiteral("团队信息"));
-            HotelWindowLinks().ShowTeamHint(m_stay, true, BelowOf(ui->tbnTuanDuiInfo));
+            HotelWindowLinks().ShowTeamHint(m_stay, true, BelowLeft(ui->tbnTuanDuiInfo));
         });
     });
     connect(ui->tbnFindGuest, &QToolButton::clicked, this, [this] {

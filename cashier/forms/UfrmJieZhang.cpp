@@ -1,4 +1,5 @@
 #include "cashier/forms/UfrmJieZhang.h"
+#include "cashier/forms/UMemberLists.h"
 
 #include "cashier/forms/ui_UfrmJieZhang.h"
 #include "core/ULoginUser.h"
@@ -101,11 +102,6 @@ void AddEdits(QWidget *parent, QGridLayout *grid, const TFieldCaption (&fields)[
         grid->addWidget(edit, row, col + 1);
         edits << edit;
     }
-}
-
-QPoint BelowOf(QWidget *w)
-{
-    return w ? w->mapToGlobal(QPoint(0, w->height())) : QPoint();
 }
 
 } // namespace
@@ -286,7 +282,7 @@ void TfrmJieZhang::InitForm()
             stay.LoadFromDataSet(dmtolq->tbzhusudengji.get());
             stay.jzTime = TuanDuiDtPicker->DateTime();
             if (HotelWindowLinks().ShowRoomHint)
-                HotelWindowLinks().ShowRoomHint(stay, true, BelowOf(Button("tbnTdRoomInfo")));
+                HotelWindowLinks().ShowRoomHint(stay, true, BelowLeft(Button("tbnTdRoomInfo")));
             else
                 HotelWindowNotAvailable(QStringLiteral("房间信息"));
         });
@@ -299,7 +295,7 @@ void TfrmJieZhang::InitForm()
             stay.LoadFromDataSet(dmtolq->tbzhusudengji.get());
             stay.jzTime = TuanDuiDtPicker->DateTime();
             if (HotelWindowLinks().ShowTeamHint)
-                HotelWindowLinks().ShowTeamHint(stay, true, BelowOf(Button("tbnTeamInfo")));
+                HotelWindowLinks().ShowTeamHint(stay, true, BelowLeft(Button("tbnTeamInfo")));
             else
                 HotelWindowNotAvailable(QStringLiteral("团队信息"));
         });
@@ -314,7 +310,7 @@ void TfrmJieZhang::InitForm()
                 return;
             }
             m_styles.SetItemIndex(ComboTuanDuiJzStyle->currentIndex());
-            HotelWindowLinks().SelectCheckoutStyle(this, m_styles, BelowOf(ComboTuanDuiJzStyle));
+            HotelWindowLinks().SelectCheckoutStyle(this, m_styles, BelowLeft(ComboTuanDuiJzStyle));
             ReloadStyles();
             ComboTuanDuiJzStyle->setCurrentIndex(m_styles.ItemIndex);
         });
@@ -632,7 +628,7 @@ void TfrmJieZhang::tbnSkRoomInfoClick()
     stay.jzTime = SanKeDtPicker->DateTime();
     if (!HotelWindowLinks().ShowRoomHint)
         return HotelWindowNotAvailable(QStringLiteral("房间信息"));
-    HotelWindowLinks().ShowRoomHint(stay, true, BelowOf(Button("tbnSkRoomInfo")));
+    HotelWindowLinks().ShowRoomHint(stay, true, BelowLeft(Button("tbnSkRoomInfo")));
 }
 
 void TfrmJieZhang::tbnSKHuanFangJiLuClick()
@@ -669,7 +665,7 @@ void TfrmJieZhang::btnSeSanKeJzStyleClick()
         return;
     }
     m_styles.SetItemIndex(ComboSanKeJzStyle->currentIndex());
-    HotelWindowLinks().SelectCheckoutStyle(this, m_styles, BelowOf(ComboSanKeJzStyle));
+    HotelWindowLinks().SelectCheckoutStyle(this, m_styles, BelowLeft(ComboSanKeJzStyle));
     const int chosen = m_styles.ItemIndex;
     ReloadStyles();
     ComboSanKeJzStyle->setCurrentIndex(chosen);

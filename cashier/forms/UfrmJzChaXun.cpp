@@ -1,6 +1,7 @@
 #include "cashier/forms/UfrmJzChaXun.h"
 
 #include "cashier/UJzRecords.h"
+#include "cashier/forms/UCashierFormParts.h"
 #include "cashier/forms/UfrmBuZhang.h"
 #include "cashier/forms/UfrmFuKuanJiLu.h"
 #include "cashier/forms/UqvCashierHelp.h"
@@ -46,15 +47,11 @@ namespace {
 
 QPointer<TfrmJzChaXun> frmJzChaXun;
 
-struct TCol {
-    const char *field;
-    const char *caption;
-    int width;
-};
-const TCol kColumns[] = {{"djlsh", "流水号", 60},       {"RoomNum", "房间号", 70},      {"LvKeName", "姓名", 100},
-                         {"JDDX", "接待对象", 140},     {"Tuandui_id", "团队编号", 70}, {"jzDanWei", "结帐单位", 120},
-                         {"jzStyle", "结帐方式", 80},   {"djTime", "登记时间", 140},    {"jzTime", "结帐时间", 140},
-                         {"RentStyle", "出租方式", 70}, {"jzMoney", "结帐金额", 100},   {"jzYuan", "结帐员", 80}};
+const TGridColumnDef kCheckOutColumns[] = {
+    {"djlsh", "流水号", 60},       {"RoomNum", "房间号", 70},      {"LvKeName", "姓名", 100},
+    {"JDDX", "接待对象", 140},     {"Tuandui_id", "团队编号", 70}, {"jzDanWei", "结帐单位", 120},
+    {"jzStyle", "结帐方式", 80},   {"djTime", "登记时间", 140},    {"jzTime", "结帐时间", 140},
+    {"RentStyle", "出租方式", 70}, {"jzMoney", "结帐金额", 100},   {"jzYuan", "结帐员", 80}};
 
 } // namespace
 
@@ -85,7 +82,7 @@ TfrmJzChaXun::TfrmJzChaXun(QWidget *owner, bool manage) : QWidget(owner), ui(std
     DBGridEh->SetReadOnly(true);
     DBGridEh->SetOptions((DBGridEh->Options() | dgRowSelect) & ~dgEditing);
     DBGridEh->SetOptionsEh(DBGridEh->OptionsEh() | dghAutoSortMarking);
-    for (const TCol &c : kColumns) {
+    for (const TGridColumnDef &c : kCheckOutColumns) {
         TColumnEh *col = DBGridEh->Columns().Add(QString::fromLatin1(c.field), QString::fromUtf8(c.caption), c.width);
         if (QByteArray(c.field) == "jzMoney")
             col->SetAlignment(taRightJustify);

@@ -1,5 +1,6 @@
 #include "cashier/forms/UfrmJzStyleSet.h"
 
+#include "cashier/forms/UCashierFormParts.h"
 #include "cashier/forms/UqvCashierHelp.h"
 #include "cashier/forms/ui_UfrmJzStyleSet.h"
 #include "core/UdmConnect.h"
@@ -19,10 +20,6 @@
 namespace {
 QPointer<TfrmJzStyleSet> frmJzStyleSet;
 
-bool Editing(TDataSet *q)
-{
-    return q->State() == dsEdit || q->State() == dsInsert;
-}
 } // namespace
 
 TfrmJzStyleSet::TfrmJzStyleSet(QWidget *owner) : QDialog(owner), ui(std::make_unique<Ui::TfrmJzStyleSet>())
@@ -144,7 +141,7 @@ void TfrmJzStyleSet::btnAddClick()
 bool TfrmJzStyleSet::btnApplyClick()
 {
     TADOQuery *q = AdoJzStyle.get();
-    if (Editing(q)) {
+    if (DataSetEditing(q)) {
         try {
             q->Post();
         } catch (const Exception &e) {
@@ -158,7 +155,7 @@ bool TfrmJzStyleSet::btnApplyClick()
 
 void TfrmJzStyleSet::btnCancelClick()
 {
-    if (Editing(AdoJzStyle.get()))
+    if (DataSetEditing(AdoJzStyle.get()))
         AdoJzStyle->Cancel();
     Reopen(0);
 }
@@ -184,7 +181,7 @@ void TfrmJzStyleSet::btnDeleteClick()
 void TfrmJzStyleSet::Reopen(int locateId)
 {
     TADOQuery *q = AdoJzStyle.get();
-    if (Editing(q))
+    if (DataSetEditing(q))
         return;
     if (locateId > 0) {
         q->Close();
@@ -200,7 +197,7 @@ void TfrmJzStyleSet::Reopen(int locateId)
 void TfrmJzStyleSet::MoveRecord(bool up)
 {
     TADOQuery *q = AdoJzStyle.get();
-    if (Editing(q) || IsDataSetEmpty(q))
+    if (DataSetEditing(q) || IsDataSetEmpty(q))
         return;
     const int id = q->FieldByName(QStringLiteral("Id"))->AsInteger();
     try {
@@ -246,7 +243,7 @@ void TfrmJzStyleSet::ToggleZeroYingBu()
 
 void TfrmJzStyleSet::done(int result)
 {
-    if (Editing(AdoJzStyle.get()) && !btnApplyClick())
+    if (DataSetEditing(AdoJzStyle.get()) && !btnApplyClick())
         return;
     QDialog::done(result);
 }

@@ -31,12 +31,12 @@ namespace {
 QPointer<TfrmLvKeXiaoFei> frmLvKeXiaoFei;
 
 // The columns of the list, in order; the list is ordered only by one of them.
-const char *const kColumns[] = {"xfMingCheng", "UnitName", "UnitPrice", "UnitCount", "xfMoney",
-                                "xfDate",      "RegTime",  "djYuan",    "RemoteIp"};
+const char *const kChargeColumns[] = {"xfMingCheng", "UnitName", "UnitPrice", "UnitCount", "xfMoney",
+                                      "xfDate",      "RegTime",  "djYuan",    "RemoteIp"};
 
 QString SortColumn(const QString &name)
 {
-    for (const char *c : kColumns)
+    for (const char *c : kChargeColumns)
         if (name.compare(QLatin1String(c), Qt::CaseInsensitive) == 0)
             return QLatin1String(c);
     return QStringLiteral("RegTime");
@@ -88,7 +88,7 @@ TfrmLvKeXiaoFei::TfrmLvKeXiaoFei(QWidget *owner, TRoomOption &stay)
     OpenList();
     const int widths[] = {150, 64, 86, 56, 100, 92, 142, 76, 110};
     for (int i = 0; i < 9; ++i)
-        DBGridEhQtFei->Columns().Add(QLatin1String(kColumns[i]))->SetWidth(widths[i]);
+        DBGridEhQtFei->Columns().Add(QLatin1String(kChargeColumns[i]))->SetWidth(widths[i]);
     SetupQiTaShouFeiGrid(DBGridEhQtFei);
     DBGridEhQtFei->SetFooterRowCount(1);
     DBGridEhQtFei->SumList().SetActive(true);

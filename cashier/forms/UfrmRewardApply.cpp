@@ -29,14 +29,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-
-QString StateName(int state)
-{
-    return state >= 0 && state <= 3 ? g_SalesRewardStatDesc[state] : QStringLiteral("未知状态");
-}
-} // namespace
-
 TfrmRewardApply::TfrmRewardApply(QWidget *owner, const TRoomOption &stay)
     : QDialog(owner), ui(std::make_unique<Ui::TfrmRewardApply>()), m_stay(stay)
 {
@@ -144,7 +136,7 @@ void TfrmRewardApply::tbnModifyApplyClick()
     const int id = LoadCurrent();
     if (id <= 0)
         return;
-    if (rewardwin::RefuseAudited(RewardJiLu.RewardState, StateName(RewardJiLu.RewardState),
+    if (rewardwin::RefuseAudited(RewardJiLu.RewardState, rewardwin::SalesRewardStateName(RewardJiLu.RewardState),
                                  QStringLiteral("，已经不允许修改该记录！")))
         return;
     TRewardJiLu entry = RewardJiLu;
@@ -161,7 +153,7 @@ void TfrmRewardApply::tbnDeleteApplyClick()
     const int id = LoadCurrent();
     if (id <= 0)
         return;
-    if (rewardwin::RefuseAudited(RewardJiLu.RewardState, StateName(RewardJiLu.RewardState),
+    if (rewardwin::RefuseAudited(RewardJiLu.RewardState, rewardwin::SalesRewardStateName(RewardJiLu.RewardState),
                                  QStringLiteral("，已经不允许删除该记录！")))
         return;
     if (!QvAsk(QStringLiteral("确认删除当前记录吗？"), TqvMsgButtons::OkCancel, TqvMsgIcon::Question))

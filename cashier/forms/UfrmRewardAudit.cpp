@@ -35,11 +35,6 @@
 
 namespace {
 QPointer<TfrmRewardAudit> frmRewardAudit;
-
-QString StateName(int state)
-{
-    return state >= 0 && state <= 3 ? g_SalesRewardStatDesc[state] : QStringLiteral("未知状态");
-}
 } // namespace
 
 TfrmRewardAudit::TfrmRewardAudit(QWidget *owner) : QWidget(owner), ui(std::make_unique<Ui::TfrmRewardAudit>())
@@ -138,18 +133,12 @@ void TfrmRewardAudit::BuildFilter()
 void TfrmRewardAudit::tbnQueryClick()
 {
     BuildFilter();
-    tbRewardJiLu->Close();
-    tbRewardJiLu->SQL.SetText(SqlOption.SQL);
-    SqlOption.BindTo(&tbRewardJiLu->Parameters);
-    tbRewardJiLu->Open();
+    rewardwin::ReopenAuditList(tbRewardJiLu.get(), SqlOption);
 }
 
 int TfrmRewardAudit::LoadCurrent()
 {
-    if (IsDataSetEmpty(tbRewardJiLu.get()))
-        return 0;
-    RewardJiLu.LoadFromDataSet(tbRewardJiLu.get());
-    return tbRewardJiLu->FieldByName(QStringLiteral("Id"))->AsInteger();
+    return rewardwin::LoadCurrentApplication(tbRewardJiLu.get(), RewardJiLu);
 }
 
 void TfrmRewardAudit::tbnAuditClick()
@@ -165,14 +154,7 @@ void TfrmRewardAudit::tbnAuditClick()
     TfrmRewardStateSet dialog(this, RewardJiLu);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    try {
-        AuditRewardClaim(id, loaded, RewardJiLu);
-    } catch (const Exception &) {
-        RewardJiLu = loaded;
-        RefreshDataSet(tbRewardJiLu.get());
-        throw;
-    }
-    RefreshDataSet(tbRewardJiLu.get());
+    rewardwin::StoreAudit(tbRewardJiLu.get(), RewardJiLu, loaded, [&] { AuditRewardClaim(id, loaded, RewardJiLu); });
 }
 
 void TfrmRewardAudit::tbnSaleInfoClick()
@@ -197,15 +179,7 @@ void TfrmRewardAudit::tbnSaleInfoClick()
     }
     stay.Tuandui_id = RewardJiLu.Tuandui_id;
     stay.JDDX = RewardJiLu.JDDX;
-    if (TeamExists(RewardJiLu.Tuandui_id)) {
-        if (!HotelWindowLinks().ShowTeamHint)
-            return HotelWindowNotAvailable(QStringLiteral("团队信息"));
-        HotelWindowLinks().ShowTeamHint(stay, true, at);
-    } else {
-        if (!HotelWindowLinks().ShowCheckedOutHint)
-            return HotelWindowNotAvailable(QStringLiteral("团队信息"));
-        HotelWindowLinks().ShowCheckedOutHint(stay, 1, at);
-    }
+    rewardwin::ShowTeamApplicationHint(stay, at);
 }
 
 void TfrmRewardAudit::tbnPrnApplyClick()
@@ -292,13 +266,14 @@ void TfrmRewardStateSet::btnOkClick()
     const int state = ListBoxAudit->currentRow();
     if (state < 0)
         return;
-    const QString question =
-        state == 3
-            ? QStringLiteral("\r\n将审核状态改为:'") + StateName(3) +
-                  QStringLiteral("'后系统将视为永久状态，不允许再做修改！") +
-                  QStringLiteral("\r\n\r\n确认要将审核状态改为:'") + StateName(3) + QStringLiteral("' 吗？")
-            : QStringLiteral("\r\n该申请当前审核状态为:'") + StateName(m_claim.RewardState) + QStringLiteral("'，") +
-                  QStringLiteral("\r\n\r\n确认要将审核状态改为:'") + StateName(state) + QStringLiteral("' 吗？");
+    const QString question = state == 3 ? QStringLiteral("\r\n将审核状态改为:'") + rewardwin::SalesRewardStateName(3) +
+                                              QStringLiteral("'后系统将视为永久状态，不允许再做修改！") +
+                                              QStringLiteral("\r\n\r\n确认要将审核状态改为:'") +
+                                              rewardwin::SalesRewardStateName(3) + QStringLiteral("' 吗？")
+                                        : QStringLiteral("\r\n该申请当前审核状态为:'") +
+                                              rewardwin::SalesRewardStateName(m_claim.RewardState) +
+                                              QStringLiteral("'，") + QStringLiteral("\r\n\r\n确认要将审核状态改为:'") +
+                                              rewardwin::SalesRewardStateName(state) + QStringLiteral("' 吗？");
     if (!QvAsk(question, TqvMsgButtons::OkCancel, TqvMsgIcon::Question))
         return;
     m_claim.RewardState = state;

@@ -2,6 +2,7 @@
 
 #include "cashier/UJieZhangLogic.h"
 #include "cashier/UJzRecords.h"
+#include "cashier/forms/UCashierFormParts.h"
 #include "cashier/forms/UfrmBuZhang.h"
 #include "cashier/forms/UfrmFuKuanJiLu.h"
 #include "cashier/forms/ui_UfrmTeamJzQuery.h"
@@ -38,25 +39,20 @@ namespace {
 
 QPointer<TfrmTeamJzQuery> frmTeamJzQuery;
 
-struct TCol {
-    const char *field;
-    const char *caption;
-    int width;
-};
-const TCol kRoomColumns[] = {{"djlsh", "流水号", 60},
-                             {"RoomNum", "房间号", 70},
-                             {"LvKeName", "姓名", 90},
-                             {"djTime", "登记时间", 140},
-                             {"jzTime", "结帐时间", 140},
-                             {"RentStyle", "出租方式", 70},
-                             {"zsDays", "住宿天数或钟点数", 110},
-                             {"zsFei", "住宿费", 90},
-                             {"dhFei", "电话费", 80},
-                             {"hfFei", "换房费", 80},
-                             {"qtFei", "其它收费", 80},
-                             {"jzMoney", "结帐金额", 90},
-                             {"djYuan", "登记员", 80},
-                             {"jzYuan", "结帐操作员", 80}};
+const TGridColumnDef kTeamQueryRoomColumns[] = {{"djlsh", "流水号", 60},
+                                                {"RoomNum", "房间号", 70},
+                                                {"LvKeName", "姓名", 90},
+                                                {"djTime", "登记时间", 140},
+                                                {"jzTime", "结帐时间", 140},
+                                                {"RentStyle", "出租方式", 70},
+                                                {"zsDays", "住宿天数或钟点数", 110},
+                                                {"zsFei", "住宿费", 90},
+                                                {"dhFei", "电话费", 80},
+                                                {"hfFei", "换房费", 80},
+                                                {"qtFei", "其它收费", 80},
+                                                {"jzMoney", "结帐金额", 90},
+                                                {"djYuan", "登记员", 80},
+                                                {"jzYuan", "结帐操作员", 80}};
 const char *const kTeamEdits[] = {"JDDX",          "djTime",   "LeaveDate", "jddxPhone", "RenShu",   "JieDaiRen",
                                   "AgreementCode", "ToWhere",  "jzFuZeRen", "jzStyle",   "jzDanWei", "FromWhere",
                                   "jddxEmail",     "lxDanWei", "lxRen",     "lxPhone",   "lxEmail"};
@@ -93,7 +89,7 @@ TfrmTeamJzQuery::TfrmTeamJzQuery(QWidget *owner) : QWidget(owner), ui(std::make_
     DBGridEhRooms->SetReadOnly(true);
     DBGridEhRooms->SetOptions((DBGridEhRooms->Options() | dgRowSelect) & ~dgEditing);
     DBGridEhRooms->SetOptionsEh(DBGridEhRooms->OptionsEh() | dghAutoSortMarking);
-    for (const TCol &c : kRoomColumns)
+    for (const TGridColumnDef &c : kTeamQueryRoomColumns)
         DBGridEhRooms->Columns().Add(QString::fromLatin1(c.field), QString::fromUtf8(c.caption), c.width);
     DBGridEhRooms->Columns()[0]->Title.SetSortMarker(smUpEh);
     DBGridEhRooms->OnDrawColumnCell = StayGridDrawColumnCell;
@@ -265,7 +261,7 @@ void TfrmTeamJzQuery::OpenTeamRooms()
         return;
     QString sort = GetSortFieldName(DBGridEhRooms, QStringLiteral("djlsh"));
     bool known = false;
-    for (const TCol &c : kRoomColumns)
+    for (const TGridColumnDef &c : kTeamQueryRoomColumns)
         known = known || sort.compare(QLatin1String(c.field), Qt::CaseInsensitive) == 0;
     if (!known)
         sort = QStringLiteral("djlsh");

@@ -1,5 +1,6 @@
 #include "cashier/forms/UfrmYaJinStyle.h"
 
+#include "cashier/forms/UCashierFormParts.h"
 #include "cashier/forms/UqvCashierHelp.h"
 #include "cashier/forms/ui_UfrmYaJinStyle.h"
 #include "core/UdmConnect.h"
@@ -18,10 +19,6 @@
 #include <QVBoxLayout>
 
 namespace {
-bool Editing(TDataSet *q)
-{
-    return q->State() == dsEdit || q->State() == dsInsert;
-}
 } // namespace
 
 TfrmYaJinStyle::TfrmYaJinStyle(QWidget *owner) : QDialog(owner), ui(std::make_unique<Ui::TfrmYaJinStyle>())
@@ -150,7 +147,7 @@ void TfrmYaJinStyle::btnAddClick()
 
 bool TfrmYaJinStyle::btnApplyClick()
 {
-    if (!Editing(AdoYaJinStyle.get()))
+    if (!DataSetEditing(AdoYaJinStyle.get()))
         return true;
     try {
         AdoYaJinStyle->Post();
@@ -164,7 +161,7 @@ bool TfrmYaJinStyle::btnApplyClick()
 
 void TfrmYaJinStyle::btnCancelClick()
 {
-    if (Editing(AdoYaJinStyle.get()))
+    if (DataSetEditing(AdoYaJinStyle.get()))
         AdoYaJinStyle->Cancel();
     StateChanged();
 }
@@ -190,7 +187,7 @@ void TfrmYaJinStyle::btnDeleteClick()
 void TfrmYaJinStyle::Reopen(int locateId)
 {
     TADOQuery *q = AdoYaJinStyle.get();
-    if (Editing(q))
+    if (DataSetEditing(q))
         q->Cancel();
     if (locateId > 0) {
         q->Close();
@@ -207,7 +204,7 @@ void TfrmYaJinStyle::Reopen(int locateId)
 void TfrmYaJinStyle::MoveRecord(bool up)
 {
     TADOQuery *q = AdoYaJinStyle.get();
-    if (Editing(q) || IsDataSetEmpty(q))
+    if (DataSetEditing(q) || IsDataSetEmpty(q))
         return;
     const int id = q->FieldByName(QStringLiteral("Id"))->AsInteger();
     try {

@@ -17,7 +17,7 @@ struct PanelDef {
     const char16_t *text;
 };
 // Label, then value; the reserved pair keeps the panel numbers the main window writes to.
-constexpr PanelDef kPanels[TqvStatusBarMainMgr::PanelCount] = {
+constexpr PanelDef kHotelPanels[TqvStatusBarMainMgr::PanelCount] = {
     {45, u"操作员"}, {80, u""}, {60, u"登入时间"}, {120, u""}, {60, u"话单格式"}, {180, u""},
     {0, u""},        {0, u""},  {60, u"帐套信息"}, {120, u""}, {55, u"内部邮箱"}, {50, u""},
 };
@@ -37,8 +37,8 @@ TqvStatusBarMainMgr::TqvStatusBarMainMgr(TqvStatusBar *Bar, QObject *Owner) : Tq
     // The widths as laid out, widened where the bar's font needs more room for a label or a login time.
     const QFontMetrics metrics(Bar->font());
     for (int i = 0; i < PanelCount; ++i) {
-        const QString text = QString::fromUtf16(kPanels[i].text);
-        int width = kPanels[i].width;
+        const QString text = QString::fromUtf16(kHotelPanels[i].text);
+        int width = kHotelPanels[i].width;
         if (width > 0 && !text.isEmpty())
             width = std::max(width, metrics.horizontalAdvance(text) + 10);
         if (i == PanelLoginTime)

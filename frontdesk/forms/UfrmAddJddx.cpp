@@ -1,5 +1,7 @@
 #include "frontdesk/forms/UfrmAddJddx.h"
 
+#include "frontdesk/forms/UFrontDeskFormParts.h"
+
 #include "core/ULoginUser.h"
 #include "core/UdmConnect.h"
 #include "core/UqvGuarded.h"
@@ -24,15 +26,6 @@
 namespace {
 
 QPointer<TfrmAddJddx> frmAddJddx;
-
-QStringList Lines(const QString &text)
-{
-    QStringList out;
-    for (const QString &l : text.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")), Qt::SkipEmptyParts))
-        if (!l.trimmed().isEmpty())
-            out << l.trimmed();
-    return out;
-}
 
 QPoint Below(QWidget *w)
 {
@@ -78,7 +71,7 @@ TfrmAddJddx::TfrmAddJddx(QWidget *owner, int mode, const TRoomOption *stay)
             ComboBoxJDDX->addItem(n.trimmed());
 
     TCommonOption option;
-    ComboBoxJzDanWei->addItems(Lines(option.jzDanWei));
+    ComboBoxJzDanWei->addItems(MemoLines(option.jzDanWei));
     JzStyles.Clear();
     FillJzStyles(JzStyles);
     JzStyles.AssignTo(ComboBoxJzStyle);

@@ -1,4 +1,5 @@
 #include "frontdesk/forms/UfrmFanTai.h"
+#include "frontdesk/forms/UFrontDeskFormParts.h"
 #include "frontdesk/forms/UFrontDeskOpeners.h"
 
 #include "core/ULoginUser.h"
@@ -32,12 +33,6 @@
 
 namespace {
 QPointer<Tfrmfantai> g_frmfantai;
-constexpr int kLocateStayMessage = 4039;
-
-QIcon MenuIcon(int index)
-{
-    return dmImageList ? dmImageList->ImageListMenu16->Icon(index) : QIcon();
-}
 
 // Restores the hourglass and mouse tracing however the work ends.
 class TTraceOff {
@@ -79,9 +74,9 @@ Tfrmfantai::Tfrmfantai(QWidget *owner)
     PopMenu1->setObjectName(QStringLiteral("PopMenu1"));
     m_popPoint = QPoint();
     m_clickedPanel = -1;
-    tbnRefresh->setIcon(MenuIcon(37));
-    tbnModifyFangTai->setIcon(MenuIcon(3));
-    tbnFindGuest->setIcon(MenuIcon(35));
+    tbnRefresh->setIcon(MenuIcon16(37));
+    tbnModifyFangTai->setIcon(MenuIcon16(3));
+    tbnFindGuest->setIcon(MenuIcon16(35));
 
     // 2. The status bar and the grid painter.
     m_statusBarMgr = new TftStatusBarMgr(StatusBarFangTai, this);
@@ -310,7 +305,7 @@ void Tfrmfantai::ShowGuestSearch()
 
 bool Tfrmfantai::event(QEvent *event)
 {
-    if (static_cast<int>(event->type()) == kLocateStayMessage) {
+    if (static_cast<int>(event->type()) == WM_QV_LOCATESTAY_DESK) {
         auto *message = static_cast<TqvMessageEvent *>(event);
         TRoomOption *stay = nullptr;
         if (message->LParam.canConvert<void *>() && message->LParam.typeId() == QMetaType::VoidStar)
@@ -361,7 +356,7 @@ QAction *Tfrmfantai::MenuItem(const QString &name) const
 void Tfrmfantai::AddMenuItem(const QString &name, const QString &caption, int image, bool enabled,
                              const std::function<void()> &action)
 {
-    QAction *item = PopMenu1->addAction(MenuIcon(image), caption);
+    QAction *item = PopMenu1->addAction(MenuIcon16(image), caption);
     item->setObjectName(name);
     SetImageIndex(item, image);
     item->setEnabled(enabled);
@@ -383,7 +378,7 @@ void Tfrmfantai::PopMenu1Popup()
         return;
     FangJianInfo.LoadFromDataSet(adoFangJian.get());
     const TFangTaiMenuStates m = FangTaiMenuStates(FangJianInfo);
-    QAction *refresh = PopMenu1->addAction(MenuIcon(37), tbnRefresh->text());
+    QAction *refresh = PopMenu1->addAction(MenuIcon16(37), tbnRefresh->text());
     refresh->setObjectName(QStringLiteral("tbnRefresh"));
     SetImageIndex(refresh, 37);
     refresh->setEnabled(tbnRefresh->isEnabled());
@@ -395,7 +390,7 @@ void Tfrmfantai::PopMenu1Popup()
         }
     });
     PopMenu1->addSeparator();
-    QAction *modify = PopMenu1->addAction(MenuIcon(3), tbnModifyFangTai->text());
+    QAction *modify = PopMenu1->addAction(MenuIcon16(3), tbnModifyFangTai->text());
     modify->setObjectName(QStringLiteral("tbnModifyFangTai"));
     SetImageIndex(modify, 3);
     modify->setEnabled(m.SetState && tbnModifyFangTai->isEnabled());

@@ -1,5 +1,7 @@
 #include "frontdesk/forms/UfrmFangTaiColor.h"
 
+#include "frontdesk/forms/UFrontDeskFormParts.h"
+
 #include "core/Uqvappbase.h"
 #include "core/Uqvprompt.h"
 #include "frontdesk/forms/ui_UfrmFangTaiColor.h"
@@ -63,14 +65,6 @@ void PaintSample(QLabel *label, TColor background, TColor font)
 }
 
 // Runs a handler; a failure goes to the application's error display.
-template <class F> void Guarded(F f)
-{
-    try {
-        f();
-    } catch (const std::exception &e) {
-        QvShowError(QString::fromUtf8(e.what()));
-    }
-}
 } // namespace
 
 TFangTaiColor &BoardColors()
@@ -143,15 +137,15 @@ TfrmFangTaiColor::TfrmFangTaiColor(QWidget *owner) : QWidget(owner), ui(std::mak
 
     for (const TColorTarget &t : kColorTargets) {
         auto *b = findChild<QPushButton *>(QString::fromLatin1(t.button));
-        connect(b, &QPushButton::clicked, this, [this, b] { Guarded([&] { ColorButtonClick(b); }); });
+        connect(b, &QPushButton::clicked, this, [this, b] { GuardedAction([&] { ColorButtonClick(b); }); });
     }
     for (const TFontTarget &t : kFontTargets) {
         auto *b = findChild<QPushButton *>(QString::fromLatin1(t.button));
-        connect(b, &QPushButton::clicked, this, [this, b] { Guarded([&] { FontButtonClick(b); }); });
+        connect(b, &QPushButton::clicked, this, [this, b] { GuardedAction([&] { FontButtonClick(b); }); });
     }
     for (QToolButton *b : {sbtnClock, sbtnNoLock, sbtnLock})
-        connect(b, &QToolButton::clicked, this, [this, b] { Guarded([&] { GlyphButtonClick(b); }); });
-    connect(btnDefaultSetup, &QPushButton::clicked, this, [this] { Guarded([&] { btnDefaultSetupClick(); }); });
+        connect(b, &QToolButton::clicked, this, [this, b] { GuardedAction([&] { GlyphButtonClick(b); }); });
+    connect(btnDefaultSetup, &QPushButton::clicked, this, [this] { GuardedAction([&] { btnDefaultSetupClick(); }); });
     RepairBoardColors();
     ShowColors(BoardColors());
 }

@@ -1,5 +1,7 @@
 #include "frontdesk/forms/UfrmKeFangSheZhi.h"
 
+#include "frontdesk/forms/UFrontDeskFormParts.h"
+
 #include "core/UdmConnect.h"
 #include "core/Uqvappbase.h"
 #include "core/Uqvcommonfunc.h"
@@ -45,15 +47,6 @@ QPointer<Tfrmkefangshezhi> frmkefangshezhi;
 QDateTime OnDayZero(const QTime &t)
 {
     return QDateTime(dbfmt::DayZero(), t);
-}
-
-template <class F> void Guarded(F f)
-{
-    try {
-        f();
-    } catch (const std::exception &e) {
-        QvShowError(QString::fromUtf8(e.what()));
-    }
 }
 
 const char *const kPhoneItems[] = {"国际长途", "国内长途", "本地网电话", "IP电话", "普通市话"};
@@ -147,7 +140,7 @@ Tfrmkefangshezhi::Tfrmkefangshezhi(QWidget *owner, int pageSet)
     const QString client = dmConnect ? dmConnect->GetClientName() : QString();
     tbnTitle->setText(QStringLiteral("单位名称：") + client);
     connect(tbnSoftClient, &QToolButton::clicked, this, [this] {
-        Guarded([this] {
+        GuardedAction([this] {
             EditSoftClient(this);
             tbnTitle->setText(QStringLiteral("单位名称：") + dmConnect->GetClientName());
         });
@@ -161,13 +154,13 @@ Tfrmkefangshezhi::Tfrmkefangshezhi(QWidget *owner, int pageSet)
     });
     connect(btnYaJinStyle, &QPushButton::clicked, this, [this] {
         if (HotelWindowLinks().ShowFrmYaJinStyle)
-            Guarded([this] { HotelWindowLinks().ShowFrmYaJinStyle(this); });
+            GuardedAction([this] { HotelWindowLinks().ShowFrmYaJinStyle(this); });
         else
             HotelWindowNotAvailable(btnYaJinStyle->text());
     });
     connect(btnJzStyle, &QPushButton::clicked, this, [this] {
         if (HotelWindowLinks().ShowFrmJzStyleSet)
-            Guarded([this] { HotelWindowLinks().ShowFrmJzStyleSet(this); });
+            GuardedAction([this] { HotelWindowLinks().ShowFrmJzStyleSet(this); });
         else
             HotelWindowNotAvailable(btnJzStyle->text());
     });
@@ -191,12 +184,12 @@ Tfrmkefangshezhi::Tfrmkefangshezhi(QWidget *owner, int pageSet)
     });
 
     // Room page.
-    connect(tbnRefresh, &QToolButton::clicked, this, [this] { Guarded([this] { tbnRefreshClick(); }); });
-    connect(tbnNewRoom, &QToolButton::clicked, this, [this] { Guarded([this] { tbnNewRoomClick(); }); });
-    connect(tbnApply, &QToolButton::clicked, this, [this] { Guarded([this] { tbnApplyClick(); }); });
-    connect(tbnCancel, &QToolButton::clicked, this, [this] { Guarded([this] { tbnCancelClick(); }); });
-    connect(tbnDelRoom, &QToolButton::clicked, this, [this] { Guarded([this] { tbnDelRoomClick(); }); });
-    connect(tbnSelectAll, &QToolButton::clicked, this, [this] { Guarded([this] { tbnSelectAllClick(); }); });
+    connect(tbnRefresh, &QToolButton::clicked, this, [this] { GuardedAction([this] { tbnRefreshClick(); }); });
+    connect(tbnNewRoom, &QToolButton::clicked, this, [this] { GuardedAction([this] { tbnNewRoomClick(); }); });
+    connect(tbnApply, &QToolButton::clicked, this, [this] { GuardedAction([this] { tbnApplyClick(); }); });
+    connect(tbnCancel, &QToolButton::clicked, this, [this] { GuardedAction([this] { tbnCancelClick(); }); });
+    connect(tbnDelRoom, &QToolButton::clicked, this, [this] { GuardedAction([this] { tbnDelRoomClick(); }); });
+    connect(tbnSelectAll, &QToolButton::clicked, this, [this] { GuardedAction([this] { tbnSelectAllClick(); }); });
     connect(EditRoomIndx, &QLineEdit::textChanged, this, [this](const QString &text) {
         TDataSet *ds = dmtolq->tbfangjianshezhi.get();
         if (ds->Active() && !ds->IsEmpty() && !text.isEmpty())
@@ -275,7 +268,7 @@ void Tfrmkefangshezhi::SelectPage(QWidget *page)
             TreeViewSetOpt->setCurrentItem(node);
         }
     }
-    Guarded([this, page] { PageShown(page); });
+    GuardedAction([this, page] { PageShown(page); });
 }
 
 void Tfrmkefangshezhi::PageShown(QWidget *page)
@@ -353,9 +346,9 @@ void Tfrmkefangshezhi::SetupRoomGrid()
         if (!f)
             return;
         if (f->FieldName().compare(QLatin1String("RoomState"), Qt::CaseInsensitive) == 0)
-            Guarded([this] { ChooseRoomState(); });
+            GuardedAction([this] { ChooseRoomState(); });
         else if (f->FieldName().compare(QLatin1String("kfDengJi"), Qt::CaseInsensitive) == 0)
-            Guarded([this] { ChooseRoomGrade(); });
+            GuardedAction([this] { ChooseRoomGrade(); });
     };
     g->OnDblClick = [this](QObject *) {
         if (DBGridRoomSet->OnEditButtonClick)
@@ -526,7 +519,7 @@ void Tfrmkefangshezhi::BuildBatchMenu()
         QAction *a = PopupMenu1->addAction(caption);
         a->setObjectName(QStringLiteral("Batch") + name);
         connect(a, &QAction::triggered, this, [this, field] {
-            Guarded([this, field] {
+            GuardedAction([this, field] {
                 TDataSet *d = dmtolq->tbfangjianshezhi.get();
                 if (!d->Active())
                     return;
@@ -769,7 +762,7 @@ void Tfrmkefangshezhi::closeEvent(QCloseEvent *event)
     if (dmtolq->tbCommonOpt->Active())
         dmtolq->tbCommonOpt->Close();
     if (m_pageSet == 0) {
-        Guarded([] { NormalizeRoomStates(); });
+        GuardedAction([] { NormalizeRoomStates(); });
         dmtolq->tbfangjianshezhi->Close();
         dmtolq->dsfangjianshezhi->OnStateChange = m_previousStateChange;
         m_closed = true;

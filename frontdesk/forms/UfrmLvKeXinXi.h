@@ -5,6 +5,7 @@
 // ShowFrmLvKeXinXi (right NLvKeDengJi). It stores nothing itself: every change goes through the dialogs
 // and windows it opens. Messages: 4036 re-shows the active list page, 4039 (LParam a TRoomOption's
 // address) locates a stay, 4040 re-shows the team page.
+#include "frontdesk/forms/UFrontDeskFormParts.h"
 #include "hotel/URoomOption.h"
 #include "hotel/UTuanDuiInfo.h"
 #include "platform/db/UDbCommon.h"
@@ -25,10 +26,6 @@ class TDBGridEh;
 class TDataSet;
 class TqvMenuMgr;
 enum class TDeskGrid;
-
-inline constexpr int WM_QV_REFRESHDENGJI = 4036;
-inline constexpr int WM_QV_LOCATESTAY_DESK = 4039;
-inline constexpr int WM_QV_REFRESHTEAMS = 4040;
 
 class TfrmLvKeXinXi : public QWidget {
     Q_OBJECT

@@ -1,5 +1,7 @@
 #include "frontdesk/forms/UfrmXiuGaiLvKeXinXi.h"
 
+#include "frontdesk/forms/UFrontDeskFormParts.h"
+
 #include "core/ULoginUser.h"
 #include "core/UdmConnect.h"
 #include "core/Uqvappbase.h"
@@ -85,15 +87,6 @@ const TBinding kGuestBindings[] = {
     {"dbCBXGuoWaiLvKeJiBie", "LevelOfGuest"},
     {"DBMemoGw", "strMemo"},
 };
-
-QStringList Lines(const QString &text)
-{
-    QStringList lines;
-    for (const QString &line : text.split(QRegularExpression(QStringLiteral("[\\r\\n]+")), Qt::SkipEmptyParts))
-        if (!line.trimmed().isEmpty())
-            lines << line.trimmed();
-    return lines;
-}
 
 void SetItems(QWidget *form, std::initializer_list<const char *> names, const QStringList &items)
 {
@@ -329,17 +322,17 @@ void TfrmXiuGaiLvKeXinXi::FillPickLists()
 {
     TCommonOption option;
     SetItems(this, {"dbCBXZhengJianMingCheng", "dbCBXHuaQiaoZhengJianMingCheng", "DBCbxForeignZhengJianMingCheng"},
-             Lines(option.Zhengjianmingcheng));
-    SetItems(this, {"dbCBXLvKeJiBie", "dbCBXHuaQiaoLvKeJiBie", "dbCBXGuoWaiLvKeJiBie"}, Lines(option.Lvkejibie));
-    SetItems(this, {"dbCBXEducation"}, Lines(option.Wenhuachengdu));
-    SetItems(this, {"dbCBXRuJingDiDian"}, Lines(option.Rujingdidian));
-    SetItems(this, {"dbCBXZhengJianZhongLei"}, Lines(option.Qianzhengzhonglei));
-    SetItems(this, {"DBComboBoxJzDanWei"}, Lines(option.jzDanWei));
-    SetItems(this, {"DBComboBoxNation", "DBComboBoxHqNation"}, Lines(option.Nation));
+             MemoLines(option.Zhengjianmingcheng));
+    SetItems(this, {"dbCBXLvKeJiBie", "dbCBXHuaQiaoLvKeJiBie", "dbCBXGuoWaiLvKeJiBie"}, MemoLines(option.Lvkejibie));
+    SetItems(this, {"dbCBXEducation"}, MemoLines(option.Wenhuachengdu));
+    SetItems(this, {"dbCBXRuJingDiDian"}, MemoLines(option.Rujingdidian));
+    SetItems(this, {"dbCBXZhengJianZhongLei"}, MemoLines(option.Qianzhengzhonglei));
+    SetItems(this, {"DBComboBoxJzDanWei"}, MemoLines(option.jzDanWei));
+    SetItems(this, {"DBComboBoxNation", "DBComboBoxHqNation"}, MemoLines(option.Nation));
     SetItems(this, {"DBComboBoxOccupation", "DBComboBoxHqOccupation", "DBComboBoxGwOccupation"},
-             Lines(option.Occupation));
+             MemoLines(option.Occupation));
     SetItems(this, {"DBComboBoxObjectOfStay", "DBComboBoxHqObjectOfStay", "DBComboBoxGwObjectOfStay"},
-             Lines(option.ObjectStay));
+             MemoLines(option.ObjectStay));
     m_styles.Clear();
     FillJzStyles(m_styles);
     QStringList names;

@@ -1,5 +1,7 @@
 #include "frontdesk/forms/UfrmYuDingInfo.h"
 
+#include "frontdesk/forms/UFrontDeskFormParts.h"
+
 #include "core/ULoginUser.h"
 #include "core/UdmConnect.h"
 #include "core/Uqvappbase.h"
@@ -53,7 +55,6 @@ QPointer<TfrmYuDingInfo> g_frmYuDingInfo;
 const char *const kRight = "NYuDingInfo";
 
 // WM_QV_REFRESHTEAMS: a reservation became an in-house team; the registration desk refreshes its teams.
-constexpr int kRefreshTeamsMessage = 4040;
 
 QString NoReservationText()
 {
@@ -76,18 +77,6 @@ TADOQuery *Rooms()
 }
 
 // Runs the work; a raised message is shown as the application shows uncaught ones.
-template <typename F> bool Guarded(F &&work)
-{
-    try {
-        work();
-        return true;
-    } catch (const Exception &e) {
-        QvShowError(e.Message());
-    } catch (const std::exception &e) {
-        QvShowError(QString::fromLocal8Bit(e.what()));
-    }
-    return false;
-}
 
 } // namespace
 
@@ -343,7 +332,7 @@ TfrmYuDingInfo::TfrmYuDingInfo(QWidget *owner) : QWidget(owner, Qt::Window), ui(
         TabControlYuDing->setCurrentIndex(0);
     }
     connect(TabControlYuDing, &QTabBar::currentChanged, this, &TfrmYuDingInfo::TabControlYuDingChange);
-    Guarded([this] { OpenList(); });
+    GuardedAction([this] { OpenList(); });
     ListStateChanged();
     RoomsStateChanged();
     CreateTraceInfo(this);
@@ -412,8 +401,8 @@ void TfrmYuDingInfo::AfterScroll(TDataSet *ds)
     YuDingInfo.LoadFromDataSet(ds);
     AgreeCustomer = TAgreeCustomer();
     if (!YuDingInfo.AgreementCode.isEmpty())
-        Guarded([this] { AgreeCustomer.LoadByCode(YuDingInfo.AgreementCode); });
-    Guarded([this] { OpenReservedRooms(RoomSortField()); });
+        GuardedAction([this] { AgreeCustomer.LoadByCode(YuDingInfo.AgreementCode); });
+    GuardedAction([this] { OpenReservedRooms(RoomSortField()); });
     RoomsStateChanged();
 }
 
@@ -483,7 +472,7 @@ void TfrmYuDingInfo::FillPickLists()
     p.Add(QStringLiteral("fromtime"), now.addDays(-365), ftDateTime);
     p.Add(QStringLiteral("totime"), now, ftDateTime);
     QStringList names, units;
-    Guarded([&] {
+    GuardedAction([&] {
         g_SqlFunc->QueryStrings(QStringLiteral(" select distinct JDDX from TuanDuiHuiYiJieZhangJiLu ") +
                                     QStringLiteral(" Where djTime between :fromtime and :totime ") +
                                     QStringLiteral(" order by JDDX ASC "),
@@ -503,7 +492,7 @@ void TfrmYuDingInfo::FillPickLists()
             payers << line.trimmed();
     m_jzDanWei->SetItems(payers);
     QStringList styles;
-    Guarded([&] {
+    GuardedAction([&] {
         TqvStrItems<TJzStyle> jz;
         FillJzStyles(jz);
         for (int i = 0; i < jz.Count(); ++i)
@@ -511,7 +500,7 @@ void TfrmYuDingInfo::FillPickLists()
     });
     m_jzStyle->SetItems(styles);
     QStringList deposits;
-    Guarded([&] {
+    GuardedAction([&] {
         TqvStrItems<TYaJinStyle> yj;
         LoadYaJinStyles(yj);
         for (int i = 0; i < yj.Count(); ++i)
@@ -557,7 +546,7 @@ void TfrmYuDingInfo::TabControlYuDingChange()
 {
     if (IsEditing())
         return;
-    Guarded([this] { OpenList(); });
+    GuardedAction([this] { OpenList(); });
     ListStateChanged();
 }
 
@@ -566,12 +555,12 @@ void TfrmYuDingInfo::tbnRefreshClick()
     TADOQuery *list = List();
     if (!list->Active()) {
         // ShowReservations may have walked and closed the list meanwhile.
-        Guarded([this] { OpenList(); });
+        GuardedAction([this] { OpenList(); });
     } else {
-        Guarded([&] { RefreshDataSource(dmtolq->dsYuDingInfo.get(), false); });
+        GuardedAction([&] { RefreshDataSource(dmtolq->dsYuDingInfo.get(), false); });
     }
     if (DBGridYdRooms->DataSource() && !list->IsEmpty()) {
-        Guarded([&] { RefreshReservationRooms(list); });
+        GuardedAction([&] { RefreshReservationRooms(list); });
         AfterScroll(list);
     }
     ListStateChanged();
@@ -582,7 +571,7 @@ void TfrmYuDingInfo::tbnNewYuDingClick()
     if (!g_LoginUser.CheckRight(QLatin1String(kRight), windowTitle()))
         return;
     ui->PageControlEditOrBrowse->setFocus();
-    Guarded([this] {
+    GuardedAction([this] {
         TADOQuery *list = List();
         if (!list->Active())
             OpenList();
@@ -612,7 +601,7 @@ void TfrmYuDingInfo::tbnModifyYuDingClick()
     YuDingInfo.LoadFromDataSet(list);
     CheckBoxAgreement->setChecked(!YuDingInfo.AgreementCode.trimmed().isEmpty());
     CheckBoxAgreementClick();
-    Guarded([list] { list->Edit(); });
+    GuardedAction([list] { list->Edit(); });
     ui->PageControlEditOrBrowse->setCurrentIndex(0);
     m_jddx->setFocus();
 }
@@ -626,7 +615,7 @@ void TfrmYuDingInfo::tbnApplyClick()
         return;
     ui->ScrollBox->setFocus();
     // Pending texts of the controls reach the row first.
-    Guarded([list] { list->UpdateRecord(); });
+    GuardedAction([list] { list->UpdateRecord(); });
     const int ydNumber = YuDingInfo.ydNumber;
     YuDingInfo.LoadFromDataSet(list);
     if (list->State() == dsInsert)
@@ -640,7 +629,7 @@ void TfrmYuDingInfo::tbnApplyClick()
                                   TqvMsgButtons::YesNo);
         YuDingInfo.AssignAgreementCustomer(AgreeCustomer, prefix);
     }
-    Guarded([this] { YuDingInfo.DengJiYuan = g_LoginUser.GetOperatorIdOrName(); });
+    GuardedAction([this] { YuDingInfo.DengJiYuan = g_LoginUser.GetOperatorIdOrName(); });
     struct Check {
         bool failed;
         const char16_t *text;
@@ -664,7 +653,7 @@ void TfrmYuDingInfo::tbnApplyClick()
             Balloon(c.control, QString::fromUtf16(c.text));
             return;
         }
-    const bool saved = Guarded([&] {
+    const bool saved = GuardedAction([&] {
         YuDingInfo.SaveToDataSet(list);
         list->Post();
     });
@@ -677,7 +666,7 @@ void TfrmYuDingInfo::tbnApplyClick()
 void TfrmYuDingInfo::tbnCancelClick()
 {
     if (IsEditing())
-        Guarded([] { List()->Cancel(); });
+        GuardedAction([] { List()->Cancel(); });
     ui->ScrollBox->verticalScrollBar()->setValue(0);
     tbnRefreshClick();
 }
@@ -691,7 +680,7 @@ void TfrmYuDingInfo::tbnDelYuDingClick()
         return;
     if (!g_LoginUser.CheckRight(QLatin1String(kRight), windowTitle()))
         return;
-    Guarded([this] { DeleteReservation(YuDingInfo.ydNumber); });
+    GuardedAction([this] { DeleteReservation(YuDingInfo.ydNumber); });
     tbnRefreshClick();
 }
 
@@ -705,7 +694,7 @@ void TfrmYuDingInfo::tbnNewRoomClick()
         TfrmSelectYuDingRoom dialog(this, false);
         dialog.exec();
     }
-    Guarded([this] {
+    GuardedAction([this] {
         Rooms()->Close();
         OpenReservedRooms(RoomSortField());
     });
@@ -724,7 +713,7 @@ void TfrmYuDingInfo::tbnDelRoomClick()
         return;
     if (!g_LoginUser.CheckRight(QLatin1String(kRight), windowTitle()))
         return;
-    Guarded([this] {
+    GuardedAction([this] {
         DBGridYdRooms->SelectedRows().Delete();
         RefreshDataSet(Rooms());
     });
@@ -738,7 +727,7 @@ void TfrmYuDingInfo::tbnTurnToZzJDDXClick()
     if (!g_LoginUser.CheckRight(QLatin1String(kRight), windowTitle()))
         return;
     TADOQuery *list = List();
-    if (!Guarded([list] { RefreshReservationRooms(list); }))
+    if (!GuardedAction([list] { RefreshReservationRooms(list); }))
         return;
     AfterScroll(list);
     YuDingInfo.LoadFromDataSet(list);
@@ -750,7 +739,7 @@ void TfrmYuDingInfo::tbnTurnToZzJDDXClick()
     {
         DBGridYdRooms->setEnabled(false);
         TfrmProgress progress(this, 0, std::max(roomCount, 1), false);
-        checked = Guarded([&] {
+        checked = GuardedAction([&] {
             PrepareReservationConversion(YuDingInfo, dmConnect->GetServerTime(), team, stays, [&](const QString &room) {
                 progress.Step(QStringLiteral("正在检查房间 %1 ，请稍候...").arg(room), 1);
             });
@@ -765,7 +754,7 @@ void TfrmYuDingInfo::tbnTurnToZzJDDXClick()
     {
         DBGridYdRooms->setEnabled(false);
         TfrmProgress progress(this, 0, std::max(int(stays.size()), 1), false);
-        converted = Guarded([&] {
+        converted = GuardedAction([&] {
             TurnReservationIntoTeam(YuDingInfo, team, stays, [&](const QString &room) {
                 progress.Step(QStringLiteral("正在将 \"%1\" 房间转为在住房间，请稍候...").arg(room), 1);
             });
@@ -780,7 +769,7 @@ void TfrmYuDingInfo::tbnTurnToZzJDDXClick()
     tbnRefreshClick();
     for (QWidget *w : QApplication::allWidgets())
         if (w->inherits("TfrmLvKeXinXi")) {
-            TqvMessageEvent teams(kRefreshTeamsMessage);
+            TqvMessageEvent teams(WM_QV_REFRESHTEAMS);
             QCoreApplication::sendEvent(w, &teams);
         }
 }
@@ -853,7 +842,7 @@ void TfrmYuDingInfo::ButtonAgreementClick()
         return;
     AgreeCustomer = chosen;
     TADOQuery *list = List();
-    Guarded([&] {
+    GuardedAction([&] {
         list->UpdateRecord();
         YuDingInfo.LoadFromDataSet(list);
         const bool prefix = YuDingInfo.MemberPrefixSuggested(AgreeCustomer) &&
@@ -881,7 +870,7 @@ void TfrmYuDingInfo::spBtnMemoClick()
     const QString memo = openers.SelectCommonMemo(this, QCursor::pos()).trimmed();
     if (memo.isEmpty() || !IsEditing())
         return;
-    Guarded([&] {
+    GuardedAction([&] {
         TField *f = List()->FieldByName(QStringLiteral("strMemo"));
         const QString old = f->AsString();
         f->SetAsString(old.isEmpty() ? memo : old + QStringLiteral("\r\n") + memo);
@@ -896,7 +885,7 @@ void TfrmYuDingInfo::IndexChanged(const QString &text)
     const QString key = text.trimmed();
     if (key.isEmpty())
         return;
-    Guarded([&] { list->Locate(QStringLiteral("JDDX"), key, loCaseInsensitive | loPartialKey); });
+    GuardedAction([&] { list->Locate(QStringLiteral("JDDX"), key, loCaseInsensitive | loPartialKey); });
 }
 
 // --- opening ----------------------------------------------------------------------------------------------
@@ -905,7 +894,7 @@ void ShowReservations(QWidget *owner)
 {
     if (!g_LoginUser.CheckRight(QLatin1String(kRight), QStringLiteral("预定信息")))
         return;
-    if (!Guarded([] { RefreshAllReservationRooms(); }))
+    if (!GuardedAction([] { RefreshAllReservationRooms(); }))
         return;
     if (!g_frmYuDingInfo) {
         g_frmYuDingInfo = new TfrmYuDingInfo(owner);

@@ -1,5 +1,7 @@
 #include "frontdesk/forms/Ufrmfindguest.h"
 
+#include "frontdesk/forms/UFrontDeskFormParts.h"
+
 #include "core/ULoginUser.h"
 #include "core/UdmConnect.h"
 #include "core/Uqvappbase.h"
@@ -39,14 +41,6 @@ namespace {
 QPointer<TfrmFindGuest> g_frmFindGuest;
 
 // WM_QV_LOCATESTAY: locate the stay whose address LParam carries (read during the synchronous call).
-constexpr int kLocateStayMessage = 4039;
-
-QIcon MenuIcon(int index)
-{
-    if (!dmImageList || !dmImageList->ImageListMenu16)
-        return QIcon();
-    return dmImageList->ImageListMenu16->Icon(index);
-}
 
 } // namespace
 
@@ -70,9 +64,9 @@ TfrmFindGuest::TfrmFindGuest(QWidget *owner, bool fullWindow)
     tbnLast = ui->tbnLast;
     DBGridEhRooms = ui->DBGridEhRooms;
     StatusBar1 = ui->StatusBar1;
-    tbnChaXun->setIcon(MenuIcon(35));
-    tbnLvKeZiLiao->setIcon(MenuIcon(15));
-    tbnClose->setIcon(MenuIcon(6));
+    tbnChaXun->setIcon(MenuIcon16(35));
+    tbnLvKeZiLiao->setIcon(MenuIcon16(15));
+    tbnClose->setIcon(MenuIcon16(6));
     tbnFirst->setText(QStringLiteral("|◀"));
     tbnPrevious->setText(QStringLiteral("◀"));
     tbnNext->setText(QStringLiteral("▶"));
@@ -351,7 +345,7 @@ void TfrmFindGuest::RowChanged(TDataSet *ds)
     if (QMdiArea *area = MdiArea())
         if (QMdiSubWindow *sub = area->activeSubWindow())
             if (QWidget *target = sub->widget(); target && target != this) {
-                TqvMessageEvent locate(kLocateStayMessage, 0, QVariant::fromValue<void *>(&RoomOption));
+                TqvMessageEvent locate(WM_QV_LOCATESTAY_DESK, 0, QVariant::fromValue<void *>(&RoomOption));
                 QCoreApplication::sendEvent(target, &locate);
             }
 }

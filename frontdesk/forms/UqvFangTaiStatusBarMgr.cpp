@@ -17,7 +17,7 @@ struct TPanelDef {
     int labelWidth;
 };
 // Label panels with their widths; each is followed by its value panel (32 wide, the occupancy 60).
-constexpr TPanelDef kPanels[12] = {
+constexpr TPanelDef kBoardPanels[12] = {
     {u"房间数", 40}, {u"空房", 40},   {u"在住房间", 55}, {u"散客房", 42},   {u"团队房", 42},   {u"待清洁", 42},
     {u"自用房", 42}, {u"维修房", 42}, {u"预定房", 42},   {u"预定锁定", 55}, {u"预定无锁", 55}, {u"住宿率", 50},
 };
@@ -56,8 +56,8 @@ void TftStatusBarMgr::InitPanels()
     bar->ClearPanels();
     const QFontMetrics metrics(bar->font());
     for (int i = 0; i < 12; ++i) {
-        const QString label = QString::fromUtf16(kPanels[i].label);
-        bar->AddPanel(std::max(kPanels[i].labelWidth, metrics.horizontalAdvance(label) + 8), label, psText);
+        const QString label = QString::fromUtf16(kBoardPanels[i].label);
+        bar->AddPanel(std::max(kBoardPanels[i].labelWidth, metrics.horizontalAdvance(label) + 8), label, psText);
         const int valueWidth = i == 11 ? std::max(60, metrics.horizontalAdvance(QStringLiteral("100.00%")) + 8)
                                        : std::max(32, metrics.horizontalAdvance(QStringLiteral("0000")) + 8);
         bar->AddPanel(valueWidth, QString(), psOwnerDraw);
@@ -77,7 +77,7 @@ void TftStatusBarMgr::UpdateCounts()
     const int values[11] = {c.All(),  c.Empty,  c.InHouse(), c.SanKe,    c.TuanDui,   c.WaitClean,
                             c.ZiYong, c.Repair, c.Booked(),  c.BookLock, c.BookNoLock};
     for (int i = 0; i < 12; ++i)
-        bar->SetPanelText(2 * i, QString::fromUtf16(kPanels[i].label));
+        bar->SetPanelText(2 * i, QString::fromUtf16(kBoardPanels[i].label));
     for (int i = 0; i < 11; ++i)
         bar->SetPanelText(2 * i + 1, FormatRoomCount(values[i]));
     bar->SetPanelText(23, FormatOccupancy(c));

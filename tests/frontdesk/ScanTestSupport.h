@@ -4,9 +4,18 @@
 // (80 x 100 mm at 50 dpi); a read status code makes the device fail during the scan. SANE keeps the
 // configuration folder it found first for the whole process, so the folder is one per test program and
 // each scope rewrites the files in it.
+//
+// The backend's reader thread is cancelled when a scan ends early (or just as the last bytes were read), and
+// its read buffer is then never freed. SANE unloads the backend at sane_exit, so at the leak check the stack
+// of that buffer would belong to no module and no suppression could name it: the tests keep a handle of
+// their own on the backend library, which stays mapped until the program ends, and tests/support/lsan.supp
+// leaves out leaks from libsane-test only.
 #include <QFile>
 #include <QTemporaryDir>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <sane/sane.h>
+#include <string>
 
 namespace scantest {
 
@@ -22,9 +31,24 @@ public:
             conf += "read-status-code \"" + readStatus + "\"\n";
         Write(QStringLiteral("test.conf"), conf);
         qputenv("SANE_CONFIG_DIR", QFile::encodeName(Dir().path()));
+        KeepBackendLoaded();
     }
 
 private:
+    // The backend lies in the folder "sane" beside the SANE library itself, where SANE looks for it. A plain
+    // handle (no RTLD_NODELETE) that is never closed: SANE's own load and unload keep counting on it.
+    static void KeepBackendLoaded()
+    {
+        static void *const handle = [] {
+            Dl_info info{};
+            if (!dladdr(reinterpret_cast<void *>(&sane_init), &info) || !info.dli_fname)
+                return static_cast<void *>(nullptr);
+            std::string dir = info.dli_fname;
+            dir.erase(dir.find_last_of('/') + 1);
+            return dlopen((dir + "sane/libsane-test.so.1").c_str(), RTLD_NOW | RTLD_LOCAL);
+        }();
+        ASSERT_NE(handle, nullptr) << "SANE's test backend was not found: " << dlerror();
+    }
     static QTemporaryDir &Dir()
     {
         static QTemporaryDir dir;

@@ -9,6 +9,7 @@
 #include "frontdesk/forms/UfrmSelNewRoom.h"
 #include "frontdesk/forms/UfrmXiuGaiLvKeXinXi.h"
 #include "hotel/URoomOption.h"
+#include "tests/frontdesk/WindowGrab.h"
 #include "ui/UDBCtrls.h"
 
 #include <QApplication>
@@ -22,12 +23,6 @@
 #include <algorithm>
 
 namespace {
-
-void Snapshot(QWidget *w, const QString &name)
-{
-    if (const QByteArray dir = qgetenv("VEXO_FRONTDESK_SNAPSHOT_DIR"); !dir.isEmpty())
-        w->grab().save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + name + QStringLiteral(".png"));
-}
 
 class CheckIn : public CheckInDbTest {
 public:
@@ -71,7 +66,7 @@ TEST_P(CheckIn, IndividualRoomFromTheBoardsRoom)
         EXPECT_EQ(d->Stay().LeaveDate, d->Stay().djTime.addDays(1));
         Settle(d);
         d->resize(820, 600);
-        Snapshot(d, QStringLiteral("checkin_new"));
+        SnapshotWindow(d, QStringLiteral("checkin_new"));
         checked = true;
         d->btnOk->click();
     });
@@ -258,7 +253,7 @@ TEST_P(CheckIn, RegistrationEdited)
         // Consumption entered at another desk meanwhile: its total is not the dialog's to overwrite.
         Exec("update RuZhuDengJi set qtFei = 35 where djlsh = 1");
         d->resize(820, 600);
-        Snapshot(d, QStringLiteral("checkin_modify"));
+        SnapshotWindow(d, QStringLiteral("checkin_modify"));
         Prompt().answers = {false}; // no deposit now
         d->btnOk->click();
     });
@@ -378,7 +373,7 @@ TEST_P(CheckIn, FormerGuestCopiedFromTheHistoryPage)
         EXPECT_EQ(d->DBComboBoxGuestKind->currentIndex(), 1);
         EXPECT_EQ(d->findChild<QLineEdit *>(QStringLiteral("DBEditHqNativePlace"))->text(), QStringLiteral("香港"));
         d->resize(820, 600);
-        Snapshot(d, QStringLiteral("checkin_huaqiao"));
+        SnapshotWindow(d, QStringLiteral("checkin_huaqiao"));
         Prompt().answers = {false}; // no deposit now
         d->btnOk->click();
     });
@@ -399,7 +394,7 @@ TEST_P(CheckIn, PagesSayWhatIsNotAvailable)
         EXPECT_EQ(label->text(), QStringLiteral("“读取身份证信息”在本版本中尚未提供。"));
         d->PageControl->setCurrentWidget(d->TabHistory);
         d->resize(820, 600);
-        Snapshot(d, QStringLiteral("checkin_history"));
+        SnapshotWindow(d, QStringLiteral("checkin_history"));
         d->btnCancel->click();
     });
     EditGuestRegistration(nullptr, xmModifySanKe);

@@ -12,6 +12,7 @@
 #include "frontdesk/forms/UfrmTurnToTuanDui.h"
 #include "hotel/forms/UHotelWindowLinks.h"
 #include "platform/db/UADODataSet.h"
+#include "tests/frontdesk/WindowGrab.h"
 #include "ui/UDBCtrls.h"
 #include "ui/UDBGridEh.h"
 #include "ui/html/UqvBalloonHintMgr.h"
@@ -27,20 +28,6 @@
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
-
-namespace {
-
-void Grab(QWidget *w, const char *name)
-{
-    const QString dir = qEnvironmentVariable("VEXO_GRAB_DIR");
-    if (dir.isEmpty())
-        return;
-    w->resize(1280, 720);
-    QCoreApplication::processEvents();
-    w->grab().save(QDir(dir).filePath(QString::fromLatin1(name) + QStringLiteral(".png")));
-}
-
-} // namespace
 
 class DeskDb : public BoardDbTest {
 protected:
@@ -120,7 +107,7 @@ TEST_P(DeskDb, PagesListTheirStaysWithCounts)
     EXPECT_EQ(Label(desk, "SanKeCount"), QStringLiteral("2"));
     EXPECT_FALSE(desk->Action("tbnTeamInfo")->isEnabled()); // an individual row
     EXPECT_FALSE(desk->Action("tbnAgreeRewardApply")->isEnabled());
-    Grab(desk, "desk-individual");
+    GrabWindow(desk, "desk-individual", TGrabFirst::Resize);
 
     // A title click orders by that column, and the page keeps the order when shown again.
     TDBGridEh *grid = desk->DBGridEhSanKeRooms;
@@ -140,7 +127,7 @@ TEST_P(DeskDb, PagesListTheirStaysWithCounts)
     EXPECT_EQ(Label(desk, "TeamCheckedOutRooms"), QStringLiteral("1"));
     EXPECT_TRUE(desk->Action("tbnTeamInfo")->isEnabled());
     EXPECT_EQ(desk->findChild<TDBText *>(QStringLiteral("DBTextJDDX"))->text(), QStringLiteral("华东旅游团"));
-    Grab(desk, "desk-team");
+    GrabWindow(desk, "desk-team", TGrabFirst::Resize);
     // The grids' pop-up menu offers exactly the page's own and the common commands.
     desk->PopupMenu1Popup();
     QStringList items;
@@ -162,10 +149,10 @@ TEST_P(DeskDb, PagesListTheirStaysWithCounts)
     EXPECT_EQ(Label(desk, "FenLeiCount"), QStringLiteral("1"));
     tabs->setCurrentIndex(1);
     EXPECT_EQ(StayRooms().size(), 3);
-    Grab(desk, "desk-fenlei");
+    GrabWindow(desk, "desk-fenlei", TGrabFirst::Resize);
 
     ShowPage(desk, "TabFangTaiTongJi");
-    Grab(desk, "desk-tongji");
+    GrabWindow(desk, "desk-tongji", TGrabFirst::Resize);
 }
 
 TEST_P(DeskDb, GuardsStopActionsWithTheirWords)

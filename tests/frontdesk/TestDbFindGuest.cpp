@@ -10,6 +10,7 @@
 #include "frontdesk/forms/Ufrmfindguest.h"
 #include "hotel/URoomOption.h"
 #include "platform/db/UADODataSet.h"
+#include "tests/frontdesk/WindowGrab.h"
 #include "ui/UDBGridEh.h"
 #include "ui/Uqvmdichildmgr.h"
 
@@ -25,12 +26,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-void Snapshot(QWidget *w, const QString &name)
-{
-    if (const QByteArray dir = qgetenv("VEXO_FRONTDESK_SNAPSHOT_DIR"); !dir.isEmpty())
-        w->grab().save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + name + QStringLiteral(".png"));
-}
 
 // The window beneath: records the stays it is asked to locate.
 class LocateReceiver : public QWidget {
@@ -145,7 +140,7 @@ TEST_P(FindGuest, SearchesAsTypedAndLiterally)
     form->showNormal();
     form->resize(1100, 420);
     QApplication::processEvents();
-    Snapshot(form, QStringLiteral("findguest-full"));
+    SnapshotWindow(form, QStringLiteral("findguest-full"));
     form->tbnLast->click();
     EXPECT_EQ(form->Panels[2]->text(), QStringLiteral("第 4 条记录"));
     EXPECT_FALSE(form->tbnNext->isEnabled());
@@ -246,7 +241,7 @@ TEST_P(FindGuest, BlankAndEmptyResultsAndTheCompactFinderDrivesTheWindowBeneath)
     form->tbnNext->click();
     form->tbnLast->click();
     EXPECT_EQ(beneath->rooms.mid(beneath->rooms.size() - 4), (QStringList{"102", "108", "204", "301"}));
-    Snapshot(form, QStringLiteral("findguest-compact"));
+    SnapshotWindow(form, QStringLiteral("findguest-compact"));
     // Opening again replaces the window.
     QPointer<TfrmFindGuest> old = form;
     ShowFrmFindGuest(nullptr, false, QPoint(100, 100));

@@ -7,6 +7,8 @@
 #include "frontdesk/forms/UfrmGuestHint.h"
 #include "frontdesk/forms/UfrmRoomHint.h"
 #include "hotel/forms/UHotelWindowLinks.h"
+#include "tests/frontdesk/LinksScope.h"
+#include "tests/frontdesk/WindowGrab.h"
 #include "tests/hotel/StayDbFixture.h"
 
 #include <QDir>
@@ -27,14 +29,6 @@ QString Cell(QTableWidget *grid, int row, int col)
 }
 
 // Saves a grab of the window when VEXO_GRAB_DIR names a folder (for looking at the windows).
-void Grab(QWidget *w, const char *name)
-{
-    const QString dir = qEnvironmentVariable("VEXO_GRAB_DIR");
-    if (dir.isEmpty())
-        return;
-    QCoreApplication::processEvents();
-    w->grab().save(QDir(dir).filePath(QString::fromLatin1(name) + QStringLiteral(".png")));
-}
 } // namespace
 
 class GuestInfo : public StayDbTest {
@@ -126,7 +120,7 @@ TEST_P(GuestInfo, InHouseGuestShowsChargesUpToNowWithoutSavingThem)
     // The long remark makes its row taller than the default; the photo row is the picture's height.
     EXPECT_GT(g->rowHeight(21), 18);
     EXPECT_EQ(g->rowHeight(22), 210);
-    Grab(w, "guestinfo-inhouse");
+    GrabWindow(w, "guestinfo-inhouse");
 
     // A team member: the deposit belongs to the team.
     TRoomOption member;
@@ -166,7 +160,7 @@ TEST_P(GuestInfo, CheckedOutGuestShowsTheStoredSettledFiguresAndRewritesNothing)
     EXPECT_EQ(Cell(g, 20, 1), QStringLiteral("￥52.50"));
     EXPECT_EQ(Cell(g, 20, 0), QStringLiteral("应补金额"));
     EXPECT_EQ(g->rowHeight(22), 126);
-    Grab(&w, "guestinfo-checkedout");
+    GrabWindow(&w, "guestinfo-checkedout");
     // The check-out record is as it was.
     EXPECT_DOUBLE_EQ(Float("select qtFei from LvKeJieZhangJiLu where djlsh = 7"), 80.0);
     EXPECT_DOUBLE_EQ(Float("select jzMoney from LvKeJieZhangJiLu where djlsh = 7"), 452.5);
@@ -181,7 +175,7 @@ TEST_P(GuestInfo, CheckedOutGuestShowsTheStoredSettledFiguresAndRewritesNothing)
     EXPECT_EQ(Cell(g, 2, 0), QStringLiteral("合计:"));
     EXPECT_EQ(Cell(g, 2, 1), QStringLiteral("￥100.00"));
     EXPECT_EQ(g->item(2, 0)->background().color(), QColor(0, 128, 128));
-    Grab(&w, "guestinfo-consumption");
+    GrabWindow(&w, "guestinfo-consumption");
 
     // Without consumption: one row of two empty cells, not a total row.
     Exec("delete from QiTaShouFei");
@@ -259,7 +253,7 @@ TEST_P(GuestInfo, RoomPanelShowsSavesAndOpensTheCheckedOutText)
     ShowCheckedOutHint(stay, true, QPoint(10, 10));
     EXPECT_TRUE(panel->isVisible());
     EXPECT_TRUE(panel->ScrollResetPending());
-    Grab(panel, "roomhint-checkedout");
+    GrabWindow(panel, "roomhint-checkedout");
 
     // An individual stay has no team text: nothing changes.
     ShowTeamHint(stay, true, QPoint(0, 0));
@@ -312,6 +306,7 @@ TEST_P(GuestInfo, DockedPanelIsOneOfItsOwnAndGoesWithItsHandle)
     };
 
     const THotelWindowLinks saved = HotelWindowLinks();
+    TLinksScope keep; // the links installed here go again at the end
     TqvSubsystemLinks links;
     InstallFrontDeskLinks(links);
     ASSERT_TRUE(HotelWindowLinks().CreateCheckedOutHintPanel);
@@ -339,7 +334,7 @@ TEST_P(GuestInfo, DockedPanelIsOneOfItsOwnAndGoesWithItsHandle)
     EXPECT_EQ(title->text(), QStringLiteral(" 散客结帐信息(7)"));
     EXPECT_FALSE(panel->findChild<QWidget *>(QStringLiteral("sbtnClose"))->isVisible());
     EXPECT_TRUE(panel->findChild<QWidget *>(QStringLiteral("sbtnSave"))->isVisible());
-    Grab(host.get(), "roomhint-docked");
+    GrabWindow(host.get(), "roomhint-docked");
 
     // Another record: the team's text in the same panel, which stays docked and shown.
     docked->ShowCheckedOut(member);

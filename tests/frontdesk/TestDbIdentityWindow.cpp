@@ -7,6 +7,8 @@
 #include "frontdesk/forms/UFrontDeskOpeners.h"
 #include "frontdesk/forms/Ufrmreadidentity.h"
 #include "tests/frontdesk/IdentityTestSupport.h"
+#include "tests/frontdesk/LinksScope.h"
+#include "tests/frontdesk/WindowGrab.h"
 #include "tests/hotel/StayDbFixture.h"
 
 #include <QComboBox>
@@ -18,15 +20,6 @@
 #include <QVBoxLayout>
 
 namespace {
-void Grab(QWidget *w, const char *name)
-{
-    const QString dir = qEnvironmentVariable("VEXO_GRAB_DIR");
-    if (dir.isEmpty())
-        return;
-    QCoreApplication::processEvents();
-    w->grab().save(QDir(dir).filePath(QString::fromLatin1(name) + QStringLiteral(".png")));
-}
-
 // A host dialog that counts WM_QV_GUESTCOPIED.
 class HostDialog : public QDialog {
 public:
@@ -96,7 +89,7 @@ TEST_P(IdentityWindow, ReadsACardAndCopiesItIntoTheStay)
     saved.ConnStyle = -5;
     LoadIdReaderCfg(saved);
     EXPECT_EQ(saved.ConnStyle, 1);
-    Grab(&w, "ReadIdentity");
+    GrabWindow(&w, "ReadIdentity");
 
     // Refused at the question: nothing written.
     Prompt().answers = {false};
@@ -127,6 +120,7 @@ TEST_P(IdentityWindow, DockedItHidesCloseAndNotifiesItsHost)
 {
     TRoomOption stay = SeedStay();
     idtest::CardReaderScope card;
+    TLinksScope keep; // the links installed here go again at the end
     TqvSubsystemLinks links;
     InstallFrontDeskLinks(links);
     ASSERT_TRUE(FrontDeskOpeners().CreateReadIdentity);

@@ -6,6 +6,7 @@
 #include "frontdesk/forms/UfrmOfnMemo.h"
 #include "hotel/URoomOption.h"
 #include "hotel/UTuanDuiInfo.h"
+#include "tests/frontdesk/WindowGrab.h"
 #include "ui/UDBCtrls.h"
 
 #include <QAction>
@@ -17,12 +18,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-void Snapshot(QWidget *w, const QString &name)
-{
-    if (const QByteArray dir = qgetenv("VEXO_FRONTDESK_SNAPSHOT_DIR"); !dir.isEmpty())
-        w->grab().save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + name + QStringLiteral(".png"));
-}
 
 class Memo : public CheckInDbTest {
 protected:
@@ -48,7 +43,7 @@ TEST_P(Memo, SavedInHouseAndCheckedOut)
         EXPECT_EQ(d->windowTitle(), QStringLiteral("旅客备注"));
         EXPECT_EQ(d->tbnTitle->text(), QStringLiteral("流水号:1    房间号:102    旅客姓名:王建国"));
         d->Memo->setPlainText(QStringLiteral("需要加床"));
-        Snapshot(d, QStringLiteral("memo"));
+        SnapshotWindow(d, QStringLiteral("memo"));
         d->tbnOk->trigger();
     });
     EditStayMemo(nullptr, stay);
@@ -137,7 +132,7 @@ TEST_P(Memo, PickerKeepsTheListAndPlacesItselfOnScreen)
         const QRect area = picker->screen()->availableGeometry();
         EXPECT_LE(picker->x() + picker->width(), area.width());
         EXPECT_LE(picker->y() + picker->height(), area.height());
-        Snapshot(picker, QStringLiteral("common_memo"));
+        SnapshotWindow(picker, QStringLiteral("common_memo"));
         picker->tbnNew->click();
         EXPECT_TRUE(picker->tbnApply->isEnabled());
         EXPECT_TRUE(picker->tbnCancel->isEnabled());
@@ -204,7 +199,7 @@ TEST_P(Memo, PickerShowsOneRemarkAPanelAndTypesInTheCurrentOne)
         grid->repaint();
         EXPECT_EQ(table->State(), dsInsert);
         EXPECT_EQ(Int(QStringLiteral("select count(*) from OfnMemo")), 3);
-        Snapshot(picker, QStringLiteral("common_memo_typing"));
+        SnapshotWindow(picker, QStringLiteral("common_memo_typing"));
         picker->tbnCancel->click();
         EXPECT_EQ(table->State(), dsBrowse);
         EXPECT_EQ(Int(QStringLiteral("select count(*) from OfnMemo")), 3);

@@ -7,7 +7,9 @@
 #include "frontdesk/forms/UFrontDeskOpeners.h"
 #include "frontdesk/forms/UfrmGuestHint.h"
 #include "frontdesk/forms/Ufrmlvkephoto.h"
+#include "tests/frontdesk/LinksScope.h"
 #include "tests/frontdesk/ScanTestSupport.h"
+#include "tests/frontdesk/WindowGrab.h"
 #include "tests/hotel/StayDbFixture.h"
 #include "ui/Uimageview.h"
 
@@ -17,17 +19,6 @@
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QToolButton>
-
-namespace {
-void Grab(QWidget *w, const char *name)
-{
-    const QString dir = qEnvironmentVariable("VEXO_GRAB_DIR");
-    if (dir.isEmpty())
-        return;
-    QCoreApplication::processEvents();
-    w->grab().save(QDir(dir).filePath(QString::fromLatin1(name) + QStringLiteral(".png")));
-}
-} // namespace
 
 class PhotoWindow : public StayDbTest {
 protected:
@@ -55,6 +46,7 @@ TEST_P(PhotoWindow, AScanIsStoredWithTheStayAndShownAgain)
 {
     scantest::SaneTestBackend backend;
     TRoomOption stay = SeedStay();
+    TLinksScope keep; // the links installed here go again at the end
     TqvSubsystemLinks links;
     InstallFrontDeskLinks(links);
     ASSERT_TRUE(FrontDeskOpeners().ShowFrmLvKePhoto);
@@ -90,7 +82,7 @@ TEST_P(PhotoWindow, AScanIsStoredWithTheStayAndShownAgain)
     w->ImageView->SetZoom(100);
     w->EditQuality->setText(QStringLiteral("90"));
     EXPECT_EQ(w->UpDownQuality->value(), 90);
-    Grab(w, "LvKePhoto_scanned");
+    GrabWindow(w, "LvKePhoto_scanned");
     w->tbnSaveToDB->click();
     EXPECT_FALSE(w->tbnSaveToDB->isEnabled());
     EXPECT_EQ(Int("select count(*) from LvKePhoto where djlsh = 21"), 1);
@@ -138,7 +130,7 @@ TEST_P(PhotoWindow, ZoomEditsApplyZoomAndViewOnlyMode)
     EXPECT_FALSE(v->tbnCutOut->isEnabled());
     EXPECT_FALSE(v->tbnOpenPhotoFile->isEnabled());
     EXPECT_TRUE(v->tbnSaveToFile->isEnabled());
-    Grab(v, "LvKePhoto_viewonly");
+    GrabWindow(v, "LvKePhoto_viewonly");
 
     // The picture's pop-up menu offers the tool bar's buttons as they stand, each time it opens.
     for (int round = 0; round < 2; ++round) {

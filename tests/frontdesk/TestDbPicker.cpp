@@ -14,6 +14,7 @@
 #include "hotel/Udmtolq.h"
 #include "hotel/forms/UHotelWindowLinks.h"
 #include "platform/db/UADODataSet.h"
+#include "tests/frontdesk/WindowGrab.h"
 #include "ui/Uqvlistview.h"
 
 #include <QComboBox>
@@ -25,15 +26,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-void Snapshot(QWidget *w, const QString &name)
-{
-    if (const QByteArray dir = qgetenv("VEXO_FRONTDESK_SNAPSHOT_DIR"); !dir.isEmpty()) {
-        w->show();
-        QApplication::processEvents();
-        w->grab().save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + name + QStringLiteral(".png"));
-    }
-}
 
 class Picker : public BoardDbTest {
 protected:
@@ -90,7 +82,7 @@ TEST_P(Picker, MemberCustomerLocatedByCodeOrName)
         TfrmSelectAgreement *f = frmSelectAgreement();
         ASSERT_NE(f, nullptr);
         EXPECT_EQ(CurrentCode(), QStringLiteral("HT001"));
-        Snapshot(f, QStringLiteral("picker_member"));
+        SnapshotWindow(f, QStringLiteral("picker_member"), TGrabFirst::Show);
         f->sbtnOk->click();
     });
     EXPECT_TRUE(SelectAgreement(nullptr, preset, QPoint(100, 100)));
@@ -130,7 +122,7 @@ TEST_P(Picker, ReceptionObjects)
         EXPECT_EQ(meeting->text(1), QStringLiteral("9"));
         EXPECT_EQ(meeting->text(2), QStringLiteral("HT001"));
         f->ListViewJDDX->setCurrentItem(meeting);
-        Snapshot(f, QStringLiteral("picker_team"));
+        SnapshotWindow(f, QStringLiteral("picker_team"), TGrabFirst::Show);
         f->sbtnOk->click();
     });
     EXPECT_TRUE(SelectReceptionObject(nullptr, team, QPoint(50, 50)));
@@ -172,7 +164,7 @@ TEST_P(Picker, SettlementStyles)
         EXPECT_EQ(form.ListView1->topLevelItemCount(), 4);
         EXPECT_EQ(styles.Count(), 4);
         EXPECT_EQ(styles.GetItem(styles.ItemIndex)->JzStyle, QStringLiteral("挂帐"));
-        Snapshot(&form, QStringLiteral("picker_style"));
+        SnapshotWindow(&form, QStringLiteral("picker_style"), TGrabFirst::Show);
         QTreeWidgetItem *cheque = form.ListView1->topLevelItem(3);
         form.ListView1->setCurrentItem(cheque);
         form.btnOkClick();
@@ -221,7 +213,7 @@ TEST_P(Picker, RoomGradesDefinedAndChosen)
         form.btnNewClick();
         EXPECT_EQ(form.ListBox1->currentItem()->text(), QStringLiteral("商务套房"));
         EXPECT_TRUE(form.Changed());
-        Snapshot(&form, QStringLiteral("picker_grade"));
+        SnapshotWindow(&form, QStringLiteral("picker_grade"), TGrabFirst::Show);
         form.btnCancel->click();
     }
     EXPECT_EQ(room.kfDengJi, QStringLiteral("豪华间"));

@@ -7,6 +7,7 @@
 #include "frontdesk/forms/UfrmAddJddx.h"
 #include "frontdesk/forms/UfrmTurnToTuanDui.h"
 #include "platform/db/UADODataSet.h"
+#include "tests/frontdesk/WindowGrab.h"
 #include "ui/html/UqvBalloonHintMgr.h"
 
 #include <QAction>
@@ -18,20 +19,6 @@
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
-
-namespace {
-
-void Grab(QWidget *w, const char *name)
-{
-    const QString dir = qEnvironmentVariable("VEXO_GRAB_DIR");
-    if (dir.isEmpty())
-        return;
-    w->show();
-    QCoreApplication::processEvents();
-    w->grab().save(QDir(dir).filePath(QString::fromLatin1(name) + QStringLiteral(".png")));
-}
-
-} // namespace
 
 class ReceptionDb : public BoardDbTest {
 protected:
@@ -75,7 +62,7 @@ TEST_P(ReceptionDb, NewObjectIsStoredWithWholeDays)
     SeedHotel();
     TfrmAddJddx d(nullptr, 0);
     EXPECT_EQ(d.windowTitle(), QStringLiteral("新增接待对象"));
-    Grab(&d, "reception-new");
+    GrabWindow(&d, "reception-new", TGrabFirst::Show);
 
     // Each missing input: its balloon, nothing stored.
     const struct {
@@ -126,7 +113,7 @@ TEST_P(ReceptionDb, ModifiedObjectKeepsItsTimeOfDayAndReachesItsStays)
         EXPECT_EQ(d.ComboBoxJDDX->currentText(), QStringLiteral("华东旅游团"));
         EXPECT_EQ(d.ComboBoxJzStyle->currentText(), QStringLiteral("现金"));
         EXPECT_EQ(d.findChild<QDateEdit *>(QStringLiteral("djDtPicker"))->date(), QDate(2024, 3, 1));
-        Grab(&d, "reception-modify");
+        GrabWindow(&d, "reception-modify", TGrabFirst::Show);
         // Unticking the member box removes the member link from the team and its stays.
         d.findChild<QCheckBox *>(QStringLiteral("CheckBoxAgreeMember"))->click();
         d.ComboBoxJDDX->setEditText(QStringLiteral("华东旅游团(二)"));
@@ -171,7 +158,7 @@ TEST_P(ReceptionDb, RoomMovesIntoAnotherTeam)
     TfrmTurnToTuanDui d(nullptr, stay);
     EXPECT_EQ(d.windowTitle(), QStringLiteral("房间转入团队"));
     ASSERT_EQ(d.ListViewJDDX->topLevelItemCount(), 2);
-    Grab(&d, "turn-into-team");
+    GrabWindow(&d, "turn-into-team", TGrabFirst::Show);
     d.tbnOk->trigger();
     EXPECT_EQ(Prompt().told.back().text, QStringLiteral("请选择房间要转入的接待对象。"));
 

@@ -13,6 +13,7 @@
 #include "hotel/UTuanDuiInfo.h"
 #include "hotel/UYuDingInfo.h"
 #include "platform/db/UADODataSet.h"
+#include "tests/frontdesk/WindowGrab.h"
 #include "ui/UDBCtrls.h"
 #include "ui/UDBGridEh.h"
 
@@ -28,12 +29,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-void Snapshot(QWidget *w, const QString &name)
-{
-    if (const QByteArray dir = qgetenv("VEXO_FRONTDESK_SNAPSHOT_DIR"); !dir.isEmpty())
-        w->grab().save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + name + QStringLiteral(".png"));
-}
 
 // Answers every question with `answer` and keeps what was asked, told and shown.
 class RecordingPrompt : public TqvPrompt {
@@ -268,7 +263,7 @@ TEST_P(Reservation, WindowRecordsAReservationWithItsChecks)
     EXPECT_EQ(hotelModule->tbYuDingRoom->RecordCount(), 2);
     EXPECT_EQ(form->StatusRoomCount->text(), QStringLiteral("2"));
     EXPECT_FALSE(form->tbnApply->isEnabled());
-    Snapshot(form, QStringLiteral("reservations-browse"));
+    SnapshotWindow(form, QStringLiteral("reservations-browse"));
 
     // A new reservation starts today at 00:00 and leaves tomorrow.
     form->tbnNewYuDing->click();
@@ -302,7 +297,7 @@ TEST_P(Reservation, WindowRecordsAReservationWithItsChecks)
     ASSERT_EQ(prompt->errors.size(), 1);
     EXPECT_EQ(prompt->errors.takeLast(), QStringLiteral("预付金额不能小于 0 "));
     list->FieldByName("PrePay")->SetAsFloat(0);
-    Snapshot(form, QStringLiteral("reservations-edit"));
+    SnapshotWindow(form, QStringLiteral("reservations-edit"));
     form->tbnApply->click();
     EXPECT_EQ(list->State(), dsBrowse);
     EXPECT_EQ(Count("select count(*) from YuDingInfo where JDDX = '星光婚宴'"), 1);
@@ -405,7 +400,7 @@ TEST_P(Reservation, RoomDialogTicksRefusesAndKeepsTheOldRoomsOnFailure)
     QTreeWidgetItem *locked = dialog.ListViewRooms->topLevelItem(indexOf("301"));
     EXPECT_EQ(locked->text(6), QStringLiteral("预定锁定"));
     EXPECT_EQ(locked->text(7), QStringLiteral("锁房会议"));
-    Snapshot(&dialog, QStringLiteral("reservation-rooms"));
+    SnapshotWindow(&dialog, QStringLiteral("reservation-rooms"));
 
     struct Case {
         const char *room;

@@ -6,6 +6,7 @@
 #include "hotel/UqvJzPolicy.h"
 #include "platform/db/UADODataSet.h"
 #include "rating/UDHCXOption.h"
+#include "tests/frontdesk/WindowGrab.h"
 #include "tests/hotel/StayDbFixture.h"
 #include "ui/UDBCtrls.h"
 #include "ui/UDBGridEh.h"
@@ -22,17 +23,6 @@
 #include <QTimeEdit>
 #include <QToolButton>
 #include <QTreeWidget>
-
-namespace {
-void Grab(QWidget *w, const char *name)
-{
-    const QString dir = qEnvironmentVariable("VEXO_GRAB_DIR");
-    if (dir.isEmpty())
-        return;
-    QCoreApplication::processEvents();
-    w->grab().save(QDir(dir).filePath(QString::fromLatin1(name) + QStringLiteral(".png")));
-}
-} // namespace
 
 class SettingsWindow : public StayDbTest {
 protected:
@@ -100,7 +90,7 @@ TEST_P(SettingsWindow, RoomsSetUpInTheWindowAreStored)
             items << a->objectName();
     EXPECT_EQ(items, (QStringList{"BatchkfDengJi", "BatchBedCnt", "BatchRoomPrice", "BatchHourLimit", "BatchsdHour",
                                   "BatchsdPrice", "BatchPricePerHour"}));
-    Grab(&w, "settings-rooms");
+    GrabWindow(&w, "settings-rooms");
     w.close();
 }
 
@@ -208,7 +198,7 @@ TEST_P(SettingsWindow, PolicyAndPhoneFieldsAreCheckedAndSavedOnApplyAndClose)
     w->DateTimePickerMorningReg->setTime(QTime(5, 0));
     w->ComboBoxJZFT->setCurrentIndex(0); // 待清洁
     w->CheckListBoxDHCXOpt->item(4)->setCheckState(Qt::Unchecked);
-    Grab(w, "settings-policy");
+    GrabWindow(w, "settings-policy");
 
     w->btnApplyCanShu->click();
     EXPECT_DOUBLE_EQ(Float("select Add_day1 from djjzshezhi"), 1.0);
@@ -266,11 +256,11 @@ TEST_P(SettingsWindow, ColoursPageHostsTheColoursWindow)
     EXPECT_EQ(w.FangTaiColor->PanelFangTaiColor->parentWidget(), w.PanelFangTaiColor);
     EXPECT_EQ(w.windowTitle(), QStringLiteral("房态颜色、图标"));
     w.resize(1000, 640);
-    Grab(&w, "settings-colours");
+    GrabWindow(&w, "settings-colours");
     w.SelectPage(w.TabSheetCommonOption);
-    Grab(&w, "settings-picklists");
+    GrabWindow(&w, "settings-picklists");
     w.SelectPage(w.TabSheetAgree);
-    Grab(&w, "settings-agree");
+    GrabWindow(&w, "settings-agree");
     EXPECT_TRUE(w.close());
 }
 

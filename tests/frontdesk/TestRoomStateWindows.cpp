@@ -12,6 +12,7 @@
 #include "platform/db/UADODataSet.h"
 #include "reports/UpfrmPreview.h"
 #include "reports/UqvReport.h"
+#include "tests/frontdesk/WindowGrab.h"
 #include "ui/UDBGridEh.h"
 
 #include <QLabel>
@@ -26,12 +27,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-void Snapshot(QWidget *w, const QString &name)
-{
-    if (const QByteArray dir = qgetenv("VEXO_FRONTDESK_SNAPSHOT_DIR"); !dir.isEmpty())
-        w->grab().save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + name + QStringLiteral(".png"));
-}
 
 class RoomStateWindows : public BoardDbTest {
 protected:
@@ -74,7 +69,7 @@ TEST_P(RoomStateWindows, StatisticsEqualAHandCount)
     }
     EXPECT_EQ(seen.size(), 3);
     EXPECT_FALSE(form->findChild<QLabel *>(QStringLiteral("StatusTime"))->text().isEmpty());
-    Snapshot(form, QStringLiteral("statistics"));
+    SnapshotWindow(form, QStringLiteral("statistics"));
     // Refreshing again replaces the work table.
     const QString first = form->FangJianInfo.StatTableName;
     form->tbnRefresh->click();
@@ -125,7 +120,7 @@ TEST_P(RoomStateWindows, NewRoomPicker)
     EXPECT_EQ(grid->ColCount(), 9);
     EXPECT_EQ(grid->RowCount(), 4);
     TDataSet *rooms = grid->DataSet();
-    Snapshot(picker, QStringLiteral("new_room_picker"));
+    SnapshotWindow(picker, QStringLiteral("new_room_picker"));
     // Vacant: handed over; repair, own use, waiting for cleaning: nothing.
     ASSERT_TRUE(rooms->Locate(QStringLiteral("RoomNum"), QStringLiteral("108")));
     picker->PanelClick(QPoint(10, 10));
@@ -170,7 +165,7 @@ TEST_P(RoomStateWindows, SetterDialogPicture)
         TfrmSetRoomState *form = CurrentSetRoomStateForm();
         ASSERT_NE(form, nullptr);
         EXPECT_EQ(form->windowTitle(), QStringLiteral("设置房态"));
-        Snapshot(form, QStringLiteral("set_room_state"));
+        SnapshotWindow(form, QStringLiteral("set_room_state"));
         form->BitBtnCancel->click();
     });
     EXPECT_FALSE(ShowSetRoomState(nullptr, room, {0, 3, 4, 5}, QPoint(200, 200)));

@@ -1,0 +1,22 @@
+#pragma once
+// Keeps the front desk's openers and the hotel window links of one test: what the test installs
+// (InstallFrontDeskLinks) is put back at the end of the scope, so that tests run later in the same program
+// still find missing the windows they expect to be missing.
+#include "frontdesk/forms/UFrontDeskOpeners.h"
+#include "hotel/forms/UHotelWindowLinks.h"
+
+class TLinksScope {
+public:
+    TLinksScope() : m_openers(FrontDeskOpeners()), m_hotel(HotelWindowLinks()) {}
+    ~TLinksScope()
+    {
+        FrontDeskOpeners() = m_openers;
+        HotelWindowLinks() = m_hotel;
+    }
+    TLinksScope(const TLinksScope &) = delete;
+    TLinksScope &operator=(const TLinksScope &) = delete;
+
+private:
+    TFrontDeskOpeners m_openers;
+    THotelWindowLinks m_hotel;
+};
