@@ -3,6 +3,7 @@
 // fresh program folder ("Db/…") and once in the server mode on scratch PostgreSQL databases ("Pg/…",
 // skipped without a server, failed under CI). It builds the application manager and dmConnect as start-up
 // does, and answers the questions of the logic through a recording prompt.
+#include "core/UDBConnMgr.h"
 #include "core/ULoginUser.h"
 #include "core/UdmConnect.h"
 #include "core/UqvDbAccount.h"
@@ -146,6 +147,76 @@ protected:
     // The database name start-up hands to the upgrade.
     QString DatabaseName() const { return g_DbAccount.DataBaseName; }
     void Upgrade() { app->UpgradeDatabase(DatabaseName(), true); }
+    // What Upgrade() does to the fresh database of a set-up, done once per test process: the first test of
+    // a key runs the upgrade and keeps the result (a copy of the SQLite file, a template database on the
+    // server); the next ones start from a copy of it under their own database name. `steps` names the
+    // module upgrades the fixture registered; the key adds the back end, the edition, the resource folder
+    // (table scripts, triggers, functions, Install.ini) and the password-hash cost. Suites that test the
+    // upgrade or the scripts themselves (SchemaBuiltPerTest) always run it.
+    void UpgradeFreshDatabase(const QString &steps)
+    {
+        namespace cache = vexotest::schemacache;
+        const QString key = SchemaKey(steps);
+        if (key.isEmpty() || cache::Refused(key)) {
+            Upgrade();
+            return;
+        }
+        TADOConnection *connection = dm->ADOConnection.get();
+        if (Pg()) {
+            const QString templ = cache::PgTemplate(key);
+            if (!templ.isEmpty()) {
+                connection->Close();
+                cache::RecreatePgDatabase(m_pg, DatabaseName(), templ);
+            } else {
+                Upgrade();
+                // A template may have no session connected: the connection opens again afterwards.
+                connection->Close();
+                if (!cache::KeepPgTemplate(m_pg, key, DatabaseName()))
+                    cache::MarkRefused(key);
+            }
+            connection->Open();
+            g_SqlFunc->UseDatabase(DatabaseName());
+            return;
+        }
+        const QString kept = cache::SqliteFile(key);
+        if (kept.isEmpty()) {
+            Upgrade();
+            if (!cache::KeepSqliteFile(key, AccessDatabaseFileName()))
+                cache::MarkRefused(key);
+            return;
+        }
+        connection->Close();
+        cache::RestoreSqliteFile(kept, AccessDatabaseFileName());
+        connection->Open();
+    }
+    // Suites that check the upgrade, the table scripts or the schema services themselves build their
+    // schema for real in every test.
+    static bool SchemaBuiltPerTest(const QString &suite)
+    {
+        for (const char *word : {"Upgrade", "Schema", "Script"})
+            if (suite.contains(QLatin1String(word)))
+                return true;
+        return false;
+    }
+    // The key of the kept schemas; empty when this test builds its own.
+    QString SchemaKey(const QString &steps) const
+    {
+        if (!vexotest::schemacache::Enabled())
+            return QString();
+        const ::testing::TestInfo *test = ::testing::UnitTest::GetInstance()->current_test_info();
+        if (!test || SchemaBuiltPerTest(QString::fromUtf8(test->test_suite_name())))
+            return QString();
+        int edition = 0;
+        for (int bit = 0; bit < 14; ++bit)
+            if (app->HasRunOpt(bit))
+                edition |= 1 << bit;
+        QStringList parts;
+        parts << (Pg() ? QStringLiteral("pg %1:%2").arg(m_pg.host).arg(m_pg.port) : QStringLiteral("sqlite"));
+        parts << QStringLiteral("edition %1").arg(edition) << QStringLiteral("steps %1").arg(steps);
+        parts << QStringLiteral("resources %1").arg(qvfolders::ResourceFolder());
+        parts << QStringLiteral("hash %1").arg(qvpassword::Iterations());
+        return parts.join(QLatin1Char('|'));
+    }
     int Count(const QString &table) { return g_SqlFunc->CountRows(table); }
     // A new database name for an account set this test creates (dropped afterwards).
     QString NewDatabaseName()

@@ -21,7 +21,9 @@ protected:
         callModule = std::make_unique<Tdmodule>();
         hotelModule = std::make_unique<Tdmtolq>();
         RegisterHotelUpgrade();
-        Upgrade();
+        // The data module registered the call-accounting step, the line above the hotel's.
+        UpgradeFreshDatabase(QStringLiteral("hotel,calls"));
+        g_JzPolicyMgr.Reset(); // as the hotel step does
         ASSERT_TRUE(g_LoginUser.Login(QStringLiteral("系统管理员"), QStringLiteral("abc")));
     }
     void TearDown() override

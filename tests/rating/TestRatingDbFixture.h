@@ -17,8 +17,8 @@ protected:
         if (IsSkipped() || HasFailure())
             return;
         app->SetEditionFlag(roCallBilling);
-        module = std::make_unique<Tdmodule>();
-        Upgrade();
+        module = std::make_unique<Tdmodule>(); // registers the call-accounting step
+        UpgradeFreshDatabase(QStringLiteral("calls"));
         SetRatingStatusCallback([this](TqvRatingEvent event, const QString &text) { events.push_back({event, text}); });
     }
     void TearDown() override

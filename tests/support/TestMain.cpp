@@ -1,4 +1,6 @@
 // Entry point of every test program: a headless QApplication around GoogleTest.
+#include "tests/support/VexoTestSupport.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -14,6 +16,8 @@ int main(int argc, char **argv)
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
     const int result = RUN_ALL_TESTS();
+    // The schemas kept for the database fixtures (template databases on the test server, files).
+    vexotest::schemacache::Clear();
     // A run whose every test skipped itself (the PostgreSQL tests without a server) shows as skipped in
     // ctest's summary rather than as passed.
     const ::testing::UnitTest &tests = *::testing::UnitTest::GetInstance();

@@ -2,13 +2,21 @@
 
 #include "platform/UqvClock.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QProcess>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 #include <QUuid>
 #include <atomic>
-#include <QProcess>
 #include <stdexcept>
 
 namespace vexotest {
@@ -129,32 +137,99 @@ std::optional<PgSettings> PgTestSettings()
 }
 
 namespace {
-// Runs one statement on the server's maintenance database "postgres".
+const QString kAdminSession = QStringLiteral("vexotest-admin-session");
+PgSettings g_adminSettings; // of the open session kAdminSession
+
+QSqlDatabase OpenOnMaster(const PgSettings &s, const QString &connName)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connName);
+    db.setHostName(s.host);
+    db.setPort(s.port);
+    db.setUserName(s.user);
+    db.setPassword(s.password);
+    db.setDatabaseName(QStringLiteral("postgres"));
+    db.open();
+    return db;
+}
+
+void CloseAdminSession()
+{
+    if (QSqlDatabase::contains(kAdminSession)) {
+        QSqlDatabase::database(kAdminSession, false).close();
+        QSqlDatabase::removeDatabase(kAdminSession);
+    }
+}
+
+// Runs one statement on the server's maintenance database "postgres". The main thread keeps one session
+// for it (the tests make and drop several databases each); when that fails (the server was restarted, or
+// the statement itself failed) the statement runs once more on a session of its own, whose error counts.
 void RunOnMaster(const PgSettings &s, const QString &sql)
 {
+    const bool mainThread =
+        QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
+    if (mainThread && schemacache::Enabled()) {
+        if (QSqlDatabase::contains(kAdminSession) &&
+            (g_adminSettings.host != s.host || g_adminSettings.port != s.port || g_adminSettings.user != s.user ||
+             g_adminSettings.password != s.password))
+            CloseAdminSession();
+        bool done = false;
+        {
+            QSqlDatabase db = QSqlDatabase::contains(kAdminSession) ? QSqlDatabase::database(kAdminSession, false)
+                                                                    : OpenOnMaster(s, kAdminSession);
+            g_adminSettings = s;
+            if (db.isOpen()) {
+                QSqlQuery q(db);
+                done = q.exec(sql);
+            }
+        }
+        if (done)
+            return;
+        CloseAdminSession();
+    }
     static std::atomic<int> counter{0};
     const QString connName = QStringLiteral("vexotest-master-%1").arg(counter++);
+    QString error;
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connName);
-        db.setHostName(s.host);
-        db.setPort(s.port);
-        db.setUserName(s.user);
-        db.setPassword(s.password);
-        db.setDatabaseName(QStringLiteral("postgres"));
-        if (!db.open())
-            throw std::runtime_error(("cannot reach the test PostgreSQL server: " + db.lastError().text()).toStdString());
-        QSqlQuery q(db);
-        if (!q.exec(sql))
-            throw std::runtime_error((sql + ": " + q.lastError().text()).toStdString());
+        QSqlDatabase db = OpenOnMaster(s, connName);
+        if (!db.isOpen()) {
+            error = "cannot reach the test PostgreSQL server: " + db.lastError().text();
+        } else {
+            QSqlQuery q(db);
+            if (!q.exec(sql))
+                error = sql + ": " + q.lastError().text();
+        }
     }
     QSqlDatabase::removeDatabase(connName);
+    if (!error.isEmpty())
+        throw std::runtime_error(error.toStdString());
+}
+
+// CREATE DATABASE by copying the files of its template (much quicker than writing the copy to the log,
+// the default since PostgreSQL 15; a server before 15 knows no choice and copies files anyway).
+void CreateDatabase(const PgSettings &s, const QString &name, const QString &templ = QString())
+{
+    QString sql = QStringLiteral("CREATE DATABASE \"%1\"").arg(name);
+    if (!templ.isEmpty())
+        sql += QStringLiteral(" TEMPLATE \"%1\"").arg(templ);
+    static std::atomic<bool> strategyKnown{true};
+    if (strategyKnown && schemacache::Enabled()) {
+        try {
+            RunOnMaster(s, sql + QStringLiteral(" STRATEGY = FILE_COPY"));
+            return;
+        } catch (const std::exception &e) {
+            if (!QString::fromUtf8(e.what()).contains(QLatin1String("strategy"), Qt::CaseInsensitive))
+                throw;
+            strategyKnown = false;
+        }
+    }
+    RunOnMaster(s, sql);
 }
 } // namespace
 
 PgScratchDatabase::PgScratchDatabase(const PgSettings &settings) : m_settings(settings)
 {
     m_name = QStringLiteral("vexotest_") + QUuid::createUuid().toString(QUuid::Id128).left(16);
-    RunOnMaster(m_settings, QStringLiteral("CREATE DATABASE \"%1\"").arg(m_name));
+    CreateDatabase(m_settings, m_name);
 }
 
 PgScratchDatabase::~PgScratchDatabase()
@@ -164,6 +239,133 @@ PgScratchDatabase::~PgScratchDatabase()
     } catch (...) {
     }
 }
+
+namespace schemacache {
+namespace {
+struct Kept {
+    QMutex mutex;
+    std::unique_ptr<QTemporaryDir> folder; // the kept SQLite files
+    QHash<QString, QString> files;         // key -> kept file
+    QHash<QString, QString> templates;     // key -> template database
+    std::optional<PgSettings> server;      // of the templates
+    QSet<QString> refused;
+};
+Kept &State()
+{
+    static Kept kept;
+    return kept;
+}
+} // namespace
+
+bool Enabled()
+{
+    static const bool enabled = qEnvironmentVariable("VEXO_TEST_SCHEMA_CACHE") != QLatin1String("0");
+    return enabled;
+}
+
+QString SqliteFile(const QString &key)
+{
+    QMutexLocker lock(&State().mutex);
+    return State().files.value(key);
+}
+
+bool KeepSqliteFile(const QString &key, const QString &file)
+{
+    Kept &k = State();
+    QMutexLocker lock(&k.mutex);
+    if (!k.folder)
+        k.folder = std::make_unique<QTemporaryDir>();
+    if (!k.folder->isValid())
+        return false;
+    const QString target = k.folder->filePath(QStringLiteral("schema-%1.db").arg(k.files.size()));
+    static std::atomic<int> counter{0};
+    const QString connName = QStringLiteral("vexotest-keep-%1").arg(counter++);
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connName);
+        db.setDatabaseName(file);
+        if (db.open()) {
+            QSqlQuery q(db);
+            q.prepare(QStringLiteral("VACUUM INTO ?"));
+            q.addBindValue(target);
+            ok = q.exec();
+        }
+    }
+    QSqlDatabase::removeDatabase(connName);
+    if (ok)
+        k.files.insert(key, target);
+    else
+        QFile::remove(target);
+    return ok;
+}
+
+void RestoreSqliteFile(const QString &kept, const QString &file)
+{
+    for (const QString &suffix :
+         {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")})
+        QFile::remove(file + suffix);
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    if (!QFile::copy(kept, file))
+        throw std::runtime_error(("cannot copy the kept schema to " + file).toStdString());
+}
+
+QString PgTemplate(const QString &key)
+{
+    QMutexLocker lock(&State().mutex);
+    return State().templates.value(key);
+}
+
+bool KeepPgTemplate(const PgSettings &s, const QString &key, const QString &database)
+{
+    const QString name = QStringLiteral("vexotmpl_") + QUuid::createUuid().toString(QUuid::Id128).left(16);
+    try {
+        CreateDatabase(s, name, database);
+    } catch (const std::exception &) {
+        return false;
+    }
+    Kept &k = State();
+    QMutexLocker lock(&k.mutex);
+    k.server = s;
+    k.templates.insert(key, name);
+    return true;
+}
+
+void RecreatePgDatabase(const PgSettings &s, const QString &database, const QString &templ)
+{
+    RunOnMaster(s, QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(database));
+    CreateDatabase(s, database, templ);
+}
+
+bool Refused(const QString &key)
+{
+    QMutexLocker lock(&State().mutex);
+    return State().refused.contains(key);
+}
+
+void MarkRefused(const QString &key)
+{
+    QMutexLocker lock(&State().mutex);
+    State().refused.insert(key);
+}
+
+void Clear()
+{
+    Kept &k = State();
+    QMutexLocker lock(&k.mutex);
+    if (k.server) {
+        for (const QString &name : std::as_const(k.templates)) {
+            try {
+                RunOnMaster(*k.server, QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(name));
+            } catch (...) {
+            }
+        }
+    }
+    k.templates.clear();
+    k.files.clear();
+    k.folder.reset();
+    CloseAdminSession();
+}
+} // namespace schemacache
 
 SqliteTempDatabase::SqliteTempDatabase() : m_path(m_dir.path() + QStringLiteral("/test.db"))
 {

@@ -71,6 +71,35 @@ private:
 // The SQL Server-provider connection string of a scratch PostgreSQL database.
 QString PgConnectionString(const PgScratchDatabase &db);
 
+// Schemas built once per test process. A fixture that brings a fresh database up to date keeps the result
+// under a key naming everything that shapes it, and the next test of the same key starts from a copy:
+// SQLite from a kept file, PostgreSQL from a template database (CREATE DATABASE … TEMPLATE …). TestMain
+// drops what is kept when the run ends. $VEXO_TEST_SCHEMA_CACHE=0 turns it off (every test builds its own
+// schema, and each scratch database is made and dropped on a session of its own, as before).
+namespace schemacache {
+bool Enabled();
+// SQLite: the kept file of `key`, empty when there is none.
+QString SqliteFile(const QString &key);
+// Keeps a consistent copy of the database file `file` under `key` (VACUUM INTO through a connection of
+// its own, so the file may stay open elsewhere); false when that fails (nothing is kept).
+bool KeepSqliteFile(const QString &key, const QString &file);
+// Replaces the database file `file` (and its -wal and -shm files) by a copy of `kept`. The file must not
+// be open.
+void RestoreSqliteFile(const QString &kept, const QString &file);
+// PostgreSQL: the template database of `key`, empty when there is none.
+QString PgTemplate(const QString &key);
+// Makes a template database of `key` from `database`, which no session may be connected to; false when the
+// server refuses (nothing is kept).
+bool KeepPgTemplate(const PgSettings &s, const QString &key, const QString &database);
+// Drops `database` and makes it again under the same name as a copy of `templ`.
+void RecreatePgDatabase(const PgSettings &s, const QString &database, const QString &templ);
+// Whether `key` failed to be kept once (the tests of that key then build their own schema).
+bool Refused(const QString &key);
+void MarkRefused(const QString &key);
+// Drops every template and kept file (TestMain calls it after the run).
+void Clear();
+} // namespace schemacache
+
 // True when CI=true: a missing PostgreSQL server fails the pg tests instead of skipping them.
 bool IsCi();
 
