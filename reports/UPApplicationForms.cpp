@@ -10,7 +10,7 @@
 #include <QTextDocument>
 
 namespace {
-const QString kSumMask = QStringLiteral("￥###,###,###,###,##0.00");
+using roomrpt::kSumMask;
 
 using roomrpt::Text;
 } // namespace

@@ -19,8 +19,8 @@ namespace {
 
 using roomrpt::kCream;
 using roomrpt::kLightGrey;
-using roomrpt::kNavy;
 using roomrpt::kMaroon;
+using roomrpt::kNavy;
 
 // One identity line: JDDX, then caption/value pairs at fixed places.
 TqvRptBand IdentityLine(const char *name, const std::vector<std::pair<const char *, const char *>> &pairs, double width)
@@ -252,7 +252,7 @@ void TPJzUnitMasterDetail::Build(const TKind &kind, const QString &keySql, const
     spacer.height = 4;
     foot.children.push_back(std::move(spacer));
 
-    AddPageFooter(*this, width, OperatorText());
+    AddPageFooter(*this, width, roomrpt::OperatorName());
     OnPreview = [](TqvReport &r) { r.ApplyPaperMethod(); };
 }
 

@@ -8,7 +8,11 @@
 #include <QColor>
 #include <QStringList>
 
+#include <functional>
+#include <memory>
+
 class QDateTime;
+class QTextDocument;
 class TDataSet;
 class TFangJianInfo;
 
@@ -19,6 +23,9 @@ extern const QColor kMaroon;
 extern const QColor kPurple;
 extern const QColor kCream;     // band backgrounds: cream
 extern const QColor kLightGrey; // band backgrounds: light grey
+
+extern const QString kMoneyMask; // money: "￥###,###,###,##0.00"
+extern const QString kSumMask;   // sums: "￥###,###,###,###,##0.00"
 
 TqvRptItem &Text(TqvRptBand &band, double left, double top, double width, double height, const QString &text,
                  double pt = 9, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter);
@@ -39,6 +46,14 @@ TqvRptBand &AddMakerFooter(TqvReport &report, double width, const QString &maker
 
 // Appends the current row of the data set: the display text of each column ("" for a missing column).
 void AppendDisplayRow(TqvRptTable &table, TDataSet *dataSet);
+// A value as money in kMoneyMask.
+QString MoneyText(const QVariant &value);
+// A money value's print text: empty when zero, else in kMoneyMask.
+QString BlankMoneyText(const QVariant &value);
+// A remark as a document in "宋体" 10.5 points and navy: rich text as it is, plain text with its line
+// breaks. `layout` sets the document's margins before the text goes in.
+std::shared_ptr<QTextDocument> NavyRemarkDocument(const QString &memo,
+                                                  const std::function<void(QTextDocument *)> &layout);
 // A whole number as a label prints it, 0 or less as an empty text.
 QString CountText(long long value);
 // A count field's print text: empty when zero.

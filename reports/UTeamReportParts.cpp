@@ -79,4 +79,43 @@ std::shared_ptr<QTextDocument> MemoDocument(const QString &memo)
     return doc;
 }
 
+TqvRptBand NoticeRow(const QString &name, double height)
+{
+    TqvRptBand b;
+    b.kind = TqvBandKind::Child;
+    b.name = name;
+    b.height = height;
+    return b;
+}
+
+void NoticeCells(TqvRptBand &band, double width, const std::vector<std::pair<QString, QString>> &cells,
+                 const std::map<QString, QString> &values, int columns, bool captionNames)
+{
+    band.frameSides = true;
+    band.ruleBottom = true;
+    const double cellWidth = width / columns;
+    for (size_t i = 0; i < cells.size(); ++i) {
+        const double left = cellWidth * static_cast<double>(i);
+        const double right = i + 1 == cells.size() ? width : left + cellWidth;
+        TqvRptItem &caption =
+            Text(band, left + 1, 0.5, kNoticeCaptionWidth - 2, kNoticeRowHeight - 1, cells[i].first, 11);
+        if (captionNames)
+            caption.name = QStringLiteral("lbl") + cells[i].second;
+        band.Add(TqvItemKind::VLine, QRectF(left + kNoticeCaptionWidth, 0, 0, kNoticeRowHeight));
+        QString value;
+        for (const QString &column : cells[i].second.split(QLatin1Char('+'))) {
+            const auto it = values.find(column);
+            const QString text = it == values.end() ? QString() : it->second;
+            if (!text.isEmpty())
+                value += (value.isEmpty() ? QString() : QStringLiteral(" ")) + text;
+        }
+        TqvRptItem &v = Text(band, left + kNoticeCaptionWidth + 1, 0.5, right - left - kNoticeCaptionWidth - 2,
+                             kNoticeRowHeight - 1, value, 11);
+        v.name = cells[i].second;
+        v.color = roomrpt::kNavy;
+        if (i + 1 < cells.size())
+            band.Add(TqvItemKind::VLine, QRectF(right, 0, 0, kNoticeRowHeight));
+    }
+}
+
 } // namespace teamrpt

@@ -16,25 +16,13 @@ namespace {
 
 using roomrpt::kNavy;
 
-TqvRptItem &Text(TqvRptBand &band, double left, double top, double width, double height, const QString &text, double pt,
-                 Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
-{
-    TqvRptItem &it = band.Add(TqvItemKind::Label, QRectF(left, top, width, height), text);
-    it.fontPt = pt;
-    it.align = align;
-    return it;
-}
+using roomrpt::Text;
 
 // The printed width of a caption in mm.
 double CaptionWidth(const QString &text, double pt)
 {
     const QFont f = RptFont(QStringLiteral("宋体"), pt, false);
     return QFontMetricsF(f).horizontalAdvance(text) / 10.0; // layout units are 0.1 mm
-}
-
-QString OperatorText()
-{
-    return roomrpt::OperatorName();
 }
 
 } // namespace
@@ -106,7 +94,7 @@ void TpGuestCardList::ApplyPaperMethod()
 void TpGuestCardList::TakeInHouseRows()
 {
     OrgLine = TSoftClient().GetReportLine();
-    Operator = OperatorText();
+    Operator = roomrpt::OperatorName();
     table = RptDisplayRows(dmtolq ? dmtolq->tbzhusudengji.get() : nullptr);
 }
 

@@ -8,14 +8,7 @@
 #include "reports/Uqvreportmgr.h"
 
 namespace {
-TqvRptItem &Text(TqvRptBand &band, double left, double top, double width, double height, const QString &text,
-                 double pt = 10, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
-{
-    TqvRptItem &it = band.Add(TqvItemKind::Label, QRectF(left, top, width, height), text);
-    it.fontPt = pt;
-    it.align = align;
-    return it;
-}
+using roomrpt::Text;
 } // namespace
 
 void TpMoneyHandOver::OpenListQuery(TADOQuery &q) const
@@ -102,7 +95,8 @@ TpMoneyHandOver::TpMoneyHandOver(QWidget *, const THandOverSearchOpt &option) : 
     TqvRptItem &time = footer.Add(TqvItemKind::PrintTime, QRectF(0, 1.5, 90, 5));
     time.name = QStringLiteral("qrPrintTime");
     time.prefix = QStringLiteral("打印时间:");
-    Text(footer, 100, 1.5, 80, 5, QStringLiteral("制表:") + roomrpt::OperatorName()).name = QStringLiteral("qrCaoZuoYuan");
+    Text(footer, 100, 1.5, 80, 5, QStringLiteral("制表:") + roomrpt::OperatorName(), 10).name =
+        QStringLiteral("qrCaoZuoYuan");
     OnPreview = [](TqvReport &r) { r.ApplyPaperMethod(); };
 }
 

@@ -5,21 +5,15 @@
 #include "hotel/UYaJinOption.h"
 #include "platform/db/UADODataSet.h"
 #include "platform/db/UDbFormat.h"
+#include "reports/URoomReportParts.h"
 #include "reports/UpfrmPreview.h"
 #include "reports/Uqvreportmgr.h"
 
 namespace {
-const QString kSumMask = QStringLiteral("￥###,###,###,###,##0.00");
-const QString kMoneyMask = QStringLiteral("￥###,###,###,##0.00");
+using roomrpt::kMoneyMask;
+using roomrpt::kSumMask;
 
-TqvRptItem &Text(TqvRptBand &band, double left, double top, double width, double height, const QString &text,
-                 double pt = 10, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
-{
-    TqvRptItem &it = band.Add(TqvItemKind::Label, QRectF(left, top, width, height), text);
-    it.fontPt = pt;
-    it.align = align;
-    return it;
-}
+using roomrpt::Text;
 } // namespace
 
 TpYaJinJiLu::TpYaJinJiLu(int id, const TRoomOption &stay, QWidget *) : RecordId(id), Team(stay.Tuandui_id > 0)
@@ -72,13 +66,15 @@ TpYaJinJiLu::TpYaJinJiLu(int id, const TRoomOption &stay, QWidget *) : RecordId(
     TqvRptBand &who = AddBand(TqvBandKind::Title, 8,
                               Team ? QStringLiteral("ChildBandTuanduiTitle") : QStringLiteral("SanKeTitleBand"));
     if (Team) {
-        Text(who, 0, 1, 100, 6, QStringLiteral("接待对象:") + stay.JDDX.trimmed()).name = QStringLiteral("qrlJDDX");
-        Text(who, 110, 1, 80, 6, QStringLiteral("团队编号:") + QString::number(stay.Tuandui_id)).name =
+        Text(who, 0, 1, 100, 6, QStringLiteral("接待对象:") + stay.JDDX.trimmed(), 10).name = QStringLiteral("qrlJDDX");
+        Text(who, 110, 1, 80, 6, QStringLiteral("团队编号:") + QString::number(stay.Tuandui_id), 10).name =
             QStringLiteral("qrlTuanduiId");
     } else {
-        Text(who, 0, 1, 50, 6, QStringLiteral("流水号:") + QString::number(stay.djlsh)).name = QStringLiteral("qrlLSH");
-        Text(who, 55, 1, 50, 6, QStringLiteral("房间号:") + stay.RoomNum.trimmed()).name = QStringLiteral("qrlRoomNum");
-        Text(who, 110, 1, 80, 6, QStringLiteral("旅客姓名:") + stay.GuestInfo.LvKeName.trimmed()).name =
+        Text(who, 0, 1, 50, 6, QStringLiteral("流水号:") + QString::number(stay.djlsh), 10).name =
+            QStringLiteral("qrlLSH");
+        Text(who, 55, 1, 50, 6, QStringLiteral("房间号:") + stay.RoomNum.trimmed(), 10).name =
+            QStringLiteral("qrlRoomNum");
+        Text(who, 110, 1, 80, 6, QStringLiteral("旅客姓名:") + stay.GuestInfo.LvKeName.trimmed(), 10).name =
             QStringLiteral("qrlLvKeName");
     }
     const double colLeft[] = {0, 55, 95, 145};

@@ -27,11 +27,6 @@ using teamrpt::Value;
 const QString kRoomMoneyMask = QStringLiteral("￥##########0.00");
 const QString kPriceMask = QStringLiteral("￥########0.00");
 
-QString OperatorText()
-{
-    return roomrpt::OperatorName();
-}
-
 } // namespace
 
 TpfrmTuanDuiJieZhangJiLu::TpfrmTuanDuiJieZhangJiLu(QWidget *, const int *teamId)
@@ -42,7 +37,7 @@ TpfrmTuanDuiJieZhangJiLu::TpfrmTuanDuiJieZhangJiLu(QWidget *, const int *teamId)
     ReportTitle = QStringLiteral("团队结帐记录");
     ApplyPaperMethod();
     m_orgLine = TSoftClient().GetReportLine();
-    m_operator = OperatorText();
+    m_operator = roomrpt::OperatorName();
     const int checkedOut = CountTeamCheckedOutRooms(TeamId);
     const int inHouse = CountTeamInHouseRooms(TeamId);
     JzCnt = CountText(checkedOut);
