@@ -49,18 +49,7 @@ TPJzUnitMasterDetail::~TPJzUnitMasterDetail() = default;
 
 void TPJzUnitMasterDetail::ApplyPaperMethod()
 {
-    TqvReportSize paper;
-    InitReportPaper(paper);
-    paper.width = 297;
-    paper.length = 210;
-    paper.leftmargin = 6;
-    paper.topmargin = 6;
-    paper.rightmargin = 6;
-    paper.bottommargin = 12;
-    paper.papersize = 256;
-    paper.orientation = 1;
-    g_ReportMgr.LoadPaper(ReportTitle, paper);
-    page = g_ReportMgr.ApplyPaper();
+    roomrpt::ApplyPaper(*this, 297, 210, 6, 6, 6, 12);
 }
 
 void TPJzUnitMasterDetail::Build(const TKind &kind, const QString &keySql, const QString &detailSql,
@@ -119,8 +108,7 @@ void TPJzUnitMasterDetail::Build(const TKind &kind, const QString &keySql, const
     detail->Close();
     table = rows;
 
-    const QMarginsF margins = page.margins(QPageLayout::Millimeter);
-    const double width = PageSizeMm().width() - margins.left() - margins.right();
+    const double width = roomrpt::PrintWidth(*this);
 
     // Page header with the condition on every page.
     TqvRptBand &header = AddBand(TqvBandKind::PageHeader, 9, QStringLiteral("PageHeaderBand1"));

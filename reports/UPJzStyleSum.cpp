@@ -73,8 +73,7 @@ TPJzStyleSum::TPJzStyleSum(QWidget *owner, const QDate &date) : JzDate(date), m_
     table = rows;
     PrintTimeSource = [] { return dmConnect->GetServerTime(); };
 
-    const QMarginsF margins = page.margins(QPageLayout::Millimeter);
-    const double width = PageSizeMm().width() - margins.left() - margins.right();
+    const double width = roomrpt::PrintWidth(*this);
     const listrpt::TListGeometry g{width / 190.0};
     auto left = [&](const TCol &c) { return g.Left(c); };
     auto colWidth = [&](const TCol &c) { return g.Width(c); };

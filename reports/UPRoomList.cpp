@@ -68,8 +68,7 @@ TPRoomList::TPRoomList(QWidget *owner, const QString &order) : OrderField(order.
     table = rows;
     PrintTimeSource = [] { return dmConnect->GetServerTime(); };
 
-    const QMarginsF margins = page.margins(QPageLayout::Millimeter);
-    const double width = PageSizeMm().width() - margins.left() - margins.right();
+    const double width = roomrpt::PrintWidth(*this);
     const listrpt::TListGeometry g{width / 198.0}; // the columns are drawn for the default 198 mm
     auto left = [&](const TCol &c) { return g.Left(c); };
     auto colWidth = [&](const TCol &c) { return g.Width(c); };
@@ -144,16 +143,7 @@ TPRoomList::~TPRoomList() = default;
 
 void TPRoomList::ApplyPaperMethod()
 {
-    TqvReportSize paper;
-    InitReportPaper(paper);
-    paper.width = 210;
-    paper.length = 297;
-    paper.leftmargin = 6;
-    paper.topmargin = 6;
-    paper.rightmargin = 6;
-    paper.bottommargin = 12;
-    g_ReportMgr.LoadPaper(ReportTitle, paper);
-    page = g_ReportMgr.ApplyPaper();
+    roomrpt::ApplyPaper(*this, 210, 297, 6, 6, 6, 12);
 }
 
 void PreviewRoomList(QWidget *owner, const QString &order)

@@ -70,24 +70,14 @@ QString TPTuanDuiNotice::Value(const QString &column) const
 
 void TPTuanDuiNotice::ApplyPaperMethod()
 {
-    TqvReportSize paper;
-    InitReportPaper(paper);
-    paper.width = 210;
-    paper.length = 120;
-    paper.leftmargin = 10;
-    paper.topmargin = 5;
-    paper.rightmargin = 10;
-    paper.bottommargin = 5;
-    g_ReportMgr.LoadPaper(ReportTitle, paper);
-    page = g_ReportMgr.ApplyPaper();
+    roomrpt::ApplyPaper(*this, 210, 120, 10, 5, 10, 5);
 }
 
 void TPTuanDuiNotice::BuildBands()
 {
     ResetLayout();
     bands.clear();
-    const QMarginsF margins = page.margins(QPageLayout::Millimeter);
-    const double width = PageSizeMm().width() - margins.left() - margins.right();
+    const double width = roomrpt::PrintWidth(*this);
 
     TqvRptBand &header = AddBand(TqvBandKind::PageHeader, 10, QStringLiteral("PageHeaderBand1"));
     header.ruleBottom = true;
@@ -164,8 +154,7 @@ void TPTuanDuiNotice::BuildBands()
 void TPTuanDuiNotice::QuickRepPreview()
 {
     ApplyPaperMethod();
-    const QMarginsF margins = page.margins(QPageLayout::Millimeter);
-    const double width = PageSizeMm().width() - margins.left() - margins.right();
+    const double width = roomrpt::PrintWidth(*this);
 
     const int inHouse = CountTeamInHouseRooms(TuanDuiInfo.Tuandui_id);
     const int checkedOut = CountTeamCheckedOutRooms(TuanDuiInfo.Tuandui_id);

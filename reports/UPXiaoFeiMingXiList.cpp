@@ -70,18 +70,7 @@ TPXiaoFeiMingXiList::~TPXiaoFeiMingXiList() = default;
 
 void TPXiaoFeiMingXiList::ApplyPaperMethod()
 {
-    TqvReportSize paper;
-    InitReportPaper(paper);
-    paper.width = 210;
-    paper.length = 297;
-    paper.leftmargin = 6;
-    paper.topmargin = 6;
-    paper.rightmargin = 6;
-    paper.bottommargin = 12;
-    paper.papersize = 256;
-    paper.orientation = 1;
-    g_ReportMgr.LoadPaper(ReportTitle, paper);
-    page = g_ReportMgr.ApplyPaper();
+    roomrpt::ApplyPaper(*this, 210, 297, 6, 6, 6, 12);
 }
 
 void TPXiaoFeiMingXiList::Build(QWidget *owner, const QDateTime &time)
@@ -336,8 +325,7 @@ void TPXiaoFeiMingXiList::ReadRows()
 
 void TPXiaoFeiMingXiList::BuildLayout()
 {
-    const QMarginsF margins = page.margins(QPageLayout::Millimeter);
-    const double width = PageSizeMm().width() - margins.left() - margins.right();
+    const double width = roomrpt::PrintWidth(*this);
 
     TqvRptBand &header = AddBand(TqvBandKind::PageHeader, 5.5, QStringLiteral("PageHeaderBand1"));
     TqvRptItem &org =

@@ -69,8 +69,7 @@ TPZaiZhuDrXiaoFei::TPZaiZhuDrXiaoFei(QWidget *owner)
     table = rows;
     PrintTimeSource = [] { return dmConnect->GetServerTime(); };
 
-    const QMarginsF margins = page.margins(QPageLayout::Millimeter);
-    const double width = PageSizeMm().width() - margins.left() - margins.right();
+    const double width = roomrpt::PrintWidth(*this);
     const listrpt::TListGeometry g{width / 198.0};
     auto left = [&](const TCol &c) { return g.Left(c); };
     auto colWidth = [&](const TCol &c) { return g.Width(c); };
@@ -139,16 +138,7 @@ TPZaiZhuDrXiaoFei::~TPZaiZhuDrXiaoFei() = default;
 
 void TPZaiZhuDrXiaoFei::ApplyPaperMethod()
 {
-    TqvReportSize paper;
-    InitReportPaper(paper);
-    paper.width = 210;
-    paper.length = 297;
-    paper.leftmargin = 6;
-    paper.topmargin = 6;
-    paper.rightmargin = 6;
-    paper.bottommargin = 12;
-    g_ReportMgr.LoadPaper(ReportTitle, paper);
-    page = g_ReportMgr.ApplyPaper();
+    roomrpt::ApplyPaper(*this, 210, 297, 6, 6, 6, 12);
 }
 
 void PreviewZaiZhuDrXiaoFei(QWidget *owner)

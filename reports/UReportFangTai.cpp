@@ -248,10 +248,5 @@ void TReportFangTai::ApplyPaperMethod()
 
 void PreviewReportFangTai(QWidget *)
 {
-    auto report = std::make_shared<TReportFangTai>();
-    g_ReportFangTai = report.get();
-    struct Clear {
-        ~Clear() { g_ReportFangTai = nullptr; }
-    } clear;
-    ShowReportPreview(report);
+    roomrpt::PreviewKeepingPointer(g_ReportFangTai, std::make_shared<TReportFangTai>());
 }

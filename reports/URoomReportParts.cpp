@@ -77,7 +77,7 @@ QString BlankMoneyText(const QVariant &value)
 }
 
 std::shared_ptr<QTextDocument> NavyRemarkDocument(const QString &memo,
-                                                  const std::function<void(QTextDocument *)> &layout)
+                                                  const std::function<void(QTextDocument *)> &layout, bool navyRichText)
 {
     auto doc = std::make_shared<QTextDocument>();
     RptPrepareDocument(doc.get());
@@ -85,7 +85,8 @@ std::shared_ptr<QTextDocument> NavyRemarkDocument(const QString &memo,
     QFont font(QStringLiteral("宋体"));
     font.setPointSizeF(10.5);
     doc->setDefaultFont(font);
-    doc->setDefaultStyleSheet(QStringLiteral("body{color:#000080}"));
+    if (navyRichText)
+        doc->setDefaultStyleSheet(QStringLiteral("body{color:#000080}"));
     if (Qt::mightBeRichText(memo))
         doc->setHtml(memo);
     else

@@ -65,18 +65,8 @@ QString CountText(int n)
 
 std::shared_ptr<QTextDocument> MemoDocument(const QString &memo)
 {
-    auto doc = std::make_shared<QTextDocument>();
-    RptPrepareDocument(doc.get());
-    doc->setDocumentMargin(2);
-    QFont font(QStringLiteral("宋体"));
-    font.setPointSizeF(10.5);
-    doc->setDefaultFont(font);
-    if (Qt::mightBeRichText(memo))
-        doc->setHtml(memo);
-    else
-        doc->setHtml(QStringLiteral("<body><span style=\"color:#000080\">%1</span></body>")
-                         .arg(memo.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br/>"))));
-    return doc;
+    return roomrpt::NavyRemarkDocument(
+        memo, [](QTextDocument *doc) { doc->setDocumentMargin(2); }, false);
 }
 
 TqvRptBand NoticeRow(const QString &name, double height)

@@ -77,18 +77,7 @@ TpGuestCardList::~TpGuestCardList() = default;
 
 void TpGuestCardList::ApplyPaperMethod()
 {
-    TqvReportSize paper;
-    InitReportPaper(paper);
-    paper.width = 210;
-    paper.length = 297;
-    paper.leftmargin = 6;
-    paper.topmargin = 6;
-    paper.rightmargin = 6;
-    paper.bottommargin = 12;
-    paper.papersize = 256;
-    paper.orientation = 1;
-    g_ReportMgr.LoadPaper(ReportTitle, paper);
-    page = g_ReportMgr.ApplyPaper();
+    roomrpt::ApplyPaper(*this, 210, 297, 6, 6, 6, 12);
 }
 
 void TpGuestCardList::TakeInHouseRows()
@@ -101,8 +90,7 @@ void TpGuestCardList::TakeInHouseRows()
 void TpGuestCardList::BuildBands()
 {
     bands.clear();
-    const QMarginsF margins = page.margins(QPageLayout::Millimeter);
-    const double width = PageSizeMm().width() - margins.left() - margins.right();
+    const double width = roomrpt::PrintWidth(*this);
 
     // Every page: the organisation line, then the title row with the page number.
     TqvRptBand &header = AddBand(TqvBandKind::PageHeader, 6, QStringLiteral("PageHeaderBand1"));

@@ -93,24 +93,14 @@ TpHuanFangJiLuBiao::~TpHuanFangJiLuBiao() = default;
 
 void TpHuanFangJiLuBiao::ApplyPaperMethod()
 {
-    TqvReportSize paper;
-    InitReportPaper(paper);
-    paper.width = 210;
-    paper.length = 148;
-    paper.leftmargin = 6;
-    paper.topmargin = 6;
-    paper.rightmargin = 6;
-    paper.bottommargin = 12;
-    g_ReportMgr.LoadPaper(ReportTitle, paper);
-    page = g_ReportMgr.ApplyPaper();
+    roomrpt::ApplyPaper(*this, 210, 148, 6, 6, 6, 12);
 }
 
 void TpHuanFangJiLuBiao::BuildBands()
 {
     ResetLayout();
     bands.clear();
-    const QMarginsF margins = page.margins(QPageLayout::Millimeter);
-    const double width = PageSizeMm().width() - margins.left() - margins.right();
+    const double width = roomrpt::PrintWidth(*this);
     const double column = width / 5;
 
     TqvRptBand &header = AddBand(TqvBandKind::PageHeader, 6, QStringLiteral("PageHeaderBand1"));

@@ -145,18 +145,7 @@ TPJDDXMasterDetail::~TPJDDXMasterDetail()
 
 void TPJDDXMasterDetail::ApplyPaperMethod()
 {
-    TqvReportSize paper;
-    InitReportPaper(paper);
-    paper.width = 297;
-    paper.length = 210;
-    paper.leftmargin = 6;
-    paper.topmargin = 6;
-    paper.rightmargin = 6;
-    paper.bottommargin = 12;
-    paper.papersize = 256;
-    paper.orientation = 1;
-    g_ReportMgr.LoadPaper(ReportTitle, paper);
-    page = g_ReportMgr.ApplyPaper();
+    roomrpt::ApplyPaper(*this, 297, 210, 6, 6, 6, 12);
 }
 
 void TPJDDXMasterDetail::Build()
@@ -243,8 +232,7 @@ void TPJDDXMasterDetail::Build()
     master->Close();
     table = rows;
 
-    const QMarginsF margins = page.margins(QPageLayout::Millimeter);
-    const double width = PageSizeMm().width() - margins.left() - margins.right();
+    const double width = roomrpt::PrintWidth(*this);
     const QString op = roomrpt::OperatorName();
 
     // Page header and the condition (first page).

@@ -133,8 +133,7 @@ TpJieZhangJiLu::TpJieZhangJiLu(int number, QWidget *owner) : djlsh(number)
     table = master;
     PrintTimeSource = [] { return dmConnect->GetServerTime(); };
 
-    const QMarginsF margins = page.margins(QPageLayout::Millimeter);
-    const double width = PageSizeMm().width() - margins.left() - margins.right();
+    const double width = roomrpt::PrintWidth(*this);
     // Page header: the organisation line; its child the title row with the page number.
     TqvRptBand &header = AddBand(TqvBandKind::PageHeader, 6, QStringLiteral("PageHeaderBand1"));
     TqvRptItem &org = Text(header, 0, 1, width, 4.5, orgLine, 9, Qt::AlignRight | Qt::AlignVCenter);
@@ -242,16 +241,7 @@ TpJieZhangJiLu::~TpJieZhangJiLu() = default;
 
 void TpJieZhangJiLu::ApplyPaperMethod()
 {
-    TqvReportSize paper;
-    InitReportPaper(paper);
-    paper.width = 210;
-    paper.length = 297;
-    paper.leftmargin = 10;
-    paper.topmargin = 10;
-    paper.rightmargin = 10;
-    paper.bottommargin = 15;
-    g_ReportMgr.LoadPaper(ReportTitle, paper);
-    page = g_ReportMgr.ApplyPaper();
+    roomrpt::ApplyPaper(*this, 210, 297, 10, 10, 10, 15);
 }
 
 void PreviewJieZhangJiLu(int djlsh, QWidget *owner)

@@ -92,8 +92,7 @@ TPJieZhangKeFangMingXiList::TPJieZhangKeFangMingXiList(QWidget *owner, const TSQ
     table = rows;
     PrintTimeSource = [t = PrintTime] { return t; };
 
-    const QMarginsF margins = page.margins(QPageLayout::Millimeter);
-    const double width = PageSizeMm().width() - margins.left() - margins.right();
+    const double width = roomrpt::PrintWidth(*this);
     const listrpt::TListGeometry g{width / 198.0};
     auto left = [&](const TCol &c) { return g.Left(c); };
     auto colWidth = [&](const TCol &c) { return g.Width(c); };
@@ -178,14 +177,5 @@ TPJieZhangKeFangMingXiList::~TPJieZhangKeFangMingXiList() = default;
 
 void TPJieZhangKeFangMingXiList::ApplyPaperMethod()
 {
-    TqvReportSize paper;
-    InitReportPaper(paper);
-    paper.width = 210;
-    paper.length = 297;
-    paper.leftmargin = 6;
-    paper.topmargin = 10;
-    paper.rightmargin = 6;
-    paper.bottommargin = 15;
-    g_ReportMgr.LoadPaper(ReportTitle, paper);
-    page = g_ReportMgr.ApplyPaper();
+    roomrpt::ApplyPaper(*this, 210, 297, 6, 10, 6, 15);
 }

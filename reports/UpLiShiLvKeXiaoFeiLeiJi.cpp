@@ -72,8 +72,7 @@ TPLiShiLvKeXiaoFeiLeiJi::TPLiShiLvKeXiaoFeiLeiJi(QWidget *owner, const TSQLOptio
     table = rows;
     PrintTimeSource = [] { return dmConnect->GetServerTime(); };
 
-    const QMarginsF margins = page.margins(QPageLayout::Millimeter);
-    const double width = PageSizeMm().width() - margins.left() - margins.right();
+    const double width = roomrpt::PrintWidth(*this);
     const double scale = width / 198.0;
     auto left = [&](const TLeiJiCol &c) { return c.left * scale; };
     auto colWidth = [&](const TLeiJiCol &c) { return c.width * scale; };
@@ -201,16 +200,7 @@ TPLiShiLvKeXiaoFeiLeiJi::~TPLiShiLvKeXiaoFeiLeiJi() = default;
 
 void TPLiShiLvKeXiaoFeiLeiJi::ApplyPaperMethod()
 {
-    TqvReportSize paper;
-    InitReportPaper(paper);
-    paper.width = 210;
-    paper.length = 297;
-    paper.leftmargin = 6;
-    paper.topmargin = 10;
-    paper.rightmargin = 6;
-    paper.bottommargin = 15;
-    g_ReportMgr.LoadPaper(ReportTitle, paper);
-    page = g_ReportMgr.ApplyPaper();
+    roomrpt::ApplyPaper(*this, 210, 297, 6, 10, 6, 15);
 }
 
 void PreviewLiShiLvKeXiaoFeiLeiJi(QWidget *owner, const TSQLOption &option)

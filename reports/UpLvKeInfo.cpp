@@ -169,24 +169,14 @@ QString TPLvKeInfo::Value(const QString &column) const
 
 void TPLvKeInfo::ApplyPaperMethod()
 {
-    TqvReportSize paper;
-    InitReportPaper(paper);
-    paper.width = 210;
-    paper.length = 297;
-    paper.leftmargin = 10;
-    paper.topmargin = 10;
-    paper.rightmargin = 10;
-    paper.bottommargin = 15;
-    g_ReportMgr.LoadPaper(ReportTitle, paper);
-    page = g_ReportMgr.ApplyPaper();
+    roomrpt::ApplyPaper(*this, 210, 297, 10, 10, 10, 15);
 }
 
 void TPLvKeInfo::BuildBands()
 {
     ResetLayout();
     bands.clear();
-    const QMarginsF margins = page.margins(QPageLayout::Millimeter);
-    const double width = PageSizeMm().width() - margins.left() - margins.right();
+    const double width = roomrpt::PrintWidth(*this);
 
     // Page header: the organisation line; its children the title row and the stay row.
     TqvRptBand &header = AddBand(TqvBandKind::PageHeader, 6, QStringLiteral("PageHeaderBand1"));

@@ -49,8 +49,7 @@ TpMoneyHandOver::TpMoneyHandOver(QWidget *, const THandOverSearchOpt &option) : 
     table = rows;
     PrintTimeSource = [] { return dmConnect->GetServerTime(); };
 
-    const QMarginsF margins = page.margins(QPageLayout::Millimeter);
-    const double width = PageSizeMm().width() - margins.left() - margins.right();
+    const double width = roomrpt::PrintWidth(*this);
     TqvRptBand &header = AddBand(TqvBandKind::PageHeader, 10, QStringLiteral("PageHeaderBand1"));
     TqvRptItem &title = Text(header, 0, 1, width - 35, 8, TitleText, 15);
     title.fontFamily = QStringLiteral("黑体");
@@ -104,14 +103,5 @@ TpMoneyHandOver::~TpMoneyHandOver() = default;
 
 void TpMoneyHandOver::ApplyPaperMethod()
 {
-    TqvReportSize paper;
-    InitReportPaper(paper);
-    paper.width = 210;
-    paper.length = 120;
-    paper.leftmargin = 10;
-    paper.topmargin = 10;
-    paper.rightmargin = 10;
-    paper.bottommargin = 15;
-    g_ReportMgr.LoadPaper(ReportTitle, paper);
-    page = g_ReportMgr.ApplyPaper();
+    roomrpt::ApplyPaper(*this, 210, 120, 10, 10, 10, 15);
 }

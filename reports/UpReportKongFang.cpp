@@ -120,10 +120,5 @@ void TPReportKongFang::ApplyPaperMethod()
 
 void PreviewReportKongFang(QWidget *)
 {
-    auto report = std::make_shared<TPReportKongFang>();
-    g_ReportKongFang = report.get();
-    struct Clear {
-        ~Clear() { g_ReportKongFang = nullptr; }
-    } clear;
-    ShowReportPreview(report);
+    roomrpt::PreviewKeepingPointer(g_ReportKongFang, std::make_shared<TPReportKongFang>());
 }

@@ -138,10 +138,5 @@ void TPReportZheKouMingXi::ApplyPaperMethod()
 
 void PreviewReportZheKouMingXi(QWidget *)
 {
-    auto report = std::make_shared<TPReportZheKouMingXi>();
-    g_ReportZheKouMingXi = report.get();
-    struct Clear {
-        ~Clear() { g_ReportZheKouMingXi = nullptr; }
-    } clear;
-    ShowReportPreview(report);
+    roomrpt::PreviewKeepingPointer(g_ReportZheKouMingXi, std::make_shared<TPReportZheKouMingXi>());
 }

@@ -43,8 +43,7 @@ TpYaJinJiLu::TpYaJinJiLu(int id, const TRoomOption &stay, QWidget *) : RecordId(
     table = rows;
     PrintTimeSource = [] { return dmConnect->GetServerTime(); };
 
-    const QMarginsF margins = page.margins(QPageLayout::Millimeter);
-    const double width = PageSizeMm().width() - margins.left() - margins.right();
+    const double width = roomrpt::PrintWidth(*this);
 
     TqvRptBand &header = AddBand(TqvBandKind::PageHeader, 6, QStringLiteral("PageHeaderBand1"));
     TqvRptItem &org = Text(header, 0, 1, width, 4.5, orgLine, 9, Qt::AlignRight | Qt::AlignVCenter);
@@ -136,16 +135,7 @@ TpYaJinJiLu::~TpYaJinJiLu() = default;
 
 void TpYaJinJiLu::ApplyPaperMethod()
 {
-    TqvReportSize paper;
-    InitReportPaper(paper);
-    paper.width = 210;
-    paper.length = 120;
-    paper.leftmargin = 6;
-    paper.rightmargin = 6;
-    paper.topmargin = 6;
-    paper.bottommargin = 12;
-    g_ReportMgr.LoadPaper(ReportTitle, paper);
-    page = g_ReportMgr.ApplyPaper();
+    roomrpt::ApplyPaper(*this, 210, 120, 6, 6, 6, 12);
 }
 
 void PreviewYaJinJiLu(QWidget *owner, const TRoomOption &stay, int id)

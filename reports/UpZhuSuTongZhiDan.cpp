@@ -97,8 +97,7 @@ void TpZhuSuTongZhiDan::BuildBands()
 {
     ResetLayout();
     bands.clear();
-    const QMarginsF margins = page.margins(QPageLayout::Millimeter);
-    const double width = PageSizeMm().width() - margins.left() - margins.right();
+    const double width = roomrpt::PrintWidth(*this);
 
     TqvRptBand &header = AddBand(TqvBandKind::PageHeader, 10, QStringLiteral("PageHeaderBand1"));
     TqvRptItem &title = Text(header, 0, 1.5, width - 60, 7, TitleText, 12);
@@ -189,16 +188,7 @@ QString TpZhuSuTongZhiDan::Value(const QString &column) const
 
 void TpZhuSuTongZhiDan::ApplyPaperMethod()
 {
-    TqvReportSize paper;
-    InitReportPaper(paper);
-    paper.width = 210;
-    paper.length = 120;
-    paper.leftmargin = 10;
-    paper.topmargin = 5;
-    paper.rightmargin = 10;
-    paper.bottommargin = 5;
-    g_ReportMgr.LoadPaper(ReportTitle, paper);
-    page = g_ReportMgr.ApplyPaper();
+    roomrpt::ApplyPaper(*this, 210, 120, 10, 5, 10, 5);
 }
 
 void PreviewZhuSuTongZhiDan(QWidget *owner, const TRoomOption &stay)
