@@ -2,47 +2,4 @@
 # library or test program also defines: in a unity build (VEXO_UNITY) they compile on their own.
 # A new source that collides in a batch goes here (or gets a name of its own).
 set(VEXO_UNITY_ALONE
-  reports/UPJZDWMasterDetail.cpp
-  reports/UPJzStyleSum.cpp
-  reports/UPRoomList.cpp
-  reports/UPStyleReportLayout.cpp
-  reports/UPTuanDuiNotice.cpp
-  reports/UPXiaoFeiMingXiList.cpp
-  reports/UPZaiZhuDrXiaoFei.cpp
-  reports/UReportFangTai.cpp
-  reports/UpDanWeiZhiChuTongJi.cpp
-  reports/UpFangTaiTongJi.cpp
-  reports/UpGuoNeiLvKeXinXi.cpp
-  reports/UpHuaDanLieBiao.cpp
-  reports/UpHuanFangJiLuBiao.cpp
-  reports/UpJDDXMasterDetail.cpp
-  reports/UpJieZhangJiLu.cpp
-  reports/UpJieZhangKeFangMingXiList.cpp
-  reports/UpKeFangXiaoFeiMingXi.cpp
-  reports/UpLiShiLvKeXiaoFeiLeiJi.cpp
-  reports/UpLvKeInfo.cpp
-  reports/UpMoneyHandOver.cpp
-  reports/UpReportKongFang.cpp
-  reports/UpReportZheKouMingXi.cpp
-  reports/UpYaJinJiLu.cpp
-  reports/UpYingYeReport.cpp
-  reports/UpZhuSuTongZhiDan.cpp
-  reports/UpfrmTuanDuiDengJiJiLu.cpp
-  reports/UpfrmTuanDuiJieZhangJiLu.cpp
-  tests/reports/TestDbGuestLists.cpp
-  tests/reports/TestDbGuestReports.cpp
-  tests/reports/TestDbJDDXMasterDetail.cpp
-  tests/reports/TestDbJZDWMasterDetail.cpp
-  tests/reports/TestDbJzStyleSum.cpp
-  tests/reports/TestDbKeFangXiaoFei.cpp
-  tests/reports/TestDbRebateExpense.cpp
-  tests/reports/TestDbRoomList.cpp
-  tests/reports/TestDbRoomReports.cpp
-  tests/reports/TestDbStyleReports.cpp
-  tests/reports/TestDbTeamReports.cpp
-  tests/reports/TestDbXiaoFeiMingXi.cpp
-  tests/reports/TestDbYingYeReport.cpp
-  tests/reports/TestGuiPreview.cpp
-  tests/reports/TestGuiRichEdit.cpp
-  tests/reports/TestPaperMgr.cpp
 )

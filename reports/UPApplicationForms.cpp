@@ -10,7 +10,7 @@
 #include <QTextDocument>
 
 namespace {
-const QString kSumMask = QStringLiteral("￥###,###,###,###,##0.00");
+using roomrpt::kSumMask;
 
 using roomrpt::Text;
 } // namespace
@@ -49,8 +49,7 @@ TPApplicationForm::TPApplicationForm(const TApplicationFormSpec &spec, const TSQ
     table = rows;
     PrintTimeSource = [] { return dmConnect->GetServerTime(); };
 
-    const QMarginsF margins = page.margins(QPageLayout::Millimeter);
-    const double width = PageSizeMm().width() - margins.left() - margins.right();
+    const double width = roomrpt::PrintWidth(*this);
 
     TqvRptBand &header = AddBand(TqvBandKind::PageHeader, 6, QStringLiteral("PageHeaderBand1"));
     TqvRptItem &org = Text(header, 0, 1, width, 4.5, orgLine, 9, Qt::AlignRight | Qt::AlignVCenter);

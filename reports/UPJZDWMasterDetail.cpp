@@ -19,8 +19,8 @@ namespace {
 
 using roomrpt::kCream;
 using roomrpt::kLightGrey;
-using roomrpt::kNavy;
 using roomrpt::kMaroon;
+using roomrpt::kNavy;
 
 // One identity line: JDDX, then caption/value pairs at fixed places.
 TqvRptBand IdentityLine(const char *name, const std::vector<std::pair<const char *, const char *>> &pairs, double width)
@@ -49,18 +49,7 @@ TPJzUnitMasterDetail::~TPJzUnitMasterDetail() = default;
 
 void TPJzUnitMasterDetail::ApplyPaperMethod()
 {
-    TqvReportSize paper;
-    InitReportPaper(paper);
-    paper.width = 297;
-    paper.length = 210;
-    paper.leftmargin = 6;
-    paper.topmargin = 6;
-    paper.rightmargin = 6;
-    paper.bottommargin = 12;
-    paper.papersize = 256;
-    paper.orientation = 1;
-    g_ReportMgr.LoadPaper(ReportTitle, paper);
-    page = g_ReportMgr.ApplyPaper();
+    roomrpt::ApplyPaper(*this, 297, 210, 6, 6, 6, 12);
 }
 
 void TPJzUnitMasterDetail::Build(const TKind &kind, const QString &keySql, const QString &detailSql,
@@ -119,8 +108,7 @@ void TPJzUnitMasterDetail::Build(const TKind &kind, const QString &keySql, const
     detail->Close();
     table = rows;
 
-    const QMarginsF margins = page.margins(QPageLayout::Millimeter);
-    const double width = PageSizeMm().width() - margins.left() - margins.right();
+    const double width = roomrpt::PrintWidth(*this);
 
     // Page header with the condition on every page.
     TqvRptBand &header = AddBand(TqvBandKind::PageHeader, 9, QStringLiteral("PageHeaderBand1"));
@@ -252,7 +240,7 @@ void TPJzUnitMasterDetail::Build(const TKind &kind, const QString &keySql, const
     spacer.height = 4;
     foot.children.push_back(std::move(spacer));
 
-    AddPageFooter(*this, width, OperatorText());
+    AddPageFooter(*this, width, roomrpt::OperatorName());
     OnPreview = [](TqvReport &r) { r.ApplyPaperMethod(); };
 }
 

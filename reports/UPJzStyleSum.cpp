@@ -20,7 +20,7 @@
 namespace {
 
 using roomrpt::kMaroon;
-const QString kMoneyMask = QStringLiteral("￥###,###,###,##0.00");
+using roomrpt::kMoneyMask;
 
 using roomrpt::Text;
 
@@ -41,10 +41,10 @@ double SettledAmount(const QString &style, const QDateTime &from = {}, const QDa
 }
 
 using TCol = listrpt::TListColumn;
-const TCol kCols[] = {{"结帐方式", "jzStyle", 0, 58},
-                      {"当日结帐金额", "drJzMoney", 58, 44},
-                      {"当月结帐金额", "dyJzMoney", 102, 44},
-                      {"结帐金额累计", "SumJzMoney", 146, 44}};
+const TCol kJzStyleSumCols[] = {{"结帐方式", "jzStyle", 0, 58},
+                                {"当日结帐金额", "drJzMoney", 58, 44},
+                                {"当月结帐金额", "dyJzMoney", 102, 44},
+                                {"结帐金额累计", "SumJzMoney", 146, 44}};
 
 } // namespace
 
@@ -62,7 +62,7 @@ TPJzStyleSum::TPJzStyleSum(QWidget *owner, const QDate &date) : JzDate(date), m_
     q.SQL.SetText(QStringLiteral(" select * from ") + TableName + QStringLiteral(" order by id "));
     q.Open();
     auto rows = std::make_shared<TqvRptTable>();
-    for (const TCol &c : kCols)
+    for (const TCol &c : kJzStyleSumCols)
         rows->columns << QString::fromLatin1(c.column);
     for (q.First(); !q.Eof(); q.Next())
         rows->rows.push_back({q.FieldByName(QStringLiteral("jzStyle"))->AsString().trimmed(),
@@ -73,8 +73,7 @@ TPJzStyleSum::TPJzStyleSum(QWidget *owner, const QDate &date) : JzDate(date), m_
     table = rows;
     PrintTimeSource = [] { return dmConnect->GetServerTime(); };
 
-    const QMarginsF margins = page.margins(QPageLayout::Millimeter);
-    const double width = PageSizeMm().width() - margins.left() - margins.right();
+    const double width = roomrpt::PrintWidth(*this);
     const listrpt::TListGeometry g{width / 190.0};
     auto left = [&](const TCol &c) { return g.Left(c); };
     auto colWidth = [&](const TCol &c) { return g.Width(c); };
@@ -87,12 +86,12 @@ TPJzStyleSum::TPJzStyleSum(QWidget *owner, const QDate &date) : JzDate(date), m_
     dateRow.ruleBottom = true;
     Text(dateRow, 1, 1, 20, 5, QStringLiteral("结帐日期："), 10);
     Text(dateRow, 21, 1, 60, 5, JzDate.toString(QStringLiteral("yyyy-MM-dd")), 10).name = QStringLiteral("qrJzDate");
-    dateRow.children.push_back(listrpt::ListHeadsBand(kCols, g, 10));
+    dateRow.children.push_back(listrpt::ListHeadsBand(kJzStyleSumCols, g, 10));
 
     TqvRptBand &detail = AddBand(TqvBandKind::Detail, 6.5, QStringLiteral("DetailBand1"));
     detail.frameSides = true;
     detail.ruleBottom = true;
-    for (const TCol &c : kCols) {
+    for (const TCol &c : kJzStyleSumCols) {
         TqvRptItem &f = detail.Add(TqvItemKind::Field, QRectF(left(c) + 1, 0.75, colWidth(c) - 2, 5),
                                    QString::fromLatin1(c.column));
         f.name = QString::fromLatin1(c.column);
@@ -111,8 +110,8 @@ TPJzStyleSum::TPJzStyleSum(QWidget *owner, const QDate &date) : JzDate(date), m_
     TqvRptBand &summary = AddBand(TqvBandKind::Summary, 8, QStringLiteral("SummaryBand1"));
     summary.frameSides = true;
     summary.ruleBottom = true;
-    Text(summary, 1, 1.5, colWidth(kCols[0]) - 2, 5, QStringLiteral("合计:"), 10).color = kMaroon;
-    for (const TCol &c : kCols) {
+    Text(summary, 1, 1.5, colWidth(kJzStyleSumCols[0]) - 2, 5, QStringLiteral("合计:"), 10).color = kMaroon;
+    for (const TCol &c : kJzStyleSumCols) {
         if (c.left == 0)
             continue;
         TqvRptItem &s =

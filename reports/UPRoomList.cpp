@@ -19,8 +19,8 @@ namespace {
 
 using roomrpt::kCream;
 using roomrpt::kMaroon;
+using roomrpt::kMoneyMask;
 using roomrpt::kNavy;
-const QString kMoneyMask = QStringLiteral("￥###,###,###,##0.00");
 
 using roomrpt::Text;
 
@@ -28,10 +28,11 @@ using roomrpt::OperatorName;
 
 // The columns of the list at the design width of 198 mm.
 using TCol = listrpt::TListColumn;
-const TCol kCols[] = {{"房间号", "RoomNum", 0, 18, false, false},      {"登记时间", "djTime", 18, 35, false, false},
-                      {"标准房价", "stdFangJia", 53, 24, true, false}, {"优惠房价", "FangJia", 77, 24, true, false},
-                      {"旅客姓名", "LvKeName", 101, 23, false, true},  {"接待对象", "JDDX", 124, 30, false, true},
-                      {"结帐单位", "jzDanWei", 154, 24, false, true},  {"结帐方式", "jzStyle", 178, 20, false, true}};
+const TCol kRoomListCols[] = {
+    {"房间号", "RoomNum", 0, 18, false, false},      {"登记时间", "djTime", 18, 35, false, false},
+    {"标准房价", "stdFangJia", 53, 24, true, false}, {"优惠房价", "FangJia", 77, 24, true, false},
+    {"旅客姓名", "LvKeName", 101, 23, false, true},  {"接待对象", "JDDX", 124, 30, false, true},
+    {"结帐单位", "jzDanWei", 154, 24, false, true},  {"结帐方式", "jzStyle", 178, 20, false, true}};
 
 } // namespace
 
@@ -53,11 +54,11 @@ TPRoomList::TPRoomList(QWidget *owner, const QString &order) : OrderField(order.
     q.Open();
     SetStayFieldCaptions(&q);
     auto rows = std::make_shared<TqvRptTable>();
-    for (const TCol &c : kCols)
+    for (const TCol &c : kRoomListCols)
         rows->columns << QString::fromLatin1(c.column);
     for (q.First(); !q.Eof(); q.Next()) {
         std::vector<QVariant> r;
-        for (const TCol &c : kCols) {
+        for (const TCol &c : kRoomListCols) {
             TField *f = q.FieldByName(QString::fromLatin1(c.column));
             r.push_back(c.money ? QVariant(f->AsFloat()) : QVariant(f->DisplayText()));
         }
@@ -67,8 +68,7 @@ TPRoomList::TPRoomList(QWidget *owner, const QString &order) : OrderField(order.
     table = rows;
     PrintTimeSource = [] { return dmConnect->GetServerTime(); };
 
-    const QMarginsF margins = page.margins(QPageLayout::Millimeter);
-    const double width = PageSizeMm().width() - margins.left() - margins.right();
+    const double width = roomrpt::PrintWidth(*this);
     const listrpt::TListGeometry g{width / 198.0}; // the columns are drawn for the default 198 mm
     auto left = [&](const TCol &c) { return g.Left(c); };
     auto colWidth = [&](const TCol &c) { return g.Width(c); };
@@ -86,7 +86,7 @@ TPRoomList::TPRoomList(QWidget *owner, const QString &order) : OrderField(order.
     Text(timeRow, 1, 1, 20, 5, QStringLiteral("查询时间："), 9);
     Text(timeRow, 21, 1, 60, 5, QvDateTimeText(QueryTime), 9).name = QStringLiteral("qrCxTime");
     header.children.push_back(std::move(timeRow));
-    TqvRptBand heads = listrpt::ListHeadsBand(kCols, g, 9);
+    TqvRptBand heads = listrpt::ListHeadsBand(kRoomListCols, g, 9);
     heads.name = QStringLiteral("ChildBandHeads");
     header.children.push_back(std::move(heads));
 
@@ -94,7 +94,7 @@ TPRoomList::TPRoomList(QWidget *owner, const QString &order) : OrderField(order.
     TqvRptBand &detail = AddBand(TqvBandKind::Detail, 6, QStringLiteral("DetailBand1"));
     detail.frameSides = true;
     detail.ruleBottom = true;
-    for (const TCol &c : kCols) {
+    for (const TCol &c : kRoomListCols) {
         TqvRptItem &f = detail.Add(TqvItemKind::Field, QRectF(left(c) + 0.8, 0.5, colWidth(c) - 1.6, 5),
                                    QString::fromLatin1(c.column));
         f.name = QString::fromLatin1(c.column);
@@ -120,7 +120,7 @@ TPRoomList::TPRoomList(QWidget *owner, const QString &order) : OrderField(order.
     summary.ruleBottom = true;
     summary.beforePrint = [](TqvBandPrint &p) { p.print = p.table && !p.table->rows.empty(); };
     for (const char *name : {"stdFangJia", "FangJia"}) {
-        const TCol &c = *std::find_if(std::begin(kCols), std::end(kCols),
+        const TCol &c = *std::find_if(std::begin(kRoomListCols), std::end(kRoomListCols),
                                       [&](const TCol &x) { return QByteArray(x.column) == name; });
         TqvRptItem &s =
             summary.Add(TqvItemKind::Sum, QRectF(left(c), 1.5, colWidth(c) - 0.8, 5), QString::fromLatin1(name));
@@ -129,7 +129,7 @@ TPRoomList::TPRoomList(QWidget *owner, const QString &order) : OrderField(order.
         s.color = kMaroon;
         s.format = [](const QVariant &v) { return dbfmt::FormatFloat(kMoneyMask, v.toDouble()); };
     }
-    TqvRptItem &count = summary.Add(TqvItemKind::Count, QRectF(left(kCols[4]) + 1, 1.5, 50, 5));
+    TqvRptItem &count = summary.Add(TqvItemKind::Count, QRectF(left(kRoomListCols[4]) + 1, 1.5, 50, 5));
     count.prefix = QStringLiteral("房间数:");
     count.color = kMaroon;
 
@@ -143,16 +143,7 @@ TPRoomList::~TPRoomList() = default;
 
 void TPRoomList::ApplyPaperMethod()
 {
-    TqvReportSize paper;
-    InitReportPaper(paper);
-    paper.width = 210;
-    paper.length = 297;
-    paper.leftmargin = 6;
-    paper.topmargin = 6;
-    paper.rightmargin = 6;
-    paper.bottommargin = 12;
-    g_ReportMgr.LoadPaper(ReportTitle, paper);
-    page = g_ReportMgr.ApplyPaper();
+    roomrpt::ApplyPaper(*this, 210, 297, 6, 6, 6, 12);
 }
 
 void PreviewRoomList(QWidget *owner, const QString &order)

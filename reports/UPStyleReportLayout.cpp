@@ -13,18 +13,11 @@
 
 namespace {
 
-const QString kMask = QStringLiteral("￥###,###,###,##0.00");
 using roomrpt::kMaroon;
+using roomrpt::kMoneyMask;
 using roomrpt::kNavy;
 
-TqvRptItem &Text(TqvRptBand &band, double left, double top, double width, double height, const QString &text,
-                 double pt = 10, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
-{
-    TqvRptItem &it = band.Add(TqvItemKind::Label, QRectF(left, top, width, height), text);
-    it.fontPt = pt;
-    it.align = align;
-    return it;
-}
+using roomrpt::Text;
 
 double BandWidth(const TqvReport &report)
 {
@@ -68,7 +61,7 @@ void AddPageFooter(TqvReport &report, const QString &operatorText, double width)
 QString Currency(const QVariant &v)
 {
     const double d = v.toDouble();
-    return d == 0 ? QString() : dbfmt::FormatFloat(kMask, d);
+    return d == 0 ? QString() : dbfmt::FormatFloat(kMoneyMask, d);
 }
 
 } // namespace
@@ -290,7 +283,7 @@ void BuildStyleMingXiBands(TqvReport &report, const TStyleMingXiLayout &layout)
     sum.color = kMaroon;
     sum.fontPt = 10;
     sum.align = Qt::AlignRight | Qt::AlignVCenter;
-    sum.format = [](const QVariant &v) { return dbfmt::FormatFloat(kMask, v.toDouble()); };
+    sum.format = [](const QVariant &v) { return dbfmt::FormatFloat(kMoneyMask, v.toDouble()); };
 
     AddPageFooter(report, layout.operatorText, width);
 }
@@ -346,7 +339,7 @@ void BuildStyleSumBands(TqvReport &report, const TStyleSumLayout &layout)
         s.fontPt = 11;
         s.color = kMaroon;
         s.align = Qt::AlignRight | Qt::AlignVCenter;
-        s.format = [](const QVariant &v) { return dbfmt::FormatFloat(kMask, v.toDouble()); };
+        s.format = [](const QVariant &v) { return dbfmt::FormatFloat(kMoneyMask, v.toDouble()); };
     }
     vlines(summary, 7);
 

@@ -6,6 +6,7 @@
 #include "platform/db/UADODataSet.h"
 #include "platform/db/UField.h"
 #include "reports/URoomReportParts.h"
+#include "reports/UTeamReportParts.h"
 #include "reports/UpfrmPreview.h"
 #include "reports/UqvLayoutDevice.h"
 #include "reports/Uqvreportmgr.h"
@@ -18,50 +19,10 @@
 namespace {
 
 using roomrpt::kNavy;
-constexpr double kCaptionWidth = 24; // mm, the caption cell of a row
-constexpr double kRowHeight = 7;     // mm
+using teamrpt::kNoticeCaptionWidth;
+using teamrpt::kNoticeRowHeight;
 
-TqvRptItem &Text(TqvRptBand &band, double left, double top, double width, double height, const QString &text,
-                 double pt = 11, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
-{
-    TqvRptItem &it = band.Add(TqvItemKind::Label, QRectF(left, top, width, height), text);
-    it.fontPt = pt;
-    it.align = align;
-    return it;
-}
-
-// One ruled row of caption and value cells over the band's width: three cells of equal width, the last
-// one given reaching the right edge; captions in the window text colour, values in navy. A value named
-// "qrl…" is a label the preview handler fills.
-void Cells(TqvRptBand &band, double width, const std::vector<std::pair<QString, QString>> &cells,
-           const std::map<QString, QString> &values)
-{
-    band.frameSides = true;
-    band.ruleBottom = true;
-    const double cellWidth = width / 3;
-    for (size_t i = 0; i < cells.size(); ++i) {
-        const double left = cellWidth * static_cast<double>(i);
-        const double right = i + 1 == cells.size() ? width : left + cellWidth;
-        Text(band, left + 1, 0.5, kCaptionWidth - 2, kRowHeight - 1, cells[i].first);
-        band.Add(TqvItemKind::VLine, QRectF(left + kCaptionWidth, 0, 0, kRowHeight));
-        const auto it = values.find(cells[i].second);
-        TqvRptItem &v = Text(band, left + kCaptionWidth + 1, 0.5, right - left - kCaptionWidth - 2, kRowHeight - 1,
-                             it == values.end() ? QString() : it->second);
-        v.name = cells[i].second;
-        v.color = kNavy;
-        if (i + 1 < cells.size())
-            band.Add(TqvItemKind::VLine, QRectF(right, 0, 0, kRowHeight));
-    }
-}
-
-TqvRptBand Child(const QString &name, double height = kRowHeight)
-{
-    TqvRptBand b;
-    b.kind = TqvBandKind::Child;
-    b.name = name;
-    b.height = height;
-    return b;
-}
+using roomrpt::Text;
 
 QFont MemoFont()
 {
@@ -69,11 +30,6 @@ QFont MemoFont()
     QFont font(QStringLiteral("宋体"));
     font.setPointSizeF(10);
     return font;
-}
-
-QString CountText(int count)
-{
-    return count < 1 ? QString() : QString::number(count);
 }
 
 } // namespace
@@ -114,24 +70,14 @@ QString TPTuanDuiNotice::Value(const QString &column) const
 
 void TPTuanDuiNotice::ApplyPaperMethod()
 {
-    TqvReportSize paper;
-    InitReportPaper(paper);
-    paper.width = 210;
-    paper.length = 120;
-    paper.leftmargin = 10;
-    paper.topmargin = 5;
-    paper.rightmargin = 10;
-    paper.bottommargin = 5;
-    g_ReportMgr.LoadPaper(ReportTitle, paper);
-    page = g_ReportMgr.ApplyPaper();
+    roomrpt::ApplyPaper(*this, 210, 120, 10, 5, 10, 5);
 }
 
 void TPTuanDuiNotice::BuildBands()
 {
     ResetLayout();
     bands.clear();
-    const QMarginsF margins = page.margins(QPageLayout::Millimeter);
-    const double width = PageSizeMm().width() - margins.left() - margins.right();
+    const double width = roomrpt::PrintWidth(*this);
 
     TqvRptBand &header = AddBand(TqvBandKind::PageHeader, 10, QStringLiteral("PageHeaderBand1"));
     header.ruleBottom = true;
@@ -143,22 +89,22 @@ void TPTuanDuiNotice::BuildBands()
     TqvRptItem &id = Text(header, width - 43, 1.5, 43, 7, Value(QStringLiteral("Tuandui_id")), 12);
     id.name = QStringLiteral("Tuandui_id");
     id.color = kNavy;
-    TqvRptBand jddx = Child(QStringLiteral("ChildBand1"));
-    Cells(jddx, width,
-          {{QStringLiteral("接待对象"), QStringLiteral("JDDX")},
-           {QStringLiteral("登记时间"), QStringLiteral("djTime")},
-           {QStringLiteral("预计离店"), QStringLiteral("LeaveDate")}},
-          m_values);
+    TqvRptBand jddx = teamrpt::NoticeRow(QStringLiteral("ChildBand1"));
+    teamrpt::NoticeCells(jddx, width,
+                         {{QStringLiteral("接待对象"), QStringLiteral("JDDX")},
+                          {QStringLiteral("登记时间"), QStringLiteral("djTime")},
+                          {QStringLiteral("预计离店"), QStringLiteral("LeaveDate")}},
+                         m_values);
     header.children.push_back(std::move(jddx));
 
-    TqvRptBand &counts = AddBand(TqvBandKind::Title, kRowHeight, QStringLiteral("TitleBand1"));
-    Cells(counts, width,
-          {{QStringLiteral("房 间 数"), QStringLiteral("qrlRoomCnt")},
-           {QStringLiteral("已结帐数"), QStringLiteral("qrlJzCnt")},
-           {QStringLiteral("未结帐数"), QStringLiteral("qrlZzCnt")}},
-          {{QStringLiteral("qrlRoomCnt"), RoomCntText},
-           {QStringLiteral("qrlJzCnt"), JzCntText},
-           {QStringLiteral("qrlZzCnt"), ZzCntText}});
+    TqvRptBand &counts = AddBand(TqvBandKind::Title, kNoticeRowHeight, QStringLiteral("TitleBand1"));
+    teamrpt::NoticeCells(counts, width,
+                         {{QStringLiteral("房 间 数"), QStringLiteral("qrlRoomCnt")},
+                          {QStringLiteral("已结帐数"), QStringLiteral("qrlJzCnt")},
+                          {QStringLiteral("未结帐数"), QStringLiteral("qrlZzCnt")}},
+                         {{QStringLiteral("qrlRoomCnt"), RoomCntText},
+                          {QStringLiteral("qrlJzCnt"), JzCntText},
+                          {QStringLiteral("qrlZzCnt"), ZzCntText}});
     const std::vector<std::vector<std::pair<QString, QString>>> rows = {
         {{QStringLiteral("联系单位"), QStringLiteral("lxDanWei")},
          {QStringLiteral("联 系 人"), QStringLiteral("lxRen")},
@@ -174,12 +120,12 @@ void TPTuanDuiNotice::BuildBands()
          {QStringLiteral("团队结帐人"), QStringLiteral("jzFuZeRen")}},
     };
     for (size_t i = 0; i < rows.size(); ++i) {
-        TqvRptBand row = Child(QStringLiteral("ChildBand%1").arg(i + 2));
-        Cells(row, width, rows[i], m_values);
+        TqvRptBand row = teamrpt::NoticeRow(QStringLiteral("ChildBand%1").arg(i + 2));
+        teamrpt::NoticeCells(row, width, rows[i], m_values);
         counts.children.push_back(std::move(row));
     }
     // The memo at the left edge, as wide as the page header band.
-    TqvRptBand memo = Child(QStringLiteral("ChildBandMemo"), 2);
+    TqvRptBand memo = teamrpt::NoticeRow(QStringLiteral("ChildBandMemo"), 2);
     memo.frameSides = true;
     memo.ruleBottom = true;
     memo.richText = std::make_shared<QTextDocument>();
@@ -208,14 +154,13 @@ void TPTuanDuiNotice::BuildBands()
 void TPTuanDuiNotice::QuickRepPreview()
 {
     ApplyPaperMethod();
-    const QMarginsF margins = page.margins(QPageLayout::Millimeter);
-    const double width = PageSizeMm().width() - margins.left() - margins.right();
+    const double width = roomrpt::PrintWidth(*this);
 
     const int inHouse = CountTeamInHouseRooms(TuanDuiInfo.Tuandui_id);
     const int checkedOut = CountTeamCheckedOutRooms(TuanDuiInfo.Tuandui_id);
-    JzCntText = CountText(checkedOut);
-    ZzCntText = CountText(inHouse);
-    RoomCntText = CountText(inHouse + checkedOut);
+    JzCntText = teamrpt::CountText(checkedOut);
+    ZzCntText = teamrpt::CountText(inHouse);
+    RoomCntText = teamrpt::CountText(inHouse + checkedOut);
 
     // The in-house rooms with their levels, by level.
     QString rooms = QStringLiteral("房间列表：");

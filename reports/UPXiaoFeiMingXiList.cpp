@@ -21,25 +21,15 @@
 
 namespace {
 
-const QString kMoneyMask = QStringLiteral("￥###,###,###,##0.00");
-using roomrpt::kNavy;
 using roomrpt::kCream;
 using roomrpt::kMaroon;
+using roomrpt::kMoneyMask;
+using roomrpt::kNavy;
 const char *const kFixedItems[] = {"住宿费", "换房费", "电话费"};
 
-QString Money(double v)
-{
-    return v == 0 ? QString() : dbfmt::FormatFloat(kMoneyMask, v);
-}
+using roomrpt::BlankMoneyText;
 
-TqvRptItem &Text(TqvRptBand &band, double left, double top, double width, double height, const QString &text,
-                 double pt = 10, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
-{
-    TqvRptItem &it = band.Add(TqvItemKind::Label, QRectF(left, top, width, height), text);
-    it.fontPt = pt;
-    it.align = align;
-    return it;
-}
+using roomrpt::Text;
 
 using roomrpt::OperatorName;
 
@@ -80,18 +70,7 @@ TPXiaoFeiMingXiList::~TPXiaoFeiMingXiList() = default;
 
 void TPXiaoFeiMingXiList::ApplyPaperMethod()
 {
-    TqvReportSize paper;
-    InitReportPaper(paper);
-    paper.width = 210;
-    paper.length = 297;
-    paper.leftmargin = 6;
-    paper.topmargin = 6;
-    paper.rightmargin = 6;
-    paper.bottommargin = 12;
-    paper.papersize = 256;
-    paper.orientation = 1;
-    g_ReportMgr.LoadPaper(ReportTitle, paper);
-    page = g_ReportMgr.ApplyPaper();
+    roomrpt::ApplyPaper(*this, 210, 297, 6, 6, 6, 12);
 }
 
 void TPXiaoFeiMingXiList::Build(QWidget *owner, const QDateTime &time)
@@ -346,8 +325,7 @@ void TPXiaoFeiMingXiList::ReadRows()
 
 void TPXiaoFeiMingXiList::BuildLayout()
 {
-    const QMarginsF margins = page.margins(QPageLayout::Millimeter);
-    const double width = PageSizeMm().width() - margins.left() - margins.right();
+    const double width = roomrpt::PrintWidth(*this);
 
     TqvRptBand &header = AddBand(TqvBandKind::PageHeader, 5.5, QStringLiteral("PageHeaderBand1"));
     TqvRptItem &org =
@@ -424,7 +402,7 @@ void TPXiaoFeiMingXiList::BuildLayout()
         f.wordWrap = c == 0 || c == 4 || c == 5;
         if (c == 3) {
             f.align = Qt::AlignRight | Qt::AlignVCenter;
-            f.format = [](const QVariant &v) { return Money(v.toDouble()); };
+            f.format = [](const QVariant &v) { return BlankMoneyText(v.toDouble()); };
         }
         if (c > 0)
             line.Add(TqvItemKind::VLine, QRectF(left[c], 0, 0, 6));
@@ -444,7 +422,7 @@ void TPXiaoFeiMingXiList::BuildLayout()
     sum.fontPt = 11;
     sum.color = kMaroon;
     sum.align = Qt::AlignRight | Qt::AlignVCenter;
-    sum.format = [](const QVariant &v) { return BlankZeroPrint(v, Money(v.toDouble())); };
+    sum.format = [](const QVariant &v) { return BlankZeroPrint(v, BlankMoneyText(v.toDouble())); };
     TqvRptItem &count =
         footer.Add(TqvItemKind::Field, QRectF(left[4] + 1, 0.5, w[4] + w[5] - 2, 6), QStringLiteral("itemCount"));
     count.name = QStringLiteral("qrlRecordCount");

@@ -31,11 +31,11 @@ QString BlankOrMoney(const QString &mask, const QVariant &v)
 }
 
 using TCol = listrpt::TListColumn;
-const TCol kCols[] = {{"流水号", "djlsh", 0, 18, false},        {"房间号", "RoomNum", 18, 18, false},
-                      {"出租方式", "RentStyle", 36, 18, false}, {"房价/天", "FangJia", 54, 24, true},
-                      {"当日住宿费", "drZsFei", 78, 24, true},  {"当日电话费", "drDhFei", 102, 24, true},
-                      {"当日换房费", "drHfFei", 126, 24, true}, {"当日其它费", "drQtFei", 150, 24, true},
-                      {"当日消费", "drXiaoFei", 174, 24, true}};
+const TCol kDayConsumptionCols[] = {{"流水号", "djlsh", 0, 18, false},        {"房间号", "RoomNum", 18, 18, false},
+                                    {"出租方式", "RentStyle", 36, 18, false}, {"房价/天", "FangJia", 54, 24, true},
+                                    {"当日住宿费", "drZsFei", 78, 24, true},  {"当日电话费", "drDhFei", 102, 24, true},
+                                    {"当日换房费", "drHfFei", 126, 24, true}, {"当日其它费", "drQtFei", 150, 24, true},
+                                    {"当日消费", "drXiaoFei", 174, 24, true}};
 
 } // namespace
 
@@ -55,11 +55,11 @@ TPZaiZhuDrXiaoFei::TPZaiZhuDrXiaoFei(QWidget *owner)
     q.Open();
     SetStayFieldCaptions(&q);
     auto rows = std::make_shared<TqvRptTable>();
-    for (const TCol &c : kCols)
+    for (const TCol &c : kDayConsumptionCols)
         rows->columns << QString::fromLatin1(c.column);
     for (q.First(); !q.Eof(); q.Next()) {
         std::vector<QVariant> r;
-        for (const TCol &c : kCols) {
+        for (const TCol &c : kDayConsumptionCols) {
             TField *f = q.FieldByName(QString::fromLatin1(c.column));
             r.push_back(c.money ? QVariant(f->AsFloat()) : QVariant(f->DisplayText()));
         }
@@ -69,8 +69,7 @@ TPZaiZhuDrXiaoFei::TPZaiZhuDrXiaoFei(QWidget *owner)
     table = rows;
     PrintTimeSource = [] { return dmConnect->GetServerTime(); };
 
-    const QMarginsF margins = page.margins(QPageLayout::Millimeter);
-    const double width = PageSizeMm().width() - margins.left() - margins.right();
+    const double width = roomrpt::PrintWidth(*this);
     const listrpt::TListGeometry g{width / 198.0};
     auto left = [&](const TCol &c) { return g.Left(c); };
     auto colWidth = [&](const TCol &c) { return g.Width(c); };
@@ -85,12 +84,12 @@ TPZaiZhuDrXiaoFei::TPZaiZhuDrXiaoFei(QWidget *owner)
     Text(timeRow, 1, 1, 18, 5, QStringLiteral("查询时间:"), 9);
     Text(timeRow, 19, 1, 60, 5, QvDateTimeText(QueryTime), 9).name = QStringLiteral("qrCxDateTime");
     header.children.push_back(std::move(timeRow));
-    header.children.push_back(listrpt::ListHeadsBand(kCols, g, 9));
+    header.children.push_back(listrpt::ListHeadsBand(kDayConsumptionCols, g, 9));
 
     TqvRptBand &detail = AddBand(TqvBandKind::Detail, 6, QStringLiteral("DetailBand1"));
     detail.frameSides = true;
     detail.ruleBottom = true;
-    for (const TCol &c : kCols) {
+    for (const TCol &c : kDayConsumptionCols) {
         TqvRptItem &f = detail.Add(TqvItemKind::Field, QRectF(left(c) + 0.8, 0.5, colWidth(c) - 1.6, 5),
                                    QString::fromLatin1(c.column));
         f.name = QString::fromLatin1(c.column);
@@ -114,10 +113,10 @@ TPZaiZhuDrXiaoFei::TPZaiZhuDrXiaoFei(QWidget *owner)
     summary.background = kCream;
     summary.frameSides = true;
     summary.ruleBottom = true;
-    TqvRptItem &count = summary.Add(TqvItemKind::Count, QRectF(1, 1.5, left(kCols[3]) - 2, 5));
+    TqvRptItem &count = summary.Add(TqvItemKind::Count, QRectF(1, 1.5, left(kDayConsumptionCols[3]) - 2, 5));
     count.prefix = QStringLiteral("记录数:");
     count.color = kMaroon;
-    for (const TCol &c : kCols) {
+    for (const TCol &c : kDayConsumptionCols) {
         if (!c.money)
             continue;
         TqvRptItem &s = summary.Add(TqvItemKind::Sum, QRectF(left(c) + 0.3, 1.5, colWidth(c) - 1.1, 5),
@@ -139,16 +138,7 @@ TPZaiZhuDrXiaoFei::~TPZaiZhuDrXiaoFei() = default;
 
 void TPZaiZhuDrXiaoFei::ApplyPaperMethod()
 {
-    TqvReportSize paper;
-    InitReportPaper(paper);
-    paper.width = 210;
-    paper.length = 297;
-    paper.leftmargin = 6;
-    paper.topmargin = 6;
-    paper.rightmargin = 6;
-    paper.bottommargin = 12;
-    g_ReportMgr.LoadPaper(ReportTitle, paper);
-    page = g_ReportMgr.ApplyPaper();
+    roomrpt::ApplyPaper(*this, 210, 297, 6, 6, 6, 12);
 }
 
 void PreviewZaiZhuDrXiaoFei(QWidget *owner)

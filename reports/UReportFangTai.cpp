@@ -8,9 +8,20 @@
 #include "reports/URoomReportParts.h"
 #include "reports/UpfrmPreview.h"
 
-using namespace roomrpt;
-
 namespace {
+
+using roomrpt::AddMakerFooter;
+using roomrpt::AddOrgAndTitle;
+using roomrpt::ApplyPaper;
+using roomrpt::BlankZero;
+using roomrpt::BuildStatisticsOrTell;
+using roomrpt::CountText;
+using roomrpt::Field;
+using roomrpt::kCream;
+using roomrpt::kNavy;
+using roomrpt::kPurple;
+using roomrpt::PrintWidth;
+using roomrpt::Text;
 
 TReportFangTai *g_ReportFangTai = nullptr;
 
@@ -237,10 +248,5 @@ void TReportFangTai::ApplyPaperMethod()
 
 void PreviewReportFangTai(QWidget *)
 {
-    auto report = std::make_shared<TReportFangTai>();
-    g_ReportFangTai = report.get();
-    struct Clear {
-        ~Clear() { g_ReportFangTai = nullptr; }
-    } clear;
-    ShowReportPreview(report);
+    roomrpt::PreviewKeepingPointer(g_ReportFangTai, std::make_shared<TReportFangTai>());
 }

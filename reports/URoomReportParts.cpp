@@ -6,8 +6,12 @@
 #include "core/ULoginUser.h"
 #include "core/UdmConnect.h"
 #include "platform/db/UDataSet.h"
+#include "platform/db/UDbFormat.h"
 #include "platform/db/UField.h"
+#include "reports/UqvLayoutDevice.h"
 #include "reports/Uqvreportmgr.h"
+
+#include <QTextDocument>
 
 namespace roomrpt {
 
@@ -16,6 +20,9 @@ const QColor kMaroon(128, 0, 0);
 const QColor kPurple(128, 0, 128);
 const QColor kCream(255, 251, 240);
 const QColor kLightGrey(235, 235, 235);
+
+const QString kMoneyMask = QStringLiteral("￥###,###,###,##0.00");
+const QString kSumMask = QStringLiteral("￥###,###,###,###,##0.00");
 
 TqvRptItem &Text(TqvRptBand &band, double left, double top, double width, double height, const QString &text, double pt,
                  Qt::Alignment align)
@@ -56,6 +63,36 @@ double PrintWidth(const TqvReport &report)
 {
     const QMarginsF m = report.page.margins(QPageLayout::Millimeter);
     return report.PageSizeMm().width() - m.left() - m.right();
+}
+
+QString MoneyText(const QVariant &value)
+{
+    return dbfmt::FormatFloat(kMoneyMask, value.toDouble());
+}
+
+QString BlankMoneyText(const QVariant &value)
+{
+    const double d = value.toDouble();
+    return d == 0 ? QString() : dbfmt::FormatFloat(kMoneyMask, d);
+}
+
+std::shared_ptr<QTextDocument> NavyRemarkDocument(const QString &memo,
+                                                  const std::function<void(QTextDocument *)> &layout, bool navyRichText)
+{
+    auto doc = std::make_shared<QTextDocument>();
+    RptPrepareDocument(doc.get());
+    layout(doc.get());
+    QFont font(QStringLiteral("宋体"));
+    font.setPointSizeF(10.5);
+    doc->setDefaultFont(font);
+    if (navyRichText)
+        doc->setDefaultStyleSheet(QStringLiteral("body{color:#000080}"));
+    if (Qt::mightBeRichText(memo))
+        doc->setHtml(memo);
+    else
+        doc->setHtml(QStringLiteral("<body><span style=\"color:#000080\">%1</span></body>")
+                         .arg(memo.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br/>"))));
+    return doc;
 }
 
 QString OperatorName()

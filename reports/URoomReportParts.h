@@ -3,12 +3,18 @@
 // (room status, empty rooms, room-state statistics, room-price discounts, the business report) the organisation line
 // with the title row and page number, the footer with the print time and the operator, and copying a query's display
 // texts into report rows.
+#include "reports/UpfrmPreview.h"
 #include "reports/UqvReport.h"
 
 #include <QColor>
+#include <QScopeGuard>
 #include <QStringList>
 
+#include <functional>
+#include <memory>
+
 class QDateTime;
+class QTextDocument;
 class TDataSet;
 class TFangJianInfo;
 
@@ -19,6 +25,9 @@ extern const QColor kMaroon;
 extern const QColor kPurple;
 extern const QColor kCream;     // band backgrounds: cream
 extern const QColor kLightGrey; // band backgrounds: light grey
+
+extern const QString kMoneyMask; // money: "￥###,###,###,##0.00"
+extern const QString kSumMask;   // sums: "￥###,###,###,###,##0.00"
 
 TqvRptItem &Text(TqvRptBand &band, double left, double top, double width, double height, const QString &text,
                  double pt = 9, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter);
@@ -39,6 +48,15 @@ TqvRptBand &AddMakerFooter(TqvReport &report, double width, const QString &maker
 
 // Appends the current row of the data set: the display text of each column ("" for a missing column).
 void AppendDisplayRow(TqvRptTable &table, TDataSet *dataSet);
+// A value as money in kMoneyMask.
+QString MoneyText(const QVariant &value);
+// A money value's print text: empty when zero, else in kMoneyMask.
+QString BlankMoneyText(const QVariant &value);
+// A remark as a document in "宋体" 10.5 points: plain text in navy with its line breaks, rich text as it
+// is (in navy where it sets no colour, unless `navyRichText` is false). `layout` sets the document's
+// margins before the text goes in.
+std::shared_ptr<QTextDocument>
+NavyRemarkDocument(const QString &memo, const std::function<void(QTextDocument *)> &layout, bool navyRichText = true);
 // A whole number as a label prints it, 0 or less as an empty text.
 QString CountText(long long value);
 // A count field's print text: empty when zero.
@@ -47,5 +65,14 @@ QString BlankZero(const QVariant &value);
 // Builds the room's state statistics (TFangJianInfo::BuildRoomStateStatistics) and tells when no room has a
 // level; false then.
 bool BuildStatisticsOrTell(TFangJianInfo &room, QDateTime &day);
+
+// Shows the report's preview (returns when it closes) with `pointer`, the unit's pointer to its report,
+// set while it shows.
+template <class TReport> void PreviewKeepingPointer(TReport *&pointer, std::shared_ptr<TReport> report)
+{
+    pointer = report.get();
+    const auto clear = qScopeGuard([&pointer] { pointer = nullptr; });
+    ShowReportPreview(report);
+}
 
 } // namespace roomrpt

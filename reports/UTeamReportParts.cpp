@@ -65,18 +65,47 @@ QString CountText(int n)
 
 std::shared_ptr<QTextDocument> MemoDocument(const QString &memo)
 {
-    auto doc = std::make_shared<QTextDocument>();
-    RptPrepareDocument(doc.get());
-    doc->setDocumentMargin(2);
-    QFont font(QStringLiteral("宋体"));
-    font.setPointSizeF(10.5);
-    doc->setDefaultFont(font);
-    if (Qt::mightBeRichText(memo))
-        doc->setHtml(memo);
-    else
-        doc->setHtml(QStringLiteral("<body><span style=\"color:#000080\">%1</span></body>")
-                         .arg(memo.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br/>"))));
-    return doc;
+    return roomrpt::NavyRemarkDocument(
+        memo, [](QTextDocument *doc) { doc->setDocumentMargin(2); }, false);
+}
+
+TqvRptBand NoticeRow(const QString &name, double height)
+{
+    TqvRptBand b;
+    b.kind = TqvBandKind::Child;
+    b.name = name;
+    b.height = height;
+    return b;
+}
+
+void NoticeCells(TqvRptBand &band, double width, const std::vector<std::pair<QString, QString>> &cells,
+                 const std::map<QString, QString> &values, int columns, bool captionNames)
+{
+    band.frameSides = true;
+    band.ruleBottom = true;
+    const double cellWidth = width / columns;
+    for (size_t i = 0; i < cells.size(); ++i) {
+        const double left = cellWidth * static_cast<double>(i);
+        const double right = i + 1 == cells.size() ? width : left + cellWidth;
+        TqvRptItem &caption =
+            Text(band, left + 1, 0.5, kNoticeCaptionWidth - 2, kNoticeRowHeight - 1, cells[i].first, 11);
+        if (captionNames)
+            caption.name = QStringLiteral("lbl") + cells[i].second;
+        band.Add(TqvItemKind::VLine, QRectF(left + kNoticeCaptionWidth, 0, 0, kNoticeRowHeight));
+        QString value;
+        for (const QString &column : cells[i].second.split(QLatin1Char('+'))) {
+            const auto it = values.find(column);
+            const QString text = it == values.end() ? QString() : it->second;
+            if (!text.isEmpty())
+                value += (value.isEmpty() ? QString() : QStringLiteral(" ")) + text;
+        }
+        TqvRptItem &v = Text(band, left + kNoticeCaptionWidth + 1, 0.5, right - left - kNoticeCaptionWidth - 2,
+                             kNoticeRowHeight - 1, value, 11);
+        v.name = cells[i].second;
+        v.color = roomrpt::kNavy;
+        if (i + 1 < cells.size())
+            band.Add(TqvItemKind::VLine, QRectF(right, 0, 0, kNoticeRowHeight));
+    }
 }
 
 } // namespace teamrpt

@@ -1,12 +1,17 @@
 #pragma once
 // Pieces of the team record print-outs (registration record and check-out statement): navy values,
 // rows of caption and value pairs by thirds of the width, child bands, the page header with the title and
-// the team number, the memo as a document, and counts printed empty when none.
+// the team number, the memo as a document, and counts printed empty when none. Also the ruled caption and
+// value rows of the notices (the team notice and the lodging notice, 210 × 120 mm).
 #include "reports/UqvReport.h"
 
+#include <QString>
+
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <utility>
+#include <vector>
 
 class QTextDocument;
 
@@ -28,5 +33,17 @@ TqvRptBand &AddTeamPageHeader(TqvReport &report, double width, const QString &or
 QString CountText(int n);
 // The team's memo as a document: rich text as it is, plain text in navy.
 std::shared_ptr<QTextDocument> MemoDocument(const QString &memo);
+
+// The notices' ruled rows: the caption cell's width and a row's height (mm).
+constexpr double kNoticeCaptionWidth = 24;
+constexpr double kNoticeRowHeight = 7;
+// A child band of a notice.
+TqvRptBand NoticeRow(const QString &name, double height = kNoticeRowHeight);
+// One ruled row of caption and value cells over the band's width: `columns` cells of equal width, the
+// last one given reaching the right edge; captions (11 points) in the window text colour, values in navy,
+// named after their column. A value of several columns ("RoomNum+FangJianLeiXing") joins their non-empty
+// texts with a blank. With `captionNames` a caption is named "lbl" and its column(s).
+void NoticeCells(TqvRptBand &band, double width, const std::vector<std::pair<QString, QString>> &cells,
+                 const std::map<QString, QString> &values, int columns = 3, bool captionNames = false);
 
 } // namespace teamrpt

@@ -15,10 +15,10 @@ struct TExpenseColumn {
     double weight;
 };
 // The approver column prints who approved the expense (PermitBy), the handler column who handled it.
-const TExpenseColumn kColumns[] = {{"djNum", "登记序号", 2},     {"PayItemName", "支出项目", 5},
-                                   {"PayTime", "支出日期", 2.8}, {"PayOutMoney", "支出金额", 3.2},
-                                   {"ExecuteBy", "经手人", 2.5}, {"PermitBy", "批准人", 2.5},
-                                   {"djYuan", "登记员", 2.5}};
+const TExpenseColumn kExpenseColumns[] = {{"djNum", "登记序号", 2},     {"PayItemName", "支出项目", 5},
+                                          {"PayTime", "支出日期", 2.8}, {"PayOutMoney", "支出金额", 3.2},
+                                          {"ExecuteBy", "经手人", 2.5}, {"PermitBy", "批准人", 2.5},
+                                          {"djYuan", "登记员", 2.5}};
 } // namespace
 
 TpDanWeiZhiChuTongJi::TpDanWeiZhiChuTongJi(QWidget *, const QString &department, const TSQLOption &option)
@@ -41,11 +41,11 @@ TpDanWeiZhiChuTongJi::TpDanWeiZhiChuTongJi(QWidget *, const QString &department,
     option.BindTo(&q.Parameters);
     q.Open();
     auto rows = std::make_shared<TqvRptTable>();
-    for (const TExpenseColumn &c : kColumns)
+    for (const TExpenseColumn &c : kExpenseColumns)
         rows->columns << QString::fromLatin1(c.column);
     for (q.First(); !q.Eof(); q.Next()) {
         std::vector<QVariant> r;
-        for (const TExpenseColumn &c : kColumns) {
+        for (const TExpenseColumn &c : kExpenseColumns) {
             TField *f = q.FieldByName(QString::fromLatin1(c.column));
             r.push_back(QByteArray(c.column) == "PayTime"
                             ? QVariant(f->AsDateTime().date().toString(QStringLiteral("yyyy-MM-dd")))
@@ -96,10 +96,10 @@ TpDanWeiZhiChuTongJi::TpDanWeiZhiChuTongJi(QWidget *, const QString &department,
     TqvRptBand &detail = AddBand(TqvBandKind::Detail, 6, QStringLiteral("DetailBand1"));
     detail.ruleBottom = true;
     double weights = 0;
-    for (const TExpenseColumn &c : kColumns)
+    for (const TExpenseColumn &c : kExpenseColumns)
         weights += c.weight;
     double left = 0, moneyLeft = 0, moneyWidth = 0;
-    for (const TExpenseColumn &c : kColumns) {
+    for (const TExpenseColumn &c : kExpenseColumns) {
         const double w = width * c.weight / weights;
         const bool money = QByteArray(c.column) == "PayOutMoney";
         const double inset = money ? 0.5 : 2; // a gap after the right-aligned money

@@ -6,9 +6,17 @@
 #include "reports/URoomReportParts.h"
 #include "reports/UpfrmPreview.h"
 
-using namespace roomrpt;
-
 namespace {
+
+using roomrpt::AddOrgAndTitle;
+using roomrpt::ApplyPaper;
+using roomrpt::BlankZero;
+using roomrpt::BuildStatisticsOrTell;
+using roomrpt::Field;
+using roomrpt::OperatorName;
+using roomrpt::PrintWidth;
+using roomrpt::Text;
+
 const char *const kCounts[] = {"RoomCnt",   "ZaiZhuCnt",    "SanKeCnt", "TuanDuiCnt",         "ZiYongCnt",
                                "RepairCnt", "WaitCleanCnt", "EmptyCnt", "TodayYdJieZhangCnt", "TodayYdArrivedCnt"};
 } // namespace

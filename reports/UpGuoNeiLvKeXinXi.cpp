@@ -16,25 +16,13 @@ namespace {
 
 using roomrpt::kNavy;
 
-TqvRptItem &Text(TqvRptBand &band, double left, double top, double width, double height, const QString &text, double pt,
-                 Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
-{
-    TqvRptItem &it = band.Add(TqvItemKind::Label, QRectF(left, top, width, height), text);
-    it.fontPt = pt;
-    it.align = align;
-    return it;
-}
+using roomrpt::Text;
 
 // The printed width of a caption in mm.
 double CaptionWidth(const QString &text, double pt)
 {
     const QFont f = RptFont(QStringLiteral("宋体"), pt, false);
     return QFontMetricsF(f).horizontalAdvance(text) / 10.0; // layout units are 0.1 mm
-}
-
-QString OperatorText()
-{
-    return roomrpt::OperatorName();
 }
 
 } // namespace
@@ -89,32 +77,20 @@ TpGuestCardList::~TpGuestCardList() = default;
 
 void TpGuestCardList::ApplyPaperMethod()
 {
-    TqvReportSize paper;
-    InitReportPaper(paper);
-    paper.width = 210;
-    paper.length = 297;
-    paper.leftmargin = 6;
-    paper.topmargin = 6;
-    paper.rightmargin = 6;
-    paper.bottommargin = 12;
-    paper.papersize = 256;
-    paper.orientation = 1;
-    g_ReportMgr.LoadPaper(ReportTitle, paper);
-    page = g_ReportMgr.ApplyPaper();
+    roomrpt::ApplyPaper(*this, 210, 297, 6, 6, 6, 12);
 }
 
 void TpGuestCardList::TakeInHouseRows()
 {
     OrgLine = TSoftClient().GetReportLine();
-    Operator = OperatorText();
+    Operator = roomrpt::OperatorName();
     table = RptDisplayRows(dmtolq ? dmtolq->tbzhusudengji.get() : nullptr);
 }
 
 void TpGuestCardList::BuildBands()
 {
     bands.clear();
-    const QMarginsF margins = page.margins(QPageLayout::Millimeter);
-    const double width = PageSizeMm().width() - margins.left() - margins.right();
+    const double width = roomrpt::PrintWidth(*this);
 
     // Every page: the organisation line, then the title row with the page number.
     TqvRptBand &header = AddBand(TqvBandKind::PageHeader, 6, QStringLiteral("PageHeaderBand1"));

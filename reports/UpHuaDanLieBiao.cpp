@@ -19,15 +19,12 @@
 
 namespace {
 
-using roomrpt::kNavy;
-using roomrpt::kMaroon;
 using roomrpt::kCream;
-const QString kMoneyMask = QStringLiteral("￥###,###,###,##0.00");
+using roomrpt::kMaroon;
+using roomrpt::kMoneyMask;
+using roomrpt::kNavy;
 
-QString MoneyText(const QVariant &v)
-{
-    return dbfmt::FormatFloat(kMoneyMask, v.toDouble());
-}
+using roomrpt::MoneyText;
 
 // A column name of the work table as the options give it: an identifier, else the fallback.
 QString ColumnName(const QString &name, const QString &fallback)
@@ -45,24 +42,12 @@ QString TableName(const TDHCXOption &o)
     return t;
 }
 
-QString OperatorText()
-{
-    return roomrpt::OperatorName();
-}
-
 bool ShowTrunk()
 {
     return g_App && g_App->HasRunOpt(roCallBilling);
 }
 
-TqvRptItem &Text(TqvRptBand &band, double left, double top, double width, double height, const QString &text,
-                 double pt = 10, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
-{
-    TqvRptItem &it = band.Add(TqvItemKind::Label, QRectF(left, top, width, height), text);
-    it.fontPt = pt;
-    it.align = align;
-    return it;
-}
+using roomrpt::Text;
 
 TqvRptItem &FieldItem(TqvRptBand &band, const QString &column, double left, double width, double height = 5,
                       Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
@@ -115,7 +100,7 @@ void AddFrame(TqvReport &r, const QString &title, const QString &condition, doub
     time.prefix = QStringLiteral("制表时间:");
     time.fontPt = 11;
     Text(footer, operatorLeft, 1.5, 12.5, 5.5, QStringLiteral("制表:"), 11);
-    TqvRptItem &op = Text(footer, operatorLeft + 12.5, 1.5, 40, 5.5, OperatorText(), 11);
+    TqvRptItem &op = Text(footer, operatorLeft + 12.5, 1.5, 40, 5.5, roomrpt::OperatorName(), 11);
     op.name = QStringLiteral("qrlOperator");
     r.PrintTimeSource = [] { return dmConnect->GetServerTime(); };
 }

@@ -12,19 +12,12 @@
 
 namespace {
 
-using roomrpt::kNavy;
-using roomrpt::kMaroon;
 using roomrpt::kCream;
+using roomrpt::kMaroon;
+using roomrpt::kNavy;
 constexpr double kBlockHeight = 25.4; // mm, one room change
 
-TqvRptItem &Text(TqvRptBand &band, double left, double top, double width, double height, const QString &text,
-                 double pt = 10, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
-{
-    TqvRptItem &it = band.Add(TqvItemKind::Label, QRectF(left, top, width, height), text);
-    it.fontPt = pt;
-    it.align = align;
-    return it;
-}
+using roomrpt::Text;
 
 // A money column in the data-set layer's currency format: empty when null.
 QString CurrencyText(TField *f)
@@ -38,10 +31,10 @@ QString CurrencyText(TField *f)
     return dbfmt::FormatFloat(QStringLiteral("#,##0.00"), f->AsFloat());
 }
 
-const char *const kColumns[] = {"OldRoom",    "OldRegTime", "NewRegTime", "NewRoom",    "CaoZuoYuan",
-                                "OldFangJia", "ZhuSuTS",    "ZhuSuFei",   "DianHuaFei", "HuanFangFei"};
-const char *const kHeads[] = {"原房间", "登记时间", "换房时间",   "新房间",     "换房操作员",
-                              "原房价", "住宿天数", "本次住宿费", "本次电话费", "本次换房费"};
+const char *const kRoomChangeColumns[] = {"OldRoom",    "OldRegTime", "NewRegTime", "NewRoom",    "CaoZuoYuan",
+                                          "OldFangJia", "ZhuSuTS",    "ZhuSuFei",   "DianHuaFei", "HuanFangFei"};
+const char *const kRoomChangeHeads[] = {"原房间", "登记时间", "换房时间",   "新房间",     "换房操作员",
+                                        "原房价", "住宿天数", "本次住宿费", "本次电话费", "本次换房费"};
 
 } // namespace
 
@@ -69,7 +62,7 @@ TpHuanFangJiLuBiao::TpHuanFangJiLuBiao(QWidget *, const TRoomOption &stay)
 
     // The room changes as stored (no order is imposed), money in the currency format.
     auto rows = std::make_shared<TqvRptTable>();
-    for (const char *c : kColumns)
+    for (const char *c : kRoomChangeColumns)
         rows->columns << QString::fromLatin1(c);
     const auto q = hotelstay::NewQuery();
     q->SQL.SetText(QStringLiteral(" select * from HuanFangJiLu where  RegNumber= :RegNumber "));
@@ -78,7 +71,7 @@ TpHuanFangJiLuBiao::TpHuanFangJiLuBiao(QWidget *, const TRoomOption &stay)
     for (q->First(); !q->Eof(); q->Next()) {
         std::vector<QVariant> row;
         for (int c = 0; c < 10; ++c) {
-            TField *f = q->FieldByName(QString::fromLatin1(kColumns[c]));
+            TField *f = q->FieldByName(QString::fromLatin1(kRoomChangeColumns[c]));
             const bool money = c == 5 || c >= 7;
             row.push_back(money ? CurrencyText(f) : f->IsNull() ? QString() : f->DisplayText().trimmed());
         }
@@ -100,24 +93,14 @@ TpHuanFangJiLuBiao::~TpHuanFangJiLuBiao() = default;
 
 void TpHuanFangJiLuBiao::ApplyPaperMethod()
 {
-    TqvReportSize paper;
-    InitReportPaper(paper);
-    paper.width = 210;
-    paper.length = 148;
-    paper.leftmargin = 6;
-    paper.topmargin = 6;
-    paper.rightmargin = 6;
-    paper.bottommargin = 12;
-    g_ReportMgr.LoadPaper(ReportTitle, paper);
-    page = g_ReportMgr.ApplyPaper();
+    roomrpt::ApplyPaper(*this, 210, 148, 6, 6, 6, 12);
 }
 
 void TpHuanFangJiLuBiao::BuildBands()
 {
     ResetLayout();
     bands.clear();
-    const QMarginsF margins = page.margins(QPageLayout::Millimeter);
-    const double width = PageSizeMm().width() - margins.left() - margins.right();
+    const double width = roomrpt::PrintWidth(*this);
     const double column = width / 5;
 
     TqvRptBand &header = AddBand(TqvBandKind::PageHeader, 6, QStringLiteral("PageHeaderBand1"));
@@ -175,11 +158,12 @@ void TpHuanFangJiLuBiao::BuildBands()
         const bool right = c >= 7;
         const Qt::Alignment align = (right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
         const double top = 1 + line * 12.2;
-        TqvRptItem &head = Text(detail, left + 1.5, top, column - 3, 5, QString::fromUtf8(kHeads[c]), 10, align);
+        TqvRptItem &head =
+            Text(detail, left + 1.5, top, column - 3, 5, QString::fromUtf8(kRoomChangeHeads[c]), 10, align);
         head.bold = true;
         TqvRptItem &f = detail.Add(TqvItemKind::Field, QRectF(left + 1.5, top + 5.5, column - 3, 5.5),
-                                   QString::fromLatin1(kColumns[c]));
-        f.name = QString::fromLatin1(kColumns[c]);
+                                   QString::fromLatin1(kRoomChangeColumns[c]));
+        f.name = QString::fromLatin1(kRoomChangeColumns[c]);
         f.fontPt = 10;
         f.color = kNavy;
         f.align = align;

@@ -21,11 +21,11 @@ TPJDDXMasterDetail *pJDDXMasterDetail = nullptr;
 namespace {
 
 using roomrpt::kCream;
-using roomrpt::kNavy;
 using roomrpt::kMaroon;
+using roomrpt::kNavy;
 
 // The stay columns: head, width (mm), the detail's column (the time column and the last one vary).
-struct TCol {
+struct TStayCol {
     const char *head;
     double width;
     const char *column;
@@ -38,20 +38,6 @@ struct TCol {
 
 namespace mdrpt {
 
-QString OperatorText()
-{
-    return roomrpt::OperatorName();
-}
-
-TqvRptItem &Text(TqvRptBand &band, double left, double top, double width, double height, const QString &text, double pt,
-                 Qt::Alignment align)
-{
-    TqvRptItem &it = band.Add(TqvItemKind::Label, QRectF(left, top, width, height), text);
-    it.fontPt = pt;
-    it.align = align;
-    return it;
-}
-
 TqvRptItem &Field(TqvRptBand &band, const QString &column, double left, double top, double width, double height,
                   double pt, Qt::Alignment align)
 {
@@ -62,11 +48,6 @@ TqvRptItem &Field(TqvRptBand &band, const QString &column, double left, double t
     f.align = align;
     f.format = [](const QVariant &v) { return v.toString(); };
     return f;
-}
-
-QString MoneyText(const QVariant &value)
-{
-    return dbfmt::FormatFloat(QStringLiteral("￥###,###,###,##0.00"), value.toDouble());
 }
 
 QStringList Columns(TDataSet *dataSet)
@@ -164,18 +145,7 @@ TPJDDXMasterDetail::~TPJDDXMasterDetail()
 
 void TPJDDXMasterDetail::ApplyPaperMethod()
 {
-    TqvReportSize paper;
-    InitReportPaper(paper);
-    paper.width = 297;
-    paper.length = 210;
-    paper.leftmargin = 6;
-    paper.topmargin = 6;
-    paper.rightmargin = 6;
-    paper.bottommargin = 12;
-    paper.papersize = 256;
-    paper.orientation = 1;
-    g_ReportMgr.LoadPaper(ReportTitle, paper);
-    page = g_ReportMgr.ApplyPaper();
+    roomrpt::ApplyPaper(*this, 297, 210, 6, 6, 6, 12);
 }
 
 void TPJDDXMasterDetail::Build()
@@ -262,9 +232,8 @@ void TPJDDXMasterDetail::Build()
     master->Close();
     table = rows;
 
-    const QMarginsF margins = page.margins(QPageLayout::Millimeter);
-    const double width = PageSizeMm().width() - margins.left() - margins.right();
-    const QString op = OperatorText();
+    const double width = roomrpt::PrintWidth(*this);
+    const QString op = roomrpt::OperatorName();
 
     // Page header and the condition (first page).
     TqvRptBand &header = AddBand(TqvBandKind::PageHeader, 9, QStringLiteral("PageHeaderBand1"));
@@ -341,22 +310,22 @@ void TPJDDXMasterDetail::Build()
     head.children.push_back(std::move(figures));
 
     // The column heads.
-    const TCol cols[] = {{"流水号", 16, "d_djlsh", false},
-                         {"房间号", 16, "d_RoomNum", false},
-                         {"登记时间", 32, "d_djTime", false},
-                         {inHouse ? "预计离店" : "结帐时间", 32, "timeText", false},
-                         {"房价/天", 20, "d_FangJia", true},
-                         {"天数.钟点", 18, "d_zsDays", false},
-                         {"住宿费", 20, "d_zsFei", true},
-                         {"电话费", 18, "d_dhFei", true},
-                         {"换房费", 18, "d_hfFei", true},
-                         {"其它消费", 20, "d_qtFei", true},
-                         {"", 24, "d_jzMoney", true},
-                         {"押金", 22, "d_YaJin", true},
-                         {"", 24, "", true}};
+    const TStayCol cols[] = {{"流水号", 16, "d_djlsh", false},
+                             {"房间号", 16, "d_RoomNum", false},
+                             {"登记时间", 32, "d_djTime", false},
+                             {inHouse ? "预计离店" : "结帐时间", 32, "timeText", false},
+                             {"房价/天", 20, "d_FangJia", true},
+                             {"天数.钟点", 18, "d_zsDays", false},
+                             {"住宿费", 20, "d_zsFei", true},
+                             {"电话费", 18, "d_dhFei", true},
+                             {"换房费", 18, "d_hfFei", true},
+                             {"其它消费", 20, "d_qtFei", true},
+                             {"", 24, "d_jzMoney", true},
+                             {"押金", 22, "d_YaJin", true},
+                             {"", 24, "", true}};
     std::vector<double> lefts;
     double x = 1;
-    for (const TCol &c : cols) {
+    for (const TStayCol &c : cols) {
         lefts.push_back(x);
         x += c.width;
     }

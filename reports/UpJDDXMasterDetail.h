@@ -9,6 +9,7 @@
 // when the report is built.
 #include "core/UTmpTableMgr.h"
 #include "hotel/USQLOption.h"
+#include "reports/URoomReportParts.h"
 #include "reports/UqvReport.h"
 
 #include <QDateTime>
@@ -54,16 +55,13 @@ void PreviewJDDXMasterDetail(QWidget *owner, const TSQLOption &option);
 
 // Helpers shared by the master-detail reports of this family.
 namespace mdrpt {
-// The operator's id or name; empty when nobody is logged in.
-QString OperatorText();
-// A label item.
-TqvRptItem &Text(TqvRptBand &band, double left, double top, double width, double height, const QString &text,
-                 double pt = 9, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter);
+// A label item (9 points by default).
+using roomrpt::Text;
 // A field item printing the row's text as it stands.
 TqvRptItem &Field(TqvRptBand &band, const QString &column, double left, double top, double width, double height,
                   double pt = 9, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter);
 // "￥###,###,###,##0.00" of a value.
-QString MoneyText(const QVariant &value);
+using roomrpt::MoneyText;
 // Column names of an open data set.
 QStringList Columns(TDataSet *dataSet);
 // Appends to `row` the display text of every listed column of the current record (`prefix` + name) and,

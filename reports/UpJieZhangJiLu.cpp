@@ -18,11 +18,11 @@
 
 namespace {
 
-using roomrpt::kNavy;
 using roomrpt::kMaroon;
-const QString kMoneyMask = QStringLiteral("￥###,###,###,##0.00");
+using roomrpt::kMoneyMask;
+using roomrpt::kNavy;
 
-QString Display(TDataSet *ds, const char *column)
+QString ColumnText(TDataSet *ds, const char *column)
 {
     if (!ds->Active() || ds->IsEmpty())
         return QString();
@@ -66,21 +66,9 @@ std::shared_ptr<QTextDocument> GridDocument(const std::vector<std::array<QString
     return doc;
 }
 
-std::shared_ptr<QTextDocument> RemarkDocument(const QString &memo)
+std::shared_ptr<QTextDocument> BillRemarkDocument(const QString &memo)
 {
-    auto doc = std::make_shared<QTextDocument>();
-    RptPrepareDocument(doc.get());
-    doc->setDocumentMargin(2);
-    QFont font(QStringLiteral("宋体"));
-    font.setPointSizeF(10.5);
-    doc->setDefaultFont(font);
-    doc->setDefaultStyleSheet(QStringLiteral("body{color:#000080}"));
-    if (Qt::mightBeRichText(memo))
-        doc->setHtml(memo);
-    else
-        doc->setHtml(QStringLiteral("<body><span style=\"color:#000080\">%1</span></body>")
-                         .arg(memo.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br/>"))));
-    return doc;
+    return roomrpt::NavyRemarkDocument(memo, [](QTextDocument *doc) { doc->setDocumentMargin(2); });
 }
 
 using roomrpt::Text;
@@ -99,7 +87,7 @@ TpJieZhangJiLu::TpJieZhangJiLu(int number, QWidget *owner) : djlsh(number)
     stay->Parameters.ParamByName(QStringLiteral("djlsh"))->Value = number;
     stay->Open();
     SetStayFieldCaptions(stay.get());
-    auto cell = [&](const char *column) { return Display(stay.get(), column); };
+    auto cell = [&](const char *column) { return ColumnText(stay.get(), column); };
     m_grid = {
         {QStringLiteral("房间号"), cell("RoomNum"), QStringLiteral("流水号"), cell("djlsh")},
         {QStringLiteral("姓名"), cell("LvKeName"), QStringLiteral("接待对象"), cell("JDDX")},
@@ -132,9 +120,9 @@ TpJieZhangJiLu::TpJieZhangJiLu(int number, QWidget *owner) : djlsh(number)
     for (items->First(); !items->Eof(); items->Next()) {
         TQiTaShouFei rec;
         rec.LoadFromDataSet(items.get());
-        consumption->rows.push_back({rec.xfMingCheng, rec.UnitName, Display(items.get(), "UnitCount"), rec.xfMoney,
-                                     rec.djYuan, Display(items.get(), "RegTime"), rec.BChongZhang,
-                                     Display(items.get(), "xfMoney")});
+        consumption->rows.push_back({rec.xfMingCheng, rec.UnitName, ColumnText(items.get(), "UnitCount"), rec.xfMoney,
+                                     rec.djYuan, ColumnText(items.get(), "RegTime"), rec.BChongZhang,
+                                     ColumnText(items.get(), "xfMoney")});
     }
     items->Close();
 
@@ -145,8 +133,7 @@ TpJieZhangJiLu::TpJieZhangJiLu(int number, QWidget *owner) : djlsh(number)
     table = master;
     PrintTimeSource = [] { return dmConnect->GetServerTime(); };
 
-    const QMarginsF margins = page.margins(QPageLayout::Millimeter);
-    const double width = PageSizeMm().width() - margins.left() - margins.right();
+    const double width = roomrpt::PrintWidth(*this);
     // Page header: the organisation line; its child the title row with the page number.
     TqvRptBand &header = AddBand(TqvBandKind::PageHeader, 6, QStringLiteral("PageHeaderBand1"));
     TqvRptItem &org = Text(header, 0, 1, width, 4.5, orgLine, 9, Qt::AlignRight | Qt::AlignVCenter);
@@ -177,7 +164,7 @@ TpJieZhangJiLu::TpJieZhangJiLu(int number, QWidget *owner) : djlsh(number)
     remark.name = QStringLiteral("ChildBandMemo");
     remark.height = 6;
     remark.ruleBottom = true;
-    remark.richText = RemarkDocument(memo);
+    remark.richText = BillRemarkDocument(memo);
     remark.richLeft = 0;
     grid.children.push_back(std::move(remark));
     TqvRptBand listHead;
@@ -254,16 +241,7 @@ TpJieZhangJiLu::~TpJieZhangJiLu() = default;
 
 void TpJieZhangJiLu::ApplyPaperMethod()
 {
-    TqvReportSize paper;
-    InitReportPaper(paper);
-    paper.width = 210;
-    paper.length = 297;
-    paper.leftmargin = 10;
-    paper.topmargin = 10;
-    paper.rightmargin = 10;
-    paper.bottommargin = 15;
-    g_ReportMgr.LoadPaper(ReportTitle, paper);
-    page = g_ReportMgr.ApplyPaper();
+    roomrpt::ApplyPaper(*this, 210, 297, 10, 10, 10, 15);
 }
 
 void PreviewJieZhangJiLu(int djlsh, QWidget *owner)

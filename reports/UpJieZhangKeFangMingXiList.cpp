@@ -24,9 +24,9 @@ using roomrpt::Text;
 using roomrpt::OperatorName;
 
 using TCol = listrpt::TListColumn;
-const TCol kCols[] = {{"流水号", "djlsh", 0, 20},        {"结帐时间", "jzTime", 20, 38},
-                      {"结帐金额", "jzMoney", 58, 28},   {"接待对象", "JDDX", 86, 44},
-                      {"结帐单位", "jzDanWei", 130, 36}, {"结帐方式", "jzStyle", 166, 32}};
+const TCol kCheckedOutRoomCols[] = {{"流水号", "djlsh", 0, 20},        {"结帐时间", "jzTime", 20, 38},
+                                    {"结帐金额", "jzMoney", 58, 28},   {"接待对象", "JDDX", 86, 44},
+                                    {"结帐单位", "jzDanWei", 130, 36}, {"结帐方式", "jzStyle", 166, 32}};
 
 } // namespace
 
@@ -92,8 +92,7 @@ TPJieZhangKeFangMingXiList::TPJieZhangKeFangMingXiList(QWidget *owner, const TSQ
     table = rows;
     PrintTimeSource = [t = PrintTime] { return t; };
 
-    const QMarginsF margins = page.margins(QPageLayout::Millimeter);
-    const double width = PageSizeMm().width() - margins.left() - margins.right();
+    const double width = roomrpt::PrintWidth(*this);
     const listrpt::TListGeometry g{width / 198.0};
     auto left = [&](const TCol &c) { return g.Left(c); };
     auto colWidth = [&](const TCol &c) { return g.Width(c); };
@@ -121,14 +120,14 @@ TPJieZhangKeFangMingXiList::TPJieZhangKeFangMingXiList(QWidget *owner, const TSQ
     roomNo.fontPt = 10;
     roomNo.bold = true;
     roomNo.format = [](const QVariant &v) { return v.toString(); };
-    TqvRptBand heads = listrpt::ListHeadsBand(kCols, g, 9, 6.5, 0.75);
+    TqvRptBand heads = listrpt::ListHeadsBand(kCheckedOutRoomCols, g, 9, 6.5, 0.75);
     heads.ruleTop = true;
     room.children.push_back(std::move(heads));
 
     TqvRptBand &detail = AddBand(TqvBandKind::Detail, 6, QStringLiteral("QRSubDetail1"));
     detail.frameSides = true;
     detail.ruleBottom = true;
-    for (const TCol &c : kCols) {
+    for (const TCol &c : kCheckedOutRoomCols) {
         TqvRptItem &f = detail.Add(TqvItemKind::Field, QRectF(left(c) + 0.8, 0.5, colWidth(c) - 1.6, 5),
                                    QString::fromLatin1(c.column));
         f.name = QString::fromLatin1(c.column);
@@ -148,19 +147,20 @@ TPJieZhangKeFangMingXiList::TPJieZhangKeFangMingXiList(QWidget *owner, const TSQ
     // The room's total and count, as the room's own statement gives them.
     TqvRptBand &roomFooter = AddBand(TqvBandKind::GroupFooter, 8, QStringLiteral("GroupFooterBand1"));
     roomFooter.groupColumn = QStringLiteral("roomnum");
-    Text(roomFooter, left(kCols[1]), 1.5, colWidth(kCols[1]) - 1, 5, QStringLiteral("合计:"), 9,
-         Qt::AlignRight | Qt::AlignVCenter)
+    Text(roomFooter, left(kCheckedOutRoomCols[1]), 1.5, colWidth(kCheckedOutRoomCols[1]) - 1, 5,
+         QStringLiteral("合计:"), 9, Qt::AlignRight | Qt::AlignVCenter)
         .color = kMaroon;
-    TqvRptItem &money = roomFooter.Add(TqvItemKind::Field, QRectF(left(kCols[2]), 1.5, colWidth(kCols[2]) - 0.8, 5),
-                                       QStringLiteral("JieZhangJinE"));
+    TqvRptItem &money = roomFooter.Add(
+        TqvItemKind::Field, QRectF(left(kCheckedOutRoomCols[2]), 1.5, colWidth(kCheckedOutRoomCols[2]) - 0.8, 5),
+        QStringLiteral("JieZhangJinE"));
     money.name = QStringLiteral("qrlJieZhangJinE");
     money.align = Qt::AlignRight | Qt::AlignVCenter;
     money.color = kMaroon;
     money.format = [](const QVariant &v) {
         return dbfmt::FormatFloat(QStringLiteral("￥#############0.00"), v.toDouble());
     };
-    TqvRptItem &count =
-        roomFooter.Add(TqvItemKind::Field, QRectF(left(kCols[3]) + 2, 1.5, 50, 5), QStringLiteral("JiLuShu"));
+    TqvRptItem &count = roomFooter.Add(TqvItemKind::Field, QRectF(left(kCheckedOutRoomCols[3]) + 2, 1.5, 50, 5),
+                                       QStringLiteral("JiLuShu"));
     count.name = QStringLiteral("qrlJiLuShu");
     count.prefix = QStringLiteral("纪录数:");
     count.color = kMaroon;
@@ -177,14 +177,5 @@ TPJieZhangKeFangMingXiList::~TPJieZhangKeFangMingXiList() = default;
 
 void TPJieZhangKeFangMingXiList::ApplyPaperMethod()
 {
-    TqvReportSize paper;
-    InitReportPaper(paper);
-    paper.width = 210;
-    paper.length = 297;
-    paper.leftmargin = 6;
-    paper.topmargin = 10;
-    paper.rightmargin = 6;
-    paper.bottommargin = 15;
-    g_ReportMgr.LoadPaper(ReportTitle, paper);
-    page = g_ReportMgr.ApplyPaper();
+    roomrpt::ApplyPaper(*this, 210, 297, 6, 10, 6, 15);
 }

@@ -101,8 +101,7 @@ TpKeFangXiaoFeiMingXi::TpKeFangXiaoFeiMingXi(QWidget *owner)
     table = rows;
     PrintTimeSource = [] { return dmConnect->GetServerTime(); };
 
-    const QMarginsF margins = page.margins(QPageLayout::Millimeter);
-    const double width = PageSizeMm().width() - margins.left() - margins.right();
+    const double width = roomrpt::PrintWidth(*this);
     auto text = [](const QVariant &v) { return v.toString(); };
 
     TqvRptBand &header = AddBand(TqvBandKind::PageHeader, 6, QStringLiteral("PageHeaderBand1"));

@@ -14,27 +14,27 @@
 namespace {
 
 using roomrpt::kCream;
-using roomrpt::kNavy;
 using roomrpt::kMaroon;
-const QString kMoneyMask = QStringLiteral("￥###,###,###,##0.00");
+using roomrpt::kMoneyMask;
+using roomrpt::kNavy;
 
 using roomrpt::Text;
 
 using roomrpt::OperatorName;
 
-struct TCol {
+struct TLeiJiCol {
     const char *head;
     const char *column;
     double left, width;
 };
 // The stay's identity, its charges, and the summary's heads over the charge columns.
-const TCol kIdCols[] = {{"流水号", "djlsh", 0, 22},        {"房间号", "RoomNum", 22, 20},
-                        {"接待对象", "JDDX", 42, 40},      {"团队编号", "Tuandui_id", 82, 20},
-                        {"结帐单位", "jzDanWei", 102, 36}, {"结帐方式", "jzStyle", 138, 24},
-                        {"登记时间", "djTime", 162, 36}};
-const TCol kMoneyCols[] = {{"结帐时间", "jzTime", 0, 42},  {"住宿费", "zsFei", 42, 31},
-                           {"电话费", "dhFei", 73, 31},    {"换房费", "hfFei", 104, 31},
-                           {"其它消费", "qtFei", 135, 31}, {"消费合计", "jzMoney", 166, 32}};
+const TLeiJiCol kIdCols[] = {{"流水号", "djlsh", 0, 22},        {"房间号", "RoomNum", 22, 20},
+                             {"接待对象", "JDDX", 42, 40},      {"团队编号", "Tuandui_id", 82, 20},
+                             {"结帐单位", "jzDanWei", 102, 36}, {"结帐方式", "jzStyle", 138, 24},
+                             {"登记时间", "djTime", 162, 36}};
+const TLeiJiCol kMoneyCols[] = {{"结帐时间", "jzTime", 0, 42},  {"住宿费", "zsFei", 42, 31},
+                                {"电话费", "dhFei", 73, 31},    {"换房费", "hfFei", 104, 31},
+                                {"其它消费", "qtFei", 135, 31}, {"消费合计", "jzMoney", 166, 32}};
 const char *kSumHeads[] = {"记录数", "住宿费合计", "电话费合计", "换房费合计", "其它消费合计", "消费累计"};
 
 } // namespace
@@ -55,13 +55,13 @@ TPLiShiLvKeXiaoFeiLeiJi::TPLiShiLvKeXiaoFeiLeiJi(QWidget *owner, const TSQLOptio
     q.Open();
     SetStayFieldCaptions(&q);
     auto rows = std::make_shared<TqvRptTable>();
-    for (const TCol &c : kIdCols)
+    for (const TLeiJiCol &c : kIdCols)
         rows->columns << QString::fromLatin1(c.column);
-    for (const TCol &c : kMoneyCols)
+    for (const TLeiJiCol &c : kMoneyCols)
         rows->columns << QString::fromLatin1(c.column);
     for (q.First(); !q.Eof(); q.Next()) {
         std::vector<QVariant> r;
-        for (const TCol &c : kIdCols)
+        for (const TLeiJiCol &c : kIdCols)
             r.push_back(q.FieldByName(QString::fromLatin1(c.column))->DisplayText());
         r.push_back(q.FieldByName(QStringLiteral("jzTime"))->DisplayText());
         for (size_t i = 1; i < std::size(kMoneyCols); ++i)
@@ -72,11 +72,10 @@ TPLiShiLvKeXiaoFeiLeiJi::TPLiShiLvKeXiaoFeiLeiJi(QWidget *owner, const TSQLOptio
     table = rows;
     PrintTimeSource = [] { return dmConnect->GetServerTime(); };
 
-    const QMarginsF margins = page.margins(QPageLayout::Millimeter);
-    const double width = PageSizeMm().width() - margins.left() - margins.right();
+    const double width = roomrpt::PrintWidth(*this);
     const double scale = width / 198.0;
-    auto left = [&](const TCol &c) { return c.left * scale; };
-    auto colWidth = [&](const TCol &c) { return c.width * scale; };
+    auto left = [&](const TLeiJiCol &c) { return c.left * scale; };
+    auto colWidth = [&](const TLeiJiCol &c) { return c.width * scale; };
     auto child = [](double height) {
         TqvRptBand b;
         b.kind = TqvBandKind::Child;
@@ -84,7 +83,7 @@ TPLiShiLvKeXiaoFeiLeiJi::TPLiShiLvKeXiaoFeiLeiJi(QWidget *owner, const TSQLOptio
         b.frameSides = true;
         return b;
     };
-    auto headRow = [&](TqvRptBand &band, const TCol *cols, size_t n, const char *const *heads = nullptr) {
+    auto headRow = [&](TqvRptBand &band, const TLeiJiCol *cols, size_t n, const char *const *heads = nullptr) {
         for (size_t i = 0; i < n; ++i) {
             const QString head = QString::fromUtf8(heads ? heads[i] : cols[i].head);
             Text(band, left(cols[i]) + 0.5, 0.5, colWidth(cols[i]) - 1, 5, head, 9, Qt::AlignCenter).bold = true;
@@ -124,7 +123,7 @@ TPLiShiLvKeXiaoFeiLeiJi::TPLiShiLvKeXiaoFeiLeiJi(QWidget *owner, const TSQLOptio
     headRow(detail, kIdCols, std::size(kIdCols));
     TqvRptBand ids = child(6);
     ids.ruleBottom = true;
-    for (const TCol &c : kIdCols) {
+    for (const TLeiJiCol &c : kIdCols) {
         TqvRptItem &f = ids.Add(TqvItemKind::Field, QRectF(left(c) + 0.8, 0.5, colWidth(c) - 1.6, 5),
                                 QString::fromLatin1(c.column));
         f.name = QString::fromLatin1(c.column);
@@ -141,7 +140,7 @@ TPLiShiLvKeXiaoFeiLeiJi::TPLiShiLvKeXiaoFeiLeiJi(QWidget *owner, const TSQLOptio
     detail.children.push_back(std::move(moneyHeads));
     TqvRptBand money = child(6);
     money.ruleBottom = true;
-    for (const TCol &c : kMoneyCols) {
+    for (const TLeiJiCol &c : kMoneyCols) {
         TqvRptItem &f = money.Add(TqvItemKind::Field, QRectF(left(c) + 0.8, 0.5, colWidth(c) - 1.6, 5),
                                   QString::fromLatin1(c.column));
         f.name = QString::fromLatin1(c.column);
@@ -177,7 +176,7 @@ TPLiShiLvKeXiaoFeiLeiJi::TPLiShiLvKeXiaoFeiLeiJi(QWidget *owner, const TSQLOptio
     count.align = Qt::AlignCenter;
     count.color = kMaroon;
     for (size_t i = 1; i < std::size(kMoneyCols); ++i) {
-        const TCol &c = kMoneyCols[i];
+        const TLeiJiCol &c = kMoneyCols[i];
         TqvRptItem &s =
             totals.Add(TqvItemKind::Sum, QRectF(left(c) + 0.5, 1, colWidth(c) - 1.3, 5), QString::fromLatin1(c.column));
         s.align = Qt::AlignRight | Qt::AlignVCenter;
@@ -201,16 +200,7 @@ TPLiShiLvKeXiaoFeiLeiJi::~TPLiShiLvKeXiaoFeiLeiJi() = default;
 
 void TPLiShiLvKeXiaoFeiLeiJi::ApplyPaperMethod()
 {
-    TqvReportSize paper;
-    InitReportPaper(paper);
-    paper.width = 210;
-    paper.length = 297;
-    paper.leftmargin = 6;
-    paper.topmargin = 10;
-    paper.rightmargin = 6;
-    paper.bottommargin = 15;
-    g_ReportMgr.LoadPaper(ReportTitle, paper);
-    page = g_ReportMgr.ApplyPaper();
+    roomrpt::ApplyPaper(*this, 210, 297, 6, 10, 6, 15);
 }
 
 void PreviewLiShiLvKeXiaoFeiLeiJi(QWidget *owner, const TSQLOption &option)

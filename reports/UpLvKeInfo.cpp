@@ -26,14 +26,7 @@ constexpr double kPhotoHeight = 76.2;  // mm
 constexpr double kPhotoDpi = 96;       // the photo is asked for at screen resolution
 constexpr double kCaptionPt = 11;
 
-TqvRptItem &Text(TqvRptBand &band, double left, double top, double width, double height, const QString &text,
-                 double pt = kCaptionPt, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
-{
-    TqvRptItem &it = band.Add(TqvItemKind::Label, QRectF(left, top, width, height), text);
-    it.fontPt = pt;
-    it.align = align;
-    return it;
-}
+using roomrpt::Text;
 
 double CaptionWidth(const QString &caption)
 {
@@ -49,11 +42,11 @@ void Pairs(TqvRptBand &band, double top, double left, double right,
     for (size_t i = 0; i < pairs.size(); ++i) {
         const double x = left + cell * static_cast<double>(i);
         const double captionWidth = CaptionWidth(pairs[i].first);
-        TqvRptItem &c = Text(band, x, top, captionWidth, kLine - 1, pairs[i].first);
+        TqvRptItem &c = Text(band, x, top, captionWidth, kLine - 1, pairs[i].first, kCaptionPt);
         c.name = QStringLiteral("lbl") + pairs[i].second;
         const auto it = values.find(pairs[i].second);
         TqvRptItem &v = Text(band, x + captionWidth, top, std::max(1.0, cell - captionWidth - 1), kLine - 1,
-                             it == values.end() ? QString() : it->second);
+                             it == values.end() ? QString() : it->second, kCaptionPt);
         v.name = pairs[i].second;
         v.color = kNavy;
     }
@@ -73,26 +66,16 @@ TqvRptBand Block(const QString &name, double width, const std::vector<std::vecto
     return b;
 }
 
-std::shared_ptr<QTextDocument> RemarkDocument(const QString &memo)
+std::shared_ptr<QTextDocument> GuestRemarkDocument(const QString &memo)
 {
-    auto doc = std::make_shared<QTextDocument>();
-    RptPrepareDocument(doc.get());
-    doc->setDocumentMargin(0);
-    QTextFrameFormat frame = doc->rootFrame()->frameFormat();
-    frame.setTopMargin(13); // 5 screen units, in layout units of 0.1 mm
-    frame.setBottomMargin(13);
-    frame.setRightMargin(13);
-    doc->rootFrame()->setFrameFormat(frame);
-    QFont font(QStringLiteral("宋体"));
-    font.setPointSizeF(10.5);
-    doc->setDefaultFont(font);
-    doc->setDefaultStyleSheet(QStringLiteral("body{color:#000080}"));
-    if (Qt::mightBeRichText(memo))
-        doc->setHtml(memo);
-    else
-        doc->setHtml(QStringLiteral("<body><span style=\"color:#000080\">%1</span></body>")
-                         .arg(memo.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br/>"))));
-    return doc;
+    return roomrpt::NavyRemarkDocument(memo, [](QTextDocument *doc) {
+        doc->setDocumentMargin(0);
+        QTextFrameFormat frame = doc->rootFrame()->frameFormat();
+        frame.setTopMargin(13); // 5 screen units, in layout units of 0.1 mm
+        frame.setBottomMargin(13);
+        frame.setRightMargin(13);
+        doc->rootFrame()->setFrameFormat(frame);
+    });
 }
 
 } // namespace
@@ -186,24 +169,14 @@ QString TPLvKeInfo::Value(const QString &column) const
 
 void TPLvKeInfo::ApplyPaperMethod()
 {
-    TqvReportSize paper;
-    InitReportPaper(paper);
-    paper.width = 210;
-    paper.length = 297;
-    paper.leftmargin = 10;
-    paper.topmargin = 10;
-    paper.rightmargin = 10;
-    paper.bottommargin = 15;
-    g_ReportMgr.LoadPaper(ReportTitle, paper);
-    page = g_ReportMgr.ApplyPaper();
+    roomrpt::ApplyPaper(*this, 210, 297, 10, 10, 10, 15);
 }
 
 void TPLvKeInfo::BuildBands()
 {
     ResetLayout();
     bands.clear();
-    const QMarginsF margins = page.margins(QPageLayout::Millimeter);
-    const double width = PageSizeMm().width() - margins.left() - margins.right();
+    const double width = roomrpt::PrintWidth(*this);
 
     // Page header: the organisation line; its children the title row and the stay row.
     TqvRptBand &header = AddBand(TqvBandKind::PageHeader, 6, QStringLiteral("PageHeaderBand1"));
@@ -305,7 +278,7 @@ void TPLvKeInfo::BuildBands()
     remark.height = 8;
     remark.frameSides = true;
     remark.ruleBottom = true;
-    remark.richText = RemarkDocument(MemoText);
+    remark.richText = GuestRemarkDocument(MemoText);
     remark.richLeft = 1.3;
     detail.children.push_back(std::move(remark));
 

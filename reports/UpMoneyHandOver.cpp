@@ -8,14 +8,7 @@
 #include "reports/Uqvreportmgr.h"
 
 namespace {
-TqvRptItem &Text(TqvRptBand &band, double left, double top, double width, double height, const QString &text,
-                 double pt = 10, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
-{
-    TqvRptItem &it = band.Add(TqvItemKind::Label, QRectF(left, top, width, height), text);
-    it.fontPt = pt;
-    it.align = align;
-    return it;
-}
+using roomrpt::Text;
 } // namespace
 
 void TpMoneyHandOver::OpenListQuery(TADOQuery &q) const
@@ -56,8 +49,7 @@ TpMoneyHandOver::TpMoneyHandOver(QWidget *, const THandOverSearchOpt &option) : 
     table = rows;
     PrintTimeSource = [] { return dmConnect->GetServerTime(); };
 
-    const QMarginsF margins = page.margins(QPageLayout::Millimeter);
-    const double width = PageSizeMm().width() - margins.left() - margins.right();
+    const double width = roomrpt::PrintWidth(*this);
     TqvRptBand &header = AddBand(TqvBandKind::PageHeader, 10, QStringLiteral("PageHeaderBand1"));
     TqvRptItem &title = Text(header, 0, 1, width - 35, 8, TitleText, 15);
     title.fontFamily = QStringLiteral("黑体");
@@ -102,7 +94,8 @@ TpMoneyHandOver::TpMoneyHandOver(QWidget *, const THandOverSearchOpt &option) : 
     TqvRptItem &time = footer.Add(TqvItemKind::PrintTime, QRectF(0, 1.5, 90, 5));
     time.name = QStringLiteral("qrPrintTime");
     time.prefix = QStringLiteral("打印时间:");
-    Text(footer, 100, 1.5, 80, 5, QStringLiteral("制表:") + roomrpt::OperatorName()).name = QStringLiteral("qrCaoZuoYuan");
+    Text(footer, 100, 1.5, 80, 5, QStringLiteral("制表:") + roomrpt::OperatorName(), 10).name =
+        QStringLiteral("qrCaoZuoYuan");
     OnPreview = [](TqvReport &r) { r.ApplyPaperMethod(); };
 }
 
@@ -110,14 +103,5 @@ TpMoneyHandOver::~TpMoneyHandOver() = default;
 
 void TpMoneyHandOver::ApplyPaperMethod()
 {
-    TqvReportSize paper;
-    InitReportPaper(paper);
-    paper.width = 210;
-    paper.length = 120;
-    paper.leftmargin = 10;
-    paper.topmargin = 10;
-    paper.rightmargin = 10;
-    paper.bottommargin = 15;
-    g_ReportMgr.LoadPaper(ReportTitle, paper);
-    page = g_ReportMgr.ApplyPaper();
+    roomrpt::ApplyPaper(*this, 210, 120, 10, 10, 10, 15);
 }

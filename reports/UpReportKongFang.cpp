@@ -6,11 +6,21 @@
 #include "reports/URoomReportParts.h"
 #include "reports/UpfrmPreview.h"
 
-using namespace roomrpt;
-
 namespace {
+
+using roomrpt::AddMakerFooter;
+using roomrpt::AddOrgAndTitle;
+using roomrpt::ApplyPaper;
+using roomrpt::BlankZero;
+using roomrpt::BuildStatisticsOrTell;
+using roomrpt::Field;
+using roomrpt::kCream;
+using roomrpt::kNavy;
+using roomrpt::PrintWidth;
+using roomrpt::Text;
+
 TPReportKongFang *g_ReportKongFang = nullptr;
-}
+} // namespace
 
 TPReportKongFang::TPReportKongFang(QWidget *)
 {
@@ -110,10 +120,5 @@ void TPReportKongFang::ApplyPaperMethod()
 
 void PreviewReportKongFang(QWidget *)
 {
-    auto report = std::make_shared<TPReportKongFang>();
-    g_ReportKongFang = report.get();
-    struct Clear {
-        ~Clear() { g_ReportKongFang = nullptr; }
-    } clear;
-    ShowReportPreview(report);
+    roomrpt::PreviewKeepingPointer(g_ReportKongFang, std::make_shared<TPReportKongFang>());
 }

@@ -8,11 +8,20 @@
 #include "reports/URoomReportParts.h"
 #include "reports/UpfrmPreview.h"
 
-using namespace roomrpt;
-
 namespace {
+
+using roomrpt::AddMakerFooter;
+using roomrpt::AddOrgAndTitle;
+using roomrpt::ApplyPaper;
+using roomrpt::Field;
+using roomrpt::kCream;
+using roomrpt::kMaroon;
+using roomrpt::kSumMask;
+using roomrpt::PrintWidth;
+using roomrpt::Text;
+
 TPReportZheKouMingXi *g_ReportZheKouMingXi = nullptr;
-const QString kSumMask = QStringLiteral("￥###,###,###,###,##0.00");
+using roomrpt::kSumMask;
 } // namespace
 
 TPReportZheKouMingXi::TPReportZheKouMingXi(QWidget *)
@@ -129,10 +138,5 @@ void TPReportZheKouMingXi::ApplyPaperMethod()
 
 void PreviewReportZheKouMingXi(QWidget *)
 {
-    auto report = std::make_shared<TPReportZheKouMingXi>();
-    g_ReportZheKouMingXi = report.get();
-    struct Clear {
-        ~Clear() { g_ReportZheKouMingXi = nullptr; }
-    } clear;
-    ShowReportPreview(report);
+    roomrpt::PreviewKeepingPointer(g_ReportZheKouMingXi, std::make_shared<TPReportZheKouMingXi>());
 }

@@ -5,21 +5,15 @@
 #include "hotel/UYaJinOption.h"
 #include "platform/db/UADODataSet.h"
 #include "platform/db/UDbFormat.h"
+#include "reports/URoomReportParts.h"
 #include "reports/UpfrmPreview.h"
 #include "reports/Uqvreportmgr.h"
 
 namespace {
-const QString kSumMask = QStringLiteral("￥###,###,###,###,##0.00");
-const QString kMoneyMask = QStringLiteral("￥###,###,###,##0.00");
+using roomrpt::kMoneyMask;
+using roomrpt::kSumMask;
 
-TqvRptItem &Text(TqvRptBand &band, double left, double top, double width, double height, const QString &text,
-                 double pt = 10, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
-{
-    TqvRptItem &it = band.Add(TqvItemKind::Label, QRectF(left, top, width, height), text);
-    it.fontPt = pt;
-    it.align = align;
-    return it;
-}
+using roomrpt::Text;
 } // namespace
 
 TpYaJinJiLu::TpYaJinJiLu(int id, const TRoomOption &stay, QWidget *) : RecordId(id), Team(stay.Tuandui_id > 0)
@@ -49,8 +43,7 @@ TpYaJinJiLu::TpYaJinJiLu(int id, const TRoomOption &stay, QWidget *) : RecordId(
     table = rows;
     PrintTimeSource = [] { return dmConnect->GetServerTime(); };
 
-    const QMarginsF margins = page.margins(QPageLayout::Millimeter);
-    const double width = PageSizeMm().width() - margins.left() - margins.right();
+    const double width = roomrpt::PrintWidth(*this);
 
     TqvRptBand &header = AddBand(TqvBandKind::PageHeader, 6, QStringLiteral("PageHeaderBand1"));
     TqvRptItem &org = Text(header, 0, 1, width, 4.5, orgLine, 9, Qt::AlignRight | Qt::AlignVCenter);
@@ -72,13 +65,15 @@ TpYaJinJiLu::TpYaJinJiLu(int id, const TRoomOption &stay, QWidget *) : RecordId(
     TqvRptBand &who = AddBand(TqvBandKind::Title, 8,
                               Team ? QStringLiteral("ChildBandTuanduiTitle") : QStringLiteral("SanKeTitleBand"));
     if (Team) {
-        Text(who, 0, 1, 100, 6, QStringLiteral("接待对象:") + stay.JDDX.trimmed()).name = QStringLiteral("qrlJDDX");
-        Text(who, 110, 1, 80, 6, QStringLiteral("团队编号:") + QString::number(stay.Tuandui_id)).name =
+        Text(who, 0, 1, 100, 6, QStringLiteral("接待对象:") + stay.JDDX.trimmed(), 10).name = QStringLiteral("qrlJDDX");
+        Text(who, 110, 1, 80, 6, QStringLiteral("团队编号:") + QString::number(stay.Tuandui_id), 10).name =
             QStringLiteral("qrlTuanduiId");
     } else {
-        Text(who, 0, 1, 50, 6, QStringLiteral("流水号:") + QString::number(stay.djlsh)).name = QStringLiteral("qrlLSH");
-        Text(who, 55, 1, 50, 6, QStringLiteral("房间号:") + stay.RoomNum.trimmed()).name = QStringLiteral("qrlRoomNum");
-        Text(who, 110, 1, 80, 6, QStringLiteral("旅客姓名:") + stay.GuestInfo.LvKeName.trimmed()).name =
+        Text(who, 0, 1, 50, 6, QStringLiteral("流水号:") + QString::number(stay.djlsh), 10).name =
+            QStringLiteral("qrlLSH");
+        Text(who, 55, 1, 50, 6, QStringLiteral("房间号:") + stay.RoomNum.trimmed(), 10).name =
+            QStringLiteral("qrlRoomNum");
+        Text(who, 110, 1, 80, 6, QStringLiteral("旅客姓名:") + stay.GuestInfo.LvKeName.trimmed(), 10).name =
             QStringLiteral("qrlLvKeName");
     }
     const double colLeft[] = {0, 55, 95, 145};
@@ -140,16 +135,7 @@ TpYaJinJiLu::~TpYaJinJiLu() = default;
 
 void TpYaJinJiLu::ApplyPaperMethod()
 {
-    TqvReportSize paper;
-    InitReportPaper(paper);
-    paper.width = 210;
-    paper.length = 120;
-    paper.leftmargin = 6;
-    paper.rightmargin = 6;
-    paper.topmargin = 6;
-    paper.bottommargin = 12;
-    g_ReportMgr.LoadPaper(ReportTitle, paper);
-    page = g_ReportMgr.ApplyPaper();
+    roomrpt::ApplyPaper(*this, 210, 120, 6, 6, 6, 12);
 }
 
 void PreviewYaJinJiLu(QWidget *owner, const TRoomOption &stay, int id)

@@ -7,11 +7,19 @@
 #include "reports/URoomReportParts.h"
 #include "reports/UpfrmPreview.h"
 
-using namespace roomrpt;
-
 namespace {
 
-const QString kMoneyMask = QStringLiteral("￥###,###,###,##0.00");
+using roomrpt::ApplyPaper;
+using roomrpt::Field;
+using roomrpt::kCream;
+using roomrpt::kMaroon;
+using roomrpt::kMoneyMask;
+using roomrpt::kNavy;
+using roomrpt::OperatorName;
+using roomrpt::PrintWidth;
+using roomrpt::Text;
+
+using roomrpt::kMoneyMask;
 
 // The eight amounts in column order, with the two lines of their heads.
 const struct {
@@ -22,11 +30,7 @@ const struct {
                 {"drJzMoney", u"当日结帐", u"金额"},           {"drSumMoney", u"当日累计", u"金额"},
                 {"dyJzMoney", u"当月结帐", u"金额"},           {"dySumMoney", u"当月累计", u"金额"}};
 
-QString Money(const QVariant &v)
-{
-    const double d = v.toDouble();
-    return d == 0 ? QString() : dbfmt::FormatFloat(kMoneyMask, d);
-}
+using roomrpt::BlankMoneyText;
 
 } // namespace
 
@@ -106,7 +110,7 @@ TPYingYeReport::TPYingYeReport(QWidget *)
         TqvRptItem &f = Field(detail, colLeft(c) + 0.5, 0.5, colWidth(c) - 1.5, 5,
                               QString::fromLatin1(kAmounts[c - 1].field), 10, Qt::AlignRight | Qt::AlignVCenter);
         f.color = kNavy;
-        f.format = Money;
+        f.format = BlankMoneyText;
     }
 
     TqvRptBand &summary = AddBand(TqvBandKind::Summary, 7, QStringLiteral("SummaryBand1"));

@@ -7,6 +7,7 @@
 #include "platform/db/UADODataSet.h"
 #include "platform/db/UField.h"
 #include "reports/URoomReportParts.h"
+#include "reports/UTeamReportParts.h"
 #include "reports/UpfrmPreview.h"
 #include "reports/UqvLayoutDevice.h"
 #include "reports/Uqvreportmgr.h"
@@ -17,57 +18,10 @@
 namespace {
 
 using roomrpt::kNavy;
-constexpr double kCaptionWidth = 24; // mm, the caption cell of a row
-constexpr double kRowHeight = 7;     // mm
+using teamrpt::kNoticeCaptionWidth;
+using teamrpt::kNoticeRowHeight;
 
-TqvRptItem &Text(TqvRptBand &band, double left, double top, double width, double height, const QString &text,
-                 double pt = 11, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
-{
-    TqvRptItem &it = band.Add(TqvItemKind::Label, QRectF(left, top, width, height), text);
-    it.fontPt = pt;
-    it.align = align;
-    return it;
-}
-
-// One ruled row of caption and value cells over the band's width: cells of equal width, the last one
-// reaching the right edge; captions in the window text colour, values in navy.
-void Cells(TqvRptBand &band, double width, const std::vector<std::pair<QString, QString>> &cells,
-           const std::map<QString, QString> &values, int columns = 3)
-{
-    band.frameSides = true;
-    band.ruleBottom = true;
-    const double cellWidth = width / columns;
-    for (size_t i = 0; i < cells.size(); ++i) {
-        const double left = cellWidth * static_cast<double>(i);
-        const double right = i + 1 == cells.size() ? width : left + cellWidth;
-        Text(band, left + 1, 0.5, kCaptionWidth - 2, kRowHeight - 1, cells[i].first).name =
-            QStringLiteral("lbl") + cells[i].second;
-        band.Add(TqvItemKind::VLine, QRectF(left + kCaptionWidth, 0, 0, kRowHeight));
-        // A value of several columns joins their texts with a blank ("301 标准间").
-        QString value;
-        for (const QString &column : cells[i].second.split(QLatin1Char('+'))) {
-            const auto it = values.find(column);
-            const QString text = it == values.end() ? QString() : it->second;
-            if (!text.isEmpty())
-                value += (value.isEmpty() ? QString() : QStringLiteral(" ")) + text;
-        }
-        TqvRptItem &v =
-            Text(band, left + kCaptionWidth + 1, 0.5, right - left - kCaptionWidth - 2, kRowHeight - 1, value);
-        v.name = cells[i].second;
-        v.color = kNavy;
-        if (i + 1 < cells.size())
-            band.Add(TqvItemKind::VLine, QRectF(right, 0, 0, kRowHeight));
-    }
-}
-
-TqvRptBand Child(const QString &name, double height = kRowHeight)
-{
-    TqvRptBand b;
-    b.kind = TqvBandKind::Child;
-    b.name = name;
-    b.height = height;
-    return b;
-}
+using roomrpt::Text;
 
 std::shared_ptr<QTextDocument> Document(double pt, const QColor &color, double left, double top)
 {
@@ -143,8 +97,7 @@ void TpZhuSuTongZhiDan::BuildBands()
 {
     ResetLayout();
     bands.clear();
-    const QMarginsF margins = page.margins(QPageLayout::Millimeter);
-    const double width = PageSizeMm().width() - margins.left() - margins.right();
+    const double width = roomrpt::PrintWidth(*this);
 
     TqvRptBand &header = AddBand(TqvBandKind::PageHeader, 10, QStringLiteral("PageHeaderBand1"));
     TqvRptItem &title = Text(header, 0, 1.5, width - 60, 7, TitleText, 12);
@@ -155,11 +108,11 @@ void TpZhuSuTongZhiDan::BuildBands()
     Text(header, width - 45, 2, 45, 6, Value(QStringLiteral("djlsh")), 12).name = QStringLiteral("djlsh");
 
     // The first rows, framed on all sides, then the rows of the stay.
-    TqvRptBand &first = AddBand(TqvBandKind::Title, kRowHeight, QStringLiteral("TitleBand1"));
-    Cells(first, width,
-          {{QStringLiteral("安排房间"), QStringLiteral("RoomNum+kfDengJi")},
-           {QStringLiteral("入住时间"), QStringLiteral("djTime")}},
-          m_values, 2);
+    TqvRptBand &first = AddBand(TqvBandKind::Title, kNoticeRowHeight, QStringLiteral("TitleBand1"));
+    teamrpt::NoticeCells(first, width,
+                         {{QStringLiteral("安排房间"), QStringLiteral("RoomNum+kfDengJi")},
+                          {QStringLiteral("入住时间"), QStringLiteral("djTime")}},
+                         m_values, 2, true);
     first.ruleTop = true;
     const std::vector<std::vector<std::pair<QString, QString>>> rows = {
         {{QStringLiteral("接待对象"), QStringLiteral("JDDX")}},
@@ -180,36 +133,36 @@ void TpZhuSuTongZhiDan::BuildBands()
     const char *rowNames[] = {"ChildBandJDDX", "ChildBandRentStyle", "ChildBand3", "ChildBand4",
                               "ChildBand5",    "ChildBand6",         "ChildBand7"};
     for (size_t i = 0; i < rows.size(); ++i) {
-        TqvRptBand row = Child(QString::fromLatin1(rowNames[i]));
-        Cells(row, width, rows[i], m_values);
+        TqvRptBand row = teamrpt::NoticeRow(QString::fromLatin1(rowNames[i]));
+        teamrpt::NoticeCells(row, width, rows[i], m_values, 3, true);
         first.children.push_back(std::move(row));
     }
 
     // The hourly prices are kept on the layout but never printed, also for an hourly stay.
-    TqvRptBand clock = Child(QStringLiteral("ChildBandClockPrice"));
-    Cells(clock, width,
-          {{QStringLiteral("钟点房价"), QString()},
-           {QStringLiteral("时长限制(小时)"), QStringLiteral("HourLimit")},
-           {QStringLiteral("首段时长(小时)"), QStringLiteral("sdHour")},
-           {QStringLiteral("首段时长价格"), QStringLiteral("sdPrice")},
-           {QStringLiteral("首段后房价/小时"), QStringLiteral("PricePerHour")}},
-          m_values, 5);
+    TqvRptBand clock = teamrpt::NoticeRow(QStringLiteral("ChildBandClockPrice"));
+    teamrpt::NoticeCells(clock, width,
+                         {{QStringLiteral("钟点房价"), QString()},
+                          {QStringLiteral("时长限制(小时)"), QStringLiteral("HourLimit")},
+                          {QStringLiteral("首段时长(小时)"), QStringLiteral("sdHour")},
+                          {QStringLiteral("首段时长价格"), QStringLiteral("sdPrice")},
+                          {QStringLiteral("首段后房价/小时"), QStringLiteral("PricePerHour")}},
+                         m_values, 5, true);
     clock.beforePrint = [](TqvBandPrint &p) { p.print = false; };
     first.children.push_back(std::move(clock));
 
     // The remark: its caption, then the rich text 2 mm from the band's top.
-    TqvRptBand remark = Child(QStringLiteral("ChildBandMemo"), kRowHeight);
+    TqvRptBand remark = teamrpt::NoticeRow(QStringLiteral("ChildBandMemo"), kNoticeRowHeight);
     remark.frameSides = true;
     remark.ruleBottom = true;
-    Text(remark, 1, 0.5, kCaptionWidth - 2, kRowHeight - 1, QStringLiteral("备    注"));
-    remark.Add(TqvItemKind::VLine, QRectF(kCaptionWidth, 0, 0, kRowHeight));
+    Text(remark, 1, 0.5, kNoticeCaptionWidth - 2, kNoticeRowHeight - 1, QStringLiteral("备    注"), 11);
+    remark.Add(TqvItemKind::VLine, QRectF(kNoticeCaptionWidth, 0, 0, kNoticeRowHeight));
     remark.richText = Document(11, kNavy, 1, 2);
-    remark.richLeft = kCaptionWidth;
+    remark.richLeft = kNoticeCaptionWidth;
     SetRemark(remark.richText.get(), MemoText, kNavy);
     first.children.push_back(std::move(remark));
 
     // The notice to guests at the left edge, 1 mm from the band's top, as wide as the band.
-    TqvRptBand notice = Child(QStringLiteral("ChildBand2"), 2);
+    TqvRptBand notice = teamrpt::NoticeRow(QStringLiteral("ChildBand2"), 2);
     notice.richText = Document(10, Qt::black, 0, 1);
     notice.richText->setPlainText(NoticeText);
     notice.richLeft = 0;
@@ -235,16 +188,7 @@ QString TpZhuSuTongZhiDan::Value(const QString &column) const
 
 void TpZhuSuTongZhiDan::ApplyPaperMethod()
 {
-    TqvReportSize paper;
-    InitReportPaper(paper);
-    paper.width = 210;
-    paper.length = 120;
-    paper.leftmargin = 10;
-    paper.topmargin = 5;
-    paper.rightmargin = 10;
-    paper.bottommargin = 5;
-    g_ReportMgr.LoadPaper(ReportTitle, paper);
-    page = g_ReportMgr.ApplyPaper();
+    roomrpt::ApplyPaper(*this, 210, 120, 10, 5, 10, 5);
 }
 
 void PreviewZhuSuTongZhiDan(QWidget *owner, const TRoomOption &stay)

@@ -52,23 +52,13 @@ TpfrmTuanDuiDengJiJiLu::~TpfrmTuanDuiDengJiJiLu() = default;
 
 void TpfrmTuanDuiDengJiJiLu::ApplyPaperMethod()
 {
-    TqvReportSize paper;
-    InitReportPaper(paper);
-    paper.width = 210;
-    paper.length = 297;
-    paper.leftmargin = 6;
-    paper.topmargin = 10;
-    paper.rightmargin = 6;
-    paper.bottommargin = 15;
-    g_ReportMgr.LoadPaper(ReportTitle, paper);
-    page = g_ReportMgr.ApplyPaper();
+    roomrpt::ApplyPaper(*this, 210, 297, 6, 10, 6, 15);
 }
 
 void TpfrmTuanDuiDengJiJiLu::BuildBands()
 {
     bands.clear();
-    const QMarginsF margins = page.margins(QPageLayout::Millimeter);
-    const double width = PageSizeMm().width() - margins.left() - margins.right();
+    const double width = roomrpt::PrintWidth(*this);
     const auto team = [this](const char *column) {
         return m_team->rows.empty() ? QString() : m_team->Value(0, QString::fromLatin1(column)).toString();
     };

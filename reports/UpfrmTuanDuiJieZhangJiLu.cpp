@@ -27,11 +27,6 @@ using teamrpt::Value;
 const QString kRoomMoneyMask = QStringLiteral("￥##########0.00");
 const QString kPriceMask = QStringLiteral("￥########0.00");
 
-QString OperatorText()
-{
-    return roomrpt::OperatorName();
-}
-
 } // namespace
 
 TpfrmTuanDuiJieZhangJiLu::TpfrmTuanDuiJieZhangJiLu(QWidget *, const int *teamId)
@@ -42,7 +37,7 @@ TpfrmTuanDuiJieZhangJiLu::TpfrmTuanDuiJieZhangJiLu(QWidget *, const int *teamId)
     ReportTitle = QStringLiteral("团队结帐记录");
     ApplyPaperMethod();
     m_orgLine = TSoftClient().GetReportLine();
-    m_operator = OperatorText();
+    m_operator = roomrpt::OperatorName();
     const int checkedOut = CountTeamCheckedOutRooms(TeamId);
     const int inHouse = CountTeamInHouseRooms(TeamId);
     JzCnt = CountText(checkedOut);
@@ -85,23 +80,13 @@ TpfrmTuanDuiJieZhangJiLu::~TpfrmTuanDuiJieZhangJiLu()
 
 void TpfrmTuanDuiJieZhangJiLu::ApplyPaperMethod()
 {
-    TqvReportSize paper;
-    InitReportPaper(paper);
-    paper.width = 210;
-    paper.length = 297;
-    paper.leftmargin = 10;
-    paper.topmargin = 10;
-    paper.rightmargin = 10;
-    paper.bottommargin = 15;
-    g_ReportMgr.LoadPaper(ReportTitle, paper);
-    page = g_ReportMgr.ApplyPaper();
+    roomrpt::ApplyPaper(*this, 210, 297, 10, 10, 10, 15);
 }
 
 void TpfrmTuanDuiJieZhangJiLu::BuildBands()
 {
     bands.clear();
-    const QMarginsF margins = page.margins(QPageLayout::Millimeter);
-    const double width = PageSizeMm().width() - margins.left() - margins.right();
+    const double width = roomrpt::PrintWidth(*this);
     const auto team = [this](const char *column) {
         return m_team->rows.empty() ? QString() : m_team->Value(0, QString::fromLatin1(column)).toString();
     };

@@ -28,14 +28,8 @@ inline QString Norm(const QString &s)
 {
     return s.normalized(QString::NormalizationForm_KC).simplified();
 }
-inline QString NoSpace(const QString &s)
-{
-    return s.normalized(QString::NormalizationForm_KC).remove(QRegularExpression(QStringLiteral("\\s")));
-}
-inline QString Money(double v)
-{
-    return dbfmt::FormatFloat(QStringLiteral("￥###,###,###,##0.00"), v);
-}
+using rpttest::Money;
+using rpttest::NoSpace;
 // The lines of a text that contain every one of the parts, in order (white space ignored).
 inline QStringList LinesWith(const QString &text, const QStringList &parts)
 {

@@ -3,11 +3,13 @@
 // (pdftotext, pdfinfo, pdftoppm of poppler-utils: skipped outside CI when they are missing), and the
 // prompt that records what the reports tell.
 #include "core/Uqvprompt.h"
+#include "platform/db/UDbFormat.h"
 #include "reports/UqvReport.h"
 #include "tests/support/PromptScope.h"
 #include "tests/support/VexoTestSupport.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -132,6 +134,24 @@ inline void PdfToPng(const QString &file, const QString &name)
 {
     RunTool(QStringLiteral("pdftoppm"),
             {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"), file, QStringLiteral("/tmp/") + name});
+}
+
+// Text with compatibility forms folded and all white space removed, for matching read-back PDF text.
+inline QString NoSpace(const QString &s)
+{
+    return s.normalized(QString::NormalizationForm_KC).remove(QRegularExpression(QStringLiteral("\\s")));
+}
+
+// A money value as the reports print it ("￥###,###,###,##0.00").
+inline QString Money(double v)
+{
+    return dbfmt::FormatFloat(QStringLiteral("￥###,###,###,##0.00"), v);
+}
+
+// A money value as the reports print it, empty when zero.
+inline QString BlankMoney(double v)
+{
+    return v == 0 ? QString() : Money(v);
 }
 
 // Text with every run of white space made one space.

@@ -6,32 +6,25 @@
 #include "reports/UpJieZhangJiLu.h"
 #include "reports/UqvReportExport.h"
 #include "reports/Uqvreportmgr.h"
-#include "tests/hotel/StayDbFixture.h"
+#include "tests/reports/ReportStayDbTest.h"
 #include "tests/reports/ReportTestSupport.h"
 
 #include <QRegularExpression>
 
 namespace {
 
-QString Money(double v)
-{
-    return v == 0 ? QString() : dbfmt::FormatFloat(QStringLiteral("￥###,###,###,##0.00"), v);
-}
+using rpttest::BlankMoney;
 
 // Without white space, full-width forms as their plain forms (as PdfText gives them).
-QString NoSpace(QString s)
-{
-    return s.normalized(QString::NormalizationForm_KC).remove(QRegularExpression(QStringLiteral("\\s")));
-}
+using rpttest::NoSpace;
 
-class Bill : public StayDbTest {
+class Bill : public ReportStayDbTest {
 protected:
     void SetUp() override
     {
-        StayDbTest::SetUp();
+        ReportStayDbTest::SetUp();
         if (IsSkipped() || HasFailure())
             return;
-        g_ReportMgr.ForgetMemoryPapers();
         SetPolicy();
     }
 
@@ -103,13 +96,13 @@ TEST_P(Bill, TheBillOfACheckedOutStayHoldsTheModelsFigures)
     EXPECT_EQ(grid[2][1], QString()); // an individual guest has no team number
     EXPECT_EQ(grid[3][1], QStringLiteral("2024-05-01 14:00:00"));
     EXPECT_EQ(grid[4][1], QStringLiteral("2024-05-02 11:00:00"));
-    EXPECT_EQ(grid[5][3], Money(stay.zsFei));
-    EXPECT_EQ(grid[6][3], Money(stay.dhFei));
+    EXPECT_EQ(grid[5][3], BlankMoney(stay.zsFei));
+    EXPECT_EQ(grid[6][3], BlankMoney(stay.dhFei));
     EXPECT_EQ(grid[7][1], QString::number(stay.zsDays, 'g', 15) + QStringLiteral("天"));
-    EXPECT_EQ(grid[8][3], Money(stay.qtFei));
-    EXPECT_EQ(grid[9][3], Money(stay.jzMoney));
-    EXPECT_EQ(grid[10][3], Money(stay.YaJin));
-    EXPECT_EQ(grid[11][3], Money(stay.YingBu));
+    EXPECT_EQ(grid[8][3], BlankMoney(stay.qtFei));
+    EXPECT_EQ(grid[9][3], BlankMoney(stay.jzMoney));
+    EXPECT_EQ(grid[10][3], BlankMoney(stay.YaJin));
+    EXPECT_EQ(grid[11][3], BlankMoney(stay.YingBu));
 
     // And the printed page shows the grid.
     for (const char *caption : {"旅客结帐单", "房间号", "姓名", "天数或钟点", "住宿费", "电话费", "其它消费",

@@ -10,17 +10,14 @@
 #include "reports/UpWaiGuoLvKeXinXi.h"
 #include "reports/UqvReportExport.h"
 #include "reports/Uqvreportmgr.h"
-#include "tests/hotel/StayDbFixture.h"
+#include "tests/reports/ReportStayDbTest.h"
 #include "tests/reports/ReportTestSupport.h"
 
 #include <QRegularExpression>
 
 namespace {
 
-QString NoSpace(QString s)
-{
-    return s.normalized(QString::NormalizationForm_KC).remove(QRegularExpression(QStringLiteral("\\s")));
-}
+using rpttest::NoSpace;
 
 // Every printed text of a laid-out report in print order (what the PDF holds; pdftotext loses the digits of
 // runs that mix Latin letters and digits, so those values are checked here).
@@ -36,16 +33,8 @@ QString LaidOutText(TqvReport &report)
     return NoSpace(all);
 }
 
-class GuestLists : public StayDbTest {
+class GuestLists : public ReportStayDbTest {
 protected:
-    void SetUp() override
-    {
-        StayDbTest::SetUp();
-        if (IsSkipped() || HasFailure())
-            return;
-        g_ReportMgr.ForgetMemoryPapers();
-    }
-
     // Three in-house guests: a domestic one (102), an overseas Chinese (201) and a foreigner (301).
     void SeedGuests()
     {

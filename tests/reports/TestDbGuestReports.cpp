@@ -18,7 +18,7 @@
 #include "reports/UqvLayoutDevice.h"
 #include "reports/UqvReportExport.h"
 #include "reports/Uqvreportmgr.h"
-#include "tests/hotel/StayDbFixture.h"
+#include "tests/reports/ReportStayDbTest.h"
 #include "tests/reports/ReportTestSupport.h"
 
 #include <QFontMetricsF>
@@ -28,7 +28,7 @@
 namespace {
 
 // Without white space, full-width forms as their plain forms (as PdfText gives them).
-QString NoSpace(QString s)
+QString CjkNoSpace(QString s)
 {
     // The PDF's CJK font names the radical for 民.
     return s.normalized(QString::NormalizationForm_KC)
@@ -36,14 +36,13 @@ QString NoSpace(QString s)
         .remove(QRegularExpression(QStringLiteral("\\s")));
 }
 
-class GuestReports : public StayDbTest {
+class GuestReports : public ReportStayDbTest {
 protected:
     void SetUp() override
     {
-        StayDbTest::SetUp();
+        ReportStayDbTest::SetUp();
         if (IsSkipped() || HasFailure())
             return;
-        g_ReportMgr.ForgetMemoryPapers();
         SetPolicy();
         InsertRoom("301", QStringLiteral("标准间"), 180);
         InsertRoom("302", QStringLiteral("豪华间"), 380);
@@ -62,7 +61,7 @@ protected:
         rpttest::PdfToPng(file, (GetParam() == CoreBackend::Sqlite ? QStringLiteral("rg-") : QStringLiteral("rg-pg-")) +
                                     name);
         lastFile = file;
-        return NoSpace(rpttest::PdfText(file));
+        return CjkNoSpace(rpttest::PdfText(file));
     }
 
     // An individual guest with a full identity in room 301, checked in through the model.
@@ -121,7 +120,7 @@ protected:
     QString lastFile;
 };
 
-QString Money(double v)
+QString PlainMoney(double v)
 {
     return dbfmt::FormatFloat(QStringLiteral("#,##0.00"), v);
 }
@@ -169,7 +168,7 @@ TEST_P(GuestReports, TheGuestFileOfAnInHouseAndOfACheckedOutStay)
                              "需要无烟房，早上七点叫醒。",
                              "制表时间:",
                              "制表:"})
-        EXPECT_TRUE(flat.contains(NoSpace(QString::fromUtf8(text)))) << text << "\n" << flat.toStdString();
+        EXPECT_TRUE(flat.contains(CjkNoSpace(QString::fromUtf8(text)))) << text << "\n" << flat.toStdString();
     EXPECT_TRUE(flat.contains(QString::number(stay.djlsh)));
     EXPECT_FALSE(flat.contains(QStringLiteral("夜班")));
     EXPECT_FALSE(flat.contains(QStringLiteral("2024-05-0210:00:00")));
@@ -184,15 +183,15 @@ TEST_P(GuestReports, TheGuestFileOfAnInHouseAndOfACheckedOutStay)
     TPLvKeInfo out(nullptr, stay.djlsh, 1);
     EXPECT_EQ(out.TitleText, QStringLiteral("结帐旅客资料 "));
     const QString outFlat = Render(out, QStringLiteral("lvkeinfo-jz"));
-    EXPECT_TRUE(outFlat.contains(NoSpace(QStringLiteral("结帐旅客资料"))));
-    EXPECT_TRUE(outFlat.contains(NoSpace(QStringLiteral("结帐时间:2024-05-02 11:00:00"))));
-    EXPECT_TRUE(outFlat.contains(NoSpace(QStringLiteral("结帐员:收银员"))));
-    EXPECT_TRUE(outFlat.contains(NoSpace(QStringLiteral("姓名:王小明"))));
+    EXPECT_TRUE(outFlat.contains(CjkNoSpace(QStringLiteral("结帐旅客资料"))));
+    EXPECT_TRUE(outFlat.contains(CjkNoSpace(QStringLiteral("结帐时间:2024-05-02 11:00:00"))));
+    EXPECT_TRUE(outFlat.contains(CjkNoSpace(QStringLiteral("结帐员:收银员"))));
+    EXPECT_TRUE(outFlat.contains(CjkNoSpace(QStringLiteral("姓名:王小明"))));
 
     // Gone from the in-house table: the in-house file has empty fields but still prints its page.
     TPLvKeInfo gone(nullptr, stay.djlsh, 0);
     const QString goneFlat = Render(gone, QStringLiteral("lvkeinfo-none"));
-    EXPECT_TRUE(goneFlat.contains(NoSpace(QStringLiteral("姓名:"))));
+    EXPECT_TRUE(goneFlat.contains(CjkNoSpace(QStringLiteral("姓名:"))));
     EXPECT_FALSE(goneFlat.contains(QStringLiteral("王小明")));
     EXPECT_EQ(gone.PageCount(), 1);
 }
@@ -262,18 +261,18 @@ TEST_P(GuestReports, TheRoomChangeListHoldsEveryChangeAndTheSums)
     shown.LoadByDjlsh(stay.djlsh, "RuZhuDengJi");
     TpHuanFangJiLuBiao list(nullptr, shown);
     EXPECT_EQ(list.ReportTitle, QStringLiteral("换房记录表"));
-    EXPECT_EQ(list.SumZhuSuFei, Money(zs));
-    EXPECT_EQ(list.SumDianHuaFei, Money(dh));
-    EXPECT_EQ(list.SumHuanFangFei, Money(hf));
+    EXPECT_EQ(list.SumZhuSuFei, PlainMoney(zs));
+    EXPECT_EQ(list.SumDianHuaFei, PlainMoney(dh));
+    EXPECT_EQ(list.SumHuanFangFei, PlainMoney(hf));
     const QString flat = Render(list, QStringLiteral("huanfang"));
     for (const char *text :
          {"换房记录表",         "页码:1",     "接待对象:散客", "旅客姓名:王小明", "原房间",
           "登记时间",           "换房时间",   "新房间",        "换房操作员",      "原房价",
           "住宿天数",           "本次住宿费", "本次电话费",    "本次换房费",      "2024-05-0114:00:00",
           "2024-05-0215:00:00", "380.00",     "1,234.50",      "12.50",           "制表时间:"})
-        EXPECT_TRUE(flat.contains(NoSpace(QString::fromUtf8(text)))) << text;
+        EXPECT_TRUE(flat.contains(CjkNoSpace(QString::fromUtf8(text)))) << text;
     EXPECT_TRUE(flat.contains(QStringLiteral("流水号:%1").arg(stay.djlsh)));
-    EXPECT_TRUE(flat.contains(Money(zs)) && flat.contains(Money(hf))) << flat.toStdString();
+    EXPECT_TRUE(flat.contains(PlainMoney(zs)) && flat.contains(PlainMoney(hf))) << flat.toStdString();
     // The data-set layer's currency format, not the stay columns' "￥" mask.
     EXPECT_FALSE(flat.contains(QStringLiteral("￥")));
     EXPECT_FALSE(flat.contains(QStringLiteral("¥")));
@@ -309,16 +308,16 @@ TEST_P(GuestReports, ManyRoomChangesGoOverPagesWithTheStayOnEachAndTheSumsAtTheE
     Render(list, QStringLiteral("huanfang-long"));
     ASSERT_GE(list.PageCount(), 3);
     EXPECT_EQ(list.DetailCount(), 9);
-    const QString total = Money(9 * 100 + 36);
+    const QString total = PlainMoney(9 * 100 + 36);
     EXPECT_EQ(list.SumHuanFangFei, total);
     for (int p = 1; p <= list.PageCount(); ++p) {
-        const QString page = NoSpace(rpttest::PdfText(lastFile, p));
+        const QString page = CjkNoSpace(rpttest::PdfText(lastFile, p));
         EXPECT_TRUE(page.contains(QStringLiteral("页码:%1").arg(p))) << p;
         EXPECT_TRUE(page.contains(QStringLiteral("流水号:%1").arg(stay.djlsh))) << p;
         EXPECT_TRUE(page.contains(QStringLiteral("制表时间:"))) << p;
         EXPECT_EQ(page.contains(total), p == list.PageCount()) << p;
     }
-    const QString all = NoSpace(rpttest::PdfText(lastFile));
+    const QString all = CjkNoSpace(rpttest::PdfText(lastFile));
     for (int i = 0; i <= 9; ++i)
         EXPECT_EQ(all.count(QStringLiteral("6%1").arg(i, 2, 10, QLatin1Char('0'))), i == 0 || i == 9 ? 1 : 2) << i;
 }
@@ -354,9 +353,9 @@ TEST_P(GuestReports, TheLodgingNoticeOfAStayWithTheHotelsNotice)
                              "旅客签名：",
                              "登记员:系统管理员",
                              "制表时间:"})
-        EXPECT_TRUE(flat.contains(NoSpace(QString::fromUtf8(text)))) << text << "\n" << flat.toStdString();
+        EXPECT_TRUE(flat.contains(CjkNoSpace(QString::fromUtf8(text)))) << text << "\n" << flat.toStdString();
     EXPECT_TRUE(flat.contains(QString::number(stay.djlsh)));
-    EXPECT_TRUE(flat.startsWith(NoSpace(dmConnect->GetClientName() + QStringLiteral(" 住宿通知单"))))
+    EXPECT_TRUE(flat.startsWith(CjkNoSpace(dmConnect->GetClientName() + QStringLiteral(" 住宿通知单"))))
         << flat.toStdString();
     EXPECT_FALSE(flat.contains(QStringLiteral("钟点房价")));
 }
@@ -440,7 +439,7 @@ TEST_P(GuestReports, TheTeamNoticeCountsTheRoomsAndListsThemByLevel)
             if (levelOf[i] == level)
                 expected += roomOf[i] + QStringLiteral("(") + level + QStringLiteral("); ");
     EXPECT_EQ(notice.MemoLines[0], expected);
-    EXPECT_TRUE(flat.contains(NoSpace(expected))) << flat.toStdString();
+    EXPECT_TRUE(flat.contains(CjkNoSpace(expected))) << flat.toStdString();
     EXPECT_FALSE(flat.contains(QStringLiteral("303(")));
     EXPECT_EQ(notice.MemoLines[2], QStringLiteral("会务组统一结帐。"));
     EXPECT_EQ(notice.MemoLines[3], QStringLiteral("早餐七点。"));
@@ -465,7 +464,7 @@ TEST_P(GuestReports, TheTeamNoticeCountsTheRoomsAndListsThemByLevel)
                              "团队负责人或结帐人签名:",
                              "制表:",
                              "制表时间:"})
-        EXPECT_TRUE(flat.contains(NoSpace(QString::fromUtf8(text)))) << text << "\n" << flat.toStdString();
+        EXPECT_TRUE(flat.contains(CjkNoSpace(QString::fromUtf8(text)))) << text << "\n" << flat.toStdString();
     EXPECT_TRUE(flat.contains(QStringLiteral("团队编号:%1").arg(team.Tuandui_id)));
     EXPECT_TRUE(flat.contains(QStringLiteral("制表:") + g_LoginUser.GetOperatorIdOrName()));
 }

@@ -9,32 +9,19 @@
 #include "reports/UpJieZhangKeFangMingXiList.h"
 #include "reports/UqvReportExport.h"
 #include "reports/Uqvreportmgr.h"
-#include "tests/hotel/StayDbFixture.h"
+#include "tests/reports/ReportStayDbTest.h"
 #include "tests/reports/ReportTestSupport.h"
 
 #include <QRegularExpression>
 
 namespace {
 
-QString NoSpace(QString s)
-{
-    return s.normalized(QString::NormalizationForm_KC).remove(QRegularExpression(QStringLiteral("\\s")));
-}
+using rpttest::NoSpace;
 
-QString Money(double v)
-{
-    return dbfmt::FormatFloat(QStringLiteral("￥###,###,###,##0.00"), v);
-}
+using rpttest::Money;
 
-class CheckedOutReports : public StayDbTest {
+class CheckedOutReports : public ReportStayDbTest {
 protected:
-    void SetUp() override
-    {
-        StayDbTest::SetUp();
-        if (IsSkipped() || HasFailure())
-            return;
-        g_ReportMgr.ForgetMemoryPapers();
-    }
     // A checked-out stay with its charges; jzMoney is their sum.
     void Out(int djlsh, const QString &room, const QString &style, const char *jzTime, double zs, double dh = 0,
              double hf = 0, double qt = 0, const QString &member = QString())

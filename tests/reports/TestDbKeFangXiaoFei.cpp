@@ -9,32 +9,19 @@
 #include "reports/UpLiShiLvKeXiaoFeiLeiJi.h"
 #include "reports/UqvReportExport.h"
 #include "reports/Uqvreportmgr.h"
-#include "tests/hotel/StayDbFixture.h"
+#include "tests/reports/ReportStayDbTest.h"
 #include "tests/reports/ReportTestSupport.h"
 
 #include <QRegularExpression>
 
 namespace {
 
-QString NoSpace(QString s)
-{
-    return s.normalized(QString::NormalizationForm_KC).remove(QRegularExpression(QStringLiteral("\\s")));
-}
+using rpttest::NoSpace;
 
-QString Money(double v)
-{
-    return dbfmt::FormatFloat(QStringLiteral("￥###,###,###,##0.00"), v);
-}
+using rpttest::Money;
 
-class ConsumptionReports : public StayDbTest {
+class ConsumptionReports : public ReportStayDbTest {
 protected:
-    void SetUp() override
-    {
-        StayDbTest::SetUp();
-        if (IsSkipped() || HasFailure())
-            return;
-        g_ReportMgr.ForgetMemoryPapers();
-    }
     void Item(int djlsh, const char *name, double money, const char *at)
     {
         TqvSqlParams p;

@@ -17,10 +17,7 @@
 
 namespace {
 
-QString NoSpace(QString s)
-{
-    return s.normalized(QString::NormalizationForm_KC).remove(QRegularExpression(QStringLiteral("\\s")));
-}
+using rpttest::NoSpace;
 
 class RebateExpenseReports : public HotelDbTest {
 protected:

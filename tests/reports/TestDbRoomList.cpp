@@ -9,31 +9,24 @@
 #include "reports/UPZaiZhuDrXiaoFei.h"
 #include "reports/UqvReportExport.h"
 #include "reports/Uqvreportmgr.h"
-#include "tests/hotel/StayDbFixture.h"
+#include "tests/reports/ReportStayDbTest.h"
 #include "tests/reports/ReportTestSupport.h"
 
 #include <QRegularExpression>
 
 namespace {
 
-QString NoSpace(QString s)
-{
-    return s.normalized(QString::NormalizationForm_KC).remove(QRegularExpression(QStringLiteral("\\s")));
-}
+using rpttest::NoSpace;
 
-QString Money(double v)
-{
-    return dbfmt::FormatFloat(QStringLiteral("￥###,###,###,##0.00"), v);
-}
+using rpttest::Money;
 
-class InHouseLists : public StayDbTest {
+class InHouseLists : public ReportStayDbTest {
 protected:
     void SetUp() override
     {
-        StayDbTest::SetUp();
+        ReportStayDbTest::SetUp();
         if (IsSkipped() || HasFailure())
             return;
-        g_ReportMgr.ForgetMemoryPapers();
         SetPolicy();
     }
     // Three stays written as they are: 102 (serial 1), 101 (serial 2, no standard price), 103 (serial 3).

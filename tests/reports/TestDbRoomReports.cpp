@@ -24,10 +24,7 @@
 
 namespace {
 
-QString NoSpace(QString s)
-{
-    return s.normalized(QString::NormalizationForm_KC).remove(QRegularExpression(QStringLiteral("\\s")));
-}
+using rpttest::NoSpace;
 
 // The texts of every printing of the named band, in print order (hidden items left out).
 std::vector<QStringList> Printed(TqvReport &report, const QString &band)

@@ -12,7 +12,7 @@
 #include "reports/UpfrmTuanDuiJieZhangJiLu.h"
 #include "reports/UqvReportExport.h"
 #include "reports/Uqvreportmgr.h"
-#include "tests/hotel/StayDbFixture.h"
+#include "tests/reports/ReportStayDbTest.h"
 #include "tests/reports/ReportTestSupport.h"
 
 #include <QApplication>
@@ -22,24 +22,17 @@
 
 namespace {
 
-QString NoSpace(QString s)
-{
-    return s.normalized(QString::NormalizationForm_KC).remove(QRegularExpression(QStringLiteral("\\s")));
-}
+using rpttest::NoSpace;
 
-QString Money(double v)
-{
-    return v == 0 ? QString() : dbfmt::FormatFloat(QStringLiteral("￥###,###,###,##0.00"), v);
-}
+using rpttest::BlankMoney;
 
-class TeamReports : public StayDbTest {
+class TeamReports : public ReportStayDbTest {
 protected:
     void SetUp() override
     {
-        StayDbTest::SetUp();
+        ReportStayDbTest::SetUp();
         if (IsSkipped() || HasFailure())
             return;
-        g_ReportMgr.ForgetMemoryPapers();
         SetPolicy();
     }
 
@@ -133,11 +126,11 @@ TEST_P(TeamReports, TheCheckOutStatementPrintsTheTeamTotalsAndItsCheckedOutRooms
           QStringLiteral("团队负责人或结帐人陈导游"),
           QStringLiteral("总台接待人前台甲"),
           QStringLiteral("借贷"),
-          QStringLiteral("住宿费合计") + Money(team.zsFei) + QStringLiteral("押金合计") + Money(team.YaJin),
-          QStringLiteral("电话费合计") + Money(team.dhFei),
-          QStringLiteral("其它收费合计") + Money(team.qtFei),
-          QStringLiteral("结帐金额合计") + Money(team.jzMoney),
-          QStringLiteral("应补金额合计") + Money(team.YingBu),
+          QStringLiteral("住宿费合计") + BlankMoney(team.zsFei) + QStringLiteral("押金合计") + BlankMoney(team.YaJin),
+          QStringLiteral("电话费合计") + BlankMoney(team.dhFei),
+          QStringLiteral("其它收费合计") + BlankMoney(team.qtFei),
+          QStringLiteral("结帐金额合计") + BlankMoney(team.jzMoney),
+          QStringLiteral("应补金额合计") + BlankMoney(team.YingBu),
           QStringLiteral("团队备注需要会议室一间"),
           QStringLiteral("制表:系统管理员"),
           QStringLiteral("团队结帐人签名:")})

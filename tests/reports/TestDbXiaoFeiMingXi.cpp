@@ -8,28 +8,17 @@
 #include "reports/UPXiaoFeiMingXiList.h"
 #include "reports/UqvReportExport.h"
 #include "reports/Uqvreportmgr.h"
-#include "tests/hotel/StayDbFixture.h"
+#include "tests/reports/ReportStayDbTest.h"
 #include "tests/reports/ReportTestSupport.h"
 
 #include <QRegularExpression>
 
 namespace {
 
-QString NoSpace(QString s)
-{
-    return s.normalized(QString::NormalizationForm_KC).remove(QRegularExpression(QStringLiteral("\\s")));
-}
+using rpttest::NoSpace;
 
-class XiaoFeiMingXi : public StayDbTest {
+class XiaoFeiMingXi : public ReportStayDbTest {
 protected:
-    void SetUp() override
-    {
-        StayDbTest::SetUp();
-        if (IsSkipped() || HasFailure())
-            return;
-        g_ReportMgr.ForgetMemoryPapers();
-    }
-
     // A stay row with its charges (whole and day shares).
     void Stay(const char *table, int djlsh, const char *room, const char *guest, double zs, double hf, double dh,
               double drzs = 0, double drhf = 0, double drdh = 0, const QDateTime &jzTime = QDateTime(), int team = 0)

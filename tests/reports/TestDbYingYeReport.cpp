@@ -6,24 +6,18 @@
 #include "reports/UpYingYeReport.h"
 #include "reports/UqvReportExport.h"
 #include "reports/Uqvreportmgr.h"
-#include "tests/hotel/StayDbFixture.h"
+#include "tests/reports/ReportStayDbTest.h"
 #include "tests/reports/ReportTestSupport.h"
 
 #include <QRegularExpression>
 
 namespace {
 
-QString NoSpace(QString s)
-{
-    return s.normalized(QString::NormalizationForm_KC).remove(QRegularExpression(QStringLiteral("\\s")));
-}
+using rpttest::NoSpace;
 
-QString Money(double v)
-{
-    return v == 0 ? QString() : dbfmt::FormatFloat(QStringLiteral("￥###,###,###,##0.00"), v);
-}
+using rpttest::BlankMoney;
 
-std::vector<QStringList> Printed(TqvReport &report, const QString &band)
+std::vector<QStringList> PrintedFieldsAndSums(TqvReport &report, const QString &band)
 {
     report.LayoutAll();
     std::vector<QStringList> out;
@@ -39,14 +33,13 @@ std::vector<QStringList> Printed(TqvReport &report, const QString &band)
     return out;
 }
 
-class YingYeReport : public StayDbTest {
+class YingYeReport : public ReportStayDbTest {
 protected:
     void SetUp() override
     {
-        StayDbTest::SetUp();
+        ReportStayDbTest::SetUp();
         if (IsSkipped() || HasFailure())
             return;
-        g_ReportMgr.ForgetMemoryPapers();
         SetPolicy();
         today = dmConnect->GetServerTime().date();
     }
@@ -106,7 +99,7 @@ TEST_P(YingYeReport, ItemsAmountsAndTotalsOfADayCountedByHand)
     EXPECT_EQ(report.TitleText, dmConnect->GetClientName() + QStringLiteral(" 营业报表（") +
                                     report.DataItem.ReportDate.toString(QStringLiteral("yyyy-MM-dd")) +
                                     QStringLiteral("）"));
-    const auto rows = Printed(report, QStringLiteral("DetailBand1"));
+    const auto rows = PrintedFieldsAndSums(report, QStringLiteral("DetailBand1"));
     QStringList names;
     for (const QStringList &r : rows)
         names << r[0];
@@ -117,12 +110,12 @@ TEST_P(YingYeReport, ItemsAmountsAndTotalsOfADayCountedByHand)
     const auto money = [](std::initializer_list<double> v) {
         QStringList out;
         for (double d : v)
-            out << Money(d);
+            out << BlankMoney(d);
         return out;
     };
     EXPECT_EQ(rows[1].mid(5, 1), money({12}));                  // the phone fee settled today
-    EXPECT_EQ(rows[0][5], Money(200));                          // the lodging fee settled today
-    EXPECT_EQ(rows[0][7], Money(200));                          // and in the month; the old stay is not
+    EXPECT_EQ(rows[0][5], BlankMoney(200));                     // the lodging fee settled today
+    EXPECT_EQ(rows[0][7], BlankMoney(200));                     // and in the month; the old stay is not
     EXPECT_EQ(rows[3].mid(1), money({0, 0, 0, 0, 0, 0, 0, 0})); // never sold: all empty
     EXPECT_EQ(rows[4].mid(1), money({30, 20, 50, 40, 20, 60, 20, 60}));
     EXPECT_EQ(rows[5].mid(1), money({0, 15, 15, 0, 15, 15, 15, 15}));
@@ -142,7 +135,7 @@ TEST_P(YingYeReport, ItemsAmountsAndTotalsOfADayCountedByHand)
         EXPECT_DOUBLE_EQ(v("dySumMoney"), v("zzRoomXiaoFei") + v("dyJzMoney"));
     }
     // Totals under their columns, always with the mask.
-    const auto totals = Printed(report, QStringLiteral("SummaryBand1"));
+    const auto totals = PrintedFieldsAndSums(report, QStringLiteral("SummaryBand1"));
     ASSERT_EQ(totals.size(), 1u);
     const char *columns[] = {"zzRoomDrXiaoFei", "jzRoomDrXiaoFei", "drXiaoFei", "zzRoomXiaoFei",
                              "drJzMoney",       "drSumMoney",      "dyJzMoney", "dySumMoney"};
@@ -175,12 +168,12 @@ TEST_P(YingYeReport, AnEmptyHotelPrintsTheFixedItemsAndZeroTotals)
         TPYingYeReport report;
         table = report.DataItem.TableName();
         EXPECT_TRUE(dmConnect->TableExists(table));
-        const auto rows = Printed(report, QStringLiteral("DetailBand1"));
+        const auto rows = PrintedFieldsAndSums(report, QStringLiteral("DetailBand1"));
         ASSERT_EQ(rows.size(), 3u);
         for (const QStringList &r : rows)
             for (int c = 1; c < r.size(); ++c)
                 EXPECT_EQ(r[c], QString());
-        const auto totals = Printed(report, QStringLiteral("SummaryBand1"));
+        const auto totals = PrintedFieldsAndSums(report, QStringLiteral("SummaryBand1"));
         ASSERT_EQ(totals.size(), 1u);
         for (const QString &t : totals[0])
             EXPECT_EQ(t, QStringLiteral("￥0.00"));

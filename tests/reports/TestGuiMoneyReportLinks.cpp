@@ -5,7 +5,7 @@
 #include "reports/UReportLinks.h"
 #include "reports/UpfrmPreview.h"
 #include "reports/Uqvreportmgr.h"
-#include "tests/hotel/StayDbFixture.h"
+#include "tests/reports/ReportStayDbTest.h"
 #include "tests/reports/ReportTestSupport.h"
 #include "ui/html/UfrmSelectDate.h"
 
@@ -14,16 +14,8 @@
 
 namespace {
 
-class MoneyReportLinks : public StayDbTest {
+class MoneyReportLinks : public ReportStayDbTest {
 protected:
-    void SetUp() override
-    {
-        StayDbTest::SetUp();
-        if (IsSkipped() || HasFailure())
-            return;
-        g_ReportMgr.ForgetMemoryPapers();
-    }
-
     // Runs the command, answering the date question (ok or cancel); the caption of the preview that opened.
     QString Run(const std::function<void(QWidget *)> &command, bool confirm = true)
     {

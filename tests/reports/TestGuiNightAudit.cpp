@@ -6,32 +6,34 @@
 #include "reports/Ufrmnightaudit.h"
 #include "reports/UpfrmPreview.h"
 #include "reports/Uqvreportmgr.h"
-#include "tests/hotel/StayDbFixture.h"
+#include "tests/reports/ReportStayDbTest.h"
 #include "tests/reports/ReportTestSupport.h"
 #include "ui/html/UfrmSelectDate.h"
 
 #include <QApplication>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <functional>
+#include <vector>
 
 namespace {
 
-class NightAudit : public StayDbTest {
+class NightAudit : public ReportStayDbTest {
 protected:
-    void SetUp() override
-    {
-        StayDbTest::SetUp();
-        if (IsSkipped() || HasFailure())
-            return;
-        g_ReportMgr.ForgetMemoryPapers();
-    }
-
     // Clicks "生成报表" on a row; answers a date question, notes whether the window was hidden while the
     // preview showed and closes the preview. The caption of the preview that opened.
     QString Open(TfrmNightAudit &form, int row, bool *hiddenMeanwhile)
     {
         form.ListView1->setCurrentItem(form.ListView1->topLevelItem(row));
+        return Opened(
+            form, [&] { form.BtnGenReport->click(); }, hiddenMeanwhile);
+    }
+
+    // Runs `trigger`, answering a date question and closing the preview it opens as Open does.
+    QString Opened(TfrmNightAudit &form, const std::function<void()> &trigger, bool *hiddenMeanwhile)
+    {
         QString title;
         QTimer poll;
         poll.setInterval(20);
@@ -48,7 +50,7 @@ protected:
                 }
         });
         poll.start();
-        form.BtnGenReport->click();
+        trigger();
         poll.stop();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return title;
@@ -84,6 +86,61 @@ TEST_P(NightAudit, ListsTheEighteenReportsAndOpensThemOutOfSight)
         EXPECT_TRUE(hidden);
         EXPECT_TRUE(form.isVisible());
     }
+}
+
+TEST_P(NightAudit, TheKeyboardMovesThroughTheWindowOpensARowWithEnterAndClosesWithEscape)
+{
+    InsertRoom("301", QStringLiteral("标准间"), 180);
+    TfrmNightAudit form(nullptr);
+    form.show();
+    form.activateWindow();
+    QApplication::setActiveWindow(&form);
+    form.ListView1->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), form.ListView1);
+
+    // Tab goes from the list through the buttons left to right and back to the list.
+    const std::vector<QWidget *> order = {form.BtnGenReport, form.BtnHelp, form.BtnClose, form.ListView1};
+    for (QWidget *next : order) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), next) << next->objectName().toStdString();
+    }
+
+    // Home and Down pick the second row; Enter opens its report as "生成报表" does.
+    QTest::keyClick(form.ListView1, Qt::Key_Home);
+    QTest::keyClick(form.ListView1, Qt::Key_Down);
+    ASSERT_EQ(form.ListView1->indexOfTopLevelItem(form.ListView1->currentItem()), 1);
+    EXPECT_TRUE(form.ListView1->currentItem()->isSelected());
+    bool hidden = false;
+    EXPECT_EQ(Opened(
+                  form, [&] { QTest::keyClick(form.ListView1, Qt::Key_Return); }, &hidden),
+              QStringLiteral("房态报表"));
+    EXPECT_TRUE(hidden);
+    EXPECT_TRUE(form.isVisible());
+
+    // Escape closes the window.
+    QTest::keyClick(form.ListView1, Qt::Key_Escape);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(form.result(), QDialog::Rejected);
+
+    // Enter on "关闭" closes the window, not opens the selected report.
+    form.show();
+    QApplication::setActiveWindow(&form);
+    form.BtnClose->setFocus(Qt::TabFocusReason);
+    bool opened = false;
+    QTimer watch;
+    watch.setInterval(20);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *p = qobject_cast<Tpfrmpreview *>(w); p && p->isVisible() && !p->Generating()) {
+                opened = true;
+                p->tbnCloseClick();
+            }
+    });
+    watch.start();
+    QTest::keyClick(form.BtnClose, Qt::Key_Return);
+    watch.stop();
+    EXPECT_FALSE(opened);
+    EXPECT_FALSE(form.isVisible());
 }
 
 TEST_P(NightAudit, TheWindowComesBackWhenAReportFails)

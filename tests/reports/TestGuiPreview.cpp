@@ -59,7 +59,7 @@ protected:
     }
 
     std::unique_ptr<vexotest::TempFolders> folders;
-    PromptScope prompts;
+    rpttest::PromptScope prompts;
     QPointer<Tpfrmpreview> window;
 };
 

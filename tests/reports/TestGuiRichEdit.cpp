@@ -31,7 +31,7 @@ protected:
         edit.setHtml(html);
     }
     std::unique_ptr<vexotest::TempFolders> folders;
-    PromptScope prompts;
+    rpttest::PromptScope prompts;
     QTextEdit edit;
 };
 

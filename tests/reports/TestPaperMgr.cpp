@@ -58,7 +58,7 @@ protected:
         return p;
     }
     std::unique_ptr<vexotest::TempFolders> folders;
-    PromptScope prompts;
+    rpttest::PromptScope prompts;
 };
 
 } // namespace
