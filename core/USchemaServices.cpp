@@ -16,12 +16,31 @@
 
 #include <QFileInfo>
 #include <QSet>
+#include <functional>
 
 namespace {
 
 QString ScriptPath(const QString &folder, const QString &file)
 {
     return folder + QLatin1Char('/') + file;
+}
+
+// Runs `work` in one transaction of the connection; a failure rolls it back (when still open) and goes on.
+void InOneTransaction(TADOConnection *conn, const std::function<void()> &work)
+{
+    conn->BeginTrans();
+    try {
+        work();
+        conn->CommitTrans();
+    } catch (const Exception &) {
+        if (conn->InTransaction()) {
+            try {
+                conn->RollbackTrans();
+            } catch (const Exception &) {
+            }
+        }
+        throw;
+    }
 }
 
 } // namespace
@@ -104,23 +123,17 @@ void TSchemaServices::RenameField(const QString &table, const QString &oldField,
         conn->Close();
         conn->Open();
     }
-    conn->BeginTrans();
     try {
-        m_sql.ExecSql(QStringLiteral(" alter table  ") + table + QStringLiteral(" add ") + newField + QLatin1Char(' ') +
-                      definition);
-        if (hadOld) {
-            m_sql.ExecSql(QStringLiteral(" update ") + table + QStringLiteral(" set ") + newField +
-                          QStringLiteral(" = ") + oldField);
-            m_sql.ExecSql(QStringLiteral(" alter table ") + table + QStringLiteral(" drop column ") + oldField);
-        }
-        conn->CommitTrans();
-    } catch (const Exception &e) {
-        if (conn->InTransaction()) {
-            try {
-                conn->RollbackTrans();
-            } catch (const Exception &) {
+        InOneTransaction(conn, [&] {
+            m_sql.ExecSql(QStringLiteral(" alter table  ") + table + QStringLiteral(" add ") + newField +
+                          QLatin1Char(' ') + definition);
+            if (hadOld) {
+                m_sql.ExecSql(QStringLiteral(" update ") + table + QStringLiteral(" set ") + newField +
+                              QStringLiteral(" = ") + oldField);
+                m_sql.ExecSql(QStringLiteral(" alter table ") + table + QStringLiteral(" drop column ") + oldField);
             }
-        }
+        });
+    } catch (const Exception &e) {
         throw EDatabaseError(QStringLiteral("The column %1.%2 could not be renamed to %3:\r\n%4")
                                  .arg(table, oldField, newField, e.Message()));
     }
@@ -131,23 +144,12 @@ bool TSchemaServices::RecreateTable(const QString &table) const
     const QString path = FindScriptFile(ScriptDataDir(), table.trimmed() + QStringLiteral(".sql"));
     if (path.isEmpty())
         return false;
-    TADOConnection *conn = m_connection;
-    conn->BeginTrans();
-    try {
+    InOneTransaction(m_connection, [&] {
         DropTableIfExists(table);
         RunSqlScriptFile(m_sql, path);
         if (m_serverMode)
             RunTriggerScript(table);
-        conn->CommitTrans();
-    } catch (const Exception &) {
-        if (conn->InTransaction()) {
-            try {
-                conn->RollbackTrans();
-            } catch (const Exception &) {
-            }
-        }
-        throw;
-    }
+    });
     return true;
 }
 
@@ -198,10 +200,8 @@ void TSchemaServices::CreateMissingTables(const QString &database) const
 void TSchemaServices::RemoveDuplicateRows(const QString &table) const
 {
     const QString columns = stmtbuild::BuildFieldList(m_connection, table);
-    TADOConnection *conn = m_connection;
     TTmpTableMgr temp;
-    conn->BeginTrans();
-    try {
+    InOneTransaction(m_connection, [&] {
         const QString copy = temp.CreateTempTable(table);
         m_sql.ExecSql(QStringLiteral(" Insert into ") + copy + QLatin1Char('(') + columns + QLatin1Char(')') +
                       QStringLiteral(" select distinct ") + columns + QStringLiteral(" from ") + table);
@@ -210,16 +210,7 @@ void TSchemaServices::RemoveDuplicateRows(const QString &table) const
         m_sql.ExecSql(QStringLiteral(" insert into ") + table + QLatin1Char('(') + columns + QLatin1Char(')') +
                       QStringLiteral(" select distinct ") + columns + QStringLiteral(" from ") + copy);
         temp.DropAll();
-        conn->CommitTrans();
-    } catch (const Exception &) {
-        if (conn->InTransaction()) {
-            try {
-                conn->RollbackTrans();
-            } catch (const Exception &) {
-            }
-        }
-        throw;
-    }
+    });
 }
 
 // --- On the connection module ------------------------------------------------------------------------------

@@ -207,16 +207,7 @@ void TfrmAgreeRewardApply::tbnZhuShuInfoClick()
         return;
     TRoomOption stay;
     stay.AssignAgreeReward(AgreeReward);
-    const QPoint at = BelowLeft(tbnZhuShuInfo);
-    if (TeamExists(AgreeReward.Tuandui_id)) {
-        if (!HotelWindowLinks().ShowTeamHint)
-            return HotelWindowNotAvailable(QStringLiteral("团队信息"));
-        HotelWindowLinks().ShowTeamHint(stay, true, at);
-    } else {
-        if (!HotelWindowLinks().ShowCheckedOutHint)
-            return HotelWindowNotAvailable(QStringLiteral("团队信息"));
-        HotelWindowLinks().ShowCheckedOutHint(stay, 1, at);
-    }
+    rewardwin::ShowTeamApplicationHint(stay, BelowLeft(tbnZhuShuInfo));
 }
 
 void TfrmAgreeRewardApply::tbnRefreshClick()
