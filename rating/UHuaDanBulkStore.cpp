@@ -196,18 +196,27 @@ TqvBulkLines TqvHuaDanBulkStore::StoreLines(std::span<const QString> lines, TqvH
             clock.Add(times->RateNs, times->RateCpuNs);
 
         clock.Start();
-        for (size_t i = first; binding && i < m_rowCount; ++i) {
-            const TqvRatedRow &r = m_rows[i];
-            if (!r.User || r.User->bYingYeTing) {
-                binding = false;
-                break;
-            }
+        for (size_t i = first; binding && i < m_rowCount; ++i)
+            binding = m_rows[i].User && !m_rows[i].User->bYingYeTing;
+        if (binding && first < m_rowCount) {
+            // The chunk's rows go in table by table, each table's rows in the order of their lines, so that
+            // one table's insertions follow one another while its pages are at hand. The tables do not
+            // depend on one another: the stored rows are those of binding in line order.
+            std::array<size_t, 9> start{};
+            for (size_t i = first; i < m_rowCount; ++i)
+                ++start[static_cast<size_t>(TableSlot(m_rows[i].m_hdKind)) + 1];
+            for (size_t t = 1; t < start.size(); ++t)
+                start[t] += start[t - 1];
+            m_order.resize(m_rowCount - first);
+            for (size_t i = first; i < m_rowCount; ++i)
+                m_order[start[static_cast<size_t>(TableSlot(m_rows[i].m_hdKind))]++] = i;
             try {
                 if (!inTransaction) {
                     conn->BeginTrans();
                     inTransaction = true;
                 }
-                Bind(r);
+                for (const size_t i : m_order)
+                    Bind(m_rows[i]);
             } catch (const std::exception &) {
                 binding = false;
             }

@@ -74,5 +74,6 @@ private:
     std::vector<TqvRatedRow> m_rows; // reused: their texts keep their buffers from batch to batch
     size_t m_rowCount = 0;
     std::vector<TqvHdView> m_views; // one chunk's
+    std::vector<size_t> m_order;    // one chunk's rows, table by table
     std::array<std::unique_ptr<TqvBulkStatement>, 8> m_statements;
 };

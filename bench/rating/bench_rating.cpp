@@ -12,7 +12,7 @@
 // international and mobile prefixes of country-calling-codes.csv and cn-mobile-prefix-carrier.csv, filled
 // up with generated codes), 3,000 tariff codes, 2,000 phone users, 200 coefficient rows.
 //
-//     bench_rating [records=1000000] [batch=100000] [prefill=2000000] [sample=20000] [chunk=2048]
+//     bench_rating [records=1000000] [batch=1000000] [prefill=2000000] [sample=20000] [chunk=2048] [order=time|random]
 #include "capture/format/UHdLineParser.h"
 #include "capture/format/UhdgsOfPos.h"
 #include "capture/format/UhdgsOfSep.h"
@@ -227,7 +227,28 @@ struct Call {
     int seconds = 0;
 };
 
-Call MakeCall(QRandomGenerator &rnd, const Fixture &f, const QDateTime &base)
+// Start times of a month's calls: by default in the order an exchange prints them (each call a little after
+// the one before, give or take five minutes, as a month's record file or a restored call table holds them),
+// or scattered at random over the month (order "random").
+struct MonthClock {
+    QDateTime first;
+    double step = 0; // seconds between calls
+    bool random = false;
+    qint64 n = 0;
+    MonthClock(const QDateTime &monthStart, qint64 calls, bool atRandom)
+        : first(monthStart), step(30.0 * 24 * 3600 / static_cast<double>(std::max<qint64>(calls, 1))), random(atRandom)
+    {
+    }
+    QDateTime Next(QRandomGenerator &rnd)
+    {
+        if (random)
+            return first.addSecs(static_cast<qint64>(rnd.bounded(30 * 24 * 3600)));
+        const qint64 at = static_cast<qint64>(static_cast<double>(n++) * step) + rnd.bounded(600) - 300;
+        return first.addSecs(std::max<qint64>(at, 0));
+    }
+};
+
+Call MakeCall(QRandomGenerator &rnd, const Fixture &f, const QDateTime &start)
 {
     const int kind = static_cast<int>(rnd.bounded(100));
     Call c;
@@ -247,7 +268,7 @@ Call MakeCall(QRandomGenerator &rnd, const Fixture &f, const QDateTime &base)
         c.called = QString::number(60000000 + rnd.bounded(29999999)); // local
     c.caller = rnd.bounded(10) == 0 ? QString::number(7000 + rnd.bounded(999))
                                     : f.phones.at(static_cast<int>(rnd.bounded(f.phones.size())));
-    c.start = base.addSecs(static_cast<qint64>(rnd.bounded(30 * 24 * 3600)));
+    c.start = start;
     c.seconds = static_cast<int>(rnd.bounded(1800));
     return c;
 }
@@ -293,12 +314,18 @@ int main(int argc, char **argv)
 {
     QCoreApplication qapp(argc, argv);
     const qint64 total = argc > 1 ? QByteArray(argv[1]).toLongLong() : 1000000;
-    const int batch = argc > 2 ? QByteArray(argv[2]).toInt() : 100000;
+    const int batch = argc > 2 ? QByteArray(argv[2]).toInt() : 1000000;
     const qint64 prefill = argc > 3 ? QByteArray(argv[3]).toLongLong() : 2000000;
     const int sample = argc > 4 ? QByteArray(argv[4]).toInt() : 20000;
     const size_t chunk = argc > 5 ? QByteArray(argv[5]).toULongLong() : TqvHuaDanBulkStore::kChunkLines;
+    const bool randomOrder = argc > 6 && QByteArray(argv[6]) == "random";
     const int cacheMiB = 256, mmapMiB = 256;
     QTemporaryDir home, user;
+    // VEXO_BENCH_KEEP=1 keeps the program folder (database, its copy and the rows file) for a closer look.
+    if (qEnvironmentVariableIsSet("VEXO_BENCH_KEEP")) {
+        home.setAutoRemove(false);
+        std::printf("program folder kept: %s\n", qPrintable(home.path()));
+    }
     qputenv("VEXO_HOME", home.path().toUtf8());
     qputenv("VEXO_USER_DATA", user.path().toUtf8());
 
@@ -345,11 +372,12 @@ int main(int argc, char **argv)
         QElapsedTimer fill;
         fill.start();
         std::vector<QString> lines;
+        MonthClock lastMonth(base.addDays(-31), prefill, randomOrder);
         for (qint64 done = 0; done < prefill;) {
             const int n = static_cast<int>(std::min<qint64>(batch, prefill - done));
             lines.clear();
             for (int i = 0; i < n; ++i)
-                lines.push_back(SepLine(MakeCall(rnd, fixture, base.addDays(-31))));
+                lines.push_back(SepLine(MakeCall(rnd, fixture, lastMonth.Next(rnd))));
             bulk.StoreLines(lines, sepCutter, rater);
             done += n;
         }
@@ -363,8 +391,9 @@ int main(int argc, char **argv)
         qint64 oParsed = 0, oParsedPos = 0, oRated = 0, oStored = 0;
         {
             std::vector<QString> sepLines, posLines;
+            MonthClock sampleMonth(base, sample, randomOrder);
             for (int i = 0; i < sample; ++i) {
-                const Call c = MakeCall(rnd, fixture, base);
+                const Call c = MakeCall(rnd, fixture, sampleMonth.Next(rnd));
                 sepLines.push_back(SepLine(c));
                 posLines.push_back(PosLine(c));
             }
@@ -427,6 +456,7 @@ int main(int argc, char **argv)
         Timer tParsePos, wParseSep, wRate;
         qint64 parsed = 0, parsedPos = 0, rated = 0, stored = 0, wParsed = 0, wRated = 0;
         std::vector<QString> posLines;
+        MonthClock month(base, total, randomOrder);
         std::vector<TqvHdView> views, posViews(chunk);
         std::vector<TqvRatedRow> rows;
         for (qint64 done = 0; done < total;) {
@@ -434,7 +464,7 @@ int main(int argc, char **argv)
             lines.clear();
             posLines.clear();
             for (int i = 0; i < n; ++i) {
-                const Call c = MakeCall(rnd, fixture, base);
+                const Call c = MakeCall(rnd, fixture, month.Next(rnd));
                 lines.push_back(SepLine(c));
                 posLines.push_back(PosLine(c));
             }
@@ -502,9 +532,10 @@ int main(int argc, char **argv)
 
         auto rate = [](qint64 n, const Timer &t) { return t.Seconds() > 0 ? n / t.Seconds() : 0.0; };
         std::printf("records: %lld generated, %lld parsed, %lld rated, %lld stored (batches of %d, page cache %d MiB, "
-                    "memory map %d MiB, chunks of %zu lines); baselines on %d of the same kind\n",
+                    "memory map %d MiB, chunks of %zu lines, starts %s); baselines on %d of the same kind\n",
                     static_cast<long long>(total), static_cast<long long>(parsed), static_cast<long long>(rated),
-                    static_cast<long long>(stored), batch, cacheMiB, mmapMiB, chunk, sample);
+                    static_cast<long long>(stored), batch, cacheMiB, mmapMiB, chunk,
+                    randomOrder ? "at random over the month" : "in time order", sample);
         std::printf("%-34s %14s %14s %8s\n", "phase", "bulk road /s", "baseline /s", "ratio");
         auto line = [&](const char *what, double now, double before) {
             std::printf("%-34s %14.0f %14.0f %8.1f\n", what, now, before, before > 0 ? now / before : 0.0);

@@ -7,6 +7,7 @@
 #include <QSqlError>
 #include <QVariant>
 #include <sqlite3.h>
+#include <string>
 
 namespace {
 
@@ -25,6 +26,54 @@ qint64 PragmaValue(sqlite3 *db, const char *sql)
 void RunPragma(sqlite3 *db, const QString &sql)
 {
     sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
+}
+
+bool DatabaseIsUtf8(sqlite3 *db)
+{
+    sqlite3_stmt *st = nullptr;
+    bool utf8 = false;
+    if (sqlite3_prepare_v2(db, "PRAGMA encoding", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        utf8 = qstrcmp(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)), "UTF-8") == 0;
+    sqlite3_finalize(st);
+    return utf8;
+}
+
+// UTF-16 to UTF-8 at the start of `out` (grown when too small, never shrunk); returns the bytes written. A
+// surrogate without its partner becomes U+FFFD.
+size_t EncodeUtf8(QStringView text, std::string &out)
+{
+    const qsizetype n = text.size();
+    if (out.size() < static_cast<size_t>(n) * 3)
+        out.resize(static_cast<size_t>(n) * 3);
+    char *o = out.data();
+    const char16_t *p = text.utf16();
+    for (qsizetype i = 0; i < n; ++i) {
+        char32_t c = p[i];
+        if (c < 0x80) {
+            *o++ = static_cast<char>(c);
+            continue;
+        }
+        if (c < 0x800) {
+            *o++ = static_cast<char>(0xC0 | (c >> 6));
+            *o++ = static_cast<char>(0x80 | (c & 0x3F));
+            continue;
+        }
+        if (c >= 0xD800 && c < 0xE000) {
+            if (c < 0xDC00 && i + 1 < n && p[i + 1] >= 0xDC00 && p[i + 1] < 0xE000) {
+                c = 0x10000 + ((c - 0xD800) << 10) + (p[++i] - 0xDC00);
+                *o++ = static_cast<char>(0xF0 | (c >> 18));
+                *o++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+                *o++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+                *o++ = static_cast<char>(0x80 | (c & 0x3F));
+                continue;
+            }
+            c = 0xFFFD;
+        }
+        *o++ = static_cast<char>(0xE0 | (c >> 12));
+        *o++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        *o++ = static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return static_cast<size_t>(o - out.data());
 }
 
 } // namespace
@@ -49,6 +98,8 @@ TqvBulkStatement::TqvBulkStatement(TADOConnection *connection, const QString &sq
         if (sqlite3_prepare_v3(m_db, text.constData(), static_cast<int>(text.size()), SQLITE_PREPARE_PERSISTENT,
                                &m_stmt, nullptr) != SQLITE_OK)
             throw Exception(QString::fromUtf8(sqlite3_errmsg(m_db)) + QStringLiteral("\r\n") + sql);
+        if (DatabaseIsUtf8(m_db))
+            m_utf8.resize(static_cast<size_t>(sqlite3_bind_parameter_count(m_stmt)));
         return;
     }
     m_postgres = true;
@@ -66,6 +117,14 @@ TqvBulkStatement::~TqvBulkStatement()
 void TqvBulkStatement::BindText(int index, QStringView text)
 {
     if (m_stmt) {
+        if (!m_utf8.empty()) {
+            // Encoded into the parameter's own buffer, kept from row to row: no conversion by SQLite into
+            // fresh memory for every value.
+            std::string &buffer = m_utf8[static_cast<size_t>(index)];
+            const size_t bytes = EncodeUtf8(text, buffer);
+            sqlite3_bind_text(m_stmt, index + 1, bytes ? buffer.data() : "", static_cast<int>(bytes), SQLITE_STATIC);
+            return;
+        }
         const void *p = text.utf16() ? static_cast<const void *>(text.utf16()) : static_cast<const void *>(kEmpty);
         sqlite3_bind_text16(m_stmt, index + 1, p, static_cast<int>(text.size() * 2), SQLITE_STATIC);
         return;

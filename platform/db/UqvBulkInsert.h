@@ -14,6 +14,8 @@
 #include <QString>
 #include <QStringView>
 #include <memory>
+#include <string>
+#include <vector>
 
 class TADOConnection;
 struct sqlite3;
@@ -42,6 +44,7 @@ private:
     sqlite3_stmt *m_stmt = nullptr;
     std::unique_ptr<QSqlQuery> m_query;
     QString m_sql;
+    std::vector<std::string> m_utf8; // per parameter, on a UTF-8 database: the bound text's bytes
 };
 
 // For its lifetime, a SQLite connection keeps `cacheMiB` of pages in memory and maps up to `mmapMiB` of
