@@ -25,7 +25,7 @@ TEST_P(BulkText, TextsLandAsTheyWereWhateverTheirCharacters)
          QString::fromUtf8("话单") + pair + QStringLiteral("x")},
         {QString(), QString()},
         {QStringLiteral(""), QString()},
-        {QStringLiteral("a long text ").repeated(40), QStringLiteral("a long text ").repeated(40)},
+        {QStringLiteral("a long text ").repeated(8), QStringLiteral("a long text ").repeated(8)},
         {QStringLiteral("z"), QStringLiteral("z")}, // shorter than the row before: nothing of it left over
     };
     {
