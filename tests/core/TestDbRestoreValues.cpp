@@ -6,7 +6,8 @@
 #include "core/UqvBackupFile.h"
 #include "core/Uqvrestoremgr.h"
 
-#include <QProcessEnvironment>
+#include <QElapsedTimer>
+#include <cstdio>
 
 namespace {
 
@@ -231,3 +232,56 @@ TEST_P(RestoreValues, ATableWhoseRowsFailIsLeftEmptyAndTheOthersRestored)
 }
 
 VEXO_CORE_DB_SUITE(RestoreValues);
+
+// The time a restore of one call table takes; run by hand only, with VEXO_RESTORE_TIMING set to the rows
+// (e.g. 300000). Prints rows per second for the whole restore and for the fill alone; asserts no time.
+TEST_P(RestoreValues, TimingOfACallTable)
+{
+    const qint64 rows = qEnvironmentVariable("VEXO_RESTORE_TIMING").toLongLong();
+    if (rows <= 0)
+        GTEST_SKIP() << "set VEXO_RESTORE_TIMING=rows to time a restore";
+    const QStringList columns{"id",        "PhoneNum", "Account",       "AccountUser", "BAccount",
+                              "UserName",  "Dept",     "AgreeNum",      "Trk",         "callNum",
+                              "callPlace", "Duration", "startDateTime", "coefficient", "callMoney"};
+    {
+        TqvBackupFileWriter w(QDir(backup->path()).filePath("dbo.pthd"), "pthd", columns);
+        const QDateTime start(QDate(2026, 1, 1), QTime(8, 0, 0));
+        QVector<TqvBackupValue> row(columns.size());
+        for (qint64 i = 0; i < rows; ++i) {
+            row[0] = Int(i + 1);
+            row[1] = Text(K::Text, QString::number(8001 + i % 300));
+            row[2] = i % 7 == 0 ? Text(K::Text, QString::number(1000 + i % 50)) : Text(K::Text, QStringLiteral(""));
+            row[3] = i % 7 == 0 ? Text(K::Text, QStringLiteral("张三")) : V(K::Null);
+            row[4] = V(K::Bool, i % 7 == 0);
+            row[5] = Text(K::Text, QStringLiteral("客房%1").arg(8001 + i % 300));
+            row[6] = Text(K::Text, QStringLiteral("客房部"));
+            row[7] = Text(K::Text, QStringLiteral(""));
+            row[8] = Text(K::Text, QStringLiteral("%1").arg(i % 16, 2, 10, QLatin1Char('0')));
+            row[9] = Text(K::Text, QStringLiteral("0106%1").arg(2000000 + i % 997 * 7919));
+            row[10] = Text(K::Text, QStringLiteral("北京市"));
+            row[11] = Text(K::Text, QString::number(30 + i % 600));
+            row[12] = Text(K::DateTime, start.addSecs(i * 37).toString("yyyy-MM-dd HH:mm:ss.zzz"));
+            row[13] = Text(K::Text, QStringLiteral("1"));
+            row[14] = V(K::Double, (i % 600) * 0.07);
+            w.WriteRow(row);
+        }
+        w.Finish();
+    }
+    QElapsedTimer fill;
+    qint64 fillNs = 0;
+    TqvRestoreMgr restore;
+    restore.TakeSafetyBackup = false;
+    restore.OnRowRestored = [&](const QString &, quint64 n) {
+        if (n == 1)
+            fill.start();
+        else if (n == static_cast<quint64>(rows))
+            fillNs = fill.nsecsElapsed();
+    };
+    QElapsedTimer all;
+    all.start();
+    restore.ReplaceData(backup->path(), false);
+    const qint64 allNs = all.nsecsElapsed();
+    EXPECT_EQ(g_SqlFunc->QueryInt("select count(*) from pthd"), rows);
+    std::printf("restore of %lld rows: %.0f rows/s whole (%.2f s), %.0f rows/s fill (%.2f s)\n",
+                static_cast<long long>(rows), rows / (allNs / 1e9), allNs / 1e9, rows / (fillNs / 1e9), fillNs / 1e9);
+}
