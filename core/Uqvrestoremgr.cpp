@@ -13,6 +13,7 @@
 #include "platform/UqvFolders.h"
 #include "platform/UqvIniFile.h"
 #include "platform/db/UADOConnection.h"
+#include "platform/db/UqvBulkInsert.h"
 #include "ui/UqvProgressBar.h"
 #include "ui/Uqvdatetimefunc.h"
 
@@ -24,6 +25,7 @@
 #include <QSqlQuery>
 #include <atomic>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -56,32 +58,84 @@ int IndexOfName(const QStringList &list, const QString &name)
     return -1;
 }
 
-// The value as the driver takes it for the column. The server gets text (its input functions read every
-// kind), byte strings excepted; SQLite gets the values themselves.
-QVariant BindValue(const TqvBackupValue &v, bool server)
-{
-    switch (v.kind) {
-    case TqvBackupValueKind::Null:
-        return QVariant();
-    case TqvBackupValueKind::Bytes:
-        return v.value.toByteArray();
-    case TqvBackupValueKind::Int:
-        return server ? QVariant(QString::number(v.value.toLongLong())) : QVariant(v.value.toLongLong());
-    case TqvBackupValueKind::Double:
-        return server ? QVariant(QString::number(v.value.toDouble(), 'g', 17)) : QVariant(v.value.toDouble());
-    case TqvBackupValueKind::Bool:
-        return server ? QVariant(v.value.toBool() ? QStringLiteral("true") : QStringLiteral("false"))
-                      : QVariant(v.value.toBool() ? 1 : 0);
-    case TqvBackupValueKind::DateTime: {
-        QString t = v.value.toString();
-        if (!server && t.endsWith(QLatin1String(".000")))
-            t.chop(4);
-        return t;
+const QString kFieldValueError =
+    QStringLiteral("如果是恢复字段值时出错，有可能是备份数据的版本和当前版本相差太大的原因。\r\n\r\n");
+
+// Writes the rows of one table through one prepared statement: on SQLite a bulk statement under the
+// connection's handle, on the server a prepared query. Each value goes in by its kind (Put); on SQLite with
+// the storage class the program has always written: Null, a null text and a null byte string NULL; Int and
+// Bool integer (Bool 0/1); Double real; Bytes blob; every other kind text, a date-time without a trailing
+// ".000". The server gets text (its input functions read every kind), byte strings excepted.
+class TRowWriter {
+public:
+    TRowWriter(TADOConnection *conn, bool server, const QString &sql, int columns)
+    {
+        if (server) {
+            m_query = std::make_unique<QSqlQuery>(conn->Database());
+            if (!m_query->prepare(sql))
+                throw Exception(m_query->lastError().text());
+        } else {
+            m_bulk = std::make_unique<TqvBulkStatement>(conn, sql);
+            m_texts.resize(columns);
+            m_bytes.resize(columns);
+        }
     }
-    default:
-        return v.value.toString();
+
+    // Writes the row's values of `sourceIndex`, in order; raises the database's text on failure.
+    void Write(const QVector<TqvBackupValue> &row, const QList<int> &sourceIndex)
+    {
+        for (int i = 0; i < sourceIndex.size(); ++i)
+            Put(i, row[sourceIndex[i]]);
+        if (m_bulk) {
+            try {
+                m_bulk->Exec();
+            } catch (const Exception &e) {
+                throw Exception(kFieldValueError + e.Message());
+            }
+        } else if (!m_query->exec()) {
+            throw Exception(kFieldValueError + m_query->lastError().text());
+        }
     }
-}
+
+private:
+    void Put(int i, const TqvBackupValue &v)
+    {
+        switch (v.kind) {
+        case TqvBackupValueKind::Null:
+            return m_bulk ? m_bulk->BindNull(i) : m_query->bindValue(i, QVariant());
+        case TqvBackupValueKind::Bytes:
+            if (!m_bulk)
+                return m_query->bindValue(i, v.value.toByteArray());
+            m_bytes[i] = v.value.toByteArray();
+            return m_bytes[i].isNull() ? m_bulk->BindNull(i) : m_bulk->BindBytes(i, m_bytes[i]);
+        case TqvBackupValueKind::Int:
+            return m_bulk ? m_bulk->BindInt(i, v.value.toLongLong())
+                          : m_query->bindValue(i, QString::number(v.value.toLongLong()));
+        case TqvBackupValueKind::Double:
+            return m_bulk ? m_bulk->BindDouble(i, v.value.toDouble())
+                          : m_query->bindValue(i, QString::number(v.value.toDouble(), 'g', 17));
+        case TqvBackupValueKind::Bool:
+            return m_bulk ? m_bulk->BindBool(i, v.value.toBool())
+                          : m_query->bindValue(i, v.value.toBool() ? QStringLiteral("true") : QStringLiteral("false"));
+        default:
+            break;
+        }
+        if (!m_bulk)
+            return m_query->bindValue(i, v.value.toString());
+        m_texts[i] = v.value.toString();
+        QStringView text = m_texts[i];
+        if (v.kind == TqvBackupValueKind::DateTime && text.endsWith(QLatin1String(".000")))
+            text.chop(4);
+        return m_texts[i].isNull() ? m_bulk->BindNull(i) : m_bulk->BindText(i, text);
+    }
+
+    // The texts and byte strings bound on SQLite, kept until the row is written (declared first: they
+    // outlive the statement).
+    QVector<QString> m_texts;
+    QVector<QByteArray> m_bytes;
+    std::unique_ptr<TqvBulkStatement> m_bulk;
+    std::unique_ptr<QSqlQuery> m_query;
+};
 
 } // namespace
 
@@ -280,6 +334,7 @@ QString TqvRestoreMgr::ReplaceData(const QString &folder, bool askOnTableFailure
         dm.EnsureServerExtensions();
     }
     conn->GetTableNames(names);
+    std::optional<TqvBulkSettings> bulk;
     conn->BeginTrans();
     try {
         for (const QString &name : std::as_const(names)) {
@@ -294,7 +349,10 @@ QString TqvRestoreMgr::ReplaceData(const QString &folder, bool askOnTableFailure
         for (const QString &file : std::as_const(files))
             RunSqlScriptFile(*g_SqlFunc, scripts + QLatin1Char('/') + file);
 
-        QSqlDatabase db = conn->Database();
+        // SQLite: a large page cache and memory map for the fill only (back to the connection's own values
+        // before it commits or rolls back and closes).
+        if (!server)
+            bulk.emplace(conn);
         for (const Plan &plan : std::as_const(plans)) {
             conn->BeginTrans(); // a save point: a failing table goes back to empty
             try {
@@ -302,24 +360,16 @@ QString TqvRestoreMgr::ReplaceData(const QString &folder, bool askOnTableFailure
                 QStringList marks;
                 for (int i = 0; i < plan.destColumns.size(); ++i)
                     marks << QStringLiteral("?");
-                QSqlQuery q(db);
                 const QString sql =
                     QStringLiteral("insert into %1 (%2) values (%3)")
                         .arg(plan.table, plan.destColumns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
-                if (!q.prepare(sql))
-                    throw Exception(q.lastError().text());
+                TRowWriter writer(conn, server, sql, static_cast<int>(plan.destColumns.size()));
                 if (progress)
                     progress->SetRange(0, 0, true);
                 QVector<TqvBackupValue> row;
                 quint64 written = 0;
                 while (reader.Next(row)) {
-                    for (int i = 0; i < plan.sourceIndex.size(); ++i)
-                        q.bindValue(i, BindValue(row[plan.sourceIndex[i]], server));
-                    if (!q.exec())
-                        throw Exception(
-                            QStringLiteral(
-                                "如果是恢复字段值时出错，有可能是备份数据的版本和当前版本相差太大的原因。\r\n\r\n") +
-                            q.lastError().text());
+                    writer.Write(row, plan.sourceIndex);
                     ++written;
                     if (OnRowRestored)
                         OnRowRestored(plan.table, written);
@@ -335,8 +385,10 @@ QString TqvRestoreMgr::ReplaceData(const QString &folder, bool askOnTableFailure
                 askGoOn(plan.table, e.Message());
             }
         }
+        bulk.reset();
         conn->CommitTrans();
     } catch (...) {
+        bulk.reset();
         if (conn->InTransaction()) {
             try {
                 while (conn->InTransaction())

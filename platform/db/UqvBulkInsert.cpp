@@ -159,6 +159,26 @@ void TqvBulkStatement::BindBool(int index, bool value)
     m_query->bindValue(index, value ? QStringLiteral("true") : QStringLiteral("false"));
 }
 
+void TqvBulkStatement::BindNull(int index)
+{
+    if (m_stmt) {
+        sqlite3_bind_null(m_stmt, index + 1);
+        return;
+    }
+    m_query->bindValue(index, QVariant());
+}
+
+void TqvBulkStatement::BindBytes(int index, QByteArrayView bytes)
+{
+    // A null data pointer would bind NULL on both roads: an empty byte string keeps a pointer.
+    const char *data = bytes.data() ? bytes.data() : "";
+    if (m_stmt) {
+        sqlite3_bind_blob64(m_stmt, index + 1, data, static_cast<sqlite3_uint64>(bytes.size()), SQLITE_STATIC);
+        return;
+    }
+    m_query->bindValue(index, QByteArray(data, bytes.size()));
+}
+
 void TqvBulkStatement::Exec()
 {
     if (m_stmt) {

@@ -10,6 +10,7 @@
 //     for (...) { ins.BindText(0, a); ins.BindInt(1, b); ins.Exec(); }
 //     conn->CommitTrans();
 // Live work keeps the connection's ordinary settings: hold a TqvBulkSettings only around bulk work.
+#include <QByteArrayView>
 #include <QSqlQuery>
 #include <QString>
 #include <QStringView>
@@ -35,6 +36,10 @@ public:
     void BindInt(int index, qint64 value);
     void BindDouble(int index, double value);
     void BindBool(int index, bool value);
+    void BindNull(int index);
+    // A byte string, stored as a blob (an empty one is a blob of no bytes, not NULL); the bytes must live
+    // until Exec.
+    void BindBytes(int index, QByteArrayView bytes);
     // Runs the statement with the bound values; raises the database's text on failure.
     void Exec();
 
