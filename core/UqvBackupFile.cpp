@@ -172,6 +172,7 @@ TqvBackupFileReader::TqvBackupFileReader(const QString &fileName) : m_file(fileN
 {
     if (!m_file.open(QIODevice::ReadOnly))
         throw EqvBackupFileError(FileError(fileName, QStringLiteral("无法读取：") + m_file.errorString()));
+    m_size = m_file.size(); // once: asking the file for each read costs a system call
     if (Take(4) != QByteArray(kMagic, 4))
         Fail(QStringLiteral("不是本系统的备份文件。"));
     const quint32 version = TakeU32();
@@ -199,7 +200,7 @@ void TqvBackupFileReader::Fail(const QString &what) const
 
 QByteArray TqvBackupFileReader::Take(qint64 n)
 {
-    if (n > m_file.bytesAvailable())
+    if (n > m_size - m_file.pos())
         Fail(QStringLiteral("不完整（文件被截断）。"));
     const QByteArray b = m_file.read(n);
     if (b.size() != n)
@@ -221,7 +222,7 @@ bool TqvBackupFileReader::Next(QVector<TqvBackupValue> &row)
     if (size == 0) {
         const quint64 count = qFromBigEndian<quint64>(Take(8).constData());
         const QByteArray digest = m_hash.result();
-        if (m_file.bytesAvailable() < kDigestSize)
+        if (m_size - m_file.pos() < kDigestSize)
             Fail(QStringLiteral("不完整（文件被截断）。"));
         if (m_file.read(kDigestSize) != digest)
             Fail(QStringLiteral("的校验和不符，文件已被修改或损坏。"));

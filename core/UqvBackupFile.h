@@ -98,6 +98,7 @@ private:
     QByteArray Take(qint64 n);
     quint32 TakeU32();
     QFile m_file;
+    qint64 m_size = 0; // the file's size when opened
     QString m_fileName;
     QCryptographicHash m_hash{QCryptographicHash::Sha256};
     QString m_table;
