@@ -117,7 +117,7 @@ TqvBulkStatement::~TqvBulkStatement()
 void TqvBulkStatement::BindText(int index, QStringView text)
 {
     if (m_stmt) {
-        if (!m_utf8.empty()) {
+        if (static_cast<size_t>(index) < m_utf8.size()) {
             // Encoded into the parameter's own buffer, kept from row to row: no conversion by SQLite into
             // fresh memory for every value.
             std::string &buffer = m_utf8[static_cast<size_t>(index)];
