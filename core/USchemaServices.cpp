@@ -326,8 +326,7 @@ bool RebuildDatabase(const QString &database)
     }
     {
         TqvWaitCursor wait;
-        conn->BeginTrans();
-        try {
+        InOneTransaction(conn, [&] {
             for (const QString &view : views)
                 g_SqlFunc->ExecSql(QStringLiteral(" Drop View ") + view);
             for (const QString &table : tables)
@@ -340,16 +339,7 @@ bool RebuildDatabase(const QString &database)
                 if (QFileInfo(path).isFile())
                     RunSqlScriptFile(*g_SqlFunc, path);
             }
-            conn->CommitTrans();
-        } catch (const Exception &) {
-            if (conn->InTransaction()) {
-                try {
-                    conn->RollbackTrans();
-                } catch (const Exception &) {
-                }
-            }
-            throw;
-        }
+        });
     }
     if (server)
         UpgradeDatabaseSchema(database, false);
