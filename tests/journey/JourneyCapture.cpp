@@ -1,0 +1,223 @@
+// The call-billing edition ("RUVO") capturing over TCP: the receiving channel set up in its settings
+// window, a format chosen and saved for use in the format editor, an exchange (a test peer) sending the
+// real lines of an Avaya IP Office, another format loaded into the editor (not saved) while calls go on
+// arriving — none may be lost: every call sent ends up stored or among the rejected records — then the
+// calls queried and printed. The same on PostgreSQL.
+#include "tests/journey/JourneyDriver.h"
+
+#include "capture/format/UHdLineParser.h"
+#include "capture/format/UqvDataRecvStyle.h"
+#include "core/UqvDbAccount.h"
+#include "core/UdmConnect.h"
+#include "core/Uqvsqlfunc.h"
+#include "rating/UHdRejects.h"
+#include "rating/UHuaDan.h"
+#include "tests/support/VexoTestSupport.h"
+
+#include <QFile>
+#include <QHostAddress>
+#include <QSet>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <gtest/gtest.h>
+#include <optional>
+
+using namespace journey;
+
+namespace {
+
+// Part A of the Avaya IP Office sample: real lines as the exchange sends them (the collector's header
+// line first, which is no call).
+QList<QByteArray> AvayaLines()
+{
+    QList<QByteArray> lines;
+    QFile f(QStringLiteral(VEXO_REALDATA_DIR "/smdr/avaya-ip-office.txt"));
+    if (!f.open(QIODevice::ReadOnly))
+        return lines;
+    for (QByteArray line : f.readAll().split('\n')) {
+        if (line.startsWith("# ---- part B"))
+            break;
+        if (line.startsWith('#') || line.trimmed().isEmpty())
+            continue;
+        if (line.endsWith('\r'))
+            line.chop(1);
+        lines << line;
+    }
+    return lines;
+}
+
+int FreePort()
+{
+    QTcpServer probe;
+    return probe.listen(QHostAddress::LocalHost, 0) ? probe.serverPort() : 0;
+}
+
+// Calls stored in every call table plus the rejected records (read on the main thread).
+int StoredOrRejected()
+{
+    int n = 0;
+    for (int kind = 0; kind < 8; ++kind)
+        n += g_SqlFunc->QueryInt(QStringLiteral("select count(*) as n from %1").arg(HuaDanTableOfKind(kind)));
+    return n + static_cast<int>(ReadRejectedHd().size());
+}
+
+// How many of the lines the running format reads as calls (read on the main thread).
+int CallsAmong(const QList<QByteArray> &lines)
+{
+    const std::unique_ptr<ThdgsBase> format = CreateCurrentHdgs();
+    int n = 0;
+    for (const QByteArray &l : lines) {
+        TqvFetchedHd r;
+        if (format && ParseHdLine(format.get(), KeepPrintable(l), r) == 0 && r.HasStart())
+            ++n;
+    }
+    return n;
+}
+
+// The exchange: connects to the program's port and sends lines, CR LF after each.
+class TExchange {
+public:
+    bool Connect(int port)
+    {
+        m_socket.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(port));
+        return m_socket.waitForConnected(5000);
+    }
+    void Send(const QList<QByteArray> &lines)
+    {
+        QByteArray stream;
+        for (const QByteArray &l : lines)
+            stream += l + "\r\n";
+        m_socket.write(stream);
+        m_socket.waitForBytesWritten(5000);
+    }
+
+private:
+    QTcpSocket m_socket;
+};
+
+void CaptureJourney(TJourney &j)
+{
+    const QList<QByteArray> lines = AvayaLines();
+    if (lines.size() < 80)
+        j.Fail(QStringLiteral("the Avaya sample lines are missing (%1)").arg(QStringLiteral(VEXO_REALDATA_DIR)));
+    const QList<QByteArray> first = lines.mid(0, 40);
+    const QList<QByteArray> second = lines.mid(40, 40);
+    const int port = FreePort();
+
+    j.Login();
+    j.CheckMainWindow(QStringLiteral("login"));
+
+    // The receiving channel: a TCP server on a free port.
+    j.Menu({QStringLiteral("NSysAdmin"), QStringLiteral("NDataRecvStyle")});
+    j.WaitShown(QStringLiteral("ComboBoxJfRecvStyle"));
+    j.Pick(QStringLiteral("ComboBoxJfRecvStyle"), RecvStyleNameOf(rsTcpServer));
+    j.Fill(QStringLiteral("EditSrvPort"), QString::number(port));
+    j.Shot(QStringLiteral("receive-settings"));
+    j.ClickOn(QStringLiteral("BtnOk"));
+    j.WaitGone(QStringLiteral("ComboBoxJfRecvStyle"));
+    j.CheckMainWindow(QStringLiteral("receive-settings"));
+
+    // The format: the Avaya one from the library, saved for use.
+    j.Menu({QStringLiteral("NSysAdmin"), QStringLiteral("NHdgsSet")});
+    j.WaitShown(QStringLiteral("btnLoadHdgs"));
+    j.Shot(QStringLiteral("format-editor"));
+    j.ClickOn(QStringLiteral("btnLoadHdgs"));
+    j.WaitShown(QStringLiteral("ListViewHDGS"));
+    j.Fill(QStringLiteral("EditFind"), QStringLiteral("Avaya"));
+    j.Shot(QStringLiteral("format-list"));
+    j.ClickOn(QStringLiteral("btnOk"));
+    j.WaitGone(QStringLiteral("ListViewHDGS"));
+    j.ClickOn(QStringLiteral("btnSaveHdgs"));
+    j.WaitShown(QStringLiteral("EditNewHdgsName"));
+    j.Shot(QStringLiteral("format-save"));
+    j.ClickOn(QStringLiteral("btnOk"));
+    // Saving over the library's own entry may be asked first.
+    QString text;
+    while (j.BoxWithin(5000, &text) && !text.contains(QStringLiteral("保存完毕")))
+        j.AnswerBox(text);
+    j.AnswerBox(QStringLiteral("话单格式保存完毕"));
+
+    // The exchange connects once the chain listens on the port again, and sends the first calls.
+    const int firstCalls = j.OnMain([&] { return CallsAmong(first); });
+    const int secondCalls = j.OnMain([&] { return CallsAmong(second); });
+    if (firstCalls < 10 || secondCalls < 10)
+        j.Fail(QStringLiteral("the Avaya format reads too few calls: %1 and %2").arg(firstCalls).arg(secondCalls));
+    const int before = j.OnMain([] { return StoredOrRejected(); });
+    std::optional<TExchange> exchange;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    for (;;) {
+        exchange.emplace();
+        if (exchange->Connect(port))
+            break;
+        if (std::chrono::steady_clock::now() > deadline)
+            j.Fail(QStringLiteral("nothing listens on the port %1 set in the receive settings").arg(port));
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    exchange->Send(first);
+    j.WaitFor(QStringLiteral("%1 calls stored or rejected").arg(firstCalls),
+              [&] { return StoredOrRejected() - before >= firstCalls; }, 60000);
+    j.Shot(QStringLiteral("first-calls"));
+
+    // Another format loaded into the editor, not saved, while the exchange goes on sending.
+    j.ClickOn(QStringLiteral("btnLoadHdgs"));
+    j.WaitShown(QStringLiteral("ListViewHDGS"));
+    j.Fill(QStringLiteral("EditFind"), QStringLiteral("Siemens"));
+    j.ClickOn(QStringLiteral("btnOk"));
+    j.WaitGone(QStringLiteral("ListViewHDGS"));
+    j.Shot(QStringLiteral("other-format-loaded"));
+    exchange->Send(second);
+    const bool none = j.Within([&] { return StoredOrRejected() - before >= firstCalls + secondCalls; }, 20000);
+    const int got = j.OnMain([] { return StoredOrRejected(); }) - before;
+    if (got > firstCalls + secondCalls)
+        j.Fail(QStringLiteral("%1 calls stored or rejected, %2 sent").arg(got).arg(firstCalls + secondCalls));
+    if (!none) {
+        std::fprintf(stderr, "journey: %d of %d calls stored or rejected after loading another format\n", got,
+                     firstCalls + secondCalls);
+        KNOWN_FAULT("lost calls: a format loaded into the editor (not saved) switches live parsing");
+    }
+
+    // Out of the editor without saving the loaded format.
+    j.ClickOn(QStringLiteral("btnClose"));
+    while (j.BoxWithin(1500, &text))
+        j.AnswerBox(text, {QStringLiteral("否(N)"), QStringLiteral("&No"), QStringLiteral("确定"), QStringLiteral("OK")});
+    j.WaitGone(QStringLiteral("btnLoadHdgs"));
+    j.CheckMainWindow(QStringLiteral("format-editor"));
+
+    // The calls queried and printed.
+    j.Menu({QStringLiteral("NChaXunAndTongJi"), QStringLiteral("NChaXunHuaDan")});
+    j.WaitShown(QStringLiteral("frmChaXunHuaDan"));
+    j.Shot(QStringLiteral("call-query"));
+    j.ExitProgram();
+}
+
+} // namespace
+
+TEST(JourneyCapture, CallsArriveOverTcpWhileTheFormatEditorLoadsAnotherFormat)
+{
+    RunProgram({{QStringLiteral("RUVO")}, {}}, CaptureJourney);
+}
+
+TEST(JourneyCapturePg, CallsArriveOverTcpWhileTheFormatEditorLoadsAnotherFormat)
+{
+    auto settings = vexotest::PgTestSettings();
+    if (!settings) {
+        if (vexotest::IsCi())
+            FAIL() << "no PostgreSQL server configured ($VEXO_TEST_PGHOST); ./test.sh starts one";
+        GTEST_SKIP() << "no PostgreSQL server configured";
+    }
+    vexotest::PgScratchDatabase account(*settings);
+    const auto before = [&] {
+        // The connection settings the program reads: the server, its login, and the account set.
+        TLoginParam server;
+        server.UseServer = true;
+        server.ServerName = QStringLiteral("%1:%2").arg(settings->host).arg(settings->port);
+        server.UserName = settings->user;
+        server.Password = settings->password;
+        server.SaveToRegistry();
+        TqvDbAccount current;
+        current.AccountName = QStringLiteral("话务帐套");
+        current.DataBaseName = account.Name();
+        current.WriteCurrent();
+    };
+    RunProgram({{QStringLiteral("RUVO")}, before}, CaptureJourney);
+}

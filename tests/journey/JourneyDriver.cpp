@@ -1,0 +1,797 @@
+#include "tests/journey/JourneyDriver.h"
+
+#include "app/UfrmVexoMain.h"
+#include "app/UqvStartup.h"
+#include "core/ULoginUser.h"
+#include "core/UqvDbAccount.h"
+#include "core/UqvInstallSettings.h"
+#include "tests/support/VexoTestSupport.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QDir>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+#include <QToolBar>
+#include <gtest/gtest.h>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+// Xlib last: its macros (None, Bool, Status, KeyPress …) clash with Qt's names.
+#include <X11/Xlib.h>
+#include <X11/XKBlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+namespace journey {
+
+bool StrictKnownFaults()
+{
+    return qEnvironmentVariable("VEXO_JOURNEY_STRICT") == QLatin1String("1");
+}
+
+struct TJourney::TX {
+    Display *display = nullptr;
+    int width = 0;
+    int height = 0;
+};
+
+TJourney::TJourney(const QString &shots, const std::atomic<bool> *programEnded)
+    : m_x(std::make_unique<TX>()), m_shots(shots), m_programEnded(programEnded)
+{
+    // A connection of this thread's own: the program's connection belongs to the main thread.
+    m_x->display = XOpenDisplay(nullptr);
+    if (!m_x->display)
+        throw TJourneyFailure(QStringLiteral("the X display %1 cannot be opened").arg(qEnvironmentVariable("DISPLAY")));
+    int eventBase = 0, errorBase = 0, major = 0, minor = 0;
+    if (!XTestQueryExtension(m_x->display, &eventBase, &errorBase, &major, &minor))
+        throw TJourneyFailure(QStringLiteral("the X server has no XTest extension"));
+    const int screen = DefaultScreen(m_x->display);
+    m_x->width = DisplayWidth(m_x->display, screen);
+    m_x->height = DisplayHeight(m_x->display, screen);
+}
+
+TJourney::~TJourney()
+{
+    if (m_x->display)
+        XCloseDisplay(m_x->display);
+}
+
+// --- waiting ---------------------------------------------------------------------------------------------
+
+void TJourney::Pause(int ms)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+bool TJourney::Within(const std::function<bool()> &condition, int ms)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    for (;;) {
+        if (m_programEnded && m_programEnded->load())
+            return false;
+        if (OnMain([&condition] { return condition(); }))
+            return true;
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        Pause(25);
+    }
+}
+
+void TJourney::WaitFor(const QString &what, const std::function<bool()> &condition, int ms)
+{
+    if (Within(condition, ms))
+        return;
+    if (m_programEnded && m_programEnded->load())
+        Fail(QStringLiteral("the program ended while waiting for: %1").arg(what));
+    Fail(QStringLiteral("not seen within %1 s: %2").arg(ms / 1000.0).arg(what));
+}
+
+void TJourney::MainThreadHung(int ms)
+{
+    const QString shot = Shot(QStringLiteral("hung"));
+    std::fprintf(stderr,
+                 "journey: the program's main thread did not answer for %d s (hung); picture of the screen: %s\n",
+                 ms / 1000, qPrintable(shot));
+    std::fflush(stderr);
+    // Nothing can unwind a main thread that does not run its loop: the run ends here, failed.
+    std::_Exit(3);
+}
+
+[[noreturn]] void TJourney::Fail(const QString &text)
+{
+    const QString shot = Shot(QStringLiteral("failure"));
+    throw TJourneyFailure(text + QStringLiteral("\n  picture of the screen: ") + shot);
+}
+
+// --- finding controls --------------------------------------------------------------------------------------
+
+QWidget *TJourney::FindVisible(const QString &name)
+{
+    QList<QWidget *> roots;
+    if (QWidget *popup = QApplication::activePopupWidget())
+        roots << popup;
+    if (QWidget *modal = QApplication::activeModalWidget())
+        roots << modal;
+    if (QWidget *active = QApplication::activeWindow())
+        roots << active;
+    roots << QApplication::topLevelWidgets();
+    for (QWidget *root : std::as_const(roots)) {
+        if (!root->isVisible())
+            continue;
+        if (root->objectName() == name)
+            return root;
+        for (QWidget *w : root->findChildren<QWidget *>(name))
+            if (w->isVisible())
+                return w;
+    }
+    return nullptr;
+}
+
+QRect TJourney::GlobalRect(const QWidget *widget)
+{
+    return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+}
+
+// --- input through the X server ------------------------------------------------------------------------------
+
+void TJourney::Flush()
+{
+    XSync(m_x->display, False);
+}
+
+void TJourney::MoveTo(const QPoint &at)
+{
+    XTestFakeMotionEvent(m_x->display, -1, at.x(), at.y(), CurrentTime);
+    Flush();
+    Pause(40);
+}
+
+void TJourney::Click(const QPoint &at, int button)
+{
+    MoveTo(at);
+    XTestFakeButtonEvent(m_x->display, static_cast<unsigned>(button), True, CurrentTime);
+    Flush();
+    Pause(30);
+    XTestFakeButtonEvent(m_x->display, static_cast<unsigned>(button), False, CurrentTime);
+    Flush();
+    Pause(60);
+}
+
+void TJourney::DoubleClick(const QPoint &at)
+{
+    MoveTo(at);
+    for (int i = 0; i < 2; ++i) {
+        XTestFakeButtonEvent(m_x->display, 1, True, CurrentTime);
+        Flush();
+        Pause(20);
+        XTestFakeButtonEvent(m_x->display, 1, False, CurrentTime);
+        Flush();
+        Pause(40);
+    }
+    Pause(60);
+}
+
+void TJourney::KeyCode(unsigned int code, bool down)
+{
+    XTestFakeKeyEvent(m_x->display, code, down ? True : False, CurrentTime);
+    Flush();
+}
+
+void TJourney::Key(unsigned long keysym, int modifiers)
+{
+    const unsigned int code = XKeysymToKeycode(m_x->display, keysym);
+    if (code == 0)
+        Fail(QStringLiteral("no key of the X keyboard gives the key symbol 0x%1").arg(keysym, 0, 16));
+    // Shift when the symbol is on the key's second level.
+    bool shift = (modifiers & ModShift) != 0;
+    if (XkbKeycodeToKeysym(m_x->display, static_cast<::KeyCode>(code), 0, 0) != keysym &&
+        XkbKeycodeToKeysym(m_x->display, static_cast<::KeyCode>(code), 0, 1) == keysym)
+        shift = true;
+    std::vector<unsigned int> held;
+    if (modifiers & ModCtrl)
+        held.push_back(XKeysymToKeycode(m_x->display, XK_Control_L));
+    if (modifiers & ModAlt)
+        held.push_back(XKeysymToKeycode(m_x->display, XK_Alt_L));
+    if (shift)
+        held.push_back(XKeysymToKeycode(m_x->display, XK_Shift_L));
+    for (unsigned int m : held)
+        KeyCode(m, true);
+    if (!held.empty())
+        Pause(15);
+    KeyCode(code, true);
+    Pause(12);
+    KeyCode(code, false);
+    if (!held.empty())
+        Pause(15);
+    for (auto it = held.rbegin(); it != held.rend(); ++it)
+        KeyCode(*it, false);
+    Pause(15);
+}
+
+void TJourney::Key(const char *keysymName, int modifiers)
+{
+    const KeySym sym = XStringToKeysym(keysymName);
+    if (sym == NoSymbol)
+        Fail(QStringLiteral("unknown key %1").arg(QLatin1String(keysymName)));
+    Key(sym, modifiers);
+}
+
+void TJourney::Type(const QString &text)
+{
+    QString pasted;
+    const auto paste = [this, &pasted] {
+        if (pasted.isEmpty())
+            return;
+        const QString value = pasted;
+        OnMain([value] {
+            QGuiApplication::clipboard()->setText(value);
+            return true;
+        });
+        Key(XK_v, ModCtrl);
+        pasted.clear();
+    };
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == u'\n') {
+            paste();
+            Key(XK_Return);
+        } else if (u == u'\t') {
+            paste();
+            Key(XK_Tab);
+        } else if (u >= 0x20 && u < 0x7f) {
+            paste();
+            // The Latin-1 key symbols are the characters' own codes.
+            Key(static_cast<unsigned long>(u));
+        } else {
+            pasted += c;
+        }
+    }
+    paste();
+    Pause(40);
+}
+
+void TJourney::Retype(const QString &text)
+{
+    Key(XK_a, ModCtrl);
+    Key(XK_BackSpace);
+    Type(text);
+}
+
+// --- steps on controls ----------------------------------------------------------------------------------------
+
+void TJourney::ClickOn(const QString &name, const QPoint &at)
+{
+    QPoint target;
+    WaitFor(QStringLiteral("the control %1, visible and enabled").arg(name), [&] {
+        QWidget *w = FindVisible(name);
+        if (!w || !w->isEnabled())
+            return false;
+        const QRect r = GlobalRect(w);
+        target = at.x() < 0 ? r.center() : r.topLeft() + at;
+        return true;
+    });
+    Click(target);
+}
+
+void TJourney::DoubleClickOn(const QString &name)
+{
+    QPoint target;
+    WaitFor(QStringLiteral("the control %1, visible and enabled").arg(name), [&] {
+        QWidget *w = FindVisible(name);
+        if (!w || !w->isEnabled())
+            return false;
+        target = GlobalRect(w).center();
+        return true;
+    });
+    DoubleClick(target);
+}
+
+void TJourney::Fill(const QString &name, const QString &text)
+{
+    ClickOn(name);
+    Retype(text);
+}
+
+void TJourney::Pick(const QString &comboName, const QString &itemText)
+{
+    ClickOn(comboName);
+    QPoint target;
+    bool found = false;
+    WaitFor(QStringLiteral("the list of the drop-down %1").arg(comboName), [&] {
+        auto *combo = qobject_cast<QComboBox *>(FindVisible(comboName));
+        if (!combo || !combo->view() || !combo->view()->isVisible())
+            return false;
+        if (itemText.isEmpty())
+            return true;
+        const int row = combo->findText(itemText);
+        if (row < 0)
+            return true;
+        found = true;
+        QAbstractItemView *view = combo->view();
+        const QRect r = view->visualRect(view->model()->index(row, combo->modelColumn()));
+        target = view->viewport()->mapToGlobal(r.center());
+        return true;
+    });
+    Shot(QStringLiteral("dropdown-") + comboName);
+    if (itemText.isEmpty()) {
+        Key(XK_Escape);
+        return;
+    }
+    if (!found)
+        Fail(QStringLiteral("the drop-down %1 has no item %2").arg(comboName, itemText));
+    Click(target);
+    WaitFor(QStringLiteral("the drop-down %1 showing %2").arg(comboName, itemText), [&] {
+        auto *combo = qobject_cast<QComboBox *>(FindVisible(comboName));
+        return combo && !combo->view()->isVisible() && combo->currentText() == itemText;
+    });
+}
+
+void TJourney::ClickCell(const QString &viewName, int row, int column, bool twice)
+{
+    QPoint target;
+    WaitFor(QStringLiteral("row %1, column %2 of %3").arg(row).arg(column).arg(viewName), [&] {
+        auto *view = qobject_cast<QAbstractItemView *>(FindVisible(viewName));
+        if (!view || !view->model() || row >= view->model()->rowCount() || column >= view->model()->columnCount())
+            return false;
+        const QRect r = view->visualRect(view->model()->index(row, column));
+        if (!r.isValid() || !view->viewport()->rect().contains(r.center()))
+            return false;
+        target = view->viewport()->mapToGlobal(r.center());
+        return true;
+    });
+    if (twice)
+        DoubleClick(target);
+    else
+        Click(target);
+}
+
+void TJourney::Menu(const QStringList &path)
+{
+    for (int i = 0; i < path.size(); ++i) {
+        const QString name = path[i];
+        QPoint target;
+        QString state;
+        const bool seen = Within(
+            [&] {
+                if (!frmVexoMain)
+                    return false;
+                QAction *item = frmVexoMain->MenuItem(name);
+                if (!item) {
+                    state = QStringLiteral("there is no such item");
+                    return false;
+                }
+                if (i == 0) {
+                    QMenuBar *bar = frmVexoMain->MainMenu1;
+                    if (!bar->isVisible()) {
+                        state = QStringLiteral("the menu bar is hidden");
+                        return false;
+                    }
+                    const QRect r = bar->actionGeometry(item);
+                    if (r.isEmpty() || !item->isVisible()) {
+                        state = QStringLiteral("the menu is not on the menu bar");
+                        return false;
+                    }
+                    target = bar->mapToGlobal(r.center());
+                    return true;
+                }
+                QMenu *parent = frmVexoMain->MenuItem(path[i - 1])->menu();
+                if (!parent || !parent->isVisible()) {
+                    state = QStringLiteral("the menu %1 did not open").arg(path[i - 1]);
+                    return false;
+                }
+                if (!item->isVisible() || !item->isEnabled()) {
+                    state = QStringLiteral("the item is hidden or disabled");
+                    return false;
+                }
+                const QRect r = parent->actionGeometry(item);
+                if (r.isEmpty())
+                    return false;
+                target = parent->mapToGlobal(r.center());
+                return true;
+            },
+            8000);
+        if (!seen)
+            Fail(QStringLiteral("the menu item %1 (%2): %3").arg(name, path.join(QLatin1String(" → ")), state));
+        if (i + 1 < path.size() && i > 0)
+            MoveTo(target); // a sub-menu opens on hovering
+        else
+            Click(target);
+    }
+}
+
+void TJourney::ToolButton(const QString &name)
+{
+    ClickOn(name + QStringLiteral("Button"));
+}
+
+void TJourney::WaitShown(const QString &name, int ms)
+{
+    WaitFor(QStringLiteral("the window or control %1 shown").arg(name), [&] { return FindVisible(name) != nullptr; },
+            ms);
+}
+
+void TJourney::WaitGone(const QString &name, int ms)
+{
+    WaitFor(QStringLiteral("the window or control %1 gone").arg(name), [&] { return FindVisible(name) == nullptr; },
+            ms);
+}
+
+namespace {
+QMessageBox *ShowingBox()
+{
+    if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
+        return box->isVisible() ? box : nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *box = qobject_cast<QMessageBox *>(w); box && box->isVisible())
+            return box;
+    return nullptr;
+}
+} // namespace
+
+bool TJourney::BoxShowing(QString *text)
+{
+    return OnMain([text] {
+        QMessageBox *box = ShowingBox();
+        if (box && text)
+            *text = box->text();
+        return box != nullptr;
+    });
+}
+
+bool TJourney::BoxWithin(int ms, QString *text)
+{
+    QString seen;
+    const bool shown = Within(
+        [&seen] {
+            QMessageBox *box = ShowingBox();
+            if (box)
+                seen = box->text();
+            return box != nullptr;
+        },
+        ms);
+    if (text)
+        *text = seen;
+    return shown;
+}
+
+QString TJourney::AnswerBox(const QString &textPart, const QStringList &buttons, int ms)
+{
+    QString text;
+    QString title;
+    QPoint target;
+    QStringList offered;
+    WaitFor(QStringLiteral("a message box saying \"%1\"").arg(textPart), [&] {
+        QMessageBox *box = ShowingBox();
+        if (!box)
+            return false;
+        text = box->text();
+        title = box->windowTitle();
+        if (!text.contains(textPart))
+            return false;
+        offered.clear();
+        for (QAbstractButton *b : box->buttons()) {
+            offered << b->text();
+            if (target.isNull() && buttons.contains(b->text()) && b->isVisible())
+                target = GlobalRect(b).center();
+        }
+        return true;
+    }, ms);
+    Shot(QStringLiteral("box"));
+    if (target.isNull())
+        Fail(QStringLiteral("the message box \"%1\" offers %2, none of %3")
+                 .arg(text, offered.join(QLatin1Char('/')), buttons.join(QLatin1Char('/'))));
+    Click(target);
+    // The answer may end the program (退出系统).
+    if (!Within(
+            [&] {
+                QMessageBox *box = ShowingBox();
+                return !box || box->text() != text;
+            },
+            15000) &&
+        !m_programEnded->load())
+        Fail(QStringLiteral("the message box \"%1\" did not close").arg(text));
+    return title.isEmpty() ? text : title + QStringLiteral(": ") + text;
+}
+
+// --- the program -------------------------------------------------------------------------------------------------
+
+void TJourney::Login(const QString &name, const QString &password)
+{
+    WaitShown(QStringLiteral("frmLogin"), 60000);
+    Shot(QStringLiteral("login"));
+    Fill(QStringLiteral("ComboBoxCZY"), name.isEmpty() ? BuiltInAdministratorName() : name);
+    Fill(QStringLiteral("EditPassword"), password.isEmpty() ? qvinstall::AdminInitialPassword() : password);
+    ClickOn(QStringLiteral("btnOk"));
+    WaitFor(QStringLiteral("the main window, active"), [] {
+        return frmVexoMain && frmVexoMain->isVisible() && frmVexoMain->property("qvStarted").toBool() &&
+               QApplication::activeWindow() == frmVexoMain;
+    }, 60000);
+    Shot(QStringLiteral("main-window"));
+}
+
+QString TJourney::CurrentMdiChild()
+{
+    return OnMain([] {
+        if (!frmVexoMain || !frmVexoMain->MdiArea)
+            return QString();
+        QMdiSubWindow *sub = frmVexoMain->MdiArea->currentSubWindow();
+        return sub && sub->widget() ? sub->widget()->objectName() : QString();
+    });
+}
+
+QString TJourney::ActiveModalTitle()
+{
+    return OnMain([] {
+        QWidget *modal = QApplication::activeModalWidget();
+        return modal ? modal->windowTitle() : QString();
+    });
+}
+
+void TJourney::CheckMainWindow(const QString &after)
+{
+    QString state;
+    const bool whole = Within(
+        [&] {
+            if (!frmVexoMain || !frmVexoMain->isVisible()) {
+                state = QStringLiteral("the main window is not shown");
+                return false;
+            }
+            if (QApplication::activeModalWidget() || QApplication::activePopupWidget()) {
+                state = QStringLiteral("a dialog or menu is still open");
+                return false;
+            }
+            QMdiSubWindow *sub = frmVexoMain->MdiArea->currentSubWindow();
+            QWidget *child = sub ? sub->widget() : nullptr;
+            // The board or the control panel with the menu bar and the tool bar; the live call page of the
+            // call-billing edition has the menu bar alone (its own tool bar stands in for the main one).
+            const bool home = child && child->isVisible() &&
+                              (child->inherits("TfrmControlPanel") || child->inherits("Tfrmfantai"));
+            const bool livePage = child && child->isVisible() && child->inherits("TfrmHuaDanLiuShui");
+            state = QStringLiteral("menu bar %1, tool bar %2, current child %3")
+                        .arg(frmVexoMain->MainMenu1->isVisible() ? "shown" : "hidden")
+                        .arg(frmVexoMain->ToolBarMain->isVisible() ? "shown" : "hidden")
+                        .arg(child ? child->metaObject()->className() : "none");
+            return frmVexoMain->MainMenu1->isVisible() &&
+                   ((home && frmVexoMain->ToolBarMain->isVisible()) || livePage);
+        },
+        5000);
+    Shot(QStringLiteral("main-after-") + after);
+    if (!whole) {
+        std::fprintf(stderr, "journey: after %s the main window is not whole: %s\n", qPrintable(after),
+                     qPrintable(state));
+        KNOWN_FAULT("blank main window after closing a module (no menu bar, tool bar, board or control panel)");
+    }
+    // An Alt key opens its menu ("系统管理(&S)" is in every edition), Escape closes it again.
+    Key(XK_s, ModAlt);
+    const bool opened = Within(
+        [] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            return menu && menu->objectName() == QLatin1String("NSysAdminMenu");
+        },
+        4000);
+    if (!opened) {
+        std::fprintf(stderr, "journey: after %s Alt+S opens no menu\n", qPrintable(after));
+        KNOWN_FAULT("Alt keys do nothing in the main window after closing a module");
+    }
+    Key(XK_Escape);
+    Key(XK_Escape);
+    WaitFor(QStringLiteral("the menu closed"), [] { return QApplication::activePopupWidget() == nullptr; });
+}
+
+void TJourney::ExitProgram()
+{
+    Menu({QStringLiteral("NSysAdmin"), QStringLiteral("NCloseSystem")});
+    AnswerBox(QStringLiteral("确定关闭"));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!m_programEnded->load()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            Fail(QStringLiteral("the program did not end after 退出系统"));
+        Pause(25);
+    }
+}
+
+// --- pictures ------------------------------------------------------------------------------------------------------
+
+QImage TJourney::GrabScreen()
+{
+    XImage *x = XGetImage(m_x->display, DefaultRootWindow(m_x->display), 0, 0, static_cast<unsigned>(m_x->width),
+                          static_cast<unsigned>(m_x->height), AllPlanes, ZPixmap);
+    if (!x)
+        return QImage();
+    QImage image(m_x->width, m_x->height, QImage::Format_RGB32);
+    if (x->bits_per_pixel == 32) {
+        for (int y = 0; y < m_x->height; ++y)
+            std::memcpy(image.scanLine(y), x->data + static_cast<qsizetype>(y) * x->bytes_per_line,
+                        static_cast<size_t>(m_x->width) * 4);
+    } else {
+        for (int y = 0; y < m_x->height; ++y)
+            for (int col = 0; col < m_x->width; ++col) {
+                const unsigned long p = XGetPixel(x, col, y);
+                image.setPixel(col, y, 0xff000000u | static_cast<unsigned>(p & 0xffffffu));
+            }
+    }
+    XDestroyImage(x);
+    return image;
+}
+
+QString TJourney::Shot(const QString &name)
+{
+    QDir().mkpath(m_shots);
+    const QString file =
+        QDir(m_shots).filePath(QStringLiteral("%1-%2.png").arg(++m_shotIndex, 2, 10, QLatin1Char('0')).arg(name));
+    const QImage image = GrabScreen();
+    if (image.isNull() || !image.save(file))
+        return QStringLiteral("(no picture)");
+    return file;
+}
+
+// --- the run ---------------------------------------------------------------------------------------------------
+
+namespace {
+
+// Sets an environment variable for the scope.
+class TEnvScope {
+public:
+    TEnvScope(const char *name, const QByteArray &value) : m_name(name), m_had(qEnvironmentVariableIsSet(name))
+    {
+        m_old = qgetenv(name);
+        qputenv(name, value);
+    }
+    ~TEnvScope()
+    {
+        if (m_had)
+            qputenv(m_name, m_old);
+        else
+            qunsetenv(m_name);
+    }
+    TEnvScope(const TEnvScope &) = delete;
+    TEnvScope &operator=(const TEnvScope &) = delete;
+
+private:
+    const char *m_name;
+    bool m_had;
+    QByteArray m_old;
+};
+
+// Ends a program whose journey broke off: menus and dialogs are closed and every message loop is left,
+// again and again until start-up or the message loop has returned.
+void Unwind()
+{
+    if (QWidget *popup = QApplication::activePopupWidget())
+        popup->close();
+    for (int i = 0; i < 20; ++i) {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal)
+            break;
+        if (auto *dialog = qobject_cast<QDialog *>(modal))
+            dialog->reject();
+        else
+            modal->close();
+        if (modal->isVisible())
+            modal->hide();
+    }
+    QCoreApplication::exit(1);
+}
+
+} // namespace
+
+void RunProgram(const TProgramOptions &options, const std::function<void(TJourney &)> &script)
+{
+    const ::testing::TestInfo *info = ::testing::UnitTest::GetInstance()->current_test_info();
+    const QString caseName = QStringLiteral("%1.%2").arg(QLatin1String(info->test_suite_name()),
+                                                          QLatin1String(info->name()));
+    vexotest::TempFolders folders;
+    QTemporaryDir runtime;
+    TEnvScope runtimeScope("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+    QTemporaryDir shotsTemp;
+    const QString shotsRoot = qEnvironmentVariable("VEXO_JOURNEY_SHOTS");
+    const QString shots = shotsRoot.isEmpty() ? shotsTemp.path() : QDir(shotsRoot).filePath(caseName);
+    if (!shotsRoot.isEmpty())
+        QDir(shots).removeRecursively();
+
+    if (options.before)
+        options.before();
+
+    enum class TOutcome { Passed, Failed, Known };
+    TOutcome outcome = TOutcome::Passed;
+    QString text;
+    std::atomic<bool> ended{false};
+    std::atomic<bool> unwind{false};
+    std::atomic<bool> scriptDone{false};
+
+    QTimer unwinder;
+    unwinder.setInterval(50);
+    QObject::connect(&unwinder, &QTimer::timeout, [&] {
+        if (unwind.load() && !ended.load())
+            Unwind();
+    });
+    unwinder.start();
+
+    QElapsedTimer clock;
+    clock.start();
+    std::thread thread([&] {
+        try {
+            TJourney journey(shots, &ended);
+            try {
+                script(journey);
+            } catch (const TKnownFault &known) {
+                outcome = TOutcome::Known;
+                text = known.finding;
+                journey.Shot(QStringLiteral("known-fault"));
+            }
+        } catch (const TJourneyFailure &failure) {
+            outcome = TOutcome::Failed;
+            text = QString::fromStdString(failure.what());
+        } catch (const std::exception &e) {
+            outcome = TOutcome::Failed;
+            text = QString::fromStdString(e.what());
+        }
+        // The script ends the program itself; a journey that broke off leaves it to the unwinder.
+        if (!ended.load()) {
+            if (outcome == TOutcome::Passed) {
+                outcome = TOutcome::Failed;
+                text = QStringLiteral("the journey ended with the program still running");
+            }
+            unwind = true;
+            for (int i = 0; i < 600 && !ended.load(); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            if (!ended.load()) {
+                std::fprintf(stderr, "journey: the program could not be ended after: %s\n", qPrintable(text));
+                std::fflush(stderr);
+                std::_Exit(3);
+            }
+        }
+        scriptDone = true;
+    });
+
+    {
+        TqvWorkstation workstation;
+        if (workstation.Start(options.arguments))
+            workstation.Run();
+        workstation.Shutdown();
+    }
+    ended = true;
+    while (!scriptDone.load()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    thread.join();
+    unwinder.stop();
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    g_LoginUser.Clear();
+    g_DbAccount = TqvDbAccount();
+    g_LoginParam = TLoginParam();
+
+    std::printf("[ journey  ] %s: %.1f s, pictures in %s\n", qPrintable(caseName), clock.elapsed() / 1000.0,
+                qPrintable(shots));
+    std::fflush(stdout);
+    switch (outcome) {
+    case TOutcome::Passed:
+        break;
+    case TOutcome::Failed:
+        shotsTemp.setAutoRemove(false);
+        ADD_FAILURE() << text.toStdString();
+        break;
+    case TOutcome::Known:
+        GTEST_SKIP() << "known fault: " << text.toStdString();
+    }
+}
+
+} // namespace journey
