@@ -107,7 +107,20 @@ void CaptureJourney(TJourney &j)
     j.Login();
     j.CheckMainWindow(QStringLiteral("login"));
 
-    // The receiving channel: a TCP server on a free port.
+    // The running format: the Avaya one of the format library, as an earlier session saved it for use
+    // (the editor's own save is a journey of its own, below, once it keeps the editor in front).
+    const bool installed = j.OnMain([] {
+        const QString name = QStringLiteral("Avaya IP Office CSV");
+        ThdgsBase probe;
+        if (!probe.LoadFromLibrary(name))
+            return false;
+        std::unique_ptr<ThdgsBase> format = CreateHdgsObject(probe.HdFieldExtractStyle);
+        return format && format->ApplyLibraryFormat(name);
+    });
+    if (!installed)
+        j.Fail(QStringLiteral("the Avaya format of the library cannot be made the running format"));
+
+    // The receiving channel: a TCP server on a free port; 确认 restarts the chain on it.
     j.Menu({QStringLiteral("NSysAdmin"), QStringLiteral("NDataRecvStyle")});
     j.WaitShown(QStringLiteral("ComboBoxJfRecvStyle"));
     j.Pick(QStringLiteral("ComboBoxJfRecvStyle"), RecvStyleNameOf(rsTcpServer));
@@ -117,25 +130,11 @@ void CaptureJourney(TJourney &j)
     j.WaitGone(QStringLiteral("ComboBoxJfRecvStyle"));
     j.CheckMainWindow(QStringLiteral("receive-settings"));
 
-    // The format: the Avaya one from the library, saved for use.
+    // The format editor open while the calls arrive.
     j.Menu({QStringLiteral("NSysAdmin"), QStringLiteral("NHdgsSet")});
     j.WaitShown(QStringLiteral("btnLoadHdgs"));
     j.Shot(QStringLiteral("format-editor"));
-    j.ClickOn(QStringLiteral("btnLoadHdgs"));
-    j.WaitShown(QStringLiteral("ListViewHDGS"));
-    j.Fill(QStringLiteral("EditFind"), QStringLiteral("Avaya"));
-    j.Shot(QStringLiteral("format-list"));
-    j.ClickOn(QStringLiteral("btnOk"));
-    j.WaitGone(QStringLiteral("ListViewHDGS"));
-    j.ClickOn(QStringLiteral("btnSaveHdgs"));
-    j.WaitShown(QStringLiteral("EditNewHdgsName"));
-    j.Shot(QStringLiteral("format-save"));
-    j.ClickOn(QStringLiteral("btnOk"));
-    // Saving over the library's own entry may be asked first.
     QString text;
-    while (j.BoxWithin(5000, &text) && !text.contains(QStringLiteral("保存完毕")))
-        j.AnswerBox(text);
-    j.AnswerBox(QStringLiteral("话单格式保存完毕"));
 
     // The exchange connects once the chain listens on the port again, and sends the first calls.
     const int firstCalls = j.OnMain([&] { return CallsAmong(first); });
@@ -166,7 +165,7 @@ void CaptureJourney(TJourney &j)
     j.WaitGone(QStringLiteral("ListViewHDGS"));
     j.Shot(QStringLiteral("other-format-loaded"));
     exchange->Send(second);
-    const bool none = j.Within([&] { return StoredOrRejected() - before >= firstCalls + secondCalls; }, 20000);
+    const bool none = j.Within([&] { return StoredOrRejected() - before >= firstCalls + secondCalls; }, 10000);
     const int got = j.OnMain([] { return StoredOrRejected(); }) - before;
     if (got > firstCalls + secondCalls)
         j.Fail(QStringLiteral("%1 calls stored or rejected, %2 sent").arg(got).arg(firstCalls + secondCalls));
@@ -176,7 +175,29 @@ void CaptureJourney(TJourney &j)
         KNOWN_FAULT("lost calls: a format loaded into the editor (not saved) switches live parsing");
     }
 
-    // Out of the editor without saving the loaded format.
+    // The Avaya format chosen again and saved for use through the editor.
+    j.ClickOn(QStringLiteral("btnLoadHdgs"));
+    j.WaitShown(QStringLiteral("ListViewHDGS"));
+    j.Fill(QStringLiteral("EditFind"), QStringLiteral("Avaya"));
+    j.ClickOn(QStringLiteral("btnOk"));
+    j.WaitGone(QStringLiteral("ListViewHDGS"));
+    j.ClickOn(QStringLiteral("btnSaveHdgs"));
+    j.WaitShown(QStringLiteral("EditNewHdgsName"));
+    j.Fill(QStringLiteral("EditNewHdgsName"), QStringLiteral("Avaya IP Office CSV"));
+    j.Shot(QStringLiteral("format-save"));
+    j.ClickOn(QStringLiteral("btnOk"));
+    while (j.BoxWithin(5000, &text) && !text.contains(QStringLiteral("保存完毕")))
+        j.AnswerBox(text); // replacing the library's entry of that name
+    j.AnswerBox(QStringLiteral("话单格式保存完毕"));
+    if (!j.Within([] { return TJourney::CurrentMdiChildName() == QLatin1String("frmhuadangeshi"); }, 3000)) {
+        // The control panel comes in front of the editor once the box is answered, and the editor's menu
+        // item does not bring the open editor back (it only shows it).
+        j.Note(QStringLiteral("after 保存话单格式 the editor is behind %1").arg(j.CurrentMdiChild()));
+        KNOWN_FAULT("not in the issue: after 保存话单格式 the control panel covers the format editor, and "
+                    "交换机话单格式设置 does not bring the open editor forward");
+    }
+
+    // Out of the editor.
     j.ClickOn(QStringLiteral("btnClose"));
     while (j.BoxWithin(1500, &text))
         j.AnswerBox(text, {QStringLiteral("否(N)"), QStringLiteral("&No"), QStringLiteral("确定"), QStringLiteral("OK")});

@@ -148,6 +148,13 @@ QRect TJourney::GlobalRect(const QWidget *widget)
     return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
 }
 
+bool TJourney::OnTop(const QWidget *widget, const QPoint &at)
+{
+    // What the operator sees there: another window or MDI child in front of the widget hides it.
+    QWidget *there = QApplication::widgetAt(at);
+    return there && (there == widget || widget->isAncestorOf(there));
+}
+
 // --- input through the X server ------------------------------------------------------------------------------
 
 void TJourney::Flush()
@@ -278,13 +285,13 @@ void TJourney::Retype(const QString &text)
 void TJourney::ClickOn(const QString &name, const QPoint &at)
 {
     QPoint target;
-    WaitFor(QStringLiteral("the control %1, visible and enabled").arg(name), [&] {
+    WaitFor(QStringLiteral("the control %1, visible, enabled and not covered").arg(name), [&] {
         QWidget *w = FindVisible(name);
         if (!w || !w->isEnabled())
             return false;
         const QRect r = GlobalRect(w);
         target = at.x() < 0 ? r.center() : r.topLeft() + at;
-        return true;
+        return OnTop(w, target);
     });
     Click(target);
 }
@@ -292,12 +299,12 @@ void TJourney::ClickOn(const QString &name, const QPoint &at)
 void TJourney::DoubleClickOn(const QString &name)
 {
     QPoint target;
-    WaitFor(QStringLiteral("the control %1, visible and enabled").arg(name), [&] {
+    WaitFor(QStringLiteral("the control %1, visible, enabled and not covered").arg(name), [&] {
         QWidget *w = FindVisible(name);
         if (!w || !w->isEnabled())
             return false;
         target = GlobalRect(w).center();
-        return true;
+        return OnTop(w, target);
     });
     DoubleClick(target);
 }
@@ -525,14 +532,23 @@ void TJourney::Login(const QString &name, const QString &password)
     Shot(QStringLiteral("main-window"));
 }
 
+QString TJourney::CurrentMdiChildName()
+{
+    if (!frmVexoMain || !frmVexoMain->MdiArea)
+        return QString();
+    QMdiSubWindow *sub = frmVexoMain->MdiArea->currentSubWindow();
+    return sub && sub->widget() ? sub->widget()->objectName() : QString();
+}
+
 QString TJourney::CurrentMdiChild()
 {
-    return OnMain([] {
-        if (!frmVexoMain || !frmVexoMain->MdiArea)
-            return QString();
-        QMdiSubWindow *sub = frmVexoMain->MdiArea->currentSubWindow();
-        return sub && sub->widget() ? sub->widget()->objectName() : QString();
-    });
+    return OnMain([] { return CurrentMdiChildName(); });
+}
+
+void TJourney::Note(const QString &text)
+{
+    const QString shot = Shot(QStringLiteral("note"));
+    std::fprintf(stderr, "journey: fault seen on the way: %s (picture: %s)\n", qPrintable(text), qPrintable(shot));
 }
 
 QString TJourney::ActiveModalTitle()

@@ -97,6 +97,8 @@ public:
     static QWidget *FindVisible(const QString &name);
     // The widget's screen rectangle.
     static QRect GlobalRect(const QWidget *widget);
+    // Whether the widget is what shows at that screen point (no window or MDI child in front of it).
+    static bool OnTop(const QWidget *widget, const QPoint &at);
 
     // --- input through the X server ---
     void MoveTo(const QPoint &at);
@@ -150,8 +152,11 @@ public:
     void CloseMdiChild(const QString &name);
     // "退出系统" from the menu, confirmed: the message loop ends.
     void ExitProgram();
-    // The object name of the current MDI child's widget (empty when none is).
+    // The object name of the current MDI child's widget (empty when none is); the second on the main thread.
     QString CurrentMdiChild();
+    static QString CurrentMdiChildName();
+    // Reports a fault seen on the way that the journey steps around (on the error output).
+    void Note(const QString &text);
     // The text of the active modal widget's window title (empty when none).
     QString ActiveModalTitle();
 
