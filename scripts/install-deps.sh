@@ -11,7 +11,7 @@ PACKAGES=(
   libsane-dev sane-utils libxlsxwriter-dev libcups2-dev libsqlite3-dev poppler-utils unzip
   fonts-noto-cjk
   postgresql postgresql-contrib
-  xvfb xauth
+  xvfb xauth openbox libxtst-dev
 )
 
 missing=()

@@ -733,8 +733,9 @@ void RunProgram(const TProgramOptions &options, const std::function<void(TJourne
 
     QTimer unwinder;
     unwinder.setInterval(50);
+    bool loopReturned = false;
     QObject::connect(&unwinder, &QTimer::timeout, [&] {
-        if (unwind.load() && !ended.load())
+        if (unwind.load() && !loopReturned)
             Unwind();
     });
     unwinder.start();
@@ -780,6 +781,7 @@ void RunProgram(const TProgramOptions &options, const std::function<void(TJourne
         TqvWorkstation workstation;
         if (workstation.Start(options.arguments))
             workstation.Run();
+        loopReturned = true;
         workstation.Shutdown();
     }
     ended = true;
@@ -789,6 +791,10 @@ void RunProgram(const TProgramOptions &options, const std::function<void(TJourne
     }
     thread.join();
     unwinder.stop();
+    // A loop left by the unwinder leaves the application quitting, so that the next start's dialogs would
+    // return at once: a message loop of its own, left at once, takes that back.
+    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     g_LoginUser.Clear();
