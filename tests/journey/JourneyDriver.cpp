@@ -23,6 +23,8 @@
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
 #include <gtest/gtest.h>
@@ -366,6 +368,50 @@ void TJourney::ClickCell(const QString &viewName, int row, int column, bool twic
         DoubleClick(target);
     else
         Click(target);
+}
+
+void TJourney::ClickTab(const QString &tabWidgetName, const QString &caption)
+{
+    QPoint target;
+    WaitFor(QStringLiteral("the tab %1 of %2").arg(caption, tabWidgetName), [&] {
+        auto *tabs = qobject_cast<QTabWidget *>(FindVisible(tabWidgetName));
+        if (!tabs)
+            return false;
+        for (int i = 0; i < tabs->count(); ++i)
+            if (tabs->tabText(i).remove(QLatin1Char('&')) == caption && tabs->isTabEnabled(i)) {
+                QTabBar *bar = tabs->tabBar();
+                target = bar->mapToGlobal(bar->tabRect(i).center());
+                return OnTop(bar, target);
+            }
+        return false;
+    });
+    Click(target);
+}
+
+void TJourney::ClickAction(const QString &actionName)
+{
+    QPoint target;
+    WaitFor(QStringLiteral("the button of the action %1").arg(actionName), [&] {
+        QWidget *window = QApplication::activeModalWidget() ? QApplication::activeModalWidget()
+                                                            : QApplication::activeWindow();
+        if (!window)
+            return false;
+        for (QAction *action : window->findChildren<QAction *>(actionName)) {
+            if (!action->isEnabled() || !action->isVisible())
+                continue;
+            for (QObject *shown : action->associatedObjects()) {
+                // The action's buttons, not the tool bars and menus it is in.
+                auto *button = qobject_cast<QAbstractButton *>(shown);
+                if (!button || !button->isVisible())
+                    continue;
+                target = GlobalRect(button).center();
+                if (OnTop(button, target))
+                    return true;
+            }
+        }
+        return false;
+    });
+    Click(target);
 }
 
 void TJourney::Menu(const QStringList &path)

@@ -123,6 +123,10 @@ public:
     void Pick(const QString &comboName, const QString &itemText);
     // Clicks the cell of a grid or list view found by name.
     void ClickCell(const QString &viewName, int row, int column, bool twice = false);
+    // Clicks the tab of that caption of the named tab widget.
+    void ClickTab(const QString &tabWidgetName, const QString &caption);
+    // Clicks the button that shows the named action (a tool bar's button) in the active window.
+    void ClickAction(const QString &actionName);
     // Clicks the main-menu path (object names, top menu first), e.g. {"NZhuSuDengJi", "N29"}.
     void Menu(const QStringList &path);
     // Clicks the tool-bar button of the main window (the action's object name, e.g. "tbnLvKeDengJi").
