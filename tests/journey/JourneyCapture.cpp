@@ -95,6 +95,16 @@ private:
     QTcpSocket m_socket;
 };
 
+// "调用话单格式": the format list, the first format whose name holds `part` found and chosen.
+void LoadFormat(TJourney &j, const QString &part)
+{
+    j.ClickOn(QStringLiteral("btnLoadHdgs"));
+    j.WaitShown(QStringLiteral("ListViewHDGS"));
+    j.Fill(QStringLiteral("EditFind"), part);
+    j.ClickOn(QStringLiteral("btnOk"));
+    j.WaitGone(QStringLiteral("ListViewHDGS"));
+}
+
 void CaptureJourney(TJourney &j)
 {
     const QList<QByteArray> lines = AvayaLines();
@@ -158,11 +168,7 @@ void CaptureJourney(TJourney &j)
     j.Shot(QStringLiteral("first-calls"));
 
     // Another format loaded into the editor, not saved, while the exchange goes on sending.
-    j.ClickOn(QStringLiteral("btnLoadHdgs"));
-    j.WaitShown(QStringLiteral("ListViewHDGS"));
-    j.Fill(QStringLiteral("EditFind"), QStringLiteral("Siemens"));
-    j.ClickOn(QStringLiteral("btnOk"));
-    j.WaitGone(QStringLiteral("ListViewHDGS"));
+    LoadFormat(j, QStringLiteral("Siemens"));
     j.Shot(QStringLiteral("other-format-loaded"));
     exchange->Send(second);
     const bool none = j.Within([&] { return StoredOrRejected() - before >= firstCalls + secondCalls; }, 10000);
@@ -176,11 +182,7 @@ void CaptureJourney(TJourney &j)
     }
 
     // The Avaya format chosen again and saved for use through the editor.
-    j.ClickOn(QStringLiteral("btnLoadHdgs"));
-    j.WaitShown(QStringLiteral("ListViewHDGS"));
-    j.Fill(QStringLiteral("EditFind"), QStringLiteral("Avaya"));
-    j.ClickOn(QStringLiteral("btnOk"));
-    j.WaitGone(QStringLiteral("ListViewHDGS"));
+    LoadFormat(j, QStringLiteral("Avaya"));
     j.ClickOn(QStringLiteral("btnSaveHdgs"));
     j.WaitShown(QStringLiteral("EditNewHdgsName"));
     j.Fill(QStringLiteral("EditNewHdgsName"), QStringLiteral("Avaya IP Office CSV"));
