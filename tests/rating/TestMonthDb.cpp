@@ -3,7 +3,11 @@
 // deletion of listed call records, against a small hand-counted set of calls.
 #include "tests/rating/TestRatingDbFixture.h"
 
+#include "capture/UJfThread.h"
+#include "capture/UYueTongJiThread.h"
 #include "core/UTmpTableMgr.h"
+#include "core/UqvJfThreadControl.h"
+#include "core/UqvSubsystemLinks.h"
 #include "platform/db/UADODataSet.h"
 #include "rating/UDHCXOption.h"
 #include "rating/UFenZu.h"
@@ -11,6 +15,9 @@
 #include "rating/UHuaDanGuanLi.h"
 #include "rating/UYYTTongJi.h"
 #include "rating/UYueJieSuan.h"
+#include "rating/forms/URatingLinks.h"
+
+#include <QElapsedTimer>
 
 using namespace ratingtest;
 
@@ -297,6 +304,44 @@ TEST_P(DbMonth, OnePhoneSettledByItsJobAndRefusedWithoutRule)
     }
     EXPECT_EQ(MonthRows(2024, 3).size(), 1);
     SetYueTongJiRunner(nullptr);
+}
+
+TEST_P(DbMonth, StoredCallSettlesItsMonthThroughTheMonthlyThread)
+{
+    // As the program is put together: the call-accounting links install the runner, the capture chain the
+    // job sink, and the monthly thread runs.
+    TqvSubsystemLinks links;
+    InstallRatingLinks(links);
+    InstallCaptureChain();
+    StartYueTongJiThread();
+    TqvSqlParams on;
+    on.Add("on", true, ftBoolean);
+    Exec("update JiXiangPeiZhi set BAutoYueTongJi = :on where PhoneNum = '8001'", on);
+    TRatedHd call;
+    call.User.SetCmdFormat(TPhoneCmdFormat());
+    call.User.LoadByPhoneNum("8001");
+    ASSERT_TRUE(call.User.Rule.BAutoYueTongJi);
+    call.m_zj = "8001";
+    call.m_bj = "02012345678";
+    call.m_qssj = At("2024-03-20 23:00:00"); // March's last hour for settlement day 21
+    call.m_strThsc = "00:01:00";
+    call.m_hdKind = hkGuoNei;
+    call.m_huafei = 6;
+    ASSERT_EQ(TqvHuaDanStore().Store({call}), std::vector<bool>({true}));
+
+    // The settlement runs on this thread when the monthly thread hands it over: pump until the row is there.
+    QElapsedTimer waited;
+    waited.start();
+    while (MonthRows(2024, 3).isEmpty() && waited.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    StopYueTongJiThread();
+    SetYueTongJiRunner(nullptr);
+    SetJfThreadControl(nullptr);
+    SetPhoneCmdSink(nullptr);
+    ASSERT_EQ(MonthRows(2024, 3).size(), 1);
+    // 44.5 of the fixture and the 6 stored now, no February row: due 50.5 + 20 - 50.
+    EXPECT_TRUE(MonthRows(2024, 3)[0].contains("/16/0/3/1.5 =50.5")) << MonthRows(2024, 3)[0].toStdString();
+    EXPECT_TRUE(MonthRows(2024, 3)[0].endsWith("due20.5")) << MonthRows(2024, 3)[0].toStdString();
 }
 
 TEST_P(DbMonth, BusinessHallShiftStatistics)
