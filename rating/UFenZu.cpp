@@ -17,6 +17,14 @@ bool FenZuExists(const QString &group)
     return FenZuCount(QStringLiteral(" select count(*) from groupname where groupname = :groupname "), p) > 0;
 }
 
+// The refusal of a group operation without the group; none when the group exists.
+TRatingRefusal NoFenZu(const QString &group)
+{
+    if (!group.trimmed().isEmpty() && FenZuExists(group))
+        return {};
+    return {QStringLiteral("groupname"), QStringLiteral("请先增加分组!")};
+}
+
 } // namespace
 
 TRatingRefusal AddFenZu(const QString &name)
@@ -51,10 +59,8 @@ TRatingRefusal AddFenZuUser(const QString &group, const QString &phoneNum)
 {
     TRatingRefusal refusal;
     QvTransaction([&] {
-        if (group.trimmed().isEmpty() || !FenZuExists(group)) {
-            refusal = {QStringLiteral("groupname"), QStringLiteral("请先增加分组!")};
+        if ((refusal = NoFenZu(group)))
             return;
-        }
         TqvSqlParams p;
         p.Add(QStringLiteral("PhoneNum"), phoneNum.trimmed(), ftString);
         p.Add(QStringLiteral("groupname"), group.trimmed(), ftString);
@@ -92,10 +98,8 @@ TRatingRefusal AddAllPhonesToFenZu(const QString &group)
 {
     TRatingRefusal refusal;
     QvTransaction([&] {
-        if (group.trimmed().isEmpty() || !FenZuExists(group)) {
-            refusal = {QStringLiteral("groupname"), QStringLiteral("请先增加分组!")};
+        if ((refusal = NoFenZu(group)))
             return;
-        }
         TqvSqlParams p;
         p.Add(QStringLiteral("groupname"), group.trimmed(), ftString);
         g_SqlFunc->ExecSql(QStringLiteral(" delete from groupuser where groupname = :groupname "), p);

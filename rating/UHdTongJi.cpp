@@ -185,23 +185,12 @@ void THdTongJi::Add(const THdTongJi &r)
     sumMoney += r.sumMoney;
 }
 
-void SetupHuaFeiTongJiColumns(TDataSet *ds)
+void ApplyStatColumnLabels(TDataSet *ds, const TStatColumnLabel *labels, int count)
 {
-    struct Label {
-        const char *name;
-        const char *label;
-        int kind; // 0 text, 1 count, 2 money
-    };
-    static const Label labels[] = {
-        {"PhoneNum", "电话号码", 0}, {"UserName", "用户名称", 0}, {"Dept", "部门名称", 0},
-        {"Account", "帐号", 0},      {"AccountUser", "帐号用户", 0}, {"AgreeNum", "合同号", 0},
-        {"QSSJ", "起始时间", 0},     {"ZZSJ", "终止时间", 0},     {"gjCS", "国际次数", 1},
-        {"gnCS", "国内次数", 1},     {"bdCS", "本地次数", 1},     {"ipCS", "IP次数", 1},
-        {"ptCS", "市话次数", 1},     {"gjMoney", "国际话费", 2},  {"gnMoney", "国内话费", 2},
-        {"bdMoney", "本地话费", 2},  {"ipMoney", "IP话费", 2},    {"ptMoney", "市话费", 2},
-        {"sumMoney", "合计话费", 2},
-    };
-    for (const Label &l : labels) {
+    if (TField *id = ds->FindField(QStringLiteral("id")))
+        id->SetVisible(false);
+    for (int i = 0; i < count; ++i) {
+        const TStatColumnLabel &l = labels[i];
         TField *f = ds->FindField(QLatin1String(l.name));
         if (!f)
             continue;
@@ -213,10 +202,25 @@ void SetupHuaFeiTongJiColumns(TDataSet *ds)
             f->OnGetText = &TdmConnect::CurrencyGetText;
             if (auto *money = dynamic_cast<TFloatField *>(f))
                 money->Currency = true;
+        } else if (l.kind == 3) {
+            f->OnGetText = &TdmConnect::BooleanGetText;
+            f->SetAlignment(taCenter);
         }
     }
-    if (TField *id = ds->FindField(QStringLiteral("id")))
-        id->SetVisible(false);
+}
+
+void SetupHuaFeiTongJiColumns(TDataSet *ds)
+{
+    static const TStatColumnLabel labels[] = {
+        {"PhoneNum", "电话号码", 0}, {"UserName", "用户名称", 0}, {"Dept", "部门名称", 0},
+        {"Account", "帐号", 0},      {"AccountUser", "帐号用户", 0}, {"AgreeNum", "合同号", 0},
+        {"QSSJ", "起始时间", 0},     {"ZZSJ", "终止时间", 0},     {"gjCS", "国际次数", 1},
+        {"gnCS", "国内次数", 1},     {"bdCS", "本地次数", 1},     {"ipCS", "IP次数", 1},
+        {"ptCS", "市话次数", 1},     {"gjMoney", "国际话费", 2},  {"gnMoney", "国内话费", 2},
+        {"bdMoney", "本地话费", 2},  {"ipMoney", "IP话费", 2},    {"ptMoney", "市话费", 2},
+        {"sumMoney", "合计话费", 2},
+    };
+    ApplyStatColumnLabels(ds, labels, int(std::size(labels)));
 }
 
 // --- Selections -------------------------------------------------------------------------------------------

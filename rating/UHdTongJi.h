@@ -47,6 +47,15 @@ public:
 // Labels and displays of a data set over HdTongJi.
 void SetupHuaFeiTongJiColumns(TDataSet *dataSet);
 
+// One column's label and display: kind 0 text, 1 count (blank for zero, width 38), 2 money (currency,
+// blank for zero), 3 flag ("√"/"×", centred). Columns the data set lacks are passed over; id is hidden.
+struct TStatColumnLabel {
+    const char *name;
+    const char *label;
+    int kind;
+};
+void ApplyStatColumnLabels(TDataSet *dataSet, const TStatColumnLabel *labels, int count);
+
 // "field compares value" of the statistics and monthly windows. Field: a column name the window offers
 // (PhoneNum, UserName, Dept, AgreeNum, Account, AccountUser); Cmp: one of FillCmpSymbols' operators.
 struct TFieldCompare {

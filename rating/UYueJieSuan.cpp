@@ -152,11 +152,6 @@ int SettleDay(int year, int month, int ri, const QString &phone)
     }
 }
 
-QString PhoneFilter(const QString &phone)
-{
-    return phone.isEmpty() ? QString() : QStringLiteral(" and PhoneNum = :PhoneNum ");
-}
-
 TADOConnection *YjsConn()
 {
     return ConnectModule().ADOConnection.get();
@@ -441,12 +436,7 @@ bool RunYueJieSuanQuery(const TYueJieSuanQuery &query, TTmpTableMgr &tables, TDH
 
 void SetupYueJieSuanColumns(TDataSet *ds)
 {
-    struct Label {
-        const char *name;
-        const char *label;
-        int kind; // 0 text, 1 count, 2 money, 3 flag
-    };
-    static const Label labels[] = {
+    static const TStatColumnLabel labels[] = {
         {"PhoneNum", "电话号码", 0},
         {"UserName", "用户名称", 0},
         {"Dept", "部门名称", 0},
@@ -479,25 +469,7 @@ void SetupYueJieSuanColumns(TDataSet *ds)
         {"BShiHua", "计算规则|话费包含市话", 3},
         {"Operator", "操作员", 0},
     };
-    if (TField *id = ds->FindField(QStringLiteral("id")))
-        id->SetVisible(false);
-    for (const Label &l : labels) {
-        TField *f = ds->FindField(QLatin1String(l.name));
-        if (!f)
-            continue;
-        f->SetDisplayLabel(QString::fromUtf8(l.label));
-        if (l.kind == 1) {
-            f->OnGetText = &TdmConnect::IntegerGetText;
-            f->SetDisplayWidth(38);
-        } else if (l.kind == 2) {
-            f->OnGetText = &TdmConnect::CurrencyGetText;
-            if (auto *money = dynamic_cast<TFloatField *>(f))
-                money->Currency = true;
-        } else if (l.kind == 3) {
-            f->OnGetText = &TdmConnect::BooleanGetText;
-            f->SetAlignment(taCenter);
-        }
-    }
+    ApplyStatColumnLabels(ds, labels, int(std::size(labels)));
     if (TField *f = ds->FindField(QStringLiteral("BShiHua")))
         f->SetDisplayWidth(4);
 }
