@@ -91,10 +91,19 @@ qint64 TRawDataSaveThread::AddData(const char *data, qint64 count)
 void TRawDataSaveThread::MarkProcessed(qint64 streamPos)
 {
     QMutexLocker lock(&m_fileLock);
+    if (m_hold >= 0)
+        streamPos = qMin(streamPos, m_hold);
     if (streamPos > m_processed) {
         m_processed = streamPos;
         SaveMark();
     }
+}
+
+void TRawDataSaveThread::HoldProcessed(qint64 streamPos)
+{
+    QMutexLocker lock(&m_fileLock);
+    streamPos = qMax(streamPos, m_processed);
+    m_hold = m_hold < 0 ? streamPos : qMin(m_hold, streamPos);
 }
 
 qint64 TRawDataSaveThread::ProcessedPos() const

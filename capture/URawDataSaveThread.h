@@ -27,6 +27,9 @@ public:
     qint64 AddData(const char *data, qint64 count);
     // Every line ending at or before `streamPos` has been handled.
     void MarkProcessed(qint64 streamPos);
+    // A line after `streamPos` could not be handled: for the rest of this run the handled position stays at
+    // or before it, so that the next start takes that line again.
+    void HoldProcessed(qint64 streamPos);
     // The bytes after the last handled position (at most the file's tail) and the stream position of
     // their first byte.
     QByteArray Unprocessed(qint64 &startPos);
@@ -53,6 +56,7 @@ private:
     qint64 m_processed = 0; // stream position up to which every line is handled
     qint64 m_savedProcessed = -1;
     qint64 m_recoveredEnd = -1;
+    qint64 m_hold = -1; // the handled position goes no further (-1: no limit)
     qint64 m_maxBytes = 0, m_leftBytes = 0;
 };
 

@@ -33,24 +33,6 @@ protected:
     {
         return WaitFor([&] { return StoredCalls() + RejectedCalls() >= expected; }, 60000);
     }
-    // Every expected call stored or rejected, none stored twice.
-    void ExpectExactlyOnce(const QSet<QString> &expected)
-    {
-        const QStringList stored = StoredKeys();
-        const QSet<QString> storedSet(stored.begin(), stored.end());
-        EXPECT_EQ(stored.size(), storedSet.size()) << "a call was stored twice";
-        QSet<QString> rejected;
-        for (const TRejectedHd &r : ReadRejectedHd())
-            rejected.insert(QStringLiteral("%1|%2|%3|%4|%5")
-                                .arg(r.Record.m_zj, r.Record.m_bj, r.Record.m_trkNum,
-                                     r.Record.m_qssj.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
-                                     r.Record.m_strThsc));
-        QSet<QString> handled = storedSet;
-        handled.unite(rejected);
-        for (const QString &k : expected)
-            EXPECT_TRUE(handled.contains(k)) << "missing " << k.toStdString();
-        EXPECT_EQ(storedSet.size() + rejected.size(), expected.size());
-    }
 };
 
 TEST_P(CaptureChain, SerialStreamOverAPtyIsStoredOnceWithItsUserAndCost)
@@ -175,6 +157,64 @@ TEST_P(CaptureChain, ALineTakenAgainWhoseCallWasRejectedIsNeitherStoredNorReject
     // Re-rating stores it once.
     const TReRateResult again = ReRateRejectedHd();
     EXPECT_EQ(again.Stored, 1);
+    ExpectExactlyOnce(expected);
+}
+
+TEST_P(CaptureChain, LinesTheRunningFormatCannotReadAreReportedKeptAndTakenOnceAFormatReadsThem)
+{
+    const QList<QByteArray> lines = AvayaLines().mid(1, 40);
+    const QSet<QString> expected = ExpectedCalls(lines); // by the Avaya format
+    ASSERT_EQ(expected.size(), lines.size());
+    // The running format reads fields between semicolons: none of the Avaya lines is a record of it.
+    {
+        ThdgsOfSep semicolons;
+        SetAvaya(semicolons);
+        semicolons.FieldSeparator = QStringLiteral(";");
+        semicolons.HdFieldExtractStyle = hesBySeparator;
+        semicolons.MachineName = QStringLiteral("分号分隔");
+        ASSERT_TRUE(semicolons.SaveToRegistry());
+    }
+    int port = StartTcpServerChain();
+    ASSERT_GT(port, 0);
+    TcpExchange exchange;
+    ASSERT_TRUE(exchange.Connect(port));
+    exchange.Send(lines);
+    // Every line handled: reported one by one and kept, none stored; the handled position moved only once
+    // they were kept.
+    ASSERT_TRUE(HandledThrough(exchange.Sent())) << comm->All().toStdString();
+    QStringList printable;
+    for (const QByteArray &l : lines)
+        printable << KeepPrintable(l);
+    EXPECT_EQ(KeptUnparsedLines().join(QLatin1Char('\n')).toStdString(), printable.join(QLatin1Char('\n')).toStdString());
+    EXPECT_EQ(StoredCalls() + RejectedCalls(), 0);
+    ASSERT_TRUE(WaitFor([&] { return comm->CountOf(QStringLiteral("不能按当前话单格式")) == lines.size(); }))
+        << comm->All().toStdString();
+
+    // Killed before the position reached the disk: the lines come again at the start and are kept once.
+    StopAllJfThreads();
+    {
+        QFile mark(TRawDataSaveThread::MarkFileName());
+        ASSERT_TRUE(mark.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        mark.write("0");
+    }
+    StartPbxThreads();
+    ASSERT_TRUE(HandledThrough(exchange.Sent()));
+    StopAllJfThreads();
+    EXPECT_EQ(KeptUnparsedLines().join(QLatin1Char('\n')).toStdString(), printable.join(QLatin1Char('\n')).toStdString());
+    EXPECT_EQ(StoredCalls() + RejectedCalls(), 0);
+
+    // The format that reads them is saved for use: at the start the kept lines are billed, once.
+    InstallAvayaFormat();
+    port = StartTcpServerChain();
+    ASSERT_GT(port, 0);
+    ASSERT_TRUE(WaitFor([&] { return StoredCalls() + RejectedCalls() >= expected.size(); }))
+        << comm->All().toStdString();
+    ASSERT_TRUE(WaitFor([] { return KeptUnparsedLines().isEmpty(); }));
+    StopAllJfThreads();
+    ExpectExactlyOnce(expected);
+    // and never again
+    StartPbxThreads();
+    StopAllJfThreads(); // a stop handles every line queued first
     ExpectExactlyOnce(expected);
 }
 

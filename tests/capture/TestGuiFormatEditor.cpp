@@ -9,6 +9,7 @@
 #include "capture/forms/UfrmHuaDanGeShiList.h"
 #include "capture/forms/UfrmPbxCallLists.h"
 #include "capture/forms/Ufrmhuadangeshi.h"
+#include "core/Uqvmessages.h"
 #include "platform/UqvIniFile.h"
 #include "platform/db/UADODataSet.h"
 #include "tests/capture/CaptureFormsSupport.h"
@@ -16,6 +17,7 @@
 #include "ui/Uqvdatetimepicker.h"
 
 #include <QCheckBox>
+#include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -171,7 +173,8 @@ TEST_F(GuiFormatEditor, FixedAndSeparatorFormatsBuiltForRealSamplesParseThem)
     EXPECT_TRUE(library.SectionExists(QStringLiteral("Siemens HiPath 3000 现场")));
     EXPECT_TRUE(library.SectionExists(QStringLiteral("Avaya IP Office CSV")));
 
-    // Choosing the fixed-position format again makes it current and shows its columns.
+    // Choosing the fixed-position format again shows its columns; the format in use stays until the chosen
+    // one is saved.
     {
         OnModal answer2([](QWidget *modal) {
             Grab(modal, QStringLiteral("saved-format-list"));
@@ -180,10 +183,11 @@ TEST_F(GuiFormatEditor, FixedAndSeparatorFormatsBuiltForRealSamplesParseThem)
         });
         form.LoadHdgs();
     }
-    EXPECT_TRUE(form.Saved());
+    EXPECT_FALSE(form.Saved());
     EXPECT_EQ(form.Format()->MachineName, QStringLiteral("Siemens HiPath 3000 现场"));
     EXPECT_EQ(Child<QLineEdit>(&form, "EditBeiJiaoTo")->text(), QStringLiteral("63"));
-    EXPECT_EQ(CreateCurrentHdgs()->HdFieldExtractStyle, int(hesByPosition));
+    EXPECT_EQ(CreateCurrentHdgs()->HdFieldExtractStyle, int(hesBySeparator));
+    EXPECT_EQ(CreateCurrentHdgs()->MachineName, QStringLiteral("Avaya IP Office CSV"));
 
     // The parse-only run of the file test shows every line parsed with the format and stores nothing.
     const QString file = SampleFile(dir, "siemens-run", siemens);
@@ -404,6 +408,126 @@ TEST_P(GuiFormatFileTest, FeedsTheChainOnlyAfterTheBillingConfirmation)
         toldNotRunning |= m.text.contains(QStringLiteral("计费线程没有运行"));
     EXPECT_TRUE(toldNotRunning);
 }
+
+namespace {
+
+// The main window as the chain's status messages reach it: the texts for its record-format panel.
+class StatusPanel : public QMainWindow {
+public:
+    QStringList texts;
+
+protected:
+    bool event(QEvent *e) override
+    {
+        if (int(e->type()) == WM_QV_STATUSTEXT) {
+            texts << static_cast<TqvMessageEvent *>(e)->LParam.toString();
+            return true;
+        }
+        return QMainWindow::event(e);
+    }
+};
+
+class GuiFormatChain : public CaptureDbTest {
+protected:
+    void SetUp() override
+    {
+        CaptureDbTest::SetUp();
+        if (IsSkipped() || HasFailure())
+            return;
+        InstallCaptureChain(); // the editor restarts the chain through the thread control
+    }
+    void TearDown() override
+    {
+        StopAllJfThreads();
+        SetJfThreadControl(nullptr);
+        CaptureDbTest::TearDown();
+    }
+};
+
+} // namespace
+
+TEST_P(GuiFormatChain, ChoosingAnotherFormatWhileCallsArriveLosesNoneAndARestartKeepsTheFormatInUse)
+{
+    StatusPanel main;
+    // Two saved formats: the Avaya one is in use; the other reads fields between semicolons.
+    {
+        ThdgsOfSep avaya;
+        SetAvaya(avaya);
+        avaya.HdFieldExtractStyle = hesBySeparator;
+        avaya.MachineName = QStringLiteral("Avaya IP Office");
+        ASSERT_TRUE(avaya.SaveToLibrary(avaya.MachineName));
+        ASSERT_TRUE(avaya.SaveToRegistry());
+        ThdgsOfSep semicolons;
+        SetAvaya(semicolons);
+        semicolons.FieldSeparator = QStringLiteral(";");
+        semicolons.HdFieldExtractStyle = hesBySeparator;
+        semicolons.MachineName = QStringLiteral("分号分隔");
+        ASSERT_TRUE(semicolons.SaveToLibrary(semicolons.MachineName));
+    }
+    const QList<QByteArray> lines = AvayaLines().mid(1);
+    const QSet<QString> expected = ExpectedCalls(lines);
+    ASSERT_GT(expected.size(), 150);
+    int port = StartTcpServerChain();
+    ASSERT_GT(port, 0);
+    // The status bar's record-format panel names the format in use.
+    ASSERT_TRUE(WaitFor([&] { return !main.texts.isEmpty(); }));
+    EXPECT_EQ(main.texts.last(), QStringLiteral("Avaya IP Office"));
+    TcpExchange exchange;
+    ASSERT_TRUE(exchange.Connect(port));
+    exchange.Send(lines.mid(0, 80));
+
+    Tfrmhuadangeshi form;
+    form.resize(1100, 760);
+    form.show();
+    {
+        OnModal choose([](QWidget *modal) {
+            SetText(modal, "EditFind", QStringLiteral("分号"));
+            Click(modal, "btnOk");
+        });
+        form.LoadHdgs();
+    }
+    EXPECT_EQ(form.Format()->MachineName, QStringLiteral("分号分隔"));
+    EXPECT_EQ(Child<QLineEdit>(&form, "EditSeparator")->text(), QStringLiteral(";"));
+    EXPECT_FALSE(form.Saved()); // shown, not in use
+    EXPECT_EQ(CreateCurrentHdgs()->MachineName, QStringLiteral("Avaya IP Office"));
+    Grab(&form, QStringLiteral("format-editor-chosen-not-in-use"));
+    // Calls go on arriving (on the port in use; a restarted chain would listen on another one).
+    if (exchange.Socket().state() != QAbstractSocket::ConnectedState) {
+        ASSERT_TRUE(WaitFor([] { return g_TcpServerRecvThread.load() && g_TcpServerRecvThread.load()->ListenPort() > 0; }));
+        ASSERT_TRUE(exchange.Connect(g_TcpServerRecvThread.load()->ListenPort()));
+    }
+    exchange.Send(lines.mid(80));
+    ASSERT_TRUE(HandledThrough(exchange.Sent()));
+    EXPECT_EQ(StoredCalls() + RejectedCalls(), expected.size()) << comm->All().toStdString();
+    EXPECT_TRUE(KeptUnparsedLines().isEmpty());
+    EXPECT_FALSE(main.texts.contains(QStringLiteral("分号分隔")));
+
+    // A restart keeps the format in use.
+    StopAllJfThreads();
+    const qsizetype shown = main.texts.size();
+    port = StartTcpServerChain();
+    ASSERT_GT(port, 0);
+    EXPECT_EQ(CreateCurrentHdgs()->MachineName, QStringLiteral("Avaya IP Office"));
+    ASSERT_TRUE(WaitFor([&] { return main.texts.size() > shown; }));
+    EXPECT_EQ(main.texts.last(), QStringLiteral("Avaya IP Office"));
+
+    // Saved for use: the chain parses with it and the panel follows.
+    {
+        OnModal name([](QWidget *modal) {
+            SetText(modal, "EditNewHdgsName", QStringLiteral("分号分隔"));
+            Click(modal, "btnOk");
+        });
+        form.SaveHdgs();
+    }
+    EXPECT_TRUE(form.Saved());
+    EXPECT_EQ(CreateCurrentHdgs()->MachineName, QStringLiteral("分号分隔"));
+    ASSERT_TRUE(WaitFor([&] { return main.texts.last() == QStringLiteral("分号分隔"); }));
+    StopAllJfThreads();
+    ExpectExactlyOnce(expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Db, GuiFormatChain, ::testing::Values(CoreBackend::Sqlite), CoreBackendName);
+INSTANTIATE_TEST_SUITE_P(Pg, GuiFormatChain, ::testing::Values(CoreBackend::Postgres), CoreBackendName);
 
 TEST(FileReadThread, DoneTextGivesTimeAndLines)
 {
