@@ -310,6 +310,44 @@ TEST_P(CaptureChain, TcpServerTakesAllowedPeersOnlyAndStoresTheirLines)
     EXPECT_EQ(StoredCalls() + RejectedCalls(), expected.size());
 }
 
+TEST_P(CaptureChain, TcpServerOnEveryAddressNamesPeersByIPv4AndSaysInChineseWhyItCannotListen)
+{
+    UseRecvStyle(rsTcpServer);
+    {
+        TTcpServerRecvOpt opt;
+        opt.SrvPort = 0;
+        opt.BindAddress.clear(); // every address, IPv6 and IPv4
+        opt.AllowedPeers = QStringLiteral("127.0.0.1");
+        opt.Save();
+    }
+    StartPbxThreads();
+    ASSERT_TRUE(WaitFor([] { return g_TcpServerRecvThread.load() && g_TcpServerRecvThread.load()->ListenPort() > 0; }));
+    QTcpSocket peer;
+    peer.connectToHost(QHostAddress::LocalHost, quint16(g_TcpServerRecvThread.load()->ListenPort()));
+    ASSERT_TRUE(peer.waitForConnected(5000));
+    ASSERT_TRUE(WaitFor([&] { return comm->Has(QStringLiteral("与本机接收线程成功连接")); })) << comm->All().toStdString();
+    EXPECT_TRUE(comm->Has(QStringLiteral("话单发送端 127.0.0.1:"))) << comm->All().toStdString();
+    EXPECT_FALSE(comm->Has(QStringLiteral("::ffff:"))) << comm->All().toStdString();
+    EXPECT_EQ(TcpPeerText(QHostAddress(QStringLiteral("::ffff:10.1.2.3")), 5000), QStringLiteral("10.1.2.3:5000"));
+    EXPECT_EQ(TcpPeerText(QHostAddress(QStringLiteral("fe80::1")), 5000), QStringLiteral("[fe80::1]:5000"));
+    StopAllJfThreads();
+
+    // A port another program holds: said in the operator's language, tried again later.
+    QTcpServer other;
+    ASSERT_TRUE(other.listen(QHostAddress::Any));
+    {
+        TTcpServerRecvOpt opt;
+        opt.SrvPort = other.serverPort();
+        opt.Save();
+    }
+    comm->lines.clear();
+    StartPbxThreads();
+    ASSERT_TRUE(WaitFor([&] { return comm->Has(QStringLiteral("已被本机其它程序占用")); })) << comm->All().toStdString();
+    EXPECT_FALSE(comm->Has(QStringLiteral("The bound address"))) << comm->All().toStdString();
+    EXPECT_EQ(g_TcpServerRecvThread.load()->ListenPort(), 0);
+    StopAllJfThreads();
+}
+
 TEST_P(CaptureChain, TcpClientConnectsSendsItsCommandsAndStoresWhatComes)
 {
     QTcpServer exchange;
