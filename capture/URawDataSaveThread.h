@@ -42,13 +42,15 @@ public:
     static QString MarkFileName(); // <program folder>/PbxData.pos
     // Keeps the last `keep` bytes of the file (through "<name>.tmp"); false when the file was left as is.
     static bool TrimFileToTail(const QString &fileName, qint64 keep);
+    // The check the thread makes after every write: once the file reaches MaxSize MiB (its size in whole
+    // KiB compared) and every byte in it is handled, it keeps its last LeftSize MiB. True when it trimmed.
+    bool TrimIfNeeded();
 
 protected:
     void Execute() override;
 
 private:
     void SaveMark();
-    void TrimIfNeeded();
 
     mutable QMutex m_fileLock; // the file, its size and the positions
     QFile m_file;

@@ -108,22 +108,33 @@ TEST_P(CaptureChain, LinesReceivedButNotStoredAreTakenAtTheNextStartAndNeverTwic
     StopAllJfThreads();
     EXPECT_EQ(StoredCalls() + RejectedCalls(), expected.size() - firstTen.size());
 
-    // Restarted: nothing again (the handled position is at the cut line).
+    // Restarted: nothing again. The handled position is at the cut line: the start takes only its 24
+    // bytes, and a stop handles what was queued before the threads end.
+    comm->lines.clear();
     StartPbxThreads();
-    WaitFor([] { return false; }, 500);
+    ASSERT_TRUE(WaitFor([&] { return comm->Has(QStringLiteral("上次运行收到但未处理的 24 字节")); }))
+        << comm->All().toStdString();
     StopAllJfThreads();
     EXPECT_EQ(StoredCalls() + RejectedCalls(), expected.size() - firstTen.size());
 
-    // The same lines fed again by hand: the duplicate guard refuses every stored one.
-    const int before = StoredCalls();
+    // The same lines fed again by hand: the duplicate guard refuses every stored one, a rejected one goes
+    // back to the rejected records, and the first, joined to the cut line the start took, is no record and
+    // is kept. Done once each of the 30 lines had its answer.
+    const int before = StoredCalls(), rejectedBefore = RejectedCalls();
+    comm->lines.clear();
     StartPbxThreads();
     ASSERT_TRUE(WaitFor([] { return g_HdExtractThread.load() != nullptr; }));
     const QByteArray again = Stream(lines.mid(10));
     g_HdExtractThread.load()->AddBytes(again.constData(), again.size());
-    ASSERT_TRUE(WaitFor([&] { return comm->Has(QStringLiteral("话单已存在")); }));
-    WaitFor([] { return false; }, 500);
+    const auto answered = [&] {
+        return comm->CountOf(QStringLiteral("话单已存在")) + comm->CountOf(QStringLiteral("不能按当前话单格式")) +
+               RejectedCalls() - rejectedBefore;
+    };
+    ASSERT_TRUE(WaitFor([&] { return answered() >= lines.size() - 10; })) << comm->All().toStdString();
     StopAllJfThreads();
     EXPECT_EQ(StoredCalls(), before);
+    EXPECT_EQ(answered(), lines.size() - 10);
+    EXPECT_EQ(KeptUnparsedLines().size(), 1);
 }
 
 TEST_P(CaptureChain, ALineTakenAgainWhoseCallWasRejectedIsNeitherStoredNorRejectedTwice)
@@ -148,8 +159,7 @@ TEST_P(CaptureChain, ALineTakenAgainWhoseCallWasRejectedIsNeitherStoredNorReject
         f.write("0");
     }
     StartPbxThreads();
-    ASSERT_TRUE(AllHandled(expected.size()));
-    WaitFor([] { return false; }, 300);
+    ASSERT_TRUE(HandledThrough(Stream(lines).size())) << comm->All().toStdString();
     StopAllJfThreads();
     EXPECT_TRUE(comm->Has(QStringLiteral("待处理话单文件中"))) << comm->All().toStdString();
     EXPECT_EQ(RejectedCalls(), 1);
@@ -304,8 +314,8 @@ TEST_P(CaptureChain, TcpServerTakesAllowedPeersOnlyAndStoresTheirLines)
     ASSERT_TRUE(stranger.waitForConnected(5000));
     stranger.write(Stream(AvayaLines().mid(60, 5)));
     stranger.flush();
+    // The refusal line is the sign: a refused peer's connection is dropped unread.
     ASSERT_TRUE(WaitFor([&] { return comm->Has(QStringLiteral("不在允许列表中")); }));
-    WaitFor([] { return false; }, 300);
     StopAllJfThreads();
     EXPECT_EQ(StoredCalls() + RejectedCalls(), expected.size());
 }

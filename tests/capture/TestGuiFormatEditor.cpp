@@ -5,6 +5,7 @@
 #include "capture/UFileReadThread.h"
 #include "capture/UHdExtractThread.h"
 #include "capture/UHdgsSetup.h"
+#include "capture/USerialThread.h"
 #include "capture/forms/UfrmCaptureDialogs.h"
 #include "capture/forms/UfrmHuaDanGeShiList.h"
 #include "capture/forms/UfrmPbxCallLists.h"
@@ -188,6 +189,16 @@ TEST_F(GuiFormatEditor, FixedAndSeparatorFormatsBuiltForRealSamplesParseThem)
     EXPECT_EQ(Child<QLineEdit>(&form, "EditBeiJiaoTo")->text(), QStringLiteral("63"));
     EXPECT_EQ(CreateCurrentHdgs()->HdFieldExtractStyle, int(hesBySeparator));
     EXPECT_EQ(CreateCurrentHdgs()->MachineName, QStringLiteral("Avaya IP Office CSV"));
+    EXPECT_TRUE(Told(QStringLiteral("保存话单格式后才用于接收话单")));
+    // Until it is saved, what would write it into the format in use piece by piece is refused.
+    prompts.prompt->told.clear();
+    form.SelHuanHang();
+    form.EditCallRights();
+    form.EditCmdOpt();
+    EXPECT_EQ(prompts.prompt->told.size(), 3u);
+    for (const auto &m : prompts.prompt->told)
+        EXPECT_EQ(m.text, QStringLiteral("调入的话单格式尚未启用，请先保存话单格式。"));
+    EXPECT_EQ(CreateCurrentHdgs()->MachineName, QStringLiteral("Avaya IP Office CSV"));
 
     // The parse-only run of the file test shows every line parsed with the format and stores nothing.
     const QString file = SampleFile(dir, "siemens-run", siemens);
@@ -236,8 +247,7 @@ TEST_F(GuiFormatEditor, BadColumnsAndAMissingSeparatorAreRefusedBeforeAnythingIs
             listShown = true;
             Click(modal, "btnCancel");
         });
-        form.SaveHdgs();
-        QTest::qWait(50);
+        form.SaveHdgs(); // a list shown would have been answered before this returns
         EXPECT_FALSE(listShown) << b.edit;
         EXPECT_TRUE(form.LastRefusal().contains(QString::fromUtf8(b.says))) << form.LastRefusal().toStdString();
         EXPECT_TRUE(CreateCurrentHdgs()->MachineName.isEmpty()) << b.edit; // nothing saved
@@ -278,8 +288,7 @@ TEST_F(GuiFormatEditor, ClicksIntoTheRawLinesAnswerWithColumnsAndSeparators)
     // The data lamp lights once per 40 ms at most.
     form.DataArrived();
     EXPECT_TRUE(form.LampLit());
-    QTest::qWait(80);
-    EXPECT_FALSE(form.LampLit());
+    EXPECT_TRUE(WaitFor([&] { return !form.LampLit(); }, 2000));
 }
 
 TEST_F(GuiFormatEditor, SmallWindowsOfTheEditor)
@@ -378,24 +387,29 @@ TEST_P(GuiFormatFileTest, FeedsTheChainOnlyAfterTheBillingConfirmation)
     Tfrmhuadangeshi form;
     Tfrmhuadangeshi::SetFileChooser(
         [file](QWidget *, const QString &, const QString &, const QString &, bool) { return file; });
-    // "否": parsed and shown, nothing stored.
+    // "否": parsed and shown, nothing stored. One call received afterwards is the sign: the chain takes
+    // its lines in order, so once it is handled nothing of the file can come after it.
     prompts->prompt->answers = {false};
     {
         OnModal answer9([](QWidget *modal) { Click(modal, "btnClose"); });
         form.FileTest();
     }
     EXPECT_EQ(form.ParsedLines().size(), lines.size());
-    WaitFor([] { return false; }, 300);
-    EXPECT_EQ(StoredCalls(), 0);
+    const QList<QByteArray> marker = AvayaLines().mid(60, 1);
+    ASSERT_FALSE(ExpectedCalls(marker).intersects(expected));
+    const QByteArray markerBytes = marker.first() + "\r\n";
+    HandOnReceivedBytes(markerBytes.constData(), markerBytes.size());
+    ASSERT_TRUE(HandledThrough(markerBytes.size()));
+    EXPECT_EQ(StoredCalls() + RejectedCalls(), 1);
     // "是": fed into the chain, billed and stored like received calls.
     prompts->prompt->answers = {true};
     form.FileTest();
     EXPECT_TRUE(prompts->prompt->questions.back().contains(QStringLiteral("计费")));
-    ASSERT_TRUE(WaitFor([&] { return StoredCalls() + RejectedCalls() >= expected.size(); }, 60000));
+    ASSERT_TRUE(WaitFor([&] { return StoredCalls() + RejectedCalls() >= expected.size() + 1; }, 60000));
     ASSERT_TRUE(WaitFor([] { return !JfThreadExists(QStringLiteral("TFileReadThread")); }));
     Tfrmhuadangeshi::SetFileChooser(nullptr);
     StopAllJfThreads();
-    EXPECT_EQ(StoredCalls() + RejectedCalls(), expected.size());
+    EXPECT_EQ(StoredCalls() + RejectedCalls(), expected.size() + 1);
     // Without a running chain the calls cannot be billed: said, nothing started.
     prompts->prompt->answers = {true};
     Tfrmhuadangeshi::SetFileChooser(
