@@ -5,6 +5,7 @@
 #include "capture/UHdUnparsed.h"
 #include "capture/URawDataSaveThread.h"
 #include "capture/format/UHdLineParser.h"
+#include "capture/format/UqvDataRecvStyle.h"
 #include "capture/format/Uqvhdgsclasses.h"
 #include "platform/Exception.h"
 
@@ -27,6 +28,12 @@ THdExtractThread::THdExtractThread() : TJfThread("THdExtractThread")
 {
     if (Refused())
         return;
+    try {
+        const TRawDataSaveOpt raw; // the kept lines are bounded like the raw data
+        m_rawOpt = {raw.MaxSize, raw.LeftSize};
+    } catch (const std::exception &) {
+        // defaults
+    }
     try {
         m_format = CreateCurrentHdgs();
     } catch (const std::exception &e) {
@@ -147,15 +154,16 @@ void THdExtractThread::KeepUnparsed(const TUnparsed &unparsed)
         }
         keep << unparsed.Lines[i];
     }
-    if (!KeepUnparsedHdLines(keep)) {
+    if (!KeepUnparsedHdLines(keep, m_rawOpt.first, m_rawOpt.second)) {
         // Neither billed nor kept: the handled position must not pass them, so the next start takes them
         // again.
         if (raw && std::any_of(unparsed.EndPos.begin(), unparsed.EndPos.end(), [](qint64 p) { return p >= 0; }))
             raw->HoldProcessed(unparsed.HoldAt);
         return;
     }
-    const QString why = m_format ? QStringLiteral("话单行不能按当前话单格式“%1”解析，已存入待处理话单行：").arg(m_format->MachineName)
-                                 : QStringLiteral("没有有效的话单格式，话单行已存入待处理话单行：");
+    const QString why =
+        m_format ? QStringLiteral("话单行不能按当前话单格式“%1”解析，已存入待处理话单行：").arg(m_format->MachineName)
+                 : QStringLiteral("没有有效的话单格式，话单行已存入待处理话单行：");
     for (const QString &line : keep)
         PostCommInfo(why + line, kCommColorError);
 }

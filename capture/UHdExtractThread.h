@@ -22,6 +22,7 @@
 #include <deque>
 #include <functional>
 #include <optional>
+#include <utility>
 
 class ThdgsBase;
 
@@ -58,8 +59,9 @@ private:
     void KeepUnparsed(const TUnparsed &unparsed);
 
     std::unique_ptr<ThdgsBase> m_format;
-    qint64 m_lastEndPos = -1;                    // the raw-file position after the last line taken
-    std::optional<QSet<QString>> m_keptAtStart;  // kept lines, read once for the lines taken again
+    qint64 m_lastEndPos = -1;                   // the raw-file position after the last line taken
+    std::optional<QSet<QString>> m_keptAtStart; // kept lines, read once for the lines taken again
+    std::pair<int, int> m_rawOpt{20, 10};       // MaxSize and LeftSize (MiB) of the raw data
     int m_separator = 10;
     QMutex m_bufferLock; // producers
     TqvLineCutter m_cutter;

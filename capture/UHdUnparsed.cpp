@@ -1,7 +1,6 @@
 #include "capture/UHdUnparsed.h"
 
 #include "capture/UJfThread.h"
-#include "capture/format/UqvDataRecvStyle.h"
 #include "platform/UqvFolders.h"
 
 #include <QDir>
@@ -28,26 +27,17 @@ bool WriteWhole(const QByteArray &bytes)
     QSaveFile out(UnparsedHdFileName());
     if (out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.commit())
         return true;
-    PostCommInfoLimited(QStringLiteral("unparsed-write"),
+    PostCommInfoLimited(QStringLiteral("unparsed-write:") + UnparsedHdFileName(),
                         QStringLiteral("无法写入待处理话单行文件 %1：%2").arg(UnparsedHdFileName(), out.errorString()));
     return false;
 }
 
-// Keeps the newest LeftSize MiB of whole lines once the file reaches MaxSize MiB (g_unparsedLock held).
-void TrimIfNeeded(qint64 size)
+// Keeps the newest whole lines of at most `keep` bytes once the file reaches `maxBytes` (g_unparsedLock
+// held).
+void TrimIfNeeded(qint64 size, qint64 maxBytes, qint64 keep)
 {
-    if (size < 1048576)
-        return; // below the smallest maximum
-    TRawDataSaveOpt opt;
-    try {
-        opt.Load();
-    } catch (const std::exception &) {
-        // defaults
-    }
-    const qint64 maxBytes = qint64(qMax(1, opt.MaxSize)) * 1048576;
     if (size < maxBytes)
         return;
-    const qint64 keep = qMin(maxBytes / 2, qint64(qMax(0, opt.LeftSize)) * 1048576);
     QFile in(UnparsedHdFileName());
     if (!in.open(QIODevice::ReadOnly))
         return;
@@ -58,10 +48,11 @@ void TrimIfNeeded(qint64 size)
         const qsizetype lineEnd = all.indexOf('\n', from - 1);
         from = lineEnd < 0 ? all.size() : lineEnd + 1;
     }
-    if (WriteWhole(all.mid(qMax<qsizetype>(0, from))))
+    from = qMax<qsizetype>(0, from);
+    if (WriteWhole(all.mid(from)))
         PostCommInfo(QStringLiteral("待处理话单行文件已达 %1 MB，只保留最新的 %2 KB。")
-                         .arg(opt.MaxSize)
-                         .arg((all.size() - qMax<qsizetype>(0, from)) / 1024),
+                         .arg(maxBytes / 1048576)
+                         .arg((all.size() - from) / 1024),
                      kCommColorError);
 }
 
@@ -72,7 +63,7 @@ QString UnparsedHdFileName()
     return QDir(qvfolders::ProgramFolder()).filePath(QStringLiteral("UnparsedHd.txt"));
 }
 
-bool KeepUnparsedHdLines(const QStringList &lines)
+bool KeepUnparsedHdLines(const QStringList &lines, int maxSizeMiB, int leftSizeMiB)
 {
     if (lines.isEmpty())
         return true;
@@ -82,13 +73,15 @@ bool KeepUnparsedHdLines(const QStringList &lines)
     QMutexLocker lock(&g_unparsedLock);
     QFile out(UnparsedHdFileName());
     if (!out.open(QIODevice::WriteOnly | QIODevice::Append) || out.write(bytes) != bytes.size() || !out.flush()) {
-        PostCommInfoLimited(QStringLiteral("unparsed-write"),
-                            QStringLiteral("无法写入待处理话单行文件 %1：%2").arg(UnparsedHdFileName(), out.errorString()));
+        PostCommInfoLimited(
+            QStringLiteral("unparsed-write:") + UnparsedHdFileName(),
+            QStringLiteral("无法写入待处理话单行文件 %1：%2").arg(UnparsedHdFileName(), out.errorString()));
         return false;
     }
     const qint64 size = out.size();
     out.close();
-    TrimIfNeeded(size);
+    const qint64 maxBytes = qint64(qMax(1, maxSizeMiB)) * 1048576;
+    TrimIfNeeded(size, maxBytes, qMin(maxBytes / 2, qint64(qMax(0, leftSizeMiB)) * 1048576));
     return true;
 }
 

@@ -6,8 +6,9 @@
 // before it takes new lines, and only then they leave the file. So lines received while a wrong format
 // ran (or before any format was set up) are billed once the right one is saved.
 //
-// The file is bounded like the raw-data file: when it reaches MaxSize MiB it keeps its newest LeftSize MiB
-// of whole lines (reported). All access goes through these functions, under one lock.
+// The file is bounded like the raw-data file (the caller passes its MaxSize and LeftSize): at MaxSize MiB it
+// keeps its newest LeftSize MiB of whole lines (reported). All access goes through these functions, under
+// one lock.
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -15,9 +16,10 @@
 // <program folder>/UnparsedHd.txt
 QString UnparsedHdFileName();
 
-// Appends the lines and flushes them. False when they could not be written (reported at most once a
-// minute): they are then not kept and must not count as handled.
-bool KeepUnparsedHdLines(const QStringList &lines);
+// Appends the lines and flushes them; at `maxSizeMiB` the file keeps its newest `leftSizeMiB` (at most half
+// the maximum) of whole lines. False when they could not be written (reported at most once a minute):
+// they are then not kept and must not count as handled.
+bool KeepUnparsedHdLines(const QStringList &lines, int maxSizeMiB, int leftSizeMiB);
 
 // The kept lines as a set (to find a line of an earlier run taken again at the start).
 QSet<QString> KeptUnparsedHdLines();

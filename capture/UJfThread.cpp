@@ -2,6 +2,7 @@
 
 #include "core/Uqvmessages.h"
 #include "ui/Uqvblocking.h"
+#include "ui/Uqvmdichildmgr.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -300,7 +301,10 @@ void PostStatusText(const QString &text)
     QMetaObject::invokeMethod(
         app,
         [text] {
-            if (QWidget *main = MainForm()) {
+            QWidget *main = MdiMainForm(); // the program's main window; else the first one there is
+            if (!main)
+                main = MainForm();
+            if (main) {
                 TqvMessageEvent message(WM_QV_STATUSTEXT, int(text.size()), text);
                 QCoreApplication::sendEvent(main, &message);
             }

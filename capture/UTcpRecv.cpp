@@ -365,7 +365,8 @@ void TTcpClientRecv::Execute()
             e == QAbstractSocket::SocketTimeoutError || e == QAbstractSocket::NetworkError)
             PostCommInfo(QStringLiteral("Tcp客户端未能建立和数据发送端 %1 的连接.").arg(where), kCommColorError);
         else
-            PostCommInfo(QStringLiteral("本机TCP客户端与数据发送端 %1：%2").arg(where, TcpErrorText(e)), kCommColorError);
+            PostCommInfo(QStringLiteral("本机TCP客户端与数据发送端 %1：%2").arg(where, TcpErrorText(e)),
+                         kCommColorError);
     });
     QObject::connect(&socket, &QTcpSocket::readyRead, &socket, [&] {
         if (Terminated())

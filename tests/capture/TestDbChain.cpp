@@ -195,7 +195,8 @@ TEST_P(CaptureChain, LinesTheRunningFormatCannotReadAreReportedKeptAndTakenOnceA
     QStringList printable;
     for (const QByteArray &l : lines)
         printable << KeepPrintable(l);
-    EXPECT_EQ(KeptUnparsedLines().join(QLatin1Char('\n')).toStdString(), printable.join(QLatin1Char('\n')).toStdString());
+    EXPECT_EQ(KeptUnparsedLines().join(QLatin1Char('\n')).toStdString(),
+              printable.join(QLatin1Char('\n')).toStdString());
     EXPECT_EQ(StoredCalls() + RejectedCalls(), 0);
     ASSERT_TRUE(WaitFor([&] { return comm->CountOf(QStringLiteral("不能按当前话单格式")) == lines.size(); }))
         << comm->All().toStdString();
@@ -210,7 +211,8 @@ TEST_P(CaptureChain, LinesTheRunningFormatCannotReadAreReportedKeptAndTakenOnceA
     StartPbxThreads();
     ASSERT_TRUE(HandledThrough(exchange.Sent()));
     StopAllJfThreads();
-    EXPECT_EQ(KeptUnparsedLines().join(QLatin1Char('\n')).toStdString(), printable.join(QLatin1Char('\n')).toStdString());
+    EXPECT_EQ(KeptUnparsedLines().join(QLatin1Char('\n')).toStdString(),
+              printable.join(QLatin1Char('\n')).toStdString());
     EXPECT_EQ(StoredCalls() + RejectedCalls(), 0);
 
     // The format that reads them is saved for use: at the start the kept lines are billed, once.
@@ -225,6 +227,41 @@ TEST_P(CaptureChain, LinesTheRunningFormatCannotReadAreReportedKeptAndTakenOnceA
     // and never again
     StartPbxThreads();
     StopAllJfThreads(); // a stop handles every line queued first
+    ExpectExactlyOnce(expected);
+}
+
+TEST_P(CaptureChain, ALineThatCannotBeKeptHoldsTheHandledPositionBeforeIt)
+{
+    // The file of kept lines cannot be written (a folder stands in its place).
+    ASSERT_TRUE(QDir().mkpath(QDir(qvfolders::ProgramFolder()).filePath(QStringLiteral("UnparsedHd.txt"))));
+    const QList<QByteArray> calls = AvayaLines().mid(1, 6);
+    const QSet<QString> expected = ExpectedCalls(calls);
+    ASSERT_EQ(expected.size(), 6);
+    int port = StartTcpServerChain();
+    ASSERT_GT(port, 0);
+    TcpExchange exchange;
+    ASSERT_TRUE(exchange.Connect(port));
+    exchange.Send(calls.mid(0, 3));
+    const qint64 before = exchange.Sent();
+    exchange.Send({QByteArray("THIS LINE IS NO CALL")});
+    exchange.Send(calls.mid(3));
+    ASSERT_TRUE(WaitFor([&] { return StoredCalls() + RejectedCalls() == 6; })) << comm->All().toStdString();
+    ASSERT_TRUE(WaitFor([&] { return g_RawDataSaveThread.load()->ProcessedPos() == before; }));
+    StopAllJfThreads();
+    {
+        QFile mark(TRawDataSaveThread::MarkFileName());
+        ASSERT_TRUE(mark.open(QIODevice::ReadOnly));
+        EXPECT_EQ(mark.readAll(), QByteArray::number(before)); // not past the line
+    }
+    EXPECT_TRUE(comm->Has(QStringLiteral("无法写入待处理话单行文件"))) << comm->All().toStdString();
+
+    // Writable again: the next start takes the line (and the calls after it, refused as stored).
+    ASSERT_TRUE(QDir(QDir(qvfolders::ProgramFolder()).filePath(QStringLiteral("UnparsedHd.txt"))).removeRecursively());
+    port = StartTcpServerChain();
+    ASSERT_GT(port, 0);
+    ASSERT_TRUE(HandledThrough(exchange.Sent()));
+    StopAllJfThreads();
+    EXPECT_EQ(KeptUnparsedLines(), QStringList{QStringLiteral("THIS LINE IS NO CALL")});
     ExpectExactlyOnce(expected);
 }
 
@@ -335,7 +372,8 @@ TEST_P(CaptureChain, TcpServerOnEveryAddressNamesPeersByIPv4AndSaysInChineseWhyI
     QTcpSocket peer;
     peer.connectToHost(QHostAddress::LocalHost, quint16(g_TcpServerRecvThread.load()->ListenPort()));
     ASSERT_TRUE(peer.waitForConnected(5000));
-    ASSERT_TRUE(WaitFor([&] { return comm->Has(QStringLiteral("与本机接收线程成功连接")); })) << comm->All().toStdString();
+    ASSERT_TRUE(WaitFor([&] { return comm->Has(QStringLiteral("与本机接收线程成功连接")); }))
+        << comm->All().toStdString();
     EXPECT_TRUE(comm->Has(QStringLiteral("话单发送端 127.0.0.1:"))) << comm->All().toStdString();
     EXPECT_FALSE(comm->Has(QStringLiteral("::ffff:"))) << comm->All().toStdString();
     EXPECT_EQ(TcpPeerText(QHostAddress(QStringLiteral("::ffff:10.1.2.3")), 5000), QStringLiteral("10.1.2.3:5000"));
@@ -352,7 +390,8 @@ TEST_P(CaptureChain, TcpServerOnEveryAddressNamesPeersByIPv4AndSaysInChineseWhyI
     }
     comm->lines.clear();
     StartPbxThreads();
-    ASSERT_TRUE(WaitFor([&] { return comm->Has(QStringLiteral("已被本机其它程序占用")); })) << comm->All().toStdString();
+    ASSERT_TRUE(WaitFor([&] { return comm->Has(QStringLiteral("已被本机其它程序占用")); }))
+        << comm->All().toStdString();
     EXPECT_FALSE(comm->Has(QStringLiteral("The bound address"))) << comm->All().toStdString();
     EXPECT_EQ(g_TcpServerRecvThread.load()->ListenPort(), 0);
     StopAllJfThreads();

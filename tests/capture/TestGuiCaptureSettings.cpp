@@ -206,8 +206,7 @@ TEST_F(GuiCaptureSettings, TcpServerPageTakesTheBindAddressAndTheAllowedPeers)
             EXPECT_EQ(form.focusWidget(), Child<QLineEdit>(&form, c.refusedAt)) << c.refusedAt;
             EXPECT_TRUE(g_BalloonHintMgr->Balloon().Description.contains(QStringLiteral("不是有效的IP地址")))
                 << g_BalloonHintMgr->Balloon().Description.toStdString();
-        }
-        else
+        } else
             Grab(&form, QStringLiteral("settings-tcp-server-addresses"));
     }
     const TTcpServerRecvOpt opt;

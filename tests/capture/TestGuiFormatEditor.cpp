@@ -507,7 +507,8 @@ TEST_P(GuiFormatChain, ChoosingAnotherFormatWhileCallsArriveLosesNoneAndARestart
     Grab(&form, QStringLiteral("format-editor-chosen-not-in-use"));
     // Calls go on arriving (on the port in use; a restarted chain would listen on another one).
     if (exchange.Socket().state() != QAbstractSocket::ConnectedState) {
-        ASSERT_TRUE(WaitFor([] { return g_TcpServerRecvThread.load() && g_TcpServerRecvThread.load()->ListenPort() > 0; }));
+        ASSERT_TRUE(
+            WaitFor([] { return g_TcpServerRecvThread.load() && g_TcpServerRecvThread.load()->ListenPort() > 0; }));
         ASSERT_TRUE(exchange.Connect(g_TcpServerRecvThread.load()->ListenPort()));
     }
     exchange.Send(lines.mid(80));

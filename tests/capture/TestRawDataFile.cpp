@@ -127,7 +127,7 @@ TEST(RawDataFile, ReachingTheMaximumKeepsExactlyTheLastPartWithEveryByteValue)
     QByteArray bytes(20971519, '\0');
     for (qsizetype i = 0; i < bytes.size(); ++i)
         bytes[i] = char(i % 251); // NUL and every other value, not aligned to a MiB
-    TRawDataSaveThread raw;        // the thread is not started: the test makes its checks itself
+    TRawDataSaveThread raw;       // the thread is not started: the test makes its checks itself
     raw.MarkProcessed(raw.AddData(bytes.constData(), bytes.size()));
     EXPECT_FALSE(raw.TrimIfNeeded());
     EXPECT_EQ(ReadAll(TRawDataSaveThread::FileName()), bytes); // 20971519 bytes: left alone
