@@ -815,7 +815,6 @@ void Tfrmhuadangeshi::LoadHdgs()
         ui->LabelHuaDanGeShi->setText(name + QStringLiteral("（已调入，保存后启用）"));
         m_saved = false;
         m_notInUse = true;
-        QvTell(QStringLiteral("话单格式“%1”已调入，保存话单格式后才用于接收话单。").arg(name));
     } catch (const Exception &e) {
         m_saved = false;
         QvShowError(e.Message());
