@@ -2,7 +2,7 @@
 // The fixture of the member, rebate, salesman and commission window tests: the cashier's stay fixture plus
 // members, settled stays that earn points, member teams in house and checked out, rebate and commission
 // applications written straight into their tables, a prompt that answers and records, and grabbing a
-// window to PNG under /tmp.
+// window to PNG (under $VEXO_GRAB_DIR when that folder is named).
 #include "core/Uqvprompt.h"
 #include "hotel/forms/UHotelWindowLinks.h"
 #include "tests/cashier/CashierStayFixture.h"
@@ -123,6 +123,17 @@ protected:
         TqvSqlParams p;
         p.Add("n", name, ftString).Add("d", department, ftString);
         Exec("insert into SalesMember (SalesMan, Department, strMemo) values (:n, :d, '')", p);
+    }
+    // Application `id` of the table as stored (TAgreeReward of AgreeReward, TRewardJiLu of RewardJiLu).
+    template <class Record> Record Stored(const char *table, int id)
+    {
+        TADOQuery q(dmConnect->ADOConnection.get());
+        q.SQL.SetText(QStringLiteral("select * from %1 where Id = :Id").arg(QLatin1String(table)));
+        q.Parameters.ParamByName(QStringLiteral("Id"))->Value = id;
+        q.Open();
+        Record r;
+        r.LoadFromDataSet(&q);
+        return r;
     }
     int State(const char *table, const char *column, int id)
     {

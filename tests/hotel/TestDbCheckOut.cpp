@@ -3,9 +3,7 @@
 #include "tests/hotel/SecondDesk.h"
 #include "tests/hotel/StayDbFixture.h"
 #include "hotel/UAgreeReward.h"
-#include "hotel/UQiTaShouFei.h"
 #include "hotel/UTeamTotals.h"
-#include "hotel/UYaJinOption.h"
 #include "capture/format/Uqvhdgsclasses.h"
 
 class CheckOut : public StayDbTest {
@@ -29,25 +27,6 @@ protected:
         QvTransaction([&] { RecomputeTeam(team, At("2024-05-02 11:00:00"), true, false); });
         EXPECT_TRUE(team.LoadByTeamId(teamId, "TuanDuiHuiYiDengJi"));
         return team;
-    }
-    // What another desk enters through the model: a consumption item of the stay, a deposit of the stay or
-    // of its team (Tuandui_id > 0).
-    static void AddConsumption(const TRoomOption &stay, double money)
-    {
-        TQiTaShouFei item;
-        item.AssignStay(stay);
-        item.xfMingCheng = QStringLiteral("餐饮");
-        item.xfMoney = money;
-        item.RegTime = At("2024-05-02 10:30:00");
-        item.Insert(true);
-    }
-    static void AddDeposit(const TRoomOption &stay, double money)
-    {
-        TYaJinOption deposit;
-        deposit.AssignStay(stay);
-        deposit.YaJin = money;
-        deposit.PayStyle = QStringLiteral("现金");
-        deposit.InsertInHouse(GetYaJinJiLuInsertSql());
     }
     static QString Moved(const QString &room)
     {
