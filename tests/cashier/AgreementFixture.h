@@ -6,6 +6,7 @@
 #include "core/Uqvprompt.h"
 #include "hotel/forms/UHotelWindowLinks.h"
 #include "tests/cashier/CashierStayFixture.h"
+#include "tests/hotel/SecondDesk.h"
 #include "tests/support/PromptScope.h"
 
 #include <QAbstractButton>
@@ -134,6 +135,29 @@ protected:
         Record r;
         r.LoadFromDataSet(&q);
         return r;
+    }
+    // Two auditors audit application `id` at once from the row as stored: the first ("审核一") to state 2 in
+    // a transaction held open, the second ("审核二") to state 1. Expects the second to wait for the first;
+    // returns its failure text.
+    template <class Record>
+    QString TwoAuditorsAtOnce(const char *table, int id, int Record::*state,
+                              void (*audit)(int, const Record &, const Record &))
+    {
+        const Record loaded = Stored<Record>(table, id);
+        Record approve = loaded, reject = loaded;
+        approve.*state = 2;
+        approve.Auditer = QStringLiteral("审核一");
+        approve.AuditTime = QDateTime(QDate(2024, 5, 2), QTime(9, 0));
+        reject.*state = 1;
+        reject.Auditer = QStringLiteral("审核二");
+        reject.AuditTime = QDateTime(QDate(2024, 5, 2), QTime(9, 1));
+        TSecondDesk auditor;
+        QvTransaction([&] {
+            audit(id, loaded, approve);
+            auditor.Start([&] { audit(id, loaded, reject); });
+            EXPECT_TRUE(auditor.SeenWaiting()) << "the second auditor did not wait for the first";
+        });
+        return auditor.Finish();
     }
     int State(const char *table, const char *column, int id)
     {

@@ -2,7 +2,6 @@
 // refused, modified and deleted through the application window; the audit with its state dialog, the final
 // state, the refusal of an application audited meanwhile by another desk, and the print-outs.
 #include "tests/cashier/AgreementFixture.h"
-#include "tests/hotel/SecondDesk.h"
 
 #include "cashier/forms/UfrmRewardApply.h"
 #include "cashier/forms/UfrmRewardAudit.h"
@@ -203,21 +202,8 @@ TEST_P(Commissions, TheAuditAsksSetsTheStateAndPaidOutIsFinal)
 TEST_P(Commissions, TwoAuditorsOnOneClaimAtOnce)
 {
     const int id = AddClaim(11, "8101", 0, QStringLiteral("李销售"), 50, 0);
-    const TRewardJiLu loaded = Stored<TRewardJiLu>("RewardJiLu", id);
-    TRewardJiLu approve = loaded, reject = loaded;
-    approve.RewardState = 2;
-    approve.Auditer = QStringLiteral("审核一");
-    approve.AuditTime = QDateTime(QDate(2024, 5, 2), QTime(9, 0));
-    reject.RewardState = 1;
-    reject.Auditer = QStringLiteral("审核二");
-    reject.AuditTime = QDateTime(QDate(2024, 5, 2), QTime(9, 1));
-    TSecondDesk auditor;
-    QvTransaction([&] {
-        AuditRewardClaim(id, loaded, approve);
-        auditor.Start([&] { AuditRewardClaim(id, loaded, reject); });
-        EXPECT_TRUE(auditor.SeenWaiting()) << "the second auditor did not wait for the first";
-    });
-    EXPECT_EQ(auditor.Finish(), QStringLiteral("该提成申请已经被 审核一 审核为:'审核已通过'，请刷新后重新审核。"));
+    EXPECT_EQ(TwoAuditorsAtOnce("RewardJiLu", id, &TRewardJiLu::RewardState, &AuditRewardClaim),
+              QStringLiteral("该提成申请已经被 审核一 审核为:'审核已通过'，请刷新后重新审核。"));
     EXPECT_EQ(State("RewardJiLu", "RewardState", id), 2);
     EXPECT_EQ(Int(QStringLiteral("select count(*) from RewardJiLu where Id = %1 and Auditer = '审核一'").arg(id)), 1);
 }

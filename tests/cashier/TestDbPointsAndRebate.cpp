@@ -4,7 +4,6 @@
 // refusals (another desk's audit, style 0 to paid out, a team already checked out), the clean-up and the
 // print-outs.
 #include "tests/cashier/AgreementFixture.h"
-#include "tests/hotel/SecondDesk.h"
 
 #include "cashier/forms/UfrmAgreePointsInfo.h"
 #include "cashier/forms/UfrmAgreeRewardApply.h"
@@ -347,21 +346,8 @@ TEST_P(MemberRebates, TwoDesksAtOnceOnOneMember)
     account.CalcPoints();
     EXPECT_EQ(account.AvailablePoints, 100);
 
-    const TAgreeReward loaded = Stored<TAgreeReward>("AgreeReward", pendingId);
-    TAgreeReward approve = loaded, reject = loaded;
-    approve.AuditState = 2;
-    approve.Auditer = QStringLiteral("审核一");
-    approve.AuditTime = QDateTime(QDate(2024, 5, 2), QTime(9, 0));
-    reject.AuditState = 1;
-    reject.Auditer = QStringLiteral("审核二");
-    reject.AuditTime = QDateTime(QDate(2024, 5, 2), QTime(9, 1));
-    TSecondDesk auditor;
-    QvTransaction([&] {
-        AuditAgreeReward(pendingId, loaded, approve);
-        auditor.Start([&] { AuditAgreeReward(pendingId, loaded, reject); });
-        EXPECT_TRUE(auditor.SeenWaiting()) << "the second auditor did not wait for the first";
-    });
-    EXPECT_EQ(auditor.Finish(), QStringLiteral("该返点申请已经被 审核一 审核为:\"审核已通过\"，请刷新后重新审核。"));
+    EXPECT_EQ(TwoAuditorsAtOnce("AgreeReward", pendingId, &TAgreeReward::AuditState, &AuditAgreeReward),
+              QStringLiteral("该返点申请已经被 审核一 审核为:\"审核已通过\"，请刷新后重新审核。"));
     EXPECT_EQ(State("AgreeReward", "AuditState", pendingId), 2);
 }
 
