@@ -238,6 +238,7 @@ TEST_P(CheckOutWindow, AnEntryOfAnotherDeskAfterSettlingIsNotCheckedOutUnseen)
     EXPECT_TRUE(billed.empty());
     EXPECT_FALSE(dmtolq->tbzhusudengji->Active());
     EXPECT_EQ(f->ComboBoxSanKeRoom->currentText(), QStringLiteral("101"));
+    Grab(f, QStringLiteral("checkout_single_refused"));
 
     // Settled again: 360 + 35.50 + 24.50 against 400 of deposits.
     Click(f, "tbnSanKeJieSuan");
