@@ -533,6 +533,11 @@ void TfrmJieZhang::tbnSanKeJieZhangClick()
     try {
         TqvWaitCursor wait;
         m_desk.CheckOutStay(WorkStay, style.JzStyle, Operator());
+    } catch (const ESettledBillMoved &) {
+        // Another desk added to the stay after it was settled: nothing was stored; the room stays chosen
+        // and the bill must be settled again.
+        CloseStay();
+        throw;
     } catch (const Exception &) {
         // Another desk was quicker (or the transaction failed): show the rooms as they are now.
         CloseStay();
@@ -818,6 +823,11 @@ void TfrmJieZhang::CheckOutTeam(bool wholeTeam)
         return;
     try {
         m_desk.CheckOutTeamRooms(WorkTeam, m_teamRooms, Operator());
+    } catch (const ESettledBillMoved &) {
+        // The team's bill moved after it was settled: nothing was stored; the rooms close so that the
+        // team is settled again before a check-out.
+        dmtolq->tbzhusudengji->Close();
+        throw;
     } catch (const Exception &) {
         RefreshTeamRooms(WorkTeam.Tuandui_id);
         throw;

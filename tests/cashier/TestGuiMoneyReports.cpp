@@ -44,7 +44,7 @@ protected:
                     title = p->windowTitle();
                     if (!grab.isEmpty()) {
                         p->resize(1000, 760);
-                        p->grab().save(QStringLiteral("/tmp/%1.png").arg(grab));
+                        SaveGrab(*p, grab);
                     }
                     p->tbnCloseClick();
                 }

@@ -44,7 +44,7 @@ protected:
                     jddxDuring = pJDDXMasterDetail;
                     styleDuring = pJzStyleMasterDetail;
                     p->resize(1200, 800);
-                    p->grab().save(QStringLiteral("/tmp/") + png + QStringLiteral(".png"));
+                    rpttest::SaveGrab(p, png);
                     p->close();
                     return;
                 }

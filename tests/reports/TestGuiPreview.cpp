@@ -136,7 +136,7 @@ TEST_F(GuiPreview, PagesTurnByButtonsEditorAndKeys)
     EXPECT_EQ(window->CurrentPage(), 2);
     QTest::keyClick(Child<QWidget>("QRPreview"), Qt::Key_PageUp);
     EXPECT_EQ(window->CurrentPage(), 1);
-    window->grab().save(QStringLiteral("/tmp/rpt-preview.png"));
+    rpttest::SaveGrab(window, QStringLiteral("rpt-preview"));
 }
 
 TEST_F(GuiPreview, ZoomStaysBetween5And200AndAppliesOnEnter)
@@ -267,7 +267,7 @@ TEST_F(GuiPreview, ShowReportPreviewReturnsWhenItsWindowIsClosedAndAsAnMdiChild)
                 wasChild = true;
                 for (int i = 0; i < 200 && p->Generating(); ++i)
                     QTest::qWait(5);
-                main.grab().save(QStringLiteral("/tmp/rpt-preview-mdi.png"));
+                rpttest::SaveGrab(&main, QStringLiteral("rpt-preview-mdi"));
                 p->tbnCloseClick();
             }
     });
@@ -287,7 +287,7 @@ TEST_F(GuiPreview, SelfDefinedPageStoresTypedPaperAndDefaultsWithoutStoring)
     auto edit = [&](const char *name) { return page.findChild<QLineEdit *>(QString::fromLatin1(name)); };
     EXPECT_EQ(edit("EditPageWidth")->text(), QStringLiteral("210"));
     EXPECT_EQ(edit("EditPageLength")->text(), QStringLiteral("120"));
-    page.grab().save(QStringLiteral("/tmp/rpt-selfdefine.png"));
+    rpttest::SaveGrab(&page, QStringLiteral("rpt-selfdefine"));
 
     // Typed values round-trip; a width of 25 is stored as 30; empty margins are 0.
     edit("EditPageWidth")->setText(QStringLiteral("25"));
@@ -369,7 +369,7 @@ TEST_F(GuiPreview, PageSetUpOpensOnTheReportsPaperAndStoresWholeMillimetres)
     TqvPageSetup real;
     QTimer::singleShot(200, [] {
         if (QWidget *w = QApplication::activeModalWidget()) {
-            w->grab().save(QStringLiteral("/tmp/rpt-pagesetup.png"));
+            rpttest::SaveGrab(w, QStringLiteral("rpt-pagesetup"));
             w->close();
         }
     });
