@@ -60,8 +60,7 @@ protected:
                              double cost, double taxRate = 5, bool stocked = true)
     {
         TADOQuery *kinds = goodsModule->adoxfKindSet.get();
-        if (!kinds->Active())
-            goodsModule->OpenKinds(false);
+        goodsModule->OpenKinds(false); // the set-up window shows the categories as they are now
         EXPECT_TRUE(kinds->Locate(QStringLiteral("kindId"), kind.kindId));
         goodsModule->OpenKindWares();
         TADOQuery *items = goodsModule->adoxfDetailSet.get();
