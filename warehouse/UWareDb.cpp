@@ -35,6 +35,7 @@ int ExecRows(const QString &sql, const TParameters *params)
 void ForEachRow(const QString &sql, const TParameters *params, const std::function<void(TDataSet *)> &row)
 {
     TADOQuery q(Connection());
+    q.FetchBlockSize = 0; // every row is read: one run of the statement, not one per block
     q.SQL.SetText(sql);
     AssignSqlParams(&q.Parameters, params);
     q.Open();

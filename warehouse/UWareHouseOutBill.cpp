@@ -75,19 +75,6 @@ waredb::TWareParams OutCodeParam(const QString &code)
     return waredb::TWareParams(QStringLiteral("OutCode"), code.trimmed(), ftString);
 }
 
-// The batch row of the number; false when it does not exist.
-bool LoadBatch(int djNum, TWareHouseInItem &batch)
-{
-    TqvSqlParams p;
-    p.Add(QStringLiteral("djNum"), djNum, ftInteger);
-    bool found = false;
-    waredb::ForEachRow(QStringLiteral(" select * from WareHouseIn where djNum = :djNum "), p, [&](TDataSet *ds) {
-        batch.LoadFromDataSet(ds);
-        found = true;
-    });
-    return found;
-}
-
 } // namespace
 
 QString WareTimeText(const QDateTime &time)
@@ -344,43 +331,59 @@ void SaveWareHouseOutBill(TWareHouseOutBill &bill, TqvItems<TWareHouseOutItem> &
     QvTransaction([&] {
         LockWareBillCodes(TWareBill::Out);
         stored.OutCode = NextBillCode(TWareBill::Out, outTime);
-        for (auto it = drawn.cbegin(); it != drawn.cend(); ++it) {
-            TqvSqlParams p;
-            p.Add(QStringLiteral("djNum"), it.key(), ftInteger);
+        const QList<int> numbers = drawn.keys();
+        for (int djNum : numbers) {
             // Taking the batch's row makes a second desk drawing from it wait until this bill is stored.
-            TWareHouseInItem batch;
+            TqvSqlParams p;
+            p.Add(QStringLiteral("djNum"), djNum, ftInteger);
             if (waredb::ExecRows(QStringLiteral(" update WareHouseIn set CurCount = CurCount where djNum = :djNum "), p) !=
-                    1 ||
-                !LoadBatch(it.key(), batch))
-                throw EWareRefused({QString(), QStringLiteral("入库序号为 %1 的商品已经不存在，出库单没有保存。").arg(it.key())});
-            const int left = batch.InCount -
-                             g_SqlFunc->QueryInt(QStringLiteral(" select coalesce(sum(OutCount), 0) from WareHouseOut "
-                                                                " where djNum = :djNum "),
-                                                 p);
-            if (it.value() > left)
+                1)
+                throw EWareRefused({QString(), QStringLiteral("入库序号为 %1 的商品已经不存在，出库单没有保存。").arg(djNum)});
+        }
+        // The batches as they are now, and what has been drawn from each, every bill included.
+        TqvSqlParams listParams;
+        const QString list = BatchNumberList(numbers, listParams);
+        QMap<int, TWareHouseInItem> batches;
+        waredb::ForEachRow(QStringLiteral(" select * from WareHouseIn where djNum in (%1) ").arg(list), listParams,
+                           [&](TDataSet *ds) {
+                               TWareHouseInItem batch;
+                               batch.LoadFromDataSet(ds);
+                               batches.insert(batch.djNum, batch);
+                           });
+        QMap<int, int> taken;
+        waredb::ForEachRow(QStringLiteral(" select djNum, sum(OutCount) as drawn from WareHouseOut "
+                                          " where djNum in (%1) group by djNum ")
+                               .arg(list),
+                           listParams, [&](TDataSet *ds) {
+                               taken.insert(ds->FieldByName(QStringLiteral("djNum"))->AsInteger(),
+                                            ds->FieldByName(QStringLiteral("drawn"))->AsInteger());
+                           });
+        for (int djNum : numbers) {
+            const TWareHouseInItem &batch = batches[djNum];
+            const int left = batch.InCount - taken.value(djNum);
+            if (drawn.value(djNum) > left)
                 throw EWareRefused({QString(), QStringLiteral("入库序号为: %1 的商品 '%2' 当前库存为 %3 %4 。 "
                                                               "出库数量 %5 超过当前库存，出库单没有保存。")
                                                    .arg(batch.djNum)
                                                    .arg(batch.WareName)
                                                    .arg(left)
                                                    .arg(batch.UnitName)
-                                                   .arg(it.value())});
-            // The rows carry their batch as it is now (a batch setting may have changed its prices).
-            for (int i = 0; i < items.Count(); ++i) {
-                TWareHouseOutItem *item = items.GetItem(i);
-                if (!item || item->djNum != batch.djNum)
-                    continue;
-                const int count = item->OutCount;
-                const double price = item->UnitPrice;
-                item->AssignBatch(batch);
-                item->OutCount = count;
-                item->UnitPrice = price;
-            }
+                                                   .arg(drawn.value(djNum))});
+        }
+        // The rows carry their batch as it is now (a batch setting may have changed its prices).
+        for (int i = 0; i < items.Count(); ++i) {
+            TWareHouseOutItem *item = items.GetItem(i);
+            if (!item)
+                continue;
+            const int count = item->OutCount;
+            const double price = item->UnitPrice;
+            item->AssignBatch(batches[item->djNum]);
+            item->OutCount = count;
+            item->UnitPrice = price;
         }
         AppendToWareHouseOut(stored, rowSql, items);
         stored.Insert(billSql);
-        for (auto it = drawn.cbegin(); it != drawn.cend(); ++it)
-            UpdateBatchCurCount(it.key());
+        UpdateBatchCurCounts(numbers);
     });
     bill = stored;
 }

@@ -8,6 +8,7 @@
 //     TqvSqlParams params;
 //     const QString sql = StockStateSql(filter, QStringLiteral("HouseName"), params); // a window's grid
 //     const std::vector<TWareStateRow> rows = ReadStockState(sql, params);          // a report's rows
+#include <QList>
 #include <QString>
 #include <vector>
 
@@ -16,6 +17,10 @@ class TqvSqlParams;
 
 // CurCount of the batch = InCount - everything drawn from it (one statement).
 void UpdateBatchCurCount(int djNum);
+// The same for every listed batch, in one statement.
+void UpdateBatchCurCounts(const QList<int> &djNums);
+// The parameters ":djNum0, :djNum1, …" of an "in ( … )" list of batch numbers, added to `params`.
+QString BatchNumberList(const QList<int> &djNums, TqvSqlParams &params);
 
 // One row of the stock state: the columns of WareHouseState.
 struct TWareStateRow {
@@ -50,7 +55,7 @@ struct TStockFilter {
 };
 
 // The statement of the stock state: one row per warehouse and goods item of the stocked batches (with the
-// names the batches carry), the stock-in figures from WareHouseIn, the stock-out figures from
+// names its latest batch carries), the stock-in figures from WareHouseIn, the stock-out figures from
 // WareHouseOut (NULL for goods never issued; the purchase value and sales computed from prices and
 // quantities); restricted by the filter (its values go into `params`, named with the prefix "st") and ordered by the column named
 // (one of the state's columns, else HouseName).

@@ -33,7 +33,8 @@ CREATE INDEX IX_WareHouseOut_djNum ON WareHouseOut (djNum)
 go
 CREATE INDEX IX_WareHouseOut_OutCode ON WareHouseOut (OutCode)
 go
-CREATE INDEX IX_WareHouseOut_HouseId_kindId_WareId ON WareHouseOut (HouseId, kindId, WareId)
+CREATE INDEX IX_WareHouseOut_HouseId_kindId_WareId ON WareHouseOut (HouseId, kindId, WareId, OutCount, UnitPrice,
+    GainBeforeTax, Tax, GainAfterTax)
 go
 CREATE INDEX IX_WareHouseOut_OutTime ON WareHouseOut (OutTime)
 go

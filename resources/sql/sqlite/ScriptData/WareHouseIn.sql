@@ -31,7 +31,8 @@ CREATE UNIQUE INDEX UX_WareHouseIn_djNum ON WareHouseIn (djNum)
 go
 CREATE INDEX IX_WareHouseIn_InCode ON WareHouseIn (InCode)
 go
-CREATE INDEX IX_WareHouseIn_HouseId_kindId_WareId ON WareHouseIn (HouseId, kindId, WareId)
+CREATE INDEX IX_WareHouseIn_HouseId_kindId_WareId ON WareHouseIn (HouseId, kindId, WareId, InCount, UnitCost,
+    CurCount, djNum)
 go
 CREATE INDEX IX_WareHouseIn_djTime ON WareHouseIn (djTime)
 go
