@@ -67,6 +67,19 @@ QString DateText(const QDate &date)
     return date.toString(kWareDateFormat);
 }
 
+// The rows of one bill: the statement with its code as the one parameter.
+template <class Item>
+void ReadItems(const QString &sql, const char *codeParam, const QString &code, std::vector<Item> &items)
+{
+    TqvSqlParams p;
+    p.Add(QLatin1String(codeParam), code, ftString);
+    waredb::ForEachRow(sql, p, [&](TDataSet *ds) {
+        Item item;
+        item.LoadFromDataSet(ds);
+        items.push_back(item);
+    });
+}
+
 template <class Sheet, class Item>
 std::vector<Sheet> ReadSheets(const QString &masterSql, const TParameters *params, const QString &detailSql,
                               const char *codeParam, QString (*codeOf)(const Sheet &))
@@ -77,15 +90,8 @@ std::vector<Sheet> ReadSheets(const QString &masterSql, const TParameters *param
         s.Bill.LoadFromDataSet(ds);
         sheets.push_back(s);
     });
-    for (Sheet &s : sheets) {
-        TqvSqlParams p;
-        p.Add(QLatin1String(codeParam), codeOf(s), ftString);
-        waredb::ForEachRow(detailSql, p, [&](TDataSet *ds) {
-            Item item;
-            item.LoadFromDataSet(ds);
-            s.Items.push_back(item);
-        });
-    }
+    for (Sheet &s : sheets)
+        ReadItems(detailSql, codeParam, codeOf(s), s.Items);
     return sheets;
 }
 
@@ -146,14 +152,8 @@ TWareInBillSheet WareInBillSheet(const QString &inCode)
 {
     TWareInBillSheet sheet;
     sheet.Bill.LoadByInCode(inCode);
-    TqvSqlParams p;
-    p.Add(QStringLiteral("InCode"), inCode.trimmed(), ftString);
-    waredb::ForEachRow(QStringLiteral(" select * from  WareHouseIn where RTrim(LTrim(InCode)) = :InCode  Order By djNum "), p,
-                       [&](TDataSet *ds) {
-                           TWareHouseInItem item;
-                           item.LoadFromDataSet(ds);
-                           sheet.Items.push_back(item);
-                       });
+    ReadItems(QStringLiteral(" select * from  WareHouseIn where RTrim(LTrim(InCode)) = :InCode  Order By djNum "), "InCode",
+              inCode.trimmed(), sheet.Items);
     return sheet;
 }
 
@@ -171,14 +171,8 @@ TWareOutBillSheet WareOutBillSheet(const QString &outCode)
 {
     TWareOutBillSheet sheet;
     sheet.Bill.LoadByOutCode(outCode);
-    TqvSqlParams p;
-    p.Add(QStringLiteral("OutCode"), outCode.trimmed(), ftString);
-    waredb::ForEachRow(QStringLiteral(" select * from  WareHouseOut where RTrim( LTrim(OutCode) ) = :OutCode  Order By djNum "),
-                       p, [&](TDataSet *ds) {
-                           TWareHouseOutItem item;
-                           item.LoadFromDataSet(ds);
-                           sheet.Items.push_back(item);
-                       });
+    ReadItems(QStringLiteral(" select * from  WareHouseOut where RTrim( LTrim(OutCode) ) = :OutCode  Order By djNum "),
+              "OutCode", outCode.trimmed(), sheet.Items);
     return sheet;
 }
 

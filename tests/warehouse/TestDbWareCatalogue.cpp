@@ -20,15 +20,6 @@ protected:
                            ":UnitName, 1, 3, 3)",
                            p);
     }
-    QString Refusal(const std::function<void()> &work)
-    {
-        try {
-            work();
-        } catch (const Exception &e) {
-            return e.Message();
-        }
-        return QString();
-    }
 };
 
 TEST_P(WareCatalogue, NumbersNamesAndTheGridCheck)

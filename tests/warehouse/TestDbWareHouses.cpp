@@ -4,15 +4,6 @@
 
 class WareHouses : public WareWorldTest {
 protected:
-    QString Refusal(const std::function<void()> &work)
-    {
-        try {
-            work();
-        } catch (const Exception &e) {
-            return e.Message();
-        }
-        return QString();
-    }
     int Named(const char *table, const char *name)
     {
         return Int(QStringLiteral("select count(*) from %1 where HouseName = '%2'")

@@ -43,6 +43,16 @@ protected:
         g_SqlFunc->QueryStrings(sql, QStringLiteral("t"), out);
         return out.value(0);
     }
+    // The message of the work's failure; empty when it succeeds.
+    static QString Refusal(const std::function<void()> &work)
+    {
+        try {
+            work();
+        } catch (const Exception &e) {
+            return e.Message();
+        }
+        return QString();
+    }
     static QDateTime At(const char *text)
     {
         return QDateTime::fromString(QString::fromLatin1(text), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
