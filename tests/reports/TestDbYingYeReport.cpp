@@ -74,8 +74,7 @@ protected:
 TEST_P(YingYeReport, ItemsAmountsAndTotalsOfADayCountedByHand)
 {
     RPT_REQUIRE_TOOL("pdftotext");
-    // The goods catalogue: one item never sold.
-    Exec("create table xfDetailSet (KindId int, WareKind varchar(50), WareId int, WareName varchar(100))");
+    // The goods catalogue (its table comes with the goods scripts): one item never sold.
     Exec("insert into xfDetailSet (KindId, WareKind, WareId, WareName) values (1, '饮料', 1, '矿泉水')");
     // In house: a free room (no lodging fee) with meals of 30 today and 10 yesterday.
     InsertRoom(QStringLiteral("101"));
