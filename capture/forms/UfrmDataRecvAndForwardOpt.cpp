@@ -10,9 +10,12 @@
 #include "platform/UqvFolders.h"
 #include "ui/html/UqvBalloonHintMgr.h"
 
+#include <QPointer>
 #include <QVBoxLayout>
 
-TfrmDataRecvAndForwardOpt *frmDataRecvAndForwardOpt = nullptr;
+namespace {
+QPointer<TfrmDataRecvAndForwardOpt> frmDataRecvAndForwardOpt;
+} // namespace
 
 namespace {
 
