@@ -20,7 +20,6 @@ class TADOQuery;
 class TDataSource;
 class TDBGridEh;
 
-
 class TfrmJddxXiaoFeiInfo : public QWidget {
     Q_OBJECT
 public:

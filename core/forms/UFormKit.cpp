@@ -132,6 +132,38 @@ QToolButton *ActionButton(const QWidget *form, const QAction *action)
     return nullptr;
 }
 
+namespace {
+
+// Adds the table's entries to the tool bar or menu; true when an entry has an image.
+bool AddEntries(QWidget *form, QWidget *container, const std::vector<TqvFormAction> &table)
+{
+    bool anyImage = false;
+    for (const TqvFormAction &entry : table) {
+        if (entry.Name == kSeparator) {
+            auto *separator = new QAction(container);
+            separator->setSeparator(true);
+            container->addAction(separator);
+            continue;
+        }
+        QAction *action = NewAction(form, entry);
+        QMenu *dropDown = DropDownOf(form, entry);
+        if (dropDown)
+            action->setMenu(dropDown);
+        container->addAction(action);
+        ApplyCommon(form, action, entry);
+        if (auto *bar = qobject_cast<QToolBar *>(container))
+            if (auto *button = qobject_cast<QToolButton *>(bar->widgetForAction(action))) {
+                button->setObjectName(entry.Name);
+                if (dropDown)
+                    button->setPopupMode(QToolButton::MenuButtonPopup);
+            }
+        anyImage = anyImage || entry.Image >= 0;
+    }
+    return anyImage;
+}
+
+} // namespace
+
 QToolBar *BuildToolBar(QWidget *form, const QString &barName, const std::vector<TqvFormAction> &table,
                        Qt::ToolButtonStyle style, TqvImageList *images)
 {
@@ -139,25 +171,7 @@ QToolBar *BuildToolBar(QWidget *form, const QString &barName, const std::vector<
     bar->setObjectName(barName);
     bar->setToolButtonStyle(style);
     bar->setMovable(false);
-    bool anyImage = false;
-    for (const TqvFormAction &entry : table) {
-        if (entry.Name == kSeparator) {
-            bar->addSeparator();
-            continue;
-        }
-        QAction *action = NewAction(form, entry);
-        QMenu *dropDown = DropDownOf(form, entry);
-        if (dropDown)
-            action->setMenu(dropDown);
-        bar->addAction(action);
-        ApplyCommon(form, action, entry);
-        if (auto *button = qobject_cast<QToolButton *>(bar->widgetForAction(action))) {
-            button->setObjectName(entry.Name);
-            if (dropDown)
-                button->setPopupMode(QToolButton::MenuButtonPopup);
-        }
-        anyImage = anyImage || entry.Image >= 0;
-    }
+    const bool anyImage = AddEntries(form, bar, table);
     if (!images && anyImage)
         images = MenuImages16();
     if (images)
@@ -169,20 +183,7 @@ QMenu *BuildMenu(QWidget *form, const QString &menuName, const std::vector<TqvFo
 {
     auto *menu = new QMenu(form);
     menu->setObjectName(menuName);
-    bool anyImage = false;
-    for (const TqvFormAction &entry : table) {
-        if (entry.Name == kSeparator) {
-            menu->addSeparator();
-            continue;
-        }
-        QAction *action = NewAction(form, entry);
-        if (QMenu *sub = DropDownOf(form, entry))
-            action->setMenu(sub);
-        menu->addAction(action);
-        ApplyCommon(form, action, entry);
-        anyImage = anyImage || entry.Image >= 0;
-    }
-    if (anyImage && MenuImages16())
+    if (AddEntries(form, menu, table) && MenuImages16())
         SetMenuImages(menu, MenuImages16());
     return menu;
 }

@@ -80,8 +80,8 @@ struct TqvFormAction {
     TqvActionHandler Handler; // run through RunGuarded; empty: nothing runs (a drop-down button, say)
     int Image = -1;           // image index in the program's 16-pixel menu images; -1: none
     QKeySequence Shortcut = {};
-    unsigned Options = 0;     // TqvFormActionOption flags
-    QString Menu = {};        // drop-down: object name of a menu of the window (a button then shows its arrow)
+    unsigned Options = 0; // TqvFormActionOption flags
+    QString Menu = {};    // drop-down: object name of a menu of the window (a button then shows its arrow)
     std::function<bool()> Enabled = {}; // enabled while true (checked when built and by UpdateFormActions)
 };
 

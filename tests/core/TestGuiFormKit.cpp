@@ -88,8 +88,8 @@ TEST(FormKitRestore, RestoresOnFailureAlwaysWithoutDismissAndKeepsTheFirstFailur
 {
     struct Case {
         const char *what;
-        bool fail;       // the work raises
-        bool dismiss;    // Dismiss() after the work (reached only when it did not raise)
+        bool fail;    // the work raises
+        bool dismiss; // Dismiss() after the work (reached only when it did not raise)
         bool restoreFails;
         bool restored;
         const char *leaves; // the text of what leaves the scope; null for nothing
@@ -171,7 +171,14 @@ TEST_F(GuiFormKit, ToolBarAndMenuComeFromOneTableAndRunTheirHandlersThroughTheGu
          {"-"},
          {"tbnXiuGaiSanKe", "旅客信息", "修改旅客登记信息",
           [](QWidget *) { throw Exception(QStringLiteral("没有在住房间。")); }, -1, QKeySequence(Qt::Key_F3)},
-         {"tbnCheck", "锁定", "", [&](QWidget *at) { calls << at; }, -1, {}, faCheckable, {},
+         {"tbnCheck",
+          "锁定",
+          "",
+          [&](QWidget *at) { calls << at; },
+          -1,
+          {},
+          faCheckable,
+          {},
           [&] { return enabled; }}});
     form->layout()->addWidget(bar);
     form->show();
@@ -236,10 +243,10 @@ TEST_F(GuiFormKit, BoundButtonsKeepTheirLayoutTextAndAMissingOneIsRefused)
 
 TEST_F(GuiFormKit, APopupCopiesTheBarsButtonsAndItsItemsRunTheirHandlers)
 {
-    QToolBar *bar = BuildToolBar(form.get(), "ToolBarCommon",
-                                 {{"tbnRoomInfo", "房间信息", "", [&](QWidget *at) { calls << at; }},
-                                  {"tbnTeamInfo", "团队信息", "", [&](QWidget *at) { calls << at; }, -1, {}, 0, {},
-                                   [] { return false; }}});
+    QToolBar *bar = BuildToolBar(
+        form.get(), "ToolBarCommon",
+        {{"tbnRoomInfo", "房间信息", "", [&](QWidget *at) { calls << at; }},
+         {"tbnTeamInfo", "团队信息", "", [&](QWidget *at) { calls << at; }, -1, {}, 0, {}, [] { return false; }}});
     form->layout()->addWidget(bar);
     BindButtons(form.get(), {{"tbnSecond", "", "", [&](QWidget *at) { calls << at; }}});
     form->findChild<QToolButton *>("tbnFirst")->setEnabled(false);
@@ -302,9 +309,9 @@ TEST_F(GuiFormKit, BalloonsPointAtTheControlAndTakeTheFocusUnlessKept)
 // --- the column spec -------------------------------------------------------------------------------------
 
 constexpr TqvColumnSpec kKitColumns[] = {{"djlsh", "流水号", 60, colSortUp},
-                                      {"RoomNum", "房间号"},
-                                      {"FangJia", "房价|合计", 0, colSum | colRight},
-                                      {"djNum", "", 0, colLeft | colHidden}};
+                                         {"RoomNum", "房间号"},
+                                         {"FangJia", "房价|合计", 0, colSum | colRight},
+                                         {"djNum", "", 0, colLeft | colHidden}};
 
 TEST(GuiFormKitGrid, GridColumnsComeFromTheSpecTable)
 {
