@@ -40,6 +40,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QResizeEvent>
 #include <QSessionManager>
 #include <QSet>
@@ -47,7 +48,14 @@
 #include <QToolBar>
 #include <QToolButton>
 
-TfrmVexoMain *frmVexoMain = nullptr;
+namespace {
+QPointer<TfrmVexoMain> frmVexoMain;
+} // namespace
+
+TfrmVexoMain *FrmVexoMain()
+{
+    return frmVexoMain;
+}
 
 namespace {
 

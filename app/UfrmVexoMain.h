@@ -116,4 +116,5 @@ private:
     bool m_terminated = false;
 };
 
-extern TfrmVexoMain *frmVexoMain;
+// The window while it exists; null otherwise.
+TfrmVexoMain *FrmVexoMain();

@@ -6,9 +6,9 @@
 #include "core/Uqvsqlfunc.h"
 #include "hotel/UAgreementSchema.h"
 #include "hotel/UHotelEnums.h"
+#include "hotel/UHotelFieldTexts.h"
 #include "hotel/UStayDbHelpers.h"
 #include "hotel/UTuanDuiInfo.h"
-#include "hotel/Udmtolq.h"
 
 #include <cmath>
 
@@ -51,6 +51,23 @@ QString AgreeAuditStateName(int state)
 QString RewardStyleName(int style)
 {
     return style >= 0 && style <= 1 ? g_AgreeRewardStyleDesc[style] : QStringLiteral("未知方式");
+}
+
+void hoteltext::AuditStateGetText(TField *Sender, QString &Text, bool DisplayText)
+{
+    Text.clear();
+    if (!Sender || !DisplayText || IsDataSetEmpty(Sender->DataSet()))
+        return;
+    Text = AgreeAuditStateName(Sender->AsInteger());
+}
+
+void hoteltext::RewardStyleGetText(TField *Sender, QString &Text, bool DisplayText)
+{
+    Text.clear();
+    if (!Sender || !DisplayText || IsDataSetEmpty(Sender->DataSet()))
+        return;
+    Sender->SetAlignment(taLeftJustify);
+    Text = RewardStyleName(Sender->AsInteger());
 }
 
 TAgreeReward::TAgreeReward(const TAgreeReward &other)
@@ -299,10 +316,10 @@ void SetAgreeRewardCaptions(TDataSet *ds)
     for (const char *name : {"djTime", "AuditTime"})
         Req(ds, name)->OnGetText = &TdmConnect::DateTimeGetText;
     Req(ds, "AuditState")->SetAlignment(taLeftJustify);
-    AttachGetText(Req(ds, "AuditState"), &Tdmtolq::AuditStateGetText);
+    AttachGetText(Req(ds, "AuditState"), hoteltext::AuditStateGetText);
     if (TField *style = Opt(ds, "RewardStyle")) {
         style->SetDisplayLabel(QStringLiteral("返点方式"));
-        AttachGetText(style, &Tdmtolq::RewardStyleGetText);
+        AttachGetText(style, hoteltext::RewardStyleGetText);
     }
 }
 

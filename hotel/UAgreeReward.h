@@ -15,6 +15,14 @@ class TqvSqlParams;
 QString AgreeAuditStateName(int state);
 QString RewardStyleName(int style);
 
+class TField;
+namespace hoteltext {
+// Display texts of an application list's AuditState and RewardStyle (the names above, left aligned; empty
+// for editing and in an empty data set).
+void AuditStateGetText(TField *Sender, QString &Text, bool DisplayText);
+void RewardStyleGetText(TField *Sender, QString &Text, bool DisplayText);
+} // namespace hoteltext
+
 class TAgreeReward {
 public:
     TAgreeReward();

@@ -8,7 +8,7 @@
 #include "hotel/URoomOption.h"
 #include "hotel/UStayDbHelpers.h"
 #include "hotel/UStaySchema.h"
-#include "hotel/Udmtolq.h"
+#include "hotel/UHotelFieldTexts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -176,7 +176,7 @@ void SetRewardJiLuCaptions(TDataSet *ds)
     Req(ds, "Reward")->OnGetText = &TdmConnect::CurrencyGetText;
     for (const char *name : {"djTime", "AuditTime"})
         Req(ds, name)->OnGetText = &TdmConnect::DateTimeGetText;
-    AttachGetText(Req(ds, "RewardState"), &Tdmtolq::RewardStateGetText);
+    AttachGetText(Req(ds, "RewardState"), hoteltext::RewardStateGetText);
 }
 
 namespace {

@@ -7,7 +7,6 @@
 #include "hotel/UQiTaShouFei.h"
 #include "hotel/UStayDbHelpers.h"
 #include "core/UdmConnect.h"
-#include "hotel/Udmtolq.h"
 #include "core/UqvJfThreadControl.h"
 #include "hotel/UqvJzPolicy.h"
 #include "core/Uqvappbase.h"

@@ -17,7 +17,6 @@
 #include "hotel/UTeamSchema.h"
 #include "hotel/UYaJinOption.h"
 #include "hotel/UYuDingInfo.h"
-#include "hotel/Udmtolq.h"
 #include "platform/db/UDbFormat.h"
 
 using namespace hotelstay;

@@ -11,9 +11,12 @@
 #include "platform/UqvFolders.h"
 #include "ui/html/UqvBalloonHintMgr.h"
 
+#include <QPointer>
 #include <QVBoxLayout>
 
-TfrmDataRecvAndForwardOpt *frmDataRecvAndForwardOpt = nullptr;
+namespace {
+QPointer<TfrmDataRecvAndForwardOpt> frmDataRecvAndForwardOpt;
+} // namespace
 
 namespace {
 

@@ -31,6 +31,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QTextBlock>
@@ -39,7 +40,9 @@
 #include <QVBoxLayout>
 #include <atomic>
 
-Tfrmhuadangeshi *frmhuadangeshi = nullptr;
+namespace {
+QPointer<Tfrmhuadangeshi> frmhuadangeshi;
+} // namespace
 
 namespace {
 

@@ -92,6 +92,5 @@ private:
     QString m_lastRefusal;
 };
 
-extern Tfrmhuadangeshi *frmhuadangeshi;
 // Opens the editor (unless the receive style reads PBX files): as an MDI child that stays open, or modally.
 void ShowHdgsSetup(QWidget *owner, bool asMdiChild);

@@ -5,6 +5,7 @@
 #include "core/ULoginUser.h"
 #include "core/UTmpTableMgr.h"
 #include "core/UdmConnect.h"
+#include "core/UqvGuarded.h"
 #include "core/Uqvappbase.h"
 #include "core/Uqvcommonfunc.h"
 #include "core/Uqvmessages.h"
@@ -138,7 +139,7 @@ TfrmJieZhang::~TfrmJieZhang()
         dmtolq->tbtuanduihuiyidengji->Close();
     }
     if (QWidget *o = parentWidget(); o && QByteArray(o->metaObject()->className()) == "TfrmLvKeXinXi")
-        SendMessageWithTimeout(o, 4036, 0, 0);
+        SendMessageWithTimeout(o, WM_QV_REFRESHDENGJI, 0, 0);
     if (QWidget *main = MainForm(); main && main != this)
         SendMessageWithTimeout(main, WM_QV_REFRESHFANGTAI, 0, 0);
     if (frmJieZhang == this)
@@ -350,11 +351,7 @@ void TfrmJieZhang::InitForm()
 
 template <class Work> void TfrmJieZhang::Guarded(Work work)
 {
-    try {
-        work();
-    } catch (const Exception &e) {
-        QvShowError(e.Message());
-    }
+    RunGuarded(work);
 }
 
 QToolButton *TfrmJieZhang::Button(const char *name) const

@@ -11,9 +11,17 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QScreen>
 
-TfrmStartWindow *frmStartWindow = nullptr;
+namespace {
+QPointer<TfrmStartWindow> frmStartWindow;
+} // namespace
+
+TfrmStartWindow *FrmStartWindow()
+{
+    return frmStartWindow;
+}
 
 namespace {
 constexpr int kWidth = 521;

@@ -31,7 +31,8 @@ private:
     bool m_picture = false;
 };
 
-extern TfrmStartWindow *frmStartWindow;
+// The window while it exists; null otherwise.
+TfrmStartWindow *FrmStartWindow();
 
 // Creates the start window once, shows it and paints it at once.
 void ShowStartWindow();

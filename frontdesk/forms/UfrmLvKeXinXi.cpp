@@ -1281,7 +1281,7 @@ int TfrmLvKeXinXi::WMLocateStay(const TRoomOption *stay)
             OpenStayQuery(TDeskGrid::FenLei);
     } else if (page == ui->TabLvKeXiaoFei) {
         if (m_xiaoFei) {
-            TqvMessageEvent m(WM_QV_LOCATESTAY_DESK, 0, QVariant::fromValue(reinterpret_cast<quintptr>(stay)));
+            TqvMessageEvent m(WM_QV_LOCATESTAY, 0, QVariant::fromValue(reinterpret_cast<quintptr>(stay)));
             QCoreApplication::sendEvent(m_xiaoFei, &m);
         }
         return 0;
@@ -1313,21 +1313,15 @@ int TfrmLvKeXinXi::WMRefreshTeams()
 bool TfrmLvKeXinXi::event(QEvent *event)
 {
     const int type = static_cast<int>(event->type());
-    if (type == WM_QV_REFRESHDENGJI || type == WM_QV_LOCATESTAY_DESK || type == WM_QV_REFRESHTEAMS) {
+    if (type == WM_QV_REFRESHDENGJI || type == WM_QV_LOCATESTAY || type == WM_QV_REFRESHTEAMS) {
         auto *m = static_cast<TqvMessageEvent *>(event);
         Guarded([&] {
             if (type == WM_QV_REFRESHDENGJI)
                 m->Result = WMRefreshDengJi();
             else if (type == WM_QV_REFRESHTEAMS)
                 m->Result = WMRefreshTeams();
-            else {
-                const TRoomOption *stay = nullptr;
-                if (m->LParam.typeId() == QMetaType::VoidStar)
-                    stay = static_cast<const TRoomOption *>(m->LParam.value<void *>());
-                else
-                    stay = reinterpret_cast<const TRoomOption *>(static_cast<quintptr>(m->LParam.toULongLong()));
-                m->Result = WMLocateStay(stay);
-            }
+            else
+                m->Result = WMLocateStay(MessageAddress<const TRoomOption>(m->LParam));
         });
         return true;
     }

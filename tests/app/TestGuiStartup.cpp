@@ -99,9 +99,9 @@ protected:
         WhenModal<TfrmLogin>([this, name, password, cancel](TfrmLogin *login) {
             loginNameShown = login->ComboBoxCZY->currentText();
             Snapshot(login, QStringLiteral("login"));
-            Snapshot(frmStartWindow, QStringLiteral("start-window"));
-            startWindowShown = frmStartWindow != nullptr && frmStartWindow->isVisible();
-            mainWindowHidden = frmVexoMain != nullptr && !frmVexoMain->isVisible();
+            Snapshot(FrmStartWindow(), QStringLiteral("start-window"));
+            startWindowShown = FrmStartWindow() != nullptr && FrmStartWindow()->isVisible();
+            mainWindowHidden = FrmVexoMain() != nullptr && !FrmVexoMain()->isVisible();
             if (cancel) {
                 login->btnCancel->click();
                 return;
@@ -137,14 +137,14 @@ TEST_F(GuiStartup, FreshProgramFolderStartsLogsTheAdministratorInAndShowsTheGues
     EXPECT_TRUE(startWindowShown);
     EXPECT_TRUE(mainWindowHidden);
     EXPECT_EQ(loginNameShown, "");
-    EXPECT_EQ(frmStartWindow, nullptr);
+    EXPECT_EQ(FrmStartWindow(), nullptr);
     ASSERT_NE(workstation->MainWindow(), nullptr);
-    EXPECT_EQ(workstation->MainWindow(), frmVexoMain);
+    EXPECT_EQ(workstation->MainWindow(), FrmVexoMain());
     EXPECT_TRUE(g_LoginUser.IsLoggedIn());
     EXPECT_TRUE(g_LoginUser.isAdmin);
     EXPECT_TRUE(g_App->HasRunOpt(roGuestRoom));
     EXPECT_EQ(g_App->GetProductCode(), 8);
-    ASSERT_NE(frmControlPanel, nullptr);
+    ASSERT_NE(FrmControlPanel(), nullptr);
     // The data modules of the subsystems this build has, after the connection and the images.
     EXPECT_NE(dmodule, nullptr);
     EXPECT_NE(dmtolq, nullptr);
@@ -152,18 +152,18 @@ TEST_F(GuiStartup, FreshProgramFolderStartsLogsTheAdministratorInAndShowsTheGues
     EXPECT_TRUE(dmConnect->TableExists(QStringLiteral("RuZhuDengJi")));
     EXPECT_TRUE(dmConnect->FieldExists(QStringLiteral("FangJianSheZhi"), QStringLiteral("RoomState")));
     // The hotel's serial reset and the connection settings are wired.
-    EXPECT_FALSE(frmVexoMain->UnavailableCommands().contains(QStringLiteral("NResetDJLSH")));
-    EXPECT_FALSE(frmVexoMain->UnavailableCommands().contains(QStringLiteral("NSetConnect")));
+    EXPECT_FALSE(FrmVexoMain()->UnavailableCommands().contains(QStringLiteral("NResetDJLSH")));
+    EXPECT_FALSE(FrmVexoMain()->UnavailableCommands().contains(QStringLiteral("NSetConnect")));
     // The administrator's initial password shows in no caption or message.
     for (const QString &text : Prompt().told)
         EXPECT_FALSE(text.contains(AdminPassword())) << text.toStdString();
 
     workstation->ShowMainWindow();
-    EXPECT_TRUE(frmVexoMain->isVisible());
+    EXPECT_TRUE(FrmVexoMain()->isVisible());
     Pump();
-    Snapshot(frmVexoMain, QStringLiteral("main-window"));
-    EXPECT_FALSE(frmVexoMain->MenuItem("NChaXunAndTongJi")->isVisible());
-    EXPECT_EQ(frmVexoMain->windowTitle(), "客房管理系统（单机版）");
+    Snapshot(FrmVexoMain(), QStringLiteral("main-window"));
+    EXPECT_FALSE(FrmVexoMain()->MenuItem("NChaXunAndTongJi")->isVisible());
+    EXPECT_EQ(FrmVexoMain()->windowTitle(), "客房管理系统（单机版）");
 }
 
 TEST_F(GuiStartup, RuvoStartsTheCallBillingEdition)
@@ -172,8 +172,8 @@ TEST_F(GuiStartup, RuvoStartsTheCallBillingEdition)
     ASSERT_TRUE(workstation->Start({"RUVO"}));
     EXPECT_TRUE(g_App->HasRunOpt(roCallBilling));
     EXPECT_FALSE(g_App->HasRunOpt(roGuestRoom));
-    EXPECT_TRUE(frmVexoMain->MenuItem("NChaXunAndTongJi")->isVisible());
-    EXPECT_TRUE(frmVexoMain->MainMenu1->actions().contains(frmVexoMain->MenuItem("NDianHuaYYT")));
+    EXPECT_TRUE(FrmVexoMain()->MenuItem("NChaXunAndTongJi")->isVisible());
+    EXPECT_TRUE(FrmVexoMain()->MainMenu1->actions().contains(FrmVexoMain()->MenuItem("NDianHuaYYT")));
 }
 
 TEST_F(GuiStartup, CancelledOrRefusedLoginEndsWithoutTheMainWindow)
@@ -181,14 +181,14 @@ TEST_F(GuiStartup, CancelledOrRefusedLoginEndsWithoutTheMainWindow)
     AnswerLogin(QString(), QString(), true);
     EXPECT_FALSE(workstation->Start({}));
     EXPECT_EQ(workstation->MainWindow(), nullptr);
-    EXPECT_EQ(frmVexoMain, nullptr);
-    EXPECT_EQ(frmStartWindow, nullptr);
+    EXPECT_EQ(FrmVexoMain(), nullptr);
+    EXPECT_EQ(FrmStartWindow(), nullptr);
     EXPECT_FALSE(g_LoginUser.IsLoggedIn());
 
     workstation = std::make_unique<TqvWorkstation>();
     AnswerLogin(AdminName(), QStringLiteral("wrong"));
     EXPECT_FALSE(workstation->Start({}));
-    EXPECT_EQ(frmVexoMain, nullptr);
+    EXPECT_EQ(FrmVexoMain(), nullptr);
     EXPECT_TRUE(Prompt().WasTold("没有通过验证。"));
 }
 
@@ -211,11 +211,11 @@ TEST_F(GuiStartup, EditionWindowsAndCallRecordThreadsFollowTheEdition)
         SetJfThreadControl(std::move(control));
         int board = 0, liveList = 0;
         SubsystemLinks().ShowRoomStatusBoard = [&](QWidget *owner) {
-            EXPECT_EQ(owner, frmVexoMain);
+            EXPECT_EQ(owner, FrmVexoMain());
             ++board;
         };
         SubsystemLinks().ShowLiveCallList = [&](QWidget *owner) {
-            EXPECT_EQ(owner, frmVexoMain);
+            EXPECT_EQ(owner, FrmVexoMain());
             // The list opens before the threads start.
             EXPECT_TRUE(threads->calls.empty());
             ++liveList;
@@ -236,29 +236,29 @@ TEST_F(GuiStartup, SecondStartBringsTheFirstToTheFront)
     AnswerLogin(AdminName(), AdminPassword());
     ASSERT_TRUE(workstation->Start({}));
     workstation->ShowMainWindow();
-    frmVexoMain->AppMinimize();
+    FrmVexoMain()->AppMinimize();
     Pump();
-    ASSERT_TRUE(frmVexoMain->isMinimized() || !frmVexoMain->isVisible());
+    ASSERT_TRUE(FrmVexoMain()->isMinimized() || !FrmVexoMain()->isVisible());
 
     // Another start of the same executable finds the running instance and asks it to come forward.
     TqvInstanceGuard second(g_App->GetAppId(), GetExeFileName());
     EXPECT_FALSE(second.Claim());
     EXPECT_TRUE(second.AskRunningInstance(QStringLiteral("TfrmVexoMain")));
     Pump();
-    EXPECT_TRUE(frmVexoMain->isVisible());
-    EXPECT_FALSE(frmVexoMain->isMinimized());
+    EXPECT_TRUE(FrmVexoMain()->isVisible());
+    EXPECT_FALSE(FrmVexoMain()->isMinimized());
 }
 
 TEST_F(GuiStartup, ShutdownFreesEverythingAndAllowsANewStart)
 {
     AnswerLogin(AdminName(), AdminPassword());
     ASSERT_TRUE(workstation->Start({}));
-    frmVexoMain->OnTerminate = [] {};
+    FrmVexoMain()->OnTerminate = [] {};
     Prompt().answers = {true};
-    frmVexoMain->ClickItem("NCloseSystem");
-    EXPECT_TRUE(frmVexoMain->Terminated());
+    FrmVexoMain()->ClickItem("NCloseSystem");
+    EXPECT_TRUE(FrmVexoMain()->Terminated());
     workstation->Shutdown();
-    EXPECT_EQ(frmVexoMain, nullptr);
+    EXPECT_EQ(FrmVexoMain(), nullptr);
     EXPECT_EQ(dmConnect, nullptr);
     EXPECT_EQ(dmImageList, nullptr);
     EXPECT_EQ(dmodule, nullptr);
@@ -287,7 +287,7 @@ TEST_F(GuiStartup, ADamagedDatabaseFileIsReportedOnceAndLeftUntouched)
     EXPECT_TRUE(Prompt().told[0].contains(file));
     EXPECT_TRUE(Prompt().told[0].contains("没有被改动"));
     EXPECT_FALSE(Prompt().told[0].contains("not a database")); // the program's language only
-    EXPECT_EQ(frmVexoMain, nullptr);
+    EXPECT_EQ(FrmVexoMain(), nullptr);
     QFile check(file);
     ASSERT_TRUE(check.open(QIODevice::ReadOnly));
     EXPECT_EQ(check.readAll(), junk);
@@ -302,7 +302,7 @@ TEST_F(GuiStartup, ASecondStartDuringTheLoginShowsTheLoginDialog)
         TqvInstanceGuard second(g_App->GetAppId(), GetExeFileName());
         EXPECT_FALSE(second.Claim());
         answered = second.AskRunningInstance(QStringLiteral("TfrmVexoMain"));
-        mainHidden = frmVexoMain && !frmVexoMain->isVisible();
+        mainHidden = FrmVexoMain() && !FrmVexoMain()->isVisible();
         loginShown = login->isVisible();
         login->btnCancel->click();
     });
@@ -329,7 +329,7 @@ TEST_F(GuiStartup, TheWaitForAnotherStartIsBounded)
     EXPECT_LT(took, 15000);
     ASSERT_EQ(Prompt().told.size(), 1u);
     EXPECT_TRUE(Prompt().told[0].contains("没有完成")) << Prompt().told[0].toStdString();
-    EXPECT_EQ(frmVexoMain, nullptr);
+    EXPECT_EQ(FrmVexoMain(), nullptr);
     other.Unlock();
     // Once the lock is free the start goes through.
     Prompt().told.clear();
@@ -387,7 +387,7 @@ TEST_F(GuiStartup, AnUnreachableServerShowsItsTextThenTheSettingsAndCancelEnds)
     EXPECT_EQ(Prompt().icons[0], TqvMsgIcon::Warning);
     EXPECT_EQ(Prompt().told.size(), 1u);
     EXPECT_TRUE(serverEdition);
-    EXPECT_EQ(frmVexoMain, nullptr);
+    EXPECT_EQ(FrmVexoMain(), nullptr);
     EXPECT_EQ(dmConnect, nullptr);
     EXPECT_FALSE(QFileInfo::exists(qvfolders::InProgramFolder("dulv.mdb")));
 }
@@ -423,7 +423,7 @@ TEST_F(GuiStartup, SetConnectArgumentOpensTheSettingsBeforeTheDatabase)
     bool databaseMissing = false, startWindowShown = true, callBilling = false;
     WhenModal<TfrmDbConnect>([&](TfrmDbConnect *w) {
         databaseMissing = !QFileInfo::exists(qvfolders::InProgramFolder("dulv.mdb"));
-        startWindowShown = frmStartWindow != nullptr;
+        startWindowShown = FrmStartWindow() != nullptr;
         callBilling = g_App->HasRunOpt(roCallBilling);
         EXPECT_FALSE(w->chkUseServer->isChecked());
         w->btnCancel->click();
@@ -455,7 +455,7 @@ TEST_F(GuiStartup, SetConnectArgumentOpensTheSettingsBeforeTheDatabase)
     EXPECT_EQ(shown, 2);
     EXPECT_EQ(CountTold(Prompt(), kServerNeededText), 1u);
     EXPECT_TRUE(TLoginParam::ServerEditionChosen());
-    EXPECT_EQ(frmVexoMain, nullptr);
+    EXPECT_EQ(FrmVexoMain(), nullptr);
 }
 
 // The same start-up on the test server.
@@ -505,8 +505,8 @@ TEST_F(PgStartup, TheServerChosenInTheSettingsOpensItsAccountSet)
         EXPECT_TRUE(g_LoginUser.IsLoggedIn());
         EXPECT_FALSE(QFileInfo::exists(qvfolders::InProgramFolder("dulv.mdb")));
         // In the server edition the main window offers the connection settings.
-        EXPECT_TRUE(frmVexoMain->MenuItem("NSetConnect")->isVisible());
-        EXPECT_TRUE(frmVexoMain->MenuItem("NSetConnect")->isEnabled());
+        EXPECT_TRUE(FrmVexoMain()->MenuItem("NSetConnect")->isVisible());
+        EXPECT_TRUE(FrmVexoMain()->MenuItem("NSetConnect")->isEnabled());
         workstation->Shutdown();
     }
 }

@@ -35,8 +35,8 @@ protected:
         QTimer poll;
         poll.setInterval(20);
         QObject::connect(&poll, &QTimer::timeout, [&] {
-            if (frmSelectDate && frmSelectDate->isVisible()) {
-                frmSelectDate->btnOk->click();
+            if (FrmSelectDate() && FrmSelectDate()->isVisible()) {
+                FrmSelectDate()->btnOk->click();
                 return;
             }
             for (QWidget *w : QApplication::topLevelWidgets())
