@@ -43,7 +43,7 @@ QString ErrorOf(const std::function<void()> &f)
 }
 } // namespace
 
-TEST(WebBrowser, AddressesAreBuiltWithTheirQueryInUtf8)
+TEST(GuiWebBrowser, AddressesAreBuiltWithTheirQueryInUtf8)
 {
     struct Case {
         QString host, path, query, expected;
