@@ -639,3 +639,17 @@ TEST(InnerMailChild, Workstation)
     mailThread.Stop();
     g_LoginUser.Clear();
 }
+
+TEST(InnerMail, TheRecordNeedsTheConnectionModule)
+{
+    ASSERT_EQ(dmConnect, nullptr);
+    try {
+        TqvInnerMail mail;
+        ADD_FAILURE() << "made without a connection module";
+    } catch (const Exception &e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("object dmConnect is not exists when construct TqvInnerMail  "));
+    }
+    EXPECT_EQ(MailNameOf(g_MailLevelNames, 2), QStringLiteral("很重要"));
+    EXPECT_EQ(MailNameOf(g_MailLevelNames, 9), QStringLiteral("未知"));
+    EXPECT_EQ(MailNameOf(g_MailStateNames, -1), QStringLiteral("未知"));
+}

@@ -431,6 +431,19 @@ TEST_F(GuiShellControls, ThePathBoxFollowsTheListAndMovesIt)
     EXPECT_EQ(combo.IndexFromID(deep), -1);
     EXPECT_EQ(combo.count(), 4);
 
+    // Moving through the dropped-down entries moves nothing; a key on the closed box does.
+    combo.show();
+    combo.showPopup();
+    QTest::keyClick(combo.view(), Qt::Key_Down);
+    QTest::keyClick(combo.view(), Qt::Key_Down);
+    combo.hidePopup();
+    EXPECT_EQ(list.RootFolder().PathName(), tree.Path("Backup 2026"));
+    EXPECT_EQ(combo.GetPath(), tree.Path("Backup 2026"));
+    combo.setFocus();
+    QTest::keyClick(&combo, Qt::Key_Down);
+    EXPECT_NE(list.RootFolder().PathName(), tree.Path("Backup 2026"));
+    EXPECT_EQ(list.RootFolder().PathName(), combo.GetPath());
+
     // A path outside the root selects the root; texts that name no folder are refused.
     combo.SetPathFromID("/");
     EXPECT_EQ(combo.currentIndex(), 0);
