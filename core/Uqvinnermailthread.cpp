@@ -33,18 +33,26 @@ const QString kRecvTable = QStringLiteral("InnerMailRecv");
 using C = TRecordColumn<TqvInnerMail>;
 // mailId is the database's auto number: loaded, never written.
 const C kMailColumns[] = {
-    C::Int("mailId", [](TqvInnerMail &r) -> int & { return r.mailId; }, cfNoSave),
-    C::Int("mailState", [](TqvInnerMail &r) -> int & { return r.mailState; }, cfOptional),
-    C::Int("mailType", [](TqvInnerMail &r) -> int & { return r.mailType; }, cfOptional),
-    C::Int("mailLevel", [](TqvInnerMail &r) -> int & { return r.mailLevel; }, cfOptional),
-    C::Int("mailSendRange", [](TqvInnerMail &r) -> int & { return r.mailSendRange; }, cfOptional),
+    C::Int(
+        "mailId", [](TqvInnerMail &r) -> int & { return r.mailId; }, cfNoSave),
+    C::Int(
+        "mailState", [](TqvInnerMail &r) -> int & { return r.mailState; }, cfOptional),
+    C::Int(
+        "mailType", [](TqvInnerMail &r) -> int & { return r.mailType; }, cfOptional),
+    C::Int(
+        "mailLevel", [](TqvInnerMail &r) -> int & { return r.mailLevel; }, cfOptional),
+    C::Int(
+        "mailSendRange", [](TqvInnerMail &r) -> int & { return r.mailSendRange; }, cfOptional),
     C::Text("mailSendBy", [](TqvInnerMail &r) -> QString & { return r.mailSendBy; }),
     C::Text("mailRecvBy", [](TqvInnerMail &r) -> QString & { return r.mailRecvBy; }),
     // Title and message are kept exactly as the operator typed them.
-    C::Text("mailTitle", [](TqvInnerMail &r) -> QString & { return r.mailTitle; }, cfLoadAsIs | cfTextAsIs),
-    C::Text("mailInfo", [](TqvInnerMail &r) -> QString & { return r.mailInfo; }, cfLoadAsIs | cfTextAsIs),
+    C::Text(
+        "mailTitle", [](TqvInnerMail &r) -> QString & { return r.mailTitle; }, cfLoadAsIs | cfTextAsIs),
+    C::Text(
+        "mailInfo", [](TqvInnerMail &r) -> QString & { return r.mailInfo; }, cfLoadAsIs | cfTextAsIs),
     C::Date("mailCreateTime", [](TqvInnerMail &r) -> QDateTime & { return r.mailCreateTime; }),
-    C::Text("mailSenderIp", [](TqvInnerMail &r) -> QString & { return r.mailSenderIp; }, cfOptional),
+    C::Text(
+        "mailSenderIp", [](TqvInnerMail &r) -> QString & { return r.mailSenderIp; }, cfOptional),
 };
 
 // Closes the query when the scope ends, also on failure.
@@ -273,10 +281,14 @@ void TqvInnerMail::SetFieldDisplay(TDataSet *dataSet)
         const QStringList *names;
     };
     static const Column columns[] = {
-        {"mailState", u"状态", 10, &g_MailStateNames},      {"mailType", u"邮件类型", 10, &g_MailTypeNames},
-        {"mailLevel", u"重要性", 10, &g_MailLevelNames},    {"mailSendBy", u"发件人", 20, nullptr},
-        {"mailRecvBy", u"收件人", 20, nullptr},             {"mailTitle", u"标题", 40, nullptr},
-        {"mailInfo", u"内容", 0, nullptr},                  {"mailCreateTime", u"发送时间", 20, nullptr},
+        {"mailState", u"状态", 10, &g_MailStateNames},
+        {"mailType", u"邮件类型", 10, &g_MailTypeNames},
+        {"mailLevel", u"重要性", 10, &g_MailLevelNames},
+        {"mailSendBy", u"发件人", 20, nullptr},
+        {"mailRecvBy", u"收件人", 20, nullptr},
+        {"mailTitle", u"标题", 40, nullptr},
+        {"mailInfo", u"内容", 0, nullptr},
+        {"mailCreateTime", u"发送时间", 20, nullptr},
         {"mailSenderIp", u"发送者IP地址", 15, nullptr},
     };
     for (const Column &c : columns) {
@@ -381,8 +393,8 @@ int SendInnerMail(const TqvMailDraft &draft, const std::function<void(const QStr
         if (progress)
             progress(QStringLiteral("正在发送信息，请稍后..."));
         QString error;
-        mail.mailRecvBy = draft.mailSendRange == msrAllOperators ? QString::fromUtf16(kAllOperatorsText)
-                                                                  : draft.mailRecvBy.trimmed();
+        mail.mailRecvBy =
+            draft.mailSendRange == msrAllOperators ? QString::fromUtf16(kAllOperatorsText) : draft.mailRecvBy.trimmed();
         if (!mail.InsertSent(&error))
             throw failed(QStringLiteral("保存已发邮件"), error);
         for (const QString &name : receivers) {

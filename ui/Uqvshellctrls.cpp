@@ -4,10 +4,10 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QLocale>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <QTimer>
@@ -85,7 +85,8 @@ QVariant TqvShellListModel::data(const QModelIndex &index, int role) const
     if (role == Qt::DecorationRole && column == ColName)
         return item.Icon();
     if (role == Qt::TextAlignmentRole)
-        return static_cast<int>(column == ColSize ? (Qt::AlignRight | Qt::AlignVCenter) : (Qt::AlignLeft | Qt::AlignVCenter));
+        return static_cast<int>(column == ColSize ? (Qt::AlignRight | Qt::AlignVCenter)
+                                                  : (Qt::AlignLeft | Qt::AlignVCenter));
     if (role == Qt::ToolTipRole && column == ColName)
         return VisibleName(item.PathName());
     if (role == Qt::EditRole && column == ColName)
@@ -469,8 +470,8 @@ void TqvShellListView::paintEvent(QPaintEvent *event)
     }
     // Over a list: a strip at the bottom.
     const QRect text = painter.boundingRect(area, Qt::AlignLeft | Qt::TextWordWrap, m_errorText);
-    const QRect strip(viewport()->rect().left(), viewport()->rect().bottom() - text.height() - 8,
-                      viewport()->width(), text.height() + 9);
+    const QRect strip(viewport()->rect().left(), viewport()->rect().bottom() - text.height() - 8, viewport()->width(),
+                      text.height() + 9);
     painter.fillRect(strip, palette().color(QPalette::ToolTipBase));
     painter.setPen(palette().color(QPalette::ToolTipText));
     painter.drawText(strip.adjusted(8, 4, -8, -4), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, m_errorText);
@@ -780,9 +781,10 @@ QStandardItem *TqvShellTreeView::NewNode(const TqvFolder &folder)
     node->setToolTip(VisibleName(folder.PathName()));
     node->setEditable(false);
     // A folder that may have children shows its expand button; they are read when it opens.
-    const bool mayHaveChildren = folder.IsFolder() && (folder.HasSubFolders() ||
-                                                       ((m_objectTypes & otNonFolders) &&
-                                                        !QDir(folder.PathName()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot)));
+    const bool mayHaveChildren =
+        folder.IsFolder() &&
+        (folder.HasSubFolders() ||
+         ((m_objectTypes & otNonFolders) && !QDir(folder.PathName()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot)));
     if (mayHaveChildren)
         node->appendRow(new QStandardItem()); // stands for the children not read yet
     return node;
@@ -808,13 +810,12 @@ void TqvShellTreeView::PopulateNode(QStandardItem *node)
     node->removeRows(0, node->rowCount());
     QString error;
     const TqvFolder folder(node->data(kPathRole).toString());
-    const QList<TqvFolder> items =
-        ReadFolderItems(folder, m_objectTypes, true, &error, [this](const TqvFolder &item) {
-            bool canAdd = true;
-            if (OnAddFolder)
-                OnAddFolder(this, item, canAdd);
-            return canAdd;
-        });
+    const QList<TqvFolder> items = ReadFolderItems(folder, m_objectTypes, true, &error, [this](const TqvFolder &item) {
+        bool canAdd = true;
+        if (OnAddFolder)
+            OnAddFolder(this, item, canAdd);
+        return canAdd;
+    });
     for (const TqvFolder &item : items)
         node->appendRow(NewNode(item));
 }

@@ -54,7 +54,8 @@ const TRootKind kRootKinds[] = {
     {"rfRecent", nullptr},
     {"rfSendTo", nullptr},
     {"rfStartMenu", [] { return Standard(QStandardPaths::ApplicationsLocation); }},
-    {"rfStartup", [] { return QStandardPaths::writableLocation(QStandardPaths::ConfigLocation) + QStringLiteral("/autostart"); }},
+    {"rfStartup",
+     [] { return QStandardPaths::writableLocation(QStandardPaths::ConfigLocation) + QStringLiteral("/autostart"); }},
     {"rfTemplates", [] { return HomeChild("Templates"); }},
 };
 constexpr int kRootKindCount = int(sizeof(kRootKinds) / sizeof(kRootKinds[0]));
@@ -348,7 +349,8 @@ QList<TqvFolder> ReadFolderItems(const TqvFolder &folder, TShellObjectTypes type
     if (DIR *dir = ::opendir(QFile::encodeName(folder.PathName()).constData()))
         ::closedir(dir);
     else
-        return fail(QStringLiteral("无法读取文件夹 \"%1\"：%2").arg(shown, QString::fromLocal8Bit(std::strerror(errno))));
+        return fail(
+            QStringLiteral("无法读取文件夹 \"%1\"：%2").arg(shown, QString::fromLocal8Bit(std::strerror(errno))));
 
     QDir::Filters filters = QDir::NoDotAndDotDot;
     if (types & otFolders)

@@ -88,8 +88,8 @@ QString VisibleName(const QString &name);
 // --- Root kinds -------------------------------------------------------------------------------------------
 
 // The 23 names, "rfDesktop" (0) to "rfTemplates" (22).
-int GetRootFolderIdx(const QString &name);  // ignoring case; -1 when none matches
-QString GetRootFolderName(int index);       // empty outside 0..22
+int GetRootFolderIdx(const QString &name); // ignoring case; -1 when none matches
+QString GetRootFolderName(int index);      // empty outside 0..22
 // The folder of a root kind on this system; empty for kinds without one here (network, recycle bin as a
 // shell folder, control panel, printers, the internet).
 QString RootFolderPath(const QString &name);

@@ -40,8 +40,7 @@ TqvWebBrowser::TqvWebBrowser(QWidget *parent) : QTextBrowser(parent)
 
 void TqvWebBrowser::SetExternalOpener(std::function<bool(const QUrl &)> opener)
 {
-    ExternalOpener() = opener ? std::move(opener)
-                              : [](const QUrl &url) { return QDesktopServices::openUrl(url); };
+    ExternalOpener() = opener ? std::move(opener) : [](const QUrl &url) { return QDesktopServices::openUrl(url); };
 }
 
 bool TqvWebBrowser::OpenExternal(const QUrl &url)
@@ -167,7 +166,8 @@ void TqvWebBrowser::ShowMessage(const QString &text, const QUrl &link)
     QString html = QStringLiteral("<p>") + text.toHtmlEscaped();
     if (!link.isEmpty()) {
         const QString shown = link.toDisplayString().toHtmlEscaped();
-        html += QStringLiteral("<br><a href=\"%1\">%2</a>").arg(link.toString(QUrl::FullyEncoded).toHtmlEscaped(), shown);
+        html +=
+            QStringLiteral("<br><a href=\"%1\">%2</a>").arg(link.toString(QUrl::FullyEncoded).toHtmlEscaped(), shown);
     }
     html += QStringLiteral("</p>");
     // The note replaces no page the operator is reading: over a page it shows beside the pointer.

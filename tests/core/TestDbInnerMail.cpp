@@ -360,8 +360,9 @@ TEST_P(DbInnerMail, TheNoticeNamesTheMailAndAPublicMailAddsItsContent)
     mail.mailInfo = QStringLiteral("三点开会");
     mail.mailCreateTime = QDateTime(QDate(2026, 5, 6), QTime(7, 8, 9));
     mail.mailLevel = 2;
-    const QString head = QStringLiteral("发件人：王五\r\n收件人：李四\r\n标  题：会议\r\n发信时间：2026-05-06 07:08:09\r\n"
-                                        "重 要 性：很重要\r\n");
+    const QString head =
+        QStringLiteral("发件人：王五\r\n收件人：李四\r\n标  题：会议\r\n发信时间：2026-05-06 07:08:09\r\n"
+                       "重 要 性：很重要\r\n");
     EXPECT_EQ(mail.NoticeText(), head + QStringLiteral("邮件类型：个人邮件\r\n"));
     mail.mailType = 1;
     EXPECT_EQ(mail.NoticeText(), head + QStringLiteral("邮件类型：公开邮件\r\n邮件内容：\r\n三点开会\r\n"));
@@ -449,8 +450,9 @@ TEST_P(DbInnerMail, RepliesAndResendsStartFromTheMail)
     EXPECT_EQ(reply.mailRecvBy, kWang);
     EXPECT_EQ(reply.mailType, 1);
     EXPECT_EQ(reply.mailLevel, 2);
-    EXPECT_EQ(reply.mailInfo, QStringLiteral("====================回复以下内容=======================\r\n今晚十点停电\r\n"
-                                             "======================================================="));
+    EXPECT_EQ(reply.mailInfo,
+              QStringLiteral("====================回复以下内容=======================\r\n今晚十点停电\r\n"
+                             "======================================================="));
     const TqvMailDraft resend = ResendDraft(mail);
     EXPECT_EQ(resend.mailRecvBy, QStringLiteral("所有操作员"));
     EXPECT_EQ(resend.mailSendRange, msrAllOperators);

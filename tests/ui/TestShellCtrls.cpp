@@ -98,8 +98,8 @@ TEST(ShellFolder, RootKindsByNameAndNumber)
 
     ShellTree tree;
     EXPECT_EQ(CreateRootFromText(tree.Path("Backup 2026")).PathName(), tree.Path("Backup 2026"));
-    for (const QString &text : {QStringLiteral("rfNetwork"), QStringLiteral("relative/folder"), tree.Path("a2.txt"),
-                                tree.Path("没有这个")})
+    for (const QString &text :
+         {QStringLiteral("rfNetwork"), QStringLiteral("relative/folder"), tree.Path("a2.txt"), tree.Path("没有这个")})
         EXPECT_EQ(ErrorOf([&] { CreateRootFromText(text); }), QStringLiteral("Error setting path: \"%1\"").arg(text))
             << text.toStdString();
 }
@@ -166,8 +166,8 @@ TEST(ShellFolder, AFolderReadsFoldersFirstInNaturalOrderAndSaysWhyItCannot)
     }
     // A refusing handler keeps the item out.
     QString error;
-    const QList<TqvFolder> kept = ReadFolderItems(root, otFolders | otNonFolders, true, &error,
-                                                  [](const TqvFolder &f) { return f.IsFolder(); });
+    const QList<TqvFolder> kept =
+        ReadFolderItems(root, otFolders | otNonFolders, true, &error, [](const TqvFolder &f) { return f.IsFolder(); });
     EXPECT_EQ(Names(kept), folders);
 
     ReadFolderItems(TqvFolder(tree.Path("走了")), otFolders, true, &error);
@@ -178,8 +178,8 @@ TEST(ShellFolder, AFolderReadsFoldersFirstInNaturalOrderAndSaysWhyItCannot)
         QFile::setPermissions(tree.Path("客房资料"), QFileDevice::Permissions());
         EXPECT_TRUE(ReadFolderItems(TqvFolder(tree.Path("客房资料")), otFolders, true, &error).isEmpty());
         EXPECT_TRUE(error.startsWith(QStringLiteral("无法读取文件夹"))) << error.toStdString();
-        QFile::setPermissions(tree.Path("客房资料"), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                         QFileDevice::ExeOwner);
+        QFile::setPermissions(tree.Path("客房资料"),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
 }
 
@@ -192,7 +192,7 @@ TEST(ShellFolder, DetailsAndRenamingWithTheirFailures)
     EXPECT_EQ(file.GetDetails(1), "5");
     EXPECT_EQ(file.GetDetails(2), "txt");
     EXPECT_EQ(file.GetDetails(3).size(), 19);
-    file.SetDetails(4, "x");  // replaces the last
+    file.SetDetails(4, "x");   // replaces the last
     file.LoadColumnDetails(3); // loaded already: kept
     EXPECT_EQ(file.GetDetails(4), "x");
     file.SetDetails(5, "y"); // appends
@@ -212,7 +212,8 @@ TEST(ShellFolder, DetailsAndRenamingWithTheirFailures)
     QFile::remove(file.PathName());
     TqvFolder gone(file.PathName());
     EXPECT_EQ(ErrorOf([&] { gone.LoadColumnDetails(4); }),
-              QStringLiteral("Unable to retrieve folder details for \"%1\". Error code $2").arg(gone.DisplayName().prepend(tree.Root() + "/")));
+              QStringLiteral("Unable to retrieve folder details for \"%1\". Error code $2")
+                  .arg(gone.DisplayName().prepend(tree.Root() + "/")));
 }
 
 // --- Change notifier ----------------------------------------------------------------------------------------------

@@ -80,13 +80,15 @@ TEST(GuiWebBrowser, TheHelpWindowShowsALocalPageAndSendsWebLinksOut)
 {
     QTemporaryDir dir;
     const QString help = dir.filePath(QStringLiteral("帮助 ruvo.htm"));
-    WriteFile(help, QStringLiteral("<html><head><meta charset=\"utf-8\"><title>前台帮助</title>"
-                                   "<script>document.title='被改了'</script></head><body>"
-                                   "<h2>数据备份</h2><p>备份目录可以在\"数据备份\"窗口中设置。</p>"
-                                   "<p><a href=\"second.htm\">下一页</a> <a href=\"https://help.example.invalid/x?q=1\">网上帮助</a> "
-                                   "<a href=\"javascript:alert(1)\">脚本</a> <a href=\"mailto:desk@example.invalid\">写信</a></p>"
-                                   "<img src=\"http://tracker.example.invalid/p.gif\"></body></html>")
-                        .toUtf8());
+    WriteFile(help,
+              QStringLiteral(
+                  "<html><head><meta charset=\"utf-8\"><title>前台帮助</title>"
+                  "<script>document.title='被改了'</script></head><body>"
+                  "<h2>数据备份</h2><p>备份目录可以在\"数据备份\"窗口中设置。</p>"
+                  "<p><a href=\"second.htm\">下一页</a> <a href=\"https://help.example.invalid/x?q=1\">网上帮助</a> "
+                  "<a href=\"javascript:alert(1)\">脚本</a> <a href=\"mailto:desk@example.invalid\">写信</a></p>"
+                  "<img src=\"http://tracker.example.invalid/p.gif\"></body></html>")
+                  .toUtf8());
     WriteFile(dir.filePath("second.htm"), "<html><head><title>Second</title></head><body>two</body></html>");
     OpenedUrls opened;
 
@@ -127,7 +129,8 @@ TEST(GuiWebBrowser, AddressesItCannotShowAreSaid)
     WriteFile(dir.filePath("data.bin"), "x");
     const Case cases[] = {
         {dir.filePath("none.htm"), false, QStringLiteral("页面不存在：") + dir.filePath("none.htm")},
-        {dir.filePath("data.bin"), false, QStringLiteral("这个文件不是网页，不在这里打开：") + dir.filePath("data.bin")},
+        {dir.filePath("data.bin"), false,
+         QStringLiteral("这个文件不是网页，不在这里打开：") + dir.filePath("data.bin")},
         {"javascript:alert(1)", false, QStringLiteral("不能打开这个地址：javascript:alert(1)")},
         {"https://pbx.example.invalid/a", true, QStringLiteral("已在浏览器中打开：https://pbx.example.invalid/a")},
     };
