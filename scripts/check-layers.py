@@ -115,7 +115,7 @@ KNOWN_CIRCLES = [
     # the stay, its team and the records a check-in or check-out writes with them (the data module is not
     # part of it: it sits on top)
     {"hotel/UAgreeReward", "hotel/UFangJianInfo", "hotel/UHuanFangJiLu", "hotel/UQiTaShouFei", "hotel/URoomOption",
-     "hotel/UStayEdit", "hotel/UTuanDuiInfo", "hotel/UYaJinOption", "hotel/UYuDingInfo"},
+     "hotel/UStayEdit", "hotel/UTeamTotals", "hotel/UTuanDuiInfo", "hotel/UYaJinOption", "hotel/UYuDingInfo"},
     {"reports/UqvLayoutDevice", "reports/UqvReport"},
 ]
 

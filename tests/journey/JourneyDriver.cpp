@@ -422,15 +422,15 @@ void TJourney::Menu(const QStringList &path)
         QString state;
         const bool seen = Within(
             [&] {
-                if (!frmVexoMain)
+                if (!FrmVexoMain())
                     return false;
-                QAction *item = frmVexoMain->MenuItem(name);
+                QAction *item = FrmVexoMain()->MenuItem(name);
                 if (!item) {
                     state = QStringLiteral("there is no such item");
                     return false;
                 }
                 if (i == 0) {
-                    QMenuBar *bar = frmVexoMain->MainMenu1;
+                    QMenuBar *bar = FrmVexoMain()->MainMenu1;
                     if (!bar->isVisible()) {
                         state = QStringLiteral("the menu bar is hidden");
                         return false;
@@ -443,7 +443,7 @@ void TJourney::Menu(const QStringList &path)
                     target = bar->mapToGlobal(r.center());
                     return true;
                 }
-                QMenu *parent = frmVexoMain->MenuItem(path[i - 1])->menu();
+                QMenu *parent = FrmVexoMain()->MenuItem(path[i - 1])->menu();
                 if (!parent || !parent->isVisible()) {
                     state = QStringLiteral("the menu %1 did not open").arg(path[i - 1]);
                     return false;
@@ -572,17 +572,17 @@ void TJourney::Login(const QString &name, const QString &password)
     Fill(QStringLiteral("EditPassword"), password.isEmpty() ? qvinstall::AdminInitialPassword() : password);
     ClickOn(QStringLiteral("btnOk"));
     WaitFor(QStringLiteral("the main window, active"), [] {
-        return frmVexoMain && frmVexoMain->isVisible() && frmVexoMain->property("qvStarted").toBool() &&
-               QApplication::activeWindow() == frmVexoMain;
+        return FrmVexoMain() && FrmVexoMain()->isVisible() && FrmVexoMain()->property("qvStarted").toBool() &&
+               QApplication::activeWindow() == FrmVexoMain();
     }, 60000);
     Shot(QStringLiteral("main-window"));
 }
 
 QString TJourney::CurrentMdiChildName()
 {
-    if (!frmVexoMain || !frmVexoMain->MdiArea)
+    if (!FrmVexoMain() || !FrmVexoMain()->MdiArea)
         return QString();
-    QMdiSubWindow *sub = frmVexoMain->MdiArea->currentSubWindow();
+    QMdiSubWindow *sub = FrmVexoMain()->MdiArea->currentSubWindow();
     return sub && sub->widget() ? sub->widget()->objectName() : QString();
 }
 
@@ -610,7 +610,7 @@ void TJourney::CheckMainWindow(const QString &after)
     QString state;
     const bool whole = Within(
         [&] {
-            if (!frmVexoMain || !frmVexoMain->isVisible()) {
+            if (!FrmVexoMain() || !FrmVexoMain()->isVisible()) {
                 state = QStringLiteral("the main window is not shown");
                 return false;
             }
@@ -618,7 +618,7 @@ void TJourney::CheckMainWindow(const QString &after)
                 state = QStringLiteral("a dialog or menu is still open");
                 return false;
             }
-            QMdiSubWindow *sub = frmVexoMain->MdiArea->currentSubWindow();
+            QMdiSubWindow *sub = FrmVexoMain()->MdiArea->currentSubWindow();
             QWidget *child = sub ? sub->widget() : nullptr;
             // The board or the control panel with the menu bar and the tool bar; the live call page of the
             // call-billing edition has the menu bar alone (its own tool bar stands in for the main one).
@@ -626,11 +626,11 @@ void TJourney::CheckMainWindow(const QString &after)
                               (child->inherits("TfrmControlPanel") || child->inherits("Tfrmfantai"));
             const bool livePage = child && child->isVisible() && child->inherits("TfrmHuaDanLiuShui");
             state = QStringLiteral("menu bar %1, tool bar %2, current child %3")
-                        .arg(frmVexoMain->MainMenu1->isVisible() ? "shown" : "hidden")
-                        .arg(frmVexoMain->ToolBarMain->isVisible() ? "shown" : "hidden")
+                        .arg(FrmVexoMain()->MainMenu1->isVisible() ? "shown" : "hidden")
+                        .arg(FrmVexoMain()->ToolBarMain->isVisible() ? "shown" : "hidden")
                         .arg(child ? child->metaObject()->className() : "none");
-            return frmVexoMain->MainMenu1->isVisible() &&
-                   ((home && frmVexoMain->ToolBarMain->isVisible()) || livePage);
+            return FrmVexoMain()->MainMenu1->isVisible() &&
+                   ((home && FrmVexoMain()->ToolBarMain->isVisible()) || livePage);
         },
         5000);
     Shot(QStringLiteral("main-after-") + after);
