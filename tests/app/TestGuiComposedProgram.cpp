@@ -8,6 +8,8 @@
 #include "app/UfrmControlPanel.h"
 #include "app/UqvStartup.h"
 #include "core/forms/Ufrmlogin.h"
+#include "core/Uqvsqlfunc.h"
+#include "frontdesk/forms/UfrmFanTai.h"
 #include "ui/Uqvmdichildmgr.h"
 #include "ui/Uqvmenumgr.h"
 
@@ -237,3 +239,25 @@ INSTANTIATE_TEST_SUITE_P(Gui, GuiComposedProgram, ::testing::Values(roGuestRoom,
                          [](const ::testing::TestParamInfo<int> &info) {
                              return info.param == roGuestRoom ? std::string("GuestRoom") : std::string("CallBilling");
                          });
+
+// The guest-room edition alone.
+class GuiComposedGuestRoom : public GuiComposedProgram {};
+
+// A board that cannot read its rooms says so in the program's language, naming no function of the program.
+TEST_P(GuiComposedGuestRoom, ABoardFailureIsReportedInTheProgramsWords)
+{
+    Tfrmfantai *board = frmfantai();
+    ASSERT_NE(board, nullptr);
+    g_SqlFunc->ExecSql(QStringLiteral("alter table FangJianSheZhi rename to FangJianSheZhiGone"));
+    try {
+        board->DisplayFangTai();
+        ADD_FAILURE() << "the board read a table that is gone";
+    } catch (const Exception &e) {
+        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("房态显示失败。\r\n"))) << e.Message().toStdString();
+        EXPECT_FALSE(e.Message().contains(QStringLiteral("::"))) << e.Message().toStdString();
+    }
+    g_SqlFunc->ExecSql(QStringLiteral("alter table FangJianSheZhiGone rename to FangJianSheZhi"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Gui, GuiComposedGuestRoom, ::testing::Values(roGuestRoom),
+                         [](const ::testing::TestParamInfo<int> &) { return std::string("GuestRoom"); });

@@ -568,6 +568,52 @@ TEST(GuiWiring, ServicesAreWiredToTheCoreAndTheRegistry)
     EXPECT_TRUE(mgr.DrawsButton(button));
     FreeResourceModule();
     SetLocaleStore(nullptr);
+    SetSystemLocaleFunc(nullptr);
     qvpickers::SetFieldValueLists(nullptr);
     SetToolBarRunOptQuery(nullptr);
+}
+
+// The interface language on a system that names a language, and on one that names none (a bare X server or
+// a service runs in the POSIX "C" locale): the program's own language then, with Qt's texts in it too.
+namespace {
+// A language store with nothing chosen yet.
+class EmptyLocaleStore : public TqvLocaleStore {
+public:
+    QString Read(const QString &) override { return {}; }
+    void Write(const QString &, const QString &) override {}
+};
+} // namespace
+
+TEST(GuiLanguage, TheProgramAndQtsOwnTextsShareTheLanguage)
+{
+    vexotest::TempFolders folders;
+    struct Case {
+        const char *what;
+        QLocale system;
+        int lcid;
+        const char *cancel; // Qt's text of a message box's Cancel button
+    } cases[] = {
+        {"no language (C)", QLocale::c(), 2052, "取消"},
+        {"Simplified Chinese", QLocale(QLocale::Chinese, QLocale::China), 2052, "取消"},
+        {"English", QLocale(QLocale::English, QLocale::UnitedStates), 1033, "Cancel"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        SetLocaleStore(std::make_shared<EmptyLocaleStore>()); // nothing chosen before: the system decides
+        const QLocale system = c.system;
+        SetSystemLocaleFunc([system] { return InterfaceSystemLocale(system); });
+        InitInterfaceLanguage();
+        InstallToolkitTranslations();
+        EXPECT_EQ(GetInterfaceLanguageId(), c.lcid);
+        EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QString::fromUtf8(c.cancel));
+        if (c.lcid == 2052) {
+            // The file dialog and the message texts of the program are Chinese as well.
+            EXPECT_NE(QCoreApplication::translate("QFileDialog", "File &name:"), QStringLiteral("File &name:"));
+            EXPECT_EQ(QCoreApplication::translate("vexo", "原因："), QStringLiteral("原因："));
+        }
+    }
+    FreeResourceModule();
+    SetSystemLocaleFunc(nullptr);
+    SetLocaleStore(nullptr);
+    InstallToolkitTranslations(); // the language of the test process again
 }
