@@ -28,6 +28,7 @@
 #include <QTemporaryDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QDir>
 
 using namespace apptest;
 
@@ -172,6 +173,8 @@ TEST_F(GuiStartup, RuvoStartsTheCallBillingEdition)
     ASSERT_TRUE(workstation->Start({"RUVO"}));
     EXPECT_TRUE(g_App->HasRunOpt(roCallBilling));
     EXPECT_FALSE(g_App->HasRunOpt(roGuestRoom));
+    // Start-up sets the product code of the stand-alone guest-room edition in every edition.
+    EXPECT_EQ(frmVexoMain->windowTitle(), "客房管理系统（单机版）");
     EXPECT_TRUE(frmVexoMain->MenuItem("NChaXunAndTongJi")->isVisible());
     EXPECT_TRUE(frmVexoMain->MainMenu1->actions().contains(frmVexoMain->MenuItem("NDianHuaYYT")));
 }
@@ -241,12 +244,45 @@ TEST_F(GuiStartup, SecondStartBringsTheFirstToTheFront)
     ASSERT_TRUE(frmVexoMain->isMinimized() || !frmVexoMain->isVisible());
 
     // Another start of the same executable finds the running instance and asks it to come forward.
-    TqvInstanceGuard second(g_App->GetAppId(), GetExeFileName());
+    TqvInstanceGuard second(g_App->InstanceKey(), GetExeFileName());
     EXPECT_FALSE(second.Claim());
     EXPECT_TRUE(second.AskRunningInstance(QStringLiteral("TfrmVexoMain")));
     Pump();
     EXPECT_TRUE(frmVexoMain->isVisible());
     EXPECT_FALSE(frmVexoMain->isMinimized());
+    // It answers that it came forward only to a start on its own display.
+    EXPECT_TRUE(second.AskRunningInstance(QStringLiteral("TfrmVexoMain\t") + TqvApp::DisplayIdentity()));
+    EXPECT_FALSE(second.AskRunningInstance(QStringLiteral("TfrmVexoMain\txcb :97")));
+}
+
+// The running instance is the one of a program folder: a start on another folder (another installation,
+// another user's data) runs beside it; a start on the same folder whose instance cannot come forward on this
+// display gives way with a message naming the folder.
+TEST_F(GuiStartup, ASecondStartGivesWayOnlyOnTheSameFolderAndSaysSo)
+{
+    const QByteArray home = qgetenv("VEXO_HOME");
+    QTemporaryDir otherFolder;
+    qputenv("VEXO_HOME", otherFolder.path().toUtf8());
+    auto elsewhere = std::make_unique<TqvVEXOAppMgr>(); // an instance running on another folder
+    ASSERT_FALSE(elsewhere->ActivateRunningInstance(QStringLiteral("TfrmVexoMain"), false));
+    qputenv("VEXO_HOME", home);
+    AnswerLogin(AdminName(), AdminPassword());
+    EXPECT_TRUE(workstation->Start({}));
+    EXPECT_TRUE(Prompt().told.empty());
+    const QString key = g_App->InstanceKey();
+    workstation->Shutdown();
+    elsewhere.reset();
+
+    // An instance of this folder that does not come forward here (on another display).
+    TqvInstanceGuard running(key, GetExeFileName());
+    ASSERT_TRUE(running.Claim());
+    workstation = std::make_unique<TqvWorkstation>();
+    EXPECT_FALSE(workstation->Start({}));
+    ASSERT_EQ(Prompt().told.size(), 1u);
+    EXPECT_TRUE(Prompt().told[0].contains(QDir::toNativeSeparators(QDir::cleanPath(qvfolders::ProgramFolder()))))
+        << Prompt().told[0].toStdString();
+    EXPECT_TRUE(Prompt().told[0].contains(QStringLiteral("显示器")));
+    EXPECT_EQ(frmVexoMain, nullptr);
 }
 
 TEST_F(GuiStartup, ShutdownFreesEverythingAndAllowsANewStart)
@@ -299,7 +335,7 @@ TEST_F(GuiStartup, ASecondStartDuringTheLoginShowsTheLoginDialog)
 {
     bool answered = false, mainHidden = false, loginShown = false;
     WhenModal<TfrmLogin>([&](TfrmLogin *login) {
-        TqvInstanceGuard second(g_App->GetAppId(), GetExeFileName());
+        TqvInstanceGuard second(g_App->InstanceKey(), GetExeFileName());
         EXPECT_FALSE(second.Claim());
         answered = second.AskRunningInstance(QStringLiteral("TfrmVexoMain"));
         mainHidden = frmVexoMain && !frmVexoMain->isVisible();
@@ -318,7 +354,7 @@ TEST_F(GuiStartup, TheWaitForAnotherStartIsBounded)
 {
     const int saved = TqvWorkstation::StartupWaitLimitMs;
     TqvWorkstation::StartupWaitLimitMs = 1500;
-    TqvStartupLock other(QStringLiteral("{28C7F7B3-F4D2-46A2-B096-F4E218EF2820}"));
+    TqvStartupLock other(TqvVEXOAppMgr::StartupLockName());
     other.Lock();
     QElapsedTimer t;
     t.start();
