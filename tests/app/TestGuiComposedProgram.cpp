@@ -125,6 +125,7 @@ protected:
     void ExpectMainWindowWhole(const QString &after)
     {
         SCOPED_TRACE(after.toStdString());
+        Snapshot(main, after);
         const QString active = ActiveClass();
         EXPECT_TRUE(main->MainMenu1->isVisible());
         // The live call list has the frame's menu bar without its tool bar.
