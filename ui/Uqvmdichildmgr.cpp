@@ -47,6 +47,10 @@ TqvMdiChildMgr::~TqvMdiChildMgr()
 {
     if (m_form)
         m_form->removeEventFilter(this);
+    // The form is going (it closed and frees itself): its frame goes with it, so no empty frame is left
+    // covering the other children.
+    if (m_subGuard && (!m_form || m_form->isHidden()))
+        m_subGuard->deleteLater();
 }
 
 void TqvMdiChildMgr::SyncMainUi()
@@ -98,6 +102,11 @@ bool TqvMdiChildMgr::eventFilter(QObject *watched, QEvent *event)
             if (sub->windowState() & Qt::WindowActive)
                 ActiveChanged(true);
         }
+        // The form closed or hid itself: its frame hides too (the next child becomes the active one); showing
+        // the form again shows the frame again.
+        if (QMdiSubWindow *sub = SubWindow();
+            sub && event->type() == QEvent::HideToParent && m_form->isHidden() && sub->isVisible())
+            sub->hide();
     } else if (watched == m_form && !m_subWindow) {
         if (event->type() == QEvent::WindowActivate && !m_active) {
             m_active = true;

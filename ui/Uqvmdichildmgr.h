@@ -4,7 +4,9 @@
 // The main window registers its MDI area and itself once (SetMdiMainWindow); SetAsMDIChildForm then puts a
 // window into that area as a maximised child, and each activation or deactivation of the child sends the
 // main window the event QvSyncMainUiEvent (4029) synchronously, so that it re-synchronises its menu bar,
-// tool bar and status bar with the active child before the child's own activation handler runs.
+// tool bar and status bar with the active child before the child's own activation handler runs. A form
+// that closes or hides itself takes its frame with it (hidden, or freed with the form), so no empty frame
+// stays over the other children.
 // Main thread only.
 #include "platform/Exception.h"
 #include "ui/Uqvusercomponent.h"

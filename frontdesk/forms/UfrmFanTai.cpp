@@ -233,10 +233,10 @@ void Tfrmfantai::DisplayFangTai()
         adoFangJian->EnableControls();
     } catch (const Exception &e) {
         adoFangJian->EnableControls();
-        throw Exception(QStringLiteral(" Tfrmfantai::DisplayFangTai()\r\n") + e.Message());
+        throw Exception(QStringLiteral("房态显示失败。\r\n") + e.Message());
     } catch (const std::exception &e) {
         adoFangJian->EnableControls();
-        throw Exception(QStringLiteral(" Tfrmfantai::DisplayFangTai()\r\n") + QString::fromUtf8(e.what()));
+        throw Exception(QStringLiteral("房态显示失败。\r\n") + QString::fromUtf8(e.what()));
     }
     TabControlFangTai->update();
     m_statusBarMgr->UpdateCounts();

@@ -28,6 +28,7 @@
 #include <QTemporaryDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QDir>
 
 using namespace apptest;
 
@@ -172,6 +173,8 @@ TEST_F(GuiStartup, RuvoStartsTheCallBillingEdition)
     ASSERT_TRUE(workstation->Start({"RUVO"}));
     EXPECT_TRUE(g_App->HasRunOpt(roCallBilling));
     EXPECT_FALSE(g_App->HasRunOpt(roGuestRoom));
+    // Start-up sets the product code of the stand-alone guest-room edition in every edition.
+    EXPECT_EQ(FrmVexoMain()->windowTitle(), "客房管理系统（单机版）");
     EXPECT_TRUE(FrmVexoMain()->MenuItem("NChaXunAndTongJi")->isVisible());
     EXPECT_TRUE(FrmVexoMain()->MainMenu1->actions().contains(FrmVexoMain()->MenuItem("NDianHuaYYT")));
 }
@@ -241,12 +244,45 @@ TEST_F(GuiStartup, SecondStartBringsTheFirstToTheFront)
     ASSERT_TRUE(FrmVexoMain()->isMinimized() || !FrmVexoMain()->isVisible());
 
     // Another start of the same executable finds the running instance and asks it to come forward.
-    TqvInstanceGuard second(g_App->GetAppId(), GetExeFileName());
+    TqvInstanceGuard second(g_App->InstanceKey(), GetExeFileName());
     EXPECT_FALSE(second.Claim());
     EXPECT_TRUE(second.AskRunningInstance(QStringLiteral("TfrmVexoMain")));
     Pump();
     EXPECT_TRUE(FrmVexoMain()->isVisible());
     EXPECT_FALSE(FrmVexoMain()->isMinimized());
+    // It answers that it came forward only to a start on its own display.
+    EXPECT_TRUE(second.AskRunningInstance(QStringLiteral("TfrmVexoMain\t") + TqvApp::DisplayIdentity()));
+    EXPECT_FALSE(second.AskRunningInstance(QStringLiteral("TfrmVexoMain\txcb :97")));
+}
+
+// The running instance is the one of a program folder: a start on another folder (another installation,
+// another user's data) runs beside it; a start on the same folder whose instance cannot come forward on this
+// display gives way with a message naming the folder.
+TEST_F(GuiStartup, ASecondStartGivesWayOnlyOnTheSameFolderAndSaysSo)
+{
+    const QByteArray home = qgetenv("VEXO_HOME");
+    QTemporaryDir otherFolder;
+    qputenv("VEXO_HOME", otherFolder.path().toUtf8());
+    auto elsewhere = std::make_unique<TqvVEXOAppMgr>(); // an instance running on another folder
+    ASSERT_FALSE(elsewhere->ActivateRunningInstance(QStringLiteral("TfrmVexoMain"), false));
+    qputenv("VEXO_HOME", home);
+    AnswerLogin(AdminName(), AdminPassword());
+    EXPECT_TRUE(workstation->Start({}));
+    EXPECT_TRUE(Prompt().told.empty());
+    const QString key = g_App->InstanceKey();
+    workstation->Shutdown();
+    elsewhere.reset();
+
+    // An instance of this folder that does not come forward here (on another display).
+    TqvInstanceGuard running(key, GetExeFileName());
+    ASSERT_TRUE(running.Claim());
+    workstation = std::make_unique<TqvWorkstation>();
+    EXPECT_FALSE(workstation->Start({}));
+    ASSERT_EQ(Prompt().told.size(), 1u);
+    EXPECT_TRUE(Prompt().told[0].contains(QDir::toNativeSeparators(QDir::cleanPath(qvfolders::ProgramFolder()))))
+        << Prompt().told[0].toStdString();
+    EXPECT_TRUE(Prompt().told[0].contains(QStringLiteral("显示器")));
+    EXPECT_EQ(FrmVexoMain(), nullptr);
 }
 
 TEST_F(GuiStartup, ShutdownFreesEverythingAndAllowsANewStart)
@@ -299,7 +335,7 @@ TEST_F(GuiStartup, ASecondStartDuringTheLoginShowsTheLoginDialog)
 {
     bool answered = false, mainHidden = false, loginShown = false;
     WhenModal<TfrmLogin>([&](TfrmLogin *login) {
-        TqvInstanceGuard second(g_App->GetAppId(), GetExeFileName());
+        TqvInstanceGuard second(g_App->InstanceKey(), GetExeFileName());
         EXPECT_FALSE(second.Claim());
         answered = second.AskRunningInstance(QStringLiteral("TfrmVexoMain"));
         mainHidden = FrmVexoMain() && !FrmVexoMain()->isVisible();
@@ -318,7 +354,7 @@ TEST_F(GuiStartup, TheWaitForAnotherStartIsBounded)
 {
     const int saved = TqvWorkstation::StartupWaitLimitMs;
     TqvWorkstation::StartupWaitLimitMs = 1500;
-    TqvStartupLock other(QStringLiteral("{28C7F7B3-F4D2-46A2-B096-F4E218EF2820}"));
+    TqvStartupLock other(TqvVEXOAppMgr::StartupLockName());
     other.Lock();
     QElapsedTimer t;
     t.start();
@@ -568,6 +604,52 @@ TEST(GuiWiring, ServicesAreWiredToTheCoreAndTheRegistry)
     EXPECT_TRUE(mgr.DrawsButton(button));
     FreeResourceModule();
     SetLocaleStore(nullptr);
+    SetSystemLocaleFunc(nullptr);
     qvpickers::SetFieldValueLists(nullptr);
     SetToolBarRunOptQuery(nullptr);
+}
+
+// The interface language on a system that names a language, and on one that names none (a bare X server or
+// a service runs in the POSIX "C" locale): the program's own language then, with Qt's texts in it too.
+namespace {
+// A language store with nothing chosen yet.
+class EmptyLocaleStore : public TqvLocaleStore {
+public:
+    QString Read(const QString &) override { return {}; }
+    void Write(const QString &, const QString &) override {}
+};
+} // namespace
+
+TEST(GuiLanguage, TheProgramAndQtsOwnTextsShareTheLanguage)
+{
+    vexotest::TempFolders folders;
+    struct Case {
+        const char *what;
+        QLocale system;
+        int lcid;
+        const char *cancel; // Qt's text of a message box's Cancel button
+    } cases[] = {
+        {"no language (C)", QLocale::c(), 2052, "取消"},
+        {"Simplified Chinese", QLocale(QLocale::Chinese, QLocale::China), 2052, "取消"},
+        {"English", QLocale(QLocale::English, QLocale::UnitedStates), 1033, "Cancel"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        SetLocaleStore(std::make_shared<EmptyLocaleStore>()); // nothing chosen before: the system decides
+        const QLocale system = c.system;
+        SetSystemLocaleFunc([system] { return InterfaceSystemLocale(system); });
+        InitInterfaceLanguage();
+        InstallToolkitTranslations();
+        EXPECT_EQ(GetInterfaceLanguageId(), c.lcid);
+        EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QString::fromUtf8(c.cancel));
+        if (c.lcid == 2052) {
+            // The file dialog and the message texts of the program are Chinese as well.
+            EXPECT_NE(QCoreApplication::translate("QFileDialog", "File &name:"), QStringLiteral("File &name:"));
+            EXPECT_EQ(QCoreApplication::translate("vexo", "原因："), QStringLiteral("原因："));
+        }
+    }
+    FreeResourceModule();
+    SetSystemLocaleFunc(nullptr);
+    SetLocaleStore(nullptr);
+    InstallToolkitTranslations(); // the language of the test process again
 }

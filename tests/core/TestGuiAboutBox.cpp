@@ -9,6 +9,7 @@
 #include "ui/Udmimagelist.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
@@ -82,6 +83,36 @@ TEST_P(GuiAboutBox, StartWindowShowsTitleAndVersionWithoutAPicture)
     EXPECT_NEAR(top.blue(), 128, 2);
     CloseStartWindow();
     EXPECT_EQ(FrmStartWindow(), nullptr);
+}
+
+// A window start-up asks in opens over the start window: the start window is no stay-on-top window and steps
+// aside while such a window is open; the login and message boxes, which stay on top themselves, leave it.
+TEST_P(GuiAboutBox, StartWindowStepsAsideForAWindowThatAsks)
+{
+    const auto settle = [] {
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+    };
+    ShowStartWindow();
+    ASSERT_NE(FrmStartWindow(), nullptr);
+    EXPECT_FALSE(FrmStartWindow()->windowFlags() & Qt::WindowStaysOnTopHint);
+    {
+        QDialog topMost(nullptr, Qt::Dialog | Qt::WindowStaysOnTopHint);
+        topMost.show();
+        settle();
+        EXPECT_TRUE(FrmStartWindow()->isVisible());
+    }
+    settle();
+    auto *asking = new QDialog; // the account-set window, say
+    asking->show();
+    settle();
+    ASSERT_NE(FrmStartWindow(), nullptr);
+    EXPECT_FALSE(FrmStartWindow()->isVisible());
+    asking->close();
+    delete asking;
+    settle();
+    EXPECT_TRUE(FrmStartWindow()->isVisible());
+    CloseStartWindow();
 }
 
 TEST_P(GuiAboutBox, StartWindowShowsOnlyTheStoredPictureWhileItsFileExists)
