@@ -1,9 +1,13 @@
 #include "tests/ui/UiTestSupport.h"
 #include "ui/Uqvcontrolsfunc.h"
 
+#include <QComboBox>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextEdit>
@@ -113,4 +117,68 @@ TEST(GuiControlsFunc, ShowTopMostNoActivateShowsWithoutActivating)
     EXPECT_TRUE(popup.isVisible());
     EXPECT_TRUE(popup.windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_TRUE(popup.testAttribute(Qt::WA_ShowWithoutActivating));
+}
+
+// A modal dialog stepping aside for a modal window opened from it: hidden meanwhile, modal again and still
+// running afterwards, and once it is closed the window under it takes clicks.
+TEST(GuiControlsFunc, HiddenWhileNestedKeepsTheDialogsModalRunAndBlocksNothingAfterwards)
+{
+    QObject scope;
+    QWidget main;
+    auto *button = new QPushButton(QStringLiteral("主窗口"), &main);
+    int clicks = 0;
+    QObject::connect(button, &QPushButton::clicked, [&clicks] { ++clicks; });
+    main.resize(300, 200);
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+
+    QDialog outer(&main);
+    bool hiddenMeanwhile = false, modalAgain = false;
+    uitest::OnNextModal(&scope, [&](QWidget *) {
+        {
+            TqvHiddenWhileNested aside(&outer);
+            QDialog nested(&outer);
+            uitest::OnNextModal(
+                &scope,
+                [&](QWidget *modal) {
+                    hiddenMeanwhile = modal == &nested && !outer.isVisible();
+                    nested.reject();
+                },
+                &outer);
+            nested.exec();
+        }
+        uitest::OnNextModal(&scope, [&](QWidget *modal) {
+            modalAgain = modal == &outer && outer.isVisible();
+            outer.accept();
+        });
+    });
+    EXPECT_EQ(outer.exec(), QDialog::Accepted) << "the run ended before the dialog was confirmed";
+    EXPECT_TRUE(hiddenMeanwhile);
+    EXPECT_TRUE(modalAgain);
+    uitest::ClickAsUser(button);
+    EXPECT_EQ(clicks, 1);
+
+    // A window that was not shown stays hidden; a shown one comes back.
+    QWidget plain;
+    { TqvHiddenWhileNested aside(&plain); }
+    EXPECT_FALSE(plain.isVisible());
+    plain.show();
+    {
+        TqvHiddenWhileNested aside(&plain);
+        EXPECT_FALSE(plain.isVisible());
+    }
+    EXPECT_TRUE(plain.isVisible());
+}
+
+// The cream of a focused entry control goes into its palette and leaves its style alone.
+TEST(GuiControlsFunc, FocusCreamPaintsThePaletteOnly)
+{
+    QComboBox combo;
+    QStyle *style = combo.style();
+    PaintFocusCream(&combo, true);
+    EXPECT_EQ(combo.palette().color(QPalette::Base), ColorToQColor(clCream));
+    EXPECT_EQ(combo.style(), style);
+    PaintFocusCream(&combo, false);
+    EXPECT_EQ(combo.palette().color(QPalette::Base), QColor(Qt::white));
+    EXPECT_EQ(combo.style(), style);
 }
