@@ -261,13 +261,7 @@ TEST_P(DepositWindows, TheChosenStyleIsFoundAgainByNameOrKeyAfterTheStyleSetUp)
 TEST_P(DepositWindows, TheStyleSetUpOpenedFromTheEntryDialogLeavesNothingBlocked)
 {
     QObject scope; // the watches below end with the test
-    QWidget mainWindow;
-    auto *mainButton = new QPushButton(QStringLiteral("主窗口"), &mainWindow);
-    int mainClicks = 0;
-    QObject::connect(mainButton, &QPushButton::clicked, [&mainClicks] { ++mainClicks; });
-    mainWindow.resize(300, 200);
-    mainWindow.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&mainWindow));
+    uitest::CountingWindow mainWindow(QStringLiteral("主窗口"));
 
     TfrmYaJinJiLu records(&mainWindow, stay);
     records.show();
@@ -315,8 +309,8 @@ TEST_P(DepositWindows, TheStyleSetUpOpenedFromTheEntryDialogLeavesNothingBlocked
     EXPECT_EQ(Int("select count(*) from YaJinJiLu where PayStyle = '支票'"), 1);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     // The records window and the main window take clicks again.
-    uitest::ClickAsUser(mainButton);
-    EXPECT_EQ(mainClicks, 1) << "the main window is still blocked";
+    uitest::ClickAsUser(mainWindow.button);
+    EXPECT_EQ(mainWindow.clicks, 1) << "the main window is still blocked";
 }
 
 TEST_P(DepositWindows, TheReceiptPrintsTheMovementsAndTheRealSumOfANetRefund)

@@ -184,13 +184,7 @@ TEST_P(Picker, StyleSetUpOpenedFromThePickerLeavesNothingBlocked)
     Style(QStringLiteral("现金"), true);
     Style(QStringLiteral("挂帐"), false);
     QObject scope; // the watches below end with the test
-    QWidget owner;
-    auto *ownerButton = new QPushButton(QStringLiteral("结帐方式"), &owner);
-    int ownerClicks = 0;
-    QObject::connect(ownerButton, &QPushButton::clicked, [&ownerClicks] { ++ownerClicks; });
-    owner.resize(300, 200);
-    owner.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+    uitest::CountingWindow owner(QStringLiteral("结帐方式"));
 
     HotelWindowLinks().ShowFrmJzStyleSet = [this, &scope](QWidget *parent) {
         QDialog setUp(parent);
@@ -243,8 +237,8 @@ TEST_P(Picker, StyleSetUpOpenedFromThePickerLeavesNothingBlocked)
     ASSERT_EQ(styles.Count(), 3);
     EXPECT_EQ(styles.GetItem(styles.ItemIndex)->JzStyle, QStringLiteral("支票"));
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-    uitest::ClickAsUser(ownerButton);
-    EXPECT_EQ(ownerClicks, 1) << "the window under the picker is still blocked";
+    uitest::ClickAsUser(owner.button);
+    EXPECT_EQ(owner.clicks, 1) << "the window under the picker is still blocked";
 }
 
 TEST_P(Picker, RoomGradesDefinedAndChosen)

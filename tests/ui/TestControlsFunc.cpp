@@ -124,13 +124,7 @@ TEST(GuiControlsFunc, ShowTopMostNoActivateShowsWithoutActivating)
 TEST(GuiControlsFunc, HiddenWhileNestedKeepsTheDialogsModalRunAndBlocksNothingAfterwards)
 {
     QObject scope;
-    QWidget main;
-    auto *button = new QPushButton(QStringLiteral("主窗口"), &main);
-    int clicks = 0;
-    QObject::connect(button, &QPushButton::clicked, [&clicks] { ++clicks; });
-    main.resize(300, 200);
-    main.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    uitest::CountingWindow main(QStringLiteral("主窗口"));
 
     QDialog outer(&main);
     bool hiddenMeanwhile = false, modalAgain = false;
@@ -155,8 +149,8 @@ TEST(GuiControlsFunc, HiddenWhileNestedKeepsTheDialogsModalRunAndBlocksNothingAf
     EXPECT_EQ(outer.exec(), QDialog::Accepted) << "the run ended before the dialog was confirmed";
     EXPECT_TRUE(hiddenMeanwhile);
     EXPECT_TRUE(modalAgain);
-    uitest::ClickAsUser(button);
-    EXPECT_EQ(clicks, 1);
+    uitest::ClickAsUser(main.button);
+    EXPECT_EQ(main.clicks, 1);
 
     // A window that was not shown stays hidden; a shown one comes back.
     QWidget plain;

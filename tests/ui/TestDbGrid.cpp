@@ -40,6 +40,22 @@ void ClickRow(TDBGridEh &grid, int row, int column = 1, Qt::KeyboardModifiers mo
     QTest::mouseClick(grid.viewport(), Qt::LeftButton, mods, r.center());
 }
 
+// Double-clicks a cell and types over its text; the editor that took the text (null when none opened).
+QLineEdit *DoubleClickAndType(TDBGridEh &grid, int row, int column, const QString &text)
+{
+    uitest::Pump();
+    const QRect cell = grid.visualRect(grid.Model()->index(row, column));
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    QTest::mouseDClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    uitest::Pump();
+    auto *line = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    if (!line)
+        return nullptr;
+    line->selectAll();
+    TypeText(line, text);
+    return line;
+}
+
 } // namespace
 
 class GuiDbGrid : public ::testing::Test, public DbUiFixture {
@@ -438,22 +454,11 @@ TEST_F(GuiDbGrid, TypingAfterAnAppendOrADoubleClickReachesTheCurrentCell)
     q->Post();
     EXPECT_EQ(Scalar(QStringLiteral("select LvKeName from Stay where djlsh = 9")).toString(), QStringLiteral("New"));
 
-    // Double click and type over the cell's text.
-    auto doubleClickAndType = [&](int row, const QString &text) {
-        uitest::Pump();
-        const QRect cell = grid->visualRect(grid->Model()->index(row, name));
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
-        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
-        uitest::Pump();
-        auto *line = qobject_cast<QLineEdit *>(QApplication::focusWidget());
-        ASSERT_NE(line, nullptr) << "the double click opened no editor";
-        line->selectAll();
-        TypeText(line, text);
-    };
     // An existing row: Enter, then leaving the row stores it.
     q->First();
-    doubleClickAndType(1, QStringLiteral("Double"));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QLineEdit *line = DoubleClickAndType(*grid, 1, name, QStringLiteral("Double"));
+    ASSERT_NE(line, nullptr) << "the double click opened no editor";
+    QTest::keyClick(line, Qt::Key_Return);
     uitest::Pump();
     QTest::keyClick(grid.get(), Qt::Key_Down);
     uitest::Pump();
@@ -462,7 +467,7 @@ TEST_F(GuiDbGrid, TypingAfterAnAppendOrADoubleClickReachesTheCurrentCell)
     // A new row: the window's "应用" posts with the text still in the editor.
     q->Append();
     grid->setFocus();
-    doubleClickAndType(q->CurrentRow(), QStringLiteral("Twice"));
+    ASSERT_NE(DoubleClickAndType(*grid, q->CurrentRow(), name, QStringLiteral("Twice")), nullptr);
     EXPECT_EQ(q->State(), dsInsert);
     q->FieldByName(QStringLiteral("djlsh"))->SetAsInteger(10);
     q->Post();
@@ -493,14 +498,8 @@ TEST_F(GuiDbGrid, EnterInACellEditorOfADialogStoresTheTextAndPressesNoButton)
     ASSERT_TRUE(add->isDefault()) << "a dialog's first button is its default one";
 
     const int name = grid->FieldColumns(QStringLiteral("LvKeName"))->Index();
-    const QRect cell = grid->visualRect(grid->Model()->index(3, name));
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
-    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
-    uitest::Pump();
-    auto *line = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    QLineEdit *line = DoubleClickAndType(*grid, 3, name, QStringLiteral("Enter"));
     ASSERT_NE(line, nullptr) << "the double click opened no editor";
-    line->selectAll();
-    TypeText(line, QStringLiteral("Enter"));
     QTest::keyClick(line, Qt::Key_Return);
     EXPECT_EQ(appended, 0) << "Enter pressed the dialog's button";
     EXPECT_EQ(q->State(), dsEdit);

@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -96,6 +97,21 @@ inline void WhenGone(QObject *scope, QObject *object, std::function<void()> work
     });
     timer->start();
 }
+
+// A shown top-level window with one button that counts its clicks: the window under the dialogs of a test,
+// whose count tells whether it still takes input.
+class CountingWindow : public QWidget {
+public:
+    explicit CountingWindow(const QString &caption) : button(new QPushButton(caption, this))
+    {
+        QObject::connect(button, &QPushButton::clicked, [this] { ++clicks; });
+        resize(300, 200);
+        show();
+        static_cast<void>(QTest::qWaitForWindowExposed(this));
+    }
+    QPushButton *button;
+    int clicks = 0;
+};
 
 // Clicks the middle of a widget as the window system delivers a click: into its top-level window, where a
 // window blocked by a modal one gets nothing (QTest::mouseClick on the widget itself would bypass that).
