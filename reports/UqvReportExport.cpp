@@ -424,8 +424,8 @@ TqvExportFormat ExportFormatForSave(const QString &chosenFilter, QString &fileNa
     static const struct {
         const char *suffix; // without the dot, lower case
         TqvExportFormat format;
-    } kSuffixes[] = {{"txt", TqvExportFormat::Text}, {"doc", TqvExportFormat::Rtf},  {"rtf", TqvExportFormat::Rtf},
-                     {"xlsx", TqvExportFormat::Xls}, {"xls", TqvExportFormat::Xls},  {"html", TqvExportFormat::Html},
+    } kSuffixes[] = {{"txt", TqvExportFormat::Text}, {"doc", TqvExportFormat::Rtf}, {"rtf", TqvExportFormat::Rtf},
+                     {"xlsx", TqvExportFormat::Xls}, {"xls", TqvExportFormat::Xls}, {"html", TqvExportFormat::Html},
                      {"htm", TqvExportFormat::Html}, {"pdf", TqvExportFormat::Pdf}};
     auto bySuffix = [](const QString &suffix) -> std::optional<TqvExportFormat> {
         for (const auto &s : kSuffixes)

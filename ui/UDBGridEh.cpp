@@ -403,7 +403,8 @@ public:
         // (which may append a record or close the window before the text was stored).
         if (event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent *>(event)->key();
-            if (auto *editor = qobject_cast<QWidget *>(object); editor && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+            if (auto *editor = qobject_cast<QWidget *>(object);
+                editor && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
                 emit commitData(editor);
                 emit closeEditor(editor, QAbstractItemDelegate::NoHint);
                 return true;

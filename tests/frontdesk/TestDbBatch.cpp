@@ -122,8 +122,12 @@ TEST_P(Batch, TickBoxesTickRoomsAsTheDoubleClickDoes)
 {
     SeedHotel();
     TfrmBatAddRoom form(nullptr, 0);
-    auto row = [&](const char *room) { return form.ListViewRooms->topLevelItem(IndexOf(form, QString::fromLatin1(room))); };
-    auto icon = [&](const char *room) { return form.ListViewRoomIcons->item(IndexOf(form, QString::fromLatin1(room))); };
+    auto row = [&](const char *room) {
+        return form.ListViewRooms->topLevelItem(IndexOf(form, QString::fromLatin1(room)));
+    };
+    auto icon = [&](const char *room) {
+        return form.ListViewRoomIcons->item(IndexOf(form, QString::fromLatin1(room)));
+    };
 
     row("101")->setCheckState(0, Qt::Checked);
     EXPECT_TRUE(form.Room(IndexOf(form, "101")).bSelected);

@@ -108,11 +108,10 @@ TEST_P(CheckIn, DepartureBeforeTheArrivalIsCorrectedAndTheClerkIsTold)
     EXPECT_TRUE(EditGuestRegistration(nullptr, xmNewSanKe, QStringLiteral("101")));
     const QDate nextDay = registered.date().addDays(1);
     ASSERT_FALSE(Prompt().told.empty());
-    EXPECT_EQ(Prompt().told.front().text,
-              QStringLiteral("预计离店日期 %1 早于登记时间 %2，已改为 %3。")
-                  .arg(registered.date().addDays(-2).toString(QStringLiteral("yyyy-MM-dd")),
-                       registered.toString(QStringLiteral("yyyy-MM-dd HH:mm")),
-                       nextDay.toString(QStringLiteral("yyyy-MM-dd"))));
+    EXPECT_EQ(Prompt().told.front().text, QStringLiteral("预计离店日期 %1 早于登记时间 %2，已改为 %3。")
+                                              .arg(registered.date().addDays(-2).toString(QStringLiteral("yyyy-MM-dd")),
+                                                   registered.toString(QStringLiteral("yyyy-MM-dd HH:mm")),
+                                                   nextDay.toString(QStringLiteral("yyyy-MM-dd"))));
     ASSERT_EQ(Prompt().questions.size(), 1u); // and still asked to confirm
     EXPECT_EQ(shownAfter, nextDay);
     TRoomOption stay;

@@ -20,9 +20,9 @@
 
 #include <QComboBox>
 #include <QDialog>
-#include <QPointer>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 

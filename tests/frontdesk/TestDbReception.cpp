@@ -16,8 +16,8 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QPushButton>
-#include <QTreeWidget>
 #include <QTest>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 

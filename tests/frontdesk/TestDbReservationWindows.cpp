@@ -22,8 +22,8 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QStatusBar>
-#include <QTest>
 #include <QTabBar>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -350,9 +350,11 @@ TEST_P(Reservation, TypingIntoADateFieldChangesTheReservationsDate)
         const char *typed;
         QDateTime want;
     } cases[] = {
-        {QDateTimeEdit::YearSection, "2031", QDateTime(QDate(2031, before.date().month(), before.date().day()), before.time())},
+        {QDateTimeEdit::YearSection, "2031",
+         QDateTime(QDate(2031, before.date().month(), before.date().day()), before.time())},
         {QDateTimeEdit::MonthSection, "11", QDateTime(QDate(2031, 11, before.date().day()), before.time())},
-        {QDateTimeEdit::HourSection, "09", QDateTime(QDate(2031, 11, before.date().day()), QTime(9, before.time().minute()))},
+        {QDateTimeEdit::HourSection, "09",
+         QDateTime(QDate(2031, 11, before.date().day()), QTime(9, before.time().minute()))},
     };
     arrived->setFocus();
     for (const auto &c : cases) {

@@ -302,7 +302,8 @@ TEST_F(GuiPreview, SaveAsAndPrintingWithoutAPrinterWritePdfFilesNamedInTheDialog
     answer(0, QStringLiteral("printed"));
     window->tbnPrintClick();
     ASSERT_EQ(prompts.prompt->questions.size(), 1);
-    EXPECT_TRUE(prompts.prompt->questions[0].contains(QStringLiteral("PDF"))) << prompts.prompt->questions[0].toStdString();
+    EXPECT_TRUE(prompts.prompt->questions[0].contains(QStringLiteral("PDF")))
+        << prompts.prompt->questions[0].toStdString();
     EXPECT_TRUE(prompts.prompt->errors.isEmpty()) << prompts.prompt->errors.join('\n').toStdString();
     ASSERT_TRUE(QFile::exists(dir.filePath(QStringLiteral("printed.pdf"))));
     EXPECT_TRUE(Squeeze(PdfText(dir.filePath(QStringLiteral("printed.pdf")))).contains(QStringLiteral("项目00001号")));

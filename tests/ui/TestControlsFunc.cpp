@@ -154,7 +154,9 @@ TEST(GuiControlsFunc, HiddenWhileNestedKeepsTheDialogsModalRunAndBlocksNothingAf
 
     // A window that was not shown stays hidden; a shown one comes back.
     QWidget plain;
-    { TqvHiddenWhileNested aside(&plain); }
+    {
+        TqvHiddenWhileNested aside(&plain);
+    }
     EXPECT_FALSE(plain.isVisible());
     plain.show();
     {

@@ -229,8 +229,9 @@ TEST_F(GuiDbGrid, FooterSumsAndCountsEqualTheDatabasesAndFollowChanges)
 TEST_F(GuiDbGrid, FloatSumsAndAveragesShowInTheMoneyFormat)
 {
     Exec(QStringLiteral("create table calls (id int primary key, secs int, callMoney float)"));
-    Exec(QStringLiteral("insert into calls with recursive c(x) as (select 1 union all select x + 1 from c where x < 1000) "
-                        "select x, 61, 0.6 from c"));
+    Exec(QStringLiteral(
+        "insert into calls with recursive c(x) as (select 1 union all select x + 1 from c where x < 1000) "
+        "select x, 61, 0.6 from c"));
     Exec(QStringLiteral("insert into calls values (1001, 600, 194.0)"));
     TADOQuery calls(conn.get());
     calls.SQL.SetText(QStringLiteral("select id, secs, callMoney from calls order by id"));
