@@ -60,6 +60,7 @@ private:
     QMdiSubWindow *m_subWindow = nullptr; // compared only; reached through m_subGuard
     QPointer<QObject> m_subGuard;
     bool m_active = false;
+    QPointer<QWidget> m_frontWhenActive; // the main window, watched until it is active again
 };
 
 // Makes the form a maximised MDI child of the registered area (without an area it stays a top-level

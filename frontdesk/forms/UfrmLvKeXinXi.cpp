@@ -30,6 +30,7 @@
 #include "reports/UpfrmTuanDuiDengJiJiLu.h"
 #include "ui/UDBCtrls.h"
 #include "ui/UDBGridEh.h"
+#include "ui/Uqvcontrolsfunc.h"
 #include "ui/Uqvdbgridehmgr.h"
 #include "ui/Uqvmdichildmgr.h"
 #include "ui/Uqvmenumgr.h"
@@ -680,10 +681,10 @@ bool TfrmLvKeXinXi::eventFilter(QObject *watched, QEvent *event)
                 QMetaObject::invokeMethod(
                     this, [this] { Action("tbnNewJDDX")->trigger(); }, Qt::QueuedConnection);
             } else {
-                w->setStyleSheet(QStringLiteral("background-color: #FFFBF0;")); // cream
+                PaintFocusCream(w, true);
             }
         } else if (event->type() == QEvent::FocusOut) {
-            w->setStyleSheet(QString());
+            PaintFocusCream(w, false);
         } else if (event->type() == QEvent::KeyPress && w != ui->DBMemoTeam) {
             auto *k = static_cast<QKeyEvent *>(event);
             if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {

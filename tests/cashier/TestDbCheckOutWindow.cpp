@@ -7,14 +7,21 @@
 #include "rating/UDHCXOption.h"
 #include "reports/UpHuaDanLieBiao.h"
 #include "reports/UpJieZhangJiLu.h"
+#include "reports/UpfrmPreview.h"
 #include "reports/UqvReportExport.h"
 #include "tests/cashier/CashierDbFixture.h"
 #include "ui/Uqvdatetimepicker.h"
+#include "ui/Uqvmdichildmgr.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTemporaryDir>
+#include <QTimer>
 
 class CheckOutWindow : public CashierDbTest {
 protected:
@@ -133,6 +140,48 @@ TEST_P(CheckOutWindow, SingleGuestIsCheckedOutAndItsBillPrintsWhatIsStored)
     EXPECT_TRUE(text.contains(QStringLiteral("结帐方式 现金")));
     EXPECT_TRUE(text.contains(QStringLiteral("结帐时间 2024-03-03 11:00:00")));
     EXPECT_TRUE(text.contains(QStringLiteral("张三")));
+}
+
+// Inside the main window, "确认结帐" ends with the bill of the stay in the preview, an MDI child beside the
+// check-out window; closing it returns to the check-out window.
+TEST_P(CheckOutWindow, CheckOutShowsTheBillInThePreview)
+{
+    SeedGuest();
+    QMainWindow main;
+    auto *area = new QMdiArea(&main);
+    main.setCentralWidget(area);
+    main.resize(1100, 800);
+    main.show();
+    SetMdiMainWindow(area, &main);
+    TfrmJieZhang *f = ShowFrmJieZhang(&main);
+    f->ConfirmLogin = [] { return true; };
+    f->ComboBoxSanKeRoom->setEditText(QStringLiteral("101"));
+    f->SanKeDtPicker->SetDateTime(At("2024-03-03 11:00:00"));
+    Click(f, "tbnSanKeJieSuan");
+    f->ComboSanKeJzStyle->setCurrentIndex(f->ComboSanKeJzStyle->findText(QStringLiteral("现金")));
+    QString title;
+    int pages = 0;
+    QObject scope;
+    auto *watch = new QTimer(&scope);
+    watch->setInterval(20);
+    QObject::connect(watch, &QTimer::timeout, [&] {
+        for (QMdiSubWindow *sub : area->subWindowList())
+            if (auto *preview = qobject_cast<Tpfrmpreview *>(sub->widget()); preview && !preview->Generating()) {
+                watch->stop();
+                title = preview->Report()->ReportTitle;
+                pages = preview->Report()->PageCount();
+                main.grab().save(QDir::temp().filePath(QStringLiteral("checkout_bill_preview.png")));
+                preview->tbnCloseClick();
+            }
+    });
+    watch->start();
+    Click(f, "tbnSanKeJieZhang");
+    SetMdiMainWindow(nullptr, nullptr);
+    EXPECT_TRUE(Prompt().errors.empty()) << Prompt().LastError().toStdString();
+    EXPECT_EQ(Count("select count(*) from RuZhuDengJi"), 0);
+    EXPECT_EQ(title, QStringLiteral("旅客结帐记录"));
+    EXPECT_GE(pages, 1);
+    f->close();
 }
 
 TEST_P(CheckOutWindow, TheDeskOpensTheWindowSettledOnTheRoomThroughTheLinks)
