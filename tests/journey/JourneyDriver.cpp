@@ -106,6 +106,7 @@ void TJourney::WaitFor(const QString &what, const std::function<bool()> &conditi
 
 void TJourney::MainThreadHung(int ms)
 {
+    m_hung = true;
     const QString shot = Shot(QStringLiteral("hung"));
     std::fprintf(stderr,
                  "journey: the program's main thread did not answer for %d s (hung); picture of the screen: %s\n",
@@ -248,10 +249,15 @@ void TJourney::Type(const QString &text)
         if (pasted.isEmpty())
             return;
         const QString value = pasted;
-        OnMain([value] {
+        // An input method's text starts editing a grid cell as a typed key does; a paste needs the cell's
+        // editor open first (F2).
+        const bool cell = OnMain([value] {
             QGuiApplication::clipboard()->setText(value);
-            return true;
+            // While a cell is edited its editor has the focus, not the view.
+            return qobject_cast<QAbstractItemView *>(QApplication::focusWidget()) != nullptr;
         });
+        if (cell)
+            Key(XK_F2);
         Key(XK_v, ModCtrl);
         pasted.clear();
     };
@@ -319,7 +325,20 @@ void TJourney::Fill(const QString &name, const QString &text)
 
 void TJourney::Pick(const QString &comboName, const QString &itemText)
 {
-    ClickOn(comboName);
+    // An editable drop-down opens by its arrow; a click elsewhere goes into its text.
+    const int arrowInset = OnMain([&comboName] {
+        auto *combo = qobject_cast<QComboBox *>(FindVisible(comboName));
+        return combo && combo->isEditable() ? 9 : 0;
+    });
+    if (arrowInset > 0) {
+        const QSize size = OnMain([&comboName] {
+            QWidget *w = FindVisible(comboName);
+            return w ? w->size() : QSize();
+        });
+        ClickOn(comboName, QPoint(size.width() - arrowInset, size.height() / 2));
+    } else {
+        ClickOn(comboName);
+    }
     QPoint target;
     bool found = false;
     WaitFor(QStringLiteral("the list of the drop-down %1").arg(comboName), [&] {
@@ -538,10 +557,13 @@ QString TJourney::AnswerBox(const QString &textPart, const QStringList &buttons,
         if (!text.contains(textPart))
             return false;
         offered.clear();
+        // Mnemonics aside: "是(&Y)" answers to "是(Y)".
+        const auto plain = [](QString t) { return t.remove(QLatin1Char('&')); };
         for (QAbstractButton *b : box->buttons()) {
             offered << b->text();
-            if (target.isNull() && buttons.contains(b->text()) && b->isVisible())
-                target = GlobalRect(b).center();
+            for (const QString &wanted : buttons)
+                if (target.isNull() && plain(b->text()) == plain(wanted) && b->isVisible())
+                    target = GlobalRect(b).center();
         }
         return true;
     }, ms);
@@ -564,13 +586,19 @@ QString TJourney::AnswerBox(const QString &textPart, const QStringList &buttons,
 
 // --- the program -------------------------------------------------------------------------------------------------
 
-void TJourney::Login(const QString &name, const QString &password)
+void TJourney::LoginAgain(const QString &name, const QString &password)
 {
     WaitShown(QStringLiteral("frmLogin"), 60000);
     Shot(QStringLiteral("login"));
     Fill(QStringLiteral("ComboBoxCZY"), name.isEmpty() ? BuiltInAdministratorName() : name);
     Fill(QStringLiteral("EditPassword"), password.isEmpty() ? qvinstall::AdminInitialPassword() : password);
     ClickOn(QStringLiteral("btnOk"));
+    WaitGone(QStringLiteral("frmLogin"));
+}
+
+void TJourney::Login(const QString &name, const QString &password)
+{
+    LoginAgain(name, password);
     WaitFor(QStringLiteral("the main window, active"), [] {
         return frmVexoMain && frmVexoMain->isVisible() && frmVexoMain->property("qvStarted").toBool() &&
                QApplication::activeWindow() == frmVexoMain;
@@ -694,6 +722,11 @@ QImage TJourney::GrabScreen()
 
 QString TJourney::Shot(const QString &name)
 {
+    // What was asked for so far is painted: a round trip through the main thread's queue, then a moment
+    // for the window manager and the X server.
+    if (!m_hung && (!m_programEnded || !m_programEnded->load()))
+        OnMain([] { return true; });
+    Pause(120);
     QDir().mkpath(m_shots);
     const QString file =
         QDir(m_shots).filePath(QStringLiteral("%1-%2.png").arg(++m_shotIndex, 2, 10, QLatin1Char('0')).arg(name));
@@ -731,24 +764,40 @@ private:
     QByteArray m_old;
 };
 
-// Ends a program whose journey broke off: menus and dialogs are closed and every message loop is left,
-// again and again until start-up or the message loop has returned.
+// Ends a program whose journey broke off, one step per call (the unwinder's timer calls it again and
+// again until start-up or the message loop has returned): an open menu is closed; the active modal
+// window is rejected, and hidden when it refuses (a window that keeps itself open with a message);
+// without one the message loop is left. The steps are posted, so that a message box they open runs in
+// a loop of its own while the timer goes on.
 void Unwind()
 {
-    if (QWidget *popup = QApplication::activePopupWidget())
+    if (QWidget *popup = QApplication::activePopupWidget()) {
         popup->close();
-    for (int i = 0; i < 20; ++i) {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (!modal)
-            break;
-        if (auto *dialog = qobject_cast<QDialog *>(modal))
+        return;
+    }
+    QWidget *modal = QApplication::activeModalWidget();
+    if (!modal) {
+        QCoreApplication::exit(1);
+        return;
+    }
+    const char *kAsked = "qvJourneyUnwound";
+    const bool asked = modal->property(kAsked).toBool();
+    if (modal->property("qvJourneyUnwinding").toBool())
+        return;
+    modal->setProperty(kAsked, true);
+    modal->setProperty("qvJourneyUnwinding", true);
+    QPointer<QWidget> target(modal);
+    QTimer::singleShot(0, modal, [target, asked] {
+        auto *dialog = qobject_cast<QDialog *>(target.data());
+        if (asked)
+            target->hide();
+        else if (dialog)
             dialog->reject();
         else
-            modal->close();
-        if (modal->isVisible())
-            modal->hide();
-    }
-    QCoreApplication::exit(1);
+            target->close();
+        if (target)
+            target->setProperty("qvJourneyUnwinding", false);
+    });
 }
 
 } // namespace

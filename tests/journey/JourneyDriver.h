@@ -148,6 +148,9 @@ public:
     // --- the program ---
     // Logs the administrator in at the login dialog and waits for the main window.
     void Login(const QString &name = QString(), const QString &password = QString());
+    // Logs the administrator in again where an operation asks for it (the login dialog over a window) and
+    // waits until the dialog is gone.
+    void LoginAgain(const QString &name = QString(), const QString &password = QString());
     // The main window shows its menu bar, tool bar and the board or control panel (whichever is current),
     // and an Alt key opens a menu; takes its picture.
     void CheckMainWindow(const QString &after);
@@ -183,6 +186,7 @@ private:
     std::unique_ptr<TX> m_x;
     QString m_shots;
     int m_shotIndex = 0;
+    bool m_hung = false;
     const std::atomic<bool> *m_programEnded;
 };
 
