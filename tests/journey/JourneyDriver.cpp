@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QDir>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -490,6 +491,45 @@ void TJourney::Menu(const QStringList &path)
 void TJourney::ToolButton(const QString &name)
 {
     ClickOn(name + QStringLiteral("Button"));
+}
+
+void TJourney::EnterDate(const QString &name, const QDate &date)
+{
+    // The first section (the year) at the field's left edge; a full section moves on to the next one.
+    ClickOn(name, QPoint(8, OnMain([&name] {
+                             QWidget *w = FindVisible(name);
+                             return w ? w->height() / 2 : 0;
+                         })));
+    Type(date.toString(QStringLiteral("yyyyMMdd")));
+    Key(XK_Tab);
+}
+
+void TJourney::SaveInFileDialog(const QString &path, const QString &typePattern)
+{
+    QString typeText;
+    WaitFor(QStringLiteral("Qt's own file dialog with a type \"%1\"").arg(typePattern), [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return false;
+        auto *types = dialog->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
+        if (!types || !dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+            return false; // not Qt's own dialog
+        for (int i = 0; i < types->count(); ++i)
+            if (types->itemText(i).contains(typePattern))
+                typeText = types->itemText(i);
+        return !typeText.isEmpty();
+    });
+    Shot(QStringLiteral("file-dialog"));
+    if (OnMain([] {
+            auto *types = QApplication::activeModalWidget()->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
+            return types->currentText();
+        }) != typeText)
+        Pick(QStringLiteral("fileTypeCombo"), typeText);
+    Fill(QStringLiteral("fileNameEdit"), path);
+    Shot(QStringLiteral("file-dialog-typed"));
+    Key(XK_Return);
+    WaitFor(QStringLiteral("the file dialog closed"),
+            [] { return !qobject_cast<QFileDialog *>(QApplication::activeModalWidget()); });
 }
 
 void TJourney::WaitShown(const QString &name, int ms)

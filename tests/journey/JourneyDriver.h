@@ -18,6 +18,7 @@
 // that fails only because of a fault already reported is marked with KNOWN_FAULT(text): the rest of the
 // case is skipped with that text.
 #include <QCoreApplication>
+#include <QDate>
 #include <QImage>
 #include <QMetaObject>
 #include <QPoint>
@@ -131,6 +132,13 @@ public:
     void Menu(const QStringList &path);
     // Clicks the tool-bar button of the main window (the action's object name, e.g. "tbnLvKeDengJi").
     void ToolButton(const QString &name);
+    // Types the date into the named date (or date and time) field from its first section on, digits
+    // only, as a clerk does; the time of a date-and-time field is left as it is.
+    void EnterDate(const QString &name, const QDate &date);
+    // Qt's own file dialog (as the program opens it for saving): the type whose filter holds
+    // `typePattern` (e.g. "*.pdf") chosen, the path typed into the name field, Enter; waits until the
+    // dialog is gone.
+    void SaveInFileDialog(const QString &path, const QString &typePattern);
     // Waits until a visible widget of that object name exists.
     void WaitShown(const QString &name, int ms = 15000);
     // Waits until no visible widget of that object name exists.
