@@ -390,6 +390,50 @@ void TJourney::ClickCell(const QString &viewName, int row, int column, bool twic
         Click(target);
 }
 
+void TJourney::ClickItem(const QString &viewName, const QString &text, bool twice)
+{
+    // Where the item is: 0 not (yet) there, 1 in view at `target`, 2 above or 3 below the visible rows
+    // (the wheel over the view scrolls it, at `wheelAt`).
+    QPoint target;
+    QPoint wheelAt;
+    const auto locate = [&] {
+        auto *view = qobject_cast<QAbstractItemView *>(FindVisible(viewName));
+        if (!view || !view->model() || view->model()->rowCount() == 0)
+            return 0;
+        const QModelIndexList found = view->model()->match(view->model()->index(0, 0), Qt::DisplayRole, text, 1,
+                                                           Qt::MatchExactly | Qt::MatchRecursive);
+        if (found.isEmpty())
+            return 0;
+        const QRect r = view->visualRect(found.first());
+        const QRect shown = view->viewport()->rect();
+        wheelAt = view->viewport()->mapToGlobal(shown.center());
+        if (!r.isValid())
+            return 0;
+        if (r.center().y() < shown.top())
+            return 2;
+        if (r.center().y() > shown.bottom())
+            return 3;
+        target = view->viewport()->mapToGlobal(r.center());
+        return 1;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    for (;;) {
+        const int where = OnMain(locate);
+        if (where == 1)
+            break;
+        if (std::chrono::steady_clock::now() > deadline)
+            Fail(QStringLiteral("the item %1 of %2 not in view").arg(text, viewName));
+        if (where >= 2)
+            Click(wheelAt, where == 2 ? 4 : 5);
+        else
+            Pause(25);
+    }
+    if (twice)
+        DoubleClick(target);
+    else
+        Click(target);
+}
+
 void TJourney::ClickTab(const QString &tabWidgetName, const QString &caption)
 {
     QPoint target;
@@ -504,7 +548,7 @@ void TJourney::EnterDate(const QString &name, const QDate &date)
     Key(XK_Tab);
 }
 
-void TJourney::SaveInFileDialog(const QString &path, const QString &typePattern)
+void TJourney::AnswerFileDialog(const QString &path, const QString &typePattern)
 {
     QString typeText;
     WaitFor(QStringLiteral("Qt's own file dialog with a type \"%1\"").arg(typePattern), [&] {
@@ -514,13 +558,15 @@ void TJourney::SaveInFileDialog(const QString &path, const QString &typePattern)
         auto *types = dialog->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
         if (!types || !dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
             return false; // not Qt's own dialog
+        if (typePattern.isEmpty())
+            return true;
         for (int i = 0; i < types->count(); ++i)
             if (types->itemText(i).contains(typePattern))
                 typeText = types->itemText(i);
         return !typeText.isEmpty();
     });
     Shot(QStringLiteral("file-dialog"));
-    if (OnMain([] {
+    if (!typePattern.isEmpty() && OnMain([] {
             auto *types = QApplication::activeModalWidget()->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
             return types->currentText();
         }) != typeText)

@@ -124,6 +124,9 @@ public:
     void Pick(const QString &comboName, const QString &itemText);
     // Clicks the cell of a grid or list view found by name.
     void ClickCell(const QString &viewName, int row, int column, bool twice = false);
+    // Clicks (or double-clicks) the item of a list, tree or grid found by name whose text in the first
+    // column is `text` (at any level of a tree; its parents must be open).
+    void ClickItem(const QString &viewName, const QString &text, bool twice = false);
     // Clicks the tab of that caption of the named tab widget.
     void ClickTab(const QString &tabWidgetName, const QString &caption);
     // Clicks the button that shows the named action (a tool bar's button) in the active window.
@@ -135,10 +138,10 @@ public:
     // Types the date into the named date (or date and time) field from its first section on, digits
     // only, as a clerk does; the time of a date-and-time field is left as it is.
     void EnterDate(const QString &name, const QDate &date);
-    // Qt's own file dialog (as the program opens it for saving): the type whose filter holds
-    // `typePattern` (e.g. "*.pdf") chosen, the path typed into the name field, Enter; waits until the
-    // dialog is gone.
-    void SaveInFileDialog(const QString &path, const QString &typePattern);
+    // Qt's own file dialog (as the program opens it to save a file or to choose a folder): the type whose
+    // filter holds `typePattern` (e.g. "*.pdf") chosen when one is given, the path typed into the name
+    // field, Enter; waits until the dialog is gone.
+    void AnswerFileDialog(const QString &path, const QString &typePattern = QString());
     // Waits until a visible widget of that object name exists.
     void WaitShown(const QString &name, int ms = 15000);
     // Waits until no visible widget of that object name exists.

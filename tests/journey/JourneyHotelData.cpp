@@ -1,6 +1,10 @@
 #include "tests/journey/JourneyHotelData.h"
 
+#include "core/ULoginUser.h"
 #include "core/UdmConnect.h"
+#include "core/UqvPasswordHash.h"
+#include "hotel/UFangJianInfo.h"
+#include "hotel/URoomOption.h"
 #include "core/Uqvsqlfunc.h"
 #include "platform/db/UDbCommon.h"
 
@@ -60,17 +64,31 @@ void SeedHotel(TJourney &j)
             InsertRoom(QString::fromLatin1(room), QStringLiteral("标准间"), kStandardPrice);
         for (const char *room : kDeluxeRooms)
             InsertRoom(QString::fromLatin1(room), QStringLiteral("豪华间"), kDeluxePrice);
-        for (const char *style : {"现金", "挂帐"})
+        // Cash settles to the last fen; a stay put on account may leave an amount open.
+        const std::pair<const char *, bool> styles[] = {{"现金", true}, {"挂帐", false}};
+        for (const auto &[style, zero] : styles)
             if (g_SqlFunc->QueryInt(QStringLiteral("select count(*) from JzStyle where JzStyle = :s"),
                                     TqvSqlParams().Add(QStringLiteral("s"), QString::fromUtf8(style))) == 0)
                 Exec(QStringLiteral("insert into JzStyle (JzStyle, BZeroYingBu) values (:s, :z)"),
-                     {{"s", QString::fromUtf8(style)}, {"z", true}});
+                     {{"s", QString::fromUtf8(style)}, {"z", zero}});
         const std::pair<const char *, int> deposits[] = {{"现金", 0}, {"退押金", 1}};
         for (const auto &[style, mode] : deposits)
             if (g_SqlFunc->QueryInt(QStringLiteral("select count(*) from YaJinStyle where PayStyle = :s"),
                                     TqvSqlParams().Add(QStringLiteral("s"), QString::fromUtf8(style))) == 0)
                 Exec(QStringLiteral("insert into YaJinStyle (PayStyle, YaJinOpMode) values (:s, :m)"),
                      {{"s", QString::fromUtf8(style)}, {"m", mode}});
+        Exec(QStringLiteral("insert into BuMenSheZhi (BuMenName) values ('前厅部')"));
+        return true;
+    });
+}
+
+void SeedOperator(TJourney &j, const QString &name, const QString &password)
+{
+    j.WaitShown(QStringLiteral("frmLogin"), 60000);
+    j.OnMain([&] {
+        Exec(QStringLiteral("insert into Users (strName, Dept, strPassword, UserGroup, isAdmin, bEncoded, OperatorId) "
+                            "values (:n, '前厅部', :p, '', :a, :e, :id)"),
+             {{"n", name}, {"p", qvpassword::Hash(password)}, {"a", false}, {"e", true}, {"id", name}});
         return true;
     });
 }
@@ -78,34 +96,39 @@ void SeedHotel(TJourney &j)
 int SeedStay(TJourney &j, const QString &room, const QString &guest, int daysAgo)
 {
     return j.OnMain([&] {
-        // Far above the serial numbers the desk draws in one journey.
-        const int djlsh = 90001 + g_SqlFunc->QueryInt(QStringLiteral("select count(*) from RuZhuDengJi"));
-        const double price = g_SqlFunc->QueryFloat(QStringLiteral("select RoomPrice from FangJianSheZhi where "
-                                                                  "RoomNum = :r"),
-                                                   TqvSqlParams().Add(QStringLiteral("r"), room));
-        const QString grade = [&] {
-            QStringList grades;
-            g_SqlFunc->QueryStrings(QStringLiteral("select kfDengJi from FangJianSheZhi where RoomNum = :r"),
-                                    QStringLiteral("kfDengJi"), grades, TqvSqlParams().Add(QStringLiteral("r"), room));
-            return grades.value(0);
-        }();
+        TFangJianInfo info;
+        if (!info.LoadByRoomNum(room))
+            return 0;
+        TRoomOption stay;
+        stay.AssignRoom(info);
         QDateTime at = dmConnect->GetServerTime().addDays(-daysAgo);
         at.setTime(QTime(14, 0));
-        Exec(QStringLiteral("insert into RuZhuDengJi (djlsh, Tuandui_id, JDDX, RoomNum, kfDengJi, LvKeName, djTime, "
-                            "stdFangJia, FangJia, jzStyle, jzDanWei, djYuan, RentStyle, zsRenShu) values (:djlsh, 0, "
-                            "'散客', :RoomNum, :kfDengJi, :LvKeName, :djTime, :FangJia, :FangJia, '现金', '个人', "
-                            "'系统管理员', 0, 1)"),
-             {{"djlsh", djlsh},
-              {"RoomNum", room},
-              {"kfDengJi", grade},
-              {"LvKeName", guest},
-              {"djTime", at},
-              {"FangJia", price}});
-        Exec(QStringLiteral("update FangJianSheZhi set RoomState = 1, djlsh = :djlsh, CurJDDX = '散客' where RoomNum = "
-                            ":r"),
-             {{"djlsh", djlsh}, {"r", room}});
-        return djlsh;
+        stay.djTime = at;
+        stay.LeaveDate = at.addDays(daysAgo + 1);
+        stay.JDDX = QStringLiteral("散客");
+        stay.GuestInfo.LvKeName = guest;
+        stay.jzStyle = QStringLiteral("挂帐");
+        stay.jzDanWei = QStringLiteral("个人");
+        stay.djYuan = g_LoginUser.GetOperatorIdOrName();
+        stay.zsRenShu = 1;
+        QvTransaction([&] { stay.CheckIn(); });
+        return stay.djlsh;
     });
+}
+
+int SeedCheckedOutStay(TJourney &j, const QString &room, const QString &guest, int daysAgo)
+{
+    const int djlsh = SeedStay(j, room, guest, daysAgo);
+    j.OnMain([&] {
+        TRoomOption stay;
+        stay.LoadByRoomNum(room, QStringLiteral("RuZhuDengJi"));
+        stay.CalcCharges(true, dmConnect->GetServerTime().addSecs(-60));
+        stay.jzYuan = g_LoginUser.GetOperatorIdOrName();
+        stay.jzStyle = QStringLiteral("挂帐");
+        stay.CheckOut();
+        return true;
+    });
+    return djlsh;
 }
 
 int SqlInt(TJourney &j, const QString &sql, TSqlArgs params)

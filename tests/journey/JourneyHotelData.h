@@ -18,14 +18,18 @@ inline constexpr const char *kDeluxeRooms[] = {"8201", "8202"};
 inline constexpr double kStandardPrice = 180.0;
 inline constexpr double kDeluxePrice = 280.0;
 
-// Waits for the login dialog and writes the hotel's set-up (rooms, "现金" and "挂帐" settlement styles,
-// "现金" and "退押金" deposit styles) on the main thread.
+// Waits for the login dialog and writes the hotel's set-up (rooms, the settlement styles "现金", settled to
+// zero, and "挂帐", the deposit styles "现金" and "退押金", the department "前厅部") on the main thread.
 void SeedHotel(TJourney &j);
+// An operator of "前厅部" without a group (so without rights), job number = name; at the login dialog.
+void SeedOperator(TJourney &j, const QString &name, const QString &password);
 
-// Writes an in-house stay of an individual guest straight into the tables, as a check-in of an earlier
-// shift left it: registered `daysAgo` days before now, at the room's price, settled "现金". Returns its
-// registration number. Main thread (inside OnMain) or the script thread (it goes to the main thread).
+// An in-house stay of an individual guest, checked in `daysAgo` days before now at 14:00 by the
+// program's check-in (as an earlier shift did it), at the room's price, to be settled "挂帐" by "个人".
+// Returns its registration number (0 when there is no such room). Call once the operator is logged in.
 int SeedStay(TJourney &j, const QString &room, const QString &guest, int daysAgo);
+// The same stay, settled a minute ago and checked out "挂帐" by the program's check-out.
+int SeedCheckedOutStay(TJourney &j, const QString &room, const QString &guest, int daysAgo);
 
 // Reads on the main thread: the first column of the first row as an integer or a number, or the text of
 // the column named "v"; `params` are (name, value) pairs bound by name.

@@ -47,7 +47,7 @@ QString PdfText(TJourney &j, const QString &file)
 QString SavePreviewAsPdf(TJourney &j, const QString &file)
 {
     j.ClickOn(QStringLiteral("tbnSaveAs"));
-    j.SaveInFileDialog(file, QStringLiteral("*.pdf"));
+    j.AnswerFileDialog(file, QStringLiteral("*.pdf"));
     WaitForPdf(j, file);
     return PdfText(j, file);
 }
@@ -64,7 +64,7 @@ QString PrintPreviewToPdf(TJourney &j, const QString &file)
     }
     j.AnswerBox(QStringLiteral("PDF"), {QStringLiteral("是(Y)"), QStringLiteral("Yes"), QStringLiteral("确定"),
                                         QStringLiteral("OK")});
-    j.SaveInFileDialog(file, QStringLiteral("*.pdf"));
+    j.AnswerFileDialog(file, QStringLiteral("*.pdf"));
     WaitForPdf(j, file);
     return PdfText(j, file);
 }
