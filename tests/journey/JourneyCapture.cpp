@@ -222,13 +222,8 @@ void CaptureJourney(TJourney &j)
     while (j.BoxWithin(5000, &text) && !text.contains(QStringLiteral("保存完毕")))
         j.AnswerBox(text); // replacing the library's entry of that name
     j.AnswerBox(QStringLiteral("话单格式保存完毕"));
-    if (!j.Within([] { return TJourney::CurrentMdiChildName() == QLatin1String("frmhuadangeshi"); }, 3000)) {
-        // The control panel comes in front of the editor once the box is answered, and the editor's menu
-        // item does not bring the open editor back (it only shows it).
-        j.Note(QStringLiteral("after 保存话单格式 the editor is behind %1").arg(j.CurrentMdiChild()));
-        KNOWN_FAULT("after 保存话单格式 the control panel covers the format editor (an MDI child shown while a "
-                    "box is active stays behind), and 交换机话单格式设置 does not bring the open editor forward");
-    }
+    // The control panel must not come in front of the editor once the box is answered.
+    j.StaysInFront(QStringLiteral("frmhuadangeshi"));
 
     // Out of the editor.
     j.ClickOn(QStringLiteral("btnClose"));

@@ -1,5 +1,6 @@
 // The registration desk: a walk-in guest gets a room, the guest's name, a room change, and a deposit paid
-// in a style the clerk adds on the way; a team is entered as a reception object and gets a room.
+// in a style the clerk adds on the way; a team is entered as a reception object and gets a room; a guest
+// in house buys something from the goods.
 #include "tests/journey/JourneyDriver.h"
 #include "tests/journey/JourneyHotelData.h"
 
@@ -181,6 +182,45 @@ TEST(JourneyCheckIn, ATeamArrivesAndGetsARoom)
         const QString stay = StayOf(j, QStringLiteral("8201"));
         if (stay.section(QLatin1Char('|'), 1, 2) != QStringLiteral("%1|2").arg(team))
             j.Fail(QStringLiteral("the team's stay in 8201: \"%1\"").arg(stay));
+
+        j.ClickAction(QStringLiteral("tbnCloseWindow"));
+        j.WaitGone(QStringLiteral("TabSheetSanKe"));
+        j.CheckMainWindow(QStringLiteral("registration"));
+        j.ExitProgram();
+    });
+}
+
+TEST(JourneyCheckIn, AGuestBuysSomethingFromTheGoods)
+{
+    RunProgram({}, [](TJourney &j) {
+        SeedHotel(j);
+        j.Login();
+        const int djlsh = SeedStay(j, QStringLiteral("8102"), QStringLiteral("周敏"), 1);
+        j.CheckMainWindow(QStringLiteral("login"));
+        OpenDesk(j);
+
+        // 旅客消费 of the guest in 8102 → 旅客消费 (新增旅客消费): the item picked from the goods.
+        j.ClickAction(QStringLiteral("tbnSanKeQiTaShouFei"));
+        j.WaitShown(QStringLiteral("frmLvKeXiaoFei"));
+        j.ClickOn(QStringLiteral("tbnAppend"));
+        j.WaitShown(QStringLiteral("frmAddLvKeXiaoFei"));
+        j.ClickOn(QStringLiteral("btnSelWare"));
+        QString box;
+        if (j.BoxWithin(3000, &box) && box.contains(QStringLiteral("尚未提供"))) {
+            j.AnswerBox(box);
+            KNOWN_FAULT("新增旅客消费 cannot store an item until the goods picker lands (a later issue)");
+        }
+        // The goods picker is driven here once it exists; then the price and count as sold.
+        j.Fill(QStringLiteral("EditUnitPrice"), QStringLiteral("38"));
+        j.Fill(QStringLiteral("EditCount"), QStringLiteral("2"));
+        j.Shot(QStringLiteral("consumption"));
+        j.ClickOn(QStringLiteral("BitBtnOK"));
+        j.AnswerBox(QStringLiteral("确认加入下列消费吗"), {QStringLiteral("是(Y)"), QStringLiteral("Yes")});
+        j.WaitGone(QStringLiteral("frmAddLvKeXiaoFei"));
+        if (SqlFloat(j, QStringLiteral("select sum(xfMoney) from QiTaShouFei where djlsh = :d"), {{"d", djlsh}}) != 76.0)
+            j.Fail(QStringLiteral("the consumption of 2 × 38 was not stored for the stay %1").arg(djlsh));
+        j.ClickOn(QStringLiteral("tbnClose"));
+        j.WaitGone(QStringLiteral("frmLvKeXiaoFei"));
 
         j.ClickAction(QStringLiteral("tbnCloseWindow"));
         j.WaitGone(QStringLiteral("TabSheetSanKe"));

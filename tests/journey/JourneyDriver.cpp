@@ -291,31 +291,33 @@ void TJourney::Retype(const QString &text)
 
 // --- steps on controls ----------------------------------------------------------------------------------------
 
-void TJourney::ClickOn(const QString &name, const QPoint &at)
+QPoint TJourney::SettledTarget(const QString &name, const QPoint &at)
 {
+    // A window just shown may still be laid out or maximised: the control is clicked once it stands at
+    // the same place in two looks in a row.
     QPoint target;
-    WaitFor(QStringLiteral("the control %1, visible, enabled and not covered").arg(name), [&] {
+    QRect last;
+    WaitFor(QStringLiteral("the control %1, visible, enabled, not covered and in place").arg(name), [&] {
         QWidget *w = FindVisible(name);
         if (!w || !w->isEnabled())
             return false;
         const QRect r = GlobalRect(w);
         target = at.x() < 0 ? r.center() : r.topLeft() + at;
-        return OnTop(w, target);
+        const bool settled = r == last;
+        last = r;
+        return settled && OnTop(w, target);
     });
-    Click(target);
+    return target;
+}
+
+void TJourney::ClickOn(const QString &name, const QPoint &at)
+{
+    Click(SettledTarget(name, at));
 }
 
 void TJourney::DoubleClickOn(const QString &name)
 {
-    QPoint target;
-    WaitFor(QStringLiteral("the control %1, visible, enabled and not covered").arg(name), [&] {
-        QWidget *w = FindVisible(name);
-        if (!w || !w->isEnabled())
-            return false;
-        target = GlobalRect(w).center();
-        return OnTop(w, target);
-    });
-    DoubleClick(target);
+    DoubleClick(SettledTarget(name, QPoint(-1, -1)));
 }
 
 void TJourney::Fill(const QString &name, const QString &text)
@@ -703,6 +705,15 @@ QString TJourney::CurrentMdiChildName()
 QString TJourney::CurrentMdiChild()
 {
     return OnMain([] { return CurrentMdiChildName(); });
+}
+
+void TJourney::StaysInFront(const QString &childName)
+{
+    if (Within([&childName] { return CurrentMdiChildName() == childName; }, 3000))
+        return;
+    Note(QStringLiteral("after the message box %1 is behind %2").arg(childName, CurrentMdiChild()));
+    KNOWN_FAULT("after a message box over a function window is answered, the control panel comes in front of "
+                "that window (an MDI child shown while a box is active stays behind)");
 }
 
 void TJourney::Note(const QString &text)

@@ -173,6 +173,9 @@ public:
     // The object name of the current MDI child's widget (empty when none is); the second on the main thread.
     QString CurrentMdiChild();
     static QString CurrentMdiChildName();
+    // The MDI child of that object name is still the current one after a message box over it was
+    // answered (the known fault: the control panel comes in front of it).
+    void StaysInFront(const QString &childName);
     // Reports a fault seen on the way that the journey steps around (on the error output).
     void Note(const QString &text);
     // The text of the active modal widget's window title (empty when none).
@@ -188,6 +191,9 @@ public:
 
 private:
     [[noreturn]] void MainThreadHung(int ms);
+    // The screen point of the named control (its centre, or `at` within it) once it is visible, enabled,
+    // not covered and no longer moving.
+    QPoint SettledTarget(const QString &name, const QPoint &at);
     QImage GrabScreen();
     void KeyCode(unsigned int code, bool down);
     void Flush();
