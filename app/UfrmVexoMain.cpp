@@ -540,13 +540,32 @@ void TfrmVexoMain::ActivatePreviousChild()
 {
     if (!MdiArea)
         return;
+    const auto inUse = [](const QMdiSubWindow *sub) {
+        return sub && sub->isVisible() && sub->widget() && sub->widget()->isVisible();
+    };
+    const auto remember = [this](QMdiSubWindow *sub) {
+        m_childHistory.removeAll(QPointer<QMdiSubWindow>(sub));
+        m_childHistory.append(sub);
+    };
+    // When the child in use last has gone (closed or hidden), the one in use before it comes back, not the
+    // one the area picks by its own order (it picks the control panel over the window that opened a preview
+    // that just closed). A child shown for the first time is taken as it comes.
+    const bool lastGone = !m_childHistory.isEmpty() && !inUse(m_childHistory.constLast());
+    m_childHistory.removeAll(QPointer<QMdiSubWindow>());
     QMdiSubWindow *current = MdiArea->currentSubWindow();
-    if (current && current->isVisible() && current->widget())
+    if (inUse(current) && (!lastGone || !m_childHistory.contains(current))) {
+        remember(current);
         return;
-    const QList<QMdiSubWindow *> history = MdiArea->subWindowList(QMdiArea::ActivationHistoryOrder);
-    for (auto it = history.crbegin(); it != history.crend(); ++it)
-        if ((*it)->isVisible() && (*it)->widget() && (*it)->widget()->isVisible()) {
-            MdiArea->setActiveSubWindow(*it);
+    }
+    // Ours (the latest last) after the area's, so that ours are tried first.
+    QList<QMdiSubWindow *> candidates = MdiArea->subWindowList(QMdiArea::ActivationHistoryOrder);
+    for (const QPointer<QMdiSubWindow> &sub : m_childHistory)
+        candidates.append(sub);
+    for (auto it = candidates.crbegin(); it != candidates.crend(); ++it)
+        if (inUse(*it)) {
+            remember(*it);
+            if (*it != current)
+                MdiArea->setActiveSubWindow(*it); // comes back here through subWindowActivated
             return;
         }
 }
@@ -630,6 +649,35 @@ bool TfrmVexoMain::event(QEvent *event)
         return true;
     };
     switch (type) {
+    case QEvent::WindowDeactivate:
+        // A message box or dialog of the program takes over: the child in use now is the one in use when it
+        // is answered (the frame's focus, kept in a child shown earlier, would otherwise bring that one back).
+        m_childBeforeModal = QApplication::activeModalWidget() && !m_childHistory.isEmpty()
+                                 ? m_childHistory.constLast()
+                                 : QPointer<QMdiSubWindow>();
+        m_shownBeforeModal.clear();
+        if (MdiArea)
+            for (QMdiSubWindow *sub : MdiArea->subWindowList())
+                if (sub->isVisible())
+                    m_shownBeforeModal.append(sub);
+        break;
+    case QEvent::WindowActivate:
+        if (m_childBeforeModal)
+            QMetaObject::invokeMethod(
+                this,
+                [this, sub = m_childBeforeModal] {
+                    if (!sub || !MdiArea || !sub->isVisible() || !sub->widget() || !sub->widget()->isVisible() ||
+                        MdiArea->currentSubWindow() == sub)
+                        return;
+                    // A child shown while the modal window was up (a preview) comes to the front by itself.
+                    for (QMdiSubWindow *other : MdiArea->subWindowList())
+                        if (other->isVisible() && !m_shownBeforeModal.contains(QPointer<QMdiSubWindow>(other)))
+                            return;
+                    MdiArea->setActiveSubWindow(sub);
+                },
+                Qt::QueuedConnection);
+        m_childBeforeModal.clear();
+        break;
     case WM_QV_SYNCMAINUI:
         SyncMainMenu();
         return answer(1);

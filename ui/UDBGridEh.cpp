@@ -934,6 +934,8 @@ void TDBGridEh::DataChanged()
 
 void TDBGridEh::LayoutChanged()
 {
+    // The data set's fields may have been made anew (closed and opened with its controls disabled).
+    m_model->Resync();
     if (!m_columns.m_customized)
         RebuildDefaultColumns();
     else

@@ -37,6 +37,10 @@ public:
     void SetDeferPageReads(bool defer);
     bool DeferPageReads() const { return m_defer; }
 
+    // Takes the data set's fields and rows again now. A view that hears of a layout change before the model
+    // (its link comes first) calls it before asking for anything: the fields the model held may be gone.
+    void Resync() { Rebuild(); }
+
     // The field shown in a column (null outside the columns) and the column of a field (-1 when hidden).
     TField *FieldOfColumn(int column) const;
     int ColumnOfField(const TField *field) const;
