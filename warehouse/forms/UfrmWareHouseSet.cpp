@@ -26,7 +26,7 @@ namespace {
 QPointer<TfrmWareHouseSet> g_frmWareHouseSet;
 
 constexpr TqvColumnSpec kHouseColumns[] = {
-    {"HouseName", "", 130}, {"HousePlace", "", 160}, {"strMemo", "", 160}, {"CreateTime", "", 140}, {"CreateBy", "", 90}};
+    {"HouseName", "", 110}, {"HousePlace", "", 130}, {"strMemo", "", 120}, {"CreateTime", "", 140}, {"CreateBy", "", 90}};
 
 } // namespace
 

@@ -98,7 +98,11 @@ TfrmWareSetup::TfrmWareSetup(QWidget *owner) : QWidget(owner), ui(std::make_uniq
     adoxfDetailSet = std::make_unique<TADOQuery>(conn);
     adoxfDetailSet->SQL.SetText(QStringLiteral(" select * from xfDetailSet where kindId = :kindId Order By id "));
     adoxfDetailSet->SetDataSource(dsxfKindSet.get());
-    adoxfDetailSet->AfterOpen = [](TDataSet *ds) { SetxfDetailSetCaptions(ds); };
+    adoxfDetailSet->AfterOpen = [](TDataSet *ds) {
+        SetxfDetailSetCaptions(ds);
+        // Under the check image (and without one): a tick or a cross.
+        ds->FieldByName(kBeWareHouse)->OnGetText = &TdmConnect::BooleanGetText;
+    };
     adoxfDetailSet->OnNewRecord = [](TDataSet *ds) { ds->FieldByName(kBeWareHouse)->SetAsBoolean(false); };
     dsxfDetailSet = std::make_unique<TDataSource>(adoxfDetailSet.get());
     dsxfDetailSet->OnStateChange = [this](TDataSource *) { DetailStateChange(); };
