@@ -2,6 +2,7 @@
 // The fixture of the goods windows' tests on SQLite ("Db/…") and PostgreSQL ("Pg/…"): the small goods
 // store of WareWorld, a driver for the modal dialogs the windows open, the balloon's last text, and
 // pictures of the windows (saved as <$VEXO_GRAB_DIR>/<name>.png when that folder is named).
+#include "tests/ui/UiTestSupport.h"
 #include "tests/warehouse/WareWorld.h"
 #include "ui/Udmimagelist.h"
 #include "ui/html/UqvBalloonHintMgr.h"
@@ -9,7 +10,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
-#include <QTimer>
 #include <QToolButton>
 #include <QWidget>
 #include <QtTest/QTest>
@@ -33,17 +33,7 @@ protected:
     // what opens it.
     static void OnModal(std::function<void(QWidget *)> fn, QWidget *except = nullptr)
     {
-        auto *timer = new QTimer;
-        timer->setInterval(10);
-        QObject::connect(timer, &QTimer::timeout, [timer, fn, except] {
-            QWidget *modal = QApplication::activeModalWidget();
-            if (!modal || modal == except || !modal->isVisible())
-                return;
-            timer->stop();
-            timer->deleteLater();
-            fn(modal);
-        });
-        timer->start();
+        uitest::OnNextModal(nullptr, std::move(fn), except);
     }
 
     static QString Balloon() { return g_BalloonHintMgr->Balloon().Description; }
