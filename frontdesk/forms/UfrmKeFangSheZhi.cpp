@@ -44,6 +44,7 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTimeEdit>
+#include <QToolBar>
 #include <QTreeWidget>
 
 namespace {
@@ -294,8 +295,15 @@ void Tfrmkefangshezhi::DockGoodsWindow(QWidget *panel, QWidget *form)
     panel->layout()->addWidget(form);
     if (QWidget *close = form->findChild<QWidget *>(QStringLiteral("tbnClose")))
         close->hide();
-    if (QAction *close = form->findChild<QAction *>(QStringLiteral("tbnClose")))
+    if (QAction *close = form->findChild<QAction *>(QStringLiteral("tbnClose"))) {
         close->setVisible(false);
+        // The separator before it would end the tool bar.
+        for (QToolBar *bar : form->findChildren<QToolBar *>()) {
+            const QList<QAction *> actions = bar->actions();
+            if (const qsizetype at = actions.indexOf(close); at > 0 && actions[at - 1]->isSeparator())
+                actions[at - 1]->setVisible(false);
+        }
+    }
     form->show();
     form->raise();
 }

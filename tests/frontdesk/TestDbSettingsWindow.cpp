@@ -23,6 +23,7 @@
 #include <QRegularExpression>
 #include <QStackedWidget>
 #include <QTimeEdit>
+#include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -271,6 +272,14 @@ TEST_P(SettingsWindow, GoodsPageSetDocksTheGoodsSetUps)
             EXPECT_FALSE(label->isVisible()) << label->text().toStdString();
         auto *close = docked[0]->findChild<QAction *>(QStringLiteral("tbnClose"));
         EXPECT_TRUE(!close || !close->isVisible());
+        // No tool bar ends in a separator.
+        for (QToolBar *bar : docked[0]->findChildren<QToolBar *>()) {
+            QAction *last = nullptr;
+            for (QAction *a : bar->actions())
+                if (a->isVisible())
+                    last = a;
+            EXPECT_TRUE(!last || !last->isSeparator()) << bar->objectName().toStdString();
+        }
         GrabWindow(w.get(), QStringLiteral("settings-goods-%1").arg(QString::fromLatin1(p.form)).toUtf8().constData());
     }
 
