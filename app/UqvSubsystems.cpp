@@ -8,7 +8,7 @@
 #include "rating/forms/URatingLinks.h"
 #include "reports/UReportLinks.h"
 #include "reports/UpHuaDanLieBiao.h"
-#include "warehouse/UWareHouseUpgrade.h"
+#include "warehouse/forms/UWareHouseLinks.h"
 
 void InstallSubsystemLinks()
 {
@@ -21,7 +21,7 @@ void InstallSubsystemLinks()
     InstallRatingLinks(links);
     InstallCallReportLinks(); // the call-record print-outs of the call-accounting windows
     InstallHotelLinks(links);
-    InstallWareHouseModule(links); // the goods data module after the hotel's
+    InstallWareHouseLinks(links); // the goods data module after the hotel's, the goods windows
     InstallCaptureLinks(links);
     InstallFrontDeskLinks(links);
     InstallCashierLinks(links);

@@ -87,13 +87,15 @@ void TYingYeDataItem::BuildItems(const QDateTime &)
         p.Add(QStringLiteral("n1"), QStringLiteral("住宿费"), ftString);
         p.Add(QStringLiteral("n2"), QStringLiteral("电话费"), ftString);
         p.Add(QStringLiteral("n3"), QStringLiteral("换房费"), ftString);
+        // An item's figures sum the rows whose trimmed name is the item's, so the names are compared and
+        // listed trimmed: a name with blanks is neither a line of its own nor counted twice.
         QString sql = insert + QStringLiteral(" (ItemName, yyDataSrcType) "
-                                              " select distinct xfMingCheng, cast(:kind as int) from QiTaShouFei "
-                                              " where xfMingCheng not in (:n1, :n2, :n3) "
+                                              " select distinct trim(xfMingCheng), cast(:kind as int) from QiTaShouFei "
+                                              " where trim(xfMingCheng) not in (:n1, :n2, :n3) "
                                               "   and coalesce(BChongZhang, :no) = :bBuZhang ");
         if (goods)
             sql += QStringLiteral(" and not exists ( select WareName from xfDetailSet "
-                                  "                  where xfDetailSet.WareName = QiTaShouFei.xfMingCheng ) ");
+                                  "                  where xfDetailSet.WareName = trim(QiTaShouFei.xfMingCheng) ) ");
         g_SqlFunc->ExecSql(sql, p);
     }
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The goods store's part of start-up and of the database upgrade.
 //
-// Start-up (until the goods windows' links exist, the composition root calls this after InstallHotelLinks):
+// Start-up (the goods windows' links, InstallWareHouseLinks, call this; the composition root calls them after
+// InstallHotelLinks):
 //     InstallWareHouseModule(links);   // dmWareHouse made after dmtolq; the goods upgrade registered
 //
 // The goods tables come with the table scripts that the upgrade installs when missing; what older

@@ -1,5 +1,6 @@
 #include "cashier/forms/UCashierLinks.h"
 
+#include "cashier/forms/UfrmAddLvKeXiaoFei.h"
 #include "cashier/forms/UfrmAgreeRewardApply.h"
 #include "cashier/forms/UfrmAgreeRewardAudit.h"
 #include "cashier/forms/UfrmAgreementCustomer.h"
@@ -17,6 +18,29 @@
 #include "cashier/forms/Ufrmdanweizhichu.h"
 #include "core/UqvSubsystemLinks.h"
 #include "hotel/forms/UHotelWindowLinks.h"
+#include "warehouse/forms/UfrmWareSelect.h"
+
+namespace {
+
+// The goods store's picker for the consumption entry, which takes over nine fields of the chosen item.
+bool PickGoodsItem(QWidget *owner, TxfDetail &ware, bool stockedOnly, QPoint at)
+{
+    goods::TxfDetail picked;
+    if (!SelectWare(owner, &picked, stockedOnly, at))
+        return false;
+    ware.kindId = picked.kindId;
+    ware.WareKind = picked.WareKind;
+    ware.WareId = picked.WareId;
+    ware.WareCode = picked.WareCode;
+    ware.WareName = picked.WareName;
+    ware.UnitName = picked.UnitName;
+    ware.UnitPrice = picked.UnitPrice;
+    ware.TaxRate = picked.TaxRate;
+    ware.UnitCost = picked.UnitCost;
+    return true;
+}
+
+} // namespace
 
 void InstallCashierLinks(TqvSubsystemLinks &links)
 {
@@ -46,6 +70,8 @@ void InstallCashierLinks(TqvSubsystemLinks &links)
 
     // Consumption and deposits of a stay, the deposit and settlement styles.
     w.ShowFrmLvKeXiaoFei = [](QWidget *owner, TRoomOption &stay) { ShowFrmLvKeXiaoFei(owner, stay); };
+    w.ShowFrmAddLvKeXiaoFei = [](QWidget *owner, TQiTaShouFei &item) { return ShowFrmAddLvKeXiaoFei(owner, item); };
+    SetSelectWare(PickGoodsItem);
     w.ShowFrmYaJinJiLu = [](QWidget *owner, const TRoomOption &stay, const QRect *place) {
         ShowFrmYaJinJiLu(owner, stay, place);
     };

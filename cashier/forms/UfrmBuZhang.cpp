@@ -1,5 +1,6 @@
 #include "cashier/forms/UfrmBuZhang.h"
 
+#include "cashier/forms/UfrmAddLvKeXiaoFei.h"
 #include "cashier/forms/ui_UfrmBuZhang.h"
 #include "core/ULoginUser.h"
 #include "core/UdmConnect.h"
@@ -53,11 +54,7 @@ TfrmBuZhang::TfrmBuZhang(QWidget *owner, TRoomOption &stay)
     setWindowFlag(Qt::Tool);
     resize(980, 460);
 
-    EnterCharge = [](QWidget *o, TQiTaShouFei &item) {
-        if (HotelWindowLinks().ShowFrmAddLvKeXiaoFei)
-            return HotelWindowLinks().ShowFrmAddLvKeXiaoFei(o, item);
-        return EnterMakeUpCharge(o, item);
-    };
+    EnterCharge = [](QWidget *o, TQiTaShouFei &item) { return ShowFrmAddLvKeXiaoFei(o, item); };
 
     DBGridEhBuZhang->SetReadOnly(true);
     DBGridEhBuZhang->SetOptions((DBGridEhBuZhang->Options() | dgRowSelect) & ~dgEditing);

@@ -28,8 +28,8 @@ public:
     void tbnMemoClick();
     void TabControlLvKeInfoChange();
 
-    // Asks for the new charge (the consumption entry dialog through HotelWindowLinks, else a small dialog
-    // of this unit); false when cancelled. Tests replace it.
+    // Asks for the new charge (the consumption entry dialog, ShowFrmAddLvKeXiaoFei, with the goods picker);
+    // false when cancelled. Tests replace it.
     std::function<bool(QWidget *owner, TQiTaShouFei &item)> EnterCharge;
 
     QTabBar *TabControlLvKeInfo = nullptr;
@@ -46,8 +46,9 @@ private:
     TJieZhangLogic m_desk;
 };
 
-// The small entry dialog of a make-up charge used when the consumption entry dialog is not built: name,
-// unit, quantity, unit price and memo; the amount is checked (CheckMoneyInput) before it closes.
+// A small entry dialog of a make-up charge without the goods list (the window itself enters charges through
+// the consumption entry dialog): name, unit, quantity, unit price and memo; the amount is checked
+// (CheckMoneyInput) before it closes.
 bool EnterMakeUpCharge(QWidget *owner, TQiTaShouFei &item);
 
 // Right tbnChongZhang ("补帐"); the modal window; afterwards the check-out record is recomputed (its

@@ -47,6 +47,8 @@ void InstallFrontDeskLinks(TqvSubsystemLinks &links)
 
     // The hotel settings window.
     links.MenuCommands.insert(QStringLiteral("N29"), [](QWidget *main) { ShowFrmKeFangSheZhi(main, 0); });
+    // The goods pages of the settings window: catalogue, warehouses, suppliers.
+    links.MenuCommands.insert(QStringLiteral("NWareSetup"), [](QWidget *main) { ShowFrmKeFangSheZhi(main, 1); });
 
     // The registration desk, its reception-object dialog and the move of a room into a team.
     links.MenuCommands.insert(QStringLiteral("NLvKeDengJi"), [](QWidget *main) { ShowFrmLvKeXinXi(main); });

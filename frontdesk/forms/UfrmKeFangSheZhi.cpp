@@ -26,12 +26,17 @@
 #include "ui/Uqvmdichildmgr.h"
 #include "ui/html/UfrmSelFieldValue.h"
 #include "ui/html/UqvBalloonHintMgr.h"
+#include "warehouse/forms/UfrmVenderSetup.h"
+#include "warehouse/forms/UfrmWareHouseSet.h"
+#include "warehouse/forms/UfrmWareSetup.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QPointer>
@@ -39,6 +44,7 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTimeEdit>
+#include <QToolBar>
 #include <QTreeWidget>
 
 namespace {
@@ -251,16 +257,26 @@ void Tfrmkefangshezhi::SelectPage(QWidget *page)
     if (!page || page == m_currentPage)
         return;
     QWidget *left = m_currentPage;
-    // Leaving a pick-list page posts its edits; a refusal keeps the page.
-    if ((left == TabSheetCanShu || left == TabSheetCommonOption) && page != TabSheetCanShu &&
-        page != TabSheetCommonOption && !SavePickLists())
+    // Leaving a pick-list page posts its edits, leaving the goods page closes the goods set-up (which asks
+    // about a pending item); a refusal keeps the page.
+    if (((left == TabSheetCanShu || left == TabSheetCommonOption) && page != TabSheetCanShu &&
+         page != TabSheetCommonOption && !SavePickLists()) ||
+        (left == TabXiaoFeiItem && m_wareSetup && !m_wareSetup->close())) {
+        SelectNode(left);
         return;
+    }
     m_currentPage = page;
     PageControl->setCurrentWidget(page);
     const QString caption = page->property("caption").toString();
     tbnSetTitle->setText(caption);
     if (page == TabSheetKeFang || page == TabSheetCanShu || page == TabSheetCommonOption || page == TabFangTaiColor)
         setWindowTitle(caption);
+    SelectNode(page);
+    GuardedAction([this, page] { PageShown(page); });
+}
+
+void Tfrmkefangshezhi::SelectNode(QWidget *page)
+{
     for (int i = 0; i < TreeViewSetOpt->topLevelItemCount(); ++i) {
         QTreeWidgetItem *node = TreeViewSetOpt->topLevelItem(i);
         if (node->data(0, Qt::UserRole).value<QObject *>() == page && TreeViewSetOpt->currentItem() != node) {
@@ -268,7 +284,28 @@ void Tfrmkefangshezhi::SelectPage(QWidget *page)
             TreeViewSetOpt->setCurrentItem(node);
         }
     }
-    GuardedAction([this, page] { PageShown(page); });
+}
+
+// A goods window docked into its page's panel, the panel's placeholder hidden and the window's own close
+// button too (the settings window closes it).
+void Tfrmkefangshezhi::DockGoodsWindow(QWidget *panel, QWidget *form)
+{
+    for (QLabel *placeholder : panel->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly))
+        placeholder->hide();
+    panel->layout()->addWidget(form);
+    if (QWidget *close = form->findChild<QWidget *>(QStringLiteral("tbnClose")))
+        close->hide();
+    if (QAction *close = form->findChild<QAction *>(QStringLiteral("tbnClose"))) {
+        close->setVisible(false);
+        // The separator before it would end the tool bar.
+        for (QToolBar *bar : form->findChildren<QToolBar *>()) {
+            const QList<QAction *> actions = bar->actions();
+            if (const qsizetype at = actions.indexOf(close); at > 0 && actions[at - 1]->isSeparator())
+                actions[at - 1]->setVisible(false);
+        }
+    }
+    form->show();
+    form->raise();
 }
 
 void Tfrmkefangshezhi::PageShown(QWidget *page)
@@ -293,6 +330,15 @@ void Tfrmkefangshezhi::PageShown(QWidget *page)
         // The colours window's own panel moves into the page.
         PanelFangTaiColor->layout()->addWidget(FangTaiColor->PanelFangTaiColor);
         FangTaiColor->PanelFangTaiColor->show();
+    } else if (page == TabXiaoFeiItem && !m_wareSetup) {
+        m_wareSetup = CreateFrmWareSetup(PanelWareSet);
+        DockGoodsWindow(PanelWareSet, m_wareSetup);
+    } else if (page == TabSheetWareHouseSet && !m_wareHouseSet) {
+        m_wareHouseSet = CreateFrmWareHouseSet(PanelWareHouseSet);
+        DockGoodsWindow(PanelWareHouseSet, m_wareHouseSet);
+    } else if (page == TabVenders && !m_venderSetup) {
+        m_venderSetup = CreateFrmVenderSetup(PanelVenders);
+        DockGoodsWindow(PanelVenders, m_venderSetup);
     } else if (page == TabSheetAgree && !m_agreement && HotelWindowLinks().CreateFrmAgreementCustomer) {
         m_agreement = HotelWindowLinks().CreateFrmAgreementCustomer(TabSheetAgree, false);
         if (m_agreement) {
@@ -755,6 +801,13 @@ bool Tfrmkefangshezhi::SaveSettings()
 
 void Tfrmkefangshezhi::closeEvent(QCloseEvent *event)
 {
+    // The docked goods windows close first: one with a pending row asks, and may keep the settings open.
+    for (QWidget *page : {TabXiaoFeiItem, TabVenders})
+        if (QPointer<QWidget> form = page == TabXiaoFeiItem ? m_wareSetup : m_venderSetup; form && !form->close()) {
+            SelectPage(page);
+            event->ignore();
+            return;
+        }
     if (!SaveSettings()) {
         event->ignore();
         return;

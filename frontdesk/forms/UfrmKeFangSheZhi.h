@@ -98,6 +98,8 @@ protected:
 private:
     void BuildTree();
     void PageShown(QWidget *page);
+    void SelectNode(QWidget *page);
+    void DockGoodsWindow(QWidget *panel, QWidget *form);
     void LoadPolicy();
     void LoadPhoneOptions();
     void SetupRoomGrid();
@@ -114,6 +116,8 @@ private:
     TDataSourceNotifyEvent m_previousStateChange;
     bool m_closed = false;
     QPointer<QWidget> m_agreement; // the docked agreement-customer window; null again once it is closed
+    // The docked goods windows: the catalogue, the warehouses, the suppliers; null again once closed.
+    QPointer<QWidget> m_wareSetup, m_wareHouseSet, m_venderSetup;
 };
 
 // Opens the settings window as an MDI child of the main window (page set 0 full, 1 goods) and returns it;

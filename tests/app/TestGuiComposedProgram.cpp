@@ -7,9 +7,14 @@
 #include "app/UMainMenuDef.h"
 #include "app/UfrmControlPanel.h"
 #include "app/UqvStartup.h"
+#include "cashier/forms/UfrmAddLvKeXiaoFei.h"
 #include "core/forms/Ufrmlogin.h"
 #include "core/Uqvsqlfunc.h"
+#include "frontdesk/forms/UFrontDeskOpeners.h"
 #include "frontdesk/forms/UfrmFanTai.h"
+#include "hotel/UQiTaShouFei.h"
+#include "hotel/forms/UHotelWindowLinks.h"
+#include "rating/UHdReportLinks.h"
 #include "ui/Uqvmdichildmgr.h"
 #include "ui/Uqvmenumgr.h"
 
@@ -195,6 +200,8 @@ TEST_P(GuiComposedProgram, EveryEnabledCommandOpensSomethingAndTheMainWindowCome
         const bool said = Prompt().told.size() + Prompt().questions.size() + Prompt().errors.size() > toldBefore;
         const bool modal = !closer.shown.empty();
         EXPECT_TRUE(g_LoginUser.IsLoggedIn());
+        for (size_t i = 0; i < Prompt().told.size(); ++i)
+            EXPECT_FALSE(Prompt().told[i].contains(QStringLiteral("尚未"))) << Prompt().told[i].toStdString();
         const bool reopened = (def.Name == "NCtrlPanel" || def.Name == "NFangTaiChaXun" || def.Name == "NHuaDanLiuShui");
         if (opened.isEmpty() && !said && !modal && !reopened)
             silent << def.Name;
@@ -258,6 +265,79 @@ TEST_P(GuiComposedGuestRoom, ABoardFailureIsReportedInTheProgramsWords)
         EXPECT_FALSE(e.Message().contains(QStringLiteral("::"))) << e.Message().toStdString();
     }
     g_SqlFunc->ExecSql(QStringLiteral("alter table FangJianSheZhiGone rename to FangJianSheZhi"));
+}
+
+// Every window the board, the registration desk, the check-in dialog and the cashier's windows open of
+// each other is there once the composition root has installed the links, and so are the call-record print
+// outs and the goods picker of the consumption entry: no command an operator reaches answers that its
+// window is not provided. (Not built yet: the phone-user list print-out, PreviewYongHuLieBiao, and the
+// month statistics management, NYueTongJiManage, which the phone-user window offers.)
+TEST_P(GuiComposedGuestRoom, EveryOpenerOfTheWindowsIsFilledAndTheConsumptionEntryPicksFromTheGoods)
+{
+    const THotelWindowLinks &h = HotelWindowLinks();
+    const TFrontDeskOpeners &d = FrontDeskOpeners();
+    const THdReportLinks &r = HdReportLinks();
+    const std::pair<const char *, bool> openers[] = {
+        {"ShowFrmJieZhangForRoom", bool(h.ShowFrmJieZhangForRoom)},
+        {"ShowFrmJieZhangForTeam", bool(h.ShowFrmJieZhangForTeam)},
+        {"ShowFrmLvKeXiaoFei", bool(h.ShowFrmLvKeXiaoFei)},
+        {"ShowFrmYaJinJiLu", bool(h.ShowFrmYaJinJiLu)},
+        {"CreateFrmYaJinJiLu", bool(h.CreateFrmYaJinJiLu)},
+        {"ShowFrmAddLvKeXiaoFei", bool(h.ShowFrmAddLvKeXiaoFei)},
+        {"ShowFrmJzStyleSet", bool(h.ShowFrmJzStyleSet)},
+        {"ShowFrmYaJinStyle", bool(h.ShowFrmYaJinStyle)},
+        {"ShowFrmRewardApply", bool(h.ShowFrmRewardApply)},
+        {"ShowFrmAgreeRewardApplyForStay", bool(h.ShowFrmAgreeRewardApplyForStay)},
+        {"CreateFrmJddxXiaoFeiInfo", bool(h.CreateFrmJddxXiaoFeiInfo)},
+        {"CreateFrmAgreementCustomer", bool(h.CreateFrmAgreementCustomer)},
+        {"EditStayMemo", bool(h.EditStayMemo)},
+        {"EditCheckedOutMemo", bool(h.EditCheckedOutMemo)},
+        {"EditTeamMemo", bool(h.EditTeamMemo)},
+        {"EditCheckedOutTeamMemo", bool(h.EditCheckedOutTeamMemo)},
+        {"SelectAgreement", bool(h.SelectAgreement)},
+        {"SelectCheckoutStyle", bool(h.SelectCheckoutStyle)},
+        {"SelectReceptionObject", bool(h.SelectReceptionObject)},
+        {"ShowCheckedOutHint", bool(h.ShowCheckedOutHint)},
+        {"ShowRoomHint", bool(h.ShowRoomHint)},
+        {"ShowTeamHint", bool(h.ShowTeamHint)},
+        {"CreateCheckedOutHintPanel", bool(h.CreateCheckedOutHintPanel)},
+        {"ShowGuestHint", bool(h.ShowGuestHint)},
+        {"CreateGuestHintPanel", bool(h.CreateGuestHintPanel)},
+        {"ShowFrmFindGuest", bool(h.ShowFrmFindGuest)},
+        {"ShowFrmLvKeXinXi", bool(d.ShowFrmLvKeXinXi)},
+        {"ShowReceptionObject", bool(d.ShowReceptionObject)},
+        {"ShowTurnToTuanDui", bool(d.ShowTurnToTuanDui)},
+        {"EditGuestRegistration", bool(d.EditGuestRegistration)},
+        {"SelectCommonMemo", bool(d.SelectCommonMemo)},
+        {"ShowGuestHistory", bool(d.ShowGuestHistory)},
+        {"ShowFrmHuanFang", bool(d.ShowFrmHuanFang)},
+        {"ShowFrmBatAddRoom", bool(d.ShowFrmBatAddRoom)},
+        {"SelectRoomGrade", bool(d.SelectRoomGrade)},
+        {"ShowRoomPhoneService", bool(d.ShowRoomPhoneService)},
+        {"CreateRoomPhoneService", bool(d.CreateRoomPhoneService)},
+        {"ShowReservations", bool(d.ShowReservations)},
+        {"ShowReadIdentity", bool(d.ShowReadIdentity)},
+        {"CreateReadIdentity", bool(d.CreateReadIdentity)},
+        {"ShowFrmLvKePhoto", bool(d.ShowFrmLvKePhoto)},
+        {"PreviewHuaDanLieBiao", bool(r.PreviewHuaDanLieBiao)},
+        {"PreviewAccHuaDanList", bool(r.PreviewAccHuaDanList)},
+        {"PreviewHuaDanMasterDetail", bool(r.PreviewHuaDanMasterDetail)},
+        {"PreviewAccountHdMasterDetail", bool(r.PreviewAccountHdMasterDetail)},
+        {"PreviewHuaDanSumList", bool(r.PreviewHuaDanSumList)},
+        {"PreviewHuaDanSumListByAccount", bool(r.PreviewHuaDanSumListByAccount)},
+    };
+    QStringList empty;
+    for (const auto &[name, filled] : openers)
+        if (!filled)
+            empty << QString::fromLatin1(name);
+    EXPECT_TRUE(empty.isEmpty()) << empty.join(' ').toStdString();
+
+    // 选择商品 of the consumption entry opens the goods store's picker (closed again at once).
+    ModalCloser closer;
+    TxfDetail ware;
+    EXPECT_FALSE(SelectWare(main, ware, false, QPoint(100, 100)));
+    EXPECT_EQ(closer.shown, std::set<QString>{QStringLiteral("TfrmWareSelect")});
+    EXPECT_TRUE(Prompt().told.empty()) << Prompt().told.front().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Gui, GuiComposedGuestRoom, ::testing::Values(roGuestRoom),

@@ -2,7 +2,9 @@
 // back from its PDF), the refusals of the confirmation, two desks on one stay, and a team checked out room
 // by room and then whole.
 #include "cashier/forms/UCashierLinks.h"
+#include "cashier/forms/UfrmAddLvKeXiaoFei.h"
 #include "cashier/forms/UfrmJieZhang.h"
+#include "cashier/forms/UfrmLvKeXiaoFei.h"
 #include "core/UqvSubsystemLinks.h"
 #include "rating/UDHCXOption.h"
 #include "reports/UpHuaDanLieBiao.h"
@@ -10,13 +12,18 @@
 #include "reports/UpfrmPreview.h"
 #include "reports/UqvReportExport.h"
 #include "tests/cashier/CashierDbFixture.h"
+#include "tests/ui/UiTestSupport.h"
+#include "ui/UDBGridEh.h"
 #include "ui/Uqvdatetimepicker.h"
 #include "ui/Uqvmdichildmgr.h"
+#include "warehouse/forms/UfrmWareSelect.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -518,6 +525,91 @@ TEST_P(CheckOutWindow, AnEntryOfAnotherDeskAfterSettlingTheTeamIsNotCheckedOutUn
     EXPECT_DOUBLE_EQ(team7("jzMoney"), 750.0);
     EXPECT_DOUBLE_EQ(team7("YingBu"), 400.0);
     EXPECT_DOUBLE_EQ(Money("select qtFei from LvKeJieZhangJiLu where djlsh = :d", 22), 30.0);
+}
+
+// As the program ships (the cashier's links installed): 旅客消费 → 新增 → 选择商品 opens the goods store's
+// picker; the wine found there is entered twice, shown in the stay's list, settled with the stay and
+// printed on its bill.
+TEST_P(CheckOutWindow, AGoodsItemPickedAtTheDeskIsInTheStaysListAndOnItsBill)
+{
+    SeedGuest();
+    TqvSqlParams goods;
+    goods.Add("no", false, ftBoolean);
+    Exec("insert into xfKindSet (kindId, WareKind) values (3, '酒水')");
+    Exec("insert into xfDetailSet (kindId, WareKind, WareId, WareCode, WareName, UnitName, UnitPrice, TaxRate, "
+         "UnitCost, BeWareHouse) values (3, '酒水', 41, 'JS041', '啤酒', '瓶', 8, 5, 4, :no)",
+         goods);
+    Exec("insert into xfDetailSet (kindId, WareKind, WareId, WareCode, WareName, UnitName, UnitPrice, TaxRate, "
+         "UnitCost, BeWareHouse) values (3, '酒水', 42, 'JS042', '长城红酒', '瓶', 38, 5, 20, :no)",
+         goods);
+    TqvSubsystemLinks links;
+    InstallCashierLinks(links);
+    struct PickerReset {
+        ~PickerReset() { SetSelectWare(nullptr); }
+    } pickerReset;
+    ASSERT_TRUE(HotelWindowLinks().ShowFrmLvKeXiaoFei);
+
+    // Each step runs on the next modal window other than the one it was started from.
+    QObject scope;
+    const auto onModal = [&scope](QWidget *except, std::function<void(QWidget *)> fn) {
+        uitest::OnNextModal(&scope, std::move(fn), except);
+    };
+    QStringList listed;
+    onModal(nullptr, [&](QWidget *m) {
+        auto *list = qobject_cast<TfrmLvKeXiaoFei *>(m);
+        ASSERT_NE(list, nullptr);
+        onModal(list, [&](QWidget *m) {
+            auto *entry = qobject_cast<TfrmAddLvKeXiaoFei *>(m);
+            ASSERT_NE(entry, nullptr);
+            onModal(entry, [&](QWidget *m) {
+                auto *picker = qobject_cast<TfrmWareSelect *>(m);
+                ASSERT_NE(picker, nullptr);
+                picker->EditIndex->setText(QStringLiteral("红酒"));
+                picker->btnSearch->click();
+                ASSERT_EQ(picker->ListBoxSearchResult->count(), 1);
+                picker->DBGridEh1->OnDblClick(picker->DBGridEh1);
+            });
+            Child(entry, "btnSelWare")->click();
+            EXPECT_EQ(Child<QLineEdit>(entry, "EditUnitPrice")->text().toDouble(), 38.0);
+            Child<QLineEdit>(entry, "EditCount")->setText(QStringLiteral("2"));
+            Grab(entry, QStringLiteral("checkout_goods_entry"), QSize());
+            Click(entry, "BitBtnOK");
+            if (entry->isVisible())
+                entry->reject();
+        });
+        list->findChild<QAction *>(QStringLiteral("tbnAppend"))->trigger();
+        for (list->tbqitashoufei->First(); !list->tbqitashoufei->Eof(); list->tbqitashoufei->Next())
+            listed << list->tbqitashoufei->FieldByName("xfMingCheng")->AsString();
+        Grab(list, QStringLiteral("checkout_goods_list"), QSize(1000, 480));
+        list->close();
+    });
+    TRoomOption stay;
+    ASSERT_TRUE(stay.LoadByRoomNum("101", "RuZhuDengJi"));
+    HotelWindowLinks().ShowFrmLvKeXiaoFei(nullptr, stay);
+    ASSERT_TRUE(Prompt().errors.empty()) << Prompt().LastError().toStdString();
+    EXPECT_TRUE(listed.contains(QStringLiteral("长城红酒"))) << listed.join(' ').toStdString();
+
+    // The stored item is the goods item as picked.
+    TqvSqlParams p;
+    p.Add("d", 11, ftInteger);
+    EXPECT_EQ(Int("select count(*) from QiTaShouFei where djlsh = :d and xfMingCheng = '长城红酒' and WareId = 42 "
+                    "and KindId = 3 and WareKind = '酒水' and UnitName = '瓶' and UnitCount = 2",
+                    p),
+              1);
+    EXPECT_DOUBLE_EQ(Money("select xfMoney from QiTaShouFei where djlsh = :d and WareId = 42", 11), 76.0);
+
+    // Settled with the earlier 35.50 and printed on the bill.
+    TfrmJieZhang *f = OpenOnRoom("101", At("2024-03-03 11:00:00"));
+    EXPECT_DOUBLE_EQ(dmtolq->tbzhusudengji->FieldByName("qtFei")->AsFloat(), 111.5);
+    f->ComboSanKeJzStyle->setCurrentIndex(f->ComboSanKeJzStyle->findText(QStringLiteral("现金")));
+    Click(f, "tbnSanKeJieZhang");
+    ASSERT_EQ(billed, std::vector<int>{11});
+    EXPECT_DOUBLE_EQ(Money("select qtFei from LvKeJieZhangJiLu where djlsh = :d", 11), 111.5);
+    const QString text = PdfText(TpJieZhangJiLu(11));
+    // (The PDF's font prints 长 as a radical form that folds to no other character.)
+    const QString line = text.section(QStringLiteral("城红酒"), 1, 1).section(QLatin1Char('\n'), 0, 0);
+    EXPECT_TRUE(line.contains(QStringLiteral("瓶"))) << text.toStdString();
+    EXPECT_TRUE(line.contains(FormatYuan(76.0).normalized(QString::NormalizationForm_KC))) << text.toStdString();
 }
 
 VEXO_HOTEL_DB_SUITE(CheckOutWindow);

@@ -10,7 +10,9 @@
 #include "tests/hotel/StayDbFixture.h"
 #include "ui/UDBCtrls.h"
 #include "ui/UDBGridEh.h"
+#include "warehouse/forms/UfrmWareSetup.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
@@ -21,6 +23,7 @@
 #include <QRegularExpression>
 #include <QStackedWidget>
 #include <QTimeEdit>
+#include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -234,17 +237,66 @@ TEST_P(SettingsWindow, PickListsAreEditedInPlaceAndPostedWhenThePageIsLeft)
     EXPECT_TRUE(w.close());
 }
 
-TEST_P(SettingsWindow, GoodsPageSetShowsItsPagesAndSaysTheyAreNotAvailable)
+// The goods page set docks the catalogue, warehouse and supplier set-ups into its pages, each once and
+// without its own close button; a pending goods item is asked about when the page or the window is left.
+TEST_P(SettingsWindow, GoodsPageSetDocksTheGoodsSetUps)
 {
     Exec("delete from djjzshezhi");
-    Tfrmkefangshezhi w(nullptr, 1);
-    ASSERT_EQ(w.TreeViewSetOpt->topLevelItemCount(), 3);
-    EXPECT_EQ(w.TreeViewSetOpt->topLevelItem(0)->text(0), QStringLiteral("商品设置"));
-    EXPECT_EQ(w.PageControl->currentWidget(), w.TabXiaoFeiItem);
-    auto *notice = w.findChild<QLabel *>(QStringLiteral("LabelWareNotAvailable"));
-    ASSERT_NE(notice, nullptr);
-    EXPECT_TRUE(notice->text().contains(QStringLiteral("尚不可用")));
-    EXPECT_TRUE(w.close());
+    Exec("insert into xfKindSet (kindId, WareKind) values (1, '饮料')");
+    auto w = std::make_unique<Tfrmkefangshezhi>(nullptr, 1);
+    w->resize(1000, 640);
+    w->show();
+    ASSERT_EQ(w->TreeViewSetOpt->topLevelItemCount(), 3);
+    EXPECT_EQ(w->TreeViewSetOpt->topLevelItem(0)->text(0), QStringLiteral("商品设置"));
+    EXPECT_EQ(w->PageControl->currentWidget(), w->TabXiaoFeiItem);
+    const struct {
+        QWidget *page;
+        const char *panel, *form, *title;
+    } pages[] = {{w->TabXiaoFeiItem, "PanelWareSet", "TfrmWareSetup", "商品资料设置"},
+                 {w->TabSheetWareHouseSet, "PanelWareHouseSet", "TfrmWareHouseSet", "仓库设置"},
+                 {w->TabVenders, "PanelVenders", "TfrmVenderSetup", "供货商设置"}};
+    for (const auto &p : pages) {
+        SCOPED_TRACE(p.form);
+        w->SelectPage(p.page);
+        w->SelectPage(p.page);
+        auto *panel = w->findChild<QWidget *>(QString::fromLatin1(p.panel));
+        ASSERT_NE(panel, nullptr);
+        QList<QWidget *> docked;
+        for (QWidget *child : panel->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+            if (child->inherits(p.form))
+                docked << child;
+        ASSERT_EQ(docked.size(), 1);
+        EXPECT_TRUE(docked[0]->isVisible());
+        EXPECT_EQ(docked[0]->windowTitle(), QString::fromUtf8(p.title));
+        for (QLabel *label : panel->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly))
+            EXPECT_FALSE(label->isVisible()) << label->text().toStdString();
+        auto *close = docked[0]->findChild<QAction *>(QStringLiteral("tbnClose"));
+        EXPECT_TRUE(!close || !close->isVisible());
+        // No tool bar ends in a separator.
+        for (QToolBar *bar : docked[0]->findChildren<QToolBar *>()) {
+            QAction *last = nullptr;
+            for (QAction *a : bar->actions())
+                if (a->isVisible())
+                    last = a;
+            EXPECT_TRUE(!last || !last->isSeparator()) << bar->objectName().toStdString();
+        }
+        GrabWindow(w.get(), QStringLiteral("settings-goods-%1").arg(QString::fromLatin1(p.form)).toUtf8().constData());
+    }
+
+    // A goods item typed but not applied: leaving the window asks; "no" keeps neither the item nor a save
+    // of the room settings, which were never loaded.
+    w->SelectPage(w->TabXiaoFeiItem);
+    auto *catalogue = w->findChild<TfrmWareSetup *>();
+    ASSERT_NE(catalogue, nullptr);
+    auto *newItem = catalogue->findChild<QAction *>(QStringLiteral("tbnNewXfDetail"));
+    ASSERT_NE(newItem, nullptr);
+    newItem->trigger();
+    catalogue->adoxfDetailSet->FieldByName("WareName")->SetAsString(QStringLiteral("可乐"));
+    Prompt().answers = {false};
+    const size_t asked = Prompt().questions.size();
+    EXPECT_TRUE(w->close());
+    EXPECT_EQ(Prompt().questions.size(), asked + 1);
+    EXPECT_EQ(Int("select count(*) from xfDetailSet"), 0);
     EXPECT_EQ(Int("select count(*) from djjzshezhi"), 0); // neither loaded nor saved
 }
 

@@ -6,6 +6,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QLineEdit>
 #include <gtest/gtest.h>
 
 using namespace journey;
@@ -204,21 +205,26 @@ TEST(JourneyCheckIn, AGuestBuysSomethingFromTheGoods)
         j.WaitShown(QStringLiteral("frmLvKeXiaoFei"));
         j.ClickOn(QStringLiteral("tbnAppend"));
         j.WaitShown(QStringLiteral("frmAddLvKeXiaoFei"));
+        // 选择商品: the wine, the first of the goods, chosen by a double click; its price comes with it.
         j.ClickOn(QStringLiteral("btnSelWare"));
-        QString box;
-        if (j.BoxWithin(3000, &box) && box.contains(QStringLiteral("尚未提供"))) {
-            j.AnswerBox(box);
-            KNOWN_FAULT("新增旅客消费 cannot store an item until the goods picker lands (a later issue)");
-        }
-        // The goods picker is driven here once it exists; then the price and count as sold.
-        j.Fill(QStringLiteral("EditUnitPrice"), QStringLiteral("38"));
+        j.WaitShown(QStringLiteral("frmWareSelect"));
+        j.ClickCell(QStringLiteral("DBGridEh1"), 0, 0, true);
+        j.WaitGone(QStringLiteral("frmWareSelect"));
+        const QString price = j.OnMain([] {
+            auto *edit = qobject_cast<QLineEdit *>(TJourney::FindVisible(QStringLiteral("EditUnitPrice")));
+            return edit ? edit->text() : QString();
+        });
+        if (price.toDouble() != kWinePrice)
+            j.Fail(QStringLiteral("the wine's price was not taken over: \"%1\"").arg(price));
         j.Fill(QStringLiteral("EditCount"), QStringLiteral("2"));
         j.Shot(QStringLiteral("consumption"));
         j.ClickOn(QStringLiteral("BitBtnOK"));
         j.AnswerBox(QStringLiteral("确认加入下列消费吗"), {QStringLiteral("是(Y)"), QStringLiteral("Yes")});
         j.WaitGone(QStringLiteral("frmAddLvKeXiaoFei"));
-        if (SqlFloat(j, QStringLiteral("select sum(xfMoney) from QiTaShouFei where djlsh = :d"), {{"d", djlsh}}) != 76.0)
-            j.Fail(QStringLiteral("the consumption of 2 × 38 was not stored for the stay %1").arg(djlsh));
+        if (SqlFloat(j, QStringLiteral("select sum(xfMoney) from QiTaShouFei where djlsh = :d"), {{"d", djlsh}}) != 76.0 ||
+            SqlText(j, QStringLiteral("select xfMingCheng as v from QiTaShouFei where djlsh = :d"), {{"d", djlsh}}) !=
+                QStringLiteral("红酒"))
+            j.Fail(QStringLiteral("the consumption of 2 × 38 of wine was not stored for the stay %1").arg(djlsh));
         j.ClickOn(QStringLiteral("tbnClose"));
         j.WaitGone(QStringLiteral("frmLvKeXiaoFei"));
 

@@ -78,6 +78,14 @@ void SeedHotel(TJourney &j)
                 Exec(QStringLiteral("insert into YaJinStyle (PayStyle, YaJinOpMode) values (:s, :m)"),
                      {{"s", QString::fromUtf8(style)}, {"m", mode}});
         Exec(QStringLiteral("insert into BuMenSheZhi (BuMenName) values ('前厅部')"));
+        // The goods a guest may buy: the category 酒水 with its wine and beer.
+        Exec(QStringLiteral("insert into xfKindSet (kindId, WareKind) values (1, '酒水')"));
+        const std::pair<const char *, double> goods[] = {{"红酒", kWinePrice}, {"啤酒", 8.0}};
+        int wareId = 0;
+        for (const auto &[name, price] : goods)
+            Exec(QStringLiteral("insert into xfDetailSet (kindId, WareKind, WareId, WareName, UnitName, UnitPrice, "
+                                "TaxRate, UnitCost, BeWareHouse) values (1, '酒水', :id, :n, '瓶', :p, 5, 0, :b)"),
+                 {{"id", ++wareId}, {"n", QString::fromUtf8(name)}, {"p", price}, {"b", false}});
         return true;
     });
 }

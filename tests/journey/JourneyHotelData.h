@@ -17,9 +17,12 @@ inline constexpr const char *kStandardRooms[] = {"8101", "8102", "8103", "8104"}
 inline constexpr const char *kDeluxeRooms[] = {"8201", "8202"};
 inline constexpr double kStandardPrice = 180.0;
 inline constexpr double kDeluxePrice = 280.0;
+// The goods written by SeedHotel: 红酒 (first) and 啤酒 of the category 酒水, each a 瓶; the wine's price.
+inline constexpr double kWinePrice = 38.0;
 
 // Waits for the login dialog and writes the hotel's set-up (rooms, the settlement styles "现金", settled to
-// zero, and "挂帐", the deposit styles "现金" and "退押金", the department "前厅部") on the main thread.
+// zero, and "挂帐", the deposit styles "现金" and "退押金", the department "前厅部", the goods) on the main
+// thread.
 void SeedHotel(TJourney &j);
 // An operator of "前厅部" without a group (so without rights), job number = name; at the login dialog.
 void SeedOperator(TJourney &j, const QString &name, const QString &password);

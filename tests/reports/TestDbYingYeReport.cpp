@@ -198,6 +198,57 @@ TEST_P(YingYeReport, InHouseLodgingDaySharesCountedByHand)
     EXPECT_EQ(rows[0].mid(1), expected);
 }
 
+// The goods catalogue as the goods set-up writes it: every goods item has a line of its own with its
+// category and number, sold or not; what a guest took of it, picked from the goods (the name as the item
+// has it, or with the blanks older rows carry), counts on that line and on no other.
+TEST_P(YingYeReport, GoodsItemsHaveTheirOwnLinesWithWhatWasTakenOfThem)
+{
+    Exec("insert into xfKindSet (kindId, WareKind) values (1, '饮料')");
+    Exec("insert into xfKindSet (kindId, WareKind) values (2, '零食')");
+    Exec("insert into xfDetailSet (KindId, WareKind, WareId, WareName, UnitName, UnitPrice) "
+         "values (1, '饮料', 11, '啤酒', '瓶', 8)");
+    Exec("insert into xfDetailSet (KindId, WareKind, WareId, WareName, UnitName, UnitPrice) "
+         "values (2, '零食', 12, '薯片', '袋', 6)");
+    InsertRoom(QStringLiteral("101"));
+    StayRow s;
+    s.djlsh = 1, s.room = QStringLiteral("101"), s.fangJia = 0, s.djTime = QDateTime(today.addDays(-1), QTime(8, 0));
+    InsertStay(s);
+    Exec("update RuZhuDengJi set stdFangJia = 0 where djlsh = 1");
+    Item(1, "啤酒", 16, Today(8, 0));
+    Item(1, "啤酒 ", 8, QDateTime(today.addDays(-1), QTime(20, 0)));
+    Item(1, "餐饮", 30, Today(9, 0));
+
+    TPYingYeReport report;
+    ASSERT_EQ(report.DataItem.ReportDate.date(), today) << "the report's day changed while the test ran";
+    const auto rows = PrintedFieldsAndSums(report, QStringLiteral("DetailBand1"));
+    QStringList names;
+    for (const QStringList &r : rows)
+        names << r[0];
+    ASSERT_EQ(names.size(), 6) << names.join(',').toStdString();
+    QStringList goods = names.mid(3, 2);
+    goods.sort();
+    EXPECT_EQ(goods, (QStringList{QStringLiteral("啤酒"), QStringLiteral("薯片")}));
+    EXPECT_EQ(names[5], QStringLiteral("餐饮"));
+    const auto money = [](std::initializer_list<double> v) {
+        QStringList out;
+        for (double d : v)
+            out << BlankMoney(d);
+        return out;
+    };
+    // Beer: 16 today, 24 since arrival, nothing settled; the crisps were never sold.
+    EXPECT_EQ(rows[names.indexOf(QStringLiteral("啤酒"))].mid(1), money({16, 0, 16, 24, 0, 24, 0, 24}));
+    EXPECT_EQ(rows[names.indexOf(QStringLiteral("薯片"))].mid(1), money({0, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(rows[5].mid(1), money({30, 0, 30, 30, 0, 30, 0, 30}));
+
+    // The goods lines carry the item's category and number.
+    const QString table = report.DataItem.TableName();
+    TqvSqlParams p;
+    p.Add("n", QStringLiteral("薯片"), ftString);
+    EXPECT_EQ(Int(QStringLiteral("select KindId from %1 where ItemName = :n").arg(table), p), 2);
+    EXPECT_EQ(Int(QStringLiteral("select WareId from %1 where ItemName = :n").arg(table), p), 12);
+    EXPECT_EQ(Int(QStringLiteral("select count(*) from %1 where WareKind = '饮料' and WareId = 11").arg(table)), 1);
+}
+
 TEST_P(YingYeReport, AnEmptyHotelPrintsTheFixedItemsAndZeroTotals)
 {
     QString table;

@@ -6,21 +6,7 @@
 
 #include "platform/db/UDbCommon.h"
 
-class WareCatalogue : public WareDbTest {
-protected:
-    // A consumption row of a stay that took the item.
-    void InsertConsumption(const goods::TxfDetail &ware)
-    {
-        TqvSqlParams p;
-        p.Add("KindId", ware.kindId, ftInteger).Add("WareKind", ware.WareKind, ftString);
-        p.Add("WareId", ware.WareId, ftInteger).Add("xfMingCheng", ware.WareName, ftString);
-        p.Add("UnitName", ware.UnitName, ftString);
-        g_SqlFunc->ExecSql("insert into QiTaShouFei (djlsh, RoomNum, KindId, WareKind, WareId, xfMingCheng, UnitName, "
-                           "UnitCount, UnitPrice, xfMoney) values (1, '101', :KindId, :WareKind, :WareId, :xfMingCheng, "
-                           ":UnitName, 1, 3, 3)",
-                           p);
-    }
-};
+class WareCatalogue : public WareDbTest {};
 
 TEST_P(WareCatalogue, NumbersNamesAndTheGridCheck)
 {

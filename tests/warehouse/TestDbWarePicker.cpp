@@ -1,0 +1,211 @@
+// The goods picker on SQLite and PostgreSQL, driven by its controls: categories and their goods, stocked
+// goods only, the search (wildcards taken literally, a hit in another category located by its own item),
+// choosing and cancelling, the catalogue set-up opened from it, and its place on the screen.
+#include "tests/warehouse/WareWindowFixture.h"
+
+#include "warehouse/forms/UfrmWareSelect.h"
+#include "warehouse/forms/UfrmWareSetup.h"
+#include "ui/UDBGridEh.h"
+#include "ui/Uqvmdichildmgr.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScreen>
+#include <QTreeWidget>
+
+class WarePickerWindow : public WareWindowTest {
+protected:
+    void SetUp() override
+    {
+        WareWindowTest::SetUp();
+        if (IsSkipped() || HasFailure())
+            return;
+        // A second category with one stocked and one unstocked item; the gift box's name begins with the
+        // beer's and it comes first in row order.
+        snacks = AddKind(QStringLiteral("零食"));
+        giftBox = AddWare(snacks, QStringLiteral("啤酒礼盒"), QStringLiteral("盒"), 88, 60, 5, false);
+        AddWare(snacks, QStringLiteral("薯片%装"), QStringLiteral("袋"), 6, 3.5, 5, true);
+        // 啤酒 (beer) again, now after the gift box in row order.
+        Exec("update xfDetailSet set id = id + 100 where WareName = '啤酒'");
+        AddKind(QStringLiteral("空类别"));
+    }
+    static QStringList Nodes(TfrmWareSelect &f)
+    {
+        QStringList out;
+        for (int i = 0; i < f.TreeViewXfKind->topLevelItemCount(); ++i)
+            out << f.TreeViewXfKind->topLevelItem(i)->text(0);
+        return out;
+    }
+    static QStringList GridNames(TfrmWareSelect &f)
+    {
+        QStringList out;
+        TADOQuery *q = f.Wares();
+        for (q->First(); !q->Eof(); q->Next())
+            out << q->FieldByName("WareName")->AsString();
+        q->First();
+        return out;
+    }
+    static void ClickNode(TfrmWareSelect &f, const QString &text)
+    {
+        const QList<QTreeWidgetItem *> found = f.TreeViewXfKind->findItems(text, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1) << text.toStdString();
+        f.TreeViewXfKind->setCurrentItem(found.first());
+        emit f.TreeViewXfKind->itemClicked(found.first(), 0);
+    }
+    TxfKind snacks;
+    goods::TxfDetail giftBox;
+};
+
+TEST_P(WarePickerWindow, CategoriesShowTheirGoodsAndStockedOnlyLeavesTheOthersOut)
+{
+    goods::TxfDetail result;
+    TfrmWareSelect f(nullptr, &result, false, QPoint(0, 0));
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("选择商品"));
+    EXPECT_EQ(Nodes(f), (QStringList{"所有类别", "饮料", "零食", "空类别"}));
+    EXPECT_EQ(f.tbnTitle->text(), QStringLiteral("所有类别"));
+    EXPECT_EQ(f.tbnSearchResult->text(), QStringLiteral("商品搜索"));
+    EXPECT_EQ(GridNames(f), (QStringList{"矿泉水", "啤酒礼盒", "薯片%装", "啤酒"}));
+    EXPECT_EQ(f.DBGridEh1->Columns()[0]->Title.Caption(), QStringLiteral("商品名称"));
+    ClickNode(f, QStringLiteral("零食"));
+    EXPECT_EQ(f.tbnTitle->text(), QStringLiteral("零食"));
+    EXPECT_EQ(GridNames(f), (QStringList{"啤酒礼盒", "薯片%装"}));
+    ClickNode(f, QStringLiteral("空类别"));
+    EXPECT_TRUE(GridNames(f).isEmpty());
+    Grab(f, QStringLiteral("ware-picker-empty-kind"));
+
+    TfrmWareSelect stocked(nullptr, &result, true, QPoint(0, 0));
+    EXPECT_EQ(Nodes(stocked), (QStringList{"所有类别", "饮料", "零食"}));
+    EXPECT_EQ(GridNames(stocked), (QStringList{"矿泉水", "薯片%装", "啤酒"}));
+    ClickNode(stocked, QStringLiteral("零食"));
+    EXPECT_EQ(GridNames(stocked), (QStringList{"薯片%装"}));
+}
+
+TEST_P(WarePickerWindow, TheSearchListsHitsTakesWildcardsLiterallyAndLocatesTheFoundItem)
+{
+    goods::TxfDetail result;
+    TfrmWareSelect f(nullptr, &result, false, QPoint(0, 0));
+    const auto search = [&](const QString &text) {
+        f.EditIndex->setText(text);
+        QTest::keyClick(f.EditIndex, Qt::Key_Return);
+        QStringList lines;
+        for (int i = 0; i < f.ListBoxSearchResult->count(); ++i)
+            lines << f.ListBoxSearchResult->item(i)->text();
+        return lines;
+    };
+    f.show();
+    EXPECT_EQ(search(QStringLiteral("  ")), QStringList{"请输入商品名称中包含的字或词。"});
+    EXPECT_TRUE(f.EditIndex->hasFocus() || !QApplication::focusWidget());
+    EXPECT_EQ(search(QStringLiteral("%")), QStringList{"薯片%装"});
+    EXPECT_EQ(search(QStringLiteral("_")), QStringList{"没有找到满足条件商品！"});
+    // Typing empties the result list at once.
+    f.EditIndex->setText(QStringLiteral("啤"));
+    EXPECT_EQ(f.ListBoxSearchResult->count(), 0);
+
+    // Both hits are listed; the first, in the other category, is located at once; the second is the beer
+    // itself, not the gift box whose name begins with it.
+    EXPECT_EQ(search(QStringLiteral("啤酒")), (QStringList{"啤酒礼盒", "啤酒"}));
+    EXPECT_EQ(f.tbnTitle->text(), QStringLiteral("零食"));
+    EXPECT_EQ(f.Wares()->FieldByName("WareName")->AsString(), QStringLiteral("啤酒礼盒"));
+    emit f.ListBoxSearchResult->itemClicked(f.ListBoxSearchResult->item(1));
+    EXPECT_EQ(f.tbnTitle->text(), QStringLiteral("饮料"));
+    EXPECT_EQ(f.Wares()->FieldByName("WareName")->AsString(), QStringLiteral("啤酒"));
+    EXPECT_EQ(f.TreeViewXfKind->currentItem()->text(0), QStringLiteral("饮料"));
+    Grab(f, QStringLiteral("ware-picker-search"));
+
+    // A message line locates nothing; while the category shown has no goods, nothing is searched.
+    search(QStringLiteral("  "));
+    emit f.ListBoxSearchResult->itemClicked(f.ListBoxSearchResult->item(0));
+    EXPECT_EQ(f.Wares()->FieldByName("WareName")->AsString(), QStringLiteral("啤酒"));
+    ClickNode(f, QStringLiteral("空类别"));
+    EXPECT_TRUE(search(QStringLiteral("啤酒")).isEmpty());
+}
+
+TEST_P(WarePickerWindow, ChoosingFillsTheRecordAndCancellingOrAnEmptyGridLeaveItAsItWas)
+{
+    // Through SelectWare, as the callers open it: the double click on the found beer chooses it.
+    goods::TxfDetail result;
+    OnModal([&](QWidget *m) {
+        auto *f = qobject_cast<TfrmWareSelect *>(m);
+        ASSERT_NE(f, nullptr);
+        ASSERT_EQ(frmWareSelect(), f);
+        f->EditIndex->setText(QStringLiteral("啤酒"));
+        f->btnSearch->click();
+        emit f->ListBoxSearchResult->itemClicked(f->ListBoxSearchResult->item(1));
+        f->DBGridEh1->OnDblClick(f->DBGridEh1);
+    });
+    ASSERT_TRUE(SelectWare(nullptr, &result, false, QPoint(10, 10)));
+    EXPECT_EQ(frmWareSelect(), nullptr);
+    EXPECT_EQ(result.WareId, beer.WareId);
+    EXPECT_EQ(result.kindId, drinks.kindId);
+    EXPECT_EQ(result.WareKind, QStringLiteral("饮料"));
+    EXPECT_EQ(result.WareName, QStringLiteral("啤酒"));
+    EXPECT_EQ(result.UnitName, QStringLiteral("瓶"));
+    EXPECT_DOUBLE_EQ(result.UnitPrice, 8.0);
+    EXPECT_DOUBLE_EQ(result.UnitCost, 4.5);
+    EXPECT_DOUBLE_EQ(result.TaxRate, 5.0);
+    EXPECT_TRUE(result.BeWareHouse);
+
+    // "选择" on an empty category chooses nothing and the picker stays; "取消" leaves the record alone.
+    OnModal([&](QWidget *m) {
+        auto *f = qobject_cast<TfrmWareSelect *>(m);
+        ASSERT_NE(f, nullptr);
+        ClickNode(*f, QStringLiteral("空类别"));
+        f->SpeedButtonOk->click();
+        EXPECT_TRUE(f->isVisible());
+        f->SpeedButtonCancel->click();
+    });
+    EXPECT_FALSE(SelectWare(nullptr, &result, false, QPoint(10, 10)));
+    EXPECT_EQ(result.WareName, QStringLiteral("啤酒"));
+
+    // "选择" with the stocked water current.
+    OnModal([&](QWidget *m) {
+        auto *f = qobject_cast<TfrmWareSelect *>(m);
+        ASSERT_NE(f, nullptr);
+        f->SpeedButtonOk->click();
+    });
+    ASSERT_TRUE(SelectWare(nullptr, &result, true, QPoint(10, 10)));
+    EXPECT_EQ(result.WareName, QStringLiteral("矿泉水"));
+}
+
+TEST_P(WarePickerWindow, TheSetUpOpenedFromThePickerNeedsItsRightAndItsChangesAreOffered)
+{
+    goods::TxfDetail result;
+    TfrmWareSelect f(nullptr, &result, false, QPoint(0, 0));
+    f.show();
+    // Without the right nothing opens.
+    g_LoginUser.Clear();
+    f.SpeedButtonEditWare->click();
+    ASSERT_FALSE(Prompt().told.empty());
+    EXPECT_TRUE(f.isVisible());
+    ASSERT_TRUE(g_LoginUser.Login(QStringLiteral("系统管理员"), QStringLiteral("abc")));
+
+    // With it the set-up shows modally in place of the picker; a category added there is offered after.
+    OnModal([&](QWidget *host) {
+        EXPECT_FALSE(f.isVisible());
+        auto *setup = host->findChild<TfrmWareSetup *>();
+        ASSERT_NE(setup, nullptr);
+        setup->ExecuteKindDialog = [](const QString &, TxfKind &kind, int) {
+            kind.WareKind = QStringLiteral("香烟");
+            return true;
+        };
+        Command(setup, "tbnNewKind");
+        Command(setup, "tbnClose");
+    });
+    f.SpeedButtonEditWare->click();
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(Nodes(f).last(), QStringLiteral("香烟"));
+    EXPECT_EQ(f.tbnTitle->text(), QStringLiteral("所有类别"));
+}
+
+TEST_P(WarePickerWindow, APickerOpenedAtTheScreensCornerStaysInsideTheWorkArea)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    goods::TxfDetail result;
+    TfrmWareSelect f(nullptr, &result, false, area.bottomRight() - QPoint(5, 5));
+    EXPECT_TRUE(area.contains(f.frameGeometry().topLeft()));
+    EXPECT_LE(f.pos().x() + f.width(), area.right() + 1);
+    EXPECT_LE(f.pos().y() + f.height(), area.bottom() + 1);
+}
+
+VEXO_WARE_DB_SUITE(WarePickerWindow);

@@ -1,0 +1,334 @@
+// The goods store's set-up windows on SQLite and PostgreSQL, driven by their controls: the catalogue
+// (repair on opening, categories through their dialog, items in the grid with their check shown at the
+// grid, renames that ask, refused deletes, save or discard on closing), the warehouses (set-up and picker)
+// and the suppliers.
+#include "tests/warehouse/WareWindowFixture.h"
+
+#include "platform/db/UADODataSet.h"
+#include "ui/UDBCtrls.h"
+#include "ui/UDBGridEh.h"
+#include "warehouse/forms/UfrmVenderSetup.h"
+#include "warehouse/forms/UfrmWareHouseSet.h"
+#include "warehouse/forms/UfrmWareSetup.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+class WareSetupWindows : public WareWindowTest {
+protected:
+    // Types the text into the grid's cell of the field in the current row, as the cell editor does.
+    static void Type(TDBGridEh *grid, const char *field, const QString &text)
+    {
+        TColumnEh *column = grid->FieldColumns(QString::fromLatin1(field));
+        ASSERT_NE(column, nullptr) << field;
+        const int row = grid->DataSet()->CurrentRow();
+        ASSERT_TRUE(grid->model()->setData(grid->model()->index(row, column->Index()), text)) << field;
+    }
+    // Answers the category dialog with the name and "确定" (and returns what it showed).
+    static void AnswerKindDialog(const QString &name, QString *balloon = nullptr)
+    {
+        OnModal([name, balloon](QWidget *m) {
+            auto *d = qobject_cast<TfrmAddWareKind *>(m);
+            ASSERT_NE(d, nullptr);
+            d->EditWareKind->setText(name);
+            d->btnOk->click();
+            if (balloon)
+                *balloon = Balloon();
+            if (d->isVisible())
+                d->btnCancel->click();
+        });
+    }
+};
+
+TEST_P(WareSetupWindows, OpeningRepairsTheCatalogueAndCategoriesGoThroughTheirDialog)
+{
+    // An item without a number and one whose category is gone, as older databases have them.
+    const QString no = Sql("0", "false");
+    Exec("insert into xfDetailSet (kindId, WareKind, WareId, WareName, UnitName, UnitPrice, TaxRate, UnitCost, "
+         "BeWareHouse) values (" + QString::number(drinks.kindId) + ", '饮料', 0, '果汁', '瓶', 6, 5, 3, " + no + ")");
+    Exec("insert into xfDetailSet (kindId, WareKind, WareId, WareName, UnitName, UnitPrice, TaxRate, UnitCost, "
+         "BeWareHouse) values (77, '旧类', 50, '口香糖', '条', 2, 5, 1, " + no + ")");
+    TfrmWareSetup f(nullptr);
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("商品资料设置"));
+    EXPECT_GT(Int("select WareId from xfDetailSet where WareName = '果汁'"), water.WareId);
+    EXPECT_EQ(Text("select WareKind as t from xfDetailSet where WareName = '口香糖'"), QStringLiteral("未分类"));
+    EXPECT_EQ(f.tbnTitle->text(), QStringLiteral("饮料"));
+    EXPECT_EQ(f.adoxfDetailSet->RecordCount(), 3); // beer, water, juice of 饮料
+
+    // A new category: empty or taken names are refused at the dialog's edit; a good one is current after.
+    QString balloon;
+    AnswerKindDialog(QStringLiteral("  "), &balloon);
+    Command(&f, "tbnNewKind");
+    EXPECT_EQ(balloon, QStringLiteral("请输入商品类别名称。"));
+    AnswerKindDialog(QStringLiteral("饮料 "), &balloon);
+    Command(&f, "tbnNewKind");
+    EXPECT_EQ(balloon, QStringLiteral("商品类别名 '饮料' 已经存在。 "));
+    AnswerKindDialog(QStringLiteral(" 香烟 "));
+    Command(&f, "tbnNewKind");
+    EXPECT_EQ(Int("select count(*) from xfKindSet where WareKind = '香烟'"), 1);
+    EXPECT_EQ(f.tbnTitle->text(), QStringLiteral("香烟"));
+    EXPECT_TRUE(f.adoxfDetailSet->IsEmpty());
+
+    // Renaming: an unchanged name asks nothing; the beer's category is in use (stock rows, a consumption):
+    // asked, then carried into every copy; declining changes nothing.
+    InsertConsumption(beer);
+    f.adoxfKindSet->Locate("kindId", drinks.kindId);
+    AnswerKindDialog(QStringLiteral("饮料"));
+    Command(&f, "tbnModifyXfKind");
+    EXPECT_TRUE(Prompt().questions.empty());
+    Prompt().answers = {false};
+    AnswerKindDialog(QStringLiteral("酒水饮料"));
+    Command(&f, "tbnModifyXfKind");
+    ASSERT_EQ(Prompt().questions.size(), 1u);
+    EXPECT_EQ(Prompt().questions[0],
+              QStringLiteral("修改商品类别名称将同时修改商品出入库记录和旅客消费记录中相同类别标识的类别名称，确认继续吗？"));
+    EXPECT_EQ(Text("select WareKind as t from xfKindSet where kindId = " + QString::number(drinks.kindId)),
+              QStringLiteral("饮料"));
+    AnswerKindDialog(QStringLiteral("酒水饮料"));
+    Command(&f, "tbnModifyXfKind");
+    for (const char *table : {"xfKindSet", "xfDetailSet", "WareHouseIn", "QiTaShouFei"})
+        EXPECT_EQ(Int(QStringLiteral("select count(*) from %1 where WareKind = '饮料'").arg(QLatin1String(table))), 0)
+            << table;
+    EXPECT_EQ(Text("select WareKind as t from QiTaShouFei"), QStringLiteral("酒水饮料"));
+    EXPECT_EQ(f.tbnTitle->text(), QStringLiteral("酒水饮料"));
+
+    // Deleting: the category in use is refused with its message; an unused one asks and goes.
+    Command(&f, "tbnDelKind");
+    ASSERT_FALSE(Prompt().told.empty());
+    EXPECT_EQ(Prompt().told.back().text,
+              QStringLiteral("商品类 '酒水饮料' 的标识符已经在商品管理业务或旅客消费记录中使用，不允许删除。"));
+    f.adoxfKindSet->Locate("WareKind", QStringLiteral("未分类"));
+    Prompt().questions.clear();
+    Command(&f, "tbnDelKind");
+    ASSERT_EQ(Prompt().questions.size(), 1u);
+    EXPECT_EQ(Prompt().questions[0], QStringLiteral("确认删除商品类 '未分类' 吗？"));
+    EXPECT_EQ(Int("select count(*) from xfDetailSet where WareName = '口香糖'"), 0);
+    Grab(f, QStringLiteral("ware-setup"));
+}
+
+TEST_P(WareSetupWindows, ItemsAreEditedInTheGridWithRefusalsShownThereAndPendingRowsAskedAbout)
+{
+    TfrmWareSetup f(nullptr);
+    f.show();
+    TADOQuery *items = f.adoxfDetailSet.get();
+    EXPECT_TRUE(Enabled(&f, "tbnNewXfDetail"));
+    EXPECT_FALSE(Enabled(&f, "tbnApplyDetail"));
+
+    // A new item typed into the grid; while it is pending the category commands wait.
+    Command(&f, "tbnNewXfDetail");
+    EXPECT_FALSE(Enabled(&f, "tbnNewXfDetail"));
+    EXPECT_FALSE(Enabled(&f, "tbnDelXfDetail"));
+    EXPECT_FALSE(Enabled(&f, "tbnNewKind"));
+    EXPECT_FALSE(Enabled(&f, "tbnModifyXfKind"));
+    EXPECT_FALSE(Enabled(&f, "tbnDelKind"));
+    EXPECT_TRUE(Enabled(&f, "tbnApplyDetail"));
+    EXPECT_TRUE(Enabled(&f, "tbnCancelDetail"));
+    EXPECT_FALSE(f.DBGridEhXfKind->isEnabled());
+    Type(f.DBGridEhXfDetail, "WareName", QStringLiteral(" 啤酒 "));
+    Type(f.DBGridEhXfDetail, "UnitName", QStringLiteral("瓶"));
+    Type(f.DBGridEhXfDetail, "UnitPrice", QStringLiteral("6"));
+    // A taken name is shown at the grid, on the name's column; the row stays in insert state.
+    ClearBalloon();
+    Command(&f, "tbnApplyDetail");
+    EXPECT_EQ(Balloon(), QStringLiteral("商品名称  \"啤酒\"  已经存在。 "));
+    EXPECT_EQ(items->State(), dsInsert);
+    EXPECT_EQ(f.DBGridEhXfDetail->SelectedField()->FieldName().toLower(), "warename");
+    Type(f.DBGridEhXfDetail, "WareName", QStringLiteral("可乐"));
+    Command(&f, "tbnApplyDetail");
+    EXPECT_EQ(items->State(), dsBrowse);
+    EXPECT_TRUE(Enabled(&f, "tbnNewKind"));
+    EXPECT_TRUE(f.DBGridEhXfKind->isEnabled());
+    EXPECT_GT(Int("select WareId from xfDetailSet where WareName = '可乐'"), beer.WareId);
+    EXPECT_EQ(Int("select kindId from xfDetailSet where WareName = '可乐'"), drinks.kindId);
+    EXPECT_EQ(Int("select count(*) from xfDetailSet where WareName = '可乐' and BeWareHouse = " +
+                  Sql("0", "false")),
+              1);
+
+    // A double click on the stocked-goods cell toggles it and leaves the row in edit; elsewhere it does
+    // nothing.
+    items->Locate("WareName", QStringLiteral("可乐"));
+    f.DBGridEhXfDetail->SetSelectedField(items->FieldByName("UnitName"));
+    f.DBGridEhXfDetail->OnDblClick(f.DBGridEhXfDetail);
+    EXPECT_EQ(items->State(), dsBrowse);
+    f.DBGridEhXfDetail->SetSelectedField(items->FieldByName("BeWareHouse"));
+    f.DBGridEhXfDetail->OnDblClick(f.DBGridEhXfDetail);
+    EXPECT_EQ(items->State(), dsEdit);
+    EXPECT_TRUE(items->FieldByName("BeWareHouse")->AsBoolean());
+    Grab(f, QStringLiteral("ware-setup-editing"));
+    Command(&f, "tbnCancelDetail");
+    EXPECT_FALSE(items->FieldByName("BeWareHouse")->AsBoolean());
+
+    // Deleting: the beer is in stock rows and refused; the cola asks and goes.
+    items->Locate("WareName", QStringLiteral("啤酒"));
+    Command(&f, "tbnDelXfDetail");
+    ASSERT_FALSE(Prompt().told.empty());
+    EXPECT_EQ(Prompt().told.back().text,
+              QStringLiteral("商品 '啤酒' 的标识符已经在商品管理业务或旅客消费记录中使用，不允许删除。"));
+    items->Locate("WareName", QStringLiteral("可乐"));
+    Prompt().questions.clear();
+    Command(&f, "tbnDelXfDetail");
+    ASSERT_EQ(Prompt().questions.size(), 1u);
+    EXPECT_EQ(Prompt().questions[0], QStringLiteral(" 确认删除商品名称\" 可乐\" 吗？"));
+    EXPECT_EQ(Int("select count(*) from xfDetailSet where WareName = '可乐'"), 0);
+
+    // Closing with a pending row asks: a refused one keeps the window open, "no" discards it.
+    Command(&f, "tbnNewXfDetail");
+    Type(f.DBGridEhXfDetail, "WareName", QStringLiteral("雪碧"));
+    Prompt().answers = {true};
+    EXPECT_FALSE(f.close());
+    EXPECT_EQ(Balloon(), QStringLiteral("计量单位不能为空。 "));
+    EXPECT_EQ(items->State(), dsInsert);
+    Prompt().answers = {false};
+    EXPECT_TRUE(f.close());
+    EXPECT_EQ(Int("select count(*) from xfDetailSet where WareName = '雪碧'"), 0);
+}
+
+TEST_P(WareSetupWindows, NoCategoryMeansNoItem)
+{
+    Exec("delete from xfDetailSet");
+    Exec("delete from xfKindSet");
+    TfrmWareSetup f(nullptr);
+    Command(&f, "tbnNewXfDetail");
+    ASSERT_FALSE(Prompt().told.empty());
+    EXPECT_EQ(Prompt().told.back().text, QStringLiteral("请先增加商品类别。 "));
+    EXPECT_EQ(f.adoxfDetailSet->State(), dsBrowse);
+}
+
+TEST_P(WareSetupWindows, WarehousesAreAddedRenamedAndDeletedAndPickedByADoubleClick)
+{
+    TfrmWareHouseSet f(nullptr, 0);
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("仓库设置"));
+    EXPECT_EQ(f.findChild<QAction *>("tbnSelectHouse"), nullptr);
+    EXPECT_EQ(f.adoWareHouseSet->RecordCount(), 2);
+    const auto answer = [](const QString &name, const QString &place, QString *balloon = nullptr) {
+        OnModal([=](QWidget *m) {
+            auto *d = qobject_cast<TfrmAddWareHouse *>(m);
+            ASSERT_NE(d, nullptr);
+            d->EditHouseName->setText(name);
+            d->EditHousePlace->setText(place);
+            d->ButtonOk->click();
+            if (balloon)
+                *balloon = Balloon();
+            if (d->isVisible())
+                d->ButtonCancel->click();
+        });
+    };
+    // Add: an empty or taken name stays in the dialog; a good one is stored with its creator.
+    QString balloon;
+    answer(QStringLiteral("  "), QString(), &balloon);
+    Command(&f, "tbnAddNewHouse");
+    EXPECT_EQ(balloon, QStringLiteral("请输入仓库名称。 "));
+    answer(QStringLiteral("一号库"), QString(), &balloon);
+    Command(&f, "tbnAddNewHouse");
+    EXPECT_EQ(balloon, QStringLiteral("仓库名称： '一号库'  已经存在。  "));
+    EXPECT_EQ(Int("select count(*) from WareHouseSet"), 2);
+    answer(QStringLiteral(" 冷库 "), QStringLiteral("后院"));
+    Command(&f, "tbnAddNewHouse");
+    EXPECT_EQ(Text("select CreateBy as t from WareHouseSet where HouseName = '冷库'"), QStringLiteral("系统管理员"));
+    EXPECT_EQ(f.adoWareHouseSet->FieldByName("HouseName")->AsString(), QStringLiteral("冷库"));
+
+    // Change: only the place asks nothing; renaming one with stock rows asks, then carries the name.
+    f.adoWareHouseSet->Locate("HouseId", house1.HouseId);
+    answer(QStringLiteral("一号库"), QStringLiteral("一楼东"));
+    Command(&f, "tbnModify");
+    EXPECT_TRUE(Prompt().questions.empty());
+    EXPECT_EQ(Text("select HousePlace as t from WareHouseSet where HouseId = " + QString::number(house1.HouseId)),
+              QStringLiteral("一楼东"));
+    answer(QStringLiteral("总库"), QStringLiteral("一楼东"));
+    Command(&f, "tbnModify");
+    ASSERT_EQ(Prompt().questions.size(), 1u);
+    EXPECT_EQ(Prompt().questions[0],
+              QStringLiteral("修改仓库名称将同时修改商品出入库记录中相同仓库标识的仓库名称，确认要修改吗？ "));
+    for (const char *table : {"WareHouseIn", "WareHouseInBill"})
+        EXPECT_EQ(Int(QStringLiteral("select count(*) from %1 where HouseName = '一号库'").arg(QLatin1String(table))), 0)
+            << table;
+    EXPECT_GT(Int("select count(*) from WareHouseIn where HouseName = '总库'"), 0);
+    Grab(f, QStringLiteral("ware-houses"));
+
+    // Delete: the one in use is refused with the message; the new one asks, "no" keeps it, "yes" deletes.
+    Command(&f, "tbnDelWareHouse");
+    ASSERT_FALSE(Prompt().errors.empty());
+    EXPECT_EQ(Prompt().errors.back(), QStringLiteral("‘总库’已经在商品管理业务中使用，不允许删除！"));
+    f.adoWareHouseSet->Locate("HouseName", QStringLiteral("冷库"));
+    Prompt().answers = {false};
+    Command(&f, "tbnDelWareHouse");
+    EXPECT_EQ(Int("select count(*) from WareHouseSet"), 3);
+    Command(&f, "tbnDelWareHouse");
+    EXPECT_EQ(Int("select count(*) from WareHouseSet"), 2);
+    // In set-up mode a double click chooses nothing.
+    f.DBGridEh1->OnDblClick(f.DBGridEh1);
+    EXPECT_EQ(f.adoWareHouseSet->State(), dsBrowse);
+
+    // Picker: a double click on a row chooses it; "关闭" chooses nothing.
+    OnModal([&](QWidget *m) {
+        auto *picker = m->findChild<TfrmWareHouseSet *>();
+        ASSERT_NE(picker, nullptr);
+        EXPECT_EQ(picker->windowTitle(), QStringLiteral("选择仓库"));
+        EXPECT_EQ(m->windowTitle(), QStringLiteral("选择仓库"));
+        EXPECT_EQ(picker->findChild<QAction *>("tbnAddNewHouse"), nullptr);
+        picker->adoWareHouseSet->Locate("HouseId", house2.HouseId);
+        Grab(*m, QStringLiteral("ware-house-picker"));
+        picker->DBGridEh1->OnDblClick(picker->DBGridEh1);
+    });
+    TWareHouse chosen;
+    ASSERT_TRUE(SelectWareHouse(nullptr, chosen, QPoint(20, 20)));
+    EXPECT_EQ(chosen.HouseId, house2.HouseId);
+    EXPECT_EQ(chosen.HouseName, QStringLiteral("二号库"));
+    OnModal([&](QWidget *m) { Command(m, "tbnClose"); });
+    EXPECT_FALSE(SelectWareHouse(nullptr, chosen, QPoint(20, 20)));
+}
+
+TEST_P(WareSetupWindows, TheWarehouseDialogPutsTheRecordBackWhenCancelled)
+{
+    TWareHouse house = house1;
+    TfrmAddWareHouse d(nullptr, &house);
+    d.EditHouseName->setText(QStringLiteral("  "));
+    d.EditHousePlace->setText(QStringLiteral("别处"));
+    d.ButtonOk->click();
+    EXPECT_EQ(Balloon(), QStringLiteral("请输入仓库名称。 "));
+    EXPECT_EQ(house.HouseName, QString());
+    d.ButtonCancel->click();
+    EXPECT_EQ(house.HouseName, QStringLiteral("一号库"));
+    EXPECT_EQ(house.HousePlace, QStringLiteral("一楼"));
+}
+
+TEST_P(WareSetupWindows, SuppliersAreKeptInTheGridAndAPendingOneIsAskedAboutOnClosing)
+{
+    auto f = std::make_unique<TfrmVenderSetup>(nullptr);
+    f->show();
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("供货商设置"));
+    TADOQuery *venders = f->adoVender.get();
+    EXPECT_EQ(venders->RecordCount(), 1);
+    // A supplier without a name is refused at the grid and stays in insert state.
+    Command(f.get(), "tbnNew");
+    Type(f->DBGridEh1, "Area", QStringLiteral("杭州"));
+    ClearBalloon();
+    try {
+        venders->Post();
+    } catch (const EAbort &) {
+    }
+    EXPECT_EQ(Balloon(), QStringLiteral("供货商名称不能为空."));
+    EXPECT_EQ(venders->State(), dsInsert);
+    // The same name twice is allowed; the note is edited below the grid.
+    Type(f->DBGridEh1, "VenderName", QStringLiteral("红星商贸"));
+    f->DBMemo1->setPlainText(QStringLiteral("月结"));
+    Grab(*f, QStringLiteral("ware-venders"));
+    // Closing asks and saves it.
+    Prompt().answers = {true};
+    EXPECT_TRUE(f->close());
+    ASSERT_EQ(Prompt().questions.size(), 1u);
+    EXPECT_EQ(Int("select count(*) from Vender where VenderName = '红星商贸'"), 2);
+    EXPECT_EQ(Int("select max(VenderId) from Vender"), 2);
+
+    // Deleting asks; an empty list asks and does nothing.
+    f = std::make_unique<TfrmVenderSetup>(nullptr);
+    Command(f.get(), "tbnDelete");
+    EXPECT_EQ(Prompt().questions.back(), QStringLiteral("确认删除该记录吗？"));
+    EXPECT_EQ(Int("select count(*) from Vender"), 1);
+    Exec("delete from Vender");
+    f = std::make_unique<TfrmVenderSetup>(nullptr);
+    Command(f.get(), "tbnDelete");
+    EXPECT_EQ(f->adoVender->RecordCount(), 0);
+}
+
+VEXO_WARE_DB_SUITE(WareSetupWindows);
