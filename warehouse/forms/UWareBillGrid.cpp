@@ -13,9 +13,8 @@ namespace {
 
 class TBillGridDelegate : public QStyledItemDelegate {
 public:
-    TBillGridDelegate(QTableWidget *grid, std::function<void(int, int, TBillCellLook &)> look,
-                      std::function<void(int, int, QLineEdit *)> prepare)
-        : QStyledItemDelegate(grid), m_look(std::move(look)), m_prepare(std::move(prepare))
+    TBillGridDelegate(QTableWidget *grid, std::function<void(int, int, TBillCellLook &)> look, TBillGridEditing editing)
+        : QStyledItemDelegate(grid), m_look(std::move(look)), m_editing(std::move(editing))
     {
     }
 
@@ -29,12 +28,16 @@ public:
     {
         auto *edit = static_cast<QLineEdit *>(editor);
         edit->setText(index.data(Qt::EditRole).toString());
-        if (m_prepare)
-            m_prepare(index.row() + 1, index.column(), edit);
+        if (m_editing.prepare)
+            m_editing.prepare(index.row() + 1, index.column(), edit);
     }
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
     {
-        model->setData(index, static_cast<QLineEdit *>(editor)->text(), Qt::EditRole);
+        const QString text = static_cast<QLineEdit *>(editor)->text();
+        if (m_editing.commit)
+            m_editing.commit(index.row() + 1, index.column(), text);
+        else
+            model->setData(index, text, Qt::EditRole);
     }
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
@@ -59,7 +62,7 @@ public:
 
 private:
     std::function<void(int, int, TBillCellLook &)> m_look;
-    std::function<void(int, int, QLineEdit *)> m_prepare;
+    TBillGridEditing m_editing;
 };
 
 } // namespace
@@ -88,9 +91,9 @@ void SetupBillGrid(QTableWidget *grid, std::span<const TBillGridColumn> columns)
 }
 
 void SetBillGridLook(QTableWidget *grid, std::function<void(int row, int col, TBillCellLook &look)> look,
-                     std::function<void(int row, int col, QLineEdit *editor)> prepare)
+                     TBillGridEditing editing)
 {
-    grid->setItemDelegate(new TBillGridDelegate(grid, std::move(look), std::move(prepare)));
+    grid->setItemDelegate(new TBillGridDelegate(grid, std::move(look), std::move(editing)));
 }
 
 QString BillRowNumber(int row, QChar marker)

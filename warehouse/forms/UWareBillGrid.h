@@ -31,9 +31,15 @@ struct TBillCellLook {
 // The grid's columns (column 0 the row number), 18-pixel rows, grid lines, one empty data row.
 void SetupBillGrid(QTableWidget *grid, std::span<const TBillGridColumn> columns);
 // Draws every cell through the function: (data row from 1, column, look to change). Cells that accept
-// typing are edited in a line edit that `prepare` (when given) sets up after it took the cell's text.
+// typing are edited in a line edit that `prepare` (when given) sets up after it took the cell's text; the
+// text the operator commits (Enter, leaving the cell) goes to `commit`, also when it did not change, and the
+// window writes the cell itself.
+struct TBillGridEditing {
+    std::function<void(int row, int col, QLineEdit *editor)> prepare;
+    std::function<void(int row, int col, const QString &text)> commit;
+};
 void SetBillGridLook(QTableWidget *grid, std::function<void(int row, int col, TBillCellLook &look)> look,
-                     std::function<void(int row, int col, QLineEdit *editor)> prepare = {});
+                     TBillGridEditing editing = {});
 // "001" for row 1; with the marker after a blank ("001 >").
 QString BillRowNumber(int row, QChar marker = QChar());
 // Data row i (from 1) shows i in column 0.

@@ -69,7 +69,8 @@ TfrmWareOutBill::TfrmWareOutBill(QWidget *owner, TDataSet *batches)
 
 TfrmWareOutBill::~TfrmWareOutBill()
 {
-    m_filling = true; // no cell is taken into a record any more
+    m_closing = true; // no cell is taken into a record any more
+    disconnect(ui->StringGrid1, nullptr, this, nullptr);
     if (frmWareOutBill == this)
         frmWareOutBill = nullptr;
 }
@@ -103,20 +104,17 @@ void TfrmWareOutBill::SetupGrid()
                     look.Text = SellText(item->SellMoney);
             }
         },
-        [this](int row, int col, QLineEdit *editor) {
-            if (col == kColCount || col == kColPrice)
-                InstallMoneyKeyFilter(editor);
-            if (col == kColPrice)
-                if (const TWareHouseOutItem *item = Items.GetItem(row - 1))
-                    editor->setText(dbfmt::FormatFloat(QStringLiteral("#########0.00"), item->UnitPrice));
-        });
-    connect(grid, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
-        if (m_filling)
-            return;
-        const int row = item->row() + 1, col = item->column();
-        const QString text = item->text();
-        RunGuarded([&] { TakeCellText(row, col, text); });
-    });
+        {[this](int row, int col, QLineEdit *editor) {
+             if (col == kColCount || col == kColPrice)
+                 InstallMoneyKeyFilter(editor);
+             if (col == kColPrice)
+                 if (const TWareHouseOutItem *item = Items.GetItem(row - 1))
+                     editor->setText(dbfmt::FormatFloat(QStringLiteral("#########0.00"), item->UnitPrice));
+         },
+         [this](int row, int col, const QString &text) {
+             if (!m_closing)
+                 RunGuarded([&] { TakeCellText(row, col, text); });
+         }});
     connect(grid, &QTableWidget::currentCellChanged, this, [grid] { grid->viewport()->update(); });
     grid->setCurrentCell(0, kColCount);
 }
@@ -133,12 +131,10 @@ int TfrmWareOutBill::CurrentRow() const
 
 void TfrmWareOutBill::SetCell(int row, int col, const QString &text)
 {
-    m_filling = true;
     SetBillCellText(ui->StringGrid1, row, col, text);
     QTableWidgetItem *item = ui->StringGrid1->item(row - 1, col);
     const Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     item->setFlags(IsEditableColumn(col) && Items.GetItem(row - 1) ? flags | Qt::ItemIsEditable : flags);
-    m_filling = false;
 }
 
 void TfrmWareOutBill::ShowSellMoney(int row, const TWareHouseOutItem &item)
@@ -182,9 +178,7 @@ void TfrmWareOutBill::ButtonAddToWareOutClick()
     row.CalcSellMoney();
     Items.Add(row);
     const int n = Items.Count();
-    m_filling = true;
     ui->StringGrid1->setRowCount(n);
-    m_filling = false;
     ShowItemInRow(n, row);
     ui->StringGrid1->setCurrentCell(n - 1, kColCount);
     ui->StringGrid1->viewport()->update();
@@ -238,9 +232,7 @@ void TfrmWareOutBill::btnDelWareItemClick()
     if (!QvAsk(QStringLiteral("确认删除第 %1 行吗？").arg(r), TqvMsgButtons::YesNo))
         return;
     Items.Delete(r - 1);
-    m_filling = true;
     RemoveBillRow(ui->StringGrid1, r);
-    m_filling = false;
     ui->StringGrid1->viewport()->update();
 }
 
