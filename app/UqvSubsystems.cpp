@@ -7,8 +7,9 @@
 #include "hotel/forms/UHotelLinks.h"
 #include "rating/forms/URatingLinks.h"
 #include "reports/UReportLinks.h"
+#include "reports/UPWareHouseReports.h"
 #include "reports/UpHuaDanLieBiao.h"
-#include "warehouse/UWareHouseUpgrade.h"
+#include "warehouse/forms/UWareHouseLinks.h"
 
 void InstallSubsystemLinks()
 {
@@ -21,7 +22,8 @@ void InstallSubsystemLinks()
     InstallRatingLinks(links);
     InstallCallReportLinks(); // the call-record print-outs of the call-accounting windows
     InstallHotelLinks(links);
-    InstallWareHouseModule(links); // the goods data module after the hotel's
+    InstallWareHouseLinks(links); // the goods data module after the hotel's, the goods windows
+    InstallWareReportLinks();     // the goods print-outs of the goods windows
     InstallCaptureLinks(links);
     InstallFrontDeskLinks(links);
     InstallCashierLinks(links);

@@ -183,59 +183,56 @@ void AddBillBands(TqvReport &report, const TBillLayout &l)
         .format = &roomrpt::MoneyText;
 }
 
-// The rows of stock-in bills: each row with its bill's head.
-TqvRptTablePtr InBillRows(const std::vector<TWareInBillSheet> &sheets)
+// The rows of bills: each row of a bill after its bill's head; a bill without rows gives one row with the head
+// alone.
+template <class TSheet, class THead, class TRow>
+TqvRptTablePtr BillRows(const QStringList &headColumns, const QStringList &rowColumns, const std::vector<TSheet> &sheets,
+                        THead head, TRow row)
 {
     auto t = std::make_shared<TqvRptTable>();
-    t->columns = {"InCode",   "djTime",   "HouseName", "ExecuteBy", "PermitBy", "djYuan",  "BillPayMoney", "WareName",
-                  "UnitName", "InCount", "UnitCost",  "PayMoney",  "Vender",   "strMemo", kHasRow};
-    for (const TWareInBillSheet &s : sheets) {
-        const TWareHouseInBill &b = s.Bill;
-        const std::vector<QVariant> head = {b.InCode,   b.djTime, b.HouseName, b.ExecuteBy,
-                                            b.PermitBy, b.djYuan, b.PayMoney};
-        auto add = [&](const TWareHouseInItem *r) {
-            std::vector<QVariant> row = head;
-            if (r)
-                row.insert(row.end(), {r->WareName, r->UnitName, r->InCount, r->UnitCost, r->PayMoney, r->Vender,
-                                       r->strMemo, true});
-            else
-                row.insert(row.end(), {QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(),
-                                       QVariant(), false});
-            t->rows.push_back(std::move(row));
+    t->columns = headColumns + rowColumns;
+    t->columns << kHasRow;
+    for (const TSheet &s : sheets) {
+        const std::vector<QVariant> h = head(s.Bill);
+        auto add = [&](const std::vector<QVariant> &values, bool hasRow) {
+            std::vector<QVariant> all = h;
+            all.insert(all.end(), values.begin(), values.end());
+            all.push_back(hasRow);
+            t->rows.push_back(std::move(all));
         };
-        for (const TWareHouseInItem &r : s.Items)
-            add(&r);
+        for (const auto &r : s.Items)
+            add(row(r), true);
         if (s.Items.empty())
-            add(nullptr);
+            add(std::vector<QVariant>(size_t(rowColumns.size())), false);
     }
     return t;
 }
 
+TqvRptTablePtr InBillRows(const std::vector<TWareInBillSheet> &sheets)
+{
+    return BillRows(
+        {"InCode", "djTime", "HouseName", "ExecuteBy", "PermitBy", "djYuan", "BillPayMoney"},
+        {"WareName", "UnitName", "InCount", "UnitCost", "PayMoney", "Vender", "strMemo"}, sheets,
+        [](const TWareHouseInBill &b) {
+            return std::vector<QVariant>{b.InCode, b.djTime, b.HouseName, b.ExecuteBy, b.PermitBy, b.djYuan, b.PayMoney};
+        },
+        [](const TWareHouseInItem &r) {
+            return std::vector<QVariant>{r.WareName, r.UnitName, r.InCount, r.UnitCost, r.PayMoney, r.Vender, r.strMemo};
+        });
+}
+
 TqvRptTablePtr OutBillRows(const std::vector<TWareOutBillSheet> &sheets)
 {
-    auto t = std::make_shared<TqvRptTable>();
-    t->columns = {"OutCode",  "OutTime",  "Customer", "ExecuteBy", "PermitBy",  "djYuan",  "BillSellMoney", "HouseName",
-                  "WareName", "UnitName", "OutCount", "UnitPrice", "SellMoney", "strMemo", kHasRow};
-    for (const TWareOutBillSheet &s : sheets) {
-        const TWareHouseOutBill &b = s.Bill;
-        const std::vector<QVariant> head = {b.OutCode,  b.OutTime, b.Customer, b.ExecuteBy,
-                                            b.PermitBy, b.djYuan,  b.SellMoney};
-        auto add = [&](const TWareHouseOutItem *r) {
-            std::vector<QVariant> row = head;
-            if (r)
-                row.insert(row.end(), {r->HouseName, r->WareName, r->UnitName, r->OutCount, r->UnitPrice,
-                                       r->SellMoney, r->strMemo, true});
-            else
-                row.insert(row.end(), {QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(),
-                                       QVariant(), false});
-            t->rows.push_back(std::move(row));
-        };
-        for (const TWareHouseOutItem &r : s.Items)
-            add(&r);
-        if (s.Items.empty())
-            add(nullptr);
-    }
-    return t;
+    return BillRows(
+        {"OutCode", "OutTime", "Customer", "ExecuteBy", "PermitBy", "djYuan", "BillSellMoney"},
+        {"HouseName", "WareName", "UnitName", "OutCount", "UnitPrice", "SellMoney", "strMemo"}, sheets,
+        [](const TWareHouseOutBill &b) {
+            return std::vector<QVariant>{b.OutCode, b.OutTime, b.Customer, b.ExecuteBy, b.PermitBy, b.djYuan, b.SellMoney};
+        },
+        [](const TWareHouseOutItem &r) {
+            return std::vector<QVariant>{r.HouseName, r.WareName, r.UnitName, r.OutCount, r.UnitPrice, r.SellMoney,
+                                         r.strMemo};
+        });
 }
 
 void ApplyBillPaper(TqvReport &report, bool listMode)

@@ -9,7 +9,9 @@
 #include "tests/warehouse/WareFormFixture.h"
 #include "ui/UDBGridEh.h"
 #include "ui/html/UqvPickerSources.h"
+#include "core/UqvSubsystemLinks.h"
 #include "warehouse/forms/UWareBillGrid.h"
+#include "warehouse/forms/UWareHouseLinks.h"
 #include "warehouse/forms/UfrmWareHouse.h"
 #include "warehouse/forms/UfrmWareInBill.h"
 #include "warehouse/forms/UfrmWareOutBill.h"
@@ -243,6 +245,7 @@ TEST_P(GuiWareHouse, TheStockOutAndStockStateTabsShowTheDrawnBeerWithItsProfit)
     EXPECT_NEAR(Sum(out, "GainBeforeTax"), 46.00, 1e-9);
     EXPECT_NEAR(Sum(out, "Tax"), 5.02, 1e-9);
     EXPECT_NEAR(Sum(out, "GainAfterTax"), 40.98, 1e-9);
+    Grab(w, QStringLiteral("ware_house_out"));
 
     // The stock tab hides the dates, and leaving it shows them again.
     pages->setCurrentWidget(Child<QWidget>(w, "TabWareHouseState"));
@@ -262,6 +265,7 @@ TEST_P(GuiWareHouse, TheStockOutAndStockStateTabsShowTheDrawnBeerWithItsProfit)
     rows.sort();
     EXPECT_EQ(rows, QStringList({"一号库 啤酒 10/10/0", "一号库 矿泉水 40/0/40", "二号库 啤酒 30/2/28"}));
     EXPECT_NEAR(Sum(state, "GainAfterTax"), 40.98, 1e-9);
+    Grab(w, QStringLiteral("ware_house_state"));
     pages->setCurrentWidget(Child<QWidget>(w, "TabWareHouseIn"));
     QCoreApplication::processEvents();
     EXPECT_TRUE(Child<QWidget>(w, "PanelDateCondition")->isVisible());
@@ -420,6 +424,32 @@ TEST_P(GuiWareHouse, ABatchSettingAsksTheLoginNeedsItsRightAndIsLogged)
     EXPECT_NEAR(out->FieldByName("GainAfterTax")->AsFloat(), 6.64, 1e-9);
     EXPECT_NEAR(Float(QStringLiteral("select SellMoney from WareHouseOutBill where OutCode = '%1'").arg(outBill.OutCode)),
                 98.0, 1e-9);
+}
+
+TEST_P(GuiWareHouse, TheMenuCommandsOpenANewWindowEachTime)
+{
+    TqvSubsystemLinks links;
+    InstallWareHouseLinks(links);
+    QWidget main;
+    const struct {
+        const char *command;
+        int mode;
+        const char *title;
+    } commands[] = {{"NWareInOut", 0, "商品出入库管理"}, {"NWareQuery", 1, "商品查询"}, {"NWareQuery", 1, "商品查询"}};
+    QList<QPointer<TfrmWareHouse>> opened;
+    for (const auto &c : commands) {
+        ASSERT_TRUE(links.MenuCommands.contains(QString::fromLatin1(c.command))) << c.command;
+        links.MenuCommands.value(QString::fromLatin1(c.command))(&main);
+        TfrmWareHouse *last = FrmWareHouse();
+        ASSERT_NE(last, nullptr);
+        EXPECT_FALSE(opened.contains(last)) << c.command;
+        EXPECT_EQ(last->Mode, c.mode);
+        EXPECT_EQ(last->windowTitle(), QString::fromUtf8(c.title));
+        opened << last;
+    }
+    for (const QPointer<TfrmWareHouse> &f : opened)
+        delete f.data();
+    EXPECT_EQ(FrmWareHouse(), nullptr);
 }
 
 VEXO_WARE_DB_SUITE(GuiWareHouse);

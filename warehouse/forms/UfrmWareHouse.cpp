@@ -657,6 +657,7 @@ TfrmWareHouse *ShowFrmWareHouse(QWidget *mainWindow, int mode)
     auto *w = mode == 0 ? new TfrmWareHouse(mainWindow) : new TfrmWareHouse(mode, mainWindow);
     frmWareHouse = w;
     SetAsMDIChildForm(w);
+    w->show();
     return w;
 }
 
