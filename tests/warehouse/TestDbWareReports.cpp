@@ -19,13 +19,7 @@ protected:
         WareWorldTest::SetUp();
         if (IsSkipped() || HasFailure())
             return;
-        // Beer drawn across both beer batches at 8.00: 10 of batch 1 and 2 of batch 3, sold for 96.00.
-        TWareHouseOutBill out = OutHead(QStringLiteral("308房 王先生"));
-        TqvItems<TWareHouseOutItem> rows;
-        rows.Add(OutRow(beerBatch1, 10, 8.00));
-        rows.Add(OutRow(beerBatch3, 2, 8.00));
-        SaveWareHouseOutBill(out, rows);
-        outBill = out;
+        outBill = SaveBeerOutBill();
         all.House.HouseName = QStringLiteral("所有仓库");
         all.Kind.WareKind = QStringLiteral("所有类别");
         all.Ware.WareName = QStringLiteral("所有类别的所有商品");

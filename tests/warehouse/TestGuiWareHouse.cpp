@@ -33,14 +33,7 @@ protected:
         WareFormTest::SetUp();
         if (IsSkipped() || HasFailure())
             return;
-        // Beer drawn across both beer batches: 10 of batch 1 (cost 4.00, business tax 5 %) and 2 of batch 3
-        // (cost 5.00, value-added tax 17 %), at 8.00 each.
-        TWareHouseOutBill out = OutHead(QStringLiteral("308房 王先生"));
-        TqvItems<TWareHouseOutItem> rows;
-        rows.Add(OutRow(beerBatch1, 10, 8.00));
-        rows.Add(OutRow(beerBatch3, 2, 8.00));
-        SaveWareHouseOutBill(out, rows);
-        outBill = out;
+        outBill = SaveBeerOutBill();
         Open(0);
     }
     void TearDown() override

@@ -376,34 +376,31 @@ void TfrmWareHouse::OpenQuery(TADOQuery *query, const QString &sql, const THouse
     query->Open();
 }
 
-void TfrmWareHouse::tbnQueryClick()
+void TfrmWareHouse::RunQuery(TDBGridEh *grid, const QString &defaultSort, TADOQuery *query, bool balloons,
+                             void (*make)(const TWareQueryChoice &, THouseQueryOptions &))
 {
     TWareQueryChoice choice;
-    if (!ReadChoice(choice, true))
+    if (!ReadChoice(choice, balloons))
         return;
-    choice.SortField = GetSortFieldName(ui->DBGridEhWareHouseIn, QStringLiteral("InCode"));
-    MakeWareInQuery(choice, QueryOptions);
-    OpenQuery(adoWareHouseIn.get(), QueryOptions.Sql, QueryOptions);
+    choice.SortField = GetSortFieldName(grid, defaultSort);
+    make(choice, QueryOptions);
+    OpenQuery(query, QueryOptions.Sql, QueryOptions);
+}
+
+void TfrmWareHouse::tbnQueryClick()
+{
+    RunQuery(ui->DBGridEhWareHouseIn, QStringLiteral("InCode"), adoWareHouseIn.get(), true, &MakeWareInQuery);
 }
 
 void TfrmWareHouse::tbnOutQueryClick()
 {
-    TWareQueryChoice choice;
-    if (!ReadChoice(choice, false))
-        return;
-    choice.SortField = GetSortFieldName(ui->DBGridEhWareHouseOut, QStringLiteral("OutCode"));
-    MakeWareOutQuery(choice, QueryOptions);
-    OpenQuery(adoWareHouseOut.get(), QueryOptions.Sql, QueryOptions);
+    RunQuery(ui->DBGridEhWareHouseOut, QStringLiteral("OutCode"), adoWareHouseOut.get(), false, &MakeWareOutQuery);
 }
 
 void TfrmWareHouse::tbnStateQueryClick()
 {
-    TWareQueryChoice choice;
-    if (!ReadChoice(choice, false))
-        return;
-    choice.SortField = GetSortFieldName(ui->DBGridEhWareHouseState, QStringLiteral("HouseName"));
-    MakeStockStateQuery(choice, QueryOptions);
-    OpenQuery(adoWareHouseState.get(), QueryOptions.Sql, QueryOptions);
+    RunQuery(ui->DBGridEhWareHouseState, QStringLiteral("HouseName"), adoWareHouseState.get(), false,
+             &MakeStockStateQuery);
 }
 
 // --- the docked bill windows ---

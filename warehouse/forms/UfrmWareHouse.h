@@ -90,6 +90,10 @@ private:
     // The conditions shown; false (after the refusal the tab uses) when a box has no selection.
     bool ReadChoice(TWareQueryChoice &choice, bool balloons);
     void OpenQuery(TADOQuery *query, const QString &sql, const THouseQueryOptions &options);
+    // One tab's query: the conditions shown (refused at a balloon or by an exception), sorted by the grid's
+    // marked column, made by `make` into QueryOptions and opened.
+    void RunQuery(TDBGridEh *grid, const QString &defaultSort, TADOQuery *query, bool balloons,
+                  void (*make)(const TWareQueryChoice &, THouseQueryOptions &));
     void Dock(QWidget *bill, QToolBar *bar, const QString &buttonName);
     void Undocked(QObject *gone, const QString &buttonName);
     void GridDoubleClicked(TDBGridEh *grid);
