@@ -32,7 +32,7 @@ namespace {
 
 QPointer<TfrmWareHouse> frmWareHouse;
 
-// The right of the batch setting of saved stock rows (listed with the other rights of the operator window).
+// The right of the batch setting of saved stock rows (granted among the other rights of the operator window).
 const QString kBatchSetRight = QStringLiteral("WareBatchSet");
 const QString kBatchSetCaption = QStringLiteral("批量设置入库、出库商品");
 
