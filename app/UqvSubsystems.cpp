@@ -7,6 +7,7 @@
 #include "hotel/forms/UHotelLinks.h"
 #include "rating/forms/URatingLinks.h"
 #include "reports/UReportLinks.h"
+#include "reports/UPWareHouseReports.h"
 #include "reports/UpHuaDanLieBiao.h"
 #include "warehouse/forms/UWareHouseLinks.h"
 
@@ -22,6 +23,7 @@ void InstallSubsystemLinks()
     InstallCallReportLinks(); // the call-record print-outs of the call-accounting windows
     InstallHotelLinks(links);
     InstallWareHouseLinks(links); // the goods data module after the hotel's, the goods windows
+    InstallWareReportLinks();     // the goods print-outs of the goods windows
     InstallCaptureLinks(links);
     InstallFrontDeskLinks(links);
     InstallCashierLinks(links);

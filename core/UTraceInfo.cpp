@@ -202,6 +202,13 @@ QString TTraceInfo::MakeLeaveLine()
     return QStringLiteral("%1，%2退出%3").arg(QvDateTimeText(qvclock::Now()), MakeOperatorColumn(), m_object);
 }
 
+void TTraceInfo::AppendActionLine(const QString &action)
+{
+    if (m_object.isEmpty())
+        m_object = OwnerColumn(parent());
+    AppendLine(QStringLiteral("%1，%2%3 %4").arg(QvDateTimeText(qvclock::Now()), MakeOperatorColumn(), m_object, action));
+}
+
 void TTraceInfo::AppendLine(const QString &line) const
 {
     const QByteArray bytes = Utf16Le(line + QStringLiteral("\r\n"));

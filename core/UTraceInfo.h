@@ -26,6 +26,9 @@ public:
     QString MakeEnterLine();
     // The exit line; reuses the object column of the entry line.
     QString MakeLeaveLine();
+    // A line of what the operator did in the owner: time, operator and object columns as in the entry line,
+    // then the action; the operator is the one logged in now. Appended to the log.
+    void AppendActionLine(const QString &action);
     // Appends the line and CR LF; a log that cannot be opened loses the line silently.
     void AppendLine(const QString &line) const;
     // Replaces the list's content with the lines of the log as read: each with its CR LF, the first one

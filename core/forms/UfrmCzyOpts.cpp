@@ -39,6 +39,7 @@ const TOtherRight kOtherRights[] = {
     {"tbnFuKuanJiLu", u"付款记录（旅客结帐后的付款记录）"},
     {"RewardApply", u"销售员提成申请"},
     {"NRoomPhoneSrv", u"电话服务设置"},
+    {"WareBatchSet", u"批量设置入库、出库商品"},
 };
 
 constexpr int kActionRole = Qt::UserRole + 1;

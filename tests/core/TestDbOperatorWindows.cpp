@@ -173,7 +173,7 @@ TEST_P(OperatorWindows, OperatorMadeInAGroupLogsInWithOnlyItsRights)
     TqvSqlParams p;
     p.Add("g", QStringLiteral("收银"));
     EXPECT_EQ(g_SqlFunc->QueryInt(QStringLiteral("select count(*) from CaoZuoQuanXian where UserGroup = :g"), p),
-              22); // 5 menu nodes, 17 other rights
+              23); // 5 menu nodes, 18 other rights
 }
 
 TEST_P(OperatorWindows, DepartmentsAndOrganisation)

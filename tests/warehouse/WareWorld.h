@@ -35,6 +35,18 @@ protected:
         waterBatch2 = waters[0];
     }
 
+    // Beer drawn across both beer batches at 8.00 for a guest: 10 of batch 1 (cost 4.00, business tax 5 %) and
+    // 2 of batch 3 (cost 5.00, value-added tax 17 %), sold for 96.00.
+    TWareHouseOutBill SaveBeerOutBill()
+    {
+        TWareHouseOutBill out = OutHead(QStringLiteral("308房 王先生"));
+        TqvItems<TWareHouseOutItem> rows;
+        rows.Add(OutRow(beerBatch1, 10, 8.00));
+        rows.Add(OutRow(beerBatch3, 2, 8.00));
+        SaveWareHouseOutBill(out, rows);
+        return out;
+    }
+
     TxfKind drinks;
     goods::TxfDetail beer, water;
     TWareHouse house1, house2;

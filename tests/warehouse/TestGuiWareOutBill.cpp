@@ -1,0 +1,239 @@
+// The goods-out bill entry, driven through its controls: batches taken from the stock-batch query, the
+// quantity checked when its cell is committed, prices and notes typed, and the save drawing across two
+// batches with tax and profit, or refused at the grid when another desk drew from a batch meanwhile.
+#include "tests/warehouse/WareFormFixture.h"
+#include "warehouse/forms/UWareBillGrid.h"
+#include "warehouse/forms/UfrmWareOutBill.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableWidget>
+#include <QTest>
+
+namespace {
+
+class GuiWareOutBill : public WareFormTest {
+protected:
+    void SetUp() override
+    {
+        WareFormTest::SetUp();
+        if (IsSkipped() || HasFailure())
+            return;
+        batches = std::make_unique<TADOQuery>(dmConnect->ADOConnection.get());
+        batches->SQL.SetText(QStringLiteral("select * from WareHouseIn order by djNum"));
+        batches->Open();
+        bill = new TfrmWareOutBill(nullptr, batches.get());
+        bill->ConfirmLogin = [] { return true; };
+        bill->show();
+        grid = Child<QTableWidget>(bill, "StringGrid1");
+    }
+    void TearDown() override
+    {
+        delete bill.data();
+        batches.reset();
+        WareFormTest::TearDown();
+    }
+
+    // Takes the batch into the bill as the goods window does: it becomes the query's current row.
+    void AddBatch(int djNum)
+    {
+        ASSERT_TRUE(batches->Locate(QStringLiteral("djNum"), djNum));
+        Click(bill, "ButtonAddToWareOut");
+    }
+    // Types the text into the cell's editor; Enter commits it unless asked not to.
+    void Type(int row, int col, const QString &text, bool commit = true)
+    {
+        grid->setCurrentCell(row - 1, col);
+        if (!Editor())
+            grid->editItem(grid->item(row - 1, col));
+        QLineEdit *editor = Editor();
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        QTest::keyClick(editor, Qt::Key_Delete);
+        bool ascii = true;
+        for (QChar ch : text)
+            ascii = ascii && ch.unicode() < 128;
+        if (ascii)
+            QTest::keyClicks(editor, text);
+        else
+            editor->insert(text); // the test library types ASCII only
+        if (commit)
+            QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
+    // The open cell editor; null when none is open.
+    QLineEdit *Editor() const
+    {
+        for (QLineEdit *e : grid->viewport()->findChildren<QLineEdit *>())
+            if (e->isVisible())
+                return e;
+        return nullptr;
+    }
+    QString Cell(int row, int col) const { return BillCellText(grid, row, col); }
+    void FillHead()
+    {
+        Child<QComboBox>(bill, "ComboBoxCustomer")->setCurrentText(QStringLiteral("308房 王先生"));
+        Child<QComboBox>(bill, "ComboBoxExecuteBy")->setCurrentText(QStringLiteral("李四"));
+        Child<QComboBox>(bill, "ComboBoxPermitBy")->setCurrentText(QStringLiteral("王五"));
+    }
+
+    std::unique_ptr<TADOQuery> batches;
+    QPointer<TfrmWareOutBill> bill;
+    QTableWidget *grid = nullptr;
+};
+
+TEST_P(GuiWareOutBill, BatchesAreTakenFromTheQueryOnceEachWhileTheyHaveStock)
+{
+    Click(bill, "ButtonOkToWareOut");
+    EXPECT_EQ(Prompt().errors.last(), QStringLiteral("请先加入要出库的商品。 "));
+    AddBatch(beerBatch1.djNum);
+    ASSERT_EQ(bill->Items.Count(), 1);
+    EXPECT_EQ(Cell(1, 1), QString::number(beerBatch1.djNum));
+    EXPECT_EQ(Cell(1, 2), QStringLiteral("一号库"));
+    EXPECT_EQ(Cell(1, 5), QStringLiteral("1"));
+    EXPECT_EQ(Cell(1, 6), QStringLiteral("￥4.00"));
+    EXPECT_EQ(Cell(1, 7), QStringLiteral("8"));
+    EXPECT_EQ(Cell(1, 8), QStringLiteral("￥8.00"));
+    EXPECT_EQ(Cell(1, 9), QStringLiteral("营业税"));
+    // Only the quantity, price and note cells take typing.
+    for (int c = 0; c < grid->columnCount(); ++c)
+        EXPECT_EQ(bool(grid->item(0, c)->flags() & Qt::ItemIsEditable), c == 5 || c == 7 || c == 11) << c;
+
+    AddBatch(beerBatch1.djNum);
+    EXPECT_EQ(Prompt().errors.last(),
+              QStringLiteral("入库序号为 %1  的商品 '啤酒' 已经加入到出库单中。").arg(beerBatch1.djNum));
+    // A batch drawn empty by another bill is refused, also when the query still shows stock.
+    TqvItems<TWareHouseOutItem> rows;
+    rows.Add(OutRow(waterBatch2, 10, 3));
+    TWareHouseOutBill other = OutHead();
+    SaveWareHouseOutBill(other, rows);
+    AddBatch(waterBatch2.djNum);
+    EXPECT_EQ(Prompt().errors.last(), QStringLiteral("入库序号为 %1  的商品 '矿泉水' 库存为零。 ").arg(waterBatch2.djNum));
+    EXPECT_EQ(bill->Items.Count(), 1);
+
+    batches->Close();
+    Click(bill, "ButtonAddToWareOut");
+    EXPECT_EQ(Prompt().errors.last(), QStringLiteral("请先查询库存中要出库的商品."));
+}
+
+TEST_P(GuiWareOutBill, TypedCellsAreTakenWhenCommitted)
+{
+    AddBatch(beerBatch1.djNum);
+    // Typing 50 does nothing until the cell is committed; then it is cut to the 10 the batch has.
+    Type(1, 5, QStringLiteral("50"), false);
+    EXPECT_TRUE(Prompt().told.isEmpty());
+    EXPECT_EQ(bill->Items.GetItem(0)->OutCount, 1);
+    ASSERT_NE(Editor(), nullptr);
+    QTest::keyClick(Editor(), Qt::Key_Return);
+    QCoreApplication::processEvents(); // the delegate commits the editor in a queued call
+    ASSERT_FALSE(Prompt().told.isEmpty());
+    EXPECT_EQ(Prompt().told.last(), QStringLiteral("入库序号为: %1 的商品 '啤酒' 当前库存为 10 瓶 。 ").arg(beerBatch1.djNum));
+    EXPECT_EQ(bill->Items.GetItem(0)->OutCount, 10);
+    EXPECT_EQ(Cell(1, 5), QStringLiteral("10"));
+    EXPECT_EQ(Cell(1, 8), QStringLiteral("￥80.00"));
+
+    struct Case {
+        int col;
+        const char *typed;
+        int count;
+        double price;
+        const char *memo;
+        const char *money;
+    } cases[] = {
+        {5, "", 1, 8, "", "￥8.00"},           // an empty quantity is 1
+        {5, "0", 0, 8, "", "￥0.00"},          // 0 is taken here and refused by the save
+        {5, "6", 6, 8, "", "￥48.00"},
+        {7, "9.5", 6, 9.5, "", "￥57.00"},
+        {7, "-", 6, 9.5, "", "￥57.00"},       // no number: the price stays
+        {7, "", 6, 0, "", "￥0.00"},           // a cleared price is 0
+        {11, "  冰镇  ", 6, 0, "冰镇", "￥0.00"}, // the note trimmed
+    };
+    for (const Case &c : cases) {
+        Type(1, c.col, QString::fromUtf8(c.typed));
+        const TWareHouseOutItem &r = *bill->Items.GetItem(0);
+        EXPECT_EQ(r.OutCount, c.count) << c.typed;
+        EXPECT_DOUBLE_EQ(r.UnitPrice, c.price) << c.typed;
+        EXPECT_EQ(r.strMemo, QString::fromUtf8(c.memo)) << c.typed;
+        EXPECT_EQ(Cell(1, 8), QString::fromUtf8(c.money)) << c.typed;
+    }
+    // Deleting the only row leaves the caption row and one empty data row.
+    Click(bill, "btnDelWareItem");
+    EXPECT_EQ(Prompt().questions.last(), QStringLiteral("确认删除第 1 行吗？"));
+    EXPECT_EQ(grid->rowCount(), 1);
+    EXPECT_EQ(bill->Items.Count(), 0);
+}
+
+TEST_P(GuiWareOutBill, ABillDrawsAcrossTwoBatchesWithTaxAndProfit)
+{
+    AddBatch(beerBatch1.djNum); // 10 left at 4.00, business tax 5 %
+    AddBatch(beerBatch3.djNum); // 30 left at 5.00, value-added tax 17 %
+    Type(1, 5, QStringLiteral("10"));
+    Type(2, 5, QStringLiteral("5"));
+    Type(2, 7, QStringLiteral("9"));
+    Click(bill, "ButtonOkToWareOut");
+    EXPECT_EQ(Balloon(), QStringLiteral("请输入用户名称。"));
+    FillHead();
+    Grab(bill, QStringLiteral("ware_out_bill"), QSize(900, 300));
+    const QString shown = bill->Bill.OutCode;
+    Click(bill, "ButtonOkToWareOut");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(bill.isNull()) << Prompt().errors.join(" | ").toStdString();
+    EXPECT_EQ(Prompt().questions.last(), QStringLiteral("确认要将出库单 ") + shown + QStringLiteral(" 的商品出库吗？"));
+    EXPECT_EQ(printed, QStringList{QStringLiteral("out:") + shown});
+
+    // Batch 1: cost 40, sales 80, before tax 40, tax 80 x 5 % = 4, after tax 36.
+    // Batch 3: cost 25, sales 45, before tax 20, tax (45 - 25) x 17 % = 3.4, after tax 16.6.
+    TqvSqlParams p;
+    p.Add("c", shown, ftString);
+    const struct {
+        const char *column;
+        double value;
+    } sums[] = {{"PayMoney", 65}, {"SellMoney", 125}, {"GainBeforeTax", 60}, {"Tax", 7.4}, {"GainAfterTax", 52.6}};
+    for (const auto &s : sums) {
+        const QString col = QString::fromLatin1(s.column);
+        EXPECT_NEAR(g_SqlFunc->QueryFloat("select " + col + " from WareHouseOutBill where OutCode = :c", p), s.value, 1e-6)
+            << s.column;
+        EXPECT_NEAR(g_SqlFunc->QueryFloat("select sum(" + col + ") from WareHouseOut where OutCode = :c", p), s.value, 1e-6)
+            << s.column;
+    }
+    EXPECT_NEAR(Float("select Tax from WareHouseOut where djNum = " + QString::number(beerBatch3.djNum)), 3.4, 1e-6);
+    EXPECT_EQ(Int("select CurCount from WareHouseIn where djNum = " + QString::number(beerBatch1.djNum)), 0);
+    EXPECT_EQ(Int("select CurCount from WareHouseIn where djNum = " + QString::number(beerBatch3.djNum)), 25);
+    EXPECT_EQ(Text("select Customer as t from WareHouseOutBill where OutCode = '" + shown + "'"),
+              QStringLiteral("308房 王先生"));
+}
+
+TEST_P(GuiWareOutBill, AnOverdrawFoundByTheSaveIsShownAtTheRowAndTheBillStays)
+{
+    AddBatch(beerBatch1.djNum);
+    AddBatch(beerBatch3.djNum);
+    Type(2, 5, QStringLiteral("20"));
+    FillHead();
+    // Another desk issues 15 of batch 3 after the quantity was typed.
+    TqvItems<TWareHouseOutItem> rows;
+    rows.Add(OutRow(beerBatch3, 15, 9));
+    TWareHouseOutBill other = OutHead();
+    SaveWareHouseOutBill(other, rows);
+
+    const int before = Int("select count(*) from WareHouseOut");
+    Click(bill, "ButtonOkToWareOut");
+    ASSERT_FALSE(bill.isNull());
+    EXPECT_TRUE(Balloon().startsWith(QStringLiteral("入库序号为: %1 的商品 '啤酒' 当前库存为 15 瓶 。").arg(beerBatch3.djNum)))
+        << Balloon().toStdString();
+    EXPECT_EQ(bill->CurrentRow(), 2);
+    EXPECT_EQ(bill->Items.Count(), 2);
+    EXPECT_EQ(Int("select count(*) from WareHouseOut"), before);
+    EXPECT_EQ(Int("select CurCount from WareHouseIn where djNum = " + QString::number(beerBatch1.djNum)), 10);
+    // Typing the quantity again is cut to what is left; then the save goes through.
+    Type(2, 5, QStringLiteral("20"));
+    EXPECT_EQ(bill->Items.GetItem(1)->OutCount, 15);
+    Click(bill, "ButtonOkToWareOut");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(bill.isNull());
+    EXPECT_EQ(Int("select CurCount from WareHouseIn where djNum = " + QString::number(beerBatch3.djNum)), 0);
+}
+
+VEXO_WARE_DB_SUITE(GuiWareOutBill);
+
+} // namespace

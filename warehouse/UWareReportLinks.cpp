@@ -1,0 +1,7 @@
+#include "warehouse/UWareReportLinks.h"
+
+TWareReportLinks &WareReportLinks()
+{
+    static TWareReportLinks links;
+    return links;
+}
