@@ -14,6 +14,8 @@
 #include "reports/UpGuoNeiLvKeXinXi.h"
 #include "reports/UpfrmPreview.h"
 
+#include <algorithm>
+
 namespace {
 
 using roomrpt::kNavy;
@@ -24,26 +26,20 @@ QDateTime ServerTime()
     return dmConnect ? dmConnect->GetServerTime() : QDateTime::currentDateTime();
 }
 
-// The organisation line over a title row ("黑体" 12 points, rule below); the title row's band is returned
-// so that callers can add to it.
-TqvRptBand &AddOrgAndTitleRow(TqvReport &r, const QString &title, double width)
+// The organisation line over the title row, its page number placed by the caller (null: none).
+TqvRptBand &AddOrgAndTitleRow(TqvReport &r, const QString &title, double width,
+                              const std::function<void(TqvRptBand &row, TqvRptItem &pageNo)> &placePageNo)
 {
-    TqvRptBand &header = r.AddBand(TqvBandKind::PageHeader, 5.5, QStringLiteral("PageHeaderBand1"));
-    TqvRptItem &org =
-        Text(header, 0, 0.5, width, 4.5, dmConnect ? TSoftClient().GetReportLine() : QString(), 9,
-             Qt::AlignRight | Qt::AlignVCenter);
-    org.name = QStringLiteral("qrlDanWei");
-    org.color = Qt::gray;
-    TqvRptBand row;
-    row.kind = TqvBandKind::Child;
-    row.name = QStringLiteral("ChildBandTitle");
-    row.height = 9;
-    row.ruleBottom = true;
-    TqvRptItem &t = Text(row, 0, 1, 120, 7, title, 12);
-    t.fontFamily = QStringLiteral("黑体");
-    t.name = QStringLiteral("qrlTitle");
-    header.children.push_back(std::move(row));
-    return header.children.back();
+    TqvRptBand &row = roomrpt::AddOrgAndTitle(r, title, width).children.front();
+    auto pageNo = std::find_if(row.items.begin(), row.items.end(),
+                               [](const TqvRptItem &i) { return i.kind == TqvItemKind::PageNumber; });
+    if (pageNo != row.items.end()) {
+        if (placePageNo)
+            placePageNo(row, *pageNo);
+        else
+            row.items.erase(pageNo);
+    }
+    return row;
 }
 
 QString DateTimeText(const QVariant &v)
@@ -70,7 +66,8 @@ std::shared_ptr<TqvRptTable> YingYeTingTongJiRows(const TDHCXOption &option)
     t->columns = {QStringLiteral("CxTiaoJian")};
     QString text = option.CxTiaoJian;
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    t->rows.push_back({text});
+    for (const QString &line : text.split(QLatin1Char('\n')))
+        t->rows.push_back({line});
     return t;
 }
 
@@ -109,9 +106,10 @@ TpYingYeTingTongJi::TpYingYeTingTongJi(QWidget *, const TDHCXOption &option)
     ReportTitle = QStringLiteral("营业厅话费统计");
     ApplyPaperMethod();
     table = YingYeTingTongJiRows(option);
-    AddOrgAndTitleRow(*this, ReportTitle, 188.6);
-    TqvRptBand &detail = AddBand(TqvBandKind::Detail, 10, QStringLiteral("DetailBand1"));
-    TqvRptItem &memo = detail.Add(TqvItemKind::Field, QRectF(0, 2, 188.6, 6), QStringLiteral("CxTiaoJian"));
+    AddOrgAndTitleRow(*this, ReportTitle, 188.6, nullptr);
+    // The memo: a line of the summary a row, long lines wrapped.
+    TqvRptBand &detail = AddBand(TqvBandKind::Detail, 5.5, QStringLiteral("DetailBand1"));
+    TqvRptItem &memo = detail.Add(TqvItemKind::Field, QRectF(0, 0.5, 188.6, 5), QStringLiteral("CxTiaoJian"));
     memo.name = QStringLiteral("QRMemo1");
     memo.fontPt = 11;
     memo.color = kNavy;
@@ -194,10 +192,13 @@ TpYongHuLieBiao::TpYongHuLieBiao(TDataSet *users)
     ApplyPaperMethod();
     table = YongHuLieBiaoRows(users ? users : (dmodule ? dmodule->tbjixiangpeizhi.get() : nullptr));
     constexpr double kWidth = 190;
-    TqvRptBand &title = AddOrgAndTitleRow(*this, ReportTitle, kWidth);
-    Text(title, 151.1, 1.5, 11, 6, QStringLiteral("页码:"), 11);
-    TqvRptItem &page = title.Add(TqvItemKind::PageNumber, QRectF(162.2, 1.5, 20, 6));
-    page.fontPt = 11;
+    TqvRptBand &title = AddOrgAndTitleRow(*this, ReportTitle, kWidth, [](TqvRptBand &row, TqvRptItem &pageNo) {
+        pageNo.prefix.clear();
+        pageNo.rect = QRectF(162.2, 1.5, 20, 6);
+        pageNo.fontPt = 11;
+        pageNo.align = Qt::AlignLeft | Qt::AlignVCenter;
+        Text(row, 151.1, 1.5, 11, 6, QStringLiteral("页码:"), 11);
+    });
     struct Column {
         const char *head;
         double headLeft;

@@ -9,7 +9,7 @@
 #include "rating/UHdReportLinks.h"
 #include "rating/UYYTTongJi.h"
 #include "rating/Udmodule.h"
-#include "rating/forms/URatingGrids.h"
+#include "rating/forms/UYYTRecordView.h"
 #include "rating/forms/ui_UfrmYYTHuaFeiTongJi.h"
 #include "ui/UDBGridEh.h"
 #include "ui/Uqvdbgridehmgr.h"
@@ -28,15 +28,7 @@ TfrmYYTHuaFeiTongJi::TfrmYYTHuaFeiTongJi(QWidget *owner, bool asMdiChild)
 {
     ui->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
-    DBGridEh1 = new TDBGridEh(this);
-    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
-    DBGridEh1->setMinimumHeight(300);
-    ui->gridLayout->addWidget(DBGridEh1);
-    DBGridEh1->SetDataSource(dmodule->dsquery.get());
-    for (const char *c : {"LSH", "CZY", "PhoneNum", "UserName", "callNum", "callPlace", "startDateTime", "Duration",
-                          "coefficient", "callMoney"})
-        DBGridEh1->Columns().Add(QLatin1String(c));
-    SetupHuaDanGrid(DBGridEh1, 3);
+    DBGridEh1 = NewYYTRecordGrid(this, ui->gridLayout);
 
     const QDateTime now = dmConnect->GetServerTime();
     for (QDateEdit *d : {ui->DatePickerDangBan, ui->DatePickerDangRi, ui->DatePickerSpanFrom, ui->DatePickerSpanTo})
@@ -84,7 +76,7 @@ TfrmYYTHuaFeiTongJi::~TfrmYYTHuaFeiTongJi()
 {
     if (dmodule) {
         DBGridEh1->SetDataSource(nullptr);
-        CloseResult();
+        m_result.Close();
     }
     try {
         m_tables->DropAll();
@@ -103,20 +95,18 @@ bool TfrmYYTHuaFeiTongJi::eventFilter(QObject *watched, QEvent *event)
 
 void TfrmYYTHuaFeiTongJi::closeEvent(QCloseEvent *event)
 {
-    if (dmodule)
-        CloseResult();
+    m_result.Close();
     event->accept();
 }
 
 bool TfrmYYTHuaFeiTongJi::ResultOpen() const
 {
-    return dmodule && !m_sql.isEmpty() && dmodule->query->Active() && dmodule->query->SQL.Text() == m_sql;
+    return m_result.IsOpen();
 }
 
 void TfrmYYTHuaFeiTongJi::CloseResult()
 {
-    if (ResultOpen())
-        dmodule->query->Close();
+    m_result.Close();
 }
 
 TYYTTongJiInput TfrmYYTHuaFeiTongJi::Input() const
@@ -149,24 +139,17 @@ bool TfrmYYTHuaFeiTongJi::Query()
     }
     TqvWaitCursor wait;
     const TYYTTongJiInput in = Input();
-    CloseResult();
+    m_result.Close();
     const TYYTTongJiResult r = RunYYTTongJi(in, *m_tables, *m_option);
-    m_from = r.From;
-    m_to = r.To;
     m_count = r.Count;
     m_total = r.Total;
-    TADOQuery *q = dmodule->query.get();
-    q->Close();
-    m_sql = QStringLiteral(" select * from %1 order by %2").arg(r.Table, CheckedYYTColumn(in.SortField));
-    q->SQL.SetText(m_sql);
-    q->Open();
-    SetupYYTHdColumns(q);
+    m_result.Open(QStringLiteral(" select * from %1 order by %2").arg(r.Table, CheckedYYTColumn(in.SortField)));
     return true;
 }
 
 bool TfrmYYTHuaFeiTongJi::PrintReceipt()
 {
-    if (!ResultOpen() || dmodule->query->IsEmpty()) {
+    if (m_result.IsEmpty()) {
         QvTell(QStringLiteral("请先查询话单!"));
         return false;
     }
@@ -178,7 +161,7 @@ bool TfrmYYTHuaFeiTongJi::PrintReceipt()
 
 bool TfrmYYTHuaFeiTongJi::PrintSummary()
 {
-    if (!ResultOpen() || dmodule->query->IsEmpty()) {
+    if (m_result.IsEmpty()) {
         QvTell(QStringLiteral("请先查询话单!"));
         return false;
     }

@@ -4,7 +4,8 @@
 // one day or in a span of days, copied into a private work table, listed in the data module's query with
 // their count and total; "统计结果" prints the summary, "详细记录" the receipt of the selected record.
 // Every change of a condition closes the result, so a print-out matches the conditions on screen.
-#include <QDateTime>
+#include "rating/forms/UYYTRecordView.h"
+
 #include <QWidget>
 #include <memory>
 
@@ -44,8 +45,7 @@ private:
     std::unique_ptr<Ui::TfrmYYTHuaFeiTongJi> ui;
     std::unique_ptr<TTmpTableMgr> m_tables;
     std::unique_ptr<TDHCXOption> m_option;
-    QString m_sql; // the statement of the shown result
-    QDateTime m_from, m_to;
+    TYYTQueryResult m_result;
     int m_count = 0;
     double m_total = 0;
 };

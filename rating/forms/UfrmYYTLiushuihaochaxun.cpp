@@ -8,7 +8,7 @@
 #include "rating/UYYTTongJi.h"
 #include "rating/UYytMonitor.h"
 #include "rating/Udmodule.h"
-#include "rating/forms/URatingGrids.h"
+#include "rating/forms/UYYTRecordView.h"
 #include "rating/forms/ui_UfrmYYTLiushuihaochaxun.h"
 #include "ui/UDBGridEh.h"
 #include "ui/Uqvdatetimefunc.h"
@@ -28,15 +28,7 @@ TfrmYYTliushuihaochaxun::TfrmYYTliushuihaochaxun(QWidget *owner, bool asMdiChild
 {
     ui->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
-    DBGridEh1 = new TDBGridEh(this);
-    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
-    DBGridEh1->setMinimumHeight(300);
-    ui->gridLayout->addWidget(DBGridEh1);
-    DBGridEh1->SetDataSource(dmodule->dsquery.get());
-    for (const char *c : {"LSH", "CZY", "PhoneNum", "UserName", "callNum", "callPlace", "startDateTime", "Duration",
-                          "coefficient", "callMoney"})
-        DBGridEh1->Columns().Add(QLatin1String(c));
-    SetupHuaDanGrid(DBGridEh1, 3);
+    DBGridEh1 = NewYYTRecordGrid(this, ui->gridLayout);
 
     const QDateTime now = dmConnect->GetServerTime();
     ui->DateTimePickerFrom->setDateTime(now);
@@ -84,7 +76,7 @@ TfrmYYTliushuihaochaxun::~TfrmYYTliushuihaochaxun()
 {
     if (dmodule) {
         DBGridEh1->SetDataSource(nullptr);
-        CloseResult();
+        m_result.Close();
     }
 }
 
@@ -102,20 +94,18 @@ bool TfrmYYTliushuihaochaxun::eventFilter(QObject *watched, QEvent *event)
 
 void TfrmYYTliushuihaochaxun::closeEvent(QCloseEvent *event)
 {
-    if (dmodule)
-        CloseResult();
+    m_result.Close();
     event->accept();
 }
 
 bool TfrmYYTliushuihaochaxun::ResultOpen() const
 {
-    return dmodule && !m_sql.isEmpty() && dmodule->query->Active() && dmodule->query->SQL.Text() == m_sql;
+    return m_result.IsOpen();
 }
 
 void TfrmYYTliushuihaochaxun::CloseResult()
 {
-    if (ResultOpen())
-        dmodule->query->Close();
+    m_result.Close();
 }
 
 bool TfrmYYTliushuihaochaxun::Query()
@@ -136,19 +126,13 @@ bool TfrmYYTliushuihaochaxun::Query()
     TqvSqlParams params;
     const QString sql = YYTRecordQuerySql(in, params);
     TqvWaitCursor wait;
-    TADOQuery *q = dmodule->query.get();
-    q->Close();
-    m_sql = sql;
-    q->SQL.SetText(sql);
-    AssignSqlParams(&q->Parameters, params.Params());
-    q->Open();
-    SetupYYTHdColumns(q);
+    m_result.Open(sql, &params);
     return true;
 }
 
 bool TfrmYYTliushuihaochaxun::PrintReceipt()
 {
-    if (!ResultOpen() || dmodule->query->IsEmpty()) {
+    if (m_result.IsEmpty()) {
         QvTell(QStringLiteral("请先查询话单！"));
         return false;
     }

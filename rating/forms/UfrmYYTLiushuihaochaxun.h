@@ -3,6 +3,8 @@
 // serial-number range or a start-time span, of every pay phone or of those whose number contains the
 // chosen one, listed in the data module's query; "详细记录" prints the receipt of the selected record.
 // Every change of a condition closes the result.
+#include "rating/forms/UYYTRecordView.h"
+
 #include <QWidget>
 #include <memory>
 
@@ -30,7 +32,7 @@ protected:
 
 private:
     std::unique_ptr<Ui::TfrmYYTliushuihaochaxun> ui;
-    QString m_sql; // the statement of the shown result
+    TYYTQueryResult m_result;
 };
 
 // Menu "营业厅流水号查询": a new record query as an MDI child of the main window.

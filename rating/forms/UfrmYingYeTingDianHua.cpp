@@ -54,9 +54,8 @@ TfrmYingYeTingDianHua::TfrmYingYeTingDianHua(QWidget *owner, bool asMdiChild)
     DBGridPhoneUser->SetReadOnly(true);
 
     EditPrintStyle = [this](TPhoneUser &user) {
-        auto *dialog = new Tfrmjkshezhi(this, user);
-        dialog->setAttribute(Qt::WA_DeleteOnClose);
-        return dialog->exec() == QDialog::Accepted;
+        Tfrmjkshezhi dialog(this, user);
+        return dialog.exec() == QDialog::Accepted;
     };
     BindButtons(this, {{"tbnMonitorSet", "", "", [this](QWidget *) { MonitorSet(); }},
                        {"tbnDelete", "", "", [this](QWidget *) { DeleteYYT(); }},

@@ -8,6 +8,7 @@
 #include "ui/Uqvmdichildmgr.h"
 
 #include <QCloseEvent>
+#include <QHeaderView>
 #include <QPainter>
 #include <QPixmap>
 #include <QPointer>
@@ -57,8 +58,7 @@ Tfrmjiankong::Tfrmjiankong(QWidget *owner, bool asMdiChild) : QWidget(owner), ui
         auto *row = new QTreeWidgetItem(ui->ListView1, {p.Key.PhoneNum, p.UserName, QString(), QString(), QString()});
         SetRowState(row, initial);
     }
-    for (int c = 0; c < ui->ListView1->columnCount(); ++c)
-        ui->ListView1->resizeColumnToContents(c);
+    ui->ListView1->header()->setSectionResizeMode(QHeaderView::ResizeToContents); // every column fits its texts
     if (!m_source)
         ui->Panel1->setText(QStringLiteral("营业厅电话：无计费器"));
     BindButtons(this, {{"BitBtnExit", "", "", [this](QWidget *) { close(); }}});
@@ -138,6 +138,13 @@ void ShowJianKong(QWidget *mainWindow)
 {
     if (!g_App || !g_App->HasRunOpt(roBillingBox))
         return;
+    // One monitor at a time: a second one would take the billing box over from the first, and closing
+    // either would put the box back to polling under the other.
+    if (frmjiankong) {
+        frmjiankong->show();
+        frmjiankong->activateWindow();
+        return;
+    }
     auto *form = new Tfrmjiankong(mainWindow, true);
     form->show();
 }

@@ -40,5 +40,6 @@ private:
     std::unique_ptr<TqvYytLineSource> m_source;
 };
 
-// Menu "营业厅监视" (billing-box edition): a new monitor as an MDI child of the main window.
+// Menu "营业厅监视" (billing-box edition): the monitor as an MDI child of the main window; the open one is
+// brought forward instead of a second.
 void ShowJianKong(QWidget *mainWindow);

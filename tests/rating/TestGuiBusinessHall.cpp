@@ -4,9 +4,13 @@
 // window with its rights and print styles; the dialling monitor keyed by line with and without a billing
 // box, and the box set back to polling however the monitor closes.
 #include "tests/rating/TestRatingDbFixture.h"
+#include "tests/rating/GuiTestHelpers.h"
 #include "tests/rating/YytSeed.h"
 
 #include "core/ULoginUser.h"
+#include "core/Uqvappbase.h"
+#include "core/Uqvapprunopt.h"
+#include "core/UqvSubsystemLinks.h"
 #include "platform/db/UADODataSet.h"
 #include "platform/db/UField.h"
 #include "rating/UDHCXOption.h"
@@ -18,10 +22,12 @@
 #include "rating/forms/Ufrmjiankong.h"
 #include "ui/UDBGridEh.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -33,21 +39,6 @@
 using namespace ratingtest;
 
 namespace {
-
-template <class T> T *Child(QObject *parent, const char *name)
-{
-    T *c = parent->findChild<T *>(QLatin1String(name));
-    EXPECT_NE(c, nullptr) << name;
-    return c;
-}
-
-void Click(QObject *form, const char *name)
-{
-    if (auto *b = form->findChild<QAbstractButton *>(QLatin1String(name)))
-        b->click();
-    else
-        ADD_FAILURE() << "no button " << name;
-}
 
 // Pictures for a look: saved as <$VEXO_GRAB_DIR>/hall-<name>.png when that folder is named.
 void Grab(QWidget *w, const QString &name, QSize size)
@@ -325,6 +316,19 @@ TEST_P(BusinessHall, PayPhonesAreAddedAndRemovedByAdministratorsAndTheirPrintSty
     EXPECT_EQ(rows(), QStringList{"8802|√打印话单"});
     EXPECT_EQ(g_SqlFunc->QueryInt("select yytPrintStyle from JiXiangPeiZhi where PhoneNum = '8802'"), 1);
 
+    // The dialog starts on the phone's style and writes the one chosen.
+    {
+        TPhoneUser u;
+        u.LoadByPhoneNum("8802");
+        Tfrmjkshezhi dialog(nullptr, u);
+        EXPECT_TRUE(Child<QRadioButton>(&dialog, "RadioButton1")->isChecked());
+        Grab(&dialog, Png("print-option"), QSize(360, 230));
+        Child<QRadioButton>(&dialog, "RadioButton2")->setChecked(true);
+        Click(&dialog, "BitBtnOk");
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(u.yytPrintStyle, 2);
+    }
+
     ASSERT_TRUE(g_LoginUser.Login(QStringLiteral("系统管理员"), QStringLiteral("abc")));
     // The search box finds the phone; adding it starts with "×".
     Child<QLineEdit>(w, "Edit1")->setText("880");
@@ -420,6 +424,23 @@ TEST_P(BusinessHall, TheMonitorShowsLineStatesByLineAndPutsTheBoxBackToPollingOn
         EXPECT_EQ(box.stops, 1);
         EXPECT_FALSE(alive);
     }
+
+    // The menu command works in the billing-box edition only, and keeps one monitor on the box.
+    box = FakeBox();
+    ShowJianKong(nullptr);
+    EXPECT_EQ(box.starts, 0);
+    app->SetEditionFlag(roBillingBox);
+    ShowJianKong(nullptr);
+    ShowJianKong(nullptr);
+    EXPECT_EQ(box.starts, 1);
+    QList<Tfrmjiankong *> open;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *m = qobject_cast<Tfrmjiankong *>(w); m && m->isVisible())
+            open << m;
+    ASSERT_EQ(open.size(), 1);
+    open.front()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(box.stops, 1);
 }
 
 TEST(YytLineTexts, IdleBusyAndUnknownStart)

@@ -45,7 +45,8 @@ protected:
         ExportReportToPdf(report, file);
         pages = rpttest::PdfPages(file);
         rpttest::PdfToPng(file, QStringLiteral("hall-") + name + (Pg() ? "-pg" : ""));
-        text = rpttest::PdfText(file);
+        // The CJK font shares the glyph of 户 with its variant 戶, which the read-back names.
+        text = rpttest::PdfText(file).replace(QChar(u'戶'), QChar(u'户'));
         return rpttest::NoSpace(text);
     }
     TTmpTableMgr tables;
@@ -75,8 +76,15 @@ TEST_P(HallReports, TheStatisticsSheetPrintsTheNightShiftSummaryWithItsCountAndT
                              "当班时间:从2024-03-0420:00:00至2024-03-0508:00:00", "话单数:3", "话费合计:￥5.40",
                              "制表时间:", "制表:"})
         EXPECT_TRUE(flat.contains(N(line))) << line << "\n" << text.toStdString();
-    // The lines keep their order.
-    EXPECT_LT(flat.indexOf(N("话单数:3")), flat.indexOf(N("话费合计:")));
+    // Each part of the summary is a line of its own, in order.
+    QStringList lines;
+    for (const QString &line : text.split(QLatin1Char('\n')))
+        if (!rpttest::NoSpace(line).isEmpty())
+            lines << rpttest::NoSpace(line);
+    const int count = lines.indexOf(N("话单数:3"));
+    ASSERT_GE(count, 0) << text.toStdString();
+    EXPECT_EQ(lines.value(count + 1), N("话费合计:￥5.40")) << text.toStdString();
+    EXPECT_EQ(lines.value(count - 1), N("当班时间:从2024-03-0420:00:00至2024-03-0508:00:00")) << text.toStdString();
 }
 
 TEST_P(HallReports, TheReceiptAndItsStubPrintTheCurrentRecordOnly)
@@ -139,7 +147,7 @@ TEST_P(HallReports, ThePhoneUserListPrintsEveryUserInNumberOrderAndThePortOnlyFo
         EXPECT_EQ(report.ReportTitle, "电话用户列表");
         const QString flat = Pdf(report, "users");
         EXPECT_EQ(users->FieldByName("PhoneNum")->AsString(), "8302"); // the table's row stays
-        for (const char *head : {"电话号码", "用户名称", "部门名称", "端口号", "月租金", "月补助", "计费方式", "页码:1"})
+        for (const char *head : {"电话用户列表", "电话号码", "用户名称", "部门名称", "端口号", "月租金", "月补助", "计费方式", "页码:1"})
             EXPECT_TRUE(flat.contains(N(head))) << head << "\n" << text.toStdString();
         const int a = flat.indexOf("8101"), b = flat.indexOf("8205"), c = flat.indexOf("8302");
         EXPECT_TRUE(a >= 0 && a < b && b < c) << text.toStdString();
