@@ -15,8 +15,12 @@ struct THdReportLinks {
     TShow PreviewAccountHdMasterDetail; // the same, first column the account
     TShow PreviewHuaDanSumList;         // "话单统计列表"
     TShow PreviewHuaDanSumListByAccount;
-    // The phone-user list ("打印列表" of the phone-user window); empty until that report exists.
+    // The phone-user list ("打印列表" of the phone-user window).
     std::function<void(QWidget *owner)> PreviewYongHuLieBiao;
+    // The business hall: the statistics sheet of the options' summary text (CxTiaoJian), and the receipt
+    // with its stub of the current row of the data module's query (a business-hall record).
+    TShow PreviewYingYeTingTongJi;
+    std::function<void(QWidget *owner)> PreviewYYTLiuShuiHuaDan;
 };
 
 THdReportLinks &HdReportLinks();

@@ -11,6 +11,7 @@
 #include "rating/UHdReportLinks.h"
 #include "rating/UHuaDanStore.h"
 #include "reports/URoomReportParts.h"
+#include "reports/UpYingYeTing.h"
 #include "reports/UpfrmPreview.h"
 #include "reports/Uqvreportmgr.h"
 
@@ -471,4 +472,5 @@ void InstallCallReportLinks()
     l.PreviewAccountHdMasterDetail = &PreviewAccountHdMasterDetail;
     l.PreviewHuaDanSumList = &PreviewHuaDanSumList;
     l.PreviewHuaDanSumListByAccount = &PreviewHuaDanSumListByAccount;
+    InstallYingYeTingReportLinks(); // the business hall's and the phone-user list
 }

@@ -59,5 +59,5 @@ void PreviewAccountHdMasterDetail(QWidget *owner, TDHCXOption &option);
 void PreviewHuaDanSumList(QWidget *owner, TDHCXOption &option);
 void PreviewHuaDanSumListByAccount(QWidget *owner, TDHCXOption &option);
 
-// Fills the call-accounting windows' links to these print-outs (HdReportLinks).
+// Fills the call-accounting windows' links to these print-outs and to the business hall's (HdReportLinks).
 void InstallCallReportLinks();

@@ -6,7 +6,11 @@
 #include "rating/forms/UfrmChaXunHuaDan.h"
 #include "rating/forms/UfrmJiXiangPeiZhi.h"
 #include "rating/forms/UfrmSheZhiFeiLv.h"
+#include "rating/forms/UfrmYYTHuaFeiTongJi.h"
+#include "rating/forms/UfrmYYTLiushuihaochaxun.h"
+#include "rating/forms/UfrmYingYeTingDianHua.h"
 #include "rating/forms/UfrmYouHuiSheZhi.h"
+#include "rating/forms/Ufrmjiankong.h"
 #include "rating/forms/Ufrmmianfeijuxiang.h"
 
 void InstallRatingLinks(TqvSubsystemLinks &links)
@@ -22,5 +26,10 @@ void InstallRatingLinks(TqvSubsystemLinks &links)
     links.MenuCommands.insert(QStringLiteral("NBoHaoCanShu"), &ShowBoHaoCanShu);
     links.MenuCommands.insert(QStringLiteral("NYongHuSheZhi"), &ShowJiXiangPeiZhi);
     links.MenuCommands.insert(QStringLiteral("NChaXunHuaDan"), &ShowChaXunHuaDan);
+    // The business hall.
+    links.MenuCommands.insert(QStringLiteral("NYYTSheZhi"), &ShowYingYeTingDianHua);
+    links.MenuCommands.insert(QStringLiteral("NYYTMonitor"), &ShowJianKong);
+    links.MenuCommands.insert(QStringLiteral("N41"), &ShowYYTliushuihaochaxun);
+    links.MenuCommands.insert(QStringLiteral("N48"), &ShowYYTHuaFeiTongJi);
     SetYueTongJiRunner(&RunYueTongJiJob); // the monthly thread's jobs settle their phone
 }

@@ -3,6 +3,7 @@
 // rated with them; the refusals of bad input at the windows; calls found by the query window by room,
 // period and number and handed to the print-outs with the window's conditions.
 #include "tests/rating/TestRatingDbFixture.h"
+#include "tests/rating/GuiTestHelpers.h"
 
 #include "core/UqvSubsystemLinks.h"
 #include "platform/db/UADODataSet.h"
@@ -35,21 +36,6 @@
 using namespace ratingtest;
 
 namespace {
-
-template <class T> T *Child(QObject *parent, const char *name)
-{
-    T *c = parent->findChild<T *>(QLatin1String(name));
-    EXPECT_NE(c, nullptr) << name;
-    return c;
-}
-
-void Click(QObject *form, const char *name)
-{
-    if (auto *b = form->findChild<QAbstractButton *>(QLatin1String(name)))
-        b->click();
-    else
-        ADD_FAILURE() << "no button " << name;
-}
 
 void Set(TDataSet *ds, const char *field, const QVariant &value)
 {
