@@ -21,6 +21,7 @@
 #include "core/Uqvappbase.h"
 #include "ui/Uqvcolor.h"
 #include "core/Uqvcommonfunc.h"
+#include "core/Uqvinnermailthread.h"
 #include "ui/Uqvmdichildmgr.h"
 #include "ui/Uqvmenumgr.h"
 #include "core/Uqvmessages.h"
@@ -158,7 +159,9 @@ TfrmVexoMain::TfrmVexoMain(QWidget *parent) : QMainWindow(parent)
     m_toolBarMgr = std::make_unique<TToolBarMgr>(this, ToolBarMain);
     m_toolBarMgr->m_bRunOptGate = false;
     BuildStatusBar();
-    // The internal-mail thread starts here once the mail subsystem is built.
+    // The internal-mail thread: this window receives its notices (WM_QV_NEWMAIL).
+    g_InnerMailThread = new TqvInnerMailThread(this);
+    g_InnerMailThread->Start(this);
     if (dmImageList) {
         QList<QIcon> images;
         for (int i = 0; i < dmImageList->ImageListMenu16->Count(); ++i)
@@ -183,6 +186,8 @@ TfrmVexoMain::~TfrmVexoMain()
 {
     if (m_trayIcon && m_trayIcon->IsAdded())
         m_trayIcon->ModifyIcon(Title(), QStringLiteral("退出系统"));
+    delete g_InnerMailThread; // stops the thread
+    g_InnerMailThread = nullptr;
     // The MDI children go first (they may still ask the main window to re-synchronise).
     if (MdiArea)
         for (QMdiSubWindow *sub : MdiArea->subWindowList())
