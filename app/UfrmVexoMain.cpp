@@ -5,7 +5,9 @@
 #include "app/UMainStatusBarMgr.h"
 #include "core/UTraceInfo.h"
 #include "core/UdmConnect.h"
+#include "ui/UfrmWebBrowser.h"
 #include "ui/Udmimagelist.h"
+#include "ui/Uqvwebbrowser.h"
 #include "core/forms/UfrmAbout.h"
 #include "app/UfrmControlPanel.h"
 #include "core/forms/UfrmOemSet.h"
@@ -334,11 +336,19 @@ void TfrmVexoMain::BuildCommands()
     add("NAbout", [this] { ShowAbout(this); });
     add("NOemSet", [this] { ShowOemSet(this); });
     add("NMachineLog", [this] { ShowFrmMachineLog(this); });
+    // The help documents: the page installed beside the program (help.htm for help.chm) in the help window,
+    // else the help file itself in the desktop's viewer.
     for (const char *help : {"help.chm", "AboutUpdate.chm"}) {
+        const char *command = QLatin1String(help) == QLatin1String("help.chm") ? "NSysHelp" : "NUpgrade";
         const QString file = ExeFolderFile(QString::fromLatin1(help));
-        if (QFileInfo(file).isFile())
-            add(QLatin1String(help) == QLatin1String("help.chm") ? "NSysHelp" : "NUpgrade",
-                [file] { ShowHelpTopicOrTell(file); });
+        const QString page = ExeFolderFile(QFileInfo(file).completeBaseName() + QStringLiteral(".htm"));
+        if (QFileInfo(page).isFile())
+            add(command, [this, page] {
+                TfrmWebBrowser window(this, page);
+                window.exec();
+            });
+        else if (QFileInfo(file).isFile())
+            add(command, [file] { ShowHelpTopicOrTell(file); });
     }
     if (const QString page = DownloadPage(); !page.isEmpty())
         add("NCheckNewVersion", [page] { ShellOpenOrTell(page); });

@@ -311,24 +311,24 @@ void TfrmInnerMailMgr::tbnDelSendRecordClick()
         tbnSendedRefreshClick();
 }
 
-void TfrmInnerMailMgr::tbnReplyClick()
+void TfrmInnerMailMgr::AnswerCurrentMail(TADOQuery *box, int mode, TDataSource *refresh)
 {
-    if (!adoQueryRecv->Active() || adoQueryRecv->IsEmpty())
+    if (!box->Active() || box->IsEmpty())
         return;
     TqvInnerMail mail;
-    mail.LoadFromDataSet(adoQueryRecv.get());
-    ShowMailDialog(this, TfrmInnerMailSend::Reply, mail);
-    tbnRecvRefreshClick();
+    mail.LoadFromDataSet(box);
+    ShowMailDialog(this, static_cast<TfrmInnerMailSend::TMode>(mode), mail);
+    RefreshDataSource(refresh, true);
+}
+
+void TfrmInnerMailMgr::tbnReplyClick()
+{
+    AnswerCurrentMail(adoQueryRecv.get(), TfrmInnerMailSend::Reply, dsRecv.get());
 }
 
 void TfrmInnerMailMgr::tbnReSendClick()
 {
-    if (!adoQuerySend->Active() || adoQuerySend->IsEmpty())
-        return;
-    TqvInnerMail mail;
-    mail.LoadFromDataSet(adoQuerySend.get());
-    ShowMailDialog(this, TfrmInnerMailSend::Resend, mail);
-    tbnSendedRefreshClick();
+    AnswerCurrentMail(adoQuerySend.get(), TfrmInnerMailSend::Resend, dsSend.get());
 }
 
 void TfrmInnerMailMgr::tbnSendNewMailClick()

@@ -59,6 +59,8 @@ private:
     // The mailId of the grid's selected rows that are still there.
     QList<int> SelectedMailIds(TDBGridEh *grid);
     bool DeleteSelected(TDBGridEh *grid, bool inbox);
+    // The compose dialog for the box's current mail (reply or resend), then the view refreshed.
+    void AnswerCurrentMail(TADOQuery *box, int mode, TDataSource *refresh);
     std::unique_ptr<Ui::TfrmInnerMailMgr> ui;
     std::unique_ptr<TqvInnerMail> m_mail;
 };

@@ -2,6 +2,7 @@
 // the receiver's box with marking read, answering, resending and deleting, and two workstations in two
 // processes exchanging mail through the windows.
 #include "tests/core/CoreTestWindows.h"
+#include "tests/core/InnerMailTestSupport.h"
 #include "tests/core/TestDbCoreFixture.h"
 
 #include "core/Uqvinnermailthread.h"
@@ -34,17 +35,6 @@ const QString kMarkupTitle = QStringLiteral("<b>302</b> 叫醒 & 交接");
 const char kChildVar[] = "VEXO_MAILWIN_CHILD";
 const char kChildMasterVar[] = "VEXO_MAILWIN_CHILD_MASTER";
 
-void AddOperator(const QString &name, const QString &dept)
-{
-    TqvSqlParams p;
-    p.Add("strName", name).Add("Dept", dept).Add("strPassword", QString()).Add("UserGroup", QStringLiteral("前台"));
-    p.Add("isAdmin", false, ftBoolean).Add("bEncoded", true, ftBoolean).Add("OperatorId", QString());
-    g_SqlFunc->ExecSql("insert into Users (strName, Dept, strPassword, UserGroup, isAdmin, bEncoded, OperatorId) "
-                       "values (:strName, :Dept, :strPassword, :UserGroup, :isAdmin, :bEncoded, :OperatorId)",
-                       p);
-    ChangePassword(name, kPassword);
-}
-
 int Count(const QString &sql)
 {
     return g_SqlFunc->QueryInt(sql);
@@ -69,23 +59,11 @@ bool WaitFor(const std::function<bool()> &done, int ms)
     return true;
 }
 
-// Stands in for the main window: keeps the mail thread's last notice.
-class NoticeTarget : public QObject {
-public:
-    bool event(QEvent *e) override
-    {
-        if (static_cast<int>(e->type()) != WM_QV_NEWMAIL)
-            return QObject::event(e);
-        auto *m = static_cast<TqvMessageEvent *>(e);
-        ++count;
-        found = m->WParam.toInt();
-        text = m->LParam.toString();
-        return true;
-    }
-    int count = 0;
-    int found = -1;
-    QString text;
-};
+// The last notice the stand-in main window received.
+bool LastFound(const innermailtest::MailTarget &main, int found)
+{
+    return !main.notices.empty() && main.notices.back().found == found;
+}
 
 // Fills the dialog as an operator would and presses "确认发送".
 void Compose(TfrmInnerMailSend &w, int range, const QString &to, const QString &title, const QString &info)
@@ -125,8 +103,8 @@ protected:
         if (!dm)
             return;
         UpgradeFreshDatabase(QStringLiteral("core"));
-        mw::AddOperator(mw::kZhang, QStringLiteral("前台"));
-        mw::AddOperator(mw::kLi, QStringLiteral("前台"));
+        innermailtest::AddMailOperator(mw::kZhang, QStringLiteral("前台"), mw::kPassword);
+        innermailtest::AddMailOperator(mw::kLi, QStringLiteral("前台"), mw::kPassword);
         for (const QString &dept : {QStringLiteral("前台"), QStringLiteral("餐饮")}) {
             TqvSqlParams p;
             p.Add("n", dept);
@@ -326,7 +304,7 @@ TEST_P(DbInnerMailWindows, TwoWorkstationsExchangeMailThroughTheWindows)
     child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=InnerMailWindowChild.Workstation"});
     ASSERT_TRUE(child.waitForStarted(30000));
 
-    mw::NoticeTarget main;
+    innermailtest::MailTarget main;
     TqvInnerMailThread thread;
     thread.SetIntervalMs(200);
     thread.Start(&main);
@@ -335,8 +313,8 @@ TEST_P(DbInnerMailWindows, TwoWorkstationsExchangeMailThroughTheWindows)
         mw::Compose(w, msrPerson, mw::kLi, QStringLiteral("请到前台"), QStringLiteral("有客人找你"));
         ASSERT_EQ(Prompt().told.size(), 1u);
     }
-    ASSERT_TRUE(mw::WaitFor([&] { return main.found == 1; }, 90000)) << "no answer from the other workstation";
-    EXPECT_TRUE(main.text.contains(QStringLiteral("标  题：回复：请到前台\r\n")));
+    ASSERT_TRUE(mw::WaitFor([&] { return mw::LastFound(main, 1); }, 90000)) << "no answer from the other workstation";
+    EXPECT_TRUE(main.notices.back().text.contains(QStringLiteral("标  题：回复：请到前台\r\n")));
     ASSERT_TRUE(child.waitForFinished(60000));
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(child.exitCode(), 0);
@@ -360,22 +338,22 @@ TEST(InnerMailWindowChild, Workstation)
     TdmConnect dm;
     ASSERT_TRUE(g_LoginUser.Login(mw::kLi, mw::kPassword));
 
-    mw::NoticeTarget main;
+    innermailtest::MailTarget main;
     TqvInnerMailThread thread;
     thread.SetIntervalMs(200);
     g_InnerMailThread = &thread;
     thread.Start(&main);
-    ASSERT_TRUE(mw::WaitFor([&] { return main.found == 1; }, 60000));
-    EXPECT_TRUE(main.text.contains(QStringLiteral("标  题：请到前台\r\n")));
+    ASSERT_TRUE(mw::WaitFor([&] { return mw::LastFound(main, 1); }, 60000));
+    EXPECT_TRUE(main.notices.back().text.contains(QStringLiteral("标  题：请到前台\r\n")));
 
     ShowFrmInnerMailMgr(nullptr);
     TfrmInnerMailMgr *w = InnerMailMgrWindow();
     ASSERT_TRUE(w);
     ASSERT_EQ(w->adoQueryRecv->RecordCount(), 1);
     mw::SelectTitle(w->DBGridEhRecvRecord, QStringLiteral("请到前台"));
-    const int before = main.count;
+    const size_t before = main.notices.size();
     mw::Trigger(w, "tbnSetAsRead"); // asks the thread at once: no unread mail is left
-    EXPECT_TRUE(mw::WaitFor([&] { return main.count > before && main.found == 0; }, 30000));
+    EXPECT_TRUE(mw::WaitFor([&] { return main.notices.size() > before && mw::LastFound(main, 0); }, 30000));
 
     coretest::WhenModal<TfrmInnerMailSend>([](TfrmInnerMailSend *d) {
         QTest::mouseClick(d->btnSend, Qt::LeftButton);
