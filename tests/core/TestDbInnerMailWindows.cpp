@@ -284,6 +284,25 @@ TEST_P(DbInnerMailWindows, TheReceiversBoxMarksReadAnswersDeletesAndResends)
     EXPECT_TRUE(items.contains(QStringLiteral("重发邮件")));
     EXPECT_FALSE(items.contains(QStringLiteral("回复来信")));
 
+    // A reply to a sender who is no longer an operator opens without a recipient and stops at the balloon.
+    w->TreeViewMailOpt->setCurrentItem(w->TreeViewMailOpt->topLevelItem(0));
+    w->TreeViewMailOptClick();
+    ASSERT_EQ(w->PageControl1->currentWidget(), w->TabSheetRecvd);
+    TqvSqlParams gone;
+    gone.Add("n", mw::kZhang);
+    g_SqlFunc->ExecSql("delete from Users where strName = :n", gone);
+    const int sent = mw::Count("select count(*) from InnerMailSend");
+    QString orphanTo = QStringLiteral("?");
+    coretest::WhenModal<TfrmInnerMailSend>([&](TfrmInnerMailSend *d) {
+        orphanTo = d->ComboBoxRecvBy->currentText();
+        QTest::mouseClick(d->btnSend, Qt::LeftButton);
+        d->close();
+    });
+    mw::Trigger(w, "tbnReply");
+    EXPECT_TRUE(orphanTo.isEmpty());
+    EXPECT_EQ(g_BalloonHintMgr->Balloon().Description, QStringLiteral("请选择收件人。 "));
+    EXPECT_EQ(mw::Count("select count(*) from InnerMailSend"), sent);
+
     mw::Trigger(w, "tbnSendBoxClose");
     EXPECT_TRUE(mw::WaitFor([] { return InnerMailMgrWindow() == nullptr; }, 5000));
 }
