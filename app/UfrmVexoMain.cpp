@@ -5,7 +5,9 @@
 #include "app/UMainStatusBarMgr.h"
 #include "core/UTraceInfo.h"
 #include "core/UdmConnect.h"
+#include "ui/UfrmWebBrowser.h"
 #include "ui/Udmimagelist.h"
+#include "ui/Uqvwebbrowser.h"
 #include "core/forms/UfrmAbout.h"
 #include "app/UfrmControlPanel.h"
 #include "core/forms/UfrmOemSet.h"
@@ -21,6 +23,7 @@
 #include "core/Uqvappbase.h"
 #include "ui/Uqvcolor.h"
 #include "core/Uqvcommonfunc.h"
+#include "core/Uqvinnermailthread.h"
 #include "ui/Uqvmdichildmgr.h"
 #include "ui/Uqvmenumgr.h"
 #include "core/Uqvmessages.h"
@@ -158,7 +161,9 @@ TfrmVexoMain::TfrmVexoMain(QWidget *parent) : QMainWindow(parent)
     m_toolBarMgr = std::make_unique<TToolBarMgr>(this, ToolBarMain);
     m_toolBarMgr->m_bRunOptGate = false;
     BuildStatusBar();
-    // The internal-mail thread starts here once the mail subsystem is built.
+    // The internal-mail thread: this window receives its notices (WM_QV_NEWMAIL).
+    g_InnerMailThread = new TqvInnerMailThread(this);
+    g_InnerMailThread->Start(this);
     if (dmImageList) {
         QList<QIcon> images;
         for (int i = 0; i < dmImageList->ImageListMenu16->Count(); ++i)
@@ -183,6 +188,8 @@ TfrmVexoMain::~TfrmVexoMain()
 {
     if (m_trayIcon && m_trayIcon->IsAdded())
         m_trayIcon->ModifyIcon(Title(), QStringLiteral("退出系统"));
+    delete g_InnerMailThread; // stops the thread
+    g_InnerMailThread = nullptr;
     // The MDI children go first (they may still ask the main window to re-synchronise).
     if (MdiArea)
         for (QMdiSubWindow *sub : MdiArea->subWindowList())
@@ -329,11 +336,19 @@ void TfrmVexoMain::BuildCommands()
     add("NAbout", [this] { ShowAbout(this); });
     add("NOemSet", [this] { ShowOemSet(this); });
     add("NMachineLog", [this] { ShowFrmMachineLog(this); });
+    // The help documents: the page installed beside the program (help.htm for help.chm) in the help window,
+    // else the help file itself in the desktop's viewer.
     for (const char *help : {"help.chm", "AboutUpdate.chm"}) {
+        const char *command = QLatin1String(help) == QLatin1String("help.chm") ? "NSysHelp" : "NUpgrade";
         const QString file = ExeFolderFile(QString::fromLatin1(help));
-        if (QFileInfo(file).isFile())
-            add(QLatin1String(help) == QLatin1String("help.chm") ? "NSysHelp" : "NUpgrade",
-                [file] { ShowHelpTopicOrTell(file); });
+        const QString page = ExeFolderFile(QFileInfo(file).completeBaseName() + QStringLiteral(".htm"));
+        if (QFileInfo(page).isFile())
+            add(command, [this, page] {
+                TfrmWebBrowser window(this, page);
+                window.exec();
+            });
+        else if (QFileInfo(file).isFile())
+            add(command, [file] { ShowHelpTopicOrTell(file); });
     }
     if (const QString page = DownloadPage(); !page.isEmpty())
         add("NCheckNewVersion", [page] { ShellOpenOrTell(page); });

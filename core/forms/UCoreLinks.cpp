@@ -8,6 +8,7 @@
 #include "core/forms/UfrmDataRestore.h"
 #include "core/forms/UfrmDbConnect.h"
 #include "core/forms/UfrmSoftClient.h"
+#include "core/forms/Ufrminnermailmgr.h"
 
 #include <QMenuBar>
 #include <QWidget>
@@ -27,4 +28,8 @@ void InstallCoreLinks(TqvSubsystemLinks &links)
     links.MenuCommands.insert(QStringLiteral("NOperatorSet"),
                               [](QWidget *main) { ShowOperatorRights(main, main->findChild<QMenuBar *>()); });
     links.MenuCommands.insert(QStringLiteral("NSoftClient"), [](QWidget *main) { EditSoftClient(main); });
+    // The operator's internal mail box (tool button and status bar of the main window); closed before a
+    // new login.
+    links.ShowMailBox = [](QWidget *main) { ShowFrmInnerMailMgr(main); };
+    links.CloseMailBox = [] { CloseFrmInnerMailMgr(); };
 }

@@ -6,9 +6,9 @@
 #include "core/Uqvprompt.h"
 #include "core/Uqvrestoremgr.h"
 #include "core/forms/ui_UfrmDataRestore.h"
+#include "ui/Uqvshellctrls.h"
 
 #include <QDir>
-#include <QFileSystemModel>
 #include <QHeaderView>
 #include <QMenu>
 #include <QPointer>
@@ -67,21 +67,19 @@ TfrmDataRestore::TfrmDataRestore(QWidget *owner) : QDialog(owner), ui(std::make_
         PopupMenu1->popup(BkListView->viewport()->mapToGlobal(at));
     });
 
-    m_fs = new QFileSystemModel(this);
-    m_fs->setFilter(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::AllDirs);
-    m_fs->setReadOnly(true);
-    m_fs->setRootPath(QDir::rootPath());
-    ShellListView->setModel(m_fs);
-    ShellListView->setColumnWidth(0, 260);
-    connect(ShellListView, &QTreeView::clicked, this, [this](const QModelIndex &index) {
-        if (m_fs->isDir(index))
-            lblRestoreDir->setText(m_fs->filePath(index));
+    // The folder tab browses the computer's drives; the list and the path box follow each other.
+    ShellComboBox->SetRoot(QStringLiteral("rfMyComputer"));
+    ShellListView->SetRoot(QStringLiteral("rfMyComputer"));
+    ShellListView->SetObjectTypes(otFolders | otNonFolders | otHidden);
+    ShellListView->SetReadOnly(true);
+    ShellListView->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ShellListView->SetComboBox(ShellComboBox);
+    connect(ShellComboBox, &TqvShellComboBox::PathChanged, this, &TfrmDataRestore::ShowRestoreDir);
+    connect(ShellListView, &QTreeView::clicked, this, [this] {
+        const TqvFolder folder = ShellListView->SelectedqvFolder();
+        if (folder.IsFolder())
+            ShowRestoreDir(folder.PathName());
     });
-    connect(ShellListView, &QTreeView::doubleClicked, this, [this](const QModelIndex &index) {
-        if (m_fs->isDir(index))
-            SetRestoreDir(m_fs->filePath(index));
-    });
-    connect(ShellComboBox, &QComboBox::textActivated, this, [this](const QString &path) { SetRestoreDir(path); });
     connect(tbnBackDir, &QToolButton::clicked, this, &TfrmDataRestore::tbnBackDirClick);
 
     RunRestore = [](const QString &folder, bool initSysAdminPwd) {
@@ -132,19 +130,21 @@ void TfrmDataRestore::RefreshList()
 
 void TfrmDataRestore::SetRestoreDir(const QString &folder)
 {
-    const QString path = QDir::cleanPath(folder);
-    if (ShellComboBox->findText(path) < 0)
-        ShellComboBox->insertItem(0, path);
-    ShellComboBox->setCurrentText(path);
-    ShellListView->setRootIndex(m_fs->index(path));
-    lblRestoreDir->setText(path);
+    ShellListView->SetPathFromID(QDir::cleanPath(folder));
+    ShowRestoreDir(ShellComboBox->GetPath());
+}
+
+void TfrmDataRestore::ShowRestoreDir(const QString &folder)
+{
+    // The exact path is kept for the restore; a name with a line break still shows on one line.
+    m_restoreDir = folder;
+    lblRestoreDir->setText(VisibleName(QDir::toNativeSeparators(folder)));
 }
 
 void TfrmDataRestore::tbnBackDirClick()
 {
-    QDir dir(ShellComboBox->currentText());
-    if (dir.cdUp())
-        SetRestoreDir(dir.absolutePath());
+    ShellListView->Back();
+    ShowRestoreDir(ShellComboBox->GetPath());
 }
 
 bool TfrmDataRestore::RestoreFrom(const QString &folder, bool initSysAdminPwd)
@@ -177,7 +177,7 @@ void TfrmDataRestore::btnOkRestoreClick()
 
 void TfrmDataRestore::btnRestoreClick()
 {
-    RestoreFrom(lblRestoreDir->text(), CheckBoxReInitSysAdminPwd->isChecked());
+    RestoreFrom(m_restoreDir, CheckBoxReInitSysAdminPwd->isChecked());
 }
 
 void TfrmDataRestore::btnDeleteClick()

@@ -12,15 +12,14 @@ namespace Ui {
 class TfrmDataRestore;
 }
 class QCheckBox;
-class QComboBox;
-class QFileSystemModel;
 class QLabel;
 class QMenu;
 class QPushButton;
 class QTabWidget;
 class QToolButton;
-class QTreeView;
 class QTreeWidget;
+class TqvShellComboBox;
+class TqvShellListView;
 
 class TfrmDataRestore : public QDialog {
     Q_OBJECT
@@ -33,8 +32,8 @@ public:
     QTreeWidget *BkListView;
     QPushButton *btnOkRestore, *btnDelete, *btnDelInvalide, *btnQuit, *btnRestoreHelp, *btnRestore, *btnRestoreCancel;
     QCheckBox *CheckBoxInitSysAdminPwd, *CheckBoxReInitSysAdminPwd;
-    QComboBox *ShellComboBox;
-    QTreeView *ShellListView;
+    TqvShellComboBox *ShellComboBox;
+    TqvShellListView *ShellListView;
     QToolButton *tbnBackDir;
     QLabel *Label4, *lblRestoreDir;
     QMenu *PopupMenu1;
@@ -46,8 +45,10 @@ public:
     void btnDeleteClick();
     void btnDelInvalideClick();
     void tbnBackDirClick();
-    // Shows the folder in the path box, the list and lblRestoreDir.
+    // Browses the folder controls to the folder (lblRestoreDir follows).
     void SetRestoreDir(const QString &folder);
+    // The folder the folder tab restores from, exactly as on disk (lblRestoreDir shows it readably).
+    QString RestoreDir() const { return m_restoreDir; }
 
     // Runs the restore (tests replace it): default a TqvRestoreMgr with the check box's setting.
     std::function<bool(const QString &folder, bool initSysAdminPwd)> RunRestore;
@@ -56,7 +57,8 @@ private:
     bool RestoreFrom(const QString &folder, bool initSysAdminPwd);
     std::unique_ptr<Ui::TfrmDataRestore> ui;
     TqvBackupItems m_items;
-    QFileSystemModel *m_fs = nullptr;
+    void ShowRestoreDir(const QString &folder);
+    QString m_restoreDir;
 };
 
 // Shows the modal restore window; false when one is open already or the window ended with Cancel.

@@ -6,6 +6,7 @@
 #include "core/UdmConnect.h"
 #include "core/UqvDbAccount.h"
 #include "core/Uqvappbase.h"
+#include "core/Uqvinnermailthread.h"
 #include "core/Uqvmessages.h"
 #include "core/Uqvprompt.h"
 #include "core/Uqvsqlfunc.h"
@@ -282,7 +283,9 @@ bool ShowLoginDialog()
         QvSyncMainUi();
         QvProcessMessages();
     }
-    // The mail thread checks the new operator's inbox at its next poll (it has no other hook here).
+    // The new operator's inbox is looked at once.
+    if (g_InnerMailThread && g_LoginUser.IsLoggedIn())
+        g_InnerMailThread->CheckNow();
     return g_LoginUser.IsLoggedIn();
 }
 

@@ -97,7 +97,8 @@ TEST_F(GuiControlPanel, GroupsGetTheirSubMenusAsChildNodesOnFirstClick)
     EXPECT_EQ(help->childCount(), 0);
     EXPECT_EQ(help->childIndicatorPolicy(), QTreeWidgetItem::DontShowIndicator);
     EXPECT_EQ(panel.PanelRightTop->text(), "　帮助");
-    EXPECT_EQ(Entries(), QStringList({"关于系统", "Oem设置", "检查新版本", "操作日志"}));
+    // The help pages installed beside the program make the two help commands available.
+    EXPECT_EQ(Entries(), QStringList({"关于系统", "Oem设置", "系统帮助", "升级说明", "检查新版本", "操作日志"}));
 }
 
 TEST_F(GuiControlPanel, DoubleClickedSubMenuIsEnteredInListAndTree)

@@ -13,6 +13,9 @@
 #include "ui/Uqvstatusbar.h"
 #include "ui/Uqvtrayicon.h"
 #include "core/Uqvcommonfunc.h"
+#include "core/Uqvinnermailthread.h"
+#include "ui/UfrmWebBrowser.h"
+#include "ui/Uqvwebbrowser.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -121,8 +124,6 @@ const QStringList kUnavailable = {
     "NRewardAudit",
     "NJieZhangJiLuGuanLi",
     "NSoftClient",
-    "NSysHelp",
-    "NUpgrade",
 };
 
 } // namespace
@@ -436,6 +437,53 @@ TEST_F(GuiMainWindow, CheckNewVersionWithoutABrowserTellsTheAddress)
     EXPECT_FALSE(ShowHelpTopicOrTell(QStringLiteral("/nowhere/AboutUpdate.chm")));
     ASSERT_EQ(Prompt().told.size(), 2u);
     EXPECT_TRUE(Prompt().told[1].contains(QStringLiteral("/nowhere/AboutUpdate.chm")));
+}
+
+// The help commands show the pages installed beside the program in the help window; a link between the
+// pages stays in the window.
+TEST_F(GuiMainWindow, HelpCommandsOpenTheLocalPagesInTheHelpWindow)
+{
+    MakeMain();
+    LoginAdmin();
+    struct Case {
+        const char *command;
+        QString title;
+        QString page;
+    } cases[] = {{"NSysHelp", QStringLiteral("系统帮助"), QStringLiteral("help.htm")},
+                 {"NUpgrade", QStringLiteral("升级说明"), QStringLiteral("AboutUpdate.htm")}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.command);
+        EXPECT_TRUE(main->MenuItem(c.command)->isEnabled());
+        QString caption, shown, message;
+        WhenModal<TfrmWebBrowser>([&](TfrmWebBrowser *window) {
+            caption = window->windowTitle();
+            shown = window->qvWebBrowser->source().toLocalFile();
+            message = window->qvWebBrowser->MessageText();
+            if (const QString dir = qEnvironmentVariable("VEXO_GRAB_DIR"); !dir.isEmpty())
+                window->grab().save(dir + QLatin1Char('/') + QLatin1String(c.command) + QStringLiteral(".png"));
+            window->close();
+        });
+        EXPECT_TRUE(Exec(c.command));
+        EXPECT_EQ(caption, c.title);
+        EXPECT_EQ(QFileInfo(shown).fileName(), c.page);
+        EXPECT_TRUE(message.isEmpty()) << message.toStdString();
+    }
+    // The system help's link to the update notes opens them in the same window.
+    TfrmWebBrowser window(main.get(), QFileInfo(GetExeFileName()).absoluteDir().filePath(QStringLiteral("help.htm")));
+    emit window.qvWebBrowser->anchorClicked(QUrl(QStringLiteral("AboutUpdate.htm")));
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("升级说明"));
+}
+
+// The main window runs the mail thread while it exists; its notice reaches the status bar.
+TEST_F(GuiMainWindow, TheMainWindowRunsTheMailThread)
+{
+    MakeMain();
+    ASSERT_NE(g_InnerMailThread, nullptr);
+    EXPECT_FALSE(g_InnerMailThread->IsStopped());
+    Send(WM_QV_NEWMAIL, 1, QString());
+    EXPECT_EQ(Panel(TMainStatusBarMgr::PanelMail), QStringLiteral("你有新的邮件。"));
+    main.reset();
+    EXPECT_EQ(g_InnerMailThread, nullptr);
 }
 
 TEST_F(GuiMainWindow, TrayMenuCopiesTheMainMenuItems)

@@ -8,6 +8,7 @@
 #include "core/UqvInstallSettings.h"
 #include "core/forms/UfrmDataBackup.h"
 #include "core/forms/UfrmDataRestore.h"
+#include "ui/Uqvshellctrls.h"
 
 #include <QCheckBox>
 #include <QElapsedTimer>
@@ -162,6 +163,66 @@ TEST_P(BackupWindows, RestoreFromTheListAndDeleteRecords)
     second.SetRestoreDir(backups->path());
     second.btnRestore->click();
     EXPECT_TRUE(Prompt().told.back().text.contains(QStringLiteral("没有所需备份可供恢复")));
+}
+
+TEST_P(BackupWindows, TheFolderTabBrowsesToABackupAndRestoresFromIt)
+{
+    // A backup kept under a folder whose name has a space and Chinese characters, beside a folder whose
+    // name holds a line break.
+    const QString night = backups->path() + QStringLiteral("/夜班 备份");
+    const QString odd = backups->path() + QStringLiteral("/a\nb");
+    ASSERT_TRUE(QDir().mkpath(night));
+    ASSERT_TRUE(QDir().mkpath(odd));
+    const TqvBackupItem item = RunBackup(night);
+    g_SqlFunc->ExecSql(QStringLiteral("delete from BuMenSheZhi"));
+
+    TfrmDataRestore w;
+    w.resize(760, 520);
+    w.show();
+    w.PageControl1->setCurrentWidget(w.TabRestoreFromDir);
+    EXPECT_EQ(w.ShellListView->Root(), QStringLiteral("rfMyComputer"));
+    EXPECT_EQ(w.ShellComboBox->Root(), QStringLiteral("rfMyComputer"));
+    w.SetRestoreDir(backups->path());
+    EXPECT_EQ(w.RestoreDir(), backups->path());
+
+    const auto row = [&](const QString &path) {
+        for (int i = 0; i < w.ShellListView->FolderCount(); ++i)
+            if (w.ShellListView->GetqvFolder(i).PathName() == path)
+                return i;
+        return -1;
+    };
+    const auto rowPoint = [&](int i) {
+        return w.ShellListView->visualRect(w.ShellListView->model()->index(i, 0)).center();
+    };
+    // A click on a folder names it; a name with a line break is shown on one line and kept exactly.
+    const int oddRow = row(odd);
+    ASSERT_GE(oddRow, 0);
+    QTest::mouseClick(w.ShellListView->viewport(), Qt::LeftButton, {}, rowPoint(oddRow));
+    EXPECT_EQ(w.RestoreDir(), odd);
+    EXPECT_FALSE(w.lblRestoreDir->text().contains(QLatin1Char('\n')));
+
+    // A double click enters the folder; the path box and the label follow.
+    const int nightRow = row(night);
+    ASSERT_GE(nightRow, 0);
+    QTest::mouseDClick(w.ShellListView->viewport(), Qt::LeftButton, {}, rowPoint(nightRow));
+    EXPECT_EQ(w.ShellListView->RootFolder().PathName(), night);
+    EXPECT_EQ(w.ShellComboBox->GetPath(), night);
+    EXPECT_EQ(w.RestoreDir(), night);
+    EXPECT_EQ(w.lblRestoreDir->text(), QDir::toNativeSeparators(night));
+
+    // "上一级目录" goes back up; then the backup folder itself is chosen.
+    w.tbnBackDir->click();
+    EXPECT_EQ(w.RestoreDir(), backups->path());
+    QTest::mouseDClick(w.ShellListView->viewport(), Qt::LeftButton, {}, rowPoint(row(night)));
+    const int backupRow = row(item.BackDir);
+    ASSERT_GE(backupRow, 0);
+    QTest::mouseClick(w.ShellListView->viewport(), Qt::LeftButton, {}, rowPoint(backupRow));
+    EXPECT_EQ(w.RestoreDir(), item.BackDir);
+    Grab(w, "frmDataRestore-browsed");
+
+    w.btnRestore->click();
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+    EXPECT_EQ(Count("BuMenSheZhi"), 5);
 }
 
 VEXO_CORE_DB_SUITE(BackupWindows);

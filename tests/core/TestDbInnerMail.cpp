@@ -1,5 +1,6 @@
 // Internal mail: the record and its tables, sending with its refusals, the boxes, and the polling thread
 // that tells the receiver's workstation (a thread on its own connection, and a second process).
+#include "tests/core/InnerMailTestSupport.h"
 #include "tests/core/TestDbCoreFixture.h"
 
 #include "core/Uqvinnermailthread.h"
@@ -13,62 +14,15 @@
 #include <QThread>
 #include <functional>
 
+using innermailtest::AddMailOperator;
+using innermailtest::MailTarget;
+using innermailtest::MailWaitFor;
+
 namespace {
 const QString kZhang = QStringLiteral("张三");
 const QString kLi = QStringLiteral("李四");
 const QString kWang = QStringLiteral("王五");
 const QString kMailPassword = QStringLiteral("pw1");
-
-// Serves the main thread's events until the condition holds or the time is up.
-bool MailWaitFor(const std::function<bool()> &condition, int ms)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return true;
-}
-
-// Stands in for the main window: records the WM_QV_NEWMAIL events it receives.
-class MailTarget : public QObject {
-public:
-    struct Notice {
-        int found;
-        QString text;
-    };
-    bool event(QEvent *e) override
-    {
-        if (static_cast<int>(e->type()) == WM_QV_NEWMAIL) {
-            auto *m = static_cast<TqvMessageEvent *>(e);
-            notices.push_back({m->WParam.toInt(), m->LParam.toString()});
-            return true;
-        }
-        return QObject::event(e);
-    }
-    std::vector<Notice> notices;
-    int Found() const
-    {
-        int n = 0;
-        for (const Notice &x : notices)
-            n += x.found;
-        return n;
-    }
-};
-
-void AddMailOperator(const QString &name, const QString &dept)
-{
-    TqvSqlParams p;
-    p.Add("strName", name).Add("Dept", dept).Add("strPassword", QString()).Add("UserGroup", QStringLiteral("前台"));
-    p.Add("isAdmin", false, ftBoolean).Add("bEncoded", true, ftBoolean).Add("OperatorId", QString());
-    g_SqlFunc->ExecSql("insert into Users (strName, Dept, strPassword, UserGroup, isAdmin, bEncoded, OperatorId) "
-                       "values (:strName, :Dept, :strPassword, :UserGroup, :isAdmin, :bEncoded, :OperatorId)",
-                       p);
-    ChangePassword(name, kMailPassword);
-}
 
 TqvMailDraft Draft(int range, const QString &to, const QString &title = QStringLiteral("晚班交接"),
                    const QString &info = QStringLiteral("302 房客人要求明早 7 点叫醒。"))
@@ -122,9 +76,9 @@ protected:
         if (!dm)
             return;
         UpgradeFreshDatabase(QStringLiteral("core"));
-        AddMailOperator(kZhang, QStringLiteral("前台"));
-        AddMailOperator(kLi, QStringLiteral("前台"));
-        AddMailOperator(kWang, QStringLiteral("客房"));
+        AddMailOperator(kZhang, QStringLiteral("前台"), kMailPassword);
+        AddMailOperator(kLi, QStringLiteral("前台"), kMailPassword);
+        AddMailOperator(kWang, QStringLiteral("客房"), kMailPassword);
         ASSERT_TRUE(g_LoginUser.Login(kZhang, kMailPassword));
     }
     void TearDown() override
@@ -220,7 +174,7 @@ TEST_P(DbInnerMail, SendingStoresOneSentRowAndOneInboxRowPerReceiver)
 
 TEST_P(DbInnerMail, RefusedDraftsSayWhyAndStoreNothing)
 {
-    AddMailOperator(QStringLiteral("赵六"), QStringLiteral("前台"));
+    AddMailOperator(QStringLiteral("赵六"), QStringLiteral("前台"), kMailPassword);
     g_SqlFunc->ExecSql(QStringLiteral("delete from Users where strName = '赵六'"));
     struct Case {
         TqvMailDraft draft;

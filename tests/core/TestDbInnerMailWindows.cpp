@@ -1,0 +1,390 @@
+// The mail box and the compose dialog on SQLite and PostgreSQL: refusals at their controls, sending,
+// the receiver's box with marking read, answering, resending and deleting, and two workstations in two
+// processes exchanging mail through the windows.
+#include "tests/core/CoreTestWindows.h"
+#include "tests/core/InnerMailTestSupport.h"
+#include "tests/core/TestDbCoreFixture.h"
+
+#include "core/Uqvinnermailthread.h"
+#include "core/forms/UFormKit.h"
+#include "core/forms/Ufrminnermailmgr.h"
+#include "core/forms/Ufrminnermailsend.h"
+#include "platform/db/UADODataSet.h"
+#include "ui/UDBCtrls.h"
+#include "ui/UDBGridEh.h"
+#include "ui/Udmimagelist.h"
+#include "ui/html/UqvBalloonHintMgr.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QTreeWidget>
+
+namespace mailwin {
+const QString kZhang = QStringLiteral("张三");
+const QString kLi = QStringLiteral("李四");
+const QString kPassword = QStringLiteral("pw1");
+const QString kMarkupTitle = QStringLiteral("<b>302</b> 叫醒 & 交接");
+const char kChildVar[] = "VEXO_MAILWIN_CHILD";
+const char kChildMasterVar[] = "VEXO_MAILWIN_CHILD_MASTER";
+
+int Count(const QString &sql)
+{
+    return g_SqlFunc->QueryInt(sql);
+}
+
+int InboxCount(const QString &name)
+{
+    TqvSqlParams p;
+    p.Add("who", name);
+    return g_SqlFunc->QueryInt("select count(*) from InnerMailRecv where mailRecvBy = :who", p);
+}
+
+bool WaitFor(const std::function<bool()> &done, int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > ms)
+            return false;
+        QTest::qWait(20);
+    }
+    return true;
+}
+
+// The last notice the stand-in main window received.
+bool LastFound(const innermailtest::MailTarget &main, int found)
+{
+    return !main.notices.empty() && main.notices.back().found == found;
+}
+
+// Fills the dialog as an operator would and presses "确认发送".
+void Compose(TfrmInnerMailSend &w, int range, const QString &to, const QString &title, const QString &info)
+{
+    w.ComboBoxMsgSendRange->setCurrentIndex(range);
+    w.ComboBoxRecvBy->setCurrentIndex(w.ComboBoxRecvBy->findText(to));
+    w.EditMsgTitle->setText(title);
+    w.RichEditMsgInfo->setPlainText(info);
+    QTest::mouseClick(w.btnSend, Qt::LeftButton);
+}
+
+void Trigger(QWidget *form, const char *action)
+{
+    QAction *a = FormAction(form, QLatin1String(action));
+    ASSERT_TRUE(a) << action;
+    a->trigger();
+}
+
+// Selects the grid's rows whose title is the one given (as Ctrl+click does).
+void SelectTitle(TDBGridEh *grid, const QString &title)
+{
+    TDataSet *set = grid->DataSet();
+    grid->SelectedRows().Clear();
+    for (set->First(); !set->Eof(); set->Next())
+        if (set->FieldByName(QStringLiteral("mailTitle"))->AsString() == title)
+            grid->SelectedRows().SetCurrentRowSelected(true);
+}
+} // namespace mailwin
+
+namespace mw = mailwin;
+
+class DbInnerMailWindows : public CoreDbTest {
+protected:
+    void SetUp() override
+    {
+        CoreDbTest::SetUp();
+        if (!dm)
+            return;
+        UpgradeFreshDatabase(QStringLiteral("core"));
+        innermailtest::AddMailOperator(mw::kZhang, QStringLiteral("前台"), mw::kPassword);
+        innermailtest::AddMailOperator(mw::kLi, QStringLiteral("前台"), mw::kPassword);
+        for (const QString &dept : {QStringLiteral("前台"), QStringLiteral("餐饮")}) {
+            TqvSqlParams p;
+            p.Add("n", dept);
+            g_SqlFunc->ExecSql(QStringLiteral("insert into BuMenSheZhi (BuMenName) values (:n)"), p);
+        }
+        ASSERT_TRUE(g_LoginUser.Login(mw::kZhang, mw::kPassword));
+    }
+    void TearDown() override
+    {
+        if (TfrmInnerMailMgr *box = InnerMailMgrWindow())
+            delete box;
+        g_LoginUser.Clear();
+        CoreDbTest::TearDown();
+    }
+    RecordingPrompt &Prompt() { return *prompts->prompt; }
+};
+VEXO_CORE_DB_SUITE(DbInnerMailWindows);
+
+TEST_P(DbInnerMailWindows, ComposeRefusesAtTheControlAndSendsOnlyWhatItShould)
+{
+    TfrmInnerMailSend w;
+    w.show();
+    EXPECT_EQ(w.LabelTitle->text(), QStringLiteral("发新邮件"));
+    EXPECT_EQ(w.ComboBoxMsgSendRange->count(), 3);
+    EXPECT_EQ(w.ComboBoxMsgType->currentText(), QStringLiteral("个人邮件"));
+    EXPECT_EQ(w.ComboBoxMsgLevel->count(), 3);
+    EXPECT_NE(w.ComboBoxRecvBy->findText(mw::kLi), -1);
+    EXPECT_TRUE(w.ComboBoxRecvBy->currentText().isEmpty()); // nobody chosen yet
+
+    // Refused drafts: the balloon at the control, no question, nothing stored.
+    TqvBalloonHint &balloon = g_BalloonHintMgr->Balloon();
+    struct Refused {
+        QString to, title, info;
+        QWidget *control;
+        QString text;
+    } refused[] = {
+        {mw::kLi, QStringLiteral("   "), QStringLiteral("正文"), w.EditMsgTitle, QStringLiteral("请输入标题。")},
+        {QString(), QStringLiteral("标题"), QStringLiteral("正文"), w.ComboBoxRecvBy, QStringLiteral("请选择收件人。 ")},
+        {mw::kLi, QStringLiteral("标题"), QStringLiteral(" \n "), w.RichEditMsgInfo, QStringLiteral("请输入邮件内容。")},
+    };
+    for (const Refused &r : refused) {
+        SCOPED_TRACE(r.text.toStdString());
+        mw::Compose(w, msrPerson, r.to, r.title, r.info);
+        EXPECT_EQ(balloon.Description, r.text);
+        EXPECT_EQ(balloon.TipPoint(), r.control->mapToGlobal(QPoint(r.control->width() / 2, r.control->height() / 2)));
+    }
+    EXPECT_TRUE(Prompt().questions.empty());
+    EXPECT_EQ(mw::Count("select count(*) from InnerMailRecv"), 0);
+
+    // Answered No: nothing; a department without operators: nothing stored and nothing said.
+    Prompt().answers = {false};
+    mw::Compose(w, msrPerson, mw::kLi, mw::kMarkupTitle, QStringLiteral("请准时。"));
+    mw::Compose(w, msrDepartment, QStringLiteral("餐饮"), mw::kMarkupTitle, QStringLiteral("请准时。"));
+    EXPECT_EQ(Prompt().questions.size(), 2u);
+    EXPECT_TRUE(Prompt().told.empty());
+    EXPECT_EQ(mw::Count("select count(*) from InnerMailSend"), 0);
+
+    // Sent: one row in each box, the title as typed; the dialog stays for a further mail.
+    const QString body = QString(100000, QChar(u'长')); // a long message arrives whole
+    mw::Compose(w, msrPerson, mw::kLi, mw::kMarkupTitle, body);
+    ASSERT_EQ(Prompt().told.size(), 1u);
+    EXPECT_EQ(Prompt().told[0].text, QString::fromUtf16(kMailSentText));
+    EXPECT_EQ(mw::Count("select count(*) from InnerMailSend"), 1);
+    TqvSqlParams p;
+    p.Add("t", mw::kMarkupTitle);
+    EXPECT_EQ(g_SqlFunc->QueryInt("select count(*) from InnerMailRecv where mailTitle = :t and mailState = 0", p), 1);
+    QStringList info;
+    g_SqlFunc->QueryStrings("select mailInfo from InnerMailRecv", "mailInfo", info);
+    ASSERT_EQ(info.size(), 1);
+    EXPECT_EQ(info[0], body);
+    EXPECT_TRUE(w.isVisible());
+
+    // To all operators: the recipient box holds that one entry and cannot be changed.
+    w.ComboBoxMsgSendRange->setCurrentIndex(msrAllOperators);
+    EXPECT_EQ(w.ComboBoxRecvBy->currentText(), QString::fromUtf16(kAllOperatorsText));
+    EXPECT_FALSE(w.ComboBoxRecvBy->isEnabled());
+    w.EditMsgTitle->setText(QStringLiteral("全体：明早开会"));
+    w.RichEditMsgInfo->setPlainText(QStringLiteral("明早 8 点在三楼会议室开会，请各班组长准时参加。"));
+    coretest::Grab(w, "frmInnerMailSend");
+}
+
+TEST_P(DbInnerMailWindows, TheReceiversBoxMarksReadAnswersDeletesAndResends)
+{
+    SendInnerMail({mw::kMarkupTitle, QStringLiteral("302 房客人要求明早 7 点叫醒。"), msrPerson, mw::kLi, 0, 2});
+    SendInnerMail({QStringLiteral("交班"), QStringLiteral("备用金已清点。"), msrPerson, mw::kLi, 1, 0});
+
+    // Nobody logged in: the box does not open.
+    g_LoginUser.Clear();
+    ShowFrmInnerMailMgr(nullptr);
+    EXPECT_EQ(InnerMailMgrWindow(), nullptr);
+    ASSERT_FALSE(Prompt().told.empty());
+    Prompt().told.clear();
+
+    ASSERT_TRUE(g_LoginUser.Login(mw::kLi, mw::kPassword));
+    TdmImageList images; // the envelope of new mail
+    ShowFrmInnerMailMgr(nullptr);
+    TfrmInnerMailMgr *w = InnerMailMgrWindow();
+    ASSERT_TRUE(w);
+    ShowFrmInnerMailMgr(nullptr); // a second call: the same window
+    EXPECT_EQ(InnerMailMgrWindow(), w);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("\"李四\" 的内部邮箱管理"));
+    EXPECT_EQ(w->tbnRecvdTitle->text(), QStringLiteral("\"李四\"的收件箱"));
+    EXPECT_EQ(w->TreeViewMailOpt->topLevelItemCount(), 2);
+    EXPECT_FALSE(w->PageControl1->tabBar()->isVisible());
+    ASSERT_EQ(w->adoQueryRecv->RecordCount(), 2);
+    w->adoQueryRecv->First();
+    EXPECT_EQ(w->findChild<TDBText *>("DBTextRecvdMailTitle")->text(), mw::kMarkupTitle); // shown as typed
+    EXPECT_EQ(w->findChild<TDBText *>("DBTextRecvdSendBy")->text(), mw::kZhang);
+    EXPECT_EQ(w->adoQueryRecv->FieldByName("mailState")->DisplayText(), QStringLiteral("新"));
+    w->resize(1000, 620);
+    coretest::Grab(*w, "frmInnerMailMgr");
+
+    // Mark read: without a selection only the hint; with one, that mail and no other.
+    mw::Trigger(w, "tbnSetAsRead");
+    ASSERT_EQ(Prompt().told.size(), 1u);
+    EXPECT_EQ(Prompt().told[0].text, QStringLiteral("请选择要设置的邮件，Ctrl键+鼠标左键可以进行多选。"));
+    mw::SelectTitle(w->DBGridEhRecvRecord, mw::kMarkupTitle);
+    mw::Trigger(w, "tbnSetAsRead");
+    EXPECT_EQ(Prompt().questions.back(), QStringLiteral("确认设置所选的邮件为已读状态吗？"));
+    TqvSqlParams p;
+    p.Add("t", mw::kMarkupTitle);
+    EXPECT_EQ(g_SqlFunc->QueryInt("select mailState from InnerMailRecv where mailTitle = :t", p), 1);
+    EXPECT_EQ(mw::Count("select count(*) from InnerMailRecv where mailState = 0"), 1);
+
+    // Answer the current mail: the dialog comes filled in; sending reaches the sender.
+    mw::SelectTitle(w->DBGridEhRecvRecord, QString());
+    w->adoQueryRecv->First();
+    QString replyTitle, replyTo;
+    coretest::WhenModal<TfrmInnerMailSend>([&](TfrmInnerMailSend *d) {
+        replyTitle = d->LabelTitle->text();
+        replyTo = d->ComboBoxRecvBy->currentText();
+        EXPECT_EQ(d->EditMsgTitle->text(), QStringLiteral("回复：") + mw::kMarkupTitle);
+        EXPECT_EQ(d->ComboBoxMsgLevel->currentIndex(), 2);
+        EXPECT_TRUE(d->RichEditMsgInfo->toPlainText().contains(QStringLiteral("302 房客人要求明早 7 点叫醒。")));
+        QTest::mouseClick(d->btnSend, Qt::LeftButton);
+        d->close();
+    });
+    mw::Trigger(w, "tbnReply");
+    EXPECT_EQ(replyTitle, QStringLiteral("回复邮件"));
+    EXPECT_EQ(replyTo, mw::kZhang);
+    EXPECT_EQ(mw::InboxCount(mw::kZhang), 1);
+
+    // Delete: a question, then the selected mail is gone from the table and the view.
+    mw::SelectTitle(w->DBGridEhRecvRecord, mw::kMarkupTitle);
+    Prompt().answers = {false};
+    mw::Trigger(w, "tbnDelRecvRecord");
+    EXPECT_EQ(w->adoQueryRecv->RecordCount(), 2);
+    mw::SelectTitle(w->DBGridEhRecvRecord, mw::kMarkupTitle);
+    mw::Trigger(w, "tbnDelRecvRecord");
+    EXPECT_EQ(Prompt().questions.back(), QStringLiteral("确认删除所选的邮件吗？"));
+    EXPECT_EQ(w->adoQueryRecv->RecordCount(), 1);
+    EXPECT_EQ(mw::InboxCount(mw::kLi), 1);
+
+    // The sent box through the navigator; resending the reply comes filled in.
+    w->TreeViewMailOpt->setCurrentItem(w->TreeViewMailOpt->topLevelItem(1));
+    w->TreeViewMailOptClick();
+    EXPECT_EQ(w->PageControl1->currentWidget(), w->TabSheetSended);
+    EXPECT_EQ(w->tbnSendedTitle->text(), QStringLiteral("\"李四\"的已发邮件"));
+    ASSERT_EQ(w->adoQuerySend->RecordCount(), 1);
+    QString resendTitle, resendTo;
+    coretest::WhenModal<TfrmInnerMailSend>([&](TfrmInnerMailSend *d) {
+        resendTitle = d->LabelTitle->text();
+        resendTo = d->ComboBoxRecvBy->currentText();
+        d->close();
+    });
+    mw::Trigger(w, "tbnReSend");
+    EXPECT_EQ(resendTitle, QStringLiteral("重发邮件"));
+    EXPECT_EQ(resendTo, mw::kZhang);
+
+    // The pop-up menu copies the active page's bar.
+    ASSERT_TRUE(w->PopupMenu1);
+    emit w->PopupMenu1->aboutToShow();
+    QStringList items;
+    for (QAction *a : w->PopupMenu1->actions())
+        if (!a->isSeparator())
+            items << a->text();
+    EXPECT_TRUE(items.contains(QStringLiteral("重发邮件")));
+    EXPECT_FALSE(items.contains(QStringLiteral("回复来信")));
+
+    // A reply to a sender who is no longer an operator opens without a recipient and stops at the balloon.
+    w->TreeViewMailOpt->setCurrentItem(w->TreeViewMailOpt->topLevelItem(0));
+    w->TreeViewMailOptClick();
+    ASSERT_EQ(w->PageControl1->currentWidget(), w->TabSheetRecvd);
+    TqvSqlParams gone;
+    gone.Add("n", mw::kZhang);
+    g_SqlFunc->ExecSql("delete from Users where strName = :n", gone);
+    const int sent = mw::Count("select count(*) from InnerMailSend");
+    QString orphanTo = QStringLiteral("?");
+    coretest::WhenModal<TfrmInnerMailSend>([&](TfrmInnerMailSend *d) {
+        orphanTo = d->ComboBoxRecvBy->currentText();
+        QTest::mouseClick(d->btnSend, Qt::LeftButton);
+        d->close();
+    });
+    mw::Trigger(w, "tbnReply");
+    EXPECT_TRUE(orphanTo.isEmpty());
+    EXPECT_EQ(g_BalloonHintMgr->Balloon().Description, QStringLiteral("请选择收件人。 "));
+    EXPECT_EQ(mw::Count("select count(*) from InnerMailSend"), sent);
+
+    mw::Trigger(w, "tbnSendBoxClose");
+    EXPECT_TRUE(mw::WaitFor([] { return InnerMailMgrWindow() == nullptr; }, 5000));
+}
+
+// --- Two workstations in two processes, through the windows ---------------------------------------------
+
+TEST_P(DbInnerMailWindows, TwoWorkstationsExchangeMailThroughTheWindows)
+{
+    // 李四's workstation is a second process on the same database: its mail box window reads 张三's mail
+    // once told, marks it read, answers and deletes it.
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(mw::kChildVar, Pg() ? "pg" : "sqlite");
+    if (Pg())
+        env.insert(mw::kChildMasterVar, master->Name());
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=InnerMailWindowChild.Workstation"});
+    ASSERT_TRUE(child.waitForStarted(30000));
+
+    innermailtest::MailTarget main;
+    TqvInnerMailThread thread;
+    thread.SetIntervalMs(200);
+    thread.Start(&main);
+    {
+        TfrmInnerMailSend w;
+        mw::Compose(w, msrPerson, mw::kLi, QStringLiteral("请到前台"), QStringLiteral("有客人找你"));
+        ASSERT_EQ(Prompt().told.size(), 1u);
+    }
+    ASSERT_TRUE(mw::WaitFor([&] { return mw::LastFound(main, 1); }, 90000)) << "no answer from the other workstation";
+    EXPECT_TRUE(main.notices.back().text.contains(QStringLiteral("标  题：回复：请到前台\r\n")));
+    ASSERT_TRUE(child.waitForFinished(60000));
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 0);
+    EXPECT_EQ(mw::InboxCount(mw::kLi), 0); // read and deleted there
+    thread.Stop();
+}
+
+TEST(InnerMailWindowChild, Workstation)
+{
+    const QByteArray backend = qgetenv(mw::kChildVar);
+    if (backend.isEmpty())
+        GTEST_SKIP() << "runs as the second workstation of DbInnerMailWindows.TwoWorkstationsExchangeMailThroughTheWindows";
+    qvpassword::SetIterations(1000);
+    TqvVEXOAppMgr app;
+    app.SetEditionFlag(roGuestRoom);
+    if (backend == "pg") {
+        app.SetEditionFlag(roSqlServer);
+        g_LoginParam.SetMasterDatabaseName(QString::fromUtf8(qgetenv(mw::kChildMasterVar)));
+    }
+    PromptScope prompts;
+    TdmConnect dm;
+    ASSERT_TRUE(g_LoginUser.Login(mw::kLi, mw::kPassword));
+
+    innermailtest::MailTarget main;
+    TqvInnerMailThread thread;
+    thread.SetIntervalMs(200);
+    g_InnerMailThread = &thread;
+    thread.Start(&main);
+    ASSERT_TRUE(mw::WaitFor([&] { return mw::LastFound(main, 1); }, 60000));
+    EXPECT_TRUE(main.notices.back().text.contains(QStringLiteral("标  题：请到前台\r\n")));
+
+    ShowFrmInnerMailMgr(nullptr);
+    TfrmInnerMailMgr *w = InnerMailMgrWindow();
+    ASSERT_TRUE(w);
+    ASSERT_EQ(w->adoQueryRecv->RecordCount(), 1);
+    mw::SelectTitle(w->DBGridEhRecvRecord, QStringLiteral("请到前台"));
+    const size_t before = main.notices.size();
+    mw::Trigger(w, "tbnSetAsRead"); // asks the thread at once: no unread mail is left
+    EXPECT_TRUE(mw::WaitFor([&] { return main.notices.size() > before && mw::LastFound(main, 0); }, 30000));
+
+    coretest::WhenModal<TfrmInnerMailSend>([](TfrmInnerMailSend *d) {
+        QTest::mouseClick(d->btnSend, Qt::LeftButton);
+        d->close();
+    });
+    mw::Trigger(w, "tbnReply");
+    mw::SelectTitle(w->DBGridEhRecvRecord, QStringLiteral("请到前台"));
+    mw::Trigger(w, "tbnDelRecvRecord");
+    EXPECT_EQ(w->adoQueryRecv->RecordCount(), 0);
+    EXPECT_TRUE(prompts.prompt->errors.empty());
+    delete w;
+    thread.Stop();
+    g_InnerMailThread = nullptr;
+    g_LoginUser.Clear();
+}
