@@ -9,7 +9,7 @@
 #include "frontdesk/forms/UFrontDeskOpeners.h"
 #include "frontdesk/forms/UfrmAddJddx.h"
 #include "frontdesk/forms/UfrmGuestHint.h"
-#include "hotel/URoomOptionDesk.h"
+#include "frontdesk/URoomOptionDesk.h"
 #include "hotel/UTeamTotals.h"
 #include "hotel/forms/UHotelWindowLinks.h"
 #include "ui/UQvTitleToolBar.h"
