@@ -56,11 +56,14 @@ void OpenInHouseStays(TInHouseStays list, const QString &orderColumn, int guestK
     stays->Open();
 }
 
-void OpenInHouseTeams()
+void OpenInHouseTeams(TInHouseTeams list)
 {
     TADOQuery *teams = dmtolq->tbtuanduihuiyidengji.get();
+    const QString table = QLatin1String(teamschema::kInHouse);
     teams->Close();
     teams->SetFiltered(false);
-    teams->SQL.SetText(QStringLiteral(" select * from %1 Order By Tuandui_id ").arg(QLatin1String(teamschema::kInHouse)));
+    teams->SQL.SetText(list == TInHouseTeams::NoneYet
+                           ? QStringLiteral("select * from %1 where Tuandui_id = 0").arg(table)
+                           : QStringLiteral(" select * from %1 Order By Tuandui_id ").arg(table));
     teams->Open();
 }

@@ -24,5 +24,11 @@ QString InHouseStaysSql(TInHouseStays list, const QString &orderColumn, bool one
 // closed while they are closed), the others without a master; ByGuestKind with guestKind 0..2 only the
 // guests of that kind, else every guest.
 void OpenInHouseStays(TInHouseStays list, const QString &orderColumn, int guestKind = -1);
-// (Re)opens dmtolq->tbtuanduihuiyidengji on the in-house teams in team-number order, unfiltered.
-void OpenInHouseTeams();
+// The lists of in-house teams.
+enum class TInHouseTeams {
+    All,     // every in-house team in team-number order (the desk's team list)
+    NoneYet, // no row: a new team is appended to it (the reception-object dialog without the desk)
+};
+
+// (Re)opens dmtolq->tbtuanduihuiyidengji on the list, unfiltered.
+void OpenInHouseTeams(TInHouseTeams list = TInHouseTeams::All);

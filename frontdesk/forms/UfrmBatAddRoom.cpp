@@ -8,6 +8,8 @@
 #include "frontdesk/forms/ui_UfrmBatAddRoom.h"
 #include "hotel/UFangTaiColor.h"
 #include "hotel/UHotelEnums.h"
+#include "hotel/URoomSchema.h"
+#include "hotel/UTeamSchema.h"
 #include "hotel/UTuanDuiInfo.h"
 #include "hotel/Udmtolq.h"
 #include "platform/db/UADODataSet.h"
@@ -74,7 +76,7 @@ TfrmBatAddRoom::TfrmBatAddRoom(QWidget *owner, int teamId)
 
     if (m_teamId > 0) {
         TTuanDuiInfo team;
-        if (!team.LoadByTeamId(m_teamId, QStringLiteral("TuanDuiHuiYiDengJi")))
+        if (!team.LoadByTeamId(m_teamId, QLatin1String(teamschema::kInHouse)))
             throw Exception(QStringLiteral("接待对象已经不存在。"));
         m_jddx = team.JDDX;
         setWindowTitle(QStringLiteral("批量追加接待对象：") + m_jddx + QStringLiteral(" 的房间"));
@@ -207,7 +209,7 @@ void TfrmBatAddRoom::LoadRooms()
     if (!known)
         m_sortField = QStringLiteral("kfDengJi");
     TADOQuery q(dmConnect->ADOConnection.get()); // a query of its own, closed when it goes
-    q.SQL.SetText(QStringLiteral("select * from FangJianSheZhi order by %1 ").arg(m_sortField));
+    q.SQL.SetText(QStringLiteral("select * from %1 order by %2 ").arg(QLatin1String(roomschema::kRooms), m_sortField));
     q.Open();
     for (q.First(); !q.Eof(); q.Next()) {
         TFangJianInfoEx room;

@@ -15,6 +15,8 @@
 #include "frontdesk/forms/UqvFangTaiDBCtrlGridMgr.h"
 #include "frontdesk/forms/UqvFangTaiStatusBarMgr.h"
 #include "frontdesk/forms/ui_UfrmFanTai.h"
+#include "hotel/UStaySchema.h"
+#include "hotel/UTeamSchema.h"
 #include "hotel/Udmtolq.h"
 #include "hotel/forms/UHotelWindowLinks.h"
 #include "platform/db/UADODataSet.h"
@@ -422,7 +424,7 @@ void Tfrmfantai::RunAction(bool fromMenu, const std::function<void()> &action)
 
 bool Tfrmfantai::LoadInHouseStay()
 {
-    if (RoomOption.LoadByRoomNum(FangJianInfo.RoomNum, QStringLiteral("RuZhuDengJi")))
+    if (RoomOption.LoadByRoomNum(FangJianInfo.RoomNum, QLatin1String(stayschema::kInHouse)))
         return true;
     // The board showed the room occupied, but its guest has left meanwhile.
     QvTell(QStringLiteral("%1 房间现在没有在住的旅客，房态已经重新读取。").arg(FangJianInfo.RoomNum));
@@ -464,7 +466,7 @@ void Tfrmfantai::DoJieZhang()
         HotelWindowLinks().ShowFrmJieZhangForRoom(this, RoomOption);
         return;
     }
-    TuanDuiInfo.LoadByTeamId(RoomOption.Tuandui_id, QStringLiteral("TuanDuiHuiYiDengJi"));
+    TuanDuiInfo.LoadByTeamId(RoomOption.Tuandui_id, QLatin1String(teamschema::kInHouse));
     if (!HotelWindowLinks().ShowFrmJieZhangForTeam) {
         HotelWindowNotAvailable(QStringLiteral("旅客结帐"));
         return;
@@ -508,7 +510,7 @@ void Tfrmfantai::DoTuanDuiInfo()
 void Tfrmfantai::DoPhoneService()
 {
     // The room's in-house stay when it has one (its deposit control is set by its serial), else the room.
-    if (!RoomOption.LoadByRoomNum(FangJianInfo.RoomNum, QStringLiteral("RuZhuDengJi"))) {
+    if (!RoomOption.LoadByRoomNum(FangJianInfo.RoomNum, QLatin1String(stayschema::kInHouse))) {
         RoomOption.Clear();
         RoomOption.AssignRoom(FangJianInfo);
     }

@@ -7,6 +7,7 @@
 #include "core/Uqvcommonfunc.h"
 #include "core/Uqvmessages.h"
 #include "core/Uqvprompt.h"
+#include "core/forms/UFormKit.h"
 #include "core/forms/UfrmSoftClient.h"
 #include "frontdesk/UHotelSettingsInput.h"
 #include "frontdesk/forms/UfrmFangTaiColor.h"
@@ -25,7 +26,6 @@
 #include "ui/Uqvdbgridehmgr.h"
 #include "ui/Uqvmdichildmgr.h"
 #include "ui/html/UfrmSelFieldValue.h"
-#include "ui/html/UqvBalloonHintMgr.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -140,7 +140,7 @@ Tfrmkefangshezhi::Tfrmkefangshezhi(QWidget *owner, int pageSet)
     const QString client = dmConnect ? dmConnect->GetClientName() : QString();
     tbnTitle->setText(QStringLiteral("单位名称：") + client);
     connect(tbnSoftClient, &QToolButton::clicked, this, [this] {
-        GuardedAction([this] {
+        RunGuarded([this] {
             EditSoftClient(this);
             tbnTitle->setText(QStringLiteral("单位名称：") + dmConnect->GetClientName());
         });
@@ -154,19 +154,19 @@ Tfrmkefangshezhi::Tfrmkefangshezhi(QWidget *owner, int pageSet)
     });
     connect(btnYaJinStyle, &QPushButton::clicked, this, [this] {
         if (HotelWindowLinks().ShowFrmYaJinStyle)
-            GuardedAction([this] { HotelWindowLinks().ShowFrmYaJinStyle(this); });
+            RunGuarded([this] { HotelWindowLinks().ShowFrmYaJinStyle(this); });
         else
             HotelWindowNotAvailable(btnYaJinStyle->text());
     });
     connect(btnJzStyle, &QPushButton::clicked, this, [this] {
         if (HotelWindowLinks().ShowFrmJzStyleSet)
-            GuardedAction([this] { HotelWindowLinks().ShowFrmJzStyleSet(this); });
+            RunGuarded([this] { HotelWindowLinks().ShowFrmJzStyleSet(this); });
         else
             HotelWindowNotAvailable(btnJzStyle->text());
     });
     connect(btnApplyCanShu, &QPushButton::clicked, this, [this] {
         if (SavePolicy() && SavePhoneOptions() && SavePickLists())
-            g_BalloonHintMgr->ShowControlHint(btnApplyCanShu, QString(), QStringLiteral("设置已保存。"));
+            ShowBalloon(btnApplyCanShu, QStringLiteral("设置已保存。"), TqvBalloonFocus::Keep);
     });
 
     // The number fields: money key filter, checked when left.
@@ -184,12 +184,12 @@ Tfrmkefangshezhi::Tfrmkefangshezhi(QWidget *owner, int pageSet)
     });
 
     // Room page.
-    connect(tbnRefresh, &QToolButton::clicked, this, [this] { GuardedAction([this] { tbnRefreshClick(); }); });
-    connect(tbnNewRoom, &QToolButton::clicked, this, [this] { GuardedAction([this] { tbnNewRoomClick(); }); });
-    connect(tbnApply, &QToolButton::clicked, this, [this] { GuardedAction([this] { tbnApplyClick(); }); });
-    connect(tbnCancel, &QToolButton::clicked, this, [this] { GuardedAction([this] { tbnCancelClick(); }); });
-    connect(tbnDelRoom, &QToolButton::clicked, this, [this] { GuardedAction([this] { tbnDelRoomClick(); }); });
-    connect(tbnSelectAll, &QToolButton::clicked, this, [this] { GuardedAction([this] { tbnSelectAllClick(); }); });
+    connect(tbnRefresh, &QToolButton::clicked, this, [this] { RunGuarded([this] { tbnRefreshClick(); }); });
+    connect(tbnNewRoom, &QToolButton::clicked, this, [this] { RunGuarded([this] { tbnNewRoomClick(); }); });
+    connect(tbnApply, &QToolButton::clicked, this, [this] { RunGuarded([this] { tbnApplyClick(); }); });
+    connect(tbnCancel, &QToolButton::clicked, this, [this] { RunGuarded([this] { tbnCancelClick(); }); });
+    connect(tbnDelRoom, &QToolButton::clicked, this, [this] { RunGuarded([this] { tbnDelRoomClick(); }); });
+    connect(tbnSelectAll, &QToolButton::clicked, this, [this] { RunGuarded([this] { tbnSelectAllClick(); }); });
     connect(EditRoomIndx, &QLineEdit::textChanged, this, [this](const QString &text) {
         TDataSet *ds = dmtolq->tbfangjianshezhi.get();
         if (ds->Active() && !ds->IsEmpty() && !text.isEmpty())
@@ -268,7 +268,7 @@ void Tfrmkefangshezhi::SelectPage(QWidget *page)
             TreeViewSetOpt->setCurrentItem(node);
         }
     }
-    GuardedAction([this, page] { PageShown(page); });
+    RunGuarded([this, page] { PageShown(page); });
 }
 
 void Tfrmkefangshezhi::PageShown(QWidget *page)
@@ -346,9 +346,9 @@ void Tfrmkefangshezhi::SetupRoomGrid()
         if (!f)
             return;
         if (f->FieldName().compare(QLatin1String("RoomState"), Qt::CaseInsensitive) == 0)
-            GuardedAction([this] { ChooseRoomState(); });
+            RunGuarded([this] { ChooseRoomState(); });
         else if (f->FieldName().compare(QLatin1String("kfDengJi"), Qt::CaseInsensitive) == 0)
-            GuardedAction([this] { ChooseRoomGrade(); });
+            RunGuarded([this] { ChooseRoomGrade(); });
     };
     g->OnDblClick = [this](QObject *) {
         if (DBGridRoomSet->OnEditButtonClick)
@@ -519,7 +519,7 @@ void Tfrmkefangshezhi::BuildBatchMenu()
         QAction *a = PopupMenu1->addAction(caption);
         a->setObjectName(QStringLiteral("Batch") + name);
         connect(a, &QAction::triggered, this, [this, field] {
-            GuardedAction([this, field] {
+            RunGuarded([this, field] {
                 TDataSet *d = dmtolq->tbfangjianshezhi.get();
                 if (!d->Active())
                     return;
@@ -591,7 +591,7 @@ bool Tfrmkefangshezhi::CheckNumber(QLineEdit *edit, double max, double &value)
     QString message;
     if (ParseSettingNumber(edit->text(), TSettingNumberRange{0, max}, value, message))
         return true;
-    g_BalloonHintMgr->ShowControlHint(edit, QString(), message);
+    ShowBalloon(edit, message, TqvBalloonFocus::Keep);
     return false;
 }
 
@@ -620,7 +620,7 @@ bool Tfrmkefangshezhi::SavePolicy()
                                                DateTimePickerAfterNoon->time());
         if (!order.isEmpty()) {
             SelectPage(TabSheetCanShu);
-            g_BalloonHintMgr->ShowControlHint(DateTimePickerNoon, QString(), order);
+            ShowBalloon(DateTimePickerNoon, order, TqvBalloonFocus::Keep);
             return false;
         }
         return true;
@@ -762,7 +762,7 @@ void Tfrmkefangshezhi::closeEvent(QCloseEvent *event)
     if (dmtolq->tbCommonOpt->Active())
         dmtolq->tbCommonOpt->Close();
     if (m_pageSet == 0) {
-        GuardedAction([] { NormalizeRoomStates(); });
+        RunGuarded([] { NormalizeRoomStates(); });
         dmtolq->tbfangjianshezhi->Close();
         dmtolq->dsfangjianshezhi->OnStateChange = m_previousStateChange;
         m_closed = true;

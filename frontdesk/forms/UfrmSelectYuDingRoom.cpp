@@ -7,6 +7,7 @@
 #include "frontdesk/forms/ui_UfrmSelectYuDingRoom.h"
 #include "hotel/UFangTaiColor.h"
 #include "hotel/UHotelEnums.h"
+#include "hotel/URoomSchema.h"
 #include "hotel/Udmtolq.h"
 #include "platform/db/UADODataSet.h"
 #include "ui/Udmimagelist.h"
@@ -196,7 +197,8 @@ void TfrmSelectYuDingRoom::LoadRooms()
     const auto showCount = qScopeGuard([this] { StatusRoomCount->setText(QString::number(Rooms.size())); });
     TADOQuery q(dmConnect->ADOConnection.get()); // a query of its own, closed when it goes
     // The sort column comes from the fixed list of sort fields only.
-    q.SQL.SetText(QStringLiteral(" select * from FangJianSheZhi ") + QStringLiteral(" order by ") + SortFieldName());
+    q.SQL.SetText(QStringLiteral(" select * from %1 ").arg(QLatin1String(roomschema::kRooms)) +
+                  QStringLiteral(" order by ") + SortFieldName());
     q.Open();
     for (q.First(); !q.Eof(); q.Next()) {
         TFangJianInfoEx room;

@@ -73,20 +73,17 @@ TADOQuery *Rooms()
 }
 
 // The reserved rooms: as reserved, and the room as it is now.
-const TqvColumnSpec kRoomColumns[] = {
-    {"RoomNum", "预定信息|房间号", 70},        {"kfDengJi", "预定信息|客房等级", 90},
-    {"ArrivedDate", "预定信息|抵达日期", 130}, {"BookStyle", "预定信息|锁定", 50},
-    {"CurState", "当前状态|房态", 70},         {"CurJDDX", "当前状态|接待对象", 120},
-    {"CurLeaveDate", "当前状态|预计离店", 130}};
-const TqvColumnSpec kListColumns[] = {{"JDDX", "接待对象", 150},    {"ArrivedDate", "抵达时间", 130},
-                                      {"LeaveDate", "预计离店", 130}, {"RenShu", "人数", 45},
-                                      {"zsStandard", "住宿标准", 120}, {"lxRen", "联系人", 70},
-                                      {"lxPhone", "联系电话", 100},   {"PrePay", "预付金额", 80},
-                                      {"ydNumber", "预定号", 60}};
+const TqvColumnSpec kRoomColumns[] = {{"RoomNum", "预定信息|房间号", 70},        {"kfDengJi", "预定信息|客房等级", 90},
+                                      {"ArrivedDate", "预定信息|抵达日期", 130}, {"BookStyle", "预定信息|锁定", 50},
+                                      {"CurState", "当前状态|房态", 70},         {"CurJDDX", "当前状态|接待对象", 120},
+                                      {"CurLeaveDate", "当前状态|预计离店", 130}};
+const TqvColumnSpec kListColumns[] = {
+    {"JDDX", "接待对象", 150},    {"ArrivedDate", "抵达时间", 130}, {"LeaveDate", "预计离店", 130},
+    {"RenShu", "人数", 45},       {"zsStandard", "住宿标准", 120},  {"lxRen", "联系人", 70},
+    {"lxPhone", "联系电话", 100}, {"PrePay", "预付金额", 80},       {"ydNumber", "预定号", 60}};
 
 // The room-state cell of the reserved rooms in the board's colours.
-void RoomStateCellParams(TDBGridEh *grid, TColumnEh *column, TqvFont &font, TColor &background,
-                         TGridDrawState state)
+void RoomStateCellParams(TDBGridEh *grid, TColumnEh *column, TqvFont &font, TColor &background, TGridDrawState state)
 {
     if (!column || column->FieldName().compare(QLatin1String("CurState"), Qt::CaseInsensitive) != 0)
         return;
@@ -174,20 +171,7 @@ TfrmYuDingInfo::TfrmYuDingInfo(QWidget *owner) : QWidget(owner, Qt::Window), ui(
     m_prePayStyle = ui->DBComboBoxPrePayStyle;
     m_arrived = ui->DateTimeArrivedDate;
     m_leave = ui->DateTimeLeaveDate;
-    for (QStatusBar *bar : {StatusBarYdJiLu, StatusBarYuDingRoom}) {
-        auto *title =
-            new QLabel(bar == StatusBarYdJiLu ? QStringLiteral("预定记录数") : QStringLiteral("预定房间数"), bar);
-        title->setMinimumWidth(80);
-        bar->addWidget(title);
-    }
-    StatusYdCount = new QLabel(StatusBarYdJiLu);
-    StatusYdCount->setObjectName(QStringLiteral("StatusYdCount"));
-    StatusYdCount->setMinimumWidth(60);
-    StatusBarYdJiLu->addWidget(StatusYdCount, 1);
-    StatusRoomCount = new QLabel(StatusBarYuDingRoom);
-    StatusRoomCount->setObjectName(QStringLiteral("StatusRoomCount"));
-    StatusRoomCount->setMinimumWidth(60);
-    StatusBarYuDingRoom->addWidget(StatusRoomCount, 1);
+    SetupStatusBars();
 
     // 1. The tab captions.
     TabCaptions[0] = QStringLiteral("所有预定记录");
@@ -212,22 +196,22 @@ TfrmYuDingInfo::TfrmYuDingInfo(QWidget *owner) : QWidget(owner, Qt::Window), ui(
     ui->PageControlEditOrBrowse->setCurrentIndex(0);
     FillPickLists();
 
-    BindButtons(this,
-                {{"tbnRefresh", "", "", [this](QWidget *) { tbnRefreshClick(); }, 37},
-                 {"tbnNewYuDing", "", "", [this](QWidget *) { tbnNewYuDingClick(); }, 0},
-                 {"tbnModifyYuDing", "", "", [this](QWidget *) { tbnModifyYuDingClick(); }, 1},
-                 {"tbnApply", "", "", [this](QWidget *) { tbnApplyClick(); }, 2},
-                 {"tbnCancel", "", "", [this](QWidget *) { tbnCancelClick(); }, 3},
-                 {"tbnDelYuDing", "", "", [this](QWidget *) { tbnDelYuDingClick(); }, 4},
-                 {"tbnNewRoom", "", "安排预定房间", [this](QWidget *) { tbnNewRoomClick(); }, 8},
-                 {"tbnDelRoom", "", "", [this](QWidget *) { tbnDelRoomClick(); }, 4},
-                 {"tbnTurnToZzJDDX", "", "转为在住接待对象", [this](QWidget *) { tbnTurnToZzJDDXClick(); }, 17},
-                 {"tbnHelp", "", "", [this](QWidget *) { tbnHelpClick(); }, 10},
-                 {"tbnClose", "", "", [this](QWidget *) { tbnCloseClick(); }, 6},
-                 {"CheckBoxAgreement", "", "", [this](QWidget *) { CheckBoxAgreementClick(); }},
-                 {"ButtonAgreement", "", "", [this](QWidget *) { ButtonAgreementClick(); }},
-                 {"spBtnMemo", "", "", [this](QWidget *) { spBtnMemoClick(); }}});
-    PopupMenu1 = AttachBarPopup(this, QStringLiteral("PopupMenu1"), [this] { return QList<QWidget *>{ui->ToolBarTop}; });
+    BindButtons(this, {{"tbnRefresh", "", "", [this](QWidget *) { tbnRefreshClick(); }, 37},
+                       {"tbnNewYuDing", "", "", [this](QWidget *) { tbnNewYuDingClick(); }, 0},
+                       {"tbnModifyYuDing", "", "", [this](QWidget *) { tbnModifyYuDingClick(); }, 1},
+                       {"tbnApply", "", "", [this](QWidget *) { tbnApplyClick(); }, 2},
+                       {"tbnCancel", "", "", [this](QWidget *) { tbnCancelClick(); }, 3},
+                       {"tbnDelYuDing", "", "", [this](QWidget *) { tbnDelYuDingClick(); }, 4},
+                       {"tbnNewRoom", "", "安排预定房间", [this](QWidget *) { tbnNewRoomClick(); }, 8},
+                       {"tbnDelRoom", "", "", [this](QWidget *) { tbnDelRoomClick(); }, 4},
+                       {"tbnTurnToZzJDDX", "", "转为在住接待对象", [this](QWidget *) { tbnTurnToZzJDDXClick(); }, 17},
+                       {"tbnHelp", "", "", [this](QWidget *) { tbnHelpClick(); }, 10},
+                       {"tbnClose", "", "", [this](QWidget *) { tbnCloseClick(); }, 6},
+                       {"CheckBoxAgreement", "", "", [this](QWidget *) { CheckBoxAgreementClick(); }},
+                       {"ButtonAgreement", "", "", [this](QWidget *) { ButtonAgreementClick(); }},
+                       {"spBtnMemo", "", "", [this](QWidget *) { spBtnMemoClick(); }}});
+    PopupMenu1 =
+        AttachBarPopup(this, QStringLiteral("PopupMenu1"), [this] { return QList<QWidget *>{ui->ToolBarTop}; });
     connect(LabelEditIndex, &QLineEdit::textChanged, this, &TfrmYuDingInfo::IndexChanged);
 
     // The list tabs, tab 0 selected, and the list opened.
@@ -245,6 +229,23 @@ TfrmYuDingInfo::TfrmYuDingInfo(QWidget *owner) : QWidget(owner, Qt::Window), ui(
     SetAsMDIChildForm(this);
     ui->SplitterMain->setSizes({420, 680});
     ui->SplitterRight->setSizes({420, 220});
+}
+
+void TfrmYuDingInfo::SetupStatusBars()
+{
+    // Each bar: its title, then the count.
+    const auto count = [](QStatusBar *bar, const QString &title, const char *name) {
+        auto *caption = new QLabel(title, bar);
+        caption->setMinimumWidth(80);
+        bar->addWidget(caption);
+        auto *label = new QLabel(bar);
+        label->setObjectName(QString::fromLatin1(name));
+        label->setMinimumWidth(60);
+        bar->addWidget(label, 1);
+        return label;
+    };
+    StatusYdCount = count(StatusBarYdJiLu, QStringLiteral("预定记录数"), "StatusYdCount");
+    StatusRoomCount = count(StatusBarYuDingRoom, QStringLiteral("预定房间数"), "StatusRoomCount");
 }
 
 void TfrmYuDingInfo::SetupGrids()

@@ -42,7 +42,7 @@ public:
     TDBGridEh *DBGridYdInfo, *DBGridYdRooms;
     QStatusBar *StatusBarYdJiLu, *StatusBarYuDingRoom;
     QLabel *StatusYdCount, *StatusRoomCount; // panel 1 of each status bar
-    QMenu *PopupMenu1; // the tool buttons' commands
+    QMenu *PopupMenu1;                       // the tool buttons' commands
 
     TYuDingInfo YuDingInfo;       // the reservation at the current row
     TAgreeCustomer AgreeCustomer; // its member customer
@@ -81,6 +81,7 @@ private:
     bool NeedRooms(QWidget *button);
     bool IsEditing() const;
     QString RoomSortField() const;
+    void SetupStatusBars();
     void SetupGrids();
     void BindFields();
 

@@ -1,9 +1,9 @@
 // The desk's side of moving a stay into a team and back: the refusal told, the question, the move and the
 // re-read of the stays the desk shows.
-#include "tests/hotel/StayDbFixture.h"
 #include "frontdesk/URoomOptionDesk.h"
 #include "hotel/Udmtolq.h"
 #include "platform/db/UADODataSet.h"
+#include "tests/hotel/StayDbFixture.h"
 
 class StayMoveDesk : public StayDbTest {};
 

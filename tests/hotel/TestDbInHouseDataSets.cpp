@@ -93,6 +93,12 @@ TEST_P(InHouseDataSets, EachListOpensWithItsStatementMasterAndParameters)
     teams->Next();
     EXPECT_EQ(Rooms(), QStringList{QStringLiteral("104")});
     stays->Close();
+
+    // The list a new team is appended to holds none of the teams.
+    OpenInHouseTeams(TInHouseTeams::NoneYet);
+    ASSERT_TRUE(teams->Active());
+    EXPECT_TRUE(teams->IsEmpty());
+    EXPECT_EQ(Int("select count(*) from TuanDuiHuiYiDengJi"), 2);
     teams->Close();
 }
 
