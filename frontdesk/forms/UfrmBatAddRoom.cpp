@@ -4,6 +4,7 @@
 #include "core/UdmConnect.h"
 #include "core/Uqvappbase.h"
 #include "core/Uqvprompt.h"
+#include "core/forms/UFormKit.h"
 #include "frontdesk/UBatchCheckIn.h"
 #include "frontdesk/forms/ui_UfrmBatAddRoom.h"
 #include "hotel/UFangTaiColor.h"
@@ -448,12 +449,8 @@ bool ShowFrmBatAddRoom(QWidget *owner, int teamId)
         !g_LoginUser.CheckRight(QStringLiteral("NLvKeDengJi"), QStringLiteral("旅客登记")))
         return false;
     std::unique_ptr<TfrmBatAddRoom> form;
-    try {
-        form = std::make_unique<TfrmBatAddRoom>(owner, teamId);
-    } catch (const Exception &e) {
-        QvShowError(e.Message());
+    if (!RunGuarded([&] { form = std::make_unique<TfrmBatAddRoom>(owner, teamId); }))
         return false;
-    }
     g_frmBatAddRoom = form.get();
     return form->exec() == QDialog::Accepted;
 }

@@ -8,6 +8,7 @@
 #include "core/Uqvapprunopt.h"
 #include "core/Uqvmessages.h"
 #include "core/Uqvprompt.h"
+#include "core/forms/UFormKit.h"
 #include "frontdesk/UFangTaiBoard.h"
 #include "frontdesk/forms/UDBCtrlGrid.h"
 #include "frontdesk/forms/UFrontDeskOpeners.h"
@@ -248,16 +249,9 @@ void Tfrmfantai::Refresh()
 {
     const bool tracing = CheckBoxTraceMouse->isChecked();
     m_gridMgr->SetTraceMouse(false);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    try {
-        DisplayFangTai();
-    } catch (...) {
-        QApplication::restoreOverrideCursor();
-        m_gridMgr->SetTraceMouse(tracing);
-        throw;
-    }
-    QApplication::restoreOverrideCursor();
-    m_gridMgr->SetTraceMouse(tracing);
+    const TqvRestoreOnFailure trace([&] { m_gridMgr->SetTraceMouse(tracing); }); // in every case
+    TqvWaitCursor wait;
+    DisplayFangTai();
 }
 
 void Tfrmfantai::StateTabChanged()
@@ -266,20 +260,12 @@ void Tfrmfantai::StateTabChanged()
     TabControlKFDJ->setCurrentIndex(0);
     TabControlKFDJ->setTabText(0, FangTaiLevelTabZeroCaption(TabControlFangTai->currentIndex()));
     m_fillingTabs = false;
-    try {
-        Refresh();
-    } catch (const Exception &e) {
-        QvShowError(e.Message());
-    }
+    RunGuarded([this] { Refresh(); });
 }
 
 void Tfrmfantai::LevelTabChanged()
 {
-    try {
-        Refresh();
-    } catch (const Exception &e) {
-        QvShowError(e.Message());
-    }
+    RunGuarded([this] { Refresh(); });
 }
 
 void Tfrmfantai::LocateRoom(const TRoomOption &stay)
@@ -379,13 +365,7 @@ void Tfrmfantai::PopMenu1Popup()
     refresh->setObjectName(QStringLiteral("tbnRefresh"));
     SetImageIndex(refresh, 37);
     refresh->setEnabled(tbnRefresh->isEnabled());
-    connect(refresh, &QAction::triggered, this, [this] {
-        try {
-            Refresh();
-        } catch (const Exception &e) {
-            QvShowError(e.Message());
-        }
-    });
+    connect(refresh, &QAction::triggered, this, [this] { RunGuarded([this] { Refresh(); }); });
     PopMenu1->addSeparator();
     QAction *modify = PopMenu1->addAction(MenuIcon16(3), tbnModifyFangTai->text());
     modify->setObjectName(QStringLiteral("tbnModifyFangTai"));
@@ -413,13 +393,7 @@ void Tfrmfantai::RunAction(bool fromMenu, const std::function<void()> &action)
     if (fromMenu && m_clickedPanel >= 0)
         DBCtrlGridFangTai->SetPanelIndex(m_clickedPanel);
     QvProcessMessages();
-    try {
-        action();
-    } catch (const Exception &e) {
-        QvShowError(e.Message());
-    } catch (const std::exception &e) {
-        QvShowError(QString::fromUtf8(e.what()));
-    }
+    RunGuarded(action);
 }
 
 bool Tfrmfantai::LoadInHouseStay()
@@ -546,9 +520,5 @@ void Tfrmfantai::ModifyFangTai(bool fromMenu)
     } catch (const Exception &e) {
         QvShowError(e.Message());
     }
-    try {
-        Refresh();
-    } catch (const Exception &e) {
-        QvShowError(e.Message());
-    }
+    RunGuarded([this] { Refresh(); });
 }

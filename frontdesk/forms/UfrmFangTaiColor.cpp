@@ -85,11 +85,7 @@ void RepairBoardColors()
     if (!reason.isEmpty())
         repaired.prepend(QStringLiteral("整行（%1）").arg(reason.trimmed()));
     if (!repaired.isEmpty()) {
-        try {
-            colors.Save();
-        } catch (const std::exception &e) {
-            QvShowError(QString::fromUtf8(e.what()));
-        }
+        RunGuarded([&] { colors.Save(); });
         QvTell(QStringLiteral("保存的房态颜色设置已损坏，以下项目已恢复为系统默认值：\n") +
                    repaired.join(QStringLiteral("、")),
                TqvMsgIcon::Warning);

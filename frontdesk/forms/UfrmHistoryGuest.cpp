@@ -93,16 +93,10 @@ TfrmHistoryGuest::TfrmHistoryGuest(QWidget *owner, bool mdiChild, TDataSet *gues
 
     PrepareFromGuest();
 
-    connect(tbnChaXun, &QToolButton::clicked, this, [this] {
-        try {
-            tbnChaXunClick();
-        } catch (const Exception &e) {
-            QvShowError(e.Message());
-        }
-    });
-    connect(tbnLvKeZiLiao, &QToolButton::clicked, this, [this] { tbnLvKeZiLiaoClick(); });
-    connect(tbnCopyInfo, &QToolButton::clicked, this, [this] { tbnCopyInfoClick(); });
-    connect(tbnClose, &QToolButton::clicked, this, [this] { tbnCloseClick(); });
+    BindButtons(this, {{"tbnChaXun", "", "", [this](QWidget *) { tbnChaXunClick(); }},
+                       {"tbnLvKeZiLiao", "", "", [this](QWidget *) { tbnLvKeZiLiaoClick(); }},
+                       {"tbnCopyInfo", "", "", [this](QWidget *) { tbnCopyInfoClick(); }},
+                       {"tbnClose", "", "", [this](QWidget *) { tbnCloseClick(); }}});
     connect(ComboBoxField, qOverload<int>(&QComboBox::activated), this, [this] { ComboBoxFieldChange(); });
     connect(ComboBoxCompare, qOverload<int>(&QComboBox::activated), this, [this] { CriteriaChanged(); });
     connect(ComboBoxValue, &QComboBox::editTextChanged, this, [this] { CriteriaChanged(); });
@@ -284,13 +278,8 @@ void TfrmHistoryGuest::tbnLvKeZiLiaoClick()
         }
         QvProcessMessages();
     };
-    try {
-        PreviewLvKeInfo(this, number, 1);
-    } catch (...) {
-        restore();
-        throw;
-    }
-    restore();
+    const TqvRestoreOnFailure restoreAfter(restore); // after the preview, whether it failed or not
+    PreviewLvKeInfo(this, number, 1);
 }
 
 void TfrmHistoryGuest::tbnCopyInfoClick()

@@ -129,5 +129,5 @@ void EditTeamMemo(QWidget *owner, TTuanDuiInfo &team)
 void EditCheckedOutTeamMemo(QWidget *owner, TTuanDuiInfo &team)
 {
     RunMemo(std::make_unique<TfrmKeFangMemo>(owner, &team),
-            [&] { team.SaveMemo(QStringLiteral("TuanDuiHuiYiJieZhangJiLu")); });
+            [&] { team.SaveMemo(QLatin1String(teamschema::kCheckedOut)); });
 }

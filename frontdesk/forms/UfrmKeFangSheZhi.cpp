@@ -405,12 +405,9 @@ void Tfrmkefangshezhi::ChooseForRoom(const std::function<bool(TFangJianInfo &roo
             ds->Edit();
         room.SaveToDataSet(ds);
         if (ds->State() == dsEdit) {
-            try {
-                ds->Post();
-            } catch (...) {
-                ds->Cancel();
-                throw;
-            }
+            TqvRestoreOnFailure cancel([ds] { ds->Cancel(); });
+            ds->Post();
+            cancel.Dismiss();
         }
     }
     if (ds->State() != dsInsert)
@@ -721,13 +718,7 @@ bool Tfrmkefangshezhi::SavePickLists()
     TADOTable *t = dmtolq ? dmtolq->tbCommonOpt.get() : nullptr;
     if (!t || !t->Active() || (t->State() != dsEdit && t->State() != dsInsert))
         return true;
-    try {
-        t->Post();
-    } catch (const std::exception &e) {
-        QvShowError(QString::fromUtf8(e.what()));
-        return false;
-    }
-    return true;
+    return RunGuarded([t] { t->Post(); });
 }
 
 bool Tfrmkefangshezhi::SaveSettings()

@@ -16,7 +16,9 @@
 #include "hotel/UFangTaiColor.h"
 #include "hotel/UHotelEnums.h"
 #include "hotel/UJzStyle.h"
+#include "hotel/UReservationSchema.h"
 #include "hotel/URoomOption.h"
+#include "hotel/UTeamSchema.h"
 #include "hotel/UTuanDuiInfo.h"
 #include "hotel/UYaJinOption.h"
 #include "hotel/Udmtolq.h"
@@ -110,8 +112,9 @@ void RefreshReservationRooms(TDataSet *ds)
     r.LoadFromDataSet(ds);
     TqvSqlParams p;
     p.Add(QStringLiteral("ydNumber"), r.ydNumber, ftInteger);
-    const int count =
-        g_SqlFunc->QueryInt(QStringLiteral(" select count(*) from YuDingRoom where ydNumber = :ydNumber "), p);
+    const int count = g_SqlFunc->QueryInt(QStringLiteral(" select count(*) from %1 where ydNumber = :ydNumber ")
+                                              .arg(QLatin1String(reservationschema::kReservedRooms)),
+                                          p);
     {
         TfrmProgress progress(nullptr, 0, std::max(count, 1), false);
         RefreshReservedRooms(r, [&](const QString &room) {
@@ -130,7 +133,8 @@ void RefreshAllReservationRooms()
     TqvWaitCursor wait;
     // Walked on a list of its own, so that an open reservations window keeps its list and current row.
     TADOQuery list(dmConnect->ADOConnection.get());
-    list.SQL.SetText(QStringLiteral(" select * from YuDingInfo order by ydNumber "));
+    list.SQL.SetText(
+        QStringLiteral(" select * from %1 order by ydNumber ").arg(QLatin1String(reservationschema::kReservations)));
     list.Open();
     for (list.First(); !list.Eof(); list.Next())
         RefreshReservationRooms(&list);
@@ -337,7 +341,8 @@ TfrmYuDingInfo::~TfrmYuDingInfo()
         DBGridYdRooms->SetDataSource(nullptr);
         Rooms()->Close();
         List()->Close();
-        List()->SQL.SetText(QStringLiteral("select * from YuDingInfo order by ydNumber"));
+        List()->SQL.SetText(
+            QStringLiteral("select * from %1 order by ydNumber").arg(QLatin1String(reservationschema::kReservations)));
         List()->AfterScroll = m_oldAfterScroll;
         dmtolq->dsYuDingInfo->OnStateChange = m_oldListStateChange;
         dmtolq->dsYuDingRoom->OnStateChange = m_oldRoomsStateChange;
@@ -353,14 +358,15 @@ void TfrmYuDingInfo::OpenList()
     TADOQuery *q = List();
     q->Close();
     if (TabControlYuDing->currentIndex() == 1) {
-        q->SQL.SetText(QStringLiteral(" select * from YuDingInfo    ") +
+        q->SQL.SetText(QStringLiteral(" select * from %1    ").arg(QLatin1String(reservationschema::kReservations)) +
                        QStringLiteral(" where ArrivedDate between :fromtime and :totime ") +
                        QStringLiteral(" order by ArrivedDate       "));
         const QDate today = dmConnect->GetServerTime().date();
         q->Parameters.ParamByName(QStringLiteral("fromtime"))->Value = QDateTime(today, QTime(0, 0, 0));
         q->Parameters.ParamByName(QStringLiteral("totime"))->Value = QDateTime(today, QTime(23, 59, 59));
     } else {
-        q->SQL.SetText(QStringLiteral(" select * from YuDingInfo order by ArrivedDate "));
+        q->SQL.SetText(QStringLiteral(" select * from %1 order by ArrivedDate ")
+                           .arg(QLatin1String(reservationschema::kReservations)));
     }
     q->Open();
     if (q->IsEmpty())
@@ -461,15 +467,16 @@ void TfrmYuDingInfo::FillPickLists()
     p.Add(QStringLiteral("totime"), now, ftDateTime);
     QStringList names, units;
     RunGuarded([&] {
-        g_SqlFunc->QueryStrings(QStringLiteral(" select distinct JDDX from TuanDuiHuiYiJieZhangJiLu ") +
-                                    QStringLiteral(" Where djTime between :fromtime and :totime ") +
-                                    QStringLiteral(" order by JDDX ASC "),
-                                QStringLiteral("JDDX"), names, p);
-        g_SqlFunc->QueryStrings(QStringLiteral(" select distinct lxDanWei from TuanDuiHuiYiJieZhangJiLu ") +
-                                    QStringLiteral(" Where lxDanWei is not null and lxDanWei<>'' ") +
-                                    QStringLiteral(" and djTime between :fromtime and :totime ") +
-                                    QStringLiteral(" order by lxDanWei ASC "),
-                                QStringLiteral("lxDanWei"), units, p);
+        g_SqlFunc->QueryStrings(
+            QStringLiteral(" select distinct JDDX from %1 ").arg(QLatin1String(teamschema::kCheckedOut)) +
+                QStringLiteral(" Where djTime between :fromtime and :totime ") + QStringLiteral(" order by JDDX ASC "),
+            QStringLiteral("JDDX"), names, p);
+        g_SqlFunc->QueryStrings(
+            QStringLiteral(" select distinct lxDanWei from %1 ").arg(QLatin1String(teamschema::kCheckedOut)) +
+                QStringLiteral(" Where lxDanWei is not null and lxDanWei<>'' ") +
+                QStringLiteral(" and djTime between :fromtime and :totime ") +
+                QStringLiteral(" order by lxDanWei ASC "),
+            QStringLiteral("lxDanWei"), units, p);
     });
     m_jddx->SetItems(names);
     m_lxDanWei->SetItems(units);
