@@ -85,6 +85,28 @@ TfrmBatAddRoom::TfrmBatAddRoom(QWidget *owner, int teamId)
         m_jddx = QStringLiteral("散客");
         setWindowTitle(QStringLiteral("批量追加散客房间"));
     }
+    SetupStatusBarAndViewMenu();
+
+    ListViewRooms->setRootIsDecorated(false);
+    ListViewRooms->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ListViewRooms->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ListViewRooms->setUniformRowHeights(true);
+    ListViewRoomIcons->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ListViewRoomIcons->setResizeMode(QListView::Adjust);
+
+    FillSortFields();
+    BuildColumns();
+    LoadRooms();
+    FillItems();
+    m_panels[1]->setText(QString::number(m_rooms.size()));
+    RebuildSelectedRooms();
+
+    ConnectHandlers();
+    CreateTraceInfo(this);
+}
+
+void TfrmBatAddRoom::SetupStatusBarAndViewMenu()
+{
     for (const QString &caption : {QStringLiteral("房间数"), QString(), QStringLiteral("选择房间数"), QString()}) {
         auto *panel = new QLabel(caption, StatusBar1);
         panel->setMinimumWidth(80);
@@ -107,21 +129,10 @@ TfrmBatAddRoom::TfrmBatAddRoom(QWidget *owner, int teamId)
     }
     N4->setChecked(true);
     tbnViewStyle->setMenu(PopupMenu1);
+}
 
-    ListViewRooms->setRootIsDecorated(false);
-    ListViewRooms->setSelectionBehavior(QAbstractItemView::SelectRows);
-    ListViewRooms->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ListViewRooms->setUniformRowHeights(true);
-    ListViewRoomIcons->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ListViewRoomIcons->setResizeMode(QListView::Adjust);
-
-    FillSortFields();
-    BuildColumns();
-    LoadRooms();
-    FillItems();
-    m_panels[1]->setText(QString::number(m_rooms.size()));
-    RebuildSelectedRooms();
-
+void TfrmBatAddRoom::ConnectHandlers()
+{
     connect(ComboBoxSortField, &QComboBox::activated, this, [this] { ComboBoxSortFieldSelect(); });
     connect(lblEditIndx, &QLineEdit::textChanged, this, [this](const QString &t) { LocateRoom(t.trimmed()); });
     connect(tbnRefresh, &QToolButton::clicked, this, &TfrmBatAddRoom::tbnRefreshClick);
@@ -158,7 +169,6 @@ TfrmBatAddRoom::TfrmBatAddRoom(QWidget *owner, int teamId)
             ListViewRooms->setFocus();
         }
     });
-    CreateTraceInfo(this);
 }
 
 TfrmBatAddRoom::~TfrmBatAddRoom() = default;

@@ -139,62 +139,7 @@ Tfrmkefangshezhi::Tfrmkefangshezhi(QWidget *owner, int pageSet)
 
     const QString client = dmConnect ? dmConnect->GetClientName() : QString();
     tbnTitle->setText(QStringLiteral("单位名称：") + client);
-    connect(tbnSoftClient, &QToolButton::clicked, this, [this] {
-        RunGuarded([this] {
-            EditSoftClient(this);
-            tbnTitle->setText(QStringLiteral("单位名称：") + dmConnect->GetClientName());
-        });
-    });
-    connect(tbnHelp, &QToolButton::clicked, this, [] {
-        ShowHelpTopic(QCoreApplication::applicationDirPath() + QStringLiteral("/tolq.chm::/tolq.htm#KeFangSheZhi"));
-    });
-    connect(tbnClose, &QToolButton::clicked, this, [this] {
-        PageControl->setFocus();
-        close();
-    });
-    connect(btnYaJinStyle, &QPushButton::clicked, this, [this] {
-        if (HotelWindowLinks().ShowFrmYaJinStyle)
-            RunGuarded([this] { HotelWindowLinks().ShowFrmYaJinStyle(this); });
-        else
-            HotelWindowNotAvailable(btnYaJinStyle->text());
-    });
-    connect(btnJzStyle, &QPushButton::clicked, this, [this] {
-        if (HotelWindowLinks().ShowFrmJzStyleSet)
-            RunGuarded([this] { HotelWindowLinks().ShowFrmJzStyleSet(this); });
-        else
-            HotelWindowNotAvailable(btnJzStyle->text());
-    });
-    connect(btnApplyCanShu, &QPushButton::clicked, this, [this] {
-        if (SavePolicy() && SavePhoneOptions() && SavePickLists())
-            ShowBalloon(btnApplyCanShu, QStringLiteral("设置已保存。"), TqvBalloonFocus::Keep);
-    });
-
-    // The number fields: money key filter, checked when left.
-    for (QLineEdit *e : {EditMoringRegAddDay, EditNoonJzAddDays, EditAfterNoonJzAddDay, EditShiHuaFreeLimit}) {
-        InstallMoneyKeyFilter(e);
-        connect(e, &QLineEdit::editingFinished, this, [this, e] {
-            double v = 0;
-            CheckNumber(e, e == EditShiHuaFreeLimit ? kFreeLimitRange.Max : kPolicyDaysRange.Max, v);
-        });
-    }
-    connect(DateTimePickerMorningReg, &QTimeEdit::timeChanged, this, [this](const QTime &t) {
-        const QTime capped = CapMorningTime(t);
-        if (capped != t)
-            DateTimePickerMorningReg->setTime(capped);
-    });
-
-    // Room page.
-    connect(tbnRefresh, &QToolButton::clicked, this, [this] { RunGuarded([this] { tbnRefreshClick(); }); });
-    connect(tbnNewRoom, &QToolButton::clicked, this, [this] { RunGuarded([this] { tbnNewRoomClick(); }); });
-    connect(tbnApply, &QToolButton::clicked, this, [this] { RunGuarded([this] { tbnApplyClick(); }); });
-    connect(tbnCancel, &QToolButton::clicked, this, [this] { RunGuarded([this] { tbnCancelClick(); }); });
-    connect(tbnDelRoom, &QToolButton::clicked, this, [this] { RunGuarded([this] { tbnDelRoomClick(); }); });
-    connect(tbnSelectAll, &QToolButton::clicked, this, [this] { RunGuarded([this] { tbnSelectAllClick(); }); });
-    connect(EditRoomIndx, &QLineEdit::textChanged, this, [this](const QString &text) {
-        TDataSet *ds = dmtolq->tbfangjianshezhi.get();
-        if (ds->Active() && !ds->IsEmpty() && !text.isEmpty())
-            ds->Locate(QStringLiteral("RoomNum"), text, loCaseInsensitive | loPartialKey);
-    });
+    ConnectHandlers();
 
     FillAfterCheckOutStates(m_stateItems);
     FillMoneyAccuracyItems(m_accuracyItems);
@@ -212,6 +157,68 @@ Tfrmkefangshezhi::Tfrmkefangshezhi(QWidget *owner, int pageSet)
         ClearStaleReservationMarks();
     }
     CreateTraceInfo(this);
+}
+
+void Tfrmkefangshezhi::ConnectHandlers()
+{
+    const auto styleWindow = [this](const std::function<void(QWidget *)> &show, QAbstractButton *button) {
+        if (show)
+            show(this);
+        else
+            HotelWindowNotAvailable(button->text());
+    };
+    BindButtons(this,
+                {{"tbnSoftClient", "", "",
+                  [this](QWidget *) {
+                      EditSoftClient(this);
+                      tbnTitle->setText(QStringLiteral("单位名称：") + dmConnect->GetClientName());
+                  }},
+                 {"tbnHelp", "", "",
+                  [](QWidget *) {
+                      ShowHelpTopic(QCoreApplication::applicationDirPath() +
+                                    QStringLiteral("/tolq.chm::/tolq.htm#KeFangSheZhi"));
+                  }},
+                 {"tbnClose", "", "",
+                  [this](QWidget *) {
+                      PageControl->setFocus();
+                      close();
+                  }},
+                 {"btnYaJinStyle", "", "",
+                  [this, styleWindow](QWidget *) { styleWindow(HotelWindowLinks().ShowFrmYaJinStyle, btnYaJinStyle); }},
+                 {"btnJzStyle", "", "",
+                  [this, styleWindow](QWidget *) { styleWindow(HotelWindowLinks().ShowFrmJzStyleSet, btnJzStyle); }},
+                 {"btnApplyCanShu", "", "",
+                  [this](QWidget *) {
+                      if (SavePolicy() && SavePhoneOptions() && SavePickLists())
+                          ShowBalloon(btnApplyCanShu, QStringLiteral("设置已保存。"), TqvBalloonFocus::Keep);
+                  }},
+                 // The room page.
+                 {"tbnRefresh", "", "", [this](QWidget *) { tbnRefreshClick(); }},
+                 {"tbnNewRoom", "", "", [this](QWidget *) { tbnNewRoomClick(); }},
+                 {"tbnApply", "", "", [this](QWidget *) { tbnApplyClick(); }},
+                 {"tbnCancel", "", "", [this](QWidget *) { tbnCancelClick(); }},
+                 {"tbnDelRoom", "", "", [this](QWidget *) { tbnDelRoomClick(); }},
+                 {"tbnSelectAll", "", "", [this](QWidget *) { tbnSelectAllClick(); }}});
+
+    // The number fields: money key filter, checked when left.
+    for (QLineEdit *e : {EditMoringRegAddDay, EditNoonJzAddDays, EditAfterNoonJzAddDay, EditShiHuaFreeLimit}) {
+        InstallMoneyKeyFilter(e);
+        connect(e, &QLineEdit::editingFinished, this, [this, e] {
+            double v = 0;
+            CheckNumber(e, e == EditShiHuaFreeLimit ? kFreeLimitRange.Max : kPolicyDaysRange.Max, v);
+        });
+    }
+    connect(DateTimePickerMorningReg, &QTimeEdit::timeChanged, this, [this](const QTime &t) {
+        const QTime capped = CapMorningTime(t);
+        if (capped != t)
+            DateTimePickerMorningReg->setTime(capped);
+    });
+
+    connect(EditRoomIndx, &QLineEdit::textChanged, this, [this](const QString &text) {
+        TDataSet *ds = dmtolq->tbfangjianshezhi.get();
+        if (ds->Active() && !ds->IsEmpty() && !text.isEmpty())
+            ds->Locate(QStringLiteral("RoomNum"), text, loCaseInsensitive | loPartialKey);
+    });
 }
 
 Tfrmkefangshezhi::~Tfrmkefangshezhi()
