@@ -221,6 +221,20 @@ void TRoomOption::AssignAgreeReward(const TAgreeReward &reward)
     AgreementCode = reward.AgreementCode;
 }
 
+void TRoomOption::DefaultHourlyPrice()
+{
+    if (RentStyle == 1 && FangJia == 0)
+        FangJia = stdFangJia;
+}
+
+bool TRoomOption::CorrectLeaveDate()
+{
+    if (!(LeaveDate < djTime))
+        return false;
+    LeaveDate = QDateTime(djTime.date().addDays(1), QTime(0, 0));
+    return true;
+}
+
 void TRoomOption::ApplyAgreementPrice()
 {
     if (Tuandui_id <= 0 || AgreementCode.trimmed().isEmpty())

@@ -107,6 +107,13 @@ public:
     // A team stay with a member code takes the member's price for its room level when it is above 0.
     void ApplyAgreementPrice();
 
+    // --- the check-in dialog's rules ---
+    // An hourly stay (RentStyle 1) registered without a price takes the standard price.
+    void DefaultHourlyPrice();
+    // A departure before the registration time becomes the day after the registration, at 00:00. Returns
+    // whether it was corrected (the dialog tells the clerk the typed and the stored date).
+    bool CorrectLeaveDate();
+
     // --- check-in and updates (inside the caller's transaction) ---
     // Draws the next registration serial, lets the room (ClaimRoomForStay) and inserts the stay. Without
     // requireSettlementData a stay without settlement style and paying organisation is let too (the batch

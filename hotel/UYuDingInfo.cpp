@@ -186,6 +186,29 @@ void TYuDingInfo::Validate() const
         throw Exception(QStringLiteral("请指定预定付款方式."));
 }
 
+TYuDingRefusal TYuDingInfo::CheckInput() const
+{
+    const auto noDate = [](const QDateTime &t) { return !t.isValid() || t.date().year() <= 1900; };
+    const struct {
+        bool failed;
+        const char *control;
+        const char16_t *text;
+    } checks[] = {
+        {JDDX.trimmed().isEmpty(), "DBComboBoxJDDX", u"请输入接待对象."},
+        {JDDX.trimmed().compare(QStringLiteral("散客"), Qt::CaseInsensitive) == 0, "DBComboBoxJDDX",
+         u"名称 ‘散客 ’由酒店管理系统保留使用，请在名称上稍作区分。"},
+        {jzDanWei.trimmed().isEmpty(), "DBComboBoxJzDanWei", u"请输入结帐单位（由谁付款）。"},
+        {jzStyle.trimmed().isEmpty(), "DBComboBoxJzStyle", u"请选择结帐方式。  "},
+        {noDate(ArrivedDate), "DateTimeArrivedDate", u"请选择预计抵达时间。 "},
+        {noDate(LeaveDate), "DateTimeLeaveDate", u"请选择预计离店日期。 "},
+        {LeaveDate <= ArrivedDate, "DateTimeLeaveDate", u"预计离店日期必须在预计抵达时间之后。"},
+    };
+    for (const auto &c : checks)
+        if (c.failed)
+            return {QString::fromLatin1(c.control), QString::fromUtf16(c.text)};
+    return {};
+}
+
 void TYuDingInfo::Insert()
 {
     Validate();

@@ -22,6 +22,14 @@ class TTuanDuiInfo;
 class TAgreeCustomer;
 class TFangJianInfo;
 
+// A reservation the clerk cannot save yet: the name of the window's control to point at and the text
+// (no refusal: an empty text).
+struct TYuDingRefusal {
+    QString Control;
+    QString Text;
+    bool Ok() const { return Text.isEmpty(); }
+};
+
 class TYuDingInfo {
 public:
     TYuDingInfo() = default;
@@ -76,6 +84,12 @@ public:
     void AssignAgreementCustomer(const TAgreeCustomer &customer, bool prefixName);
     // The checks of a reservation before it is saved; raises the message of the first that fails.
     void Validate() const;
+    // The reservations window's checks of the input before it posts, in order: a party received, not the
+    // reserved name "散客", a paying organisation, a settlement style, an arrival and a departure (a date
+    // not after 1900 counts as none), the departure after the arrival. The first that fails names its
+    // control (DBComboBoxJDDX, DBComboBoxJzDanWei, DBComboBoxJzStyle, DateTimeArrivedDate,
+    // DateTimeLeaveDate).
+    TYuDingRefusal CheckInput() const;
     // Checks, then in one transaction draws ydNumber (NextHotelSerial) and stamps ydTime with the server time
     // and inserts the row.
     void Insert();

@@ -2,7 +2,6 @@
 
 #include "core/ULoginUser.h"
 #include "core/UdmConnect.h"
-#include "hotel/Udmtolq.h"
 #include "platform/db/UADODataSet.h"
 #include "platform/db/UDataSet.h"
 #include "platform/db/UField.h"
@@ -80,11 +79,11 @@ void TpGuestCardList::ApplyPaperMethod()
     roomrpt::ApplyPaper(*this, 210, 297, 6, 6, 6, 12);
 }
 
-void TpGuestCardList::TakeInHouseRows()
+void TpGuestCardList::TakeRows(TqvRptTablePtr rows)
 {
     OrgLine = TSoftClient().GetReportLine();
     Operator = roomrpt::OperatorName();
-    table = RptDisplayRows(dmtolq ? dmtolq->tbzhusudengji.get() : nullptr);
+    table = rows ? std::move(rows) : std::make_shared<TqvRptTable>();
 }
 
 void TpGuestCardList::BuildBands()
@@ -173,7 +172,7 @@ void TpGuestCardList::BuildBands()
     }
 }
 
-TPGuoNeiLvKeXinXi::TPGuoNeiLvKeXinXi(QWidget *, const QString &title)
+TPGuoNeiLvKeXinXi::TPGuoNeiLvKeXinXi(QWidget *, const QString &title, TqvRptTablePtr rows)
 {
     ReportTitle = title;
     ApplyPaperMethod();
@@ -191,11 +190,11 @@ TPGuoNeiLvKeXinXi::TPGuoNeiLvKeXinXi(QWidget *, const QString &title)
         // The guest's work unit: printed empty where the stay table has no such column.
         {c("单位住址", "gzDanWei"), c("结帐方式", "jzStyle")},
     };
-    TakeInHouseRows();
+    TakeRows(std::move(rows));
     BuildBands();
 }
 
-void PreviewGuoNeiLvKeXinXi(QWidget *owner, const QString &title)
+void PreviewGuoNeiLvKeXinXi(QWidget *owner, const QString &title, TqvRptTablePtr rows)
 {
-    ShowReportPreview(std::make_shared<TPGuoNeiLvKeXinXi>(owner, title));
+    ShowReportPreview(std::make_shared<TPGuoNeiLvKeXinXi>(owner, title, std::move(rows)));
 }

@@ -1,13 +1,14 @@
 #pragma once
-// The in-house guest lists: one ruled card per stay of the hotel module's in-house registrations
-// (dmtolq->tbzhusudengji) exactly as the registration desk has them open, in its order, for the police
+// The in-house guest lists: one ruled card per stay row it is given, in their order, for the police
 // registration of the guests. TPGuoNeiLvKeXinXi is the general list under the caller's title (which is also
 // its paper key, so each title keeps its own paper); the overseas-Chinese and foreign lists
 // (UpHuaQiaoXinXi, UpWaiGuoLvKeXinXi) share its layout.
 //
-// A list runs no statement: it copies the rows with their display texts when it is built, so the preview
-// does not change when the desk re-reads its list afterwards. An empty or closed data set prints the
-// header, the title row and the footer without cards.
+// A list runs no statement and reads no data set: the caller hands it the rows with their display texts
+// (RptDisplayRows of the stays it shows), so the preview does not change when the caller re-reads its list
+// afterwards. No rows print the header, the title row and the footer without cards.
+//
+//     PreviewGuoNeiLvKeXinXi(this, QStringLiteral("在住散客"), RptDisplayRows(stays));
 #include "reports/UqvReport.h"
 
 #include <QStringList>
@@ -54,16 +55,16 @@ public:
 
 protected:
     TpGuestCardList();
-    // Copies the rows of tbzhusudengji and sets the organisation line and the operator.
-    void TakeInHouseRows();
+    // Takes the rows (none for null) and sets the organisation line and the operator.
+    void TakeRows(TqvRptTablePtr rows);
 };
 
 // The general list ("所有在住旅客", "在住国内旅客", "在住散客" …): its title is the report title and the printed
 // title.
 class TPGuoNeiLvKeXinXi : public TpGuestCardList {
 public:
-    TPGuoNeiLvKeXinXi(QWidget *owner, const QString &title);
+    TPGuoNeiLvKeXinXi(QWidget *owner, const QString &title, TqvRptTablePtr rows);
 };
 
-// Builds the general list under the title and shows it; returns when the preview is closed.
-void PreviewGuoNeiLvKeXinXi(QWidget *owner, const QString &title);
+// Builds the general list of the rows under the title and shows it; returns when the preview is closed.
+void PreviewGuoNeiLvKeXinXi(QWidget *owner, const QString &title, TqvRptTablePtr rows);

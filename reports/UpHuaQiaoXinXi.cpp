@@ -1,6 +1,6 @@
 #include "reports/UpHuaQiaoXinXi.h"
 
-TpHuaQiaoXinXi::TpHuaQiaoXinXi(QWidget *)
+TpHuaQiaoXinXi::TpHuaQiaoXinXi(QWidget *, TqvRptTablePtr rows)
 {
     ReportTitle = QStringLiteral("华侨（港澳台同胞）信息");
     ApplyPaperMethod();
@@ -21,6 +21,6 @@ TpHuaQiaoXinXi::TpHuaQiaoXinXi(QWidget *)
         {c("职业身份", "Occupation"), c("结帐单位", "jzDanWei")},
         {c("预计离店", "LeaveDate"), c("结帐方式", "jzStyle")},
     };
-    TakeInHouseRows();
+    TakeRows(std::move(rows));
     BuildBands();
 }

@@ -1,6 +1,6 @@
 #include "reports/UpWaiGuoLvKeXinXi.h"
 
-TpWaiGuoLvKeXinXi::TpWaiGuoLvKeXinXi(QWidget *)
+TpWaiGuoLvKeXinXi::TpWaiGuoLvKeXinXi(QWidget *, TqvRptTablePtr rows)
 {
     ReportTitle = QStringLiteral("国外旅客信息");
     ApplyPaperMethod();
@@ -20,6 +20,6 @@ TpWaiGuoLvKeXinXi::TpWaiGuoLvKeXinXi(QWidget *)
         {c("停留事由", "ObjectOfStay"), c("结帐单位", "jzDanWei")},
         {c("预计离店", "LeaveDate"), c("结帐方式", "jzStyle")},
     };
-    TakeInHouseRows();
+    TakeRows(std::move(rows));
     BuildBands();
 }

@@ -3,8 +3,6 @@
 #include "core/ULoginUser.h"
 #include "core/UdmConnect.h"
 #include "hotel/UTuanDuiInfo.h"
-#include "hotel/Udmtolq.h"
-#include "platform/db/UADODataSet.h"
 #include "reports/URoomReportParts.h"
 #include "reports/UTeamReportParts.h"
 #include "reports/UpGuoNeiLvKeXinXi.h"
@@ -25,21 +23,25 @@ using teamrpt::Value;
 
 } // namespace
 
-TpfrmTuanDuiDengJiJiLu::TpfrmTuanDuiDengJiJiLu(QWidget *)
+TqvRptTablePtr TuanDuiDengJiTeamRow(TDataSet *teams)
+{
+    return RptDisplayRows(teams, true, {QStringLiteral("strMemo"), QStringLiteral("Tuandui_id")});
+}
+
+TpfrmTuanDuiDengJiJiLu::TpfrmTuanDuiDengJiJiLu(QWidget *, TqvRptTablePtr team, TqvRptTablePtr rooms)
 {
     ReportTitle = QStringLiteral("团队登记记录");
     ApplyPaperMethod();
     m_orgLine = TSoftClient().GetReportLine();
     m_operator = roomrpt::OperatorName();
-    TADOQuery *teams = dmtolq->tbtuanduihuiyidengji.get();
-    m_team = RptDisplayRows(teams, true, {QStringLiteral("strMemo"), QStringLiteral("Tuandui_id")});
+    m_team = team ? std::move(team) : std::make_shared<TqvRptTable>();
     TeamId = m_team->rows.empty() ? 0 : m_team->Value(0, QStringLiteral("Tuandui_id")).toInt();
     const int checkedOut = CountTeamCheckedOutRooms(TeamId);
     const int inHouse = CountTeamInHouseRooms(TeamId);
     JzCnt = CountText(checkedOut);
     ZzCnt = CountText(inHouse);
     RoomCnt = CountText(checkedOut + inHouse);
-    table = RptDisplayRows(dmtolq->tbzhusudengji.get());
+    table = rooms ? std::move(rooms) : std::make_shared<TqvRptTable>();
     PrintTimeSource = [] { return dmConnect->GetServerTime(); };
     OnPreview = [](TqvReport &r) {
         r.ApplyPaperMethod();
@@ -131,7 +133,7 @@ void TpfrmTuanDuiDengJiJiLu::BuildBands()
     time.fontPt = 10;
 }
 
-void PreviewTuanDuiDengJiJiLu(QWidget *owner)
+void PreviewTuanDuiDengJiJiLu(QWidget *owner, TqvRptTablePtr team, TqvRptTablePtr rooms)
 {
-    ShowReportPreview(std::make_shared<TpfrmTuanDuiDengJiJiLu>(owner));
+    ShowReportPreview(std::make_shared<TpfrmTuanDuiDengJiJiLu>(owner, std::move(team), std::move(rooms)));
 }

@@ -1,15 +1,22 @@
 #pragma once
-// The registration record of an in-house team "团队登记记录": the team of the current row of the hotel
-// module's in-house team query (dmtolq->tbtuanduihuiyidengji) with its room counts, contacts, deposit and
-// memo, and one line per room of its in-house stay query (dmtolq->tbzhusudengji) as the registration desk
-// has them open. It changes no query: the rows are copied when it is built.
+// The registration record of an in-house team "团队登记记录": the team row it is given with its room
+// counts (read from the database by its team number), contacts, deposit and memo, and one line per room row
+// it is given. It reads no data set of the caller:
+//
+//     PreviewTuanDuiDengJiJiLu(this, TuanDuiDengJiTeamRow(teams), RptDisplayRows(rooms));
 #include "reports/UqvReport.h"
 
 class QWidget;
+class TDataSet;
+
+// The current row of the teams as the record prints it (display texts; the memo and the team number as
+// stored).
+TqvRptTablePtr TuanDuiDengJiTeamRow(TDataSet *teams);
 
 class TpfrmTuanDuiDengJiJiLu : public TqvReport {
 public:
-    explicit TpfrmTuanDuiDengJiJiLu(QWidget *owner);
+    // team: the team's row (TuanDuiDengJiTeamRow); rooms: its room rows (none for null).
+    TpfrmTuanDuiDengJiJiLu(QWidget *owner, TqvRptTablePtr team, TqvRptTablePtr rooms);
     ~TpfrmTuanDuiDengJiJiLu() override;
 
     void ApplyPaperMethod() override;
@@ -25,5 +32,5 @@ private:
     QString m_orgLine, m_operator;
 };
 
-// Builds the record of the desk's current team and shows it; returns when the preview is closed.
-void PreviewTuanDuiDengJiJiLu(QWidget *owner);
+// Builds the record of the team and its rooms and shows it; returns when the preview is closed.
+void PreviewTuanDuiDengJiJiLu(QWidget *owner, TqvRptTablePtr team, TqvRptTablePtr rooms);

@@ -1,5 +1,6 @@
 #include "frontdesk/forms/UDBCtrlGrid.h"
 
+#include "core/UqvGuarded.h"
 #include "platform/db/UField.h"
 
 #include <QContextMenuEvent>
@@ -226,7 +227,16 @@ void TDBCtrlGrid::paintEvent(QPaintEvent *)
     m_canvas = &painter;
     if (browsing)
         ds->DisableControls();
-    try {
+    // The data set back on its row and the grid out of painting, whether the panels painted or not.
+    const TqvRestoreOnFailure restore([&] {
+        if (browsing) {
+            ds->SetRecNo(current);
+            ds->EnableControls();
+        }
+        m_canvas = nullptr;
+        m_painting = false;
+    });
+    {
         for (int i = 0; i < PanelCount() && m_top + i < count; ++i) {
             std::optional<TDataSet::TRowScope> inPlace;
             if (browsing)
@@ -263,21 +273,7 @@ void TDBCtrlGrid::paintEvent(QPaintEvent *)
             painter.restore();
             ++m_painted;
         }
-    } catch (...) {
-        if (browsing) {
-            ds->SetRecNo(current);
-            ds->EnableControls();
-        }
-        m_canvas = nullptr;
-        m_painting = false;
-        throw;
     }
-    if (browsing) {
-        ds->SetRecNo(current);
-        ds->EnableControls();
-    }
-    m_canvas = nullptr;
-    m_painting = false;
 }
 
 void TDBCtrlGrid::mousePressEvent(QMouseEvent *event)

@@ -1,22 +1,22 @@
 #include "frontdesk/forms/UfrmAddJddx.h"
 
-#include "frontdesk/forms/UFrontDeskFormParts.h"
-
 #include "core/ULoginUser.h"
 #include "core/UdmConnect.h"
-#include "core/UqvGuarded.h"
 #include "core/Uqvappbase.h"
 #include "core/Uqvprompt.h"
 #include "core/Uqvsqlfunc.h"
+#include "core/forms/UFormKit.h"
 #include "frontdesk/URegistrationDesk.h"
+#include "frontdesk/forms/UFrontDeskFormParts.h"
 #include "frontdesk/forms/UFrontDeskOpeners.h"
 #include "frontdesk/forms/ui_UfrmAddJddx.h"
 #include "hotel/UHotelEnums.h"
+#include "hotel/UInHouseDataSets.h"
+#include "hotel/UTeamSchema.h"
 #include "hotel/Udmtolq.h"
 #include "hotel/forms/UHotelWindowLinks.h"
 #include "platform/db/UADODataSet.h"
 #include "ui/Uqvcontrolsfunc.h"
-#include "ui/html/UqvBalloonHintMgr.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -63,10 +63,10 @@ TfrmAddJddx::TfrmAddJddx(QWidget *owner, int mode, const TRoomOption *stay)
     params.CreateParam(ftDateTime, QStringLiteral("fromtime"))->Value = now.addDays(-365);
     params.CreateParam(ftDateTime, QStringLiteral("totime"))->Value = now;
     QStringList names;
-    g_SqlFunc->QueryStrings(QStringLiteral(" select distinct JDDX from TuanDuiHuiYiJieZhangJiLu ") +
-                                QStringLiteral(" Where djTime between :fromtime and :totime ") +
-                                QStringLiteral(" order by JDDX ASC "),
-                            QStringLiteral("JDDX"), names, &params);
+    g_SqlFunc->QueryStrings(
+        QStringLiteral(" select distinct JDDX from %1 ").arg(QLatin1String(teamschema::kCheckedOut)) +
+            QStringLiteral(" Where djTime between :fromtime and :totime ") + QStringLiteral(" order by JDDX ASC "),
+        QStringLiteral("JDDX"), names, &params);
     for (const QString &n : names)
         if (!n.trimmed().isEmpty())
             ComboBoxJDDX->addItem(n.trimmed());
@@ -113,11 +113,11 @@ TfrmAddJddx::TfrmAddJddx(QWidget *owner, int mode, const TRoomOption *stay)
     btnOk->setAutoDefault(false);
     btnOk->setDefault(false);
 
-    connect(btnOk, &QPushButton::clicked, this, [this] { Guarded([this] { btnOkClick(); }); });
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(btnYuDing, &QPushButton::clicked, this, [this] { Guarded([this] { btnYuDingClick(); }); });
-    connect(ui->btnSelAgreement, &QPushButton::clicked, this, [this] { Guarded([this] { btnSelAgreementClick(); }); });
-    connect(ui->btnSelJzStyle, &QPushButton::clicked, this, [this] { Guarded([this] { btnSelJzStyleClick(); }); });
+    BindButtons(this, {{"btnOk", "", "", [this](QWidget *) { btnOkClick(); }},
+                       {"btnCancel", "", "", [this](QWidget *) { reject(); }},
+                       {"btnYuDing", "", "", [this](QWidget *) { btnYuDingClick(); }},
+                       {"btnSelAgreement", "", "", [this](QWidget *) { btnSelAgreementClick(); }},
+                       {"btnSelJzStyle", "", "", [this](QWidget *) { btnSelJzStyleClick(); }}});
     connect(ui->CheckBoxAgreeMember, &QCheckBox::clicked, this, [this] { CheckBoxAgreeMemberClick(); });
     CreateTraceInfo(this);
 }
@@ -128,15 +128,9 @@ TfrmAddJddx::~TfrmAddJddx()
     if (dmtolq) {
         TADOQuery *teams = dmtolq->tbtuanduihuiyidengji.get();
         if (teams->State() == dsEdit || teams->State() == dsInsert) {
-            try {
-                if (result() == QDialog::Accepted)
-                    teams->Post();
-                else
-                    teams->Cancel();
-            } catch (const Exception &e) {
+            const bool accepted = result() == QDialog::Accepted;
+            if (!RunGuarded([&] { accepted ? teams->Post() : teams->Cancel(); }))
                 teams->Cancel();
-                QvShowError(e.Message());
-            }
         }
     }
     if (frmAddJddx == this)
@@ -161,24 +155,17 @@ void TfrmAddJddx::btnOkClick()
 {
     const QString name = ComboBoxJDDX->currentText().trimmed();
     if (name.isEmpty()) {
-        g_BalloonHintMgr->ShowControlHint(ComboBoxJDDX, QString(), QStringLiteral("请输入接待对象."));
-        ComboBoxJDDX->setFocus();
-        return;
+        return ShowBalloon(ComboBoxJDDX, QStringLiteral("请输入接待对象."));
     }
     if (ComboBoxJzStyle->currentIndex() < 0) {
-        g_BalloonHintMgr->ShowControlHint(ComboBoxJzStyle, QString(), QStringLiteral("请选择结帐方式。 "));
-        ComboBoxJzStyle->setFocus();
-        return;
+        return ShowBalloon(ComboBoxJzStyle, QStringLiteral("请选择结帐方式。 "));
     }
     if (ComboBoxJzDanWei->currentText().trimmed().isEmpty()) {
-        g_BalloonHintMgr->ShowControlHint(ComboBoxJzDanWei, QString(), QStringLiteral("请输入结帐单位（由谁付款）."));
-        ComboBoxJzDanWei->setFocus();
-        return;
+        return ShowBalloon(ComboBoxJzDanWei, QStringLiteral("请输入结帐单位（由谁付款）."));
     }
     const bool member = ui->CheckBoxAgreeMember->isChecked();
     if (member && AgreeCustomer.AgreementCode.trimmed().isEmpty()) {
-        g_BalloonHintMgr->ShowControlHint(ui->btnSelAgreement, QString(), QStringLiteral("请选择会员.协议。 "));
-        return;
+        return ShowBalloon(ui->btnSelAgreement, QStringLiteral("请选择会员.协议。 "), TqvBalloonFocus::Keep);
     }
     // A write: the operator must still be logged in and hold the desk's right.
     if (!g_LoginUser.CheckLoggedIn() ||
@@ -199,18 +186,17 @@ void TfrmAddJddx::btnOkClick()
             AssignMember();
         TADOQuery *teams = dmtolq->tbtuanduihuiyidengji.get();
         const bool wasOpen = teams->Active();
-        if (!wasOpen) {
-            teams->SQL.SetText(QStringLiteral("select * from TuanduiHuiYiDengJi where Tuandui_id = 0"));
-            teams->Open();
-        }
-        try {
+        if (!wasOpen)
+            OpenInHouseTeams(TInHouseTeams::NoneYet);
+        {
+            TqvRestoreOnFailure restore([&] {
+                if (teams->State() == dsInsert)
+                    teams->Cancel();
+                if (!wasOpen)
+                    teams->Close();
+            });
             QvTransaction([&] { TuanDuiInfo.AppendToDataSet(teams); });
-        } catch (...) {
-            if (teams->State() == dsInsert)
-                teams->Cancel();
-            if (!wasOpen)
-                teams->Close();
-            throw;
+            restore.Dismiss();
         }
         if (!wasOpen)
             teams->Close();

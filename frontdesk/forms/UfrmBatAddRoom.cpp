@@ -4,10 +4,13 @@
 #include "core/UdmConnect.h"
 #include "core/Uqvappbase.h"
 #include "core/Uqvprompt.h"
+#include "core/forms/UFormKit.h"
 #include "frontdesk/UBatchCheckIn.h"
 #include "frontdesk/forms/ui_UfrmBatAddRoom.h"
 #include "hotel/UFangTaiColor.h"
 #include "hotel/UHotelEnums.h"
+#include "hotel/URoomSchema.h"
+#include "hotel/UTeamSchema.h"
 #include "hotel/UTuanDuiInfo.h"
 #include "hotel/Udmtolq.h"
 #include "platform/db/UADODataSet.h"
@@ -74,7 +77,7 @@ TfrmBatAddRoom::TfrmBatAddRoom(QWidget *owner, int teamId)
 
     if (m_teamId > 0) {
         TTuanDuiInfo team;
-        if (!team.LoadByTeamId(m_teamId, QStringLiteral("TuanDuiHuiYiDengJi")))
+        if (!team.LoadByTeamId(m_teamId, QLatin1String(teamschema::kInHouse)))
             throw Exception(QStringLiteral("接待对象已经不存在。"));
         m_jddx = team.JDDX;
         setWindowTitle(QStringLiteral("批量追加接待对象：") + m_jddx + QStringLiteral(" 的房间"));
@@ -82,6 +85,28 @@ TfrmBatAddRoom::TfrmBatAddRoom(QWidget *owner, int teamId)
         m_jddx = QStringLiteral("散客");
         setWindowTitle(QStringLiteral("批量追加散客房间"));
     }
+    SetupStatusBarAndViewMenu();
+
+    ListViewRooms->setRootIsDecorated(false);
+    ListViewRooms->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ListViewRooms->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ListViewRooms->setUniformRowHeights(true);
+    ListViewRoomIcons->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ListViewRoomIcons->setResizeMode(QListView::Adjust);
+
+    FillSortFields();
+    BuildColumns();
+    LoadRooms();
+    FillItems();
+    m_panels[1]->setText(QString::number(m_rooms.size()));
+    RebuildSelectedRooms();
+
+    ConnectHandlers();
+    CreateTraceInfo(this);
+}
+
+void TfrmBatAddRoom::SetupStatusBarAndViewMenu()
+{
     for (const QString &caption : {QStringLiteral("房间数"), QString(), QStringLiteral("选择房间数"), QString()}) {
         auto *panel = new QLabel(caption, StatusBar1);
         panel->setMinimumWidth(80);
@@ -104,21 +129,10 @@ TfrmBatAddRoom::TfrmBatAddRoom(QWidget *owner, int teamId)
     }
     N4->setChecked(true);
     tbnViewStyle->setMenu(PopupMenu1);
+}
 
-    ListViewRooms->setRootIsDecorated(false);
-    ListViewRooms->setSelectionBehavior(QAbstractItemView::SelectRows);
-    ListViewRooms->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ListViewRooms->setUniformRowHeights(true);
-    ListViewRoomIcons->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ListViewRoomIcons->setResizeMode(QListView::Adjust);
-
-    FillSortFields();
-    BuildColumns();
-    LoadRooms();
-    FillItems();
-    m_panels[1]->setText(QString::number(m_rooms.size()));
-    RebuildSelectedRooms();
-
+void TfrmBatAddRoom::ConnectHandlers()
+{
     connect(ComboBoxSortField, &QComboBox::activated, this, [this] { ComboBoxSortFieldSelect(); });
     connect(lblEditIndx, &QLineEdit::textChanged, this, [this](const QString &t) { LocateRoom(t.trimmed()); });
     connect(tbnRefresh, &QToolButton::clicked, this, &TfrmBatAddRoom::tbnRefreshClick);
@@ -155,7 +169,6 @@ TfrmBatAddRoom::TfrmBatAddRoom(QWidget *owner, int teamId)
             ListViewRooms->setFocus();
         }
     });
-    CreateTraceInfo(this);
 }
 
 TfrmBatAddRoom::~TfrmBatAddRoom() = default;
@@ -207,7 +220,7 @@ void TfrmBatAddRoom::LoadRooms()
     if (!known)
         m_sortField = QStringLiteral("kfDengJi");
     TADOQuery q(dmConnect->ADOConnection.get()); // a query of its own, closed when it goes
-    q.SQL.SetText(QStringLiteral("select * from FangJianSheZhi order by %1 ").arg(m_sortField));
+    q.SQL.SetText(QStringLiteral("select * from %1 order by %2 ").arg(QLatin1String(roomschema::kRooms), m_sortField));
     q.Open();
     for (q.First(); !q.Eof(); q.Next()) {
         TFangJianInfoEx room;
@@ -446,12 +459,8 @@ bool ShowFrmBatAddRoom(QWidget *owner, int teamId)
         !g_LoginUser.CheckRight(QStringLiteral("NLvKeDengJi"), QStringLiteral("旅客登记")))
         return false;
     std::unique_ptr<TfrmBatAddRoom> form;
-    try {
-        form = std::make_unique<TfrmBatAddRoom>(owner, teamId);
-    } catch (const Exception &e) {
-        QvShowError(e.Message());
+    if (!RunGuarded([&] { form = std::make_unique<TfrmBatAddRoom>(owner, teamId); }))
         return false;
-    }
     g_frmBatAddRoom = form.get();
     return form->exec() == QDialog::Accepted;
 }

@@ -60,6 +60,8 @@ public:
     void SetViewStyle(int style);
 
 private:
+    void SetupStatusBarAndViewMenu(); // the count panels and the view-style menu
+    void ConnectHandlers();
     void FillSortFields();
     void BuildColumns();
     void LoadRooms();

@@ -8,6 +8,7 @@
 #include "core/Uqvapprunopt.h"
 #include "core/Uqvmessages.h"
 #include "core/Uqvprompt.h"
+#include "core/forms/UFormKit.h"
 #include "frontdesk/UFangTaiBoard.h"
 #include "frontdesk/forms/UDBCtrlGrid.h"
 #include "frontdesk/forms/UFrontDeskOpeners.h"
@@ -15,6 +16,8 @@
 #include "frontdesk/forms/UqvFangTaiDBCtrlGridMgr.h"
 #include "frontdesk/forms/UqvFangTaiStatusBarMgr.h"
 #include "frontdesk/forms/ui_UfrmFanTai.h"
+#include "hotel/UStaySchema.h"
+#include "hotel/UTeamSchema.h"
 #include "hotel/Udmtolq.h"
 #include "hotel/forms/UHotelWindowLinks.h"
 #include "platform/db/UADODataSet.h"
@@ -246,16 +249,9 @@ void Tfrmfantai::Refresh()
 {
     const bool tracing = CheckBoxTraceMouse->isChecked();
     m_gridMgr->SetTraceMouse(false);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    try {
-        DisplayFangTai();
-    } catch (...) {
-        QApplication::restoreOverrideCursor();
-        m_gridMgr->SetTraceMouse(tracing);
-        throw;
-    }
-    QApplication::restoreOverrideCursor();
-    m_gridMgr->SetTraceMouse(tracing);
+    const TqvRestoreOnFailure trace([&] { m_gridMgr->SetTraceMouse(tracing); }); // in every case
+    TqvWaitCursor wait;
+    DisplayFangTai();
 }
 
 void Tfrmfantai::StateTabChanged()
@@ -264,20 +260,12 @@ void Tfrmfantai::StateTabChanged()
     TabControlKFDJ->setCurrentIndex(0);
     TabControlKFDJ->setTabText(0, FangTaiLevelTabZeroCaption(TabControlFangTai->currentIndex()));
     m_fillingTabs = false;
-    try {
-        Refresh();
-    } catch (const Exception &e) {
-        QvShowError(e.Message());
-    }
+    RunGuarded([this] { Refresh(); });
 }
 
 void Tfrmfantai::LevelTabChanged()
 {
-    try {
-        Refresh();
-    } catch (const Exception &e) {
-        QvShowError(e.Message());
-    }
+    RunGuarded([this] { Refresh(); });
 }
 
 void Tfrmfantai::LocateRoom(const TRoomOption &stay)
@@ -377,13 +365,7 @@ void Tfrmfantai::PopMenu1Popup()
     refresh->setObjectName(QStringLiteral("tbnRefresh"));
     SetImageIndex(refresh, 37);
     refresh->setEnabled(tbnRefresh->isEnabled());
-    connect(refresh, &QAction::triggered, this, [this] {
-        try {
-            Refresh();
-        } catch (const Exception &e) {
-            QvShowError(e.Message());
-        }
-    });
+    connect(refresh, &QAction::triggered, this, [this] { RunGuarded([this] { Refresh(); }); });
     PopMenu1->addSeparator();
     QAction *modify = PopMenu1->addAction(MenuIcon16(3), tbnModifyFangTai->text());
     modify->setObjectName(QStringLiteral("tbnModifyFangTai"));
@@ -411,18 +393,12 @@ void Tfrmfantai::RunAction(bool fromMenu, const std::function<void()> &action)
     if (fromMenu && m_clickedPanel >= 0)
         DBCtrlGridFangTai->SetPanelIndex(m_clickedPanel);
     QvProcessMessages();
-    try {
-        action();
-    } catch (const Exception &e) {
-        QvShowError(e.Message());
-    } catch (const std::exception &e) {
-        QvShowError(QString::fromUtf8(e.what()));
-    }
+    RunGuarded(action);
 }
 
 bool Tfrmfantai::LoadInHouseStay()
 {
-    if (RoomOption.LoadByRoomNum(FangJianInfo.RoomNum, QStringLiteral("RuZhuDengJi")))
+    if (RoomOption.LoadByRoomNum(FangJianInfo.RoomNum, QLatin1String(stayschema::kInHouse)))
         return true;
     // The board showed the room occupied, but its guest has left meanwhile.
     QvTell(QStringLiteral("%1 房间现在没有在住的旅客，房态已经重新读取。").arg(FangJianInfo.RoomNum));
@@ -464,7 +440,7 @@ void Tfrmfantai::DoJieZhang()
         HotelWindowLinks().ShowFrmJieZhangForRoom(this, RoomOption);
         return;
     }
-    TuanDuiInfo.LoadByTeamId(RoomOption.Tuandui_id, QStringLiteral("TuanDuiHuiYiDengJi"));
+    TuanDuiInfo.LoadByTeamId(RoomOption.Tuandui_id, QLatin1String(teamschema::kInHouse));
     if (!HotelWindowLinks().ShowFrmJieZhangForTeam) {
         HotelWindowNotAvailable(QStringLiteral("旅客结帐"));
         return;
@@ -508,7 +484,7 @@ void Tfrmfantai::DoTuanDuiInfo()
 void Tfrmfantai::DoPhoneService()
 {
     // The room's in-house stay when it has one (its deposit control is set by its serial), else the room.
-    if (!RoomOption.LoadByRoomNum(FangJianInfo.RoomNum, QStringLiteral("RuZhuDengJi"))) {
+    if (!RoomOption.LoadByRoomNum(FangJianInfo.RoomNum, QLatin1String(stayschema::kInHouse))) {
         RoomOption.Clear();
         RoomOption.AssignRoom(FangJianInfo);
     }
@@ -544,9 +520,5 @@ void Tfrmfantai::ModifyFangTai(bool fromMenu)
     } catch (const Exception &e) {
         QvShowError(e.Message());
     }
-    try {
-        Refresh();
-    } catch (const Exception &e) {
-        QvShowError(e.Message());
-    }
+    RunGuarded([this] { Refresh(); });
 }

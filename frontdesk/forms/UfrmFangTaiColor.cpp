@@ -1,9 +1,8 @@
 #include "frontdesk/forms/UfrmFangTaiColor.h"
 
-#include "frontdesk/forms/UFrontDeskFormParts.h"
-
 #include "core/Uqvappbase.h"
 #include "core/Uqvprompt.h"
+#include "core/forms/UFormKit.h"
 #include "frontdesk/forms/ui_UfrmFangTaiColor.h"
 #include "hotel/UFangTaiColor.h"
 #include "hotel/Udmtolq.h"
@@ -86,11 +85,7 @@ void RepairBoardColors()
     if (!reason.isEmpty())
         repaired.prepend(QStringLiteral("整行（%1）").arg(reason.trimmed()));
     if (!repaired.isEmpty()) {
-        try {
-            colors.Save();
-        } catch (const std::exception &e) {
-            QvShowError(QString::fromUtf8(e.what()));
-        }
+        RunGuarded([&] { colors.Save(); });
         QvTell(QStringLiteral("保存的房态颜色设置已损坏，以下项目已恢复为系统默认值：\n") +
                    repaired.join(QStringLiteral("、")),
                TqvMsgIcon::Warning);
@@ -135,17 +130,17 @@ TfrmFangTaiColor::TfrmFangTaiColor(QWidget *owner) : QWidget(owner), ui(std::mak
                                             QStringLiteral("图形文件 (*.bmp *.png *.jpg *.jpeg *.gif *.ico)"));
     };
 
-    for (const TColorTarget &t : kColorTargets) {
-        auto *b = findChild<QPushButton *>(QString::fromLatin1(t.button));
-        connect(b, &QPushButton::clicked, this, [this, b] { GuardedAction([&] { ColorButtonClick(b); }); });
-    }
-    for (const TFontTarget &t : kFontTargets) {
-        auto *b = findChild<QPushButton *>(QString::fromLatin1(t.button));
-        connect(b, &QPushButton::clicked, this, [this, b] { GuardedAction([&] { FontButtonClick(b); }); });
-    }
-    for (QToolButton *b : {sbtnClock, sbtnNoLock, sbtnLock})
-        connect(b, &QToolButton::clicked, this, [this, b] { GuardedAction([&] { GlyphButtonClick(b); }); });
-    connect(btnDefaultSetup, &QPushButton::clicked, this, [this] { GuardedAction([&] { btnDefaultSetupClick(); }); });
+    // Each colour, font and picture button opens its dialog for the part of the board it names.
+    const auto button = [](QWidget *at) { return static_cast<QAbstractButton *>(at); };
+    std::vector<TqvFormAction> buttons;
+    for (const TColorTarget &t : kColorTargets)
+        buttons.push_back({t.button, "", "", [this, button](QWidget *at) { ColorButtonClick(button(at)); }});
+    for (const TFontTarget &t : kFontTargets)
+        buttons.push_back({t.button, "", "", [this, button](QWidget *at) { FontButtonClick(button(at)); }});
+    for (const char *glyph : {"sbtnClock", "sbtnNoLock", "sbtnLock"})
+        buttons.push_back({glyph, "", "", [this, button](QWidget *at) { GlyphButtonClick(button(at)); }});
+    buttons.push_back({"btnDefaultSetup", "", "", [this](QWidget *) { btnDefaultSetupClick(); }});
+    BindButtons(this, buttons);
     RepairBoardColors();
     ShowColors(BoardColors());
 }

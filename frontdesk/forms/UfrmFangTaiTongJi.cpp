@@ -3,6 +3,7 @@
 #include "core/UTmpTableMgr.h"
 #include "core/Uqvappbase.h"
 #include "core/Uqvprompt.h"
+#include "core/forms/UFormKit.h"
 #include "frontdesk/forms/ui_UfrmFangTaiTongJi.h"
 #include "hotel/Udmtolq.h"
 #include "hotel/forms/UHotelWindowLinks.h"
@@ -132,11 +133,7 @@ TfrmFangTaiTongJi::~TfrmFangTaiTongJi()
 void TfrmFangTaiTongJi::RunReport(const std::function<void()> &preview)
 {
     // The reports rebuild the statistics on the shared query: the window's own are built again afterwards.
-    try {
-        preview();
-    } catch (const Exception &e) {
-        QvShowError(e.Message());
-    }
+    RunGuarded(preview);
     tbnRefreshClick();
 }
 
@@ -144,12 +141,8 @@ void TfrmFangTaiTongJi::tbnRefreshClick()
 {
     StatusTime->clear();
     QDateTime day;
-    try {
-        roomrpt::BuildStatisticsOrTell(FangJianInfo, day);
-    } catch (const Exception &e) {
-        QvShowError(e.Message());
+    if (!RunGuarded([&] { roomrpt::BuildStatisticsOrTell(FangJianInfo, day); }))
         return;
-    }
     StatTime = day;
     StatusTime->setText(day.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
     TADOQuery *q = dmtolq->adoRoomStateTongJi.get();

@@ -5,6 +5,7 @@
 #include "frontdesk/forms/UGuestHintMgr.h"
 #include "frontdesk/forms/ui_UfrmGuestHint.h"
 #include "hotel/URoomOption.h"
+#include "hotel/UStaySchema.h"
 #include "ui/Uqvcontrolsfunc.h"
 
 #include <QApplication>
@@ -128,7 +129,7 @@ void ShowGuestHint(QWidget *owner, TRoomOption &stay, QPoint at, bool autoHide, 
 {
     {
         TqvWaitCursor wait;
-        if (!stay.LoadByRoomNum(stay.RoomNum, QStringLiteral("RuZhuDengJi")))
+        if (!stay.LoadByRoomNum(stay.RoomNum, QLatin1String(stayschema::kInHouse)))
             throw Exception(QStringLiteral("%1 房间没有在住旅客。").arg(stay.RoomNum));
         stay.CalcCharges(false, now);
         if (frmGuestHint)

@@ -5,10 +5,12 @@
 #include "core/Uqvappbase.h"
 #include "core/Uqvmessages.h"
 #include "core/Uqvprompt.h"
+#include "core/forms/UFormKit.h"
 #include "frontdesk/forms/UFrontDeskOpeners.h"
 #include "frontdesk/forms/ui_UfrmHistoryGuest.h"
 #include "hotel/UGuestInfo.h"
 #include "hotel/UStayQueryFields.h"
+#include "hotel/UStaySchema.h"
 #include "hotel/Udmtolq.h"
 #include "hotel/forms/UHotelGrids.h"
 #include "hotel/forms/UHotelWindowLinks.h"
@@ -19,7 +21,6 @@
 #include "ui/Uqvcolor.h"
 #include "ui/Uqvmdichildmgr.h"
 #include "ui/Uqvstatusbar.h"
-#include "ui/html/UqvBalloonHintMgr.h"
 
 #include <QApplication>
 #include <QMdiSubWindow>
@@ -92,16 +93,10 @@ TfrmHistoryGuest::TfrmHistoryGuest(QWidget *owner, bool mdiChild, TDataSet *gues
 
     PrepareFromGuest();
 
-    connect(tbnChaXun, &QToolButton::clicked, this, [this] {
-        try {
-            tbnChaXunClick();
-        } catch (const Exception &e) {
-            QvShowError(e.Message());
-        }
-    });
-    connect(tbnLvKeZiLiao, &QToolButton::clicked, this, [this] { tbnLvKeZiLiaoClick(); });
-    connect(tbnCopyInfo, &QToolButton::clicked, this, [this] { tbnCopyInfoClick(); });
-    connect(tbnClose, &QToolButton::clicked, this, [this] { tbnCloseClick(); });
+    BindButtons(this, {{"tbnChaXun", "", "", [this](QWidget *) { tbnChaXunClick(); }},
+                       {"tbnLvKeZiLiao", "", "", [this](QWidget *) { tbnLvKeZiLiaoClick(); }},
+                       {"tbnCopyInfo", "", "", [this](QWidget *) { tbnCopyInfoClick(); }},
+                       {"tbnClose", "", "", [this](QWidget *) { tbnCloseClick(); }}});
     connect(ComboBoxField, qOverload<int>(&QComboBox::activated), this, [this] { ComboBoxFieldChange(); });
     connect(ComboBoxCompare, qOverload<int>(&QComboBox::activated), this, [this] { CriteriaChanged(); });
     connect(ComboBoxValue, &QComboBox::editTextChanged, this, [this] { CriteriaChanged(); });
@@ -238,8 +233,7 @@ void TfrmHistoryGuest::tbnChaXunClick()
     } else {
         const QString value = ComboBoxValue->currentText().trimmed();
         if (value.isEmpty()) {
-            ComboBoxValue->setFocus();
-            g_BalloonHintMgr->ShowControlHint(ComboBoxValue, QString(), QStringLiteral("请输入比较值."));
+            ShowBalloon(ComboBoxValue, QStringLiteral("请输入比较值."));
             return;
         }
         condition = field->FieldName + QLatin1Char(' ') + symbol->Symbol + QStringLiteral(" :MyValue ");
@@ -248,12 +242,14 @@ void TfrmHistoryGuest::tbnChaXunClick()
     }
     TADOQuery *q = dmtolq->tblvkejiezhangjilu.get();
     q->Close();
-    q->SQL.SetText(QStringLiteral(" select * from LvKeJieZhangJiLu where ") + condition);
+    q->SQL.SetText(QStringLiteral(" select * from %1 where ").arg(QLatin1String(stayschema::kCheckedOut)) + condition);
     AssignSqlParams(&q->Parameters, p);
     q->Open();
     StatusBarJilu->SetPanelText(
         1, QString::number(g_SqlFunc->QueryInt(
-               QStringLiteral(" select count(djlsh) from LvKeJieZhangJiLu where ") + condition, p)));
+               QStringLiteral(" select count(djlsh) from %1 where ").arg(QLatin1String(stayschema::kCheckedOut)) +
+                   condition,
+               p)));
 }
 
 void TfrmHistoryGuest::tbnLvKeZiLiaoClick()
@@ -282,13 +278,8 @@ void TfrmHistoryGuest::tbnLvKeZiLiaoClick()
         }
         QvProcessMessages();
     };
-    try {
-        PreviewLvKeInfo(this, number, 1);
-    } catch (...) {
-        restore();
-        throw;
-    }
-    restore();
+    const TqvRestoreOnFailure restoreAfter(restore); // after the preview, whether it failed or not
+    PreviewLvKeInfo(this, number, 1);
 }
 
 void TfrmHistoryGuest::tbnCopyInfoClick()

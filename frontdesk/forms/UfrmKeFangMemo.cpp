@@ -4,6 +4,8 @@
 #include "core/Uqvprompt.h"
 #include "frontdesk/forms/UfrmOfnMemo.h"
 #include "hotel/URoomOption.h"
+#include "hotel/UStaySchema.h"
+#include "hotel/UTeamSchema.h"
 #include "hotel/UTuanDuiInfo.h"
 #include "ui/UQvTitleToolBar.h"
 #include "ui/Uqvcolor.h"
@@ -107,23 +109,25 @@ void TfrmKeFangMemo::tbnAddMemoClick()
 
 void EditStayMemo(QWidget *owner, TRoomOption &stay)
 {
-    RunMemo(std::make_unique<TfrmKeFangMemo>(owner, &stay), [&] { stay.SaveMemo(QStringLiteral("RuZhuDengJi")); });
+    RunMemo(std::make_unique<TfrmKeFangMemo>(owner, &stay),
+            [&] { stay.SaveMemo(QLatin1String(stayschema::kInHouse)); });
 }
 
 void EditCheckedOutMemo(QWidget *owner, TRoomOption &stay)
 {
-    stay.LoadByDjlsh(stay.djlsh, QStringLiteral("LvKeJieZhangJiLu"));
-    RunMemo(std::make_unique<TfrmKeFangMemo>(owner, &stay), [&] { stay.SaveMemo(QStringLiteral("LvKeJieZhangJiLu")); });
+    stay.LoadByDjlsh(stay.djlsh, QLatin1String(stayschema::kCheckedOut));
+    RunMemo(std::make_unique<TfrmKeFangMemo>(owner, &stay),
+            [&] { stay.SaveMemo(QLatin1String(stayschema::kCheckedOut)); });
 }
 
 void EditTeamMemo(QWidget *owner, TTuanDuiInfo &team)
 {
     RunMemo(std::make_unique<TfrmKeFangMemo>(owner, &team),
-            [&] { team.SaveMemo(QStringLiteral("TuanDuiHuiYiDengJi")); });
+            [&] { team.SaveMemo(QLatin1String(teamschema::kInHouse)); });
 }
 
 void EditCheckedOutTeamMemo(QWidget *owner, TTuanDuiInfo &team)
 {
     RunMemo(std::make_unique<TfrmKeFangMemo>(owner, &team),
-            [&] { team.SaveMemo(QStringLiteral("TuanDuiHuiYiJieZhangJiLu")); });
+            [&] { team.SaveMemo(QLatin1String(teamschema::kCheckedOut)); });
 }

@@ -7,6 +7,7 @@
 #include "core/Uqvcommonfunc.h"
 #include "core/Uqvmessages.h"
 #include "core/Uqvprompt.h"
+#include "core/forms/UFormKit.h"
 #include "core/forms/UfrmSoftClient.h"
 #include "frontdesk/UHotelSettingsInput.h"
 #include "frontdesk/forms/UfrmFangTaiColor.h"
@@ -145,62 +146,7 @@ Tfrmkefangshezhi::Tfrmkefangshezhi(QWidget *owner, int pageSet)
 
     const QString client = dmConnect ? dmConnect->GetClientName() : QString();
     tbnTitle->setText(QStringLiteral("单位名称：") + client);
-    connect(tbnSoftClient, &QToolButton::clicked, this, [this] {
-        GuardedAction([this] {
-            EditSoftClient(this);
-            tbnTitle->setText(QStringLiteral("单位名称：") + dmConnect->GetClientName());
-        });
-    });
-    connect(tbnHelp, &QToolButton::clicked, this, [] {
-        ShowHelpTopic(QCoreApplication::applicationDirPath() + QStringLiteral("/tolq.chm::/tolq.htm#KeFangSheZhi"));
-    });
-    connect(tbnClose, &QToolButton::clicked, this, [this] {
-        PageControl->setFocus();
-        close();
-    });
-    connect(btnYaJinStyle, &QPushButton::clicked, this, [this] {
-        if (HotelWindowLinks().ShowFrmYaJinStyle)
-            GuardedAction([this] { HotelWindowLinks().ShowFrmYaJinStyle(this); });
-        else
-            HotelWindowNotAvailable(btnYaJinStyle->text());
-    });
-    connect(btnJzStyle, &QPushButton::clicked, this, [this] {
-        if (HotelWindowLinks().ShowFrmJzStyleSet)
-            GuardedAction([this] { HotelWindowLinks().ShowFrmJzStyleSet(this); });
-        else
-            HotelWindowNotAvailable(btnJzStyle->text());
-    });
-    connect(btnApplyCanShu, &QPushButton::clicked, this, [this] {
-        if (SavePolicy() && SavePhoneOptions() && SavePickLists())
-            g_BalloonHintMgr->ShowControlHint(btnApplyCanShu, QString(), QStringLiteral("设置已保存。"));
-    });
-
-    // The number fields: money key filter, checked when left.
-    for (QLineEdit *e : {EditMoringRegAddDay, EditNoonJzAddDays, EditAfterNoonJzAddDay, EditShiHuaFreeLimit}) {
-        InstallMoneyKeyFilter(e);
-        connect(e, &QLineEdit::editingFinished, this, [this, e] {
-            double v = 0;
-            CheckNumber(e, e == EditShiHuaFreeLimit ? kFreeLimitRange.Max : kPolicyDaysRange.Max, v);
-        });
-    }
-    connect(DateTimePickerMorningReg, &QTimeEdit::timeChanged, this, [this](const QTime &t) {
-        const QTime capped = CapMorningTime(t);
-        if (capped != t)
-            DateTimePickerMorningReg->setTime(capped);
-    });
-
-    // Room page.
-    connect(tbnRefresh, &QToolButton::clicked, this, [this] { GuardedAction([this] { tbnRefreshClick(); }); });
-    connect(tbnNewRoom, &QToolButton::clicked, this, [this] { GuardedAction([this] { tbnNewRoomClick(); }); });
-    connect(tbnApply, &QToolButton::clicked, this, [this] { GuardedAction([this] { tbnApplyClick(); }); });
-    connect(tbnCancel, &QToolButton::clicked, this, [this] { GuardedAction([this] { tbnCancelClick(); }); });
-    connect(tbnDelRoom, &QToolButton::clicked, this, [this] { GuardedAction([this] { tbnDelRoomClick(); }); });
-    connect(tbnSelectAll, &QToolButton::clicked, this, [this] { GuardedAction([this] { tbnSelectAllClick(); }); });
-    connect(EditRoomIndx, &QLineEdit::textChanged, this, [this](const QString &text) {
-        TDataSet *ds = dmtolq->tbfangjianshezhi.get();
-        if (ds->Active() && !ds->IsEmpty() && !text.isEmpty())
-            ds->Locate(QStringLiteral("RoomNum"), text, loCaseInsensitive | loPartialKey);
-    });
+    ConnectHandlers();
 
     FillAfterCheckOutStates(m_stateItems);
     FillMoneyAccuracyItems(m_accuracyItems);
@@ -218,6 +164,68 @@ Tfrmkefangshezhi::Tfrmkefangshezhi(QWidget *owner, int pageSet)
         ClearStaleReservationMarks();
     }
     CreateTraceInfo(this);
+}
+
+void Tfrmkefangshezhi::ConnectHandlers()
+{
+    const auto styleWindow = [this](const std::function<void(QWidget *)> &show, QAbstractButton *button) {
+        if (show)
+            show(this);
+        else
+            HotelWindowNotAvailable(button->text());
+    };
+    BindButtons(this,
+                {{"tbnSoftClient", "", "",
+                  [this](QWidget *) {
+                      EditSoftClient(this);
+                      tbnTitle->setText(QStringLiteral("单位名称：") + dmConnect->GetClientName());
+                  }},
+                 {"tbnHelp", "", "",
+                  [](QWidget *) {
+                      ShowHelpTopic(QCoreApplication::applicationDirPath() +
+                                    QStringLiteral("/tolq.chm::/tolq.htm#KeFangSheZhi"));
+                  }},
+                 {"tbnClose", "", "",
+                  [this](QWidget *) {
+                      PageControl->setFocus();
+                      close();
+                  }},
+                 {"btnYaJinStyle", "", "",
+                  [this, styleWindow](QWidget *) { styleWindow(HotelWindowLinks().ShowFrmYaJinStyle, btnYaJinStyle); }},
+                 {"btnJzStyle", "", "",
+                  [this, styleWindow](QWidget *) { styleWindow(HotelWindowLinks().ShowFrmJzStyleSet, btnJzStyle); }},
+                 {"btnApplyCanShu", "", "",
+                  [this](QWidget *) {
+                      if (SavePolicy() && SavePhoneOptions() && SavePickLists())
+                          ShowBalloon(btnApplyCanShu, QStringLiteral("设置已保存。"), TqvBalloonFocus::Keep);
+                  }},
+                 // The room page.
+                 {"tbnRefresh", "", "", [this](QWidget *) { tbnRefreshClick(); }},
+                 {"tbnNewRoom", "", "", [this](QWidget *) { tbnNewRoomClick(); }},
+                 {"tbnApply", "", "", [this](QWidget *) { tbnApplyClick(); }},
+                 {"tbnCancel", "", "", [this](QWidget *) { tbnCancelClick(); }},
+                 {"tbnDelRoom", "", "", [this](QWidget *) { tbnDelRoomClick(); }},
+                 {"tbnSelectAll", "", "", [this](QWidget *) { tbnSelectAllClick(); }}});
+
+    // The number fields: money key filter, checked when left.
+    for (QLineEdit *e : {EditMoringRegAddDay, EditNoonJzAddDays, EditAfterNoonJzAddDay, EditShiHuaFreeLimit}) {
+        InstallMoneyKeyFilter(e);
+        connect(e, &QLineEdit::editingFinished, this, [this, e] {
+            double v = 0;
+            CheckNumber(e, e == EditShiHuaFreeLimit ? kFreeLimitRange.Max : kPolicyDaysRange.Max, v);
+        });
+    }
+    connect(DateTimePickerMorningReg, &QTimeEdit::timeChanged, this, [this](const QTime &t) {
+        const QTime capped = CapMorningTime(t);
+        if (capped != t)
+            DateTimePickerMorningReg->setTime(capped);
+    });
+
+    connect(EditRoomIndx, &QLineEdit::textChanged, this, [this](const QString &text) {
+        TDataSet *ds = dmtolq->tbfangjianshezhi.get();
+        if (ds->Active() && !ds->IsEmpty() && !text.isEmpty())
+            ds->Locate(QStringLiteral("RoomNum"), text, loCaseInsensitive | loPartialKey);
+    });
 }
 
 Tfrmkefangshezhi::~Tfrmkefangshezhi()
@@ -272,7 +280,7 @@ void Tfrmkefangshezhi::SelectPage(QWidget *page)
     if (page == TabSheetKeFang || page == TabSheetCanShu || page == TabSheetCommonOption || page == TabFangTaiColor)
         setWindowTitle(caption);
     SelectNode(page);
-    GuardedAction([this, page] { PageShown(page); });
+    RunGuarded([this, page] { PageShown(page); });
 }
 
 void Tfrmkefangshezhi::SelectNode(QWidget *page)
@@ -392,9 +400,9 @@ void Tfrmkefangshezhi::SetupRoomGrid()
         if (!f)
             return;
         if (f->FieldName().compare(QLatin1String("RoomState"), Qt::CaseInsensitive) == 0)
-            GuardedAction([this] { ChooseRoomState(); });
+            RunGuarded([this] { ChooseRoomState(); });
         else if (f->FieldName().compare(QLatin1String("kfDengJi"), Qt::CaseInsensitive) == 0)
-            GuardedAction([this] { ChooseRoomGrade(); });
+            RunGuarded([this] { ChooseRoomGrade(); });
     };
     g->OnDblClick = [this](QObject *) {
         if (DBGridRoomSet->OnEditButtonClick)
@@ -451,12 +459,9 @@ void Tfrmkefangshezhi::ChooseForRoom(const std::function<bool(TFangJianInfo &roo
             ds->Edit();
         room.SaveToDataSet(ds);
         if (ds->State() == dsEdit) {
-            try {
-                ds->Post();
-            } catch (...) {
-                ds->Cancel();
-                throw;
-            }
+            TqvRestoreOnFailure cancel([ds] { ds->Cancel(); });
+            ds->Post();
+            cancel.Dismiss();
         }
     }
     if (ds->State() != dsInsert)
@@ -565,7 +570,7 @@ void Tfrmkefangshezhi::BuildBatchMenu()
         QAction *a = PopupMenu1->addAction(caption);
         a->setObjectName(QStringLiteral("Batch") + name);
         connect(a, &QAction::triggered, this, [this, field] {
-            GuardedAction([this, field] {
+            RunGuarded([this, field] {
                 TDataSet *d = dmtolq->tbfangjianshezhi.get();
                 if (!d->Active())
                     return;
@@ -637,7 +642,7 @@ bool Tfrmkefangshezhi::CheckNumber(QLineEdit *edit, double max, double &value)
     QString message;
     if (ParseSettingNumber(edit->text(), TSettingNumberRange{0, max}, value, message))
         return true;
-    g_BalloonHintMgr->ShowControlHint(edit, QString(), message);
+    ShowBalloon(edit, message, TqvBalloonFocus::Keep);
     return false;
 }
 
@@ -666,7 +671,7 @@ bool Tfrmkefangshezhi::SavePolicy()
                                                DateTimePickerAfterNoon->time());
         if (!order.isEmpty()) {
             SelectPage(TabSheetCanShu);
-            g_BalloonHintMgr->ShowControlHint(DateTimePickerNoon, QString(), order);
+            ShowBalloon(DateTimePickerNoon, order, TqvBalloonFocus::Keep);
             return false;
         }
         return true;
@@ -767,13 +772,7 @@ bool Tfrmkefangshezhi::SavePickLists()
     TADOTable *t = dmtolq ? dmtolq->tbCommonOpt.get() : nullptr;
     if (!t || !t->Active() || (t->State() != dsEdit && t->State() != dsInsert))
         return true;
-    try {
-        t->Post();
-    } catch (const std::exception &e) {
-        QvShowError(QString::fromUtf8(e.what()));
-        return false;
-    }
-    return true;
+    return RunGuarded([t] { t->Post(); });
 }
 
 bool Tfrmkefangshezhi::SaveSettings()
@@ -815,7 +814,7 @@ void Tfrmkefangshezhi::closeEvent(QCloseEvent *event)
     if (dmtolq->tbCommonOpt->Active())
         dmtolq->tbCommonOpt->Close();
     if (m_pageSet == 0) {
-        GuardedAction([] { NormalizeRoomStates(); });
+        RunGuarded([] { NormalizeRoomStates(); });
         dmtolq->tbfangjianshezhi->Close();
         dmtolq->dsfangjianshezhi->OnStateChange = m_previousStateChange;
         m_closed = true;

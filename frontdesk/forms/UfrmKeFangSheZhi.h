@@ -96,6 +96,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void ConnectHandlers();
     void BuildTree();
     void PageShown(QWidget *page);
     void SelectNode(QWidget *page);

@@ -2,19 +2,21 @@
 
 #include "core/ULoginUser.h"
 #include "core/UdmConnect.h"
-#include "core/UqvGuarded.h"
 #include "core/Uqvappbase.h"
 #include "core/Uqvapprunopt.h"
 #include "core/Uqvcommonfunc.h"
 #include "core/Uqvmessages.h"
 #include "core/Uqvprompt.h"
+#include "core/forms/UFormKit.h"
 #include "frontdesk/URegistrationDesk.h"
+#include "frontdesk/URoomOptionDesk.h"
 #include "frontdesk/forms/UDeskTabPainter.h"
 #include "frontdesk/forms/UFrontDeskOpeners.h"
 #include "frontdesk/forms/UfrmFangTaiTongJi.h"
 #include "frontdesk/forms/ui_UfrmLvKeXinXi.h"
 #include "hotel/UHotelHints.h"
-#include "hotel/URoomOptionDesk.h"
+#include "hotel/UInHouseDataSets.h"
+#include "hotel/UTeamSchema.h"
 #include "hotel/Udmtolq.h"
 #include "hotel/forms/UHotelGrids.h"
 #include "hotel/forms/UHotelWindowLinks.h"
@@ -34,7 +36,6 @@
 #include "ui/Uqvdbgridehmgr.h"
 #include "ui/Uqvmdichildmgr.h"
 #include "ui/Uqvmenumgr.h"
-#include "ui/html/UqvBalloonHintMgr.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -51,59 +52,65 @@ namespace {
 
 QPointer<TfrmLvKeXinXi> g_frmLvKeXinXi;
 
-struct TCol {
-    const char *field;
-    const char *caption; // empty: the data set's own caption
-};
+const TqvColumnSpec kSanKeColumns[] = {{"djlsh", "流水号", 0, colSortUp},
+                                       {"RoomNum", "房间号"},
+                                       {"RentStyle", "出租方式"},
+                                       {"FangJia", "房价/天"},
+                                       {"zsRenShu", "住宿人数"},
+                                       {"djTime", "登记时间", 140},
+                                       {"LeaveDate", "预计离店", 140},
+                                       {"YaJin", "押金"},
+                                       {"hfCiShu", "换房次数"},
+                                       {"hfFei", "换房费"},
+                                       {"qtFei"},
+                                       {"LvKeName", "姓名"},
+                                       {"Sex", "性别"},
+                                       {"LevelOfGuest", "旅客级别"},
+                                       {"jzDanWei", "结帐单位"},
+                                       {"jzStyle", "结帐方式"},
+                                       {"djYuan", "登记员"}};
+const TqvColumnSpec kFenLeiColumns[] = {{"djlsh", "流水号", 0, colSortUp},
+                                        {"RoomNum", "房间号"},
+                                        {"RentStyle", "出租方式"},
+                                        {"FangJia", "房价/天"},
+                                        {"zsRenShu", "住宿人数"},
+                                        {"djTime", "登记时间", 140},
+                                        {"LvKeName", "姓名"},
+                                        {"Sex", "性别"},
+                                        {"LevelOfGuest"},
+                                        {"JDDX", "接待对象"},
+                                        {"jzDanWei"},
+                                        {"jzStyle", "结帐方式"},
+                                        {"djYuan", "登记员"}};
+const TqvColumnSpec kTeamRoomColumns[] = {{"djlsh", "流水号", 0, colSortUp},
+                                          {"RoomNum", "房间号"},
+                                          {"RentStyle", "出租方式"},
+                                          {"FangJia", "房价/天"},
+                                          {"zsRenShu", "住宿人数"},
+                                          {"hfCiShu", "换房次数"},
+                                          {"hfFei"},
+                                          {"qtFei"},
+                                          {"djTime", "登记时间", 140},
+                                          {"LvKeName", "姓名"},
+                                          {"LevelOfGuest", "旅客级别"},
+                                          {"djYuan", "登记员"}};
+const TqvColumnSpec kTeamColumns[] = {{"JDDX", "接待对象", 160}, {"Tuandui_id", "团队编号", 70}};
 
-const TCol kSanKeColumns[] = {{"djlsh", "流水号"},
-                              {"RoomNum", "房间号"},
-                              {"RentStyle", "出租方式"},
-                              {"FangJia", "房价/天"},
-                              {"zsRenShu", "住宿人数"},
-                              {"djTime", "登记时间"},
-                              {"LeaveDate", "预计离店"},
-                              {"YaJin", "押金"},
-                              {"hfCiShu", "换房次数"},
-                              {"hfFei", "换房费"},
-                              {"qtFei", ""},
-                              {"LvKeName", "姓名"},
-                              {"Sex", "性别"},
-                              {"LevelOfGuest", "旅客级别"},
-                              {"jzDanWei", "结帐单位"},
-                              {"jzStyle", "结帐方式"},
-                              {"djYuan", "登记员"}};
-const TCol kFenLeiColumns[] = {{"djlsh", "流水号"},    {"RoomNum", "房间号"},    {"RentStyle", "出租方式"},
-                               {"FangJia", "房价/天"}, {"zsRenShu", "住宿人数"}, {"djTime", "登记时间"},
-                               {"LvKeName", "姓名"},   {"Sex", "性别"},          {"LevelOfGuest", ""},
-                               {"JDDX", "接待对象"},   {"jzDanWei", ""},         {"jzStyle", "结帐方式"},
-                               {"djYuan", "登记员"}};
-const TCol kTeamRoomColumns[] = {{"djlsh", "流水号"},
-                                 {"RoomNum", "房间号"},
-                                 {"RentStyle", "出租方式"},
-                                 {"FangJia", "房价/天"},
-                                 {"zsRenShu", "住宿人数"},
-                                 {"hfCiShu", "换房次数"},
-                                 {"hfFei", ""},
-                                 {"qtFei", ""},
-                                 {"djTime", "登记时间"},
-                                 {"LvKeName", "姓名"},
-                                 {"LevelOfGuest", "旅客级别"},
-                                 {"djYuan", "登记员"}};
-
-void AddColumns(TDBGridEh *grid, const TCol *cols, size_t n)
+// A read-only list grid with whole-row selection.
+void SetupListGrid(TDBGridEh *grid)
 {
     SetupListGridStyle(grid);
     grid->SetFooterRowCount(0);
     grid->SetReadOnly(true);
     grid->SetOptions((grid->Options() | dgRowSelect) & ~dgEditing);
+}
+
+// A grid of stays: sortable by its titles, the stays' colours and a hint that follows the mouse.
+void SetupStayGrid(TDBGridEh *grid, std::span<const TqvColumnSpec> columns)
+{
+    SetupListGrid(grid);
     grid->SetOptionsEh(grid->OptionsEh() | dghAutoSortMarking);
-    for (size_t i = 0; i < n; ++i) {
-        const QByteArray field(cols[i].field);
-        const int width = field == "djTime" || field == "LeaveDate" ? 140 : -1; // a whole date and time
-        grid->Columns().Add(QString::fromLatin1(field), QString::fromUtf8(cols[i].caption), width);
-    }
-    grid->Columns()[0]->Title.SetSortMarker(smUpEh);
+    AddGridColumns(grid, columns);
     grid->OnDrawColumnCell = StayGridDrawColumnCell;
     grid->setMouseTracking(true);
     grid->viewport()->setMouseTracking(true);
@@ -121,6 +128,27 @@ QString HelpFile(const QString &anchor)
     return QCoreApplication::applicationDirPath() + QStringLiteral("/TOLQ.chm::/TOLQ.htm") + anchor;
 }
 
+// The hint of a button with a title over a red rule.
+QString TitledHint(const QString &title, const QString &text)
+{
+    return QStringLiteral("<center><h4>%1</h4></center><br><hr color=red><br>").arg(title) + text;
+}
+
+TADOQuery *Stays()
+{
+    return dmtolq->tbzhusudengji.get();
+}
+
+TADOQuery *Teams()
+{
+    return dmtolq->tbtuanduihuiyidengji.get();
+}
+
+bool Editing(TDataSet *dataSet)
+{
+    return dataSet->State() == dsEdit || dataSet->State() == dsInsert;
+}
+
 } // namespace
 
 TfrmLvKeXinXi::TfrmLvKeXinXi(QWidget *owner) : QWidget(owner), ui(std::make_unique<Ui::TfrmLvKeXinXi>())
@@ -135,6 +163,7 @@ TfrmLvKeXinXi::TfrmLvKeXinXi(QWidget *owner) : QWidget(owner), ui(std::make_uniq
     BuildToolBars();
     SetupGrids();
     SetupTeamPanel();
+    SetupStatusBars();
 
     // The data module's events, taken over for the desk's lifetime.
     m_oldStayStateChange = dmtolq->dszhusudengji->OnStateChange;
@@ -144,36 +173,12 @@ TfrmLvKeXinXi::TfrmLvKeXinXi(QWidget *owner) : QWidget(owner), ui(std::make_uniq
     dmtolq->dszhusudengji->OnDataChange = [this](TDataSource *, TField *) { StayDataChange(); };
     dmtolq->dstuanduihuiyidengji->OnStateChange = [this](TDataSource *) { TeamStateChange(); };
 
-    Action("tbnPhoneSrv")->setEnabled(g_App && (g_App->HasRunOpt(roCallBilling) || g_App->HasRunOpt(roBillingBox)));
-
-    m_sanKeCount = new QLabel(this);
-    ui->StatusBarSanKe->addWidget(new QLabel(QStringLiteral("房间数："), this));
-    ui->StatusBarSanKe->addWidget(m_sanKeCount, 1);
-    m_fenLeiCount = new QLabel(this);
-    ui->StatusBarFenLei->addWidget(new QLabel(QStringLiteral("房间数："), this));
-    ui->StatusBarFenLei->addWidget(m_fenLeiCount, 1);
-    m_teamAll = new QLabel(this);
-    m_teamInHouse = new QLabel(this);
-    m_teamCheckedOut = new QLabel(this);
-    m_teamAll->setObjectName(QStringLiteral("TeamAllRooms"));
-    m_teamInHouse->setObjectName(QStringLiteral("TeamInHouseRooms"));
-    m_teamCheckedOut->setObjectName(QStringLiteral("TeamCheckedOutRooms"));
-    m_sanKeCount->setObjectName(QStringLiteral("SanKeCount"));
-    m_fenLeiCount->setObjectName(QStringLiteral("FenLeiCount"));
-    ui->StatusBarTuanDui->addWidget(new QLabel(QStringLiteral("房间数"), this));
-    ui->StatusBarTuanDui->addWidget(m_teamAll);
-    ui->StatusBarTuanDui->addWidget(new QLabel(QStringLiteral("在住房间"), this));
-    ui->StatusBarTuanDui->addWidget(m_teamInHouse);
-    ui->StatusBarTuanDui->addWidget(new QLabel(QStringLiteral("已离店"), this));
-    ui->StatusBarTuanDui->addWidget(m_teamCheckedOut);
-    ui->StatusBarTuanDui->addWidget(new QLabel(this), 1);
-
     ui->TabControlLvKeFenLei->addTab(QStringLiteral("所有旅客"));
     ui->TabControlLvKeFenLei->addTab(QStringLiteral("国内旅客"));
     ui->TabControlLvKeFenLei->addTab(QStringLiteral("华侨(港澳台同胞)"));
     ui->TabControlLvKeFenLei->addTab(QStringLiteral("外国旅客"));
     connect(ui->TabControlLvKeFenLei, &QTabBar::currentChanged, this,
-            [this](int) { Guarded([this] { OpenStayQuery(TDeskGrid::FenLei); }); });
+            [this](int) { RunGuarded([this] { OpenStayQuery(TInHouseStays::ByGuestKind); }); });
 
     m_menuMgr = std::make_unique<TqvMenuMgr>(this);
     PopupMenu1 = new QMenu(this);
@@ -181,18 +186,17 @@ TfrmLvKeXinXi::TfrmLvKeXinXi(QWidget *owner) : QWidget(owner), ui(std::make_uniq
     for (TDBGridEh *g : {DBGridEhSanKeRooms, DBGridEhTuanDuiRooms, DBGridEhFenLei, DBGridEhJDDX}) {
         g->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(g, &QWidget::customContextMenuRequested, this, [this, g](const QPoint &at) {
-            Guarded([this] { PopupMenu1Popup(); });
+            RunGuarded([this] { PopupMenu1Popup(); });
             PopupMenu1->exec(g->viewport()->mapToGlobal(at));
         });
     }
     ui->PageControl->tabBar()->setMinimumWidth(0);
     ui->PageControl->setStyleSheet(QStringLiteral("QTabBar::tab { min-width: 140px; }"));
     new TDeskTabPainter(ui->PageControl);
-    SetToolButtonHints();
 
     ui->PageControl->setCurrentWidget(ui->TabSheetSanKe);
     connect(ui->PageControl, &QTabWidget::currentChanged, this,
-            [this](int i) { Guarded([this, i] { PageChanged(i); }); });
+            [this](int i) { RunGuarded([this, i] { PageChanged(i); }); });
     for (QWidget *coolBar : {ui->CoolBarSanKe, ui->CoolBarTuanDui, ui->CoolBarFenLei})
         coolBar->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     ui->TabSheetSanKeLayout->setStretchFactor(ui->SplitterSanKe, 1);
@@ -204,7 +208,7 @@ TfrmLvKeXinXi::TfrmLvKeXinXi(QWidget *owner) : QWidget(owner), ui(std::make_uniq
     ui->SplitterSanKe->setStretchFactor(1, 1);
     ui->SplitterTuanDui->setStretchFactor(0, 1);
     ui->SplitterTuanDui->setStretchFactor(1, 4);
-    Guarded([this] { PageChanged(ui->PageControl->currentIndex()); });
+    RunGuarded([this] { PageChanged(ui->PageControl->currentIndex()); });
     DBGridEhSanKeRooms->setFocus();
 
     SetAsMDIChildForm(this);
@@ -216,17 +220,14 @@ TfrmLvKeXinXi::~TfrmLvKeXinXi()
     if (dmtolq) {
         // Pending edits of the team row are posted (the module's before-close does it); a refused post
         // is dropped rather than keeping the desk alive.
-        try {
-            dmtolq->tbtuanduihuiyidengji->Close();
-        } catch (const Exception &e) {
-            QvShowError(e.Message());
-            dmtolq->tbtuanduihuiyidengji->Cancel();
-            dmtolq->tbtuanduihuiyidengji->Close();
+        if (!RunGuarded([] { Teams()->Close(); })) {
+            Teams()->Cancel();
+            Teams()->Close();
         }
         dmtolq->adoRoomStateTongJi->Close();
         dmtolq->tbqitashoufei->Close();
-        dmtolq->tbzhusudengji->Close();
-        dmtolq->tbzhusudengji->SetDataSource(nullptr);
+        Stays()->Close();
+        Stays()->SetDataSource(nullptr);
         dmtolq->dszhusudengji->OnStateChange = m_oldStayStateChange;
         dmtolq->dszhusudengji->OnDataChange = m_oldStayDataChange;
         dmtolq->dstuanduihuiyidengji->OnStateChange = m_oldTeamStateChange;
@@ -241,384 +242,106 @@ TfrmLvKeXinXi::~TfrmLvKeXinXi()
 
 QAction *TfrmLvKeXinXi::Action(const char *name) const
 {
-    return findChild<QAction *>(QString::fromLatin1(name));
-}
-
-QWidget *TfrmLvKeXinXi::ButtonOf(const char *name) const
-{
-    QAction *a = Action(name);
-    if (!a)
-        return nullptr;
-    for (QToolBar *bar : {ToolBarFindGuest, ToolBarCommon, ToolBarSanKe, ToolBarTuanDui, ToolBarFenLei})
-        if (QWidget *w = bar->widgetForAction(a))
-            return w;
-    return nullptr;
-}
-
-QAction *TfrmLvKeXinXi::AddButton(QToolBar *bar, const char *name, const QString &caption, const QString &hint)
-{
-    auto *a = new QAction(caption, this);
-    a->setObjectName(QString::fromLatin1(name));
-    if (!hint.isEmpty())
-        a->setToolTip(hint);
-    bar->addAction(a);
-    if (QWidget *w = bar->widgetForAction(a))
-        w->setObjectName(a->objectName());
-    return a;
-}
-
-void TfrmLvKeXinXi::Connect(const char *name, std::function<void(QWidget *)> handler)
-{
-    QAction *a = Action(name);
-    Q_ASSERT(a);
-    connect(a, &QAction::triggered, this, [this, name, handler] {
-        QWidget *sender = ButtonOf(name);
-        Guarded([&] { handler(sender ? sender : this); });
-    });
+    return FormAction(this, QString::fromLatin1(name));
 }
 
 void TfrmLvKeXinXi::BuildToolBars()
 {
-    auto newBar = [this](const char *name) {
-        auto *bar = new QToolBar(this);
-        bar->setObjectName(QString::fromLatin1(name));
-        bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        bar->setMovable(false);
-        return bar;
-    };
-    ToolBarFindGuest = newBar("ToolBarFindGuest");
-    ToolBarCommon = newBar("ToolBarCommon");
-    ToolBarSanKe = newBar("ToolBarSanKe");
-    ToolBarTuanDui = newBar("ToolBarTuanDui");
-    ToolBarFenLei = newBar("ToolBarFenLei");
+    const QString refreshHint = QStringLiteral("刷新旅客记录，用于网络版。");
+    PopupMenuAddRoom = BuildMenu(this, QStringLiteral("PopupMenuAddRoom"),
+                                 {{"NBatAddRoom", "批量安排房间", "", [this](QWidget *) { BatAddRoom(); }},
+                                  {"NSanKeNewRoom", "安排房间", "", [this](QWidget *) { SanKeDengJi(); }},
+                                  {"NTuanDuiNewRoom", "安排房间", "", [this](QWidget *) { NTuanDuiNewRoomClick(); }}});
+    PopupMenuNewJDDX = BuildMenu(this, QStringLiteral("PopupMenuNewJDDX"),
+                                 {{"NNewJDDX", "新增接待对象", "", [this](QWidget *) { NNewJDDXClick(); }},
+                                  {"NYuDingInfo", "预定信息", "", [this](QWidget *) { NYuDingInfoClick(); }}});
 
-    PopupMenuAddRoom = new QMenu(this);
-    PopupMenuAddRoom->setObjectName(QStringLiteral("PopupMenuAddRoom"));
-    for (auto [name, text] : {std::pair{"NBatAddRoom", "批量安排房间"}, std::pair{"NSanKeNewRoom", "安排房间"},
-                              std::pair{"NTuanDuiNewRoom", "安排房间"}}) {
-        QAction *a = PopupMenuAddRoom->addAction(QString::fromUtf8(text));
-        a->setObjectName(QString::fromLatin1(name));
-    }
-    PopupMenuNewJDDX = new QMenu(this);
-    PopupMenuNewJDDX->setObjectName(QStringLiteral("PopupMenuNewJDDX"));
-    for (auto [name, text] : {std::pair{"NNewJDDX", "新增接待对象"}, std::pair{"NYuDingInfo", "预定信息"}}) {
-        QAction *a = PopupMenuNewJDDX->addAction(QString::fromUtf8(text));
-        a->setObjectName(QString::fromLatin1(name));
-    }
+    ToolBarFindGuest = BuildToolBar(
+        this, QStringLiteral("ToolBarFindGuest"),
+        {{"tbnFindGuest", "查找旅客(&F)", "查找在住旅客", [this](QWidget *at) { tbnFindGuestClick(at); }}});
 
-    AddButton(ToolBarFindGuest, "tbnFindGuest", QStringLiteral("查找旅客(&F)"), QStringLiteral("查找在住旅客"));
+    ToolBarSanKe = BuildToolBar(
+        this, QStringLiteral("ToolBarSanKe"),
+        {{"tbnSanKeDengJi", "房间",
+          TitledHint(QStringLiteral("安排散客房间"), QStringLiteral("房间单独结帐时，即可登记为散客。")),
+          [this](QWidget *) { SanKeDengJi(); }, -1, {}, 0, QStringLiteral("PopupMenuAddRoom")},
+         {"tbnXiuGaiSanKe", "旅客信息", "修改旅客登记信息", [this](QWidget *at) { XiuGaiSanKe(at); }},
+         {"tbnSanKeYaJin", "押金记录", "", [this](QWidget *at) { SanKeYaJin(at); }},
+         {"tbnSanKeQiTaShouFei", "旅客消费", "", [this](QWidget *at) { SanKeQiTaShouFei(at); }},
+         {"tbnskHuanFang", "更换房间", "", [this](QWidget *at) { HuanFang(at, false); }},
+         {"tbnSanKeHuanFangJiLu", "换房记录", "", [this](QWidget *at) { HuanFangJiLu(at); }},
+         {"tbnTurnToTeam", "转入团队", "", [this](QWidget *at) { TurnToTeam(at); }},
+         {"tbnSanKeTongZhi", "住宿通知", "", [this](QWidget *at) { ZhuSuTongZhi(at); }},
+         {"tbnSanKeReport", "散客报表", "", [this](QWidget *at) { SanKeReport(at); }},
+         {"tbnSanKeRefresh", "刷新", refreshHint, [this](QWidget *) { SanKeRefresh(); }}});
 
-    AddButton(ToolBarSanKe, "tbnSanKeDengJi", QStringLiteral("房间"))->setMenu(PopupMenuAddRoom);
-    AddButton(ToolBarSanKe, "tbnXiuGaiSanKe", QStringLiteral("旅客信息"), QStringLiteral("修改旅客登记信息"));
-    AddButton(ToolBarSanKe, "tbnSanKeYaJin", QStringLiteral("押金记录"));
-    AddButton(ToolBarSanKe, "tbnSanKeQiTaShouFei", QStringLiteral("旅客消费"));
-    AddButton(ToolBarSanKe, "tbnskHuanFang", QStringLiteral("更换房间"));
-    AddButton(ToolBarSanKe, "tbnSanKeHuanFangJiLu", QStringLiteral("换房记录"));
-    AddButton(ToolBarSanKe, "tbnTurnToTeam", QStringLiteral("转入团队"));
-    AddButton(ToolBarSanKe, "tbnSanKeTongZhi", QStringLiteral("住宿通知"));
-    AddButton(ToolBarSanKe, "tbnSanKeReport", QStringLiteral("散客报表"));
-    AddButton(ToolBarSanKe, "tbnSanKeRefresh", QStringLiteral("刷新"), QStringLiteral("刷新旅客记录，用于网络版。"));
+    ToolBarTuanDui = BuildToolBar(
+        this, QStringLiteral("ToolBarTuanDui"),
+        {{"tbnNewJDDX", "接待对象", "", [this](QWidget *) { NNewJDDXClick(); }, -1, {}, 0,
+          QStringLiteral("PopupMenuNewJDDX")},
+         {"tbnModifyJDDX", "修改对象", "", [this](QWidget *at) { tbnModifyJDDXClick(at); }},
+         {"tbnTuanDuiNewRoom", "房间",
+          TitledHint(QStringLiteral("安排团队房间"), QStringLiteral("房间由团队统一结帐时，即可登记为团队房间。")),
+          [this](QWidget *) { NTuanDuiNewRoomClick(); }, -1, {}, 0, QStringLiteral("PopupMenuAddRoom")},
+         {"tbnEditTuanDuiLvKe", "旅客信息", "", [this](QWidget *at) { tbnEditTuanDuiLvKeClick(at); }},
+         {"tbnTdYaJinJiLu", "押金记录", "", [this](QWidget *at) { tbnTdYaJinJiLuClick(at); }},
+         {"tbnTuanDuiQiTaShouFei", "旅客消费", "", [this](QWidget *at) { tbnTuanDuiQiTaShouFeiClick(at); }},
+         {"tbntdHuanFang", "更换房间", "", [this](QWidget *at) { HuanFang(at, true); }},
+         {"tbnTuanDuiHuangFangJiLu", "换房记录", "", [this](QWidget *at) { HuanFangJiLu(at); }},
+         {"tbnTurnToSanKe", "转为散客", "", [this](QWidget *at) { tbnTurnToSanKeClick(at); }},
+         {"tbnTuanDuiSelectJDDX", "转入团队", "", [this](QWidget *at) { tbnTuanDuiSelectJDDXClick(at); }},
+         {"tbnTuanDuiZhuSuTongZhi", "住宿通知", "", [this](QWidget *at) { ZhuSuTongZhi(at, true); }},
+         {"tbnTuanduiNotice", "团队通知", "", [this](QWidget *at) { tbnTuanduiNoticeClick(at); }},
+         {"tbnTuanDuiReport", "团队报表", "", [this](QWidget *at) { tbnTuanDuiReportClick(at); }},
+         {"tbnTuanDuiRefresh", "刷新", refreshHint, [this](QWidget *) { tbnTuanDuiRefreshClick(); }}});
 
-    AddButton(ToolBarTuanDui, "tbnNewJDDX", QStringLiteral("接待对象"))->setMenu(PopupMenuNewJDDX);
-    AddButton(ToolBarTuanDui, "tbnModifyJDDX", QStringLiteral("修改对象"));
-    AddButton(ToolBarTuanDui, "tbnTuanDuiNewRoom", QStringLiteral("房间"))->setMenu(PopupMenuAddRoom);
-    AddButton(ToolBarTuanDui, "tbnEditTuanDuiLvKe", QStringLiteral("旅客信息"));
-    AddButton(ToolBarTuanDui, "tbnTdYaJinJiLu", QStringLiteral("押金记录"));
-    AddButton(ToolBarTuanDui, "tbnTuanDuiQiTaShouFei", QStringLiteral("旅客消费"));
-    AddButton(ToolBarTuanDui, "tbntdHuanFang", QStringLiteral("更换房间"));
-    AddButton(ToolBarTuanDui, "tbnTuanDuiHuangFangJiLu", QStringLiteral("换房记录"));
-    AddButton(ToolBarTuanDui, "tbnTurnToSanKe", QStringLiteral("转为散客"));
-    AddButton(ToolBarTuanDui, "tbnTuanDuiSelectJDDX", QStringLiteral("转入团队"));
-    AddButton(ToolBarTuanDui, "tbnTuanDuiZhuSuTongZhi", QStringLiteral("住宿通知"));
-    AddButton(ToolBarTuanDui, "tbnTuanduiNotice", QStringLiteral("团队通知"));
-    AddButton(ToolBarTuanDui, "tbnTuanDuiReport", QStringLiteral("团队报表"));
-    AddButton(ToolBarTuanDui, "tbnTuanDuiRefresh", QStringLiteral("刷新"),
-              QStringLiteral("刷新旅客记录，用于网络版。"));
+    ToolBarFenLei =
+        BuildToolBar(this, QStringLiteral("ToolBarFenLei"),
+                     {{"tbnFenLeiRefresh", "刷新", refreshHint, [this](QWidget *) { SanKeRefresh(); }},
+                      {"tbnFenLeiLvKeLieBiao", "旅客列表", "", [this](QWidget *) { tbnFenLeiLvKeLieBiaoClick(); }}});
 
-    AddButton(ToolBarFenLei, "tbnFenLeiRefresh", QStringLiteral("刷新"), QStringLiteral("刷新旅客记录，用于网络版。"));
-    AddButton(ToolBarFenLei, "tbnFenLeiLvKeLieBiao", QStringLiteral("旅客列表"));
-
-    AddButton(ToolBarCommon, "tbnLvKeFileInfo", QStringLiteral("旅客资料"));
-    AddButton(ToolBarCommon, "tbnGuestHistory", QStringLiteral("客历查询"));
-    AddButton(ToolBarCommon, "tbnRoomInfo", QStringLiteral("房间信息"));
-    AddButton(ToolBarCommon, "tbnTeamInfo", QStringLiteral("团队信息"));
-    AddButton(ToolBarCommon, "tbnIdentity", QStringLiteral("二代身份证"));
-    AddButton(ToolBarCommon, "tbnScanPhoto", QStringLiteral("证件扫描"));
-    AddButton(ToolBarCommon, "tbnPhoneSrv", QStringLiteral("电话服务"));
-    AddButton(ToolBarCommon, "tbnSalesReward", QStringLiteral("提成申请"));
-    AddButton(ToolBarCommon, "tbnAgreeRewardApply", QStringLiteral("会员返点"));
-    AddButton(ToolBarCommon, "tbnLvKeJieZhang", QStringLiteral("旅客结帐"));
-    AddButton(ToolBarCommon, "tbnHelp", QStringLiteral("帮助"));
-    AddButton(ToolBarCommon, "tbnCloseWindow", QStringLiteral("退出登记"));
-
-    for (QToolBar *bar : {ToolBarSanKe, ToolBarTuanDui})
-        for (QAction *a : bar->actions())
-            if (a->menu())
-                if (auto *b = qobject_cast<QToolButton *>(bar->widgetForAction(a)))
-                    b->setPopupMode(QToolButton::MenuButtonPopup);
-
-    // ---- the individual page ----
-    auto sanKeNewRoom = [this](QWidget *) { SanKeDengJi(); };
-    Connect("tbnSanKeDengJi", sanKeNewRoom);
-    connect(Action("NSanKeNewRoom"), &QAction::triggered, this, [this] { Guarded([this] { SanKeDengJi(); }); });
-    Connect("tbnXiuGaiSanKe", [this](QWidget *) { XiuGaiSanKe(); });
-    Connect("tbnSanKeYaJin", [this](QWidget *s) { SanKeYaJin(s); });
-    Connect("tbnSanKeQiTaShouFei", [this](QWidget *s) { SanKeQiTaShouFei(s); });
-    Connect("tbnSanKeTongZhi", [this](QWidget *s) {
-        if (!WarnIfNoRooms(s) && LoadStay())
-            PreviewZhuSuTongZhiDan(this, RoomOption);
-    });
-    Connect("tbnSanKeReport", [this](QWidget *s) {
-        if (WarnIfNoRooms(s))
-            return;
-        QPointer<TfrmLvKeXinXi> self(this);
-        PreviewGuoNeiLvKeXinXi(this, QStringLiteral("在住散客"));
-        if (self && dmtolq->tbzhusudengji->Active())
-            dmtolq->tbzhusudengji->Requery();
-    });
-    Connect("tbnSanKeRefresh", [this](QWidget *) { SanKeRefresh(); });
-    Connect("tbnskHuanFang", [this](QWidget *s) {
-        if (!g_LoginUser.CheckLoggedIn() || WarnIfNoRooms(s))
-            return;
-        if (NotAvailable(bool(FrontDeskOpeners().ShowFrmHuanFang), QStringLiteral("更换房间")))
-            return;
-        FrontDeskOpeners().ShowFrmHuanFang(this);
-        Refresh();
-    });
-    auto huanFangJiLu = [this](QWidget *s) {
-        if (WarnIfNoTeam(s) || WarnIfNoRooms(s))
-            return;
-        LoadStay();
-        PreviewHuanFangJiLuBiao(this, RoomOption);
-    };
-    Connect("tbnSanKeHuanFangJiLu", huanFangJiLu);
-    Connect("tbnTuanDuiHuangFangJiLu", huanFangJiLu);
-    Connect("tbnTurnToTeam", [this](QWidget *s) { TurnToTeam(s); });
-    connect(Action("NBatAddRoom"), &QAction::triggered, this, [this] { Guarded([this] { BatAddRoom(); }); });
-
-    // ---- the team page ----
-    Connect("tbnNewJDDX", [this](QWidget *) { NNewJDDXClick(); });
-    connect(Action("NNewJDDX"), &QAction::triggered, this, [this] { Guarded([this] { NNewJDDXClick(); }); });
-    connect(Action("NYuDingInfo"), &QAction::triggered, this, [this] {
-        Guarded([this] {
-            if (!g_LoginUser.CheckLoggedIn() ||
-                !g_LoginUser.CheckRight(QStringLiteral("NYuDingInfo"), QStringLiteral("预定信息")))
-                return;
-            if (NotAvailable(bool(FrontDeskOpeners().ShowReservations), QStringLiteral("预定信息")))
-                return;
-            FrontDeskOpeners().ShowReservations(this);
-        });
-    });
-    Connect("tbnModifyJDDX", [this](QWidget *s) { tbnModifyJDDXClick(s); });
-    Connect("tbnTuanDuiNewRoom", [this](QWidget *) { NTuanDuiNewRoomClick(); });
-    connect(Action("NTuanDuiNewRoom"), &QAction::triggered, this,
-            [this] { Guarded([this] { NTuanDuiNewRoomClick(); }); });
-    Connect("tbnEditTuanDuiLvKe", [this](QWidget *s) {
-        if (!g_LoginUser.CheckLoggedIn() || WarnIfNoTeam(s) || WarnIfNoRooms(s))
-            return;
-        if (NotAvailable(bool(FrontDeskOpeners().EditGuestRegistration), QStringLiteral("旅客信息")))
-            return;
-        FrontDeskOpeners().EditGuestRegistration(this, 3);
-        TeamRefresh();
-    });
-    Connect("tbnTdYaJinJiLu", [this](QWidget *s) {
-        if (!g_LoginUser.CheckLoggedIn() || WarnIfNoTeam(s) || WarnIfNoRooms(s))
-            return;
-        LoadStay();
-        if (NotAvailable(bool(HotelWindowLinks().ShowFrmYaJinJiLu), QStringLiteral("押金记录")))
-            return;
-        HotelWindowLinks().ShowFrmYaJinJiLu(this, RoomOption, nullptr);
-        QvProcessMessages();
-        TeamRefresh();
-    });
-    Connect("tbnTuanDuiQiTaShouFei", [this](QWidget *s) {
-        if (!g_LoginUser.CheckLoggedIn() || WarnIfNoTeam(s) || WarnIfNoRooms(s))
-            return;
-        SanKeQiTaShouFei(s);
-        QvProcessMessages();
-        TeamRefresh();
-    });
-    Connect("tbnTuanDuiZhuSuTongZhi", [this](QWidget *s) {
-        if (WarnIfNoTeam(s) || WarnIfNoRooms(s))
-            return;
-        LoadStay();
-        PreviewZhuSuTongZhiDan(this, RoomOption);
-        QvProcessMessages();
-    });
-    Connect("tbnTuanduiNotice", [this](QWidget *s) {
-        if (WarnIfNoTeam(s) || WarnIfNoRooms(s) || IsDataSetEmpty(dmtolq->tbtuanduihuiyidengji.get()))
-            return;
-        btnTuanduiApplyClick();
-        TuanDuiInfo.LoadFromDataSet(dmtolq->tbtuanduihuiyidengji.get());
-        PreviewTuanDuiNotice(this, TuanDuiInfo);
-    });
-    Connect("tbnTuanDuiReport", [this](QWidget *s) {
-        if (WarnIfNoTeam(s) || WarnIfNoRooms(s) || IsDataSetEmpty(dmtolq->tbtuanduihuiyidengji.get()))
-            return;
-        btnTuanduiApplyClick();
-        PreviewTuanDuiDengJiJiLu(this);
-    });
-    Connect("tbnTuanDuiRefresh", [this](QWidget *) { tbnTuanDuiRefreshClick(); });
-    Connect("tbntdHuanFang", [this](QWidget *s) {
-        if (!g_LoginUser.CheckLoggedIn() || WarnIfNoTeam(s) || WarnIfNoRooms(s))
-            return;
-        if (NotAvailable(bool(FrontDeskOpeners().ShowFrmHuanFang), QStringLiteral("更换房间")))
-            return;
-        FrontDeskOpeners().ShowFrmHuanFang(this);
-        TeamRefresh();
-    });
-    Connect("tbnTurnToSanKe", [this](QWidget *s) { tbnTurnToSanKeClick(s); });
-    Connect("tbnTuanDuiSelectJDDX", [this](QWidget *s) { tbnTuanDuiSelectJDDXClick(s); });
-
-    // ---- the classification page ----
-    Connect("tbnFenLeiRefresh", [this](QWidget *) { SanKeRefresh(); });
-    Connect("tbnFenLeiLvKeLieBiao", [this](QWidget *) {
-        switch (ui->TabControlLvKeFenLei->currentIndex()) {
-        case 0:
-            return PreviewGuoNeiLvKeXinXi(this, QStringLiteral("所有在住旅客"));
-        case 1:
-            return PreviewGuoNeiLvKeXinXi(this, QStringLiteral("在住国内旅客"));
-        case 2:
-            return ShowReportPreview(std::make_shared<TpHuaQiaoXinXi>(this));
-        case 3:
-            return ShowReportPreview(std::make_shared<TpWaiGuoLvKeXinXi>(this));
-        default:
-            return;
-        }
-    });
-
-    // ---- the common and find bars ----
-    Connect("tbnFindGuest", [this](QWidget *s) {
-        if (NotAvailable(bool(HotelWindowLinks().ShowFrmFindGuest), QStringLiteral("查找旅客")))
-            return;
-        HotelWindowLinks().ShowFrmFindGuest(this, 0, s->mapToGlobal(QPoint(s->width(), 0)));
-    });
-    Connect("tbnLvKeFileInfo", [this](QWidget *s) {
-        if (WarnIfNoTeam(s) || WarnIfNoRooms(s))
-            return;
-        LoadStay();
-        PreviewLvKeInfo(this, RoomOption.djlsh, 0);
-    });
-    Connect("tbnGuestHistory", [this](QWidget *s) {
-        if (WarnIfNoTeam(s) || WarnIfNoRooms(s))
-            return;
-        if (NotAvailable(bool(FrontDeskOpeners().ShowGuestHistory), QStringLiteral("客历查询")))
-            return;
-        FrontDeskOpeners().ShowGuestHistory(this, dmtolq->tbzhusudengji.get());
-    });
-    Connect("tbnRoomInfo", [this](QWidget *s) {
-        if (WarnIfNoTeam(s) || WarnIfNoRooms(s))
-            return;
-        LoadStayNow();
-        if (NotAvailable(bool(HotelWindowLinks().ShowRoomHint), QStringLiteral("房间信息")))
-            return;
-        HotelWindowLinks().ShowRoomHint(RoomOption, true, s->mapToGlobal(QPoint(0, s->height())));
-    });
-    Connect("tbnTeamInfo", [this](QWidget *s) {
-        if (OnTeamPage())
-            btnTuanduiApplyClick();
-        if (WarnIfNoTeam(s) || WarnIfNoRooms(s))
-            return;
-        LoadStayNow();
-        if (NotAvailable(bool(HotelWindowLinks().ShowTeamHint), QStringLiteral("团队信息")))
-            return;
-        HotelWindowLinks().ShowTeamHint(RoomOption, true, s->mapToGlobal(QPoint(0, s->height())));
-    });
-    Connect("tbnIdentity", [this](QWidget *s) {
-        if (WarnIfNoTeam(s) || WarnIfNoRooms(s))
-            return;
-        LoadStay();
-        if (NotAvailable(bool(FrontDeskOpeners().ShowReadIdentity), QStringLiteral("二代身份证")))
-            return;
-        FrontDeskOpeners().ShowReadIdentity(this, RoomOption);
-        Refresh();
-    });
-    Connect("tbnScanPhoto", [this](QWidget *s) {
-        if (WarnIfNoTeam(s) || WarnIfNoRooms(s))
-            return;
-        LoadStayNow();
-        repaint();
-        if (NotAvailable(bool(FrontDeskOpeners().ShowFrmLvKePhoto), QStringLiteral("证件扫描")))
-            return;
-        FrontDeskOpeners().ShowFrmLvKePhoto(this, RoomOption, 0);
-        QvProcessMessages();
-        RefreshDataSource(dmtolq->dszhusudengji.get(), false);
-    });
-    Connect("tbnPhoneSrv", [this](QWidget *s) {
-        if (WarnIfNoTeam(s) || WarnIfNoRooms(s))
-            return;
-        LoadStay();
-        if (NotAvailable(bool(FrontDeskOpeners().ShowRoomPhoneService), QStringLiteral("电话服务")))
-            return;
-        FrontDeskOpeners().ShowRoomPhoneService(this, RoomOption);
-    });
-    Connect("tbnSalesReward", [this](QWidget *s) {
-        if (!g_LoginUser.CheckLoggedIn() || WarnIfNoTeam(s) || WarnIfNoRooms(s))
-            return;
-        LoadStay();
-        if (NotAvailable(bool(HotelWindowLinks().ShowFrmRewardApply), QStringLiteral("提成申请")))
-            return;
-        HotelWindowLinks().ShowFrmRewardApply(this, RoomOption);
-    });
-    Connect("tbnAgreeRewardApply", [this](QWidget *s) { AgreeRewardApply(s); });
-    Connect("tbnLvKeJieZhang", [this](QWidget *s) { LvKeJieZhang(s); });
-    Connect("tbnHelp", [this](QWidget *) {
-        QString anchor;
-        if (ui->PageControl->currentWidget() == ui->TabSheetSanKe)
-            anchor = QStringLiteral("#SanKeDengJi");
-        else if (OnTeamPage())
-            anchor = QStringLiteral("#TuanDuiDengJi");
-        else if (OnFenLeiPage())
-            anchor = QStringLiteral("#LvKeFenLei");
-        ShowHelpTopic(HelpFile(anchor));
-    });
-    Connect("tbnCloseWindow", [this](QWidget *) {
-        if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
-            sub->close();
-        else
-            close();
-    });
-}
-
-void TfrmLvKeXinXi::SetToolButtonHints()
-{
-    const QString head = QStringLiteral("<center><h4>%1</h4></center><br><hr color=red><br>");
-    auto hint = [&](const char *name, const QString &title, const QString &text) {
-        if (QAction *a = Action(name))
-            a->setToolTip(head.arg(title) + text);
-    };
-    hint("tbnSanKeDengJi", QStringLiteral("安排散客房间"), QStringLiteral("房间单独结帐时，即可登记为散客。"));
-    hint("tbnTuanDuiNewRoom", QStringLiteral("安排团队房间"),
-         QStringLiteral("房间由团队统一结帐时，即可登记为团队房间。"));
-    hint("tbnRoomInfo", QStringLiteral("房间住宿信息"),
-         QStringLiteral("含旅客信息、消费信息、其它消费明细记录、换房记录、押金记录、旅客备注。"));
-    hint("tbnTeamInfo", QStringLiteral("团队住宿信息"),
-         QStringLiteral("含接待对象信息、团队消费信息、其它消费明细记录、换房记录、团队押金记录、团队备注。"));
+    ToolBarCommon = BuildToolBar(
+        this, QStringLiteral("ToolBarCommon"),
+        {{"tbnLvKeFileInfo", "旅客资料", "", [this](QWidget *at) { tbnLvKeFileInfoClick(at); }},
+         {"tbnGuestHistory", "客历查询", "", [this](QWidget *at) { tbnGuestHistoryClick(at); }},
+         {"tbnRoomInfo", "房间信息",
+          TitledHint(QStringLiteral("房间住宿信息"),
+                     QStringLiteral("含旅客信息、消费信息、其它消费明细记录、换房记录、押金记录、旅客备注。")),
+          [this](QWidget *at) { StayHint(at, false); }},
+         {"tbnTeamInfo", "团队信息",
+          TitledHint(QStringLiteral("团队住宿信息"),
+                     QStringLiteral("含接待对象信息、团队消费信息、其它消费明细记录、换房记录、团队押金记录、团队备注。")),
+          [this](QWidget *at) { StayHint(at, true); }},
+         {"tbnIdentity", "二代身份证", "", [this](QWidget *at) { tbnIdentityClick(at); }},
+         {"tbnScanPhoto", "证件扫描", "", [this](QWidget *at) { tbnScanPhotoClick(at); }},
+         {"tbnPhoneSrv", "电话服务", "", [this](QWidget *at) { tbnPhoneSrvClick(at); }, -1, {}, 0, {},
+          [] { return g_App && (g_App->HasRunOpt(roCallBilling) || g_App->HasRunOpt(roBillingBox)); }},
+         {"tbnSalesReward", "提成申请", "", [this](QWidget *at) { tbnSalesRewardClick(at); }},
+         {"tbnAgreeRewardApply", "会员返点", "", [this](QWidget *at) { AgreeRewardApply(at); }},
+         {"tbnLvKeJieZhang", "旅客结帐", "", [this](QWidget *at) { LvKeJieZhang(at); }},
+         {"tbnHelp", "帮助", "", [this](QWidget *) { tbnHelpClick(); }},
+         {"tbnCloseWindow", "退出登记", "", [this](QWidget *) { tbnCloseWindowClick(); }}});
 }
 
 void TfrmLvKeXinXi::SetupGrids()
 {
-    AddColumns(DBGridEhSanKeRooms, kSanKeColumns, std::size(kSanKeColumns));
-    AddColumns(DBGridEhFenLei, kFenLeiColumns, std::size(kFenLeiColumns));
+    SetupStayGrid(DBGridEhSanKeRooms, kSanKeColumns);
+    SetupStayGrid(DBGridEhFenLei, kFenLeiColumns);
     DBGridEhFenLei->SetFrozenCols(2);
-    AddColumns(DBGridEhTuanDuiRooms, kTeamRoomColumns, std::size(kTeamRoomColumns));
+    SetupStayGrid(DBGridEhTuanDuiRooms, kTeamRoomColumns);
     DBGridEhTuanDuiRooms->SetFrozenCols(2);
-    for (auto [grid, kind] :
-         {std::pair{DBGridEhSanKeRooms, TDeskGrid::SanKe}, std::pair{DBGridEhTuanDuiRooms, TDeskGrid::TuanDuiRooms},
-          std::pair{DBGridEhFenLei, TDeskGrid::FenLei}}) {
-        grid->OnTitleClick = [this, kind](TColumnEh *) { Guarded([this, kind] { OpenStayQuery(kind); }); };
+    for (auto [grid, list] : {std::pair{DBGridEhSanKeRooms, TInHouseStays::Individuals},
+                              std::pair{DBGridEhTuanDuiRooms, TInHouseStays::TeamRooms},
+                              std::pair{DBGridEhFenLei, TInHouseStays::ByGuestKind}}) {
+        grid->OnTitleClick = [this, list](TColumnEh *) { RunGuarded([this, list] { OpenStayQuery(list); }); };
         grid->viewport()->installEventFilter(this);
     }
     DBGridEhSanKeRooms->OnDblClick = [this](QObject *) { Action("tbnXiuGaiSanKe")->trigger(); };
     DBGridEhTuanDuiRooms->OnDblClick = [this](QObject *) { Action("tbnEditTuanDuiLvKe")->trigger(); };
     DBGridEhFenLei->OnDblClick = [this](QObject *) { Action("tbnLvKeFileInfo")->trigger(); };
 
-    SetupListGridStyle(DBGridEhJDDX);
-    DBGridEhJDDX->SetFooterRowCount(0);
-    DBGridEhJDDX->SetReadOnly(true);
-    DBGridEhJDDX->SetOptions((DBGridEhJDDX->Options() | dgRowSelect) & ~dgEditing);
-    DBGridEhJDDX->Columns().Add(QStringLiteral("JDDX"), QStringLiteral("接待对象"), 160);
-    DBGridEhJDDX->Columns().Add(QStringLiteral("Tuandui_id"), QStringLiteral("团队编号"), 70);
+    SetupListGrid(DBGridEhJDDX);
+    AddGridColumns(DBGridEhJDDX, kTeamColumns);
     DBGridEhJDDX->SetDataSource(dmtolq->dstuanduihuiyidengji.get());
     DBGridEhJDDX->OnDblClick = [this](QObject *) { Action("tbnModifyJDDX")->trigger(); };
 
@@ -649,17 +372,32 @@ void TfrmLvKeXinXi::SetupTeamPanel()
     for (QWidget *e : editors)
         e->installEventFilter(this);
 
-    connect(ui->btnTuanduiApply, &QPushButton::clicked, this, [this] { Guarded([this] { btnTuanduiApplyClick(); }); });
-    connect(ui->btnTuanduiCancel, &QPushButton::clicked, this, [] {
-        Guarded([] {
-            TADOQuery *t = dmtolq->tbtuanduihuiyidengji.get();
-            if (t->State() == dsEdit || t->State() == dsInsert)
-                t->Cancel();
-        });
-    });
-    connect(ui->sbtnAddOfnMemo, &QPushButton::clicked, this, [this] { Guarded([this] { sbtnAddOfnMemoClick(); }); });
-    connect(ui->BitBtnModifyJDDX, &QPushButton::clicked, this,
-            [this] { Guarded([this] { tbnModifyJDDXClick(ui->BitBtnModifyJDDX); }); });
+    BindButtons(this, {{"btnTuanduiApply", "", "", [this](QWidget *) { btnTuanduiApplyClick(); }},
+                       {"btnTuanduiCancel", "", "",
+                        [](QWidget *) {
+                            if (Editing(Teams()))
+                                Teams()->Cancel();
+                        }},
+                       {"sbtnAddOfnMemo", "", "", [this](QWidget *) { sbtnAddOfnMemoClick(); }},
+                       {"BitBtnModifyJDDX", "", "", [this](QWidget *at) { tbnModifyJDDXClick(at); }}});
+}
+
+void TfrmLvKeXinXi::SetupStatusBars()
+{
+    const auto count = [this](QStatusBar *bar, const char *name, const QString &caption, int stretch) {
+        if (!caption.isEmpty())
+            bar->addWidget(new QLabel(caption, this));
+        auto *label = new QLabel(this);
+        label->setObjectName(QString::fromLatin1(name));
+        bar->addWidget(label, stretch);
+        return label;
+    };
+    m_sanKeCount = count(ui->StatusBarSanKe, "SanKeCount", QStringLiteral("房间数："), 1);
+    m_fenLeiCount = count(ui->StatusBarFenLei, "FenLeiCount", QStringLiteral("房间数："), 1);
+    m_teamAll = count(ui->StatusBarTuanDui, "TeamAllRooms", QStringLiteral("房间数"), 0);
+    m_teamInHouse = count(ui->StatusBarTuanDui, "TeamInHouseRooms", QStringLiteral("在住房间"), 0);
+    m_teamCheckedOut = count(ui->StatusBarTuanDui, "TeamCheckedOutRooms", QStringLiteral("已离店"), 0);
+    ui->StatusBarTuanDui->addWidget(new QLabel(this), 1);
 }
 
 bool TfrmLvKeXinXi::eventFilter(QObject *watched, QEvent *event)
@@ -676,7 +414,7 @@ bool TfrmLvKeXinXi::eventFilter(QObject *watched, QEvent *event)
     // The team panel's in-place editors.
     if (auto *w = qobject_cast<QWidget *>(watched); w && w->parentWidget() && ui->PanelTuanDuiInfo->isAncestorOf(w)) {
         if (event->type() == QEvent::FocusIn) {
-            if (IsDataSetEmpty(dmtolq->tbtuanduihuiyidengji.get())) {
+            if (IsDataSetEmpty(Teams())) {
                 QvTell(QStringLiteral("请先增加接待对象.  "), TqvMsgIcon::Information);
                 QMetaObject::invokeMethod(
                     this, [this] { Action("tbnNewJDDX")->trigger(); }, Qt::QueuedConnection);
@@ -720,14 +458,14 @@ bool TfrmLvKeXinXi::OnFenLeiPage() const
     return ui->PageControl->currentWidget() == ui->TabSheetLvKeFenLei;
 }
 
-TDBGridEh *TfrmLvKeXinXi::GridOf(TDeskGrid grid) const
+TDBGridEh *TfrmLvKeXinXi::GridOf(TInHouseStays list) const
 {
-    switch (grid) {
-    case TDeskGrid::SanKe:
+    switch (list) {
+    case TInHouseStays::Individuals:
         return DBGridEhSanKeRooms;
-    case TDeskGrid::TuanDuiRooms:
+    case TInHouseStays::TeamRooms:
         return DBGridEhTuanDuiRooms;
-    case TDeskGrid::FenLei:
+    case TInHouseStays::ByGuestKind:
         return DBGridEhFenLei;
     }
     return nullptr;
@@ -785,26 +523,17 @@ void TfrmLvKeXinXi::MoveBarsInto(QWidget *coolBar, QToolBar *pageBar)
             bar->hide();
 }
 
-void TfrmLvKeXinXi::OpenStayQuery(TDeskGrid grid)
+void TfrmLvKeXinXi::OpenStayQuery(TInHouseStays list)
 {
-    TDBGridEh *g = GridOf(grid);
-    TADOQuery *stays = dmtolq->tbzhusudengji.get();
-    const QString order = GetSortFieldName(g, QStringLiteral("djlsh"));
-    stays->Close();
-    stays->SetDataSource(nullptr);
+    TDBGridEh *grid = GridOf(list);
     const int tab = ui->TabControlLvKeFenLei->currentIndex();
-    if (grid == TDeskGrid::TuanDuiRooms)
-        stays->SetDataSource(dmtolq->dstuanduihuiyidengji.get());
-    if (grid == TDeskGrid::FenLei)
+    if (list == TInHouseStays::ByGuestKind)
         setWindowTitle(TRegistrationDesk::FenLeiCaption(tab));
-    stays->SetFiltered(false);
-    stays->SQL.SetText(TRegistrationDesk::StayQuerySql(grid, order, tab));
-    if (grid == TDeskGrid::FenLei && tab > 0)
-        stays->Parameters.ParamByName(QStringLiteral("GuestKind"))->Value = tab - 1;
-    if (grid == TDeskGrid::TuanDuiRooms && !dmtolq->tbtuanduihuiyidengji->Active())
-        return;
-    stays->Open();
-    g->SetDataSource(dmtolq->dszhusudengji.get());
+    OpenInHouseStays(list, GetSortFieldName(grid, QStringLiteral("djlsh")),
+                     list == TInHouseStays::ByGuestKind ? tab - 1 : -1);
+    if (!Stays()->Active())
+        return; // the team rooms while no team list is open
+    grid->SetDataSource(dmtolq->dszhusudengji.get());
     StayStateChange();
 }
 
@@ -812,8 +541,8 @@ void TfrmLvKeXinXi::TabSheetSanKeShow()
 {
     setWindowTitle(ui->PageControl->tabText(ui->PageControl->indexOf(ui->TabSheetSanKe)));
     MoveBarsInto(ui->CoolBarSanKe, ToolBarSanKe);
-    dmtolq->tbtuanduihuiyidengji->Close();
-    OpenStayQuery(TDeskGrid::SanKe);
+    Teams()->Close();
+    OpenStayQuery(TInHouseStays::Individuals);
     Action("NSanKeNewRoom")->setVisible(true);
     Action("NTuanDuiNewRoom")->setVisible(false);
 }
@@ -822,26 +551,21 @@ void TfrmLvKeXinXi::TabSheetTuanDuiShow()
 {
     setWindowTitle(ui->PageControl->tabText(ui->PageControl->indexOf(ui->TabSheetTuanDui)));
     ui->PageControlTuanduiInfo->setCurrentIndex(0);
-    dmtolq->tbzhusudengji->Close();
+    Stays()->Close();
     MoveBarsInto(ui->CoolBarTuanDui, ToolBarTuanDui);
-    TADOQuery *teams = dmtolq->tbtuanduihuiyidengji.get();
-    teams->Close();
-    teams->SetFiltered(false);
-    teams->SQL.SetText(TRegistrationDesk::TeamListSql());
-    teams->Open();
+    OpenInHouseTeams();
     QvProcessMessages();
     Action("NSanKeNewRoom")->setVisible(false);
     Action("NTuanDuiNewRoom")->setVisible(true);
-    OpenStayQuery(TDeskGrid::TuanDuiRooms);
+    OpenStayQuery(TInHouseStays::TeamRooms);
     TeamStateChange();
 }
 
 void TfrmLvKeXinXi::TabSheetTuanDuiHide()
 {
-    TADOQuery *teams = dmtolq->tbtuanduihuiyidengji.get();
-    if (teams->State() == dsEdit || teams->State() == dsInsert)
-        teams->Post();
-    teams->Close();
+    if (Editing(Teams()))
+        Teams()->Post();
+    Teams()->Close();
 }
 
 void TfrmLvKeXinXi::TabSheetLvKeFenLeiShow()
@@ -852,14 +576,14 @@ void TfrmLvKeXinXi::TabSheetLvKeFenLeiShow()
         const QSignalBlocker block(ui->TabControlLvKeFenLei);
         ui->TabControlLvKeFenLei->setCurrentIndex(0);
     }
-    dmtolq->tbtuanduihuiyidengji->Close();
-    OpenStayQuery(TDeskGrid::FenLei);
+    Teams()->Close();
+    OpenStayQuery(TInHouseStays::ByGuestKind);
 }
 
 void TfrmLvKeXinXi::TabLvKeXiaoFeiShow()
 {
     setWindowTitle(ui->PageControl->tabText(ui->PageControl->indexOf(ui->TabLvKeXiaoFei)));
-    dmtolq->tbtuanduihuiyidengji->Close();
+    Teams()->Close();
     if (!m_xiaoFei) {
         if (NotAvailable(bool(HotelWindowLinks().CreateFrmJddxXiaoFeiInfo), QStringLiteral("消费及押金列表")))
             return;
@@ -891,7 +615,7 @@ void TfrmLvKeXinXi::TabFangTaiTongJiShow()
 
 void TfrmLvKeXinXi::StayStateChange()
 {
-    TADOQuery *stays = dmtolq->tbzhusudengji.get();
+    TADOQuery *stays = Stays();
     if (stays->State() != dsBrowse) {
         if (!stays->Active()) {
             m_sanKeCount->setText(QString());
@@ -904,8 +628,8 @@ void TfrmLvKeXinXi::StayStateChange()
     m_fenLeiCount->setText(QString::number(rows));
     RoomOption.LoadFromDataSet(stays);
     int teamId = RoomOption.Tuandui_id;
-    if (OnTeamPage() && !IsDataSetEmpty(dmtolq->tbtuanduihuiyidengji.get()))
-        teamId = dmtolq->tbtuanduihuiyidengji->FieldByName(QStringLiteral("Tuandui_id"))->AsInteger();
+    if (OnTeamPage() && !IsDataSetEmpty(Teams()))
+        teamId = Teams()->FieldByName(QStringLiteral("Tuandui_id"))->AsInteger();
     if (teamId >= 1) {
         const auto c = TRegistrationDesk::TeamRoomCounts(teamId, rows);
         m_teamAll->setText(QString::number(c.all));
@@ -917,7 +641,7 @@ void TfrmLvKeXinXi::StayStateChange()
 void TfrmLvKeXinXi::StayDataChange()
 {
     StayStateChange();
-    TADOQuery *stays = dmtolq->tbzhusudengji.get();
+    TADOQuery *stays = Stays();
     if (stays->State() != dsBrowse)
         return;
     const bool row = !stays->IsEmpty();
@@ -942,30 +666,33 @@ bool TfrmLvKeXinXi::WarnIfNoTeam(QWidget *sender)
 {
     if (!OnTeamPage())
         return false;
-    TADOQuery *teams = dmtolq->tbtuanduihuiyidengji.get();
-    if (teams->State() == dsEdit || teams->State() == dsInsert)
-        teams->Post();
-    if (!IsDataSetEmpty(teams))
+    if (Editing(Teams()))
+        Teams()->Post();
+    if (!IsDataSetEmpty(Teams()))
         return false;
-    g_BalloonHintMgr->ShowControlHint(sender, QString(),
-                                      QStringLiteral("没有在住团队。\r\n可以单击按钮 \"+接待对象\" 新增团队。"));
+    ShowBalloon(sender, QStringLiteral("没有在住团队。\r\n可以单击按钮 \"+接待对象\" 新增团队。"), TqvBalloonFocus::Keep);
     return true;
 }
 
 bool TfrmLvKeXinXi::WarnIfNoRooms(QWidget *sender)
 {
-    if (!IsDataSetEmpty(dmtolq->tbzhusudengji.get()))
+    if (!IsDataSetEmpty(Stays()))
         return false;
-    g_BalloonHintMgr->ShowControlHint(sender, QString(),
-                                      OnFenLeiPage()
-                                          ? QStringLiteral("没有在住房间。")
-                                          : QStringLiteral("没有在住房间。\r\n可以单击按钮 \"+房间\" 安排房间。"));
+    ShowBalloon(sender,
+                OnFenLeiPage() ? QStringLiteral("没有在住房间。")
+                               : QStringLiteral("没有在住房间。\r\n可以单击按钮 \"+房间\" 安排房间。"),
+                TqvBalloonFocus::Keep);
     return true;
+}
+
+bool TfrmLvKeXinXi::NoStayChosen(QWidget *sender)
+{
+    return WarnIfNoTeam(sender) || WarnIfNoRooms(sender);
 }
 
 bool TfrmLvKeXinXi::LoadStay()
 {
-    return RoomOption.LoadFromDataSet(dmtolq->tbzhusudengji.get());
+    return RoomOption.LoadFromDataSet(Stays());
 }
 
 void TfrmLvKeXinXi::LoadStayNow()
@@ -991,7 +718,7 @@ void TfrmLvKeXinXi::TeamRefresh()
 
 void TfrmLvKeXinXi::SanKeDengJi()
 {
-    if (!dmtolq->tbzhusudengji->Active() || !g_LoginUser.CheckLoggedIn())
+    if (!Stays()->Active() || !g_LoginUser.CheckLoggedIn())
         return;
     if (NotAvailable(bool(FrontDeskOpeners().EditGuestRegistration), QStringLiteral("安排房间")))
         return;
@@ -999,9 +726,9 @@ void TfrmLvKeXinXi::SanKeDengJi()
     Refresh();
 }
 
-void TfrmLvKeXinXi::XiuGaiSanKe()
+void TfrmLvKeXinXi::XiuGaiSanKe(QWidget *sender)
 {
-    if (!g_LoginUser.CheckLoggedIn() || WarnIfNoRooms(ButtonOf("tbnXiuGaiSanKe")))
+    if (!g_LoginUser.CheckLoggedIn() || WarnIfNoRooms(sender))
         return;
     if (NotAvailable(bool(FrontDeskOpeners().EditGuestRegistration), QStringLiteral("旅客信息")))
         return;
@@ -1028,7 +755,7 @@ void TfrmLvKeXinXi::SanKeQiTaShouFei(QWidget *sender)
     if (NotAvailable(bool(HotelWindowLinks().ShowFrmLvKeXiaoFei), QStringLiteral("旅客消费")))
         return;
     HotelWindowLinks().ShowFrmLvKeXiaoFei(this, RoomOption);
-    RefreshDataSet(dmtolq->tbzhusudengji.get());
+    RefreshDataSet(Stays());
 }
 
 void TfrmLvKeXinXi::SanKeRefresh()
@@ -1055,7 +782,7 @@ void TfrmLvKeXinXi::BatAddRoom()
         return;
     int teamId = 0;
     if (OnTeamPage()) {
-        TADOQuery *teams = dmtolq->tbtuanduihuiyidengji.get();
+        TADOQuery *teams = Teams();
         if (IsDataSetEmpty(teams)) {
             QvTell(QStringLiteral("请先增加接待对象。"), TqvMsgIcon::Warning);
             Action("tbnNewJDDX")->trigger();
@@ -1069,13 +796,13 @@ void TfrmLvKeXinXi::BatAddRoom()
     }
     if (NotAvailable(bool(FrontDeskOpeners().ShowFrmBatAddRoom), QStringLiteral("批量安排房间")))
         return;
-    if (FrontDeskOpeners().ShowFrmBatAddRoom(this, teamId) && dmtolq->tbzhusudengji->Active())
-        RefreshDataSet(dmtolq->tbzhusudengji.get());
+    if (FrontDeskOpeners().ShowFrmBatAddRoom(this, teamId) && Stays()->Active())
+        RefreshDataSet(Stays());
 }
 
 void TfrmLvKeXinXi::AgreeRewardApply(QWidget *sender)
 {
-    if (!g_LoginUser.CheckLoggedIn() || WarnIfNoTeam(sender) || WarnIfNoRooms(sender))
+    if (!g_LoginUser.CheckLoggedIn() || NoStayChosen(sender))
         return;
     LoadStay();
     if (RoomOption.AgreementCode.trimmed().isEmpty()) {
@@ -1085,7 +812,7 @@ void TfrmLvKeXinXi::AgreeRewardApply(QWidget *sender)
     // A member rebate is applied for a team; an individual stay has none, and the team last loaded by the
     // desk must not receive it.
     if (RoomOption.Tuandui_id <= 0 ||
-        !TuanDuiInfo.LoadByTeamId(RoomOption.Tuandui_id, QStringLiteral("TuanDuiHuiYiDengJi"))) {
+        !TuanDuiInfo.LoadByTeamId(RoomOption.Tuandui_id, QLatin1String(teamschema::kInHouse))) {
         QvTell(QStringLiteral("%1 房间不属于在住团队，不能申请会员返点。").arg(RoomOption.RoomNum),
                TqvMsgIcon::Information);
         return;
@@ -1097,7 +824,7 @@ void TfrmLvKeXinXi::AgreeRewardApply(QWidget *sender)
 
 void TfrmLvKeXinXi::LvKeJieZhang(QWidget *sender)
 {
-    if (WarnIfNoTeam(sender) || WarnIfNoRooms(sender))
+    if (NoStayChosen(sender))
         return;
     LoadStay();
     if (RoomOption.Tuandui_id == 0) {
@@ -1106,17 +833,241 @@ void TfrmLvKeXinXi::LvKeJieZhang(QWidget *sender)
         HotelWindowLinks().ShowFrmJieZhangForRoom(this, RoomOption);
         return;
     }
-    TuanDuiInfo.LoadByTeamId(RoomOption.Tuandui_id, QStringLiteral("TuanDuiHuiYiDengJi"));
+    TuanDuiInfo.LoadByTeamId(RoomOption.Tuandui_id, QLatin1String(teamschema::kInHouse));
     if (NotAvailable(bool(HotelWindowLinks().ShowFrmJieZhangForTeam), QStringLiteral("旅客结帐")))
         return;
     HotelWindowLinks().ShowFrmJieZhangForTeam(this, TuanDuiInfo);
+}
+
+void TfrmLvKeXinXi::NYuDingInfoClick()
+{
+    if (!g_LoginUser.CheckLoggedIn() ||
+        !g_LoginUser.CheckRight(QStringLiteral("NYuDingInfo"), QStringLiteral("预定信息")))
+        return;
+    if (NotAvailable(bool(FrontDeskOpeners().ShowReservations), QStringLiteral("预定信息")))
+        return;
+    FrontDeskOpeners().ShowReservations(this);
+}
+
+void TfrmLvKeXinXi::tbnFindGuestClick(QWidget *sender)
+{
+    if (NotAvailable(bool(HotelWindowLinks().ShowFrmFindGuest), QStringLiteral("查找旅客")))
+        return;
+    HotelWindowLinks().ShowFrmFindGuest(this, 0, sender->mapToGlobal(QPoint(sender->width(), 0)));
+}
+
+void TfrmLvKeXinXi::ZhuSuTongZhi(QWidget *sender, bool team)
+{
+    if (team ? NoStayChosen(sender) : WarnIfNoRooms(sender))
+        return;
+    if (!LoadStay() && !team)
+        return;
+    PreviewZhuSuTongZhiDan(this, RoomOption);
+    if (team)
+        QvProcessMessages();
+}
+
+void TfrmLvKeXinXi::SanKeReport(QWidget *sender)
+{
+    if (WarnIfNoRooms(sender))
+        return;
+    QPointer<TfrmLvKeXinXi> self(this);
+    PreviewGuoNeiLvKeXinXi(this, QStringLiteral("在住散客"), RptDisplayRows(Stays()));
+    if (self && Stays()->Active())
+        Stays()->Requery();
+}
+
+void TfrmLvKeXinXi::HuanFang(QWidget *sender, bool team)
+{
+    if (!g_LoginUser.CheckLoggedIn() || (team ? NoStayChosen(sender) : WarnIfNoRooms(sender)))
+        return;
+    if (NotAvailable(bool(FrontDeskOpeners().ShowFrmHuanFang), QStringLiteral("更换房间")))
+        return;
+    FrontDeskOpeners().ShowFrmHuanFang(this);
+    if (team)
+        TeamRefresh();
+    else
+        Refresh();
+}
+
+void TfrmLvKeXinXi::HuanFangJiLu(QWidget *sender)
+{
+    if (NoStayChosen(sender))
+        return;
+    LoadStay();
+    PreviewHuanFangJiLuBiao(this, RoomOption);
+}
+
+void TfrmLvKeXinXi::tbnEditTuanDuiLvKeClick(QWidget *sender)
+{
+    if (!g_LoginUser.CheckLoggedIn() || NoStayChosen(sender))
+        return;
+    if (NotAvailable(bool(FrontDeskOpeners().EditGuestRegistration), QStringLiteral("旅客信息")))
+        return;
+    FrontDeskOpeners().EditGuestRegistration(this, 3);
+    TeamRefresh();
+}
+
+void TfrmLvKeXinXi::tbnTdYaJinJiLuClick(QWidget *sender)
+{
+    if (!g_LoginUser.CheckLoggedIn() || NoStayChosen(sender))
+        return;
+    LoadStay();
+    if (NotAvailable(bool(HotelWindowLinks().ShowFrmYaJinJiLu), QStringLiteral("押金记录")))
+        return;
+    HotelWindowLinks().ShowFrmYaJinJiLu(this, RoomOption, nullptr);
+    QvProcessMessages();
+    TeamRefresh();
+}
+
+void TfrmLvKeXinXi::tbnTuanDuiQiTaShouFeiClick(QWidget *sender)
+{
+    if (!g_LoginUser.CheckLoggedIn() || NoStayChosen(sender))
+        return;
+    SanKeQiTaShouFei(sender);
+    QvProcessMessages();
+    TeamRefresh();
+}
+
+void TfrmLvKeXinXi::tbnTuanduiNoticeClick(QWidget *sender)
+{
+    if (NoStayChosen(sender) || IsDataSetEmpty(Teams()))
+        return;
+    btnTuanduiApplyClick();
+    TuanDuiInfo.LoadFromDataSet(Teams());
+    PreviewTuanDuiNotice(this, TuanDuiInfo);
+}
+
+void TfrmLvKeXinXi::tbnTuanDuiReportClick(QWidget *sender)
+{
+    if (NoStayChosen(sender) || IsDataSetEmpty(Teams()))
+        return;
+    btnTuanduiApplyClick();
+    PreviewTuanDuiDengJiJiLu(this, TuanDuiDengJiTeamRow(Teams()), RptDisplayRows(Stays()));
+}
+
+void TfrmLvKeXinXi::tbnFenLeiLvKeLieBiaoClick()
+{
+    const TqvRptTablePtr rows = RptDisplayRows(Stays());
+    switch (ui->TabControlLvKeFenLei->currentIndex()) {
+    case 0:
+        return PreviewGuoNeiLvKeXinXi(this, QStringLiteral("所有在住旅客"), rows);
+    case 1:
+        return PreviewGuoNeiLvKeXinXi(this, QStringLiteral("在住国内旅客"), rows);
+    case 2:
+        return ShowReportPreview(std::make_shared<TpHuaQiaoXinXi>(this, rows));
+    case 3:
+        return ShowReportPreview(std::make_shared<TpWaiGuoLvKeXinXi>(this, rows));
+    default:
+        return;
+    }
+}
+
+void TfrmLvKeXinXi::tbnLvKeFileInfoClick(QWidget *sender)
+{
+    if (NoStayChosen(sender))
+        return;
+    LoadStay();
+    PreviewLvKeInfo(this, RoomOption.djlsh, 0);
+}
+
+void TfrmLvKeXinXi::tbnGuestHistoryClick(QWidget *sender)
+{
+    if (NoStayChosen(sender))
+        return;
+    if (NotAvailable(bool(FrontDeskOpeners().ShowGuestHistory), QStringLiteral("客历查询")))
+        return;
+    FrontDeskOpeners().ShowGuestHistory(this, Stays());
+}
+
+void TfrmLvKeXinXi::StayHint(QWidget *sender, bool team)
+{
+    if (team && OnTeamPage())
+        btnTuanduiApplyClick();
+    if (NoStayChosen(sender))
+        return;
+    LoadStayNow();
+    const QPoint below = sender->mapToGlobal(QPoint(0, sender->height()));
+    if (!team) {
+        if (NotAvailable(bool(HotelWindowLinks().ShowRoomHint), QStringLiteral("房间信息")))
+            return;
+        HotelWindowLinks().ShowRoomHint(RoomOption, true, below);
+        return;
+    }
+    if (NotAvailable(bool(HotelWindowLinks().ShowTeamHint), QStringLiteral("团队信息")))
+        return;
+    HotelWindowLinks().ShowTeamHint(RoomOption, true, below);
+}
+
+void TfrmLvKeXinXi::tbnIdentityClick(QWidget *sender)
+{
+    if (NoStayChosen(sender))
+        return;
+    LoadStay();
+    if (NotAvailable(bool(FrontDeskOpeners().ShowReadIdentity), QStringLiteral("二代身份证")))
+        return;
+    FrontDeskOpeners().ShowReadIdentity(this, RoomOption);
+    Refresh();
+}
+
+void TfrmLvKeXinXi::tbnScanPhotoClick(QWidget *sender)
+{
+    if (NoStayChosen(sender))
+        return;
+    LoadStayNow();
+    repaint();
+    if (NotAvailable(bool(FrontDeskOpeners().ShowFrmLvKePhoto), QStringLiteral("证件扫描")))
+        return;
+    FrontDeskOpeners().ShowFrmLvKePhoto(this, RoomOption, 0);
+    QvProcessMessages();
+    RefreshDataSource(dmtolq->dszhusudengji.get(), false);
+}
+
+void TfrmLvKeXinXi::tbnPhoneSrvClick(QWidget *sender)
+{
+    if (NoStayChosen(sender))
+        return;
+    LoadStay();
+    if (NotAvailable(bool(FrontDeskOpeners().ShowRoomPhoneService), QStringLiteral("电话服务")))
+        return;
+    FrontDeskOpeners().ShowRoomPhoneService(this, RoomOption);
+}
+
+void TfrmLvKeXinXi::tbnSalesRewardClick(QWidget *sender)
+{
+    if (!g_LoginUser.CheckLoggedIn() || NoStayChosen(sender))
+        return;
+    LoadStay();
+    if (NotAvailable(bool(HotelWindowLinks().ShowFrmRewardApply), QStringLiteral("提成申请")))
+        return;
+    HotelWindowLinks().ShowFrmRewardApply(this, RoomOption);
+}
+
+void TfrmLvKeXinXi::tbnHelpClick()
+{
+    QString anchor;
+    if (ui->PageControl->currentWidget() == ui->TabSheetSanKe)
+        anchor = QStringLiteral("#SanKeDengJi");
+    else if (OnTeamPage())
+        anchor = QStringLiteral("#TuanDuiDengJi");
+    else if (OnFenLeiPage())
+        anchor = QStringLiteral("#LvKeFenLei");
+    ShowHelpTopic(HelpFile(anchor));
+}
+
+void TfrmLvKeXinXi::tbnCloseWindowClick()
+{
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        sub->close();
+    else
+        close();
 }
 
 void TfrmLvKeXinXi::NNewJDDXClick()
 {
     if (!g_LoginUser.CheckLoggedIn())
         return;
-    if (!dmtolq->tbtuanduihuiyidengji->Active()) {
+    if (!Teams()->Active()) {
         QvTell(QStringLiteral("登记记录已被关闭, 请退出后重新进入。"), TqvMsgIcon::Information);
         return;
     }
@@ -1133,7 +1084,7 @@ void TfrmLvKeXinXi::tbnModifyJDDXClick(QWidget *sender)
         return;
     if (NotAvailable(bool(FrontDeskOpeners().ShowReceptionObject), QStringLiteral("修改对象")))
         return;
-    TuanDuiInfo.LoadFromDataSet(dmtolq->tbtuanduihuiyidengji.get());
+    TuanDuiInfo.LoadFromDataSet(Teams());
     if (FrontDeskOpeners().ShowReceptionObject(this, 1, TuanDuiInfo))
         tbnTuanDuiRefreshClick();
 }
@@ -1142,7 +1093,7 @@ void TfrmLvKeXinXi::NTuanDuiNewRoomClick()
 {
     if (!g_LoginUser.CheckLoggedIn())
         return;
-    TADOQuery *teams = dmtolq->tbtuanduihuiyidengji.get();
+    TADOQuery *teams = Teams();
     if (!teams->Active()) {
         QvTell(QStringLiteral("登记记录已被关闭，请退出后重新进入。"), TqvMsgIcon::Information);
         return;
@@ -1156,7 +1107,7 @@ void TfrmLvKeXinXi::NTuanDuiNewRoomClick()
         QvTell(QStringLiteral("请选择接待对象。  "), TqvMsgIcon::Warning);
         return;
     }
-    if (!dmtolq->tbzhusudengji->Active()) {
+    if (!Stays()->Active()) {
         QvTell(QStringLiteral("登记记录已被关闭，请退出后重新进入。"), TqvMsgIcon::Information);
         return;
     }
@@ -1168,24 +1119,24 @@ void TfrmLvKeXinXi::NTuanDuiNewRoomClick()
 
 void TfrmLvKeXinXi::tbnTuanDuiRefreshClick()
 {
-    TADOQuery *teams = dmtolq->tbtuanduihuiyidengji.get();
+    TADOQuery *teams = Teams();
     if (IsDataSetEmpty(teams)) {
         // A team created while the list was empty appears once the list is read again.
         if (OnTeamPage() && teams->Active()) {
             RefreshDataSet(teams);
-            OpenStayQuery(TDeskGrid::TuanDuiRooms);
+            OpenStayQuery(TInHouseStays::TeamRooms);
         }
         return;
     }
     btnTuanduiApplyClick();
     TqvWaitCursor wait;
-    TADOQuery *stays = dmtolq->tbzhusudengji.get();
+    TADOQuery *stays = Stays();
     const int djlsh = IsDataSetEmpty(stays) ? 0 : stays->FieldByName(QStringLiteral("djlsh"))->AsInteger();
     RefreshDataSet(teams);
     if (stays->Active())
         RefreshDataSet(stays);
     else
-        OpenStayQuery(TDeskGrid::TuanDuiRooms);
+        OpenStayQuery(TInHouseStays::TeamRooms);
     if (djlsh > 0 && stays->Active())
         stays->Locate(QStringLiteral("djlsh"), djlsh);
     StayStateChange();
@@ -1193,17 +1144,17 @@ void TfrmLvKeXinXi::tbnTuanDuiRefreshClick()
 
 void TfrmLvKeXinXi::tbnTurnToSanKeClick(QWidget *sender)
 {
-    if (!g_LoginUser.CheckLoggedIn() || WarnIfNoTeam(sender) || WarnIfNoRooms(sender))
+    if (!g_LoginUser.CheckLoggedIn() || NoStayChosen(sender))
         return;
-    AskTurnIntoIndividual(RoomOption, dmtolq->tbzhusudengji.get());
+    AskTurnIntoIndividual(RoomOption, Stays());
     StayStateChange();
 }
 
 void TfrmLvKeXinXi::tbnTuanDuiSelectJDDXClick(QWidget *sender)
 {
-    if (!g_LoginUser.CheckLoggedIn() || WarnIfNoTeam(sender) || WarnIfNoRooms(sender))
+    if (!g_LoginUser.CheckLoggedIn() || NoStayChosen(sender))
         return;
-    TADOQuery *stays = dmtolq->tbzhusudengji.get();
+    TADOQuery *stays = Stays();
     const int djlsh = stays->FieldByName(QStringLiteral("djlsh"))->AsInteger();
     LoadStayNow();
     if (NotAvailable(bool(FrontDeskOpeners().ShowTurnToTuanDui), QStringLiteral("转入团队")))
@@ -1218,7 +1169,7 @@ void TfrmLvKeXinXi::tbnTuanDuiSelectJDDXClick(QWidget *sender)
 
 void TfrmLvKeXinXi::btnTuanduiApplyClick()
 {
-    TADOQuery *teams = dmtolq->tbtuanduihuiyidengji.get();
+    TADOQuery *teams = Teams();
     if (teams->State() != dsEdit && teams->State() != dsInsert)
         return;
     if (!g_LoginUser.CheckLoggedIn() ||
@@ -1232,7 +1183,7 @@ void TfrmLvKeXinXi::sbtnAddOfnMemoClick()
     if (NotAvailable(bool(FrontDeskOpeners().SelectCommonMemo), QStringLiteral("常用备注")))
         return;
     const QString memo = FrontDeskOpeners().SelectCommonMemo(this, QCursor::pos());
-    TADOQuery *teams = dmtolq->tbtuanduihuiyidengji.get();
+    TADOQuery *teams = Teams();
     if (memo.isEmpty() || IsDataSetEmpty(teams))
         return;
     teams->Edit();
@@ -1243,7 +1194,6 @@ void TfrmLvKeXinXi::sbtnAddOfnMemoClick()
 
 void TfrmLvKeXinXi::PopupMenu1Popup()
 {
-    m_menuMgr->SetMenu(PopupMenu1);
     QToolBar *own = nullptr;
     if (ui->PageControl->currentWidget() == ui->TabSheetSanKe)
         own = ToolBarSanKe;
@@ -1251,9 +1201,7 @@ void TfrmLvKeXinXi::PopupMenu1Popup()
         own = ToolBarTuanDui;
     else if (OnFenLeiPage())
         own = ToolBarFenLei;
-    m_menuMgr->AddToolBarToMenu(this, own, true);
-    m_menuMgr->NewBottomLine(this);
-    m_menuMgr->AddToolBarToMenu(this, ToolBarCommon, false);
+    FillPopupFromBars(*m_menuMgr, PopupMenu1, {own, ToolBarCommon});
 }
 
 // ---- messages ----
@@ -1279,7 +1227,7 @@ int TfrmLvKeXinXi::WMLocateStay(const TRoomOption *stay)
         if (ui->TabControlLvKeFenLei->currentIndex() != 0)
             ui->TabControlLvKeFenLei->setCurrentIndex(0); // re-opens the grid
         else
-            OpenStayQuery(TDeskGrid::FenLei);
+            OpenStayQuery(TInHouseStays::ByGuestKind);
     } else if (page == ui->TabLvKeXiaoFei) {
         if (m_xiaoFei) {
             TqvMessageEvent m(WM_QV_LOCATESTAY, 0, QVariant::fromValue(reinterpret_cast<quintptr>(stay)));
@@ -1294,11 +1242,11 @@ int TfrmLvKeXinXi::WMLocateStay(const TRoomOption *stay)
             ui->PageControl->setCurrentWidget(ui->TabSheetTuanDui);
         else
             TabSheetTuanDuiShow();
-        TADOQuery *teams = dmtolq->tbtuanduihuiyidengji.get();
+        TADOQuery *teams = Teams();
         if (teams->State() == dsBrowse)
             teams->Locate(QStringLiteral("Tuandui_id"), stay->Tuandui_id);
     }
-    TADOQuery *stays = dmtolq->tbzhusudengji.get();
+    TADOQuery *stays = Stays();
     if (stays->State() == dsBrowse)
         stays->Locate(QStringLiteral("djlsh"), stay->djlsh);
     return 1;
@@ -1316,7 +1264,7 @@ bool TfrmLvKeXinXi::event(QEvent *event)
     const int type = static_cast<int>(event->type());
     if (type == WM_QV_REFRESHDENGJI || type == WM_QV_LOCATESTAY || type == WM_QV_REFRESHTEAMS) {
         auto *m = static_cast<TqvMessageEvent *>(event);
-        Guarded([&] {
+        RunGuarded([&] {
             if (type == WM_QV_REFRESHDENGJI)
                 m->Result = WMRefreshDengJi();
             else if (type == WM_QV_REFRESHTEAMS)

@@ -5,7 +5,7 @@
 // ShowFrmLvKeXinXi (right NLvKeDengJi). It stores nothing itself: every change goes through the dialogs
 // and windows it opens. Messages: 4036 re-shows the active list page, 4039 (LParam a TRoomOption's
 // address) locates a stay, 4040 re-shows the team page.
-#include "frontdesk/forms/UFrontDeskFormParts.h"
+#include "hotel/UInHouseDataSets.h"
 #include "hotel/URoomOption.h"
 #include "hotel/UTuanDuiInfo.h"
 #include "platform/db/UDbCommon.h"
@@ -25,7 +25,6 @@ class QToolBar;
 class TDBGridEh;
 class TDataSet;
 class TqvMenuMgr;
-enum class TDeskGrid;
 
 class TfrmLvKeXinXi : public QWidget {
     Q_OBJECT
@@ -50,10 +49,11 @@ public:
     void TabSheetLvKeFenLeiShow();
     void TabLvKeXiaoFeiShow();
     void TabFangTaiTongJiShow();
-    void OpenStayQuery(TDeskGrid grid);
+    void OpenStayQuery(TInHouseStays list);
     // Guards: true when the action must stop (the balloon was shown at the sender).
     bool WarnIfNoTeam(QWidget *sender);
     bool WarnIfNoRooms(QWidget *sender);
+    bool NoStayChosen(QWidget *sender); // either of the two
     // The message handlers (results as the messages answer).
     int WMRefreshDengJi();
     int WMLocateStay(const TRoomOption *stay);
@@ -66,13 +66,10 @@ protected:
 
 private:
     void BuildToolBars();
-    QAction *AddButton(QToolBar *bar, const char *name, const QString &caption, const QString &hint = {});
-    void Connect(const char *name, std::function<void(QWidget *)> handler);
-    QWidget *ButtonOf(const char *name) const;
     void MoveBarsInto(QWidget *coolBar, QToolBar *pageBar);
-    void SetToolButtonHints();
     void SetupGrids();
     void SetupTeamPanel();
+    void SetupStatusBars();
     void StayStateChange();
     void StayDataChange();
     void TeamStateChange();
@@ -82,13 +79,13 @@ private:
     void TeamRefresh();
     bool OnTeamPage() const;
     bool OnFenLeiPage() const;
-    TDBGridEh *GridOf(TDeskGrid grid) const;
+    TDBGridEh *GridOf(TInHouseStays list) const;
     void GridMouseMove(TDBGridEh *grid, QPoint pos);
     void PageChanged(int index);
 
-    // Actions.
+    // Actions (sender: the control the command came from, where a balloon points).
     void SanKeDengJi();
-    void XiuGaiSanKe();
+    void XiuGaiSanKe(QWidget *sender);
     void SanKeYaJin(QWidget *sender);
     void SanKeQiTaShouFei(QWidget *sender);
     void SanKeRefresh();
@@ -104,6 +101,27 @@ private:
     void tbnTuanDuiSelectJDDXClick(QWidget *sender);
     void btnTuanduiApplyClick();
     void sbtnAddOfnMemoClick();
+    void NYuDingInfoClick();
+    void tbnFindGuestClick(QWidget *sender);
+    void ZhuSuTongZhi(QWidget *sender, bool team = false);
+    void SanKeReport(QWidget *sender);
+    void HuanFang(QWidget *sender, bool team);
+    void HuanFangJiLu(QWidget *sender);
+    void tbnEditTuanDuiLvKeClick(QWidget *sender);
+    void tbnTdYaJinJiLuClick(QWidget *sender);
+    void tbnTuanDuiQiTaShouFeiClick(QWidget *sender);
+    void tbnTuanduiNoticeClick(QWidget *sender);
+    void tbnTuanDuiReportClick(QWidget *sender);
+    void tbnFenLeiLvKeLieBiaoClick();
+    void tbnLvKeFileInfoClick(QWidget *sender);
+    void tbnGuestHistoryClick(QWidget *sender);
+    void StayHint(QWidget *sender, bool team); // the room's or the team's information
+    void tbnIdentityClick(QWidget *sender);
+    void tbnScanPhotoClick(QWidget *sender);
+    void tbnPhoneSrvClick(QWidget *sender);
+    void tbnSalesRewardClick(QWidget *sender);
+    void tbnHelpClick();
+    void tbnCloseWindowClick();
 
     std::unique_ptr<Ui::TfrmLvKeXinXi> ui;
     std::unique_ptr<TqvMenuMgr> m_menuMgr;

@@ -4,6 +4,7 @@
 #include "core/UdmConnect.h"
 #include "core/Uqvappbase.h"
 #include "core/Uqvprompt.h"
+#include "core/forms/UFormKit.h"
 #include "frontdesk/forms/UDBCtrlGrid.h"
 #include "hotel/Udmtolq.h"
 #include "platform/db/UADODataSet.h"
@@ -79,21 +80,12 @@ TfrmOfnMemo::TfrmOfnMemo(QWidget *owner, QString *result)
         if (Table())
             Table()->Last();
     });
-    const auto guarded = [this](void (TfrmOfnMemo::*handler)()) {
-        return [this, handler] {
-            try {
-                (this->*handler)();
-            } catch (const Exception &e) {
-                QvShowError(e.Message());
-            }
-        };
-    };
-    connect(tbnSel, &QToolButton::clicked, this, guarded(&TfrmOfnMemo::tbnSelClick));
-    connect(tbnNew, &QToolButton::clicked, this, guarded(&TfrmOfnMemo::tbnNewClick));
-    connect(tbnApply, &QToolButton::clicked, this, guarded(&TfrmOfnMemo::tbnApplyClick));
-    connect(tbnCancel, &QToolButton::clicked, this, guarded(&TfrmOfnMemo::tbnCancelClick));
-    connect(tbnDel, &QToolButton::clicked, this, guarded(&TfrmOfnMemo::tbnDelClick));
-    connect(tbnClose, &QToolButton::clicked, this, guarded(&TfrmOfnMemo::tbnCloseClick));
+    BindButtons(this, {{"tbnSel", "", "", [this](QWidget *) { tbnSelClick(); }},
+                       {"tbnNew", "", "", [this](QWidget *) { tbnNewClick(); }},
+                       {"tbnApply", "", "", [this](QWidget *) { tbnApplyClick(); }},
+                       {"tbnCancel", "", "", [this](QWidget *) { tbnCancelClick(); }},
+                       {"tbnDel", "", "", [this](QWidget *) { tbnDelClick(); }},
+                       {"tbnClose", "", "", [this](QWidget *) { tbnCloseClick(); }}});
 
     // The source's state drives the buttons while the picker exists; its previous handler comes back after.
     m_previousStateChange = dmtolq->dsOfnMemo->OnStateChange;
@@ -118,11 +110,7 @@ bool TfrmOfnMemo::eventFilter(QObject *watched, QEvent *event)
     if (watched == DBCtrlGrid1 && event->type() == QEvent::Resize)
         FormResize();
     else if (watched == DBMemoOfnMemo->viewport() && event->type() == QEvent::MouseButtonDblClick) {
-        try {
-            tbnSelClick();
-        } catch (const Exception &e) {
-            QvShowError(e.Message());
-        }
+        RunGuarded([this] { tbnSelClick(); });
         return true;
     }
     return QDialog::eventFilter(watched, event);

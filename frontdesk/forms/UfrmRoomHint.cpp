@@ -2,6 +2,7 @@
 
 #include "core/Uqvappbase.h"
 #include "core/Uqvprompt.h"
+#include "core/forms/UFormKit.h"
 #include "frontdesk/URoomHintMgr.h"
 #include "frontdesk/forms/ui_UfrmRoomHint.h"
 #include "hotel/forms/UHotelWindowLinks.h"
@@ -106,17 +107,8 @@ TfrmRoomHint::TfrmRoomHint(QWidget *owner, int kind, const TRoomOption &)
     };
     OpenFile = [](const QString &fileName) { QDesktopServices::openUrl(QUrl::fromLocalFile(fileName)); };
 
-    auto guarded = [](auto f) {
-        return [f] {
-            try {
-                f();
-            } catch (const std::exception &e) {
-                QvShowError(QString::fromUtf8(e.what()));
-            }
-        };
-    };
-    connect(sbtnSave, &QToolButton::clicked, this, guarded([this] { sbtnSaveClick(); }));
-    connect(sbtnPrint, &QToolButton::clicked, this, guarded([this] { sbtnPrintClick(); }));
+    BindButtons(this, {{"sbtnSave", "", "", [this](QWidget *) { sbtnSaveClick(); }},
+                       {"sbtnPrint", "", "", [this](QWidget *) { sbtnPrintClick(); }}});
     connect(sbtnClose, &QToolButton::clicked, this, &QWidget::hide);
 }
 

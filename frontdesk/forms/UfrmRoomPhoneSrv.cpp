@@ -5,6 +5,7 @@
 #include "core/UqvJfThreadControl.h"
 #include "core/Uqvappbase.h"
 #include "core/Uqvprompt.h"
+#include "core/forms/UFormKit.h"
 #include "frontdesk/forms/ui_UfrmRoomPhoneSrv.h"
 #include "hotel/URoomOption.h"
 #include "platform/db/UDbFormat.h"
@@ -66,20 +67,8 @@ TfrmRoomPhoneSrv::TfrmRoomPhoneSrv(QWidget *owner, TRoomOption *stay, const TPho
     PreparePages();
     LoadRoom();
     connect(ListBoxRoomPhone, &QListWidget::itemClicked, this, [this] { ListBoxRoomPhoneClick(); });
-    connect(BitBtnSendCmd, &QPushButton::clicked, this, [this] {
-        try {
-            BitBtnSendCmdClick();
-        } catch (const Exception &e) {
-            QvShowError(e.Message());
-        }
-    });
-    connect(BitBtnOkSet, &QPushButton::clicked, this, [this] {
-        try {
-            BitBtnOkSetClick();
-        } catch (const Exception &e) {
-            QvShowError(e.Message());
-        }
-    });
+    BindButtons(this, {{"BitBtnSendCmd", "", "", [this](QWidget *) { BitBtnSendCmdClick(); }},
+                       {"BitBtnOkSet", "", "", [this](QWidget *) { BitBtnOkSetClick(); }}});
     CreateTraceInfo(this);
 }
 
@@ -235,12 +224,8 @@ void ShowRoomPhoneService(QWidget *owner, TRoomOption &stay)
         return;
     delete g_frmRoomPhoneSrv.data();
     TfrmRoomPhoneSrv *form = nullptr;
-    try {
-        form = new TfrmRoomPhoneSrv(owner, &stay);
-    } catch (const Exception &e) {
-        QvShowError(e.Message());
+    if (!RunGuarded([&] { form = new TfrmRoomPhoneSrv(owner, &stay); }))
         return;
-    }
     g_frmRoomPhoneSrv = form;
     form->setAttribute(Qt::WA_DeleteOnClose);
     form->exec();

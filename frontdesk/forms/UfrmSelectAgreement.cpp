@@ -3,6 +3,7 @@
 
 #include "core/Uqvappbase.h"
 #include "core/Uqvprompt.h"
+#include "core/forms/UFormKit.h"
 #include "hotel/UAgreeCustomer.h"
 #include "hotel/Udmtolq.h"
 #include "platform/db/UADODataSet.h"
@@ -112,12 +113,8 @@ bool SelectAgreement(QWidget *owner, TAgreeCustomer &customer, QPoint at)
     bool chosen = false;
     {
         std::unique_ptr<TfrmSelectAgreement> form;
-        try {
-            form = std::make_unique<TfrmSelectAgreement>(owner, &customer);
-        } catch (const Exception &e) {
-            QvShowError(e.Message());
+        if (!RunGuarded([&] { form = std::make_unique<TfrmSelectAgreement>(owner, &customer); }))
             return false;
-        }
         g_frmSelectAgreement = form.get();
         FitFormToWorkArea(form.get(), at);
         chosen = form->exec() == QDialog::Accepted;

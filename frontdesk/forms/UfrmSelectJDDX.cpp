@@ -3,6 +3,7 @@
 
 #include "core/Uqvappbase.h"
 #include "core/Uqvprompt.h"
+#include "core/forms/UFormKit.h"
 #include "hotel/UTeamTotals.h"
 #include "hotel/Udmtolq.h"
 #include "platform/db/UADODataSet.h"
@@ -85,12 +86,8 @@ TfrmSelectJDDX *frmSelectJDDX()
 bool SelectReceptionObject(QWidget *owner, TTuanDuiInfo &team, QPoint at)
 {
     std::unique_ptr<TfrmSelectJDDX> form;
-    try {
-        form = std::make_unique<TfrmSelectJDDX>(owner, &team);
-    } catch (const Exception &e) {
-        QvShowError(e.Message());
+    if (!RunGuarded([&] { form = std::make_unique<TfrmSelectJDDX>(owner, &team); }))
         return false;
-    }
     g_frmSelectJDDX = form.get();
     FitFormToWorkArea(form.get(), at);
     return form->exec() == QDialog::Accepted;

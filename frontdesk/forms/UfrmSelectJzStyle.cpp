@@ -4,6 +4,7 @@
 #include "core/ULoginUser.h"
 #include "core/Uqvappbase.h"
 #include "core/Uqvprompt.h"
+#include "core/forms/UFormKit.h"
 #include "hotel/forms/UHotelWindowLinks.h"
 #include "platform/Exception.h"
 #include "ui/Udmimagelist.h"
@@ -30,13 +31,7 @@ TfrmSelectJzStyle::TfrmSelectJzStyle(QWidget *owner, TqvStrItems<TJzStyle> *styl
     ListView1->AddColumn(QStringLiteral("结帐方式"), 200);
     ListView1->AddColumn(QStringLiteral("结帐时须结清帐款"), 120, taCenter);
     BuildItems();
-    connect(btnOk, &QPushButton::clicked, this, [this] {
-        try {
-            btnOkClick();
-        } catch (const Exception &e) {
-            QvShowError(e.Message());
-        }
-    });
+    BindButtons(this, {{"btnOk", "", "", [this](QWidget *) { btnOkClick(); }}});
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnJzStyleSet, &QPushButton::clicked, this, &TfrmSelectJzStyle::btnJzStyleSetClick);
     connect(ListView1, &QTreeWidget::itemDoubleClicked, this, [this] { btnOk->click(); });

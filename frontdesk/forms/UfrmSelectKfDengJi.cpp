@@ -3,6 +3,7 @@
 
 #include "core/Uqvappbase.h"
 #include "core/Uqvprompt.h"
+#include "core/forms/UFormKit.h"
 #include "hotel/UFangJianInfo.h"
 #include "hotel/UHotelEnums.h"
 #include "platform/Exception.h"
@@ -17,14 +18,6 @@
 namespace {
 QPointer<TfrmSelectKfDengJi> g_frmSelectKfDengJi;
 
-void Guard(const std::function<void()> &work)
-{
-    try {
-        work();
-    } catch (const Exception &e) {
-        QvShowError(e.Message());
-    }
-}
 } // namespace
 
 TfrmSelectKfDengJi::TfrmSelectKfDengJi(QWidget *owner, TFangJianInfo *room)
@@ -60,8 +53,8 @@ TfrmSelectKfDengJi::TfrmSelectKfDengJi(QWidget *owner, TFangJianInfo *room)
             break;
         }
     connect(btnSel, &QPushButton::clicked, this, &TfrmSelectKfDengJi::btnSelClick);
-    connect(btnNew, &QPushButton::clicked, this, [this] { Guard([this] { btnNewClick(); }); });
-    connect(BtnModify, &QPushButton::clicked, this, [this] { Guard([this] { BtnModifyClick(); }); });
+    BindButtons(this, {{"btnNew", "", "", [this](QWidget *) { btnNewClick(); }},
+                       {"BtnModify", "", "", [this](QWidget *) { BtnModifyClick(); }}});
     connect(btnDel, &QPushButton::clicked, this, &TfrmSelectKfDengJi::btnDelClick);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(ListBox1, &QListWidget::itemDoubleClicked, this, [this] { btnSelClick(); });
@@ -72,14 +65,12 @@ TfrmSelectKfDengJi::~TfrmSelectKfDengJi()
 {
     if (!m_changed)
         return;
-    try {
+    RunGuarded([this] {
         TCommonOption common;
         common.Load();
         common.Kefangdengji = Grades().join(QStringLiteral("\r\n")).trimmed();
         common.Save();
-    } catch (const Exception &e) {
-        QvShowError(e.Message());
-    }
+    });
 }
 
 QStringList TfrmSelectKfDengJi::Grades() const

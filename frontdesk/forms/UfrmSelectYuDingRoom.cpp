@@ -4,9 +4,12 @@
 #include "core/Uqvappbase.h"
 #include "core/Uqvprompt.h"
 #include "core/Uqvsqlfunc.h"
+#include "core/forms/UFormKit.h"
 #include "frontdesk/forms/ui_UfrmSelectYuDingRoom.h"
 #include "hotel/UFangTaiColor.h"
 #include "hotel/UHotelEnums.h"
+#include "hotel/UReservationSchema.h"
+#include "hotel/URoomSchema.h"
 #include "hotel/Udmtolq.h"
 #include "platform/db/UADODataSet.h"
 #include "ui/Udmimagelist.h"
@@ -113,15 +116,13 @@ TfrmSelectYuDingRoom::TfrmSelectYuDingRoom(QWidget *owner, bool /*asMdiChild*/)
     // The reservation at the current row of the list.
     YuDingInfo.LoadFromDataSet(dmtolq->adoYuDingInfo.get());
     setWindowTitle(QStringLiteral("选择 ") + YuDingInfo.JDDX + QStringLiteral(" 的预定房间"));
-    try {
+    RunGuarded([this] {
         TqvSqlParams p;
         p.Add(QStringLiteral("ydNumber"), YuDingInfo.ydNumber, ftInteger);
-        g_SqlFunc->QueryStrings(
-            QStringLiteral("select RoomNum from YuDingRoom where ydNumber = :ydNumber order by kfDengJi "),
-            QStringLiteral("RoomNum"), SelRoomNums, p);
-    } catch (const Exception &e) {
-        QvShowError(e.Message());
-    }
+        g_SqlFunc->QueryStrings(QStringLiteral("select RoomNum from %1 where ydNumber = :ydNumber order by kfDengJi ")
+                                    .arg(QLatin1String(reservationschema::kReservedRooms)),
+                                QStringLiteral("RoomNum"), SelRoomNums, p);
+    });
     SetupRoomListColumns(SortFields);
     SortFields.AssignTo(ComboBoxSortField);
     SortIndex = 1;
@@ -145,11 +146,7 @@ TfrmSelectYuDingRoom::TfrmSelectYuDingRoom(QWidget *owner, bool /*asMdiChild*/)
     ListViewRooms->header()->setSectionsClickable(true);
     ListViewRooms->header()->setSortIndicatorShown(true);
     ListViewRooms->header()->setSortIndicator(SortIndex, Qt::AscendingOrder);
-    try {
-        LoadRooms();
-    } catch (const Exception &e) {
-        QvShowError(e.Message());
-    }
+    RunGuarded([this] { LoadRooms(); });
     FillViews();
     FillSelRooms();
     SetViewStyle(3);
@@ -196,7 +193,8 @@ void TfrmSelectYuDingRoom::LoadRooms()
     const auto showCount = qScopeGuard([this] { StatusRoomCount->setText(QString::number(Rooms.size())); });
     TADOQuery q(dmConnect->ADOConnection.get()); // a query of its own, closed when it goes
     // The sort column comes from the fixed list of sort fields only.
-    q.SQL.SetText(QStringLiteral(" select * from FangJianSheZhi ") + QStringLiteral(" order by ") + SortFieldName());
+    q.SQL.SetText(QStringLiteral(" select * from %1 ").arg(QLatin1String(roomschema::kRooms)) +
+                  QStringLiteral(" order by ") + SortFieldName());
     q.Open();
     for (q.First(); !q.Eof(); q.Next()) {
         TFangJianInfoEx room;
@@ -339,11 +337,7 @@ void TfrmSelectYuDingRoom::tbnRefreshClick()
     const QString remembered = current >= 0 && current < Rooms.size() ? Rooms[current].RoomNum : QString();
     {
         TqvWaitCursor wait;
-        try {
-            LoadRooms();
-        } catch (const Exception &e) {
-            QvShowError(e.Message());
-        }
+        RunGuarded([this] { LoadRooms(); });
         FillViews();
     }
     FillSelRooms();
@@ -428,12 +422,8 @@ void TfrmSelectYuDingRoom::Confirm()
 
 void TfrmSelectYuDingRoom::tbnOKClick()
 {
-    try {
-        Confirm();
-    } catch (const Exception &e) {
-        QvShowError(e.Message());
+    if (!RunGuarded([this] { Confirm(); }))
         return; // the dialog stays open with the ticks
-    }
     accept();
 }
 

@@ -2,14 +2,15 @@
 #include "frontdesk/forms/ui_UfrmTurnToTuanDui.h"
 
 #include "core/ULoginUser.h"
-#include "core/UqvGuarded.h"
 #include "core/Uqvappbase.h"
 #include "core/Uqvcommonfunc.h"
 #include "core/Uqvprompt.h"
+#include "core/forms/UFormKit.h"
+#include "frontdesk/URoomOptionDesk.h"
 #include "frontdesk/forms/UFrontDeskOpeners.h"
 #include "frontdesk/forms/UfrmAddJddx.h"
 #include "frontdesk/forms/UfrmGuestHint.h"
-#include "hotel/URoomOptionDesk.h"
+#include "hotel/UTeamSchema.h"
 #include "hotel/UTeamTotals.h"
 #include "hotel/forms/UHotelWindowLinks.h"
 #include "ui/UQvTitleToolBar.h"
@@ -64,9 +65,9 @@ TfrmTurnToTuanDui::TfrmTurnToTuanDui(QWidget *owner, const TRoomOption &stay)
     GuestHint->ShowGuest(RoomOption);
     ui->PanelRoomInfoLayout->addWidget(GuestHint, 1);
 
-    connect(tbnNewJDDX, &QAction::triggered, this, [this] { Guarded([this] { tbnNewJDDXClick(); }); });
-    connect(tbnOk, &QAction::triggered, this, [this] { Guarded([this] { tbnOkClick(); }); });
-    connect(ListViewJDDX, &QTreeWidget::itemDoubleClicked, this, [this] { Guarded([this] { tbnOkClick(); }); });
+    connect(tbnNewJDDX, &QAction::triggered, this, [this] { RunGuarded([this] { tbnNewJDDXClick(); }); });
+    connect(tbnOk, &QAction::triggered, this, [this] { RunGuarded([this] { tbnOkClick(); }); });
+    connect(ListViewJDDX, &QTreeWidget::itemDoubleClicked, this, [this] { RunGuarded([this] { tbnOkClick(); }); });
     connect(tbnCancel, &QAction::triggered, this, &QDialog::reject);
     connect(tbnHelp, &QAction::triggered, this, [] {
         ShowHelpTopic(QCoreApplication::applicationDirPath() + QStringLiteral("/TOLQ.chm::/TOLQ.htm#TurnToTuandui"));
@@ -122,7 +123,7 @@ void TfrmTurnToTuanDui::tbnOkClick()
         !g_LoginUser.CheckRight(QStringLiteral("NLvKeDengJi"), QStringLiteral("旅客登记")))
         return;
     TTuanDuiInfo team;
-    if (!team.LoadByTeamId(chosen->Tuandui_id, QStringLiteral("TuanDuiHuiYiDengJi")))
+    if (!team.LoadByTeamId(chosen->Tuandui_id, QLatin1String(teamschema::kInHouse)))
         throw Exception(QStringLiteral("没有读取到团队编号为 %1 的在住团队信息 ").arg(chosen->Tuandui_id));
     if (AskTurnIntoTeam(RoomOption, team)) {
         QvTell(QStringLiteral(" 转换完毕。 "), TqvMsgIcon::Information);

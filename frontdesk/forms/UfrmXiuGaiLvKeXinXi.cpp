@@ -9,6 +9,7 @@
 #include "core/Uqvcommonfunc.h"
 #include "core/Uqvmessages.h"
 #include "core/Uqvprompt.h"
+#include "core/forms/UFormKit.h"
 #include "frontdesk/forms/UFrontDeskOpeners.h"
 #include "frontdesk/forms/UfrmHistoryGuest.h"
 #include "frontdesk/forms/UfrmSelNewRoom.h"
@@ -20,7 +21,6 @@
 #include "platform/db/UADODataSet.h"
 #include "ui/UDBCtrls.h"
 #include "ui/Uqvcontrolsfunc.h"
-#include "ui/html/UqvBalloonHintMgr.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -135,6 +135,46 @@ TfrmXiuGaiLvKeXinXi::TfrmXiuGaiLvKeXinXi(QWidget *owner, int mode)
     btnSelJzStyle = ui->btnSelJzStyle;
     PageControl->setDocumentMode(false);
 
+    BindFields();
+
+    // 1. Members, the registering operator, the fixed item lists.
+    m_stay.djYuan = g_LoginUser.GetOperatorIdOrName();
+    ComboBoxRentStyle->addItems(QStringList(std::begin(g_RentStyleDesc), std::end(g_RentStyleDesc)));
+    DBComboBoxGuestKind->SetItems(QStringList(std::begin(g_GuestKindDesc), std::end(g_GuestKindDesc)));
+
+    // 2. Rights.
+    ApplyRights();
+
+    // 3. Pages by run option and mode.
+    const bool phones = g_App && (g_App->HasRunOpt(roCallBilling) || g_App->HasRunOpt(roBillingBox));
+    SetPageVisible(TabPhoneService, phones);
+    DBComboBoxRoomNum->setEnabled(IsNewStayMode(m_mode));
+    SetPageVisible(TabFangTai, IsNewStayMode(m_mode));
+
+    if (!m_stays->Active())
+        m_stays->Open();
+    if (IsNewStayMode(m_mode))
+        StartNewStay(); // 4. a new room
+    else
+        StartInHouseStay(); // 5. an in-house guest
+
+    // 6. A team's settlement data stay as they are.
+    if (IsTeamStayMode(m_mode)) {
+        DBComboBoxJzStyle->setEnabled(false);
+        DBComboBoxJzDanWei->setEnabled(false);
+        btnSelJzStyle->setEnabled(false);
+    }
+
+    // 7. Pick lists and the log.
+    FillPickLists();
+    m_trace = CreateTraceInfo(this);
+
+    ConnectHandlers();
+    resize(qMax(width(), 780), qMax(height(), 560));
+}
+
+void TfrmXiuGaiLvKeXinXi::BindFields()
+{
     // Data-aware controls on the stay row.
     TDataSource *source = dmtolq->dszhusudengji.get();
     const auto bind = [source](auto *control, const char *column) {
@@ -168,86 +208,62 @@ TfrmXiuGaiLvKeXinXi::TfrmXiuGaiLvKeXinXi(QWidget *owner, int mode)
         sex->SetItems({QStringLiteral("男"), QStringLiteral("女")});
     ui->DBComboBoxGwSex->SetItems(
         {QStringLiteral("Male"), QStringLiteral("Female"), QStringLiteral("男"), QStringLiteral("女")});
+}
 
-    // 1. Members, the registering operator, the fixed item lists.
-    m_stay.djYuan = g_LoginUser.GetOperatorIdOrName();
-    ComboBoxRentStyle->addItems(QStringList(std::begin(g_RentStyleDesc), std::end(g_RentStyleDesc)));
-    DBComboBoxGuestKind->SetItems(QStringList(std::begin(g_GuestKindDesc), std::end(g_GuestKindDesc)));
-
-    // 2. Rights.
-    ApplyRights();
-
-    // 3. Pages by run option and mode.
-    const bool phones = g_App && (g_App->HasRunOpt(roCallBilling) || g_App->HasRunOpt(roBillingBox));
-    SetPageVisible(TabPhoneService, phones);
-    DBComboBoxRoomNum->setEnabled(IsNewStayMode(m_mode));
-    SetPageVisible(TabFangTai, IsNewStayMode(m_mode));
-
-    if (!m_stays->Active())
-        m_stays->Open();
-    if (IsNewStayMode(m_mode)) {
-        // 4. A new room.
-        FillVacantRooms();
-        TfrmSelNewRoom *picker = CreateFrmSelNewRoom(this, &m_room);
-        picker->OnRoomSelected = [this](TfrmSelNewRoom *sender, TFangJianInfo &room) { RoomPicked(sender, room); };
-        picker->PlaceInto(TabFangTai);
-        m_stays->Append();
-        for (QWidget *page : {TabGuoNei, TabHuaQiao, TabGuoWai, TabYaJin, TabClockRoom, TabHistory, TabIdentity})
-            SetPageVisible(page, false);
-        PageControl->setCurrentWidget(TabFangTai);
-        m_stay.djTime = dmConnect->GetServerTime();
-        if (m_mode == xmNewSanKe) {
-            setWindowTitle(QStringLiteral("安排散客房间"));
-            m_stay.Tuandui_id = 0;
-            m_stay.JDDX = QStringLiteral("散客");
-            m_stay.LeaveDate = m_stay.djTime.addDays(1);
-            m_stay.AgreementCode.clear();
-            m_stay.SalesMan.clear();
-        } else {
-            m_team.LoadFromDataSet(dmtolq->tbtuanduihuiyidengji.get());
-            m_stay.AssignTeam(m_team);
-            setWindowTitle(QStringLiteral("安排") + m_stay.JDDX + QStringLiteral("的房间"));
-        }
-        WriteStayToRow();
-        RegDateTimePicker->setDateTime(m_stay.djTime);
-        DBDateTimeLeaveDate->setDate(m_stay.LeaveDate.date());
+void TfrmXiuGaiLvKeXinXi::StartNewStay()
+{
+    FillVacantRooms();
+    TfrmSelNewRoom *picker = CreateFrmSelNewRoom(this, &m_room);
+    picker->OnRoomSelected = [this](TfrmSelNewRoom *sender, TFangJianInfo &room) { RoomPicked(sender, room); };
+    picker->PlaceInto(TabFangTai);
+    m_stays->Append();
+    for (QWidget *page : {TabGuoNei, TabHuaQiao, TabGuoWai, TabYaJin, TabClockRoom, TabHistory, TabIdentity})
+        SetPageVisible(page, false);
+    PageControl->setCurrentWidget(TabFangTai);
+    m_stay.djTime = dmConnect->GetServerTime();
+    if (m_mode == xmNewSanKe) {
+        setWindowTitle(QStringLiteral("安排散客房间"));
+        m_stay.Tuandui_id = 0;
+        m_stay.JDDX = QStringLiteral("散客");
+        m_stay.LeaveDate = m_stay.djTime.addDays(1);
+        m_stay.AgreementCode.clear();
+        m_stay.SalesMan.clear();
     } else {
-        // 5. An in-house guest.
-        if (m_mode == xmModifyTuanDui)
-            m_team.LoadFromDataSet(dmtolq->tbtuanduihuiyidengji.get());
-        if (IsDataSetEmpty(m_stays))
-            throw Exception(QStringLiteral("没有选择在住旅客."));
-        m_stay.LoadFromDataSet(m_stays);
-        m_asRead = m_stay;
-        m_stays->Edit();
-        SetPageVisible(TabFangTai, false);
-        ShowGuestKindPage();
-        SetComboIndexSilently(ComboBoxRentStyle, m_stay.RentStyle);
-        SetPageVisible(TabClockRoom, m_stay.RentStyle == 1);
-        RegDateTimePicker->setDateTime(m_stay.djTime);
-        DBDateTimeLeaveDate->setDate(m_stay.LeaveDate.isValid() ? m_stay.LeaveDate.date()
-                                                                : m_stay.djTime.date().addDays(1));
-        CSpinEditRenShu->setValue(qBound(1, m_stay.zsRenShu, 100));
-        setWindowTitle(QStringLiteral("房间 ") + m_stay.RoomNum + QStringLiteral(" 的旅客信息，接待对象：") +
-                       m_stay.JDDX);
+        m_team.LoadFromDataSet(dmtolq->tbtuanduihuiyidengji.get());
+        m_stay.AssignTeam(m_team);
+        setWindowTitle(QStringLiteral("安排") + m_stay.JDDX + QStringLiteral("的房间"));
     }
+    WriteStayToRow();
+    RegDateTimePicker->setDateTime(m_stay.djTime);
+    DBDateTimeLeaveDate->setDate(m_stay.LeaveDate.date());
+}
 
-    // 6. A team's settlement data stay as they are.
-    if (IsTeamStayMode(m_mode)) {
-        DBComboBoxJzStyle->setEnabled(false);
-        DBComboBoxJzDanWei->setEnabled(false);
-        btnSelJzStyle->setEnabled(false);
-    }
+void TfrmXiuGaiLvKeXinXi::StartInHouseStay()
+{
+    if (m_mode == xmModifyTuanDui)
+        m_team.LoadFromDataSet(dmtolq->tbtuanduihuiyidengji.get());
+    if (IsDataSetEmpty(m_stays))
+        throw Exception(QStringLiteral("没有选择在住旅客."));
+    m_stay.LoadFromDataSet(m_stays);
+    m_asRead = m_stay;
+    m_stays->Edit();
+    SetPageVisible(TabFangTai, false);
+    ShowGuestKindPage();
+    SetComboIndexSilently(ComboBoxRentStyle, m_stay.RentStyle);
+    SetPageVisible(TabClockRoom, m_stay.RentStyle == 1);
+    RegDateTimePicker->setDateTime(m_stay.djTime);
+    DBDateTimeLeaveDate->setDate(m_stay.LeaveDate.isValid() ? m_stay.LeaveDate.date()
+                                                            : m_stay.djTime.date().addDays(1));
+    CSpinEditRenShu->setValue(qBound(1, m_stay.zsRenShu, 100));
+    setWindowTitle(QStringLiteral("房间 ") + m_stay.RoomNum + QStringLiteral(" 的旅客信息，接待对象：") + m_stay.JDDX);
+}
 
-    // 7. Pick lists and the log.
-    FillPickLists();
-    m_trace = CreateTraceInfo(this);
-
-    // Handlers.
-    connect(btnOk, &QPushButton::clicked, this, [this] { btnOkClick(); });
-    connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
-    connect(btnHelp, &QPushButton::clicked, this, [this] { btnHelpClick(); });
-    connect(btnSelJzStyle, &QPushButton::clicked, this, [this] { btnSelJzStyleClick(); });
+void TfrmXiuGaiLvKeXinXi::ConnectHandlers()
+{
+    BindButtons(this, {{"btnOk", "", "", [this](QWidget *) { btnOkClick(); }},
+                       {"btnCancel", "", "", [this](QWidget *) { btnCancelClick(); }},
+                       {"btnHelp", "", "", [this](QWidget *) { btnHelpClick(); }},
+                       {"btnSelJzStyle", "", "", [this](QWidget *) { btnSelJzStyleClick(); }}});
     connect(DBComboBoxRoomNum, qOverload<int>(&QComboBox::activated), this, [this] {
         if (m_roomChangeAttached)
             DBComboBoxRoomNumChange(DBComboBoxRoomNum);
@@ -271,7 +287,6 @@ TfrmXiuGaiLvKeXinXi::TfrmXiuGaiLvKeXinXi(QWidget *owner, int mode)
             qobject_cast<TDBMemo *>(w))
             w->installEventFilter(this);
     }
-    resize(qMax(width(), 780), qMax(height(), 560));
 }
 
 TfrmXiuGaiLvKeXinXi::~TfrmXiuGaiLvKeXinXi()
@@ -507,104 +522,104 @@ void TfrmXiuGaiLvKeXinXi::btnCancelClick()
 
 void TfrmXiuGaiLvKeXinXi::btnOkClick()
 {
-    try {
-        // 1. A control being edited hands its text to its column.
-        btnOk->setFocus();
-        QApplication::processEvents();
-        if (RowEditing())
-            m_stays->UpdateRecord();
-        // 2. A room must have been chosen (typed text alone chooses nothing).
-        if (m_stay.RoomNum.trimmed().isEmpty()) {
-            QvTell(QStringLiteral("请选择房间号,别忘了在您手工输入房间号后需要按回车键选择房间，\r\n\r\n") +
-                       QStringLiteral("从房态栏选择房间或从房间号栏的下拉列表选择房间不需要按回车键。"),
-                   TqvMsgIcon::Warning);
-            return;
-        }
-        // 3. The room.
-        if (CheckRoom(m_stays->FieldByName(QStringLiteral("RoomNum"))->AsString().trimmed()) != TRoomCheck::Passed)
-            return;
-        // 4, 5. Settlement style and paying organisation.
-        if (DBComboBoxJzStyle->currentIndex() < 0) {
-            DBComboBoxJzStyle->setFocus();
-            g_BalloonHintMgr->ShowControlHint(DBComboBoxJzStyle, QString(), QStringLiteral("请选择结帐方式。"));
-            return;
-        }
-        if (DBComboBoxJzDanWei->currentText().trimmed().isEmpty()) {
-            DBComboBoxJzDanWei->setFocus();
-            g_BalloonHintMgr->ShowControlHint(DBComboBoxJzDanWei, QString(),
-                                              QStringLiteral("请输入旅客结帐单位(由谁付款)。"));
-            return;
-        }
-        // A price the column could not take, or a negative one, is refused at its edit.
-        TField *priceField = m_stays->FieldByName(QStringLiteral("FangJia"));
-        const double price = priceField->IsNull() ? 0 : priceField->AsCurrency();
-        if (DBEditFangJia->DataLink().IsModified() || price < 0) {
-            DBEditFangJia->setFocus();
-            g_BalloonHintMgr->ShowControlHint(DBEditFangJia, QString(), QStringLiteral("请输入不小于0的房价。"));
-            return;
-        }
-        // 6. The stay from the row and the dialog.
-        m_stay.LoadFromDataSet(m_stays);
-        m_stay.AssignRoom(m_room);
-        m_stay.RentStyle = ComboBoxRentStyle->currentIndex() < 0 ? 0 : ComboBoxRentStyle->currentIndex();
-        m_stay.FangJia = price;
-        if (m_stay.RentStyle == 1 && m_stay.FangJia == 0)
-            m_stay.FangJia = m_stay.stdFangJia;
-        m_stay.HourRentOpt.HourLimit = m_stays->FieldByName(QStringLiteral("HourLimit"))->AsInteger();
-        m_stay.HourRentOpt.sdHour = m_stays->FieldByName(QStringLiteral("sdHour"))->AsInteger();
-        m_stay.HourRentOpt.sdPrice = m_stays->FieldByName(QStringLiteral("sdPrice"))->AsFloat();
-        m_stay.HourRentOpt.PricePerHour = m_stays->FieldByName(QStringLiteral("PricePerHour"))->AsFloat();
-        m_stay.GuestInfo.GuestKind = qMax(0, DBComboBoxGuestKind->currentIndex());
-        if (IsTeamStayMode(m_mode)) {
-            m_team.LoadFromDataSet(dmtolq->tbtuanduihuiyidengji.get());
-            m_stay.AssignTeam(m_team);
-        } else {
-            m_stay.Tuandui_id = 0;
-            m_stay.JDDX = QStringLiteral("散客");
-            m_stay.AgreementCode.clear();
-            m_stay.SalesMan.clear();
-        }
-        m_stay.zsRenShu = CSpinEditRenShu->value();
-        m_stay.djTime = RegDateTimePicker->dateTime();
-        m_stay.LeaveDate = QDateTime(DBDateTimeLeaveDate->date(), QTime(0, 0));
-        m_stay.GuestInfo.GuestState = 0;
-        m_stay.djYuan = g_LoginUser.GetOperatorIdOrName();
-        if (m_stay.LeaveDate < m_stay.djTime) {
-            // A departure before the registration becomes the next day; the clerk is told, and the date
-            // shown is the one stored.
-            const QDate typed = m_stay.LeaveDate.date();
-            m_stay.LeaveDate = QDateTime(m_stay.djTime.date().addDays(1), QTime(0, 0));
-            DBDateTimeLeaveDate->setDate(m_stay.LeaveDate.date());
-            QvTell(QStringLiteral("预计离店日期 %1 早于登记时间 %2，已改为 %3。")
-                       .arg(typed.toString(QStringLiteral("yyyy-MM-dd")),
-                            m_stay.djTime.toString(QStringLiteral("yyyy-MM-dd HH:mm")),
-                            m_stay.LeaveDate.date().toString(QStringLiteral("yyyy-MM-dd"))),
-                   TqvMsgIcon::Information);
-        }
-        m_stay.jzStyle = JzStyleNameAt(m_styles, DBComboBoxJzStyle->currentIndex());
-        m_stay.jzDanWei = DBComboBoxJzDanWei->currentText().trimmed();
-        if (!IsNewStayMode(m_mode))
-            m_stay.djlsh = m_asRead.djlsh;
+    // 1. A control being edited hands its text to its column.
+    btnOk->setFocus();
+    QApplication::processEvents();
+    if (RowEditing())
+        m_stays->UpdateRecord();
+    if (!InputAccepted())
+        return;
+    TakeStay();
 
-        // 7 - 10. The deposit offer, the question and the one transaction.
-        switch (ConfirmStay(m_mode, m_stay, m_asRead, m_stays)) {
-        case TConfirmResult::Stopped:
-            return;
-        case TConfirmResult::ShowDeposit:
-            PageControl->setCurrentWidget(TabYaJin);
-            return;
-        case TConfirmResult::Saved:
-            break;
-        }
-        // 11.
-        if (m_stays->State() == dsEdit)
-            m_stays->Cancel();
-        accept();
-    } catch (const Exception &e) {
-        QvShowError(e.Message());
-    } catch (const std::exception &e) {
-        QvShowError(QString::fromUtf8(e.what()));
+    // 7 - 10. The deposit offer, the question and the one transaction.
+    switch (ConfirmStay(m_mode, m_stay, m_asRead, m_stays)) {
+    case TConfirmResult::Stopped:
+        return;
+    case TConfirmResult::ShowDeposit:
+        PageControl->setCurrentWidget(TabYaJin);
+        return;
+    case TConfirmResult::Saved:
+        break;
     }
+    // 11.
+    if (m_stays->State() == dsEdit)
+        m_stays->Cancel();
+    accept();
+}
+
+bool TfrmXiuGaiLvKeXinXi::InputAccepted()
+{
+    // 2. A room must have been chosen (typed text alone chooses nothing).
+    if (m_stay.RoomNum.trimmed().isEmpty()) {
+        QvTell(QStringLiteral("请选择房间号,别忘了在您手工输入房间号后需要按回车键选择房间，\r\n\r\n") +
+                   QStringLiteral("从房态栏选择房间或从房间号栏的下拉列表选择房间不需要按回车键。"),
+               TqvMsgIcon::Warning);
+        return false;
+    }
+    // 3. The room.
+    if (CheckRoom(m_stays->FieldByName(QStringLiteral("RoomNum"))->AsString().trimmed()) != TRoomCheck::Passed)
+        return false;
+    // 4, 5. Settlement style and paying organisation.
+    if (DBComboBoxJzStyle->currentIndex() < 0) {
+        ShowBalloon(DBComboBoxJzStyle, QStringLiteral("请选择结帐方式。"));
+        return false;
+    }
+    if (DBComboBoxJzDanWei->currentText().trimmed().isEmpty()) {
+        ShowBalloon(DBComboBoxJzDanWei, QStringLiteral("请输入旅客结帐单位(由谁付款)。"));
+        return false;
+    }
+    // A price the column could not take, or a negative one, is refused at its edit.
+    TField *priceField = m_stays->FieldByName(QStringLiteral("FangJia"));
+    const double price = priceField->IsNull() ? 0 : priceField->AsCurrency();
+    if (DBEditFangJia->DataLink().IsModified() || price < 0) {
+        ShowBalloon(DBEditFangJia, QStringLiteral("请输入不小于0的房价。"));
+        return false;
+    }
+    return true;
+}
+
+void TfrmXiuGaiLvKeXinXi::TakeStay()
+{
+    // 6. The stay from the row and the dialog.
+    TField *priceField = m_stays->FieldByName(QStringLiteral("FangJia"));
+    m_stay.LoadFromDataSet(m_stays);
+    m_stay.AssignRoom(m_room);
+    m_stay.RentStyle = ComboBoxRentStyle->currentIndex() < 0 ? 0 : ComboBoxRentStyle->currentIndex();
+    m_stay.FangJia = priceField->IsNull() ? 0 : priceField->AsCurrency();
+    m_stay.DefaultHourlyPrice();
+    m_stay.HourRentOpt.HourLimit = m_stays->FieldByName(QStringLiteral("HourLimit"))->AsInteger();
+    m_stay.HourRentOpt.sdHour = m_stays->FieldByName(QStringLiteral("sdHour"))->AsInteger();
+    m_stay.HourRentOpt.sdPrice = m_stays->FieldByName(QStringLiteral("sdPrice"))->AsFloat();
+    m_stay.HourRentOpt.PricePerHour = m_stays->FieldByName(QStringLiteral("PricePerHour"))->AsFloat();
+    m_stay.GuestInfo.GuestKind = qMax(0, DBComboBoxGuestKind->currentIndex());
+    if (IsTeamStayMode(m_mode)) {
+        m_team.LoadFromDataSet(dmtolq->tbtuanduihuiyidengji.get());
+        m_stay.AssignTeam(m_team);
+    } else {
+        m_stay.Tuandui_id = 0;
+        m_stay.JDDX = QStringLiteral("散客");
+        m_stay.AgreementCode.clear();
+        m_stay.SalesMan.clear();
+    }
+    m_stay.zsRenShu = CSpinEditRenShu->value();
+    m_stay.djTime = RegDateTimePicker->dateTime();
+    m_stay.LeaveDate = QDateTime(DBDateTimeLeaveDate->date(), QTime(0, 0));
+    m_stay.GuestInfo.GuestState = 0;
+    m_stay.djYuan = g_LoginUser.GetOperatorIdOrName();
+    const QDate typed = m_stay.LeaveDate.date();
+    if (m_stay.CorrectLeaveDate()) {
+        // The clerk is told, and the date shown is the one stored.
+        DBDateTimeLeaveDate->setDate(m_stay.LeaveDate.date());
+        QvTell(QStringLiteral("预计离店日期 %1 早于登记时间 %2，已改为 %3。")
+                   .arg(typed.toString(QStringLiteral("yyyy-MM-dd")),
+                        m_stay.djTime.toString(QStringLiteral("yyyy-MM-dd HH:mm")),
+                        m_stay.LeaveDate.date().toString(QStringLiteral("yyyy-MM-dd"))),
+               TqvMsgIcon::Information);
+    }
+    m_stay.jzStyle = JzStyleNameAt(m_styles, DBComboBoxJzStyle->currentIndex());
+    m_stay.jzDanWei = DBComboBoxJzDanWei->currentText().trimmed();
+    if (!IsNewStayMode(m_mode))
+        m_stay.djlsh = m_asRead.djlsh;
 }
 
 QWidget *TfrmXiuGaiLvKeXinXi::NotAvailable(QWidget *page, const QString &caption)

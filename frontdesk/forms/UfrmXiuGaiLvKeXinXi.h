@@ -84,10 +84,18 @@ protected:
 
 private:
     TRoomCheck CheckRoom(const QString &roomNum);
+    void BindFields();
+    void StartNewStay();     // the room picker and a new row for the new stay
+    void StartInHouseStay(); // the current stay's row in edit
+    void ConnectHandlers();
     void FillPickLists();
     void FillVacantRooms();
     void ApplyRights();
     void WriteStayToRow();
+    // The checks of the input before the stay is taken from the dialog; false after the clerk was told.
+    bool InputAccepted();
+    // The stay from the row and the dialog, with the record's corrections.
+    void TakeStay();
     bool RowEditing() const;
     void PageShown(int index);
     void SetPageVisible(QWidget *page, bool visible);

@@ -1,7 +1,5 @@
 #include "frontdesk/forms/UfrmYuDingInfo.h"
 
-#include "frontdesk/forms/UFrontDeskFormParts.h"
-
 #include "core/ULoginUser.h"
 #include "core/UdmConnect.h"
 #include "core/Uqvappbase.h"
@@ -9,14 +7,18 @@
 #include "core/Uqvmessages.h"
 #include "core/Uqvprompt.h"
 #include "core/Uqvsqlfunc.h"
+#include "core/forms/UFormKit.h"
 #include "frontdesk/forms/UFrontDeskOpeners.h"
+#include "frontdesk/forms/UfrmLvKeXinXi.h"
 #include "frontdesk/forms/UfrmSelectYuDingRoom.h"
 #include "frontdesk/forms/UqvDBDateTimeEdit.h"
 #include "frontdesk/forms/ui_UfrmYuDingInfo.h"
 #include "hotel/UFangTaiColor.h"
 #include "hotel/UHotelEnums.h"
 #include "hotel/UJzStyle.h"
+#include "hotel/UReservationSchema.h"
 #include "hotel/URoomOption.h"
+#include "hotel/UTeamSchema.h"
 #include "hotel/UTuanDuiInfo.h"
 #include "hotel/UYaJinOption.h"
 #include "hotel/Udmtolq.h"
@@ -29,12 +31,10 @@
 #include "ui/Uqvcolor.h"
 #include "ui/Uqvdbgridehmgr.h"
 #include "ui/Uqvmdichildmgr.h"
-#include "ui/html/UqvBalloonHintMgr.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QContextMenuEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -53,8 +53,6 @@ namespace {
 QPointer<TfrmYuDingInfo> g_frmYuDingInfo;
 
 const char *const kRight = "NYuDingInfo";
-
-// WM_QV_REFRESHTEAMS: a reservation became an in-house team; the registration desk refreshes its teams.
 
 QString NoReservationText()
 {
@@ -76,7 +74,31 @@ TADOQuery *Rooms()
     return dmtolq->tbYuDingRoom.get();
 }
 
-// Runs the work; a raised message is shown as the application shows uncaught ones.
+// The reserved rooms: as reserved, and the room as it is now.
+const TqvColumnSpec kRoomColumns[] = {{"RoomNum", "预定信息|房间号", 70},        {"kfDengJi", "预定信息|客房等级", 90},
+                                      {"ArrivedDate", "预定信息|抵达日期", 130}, {"BookStyle", "预定信息|锁定", 50},
+                                      {"CurState", "当前状态|房态", 70},         {"CurJDDX", "当前状态|接待对象", 120},
+                                      {"CurLeaveDate", "当前状态|预计离店", 130}};
+const TqvColumnSpec kListColumns[] = {
+    {"JDDX", "接待对象", 150},    {"ArrivedDate", "抵达时间", 130}, {"LeaveDate", "预计离店", 130},
+    {"RenShu", "人数", 45},       {"zsStandard", "住宿标准", 120},  {"lxRen", "联系人", 70},
+    {"lxPhone", "联系电话", 100}, {"PrePay", "预付金额", 80},       {"ydNumber", "预定号", 60}};
+
+// The room-state cell of the reserved rooms in the board's colours.
+void RoomStateCellParams(TDBGridEh *grid, TColumnEh *column, TqvFont &font, TColor &background, TGridDrawState state)
+{
+    if (!column || column->FieldName().compare(QLatin1String("CurState"), Qt::CaseInsensitive) != 0)
+        return;
+    TDataSet *ds = grid->DataSet();
+    if (!ds || !ds->Active() || ds->IsEmpty() || (state & gdSelected))
+        return;
+    TField *f = ds->FindField(QStringLiteral("CurState"));
+    if (!f)
+        return;
+    const int s = f->AsInteger();
+    background = dmtolq->FangTaiColor().GetStateColor(s);
+    font.Color = dmtolq->FangTaiColor().GetStateFontColor(s);
+}
 
 } // namespace
 
@@ -90,8 +112,9 @@ void RefreshReservationRooms(TDataSet *ds)
     r.LoadFromDataSet(ds);
     TqvSqlParams p;
     p.Add(QStringLiteral("ydNumber"), r.ydNumber, ftInteger);
-    const int count =
-        g_SqlFunc->QueryInt(QStringLiteral(" select count(*) from YuDingRoom where ydNumber = :ydNumber "), p);
+    const int count = g_SqlFunc->QueryInt(QStringLiteral(" select count(*) from %1 where ydNumber = :ydNumber ")
+                                              .arg(QLatin1String(reservationschema::kReservedRooms)),
+                                          p);
     {
         TfrmProgress progress(nullptr, 0, std::max(count, 1), false);
         RefreshReservedRooms(r, [&](const QString &room) {
@@ -110,7 +133,8 @@ void RefreshAllReservationRooms()
     TqvWaitCursor wait;
     // Walked on a list of its own, so that an open reservations window keeps its list and current row.
     TADOQuery list(dmConnect->ADOConnection.get());
-    list.SQL.SetText(QStringLiteral(" select * from YuDingInfo order by ydNumber "));
+    list.SQL.SetText(
+        QStringLiteral(" select * from %1 order by ydNumber ").arg(QLatin1String(reservationschema::kReservations)));
     list.Open();
     for (list.First(); !list.Eof(); list.Next())
         RefreshReservationRooms(&list);
@@ -151,69 +175,92 @@ TfrmYuDingInfo::TfrmYuDingInfo(QWidget *owner) : QWidget(owner, Qt::Window), ui(
     m_prePayStyle = ui->DBComboBoxPrePayStyle;
     m_arrived = ui->DateTimeArrivedDate;
     m_leave = ui->DateTimeLeaveDate;
-    tbnNewRoom->setToolTip(QStringLiteral("安排预定房间"));
-    tbnTurnToZzJDDX->setToolTip(QStringLiteral("转为在住接待对象"));
-    if (dmImageList) {
-        const struct {
-            QToolButton *button;
-            int image;
-        } icons[] = {{tbnRefresh, 37},      {tbnNewYuDing, 0}, {tbnModifyYuDing, 1}, {tbnApply, 2},
-                     {tbnCancel, 3},        {tbnDelYuDing, 4}, {tbnNewRoom, 8},      {tbnDelRoom, 4},
-                     {tbnTurnToZzJDDX, 17}, {tbnHelp, 10},     {tbnClose, 6}};
-        for (const auto &i : icons)
-            i.button->setIcon(dmImageList->ImageListMenu16->Icon(i.image));
-    }
-    for (QStatusBar *bar : {StatusBarYdJiLu, StatusBarYuDingRoom}) {
-        auto *title =
-            new QLabel(bar == StatusBarYdJiLu ? QStringLiteral("预定记录数") : QStringLiteral("预定房间数"), bar);
-        title->setMinimumWidth(80);
-        bar->addWidget(title);
-    }
-    StatusYdCount = new QLabel(StatusBarYdJiLu);
-    StatusYdCount->setObjectName(QStringLiteral("StatusYdCount"));
-    StatusYdCount->setMinimumWidth(60);
-    StatusBarYdJiLu->addWidget(StatusYdCount, 1);
-    StatusRoomCount = new QLabel(StatusBarYuDingRoom);
-    StatusRoomCount->setObjectName(QStringLiteral("StatusRoomCount"));
-    StatusRoomCount->setMinimumWidth(60);
-    StatusBarYuDingRoom->addWidget(StatusRoomCount, 1);
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    SetupStatusBars();
 
     // 1. The tab captions.
     TabCaptions[0] = QStringLiteral("所有预定记录");
     TabCaptions[1] = QStringLiteral("今日抵达预订");
 
-    // The reserved-room grid and its state cell in the board's colours.
+    SetupGrids();
+    BindFields();
+    m_jzStyle->SetStyle(csDropDownList);
+    m_prePayStyle->SetStyle(csDropDownList);
+    m_ydStyle->SetItems({QStringLiteral("电话预定"), QStringLiteral("当面预定"), QStringLiteral("协议单位"),
+                         QStringLiteral("传真预定"), QStringLiteral("合同预定"), QStringLiteral("旅行社预定"),
+                         QStringLiteral("合作单位预定")});
+
+    // The list closed; the data module's handlers saved and replaced.
+    List()->Close();
+    m_oldAfterScroll = List()->AfterScroll;
+    m_oldListStateChange = dmtolq->dsYuDingInfo->OnStateChange;
+    m_oldRoomsStateChange = dmtolq->dsYuDingRoom->OnStateChange;
+    List()->AfterScroll = [this](TDataSet *ds) { AfterScroll(ds); };
+    dmtolq->dsYuDingInfo->OnStateChange = [this](TDataSource *) { ListStateChanged(); };
+    dmtolq->dsYuDingRoom->OnStateChange = [this](TDataSource *) { RoomsStateChanged(); };
+    ui->PageControlEditOrBrowse->setCurrentIndex(0);
+    FillPickLists();
+
+    BindButtons(this, {{"tbnRefresh", "", "", [this](QWidget *) { tbnRefreshClick(); }, 37},
+                       {"tbnNewYuDing", "", "", [this](QWidget *) { tbnNewYuDingClick(); }, 0},
+                       {"tbnModifyYuDing", "", "", [this](QWidget *) { tbnModifyYuDingClick(); }, 1},
+                       {"tbnApply", "", "", [this](QWidget *) { tbnApplyClick(); }, 2},
+                       {"tbnCancel", "", "", [this](QWidget *) { tbnCancelClick(); }, 3},
+                       {"tbnDelYuDing", "", "", [this](QWidget *) { tbnDelYuDingClick(); }, 4},
+                       {"tbnNewRoom", "", "安排预定房间", [this](QWidget *) { tbnNewRoomClick(); }, 8},
+                       {"tbnDelRoom", "", "", [this](QWidget *) { tbnDelRoomClick(); }, 4},
+                       {"tbnTurnToZzJDDX", "", "转为在住接待对象", [this](QWidget *) { tbnTurnToZzJDDXClick(); }, 17},
+                       {"tbnHelp", "", "", [this](QWidget *) { tbnHelpClick(); }, 10},
+                       {"tbnClose", "", "", [this](QWidget *) { tbnCloseClick(); }, 6},
+                       {"CheckBoxAgreement", "", "", [this](QWidget *) { CheckBoxAgreementClick(); }},
+                       {"ButtonAgreement", "", "", [this](QWidget *) { ButtonAgreementClick(); }},
+                       {"spBtnMemo", "", "", [this](QWidget *) { spBtnMemoClick(); }}});
+    PopupMenu1 =
+        AttachBarPopup(this, QStringLiteral("PopupMenu1"), [this] { return QList<QWidget *>{ui->ToolBarTop}; });
+    connect(LabelEditIndex, &QLineEdit::textChanged, this, &TfrmYuDingInfo::IndexChanged);
+
+    // The list tabs, tab 0 selected, and the list opened.
+    {
+        const QSignalBlocker block(TabControlYuDing);
+        TabControlYuDing->addTab(TabCaptions[0]);
+        TabControlYuDing->addTab(TabCaptions[1]);
+        TabControlYuDing->setCurrentIndex(0);
+    }
+    connect(TabControlYuDing, &QTabBar::currentChanged, this, &TfrmYuDingInfo::TabControlYuDingChange);
+    RunGuarded([this] { OpenList(); });
+    ListStateChanged();
+    RoomsStateChanged();
+    CreateTraceInfo(this);
+    SetAsMDIChildForm(this);
+    ui->SplitterMain->setSizes({420, 680});
+    ui->SplitterRight->setSizes({420, 220});
+}
+
+void TfrmYuDingInfo::SetupStatusBars()
+{
+    // Each bar: its title, then the count.
+    const auto count = [](QStatusBar *bar, const QString &title, const char *name) {
+        auto *caption = new QLabel(title, bar);
+        caption->setMinimumWidth(80);
+        bar->addWidget(caption);
+        auto *label = new QLabel(bar);
+        label->setObjectName(QString::fromLatin1(name));
+        label->setMinimumWidth(60);
+        bar->addWidget(label, 1);
+        return label;
+    };
+    StatusYdCount = count(StatusBarYdJiLu, QStringLiteral("预定记录数"), "StatusYdCount");
+    StatusRoomCount = count(StatusBarYuDingRoom, QStringLiteral("预定房间数"), "StatusRoomCount");
+}
+
+void TfrmYuDingInfo::SetupGrids()
+{
     TDBGridEh *rooms = DBGridYdRooms;
     rooms->SetDataSource(dmtolq->dsYuDingRoom.get());
     rooms->SetOptions(dgTitles | dgColumnResize | dgColLines | dgRowLines | dgRowSelect | dgAlwaysShowSelection |
                       dgMultiSelect);
     rooms->SetUseMultiTitle(true);
-    const struct {
-        const char *field;
-        const char16_t *title;
-        int width;
-    } roomCols[] = {{"RoomNum", u"预定信息|房间号", 70},        {"kfDengJi", u"预定信息|客房等级", 90},
-                    {"ArrivedDate", u"预定信息|抵达日期", 130}, {"BookStyle", u"预定信息|锁定", 50},
-                    {"CurState", u"当前状态|房态", 70},         {"CurJDDX", u"当前状态|接待对象", 120},
-                    {"CurLeaveDate", u"当前状态|预计离店", 130}};
-    for (const auto &c : roomCols)
-        rooms->Columns().Add(QLatin1String(c.field), QString::fromUtf16(c.title), c.width);
-    rooms->OnGetCellParams = [](TDBGridEh *grid, TColumnEh *column, TqvFont &font, TColor &background,
-                                TGridDrawState state) {
-        if (!column || column->FieldName().compare(QLatin1String("CurState"), Qt::CaseInsensitive) != 0)
-            return;
-        TDataSet *ds = grid->DataSet();
-        if (!ds || !ds->Active() || ds->IsEmpty() || (state & gdSelected))
-            return;
-        TField *f = ds->FindField(QStringLiteral("CurState"));
-        if (!f)
-            return;
-        const int s = f->AsInteger();
-        background = dmtolq->FangTaiColor().GetStateColor(s);
-        font.Color = dmtolq->FangTaiColor().GetStateFontColor(s);
-    };
+    AddGridColumns(rooms, kRoomColumns);
+    rooms->OnGetCellParams = RoomStateCellParams;
     rooms->OnTitleClick = [this](TColumnEh *column) {
         if (!column)
             return;
@@ -221,23 +268,16 @@ TfrmYuDingInfo::TfrmYuDingInfo(QWidget *owner) : QWidget(owner, Qt::Window), ui(
         AfterScroll(List());
     };
 
-    // The reservation list.
     TDBGridEh *list = DBGridYdInfo;
     list->SetDataSource(dmtolq->dsYuDingInfo.get());
     list->SetOptions(dgTitles | dgColumnResize | dgColLines | dgRowLines | dgRowSelect | dgAlwaysShowSelection);
     list->SetReadOnly(true);
-    const struct {
-        const char *field;
-        const char16_t *title;
-        int width;
-    } listCols[] = {{"JDDX", u"接待对象", 150},    {"ArrivedDate", u"抵达时间", 130}, {"LeaveDate", u"预计离店", 130},
-                    {"RenShu", u"人数", 45},       {"zsStandard", u"住宿标准", 120},  {"lxRen", u"联系人", 70},
-                    {"lxPhone", u"联系电话", 100}, {"PrePay", u"预付金额", 80},       {"ydNumber", u"预定号", 60}};
-    for (const auto &c : listCols)
-        list->Columns().Add(QLatin1String(c.field), QString::fromUtf16(c.title), c.width);
+    AddGridColumns(list, kListColumns);
     list->SetFrozenCols(1);
+}
 
-    // The data-aware controls.
+void TfrmYuDingInfo::BindFields()
+{
     TDataSource *source = dmtolq->dsYuDingInfo.get();
     const struct {
         QWidget *control;
@@ -291,54 +331,6 @@ TfrmYuDingInfo::TfrmYuDingInfo(QWidget *owner) : QWidget(owner, Qt::Window), ui(
         }
         m_fieldControls << b.control;
     }
-    m_jzStyle->SetStyle(csDropDownList);
-    m_prePayStyle->SetStyle(csDropDownList);
-    m_ydStyle->SetItems({QStringLiteral("电话预定"), QStringLiteral("当面预定"), QStringLiteral("协议单位"),
-                         QStringLiteral("传真预定"), QStringLiteral("合同预定"), QStringLiteral("旅行社预定"),
-                         QStringLiteral("合作单位预定")});
-
-    // The list closed; the data module's handlers saved and replaced.
-    List()->Close();
-    m_oldAfterScroll = List()->AfterScroll;
-    m_oldListStateChange = dmtolq->dsYuDingInfo->OnStateChange;
-    m_oldRoomsStateChange = dmtolq->dsYuDingRoom->OnStateChange;
-    List()->AfterScroll = [this](TDataSet *ds) { AfterScroll(ds); };
-    dmtolq->dsYuDingInfo->OnStateChange = [this](TDataSource *) { ListStateChanged(); };
-    dmtolq->dsYuDingRoom->OnStateChange = [this](TDataSource *) { RoomsStateChanged(); };
-    ui->PageControlEditOrBrowse->setCurrentIndex(0);
-    FillPickLists();
-
-    connect(tbnRefresh, &QToolButton::clicked, this, &TfrmYuDingInfo::tbnRefreshClick);
-    connect(tbnNewYuDing, &QToolButton::clicked, this, &TfrmYuDingInfo::tbnNewYuDingClick);
-    connect(tbnModifyYuDing, &QToolButton::clicked, this, &TfrmYuDingInfo::tbnModifyYuDingClick);
-    connect(tbnApply, &QToolButton::clicked, this, &TfrmYuDingInfo::tbnApplyClick);
-    connect(tbnCancel, &QToolButton::clicked, this, &TfrmYuDingInfo::tbnCancelClick);
-    connect(tbnDelYuDing, &QToolButton::clicked, this, &TfrmYuDingInfo::tbnDelYuDingClick);
-    connect(tbnNewRoom, &QToolButton::clicked, this, &TfrmYuDingInfo::tbnNewRoomClick);
-    connect(tbnDelRoom, &QToolButton::clicked, this, &TfrmYuDingInfo::tbnDelRoomClick);
-    connect(tbnTurnToZzJDDX, &QToolButton::clicked, this, &TfrmYuDingInfo::tbnTurnToZzJDDXClick);
-    connect(tbnHelp, &QToolButton::clicked, this, &TfrmYuDingInfo::tbnHelpClick);
-    connect(tbnClose, &QToolButton::clicked, this, &TfrmYuDingInfo::tbnCloseClick);
-    connect(CheckBoxAgreement, &QCheckBox::clicked, this, &TfrmYuDingInfo::CheckBoxAgreementClick);
-    connect(ButtonAgreement, &QPushButton::clicked, this, &TfrmYuDingInfo::ButtonAgreementClick);
-    connect(spBtnMemo, &QToolButton::clicked, this, &TfrmYuDingInfo::spBtnMemoClick);
-    connect(LabelEditIndex, &QLineEdit::textChanged, this, &TfrmYuDingInfo::IndexChanged);
-
-    // The list tabs, tab 0 selected, and the list opened.
-    {
-        const QSignalBlocker block(TabControlYuDing);
-        TabControlYuDing->addTab(TabCaptions[0]);
-        TabControlYuDing->addTab(TabCaptions[1]);
-        TabControlYuDing->setCurrentIndex(0);
-    }
-    connect(TabControlYuDing, &QTabBar::currentChanged, this, &TfrmYuDingInfo::TabControlYuDingChange);
-    GuardedAction([this] { OpenList(); });
-    ListStateChanged();
-    RoomsStateChanged();
-    CreateTraceInfo(this);
-    SetAsMDIChildForm(this);
-    ui->SplitterMain->setSizes({420, 680});
-    ui->SplitterRight->setSizes({420, 220});
 }
 
 TfrmYuDingInfo::~TfrmYuDingInfo()
@@ -349,7 +341,8 @@ TfrmYuDingInfo::~TfrmYuDingInfo()
         DBGridYdRooms->SetDataSource(nullptr);
         Rooms()->Close();
         List()->Close();
-        List()->SQL.SetText(QStringLiteral("select * from YuDingInfo order by ydNumber"));
+        List()->SQL.SetText(
+            QStringLiteral("select * from %1 order by ydNumber").arg(QLatin1String(reservationschema::kReservations)));
         List()->AfterScroll = m_oldAfterScroll;
         dmtolq->dsYuDingInfo->OnStateChange = m_oldListStateChange;
         dmtolq->dsYuDingRoom->OnStateChange = m_oldRoomsStateChange;
@@ -365,14 +358,15 @@ void TfrmYuDingInfo::OpenList()
     TADOQuery *q = List();
     q->Close();
     if (TabControlYuDing->currentIndex() == 1) {
-        q->SQL.SetText(QStringLiteral(" select * from YuDingInfo    ") +
+        q->SQL.SetText(QStringLiteral(" select * from %1    ").arg(QLatin1String(reservationschema::kReservations)) +
                        QStringLiteral(" where ArrivedDate between :fromtime and :totime ") +
                        QStringLiteral(" order by ArrivedDate       "));
         const QDate today = dmConnect->GetServerTime().date();
         q->Parameters.ParamByName(QStringLiteral("fromtime"))->Value = QDateTime(today, QTime(0, 0, 0));
         q->Parameters.ParamByName(QStringLiteral("totime"))->Value = QDateTime(today, QTime(23, 59, 59));
     } else {
-        q->SQL.SetText(QStringLiteral(" select * from YuDingInfo order by ArrivedDate "));
+        q->SQL.SetText(QStringLiteral(" select * from %1 order by ArrivedDate ")
+                           .arg(QLatin1String(reservationschema::kReservations)));
     }
     q->Open();
     if (q->IsEmpty())
@@ -401,8 +395,8 @@ void TfrmYuDingInfo::AfterScroll(TDataSet *ds)
     YuDingInfo.LoadFromDataSet(ds);
     AgreeCustomer = TAgreeCustomer();
     if (!YuDingInfo.AgreementCode.isEmpty())
-        GuardedAction([this] { AgreeCustomer.LoadByCode(YuDingInfo.AgreementCode); });
-    GuardedAction([this] { OpenReservedRooms(RoomSortField()); });
+        RunGuarded([this] { AgreeCustomer.LoadByCode(YuDingInfo.AgreementCode); });
+    RunGuarded([this] { OpenReservedRooms(RoomSortField()); });
     RoomsStateChanged();
 }
 
@@ -472,16 +466,17 @@ void TfrmYuDingInfo::FillPickLists()
     p.Add(QStringLiteral("fromtime"), now.addDays(-365), ftDateTime);
     p.Add(QStringLiteral("totime"), now, ftDateTime);
     QStringList names, units;
-    GuardedAction([&] {
-        g_SqlFunc->QueryStrings(QStringLiteral(" select distinct JDDX from TuanDuiHuiYiJieZhangJiLu ") +
-                                    QStringLiteral(" Where djTime between :fromtime and :totime ") +
-                                    QStringLiteral(" order by JDDX ASC "),
-                                QStringLiteral("JDDX"), names, p);
-        g_SqlFunc->QueryStrings(QStringLiteral(" select distinct lxDanWei from TuanDuiHuiYiJieZhangJiLu ") +
-                                    QStringLiteral(" Where lxDanWei is not null and lxDanWei<>'' ") +
-                                    QStringLiteral(" and djTime between :fromtime and :totime ") +
-                                    QStringLiteral(" order by lxDanWei ASC "),
-                                QStringLiteral("lxDanWei"), units, p);
+    RunGuarded([&] {
+        g_SqlFunc->QueryStrings(
+            QStringLiteral(" select distinct JDDX from %1 ").arg(QLatin1String(teamschema::kCheckedOut)) +
+                QStringLiteral(" Where djTime between :fromtime and :totime ") + QStringLiteral(" order by JDDX ASC "),
+            QStringLiteral("JDDX"), names, p);
+        g_SqlFunc->QueryStrings(
+            QStringLiteral(" select distinct lxDanWei from %1 ").arg(QLatin1String(teamschema::kCheckedOut)) +
+                QStringLiteral(" Where lxDanWei is not null and lxDanWei<>'' ") +
+                QStringLiteral(" and djTime between :fromtime and :totime ") +
+                QStringLiteral(" order by lxDanWei ASC "),
+            QStringLiteral("lxDanWei"), units, p);
     });
     m_jddx->SetItems(names);
     m_lxDanWei->SetItems(units);
@@ -492,7 +487,7 @@ void TfrmYuDingInfo::FillPickLists()
             payers << line.trimmed();
     m_jzDanWei->SetItems(payers);
     QStringList styles;
-    GuardedAction([&] {
+    RunGuarded([&] {
         TqvStrItems<TJzStyle> jz;
         FillJzStyles(jz);
         for (int i = 0; i < jz.Count(); ++i)
@@ -500,7 +495,7 @@ void TfrmYuDingInfo::FillPickLists()
     });
     m_jzStyle->SetItems(styles);
     QStringList deposits;
-    GuardedAction([&] {
+    RunGuarded([&] {
         TqvStrItems<TYaJinStyle> yj;
         LoadYaJinStyles(yj);
         for (int i = 0; i < yj.Count(); ++i)
@@ -509,24 +504,13 @@ void TfrmYuDingInfo::FillPickLists()
     m_prePayStyle->SetItems(deposits);
 }
 
-void TfrmYuDingInfo::Balloon(QWidget *control, const QString &text)
-{
-    g_BalloonHintMgr->ShowControlHint(control, QString(), text);
-}
-
 bool TfrmYuDingInfo::NeedReservation(QWidget *button)
 {
     TADOQuery *list = List();
-    if (IsEditing()) {
-        try {
-            list->Post();
-        } catch (const Exception &e) {
-            QvShowError(e.Message());
-            return false;
-        }
-    }
+    if (IsEditing() && !RunGuarded([list] { list->Post(); }))
+        return false;
     if (!list->Active() || list->IsEmpty()) {
-        Balloon(button, NoReservationText());
+        ShowBalloon(button, NoReservationText(), TqvBalloonFocus::Keep);
         return false;
     }
     return true;
@@ -536,7 +520,7 @@ bool TfrmYuDingInfo::NeedRooms(QWidget *button)
 {
     TADOQuery *rooms = Rooms();
     if (!rooms->Active() || rooms->IsEmpty()) {
-        Balloon(button, NoRoomsText());
+        ShowBalloon(button, NoRoomsText(), TqvBalloonFocus::Keep);
         return false;
     }
     return true;
@@ -546,7 +530,7 @@ void TfrmYuDingInfo::TabControlYuDingChange()
 {
     if (IsEditing())
         return;
-    GuardedAction([this] { OpenList(); });
+    RunGuarded([this] { OpenList(); });
     ListStateChanged();
 }
 
@@ -555,12 +539,12 @@ void TfrmYuDingInfo::tbnRefreshClick()
     TADOQuery *list = List();
     if (!list->Active()) {
         // ShowReservations may have walked and closed the list meanwhile.
-        GuardedAction([this] { OpenList(); });
+        RunGuarded([this] { OpenList(); });
     } else {
-        GuardedAction([&] { RefreshDataSource(dmtolq->dsYuDingInfo.get(), false); });
+        RunGuarded([&] { RefreshDataSource(dmtolq->dsYuDingInfo.get(), false); });
     }
     if (DBGridYdRooms->DataSource() && !list->IsEmpty()) {
-        GuardedAction([&] { RefreshReservationRooms(list); });
+        RunGuarded([&] { RefreshReservationRooms(list); });
         AfterScroll(list);
     }
     ListStateChanged();
@@ -571,7 +555,7 @@ void TfrmYuDingInfo::tbnNewYuDingClick()
     if (!g_LoginUser.CheckRight(QLatin1String(kRight), windowTitle()))
         return;
     ui->PageControlEditOrBrowse->setFocus();
-    GuardedAction([this] {
+    RunGuarded([this] {
         TADOQuery *list = List();
         if (!list->Active())
             OpenList();
@@ -601,7 +585,7 @@ void TfrmYuDingInfo::tbnModifyYuDingClick()
     YuDingInfo.LoadFromDataSet(list);
     CheckBoxAgreement->setChecked(!YuDingInfo.AgreementCode.trimmed().isEmpty());
     CheckBoxAgreementClick();
-    GuardedAction([list] { list->Edit(); });
+    RunGuarded([list] { list->Edit(); });
     ui->PageControlEditOrBrowse->setCurrentIndex(0);
     m_jddx->setFocus();
 }
@@ -615,7 +599,7 @@ void TfrmYuDingInfo::tbnApplyClick()
         return;
     ui->ScrollBox->setFocus();
     // Pending texts of the controls reach the row first.
-    GuardedAction([list] { list->UpdateRecord(); });
+    RunGuarded([list] { list->UpdateRecord(); });
     const int ydNumber = YuDingInfo.ydNumber;
     YuDingInfo.LoadFromDataSet(list);
     if (list->State() == dsInsert)
@@ -629,31 +613,13 @@ void TfrmYuDingInfo::tbnApplyClick()
                                   TqvMsgButtons::YesNo);
         YuDingInfo.AssignAgreementCustomer(AgreeCustomer, prefix);
     }
-    GuardedAction([this] { YuDingInfo.DengJiYuan = g_LoginUser.GetOperatorIdOrName(); });
-    struct Check {
-        bool failed;
-        const char16_t *text;
-        QWidget *control;
-    } checks[] = {
-        {YuDingInfo.JDDX.trimmed().isEmpty(), u"请输入接待对象.", m_jddx},
-        {YuDingInfo.JDDX.trimmed().compare(QStringLiteral("散客"), Qt::CaseInsensitive) == 0,
-         u"名称 ‘散客 ’由酒店管理系统保留使用，请在名称上稍作区分。", m_jddx},
-        {YuDingInfo.jzDanWei.trimmed().isEmpty(), u"请输入结帐单位（由谁付款）。", m_jzDanWei},
-        {YuDingInfo.jzStyle.trimmed().isEmpty(), u"请选择结帐方式。  ", m_jzStyle},
-        {!YuDingInfo.ArrivedDate.isValid() || YuDingInfo.ArrivedDate.date().year() <= 1900, u"请选择预计抵达时间。 ",
-         m_arrived},
-        {!YuDingInfo.LeaveDate.isValid() || YuDingInfo.LeaveDate.date().year() <= 1900, u"请选择预计离店日期。 ",
-         m_leave},
-        {YuDingInfo.LeaveDate <= YuDingInfo.ArrivedDate, u"预计离店日期必须在预计抵达时间之后。", m_leave},
-    };
-    for (const Check &c : checks)
-        if (c.failed) {
-            ui->PageControlEditOrBrowse->setCurrentIndex(0);
-            c.control->setFocus();
-            Balloon(c.control, QString::fromUtf16(c.text));
-            return;
-        }
-    const bool saved = GuardedAction([&] {
+    RunGuarded([this] { YuDingInfo.DengJiYuan = g_LoginUser.GetOperatorIdOrName(); });
+    if (const TYuDingRefusal refusal = YuDingInfo.CheckInput(); !refusal.Ok()) {
+        ui->PageControlEditOrBrowse->setCurrentIndex(0);
+        ShowRefusal(this, refusal.Control, refusal.Text);
+        return;
+    }
+    const bool saved = RunGuarded([&] {
         YuDingInfo.SaveToDataSet(list);
         list->Post();
     });
@@ -666,7 +632,7 @@ void TfrmYuDingInfo::tbnApplyClick()
 void TfrmYuDingInfo::tbnCancelClick()
 {
     if (IsEditing())
-        GuardedAction([] { List()->Cancel(); });
+        RunGuarded([] { List()->Cancel(); });
     ui->ScrollBox->verticalScrollBar()->setValue(0);
     tbnRefreshClick();
 }
@@ -680,7 +646,7 @@ void TfrmYuDingInfo::tbnDelYuDingClick()
         return;
     if (!g_LoginUser.CheckRight(QLatin1String(kRight), windowTitle()))
         return;
-    GuardedAction([this] { DeleteReservation(YuDingInfo.ydNumber); });
+    RunGuarded([this] { DeleteReservation(YuDingInfo.ydNumber); });
     tbnRefreshClick();
 }
 
@@ -694,7 +660,7 @@ void TfrmYuDingInfo::tbnNewRoomClick()
         TfrmSelectYuDingRoom dialog(this, false);
         dialog.exec();
     }
-    GuardedAction([this] {
+    RunGuarded([this] {
         Rooms()->Close();
         OpenReservedRooms(RoomSortField());
     });
@@ -713,7 +679,7 @@ void TfrmYuDingInfo::tbnDelRoomClick()
         return;
     if (!g_LoginUser.CheckRight(QLatin1String(kRight), windowTitle()))
         return;
-    GuardedAction([this] {
+    RunGuarded([this] {
         DBGridYdRooms->SelectedRows().Delete();
         RefreshDataSet(Rooms());
     });
@@ -727,7 +693,7 @@ void TfrmYuDingInfo::tbnTurnToZzJDDXClick()
     if (!g_LoginUser.CheckRight(QLatin1String(kRight), windowTitle()))
         return;
     TADOQuery *list = List();
-    if (!GuardedAction([list] { RefreshReservationRooms(list); }))
+    if (!RunGuarded([list] { RefreshReservationRooms(list); }))
         return;
     AfterScroll(list);
     YuDingInfo.LoadFromDataSet(list);
@@ -739,7 +705,7 @@ void TfrmYuDingInfo::tbnTurnToZzJDDXClick()
     {
         DBGridYdRooms->setEnabled(false);
         TfrmProgress progress(this, 0, std::max(roomCount, 1), false);
-        checked = GuardedAction([&] {
+        checked = RunGuarded([&] {
             PrepareReservationConversion(YuDingInfo, dmConnect->GetServerTime(), team, stays, [&](const QString &room) {
                 progress.Step(QStringLiteral("正在检查房间 %1 ，请稍候...").arg(room), 1);
             });
@@ -754,7 +720,7 @@ void TfrmYuDingInfo::tbnTurnToZzJDDXClick()
     {
         DBGridYdRooms->setEnabled(false);
         TfrmProgress progress(this, 0, std::max(int(stays.size()), 1), false);
-        converted = GuardedAction([&] {
+        converted = RunGuarded([&] {
             TurnReservationIntoTeam(YuDingInfo, team, stays, [&](const QString &room) {
                 progress.Step(QStringLiteral("正在将 \"%1\" 房间转为在住房间，请稍候...").arg(room), 1);
             });
@@ -767,11 +733,10 @@ void TfrmYuDingInfo::tbnTurnToZzJDDXClick()
     QvProcessMessages();
     QvTell(QStringLiteral("接待对象：%1 已经成功转为在住对象.").arg(YuDingInfo.JDDX));
     tbnRefreshClick();
-    for (QWidget *w : QApplication::allWidgets())
-        if (w->inherits("TfrmLvKeXinXi")) {
-            TqvMessageEvent teams(WM_QV_REFRESHTEAMS);
-            QCoreApplication::sendEvent(w, &teams);
-        }
+    if (TfrmLvKeXinXi *desk = frmLvKeXinXi()) {
+        TqvMessageEvent teams(WM_QV_REFRESHTEAMS);
+        QCoreApplication::sendEvent(desk, &teams);
+    }
 }
 
 void TfrmYuDingInfo::tbnHelpClick()
@@ -789,31 +754,13 @@ void TfrmYuDingInfo::tbnCloseClick()
 
 void TfrmYuDingInfo::closeEvent(QCloseEvent *event)
 {
-    if (IsEditing()) {
-        try {
-            List()->Post();
-        } catch (const Exception &e) {
-            QvShowError(e.Message());
-            event->ignore();
-            return;
-        }
+    if (IsEditing() && !RunGuarded([] { List()->Post(); })) {
+        event->ignore();
+        return;
     }
     Rooms()->Close();
     List()->Close();
     event->accept();
-}
-
-void TfrmYuDingInfo::contextMenuEvent(QContextMenuEvent *event)
-{
-    PopupMenu1->clear();
-    for (QToolButton *b : {tbnRefresh, tbnNewYuDing, tbnModifyYuDing, tbnApply, tbnCancel, tbnDelYuDing, tbnNewRoom,
-                           tbnDelRoom, tbnTurnToZzJDDX, tbnHelp, tbnClose}) {
-        QAction *item = PopupMenu1->addAction(b->icon(), b->text());
-        item->setObjectName(b->objectName());
-        item->setEnabled(b->isEnabled());
-        connect(item, &QAction::triggered, b, &QToolButton::click);
-    }
-    PopupMenu1->popup(event->globalPos());
 }
 
 void TfrmYuDingInfo::CheckBoxAgreementClick()
@@ -842,7 +789,7 @@ void TfrmYuDingInfo::ButtonAgreementClick()
         return;
     AgreeCustomer = chosen;
     TADOQuery *list = List();
-    GuardedAction([&] {
+    RunGuarded([&] {
         list->UpdateRecord();
         YuDingInfo.LoadFromDataSet(list);
         const bool prefix = YuDingInfo.MemberPrefixSuggested(AgreeCustomer) &&
@@ -870,7 +817,7 @@ void TfrmYuDingInfo::spBtnMemoClick()
     const QString memo = openers.SelectCommonMemo(this, QCursor::pos()).trimmed();
     if (memo.isEmpty() || !IsEditing())
         return;
-    GuardedAction([&] {
+    RunGuarded([&] {
         TField *f = List()->FieldByName(QStringLiteral("strMemo"));
         const QString old = f->AsString();
         f->SetAsString(old.isEmpty() ? memo : old + QStringLiteral("\r\n") + memo);
@@ -885,7 +832,7 @@ void TfrmYuDingInfo::IndexChanged(const QString &text)
     const QString key = text.trimmed();
     if (key.isEmpty())
         return;
-    GuardedAction([&] { list->Locate(QStringLiteral("JDDX"), key, loCaseInsensitive | loPartialKey); });
+    RunGuarded([&] { list->Locate(QStringLiteral("JDDX"), key, loCaseInsensitive | loPartialKey); });
 }
 
 // --- opening ----------------------------------------------------------------------------------------------
@@ -894,7 +841,7 @@ void ShowReservations(QWidget *owner)
 {
     if (!g_LoginUser.CheckRight(QLatin1String(kRight), QStringLiteral("预定信息")))
         return;
-    if (!GuardedAction([] { RefreshAllReservationRooms(); }))
+    if (!RunGuarded([] { RefreshAllReservationRooms(); }))
         return;
     if (!g_frmYuDingInfo) {
         g_frmYuDingInfo = new TfrmYuDingInfo(owner);

@@ -42,7 +42,7 @@ public:
     TDBGridEh *DBGridYdInfo, *DBGridYdRooms;
     QStatusBar *StatusBarYdJiLu, *StatusBarYuDingRoom;
     QLabel *StatusYdCount, *StatusRoomCount; // panel 1 of each status bar
-    QMenu *PopupMenu1;
+    QMenu *PopupMenu1;                       // the tool buttons' commands
 
     TYuDingInfo YuDingInfo;       // the reservation at the current row
     TAgreeCustomer AgreeCustomer; // its member customer
@@ -65,7 +65,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
-    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     void AfterScroll(TDataSet *dataSet);
@@ -82,7 +81,9 @@ private:
     bool NeedRooms(QWidget *button);
     bool IsEditing() const;
     QString RoomSortField() const;
-    void Balloon(QWidget *control, const QString &text);
+    void SetupStatusBars();
+    void SetupGrids();
+    void BindFields();
 
     std::unique_ptr<Ui::TfrmYuDingInfo> ui;
     TDBComboBox *m_jddx, *m_jzDanWei, *m_jzStyle, *m_lxDanWei, *m_ydStyle, *m_prePayStyle;

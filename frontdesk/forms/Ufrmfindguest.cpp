@@ -7,10 +7,12 @@
 #include "core/Uqvappbase.h"
 #include "core/Uqvmessages.h"
 #include "core/Uqvprompt.h"
+#include "core/forms/UFormKit.h"
 #include "frontdesk/UFindGuestQuery.h"
 #include "frontdesk/forms/ui_Ufrmfindguest.h"
 #include "hotel/UStayFields.h"
 #include "hotel/UStayQueryFields.h"
+#include "hotel/UStaySchema.h"
 #include "hotel/forms/UHotelGrids.h"
 #include "hotel/forms/UHotelWindowLinks.h"
 #include "platform/db/UADODataSet.h"
@@ -252,13 +254,12 @@ void TfrmFindGuest::ComboBoxFieldChange()
         if (name.compare(QLatin1String("djTime"), Qt::CaseInsensitive) != 0 &&
             name.compare(QLatin1String("jzTime"), Qt::CaseInsensitive) != 0) {
             QStringList values;
-            try {
+            RunGuarded([&] {
                 // The column name comes from the list of searchable stay columns.
-                g_SqlFunc->QueryStrings(QStringLiteral(" select distinct %1 from RuZhuDengJi ").arg(name), name,
-                                        values);
-            } catch (const Exception &e) {
-                QvShowError(e.Message());
-            }
+                g_SqlFunc->QueryStrings(
+                    QStringLiteral(" select distinct %1 from %2 ").arg(name, QLatin1String(stayschema::kInHouse)), name,
+                    values);
+            });
             values.removeAll(QString());
             ComboBoxValue->addItems(values);
             ComboBoxValue->setCurrentIndex(-1);

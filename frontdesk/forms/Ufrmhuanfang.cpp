@@ -5,6 +5,7 @@
 #include "core/Uqvappbase.h"
 #include "core/Uqvcommonfunc.h"
 #include "core/Uqvprompt.h"
+#include "core/forms/UFormKit.h"
 #include "core/forms/Ufrmlogin.h"
 #include "frontdesk/forms/UfrmSelNewRoom.h"
 #include "frontdesk/forms/ui_Ufrmhuanfang.h"
@@ -19,7 +20,6 @@
 #include "ui/Uqvcolor.h"
 #include "ui/Uqvcontrolsfunc.h"
 #include "ui/Uqvdatetimefunc.h"
-#include "ui/html/UqvBalloonHintMgr.h"
 
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -143,8 +143,7 @@ Tfrmhuanfang::~Tfrmhuanfang()
 
 void Tfrmhuanfang::Balloon(QWidget *control, const QString &text)
 {
-    g_BalloonHintMgr->ShowControlHint(control, QString(), text);
-    control->setFocus();
+    ShowBalloon(control, text);
 }
 
 void Tfrmhuanfang::ShowFigures()

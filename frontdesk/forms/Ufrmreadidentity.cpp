@@ -5,8 +5,8 @@
 #include "core/Uqvcommonfunc.h"
 #include "core/Uqvmessages.h"
 #include "core/Uqvprompt.h"
+#include "core/forms/UFormKit.h"
 #include "frontdesk/forms/ui_Ufrmreadidentity.h"
-#include "ui/html/UqvBalloonHintMgr.h"
 
 #include <QCoreApplication>
 #include <QFontMetrics>
@@ -256,7 +256,7 @@ void TfrmReadIdentity::btnBeginReadClick()
 void TfrmReadIdentity::btnCopyInfoClick()
 {
     if (!m_current) {
-        g_BalloonHintMgr->ShowControlHint(btnBeginRead, QString(), QStringLiteral("请先读取身份证信息"));
+        ShowBalloon(btnBeginRead, QStringLiteral("请先读取身份证信息"), TqvBalloonFocus::Keep);
         return;
     }
     if (!g_LoginUser.CheckRight(QStringLiteral("NLvKeDengJi"), QStringLiteral("复制资料")))

@@ -113,7 +113,7 @@ TEST_P(DeskDb, PagesListTheirStaysWithCounts)
     TDBGridEh *grid = desk->DBGridEhSanKeRooms;
     grid->Columns()[0]->Title.SetSortMarker(smNoneEh);
     grid->FieldColumns(QStringLiteral("LvKeName"))->Title.SetSortMarker(smUpEh);
-    desk->OpenStayQuery(TDeskGrid::SanKe);
+    desk->OpenStayQuery(TInHouseStays::Individuals);
     EXPECT_EQ(StayRooms(), (QStringList{QStringLiteral("102"), QStringLiteral("202")}));
     EXPECT_TRUE(Stays()->SQL.Text().contains(QStringLiteral("order by LvKeName")));
 
@@ -385,15 +385,8 @@ TEST_P(DeskDb, ReceptionObjectAndMoveFromTheDesk)
     EXPECT_EQ(Label(desk, "SanKeCount"), QStringLiteral("1"));
 }
 
-TEST(DeskRules, StayQueriesAndKeptRegistrationTime)
+TEST(DeskRules, KeptRegistrationTime)
 {
-    EXPECT_EQ(TRegistrationDesk::StayQuerySql(TDeskGrid::SanKe, QStringLiteral("RoomNum")),
-              QStringLiteral(" select * from RuZhuDengJi where Tuandui_id = 0 order by RoomNum "));
-    EXPECT_TRUE(
-        TRegistrationDesk::StayQuerySql(TDeskGrid::FenLei, QString(), 2).contains(QStringLiteral(":GuestKind")));
-    EXPECT_FALSE(TRegistrationDesk::StayQuerySql(TDeskGrid::FenLei, QString(), 0).contains(QStringLiteral("where")));
-    EXPECT_TRUE(
-        TRegistrationDesk::StayQuerySql(TDeskGrid::TuanDuiRooms, QString()).contains(QStringLiteral(":Tuandui_id")));
     const QDateTime stored(QDate(2024, 3, 1), QTime(14, 30));
     EXPECT_EQ(TRegistrationDesk::KeptRegistrationTime(stored, QDate(2024, 3, 1)), stored);
     EXPECT_EQ(TRegistrationDesk::KeptRegistrationTime(stored, QDate(2024, 3, 2)),

@@ -7,6 +7,8 @@
 #include "tests/hotel/SecondDesk.h"
 #include "tests/hotel/StayDbFixture.h"
 
+#include <functional>
+
 class Reservations : public StayDbTest {
 protected:
     TYuDingInfo Booking(const char *name = "某某会议")
@@ -247,3 +249,53 @@ TEST_P(Reservations, AFailedPostOfAnEditedReservationIsRetriedOverTheFreshRow)
 }
 
 VEXO_HOTEL_DB_SUITE(Reservations);
+
+TEST(ReservationInput, TheFirstFailingCheckNamesItsControl)
+{
+    const auto valid = [] {
+        TYuDingInfo r;
+        r.JDDX = QStringLiteral("华北会议团");
+        r.jzDanWei = QStringLiteral("华北公司");
+        r.jzStyle = QStringLiteral("现金");
+        r.ArrivedDate = QDateTime(QDate(2024, 6, 1), QTime(0, 0));
+        r.LeaveDate = QDateTime(QDate(2024, 6, 3), QTime(0, 0));
+        return r;
+    };
+    EXPECT_TRUE(valid().CheckInput().Ok());
+
+    const struct {
+        const char *name;
+        std::function<void(TYuDingInfo &)> change;
+        const char *control;
+        const char *text;
+    } cases[] = {
+        {"no party", [](TYuDingInfo &r) { r.JDDX = QStringLiteral("  "); }, "DBComboBoxJDDX", "请输入接待对象."},
+        {"reserved name", [](TYuDingInfo &r) { r.JDDX = QStringLiteral(" 散客 "); }, "DBComboBoxJDDX",
+         "名称 ‘散客 ’由酒店管理系统保留使用，请在名称上稍作区分。"},
+        {"no payer", [](TYuDingInfo &r) { r.jzDanWei.clear(); }, "DBComboBoxJzDanWei", "请输入结帐单位（由谁付款）。"},
+        {"no style", [](TYuDingInfo &r) { r.jzStyle.clear(); }, "DBComboBoxJzStyle", "请选择结帐方式。  "},
+        {"no arrival", [](TYuDingInfo &r) { r.ArrivedDate = QDateTime(); }, "DateTimeArrivedDate",
+         "请选择预计抵达时间。 "},
+        {"zero arrival", [](TYuDingInfo &r) { r.ArrivedDate = QDateTime(QDate(1899, 12, 30), QTime(0, 0)); },
+         "DateTimeArrivedDate", "请选择预计抵达时间。 "},
+        {"no departure", [](TYuDingInfo &r) { r.LeaveDate = QDateTime(); }, "DateTimeLeaveDate",
+         "请选择预计离店日期。 "},
+        {"departure on arrival", [](TYuDingInfo &r) { r.LeaveDate = r.ArrivedDate; }, "DateTimeLeaveDate",
+         "预计离店日期必须在预计抵达时间之后。"},
+        // Two failures: the first in order is the one told.
+        {"party and payer",
+         [](TYuDingInfo &r) {
+             r.JDDX.clear();
+             r.jzDanWei.clear();
+         },
+         "DBComboBoxJDDX", "请输入接待对象."},
+    };
+    for (const auto &c : cases) {
+        TYuDingInfo r = valid();
+        c.change(r);
+        const TYuDingRefusal refusal = r.CheckInput();
+        EXPECT_FALSE(refusal.Ok()) << c.name;
+        EXPECT_EQ(refusal.Control, QString::fromLatin1(c.control)) << c.name;
+        EXPECT_EQ(refusal.Text, QString::fromUtf8(c.text)) << c.name;
+    }
+}

@@ -1,9 +1,8 @@
 // Check-in and stay updates: the SQL and data-set forms, the room let inside the transaction, the refusals
 // (occupied, missing, locked, repair, no settlement data), the registration serial and the before-post check.
-#include "tests/hotel/StayDbFixture.h"
 #include "hotel/UHotelSerials.h"
 #include "hotel/UHuanFangJiLu.h"
-#include "hotel/URoomOptionDesk.h"
+#include "tests/hotel/StayDbFixture.h"
 
 class StayCheckIn : public StayDbTest {};
 
@@ -241,53 +240,6 @@ TEST_P(StayCheckIn, UpdateKeepsItsRoomAndRefusesAnOccupiedOne)
     EXPECT_EQ(RoomDjlsh("101"), 0);
 }
 
-TEST_P(StayCheckIn, TurningARoomIntoATeamAndBack)
-{
-    InsertRoom("101");
-    InsertTeam(7, "会议团");
-    TRoomOption stay = NewStay("101", At("2024-05-01 14:00:00"));
-    CheckIn(stay);
-    InsertConsumption(stay.djlsh, 30, At("2024-05-01 19:00:00"));
-    InsertRoomChange(stay.djlsh, "100", At("2024-05-01 10:00:00"), At("2024-05-01 14:00:00"), 0, 180, 0, "101");
-    TTuanDuiInfo team;
-    ASSERT_TRUE(team.LoadByTeamId(7, "TuanDuiHuiYiDengJi"));
-
-    // With a deposit balance left the move is refused.
-    InsertDeposit(stay.djlsh, 0.01);
-    EXPECT_FALSE(AskTurnIntoTeam(stay, team));
-    ASSERT_FALSE(Prompt().told.empty());
-    EXPECT_TRUE(Prompt().told.back().text.startsWith(QStringLiteral("101 的旅客尚有押金未处理")));
-    InsertDeposit(stay.djlsh, -0.01);
-
-    EXPECT_TRUE(AskTurnIntoTeam(stay, team));
-    EXPECT_EQ(RoomState("101"), 2);
-    EXPECT_EQ(Int("select Tuandui_id from RuZhuDengJi where RoomNum = '101'"), 7);
-    EXPECT_EQ(Int("select Tuandui_id from QiTaShouFei"), 7);
-    EXPECT_EQ(Int("select Tuandui_id from HuanFangJiLu"), 7);
-
-    TADOQuery *stays = hotelModule->tbzhusudengji.get();
-    stays->Close();
-    stays->SQL.SetText("select * from RuZhuDengJi");
-    stays->Open();
-    TRoomOption back;
-    EXPECT_TRUE(AskTurnIntoIndividual(back, stays));
-    stays->Close();
-    TRoomOption loaded;
-    loaded.LoadByDjlsh(stay.djlsh, "RuZhuDengJi");
-    EXPECT_EQ(loaded.Tuandui_id, 0);
-    EXPECT_EQ(loaded.JDDX, QStringLiteral("散客"));
-    EXPECT_TRUE(loaded.jzStyle.isEmpty());
-    EXPECT_TRUE(loaded.jzDanWei.isEmpty());
-    EXPECT_EQ(RoomState("101"), 1);
-    EXPECT_EQ(Int("select Tuandui_id from HuanFangJiLu"), 0);
-
-    // A team checked out meanwhile: reported, nothing changes.
-    Exec("delete from TuanDuiHuiYiDengJi where Tuandui_id = 7");
-    EXPECT_FALSE(AskTurnIntoTeam(loaded, team));
-    EXPECT_EQ(Prompt().told.back().text, QStringLiteral("接待对象：会议团 已经不存在。"));
-    EXPECT_EQ(Int("select Tuandui_id from RuZhuDengJi where RoomNum = '101'"), 0);
-}
-
 TEST_P(StayCheckIn, MemberPriceAppliesToTeamStaysOnly)
 {
     Exec("insert into AgreementRoomPrice (AgreementCode, RoomLevel, FangJia) values ('VIP1', '标准间', 150)");
@@ -441,4 +393,43 @@ TEST(StayRecord, TeamFillsTheStayButNotTheGuestsOwnPlaces)
     EXPECT_EQ(stay.jzStyle, QStringLiteral("挂帐"));
     EXPECT_EQ(stay.GuestInfo.FromWhere, QStringLiteral("广州"));
     EXPECT_EQ(stay.GuestInfo.ToWhere, QStringLiteral("上海"));
+}
+
+TEST(StayRecord, CheckInDialogRules)
+{
+    // An hourly stay without a price takes the standard price; a day stay or a priced one keeps its own.
+    const struct {
+        int rentStyle;
+        double price;
+        double expected;
+    } prices[] = {{1, 0, 88}, {1, 40, 40}, {0, 0, 0}, {0, 120, 120}};
+    for (const auto &c : prices) {
+        TRoomOption stay;
+        stay.stdFangJia = 88;
+        stay.RentStyle = c.rentStyle;
+        stay.FangJia = c.price;
+        stay.DefaultHourlyPrice();
+        EXPECT_DOUBLE_EQ(stay.FangJia, c.expected) << c.rentStyle << " " << c.price;
+    }
+
+    // A departure before the registration becomes the next day at 00:00; one on or after it stays.
+    const QDateTime registered(QDate(2024, 5, 1), QTime(14, 30));
+    const struct {
+        QDateTime leave;
+        bool corrected;
+        QDateTime expected;
+    } leaves[] = {
+        {QDateTime(QDate(2024, 4, 28), QTime(0, 0)), true, QDateTime(QDate(2024, 5, 2), QTime(0, 0))},
+        {QDateTime(QDate(2024, 5, 1), QTime(0, 0)), true, QDateTime(QDate(2024, 5, 2), QTime(0, 0))},
+        {registered, false, registered},
+        {QDateTime(QDate(2024, 5, 3), QTime(0, 0)), false, QDateTime(QDate(2024, 5, 3), QTime(0, 0))},
+    };
+    for (const auto &c : leaves) {
+        TRoomOption stay;
+        stay.djTime = registered;
+        stay.LeaveDate = c.leave;
+        EXPECT_EQ(stay.CorrectLeaveDate(), c.corrected) << c.leave.toString().toStdString();
+        EXPECT_EQ(stay.LeaveDate, c.expected) << c.leave.toString().toStdString();
+        EXPECT_EQ(stay.djTime, registered);
+    }
 }

@@ -95,7 +95,7 @@ TEST_P(GuestLists, TheGeneralListPrintsOneCardPerStayInTheDeskOrder)
     int scrolls = 0;
     stays->AfterScroll = [&scrolls](TDataSet *) { ++scrolls; };
 
-    TPGuoNeiLvKeXinXi list(nullptr, QStringLiteral("所有在住旅客"));
+    TPGuoNeiLvKeXinXi list(nullptr, QStringLiteral("所有在住旅客"), RptDisplayRows(stays));
     // The desk's data set stays where it was, without scroll events.
     EXPECT_EQ(stays->FieldByName(QStringLiteral("RoomNum"))->AsString(), QStringLiteral("201"));
     EXPECT_EQ(scrolls, 0);
@@ -123,8 +123,7 @@ TEST_P(GuestLists, OverseasAndForeignListsHaveTheirOwnCardsAndTitles)
 {
     RPT_REQUIRE_TOOL("pdftotext");
     SeedGuests();
-    OpenStays(1);
-    TpHuaQiaoXinXi overseas(nullptr);
+    TpHuaQiaoXinXi overseas(nullptr, RptDisplayRows(OpenStays(1)));
     EXPECT_EQ(overseas.ReportTitle, QStringLiteral("华侨（港澳台同胞）信息"));
     const QString flatHq = NoSpace(rpttest::PdfText(Pdf(overseas, QStringLiteral("guests-overseas"))));
     EXPECT_TRUE(flatHq.contains(NoSpace(QStringLiteral("华侨（港澳台同胞）住宿登记表页码：1"))))
@@ -138,8 +137,7 @@ TEST_P(GuestLists, OverseasAndForeignListsHaveTheirOwnCardsAndTitles)
         EXPECT_TRUE(laidHq.contains(NoSpace(QString::fromUtf8(text)))) << text << "\n" << laidHq.toStdString();
     EXPECT_FALSE(flatHq.contains(QStringLiteral("王建国")));
 
-    OpenStays(2);
-    TpWaiGuoLvKeXinXi foreign(nullptr);
+    TpWaiGuoLvKeXinXi foreign(nullptr, RptDisplayRows(OpenStays(2)));
     EXPECT_EQ(foreign.ReportTitle, QStringLiteral("国外旅客信息"));
     const QString flatWg = NoSpace(rpttest::PdfText(Pdf(foreign, QStringLiteral("guests-foreign"))));
     EXPECT_TRUE(flatWg.contains(NoSpace(QStringLiteral("外国人住宿登记表页码：1")))) << flatWg.toStdString();
@@ -155,19 +153,22 @@ TEST_P(GuestLists, OverseasAndForeignListsHaveTheirOwnCardsAndTitles)
 TEST_P(GuestLists, AnEmptySetPrintsTheHeadsWithoutCards)
 {
     RPT_REQUIRE_TOOL("pdftotext");
-    OpenStays();
-    TPGuoNeiLvKeXinXi list(nullptr, QStringLiteral("在住散客"));
+    TPGuoNeiLvKeXinXi list(nullptr, QStringLiteral("在住散客"), RptDisplayRows(OpenStays()));
     const QString flat = NoSpace(rpttest::PdfText(Pdf(list, QStringLiteral("guests-empty"))));
     EXPECT_TRUE(flat.contains(NoSpace(QStringLiteral("在住散客页码:1"))));
     EXPECT_TRUE(flat.contains(NoSpace(QStringLiteral("制表时间:"))));
     EXPECT_FALSE(flat.contains(QStringLiteral("房间号")));
     EXPECT_EQ(list.PageCount(), 1);
-    // A closed data set prints the same.
+    // A closed data set gives no rows and prints the same; so do no rows at all.
     hotelModule->tbzhusudengji->Close();
-    TpWaiGuoLvKeXinXi closed(nullptr);
+    TpWaiGuoLvKeXinXi closed(nullptr, RptDisplayRows(hotelModule->tbzhusudengji.get()));
     closed.LayoutAll();
     EXPECT_EQ(closed.PageCount(), 1);
     EXPECT_EQ(closed.DetailCount(), 0);
+    TpHuaQiaoXinXi none(nullptr, nullptr);
+    none.LayoutAll();
+    EXPECT_EQ(none.PageCount(), 1);
+    EXPECT_EQ(none.DetailCount(), 0);
 }
 
 TEST_P(GuestLists, ALongListRepeatsHeaderTitleRowAndFooterOnEveryPage)
@@ -180,8 +181,7 @@ TEST_P(GuestLists, ALongListRepeatsHeaderTitleRowAndFooterOnEveryPage)
         s.djlsh = i, s.room = room, s.guest = QStringLiteral("旅客%1号").arg(i, 2, 10, QLatin1Char('0'));
         InsertStay(s);
     }
-    OpenStays();
-    TPGuoNeiLvKeXinXi list(nullptr, QStringLiteral("所有在住旅客"));
+    TPGuoNeiLvKeXinXi list(nullptr, QStringLiteral("所有在住旅客"), RptDisplayRows(OpenStays()));
     const QString file = Pdf(list, QStringLiteral("guests-long"));
     ASSERT_GE(list.PageCount(), 3);
     EXPECT_EQ(list.DetailCount(), 30);
@@ -198,18 +198,18 @@ TEST_P(GuestLists, ALongListRepeatsHeaderTitleRowAndFooterOnEveryPage)
 
 TEST_P(GuestLists, EachTitleOfTheGeneralListKeepsItsOwnPaper)
 {
-    OpenStays();
+    const TqvRptTablePtr rows = RptDisplayRows(OpenStays());
     {
-        TPGuoNeiLvKeXinXi list(nullptr, QStringLiteral("在住散客"));
+        TPGuoNeiLvKeXinXi list(nullptr, QStringLiteral("在住散客"), rows);
         EXPECT_NEAR(list.page.margins(QPageLayout::Millimeter).left(), 6, 0.01);
         EXPECT_NEAR(list.page.margins(QPageLayout::Millimeter).bottom(), 12, 0.01);
         g_ReportMgr.paper.leftmargin = 20;
         g_ReportMgr.SavePaper(QMargins());
     }
-    TPGuoNeiLvKeXinXi again(nullptr, QStringLiteral("在住散客"));
+    TPGuoNeiLvKeXinXi again(nullptr, QStringLiteral("在住散客"), rows);
     EXPECT_NEAR(again.page.margins(QPageLayout::Millimeter).left(), 20, 0.01);
     for (const char *other : {"所有在住旅客", "在住国内旅客"}) {
-        TPGuoNeiLvKeXinXi list(nullptr, QString::fromUtf8(other));
+        TPGuoNeiLvKeXinXi list(nullptr, QString::fromUtf8(other), rows);
         EXPECT_NEAR(list.page.margins(QPageLayout::Millimeter).left(), 6, 0.01) << other;
     }
     // A paper changed while the preview shows applies when it runs again: the cards fit the new width.

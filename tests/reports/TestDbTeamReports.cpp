@@ -251,7 +251,7 @@ TEST_P(TeamReports, TheRegistrationRecordPrintsTheDesksCurrentTeamAndItsRooms)
     stays->Last();
     const QString current = stays->FieldByName(QStringLiteral("RoomNum"))->AsString();
 
-    TpfrmTuanDuiDengJiJiLu record(nullptr);
+    TpfrmTuanDuiDengJiJiLu record(nullptr, TuanDuiDengJiTeamRow(teams), RptDisplayRows(stays));
     EXPECT_EQ(stays->FieldByName(QStringLiteral("RoomNum"))->AsString(), current); // the desk's row stays
     EXPECT_EQ(record.ReportTitle, QStringLiteral("团队登记记录"));
     EXPECT_EQ(record.TeamId, 7);

@@ -1,4 +1,4 @@
-#include "hotel/URoomOptionDesk.h"
+#include "frontdesk/URoomOptionDesk.h"
 
 #include "core/ULoginUser.h"
 #include "core/UdmConnect.h"
