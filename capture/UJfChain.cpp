@@ -5,6 +5,7 @@
 #include "capture/UHdProcessThread.h"
 #include "capture/UHdSaveThread.h"
 #include "capture/UJfThread.h"
+#include "capture/UPbxHdFileThread.h"
 #include "capture/URawDataSaveThread.h"
 #include "capture/USerialThread.h"
 #include "capture/UTcpRecv.h"
@@ -88,8 +89,10 @@ void StartPbxThreads()
         case rsTcpClient:
             StartTcpClientRecv();
             break;
-        case rsLptDirect:
         case rsPbxFile:
+            StartPbxHdFileThread();
+            break;
+        case rsLptDirect:
             PostCommInfo(QStringLiteral("话单接收方式 %1 在本系统中不可用。").arg(RecvStyleNameOf(style.m_RecvStyleId)),
                          kCommColorError);
             break;
