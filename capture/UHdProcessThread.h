@@ -45,6 +45,8 @@ public:
 
     // The live call page (main thread; empty: none).
     static void SetLiveCallSink(std::function<void(const TRatedHd &call)> sink);
+    // Hands a call stored by another road (the billing boxes) to the live call page (main thread).
+    static void ShowLiveCall(const TRatedHd &call);
 
 protected:
     void Execute() override;

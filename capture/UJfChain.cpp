@@ -5,6 +5,7 @@
 #include "capture/UHdProcessThread.h"
 #include "capture/UHdSaveThread.h"
 #include "capture/UJfThread.h"
+#include "capture/UPEXAThread.h"
 #include "capture/UPbxHdFileThread.h"
 #include "capture/URawDataSaveThread.h"
 #include "capture/USerialThread.h"
@@ -13,6 +14,7 @@
 #include "capture/format/UqvDataRecvStyle.h"
 #include "core/Uqvappbase.h"
 #include "platform/Exception.h"
+#include "rating/UBillingBoxLinks.h"
 #include "rating/UHdRejects.h"
 #include "rating/UHuaDanStore.h"
 #include "rating/UPhoneUser.h"
@@ -51,14 +53,16 @@ public:
     void Stop() override
     {
         if (g_App && g_App->HasRunOpt(roBillingBox))
-            return; // the billing-box chain is not part of this build
-        StopAllJfThreads();
+            StopPexaThreads();
+        else
+            StopAllJfThreads();
     }
     void Start() override
     {
         if (g_App && g_App->HasRunOpt(roBillingBox))
-            return;
-        StartPbxThreads();
+            StartPexaThreads();
+        else
+            StartPbxThreads();
     }
 };
 
@@ -132,9 +136,26 @@ void SignalTariffReload()
         p->SignalReload();
 }
 
+namespace {
+
+// Writes to the boxes with the billing-box thread stopped, and starts it again in every case.
+int WithPexaThreadsStopped(int (*write)(bool progress))
+{
+    StopPexaThreads();
+    struct TRestart {
+        ~TRestart() { StartPexaThreads(); }
+    } restart;
+    return write(true);
+}
+
+} // namespace
+
 void InstallCaptureChain()
 {
     SetJfThreadControl(std::make_unique<TCaptureControl>());
+    BillingBoxLinks().WriteRestrictedPrefixes = [] { return WithPexaThreadsStopped(SetPexaRestrictedPrefixes); };
+    BillingBoxLinks().WriteDialParams = [] { return WithPexaThreadsStopped(SetPexaDialParams); };
+    BillingBoxLinks().CalibrateClock = [] { return WithPexaThreadsStopped(CalibratePexaClock); };
     SetPhoneCmdSink([](const QString &command) { return QueuePbxCmd(command); });
     SetYueTongJiJobSink([](const TPhoneUser &user, int year, int month) {
         if (TYueTongJiThread *t = g_YueTongJiThread.load()) {
