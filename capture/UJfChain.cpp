@@ -5,6 +5,7 @@
 #include "capture/UHdProcessThread.h"
 #include "capture/UHdSaveThread.h"
 #include "capture/UJfThread.h"
+#include "capture/ULptIoRecv.h"
 #include "capture/UPEXAThread.h"
 #include "capture/UPbxHdFileThread.h"
 #include "capture/URawDataSaveThread.h"
@@ -97,8 +98,7 @@ void StartPbxThreads()
             StartPbxHdFileThread();
             break;
         case rsLptDirect:
-            PostCommInfo(QStringLiteral("话单接收方式 %1 在本系统中不可用。").arg(RecvStyleNameOf(style.m_RecvStyleId)),
-                         kCommColorError);
+            StartLptIoRecv();
             break;
         default:
             break;

@@ -305,7 +305,11 @@ namespace {
 
 QString AnsiField(const char *bytes, int offset, int size)
 {
-    return qvcodepage::Decode(QByteArray(bytes + offset, size));
+    // Numbers, dates and letters are ASCII: only a field with other bytes needs the code page.
+    for (int i = offset; i < offset + size; ++i)
+        if (static_cast<unsigned char>(bytes[i]) >= 0x80 || bytes[i] == 0)
+            return qvcodepage::Decode(QByteArray(bytes + offset, size));
+    return QString::fromLatin1(bytes + offset, size);
 }
 
 int DurationPart(const QString &text)

@@ -2,6 +2,7 @@
 // "确认" that checks every page before it saves any, and a channel set up in it on which the capture
 // chain then receives (TCP on loopback, SQLite and PostgreSQL).
 #include "capture/UJfThread.h"
+#include "capture/ULptIoRecv.h"
 #include "capture/USerialComm.h"
 #include "capture/UTcpRecv.h"
 #include "capture/forms/UfrmCaptureOptPages.h"
@@ -168,10 +169,15 @@ TEST_F(GuiCaptureSettings, TcpForwardToTheOwnServerIsRefused)
     Click(&form, "BtnOk");
     EXPECT_NE(form.result(), int(QDialog::Accepted));
     EXPECT_EQ(TTcpServerRecvOpt().SrvPort, 5000);
-    // The parallel port cannot receive on this system: refused before anything is saved.
+    // A parallel port that this system does not have: refused before anything is saved.
+    {
+        TLptDeviceOpt device;
+        device.DevicePath = QStringLiteral("/dev/parport-missing");
+        device.Save();
+    }
     Child<QComboBox>(&form, "ComboBoxJfRecvStyle")->setCurrentIndex(rsLptDirect);
     Click(&form, "BtnOk");
-    EXPECT_TRUE(Told(QStringLiteral("通过并口接收数据只能在 Win XP 下使用.")));
+    EXPECT_TRUE(Told(QStringLiteral("并口设备 /dev/parport-missing 不存在，不能通过并口接收数据。")));
     TqvDataRecvStyle style;
     style.Load();
     EXPECT_EQ(style.m_RecvStyleId, int(rsTcpServer));
