@@ -1,5 +1,6 @@
 #include "capture/forms/UCaptureLinks.h"
 
+#include "capture/UCaptureMaintenance.h"
 #include "capture/UJfThread.h"
 #include "capture/forms/UfrmDataRecvAndForwardOpt.h"
 #include "capture/forms/UfrmHuaDanLiuShui.h"
@@ -13,4 +14,7 @@ void InstallCaptureLinks(TqvSubsystemLinks &links)
     links.ShowDataRecvAndForwardOpt = [](QWidget *owner) { ShowDataRecvAndForwardOpt(owner); };
     links.MenuCommands.insert(QStringLiteral("NHdgsSet"), [](QWidget *mainWindow) { ShowHdgsSetup(mainWindow, true); });
     links.ReloadJfSettings = [] { SignalTariffReload(); };
+    links.FilterDuplicateHuaDan = [] { FilterDuplicateHuaDan(); };
+    links.ResetYytSerialNumbers = [] { ResetYytSerialNumbers(); };
+    links.CompactBillingDatabase = [] { CompactBillingDatabase(); };
 }
