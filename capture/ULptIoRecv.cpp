@@ -4,6 +4,8 @@
 #include "capture/USerialThread.h"
 #include "platform/Exception.h"
 
+#include <QFileInfo>
+
 std::atomic<TLptIoRecv *> g_LptIoRecvThread{nullptr};
 
 // --- settings ----------------------------------------------------------------------------------------------

@@ -661,18 +661,24 @@ void TPEXAThread::BarRoomsWithoutDeposit()
     }
 }
 
+IBillingBox *TPEXAThread::DeviceOrSayNone()
+{
+    IBillingBox *device = BillingBox();
+    if (!device && !m_noDeviceShown) {
+        m_noDeviceShown = true; // said once: the thread then only sleeps
+        PostCommInfo(BillingBoxMissingText());
+    }
+    return device;
+}
+
 void TPEXAThread::PollLoop()
 {
     while (!Terminated()) {
         WaitPeriod(PollPauseMs(m_mode));
         if (Terminated())
             break;
-        IBillingBox *device = BillingBox();
+        IBillingBox *device = DeviceOrSayNone();
         if (!device) {
-            if (!m_noDeviceShown) {
-                m_noDeviceShown = true;
-                PostCommInfo(BillingBoxMissingText());
-            }
             WaitPeriod(kIdleWaitMs);
             continue;
         }
@@ -718,14 +724,9 @@ void TPEXAThread::MonitorLoop()
             WaitPeriod(PollPauseMs(m_mode));
             if (Terminated())
                 break;
-            IBillingBox *device = BillingBox();
-            if (!device) {
-                if (!m_noDeviceShown) {
-                    m_noDeviceShown = true;
-                    PostCommInfo(BillingBoxMissingText());
-                }
+            IBillingBox *device = DeviceOrSayNone();
+            if (!device)
                 break;
-            }
             TPhoneUser phone = m_yytPhones[index];
             const int line = phone.lnum - 1;
             QString number, start;

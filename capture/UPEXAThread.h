@@ -142,6 +142,8 @@ protected:
     void Execute() override;
 
 private:
+    // The device, or null after saying once that there is none.
+    IBillingBox *DeviceOrSayNone();
     void PollLoop();
     void MonitorLoop();
     // Reads, rates and stores every waiting record of the selected card; the last device status.

@@ -5,7 +5,8 @@
 // bulk road (decode, THuaDan::RateView, TqvHuaDanBulkStore::Store in batches). Reported: records per
 // second wall and the process's CPU seconds for each road.
 //
-//     bench_pbxfile [records=1000000] [bulkBatch=100000]
+//     bench_pbxfile [records=1000000] [bulkBatch=100000 (0: the receive style alone)]
+#include "bench/capture/CaptureBenchSupport.h"
 #include "capture/UHdProcessThread.h"
 #include "capture/UJfThread.h"
 #include "capture/UPbxHdFileRead.h"
@@ -33,37 +34,11 @@
 #include <cstdio>
 #include <sys/resource.h>
 
+using namespace capturebench;
+
 namespace {
 
 std::atomic<qint64> g_shown{0};
-
-double CpuSeconds()
-{
-    rusage r{};
-    getrusage(RUSAGE_SELF, &r);
-    return double(r.ru_utime.tv_sec + r.ru_stime.tv_sec) + double(r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e6;
-}
-
-int StoredRows()
-{
-    int n = 0;
-    for (int kind = 0; kind < 8; ++kind)
-        n += g_SqlFunc->CountRows(HuaDanTableOfKind(kind));
-    return n;
-}
-
-template <class F> bool WaitFor(F condition, int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!condition()) {
-        if (t.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        QThread::msleep(20);
-    }
-    return true;
-}
 
 QByteArray Packed(const QByteArray &digits, int bytes)
 {
@@ -141,8 +116,8 @@ int main(int argc, char *argv[])
     std::printf("file: %lld records, %lld bytes\n", static_cast<long long>(records),
                 static_cast<long long>(QFileInfo(file).size()));
 
-    // The bulk road on the same records: decode, rate, store in batches.
-    {
+    // The bulk road on the same records: decode, rate, store in batches (bulkBatch 0: left out).
+    if (bulkBatch > 0) {
         TqvHuaWeiCC08File reader(exchange.path(), QDir(user.path()).filePath(QStringLiteral("bulk.his")));
         TPBXHuaDan rater(LoadRatingTables());
         TqvBulkSettings bulk(dmConnect->ADOConnection.get());
@@ -190,8 +165,8 @@ int main(int argc, char *argv[])
         t.start();
         const double cpu0 = CpuSeconds();
         StartPbxThreads();
-        const bool done = WaitFor([&] { return g_shown.load() >= records; }, 3600000) &&
-                          WaitFor([&] { return StoredRows() >= records; }, 600000);
+        const bool done = WaitFor([&] { return g_shown.load() >= records; }, 3600000, 50, 20) &&
+                          WaitFor([&] { return StoredRows() >= records; }, 600000, 50, 20);
         const double s = double(t.nsecsElapsed()) / 1e9;
         const double cpu = CpuSeconds() - cpu0;
         StopAllJfThreads();
