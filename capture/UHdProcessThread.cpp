@@ -155,7 +155,7 @@ void THdProcessThread::ProcessBatch(std::vector<TqvHdItem> &items)
         endPos = qMax(endPos, item.EndPos);
         if (!item.HasRecord || !item.Record.HasStart())
             continue;
-        if ((item.EndPos >= 0 && item.EndPos <= recoveredEnd) || item.Retaken) {
+        if (item.EndPos >= 0 && item.EndPos <= recoveredEnd) {
             if (!rejected) {
                 rejected.emplace();
                 for (const TRejectedHd &e : ReadRejectedHd())
@@ -231,9 +231,6 @@ void THdProcessThread::ProcessBatch(std::vector<TqvHdItem> &items)
             saver->AddPhoneBill(c);
     if (endPos >= 0 && raw)
         raw->MarkProcessed(endPos);
-    for (const TqvHdItem &item : items)
-        if (item.Handled)
-            item.Handled();
 }
 
 void THdProcessThread::Execute()

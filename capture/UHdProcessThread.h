@@ -19,16 +19,10 @@
 inline constexpr int kProcessBatch = 500;
 
 // One line as the extractor hands it on: the record when the line was one, and the raw-file position.
-// Producers that keep their own handled position (the PBX-file receiver) mark a record that an earlier
-// run may have handled already (Retaken: a call already in the rejected-records file is not handled
-// again) and learn when an item was stored or rejected (Handled, called on the processor's thread after
-// the item's batch).
 struct TqvHdItem {
     TqvFetchedHd Record;
     bool HasRecord = false;
     qint64 EndPos = -1;
-    bool Retaken = false;
-    std::function<void()> Handled;
 };
 
 class THdProcessThread : public TJfThread {

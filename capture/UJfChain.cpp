@@ -134,6 +134,8 @@ void SignalTariffReload()
 {
     if (THdProcessThread *p = g_HdProcessThread.load())
         p->SignalReload();
+    if (TPbxHdFileThread *f = g_PbxHdFileThread.load())
+        f->SignalReload();
 }
 
 namespace {

@@ -2,9 +2,15 @@
 
 #include "capture/UHdForwardThread.h"
 #include "capture/UHdProcessThread.h"
+#include "capture/UHdSaveThread.h"
 #include "capture/UPbxHdFileRead.h"
+#include "capture/format/UqvHdView.h"
+#include "core/UdmConnect.h"
 #include "core/Uqvmessages.h"
 #include "platform/Exception.h"
+#include "platform/db/UADODataSet.h"
+#include "rating/UHdRejects.h"
+#include "rating/UHuaDanBulkStore.h"
 #include "rating/URatingDb.h"
 #include "ui/Uqvmdichildmgr.h"
 
@@ -15,6 +21,7 @@
 #include <QFileSystemWatcher>
 #include <QPointer>
 #include <QWidget>
+#include <optional>
 
 std::atomic<TPbxHdFileThread *> g_PbxHdFileThread{nullptr};
 
@@ -34,40 +41,24 @@ void SendCaptureStatusText(const QString &text)
         Qt::QueuedConnection);
 }
 
-// What the process thread's callbacks and the receiver share: how many items of the chunk are still to
-// be handled, and the receiver to wake (cleared when it ends).
-struct TPbxHdFileThread::THandOver {
-    QMutex lock;
-    qint64 pending = 0;
-    TPbxHdFileThread *owner = nullptr;
-
-    void Done()
-    {
-        QMutexLocker l(&lock);
-        if (--pending == 0 && owner)
-            owner->Wake();
-    }
-};
-
-TPbxHdFileThread::TPbxHdFileThread(THdProcessThread *processor)
-    : TJfThread("TPbxHdFileThread"), m_processor(processor), m_handOver(std::make_shared<THandOver>())
+TPbxHdFileThread::TPbxHdFileThread() : TJfThread("TPbxHdFileThread")
 {
     m_opt.Validate();
-    m_handOver->owner = this;
 }
 
 TPbxHdFileThread::~TPbxHdFileThread()
 {
-    {
-        QMutexLocker l(&m_handOver->lock);
-        m_handOver->owner = nullptr;
-    }
     if (isRunning()) {
         Stop();
         wait();
     }
     TPbxHdFileThread *self = this;
     g_PbxHdFileThread.compare_exchange_strong(self, nullptr);
+}
+
+void TPbxHdFileThread::SignalReload()
+{
+    m_reload = true;
 }
 
 void TPbxHdFileThread::PostState(const QString &state) const
@@ -78,29 +69,151 @@ void TPbxHdFileThread::PostState(const QString &state) const
                  state);
 }
 
-bool TPbxHdFileThread::HandOver(std::vector<TqvHdItem> items)
+bool TPbxHdFileThread::LoadRater()
 {
-    {
-        QMutexLocker l(&m_handOver->lock);
-        m_handOver->pending = qint64(items.size());
+    // The tables are read on the main thread's connection, as the process thread reads them.
+    TRatingTables tables;
+    QString error;
+    const bool called = RunOnMainThread([&] {
+        try {
+            tables = LoadRatingTables();
+        } catch (const std::exception &e) {
+            error = ratingdb::ErrorText(e);
+        }
+    });
+    if (!called || !error.isEmpty()) {
+        // A failed reload keeps the tariffs in use.
+        PostCommInfoLimited(QStringLiteral("pbxfile-rater"),
+                            QStringLiteral("读取计费数据时出错，继续使用原有计费数据：\r\n") +
+                                (called ? error : QStringLiteral("main thread unavailable")));
+        return false;
     }
-    std::shared_ptr<THandOver> state = m_handOver;
-    for (TqvHdItem &item : items)
-        item.Handled = [state] { state->Done(); };
-    m_processor->AddRecords(std::move(items));
-    const auto pending = [this] {
-        QMutexLocker l(&m_handOver->lock);
-        return m_handOver->pending;
-    };
-    while (pending() > 0 && !Terminated())
-        WaitPeriod(kIdleWaitMs);
-    // Stopped meanwhile: the process thread still runs (the chain stops it after this thread) and empties
-    // its queue; waiting a little for it spares the next run the duplicates of this chunk.
-    QElapsedTimer t;
-    t.start();
-    while (pending() > 0 && t.elapsed() < qMax(1000, JfStopTimeoutMs() / 2))
-        QThread::msleep(5);
-    return pending() == 0;
+    m_rater = std::make_unique<TPBXHuaDan>(tables);
+    for (const QString &w : m_rater->LoadWarnings())
+        NotifyRatingStatus(TqvRatingEvent::LoadWarning, w);
+    return true;
+}
+
+namespace {
+
+QString PbxFileCallKey(const QString &zj, const QString &bj, const QString &trk, const QString &start, const QString &duration)
+{
+    return zj + QLatin1Char('|') + bj + QLatin1Char('|') + trk + QLatin1Char('|') + start + QLatin1Char('|') + duration;
+}
+
+QString StampText(const TqvHdStamp &stamp)
+{
+    return stamp.IsNull() ? QString() : stamp.ToText();
+}
+
+} // namespace
+
+void TPbxHdFileThread::DropStoredCalls(std::vector<TqvRatedRow> &rows)
+{
+    // One look per call table over the chunk's time span (the tables' start-time index answers it),
+    // instead of one statement per call.
+    QSet<QString> seen;
+    for (int kind = 0; kind < 8; ++kind) {
+        TqvHdStamp first, last;
+        for (const TqvRatedRow &r : rows)
+            if (r.m_hdKind == kind && !r.m_qssj.IsNull()) {
+                if (first.IsNull() || r.m_qssj.Seconds() < first.Seconds())
+                    first = r.m_qssj;
+                if (last.IsNull() || r.m_qssj.Seconds() > last.Seconds())
+                    last = r.m_qssj;
+            }
+        if (first.IsNull())
+            continue;
+        TADOQuery q(dmConnect->ADOConnection.get());
+        q.FetchBlockSize = 0;
+        q.SQL.SetText(QStringLiteral("select PhoneNum, callNum, Trk, startDateTime, Duration from %1 "
+                                     "where startDateTime >= :first and startDateTime <= :last")
+                          .arg(HuaDanTableOfKind(kind)));
+        q.Parameters.ParamByName(QStringLiteral("first"))->Value = first.ToDateTime();
+        q.Parameters.ParamByName(QStringLiteral("first"))->DataType = ftDateTime;
+        q.Parameters.ParamByName(QStringLiteral("last"))->Value = last.ToDateTime();
+        q.Parameters.ParamByName(QStringLiteral("last"))->DataType = ftDateTime;
+        q.Open();
+        for (q.First(); !q.Eof(); q.Next())
+            seen.insert(PbxFileCallKey(q.Fields()[0]->AsString(), q.Fields()[1]->AsString(), q.Fields()[2]->AsString(),
+                                       q.Fields()[3]->AsDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+                                       q.Fields()[4]->AsString()));
+    }
+    int dropped = 0;
+    std::vector<TqvRatedRow> kept;
+    kept.reserve(rows.size());
+    for (TqvRatedRow &r : rows) {
+        const QString start = StampText(r.m_qssj);
+        const QString key = PbxFileCallKey(r.m_zj, r.m_bj, r.m_trkNum, start, r.m_strThsc);
+        if (seen.contains(key)) {
+            if (++dropped <= 20)
+                PostCommInfo(QStringLiteral("话单已存在，不再保存：%1 → %2 %3 %4").arg(r.m_zj, r.m_bj, start, r.m_strThsc));
+            continue;
+        }
+        seen.insert(key);
+        kept.push_back(std::move(r));
+    }
+    if (dropped > 20)
+        PostCommInfo(QStringLiteral("另有 %1 条话单已存在，不再保存。").arg(dropped - 20));
+    rows.swap(kept);
+}
+
+void TPbxHdFileThread::StoreChunk(const std::vector<TqvFetchedHd> &records, const std::vector<char> &retaken)
+{
+    if ((m_reload.exchange(false) || !m_rater) && !LoadRater() && !m_rater)
+        throw Exception(QStringLiteral("计费数据未能读取，文件话单等待下次读取。"));
+    std::optional<QSet<QString>> rejected;
+    std::vector<TqvRatedRow> rows;
+    rows.reserve(records.size());
+    for (size_t i = 0; i < records.size(); ++i) {
+        const TqvFetchedHd &record = records[i];
+        if (!record.HasStart())
+            continue;
+        if (retaken[i]) {
+            // Taken again after a run that was killed: a call it rejected already is not rejected twice.
+            if (!rejected) {
+                rejected.emplace();
+                for (const TRejectedHd &e : ReadRejectedHd())
+                    rejected->insert(PbxFileCallKey(e.Record.m_zj, e.Record.m_bj, e.Record.m_trkNum,
+                                                    e.Record.m_qssj.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+                                                    e.Record.m_strThsc));
+            }
+            if (rejected->contains(PbxFileCallKey(record.m_zj, record.m_bj, record.m_trkNum,
+                                                  record.m_qssj.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+                                                  record.m_strThsc)))
+                continue;
+        }
+        TqvRatedRow row;
+        try {
+            m_rater->RateView(TqvHdView::Of(record), row);
+        } catch (const std::exception &e) {
+            RejectHd(record, TRaterKind::Pbx, QStringLiteral("rate"), ratingdb::ErrorText(e));
+            continue;
+        }
+        rows.push_back(std::move(row));
+    }
+    DropStoredCalls(rows);
+    if (rows.empty())
+        return;
+    TqvHuaDanBulkStore store;
+    const std::vector<bool> ok = store.Store(rows);
+    std::vector<TRatedHd> stored;
+    stored.reserve(rows.size());
+    for (size_t i = 0; i < rows.size() && i < ok.size(); ++i)
+        if (ok[i])
+            stored.push_back(rows[i].ToRatedHd());
+    if (TqvHdSaveThread *saver = g_HdSaveThread.load())
+        for (const TRatedHd &c : stored)
+            saver->AddPhoneBill(c);
+    // The live call page takes them when the main thread comes to it; the reading goes on meanwhile.
+    if (QCoreApplication *app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(
+            app,
+            [calls = std::move(stored)] {
+                for (const TRatedHd &c : calls)
+                    THdProcessThread::ShowLiveCall(c);
+            },
+            Qt::QueuedConnection);
 }
 
 void TPbxHdFileThread::ReadPass(QFileSystemWatcher &watcher)
@@ -108,32 +221,29 @@ void TPbxHdFileThread::ReadPass(QFileSystemWatcher &watcher)
     m_reader->ScanPbxHdFile();
     m_reader->UpdatePbxHdFileInfo();
     // The folder's own watch sees names come and go; a file's appends only its own watch.
-    QStringList files;
-    for (const TPbxHdFileInfo &s : m_reader->ScanList())
-        files << s.Path;
-    const QStringList watched = watcher.files();
     QStringList add;
-    for (const QString &f : std::as_const(files))
-        if (!watched.contains(f))
-            add << f;
+    const QStringList watched = watcher.files();
+    for (const TPbxHdFileInfo &f : m_reader->ScanList())
+        if (!watched.contains(f.Path))
+            add << f.Path;
     if (!add.isEmpty())
         watcher.addPaths(add);
 
     THdForwardThread *forwarder = g_HdForwardThread.load();
+    std::vector<TqvFetchedHd> records;
+    std::vector<char> retaken;
     while (!Terminated()) {
         const std::vector<TPbxHdFileInfo> confirmed = m_reader->History();
-        std::vector<TqvHdItem> items;
+        records.clear();
+        retaken.clear();
         m_reader->ReadNewHd(
             [&](const TqvFetchedHd &record) {
-                TqvHdItem item;
-                item.Record = record;
-                item.HasRecord = true;
+                records.push_back(record);
                 // A record up to one chunk beyond where this run started (or the file's first chunk, for a
                 // file the history did not know) may have been handled by a run that was killed.
-                if (const TPbxHdFileInfo *file = m_reader->CurrentFile())
-                    item.Retaken = m_reader->CurrentRecordNo() <
-                                   qint64(m_startPos.value(file->Path, 0)) / m_reader->RecordSize() + kChunkRecords;
-                items.push_back(std::move(item));
+                const TPbxHdFileInfo *file = m_reader->CurrentFile();
+                retaken.push_back(file && m_reader->CurrentRecordNo() <
+                                              qint64(m_startPos.value(file->Path, 0)) / m_reader->RecordSize() + kChunkRecords);
                 if (forwarder)
                     forwarder->AddLine(record.ToText());
             },
@@ -141,9 +251,11 @@ void TPbxHdFileThread::ReadPass(QFileSystemWatcher &watcher)
         const qint64 read = m_reader->RecordsRead();
         if (read == 0)
             break;
-        if (!items.empty() && !HandOver(std::move(items))) {
-            m_reader->SetHistory(confirmed); // not handled: read again by the next run
-            break;
+        try {
+            StoreChunk(records, retaken);
+        } catch (...) {
+            m_reader->SetHistory(confirmed); // not stored: read again at the next pass
+            throw;
         }
         m_reader->WritePbxHdFileHis();
         if (read < kChunkRecords)
@@ -208,10 +320,9 @@ void StartPbxHdFileThread()
 {
     if (JfThreadExists(QStringLiteral("TPbxHdFileThread")))
         return;
-    THdProcessThread *processor = g_HdProcessThread.load();
-    if (!processor || !JfThreadExists(QStringLiteral("THdProcessThread")))
+    if (!JfThreadExists(QStringLiteral("THdProcessThread")))
         throw Exception(QStringLiteral("HdProcessThread does not exist."));
-    auto *t = new TPbxHdFileThread(processor);
+    auto *t = new TPbxHdFileThread;
     g_PbxHdFileThread = t;
     t->start();
 }

@@ -2,62 +2,70 @@
 // TPbxHdFileThread: the receiver of receive style 4, the call-record files the exchange writes into a
 // folder. It runs the file reader of its file type (UPbxHdFileRead) at the start and whenever the folder
 // or one of its record files changes (a file-system watcher), and at the latest every ReadInterval
-// seconds; every decoded record goes straight to the process thread (no raw data, no line cutting, no
-// format) and, when a forwarder runs, its fixed-width line to the forwarder.
+// seconds. A file's records need no line cutting and no format: the thread rates and stores them itself,
+// a chunk at a time on the bulk road of rating (THuaDan::RateView, TqvHuaDanBulkStore: one transaction a
+// chunk, a business-hall call or a chunk that cannot be written whole on the store step's road), each
+// call through the duplicate guard first; the stored calls then go to the live call page and the daily
+// record files, and, when a forwarder runs, each record's fixed-width line to the forwarder.
 //
-// Nothing billed twice, nothing skipped: the records of a file are handed over in chunks; the read
-// history is written (in one rename) only after the process thread has stored or rejected the whole
-// chunk. A run that is killed leaves the history of its last handled chunk: the next run reads the rest
-// again, and the duplicate guard of the process thread refuses the calls already stored, while a call
-// already in the rejected-records file is not rejected a second time.
+// Nothing billed twice, nothing skipped: the read history is written (in one rename) only after the chunk
+// was stored or rejected. A run that is killed leaves the history of its last stored chunk: the next run
+// reads the rest again, the duplicate guard refuses the calls already stored, and a call of that window
+// that is in the rejected-records file already is not rejected a second time.
 #include "capture/UJfThread.h"
 #include "capture/format/UqvDataRecvStyle.h"
+#include "capture/format/UqvFetchedHd.h"
 
 #include <QHash>
 #include <memory>
+#include <vector>
 
 class IqvPbxHdFileRead;
-class THdProcessThread;
 class QFileSystemWatcher;
+class THuaDan;
+struct TqvRatedRow;
 
 class TPbxHdFileThread : public TJfThread {
     Q_OBJECT
 public:
-    // Records handed to the process thread before the history is written.
+    // Records read, rated and stored before the history is written.
     static constexpr qint64 kChunkRecords = 2000;
 
-    explicit TPbxHdFileThread(THdProcessThread *processor);
+    TPbxHdFileThread();
     ~TPbxHdFileThread() override;
 
-    // Passes that read and handed over every new record (for tests and the status line).
+    // Passes that read and stored every new record (for tests and the status line).
     int Passes() const { return m_passes.load(); }
+    // Rebuild the rating tables before the next chunk.
+    void SignalReload();
 
 protected:
     void Execute() override;
 
 private:
-    struct THandOver;
     // One pass: scan, merge, then chunk after chunk until nothing is new or the thread is stopped.
     void ReadPass(QFileSystemWatcher &watcher);
-    // Hands the chunk to the process thread and waits until it was handled; false when the thread was
-    // stopped before (the chunk's positions are then not confirmed).
-    bool HandOver(std::vector<struct TqvHdItem> items);
+    // Rates, guards and stores one chunk (raises when it cannot be stored; nothing of it is then confirmed).
+    void StoreChunk(const std::vector<TqvFetchedHd> &records, const std::vector<char> &retaken);
+    // Drops the rows whose call is in its table already or twice in the chunk (reported).
+    void DropStoredCalls(std::vector<TqvRatedRow> &rows);
+    bool LoadRater();
     void PostState(const QString &state) const;
 
-    THdProcessThread *m_processor; // not owned
     TPbxHdFileOpt m_opt;
     QString m_styleDesc;
     std::unique_ptr<IqvPbxHdFileRead> m_reader;
+    std::unique_ptr<THuaDan> m_rater;
+    std::atomic_bool m_reload{false};
     // Per file: the read position the run started from; records up to one chunk beyond it may have been
     // handled by an earlier run that was killed.
     QHash<QString, quint64> m_startPos;
-    std::shared_ptr<THandOver> m_handOver;
     std::atomic_int m_passes{0};
 };
 
 extern std::atomic<TPbxHdFileThread *> g_PbxHdFileThread;
 // Starts the receiver (nothing when it runs); raises "HdProcessThread does not exist." without a process
-// thread.
+// thread (the chain's order: the receiver starts last).
 void StartPbxHdFileThread();
 // Stops and deletes every running receiver.
 void StopPbxHdFileThread();

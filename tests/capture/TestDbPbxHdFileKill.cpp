@@ -1,8 +1,9 @@
 // No record of the exchange's call-record files is billed twice or skipped when the program is killed: a
 // child process runs the chain with the PBX-file receive style on a SQLite database; the test writes the
 // record files, kills the child with SIGKILL ten times while it is in the middle of a file (some of the
-// file's calls stored, others not yet), appends to the files between the runs, and at the end finds every
-// record stored exactly once.
+// file's calls stored, others not yet; every other time while the child waits to store a chunk it has
+// read, the database held by another connection), appends to the files between the runs, and at the end
+// finds every record stored exactly once.
 #include "capture/UPbxHdFileThread.h"
 #include "core/Uqvvexoappmgr.h"
 #include "tests/capture/CaptureTestSupport.h"
@@ -86,8 +87,9 @@ TEST(DbPbxFileKill, EveryRecordIsStoredOnceThroughTenKillsInTheMiddleOfAFile)
     ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("exchange"))));
     const QString fileA = dir.filePath(QStringLiteral("exchange/b0001.bil"));
     const QString fileB = dir.filePath(QStringLiteral("exchange/b0002.bil"));
-    const int total = 9000;
-    ASSERT_TRUE(Append(fileA, KillRecords(0, 6000)));
+    const int total = 60000;
+    const int first = 40000;
+    ASSERT_TRUE(Append(fileA, KillRecords(0, first)));
 
     QSet<QString> expected;
     {
@@ -106,8 +108,10 @@ TEST(DbPbxFileKill, EveryRecordIsStoredOnceThroughTenKillsInTheMiddleOfAFile)
 
     const QString db = dir.filePath(QStringLiteral("dulv.mdb"));
     QStringList keys;
-    const auto readKeys = [&] {
+    // The rows of the call tables (with `all`, their keys into `keys`), read beside the running child.
+    const auto read = [&](bool all) {
         keys.clear();
+        int rows = 0;
         const QString name = QStringLiteral("pbxkillcheck");
         {
             QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
@@ -115,6 +119,11 @@ TEST(DbPbxFileKill, EveryRecordIsStoredOnceThroughTenKillsInTheMiddleOfAFile)
             if (c.open())
                 for (int kind = 0; kind < 8; ++kind) {
                     QSqlQuery q(c);
+                    if (!all) {
+                        q.exec(QStringLiteral("select count(*) from %1").arg(HuaDanTableOfKind(kind)));
+                        rows += q.next() ? q.value(0).toInt() : 0;
+                        continue;
+                    }
                     q.exec(QStringLiteral("select PhoneNum || '|' || callNum || '|' || Trk || '|' || startDateTime "
                                           "|| '|' || Duration from %1")
                                .arg(HuaDanTableOfKind(kind)));
@@ -123,8 +132,10 @@ TEST(DbPbxFileKill, EveryRecordIsStoredOnceThroughTenKillsInTheMiddleOfAFile)
                 }
         }
         QSqlDatabase::removeDatabase(name);
-        return int(keys.size());
+        return all ? int(keys.size()) : rows;
     };
+    const auto readKeys = [&] { return read(true); };
+    const auto rowCount = [&] { return read(false); };
     const auto startChild = [&](QProcess &child) {
         QFile::remove(dir.filePath(QStringLiteral("ready")));
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -138,23 +149,34 @@ TEST(DbPbxFileKill, EveryRecordIsStoredOnceThroughTenKillsInTheMiddleOfAFile)
     };
 
     QRandomGenerator rng(QRandomGenerator::global()->generate());
-    int appended = 6000;
+    int appended = first;
     int midFile = 0;
     for (int k = 0; k < 10; ++k) {
         QProcess child;
         ASSERT_TRUE(startChild(child)) << "child " << k << " did not start";
         // Killed once it has stored some of the records it found and before it stored them all: in the
         // middle of a file, at a random point of a chunk.
-        const int before = readKeys();
-        ASSERT_TRUE(WaitFor([&] { return readKeys() > before; }, 60000)) << "run " << k << " stored nothing";
-        QThread::msleep(rng.bounded(120));
-        ::kill(pid_t(child.processId()), SIGKILL);
+        const int before = rowCount();
+        ASSERT_TRUE(WaitFor([&] { return rowCount() > before; }, 60000)) << "run " << k << " stored nothing";
+        // Every other kill comes while another workstation holds the database for writing: the child has
+        // read its next chunk and waits to store it, the moment where confirming too early would lose it.
+        const QString holder = QStringLiteral("pbxkillholder");
+        {
+            QSqlDatabase h = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), holder);
+            h.setDatabaseName(db);
+            const bool hold = k % 2 == 0 && h.open() && QSqlQuery(h).exec(QStringLiteral("BEGIN IMMEDIATE"));
+            QThread::msleep(hold ? 150 + rng.bounded(200) : rng.bounded(60));
+            ::kill(pid_t(child.processId()), SIGKILL);
+            if (hold)
+                QSqlQuery(h).exec(QStringLiteral("ROLLBACK"));
+        }
+        QSqlDatabase::removeDatabase(holder);
         ASSERT_TRUE(child.waitForFinished(10000));
-        const int after = readKeys();
+        const int after = rowCount();
         if (after < appended)
             ++midFile;
         // The exchange writes on while the program is down: the first file grows, the second begins.
-        const int more = qMin(300, total - appended);
+        const int more = qMin(1500, total - appended);
         if (more > 0) {
             ASSERT_TRUE(Append(k % 2 ? fileB : fileA, KillRecords(appended, more)));
             appended += more;
@@ -165,7 +187,7 @@ TEST(DbPbxFileKill, EveryRecordIsStoredOnceThroughTenKillsInTheMiddleOfAFile)
     // A last run that ends normally.
     QProcess child;
     ASSERT_TRUE(startChild(child));
-    EXPECT_TRUE(WaitFor([&] { return readKeys() >= total; }, 180000)) << readKeys() << " of " << total;
+    EXPECT_TRUE(WaitFor([&] { return rowCount() >= total; }, 300000)) << rowCount() << " of " << total;
     QFile end(dir.filePath(QStringLiteral("end")));
     ASSERT_TRUE(end.open(QIODevice::WriteOnly));
     ASSERT_TRUE(child.waitForFinished(60000));
