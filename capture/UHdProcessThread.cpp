@@ -36,6 +36,12 @@ void THdProcessThread::ShowLiveCall(const TRatedHd &call)
         live(call);
 }
 
+bool THdProcessThread::HasLiveCallSink()
+{
+    QMutexLocker lock(&g_liveLock);
+    return bool(g_liveSink);
+}
+
 bool HuaDanAlreadyStored(const TRatedHd &call)
 {
     if (!g_SqlFunc)

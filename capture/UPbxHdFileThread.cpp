@@ -197,12 +197,17 @@ void TPbxHdFileThread::StoreChunk(const std::vector<TqvFetchedHd> &records, cons
         return;
     TqvHuaDanBulkStore store;
     const std::vector<bool> ok = store.Store(rows);
+    // The live call page and the daily record files take the stored calls as rated calls (only made
+    // when one of them is there).
+    TqvHdSaveThread *saver = g_HdSaveThread.load();
+    if (!saver && !THdProcessThread::HasLiveCallSink())
+        return;
     std::vector<TRatedHd> stored;
     stored.reserve(rows.size());
     for (size_t i = 0; i < rows.size() && i < ok.size(); ++i)
         if (ok[i])
             stored.push_back(rows[i].ToRatedHd());
-    if (TqvHdSaveThread *saver = g_HdSaveThread.load())
+    if (saver)
         for (const TRatedHd &c : stored)
             saver->AddPhoneBill(c);
     // The live call page takes them when the main thread comes to it; the reading goes on meanwhile.

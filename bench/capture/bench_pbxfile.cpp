@@ -5,7 +5,10 @@
 // bulk road (decode, THuaDan::RateView, TqvHuaDanBulkStore::Store in batches). Reported: records per
 // second wall and the process's CPU seconds for each road.
 //
-//     bench_pbxfile [records=1000000] [bulkBatch=100000 (0: the receive style alone)]
+// The receive style runs without a live call page (the calls are counted in the call tables), and with
+// `live` = 1 with one (a counter standing for the page).
+//
+//     bench_pbxfile [records=1000000] [bulkBatch=100000 (0: the receive style alone)] [live=0]
 #include "bench/capture/CaptureBenchSupport.h"
 #include "capture/UHdProcessThread.h"
 #include "capture/UJfThread.h"
@@ -79,6 +82,7 @@ int main(int argc, char *argv[])
     QCoreApplication qapp(argc, argv);
     const qint64 records = argc > 1 ? std::atoll(argv[1]) : 1000000;
     const qint64 bulkBatch = argc > 2 ? std::atoll(argv[2]) : 100000;
+    const bool live = argc > 3 && std::atoi(argv[3]) != 0;
     QTemporaryDir home, user, exchange;
     qputenv("VEXO_HOME", home.path().toUtf8());
     qputenv("VEXO_USER_DATA", user.path().toUtf8());
@@ -160,19 +164,29 @@ int main(int argc, char *argv[])
         opt.PbxHdFilePath = exchange.path();
         opt.PbxHdFileType = pftHuaweiCC08;
         opt.Save();
-        THdProcessThread::SetLiveCallSink([](const TRatedHd &) { ++g_shown; });
+        if (live)
+            THdProcessThread::SetLiveCallSink([](const TRatedHd &) { ++g_shown; });
         QElapsedTimer t;
         t.start();
         const double cpu0 = CpuSeconds();
         StartPbxThreads();
-        const bool done = WaitFor([&] { return g_shown.load() >= records; }, 3600000, 50, 20) &&
-                          WaitFor([&] { return StoredRows() >= records; }, 600000, 50, 20);
+        // Done when the read history has the whole file: it is written after each chunk was stored (the
+        // call tables are counted once, afterwards, so that counting costs the run nothing).
+        const auto wholeFileRead = [&] {
+            QFile his(opt.HistoryFilePath);
+            if (!his.open(QIODevice::ReadOnly))
+                return false;
+            const std::vector<TPbxHdFileInfo> h = IqvPbxHdFileRead::ParseHistory(his.readAll());
+            return !h.empty() && h.front().ReadPos == h.front().Size && h.front().Size == quint64(records) * 118;
+        };
+        const bool done = WaitFor(wholeFileRead, 3600000, 20, 50) &&
+                          (!live || WaitFor([&] { return g_shown.load() >= records; }, 600000, 20, 20));
         const double s = double(t.nsecsElapsed()) / 1e9;
         const double cpu = CpuSeconds() - cpu0;
         StopAllJfThreads();
         const int rows = StoredRows();
-        std::printf("PBX-file receive style: %d stored in %.1f s = %.0f records/s (CPU %.1f s)%s\n", rows, s,
-                    double(rows) / s, cpu, done ? "" : " (not all)");
+        std::printf("PBX-file receive style%s: %d stored in %.1f s = %.0f records/s (CPU %.1f s)%s\n",
+                    live ? " with a live call page" : "", rows, s, double(rows) / s, cpu, done ? "" : " (not all)");
         THdProcessThread::SetLiveCallSink(nullptr);
     }
     return 0;

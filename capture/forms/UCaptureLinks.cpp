@@ -6,6 +6,9 @@
 #include "capture/forms/UfrmHuaDanLiuShui.h"
 #include "capture/forms/Ufrmhuadangeshi.h"
 #include "core/UqvSubsystemLinks.h"
+#include "core/Uqvappbase.h"
+#include "core/Uqvprompt.h"
+#include "rating/UBillingBoxLinks.h"
 
 void InstallCaptureLinks(TqvSubsystemLinks &links)
 {
@@ -17,4 +20,12 @@ void InstallCaptureLinks(TqvSubsystemLinks &links)
     links.FilterDuplicateHuaDan = [] { FilterDuplicateHuaDan(); };
     links.ResetYytSerialNumbers = [] { ResetYytSerialNumbers(); };
     links.CompactBillingDatabase = [] { CompactBillingDatabase(); };
+    // "校准下位机时间" (direct-dial edition): the server's time to every billing box, the box thread stopped
+    // meanwhile.
+    links.MenuCommands.insert(QStringLiteral("NVerifyTime"), [](QWidget *) {
+        if (!g_App || !g_App->HasRunOpt(roBillingBox) || !BillingBoxLinks().CalibrateClock)
+            return;
+        TqvWaitCursor wait;
+        BillingBoxLinks().CalibrateClock();
+    });
 }
