@@ -16,6 +16,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QSplitter>
 #include <QStandardItemModel>
 #include <QStyledItemDelegate>
@@ -25,7 +26,14 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-TfrmControlPanel *frmControlPanel = nullptr;
+namespace {
+QPointer<TfrmControlPanel> frmControlPanel;
+} // namespace
+
+TfrmControlPanel *FrmControlPanel()
+{
+    return frmControlPanel;
+}
 
 namespace {
 constexpr int kNodeImage = 47;

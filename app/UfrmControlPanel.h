@@ -103,7 +103,8 @@ private:
     QPointer<QMenuBar> m_menu;
 };
 
-extern TfrmControlPanel *frmControlPanel;
+// The window while it exists; null otherwise.
+TfrmControlPanel *FrmControlPanel();
 
 // Creates the panel once into frmControlPanel (owner the main window, showing that menu) and shows it.
 void ShowControlPanel(QWidget *mainWindow, QMenuBar *menu);

@@ -40,6 +40,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QResizeEvent>
 #include <QSessionManager>
 #include <QSet>
@@ -47,7 +48,14 @@
 #include <QToolBar>
 #include <QToolButton>
 
-TfrmVexoMain *frmVexoMain = nullptr;
+namespace {
+QPointer<TfrmVexoMain> frmVexoMain;
+} // namespace
+
+TfrmVexoMain *FrmVexoMain()
+{
+    return frmVexoMain;
+}
 
 namespace {
 
@@ -90,6 +98,17 @@ private:
 };
 
 // The commands that are disabled while their own window is being built.
+// The windows that stay open beside the function windows, by the command that opens them: opening one
+// that exists already brings it forward as the active child.
+const char *HomeWindowClass(const QString &name)
+{
+    if (name.compare(QStringLiteral("NFangTaiChaXun"), Qt::CaseInsensitive) == 0)
+        return "Tfrmfantai";
+    if (name.compare(QStringLiteral("NHuaDanLiuShui"), Qt::CaseInsensitive) == 0)
+        return "TfrmHuaDanLiuShui";
+    return nullptr;
+}
+
 bool DisabledWhileRunning(const QString &name)
 {
     return name.compare(QStringLiteral("NChaXunHuaDan"), Qt::CaseInsensitive) == 0 ||
@@ -114,9 +133,16 @@ TfrmVexoMain::TfrmVexoMain(QWidget *parent) : QMainWindow(parent)
     MdiArea->setBackground(ColorToQColor(clAppWorkSpace));
     setCentralWidget(MdiArea);
     SetMdiMainWindow(MdiArea, this);
-    // Also after a child has gone (the child's own notice comes while it is still the current one).
+    // Also after a child has gone (the child's own notice comes while it is still the current one): the
+    // child active before it comes back (the board, the control panel or the live call list), so the
+    // frame never stays empty.
     connect(
-        MdiArea, &QMdiArea::subWindowActivated, this, [this] { SyncMainMenu(); }, Qt::QueuedConnection);
+        MdiArea, &QMdiArea::subWindowActivated, this,
+        [this] {
+            ActivatePreviousChild();
+            SyncMainMenu();
+        },
+        Qt::QueuedConnection);
 
     BuildMenu();
     m_menuMgr = std::make_unique<TqvMenuMgr>(MainMenu1, this);
@@ -329,6 +355,8 @@ void TfrmVexoMain::BuildCommands()
         add("NYYTLiuShuiHaoReset", [] { SubsystemLinks().ResetYytSerialNumbers(); });
     if (links.ShowDataRecvAndForwardOpt)
         add("NDataRecvStyle", [this] { SubsystemLinks().ShowDataRecvAndForwardOpt(this); });
+    if (links.ShowLiveCallList)
+        add("NHuaDanLiuShui", [this] { SubsystemLinks().ShowLiveCallList(this); });
     for (auto it = links.MenuCommands.cbegin(); it != links.MenuCommands.cend(); ++it) {
         if (!it.value() || m_commands.contains(Key(it.key())))
             continue;
@@ -434,6 +462,12 @@ void TfrmVexoMain::RunCommand(const QString &name)
     }
     if (disable && item)
         EnableCommandItem(name, true);
+    if (const char *home = HomeWindowClass(name); home && MdiArea)
+        for (QMdiSubWindow *sub : MdiArea->subWindowList())
+            if (sub->isVisible() && sub->widget() && sub->widget()->inherits(home)) {
+                MdiArea->setActiveSubWindow(sub);
+                break;
+            }
 }
 
 void TfrmVexoMain::ToolButtonClick(const QString &buttonName)
@@ -502,13 +536,30 @@ void TfrmVexoMain::ApplyEditionMenus()
 
 // --- synchronisation ---------------------------------------------------------------------------------
 
+void TfrmVexoMain::ActivatePreviousChild()
+{
+    if (!MdiArea)
+        return;
+    QMdiSubWindow *current = MdiArea->currentSubWindow();
+    if (current && current->isVisible() && current->widget())
+        return;
+    const QList<QMdiSubWindow *> history = MdiArea->subWindowList(QMdiArea::ActivationHistoryOrder);
+    for (auto it = history.crbegin(); it != history.crend(); ++it)
+        if ((*it)->isVisible() && (*it)->widget() && (*it)->widget()->isVisible()) {
+            MdiArea->setActiveSubWindow(*it);
+            return;
+        }
+}
+
 void TfrmVexoMain::SyncMainMenu()
 {
     for (const char *name : {"NCtrlPanel", "NHuaDanLiuShui", "NFangTaiChaXun"})
         EnableCommandItem(QString::fromLatin1(name), true);
     QMdiSubWindow *sub = MdiArea ? MdiArea->currentSubWindow() : nullptr;
     QWidget *child = sub ? sub->widget() : nullptr;
-    if (!child) {
+    if (!child || !sub->isVisible()) {
+        // No function window: the frame's own menu bar and tool bar.
+        MainMenu1->setVisible(true);
         ToolBarMain->setVisible(true);
     } else if (qobject_cast<TfrmControlPanel *>(child)) {
         MainMenu1->setVisible(true);

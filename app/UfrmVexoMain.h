@@ -66,6 +66,9 @@ public:
 
     // --- synchronisation and notices ---
     void SyncMainMenu();
+    // After the active child closed or hid itself: the child that was active before it (the most recent
+    // one still shown) becomes the active one again.
+    void ActivatePreviousChild();
     void ShowNewMailState(int found, const QString &text);
     void ShowCommStatus(const QString &text);
     void BuildTrayMenu();
@@ -116,4 +119,5 @@ private:
     bool m_terminated = false;
 };
 
-extern TfrmVexoMain *frmVexoMain;
+// The window while it exists; null otherwise.
+TfrmVexoMain *FrmVexoMain();

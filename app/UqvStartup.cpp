@@ -13,8 +13,10 @@
 #include "app/UfrmVexoMain.h"
 #include "core/forms/Ufrmlogin.h"
 #include "core/UqvDbAccount.h"
+#include "platform/UqvFolders.h"
 #include "platform/UqvInstanceGuard.h"
 #include "core/UqvJfThreadControl.h"
+#include "core/Uqvrestoremgr.h"
 #include "app/UqvSubsystems.h"
 #include "app/UqvVexoApplication.h"
 #include "core/Uqvappbase.h"
@@ -22,6 +24,7 @@
 #include "core/Uqvvexoappmgr.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QMenuBar>
 #include <QScreen>
 #include <cstdio>
@@ -82,6 +85,22 @@ private:
     qint64 m_last = 0;
     std::vector<std::pair<const char *, qint64>> m_steps;
 };
+
+// A start that gives way to the instance already running on this program folder says so on the error
+// output; when that instance could not come forward on this start's display (it runs on another one, or does
+// not answer), a message tells the operator too, since nothing would show otherwise.
+void ReportGivingWay(bool shownHere)
+{
+    const QString folder = QDir::toNativeSeparators(QDir::cleanPath(qvfolders::ProgramFolder()));
+    const QString running = QCoreApplication::translate("vexo", "本系统已经在运行（程序文件夹：%1），本次启动结束。").arg(folder);
+    std::fprintf(stderr, "vexo: %s\n", running.toLocal8Bit().constData());
+    std::fflush(stderr);
+    if (shownHere)
+        return;
+    QvTell(running + QStringLiteral("\r\n") +
+               QCoreApplication::translate("vexo", "它的窗口不在这个显示器上：请到它所在的显示器上使用它，或者在那里退出系统后再启动。"),
+           TqvMsgIcon::Information, g_App ? g_App->GetProductTitle() : QString());
+}
 
 // "/setconnect" (any case, at any position): the connection settings open before the database. Removed
 // from the arguments; true when it was among them.
@@ -145,8 +164,10 @@ bool TqvWorkstation::WaitForStartupLock()
     QElapsedTimer waited;
     waited.start();
     while (!lock->TryLock(200)) {
-        if (m_appMgr->AskRunningInstance(kMainWindowClass, 1000))
+        if (m_appMgr->AskRunningInstance(kMainWindowClass, 1000)) {
+            ReportGivingWay(true);
             return false;
+        }
         if (waited.elapsed() > StartupWaitLimitMs) {
             QvTell(
                 QCoreApplication::translate("vexo", "本系统的另一次启动在 %1 秒内没有完成，也没有响应，本次启动结束。")
@@ -182,10 +203,16 @@ bool TqvWorkstation::Start(const QStringList &arguments)
     SetEditionFromArguments(*m_appMgr, editionArguments);
     // The server back end when the connection settings choose it.
     SetServerEdition(*m_appMgr, TLoginParam::ServerEditionChosen());
-    // One running instance per executable: a second start brings the first to the front and ends.
-    if (m_appMgr->ActivateRunningInstance(kMainWindowClass, true) ||
-        m_appMgr->ActivateRunningInstance(kMainWindowClass, false))
+    // One running instance per executable and program folder: a second start brings the first to the front
+    // and ends.
+    if (m_appMgr->ActivateRunningInstance(kMainWindowClass, true)) {
+        ReportGivingWay(true);
         return false;
+    }
+    if (m_appMgr->ActivateRunningInstance(kMainWindowClass, false)) {
+        ReportGivingWay(false);
+        return false;
+    }
     times.Mark("instance guard");
     if (m_appMgr->CheckRunAsAdmin())
         return false;
@@ -226,7 +253,14 @@ bool TqvWorkstation::Start(const QStringList &arguments)
         m_main = std::make_unique<TfrmVexoMain>();
         m_main->setProperty("qvStarted", false); // a second start shows it only once start-up did
         times.Mark("data modules and main window");
+        // A database without any table is new (the embedded file start-up has just made, or an empty one on
+        // the server): after its tables it gets the initial data every new database starts with.
+        QStringList tables;
+        m_dmConnect->ADOConnection->GetTableNames(tables);
+        const bool newDatabase = tables.isEmpty();
         m_appMgr->UpgradeDatabase(g_DbAccount.DataBaseName, true);
+        if (newDatabase)
+            LoadInitialData(qvfolders::InResourceFolder(QStringLiteral("data")));
         times.Mark("database upgrade");
 
         times.Pause();

@@ -11,19 +11,20 @@
 #include "rating/forms/URatingLinks.h"
 #include "reports/UReportLinks.h"
 #include "reports/UpHuaDanLieBiao.h"
+#include "warehouse/UWareHouseUpgrade.h"
 
 void InstallSubsystemLinks()
 {
     TqvSubsystemLinks &links = SubsystemLinks();
     links.CreateDataModules = nullptr; // filled again below, in order
-    // Data modules in start-up order: call accounting (dmodule), then hotel (dmtolq); goods follows once it
-    // exists. The front desk, cashiering, reports, goods store and internal mail add their
-    // Install…Links here as they are built; each fills its links and its menu commands, e.g.
+    // Data modules in start-up order: call accounting (dmodule), hotel (dmtolq), goods (dmWareHouse). Each
+    // subsystem's Install…Links fills its links and its menu commands, e.g.
     //     links.MenuCommands.insert(QStringLiteral("NLvKeDengJi"), [](QWidget *main) { ShowFrmLvKeXinXi(main); });
     InstallCoreLinks(links);
     InstallRatingLinks(links);
     InstallCallReportLinks(); // the call-record print-outs of the call-accounting windows
     InstallHotelLinks(links);
+    InstallWareHouseModule(links); // the goods data module after the hotel's
     InstallCaptureLinks(links);
     InstallFrontDeskLinks(links);
     InstallCashierLinks(links);

@@ -15,6 +15,8 @@
 #include "ui/Uqvtoolbarmgr.h"
 
 #include <QLibraryInfo>
+#include <QLocale>
+#include <QPointer>
 #include <QString>
 #include <QTranslator>
 #include <exception>
@@ -114,6 +116,31 @@ public:
 
 } // namespace
 
+QLocale InterfaceSystemLocale(const QLocale &system)
+{
+    if (system.language() == QLocale::C)
+        return QLocale(QLocale::Chinese, QLocale::SimplifiedHanScript, QLocale::China);
+    return system;
+}
+
+void InstallToolkitTranslations()
+{
+    static QPointer<QTranslator> installed;
+    if (installed) {
+        QCoreApplication::removeTranslator(installed);
+        delete installed.data();
+    }
+    if (GetInterfaceLanguageId() != 2052)
+        return;
+    auto *qtTexts = new QTranslator(QCoreApplication::instance());
+    if (qtTexts->load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QCoreApplication::installTranslator(qtTexts);
+        installed = qtTexts;
+    } else {
+        delete qtTexts;
+    }
+}
+
 std::shared_ptr<TqvLocaleStore> NewRegistryLocaleStore()
 {
     return std::make_shared<TqvRegistryLocaleStore>();
@@ -123,15 +150,9 @@ void WireApplicationServices()
 {
     InstallFontSubstitutes();
     SetLocaleStore(NewRegistryLocaleStore());
+    SetSystemLocaleFunc([] { return InterfaceSystemLocale(QLocale::system()); });
     InitInterfaceLanguage();
-    // The toolkit's own texts (standard buttons of message boxes, dialogs) in Chinese when the interface is.
-    if (GetInterfaceLanguageId() == 2052) {
-        auto *qtTexts = new QTranslator(QCoreApplication::instance());
-        if (qtTexts->load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-            QCoreApplication::installTranslator(qtTexts);
-        else
-            delete qtTexts;
-    }
+    InstallToolkitTranslations();
     SetToolBarRunOptQuery([](int option) { return g_App && g_App->HasRunOpt(option); });
     qvhtml::SetProgramStrings([](int id) { return LoadResText(id); });
     SetTrayPopupClock(&ServerClock);

@@ -20,6 +20,17 @@ public:
 // loader, and the operator of the operation log.
 void WireApplicationServices();
 
+// The system locale as the language choice sees it: a session that names no language (the POSIX "C"
+// locale of a bare X server or a service) counts as the program's own language, Simplified Chinese, so
+// that it does not fall to the English module; any other locale stays as it is.
+class QLocale;
+QLocale InterfaceSystemLocale(const QLocale &system);
+
+// Qt's own texts (standard buttons, the file dialog) in the interface language: Qt's translation for
+// Simplified Chinese from the toolkit's translation folder; Qt's English otherwise. Replaces the
+// translation installed before.
+void InstallToolkitTranslations();
+
 // The registry store of the interface language: HKEY_CURRENT_USER, key QV_LOCALES_KEY.
 class TqvLocaleStore;
 std::shared_ptr<TqvLocaleStore> NewRegistryLocaleStore();

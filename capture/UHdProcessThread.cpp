@@ -1,7 +1,9 @@
 #include "capture/UHdProcessThread.h"
 
 #include "capture/UHdSaveThread.h"
+#include "capture/UHdUnparsed.h"
 #include "capture/URawDataSaveThread.h"
+#include "capture/format/UHdLineParser.h"
 #include "core/UdmConnect.h"
 #include "core/Uqvsqlfunc.h"
 #include "rating/UHdRejects.h"
@@ -64,7 +66,16 @@ QString HuaDanAlreadyStoredSql(const QString &table)
         .arg(table);
 }
 
-THdProcessThread::THdProcessThread() : TJfThread("THdProcessThread") {}
+THdProcessThread::THdProcessThread() : TJfThread("THdProcessThread")
+{
+    if (Refused())
+        return;
+    try {
+        m_format = CreateCurrentHdgs();
+    } catch (const std::exception &) {
+        // the extractor reports the format it cannot read; kept lines then wait for the next start
+    }
+}
 
 THdProcessThread::~THdProcessThread()
 {
@@ -239,9 +250,45 @@ void THdProcessThread::ProcessBatch(std::vector<TqvHdItem> &items)
         raw->MarkProcessed(endPos);
 }
 
+void THdProcessThread::TakeUnparsedLines()
+{
+    if (!m_format)
+        return;
+    const QStringList kept = ReadUnparsedHdLines();
+    std::vector<TqvHdItem> items;
+    QStringList readable;
+    for (const QString &line : kept) {
+        TqvHdItem item;
+        try {
+            item.HasRecord = ParseHdRecord(m_format.get(), line, item.Record);
+        } catch (const std::exception &) {
+            item.HasRecord = false;
+        }
+        if (!item.HasRecord)
+            continue;
+        items.push_back(std::move(item));
+        readable << line;
+    }
+    if (items.empty())
+        return;
+    PostCommInfo(QStringLiteral("待处理话单行中有 %1 行可按当前话单格式“%2”解析，现在处理。")
+                     .arg(items.size())
+                     .arg(m_format->MachineName));
+    for (std::ptrdiff_t from = 0, count = std::ptrdiff_t(items.size()); from < count; from += kProcessBatch) {
+        const std::ptrdiff_t to = qMin<std::ptrdiff_t>(count, from + kProcessBatch);
+        std::vector<TqvHdItem> batch(std::make_move_iterator(items.begin() + from),
+                                     std::make_move_iterator(items.begin() + to));
+        ProcessBatch(batch);
+    }
+    // Stored, refused as stored already or in the rejected-records file: handled. Should the program end
+    // before this, the next start takes them again and the duplicate guard refuses the stored ones.
+    RemoveUnparsedHdLines(readable);
+}
+
 void THdProcessThread::Execute()
 {
     LoadRater(false);
+    TakeUnparsedLines();
     while (!Terminated() || RecordCount() > 0) {
         if (m_reload.exchange(false))
             LoadRater(true);

@@ -8,6 +8,7 @@
 // table) is refused by the duplicate guard and reported; a call that cannot be rated or stored goes to
 // the rejected-records file (rating) with a line in the communication window. A line of an earlier run,
 // taken again at the start, whose call is in the rejected-records file already is not handled again.
+// When it starts, the thread first bills the kept lines that the format in use reads (UHdUnparsed.h).
 #include "capture/UJfThread.h"
 #include "capture/format/UqvFetchedHd.h"
 #include "rating/UHuaDan.h"
@@ -17,6 +18,8 @@
 #include <vector>
 
 inline constexpr int kProcessBatch = 500;
+
+class ThdgsBase;
 
 // One line as the extractor hands it on: the record when the line was one, and the raw-file position.
 struct TqvHdItem {
@@ -50,6 +53,10 @@ protected:
 private:
     bool LoadRater(bool report);
     void ProcessBatch(std::vector<TqvHdItem> &items);
+    // The kept lines that the format in use reads are billed (before any new line) and leave the file.
+    void TakeUnparsedLines();
+
+    std::unique_ptr<ThdgsBase> m_format; // the format in use when the chain started
 
     mutable QMutex m_queueLock;
     std::deque<TqvHdItem> m_queue;

@@ -172,10 +172,7 @@ QList<TqvParsedHdLine> ParseHdBytes(const ThdgsBase &format, const QByteArray &b
     for (const TqvHdLine &l : lines) {
         TqvParsedHdLine p;
         p.Line = l.Text;
-        if (ParseHdLine(&format, l.Text, p.Record) == 0 && p.Record.HasStart()) {
-            SetHdCallType(format, p.Record);
-            p.IsRecord = true;
-        }
+        p.IsRecord = ParseHdRecord(&format, l.Text, p.Record);
         out.append(p);
     }
     return out;

@@ -1,5 +1,10 @@
 #include "capture/UJfThread.h"
 
+#include "core/Uqvmessages.h"
+#include "ui/Uqvblocking.h"
+#include "ui/Uqvmdichildmgr.h"
+
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDeadlineTimer>
@@ -286,6 +291,25 @@ bool PostCommInfoLimited(const QString &key, const QString &text, unsigned colou
     }
     PostCommInfo(text, colour);
     return true;
+}
+
+void PostStatusText(const QString &text)
+{
+    auto *app = qobject_cast<QApplication *>(QCoreApplication::instance());
+    if (!app)
+        return;
+    QMetaObject::invokeMethod(
+        app,
+        [text] {
+            QWidget *main = MdiMainForm(); // the program's main window; else the first one there is
+            if (!main)
+                main = MainForm();
+            if (main) {
+                TqvMessageEvent message(WM_QV_STATUSTEXT, int(text.size()), text);
+                QCoreApplication::sendEvent(main, &message);
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 bool RunOnMainThread(const std::function<void()> &fn)

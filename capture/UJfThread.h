@@ -96,6 +96,10 @@ void PostCommInfo(const QString &text, unsigned colour = kCommColorNormal);
 bool PostCommInfoLimited(const QString &key, const QString &text, unsigned colour = kCommColorError,
                          int intervalMs = 60000);
 
+// The main window's record-format panel (message WM_QV_STATUSTEXT with the text); nothing without a main
+// window. Any thread.
+void PostStatusText(const QString &text);
+
 // --- the chain ---------------------------------------------------------------------------------------------
 // Starts the whole chain (a restart when it runs); never raises (failures become status lines).
 void StartPbxThreads();

@@ -29,7 +29,7 @@ class TPbxHdFileThread : public TJfThread {
     Q_OBJECT
 public:
     // Records read, rated and stored before the history is written.
-    static constexpr qint64 kChunkRecords = 10000;
+    static constexpr qint64 kChunkRecords = 2000;
 
     TPbxHdFileThread();
     ~TPbxHdFileThread() override;

@@ -91,10 +91,19 @@ qint64 TRawDataSaveThread::AddData(const char *data, qint64 count)
 void TRawDataSaveThread::MarkProcessed(qint64 streamPos)
 {
     QMutexLocker lock(&m_fileLock);
+    if (m_hold >= 0)
+        streamPos = qMin(streamPos, m_hold);
     if (streamPos > m_processed) {
         m_processed = streamPos;
         SaveMark();
     }
+}
+
+void TRawDataSaveThread::HoldProcessed(qint64 streamPos)
+{
+    QMutexLocker lock(&m_fileLock);
+    streamPos = qMax(streamPos, m_processed);
+    m_hold = m_hold < 0 ? streamPos : qMin(m_hold, streamPos);
 }
 
 qint64 TRawDataSaveThread::ProcessedPos() const
@@ -157,12 +166,12 @@ bool TRawDataSaveThread::TrimFileToTail(const QString &fileName, qint64 keep)
     return ::rename(QFile::encodeName(tmpName).constData(), QFile::encodeName(fileName).constData()) == 0;
 }
 
-void TRawDataSaveThread::TrimIfNeeded()
+bool TRawDataSaveThread::TrimIfNeeded()
 {
     QMutexLocker lock(&m_fileLock);
     const qint64 size = m_file.size();
     if (size / 1024 < m_maxBytes / 1024)
-        return;
+        return false;
     // Never cut away bytes that are not yet handled. The file is trimmed once every byte in it is handled
     // and that position is on disk: should the program end between the trim and the new position being
     // written, the old position lies beyond the end of the shorter file, which at the next start counts
@@ -170,12 +179,14 @@ void TRawDataSaveThread::TrimIfNeeded()
     // trim off for long; at twice the maximum size the file is trimmed anyway, keeping them.
     const qint64 unhandled = m_base + size - m_processed;
     if ((unhandled > 0 || m_savedProcessed != m_processed) && size / 1024 < 2 * (m_maxBytes / 1024))
-        return;
+        return false;
+    // With LeftSize at or above MaxSize the whole file is the tail: it stays as it is.
     const qint64 keep = qMax(m_leftBytes, unhandled);
     if (keep >= size)
-        return;
+        return false;
     m_file.close();
-    if (TrimFileToTail(FileName(), keep)) {
+    const bool trimmed = TrimFileToTail(FileName(), keep);
+    if (trimmed) {
         m_base += size - keep;
         m_savedProcessed = -1;
         SaveMark();
@@ -183,6 +194,7 @@ void TRawDataSaveThread::TrimIfNeeded()
         PostCommInfoLimited(QStringLiteral("raw-trim"), QStringLiteral("原始数据文件 %1 无法缩减。").arg(FileName()));
     }
     m_file.open(QIODevice::ReadWrite | QIODevice::Append);
+    return trimmed;
 }
 
 void TRawDataSaveThread::Execute()

@@ -27,6 +27,9 @@ public:
     qint64 AddData(const char *data, qint64 count);
     // Every line ending at or before `streamPos` has been handled.
     void MarkProcessed(qint64 streamPos);
+    // A line after `streamPos` could not be handled: for the rest of this run the handled position stays at
+    // or before it, so that the next start takes that line again.
+    void HoldProcessed(qint64 streamPos);
     // The bytes after the last handled position (at most the file's tail) and the stream position of
     // their first byte.
     QByteArray Unprocessed(qint64 &startPos);
@@ -39,13 +42,15 @@ public:
     static QString MarkFileName(); // <program folder>/PbxData.pos
     // Keeps the last `keep` bytes of the file (through "<name>.tmp"); false when the file was left as is.
     static bool TrimFileToTail(const QString &fileName, qint64 keep);
+    // The check the thread makes after every write: once the file reaches MaxSize MiB (its size in whole
+    // KiB compared) and every byte in it is handled, it keeps its last LeftSize MiB. True when it trimmed.
+    bool TrimIfNeeded();
 
 protected:
     void Execute() override;
 
 private:
     void SaveMark();
-    void TrimIfNeeded();
 
     mutable QMutex m_fileLock; // the file, its size and the positions
     QFile m_file;
@@ -53,6 +58,7 @@ private:
     qint64 m_processed = 0; // stream position up to which every line is handled
     qint64 m_savedProcessed = -1;
     qint64 m_recoveredEnd = -1;
+    qint64 m_hold = -1; // the handled position goes no further (-1: no limit)
     qint64 m_maxBytes = 0, m_leftBytes = 0;
 };
 

@@ -81,9 +81,98 @@ QByteArray PbxCmdBytes(const QString &command, int cmdSendStyle)
     return bytes;
 }
 
+QStringList TcpAllowListEntries(const QString &allowList)
+{
+    return allowList.split(QRegularExpression(QStringLiteral("[\\s,;]+")), Qt::SkipEmptyParts);
+}
+
+QString TcpAddressError(const QString &text)
+{
+    if (QHostAddress(text.trimmed()).isNull())
+        return QStringLiteral("“%1”不是有效的IP地址。").arg(text.trimmed());
+    return QString();
+}
+
+QHostAddress PlainTcpAddress(const QHostAddress &address)
+{
+    bool ok = false;
+    const quint32 v4 = address.toIPv4Address(&ok);
+    return ok ? QHostAddress(v4) : address;
+}
+
+QString TcpPeerText(const QHostAddress &peer, quint16 port)
+{
+    const QHostAddress plain = PlainTcpAddress(peer);
+    const QString address = plain.protocol() == QAbstractSocket::IPv6Protocol
+                                ? QLatin1Char('[') + plain.toString() + QLatin1Char(']')
+                                : plain.toString();
+    return address + QLatin1Char(':') + QString::number(port);
+}
+
+QString TcpErrorText(QAbstractSocket::SocketError error)
+{
+    switch (error) {
+    case QAbstractSocket::ConnectionRefusedError:
+        return QStringLiteral("对方拒绝连接。");
+    case QAbstractSocket::RemoteHostClosedError:
+        return QStringLiteral("对方关闭了连接。");
+    case QAbstractSocket::HostNotFoundError:
+        return QStringLiteral("找不到对方主机。");
+    case QAbstractSocket::SocketAccessError:
+        return QStringLiteral("没有权限进行这项网络操作。");
+    case QAbstractSocket::SocketResourceError:
+        return QStringLiteral("系统的网络资源不足。");
+    case QAbstractSocket::SocketTimeoutError:
+        return QStringLiteral("网络操作超时。");
+    case QAbstractSocket::NetworkError:
+        return QStringLiteral("网络出错，连接中断。");
+    case QAbstractSocket::AddressInUseError:
+        return QStringLiteral("地址已被占用。");
+    case QAbstractSocket::SocketAddressNotAvailableError:
+        return QStringLiteral("本机没有这个地址。");
+    default:
+        return QStringLiteral("网络通讯出错（错误代码 %1）。").arg(int(error));
+    }
+}
+
+QString TcpListenErrorText(QAbstractSocket::SocketError error, const QString &bindAddress, int port)
+{
+    const QString where = bindAddress.trimmed().isEmpty() ? QStringLiteral("本机") : bindAddress.trimmed();
+    switch (error) {
+    case QAbstractSocket::AddressInUseError:
+        return QStringLiteral("%1的端口 %2 已被本机其它程序占用，请换一个服务端口号。").arg(where).arg(port);
+    case QAbstractSocket::SocketAccessError:
+        return QStringLiteral("没有权限在端口 %1 上接收（1024 以下的端口须有系统管理员权限），请换一个服务端口号。")
+            .arg(port);
+    case QAbstractSocket::SocketAddressNotAvailableError:
+    case QAbstractSocket::UnsupportedSocketOperationError:
+        return QStringLiteral("本机没有地址 %1，请改正绑定地址。").arg(where);
+    default:
+        return QStringLiteral("不能在%1的端口 %2 上接收：%3").arg(where).arg(port).arg(TcpErrorText(error));
+    }
+}
+
+QString TcpListenRefusal(const QString &bindAddress, int port)
+{
+    if (port == 0)
+        return QString();
+    if (const TTcpServerRecv *running = g_TcpServerRecvThread.load(); running && running->ListenPort() == port)
+        return QString();
+    const QString bind = bindAddress.trimmed();
+    if (!bind.isEmpty())
+        if (const QString why = TcpAddressError(bind); !why.isEmpty())
+            return why;
+    QTcpServer probe;
+    if (probe.listen(bind.isEmpty() ? QHostAddress(QHostAddress::Any) : QHostAddress(bind), quint16(port))) {
+        probe.close();
+        return QString();
+    }
+    return TcpListenErrorText(probe.serverError(), bind, port);
+}
+
 bool TcpPeerAllowed(const QHostAddress &peer, const QString &allowList)
 {
-    const QStringList entries = allowList.split(QRegularExpression(QStringLiteral("[\\s,;]+")), Qt::SkipEmptyParts);
+    const QStringList entries = TcpAllowListEntries(allowList);
     if (entries.isEmpty())
         return peer.isLoopback();
     bool ok4 = false;
@@ -149,7 +238,9 @@ void TTcpServerRecv::OpenSocket()
         return;
     }
     if (!m_server->listen(address, quint16(m_srvPort))) {
-        PostCommInfo(m_server->errorString(), kCommColorError);
+        PostCommInfo(QStringLiteral("TCP话单接收线程：") +
+                         TcpListenErrorText(m_server->serverError(), m_bindAddress, m_srvPort),
+                     kCommColorError);
         return;
     }
     m_listening = true;
@@ -169,7 +260,7 @@ void TTcpServerRecv::Execute()
     m_server = &server;
     QObject::connect(&server, &QTcpServer::newConnection, &server, [this, &server] {
         while (QTcpSocket *peer = server.nextPendingConnection()) {
-            const QString who = peer->peerAddress().toString() + QLatin1Char(':') + QString::number(peer->peerPort());
+            const QString who = TcpPeerText(peer->peerAddress(), peer->peerPort());
             if (!TcpPeerAllowed(peer->peerAddress(), m_allowList)) {
                 PostCommInfo(QStringLiteral("话单发送端 %1 不在允许列表中，连接被拒绝。").arg(who), kCommColorError);
                 peer->abort();
@@ -193,10 +284,10 @@ void TTcpServerRecv::Execute()
                 m_peers.removeAll(peer);
                 peer->deleteLater();
             });
-            QObject::connect(peer, &QTcpSocket::errorOccurred, peer, [who, peer](QAbstractSocket::SocketError e) {
+            QObject::connect(peer, &QTcpSocket::errorOccurred, peer, [who](QAbstractSocket::SocketError e) {
                 if (e == QAbstractSocket::RemoteHostClosedError)
                     return;
-                PostCommInfo(QStringLiteral("话单发送端：%1\r\n%2").arg(who, peer->errorString()), kCommColorError);
+                PostCommInfo(QStringLiteral("话单发送端：%1\r\n%2").arg(who, TcpErrorText(e)), kCommColorError);
             });
             SendToPeers(m_cmdOpt.cmdBeginSendHd);
         }
@@ -274,7 +365,8 @@ void TTcpClientRecv::Execute()
             e == QAbstractSocket::SocketTimeoutError || e == QAbstractSocket::NetworkError)
             PostCommInfo(QStringLiteral("Tcp客户端未能建立和数据发送端 %1 的连接.").arg(where), kCommColorError);
         else
-            PostCommInfo(socket.errorString(), kCommColorError);
+            PostCommInfo(QStringLiteral("本机TCP客户端与数据发送端 %1：%2").arg(where, TcpErrorText(e)),
+                         kCommColorError);
     });
     QObject::connect(&socket, &QTcpSocket::readyRead, &socket, [&] {
         if (Terminated())

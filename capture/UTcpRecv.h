@@ -5,12 +5,15 @@
 // hand every received byte to the raw-data file and the extractor, and carry the PBX commands.
 //
 // The server accepts only the peers on its allow-list (an empty list: peers on this machine only); every
-// peer, accepted or refused, is logged in the communication window.
+// peer, accepted or refused, is logged in the communication window by its IPv4 address where it has one.
+// Socket failures reach the operator in Chinese (TcpErrorText), not in the socket library's English.
 #include "capture/UCmdSendThread.h"
 #include "capture/format/UCmdOpt.h"
 
+#include <QAbstractSocket>
 #include <QHostAddress>
 #include <QList>
+#include <QStringList>
 
 class QTcpServer;
 class QTcpSocket;
@@ -20,6 +23,21 @@ inline constexpr int kTcpRetryMs = 6000;
 // Whether a peer may connect: on the list (addresses separated by blanks, commas or semicolons; IPv4
 // addresses also match their IPv6-mapped form), or a loopback peer when the list is empty.
 bool TcpPeerAllowed(const QHostAddress &peer, const QString &allowList);
+// The entries of an allow-list.
+QStringList TcpAllowListEntries(const QString &allowList);
+// Why the text is no IP address ("“x”不是有效的IP地址。"); empty when it is one.
+QString TcpAddressError(const QString &text);
+// An IPv4 address that came IPv4-mapped through an IPv6 socket (::ffff:a.b.c.d) as the IPv4 address.
+QHostAddress PlainTcpAddress(const QHostAddress &address);
+// A peer as the operator reads it: "a.b.c.d:port", an IPv6 address as "[address]:port".
+QString TcpPeerText(const QHostAddress &peer, quint16 port);
+// Why a socket operation failed, in the operator's language.
+QString TcpErrorText(QAbstractSocket::SocketError error);
+// Why the server cannot listen on the address and port, in the operator's language.
+QString TcpListenErrorText(QAbstractSocket::SocketError error, const QString &bindAddress, int port);
+// Empty when the TCP server could listen on the address (empty: every address) and port now; otherwise why
+// not. The port the running server listens on is its own and no conflict; port 0 takes any free port.
+QString TcpListenRefusal(const QString &bindAddress, int port);
 // The bytes of a command in the send style (empty when there is nothing to send).
 QByteArray PbxCmdBytes(const QString &command, int cmdSendStyle);
 

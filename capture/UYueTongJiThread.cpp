@@ -5,15 +5,9 @@
 
 std::atomic<TYueTongJiThread *> g_YueTongJiThread{nullptr};
 
-namespace {
-QMutex g_runnerLock;
-TYueTongJiThread::TRunner g_runner;
-} // namespace
-
 void TYueTongJiThread::SetRunner(TRunner runner)
 {
-    QMutexLocker lock(&g_runnerLock);
-    g_runner = std::move(runner);
+    SetYueTongJiRunner(std::move(runner));
 }
 
 TYueTongJiThread::TYueTongJiThread() : TJfThread("TYueTongJiThread") {}
@@ -64,11 +58,7 @@ void TYueTongJiThread::Execute()
         if (have) {
             if (job.Taken)
                 job.Taken();
-            TRunner runner;
-            {
-                QMutexLocker lock(&g_runnerLock);
-                runner = g_runner;
-            }
+            const TRunner runner = YueTongJiRunner();
             if (runner) {
                 RunOnMainThread([&] {
                     try {

@@ -3,6 +3,7 @@
 // them one after the other on the main thread (the settlement needs the main thread's database).
 #include "capture/UJfThread.h"
 #include "rating/UPhoneUser.h"
+#include "rating/UYueJieSuan.h"
 
 #include <deque>
 #include <functional>
@@ -24,7 +25,8 @@ public:
     int JobCount() const;
 
     // The computation of one job (main thread); raises on failure. Without one the job does nothing.
-    using TRunner = std::function<void(const TPhoneUser &user, int year, int month)>;
+    // The runner is kept by call accounting (SetYueTongJiRunner), whose links install it.
+    using TRunner = TYueTongJiRunner;
     static void SetRunner(TRunner runner);
 
 protected:

@@ -53,7 +53,8 @@ public:
     // The check-out transaction of the settled stay. The stay must still be the one in house in its room
     // (another desk may have checked it out, or moved it, meanwhile): otherwise "%s 房间已经不在入住房间中。"
     // is raised and nothing is stored. The stored row is exactly the settled stay with its style, clerk
-    // and check-out time.
+    // and check-out time: a consumption, deposit or room change entered at another desk after the settling
+    // refuses the check-out with ESettledBillMoved and nothing is stored (the clerk settles again).
     void CheckOutStay(TRoomOption &stay, const QString &styleName, const QString &clerk) const;
     // When the policy locks phones after check-out: queues the lock of every listed room's phones. Returns
     // the text to add to the check-out message ("" when all were locked or nothing is to be locked).
@@ -87,7 +88,8 @@ public:
     QString TeamConfirmText(TTuanDuiInfo &team, const TJzStyle &style, const TqvStrItems<TRoomOption> &list,
                             bool wholeTeam) const;
     // Re-checks every room and the team, then checks the rooms out in one transaction. Raises
-    // "%s 房间已经不在入住房间中。" or "接待对象：%s 已经不在入住团队中。" when another desk was quicker.
+    // "%s 房间已经不在入住房间中。" or "接待对象：%s 已经不在入住团队中。" when another desk was quicker, and
+    // ESettledBillMoved when a room's or the team's bill moved after the team was settled (nothing stored).
     void CheckOutTeamRooms(TTuanDuiInfo &team, TqvStrItems<TRoomOption> &list, const QString &clerk) const;
     // The message after a team check-out: the rooms (rooms left in house) or the team (none left).
     static QString TeamCheckedOutMessage(const TTuanDuiInfo &team, const TqvStrItems<TRoomOption> &list, int roomsLeft,

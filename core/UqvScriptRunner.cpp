@@ -14,9 +14,10 @@
 
 QString GetScriptFolder(TqvScriptKind kind, TSqlDialect dialect)
 {
-    const QString base = kind == TqvScriptKind::TableScript     ? QStringLiteral("ScriptData")
-                         : kind == TqvScriptKind::TriggerScript ? QStringLiteral("TriggerScript")
-                                                                : QStringLiteral("StoredProcScript");
+    const QString base = kind == TqvScriptKind::TableScript        ? QStringLiteral("ScriptData")
+                         : kind == TqvScriptKind::TriggerScript    ? QStringLiteral("TriggerScript")
+                         : kind == TqvScriptKind::StoredProcScript ? QStringLiteral("StoredProcScript")
+                                                                   : QStringLiteral("InitialData");
     return qvfolders::InResourceFolder(base + QLatin1Char('/') + sqldialect::ScriptFolderName(dialect));
 }
 

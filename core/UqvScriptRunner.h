@@ -1,9 +1,12 @@
 #pragma once
 // The script files of the schema and the script runner.
 //
-// Table scripts (one per table, "<table>.sql"), trigger scripts ("Trigger_<table>.sql", server only)
-// and stored-function scripts ("<procedure>.sql", server only) live in the resource folder:
-//   ScriptData/sqlite/, ScriptData/postgres/, TriggerScript/postgres/, StoredProcScript/postgres/
+// Table scripts (one per table, "<table>.sql"), trigger scripts ("Trigger_<table>.sql", server only),
+// stored-function scripts ("<procedure>.sql", server only) and the initial data of a new database
+// ("<table>.sql", rows every new database starts with; each statement leaves rows that are there already
+// alone) live in the resource folder:
+//   ScriptData/sqlite/, ScriptData/postgres/, TriggerScript/postgres/, StoredProcScript/postgres/,
+//   InitialData/sqlite/, InitialData/postgres/
 // The build writes them there from resources/sql/<dialect>/<kind>/ (a module adds a table by adding its
 // script there: CreateMissingTables creates every table whose script is present). Each file holds the
 // Base64 text (line breaks allowed) of UTF-8 SQL; batches are separated by lines that are exactly "go",
@@ -15,7 +18,7 @@
 
 class TqvSqlFunc;
 
-enum class TqvScriptKind { TableScript, TriggerScript, StoredProcScript };
+enum class TqvScriptKind { TableScript, TriggerScript, StoredProcScript, InitialData };
 
 // The folder of one kind of script for a back end (no trailing slash).
 QString GetScriptFolder(TqvScriptKind kind, TSqlDialect dialect);

@@ -1,6 +1,7 @@
 #include "core/Uqvappbase.h"
 
 #include "core/UTraceInfo.h"
+#include "platform/UqvFolders.h"
 #include "platform/UqvInstanceGuard.h"
 #include "core/Uqvcommonfunc.h"
 #include "ui/Uqvtrayicon.h"
@@ -9,6 +10,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QWidget>
 #include <algorithm>
@@ -212,30 +214,59 @@ void TqvApp::ClearEditionFlags()
     m_runOpts = 0;
 }
 
-bool TqvApp::ActivateRunningInstance(const QString &mainWindowClassName, bool activate)
+QString TqvApp::InstanceKey() const
+{
+    return m_appId + QLatin1Char('\n') + QDir::cleanPath(qvfolders::ProgramFolder());
+}
+
+QString TqvApp::DisplayIdentity()
+{
+    QString display = qEnvironmentVariable("WAYLAND_DISPLAY");
+    if (display.isEmpty())
+        display = qEnvironmentVariable("DISPLAY");
+    return (QGuiApplication::platformName() + QLatin1Char(' ') + display).trimmed();
+}
+
+namespace {
+// What a start sends the running instance: the main window's class and the display the start is on.
+QString ActivationRequest(const QString &mainWindowClassName)
+{
+    return mainWindowClassName + QLatin1Char('\t') + TqvApp::DisplayIdentity();
+}
+} // namespace
+
+TqvInstanceGuard &TqvApp::InstanceGuard()
 {
     if (!m_instanceGuard) {
-        m_instanceGuard = std::make_unique<TqvInstanceGuard>(m_appId, GetExeFileName(), m_lockFolder);
-        m_instanceGuard->SetActivateHandler(
-            [this](const QString &windowClass) { return ActivateMainWindow(windowClass); });
+        m_instanceGuard = std::make_unique<TqvInstanceGuard>(InstanceKey(), GetExeFileName(), m_lockFolder);
+        // The instance comes forward in any case; it answers that it did only when the asking start is on
+        // its display (elsewhere the operator of that start would see nothing of it).
+        m_instanceGuard->SetActivateHandler([this](const QString &request) {
+            const QString windowClass = request.section(QLatin1Char('\t'), 0, 0);
+            const QString display = request.section(QLatin1Char('\t'), 1).trimmed();
+            const bool shown = ActivateMainWindow(windowClass);
+            return shown && (display.isEmpty() || display == DisplayIdentity());
+        });
     }
-    if (m_instanceGuard->Claim())
+    return *m_instanceGuard;
+}
+
+bool TqvApp::ActivateRunningInstance(const QString &mainWindowClassName, bool activate)
+{
+    TqvInstanceGuard &guard = InstanceGuard();
+    if (guard.Claim())
         return false;
     if (!activate)
         return true;
-    return m_instanceGuard->AskRunningInstance(mainWindowClassName);
+    return guard.AskRunningInstance(ActivationRequest(mainWindowClassName));
 }
 
 bool TqvApp::AskRunningInstance(const QString &mainWindowClassName, int timeoutMs)
 {
-    if (!m_instanceGuard) {
-        m_instanceGuard = std::make_unique<TqvInstanceGuard>(m_appId, GetExeFileName(), m_lockFolder);
-        m_instanceGuard->SetActivateHandler(
-            [this](const QString &windowClass) { return ActivateMainWindow(windowClass); });
-    }
-    if (m_instanceGuard->IsOwner())
+    TqvInstanceGuard &guard = InstanceGuard();
+    if (guard.IsOwner())
         return false;
-    return m_instanceGuard->AskRunningInstance(mainWindowClassName, timeoutMs);
+    return guard.AskRunningInstance(ActivationRequest(mainWindowClassName), timeoutMs);
 }
 
 bool TqvApp::ActivateMainWindow(const QString &mainWindowClassName)

@@ -96,9 +96,10 @@ public:
     bool HasRunOpt(int option) const;
     void ClearEditionFlags();
 
-    // True when another instance of this executable already runs for this user. With `activate`, that
-    // instance is asked to restore and raise its main window (a top-level window of the class
-    // `mainWindowClassName`); the result is then true only when it did.
+    // True when another instance of this executable already runs for this user on the same program
+    // folder (its data: two starts on different folders are different installations). With `activate`,
+    // that instance is asked to restore and raise its main window (a top-level window of the class
+    // `mainWindowClassName`); the result is then true only when it did so on this start's display.
     bool ActivateRunningInstance(const QString &mainWindowClassName, bool activate);
     // Asks a running instance, without trying to become it, to show what it has: the dialog it waits at
     // (its login while it starts) or its main window once started. True when it answered that it did.
@@ -123,6 +124,10 @@ public:
     void RestoreOnShowWindow();
 
     const QString &GetAppId() const { return m_appId; }
+    // The name of the running instance: the application id and the program folder.
+    QString InstanceKey() const;
+    // The display this process shows its windows on (platform and display name).
+    static QString DisplayIdentity();
     int GetProductCode() const { return m_productCode; }
     void SetProductCode(int code) { m_productCode = code; }
     // The start-up lock created by CreateStartupMutex; null before.
@@ -152,6 +157,9 @@ protected:
     QString m_tempFolder;
 
 private:
+    // The guard of this program folder's running instance, made on first use.
+    TqvInstanceGuard &InstanceGuard();
+
     std::unique_ptr<TqvInstanceGuard> m_instanceGuard;
     QString m_appId;
     std::unique_ptr<TqvStartupLock> m_startupMutex;

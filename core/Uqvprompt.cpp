@@ -1,5 +1,6 @@
 #include "core/Uqvprompt.h"
 
+#include "core/Uqvmessages.h"
 #include "ui/Uqvmdichildmgr.h"
 
 #include <QApplication>
@@ -9,6 +10,9 @@
 #include <QMessageBox>
 #include <QThread>
 #include <mutex>
+
+// The toolkit below core sends the activation message of an MDI child itself; it is the core's number.
+static_assert(static_cast<int>(QvSyncMainUiEvent) == WM_QV_SYNCMAINUI);
 
 namespace {
 

@@ -414,7 +414,22 @@ void RestoreInitialData(const QString &folder)
     mgr.ReplaceData(folder, false);
 }
 
+void RunInitialDataScripts()
+{
+    const QString folder = GetScriptFolder(TqvScriptKind::InitialData, dmConnect->Dialect());
+    QStringList files;
+    ListFiles(folder, files);
+    for (const QString &file : std::as_const(files))
+        RunSqlScriptFile(*g_SqlFunc, folder + QLatin1Char('/') + file);
+}
+
+void LoadInitialData(const QString &folder)
+{
+    RestoreInitialData(folder);
+    RunInitialDataScripts();
+}
+
 void InstallInitialDataLoader()
 {
-    SetInitialDataLoader([](const QString &folder) { RestoreInitialData(folder); });
+    SetInitialDataLoader(&LoadInitialData);
 }

@@ -61,5 +61,11 @@ int GetRunningRestoreCount();
 // Loads the initial data of a new account set from a folder laid out as a backup (no questions, no safety
 // backup); nothing when the folder has no table files.
 void RestoreInitialData(const QString &folder);
-// Installs RestoreInitialData as the account sets' initial-data loader (SetInitialDataLoader).
+// Runs the initial-data scripts of the connection's back end (InitialData/<dialect>/, UqvScriptRunner.h):
+// the rows every new database starts with, on either back end.
+void RunInitialDataScripts();
+// The initial data of a new database: the backup-layout folder's tables, then the initial-data scripts.
+// Start-up loads it into a database it has just created; a new account set gets it from its creation.
+void LoadInitialData(const QString &folder);
+// Installs LoadInitialData as the account sets' initial-data loader (SetInitialDataLoader).
 void InstallInitialDataLoader();

@@ -47,9 +47,16 @@ void TqvVEXOAppMgr::InitAppId()
     SetAppId(QStringLiteral("{51B74CC9-0756-4CE8-A849-80A3FADB8C23}"));
 }
 
+QString TqvVEXOAppMgr::StartupLockName()
+{
+    // Starts on one program folder (one database) go one after the other; other folders do not wait.
+    return QStringLiteral("{28C7F7B3-F4D2-46A2-B096-F4E218EF2820}") + QLatin1Char('\n') +
+           QDir::cleanPath(qvfolders::ProgramFolder());
+}
+
 void TqvVEXOAppMgr::CreateStartupMutex()
 {
-    SetStartupMutex(std::make_unique<TqvStartupLock>(QStringLiteral("{28C7F7B3-F4D2-46A2-B096-F4E218EF2820}")));
+    SetStartupMutex(std::make_unique<TqvStartupLock>(StartupLockName()));
 }
 
 void TqvVEXOAppMgr::InitFolders()

@@ -26,6 +26,9 @@ public:
     void InitAppId() override;
     void CreateStartupMutex() override;
     void InitFolders() override;
+    // The name of the start-up lock: the program's and the program folder's (starts on one folder wait for
+    // each other).
+    static QString StartupLockName();
 
     // Asks to run as administrator when that is needed (never on Linux); true when it asked.
     bool CheckRunAsAdmin();

@@ -6,9 +6,9 @@
 #include "core/Uqvsqlfunc.h"
 #include "hotel/UAgreementSchema.h"
 #include "hotel/UHotelEnums.h"
+#include "hotel/UHotelFieldTexts.h"
 #include "hotel/UStayDbHelpers.h"
 #include "hotel/UTuanDuiInfo.h"
-#include "hotel/Udmtolq.h"
 
 #include <cmath>
 
@@ -51,6 +51,23 @@ QString AgreeAuditStateName(int state)
 QString RewardStyleName(int style)
 {
     return style >= 0 && style <= 1 ? g_AgreeRewardStyleDesc[style] : QStringLiteral("未知方式");
+}
+
+void hoteltext::AuditStateGetText(TField *Sender, QString &Text, bool DisplayText)
+{
+    Text.clear();
+    if (!Sender || !DisplayText || IsDataSetEmpty(Sender->DataSet()))
+        return;
+    Text = AgreeAuditStateName(Sender->AsInteger());
+}
+
+void hoteltext::RewardStyleGetText(TField *Sender, QString &Text, bool DisplayText)
+{
+    Text.clear();
+    if (!Sender || !DisplayText || IsDataSetEmpty(Sender->DataSet()))
+        return;
+    Sender->SetAlignment(taLeftJustify);
+    Text = RewardStyleName(Sender->AsInteger());
 }
 
 TAgreeReward::TAgreeReward(const TAgreeReward &other)
@@ -236,6 +253,8 @@ void SetAgreeRewardState(int id, int state, const QString &auditor, const QDateT
     p.Add(QStringLiteral("AuditTime"), at, ftDateTime);
     p.Add(QStringLiteral("Id"), id, ftInteger);
     QvTransaction([&] {
+        // The row is taken first, so its style cannot change between the check and the update.
+        ExecSqlRows(QStringLiteral(" update AgreeReward set AuditState = AuditState where Id = :Id "), p);
         const int style = g_SqlFunc->QueryInt(
             QStringLiteral(" select coalesce(min(RewardStyle), -1) from AgreeReward where Id = :Id "), p);
         if (style < 0)
@@ -297,10 +316,10 @@ void SetAgreeRewardCaptions(TDataSet *ds)
     for (const char *name : {"djTime", "AuditTime"})
         Req(ds, name)->OnGetText = &TdmConnect::DateTimeGetText;
     Req(ds, "AuditState")->SetAlignment(taLeftJustify);
-    AttachGetText(Req(ds, "AuditState"), &Tdmtolq::AuditStateGetText);
+    AttachGetText(Req(ds, "AuditState"), hoteltext::AuditStateGetText);
     if (TField *style = Opt(ds, "RewardStyle")) {
         style->SetDisplayLabel(QStringLiteral("返点方式"));
-        AttachGetText(style, &Tdmtolq::RewardStyleGetText);
+        AttachGetText(style, hoteltext::RewardStyleGetText);
     }
 }
 
@@ -320,6 +339,9 @@ void CheckApplication(const TAgreeReward &r)
 }
 
 // The stored state, style, points and audit stamp of application `id`; raises when it is gone.
+// The first key of the advisory locks on member point accounts (the second is the code's hash).
+constexpr int kMemberPointsLockClass = 20211;
+
 struct TStoredReward {
     int AuditState = 0;
     int RewardStyle = 0;
@@ -328,8 +350,15 @@ struct TStoredReward {
     QDateTime AuditTime;
 };
 
-TStoredReward ReadStoredReward(int id)
+// Takes application `id` for the rest of the caller's transaction (a write that changes nothing) and reads
+// what is stored: a second desk modifying, deleting or auditing the same application waits here and then
+// reads what this one wrote. Raises when it is gone.
+TStoredReward TakeStoredReward(int id)
 {
+    TqvSqlParams key;
+    key.Add(QStringLiteral("Id"), id, ftInteger);
+    if (ExecSqlRows(QStringLiteral(" update AgreeReward set AuditState = AuditState where Id = :Id "), key) != 1)
+        throw Exception(QStringLiteral("该返点申请已经不存在，请刷新后重试。"));
     const auto q = NewQuery();
     q->SQL.SetText(QStringLiteral(" select AuditState, RewardStyle, ReturnPoints, Auditer, AuditTime "
                                   " from AgreeReward where Id = :Id "));
@@ -345,6 +374,23 @@ TStoredReward ReadStoredReward(int id)
     s.AuditTime = ReadDateTime(Req(q.get(), "AuditTime"));
     q->Close();
     return s;
+}
+
+// Takes the member's point account for the rest of the caller's transaction, before its points are read: a
+// second desk applying for (or raising an application of) the same member waits here until this
+// transaction ends and then counts what this one took. On SQLite the write transaction (BEGIN IMMEDIATE)
+// holds the database's one write lock from its start; PostgreSQL takes a transaction advisory lock on the
+// member code as codes compare (trimmed, ignoring case).
+void LockMemberPoints(const QString &code)
+{
+    if (dmConnect->Dialect() != TSqlDialect::Postgres)
+        return;
+    TqvSqlParams p;
+    p.Add(QStringLiteral("AgreementCode"), code.trimmed().toLower(), ftString);
+    g_SqlFunc->QueryInt(QStringLiteral(" select count(*) from ( select pg_advisory_xact_lock(%1, "
+                                       " hashtext(cast(:AgreementCode as text))) ) as member_lock ")
+                            .arg(kMemberPointsLockClass),
+                        p);
 }
 
 void CheckAvailable(TAgreeReward &r, int ownPendingPoints)
@@ -368,15 +414,13 @@ int ApplyAgreeReward(TAgreeReward &reward)
     const QString sql = dmConnect->BuildInsertSql(QStringLiteral("AgreeReward"));
     int id = 0;
     QvTransaction([&] {
+        LockMemberPoints(row.AgreementCode);
         row.djTime = dmConnect->GetServerTime();
         CheckAvailable(row, 0);
         TqvSqlParams p;
         row.SetSqlParams(p);
-        g_SqlFunc->ExecSql(sql, p);
-        TqvSqlParams k;
-        k.Add(QStringLiteral("AgreementCode"), row.AgreementCode.trimmed(), ftString);
-        id = g_SqlFunc->QueryInt(
-            QStringLiteral(" select max(Id) from AgreeReward where AgreementCode = :AgreementCode "), k);
+        // The new row is known by the key the insert returns, never by the largest key of the table.
+        id = g_SqlFunc->QueryInt(sql + QStringLiteral(" returning Id "), p);
     });
     reward = row;
     return id;
@@ -389,7 +433,8 @@ void ModifyAgreeReward(int id, TAgreeReward &reward)
     row.AuditState = 0;
     row.djYuan = g_LoginUser.GetOperatorIdOrName();
     QvTransaction([&] {
-        const TStoredReward stored = ReadStoredReward(id);
+        LockMemberPoints(row.AgreementCode);
+        const TStoredReward stored = TakeStoredReward(id);
         if (stored.AuditState >= 2)
             throw Exception(QStringLiteral("当前审核状态为:%1，已经不允许修改该记录。 ")
                                 .arg(AgreeAuditStateName(stored.AuditState)));
@@ -416,7 +461,7 @@ void ModifyAgreeReward(int id, TAgreeReward &reward)
 void DeleteAgreeReward(int id)
 {
     QvTransaction([&] {
-        const TStoredReward stored = ReadStoredReward(id);
+        const TStoredReward stored = TakeStoredReward(id);
         if (stored.AuditState >= 2)
             throw Exception(QStringLiteral("当前审核状态为:%1，已经不允许删除该记录。 ")
                                 .arg(AgreeAuditStateName(stored.AuditState)));
@@ -435,7 +480,7 @@ void AuditAgreeReward(int id, const TAgreeReward &loaded, const TAgreeReward &au
     if (state < 0 || state > 3)
         throw Exception(QStringLiteral("审核状态无效。"));
     QvTransaction([&] {
-        const TStoredReward stored = ReadStoredReward(id);
+        const TStoredReward stored = TakeStoredReward(id);
         if (stored.AuditState != loaded.AuditState || stored.Auditer != loaded.Auditer.trimmed() ||
             stored.AuditTime != loaded.AuditTime)
             throw Exception(QStringLiteral("该返点申请已经被 %1 审核为:\"%2\"，请刷新后重新审核。")

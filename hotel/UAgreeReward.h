@@ -15,6 +15,14 @@ class TqvSqlParams;
 QString AgreeAuditStateName(int state);
 QString RewardStyleName(int style);
 
+class TField;
+namespace hoteltext {
+// Display texts of an application list's AuditState and RewardStyle (the names above, left aligned; empty
+// for editing and in an empty data set).
+void AuditStateGetText(TField *Sender, QString &Text, bool DisplayText);
+void RewardStyleGetText(TField *Sender, QString &Text, bool DisplayText);
+} // namespace hoteltext
+
 class TAgreeReward {
 public:
     TAgreeReward();
@@ -83,10 +91,13 @@ int CleanUpAgreeRewards();
 void SetAgreeRewardCaptions(TDataSet *dataSet);
 
 // The applicant's and the auditor's operations on one stored application (its Id), each one transaction
-// whose checks read the stored rows, so two desks cannot both win. Each raises the refusal's text and then
-// writes nothing.
+// that takes what it checks before it reads it — the member's point account for a new or changed
+// application, the application's row for a change, deletion or audit — so two desks cannot both win: the
+// second waits for the first and then checks what the first stored. Each raises the refusal's text and
+// then writes nothing.
 // A new application (state 0, djTime the server time): member code set, points and amount above 0, the
-// points not above the member's available points (total - approved - pending). Returns its Id.
+// points not above the member's available points (total - approved - pending). Returns its Id (the key the
+// insert returned).
 int ApplyAgreeReward(TAgreeReward &reward);
 // The applicant's change of application `id` (back to state 0, djTime and djYuan new): only in states 0 and
 // 1; the same checks as a new one, against the points available with this application's stored points

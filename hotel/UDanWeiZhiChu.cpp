@@ -1,5 +1,6 @@
 #include "hotel/UDanWeiZhiChu.h"
 
+#include "core/UColumnSpec.h"
 #include "core/ULoginUser.h"
 #include "core/URecordColumns.h"
 #include "core/UdmConnect.h"
@@ -116,38 +117,25 @@ void DeleteDanWeiZhiChu(int djNum)
 
 void SetDanWeiZhiChuCaptions(TDataSet *ds)
 {
-    struct TCol {
-        const char *name, *caption;
-        int width;
-    };
-    const TCol cols[] = {
-        {"djNum", "登记序号", 0},        {"BuMenName", "部门名称", 15},   {"Invoicekind", "凭证种类", 15},
-        {"InvoiceNum", "凭证号码", 15},  {"PayItemName", "支出项目", 20}, {"PayTime", "支付日期", 10},
-        {"PayOutMoney", "支付金额", 15}, {"Company", "收款单位", 20},     {"Payee", "收款人", 10},
-        {"ExecuteBy", "经办人", 10},     {"PermitBy", "批准人", 10},      {"djTime", "登记时间", 20},
-        {"djYuan", "登记员", 10},        {"StrMemo", "备注", 0}};
-    ds->DisableControls();
-    try {
-        for (const TCol &c : cols) {
-            TField *f = Req(ds, c.name);
-            f->SetDisplayLabel(QString::fromUtf8(c.caption));
-            if (c.width > 0)
-                f->SetDisplayWidth(c.width);
-        }
-        Req(ds, "djNum")->SetAlignment(taLeftJustify);
-        Req(ds, "PayOutMoney")->OnGetText = &TdmConnect::CurrencyGetText;
-        for (const char *name : {"Id", "StrMemo"})
-            if (TField *f = Opt(ds, name))
-                f->SetVisible(false);
-        if (TField *f = Opt(ds, "ModifyYuan"))
-            f->SetDisplayLabel(QStringLiteral("修改员"));
-        if (TField *f = Opt(ds, "ModifyTime"))
-            f->SetDisplayLabel(QStringLiteral("修改时间"));
-    } catch (...) {
-        ds->EnableControls();
-        throw;
-    }
-    ds->EnableControls();
+    // Display widths in characters.
+    static constexpr TqvColumnSpec columns[] = {{"djNum", "登记序号", 0, colLeft},
+                                                {"BuMenName", "部门名称", 15},
+                                                {"Invoicekind", "凭证种类", 15},
+                                                {"InvoiceNum", "凭证号码", 15},
+                                                {"PayItemName", "支出项目", 20},
+                                                {"PayTime", "支付日期", 10},
+                                                {"PayOutMoney", "支付金额", 15, colMoney},
+                                                {"Company", "收款单位", 20},
+                                                {"Payee", "收款人", 10},
+                                                {"ExecuteBy", "经办人", 10},
+                                                {"PermitBy", "批准人", 10},
+                                                {"djTime", "登记时间", 20},
+                                                {"djYuan", "登记员", 10},
+                                                {"StrMemo", "备注", 0, colHidden},
+                                                {"Id", "", 0, colHidden | colOptional},
+                                                {"ModifyYuan", "修改员", 0, colOptional},
+                                                {"ModifyTime", "修改时间", 0, colOptional}};
+    ApplyFieldSpecs(ds, columns);
 }
 
 void StampDanWeiZhiChu(TDataSet *ds)

@@ -9,7 +9,7 @@
 #include "hotel/URoomOption.h"
 #include "hotel/URoomSchema.h"
 #include "hotel/UStayDbHelpers.h"
-#include "hotel/Udmtolq.h"
+#include "hotel/UHotelFieldTexts.h"
 #include "hotel/UqvJzPolicy.h"
 
 using namespace hotelstay;
@@ -184,10 +184,11 @@ bool TFangJianInfo::BuildRoomStateStatistics(QDateTime &day)
         return false;
     auto progress = OpenHotelProgress(0, levels, false);
     QvProcessMessages();
-    TADOQuery *q = dmtolq->adoRoomStateTongJi.get();
-    q->Close();
+    // A query of its own over the work table: the statistics window shows the table through the data
+    // module's query once it is built.
+    const auto query = hotelstay::NewQuery();
+    TADOQuery *q = query.get();
     q->SQL.SetText(QStringLiteral("select * from %1 order By kfDengJi ").arg(StatTableName));
-    TControlsHold hold(q);
     try {
         q->Open();
         const QDateTime from = DayStart(day);
@@ -572,8 +573,8 @@ void SetFangJianSheZhiCaptions(TDataSet *ds)
     Req(ds, "sdPrice")->SetDisplayLabel(QStringLiteral("钟点房价设置|首段价格"));
     Req(ds, "PricePerHour")->SetDisplayLabel(QStringLiteral("钟点房价设置|首段后房价/小时"));
     TField *state = Req(ds, "RoomState");
-    AttachGetText(state, &Tdmtolq::RoomStateGetText);
-    AttachSetText(state, &Tdmtolq::RoomStateSetText);
+    AttachGetText(state, hoteltext::RoomStateGetText);
+    AttachSetText(state, hoteltext::RoomStateSetText);
     Req(ds, "CurLeaveDate")->OnGetText = &TdmConnect::DateTimeGetText;
     Req(ds, "ydArriveDate")->OnGetText = &TdmConnect::DateTimeGetText;
 }

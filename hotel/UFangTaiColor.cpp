@@ -1,7 +1,6 @@
 #include "hotel/UFangTaiColor.h"
 
 #include "core/UdmConnect.h"
-#include "hotel/Udmtolq.h"
 #include "core/Uqvprompt.h"
 
 #include "platform/db/UADODataSet.h"
@@ -186,7 +185,7 @@ void TFangTaiColor::PrepareGlyph(QImage &glyph)
 
 void TFangTaiColor::Load()
 {
-    if (!dmConnect || !dmtolq || !dmConnect->TableExists(kTable))
+    if (!dmConnect || !dmConnect->TableExists(kTable))
         return;
     TADOQuery q(dmConnect->ADOConnection.get()); // a query of its own, closed when it goes
     q.SQL.SetText(QStringLiteral(" select * from FangTaiColor "));
@@ -229,7 +228,7 @@ void TFangTaiColor::Load()
 
 void TFangTaiColor::Save()
 {
-    if (!dmConnect || !dmtolq)
+    if (!dmConnect)
         return;
     // The table and its one row are replaced together: a failure leaves the stored row as it was.
     QvTransaction([&] {

@@ -5,7 +5,7 @@
 #include "core/UdmConnect.h"
 #include "hotel/UStayDbHelpers.h"
 #include "hotel/UStaySchema.h"
-#include "hotel/Udmtolq.h"
+#include "hotel/UHotelFieldTexts.h"
 
 #include <QBuffer>
 
@@ -141,8 +141,8 @@ void SetGuestInfoCaptions(TDataSet *ds)
         return f;
     };
     if (TField *f = label("GuestKind", QStringLiteral("旅客类别"), true)) {
-        AttachGetText(f, &Tdmtolq::GuestKindGetText);
-        AttachSetText(f, &Tdmtolq::GuestKindSetText);
+        AttachGetText(f, hoteltext::GuestKindGetText);
+        AttachSetText(f, hoteltext::GuestKindSetText);
     }
     label("GuestState", QStringLiteral("旅客状态"), true);
     label("LevelOfGuest", QStringLiteral("旅客级别"), false);

@@ -2,7 +2,6 @@
 
 #include "core/UdmConnect.h"
 #include "hotel/UStayDbHelpers.h"
-#include "hotel/Udmtolq.h"
 #include "core/Uqvprompt.h"
 #include "core/Uqvsqlfunc.h"
 

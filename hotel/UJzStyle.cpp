@@ -6,7 +6,7 @@
 #include "core/Uqvsqlfunc.h"
 #include "hotel/USettlementSchema.h"
 #include "hotel/UStayDbHelpers.h"
-#include "hotel/Udmtolq.h"
+#include "hotel/UHotelFieldTexts.h"
 
 #include "platform/db/UADODataSet.h"
 
@@ -73,7 +73,7 @@ void SetJzStyleCaptions(TDataSet *ds)
         f->SetDisplayLabel(QStringLiteral("结帐方式"));
     if (TField *f = ds->FindField(QStringLiteral("BZeroYingBu"))) {
         f->SetDisplayLabel(QStringLiteral("结帐时须结清帐款"));
-        AttachGetText(f, &Tdmtolq::EmptyGetText);
+        AttachGetText(f, hoteltext::EmptyGetText);
     }
 }
 

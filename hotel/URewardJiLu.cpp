@@ -8,7 +8,7 @@
 #include "hotel/URoomOption.h"
 #include "hotel/UStayDbHelpers.h"
 #include "hotel/UStaySchema.h"
-#include "hotel/Udmtolq.h"
+#include "hotel/UHotelFieldTexts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -176,7 +176,7 @@ void SetRewardJiLuCaptions(TDataSet *ds)
     Req(ds, "Reward")->OnGetText = &TdmConnect::CurrencyGetText;
     for (const char *name : {"djTime", "AuditTime"})
         Req(ds, name)->OnGetText = &TdmConnect::DateTimeGetText;
-    AttachGetText(Req(ds, "RewardState"), &Tdmtolq::RewardStateGetText);
+    AttachGetText(Req(ds, "RewardState"), hoteltext::RewardStateGetText);
 }
 
 namespace {
@@ -187,8 +187,15 @@ struct TStoredClaim {
     QDateTime AuditTime;
 };
 
-TStoredClaim ReadStoredClaim(int id)
+// Takes claim `id` for the rest of the caller's transaction (a write that changes nothing) and reads what is
+// stored: a second desk modifying, deleting or auditing the same claim waits here and then reads what this
+// one wrote. Raises when it is gone.
+TStoredClaim TakeStoredClaim(int id)
 {
+    TqvSqlParams key;
+    key.Add(QStringLiteral("Id"), id, ftInteger);
+    if (ExecSqlRows(QStringLiteral(" update RewardJiLu set RewardState = RewardState where Id = :Id "), key) != 1)
+        throw Exception(QStringLiteral("该提成申请已经不存在，请刷新后重试。"));
     const auto q = NewQuery();
     q->SQL.SetText(QStringLiteral(" select RewardState, Auditer, AuditTime from RewardJiLu where Id = :Id "));
     q->Parameters.ParamByName(QStringLiteral("Id"))->Value = id;
@@ -208,7 +215,7 @@ TStoredClaim ReadStoredClaim(int id)
 void DeleteRewardClaim(int id)
 {
     QvTransaction([&] {
-        const TStoredClaim stored = ReadStoredClaim(id);
+        const TStoredClaim stored = TakeStoredClaim(id);
         if (stored.RewardState >= 2)
             throw Exception(QStringLiteral("当前审核状态为:%1，已经不允许删除该记录！")
                                 .arg(g_SalesRewardStatDesc[std::clamp(stored.RewardState, 0, 3)]));
@@ -230,7 +237,7 @@ void ModifyRewardClaim(int id, TRewardJiLu &claim)
         row.RoomNum.clear();
     }
     QvTransaction([&] {
-        const TStoredClaim stored = ReadStoredClaim(id);
+        const TStoredClaim stored = TakeStoredClaim(id);
         if (stored.RewardState >= 2)
             throw Exception(QStringLiteral("当前审核状态为:%1，已经不允许修改该记录！")
                                 .arg(g_SalesRewardStatDesc[std::clamp(stored.RewardState, 0, 3)]));
@@ -259,7 +266,7 @@ void AuditRewardClaim(int id, const TRewardJiLu &loaded, const TRewardJiLu &audi
     if (state < 0 || state > 3)
         throw Exception(QStringLiteral("审核状态无效。"));
     QvTransaction([&] {
-        const TStoredClaim stored = ReadStoredClaim(id);
+        const TStoredClaim stored = TakeStoredClaim(id);
         if (stored.RewardState == 3)
             throw Exception(QStringLiteral("该提成已经兑现，已经不再允许修改！"));
         if (stored.RewardState != loaded.RewardState || stored.Auditer != loaded.Auditer.trimmed() ||

@@ -17,7 +17,6 @@
 #include "hotel/UStayEdit.h"
 #include "hotel/UStaySchema.h"
 #include "hotel/UTuanDuiInfo.h"
-#include "hotel/Udmtolq.h"
 
 using namespace hotelstay;
 

@@ -30,6 +30,10 @@ class TDataSet;
 
 // A move of a stay into or out of a team refused by its checks (the desk tells it as a notice).
 VEXO_DECLARE_EXCEPTION(EStayMoveRefused, Exception);
+// A check-out refused because the bill being stored is no longer the stay's (or its team's) bill: a
+// consumption, deposit, room change or rebate was entered (or the bill re-settled) after it was settled.
+// Nothing was stored; the clerk settles again. Its text stands as it is (no "请稍后再试一次").
+VEXO_DECLARE_EXCEPTION(ESettledBillMoved, Exception);
 class TFangJianInfo;
 class TTuanDuiInfo;
 class TAgreeReward;
@@ -150,7 +154,15 @@ public:
     // given state.
     void MoveToCheckedOut(const QString &insertSql, int roomState);
     // Individual check-out in one transaction; a failure rolls back and raises with "\r\n\r\n请稍后再试一次。".
+    // The stored record is the settled one or nothing: once the stay's row is taken, CheckSettledFigures
+    // runs inside the transaction (ESettledBillMoved, raised as it is).
     void CheckOut();
+    // Inside a check-out transaction, after the stay's in-house row was taken (so no other desk can add to
+    // the stay until the commit): the settled figures of this record against what is stored now — the
+    // consumption total qtFei, the room changes hfCiShu and hfFei, the deposits YaJin (0 for a team stay) —
+    // and its sums jzMoney and YingBu against its parts. Raises ESettledBillMoved
+    // ("%s 房间的消费、押金或换房记录在结算后有变动，请重新结算费用。") when any of them moved.
+    void CheckSettledFigures() const;
     // Recomputes a checked-out stay after make-up charges and writes it back (rounded): hfFei, qtFei,
     // jzMoney, YaJin and YingBu; zsFei, dhFei, LeftYaJin and the check-out day's fields keep what was settled.
     void RecalcCheckOutRecord(int number);

@@ -7,7 +7,6 @@
 #include "hotel/UQiTaShouFei.h"
 #include "hotel/UStayDbHelpers.h"
 #include "core/UdmConnect.h"
-#include "hotel/Udmtolq.h"
 #include "core/UqvJfThreadControl.h"
 #include "hotel/UqvJzPolicy.h"
 #include "core/Uqvappbase.h"
@@ -48,6 +47,14 @@ void TRoomOption::CheckOut()
 {
     TADOConnection *conn = dmConnect->ADOConnection->ForCurrentThread();
     int level = 0;
+    const auto rollback = [&] {
+        if (level > 0 && conn->TransactionLevel() >= level) {
+            try {
+                conn->RollbackTrans();
+            } catch (const Exception &) {
+            }
+        }
+    };
     try {
         const QString insertSql = GetCheckOutInsertSql();
         const int stateAfter = GetFangTaiAfterJieZhang();
@@ -55,16 +62,32 @@ void TRoomOption::CheckOut()
         if (!conn->InTransaction())
             throw Exception(QStringLiteral("没有成功建立散客结帐的事务。"));
         MoveToCheckedOut(insertSql, stateAfter);
+        CheckSettledFigures();
         conn->CommitTrans();
+    } catch (const ESettledBillMoved &) {
+        rollback();
+        throw;
     } catch (const Exception &e) {
-        if (level > 0 && conn->TransactionLevel() >= level) {
-            try {
-                conn->RollbackTrans();
-            } catch (const Exception &) {
-            }
-        }
+        rollback();
         throw Exception(e.Message() + QStringLiteral("\r\n\r\n请稍后再试一次。"));
     }
+}
+
+void TRoomOption::CheckSettledFigures() const
+{
+    // What the stay's rows hold now (the consumption and deposits of other desks included), rounded as
+    // the charge computation rounds them.
+    TqvJzPolicy &policy = g_JzPolicyMgr.GetPolicy();
+    auto R = [&policy](double value) { return policy.RoundMoney(value); };
+    TRoomOption now = *this;
+    const double hf = R(now.CalcRoomChangeFees());
+    const double deposit = R(now.CalcDeposit()); // 0 for a team stay: its deposits are the team's
+    const bool moved = hfCiShu != now.hfCiShu || MoneyMoved(hfFei, hf) || MoneyMoved(qtFei, R(CalcStayQtFei(djlsh))) ||
+                       MoneyMoved(YaJin, deposit) || MoneyMoved(jzMoney, R(zsFei + hfFei + dhFei + qtFei)) ||
+                       MoneyMoved(YingBu, R(jzMoney - YaJin));
+    if (moved)
+        throw ESettledBillMoved(
+            QStringLiteral("%1 房间的消费、押金或换房记录在结算后有变动，请重新结算费用。").arg(RoomNum.trimmed()));
 }
 
 void TRoomOption::RecalcCheckOutRecord(int number)

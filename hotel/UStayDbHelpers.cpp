@@ -4,6 +4,8 @@
 #include "core/Uqvappbase.h"
 #include "platform/db/UDbFormat.h"
 
+#include <cmath>
+
 namespace hotelstay {
 
 QDateTime ReadDateTime(TField *field)
@@ -129,6 +131,11 @@ QDateTime DayStart(const QDateTime &value)
 QDateTime DayEnd(const QDateTime &value)
 {
     return QDateTime(OrDayZero(value).date(), QTime(23, 59, 59));
+}
+
+bool MoneyMoved(double settled, double now)
+{
+    return !(std::fabs(settled - now) < 0.0005);
 }
 
 } // namespace hotelstay

@@ -57,4 +57,8 @@ int TimeOfDayMs(const QDateTime &value);
 QDateTime DayStart(const QDateTime &value);
 QDateTime DayEnd(const QDateTime &value);
 
+// Two money amounts differ by more than storage noise (money is stored with four decimals): a settled
+// figure that no longer agrees with what is stored now.
+bool MoneyMoved(double settled, double now);
+
 } // namespace hotelstay

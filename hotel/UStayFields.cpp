@@ -4,7 +4,7 @@
 #include "hotel/UHotelEnums.h"
 #include "hotel/UStayDbHelpers.h"
 #include "core/UdmConnect.h"
-#include "hotel/Udmtolq.h"
+#include "hotel/UHotelFieldTexts.h"
 
 using namespace hotelstay;
 
@@ -56,8 +56,8 @@ void SetStayFieldCaptions(TDataSet *ds)
         Req(ds, c.first)->SetDisplayLabel(QString::fromUtf8(c.second));
     SetGuestInfoCaptions(ds);
     SetHourRentCaptions(ds);
-    AttachGetText(Req(ds, "RentStyle"), &Tdmtolq::RentStyleGetText);
-    AttachGetText(Req(ds, "zsDays"), &Tdmtolq::StayDaysGetText);
+    AttachGetText(Req(ds, "RentStyle"), hoteltext::RentStyleGetText);
+    AttachGetText(Req(ds, "zsDays"), hoteltext::StayDaysGetText);
     for (const char *name : {"djTime", "jzTime"})
         Req(ds, name)->OnGetText = &TdmConnect::DateTimeGetText;
     for (const char *name : {"Tuandui_id", "hfCiShu", "zsRenShu"})

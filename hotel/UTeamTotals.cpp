@@ -147,6 +147,41 @@ void RecomputeTeam(TTuanDuiInfo &team, const QDateTime &checkOutTime, bool save,
         g_SqlFunc->ExecSql(QStringLiteral(" Update TuanDuiHuiYiJieZhangJiLu ") + set, p);
 }
 
+void CheckTeamSettledTotals(const TTuanDuiInfo &team)
+{
+    const int id = team.Tuandui_id;
+    // The room-change fees of the rooms still in house as the charge computation forms them (each room's
+    // fees rounded), those of the checked-out rooms as stored.
+    double inHouseHf = 0;
+    {
+        auto q = NewQuery();
+        q->FetchBlockSize = 0;
+        q->SQL.SetText(QStringLiteral(" select djlsh from RuZhuDengJi where Tuandui_id = :Tuandui_id "));
+        q->Parameters.ParamByName(QStringLiteral("Tuandui_id"))->Value = id;
+        q->Open();
+        TRoomOption stay;
+        for (q->First(); !q->Eof(); q->Next()) {
+            stay.djlsh = q->FieldByName(QStringLiteral("djlsh"))->AsInteger();
+            inHouseHf += Round(stay.CalcRoomChangeFees());
+        }
+    }
+    const double zs = SumTeamRoomCharges(id);
+    const double dh = SumTeamPhoneCharges(id);
+    const double hf = Round(
+        inHouseHf + TeamSum(" select sum(hfFei) as hfFei from LvKeJieZhangJiLu where Tuandui_id = :Tuandui_id ", id));
+    const double qt = SumTeamOtherCharges(id);
+    const double deposits = SumTeamDeposits(id);
+    const double reward = SumTeamRewardDeduction(id, team.AgreementCode);
+    const bool moved = MoneyMoved(team.zsFei, zs) || MoneyMoved(team.dhFei, dh) || MoneyMoved(team.hfFei, hf) ||
+                       MoneyMoved(team.qtFei, qt) || MoneyMoved(team.YaJin, deposits) ||
+                       MoneyMoved(team.AgreeReward, reward) ||
+                       MoneyMoved(team.jzMoney, team.zsFei + team.dhFei + team.hfFei + team.qtFei) ||
+                       MoneyMoved(team.YingBu, team.jzMoney - team.YaJin - team.AgreeReward);
+    if (moved)
+        throw ESettledBillMoved(
+            QStringLiteral("接待对象：%1 的消费、押金、换房或返点在结算后有变动，请重新结算费用。").arg(team.JDDX.trimmed()));
+}
+
 void FillInHouseTeams(TqvStrItems<TTuanDuiInfo> &list)
 {
     auto q = NewQuery();

@@ -31,5 +31,13 @@ double ComputeTeamTotals(TTuanDuiInfo &team);
 // rooms). No transaction of its own.
 void RecomputeTeam(TTuanDuiInfo &team, const QDateTime &checkOutTime, bool save, bool resetProgressTime);
 
+// Inside a team check-out transaction, after the team's in-house row and the listed rooms were taken and
+// the rooms moved to LvKeJieZhangJiLu: the team's settled totals against what is stored now — its deposits,
+// consumption and deducted rebates, the room charges and phone charges of its rooms in both tables, the
+// room-change fees (of the rooms in house from their room changes) — and jzMoney and YingBu against their
+// parts, as RecomputeTeam forms them. Raises ESettledBillMoved
+// ("接待对象：%s 的消费、押金、换房或返点在结算后有变动，请重新结算费用。") when any of them moved.
+void CheckTeamSettledTotals(const TTuanDuiInfo &team);
+
 // Every in-house team, keyed by JDDX.
 void FillInHouseTeams(TqvStrItems<TTuanDuiInfo> &list);

@@ -7,7 +7,6 @@
 #include "hotel/URoomOption.h"
 #include "hotel/UStayDbHelpers.h"
 #include "hotel/UTuanDuiInfo.h"
-#include "hotel/Udmtolq.h"
 
 #include "core/URecordColumns.h"
 #include "hotel/UStaySchema.h"

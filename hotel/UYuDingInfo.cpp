@@ -12,7 +12,7 @@
 #include "hotel/UStayDbHelpers.h"
 #include "hotel/UTuanDuiInfo.h"
 #include "hotel/UYaJinOption.h"
-#include "hotel/Udmtolq.h"
+#include "hotel/UHotelFieldTexts.h"
 
 using namespace hotelstay;
 
@@ -572,25 +572,10 @@ void SetYuDingRoomCaptions(TDataSet *ds)
     Req(ds, "kfDengJi")->SetDisplayWidth(20);
     Req(ds, "BookStyle")->SetAlignment(taCenter);
     Req(ds, "CurState")->SetAlignment(taLeftJustify);
-    AttachGetText(Req(ds, "BookStyle"), &Tdmtolq::LockMarkGetText);
-    AttachGetText(Req(ds, "CurState"), &Tdmtolq::RoomStateGetText);
+    AttachGetText(Req(ds, "BookStyle"), hoteltext::LockMarkGetText);
+    AttachGetText(Req(ds, "CurState"), hoteltext::RoomStateGetText);
     for (const char *name : {"ArrivedDate", "CurLeaveDate"})
         Req(ds, name)->OnGetText = &TdmConnect::DateTimeGetText;
-}
-
-void OpenReservedRooms(const QString &sortColumn)
-{
-    static const char *const columns[] = {"RoomNum",  "kfDengJi", "ArrivedDate",  "BookStyle",
-                                          "CurState", "CurJDDX",  "CurLeaveDate", "Id"};
-    QString order = QStringLiteral("kfDengJi");
-    for (const char *c : columns)
-        if (sortColumn.trimmed().compare(QLatin1String(c), Qt::CaseInsensitive) == 0)
-            order = QLatin1String(c);
-    TADOQuery *q = dmtolq->tbYuDingRoom.get();
-    q->Close();
-    q->SetDataSource(dmtolq->dsYuDingInfo.get());
-    q->SQL.SetText(QStringLiteral(" select * from YuDingRoom      where ydNumber = :ydNumber    order by ") + order);
-    q->Open();
 }
 
 void ValidateYuDingInfo(TDataSet *ds)

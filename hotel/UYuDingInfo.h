@@ -144,8 +144,5 @@ int TurnReservationIntoTeam(const TYuDingInfo &reservation, TTuanDuiInfo &team, 
 int NextYdNumber();
 void SetYuDingInfoCaptions(TDataSet *dataSet);
 void SetYuDingRoomCaptions(TDataSet *dataSet);
-// Re-opens dmtolq's reserved rooms of the current reservation sorted by the column (one of RoomNum,
-// kfDengJi, ArrivedDate, BookStyle, CurState, CurJDDX, CurLeaveDate, Id; anything else sorts by kfDengJi).
-void OpenReservedRooms(const QString &sortColumn);
 // BeforePost of dmtolq's reservations: a new row gets its number and time, then the checks run.
 void ValidateYuDingInfo(TDataSet *dataSet);

@@ -10,6 +10,7 @@
 #include "hotel/UFangJianInfo.h"
 #include "hotel/UGuestInfo.h"
 #include "hotel/UHotelEnums.h"
+#include "hotel/UHotelFieldTexts.h"
 #include "hotel/UHotelProgress.h"
 #include "hotel/UHotelSerials.h"
 #include "hotel/UQiTaShouFei.h"
@@ -36,13 +37,6 @@ void PostPending(TDataSet *ds)
 {
     if (ds && (ds->State() == dsEdit || ds->State() == dsInsert))
         ds->Post();
-}
-
-// The value of a field of the row being shown, by name; invalid when the data set lacks it.
-QVariant RowValue(TDataSet *ds, const char *name)
-{
-    TField *f = ds ? ds->FindField(QLatin1String(name)) : nullptr;
-    return f ? f->Value() : QVariant();
 }
 
 } // namespace
@@ -402,129 +396,74 @@ void Tdmtolq::adoMoneyHandOverAfterOpen(TDataSet *DataSet)
 
 void Tdmtolq::RentStyleGetText(TField *Sender, QString &Text, bool DisplayText)
 {
-    Text.clear();
-    if (!Sender || !DisplayText || IsDataSetEmpty(Sender->DataSet()))
-        return;
-    const int style = Sender->AsInteger();
-    if (style >= 0 && style <= 1)
-        Text = g_RentStyleDesc[style];
+    hoteltext::RentStyleGetText(Sender, Text, DisplayText);
 }
 
 void Tdmtolq::StayDaysGetText(TField *Sender, QString &Text, bool DisplayText)
 {
-    Text.clear();
-    if (!Sender || !Sender->DataSet() || !DisplayText)
-        return;
-    const double days = Sender->AsFloat();
-    if (days == 0.0)
-        return;
-    const int style = RowValue(Sender->DataSet(), "RentStyle").toInt();
-    Text = QString::number(days, 'g', 15) + (style >= 0 && style <= 1 ? g_RoomRentMeasure[style] : QString());
+    hoteltext::StayDaysGetText(Sender, Text, DisplayText);
 }
 
 void Tdmtolq::RoomStateGetText(TField *Sender, QString &Text, bool DisplayText)
 {
-    Text.clear();
-    if (!Sender || !DisplayText || IsDataSetEmpty(Sender->DataSet()))
-        return;
-    Text = RoomStateName(Sender->AsInteger());
+    hoteltext::RoomStateGetText(Sender, Text, DisplayText);
 }
 
-void Tdmtolq::RoomStateSetText(TField *, const QString &)
+void Tdmtolq::RoomStateSetText(TField *Sender, const QString &Text)
 {
-    // The room state is not changed by typing: the room-state setter changes it.
+    hoteltext::RoomStateSetText(Sender, Text);
 }
 
 void Tdmtolq::RewardStateGetText(TField *Sender, QString &Text, bool DisplayText)
 {
-    Text.clear();
-    if (!Sender || IsDataSetEmpty(Sender->DataSet()))
-        return;
-    Sender->SetAlignment(taLeftJustify);
-    const int state = Sender->AsInteger();
-    if (!DisplayText) {
-        Text = QString::number(state);
-        return;
-    }
-    Text = state >= 0 && state <= 3 ? g_SalesRewardStatDesc[state] : QStringLiteral("未知状态");
+    hoteltext::RewardStateGetText(Sender, Text, DisplayText);
 }
 
-void Tdmtolq::GuestKindGetText(TField *Sender, QString &Text, bool)
+void Tdmtolq::GuestKindGetText(TField *Sender, QString &Text, bool DisplayText)
 {
-    Text.clear();
-    if (!Sender || Sender->IsNull())
-        return;
-    const int kind = Sender->AsInteger();
-    if (kind >= 0 && kind <= 2)
-        Text = g_GuestKindDesc[kind];
+    hoteltext::GuestKindGetText(Sender, Text, DisplayText);
 }
 
 void Tdmtolq::GuestKindSetText(TField *Sender, const QString &Text)
 {
-    if (!Sender)
-        return;
-    Sender->SetAsInteger(0);
-    for (int kind : {0, 2, 1})
-        if (Text.compare(g_GuestKindDesc[kind], Qt::CaseInsensitive) == 0) {
-            Sender->SetAsInteger(kind);
-            return;
-        }
+    hoteltext::GuestKindSetText(Sender, Text);
 }
 
-void Tdmtolq::LockMarkGetText(TField *Sender, QString &Text, bool)
+void Tdmtolq::LockMarkGetText(TField *Sender, QString &Text, bool DisplayText)
 {
-    Text.clear();
-    if (!Sender || Sender->IsNull())
-        return;
-    const int style = Sender->AsInteger();
-    if (style == 2)
-        Text = QStringLiteral("√");
-    else if (style == 1)
-        Text = QStringLiteral("×");
+    hoteltext::LockMarkGetText(Sender, Text, DisplayText);
 }
 
 void Tdmtolq::AuditStateGetText(TField *Sender, QString &Text, bool DisplayText)
 {
-    Text.clear();
-    if (!Sender || !DisplayText || IsDataSetEmpty(Sender->DataSet()))
-        return;
-    Text = AgreeAuditStateName(Sender->AsInteger());
+    hoteltext::AuditStateGetText(Sender, Text, DisplayText);
 }
 
 void Tdmtolq::RewardStyleGetText(TField *Sender, QString &Text, bool DisplayText)
 {
-    Text.clear();
-    if (!Sender || !DisplayText || IsDataSetEmpty(Sender->DataSet()))
-        return;
-    Sender->SetAlignment(taLeftJustify);
-    Text = RewardStyleName(Sender->AsInteger());
+    hoteltext::RewardStyleGetText(Sender, Text, DisplayText);
 }
 
-void Tdmtolq::EmptyGetText(TField *, QString &Text, bool)
+void Tdmtolq::EmptyGetText(TField *Sender, QString &Text, bool DisplayText)
 {
-    Text.clear();
+    hoteltext::EmptyGetText(Sender, Text, DisplayText);
 }
 
-// --- attaching handlers ---------------------------------------------------------------------------------------
+// --- the reserved rooms of the current reservation ------------------------------------------------------
 
-void AttachGetText(TField *field, void (Tdmtolq::*handler)(TField *, QString &, bool))
+void OpenReservedRooms(const QString &sortColumn)
 {
-    if (!field)
-        return;
-    field->OnGetText = [handler](TField *f, QString &text, bool display) {
-        if (dmtolq)
-            (dmtolq->*handler)(f, text, display);
-    };
-}
-
-void AttachSetText(TField *field, void (Tdmtolq::*handler)(TField *, const QString &))
-{
-    if (!field)
-        return;
-    field->OnSetText = [handler](TField *f, const QString &text) {
-        if (dmtolq)
-            (dmtolq->*handler)(f, text);
-    };
+    static const char *const columns[] = {"RoomNum",  "kfDengJi", "ArrivedDate",  "BookStyle",
+                                          "CurState", "CurJDDX",  "CurLeaveDate", "Id"};
+    QString order = QStringLiteral("kfDengJi");
+    for (const char *c : columns)
+        if (sortColumn.trimmed().compare(QLatin1String(c), Qt::CaseInsensitive) == 0)
+            order = QLatin1String(c);
+    TADOQuery *q = dmtolq->tbYuDingRoom.get();
+    q->Close();
+    q->SetDataSource(dmtolq->dsYuDingInfo.get());
+    q->SQL.SetText(QStringLiteral(" select * from YuDingRoom      where ydNumber = :ydNumber    order by ") + order);
+    q->Open();
 }
 
 // --- reset of the registration serials -----------------------------------------------------------------

@@ -16,9 +16,9 @@
 //     q->SQL.SetText(" select * from FangJianSheZhi Where RoomNum = :strRoom ");
 //     q->Parameters.ParamByName("strRoom")->Value = room; q->Open(); ...
 //
-// Field handlers are attached with the module as receiver:
-//     field->OnGetText = [](TField *f, QString &t, bool d) { dmtolq->RoomStateGetText(f, t, d); };
-// or with the helpers AttachGetText / AttachSetText below.
+// The field handlers are members here as well as free functions below the records (UHotelFieldTexts.h,
+// UAgreeReward.h), which attach them without including the module:
+//     AttachGetText(field, hoteltext::RoomStateGetText);
 #include "core/UDataModule.h"
 #include "hotel/UFangTaiColor.h"
 
@@ -152,13 +152,13 @@ private:
 
 extern Tdmtolq *dmtolq;
 
-// Attaches a get-text / set-text handler of dmtolq to a field (nothing for a null field).
-void AttachGetText(TField *field, void (Tdmtolq::*handler)(TField *, QString &, bool));
-void AttachSetText(TField *field, void (Tdmtolq::*handler)(TField *, const QString &));
-
 // Empties the registration tables (in-house and checked-out stays, photos, room changes, consumption,
 // teams, deposits, payments, rebates, commissions) in one transaction, re-creating each from its script,
 // and sets the registration and team serials back, so that numbering starts at 1 again. The connection
 // is closed and opened again before and after. Raises the failure's text + "\r\n\r\n请稍后重试..." after a
 // rollback. The caller makes sure no stay is in house and no other work uses the database.
 void ResetRegistrationSerials();
+
+// Re-opens dmtolq's reserved rooms of the current reservation sorted by the column (one of RoomNum,
+// kfDengJi, ArrivedDate, BookStyle, CurState, CurJDDX, CurLeaveDate, Id; anything else sorts by kfDengJi).
+void OpenReservedRooms(const QString &sortColumn);

@@ -5,7 +5,6 @@
 #include "core/Uqvsqlfunc.h"
 #include "hotel/USettlementSchema.h"
 #include "hotel/UStayDbHelpers.h"
-#include "hotel/Udmtolq.h"
 
 #include "platform/db/UADODataSet.h"
 #include "platform/db/UDbFormat.h"

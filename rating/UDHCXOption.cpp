@@ -61,7 +61,7 @@ QString TDHCXOption::PeriodCondition() const
                            : QStringLiteral(" startDateTime between :time1 and :time2 ");
 }
 
-void TDHCXOption::BindParams(const QString &sql, TParameters &params) const
+void TDHCXOption::BindParams(const QString &sql, TParameters &params, const QVariantMap &extra) const
 {
     const sqltext::ParsedSql parsed = sqltext::ParseParams(sql, Conn()->Dialect());
     for (const QString &name : parsed.names) {
@@ -87,12 +87,13 @@ void TDHCXOption::BindParams(const QString &sql, TParameters &params) const
             add(ftString, AgreeNum);
         else {
             bool found = false;
-            for (auto it = Params.constBegin(); it != Params.constEnd(); ++it)
-                if (it.key().compare(name, Qt::CaseInsensitive) == 0) {
-                    add(ftUnknown, it.value());
-                    found = true;
-                    break;
-                }
+            for (const QVariantMap *map : {&extra, &Params}) {
+                for (auto it = map->constBegin(); !found && it != map->constEnd(); ++it)
+                    if (it.key().compare(name, Qt::CaseInsensitive) == 0) {
+                        add(ftUnknown, it.value());
+                        found = true;
+                    }
+            }
             if (!found)
                 throw Exception(QStringLiteral("ParamName: %1 in sql not found.").arg(name));
         }

@@ -110,9 +110,9 @@ public:
     // Appends the free-direction condition to strWhere (its prefixes into Params).
     void AppendFreeJuXiangFilter();
 
-private:
-    // Binds every parameter the statement names; raises for a name without a value.
-    void BindParams(const QString &sql, class TParameters &params) const;
+    // Binds every parameter the statement names: the option's own fields, then `extra`, then Params;
+    // raises for a name without a value.
+    void BindParams(const QString &sql, class TParameters &params, const QVariantMap &extra = {}) const;
 };
 
 // The condition that leaves out the calls to user-defined free directions (table MianFeiJuXiang): one

@@ -72,13 +72,10 @@ void TqvHuaDanBulkStore::QueueMonthlyJobs(std::span<const TqvRatedRow> rows)
 {
     for (const TqvRatedRow &r : rows)
         if (r.User->Rule.BAutoYueTongJi) {
-            // The settlement month (YueTongJiMonthOf) read from the stamp.
-            int year = 0, month = 0, day = 0;
-            r.m_qssj.Parts(year, month, day);
-            if (day >= r.User->Rule.Ri && ++month > 12) {
-                month = 1;
-                ++year;
-            }
+            // The settlement month read from the stamp.
+            int y = 0, m = 0, day = 0, year = 0, month = 0;
+            r.m_qssj.Parts(y, m, day);
+            YueTongJiMonthOfDay(y, m, day, r.User->Rule.Ri, year, month);
             QueueYueTongJiJob(*r.User, year, month);
         }
 }

@@ -8,6 +8,7 @@
 #include "rating/UHdRejects.h"
 #include "rating/URatingDb.h"
 #include "rating/UYinYeTing.h"
+#include "rating/UYueJieSuan.h"
 
 #include <QMutex>
 #include <QMutexLocker>
@@ -41,13 +42,18 @@ void SetYueTongJiJobSink(TYueTongJiJobSink sink)
 void YueTongJiMonthOf(const QDateTime &start, int settlementDay, int &year, int &month)
 {
     const QDate d = start.date();
-    year = d.year();
-    month = d.month();
-    if (d.day() >= settlementDay) {
-        if (++month > 12) {
-            month = 1;
-            ++year;
-        }
+    YueTongJiMonthOfDay(d.year(), d.month(), d.day(), settlementDay, year, month);
+}
+
+void YueTongJiMonthOfDay(int y, int m, int day, int settlementDay, int &year, int &month)
+{
+    year = y;
+    month = m;
+    // The month's boundary is the settlement day, or its last day when it is shorter.
+    const int days = QDate(y, m, 1).daysInMonth();
+    if (day >= (days > 0 ? qBound(1, settlementDay, days) : settlementDay) && ++month > 12) {
+        month = 1;
+        ++year;
     }
 }
 
@@ -230,6 +236,7 @@ void RegisterCallAccountingUpgrade()
     RegisterUpgradeStep(TqvUpgradeStep::CallAccounting, [] {
         AddAccountUserColumns();
         AddCallTableIndexes();
+        AddYueJieSuanUniqueKey();
     });
 }
 

@@ -36,8 +36,11 @@ using TYueTongJiJobSink = std::function<void(const TPhoneUser &user, int year, i
 // Registers the sink (an empty function: none); safe from any thread.
 void SetYueTongJiJobSink(TYueTongJiJobSink sink);
 // The settlement month of a call: the month of its start, or the next one (January of the next year
-// after December) when the start's day is at least the settlement day.
+// after December) when the start's day is at least the settlement day; a settlement day the month does
+// not have counts as its last day (the boundary of YueJieSuanPeriod).
 void YueTongJiMonthOf(const QDateTime &start, int settlementDay, int &year, int &month);
+// The same for the start's date given as year, month and day.
+void YueTongJiMonthOfDay(int y, int m, int day, int settlementDay, int &year, int &month);
 // Hands a monthly-statistics job to the registered sink (nothing without one).
 void QueueYueTongJiJob(const TPhoneUser &user, int year, int month);
 

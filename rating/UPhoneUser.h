@@ -116,6 +116,8 @@ public:
     // Builds every service command of this phone that its format has, and queues them all; a value that
     // cannot go into a command raises EPhoneCmdRefused and nothing is queued.
     void SendServiceCmds() const;
+    // Settles this phone for the month under g_YueJieSuanLock (UYueJieSuan.h); raises on failure.
+    void CalcMonth(int year, int month) const;
 
     // The command part of the current call-record format, loaded on first use and copied with the user.
     const TPhoneCmdFormat &CmdFormat() const;

@@ -27,11 +27,19 @@
 #include <QEventLoop>
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTreeWidget>
 
-TfrmNightAudit *frmNightAudit = nullptr;
+namespace {
+QPointer<TfrmNightAudit> frmNightAudit;
+} // namespace
+
+TfrmNightAudit *FrmNightAudit()
+{
+    return frmNightAudit;
+}
 
 const QStringList &NightAuditCaptions()
 {

@@ -48,7 +48,8 @@ private:
     QPoint m_dragFrom;
 };
 
-extern TfrmNightAudit *frmNightAudit;
+// The window while it exists; null otherwise.
+TfrmNightAudit *FrmNightAudit();
 
 // The captions of the entries, in order.
 const QStringList &NightAuditCaptions();

@@ -23,6 +23,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QStandardPaths>
@@ -367,7 +368,10 @@ void Tpfrmpreview::tbnPrintClick()
             printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
         } else {
             if (!HasCurrentPrinter()) {
-                QvTell(QStringLiteral("没有安装打印机，无法打印。请先安装打印机。"), TqvMsgIcon::Warning);
+                // Without a printer the pages can still go into a PDF file, to be printed elsewhere.
+                if (QvAsk(QStringLiteral("没有安装打印机，无法直接打印。\r\n\r\n是否打印到 PDF 文件？"),
+                          TqvMsgButtons::YesNo, TqvMsgIcon::Question))
+                    PrintToPdfFile();
                 return;
             }
             const QPrinterInfo info = g_ReportMgr.printerName.isEmpty()
@@ -480,6 +484,25 @@ bool Tpfrmpreview::SaveAs(TqvExportFormat format, const QString &fileName)
     return false;
 }
 
+QString Tpfrmpreview::RunSaveDialog(const QStringList &filters, int preselected, QString *chosenFilter)
+{
+    QFileDialog dialog(this, QStringLiteral("另存为"));
+    dialog.setObjectName(QStringLiteral("SaveDialog1"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilters(filters);
+    dialog.selectNameFilter(filters.value(preselected));
+    QString suffix;
+    static const QRegularExpression pattern(QStringLiteral("\\*(\\.[A-Za-z0-9]+)"));
+    if (const QRegularExpressionMatch m = pattern.match(filters.value(preselected)); m.hasMatch())
+        suffix = m.captured(1);
+    dialog.selectFile(ProposedFileName() + suffix);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    if (chosenFilter)
+        *chosenFilter = dialog.selectedNameFilter();
+    return dialog.selectedFiles().constFirst();
+}
+
 void Tpfrmpreview::tbnSaveAsClick()
 {
     if (!m_report || m_generating)
@@ -487,21 +510,24 @@ void Tpfrmpreview::tbnSaveAsClick()
     const QStringList filters = {QStringLiteral("文本文件(*.txt)"), QStringLiteral("Word 文件(*.doc)"),
                                  QStringLiteral("Excel 文件(*.xlsx)"), QStringLiteral("Html  文件(*.html)"),
                                  QStringLiteral("Pdf   文件(*.pdf)")};
-    const TqvExportFormat formats[] = {TqvExportFormat::Text, TqvExportFormat::Rtf, TqvExportFormat::Xls,
-                                       TqvExportFormat::Html, TqvExportFormat::Pdf};
-    const char *suffixes[] = {".txt", ".doc", ".xlsx", ".html", ".pdf"};
-    QFileDialog dialog(this, QStringLiteral("另存为"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilters(filters);
-    dialog.selectNameFilter(filters[1]);
-    dialog.selectFile(ProposedFileName() + QString::fromLatin1(suffixes[1]));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    QString filter;
+    QString file = RunSaveDialog(filters, 1, &filter);
+    if (file.isEmpty())
         return;
-    const int type = std::max<int>(0, filters.indexOf(dialog.selectedNameFilter()));
-    QString file = dialog.selectedFiles().constFirst();
-    if (!file.endsWith(QString::fromLatin1(suffixes[type]), Qt::CaseInsensitive))
-        file += QString::fromLatin1(suffixes[type]);
-    SaveAs(formats[type], file);
+    // The dialog may give the type back with other spacing: the typed suffix and the type's pattern decide.
+    const TqvExportFormat format = ExportFormatForSave(filter, file);
+    SaveAs(format, file);
+}
+
+void Tpfrmpreview::PrintToPdfFile()
+{
+    QString filter = QStringLiteral("Pdf   文件(*.pdf)");
+    QString file = RunSaveDialog({filter}, 0, &filter);
+    if (file.isEmpty())
+        return;
+    if (ExportFormatForSave(filter, file) != TqvExportFormat::Pdf)
+        file += QStringLiteral(".pdf"); // "x.txt" asked for as a PDF: "x.txt.pdf"
+    SaveAs(TqvExportFormat::Pdf, file);
 }
 
 void Tpfrmpreview::tbnCloseClick()

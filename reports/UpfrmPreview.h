@@ -1,10 +1,11 @@
 #pragma once
 // The report preview ("打印预览"): the pages of one report with zoom (5..200 %, fit width, fit page),
 // page turning (first, previous, next, last, go to page; Page Up/Down, Ctrl+Home/End, the mouse wheel
-// scrolls), printing through the print dialog, page set-up and the self-defined page (both store the
-// report's paper and lay the report out again), saving as text, RTF (.doc), spreadsheet, HTML or PDF, and
-// closing. Pages are laid out in the background after the first one shows; closing waits until the last
-// page is laid out.
+// scrolls), printing through the print dialog (without a printer installed, into a PDF file the operator
+// names), page set-up and the self-defined page (both store the report's paper and lay the report out
+// again), saving as text, RTF (.doc), spreadsheet, HTML or PDF (the typed suffix or the chosen file type
+// decides), and closing. Pages are laid out in the background after the first one shows; closing waits
+// until the last page is laid out.
 //
 // The window shares the ownership of its report, and the report owns a copy of its rows: closing or
 // re-running the window that opened the preview changes nothing on screen. Print and export failures
@@ -13,6 +14,7 @@
 // ShowReportPreview shows a report and returns when its preview is closed (the program stays usable
 // meanwhile); OpenReportPreview opens one and returns at once.
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -62,6 +64,8 @@ public:
     void tbnPageSetUpClick();
     void tbnDefineClick();
     void tbnSaveAsClick();
+    // Without a printer: the pages printed into a PDF file the operator names.
+    void PrintToPdfFile();
     void tbnCloseClick();
 
     // Replaces the print dialog (tests): gets the prepared printer, answers whether to print and sets the
@@ -82,6 +86,9 @@ private:
     void UpdatePageStatus();
     void SetBusy(bool busy);
     void PlacePageSel();
+    // The save dialog ("另存为") over the file types, one preselected, proposing the report's file name;
+    // the chosen file (empty when cancelled) and its file type.
+    QString RunSaveDialog(const QStringList &filters, int preselected, QString *chosenFilter);
 
     std::unique_ptr<Ui::Tpfrmpreview> ui;
     std::shared_ptr<TqvReport> m_report;

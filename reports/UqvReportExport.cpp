@@ -9,11 +9,13 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QTextDocument>
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <xlsxwriter.h>
 
 namespace {
@@ -415,6 +417,33 @@ QString CleanExportFileName(const QString &name)
         out.remove(0, 1);
     out = out.left(200).trimmed();
     return out.isEmpty() ? QStringLiteral("report") : out;
+}
+
+TqvExportFormat ExportFormatForSave(const QString &chosenFilter, QString &fileName)
+{
+    static const struct {
+        const char *suffix; // without the dot, lower case
+        TqvExportFormat format;
+    } kSuffixes[] = {{"txt", TqvExportFormat::Text}, {"doc", TqvExportFormat::Rtf}, {"rtf", TqvExportFormat::Rtf},
+                     {"xlsx", TqvExportFormat::Xls}, {"xls", TqvExportFormat::Xls}, {"html", TqvExportFormat::Html},
+                     {"htm", TqvExportFormat::Html}, {"pdf", TqvExportFormat::Pdf}};
+    auto bySuffix = [](const QString &suffix) -> std::optional<TqvExportFormat> {
+        for (const auto &s : kSuffixes)
+            if (suffix.compare(QLatin1String(s.suffix), Qt::CaseInsensitive) == 0)
+                return s.format;
+        return std::nullopt;
+    };
+    if (const auto typed = bySuffix(QFileInfo(fileName).suffix()))
+        return *typed;
+    static const QRegularExpression pattern(QStringLiteral("\\*\\.([A-Za-z0-9]+)"));
+    const QRegularExpressionMatch m = pattern.match(chosenFilter);
+    const QString filterSuffix = m.hasMatch() ? m.captured(1).toLower() : QString();
+    if (const auto chosen = bySuffix(filterSuffix)) {
+        fileName += QLatin1Char('.') + filterSuffix;
+        return *chosen;
+    }
+    fileName += QStringLiteral(".txt");
+    return TqvExportFormat::Text;
 }
 
 QString ProposedExportFileName(const QString &title, const QDate &date)

@@ -17,5 +17,10 @@ void ExportReportToPdf(TqvReport &report, const QString &fileName);
 // A file name made from data: no path separators, "..", control characters or characters that file
 // systems refuse; never empty.
 QString CleanExportFileName(const QString &name);
+// The format of a file chosen in the save dialog, and its full name: the typed name's own suffix decides when
+// it is one of the export suffixes (".txt", ".doc", ".rtf", ".xlsx", ".xls", ".html", ".htm", ".pdf", in any
+// letter case); otherwise the chosen file type's pattern decides ("Pdf 文件(*.pdf)" is PDF, however the
+// dialog spaced its text) and its suffix is appended. Without either: text, ".txt" appended.
+TqvExportFormat ExportFormatForSave(const QString &chosenFilter, QString &fileName);
 // The proposed name of an export: the report title followed by the date ("yyyy-MM-dd"), cleaned.
 QString ProposedExportFileName(const QString &title, const QDate &date);

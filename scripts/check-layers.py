@@ -7,6 +7,10 @@ those, and ui. The domain folders (capture/format, rating, hotel, warehouse) inc
 Qt Widgets or Print Support header, although core, which they use, may. Reports every forbidden include
 as "file:line: folder may not include ..." and exits 1 when there is one.
 
+Inside one folder library the units (a .h/.cpp pair, by base name) must not include each other in a circle:
+a data module sits on top of its records, records below it never include it. The circles that were there
+before this check are listed in KNOWN_CIRCLES; a circle that is new or larger than a listed one is a fault.
+
 It also checks that each folder library's CMake dependencies (vexo_folder_library/vexo_add_library DEPENDS and
 PRIVATE_DEPENDS, the vexo_* targets among them) are exactly its row: the folders it may use, and for a forms
 sub-folder its parent and ui (and, if it likes, the forms libraries of the folders below its parent).
@@ -90,6 +94,108 @@ def allowed_layers(layer):
     return allowed
 
 
+# Unit circles inside a folder library that were there before the check, each a set of units (paths without
+# the extension) that may stay in one circle until it is untangled. A circle must lie within one entry.
+KNOWN_CIRCLES = [
+    # the data set and its fields, the date-time picker and its text helpers, the check box and the
+    # radio button built on it, the status bar and its manager
+    {"platform/db/UDataSet", "platform/db/UField"},
+    {"ui/Uqvdatetimefunc", "ui/Uqvdatetimepicker"},
+    {"ui/Uqvcheckbox", "ui/Uqvradiobutton"},
+    {"ui/Uqvstatusbar", "ui/Uqvstatusbarbasemgr"},
+    # the application base, its log and helpers; the connection and the services built on it
+    {"core/UTraceInfo", "core/Uqvappbase", "core/Uqvcommonfunc", "core/Uqvexefileinfo"},
+    {"core/UCompactDatabase", "core/UDBConnMgr", "core/ULoginUser", "core/USchemaServices", "core/UTmpTableMgr",
+     "core/UdmConnect", "core/UqvDbAccount", "core/UqvScriptRunner", "core/Uqvvexoappmgr"},
+    # the record formats and their parser and file check
+    {"capture/format/UHdLineParser", "capture/format/UHdgFileCheck", "capture/format/UhdgsOfPos",
+     "capture/format/UhdgsOfSep", "capture/format/Uqvhdgsclasses"},
+    {"rating/UHdRejects", "rating/UHuaDanStore", "rating/UYinYeTing"},
+    {"capture/UCmdSendThread", "capture/USerialThread", "capture/UTcpRecv"},
+    # the stay, its team and the records a check-in or check-out writes with them (the data module is not
+    # part of it: it sits on top)
+    {"hotel/UAgreeReward", "hotel/UFangJianInfo", "hotel/UHuanFangJiLu", "hotel/UQiTaShouFei", "hotel/URoomOption",
+     "hotel/UStayEdit", "hotel/UTeamTotals", "hotel/UTuanDuiInfo", "hotel/UYaJinOption", "hotel/UYuDingInfo"},
+    {"reports/UqvLayoutDevice", "reports/UqvReport"},
+]
+
+
+def unit_circles(units):
+    """The strongly connected sets of more than one unit in {unit: set of included units}."""
+    index, low, stack, on_stack, found = {}, {}, [], set(), []
+    counter = [0]
+
+    def visit(v):
+        index[v] = low[v] = counter[0]
+        counter[0] += 1
+        stack.append(v)
+        on_stack.add(v)
+        for w in sorted(units.get(v, ())):
+            if w not in index:
+                visit(w)
+                low[v] = min(low[v], low[w])
+            elif w in on_stack:
+                low[v] = min(low[v], index[w])
+        if low[v] == index[v]:
+            circle = set()
+            while True:
+                w = stack.pop()
+                on_stack.discard(w)
+                circle.add(w)
+                if w == v:
+                    break
+            if len(circle) > 1:
+                found.append(circle)
+
+    limit = sys.getrecursionlimit()
+    sys.setrecursionlimit(max(limit, 10 * len(units) + 100))
+    for v in sorted(units):
+        if v not in index:
+            visit(v)
+    sys.setrecursionlimit(limit)
+    return found
+
+
+def one_round(units, circle, start):
+    """A path through the circle from the start back to it, for the message."""
+    paths = {start: [start]}
+    queue = [start]
+    while queue:
+        v = queue.pop(0)
+        for w in sorted(units.get(v, ())):
+            if w == start:
+                return paths[v] + [start]
+            if w in circle and w not in paths:
+                paths[w] = paths[v] + [w]
+                queue.append(w)
+    return sorted(circle)
+
+
+def check_circles(includes):
+    """includes: {source path: [(line, included path)]} of the checked sources."""
+    units = {}
+    for path, targets in includes.items():
+        unit = path.rsplit(".", 1)[0]
+        layer = layer_of(path)
+        edges = units.setdefault(unit, set())
+        for _, target in targets:
+            other = target.rsplit(".", 1)[0]
+            if other != unit and layer_of(target) == layer and target.endswith(".h"):
+                edges.add(other)
+    for unit in list(units):
+        units[unit] = {u for u in units[unit] if u in units}
+    faults = []
+    for circle in unit_circles(units):
+        if any(circle <= set(known) for known in KNOWN_CIRCLES):
+            continue
+        # Start at a unit that no listed circle holds, when there is one: that is where it grew.
+        listed = set().union(*(set(k) for k in KNOWN_CIRCLES if circle & set(k)))
+        start = min(circle - listed or circle)
+        faults.append(f"{layer_of(start + '.h')}: include circle among its units: "
+                      + " -> ".join(one_round(units, circle, start)))
+    return faults
+
+
 LIBRARY_CALL = re.compile(r"vexo_(?:folder|add)_library\(\s*(vexo_\w+)(.*?)\)", re.S)
 
 
@@ -136,6 +242,7 @@ def main():
     widgets = widget_headers()
     faults = []
     checked = 0
+    includes = {}
     for dirpath, dirnames, filenames in os.walk(root):
         rel_dir = os.path.relpath(dirpath, root).replace(os.sep, "/")
         if rel_dir == ".":
@@ -151,6 +258,7 @@ def main():
                 continue
             allowed = allowed_layers(layer)
             checked += 1
+            local = includes.setdefault(rel, [])
             with open(os.path.join(dirpath, name), encoding="utf-8", errors="replace") as f:
                 for lineno, line in enumerate(f, 1):
                     m = INCLUDE.match(line)
@@ -158,6 +266,7 @@ def main():
                         continue
                     kind, target = m.groups()
                     if kind == '"':
+                        local.append((lineno, target))
                         if "/" not in target:
                             faults.append(f"{rel}:{lineno}: include by path from the repository root: {target}")
                             continue
@@ -168,13 +277,15 @@ def main():
                         head = target.split("/")
                         if (len(head) > 1 and head[0] in WIDGET_MODULES) or head[-1] in widgets:
                             faults.append(f"{rel}:{lineno}: {layer} may not include the widget header <{target}>")
+    faults += check_circles(includes)
     faults += check_cmake(root)
     for fault in faults:
         print(fault)
     if faults:
         print(f"check-layers: {len(faults)} fault(s) in {checked} sources and the folders' CMake files", file=sys.stderr)
         return 1
-    print(f"check-layers: {checked} sources and the folders' CMake dependencies keep to their layers")
+    print(f"check-layers: {checked} sources keep to their layers without new include circles, and the folders' "
+          "CMake dependencies to their rows")
     return 0
 
 

@@ -396,6 +396,23 @@ public:
         return editor;
     }
 
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        // Enter stores the text at once and ends the edit inside the grid. Qt's own handling stores it only
+        // later, through the event queue, and meanwhile lets the key go on to a dialog's default button
+        // (which may append a record or close the window before the text was stored).
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (auto *editor = qobject_cast<QWidget *>(object);
+                editor && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+                emit commitData(editor);
+                emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+                return true;
+            }
+        }
+        return QStyledItemDelegate::eventFilter(object, event);
+    }
+
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
     {
         QStyledItemDelegate::setModelData(editor, model, index);
@@ -830,7 +847,13 @@ TDBGridEh::TDBGridEh(QWidget *parent)
         SyncCurrentFromDataSet();
     });
     connect(m_model, &QAbstractItemModel::rowsAboutToBeRemoved, this, [this] { m_removingRows = true; });
-    connect(m_model, &QAbstractItemModel::rowsRemoved, this, [this] { m_removingRows = false; });
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, [this] {
+        m_removingRows = false;
+        SyncCurrentFromDataSet();
+    });
+    // An inserted or appended record is the data set's current one (the view would keep its old row, or move
+    // it below the new one): the grid's current cell goes to it, in the same column, so that typing reaches it.
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, [this] { SyncCurrentFromDataSet(); });
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         if (!m_removingRows)
             m_selectedRows.Invalidate();
@@ -2116,8 +2139,10 @@ QString TDBGridEh::FooterText(int column, int footerRow) const
     const TFieldType t = field ? field->DataType() : ftFloat;
     if (IsIntegerType(t) && f.ValueType == fvtSum)
         return QString::number(v.toLongLong());
-    if (t == ftCurrency || t == ftBCD)
-        return dbfmt::FormatFloat(QStringLiteral("#,##0.00"), d);
+    // Sums and averages of fractional columns are money in this program (charges kept as floats too): the
+    // money format, which also rounds away the float's last digits (794.000000000011 shows as 794.00).
+    if (IsFloatType(t))
+        return dbfmt::FormatFloat(QString::fromLatin1(kFooterMoneyFormat), d);
     return QString::number(d, 'g', 15);
 }
 

@@ -161,12 +161,16 @@ private:
 };
 
 // One footer cell of a column.
+// The picture of a sum or average footer over a fractional (money) column that sets none of its own.
+inline constexpr const char *kFooterMoneyFormat = "#,##0.00";
+
 class TColumnFooterEh {
 public:
     TFooterValueType ValueType = fvtNon;
     QString Value;         // the text of fvtStaticText
     QString FieldName;     // the field summed (fvtSum, fvtAvg, fvtFieldValue); empty = the column's field
-    QString DisplayFormat; // number picture of the value; empty = the field's or the column's
+    QString DisplayFormat; // number picture of the value; empty = the column's or the field's, else for
+                           // a fractional column kFooterMoneyFormat
     TAlignment Alignment = taRightJustify;
     bool AlignmentSet = false; // else: static texts left, numbers right
     TColor Color = clDefault;  // clDefault = the grid's FooterColor

@@ -152,3 +152,26 @@ void FitFormToWorkArea(QWidget *form, QPoint &position)
     form->move(x, y);
     position = QPoint(x, y);
 }
+
+void PaintFocusCream(QWidget *control, bool focused)
+{
+    if (!control)
+        return;
+    QPalette palette = control->palette();
+    palette.setColor(QPalette::Base, focused ? ColorToQColor(clCream) : QColor(Qt::white));
+    control->setPalette(palette);
+}
+
+TqvHiddenWhileNested::TqvHiddenWhileNested(QWidget *window)
+    : m_window(window), m_wasVisible(window && window->isVisible())
+{
+    // The widget's own hiding, not QDialog's, which would also end the dialog's modal run.
+    if (m_wasVisible)
+        m_window->QWidget::setVisible(false);
+}
+
+TqvHiddenWhileNested::~TqvHiddenWhileNested()
+{
+    if (m_wasVisible && m_window)
+        m_window->setVisible(true);
+}

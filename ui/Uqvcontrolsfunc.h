@@ -1,10 +1,12 @@
 #pragma once
 // Small helpers over controls: a coloured log line in a rich edit, the key filter of money edits, showing a
-// pop-up without taking the focus, and fitting a pop-up into the work area.
+// pop-up without taking the focus, fitting a pop-up into the work area, the cream colour of a focused entry
+// control, and a modal window stepping aside for a window opened from it.
 #include "ui/Uqvcolor.h"
 
 #include <QObject>
 #include <QPoint>
+#include <QPointer>
 #include <QString>
 
 class QLineEdit;
@@ -29,3 +31,25 @@ void ShowTopMostNoActivate(QWidget *form);
 // that point: it opens upwards when it would stand out below, is moved left when it would stand out at the
 // right, and never starts at a negative coordinate. `position` receives the place taken.
 void FitFormToWorkArea(QWidget *form, QPoint &position);
+
+// Paints an entry control cream while it has the focus (`focused`) and white again when it lost it. The
+// colour goes into the control's palette: a style sheet set or cleared at a focus change would replace the
+// control's style while the control is still using it (a combo box opening its list hands the focus to the
+// list in the middle of opening it).
+void PaintFocusCream(QWidget *control, bool focused);
+
+// Hides a window while a window opened from it runs (the set-up window of a picker, a report's preview),
+// and gives it back its visibility when the scope ends, in every case. A dialog's own modal run goes on:
+// QDialog::hide() would end it, leaving the dialog shown again afterwards but no longer modal to Qt, and
+// every other window blocked once it is gone.
+class TqvHiddenWhileNested {
+public:
+    explicit TqvHiddenWhileNested(QWidget *window);
+    ~TqvHiddenWhileNested();
+    TqvHiddenWhileNested(const TqvHiddenWhileNested &) = delete;
+    TqvHiddenWhileNested &operator=(const TqvHiddenWhileNested &) = delete;
+
+private:
+    QPointer<QWidget> m_window;
+    bool m_wasVisible;
+};

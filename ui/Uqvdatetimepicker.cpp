@@ -152,14 +152,20 @@ void TqvDateTimePicker::SetTime(const QDateTime &value)
 
 void TqvDateTimePicker::OnEdited(const QDateTime &edited)
 {
-    // The edit changes only the part its format shows.
+    // The edit changes only the parts its format shows: a format with a date and a time (the check-out
+    // time) changes both, whatever the kind.
     const QDateTime base = m_value.isValid() ? m_value : DateTimeZero();
-    const QDateTime value =
-        m_kind == dtkTime ? QDateTime(base.date(), edited.time()) : QDateTime(edited.date(), base.time());
+    const Sections shown = displayedSections();
+    const bool both = (shown & DateSections_Mask) && (shown & TimeSections_Mask);
+    const QDateTime value = both                ? edited
+                            : m_kind == dtkTime ? QDateTime(base.date(), edited.time())
+                                                : QDateTime(edited.date(), base.time());
     if (m_showCheckbox || (calendarPopup() && calendarWidget() && calendarWidget()->isVisible())) {
         StoreValue(value);
         if (!m_checked)
             SetChecked(true);
+    } else if (both) {
+        SetDateTime(value);
     } else if (m_kind == dtkDate) {
         SetDate(value);
     } else {

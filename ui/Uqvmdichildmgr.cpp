@@ -47,6 +47,12 @@ TqvMdiChildMgr::~TqvMdiChildMgr()
 {
     if (m_form)
         m_form->removeEventFilter(this);
+    if (m_frontWhenActive)
+        m_frontWhenActive->removeEventFilter(this);
+    // The form is going (it closed and frees itself): its frame goes with it, so no empty frame is left
+    // covering the other children.
+    if (m_subGuard && (!m_form || m_form->isHidden()))
+        m_subGuard->deleteLater();
 }
 
 void TqvMdiChildMgr::SyncMainUi()
@@ -95,9 +101,34 @@ bool TqvMdiChildMgr::eventFilter(QObject *watched, QEvent *event)
         // Showing the form shows its MDI frame maximised.
         if (QMdiSubWindow *sub = SubWindow(); sub && event->type() == QEvent::ShowToParent && !sub->isVisible()) {
             sub->showMaximized();
+            // While another window of the program is the active one (a report opened from a dialog that
+            // stepped aside), the area activates no child and leaves the new one behind the child that was
+            // active: it comes to the front once the main window is active again.
+            if (g_area && !g_area->isActiveWindow() && !m_frontWhenActive) {
+                m_frontWhenActive = g_area->window();
+                m_frontWhenActive->installEventFilter(this);
+            }
             if (sub->windowState() & Qt::WindowActive)
                 ActiveChanged(true);
         }
+        // The form closed or hid itself: its frame hides too (the next child becomes the active one); showing
+        // the form again shows the frame again.
+        if (QMdiSubWindow *sub = SubWindow();
+            sub && event->type() == QEvent::HideToParent && m_form->isHidden() && sub->isVisible())
+            sub->hide();
+    } else if (watched == m_frontWhenActive && event->type() == QEvent::WindowActivate) {
+        m_frontWhenActive->removeEventFilter(this);
+        m_frontWhenActive = nullptr;
+        // After the area's own handling of the activation, which brings back the child that was active.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (QMdiSubWindow *sub = SubWindow(); sub && g_area && sub->isVisible()) {
+                    g_area->setActiveSubWindow(sub);
+                    sub->raise();
+                }
+            },
+            Qt::QueuedConnection);
     } else if (watched == m_form && !m_subWindow) {
         if (event->type() == QEvent::WindowActivate && !m_active) {
             m_active = true;

@@ -4,7 +4,9 @@
 // The main window registers its MDI area and itself once (SetMdiMainWindow); SetAsMDIChildForm then puts a
 // window into that area as a maximised child, and each activation or deactivation of the child sends the
 // main window the event QvSyncMainUiEvent (4029) synchronously, so that it re-synchronises its menu bar,
-// tool bar and status bar with the active child before the child's own activation handler runs.
+// tool bar and status bar with the active child before the child's own activation handler runs. A form
+// that closes or hides itself takes its frame with it (hidden, or freed with the form), so no empty frame
+// stays over the other children.
 // Main thread only.
 #include "platform/Exception.h"
 #include "ui/Uqvusercomponent.h"
@@ -58,6 +60,7 @@ private:
     QMdiSubWindow *m_subWindow = nullptr; // compared only; reached through m_subGuard
     QPointer<QObject> m_subGuard;
     bool m_active = false;
+    QPointer<QWidget> m_frontWhenActive; // the main window, watched until it is active again
 };
 
 // Makes the form a maximised MDI child of the registered area (without an area it stays a top-level

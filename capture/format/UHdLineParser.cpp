@@ -102,3 +102,11 @@ void SetHdCallType(const ThdgsBase &format, TqvFetchedHd &record)
     record.m_callType.BCount = true;
     record.m_callType.strMemo = kDefaultCallTypeMemo;
 }
+
+bool ParseHdRecord(const ThdgsBase *format, const QString &line, TqvFetchedHd &record)
+{
+    if (!format || ParseHdLine(format, line, record) != 0 || !record.HasStart())
+        return false;
+    SetHdCallType(*format, record);
+    return true;
+}

@@ -35,3 +35,7 @@ int ParseHdLine(const ThdgsBase *format, const QString &line, TqvFetchedHd &reco
 // format whose id equals the record's (exactly) is copied into the record; otherwise, when none matches or
 // the type found has an unknown kind, the record gets call type 0, billed, memo "默认收费".
 void SetHdCallType(const ThdgsBase &format, TqvFetchedHd &record);
+
+// A line as a call: ParseHdLine, then SetHdCallType for a record with a start. False when the line is no
+// call record of the format.
+bool ParseHdRecord(const ThdgsBase *format, const QString &line, TqvFetchedHd &record);

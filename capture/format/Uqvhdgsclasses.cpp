@@ -266,6 +266,14 @@ bool ThdgsBase::LoadFromLibrary(const QString &section)
 
 bool ThdgsBase::ApplyLibraryFormat(const QString &section)
 {
+    if (!ReadLibraryFormat(section))
+        return false;
+    ClearRegistryValues();
+    return SaveToRegistry();
+}
+
+bool ThdgsBase::ReadLibraryFormat(const QString &section)
+{
     const QString name = section.trimmed();
     if (name.isEmpty())
         return false;
@@ -285,8 +293,7 @@ bool ThdgsBase::ApplyLibraryFormat(const QString &section)
     const QString invalid = Validate();
     if (!invalid.isEmpty())
         return refuse(invalid);
-    ClearRegistryValues();
-    return SaveToRegistry();
+    return true;
 }
 
 // --- Readers of the base: no field --------------------------------------------------------------------

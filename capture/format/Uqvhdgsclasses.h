@@ -88,6 +88,10 @@ public:
     // then untouched, the object reloads the current format and LastErrorText says why. Otherwise the
     // registry values are cleared and the format saved (SaveToRegistry).
     bool ApplyLibraryFormat(const QString &section);
+    // Reads a library format into the object with the checks of ApplyLibraryFormat, leaving the registry
+    // alone (a format looked at before it is put to use). False, with LastErrorText, when
+    // ApplyLibraryFormat would refuse it; the object then holds the current format again.
+    bool ReadLibraryFormat(const QString &section);
     // Deletes every value of the format key; its subkeys stay.
     void ClearRegistryValues();
     // Writes only the value HuanHang.

@@ -13,13 +13,16 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <cmath>
 
-TfrmPbxCmdOpt *frmPbxCmdOpt = nullptr;
-TfrmSelHuanHangChar *frmSelHuanHangChar = nullptr;
-TfrmSelTime *frmSelTime = nullptr;
+namespace {
+QPointer<TfrmPbxCmdOpt> frmPbxCmdOpt;
+QPointer<TfrmSelHuanHangChar> frmSelHuanHangChar;
+QPointer<TfrmSelTime> frmSelTime;
+} // namespace
 
 // --- PBX command options -----------------------------------------------------------------------------------
 

@@ -28,7 +28,6 @@ private:
     std::unique_ptr<Ui::TfrmPbxCmdOpt> ui;
     ThdgsBase *m_format;
 };
-extern TfrmPbxCmdOpt *frmPbxCmdOpt;
 // Shows the dialog modally; true after "确认" (the format then holds the edits).
 bool ShowPbxCmdOpt(QWidget *owner, ThdgsBase &format);
 
@@ -46,7 +45,6 @@ private:
     ThdgsBase &m_format;
     QComboBox *m_combo;
 };
-extern TfrmSelHuanHangChar *frmSelHuanHangChar;
 // Shows the picker with its top left corner at the screen point (kept in the work area); true after OK.
 bool ShowSelHuanHangChar(QWidget *owner, ThdgsBase &format, QPoint screenPoint);
 
@@ -63,6 +61,5 @@ private:
     TField *m_field;
     TqvDateTimePicker *m_picker;
 };
-extern TfrmSelTime *frmSelTime;
 // Shows the picker at the point (kept in the work area); true when the field was set.
 bool ShowSelTime(QWidget *owner, TField *field, QPoint screenPoint);

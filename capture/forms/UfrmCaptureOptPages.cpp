@@ -1,6 +1,7 @@
 #include "capture/forms/UfrmCaptureOptPages.h"
 
 #include "capture/UPbxHdFileThread.h"
+#include "capture/UTcpRecv.h"
 #include "capture/forms/ui_UfrmDataSaveOpt.h"
 #include "capture/forms/ui_UfrmForwardSerialComOpt.h"
 #include "capture/forms/ui_UfrmLptOpt.h"
@@ -164,15 +165,32 @@ TfrmTcpServerRecvOpt::TfrmTcpServerRecvOpt(QWidget *parent)
     ui->setupUi(this);
     ui->lblSocketServerIp->setText(LocalIpAddress());
     ui->EditSrvPort->setText(QString::number(Opt.SrvPort));
+    ui->EditBindAddress->setText(Opt.BindAddress);
+    ui->EditAllowedPeers->setText(Opt.AllowedPeers);
     ui->LabelNote->setText(QStringLiteral("注：建议服务端口号在1000--65535之间，") +
                            QStringLiteral("并且不要和本机其它服务程序的端口号冲突."));
 }
 
 TfrmTcpServerRecvOpt::~TfrmTcpServerRecvOpt() = default;
 
+QWidget *TfrmTcpServerRecvOpt::PortEdit() const
+{
+    return ui->EditSrvPort;
+}
+
 void TfrmTcpServerRecvOpt::ReadOpt()
 {
     Opt.SrvPort = ReadPort(ui->EditSrvPort, 0);
+    const QString bind = ui->EditBindAddress->text().trimmed();
+    if (!bind.isEmpty())
+        if (const QString why = TcpAddressError(bind); !why.isEmpty())
+            throw EqvPageInput(ui->EditBindAddress, why);
+    Opt.BindAddress = bind;
+    const QString allowed = ui->EditAllowedPeers->text().trimmed();
+    for (const QString &entry : TcpAllowListEntries(allowed))
+        if (const QString why = TcpAddressError(entry); !why.isEmpty())
+            throw EqvPageInput(ui->EditAllowedPeers, why);
+    Opt.AllowedPeers = allowed;
 }
 
 void TfrmTcpServerRecvOpt::SaveOpt()

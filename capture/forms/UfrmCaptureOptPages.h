@@ -78,8 +78,11 @@ class TfrmTcpServerRecvOpt : public TqvCaptureOptPage {
 public:
     explicit TfrmTcpServerRecvOpt(QWidget *parent = nullptr);
     ~TfrmTcpServerRecvOpt() override;
+    // The port, the bind address (empty or an IP address) and the allow-list (IP addresses).
     void ReadOpt() override;
     void SaveOpt() override;
+    // Where a refusal of the port is shown.
+    QWidget *PortEdit() const;
     TTcpServerRecvOpt Opt;
 
 private:

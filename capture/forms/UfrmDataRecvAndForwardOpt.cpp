@@ -2,6 +2,7 @@
 
 #include "capture/UJfThread.h"
 #include "capture/ULptIoRecv.h"
+#include "capture/UTcpRecv.h"
 #include "capture/forms/UfrmCaptureOptPages.h"
 #include "capture/forms/ui_UfrmDataRecvAndForwardOpt.h"
 #include "core/UqvJfThreadControl.h"
@@ -11,9 +12,12 @@
 #include "platform/UqvFolders.h"
 #include "ui/html/UqvBalloonHintMgr.h"
 
+#include <QPointer>
 #include <QVBoxLayout>
 
-TfrmDataRecvAndForwardOpt *frmDataRecvAndForwardOpt = nullptr;
+namespace {
+QPointer<TfrmDataRecvAndForwardOpt> frmDataRecvAndForwardOpt;
+} // namespace
 
 namespace {
 
@@ -205,6 +209,12 @@ void TfrmDataRecvAndForwardOpt::BtnOkClick()
             ui->PageControlComm->setCurrentIndex(tabTcpForward);
             QvTell(QStringLiteral("Tcp客户端数据转发不能指向本软件接收数据的Tcp服务端，这会造成数据循环发送。"),
                    TqvMsgIcon::Warning);
+            return;
+        }
+        // A port that another program holds would leave the chain without a listener after the restart:
+        // refused here, and the server in use goes on listening.
+        if (const QString why = TcpListenRefusal(srv.BindAddress, srv.SrvPort); !why.isEmpty()) {
+            Refuse(tabTcpServer, static_cast<TfrmTcpServerRecvOpt *>(Page(tabTcpServer))->PortEdit(), why);
             return;
         }
     }

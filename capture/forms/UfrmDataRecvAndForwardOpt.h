@@ -61,7 +61,5 @@ private:
     std::array<QPointer<TqvCaptureOptPage>, kTabCount> m_pages;
 };
 
-// The window while it is shown (null otherwise).
-extern TfrmDataRecvAndForwardOpt *frmDataRecvAndForwardOpt;
 // Shows the window modally; after "确认" stops and starts the capture chain. True when it was confirmed.
 bool ShowDataRecvAndForwardOpt(QWidget *owner);

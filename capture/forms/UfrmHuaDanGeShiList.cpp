@@ -6,9 +6,12 @@
 #include "platform/UqvIniFile.h"
 #include "ui/html/UqvBalloonHintMgr.h"
 
+#include <QPointer>
 #include <QStringListModel>
 
-TfrmHuaDanGeShiList *frmHuaDanGeShiList = nullptr;
+namespace {
+QPointer<TfrmHuaDanGeShiList> frmHuaDanGeShiList;
+} // namespace
 
 TfrmHuaDanGeShiList::TfrmHuaDanGeShiList(QWidget *owner, ThdgsBase &format, TMode mode)
     : QDialog(owner), ui(std::make_unique<Ui::TfrmHuaDanGeShiList>()), m_format(format), m_mode(mode)

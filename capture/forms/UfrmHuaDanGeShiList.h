@@ -36,7 +36,6 @@ private:
     QStringListModel *m_model = nullptr;
 };
 
-extern TfrmHuaDanGeShiList *frmHuaDanGeShiList;
 // True unless cancelled; the format's MachineName then holds the chosen name.
 bool ShowHdgsListSave(QWidget *owner, ThdgsBase &format);
 bool ShowHdgsListChoose(QWidget *owner, ThdgsBase &format);

@@ -13,11 +13,14 @@
 #include <QDateTime>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QScreen>
 #include <QTreeWidget>
 #include <atomic>
 
-TfrmHuaDanLiuShui *frmHuaDanLiuShui = nullptr;
+namespace {
+QPointer<TfrmHuaDanLiuShui> frmHuaDanLiuShui;
+} // namespace
 
 namespace {
 std::atomic<qint64> g_shownCount{0};
@@ -71,8 +74,8 @@ TfrmHuaDanLiuShui::~TfrmHuaDanLiuShui()
     if (m_timerId)
         killTimer(m_timerId);
     THdProcessThread::SetLiveCallSink(nullptr);
-    if (frmCommInfo && frmCommInfo->parent() && frmCommInfo->parentWidget() == ui->PanelCommInfo)
-        delete frmCommInfo; // docked here: it goes with the page
+    if (FrmCommInfo() && FrmCommInfo()->parent() && FrmCommInfo()->parentWidget() == ui->PanelCommInfo)
+        delete FrmCommInfo(); // docked here: it goes with the page
     if (frmHuaDanLiuShui == this)
         frmHuaDanLiuShui = nullptr;
 }

@@ -44,4 +44,3 @@ private:
 // Creates the page when missing and shows it; closes the other MDI children first (except the control
 // panel and the room-status board). Raises "Please create main form first!" without a main window.
 TfrmHuaDanLiuShui *ShowHuaDanLiuShui(QWidget *mainWindow, bool asMdiChild = true);
-extern TfrmHuaDanLiuShui *frmHuaDanLiuShui;

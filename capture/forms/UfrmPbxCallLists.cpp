@@ -7,10 +7,13 @@
 
 #include <QComboBox>
 #include <QHeaderView>
+#include <QPointer>
 #include <QTableWidget>
 
-TfrmPBXCallRight *frmPBXCallRight = nullptr;
-TfrmPbxCallType *frmPbxCallType = nullptr;
+namespace {
+QPointer<TfrmPBXCallRight> frmPBXCallRight;
+QPointer<TfrmPbxCallType> frmPbxCallType;
+} // namespace
 
 namespace {
 

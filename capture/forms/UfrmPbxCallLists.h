@@ -54,8 +54,6 @@ private:
     bool m_filling = false;
 };
 
-extern TfrmPBXCallRight *frmPBXCallRight;
-extern TfrmPbxCallType *frmPbxCallType;
 // 1 after "存盘退出", else 0.
 int ShowPbxCallRight(QWidget *owner, ThdgsBase &format);
 // True after "存盘退出".

@@ -4,11 +4,19 @@
 #include "capture/forms/ui_Ufrmcomminfo.h"
 
 #include <QDateTime>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 
-TfrmCommInfo *frmCommInfo = nullptr;
+namespace {
+QPointer<TfrmCommInfo> frmCommInfo;
+} // namespace
+
+TfrmCommInfo *FrmCommInfo()
+{
+    return frmCommInfo;
+}
 
 namespace {
 QColor FromColorRef(unsigned c)

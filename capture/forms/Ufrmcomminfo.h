@@ -27,6 +27,6 @@ private:
 };
 
 // The one communication window (null when none exists).
-extern TfrmCommInfo *frmCommInfo;
+TfrmCommInfo *FrmCommInfo();
 // Creates it when missing; returns it.
 TfrmCommInfo *CommInfoForm();

@@ -31,6 +31,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QTextBlock>
@@ -39,7 +40,9 @@
 #include <QVBoxLayout>
 #include <atomic>
 
-Tfrmhuadangeshi *frmhuadangeshi = nullptr;
+namespace {
+QPointer<Tfrmhuadangeshi> frmhuadangeshi;
+} // namespace
 
 namespace {
 
@@ -790,6 +793,7 @@ void Tfrmhuadangeshi::SaveHdgs()
     ShowHdgsInControls();
     RestartJfThreads();
     m_saved = true;
+    m_notInUse = false;
     QvTell(QStringLiteral(" 话单格式保存完毕."));
 }
 
@@ -799,23 +803,33 @@ void Tfrmhuadangeshi::LoadHdgs()
     if (!ShowHdgsListChoose(this, probe))
         return;
     const QString name = probe.MachineName;
+    // The chosen format comes into the window only: the capture threads go on with the format in use until
+    // this one is saved ("保存话单格式"), so that calls arriving meanwhile are read as before.
     try {
         if (!probe.LoadFromLibrary(name))
             throw Exception(probe.LastErrorText());
         std::unique_ptr<ThdgsBase> next = CreateHdgsObject(probe.HdFieldExtractStyle);
         if (!next)
             throw Exception(QStringLiteral("Failed to create object of Thdgs."));
-        if (!next->ApplyLibraryFormat(name))
+        if (!next->ReadLibraryFormat(name))
             throw Exception(next->LastErrorText());
-        next->LoadFromRegistry();
         ReplaceFormat(std::move(next));
         ShowHdgsInControls();
-        m_saved = true;
+        ui->LabelHuaDanGeShi->setText(name + QStringLiteral("（已调入，保存后启用）"));
+        m_saved = false;
+        m_notInUse = true;
     } catch (const Exception &e) {
         m_saved = false;
         QvShowError(e.Message());
     }
-    RestartJfThreads();
+}
+
+bool Tfrmhuadangeshi::RefusedWhileNotInUse()
+{
+    if (!m_notInUse)
+        return false;
+    QvTell(QStringLiteral("调入的话单格式尚未启用，请先保存话单格式。"), TqvMsgIcon::Error);
+    return true;
 }
 
 void Tfrmhuadangeshi::SaveHdgFile()
@@ -856,6 +870,7 @@ void Tfrmhuadangeshi::LoadHdgFile()
         ReplaceFormat(CreateHdgsObject(probe.HdFieldExtractStyle));
         ShowHdgsInControls();
         m_saved = true;
+        m_notInUse = false;
     } catch (const Exception &e) {
         m_saved = false;
         QvTell(e.Message(), TqvMsgIcon::Warning, QStringLiteral("Hint"));
@@ -869,6 +884,8 @@ void Tfrmhuadangeshi::SelHuanHang()
         QvTell(QStringLiteral("正在处理文件数据，请稍候..."));
         return;
     }
+    if (RefusedWhileNotInUse())
+        return;
     const QPoint below = ui->btnSelHuanHang->mapToGlobal(QPoint(0, ui->btnSelHuanHang->height()));
     if (!ShowSelHuanHangChar(this, *m_hdgs, below))
         return;
@@ -899,6 +916,8 @@ void Tfrmhuadangeshi::EditCallRights()
         QvTell(QStringLiteral("请先保存或调用话单格式."), TqvMsgIcon::Error);
         return;
     }
+    if (RefusedWhileNotInUse())
+        return;
     if (ShowPbxCallRight(this, *m_hdgs) == 1)
         RestartJfThreads();
 }
@@ -909,6 +928,8 @@ void Tfrmhuadangeshi::EditCmdOpt()
         QvTell(QStringLiteral("请先保存或调用话单格式。"), TqvMsgIcon::Error);
         return;
     }
+    if (RefusedWhileNotInUse())
+        return;
     const TCmdOpt before = m_hdgs->CmdOpt;
     ShowPbxCmdOpt(this, *m_hdgs);
     if (m_hdgs->CmdOpt == before)

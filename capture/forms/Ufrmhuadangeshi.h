@@ -40,7 +40,7 @@ public:
 
     // The buttons.
     void SaveHdgs();       // "保存话单格式"
-    void LoadHdgs();       // "调用话单格式"
+    void LoadHdgs();       // "调用话单格式": into the window; in use once saved
     void SaveHdgFile();    // "存为格式文件"
     void LoadHdgFile();    // "调用格式文件"
     void SelHuanHang();    // "..."
@@ -72,6 +72,9 @@ private:
     bool ReadHdgsFromControls();
     bool CheckColumns();
     void RestartJfThreads();
+    // The window shows a chosen format that is not in use yet: what would write it into the format in use
+    // piecemeal (separator, call rights, command options) is refused until it is saved.
+    bool RefusedWhileNotInUse();
     void ChangeStyle(int style);
     void ShowParseResult(const QString &path);
     void OnStartEndClicked(QObject *box);
@@ -82,12 +85,12 @@ private:
     std::unique_ptr<Ui::Tfrmhuadangeshi> ui;
     std::unique_ptr<ThdgsBase> m_hdgs;
     bool m_saved = false;
+    bool m_notInUse = false; // a format chosen from the library, not saved for use yet
     bool m_showing = false;
     QTimer m_lampTimer;
     std::unique_ptr<QList<TqvParsedHdLine>> m_parsed;
     QString m_lastRefusal;
 };
 
-extern Tfrmhuadangeshi *frmhuadangeshi;
 // Opens the editor (unless the receive style reads PBX files): as an MDI child that stays open, or modally.
 void ShowHdgsSetup(QWidget *owner, bool asMdiChild);

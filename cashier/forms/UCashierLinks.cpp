@@ -25,13 +25,17 @@ void InstallCashierLinks(TqvSubsystemLinks &links)
     links.MenuCommands.insert(QStringLiteral("NZzJddxXiaoFei"),
                               [](QWidget *main) { ShowFrmJddxXiaoFeiInfo(main, true); });
 
-    // Check-out records: a new window on every choice.
-    links.MenuCommands.insert(QStringLiteral("NJzQuery"), [](QWidget *main) { ShowFrmJzChaXun(main, false); });
+    // Check-out records: a new window on every choice. These Show… functions build the MDI child and leave
+    // showing it to the caller.
+    links.MenuCommands.insert(QStringLiteral("NJzQuery"),
+                              [](QWidget *main) { ShowFrmJzChaXun(main, false)->show(); });
     links.MenuCommands.insert(QStringLiteral("NJieZhangJiLuGuanLi"),
-                              [](QWidget *main) { ShowFrmJzChaXun(main, true); });
-    links.MenuCommands.insert(QStringLiteral("NMoneyHandOver"), [](QWidget *main) { ShowFrmMoneyHandOver(main); });
-    links.MenuCommands.insert(QStringLiteral("N8"), [](QWidget *main) { ShowFrmDanWeiZhiChu(main); });
-    links.MenuCommands.insert(QStringLiteral("NTuanDuiJzQuery"), [](QWidget *main) { ShowFrmTeamJzQuery(main); });
+                              [](QWidget *main) { ShowFrmJzChaXun(main, true)->show(); });
+    links.MenuCommands.insert(QStringLiteral("NMoneyHandOver"),
+                              [](QWidget *main) { ShowFrmMoneyHandOver(main)->show(); });
+    links.MenuCommands.insert(QStringLiteral("N8"), [](QWidget *main) { ShowFrmDanWeiZhiChu(main)->show(); });
+    links.MenuCommands.insert(QStringLiteral("NTuanDuiJzQuery"),
+                              [](QWidget *main) { ShowFrmTeamJzQuery(main)->show(); });
 
     THotelWindowLinks &w = HotelWindowLinks();
     w.ShowFrmJieZhangForRoom = [](QWidget *owner, const TRoomOption &stay) { ShowFrmJieZhangForRoom(owner, stay); };

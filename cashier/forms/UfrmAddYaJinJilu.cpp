@@ -103,13 +103,11 @@ void TfrmAddYaJinJilu::btnYaJinStyleSetClick()
 {
     if (!g_LoginUser.CheckRight(QStringLiteral("NYaJinStyleSet"), QStringLiteral("押金方式设置")))
         return;
-    const bool wasVisible = isVisible();
     {
+        TqvHiddenWhileNested aside(this);
         TfrmYaJinStyle editor(this);
-        hide();
         editor.exec();
     }
-    setVisible(wasVisible);
     ReloadStyles();
 }
 

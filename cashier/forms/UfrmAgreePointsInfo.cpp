@@ -116,21 +116,14 @@ void TfrmAgreePointsInfo::PreviewMemberHistory()
     option.ConditionText =
         QStringLiteral("会员编号为：") + m_reward->AgreementCode + QStringLiteral(" 的历史消费累计。");
     // A modal owner and this window step aside while the report shows.
-    QPointer<QWidget> owner = parentWidget() ? parentWidget()->window() : nullptr;
-    const bool hideOwner = owner && owner->isModal() && owner->isVisible();
-    if (hideOwner)
-        owner->hide();
-    hide();
-    QPointer<TfrmAgreePointsInfo> self(this);
+    QWidget *owner = parentWidget() ? parentWidget()->window() : nullptr;
+    TqvHiddenWhileNested aside(this);
+    TqvHiddenWhileNested ownerAside(owner && owner->isModal() ? owner : nullptr);
     try {
         PreviewLiShiLvKeXiaoFeiLeiJi(owner, option);
     } catch (const Exception &e) {
         QvShowError(e.Message());
     }
-    if (hideOwner && owner)
-        owner->show();
-    if (self)
-        self->show();
 }
 
 bool TfrmAgreePointsInfo::eventFilter(QObject *watched, QEvent *event)

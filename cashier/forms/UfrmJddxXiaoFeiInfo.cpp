@@ -359,7 +359,7 @@ bool TfrmJddxXiaoFeiInfo::event(QEvent *event)
 {
     if (event->type() == static_cast<QEvent::Type>(WM_QV_LOCATESTAY)) {
         auto *m = static_cast<TqvMessageEvent *>(event);
-        const auto *stay = reinterpret_cast<const TRoomOption *>(m->LParam.value<quintptr>());
+        const auto *stay = MessageAddress<const TRoomOption>(m->LParam);
         if (stay && LocateStay(*stay))
             m->Result = 1;
         return true;

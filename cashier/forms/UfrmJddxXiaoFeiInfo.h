@@ -20,9 +20,6 @@ class TADOQuery;
 class TDataSource;
 class TDBGridEh;
 
-// Message 4039: locate the stay (LParam: the TRoomOption's address as quintptr) in the lists; answered 1.
-inline constexpr int WM_QV_LOCATESTAY = 4039;
-
 class TfrmJddxXiaoFeiInfo : public QWidget {
     Q_OBJECT
 public:

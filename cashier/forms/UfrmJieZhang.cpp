@@ -5,6 +5,7 @@
 #include "core/ULoginUser.h"
 #include "core/UTmpTableMgr.h"
 #include "core/UdmConnect.h"
+#include "core/UqvGuarded.h"
 #include "core/Uqvappbase.h"
 #include "core/Uqvcommonfunc.h"
 #include "core/Uqvmessages.h"
@@ -138,7 +139,7 @@ TfrmJieZhang::~TfrmJieZhang()
         dmtolq->tbtuanduihuiyidengji->Close();
     }
     if (QWidget *o = parentWidget(); o && QByteArray(o->metaObject()->className()) == "TfrmLvKeXinXi")
-        SendMessageWithTimeout(o, 4036, 0, 0);
+        SendMessageWithTimeout(o, WM_QV_REFRESHDENGJI, 0, 0);
     if (QWidget *main = MainForm(); main && main != this)
         SendMessageWithTimeout(main, WM_QV_REFRESHFANGTAI, 0, 0);
     if (frmJieZhang == this)
@@ -350,11 +351,7 @@ void TfrmJieZhang::InitForm()
 
 template <class Work> void TfrmJieZhang::Guarded(Work work)
 {
-    try {
-        work();
-    } catch (const Exception &e) {
-        QvShowError(e.Message());
-    }
+    RunGuarded(work);
 }
 
 QToolButton *TfrmJieZhang::Button(const char *name) const
@@ -533,6 +530,11 @@ void TfrmJieZhang::tbnSanKeJieZhangClick()
     try {
         TqvWaitCursor wait;
         m_desk.CheckOutStay(WorkStay, style.JzStyle, Operator());
+    } catch (const ESettledBillMoved &) {
+        // Another desk added to the stay after it was settled: nothing was stored; the room stays chosen
+        // and the bill must be settled again.
+        CloseStay();
+        throw;
     } catch (const Exception &) {
         // Another desk was quicker (or the transaction failed): show the rooms as they are now.
         CloseStay();
@@ -818,6 +820,11 @@ void TfrmJieZhang::CheckOutTeam(bool wholeTeam)
         return;
     try {
         m_desk.CheckOutTeamRooms(WorkTeam, m_teamRooms, Operator());
+    } catch (const ESettledBillMoved &) {
+        // The team's bill moved after it was settled: nothing was stored; the rooms close so that the
+        // team is settled again before a check-out.
+        dmtolq->tbzhusudengji->Close();
+        throw;
     } catch (const Exception &) {
         RefreshTeamRooms(WorkTeam.Tuandui_id);
         throw;

@@ -160,15 +160,14 @@ void TfrmYaJinJiLu::PrintDeposits(bool currentOnly)
     if (!q->Active())
         return;
     const int id = currentOnly && !q->IsEmpty() ? q->FieldByName(QStringLiteral("Id"))->AsInteger() : 0;
-    QWidget *holder = window();
-    const bool wasVisible = holder->isVisible();
-    holder->hide();
-    try {
-        PreviewYaJinJiLu(this, m_stay, id);
-    } catch (const Exception &e) {
-        QvShowError(e.Message());
+    {
+        TqvHiddenWhileNested aside(window());
+        try {
+            PreviewYaJinJiLu(this, m_stay, id);
+        } catch (const Exception &e) {
+            QvShowError(e.Message());
+        }
     }
-    holder->setVisible(wasVisible);
     QvProcessMessages();
 }
 

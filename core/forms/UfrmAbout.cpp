@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -28,7 +29,14 @@
 #include <QVBoxLayout>
 #include <memory>
 
-TfrmAbout *frmAbout = nullptr;
+namespace {
+QPointer<TfrmAbout> frmAbout;
+} // namespace
+
+TfrmAbout *FrmAbout()
+{
+    return frmAbout;
+}
 
 namespace {
 

@@ -59,6 +59,7 @@ private:
     void FillOemPage();
 };
 
-extern TfrmAbout *frmAbout;
+// The window while it exists; null otherwise.
+TfrmAbout *FrmAbout();
 // Creates the About box into frmAbout, shows it modally and frees it.
 void ShowAbout(QWidget *owner);

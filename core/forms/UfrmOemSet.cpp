@@ -12,13 +12,21 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <memory>
 
-TfrmOemSet *frmOemSet = nullptr;
+namespace {
+QPointer<TfrmOemSet> frmOemSet;
+} // namespace
+
+TfrmOemSet *FrmOemSet()
+{
+    return frmOemSet;
+}
 
 // --- TfrmOemSet --------------------------------------------------------------------------------------
 

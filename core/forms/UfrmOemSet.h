@@ -44,6 +44,7 @@ public:
     void ShowPreview();
 };
 
-extern TfrmOemSet *frmOemSet;
+// The window while it exists; null otherwise.
+TfrmOemSet *FrmOemSet();
 // Creates the reseller window into frmOemSet, shows it modally and frees it.
 void ShowOemSet(QWidget *owner);

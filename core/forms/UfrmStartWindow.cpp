@@ -7,13 +7,22 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QMetaObject>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QScreen>
 
-TfrmStartWindow *frmStartWindow = nullptr;
+namespace {
+QPointer<TfrmStartWindow> frmStartWindow;
+} // namespace
+
+TfrmStartWindow *FrmStartWindow()
+{
+    return frmStartWindow;
+}
 
 namespace {
 constexpr int kWidth = 521;
@@ -23,8 +32,7 @@ constexpr char16_t kModelALabel[] = u"A型";
 constexpr char16_t kModelBLabel[] = u"B型";
 } // namespace
 
-TfrmStartWindow::TfrmStartWindow(QWidget *owner)
-    : QWidget(owner, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+TfrmStartWindow::TfrmStartWindow(QWidget *owner) : QWidget(owner, Qt::SplashScreen | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("frmStartWindow"));
     setAttribute(Qt::WA_DeleteOnClose, false);
@@ -75,6 +83,48 @@ TfrmStartWindow::TfrmStartWindow(QWidget *owner)
 
     if (QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - QPoint(kWidth / 2, kHeight / 2));
+    // The windows start-up asks in (the connection settings, the account sets, a message) come first.
+    qApp->installEventFilter(this);
+}
+
+bool TfrmStartWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::Show || type == QEvent::Hide || type == QEvent::Destroy) && watched != this &&
+        watched->isWidgetType()) {
+        auto *widget = static_cast<QWidget *>(watched);
+        const Qt::WindowType kind = widget->windowType();
+        if (widget->isWindow() && (kind == Qt::Window || kind == Qt::Dialog))
+            QMetaObject::invokeMethod(this, &TfrmStartWindow::StepAsideForAskingWindows, Qt::QueuedConnection);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool TfrmStartWindow::AWindowAsks() const
+{
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w == this || !w->isVisible())
+            continue;
+        const Qt::WindowType kind = w->windowType();
+        if ((kind == Qt::Window || kind == Qt::Dialog) && !(w->windowFlags() & Qt::WindowStaysOnTopHint))
+            return true;
+    }
+    return false;
+}
+
+void TfrmStartWindow::StepAsideForAskingWindows()
+{
+    // A window on top of all others (the login, a message box) shows over the start window anyway; any other
+    // window would open under it, so the start window steps aside while one is open and comes back after.
+    if (AWindowAsks()) {
+        if (isVisible()) {
+            hide();
+            m_steppedAside = true;
+        }
+    } else if (m_steppedAside) {
+        m_steppedAside = false;
+        show();
+    }
 }
 
 TfrmStartWindow::~TfrmStartWindow()

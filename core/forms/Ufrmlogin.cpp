@@ -22,6 +22,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -287,7 +288,14 @@ bool ShowLoginDialog()
 
 // --- TfrmModifyPassword ------------------------------------------------------------------------------
 
-TfrmModifyPassword *frmModifyPassword = nullptr;
+namespace {
+QPointer<TfrmModifyPassword> frmModifyPassword;
+} // namespace
+
+TfrmModifyPassword *FrmModifyPassword()
+{
+    return frmModifyPassword;
+}
 
 TfrmModifyPassword::TfrmModifyPassword(QWidget *owner) : QDialog(owner, kLoginDialogFlags)
 {

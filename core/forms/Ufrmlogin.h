@@ -69,7 +69,7 @@ public:
 };
 
 // The window while it is shown; null otherwise.
-extern TfrmModifyPassword *frmModifyPassword;
+TfrmModifyPassword *FrmModifyPassword();
 
 // The modal password change of the logged-in operator; with nobody logged in only the lock message.
 void ShowModifyPassword(QWidget *owner);

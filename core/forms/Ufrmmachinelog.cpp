@@ -8,11 +8,19 @@
 #include <QCursor>
 #include <QFontDatabase>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <memory>
 
-TfrmMachineLog *frmMachineLog = nullptr;
+namespace {
+QPointer<TfrmMachineLog> frmMachineLog;
+} // namespace
+
+TfrmMachineLog *FrmMachineLog()
+{
+    return frmMachineLog;
+}
 
 namespace {
 // Restores the cursor on every path out of the loading.

@@ -20,7 +20,7 @@ private:
 };
 
 // The window while it is shown; null otherwise.
-extern TfrmMachineLog *frmMachineLog;
+TfrmMachineLog *FrmMachineLog();
 
 // Creates the viewer into frmMachineLog, shows it modally and frees it afterwards.
 void ShowFrmMachineLog(QWidget *owner);

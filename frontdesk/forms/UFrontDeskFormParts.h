@@ -1,35 +1,21 @@
 #pragma once
-// What several front-desk windows share: the messages they send one another, the guard around an action
-// that shows any failure as an error box, the lines of a memo text and the small menu icons.
-#include "core/Uqvprompt.h"
-#include "platform/Exception.h"
+// What several front-desk windows share: the guard around an action that shows any failure as an error box,
+// the lines of a memo text and the small menu icons. The messages they send one another are in
+// core/Uqvmessages.h.
+#include "core/UqvGuarded.h"
 #include "ui/Udmimagelist.h"
 
 #include <QIcon>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
-#include <exception>
+#include <utility>
 
-// 4036 re-shows the registration window's active list page; 4039 (LParam a TRoomOption's address)
-// locates a stay in the active window (the board or the registration window); 4040 re-shows the team page.
-inline constexpr int WM_QV_REFRESHDENGJI = 4036;
-inline constexpr int WM_QV_LOCATESTAY_DESK = 4039;
-inline constexpr int WM_QV_REFRESHTEAMS = 4040;
-
-// Runs a window's action; a failure of any kind shows as an error box instead of leaving the event
-// handler. True when the action ran through.
+// Runs a window's action through the window kit's guard (RunGuarded): a failure shows as an error box
+// instead of leaving the event handler. True when the action ran through.
 template <class Work> bool GuardedAction(Work &&work)
 {
-    try {
-        work();
-        return true;
-    } catch (const Exception &e) {
-        QvShowError(e.Message());
-    } catch (const std::exception &e) {
-        QvShowError(QString::fromUtf8(e.what()));
-    }
-    return false;
+    return RunGuarded(std::forward<Work>(work));
 }
 
 // The non-blank lines of a memo's text, trimmed.

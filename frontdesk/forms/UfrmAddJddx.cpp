@@ -15,6 +15,7 @@
 #include "hotel/Udmtolq.h"
 #include "hotel/forms/UHotelWindowLinks.h"
 #include "platform/db/UADODataSet.h"
+#include "ui/Uqvcontrolsfunc.h"
 #include "ui/html/UqvBalloonHintMgr.h"
 
 #include <QCoreApplication>
@@ -292,10 +293,8 @@ void TfrmAddJddx::CheckBoxAgreeMemberClick()
 bool TfrmAddJddx::eventFilter(QObject *watched, QEvent *event)
 {
     if (auto *w = qobject_cast<QWidget *>(watched)) {
-        if (event->type() == QEvent::FocusIn)
-            w->setStyleSheet(QStringLiteral("background-color: #FFFBF0;"));
-        else if (event->type() == QEvent::FocusOut)
-            w->setStyleSheet(QString());
+        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
+            PaintFocusCream(w, event->type() == QEvent::FocusIn);
         else if (event->type() == QEvent::KeyPress) {
             auto *k = static_cast<QKeyEvent *>(event);
             if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {

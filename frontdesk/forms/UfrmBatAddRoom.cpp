@@ -25,6 +25,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QToolButton>
@@ -127,6 +128,19 @@ TfrmBatAddRoom::TfrmBatAddRoom(QWidget *owner, int teamId)
             [this](QTreeWidgetItem *item) { ToggleRoom(ListViewRooms->indexOfTopLevelItem(item)); });
     connect(ListViewRoomIcons, &QListWidget::itemDoubleClicked, this,
             [this](QListWidgetItem *item) { ToggleRoom(ListViewRoomIcons->row(item)); });
+    // A click on a room's tick box ticks it as a double click on its row does (with the same refusals).
+    connect(ListViewRooms, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem *item, int column) {
+        const int index = ListViewRooms->indexOfTopLevelItem(item);
+        if (!m_filling && column == 0 && index >= 0 && index < m_rooms.size() &&
+            (item->checkState(0) == Qt::Checked) != m_rooms[index].bSelected)
+            ToggleRoom(index);
+    });
+    connect(ListViewRoomIcons, &QListWidget::itemChanged, this, [this](QListWidgetItem *item) {
+        const int index = ListViewRoomIcons->row(item);
+        if (!m_filling && index >= 0 && index < m_rooms.size() &&
+            (item->checkState() == Qt::Checked) != m_rooms[index].bSelected)
+            ToggleRoom(index);
+    });
     connect(ListViewRooms->header(), &QHeaderView::sectionClicked, this,
             [this](int column) { ListViewRoomsColumnClick(column); });
     ListViewRooms->OnColumnHeaderEndTrack = [this](TListColumn *column) {
@@ -205,6 +219,7 @@ void TfrmBatAddRoom::LoadRooms()
 
 void TfrmBatAddRoom::FillItem(int index)
 {
+    const QScopedValueRollback<bool> filling(m_filling, true);
     const TFangJianInfoEx &room = m_rooms.at(index);
     const bool inHouse = room.RoomState == 1 || room.RoomState == 2;
     QTreeWidgetItem *item = ListViewRooms->topLevelItem(index);
@@ -253,8 +268,7 @@ void TfrmBatAddRoom::FillItems()
     ListViewRoomIcons->clear();
     for (int i = 0; i < m_rooms.size(); ++i) {
         new QTreeWidgetItem(ListViewRooms);
-        auto *icon = new QListWidgetItem(ListViewRoomIcons);
-        icon->setFlags(icon->flags() & ~Qt::ItemIsUserCheckable);
+        new QListWidgetItem(ListViewRoomIcons);
         FillItem(i);
     }
 }

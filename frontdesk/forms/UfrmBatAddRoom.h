@@ -78,6 +78,7 @@ private:
     TqvStrItems<TRoomListColumn> m_sortFields;
     QString m_sortField = QStringLiteral("kfDengJi");
     int m_viewStyle = 3;
+    bool m_filling = false; // the items' tick boxes are being set from the rooms
     QList<QLabel *> m_panels;
 };
 

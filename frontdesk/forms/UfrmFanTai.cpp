@@ -233,10 +233,10 @@ void Tfrmfantai::DisplayFangTai()
         adoFangJian->EnableControls();
     } catch (const Exception &e) {
         adoFangJian->EnableControls();
-        throw Exception(QStringLiteral(" Tfrmfantai::DisplayFangTai()\r\n") + e.Message());
+        throw Exception(QStringLiteral("房态显示失败。\r\n") + e.Message());
     } catch (const std::exception &e) {
         adoFangJian->EnableControls();
-        throw Exception(QStringLiteral(" Tfrmfantai::DisplayFangTai()\r\n") + QString::fromUtf8(e.what()));
+        throw Exception(QStringLiteral("房态显示失败。\r\n") + QString::fromUtf8(e.what()));
     }
     TabControlFangTai->update();
     m_statusBarMgr->UpdateCounts();
@@ -305,14 +305,9 @@ void Tfrmfantai::ShowGuestSearch()
 
 bool Tfrmfantai::event(QEvent *event)
 {
-    if (static_cast<int>(event->type()) == WM_QV_LOCATESTAY_DESK) {
+    if (static_cast<int>(event->type()) == WM_QV_LOCATESTAY) {
         auto *message = static_cast<TqvMessageEvent *>(event);
-        TRoomOption *stay = nullptr;
-        if (message->LParam.canConvert<void *>() && message->LParam.typeId() == QMetaType::VoidStar)
-            stay = static_cast<TRoomOption *>(message->LParam.value<void *>());
-        else
-            stay = reinterpret_cast<TRoomOption *>(static_cast<quintptr>(message->LParam.toULongLong()));
-        if (stay)
+        if (const TRoomOption *stay = MessageAddress<const TRoomOption>(message->LParam))
             LocateRoom(*stay);
         message->Result = 1;
         return true;

@@ -30,6 +30,7 @@
 #include "reports/UpfrmTuanDuiDengJiJiLu.h"
 #include "ui/UDBCtrls.h"
 #include "ui/UDBGridEh.h"
+#include "ui/Uqvcontrolsfunc.h"
 #include "ui/Uqvdbgridehmgr.h"
 #include "ui/Uqvmdichildmgr.h"
 #include "ui/Uqvmenumgr.h"
@@ -680,10 +681,10 @@ bool TfrmLvKeXinXi::eventFilter(QObject *watched, QEvent *event)
                 QMetaObject::invokeMethod(
                     this, [this] { Action("tbnNewJDDX")->trigger(); }, Qt::QueuedConnection);
             } else {
-                w->setStyleSheet(QStringLiteral("background-color: #FFFBF0;")); // cream
+                PaintFocusCream(w, true);
             }
         } else if (event->type() == QEvent::FocusOut) {
-            w->setStyleSheet(QString());
+            PaintFocusCream(w, false);
         } else if (event->type() == QEvent::KeyPress && w != ui->DBMemoTeam) {
             auto *k = static_cast<QKeyEvent *>(event);
             if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
@@ -1281,7 +1282,7 @@ int TfrmLvKeXinXi::WMLocateStay(const TRoomOption *stay)
             OpenStayQuery(TDeskGrid::FenLei);
     } else if (page == ui->TabLvKeXiaoFei) {
         if (m_xiaoFei) {
-            TqvMessageEvent m(WM_QV_LOCATESTAY_DESK, 0, QVariant::fromValue(reinterpret_cast<quintptr>(stay)));
+            TqvMessageEvent m(WM_QV_LOCATESTAY, 0, QVariant::fromValue(reinterpret_cast<quintptr>(stay)));
             QCoreApplication::sendEvent(m_xiaoFei, &m);
         }
         return 0;
@@ -1313,21 +1314,15 @@ int TfrmLvKeXinXi::WMRefreshTeams()
 bool TfrmLvKeXinXi::event(QEvent *event)
 {
     const int type = static_cast<int>(event->type());
-    if (type == WM_QV_REFRESHDENGJI || type == WM_QV_LOCATESTAY_DESK || type == WM_QV_REFRESHTEAMS) {
+    if (type == WM_QV_REFRESHDENGJI || type == WM_QV_LOCATESTAY || type == WM_QV_REFRESHTEAMS) {
         auto *m = static_cast<TqvMessageEvent *>(event);
         Guarded([&] {
             if (type == WM_QV_REFRESHDENGJI)
                 m->Result = WMRefreshDengJi();
             else if (type == WM_QV_REFRESHTEAMS)
                 m->Result = WMRefreshTeams();
-            else {
-                const TRoomOption *stay = nullptr;
-                if (m->LParam.typeId() == QMetaType::VoidStar)
-                    stay = static_cast<const TRoomOption *>(m->LParam.value<void *>());
-                else
-                    stay = reinterpret_cast<const TRoomOption *>(static_cast<quintptr>(m->LParam.toULongLong()));
-                m->Result = WMLocateStay(stay);
-            }
+            else
+                m->Result = WMLocateStay(MessageAddress<const TRoomOption>(m->LParam));
         });
         return true;
     }

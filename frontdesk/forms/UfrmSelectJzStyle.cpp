@@ -88,14 +88,10 @@ void TfrmSelectJzStyle::btnJzStyleSetClick()
     }
     const TJzStyle *was = m_styles->GetItem(m_styles->ItemIndex);
     const QString current = was ? was->JzStyle : QString();
-    hide();
-    try {
+    {
+        TqvHiddenWhileNested aside(this);
         HotelWindowLinks().ShowFrmJzStyleSet(this);
-    } catch (...) {
-        show();
-        throw;
     }
-    show();
     m_styles->Clear();
     FillJzStyles(*m_styles);
     // The style that was current stays current (a style added before it moves it along).

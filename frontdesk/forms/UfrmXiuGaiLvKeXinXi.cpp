@@ -19,6 +19,7 @@
 #include "hotel/forms/UHotelWindowLinks.h"
 #include "platform/db/UADODataSet.h"
 #include "ui/UDBCtrls.h"
+#include "ui/Uqvcontrolsfunc.h"
 #include "ui/html/UqvBalloonHintMgr.h"
 
 #include <QApplication>
@@ -568,8 +569,18 @@ void TfrmXiuGaiLvKeXinXi::btnOkClick()
         m_stay.LeaveDate = QDateTime(DBDateTimeLeaveDate->date(), QTime(0, 0));
         m_stay.GuestInfo.GuestState = 0;
         m_stay.djYuan = g_LoginUser.GetOperatorIdOrName();
-        if (m_stay.LeaveDate < m_stay.djTime)
+        if (m_stay.LeaveDate < m_stay.djTime) {
+            // A departure before the registration becomes the next day; the clerk is told, and the date
+            // shown is the one stored.
+            const QDate typed = m_stay.LeaveDate.date();
             m_stay.LeaveDate = QDateTime(m_stay.djTime.date().addDays(1), QTime(0, 0));
+            DBDateTimeLeaveDate->setDate(m_stay.LeaveDate.date());
+            QvTell(QStringLiteral("预计离店日期 %1 早于登记时间 %2，已改为 %3。")
+                       .arg(typed.toString(QStringLiteral("yyyy-MM-dd")),
+                            m_stay.djTime.toString(QStringLiteral("yyyy-MM-dd HH:mm")),
+                            m_stay.LeaveDate.date().toString(QStringLiteral("yyyy-MM-dd"))),
+                   TqvMsgIcon::Information);
+        }
         m_stay.jzStyle = JzStyleNameAt(m_styles, DBComboBoxJzStyle->currentIndex());
         m_stay.jzDanWei = DBComboBoxJzDanWei->currentText().trimmed();
         if (!IsNewStayMode(m_mode))
@@ -697,9 +708,7 @@ bool TfrmXiuGaiLvKeXinXi::eventFilter(QObject *watched, QEvent *e)
     if (!w)
         return false;
     if (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut) {
-        QPalette pal = w->palette();
-        pal.setColor(QPalette::Base, e->type() == QEvent::FocusIn ? QColor(0xFF, 0xFB, 0xF0) : QColor(Qt::white));
-        w->setPalette(pal);
+        PaintFocusCream(w, e->type() == QEvent::FocusIn);
         return false;
     }
     if (e->type() != QEvent::KeyPress)

@@ -345,7 +345,7 @@ void TfrmFindGuest::RowChanged(TDataSet *ds)
     if (QMdiArea *area = MdiArea())
         if (QMdiSubWindow *sub = area->activeSubWindow())
             if (QWidget *target = sub->widget(); target && target != this) {
-                TqvMessageEvent locate(WM_QV_LOCATESTAY_DESK, 0, QVariant::fromValue<void *>(&RoomOption));
+                TqvMessageEvent locate(WM_QV_LOCATESTAY, 0, QVariant::fromValue<void *>(&RoomOption));
                 QCoreApplication::sendEvent(target, &locate);
             }
 }

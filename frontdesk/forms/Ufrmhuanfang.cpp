@@ -130,11 +130,8 @@ void Tfrmhuanfang::keyPressEvent(QKeyEvent *event)
 bool Tfrmhuanfang::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
-        if (auto *w = qobject_cast<QWidget *>(watched)) {
-            QPalette pal = w->palette();
-            pal.setColor(QPalette::Base, event->type() == QEvent::FocusIn ? ColorToQColor(clCream) : QColor(Qt::white));
-            w->setPalette(pal);
-        }
+        if (auto *w = qobject_cast<QWidget *>(watched))
+            PaintFocusCream(w, event->type() == QEvent::FocusIn);
     return QDialog::eventFilter(watched, event);
 }
 

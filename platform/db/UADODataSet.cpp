@@ -766,7 +766,7 @@ void TCustomADODataSet::InternalPost(TRecord &record, bool inserting)
     const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(m_updateTable, sets.join(QStringLiteral(", ")), where);
     TSqlRun run = conn->Run(sql, values);
     if (run.Query().numRowsAffected() != 1)
-        throw EDatabaseError(QStringLiteral("Row cannot be located for updating. Some values may have been changed since it was last read."));
+        throw EDatabaseError(RowChangedText(false));
 }
 
 void TCustomADODataSet::InternalDelete(TRecord &record)
@@ -779,7 +779,7 @@ void TCustomADODataSet::InternalDelete(TRecord &record)
     const QString where = WhereClause(record, std::vector<QVariant>(), values);
     TSqlRun run = m_active->Run(QStringLiteral("DELETE FROM %1 WHERE %2").arg(m_updateTable, where), values);
     if (run.Query().numRowsAffected() != 1)
-        throw EDatabaseError(QStringLiteral("Row cannot be located for deletion. Some values may have been changed since it was last read."));
+        throw EDatabaseError(RowChangedText(true));
 }
 
 // ---- TADOQuery --------------------------------------------------------------------------------------------

@@ -249,7 +249,7 @@ void TDataSet::SetFieldValue(TField *field, const QVariant &value)
     if (m_state != dsEdit && m_state != dsInsert)
         throw EDatabaseError(Prefix() + QStringLiteral("Dataset not in edit or insert mode"));
     if (field->ReadOnly())
-        throw EDatabaseError(QStringLiteral("Field '%1' cannot be modified").arg(field->DisplayName()));
+        throw EDatabaseError(FieldReadOnlyText(field->DisplayName()));
     TRecord *rec = m_view[static_cast<size_t>(m_cur)];
     const QVariant old = rec->values[idx];
     rec->values[idx] = value;
@@ -944,7 +944,7 @@ void TDataSet::CheckRequiredFields()
 {
     for (const auto &f : m_fields) {
         if (f->FieldKind() == fkData && f->Required() && !f->ReadOnly() && f->IsNull())
-            throw EDatabaseError(QStringLiteral("Field '%1' must have a value").arg(f->DisplayName()));
+            throw EDatabaseError(FieldRequiredText(f->DisplayName()));
     }
 }
 

@@ -59,6 +59,54 @@ QString FieldTypeName(TFieldType t)
     }
 }
 
+namespace {
+QString Tr(const char *text)
+{
+    return QCoreApplication::translate("vexo", text);
+}
+
+// What a field of the type takes, as the operator reads it.
+QString ValueKindText(TFieldType t)
+{
+    if (IsIntegerType(t))
+        return Tr("整数");
+    if (t == ftCurrency || t == ftBCD)
+        return Tr("金额");
+    if (t == ftFloat)
+        return Tr("数值");
+    if (t == ftBoolean)
+        return Tr("是/否值");
+    if (t == ftDate)
+        return Tr("日期");
+    if (t == ftTime)
+        return Tr("时间");
+    if (t == ftDateTime)
+        return Tr("日期时间");
+    return Tr("值");
+}
+} // namespace
+
+QString InvalidFieldValueText(const QString &value, TFieldType type, const QString &field)
+{
+    return Tr("\"%1\" 不是有效的%2（%3）。").arg(value, ValueKindText(type), field);
+}
+
+QString FieldRequiredText(const QString &field)
+{
+    return Tr("\"%1\" 不能为空。").arg(field);
+}
+
+QString FieldReadOnlyText(const QString &field)
+{
+    return Tr("\"%1\" 不能修改。").arg(field);
+}
+
+QString RowChangedText(bool deleting)
+{
+    return deleting ? Tr("这条记录已经被别的操作员修改或删除，没有删除。请刷新后再试。")
+                    : Tr("这条记录已经被别的操作员修改或删除，没有保存。请刷新后再改。");
+}
+
 QString ConnectFailureReason(const EConnectFailed &e)
 {
     const auto tr = [](const char *text) { return QCoreApplication::translate("vexo", text); };

@@ -90,6 +90,15 @@ bool IsDateTimeType(TFieldType t);
 bool IsBlobType(TFieldType t); // memo and binary kinds
 QString FieldTypeName(TFieldType t);
 
+// The data-set layer's texts that reach an operator, in the program's language (a language module may
+// translate them): a typed value the field cannot take, a required field left empty, a read-only field, a
+// row that another workstation changed or deleted meanwhile. The other texts of the layer name faults of
+// the program itself and stay English.
+QString InvalidFieldValueText(const QString &value, TFieldType type, const QString &field);
+QString FieldRequiredText(const QString &field);
+QString FieldReadOnlyText(const QString &field);
+QString RowChangedText(bool deleting);
+
 enum TDataSetState {
     dsInactive,
     dsBrowse,

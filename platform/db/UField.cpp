@@ -78,8 +78,7 @@ QVariant TField::Convert(const QVariant &value) const
     bool ok = true;
     const QVariant v = dbvalue::ToCanonical(value, m_dataType, &ok);
     if (!ok)
-        throw EDatabaseError(QStringLiteral("'%1' is not a valid %2 value for field '%3'.")
-                                 .arg(value.toString(), FieldTypeName(m_dataType), DisplayName()));
+        throw EDatabaseError(InvalidFieldValueText(value.toString(), m_dataType, DisplayName()));
     return v;
 }
 
@@ -111,7 +110,7 @@ qint64 TField::AsLargeInt() const
     bool ok = true;
     const QVariant c = dbvalue::ToCanonical(v, ftLargeint, &ok);
     if (!ok)
-        throw EDatabaseError(QStringLiteral("'%1' is not a valid integer value for field '%2'.").arg(v.toString(), DisplayName()));
+        throw EDatabaseError(InvalidFieldValueText(v.toString(), ftLargeint, DisplayName()));
     return c.toLongLong();
 }
 
@@ -125,8 +124,7 @@ double TField::AsFloat() const
     bool ok = true;
     const QVariant c = dbvalue::ToCanonical(v, ftFloat, &ok);
     if (!ok)
-        throw EDatabaseError(
-            QStringLiteral("'%1' is not a valid floating point value for field '%2'.").arg(v.toString(), DisplayName()));
+        throw EDatabaseError(InvalidFieldValueText(v.toString(), ftFloat, DisplayName()));
     return c.toDouble();
 }
 
@@ -144,7 +142,7 @@ bool TField::AsBoolean() const
     bool ok = true;
     const QVariant c = dbvalue::ToCanonical(v, ftBoolean, &ok);
     if (!ok)
-        throw EDatabaseError(QStringLiteral("'%1' is not a valid boolean value for field '%2'.").arg(v.toString(), DisplayName()));
+        throw EDatabaseError(InvalidFieldValueText(v.toString(), ftBoolean, DisplayName()));
     return c.toBool();
 }
 
@@ -158,7 +156,7 @@ QDateTime TField::AsDateTime() const
     bool ok = true;
     const QVariant c = dbvalue::ToCanonical(v, ftDateTime, &ok);
     if (!ok)
-        throw EDatabaseError(QStringLiteral("'%1' is not a valid date and time for field '%2'.").arg(v.toString(), DisplayName()));
+        throw EDatabaseError(InvalidFieldValueText(v.toString(), ftDateTime, DisplayName()));
     return c.toDateTime();
 }
 

@@ -1,6 +1,7 @@
 #include "rating/forms/URatingLinks.h"
 
 #include "core/UqvSubsystemLinks.h"
+#include "rating/UYueJieSuan.h"
 #include "rating/Udmodule.h"
 #include "rating/forms/UfrmChaXunHuaDan.h"
 #include "rating/forms/UfrmJiXiangPeiZhi.h"
@@ -21,4 +22,5 @@ void InstallRatingLinks(TqvSubsystemLinks &links)
     links.MenuCommands.insert(QStringLiteral("NBoHaoCanShu"), &ShowBoHaoCanShu);
     links.MenuCommands.insert(QStringLiteral("NYongHuSheZhi"), &ShowJiXiangPeiZhi);
     links.MenuCommands.insert(QStringLiteral("NChaXunHuaDan"), &ShowChaXunHuaDan);
+    SetYueTongJiRunner(&RunYueTongJiJob); // the monthly thread's jobs settle their phone
 }

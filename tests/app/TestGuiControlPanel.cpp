@@ -24,40 +24,40 @@ protected:
         main->show();
         ShowControlPanel(main.get(), main->MainMenu1);
         WaitFor([this] { return !main->MenuItem("NCtrlPanel")->isEnabled(); });
-        return *frmControlPanel;
+        return *FrmControlPanel();
     }
     QStringList Roots() const
     {
         QStringList names;
-        for (int i = 0; i < frmControlPanel->TreeView->topLevelItemCount(); ++i)
-            names << frmControlPanel->TreeView->topLevelItem(i)->text(0);
+        for (int i = 0; i < FrmControlPanel()->TreeView->topLevelItemCount(); ++i)
+            names << FrmControlPanel()->TreeView->topLevelItem(i)->text(0);
         return names;
     }
     QStringList Entries() const
     {
         QStringList names;
-        for (int i = 0; i < frmControlPanel->ListView->Count(); ++i)
-            names << frmControlPanel->ListView->Text(i);
+        for (int i = 0; i < FrmControlPanel()->ListView->Count(); ++i)
+            names << FrmControlPanel()->ListView->Text(i);
         return names;
     }
     QTreeWidgetItem *Root(const QString &text) const
     {
-        for (int i = 0; i < frmControlPanel->TreeView->topLevelItemCount(); ++i)
-            if (frmControlPanel->TreeView->topLevelItem(i)->text(0) == text)
-                return frmControlPanel->TreeView->topLevelItem(i);
+        for (int i = 0; i < FrmControlPanel()->TreeView->topLevelItemCount(); ++i)
+            if (FrmControlPanel()->TreeView->topLevelItem(i)->text(0) == text)
+                return FrmControlPanel()->TreeView->topLevelItem(i);
         return nullptr;
     }
     void ClickNode(QTreeWidgetItem *node)
     {
-        frmControlPanel->TreeView->setCurrentItem(node);
-        frmControlPanel->TreeViewClick();
+        FrmControlPanel()->TreeView->setCurrentItem(node);
+        FrmControlPanel()->TreeViewClick();
     }
     void DoubleClickEntry(const QString &text)
     {
         const int row = Entries().indexOf(text);
         ASSERT_GE(row, 0) << text.toStdString();
-        frmControlPanel->ListView->Select(row);
-        frmControlPanel->ListViewDblClick();
+        FrmControlPanel()->ListView->Select(row);
+        FrmControlPanel()->ListViewDblClick();
     }
 };
 
@@ -76,7 +76,7 @@ TEST_F(GuiControlPanel, TreeShowsTheEditionsGroupsAndTheFirstGroupsCommands)
     EXPECT_EQ(panel.ListView->Hint(0), "修改当前操作员的口令");
 
     main.reset();
-    EXPECT_EQ(frmControlPanel, nullptr);
+    EXPECT_EQ(FrmControlPanel(), nullptr);
     Open(roCallBilling);
     EXPECT_EQ(Roots(), QStringList({"系统管理", "查询统计", "电话营业厅", "商品管理", "会员管理", "住宿登记",
                                     "客房查询", "结帐、查询", "帮助"}));
@@ -154,14 +154,14 @@ TEST_F(GuiControlPanel, ClosedPanelIsRebuiltWithTheFirstGroupSelected)
     QPointer<TfrmControlPanel> old = &panel;
     MdiChildMgrOf(&panel)->SubWindow()->close();
     ASSERT_TRUE(WaitFor([&] { return old.isNull(); }));
-    EXPECT_EQ(frmControlPanel, nullptr);
+    EXPECT_EQ(FrmControlPanel(), nullptr);
     // Without the panel its command can open it again.
     EXPECT_TRUE(WaitFor([&] { return main->MenuItem("NCtrlPanel")->isEnabled(); }));
     ShowControlPanel(main.get(), main->MainMenu1);
-    ASSERT_NE(frmControlPanel, nullptr);
-    EXPECT_EQ(frmControlPanel->TreeView->currentItem(), frmControlPanel->TreeView->topLevelItem(0));
-    EXPECT_EQ(frmControlPanel->ListView->ViewStyle(), TqvCommandListView::vsIcon);
-    EXPECT_EQ(frmControlPanel->PanelRightTop->text(), "　系统管理");
+    ASSERT_NE(FrmControlPanel(), nullptr);
+    EXPECT_EQ(FrmControlPanel()->TreeView->currentItem(), FrmControlPanel()->TreeView->topLevelItem(0));
+    EXPECT_EQ(FrmControlPanel()->ListView->ViewStyle(), TqvCommandListView::vsIcon);
+    EXPECT_EQ(FrmControlPanel()->PanelRightTop->text(), "　系统管理");
     EXPECT_EQ(Entries().value(0), "修改口令");
 }
 

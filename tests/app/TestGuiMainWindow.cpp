@@ -475,7 +475,7 @@ TEST_F(GuiMainWindow, MenuAndToolBarFollowTheActiveChild)
     EXPECT_TRUE(main->MenuItem("NCtrlPanel")->isEnabled());
 
     // Back to the control panel: both come back.
-    main->MdiArea->setActiveSubWindow(MdiChildMgrOf(frmControlPanel)->SubWindow());
+    main->MdiArea->setActiveSubWindow(MdiChildMgrOf(FrmControlPanel())->SubWindow());
     main->SyncMainMenu();
     EXPECT_TRUE(main->MainMenu1->isVisible());
     EXPECT_TRUE(main->ToolBarMain->isVisible());

@@ -28,6 +28,7 @@
 #include <QTemporaryDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QDir>
 
 using namespace apptest;
 
@@ -99,9 +100,9 @@ protected:
         WhenModal<TfrmLogin>([this, name, password, cancel](TfrmLogin *login) {
             loginNameShown = login->ComboBoxCZY->currentText();
             Snapshot(login, QStringLiteral("login"));
-            Snapshot(frmStartWindow, QStringLiteral("start-window"));
-            startWindowShown = frmStartWindow != nullptr && frmStartWindow->isVisible();
-            mainWindowHidden = frmVexoMain != nullptr && !frmVexoMain->isVisible();
+            Snapshot(FrmStartWindow(), QStringLiteral("start-window"));
+            startWindowShown = FrmStartWindow() != nullptr && FrmStartWindow()->isVisible();
+            mainWindowHidden = FrmVexoMain() != nullptr && !FrmVexoMain()->isVisible();
             if (cancel) {
                 login->btnCancel->click();
                 return;
@@ -137,14 +138,14 @@ TEST_F(GuiStartup, FreshProgramFolderStartsLogsTheAdministratorInAndShowsTheGues
     EXPECT_TRUE(startWindowShown);
     EXPECT_TRUE(mainWindowHidden);
     EXPECT_EQ(loginNameShown, "");
-    EXPECT_EQ(frmStartWindow, nullptr);
+    EXPECT_EQ(FrmStartWindow(), nullptr);
     ASSERT_NE(workstation->MainWindow(), nullptr);
-    EXPECT_EQ(workstation->MainWindow(), frmVexoMain);
+    EXPECT_EQ(workstation->MainWindow(), FrmVexoMain());
     EXPECT_TRUE(g_LoginUser.IsLoggedIn());
     EXPECT_TRUE(g_LoginUser.isAdmin);
     EXPECT_TRUE(g_App->HasRunOpt(roGuestRoom));
     EXPECT_EQ(g_App->GetProductCode(), 8);
-    ASSERT_NE(frmControlPanel, nullptr);
+    ASSERT_NE(FrmControlPanel(), nullptr);
     // The data modules of the subsystems this build has, after the connection and the images.
     EXPECT_NE(dmodule, nullptr);
     EXPECT_NE(dmtolq, nullptr);
@@ -152,18 +153,18 @@ TEST_F(GuiStartup, FreshProgramFolderStartsLogsTheAdministratorInAndShowsTheGues
     EXPECT_TRUE(dmConnect->TableExists(QStringLiteral("RuZhuDengJi")));
     EXPECT_TRUE(dmConnect->FieldExists(QStringLiteral("FangJianSheZhi"), QStringLiteral("RoomState")));
     // The hotel's serial reset and the connection settings are wired.
-    EXPECT_FALSE(frmVexoMain->UnavailableCommands().contains(QStringLiteral("NResetDJLSH")));
-    EXPECT_FALSE(frmVexoMain->UnavailableCommands().contains(QStringLiteral("NSetConnect")));
+    EXPECT_FALSE(FrmVexoMain()->UnavailableCommands().contains(QStringLiteral("NResetDJLSH")));
+    EXPECT_FALSE(FrmVexoMain()->UnavailableCommands().contains(QStringLiteral("NSetConnect")));
     // The administrator's initial password shows in no caption or message.
     for (const QString &text : Prompt().told)
         EXPECT_FALSE(text.contains(AdminPassword())) << text.toStdString();
 
     workstation->ShowMainWindow();
-    EXPECT_TRUE(frmVexoMain->isVisible());
+    EXPECT_TRUE(FrmVexoMain()->isVisible());
     Pump();
-    Snapshot(frmVexoMain, QStringLiteral("main-window"));
-    EXPECT_FALSE(frmVexoMain->MenuItem("NChaXunAndTongJi")->isVisible());
-    EXPECT_EQ(frmVexoMain->windowTitle(), "客房管理系统（单机版）");
+    Snapshot(FrmVexoMain(), QStringLiteral("main-window"));
+    EXPECT_FALSE(FrmVexoMain()->MenuItem("NChaXunAndTongJi")->isVisible());
+    EXPECT_EQ(FrmVexoMain()->windowTitle(), "客房管理系统（单机版）");
 }
 
 TEST_F(GuiStartup, RuvoStartsTheCallBillingEdition)
@@ -172,8 +173,10 @@ TEST_F(GuiStartup, RuvoStartsTheCallBillingEdition)
     ASSERT_TRUE(workstation->Start({"RUVO"}));
     EXPECT_TRUE(g_App->HasRunOpt(roCallBilling));
     EXPECT_FALSE(g_App->HasRunOpt(roGuestRoom));
-    EXPECT_TRUE(frmVexoMain->MenuItem("NChaXunAndTongJi")->isVisible());
-    EXPECT_TRUE(frmVexoMain->MainMenu1->actions().contains(frmVexoMain->MenuItem("NDianHuaYYT")));
+    // Start-up sets the product code of the stand-alone guest-room edition in every edition.
+    EXPECT_EQ(FrmVexoMain()->windowTitle(), "客房管理系统（单机版）");
+    EXPECT_TRUE(FrmVexoMain()->MenuItem("NChaXunAndTongJi")->isVisible());
+    EXPECT_TRUE(FrmVexoMain()->MainMenu1->actions().contains(FrmVexoMain()->MenuItem("NDianHuaYYT")));
 }
 
 TEST_F(GuiStartup, CancelledOrRefusedLoginEndsWithoutTheMainWindow)
@@ -181,14 +184,14 @@ TEST_F(GuiStartup, CancelledOrRefusedLoginEndsWithoutTheMainWindow)
     AnswerLogin(QString(), QString(), true);
     EXPECT_FALSE(workstation->Start({}));
     EXPECT_EQ(workstation->MainWindow(), nullptr);
-    EXPECT_EQ(frmVexoMain, nullptr);
-    EXPECT_EQ(frmStartWindow, nullptr);
+    EXPECT_EQ(FrmVexoMain(), nullptr);
+    EXPECT_EQ(FrmStartWindow(), nullptr);
     EXPECT_FALSE(g_LoginUser.IsLoggedIn());
 
     workstation = std::make_unique<TqvWorkstation>();
     AnswerLogin(AdminName(), QStringLiteral("wrong"));
     EXPECT_FALSE(workstation->Start({}));
-    EXPECT_EQ(frmVexoMain, nullptr);
+    EXPECT_EQ(FrmVexoMain(), nullptr);
     EXPECT_TRUE(Prompt().WasTold("没有通过验证。"));
 }
 
@@ -211,11 +214,11 @@ TEST_F(GuiStartup, EditionWindowsAndCallRecordThreadsFollowTheEdition)
         SetJfThreadControl(std::move(control));
         int board = 0, liveList = 0;
         SubsystemLinks().ShowRoomStatusBoard = [&](QWidget *owner) {
-            EXPECT_EQ(owner, frmVexoMain);
+            EXPECT_EQ(owner, FrmVexoMain());
             ++board;
         };
         SubsystemLinks().ShowLiveCallList = [&](QWidget *owner) {
-            EXPECT_EQ(owner, frmVexoMain);
+            EXPECT_EQ(owner, FrmVexoMain());
             // The list opens before the threads start.
             EXPECT_TRUE(threads->calls.empty());
             ++liveList;
@@ -236,29 +239,62 @@ TEST_F(GuiStartup, SecondStartBringsTheFirstToTheFront)
     AnswerLogin(AdminName(), AdminPassword());
     ASSERT_TRUE(workstation->Start({}));
     workstation->ShowMainWindow();
-    frmVexoMain->AppMinimize();
+    FrmVexoMain()->AppMinimize();
     Pump();
-    ASSERT_TRUE(frmVexoMain->isMinimized() || !frmVexoMain->isVisible());
+    ASSERT_TRUE(FrmVexoMain()->isMinimized() || !FrmVexoMain()->isVisible());
 
     // Another start of the same executable finds the running instance and asks it to come forward.
-    TqvInstanceGuard second(g_App->GetAppId(), GetExeFileName());
+    TqvInstanceGuard second(g_App->InstanceKey(), GetExeFileName());
     EXPECT_FALSE(second.Claim());
     EXPECT_TRUE(second.AskRunningInstance(QStringLiteral("TfrmVexoMain")));
     Pump();
-    EXPECT_TRUE(frmVexoMain->isVisible());
-    EXPECT_FALSE(frmVexoMain->isMinimized());
+    EXPECT_TRUE(FrmVexoMain()->isVisible());
+    EXPECT_FALSE(FrmVexoMain()->isMinimized());
+    // It answers that it came forward only to a start on its own display.
+    EXPECT_TRUE(second.AskRunningInstance(QStringLiteral("TfrmVexoMain\t") + TqvApp::DisplayIdentity()));
+    EXPECT_FALSE(second.AskRunningInstance(QStringLiteral("TfrmVexoMain\txcb :97")));
+}
+
+// The running instance is the one of a program folder: a start on another folder (another installation,
+// another user's data) runs beside it; a start on the same folder whose instance cannot come forward on this
+// display gives way with a message naming the folder.
+TEST_F(GuiStartup, ASecondStartGivesWayOnlyOnTheSameFolderAndSaysSo)
+{
+    const QByteArray home = qgetenv("VEXO_HOME");
+    QTemporaryDir otherFolder;
+    qputenv("VEXO_HOME", otherFolder.path().toUtf8());
+    auto elsewhere = std::make_unique<TqvVEXOAppMgr>(); // an instance running on another folder
+    ASSERT_FALSE(elsewhere->ActivateRunningInstance(QStringLiteral("TfrmVexoMain"), false));
+    qputenv("VEXO_HOME", home);
+    AnswerLogin(AdminName(), AdminPassword());
+    EXPECT_TRUE(workstation->Start({}));
+    EXPECT_TRUE(Prompt().told.empty());
+    const QString key = g_App->InstanceKey();
+    workstation->Shutdown();
+    elsewhere.reset();
+
+    // An instance of this folder that does not come forward here (on another display).
+    TqvInstanceGuard running(key, GetExeFileName());
+    ASSERT_TRUE(running.Claim());
+    workstation = std::make_unique<TqvWorkstation>();
+    EXPECT_FALSE(workstation->Start({}));
+    ASSERT_EQ(Prompt().told.size(), 1u);
+    EXPECT_TRUE(Prompt().told[0].contains(QDir::toNativeSeparators(QDir::cleanPath(qvfolders::ProgramFolder()))))
+        << Prompt().told[0].toStdString();
+    EXPECT_TRUE(Prompt().told[0].contains(QStringLiteral("显示器")));
+    EXPECT_EQ(FrmVexoMain(), nullptr);
 }
 
 TEST_F(GuiStartup, ShutdownFreesEverythingAndAllowsANewStart)
 {
     AnswerLogin(AdminName(), AdminPassword());
     ASSERT_TRUE(workstation->Start({}));
-    frmVexoMain->OnTerminate = [] {};
+    FrmVexoMain()->OnTerminate = [] {};
     Prompt().answers = {true};
-    frmVexoMain->ClickItem("NCloseSystem");
-    EXPECT_TRUE(frmVexoMain->Terminated());
+    FrmVexoMain()->ClickItem("NCloseSystem");
+    EXPECT_TRUE(FrmVexoMain()->Terminated());
     workstation->Shutdown();
-    EXPECT_EQ(frmVexoMain, nullptr);
+    EXPECT_EQ(FrmVexoMain(), nullptr);
     EXPECT_EQ(dmConnect, nullptr);
     EXPECT_EQ(dmImageList, nullptr);
     EXPECT_EQ(dmodule, nullptr);
@@ -287,7 +323,7 @@ TEST_F(GuiStartup, ADamagedDatabaseFileIsReportedOnceAndLeftUntouched)
     EXPECT_TRUE(Prompt().told[0].contains(file));
     EXPECT_TRUE(Prompt().told[0].contains("没有被改动"));
     EXPECT_FALSE(Prompt().told[0].contains("not a database")); // the program's language only
-    EXPECT_EQ(frmVexoMain, nullptr);
+    EXPECT_EQ(FrmVexoMain(), nullptr);
     QFile check(file);
     ASSERT_TRUE(check.open(QIODevice::ReadOnly));
     EXPECT_EQ(check.readAll(), junk);
@@ -299,10 +335,10 @@ TEST_F(GuiStartup, ASecondStartDuringTheLoginShowsTheLoginDialog)
 {
     bool answered = false, mainHidden = false, loginShown = false;
     WhenModal<TfrmLogin>([&](TfrmLogin *login) {
-        TqvInstanceGuard second(g_App->GetAppId(), GetExeFileName());
+        TqvInstanceGuard second(g_App->InstanceKey(), GetExeFileName());
         EXPECT_FALSE(second.Claim());
         answered = second.AskRunningInstance(QStringLiteral("TfrmVexoMain"));
-        mainHidden = frmVexoMain && !frmVexoMain->isVisible();
+        mainHidden = FrmVexoMain() && !FrmVexoMain()->isVisible();
         loginShown = login->isVisible();
         login->btnCancel->click();
     });
@@ -318,7 +354,7 @@ TEST_F(GuiStartup, TheWaitForAnotherStartIsBounded)
 {
     const int saved = TqvWorkstation::StartupWaitLimitMs;
     TqvWorkstation::StartupWaitLimitMs = 1500;
-    TqvStartupLock other(QStringLiteral("{28C7F7B3-F4D2-46A2-B096-F4E218EF2820}"));
+    TqvStartupLock other(TqvVEXOAppMgr::StartupLockName());
     other.Lock();
     QElapsedTimer t;
     t.start();
@@ -329,7 +365,7 @@ TEST_F(GuiStartup, TheWaitForAnotherStartIsBounded)
     EXPECT_LT(took, 15000);
     ASSERT_EQ(Prompt().told.size(), 1u);
     EXPECT_TRUE(Prompt().told[0].contains("没有完成")) << Prompt().told[0].toStdString();
-    EXPECT_EQ(frmVexoMain, nullptr);
+    EXPECT_EQ(FrmVexoMain(), nullptr);
     other.Unlock();
     // Once the lock is free the start goes through.
     Prompt().told.clear();
@@ -387,7 +423,7 @@ TEST_F(GuiStartup, AnUnreachableServerShowsItsTextThenTheSettingsAndCancelEnds)
     EXPECT_EQ(Prompt().icons[0], TqvMsgIcon::Warning);
     EXPECT_EQ(Prompt().told.size(), 1u);
     EXPECT_TRUE(serverEdition);
-    EXPECT_EQ(frmVexoMain, nullptr);
+    EXPECT_EQ(FrmVexoMain(), nullptr);
     EXPECT_EQ(dmConnect, nullptr);
     EXPECT_FALSE(QFileInfo::exists(qvfolders::InProgramFolder("dulv.mdb")));
 }
@@ -423,7 +459,7 @@ TEST_F(GuiStartup, SetConnectArgumentOpensTheSettingsBeforeTheDatabase)
     bool databaseMissing = false, startWindowShown = true, callBilling = false;
     WhenModal<TfrmDbConnect>([&](TfrmDbConnect *w) {
         databaseMissing = !QFileInfo::exists(qvfolders::InProgramFolder("dulv.mdb"));
-        startWindowShown = frmStartWindow != nullptr;
+        startWindowShown = FrmStartWindow() != nullptr;
         callBilling = g_App->HasRunOpt(roCallBilling);
         EXPECT_FALSE(w->chkUseServer->isChecked());
         w->btnCancel->click();
@@ -455,7 +491,7 @@ TEST_F(GuiStartup, SetConnectArgumentOpensTheSettingsBeforeTheDatabase)
     EXPECT_EQ(shown, 2);
     EXPECT_EQ(CountTold(Prompt(), kServerNeededText), 1u);
     EXPECT_TRUE(TLoginParam::ServerEditionChosen());
-    EXPECT_EQ(frmVexoMain, nullptr);
+    EXPECT_EQ(FrmVexoMain(), nullptr);
 }
 
 // The same start-up on the test server.
@@ -505,8 +541,8 @@ TEST_F(PgStartup, TheServerChosenInTheSettingsOpensItsAccountSet)
         EXPECT_TRUE(g_LoginUser.IsLoggedIn());
         EXPECT_FALSE(QFileInfo::exists(qvfolders::InProgramFolder("dulv.mdb")));
         // In the server edition the main window offers the connection settings.
-        EXPECT_TRUE(frmVexoMain->MenuItem("NSetConnect")->isVisible());
-        EXPECT_TRUE(frmVexoMain->MenuItem("NSetConnect")->isEnabled());
+        EXPECT_TRUE(FrmVexoMain()->MenuItem("NSetConnect")->isVisible());
+        EXPECT_TRUE(FrmVexoMain()->MenuItem("NSetConnect")->isEnabled());
         workstation->Shutdown();
     }
 }
@@ -568,6 +604,52 @@ TEST(GuiWiring, ServicesAreWiredToTheCoreAndTheRegistry)
     EXPECT_TRUE(mgr.DrawsButton(button));
     FreeResourceModule();
     SetLocaleStore(nullptr);
+    SetSystemLocaleFunc(nullptr);
     qvpickers::SetFieldValueLists(nullptr);
     SetToolBarRunOptQuery(nullptr);
+}
+
+// The interface language on a system that names a language, and on one that names none (a bare X server or
+// a service runs in the POSIX "C" locale): the program's own language then, with Qt's texts in it too.
+namespace {
+// A language store with nothing chosen yet.
+class EmptyLocaleStore : public TqvLocaleStore {
+public:
+    QString Read(const QString &) override { return {}; }
+    void Write(const QString &, const QString &) override {}
+};
+} // namespace
+
+TEST(GuiLanguage, TheProgramAndQtsOwnTextsShareTheLanguage)
+{
+    vexotest::TempFolders folders;
+    struct Case {
+        const char *what;
+        QLocale system;
+        int lcid;
+        const char *cancel; // Qt's text of a message box's Cancel button
+    } cases[] = {
+        {"no language (C)", QLocale::c(), 2052, "取消"},
+        {"Simplified Chinese", QLocale(QLocale::Chinese, QLocale::China), 2052, "取消"},
+        {"English", QLocale(QLocale::English, QLocale::UnitedStates), 1033, "Cancel"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        SetLocaleStore(std::make_shared<EmptyLocaleStore>()); // nothing chosen before: the system decides
+        const QLocale system = c.system;
+        SetSystemLocaleFunc([system] { return InterfaceSystemLocale(system); });
+        InitInterfaceLanguage();
+        InstallToolkitTranslations();
+        EXPECT_EQ(GetInterfaceLanguageId(), c.lcid);
+        EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QString::fromUtf8(c.cancel));
+        if (c.lcid == 2052) {
+            // The file dialog and the message texts of the program are Chinese as well.
+            EXPECT_NE(QCoreApplication::translate("QFileDialog", "File &name:"), QStringLiteral("File &name:"));
+            EXPECT_EQ(QCoreApplication::translate("vexo", "原因："), QStringLiteral("原因："));
+        }
+    }
+    FreeResourceModule();
+    SetSystemLocaleFunc(nullptr);
+    SetLocaleStore(nullptr);
+    InstallToolkitTranslations(); // the language of the test process again
 }

@@ -5,17 +5,23 @@
 // shared samples.
 #include "capture/UHdProcessThread.h"
 #include "capture/UJfThread.h"
+#include "capture/URawDataSaveThread.h"
+#include "capture/UTcpRecv.h"
 #include "capture/format/UHdLineParser.h"
 #include "capture/format/UhdgsOfPos.h"
 #include "capture/format/UhdgsOfSep.h"
 #include "capture/format/UqvDataRecvStyle.h"
+#include "platform/UqvFolders.h"
 #include "tests/capture/format/FormatTestSupport.h"
 #include "tests/rating/TestRatingDbFixture.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QSet>
+#include <QTcpSocket>
 #include <QThread>
 #include <fcntl.h>
 #include <pty.h>
@@ -191,6 +197,76 @@ inline void UseRecvStyle(int id)
     style.Save();
 }
 
+// The chain receiving as the TCP server on a free loopback port: the port it listens on, 0 when it did not
+// listen. Every start takes a new port.
+inline int StartTcpServerChain()
+{
+    UseRecvStyle(rsTcpServer);
+    TTcpServerRecvOpt opt;
+    opt.SrvPort = 0;
+    opt.BindAddress = QStringLiteral("127.0.0.1");
+    opt.Save();
+    StartPbxThreads();
+    if (!WaitFor([] { return g_TcpServerRecvThread.load() && g_TcpServerRecvThread.load()->ListenPort() > 0; }))
+        return 0;
+    return g_TcpServerRecvThread.load()->ListenPort();
+}
+
+// The exchange's side of a TCP connection: record lines sent as it prints them (CR LF after each), in
+// pieces; counts every byte it sent.
+class TcpExchange {
+public:
+    bool Connect(int port)
+    {
+        m_socket.abort();
+        m_socket.connectToHost(QHostAddress::LocalHost, quint16(port));
+        return m_socket.waitForConnected(5000);
+    }
+    void Send(const QList<QByteArray> &lines)
+    {
+        QByteArray bytes;
+        for (const QByteArray &l : lines)
+            bytes += l + "\r\n";
+        for (qsizetype i = 0; i < bytes.size(); i += 333) {
+            m_socket.write(bytes.mid(i, 333));
+            m_socket.flush();
+            QCoreApplication::processEvents();
+        }
+        m_socket.waitForBytesWritten(5000);
+        m_sent += bytes.size();
+    }
+    qint64 Sent() const { return m_sent; }
+    QTcpSocket &Socket() { return m_socket; }
+
+private:
+    QTcpSocket m_socket;
+    qint64 m_sent = 0;
+};
+
+// Waits until the raw-data file holds `bytes` bytes and every line in them is handled (the handled position
+// reached them): the positive sign that the chain is done with what came.
+inline bool HandledThrough(qint64 bytes, int ms = 60000)
+{
+    return WaitFor(
+        [bytes] {
+            TRawDataSaveThread *raw = g_RawDataSaveThread.load();
+            return raw && QFileInfo(TRawDataSaveThread::FileName()).size() >= bytes && raw->ProcessedPos() >= bytes;
+        },
+        ms);
+}
+
+// The lines the chain keeps because no running format could read them, as the file holds them.
+inline QStringList KeptUnparsedLines()
+{
+    QFile f(QDir(qvfolders::ProgramFolder()).filePath(QStringLiteral("UnparsedHd.txt")));
+    QStringList lines;
+    if (f.open(QIODevice::ReadOnly))
+        for (const QByteArray &l : f.readAll().split('\n'))
+            if (!l.isEmpty())
+                lines << QString::fromLatin1(l);
+    return lines;
+}
+
 // Records the communication window's lines.
 struct CommLines {
     CommLines()
@@ -204,6 +280,13 @@ struct CommLines {
             if (l.first.contains(part))
                 return true;
         return false;
+    }
+    int CountOf(const QString &part) const
+    {
+        int n = 0;
+        for (const auto &l : lines)
+            n += l.first.contains(part) ? 1 : 0;
+        return n;
     }
     QString All() const
     {
@@ -257,6 +340,24 @@ protected:
                     .arg(HuaDanTableOfKind(kind)),
                 QStringLiteral("k"), keys);
         return keys;
+    }
+    // Every expected call (caller|called|trunk|start|duration) stored or rejected, none stored twice.
+    void ExpectExactlyOnce(const QSet<QString> &expected)
+    {
+        const QStringList stored = StoredKeys();
+        const QSet<QString> storedSet(stored.begin(), stored.end());
+        EXPECT_EQ(stored.size(), storedSet.size()) << "a call was stored twice";
+        QSet<QString> rejected;
+        for (const TRejectedHd &r : ReadRejectedHd())
+            rejected.insert(QStringLiteral("%1|%2|%3|%4|%5")
+                                .arg(r.Record.m_zj, r.Record.m_bj, r.Record.m_trkNum,
+                                     r.Record.m_qssj.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+                                     r.Record.m_strThsc));
+        QSet<QString> handled = storedSet;
+        handled.unite(rejected);
+        for (const QString &k : expected)
+            EXPECT_TRUE(handled.contains(k)) << "missing " << k.toStdString();
+        EXPECT_EQ(storedSet.size() + rejected.size(), expected.size());
     }
     std::unique_ptr<capturetest::CommLines> comm;
 };

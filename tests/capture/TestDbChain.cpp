@@ -33,24 +33,6 @@ protected:
     {
         return WaitFor([&] { return StoredCalls() + RejectedCalls() >= expected; }, 60000);
     }
-    // Every expected call stored or rejected, none stored twice.
-    void ExpectExactlyOnce(const QSet<QString> &expected)
-    {
-        const QStringList stored = StoredKeys();
-        const QSet<QString> storedSet(stored.begin(), stored.end());
-        EXPECT_EQ(stored.size(), storedSet.size()) << "a call was stored twice";
-        QSet<QString> rejected;
-        for (const TRejectedHd &r : ReadRejectedHd())
-            rejected.insert(QStringLiteral("%1|%2|%3|%4|%5")
-                                .arg(r.Record.m_zj, r.Record.m_bj, r.Record.m_trkNum,
-                                     r.Record.m_qssj.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
-                                     r.Record.m_strThsc));
-        QSet<QString> handled = storedSet;
-        handled.unite(rejected);
-        for (const QString &k : expected)
-            EXPECT_TRUE(handled.contains(k)) << "missing " << k.toStdString();
-        EXPECT_EQ(storedSet.size() + rejected.size(), expected.size());
-    }
 };
 
 TEST_P(CaptureChain, SerialStreamOverAPtyIsStoredOnceWithItsUserAndCost)
@@ -126,22 +108,33 @@ TEST_P(CaptureChain, LinesReceivedButNotStoredAreTakenAtTheNextStartAndNeverTwic
     StopAllJfThreads();
     EXPECT_EQ(StoredCalls() + RejectedCalls(), expected.size() - firstTen.size());
 
-    // Restarted: nothing again (the handled position is at the cut line).
+    // Restarted: nothing again. The handled position is at the cut line: the start takes only its 24
+    // bytes, and a stop handles what was queued before the threads end.
+    comm->lines.clear();
     StartPbxThreads();
-    WaitFor([] { return false; }, 500);
+    ASSERT_TRUE(WaitFor([&] { return comm->Has(QStringLiteral("上次运行收到但未处理的 24 字节")); }))
+        << comm->All().toStdString();
     StopAllJfThreads();
     EXPECT_EQ(StoredCalls() + RejectedCalls(), expected.size() - firstTen.size());
 
-    // The same lines fed again by hand: the duplicate guard refuses every stored one.
-    const int before = StoredCalls();
+    // The same lines fed again by hand: the duplicate guard refuses every stored one, a rejected one goes
+    // back to the rejected records, and the first, joined to the cut line the start took, is no record and
+    // is kept. Done once each of the 30 lines had its answer.
+    const int before = StoredCalls(), rejectedBefore = RejectedCalls();
+    comm->lines.clear();
     StartPbxThreads();
     ASSERT_TRUE(WaitFor([] { return g_HdExtractThread.load() != nullptr; }));
     const QByteArray again = Stream(lines.mid(10));
     g_HdExtractThread.load()->AddBytes(again.constData(), again.size());
-    ASSERT_TRUE(WaitFor([&] { return comm->Has(QStringLiteral("话单已存在")); }));
-    WaitFor([] { return false; }, 500);
+    const auto answered = [&] {
+        return comm->CountOf(QStringLiteral("话单已存在")) + comm->CountOf(QStringLiteral("不能按当前话单格式")) +
+               RejectedCalls() - rejectedBefore;
+    };
+    ASSERT_TRUE(WaitFor([&] { return answered() >= lines.size() - 10; })) << comm->All().toStdString();
     StopAllJfThreads();
     EXPECT_EQ(StoredCalls(), before);
+    EXPECT_EQ(answered(), lines.size() - 10);
+    EXPECT_EQ(KeptUnparsedLines().size(), 1);
 }
 
 TEST_P(CaptureChain, ALineTakenAgainWhoseCallWasRejectedIsNeitherStoredNorRejectedTwice)
@@ -166,8 +159,7 @@ TEST_P(CaptureChain, ALineTakenAgainWhoseCallWasRejectedIsNeitherStoredNorReject
         f.write("0");
     }
     StartPbxThreads();
-    ASSERT_TRUE(AllHandled(expected.size()));
-    WaitFor([] { return false; }, 300);
+    ASSERT_TRUE(HandledThrough(Stream(lines).size())) << comm->All().toStdString();
     StopAllJfThreads();
     EXPECT_TRUE(comm->Has(QStringLiteral("待处理话单文件中"))) << comm->All().toStdString();
     EXPECT_EQ(RejectedCalls(), 1);
@@ -175,6 +167,101 @@ TEST_P(CaptureChain, ALineTakenAgainWhoseCallWasRejectedIsNeitherStoredNorReject
     // Re-rating stores it once.
     const TReRateResult again = ReRateRejectedHd();
     EXPECT_EQ(again.Stored, 1);
+    ExpectExactlyOnce(expected);
+}
+
+TEST_P(CaptureChain, LinesTheRunningFormatCannotReadAreReportedKeptAndTakenOnceAFormatReadsThem)
+{
+    const QList<QByteArray> lines = AvayaLines().mid(1, 40);
+    const QSet<QString> expected = ExpectedCalls(lines); // by the Avaya format
+    ASSERT_EQ(expected.size(), lines.size());
+    // The running format reads fields between semicolons: none of the Avaya lines is a record of it.
+    {
+        ThdgsOfSep semicolons;
+        SetAvaya(semicolons);
+        semicolons.FieldSeparator = QStringLiteral(";");
+        semicolons.HdFieldExtractStyle = hesBySeparator;
+        semicolons.MachineName = QStringLiteral("分号分隔");
+        ASSERT_TRUE(semicolons.SaveToRegistry());
+    }
+    int port = StartTcpServerChain();
+    ASSERT_GT(port, 0);
+    TcpExchange exchange;
+    ASSERT_TRUE(exchange.Connect(port));
+    exchange.Send(lines);
+    // Every line handled: reported one by one and kept, none stored; the handled position moved only once
+    // they were kept.
+    ASSERT_TRUE(HandledThrough(exchange.Sent())) << comm->All().toStdString();
+    QStringList printable;
+    for (const QByteArray &l : lines)
+        printable << KeepPrintable(l);
+    EXPECT_EQ(KeptUnparsedLines().join(QLatin1Char('\n')).toStdString(),
+              printable.join(QLatin1Char('\n')).toStdString());
+    EXPECT_EQ(StoredCalls() + RejectedCalls(), 0);
+    ASSERT_TRUE(WaitFor([&] { return comm->CountOf(QStringLiteral("不能按当前话单格式")) == lines.size(); }))
+        << comm->All().toStdString();
+
+    // Killed before the position reached the disk: the lines come again at the start and are kept once.
+    StopAllJfThreads();
+    {
+        QFile mark(TRawDataSaveThread::MarkFileName());
+        ASSERT_TRUE(mark.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        mark.write("0");
+    }
+    StartPbxThreads();
+    ASSERT_TRUE(HandledThrough(exchange.Sent()));
+    StopAllJfThreads();
+    EXPECT_EQ(KeptUnparsedLines().join(QLatin1Char('\n')).toStdString(),
+              printable.join(QLatin1Char('\n')).toStdString());
+    EXPECT_EQ(StoredCalls() + RejectedCalls(), 0);
+
+    // The format that reads them is saved for use: at the start the kept lines are billed, once.
+    InstallAvayaFormat();
+    port = StartTcpServerChain();
+    ASSERT_GT(port, 0);
+    ASSERT_TRUE(WaitFor([&] { return StoredCalls() + RejectedCalls() >= expected.size(); }))
+        << comm->All().toStdString();
+    ASSERT_TRUE(WaitFor([] { return KeptUnparsedLines().isEmpty(); }));
+    StopAllJfThreads();
+    ExpectExactlyOnce(expected);
+    // and never again
+    StartPbxThreads();
+    StopAllJfThreads(); // a stop handles every line queued first
+    ExpectExactlyOnce(expected);
+}
+
+TEST_P(CaptureChain, ALineThatCannotBeKeptHoldsTheHandledPositionBeforeIt)
+{
+    // The file of kept lines cannot be written (a folder stands in its place).
+    ASSERT_TRUE(QDir().mkpath(QDir(qvfolders::ProgramFolder()).filePath(QStringLiteral("UnparsedHd.txt"))));
+    const QList<QByteArray> calls = AvayaLines().mid(1, 6);
+    const QSet<QString> expected = ExpectedCalls(calls);
+    ASSERT_EQ(expected.size(), 6);
+    int port = StartTcpServerChain();
+    ASSERT_GT(port, 0);
+    TcpExchange exchange;
+    ASSERT_TRUE(exchange.Connect(port));
+    exchange.Send(calls.mid(0, 3));
+    const qint64 before = exchange.Sent();
+    exchange.Send({QByteArray("THIS LINE IS NO CALL")});
+    exchange.Send(calls.mid(3));
+    ASSERT_TRUE(WaitFor([&] { return StoredCalls() + RejectedCalls() == 6; })) << comm->All().toStdString();
+    ASSERT_TRUE(WaitFor([&] { return g_RawDataSaveThread.load()->ProcessedPos() == before; }));
+    StopAllJfThreads();
+    {
+        QFile mark(TRawDataSaveThread::MarkFileName());
+        ASSERT_TRUE(mark.open(QIODevice::ReadOnly));
+        EXPECT_EQ(mark.readAll(), QByteArray::number(before)); // not past the line
+    }
+    EXPECT_TRUE(comm->Has(QStringLiteral("无法写入待处理话单行文件"))) << comm->All().toStdString();
+
+    // Writable again: the next start takes the line (and the calls after it, refused as stored).
+    ASSERT_TRUE(QDir(QDir(qvfolders::ProgramFolder()).filePath(QStringLiteral("UnparsedHd.txt"))).removeRecursively());
+    port = StartTcpServerChain();
+    ASSERT_GT(port, 0);
+    ASSERT_TRUE(HandledThrough(exchange.Sent()));
+    StopAllJfThreads();
+    EXPECT_EQ(KeptUnparsedLines(), QStringList{QStringLiteral("THIS LINE IS NO CALL")});
     ExpectExactlyOnce(expected);
 }
 
@@ -264,10 +351,50 @@ TEST_P(CaptureChain, TcpServerTakesAllowedPeersOnlyAndStoresTheirLines)
     ASSERT_TRUE(stranger.waitForConnected(5000));
     stranger.write(Stream(AvayaLines().mid(60, 5)));
     stranger.flush();
+    // The refusal line is the sign: a refused peer's connection is dropped unread.
     ASSERT_TRUE(WaitFor([&] { return comm->Has(QStringLiteral("不在允许列表中")); }));
-    WaitFor([] { return false; }, 300);
     StopAllJfThreads();
     EXPECT_EQ(StoredCalls() + RejectedCalls(), expected.size());
+}
+
+TEST_P(CaptureChain, TcpServerOnEveryAddressNamesPeersByIPv4AndSaysInChineseWhyItCannotListen)
+{
+    UseRecvStyle(rsTcpServer);
+    {
+        TTcpServerRecvOpt opt;
+        opt.SrvPort = 0;
+        opt.BindAddress.clear(); // every address, IPv6 and IPv4
+        opt.AllowedPeers = QStringLiteral("127.0.0.1");
+        opt.Save();
+    }
+    StartPbxThreads();
+    ASSERT_TRUE(WaitFor([] { return g_TcpServerRecvThread.load() && g_TcpServerRecvThread.load()->ListenPort() > 0; }));
+    QTcpSocket peer;
+    peer.connectToHost(QHostAddress::LocalHost, quint16(g_TcpServerRecvThread.load()->ListenPort()));
+    ASSERT_TRUE(peer.waitForConnected(5000));
+    ASSERT_TRUE(WaitFor([&] { return comm->Has(QStringLiteral("与本机接收线程成功连接")); }))
+        << comm->All().toStdString();
+    EXPECT_TRUE(comm->Has(QStringLiteral("话单发送端 127.0.0.1:"))) << comm->All().toStdString();
+    EXPECT_FALSE(comm->Has(QStringLiteral("::ffff:"))) << comm->All().toStdString();
+    EXPECT_EQ(TcpPeerText(QHostAddress(QStringLiteral("::ffff:10.1.2.3")), 5000), QStringLiteral("10.1.2.3:5000"));
+    EXPECT_EQ(TcpPeerText(QHostAddress(QStringLiteral("fe80::1")), 5000), QStringLiteral("[fe80::1]:5000"));
+    StopAllJfThreads();
+
+    // A port another program holds: said in the operator's language, tried again later.
+    QTcpServer other;
+    ASSERT_TRUE(other.listen(QHostAddress::Any));
+    {
+        TTcpServerRecvOpt opt;
+        opt.SrvPort = other.serverPort();
+        opt.Save();
+    }
+    comm->lines.clear();
+    StartPbxThreads();
+    ASSERT_TRUE(WaitFor([&] { return comm->Has(QStringLiteral("已被本机其它程序占用")); }))
+        << comm->All().toStdString();
+    EXPECT_FALSE(comm->Has(QStringLiteral("The bound address"))) << comm->All().toStdString();
+    EXPECT_EQ(g_TcpServerRecvThread.load()->ListenPort(), 0);
+    StopAllJfThreads();
 }
 
 TEST_P(CaptureChain, TcpClientConnectsSendsItsCommandsAndStoresWhatComes)

@@ -1,7 +1,7 @@
 // Nothing received is lost and nothing is billed twice when the program is killed: a child process runs
 // the chain on a SQLite database and a pseudo-terminal; the test streams the real sample into the pty,
 // kills the child with SIGKILL at random points, starts it again, and at the end finds every call of the
-// stream stored (or rejected) exactly once.
+// stream stored (or rejected) exactly once. The random seed is printed; VEXO_KILL_TEST_SEED repeats a run.
 #include "capture/URawDataSaveThread.h"
 #include "capture/USerialThread.h"
 #include "core/Uqvvexoappmgr.h"
@@ -84,7 +84,16 @@ TEST(DbKill, EveryCallIsStoredOnceThroughTwentyKills)
     }
     ASSERT_GT(expected.size(), 150);
 
-    QRandomGenerator rng(QRandomGenerator::global()->generate());
+    // The run is random; its seed is printed, and VEXO_KILL_TEST_SEED runs it again.
+    bool seeded = false;
+    quint32 seed = qEnvironmentVariable("VEXO_KILL_TEST_SEED").toUInt(&seeded);
+    if (!seeded)
+        seed = QRandomGenerator::global()->generate();
+    std::printf("DbKill: seed %u (VEXO_KILL_TEST_SEED=%u repeats this run)\n", seed, seed);
+    std::fflush(stdout);
+    RecordProperty("seed", std::to_string(seed));
+    SCOPED_TRACE(::testing::Message() << "VEXO_KILL_TEST_SEED=" << seed);
+    QRandomGenerator rng(seed);
     const auto startChild = [&](QProcess &child) {
         QFile::remove(dir.filePath(QStringLiteral("ready")));
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

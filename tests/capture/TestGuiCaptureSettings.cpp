@@ -9,6 +9,7 @@
 #include "capture/forms/UfrmDataRecvAndForwardOpt.h"
 #include "tests/capture/CaptureFormsSupport.h"
 #include "tests/capture/CaptureTestSupport.h"
+#include "ui/html/UqvBalloonHintMgr.h"
 
 #include <QCheckBox>
 #include <QTabWidget>
@@ -150,13 +151,17 @@ TEST_F(GuiCaptureSettings, TcpForwardToTheOwnServerIsRefused)
         const char *port;
         bool accepted;
     };
+    // A free port stands for 5000 (the server's port is checked at "确认"), the next one for 5001.
+    const int port = FreePort();
+    ASSERT_GT(port, 0);
+    const auto portText = [port](const char *p) { return QString::number(port + (QByteArray(p) == "5001" ? 1 : 0)); };
     for (const Case c :
          {Case{"127.0.0.1", "5000", false}, Case{"10.20.30.40", "5000", true}, Case{"127.0.0.1", "5001", true}}) {
         TfrmDataRecvAndForwardOpt form;
-        SetText(&form, "EditSrvPort", QStringLiteral("5000"));
+        SetText(&form, "EditSrvPort", QString::number(port));
         form.PageControl()->setCurrentIndex(TfrmDataRecvAndForwardOpt::tabTcpForward);
         SetText(&form, "EditRemoteSrvIP", QLatin1String(c.ip));
-        SetText(&form, "EditRemoteSrvPort", QLatin1String(c.port));
+        SetText(&form, "EditRemoteSrvPort", portText(c.port));
         Child<QCheckBox>(&form, "CheckBoxForwardDataByTcp")->setChecked(true);
         Click(&form, "BtnOk");
         EXPECT_EQ(form.result() == QDialog::Accepted, c.accepted) << c.ip << ":" << c.port;
@@ -168,7 +173,7 @@ TEST_F(GuiCaptureSettings, TcpForwardToTheOwnServerIsRefused)
     SetText(&form, "EditSrvPort", QStringLiteral("abc"));
     Click(&form, "BtnOk");
     EXPECT_NE(form.result(), int(QDialog::Accepted));
-    EXPECT_EQ(TTcpServerRecvOpt().SrvPort, 5000);
+    EXPECT_EQ(TTcpServerRecvOpt().SrvPort, port);
     // A parallel port that this system does not have: refused before anything is saved.
     {
         TLptDeviceOpt device;
@@ -181,6 +186,67 @@ TEST_F(GuiCaptureSettings, TcpForwardToTheOwnServerIsRefused)
     TqvDataRecvStyle style;
     style.Load();
     EXPECT_EQ(style.m_RecvStyleId, int(rsTcpServer));
+}
+
+TEST_F(GuiCaptureSettings, TcpServerPageTakesTheBindAddressAndTheAllowedPeers)
+{
+    UseRecvStyle(rsTcpServer);
+    const int port = FreePort();
+    ASSERT_GT(port, 0);
+    struct Case {
+        const char *bind;
+        const char *allowed;
+        const char *refusedAt; // null: accepted
+    };
+    for (const Case c : {Case{"999.1.2.3", "", "EditBindAddress"}, Case{"", "10.1.2.3, 主机", "EditAllowedPeers"},
+                         Case{" 127.0.0.1 ", "10.1.2.3, 192.168.1.20;::1", nullptr}}) {
+        TfrmDataRecvAndForwardOpt form;
+        SetText(&form, "EditSrvPort", QString::number(port));
+        SetText(&form, "EditBindAddress", QString::fromUtf8(c.bind));
+        SetText(&form, "EditAllowedPeers", QString::fromUtf8(c.allowed));
+        form.resize(760, 440);
+        form.show();
+        Click(&form, "BtnOk");
+        EXPECT_EQ(form.result() == QDialog::Accepted, c.refusedAt == nullptr) << c.bind << " / " << c.allowed;
+        if (c.refusedAt) {
+            EXPECT_EQ(form.focusWidget(), Child<QLineEdit>(&form, c.refusedAt)) << c.refusedAt;
+            EXPECT_TRUE(g_BalloonHintMgr->Balloon().Description.contains(QStringLiteral("不是有效的IP地址")))
+                << g_BalloonHintMgr->Balloon().Description.toStdString();
+        } else
+            Grab(&form, QStringLiteral("settings-tcp-server-addresses"));
+    }
+    const TTcpServerRecvOpt opt;
+    EXPECT_EQ(opt.BindAddress, QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(opt.AllowedPeers, QStringLiteral("10.1.2.3, 192.168.1.20;::1"));
+    // Shown again as stored.
+    TfrmDataRecvAndForwardOpt form;
+    EXPECT_EQ(Child<QLineEdit>(&form, "EditBindAddress")->text(), QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(Child<QLineEdit>(&form, "EditAllowedPeers")->text(), QStringLiteral("10.1.2.3, 192.168.1.20;::1"));
+}
+
+TEST_F(GuiCaptureSettings, TcpServerPortInUseIsRefusedAtOk)
+{
+    UseRecvStyle(rsSerialPort);
+    QTcpServer other; // another program on the port
+    ASSERT_TRUE(other.listen(QHostAddress::Any));
+    TfrmDataRecvAndForwardOpt form;
+    Child<QComboBox>(&form, "ComboBoxJfRecvStyle")->setCurrentIndex(rsTcpServer);
+    SetText(&form, "EditSrvPort", QString::number(other.serverPort()));
+    form.show();
+    Click(&form, "BtnOk");
+    EXPECT_NE(form.result(), int(QDialog::Accepted));
+    EXPECT_EQ(form.focusWidget(), Child<QLineEdit>(&form, "EditSrvPort"));
+    EXPECT_TRUE(g_BalloonHintMgr->Balloon().Description.contains(QStringLiteral("已被本机其它程序占用")))
+        << g_BalloonHintMgr->Balloon().Description.toStdString();
+    EXPECT_EQ(TTcpServerRecvOpt().SrvPort, 5000); // nothing saved
+    TqvDataRecvStyle style;
+    style.Load();
+    EXPECT_EQ(style.m_RecvStyleId, int(rsSerialPort));
+    Grab(&form, QStringLiteral("settings-tcp-server-port-in-use"));
+    // Free again: accepted.
+    other.close();
+    Click(&form, "BtnOk");
+    EXPECT_EQ(form.result(), int(QDialog::Accepted));
 }
 
 TEST_F(GuiCaptureSettings, ParallelPortPageTakesHexAndSwallowsOtherKeys)
@@ -256,6 +322,45 @@ TEST_P(GuiSettingsChain, ChannelSetUpInTheWindowReceives)
     EXPECT_EQ(StoredCalls() + RejectedCalls(), expected.size());
     for (const QString &k : stored)
         EXPECT_TRUE(expected.contains(k)) << k.toStdString();
+}
+
+TEST_P(GuiSettingsChain, APortInUseIsRefusedAndTheListenerInUseStays)
+{
+    const int port = FreePort();
+    ASSERT_GT(port, 0);
+    UseRecvStyle(rsTcpServer);
+    {
+        TTcpServerRecvOpt opt;
+        opt.SrvPort = port;
+        opt.Save();
+    }
+    StartPbxThreads();
+    ASSERT_TRUE(WaitFor([] { return g_TcpServerRecvThread.load() && g_TcpServerRecvThread.load()->ListenPort() > 0; }));
+    QTcpServer other;
+    ASSERT_TRUE(other.listen(QHostAddress::Any));
+    // The port another program holds: refused at "确认" with the reason; the window is then cancelled.
+    OnModal answer1([&other](QWidget *modal) {
+        SetText(modal, "EditSrvPort", QString::number(other.serverPort()));
+        Click(modal, "BtnOk");
+        EXPECT_TRUE(modal->isVisible());
+        EXPECT_TRUE(g_BalloonHintMgr->Balloon().Description.contains(QStringLiteral("已被本机其它程序占用")));
+        Click(modal, "BtnCancel");
+    });
+    EXPECT_FALSE(ShowDataRecvAndForwardOpt(nullptr));
+    EXPECT_EQ(TTcpServerRecvOpt().SrvPort, port);
+    ASSERT_NE(g_TcpServerRecvThread.load(), nullptr);
+    EXPECT_EQ(g_TcpServerRecvThread.load()->ListenPort(), port); // still listening where it was
+    QTcpSocket exchange;
+    exchange.connectToHost(QHostAddress::LocalHost, quint16(port));
+    EXPECT_TRUE(exchange.waitForConnected(5000));
+    // The port the chain itself listens on is no conflict.
+    OnModal answer2([port](QWidget *modal) {
+        SetText(modal, "EditSrvPort", QString::number(port));
+        Click(modal, "BtnOk");
+    });
+    EXPECT_TRUE(ShowDataRecvAndForwardOpt(nullptr));
+    ASSERT_TRUE(WaitFor([] { return g_TcpServerRecvThread.load() && g_TcpServerRecvThread.load()->ListenPort() > 0; }));
+    EXPECT_EQ(g_TcpServerRecvThread.load()->ListenPort(), port);
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, GuiSettingsChain, ::testing::Values(CoreBackend::Sqlite), CoreBackendName);

@@ -32,7 +32,7 @@ void Pump()
 TEST(GuiCommInfo, KeepsTheLast34ReportsInTheirColours)
 {
     TfrmCommInfo form;
-    EXPECT_EQ(frmCommInfo, &form);
+    EXPECT_EQ(FrmCommInfo(), &form);
     QTextEdit *edit = form.findChild<QTextEdit *>(QStringLiteral("RichEditMsg"));
     ASSERT_NE(edit, nullptr);
     ASSERT_NE(form.findChild<QLabel *>(QStringLiteral("PanelTitle")), nullptr);
@@ -116,11 +116,11 @@ TEST_P(GuiLiveStream, TheLivePageShowsARealStream)
     ASSERT_TRUE(WaitFor([&] { return list->topLevelItemCount() >= 30; }));
     Pump();
     Snapshot(page.get(), QStringLiteral("live-call-page"));
-    Snapshot(frmCommInfo, QStringLiteral("comm-info"));
-    EXPECT_GT(frmCommInfo->RichEditMsg()->document()->blockCount(), 3);
+    Snapshot(FrmCommInfo(), QStringLiteral("comm-info"));
+    EXPECT_GT(FrmCommInfo()->RichEditMsg()->document()->blockCount(), 3);
     StopAllJfThreads();
     page.reset();
-    EXPECT_EQ(frmCommInfo, nullptr);
+    EXPECT_EQ(FrmCommInfo(), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, GuiLiveStream, ::testing::Values(CoreBackend::Sqlite), CoreBackendName);

@@ -5,10 +5,12 @@
 #include "capture/UFileReadThread.h"
 #include "capture/UHdExtractThread.h"
 #include "capture/UHdgsSetup.h"
+#include "capture/USerialThread.h"
 #include "capture/forms/UfrmCaptureDialogs.h"
 #include "capture/forms/UfrmHuaDanGeShiList.h"
 #include "capture/forms/UfrmPbxCallLists.h"
 #include "capture/forms/Ufrmhuadangeshi.h"
+#include "core/Uqvmessages.h"
 #include "platform/UqvIniFile.h"
 #include "platform/db/UADODataSet.h"
 #include "tests/capture/CaptureFormsSupport.h"
@@ -16,6 +18,8 @@
 #include "ui/Uqvdatetimepicker.h"
 
 #include <QCheckBox>
+#include <QLabel>
+#include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -171,7 +175,8 @@ TEST_F(GuiFormatEditor, FixedAndSeparatorFormatsBuiltForRealSamplesParseThem)
     EXPECT_TRUE(library.SectionExists(QStringLiteral("Siemens HiPath 3000 现场")));
     EXPECT_TRUE(library.SectionExists(QStringLiteral("Avaya IP Office CSV")));
 
-    // Choosing the fixed-position format again makes it current and shows its columns.
+    // Choosing the fixed-position format again shows its columns; the format in use stays until the chosen
+    // one is saved.
     {
         OnModal answer2([](QWidget *modal) {
             Grab(modal, QStringLiteral("saved-format-list"));
@@ -180,10 +185,21 @@ TEST_F(GuiFormatEditor, FixedAndSeparatorFormatsBuiltForRealSamplesParseThem)
         });
         form.LoadHdgs();
     }
-    EXPECT_TRUE(form.Saved());
+    EXPECT_FALSE(form.Saved());
     EXPECT_EQ(form.Format()->MachineName, QStringLiteral("Siemens HiPath 3000 现场"));
     EXPECT_EQ(Child<QLineEdit>(&form, "EditBeiJiaoTo")->text(), QStringLiteral("63"));
-    EXPECT_EQ(CreateCurrentHdgs()->HdFieldExtractStyle, int(hesByPosition));
+    EXPECT_EQ(CreateCurrentHdgs()->HdFieldExtractStyle, int(hesBySeparator));
+    EXPECT_EQ(CreateCurrentHdgs()->MachineName, QStringLiteral("Avaya IP Office CSV"));
+    EXPECT_EQ(Child<QLabel>(&form, "LabelHuaDanGeShi")->text(), QStringLiteral("Siemens HiPath 3000 现场（已调入，保存后启用）"));
+    // Until it is saved, what would write it into the format in use piece by piece is refused.
+    prompts.prompt->told.clear();
+    form.SelHuanHang();
+    form.EditCallRights();
+    form.EditCmdOpt();
+    EXPECT_EQ(prompts.prompt->told.size(), 3u);
+    for (const auto &m : prompts.prompt->told)
+        EXPECT_EQ(m.text, QStringLiteral("调入的话单格式尚未启用，请先保存话单格式。"));
+    EXPECT_EQ(CreateCurrentHdgs()->MachineName, QStringLiteral("Avaya IP Office CSV"));
 
     // The parse-only run of the file test shows every line parsed with the format and stores nothing.
     const QString file = SampleFile(dir, "siemens-run", siemens);
@@ -232,8 +248,7 @@ TEST_F(GuiFormatEditor, BadColumnsAndAMissingSeparatorAreRefusedBeforeAnythingIs
             listShown = true;
             Click(modal, "btnCancel");
         });
-        form.SaveHdgs();
-        QTest::qWait(50);
+        form.SaveHdgs(); // a list shown would have been answered before this returns
         EXPECT_FALSE(listShown) << b.edit;
         EXPECT_TRUE(form.LastRefusal().contains(QString::fromUtf8(b.says))) << form.LastRefusal().toStdString();
         EXPECT_TRUE(CreateCurrentHdgs()->MachineName.isEmpty()) << b.edit; // nothing saved
@@ -274,8 +289,7 @@ TEST_F(GuiFormatEditor, ClicksIntoTheRawLinesAnswerWithColumnsAndSeparators)
     // The data lamp lights once per 40 ms at most.
     form.DataArrived();
     EXPECT_TRUE(form.LampLit());
-    QTest::qWait(80);
-    EXPECT_FALSE(form.LampLit());
+    EXPECT_TRUE(WaitFor([&] { return !form.LampLit(); }, 2000));
 }
 
 TEST_F(GuiFormatEditor, SmallWindowsOfTheEditor)
@@ -374,24 +388,29 @@ TEST_P(GuiFormatFileTest, FeedsTheChainOnlyAfterTheBillingConfirmation)
     Tfrmhuadangeshi form;
     Tfrmhuadangeshi::SetFileChooser(
         [file](QWidget *, const QString &, const QString &, const QString &, bool) { return file; });
-    // "否": parsed and shown, nothing stored.
+    // "否": parsed and shown, nothing stored. One call received afterwards is the sign: the chain takes
+    // its lines in order, so once it is handled nothing of the file can come after it.
     prompts->prompt->answers = {false};
     {
         OnModal answer9([](QWidget *modal) { Click(modal, "btnClose"); });
         form.FileTest();
     }
     EXPECT_EQ(form.ParsedLines().size(), lines.size());
-    WaitFor([] { return false; }, 300);
-    EXPECT_EQ(StoredCalls(), 0);
+    const QList<QByteArray> marker = AvayaLines().mid(60, 1);
+    ASSERT_FALSE(ExpectedCalls(marker).intersects(expected));
+    const QByteArray markerBytes = marker.first() + "\r\n";
+    HandOnReceivedBytes(markerBytes.constData(), markerBytes.size());
+    ASSERT_TRUE(HandledThrough(markerBytes.size()));
+    EXPECT_EQ(StoredCalls() + RejectedCalls(), 1);
     // "是": fed into the chain, billed and stored like received calls.
     prompts->prompt->answers = {true};
     form.FileTest();
     EXPECT_TRUE(prompts->prompt->questions.back().contains(QStringLiteral("计费")));
-    ASSERT_TRUE(WaitFor([&] { return StoredCalls() + RejectedCalls() >= expected.size(); }, 60000));
+    ASSERT_TRUE(WaitFor([&] { return StoredCalls() + RejectedCalls() >= expected.size() + 1; }, 60000));
     ASSERT_TRUE(WaitFor([] { return !JfThreadExists(QStringLiteral("TFileReadThread")); }));
     Tfrmhuadangeshi::SetFileChooser(nullptr);
     StopAllJfThreads();
-    EXPECT_EQ(StoredCalls() + RejectedCalls(), expected.size());
+    EXPECT_EQ(StoredCalls() + RejectedCalls(), expected.size() + 1);
     // Without a running chain the calls cannot be billed: said, nothing started.
     prompts->prompt->answers = {true};
     Tfrmhuadangeshi::SetFileChooser(
@@ -404,6 +423,127 @@ TEST_P(GuiFormatFileTest, FeedsTheChainOnlyAfterTheBillingConfirmation)
         toldNotRunning |= m.text.contains(QStringLiteral("计费线程没有运行"));
     EXPECT_TRUE(toldNotRunning);
 }
+
+namespace {
+
+// The main window as the chain's status messages reach it: the texts for its record-format panel.
+class StatusPanel : public QMainWindow {
+public:
+    QStringList texts;
+
+protected:
+    bool event(QEvent *e) override
+    {
+        if (int(e->type()) == WM_QV_STATUSTEXT) {
+            texts << static_cast<TqvMessageEvent *>(e)->LParam.toString();
+            return true;
+        }
+        return QMainWindow::event(e);
+    }
+};
+
+class GuiFormatChain : public CaptureDbTest {
+protected:
+    void SetUp() override
+    {
+        CaptureDbTest::SetUp();
+        if (IsSkipped() || HasFailure())
+            return;
+        InstallCaptureChain(); // the editor restarts the chain through the thread control
+    }
+    void TearDown() override
+    {
+        StopAllJfThreads();
+        SetJfThreadControl(nullptr);
+        CaptureDbTest::TearDown();
+    }
+};
+
+} // namespace
+
+TEST_P(GuiFormatChain, ChoosingAnotherFormatWhileCallsArriveLosesNoneAndARestartKeepsTheFormatInUse)
+{
+    StatusPanel main;
+    // Two saved formats: the Avaya one is in use; the other reads fields between semicolons.
+    {
+        ThdgsOfSep avaya;
+        SetAvaya(avaya);
+        avaya.HdFieldExtractStyle = hesBySeparator;
+        avaya.MachineName = QStringLiteral("Avaya IP Office");
+        ASSERT_TRUE(avaya.SaveToLibrary(avaya.MachineName));
+        ASSERT_TRUE(avaya.SaveToRegistry());
+        ThdgsOfSep semicolons;
+        SetAvaya(semicolons);
+        semicolons.FieldSeparator = QStringLiteral(";");
+        semicolons.HdFieldExtractStyle = hesBySeparator;
+        semicolons.MachineName = QStringLiteral("分号分隔");
+        ASSERT_TRUE(semicolons.SaveToLibrary(semicolons.MachineName));
+    }
+    const QList<QByteArray> lines = AvayaLines().mid(1);
+    const QSet<QString> expected = ExpectedCalls(lines);
+    ASSERT_GT(expected.size(), 150);
+    int port = StartTcpServerChain();
+    ASSERT_GT(port, 0);
+    // The status bar's record-format panel names the format in use.
+    ASSERT_TRUE(WaitFor([&] { return !main.texts.isEmpty(); }));
+    EXPECT_EQ(main.texts.last(), QStringLiteral("Avaya IP Office"));
+    TcpExchange exchange;
+    ASSERT_TRUE(exchange.Connect(port));
+    exchange.Send(lines.mid(0, 80));
+
+    Tfrmhuadangeshi form;
+    form.resize(1100, 760);
+    form.show();
+    {
+        OnModal choose([](QWidget *modal) {
+            SetText(modal, "EditFind", QStringLiteral("分号"));
+            Click(modal, "btnOk");
+        });
+        form.LoadHdgs();
+    }
+    EXPECT_EQ(form.Format()->MachineName, QStringLiteral("分号分隔"));
+    EXPECT_EQ(Child<QLineEdit>(&form, "EditSeparator")->text(), QStringLiteral(";"));
+    EXPECT_FALSE(form.Saved()); // shown, not in use
+    EXPECT_EQ(CreateCurrentHdgs()->MachineName, QStringLiteral("Avaya IP Office"));
+    Grab(&form, QStringLiteral("format-editor-chosen-not-in-use"));
+    // Calls go on arriving (on the port in use; a restarted chain would listen on another one).
+    if (exchange.Socket().state() != QAbstractSocket::ConnectedState) {
+        ASSERT_TRUE(
+            WaitFor([] { return g_TcpServerRecvThread.load() && g_TcpServerRecvThread.load()->ListenPort() > 0; }));
+        ASSERT_TRUE(exchange.Connect(g_TcpServerRecvThread.load()->ListenPort()));
+    }
+    exchange.Send(lines.mid(80));
+    ASSERT_TRUE(HandledThrough(exchange.Sent()));
+    EXPECT_EQ(StoredCalls() + RejectedCalls(), expected.size()) << comm->All().toStdString();
+    EXPECT_TRUE(KeptUnparsedLines().isEmpty());
+    EXPECT_FALSE(main.texts.contains(QStringLiteral("分号分隔")));
+
+    // A restart keeps the format in use.
+    StopAllJfThreads();
+    const qsizetype shown = main.texts.size();
+    port = StartTcpServerChain();
+    ASSERT_GT(port, 0);
+    EXPECT_EQ(CreateCurrentHdgs()->MachineName, QStringLiteral("Avaya IP Office"));
+    ASSERT_TRUE(WaitFor([&] { return main.texts.size() > shown; }));
+    EXPECT_EQ(main.texts.last(), QStringLiteral("Avaya IP Office"));
+
+    // Saved for use: the chain parses with it and the panel follows.
+    {
+        OnModal name([](QWidget *modal) {
+            SetText(modal, "EditNewHdgsName", QStringLiteral("分号分隔"));
+            Click(modal, "btnOk");
+        });
+        form.SaveHdgs();
+    }
+    EXPECT_TRUE(form.Saved());
+    EXPECT_EQ(CreateCurrentHdgs()->MachineName, QStringLiteral("分号分隔"));
+    ASSERT_TRUE(WaitFor([&] { return main.texts.last() == QStringLiteral("分号分隔"); }));
+    StopAllJfThreads();
+    ExpectExactlyOnce(expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Db, GuiFormatChain, ::testing::Values(CoreBackend::Sqlite), CoreBackendName);
+INSTANTIATE_TEST_SUITE_P(Pg, GuiFormatChain, ::testing::Values(CoreBackend::Postgres), CoreBackendName);
 
 TEST(FileReadThread, DoneTextGivesTimeAndLines)
 {

@@ -2,6 +2,7 @@
 // disk from the first byte of a run, and a trim never leaves a position that skips unhandled bytes.
 #include "capture/URawDataSaveThread.h"
 #include "capture/format/UqvDataRecvStyle.h"
+#include "platform/UqvRegistry.h"
 #include "tests/capture/CaptureTestSupport.h"
 #include "tests/support/VexoTestSupport.h"
 
@@ -89,11 +90,12 @@ TEST(RawDataFile, TrimWaitsForHandledBytesAndAKillAroundItLosesNothing)
     StartRawDataSaveThread();
     TRawDataSaveThread *raw = g_RawDataSaveThread.load();
     ASSERT_NE(raw, nullptr);
-    // Above the maximum, but the last line is not handled yet: the file stays whole.
+    // Above the maximum, but the last line is not handled yet: the file stays whole (the check the thread
+    // makes after the write, made here).
     const qint64 end = raw->AddData(block.constData(), block.size());
     ASSERT_EQ(end, block.size());
     raw->MarkProcessed(end - line.size());
-    WaitFor([] { return false; }, 600);
+    EXPECT_FALSE(raw->TrimIfNeeded());
     EXPECT_EQ(QFileInfo(TRawDataSaveThread::FileName()).size(), block.size());
     // Handled: trimmed to its last MiB, the position at the new end.
     raw->MarkProcessed(end);
@@ -117,6 +119,51 @@ TEST(RawDataFile, TrimWaitsForHandledBytesAndAKillAroundItLosesNothing)
     qint64 start = -1;
     EXPECT_TRUE(after.Unprocessed(start).isEmpty());
     EXPECT_EQ(start, 1048576);
+}
+
+TEST(RawDataFile, ReachingTheMaximumKeepsExactlyTheLastPartWithEveryByteValue)
+{
+    vexotest::TempFolders folders; // MaxSize 20, LeftSize 10
+    QByteArray bytes(20971519, '\0');
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        bytes[i] = char(i % 251); // NUL and every other value, not aligned to a MiB
+    TRawDataSaveThread raw;       // the thread is not started: the test makes its checks itself
+    raw.MarkProcessed(raw.AddData(bytes.constData(), bytes.size()));
+    EXPECT_FALSE(raw.TrimIfNeeded());
+    EXPECT_EQ(ReadAll(TRawDataSaveThread::FileName()), bytes); // 20971519 bytes: left alone
+    const char last = '\0';
+    raw.MarkProcessed(raw.AddData(&last, 1));
+    EXPECT_TRUE(raw.TrimIfNeeded()); // 20971520: trimmed
+    bytes += last;
+    EXPECT_EQ(ReadAll(TRawDataSaveThread::FileName()), bytes.right(10485760));
+}
+
+TEST(RawDataFile, LeftSizeAtOrAboveMaxSizeLeavesAFileNoLongerThanLeftSizeAsItIs)
+{
+    struct Case {
+        int max, left;
+        qint64 afterMore; // the size after 1000 bytes more than MaxSize
+    };
+    for (const Case c : {Case{1, 1, 1048576}, Case{1, 3, 1048576 + 1000}}) {
+        vexotest::TempFolders folders;
+        {
+            // As another program may leave them (the settings window keeps LeftSize below MaxSize).
+            TRegistry reg(HKEY_LOCAL_MACHINE);
+            ASSERT_TRUE(reg.OpenKey(CaptureOptKeyPath(QStringLiteral("RawDataOpt")), true));
+            reg.WriteInteger(QStringLiteral("MaxSize"), c.max);
+            reg.WriteInteger(QStringLiteral("LeftSize"), c.left);
+        }
+        QByteArray bytes(1048576, 'x');
+        bytes[0] = '\0';
+        TRawDataSaveThread raw;
+        raw.MarkProcessed(raw.AddData(bytes.constData(), bytes.size()));
+        raw.TrimIfNeeded();
+        EXPECT_EQ(ReadAll(TRawDataSaveThread::FileName()), bytes) << c.max << "/" << c.left;
+        const QByteArray more(1000, 'y');
+        raw.MarkProcessed(raw.AddData(more.constData(), more.size()));
+        raw.TrimIfNeeded();
+        EXPECT_EQ(ReadAll(TRawDataSaveThread::FileName()), (bytes + more).right(c.afterMore)) << c.max << "/" << c.left;
+    }
 }
 
 } // namespace

@@ -2,10 +2,11 @@
 // The fixture of the member, rebate, salesman and commission window tests: the cashier's stay fixture plus
 // members, settled stays that earn points, member teams in house and checked out, rebate and commission
 // applications written straight into their tables, a prompt that answers and records, and grabbing a
-// window to PNG under /tmp.
+// window to PNG (under $VEXO_GRAB_DIR when that folder is named).
 #include "core/Uqvprompt.h"
 #include "hotel/forms/UHotelWindowLinks.h"
 #include "tests/cashier/CashierStayFixture.h"
+#include "tests/hotel/SecondDesk.h"
 #include "tests/support/PromptScope.h"
 
 #include <QAbstractButton>
@@ -123,6 +124,40 @@ protected:
         TqvSqlParams p;
         p.Add("n", name, ftString).Add("d", department, ftString);
         Exec("insert into SalesMember (SalesMan, Department, strMemo) values (:n, :d, '')", p);
+    }
+    // Application `id` of the table as stored (TAgreeReward of AgreeReward, TRewardJiLu of RewardJiLu).
+    template <class Record> Record Stored(const char *table, int id)
+    {
+        TADOQuery q(dmConnect->ADOConnection.get());
+        q.SQL.SetText(QStringLiteral("select * from %1 where Id = :Id").arg(QLatin1String(table)));
+        q.Parameters.ParamByName(QStringLiteral("Id"))->Value = id;
+        q.Open();
+        Record r;
+        r.LoadFromDataSet(&q);
+        return r;
+    }
+    // Two auditors audit application `id` at once from the row as stored: the first ("审核一") to state 2 in
+    // a transaction held open, the second ("审核二") to state 1. Expects the second to wait for the first;
+    // returns its failure text.
+    template <class Record>
+    QString TwoAuditorsAtOnce(const char *table, int id, int Record::*state,
+                              void (*audit)(int, const Record &, const Record &))
+    {
+        const Record loaded = Stored<Record>(table, id);
+        Record approve = loaded, reject = loaded;
+        approve.*state = 2;
+        approve.Auditer = QStringLiteral("审核一");
+        approve.AuditTime = QDateTime(QDate(2024, 5, 2), QTime(9, 0));
+        reject.*state = 1;
+        reject.Auditer = QStringLiteral("审核二");
+        reject.AuditTime = QDateTime(QDate(2024, 5, 2), QTime(9, 1));
+        TSecondDesk auditor;
+        QvTransaction([&] {
+            audit(id, loaded, approve);
+            auditor.Start([&] { audit(id, loaded, reject); });
+            EXPECT_TRUE(auditor.SeenWaiting()) << "the second auditor did not wait for the first";
+        });
+        return auditor.Finish();
     }
     int State(const char *table, const char *column, int id)
     {

@@ -4,6 +4,7 @@
 #include "core/Uqvprompt.h"
 #include "hotel/UJzStyle.h"
 #include "hotel/forms/UHotelWindowLinks.h"
+#include "tests/cashier/GrabToFolder.h"
 #include "tests/hotel/StayDbFixture.h"
 #include "tests/support/PromptScope.h"
 #include "ui/html/UqvBalloonHintMgr.h"
@@ -101,14 +102,13 @@ protected:
     // Saves a picture of the window when VEXO_GRAB_DIR names a folder (for looking at the windows).
     static void Grab(QWidget *w, const QString &name, QSize size = QSize(1200, 760))
     {
-        const QString dir = qEnvironmentVariable("VEXO_GRAB_DIR");
-        if (dir.isEmpty() || !w)
+        if (qEnvironmentVariable("VEXO_GRAB_DIR").isEmpty() || !w)
             return;
         if (size.isValid())
             w->resize(size);
         w->show();
         QCoreApplication::processEvents();
-        w->grab().save(QDir(dir).filePath(name + QStringLiteral(".png")));
+        SaveGrab(*w, name);
     }
 
     CashierPrompt &Prompt() { return *prompts->prompt; }

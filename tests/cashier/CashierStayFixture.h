@@ -4,6 +4,7 @@
 // modal dialogs the windows open, the balloon's last text, and grabbing windows to PNG.
 #include "cashier/forms/UfrmAddLvKeXiaoFei.h"
 #include "hotel/URoomOption.h"
+#include "tests/cashier/GrabToFolder.h"
 #include "tests/hotel/StayDbFixture.h"
 #include "ui/html/UqvBalloonHintMgr.h"
 
@@ -72,14 +73,14 @@ protected:
     static QString Balloon() { return g_BalloonHintMgr->Balloon().Description; }
     static void ClearBalloon() { g_BalloonHintMgr->Balloon().Description.clear(); }
 
-    // Saves the window to /tmp/<name>.png for a look.
+    // Shows the window and saves it to <$VEXO_GRAB_DIR>/<name>.png for a look when that folder is named.
     static void Grab(QWidget &w, const QString &name, QSize size = QSize())
     {
         if (size.isValid())
             w.resize(size);
         w.show();
         QTest::qWait(30);
-        w.grab().save(QStringLiteral("/tmp/") + name + QStringLiteral(".png"));
+        SaveGrab(w, name);
     }
 
     // Runs a statement outside the data-set layer (test triggers whose bodies hold semicolons).

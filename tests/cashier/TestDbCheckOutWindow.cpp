@@ -7,14 +7,21 @@
 #include "rating/UDHCXOption.h"
 #include "reports/UpHuaDanLieBiao.h"
 #include "reports/UpJieZhangJiLu.h"
+#include "reports/UpfrmPreview.h"
 #include "reports/UqvReportExport.h"
 #include "tests/cashier/CashierDbFixture.h"
 #include "ui/Uqvdatetimepicker.h"
+#include "ui/Uqvmdichildmgr.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTemporaryDir>
+#include <QTimer>
 
 class CheckOutWindow : public CashierDbTest {
 protected:
@@ -41,6 +48,46 @@ protected:
         return f;
     }
     std::vector<int> billed;
+
+    // A consumption item and a deposit entered at another desk through the model.
+    void OtherDeskAdds(const QString &room, double item, double deposit)
+    {
+        TRoomOption stay;
+        ASSERT_TRUE(stay.LoadByRoomNum(room, "RuZhuDengJi"));
+        AddConsumption(stay, item, At("2024-03-03 10:40:00"));
+        AddDeposit(stay, deposit);
+    }
+    // Team 7 "会议团" with its rooms in house since 2024-03-01 14:00 at 180 a day and a team deposit of 200,
+    // on the team page settled at 2024-03-03 11:00; the team bills shown go to teamBills.
+    TfrmJieZhang *OpenTeam(std::initializer_list<const char *> rooms)
+    {
+        SetPolicy();
+        InsertTeam(7, QStringLiteral("会议团"));
+        int n = 20;
+        for (const char *room : rooms) {
+            InsertRoom(room);
+            StayRow s;
+            s.djlsh = ++n;
+            s.room = QString::fromLatin1(room);
+            s.teamId = 7;
+            s.jddx = QStringLiteral("会议团");
+            InsertStay(s);
+        }
+        InsertDeposit(0, 200.0, 7);
+        TTuanDuiInfo team;
+        EXPECT_TRUE(team.LoadByTeamId(7, "TuanDuiHuiYiDengJi"));
+        // The team page opens settled at the server time; settle again at a fixed time.
+        TfrmJieZhang *f = ShowFrmJieZhangForTeam(nullptr, team);
+        EXPECT_NE(f, nullptr);
+        if (!f)
+            return nullptr;
+        f->ConfirmLogin = [] { return true; };
+        f->ShowTeamBill = [this](int teamId, QWidget *) { teamBills.push_back(teamId); };
+        f->TuanDuiDtPicker->SetDateTime(At("2024-03-03 11:00:00"));
+        Click(f, "tbnTuanDuiJieSuan");
+        return f;
+    }
+    std::vector<int> teamBills;
 
     // The text of a report exported to PDF (pdftotext, compatibility forms folded).
     static QString PdfText(TqvReport &&report)
@@ -93,6 +140,48 @@ TEST_P(CheckOutWindow, SingleGuestIsCheckedOutAndItsBillPrintsWhatIsStored)
     EXPECT_TRUE(text.contains(QStringLiteral("结帐方式 现金")));
     EXPECT_TRUE(text.contains(QStringLiteral("结帐时间 2024-03-03 11:00:00")));
     EXPECT_TRUE(text.contains(QStringLiteral("张三")));
+}
+
+// Inside the main window, "确认结帐" ends with the bill of the stay in the preview, an MDI child beside the
+// check-out window; closing it returns to the check-out window.
+TEST_P(CheckOutWindow, CheckOutShowsTheBillInThePreview)
+{
+    SeedGuest();
+    QMainWindow main;
+    auto *area = new QMdiArea(&main);
+    main.setCentralWidget(area);
+    main.resize(1100, 800);
+    main.show();
+    SetMdiMainWindow(area, &main);
+    TfrmJieZhang *f = ShowFrmJieZhang(&main);
+    f->ConfirmLogin = [] { return true; };
+    f->ComboBoxSanKeRoom->setEditText(QStringLiteral("101"));
+    f->SanKeDtPicker->SetDateTime(At("2024-03-03 11:00:00"));
+    Click(f, "tbnSanKeJieSuan");
+    f->ComboSanKeJzStyle->setCurrentIndex(f->ComboSanKeJzStyle->findText(QStringLiteral("现金")));
+    QString title;
+    int pages = 0;
+    QObject scope;
+    auto *watch = new QTimer(&scope);
+    watch->setInterval(20);
+    QObject::connect(watch, &QTimer::timeout, [&] {
+        for (QMdiSubWindow *sub : area->subWindowList())
+            if (auto *preview = qobject_cast<Tpfrmpreview *>(sub->widget()); preview && !preview->Generating()) {
+                watch->stop();
+                title = preview->Report()->ReportTitle;
+                pages = preview->Report()->PageCount();
+                main.grab().save(QDir::temp().filePath(QStringLiteral("checkout_bill_preview.png")));
+                preview->tbnCloseClick();
+            }
+    });
+    watch->start();
+    Click(f, "tbnSanKeJieZhang");
+    SetMdiMainWindow(nullptr, nullptr);
+    EXPECT_TRUE(Prompt().errors.empty()) << Prompt().LastError().toStdString();
+    EXPECT_EQ(Count("select count(*) from RuZhuDengJi"), 0);
+    EXPECT_EQ(title, QStringLiteral("旅客结帐记录"));
+    EXPECT_GE(pages, 1);
+    f->close();
 }
 
 TEST_P(CheckOutWindow, TheDeskOpensTheWindowSettledOnTheRoomThroughTheLinks)
@@ -177,6 +266,49 @@ TEST_P(CheckOutWindow, ConfirmationRefusalsStoreNothing)
         Click(f, "tbnSanKeJieSuan");
         EXPECT_EQ(Balloon(), balloon);
     }
+}
+
+// A consumption and a deposit entered at another desk between "结算费用" and "确认结帐": the check-out is
+// refused and nothing is stored; the room stays chosen, settling again shows the new total, and the bill of
+// the check-out that follows prints what is stored.
+TEST_P(CheckOutWindow, AnEntryOfAnotherDeskAfterSettlingIsNotCheckedOutUnseen)
+{
+    SeedGuest();
+    TfrmJieZhang *f = OpenOnRoom("101", At("2024-03-03 11:00:00"));
+    EXPECT_DOUBLE_EQ(dmtolq->tbzhusudengji->FieldByName("YingBu")->AsFloat(), 295.5);
+    f->ComboSanKeJzStyle->setCurrentIndex(f->ComboSanKeJzStyle->findText(QStringLiteral("现金")));
+    OtherDeskAdds("101", 24.5, 300);
+
+    Click(f, "tbnSanKeJieZhang");
+    EXPECT_EQ(Prompt().LastError(), QStringLiteral("101 房间的消费、押金或换房记录在结算后有变动，请重新结算费用。"));
+    EXPECT_EQ(Count("select count(*) from LvKeJieZhangJiLu"), 0);
+    EXPECT_EQ(Count("select count(*) from RuZhuDengJi"), 1);
+    EXPECT_EQ(RoomState("101"), 1);
+    EXPECT_TRUE(billed.empty());
+    EXPECT_FALSE(dmtolq->tbzhusudengji->Active());
+    EXPECT_EQ(f->ComboBoxSanKeRoom->currentText(), QStringLiteral("101"));
+    Grab(f, QStringLiteral("checkout_single_refused"));
+
+    // Settled again: 360 + 35.50 + 24.50 against 400 of deposits.
+    Click(f, "tbnSanKeJieSuan");
+    ASSERT_TRUE(dmtolq->tbzhusudengji->Active());
+    EXPECT_DOUBLE_EQ(dmtolq->tbzhusudengji->FieldByName("qtFei")->AsFloat(), 60.0);
+    EXPECT_DOUBLE_EQ(dmtolq->tbzhusudengji->FieldByName("YingBu")->AsFloat(), 20.0);
+    Click(f, "tbnSanKeJieZhang");
+    ASSERT_EQ(Prompt().errors.size(), 1u) << Prompt().LastError().toStdString();
+    ASSERT_EQ(billed, std::vector<int>{11});
+    EXPECT_DOUBLE_EQ(Money("select qtFei from LvKeJieZhangJiLu where djlsh = :d", 11), 60.0);
+    EXPECT_DOUBLE_EQ(Money("select YaJin from LvKeJieZhangJiLu where djlsh = :d", 11), 400.0);
+    EXPECT_DOUBLE_EQ(Money("select YingBu from LvKeJieZhangJiLu where djlsh = :d", 11), 20.0);
+    const QString text = PdfText(TpJieZhangJiLu(11));
+    for (const char *column : {"qtFei", "jzMoney", "YaJin", "YingBu"}) {
+        const QString figure = FormatYuan(
+            Money(QStringLiteral("select %1 from LvKeJieZhangJiLu where djlsh = :d").arg(QLatin1String(column)), 11));
+        EXPECT_TRUE(text.contains(figure.normalized(QString::NormalizationForm_KC))) << column;
+    }
+    // The items printed add up to the stored other consumption.
+    const QString itemSum = QStringLiteral("其它消费合计：￥60.00").normalized(QString::NormalizationForm_KC);
+    EXPECT_TRUE(QString(text).remove(QLatin1Char(' ')).contains(itemSum)) << text.toStdString();
 }
 
 TEST_P(CheckOutWindow, AStayCheckedOutByAnotherDeskMeanwhileIsRefused)
@@ -282,29 +414,8 @@ TEST_P(CheckOutWindow, CallListHoldsTheRoomsChargedCallsOfTheStay)
 
 TEST_P(CheckOutWindow, TeamRoomByRoomThenWhole)
 {
-    SetPolicy();
-    InsertTeam(7, QStringLiteral("会议团"));
-    int n = 20;
-    for (const char *room : {"201", "202", "203"}) {
-        InsertRoom(room);
-        StayRow s;
-        s.djlsh = ++n;
-        s.room = QString::fromLatin1(room);
-        s.teamId = 7;
-        s.jddx = QStringLiteral("会议团");
-        InsertStay(s);
-    }
-    InsertDeposit(0, 200.0, 7);
-    TTuanDuiInfo team;
-    ASSERT_TRUE(team.LoadByTeamId(7, "TuanDuiHuiYiDengJi"));
-    // The team page opens settled at the server time; settle again at a fixed time.
-    TfrmJieZhang *f = ShowFrmJieZhangForTeam(nullptr, team);
+    TfrmJieZhang *f = OpenTeam({"201", "202", "203"});
     ASSERT_NE(f, nullptr);
-    f->ConfirmLogin = [] { return true; };
-    std::vector<int> teamBills;
-    f->ShowTeamBill = [&teamBills](int teamId, QWidget *) { teamBills.push_back(teamId); };
-    f->TuanDuiDtPicker->SetDateTime(At("2024-03-03 11:00:00"));
-    Click(f, "tbnTuanDuiJieSuan");
     ASSERT_TRUE(dmtolq->tbzhusudengji->Active());
     EXPECT_EQ(f->lblWjzCnt->text(), QStringLiteral("3"));
     Grab(f, QStringLiteral("checkout_team"));
@@ -366,6 +477,47 @@ TEST_P(CheckOutWindow, TeamRoomByRoomThenWhole)
     EXPECT_FALSE(dmtolq->tbtuanduihuiyidengji->Active());
     EXPECT_TRUE(f->lblRoomCnt->text().isEmpty());
     EXPECT_EQ(teamBills, (std::vector<int>{7, 7}));
+}
+
+// The same on the team page: a consumption of a room and a deposit of the team entered at another desk after
+// the team was settled refuse "全部结帐" (the room's bill moved); nothing is stored, the rooms close until the
+// team is settled again, and the team's checked-out record then holds the new totals.
+TEST_P(CheckOutWindow, AnEntryOfAnotherDeskAfterSettlingTheTeamIsNotCheckedOutUnseen)
+{
+    TfrmJieZhang *f = OpenTeam({"201", "202"});
+    ASSERT_NE(f, nullptr);
+    // Two rooms of two days at 180, less the team's deposit of 200.
+    EXPECT_DOUBLE_EQ(dmtolq->tbtuanduihuiyidengji->FieldByName("YingBu")->AsFloat(), 520.0);
+    f->ComboTuanDuiJzStyle->setCurrentIndex(f->ComboTuanDuiJzStyle->findText(QStringLiteral("现金")));
+    OtherDeskAdds("202", 30, 150);
+
+    Click(f, "tbnTuanDuiAllJieZhang");
+    EXPECT_EQ(Prompt().LastError(), QStringLiteral("202 房间的消费、押金或换房记录在结算后有变动，请重新结算费用。"));
+    EXPECT_EQ(Count("select count(*) from RuZhuDengJi"), 2);
+    EXPECT_EQ(Count("select count(*) from LvKeJieZhangJiLu"), 0);
+    EXPECT_EQ(Count("select count(*) from TuanDuiHuiYiJieZhangJiLu"), 0);
+    EXPECT_TRUE(teamBills.empty());
+    EXPECT_FALSE(dmtolq->tbzhusudengji->Active());
+    Click(f, "tbnTuanDuiAllJieZhang");
+    EXPECT_EQ(Balloon(), QStringLiteral("请先结算费用."));
+
+    Click(f, "tbnTuanDuiJieSuan");
+    EXPECT_DOUBLE_EQ(dmtolq->tbtuanduihuiyidengji->FieldByName("YingBu")->AsFloat(), 400.0);
+    Click(f, "tbnTuanDuiAllJieZhang");
+    EXPECT_TRUE(Prompt().LastTold().startsWith(QStringLiteral("接待对象 \"会议团\" 结帐完毕。  ")));
+    EXPECT_EQ(teamBills, (std::vector<int>{7}));
+    const auto team7 = [this](const char *column) {
+        TqvSqlParams p;
+        p.Add("t", 7, ftInteger);
+        return Float(QStringLiteral("select %1 from TuanDuiHuiYiJieZhangJiLu where Tuandui_id = :t")
+                         .arg(QLatin1String(column)),
+                     p);
+    };
+    EXPECT_DOUBLE_EQ(team7("qtFei"), 30.0);
+    EXPECT_DOUBLE_EQ(team7("YaJin"), 350.0);
+    EXPECT_DOUBLE_EQ(team7("jzMoney"), 750.0);
+    EXPECT_DOUBLE_EQ(team7("YingBu"), 400.0);
+    EXPECT_DOUBLE_EQ(Money("select qtFei from LvKeJieZhangJiLu where djlsh = :d", 22), 30.0);
 }
 
 VEXO_HOTEL_DB_SUITE(CheckOutWindow);

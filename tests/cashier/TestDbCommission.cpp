@@ -197,4 +197,15 @@ TEST_P(Commissions, TheAuditAsksSetsTheStateAndPaidOutIsFinal)
     delete guard.data();
 }
 
+// Two auditors on one claim at once: the second waits for the first and is then refused with the first one's
+// audit, which stays.
+TEST_P(Commissions, TwoAuditorsOnOneClaimAtOnce)
+{
+    const int id = AddClaim(11, "8101", 0, QStringLiteral("李销售"), 50, 0);
+    EXPECT_EQ(TwoAuditorsAtOnce("RewardJiLu", id, &TRewardJiLu::RewardState, &AuditRewardClaim),
+              QStringLiteral("该提成申请已经被 审核一 审核为:'审核已通过'，请刷新后重新审核。"));
+    EXPECT_EQ(State("RewardJiLu", "RewardState", id), 2);
+    EXPECT_EQ(Int(QStringLiteral("select count(*) from RewardJiLu where Id = %1 and Auditer = '审核一'").arg(id)), 1);
+}
+
 VEXO_HOTEL_DB_SUITE(Commissions);

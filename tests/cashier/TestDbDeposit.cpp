@@ -7,15 +7,18 @@
 #include "cashier/forms/UfrmAddYaJinJilu.h"
 #include "cashier/forms/UfrmLvKeXiaoFei.h"
 #include "cashier/forms/UfrmYaJinJiLu.h"
+#include "cashier/forms/UfrmYaJinStyle.h"
 #include "platform/db/UADODataSet.h"
 #include "reports/UpYaJinJiLu.h"
 #include "reports/UqvReportExport.h"
 #include "tests/reports/ReportTestSupport.h"
+#include "tests/ui/UiTestSupport.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -251,6 +254,63 @@ TEST_P(DepositWindows, TheChosenStyleIsFoundAgainByNameOrKeyAfterTheStyleSetUp)
     dialog.ReloadStyles();
     EXPECT_EQ(dialog.ComboYaJinPayStyle->currentIndex(), -1);
     EXPECT_EQ(dialog.ComboYaJinPayStyle->count(), 2);
+}
+
+// 押金记录 → 新增押金记录 → 押金方式设置 → 新增 → 应用 → 关闭: the entry dialog comes back as the modal window
+// with the new style listed, still takes a deposit, and afterwards no window of the program is left blocked.
+TEST_P(DepositWindows, TheStyleSetUpOpenedFromTheEntryDialogLeavesNothingBlocked)
+{
+    QObject scope; // the watches below end with the test
+    uitest::CountingWindow mainWindow(QStringLiteral("主窗口"));
+
+    TfrmYaJinJiLu records(&mainWindow, stay);
+    records.show();
+
+    QPointer<QWidget> entry;
+    bool backInEntry = false, entryShown = false, entryEnabled = false;
+    QStringList stylesAfterSetUp;
+    uitest::OnNextModal(
+        &scope,
+        [&](QWidget *dialog) {
+            entry = dialog;
+            uitest::OnNextModal(
+                &scope,
+                [&](QWidget *setUp) {
+                    auto *form = qobject_cast<TfrmYaJinStyle *>(setUp);
+                    ASSERT_NE(form, nullptr);
+                    uitest::ClickAsUser(form->btnAdd);
+                    form->AdoYaJinStyle->FieldByName("PayStyle")->SetAsString(QStringLiteral("支票"));
+                    uitest::ClickAsUser(form->btnApply);
+                    uitest::ClickAsUser(form->btnClose);
+                    // Back in the entry dialog's own run once the set-up is gone.
+                    uitest::WhenGone(&scope, setUp, [&] {
+                        if (!entry)
+                            return;
+                        backInEntry = QApplication::activeModalWidget() == entry;
+                        entryShown = entry->isVisible();
+                        entryEnabled = entry->isEnabled();
+                        auto *combo = entry->findChild<QComboBox *>("ComboYaJinPayStyle");
+                        for (int i = 0; i < combo->count(); ++i)
+                            stylesAfterSetUp << combo->itemText(i);
+                        Enter(entry, QStringLiteral("300"), QStringLiteral("支票"));
+                    });
+                },
+                dialog);
+            uitest::ClickAsUser(dialog->findChild<QPushButton *>("btnYaJinStyleSet"));
+        },
+        &records);
+    records.tbnAddYaJin->trigger();
+
+    EXPECT_TRUE(Prompt().errors.empty()) << (Prompt().errors.empty() ? "" : Prompt().errors.front().toStdString());
+    EXPECT_TRUE(backInEntry) << "the entry dialog's modal run ended with the set-up";
+    EXPECT_TRUE(entryShown);
+    EXPECT_TRUE(entryEnabled);
+    EXPECT_TRUE(stylesAfterSetUp.contains(QStringLiteral("支票"))) << stylesAfterSetUp.join(',').toStdString();
+    EXPECT_EQ(Int("select count(*) from YaJinJiLu where PayStyle = '支票'"), 1);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    // The records window and the main window take clicks again.
+    uitest::ClickAsUser(mainWindow.button);
+    EXPECT_EQ(mainWindow.clicks, 1) << "the main window is still blocked";
 }
 
 TEST_P(DepositWindows, TheReceiptPrintsTheMovementsAndTheRealSumOfANetRefund)

@@ -250,6 +250,13 @@ TEST_P(ReminderList, ShowsSeededConsumptionAndDepositsAndMarksLowDeposits)
     EXPECT_EQ(locate.Result, 1);
     EXPECT_EQ(master->FieldByName("Tuandui_id")->AsInteger(), 9);
     EXPECT_EQ(rooms->FieldByName("djlsh")->AsInteger(), 43);
+    // The guest search carries the address as a pointer: the list finds the stay all the same.
+    master->First();
+    TqvMessageEvent fromSearch(WM_QV_LOCATESTAY, 0, QVariant::fromValue<void *>(&team));
+    QCoreApplication::sendEvent(f, &fromSearch);
+    EXPECT_EQ(fromSearch.Result, 1);
+    EXPECT_EQ(master->FieldByName("Tuandui_id")->AsInteger(), 9);
+    EXPECT_EQ(rooms->FieldByName("djlsh")->AsInteger(), 43);
 }
 
 VEXO_HOTEL_DB_SUITE(MakeUpCharges);

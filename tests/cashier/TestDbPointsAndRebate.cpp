@@ -313,4 +313,42 @@ TEST_P(MemberRebates, TheAuditSetsStatesOnceAndRefusesWhatItMayNotChange)
     delete guard.data();
 }
 
+// Two desks at once on one member. Both apply for more than half of the last 500 points: the second waits
+// for the first and is then refused, so exactly one application is stored, under the key its insert
+// returned. Both audit the same application: the second waits and is then refused with the first one's
+// audit, which stays.
+TEST_P(MemberRebates, TwoDesksAtOnceOnOneMember)
+{
+    SeedAccount();
+    // A later key of the member that a "largest key" lookup would take for the new row (on PostgreSQL).
+    Exec("insert into AgreeReward (Id, Tuandui_id, AgreementCode, ReturnPoints, AgreeReward, AuditState, RewardStyle) "
+         "values (1000, 501, 'HZ001', 0, 0, 3, 1)");
+    TAgreeReward first, second;
+    for (TAgreeReward *r : {&first, &second}) {
+        r->AssignTeam(Team());
+        r->AgreeReward = 100;
+        r->RewardStyle = 1;
+    }
+    first.ReturnPoints = 400;
+    second.ReturnPoints = 350;
+    int firstId = 0;
+    TSecondDesk desk;
+    QvTransaction([&] {
+        firstId = ApplyAgreeReward(first);
+        desk.Start([&] { ApplyAgreeReward(second); });
+        EXPECT_TRUE(desk.SeenWaiting()) << "the second desk did not wait for the first";
+    });
+    EXPECT_EQ(desk.Finish(), QStringLiteral("返点数不能大于可用积分（可用点数）。\r\n\r\n可用积分: 100 点"));
+    EXPECT_EQ(Int("select count(*) from AgreeReward where ReturnPoints in (350, 400)"), 1);
+    EXPECT_EQ(State("AgreeReward", "ReturnPoints", firstId), 400);
+    TAgreeReward account;
+    account.AgreementCode = QStringLiteral("HZ001");
+    account.CalcPoints();
+    EXPECT_EQ(account.AvailablePoints, 100);
+
+    EXPECT_EQ(TwoAuditorsAtOnce("AgreeReward", pendingId, &TAgreeReward::AuditState, &AuditAgreeReward),
+              QStringLiteral("该返点申请已经被 审核一 审核为:\"审核已通过\"，请刷新后重新审核。"));
+    EXPECT_EQ(State("AgreeReward", "AuditState", pendingId), 2);
+}
+
 VEXO_HOTEL_DB_SUITE(MemberRebates);

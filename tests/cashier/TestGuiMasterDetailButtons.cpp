@@ -37,7 +37,7 @@ protected:
                     p->FinishLayout();
                     shown = p->Report();
                     p->resize(1200, 800);
-                    p->grab().save(QStringLiteral("/tmp/") + png + QStringLiteral(".png"));
+                    SaveGrab(*p, png);
                     p->close();
                     return;
                 }

@@ -35,8 +35,8 @@ protected:
         QTimer poll;
         poll.setInterval(20);
         QObject::connect(&poll, &QTimer::timeout, [&] {
-            if (frmSelectDate && frmSelectDate->isVisible()) {
-                frmSelectDate->btnOk->click();
+            if (FrmSelectDate() && FrmSelectDate()->isVisible()) {
+                FrmSelectDate()->btnOk->click();
                 return;
             }
             for (QWidget *w : QApplication::topLevelWidgets())
@@ -44,7 +44,7 @@ protected:
                     title = p->windowTitle();
                     if (!grab.isEmpty()) {
                         p->resize(1000, 760);
-                        p->grab().save(QStringLiteral("/tmp/%1.png").arg(grab));
+                        SaveGrab(*p, grab);
                     }
                     p->tbnCloseClick();
                 }

@@ -9,6 +9,7 @@
 #include "ui/Udmimagelist.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
@@ -65,23 +66,53 @@ protected:
 TEST_P(GuiAboutBox, StartWindowShowsTitleAndVersionWithoutAPicture)
 {
     ShowStartWindow();
-    ASSERT_NE(frmStartWindow, nullptr);
-    EXPECT_EQ(frmStartWindow->size(), QSize(521, 321));
-    EXPECT_FALSE(frmStartWindow->ShowsPicture());
-    EXPECT_TRUE(frmStartWindow->LabelTitle->isVisible());
-    EXPECT_EQ(frmStartWindow->LabelTitle->text(), "客房管理系统（单机版）");
-    EXPECT_EQ(frmStartWindow->LabelVersion->text(), app->GetShortVersionText());
+    ASSERT_NE(FrmStartWindow(), nullptr);
+    EXPECT_EQ(FrmStartWindow()->size(), QSize(521, 321));
+    EXPECT_FALSE(FrmStartWindow()->ShowsPicture());
+    EXPECT_TRUE(FrmStartWindow()->LabelTitle->isVisible());
+    EXPECT_EQ(FrmStartWindow()->LabelTitle->text(), "客房管理系统（单机版）");
+    EXPECT_EQ(FrmStartWindow()->LabelVersion->text(), app->GetShortVersionText());
     // Both centred.
-    for (QLabel *label : {frmStartWindow->LabelTitle, frmStartWindow->LabelVersion})
+    for (QLabel *label : {FrmStartWindow()->LabelTitle, FrmStartWindow()->LabelVersion})
         EXPECT_LE(std::abs(label->geometry().center().x() - 521 / 2), 1);
     // The gradient: teal at the top.
-    const QImage shot = frmStartWindow->grab().toImage();
+    const QImage shot = FrmStartWindow()->grab().toImage();
     const QColor top(shot.pixel(260, 3));
     EXPECT_EQ(top.red(), 0);
     EXPECT_NEAR(top.green(), 128, 2);
     EXPECT_NEAR(top.blue(), 128, 2);
     CloseStartWindow();
-    EXPECT_EQ(frmStartWindow, nullptr);
+    EXPECT_EQ(FrmStartWindow(), nullptr);
+}
+
+// A window start-up asks in opens over the start window: the start window is no stay-on-top window and steps
+// aside while such a window is open; the login and message boxes, which stay on top themselves, leave it.
+TEST_P(GuiAboutBox, StartWindowStepsAsideForAWindowThatAsks)
+{
+    const auto settle = [] {
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+    };
+    ShowStartWindow();
+    ASSERT_NE(FrmStartWindow(), nullptr);
+    EXPECT_FALSE(FrmStartWindow()->windowFlags() & Qt::WindowStaysOnTopHint);
+    {
+        QDialog topMost(nullptr, Qt::Dialog | Qt::WindowStaysOnTopHint);
+        topMost.show();
+        settle();
+        EXPECT_TRUE(FrmStartWindow()->isVisible());
+    }
+    settle();
+    auto *asking = new QDialog; // the account-set window, say
+    asking->show();
+    settle();
+    ASSERT_NE(FrmStartWindow(), nullptr);
+    EXPECT_FALSE(FrmStartWindow()->isVisible());
+    asking->close();
+    delete asking;
+    settle();
+    EXPECT_TRUE(FrmStartWindow()->isVisible());
+    CloseStartWindow();
 }
 
 TEST_P(GuiAboutBox, StartWindowShowsOnlyTheStoredPictureWhileItsFileExists)
@@ -89,14 +120,14 @@ TEST_P(GuiAboutBox, StartWindowShowsOnlyTheStoredPictureWhileItsFileExists)
     TQvStartGraph graph;
     graph.SetFileName(Picture(520, 320));
     ShowStartWindow();
-    EXPECT_TRUE(frmStartWindow->ShowsPicture());
-    EXPECT_FALSE(frmStartWindow->LabelTitle->isVisible());
-    EXPECT_FALSE(frmStartWindow->LabelVersion->isVisible());
+    EXPECT_TRUE(FrmStartWindow()->ShowsPicture());
+    EXPECT_FALSE(FrmStartWindow()->LabelTitle->isVisible());
+    EXPECT_FALSE(FrmStartWindow()->LabelVersion->isVisible());
     CloseStartWindow();
 
     QFile::remove(graph.FileName);
     ShowStartWindow();
-    EXPECT_FALSE(frmStartWindow->ShowsPicture());
+    EXPECT_FALSE(FrmStartWindow()->ShowsPicture());
     EXPECT_TRUE(Prompt().told.empty());
 }
 
@@ -116,7 +147,7 @@ TEST_P(GuiAboutBox, AboutBoxShowsItsOwnPageUntilAResellerIsSet)
         about->accept();
     });
     ShowAbout(nullptr);
-    EXPECT_EQ(frmAbout, nullptr);
+    EXPECT_EQ(FrmAbout(), nullptr);
     EXPECT_EQ(page, "TabSheetAbout");
     EXPECT_EQ(cells, QStringList({"版本号:|" + app->GetVersionText(), "创建时间:|" + app->GetFileTimeText(),
                                   "网址:|" + app->GetWebSite(), "Email:|" + app->GetSupportEmail(), "|"}));
@@ -148,7 +179,7 @@ TEST_P(GuiAboutBox, ResellerWindowSavesDetailsAndCancelRemovesThePicture)
         oem->btnClose->click();
     });
     ShowOemSet(nullptr);
-    EXPECT_EQ(frmOemSet, nullptr);
+    EXPECT_EQ(FrmOemSet(), nullptr);
     TSoftVender saved;
     EXPECT_EQ(saved.CompanyName, "代理商甲");
     EXPECT_EQ(saved.PhoneNum, "0571-1234567");

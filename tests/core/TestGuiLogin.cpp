@@ -170,7 +170,7 @@ TEST_P(LoginDialog, PasswordChangeChecksOldAndConfirmation)
 {
     ShowModifyPassword(nullptr);
     EXPECT_EQ(Prompt().told.back().text, "系统已被锁定,请更换操作员。");
-    EXPECT_EQ(frmModifyPassword, nullptr);
+    EXPECT_EQ(FrmModifyPassword(), nullptr);
 
     ASSERT_TRUE(g_LoginUser.Login("张三", "pw"));
     struct Attempt {

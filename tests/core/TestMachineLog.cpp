@@ -66,15 +66,15 @@ TEST(GuiMachineLog, ShowFunctionHoldsTheGlobalPointerOnlyWhileShown)
     TfrmMachineLog *seen = nullptr;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (frmMachineLog && frmMachineLog->isVisible()) {
-            seen = frmMachineLog;
-            frmMachineLog->reject();
+        if (FrmMachineLog() && FrmMachineLog()->isVisible()) {
+            seen = FrmMachineLog();
+            FrmMachineLog()->reject();
         }
     });
     poll.start(10);
     ShowFrmMachineLog(nullptr);
     EXPECT_NE(seen, nullptr);
-    EXPECT_EQ(frmMachineLog, nullptr);
+    EXPECT_EQ(FrmMachineLog(), nullptr);
 
     // The viewer's own pair of lines is in the log now.
     QObject owner;

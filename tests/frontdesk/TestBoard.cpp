@@ -383,13 +383,13 @@ TEST_P(RoomStatusBoard, LocatesAStayAndResizes)
     Tfrmfantai *board = Open();
     board->TabControlFangTai->setCurrentIndex(7);
     // 4039 without a stay changes nothing and answers 1.
-    TqvMessageEvent empty(4039, 0, QVariant::fromValue<quintptr>(0));
+    TqvMessageEvent empty(WM_QV_LOCATESTAY, 0, QVariant::fromValue<quintptr>(0));
     QCoreApplication::sendEvent(board, &empty);
     EXPECT_EQ(empty.Result, 1);
     EXPECT_EQ(board->TabControlFangTai->currentIndex(), 7);
     TRoomOption stay;
     stay.RoomNum = QStringLiteral("203");
-    TqvMessageEvent locate(4039, 0, QVariant::fromValue<quintptr>(reinterpret_cast<quintptr>(&stay)));
+    TqvMessageEvent locate(WM_QV_LOCATESTAY, 0, QVariant::fromValue<quintptr>(reinterpret_cast<quintptr>(&stay)));
     QCoreApplication::sendEvent(board, &locate);
     EXPECT_EQ(locate.Result, 1);
     EXPECT_EQ(board->TabControlFangTai->currentIndex(), 0);

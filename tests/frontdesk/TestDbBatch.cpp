@@ -116,6 +116,37 @@ TEST_P(Batch, TeamOfThreeRooms)
     EXPECT_EQ(Int("select count(distinct djlsh) from RuZhuDengJi"), 7);
 }
 
+// The tick box of a room, in the detail view and in the icon views, ticks it as the double click does: a
+// vacant room is ticked and listed on the right, an occupied one refused and left unticked.
+TEST_P(Batch, TickBoxesTickRoomsAsTheDoubleClickDoes)
+{
+    SeedHotel();
+    TfrmBatAddRoom form(nullptr, 0);
+    auto row = [&](const char *room) {
+        return form.ListViewRooms->topLevelItem(IndexOf(form, QString::fromLatin1(room)));
+    };
+    auto icon = [&](const char *room) {
+        return form.ListViewRoomIcons->item(IndexOf(form, QString::fromLatin1(room)));
+    };
+
+    row("101")->setCheckState(0, Qt::Checked);
+    EXPECT_TRUE(form.Room(IndexOf(form, "101")).bSelected);
+    EXPECT_EQ(SelectedLines(form), QStringList{QStringLiteral("101(标准间)")});
+    EXPECT_EQ(icon("101")->checkState(), Qt::Checked) << "both views show the tick";
+
+    row("102")->setCheckState(0, Qt::Checked); // in house
+    EXPECT_TRUE(Balloon().contains(QStringLiteral("102房间为"))) << Balloon().toStdString();
+    EXPECT_EQ(row("102")->checkState(0), Qt::Unchecked);
+    EXPECT_FALSE(form.Room(IndexOf(form, "102")).bSelected);
+
+    form.SetViewStyle(0);
+    icon("108")->setCheckState(Qt::Checked);
+    icon("101")->setCheckState(Qt::Unchecked);
+    EXPECT_EQ(SelectedLines(form), QStringList{QStringLiteral("108(标准间)")});
+    EXPECT_EQ(row("108")->checkState(0), Qt::Checked);
+    EXPECT_EQ(form.StatusText(3), QStringLiteral("1"));
+}
+
 TEST_P(Batch, IndividualRoomsTakeTheDefaults)
 {
     SeedHotel();

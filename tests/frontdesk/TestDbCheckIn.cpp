@@ -13,6 +13,7 @@
 #include "ui/UDBCtrls.h"
 
 #include <QApplication>
+#include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -86,6 +87,36 @@ TEST_P(CheckIn, IndividualRoomFromTheBoardsRoom)
     EXPECT_EQ(stay.LeaveDate.time(), QTime(0, 0)); // the date only
     EXPECT_EQ(Int(QStringLiteral("select djlsh from FangJianSheZhi where RoomNum = '101'")), stay.djlsh);
     EXPECT_EQ(frmXiuGaiLvKeXinXi(), nullptr);
+}
+
+// A departure picked before the registration is stored as the day after it, as before; the clerk is now
+// told so before the confirmation, and the dialog shows the date stored.
+TEST_P(CheckIn, DepartureBeforeTheArrivalIsCorrectedAndTheClerkIsTold)
+{
+    OpenStays();
+    QDateTime registered;
+    QDate shownAfter;
+    WhenShown([&] {
+        TfrmXiuGaiLvKeXinXi *d = Dialog();
+        ASSERT_NE(d, nullptr);
+        registered = d->Stay().djTime;
+        Settle(d);
+        d->DBDateTimeLeaveDate->setDate(registered.date().addDays(-2));
+        d->btnOk->click();
+        shownAfter = d->DBDateTimeLeaveDate->date();
+    });
+    EXPECT_TRUE(EditGuestRegistration(nullptr, xmNewSanKe, QStringLiteral("101")));
+    const QDate nextDay = registered.date().addDays(1);
+    ASSERT_FALSE(Prompt().told.empty());
+    EXPECT_EQ(Prompt().told.front().text, QStringLiteral("预计离店日期 %1 早于登记时间 %2，已改为 %3。")
+                                              .arg(registered.date().addDays(-2).toString(QStringLiteral("yyyy-MM-dd")),
+                                                   registered.toString(QStringLiteral("yyyy-MM-dd HH:mm")),
+                                                   nextDay.toString(QStringLiteral("yyyy-MM-dd"))));
+    ASSERT_EQ(Prompt().questions.size(), 1u); // and still asked to confirm
+    EXPECT_EQ(shownAfter, nextDay);
+    TRoomOption stay;
+    ASSERT_TRUE(stay.LoadByRoomNum(QStringLiteral("101"), QStringLiteral("RuZhuDengJi")));
+    EXPECT_EQ(stay.LeaveDate, QDateTime(nextDay, QTime(0, 0)));
 }
 
 TEST_P(CheckIn, TeamRoomChosenInThePicker)

@@ -299,19 +299,19 @@ TEST_P(DeskDb, LocateMessageFindsTheStayOnItsPage)
     ASSERT_NE(desk, nullptr);
     TRoomOption stay;
     stay.LoadByDjlsh(4, QStringLiteral("RuZhuDengJi")); // 203 of team 7
-    TqvMessageEvent m(WM_QV_LOCATESTAY_DESK, 0, QVariant::fromValue(reinterpret_cast<quintptr>(&stay)));
+    TqvMessageEvent m(WM_QV_LOCATESTAY, 0, QVariant::fromValue(reinterpret_cast<quintptr>(&stay)));
     QCoreApplication::sendEvent(desk, &m);
     EXPECT_EQ(m.Result, 1);
     EXPECT_EQ(desk->windowTitle(), QStringLiteral("团队、会议登记"));
     EXPECT_EQ(Stays()->FieldByName(QStringLiteral("djlsh"))->AsInteger(), 4);
 
-    TqvMessageEvent none(WM_QV_LOCATESTAY_DESK, 0, QVariant::fromValue(quintptr(0)));
+    TqvMessageEvent none(WM_QV_LOCATESTAY, 0, QVariant::fromValue(quintptr(0)));
     QCoreApplication::sendEvent(desk, &none);
     EXPECT_EQ(none.Result, 0);
     EXPECT_EQ(Stays()->FieldByName(QStringLiteral("djlsh"))->AsInteger(), 4);
 
     stay.LoadByDjlsh(3, QStringLiteral("RuZhuDengJi")); // 202, individual
-    TqvMessageEvent back(WM_QV_LOCATESTAY_DESK, 0, QVariant::fromValue(reinterpret_cast<quintptr>(&stay)));
+    TqvMessageEvent back(WM_QV_LOCATESTAY, 0, QVariant::fromValue(reinterpret_cast<quintptr>(&stay)));
     QCoreApplication::sendEvent(desk, &back);
     EXPECT_EQ(desk->windowTitle(), QStringLiteral("散客登记"));
     EXPECT_EQ(Stays()->FieldByName(QStringLiteral("RoomNum"))->AsString().trimmed(), QStringLiteral("202"));

@@ -33,7 +33,7 @@ public:
     QStringList rooms;
     bool event(QEvent *e) override
     {
-        if (int(e->type()) == 4039) { // WM_QV_LOCATESTAY
+        if (int(e->type()) == WM_QV_LOCATESTAY) {
             auto *m = static_cast<TqvMessageEvent *>(e);
             auto *stay = static_cast<TRoomOption *>(m->LParam.value<void *>());
             rooms << (stay ? stay->RoomNum : QStringLiteral("?"));

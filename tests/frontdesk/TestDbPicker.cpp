@@ -15,11 +15,14 @@
 #include "hotel/forms/UHotelWindowLinks.h"
 #include "platform/db/UADODataSet.h"
 #include "tests/frontdesk/WindowGrab.h"
+#include "tests/ui/UiTestSupport.h"
 #include "ui/Uqvlistview.h"
 
 #include <QComboBox>
+#include <QDialog>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 
@@ -172,6 +175,70 @@ TEST_P(Picker, SettlementStyles)
     }
     HotelWindowLinks().ShowFrmJzStyleSet = nullptr;
     EXPECT_EQ(styles.GetItem(styles.ItemIndex)->JzStyle, QStringLiteral("支票"));
+}
+
+// 选择结帐方式 → 方式设置 (a modal set-up window of its own) → 关闭: the picker comes back as the modal window
+// with the new style listed and takes the choice; afterwards the window under it takes clicks again.
+TEST_P(Picker, StyleSetUpOpenedFromThePickerLeavesNothingBlocked)
+{
+    Style(QStringLiteral("现金"), true);
+    Style(QStringLiteral("挂帐"), false);
+    QObject scope; // the watches below end with the test
+    uitest::CountingWindow owner(QStringLiteral("结帐方式"));
+
+    HotelWindowLinks().ShowFrmJzStyleSet = [this, &scope](QWidget *parent) {
+        QDialog setUp(parent);
+        auto *close = new QPushButton(QStringLiteral("关闭"), &setUp);
+        QObject::connect(close, &QPushButton::clicked, &setUp, &QDialog::reject);
+        uitest::OnNextModal(&scope, [this, close](QWidget *) {
+            Style(QStringLiteral("支票"), false);
+            uitest::ClickAsUser(close);
+        });
+        setUp.exec();
+    };
+    TqvStrItems<TJzStyle> styles;
+    FillJzStyles(styles);
+    styles.ItemIndex = 0;
+    QPointer<QWidget> picker;
+    bool backInPicker = false, pickerShown = false;
+    int listed = 0;
+    uitest::OnNextModal(
+        &scope,
+        [&](QWidget *modal) {
+            picker = modal;
+            auto *form = qobject_cast<TfrmSelectJzStyle *>(modal);
+            ASSERT_NE(form, nullptr);
+            uitest::OnNextModal(
+                &scope,
+                [&](QWidget *setUp) {
+                    uitest::WhenGone(&scope, setUp, [&] {
+                        auto *back = qobject_cast<TfrmSelectJzStyle *>(picker.data());
+                        if (!back)
+                            return;
+                        backInPicker = QApplication::activeModalWidget() == back;
+                        pickerShown = back->isVisible() && back->isEnabled();
+                        listed = back->ListView1->topLevelItemCount();
+                        if (listed == 3)
+                            back->ListView1->setCurrentItem(back->ListView1->topLevelItem(2));
+                        uitest::ClickAsUser(back->btnOk);
+                    });
+                },
+                modal);
+            uitest::ClickAsUser(form->btnJzStyleSet);
+        },
+        &owner);
+    const bool chosen = SelectCheckoutStyle(&owner, styles, owner.mapToGlobal(QPoint(10, 10)));
+    HotelWindowLinks().ShowFrmJzStyleSet = nullptr;
+
+    EXPECT_TRUE(backInPicker) << "the picker's modal run ended with the set-up";
+    EXPECT_TRUE(pickerShown);
+    EXPECT_EQ(listed, 3);
+    EXPECT_TRUE(chosen);
+    ASSERT_EQ(styles.Count(), 3);
+    EXPECT_EQ(styles.GetItem(styles.ItemIndex)->JzStyle, QStringLiteral("支票"));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    uitest::ClickAsUser(owner.button);
+    EXPECT_EQ(owner.clicks, 1) << "the window under the picker is still blocked";
 }
 
 TEST_P(Picker, RoomGradesDefinedAndChosen)

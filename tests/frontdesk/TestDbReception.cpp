@@ -16,6 +16,7 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QPushButton>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -96,6 +97,51 @@ TEST_P(ReceptionDb, NewObjectIsStoredWithWholeDays)
     EXPECT_EQ(stored.djTime, QDateTime(QDate(2024, 3, 5), QTime(0, 0)));
     EXPECT_EQ(stored.LeaveDate, QDateTime(QDate(2024, 3, 8), QTime(0, 0)));
     EXPECT_FALSE(hotelModule->tbtuanduihuiyidengji->Active()); // left as it was
+}
+
+// Clicking into a drop-down and opening its list: the focus moves to the list's pop-up while it opens, and
+// the cream painting of the focused field must not pull the combo's style away under the opening pop-up.
+TEST_P(ReceptionDb, DropDownsOpenAfterTheFocusPainting)
+{
+    SeedHotel();
+    TfrmAddJddx d(nullptr, 0);
+    d.show();
+    d.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+    for (QComboBox *combo : {d.ComboBoxJzStyle, d.ComboBoxJDDX, d.ComboBoxJzDanWei}) {
+        SCOPED_TRACE(combo->objectName().toStdString());
+        QTest::mouseClick(combo, Qt::LeftButton); // the focus, then the pop-up
+        QTRY_VERIFY(combo->view()->isVisible() || combo->count() == 0);
+        combo->hidePopup();
+        combo->setFocus();
+        combo->showPopup();
+        if (combo->count() > 0) {
+            EXPECT_TRUE(combo->view()->isVisible());
+        }
+        combo->hidePopup();
+        QCoreApplication::processEvents();
+    }
+}
+
+// The two dates take a year typed over their selected year once the mouse put the focus there.
+TEST_P(ReceptionDb, TypedYearsReachTheDates)
+{
+    SeedHotel();
+    TfrmAddJddx d(nullptr, 0);
+    d.show();
+    d.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+    for (const char *name : {"djDtPicker", "leaveDtPicker"}) {
+        SCOPED_TRACE(name);
+        auto *date = d.findChild<QDateEdit *>(QLatin1String(name));
+        ASSERT_NE(date, nullptr);
+        const QDate before = date->date();
+        QTest::mouseClick(date, Qt::LeftButton, Qt::NoModifier, QPoint(8, date->height() / 2));
+        ASSERT_TRUE(date->hasFocus());
+        date->setSelectedSection(QDateTimeEdit::YearSection);
+        QTest::keyClicks(date, QStringLiteral("2031"));
+        EXPECT_EQ(date->date(), QDate(2031, before.month(), before.day())) << date->text().toStdString();
+    }
 }
 
 TEST_P(ReceptionDb, ModifiedObjectKeepsItsTimeOfDayAndReachesItsStays)

@@ -18,10 +18,12 @@
 #include "ui/UDBGridEh.h"
 
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QLabel>
 #include <QListWidget>
 #include <QStatusBar>
 #include <QTabBar>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -324,6 +326,48 @@ TEST_P(Reservation, WindowRecordsAReservationWithItsChecks)
     EXPECT_EQ(prompt->asked.last(), QStringLiteral("确定删除 星光婚宴 的预定记录吗？"));
     EXPECT_EQ(Count("select count(*) from YuDingInfo where JDDX = '星光婚宴'"), 0);
     EXPECT_TRUE(prompt->errors.isEmpty()) << prompt->errors.join("\n").toStdString();
+}
+
+// Typing a year, a month or an hour over the selected part of a date field of the reservation changes
+// that part of the reservation's date, and the typed value stays in the field.
+TEST_P(Reservation, TypingIntoADateFieldChangesTheReservationsDate)
+{
+    SeedHotel();
+    Booking("远航国际旅行社", {"108"}, 0);
+    ShowReservations(nullptr);
+    TfrmYuDingInfo *form = frmYuDingInfo();
+    ASSERT_NE(form, nullptr);
+    form->showNormal();
+    TADOQuery *list = hotelModule->adoYuDingInfo.get();
+    ASSERT_TRUE(list->Active());
+    auto *arrived = form->findChild<QDateTimeEdit *>(QStringLiteral("DateTimeArrivedDate"));
+    ASSERT_NE(arrived, nullptr);
+    form->tbnModifyYuDing->click(); // "修改" opens the fields for typing
+    ASSERT_EQ(list->State(), dsEdit);
+    const QDateTime before = list->FieldByName("ArrivedDate")->AsDateTime();
+    const struct {
+        QDateTimeEdit::Section section;
+        const char *typed;
+        QDateTime want;
+    } cases[] = {
+        {QDateTimeEdit::YearSection, "2031",
+         QDateTime(QDate(2031, before.date().month(), before.date().day()), before.time())},
+        {QDateTimeEdit::MonthSection, "11", QDateTime(QDate(2031, 11, before.date().day()), before.time())},
+        {QDateTimeEdit::HourSection, "09",
+         QDateTime(QDate(2031, 11, before.date().day()), QTime(9, before.time().minute()))},
+    };
+    arrived->setFocus();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        arrived->setSelectedSection(c.section);
+        QTest::keyClicks(arrived, QString::fromLatin1(c.typed));
+        EXPECT_EQ(list->FieldByName("ArrivedDate")->AsDateTime(), c.want)
+            << list->FieldByName("ArrivedDate")->AsDateTime().toString(Qt::ISODate).toStdString() << " shown "
+            << arrived->text().toStdString();
+        EXPECT_EQ(arrived->dateTime(), c.want);
+    }
+    EXPECT_EQ(list->State(), dsEdit);
+    list->Cancel();
 }
 
 TEST_P(Reservation, WindowConvertsAndRefusesALetRoom)

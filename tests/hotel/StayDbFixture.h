@@ -4,6 +4,8 @@
 // their tables, and a command sink that records what the phone lock queues.
 #include "tests/hotel/HotelDbFixture.h"
 #include "hotel/UFangJianInfo.h"
+#include "hotel/UQiTaShouFei.h"
+#include "hotel/UYaJinOption.h"
 #include "rating/UPhoneUser.h"
 #include "hotel/URoomOption.h"
 #include "hotel/UTuanDuiInfo.h"
@@ -97,6 +99,27 @@ protected:
              "ZhuSuFei, DianHuaFei, HuanFangFei, NewRoom, NewRegTime) values (:RegNumber, 0, :OldRoom, 0, :OldRegTime, "
              ":OldFangJia, :ZhuSuTS, :HuanFangFei, 0, :HuanFangFei, :NewRoom, :NewRegTime)",
              p);
+    }
+
+    // What a desk enters through the model (the stay's row taken first, the roll-ups done): a meal of the
+    // in-house stay, a deposit of the stay or of its team (Tuandui_id > 0).
+    static void AddConsumption(const TRoomOption &stay, double money,
+                               const QDateTime &at = At("2024-05-02 10:30:00"))
+    {
+        TQiTaShouFei item;
+        item.AssignStay(stay);
+        item.xfMingCheng = QStringLiteral("餐饮");
+        item.xfMoney = money;
+        item.RegTime = at;
+        item.Insert(true);
+    }
+    static void AddDeposit(const TRoomOption &stay, double money)
+    {
+        TYaJinOption deposit;
+        deposit.AssignStay(stay);
+        deposit.YaJin = money;
+        deposit.PayStyle = QStringLiteral("现金");
+        deposit.InsertInHouse(GetYaJinJiLuInsertSql());
     }
 
     // A new individual stay of a room as the check-in dialog fills it.

@@ -1,11 +1,10 @@
 // Check-out of a single stay and of a team's rooms, the refusal of a second check-out, the rollback of a
 // failed one, the recomputation of a checked-out stay, and the phone lock after check-out.
+#include "tests/hotel/SecondDesk.h"
 #include "tests/hotel/StayDbFixture.h"
 #include "hotel/UAgreeReward.h"
+#include "hotel/UTeamTotals.h"
 #include "capture/format/Uqvhdgsclasses.h"
-
-#include <QThread>
-#include <atomic>
 
 class CheckOut : public StayDbTest {
 protected:
@@ -17,6 +16,31 @@ protected:
         stay.CalcCharges(true, At("2024-05-02 11:00:00"));
         stay.jzYuan = QStringLiteral("收银员");
         stay.jzStyle = QStringLiteral("现金");
+        return stay;
+    }
+    // The team settled at the same time, as the check-out desk settles it before a check-out: every room
+    // recomputed and saved, the team's totals saved; the team as stored.
+    TTuanDuiInfo SettledTeam(int teamId)
+    {
+        TTuanDuiInfo team;
+        EXPECT_TRUE(team.LoadByTeamId(teamId, "TuanDuiHuiYiDengJi"));
+        QvTransaction([&] { RecomputeTeam(team, At("2024-05-02 11:00:00"), true, false); });
+        EXPECT_TRUE(team.LoadByTeamId(teamId, "TuanDuiHuiYiDengJi"));
+        return team;
+    }
+    static QString Moved(const QString &room)
+    {
+        return QStringLiteral("%1 房间的消费、押金或换房记录在结算后有变动，请重新结算费用。").arg(room);
+    }
+    static QString TeamMoved(const QString &team)
+    {
+        return QStringLiteral("接待对象：%1 的消费、押金、换房或返点在结算后有变动，请重新结算费用。").arg(team);
+    }
+    // The room's in-house stay as stored.
+    TRoomOption InHouse(const QString &room)
+    {
+        TRoomOption stay;
+        EXPECT_TRUE(stay.LoadByRoomNum(room, "RuZhuDengJi"));
         return stay;
     }
 
@@ -117,9 +141,9 @@ TEST_P(CheckOut, TeamRoomsPartlyThenTheLastOne)
     InsertReward(7, "OTHER", 0, 2);
     InsertReward(8, "VIP", 0, 2);
 
-    TTuanDuiInfo team;
-    ASSERT_TRUE(team.LoadByTeamId(7, "TuanDuiHuiYiDengJi"));
-    team.jzMoney = 360;
+    TTuanDuiInfo team = SettledTeam(7);
+    EXPECT_DOUBLE_EQ(team.jzMoney, 540.0);
+    EXPECT_DOUBLE_EQ(team.AgreeReward, 10.0); // the approved deduction of the team's member
     TqvStrItems<TRoomOption> rooms;
     a.jzStyle = QStringLiteral("挂帐");
     b.jzStyle = QStringLiteral("挂帐");
@@ -130,20 +154,24 @@ TEST_P(CheckOut, TeamRoomsPartlyThenTheLastOne)
     EXPECT_EQ(CountTeamInHouseRooms(7), 1);
     EXPECT_EQ(CountTeamCheckedOutRooms(7), 2);
     EXPECT_EQ(Count("select count(*) from TuanDuiHuiYiJieZhangJiLu where Tuandui_id = 7"), 1);
-    EXPECT_DOUBLE_EQ(Float("select jzMoney from TuanDuiHuiYiJieZhangJiLu where Tuandui_id = 7"), 360.0);
+    EXPECT_DOUBLE_EQ(Float("select jzMoney from TuanDuiHuiYiJieZhangJiLu where Tuandui_id = 7"), 540.0);
     // The settlement style of the last listed stay goes to the team and all its stays.
     EXPECT_EQ(Count("select count(*) from RuZhuDengJi where jzStyle = '挂帐'"), 1);
     EXPECT_EQ(Count("select count(*) from LvKeJieZhangJiLu where jzStyle = '挂帐'"), 2);
     EXPECT_EQ(Count("select count(*) from TuanDuiHuiYiDengJi where jzStyle = '挂帐'"), 1);
     EXPECT_EQ(RewardState(7, "VIP", 0, 2), 1);
 
-    team.jzMoney = 540;
+    // The last room had a meal meanwhile and the team was settled again: the team's checked-out record is
+    // replaced by the new totals.
+    InsertConsumption(c.djlsh, 20, At("2024-05-02 08:00:00"), 7);
+    team = SettledTeam(7);
+    EXPECT_DOUBLE_EQ(team.jzMoney, 560.0);
     TqvStrItems<TRoomOption> last;
-    last.Add(c.RoomNum, c);
+    last.Add(c.RoomNum, InHouse(c.RoomNum));
     team.CheckOutRooms(last);
     EXPECT_FALSE(TeamExists(7));
     EXPECT_EQ(Count("select count(*) from TuanDuiHuiYiJieZhangJiLu where Tuandui_id = 7"), 1);
-    EXPECT_DOUBLE_EQ(Float("select jzMoney from TuanDuiHuiYiJieZhangJiLu where Tuandui_id = 7"), 540.0);
+    EXPECT_DOUBLE_EQ(Float("select jzMoney from TuanDuiHuiYiJieZhangJiLu where Tuandui_id = 7"), 560.0);
     EXPECT_EQ(RoomState("103"), 0);
     EXPECT_EQ(RewardState(7, "VIP", 0, 3), 1);
     EXPECT_EQ(RewardState(7, "VIP", 0, 0), 1);
@@ -159,14 +187,14 @@ TEST_P(CheckOut, EmptyTeamListStillReplacesTheRecord)
     InsertTeam(7, "旧名", "TuanDuiHuiYiJieZhangJiLu");
     InsertRoom("101");
     Settled("101", 7);
-    TTuanDuiInfo team;
-    ASSERT_TRUE(team.LoadByTeamId(7, "TuanDuiHuiYiDengJi"));
+    TTuanDuiInfo team = SettledTeam(7);
     TqvStrItems<TRoomOption> none;
     team.CheckOutRooms(none);
     EXPECT_TRUE(TeamExists(7)); // a room is still in house
     EXPECT_EQ(Count("select count(*) from TuanDuiHuiYiJieZhangJiLu where JDDX = '会议团'"), 1);
     EXPECT_EQ(Count("select count(*) from TuanDuiHuiYiJieZhangJiLu"), 1);
     Exec("delete from RuZhuDengJi");
+    RecomputeTeam(team, At("2024-05-02 11:00:00"), false, false); // settled again: no room left
     team.CheckOutRooms(none);
     EXPECT_FALSE(TeamExists(7));
 }
@@ -179,14 +207,12 @@ TEST_P(CheckOut, ASecondDeskCheckingOutTheSameTeamRoomsIsRefused)
     InsertRoom("101");
     InsertRoom("102");
     TRoomOption a = Settled("101", 7), b = Settled("102", 7);
-    TTuanDuiInfo team;
-    ASSERT_TRUE(team.LoadByTeamId(7, "TuanDuiHuiYiDengJi"));
+    TTuanDuiInfo team = SettledTeam(7);
     TqvStrItems<TRoomOption> rooms;
     rooms.Add(a.RoomNum, a);
     rooms.Add(b.RoomNum, b);
     // The second desk loaded the same team and rooms before the first one checked them out.
-    TTuanDuiInfo secondTeam;
-    ASSERT_TRUE(secondTeam.LoadByTeamId(7, "TuanDuiHuiYiDengJi"));
+    TTuanDuiInfo secondTeam = team;
     TqvStrItems<TRoomOption> secondRooms;
     for (TRoomOption *stay : {&a, &b}) {
         TRoomOption copy = *stay;
@@ -194,32 +220,193 @@ TEST_P(CheckOut, ASecondDeskCheckingOutTheSameTeamRoomsIsRefused)
         secondRooms.Add(copy.RoomNum, copy);
     }
 
-    QString failure;
-    std::atomic<bool> started{false}, finished{false};
-    std::unique_ptr<QThread> secondDesk(QThread::create([&] {
-        started = true;
-        try {
-            secondTeam.CheckOutRooms(secondRooms);
-        } catch (const Exception &e) {
-            failure = e.Message();
-        }
-        finished = true;
-        TADOConnection::ReleaseThreadConnections();
-    }));
+    TSecondDesk second;
     QvTransaction([&] {
         team.CheckOutRooms(rooms);
-        secondDesk->start();
-        while (!started)
-            QThread::msleep(5);
-        QThread::msleep(400); // the second desk now waits for this transaction
-        EXPECT_FALSE(finished) << "the second desk did not wait for the first";
+        second.Start([&] { secondTeam.CheckOutRooms(secondRooms); });
+        EXPECT_TRUE(second.SeenWaiting()) << "the second desk did not wait for the first";
     });
-    secondDesk->wait();
+    const QString failure = second.Finish();
 
     EXPECT_EQ(failure, QStringLiteral("101 房间已经不在入住房间中。\r\n\r\n请稍后再试一次。"));
     EXPECT_EQ(Count("select count(*) from LvKeJieZhangJiLu"), 2);
     EXPECT_EQ(Count("select count(*) from LvKeJieZhangJiLu where jzYuan = '第二台'"), 0);
     EXPECT_EQ(Count("select count(*) from TuanDuiHuiYiJieZhangJiLu"), 1);
+}
+
+// What is stored is what was settled, or nothing. Another desk's consumption, deposit or room change after
+// the bill was settled (or a bill read back after another desk's item had rolled the stay's total up)
+// refuses the check-out: nothing is stored and the stay stays in house. Settled again, the stay leaves with
+// the new figures.
+TEST_P(CheckOut, ABillThatMovedAfterSettlingIsNotStored)
+{
+    struct Case {
+        const char *what;
+        std::function<void(TRoomOption &)> meanwhile;
+        double qtFei, YaJin, hfFei; // as settled again
+    };
+    const Case cases[] = {
+        {"consumption", [](TRoomOption &s) { AddConsumption(s, 25); }, 25, 0, 0},
+        {"deposit", [](TRoomOption &s) { AddDeposit(s, 300); }, 0, 300, 0},
+        {"room change",
+         [this](TRoomOption &s) {
+             InsertRoomChange(s.djlsh, "100", At("2024-05-01 09:00:00"), At("2024-05-01 14:00:00"), 1, 150, 40);
+         },
+         0, 0, 40},
+        {"total read back after another desk's item",
+         [this](TRoomOption &s) {
+             AddConsumption(s, 25);
+             TqvSqlParams p;
+             p.Add("d", s.djlsh, ftInteger);
+             s.qtFei = Float("select qtFei from RuZhuDengJi where djlsh = :d", p); // jzMoney and YingBu stale
+         },
+         25, 0, 0},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString room = QString::number(201 + n++);
+        InsertRoom(room);
+        TRoomOption stay = Settled(room);
+        c.meanwhile(stay);
+        EXPECT_EQ(Failure([&] { stay.CheckOut(); }), Moved(room));
+        EXPECT_TRUE(IsStayInHouse(stay.djlsh));
+        EXPECT_FALSE(IsStayCheckedOut(stay.djlsh));
+        EXPECT_EQ(RoomState(room), 1);
+
+        stay.CalcCharges(true, At("2024-05-02 11:00:00"));
+        EXPECT_DOUBLE_EQ(stay.YingBu, 180 + c.qtFei + c.hfFei - c.YaJin);
+        stay.CheckOut();
+        TRoomOption stored;
+        stored.LoadByDjlsh(stay.djlsh, "LvKeJieZhangJiLu");
+        ASSERT_EQ(stored.djlsh, stay.djlsh);
+        EXPECT_DOUBLE_EQ(stored.qtFei, c.qtFei);
+        EXPECT_DOUBLE_EQ(stored.YaJin, c.YaJin);
+        EXPECT_DOUBLE_EQ(stored.hfFei, c.hfFei);
+        EXPECT_DOUBLE_EQ(stored.YingBu, stay.YingBu);
+    }
+}
+
+// The same for a team, room by room and whole: a deposit of the team, a consumption of the room leaving or
+// of a room staying, a rebate approved after the team was settled. Nothing is stored; settled again, the
+// room leaves and the team's checked-out record holds the new totals.
+TEST_P(CheckOut, ATeamBillThatMovedAfterSettlingIsNotStored)
+{
+    struct Case {
+        const char *what;
+        std::function<void(TRoomOption &leaving, TRoomOption &staying)> meanwhile;
+        bool roomRefuses; // the room's own bill moved (else the team's)
+    };
+    const Case cases[] = {
+        {"team deposit", [](TRoomOption &leaving, TRoomOption &) { AddDeposit(leaving, 500); }, false},
+        {"consumption of the room leaving", [](TRoomOption &leaving, TRoomOption &) { AddConsumption(leaving, 25); },
+         true},
+        {"consumption of a room staying", [](TRoomOption &, TRoomOption &staying) { AddConsumption(staying, 25); },
+         false},
+        {"rebate approved", [this](TRoomOption &leaving, TRoomOption &) { InsertReward(leaving.Tuandui_id, "VIP", 0, 2); },
+         false},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const int id = 11 + n;
+        const QString name = QStringLiteral("会议团%1").arg(id);
+        InsertTeam(id, name);
+        Exec(QStringLiteral("update TuanDuiHuiYiDengJi set AgreementCode = 'VIP' where Tuandui_id = %1").arg(id));
+        const QString a = QString::number(301 + 2 * n), b = QString::number(302 + 2 * n);
+        ++n;
+        InsertRoom(a);
+        InsertRoom(b);
+        Settled(a, id);
+        Settled(b, id);
+        TTuanDuiInfo team = SettledTeam(id);
+        TRoomOption leaving = InHouse(a), staying = InHouse(b);
+        leaving.JDDX = staying.JDDX = name;
+        c.meanwhile(leaving, staying);
+        TqvStrItems<TRoomOption> list;
+        list.Add(a, leaving);
+        EXPECT_EQ(Failure([&] { team.CheckOutRooms(list); }), c.roomRefuses ? Moved(a) : TeamMoved(name));
+        EXPECT_EQ(CountTeamInHouseRooms(id), 2);
+        EXPECT_EQ(CountTeamCheckedOutRooms(id), 0);
+        TqvSqlParams p;
+        p.Add("t", id, ftInteger);
+        EXPECT_EQ(Int("select count(*) from TuanDuiHuiYiJieZhangJiLu where Tuandui_id = :t", p), 0);
+
+        team = SettledTeam(id);
+        list.Clear();
+        list.Add(a, InHouse(a));
+        team.CheckOutRooms(list);
+        EXPECT_EQ(CountTeamCheckedOutRooms(id), 1);
+        TTuanDuiInfo stored;
+        ASSERT_TRUE(stored.LoadByTeamId(id, "TuanDuiHuiYiJieZhangJiLu"));
+        EXPECT_DOUBLE_EQ(stored.YaJin, SumTeamDeposits(id));
+        EXPECT_DOUBLE_EQ(stored.qtFei, SumTeamOtherCharges(id));
+        EXPECT_DOUBLE_EQ(stored.AgreeReward, SumTeamRewardDeduction(id, QStringLiteral("VIP")));
+        EXPECT_DOUBLE_EQ(stored.YingBu, stored.jzMoney - stored.YaJin - stored.AgreeReward);
+    }
+}
+
+// A consumption being entered at another desk while the bill is confirmed. When the consumption takes the
+// stay first, the check-out waits for it and then refuses the old bill; when the check-out takes it first,
+// the consumption waits and is then refused. Either way the stored record agrees with the stay's items.
+TEST_P(CheckOut, ACheckOutAndAConsumptionAtOnce)
+{
+    InsertRoom("101");
+    InsertRoom("102");
+    {
+        SCOPED_TRACE("the consumption first");
+        TRoomOption stay = Settled("101");
+        TSecondDesk checkOut;
+        QvTransaction([&] {
+            AddConsumption(stay, 25);
+            checkOut.Start([&] { stay.CheckOut(); });
+            EXPECT_TRUE(checkOut.SeenWaiting()) << "the check-out did not wait for the consumption";
+        });
+        EXPECT_EQ(checkOut.Finish(), Moved("101"));
+        EXPECT_TRUE(IsStayInHouse(stay.djlsh));
+        EXPECT_FALSE(IsStayCheckedOut(stay.djlsh));
+        EXPECT_DOUBLE_EQ(CalcStayQtFei(stay.djlsh), 25.0);
+    }
+    {
+        SCOPED_TRACE("the check-out first");
+        TRoomOption stay = Settled("102");
+        TSecondDesk consumption;
+        QvTransaction([&] {
+            stay.CheckOut();
+            consumption.Start([&] { AddConsumption(stay, 25); });
+            EXPECT_TRUE(consumption.SeenWaiting()) << "the consumption did not wait for the check-out";
+        });
+        EXPECT_EQ(consumption.Finish(), QStringLiteral("102 房间已经不在入住房间中，不能再登记消费。"));
+        TRoomOption stored;
+        stored.LoadByDjlsh(stay.djlsh, "LvKeJieZhangJiLu");
+        ASSERT_EQ(stored.djlsh, stay.djlsh);
+        EXPECT_DOUBLE_EQ(stored.qtFei, 0.0);
+        EXPECT_DOUBLE_EQ(CalcStayQtFei(stay.djlsh), 0.0);
+    }
+}
+
+// A team deposit being entered while the team's last room is checked out: the check-out waits for the
+// deposit and then refuses the team's old bill; nothing is stored.
+TEST_P(CheckOut, ATeamCheckOutWaitsForADepositAndRefusesTheOldBill)
+{
+    InsertTeam(7, "会议团");
+    InsertRoom("101");
+    Settled("101", 7);
+    TTuanDuiInfo team = SettledTeam(7);
+    TRoomOption stay = InHouse("101");
+    TqvStrItems<TRoomOption> list;
+    list.Add(stay.RoomNum, stay);
+    TSecondDesk checkOut;
+    QvTransaction([&] {
+        AddDeposit(stay, 500);
+        checkOut.Start([&] { team.CheckOutRooms(list); });
+        EXPECT_TRUE(checkOut.SeenWaiting()) << "the check-out did not wait for the deposit";
+    });
+    EXPECT_EQ(checkOut.Finish(), TeamMoved(QStringLiteral("会议团")));
+    EXPECT_TRUE(TeamExists(7));
+    EXPECT_TRUE(IsStayInHouse(stay.djlsh));
+    EXPECT_EQ(Count("select count(*) from TuanDuiHuiYiJieZhangJiLu"), 0);
+    EXPECT_DOUBLE_EQ(SumTeamDeposits(7), 500.0);
 }
 
 TEST_P(CheckOut, RecomputingACheckedOutStay)

@@ -5,6 +5,7 @@
 #include "hotel/UFangTaiColor.h"
 #include "ui/Uqvcolor.h"
 #include "hotel/UHotelEnums.h"
+#include "hotel/UHotelFieldTexts.h"
 #include "hotel/UHotelSerials.h"
 #include "hotel/UJzStyle.h"
 #include "hotel/UYaJinOption.h"
@@ -63,12 +64,12 @@ TEST_P(DbHotelModule, StayDisplayHandlersShowRentStylesDaysAndGuestKinds)
     Exec("update RuZhuDengJi set RentStyle = 0, zsDays = 1.5, GuestKind = 1 where djlsh = 1");
     Exec("update RuZhuDengJi set RentStyle = 1, zsDays = 3, GuestKind = 7 where djlsh = 2");
     auto q = Open("select * from RuZhuDengJi order by djlsh");
-    AttachGetText(q->FieldByName("RentStyle"), &Tdmtolq::RentStyleGetText);
-    AttachGetText(q->FieldByName("zsDays"), &Tdmtolq::StayDaysGetText);
-    AttachGetText(q->FieldByName("GuestKind"), &Tdmtolq::GuestKindGetText);
+    AttachGetText(q->FieldByName("RentStyle"), hoteltext::RentStyleGetText);
+    AttachGetText(q->FieldByName("zsDays"), hoteltext::StayDaysGetText);
+    AttachGetText(q->FieldByName("GuestKind"), hoteltext::GuestKindGetText);
     SetHourRentCaptions(q.get());
     EXPECT_EQ(q->FieldByName("sdPrice")->DisplayLabel(), QStringLiteral("钟点房价设置|首段价格"));
-    AttachSetText(q->FieldByName("GuestKind"), &Tdmtolq::GuestKindSetText);
+    AttachSetText(q->FieldByName("GuestKind"), hoteltext::GuestKindSetText);
     EXPECT_EQ(q->FieldByName("RentStyle")->DisplayText(), QStringLiteral("全日租"));
     EXPECT_EQ(q->FieldByName("zsDays")->DisplayText(), QStringLiteral("1.5天"));
     EXPECT_TRUE(q->FieldByName("zsDays")->Text().isEmpty());
@@ -91,12 +92,12 @@ TEST_P(DbHotelModule, StayDisplayHandlersShowRentStylesDaysAndGuestKinds)
     Exec("update RuZhuDengJi set zsDays = 0");
     q->Close();
     q->Open();
-    AttachGetText(q->FieldByName("zsDays"), &Tdmtolq::StayDaysGetText);
+    AttachGetText(q->FieldByName("zsDays"), hoteltext::StayDaysGetText);
     EXPECT_TRUE(q->FieldByName("zsDays")->DisplayText().isEmpty());
     q->Close();
     q->SQL.SetText("select * from RuZhuDengJi where djlsh < 0");
     q->Open();
-    AttachGetText(q->FieldByName("RentStyle"), &Tdmtolq::RentStyleGetText);
+    AttachGetText(q->FieldByName("RentStyle"), hoteltext::RentStyleGetText);
     EXPECT_TRUE(q->FieldByName("RentStyle")->DisplayText().isEmpty());
 }
 
@@ -104,8 +105,8 @@ TEST_P(DbHotelModule, RoomStatesShowByNameAndCannotBeTyped)
 {
     InsertRoom("101", "标准间", 180, 3);
     auto q = Open("select * from FangJianSheZhi");
-    AttachGetText(q->FieldByName("RoomState"), &Tdmtolq::RoomStateGetText);
-    AttachSetText(q->FieldByName("RoomState"), &Tdmtolq::RoomStateSetText);
+    AttachGetText(q->FieldByName("RoomState"), hoteltext::RoomStateGetText);
+    AttachSetText(q->FieldByName("RoomState"), hoteltext::RoomStateSetText);
     EXPECT_EQ(q->FieldByName("RoomState")->DisplayText(), QStringLiteral("维修"));
     EXPECT_TRUE(q->FieldByName("RoomState")->Text().isEmpty());
     q->Edit();
@@ -120,7 +121,7 @@ TEST_P(DbHotelModule, LockMarksRewardStatesAndSilentFlags)
     Exec("insert into YuDingRoom (ydNumber, RoomNum, BookStyle) values (1, '102', 1)");
     Exec("insert into YuDingRoom (ydNumber, RoomNum, BookStyle) values (1, '103', 2)");
     auto rooms = Open("select * from YuDingRoom order by Id");
-    AttachGetText(rooms->FieldByName("BookStyle"), &Tdmtolq::LockMarkGetText);
+    AttachGetText(rooms->FieldByName("BookStyle"), hoteltext::LockMarkGetText);
     QStringList marks;
     for (rooms->First(); !rooms->Eof(); rooms->Next())
         marks << rooms->FieldByName("BookStyle")->DisplayText();
@@ -130,7 +131,7 @@ TEST_P(DbHotelModule, LockMarksRewardStatesAndSilentFlags)
     Exec("insert into RewardJiLu (djlsh, Rewarder, RewardState) values (2, '王五', 7)");
     auto claims = Open("select * from RewardJiLu order by Id");
     TField *state = claims->FieldByName("RewardState");
-    AttachGetText(state, &Tdmtolq::RewardStateGetText);
+    AttachGetText(state, hoteltext::RewardStateGetText);
     EXPECT_EQ(state->DisplayText(), QStringLiteral("审核已通过"));
     EXPECT_EQ(state->Text(), QStringLiteral("2"));
     EXPECT_EQ(state->Alignment(), taLeftJustify);

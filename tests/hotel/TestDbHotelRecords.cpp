@@ -1,6 +1,7 @@
 // Consumption and deposit records of a stay or team: inserting them, the roll-ups of the stay's and team's
 // totals (one statement, 0 without rows), the cascades of a team rename, and the refusals.
 #include "tests/hotel/HotelDbFixture.h"
+#include "tests/hotel/SecondDesk.h"
 
 #include "hotel/UAgreeReward.h"
 #include "hotel/UDanWeiZhiChu.h"
@@ -20,9 +21,7 @@
 #include "core/UdmConnect.h"
 #include "platform/db/UADODataSet.h"
 
-#include <chrono>
 #include <cmath>
-#include <thread>
 
 class DbHotelRecords : public HotelDbTest {
 protected:
@@ -340,7 +339,7 @@ TEST_P(DbHotelRecords, ItemsFollowTheirStayIntoATeamAndTheTeamsName)
 TEST_P(DbHotelRecords, TwoDesksAddingToOneStayAtOnceAreBothCounted)
 {
     // Desk one holds its transaction open while desk two enters a consumption item and a deposit for the
-    // same stay; both roll-ups must count both desks' rows.
+    // same stay: desk two waits for desk one, and both roll-ups count both desks' rows.
     const QString sql = GetYaJinJiLuInsertSql();
     TQiTaShouFei second = Item(5, "101", 20.0);
     TYaJinOption secondDeposit;
@@ -353,18 +352,14 @@ TEST_P(DbHotelRecords, TwoDesksAddingToOneStayAtOnceAreBothCounted)
     firstDeposit.djlsh = 5;
     firstDeposit.YaJin = 100;
     firstDeposit.Insert(sql);
-    QString failure;
-    std::thread desk([&] {
-        try {
-            second.Insert(true);
-            QvTransaction([&] { secondDeposit.Insert(sql); });
-        } catch (const Exception &e) {
-            failure = e.Message();
-        }
+    TSecondDesk desk;
+    desk.Start([&] {
+        second.Insert(true);
+        QvTransaction([&] { secondDeposit.Insert(sql); });
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    EXPECT_TRUE(desk.SeenWaiting()) << "desk two did not wait for desk one";
     conn->CommitTrans();
-    desk.join();
+    const QString failure = desk.Finish();
     EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
     EXPECT_DOUBLE_EQ(StayMoney("RuZhuDengJi", "qtFei", 5), 30.0);
     EXPECT_DOUBLE_EQ(StayMoney("RuZhuDengJi", "YaJin", 5), 300.0);

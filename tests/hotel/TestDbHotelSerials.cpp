@@ -1,12 +1,9 @@
 // The hotel serial numbers: drawn inside the writing transaction from a counter that never goes back, so a
 // number is not handed out twice, not even after its row was deleted.
 #include "tests/hotel/HotelDbFixture.h"
+#include "tests/hotel/SecondDesk.h"
 
 #include "hotel/UHotelSerials.h"
-
-#include <atomic>
-#include <chrono>
-#include <thread>
 
 class DbHotelSerials : public HotelDbTest {};
 
@@ -67,21 +64,13 @@ TEST_P(DbHotelSerials, ASecondDeskWaitsForTheFirstAndGetsTheNextNumber)
     TADOConnection *conn = dmConnect->ADOConnection.get();
     conn->BeginTrans();
     const int first = NextHotelSerial(THotelSerial::Djlsh);
-    std::atomic<bool> done{false};
     int second = 0;
-    QString failure;
-    std::thread desk([&] {
-        try {
-            QvTransaction([&] { second = NextHotelSerial(THotelSerial::Djlsh); });
-        } catch (const Exception &e) {
-            failure = e.Message();
-        }
-        done = true;
-    });
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
-    EXPECT_FALSE(done.load()); // the counter row is held until the first desk's transaction ends
+    TSecondDesk desk;
+    desk.Start([&] { QvTransaction([&] { second = NextHotelSerial(THotelSerial::Djlsh); }); });
+    // The counter row is held until the first desk's transaction ends.
+    EXPECT_TRUE(desk.SeenWaiting()) << "the second desk did not wait for the first";
     conn->CommitTrans();
-    desk.join();
+    const QString failure = desk.Finish();
     EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
     EXPECT_EQ(first, 1);
     EXPECT_EQ(second, 2);

@@ -4,10 +4,8 @@
 #include "hotel/UAgreeCustomer.h"
 #include "hotel/UYaJinOption.h"
 #include "hotel/UYuDingInfo.h"
+#include "tests/hotel/SecondDesk.h"
 #include "tests/hotel/StayDbFixture.h"
-
-#include <QThread>
-#include <atomic>
 
 class Reservations : public StayDbTest {
 protected:
@@ -105,25 +103,13 @@ TEST_P(Reservations, RoomRefusalsLeaveTheRoomsAsTheyWere)
 TEST_P(Reservations, TwoDesksNumberAtOnce)
 {
     TYuDingInfo a = Booking("甲团"), b = Booking("乙团");
-    QString failure;
-    std::atomic<bool> started{false};
-    std::unique_ptr<QThread> thread(QThread::create([&] {
-        started = true;
-        try {
-            b.Insert();
-        } catch (const Exception &e) {
-            failure = e.Message();
-        }
-        TADOConnection::ReleaseThreadConnections();
-    }));
+    TSecondDesk second;
     QvTransaction([&] {
         a.Insert(); // a save point inside this transaction: the counter row stays held
-        thread->start();
-        while (!started)
-            QThread::msleep(5);
-        QThread::msleep(400);
+        second.Start([&] { b.Insert(); });
+        EXPECT_TRUE(second.SeenWaiting()) << "the second desk did not wait for the first";
     });
-    thread->wait();
+    const QString failure = second.Finish();
     EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
     EXPECT_EQ(a.ydNumber, 1);
     EXPECT_EQ(b.ydNumber, 2);

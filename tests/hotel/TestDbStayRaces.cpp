@@ -1,37 +1,22 @@
 // Two desks at once: while one desk's check-in or check-out transaction is open, a second desk (its own
-// connection, on another thread) works on the same room or stay. The second one waits for the first and is
-// then refused; nothing of it remains.
+// connection, on another thread) works on the same room or stay. The second one is seen waiting for the
+// first and is then refused; nothing of it remains.
+#include "tests/hotel/SecondDesk.h"
 #include "tests/hotel/StayDbFixture.h"
-
-#include <QThread>
-#include <atomic>
 
 class StayRaces : public StayDbTest {
 protected:
-    // Runs the work on a thread of its own (the program's connection gives it its own connection) while the
-    // main thread keeps its transaction open for a moment; returns the second desk's failure text.
+    // Runs the work in a transaction of the second desk while the first desk's work holds the test's
+    // transaction open; expects the second desk to wait for the first. Returns its failure text.
     QString SecondDesk(const std::function<void()> &work, const std::function<void()> &firstDesk)
     {
-        QString failure;
-        std::atomic<bool> started{false};
-        std::unique_ptr<QThread> thread(QThread::create([&] {
-            started = true;
-            try {
-                QvTransaction(work);
-            } catch (const Exception &e) {
-                failure = e.Message();
-            }
-            TADOConnection::ReleaseThreadConnections();
-        }));
+        TSecondDesk second;
         QvTransaction([&] {
             firstDesk();
-            thread->start();
-            while (!started)
-                QThread::msleep(5);
-            QThread::msleep(400); // the second desk now waits for this transaction
+            second.Start([&] { QvTransaction(work); });
+            EXPECT_TRUE(second.SeenWaiting()) << "the second desk did not wait for the first";
         });
-        thread->wait();
-        return failure;
+        return second.Finish();
     }
 };
 

@@ -1,9 +1,7 @@
 // Undo of a check-out, the settlement columns of settled records and the removal of what hangs on a deleted
 // check-out record; two desks undoing the same stay at once.
+#include "tests/hotel/SecondDesk.h"
 #include "tests/hotel/StayDbFixture.h"
-
-#include <QThread>
-#include <atomic>
 
 class UndoCheckOut : public StayDbTest {
 protected:
@@ -121,29 +119,16 @@ TEST_P(UndoCheckOut, TwoDesksUndoTheSameStay)
     InsertRoom("101");
     TRoomOption stay = CheckedOut("101");
     TRoomOption second = stay;
-    QString failure;
-    std::atomic<bool> started{false};
-    std::unique_ptr<QThread> thread(QThread::create([&] {
-        started = true;
-        try {
-            second.UndoCheckOut();
-        } catch (const Exception &e) {
-            failure = e.Message();
-        }
-        TADOConnection::ReleaseThreadConnections();
-    }));
-    // The first desk's undo runs inside a transaction that stays open while the second desk starts its own.
+    TSecondDesk desk;
+    // The first desk's undo runs inside a transaction that stays open while the second desk starts its own:
+    // the second desk's checks still see the stay checked out, its claim of the room waits for the first
+    // desk, and after the first one commits it finds the stay in house again.
     QvTransaction([&] {
         stay.UndoCheckOut();
-        thread->start();
-        while (!started)
-            QThread::msleep(5);
-        QThread::msleep(400);
+        desk.Start([&] { second.UndoCheckOut(); });
+        EXPECT_TRUE(desk.SeenWaiting()) << "the second desk did not wait for the first";
     });
-    thread->wait();
-    EXPECT_TRUE(failure == QStringLiteral("流水号为 %1 的结帐记录已经被恢复为在住记录。").arg(stay.djlsh) ||
-                failure == QStringLiteral("101 房间已经安排有旅客在住，不能使用反结帐。"))
-        << failure.toStdString();
+    EXPECT_EQ(desk.Finish(), QStringLiteral("流水号为 %1 的结帐记录已经被恢复为在住记录。").arg(stay.djlsh));
     EXPECT_EQ(Count("select count(*) from RuZhuDengJi"), 1);
     EXPECT_EQ(Count("select count(*) from LvKeJieZhangJiLu"), 0);
 }

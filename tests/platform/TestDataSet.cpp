@@ -98,6 +98,24 @@ TEST_P(DataSet, NullsConversionsAndFieldLookup)
 
     q->Edit();
     EXPECT_THROW(q->FieldByName(QStringLiteral("Rate"))->SetAsString(QStringLiteral("abc")), EDatabaseError);
+    // What the operator typed, what it should be and the field's caption, in the program's language.
+    struct Typed {
+        const char *field, *label, *text, *message;
+    } typed[] = {
+        {"Price", "标准房价/天", "abc", "\"abc\" 不是有效的金额（标准房价/天）。"},
+        {"Rate", "折扣率", "八折", "\"八折\" 不是有效的数值（折扣率）。"},
+        {"Arrive", "抵店时间", "明天", "\"明天\" 不是有效的日期时间（抵店时间）。"},
+    };
+    for (const Typed &t : typed) {
+        TField *field = q->FieldByName(QLatin1String(t.field));
+        field->SetDisplayLabel(QString::fromUtf8(t.label));
+        try {
+            field->SetAsString(QString::fromUtf8(t.text));
+            ADD_FAILURE() << t.field << " took " << t.text;
+        } catch (const EDatabaseError &e) {
+            EXPECT_EQ(e.Message(), QString::fromUtf8(t.message));
+        }
+    }
     q->FieldByName(QStringLiteral("Rate"))->SetAsString(QStringLiteral("2.5"));
     q->FieldByName(QStringLiteral("VIP"))->SetAsString(QStringLiteral("True"));
     q->FieldByName(QStringLiteral("Note"))->SetAsString(QStringLiteral("2024-01-02"));
@@ -199,14 +217,25 @@ TEST_P(DataSet, EditsAreWrittenBackByPrimaryKey)
         rows << check->Fields()[0]->AsString() + QLatin1Char('/') + check->Fields()[1]->AsString();
     EXPECT_EQ(Log(rows), QStringLiteral("Bea/102,Cid/103,Dan/150"));
 
-    // Another workstation removed the row: the update finds nothing and says so.
+    // Another workstation removed the row: the update finds nothing and says so, in words the operator reads.
     Exec(QStringLiteral("delete from Guest where Name = 'Cid'"));
     q->Locate(QStringLiteral("Name"), QStringLiteral("Cid"));
     q->Edit();
     q->FieldByName(QStringLiteral("Room"))->SetAsInteger(1);
-    EXPECT_THROW(q->Post(), EDatabaseError);
+    try {
+        q->Post();
+        ADD_FAILURE() << "the post of a row another workstation removed went through";
+    } catch (const EDatabaseError &e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("这条记录已经被别的操作员修改或删除，没有保存。请刷新后再改。"));
+    }
     EXPECT_EQ(q->State(), dsEdit);
     q->Cancel();
+    try {
+        q->Delete();
+        ADD_FAILURE() << "the delete of a row another workstation removed went through";
+    } catch (const EDatabaseError &e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("这条记录已经被别的操作员修改或删除，没有删除。请刷新后再试。"));
+    }
 }
 
 TEST_P(DataSet, TableWithoutKeyIsWrittenByOriginalValuesOneRowAtATime)
@@ -335,8 +364,8 @@ TEST_P(DataSet, PostErrorsAndRefusals)
         q->Post();
         FAIL();
     } catch (const EDatabaseError &e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("Field 'Name' must have a value").replace(QLatin1String("Name"),
-                                                                                       q->FieldByName(QStringLiteral("name"))->DisplayName()));
+        EXPECT_EQ(e.Message(),
+                  QStringLiteral("\"%1\" 不能为空。").arg(q->FieldByName(QStringLiteral("name"))->DisplayName()));
     }
     q->Cancel();
 
@@ -769,7 +798,7 @@ TEST_P(DataSet, FieldSettingsDescribeAndGuardTheColumns)
         room->SetAsInteger(999);
         FAIL() << "a read-only field took a value";
     } catch (const EDatabaseError &e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("Field '%1' cannot be modified").arg(room->DisplayName()));
+        EXPECT_EQ(e.Message(), QStringLiteral("\"%1\" 不能修改。").arg(room->DisplayName()));
     }
     price->SetAsCurrency(88);
     price->Clear();

@@ -22,6 +22,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
@@ -63,12 +64,20 @@ QStringList Told(RecordingPrompt &p)
     return list;
 }
 
+// Pictures for a look: saved as <$VEXO_GRAB_DIR>/callq-<name>.png when that folder is named.
+void SaveGrab(QWidget *w, const QString &name)
+{
+    const QString dir = qEnvironmentVariable("VEXO_GRAB_DIR");
+    if (!dir.isEmpty())
+        w->grab().save(QDir(dir).filePath(QStringLiteral("callq-%1.png").arg(name)));
+}
+
 void Grab(QWidget *w, const QString &name)
 {
     w->resize(w->sizeHint().expandedTo(QSize(1000, 620)));
     w->show();
     QCoreApplication::processEvents();
-    w->grab().save(QStringLiteral("/tmp/callq-%1.png").arg(name));
+    SaveGrab(w, name);
 }
 
 } // namespace
@@ -374,7 +383,7 @@ TEST_P(CallSetup, ExtensionServicesSetTheSelectedRowsInOneGo)
         EXPECT_EQ(Child<QSpinBox>(&dialog, "SpinEditMinute")->value(), 30);
         dialog.show();
         QCoreApplication::processEvents();
-        dialog.grab().save(QStringLiteral("/tmp/callq-%1.png").arg(Png("phoneservice")));
+        SaveGrab(&dialog, Png("phoneservice"));
     }
     w.DBGridJxUsers->SelectedRows().SelectAll();
     w.EditServices = [](TPhoneUser &user) {

@@ -112,7 +112,8 @@ protected:
         option.ConditionText = QStringLiteral("结帐日期为") + QString::fromLatin1(day);
         return option;
     }
-    // Renders the report to a PDF in the test's folder (a PNG of page 1 under /tmp) and reads it back.
+    // Renders the report to a PDF in the test's folder (a PNG of page 1 under $VEXO_GRAB_DIR when that folder
+    // is named) and reads it back.
     QString Render(TqvReport &report, const QString &name)
     {
         const QString file = dir.filePath(name + QStringLiteral(".pdf"));

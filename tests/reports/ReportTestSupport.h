@@ -8,10 +8,12 @@
 #include "tests/support/PromptScope.h"
 #include "tests/support/VexoTestSupport.h"
 
+#include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QWidget>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
@@ -91,14 +93,16 @@ inline std::optional<QString> RunTool(const QString &tool, const QStringList &ar
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-// Skips (outside CI) or fails (CI) a test that needs a poppler tool that is missing.
-#define RPT_REQUIRE_TOOL(tool)                                                                                         \
+// Skips (outside CI) or fails (CI) a test that needs a tool that is missing (from the Debian package named).
+#define RPT_REQUIRE_TOOL_FROM(tool, package)                                                                           \
     if (QStandardPaths::findExecutable(QStringLiteral(tool)).isEmpty()) {                                              \
         if (::vexotest::IsCi())                                                                                        \
-            FAIL() << tool " is missing (Debian poppler-utils)";                                                       \
+            FAIL() << tool " is missing (Debian " package ")";                                                         \
         else                                                                                                           \
-            GTEST_SKIP() << tool " is missing (Debian poppler-utils)";                                                 \
+            GTEST_SKIP() << tool " is missing (Debian " package ")";                                                   \
     }
+// The same for a poppler tool.
+#define RPT_REQUIRE_TOOL(tool) RPT_REQUIRE_TOOL_FROM(tool, "poppler-utils")
 
 // The text of one page (1-based) or of the whole file (page 0), layout kept.
 inline QString PdfText(const QString &file, int page = 0)
@@ -129,11 +133,23 @@ inline int PdfPages(const QString &file)
     return -1;
 }
 
-// Renders a page to /tmp/<name>-<page>.png for a look (when pdftoppm is there).
+// Renders the pages to <$VEXO_GRAB_DIR>/<name>-<page>.png for a look, when that folder is named (and
+// pdftoppm is there); otherwise nothing is written.
 inline void PdfToPng(const QString &file, const QString &name)
 {
+    const QString dir = qEnvironmentVariable("VEXO_GRAB_DIR");
+    if (dir.isEmpty())
+        return;
     RunTool(QStringLiteral("pdftoppm"),
-            {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"), file, QStringLiteral("/tmp/") + name});
+            {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"), file, QDir(dir).filePath(name)});
+}
+
+// Saves a picture of the widget as <$VEXO_GRAB_DIR>/<name>.png for a look, when that folder is named.
+inline void SaveGrab(QWidget *widget, const QString &name)
+{
+    const QString dir = qEnvironmentVariable("VEXO_GRAB_DIR");
+    if (!dir.isEmpty())
+        widget->grab().save(QDir(dir).filePath(name + QStringLiteral(".png")));
 }
 
 // Text with compatibility forms folded and all white space removed, for matching read-back PDF text.

@@ -51,7 +51,7 @@ protected:
     }
 
     // Renders the report (after its preview handler, as the preview does) and returns the text without
-    // white space; the first page goes to /tmp/<name>-1.png for a look.
+    // white space; the first page goes to $VEXO_GRAB_DIR/<name>-1.png for a look when that folder is named.
     QString Render(TqvReport &report, const QString &name)
     {
         if (report.OnPreview)

@@ -74,8 +74,7 @@ protected:
 TEST_P(YingYeReport, ItemsAmountsAndTotalsOfADayCountedByHand)
 {
     RPT_REQUIRE_TOOL("pdftotext");
-    // The goods catalogue: one item never sold.
-    Exec("create table xfDetailSet (KindId int, WareKind varchar(50), WareId int, WareName varchar(100))");
+    // The goods catalogue (its table comes with the goods scripts): one item never sold.
     Exec("insert into xfDetailSet (KindId, WareKind, WareId, WareName) values (1, '饮料', 1, '矿泉水')");
     // In house: a free room (no lodging fee) with meals of 30 today and 10 yesterday.
     InsertRoom(QStringLiteral("101"));
@@ -159,6 +158,44 @@ TEST_P(YingYeReport, ItemsAmountsAndTotalsOfADayCountedByHand)
         EXPECT_TRUE(flat.contains(NoSpace(QString::fromUtf8(text)))) << text;
     EXPECT_TRUE(flat.indexOf(QStringLiteral("住宿费")) < flat.indexOf(QStringLiteral("电话费")));
     EXPECT_TRUE(flat.indexOf(QStringLiteral("换房费")) < flat.indexOf(QStringLiteral("矿泉水")));
+}
+
+// In-house stays with a lodging fee. With the day rules' noon and evening additions set to 0 the figures
+// do not depend on the hour the report is made. Computed by hand for the report date D (today):
+//   room 201, 180 a day, in since D-2 14:00 (after the early-morning limit of 06:00, so no extra day):
+//       zsDays = 2 calendar days + 0 = 2, zsFei = 2 x 180 = 360; its day share drzsFei = FangJia = 180
+//       (a full-day stay's share of the check-out day is one day's price);
+//   room 202, 268 a day, in since D-1 14:00: zsDays = 1, zsFei = 268; drzsFei = 268.
+// "住宿费": in-house day share 180 + 268 = 448; nothing checked out, so the checked-out day share 0 and the
+// day total 448; in-house running total 360 + 268 = 628; settled today and this month 0; day and month
+// sums 628 + 0 = 628.
+TEST_P(YingYeReport, InHouseLodgingDaySharesCountedByHand)
+{
+    Exec("update djjzshezhi set Add_day1 = 0, Add_day2 = 0");
+    g_JzPolicyMgr.GetPolicy().Load();
+    const struct {
+        int djlsh;
+        const char *room;
+        double price;
+        int daysAgo;
+    } stays[] = {{1, "201", 180, 2}, {2, "202", 268, 1}};
+    for (const auto &st : stays) {
+        InsertRoom(QString::fromLatin1(st.room));
+        StayRow s;
+        s.djlsh = st.djlsh, s.room = QString::fromLatin1(st.room), s.fangJia = st.price;
+        s.djTime = QDateTime(today.addDays(-st.daysAgo), QTime(14, 0));
+        InsertStay(s);
+    }
+
+    TPYingYeReport report;
+    ASSERT_EQ(report.DataItem.ReportDate.date(), today) << "the report's day changed while the test ran";
+    const auto rows = PrintedFieldsAndSums(report, QStringLiteral("DetailBand1"));
+    ASSERT_GE(rows.size(), 1u);
+    ASSERT_EQ(rows[0][0], QStringLiteral("住宿费"));
+    QStringList expected;
+    for (double d : {448.0, 0.0, 448.0, 628.0, 0.0, 628.0, 0.0, 628.0})
+        expected << BlankMoney(d);
+    EXPECT_EQ(rows[0].mid(1), expected);
 }
 
 TEST_P(YingYeReport, AnEmptyHotelPrintsTheFixedItemsAndZeroTotals)

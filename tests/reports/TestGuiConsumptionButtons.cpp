@@ -42,9 +42,9 @@ protected:
         QTimer timer;
         timer.setInterval(20);
         QObject::connect(&timer, &QTimer::timeout, [&] {
-            if (frmSelectDate && frmSelectDate->isVisible()) {
-                frmSelectDate->DatePicker->setDate(QDate(2024, 3, 15));
-                (acceptDate ? frmSelectDate->btnOk : frmSelectDate->btnCancel)->click();
+            if (FrmSelectDate() && FrmSelectDate()->isVisible()) {
+                FrmSelectDate()->DatePicker->setDate(QDate(2024, 3, 15));
+                (acceptDate ? FrmSelectDate()->btnOk : FrmSelectDate()->btnCancel)->click();
                 return;
             }
             for (QWidget *w : QApplication::topLevelWidgets())

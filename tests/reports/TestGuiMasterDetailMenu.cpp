@@ -22,13 +22,13 @@ protected:
     void AnswerDate(const QDate &day)
     {
         QTimer::singleShot(20, [this, day] {
-            if (!frmSelectDate || !frmSelectDate->isVisible())
+            if (!FrmSelectDate() || !FrmSelectDate()->isVisible())
                 return AnswerDate(day);
-            asked = frmSelectDate->windowTitle();
+            asked = FrmSelectDate()->windowTitle();
             if (!day.isValid())
-                return frmSelectDate->btnCancel->click();
-            frmSelectDate->DatePicker->setDate(day);
-            frmSelectDate->btnOk->click();
+                return FrmSelectDate()->btnCancel->click();
+            FrmSelectDate()->DatePicker->setDate(day);
+            FrmSelectDate()->btnOk->click();
         });
     }
     // Closes the next preview once laid out, noting its report.
@@ -44,7 +44,7 @@ protected:
                     jddxDuring = pJDDXMasterDetail;
                     styleDuring = pJzStyleMasterDetail;
                     p->resize(1200, 800);
-                    p->grab().save(QStringLiteral("/tmp/") + png + QStringLiteral(".png"));
+                    rpttest::SaveGrab(p, png);
                     p->close();
                     return;
                 }

@@ -23,8 +23,8 @@ protected:
         QTimer poll;
         poll.setInterval(20);
         QObject::connect(&poll, &QTimer::timeout, [&] {
-            if (frmSelectDate && frmSelectDate->isVisible()) {
-                (confirm ? frmSelectDate->btnOk : frmSelectDate->btnCancel)->click();
+            if (FrmSelectDate() && FrmSelectDate()->isVisible()) {
+                (confirm ? FrmSelectDate()->btnOk : FrmSelectDate()->btnCancel)->click();
                 return;
             }
             for (QWidget *w : QApplication::topLevelWidgets())

@@ -38,8 +38,8 @@ protected:
         QTimer poll;
         poll.setInterval(20);
         QObject::connect(&poll, &QTimer::timeout, [&] {
-            if (frmSelectDate && frmSelectDate->isVisible()) {
-                frmSelectDate->btnOk->click();
+            if (FrmSelectDate() && FrmSelectDate()->isVisible()) {
+                FrmSelectDate()->btnOk->click();
                 return;
             }
             for (QWidget *w : QApplication::topLevelWidgets())
@@ -162,13 +162,13 @@ TEST_P(NightAudit, TheMenuCommandShowsTheWindowAndFreesIt)
     ASSERT_TRUE(links.MenuCommands.contains(QStringLiteral("NNightAudit")));
     bool shown = false;
     QTimer::singleShot(0, [&] {
-        shown = frmNightAudit && frmNightAudit->isVisible() && frmNightAudit->isModal();
-        if (frmNightAudit)
-            frmNightAudit->BtnClose->click();
+        shown = FrmNightAudit() && FrmNightAudit()->isVisible() && FrmNightAudit()->isModal();
+        if (FrmNightAudit())
+            FrmNightAudit()->BtnClose->click();
     });
     links.MenuCommands.value(QStringLiteral("NNightAudit"))(nullptr);
     EXPECT_TRUE(shown);
-    EXPECT_EQ(frmNightAudit, nullptr);
+    EXPECT_EQ(FrmNightAudit(), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Gui, NightAudit, ::testing::Values(CoreBackend::Sqlite), CoreBackendName);

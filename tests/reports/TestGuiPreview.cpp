@@ -8,9 +8,12 @@
 #include "reports/Uqvpagesetup.h"
 #include "reports/Uqvreportmgr.h"
 #include "tests/reports/ReportTestSupport.h"
+#include "tests/ui/UiTestSupport.h"
 #include "ui/Uqvmdichildmgr.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -20,6 +23,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -136,7 +140,7 @@ TEST_F(GuiPreview, PagesTurnByButtonsEditorAndKeys)
     EXPECT_EQ(window->CurrentPage(), 2);
     QTest::keyClick(Child<QWidget>("QRPreview"), Qt::Key_PageUp);
     EXPECT_EQ(window->CurrentPage(), 1);
-    window->grab().save(QStringLiteral("/tmp/rpt-preview.png"));
+    rpttest::SaveGrab(window, QStringLiteral("rpt-preview"));
 }
 
 TEST_F(GuiPreview, ZoomStaysBetween5And200AndAppliesOnEnter)
@@ -233,6 +237,78 @@ TEST_F(GuiPreview, PrintAndExportFailuresAreReportedWithTheirReason)
                                                     QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))));
 }
 
+// The format of a save: the typed suffix first, then the chosen file type's pattern, whatever its spacing.
+TEST(ExportFormatForSave, TypedSuffixThenTheChosenTypesPattern)
+{
+    const struct {
+        const char *filter, *typed, *file;
+        TqvExportFormat format;
+    } cases[] = {
+        {"Pdf   文件(*.pdf)", "x.pdf", "x.pdf", TqvExportFormat::Pdf},
+        {"Pdf 文件(*.pdf)", "x", "x.pdf", TqvExportFormat::Pdf}, // the type as a dialog may space it
+        {"Word 文件(*.doc)", "x.PDF", "x.PDF", TqvExportFormat::Pdf},
+        {"Pdf   文件(*.pdf)", "bill.2024", "bill.2024.pdf", TqvExportFormat::Pdf},
+        {"文本文件(*.txt)", "x.html", "x.html", TqvExportFormat::Html},
+        {"Excel 文件(*.xlsx)", "x", "x.xlsx", TqvExportFormat::Xls},
+        {"Word 文件(*.doc)", "x", "x.doc", TqvExportFormat::Rtf},
+        {"Html  文件(*.html)", "x.htm", "x.htm", TqvExportFormat::Html},
+        {"", "x", "x.txt", TqvExportFormat::Text},
+    };
+    for (const auto &c : cases) {
+        QString file = QString::fromUtf8(c.typed);
+        EXPECT_EQ(ExportFormatForSave(QString::fromUtf8(c.filter), file), c.format) << c.filter << " " << c.typed;
+        EXPECT_EQ(file, QString::fromUtf8(c.file)) << c.filter << " " << c.typed;
+    }
+}
+
+// The save dialog as the operator uses it: the PDF type picked in its list and "x.pdf" typed gives x.pdf as
+// a PDF with the report's text; without a printer, printing offers a PDF file and writes one.
+TEST_F(GuiPreview, SaveAsAndPrintingWithoutAPrinterWritePdfFilesNamedInTheDialog)
+{
+    RPT_REQUIRE_TOOL("pdftotext");
+    QObject scope;
+    QTemporaryDir dir;
+    Open(Shared(ListReport(NumberedRows(12, 4))));
+    WaitLaidOut();
+    // Picks the file type at `type` in the dialog's list and types the name, then presses Enter.
+    const QString folder = dir.path();
+    auto answer = [&scope, folder](int type, const QString &name) {
+        uitest::OnNextModal(&scope, [=](QWidget *modal) {
+            auto *dialog = qobject_cast<QFileDialog *>(modal);
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(dialog->windowTitle(), QStringLiteral("另存为"));
+            auto *types = dialog->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
+            auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            ASSERT_TRUE(types && edit);
+            types->setCurrentIndex(type);
+            emit types->activated(type);
+            edit->setText(QDir(folder).filePath(name));
+            QTest::keyClick(edit, Qt::Key_Return);
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+    };
+    answer(4, QStringLiteral("x.pdf"));
+    window->tbnSaveAsClick();
+    EXPECT_TRUE(prompts.prompt->errors.isEmpty()) << prompts.prompt->errors.join('\n').toStdString();
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("x.pdf.txt"))));
+    ASSERT_TRUE(QFile::exists(dir.filePath(QStringLiteral("x.pdf"))));
+    EXPECT_EQ(PdfPages(dir.filePath(QStringLiteral("x.pdf"))), window->Report()->PageCount());
+    const QString text = Squeeze(PdfText(dir.filePath(QStringLiteral("x.pdf"))));
+    EXPECT_TRUE(text.contains(QStringLiteral("项目00012号"))) << text.toStdString();
+
+    if (HasCurrentPrinter())
+        GTEST_SKIP() << "a printer is installed here";
+    answer(0, QStringLiteral("printed"));
+    window->tbnPrintClick();
+    ASSERT_EQ(prompts.prompt->questions.size(), 1);
+    EXPECT_TRUE(prompts.prompt->questions[0].contains(QStringLiteral("PDF")))
+        << prompts.prompt->questions[0].toStdString();
+    EXPECT_TRUE(prompts.prompt->errors.isEmpty()) << prompts.prompt->errors.join('\n').toStdString();
+    ASSERT_TRUE(QFile::exists(dir.filePath(QStringLiteral("printed.pdf"))));
+    EXPECT_TRUE(Squeeze(PdfText(dir.filePath(QStringLiteral("printed.pdf")))).contains(QStringLiteral("项目00001号")));
+}
+
 TEST_F(GuiPreview, ThePreviewKeepsItsReportWhenItsOpenerIsGone)
 {
     std::shared_ptr<TqvReport> report;
@@ -267,7 +343,7 @@ TEST_F(GuiPreview, ShowReportPreviewReturnsWhenItsWindowIsClosedAndAsAnMdiChild)
                 wasChild = true;
                 for (int i = 0; i < 200 && p->Generating(); ++i)
                     QTest::qWait(5);
-                main.grab().save(QStringLiteral("/tmp/rpt-preview-mdi.png"));
+                rpttest::SaveGrab(&main, QStringLiteral("rpt-preview-mdi"));
                 p->tbnCloseClick();
             }
     });
@@ -287,7 +363,7 @@ TEST_F(GuiPreview, SelfDefinedPageStoresTypedPaperAndDefaultsWithoutStoring)
     auto edit = [&](const char *name) { return page.findChild<QLineEdit *>(QString::fromLatin1(name)); };
     EXPECT_EQ(edit("EditPageWidth")->text(), QStringLiteral("210"));
     EXPECT_EQ(edit("EditPageLength")->text(), QStringLiteral("120"));
-    page.grab().save(QStringLiteral("/tmp/rpt-selfdefine.png"));
+    rpttest::SaveGrab(&page, QStringLiteral("rpt-selfdefine"));
 
     // Typed values round-trip; a width of 25 is stored as 30; empty margins are 0.
     edit("EditPageWidth")->setText(QStringLiteral("25"));
@@ -369,7 +445,7 @@ TEST_F(GuiPreview, PageSetUpOpensOnTheReportsPaperAndStoresWholeMillimetres)
     TqvPageSetup real;
     QTimer::singleShot(200, [] {
         if (QWidget *w = QApplication::activeModalWidget()) {
-            w->grab().save(QStringLiteral("/tmp/rpt-pagesetup.png"));
+            rpttest::SaveGrab(w, QStringLiteral("rpt-pagesetup"));
             w->close();
         }
     });

@@ -141,8 +141,7 @@ TEST_F(Export, HtmlIsWellFormedUtf8WithTheReportsTexts)
 
 TEST_F(Export, XlsxHasTextsAsStringsAndAmountsAsNumbers)
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("unzip")).isEmpty())
-        GTEST_SKIP() << "unzip is missing";
+    RPT_REQUIRE_TOOL_FROM("unzip", "unzip");
     ExportReport(*report, TqvExportFormat::Xls, Path("r.xlsx"));
     EXPECT_FALSE(QFile::exists(Path("r.xlsx.part")));
     const QString strings = ZipMember(Path("r.xlsx"), QStringLiteral("xl/sharedStrings.xml"));

@@ -1,9 +1,13 @@
 #include "tests/ui/UiTestSupport.h"
 #include "ui/Uqvcontrolsfunc.h"
 
+#include <QComboBox>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextEdit>
@@ -113,4 +117,64 @@ TEST(GuiControlsFunc, ShowTopMostNoActivateShowsWithoutActivating)
     EXPECT_TRUE(popup.isVisible());
     EXPECT_TRUE(popup.windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_TRUE(popup.testAttribute(Qt::WA_ShowWithoutActivating));
+}
+
+// A modal dialog stepping aside for a modal window opened from it: hidden meanwhile, modal again and still
+// running afterwards, and once it is closed the window under it takes clicks.
+TEST(GuiControlsFunc, HiddenWhileNestedKeepsTheDialogsModalRunAndBlocksNothingAfterwards)
+{
+    QObject scope;
+    uitest::CountingWindow main(QStringLiteral("主窗口"));
+
+    QDialog outer(&main);
+    bool hiddenMeanwhile = false, modalAgain = false;
+    uitest::OnNextModal(&scope, [&](QWidget *) {
+        {
+            TqvHiddenWhileNested aside(&outer);
+            QDialog nested(&outer);
+            uitest::OnNextModal(
+                &scope,
+                [&](QWidget *modal) {
+                    hiddenMeanwhile = modal == &nested && !outer.isVisible();
+                    nested.reject();
+                },
+                &outer);
+            nested.exec();
+        }
+        uitest::OnNextModal(&scope, [&](QWidget *modal) {
+            modalAgain = modal == &outer && outer.isVisible();
+            outer.accept();
+        });
+    });
+    EXPECT_EQ(outer.exec(), QDialog::Accepted) << "the run ended before the dialog was confirmed";
+    EXPECT_TRUE(hiddenMeanwhile);
+    EXPECT_TRUE(modalAgain);
+    uitest::ClickAsUser(main.button);
+    EXPECT_EQ(main.clicks, 1);
+
+    // A window that was not shown stays hidden; a shown one comes back.
+    QWidget plain;
+    {
+        TqvHiddenWhileNested aside(&plain);
+    }
+    EXPECT_FALSE(plain.isVisible());
+    plain.show();
+    {
+        TqvHiddenWhileNested aside(&plain);
+        EXPECT_FALSE(plain.isVisible());
+    }
+    EXPECT_TRUE(plain.isVisible());
+}
+
+// The cream of a focused entry control goes into its palette and leaves its style alone.
+TEST(GuiControlsFunc, FocusCreamPaintsThePaletteOnly)
+{
+    QComboBox combo;
+    QStyle *style = combo.style();
+    PaintFocusCream(&combo, true);
+    EXPECT_EQ(combo.palette().color(QPalette::Base), ColorToQColor(clCream));
+    EXPECT_EQ(combo.style(), style);
+    PaintFocusCream(&combo, false);
+    EXPECT_EQ(combo.palette().color(QPalette::Base), QColor(Qt::white));
+    EXPECT_EQ(combo.style(), style);
 }

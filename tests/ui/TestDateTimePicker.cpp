@@ -96,3 +96,42 @@ TEST(GuiDateTimePicker, ClearingTheCheckBoxNotifies)
     EXPECT_FALSE(picker.Checked());
     EXPECT_EQ(calls, 1);
 }
+
+// Typing into a date picker: the year or month typed over its selected section becomes the value's (the
+// text is read back into the value, so a date-only format leaves the time of day at 0); a format with a
+// date and a time (the check-out time) takes a typed hour too.
+TEST(GuiDateTimePicker, TypedYearMonthAndHourBecomeTheValue)
+{
+    const struct {
+        const char *format;
+        QDateTimeEdit::Section section;
+        const char *typed;
+        QDateTime want;
+    } cases[] = {
+        {"yyyy-MM-dd", QDateTimeEdit::YearSection, "2025", QDateTime(QDate(2025, 3, 3), QTime(0, 0))},
+        {"yyyy-MM-dd", QDateTimeEdit::MonthSection, "12", QDateTime(QDate(2024, 12, 3), QTime(0, 0))},
+        {"yyyy-MM-dd HH:mm:ss", QDateTimeEdit::YearSection, "2023", QDateTime(QDate(2023, 3, 3), QTime(11, 0))},
+        {"yyyy-MM-dd HH:mm:ss", QDateTimeEdit::HourSection, "09", QDateTime(QDate(2024, 3, 3), QTime(9, 0))},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.format) + " " + c.typed);
+        TqvDateTimePicker picker;
+        picker.SetFormat(QString::fromLatin1(c.format));
+        picker.SetDateTime(QDateTime(QDate(2024, 3, 3), QTime(11, 0)));
+        int changes = 0;
+        picker.OnChange = [&changes](QObject *) { ++changes; };
+        picker.Loaded();
+        picker.show();
+        picker.setFocus();
+        picker.setSelectedSection(c.section);
+        QTest::keyClicks(&picker, QString::fromLatin1(c.typed));
+        auto shown = [&picker] {
+            return (picker.DateTime().toString(Qt::ISODate) + QStringLiteral(" shown ") + picker.text()).toStdString();
+        };
+        EXPECT_EQ(picker.DateTime(), c.want) << shown();
+        // Leaving the control keeps what was typed.
+        picker.clearFocus();
+        EXPECT_EQ(picker.DateTime(), c.want) << shown();
+        EXPECT_GT(changes, 0);
+    }
+}

@@ -4,8 +4,11 @@
 #include "ui/UDBGridEh.h"
 #include "ui/Uqvdbgridehmgr.h"
 
+#include <QDialog>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QPainter>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -35,6 +38,22 @@ void ClickRow(TDBGridEh &grid, int row, int column = 1, Qt::KeyboardModifiers mo
 {
     const QRect r = grid.visualRect(grid.Model()->index(row, column));
     QTest::mouseClick(grid.viewport(), Qt::LeftButton, mods, r.center());
+}
+
+// Double-clicks a cell and types over its text; the editor that took the text (null when none opened).
+QLineEdit *DoubleClickAndType(TDBGridEh &grid, int row, int column, const QString &text)
+{
+    uitest::Pump();
+    const QRect cell = grid.visualRect(grid.Model()->index(row, column));
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    QTest::mouseDClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    uitest::Pump();
+    auto *line = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    if (!line)
+        return nullptr;
+    line->selectAll();
+    TypeText(line, text);
+    return line;
 }
 
 } // namespace
@@ -203,6 +222,38 @@ TEST_F(GuiDbGrid, FooterSumsAndCountsEqualTheDatabasesAndFollowChanges)
     const QColor footerPixel = PixelAt(grid.get(), QPoint(last.left() + 3, footerY));
     EXPECT_EQ(footerPixel, ColorToQColor(clMoneyGreen));
     uitest::Snapshot(grid.get(), QStringLiteral("dbgrid_footer"));
+}
+
+// Call charges kept as floating-point numbers: 1000 calls of 0.60 and one of 194.00 sum to 794.00 in the
+// money format, not to the float's 794.000000000011; whole numbers still sum as whole numbers.
+TEST_F(GuiDbGrid, FloatSumsAndAveragesShowInTheMoneyFormat)
+{
+    Exec(QStringLiteral("create table calls (id int primary key, secs int, callMoney float)"));
+    Exec(QStringLiteral(
+        "insert into calls with recursive c(x) as (select 1 union all select x + 1 from c where x < 1000) "
+        "select x, 61, 0.6 from c"));
+    Exec(QStringLiteral("insert into calls values (1001, 600, 194.0)"));
+    TADOQuery calls(conn.get());
+    calls.SQL.SetText(QStringLiteral("select id, secs, callMoney from calls order by id"));
+    TDataSource source(&calls);
+    TDBGridEh g;
+    g.SetDataSource(&source);
+    calls.Open();
+    SetupListGridStyle(&g);
+    const struct {
+        const char *field;
+        TFooterValueType type;
+        const char *text;
+    } cases[] = {{"callMoney", fvtSum, "794.00"},
+                 {"callMoney", fvtAvg, "0.79"},
+                 {"secs", fvtSum, "61600"},
+                 {"id", fvtCount, "1001"}};
+    for (const auto &c : cases) {
+        g.FieldColumns(QLatin1String(c.field))->Footer().ValueType = c.type;
+        g.InvalidateFooters();
+        EXPECT_EQ(g.FooterText(g.FieldColumns(QLatin1String(c.field))->Index()), QLatin1String(c.text)) << c.field;
+    }
+    g.SetDataSource(nullptr);
 }
 
 TEST_F(GuiDbGrid, CellHooksColourAndDrawCellsWithTheRowsFieldsAtHand)
@@ -376,6 +427,89 @@ TEST_F(GuiDbGrid, TypingInACellEditsTheRecordAndLeavingTheRowPosts)
     grid->SetReadOnly(true);
     TypeText(grid.get(), QStringLiteral("Z"));
     EXPECT_EQ(q->State(), dsBrowse);
+}
+
+// A window's "新增" appends a record and hands the focus to the grid: what is typed next goes into the column
+// the grid shows as current. A double click opens the cell's editor, and what is typed there is kept.
+TEST_F(GuiDbGrid, TypingAfterAnAppendOrADoubleClickReachesTheCurrentCell)
+{
+    grid->SetOptions(grid->Options() | dgEditing);
+    grid->setFocus();
+    const int name = grid->FieldColumns(QStringLiteral("LvKeName"))->Index();
+    ClickRow(*grid, 2, name);
+    ASSERT_EQ(grid->SelectedField(), q->FieldByName(QStringLiteral("LvKeName")));
+    q->Append(); // the window's button
+    grid->setFocus();
+    uitest::Pump();
+    EXPECT_EQ(grid->SelectedField(), q->FieldByName(QStringLiteral("LvKeName")));
+    TypeText(grid.get(), QStringLiteral("N"));
+    QWidget *editor = QApplication::focusWidget();
+    ASSERT_NE(editor, grid.get()) << "typing opened no editor";
+    TypeText(editor, QStringLiteral("ew"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    uitest::Pump();
+    EXPECT_EQ(q->State(), dsInsert);
+    EXPECT_EQ(q->FieldByName(QStringLiteral("LvKeName"))->AsString(), QStringLiteral("New"));
+    EXPECT_EQ(q->FieldByName(QStringLiteral("RoomNum"))->AsString(), QString());
+    q->FieldByName(QStringLiteral("djlsh"))->SetAsInteger(9);
+    q->Post();
+    EXPECT_EQ(Scalar(QStringLiteral("select LvKeName from Stay where djlsh = 9")).toString(), QStringLiteral("New"));
+
+    // An existing row: Enter, then leaving the row stores it.
+    q->First();
+    QLineEdit *line = DoubleClickAndType(*grid, 1, name, QStringLiteral("Double"));
+    ASSERT_NE(line, nullptr) << "the double click opened no editor";
+    QTest::keyClick(line, Qt::Key_Return);
+    uitest::Pump();
+    QTest::keyClick(grid.get(), Qt::Key_Down);
+    uitest::Pump();
+    EXPECT_EQ(q->State(), dsBrowse);
+    EXPECT_EQ(Scalar(QStringLiteral("select LvKeName from Stay where djlsh = 2")).toString(), QStringLiteral("Double"));
+    // A new row: the window's "应用" posts with the text still in the editor.
+    q->Append();
+    grid->setFocus();
+    ASSERT_NE(DoubleClickAndType(*grid, q->CurrentRow(), name, QStringLiteral("Twice")), nullptr);
+    EXPECT_EQ(q->State(), dsInsert);
+    q->FieldByName(QStringLiteral("djlsh"))->SetAsInteger(10);
+    q->Post();
+    EXPECT_EQ(Scalar(QStringLiteral("select LvKeName from Stay where djlsh = 10")).toString(), QStringLiteral("Twice"));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
+// In a dialog (the set-up windows), Enter in a cell's editor stores the typed text in the record at once
+// and stays in the grid: it does not reach the dialog's default button ("新增" here, which would append a
+// record before the text was stored).
+TEST_F(GuiDbGrid, EnterInACellEditorOfADialogStoresTheTextAndPressesNoButton)
+{
+    QDialog dialog;
+    auto *layout = new QVBoxLayout(&dialog);
+    auto *add = new QPushButton(QStringLiteral("新增"), &dialog);
+    int appended = 0;
+    QObject::connect(add, &QPushButton::clicked, [&] {
+        ++appended;
+        q->Append();
+    });
+    layout->addWidget(add);
+    grid->setParent(&dialog);
+    grid->SetOptions(grid->Options() | dgEditing);
+    layout->addWidget(grid.get());
+    dialog.resize(760, 300);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    ASSERT_TRUE(add->isDefault()) << "a dialog's first button is its default one";
+
+    const int name = grid->FieldColumns(QStringLiteral("LvKeName"))->Index();
+    QLineEdit *line = DoubleClickAndType(*grid, 3, name, QStringLiteral("Enter"));
+    ASSERT_NE(line, nullptr) << "the double click opened no editor";
+    QTest::keyClick(line, Qt::Key_Return);
+    EXPECT_EQ(appended, 0) << "Enter pressed the dialog's button";
+    EXPECT_EQ(q->State(), dsEdit);
+    EXPECT_EQ(q->FieldByName(QStringLiteral("djlsh"))->AsInteger(), 4);
+    EXPECT_EQ(q->FieldByName(QStringLiteral("LvKeName"))->AsString(), QStringLiteral("Enter"));
+    EXPECT_TRUE(grid->hasFocus());
+    q->Post();
+    EXPECT_EQ(Scalar(QStringLiteral("select LvKeName from Stay where djlsh = 4")).toString(), QStringLiteral("Enter"));
+    grid->setParent(nullptr);
 }
 
 TEST_F(GuiDbGrid, GridFunctionsFindFieldsCellsAndTheCurrentRow)

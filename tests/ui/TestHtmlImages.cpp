@@ -2,14 +2,29 @@
 // resource module and the image list are shown; files, libraries and handles named in markup never are.
 #include "tests/ui/TestHtmlSupport.h"
 
-#include <QCoreApplication>
 #include <QDir>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <memory>
 
 using htmltest::Item;
 using htmltest::Render;
 
 namespace {
+
+// A temporary folder of the test's own whose path has no upper-case letter (null when the system's
+// temporary folder has one in its path, or none could be made).
+std::unique_ptr<QTemporaryDir> LowerCaseTempDir()
+{
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        auto dir = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/vexo_html_pic_XXXXXX"));
+        if (!dir->isValid())
+            return nullptr;
+        if (dir->path() == dir->path().toLower())
+            return dir;
+    }
+    return nullptr;
+}
 
 QImage Solid(QSize size, QColor color)
 {
@@ -153,10 +168,10 @@ TEST_F(HtmlImages, FilesLibrariesAndHandlesNamedInMarkupAreNeverShown)
 {
     // A real picture file that the markup names (in lower case, as markup reaches the renderer): it
     // must not be read.
-    const QString folder = QDir::tempPath().toLower() + QStringLiteral("/vexo_html_pic_") +
-                           QString::number(QCoreApplication::applicationPid());
-    ASSERT_TRUE(QDir().mkpath(folder));
-    const QString file = folder + QStringLiteral("/pic.png");
+    const std::unique_ptr<QTemporaryDir> folder = LowerCaseTempDir();
+    if (!folder)
+        GTEST_SKIP() << "no temporary folder with a lower-case path";
+    const QString file = folder->filePath(QStringLiteral("pic.png"));
     ASSERT_TRUE(Solid(QSize(30, 30), Qt::red).save(file));
     const auto module = [](TqvHtmlDrawer &d) { d.SetResourceModule(std::make_shared<ModuleResources>()); };
     const QString refused[] = {
@@ -178,7 +193,6 @@ TEST_F(HtmlImages, FilesLibrariesAndHandlesNamedInMarkupAreNeverShown)
     }
     // The module itself serves "iddll" without a library.
     EXPECT_EQ(Images(Render(QStringLiteral("<bmp iddll=3>"), module)).size(), 1u);
-    QDir(folder).removeRecursively();
 }
 
 TEST_F(HtmlImages, TableBackgroundPictures)

@@ -137,7 +137,7 @@ TEST_F(GuiPickers, GuiSelectDateShowsTheServerDate)
     qvpickers::SetServerTimeSource([] { return QDateTime(QDate(2024, 3, 15), QTime(10, 0)); });
     QDate date(2000, 1, 1);
     WhenModal<TfrmSelectDate>([](TfrmSelectDate *f) {
-        EXPECT_EQ(f, frmSelectDate);
+        EXPECT_EQ(f, FrmSelectDate());
         EXPECT_EQ(f->windowTitle(), QStringLiteral("选择 '收款日报' 的日期"));
         EXPECT_EQ(f->DatePicker->date(), QDate(2024, 3, 15));
         EXPECT_EQ(f->DatePicker->displayFormat(), QStringLiteral("yyyy-MM-dd"));
@@ -148,7 +148,7 @@ TEST_F(GuiPickers, GuiSelectDateShowsTheServerDate)
     });
     EXPECT_TRUE(SelectDate(nullptr, QStringLiteral("收款日报"), date));
     EXPECT_EQ(date, QDate(2024, 3, 14));
-    EXPECT_EQ(frmSelectDate, nullptr);
+    EXPECT_EQ(FrmSelectDate(), nullptr);
 }
 
 TEST_F(GuiPickers, GuiSelectDateCancelledLeavesTheDate)
@@ -189,7 +189,7 @@ TEST_F(GuiPickers, GuiTableValueStartsOnTheGivenValueAndReturnsTheChoice)
 {
     TqvSelField field{QStringLiteral("strDaiMa"), QStringLiteral("费率代码"), QStringLiteral("b")};
     WhenModal<TfrmSelectFieldValue>([](TfrmSelectFieldValue *f) {
-        EXPECT_EQ(f, frmSelectFieldValue);
+        EXPECT_EQ(f, FrmSelectFieldValue());
         EXPECT_EQ(f->ComboBoxField->count(), 1);
         EXPECT_EQ(f->ComboBoxField->currentText(), QStringLiteral("费率代码"));
         EXPECT_EQ(f->ComboBoxField->currentData().toString(), QStringLiteral("strDaiMa"));
@@ -210,7 +210,7 @@ TEST_F(GuiPickers, GuiTableValueStartsOnTheGivenValueAndReturnsTheChoice)
     EXPECT_EQ(field.Value.toString(), QStringLiteral("C03"));
     ASSERT_EQ(statements.size(), 1);
     EXPECT_EQ(statements[0], QStringLiteral(" select * from FeiLvDaiMa Order By strDaiMa"));
-    EXPECT_EQ(frmSelectFieldValue, nullptr);
+    EXPECT_EQ(FrmSelectFieldValue(), nullptr);
 }
 
 TEST_F(GuiPickers, GuiTableValueNotInTheTableOpensOnTheFirstRow)
@@ -265,7 +265,7 @@ TEST_F(GuiPickers, GuiTableValueRefusesBadNames)
     TqvSelField injected{QStringLiteral("strDaiMa desc, (select 1)"), QString(), QVariant()};
     EXPECT_THROW(PickTableFieldValue(nullptr, injected, QStringLiteral("FeiLvDaiMa"), QPoint()), Exception);
     EXPECT_EQ(statements.size(), 1); // only the one with the missing column ran
-    EXPECT_EQ(frmSelectFieldValue, nullptr);
+    EXPECT_EQ(FrmSelectFieldValue(), nullptr);
 }
 
 // --- batch field value ------------------------------------------------------------------------
@@ -306,7 +306,7 @@ TEST_F(GuiPickers, GuiBatchValueRequiresAValue)
     EXPECT_TRUE(SelectFieldValueForRecords(nullptr, field, QPoint(50, 50)));
     EXPECT_EQ(field.Text(), QStringLiteral("套房"));
     EXPECT_TRUE(field.editing);
-    EXPECT_EQ(frmSelFieldValue, nullptr);
+    EXPECT_EQ(FrmSelFieldValue(), nullptr);
     g_BalloonHintMgr->Balloon().HideHint();
 }
 

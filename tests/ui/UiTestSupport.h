@@ -4,7 +4,12 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <functional>
 
 namespace uitest {
@@ -58,6 +63,64 @@ inline void SnapshotImage(const QImage &image, const QString &name)
     const QString dir = qEnvironmentVariable("VEXO_UI_SNAPSHOT_DIR");
     if (!dir.isEmpty())
         image.save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+// Runs `work` once, on the next modal window other than `except` that shows (polling every 10 ms); the
+// caller then starts what opens it. The watch ends with `scope` (an object of the test) at the latest.
+inline void OnNextModal(QObject *scope, std::function<void(QWidget *)> work, QWidget *except = nullptr)
+{
+    auto *timer = new QTimer(scope);
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, work = std::move(work), except] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || modal == except || !modal->isVisible())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        work(modal);
+    });
+    timer->start();
+}
+
+// Runs `work` once the object is gone (polling every 10 ms); the watch ends with `scope` at the latest.
+inline void WhenGone(QObject *scope, QObject *object, std::function<void()> work)
+{
+    QPointer<QObject> watched = object;
+    auto *timer = new QTimer(scope);
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, watched, work = std::move(work)] {
+        if (watched)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        work();
+    });
+    timer->start();
+}
+
+// A shown top-level window with one button that counts its clicks: the window under the dialogs of a test,
+// whose count tells whether it still takes input.
+class CountingWindow : public QWidget {
+public:
+    explicit CountingWindow(const QString &caption) : button(new QPushButton(caption, this))
+    {
+        QObject::connect(button, &QPushButton::clicked, [this] { ++clicks; });
+        resize(300, 200);
+        show();
+        static_cast<void>(QTest::qWaitForWindowExposed(this));
+    }
+    QPushButton *button;
+    int clicks = 0;
+};
+
+// Clicks the middle of a widget as the window system delivers a click: into its top-level window, where a
+// window blocked by a modal one gets nothing (QTest::mouseClick on the widget itself would bypass that).
+// The widget's window must be shown.
+inline void ClickAsUser(QWidget *widget)
+{
+    QWidget *top = widget->window();
+    const QPoint at = widget->mapTo(top, widget->rect().center());
+    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
 }
 
 } // namespace uitest

@@ -7,10 +7,18 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QVBoxLayout>
 #include <memory>
 
-TfrmSelFieldValue *frmSelFieldValue = nullptr;
+namespace {
+QPointer<TfrmSelFieldValue> frmSelFieldValue;
+} // namespace
+
+TfrmSelFieldValue *FrmSelFieldValue()
+{
+    return frmSelFieldValue;
+}
 
 TfrmSelFieldValue::TListKind TfrmSelFieldValue::ListKindOf(const QString &fieldName)
 {

@@ -34,7 +34,8 @@ private:
     TListKind m_kind = lkNone;
 };
 
-extern TfrmSelFieldValue *frmSelFieldValue;
+// The window while it exists; null otherwise.
+TfrmSelFieldValue *FrmSelFieldValue();
 
 // Asks for the value, in a window at the screen point of the field's cell; true (the value in the
 // current record's field) unless cancelled, in which case the record's edit is cancelled.

@@ -3,10 +3,18 @@
 #include "ui/Uqvblocking.h"
 
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QVBoxLayout>
 #include <memory>
 
-TfrmSelectDate *frmSelectDate = nullptr;
+namespace {
+QPointer<TfrmSelectDate> frmSelectDate;
+} // namespace
+
+TfrmSelectDate *FrmSelectDate()
+{
+    return frmSelectDate;
+}
 
 TfrmSelectDate::TfrmSelectDate(QWidget *owner, const QString &what)
     : QDialog(owner, Qt::Tool | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)

@@ -18,7 +18,8 @@ public:
     QPushButton *btnCancel = nullptr;
 };
 
-extern TfrmSelectDate *frmSelectDate;
+// The window while it exists; null otherwise.
+TfrmSelectDate *FrmSelectDate();
 
 // Asks for the day of a report: true and the date when confirmed; false, the date unchanged, when
 // cancelled or closed.

@@ -7,12 +7,20 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QStyle>
 #include <QVBoxLayout>
 #include <QWindow>
 #include <memory>
 
-TfrmSelectFieldValue *frmSelectFieldValue = nullptr;
+namespace {
+QPointer<TfrmSelectFieldValue> frmSelectFieldValue;
+} // namespace
+
+TfrmSelectFieldValue *FrmSelectFieldValue()
+{
+    return frmSelectFieldValue;
+}
 
 namespace {
 constexpr int kBorderWidth = 2;

@@ -65,7 +65,8 @@ private:
     TqvValueTableModel *m_model = nullptr;
 };
 
-extern TfrmSelectFieldValue *frmSelectFieldValue;
+// The window while it exists; null otherwise.
+TfrmSelectFieldValue *FrmSelectFieldValue();
 
 // Asks for one value of the field's column of the table, in a window at the screen point; true and the
 // value in field.Value when one was chosen. Raises "Please select srcTblName." for an empty table name.

@@ -33,5 +33,5 @@ CREATE TABLE YueJieSuan (
     Operator citext
 )
 go
-CREATE INDEX IX_YueJieSuan_PhoneNum_Nian_Yue ON YueJieSuan (PhoneNum, Nian, Yue)
+CREATE UNIQUE INDEX UX_YueJieSuan_PhoneNum_Nian_Yue ON YueJieSuan (PhoneNum, Nian, Yue)
 go

@@ -1,0 +1,369 @@
+// The window kit: the guard, the restore scope, the action table with its tool bars, menus, bound buttons
+// and pop-ups, the column spec on grids and on data sets, and the balloon.
+#include "tests/core/TestDbCoreFixture.h"
+
+#include "core/forms/UFormKit.h"
+#include "platform/db/UADODataSet.h"
+#include "platform/db/UDbCommon.h"
+#include "platform/db/UField.h"
+#include "ui/UDBGridEh.h"
+#include "ui/Uqvimagelist.h"
+#include "ui/Uqvmenumgr.h"
+#include "ui/html/UqvBalloonHintMgr.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+#include <stdexcept>
+
+namespace {
+
+using KitPrompts = TPromptScope<RecordingPrompt>;
+
+// Saves a picture of the window when $VEXO_UI_SNAPSHOT_DIR is set (for looking at it).
+void KitSnapshot(QWidget *widget, const QString &name)
+{
+    const QString dir = qEnvironmentVariable("VEXO_UI_SNAPSHOT_DIR");
+    if (!dir.isEmpty() && widget)
+        widget->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+// --- the guard ------------------------------------------------------------------------------------------
+
+TEST(FormKitGuard, AFailureBecomesTheOperatorsMessageAndTheResultSaysSo)
+{
+    struct Case {
+        const char *what;
+        std::function<void()> work;
+        bool ranThrough;
+        QStringList shown;
+    };
+    const Case cases[] = {
+        {"nothing raised", [] {}, true, {}},
+        {"the program's exception", [] { throw Exception(QStringLiteral("房间不存在。")); }, false, {"房间不存在。"}},
+        {"a named exception", [] { throw EAbort(QStringLiteral("已取消")); }, false, {"已取消"}},
+        {"a standard exception", [] { throw std::runtime_error("disk full"); }, false, {"disk full"}},
+    };
+    for (const Case &c : cases) {
+        KitPrompts prompts;
+        EXPECT_EQ(RunGuarded(c.work), c.ranThrough) << c.what;
+        EXPECT_EQ(QStringList(prompts.prompt->errors.begin(), prompts.prompt->errors.end()), c.shown) << c.what;
+    }
+}
+
+TEST(FormKitGuard, NestedGuardsShowAFailureOnceAndTheOuterWorkGoesOn)
+{
+    KitPrompts prompts;
+    bool after = false;
+    const bool outer = RunGuarded([&] {
+        EXPECT_FALSE(RunGuarded([] { throw Exception(QStringLiteral("内层")); }));
+        after = true;
+    });
+    EXPECT_TRUE(outer);
+    EXPECT_TRUE(after);
+    ASSERT_EQ(prompts.prompt->errors.size(), 1u);
+    EXPECT_EQ(prompts.prompt->errors[0], "内层");
+
+    // The older spelling shows the same way.
+    Guarded([] { throw std::logic_error("old"); });
+    EXPECT_EQ(prompts.prompt->errors.back(), "old");
+}
+
+TEST(FormKitGuard, WhatIsNoStandardExceptionPassesToTheApplicationsHandler)
+{
+    KitPrompts prompts;
+    EXPECT_THROW(RunGuarded([] { throw 42; }), int);
+    EXPECT_TRUE(prompts.prompt->errors.empty());
+}
+
+// --- the restore scope ----------------------------------------------------------------------------------
+
+TEST(FormKitRestore, RestoresOnFailureAlwaysWithoutDismissAndKeepsTheFirstFailure)
+{
+    struct Case {
+        const char *what;
+        bool fail;    // the work raises
+        bool dismiss; // Dismiss() after the work (reached only when it did not raise)
+        bool restoreFails;
+        bool restored;
+        const char *leaves; // the text of what leaves the scope; null for nothing
+    };
+    const Case cases[] = {
+        {"failure", true, true, false, true, "work"},
+        {"success, dismissed", false, true, false, false, nullptr},
+        {"success, not dismissed", false, false, false, true, nullptr},
+        {"failure, the restore fails too", true, true, true, true, "work"},
+        {"success, the restore fails", false, false, true, true, "restore"},
+    };
+    for (const Case &c : cases) {
+        bool restored = false;
+        std::string left;
+        try {
+            TqvRestoreOnFailure restore([&] {
+                restored = true;
+                if (c.restoreFails)
+                    throw std::runtime_error("restore");
+            });
+            if (c.fail)
+                throw std::runtime_error("work");
+            if (c.dismiss)
+                restore.Dismiss();
+        } catch (const std::runtime_error &e) {
+            left = e.what();
+        }
+        EXPECT_EQ(restored, c.restored) << c.what;
+        EXPECT_EQ(left, c.leaves ? c.leaves : "") << c.what;
+    }
+}
+
+// --- the action table -----------------------------------------------------------------------------------
+
+// A window with an edit, two buttons of its "layout" and a row of tool buttons made by hand.
+class GuiFormKit : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        form = std::make_unique<QWidget>();
+        form->setObjectName(QStringLiteral("frmTest"));
+        auto *layout = new QHBoxLayout(form.get());
+        edit = new QLineEdit(form.get());
+        edit->setObjectName(QStringLiteral("EditName"));
+        layout->addWidget(edit);
+        save = new QPushButton(QStringLiteral("保存"), form.get());
+        save->setObjectName(QStringLiteral("btnSave"));
+        layout->addWidget(save);
+        row = new QWidget(form.get());
+        row->setObjectName(QStringLiteral("ToolBarRow"));
+        auto *rowLayout = new QHBoxLayout(row);
+        for (const char *name : {"tbnFirst", "tbnSecond"}) {
+            auto *b = new QToolButton(row);
+            b->setObjectName(QLatin1String(name));
+            b->setText(QLatin1String(name).mid(3));
+            rowLayout->addWidget(b);
+        }
+        layout->addWidget(row);
+    }
+
+    QList<QWidget *> calls;
+    std::unique_ptr<QWidget> form;
+    QLineEdit *edit = nullptr;
+    QPushButton *save = nullptr;
+    QWidget *row = nullptr;
+    KitPrompts prompts;
+};
+
+TEST_F(GuiFormKit, ToolBarAndMenuComeFromOneTableAndRunTheirHandlersThroughTheGuard)
+{
+    bool enabled = false;
+    QMenu *rooms = BuildMenu(form.get(), "PopupMenuAddRoom",
+                             {{"NBatAddRoom", "批量安排房间", "", [&](QWidget *at) { calls << at; }},
+                              {"-"},
+                              {"NSanKeNewRoom", "安排房间", "", {}}});
+    QToolBar *bar = BuildToolBar(
+        form.get(), "ToolBarSanKe",
+        {{"tbnSanKeDengJi", "房间", "", [&](QWidget *at) { calls << at; }, 8, {}, 0, "PopupMenuAddRoom"},
+         {"-"},
+         {"tbnXiuGaiSanKe", "旅客信息", "修改旅客登记信息",
+          [](QWidget *) { throw Exception(QStringLiteral("没有在住房间。")); }, -1, QKeySequence(Qt::Key_F3)},
+         {"tbnCheck",
+          "锁定",
+          "",
+          [&](QWidget *at) { calls << at; },
+          -1,
+          {},
+          faCheckable,
+          {},
+          [&] { return enabled; }}});
+    form->layout()->addWidget(bar);
+    form->show();
+    KitSnapshot(form.get(), QStringLiteral("form-kit-tool-bar"));
+
+    EXPECT_EQ(bar->objectName(), "ToolBarSanKe");
+    EXPECT_EQ(rooms->objectName(), "PopupMenuAddRoom");
+    ASSERT_EQ(rooms->actions().size(), 3);
+    EXPECT_TRUE(rooms->actions()[1]->isSeparator());
+    ASSERT_EQ(bar->actions().size(), 4);
+    EXPECT_TRUE(bar->actions()[1]->isSeparator());
+
+    // Actions and their tool buttons carry the entries' names; a drop-down button offers its menu.
+    QAction *room = FormAction(form.get(), "tbnSanKeDengJi");
+    ASSERT_NE(room, nullptr);
+    EXPECT_EQ(room->text(), "房间");
+    EXPECT_EQ(ImageIndexOf(room), 8);
+    EXPECT_EQ(room->menu(), rooms);
+    auto *roomButton = form->findChild<QToolButton *>("tbnSanKeDengJi");
+    ASSERT_NE(roomButton, nullptr);
+    EXPECT_EQ(ActionButton(form.get(), room), roomButton);
+    EXPECT_EQ(roomButton->popupMode(), QToolButton::MenuButtonPopup);
+    QAction *guest = FormAction(form.get(), "tbnXiuGaiSanKe");
+    EXPECT_EQ(guest->toolTip(), "修改旅客登记信息");
+    EXPECT_EQ(guest->shortcut(), QKeySequence(Qt::Key_F3));
+
+    // A click runs the handler pointed at the button; a menu item at the window.
+    QTest::mouseClick(roomButton, Qt::LeftButton, {}, QPoint(4, roomButton->height() / 2));
+    FormAction(form.get(), "NBatAddRoom")->trigger();
+    EXPECT_EQ(calls, (QList<QWidget *>{roomButton, form.get()}));
+
+    // A failing handler becomes the operator's message.
+    form->findChild<QToolButton *>("tbnXiuGaiSanKe")->click();
+    ASSERT_EQ(prompts.prompt->errors.size(), 1u);
+    EXPECT_EQ(prompts.prompt->errors[0], "没有在住房间。");
+
+    // The enabling condition when built and again on request; a checkable button stays down.
+    QAction *check = FormAction(form.get(), "tbnCheck");
+    EXPECT_TRUE(check->isCheckable());
+    EXPECT_FALSE(check->isEnabled());
+    enabled = true;
+    UpdateFormActions(form.get());
+    EXPECT_TRUE(check->isEnabled());
+    check->trigger();
+    EXPECT_TRUE(check->isChecked());
+}
+
+TEST_F(GuiFormKit, BoundButtonsKeepTheirLayoutTextAndAMissingOneIsRefused)
+{
+    BindButtons(form.get(), {{"btnSave", "", "保存修改", [&](QWidget *at) { calls << at; }, 2},
+                             {"tbnFirst", "第一", "", [&](QWidget *at) { calls << at; }}});
+    EXPECT_EQ(save->text(), "保存");
+    EXPECT_EQ(save->toolTip(), "保存修改");
+    EXPECT_EQ(ImageIndexOf(save), 2);
+    EXPECT_EQ(form->findChild<QToolButton *>("tbnFirst")->text(), "第一");
+    save->click();
+    form->findChild<QToolButton *>("tbnFirst")->click();
+    EXPECT_EQ(calls, (QList<QWidget *>{save, form->findChild<QToolButton *>("tbnFirst")}));
+
+    EXPECT_THROW(BindButtons(form.get(), {{"btnGone", "", "", {}}}), Exception);
+}
+
+TEST_F(GuiFormKit, APopupCopiesTheBarsButtonsAndItsItemsRunTheirHandlers)
+{
+    QToolBar *bar = BuildToolBar(
+        form.get(), "ToolBarCommon",
+        {{"tbnRoomInfo", "房间信息", "", [&](QWidget *at) { calls << at; }},
+         {"tbnTeamInfo", "团队信息", "", [&](QWidget *at) { calls << at; }, -1, {}, 0, {}, [] { return false; }}});
+    form->layout()->addWidget(bar);
+    BindButtons(form.get(), {{"tbnSecond", "", "", [&](QWidget *at) { calls << at; }}});
+    form->findChild<QToolButton *>("tbnFirst")->setEnabled(false);
+    form->show();
+
+    TqvMenuMgr manager(form.get());
+    QMenu popup(form.get());
+    FillPopupFromBars(manager, &popup, {bar, row});
+    popup.popup(form->mapToGlobal(QPoint(0, 0)));
+    KitSnapshot(&popup, QStringLiteral("form-kit-popup"));
+    popup.hide();
+    QStringList texts;
+    for (QAction *item : popup.actions())
+        texts << (item->isSeparator() ? QStringLiteral("-") : item->text());
+    EXPECT_EQ(texts, (QStringList{"房间信息", "团队信息", "-", "First", "Second"}));
+    EXPECT_TRUE(popup.actions()[0]->isEnabled());
+    EXPECT_FALSE(popup.actions()[1]->isEnabled());
+    EXPECT_FALSE(popup.actions()[3]->isEnabled());
+
+    // A copy runs the handler of its button, pointed at the button.
+    popup.actions()[0]->trigger();
+    popup.actions()[4]->trigger();
+    EXPECT_EQ(calls, (QList<QWidget *>{form->findChild<QToolButton *>("tbnRoomInfo"),
+                                       form->findChild<QToolButton *>("tbnSecond")}));
+
+    // Rebuilt, the pop-up holds the copies once.
+    FillPopupFromBars(manager, &popup, {bar});
+    EXPECT_EQ(popup.actions().size(), 2);
+
+    QMenu *attached = AttachBarPopup(form.get(), "PopupMenu1", [this] { return QList<QWidget *>{row}; });
+    EXPECT_EQ(attached->objectName(), "PopupMenu1");
+    EXPECT_EQ(form->contextMenuPolicy(), Qt::CustomContextMenu);
+    emit attached->aboutToShow();
+    EXPECT_EQ(attached->actions().size(), 2);
+}
+
+TEST_F(GuiFormKit, BalloonsPointAtTheControlAndTakeTheFocusUnlessKept)
+{
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    save->setFocus();
+    TqvBalloonHint &balloon = g_BalloonHintMgr->Balloon();
+
+    ShowBalloon(edit, QStringLiteral("请输入名称。"));
+    EXPECT_EQ(balloon.Description, "请输入名称。");
+    EXPECT_TRUE(balloon.Title.isEmpty());
+    EXPECT_EQ(balloon.TipPoint(), edit->mapToGlobal(QPoint(edit->width() / 2, edit->height() / 2)));
+    EXPECT_TRUE(edit->hasFocus());
+
+    save->setFocus();
+    ShowRefusal(form.get(), "EditName", QStringLiteral("名称重复。"), TqvBalloonFocus::Keep);
+    EXPECT_EQ(balloon.Description, "名称重复。");
+    EXPECT_TRUE(save->hasFocus());
+
+    // A control the form lacks: the balloon points at the form.
+    ShowRefusal(form.get(), "EditGone", QStringLiteral("无此控件"), TqvBalloonFocus::Keep);
+    EXPECT_EQ(balloon.TipPoint(), form->mapToGlobal(QPoint(form->width() / 2, form->height() / 2)));
+}
+
+// --- the column spec -------------------------------------------------------------------------------------
+
+constexpr TqvColumnSpec kKitColumns[] = {{"djlsh", "流水号", 60, colSortUp},
+                                         {"RoomNum", "房间号"},
+                                         {"FangJia", "房价|合计", 0, colSum | colRight},
+                                         {"djNum", "", 0, colLeft | colHidden}};
+
+TEST(GuiFormKitGrid, GridColumnsComeFromTheSpecTable)
+{
+    TDBGridEh grid;
+    AddGridColumns(&grid, kKitColumns);
+    ASSERT_EQ(grid.Columns().Count(), 4);
+    TColumnEh *number = grid.Columns()[0];
+    EXPECT_EQ(number->FieldName(), "djlsh");
+    EXPECT_EQ(number->Title.Caption(), "流水号");
+    EXPECT_EQ(number->Width(), 60);
+    EXPECT_EQ(number->Title.SortMarker(), smUpEh);
+    TColumnEh *price = grid.Columns()[2];
+    EXPECT_EQ(price->Title.Caption(), "房价|合计");
+    EXPECT_EQ(price->Footer().ValueType, fvtSum);
+    EXPECT_EQ(price->Alignment(), taRightJustify);
+    EXPECT_EQ(grid.Columns()[1]->Title.SortMarker(), smNoneEh);
+    EXPECT_FALSE(grid.Columns()[3]->Visible());
+    EXPECT_EQ(grid.Columns()[3]->Alignment(), taLeftJustify);
+
+    EXPECT_EQ(FindColumnSpec(kKitColumns, " FANGJIA "), &kKitColumns[2]);
+    EXPECT_EQ(FindColumnSpec(kKitColumns, "jzMoney"), nullptr);
+}
+
+class FormKitFields : public CoreDbTest {};
+
+TEST_P(FormKitFields, FieldsTakeTheSpecAndAMissingRequiredFieldRaisesWithTheControlsEnabledAgain)
+{
+    TADOQuery q(dm->ADOConnection.get());
+    q.SQL.SetText(QStringLiteral("select 7 as djNum, 1234.5 as PayOutMoney, 'x' as StrMemo"));
+    q.Open();
+    constexpr TqvColumnSpec fields[] = {{"djNum", "登记序号", 0, colLeft},
+                                        {"PayOutMoney", "支付金额", 15, colMoney},
+                                        {"StrMemo", "备注", 0, colHidden},
+                                        {"ModifyYuan", "修改员", 0, colOptional}};
+    ApplyFieldSpecs(&q, fields);
+    EXPECT_FALSE(q.ControlsDisabled());
+    TField *number = q.FieldByName("djNum");
+    EXPECT_EQ(number->DisplayLabel(), "登记序号");
+    EXPECT_EQ(number->Alignment(), taLeftJustify);
+    TField *money = q.FieldByName("PayOutMoney");
+    EXPECT_EQ(money->DisplayWidth(), 15);
+    EXPECT_EQ(money->DisplayText(), "￥1,234.50");
+    EXPECT_EQ(q.FieldByName("StrMemo")->DisplayLabel(), "备注");
+    EXPECT_FALSE(q.FieldByName("StrMemo")->Visible());
+
+    constexpr TqvColumnSpec missing[] = {{"djNum", "序号"}, {"jzMoney", "结帐金额"}};
+    EXPECT_THROW(ApplyFieldSpecs(&q, missing), Exception);
+    EXPECT_FALSE(q.ControlsDisabled());
+    EXPECT_EQ(number->DisplayLabel(), "序号"); // applied up to the missing one
+}
+
+INSTANTIATE_TEST_SUITE_P(Db, FormKitFields, ::testing::Values(CoreBackend::Sqlite), CoreBackendName);
+INSTANTIATE_TEST_SUITE_P(Pg, FormKitFields, ::testing::Values(CoreBackend::Postgres), CoreBackendName);
+
+} // namespace

@@ -1,0 +1,196 @@
+// The goods catalogue on both back ends: categories by their record operations, items through the set-up
+// grid's data set, names trimmed, refused when empty or taken, renames carried into the stock rows and the
+// hotel's consumption rows in one transaction, deletes refused while in use, the repair of the catalogue
+// and the picker's search.
+#include "tests/warehouse/WareDbFixture.h"
+
+#include "platform/db/UDbCommon.h"
+
+class WareCatalogue : public WareDbTest {
+protected:
+    // A consumption row of a stay that took the item.
+    void InsertConsumption(const goods::TxfDetail &ware)
+    {
+        TqvSqlParams p;
+        p.Add("KindId", ware.kindId, ftInteger).Add("WareKind", ware.WareKind, ftString);
+        p.Add("WareId", ware.WareId, ftInteger).Add("xfMingCheng", ware.WareName, ftString);
+        p.Add("UnitName", ware.UnitName, ftString);
+        g_SqlFunc->ExecSql("insert into QiTaShouFei (djlsh, RoomNum, KindId, WareKind, WareId, xfMingCheng, UnitName, "
+                           "UnitCount, UnitPrice, xfMoney) values (1, '101', :KindId, :WareKind, :WareId, :xfMingCheng, "
+                           ":UnitName, 1, 3, 3)",
+                           p);
+    }
+};
+
+TEST_P(WareCatalogue, NumbersNamesAndTheGridCheck)
+{
+    const TxfKind drinks = AddKind(QStringLiteral("  饮料 "));
+    EXPECT_EQ(drinks.kindId, 1);
+    EXPECT_EQ(drinks.WareKind, QStringLiteral("饮料"));
+    const TxfKind snacks = AddKind(QStringLiteral("零食"));
+    EXPECT_EQ(snacks.kindId, 2);
+
+    const goods::TxfDetail water = AddWare(drinks, QStringLiteral(" 矿泉水 "), QStringLiteral("瓶"), 3, 1.2);
+    EXPECT_EQ(water.WareId, 1);
+    EXPECT_EQ(water.kindId, drinks.kindId);
+    EXPECT_EQ(water.WareKind, QStringLiteral("饮料"));
+    EXPECT_EQ(water.WareName, QStringLiteral("矿泉水"));
+    const goods::TxfDetail chips = AddWare(snacks, QStringLiteral("薯片"), QStringLiteral("袋"), 8, 5);
+    EXPECT_EQ(chips.WareId, 2);
+
+    // Category names: trimmed, refused when empty or taken (ignoring case, as the database compares).
+    const struct {
+        const char *name;
+        const char *refusal;
+    } kinds[] = {{"   ", "请输入商品类别名称。"}, {" 饮料", "商品类别名 '饮料' 已经存在。 "}};
+    for (const auto &c : kinds)
+        EXPECT_EQ(Refusal([&] { AddKind(QString::fromUtf8(c.name)); }), QString::fromUtf8(c.refusal)) << c.name;
+    EXPECT_EQ(Refusal([&] { AddKind(QStringLiteral("abc")); }), QString());
+    EXPECT_EQ(Refusal([&] { AddKind(QStringLiteral("ABC ")); }), QStringLiteral("商品类别名 'ABC' 已经存在。 "));
+
+    // Items posted through the grid: the one check refuses and the row stays in insert state.
+    const struct {
+        const char *name;
+        const char *unit;
+        const char *refusal;
+    } items[] = {
+        {"矿泉水  ", "瓶", "商品名称  \"矿泉水\"  已经存在。 "},
+        {"  ", "瓶", "商品名称不能为空。 "},
+        {"可乐", " ", "计量单位不能为空。 "},
+        {"住宿费", "次", "\"住宿费\"  由系统保留使用，如果确有与此相关的消费或商品，请在名称上稍加区分。"},
+        {"可乐-大", "瓶", "为避免系统歧义，禁止在消费名称或补帐说明中使用  -  符号。"},
+    };
+    for (const auto &c : items) {
+        EXPECT_EQ(Refusal([&] { AddWare(drinks, QString::fromUtf8(c.name), QString::fromUtf8(c.unit), 1, 1); }),
+                  QString::fromUtf8(c.refusal))
+            << c.name;
+        EXPECT_EQ(goodsModule->adoxfDetailSet->State(), dsInsert);
+        goodsModule->adoxfDetailSet->Cancel();
+    }
+    EXPECT_EQ(Count("xfDetailSet"), 2);
+    // Closing the grid with an invalid new item pending drops it without a message.
+    goodsModule->adoxfDetailSet->Append();
+    goodsModule->adoxfDetailSet->FieldByName("WareName")->SetAsString("无单位");
+    goodsModule->adoxfDetailSet->Close();
+    EXPECT_EQ(Count("xfDetailSet"), 2);
+}
+
+TEST_P(WareCatalogue, RenamesReachEveryCopyInOneTransaction)
+{
+    TxfKind drinks = AddKind(QStringLiteral("饮料"));
+    const goods::TxfDetail water = AddWare(drinks, QStringLiteral("矿泉水"), QStringLiteral("瓶"), 3, 1.2);
+    const TWareHouse house = AddHouse(QStringLiteral("一号库"));
+    SaveInBill(house, {InRow(water, 10, 1.2)});
+    InsertConsumption(water);
+    EXPECT_TRUE(KindInUse(drinks.kindId));
+
+    // A failing copy rolls the whole rename back.
+    Exec(Sql("alter table QiTaShouFei rename to QiTaShouFeiAway", "alter table QiTaShouFei rename to QiTaShouFeiAway"));
+    drinks.WareKind = QStringLiteral("酒水");
+    EXPECT_THROW(drinks.UpdateWareKind(), Exception);
+    Exec("alter table QiTaShouFeiAway rename to QiTaShouFei");
+    EXPECT_EQ(Text("select WareKind as t from xfKindSet"), QStringLiteral("饮料"));
+    EXPECT_EQ(Text("select WareKind as t from xfDetailSet"), QStringLiteral("饮料"));
+    EXPECT_EQ(Text("select WareKind as t from WareHouseIn"), QStringLiteral("饮料"));
+
+    drinks.WareKind = QStringLiteral(" 酒水饮料 ");
+    drinks.UpdateWareKind();
+    for (const char *table : {"xfKindSet", "xfDetailSet", "WareHouseIn", "QiTaShouFei"})
+        EXPECT_EQ(Text(QStringLiteral("select WareKind as t from %1").arg(QLatin1String(table))),
+                  QStringLiteral("酒水饮料"))
+            << table;
+
+    // The item renamed and given a new unit in the grid: asked twice (it is in use), then every copy.
+    TADOQuery *items = goodsModule->adoxfDetailSet.get();
+    ASSERT_TRUE(items->Locate("WareId", water.WareId));
+    items->Edit();
+    items->FieldByName("WareName")->SetAsString(" 纯净水 ");
+    items->FieldByName("UnitName")->SetAsString("箱");
+    items->Post();
+    EXPECT_EQ(Prompt().questions.size(), 2u);
+    EXPECT_EQ(Text("select WareName as t from xfDetailSet"), QStringLiteral("纯净水"));
+    EXPECT_EQ(Text("select WareName as t from WareHouseIn"), QStringLiteral("纯净水"));
+    EXPECT_EQ(Text("select xfMingCheng as t from QiTaShouFei"), QStringLiteral("纯净水"));
+    EXPECT_EQ(Text("select UnitName as t from WareHouseIn"), QStringLiteral("箱"));
+    EXPECT_EQ(Text("select UnitName as t from QiTaShouFei"), QStringLiteral("箱"));
+
+    // Declining the second question leaves the row and every copy as they were.
+    Prompt().answers = {true, false};
+    items->Edit();
+    items->FieldByName("WareName")->SetAsString("山泉水");
+    items->FieldByName("UnitName")->SetAsString("桶");
+    items->Post();
+    EXPECT_EQ(items->State(), dsBrowse);
+    EXPECT_EQ(Text("select WareName as t from xfDetailSet"), QStringLiteral("纯净水"));
+    EXPECT_EQ(Text("select WareName as t from WareHouseIn"), QStringLiteral("纯净水"));
+    EXPECT_EQ(Text("select UnitName as t from QiTaShouFei"), QStringLiteral("箱"));
+}
+
+TEST_P(WareCatalogue, DeletesRefusedWhileInUse)
+{
+    const TxfKind drinks = AddKind(QStringLiteral("饮料"));
+    const TxfKind snacks = AddKind(QStringLiteral("零食"));
+    const goods::TxfDetail water = AddWare(drinks, QStringLiteral("矿泉水"), QStringLiteral("瓶"), 3, 1.2);
+    const goods::TxfDetail cola = AddWare(drinks, QStringLiteral("可乐"), QStringLiteral("罐"), 5, 2);
+    AddWare(snacks, QStringLiteral("薯片"), QStringLiteral("袋"), 8, 5);
+    InsertConsumption(water);
+
+    EXPECT_EQ(Refusal([&] { DeleteWare(water.WareId); }),
+              QStringLiteral("商品 '矿泉水' 的标识符已经在商品管理业务或旅客消费记录中使用，不允许删除。"));
+    EXPECT_EQ(Refusal([&] { DeleteKind(drinks.kindId); }),
+              QStringLiteral("商品类 '饮料' 的标识符已经在商品管理业务或旅客消费记录中使用，不允许删除。"));
+    DeleteWare(cola.WareId);
+    DeleteKind(snacks.kindId); // its item goes with it
+    EXPECT_EQ(Count("xfDetailSet"), 1);
+    EXPECT_EQ(Count("xfKindSet"), 1);
+    // A deleted number is not handed out again.
+    EXPECT_EQ(AddWare(drinks, QStringLiteral("果汁"), QStringLiteral("瓶"), 6, 3).WareId, 4);
+}
+
+TEST_P(WareCatalogue, RepairMovesHomelessItemsAndNumbersTheUnnumbered)
+{
+    const TxfKind drinks = AddKind(QStringLiteral("饮料"));
+    AddWare(drinks, QStringLiteral("矿泉水"), QStringLiteral("瓶"), 3, 1.2);
+    // Rows an older program left: a category gone, an item without a number.
+    Exec("insert into xfDetailSet (kindId, WareKind, WareId, WareName, UnitName) values (9, '旧类', 7, '旧货', '个')");
+    Exec("insert into xfDetailSet (kindId, WareKind, WareId, WareName, UnitName) values (1, 'x', 0, '甲', '个')");
+    SyncDetailWareKinds();
+    RepairWareIds();
+    EXPECT_EQ(Count("xfDetailSet"), 3);
+    EXPECT_EQ(Int("select WareId from xfDetailSet where WareName = '甲'"), 8);
+    EXPECT_EQ(Text("select WareKind as t from xfDetailSet where WareName = '甲'"), QStringLiteral("饮料"));
+    const int unsorted = Int("select kindId from xfKindSet where WareKind = '未分类'");
+    EXPECT_GT(unsorted, 0);
+    EXPECT_EQ(Int("select kindId from xfDetailSet where WareName = '旧货'"), unsorted);
+    EXPECT_EQ(Text("select WareKind as t from xfDetailSet where WareName = '旧货'"), QStringLiteral("未分类"));
+    RepairWareIds(); // nothing left to repair
+    EXPECT_EQ(Count("xfKindSet"), 2);
+}
+
+TEST_P(WareCatalogue, ListsAndTheSearchTakeWildcardsLiterally)
+{
+    const TxfKind drinks = AddKind(QStringLiteral("饮料"));
+    const TxfKind other = AddKind(QStringLiteral("杂项"));
+    AddWare(drinks, QStringLiteral("100%果汁"), QStringLiteral("瓶"), 6, 3);
+    AddWare(drinks, QStringLiteral("1000果汁"), QStringLiteral("瓶"), 6, 3);
+    AddWare(drinks, QStringLiteral("A_B茶"), QStringLiteral("瓶"), 4, 2);
+    AddWare(other, QStringLiteral("AXB茶"), QStringLiteral("瓶"), 4, 2, 5, false);
+
+    auto names = [](const std::vector<goods::TxfDetail> &wares) {
+        QStringList out;
+        for (const auto &w : wares)
+            out << w.WareName;
+        return out;
+    };
+    EXPECT_EQ(names(SearchWares(QStringLiteral("0%"), false)), QStringList{QStringLiteral("100%果汁")});
+    EXPECT_EQ(names(SearchWares(QStringLiteral(" _B "), false)), QStringList{QStringLiteral("A_B茶")});
+    EXPECT_EQ(names(SearchWares(QStringLiteral("茶"), false)),
+              (QStringList{QStringLiteral("A_B茶"), QStringLiteral("AXB茶")}));
+    EXPECT_EQ(names(SearchWares(QStringLiteral("茶"), true)), QStringList{QStringLiteral("A_B茶")});
+    EXPECT_EQ(names(ListWares(other.kindId, false)), QStringList{QStringLiteral("AXB茶")});
+    EXPECT_TRUE(ListWares(other.kindId, true).empty());
+    EXPECT_EQ(ListKinds(true).size(), 1u); // a category without stocked goods is not offered
+    EXPECT_EQ(ListKinds(false).size(), 2u);
+}
+
+VEXO_WARE_DB_SUITE(WareCatalogue);

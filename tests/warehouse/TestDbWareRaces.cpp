@@ -1,0 +1,70 @@
+// Two desks issue the last units of one batch at once, each on its own connection: while the first desk's
+// save is not yet committed, the second waits for it; then exactly one bill is stored, the second desk is
+// refused with the batch's remaining count, and no count goes below zero.
+#include "tests/warehouse/WareWorld.h"
+
+#include <QElapsedTimer>
+#include <QThread>
+#include <atomic>
+
+class WareRaces : public WareWorldTest {
+protected:
+    // True once another session of the server waits for a lock (PostgreSQL), polled until `limitMs`.
+    bool SecondSessionWaits(int limitMs)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < limitMs) {
+            if (Int("select count(*) from pg_locks where not granted") > 0)
+                return true;
+            QThread::msleep(10);
+        }
+        return false;
+    }
+};
+
+TEST_P(WareRaces, TwoDesksIssueTheLastUnitsOfABatch)
+{
+    // Batch 1 holds 10 bottles of beer; both desks issue all of them.
+    auto bill = [&](const QString &customer, TqvItems<TWareHouseOutItem> &rows) {
+        rows.Add(OutRow(beerBatch1, 10, 8.00));
+        return OutHead(customer);
+    };
+    TqvItems<TWareHouseOutItem> firstRows, secondRows;
+    TWareHouseOutBill first = bill(QStringLiteral("一号桌"), firstRows);
+    TWareHouseOutBill second = bill(QStringLiteral("二号桌"), secondRows);
+
+    QString failure;
+    std::atomic<bool> started{false}, finished{false};
+    std::unique_ptr<QThread> secondDesk(QThread::create([&] {
+        started = true;
+        try {
+            SaveWareHouseOutBill(second, secondRows);
+        } catch (const Exception &e) {
+            failure = e.Message();
+        }
+        finished = true;
+        TADOConnection::ReleaseThreadConnections();
+    }));
+    QvTransaction([&] {
+        SaveWareHouseOutBill(first, firstRows); // stored, not yet committed
+        secondDesk->start();
+        while (!started)
+            QThread::msleep(5);
+        if (Pg())
+            EXPECT_TRUE(SecondSessionWaits(5000)) << "the second desk never waited for a lock";
+        else
+            QThread::msleep(400); // SQLite: the second desk's write transaction waits for this one
+        EXPECT_FALSE(finished) << "the second desk did not wait for the first";
+    });
+    secondDesk->wait();
+
+    EXPECT_EQ(failure, QStringLiteral("入库序号为: 1 的商品 '啤酒' 当前库存为 0 瓶 。 出库数量 10 超过当前库存，出库单没有保存。"));
+    EXPECT_EQ(Count("WareHouseOutBill"), 1);
+    EXPECT_EQ(Int("select count(*) from WareHouseOut where Customer = '二号桌'"), 0);
+    EXPECT_EQ(Int("select CurCount from WareHouseIn where djNum = 1"), 0);
+    EXPECT_EQ(Int("select min(CurCount) from WareHouseIn"), 0);
+    EXPECT_TRUE(second.OutCode.isEmpty()); // the refused head is unchanged
+}
+
+VEXO_WARE_DB_SUITE(WareRaces);
