@@ -158,6 +158,10 @@ void InstallCaptureChain()
     BillingBoxLinks().WriteRestrictedPrefixes = [] { return WithPexaThreadsStopped(SetPexaRestrictedPrefixes); };
     BillingBoxLinks().WriteDialParams = [] { return WithPexaThreadsStopped(SetPexaDialParams); };
     BillingBoxLinks().CalibrateClock = [] { return WithPexaThreadsStopped(CalibratePexaClock); };
+    BillingBoxLinks().StartLineMonitor = [](std::function<void(const TqvBoxLineState &)> update) {
+        StartPexaLineMonitor(std::move(update));
+    };
+    BillingBoxLinks().StopLineMonitor = [] { StopPexaLineMonitor(); };
     SetPhoneCmdSink([](const QString &command) { return QueuePbxCmd(command); });
     SetYueTongJiJobSink([](const TPhoneUser &user, int year, int month) {
         if (TYueTongJiThread *t = g_YueTongJiThread.load()) {

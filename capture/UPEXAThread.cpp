@@ -4,6 +4,7 @@
 #include "capture/UPbxHdFileThread.h"
 #include "capture/UYueTongJiThread.h"
 #include "core/UdmConnect.h"
+#include "core/UqvJfThreadControl.h"
 #include "core/Uqvsqlfunc.h"
 #include "platform/Exception.h"
 #include "platform/Uqvdatetimefunc.h"
@@ -729,7 +730,8 @@ void TPEXAThread::MonitorLoop()
                 break;
             TPhoneUser phone = m_yytPhones[index];
             const int line = phone.lnum - 1;
-            QString number, start;
+            QString number;
+            QDateTime start;
             qint64 elapsed = 0;
             try {
                 TqvBoxSequence sequence(*device);
@@ -758,10 +760,7 @@ void TPEXAThread::MonitorLoop()
                             if (elapsed > 0) {
                                 TBoxCallBlock calls{};
                                 if (device->ReadLineCalls(calls) == 0) {
-                                    const QDateTime at = PexaBcdDateTime(calls.data() + 32 * line + 19, true);
-                                    if (at.isValid())
-                                        start = at.time() == QTime(0, 0) ? at.toString(QStringLiteral("yyyy-MM-dd"))
-                                                                         : at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+                                    start = PexaBcdDateTime(calls.data() + 32 * line + 19, true);
                                 }
                                 TBoxLineWordBlock words{};
                                 if (!phone.bContinueDial && device->ReadLineWords(words) == 0)
@@ -781,10 +780,13 @@ void TPEXAThread::MonitorLoop()
                 sink = g_monitorSink;
             }
             if (sink) {
-                const bool lineBusy = busy[index];
-                const QStringList texts = lineBusy ? QStringList{number, start, SecondsToText(quint64(elapsed))}
-                                                   : QStringList{QString(), QString(), QString()};
-                RunOnMainThread([&] { sink(int(index), lineBusy, texts); });
+                TqvBoxLineState state;
+                state.Box = phone.jxhao, state.Card = phone.kahao, state.Line = phone.lnum;
+                state.PhoneNum = phone.PhoneNum;
+                state.Busy = busy[index];
+                if (state.Busy)
+                    state.Number = number, state.Start = start, state.ElapsedSeconds = elapsed;
+                RunOnMainThread([&] { sink(state); });
             }
             ++m_polls;
         }
@@ -806,6 +808,42 @@ void StopPexaThreads()
     StopJfThreadsOfClass(QStringLiteral("TPEXAThread"));
     PEXAThread = nullptr;
     StopYueTongJiThread();
+}
+
+QStringList PexaMonitorTexts(const TqvBoxLineState &state)
+{
+    if (!state.Busy)
+        return {QString(), QString(), QString()};
+    QString start;
+    if (state.Start.isValid())
+        start = state.Start.time() == QTime(0, 0) ? state.Start.toString(QStringLiteral("yyyy-MM-dd"))
+                                                  : state.Start.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return {state.Number, start, SecondsToText(quint64(state.ElapsedSeconds))};
+}
+
+namespace {
+bool g_lineMonitorOn = false; // main thread
+}
+
+void StartPexaLineMonitor(TPexaMonitorSink update)
+{
+    SetPexaMonitorSink(std::move(update));
+    if (g_lineMonitorOn)
+        return;
+    g_lineMonitorOn = true;
+    StopJfThreads();
+    StopPexaThreads(); // the polling box thread, whichever capture control is installed
+    StartPexaMonitorThread();
+}
+
+void StopPexaLineMonitor()
+{
+    if (!g_lineMonitorOn)
+        return;
+    g_lineMonitorOn = false;
+    SetPexaMonitorSink(nullptr);
+    StopPexaThreads();
+    StartPexaThreads();
 }
 
 void StartPexaMonitorThread()

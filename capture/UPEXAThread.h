@@ -18,6 +18,7 @@
 #include "capture/UJfThread.h"
 #include "capture/format/UqvDataRecvStyle.h"
 #include "platform/UqvBillingBox.h"
+#include "rating/UBillingBoxLinks.h"
 #include "rating/UHuaDan.h"
 
 #include <QMutex>
@@ -171,10 +172,16 @@ void StartPexaMonitorThread();
 
 // --- what the windows and the hotel plug in ------------------------------------------------------------------
 
-// The monitor window's row of a business-hall phone (main thread): the phone's index in LoadPexaYytPhones,
-// busy, and the three texts (number dialled, start, elapsed time; empty when idle).
-using TPexaMonitorSink = std::function<void(int index, bool busy, const QStringList &texts)>;
+// The monitor's row of a business-hall phone (main thread), keyed by box, card, line and phone number.
+using TPexaMonitorSink = std::function<void(const TqvBoxLineState &state)>;
 void SetPexaMonitorSink(TPexaMonitorSink sink);
+// The three texts of a monitor row: empty when idle; else the number dialled, the start ("yyyy-MM-dd
+// HH:mm:ss", the date alone at midnight, empty when not known) and the elapsed time "HH:mm:ss".
+QStringList PexaMonitorTexts(const TqvBoxLineState &state);
+// The business-hall monitor: the capture threads stopped, a monitoring box thread reporting to `update`;
+// StopPexaLineMonitor ends it and the boxes are polled again (nothing when it does not run).
+void StartPexaLineMonitor(TPexaMonitorSink update);
+void StopPexaLineMonitor();
 // The live call page's box-status entry (main thread): the box clock as text, the last device status.
 using TPexaBoxStatusSink = std::function<void(const QString &clock, int status)>;
 void SetPexaBoxStatusSink(TPexaBoxStatusSink sink);

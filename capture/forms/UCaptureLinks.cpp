@@ -6,6 +6,7 @@
 #include "capture/forms/UfrmHuaDanLiuShui.h"
 #include "capture/forms/Ufrmhuadangeshi.h"
 #include "core/UqvSubsystemLinks.h"
+#include "core/UqvGuarded.h"
 #include "core/Uqvappbase.h"
 #include "core/Uqvprompt.h"
 #include "rating/UBillingBoxLinks.h"
@@ -26,6 +27,6 @@ void InstallCaptureLinks(TqvSubsystemLinks &links)
         if (!g_App || !g_App->HasRunOpt(roBillingBox) || !BillingBoxLinks().CalibrateClock)
             return;
         TqvWaitCursor wait;
-        BillingBoxLinks().CalibrateClock();
+        RunGuarded([] { BillingBoxLinks().CalibrateClock(); });
     });
 }

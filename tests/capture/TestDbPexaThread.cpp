@@ -2,13 +2,16 @@
 // records with their line's phone user, a failing box is reported and the others are polled on; dial
 // rights, restricted prefixes, dial parameters and the clock reach every box and the database only after
 // the device said 0; pay phones are barred after a call; the business-hall monitor shows its lines.
+#include "capture/UJfThread.h"
 #include "capture/UPEXAThread.h"
+#include "core/UqvJfThreadControl.h"
 #include "tests/capture/CaptureTestSupport.h"
 
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <set>
 
 using namespace capturetest;
 
@@ -260,11 +263,14 @@ TEST_P(PexaBoxes, APayPhoneThatMayNotDialOnIsBarredAfterItsCallAndARoomWithoutDe
     EXPECT_EQ(Row("6101", "CallRight"), QStringLiteral("0"));
 }
 
-TEST_P(PexaBoxes, TheMonitorShowsBusyLinesWithNumberStartAndElapsedTimeAndReadsIdleOnes)
+TEST_P(PexaBoxes, TheMonitorShowsBusyLinesByTheirKeyReadsIdleOnesAndItsStopPollsAgain)
 {
-    Phone("6201", "营业厅1", 1, 1, 2, true);
+    // Two pay phones on one card, a third on a card of its own whose line is busy with nothing dialled yet;
+    // the phone of line 2 is listed after that of line 3, so the rows meet their states by key, not order.
     Phone("6202", "营业厅2", 1, 1, 3, true);
-    QJsonArray states{0, 1, 0, 0, 0, 0, 0, 0};     // line 2 busy
+    Phone("6201", "营业厅1", 1, 1, 2, true);
+    Phone("6301", "营业厅3", 1, 2, 1, true);
+    QJsonArray states{0, 1, 0, 0, 0, 0, 0, 0}; // line 2 busy
     QJsonArray digits;
     for (int i = 0; i < 256; ++i)
         digits.append(165);
@@ -281,19 +287,51 @@ TEST_P(PexaBoxes, TheMonitorShowsBusyLinesWithNumberStartAndElapsedTimeAndReadsI
         calls[32 * 1 + 19 + i] = start[i];
     Card(1, 1, QJsonObject{{QStringLiteral("lineStates"), states}, {QStringLiteral("digits"), digits},
                            {QStringLiteral("meters"), meters}, {QStringLiteral("calls"), calls}});
+    QJsonArray nothingDialled;
+    for (int i = 0; i < 256; ++i)
+        nothingDialled.append(165);
+    Card(1, 2, QJsonObject{{QStringLiteral("lineStates"), QJsonArray{1, 0, 0, 0, 0, 0, 0, 0}},
+                           {QStringLiteral("digits"), nothingDialled}});
     Record(1, 1, 3, "010123456", 11, 15); // waiting on the idle phone's card
-    std::map<int, std::pair<bool, QStringList>> rows;
-    SetPexaMonitorSink([&](int index, bool busy, const QStringList &texts) { rows[index] = {busy, texts}; });
-    const std::vector<TPhoneUser> phones = LoadPexaYytPhones();
-    ASSERT_EQ(phones.size(), 2u);
-    StartPexaMonitorThread();
-    ASSERT_TRUE(WaitFor([&] { return rows.size() == 2 && StoredCalls() == 1; })) << comm->All().toStdString();
+
+    InstallCaptureChain(); // the links the monitor window calls
+    StartPexaThreads();    // billing as usual before the monitor opens
+    ASSERT_TRUE(PEXAThread.load() && PEXAThread.load()->Mode() == pmPolling);
+    std::map<QString, TqvBoxLineState> rows; // by phone number
+    const auto key = [](const TqvBoxLineState &s) {
+        return QStringLiteral("%1/%2/%3/%4").arg(s.Box).arg(s.Card).arg(s.Line).arg(s.PhoneNum);
+    };
+    std::set<QString> keys;
+    int updates = 0;
+    BillingBoxLinks().StartLineMonitor([&](const TqvBoxLineState &s) {
+        rows[s.PhoneNum] = s;
+        keys.insert(key(s));
+        ++updates;
+    });
+    ASSERT_TRUE(PEXAThread.load() && PEXAThread.load()->Mode() == pmMonitor);
+    ASSERT_TRUE(WaitFor([&] { return rows.size() == 3 && StoredCalls() == 1; })) << comm->All().toStdString();
+    BillingBoxLinks().StopLineMonitor();
+    // Polling again, and no state reaches the closed monitor any more.
+    ASSERT_TRUE(PEXAThread.load() && PEXAThread.load()->Mode() == pmPolling);
+    const int seen = updates;
+    Record(1, 1, 3, "010765432", 12, 30);
+    ASSERT_TRUE(WaitFor([&] { return StoredCalls() == 2; }));
+    EXPECT_EQ(updates, seen);
+    BillingBoxLinks().StopLineMonitor(); // a second close does nothing
+    EXPECT_TRUE(PEXAThread.load() && PEXAThread.load()->Mode() == pmPolling);
     StopPexaThreads();
-    const int busyIndex = phones[0].PhoneNum == QLatin1String("6201") ? 0 : 1;
-    EXPECT_TRUE(rows[busyIndex].first);
-    EXPECT_EQ(rows[busyIndex].second, (QStringList{"1380", "2026-06-02 09:30:15", "00:01:05"}));
-    EXPECT_FALSE(rows[1 - busyIndex].first);
-    EXPECT_EQ(rows[1 - busyIndex].second, (QStringList{"", "", ""}));
+    SetJfThreadControl(nullptr);
+    BillingBoxLinks() = TqvBillingBoxLinks();
+
+    EXPECT_EQ(keys, (std::set<QString>{"1/1/2/6201", "1/1/3/6202", "1/2/1/6301"}));
+    const TqvBoxLineState &busy = rows["6201"];
+    EXPECT_TRUE(busy.Busy);
+    EXPECT_EQ(PexaMonitorTexts(busy), (QStringList{"1380", "2026-06-02 09:30:15", "00:01:05"}));
+    EXPECT_FALSE(rows["6202"].Busy);
+    EXPECT_EQ(PexaMonitorTexts(rows["6202"]), (QStringList{"", "", ""}));
+    // Busy with nothing dialled: a busy row with an empty number, no start and no time elapsed.
+    EXPECT_TRUE(rows["6301"].Busy);
+    EXPECT_EQ(PexaMonitorTexts(rows["6301"]), (QStringList{"", "", "00:00:00"}));
 }
 
 TEST_P(PexaBoxes, WithoutADeviceTheThreadSaysSoAndTheSettingsActionsRefuse)
