@@ -126,6 +126,93 @@ QString PbxNoticeText()
     return text;
 }
 
+QString RtfPlainText(const QString &rtf)
+{
+    if (!rtf.startsWith(QLatin1String("{\\rtf")))
+        return rtf;
+    QString out;
+    QByteArray bytes; // \'hh bytes waiting to be decoded together (a character may take two)
+    const auto flush = [&] {
+        if (!bytes.isEmpty())
+            out += qvcodepage::Decode(bytes), bytes.clear();
+    };
+    std::vector<bool> skipStack{false};
+    int skipAfterUnicode = 0;
+    const qsizetype n = rtf.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = rtf[i];
+        const bool skip = skipStack.back();
+        if (c == QLatin1Char('{')) {
+            skipStack.push_back(skip);
+            continue;
+        }
+        if (c == QLatin1Char('}')) {
+            if (skipStack.size() > 1)
+                skipStack.pop_back();
+            continue;
+        }
+        if (c == QLatin1Char('\\') && i + 1 < n) {
+            const QChar next = rtf[i + 1];
+            if (next == QLatin1Char('\'') && i + 3 < n) {
+                bool ok = false;
+                const int value = rtf.mid(i + 2, 2).toInt(&ok, 16);
+                i += 3;
+                if (ok && !skip) {
+                    if (skipAfterUnicode > 0)
+                        --skipAfterUnicode;
+                    else
+                        bytes.append(char(value));
+                }
+                continue;
+            }
+            if (!next.isLetter()) { // \\, \{, \}, \* and the like
+                ++i;
+                if (next == QLatin1Char('*'))
+                    skipStack.back() = true;
+                else if (!skip && next != QLatin1Char('\n') && next != QLatin1Char('\r'))
+                    flush(), out += next;
+                continue;
+            }
+            qsizetype j = i + 1;
+            while (j < n && rtf[j].isLetter())
+                ++j;
+            const QString word = rtf.mid(i + 1, j - i - 1);
+            qsizetype k = j;
+            if (k < n && (rtf[k] == QLatin1Char('-') || rtf[k].isDigit()))
+                ++k;
+            while (k < n && rtf[k].isDigit())
+                ++k;
+            const int param = rtf.mid(j, k - j).toInt();
+            if (k < n && rtf[k] == QLatin1Char(' '))
+                ++k;
+            i = k - 1;
+            static const QStringList kDestinations = {"fonttbl", "colortbl", "stylesheet", "info", "pict",
+                                                      "header", "footer", "listtable", "listoverridetable"};
+            if (kDestinations.contains(word))
+                skipStack.back() = true;
+            if (skip)
+                continue;
+            if (word == QLatin1String("par") || word == QLatin1String("line"))
+                flush(), out += QLatin1Char('\n');
+            else if (word == QLatin1String("tab"))
+                flush(), out += QLatin1Char('\t');
+            else if (word == QLatin1String("u"))
+                flush(), out += QChar(char16_t(param < 0 ? param + 65536 : param)), skipAfterUnicode = 1;
+            continue;
+        }
+        if (skip || c == QLatin1Char('\r') || c == QLatin1Char('\n'))
+            continue;
+        if (skipAfterUnicode > 0) {
+            --skipAfterUnicode;
+            continue;
+        }
+        flush();
+        out += c;
+    }
+    flush();
+    return out.trimmed();
+}
+
 QString PbxUploadFilePath()
 {
     QString documents = g_App ? g_App->GetDocumentsFolder() : QString();

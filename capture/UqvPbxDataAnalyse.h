@@ -60,6 +60,10 @@ public:
 // The notice of the analysis window: PbxNotice.rtf of the program folder with its "%s" replaced by the
 // contact address; empty without the file.
 QString PbxNoticeText();
+// The text of a rich-text (RTF) notice for the window: paragraphs and line breaks as line ends, tabs,
+// hexadecimal bytes of the program's code page and Unicode escapes kept; control words, font, colour and
+// style tables and other destinations left out. A text that is no RTF comes back as it is.
+QString RtfPlainText(const QString &rtf);
 
 struct TqvPbxUploadRequest {
     QString PbxNameAndType; // "交换机名称和型号*"

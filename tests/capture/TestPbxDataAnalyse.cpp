@@ -154,3 +154,23 @@ TEST(PbxDataAnalyse, TheNoticeTakesTheContactAddressOrStaysEmpty)
 }
 
 } // namespace
+
+namespace {
+
+TEST(PbxDataAnalyse, TheNoticeIsShownAsTheTextOfItsRichText)
+{
+    const struct {
+        const char *rtf;
+        QString text;
+    } cases[] = {
+        {"plain words", QStringLiteral("plain words")},
+        {"{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red0\\green0\\blue0;}\\f0 a\\par b\\tab c}",
+         QStringLiteral("a\nb\tc")},
+        {"{\\rtf1\\ansicpg936 \\'c4\\'fa\\'ba\\'c3}", QStringLiteral("您好")},
+        {"{\\rtf1 \\u20320?\\u22909? x\\{y\\}\\\\z{\\*\\generator Writer;}}", QStringLiteral("你好 x{y}\\z")},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(RtfPlainText(QString::fromUtf8(c.rtf)), c.text) << c.rtf;
+}
+
+} // namespace
