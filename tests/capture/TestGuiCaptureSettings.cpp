@@ -365,3 +365,51 @@ TEST_P(GuiSettingsChain, APortInUseIsRefusedAndTheListenerInUseStays)
 
 INSTANTIATE_TEST_SUITE_P(Db, GuiSettingsChain, ::testing::Values(CoreBackend::Sqlite), CoreBackendName);
 INSTANTIATE_TEST_SUITE_P(Pg, GuiSettingsChain, ::testing::Values(CoreBackend::Postgres), CoreBackendName);
+
+namespace {
+
+TEST_F(GuiCaptureSettings, PbxFilePageTakesTypeAndFolderAndResetsTheReadHistoryOnlyWhenConfirmed)
+{
+    UseRecvStyle(rsPbxFile);
+    const QString exchange = folders.ProgramFolder() + QStringLiteral("exchange");
+    ASSERT_TRUE(QDir().mkpath(exchange));
+    const QString history = TPbxHdFileOpt().HistoryFilePath;
+    const auto writeHistory = [&] {
+        QFile his(history);
+        ASSERT_TRUE(his.open(QIODevice::WriteOnly));
+        his.write(QByteArray(1040, '\0'));
+    };
+    writeHistory();
+    TfrmDataRecvAndForwardOpt form;
+    EXPECT_EQ(form.PageControl()->currentIndex(), int(TfrmDataRecvAndForwardOpt::tabPbxFile));
+    auto *type = Child<QComboBox>(&form, "ComboBoxPbxType");
+    ASSERT_NE(type, nullptr);
+    ASSERT_EQ(type->count(), 2);
+    type->setCurrentIndex(1);
+    SetText(&form, "EditFilePath", exchange);
+    form.resize(760, 440);
+    form.show();
+    Grab(&form, QStringLiteral("settings-pbx-file"));
+
+    // "No" keeps the history; "yes" resets it and says so.
+    Prompt().answers = {false, true};
+    Click(&form, "btnResetPbxHdFileReadHis");
+    EXPECT_TRUE(QFile::exists(history));
+    Click(&form, "btnResetPbxHdFileReadHis");
+    EXPECT_FALSE(QFile::exists(history));
+    EXPECT_TRUE(Told(QStringLiteral("话单文件读取历史信息重置完毕。")));
+    ASSERT_EQ(Prompt().questions.size(), 2u);
+    EXPECT_TRUE(Prompt().questions[0].contains(QStringLiteral("确认要重置吗？")));
+
+    Click(&form, "BtnOk");
+    EXPECT_EQ(form.result(), int(QDialog::Accepted));
+    const TPbxHdFileOpt saved;
+    EXPECT_EQ(saved.PbxHdFileType, 1);
+    EXPECT_EQ(QDir::cleanPath(saved.PbxHdFilePath), QDir::cleanPath(exchange));
+
+    // The parallel-port page beside it, as the operator sees it.
+    Child<QComboBox>(&form, "ComboBoxJfRecvStyle")->setCurrentIndex(rsLptDirect);
+    Grab(&form, QStringLiteral("settings-parallel-port"));
+}
+
+} // namespace
