@@ -35,7 +35,7 @@ void InstallSubsystemLinks()
 void InstallBillingBoxHotelHooks()
 {
     // Check-out and the room phone service write a room's dial right through the billing boxes.
-    SetRoomDialRightSetter([](int dialRight, const QString &room) { return SetRoomPhoneDialRight(dialRight, room); });
+    SetRoomDialRightSetter([](int dialRight, const QString &room) { return SetPexaRoomDialRight(dialRight, room); });
     // After each billing-box call: the room's in-house stay under deposit control, its charges up to now;
     // a used-up deposit bars the room's lines.
     SetPexaStayBalanceCheck([](const QString &room) {

@@ -438,7 +438,7 @@ bool WritePexaDialRight(TPhoneUser &user)
     return true;
 }
 
-bool SetRoomPhoneDialRight(int dialRight, const QString &room)
+bool SetPexaRoomDialRight(int dialRight, const QString &room)
 {
     auto q = PexaQuery(QStringLiteral(" select * from JiXiangPeiZhi where UserName = :UserName order by PhoneNum "));
     q->Parameters.ParamByName(QStringLiteral("UserName"))->Value = room.trimmed();
@@ -654,7 +654,7 @@ void TPEXAThread::BarRoomsWithoutDeposit()
     m_roomsToBar.clear();
     for (const QString &room : rooms) {
         try {
-            SetRoomPhoneDialRight(3, room);
+            SetPexaRoomDialRight(3, room);
         } catch (const std::exception &e) {
             PostCommInfo(QStringLiteral("设置 %1 房间电话的拨号权限时出错：").arg(room) + ratingdb::ErrorText(e),
                          kCommColorError);

@@ -10,7 +10,7 @@
 //
 // Using it from the program:
 //     StartPexaThreads();                              // StartJfThreads of the direct-dial edition
-//     SetRoomPhoneDialRight(3, "301");                 // check-out: the room's lines may only take calls
+//     SetPexaRoomDialRight(3, "301");                  // check-out: the room's lines may only take calls
 //     SetPexaRestrictedPrefixes(true);                 // after the restricted-prefix list was edited
 //     StopPexaThreads();
 // Without a device in the settings the thread posts one plain "no device" line and only sleeps, and every
@@ -110,9 +110,10 @@ std::vector<TqvDialParam> LoadPexaDialParams();
 // phone's row and the DialRight of the stays of its room. Only when the device answered 0 all the way:
 // otherwise a tray notice names the phone and nothing is stored; false. False also without a device.
 bool WritePexaDialRight(TPhoneUser &user);
-// Every phone of the room gets the dial right; false when the room has no phone (tray notice) or the last
+// Every phone of the room gets the dial right (the billing-box side of the hotel's SetRoomPhoneDialRight,
+// installed by the composition root); false when the room has no phone (tray notice) or the last
 // write failed.
-bool SetRoomPhoneDialRight(int dialRight, const QString &room);
+bool SetPexaRoomDialRight(int dialRight, const QString &room);
 // Inside an open sequence on the phone's box and card: bars the line (dial right 3); the phone's row is
 // changed only when the device wrote the line word. True when it did.
 bool LockPexaLineAfterCall(IBillingBox &device, TPhoneUser &user);

@@ -176,7 +176,7 @@ TEST_P(PexaBoxes, DialRightsReachTheLinesAndTheDatabaseOnlyWhenTheBoxSaidZero)
     Phone("6012", "611", 1, 1, 5);
     Card(1, 1);
     g_SqlFunc->ExecSql(QStringLiteral("insert into RuZhuDengJi (djlsh, RoomNum, DialRight) values (1, '611', 0)"));
-    ASSERT_TRUE(SetRoomPhoneDialRight(3, QStringLiteral("611")));
+    ASSERT_TRUE(SetPexaRoomDialRight(3, QStringLiteral("611")));
     EXPECT_EQ(LineWord(1, 1, 2), 3);
     EXPECT_EQ(LineWord(1, 1, 5), 3);
     EXPECT_EQ(CardState(1, 1).value(QStringLiteral("lineWords")).toArray().at(3).toInt(), 31);
@@ -184,7 +184,7 @@ TEST_P(PexaBoxes, DialRightsReachTheLinesAndTheDatabaseOnlyWhenTheBoxSaidZero)
     EXPECT_EQ(Row("6012", "strKTState"), QStringLiteral("－－－－－－－－－－"));
     EXPECT_EQ(g_SqlFunc->QueryInt(QStringLiteral("select DialRight from RuZhuDengJi where RoomNum = '611'"), TqvSqlParams()), 3);
 
-    ASSERT_TRUE(SetRoomPhoneDialRight(0, QStringLiteral("611"))); // unlocked again
+    ASSERT_TRUE(SetPexaRoomDialRight(0, QStringLiteral("611"))); // unlocked again
     EXPECT_EQ(LineWord(1, 1, 2), 0);
     EXPECT_EQ(Row("6011", "CallRight"), QStringLiteral("0"));
 
@@ -193,11 +193,11 @@ TEST_P(PexaBoxes, DialRightsReachTheLinesAndTheDatabaseOnlyWhenTheBoxSaidZero)
         QJsonObject state = CardState(1, 1);
         state.insert(QStringLiteral("status"), QJsonObject{{QStringLiteral("WriteLineWords"), status}});
         Card(1, 1, state);
-        EXPECT_FALSE(SetRoomPhoneDialRight(2, QStringLiteral("611"))) << status;
+        EXPECT_FALSE(SetPexaRoomDialRight(2, QStringLiteral("611"))) << status;
         EXPECT_EQ(Row("6011", "CallRight"), QStringLiteral("0")) << status;
         EXPECT_EQ(g_SqlFunc->QueryInt(QStringLiteral("select DialRight from RuZhuDengJi where RoomNum = '611'"), TqvSqlParams()), 0);
     }
-    EXPECT_FALSE(SetRoomPhoneDialRight(3, QStringLiteral("999"))); // no phone in that room
+    EXPECT_FALSE(SetPexaRoomDialRight(3, QStringLiteral("999"))); // no phone in that room
 }
 
 TEST_P(PexaBoxes, PrefixesDialParametersAndClockGoToEveryPair)
@@ -342,7 +342,7 @@ TEST_P(PexaBoxes, WithoutADeviceTheThreadSaysSoAndTheSettingsActionsRefuse)
     ASSERT_TRUE(WaitFor([&] { return comm->Has(QStringLiteral("没有计费箱设备")); }));
     StopPexaThreads();
     EXPECT_THROW(SetPexaRestrictedPrefixes(false), Exception);
-    EXPECT_FALSE(SetRoomPhoneDialRight(3, QStringLiteral("601")));
+    EXPECT_FALSE(SetPexaRoomDialRight(3, QStringLiteral("601")));
     EXPECT_EQ(Row("6001", "CallRight"), QStringLiteral("0"));
 }
 
