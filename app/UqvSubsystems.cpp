@@ -1,9 +1,12 @@
 #include "app/UqvSubsystems.h"
 
+#include "capture/UPEXAThread.h"
 #include "capture/forms/UCaptureLinks.h"
 #include "cashier/forms/UCashierLinks.h"
 #include "core/forms/UCoreLinks.h"
+#include "core/UdmConnect.h"
 #include "frontdesk/forms/UFrontDeskLinks.h"
+#include "hotel/URoomOption.h"
 #include "hotel/forms/UHotelLinks.h"
 #include "rating/forms/URatingLinks.h"
 #include "reports/UReportLinks.h"
@@ -28,4 +31,20 @@ void InstallSubsystemLinks()
     InstallFrontDeskLinks(links);
     InstallCashierLinks(links);
     InstallReportLinks(links); // the hotel reports of the main menu
+    InstallBillingBoxHotelHooks();
+}
+
+void InstallBillingBoxHotelHooks()
+{
+    // Check-out and the room phone service write a room's dial right through the billing boxes.
+    SetRoomDialRightSetter([](int dialRight, const QString &room) { return SetPexaRoomDialRight(dialRight, room); });
+    // After each billing-box call: the room's in-house stay under deposit control, its charges up to now;
+    // a used-up deposit bars the room's lines.
+    SetPexaStayBalanceCheck([](const QString &room) {
+        TRoomOption stay;
+        if (!stay.LoadByRoomNum(room, QStringLiteral("RuZhuDengJi")) || !stay.bYaJinControl)
+            return false;
+        stay.CalcCharges(true, dmConnect->GetServerTime());
+        return stay.LeftYaJin <= 0;
+    });
 }

@@ -27,6 +27,23 @@ void THdProcessThread::SetLiveCallSink(std::function<void(const TRatedHd &call)>
     g_liveSink = std::move(sink);
 }
 
+void THdProcessThread::ShowLiveCall(const TRatedHd &call)
+{
+    std::function<void(const TRatedHd &)> live;
+    {
+        QMutexLocker lock(&g_liveLock);
+        live = g_liveSink;
+    }
+    if (live)
+        live(call);
+}
+
+bool THdProcessThread::HasLiveCallSink()
+{
+    QMutexLocker lock(&g_liveLock);
+    return bool(g_liveSink);
+}
+
 bool HuaDanAlreadyStored(const TRatedHd &call)
 {
     if (!g_SqlFunc)

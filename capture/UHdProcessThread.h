@@ -42,6 +42,10 @@ public:
 
     // The live call page (main thread; empty: none).
     static void SetLiveCallSink(std::function<void(const TRatedHd &call)> sink);
+    // Hands a call stored by another road (the billing boxes, the exchange's files) to the live call page
+    // (main thread); whether a live call page is registered.
+    static void ShowLiveCall(const TRatedHd &call);
+    static bool HasLiveCallSink();
 
 protected:
     void Execute() override;

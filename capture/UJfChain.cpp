@@ -5,6 +5,9 @@
 #include "capture/UHdProcessThread.h"
 #include "capture/UHdSaveThread.h"
 #include "capture/UJfThread.h"
+#include "capture/ULptIoRecv.h"
+#include "capture/UPEXAThread.h"
+#include "capture/UPbxHdFileThread.h"
 #include "capture/URawDataSaveThread.h"
 #include "capture/USerialThread.h"
 #include "capture/UTcpRecv.h"
@@ -12,6 +15,7 @@
 #include "capture/format/UqvDataRecvStyle.h"
 #include "core/Uqvappbase.h"
 #include "platform/Exception.h"
+#include "rating/UBillingBoxLinks.h"
 #include "rating/UHdRejects.h"
 #include "rating/UHuaDanStore.h"
 #include "rating/UPhoneUser.h"
@@ -50,14 +54,16 @@ public:
     void Stop() override
     {
         if (g_App && g_App->HasRunOpt(roBillingBox))
-            return; // the billing-box chain is not part of this build
-        StopAllJfThreads();
+            StopPexaThreads();
+        else
+            StopAllJfThreads();
     }
     void Start() override
     {
         if (g_App && g_App->HasRunOpt(roBillingBox))
-            return;
-        StartPbxThreads();
+            StartPexaThreads();
+        else
+            StartPbxThreads();
     }
 };
 
@@ -88,10 +94,11 @@ void StartPbxThreads()
         case rsTcpClient:
             StartTcpClientRecv();
             break;
-        case rsLptDirect:
         case rsPbxFile:
-            PostCommInfo(QStringLiteral("话单接收方式 %1 在本系统中不可用。").arg(RecvStyleNameOf(style.m_RecvStyleId)),
-                         kCommColorError);
+            StartPbxHdFileThread();
+            break;
+        case rsLptDirect:
+            StartLptIoRecv();
             break;
         default:
             break;
@@ -127,11 +134,34 @@ void SignalTariffReload()
 {
     if (THdProcessThread *p = g_HdProcessThread.load())
         p->SignalReload();
+    if (TPbxHdFileThread *f = g_PbxHdFileThread.load())
+        f->SignalReload();
 }
+
+namespace {
+
+// Writes to the boxes with the billing-box thread stopped, and starts it again in every case.
+int WithPexaThreadsStopped(int (*write)(bool progress))
+{
+    StopPexaThreads();
+    struct TRestart {
+        ~TRestart() { StartPexaThreads(); }
+    } restart;
+    return write(true);
+}
+
+} // namespace
 
 void InstallCaptureChain()
 {
     SetJfThreadControl(std::make_unique<TCaptureControl>());
+    BillingBoxLinks().WriteRestrictedPrefixes = [] { return WithPexaThreadsStopped(SetPexaRestrictedPrefixes); };
+    BillingBoxLinks().WriteDialParams = [] { return WithPexaThreadsStopped(SetPexaDialParams); };
+    BillingBoxLinks().CalibrateClock = [] { return WithPexaThreadsStopped(CalibratePexaClock); };
+    BillingBoxLinks().StartLineMonitor = [](std::function<void(const TqvBoxLineState &)> update) {
+        StartPexaLineMonitor(std::move(update));
+    };
+    BillingBoxLinks().StopLineMonitor = [] { StopPexaLineMonitor(); };
     SetPhoneCmdSink([](const QString &command) { return QueuePbxCmd(command); });
     SetYueTongJiJobSink([](const TPhoneUser &user, int year, int month) {
         if (TYueTongJiThread *t = g_YueTongJiThread.load()) {

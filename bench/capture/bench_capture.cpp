@@ -8,6 +8,7 @@
 //  - idle: CPU time the process uses in 5 s with the chain running and nothing arriving.
 //
 //     bench_capture [records=20000]
+#include "bench/capture/CaptureBenchSupport.h"
 #include "capture/UHdProcessThread.h"
 #include "capture/UJfThread.h"
 #include "capture/USerialThread.h"
@@ -38,6 +39,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+using namespace capturebench;
+
 namespace {
 
 std::atomic<qint64> g_shown{0};
@@ -67,33 +70,6 @@ QByteArray Record(const QList<QByteArray> &lines, qint64 i)
     const QDateTime start =
         QDateTime::fromString(QString::fromLatin1(l.left(19)), QStringLiteral("yyyy/MM/dd HH:mm:ss"));
     return start.addSecs(60 * (i + 1)).toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")).toLatin1() + l.mid(19) + "\r\n";
-}
-
-int StoredRows()
-{
-    int n = 0;
-    for (int kind = 0; kind < 8; ++kind)
-        n += g_SqlFunc->CountRows(HuaDanTableOfKind(kind));
-    return n;
-}
-
-template <class F> bool WaitFor(F condition, int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!condition()) {
-        if (t.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
-
-double CpuSeconds()
-{
-    rusage r{};
-    getrusage(RUSAGE_SELF, &r);
-    return double(r.ru_utime.tv_sec + r.ru_stime.tv_sec) + double(r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e6;
 }
 
 struct Channel {

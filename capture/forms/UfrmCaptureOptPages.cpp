@@ -1,5 +1,6 @@
 #include "capture/forms/UfrmCaptureOptPages.h"
 
+#include "capture/UPbxHdFileThread.h"
 #include "capture/UTcpRecv.h"
 #include "capture/forms/ui_UfrmDataSaveOpt.h"
 #include "capture/forms/ui_UfrmForwardSerialComOpt.h"
@@ -418,13 +419,11 @@ void TfrmPbxHdFileOpt::ResetReadHistory()
                        "重新读取已经读取过的交换机端话单文件内容。如果不是必须的，请不要重置。\r\n\r\n确认要重置吗？"),
                TqvMsgButtons::OkCancel, TqvMsgIcon::Question))
         return;
-    if (QFile::exists(Opt.HistoryFilePath)) {
-        try {
-            ShellDeleteFile(this, Opt.HistoryFilePath);
-        } catch (const Exception &e) {
-            QvShowError(e.Message());
-            return;
-        }
+    try {
+        ResetPbxHdFileReadHistory(); // stops the file receiver when it runs and starts it again
+    } catch (const Exception &e) {
+        QvShowError(e.Message());
+        return;
     }
     QvTell(QStringLiteral("话单文件读取历史信息重置完毕。"), TqvMsgIcon::Information);
 }

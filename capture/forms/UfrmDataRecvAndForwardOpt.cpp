@@ -1,6 +1,7 @@
 #include "capture/forms/UfrmDataRecvAndForwardOpt.h"
 
 #include "capture/UJfThread.h"
+#include "capture/ULptIoRecv.h"
 #include "capture/UTcpRecv.h"
 #include "capture/forms/UfrmCaptureOptPages.h"
 #include "capture/forms/ui_UfrmDataRecvAndForwardOpt.h"
@@ -165,8 +166,8 @@ void TfrmDataRecvAndForwardOpt::BtnOkClick()
     const int style = ui->ComboBoxJfRecvStyle->currentIndex();
     if (style < 0 || style >= kRecvStyleCount)
         throw Exception(QStringLiteral("请选择数据接收方式"));
-    if (style == rsLptDirect && !IsBeforeVista()) {
-        QvTell(QStringLiteral("通过并口接收数据只能在 Win XP 下使用."), TqvMsgIcon::Warning);
+    if (QString why; style == rsLptDirect && !LptPortAvailable(&why)) {
+        QvTell(why, TqvMsgIcon::Warning);
         return;
     }
     // Every page made takes its controls first; nothing is saved while one refuses.

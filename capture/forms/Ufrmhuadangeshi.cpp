@@ -13,8 +13,10 @@
 #include "capture/forms/UfrmDataRecvAndForwardOpt.h"
 #include "capture/forms/UfrmHuaDanGeShiList.h"
 #include "capture/forms/UfrmPbxCallLists.h"
+#include "capture/forms/UfrmPbxDataAnalyse.h"
 #include "capture/forms/Ufrmcomminfo.h"
 #include "capture/forms/ui_Ufrmhuadangeshi.h"
+#include "core/UqvGuarded.h"
 #include "core/UqvJfThreadControl.h"
 #include "core/Uqvcommonfunc.h"
 #include "core/Uqvprompt.h"
@@ -198,8 +200,6 @@ Tfrmhuadangeshi::Tfrmhuadangeshi(QWidget *parent) : QWidget(parent), ui(std::mak
     for (QComboBox *list : {ui->ComboBoxQsDateTimeFmt, ui->ComboBoxZzDateTimeFmt, ui->ComboBoxDurFmt})
         list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     ui->LabelSepNote->setWordWrap(false);
-    ui->btnDataAnalyse->setEnabled(false);
-    ui->btnDataAnalyse->setToolTip(QStringLiteral("数据分析在本系统中不可用。"));
     m_lampTimer.setSingleShot(true);
     m_lampTimer.setInterval(40);
     connect(&m_lampTimer, &QTimer::timeout, this, [this] {
@@ -322,6 +322,7 @@ Tfrmhuadangeshi::Tfrmhuadangeshi(QWidget *parent) : QWidget(parent), ui(std::mak
     connect(ui->btnPbxCallRight, &QPushButton::clicked, this, guard(&Tfrmhuadangeshi::EditCallRights));
     connect(ui->btnPbxCmdOpt, &QPushButton::clicked, this, guard(&Tfrmhuadangeshi::EditCmdOpt));
     connect(ui->btnFileTest, &QPushButton::clicked, this, guard(&Tfrmhuadangeshi::FileTest));
+    connect(ui->btnDataAnalyse, &QPushButton::clicked, this, [this] { RunGuarded([this] { ShowPbxDataAnalyse(this); }); });
     connect(ui->btnCommState, &QPushButton::clicked, this, [this] { ShowCommState(); });
     for (QPushButton *b : {ui->btnDataRecvAndForward, ui->btnRecvStyle})
         connect(b, &QPushButton::clicked, this, [this] { ShowDataRecvAndForwardOpt(this); });

@@ -4,7 +4,9 @@
 #include "core/Uqvappbase.h"
 #include "core/Uqvapprunopt.h"
 #include "core/Uqvprompt.h"
+#include "core/UqvGuarded.h"
 #include "platform/db/UADODataSet.h"
+#include "rating/UBillingBoxLinks.h"
 #include "rating/Udmodule.h"
 #include "rating/forms/ui_UfrmBoHaoCanShu.h"
 #include "rating/forms/ui_UfrmXianBoJuHao.h"
@@ -204,18 +206,33 @@ void ShowFreeJuXiangFromMenu(QWidget *mainWindow)
     ShowFreeJuXiangDialog(mainWindow, point);
 }
 
+// The list just closed goes to every billing box (the box thread stopped meanwhile); a failure is shown.
+static void WriteToBillingBoxes(const std::function<int()> &write)
+{
+    if (!write)
+        return;
+    TqvWaitCursor wait;
+    RunGuarded([&] { write(); });
+}
+
 void ShowXianBoJuHao(QWidget *mainWindow)
 {
     if (!g_App || !g_App->HasRunOpt(roBillingBox))
         return;
-    TfrmXianBoJuHao form(mainWindow);
-    form.exec();
+    {
+        TfrmXianBoJuHao form(mainWindow);
+        form.exec();
+    }
+    WriteToBillingBoxes(BillingBoxLinks().WriteRestrictedPrefixes);
 }
 
 void ShowBoHaoCanShu(QWidget *mainWindow)
 {
     if (!g_App || !g_App->HasRunOpt(roBillingBox))
         return;
-    TfrmBoHaoCanShu form(mainWindow);
-    form.exec();
+    {
+        TfrmBoHaoCanShu form(mainWindow);
+        form.exec();
+    }
+    WriteToBillingBoxes(BillingBoxLinks().WriteDialParams);
 }

@@ -2,6 +2,7 @@
 // "确认" that checks every page before it saves any, and a channel set up in it on which the capture
 // chain then receives (TCP on loopback, SQLite and PostgreSQL).
 #include "capture/UJfThread.h"
+#include "capture/ULptIoRecv.h"
 #include "capture/USerialComm.h"
 #include "capture/UTcpRecv.h"
 #include "capture/forms/UfrmCaptureOptPages.h"
@@ -173,10 +174,15 @@ TEST_F(GuiCaptureSettings, TcpForwardToTheOwnServerIsRefused)
     Click(&form, "BtnOk");
     EXPECT_NE(form.result(), int(QDialog::Accepted));
     EXPECT_EQ(TTcpServerRecvOpt().SrvPort, port);
-    // The parallel port cannot receive on this system: refused before anything is saved.
+    // A parallel port that this system does not have: refused before anything is saved.
+    {
+        TLptDeviceOpt device;
+        device.DevicePath = QStringLiteral("/dev/parport-missing");
+        device.Save();
+    }
     Child<QComboBox>(&form, "ComboBoxJfRecvStyle")->setCurrentIndex(rsLptDirect);
     Click(&form, "BtnOk");
-    EXPECT_TRUE(Told(QStringLiteral("通过并口接收数据只能在 Win XP 下使用.")));
+    EXPECT_TRUE(Told(QStringLiteral("并口设备 /dev/parport-missing 不存在，不能通过并口接收数据。")));
     TqvDataRecvStyle style;
     style.Load();
     EXPECT_EQ(style.m_RecvStyleId, int(rsTcpServer));
@@ -359,3 +365,51 @@ TEST_P(GuiSettingsChain, APortInUseIsRefusedAndTheListenerInUseStays)
 
 INSTANTIATE_TEST_SUITE_P(Db, GuiSettingsChain, ::testing::Values(CoreBackend::Sqlite), CoreBackendName);
 INSTANTIATE_TEST_SUITE_P(Pg, GuiSettingsChain, ::testing::Values(CoreBackend::Postgres), CoreBackendName);
+
+namespace {
+
+TEST_F(GuiCaptureSettings, PbxFilePageTakesTypeAndFolderAndResetsTheReadHistoryOnlyWhenConfirmed)
+{
+    UseRecvStyle(rsPbxFile);
+    const QString exchange = folders.ProgramFolder() + QStringLiteral("exchange");
+    ASSERT_TRUE(QDir().mkpath(exchange));
+    const QString history = TPbxHdFileOpt().HistoryFilePath;
+    const auto writeHistory = [&] {
+        QFile his(history);
+        ASSERT_TRUE(his.open(QIODevice::WriteOnly));
+        his.write(QByteArray(1040, '\0'));
+    };
+    writeHistory();
+    TfrmDataRecvAndForwardOpt form;
+    EXPECT_EQ(form.PageControl()->currentIndex(), int(TfrmDataRecvAndForwardOpt::tabPbxFile));
+    auto *type = Child<QComboBox>(&form, "ComboBoxPbxType");
+    ASSERT_NE(type, nullptr);
+    ASSERT_EQ(type->count(), 2);
+    type->setCurrentIndex(1);
+    SetText(&form, "EditFilePath", exchange);
+    form.resize(760, 440);
+    form.show();
+    Grab(&form, QStringLiteral("settings-pbx-file"));
+
+    // "No" keeps the history; "yes" resets it and says so.
+    Prompt().answers = {false, true};
+    Click(&form, "btnResetPbxHdFileReadHis");
+    EXPECT_TRUE(QFile::exists(history));
+    Click(&form, "btnResetPbxHdFileReadHis");
+    EXPECT_FALSE(QFile::exists(history));
+    EXPECT_TRUE(Told(QStringLiteral("话单文件读取历史信息重置完毕。")));
+    ASSERT_EQ(Prompt().questions.size(), 2u);
+    EXPECT_TRUE(Prompt().questions[0].contains(QStringLiteral("确认要重置吗？")));
+
+    Click(&form, "BtnOk");
+    EXPECT_EQ(form.result(), int(QDialog::Accepted));
+    const TPbxHdFileOpt saved;
+    EXPECT_EQ(saved.PbxHdFileType, 1);
+    EXPECT_EQ(QDir::cleanPath(saved.PbxHdFilePath), QDir::cleanPath(exchange));
+
+    // The parallel-port page beside it, as the operator sees it.
+    Child<QComboBox>(&form, "ComboBoxJfRecvStyle")->setCurrentIndex(rsLptDirect);
+    Grab(&form, QStringLiteral("settings-parallel-port"));
+}
+
+} // namespace

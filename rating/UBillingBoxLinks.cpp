@@ -1,0 +1,7 @@
+#include "rating/UBillingBoxLinks.h"
+
+TqvBillingBoxLinks &BillingBoxLinks()
+{
+    static TqvBillingBoxLinks links;
+    return links;
+}
