@@ -19,6 +19,7 @@
 #include "rating/UHdRejects.h"
 #include "rating/UHuaDanStore.h"
 #include "rating/UPhoneUser.h"
+#include "rating/UYytMonitor.h"
 #include "ui/html/UfrmLengthyHint.h"
 
 #include <QApplication>
@@ -65,6 +66,35 @@ public:
         else
             StartPbxThreads();
     }
+};
+
+// The business-hall monitor's lines from the billing boxes.
+class TBoxLineSource : public TqvYytLineSource {
+public:
+    ~TBoxLineSource() override { Stop(); }
+    void Start(const std::vector<TYytPhone> &, std::function<void(const TYytLineState &)> update) override
+    {
+        m_running = true;
+        StartPexaLineMonitor([update = std::move(update)](const TqvBoxLineState &box) {
+            TYytLineState state;
+            state.Key = TYytLineKey{box.Box, box.Card, box.Line, box.PhoneNum};
+            state.Busy = box.Busy;
+            state.Number = box.Number;
+            state.Start = box.Start;
+            state.ElapsedSeconds = box.ElapsedSeconds;
+            update(state);
+        });
+    }
+    void Stop() override
+    {
+        if (!m_running)
+            return;
+        m_running = false;
+        StopPexaLineMonitor();
+    }
+
+private:
+    bool m_running = false;
 };
 
 } // namespace
@@ -162,6 +192,14 @@ void InstallCaptureChain()
         StartPexaLineMonitor(std::move(update));
     };
     BillingBoxLinks().StopLineMonitor = [] { StopPexaLineMonitor(); };
+    // With no device in the settings the monitor shows its phones as having none.
+    SetYytLineSourceFactory([]() -> std::unique_ptr<TqvYytLineSource> {
+        TBillingBoxOpt opt;
+        opt.Load();
+        if (opt.DriverLibrary.isEmpty() && opt.SimulationFolder.isEmpty())
+            return nullptr;
+        return std::make_unique<TBoxLineSource>();
+    });
     SetPhoneCmdSink([](const QString &command) { return QueuePbxCmd(command); });
     SetYueTongJiJobSink([](const TPhoneUser &user, int year, int month) {
         if (TYueTongJiThread *t = g_YueTongJiThread.load()) {
