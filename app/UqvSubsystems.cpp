@@ -7,6 +7,7 @@
 #include "hotel/forms/UHotelLinks.h"
 #include "rating/forms/URatingLinks.h"
 #include "reports/UReportLinks.h"
+#include "reports/UPHuaFeiList.h"
 #include "reports/UpHuaDanLieBiao.h"
 #include "warehouse/UWareHouseUpgrade.h"
 
@@ -20,6 +21,7 @@ void InstallSubsystemLinks()
     InstallCoreLinks(links);
     InstallRatingLinks(links);
     InstallCallReportLinks(); // the call-record print-outs of the call-accounting windows
+    InstallChargeReportLinks(); // the charge and monthly print-outs of the statistics windows
     InstallHotelLinks(links);
     InstallWareHouseModule(links); // the goods data module after the hotel's
     InstallCaptureLinks(links);

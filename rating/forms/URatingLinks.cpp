@@ -4,9 +4,11 @@
 #include "rating/UYueJieSuan.h"
 #include "rating/Udmodule.h"
 #include "rating/forms/UfrmChaXunHuaDan.h"
+#include "rating/forms/UfrmHuaFeiTongJi.h"
 #include "rating/forms/UfrmJiXiangPeiZhi.h"
 #include "rating/forms/UfrmSheZhiFeiLv.h"
 #include "rating/forms/UfrmYouHuiSheZhi.h"
+#include "rating/forms/UfrmYueJieSuan.h"
 #include "rating/forms/Ufrmmianfeijuxiang.h"
 
 void InstallRatingLinks(TqvSubsystemLinks &links)
@@ -22,5 +24,7 @@ void InstallRatingLinks(TqvSubsystemLinks &links)
     links.MenuCommands.insert(QStringLiteral("NBoHaoCanShu"), &ShowBoHaoCanShu);
     links.MenuCommands.insert(QStringLiteral("NYongHuSheZhi"), &ShowJiXiangPeiZhi);
     links.MenuCommands.insert(QStringLiteral("NChaXunHuaDan"), &ShowChaXunHuaDan);
+    links.MenuCommands.insert(QStringLiteral("NHuaFeiTongJi"), &ShowHuaFeiTongJi);
+    links.MenuCommands.insert(QStringLiteral("NYueTongJi"), &ShowYueJieSuan);
     SetYueTongJiRunner(&RunYueTongJiJob); // the monthly thread's jobs settle their phone
 }

@@ -1,0 +1,232 @@
+// The charge statistics and monthly windows driven offscreen by their object names against the
+// hand-counted month, on SQLite and PostgreSQL: statistics by phone for a period with the print-outs
+// handed the window's options, a condition change closing the result, the duration condition bound;
+// a month settled by hand in the recomputation dialog (twice, the same rows), queried in the monthly
+// window, a month without rows and a refused comparison.
+#include "tests/rating/MonthTestFixture.h"
+
+#include "rating/UHdReportLinks.h"
+#include "rating/forms/UfrmHuaFeiTongJi.h"
+#include "rating/forms/UfrmYueJieSuan.h"
+#include "ui/UDBGridEh.h"
+#include "ui/html/UqvBalloonHintMgr.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QLabel>
+#include <QSpinBox>
+#include <QTabBar>
+#include <QTimeEdit>
+#include <QToolButton>
+
+using namespace monthtest;
+
+class GuiMonth : public MonthDbTest {
+protected:
+    template <class T> static T *Child(QObject *parent, const char *name)
+    {
+        T *c = parent->findChild<T *>(QLatin1String(name));
+        EXPECT_NE(c, nullptr) << name;
+        return c;
+    }
+
+    static void Click(QObject *form, const char *name)
+    {
+        if (auto *b = form->findChild<QAbstractButton *>(QLatin1String(name)))
+            b->click();
+        else
+            ADD_FAILURE() << "no button " << name;
+    }
+
+    static void Choose(QComboBox *box, const char *text)
+    {
+        const int i = box->findText(QString::fromUtf8(text));
+        ASSERT_GE(i, 0) << text;
+        box->setCurrentIndex(i);
+    }
+
+    // Pictures for a look: saved as <$VEXO_GRAB_DIR>/month-<name>.png when that folder is named.
+    static void Grab(QWidget *w, const QString &name)
+    {
+        const QString dir = qEnvironmentVariable("VEXO_GRAB_DIR");
+        if (dir.isEmpty())
+            return;
+        w->resize(w->sizeHint().expandedTo(QSize(1100, 620)));
+        w->show();
+        QCoreApplication::processEvents();
+        w->grab().save(QDir(dir).filePath(QStringLiteral("month-%1.png").arg(name)));
+    }
+
+    void SetUp() override
+    {
+        MonthDbTest::SetUp();
+        if (IsSkipped() || HasFailure())
+            return;
+        auto record = [this](const char *which) {
+            return [this, which](QWidget *, TDHCXOption &o) {
+                printed << QStringLiteral("%1 %2 %3").arg(QLatin1String(which), o.strMasterField, o.strTableName);
+                printedRows = o.strTableName.isEmpty() ? -1 : g_SqlFunc->CountRows(o.strTableName);
+            };
+        };
+        THdReportLinks &l = HdReportLinks();
+        l.PreviewHuaFeiList = record("list");
+        l.PreviewHuaFeiMasterDetail = record("grouped");
+        l.PreviewHuaDanSumList = record("sums");
+        l.PreviewHuaFeiYueTongJiBiao = record("sheet");
+    }
+    void TearDown() override
+    {
+        HdReportLinks() = THdReportLinks();
+        MonthDbTest::TearDown();
+    }
+    QString Png(const char *name) const { return QLatin1String(name) + (Pg() ? QStringLiteral("-pg") : QString()); }
+
+    QStringList printed;
+    int printedRows = 0;
+};
+
+TEST_P(GuiMonth, ChargeStatisticsByPhoneForAPeriodAndTheirPrintOuts)
+{
+    TfrmHuaFeiTongJi w(nullptr, false);
+    auto *field = Child<QComboBox>(&w, "ComboBoxField");
+    EXPECT_EQ(field->currentText(), "部门名称");
+    EXPECT_EQ(Child<QComboBox>(&w, "ComboBoxValue")->itemText(0), "所有部门");
+    Choose(field, "主叫号码");
+    auto *value = Child<QComboBox>(&w, "ComboBoxValue");
+    EXPECT_EQ(value->itemText(0), "全部电话");
+    EXPECT_EQ(value->count(), 4); // the "all" entry and three phone users
+    Child<QDateEdit>(&w, "DatePickerFrom")->setDate(QDate(2024, 3, 1));
+    Child<QDateEdit>(&w, "DatePickerTo")->setDate(QDate(2024, 3, 31));
+    Click(&w, "tbnQuery");
+    ASSERT_TRUE(w.ResultOpen()) << Prompt().errors.size();
+    EXPECT_EQ(StatRows(w.Option()), QStringList({QStringLiteral("8001|张三|前厅 gj2/35 gn0/0 bd0/0 ip1/3 pt1/1.5 =39.5"),
+                                                 QStringLiteral("8002|李四| gj0/0 gn0/0 bd0/0 ip0/0 pt1/2 =2"),
+                                                 QStringLiteral("8003|王五|前厅 gj0/0 gn0/0 bd0/0 ip0/0 pt0/0 =0")}));
+    EXPECT_EQ(w.DBGridEh1->Model()->rowCount(), 3);
+    EXPECT_TRUE(w.Option().CxTiaoJian.startsWith(QStringLiteral("主叫号码包含全部电话      ")));
+    EXPECT_TRUE(
+        w.Option().CxTiaoJian.endsWith(QStringLiteral("起止时间: 从 2024-03-01 00:00:00 至 2024-03-31 23:59:59")))
+        << w.Option().CxTiaoJian.toStdString();
+    Grab(&w, Png("charges"));
+
+    // The print-outs get the window's work table; the grouped ones their group field.
+    Click(&w, "tbnHuaFeiList");
+    Click(&w, "tbnDeptMingXi");
+    Click(&w, "tbnSumList");
+    const QString table = w.Option().strTableName;
+    EXPECT_EQ(printed, QStringList({"list  " + table, "grouped Dept " + table, "sums  " + table}));
+    EXPECT_EQ(printedRows, 3);
+
+    // Any change of a condition closes the result; the print buttons then do nothing.
+    Child<QCheckBox>(&w, "CheckBoxJuXiang")->click();
+    EXPECT_FALSE(w.ResultOpen());
+    Click(&w, "tbnHuaFeiList");
+    EXPECT_EQ(printed.size(), 3);
+
+    // The duration, bound: every call lasted 00:01:00.
+    struct Case {
+        const char *cmp;
+        int seconds;
+        double total;
+    } cases[] = {{"大于或等于", 60, 41.5}, {"大于", 60, 0}, {"小于", 61, 41.5}};
+    Child<QCheckBox>(&w, "CheckBoxJuXiang")->setChecked(false);
+    for (const Case &c : cases) {
+        Choose(Child<QComboBox>(&w, "ComboBoxDurationCmp"), c.cmp);
+        Child<QTimeEdit>(&w, "TimePickerDuration")->setTime(QTime(0, 0).addSecs(c.seconds));
+        EXPECT_TRUE(Child<QCheckBox>(&w, "CheckBoxDuration")->isChecked());
+        Click(&w, "tbnQuery");
+        ASSERT_TRUE(w.ResultOpen()) << c.cmp;
+        EXPECT_DOUBLE_EQ(HuaFeiListRows(w.Option()).Total.sumMoney, c.total) << c.cmp;
+        EXPECT_TRUE(w.Option().CxTiaoJian.contains(QStringLiteral("，并且通话时长 %1 ").arg(QString::fromUtf8(c.cmp))));
+    }
+
+    // A missing value: the balloon at the value box, the result stays closed.
+    value->setEditText(QString());
+    Click(&w, "tbnQuery");
+    EXPECT_FALSE(w.ResultOpen());
+    EXPECT_EQ(g_BalloonHintMgr->Balloon().Description, "请选择比较值。");
+    // "all" with 不等于 is refused with the operator's text.
+    value->setCurrentIndex(0);
+    Choose(Child<QComboBox>(&w, "ComboBoxCompare"), "不等于");
+    Click(&w, "tbnQuery");
+    ASSERT_EQ(Prompt().errors.size(), 1u);
+    EXPECT_EQ(Prompt().errors[0], QStringLiteral("\"主叫号码 不等于 全部电话\"的含义是不需要查询！"));
+}
+
+TEST_P(GuiMonth, AMonthSettledByHandTwiceQueriedAndPrinted)
+{
+    // February: 8003 has no settlement day; the others are settled and the error is told once.
+    TYueJieSuan proposed;
+    {
+        TfrmAddYueTongJi dialog(nullptr, proposed);
+        EXPECT_EQ(proposed.Yue, QDate::currentDate().month()); // today's month proposed
+        Child<QSpinBox>(&dialog, "CSpinEditAddNian")->setValue(2024);
+        Choose(Child<QComboBox>(&dialog, "ComboBoxAddYue"), "2");
+        Grab(&dialog, Png("addmonth"));
+        Prompt().answers = {false};
+        Click(&dialog, "btnStart");
+        EXPECT_EQ(g_SqlFunc->CountRows("YueJieSuan"), 0); // said no
+        Prompt().told.clear();
+        Click(&dialog, "btnStart");
+        ASSERT_EQ(Prompt().told.size(), 2u);
+        EXPECT_EQ(Prompt().told[0].text,
+                  QStringLiteral("没有指定电话号码为:8003,用户名称为:王五 的月统计结算日,请在'月统计管理'中指定月统计规则！"));
+        EXPECT_EQ(Prompt().told[1].text, QStringLiteral("'2024年2月'的统计记录生成完毕！"));
+        // Day 31 in February: the month ends with February's last day.
+        ASSERT_EQ(MonthRows(2024, 2).size(), 2);
+        EXPECT_TRUE(MonthRows(2024, 2)[1].startsWith(QStringLiteral("8002 2024-01-31 00:00..2024-02-29 00:00")));
+        Choose(Child<QComboBox>(&dialog, "ComboBoxAddYue"), "3");
+        Click(&dialog, "btnStart");
+        const QStringList march = MonthRows(2024, 3);
+        Click(&dialog, "btnStart");
+        EXPECT_EQ(MonthRows(2024, 3), march);
+        ASSERT_EQ(march.size(), 2);
+        EXPECT_EQ(march[0], QStringLiteral("8001 2024-02-21 00:00..2024-03-21 00:00 1/1/0/1/1 30/10/0/3/1.5 =44.5 rent20 "
+                                           "allow50 last30 left15.5 due0"));
+    }
+
+    TfrmYueJieSuan w(nullptr, false);
+    w.PositionOnNewestMonth();
+    EXPECT_EQ(Child<QLabel>(&w, "tbnTitle")->text(), "2024年3月");
+    EXPECT_EQ(Child<QTabBar>(&w, "TabControlMonth")->currentIndex(), 2);
+    ASSERT_TRUE(w.ResultOpen());
+    // The department field with its "all" entry: the rows with a department (8002 has none).
+    EXPECT_EQ(w.DBGridEh1->Model()->rowCount(), 1);
+    EXPECT_EQ(w.Option().CxTiaoJian.left(10), QStringLiteral("部门名称包含所有部门"));
+    Grab(&w, Png("monthly"));
+    Click(&w, "tbnYueTongJiBiao");
+    Click(&w, "tbnUserMingXi");
+    EXPECT_EQ(printed, QStringList({"sheet  " + w.Option().strTableName,
+                                    "grouped UserName " + w.Option().strTableName}));
+    EXPECT_EQ(printedRows, 1);
+
+    // "包含" a value of the phone numbers: only 8002.
+    Choose(Child<QComboBox>(&w, "ComboBoxField"), "主叫号码");
+    EXPECT_FALSE(w.ResultOpen());
+    Child<QComboBox>(&w, "ComboBoxValue")->setEditText("02");
+    Click(&w, "tbnQuery");
+    ASSERT_TRUE(w.ResultOpen());
+    EXPECT_EQ(w.DBGridEh1->Model()->rowCount(), 1);
+
+    // A month without rows: the message, nothing shown; a tab re-queries at once.
+    Prompt().told.clear();
+    Child<QTabBar>(&w, "TabControlMonth")->setCurrentIndex(4);
+    EXPECT_EQ(Child<QComboBox>(&w, "ComboBoxQueryMonth")->currentText(), "5");
+    EXPECT_FALSE(w.ResultOpen());
+    ASSERT_EQ(Prompt().told.size(), 1u);
+    EXPECT_EQ(Prompt().told[0].text,
+              QStringLiteral("2024年5月的统计记录不存在，您可以点击按钮 '+月统计'增加该月的统计记录。"));
+
+    // "all" with 小于 is refused.
+    Child<QTabBar>(&w, "TabControlMonth")->setCurrentIndex(2);
+    Child<QComboBox>(&w, "ComboBoxValue")->setCurrentIndex(0);
+    Choose(Child<QComboBox>(&w, "ComboBoxCompare"), "小于");
+    Click(&w, "tbnQuery");
+    ASSERT_FALSE(Prompt().errors.empty());
+    EXPECT_EQ(Prompt().errors.back(), QStringLiteral("\"主叫号码 小于 全部电话\"的含义是不需要查询。"));
+    EXPECT_FALSE(w.ResultOpen());
+}
+
+VEXO_RATING_DB_SUITE(GuiMonth);
