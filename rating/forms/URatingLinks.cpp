@@ -9,6 +9,7 @@
 #include "rating/forms/UfrmSheZhiFeiLv.h"
 #include "rating/forms/UfrmYouHuiSheZhi.h"
 #include "rating/forms/UfrmYueJieSuan.h"
+#include "rating/forms/UfrmYueTongJiManage.h"
 #include "rating/forms/Ufrmmianfeijuxiang.h"
 
 void InstallRatingLinks(TqvSubsystemLinks &links)
@@ -26,5 +27,6 @@ void InstallRatingLinks(TqvSubsystemLinks &links)
     links.MenuCommands.insert(QStringLiteral("NChaXunHuaDan"), &ShowChaXunHuaDan);
     links.MenuCommands.insert(QStringLiteral("NHuaFeiTongJi"), &ShowHuaFeiTongJi);
     links.MenuCommands.insert(QStringLiteral("NYueTongJi"), &ShowYueJieSuan);
+    links.MenuCommands.insert(QStringLiteral("NYueTongJiManage"), &ShowYueTongJiManage);
     SetYueTongJiRunner(&RunYueTongJiJob); // the monthly thread's jobs settle their phone
 }

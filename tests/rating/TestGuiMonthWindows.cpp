@@ -2,12 +2,15 @@
 // hand-counted month, on SQLite and PostgreSQL: statistics by phone for a period with the print-outs
 // handed the window's options, a condition change closing the result, the duration condition bound;
 // a month settled by hand in the recomputation dialog (twice, the same rows), queried in the monthly
-// window, a month without rows and a refused comparison.
+// window, a month without rows and a refused comparison; monthly rules changed and re-initialised in the
+// management window.
 #include "tests/rating/MonthTestFixture.h"
 
 #include "rating/UHdReportLinks.h"
 #include "rating/forms/UfrmHuaFeiTongJi.h"
 #include "rating/forms/UfrmYueJieSuan.h"
+#include "rating/forms/UfrmYueTongJiManage.h"
+#include "core/UqvSubsystemLinks.h"
 #include "ui/UDBGridEh.h"
 #include "ui/html/UqvBalloonHintMgr.h"
 
@@ -16,9 +19,12 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTimeEdit>
+#include <QKeyEvent>
 #include <QToolButton>
 
 using namespace monthtest;
@@ -227,6 +233,64 @@ TEST_P(GuiMonth, AMonthSettledByHandTwiceQueriedAndPrinted)
     ASSERT_FALSE(Prompt().errors.empty());
     EXPECT_EQ(Prompt().errors.back(), QStringLiteral("\"主叫号码 小于 全部电话\"的含义是不需要查询。"));
     EXPECT_FALSE(w.ResultOpen());
+}
+
+TEST_P(GuiMonth, MonthlyRulesChangedAndReinitialisedInTheManagementWindow)
+{
+    RecomputeYueTongJiMonth(2024, 2);
+    RecomputeYueTongJiMonth(2024, 3);
+    int reloads = 0;
+    SubsystemLinks().ReloadJfSettings = [&] { ++reloads; };
+    TfrmYueTongJiManage w(nullptr, false);
+    auto *users = Child<QListWidget>(&w, "ListViewPhoneUser");
+    ASSERT_EQ(users->count(), 3);
+    EXPECT_EQ(Child<QLabel>(&w, "tbnTitle")->text(), "电话号码：8001 的月统计记录");
+    EXPECT_EQ(w.Settlements()->RecordCount(), 2); // February and March of 8001
+    QKeyEvent typed(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("四"));
+    QCoreApplication::sendEvent(Child<QLineEdit>(&w, "EditFindUser"), &typed);
+    EXPECT_EQ(users->currentItem()->text(), "李四");
+    w.ShowUser(QStringLiteral("李四"));
+    EXPECT_EQ(Child<QLabel>(&w, "tbnPhoneListTitle")->text(), "用户名称：李四");
+    EXPECT_EQ(Child<QLabel>(&w, "tbnTitle")->text(), "电话号码：8002 的月统计记录");
+    Grab(&w, Png("manage"));
+
+    // Editing: a rent that is no number is refused at its edit; a day of 31 is saved as 28.
+    w.EditRule = [&](TfrmYueTongJiRule &d) {
+        EXPECT_EQ(d.windowTitle(), "修改月统计规则");
+        EXPECT_FALSE(d.DateTimePickerInit->isEnabled());
+        Grab(&d, Png("rule"));
+        d.EditYueZuJin->setText("十元");
+        d.EditRi->setText("31");
+        Prompt().answers = {false};
+        Click(&d, "btnOk"); // the question cancelled: the dialog stays with the values typed
+        EXPECT_EQ(d.result(), 0);
+        EXPECT_EQ(d.EditYueZuJin->text(), "十元");
+        Click(&d, "btnOk");
+        EXPECT_EQ(g_BalloonHintMgr->Balloon().Description, "月租金必须是数字。");
+        d.EditYueZuJin->setText("12.5");
+        Click(&d, "btnOk");
+        EXPECT_EQ(Prompt().questions.back(), "确认修改该部电话的月统计规则吗？");
+        return d.result() == QDialog::Accepted;
+    };
+    w.ChangeRule(false);
+    EXPECT_EQ(g_SqlFunc->QueryInt("select Ri from JiXiangPeiZhi where PhoneNum = '8002'"), 28);
+    EXPECT_EQ(g_SqlFunc->QueryInt("select count(*) from JiXiangPeiZhi where YueZuJin = 12.5"), 1);
+    EXPECT_EQ(reloads, 1);
+    EXPECT_EQ(g_SqlFunc->CountRows("YueJieSuan"), 4); // editing keeps the settlements
+
+    // Re-initialising the phone deletes only its settlement rows.
+    w.EditRule = [&](TfrmYueTongJiRule &d) {
+        EXPECT_EQ(d.windowTitle(), "初始化月统计规则");
+        Click(&d, "btnOk");
+        EXPECT_EQ(Prompt().questions.back(), "月统计初始化将删除该部电话的月统计记录，确认继续吗？");
+        return d.result() == QDialog::Accepted;
+    };
+    w.ChangeRule(true);
+    EXPECT_EQ(g_SqlFunc->QueryInt("select count(*) from YueJieSuan where PhoneNum = '8002'"), 0);
+    EXPECT_EQ(g_SqlFunc->QueryInt("select count(*) from YueJieSuan where PhoneNum = '8001'"), 2);
+    EXPECT_TRUE(w.Settlements()->IsEmpty());
+    EXPECT_EQ(reloads, 2);
+    SubsystemLinks().ReloadJfSettings = nullptr;
 }
 
 VEXO_RATING_DB_SUITE(GuiMonth);
