@@ -10,6 +10,7 @@
 #include "rating/forms/UfrmYouHuiSheZhi.h"
 #include "rating/forms/UfrmYueJieSuan.h"
 #include "rating/forms/UfrmYueTongJiManage.h"
+#include "rating/forms/UfrmZhangHaoTongJi.h"
 #include "rating/forms/Ufrmmianfeijuxiang.h"
 
 void InstallRatingLinks(TqvSubsystemLinks &links)
@@ -28,5 +29,6 @@ void InstallRatingLinks(TqvSubsystemLinks &links)
     links.MenuCommands.insert(QStringLiteral("NHuaFeiTongJi"), &ShowHuaFeiTongJi);
     links.MenuCommands.insert(QStringLiteral("NYueTongJi"), &ShowYueJieSuan);
     links.MenuCommands.insert(QStringLiteral("NYueTongJiManage"), &ShowYueTongJiManage);
+    links.MenuCommands.insert(QStringLiteral("NZhangHaoTongJi"), &ShowZhangHaoTongJi);
     SetYueTongJiRunner(&RunYueTongJiJob); // the monthly thread's jobs settle their phone
 }

@@ -3,19 +3,25 @@
 #include "core/Uqvappbase.h"
 #include "core/Uqvapprunopt.h"
 #include "core/Uqvcommonfunc.h"
+#include "core/UdmConnect.h"
 #include "core/forms/UFormKit.h"
 #include "platform/db/UADODataSet.h"
 #include "rating/UDHCXOption.h"
 #include "rating/UHuaDanStore.h"
 #include "rating/UPhoneUser.h"
 #include "rating/Udmodule.h"
+#include "rating/forms/Ufrmmianfeijuxiang.h"
+#include "ui/Uqvdatetimefunc.h"
 #include "ui/UDBGridEh.h"
 #include "ui/Uqvdbgridehmgr.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDateEdit>
+#include <QRadioButton>
 #include <QTimeEdit>
+#include <QToolButton>
 
 namespace {
 // Widths in pixels; the captions come from SetupStatGrid.
@@ -138,6 +144,82 @@ bool ReadStatDuration(const TqvStrItems<TqvCmpSymbol> &cmps, QCheckBox *check, Q
     out.Caption = cmp->Caption;
     out.Time = time->time();
     return true;
+}
+
+namespace {
+template <class T> T *Part(QWidget *form, const char *name)
+{
+    T *c = form->findChild<T *>(QLatin1String(name));
+    if (!c)
+        throw Exception(QStringLiteral("窗口缺少控件 %1。").arg(QLatin1String(name)));
+    return c;
+}
+} // namespace
+
+void WireStatConditions(QWidget *form, const bool &filling, std::function<void()> closeResult,
+                        std::function<void()> fieldChange)
+{
+    auto closes = [&filling, closeResult] {
+        if (!filling)
+            closeResult();
+    };
+    QObject::connect(Part<QComboBox>(form, "ComboBoxField"), &QComboBox::currentIndexChanged, form,
+                     [&filling, fieldChange] {
+                         if (!filling)
+                             fieldChange();
+                     });
+    QObject::connect(Part<QComboBox>(form, "ComboBoxCompare"), &QComboBox::currentIndexChanged, form, closes);
+    QObject::connect(Part<QComboBox>(form, "ComboBoxValue"), &QComboBox::currentTextChanged, form, closes);
+    auto *byTime = Part<QRadioButton>(form, "RadioButtonTime");
+    auto *byDate = Part<QRadioButton>(form, "RadioButtonDate");
+    QObject::connect(byTime, &QRadioButton::clicked, form, closes);
+    QObject::connect(byDate, &QRadioButton::clicked, form, closes);
+    for (const char *name : {"DateTimePickerFrom", "DateTimePickerTo"}) {
+        auto *p = Part<QDateTimeEdit>(form, name);
+        QObject::connect(p, &QDateTimeEdit::dateTimeChanged, form, [byTime, p, closes] {
+            byTime->setChecked(true);
+            ApplyPickerText(p);
+            closes();
+        });
+    }
+    for (const char *name : {"DatePickerFrom", "DatePickerTo"})
+        QObject::connect(Part<QDateEdit>(form, name), &QDateEdit::dateChanged, form, [byDate, closes] {
+            byDate->setChecked(true);
+            closes();
+        });
+    auto *duration = Part<QCheckBox>(form, "CheckBoxDuration");
+    QObject::connect(duration, &QCheckBox::clicked, form, closes);
+    auto ticks = [duration, closes] {
+        duration->setChecked(true);
+        closes();
+    };
+    QObject::connect(Part<QComboBox>(form, "ComboBoxDurationCmp"), &QComboBox::currentIndexChanged, form, ticks);
+    QObject::connect(Part<QTimeEdit>(form, "TimePickerDuration"), &QTimeEdit::timeChanged, form, ticks);
+    QObject::connect(Part<QCheckBox>(form, "CheckBoxJuXiang"), &QCheckBox::clicked, form, closes);
+    auto *button = Part<QToolButton>(form, "btnJuXiang");
+    QObject::connect(button, &QToolButton::clicked, form, [form, button] {
+        ShowFreeJuXiangDialog(form, button->mapToGlobal(QPoint(0, button->height())));
+    });
+}
+
+void InitStatPickers(QWidget *form)
+{
+    const QDateTime now = dmConnect->GetServerTime();
+    for (const char *name : {"DateTimePickerFrom", "DateTimePickerTo"})
+        Part<QDateTimeEdit>(form, name)->setDateTime(now);
+    for (const char *name : {"DatePickerFrom", "DatePickerTo"})
+        Part<QDateEdit>(form, name)->setDate(now.date());
+    Part<QTimeEdit>(form, "TimePickerDuration")->setTime(QTime(0, 0));
+}
+
+void ReadStatPeriod(QWidget *form, TDHCXOption &option)
+{
+    if (Part<QRadioButton>(form, "RadioButtonTime")->isChecked())
+        option.SetPeriod(Part<QDateTimeEdit>(form, "DateTimePickerFrom")->dateTime(),
+                         Part<QDateTimeEdit>(form, "DateTimePickerTo")->dateTime());
+    else
+        option.SetPeriod(QDateTime(Part<QDateEdit>(form, "DatePickerFrom")->date(), QTime(0, 0)),
+                         QDateTime(Part<QDateEdit>(form, "DatePickerTo")->date(), QTime(23, 59, 59)));
 }
 
 void SetStatConditions(TDHCXOption &option, const TStatDuration &duration)

@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QTime>
+#include <functional>
 
 class QCheckBox;
 class QComboBox;
@@ -48,6 +49,18 @@ struct TStatDuration {
 };
 bool ReadStatDuration(const TqvStrItems<TqvCmpSymbol> &cmps, QCheckBox *check, QComboBox *cmpBox, QTimeEdit *time,
                       TStatDuration &out);
+
+// The condition controls of a statistics window's layout, found by their object names (ComboBoxField,
+// ComboBoxCompare, ComboBoxValue, RadioButtonTime with DateTimePickerFrom/To, RadioButtonDate with
+// DatePickerFrom/To, CheckBoxDuration with ComboBoxDurationCmp and TimePickerDuration, CheckBoxJuXiang and
+// btnJuXiang): every change closes the result (while `filling` is false), a field change refills the value
+// box, a picker selects its radio, a duration control ticks its check box, "..." opens the free directions.
+void WireStatConditions(QWidget *form, const bool &filling, std::function<void()> closeResult,
+                        std::function<void()> fieldChange);
+// The pickers on the server's time, the duration picker at 00:00:00.
+void InitStatPickers(QWidget *form);
+// The period of the pickers: the two date-times, or the first day 00:00:00 to the last day 23:59:59.
+void ReadStatPeriod(QWidget *form, TDHCXOption &option);
 
 // The option's strWhere (and Params): the duration, bound, and the free-direction filter when the option
 // asks for it.

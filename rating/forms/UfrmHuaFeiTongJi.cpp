@@ -12,11 +12,9 @@
 #include "rating/Udmodule.h"
 #include "rating/forms/URatingGrids.h"
 #include "rating/forms/UStatWindowParts.h"
-#include "rating/forms/Ufrmmianfeijuxiang.h"
 #include "rating/forms/ui_UfrmHuaFeiTongJi.h"
 #include "ui/UDBGridEh.h"
 #include "ui/Uqvdbgridehmgr.h"
-#include "ui/Uqvdatetimefunc.h"
 #include "ui/Uqvmdichildmgr.h"
 
 #include <QCloseEvent>
@@ -58,11 +56,7 @@ TfrmHuaFeiTongJi::TfrmHuaFeiTongJi(QWidget *owner, bool asMdiChild)
     AttachBarPopup(this, QStringLiteral("PopupMenu1"), [this] { return QList<QWidget *>{ToolBar1}; });
 
     m_filling = true;
-    const QDateTime now = dmConnect->GetServerTime();
-    for (QDateTimeEdit *p : {ui->DateTimePickerFrom, ui->DateTimePickerTo})
-        p->setDateTime(now);
-    ui->DatePickerFrom->setDate(now.date());
-    ui->DatePickerTo->setDate(now.date());
+    InitStatPickers(this);
     const int deptIndex = FillStatFieldBox(*m_fields, ui->ComboBoxField);
     FillCmpSymbols({0, 1, 2, 3, 4, 5, 6}, *m_cmps);
     m_cmps->AssignTo(ui->ComboBoxCompare);
@@ -70,46 +64,11 @@ TfrmHuaFeiTongJi::TfrmHuaFeiTongJi(QWidget *owner, bool asMdiChild)
     FillDurationCmpSymbols(*m_durationCmps);
     m_durationCmps->AssignTo(ui->ComboBoxDurationCmp);
     ui->ComboBoxDurationCmp->setCurrentIndex(0);
-    ui->TimePickerDuration->setTime(QTime(0, 0));
     ui->ComboBoxField->setCurrentIndex(deptIndex);
     m_filling = false;
     FieldChange();
 
-    auto closes = [this] {
-        if (!m_filling)
-            CloseResult();
-    };
-    connect(ui->ComboBoxField, &QComboBox::currentIndexChanged, this, [this] {
-        if (!m_filling)
-            FieldChange();
-    });
-    connect(ui->ComboBoxCompare, &QComboBox::currentIndexChanged, this, closes);
-    connect(ui->ComboBoxValue, &QComboBox::currentTextChanged, this, closes);
-    connect(ui->RadioButtonTime, &QRadioButton::clicked, this, closes);
-    connect(ui->RadioButtonDate, &QRadioButton::clicked, this, closes);
-    for (QDateTimeEdit *p : {ui->DateTimePickerFrom, ui->DateTimePickerTo})
-        connect(p, &QDateTimeEdit::dateTimeChanged, this, [this, p, closes] {
-            ui->RadioButtonTime->setChecked(true);
-            ApplyPickerText(p);
-            closes();
-        });
-    for (QDateEdit *p : {ui->DatePickerFrom, ui->DatePickerTo})
-        connect(p, &QDateEdit::dateChanged, this, [this, closes] {
-            ui->RadioButtonDate->setChecked(true);
-            closes();
-        });
-    connect(ui->CheckBoxDuration, &QCheckBox::clicked, this, closes);
-    connect(ui->ComboBoxDurationCmp, &QComboBox::currentIndexChanged, this, [this, closes] {
-        ui->CheckBoxDuration->setChecked(true);
-        closes();
-    });
-    connect(ui->TimePickerDuration, &QTimeEdit::timeChanged, this, [this, closes] {
-        ui->CheckBoxDuration->setChecked(true);
-        closes();
-    });
-    connect(ui->CheckBoxJuXiang, &QCheckBox::clicked, this, closes);
-    connect(ui->btnJuXiang, &QToolButton::clicked, this,
-            [this] { ShowFreeJuXiangDialog(this, ui->btnJuXiang->mapToGlobal(QPoint(0, ui->btnJuXiang->height()))); });
+    WireStatConditions(this, m_filling, [this] { CloseResult(); }, [this] { FieldChange(); });
     DBGridEh1->OnTitleClick = [this](TColumnEh *column) {
         column->Title.SetSortMarker(smUpEh);
         if (ResultOpen())
@@ -166,11 +125,7 @@ bool TfrmHuaFeiTongJi::Query()
     if (!ReadFieldCompare(*m_fields, *m_cmps, ui->ComboBoxField, ui->ComboBoxCompare, ui->ComboBoxValue, selection))
         return false;
     TDHCXOption &o = *m_option;
-    if (ui->RadioButtonTime->isChecked())
-        o.SetPeriod(ui->DateTimePickerFrom->dateTime(), ui->DateTimePickerTo->dateTime());
-    else
-        o.SetPeriod(QDateTime(ui->DatePickerFrom->date(), QTime(0, 0)),
-                    QDateTime(ui->DatePickerTo->date(), QTime(23, 59, 59)));
+    ReadStatPeriod(this, o);
     o.bJuXiangFilter = ui->CheckBoxJuXiang->isChecked();
     o.bZhangHao = false;
     o.Account.clear();

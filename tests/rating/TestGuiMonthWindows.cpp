@@ -1,5 +1,5 @@
 // The charge statistics and monthly windows driven offscreen by their object names against the
-// hand-counted month, on SQLite and PostgreSQL: statistics by phone for a period with the print-outs
+// hand-counted month, on SQLite and PostgreSQL: statistics by phone and by account for a period with the print-outs
 // handed the window's options, a condition change closing the result, the duration condition bound;
 // a month settled by hand in the recomputation dialog (twice, the same rows), queried in the monthly
 // window, a month without rows and a refused comparison; monthly rules changed and re-initialised in the
@@ -10,6 +10,7 @@
 #include "rating/forms/UfrmHuaFeiTongJi.h"
 #include "rating/forms/UfrmYueJieSuan.h"
 #include "rating/forms/UfrmYueTongJiManage.h"
+#include "rating/forms/UfrmZhangHaoTongJi.h"
 #include "core/UqvSubsystemLinks.h"
 #include "ui/UDBGridEh.h"
 #include "ui/html/UqvBalloonHintMgr.h"
@@ -81,6 +82,8 @@ protected:
         l.PreviewHuaFeiMasterDetail = record("grouped");
         l.PreviewHuaDanSumList = record("sums");
         l.PreviewHuaFeiYueTongJiBiao = record("sheet");
+        l.PreviewHuaFeiListByAccount = record("account-list");
+        l.PreviewHuaFeiMasterDetailByAccount = record("account-grouped");
     }
     void TearDown() override
     {
@@ -159,6 +162,42 @@ TEST_P(GuiMonth, ChargeStatisticsByPhoneForAPeriodAndTheirPrintOuts)
     Click(&w, "tbnQuery");
     ASSERT_EQ(Prompt().errors.size(), 1u);
     EXPECT_EQ(Prompt().errors[0], QStringLiteral("\"主叫号码 不等于 全部电话\"的含义是不需要查询！"));
+}
+
+TEST_P(GuiMonth, StatisticsByAccountForAPeriod)
+{
+    TfrmZhangHaoTongJi w(nullptr, false);
+    EXPECT_EQ(Child<QComboBox>(&w, "ComboBoxField")->currentText(), "帐号");
+    auto *value = Child<QComboBox>(&w, "ComboBoxValue");
+    EXPECT_EQ(value->itemText(0), "全部帐号");
+    Child<QDateEdit>(&w, "DatePickerFrom")->setDate(QDate(2024, 3, 1));
+    Child<QDateEdit>(&w, "DatePickerTo")->setDate(QDate(2024, 3, 31));
+    Click(&w, "tbnQuery");
+    ASSERT_TRUE(w.ResultOpen()) << Prompt().errors.size();
+    // Only the calls made with the code; an account without calls gets zeros.
+    EXPECT_EQ(StatRows(w.Option(), true), QStringList({QStringLiteral("A1|甲| gj1/7 gn0/0 bd0/0 ip0/0 pt0/0 =7"),
+                                                       QStringLiteral("A2|乙| gj0/0 gn0/0 bd0/0 ip1/8 pt0/0 =8"),
+                                                       QStringLiteral("A3|丙| gj0/0 gn0/0 bd0/0 ip0/0 pt0/0 =0")}));
+    EXPECT_TRUE(w.Option().CxTiaoJian.startsWith(QStringLiteral("帐号包含全部帐号    ")));
+    Grab(&w, Png("accounts"));
+    Click(&w, "tbnHuaFeiList");
+    Click(&w, "tbnAccUserMingXi");
+    const QString table = w.Option().strTableName;
+    EXPECT_EQ(printed, QStringList({"account-list  " + table, "account-grouped AccountUser " + table}));
+
+    // One account user, by a bound value; "all" with 大于 refused.
+    Choose(Child<QComboBox>(&w, "ComboBoxField"), "帐号用户");
+    EXPECT_FALSE(w.ResultOpen());
+    Choose(value, "乙");
+    Choose(Child<QComboBox>(&w, "ComboBoxCompare"), "等于");
+    Click(&w, "tbnQuery");
+    ASSERT_TRUE(w.ResultOpen());
+    EXPECT_EQ(StatRows(w.Option(), true), QStringList({QStringLiteral("A2|乙| gj0/0 gn0/0 bd0/0 ip1/8 pt0/0 =8")}));
+    value->setCurrentIndex(0);
+    Choose(Child<QComboBox>(&w, "ComboBoxCompare"), "大于");
+    Click(&w, "tbnQuery");
+    ASSERT_EQ(Prompt().errors.size(), 1u);
+    EXPECT_EQ(Prompt().errors[0], QStringLiteral("\"帐号用户 大于 全部帐号用户\"的含义是不需要查询！"));
 }
 
 TEST_P(GuiMonth, AMonthSettledByHandTwiceQueriedAndPrinted)
