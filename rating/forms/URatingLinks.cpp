@@ -4,6 +4,7 @@
 #include "rating/UYueJieSuan.h"
 #include "rating/Udmodule.h"
 #include "rating/forms/UfrmChaXunHuaDan.h"
+#include "rating/forms/UfrmHuaDanGuanLi.h"
 #include "rating/forms/UfrmHuaFeiTongJi.h"
 #include "rating/forms/UfrmJiXiangPeiZhi.h"
 #include "rating/forms/UfrmSheZhiFeiLv.h"
@@ -30,5 +31,6 @@ void InstallRatingLinks(TqvSubsystemLinks &links)
     links.MenuCommands.insert(QStringLiteral("NYueTongJi"), &ShowYueJieSuan);
     links.MenuCommands.insert(QStringLiteral("NYueTongJiManage"), &ShowYueTongJiManage);
     links.MenuCommands.insert(QStringLiteral("NZhangHaoTongJi"), &ShowZhangHaoTongJi);
+    links.MenuCommands.insert(QStringLiteral("NHuaDanGuanLi"), &ShowHuaDanGuanLi);
     SetYueTongJiRunner(&RunYueTongJiJob); // the monthly thread's jobs settle their phone
 }

@@ -3,11 +3,14 @@
 // handed the window's options, a condition change closing the result, the duration condition bound;
 // a month settled by hand in the recomputation dialog (twice, the same rows), queried in the monthly
 // window, a month without rows and a refused comparison; monthly rules changed and re-initialised in the
-// management window.
+// management window; the deletion of listed calls bounded by the rows listed.
 #include "tests/rating/MonthTestFixture.h"
 
 #include "rating/UHdReportLinks.h"
+#include "rating/forms/UfrmHuaDanGuanLi.h"
 #include "rating/forms/UfrmHuaFeiTongJi.h"
+#include "core/ULoginUser.h"
+#include "platform/db/UField.h"
 #include "rating/forms/UfrmYueJieSuan.h"
 #include "rating/forms/UfrmYueTongJiManage.h"
 #include "rating/forms/UfrmZhangHaoTongJi.h"
@@ -18,6 +21,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDateTimeEdit>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -330,6 +334,55 @@ TEST_P(GuiMonth, MonthlyRulesChangedAndReinitialisedInTheManagementWindow)
     EXPECT_TRUE(w.Settlements()->IsEmpty());
     EXPECT_EQ(reloads, 2);
     SubsystemLinks().ReloadJfSettings = nullptr;
+}
+
+TEST_P(GuiMonth, DeletingTheWholeListSparesCallsStoredAfterTheListing)
+{
+    TfrmHuaDanGuanLi w(nullptr, false);
+    EXPECT_EQ(Child<QComboBox>(&w, "ComboBoxValue")->itemText(0), "所有电话");
+    Child<QDateTimeEdit>(&w, "DateTimePickerFrom")->setDateTime(At("2024-03-01 00:00:00"));
+    Child<QDateTimeEdit>(&w, "DateTimePickerTo")->setDateTime(At("2024-03-31 23:59:59"));
+    int logins = 0;
+    w.Login = [&] {
+        ++logins;
+        return g_LoginUser.Login(QStringLiteral("系统管理员"), QStringLiteral("abc"));
+    };
+    Click(&w, "tbnQuery");
+    ASSERT_EQ(w.List()->RecordCount(), 9); // March's calls of every table, the internal one included
+    EXPECT_EQ(Child<QLabel>(&w, "StatusPanel1")->text(), "9");
+    Grab(&w, Png("calls"));
+
+    // Nothing selected: told how to select; then the warning cancelled: no login, nothing deleted.
+    Click(&w, "tbnDelete");
+    EXPECT_EQ(Prompt().told.back().text, QStringLiteral("请选择要删除的话单，Ctrl+鼠标左键可选多项。"));
+    Click(&w, "tbnSelectAll");
+    Prompt().answers = {false};
+    Click(&w, "tbnDelete");
+    EXPECT_EQ(Prompt().questions.back(), QStringLiteral("请谨慎考虑，是否要删除所选择的话单？"));
+    EXPECT_EQ(logins, 0);
+    EXPECT_EQ(w.List()->RecordCount(), 9);
+
+    // One row selected: exactly that call, by its id in its own table.
+    w.DBGridEh1->SelectedRows().Clear();
+    w.List()->First();
+    const qint64 firstId = w.List()->FieldByName("id")->AsLargeInt();
+    const int firstType = w.List()->FieldByName("hdType")->AsInteger();
+    w.DBGridEh1->SelectedRows().SetCurrentRowSelected(true);
+    EXPECT_EQ(w.Delete(), 1);
+    EXPECT_EQ(logins, 1);
+    EXPECT_EQ(g_SqlFunc->QueryInt(QStringLiteral("select count(*) from %1 where id = %2")
+                                      .arg(HuaDanGuanLiTable(firstType))
+                                      .arg(firstId)),
+              0);
+    ASSERT_EQ(w.List()->RecordCount(), 8); // listed again with the same conditions
+
+    // A call stored after the listing matches the conditions but was not listed: it stays.
+    AddCall({"pthd", "8003", "2024-03-15 09:00:00", 0.4});
+    Click(&w, "tbnSelectAll");
+    EXPECT_EQ(w.Delete(), 8);
+    ASSERT_EQ(w.List()->RecordCount(), 1);
+    EXPECT_EQ(w.List()->FieldByName("PhoneNum")->AsString().trimmed(), "8003");
+    EXPECT_EQ(g_SqlFunc->QueryInt("select count(*) from gjhd"), 0);
 }
 
 VEXO_RATING_DB_SUITE(GuiMonth);
