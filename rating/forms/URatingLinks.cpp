@@ -4,6 +4,7 @@
 #include "rating/UYueJieSuan.h"
 #include "rating/Udmodule.h"
 #include "rating/forms/UfrmChaXunHuaDan.h"
+#include "rating/forms/UfrmFenZuChaXun.h"
 #include "rating/forms/UfrmHuaDanGuanLi.h"
 #include "rating/forms/UfrmHuaFeiTongJi.h"
 #include "rating/forms/UfrmJiXiangPeiZhi.h"
@@ -32,5 +33,6 @@ void InstallRatingLinks(TqvSubsystemLinks &links)
     links.MenuCommands.insert(QStringLiteral("NYueTongJiManage"), &ShowYueTongJiManage);
     links.MenuCommands.insert(QStringLiteral("NZhangHaoTongJi"), &ShowZhangHaoTongJi);
     links.MenuCommands.insert(QStringLiteral("NHuaDanGuanLi"), &ShowHuaDanGuanLi);
+    links.MenuCommands.insert(QStringLiteral("NFenZuChaXun"), &ShowFenZuChaXun);
     SetYueTongJiRunner(&RunYueTongJiJob); // the monthly thread's jobs settle their phone
 }

@@ -1,5 +1,5 @@
 // The charge statistics and monthly windows driven offscreen by their object names against the
-// hand-counted month, on SQLite and PostgreSQL: statistics by phone and by account for a period with the print-outs
+// hand-counted month, on SQLite and PostgreSQL: statistics by phone, group and account for a period with the print-outs
 // handed the window's options, a condition change closing the result, the duration condition bound;
 // a month settled by hand in the recomputation dialog (twice, the same rows), queried in the monthly
 // window, a month without rows and a refused comparison; monthly rules changed and re-initialised in the
@@ -7,7 +7,9 @@
 #include "tests/rating/MonthTestFixture.h"
 
 #include "rating/UHdReportLinks.h"
+#include "rating/forms/UfrmFenZuChaXun.h"
 #include "rating/forms/UfrmHuaDanGuanLi.h"
+#include "rating/UFenZu.h"
 #include "rating/forms/UfrmHuaFeiTongJi.h"
 #include "core/ULoginUser.h"
 #include "platform/db/UField.h"
@@ -24,6 +26,7 @@
 #include <QDateTimeEdit>
 #include <QDir>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSpinBox>
@@ -202,6 +205,51 @@ TEST_P(GuiMonth, StatisticsByAccountForAPeriod)
     Click(&w, "tbnQuery");
     ASSERT_EQ(Prompt().errors.size(), 1u);
     EXPECT_EQ(Prompt().errors[0], QStringLiteral("\"帐号用户 大于 全部帐号用户\"的含义是不需要查询！"));
+}
+
+TEST_P(GuiMonth, GroupsEditedAndTheirStatisticsForAPeriod)
+{
+    TfrmFenZuChaXun w(nullptr, false);
+    Click(&w, "sbtnAddUser");
+    EXPECT_EQ(Prompt().told.back().text, QStringLiteral("请先增加分组!"));
+    w.AskGroupName = [](QString &name) {
+        name = QStringLiteral("经理");
+        return true;
+    };
+    Click(&w, "sbtnAddGroup");
+    EXPECT_EQ(w.CurrentGroup(), "经理");
+    EXPECT_EQ(Child<QLabel>(&w, "DBTextGroupName")->text(), "经理");
+    ASSERT_EQ(w.PhoneUsers()->FieldByName("PhoneNum")->AsString().trimmed(), "8001");
+    Click(&w, "sbtnAddUser");
+    Click(&w, "sbtnAddUser");
+    EXPECT_EQ(Prompt().told.back().text, QStringLiteral("分组用户中已有该用户"));
+    EXPECT_EQ(w.Members()->RecordCount(), 1);
+    // A member whose number is no longer a phone user still counts.
+    Exec("insert into groupuser (groupname, PhoneNum, UserName) values ('经理', '8004', '旧用户')", {});
+    Child<QDateEdit>(&w, "DatePickerFrom")->setDate(QDate(2024, 3, 1));
+    Child<QDateEdit>(&w, "DatePickerTo")->setDate(QDate(2024, 3, 31));
+    TfrmFenZuTongJi *result = w.Query();
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->windowTitle(), "自定义分组名:经理");
+    EXPECT_EQ(result->DBGridEh1->Model()->rowCount(), 2);
+    TDHCXOption shown;
+    shown.strTableName = dmodule->tbhdtongji->TableName();
+    EXPECT_EQ(StatRows(shown), QStringList({QStringLiteral("8001|张三|前厅 gj2/35 gn0/0 bd0/0 ip1/3 pt1/1.5 =39.5"),
+                                            QStringLiteral("8004|旧用户|没有登记 gj1/12 gn0/0 bd0/0 ip0/0 pt0/0 =12")}));
+    EXPECT_TRUE(result->Memo1->toPlainText().startsWith(QStringLiteral("查询条件:\n\n自定义分组名: 经理")));
+    EXPECT_TRUE(result->Memo1->toPlainText().endsWith(QStringLiteral("起止时间：从2024-03-01 00:00:00  至  2024-03-31 23:59:59")));
+    Grab(result, Png("groupresult"));
+    Click(result, "tbnHuaFeiList");
+    EXPECT_EQ(printed, QStringList({"list  " + shown.strTableName}));
+
+    // "<<": exactly one member per phone user; deleting the group takes its members with it.
+    Click(&w, "sbtnAddAllUsers");
+    EXPECT_EQ(FenZuPhones(QStringLiteral("经理")), QStringList({"8001", "8002", "8003"}));
+    EXPECT_EQ(w.Members()->RecordCount(), 3);
+    Grab(&w, Png("groups"));
+    Click(&w, "sbtnDeleteGroup");
+    EXPECT_TRUE(w.CurrentGroup().isEmpty());
+    EXPECT_EQ(g_SqlFunc->CountRows("groupuser"), 0);
 }
 
 TEST_P(GuiMonth, AMonthSettledByHandTwiceQueriedAndPrinted)
