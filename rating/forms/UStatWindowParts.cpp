@@ -3,6 +3,7 @@
 #include "core/Uqvappbase.h"
 #include "core/Uqvapprunopt.h"
 #include "core/Uqvcommonfunc.h"
+#include "core/UTmpTableMgr.h"
 #include "core/UdmConnect.h"
 #include "core/forms/UFormKit.h"
 #include "platform/db/UADODataSet.h"
@@ -254,6 +255,21 @@ bool StatResultOpen(const TDHCXOption &option)
 {
     return dmodule && dmodule->tbhdtongji->Active() && !option.strTableName.isEmpty() &&
            dmodule->tbhdtongji->TableName().compare(option.strTableName, Qt::CaseInsensitive) == 0;
+}
+
+void CloseStatResult(const TDHCXOption &option)
+{
+    if (StatResultOpen(option))
+        dmodule->tbhdtongji->Close();
+}
+
+void DropWorkTablesQuietly(TTmpTableMgr &tables)
+{
+    try {
+        tables.DropAll();
+    } catch (const std::exception &) {
+        // the connection is gone; the work tables go with the next run's clean-up
+    }
 }
 
 void OpenStatResult(TDHCXOption &option, TDBGridEh *grid, const QString &defaultSort)

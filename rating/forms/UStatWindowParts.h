@@ -70,6 +70,10 @@ QString StatConditionTail(const TDHCXOption &option, const TStatDuration &durati
 
 // True while the data module's tbhdtongji shows the option's work table.
 bool StatResultOpen(const TDHCXOption &option);
+// Closes tbhdtongji when it shows the option's work table.
+void CloseStatResult(const TDHCXOption &option);
+// A window's work tables dropped as it goes; a connection that is gone leaves them to the next clean-up.
+void DropWorkTablesQuietly(class TTmpTableMgr &tables);
 // tbhdtongji over the option's work table, sorted by the grid's sort column (PhoneNum, or `defaultSort`).
 void OpenStatResult(TDHCXOption &option, TDBGridEh *grid, const QString &defaultSort = QStringLiteral("PhoneNum"));
 

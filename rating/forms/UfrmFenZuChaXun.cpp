@@ -124,11 +124,7 @@ TfrmFenZuChaXun::~TfrmFenZuChaXun()
         delete r; // the result windows show this window's work table
     if (dmodule)
         dmodule->tbhdtongji->Close();
-    try {
-        m_tables->DropAll();
-    } catch (const std::exception &) {
-        // the connection is gone; the work tables go with the next run's clean-up
-    }
+    DropWorkTablesQuietly(*m_tables);
 }
 
 QString TfrmFenZuChaXun::CurrentGroup() const

@@ -42,7 +42,7 @@ TfrmHuaFeiTongJi::TfrmHuaFeiTongJi(QWidget *owner, bool asMdiChild)
          {"tbnUserMingXi", "用户明细", "", [this](QWidget *) { Print("UserName", "用户名称"); }},
          {"tbnDeptMingXi", "部门明细", "", [this](QWidget *) { Print("Dept", "部门名称"); }},
          {"tbnAgreeMingXi", "合同明细", "", [this](QWidget *) { Print("AgreeNum", "合同号"); }},
-         {"-"},
+         {"-", "", "", {}},
          {"tbnHelp", "帮助", "", [](QWidget *) { ShowRatingHelp(QStringLiteral("HuaFeiTongJi")); }},
          {"tbnQuit", "关闭", "", [this](QWidget *) { close(); }}});
     ui->mainLayout->insertWidget(0, ToolBar1);
@@ -87,11 +87,7 @@ TfrmHuaFeiTongJi::~TfrmHuaFeiTongJi()
 {
     DBGridEh1->SetDataSource(nullptr);
     CloseResult();
-    try {
-        m_tables->DropAll();
-    } catch (const std::exception &) {
-        // the connection is gone; the work tables go with the next run's clean-up
-    }
+    DropWorkTablesQuietly(*m_tables);
 }
 
 void TfrmHuaFeiTongJi::closeEvent(QCloseEvent *event)
@@ -107,8 +103,7 @@ bool TfrmHuaFeiTongJi::ResultOpen() const
 
 void TfrmHuaFeiTongJi::CloseResult()
 {
-    if (ResultOpen())
-        dmodule->tbhdtongji->Close();
+    CloseStatResult(*m_option);
 }
 
 void TfrmHuaFeiTongJi::FieldChange()

@@ -48,7 +48,7 @@ TfrmYueJieSuan::TfrmYueJieSuan(QWidget *owner, bool asMdiChild)
          {"tbnDeptMingXi", "部门明细", "", [this](QWidget *) { Print("Dept", "部门名称"); }},
          {"tbnAgreeMingXi", "合同明细", "", [this](QWidget *) { Print("AgreeNum", "合同号"); }},
          {"tbnYueTongJiBiao", "月统计表", "", [this](QWidget *) { Print(QString(), QString(), false, true); }},
-         {"-"},
+         {"-", "", "", {}},
          {"tbnHelp", "帮助", "", [](QWidget *) { ShowRatingHelp(QStringLiteral("YueTongJi")); }},
          {"tbnAddYueTongJi", "月统计", "新增或重新计算月统计", [this](QWidget *) { AddYueTongJi(); }},
          {"tbnQuit", "关闭", "", [this](QWidget *) { close(); }}});
@@ -125,11 +125,7 @@ TfrmYueJieSuan::~TfrmYueJieSuan()
 {
     DBGridEh1->SetDataSource(nullptr);
     CloseResult();
-    try {
-        m_tables->DropAll();
-    } catch (const std::exception &) {
-        // the connection is gone; the work tables go with the next run's clean-up
-    }
+    DropWorkTablesQuietly(*m_tables);
 }
 
 void TfrmYueJieSuan::closeEvent(QCloseEvent *event)

@@ -46,7 +46,7 @@ TfrmZhangHaoTongJi::TfrmZhangHaoTongJi(QWidget *owner, bool asMdiChild)
          {"tbnHuaFeiList", "话费列表", "", [this](QWidget *) { Print(QString(), QString()); }},
          {"tbnAccMingXi", "帐号明细", "", [this](QWidget *) { Print("Account", "电话帐号"); }},
          {"tbnAccUserMingXi", "帐号用户明细", "", [this](QWidget *) { Print("AccountUser", "帐号用户"); }},
-         {"-"},
+         {"-", "", "", {}},
          {"tbnHelp", "帮助", "", [](QWidget *) { ShowRatingHelp(QStringLiteral("ZhangHaoTongJi")); }},
          {"tbnQuit", "退出", "", [this](QWidget *) { close(); }}});
     ui->mainLayout->insertWidget(0, ToolBar1);
@@ -91,11 +91,7 @@ TfrmZhangHaoTongJi::~TfrmZhangHaoTongJi()
 {
     DBGridEh->SetDataSource(nullptr);
     CloseResult();
-    try {
-        m_tables->DropAll();
-    } catch (const std::exception &) {
-        // the connection is gone; the work tables go with the next run's clean-up
-    }
+    DropWorkTablesQuietly(*m_tables);
 }
 
 void TfrmZhangHaoTongJi::closeEvent(QCloseEvent *event)
@@ -111,8 +107,7 @@ bool TfrmZhangHaoTongJi::ResultOpen() const
 
 void TfrmZhangHaoTongJi::CloseResult()
 {
-    if (ResultOpen())
-        dmodule->tbhdtongji->Close();
+    CloseStatResult(*m_option);
 }
 
 void TfrmZhangHaoTongJi::FieldChange()
