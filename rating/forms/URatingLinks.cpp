@@ -13,6 +13,7 @@
 #include "rating/forms/UfrmYueJieSuan.h"
 #include "rating/forms/UfrmYueTongJiManage.h"
 #include "rating/forms/UfrmZhangHaoTongJi.h"
+#include "rating/forms/Ufrmzhanghao.h"
 #include "rating/forms/Ufrmmianfeijuxiang.h"
 
 void InstallRatingLinks(TqvSubsystemLinks &links)
@@ -34,5 +35,6 @@ void InstallRatingLinks(TqvSubsystemLinks &links)
     links.MenuCommands.insert(QStringLiteral("NZhangHaoTongJi"), &ShowZhangHaoTongJi);
     links.MenuCommands.insert(QStringLiteral("NHuaDanGuanLi"), &ShowHuaDanGuanLi);
     links.MenuCommands.insert(QStringLiteral("NFenZuChaXun"), &ShowFenZuChaXun);
+    links.MenuCommands.insert(QStringLiteral("NPhoneAccount"), &ShowZhangHao);
     SetYueTongJiRunner(&RunYueTongJiJob); // the monthly thread's jobs settle their phone
 }

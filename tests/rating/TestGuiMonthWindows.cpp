@@ -3,7 +3,7 @@
 // handed the window's options, a condition change closing the result, the duration condition bound;
 // a month settled by hand in the recomputation dialog (twice, the same rows), queried in the monthly
 // window, a month without rows and a refused comparison; monthly rules changed and re-initialised in the
-// management window; the deletion of listed calls bounded by the rows listed.
+// management window; phone accounts edited; the deletion of listed calls bounded by the rows listed.
 #include "tests/rating/MonthTestFixture.h"
 
 #include "rating/UHdReportLinks.h"
@@ -16,6 +16,7 @@
 #include "rating/forms/UfrmYueJieSuan.h"
 #include "rating/forms/UfrmYueTongJiManage.h"
 #include "rating/forms/UfrmZhangHaoTongJi.h"
+#include "rating/forms/Ufrmzhanghao.h"
 #include "core/UqvSubsystemLinks.h"
 #include "ui/UDBGridEh.h"
 #include "ui/html/UqvBalloonHintMgr.h"
@@ -27,6 +28,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSpinBox>
@@ -250,6 +252,43 @@ TEST_P(GuiMonth, GroupsEditedAndTheirStatisticsForAPeriod)
     Click(&w, "sbtnDeleteGroup");
     EXPECT_TRUE(w.CurrentGroup().isEmpty());
     EXPECT_EQ(g_SqlFunc->CountRows("groupuser"), 0);
+}
+
+TEST_P(GuiMonth, PhoneAccountsAddedAndTheSelectedOnesDeletedAfterOneQuestion)
+{
+    int reloads = 0;
+    SubsystemLinks().ReloadJfSettings = [&] { ++reloads; };
+    {
+        Tfrmzhanghao w;
+        TDataSet *t = module->tbtelzhanghao.get();
+        EXPECT_EQ(w.StatusPanel1->text(), "3");
+        Click(&w, "btnAdd");
+        EXPECT_FALSE(Child<QPushButton>(&w, "btnDelete")->isEnabled());
+        t->FieldByName("Account")->SetValue("A4");
+        t->FieldByName("AccountUser")->SetValue(QStringLiteral("丁"));
+        Click(&w, "btnApply");
+        EXPECT_EQ(w.StatusPanel1->text(), "4");
+        EXPECT_TRUE(Child<QPushButton>(&w, "btnDelete")->isEnabled());
+        Click(&w, "btnDelete"); // nothing selected: refused
+        ASSERT_EQ(Prompt().errors.size(), 1u);
+        EXPECT_EQ(Prompt().errors[0], QStringLiteral("请选择要删除的帐号."));
+        t->First();
+        w.DBGrid1->SelectedRows().SetCurrentRowSelected(true);
+        t->Next();
+        w.DBGrid1->SelectedRows().SetCurrentRowSelected(true);
+        Prompt().answers = {false};
+        Click(&w, "btnDelete");
+        EXPECT_EQ(g_SqlFunc->CountRows("tel_zhanghao"), 4);
+        EXPECT_EQ(w.DeleteSelected(), 2);
+        EXPECT_EQ(w.StatusPanel1->text(), "2");
+        Grab(&w, Png("zhanghao"));
+        Click(&w, "btnClose");
+    }
+    QStringList left;
+    g_SqlFunc->QueryStrings("select Account from tel_zhanghao order by Account", "Account", left);
+    EXPECT_EQ(left, QStringList({"A3", "A4"}));
+    EXPECT_EQ(reloads, 1);
+    SubsystemLinks().ReloadJfSettings = nullptr;
 }
 
 TEST_P(GuiMonth, AMonthSettledByHandTwiceQueriedAndPrinted)
