@@ -127,6 +127,25 @@ TqvRptBand ColumnHeads(bool byAccount)
     return heads;
 }
 
+// The money sums of a group footer or summary under their columns, maroon, with a blank spacer band after.
+template <class Columns> void AddMoneySums(TqvRptBand &band, const Columns &columns, double pt, double spacerHeight)
+{
+    for (const TMoneyColumn &c : columns) {
+        TqvRptItem &sum = band.Add(TqvItemKind::Sum, QRectF(c.left, 1, c.width - 1, 5), QLatin1String(c.field));
+        sum.name = QStringLiteral("QRExprSum_") + QLatin1String(c.field);
+        sum.align = Qt::AlignRight | Qt::AlignVCenter;
+        sum.color = kMaroon;
+        sum.fontPt = pt;
+        sum.format = MoneyText;
+    }
+    if (spacerHeight > 0) {
+        TqvRptBand spacer;
+        spacer.kind = TqvBandKind::Child;
+        spacer.height = spacerHeight;
+        band.children.push_back(std::move(spacer));
+    }
+}
+
 void AddDetail(TqvReport &r)
 {
     TqvRptBand &detail = r.AddBand(TqvBandKind::Detail, 6, QStringLiteral("DetailBand1"));
@@ -235,19 +254,7 @@ TPHuaFeiMasterDetail::TPHuaFeiMasterDetail(QWidget *, const TDHCXOption &o, bool
     footer.background = kCream;
     footer.frameSides = true;
     footer.ruleBottom = true;
-    for (const TMoneyColumn &c : kMoneyColumns) {
-        TqvRptItem &sum =
-            footer.Add(TqvItemKind::Sum, QRectF(c.left, 1, c.width - 1, 5), QLatin1String(c.field));
-        sum.name = QStringLiteral("QRExprSum_") + QLatin1String(c.field);
-        sum.align = Qt::AlignRight | Qt::AlignVCenter;
-        sum.color = kMaroon;
-        sum.fontPt = 10;
-        sum.format = MoneyText;
-    }
-    TqvRptBand spacer;
-    spacer.kind = TqvBandKind::Child;
-    spacer.height = 10.6;
-    footer.children.push_back(std::move(spacer));
+    AddMoneySums(footer, kMoneyColumns, 10, 10.6);
     OnPreview = [](TqvReport &r) { r.ApplyPaperMethod(); };
 }
 
@@ -259,12 +266,7 @@ void TPHuaFeiMasterDetail::ApplyPaperMethod()
 // --- the monthly sheet -------------------------------------------------------------------------------------
 
 namespace {
-struct TMonthColumn {
-    const char *head;
-    const char *field;
-    double headLeft, left, width;
-};
-constexpr TMonthColumn kMonthColumns[] = {
+constexpr TMoneyColumn kMonthColumns[] = {
     {"本月话费", "sumMoney", 59.0, 50.8, 28.6},       {"月租金", "YueZuJin", 85.5, 81.0, 18.3},
     {"月补助", "YueBuZhu", 105.3, 100.3, 19.3},        {"上月剩余补助", "LastLeftBuZhu", 123.0, 121.2, 22.8},
     {"本月剩余补助", "LeftBuZhu", 146.3, 145.5, 20.6}, {"本月应缴", "YingJiaoHuaFei", 171.4, 167.7, 22.2},
@@ -285,7 +287,7 @@ TpHuaFeiYueTongJiBiao::TpHuaFeiYueTongJiBiao(QWidget *, const TDHCXOption &o)
     m_total = sheet.Total;
     auto rows = std::make_shared<TqvRptTable>();
     rows->columns << QStringLiteral("PhoneNum") << QStringLiteral("UserName");
-    for (const TMonthColumn &c : kMonthColumns)
+    for (const TMoneyColumn &c : kMonthColumns)
         rows->columns << QLatin1String(c.field);
     for (const TYueJieSuan &r : sheet.Rows) {
         std::vector<QVariant> row{r.PhoneNum.trimmed(), r.UserName.trimmed()};
@@ -331,16 +333,11 @@ TpHuaFeiYueTongJiBiao::TpHuaFeiYueTongJiBiao(QWidget *, const TDHCXOption &o)
     summary.background = kCream;
     summary.frameSides = true;
     summary.ruleBottom = true;
-    for (const TMonthColumn &c : kMonthColumns) {
+    for (const TMoneyColumn &c : kMonthColumns) {
         Text(heads, c.headLeft - 2, 0.5, c.width, 5.5, QString::fromUtf8(c.head), 9);
         field(QLatin1String(c.field), c.left, c.width - 1, Qt::AlignRight | Qt::AlignVCenter).format = MoneyText;
-        TqvRptItem &sum = summary.Add(TqvItemKind::Sum, QRectF(c.left, 1, c.width - 1, 5), QLatin1String(c.field));
-        sum.name = QStringLiteral("QRExprSum_") + QLatin1String(c.field);
-        sum.align = Qt::AlignRight | Qt::AlignVCenter;
-        sum.color = kMaroon;
-        sum.fontPt = 9;
-        sum.format = MoneyText;
     }
+    AddMoneySums(summary, kMonthColumns, 9, 0);
     bands.push_back(std::move(summary));
     bands.insert(bands.end() - 2, std::move(heads));
     OnPreview = [](TqvReport &r) { r.ApplyPaperMethod(); };
