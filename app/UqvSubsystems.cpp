@@ -9,8 +9,9 @@
 #include "hotel/URoomOption.h"
 #include "hotel/forms/UHotelLinks.h"
 #include "rating/forms/URatingLinks.h"
-#include "reports/UReportLinks.h"
+#include "reports/UPHuaFeiList.h"
 #include "reports/UPWareHouseReports.h"
+#include "reports/UReportLinks.h"
 #include "reports/UpHuaDanLieBiao.h"
 #include "warehouse/forms/UWareHouseLinks.h"
 
@@ -24,6 +25,7 @@ void InstallSubsystemLinks()
     InstallCoreLinks(links);
     InstallRatingLinks(links);
     InstallCallReportLinks(); // the call-record print-outs of the call-accounting windows
+    InstallChargeReportLinks(); // the charge and monthly print-outs of the statistics windows
     InstallHotelLinks(links);
     InstallWareHouseLinks(links); // the goods data module after the hotel's, the goods windows
     InstallWareReportLinks();     // the goods print-outs of the goods windows

@@ -15,6 +15,11 @@ struct THdReportLinks {
     TShow PreviewAccountHdMasterDetail; // the same, first column the account
     TShow PreviewHuaDanSumList;         // "话单统计列表"
     TShow PreviewHuaDanSumListByAccount;
+    TShow PreviewHuaFeiList;                  // "话费列表"
+    TShow PreviewHuaFeiListByAccount;         // the same, first columns the account
+    TShow PreviewHuaFeiMasterDetail;          // charges grouped by strMasterField / strMasterCaption
+    TShow PreviewHuaFeiMasterDetailByAccount; // the same, first columns the account
+    TShow PreviewHuaFeiYueTongJiBiao;         // "话费月统计表" of the monthly query's work table
     // The phone-user list ("打印列表" of the phone-user window).
     std::function<void(QWidget *owner)> PreviewYongHuLieBiao;
     // The business hall: the statistics sheet of the options' summary text (CxTiaoJian), and the receipt

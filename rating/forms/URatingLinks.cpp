@@ -4,13 +4,20 @@
 #include "rating/UYueJieSuan.h"
 #include "rating/Udmodule.h"
 #include "rating/forms/UfrmChaXunHuaDan.h"
+#include "rating/forms/UfrmFenZuChaXun.h"
+#include "rating/forms/UfrmHuaDanGuanLi.h"
+#include "rating/forms/UfrmHuaFeiTongJi.h"
 #include "rating/forms/UfrmJiXiangPeiZhi.h"
 #include "rating/forms/UfrmSheZhiFeiLv.h"
 #include "rating/forms/UfrmYYTHuaFeiTongJi.h"
 #include "rating/forms/UfrmYYTLiushuihaochaxun.h"
 #include "rating/forms/UfrmYingYeTingDianHua.h"
 #include "rating/forms/UfrmYouHuiSheZhi.h"
+#include "rating/forms/UfrmYueJieSuan.h"
+#include "rating/forms/UfrmYueTongJiManage.h"
+#include "rating/forms/UfrmZhangHaoTongJi.h"
 #include "rating/forms/Ufrmjiankong.h"
+#include "rating/forms/Ufrmzhanghao.h"
 #include "rating/forms/Ufrmmianfeijuxiang.h"
 
 void InstallRatingLinks(TqvSubsystemLinks &links)
@@ -31,5 +38,12 @@ void InstallRatingLinks(TqvSubsystemLinks &links)
     links.MenuCommands.insert(QStringLiteral("NYYTMonitor"), &ShowJianKong);
     links.MenuCommands.insert(QStringLiteral("N41"), &ShowYYTliushuihaochaxun);
     links.MenuCommands.insert(QStringLiteral("N48"), &ShowYYTHuaFeiTongJi);
+    links.MenuCommands.insert(QStringLiteral("NHuaFeiTongJi"), &ShowHuaFeiTongJi);
+    links.MenuCommands.insert(QStringLiteral("NYueTongJi"), &ShowYueJieSuan);
+    links.MenuCommands.insert(QStringLiteral("NYueTongJiManage"), &ShowYueTongJiManage);
+    links.MenuCommands.insert(QStringLiteral("NZhangHaoTongJi"), &ShowZhangHaoTongJi);
+    links.MenuCommands.insert(QStringLiteral("NHuaDanGuanLi"), &ShowHuaDanGuanLi);
+    links.MenuCommands.insert(QStringLiteral("NFenZuChaXun"), &ShowFenZuChaXun);
+    links.MenuCommands.insert(QStringLiteral("NPhoneAccount"), &ShowZhangHao);
     SetYueTongJiRunner(&RunYueTongJiJob); // the monthly thread's jobs settle their phone
 }

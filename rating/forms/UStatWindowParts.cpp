@@ -1,0 +1,301 @@
+#include "rating/forms/UStatWindowParts.h"
+
+#include "core/Uqvappbase.h"
+#include "core/Uqvapprunopt.h"
+#include "core/Uqvcommonfunc.h"
+#include "core/UTmpTableMgr.h"
+#include "core/UdmConnect.h"
+#include "core/forms/UFormKit.h"
+#include "platform/db/UADODataSet.h"
+#include "rating/UDHCXOption.h"
+#include "rating/UHuaDanStore.h"
+#include "rating/UPhoneUser.h"
+#include "rating/Udmodule.h"
+#include "rating/forms/Ufrmmianfeijuxiang.h"
+#include "ui/Uqvdatetimefunc.h"
+#include "ui/UDBGridEh.h"
+#include "ui/Uqvdbgridehmgr.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDateEdit>
+#include <QRadioButton>
+#include <QTimeEdit>
+#include <QToolButton>
+
+namespace {
+// Widths in pixels; the captions come from SetupStatGrid.
+constexpr TqvColumnSpec kPhoneColumns[] = {{"PhoneNum", "", 90}, {"UserName", "", 110}, {"Dept", "", 110}};
+constexpr TqvColumnSpec kAccountColumns[] = {{"Account", "", 90}, {"AccountUser", "", 110}};
+constexpr TqvColumnSpec kChargeColumns[] = {
+    {"gjCS", "", 64},     {"gnCS", "", 64},     {"bdCS", "", 64},     {"ipCS", "", 64},
+    {"ptCS", "", 64},     {"gjMoney", "", 96},  {"gnMoney", "", 96},  {"bdMoney", "", 96},
+    {"ipMoney", "", 96},  {"ptMoney", "", 96},  {"sumMoney", "", 104}};
+constexpr TqvColumnSpec kMonthColumns[] = {
+    {"PhoneNum", "", 90},         {"UserName", "", 110},        {"Dept", "", 110},
+    {"Ri", "", 50},               {"BGuoLvJuXiang", "", 50},    {"BLeftBuZhuToZero", "", 40},
+    {"BShiHua", "", 40}};
+constexpr TqvColumnSpec kSettledColumns[] = {
+    {"YueZuJin", "", 90}, {"YueBuZhu", "", 90}, {"LastLeftBuZhu", "", 100}, {"LeftBuZhu", "", 100},
+    {"YingJiaoHuaFei", "", 100}};
+} // namespace
+
+void AddStatGridColumns(TDBGridEh *grid, bool byAccount)
+{
+    if (byAccount)
+        AddGridColumns(grid, kAccountColumns);
+    else
+        AddGridColumns(grid, kPhoneColumns);
+    AddGridColumns(grid, kChargeColumns);
+}
+
+void AddMonthGridColumns(TDBGridEh *grid)
+{
+    AddGridColumns(grid, kMonthColumns);
+    AddGridColumns(grid, kChargeColumns);
+    AddGridColumns(grid, kSettledColumns);
+}
+
+int FillStatFieldBox(TqvStrItems<TQvCXField> &fields, QComboBox *fieldBox)
+{
+    AddHuaDanUserFields(fields);
+    fields.AssignTo(fieldBox);
+    for (int i = 0; i < fields.Count(); ++i)
+        if (fields.GetItem(i)->FieldName.compare(QLatin1String("Dept"), Qt::CaseInsensitive) == 0)
+            return i;
+    return std::min(2, fields.Count() - 1);
+}
+
+namespace {
+QString ChosenField(const TqvStrItems<TQvCXField> &fields, QComboBox *fieldBox)
+{
+    const TQvCXField *f = fields.GetItem(fieldBox->currentData().toInt());
+    return f && fieldBox->currentIndex() >= 0 ? f->FieldName : QString();
+}
+
+QString AllEntry(const QString &field, TStatAllEntries entries)
+{
+    if (field.compare(QLatin1String("PhoneNum"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("全部电话");
+    if (field.compare(QLatin1String("UserName"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("全部用户");
+    if (field.compare(QLatin1String("Dept"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("所有部门");
+    if (field.compare(QLatin1String("AgreeNum"), Qt::CaseInsensitive) == 0)
+        return entries == TStatAllEntries::Monthly ? QStringLiteral("所有合同") : QStringLiteral("所有合同号");
+    return QString();
+}
+} // namespace
+
+void FillStatValueBox(const TqvStrItems<TQvCXField> &fields, QComboBox *fieldBox, QComboBox *valueBox,
+                      TStatAllEntries entries)
+{
+    const QString field = ChosenField(fields, fieldBox);
+    QStringList values;
+    if (!field.isEmpty()) {
+        values << AllEntry(field, entries);
+        FillDistinctPhoneUserValues(field, values);
+    }
+    const QSignalBlocker block(valueBox);
+    valueBox->clear();
+    valueBox->addItems(values);
+    valueBox->setCurrentIndex(values.isEmpty() ? -1 : 0);
+    if (values.isEmpty())
+        valueBox->setEditText(QString());
+}
+
+bool ReadFieldCompare(const TqvStrItems<TQvCXField> &fields, const TqvStrItems<TqvCmpSymbol> &cmps,
+                      QComboBox *fieldBox, QComboBox *cmpBox, QComboBox *valueBox, TFieldCompare &out)
+{
+    out.Field = ChosenField(fields, fieldBox);
+    if (out.Field.isEmpty()) {
+        ShowBalloon(fieldBox, QStringLiteral("请选择查询字段。"));
+        return false;
+    }
+    const TqvCmpSymbol *cmp = cmpBox->currentIndex() >= 0 ? cmps.GetItem(cmpBox->currentData().toInt()) : nullptr;
+    if (!cmp) {
+        ShowBalloon(cmpBox, QStringLiteral("请选择比较符。"));
+        return false;
+    }
+    out.Cmp = *cmp;
+    out.Value = valueBox->currentText();
+    if (out.Value.trimmed().isEmpty()) {
+        ShowBalloon(valueBox, QStringLiteral("请选择比较值。"));
+        return false;
+    }
+    out.FieldCaption = fieldBox->currentText();
+    out.AllValues = valueBox->count() > 0 && valueBox->currentIndex() == 0 && out.Value == valueBox->itemText(0);
+    return true;
+}
+
+bool ReadStatDuration(const TqvStrItems<TqvCmpSymbol> &cmps, QCheckBox *check, QComboBox *cmpBox, QTimeEdit *time,
+                      TStatDuration &out)
+{
+    out = TStatDuration();
+    out.On = check->isChecked();
+    if (!out.On)
+        return true;
+    const TqvCmpSymbol *cmp = cmpBox->currentIndex() >= 0 ? cmps.GetItem(cmpBox->currentData().toInt()) : nullptr;
+    if (!cmp) {
+        ShowBalloon(cmpBox, QStringLiteral("请选择通话时长的比较符."));
+        return false;
+    }
+    out.Symbol = cmp->Symbol;
+    out.Caption = cmp->Caption;
+    out.Time = time->time();
+    return true;
+}
+
+namespace {
+template <class T> T *Part(QWidget *form, const char *name)
+{
+    T *c = form->findChild<T *>(QLatin1String(name));
+    if (!c)
+        throw Exception(QStringLiteral("窗口缺少控件 %1。").arg(QLatin1String(name)));
+    return c;
+}
+} // namespace
+
+void WireStatConditions(QWidget *form, const bool &filling, std::function<void()> closeResult,
+                        std::function<void()> fieldChange)
+{
+    auto closes = [&filling, closeResult] {
+        if (!filling)
+            closeResult();
+    };
+    QObject::connect(Part<QComboBox>(form, "ComboBoxField"), &QComboBox::currentIndexChanged, form,
+                     [&filling, fieldChange] {
+                         if (!filling)
+                             fieldChange();
+                     });
+    QObject::connect(Part<QComboBox>(form, "ComboBoxCompare"), &QComboBox::currentIndexChanged, form, closes);
+    QObject::connect(Part<QComboBox>(form, "ComboBoxValue"), &QComboBox::currentTextChanged, form, closes);
+    auto *byTime = Part<QRadioButton>(form, "RadioButtonTime");
+    auto *byDate = Part<QRadioButton>(form, "RadioButtonDate");
+    QObject::connect(byTime, &QRadioButton::clicked, form, closes);
+    QObject::connect(byDate, &QRadioButton::clicked, form, closes);
+    for (const char *name : {"DateTimePickerFrom", "DateTimePickerTo"}) {
+        auto *p = Part<QDateTimeEdit>(form, name);
+        QObject::connect(p, &QDateTimeEdit::dateTimeChanged, form, [byTime, p, closes] {
+            byTime->setChecked(true);
+            ApplyPickerText(p);
+            closes();
+        });
+    }
+    for (const char *name : {"DatePickerFrom", "DatePickerTo"})
+        QObject::connect(Part<QDateEdit>(form, name), &QDateEdit::dateChanged, form, [byDate, closes] {
+            byDate->setChecked(true);
+            closes();
+        });
+    auto *duration = Part<QCheckBox>(form, "CheckBoxDuration");
+    QObject::connect(duration, &QCheckBox::clicked, form, closes);
+    auto ticks = [duration, closes] {
+        duration->setChecked(true);
+        closes();
+    };
+    QObject::connect(Part<QComboBox>(form, "ComboBoxDurationCmp"), &QComboBox::currentIndexChanged, form, ticks);
+    QObject::connect(Part<QTimeEdit>(form, "TimePickerDuration"), &QTimeEdit::timeChanged, form, ticks);
+    QObject::connect(Part<QCheckBox>(form, "CheckBoxJuXiang"), &QCheckBox::clicked, form, closes);
+    auto *button = Part<QToolButton>(form, "btnJuXiang");
+    QObject::connect(button, &QToolButton::clicked, form, [form, button] {
+        ShowFreeJuXiangDialog(form, button->mapToGlobal(QPoint(0, button->height())));
+    });
+}
+
+void InitStatPickers(QWidget *form)
+{
+    const QDateTime now = dmConnect->GetServerTime();
+    for (const char *name : {"DateTimePickerFrom", "DateTimePickerTo"})
+        Part<QDateTimeEdit>(form, name)->setDateTime(now);
+    for (const char *name : {"DatePickerFrom", "DatePickerTo"})
+        Part<QDateEdit>(form, name)->setDate(now.date());
+    Part<QTimeEdit>(form, "TimePickerDuration")->setTime(QTime(0, 0));
+}
+
+void ReadStatPeriod(QWidget *form, TDHCXOption &option)
+{
+    if (Part<QRadioButton>(form, "RadioButtonTime")->isChecked())
+        option.SetPeriod(Part<QDateTimeEdit>(form, "DateTimePickerFrom")->dateTime(),
+                         Part<QDateTimeEdit>(form, "DateTimePickerTo")->dateTime());
+    else
+        option.SetPeriod(QDateTime(Part<QDateEdit>(form, "DatePickerFrom")->date(), QTime(0, 0)),
+                         QDateTime(Part<QDateEdit>(form, "DatePickerTo")->date(), QTime(23, 59, 59)));
+}
+
+void SetStatConditions(TDHCXOption &option, const TStatDuration &duration)
+{
+    option.strWhere.clear();
+    option.Params.clear();
+    static const QStringList symbols = {QStringLiteral(">="), QStringLiteral(">"), QStringLiteral("<="),
+                                        QStringLiteral("<")};
+    if (duration.On && symbols.contains(duration.Symbol)) {
+        // The call tables keep Duration as "hh:mm:ss": a textual comparison on that fixed width.
+        option.strWhere = QStringLiteral(" and Duration %1 :TjDuration ").arg(duration.Symbol);
+        option.Params.insert(QStringLiteral("TjDuration"), duration.Time.toString(QStringLiteral("hh:mm:ss")));
+    }
+    if (option.bJuXiangFilter)
+        option.AppendFreeJuXiangFilter();
+}
+
+QString StatConditionTail(const TDHCXOption &option, const TStatDuration &duration)
+{
+    QString text;
+    if (duration.On)
+        text += QStringLiteral("，并且通话时长 %1 %2 ")
+                    .arg(duration.Caption, duration.Time.toString(QLatin1String(QV_TIME_FORMAT)));
+    if (option.bJuXiangFilter)
+        text += QStringLiteral("\r\n\r\n过滤自定义免费局向(%1) ").arg(GetFreeJuXiangList());
+    text += QStringLiteral("\r\n\r\n起止时间: 从 ") + option.time1.toString(QLatin1String(QV_DATETIME_FORMAT)) +
+            QStringLiteral(" 至 ") + option.time2.toString(QLatin1String(QV_DATETIME_FORMAT));
+    return text;
+}
+
+bool StatResultOpen(const TDHCXOption &option)
+{
+    return dmodule && dmodule->tbhdtongji->Active() && !option.strTableName.isEmpty() &&
+           dmodule->tbhdtongji->TableName().compare(option.strTableName, Qt::CaseInsensitive) == 0;
+}
+
+void CloseStatResult(const TDHCXOption &option)
+{
+    if (StatResultOpen(option))
+        dmodule->tbhdtongji->Close();
+}
+
+void DropWorkTablesQuietly(TTmpTableMgr &tables)
+{
+    try {
+        tables.DropAll();
+    } catch (const std::exception &) {
+        // the connection is gone; the work tables go with the next run's clean-up
+    }
+}
+
+void OpenStatResult(TDHCXOption &option, TDBGridEh *grid, const QString &defaultSort)
+{
+    option.strOrderBy = CheckedHdTongJiColumn(GetSortFieldName(grid, defaultSort));
+    TADOTable *t = dmodule->tbhdtongji.get();
+    t->Close();
+    t->SetTableName(option.strTableName);
+    t->SetIndexFieldNames(option.strOrderBy);
+    t->Open();
+    SetupHuaFeiTongJiColumns(t);
+}
+
+bool ShowStatReport(QWidget *owner, TDHCXOption &option, const THdReportLinks::TShow &show)
+{
+    if (!show) {
+        QvTell(QStringLiteral("报表尚未安装。"));
+        return false;
+    }
+    show(owner, option);
+    return true;
+}
+
+void ShowRatingHelp(const QString &topic)
+{
+    const bool box = g_App && g_App->HasRunOpt(roBillingBox);
+    ShowHelpTopicOrTell(QCoreApplication::applicationDirPath() + QLatin1Char('/') +
+                        (box ? QStringLiteral("pexa.chm::/pexa.htm#") : QStringLiteral("ruvo.chm::/ruvo.htm#")) + topic);
+}

@@ -1,0 +1,170 @@
+#include "rating/forms/UfrmHuaFeiTongJi.h"
+
+#include "core/UTmpTableMgr.h"
+#include "core/UdmConnect.h"
+#include "core/Uqvappbase.h"
+#include "core/forms/UFormKit.h"
+#include "platform/db/UADODataSet.h"
+#include "rating/UDHCXOption.h"
+#include "rating/UHdReportLinks.h"
+#include "rating/UHdTongJi.h"
+#include "rating/UHuaDanStore.h"
+#include "rating/Udmodule.h"
+#include "rating/forms/URatingGrids.h"
+#include "rating/forms/UStatWindowParts.h"
+#include "rating/forms/ui_UfrmHuaFeiTongJi.h"
+#include "ui/UDBGridEh.h"
+#include "ui/Uqvdbgridehmgr.h"
+#include "ui/Uqvmdichildmgr.h"
+
+#include <QCloseEvent>
+#include <QPointer>
+#include <QToolBar>
+
+namespace {
+QPointer<TfrmHuaFeiTongJi> frmHuaFeiTongJi; // the newest
+}
+
+TfrmHuaFeiTongJi::TfrmHuaFeiTongJi(QWidget *owner, bool asMdiChild)
+    : QWidget(owner), ui(std::make_unique<Ui::TfrmHuaFeiTongJi>()),
+      m_fields(std::make_unique<TqvStrItems<TQvCXField>>()), m_cmps(std::make_unique<TqvStrItems<TqvCmpSymbol>>()),
+      m_durationCmps(std::make_unique<TqvStrItems<TqvCmpSymbol>>()), m_tables(std::make_unique<TTmpTableMgr>()),
+      m_option(std::make_unique<TDHCXOption>())
+{
+    ui->setupUi(this);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("话费统计"));
+    ToolBar1 = BuildToolBar(
+        this, QStringLiteral("ToolBar1"),
+        {{"tbnQuery", "查询", "", [this](QWidget *) { Query(); }},
+         {"tbnSumList", "统计列表", "", [this](QWidget *) { Print(QString(), QString(), true); }},
+         {"tbnHuaFeiList", "话费列表", "", [this](QWidget *) { Print(QString(), QString()); }},
+         {"tbnUserMingXi", "用户明细", "", [this](QWidget *) { Print("UserName", "用户名称"); }},
+         {"tbnDeptMingXi", "部门明细", "", [this](QWidget *) { Print("Dept", "部门名称"); }},
+         {"tbnAgreeMingXi", "合同明细", "", [this](QWidget *) { Print("AgreeNum", "合同号"); }},
+         {"-", "", "", {}},
+         {"tbnHelp", "帮助", "", [](QWidget *) { ShowRatingHelp(QStringLiteral("HuaFeiTongJi")); }},
+         {"tbnQuit", "关闭", "", [this](QWidget *) { close(); }}});
+    ui->mainLayout->insertWidget(0, ToolBar1);
+    DBGridEh1 = new TDBGridEh(this);
+    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
+    DBGridEh1->setMinimumHeight(240);
+    ui->gridLayout->addWidget(DBGridEh1);
+    DBGridEh1->SetDataSource(dmodule->dshdtongji.get());
+    AddStatGridColumns(DBGridEh1, false);
+    SetupStatGrid(DBGridEh1, 3);
+    AttachBarPopup(this, QStringLiteral("PopupMenu1"), [this] { return QList<QWidget *>{ToolBar1}; });
+
+    m_filling = true;
+    InitStatPickers(this);
+    const int deptIndex = FillStatFieldBox(*m_fields, ui->ComboBoxField);
+    FillCmpSymbols({0, 1, 2, 3, 4, 5, 6}, *m_cmps);
+    m_cmps->AssignTo(ui->ComboBoxCompare);
+    ui->ComboBoxCompare->setCurrentIndex(0);
+    FillDurationCmpSymbols(*m_durationCmps);
+    m_durationCmps->AssignTo(ui->ComboBoxDurationCmp);
+    ui->ComboBoxDurationCmp->setCurrentIndex(0);
+    ui->ComboBoxField->setCurrentIndex(deptIndex);
+    m_filling = false;
+    FieldChange();
+
+    WireStatConditions(this, m_filling, [this] { CloseResult(); }, [this] { FieldChange(); });
+    DBGridEh1->OnTitleClick = [this](TColumnEh *column) {
+        column->Title.SetSortMarker(smUpEh);
+        if (ResultOpen())
+            RunGuarded([this] {
+                TqvWaitCursor wait;
+                OpenResult();
+            });
+    };
+    DBGridEh1->setFocus();
+    frmHuaFeiTongJi = this;
+    if (asMdiChild)
+        SetAsMDIChildForm(this);
+}
+
+TfrmHuaFeiTongJi::~TfrmHuaFeiTongJi()
+{
+    DBGridEh1->SetDataSource(nullptr);
+    CloseResult();
+    DropWorkTablesQuietly(*m_tables);
+}
+
+void TfrmHuaFeiTongJi::closeEvent(QCloseEvent *event)
+{
+    CloseResult();
+    event->accept();
+}
+
+bool TfrmHuaFeiTongJi::ResultOpen() const
+{
+    return StatResultOpen(*m_option);
+}
+
+void TfrmHuaFeiTongJi::CloseResult()
+{
+    CloseStatResult(*m_option);
+}
+
+void TfrmHuaFeiTongJi::FieldChange()
+{
+    CloseResult();
+    m_filling = true;
+    FillStatValueBox(*m_fields, ui->ComboBoxField, ui->ComboBoxValue, TStatAllEntries::Charges);
+    m_filling = false;
+}
+
+bool TfrmHuaFeiTongJi::Query()
+{
+    TFieldCompare selection;
+    if (!ReadFieldCompare(*m_fields, *m_cmps, ui->ComboBoxField, ui->ComboBoxCompare, ui->ComboBoxValue, selection))
+        return false;
+    TDHCXOption &o = *m_option;
+    ReadStatPeriod(this, o);
+    o.bJuXiangFilter = ui->CheckBoxJuXiang->isChecked();
+    o.bZhangHao = false;
+    o.Account.clear();
+    o.bguoji = o.bguonei = o.bbendi = o.bip = o.bshihua = true;
+    o.bNeiXian = o.bComing = o.bWake = false;
+    TStatDuration duration;
+    if (!ReadStatDuration(*m_durationCmps, ui->CheckBoxDuration, ui->ComboBoxDurationCmp, ui->TimePickerDuration,
+                          duration))
+        return false;
+    SetStatConditions(o, duration);
+    CloseResult();
+    {
+        TqvWaitCursor wait;
+        DBGridEh1->SetDataSource(nullptr);
+        TqvRestoreOnFailure attach([this] { DBGridEh1->SetDataSource(dmodule->dshdtongji.get()); });
+        RunHuaFeiTongJi(o, selection, *m_tables);
+        o.CxTiaoJian = ui->ComboBoxField->currentText() + ui->ComboBoxCompare->currentText() +
+                       ui->ComboBoxValue->currentText() + QStringLiteral("      ") + StatConditionTail(o, duration);
+        OpenResult();
+    }
+    UpdateFormActions(this);
+    return true;
+}
+
+void TfrmHuaFeiTongJi::OpenResult()
+{
+    OpenStatResult(*m_option, DBGridEh1);
+}
+
+bool TfrmHuaFeiTongJi::Print(const QString &masterField, const QString &masterCaption, bool sumList)
+{
+    if (!ResultOpen() || dmodule->tbhdtongji->IsEmpty())
+        return false;
+    m_option->strMasterField = masterField;
+    m_option->strMasterCaption = masterCaption;
+    const THdReportLinks &links = HdReportLinks();
+    return ShowStatReport(this, *m_option,
+                          sumList                 ? links.PreviewHuaDanSumList
+                          : masterField.isEmpty() ? links.PreviewHuaFeiList
+                                                  : links.PreviewHuaFeiMasterDetail);
+}
+
+void ShowHuaFeiTongJi(QWidget *mainWindow)
+{
+    auto *form = new TfrmHuaFeiTongJi(mainWindow, true);
+    form->show();
+}

@@ -1,0 +1,201 @@
+#include "rating/forms/UfrmZhangHaoTongJi.h"
+
+#include "core/UTmpTableMgr.h"
+#include "core/forms/UFormKit.h"
+#include "platform/db/UADODataSet.h"
+#include "rating/UDHCXOption.h"
+#include "rating/UHdReportLinks.h"
+#include "rating/UHdTongJi.h"
+#include "rating/Udmodule.h"
+#include "rating/forms/URatingGrids.h"
+#include "rating/forms/UStatWindowParts.h"
+#include "rating/forms/ui_UfrmZhangHaoTongJi.h"
+#include "ui/UDBGridEh.h"
+#include "ui/Uqvmdichildmgr.h"
+
+#include <QCloseEvent>
+#include <QPointer>
+#include <QToolBar>
+
+namespace {
+QPointer<TfrmZhangHaoTongJi> frmZhangHaoTongJi; // the newest
+
+// The field box: the account columns, each with its "all" entry.
+struct TAccountField {
+    const char *field;
+    const char *caption;
+    const char *all;
+};
+constexpr TAccountField kAccountFields[] = {{"Account", "帐号", "全部帐号"},
+                                            {"AccountUser", "帐号用户", "全部帐号用户"}};
+} // namespace
+
+TfrmZhangHaoTongJi::TfrmZhangHaoTongJi(QWidget *owner, bool asMdiChild)
+    : QWidget(owner), ui(std::make_unique<Ui::TfrmZhangHaoTongJi>()),
+      m_cmps(std::make_unique<TqvStrItems<TqvCmpSymbol>>()),
+      m_durationCmps(std::make_unique<TqvStrItems<TqvCmpSymbol>>()), m_tables(std::make_unique<TTmpTableMgr>()),
+      m_option(std::make_unique<TDHCXOption>())
+{
+    ui->setupUi(this);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("帐号统计"));
+    ToolBar1 = BuildToolBar(
+        this, QStringLiteral("ToolBar1"),
+        {{"tbnQuery", "查询", "", [this](QWidget *) { Query(); }},
+         {"tbnSumList", "统计列表", "", [this](QWidget *) { Print(QString(), QString(), true); }},
+         {"tbnHuaFeiList", "话费列表", "", [this](QWidget *) { Print(QString(), QString()); }},
+         {"tbnAccMingXi", "帐号明细", "", [this](QWidget *) { Print("Account", "电话帐号"); }},
+         {"tbnAccUserMingXi", "帐号用户明细", "", [this](QWidget *) { Print("AccountUser", "帐号用户"); }},
+         {"-", "", "", {}},
+         {"tbnHelp", "帮助", "", [](QWidget *) { ShowRatingHelp(QStringLiteral("ZhangHaoTongJi")); }},
+         {"tbnQuit", "退出", "", [this](QWidget *) { close(); }}});
+    ui->mainLayout->insertWidget(0, ToolBar1);
+    DBGridEh = new TDBGridEh(this);
+    DBGridEh->setObjectName(QStringLiteral("DBGridEh"));
+    DBGridEh->setMinimumHeight(240);
+    ui->gridLayout->addWidget(DBGridEh);
+    DBGridEh->SetDataSource(dmodule->dshdtongji.get());
+    AddStatGridColumns(DBGridEh, true);
+    SetupStatGrid(DBGridEh, 2);
+    AttachBarPopup(this, QStringLiteral("PopupMenu1"), [this] { return QList<QWidget *>{ToolBar1}; });
+
+    m_filling = true;
+    InitStatPickers(this);
+    for (const TAccountField &f : kAccountFields)
+        ui->ComboBoxField->addItem(QString::fromUtf8(f.caption));
+    ui->ComboBoxField->setCurrentIndex(0);
+    FillCmpSymbols({0, 1, 2, 3, 4, 5, 6}, *m_cmps);
+    m_cmps->AssignTo(ui->ComboBoxCompare);
+    ui->ComboBoxCompare->setCurrentIndex(0);
+    FillDurationCmpSymbols(*m_durationCmps);
+    m_durationCmps->AssignTo(ui->ComboBoxDurationCmp);
+    ui->ComboBoxDurationCmp->setCurrentIndex(0);
+    m_filling = false;
+    FieldChange();
+    WireStatConditions(this, m_filling, [this] { CloseResult(); }, [this] { FieldChange(); });
+    DBGridEh->OnTitleClick = [this](TColumnEh *column) {
+        column->Title.SetSortMarker(smUpEh);
+        if (ResultOpen())
+            RunGuarded([this] {
+                TqvWaitCursor wait;
+                OpenStatResult(*m_option, DBGridEh, QStringLiteral("Account"));
+            });
+    };
+    DBGridEh->setFocus();
+    frmZhangHaoTongJi = this;
+    if (asMdiChild)
+        SetAsMDIChildForm(this);
+}
+
+TfrmZhangHaoTongJi::~TfrmZhangHaoTongJi()
+{
+    DBGridEh->SetDataSource(nullptr);
+    CloseResult();
+    DropWorkTablesQuietly(*m_tables);
+}
+
+void TfrmZhangHaoTongJi::closeEvent(QCloseEvent *event)
+{
+    CloseResult();
+    event->accept();
+}
+
+bool TfrmZhangHaoTongJi::ResultOpen() const
+{
+    return StatResultOpen(*m_option);
+}
+
+void TfrmZhangHaoTongJi::CloseResult()
+{
+    CloseStatResult(*m_option);
+}
+
+void TfrmZhangHaoTongJi::FieldChange()
+{
+    CloseResult();
+    const int i = ui->ComboBoxField->currentIndex();
+    QStringList values;
+    if (i >= 0) {
+        values << QString::fromUtf8(kAccountFields[i].all);
+        QStringList found;
+        g_SqlFunc->QueryStrings(QStringLiteral("select distinct %1 from tel_zhanghao order by %1")
+                                    .arg(QLatin1String(kAccountFields[i].field)),
+                                QLatin1String(kAccountFields[i].field), found);
+        for (const QString &v : found)
+            if (!v.trimmed().isEmpty())
+                values << v.trimmed();
+    }
+    m_filling = true;
+    ui->ComboBoxValue->clear();
+    ui->ComboBoxValue->addItems(values);
+    ui->ComboBoxValue->setCurrentIndex(values.isEmpty() ? -1 : 0);
+    m_filling = false;
+}
+
+bool TfrmZhangHaoTongJi::Query()
+{
+    const int field = ui->ComboBoxField->currentIndex();
+    if (field < 0) {
+        ShowBalloon(ui->ComboBoxField, QStringLiteral("请选择查询字段。"));
+        return false;
+    }
+    const TqvCmpSymbol *cmp =
+        ui->ComboBoxCompare->currentIndex() >= 0 ? m_cmps->GetItem(ui->ComboBoxCompare->currentData().toInt()) : nullptr;
+    if (!cmp) {
+        ShowBalloon(ui->ComboBoxCompare, QStringLiteral("请选择比较符。"));
+        return false;
+    }
+    const QString value = ui->ComboBoxValue->currentText();
+    if (value.trimmed().isEmpty()) {
+        ShowBalloon(ui->ComboBoxValue, QStringLiteral("请选择比较值。"));
+        return false;
+    }
+    TFieldCompare selection{QLatin1String(kAccountFields[field].field), ui->ComboBoxField->currentText(), *cmp, value,
+                            ui->ComboBoxValue->currentIndex() == 0 && value == ui->ComboBoxValue->itemText(0)};
+    TDHCXOption &o = *m_option;
+    ReadStatPeriod(this, o);
+    o.bJuXiangFilter = ui->CheckBoxJuXiang->isChecked();
+    o.PhoneNum.clear();
+    o.bZhangHao = true;
+    o.bguoji = o.bguonei = o.bbendi = o.bip = o.bshihua = true;
+    o.bNeiXian = o.bComing = o.bWake = false;
+    TStatDuration duration;
+    if (!ReadStatDuration(*m_durationCmps, ui->CheckBoxDuration, ui->ComboBoxDurationCmp, ui->TimePickerDuration,
+                          duration))
+        return false;
+    SetStatConditions(o, duration);
+    CloseResult();
+    QStringList warnings;
+    {
+        TqvWaitCursor wait;
+        DBGridEh->SetDataSource(nullptr);
+        TqvRestoreOnFailure attach([this] { DBGridEh->SetDataSource(dmodule->dshdtongji.get()); });
+        RunZhangHaoTongJi(o, selection, *m_tables, &warnings);
+        o.CxTiaoJian = ui->ComboBoxField->currentText() + ui->ComboBoxCompare->currentText() + value +
+                       QStringLiteral("    ") + StatConditionTail(o, duration);
+        OpenStatResult(o, DBGridEh, QStringLiteral("Account"));
+    }
+    if (!warnings.isEmpty())
+        QvTell(warnings.join(QStringLiteral("\r\n")), TqvMsgIcon::Warning);
+    UpdateFormActions(this);
+    return true;
+}
+
+bool TfrmZhangHaoTongJi::Print(const QString &masterField, const QString &masterCaption, bool sumList)
+{
+    if (!ResultOpen() || dmodule->tbhdtongji->IsEmpty())
+        return false;
+    m_option->strMasterField = masterField;
+    m_option->strMasterCaption = masterCaption;
+    const THdReportLinks &links = HdReportLinks();
+    return ShowStatReport(this, *m_option,
+                          sumList                 ? links.PreviewHuaDanSumListByAccount
+                          : masterField.isEmpty() ? links.PreviewHuaFeiListByAccount
+                                                  : links.PreviewHuaFeiMasterDetailByAccount);
+}
+
+void ShowZhangHaoTongJi(QWidget *mainWindow)
+{
+    auto *form = new TfrmZhangHaoTongJi(mainWindow, true);
+    form->show();
+}

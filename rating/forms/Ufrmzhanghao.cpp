@@ -1,0 +1,128 @@
+#include "rating/forms/Ufrmzhanghao.h"
+
+#include "core/UqvSubsystemLinks.h"
+#include "core/forms/UFormKit.h"
+#include "platform/db/UADODataSet.h"
+#include "platform/db/UField.h"
+#include "rating/UFenZu.h"
+#include "rating/Udmodule.h"
+#include "ui/UDBGridEh.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+constexpr TqvColumnSpec kZhangHaoColumns[] = {{"Account", "帐号", 160}, {"AccountUser", "帐号用户", 200}};
+}
+
+Tfrmzhanghao::Tfrmzhanghao(QWidget *owner) : QDialog(owner, Qt::Tool)
+{
+    setObjectName(QStringLiteral("frmzhanghao"));
+    setWindowTitle(QStringLiteral("设置电话帐号"));
+    setSizeGripEnabled(true);
+    TADOTable *t = dmodule->tbtelzhanghao.get();
+    t->Close();
+    t->SetIndexFieldNames(QStringLiteral("Account"));
+    DBGrid1 = new TDBGridEh(this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->SetOptions(DBGrid1->Options() | dgMultiSelect);
+    DBGrid1->SetDataSource(dmodule->dstelzhanghao.get());
+    AddGridColumns(DBGrid1, kZhangHaoColumns);
+    auto *buttons = new QHBoxLayout;
+    for (const char *b : {"btnAdd", "btnApply", "btnCancel", "btnDelete", "btnClose"}) {
+        auto *p = new QPushButton(this);
+        p->setObjectName(QLatin1String(b));
+        buttons->addWidget(p);
+    }
+    auto *status = new QHBoxLayout;
+    status->addWidget(new QLabel(QStringLiteral("帐号数:"), this));
+    StatusPanel1 = new QLabel(this);
+    StatusPanel1->setObjectName(QStringLiteral("StatusPanel1"));
+    status->addWidget(StatusPanel1);
+    status->addStretch();
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(DBGrid1, 1);
+    layout->addLayout(buttons);
+    layout->addLayout(status);
+    BindButtons(this, {{"btnAdd", "增加", "", [t](QWidget *) { t->Append(); }},
+                       {"btnApply", "应用", "", [t](QWidget *) { t->Post(); }},
+                       {"btnCancel", "取消", "", [t](QWidget *) { t->Cancel(); }},
+                       {"btnDelete", "删除", "", [this](QWidget *) { DeleteSelected(); }},
+                       {"btnClose", "关闭", "", [this](QWidget *) { reject(); }}});
+    TDataSource *source = dmodule->dstelzhanghao.get();
+    m_oldStateChange = source->OnStateChange;
+    source->OnStateChange = [this](TDataSource *s) {
+        if (m_oldStateChange)
+            m_oldStateChange(s);
+        StateChange();
+    };
+    t->Open();
+    StateChange();
+    resize(420, 460);
+}
+
+Tfrmzhanghao::~Tfrmzhanghao()
+{
+    if (dmodule)
+        dmodule->dstelzhanghao->OnStateChange = m_oldStateChange;
+    DBGrid1->SetDataSource(nullptr);
+}
+
+void Tfrmzhanghao::StateChange()
+{
+    TADOTable *t = dmodule->tbtelzhanghao.get();
+    const TDataSetState state = t->State();
+    if (state == dsBrowse) {
+        StatusPanel1->setText(QString::number(t->RecordCount()));
+        findChild<QPushButton *>(QStringLiteral("btnDelete"))->setEnabled(true);
+        findChild<QPushButton *>(QStringLiteral("btnApply"))->setEnabled(false);
+        findChild<QPushButton *>(QStringLiteral("btnCancel"))->setEnabled(false);
+    } else if (state == dsEdit || state == dsInsert) {
+        findChild<QPushButton *>(QStringLiteral("btnDelete"))->setEnabled(false);
+        findChild<QPushButton *>(QStringLiteral("btnApply"))->setEnabled(true);
+        findChild<QPushButton *>(QStringLiteral("btnCancel"))->setEnabled(true);
+    }
+}
+
+int Tfrmzhanghao::DeleteSelected()
+{
+    TADOTable *t = dmodule->tbtelzhanghao.get();
+    if (!t->Active() || t->IsEmpty())
+        return 0;
+    TBookmarkListEh &selected = DBGrid1->SelectedRows();
+    std::vector<qint64> ids;
+    for (int i = 0; i < selected.Count(); ++i) {
+        t->GotoBookmark(selected.Items(i));
+        ids.push_back(t->FieldByName(QStringLiteral("id"))->AsLargeInt());
+    }
+    if (ids.empty())
+        throw Exception(QStringLiteral("请选择要删除的帐号."));
+    if (!QvAsk(QStringLiteral("确认删除选择的账号吗?"), TqvMsgButtons::YesNo))
+        return 0;
+    const int deleted = DeletePhoneAccounts(ids);
+    selected.Clear();
+    t->Close();
+    t->Open();
+    StateChange();
+    return deleted;
+}
+
+void Tfrmzhanghao::done(int result)
+{
+    TADOTable *t = dmodule->tbtelzhanghao.get();
+    if (t->Active()) {
+        t->First();
+        t->Close();
+    }
+    if (const auto &reload = SubsystemLinks().ReloadJfSettings)
+        reload();
+    QDialog::done(result);
+}
+
+void ShowZhangHao(QWidget *mainWindow)
+{
+    Tfrmzhanghao dialog(mainWindow);
+    dialog.exec();
+}

@@ -1,0 +1,31 @@
+#pragma once
+// The phone-account window Tfrmzhanghao ("设置电话帐号"): the codes of tel_zhanghao with their holders,
+// edited in a grid over the data module's tbtelzhanghao; the selected rows deleted after one question
+// (rating's DeletePhoneAccounts, one transaction). Closing makes the call-record chain reload its settings.
+#include <QDialog>
+#include <memory>
+
+class QLabel;
+class TDBGridEh;
+class TDataSource;
+
+class Tfrmzhanghao : public QDialog {
+    Q_OBJECT
+public:
+    explicit Tfrmzhanghao(QWidget *owner = nullptr);
+    ~Tfrmzhanghao() override;
+    TDBGridEh *DBGrid1 = nullptr;
+    QLabel *StatusPanel1 = nullptr;
+    // "删除": the rows deleted.
+    int DeleteSelected();
+
+protected:
+    void done(int result) override;
+
+private:
+    void StateChange();
+    std::function<void(TDataSource *)> m_oldStateChange;
+};
+
+// NPhoneAccount: the account window, modal.
+void ShowZhangHao(QWidget *mainWindow);

@@ -1,0 +1,475 @@
+// The charge statistics and monthly windows driven offscreen by their object names against the
+// hand-counted month, on SQLite and PostgreSQL: statistics by phone, group and account for a period with the print-outs
+// handed the window's options, a condition change closing the result, the duration condition bound;
+// a month settled by hand in the recomputation dialog (twice, the same rows), queried in the monthly
+// window, a month without rows and a refused comparison; monthly rules changed and re-initialised in the
+// management window; phone accounts edited; the deletion of listed calls bounded by the rows listed.
+#include "tests/rating/MonthTestFixture.h"
+
+#include "rating/UHdReportLinks.h"
+#include "rating/forms/UfrmFenZuChaXun.h"
+#include "rating/forms/UfrmHuaDanGuanLi.h"
+#include "rating/UFenZu.h"
+#include "rating/forms/UfrmHuaFeiTongJi.h"
+#include "core/ULoginUser.h"
+#include "platform/db/UField.h"
+#include "rating/forms/UfrmYueJieSuan.h"
+#include "rating/forms/UfrmYueTongJiManage.h"
+#include "rating/forms/UfrmZhangHaoTongJi.h"
+#include "rating/forms/Ufrmzhanghao.h"
+#include "core/UqvSubsystemLinks.h"
+#include "ui/UDBGridEh.h"
+#include "ui/html/UqvBalloonHintMgr.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDateTimeEdit>
+#include <QDir>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSpinBox>
+#include <QTabBar>
+#include <QTimeEdit>
+#include <QKeyEvent>
+#include <QToolButton>
+
+using namespace monthtest;
+
+class GuiMonth : public MonthDbTest {
+protected:
+    template <class T> static T *Child(QObject *parent, const char *name)
+    {
+        T *c = parent->findChild<T *>(QLatin1String(name));
+        EXPECT_NE(c, nullptr) << name;
+        return c;
+    }
+
+    static void Click(QObject *form, const char *name)
+    {
+        if (auto *b = form->findChild<QAbstractButton *>(QLatin1String(name)))
+            b->click();
+        else
+            ADD_FAILURE() << "no button " << name;
+    }
+
+    static void Choose(QComboBox *box, const char *text)
+    {
+        const int i = box->findText(QString::fromUtf8(text));
+        ASSERT_GE(i, 0) << text;
+        box->setCurrentIndex(i);
+    }
+
+    // Pictures for a look: saved as <$VEXO_GRAB_DIR>/month-<name>.png when that folder is named.
+    static void Grab(QWidget *w, const QString &name)
+    {
+        const QString dir = qEnvironmentVariable("VEXO_GRAB_DIR");
+        if (dir.isEmpty())
+            return;
+        w->resize(w->sizeHint().expandedTo(QSize(1100, 620)));
+        w->show();
+        QCoreApplication::processEvents();
+        w->grab().save(QDir(dir).filePath(QStringLiteral("month-%1.png").arg(name)));
+    }
+
+    void SetUp() override
+    {
+        MonthDbTest::SetUp();
+        if (IsSkipped() || HasFailure())
+            return;
+        auto record = [this](const char *which) {
+            return [this, which](QWidget *, TDHCXOption &o) {
+                printed << QStringLiteral("%1 %2 %3").arg(QLatin1String(which), o.strMasterField, o.strTableName);
+                printedRows = o.strTableName.isEmpty() ? -1 : g_SqlFunc->CountRows(o.strTableName);
+            };
+        };
+        THdReportLinks &l = HdReportLinks();
+        l.PreviewHuaFeiList = record("list");
+        l.PreviewHuaFeiMasterDetail = record("grouped");
+        l.PreviewHuaDanSumList = record("sums");
+        l.PreviewHuaFeiYueTongJiBiao = record("sheet");
+        l.PreviewHuaFeiListByAccount = record("account-list");
+        l.PreviewHuaFeiMasterDetailByAccount = record("account-grouped");
+    }
+    void TearDown() override
+    {
+        HdReportLinks() = THdReportLinks();
+        MonthDbTest::TearDown();
+    }
+    QString Png(const char *name) const { return QLatin1String(name) + (Pg() ? QStringLiteral("-pg") : QString()); }
+
+    QStringList printed;
+    int printedRows = 0;
+};
+
+TEST_P(GuiMonth, ChargeStatisticsByPhoneForAPeriodAndTheirPrintOuts)
+{
+    TfrmHuaFeiTongJi w(nullptr, false);
+    auto *field = Child<QComboBox>(&w, "ComboBoxField");
+    EXPECT_EQ(field->currentText(), "部门名称");
+    EXPECT_EQ(Child<QComboBox>(&w, "ComboBoxValue")->itemText(0), "所有部门");
+    Choose(field, "主叫号码");
+    auto *value = Child<QComboBox>(&w, "ComboBoxValue");
+    EXPECT_EQ(value->itemText(0), "全部电话");
+    EXPECT_EQ(value->count(), 4); // the "all" entry and three phone users
+    Child<QDateEdit>(&w, "DatePickerFrom")->setDate(QDate(2024, 3, 1));
+    Child<QDateEdit>(&w, "DatePickerTo")->setDate(QDate(2024, 3, 31));
+    Click(&w, "tbnQuery");
+    ASSERT_TRUE(w.ResultOpen()) << Prompt().errors.size();
+    EXPECT_EQ(StatRows(w.Option()), QStringList({QStringLiteral("8001|张三|前厅 gj2/35 gn0/0 bd0/0 ip1/3 pt1/1.5 =39.5"),
+                                                 QStringLiteral("8002|李四| gj0/0 gn0/0 bd0/0 ip0/0 pt1/2 =2"),
+                                                 QStringLiteral("8003|王五|前厅 gj0/0 gn0/0 bd0/0 ip0/0 pt0/0 =0")}));
+    EXPECT_EQ(w.DBGridEh1->Model()->rowCount(), 3);
+    EXPECT_TRUE(w.Option().CxTiaoJian.startsWith(QStringLiteral("主叫号码包含全部电话      ")));
+    EXPECT_TRUE(
+        w.Option().CxTiaoJian.endsWith(QStringLiteral("起止时间: 从 2024-03-01 00:00:00 至 2024-03-31 23:59:59")))
+        << w.Option().CxTiaoJian.toStdString();
+    Grab(&w, Png("charges"));
+
+    // The print-outs get the window's work table; the grouped ones their group field.
+    Click(&w, "tbnHuaFeiList");
+    Click(&w, "tbnDeptMingXi");
+    Click(&w, "tbnSumList");
+    const QString table = w.Option().strTableName;
+    EXPECT_EQ(printed, QStringList({"list  " + table, "grouped Dept " + table, "sums  " + table}));
+    EXPECT_EQ(printedRows, 3);
+
+    // Any change of a condition closes the result; the print buttons then do nothing.
+    Child<QCheckBox>(&w, "CheckBoxJuXiang")->click();
+    EXPECT_FALSE(w.ResultOpen());
+    Click(&w, "tbnHuaFeiList");
+    EXPECT_EQ(printed.size(), 3);
+
+    // The duration, bound: every call lasted 00:01:00.
+    struct Case {
+        const char *cmp;
+        int seconds;
+        double total;
+    } cases[] = {{"大于或等于", 60, 41.5}, {"大于", 60, 0}, {"小于", 61, 41.5}};
+    Child<QCheckBox>(&w, "CheckBoxJuXiang")->setChecked(false);
+    for (const Case &c : cases) {
+        Choose(Child<QComboBox>(&w, "ComboBoxDurationCmp"), c.cmp);
+        Child<QTimeEdit>(&w, "TimePickerDuration")->setTime(QTime(0, 0).addSecs(c.seconds));
+        EXPECT_TRUE(Child<QCheckBox>(&w, "CheckBoxDuration")->isChecked());
+        Click(&w, "tbnQuery");
+        ASSERT_TRUE(w.ResultOpen()) << c.cmp;
+        EXPECT_DOUBLE_EQ(HuaFeiListRows(w.Option()).Total.sumMoney, c.total) << c.cmp;
+        EXPECT_TRUE(w.Option().CxTiaoJian.contains(QStringLiteral("，并且通话时长 %1 ").arg(QString::fromUtf8(c.cmp))));
+    }
+
+    // A missing value: the balloon at the value box, the result stays closed.
+    value->setEditText(QString());
+    Click(&w, "tbnQuery");
+    EXPECT_FALSE(w.ResultOpen());
+    EXPECT_EQ(g_BalloonHintMgr->Balloon().Description, "请选择比较值。");
+    // "all" with 不等于 is refused with the operator's text.
+    value->setCurrentIndex(0);
+    Choose(Child<QComboBox>(&w, "ComboBoxCompare"), "不等于");
+    Click(&w, "tbnQuery");
+    ASSERT_EQ(Prompt().errors.size(), 1u);
+    EXPECT_EQ(Prompt().errors[0], QStringLiteral("\"主叫号码 不等于 全部电话\"的含义是不需要查询！"));
+}
+
+TEST_P(GuiMonth, StatisticsByAccountForAPeriod)
+{
+    TfrmZhangHaoTongJi w(nullptr, false);
+    EXPECT_EQ(Child<QComboBox>(&w, "ComboBoxField")->currentText(), "帐号");
+    auto *value = Child<QComboBox>(&w, "ComboBoxValue");
+    EXPECT_EQ(value->itemText(0), "全部帐号");
+    Child<QDateEdit>(&w, "DatePickerFrom")->setDate(QDate(2024, 3, 1));
+    Child<QDateEdit>(&w, "DatePickerTo")->setDate(QDate(2024, 3, 31));
+    Click(&w, "tbnQuery");
+    ASSERT_TRUE(w.ResultOpen()) << Prompt().errors.size();
+    // Only the calls made with the code; an account without calls gets zeros.
+    EXPECT_EQ(StatRows(w.Option(), true), QStringList({QStringLiteral("A1|甲| gj1/7 gn0/0 bd0/0 ip0/0 pt0/0 =7"),
+                                                       QStringLiteral("A2|乙| gj0/0 gn0/0 bd0/0 ip1/8 pt0/0 =8"),
+                                                       QStringLiteral("A3|丙| gj0/0 gn0/0 bd0/0 ip0/0 pt0/0 =0")}));
+    EXPECT_TRUE(w.Option().CxTiaoJian.startsWith(QStringLiteral("帐号包含全部帐号    ")));
+    Grab(&w, Png("accounts"));
+    Click(&w, "tbnHuaFeiList");
+    Click(&w, "tbnAccUserMingXi");
+    const QString table = w.Option().strTableName;
+    EXPECT_EQ(printed, QStringList({"account-list  " + table, "account-grouped AccountUser " + table}));
+
+    // One account user, by a bound value; "all" with 大于 refused.
+    Choose(Child<QComboBox>(&w, "ComboBoxField"), "帐号用户");
+    EXPECT_FALSE(w.ResultOpen());
+    Choose(value, "乙");
+    Choose(Child<QComboBox>(&w, "ComboBoxCompare"), "等于");
+    Click(&w, "tbnQuery");
+    ASSERT_TRUE(w.ResultOpen());
+    EXPECT_EQ(StatRows(w.Option(), true), QStringList({QStringLiteral("A2|乙| gj0/0 gn0/0 bd0/0 ip1/8 pt0/0 =8")}));
+    value->setCurrentIndex(0);
+    Choose(Child<QComboBox>(&w, "ComboBoxCompare"), "大于");
+    Click(&w, "tbnQuery");
+    ASSERT_EQ(Prompt().errors.size(), 1u);
+    EXPECT_EQ(Prompt().errors[0], QStringLiteral("\"帐号用户 大于 全部帐号用户\"的含义是不需要查询！"));
+}
+
+TEST_P(GuiMonth, GroupsEditedAndTheirStatisticsForAPeriod)
+{
+    TfrmFenZuChaXun w(nullptr, false);
+    Click(&w, "sbtnAddUser");
+    EXPECT_EQ(Prompt().told.back().text, QStringLiteral("请先增加分组!"));
+    w.AskGroupName = [](QString &name) {
+        name = QStringLiteral("经理");
+        return true;
+    };
+    Click(&w, "sbtnAddGroup");
+    EXPECT_EQ(w.CurrentGroup(), "经理");
+    EXPECT_EQ(Child<QLabel>(&w, "DBTextGroupName")->text(), "经理");
+    ASSERT_EQ(w.PhoneUsers()->FieldByName("PhoneNum")->AsString().trimmed(), "8001");
+    Click(&w, "sbtnAddUser");
+    Click(&w, "sbtnAddUser");
+    EXPECT_EQ(Prompt().told.back().text, QStringLiteral("分组用户中已有该用户"));
+    EXPECT_EQ(w.Members()->RecordCount(), 1);
+    // A member whose number is no longer a phone user still counts.
+    Exec("insert into groupuser (groupname, PhoneNum, UserName) values ('经理', '8004', '旧用户')", {});
+    Child<QDateEdit>(&w, "DatePickerFrom")->setDate(QDate(2024, 3, 1));
+    Child<QDateEdit>(&w, "DatePickerTo")->setDate(QDate(2024, 3, 31));
+    TfrmFenZuTongJi *result = w.Query();
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->windowTitle(), "自定义分组名:经理");
+    EXPECT_EQ(result->DBGridEh1->Model()->rowCount(), 2);
+    TDHCXOption shown;
+    shown.strTableName = dmodule->tbhdtongji->TableName();
+    EXPECT_EQ(StatRows(shown), QStringList({QStringLiteral("8001|张三|前厅 gj2/35 gn0/0 bd0/0 ip1/3 pt1/1.5 =39.5"),
+                                            QStringLiteral("8004|旧用户|没有登记 gj1/12 gn0/0 bd0/0 ip0/0 pt0/0 =12")}));
+    EXPECT_TRUE(result->Memo1->toPlainText().startsWith(QStringLiteral("查询条件:\n\n自定义分组名: 经理")));
+    EXPECT_TRUE(result->Memo1->toPlainText().endsWith(QStringLiteral("起止时间：从2024-03-01 00:00:00  至  2024-03-31 23:59:59")));
+    Grab(result, Png("groupresult"));
+    Click(result, "tbnHuaFeiList");
+    EXPECT_EQ(printed, QStringList({"list  " + shown.strTableName}));
+
+    // "<<": exactly one member per phone user; deleting the group takes its members with it.
+    Click(&w, "sbtnAddAllUsers");
+    EXPECT_EQ(FenZuPhones(QStringLiteral("经理")), QStringList({"8001", "8002", "8003"}));
+    EXPECT_EQ(w.Members()->RecordCount(), 3);
+    Grab(&w, Png("groups"));
+    Click(&w, "sbtnDeleteGroup");
+    EXPECT_TRUE(w.CurrentGroup().isEmpty());
+    EXPECT_EQ(g_SqlFunc->CountRows("groupuser"), 0);
+}
+
+TEST_P(GuiMonth, PhoneAccountsAddedAndTheSelectedOnesDeletedAfterOneQuestion)
+{
+    int reloads = 0;
+    SubsystemLinks().ReloadJfSettings = [&] { ++reloads; };
+    {
+        Tfrmzhanghao w;
+        TDataSet *t = module->tbtelzhanghao.get();
+        EXPECT_EQ(w.StatusPanel1->text(), "3");
+        Click(&w, "btnAdd");
+        EXPECT_FALSE(Child<QPushButton>(&w, "btnDelete")->isEnabled());
+        t->FieldByName("Account")->SetValue("A4");
+        t->FieldByName("AccountUser")->SetValue(QStringLiteral("丁"));
+        Click(&w, "btnApply");
+        EXPECT_EQ(w.StatusPanel1->text(), "4");
+        EXPECT_TRUE(Child<QPushButton>(&w, "btnDelete")->isEnabled());
+        Click(&w, "btnDelete"); // nothing selected: refused
+        ASSERT_EQ(Prompt().errors.size(), 1u);
+        EXPECT_EQ(Prompt().errors[0], QStringLiteral("请选择要删除的帐号."));
+        t->First();
+        w.DBGrid1->SelectedRows().SetCurrentRowSelected(true);
+        t->Next();
+        w.DBGrid1->SelectedRows().SetCurrentRowSelected(true);
+        Prompt().answers = {false};
+        Click(&w, "btnDelete");
+        EXPECT_EQ(g_SqlFunc->CountRows("tel_zhanghao"), 4);
+        EXPECT_EQ(w.DeleteSelected(), 2);
+        EXPECT_EQ(w.StatusPanel1->text(), "2");
+        Grab(&w, Png("zhanghao"));
+        Click(&w, "btnClose");
+    }
+    QStringList left;
+    g_SqlFunc->QueryStrings("select Account from tel_zhanghao order by Account", "Account", left);
+    EXPECT_EQ(left, QStringList({"A3", "A4"}));
+    EXPECT_EQ(reloads, 1);
+    SubsystemLinks().ReloadJfSettings = nullptr;
+}
+
+TEST_P(GuiMonth, AMonthSettledByHandTwiceQueriedAndPrinted)
+{
+    // February: 8003 has no settlement day; the others are settled and the error is told once.
+    TYueJieSuan proposed;
+    {
+        TfrmAddYueTongJi dialog(nullptr, proposed);
+        EXPECT_EQ(proposed.Yue, QDate::currentDate().month()); // today's month proposed
+        Child<QSpinBox>(&dialog, "CSpinEditAddNian")->setValue(2024);
+        Choose(Child<QComboBox>(&dialog, "ComboBoxAddYue"), "2");
+        Grab(&dialog, Png("addmonth"));
+        Prompt().answers = {false};
+        Click(&dialog, "btnStart");
+        EXPECT_EQ(g_SqlFunc->CountRows("YueJieSuan"), 0); // said no
+        Prompt().told.clear();
+        Click(&dialog, "btnStart");
+        ASSERT_EQ(Prompt().told.size(), 2u);
+        EXPECT_EQ(Prompt().told[0].text,
+                  QStringLiteral("没有指定电话号码为:8003,用户名称为:王五 的月统计结算日,请在'月统计管理'中指定月统计规则！"));
+        EXPECT_EQ(Prompt().told[1].text, QStringLiteral("'2024年2月'的统计记录生成完毕！"));
+        // Day 31 in February: the month ends with February's last day.
+        ASSERT_EQ(MonthRows(2024, 2).size(), 2);
+        EXPECT_TRUE(MonthRows(2024, 2)[1].startsWith(QStringLiteral("8002 2024-01-31 00:00..2024-02-29 00:00")));
+        Choose(Child<QComboBox>(&dialog, "ComboBoxAddYue"), "3");
+        Click(&dialog, "btnStart");
+        const QStringList march = MonthRows(2024, 3);
+        Click(&dialog, "btnStart");
+        EXPECT_EQ(MonthRows(2024, 3), march);
+        ASSERT_EQ(march.size(), 2);
+        EXPECT_EQ(march[0], QStringLiteral("8001 2024-02-21 00:00..2024-03-21 00:00 1/1/0/1/1 30/10/0/3/1.5 =44.5 rent20 "
+                                           "allow50 last30 left15.5 due0"));
+    }
+
+    TfrmYueJieSuan w(nullptr, false);
+    w.PositionOnNewestMonth();
+    EXPECT_EQ(Child<QLabel>(&w, "tbnTitle")->text(), "2024年3月");
+    EXPECT_EQ(Child<QTabBar>(&w, "TabControlMonth")->currentIndex(), 2);
+    ASSERT_TRUE(w.ResultOpen());
+    // The department field with its "all" entry: the rows with a department (8002 has none).
+    EXPECT_EQ(w.DBGridEh1->Model()->rowCount(), 1);
+    EXPECT_EQ(w.Option().CxTiaoJian.left(10), QStringLiteral("部门名称包含所有部门"));
+    Grab(&w, Png("monthly"));
+    Click(&w, "tbnYueTongJiBiao");
+    Click(&w, "tbnUserMingXi");
+    EXPECT_EQ(printed, QStringList({"sheet  " + w.Option().strTableName,
+                                    "grouped UserName " + w.Option().strTableName}));
+    EXPECT_EQ(printedRows, 1);
+
+    // "包含" a value of the phone numbers: only 8002.
+    Choose(Child<QComboBox>(&w, "ComboBoxField"), "主叫号码");
+    EXPECT_FALSE(w.ResultOpen());
+    Child<QComboBox>(&w, "ComboBoxValue")->setEditText("02");
+    Click(&w, "tbnQuery");
+    ASSERT_TRUE(w.ResultOpen());
+    EXPECT_EQ(w.DBGridEh1->Model()->rowCount(), 1);
+
+    // A month without rows: the message, nothing shown; a tab re-queries at once.
+    Prompt().told.clear();
+    Child<QTabBar>(&w, "TabControlMonth")->setCurrentIndex(4);
+    EXPECT_EQ(Child<QComboBox>(&w, "ComboBoxQueryMonth")->currentText(), "5");
+    EXPECT_FALSE(w.ResultOpen());
+    ASSERT_EQ(Prompt().told.size(), 1u);
+    EXPECT_EQ(Prompt().told[0].text,
+              QStringLiteral("2024年5月的统计记录不存在，您可以点击按钮 '+月统计'增加该月的统计记录。"));
+
+    // "all" with 小于 is refused.
+    Child<QTabBar>(&w, "TabControlMonth")->setCurrentIndex(2);
+    Child<QComboBox>(&w, "ComboBoxValue")->setCurrentIndex(0);
+    Choose(Child<QComboBox>(&w, "ComboBoxCompare"), "小于");
+    Click(&w, "tbnQuery");
+    ASSERT_FALSE(Prompt().errors.empty());
+    EXPECT_EQ(Prompt().errors.back(), QStringLiteral("\"主叫号码 小于 全部电话\"的含义是不需要查询。"));
+    EXPECT_FALSE(w.ResultOpen());
+}
+
+TEST_P(GuiMonth, MonthlyRulesChangedAndReinitialisedInTheManagementWindow)
+{
+    RecomputeYueTongJiMonth(2024, 2);
+    RecomputeYueTongJiMonth(2024, 3);
+    int reloads = 0;
+    SubsystemLinks().ReloadJfSettings = [&] { ++reloads; };
+    TfrmYueTongJiManage w(nullptr, false);
+    auto *users = Child<QListWidget>(&w, "ListViewPhoneUser");
+    ASSERT_EQ(users->count(), 3);
+    EXPECT_EQ(Child<QLabel>(&w, "tbnTitle")->text(), "电话号码：8001 的月统计记录");
+    EXPECT_EQ(w.Settlements()->RecordCount(), 2); // February and March of 8001
+    QKeyEvent typed(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("四"));
+    QCoreApplication::sendEvent(Child<QLineEdit>(&w, "EditFindUser"), &typed);
+    EXPECT_EQ(users->currentItem()->text(), "李四");
+    w.ShowUser(QStringLiteral("李四"));
+    EXPECT_EQ(Child<QLabel>(&w, "tbnPhoneListTitle")->text(), "用户名称：李四");
+    EXPECT_EQ(Child<QLabel>(&w, "tbnTitle")->text(), "电话号码：8002 的月统计记录");
+    Grab(&w, Png("manage"));
+
+    // Editing: a rent that is no number is refused at its edit; a day of 31 is saved as 28.
+    w.EditRule = [&](TfrmYueTongJiRule &d) {
+        EXPECT_EQ(d.windowTitle(), "修改月统计规则");
+        EXPECT_FALSE(d.DateTimePickerInit->isEnabled());
+        Grab(&d, Png("rule"));
+        d.EditYueZuJin->setText("十元");
+        d.EditRi->setText("31");
+        Prompt().answers = {false};
+        Click(&d, "btnOk"); // the question cancelled: the dialog stays with the values typed
+        EXPECT_EQ(d.result(), 0);
+        EXPECT_EQ(d.EditYueZuJin->text(), "十元");
+        Click(&d, "btnOk");
+        EXPECT_EQ(g_BalloonHintMgr->Balloon().Description, "月租金必须是数字。");
+        d.EditYueZuJin->setText("12.5");
+        Click(&d, "btnOk");
+        EXPECT_EQ(Prompt().questions.back(), "确认修改该部电话的月统计规则吗？");
+        return d.result() == QDialog::Accepted;
+    };
+    w.ChangeRule(false);
+    EXPECT_EQ(g_SqlFunc->QueryInt("select Ri from JiXiangPeiZhi where PhoneNum = '8002'"), 28);
+    EXPECT_EQ(g_SqlFunc->QueryInt("select count(*) from JiXiangPeiZhi where YueZuJin = 12.5"), 1);
+    EXPECT_EQ(reloads, 1);
+    EXPECT_EQ(g_SqlFunc->CountRows("YueJieSuan"), 4); // editing keeps the settlements
+
+    // Re-initialising the phone deletes only its settlement rows.
+    w.EditRule = [&](TfrmYueTongJiRule &d) {
+        EXPECT_EQ(d.windowTitle(), "初始化月统计规则");
+        Click(&d, "btnOk");
+        EXPECT_EQ(Prompt().questions.back(), "月统计初始化将删除该部电话的月统计记录，确认继续吗？");
+        return d.result() == QDialog::Accepted;
+    };
+    w.ChangeRule(true);
+    EXPECT_EQ(g_SqlFunc->QueryInt("select count(*) from YueJieSuan where PhoneNum = '8002'"), 0);
+    EXPECT_EQ(g_SqlFunc->QueryInt("select count(*) from YueJieSuan where PhoneNum = '8001'"), 2);
+    EXPECT_TRUE(w.Settlements()->IsEmpty());
+    EXPECT_EQ(reloads, 2);
+    SubsystemLinks().ReloadJfSettings = nullptr;
+}
+
+TEST_P(GuiMonth, DeletingTheWholeListSparesCallsStoredAfterTheListing)
+{
+    TfrmHuaDanGuanLi w(nullptr, false);
+    EXPECT_EQ(Child<QComboBox>(&w, "ComboBoxValue")->itemText(0), "所有电话");
+    Child<QDateTimeEdit>(&w, "DateTimePickerFrom")->setDateTime(At("2024-03-01 00:00:00"));
+    Child<QDateTimeEdit>(&w, "DateTimePickerTo")->setDateTime(At("2024-03-31 23:59:59"));
+    int logins = 0;
+    w.Login = [&] {
+        ++logins;
+        return g_LoginUser.Login(QStringLiteral("系统管理员"), QStringLiteral("abc"));
+    };
+    Click(&w, "tbnQuery");
+    ASSERT_EQ(w.List()->RecordCount(), 9); // March's calls of every table, the internal one included
+    EXPECT_EQ(Child<QLabel>(&w, "StatusPanel1")->text(), "9");
+    Grab(&w, Png("calls"));
+
+    // Nothing selected: told how to select; then the warning cancelled: no login, nothing deleted.
+    Click(&w, "tbnDelete");
+    EXPECT_EQ(Prompt().told.back().text, QStringLiteral("请选择要删除的话单，Ctrl+鼠标左键可选多项。"));
+    Click(&w, "tbnSelectAll");
+    Prompt().answers = {false};
+    Click(&w, "tbnDelete");
+    EXPECT_EQ(Prompt().questions.back(), QStringLiteral("请谨慎考虑，是否要删除所选择的话单？"));
+    EXPECT_EQ(logins, 0);
+    EXPECT_EQ(w.List()->RecordCount(), 9);
+
+    // One row selected: exactly that call, by its id in its own table.
+    w.DBGridEh1->SelectedRows().Clear();
+    w.List()->First();
+    const qint64 firstId = w.List()->FieldByName("id")->AsLargeInt();
+    const int firstType = w.List()->FieldByName("hdType")->AsInteger();
+    w.DBGridEh1->SelectedRows().SetCurrentRowSelected(true);
+    EXPECT_EQ(w.Delete(), 1);
+    EXPECT_EQ(logins, 1);
+    EXPECT_EQ(g_SqlFunc->QueryInt(QStringLiteral("select count(*) from %1 where id = %2")
+                                      .arg(HuaDanGuanLiTable(firstType))
+                                      .arg(firstId)),
+              0);
+    ASSERT_EQ(w.List()->RecordCount(), 8); // listed again with the same conditions
+
+    // A call stored after the listing matches the conditions but was not listed: it stays.
+    AddCall({"pthd", "8003", "2024-03-15 09:00:00", 0.4});
+    Click(&w, "tbnSelectAll");
+    EXPECT_EQ(w.Delete(), 8);
+    ASSERT_EQ(w.List()->RecordCount(), 1);
+    EXPECT_EQ(w.List()->FieldByName("PhoneNum")->AsString().trimmed(), "8003");
+    EXPECT_EQ(g_SqlFunc->QueryInt("select count(*) from gjhd"), 0);
+}
+
+VEXO_RATING_DB_SUITE(GuiMonth);

@@ -1,0 +1,130 @@
+// The call-charge print-outs over the statistics and monthly work tables of the hand-counted month, on
+// SQLite and PostgreSQL, printed to PDF and their totals read back: the charge list (totals above zero
+// only), the list by account, the list grouped by department (the rows without one under an empty
+// heading), and the monthly sheet of a month settled twice.
+#include "tests/rating/MonthTestFixture.h"
+#include "tests/reports/ReportTestSupport.h"
+
+#include "core/UTmpTableMgr.h"
+#include "rating/UHdReportLinks.h"
+#include "reports/UPHuaFeiList.h"
+#include "reports/UqvReportExport.h"
+
+#include <QTemporaryDir>
+
+using namespace monthtest;
+
+class ChargeReports : public MonthDbTest {
+protected:
+    void TearDown() override
+    {
+        tables.DropAll();
+        MonthDbTest::TearDown();
+    }
+    // Charge statistics of March 2024 for every phone user.
+    void StatisticsOfMarch()
+    {
+        option.SetPeriod(At("2024-03-01 00:00:00"), At("2024-03-31 23:59:59"));
+        option.CxTiaoJian = QStringLiteral("主叫号码包含全部电话      ");
+        TFieldCompare all{"PhoneNum", QStringLiteral("主叫号码"), Cmp("like", "包含"), QStringLiteral("全部电话"), true};
+        ASSERT_EQ(RunHuaFeiTongJi(option, all, tables), 3);
+        option.strOrderBy = "PhoneNum";
+    }
+    // The PDF's text, white space removed and compatibility forms folded ("￥" reads "¥", "：" reads ":").
+    QString Pdf(TqvReport &report, const QString &name)
+    {
+        const QString file = dir.filePath(name + ".pdf");
+        ExportReportToPdf(report, file);
+        rpttest::PdfToPng(file, QStringLiteral("charge-") + name + (Pg() ? "-pg" : ""));
+        return rpttest::NoSpace(rpttest::PdfText(file));
+    }
+    static QString N(const char *text) { return rpttest::NoSpace(QString::fromUtf8(text)); }
+
+    TDHCXOption option;
+    TTmpTableMgr tables;
+    QTemporaryDir dir;
+};
+
+TEST_P(ChargeReports, TheChargeListPrintsEveryPhoneAndTheTotalsAboveZero)
+{
+    RPT_REQUIRE_TOOL("pdftotext");
+    StatisticsOfMarch();
+    TPHuaFeiList report(nullptr, option);
+    EXPECT_EQ(report.ReportTitle, "话费列表");
+    // gj, gn, bd, ip, pt, sum: the domestic and local columns have no charges, so their totals are empty.
+    EXPECT_EQ(report.TotalTexts(), QStringList({"￥35.00", "", "", "￥3.00", "￥3.50", "￥41.50"}));
+    const QString text = Pdf(report, "list");
+    for (const char *s : {"话费列表", "查询条件:", "主叫号码包含全部电话", "电话号码", "话费合计", "8001张三",
+                          "8002李四", "8003王五", "￥39.50", "￥41.50", "￥35.00", "制表:"})
+        EXPECT_TRUE(text.contains(N(s))) << s << "\n" << text.toStdString();
+    EXPECT_FALSE(text.contains(N("￥0.00"))) << text.toStdString(); // zero cells and totals stay blank
+}
+
+TEST_P(ChargeReports, TheListByAccountAndTheListGroupedByDepartment)
+{
+    RPT_REQUIRE_TOOL("pdftotext");
+    StatisticsOfMarch();
+    option.strMasterField = "Dept";
+    option.strMasterCaption = "部门名称";
+    TPHuaFeiMasterDetail grouped(nullptr, option);
+    ASSERT_EQ(grouped.Groups().size(), 2u);
+    EXPECT_EQ(grouped.Groups()[0].Key, "");
+    EXPECT_DOUBLE_EQ(grouped.Groups()[0].Total.sumMoney, 2);
+    EXPECT_EQ(grouped.Groups()[1].Key, "前厅");
+    EXPECT_DOUBLE_EQ(grouped.Groups()[1].Total.sumMoney, 39.5);
+    const QString text = Pdf(grouped, "grouped");
+    EXPECT_TRUE(text.contains(N("部门名称'话费明细表'"))) << text.toStdString();
+    EXPECT_EQ(text.count(N("部门名称：")), 2) << text.toStdString();
+    EXPECT_TRUE(text.contains(N("部门名称：前厅"))) << text.toStdString();
+    for (const char *sum : {"￥2.00", "￥39.50"})
+        EXPECT_TRUE(text.contains(N(sum))) << sum;
+    EXPECT_FALSE(text.contains(N("￥41.50"))); // no grand total
+
+    TFieldCompare accounts{"Account", QStringLiteral("帐号"), Cmp("like", "包含"), QStringLiteral("全部帐号"), true};
+    ASSERT_EQ(RunZhangHaoTongJi(option, accounts, tables), 3);
+    option.strOrderBy = "Account";
+    TPHuaFeiList byAccount(nullptr, option, true);
+    EXPECT_EQ(byAccount.TotalTexts().last(), "￥15.00");
+    const QString list = Pdf(byAccount, "accounts");
+    for (const char *s : {"帐号", "甲", "乙", "丙", "￥7.00", "￥8.00", "￥15.00"})
+        EXPECT_TRUE(list.contains(N(s))) << s << "\n" << list.toStdString();
+}
+
+TEST_P(ChargeReports, TheMonthlySheetOfAMonthSettledTwice)
+{
+    RPT_REQUIRE_TOOL("pdftotext");
+    RecomputeYueTongJiMonth(2024, 2);
+    RecomputeYueTongJiMonth(2024, 3);
+    RecomputeYueTongJiMonth(2024, 3);
+    TYueJieSuanQuery q;
+    q.Nian = 2024;
+    q.Yue = 3;
+    q.Field = "PhoneNum";
+    q.FieldCaption = "主叫号码";
+    q.CmpCode = 1;
+    q.CmpCaption = "包含";
+    q.Value = "全部电话";
+    q.AllValues = true;
+    TYueJieSuan first;
+    option.strOrderBy = "PhoneNum";
+    ASSERT_TRUE(RunYueJieSuanQuery(q, tables, option, first));
+    TpHuaFeiYueTongJiBiao sheet(nullptr, option);
+    EXPECT_EQ(sheet.ReportTitle, "月统计表");
+    EXPECT_DOUBLE_EQ(sheet.Total().sumMoney, 48.5);
+    const QString text = Pdf(sheet, "sheet");
+    // sum, rent, allowance, last month's and this month's allowance left, due.
+    for (const char *s : {"话费月统计表", "查询月份:2024年3月", "本月剩余补助", "8001张三", "8002李四",
+                          "￥48.50", "￥20.00", "￥100.00", "￥74.00", "￥105.50", "￥0.00", "制表日期:"})
+        EXPECT_TRUE(text.contains(N(s))) << s << "\n" << text.toStdString();
+}
+
+TEST_P(ChargeReports, TheLinksReachTheShowFunctions)
+{
+    InstallChargeReportLinks();
+    const THdReportLinks &l = HdReportLinks();
+    EXPECT_TRUE(l.PreviewHuaFeiList && l.PreviewHuaFeiListByAccount && l.PreviewHuaFeiMasterDetail &&
+                l.PreviewHuaFeiMasterDetailByAccount && l.PreviewHuaFeiYueTongJiBiao);
+    HdReportLinks() = THdReportLinks();
+}
+
+VEXO_RATING_DB_SUITE(ChargeReports);
