@@ -3,6 +3,7 @@
 #include "cashier/forms/UMemberLists.h"
 
 #include "cashier/forms/ui_UfrmJddxXiaoFeiInfo.h"
+#include "core/forms/UFormKit.h"
 #include "core/ULoginUser.h"
 #include "core/UdmConnect.h"
 #include "core/UqvGuarded.h"
@@ -35,14 +36,15 @@ namespace {
 
 QPointer<TfrmJddxXiaoFeiInfo> frmJddxXiaoFeiInfo;
 
-const TGridColumnDef kMasterColumns[] = {{"Tuandui_id", "团队编号"}, {"JDDX", "接待对象"},      {"RoomCnt", "房间数"},
+constexpr TqvColumnSpec kMasterColumns[] = {{"Tuandui_id", "团队编号"}, {"JDDX", "接待对象"},      {"RoomCnt", "房间数"},
                                          {"FangJia", "房价合计"},    {"zsFei", "住宿费"},       {"hfFei", "换房费"},
                                          {"dhFei", "电话费"},        {"qtFei", "其它消费"},     {"jzMoney", "消费合计"},
                                          {"YaJin", "押金"},          {"LeftYaJin", "剩余押金"}, {"YingBu", "应补金额"}};
 // The room columns; the sort column is always one of these.
-const TGridColumnDef kJddxRoomColumns[] = {{"djlsh", "流水号"},       {"RoomNum", "房间号"},
+constexpr TqvColumnSpec kJddxRoomColumns[] = {{"djlsh", "流水号", 0, colSortUp},
+                                           {"RoomNum", "房间号"},
                                            {"JDDX", "接待对象"},      {"jzDanWei", "结帐单位"},
-                                           {"jzStyle", "结帐方式"},   {"FangJia", "房价/天"},
+                                           {"jzStyle", "结帐方式"},   {"FangJia", "房价/天", 0, colSum},
                                            {"djTime", "登记时间"},    {"LeaveDate", "预计离店"},
                                            {"RentStyle", "出租方式"}, {"zsDays", "住宿天数或钟点数"},
                                            {"zsFei", "住宿费"},       {"hfCiShu", "换房次数"},
@@ -73,19 +75,13 @@ TfrmJddxXiaoFeiInfo::TfrmJddxXiaoFeiInfo(QWidget *owner, bool asMdiChild)
 
     DBGridEhJDDXMaster->SetReadOnly(true);
     DBGridEhJDDXMaster->SetOptions((DBGridEhJDDXMaster->Options() | dgRowSelect) & ~dgEditing);
-    for (const TGridColumnDef &c : kMasterColumns)
-        DBGridEhJDDXMaster->Columns().Add(QString::fromLatin1(c.field), QString::fromUtf8(c.caption));
+    AddGridColumns(DBGridEhJDDXMaster, kMasterColumns);
     DBGridEhJDDXMaster->SetDataSource(dsJddxMaster.get());
 
     DBGridEhRooms->SetReadOnly(true);
     DBGridEhRooms->SetOptions((DBGridEhRooms->Options() | dgRowSelect) & ~dgEditing);
     DBGridEhRooms->SetOptionsEh(DBGridEhRooms->OptionsEh() | dghAutoSortMarking);
-    for (const TGridColumnDef &c : kJddxRoomColumns) {
-        TColumnEh *col = DBGridEhRooms->Columns().Add(QString::fromLatin1(c.field), QString::fromUtf8(c.caption));
-        if (QByteArray(c.field) == "FangJia")
-            col->Footer().ValueType = fvtSum;
-    }
-    DBGridEhRooms->Columns()[0]->Title.SetSortMarker(smUpEh);
+    AddGridColumns(DBGridEhRooms, kJddxRoomColumns);
     DBGridEhRooms->SetFooterRowCount(1);
     DBGridEhRooms->SumList().SetActive(true);
     DBGridEhRooms->SetFrozenCols(5);

@@ -6,6 +6,7 @@
 #include "cashier/forms/UfrmFuKuanJiLu.h"
 #include "cashier/forms/UqvCashierHelp.h"
 #include "cashier/forms/ui_UfrmJzChaXun.h"
+#include "core/forms/UFormKit.h"
 #include "core/ULoginUser.h"
 #include "core/UdmConnect.h"
 #include "core/UqvGuarded.h"
@@ -47,11 +48,11 @@ namespace {
 
 QPointer<TfrmJzChaXun> frmJzChaXun;
 
-const TGridColumnDef kCheckOutColumns[] = {
-    {"djlsh", "流水号", 60},       {"RoomNum", "房间号", 70},      {"LvKeName", "姓名", 100},
-    {"JDDX", "接待对象", 140},     {"Tuandui_id", "团队编号", 70}, {"jzDanWei", "结帐单位", 120},
-    {"jzStyle", "结帐方式", 80},   {"djTime", "登记时间", 140},    {"jzTime", "结帐时间", 140},
-    {"RentStyle", "出租方式", 70}, {"jzMoney", "结帐金额", 100},   {"jzYuan", "结帐员", 80}};
+constexpr TqvColumnSpec kCheckOutColumns[] = {
+    {"djlsh", "流水号", 60},       {"RoomNum", "房间号", 70},               {"LvKeName", "姓名", 100},
+    {"JDDX", "接待对象", 140},     {"Tuandui_id", "团队编号", 70},          {"jzDanWei", "结帐单位", 120},
+    {"jzStyle", "结帐方式", 80},   {"djTime", "登记时间", 140},             {"jzTime", "结帐时间", 140, colSortUp},
+    {"RentStyle", "出租方式", 70}, {"jzMoney", "结帐金额", 100, colRight}, {"jzYuan", "结帐员", 80}};
 
 } // namespace
 
@@ -82,13 +83,7 @@ TfrmJzChaXun::TfrmJzChaXun(QWidget *owner, bool manage) : QWidget(owner), ui(std
     DBGridEh->SetReadOnly(true);
     DBGridEh->SetOptions((DBGridEh->Options() | dgRowSelect) & ~dgEditing);
     DBGridEh->SetOptionsEh(DBGridEh->OptionsEh() | dghAutoSortMarking);
-    for (const TGridColumnDef &c : kCheckOutColumns) {
-        TColumnEh *col = DBGridEh->Columns().Add(QString::fromLatin1(c.field), QString::fromUtf8(c.caption), c.width);
-        if (QByteArray(c.field) == "jzMoney")
-            col->SetAlignment(taRightJustify);
-        if (QByteArray(c.field) == "jzTime")
-            col->Title.SetSortMarker(smUpEh);
-    }
+    AddGridColumns(DBGridEh, kCheckOutColumns);
     DBGridEh->OnDrawColumnCell = StayGridDrawColumnCell;
     DBGridEh->SetDataSource(dsJz.get());
     DBGridEh->OnTitleClick = [this](TColumnEh *) { Guarded([this] { RunQuery(); }); };

@@ -6,6 +6,7 @@
 #include "cashier/forms/UfrmBuZhang.h"
 #include "cashier/forms/UfrmFuKuanJiLu.h"
 #include "cashier/forms/ui_UfrmTeamJzQuery.h"
+#include "core/forms/UFormKit.h"
 #include "core/ULoginUser.h"
 #include "core/UdmConnect.h"
 #include "core/UqvGuarded.h"
@@ -39,7 +40,7 @@ namespace {
 
 QPointer<TfrmTeamJzQuery> frmTeamJzQuery;
 
-const TGridColumnDef kTeamQueryRoomColumns[] = {{"djlsh", "流水号", 60},
+constexpr TqvColumnSpec kTeamQueryRoomColumns[] = {{"djlsh", "流水号", 60, colSortUp},
                                                 {"RoomNum", "房间号", 70},
                                                 {"LvKeName", "姓名", 90},
                                                 {"djTime", "登记时间", 140},
@@ -89,9 +90,7 @@ TfrmTeamJzQuery::TfrmTeamJzQuery(QWidget *owner) : QWidget(owner), ui(std::make_
     DBGridEhRooms->SetReadOnly(true);
     DBGridEhRooms->SetOptions((DBGridEhRooms->Options() | dgRowSelect) & ~dgEditing);
     DBGridEhRooms->SetOptionsEh(DBGridEhRooms->OptionsEh() | dghAutoSortMarking);
-    for (const TGridColumnDef &c : kTeamQueryRoomColumns)
-        DBGridEhRooms->Columns().Add(QString::fromLatin1(c.field), QString::fromUtf8(c.caption), c.width);
-    DBGridEhRooms->Columns()[0]->Title.SetSortMarker(smUpEh);
+    AddGridColumns(DBGridEhRooms, kTeamQueryRoomColumns);
     DBGridEhRooms->OnDrawColumnCell = StayGridDrawColumnCell;
     DBGridEhRooms->SetDataSource(dsLvKeJzJiLu.get());
     DBGridEhRooms->OnTitleClick = [this](TColumnEh *) { Guarded([this] { OpenTeamRooms(); }); };
@@ -260,10 +259,7 @@ void TfrmTeamJzQuery::OpenTeamRooms()
     if (m_team.Tuandui_id == 0)
         return;
     QString sort = GetSortFieldName(DBGridEhRooms, QStringLiteral("djlsh"));
-    bool known = false;
-    for (const TGridColumnDef &c : kTeamQueryRoomColumns)
-        known = known || sort.compare(QLatin1String(c.field), Qt::CaseInsensitive) == 0;
-    if (!known)
+    if (!FindColumnSpec(kTeamQueryRoomColumns, sort))
         sort = QStringLiteral("djlsh");
     qryLvKeJzJiLu->Close();
     qryLvKeJzJiLu->SQL.SetText(QStringLiteral(" select * from LvKeJieZhangJiLu where Tuandui_id = :Tuandui_id "
