@@ -1,6 +1,7 @@
 // Check-in and stay updates: the SQL and data-set forms, the room let inside the transaction, the refusals
 // (occupied, missing, locked, repair, no settlement data), the registration serial and the before-post check.
 #include "tests/hotel/StayDbFixture.h"
+#include "hotel/UStayDbHelpers.h"
 #include "hotel/UHotelSerials.h"
 #include "hotel/UHuanFangJiLu.h"
 #include "hotel/URoomOptionDesk.h"
@@ -372,8 +373,8 @@ TEST_P(StayCheckIn, RoomChangeRecords)
     TRoomOption again = after;
     again.RoomNum = "103";
     change.RecordRoomChange(sql, after, again);
-    TADOQuery *q = hotelModule->AdoQuery.get();
-    q->Close();
+    const auto query = hotelstay::NewQuery();
+    TADOQuery *q = query.get();
     q->SQL.SetText("select * from HuanFangJiLu order by NewRegTime, Id");
     q->Open();
     THuanFangJiLu first;
