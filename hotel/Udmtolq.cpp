@@ -197,7 +197,6 @@ void Tdmtolq::tbqitashoufeiAfterOpen(TDataSet *DataSet)
     WithControlsDisabled(DataSet, [&] { SetQiTaShouFeiCaptions(DataSet); });
 }
 
-
 void Tdmtolq::tbAgreementCustomerBeforeClose(TDataSet *DataSet)
 {
     PostPending(DataSet);
@@ -214,11 +213,6 @@ void Tdmtolq::tbAgreementCustomerBeforeDelete(TDataSet *DataSet)
                                       " where AgreementCode = :AgreementCode "),
                        p);
 }
-
-
-
-
-
 
 void Tdmtolq::adoYuDingInfoAfterOpen(TDataSet *DataSet)
 {
@@ -270,13 +264,6 @@ void Tdmtolq::tbAgreementCustomerBeforePost(TDataSet *DataSet)
 {
     ValidateAgreementCustomer(DataSet);
 }
-
-
-
-
-
-
-
 
 // --- field display handlers ----------------------------------------------------------------------------------
 

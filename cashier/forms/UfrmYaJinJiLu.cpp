@@ -139,14 +139,12 @@ void TfrmYaJinJiLu::tbnAddYaJinClick()
 void TfrmYaJinJiLu::Refresh(int newId)
 {
     TqvWaitCursor wait;
-    try {
+    RunGuarded([&] {
         Record.OpenDepositList(tbYaJin.get(), 0);
         if (newId > 0)
             tbYaJin->Locate(QStringLiteral("Id"), newId);
         DBGridEhYaJinJiLu->SumList().RecalcAll();
-    } catch (const Exception &e) {
-        QvShowError(e.Message());
-    }
+    });
     // The window that holds this page refreshes its own lists and totals.
     if (QWidget *holder = window(); holder && holder != this) {
         TqvMessageEvent message(WM_QV_REFRESHXIAOFEI);
@@ -162,11 +160,7 @@ void TfrmYaJinJiLu::PrintDeposits(bool currentOnly)
     const int id = currentOnly && !q->IsEmpty() ? q->FieldByName(QStringLiteral("Id"))->AsInteger() : 0;
     {
         TqvHiddenWhileNested aside(window());
-        try {
-            PreviewYaJinJiLu(this, m_stay, id);
-        } catch (const Exception &e) {
-            QvShowError(e.Message());
-        }
+        RunGuarded([&] { PreviewYaJinJiLu(this, m_stay, id); });
     }
     QvProcessMessages();
 }
