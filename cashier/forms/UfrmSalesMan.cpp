@@ -51,9 +51,8 @@ TfrmSalesMan::TfrmSalesMan(QWidget *owner) : QDialog(owner), ui(std::make_unique
     dsSalesMember = std::make_unique<TDataSource>(tbSalesMember.get());
     dsSalesMember->OnStateChange = [this](TDataSource *) { StateChanged(); };
 
-    DBGrid1->Columns().Add(QStringLiteral("SalesMan"), QString(), 140);
-    DBGrid1->Columns().Add(QStringLiteral("Department"), QString(), 150);
-    DBGrid1->Columns().Add(QStringLiteral("strMemo"), QString(), 160);
+    static constexpr TqvColumnSpec columns[] = {{"SalesMan", "", 140}, {"Department", "", 150}, {"strMemo", "", 160}};
+    AddGridColumns(DBGrid1, columns);
     QStringList departments;
     FillDepartmentNames(departments);
     SetColumnPickList(DBGrid1, QStringLiteral("Department"), departments);

@@ -83,8 +83,8 @@ TfrmTeamJzQuery::TfrmTeamJzQuery(QWidget *owner) : QWidget(owner), ui(std::make_
 
     DBGridJDDX->SetReadOnly(true);
     DBGridJDDX->SetOptions((DBGridJDDX->Options() | dgRowSelect) & ~dgEditing);
-    DBGridJDDX->Columns().Add(QStringLiteral("JDDX"), QStringLiteral("接待对象"), 150);
-    DBGridJDDX->Columns().Add(QStringLiteral("Tuandui_id"), QStringLiteral("团队编号"), 70);
+    static constexpr TqvColumnSpec teams[] = {{"JDDX", "接待对象", 150}, {"Tuandui_id", "团队编号", 70}};
+    AddGridColumns(DBGridJDDX, teams);
     DBGridJDDX->SetDataSource(dsTeamJzJiLu.get());
     DBGridEhRooms->SetReadOnly(true);
     DBGridEhRooms->SetOptions((DBGridEhRooms->Options() | dgRowSelect) & ~dgEditing);
