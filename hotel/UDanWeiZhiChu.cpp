@@ -138,23 +138,6 @@ void SetDanWeiZhiChuCaptions(TDataSet *ds)
     ApplyFieldSpecs(ds, columns);
 }
 
-void StampDanWeiZhiChu(TDataSet *ds)
-{
-    const QDateTime now = dmConnect->GetServerTime();
-    if (ds->State() == dsInsert) {
-        int number = 0;
-        QvTransaction([&] { number = NextHotelSerial(THotelSerial::ExpenseNum); });
-        Req(ds, "djNum")->SetAsInteger(number);
-        Req(ds, "djYuan")->SetAsString(g_LoginUser.strName);
-        WriteDateTime(Req(ds, "djTime"), now);
-        return;
-    }
-    if (TField *f = Opt(ds, "ModifyYuan"))
-        f->SetAsString(g_LoginUser.strName);
-    if (TField *f = Opt(ds, "ModifyTime"))
-        WriteDateTime(f, now);
-}
-
 void UpgradeDanWeiZhiChuTable()
 {
     if (!dmConnect->TableExists(QStringLiteral("DanWeiZhiChu")))

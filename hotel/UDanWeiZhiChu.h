@@ -42,8 +42,5 @@ public:
 int NextDanWeiZhiChuNum();
 void DeleteDanWeiZhiChu(int djNum);
 void SetDanWeiZhiChuCaptions(TDataSet *dataSet);
-// BeforePost of dmtolq's expense query: a new row gets its number, operator and time; an edited row keeps
-// them and records the operator and time of the change.
-void StampDanWeiZhiChu(TDataSet *dataSet);
 // The upgrade step: the columns ModifyYuan and ModifyTime, and the unique key on djNum.
 void UpgradeDanWeiZhiChuTable();

@@ -1,10 +1,6 @@
 #include "hotel/Udmtolq.h"
 #include "hotel/UAgreeCustomer.h"
 #include "hotel/UAgreeReward.h"
-#include "hotel/UDanWeiZhiChu.h"
-#include "hotel/UFuKuanJiLu.h"
-#include "hotel/UMoneyHandOver.h"
-#include "hotel/URewardJiLu.h"
 #include "hotel/UYuDingInfo.h"
 
 #include "hotel/UFangJianInfo.h"
@@ -54,8 +50,6 @@ Tdmtolq::Tdmtolq(QObject *owner) : TDataModule(owner)
     adoRoomStateTongJi =
         Query(conn, "adoRoomStateTongJi", QStringLiteral("select * from RoomStateTongJi order by  kfDengJi"));
     dsRoomStateTongJi = Source(adoRoomStateTongJi.get(), "dsRoomStateTongJi");
-    adoMoneyHandOver = Query(conn, "adoMoneyHandOver");
-    dsMoneyHandOver = Source(adoMoneyHandOver.get(), "dsMoneyHandOver");
     tbfangjianshezhi = Make<TADOTable>(conn, "tbfangjianshezhi");
     tbfangjianshezhi->SetTableName(QStringLiteral("fangjianshezhi"));
     tbfangjianshezhi->SetIndexFieldNames(QStringLiteral("RoomNum"));
@@ -70,27 +64,13 @@ Tdmtolq::Tdmtolq(QObject *owner) : TDataModule(owner)
     dslvkejiezhangjilu = Source(tblvkejiezhangjilu.get(), "dslvkejiezhangjilu");
     tbqitashoufei = Query(conn, "tbqitashoufei", QStringLiteral("select * from QiTaShouFei"));
     dsqitashoufei = Source(tbqitashoufei.get(), "dsqitashoufei");
-    tbYaJin = Query(conn, "tbYaJin", QStringLiteral("select * from YaJinJiLu order by RegTime"));
-    dsYaJin = Source(tbYaJin.get(), "dsYaJin");
     tbCommonOpt = Make<TADOTable>(conn, "tbCommonOpt");
     tbCommonOpt->SetTableName(QStringLiteral("CommonOption"));
     tbCommonOpt->SetIndexFieldNames(QStringLiteral("Id"));
     dsoption = Source(tbCommonOpt.get(), "dsoption");
-    tbFuKuanJiLu = Query(conn, "tbFuKuanJiLu", QStringLiteral("select * from FuKuanJilu order by FuKuantime"));
-    dsFuKuanJiLu = Source(tbFuKuanJiLu.get(), "dsFuKuanJiLu");
-    AdoQuery = Query(conn, "AdoQuery");
     tbAgreementCustomer =
         Query(conn, "tbAgreementCustomer", QStringLiteral("select * from AgreementCustomer order by AgreementCode"));
     dsAgreementCustomer = Source(tbAgreementCustomer.get(), "dsAgreementCustomer");
-    tbAgreeRoomPrice = Query(conn, "tbAgreeRoomPrice");
-    dsAgreeRoomPrice = Source(tbAgreeRoomPrice.get(), "dsAgreeRoomPrice");
-    tbRewardJiLu = Query(conn, "tbRewardJiLu",
-                         QStringLiteral("select * from RewardJiLu  where Rewarder=:SalesMan order by Rewarder"));
-    if (TParameter *p = tbRewardJiLu->Parameters.FindParam(QStringLiteral("SalesMan")))
-        p->DataType = ftString;
-    dsRewardJiLu = Source(tbRewardJiLu.get(), "dsRewardJiLu");
-    tbSalesMember = Query(conn, "tbSalesMember", QStringLiteral("select * from SalesMember order by SalesMan"));
-    dsSalesMember = Source(tbSalesMember.get(), "dsSalesMember");
     tbYuDingRoom =
         Query(conn, "tbYuDingRoom", QStringLiteral("select * from YuDingRoom where ydNumber=:ydNumber order by  Id"));
     if (TParameter *p = tbYuDingRoom->Parameters.FindParam(QStringLiteral("ydNumber")))
@@ -101,10 +81,6 @@ Tdmtolq::Tdmtolq(QObject *owner) : TDataModule(owner)
     tbOfnMemo->SetTableName(QStringLiteral("OfnMemo"));
     tbOfnMemo->SetIndexName(QStringLiteral("Id"));
     dsOfnMemo = Source(tbOfnMemo.get(), "dsOfnMemo");
-    adoDanWeiZhiChu = Query(conn, "adoDanWeiZhiChu");
-    dsDanWeiZhiChu = Source(adoDanWeiZhiChu.get(), "dsDanWeiZhiChu");
-    adoAgreeReward = Query(conn, "adoAgreeReward");
-    dsAgreeReward = Source(adoAgreeReward.get(), "dsAgreeReward");
 
     // The data-set events.
     tbfangjianshezhi->AfterOpen = [this](TDataSet *ds) { tbfangjianshezhiAfterOpen(ds); };
@@ -120,17 +96,8 @@ Tdmtolq::Tdmtolq(QObject *owner) : TDataModule(owner)
     adoRoomStateTongJi->AfterOpen = [this](TDataSet *ds) { adoRoomStateTongJiAfterOpen(ds); };
     tbtuanduihuiyidengji->BeforeClose = [this](TDataSet *ds) { tbtuanduihuiyidengjiBeforeClose(ds); };
     tbqitashoufei->AfterOpen = [this](TDataSet *ds) { tbqitashoufeiAfterOpen(ds); };
-    tbFuKuanJiLu->BeforeClose = [this](TDataSet *ds) { tbFuKuanJiLuBeforeClose(ds); };
     tbAgreementCustomer->BeforeClose = [this](TDataSet *ds) { tbAgreementCustomerBeforeClose(ds); };
     tbAgreementCustomer->BeforeDelete = [this](TDataSet *ds) { tbAgreementCustomerBeforeDelete(ds); };
-    tbAgreeRoomPrice->BeforeClose = [this](TDataSet *ds) { tbAgreementCustomerBeforeClose(ds); };
-    tbAgreeRoomPrice->BeforeInsert = [this](TDataSet *ds) { tbAgreeRoomPriceBeforeInsert(ds); };
-    tbAgreeRoomPrice->BeforeEdit = [this](TDataSet *ds) { tbAgreeRoomPriceBeforeInsert(ds); };
-    tbSalesMember->AfterOpen = [this](TDataSet *ds) { tbSalesMemberAfterOpen(ds); };
-    tbSalesMember->BeforeClose = [this](TDataSet *ds) { tbSalesMemberBeforeClose(ds); };
-    tbSalesMember->BeforePost = [this](TDataSet *ds) { tbSalesMemberBeforePost(ds); };
-    tbSalesMember->AfterPost = [this](TDataSet *ds) { tbSalesMemberAfterPost(ds); };
-    tbSalesMember->AfterDelete = [this](TDataSet *ds) { tbSalesMemberAfterPost(ds); };
     adoYuDingInfo->AfterOpen = [this](TDataSet *ds) { adoYuDingInfoAfterOpen(ds); };
     adoYuDingInfo->BeforePost = [this](TDataSet *ds) { adoYuDingInfoBeforePost(ds); };
     adoYuDingInfo->OnPostError = [this](TDataSet *ds, EDatabaseError &e, TDataAction &a) {
@@ -139,13 +106,6 @@ Tdmtolq::Tdmtolq(QObject *owner) : TDataModule(owner)
     tbYuDingRoom->AfterOpen = [this](TDataSet *ds) { tbYuDingRoomAfterOpen(ds); };
     tbAgreementCustomer->AfterOpen = [this](TDataSet *ds) { tbAgreementCustomerAfterOpen(ds); };
     tbAgreementCustomer->BeforePost = [this](TDataSet *ds) { tbAgreementCustomerBeforePost(ds); };
-    tbAgreeRoomPrice->AfterOpen = [this](TDataSet *ds) { tbAgreeRoomPriceAfterOpen(ds); };
-    tbFuKuanJiLu->AfterOpen = [this](TDataSet *ds) { tbFuKuanJiLuAfterOpen(ds); };
-    tbRewardJiLu->AfterOpen = [this](TDataSet *ds) { tbRewardJiLuAfterOpen(ds); };
-    adoDanWeiZhiChu->AfterOpen = [this](TDataSet *ds) { adoDanWeiZhiChuAfterOpen(ds); };
-    adoDanWeiZhiChu->BeforePost = [this](TDataSet *ds) { adoDanWeiZhiChuBeforePost(ds); };
-    adoAgreeReward->AfterOpen = [this](TDataSet *ds) { adoAgreeRewardAfterOpen(ds); };
-    adoMoneyHandOver->AfterOpen = [this](TDataSet *ds) { adoMoneyHandOverAfterOpen(ds); };
 
     dmtolq = this;
     m_fangTaiColor = std::make_unique<TFangTaiColor>();
@@ -158,34 +118,23 @@ Tdmtolq::~Tdmtolq()
     delete m_trace;
     m_trace = nullptr;
     // No pending row is posted any more while the module goes.
-    for (TDataSet *ds :
-         std::initializer_list<TDataSet *>{tbtuanduihuiyidengji.get(), tbFuKuanJiLu.get(), tbAgreementCustomer.get(),
-                                           tbAgreeRoomPrice.get(), tbSalesMember.get()})
+    for (TDataSet *ds : std::initializer_list<TDataSet *>{tbtuanduihuiyidengji.get(), tbAgreementCustomer.get()})
         ds->BeforeClose = nullptr;
     // Details before their masters; sources before their data sets.
     tbYuDingRoom.reset();
     dsYuDingRoom.reset();
-    tbAgreeRoomPrice.reset();
-    dsAgreeRoomPrice.reset();
     dsYuDingInfo.reset();
     dsquery.reset();
     dsRoomStateTongJi.reset();
-    dsMoneyHandOver.reset();
     dsfangjianshezhi.reset();
     dstuanduihuiyidengji.reset();
     dstuanduijiezhangjilu.reset();
     dszhusudengji.reset();
     dslvkejiezhangjilu.reset();
     dsqitashoufei.reset();
-    dsYaJin.reset();
     dsoption.reset();
-    dsFuKuanJiLu.reset();
     dsAgreementCustomer.reset();
-    dsRewardJiLu.reset();
-    dsSalesMember.reset();
     dsOfnMemo.reset();
-    dsDanWeiZhiChu.reset();
-    dsAgreeReward.reset();
     if (dmtolq == this)
         dmtolq = nullptr;
 }
@@ -248,11 +197,6 @@ void Tdmtolq::tbqitashoufeiAfterOpen(TDataSet *DataSet)
     WithControlsDisabled(DataSet, [&] { SetQiTaShouFeiCaptions(DataSet); });
 }
 
-void Tdmtolq::tbFuKuanJiLuBeforeClose(TDataSet *DataSet)
-{
-    PostPending(DataSet);
-}
-
 void Tdmtolq::tbAgreementCustomerBeforeClose(TDataSet *DataSet)
 {
     PostPending(DataSet);
@@ -268,42 +212,6 @@ void Tdmtolq::tbAgreementCustomerBeforeDelete(TDataSet *DataSet)
     g_SqlFunc->ExecSql(QStringLiteral(" delete from AgreementRoomPrice  "
                                       " where AgreementCode = :AgreementCode "),
                        p);
-}
-
-void Tdmtolq::tbAgreeRoomPriceBeforeInsert(TDataSet *DataSet)
-{
-    TADOQuery *detail = dynamic_cast<TADOQuery *>(DataSet);
-    TDataSource *masterSource = detail ? detail->DataSource() : nullptr;
-    TDataSet *master = masterSource ? masterSource->DataSet() : nullptr;
-    if (master && (master->State() == dsEdit || master->State() == dsInsert))
-        master->Post();
-    if (IsDataSetEmpty(master))
-        throw Exception(QStringLiteral("请先设置会员.协议客户"));
-}
-
-void Tdmtolq::tbSalesMemberAfterOpen(TDataSet *DataSet)
-{
-    SetSalesMemberCaptions(DataSet);
-}
-
-void Tdmtolq::tbSalesMemberBeforeClose(TDataSet *DataSet)
-{
-    PostPendingChanges(DataSet);
-}
-
-void Tdmtolq::tbSalesMemberBeforePost(TDataSet *DataSet)
-{
-    ValidateSalesMember(DataSet);
-}
-
-void Tdmtolq::tbSalesMemberAfterPost(TDataSet *DataSet)
-{
-    TField *id = DataSet->FindField(QStringLiteral("Id"));
-    const QVariant key = id && !DataSet->IsEmpty() ? id->Value() : QVariant();
-    DataSet->Close();
-    DataSet->Open();
-    if (key.isValid())
-        DataSet->Locate(QStringLiteral("Id"), key, 0);
 }
 
 void Tdmtolq::adoYuDingInfoAfterOpen(TDataSet *DataSet)
@@ -355,41 +263,6 @@ void Tdmtolq::tbAgreementCustomerAfterOpen(TDataSet *DataSet)
 void Tdmtolq::tbAgreementCustomerBeforePost(TDataSet *DataSet)
 {
     ValidateAgreementCustomer(DataSet);
-}
-
-void Tdmtolq::tbAgreeRoomPriceAfterOpen(TDataSet *DataSet)
-{
-    SetAgreeRoomPriceCaptions(DataSet);
-}
-
-void Tdmtolq::tbFuKuanJiLuAfterOpen(TDataSet *DataSet)
-{
-    SetFuKuanJiLuCaptions(DataSet);
-}
-
-void Tdmtolq::tbRewardJiLuAfterOpen(TDataSet *DataSet)
-{
-    WithControlsDisabled(DataSet, [&] { SetRewardJiLuCaptions(DataSet); });
-}
-
-void Tdmtolq::adoDanWeiZhiChuAfterOpen(TDataSet *DataSet)
-{
-    SetDanWeiZhiChuCaptions(DataSet);
-}
-
-void Tdmtolq::adoDanWeiZhiChuBeforePost(TDataSet *DataSet)
-{
-    StampDanWeiZhiChu(DataSet);
-}
-
-void Tdmtolq::adoAgreeRewardAfterOpen(TDataSet *DataSet)
-{
-    WithControlsDisabled(DataSet, [&] { SetAgreeRewardCaptions(DataSet); });
-}
-
-void Tdmtolq::adoMoneyHandOverAfterOpen(TDataSet *DataSet)
-{
-    SetMoneyHandOverCaptions(DataSet);
 }
 
 // --- field display handlers ----------------------------------------------------------------------------------

@@ -1,6 +1,6 @@
 #pragma once
-// The hotel data module Tdmtolq (global dmtolq): every shared data set of the hotel side with its data
-// source and its events, the two scratch queries `query` and `AdoQuery`, the field display handlers that
+// The hotel data module Tdmtolq (global dmtolq): the data sets that several windows of the hotel side share,
+// each with its data source and its events, the scratch query `query`, the field display handlers that
 // the caption setters and windows attach, the room-status board's colours, and the reset of the
 // registration serials. The grid drawing handlers of its data sets are in hotel/forms/UHotelGrids.h.
 //
@@ -8,8 +8,9 @@
 // construction and no operator needs to be logged in. Every data set works on dmConnect's connection,
 // main thread only.
 //
-// The scratch queries are members of the module; neither the hotel model nor the windows read through
-// them: each call reads through a query of its own that closes itself when it goes (hotelstay::NewQuery,
+// A window owns the data sets only it shows (deposits, payments, member prices, commissions, salesmen,
+// expenses, rebates, hand-overs). The scratch query is a member of the module; neither the hotel model nor
+// the windows read through it: each call reads through a query of its own that closes itself when it goes (hotelstay::NewQuery,
 // or a TADOQuery on dmConnect's connection in a window). `query` stays the data set its data source
 // `dsquery` shows (the reception-object picker closes it when it closes):
 //     const auto q = hotelstay::NewQuery();
@@ -44,8 +45,6 @@ public:
     std::unique_ptr<TDataSource> dsquery;
     std::unique_ptr<TADOQuery> adoRoomStateTongJi; // "select * from RoomStateTongJi order by  kfDengJi"
     std::unique_ptr<TDataSource> dsRoomStateTongJi;
-    std::unique_ptr<TADOQuery> adoMoneyHandOver; // set by its users
-    std::unique_ptr<TDataSource> dsMoneyHandOver;
     std::unique_ptr<TADOTable> tbfangjianshezhi; // table fangjianshezhi, ordered by RoomNum
     std::unique_ptr<TDataSource> dsfangjianshezhi;
     std::unique_ptr<TADOQuery> tbtuanduihuiyidengji; // "select * from TuanDuiHuiYiDengJi"
@@ -58,29 +57,14 @@ public:
     std::unique_ptr<TDataSource> dslvkejiezhangjilu;
     std::unique_ptr<TADOQuery> tbqitashoufei; // "select * from QiTaShouFei"
     std::unique_ptr<TDataSource> dsqitashoufei;
-    std::unique_ptr<TADOQuery> tbYaJin; // "select * from YaJinJiLu order by RegTime"
-    std::unique_ptr<TDataSource> dsYaJin;
     std::unique_ptr<TADOTable> tbCommonOpt; // table CommonOption, ordered by Id
     std::unique_ptr<TDataSource> dsoption;
-    std::unique_ptr<TADOQuery> tbFuKuanJiLu; // "select * from FuKuanJilu order by FuKuantime"
-    std::unique_ptr<TDataSource> dsFuKuanJiLu;
-    std::unique_ptr<TADOQuery> AdoQuery;            // second scratch query (no data source)
     std::unique_ptr<TADOQuery> tbAgreementCustomer; // "select * from AgreementCustomer order by AgreementCode"
     std::unique_ptr<TDataSource> dsAgreementCustomer;
-    std::unique_ptr<TADOQuery> tbAgreeRoomPrice; // set by the agreement-customer window
-    std::unique_ptr<TDataSource> dsAgreeRoomPrice;
-    std::unique_ptr<TADOQuery> tbRewardJiLu; // "... where Rewarder=:SalesMan order by Rewarder"
-    std::unique_ptr<TDataSource> dsRewardJiLu;
-    std::unique_ptr<TADOQuery> tbSalesMember; // "select * from SalesMember order by SalesMan"
-    std::unique_ptr<TDataSource> dsSalesMember;
     std::unique_ptr<TADOQuery> tbYuDingRoom; // detail of dsYuDingInfo by ydNumber
     std::unique_ptr<TDataSource> dsYuDingRoom;
     std::unique_ptr<TADOTable> tbOfnMemo; // table OfnMemo, ordered by Id
     std::unique_ptr<TDataSource> dsOfnMemo;
-    std::unique_ptr<TADOQuery> adoDanWeiZhiChu; // set by its users
-    std::unique_ptr<TDataSource> dsDanWeiZhiChu;
-    std::unique_ptr<TADOQuery> adoAgreeReward; // set by its users
-    std::unique_ptr<TDataSource> dsAgreeReward;
 
     // The room-status board's colours, fonts and glyphs (loaded at construction).
     TFangTaiColor &FangTaiColor() { return *m_fangTaiColor; }
@@ -93,25 +77,16 @@ public:
     void tbtuanduihuiyidengjiAfterOpen(TDataSet *DataSet);
     void tbtuanduihuiyidengjiBeforePost(TDataSet *DataSet);
     // Posts a pending row before the close; a failing post raises and stops the close (also used by
-    // tbFuKuanJiLu, tbAgreementCustomer and tbAgreeRoomPrice).
+    // tbAgreementCustomer).
     void tbtuanduihuiyidengjiBeforeClose(TDataSet *DataSet);
     void tbzhusudengjiAfterOpen(TDataSet *DataSet);
     void tbzhusudengjiBeforePost(TDataSet *DataSet);
     void tbqitashoufeiAfterOpen(TDataSet *DataSet);
-    void tbFuKuanJiLuBeforeClose(TDataSet *DataSet);
     void tbAgreementCustomerBeforeClose(TDataSet *DataSet);
     // Deletes the member room prices of the customer before its row goes.
     void tbAgreementCustomerBeforeDelete(TDataSet *DataSet);
-    // Before insert and before edit of the member room prices: posts a pending edit of the customer and
-    // refuses with "请先设置会员.协议客户" when there is no customer.
-    void tbAgreeRoomPriceBeforeInsert(TDataSet *DataSet);
-    void tbSalesMemberAfterOpen(TDataSet *DataSet);
-    void tbSalesMemberBeforeClose(TDataSet *DataSet);
-    void tbSalesMemberBeforePost(TDataSet *DataSet);
-    // After post and after delete: re-opens the salesmen and returns to the row of the same Id.
-    void tbSalesMemberAfterPost(TDataSet *DataSet);
-    // Reservations, reserved rooms, members, payments, commissions, expenses, rebates and hand-overs: the
-    // captions after opening; the checks (and numbers, stamps) before posting.
+    // Reservations, reserved rooms and members: the captions after opening; the checks (and numbers)
+    // before posting.
     void adoYuDingInfoAfterOpen(TDataSet *DataSet);
     void adoYuDingInfoBeforePost(TDataSet *DataSet);
     // A failed post of an edited reservation: re-reads the row (another desk may have changed it) and posts
@@ -121,13 +96,6 @@ public:
     void tbYuDingRoomAfterOpen(TDataSet *DataSet);
     void tbAgreementCustomerAfterOpen(TDataSet *DataSet);
     void tbAgreementCustomerBeforePost(TDataSet *DataSet);
-    void tbAgreeRoomPriceAfterOpen(TDataSet *DataSet);
-    void tbFuKuanJiLuAfterOpen(TDataSet *DataSet);
-    void tbRewardJiLuAfterOpen(TDataSet *DataSet);
-    void adoDanWeiZhiChuAfterOpen(TDataSet *DataSet);
-    void adoDanWeiZhiChuBeforePost(TDataSet *DataSet);
-    void adoAgreeRewardAfterOpen(TDataSet *DataSet);
-    void adoMoneyHandOverAfterOpen(TDataSet *DataSet);
 
     // --- field display handlers (get-text: field, text, display-or-edit) ---
     void RentStyleGetText(TField *Sender, QString &Text, bool DisplayText);

@@ -1,4 +1,5 @@
 #include "cashier/forms/UMemberLists.h"
+#include "core/forms/UFormKit.h"
 
 #include "platform/db/UADODataSet.h"
 #include "ui/UDBGridEh.h"
@@ -96,15 +97,13 @@ void SetupAgreeRewardGrid(TDBGridEh *grid)
     grid->SetReadOnly(true);
     grid->SetOptions((grid->Options() | dgRowSelect | dgAlwaysShowSelection) & ~dgEditing);
     grid->Columns().Clear();
-    const std::pair<const char *, int> columns[] = {{"AgreementCode", 140}, {"ReturnPoints", 90}, {"AgreeReward", 110},
-                                                    {"RewardStyle", 150},   {"AuditState", 90},   {"djTime", 140},
-                                                    {"djYuan", 80},         {"Auditer", 80},      {"AuditTime", 140}};
-    for (const auto &c : columns)
-        grid->Columns().Add(QString::fromLatin1(c.first), QString(), c.second);
+    static constexpr TqvColumnSpec columns[] = {
+        {"AgreementCode", "", 140}, {"ReturnPoints", "", 90, colSum}, {"AgreeReward", "", 110, colSum},
+        {"RewardStyle", "", 150},   {"AuditState", "", 90},           {"djTime", "", 140},
+        {"djYuan", "", 80},         {"Auditer", "", 80},              {"AuditTime", "", 140}};
+    AddGridColumns(grid, columns);
     grid->SetFooterRowCount(1);
     grid->FieldColumns(QStringLiteral("AgreementCode"))->Footer().ValueType = fvtCount;
-    grid->FieldColumns(QStringLiteral("ReturnPoints"))->Footer().ValueType = fvtSum;
-    grid->FieldColumns(QStringLiteral("AgreeReward"))->Footer().ValueType = fvtSum;
     grid->SumList().SetActive(true);
     DrawAuditStateCell(grid, QStringLiteral("AuditState"));
 }
@@ -115,14 +114,13 @@ void SetupRewardJiLuGrid(TDBGridEh *grid)
     grid->SetOptions((grid->Options() | dgRowSelect | dgAlwaysShowSelection) & ~dgEditing);
     grid->SetUseMultiTitle(true);
     grid->Columns().Clear();
-    const std::pair<const char *, int> columns[] = {
-        {"djlsh", 70},       {"RoomNum", 70}, {"Tuandui_id", 70}, {"JDDX", 130},   {"Rewarder", 90},  {"Reward", 100},
-        {"RewardState", 90}, {"djTime", 140}, {"djYuan", 70},     {"Auditer", 70}, {"AuditTime", 140}};
-    for (const auto &c : columns)
-        grid->Columns().Add(QString::fromLatin1(c.first), QString(), c.second);
+    static constexpr TqvColumnSpec columns[] = {
+        {"djlsh", "", 70},        {"RoomNum", "", 70}, {"Tuandui_id", "", 70}, {"JDDX", "", 130},
+        {"Rewarder", "", 90},     {"Reward", "", 100, colSum}, {"RewardState", "", 90}, {"djTime", "", 140},
+        {"djYuan", "", 70},       {"Auditer", "", 70}, {"AuditTime", "", 140}};
+    AddGridColumns(grid, columns);
     grid->SetFooterRowCount(1);
     grid->FieldColumns(QStringLiteral("Rewarder"))->Footer().ValueType = fvtCount;
-    grid->FieldColumns(QStringLiteral("Reward"))->Footer().ValueType = fvtSum;
     grid->SumList().SetActive(true);
     DrawRewardStateCell(grid);
 }

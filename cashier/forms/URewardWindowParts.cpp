@@ -2,6 +2,7 @@
 
 #include "core/Uqvprompt.h"
 #include "core/Uqvsqlfunc.h"
+#include "core/forms/UFormKit.h"
 #include "hotel/UHotelEnums.h"
 #include "hotel/URoomOption.h"
 #include "hotel/UTuanDuiInfo.h"
@@ -116,13 +117,8 @@ void ShowTeamApplicationHint(const TRoomOption &stay, const QPoint &at)
 void PreviewHidden(QWidget *window, const std::function<void()> &preview)
 {
     window->hide();
-    try {
-        preview();
-    } catch (...) {
-        window->show();
-        throw;
-    }
-    window->show();
+    TqvRestoreOnFailure show([window] { window->show(); }); // shown again in every case
+    preview();
 }
 
 } // namespace rewardwin

@@ -8,10 +8,10 @@
 #include "core/UdmConnect.h"
 #include "core/Uqvappbase.h"
 #include "core/Uqvprompt.h"
+#include "core/forms/UFormKit.h"
 #include "hotel/forms/UHotelWindowLinks.h"
 #include "platform/db/UDbFormat.h"
 #include "ui/Uqvcontrolsfunc.h"
-#include "ui/html/UqvBalloonHintMgr.h"
 
 #include <QKeyEvent>
 #include <QPointer>
@@ -69,7 +69,9 @@ TfrmAddLvKeXiaoFei::TfrmAddLvKeXiaoFei(QWidget *owner, TQiTaShouFei &item)
     EditWareName->installEventFilter(this);
     UpDown1->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
 
-    connect(btnSelWare, &QToolButton::clicked, this, &TfrmAddLvKeXiaoFei::btnSelWareClick);
+    BindButtons(this, {
+        {"btnSelWare", "", "", [this](QWidget *) { btnSelWareClick(); }},
+    });
     connect(EditUnitPrice, &QLineEdit::textChanged, this, &TfrmAddLvKeXiaoFei::EditUnitPriceChange);
     connect(EditCount, &QLineEdit::textChanged, this, [this] {
         bool ok = false;
@@ -81,8 +83,10 @@ TfrmAddLvKeXiaoFei::TfrmAddLvKeXiaoFei(QWidget *owner, TQiTaShouFei &item)
         EditUnitPriceChange();
     });
     connect(UpDown1, &QSpinBox::valueChanged, this, [this](int v) { EditCount->setText(QString::number(v)); });
-    connect(BitBtnOK, &QPushButton::clicked, this, &TfrmAddLvKeXiaoFei::BitBtnOKClick);
-    connect(BitBtnCancel, &QPushButton::clicked, this, &TfrmAddLvKeXiaoFei::BitBtnCancelClick);
+    BindButtons(this, {
+        {"BitBtnOK", "", "", [this](QWidget *) { BitBtnOKClick(); }},
+        {"BitBtnCancel", "", "", [this](QWidget *) { BitBtnCancelClick(); }},
+    });
     EditUnitPriceChange();
     CreateTraceInfo(this);
 }
@@ -141,14 +145,13 @@ void TfrmAddLvKeXiaoFei::EditUnitPriceChange()
 
 bool TfrmAddLvKeXiaoFei::Refuse(QWidget *control, const QString &text)
 {
-    control->setFocus();
-    g_BalloonHintMgr->ShowControlHint(control, QString(), text);
+    ShowBalloon(control, text);
     return false;
 }
 
 void TfrmAddLvKeXiaoFei::BitBtnOKClick()
 {
-    try {
+    RunGuarded([&] {
         const QString name = EditWareName->text().trimmed();
         if (name.isEmpty()) {
             Refuse(EditWareName, QStringLiteral("请输入消费名称."));
@@ -218,9 +221,7 @@ void TfrmAddLvKeXiaoFei::BitBtnOKClick()
             QStringLiteral("营业税率: %1\r\n\r\n").arg(QString::number(m_item.TaxRate, 'f', 2) + QLatin1Char('%'));
         if (QvAsk(text, TqvMsgButtons::YesNo, TqvMsgIcon::Question))
             accept();
-    } catch (const Exception &e) {
-        QvShowError(e.Message());
-    }
+    });
 }
 
 void TfrmAddLvKeXiaoFei::BitBtnCancelClick()

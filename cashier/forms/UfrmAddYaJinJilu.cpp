@@ -8,9 +8,9 @@
 #include "core/UdmConnect.h"
 #include "core/Uqvappbase.h"
 #include "core/Uqvprompt.h"
+#include "core/forms/UFormKit.h"
 #include "platform/db/UDbFormat.h"
 #include "ui/Uqvcontrolsfunc.h"
-#include "ui/html/UqvBalloonHintMgr.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -51,10 +51,12 @@ TfrmAddYaJinJilu::TfrmAddYaJinJilu(QWidget *owner, TYaJinOption &record, const T
     ComboYaJinPayStyle->clear();
     ReloadStyles();
     connect(EditYaJin, &QLineEdit::textChanged, this, &TfrmAddYaJinJilu::EditYaJinChange);
-    connect(btnSelStyle, &QToolButton::clicked, this, &TfrmAddYaJinJilu::btnSelStyleClick);
-    connect(btnYaJinStyleSet, &QPushButton::clicked, this, &TfrmAddYaJinJilu::btnYaJinStyleSetClick);
-    connect(btnOk, &QPushButton::clicked, this, &TfrmAddYaJinJilu::btnOkClick);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    BindButtons(this, {
+        {"btnSelStyle", "", "", [this](QWidget *) { btnSelStyleClick(); }},
+        {"btnYaJinStyleSet", "", "", [this](QWidget *) { btnYaJinStyleSetClick(); }},
+        {"btnOk", "", "", [this](QWidget *) { btnOkClick(); }},
+        {"btnCancel", "", "", [this](QWidget *) { reject(); }},
+    });
     EditYaJinChange();
     CreateTraceInfo(this);
 }
@@ -119,13 +121,12 @@ void TfrmAddYaJinJilu::EditYaJinChange()
 
 void TfrmAddYaJinJilu::Refuse(const QString &text)
 {
-    EditYaJin->setFocus();
-    g_BalloonHintMgr->ShowControlHint(EditYaJin, QString(), text);
+    ShowBalloon(EditYaJin, text);
 }
 
 void TfrmAddYaJinJilu::btnOkClick()
 {
-    try {
+    RunGuarded([&] {
         const int decimals = MoneyInputDecimals();
         const TqvMoneyInput amount = ParseMoneyInput(EditYaJin->text(), decimals);
         if (amount.Error == TqvMoneyInputError::Empty || amount.Error == TqvMoneyInputError::NotNumber) {
@@ -166,9 +167,7 @@ void TfrmAddYaJinJilu::btnOkClick()
         m_newId = entry.InsertInHouse(sql);
         m_record = entry;
         accept();
-    } catch (const Exception &e) {
-        QvShowError(e.Message());
-    }
+    });
 }
 
 // --- the style picker ------------------------------------------------------------------------------------
@@ -208,9 +207,13 @@ TfrmSelYaJinStyle::TfrmSelYaJinStyle(QWidget *owner, TqvStrItems<TYaJinStyle> &s
     buttons->addWidget(btnOk);
     buttons->addWidget(btnCancel);
     layout->addLayout(buttons);
-    connect(btnOk, &QPushButton::clicked, this, &TfrmSelYaJinStyle::btnOkClick);
+    BindButtons(this, {
+        {"btnOk", "", "", [this](QWidget *) { btnOkClick(); }},
+    });
     connect(ListView1, &QTreeWidget::itemDoubleClicked, this, [this] { btnOkClick(); });
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    BindButtons(this, {
+        {"btnCancel", "", "", [this](QWidget *) { reject(); }},
+    });
 }
 
 void TfrmSelYaJinStyle::btnOkClick()

@@ -4,6 +4,7 @@
 #include "cashier/forms/ui_UfrmAgreePointsInfo.h"
 #include "core/Uqvprompt.h"
 #include "core/Uqvsqlfunc.h"
+#include "core/forms/UFormKit.h"
 #include "hotel/UAgreeCustomer.h"
 #include "hotel/UAgreeReward.h"
 #include "hotel/USQLOption.h"
@@ -39,14 +40,10 @@ void ShowMemberConsumption(QWidget *points, const QString &code)
         if (self)
             self->show();
     };
-    try {
+    RunGuarded([&] {
+        TqvRestoreOnFailure back(restore); // shown again in every case
         PreviewXiaoFeiMingXiList(owner, option);
-    } catch (const Exception &e) {
-        restore();
-        QvPrompt().ShowError(e.Message());
-        return;
-    }
-    restore();
+    });
 }
 } // namespace
 
@@ -76,13 +73,18 @@ TfrmAgreePointsInfo::TfrmAgreePointsInfo(QWidget *owner, TAgreeReward *reward)
                    TqvMsgIcon::Warning);
     }
     FillValues();
-    connect(ui->tbnClosePointsInfo, &QToolButton::clicked, this, &QWidget::close);
-    // The consumption history: the detail list and the totals of the member's checked-out stays.
-    connect(ui->tbnXiaoFeiMingXi, &QToolButton::clicked, this, [this] {
-        if (m_reward)
-            ShowMemberConsumption(this, m_reward->AgreementCode);
+    BindButtons(this, {
+        {"tbnClosePointsInfo", "", "", [this](QWidget *) { close(); }},
     });
-    connect(ui->tbnXiaoFeiInfo, &QToolButton::clicked, this, [this] { PreviewMemberHistory(); });
+    // The consumption history: the detail list and the totals of the member's checked-out stays.
+    BindButtons(this, {
+        {"tbnXiaoFeiMingXi", "", "",
+         [this](QWidget *) {
+             if (m_reward)
+                 ShowMemberConsumption(this, m_reward->AgreementCode);
+         }},
+        {"tbnXiaoFeiInfo", "", "", [this](QWidget *) { PreviewMemberHistory(); }},
+    });
     adjustSize();
 }
 
@@ -119,11 +121,7 @@ void TfrmAgreePointsInfo::PreviewMemberHistory()
     QWidget *owner = parentWidget() ? parentWidget()->window() : nullptr;
     TqvHiddenWhileNested aside(this);
     TqvHiddenWhileNested ownerAside(owner && owner->isModal() ? owner : nullptr);
-    try {
-        PreviewLiShiLvKeXiaoFeiLeiJi(owner, option);
-    } catch (const Exception &e) {
-        QvShowError(e.Message());
-    }
+    RunGuarded([&] { PreviewLiShiLvKeXiaoFeiLeiJi(owner, option); });
 }
 
 bool TfrmAgreePointsInfo::eventFilter(QObject *watched, QEvent *event)

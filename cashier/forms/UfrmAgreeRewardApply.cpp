@@ -8,10 +8,10 @@
 #include "cashier/forms/ui_UfrmAgreeRewardApply.h"
 #include "core/ULoginUser.h"
 #include "core/UdmConnect.h"
-#include "core/UqvGuarded.h"
 #include "core/Uqvappbase.h"
 #include "core/Uqvprompt.h"
 #include "core/Uqvsqlfunc.h"
+#include "core/forms/UFormKit.h"
 #include "hotel/UAgreeCustomer.h"
 #include "hotel/URoomOption.h"
 #include "hotel/USQLOption.h"
@@ -50,21 +50,23 @@ TfrmAgreeRewardApply::TfrmAgreeRewardApply(QWidget *owner, const TTuanDuiInfo *t
     ui->DBMemo1->SetDataSource(dsAgreeReward.get());
     ui->DBMemo1->SetDataField(QStringLiteral("strMemo"));
     AttachToolBarMenu(DBGridEhRewardJiLu, ui->ToolBar1);
-    DBGridEhRewardJiLu->OnDblClick = [this](QObject *) { Guarded([this] { tbnModifyApplyClick(); }); };
+    DBGridEhRewardJiLu->OnDblClick = [this](QObject *) { RunGuarded([this] { tbnModifyApplyClick(); }); };
     ui->Splitter1->setStretchFactor(0, 4);
     ui->Splitter1->setStretchFactor(1, 1);
     ui->mainLayout->setStretchFactor(ui->Splitter1, 1);
 
-    connect(tbnSelectAgree, &QToolButton::clicked, this, [this] { Guarded([this] { tbnSelectAgreeClick(); }); });
-    connect(tbnRefresh, &QToolButton::clicked, this, [this] { Guarded([this] { tbnRefreshClick(); }); });
-    connect(tbnAddApply, &QToolButton::clicked, this, [this] { Guarded([this] { tbnAddApplyClick(); }); });
-    connect(tbnModifyApply, &QToolButton::clicked, this, [this] { Guarded([this] { tbnModifyApplyClick(); }); });
-    connect(tbnDeleteApply, &QToolButton::clicked, this, [this] { Guarded([this] { tbnDeleteApplyClick(); }); });
-    connect(tbnPrint, &QToolButton::clicked, this, [this] { Guarded([this] { tbnPrintClick(); }); });
-    connect(tbnViewPoints, &QToolButton::clicked, this, [this] { Guarded([this] { tbnViewPointsClick(); }); });
-    connect(tbnZhuShuInfo, &QToolButton::clicked, this, [this] { Guarded([this] { tbnZhuShuInfoClick(); }); });
-    connect(tbnHelp, &QToolButton::clicked, this, [] { ShowCashierHelp(QStringLiteral("AgreeRewardApply")); });
-    connect(tbnClose, &QToolButton::clicked, this, &QDialog::close);
+    BindButtons(this, {
+        {"tbnSelectAgree", "", "", [this](QWidget *) { tbnSelectAgreeClick(); }},
+        {"tbnRefresh", "", "", [this](QWidget *) { tbnRefreshClick(); }},
+        {"tbnAddApply", "", "", [this](QWidget *) { tbnAddApplyClick(); }},
+        {"tbnModifyApply", "", "", [this](QWidget *) { tbnModifyApplyClick(); }},
+        {"tbnDeleteApply", "", "", [this](QWidget *) { tbnDeleteApplyClick(); }},
+        {"tbnPrint", "", "", [this](QWidget *) { tbnPrintClick(); }},
+        {"tbnViewPoints", "", "", [this](QWidget *) { tbnViewPointsClick(); }},
+        {"tbnZhuShuInfo", "", "", [this](QWidget *) { tbnZhuShuInfoClick(); }},
+        {"tbnHelp", "", "", [](QWidget *) { ShowCashierHelp(QStringLiteral("AgreeRewardApply")); }},
+        {"tbnClose", "", "", [this](QWidget *) { close(); }},
+    });
 
     if (team) {
         AgreeReward.AssignTeam(*team);

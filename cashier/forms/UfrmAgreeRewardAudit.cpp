@@ -7,10 +7,10 @@
 #include "cashier/forms/ui_UfrmAgreeRewardAudit.h"
 #include "core/ULoginUser.h"
 #include "core/UdmConnect.h"
-#include "core/UqvGuarded.h"
 #include "core/Uqvappbase.h"
 #include "core/Uqvprompt.h"
 #include "core/Uqvsqlfunc.h"
+#include "core/forms/UFormKit.h"
 #include "hotel/UHotelEnums.h"
 #include "hotel/URoomOption.h"
 #include "hotel/UTuanDuiInfo.h"
@@ -73,12 +73,12 @@ TfrmAgreeRewardAudit::TfrmAgreeRewardAudit(QWidget *owner)
     ui->DBMemo1->SetDataSource(dsAgreeReward.get());
     ui->DBMemo1->SetDataField(QStringLiteral("strMemo"));
     AttachToolBarMenu(DBGridEhRewardJiLu, ui->ToolBar1);
-    DBGridEhRewardJiLu->OnDblClick = [this](QObject *) { Guarded([this] { tbnAuditClick(); }); };
+    DBGridEhRewardJiLu->OnDblClick = [this](QObject *) { RunGuarded([this] { tbnAuditClick(); }); };
     // While the points window shows, a click on a row shows that row's member.
     DBGridEhRewardJiLu->OnCellClick = [this](TColumnEh *) {
         if (!FrmAgreePointsInfo() || !FrmAgreePointsInfo()->isVisible())
             return;
-        Guarded([this] {
+        RunGuarded([this] {
             if (LoadCurrent() > 0)
                 ShowFrmAgreePointsInfo(this, &AgreeReward, QCursor::pos() + QPoint(20, 20));
         });
@@ -103,23 +103,25 @@ TfrmAgreeRewardAudit::TfrmAgreeRewardAudit(QWidget *owner)
         if (m_building)
             return;
         CheckListBoxAudit->setCurrentRow(-1);
-        Guarded([this] { tbnQueryClick(); });
+        RunGuarded([this] { tbnQueryClick(); });
     };
     connect(ComboBoxAgreeCodeSelect, &QComboBox::currentIndexChanged, this, requery);
     connect(ComboBoxAgreeCodeSelect->lineEdit(), &QLineEdit::returnPressed, this, requery);
     connect(DatePickerFrom, &QDateEdit::dateChanged, this, requery);
     connect(DatePickerTo, &QDateEdit::dateChanged, this, requery);
     connect(CheckListBoxAudit, &QListWidget::itemChanged, this, requery);
-    connect(btnSelectAgree, &QToolButton::clicked, this, [this] { Guarded([this] { btnSelectAgreeClick(); }); });
-    connect(tbnQuery, &QToolButton::clicked, this, [this] { Guarded([this] { tbnQueryClick(); }); });
-    connect(tbnAudit, &QToolButton::clicked, this, [this] { Guarded([this] { tbnAuditClick(); }); });
-    connect(tbnPointsInfo, &QToolButton::clicked, this, [this] { Guarded([this] { tbnPointsInfoClick(); }); });
-    connect(tbnZhuSuInfo, &QToolButton::clicked, this, [this] { Guarded([this] { tbnZhuSuInfoClick(); }); });
-    connect(tbnPrnApply, &QToolButton::clicked, this, [this] { Guarded([this] { tbnPrnApplyClick(); }); });
-    connect(tbnReport, &QToolButton::clicked, this, [this] { Guarded([this] { tbnReportClick(); }); });
-    connect(tbnCleanReward, &QToolButton::clicked, this, [this] { Guarded([this] { tbnCleanRewardClick(); }); });
-    connect(tbnHelp, &QToolButton::clicked, this, [] { ShowCashierHelp(QStringLiteral("AgreeRewardAudit")); });
-    connect(tbnClose, &QToolButton::clicked, this, [this] { CloseCashierWindow(this); });
+    BindButtons(this, {
+        {"btnSelectAgree", "", "", [this](QWidget *) { btnSelectAgreeClick(); }},
+        {"tbnQuery", "", "", [this](QWidget *) { tbnQueryClick(); }},
+        {"tbnAudit", "", "", [this](QWidget *) { tbnAuditClick(); }},
+        {"tbnPointsInfo", "", "", [this](QWidget *) { tbnPointsInfoClick(); }},
+        {"tbnZhuSuInfo", "", "", [this](QWidget *) { tbnZhuSuInfoClick(); }},
+        {"tbnPrnApply", "", "", [this](QWidget *) { tbnPrnApplyClick(); }},
+        {"tbnReport", "", "", [this](QWidget *) { tbnReportClick(); }},
+        {"tbnCleanReward", "", "", [this](QWidget *) { tbnCleanRewardClick(); }},
+        {"tbnHelp", "", "", [](QWidget *) { ShowCashierHelp(QStringLiteral("AgreeRewardAudit")); }},
+        {"tbnClose", "", "", [this](QWidget *) { CloseCashierWindow(this); }},
+    });
     m_building = false;
     CreateTraceInfo(this);
     SetAsMDIChildForm(this);
@@ -283,7 +285,7 @@ TfrmAgreeRewardAudit *ShowFrmAgreeRewardAudit(QWidget *owner)
         delete frmAgreeRewardAudit.data();
     frmAgreeRewardAudit = new TfrmAgreeRewardAudit(owner);
     frmAgreeRewardAudit->show();
-    Guarded([] { frmAgreeRewardAudit->tbnQueryClick(); });
+    RunGuarded([] { frmAgreeRewardAudit->tbnQueryClick(); });
     return frmAgreeRewardAudit;
 }
 
@@ -353,8 +355,10 @@ TfrmAgreeRewardAuditStateSet::TfrmAgreeRewardAuditStateSet(QWidget *owner, TAgre
     lblReturnPoints->setText(rewardwin::PointsText(m_copy.ReturnPoints));
     lblAgreeReward->setText(dbfmt::FormatFloat(QStringLiteral("￥###,###,###,##0.00"), m_copy.AgreeReward));
     lblRewardStyle->setText(RewardStyleName(m_copy.RewardStyle));
-    connect(btnOk, &QPushButton::clicked, this, [this] { Guarded([this] { btnOkClick(); }); });
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    BindButtons(this, {
+        {"btnOk", "", "", [this](QWidget *) { btnOkClick(); }},
+        {"btnCancel", "", "", [this](QWidget *) { reject(); }},
+    });
 }
 
 void TfrmAgreeRewardAuditStateSet::btnOkClick()

@@ -4,10 +4,10 @@
 #include "core/ULoginUser.h"
 #include "core/UdmConnect.h"
 #include "core/Uqvprompt.h"
-#include "platform/Exception.h"
+#include "core/forms/UFormKit.h"
 #include "hotel/UAgreeReward.h"
+#include "platform/Exception.h"
 #include "ui/Uqvcontrolsfunc.h"
-#include "ui/html/UqvBalloonHintMgr.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -102,14 +102,10 @@ TfrmAgreeRewardEdit::TfrmAgreeRewardEdit(QWidget *owner, TAgreeReward &reward, i
     }
     RadioStyle[m_reward.RewardStyle == 1 ? 1 : 0]->setChecked(true);
 
-    connect(btnOk, &QPushButton::clicked, this, [this] {
-        try {
-            btnOkClick();
-        } catch (const Exception &e) {
-            QvShowError(e.Message());
-        }
+    BindButtons(this, {
+        {"btnOk", "", "", [this](QWidget *) { btnOkClick(); }},
+        {"btnCancel", "", "", [this](QWidget *) { reject(); }},
     });
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TfrmAgreeRewardEdit::btnOkClick()
@@ -141,17 +137,13 @@ void TfrmAgreeRewardEdit::btnOkClick()
     entered.AuditState = 0;
     // Points and amount must both be above 0: a negative value would give points back.
     if (points <= 0) {
-        EditReturnPoints->setFocus();
-        g_BalloonHintMgr->ShowControlHint(EditReturnPoints, QString(),
-                                          points == 0 ? QStringLiteral("请输入返点数。 ")
-                                                      : QStringLiteral("返点数必须大于 0 。"));
+        ShowBalloon(EditReturnPoints,
+                    points == 0 ? QStringLiteral("请输入返点数。 ") : QStringLiteral("返点数必须大于 0 。"));
         return;
     }
     if (amount.Value <= 0) {
-        EditAgreeReward->setFocus();
-        g_BalloonHintMgr->ShowControlHint(EditAgreeReward, QString(),
-                                          amount.Value == 0 ? QStringLiteral("请输入返点金额。 ")
-                                                            : QStringLiteral("返点金额必须大于 0 。"));
+        ShowBalloon(EditAgreeReward,
+                    amount.Value == 0 ? QStringLiteral("请输入返点金额。 ") : QStringLiteral("返点金额必须大于 0 。"));
         return;
     }
     if (m_reward.AvailablePoints < points) {

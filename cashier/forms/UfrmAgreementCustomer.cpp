@@ -7,10 +7,10 @@
 #include "cashier/forms/UqvCashierHelp.h"
 #include "cashier/forms/ui_UfrmAgreementCustomer.h"
 #include "core/UdmConnect.h"
-#include "core/UqvGuarded.h"
 #include "core/Uqvappbase.h"
 #include "core/Uqvprompt.h"
 #include "core/Uqvsqlfunc.h"
+#include "core/forms/UFormKit.h"
 #include "hotel/UHotelEnums.h"
 #include "platform/Exception.h"
 #include "platform/db/UADODataSet.h"
@@ -27,10 +27,12 @@ namespace {
 
 QPointer<TfrmAgreementCustomer> frmAgreementCustomer;
 
-const std::pair<const char *, int> kCustomerColumns[] = {
-    {"AgreementCode", 100}, {"JDDX", 160},     {"SalesMan", 80}, {"jddxPhone", 100}, {"jddxEmail", 120},
-    {"lxDanWei", 120},      {"lxRen", 70},     {"lxPhone", 100}, {"lxEmail", 120},   {"JieDaiRen", 80},
-    {"jzDanWei", 120},      {"jzFuZeRen", 90}, {"Address", 160}};
+constexpr TqvColumnSpec kCustomerColumns[] = {
+    {"AgreementCode", "", 100}, {"JDDX", "", 160},     {"SalesMan", "", 80}, {"jddxPhone", "", 100},
+    {"jddxEmail", "", 120},     {"lxDanWei", "", 120}, {"lxRen", "", 70},    {"lxPhone", "", 100},
+    {"lxEmail", "", 120},       {"JieDaiRen", "", 80}, {"jzDanWei", "", 120}, {"jzFuZeRen", "", 90},
+    {"Address", "", 160}};
+constexpr TqvColumnSpec kPriceColumns[] = {{"RoomLevel", "", 140}, {"FangJia", "", 110}};
 
 } // namespace
 
@@ -61,6 +63,55 @@ TfrmAgreementCustomer::TfrmAgreementCustomer(QWidget *owner, bool asMdiChild)
     count->setObjectName(QStringLiteral("StatusBarCount"));
     ui->StatusBar->addWidget(count, 1);
 
+    CreateDataSets();
+
+    tbAgreementCustomer->SQL.SetText(QStringLiteral("select * from AgreementCustomer order by AgreementCode "));
+    tbAgreementCustomer->Open();
+    tbAgreeRoomPrice->SQL.SetText(QStringLiteral(" select * from AgreementRoomPrice   ") +
+                                  QStringLiteral(" where AgreementCode = :AgreementCode ") +
+                                  QStringLiteral(" order by RoomLevel "));
+    // The prices follow the customer under the cursor: re-read at each move and after each post.
+    tbAgreementCustomer->AfterScroll = [this](TDataSet *) { ReloadPrices(); };
+    tbAgreementCustomer->AfterPost = [this](TDataSet *) { ReloadPrices(); };
+    ReloadPrices();
+
+    DBGridEhAgreeMember->SetOptions(DBGridEhAgreeMember->Options() | dgMultiSelect | dgAlwaysShowSelection);
+    AddGridColumns(DBGridEhAgreeMember, kCustomerColumns);
+    DBGridEhAgreeMember->SetDataSource(dsAgreementCustomer.get());
+    DBGridEhAgreeMember->SetFrozenCols(2);
+    AddGridColumns(DBGridAgreePrice, kPriceColumns);
+    DBGridAgreePrice->SetDataSource(dsAgreeRoomPrice.get());
+    DBMemo1->SetDataSource(dsAgreementCustomer.get());
+    DBMemo1->SetDataField(QStringLiteral("strMemo"));
+    FillPickLists();
+    AttachToolBarMenu(DBGridEhAgreeMember, ui->ToolBarAgreeCustomer);
+    ui->Splitter1->setStretchFactor(0, 3);
+    ui->Splitter1->setStretchFactor(1, 2);
+
+    BindButtons(this, {
+        {"tbnAdd", "", "", [this](QWidget *) { tbnAddClick(); }},
+        {"tbnApply", "", "", [this](QWidget *) { tbnApplyClick(); }},
+        {"tbnCancel", "", "", [this](QWidget *) { tbnCancelClick(); }},
+        {"tbnDelete", "", "", [this](QWidget *) { tbnDeleteClick(); }},
+        {"tbnRefresh", "", "", [this](QWidget *) { tbnRefreshClick(); }},
+        {"tbnSalesManSet", "", "", [this](QWidget *) { tbnSalesManSetClick(); }},
+        {"tbnAgreePointsInfo", "", "", [this](QWidget *) { tbnAgreePointsInfoClick(); }},
+        {"tbnHelp", "", "", [](QWidget *) { ShowCashierHelp(QStringLiteral("AgreeCustomer")); }},
+        {"tbnClose", "", "", [this](QWidget *) { CloseCashierWindow(this); }},
+        {"BitBtnAdd", "", "", [this](QWidget *) { BitBtnAddClick(); }},
+        {"BitBtnDelete", "", "", [this](QWidget *) { BitBtnDeleteClick(); }},
+    });
+    connect(LabeledEditIndx, &QLineEdit::textChanged, this, [this](const QString &t) { LocateIndex(t); });
+
+    StateChanged();
+    CreateTraceInfo(this);
+    if (asMdiChild)
+        SetAsMDIChildForm(this);
+    frmAgreementCustomer = this;
+}
+
+void TfrmAgreementCustomer::CreateDataSets()
+{
     // The customers, checked before posting as the hotel model checks them; a deleted customer takes its
     // prices along.
     tbAgreementCustomer = std::make_unique<TADOQuery>(dmConnect->ADOConnection.get());
@@ -96,51 +147,6 @@ TfrmAgreementCustomer::TfrmAgreementCustomer(QWidget *owner, bool asMdiChild)
             throw Exception(QStringLiteral("会员房价不能小于 0 。"));
     };
     dsAgreeRoomPrice = std::make_unique<TDataSource>(tbAgreeRoomPrice.get());
-
-    tbAgreementCustomer->SQL.SetText(QStringLiteral("select * from AgreementCustomer order by AgreementCode "));
-    tbAgreementCustomer->Open();
-    tbAgreeRoomPrice->SQL.SetText(QStringLiteral(" select * from AgreementRoomPrice   ") +
-                                  QStringLiteral(" where AgreementCode = :AgreementCode ") +
-                                  QStringLiteral(" order by RoomLevel "));
-    // The prices follow the customer under the cursor: re-read at each move and after each post.
-    tbAgreementCustomer->AfterScroll = [this](TDataSet *) { ReloadPrices(); };
-    tbAgreementCustomer->AfterPost = [this](TDataSet *) { ReloadPrices(); };
-    ReloadPrices();
-
-    DBGridEhAgreeMember->SetOptions(DBGridEhAgreeMember->Options() | dgMultiSelect | dgAlwaysShowSelection);
-    for (const auto &c : kCustomerColumns)
-        DBGridEhAgreeMember->Columns().Add(QString::fromLatin1(c.first), QString(), c.second);
-    DBGridEhAgreeMember->SetDataSource(dsAgreementCustomer.get());
-    DBGridEhAgreeMember->SetFrozenCols(2);
-    DBGridAgreePrice->Columns().Add(QStringLiteral("RoomLevel"), QString(), 140);
-    DBGridAgreePrice->Columns().Add(QStringLiteral("FangJia"), QString(), 110);
-    DBGridAgreePrice->SetDataSource(dsAgreeRoomPrice.get());
-    DBMemo1->SetDataSource(dsAgreementCustomer.get());
-    DBMemo1->SetDataField(QStringLiteral("strMemo"));
-    FillPickLists();
-    AttachToolBarMenu(DBGridEhAgreeMember, ui->ToolBarAgreeCustomer);
-    ui->Splitter1->setStretchFactor(0, 3);
-    ui->Splitter1->setStretchFactor(1, 2);
-
-    connect(tbnAdd, &QToolButton::clicked, this, [this] { Guarded([this] { tbnAddClick(); }); });
-    connect(tbnApply, &QToolButton::clicked, this, [this] { tbnApplyClick(); });
-    connect(tbnCancel, &QToolButton::clicked, this, [this] { tbnCancelClick(); });
-    connect(tbnDelete, &QToolButton::clicked, this, [this] { Guarded([this] { tbnDeleteClick(); }); });
-    connect(tbnRefresh, &QToolButton::clicked, this, [this] { Guarded([this] { tbnRefreshClick(); }); });
-    connect(tbnSalesManSet, &QToolButton::clicked, this, [this] { Guarded([this] { tbnSalesManSetClick(); }); });
-    connect(tbnAgreePointsInfo, &QToolButton::clicked, this,
-            [this] { Guarded([this] { tbnAgreePointsInfoClick(); }); });
-    connect(tbnHelp, &QToolButton::clicked, this, [] { ShowCashierHelp(QStringLiteral("AgreeCustomer")); });
-    connect(tbnClose, &QToolButton::clicked, this, [this] { CloseCashierWindow(this); });
-    connect(BitBtnAdd, &QPushButton::clicked, this, [this] { Guarded([this] { BitBtnAddClick(); }); });
-    connect(BitBtnDelete, &QPushButton::clicked, this, [this] { Guarded([this] { BitBtnDeleteClick(); }); });
-    connect(LabeledEditIndx, &QLineEdit::textChanged, this, [this](const QString &t) { LocateIndex(t); });
-
-    StateChanged();
-    CreateTraceInfo(this);
-    if (asMdiChild)
-        SetAsMDIChildForm(this);
-    frmAgreementCustomer = this;
 }
 
 TfrmAgreementCustomer::~TfrmAgreementCustomer()
@@ -239,14 +245,8 @@ bool TfrmAgreementCustomer::tbnApplyClick()
 {
     if (!DataSetEditing(tbAgreementCustomer.get()))
         return true;
-    try {
-        tbAgreementCustomer->Post();
-    } catch (const Exception &e) {
-        // The row stays in its edit for correction.
-        QvShowError(e.Message());
-        return false;
-    }
-    return true;
+    // A refused row stays in its edit for correction.
+    return RunGuarded([this] { tbAgreementCustomer->Post(); });
 }
 
 void TfrmAgreementCustomer::tbnCancelClick()

@@ -59,6 +59,7 @@ public:
     void ReloadPrices();
 
 private:
+    void CreateDataSets();
     std::unique_ptr<Ui::TfrmAgreementCustomer> ui;
 };
 

@@ -8,6 +8,7 @@
 #include "core/Uqvcommonfunc.h"
 #include "core/Uqvprompt.h"
 #include "core/Uqvsqlfunc.h"
+#include "core/forms/UFormKit.h"
 #include "hotel/Udmtolq.h"
 #include "hotel/forms/UHotelGrids.h"
 #include "hotel/forms/UHotelWindowLinks.h"
@@ -16,7 +17,6 @@
 #include "ui/UDBGridEh.h"
 #include "ui/Uqvblocking.h"
 #include "ui/Uqvcontrolsfunc.h"
-#include "ui/html/UqvBalloonHintMgr.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -83,30 +83,16 @@ TfrmBuZhang::TfrmBuZhang(QWidget *owner, TRoomOption &stay)
     ShowGuest(1);
 
     connect(TabControlLvKeInfo, &QTabBar::currentChanged, this, [this] { TabControlLvKeInfoChange(); });
-    connect(ui->tbnNew, &QToolButton::clicked, this, [this] {
-        try {
-            tbnNewClick();
-        } catch (const Exception &e) {
-            QvShowError(e.Message());
-        }
+    BindButtons(this, {
+        {"tbnNew", "", "", [this](QWidget *) { tbnNewClick(); }},
+        {"tbnRefresh", "", "", [this](QWidget *) { tbnRefreshClick(false); }},
+        {"tbnMemo", "", "", [this](QWidget *) { tbnMemoClick(); }},
+        {"tbnHelp", "", "",
+         [](QWidget *) {
+             ShowHelpTopic(qvfolders::ResourceFolder() + QStringLiteral("Tolq.chm::/tolq.htm#BuZhangJiLu"));
+         }},
+        {"tbnClose", "", "", [this](QWidget *) { accept(); }},
     });
-    connect(ui->tbnRefresh, &QToolButton::clicked, this, [this] {
-        try {
-            tbnRefreshClick(false);
-        } catch (const Exception &e) {
-            QvShowError(e.Message());
-        }
-    });
-    connect(ui->tbnMemo, &QToolButton::clicked, this, [this] {
-        try {
-            tbnMemoClick();
-        } catch (const Exception &e) {
-            QvShowError(e.Message());
-        }
-    });
-    connect(ui->tbnHelp, &QToolButton::clicked, this,
-            [] { ShowHelpTopic(qvfolders::ResourceFolder() + QStringLiteral("Tolq.chm::/tolq.htm#BuZhangJiLu")); });
-    connect(ui->tbnClose, &QToolButton::clicked, this, &QDialog::accept);
     CreateTraceInfo(this);
 }
 
@@ -241,26 +227,26 @@ bool EnterMakeUpCharge(QWidget *owner, TQiTaShouFei &item)
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, [&] {
         if (name->text().trimmed().isEmpty()) {
-            g_BalloonHintMgr->ShowControlHint(name, QString(), QStringLiteral("请输入消费名称。"));
+            ShowBalloon(name, QStringLiteral("请输入消费名称。"), TqvBalloonFocus::Keep);
             name->setFocus();
             return;
         }
         double value = 0;
         const QString refusal = CheckMoneyInput(price->text(), value);
         if (!refusal.isEmpty()) {
-            g_BalloonHintMgr->ShowControlHint(price, QString(), refusal);
+            ShowBalloon(price, refusal, TqvBalloonFocus::Keep);
             price->setFocus();
             return;
         }
         if (value < 0) {
-            g_BalloonHintMgr->ShowControlHint(price, QString(), QStringLiteral("单价不能为负数。"));
+            ShowBalloon(price, QStringLiteral("单价不能为负数。"), TqvBalloonFocus::Keep);
             price->setFocus();
             return;
         }
         double money = 0;
         const QString total = CheckMoneyInput(QString::number(value * count->value(), 'f', 2), money);
         if (!total.isEmpty()) {
-            g_BalloonHintMgr->ShowControlHint(count, QString(), total);
+            ShowBalloon(count, total, TqvBalloonFocus::Keep);
             return;
         }
         item.xfMingCheng = name->text().trimmed();
@@ -296,15 +282,11 @@ void ShowFrmBuZhang(QWidget *owner, TRoomOption &stay)
     QWidget *main = MainForm();
     if (main)
         main->setEnabled(false);
-    try {
-        TqvWaitCursor wait;
-        QvProcessMessages();
-        TJieZhangLogic().RecalcAfterMakeUp(stay);
-    } catch (...) {
+    TqvRestoreOnFailure enable([main] { // enabled again in every case
         if (main)
             main->setEnabled(true);
-        throw;
-    }
-    if (main)
-        main->setEnabled(true);
+    });
+    TqvWaitCursor wait;
+    QvProcessMessages();
+    TJieZhangLogic().RecalcAfterMakeUp(stay);
 }

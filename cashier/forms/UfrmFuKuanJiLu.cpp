@@ -6,6 +6,7 @@
 #include "core/UdmConnect.h"
 #include "core/Uqvappbase.h"
 #include "core/Uqvprompt.h"
+#include "core/forms/UFormKit.h"
 #include "hotel/UTuanDuiInfo.h"
 #include "hotel/forms/UHotelWindowLinks.h"
 #include "platform/db/UADODataSet.h"
@@ -109,7 +110,9 @@ TfrmAddFuKuanJiLu::TfrmAddFuKuanJiLu(QWidget *owner, TFuKuanJiLu &record, const 
             QvTell(e.Message(), TqvMsgIcon::Warning);
         }
     });
-    connect(BitBtnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    BindButtons(this, {
+        {"BitBtnCancel", "", "", [this](QWidget *) { reject(); }},
+    });
     resize(340, sizeHint().height());
 }
 
@@ -186,15 +189,11 @@ TfrmFuKuanJiLu::TfrmFuKuanJiLu(QWidget *owner, const TRoomOption &stay)
         LoadStayPayments();
     else if (m_stay.Tuandui_id > 0)
         LoadTeamPayments(m_stay.Tuandui_id);
-    connect(ui->tbnAdd, &QToolButton::clicked, this, [this] {
-        try {
-            tbnAddClick();
-        } catch (const Exception &e) {
-            QvShowError(e.Message());
-        }
+    BindButtons(this, {
+        {"tbnAdd", "", "", [this](QWidget *) { tbnAddClick(); }},
+        {"tbnHelp", "", "", [](QWidget *) { ShowCashierHelp(QStringLiteral("FuKuanJiLu")); }},
+        {"tbnClose", "", "", [this](QWidget *) { accept(); }},
     });
-    connect(ui->tbnHelp, &QToolButton::clicked, this, [] { ShowCashierHelp(QStringLiteral("FuKuanJiLu")); });
-    connect(ui->tbnClose, &QToolButton::clicked, this, &QDialog::accept);
     resize(1040, m_hint ? 720 : 480);
     DBGridEh1->setFocus();
     CreateTraceInfo(this);

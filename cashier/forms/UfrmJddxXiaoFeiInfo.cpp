@@ -5,13 +5,14 @@
 #include "cashier/forms/ui_UfrmJddxXiaoFeiInfo.h"
 #include "core/ULoginUser.h"
 #include "core/UdmConnect.h"
-#include "core/UqvGuarded.h"
 #include "core/Uqvappbase.h"
 #include "core/Uqvmessages.h"
 #include "core/Uqvprompt.h"
+#include "core/forms/UFormKit.h"
 #include "hotel/Udmtolq.h"
 #include "hotel/forms/UHotelGrids.h"
 #include "hotel/forms/UHotelWindowLinks.h"
+#include "hotel/UStaySchema.h"
 #include "platform/db/UADODataSet.h"
 #include "reports/UPJzStyleMasterDetail.h"
 #include "reports/UPRoomList.h"
@@ -35,14 +36,15 @@ namespace {
 
 QPointer<TfrmJddxXiaoFeiInfo> frmJddxXiaoFeiInfo;
 
-const TGridColumnDef kMasterColumns[] = {{"Tuandui_id", "团队编号"}, {"JDDX", "接待对象"},      {"RoomCnt", "房间数"},
+constexpr TqvColumnSpec kMasterColumns[] = {{"Tuandui_id", "团队编号"}, {"JDDX", "接待对象"},      {"RoomCnt", "房间数"},
                                          {"FangJia", "房价合计"},    {"zsFei", "住宿费"},       {"hfFei", "换房费"},
                                          {"dhFei", "电话费"},        {"qtFei", "其它消费"},     {"jzMoney", "消费合计"},
                                          {"YaJin", "押金"},          {"LeftYaJin", "剩余押金"}, {"YingBu", "应补金额"}};
 // The room columns; the sort column is always one of these.
-const TGridColumnDef kJddxRoomColumns[] = {{"djlsh", "流水号"},       {"RoomNum", "房间号"},
+constexpr TqvColumnSpec kJddxRoomColumns[] = {{"djlsh", "流水号", 0, colSortUp},
+                                           {"RoomNum", "房间号"},
                                            {"JDDX", "接待对象"},      {"jzDanWei", "结帐单位"},
-                                           {"jzStyle", "结帐方式"},   {"FangJia", "房价/天"},
+                                           {"jzStyle", "结帐方式"},   {"FangJia", "房价/天", 0, colSum},
                                            {"djTime", "登记时间"},    {"LeaveDate", "预计离店"},
                                            {"RentStyle", "出租方式"}, {"zsDays", "住宿天数或钟点数"},
                                            {"zsFei", "住宿费"},       {"hfCiShu", "换房次数"},
@@ -73,19 +75,13 @@ TfrmJddxXiaoFeiInfo::TfrmJddxXiaoFeiInfo(QWidget *owner, bool asMdiChild)
 
     DBGridEhJDDXMaster->SetReadOnly(true);
     DBGridEhJDDXMaster->SetOptions((DBGridEhJDDXMaster->Options() | dgRowSelect) & ~dgEditing);
-    for (const TGridColumnDef &c : kMasterColumns)
-        DBGridEhJDDXMaster->Columns().Add(QString::fromLatin1(c.field), QString::fromUtf8(c.caption));
+    AddGridColumns(DBGridEhJDDXMaster, kMasterColumns);
     DBGridEhJDDXMaster->SetDataSource(dsJddxMaster.get());
 
     DBGridEhRooms->SetReadOnly(true);
     DBGridEhRooms->SetOptions((DBGridEhRooms->Options() | dgRowSelect) & ~dgEditing);
     DBGridEhRooms->SetOptionsEh(DBGridEhRooms->OptionsEh() | dghAutoSortMarking);
-    for (const TGridColumnDef &c : kJddxRoomColumns) {
-        TColumnEh *col = DBGridEhRooms->Columns().Add(QString::fromLatin1(c.field), QString::fromUtf8(c.caption));
-        if (QByteArray(c.field) == "FangJia")
-            col->Footer().ValueType = fvtSum;
-    }
-    DBGridEhRooms->Columns()[0]->Title.SetSortMarker(smUpEh);
+    AddGridColumns(DBGridEhRooms, kJddxRoomColumns);
     DBGridEhRooms->SetFooterRowCount(1);
     DBGridEhRooms->SumList().SetActive(true);
     DBGridEhRooms->SetFrozenCols(5);
@@ -99,7 +95,7 @@ TfrmJddxXiaoFeiInfo::TfrmJddxXiaoFeiInfo(QWidget *owner, bool asMdiChild)
         if (TJieZhangLogic::IsDepositLow(team, left, Threshold()))
             font.Color = clRed;
     };
-    DBGridEhRooms->OnTitleClick = [this](TColumnEh *) { Guarded([this] { OpenRooms(); }); };
+    DBGridEhRooms->OnTitleClick = [this](TColumnEh *) { RunGuarded([this] { OpenRooms(); }); };
 
     ui->ToolBarXiaoFeiLayout->addStretch(1);
     ui->Splitter1->setStretchFactor(0, 2);
@@ -111,101 +107,93 @@ TfrmJddxXiaoFeiInfo::TfrmJddxXiaoFeiInfo(QWidget *owner, bool asMdiChild)
     ui->StatusBar1->addWidget(new QLabel(QStringLiteral("查询时间:"), this));
     ui->StatusBar1->addWidget(m_time, 2);
 
-    connect(ui->BtnReFresh, &QToolButton::clicked, this, [this] { Guarded([this] { BtnReFreshClick(); }); });
-    connect(EditLeftYaJin, &QLineEdit::returnPressed, this, [this] { Guarded([this] { BtnReFreshClick(); }); });
+    connect(EditLeftYaJin, &QLineEdit::returnPressed, this, [this] { RunGuarded([this] { BtnReFreshClick(); }); });
     connect(EditLeftYaJin, &QLineEdit::textEdited, this, [] {
         // A new threshold leaves the rooms empty until the next refresh.
         if (dmtolq)
             dmtolq->tbzhusudengji->Close();
     });
-    connect(ui->ButtonQiTaShouFei, &QToolButton::clicked, this, [this] {
-        Guarded([this] {
-            if (!LoadCurrentStay())
-                return;
-            if (!HotelWindowLinks().ShowFrmLvKeXiaoFei)
-                return HotelWindowNotAvailable(QStringLiteral("旅客消费"));
-            m_stay.jzTime = RefreshTime;
-            HotelWindowLinks().ShowFrmLvKeXiaoFei(this, m_stay);
-            BtnReFreshClick();
-        });
-    });
-    connect(ui->tbnYaJinJiLu, &QToolButton::clicked, this, [this] {
-        Guarded([this] {
-            if (!LoadCurrentStay())
-                return;
-            if (!HotelWindowLinks().ShowFrmYaJinJiLu)
-                return HotelWindowNotAvailable(QStringLiteral("押金记录"));
-            HotelWindowLinks().ShowFrmYaJinJiLu(this, m_stay, nullptr);
-            BtnReFreshClick();
-        });
-    });
-    connect(ui->tbnRoomInfo, &QToolButton::clicked, this, [this] {
-        Guarded([this] {
-            if (!LoadCurrentStay())
-                return;
-            if (!HotelWindowLinks().ShowRoomHint)
-                return HotelWindowNotAvailable(QStringLiteral("房间信息"));
-            HotelWindowLinks().ShowRoomHint(m_stay, true, BelowLeft(ui->tbnRoomInfo));
-        });
-    });
-    connect(ui->tbnTuanDuiInfo, &QToolButton::clicked, this, [this] {
-        Guarded([this] {
-            if (!LoadCurrentStay())
-                return;
-            if (!HotelWindowLinks().ShowTeamHint)
-                return HotelWindowNotAvailable(QStringLiteral("团队信息"));
-            HotelWindowLinks().ShowTeamHint(m_stay, true, BelowLeft(ui->tbnTuanDuiInfo));
-        });
-    });
-    connect(ui->tbnFindGuest, &QToolButton::clicked, this, [this] {
-        if (!HotelWindowLinks().ShowFrmFindGuest)
-            return HotelWindowNotAvailable(QStringLiteral("查找旅客"));
-        HotelWindowLinks().ShowFrmFindGuest(this, 0,
-                                            ui->tbnFindGuest->mapToGlobal(QPoint(ui->tbnFindGuest->width(), 0)));
-    });
-    // The in-house reports are printed by the report windows of the front desk's reports.
-    for (QToolButton *b : {ui->tbnYaJinStyle, ui->tbnXiaoFeiLeiJi, ui->tbnMingXiList}) {
-        connect(b, &QToolButton::clicked, this, [this, b] {
-            if (b == ui->tbnMingXiList)
-                return Guarded([this] { PreviewInHouseXiaoFeiMingXi(this); });
-            if (b == ui->tbnXiaoFeiLeiJi)
-                return Guarded([this] {
-                    PreviewInHouseTodayXiaoFeiMingXi(this);
-                    ReopenMaster();
-                });
-            if (b == ui->tbnYaJinStyle)
-                return Guarded([this] { PreviewYaJinStyleMingXi(this); });
-            HotelWindowNotAvailable(b->toolTip());
-        });
-    }
-    connect(ui->tbnHuanFangJiLu, &QToolButton::clicked, this, [this] {
-        Guarded([this] {
-            if (LoadCurrentStay())
-                PreviewHuanFangJiLuBiao(this, m_stay);
-        });
-    });
-    // The in-house room list in the order of the room list, and the consumption cards of every stay.
-    connect(ui->tbnRoomList, &QToolButton::clicked, this,
-            [this] { Guarded([this] { PreviewRoomList(this, RoomSortField()); }); });
-    connect(ui->tbnXiaoFeiList, &QToolButton::clicked, this, [this] {
-        Guarded([this] {
-            if (dmtolq && dmtolq->tbzhusudengji->Active() && !dmtolq->tbzhusudengji->IsEmpty())
-                PreviewKeFangXiaoFeiMingXi(this);
-        });
-    });
-    // The reception objects, paying organisations and settlement styles of everybody in house.
-    connect(ui->btnJDDXList, &QToolButton::clicked, this, [this] { Guarded([this] { PreviewInHouseJDDX(this); }); });
-    connect(ui->btnJzDanWei, &QToolButton::clicked, this, [this] {
-        Guarded([this] { ShowReportPreview(std::make_shared<TPJZDWMasterDetail>(this, RefreshTime)); });
-    });
-    connect(ui->btnJzStyle, &QToolButton::clicked, this, [this] {
-        Guarded([this] { ShowReportPreview(std::make_shared<TPJzStyleMasterDetail>(this, RefreshTime)); });
-    });
-    connect(ui->tbnXiaoFeiClose, &QToolButton::clicked, this, [this] {
-        if (QWidget *holder = HoldingWindow())
-            holder->close();
-    });
+    BindCommands();
+    AttachRoomPopup();
 
+    CreateTraceInfo(this);
+    if (asMdiChild)
+        SetAsMDIChildForm(this);
+}
+
+void TfrmJddxXiaoFeiInfo::BindCommands()
+{
+    // A command on the chosen room's stay, through the window the other side links in.
+    const auto onStay = [this](std::function<void()> work) -> TqvActionHandler {
+        return [this, work](QWidget *) {
+            if (LoadCurrentStay())
+                work();
+        };
+    };
+    BindButtons(this, {
+        {"BtnReFresh", "", "", [this](QWidget *) { BtnReFreshClick(); }},
+        {"ButtonQiTaShouFei", "", "", onStay([this] {
+             if (!HotelWindowLinks().ShowFrmLvKeXiaoFei)
+                 return HotelWindowNotAvailable(QStringLiteral("旅客消费"));
+             m_stay.jzTime = RefreshTime;
+             HotelWindowLinks().ShowFrmLvKeXiaoFei(this, m_stay);
+             BtnReFreshClick();
+         })},
+        {"tbnYaJinJiLu", "", "", onStay([this] {
+             if (!HotelWindowLinks().ShowFrmYaJinJiLu)
+                 return HotelWindowNotAvailable(QStringLiteral("押金记录"));
+             HotelWindowLinks().ShowFrmYaJinJiLu(this, m_stay, nullptr);
+             BtnReFreshClick();
+         })},
+        {"tbnRoomInfo", "", "", onStay([this] {
+             if (!HotelWindowLinks().ShowRoomHint)
+                 return HotelWindowNotAvailable(QStringLiteral("房间信息"));
+             HotelWindowLinks().ShowRoomHint(m_stay, true, BelowLeft(ui->tbnRoomInfo));
+         })},
+        {"tbnTuanDuiInfo", "", "", onStay([this] {
+             if (!HotelWindowLinks().ShowTeamHint)
+                 return HotelWindowNotAvailable(QStringLiteral("团队信息"));
+             HotelWindowLinks().ShowTeamHint(m_stay, true, BelowLeft(ui->tbnTuanDuiInfo));
+         })},
+        {"tbnFindGuest", "", "",
+         [this](QWidget *) {
+             if (!HotelWindowLinks().ShowFrmFindGuest)
+                 return HotelWindowNotAvailable(QStringLiteral("查找旅客"));
+             HotelWindowLinks().ShowFrmFindGuest(
+                 this, 0, ui->tbnFindGuest->mapToGlobal(QPoint(ui->tbnFindGuest->width(), 0)));
+         }},
+        {"tbnHuanFangJiLu", "", "", onStay([this] { PreviewHuanFangJiLuBiao(this, m_stay); })},
+        // The in-house reports, printed by the report windows of the front desk's reports.
+        {"tbnMingXiList", "", "", [this](QWidget *) { PreviewInHouseXiaoFeiMingXi(this); }},
+        {"tbnXiaoFeiLeiJi", "", "",
+         [this](QWidget *) {
+             PreviewInHouseTodayXiaoFeiMingXi(this);
+             ReopenMaster();
+         }},
+        {"tbnYaJinStyle", "", "", [this](QWidget *) { PreviewYaJinStyleMingXi(this); }},
+        // The in-house room list in the order of the room list, and the consumption cards of every stay.
+        {"tbnRoomList", "", "", [this](QWidget *) { PreviewRoomList(this, RoomSortField()); }},
+        {"tbnXiaoFeiList", "", "",
+         [this](QWidget *) {
+             if (dmtolq && dmtolq->tbzhusudengji->Active() && !dmtolq->tbzhusudengji->IsEmpty())
+                 PreviewKeFangXiaoFeiMingXi(this);
+         }},
+        // The reception objects, paying organisations and settlement styles of everybody in house.
+        {"btnJDDXList", "", "", [this](QWidget *) { PreviewInHouseJDDX(this); }},
+        {"btnJzDanWei", "", "",
+         [this](QWidget *) { ShowReportPreview(std::make_shared<TPJZDWMasterDetail>(this, RefreshTime)); }},
+        {"btnJzStyle", "", "",
+         [this](QWidget *) { ShowReportPreview(std::make_shared<TPJzStyleMasterDetail>(this, RefreshTime)); }},
+        {"tbnXiaoFeiClose", "", "",
+         [this](QWidget *) {
+             if (QWidget *holder = HoldingWindow())
+                 holder->close();
+         }},
+    });
+}
+
+void TfrmJddxXiaoFeiInfo::AttachRoomPopup()
+{
     // The rooms' pop-up menu: the guest search, the information buttons and the list's own buttons.
     connect(DBGridEhRooms, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
         QMenu PopupMenu1(this);
@@ -223,10 +211,6 @@ TfrmJddxXiaoFeiInfo::TfrmJddxXiaoFeiInfo(QWidget *owner, bool asMdiChild)
         }
         PopupMenu1.exec(DBGridEhRooms->viewport()->mapToGlobal(at));
     });
-
-    CreateTraceInfo(this);
-    if (asMdiChild)
-        SetAsMDIChildForm(this);
 }
 
 TfrmJddxXiaoFeiInfo::~TfrmJddxXiaoFeiInfo()
@@ -323,7 +307,8 @@ void TfrmJddxXiaoFeiInfo::OpenRooms()
         current = rooms->FieldByName(QStringLiteral("djlsh"))->AsInteger();
     rooms->Close();
     rooms->SQL.SetText(
-        QStringLiteral(" select * from RuZhuDengJi where Tuandui_id = :Tuandui_id  Order By %1 ").arg(sortField));
+        QStringLiteral(" select * from %1 where Tuandui_id = :Tuandui_id  Order By %2 ")
+            .arg(QLatin1String(stayschema::kInHouse), sortField));
     rooms->SetDataSource(dsJddxMaster.get());
     if (adoJDDXMasterDataSet->Active()) {
         rooms->Open();
@@ -383,11 +368,7 @@ TfrmJddxXiaoFeiInfo *ShowFrmJddxXiaoFeiInfo(QWidget *mainWindow, bool asMdiChild
     QCoreApplication::processEvents();
     if (asMdiChild) {
         frmJddxXiaoFeiInfo->show();
-        try {
-            frmJddxXiaoFeiInfo->BtnReFreshClick();
-        } catch (const Exception &e) {
-            QvShowError(e.Message());
-        }
+        RunGuarded([&] { frmJddxXiaoFeiInfo->BtnReFreshClick(); });
     }
     return frmJddxXiaoFeiInfo;
 }

@@ -47,6 +47,8 @@ protected:
     bool event(QEvent *event) override;
 
 private:
+    void BindCommands();
+    void AttachRoomPopup();
     void MasterScrolled();
     bool LoadCurrentStay();
     QWidget *HoldingWindow();

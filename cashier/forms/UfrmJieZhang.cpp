@@ -1,17 +1,21 @@
 #include "cashier/forms/UfrmJieZhang.h"
+#include "cashier/forms/UCashierFormParts.h"
 #include "cashier/forms/UMemberLists.h"
 
 #include "cashier/forms/ui_UfrmJieZhang.h"
+#include "core/UDataModule.h"
 #include "core/ULoginUser.h"
 #include "core/UTmpTableMgr.h"
 #include "core/UdmConnect.h"
-#include "core/UqvGuarded.h"
 #include "core/Uqvappbase.h"
 #include "core/Uqvcommonfunc.h"
 #include "core/Uqvmessages.h"
 #include "core/Uqvprompt.h"
+#include "core/forms/UFormKit.h"
 #include "core/forms/Ufrmlogin.h"
-#include "hotel/Udmtolq.h"
+#include "hotel/UStayDbHelpers.h"
+#include "hotel/UStaySchema.h"
+#include "hotel/UTeamSchema.h"
 #include "hotel/forms/UHotelGrids.h"
 #include "hotel/forms/UHotelWindowLinks.h"
 #include "platform/UqvFolders.h"
@@ -27,75 +31,71 @@
 #include "ui/Uqvblocking.h"
 #include "ui/Uqvdatetimepicker.h"
 #include "ui/Uqvmdichildmgr.h"
-#include "ui/html/UqvBalloonHintMgr.h"
 
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QLabel>
-#include <QMenu>
 #include <QPointer>
 
 namespace {
 
 QPointer<TfrmJieZhang> frmJieZhang;
 
-struct TFieldCaption {
-    const char *field;
-    const char *caption;
-};
+const QString kInHouseStays = QLatin1String(stayschema::kInHouse);
+const QString kInHouseTeams = QLatin1String(teamschema::kInHouse);
 
-// The stay as the individual page shows it.
-const TFieldCaption kSanKeFields[] = {
+// The edits of a panel: one read-only edit per field with its caption beside it.
+constexpr TqvColumnSpec kSanKeFields[] = {
     {"RoomNum", "房 间 号"}, {"LvKeName", "旅客姓名"}, {"JDDX", "接待对象"},      {"djTime", "登记时间"},
     {"jzTime", "结算时间"},  {"zsDays", "天数或钟点"}, {"RentStyle", "出租方式"}, {"stdFangJia", "标准房价"},
     {"FangJia", "房 价/天"}, {"zsFei", "住 宿 费"},    {"dhFei", "电 话 费"},     {"hfCiShu", "换房次数"},
     {"hfFei", "换 房 费"},   {"qtFei", "其它消费"},    {"jzMoney", "结帐金额"},   {"YaJin", "押    金"},
     {"YingBu", "应补金额"},  {"djYuan", "住宿登记"},   {"jzDanWei", "结帐单位"},
 };
-const TFieldCaption kTeamMoneyFields[] = {
+constexpr TqvColumnSpec kTeamMoneyFields[] = {
     {"JDDX", "接待对象"}, {"Tuandui_id", "团队编号"}, {"AgreementCode", "会员.协议编号"}};
-const TFieldCaption kTeamInfoFields[] = {{"JDDX", "接待对象"},
-                                         {"djTime", "登记时间"},
-                                         {"LeaveDate", "预计离店"},
-                                         {"jddxPhone", "电话"},
-                                         {"jddxEmail", "电子邮件"},
-                                         {"jzDanWei", "结帐单位(由谁付款)"},
-                                         {"FromWhere", "从那来"},
-                                         {"ToWhere", "到那去"},
-                                         {"jzStyle", "结帐方式"},
-                                         {"jzFuZeRen", "团队负责人或结帐人"},
-                                         {"JieDaiRen", "总台接待人"},
-                                         {"RenShu", "人数"},
-                                         {"AgreementCode", "会员.协议编号"}};
-const TFieldCaption kTeamContactFields[] = {
+constexpr TqvColumnSpec kTeamInfoFields[] = {{"JDDX", "接待对象"},
+                                             {"djTime", "登记时间"},
+                                             {"LeaveDate", "预计离店"},
+                                             {"jddxPhone", "电话"},
+                                             {"jddxEmail", "电子邮件"},
+                                             {"jzDanWei", "结帐单位(由谁付款)"},
+                                             {"FromWhere", "从那来"},
+                                             {"ToWhere", "到那去"},
+                                             {"jzStyle", "结帐方式"},
+                                             {"jzFuZeRen", "团队负责人或结帐人"},
+                                             {"JieDaiRen", "总台接待人"},
+                                             {"RenShu", "人数"},
+                                             {"AgreementCode", "会员.协议编号"}};
+constexpr TqvColumnSpec kTeamContactFields[] = {
     {"lxDanWei", "联系单位"}, {"lxRen", "联系人"}, {"lxPhone", "联系电话"}, {"lxEmail", "电子邮件"}};
-// The room grid's columns; the sort column is always one of these.
-const TFieldCaption kTeamRoomColumns[] = {
-    {"djlsh", "流水号"},    {"RoomNum", "房间号"},     {"djTime", "登记时间"},
-    {"FangJia", "房价/天"}, {"RentStyle", "出租方式"}, {"zsDays", "住宿天数或钟点数"},
-    {"zsFei", "住宿费"},    {"hfCiShu", "换房次数"},   {"hfFei", "换房费"},
-    {"dhFei", "电话费"},    {"qtFei", "其它消费"},     {"jzMoney", "结帐金额"}};
-const TFieldCaption kTeamMoneyColumns[] = {{"zsFei", "住宿费合计"},
-                                           {"dhFei", "电话费合计"},
-                                           {"hfFei", "换房费合计"},
-                                           {"qtFei", "其它消费合计"},
-                                           {"jzMoney", "结帐金额合计"},
-                                           {"YaJin", "押金合计"},
-                                           {"AgreeReward", "会员已审核返点金额"},
-                                           {"YingBu", "应补金额合计"}};
+// The room grid's columns; the sort column is always one of these (the first one to start with).
+constexpr TqvColumnSpec kTeamRoomColumns[] = {
+    {"djlsh", "流水号", 0, colSortUp}, {"RoomNum", "房间号"},     {"djTime", "登记时间"},
+    {"FangJia", "房价/天"},            {"RentStyle", "出租方式"}, {"zsDays", "住宿天数或钟点数"},
+    {"zsFei", "住宿费"},               {"hfCiShu", "换房次数"},   {"hfFei", "换房费"},
+    {"dhFei", "电话费"},               {"qtFei", "其它消费"},     {"jzMoney", "结帐金额"}};
+constexpr TqvColumnSpec kTeamMoneyColumns[] = {{"zsFei", "住宿费合计"},
+                                               {"dhFei", "电话费合计"},
+                                               {"hfFei", "换房费合计"},
+                                               {"qtFei", "其它消费合计"},
+                                               {"jzMoney", "结帐金额合计"},
+                                               {"YaJin", "押金合计"},
+                                               {"AgreeReward", "会员已审核返点金额"},
+                                               {"YingBu", "应补金额合计"}};
 
-template <std::size_t N>
-void AddEdits(QWidget *parent, QGridLayout *grid, const TFieldCaption (&fields)[N], TDataSource *source,
+void AddEdits(QWidget *parent, QGridLayout *grid, std::span<const TqvColumnSpec> fields, TDataSource *source,
               const QString &prefix, int pairsPerRow, QList<TDBEdit *> &edits)
 {
-    for (std::size_t i = 0; i < N; ++i) {
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        const QString field = QString::fromLatin1(fields[i].Field);
         auto *edit = new TDBEdit(parent);
-        edit->setObjectName(prefix + QString::fromLatin1(fields[i].field));
+        edit->setObjectName(prefix + field);
         edit->SetReadOnly(true);
         edit->SetDataSource(source);
-        edit->SetDataField(QString::fromLatin1(fields[i].field));
+        edit->SetDataField(field);
         edit->setMinimumWidth(130);
-        auto *label = new QLabel(QString::fromUtf8(fields[i].caption), parent);
+        auto *label = new QLabel(ColumnCaption(fields[i]), parent);
         label->setBuddy(edit);
         const int row = static_cast<int>(i) / pairsPerRow;
         const int col = (static_cast<int>(i) % pairsPerRow) * 2;
@@ -103,6 +103,11 @@ void AddEdits(QWidget *parent, QGridLayout *grid, const TFieldCaption (&fields)[
         grid->addWidget(edit, row, col + 1);
         edits << edit;
     }
+}
+
+void ShowCheckOutHelp(const char *anchor)
+{
+    ShowHelpTopic(qvfolders::ResourceFolder() + QStringLiteral("tolq.chm::/tolq.htm#") + QLatin1String(anchor));
 }
 
 } // namespace
@@ -131,19 +136,20 @@ TfrmJieZhang::TfrmJieZhang(QWidget *owner, const TTuanDuiInfo &team)
 
 TfrmJieZhang::~TfrmJieZhang()
 {
-    if (dmtolq) {
-        dmtolq->tbtuanduijiezhangjilu->Close();
-        dmtolq->tblvkejiezhangjilu->Close();
-        dmtolq->tbzhusudengji->Close();
-        dmtolq->tbzhusudengji->SetDataSource(nullptr);
-        dmtolq->tbtuanduihuiyidengji->Close();
-    }
-    if (QWidget *o = parentWidget(); o && QByteArray(o->metaObject()->className()) == "TfrmLvKeXinXi")
-        SendMessageWithTimeout(o, WM_QV_REFRESHDENGJI, 0, 0);
+    // The stays checked out here leave the lists of the window that opened this one (the registration
+    // desk): it re-reads them when it gets the message, after this window is gone.
+    if (m_caller && m_caller != this)
+        QCoreApplication::postEvent(m_caller, new TqvMessageEvent(WM_QV_REFRESHDENGJI));
     if (QWidget *main = MainForm(); main && main != this)
         SendMessageWithTimeout(main, WM_QV_REFRESHFANGTAI, 0, 0);
     if (frmJieZhang == this)
         frmJieZhang = nullptr;
+}
+
+void TfrmJieZhang::SetCaller(QWidget *caller)
+{
+    if (caller)
+        m_caller = caller;
 }
 
 void TfrmJieZhang::InitForm()
@@ -169,38 +175,85 @@ void TfrmJieZhang::InitForm()
     ShowTeamBill = [](int teamId, QWidget *owner) { PreviewTuanDuiJieZhangJiLu(owner, &teamId); };
     ShowCalls = [](TDHCXOption &option, QWidget *owner) { PreviewHuaDanLieBiao(owner, option); };
 
-    // Data-aware controls over the hotel module's stay and team data sets.
-    TDataSource *stays = dmtolq->dszhusudengji.get();
-    TDataSource *team = dmtolq->dstuanduihuiyidengji.get();
+    OpenOwnData();
+    BuildFieldPanels();
+    SetUpGridsAndPickers();
+    BindActions();
+    connect(ComboBoxSanKeRoom, &QComboBox::currentTextChanged, this,
+            [this] { RunGuarded([this] { ComboBoxSanKeRoomChange(); }); });
+    connect(ComboBoxSanKeRoom->lineEdit(), &QLineEdit::returnPressed, this,
+            [this] { RunGuarded([this] { tbnSanKeJieSuanClick(); }); });
+    connect(EditRoomNum, &QLineEdit::textChanged, this, [this] { EditRoomNumChange(); });
+    DBGridEhTuanDuiRooms->OnTitleClick = [this](TColumnEh *) {
+        RunGuarded([this] {
+            if (RoomsOpen())
+                RefreshTeamRooms(tbzhusudengji->FieldByName(QStringLiteral("Tuandui_id"))->AsInteger());
+        });
+    };
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this](int) {
+        if (PageControl1->currentWidget() == ui->TabSheetSanKe)
+            TabSheetSanKeShow();
+        else
+            TabSheetTuanDuiShow();
+    });
+    // The pop-up menu offers the buttons of the active page's tool bar.
+    AttachBarPopup(this, QStringLiteral("PopupMenu1"), [this] {
+        return QList<QWidget *>{PageControl1->currentWidget() == ui->TabSheetSanKe ? ui->ToolBarSanKe
+                                                                                  : ui->ToolBarTuanDui};
+    });
+    SetAsMDIChildForm(this);
+    CreateTraceInfo(this);
+}
+
+// The stay (or the team's rooms) and the team this window shows: queries of its own, never the desk's.
+void TfrmJieZhang::OpenOwnData()
+{
+    tbzhusudengji = NewStayListQuery();
+    dszhusudengji = std::make_unique<TDataSource>(tbzhusudengji.get());
+    tbtuanduihuiyidengji = hotelstay::NewQuery();
+    tbtuanduihuiyidengji->AfterOpen = [](TDataSet *ds) {
+        qvdatamodule::WithControlsDisabled(ds, [ds] { SetTuanDuiCaptions(ds); });
+    };
+    dstuanduihuiyidengji = std::make_unique<TDataSource>(tbtuanduihuiyidengji.get());
+}
+
+void TfrmJieZhang::BuildFieldPanels()
+{
+    TDataSource *stays = dszhusudengji.get();
+    TDataSource *team = dstuanduihuiyidengji.get();
     AddEdits(ui->PanelSanKe, ui->sanKeFields, kSanKeFields, stays, QStringLiteral("DBEdit"), 4, m_edits);
-    ui->DBMemoSanKe->SetDataSource(stays);
-    ui->DBMemoSanKe->SetDataField(QStringLiteral("strMemo"));
-    ui->DBMemoSanKe->SetReadOnly(true);
     AddEdits(ui->TabTuanDuiXiaoFei, ui->tdXiaoFeiFields, kTeamMoneyFields, team, QStringLiteral("DBEditTdMoney"), 3,
              m_edits);
     AddEdits(ui->TabTuanDuiInfo, ui->tdInfoFields, kTeamInfoFields, team, QStringLiteral("DBEditTd"), 2, m_edits);
     AddEdits(ui->TabLianXiDanWei, ui->tdContactFields, kTeamContactFields, team, QStringLiteral("DBEditTdLx"), 2,
              m_edits);
-    ui->DBMemoTuanDui->SetDataSource(team);
-    ui->DBMemoTuanDui->SetDataField(QStringLiteral("strMemo"));
-    ui->DBMemoTuanDui->SetReadOnly(true);
-    ui->DBMemo2->SetDataSource(stays);
-    ui->DBMemo2->SetDataField(QStringLiteral("strMemo"));
-    ui->DBMemo2->SetReadOnly(true);
+    for (auto [memo, source] : {std::pair{ui->DBMemoSanKe, stays}, {ui->DBMemoTuanDui, team}, {ui->DBMemo2, stays}}) {
+        memo->SetDataSource(source);
+        memo->SetDataField(QStringLiteral("strMemo"));
+        memo->SetReadOnly(true);
+    }
+    ui->SplitterTuanDui->setStretchFactor(0, 4);
+    ui->SplitterTuanDui->setStretchFactor(1, 1);
+    ui->scrollTuanDuiLayout->setStretch(1, 3);
+    ui->scrollTuanDuiLayout->setStretch(2, 2);
+    ui->tdXiaoFeiLayout->addStretch(1);
+    for (int column : {1, 3, 5, 7})
+        ui->sanKeFields->setColumnStretch(column, 1);
+    PageControl1->setStyleSheet(QStringLiteral("QTabBar::tab { min-width: 140px; }"));
+}
 
+void TfrmJieZhang::SetUpGridsAndPickers()
+{
     DBGridEhTuanDuiRooms->SetReadOnly(true);
     DBGridEhTuanDuiRooms->SetOptions((DBGridEhTuanDuiRooms->Options() | dgRowSelect) & ~dgEditing);
     DBGridEhTuanDuiRooms->SetOptionsEh(DBGridEhTuanDuiRooms->OptionsEh() | dghAutoSortMarking);
-    for (const auto &c : kTeamRoomColumns)
-        DBGridEhTuanDuiRooms->Columns().Add(QString::fromLatin1(c.field), QString::fromUtf8(c.caption));
-    DBGridEhTuanDuiRooms->Columns()[0]->Title.SetSortMarker(smUpEh);
+    AddGridColumns(DBGridEhTuanDuiRooms, kTeamRoomColumns);
     DBGridEhTuanDuiRooms->OnDrawColumnCell = StayGridDrawColumnCell;
-    DBGridEhTuanDuiRooms->SetDataSource(stays);
+    DBGridEhTuanDuiRooms->SetDataSource(dszhusudengji.get());
     DBGridEhTuanDuiXiaoFei->SetReadOnly(true);
     DBGridEhTuanDuiXiaoFei->SetOptions(DBGridEhTuanDuiXiaoFei->Options() & ~dgEditing);
-    for (const auto &c : kTeamMoneyColumns)
-        DBGridEhTuanDuiXiaoFei->Columns().Add(QString::fromLatin1(c.field), QString::fromUtf8(c.caption));
-    DBGridEhTuanDuiXiaoFei->SetDataSource(team);
+    AddGridColumns(DBGridEhTuanDuiXiaoFei, kTeamMoneyColumns);
+    DBGridEhTuanDuiXiaoFei->SetDataSource(dstuanduihuiyidengji.get());
 
     // Only an operator with the right may move the check-out time away from the server time.
     const bool mayChangeTime = g_LoginUser.HasRight(QStringLiteral("XiuGaiLvKeJieZhangShiJian"));
@@ -211,159 +264,45 @@ void TfrmJieZhang::InitForm()
         p->Loaded();
     }
     ReloadStyles();
-    ui->SplitterTuanDui->setStretchFactor(0, 4);
-    ui->SplitterTuanDui->setStretchFactor(1, 1);
-    ui->scrollTuanDuiLayout->setStretch(1, 3);
-    ui->scrollTuanDuiLayout->setStretch(2, 2);
-    ui->tdXiaoFeiLayout->addStretch(1);
-    ui->sanKeFields->setColumnStretch(1, 1);
-    ui->sanKeFields->setColumnStretch(3, 1);
-    ui->sanKeFields->setColumnStretch(5, 1);
-    ui->sanKeFields->setColumnStretch(7, 1);
-    PageControl1->setStyleSheet(QStringLiteral("QTabBar::tab { min-width: 140px; }"));
-
-    // The individual page.
-    connect(Button("tbnSanKeJieSuan"), &QToolButton::clicked, this,
-            [this] { Guarded([this] { tbnSanKeJieSuanClick(); }); });
-    connect(Button("tbnSanKeJieZhang"), &QToolButton::clicked, this,
-            [this] { Guarded([this] { tbnSanKeJieZhangClick(); }); });
-    connect(Button("tbnSanKeQiTaShouFei"), &QToolButton::clicked, this,
-            [this] { Guarded([this] { tbnSanKeQiTaShouFeiClick(); }); });
-    connect(Button("tbnYaJinJiLu"), &QToolButton::clicked, this, [this] { Guarded([this] { tbnYaJinJiLuClick(); }); });
-    connect(Button("tbnSanKeHuaDanCX"), &QToolButton::clicked, this,
-            [this] { Guarded([this] { tbnSanKeHuaDanCXClick(); }); });
-    connect(Button("tbnSkRoomInfo"), &QToolButton::clicked, this,
-            [this] { Guarded([this] { tbnSkRoomInfoClick(); }); });
-    connect(Button("tbnSKHuanFangJiLu"), &QToolButton::clicked, this,
-            [this] { Guarded([this] { tbnSKHuanFangJiLuClick(); }); });
-    connect(Button("tbnMemo"), &QToolButton::clicked, this, [this] { Guarded([this] { tbnMemoClick(); }); });
-    connect(Button("tbnHelp"), &QToolButton::clicked, this,
-            [] { ShowHelpTopic(qvfolders::ResourceFolder() + QStringLiteral("tolq.chm::/tolq.htm#SanKeJieZhang")); });
-    connect(Button("tbnSanKeClose"), &QToolButton::clicked, this, &QWidget::close);
-    connect(ui->btnSeSanKeJzStyle, &QToolButton::clicked, this,
-            [this] { Guarded([this] { btnSeSanKeJzStyleClick(); }); });
-    connect(ComboBoxSanKeRoom, &QComboBox::currentTextChanged, this,
-            [this] { Guarded([this] { ComboBoxSanKeRoomChange(); }); });
-    connect(ComboBoxSanKeRoom->lineEdit(), &QLineEdit::returnPressed, this,
-            [this] { Guarded([this] { tbnSanKeJieSuanClick(); }); });
-
-    // The team page.
-    connect(Button("tbnSelectJDDX"), &QToolButton::clicked, this,
-            [this] { Guarded([this] { tbnSelectJDDXClick(); }); });
-    connect(Button("tbnTuanDuiJieSuan"), &QToolButton::clicked, this,
-            [this] { Guarded([this] { tbnTuanDuiJieSuanClick(); }); });
-    connect(Button("tbnTuanDuiRoomJieZhang"), &QToolButton::clicked, this,
-            [this] { Guarded([this] { tbnTuanDuiRoomJieZhangClick(); }); });
-    connect(Button("tbnTuanDuiAllJieZhang"), &QToolButton::clicked, this,
-            [this] { Guarded([this] { tbnTuanDuiAllJieZhangClick(); }); });
-    connect(Button("tbnTuanDuiQiTaShouFei"), &QToolButton::clicked, this,
-            [this] { Guarded([this] { tbnTuanDuiQiTaShouFeiClick(); }); });
-    connect(Button("tbntdYaJinJiLu"), &QToolButton::clicked, this,
-            [this] { Guarded([this] { tbntdYaJinJiLuClick(); }); });
-    connect(Button("tbnTuanDuiMemo"), &QToolButton::clicked, this,
-            [this] { Guarded([this] { tbnTuanDuiMemoClick(); }); });
-    connect(Button("tbnTdKfMemo"), &QToolButton::clicked, this, [this] { Guarded([this] { tbnMemoClick(); }); });
-    connect(Button("tbnTDHuanFangJiLu"), &QToolButton::clicked, this,
-            [this] { Guarded([this] { tbnSKHuanFangJiLuClick(); }); });
-    connect(Button("tbnTuanDuiChaXunHuaDan"), &QToolButton::clicked, this, [this] {
-        Guarded([this] {
-            if (!RoomsOpen())
-                return Balloon(Button("tbnTuanDuiJieSuan"), QStringLiteral("请先结算费用.    "));
-            TRoomOption stay;
-            stay.LoadFromDataSet(dmtolq->tbzhusudengji.get());
-            stay.jzTime = TuanDuiDtPicker->DateTime();
-            ShowStayCalls(stay);
-        });
-    });
-    connect(Button("tbnTdRoomInfo"), &QToolButton::clicked, this, [this] {
-        Guarded([this] {
-            if (!RoomsOpen())
-                return Balloon(Button("tbnTuanDuiJieSuan"), QStringLiteral("请先结算费用。   "));
-            TRoomOption stay;
-            stay.LoadFromDataSet(dmtolq->tbzhusudengji.get());
-            stay.jzTime = TuanDuiDtPicker->DateTime();
-            if (HotelWindowLinks().ShowRoomHint)
-                HotelWindowLinks().ShowRoomHint(stay, true, BelowLeft(Button("tbnTdRoomInfo")));
-            else
-                HotelWindowNotAvailable(QStringLiteral("房间信息"));
-        });
-    });
-    connect(Button("tbnTeamInfo"), &QToolButton::clicked, this, [this] {
-        Guarded([this] {
-            if (!RoomsOpen())
-                return Balloon(Button("tbnTuanDuiJieSuan"), QStringLiteral("请先结算费用。   "));
-            TRoomOption stay;
-            stay.LoadFromDataSet(dmtolq->tbzhusudengji.get());
-            stay.jzTime = TuanDuiDtPicker->DateTime();
-            if (HotelWindowLinks().ShowTeamHint)
-                HotelWindowLinks().ShowTeamHint(stay, true, BelowLeft(Button("tbnTeamInfo")));
-            else
-                HotelWindowNotAvailable(QStringLiteral("团队信息"));
-        });
-    });
-    connect(Button("tbnTdJzHelp"), &QToolButton::clicked, this,
-            [] { ShowHelpTopic(qvfolders::ResourceFolder() + QStringLiteral("tolq.chm::/tolq.htm#TuanDuiJieZhang")); });
-    connect(Button("tbnTuanDuiClose"), &QToolButton::clicked, this, &QWidget::close);
-    connect(ui->btnSelTdJzStyle, &QToolButton::clicked, this, [this] {
-        Guarded([this] {
-            if (!HotelWindowLinks().SelectCheckoutStyle) {
-                ComboTuanDuiJzStyle->setFocus();
-                return;
-            }
-            m_styles.SetItemIndex(ComboTuanDuiJzStyle->currentIndex());
-            HotelWindowLinks().SelectCheckoutStyle(this, m_styles, BelowLeft(ComboTuanDuiJzStyle));
-            ReloadStyles();
-            ComboTuanDuiJzStyle->setCurrentIndex(m_styles.ItemIndex);
-        });
-    });
-    connect(EditRoomNum, &QLineEdit::textChanged, this, [this] { EditRoomNumChange(); });
-    DBGridEhTuanDuiRooms->OnTitleClick = [this](TColumnEh *) {
-        Guarded([this] {
-            if (RoomsOpen())
-                RefreshTeamRooms(dmtolq->tbzhusudengji->FieldByName(QStringLiteral("Tuandui_id"))->AsInteger());
-        });
-    };
-    connect(PageControl1, &QTabWidget::currentChanged, this, [this](int) {
-        if (PageControl1->currentWidget() == ui->TabSheetSanKe) {
-            TabSheetSanKeShow();
-        } else {
-            TabSheetTuanDuiShow();
-        }
-    });
-
-    // The pop-up menu offers the buttons of the active page's tool bar.
-    setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
-        QWidget *bar = PageControl1->currentWidget() == ui->TabSheetSanKe ? ui->ToolBarSanKe : ui->ToolBarTuanDui;
-        QMenu PopupMenu1(this);
-        PopupMenu1.setObjectName(QStringLiteral("PopupMenu1"));
-        for (QToolButton *b : bar->findChildren<QToolButton *>(QString(), Qt::FindDirectChildrenOnly)) {
-            QAction *a = PopupMenu1.addAction(b->text());
-            a->setEnabled(b->isEnabled());
-            connect(a, &QAction::triggered, b, &QToolButton::click);
-        }
-        PopupMenu1.exec(mapToGlobal(at));
-    });
-
-    SetAsMDIChildForm(this);
-    CreateTraceInfo(this);
 }
 
-template <class Work> void TfrmJieZhang::Guarded(Work work)
+void TfrmJieZhang::BindActions()
 {
-    RunGuarded(work);
+    BindButtons(this, {
+        // The individual page.
+        {"tbnSanKeJieSuan", "", "", [this](QWidget *) { tbnSanKeJieSuanClick(); }},
+        {"tbnSkRoomInfo", "", "", [this](QWidget *) { tbnSkRoomInfoClick(); }},
+        {"tbnSKHuanFangJiLu", "", "", [this](QWidget *) { tbnSKHuanFangJiLuClick(); }},
+        {"tbnMemo", "", "", [this](QWidget *) { tbnMemoClick(); }},
+        {"tbnSanKeJieZhang", "", "", [this](QWidget *) { tbnSanKeJieZhangClick(); }},
+        {"tbnSanKeQiTaShouFei", "", "", [this](QWidget *) { tbnSanKeQiTaShouFeiClick(); }},
+        {"tbnYaJinJiLu", "", "", [this](QWidget *) { tbnYaJinJiLuClick(); }},
+        {"tbnSanKeHuaDanCX", "", "", [this](QWidget *) { tbnSanKeHuaDanCXClick(); }},
+        {"tbnHelp", "", "", [](QWidget *) { ShowCheckOutHelp("SanKeJieZhang"); }},
+        {"tbnSanKeClose", "", "", [this](QWidget *) { close(); }},
+        {"btnSeSanKeJzStyle", "", "", [this](QWidget *) { btnSeSanKeJzStyleClick(); }},
+        // The team page.
+        {"tbnSelectJDDX", "", "", [this](QWidget *) { tbnSelectJDDXClick(); }},
+        {"tbnTuanDuiJieSuan", "", "", [this](QWidget *) { tbnTuanDuiJieSuanClick(); }},
+        {"tbnTuanDuiQiTaShouFei", "", "", [this](QWidget *) { tbnTuanDuiQiTaShouFeiClick(); }},
+        {"tbntdYaJinJiLu", "", "", [this](QWidget *) { tbntdYaJinJiLuClick(); }},
+        {"tbnTdRoomInfo", "", "", [this](QWidget *) { tbnTdRoomInfoClick(); }},
+        {"tbnTeamInfo", "", "", [this](QWidget *) { tbnTeamInfoClick(); }},
+        {"tbnTuanDuiChaXunHuaDan", "", "", [this](QWidget *) { tbnTuanDuiChaXunHuaDanClick(); }},
+        {"tbnTDHuanFangJiLu", "", "", [this](QWidget *) { tbnSKHuanFangJiLuClick(); }},
+        {"tbnTdKfMemo", "", "", [this](QWidget *) { tbnMemoClick(); }},
+        {"tbnTuanDuiMemo", "", "", [this](QWidget *) { tbnTuanDuiMemoClick(); }},
+        {"tbnTuanDuiRoomJieZhang", "", "", [this](QWidget *) { tbnTuanDuiRoomJieZhangClick(); }},
+        {"tbnTuanDuiAllJieZhang", "", "", [this](QWidget *) { tbnTuanDuiAllJieZhangClick(); }},
+        {"tbnTdJzHelp", "", "", [](QWidget *) { ShowCheckOutHelp("TuanDuiJieZhang"); }},
+        {"tbnTuanDuiClose", "", "", [this](QWidget *) { close(); }},
+        {"btnSelTdJzStyle", "", "", [this](QWidget *) { btnSelTdJzStyleClick(); }},
+    });
 }
 
 QToolButton *TfrmJieZhang::Button(const char *name) const
 {
     return findChild<QToolButton *>(QString::fromLatin1(name));
-}
-
-void TfrmJieZhang::Balloon(QWidget *control, const QString &text, const QString &title)
-{
-    g_BalloonHintMgr->ShowControlHint(control, title, text);
-    if (control)
-        control->setFocus();
 }
 
 QString TfrmJieZhang::Operator() const
@@ -373,37 +312,29 @@ QString TfrmJieZhang::Operator() const
 
 bool TfrmJieZhang::StayOpen() const
 {
-    auto *ds = dmtolq->tbzhusudengji.get();
-    return ds->Active() && !ds->IsEmpty() && PageControl1->currentWidget() == ui->TabSheetSanKe;
+    return tbzhusudengji->Active() && !tbzhusudengji->IsEmpty() && PageControl1->currentWidget() == ui->TabSheetSanKe;
 }
 
 bool TfrmJieZhang::RoomsOpen() const
 {
-    auto *ds = dmtolq->tbzhusudengji.get();
-    return ds->Active() && !ds->IsEmpty() && PageControl1->currentWidget() == ui->TabSheetTuanDui;
+    return tbzhusudengji->Active() && !tbzhusudengji->IsEmpty() && PageControl1->currentWidget() == ui->TabSheetTuanDui;
 }
 
 bool TfrmJieZhang::TeamOpen() const
 {
-    auto *ds = dmtolq->tbtuanduihuiyidengji.get();
-    return ds->Active() && !ds->IsEmpty();
+    return tbtuanduihuiyidengji->Active() && !tbtuanduihuiyidengji->IsEmpty();
 }
 
 void TfrmJieZhang::CloseStay()
 {
-    dmtolq->tbzhusudengji->Close();
+    tbzhusudengji->Close();
 }
-
 void TfrmJieZhang::ReloadStyles()
 {
-    const QString sk = ComboSanKeJzStyle->currentText();
-    const QString td = ComboTuanDuiJzStyle->currentText();
     m_styles.Clear();
     FillJzStyles(m_styles);
     m_styles.AssignTo(ComboSanKeJzStyle);
     m_styles.AssignTo(ComboTuanDuiJzStyle);
-    Q_UNUSED(sk);
-    Q_UNUSED(td);
 }
 
 // The style chosen in the box; refuses a box without a choice and a style deleted meanwhile.
@@ -413,14 +344,14 @@ bool TfrmJieZhang::TakeStyle(QComboBox *box, TJzStyle &style)
     const TJzStyle *chosen = m_styles.GetItem(index);
     if (!chosen || box->currentText().trimmed().isEmpty()) {
         box->setFocus();
-        Balloon(box,
-                box == ComboSanKeJzStyle ? QStringLiteral("请选择结帐方式。 ") : QStringLiteral("请选择结帐方式。   "));
+        ShowBalloon(box,
+                    box == ComboSanKeJzStyle ? QStringLiteral("请选择结帐方式。 ") : QStringLiteral("请选择结帐方式。   "));
         return false;
     }
     if (!JzStyleExists(chosen->JzStyle)) {
         const QString gone = chosen->JzStyle;
         ReloadStyles();
-        Balloon(box, QStringLiteral("结帐方式：%1 已经不存在，请重新选择。").arg(gone));
+        ShowBalloon(box, QStringLiteral("结帐方式：%1 已经不存在，请重新选择。").arg(gone));
         return false;
     }
     m_styles.SetItemIndex(index);
@@ -433,9 +364,8 @@ bool TfrmJieZhang::TakeStyle(QComboBox *box, TJzStyle &style)
 void TfrmJieZhang::TabSheetSanKeShow()
 {
     setWindowTitle(QStringLiteral("散客结帐"));
-    dmtolq->tbtuanduihuiyidengji->Close();
+    tbtuanduihuiyidengji->Close();
     CloseStay();
-    dmtolq->tbzhusudengji->SetDataSource(nullptr);
     FillSanKeRooms();
     SanKeDtPicker->SetDateTime(dmConnect->GetServerTime());
     ComboSanKeJzStyle->setCurrentIndex(-1);
@@ -465,7 +395,7 @@ void TfrmJieZhang::ComboBoxSanKeRoomChange()
     QStringList phones;
     FillPhoneNumsOfUser(room, phones);
     ListBoxRoomPhone->addItems(phones);
-    WorkStay.LoadByRoomNum(room, QStringLiteral("RuZhuDengJi"));
+    WorkStay.LoadByRoomNum(room, kInHouseStays);
     SanKeDtPicker->SetDateTime(dmConnect->GetServerTime());
     ComboSanKeJzStyle->setCurrentIndex(m_styles.IndexOf(WorkStay.jzStyle));
 }
@@ -476,8 +406,8 @@ bool TfrmJieZhang::LoadStayByRoom(TRoomOption &stay)
     TqvWaitCursor wait;
     if (!m_desk.SettleStay(room, SanKeDtPicker->DateTime(), stay)) {
         ComboSanKeJzStyle->setCurrentIndex(-1);
-        Balloon(ComboBoxSanKeRoom, room + QStringLiteral(" 房间不在旅客登记记录中，可能已被其它操作员结帐或换房。"),
-                QStringLiteral("提示"));
+        ShowBalloon(ComboBoxSanKeRoom, room + QStringLiteral(" 房间不在旅客登记记录中，可能已被其它操作员结帐或换房。"),
+                    TqvBalloonFocus::Focus, QStringLiteral("提示"));
         return false;
     }
     if (ComboSanKeJzStyle->currentIndex() < 0)
@@ -489,15 +419,14 @@ bool TfrmJieZhang::LoadStayByRoom(TRoomOption &stay)
 void TfrmJieZhang::tbnSanKeJieSuanClick()
 {
     if (const TDeskRefusal refusal = m_desk.CheckSettleRoom(ComboBoxSanKeRoom->currentText())) {
-        Balloon(ComboBoxSanKeRoom, refusal.Text);
+        ShowBalloon(ComboBoxSanKeRoom, refusal.Text);
         return;
     }
     CloseStay();
     if (!LoadStayByRoom(WorkStay))
         return;
-    auto *ds = dmtolq->tbzhusudengji.get();
-    ds->SetDataSource(nullptr);
-    ds->SQL.SetText(QStringLiteral("select * from RuZhuDengJi Where djlsh = :djlsh "));
+    auto *ds = tbzhusudengji.get();
+    ds->SQL.SetText(QStringLiteral("select * from %1 where djlsh = :djlsh ").arg(kInHouseStays));
     ds->Parameters.ParamByName(QStringLiteral("djlsh"))->SetAsInteger(WorkStay.djlsh);
     ds->Open();
 }
@@ -511,10 +440,10 @@ void TfrmJieZhang::RegDateTimePickerChange()
 void TfrmJieZhang::tbnSanKeJieZhangClick()
 {
     if (!StayOpen())
-        return Balloon(Button("tbnSanKeJieSuan"), QStringLiteral("请先结算费用。   "));
-    WorkStay.LoadFromDataSet(dmtolq->tbzhusudengji.get());
+        return ShowBalloon(Button("tbnSanKeJieSuan"), QStringLiteral("请先结算费用。   "));
+    WorkStay.LoadFromDataSet(tbzhusudengji.get());
     if (WorkStay.Tuandui_id > 0)
-        return Balloon(ComboBoxSanKeRoom,
+        return ShowBalloon(ComboBoxSanKeRoom,
                        QStringLiteral("该旅客属于团队: \"%1\" 的旅客，\r\n请使用团队会议结帐。  ").arg(WorkStay.JDDX));
     TJzStyle style;
     if (!TakeStyle(ComboSanKeJzStyle, style))
@@ -557,16 +486,16 @@ void TfrmJieZhang::AfterRoomAction(TRoomOption &stay)
 {
     Q_UNUSED(stay);
     if (LoadStayByRoom(WorkStay))
-        RefreshDataSet(dmtolq->tbzhusudengji.get());
+        RefreshDataSet(tbzhusudengji.get());
 }
 
 void TfrmJieZhang::tbnSanKeQiTaShouFeiClick()
 {
     if (!StayOpen())
-        return Balloon(Button("tbnSanKeJieSuan"), QStringLiteral("请先结算费用.   "));
+        return ShowBalloon(Button("tbnSanKeJieSuan"), QStringLiteral("请先结算费用.   "));
     if (!g_LoginUser.IsLoggedIn() && !ConfirmLogin())
         return;
-    WorkStay.LoadFromDataSet(dmtolq->tbzhusudengji.get());
+    WorkStay.LoadFromDataSet(tbzhusudengji.get());
     if (!HotelWindowLinks().ShowFrmLvKeXiaoFei)
         return HotelWindowNotAvailable(QStringLiteral("旅客消费"));
     HotelWindowLinks().ShowFrmLvKeXiaoFei(this, WorkStay);
@@ -576,10 +505,10 @@ void TfrmJieZhang::tbnSanKeQiTaShouFeiClick()
 void TfrmJieZhang::tbnYaJinJiLuClick()
 {
     if (!StayOpen())
-        return Balloon(Button("tbnSanKeJieSuan"), QStringLiteral("请先结算费用。   "));
+        return ShowBalloon(Button("tbnSanKeJieSuan"), QStringLiteral("请先结算费用。   "));
     if (!g_LoginUser.IsLoggedIn() && !ConfirmLogin())
         return;
-    WorkStay.LoadFromDataSet(dmtolq->tbzhusudengji.get());
+    WorkStay.LoadFromDataSet(tbzhusudengji.get());
     if (!HotelWindowLinks().ShowFrmYaJinJiLu)
         return HotelWindowNotAvailable(QStringLiteral("押金记录"));
     const QRect place(Button("tbnSanKeJieSuan")->mapToGlobal(QPoint(0, 0)), QSize());
@@ -590,11 +519,11 @@ void TfrmJieZhang::tbnYaJinJiLuClick()
 void TfrmJieZhang::tbnSanKeHuaDanCXClick()
 {
     if (!StayOpen())
-        return Balloon(Button("tbnSanKeJieSuan"), QStringLiteral("请先结算费用。    "));
+        return ShowBalloon(Button("tbnSanKeJieSuan"), QStringLiteral("请先结算费用。    "));
     if (ComboBoxSanKeRoom->currentText().trimmed().isEmpty())
-        return Balloon(ComboBoxSanKeRoom, QStringLiteral("请选择结帐房间。    "));
+        return ShowBalloon(ComboBoxSanKeRoom, QStringLiteral("请选择结帐房间。    "));
     TRoomOption settled;
-    settled.LoadFromDataSet(dmtolq->tbzhusudengji.get());
+    settled.LoadFromDataSet(tbzhusudengji.get());
     WorkStay.jzTime = SanKeDtPicker->DateTime();
     WorkStay.RoomNum = ComboBoxSanKeRoom->currentText().trimmed();
     WorkStay.djTime = settled.djTime;
@@ -624,9 +553,9 @@ void TfrmJieZhang::ShowStayCalls(TRoomOption &stay)
 void TfrmJieZhang::tbnSkRoomInfoClick()
 {
     if (!StayOpen())
-        return Balloon(Button("tbnSanKeJieSuan"), QStringLiteral("请先结算费用。   "));
+        return ShowBalloon(Button("tbnSanKeJieSuan"), QStringLiteral("请先结算费用。   "));
     TRoomOption stay;
-    stay.LoadFromDataSet(dmtolq->tbzhusudengji.get());
+    stay.LoadFromDataSet(tbzhusudengji.get());
     stay.jzTime = SanKeDtPicker->DateTime();
     if (!HotelWindowLinks().ShowRoomHint)
         return HotelWindowNotAvailable(QStringLiteral("房间信息"));
@@ -637,9 +566,9 @@ void TfrmJieZhang::tbnSKHuanFangJiLuClick()
 {
     const bool team = PageControl1->currentWidget() == ui->TabSheetTuanDui;
     if (!(team ? RoomsOpen() : StayOpen()))
-        return Balloon(Button(team ? "tbnTuanDuiJieSuan" : "tbnSanKeJieSuan"), QStringLiteral("请先结算费用.    "));
+        return ShowBalloon(Button(team ? "tbnTuanDuiJieSuan" : "tbnSanKeJieSuan"), QStringLiteral("请先结算费用.    "));
     TRoomOption stay;
-    stay.LoadFromDataSet(dmtolq->tbzhusudengji.get());
+    stay.LoadFromDataSet(tbzhusudengji.get());
     PreviewHuanFangJiLuBiao(this, stay);
 }
 
@@ -647,16 +576,16 @@ void TfrmJieZhang::tbnMemoClick()
 {
     const bool team = PageControl1->currentWidget() == ui->TabSheetTuanDui;
     if (!(team ? RoomsOpen() : StayOpen()))
-        return Balloon(Button(team ? "tbnTuanDuiJieSuan" : "tbnSanKeJieSuan"), QStringLiteral("请先结算费用.    "));
+        return ShowBalloon(Button(team ? "tbnTuanDuiJieSuan" : "tbnSanKeJieSuan"), QStringLiteral("请先结算费用.    "));
     if (!HotelWindowLinks().EditStayMemo)
         return HotelWindowNotAvailable(QStringLiteral("旅客备注"));
     TRoomOption stay;
-    stay.LoadFromDataSet(dmtolq->tbzhusudengji.get());
+    stay.LoadFromDataSet(tbzhusudengji.get());
     HotelWindowLinks().EditStayMemo(this, stay);
     if (team)
         RefreshTeamRooms(stay.Tuandui_id);
     else
-        RefreshDataSet(dmtolq->tbzhusudengji.get());
+        RefreshDataSet(tbzhusudengji.get());
 }
 
 void TfrmJieZhang::btnSeSanKeJzStyleClick()
@@ -682,8 +611,8 @@ void TfrmJieZhang::TabSheetTuanDuiShow()
     lblRoomCnt->clear();
     lblJzCnt->clear();
     lblWjzCnt->clear();
-    dmtolq->tbzhusudengji->Close();
-    dmtolq->tbtuanduihuiyidengji->Close();
+    tbzhusudengji->Close();
+    tbtuanduihuiyidengji->Close();
     ComboTuanDuiJzStyle->setCurrentIndex(-1);
     const QDateTime now = dmConnect->GetServerTime();
     SanKeDtPicker->SetDateTime(now);
@@ -692,8 +621,8 @@ void TfrmJieZhang::TabSheetTuanDuiShow()
 
 void TfrmJieZhang::tbnSelectJDDXClick()
 {
-    dmtolq->tbzhusudengji->Close();
-    dmtolq->tbtuanduihuiyidengji->Close();
+    tbzhusudengji->Close();
+    tbtuanduihuiyidengji->Close();
     lblRoomCnt->clear();
     lblJzCnt->clear();
     lblWjzCnt->clear();
@@ -712,9 +641,9 @@ void TfrmJieZhang::tbnSelectJDDXClick()
 void TfrmJieZhang::LoadTeam(const TTuanDuiInfo &team)
 {
     WorkTeam = team;
-    auto *ds = dmtolq->tbtuanduihuiyidengji.get();
+    auto *ds = tbtuanduihuiyidengji.get();
     ds->Close();
-    ds->SQL.SetText(QStringLiteral(" select * from TuanDuiHuiYiDengJi where Tuandui_id = :Tuandui_id "));
+    ds->SQL.SetText(QStringLiteral(" select * from %1 where Tuandui_id = :Tuandui_id ").arg(kInHouseTeams));
     ds->Parameters.ParamByName(QStringLiteral("Tuandui_id"))->SetAsInteger(team.Tuandui_id);
     ds->Open();
     if (ds->IsEmpty()) {
@@ -728,8 +657,8 @@ void TfrmJieZhang::LoadTeam(const TTuanDuiInfo &team)
 void TfrmJieZhang::tbnTuanDuiJieSuanClick()
 {
     if (!TeamOpen())
-        return Balloon(Button("tbnSelectJDDX"), QStringLiteral("请先选择接待对象。  "));
-    WorkTeam.LoadFromDataSet(dmtolq->tbtuanduihuiyidengji.get());
+        return ShowBalloon(Button("tbnSelectJDDX"), QStringLiteral("请先选择接待对象。  "));
+    WorkTeam.LoadFromDataSet(tbtuanduihuiyidengji.get());
     {
         TqvWaitCursor wait;
         m_desk.SettleTeam(WorkTeam, TuanDuiDtPicker->DateTime());
@@ -739,9 +668,9 @@ void TfrmJieZhang::tbnTuanDuiJieSuanClick()
 
 void TfrmJieZhang::RefreshTeamRooms(int teamId, int *inHouse, int *checkedOut)
 {
-    auto *team = dmtolq->tbtuanduihuiyidengji.get();
+    auto *team = tbtuanduihuiyidengji.get();
     team->Close();
-    team->SQL.SetText(QStringLiteral(" select * from TuanDuiHuiYiDengJi where Tuandui_id = :Tuandui_id "));
+    team->SQL.SetText(QStringLiteral(" select * from %1 where Tuandui_id = :Tuandui_id ").arg(kInHouseTeams));
     team->Parameters.ParamByName(QStringLiteral("Tuandui_id"))->SetAsInteger(teamId);
     team->Open();
     const bool reward = !team->IsEmpty() && team->FieldByName(QStringLiteral("AgreeReward"))->AsFloat() > 0;
@@ -759,14 +688,13 @@ void TfrmJieZhang::RefreshTeamRooms(int teamId, int *inHouse, int *checkedOut)
             break;
         }
     }
-    auto *rooms = dmtolq->tbzhusudengji.get();
+    auto *rooms = tbzhusudengji.get();
     int current = 0;
     if (rooms->Active() && !rooms->IsEmpty())
         current = rooms->FieldByName(QStringLiteral("djlsh"))->AsInteger();
     rooms->Close();
     rooms->SQL.SetText(
-        QStringLiteral("select * from RuZhuDengJi where Tuandui_id = :Tuandui_id  Order By %1").arg(sortField));
-    rooms->SetDataSource(dmtolq->dstuanduihuiyidengji.get());
+        QStringLiteral("select * from %1 where Tuandui_id = :Tuandui_id  Order By %2").arg(kInHouseStays, sortField));
     rooms->Parameters.ParamByName(QStringLiteral("Tuandui_id"))->SetAsInteger(teamId);
     rooms->Open();
     if (current > 0)
@@ -785,14 +713,14 @@ void TfrmJieZhang::RefreshTeamRooms(int teamId, int *inHouse, int *checkedOut)
 void TfrmJieZhang::tbnTuanDuiRoomJieZhangClick()
 {
     if (!RoomsOpen())
-        return Balloon(Button("tbnTuanDuiJieSuan"), QStringLiteral("请先结算费用。    "));
+        return ShowBalloon(Button("tbnTuanDuiJieSuan"), QStringLiteral("请先结算费用。    "));
     CheckOutTeam(false);
 }
 
 void TfrmJieZhang::tbnTuanDuiAllJieZhangClick()
 {
     if (!RoomsOpen())
-        return Balloon(Button("tbnTuanDuiJieSuan"), QStringLiteral("请先结算费用."));
+        return ShowBalloon(Button("tbnTuanDuiJieSuan"), QStringLiteral("请先结算费用."));
     CheckOutTeam(true);
 }
 
@@ -801,14 +729,14 @@ void TfrmJieZhang::CheckOutTeam(bool wholeTeam)
     TJzStyle style;
     if (!TakeStyle(ComboTuanDuiJzStyle, style))
         return;
-    WorkTeam.LoadFromDataSet(dmtolq->tbtuanduihuiyidengji.get());
+    WorkTeam.LoadFromDataSet(tbtuanduihuiyidengji.get());
     WorkTeam.jzStyle = style.JzStyle;
     m_teamRooms.Clear();
     if (wholeTeam) {
         m_desk.FillTeamRoomList(WorkTeam, nullptr, QDateTime(), Operator(), m_teamRooms);
     } else {
         TRoomOption stay;
-        stay.LoadFromDataSet(dmtolq->tbzhusudengji.get());
+        stay.LoadFromDataSet(tbzhusudengji.get());
         m_desk.FillTeamRoomList(WorkTeam, &stay, TuanDuiDtPicker->DateTime(), Operator(), m_teamRooms);
     }
     const QString text = m_desk.TeamConfirmText(WorkTeam, style, m_teamRooms, wholeTeam);
@@ -823,7 +751,7 @@ void TfrmJieZhang::CheckOutTeam(bool wholeTeam)
     } catch (const ESettledBillMoved &) {
         // The team's bill moved after it was settled: nothing was stored; the rooms close so that the
         // team is settled again before a check-out.
-        dmtolq->tbzhusudengji->Close();
+        tbzhusudengji->Close();
         throw;
     } catch (const Exception &) {
         RefreshTeamRooms(WorkTeam.Tuandui_id);
@@ -837,8 +765,8 @@ void TfrmJieZhang::CheckOutTeam(bool wholeTeam)
         lblJzCnt->clear();
         lblWjzCnt->clear();
         ComboTuanDuiJzStyle->setCurrentIndex(-1);
-        dmtolq->tbzhusudengji->Close();
-        dmtolq->tbtuanduihuiyidengji->Close();
+        tbzhusudengji->Close();
+        tbtuanduihuiyidengji->Close();
     }
     QvTell(TJieZhangLogic::TeamCheckedOutMessage(WorkTeam, m_teamRooms, left, note), TqvMsgIcon::Information);
     if (ShowTeamBill) {
@@ -855,11 +783,11 @@ void TfrmJieZhang::tbnTuanDuiQiTaShouFeiClick()
     if (!g_LoginUser.IsLoggedIn() && !ConfirmLogin())
         return;
     if (!RoomsOpen())
-        return Balloon(Button("tbnTuanDuiJieSuan"), QStringLiteral("请先结算费用。  "));
+        return ShowBalloon(Button("tbnTuanDuiJieSuan"), QStringLiteral("请先结算费用。  "));
     if (!HotelWindowLinks().ShowFrmLvKeXiaoFei)
         return HotelWindowNotAvailable(QStringLiteral("旅客消费"));
     TRoomOption stay;
-    stay.LoadFromDataSet(dmtolq->tbzhusudengji.get());
+    stay.LoadFromDataSet(tbzhusudengji.get());
     HotelWindowLinks().ShowFrmLvKeXiaoFei(this, stay);
     tbnTuanDuiJieSuanClick();
 }
@@ -869,11 +797,11 @@ void TfrmJieZhang::tbntdYaJinJiLuClick()
     if (!g_LoginUser.IsLoggedIn() && !ConfirmLogin())
         return;
     if (!RoomsOpen())
-        return Balloon(Button("tbnTuanDuiJieSuan"), QStringLiteral("请先结算费用.    "));
+        return ShowBalloon(Button("tbnTuanDuiJieSuan"), QStringLiteral("请先结算费用.    "));
     if (!HotelWindowLinks().ShowFrmYaJinJiLu)
         return HotelWindowNotAvailable(QStringLiteral("押金记录"));
     TRoomOption stay;
-    stay.LoadFromDataSet(dmtolq->tbzhusudengji.get());
+    stay.LoadFromDataSet(tbzhusudengji.get());
     const QPoint at = DBGridEhTuanDuiXiaoFei->mapToGlobal(QPoint(0, DBGridEhTuanDuiXiaoFei->height()));
     const QRect place(at, QSize());
     HotelWindowLinks().ShowFrmYaJinJiLu(this, stay, &place);
@@ -883,21 +811,75 @@ void TfrmJieZhang::tbntdYaJinJiLuClick()
 void TfrmJieZhang::tbnTuanDuiMemoClick()
 {
     if (!TeamOpen())
-        return Balloon(Button("tbnTuanDuiJieSuan"), QStringLiteral("请先结算费用.    "));
+        return ShowBalloon(Button("tbnTuanDuiJieSuan"), QStringLiteral("请先结算费用.    "));
     if (!HotelWindowLinks().EditTeamMemo)
         return HotelWindowNotAvailable(QStringLiteral("团队备注"));
     TTuanDuiInfo team;
-    team.LoadFromDataSet(dmtolq->tbtuanduihuiyidengji.get());
+    team.LoadFromDataSet(tbtuanduihuiyidengji.get());
     HotelWindowLinks().EditTeamMemo(this, team);
     LoadTeam(team);
     RefreshTeamRooms(team.Tuandui_id);
+}
+
+// The current room of the team's settled rooms at the page's check-out time; false (with the balloon at
+// "结算费用") while the rooms are not settled.
+bool TfrmJieZhang::TeamRoomAtPickerTime(TRoomOption &stay, const QString &refusal)
+{
+    if (!RoomsOpen()) {
+        ShowBalloon(Button("tbnTuanDuiJieSuan"), refusal);
+        return false;
+    }
+    stay.LoadFromDataSet(tbzhusudengji.get());
+    stay.jzTime = TuanDuiDtPicker->DateTime();
+    return true;
+}
+
+void TfrmJieZhang::tbnTuanDuiChaXunHuaDanClick()
+{
+    TRoomOption stay;
+    if (TeamRoomAtPickerTime(stay, QStringLiteral("请先结算费用.    ")))
+        ShowStayCalls(stay);
+}
+
+void TfrmJieZhang::tbnTdRoomInfoClick()
+{
+    TRoomOption stay;
+    if (!TeamRoomAtPickerTime(stay, QStringLiteral("请先结算费用。   ")))
+        return;
+    if (HotelWindowLinks().ShowRoomHint)
+        HotelWindowLinks().ShowRoomHint(stay, true, BelowLeft(Button("tbnTdRoomInfo")));
+    else
+        HotelWindowNotAvailable(QStringLiteral("房间信息"));
+}
+
+void TfrmJieZhang::tbnTeamInfoClick()
+{
+    TRoomOption stay;
+    if (!TeamRoomAtPickerTime(stay, QStringLiteral("请先结算费用。   ")))
+        return;
+    if (HotelWindowLinks().ShowTeamHint)
+        HotelWindowLinks().ShowTeamHint(stay, true, BelowLeft(Button("tbnTeamInfo")));
+    else
+        HotelWindowNotAvailable(QStringLiteral("团队信息"));
+}
+
+void TfrmJieZhang::btnSelTdJzStyleClick()
+{
+    if (!HotelWindowLinks().SelectCheckoutStyle) {
+        ComboTuanDuiJzStyle->setFocus();
+        return;
+    }
+    m_styles.SetItemIndex(ComboTuanDuiJzStyle->currentIndex());
+    HotelWindowLinks().SelectCheckoutStyle(this, m_styles, BelowLeft(ComboTuanDuiJzStyle));
+    ReloadStyles();
+    ComboTuanDuiJzStyle->setCurrentIndex(m_styles.ItemIndex);
 }
 
 void TfrmJieZhang::EditRoomNumChange()
 {
     if (!RoomsOpen() || EditRoomNum->text().isEmpty())
         return;
-    dmtolq->tbzhusudengji->Locate(QStringLiteral("RoomNum"), EditRoomNum->text(), loCaseInsensitive | loPartialKey);
+    tbzhusudengji->Locate(QStringLiteral("RoomNum"), EditRoomNum->text(), loCaseInsensitive | loPartialKey);
 }
 
 // ---------------------------------------------------------------- openers
@@ -911,6 +893,7 @@ TfrmJieZhang *ShowFrmJieZhang(QWidget *owner)
 {
     if (!frmJieZhang)
         frmJieZhang = new TfrmJieZhang(owner);
+    frmJieZhang->SetCaller(owner);
     frmJieZhang->show();
     frmJieZhang->raise();
     return frmJieZhang;
@@ -924,6 +907,7 @@ TfrmJieZhang *ShowFrmJieZhangForRoom(QWidget *owner, const TRoomOption &stay)
         frmJieZhang = new TfrmJieZhang(owner, stay);
     if (!frmJieZhang)
         throw Exception(QStringLiteral("创建结账信息窗口失败。"));
+    frmJieZhang->SetCaller(owner);
     frmJieZhang->show();
     frmJieZhang->raise();
     TfrmJieZhang *f = frmJieZhang;
@@ -933,12 +917,10 @@ TfrmJieZhang *ShowFrmJieZhangForRoom(QWidget *owner, const TRoomOption &stay)
     f->ComboBoxSanKeRoom->setCurrentIndex(index);
     if (index < 0)
         f->ComboBoxSanKeRoom->setEditText(stay.RoomNum.trimmed());
-    try {
+    RunGuarded([f] {
         f->ComboBoxSanKeRoomChange();
         f->tbnSanKeJieSuanClick();
-    } catch (const Exception &e) {
-        QvShowError(e.Message());
-    }
+    });
     return f;
 }
 
@@ -950,17 +932,16 @@ TfrmJieZhang *ShowFrmJieZhangForTeam(QWidget *owner, const TTuanDuiInfo &team)
         frmJieZhang = new TfrmJieZhang(owner, team);
     if (!frmJieZhang)
         throw Exception(QStringLiteral("创建结账信息窗口失败。"));
+    frmJieZhang->SetCaller(owner);
     frmJieZhang->show();
     frmJieZhang->raise();
     TfrmJieZhang *f = frmJieZhang;
     if (f->PageControl1->currentWidget() != f->PageControl1->widget(1))
         return f;
-    try {
+    RunGuarded([f, &team] {
         f->LoadTeam(team);
         f->tbnTuanDuiJieSuanClick();
-    } catch (const Exception &e) {
-        QvShowError(e.Message());
-    }
+    });
     QCoreApplication::processEvents();
     return f;
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The check-out window (caption "旅客结帐"): the page "散客结帐" settles and checks out one individual guest,
 // the page "团队会议结帐" a team room by room or whole. One window at most (ShowFrmJieZhang…); it settles
-// through TJieZhangLogic and shows the stay and the team through the hotel module's data sets
-// (dmtolq->tbzhusudengji, dmtolq->tbtuanduihuiyidengji).
+// through TJieZhangLogic and shows the stay (or the team's rooms) and the team through queries of its own.
+// When it closes, the window that last opened it (the registration desk) gets WM_QV_REFRESHDENGJI posted
+// and the main window WM_QV_REFRESHFANGTAI.
 #include "cashier/UJieZhangLogic.h"
 #include "core/UqvStringList.h"
 #include "hotel/UJzStyle.h"
@@ -10,6 +11,7 @@
 #include "hotel/UTuanDuiInfo.h"
 
 #include <QDateTime>
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -23,7 +25,9 @@ class QLineEdit;
 class QListWidget;
 class QTabWidget;
 class QToolButton;
+class TADOQuery;
 class TDBEdit;
+class TDataSource;
 class TDHCXOption;
 class TTmpTableMgr;
 class TDBGridEh;
@@ -65,6 +69,10 @@ public:
     void tbnTuanDuiQiTaShouFeiClick();
     void tbntdYaJinJiLuClick();
     void tbnTuanDuiMemoClick();
+    void tbnTuanDuiChaXunHuaDanClick();
+    void tbnTdRoomInfoClick();
+    void tbnTeamInfoClick();
+    void btnSelTdJzStyleClick();
     void EditRoomNumChange();
     void RefreshTeamRooms(int teamId, int *inHouse = nullptr, int *checkedOut = nullptr);
 
@@ -78,9 +86,17 @@ public:
     // Shows a room's call list over the option's work table (PreviewHuaDanLieBiao; tests replace it).
     std::function<void(TDHCXOption &option, QWidget *owner)> ShowCalls;
 
+    // The window told (WM_QV_REFRESHDENGJI, posted) when this one closes; null keeps the one set before.
+    void SetCaller(QWidget *caller);
+
     // The stay being settled on the individual page and the team of the team page.
     TRoomOption WorkStay;
     TTuanDuiInfo WorkTeam;
+    // The settled stay of the individual page or the team's rooms, and the team: this window's own.
+    std::unique_ptr<TADOQuery> tbzhusudengji;
+    std::unique_ptr<TDataSource> dszhusudengji;
+    std::unique_ptr<TADOQuery> tbtuanduihuiyidengji;
+    std::unique_ptr<TDataSource> dstuanduihuiyidengji;
 
     QTabWidget *PageControl1 = nullptr;
     QComboBox *ComboBoxSanKeRoom = nullptr;
@@ -98,13 +114,17 @@ public:
 
 private:
     void InitForm();
+    void OpenOwnData();
+    void BuildFieldPanels();
+    void SetUpGridsAndPickers();
+    void BindActions();
+    bool TeamRoomAtPickerTime(TRoomOption &stay, const QString &refusal);
     void FillSanKeRooms();
     bool LoadStayByRoom(TRoomOption &stay);
     void CloseStay();
     bool StayOpen() const;
     bool TeamOpen() const;
     bool RoomsOpen() const;
-    void Balloon(QWidget *control, const QString &text, const QString &title = QString());
     QToolButton *Button(const char *name) const;
     bool TakeStyle(QComboBox *box, TJzStyle &style);
     void ReloadStyles();
@@ -112,7 +132,6 @@ private:
     // "查询话单" of either page: the stay's calls from check-in to the picker's time, listed.
     void ShowStayCalls(TRoomOption &stay);
     QString Operator() const;
-    template <class Work> void Guarded(Work work);
 
     std::unique_ptr<Ui::TfrmJieZhang> ui;
     TJieZhangLogic m_desk;
@@ -124,6 +143,7 @@ private:
     // work tables it fills.
     std::unique_ptr<TDHCXOption> m_hdOption;
     std::unique_ptr<TTmpTableMgr> m_hdTables;
+    QPointer<QWidget> m_caller;
 };
 
 // The window, created when it does not exist, brought to the front.

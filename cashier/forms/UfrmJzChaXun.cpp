@@ -8,12 +8,12 @@
 #include "cashier/forms/ui_UfrmJzChaXun.h"
 #include "core/ULoginUser.h"
 #include "core/UdmConnect.h"
-#include "core/UqvGuarded.h"
 #include "core/Uqvappbase.h"
 #include "core/Uqvcommonfunc.h"
 #include "core/Uqvmessages.h"
 #include "core/Uqvprompt.h"
 #include "core/Uqvsqlfunc.h"
+#include "core/forms/UFormKit.h"
 #include "core/forms/Ufrmlogin.h"
 #include "hotel/UStayFields.h"
 #include "hotel/forms/UHotelGrids.h"
@@ -47,11 +47,11 @@ namespace {
 
 QPointer<TfrmJzChaXun> frmJzChaXun;
 
-const TGridColumnDef kCheckOutColumns[] = {
-    {"djlsh", "流水号", 60},       {"RoomNum", "房间号", 70},      {"LvKeName", "姓名", 100},
-    {"JDDX", "接待对象", 140},     {"Tuandui_id", "团队编号", 70}, {"jzDanWei", "结帐单位", 120},
-    {"jzStyle", "结帐方式", 80},   {"djTime", "登记时间", 140},    {"jzTime", "结帐时间", 140},
-    {"RentStyle", "出租方式", 70}, {"jzMoney", "结帐金额", 100},   {"jzYuan", "结帐员", 80}};
+constexpr TqvColumnSpec kCheckOutColumns[] = {
+    {"djlsh", "流水号", 60},       {"RoomNum", "房间号", 70},               {"LvKeName", "姓名", 100},
+    {"JDDX", "接待对象", 140},     {"Tuandui_id", "团队编号", 70},          {"jzDanWei", "结帐单位", 120},
+    {"jzStyle", "结帐方式", 80},   {"djTime", "登记时间", 140},             {"jzTime", "结帐时间", 140, colSortUp},
+    {"RentStyle", "出租方式", 70}, {"jzMoney", "结帐金额", 100, colRight}, {"jzYuan", "结帐员", 80}};
 
 } // namespace
 
@@ -82,17 +82,11 @@ TfrmJzChaXun::TfrmJzChaXun(QWidget *owner, bool manage) : QWidget(owner), ui(std
     DBGridEh->SetReadOnly(true);
     DBGridEh->SetOptions((DBGridEh->Options() | dgRowSelect) & ~dgEditing);
     DBGridEh->SetOptionsEh(DBGridEh->OptionsEh() | dghAutoSortMarking);
-    for (const TGridColumnDef &c : kCheckOutColumns) {
-        TColumnEh *col = DBGridEh->Columns().Add(QString::fromLatin1(c.field), QString::fromUtf8(c.caption), c.width);
-        if (QByteArray(c.field) == "jzMoney")
-            col->SetAlignment(taRightJustify);
-        if (QByteArray(c.field) == "jzTime")
-            col->Title.SetSortMarker(smUpEh);
-    }
+    AddGridColumns(DBGridEh, kCheckOutColumns);
     DBGridEh->OnDrawColumnCell = StayGridDrawColumnCell;
     DBGridEh->SetDataSource(dsJz.get());
-    DBGridEh->OnTitleClick = [this](TColumnEh *) { Guarded([this] { RunQuery(); }); };
-    DBGridEh->OnCellClick = [this](TColumnEh *) { Guarded([this] { CellClicked(); }); };
+    DBGridEh->OnTitleClick = [this](TColumnEh *) { RunGuarded([this] { RunQuery(); }); };
+    DBGridEh->OnCellClick = [this](TColumnEh *) { RunGuarded([this] { CellClicked(); }); };
     ui->PanelJzInfo->hide();
     m_count = new QLabel(this);
     m_count->setObjectName(QStringLiteral("StatusPanel1"));
@@ -126,95 +120,94 @@ TfrmJzChaXun::TfrmJzChaXun(QWidget *owner, bool manage) : QWidget(owner), ui(std
     ComboBoxFieldChange();
 
     connect(ComboBoxField, &QComboBox::currentIndexChanged, this,
-            [this] { Guarded([this] { ComboBoxFieldChange(); }); });
+            [this] { RunGuarded([this] { ComboBoxFieldChange(); }); });
     connect(ComboBoxCompare, &QComboBox::currentIndexChanged, this, [this] { qryJz->Close(); });
     connect(ComboBoxValue, &QComboBox::currentTextChanged, this, [this] { qryJz->Close(); });
     connect(DateTimePickerFrom, &QDateEdit::dateChanged, this, [this] { qryJz->Close(); });
     connect(DateTimePickerTo, &QDateEdit::dateChanged, this, [this] { qryJz->Close(); });
 
-    auto on = [this](QToolButton *b, std::function<void()> fn) {
-        connect(b, &QToolButton::clicked, this, [fn] { Guarded(fn); });
-    };
-    auto record = [this](QToolButton *b, std::function<void()> fn) {
-        connect(b, &QToolButton::clicked, this, [this, b, fn] {
-            Guarded([&] {
-                if (CheckResultNotEmpty(b) && LoadCurrent())
-                    fn();
-            });
-        });
-    };
-    auto report = [this](QToolButton *b) {
-        connect(b, &QToolButton::clicked, this, [this, b] {
-            Guarded([&] {
-                if (!CheckResultNotEmpty(b) || !BuildQueryOption())
-                    return;
-                if (b == ui->tbnXiaoFeiMingXi)
-                    return PreviewXiaoFeiMingXiList(this, Option);
-                HotelWindowNotAvailable(b->toolTip());
-            });
-        });
-    };
-    on(ui->tbnChaXun, [this] { RunQuery(); });
-    on(ui->tbnJzMgrChaXun, [this] { RunQuery(); });
-    for (QToolButton *b : {ui->tbnLvKeZiLiao, ui->ToolButton2})
-        record(b, [this] { PreviewLvKeInfo(this, m_stay.djlsh, 1); });
-    for (QToolButton *b : {ui->tbnJieZhangJiLu, ui->ToolButton4})
-        record(b, [this] { PreviewJieZhangJiLu(m_stay.djlsh, this); });
-    record(ui->tbnYaJinJiLu, [this] { PreviewYaJinJiLu(this, m_stay, 0); });
-    for (QToolButton *b : {ui->tbnHuanFangJiLu, ui->ToolButton5})
-        record(b, [this] { PreviewHuanFangJiLuBiao(this, m_stay); });
-    for (QToolButton *b : {ui->tbnXiaoFeiMingXi})
-        report(b);
-    // The print-outs over the chosen check-outs: historic consumption totals, checked-out rooms and the
-    // grouped reports.
-    auto optionReport = [this](QToolButton *b, std::function<void()> print) {
-        connect(b, &QToolButton::clicked, this, [this, b, print] {
-            Guarded([&] {
-                if (CheckResultNotEmpty(b) && BuildQueryOption())
-                    print();
-            });
-        });
-    };
-    optionReport(ui->tbnXiaoFeiLeiJi, [this] { PreviewLiShiLvKeXiaoFeiLeiJi(this, Option); });
-    optionReport(ui->tbnKeFangMingXi,
-                 [this] { ShowReportPreview(std::make_shared<TPJieZhangKeFangMingXiList>(this, Option)); });
-    optionReport(ui->tbnJDDX, [this] { PreviewJDDXMasterDetail(this, Option); });
-    optionReport(ui->tbnJzDanWei, [this] { PreviewJZDWMasterDetail(this, Option); });
-    optionReport(ui->tbnJZStyleMingXi, [this] { PreviewJzStyleMasterDetail(this, Option); });
-    record(ui->tbnBuZhang, [this] {
-        const int djlsh = m_stay.djlsh;
-        ShowFrmBuZhang(this, m_stay);
-        Requery(true);
-        RefreshRecordHint(djlsh);
-    });
-    record(ui->tbnFuKuanJiLu, [this] { ShowFrmFuKuanJiLu(this, m_stay); });
-    record(ui->tbnReward, [this] {
-        if (!HotelWindowLinks().ShowFrmRewardApply)
-            return HotelWindowNotAvailable(QStringLiteral("提成申请"));
-        HotelWindowLinks().ShowFrmRewardApply(this, m_stay);
-    });
-    on(ui->tbnJzManage, [this] { tbnJzManageClick(); });
-    on(ui->tbnJzTongJi, [this] { tbnJzTongJiClick(); });
-    on(ui->tbnHelp, [] { ShowCashierHelp(QStringLiteral("JieZhangJiLuGuanLi")); });
-    record(ui->tbnModifyMemo, [this] { tbnModifyMemoClick(); });
-    record(ui->tbnTuanDuiMemo, [this] { tbnTuanDuiMemoClick(); });
-    record(ui->tbnReverse, [this] { tbnReverseClick(); });
-    on(ui->tbnSelectAll, [this] { tbnSelectAllClick(); });
-    on(ui->tbnModifyJzDanWei, [this] {
-        if (CheckResultNotEmpty(ui->tbnModifyJzDanWei))
-            ModifyColumn(true);
-    });
-    on(ui->tbnModifyJzStyle, [this] {
-        if (CheckResultNotEmpty(ui->tbnModifyJzStyle))
-            ModifyColumn(false);
-    });
-    on(ui->tbnDelete, [this] {
-        if (CheckResultNotEmpty(ui->tbnDelete))
-            tbnDeleteClick();
-    });
-    on(ui->tbnClose, [this] { close(); });
-    on(ui->ToolButton16, [this] { close(); });
+    BindCommands();
+    AttachGridPopup();
 
+    SetToolPage(manage);
+    CreateTraceInfo(this);
+}
+
+void TfrmJzChaXun::BindCommands()
+{
+    // Commands on the chosen check-out, on the check-outs found, or on them as the query chose them; each
+    // is refused with a balloon at its button while nothing was found.
+    const auto onStay = [this](std::function<void()> work) -> TqvActionHandler {
+        return [this, work](QWidget *at) {
+            if (CheckResultNotEmpty(at) && LoadCurrent())
+                work();
+        };
+    };
+    const auto onFound = [this](std::function<void()> work) -> TqvActionHandler {
+        return [this, work](QWidget *at) {
+            if (CheckResultNotEmpty(at))
+                work();
+        };
+    };
+    const auto onQuery = [this](std::function<void()> print) -> TqvActionHandler {
+        return [this, print](QWidget *at) {
+            if (CheckResultNotEmpty(at) && BuildQueryOption())
+                print();
+        };
+    };
+    const auto guestInfo = onStay([this] { PreviewLvKeInfo(this, m_stay.djlsh, 1); });
+    const auto bill = onStay([this] { PreviewJieZhangJiLu(m_stay.djlsh, this); });
+    const auto roomChanges = onStay([this] { PreviewHuanFangJiLuBiao(this, m_stay); });
+    const auto close = [this](QWidget *) { this->close(); };
+    BindButtons(this, {
+        {"tbnChaXun", "", "", [this](QWidget *) { RunQuery(); }},
+        {"tbnJzMgrChaXun", "", "", [this](QWidget *) { RunQuery(); }},
+        {"tbnLvKeZiLiao", "", "", guestInfo},
+        {"ToolButton2", "", "", guestInfo},
+        {"tbnJieZhangJiLu", "", "", bill},
+        {"ToolButton4", "", "", bill},
+        {"tbnYaJinJiLu", "", "", onStay([this] { PreviewYaJinJiLu(this, m_stay, 0); })},
+        {"tbnHuanFangJiLu", "", "", roomChanges},
+        {"ToolButton5", "", "", roomChanges},
+        {"tbnXiaoFeiMingXi", "", "", onQuery([this] { PreviewXiaoFeiMingXiList(this, Option); })},
+        // The print-outs over the chosen check-outs: historic consumption totals, checked-out rooms
+        // and the grouped reports.
+        {"tbnXiaoFeiLeiJi", "", "", onQuery([this] { PreviewLiShiLvKeXiaoFeiLeiJi(this, Option); })},
+        {"tbnKeFangMingXi", "", "", onQuery([this] {
+             ShowReportPreview(std::make_shared<TPJieZhangKeFangMingXiList>(this, Option));
+         })},
+        {"tbnJDDX", "", "", onQuery([this] { PreviewJDDXMasterDetail(this, Option); })},
+        {"tbnJzDanWei", "", "", onQuery([this] { PreviewJZDWMasterDetail(this, Option); })},
+        {"tbnJZStyleMingXi", "", "", onQuery([this] { PreviewJzStyleMasterDetail(this, Option); })},
+        {"tbnBuZhang", "", "", onStay([this] {
+             const int djlsh = m_stay.djlsh;
+             ShowFrmBuZhang(this, m_stay);
+             Requery(true);
+             RefreshRecordHint(djlsh);
+         })},
+        {"tbnFuKuanJiLu", "", "", onStay([this] { ShowFrmFuKuanJiLu(this, m_stay); })},
+        {"tbnReward", "", "", onStay([this] {
+             if (!HotelWindowLinks().ShowFrmRewardApply)
+                 return HotelWindowNotAvailable(QStringLiteral("提成申请"));
+             HotelWindowLinks().ShowFrmRewardApply(this, m_stay);
+         })},
+        {"tbnJzManage", "", "", [this](QWidget *) { tbnJzManageClick(); }},
+        {"tbnJzTongJi", "", "", [this](QWidget *) { tbnJzTongJiClick(); }},
+        {"tbnHelp", "", "", [](QWidget *) { ShowCashierHelp(QStringLiteral("JieZhangJiLuGuanLi")); }},
+        {"tbnModifyMemo", "", "", onStay([this] { tbnModifyMemoClick(); })},
+        {"tbnTuanDuiMemo", "", "", onStay([this] { tbnTuanDuiMemoClick(); })},
+        {"tbnReverse", "", "", onStay([this] { tbnReverseClick(); })},
+        {"tbnSelectAll", "", "", [this](QWidget *) { tbnSelectAllClick(); }},
+        {"tbnModifyJzDanWei", "", "", onFound([this] { ModifyColumn(true); })},
+        {"tbnModifyJzStyle", "", "", onFound([this] { ModifyColumn(false); })},
+        {"tbnDelete", "", "", onFound([this] { tbnDeleteClick(); })},
+        {"tbnClose", "", "", close},
+        {"ToolButton16", "", "", close},
+    });
+}
+
+void TfrmJzChaXun::AttachGridPopup()
+{
     // The grid's pop-up menu: the buttons of the page shown.
     connect(DBGridEh, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
         QMenu PopupMenu1(this);
@@ -231,9 +224,6 @@ TfrmJzChaXun::TfrmJzChaXun(QWidget *owner, bool manage) : QWidget(owner), ui(std
         }
         PopupMenu1.exec(DBGridEh->viewport()->mapToGlobal(at));
     });
-
-    SetToolPage(manage);
-    CreateTraceInfo(this);
 }
 
 TfrmJzChaXun::~TfrmJzChaXun()
@@ -268,11 +258,11 @@ void TfrmJzChaXun::StateChanged()
     m_count->setText(qryJz->Active() ? QString::number(qryJz->RecordCount()) : QString());
 }
 
-bool TfrmJzChaXun::CheckResultNotEmpty(QToolButton *pressed)
+bool TfrmJzChaXun::CheckResultNotEmpty(QWidget *pressed)
 {
     if (qryJz->Active() && !qryJz->IsEmpty())
         return true;
-    g_BalloonHintMgr->ShowControlHint(pressed, QStringLiteral("提示"), QStringLiteral("请先查询结帐记录."));
+    ShowBalloon(pressed, QStringLiteral("请先查询结帐记录."), TqvBalloonFocus::Keep, QStringLiteral("提示"));
     return false;
 }
 

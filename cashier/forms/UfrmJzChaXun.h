@@ -60,8 +60,10 @@ public:
     TSQLOption Option;
 
 private:
+    void BindCommands();
+    void AttachGridPopup();
     void SetToolPage(bool manage);
-    bool CheckResultNotEmpty(QToolButton *pressed);
+    bool CheckResultNotEmpty(QWidget *pressed);
     bool LoadCurrent();
     void Requery(bool keepPosition);
     void StateChanged();

@@ -6,6 +6,7 @@
 #include "core/UdmConnect.h"
 #include "core/Uqvappbase.h"
 #include "core/Uqvprompt.h"
+#include "core/forms/UFormKit.h"
 #include "hotel/UJzStyle.h"
 #include "platform/db/UADODataSet.h"
 #include "ui/UDBGridEh.h"
@@ -73,14 +74,16 @@ TfrmJzStyleSet::TfrmJzStyleSet(QWidget *owner) : QDialog(owner), ui(std::make_un
     DBGridEh1->OnDblClick = [this](QObject *) { DBGridEh1DblClick(); };
     ui->gridLayout->addWidget(DBGridEh1);
 
-    connect(btnAdd, &QPushButton::clicked, this, &TfrmJzStyleSet::btnAddClick);
-    connect(btnDelete, &QPushButton::clicked, this, &TfrmJzStyleSet::btnDeleteClick);
-    connect(btnApply, &QPushButton::clicked, this, [this] { btnApplyClick(); });
-    connect(btnCancel, &QPushButton::clicked, this, &TfrmJzStyleSet::btnCancelClick);
-    connect(btnClose, &QPushButton::clicked, this, &QDialog::close);
-    connect(btnHelp, &QPushButton::clicked, this, [] { ShowCashierHelp(QStringLiteral("JzStyleSet")); });
-    connect(btnMoveRecordPrior, &QToolButton::clicked, this, [this] { MoveRecord(true); });
-    connect(btnMoveRecordNext, &QToolButton::clicked, this, [this] { MoveRecord(false); });
+    BindButtons(this, {
+        {"btnAdd", "", "", [this](QWidget *) { btnAddClick(); }},
+        {"btnDelete", "", "", [this](QWidget *) { btnDeleteClick(); }},
+        {"btnApply", "", "", [this](QWidget *) { btnApplyClick(); }},
+        {"btnCancel", "", "", [this](QWidget *) { btnCancelClick(); }},
+        {"btnClose", "", "", [this](QWidget *) { close(); }},
+        {"btnHelp", "", "", [](QWidget *) { ShowCashierHelp(QStringLiteral("JzStyleSet")); }},
+        {"btnMoveRecordPrior", "", "", [this](QWidget *) { MoveRecord(true); }},
+        {"btnMoveRecordNext", "", "", [this](QWidget *) { MoveRecord(false); }},
+    });
     StateChanged();
     Scrolled();
     CreateTraceInfo(this);
@@ -128,26 +131,20 @@ void TfrmJzStyleSet::Scrolled()
 
 void TfrmJzStyleSet::btnAddClick()
 {
-    try {
+    RunGuarded([&] {
         AdoJzStyle->Append();
         TJzStyle fresh;
         fresh.SaveToDataSet(AdoJzStyle.get());
         DBGridEh1->setFocus();
-    } catch (const Exception &e) {
-        QvShowError(e.Message());
-    }
+    });
 }
 
 bool TfrmJzStyleSet::btnApplyClick()
 {
     TADOQuery *q = AdoJzStyle.get();
     if (DataSetEditing(q)) {
-        try {
-            q->Post();
-        } catch (const Exception &e) {
-            QvShowError(e.Message());
+        if (!RunGuarded([&] { q->Post(); }))
             return false;
-        }
     }
     Reopen(0);
     return true;
@@ -165,17 +162,17 @@ void TfrmJzStyleSet::btnDeleteClick()
     TADOQuery *q = AdoJzStyle.get();
     if (IsDataSetEmpty(q))
         return;
-    try {
+    bool declined = false;
+    RunGuarded([&] {
         TJzStyle style;
         style.LoadFromDataSet(q);
-        if (!QvAsk(QStringLiteral(" 确认删除结帐方式 \"%1\" 吗？").arg(style.JzStyle), TqvMsgButtons::YesNo,
-                   TqvMsgIcon::Question))
-            return;
-        q->Delete();
-    } catch (const Exception &e) {
-        QvShowError(e.Message());
-    }
-    Reopen(0);
+        declined = !QvAsk(QStringLiteral(" 确认删除结帐方式 \"%1\" 吗？").arg(style.JzStyle), TqvMsgButtons::YesNo,
+                          TqvMsgIcon::Question);
+        if (!declined)
+            q->Delete();
+    });
+    if (!declined)
+        Reopen(0);
 }
 
 void TfrmJzStyleSet::Reopen(int locateId)
@@ -200,13 +197,12 @@ void TfrmJzStyleSet::MoveRecord(bool up)
     if (DataSetEditing(q) || IsDataSetEmpty(q))
         return;
     const int id = q->FieldByName(QStringLiteral("Id"))->AsInteger();
-    try {
+    RunGuarded([&] {
+        // The move runs in one transaction: nothing of a failed one was kept.
+        TqvRestoreOnFailure reread([&] { Reopen(id); });
         Reopen(MoveJzStyle(id, up));
-    } catch (const Exception &e) {
-        // The move ran in one transaction: nothing of it was kept.
-        Reopen(id);
-        QvShowError(e.Message());
-    }
+        reread.Dismiss();
+    });
 }
 
 void TfrmJzStyleSet::DBGridEh1DblClick()
@@ -231,14 +227,12 @@ void TfrmJzStyleSet::ToggleZeroYingBu()
     TADOQuery *q = AdoJzStyle.get();
     if (!q->Active() || (q->IsEmpty() && q->State() != dsInsert))
         return;
-    try {
+    RunGuarded([&] {
         if (q->State() == dsBrowse)
             q->Edit();
         TField *f = q->FieldByName(QStringLiteral("BZeroYingBu"));
         f->SetAsBoolean(!f->AsBoolean());
-    } catch (const Exception &e) {
-        QvShowError(e.Message());
-    }
+    });
 }
 
 void TfrmJzStyleSet::done(int result)

@@ -13,6 +13,7 @@
 #include "hotel/UYaJinOption.h"
 #include "hotel/forms/UHotelGrids.h"
 #include "hotel/forms/UHotelWindowLinks.h"
+#include "hotel/UStaySchema.h"
 #include "platform/db/UADODataSet.h"
 #include "platform/db/UDbFormat.h"
 #include "ui/UDBGridEh.h"
@@ -199,13 +200,11 @@ void TfrmLvKeXiaoFei::tbnAppendClick()
     Item.djYuan = g_LoginUser.strName;
     Item.RemoteIp = LocalIpAddress();
     int newId = 0;
-    try {
-        // Refused, with its message, when the stay left the house meanwhile (another desk checked it out).
-        newId = Item.Insert(true);
-    } catch (const Exception &e) {
-        QvShowError(e.Message());
+    if (!RunGuarded([&] {
+            // Refused, with its message, when the stay left the house meanwhile (another desk checked it out).
+            newId = Item.Insert(true);
+        }))
         return;
-    }
     tbnRefreshClick();
     if (newId > 0)
         tbqitashoufei->Locate(QStringLiteral("Id"), newId);
@@ -217,14 +216,12 @@ void TfrmLvKeXiaoFei::tbnMemoClick()
         HotelWindowNotAvailable(QStringLiteral("旅客备注"));
         return;
     }
-    try {
-        m_stay.LoadByDjlsh(m_stay.djlsh, QStringLiteral("RuZhuDengJi"));
+    RunGuarded([&] {
+        m_stay.LoadByDjlsh(m_stay.djlsh, QLatin1String(stayschema::kInHouse));
         HotelWindowLinks().EditStayMemo(this, m_stay);
         OpenList();
         ShowGuest();
-    } catch (const Exception &e) {
-        QvShowError(e.Message());
-    }
+    });
 }
 
 void TfrmLvKeXiaoFei::tbnRefreshClick()
@@ -232,14 +229,12 @@ void TfrmLvKeXiaoFei::tbnRefreshClick()
     if (!tbqitashoufei->Active())
         return;
     TqvWaitCursor wait;
-    try {
+    RunGuarded([&] {
         RefreshDataSet(tbqitashoufei.get());
         SetQiTaShouFeiCaptions(tbqitashoufei.get());
         DBGridEhQtFei->SumList().RecalcAll();
         ShowGuest();
-    } catch (const Exception &e) {
-        QvShowError(e.Message());
-    }
+    });
 }
 
 void TfrmLvKeXiaoFei::TitleClick(TColumnEh *column)
@@ -247,12 +242,10 @@ void TfrmLvKeXiaoFei::TitleClick(TColumnEh *column)
     if (!column)
         return;
     column->Title.SetSortMarker(smUpEh);
-    try {
+    RunGuarded([&] {
         OpenList();
         ShowGuest();
-    } catch (const Exception &e) {
-        QvShowError(e.Message());
-    }
+    });
 }
 
 void ShowFrmLvKeXiaoFei(QWidget *owner, TRoomOption &stay)

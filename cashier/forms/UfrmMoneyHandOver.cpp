@@ -4,10 +4,10 @@
 #include "cashier/forms/ui_UfrmMoneyHandOver.h"
 #include "cashier/forms/ui_UfrmMoneyHandOverVerify.h"
 #include "core/UdmConnect.h"
-#include "core/UqvGuarded.h"
 #include "core/Uqvappbase.h"
 #include "core/Uqvprompt.h"
 #include "core/Uqvsqlfunc.h"
+#include "core/forms/UFormKit.h"
 #include "core/forms/Ufrmlogin.h"
 #include "platform/db/UADODataSet.h"
 #include "reports/UpfrmPreview.h"
@@ -15,7 +15,6 @@
 #include "ui/Uqvblocking.h"
 #include "ui/Uqvcontrolsfunc.h"
 #include "ui/Uqvmdichildmgr.h"
-#include "ui/html/UqvBalloonHintMgr.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -91,14 +90,16 @@ TfrmHandOverItem::TfrmHandOverItem(QWidget *owner, TMoneyHandOver &item) : QDial
     EditHandOverMoney->clear();
     ComboBoxMoneyKind->setEditText(QString());
     Memo1->clear();
-    connect(btnOk, &QPushButton::clicked, this, [this] { Guarded([this] { btnOkClick(); }); });
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    BindButtons(this, {
+        {"btnOk", "", "", [this](QWidget *) { btnOkClick(); }},
+        {"btnCancel", "", "", [this](QWidget *) { reject(); }},
+    });
 }
 
 void TfrmHandOverItem::btnOkClick()
 {
     auto refuse = [](QWidget *c, const QString &text) {
-        g_BalloonHintMgr->ShowControlHint(c, QString(), text);
+        ShowBalloon(c, text, TqvBalloonFocus::Keep);
         c->setFocus();
     };
     const QString amountText = EditHandOverMoney->text().trimmed();
@@ -151,16 +152,18 @@ TfrmMoneyHandOverVerify::TfrmMoneyHandOverVerify(QWidget *owner)
     ResetVerification();
     connect(ComboBoxHandOverPerson, &QComboBox::currentTextChanged, this, [this] { EditHandOverPassword->clear(); });
     connect(ComboBoxTakeOverPerson, &QComboBox::currentTextChanged, this, [this] { EditTakeOverPassword->clear(); });
-    connect(ui->tbnReset, &QToolButton::clicked, this, [this] { ResetVerification(); });
-    connect(ui->tbnHandOverClose, &QToolButton::clicked, this, &QDialog::reject);
-    connect(ui->btnNew, &QPushButton::clicked, this, [this] { Guarded([this] { btnNewClick(); }); });
-    connect(ui->btnModify, &QPushButton::clicked, this, [this] { Guarded([this] { btnModifyClick(); }); });
-    connect(ui->btnDelete, &QPushButton::clicked, this, [this] { Guarded([this] { btnDeleteClick(); }); });
+    BindButtons(this, {
+        {"tbnReset", "", "", [this](QWidget *) { ResetVerification(); }},
+        {"tbnHandOverClose", "", "", [this](QWidget *) { reject(); }},
+        {"btnNew", "", "", [this](QWidget *) { btnNewClick(); }},
+        {"btnModify", "", "", [this](QWidget *) { btnModifyClick(); }},
+        {"btnDelete", "", "", [this](QWidget *) { btnDeleteClick(); }},
+    });
     connect(ListViewHandOver, &QTreeWidget::itemDoubleClicked, this, [this] { ui->btnModify->click(); });
-    connect(ui->btnHandOverVerfy, &QPushButton::clicked, this,
-            [this] { Guarded([this] { btnHandOverVerfyClick(); }); });
-    connect(ui->btnTakeOverVerfy, &QPushButton::clicked, this,
-            [this] { Guarded([this] { btnTakeOverVerfyClick(); }); });
+    BindButtons(this, {
+        {"btnHandOverVerfy", "", "", [this](QWidget *) { btnHandOverVerfyClick(); }},
+        {"btnTakeOverVerfy", "", "", [this](QWidget *) { btnTakeOverVerfyClick(); }},
+    });
     resize(620, 460);
     CreateTraceInfo(this);
 }
@@ -246,12 +249,12 @@ void TfrmMoneyHandOverVerify::btnDeleteClick()
 void TfrmMoneyHandOverVerify::btnHandOverVerfyClick()
 {
     if (Items.Count() == 0) {
-        g_BalloonHintMgr->ShowControlHint(ui->btnNew, QString(), QStringLiteral("没有财务移交项，请先增加移交项。"));
+        ShowBalloon(ui->btnNew, QStringLiteral("没有财务移交项，请先增加移交项。"), TqvBalloonFocus::Keep);
         return;
     }
     const QString name = ComboBoxHandOverPerson->currentText().trimmed();
     if (name.isEmpty()) {
-        g_BalloonHintMgr->ShowControlHint(ComboBoxHandOverPerson, QString(), QStringLiteral("请输入移交人."));
+        ShowBalloon(ComboBoxHandOverPerson, QStringLiteral("请输入移交人."), TqvBalloonFocus::Keep);
         return;
     }
     // The operators' own login: the stored (hashed) password, compared exactly.
@@ -269,12 +272,12 @@ void TfrmMoneyHandOverVerify::btnHandOverVerfyClick()
 void TfrmMoneyHandOverVerify::btnTakeOverVerfyClick()
 {
     if (!HandOverUser.IsLoggedIn()) {
-        g_BalloonHintMgr->ShowControlHint(ui->btnHandOverVerfy, QString(), QStringLiteral("尚未通过移交验证."));
+        ShowBalloon(ui->btnHandOverVerfy, QStringLiteral("尚未通过移交验证."), TqvBalloonFocus::Keep);
         return;
     }
     const QString name = ComboBoxTakeOverPerson->currentText().trimmed();
     if (name.isEmpty()) {
-        g_BalloonHintMgr->ShowControlHint(ComboBoxTakeOverPerson, QString(), QStringLiteral("请输入接管人."));
+        ShowBalloon(ComboBoxTakeOverPerson, QStringLiteral("请输入接管人."), TqvBalloonFocus::Keep);
         return;
     }
     if (name.compare(HandOverUser.strName.trimmed(), Qt::CaseInsensitive) == 0) {
@@ -340,18 +343,20 @@ TfrmMoneyHandOver::TfrmMoneyHandOver(QWidget *owner) : QWidget(owner), ui(std::m
         ComboBoxField->addItem(QString::fromUtf8(c.label), QString::fromLatin1(c.field));
     ComboBoxField->setCurrentIndex(0);
 
-    auto requery = [this] { Guarded([this] { QueryHandOvers(); }); };
+    auto requery = [this] { RunGuarded([this] { QueryHandOvers(); }); };
     connect(DateFrom, &QDateEdit::dateChanged, this, requery);
     connect(DateTo, &QDateEdit::dateChanged, this, requery);
     connect(ComboBoxField, &QComboBox::currentIndexChanged, this, requery);
     connect(ComboBoxJiaoJieRen, &QComboBox::currentTextChanged, this, requery);
     connect(ui->tbnFind, &QToolButton::clicked, this, requery);
-    connect(ui->tbnAddHandOver, &QToolButton::clicked, this, [this] { Guarded([this] { tbnAddHandOverClick(); }); });
-    connect(ui->tbnDelete, &QToolButton::clicked, this, [this] { Guarded([this] { tbnDeleteClick(); }); });
-    connect(ui->tbnPrintList, &QToolButton::clicked, this, [this] { Guarded([this] { Print(false); }); });
-    connect(ui->tbnPrintCurrent, &QToolButton::clicked, this, [this] { Guarded([this] { Print(true); }); });
-    connect(ui->tbnHelp, &QToolButton::clicked, this, [] { ShowCashierHelp(QStringLiteral("MoneyHandOver")); });
-    connect(ui->tbnClose, &QToolButton::clicked, this, &QWidget::close);
+    BindButtons(this, {
+        {"tbnAddHandOver", "", "", [this](QWidget *) { tbnAddHandOverClick(); }},
+        {"tbnDelete", "", "", [this](QWidget *) { tbnDeleteClick(); }},
+        {"tbnPrintList", "", "", [this](QWidget *) { Print(false); }},
+        {"tbnPrintCurrent", "", "", [this](QWidget *) { Print(true); }},
+        {"tbnHelp", "", "", [](QWidget *) { ShowCashierHelp(QStringLiteral("MoneyHandOver")); }},
+        {"tbnClose", "", "", [this](QWidget *) { close(); }},
+    });
     CreateTraceInfo(this);
     QueryHandOvers();
 }
@@ -448,13 +453,10 @@ void TfrmMoneyHandOver::Print(bool current)
     } else {
         SearchOpt.PrintMode = 0;
     }
-    try {
+    {
+        TqvRestoreOnFailure requery([this] { QueryHandOvers(); }); // read again in every case
         ShowReport(std::make_shared<TpMoneyHandOver>(this, SearchOpt));
-    } catch (...) {
-        QueryHandOvers();
-        throw;
     }
-    QueryHandOvers();
     if (SearchOpt.HandOverId > 0)
         adoMoneyHandOver->Locate(QStringLiteral("Id"), SearchOpt.HandOverId);
 }

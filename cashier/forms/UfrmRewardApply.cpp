@@ -8,10 +8,10 @@
 #include "cashier/forms/ui_UfrmRewardApply.h"
 #include "core/ULoginUser.h"
 #include "core/UdmConnect.h"
-#include "core/UqvGuarded.h"
 #include "core/Uqvappbase.h"
 #include "core/Uqvprompt.h"
 #include "core/Uqvsqlfunc.h"
+#include "core/forms/UFormKit.h"
 #include "hotel/UHotelEnums.h"
 #include "hotel/USQLOption.h"
 #include "platform/Exception.h"
@@ -64,21 +64,22 @@ TfrmRewardApply::TfrmRewardApply(QWidget *owner, const TRoomOption &stay)
     ui->DBMemo1->SetDataSource(dsRewardJiLu.get());
     ui->DBMemo1->SetDataField(QStringLiteral("strMemo"));
     AttachToolBarMenu(DBGridEhRewardJiLu, ui->ToolBar1);
-    DBGridEhRewardJiLu->OnDblClick = [this](QObject *) { Guarded([this] { tbnModifyApplyClick(); }); };
+    DBGridEhRewardJiLu->OnDblClick = [this](QObject *) { RunGuarded([this] { tbnModifyApplyClick(); }); };
     ui->Splitter1->setStretchFactor(0, 4);
     ui->Splitter1->setStretchFactor(1, 1);
     ui->mainLayout->setStretchFactor(ui->Splitter1, 1);
     LoadList();
 
-    connect(tbnRefresh, &QToolButton::clicked, this,
-            [this] { Guarded([this] { RefreshDataSet(tbRewardJiLu.get()); }); });
-    connect(tbnAddApply, &QToolButton::clicked, this, [this] { Guarded([this] { tbnAddApplyClick(); }); });
-    connect(tbnModifyApply, &QToolButton::clicked, this, [this] { Guarded([this] { tbnModifyApplyClick(); }); });
-    connect(tbnDeleteApply, &QToolButton::clicked, this, [this] { Guarded([this] { tbnDeleteApplyClick(); }); });
-    connect(tbnPrint, &QToolButton::clicked, this, [this] { Guarded([this] { tbnPrintClick(); }); });
-    connect(tbnSalesMan, &QToolButton::clicked, this, [this] { Guarded([this] { ShowSalesMen(this); }); });
-    connect(tbnHelp, &QToolButton::clicked, this, [] { ShowCashierHelp(QStringLiteral("RewardApplyAndAudit")); });
-    connect(tbnClose, &QToolButton::clicked, this, &QDialog::close);
+    BindButtons(this, {
+        {"tbnRefresh", "", "", [this](QWidget *) { RefreshDataSet(tbRewardJiLu.get()); }},
+        {"tbnAddApply", "", "", [this](QWidget *) { tbnAddApplyClick(); }},
+        {"tbnModifyApply", "", "", [this](QWidget *) { tbnModifyApplyClick(); }},
+        {"tbnDeleteApply", "", "", [this](QWidget *) { tbnDeleteApplyClick(); }},
+        {"tbnPrint", "", "", [this](QWidget *) { tbnPrintClick(); }},
+        {"tbnSalesMan", "", "", [this](QWidget *) { ShowSalesMen(this); }},
+        {"tbnHelp", "", "", [](QWidget *) { ShowCashierHelp(QStringLiteral("RewardApplyAndAudit")); }},
+        {"tbnClose", "", "", [this](QWidget *) { close(); }},
+    });
     CreateTraceInfo(this);
 }
 
@@ -225,8 +226,10 @@ TfrmRewardModify::TfrmRewardModify(QWidget *owner, TRewardJiLu &claim, int mode)
         EditReward->setText(QString::number(m_claim.Reward, 'f', 2));
         Memo->setPlainText(m_claim.strMemo);
     }
-    connect(btnOk, &QPushButton::clicked, this, [this] { Guarded([this] { btnOkClick(); }); });
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    BindButtons(this, {
+        {"btnOk", "", "", [this](QWidget *) { btnOkClick(); }},
+        {"btnCancel", "", "", [this](QWidget *) { reject(); }},
+    });
 }
 
 void TfrmRewardModify::btnOkClick()

@@ -6,14 +6,15 @@
 #include "cashier/forms/ui_UfrmRewardAudit.h"
 #include "core/ULoginUser.h"
 #include "core/UdmConnect.h"
-#include "core/UqvGuarded.h"
 #include "core/Uqvappbase.h"
 #include "core/Uqvprompt.h"
 #include "core/Uqvsqlfunc.h"
+#include "core/forms/UFormKit.h"
 #include "hotel/UHotelEnums.h"
 #include "hotel/URoomOption.h"
 #include "hotel/UTuanDuiInfo.h"
 #include "hotel/forms/UHotelWindowLinks.h"
+#include "hotel/UStaySchema.h"
 #include "platform/Exception.h"
 #include "platform/db/UADODataSet.h"
 #include "platform/db/UDbFormat.h"
@@ -65,7 +66,7 @@ TfrmRewardAudit::TfrmRewardAudit(QWidget *owner) : QWidget(owner), ui(std::make_
     ui->DBMemo1->SetDataSource(dsRewardJiLu.get());
     ui->DBMemo1->SetDataField(QStringLiteral("strMemo"));
     AttachToolBarMenu(DBGridEh1, ui->ToolBar1);
-    DBGridEh1->OnDblClick = [this](QObject *) { Guarded([this] { tbnAuditClick(); }); };
+    DBGridEh1->OnDblClick = [this](QObject *) { RunGuarded([this] { tbnAuditClick(); }); };
     ui->Splitter1->setStretchFactor(0, 4);
     ui->Splitter1->setStretchFactor(1, 1);
 
@@ -83,19 +84,21 @@ TfrmRewardAudit::TfrmRewardAudit(QWidget *owner) : QWidget(owner), ui(std::make_
         if (m_building)
             return;
         CheckListBoxAudit->setCurrentRow(-1);
-        Guarded([this] { tbnQueryClick(); });
+        RunGuarded([this] { tbnQueryClick(); });
     };
     connect(ComboBoxRewarderSelect, &QComboBox::currentIndexChanged, this, requery);
     connect(DatePickerFrom, &QDateEdit::dateChanged, this, requery);
     connect(DatePickerTo, &QDateEdit::dateChanged, this, requery);
     connect(CheckListBoxAudit, &QListWidget::itemChanged, this, requery);
-    connect(tbnQuery, &QToolButton::clicked, this, [this] { Guarded([this] { tbnQueryClick(); }); });
-    connect(tbnAudit, &QToolButton::clicked, this, [this] { Guarded([this] { tbnAuditClick(); }); });
-    connect(tbnSaleInfo, &QToolButton::clicked, this, [this] { Guarded([this] { tbnSaleInfoClick(); }); });
-    connect(tbnPrnApply, &QToolButton::clicked, this, [this] { Guarded([this] { tbnPrnApplyClick(); }); });
-    connect(tbnReport, &QToolButton::clicked, this, [this] { Guarded([this] { tbnReportClick(); }); });
-    connect(tbnHelp, &QToolButton::clicked, this, [] { ShowCashierHelp(QStringLiteral("RewardApplyAndAudit")); });
-    connect(tbnClose, &QToolButton::clicked, this, [this] { CloseCashierWindow(this); });
+    BindButtons(this, {
+        {"tbnQuery", "", "", [this](QWidget *) { tbnQueryClick(); }},
+        {"tbnAudit", "", "", [this](QWidget *) { tbnAuditClick(); }},
+        {"tbnSaleInfo", "", "", [this](QWidget *) { tbnSaleInfoClick(); }},
+        {"tbnPrnApply", "", "", [this](QWidget *) { tbnPrnApplyClick(); }},
+        {"tbnReport", "", "", [this](QWidget *) { tbnReportClick(); }},
+        {"tbnHelp", "", "", [](QWidget *) { ShowCashierHelp(QStringLiteral("RewardApplyAndAudit")); }},
+        {"tbnClose", "", "", [this](QWidget *) { CloseCashierWindow(this); }},
+    });
     m_building = false;
     CreateTraceInfo(this);
     SetAsMDIChildForm(this);
@@ -165,7 +168,7 @@ void TfrmRewardAudit::tbnSaleInfoClick()
     TRoomOption stay;
     if (RewardJiLu.Tuandui_id == 0) {
         if (IsStayInHouse(RewardJiLu.djlsh)) {
-            stay.LoadByDjlsh(RewardJiLu.djlsh, QStringLiteral("RuZhuDengJi"));
+            stay.LoadByDjlsh(RewardJiLu.djlsh, QLatin1String(stayschema::kInHouse));
             if (!HotelWindowLinks().ShowRoomHint)
                 return HotelWindowNotAvailable(QStringLiteral("房间信息"));
             HotelWindowLinks().ShowRoomHint(stay, true, at);
@@ -203,7 +206,7 @@ TfrmRewardAudit *ShowFrmRewardAudit(QWidget *owner)
 {
     frmRewardAudit = new TfrmRewardAudit(owner);
     frmRewardAudit->show();
-    Guarded([] { frmRewardAudit->tbnQueryClick(); });
+    RunGuarded([] { frmRewardAudit->tbnQueryClick(); });
     return frmRewardAudit;
 }
 
@@ -257,8 +260,10 @@ TfrmRewardStateSet::TfrmRewardStateSet(QWidget *owner, TRewardJiLu &claim) : QDi
     buttons->addWidget(btnOk);
     buttons->addWidget(btnCancel);
     layout->addLayout(buttons);
-    connect(btnOk, &QPushButton::clicked, this, [this] { Guarded([this] { btnOkClick(); }); });
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    BindButtons(this, {
+        {"btnOk", "", "", [this](QWidget *) { btnOkClick(); }},
+        {"btnCancel", "", "", [this](QWidget *) { reject(); }},
+    });
 }
 
 void TfrmRewardStateSet::btnOkClick()

@@ -6,8 +6,9 @@
 #include "core/UdmConnect.h"
 #include "core/Uqvappbase.h"
 #include "core/Uqvprompt.h"
-#include "platform/Exception.h"
+#include "core/forms/UFormKit.h"
 #include "hotel/UHotelEnums.h"
+#include "platform/Exception.h"
 #include "platform/db/UADODataSet.h"
 #include "ui/UDBCtrls.h"
 #include "ui/UDBGridEh.h"
@@ -50,9 +51,8 @@ TfrmSalesMan::TfrmSalesMan(QWidget *owner) : QDialog(owner), ui(std::make_unique
     dsSalesMember = std::make_unique<TDataSource>(tbSalesMember.get());
     dsSalesMember->OnStateChange = [this](TDataSource *) { StateChanged(); };
 
-    DBGrid1->Columns().Add(QStringLiteral("SalesMan"), QString(), 140);
-    DBGrid1->Columns().Add(QStringLiteral("Department"), QString(), 150);
-    DBGrid1->Columns().Add(QStringLiteral("strMemo"), QString(), 160);
+    static constexpr TqvColumnSpec columns[] = {{"SalesMan", "", 140}, {"Department", "", 150}, {"strMemo", "", 160}};
+    AddGridColumns(DBGrid1, columns);
     QStringList departments;
     FillDepartmentNames(departments);
     SetColumnPickList(DBGrid1, QStringLiteral("Department"), departments);
@@ -65,23 +65,13 @@ TfrmSalesMan::TfrmSalesMan(QWidget *owner) : QDialog(owner), ui(std::make_unique
     DBMemo1->SetDataSource(dsSalesMember.get());
     DBMemo1->SetDataField(QStringLiteral("strMemo"));
 
-    connect(tbnNew, &QToolButton::clicked, this, &TfrmSalesMan::tbnNewClick);
-    connect(tbnDelete, &QToolButton::clicked, this, [this] {
-        try {
-            tbnDeleteClick();
-        } catch (const Exception &e) {
-            QvShowError(e.Message());
-        }
+    BindButtons(this, {
+        {"tbnNew", "", "", [this](QWidget *) { tbnNewClick(); }},
+        {"tbnDelete", "", "", [this](QWidget *) { tbnDeleteClick(); }},
+        {"tbnApply", "", "", [this](QWidget *) { tbnApplyClick(); }},
+        {"tbnRefresh", "", "", [this](QWidget *) { tbnRefreshClick(); }},
+        {"tbnClose", "", "", [this](QWidget *) { close(); }},
     });
-    connect(tbnApply, &QToolButton::clicked, this, [this] { tbnApplyClick(); });
-    connect(tbnRefresh, &QToolButton::clicked, this, [this] {
-        try {
-            tbnRefreshClick();
-        } catch (const Exception &e) {
-            QvShowError(e.Message());
-        }
-    });
-    connect(tbnClose, &QToolButton::clicked, this, &QDialog::close);
     StateChanged();
     CreateTraceInfo(this);
 }
@@ -109,12 +99,10 @@ void TfrmSalesMan::tbnNewClick()
 {
     if (!tbSalesMember->Active())
         return;
-    try {
+    RunGuarded([&] {
         tbSalesMember->Append();
         DBGrid1->setFocus();
-    } catch (const Exception &e) {
-        QvShowError(e.Message());
-    }
+    });
 }
 
 void TfrmSalesMan::tbnDeleteClick()

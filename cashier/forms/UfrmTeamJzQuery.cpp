@@ -8,10 +8,10 @@
 #include "cashier/forms/ui_UfrmTeamJzQuery.h"
 #include "core/ULoginUser.h"
 #include "core/UdmConnect.h"
-#include "core/UqvGuarded.h"
 #include "core/Uqvappbase.h"
 #include "core/Uqvprompt.h"
 #include "core/Uqvsqlfunc.h"
+#include "core/forms/UFormKit.h"
 #include "hotel/UStayFields.h"
 #include "hotel/forms/UHotelGrids.h"
 #include "hotel/forms/UHotelWindowLinks.h"
@@ -39,7 +39,7 @@ namespace {
 
 QPointer<TfrmTeamJzQuery> frmTeamJzQuery;
 
-const TGridColumnDef kTeamQueryRoomColumns[] = {{"djlsh", "流水号", 60},
+constexpr TqvColumnSpec kTeamQueryRoomColumns[] = {{"djlsh", "流水号", 60, colSortUp},
                                                 {"RoomNum", "房间号", 70},
                                                 {"LvKeName", "姓名", 90},
                                                 {"djTime", "登记时间", 140},
@@ -73,7 +73,7 @@ TfrmTeamJzQuery::TfrmTeamJzQuery(QWidget *owner) : QWidget(owner), ui(std::make_
     dsTeamJzJiLu = std::make_unique<TDataSource>(qryTeamJzJiLu.get());
     qryLvKeJzJiLu = std::make_unique<TADOQuery>(dmConnect->ADOConnection.get());
     dsLvKeJzJiLu = std::make_unique<TDataSource>(qryLvKeJzJiLu.get());
-    qryTeamJzJiLu->AfterScroll = [this](TDataSet *) { Guarded([this] { TeamScrolled(); }); };
+    qryTeamJzJiLu->AfterScroll = [this](TDataSet *) { RunGuarded([this] { TeamScrolled(); }); };
     qryLvKeJzJiLu->AfterOpen = [](TDataSet *ds) {
         SetStayFieldCaptions(ds);
         for (const char *m : {"zsFei", "dhFei", "hfFei", "qtFei", "jzMoney"})
@@ -83,18 +83,16 @@ TfrmTeamJzQuery::TfrmTeamJzQuery(QWidget *owner) : QWidget(owner), ui(std::make_
 
     DBGridJDDX->SetReadOnly(true);
     DBGridJDDX->SetOptions((DBGridJDDX->Options() | dgRowSelect) & ~dgEditing);
-    DBGridJDDX->Columns().Add(QStringLiteral("JDDX"), QStringLiteral("接待对象"), 150);
-    DBGridJDDX->Columns().Add(QStringLiteral("Tuandui_id"), QStringLiteral("团队编号"), 70);
+    static constexpr TqvColumnSpec teams[] = {{"JDDX", "接待对象", 150}, {"Tuandui_id", "团队编号", 70}};
+    AddGridColumns(DBGridJDDX, teams);
     DBGridJDDX->SetDataSource(dsTeamJzJiLu.get());
     DBGridEhRooms->SetReadOnly(true);
     DBGridEhRooms->SetOptions((DBGridEhRooms->Options() | dgRowSelect) & ~dgEditing);
     DBGridEhRooms->SetOptionsEh(DBGridEhRooms->OptionsEh() | dghAutoSortMarking);
-    for (const TGridColumnDef &c : kTeamQueryRoomColumns)
-        DBGridEhRooms->Columns().Add(QString::fromLatin1(c.field), QString::fromUtf8(c.caption), c.width);
-    DBGridEhRooms->Columns()[0]->Title.SetSortMarker(smUpEh);
+    AddGridColumns(DBGridEhRooms, kTeamQueryRoomColumns);
     DBGridEhRooms->OnDrawColumnCell = StayGridDrawColumnCell;
     DBGridEhRooms->SetDataSource(dsLvKeJzJiLu.get());
-    DBGridEhRooms->OnTitleClick = [this](TColumnEh *) { Guarded([this] { OpenTeamRooms(); }); };
+    DBGridEhRooms->OnTitleClick = [this](TColumnEh *) { RunGuarded([this] { OpenTeamRooms(); }); };
     ui->Splitter1->setStretchFactor(0, 1);
     ui->Splitter1->setStretchFactor(1, 3);
     ui->StatusBarTuanDui->addWidget(new QLabel(QStringLiteral("团队数："), this));
@@ -114,50 +112,62 @@ TfrmTeamJzQuery::TfrmTeamJzQuery(QWidget *owner) : QWidget(owner), ui(std::make_
     connect(ComboBoxJDDX, &QComboBox::currentTextChanged, this, [this] { CloseResults(); });
     connect(DateFrom, &QDateEdit::dateChanged, this, [this] { CloseResults(); });
     connect(DateTo, &QDateEdit::dateChanged, this, [this] { CloseResults(); });
-    connect(ui->BitBtnQuery, &QPushButton::clicked, this, [this] { Guarded([this] { BitBtnQueryClick(); }); });
-    connect(ui->BitBtnModifyTdMemo, &QPushButton::clicked, this,
-            [this] { Guarded([this] { BitBtnModifyTdMemoClick(); }); });
-    auto room = [this](QToolButton *b, std::function<void()> fn) {
-        connect(b, &QToolButton::clicked, this, [this, fn] {
-            Guarded([&] {
-                CheckRoomsNotEmpty();
-                LoadCurrentRoom();
-                fn();
-            });
-        });
+    BindCommands();
+    AttachRoomPopup();
+    CreateTraceInfo(this);
+}
+
+void TfrmTeamJzQuery::BindCommands()
+{
+    // A command on the chosen room of the team: refused while the team shows no rooms.
+    const auto onRoom = [this](std::function<void()> work) -> TqvActionHandler {
+        return [this, work](QWidget *) {
+            CheckRoomsNotEmpty();
+            LoadCurrentRoom();
+            work();
+        };
     };
-    room(ui->ToolButtonTuanDuiJiLu, [this] {
-        // The team's totals are brought up to date (and saved) before its statement prints.
-        m_team.LoadFromDataSet(qryTeamJzJiLu.get());
-        {
-            TqvWaitCursor wait;
-            TJieZhangLogic().SettleTeam(m_team, dmConnect->GetServerTime());
-        }
-        const int teamId = m_team.Tuandui_id;
-        PreviewTuanDuiJieZhangJiLu(this, &teamId);
+    BindButtons(this, {
+        {"BitBtnQuery", "", "", [this](QWidget *) { BitBtnQueryClick(); }},
+        {"BitBtnModifyTdMemo", "", "", [this](QWidget *) { BitBtnModifyTdMemoClick(); }},
+        {"ToolButtonTuanDuiJiLu", "", "", onRoom([this] {
+             // The team's totals are brought up to date (and saved) before its statement prints.
+             m_team.LoadFromDataSet(qryTeamJzJiLu.get());
+             {
+                 TqvWaitCursor wait;
+                 TJieZhangLogic().SettleTeam(m_team, dmConnect->GetServerTime());
+             }
+             const int teamId = m_team.Tuandui_id;
+             PreviewTuanDuiJieZhangJiLu(this, &teamId);
+         })},
+        {"tbnTuanduiInfo", "", "", onRoom([this] {
+             if (!HotelWindowLinks().ShowCheckedOutHint)
+                 return HotelWindowNotAvailable(QStringLiteral("团队信息"));
+             HotelWindowLinks().ShowCheckedOutHint(
+                 m_stay, 1, ui->tbnTuanduiInfo->mapToGlobal(QPoint(0, ui->tbnTuanduiInfo->height())));
+         })},
+        {"ToolButtonFangJianJiLu", "", "", onRoom([this] { PreviewJieZhangJiLu(m_stay.djlsh, this); })},
+        {"tbnYaJinJiLu", "", "", onRoom([this] { PreviewYaJinJiLu(this, m_stay, 0); })},
+        {"ToolButtonLvKeZiLiao", "", "", onRoom([this] { PreviewLvKeInfo(this, m_stay.djlsh, 1); })},
+        {"tbnHuanFangJiLu", "", "", onRoom([this] { PreviewHuanFangJiLuBiao(this, m_stay); })},
+        {"tbnXiaoFeiMingXi", "", "", onRoom([this] { tbnXiaoFeiMingXiClick(); })},
+        {"tbnChongZhang", "", "", onRoom([this] {
+             ShowFrmBuZhang(this, m_stay);
+             RefreshDataSet(qryLvKeJzJiLu.get());
+         })},
+        {"tbnFuKuanJiLu", "", "", onRoom([this] { ShowFrmFuKuanJiLu(this, m_stay); })},
+        {"tbnReward", "", "", onRoom([this] {
+             if (!HotelWindowLinks().ShowFrmRewardApply)
+                 return HotelWindowNotAvailable(QStringLiteral("提成申请"));
+             HotelWindowLinks().ShowFrmRewardApply(this, m_stay);
+         })},
+        {"ToolButtonClose", "", "", [this](QWidget *) { close(); }},
     });
-    room(ui->tbnTuanduiInfo, [this] {
-        if (!HotelWindowLinks().ShowCheckedOutHint)
-            return HotelWindowNotAvailable(QStringLiteral("团队信息"));
-        HotelWindowLinks().ShowCheckedOutHint(m_stay, 1,
-                                              ui->tbnTuanduiInfo->mapToGlobal(QPoint(0, ui->tbnTuanduiInfo->height())));
-    });
-    room(ui->ToolButtonFangJianJiLu, [this] { PreviewJieZhangJiLu(m_stay.djlsh, this); });
-    room(ui->tbnYaJinJiLu, [this] { PreviewYaJinJiLu(this, m_stay, 0); });
-    room(ui->ToolButtonLvKeZiLiao, [this] { PreviewLvKeInfo(this, m_stay.djlsh, 1); });
-    room(ui->tbnHuanFangJiLu, [this] { PreviewHuanFangJiLuBiao(this, m_stay); });
-    room(ui->tbnXiaoFeiMingXi, [this] { tbnXiaoFeiMingXiClick(); });
-    room(ui->tbnChongZhang, [this] {
-        ShowFrmBuZhang(this, m_stay);
-        RefreshDataSet(qryLvKeJzJiLu.get());
-    });
-    room(ui->tbnFuKuanJiLu, [this] { ShowFrmFuKuanJiLu(this, m_stay); });
-    room(ui->tbnReward, [this] {
-        if (!HotelWindowLinks().ShowFrmRewardApply)
-            return HotelWindowNotAvailable(QStringLiteral("提成申请"));
-        HotelWindowLinks().ShowFrmRewardApply(this, m_stay);
-    });
-    connect(ui->ToolButtonClose, &QToolButton::clicked, this, &QWidget::close);
+}
+
+void TfrmTeamJzQuery::AttachRoomPopup()
+{
+    // The rooms' pop-up menu: the buttons of the team's tool bar.
     connect(DBGridEhRooms, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
         QMenu PopupMenu1(this);
         PopupMenu1.setObjectName(QStringLiteral("PopupMenu1"));
@@ -169,7 +179,6 @@ TfrmTeamJzQuery::TfrmTeamJzQuery(QWidget *owner) : QWidget(owner), ui(std::make_
         }
         PopupMenu1.exec(DBGridEhRooms->viewport()->mapToGlobal(at));
     });
-    CreateTraceInfo(this);
 }
 
 TfrmTeamJzQuery::~TfrmTeamJzQuery()
@@ -260,10 +269,7 @@ void TfrmTeamJzQuery::OpenTeamRooms()
     if (m_team.Tuandui_id == 0)
         return;
     QString sort = GetSortFieldName(DBGridEhRooms, QStringLiteral("djlsh"));
-    bool known = false;
-    for (const TGridColumnDef &c : kTeamQueryRoomColumns)
-        known = known || sort.compare(QLatin1String(c.field), Qt::CaseInsensitive) == 0;
-    if (!known)
+    if (!FindColumnSpec(kTeamQueryRoomColumns, sort))
         sort = QStringLiteral("djlsh");
     qryLvKeJzJiLu->Close();
     qryLvKeJzJiLu->SQL.SetText(QStringLiteral(" select * from LvKeJieZhangJiLu where Tuandui_id = :Tuandui_id "

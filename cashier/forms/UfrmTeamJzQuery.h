@@ -43,6 +43,8 @@ public:
     TSQLOption Option;
 
 private:
+    void BindCommands();
+    void AttachRoomPopup();
     void TeamScrolled();
     void CloseResults();
     void LoadCurrentRoom();

@@ -8,6 +8,7 @@
 #include "core/Uqvappbase.h"
 #include "core/Uqvmessages.h"
 #include "core/Uqvprompt.h"
+#include "core/forms/UFormKit.h"
 #include "platform/db/UADODataSet.h"
 #include "reports/UpYaJinJiLu.h"
 #include "ui/UDBGridEh.h"
@@ -75,15 +76,15 @@ TfrmYaJinJiLu::TfrmYaJinJiLu(QWidget *owner, const TRoomOption &stay)
     DBGridEhYaJinJiLu->SetReadOnly(true);
     DBGridEhYaJinJiLu->SetOptions((DBGridEhYaJinJiLu->Options() | dgRowSelect) & ~dgEditing);
     DBGridEhYaJinJiLu->SetDataSource(dsYaJin.get());
-    DBGridEhYaJinJiLu->Columns().Add(QStringLiteral("RegTime"), QStringLiteral("登记时间"), 150);
-    DBGridEhYaJinJiLu->Columns().Add(QStringLiteral("djYuan"), QStringLiteral("登记员"), 90);
-    TColumnEh *money = DBGridEhYaJinJiLu->Columns().Add(QStringLiteral("YaJin"), QStringLiteral("押金"), 120);
-    DBGridEhYaJinJiLu->Columns().Add(QStringLiteral("PayStyle"), QStringLiteral("支付方式"), 110);
-    DBGridEhYaJinJiLu->Columns().Add(QStringLiteral("JDDX"), QStringLiteral("接待对象"), 110);
+    static constexpr TqvColumnSpec columns[] = {{"RegTime", "登记时间", 150},
+                                                {"djYuan", "登记员", 90},
+                                                {"YaJin", "押金", 120, colSum},
+                                                {"PayStyle", "支付方式", 110},
+                                                {"JDDX", "接待对象", 110}};
+    AddGridColumns(DBGridEhYaJinJiLu, columns);
     DBGridEhYaJinJiLu->SetFooterRowCount(1);
     DBGridEhYaJinJiLu->SetFooterColor(kMoneyGreen);
-    money->Footer().ValueType = fvtSum;
-    money->Footer().DisplayFormat = QStringLiteral("￥###,###,###,##0.00");
+    DBGridEhYaJinJiLu->FieldColumns(QStringLiteral("YaJin"))->Footer().DisplayFormat = QStringLiteral("￥###,###,###,##0.00");
     DBGridEhYaJinJiLu->SumList().SetActive(true);
     DBGridEhYaJinJiLu->setMinimumSize(560, 220);
     ui->mainLayout->addWidget(DBGridEhYaJinJiLu, 1);
@@ -139,14 +140,12 @@ void TfrmYaJinJiLu::tbnAddYaJinClick()
 void TfrmYaJinJiLu::Refresh(int newId)
 {
     TqvWaitCursor wait;
-    try {
+    RunGuarded([&] {
         Record.OpenDepositList(tbYaJin.get(), 0);
         if (newId > 0)
             tbYaJin->Locate(QStringLiteral("Id"), newId);
         DBGridEhYaJinJiLu->SumList().RecalcAll();
-    } catch (const Exception &e) {
-        QvShowError(e.Message());
-    }
+    });
     // The window that holds this page refreshes its own lists and totals.
     if (QWidget *holder = window(); holder && holder != this) {
         TqvMessageEvent message(WM_QV_REFRESHXIAOFEI);
@@ -162,11 +161,7 @@ void TfrmYaJinJiLu::PrintDeposits(bool currentOnly)
     const int id = currentOnly && !q->IsEmpty() ? q->FieldByName(QStringLiteral("Id"))->AsInteger() : 0;
     {
         TqvHiddenWhileNested aside(window());
-        try {
-            PreviewYaJinJiLu(this, m_stay, id);
-        } catch (const Exception &e) {
-            QvShowError(e.Message());
-        }
+        RunGuarded([&] { PreviewYaJinJiLu(this, m_stay, id); });
     }
     QvProcessMessages();
 }

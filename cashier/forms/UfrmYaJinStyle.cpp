@@ -6,6 +6,7 @@
 #include "core/UdmConnect.h"
 #include "core/Uqvappbase.h"
 #include "core/Uqvprompt.h"
+#include "core/forms/UFormKit.h"
 #include "platform/db/UADODataSet.h"
 #include "ui/UDBGridEh.h"
 #include "ui/Uqvcontrolsfunc.h"
@@ -61,14 +62,16 @@ TfrmYaJinStyle::TfrmYaJinStyle(QWidget *owner) : QDialog(owner), ui(std::make_un
     DBGridEh1->viewport()->installEventFilter(this);
     ui->gridLayout->addWidget(DBGridEh1);
 
-    connect(btnAdd, &QPushButton::clicked, this, &TfrmYaJinStyle::btnAddClick);
-    connect(btnDelete, &QPushButton::clicked, this, &TfrmYaJinStyle::btnDeleteClick);
-    connect(btnApply, &QPushButton::clicked, this, [this] { btnApplyClick(); });
-    connect(btnCancel, &QPushButton::clicked, this, &TfrmYaJinStyle::btnCancelClick);
-    connect(btnClose, &QPushButton::clicked, this, &QDialog::close);
-    connect(btnHelp, &QPushButton::clicked, this, [] { ShowCashierHelp(QStringLiteral("YaJinStyleSet")); });
-    connect(btnMoveRecordPrior, &QToolButton::clicked, this, [this] { MoveRecord(true); });
-    connect(btnMoveRecordNext, &QToolButton::clicked, this, [this] { MoveRecord(false); });
+    BindButtons(this, {
+        {"btnAdd", "", "", [this](QWidget *) { btnAddClick(); }},
+        {"btnDelete", "", "", [this](QWidget *) { btnDeleteClick(); }},
+        {"btnApply", "", "", [this](QWidget *) { btnApplyClick(); }},
+        {"btnCancel", "", "", [this](QWidget *) { btnCancelClick(); }},
+        {"btnClose", "", "", [this](QWidget *) { close(); }},
+        {"btnHelp", "", "", [](QWidget *) { ShowCashierHelp(QStringLiteral("YaJinStyleSet")); }},
+        {"btnMoveRecordPrior", "", "", [this](QWidget *) { MoveRecord(true); }},
+        {"btnMoveRecordNext", "", "", [this](QWidget *) { MoveRecord(false); }},
+    });
     StateChanged();
     Scrolled();
     CreateTraceInfo(this);
@@ -136,25 +139,19 @@ void TfrmYaJinStyle::Scrolled()
 
 void TfrmYaJinStyle::btnAddClick()
 {
-    try {
+    RunGuarded([&] {
         AdoYaJinStyle->Append();
         AdoYaJinStyle->FieldByName(QStringLiteral("YaJinOpMode"))->SetAsInteger(0);
         DBGridEh1->setFocus();
-    } catch (const Exception &e) {
-        QvShowError(e.Message());
-    }
+    });
 }
 
 bool TfrmYaJinStyle::btnApplyClick()
 {
     if (!DataSetEditing(AdoYaJinStyle.get()))
         return true;
-    try {
-        AdoYaJinStyle->Post();
-    } catch (const Exception &e) {
-        QvShowError(e.Message());
+    if (!RunGuarded([&] { AdoYaJinStyle->Post(); }))
         return false;
-    }
     StateChanged();
     return true;
 }
@@ -171,16 +168,17 @@ void TfrmYaJinStyle::btnDeleteClick()
     TADOQuery *q = AdoYaJinStyle.get();
     if (IsDataSetEmpty(q))
         return;
-    try {
-        m_style.LoadFromDataSet(q);
-        if (!QvAsk(QStringLiteral("确认删除押金方式 \"%1\"吗？ ").arg(m_style.PayStyle), TqvMsgButtons::YesNo,
-                   TqvMsgIcon::Question))
-            return;
-        q->Delete();
-    } catch (const Exception &e) {
-        QvShowError(e.Message());
+    bool declined = false;
+    if (!RunGuarded([&] {
+            m_style.LoadFromDataSet(q);
+            declined = !QvAsk(QStringLiteral("确认删除押金方式 \"%1\"吗？ ").arg(m_style.PayStyle),
+                              TqvMsgButtons::YesNo, TqvMsgIcon::Question);
+            if (!declined)
+                q->Delete();
+        }))
         Reopen(0);
-    }
+    else if (declined)
+        return;
     StateChanged();
 }
 
@@ -207,13 +205,12 @@ void TfrmYaJinStyle::MoveRecord(bool up)
     if (DataSetEditing(q) || IsDataSetEmpty(q))
         return;
     const int id = q->FieldByName(QStringLiteral("Id"))->AsInteger();
-    try {
+    RunGuarded([&] {
+        // Nothing of a failed move was kept: the list shows the rows as they are stored.
+        TqvRestoreOnFailure reread([&] { Reopen(id); });
         Reopen(MoveYaJinStyle(id, up));
-    } catch (const Exception &e) {
-        // Nothing of the move was kept: the list shows the rows as they are stored.
-        Reopen(id);
-        QvShowError(e.Message());
-    }
+        reread.Dismiss();
+    });
 }
 
 void TfrmYaJinStyle::PickOpMode()
@@ -225,7 +222,7 @@ void TfrmYaJinStyle::PickOpMode()
     const QRect cell = DBGridEh1->CellRect(DBGridEh1->Col(), DBGridEh1->Row());
     if (!cell.isEmpty())
         at = DBGridEh1->viewport()->mapToGlobal(cell.bottomLeft());
-    try {
+    RunGuarded([&] {
         m_style.LoadFromDataSet(q);
         TfrmSelYaJinOpMode picker(this, &m_style.YaJinOpMode);
         picker.adjustSize();
@@ -236,9 +233,7 @@ void TfrmYaJinStyle::PickOpMode()
         if (q->State() == dsBrowse)
             q->Edit();
         m_style.SaveToDataSet(q);
-    } catch (const Exception &e) {
-        QvShowError(e.Message());
-    }
+    });
 }
 
 void TfrmYaJinStyle::done(int result)
@@ -278,8 +273,10 @@ TfrmSelYaJinOpMode::TfrmSelYaJinOpMode(QWidget *owner, int *mode) : QDialog(owne
     layout->addLayout(buttons);
     qvRadioYaJinPlusMode->setChecked(m_mode && *m_mode == 0);
     qvRadioYaJinMinusMode->setChecked(m_mode && *m_mode == 1);
-    connect(btnOk, &QPushButton::clicked, this, &TfrmSelYaJinOpMode::btnOkClick);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    BindButtons(this, {
+        {"btnOk", "", "", [this](QWidget *) { btnOkClick(); }},
+        {"btnCancel", "", "", [this](QWidget *) { reject(); }},
+    });
 }
 
 void TfrmSelYaJinOpMode::btnOkClick()

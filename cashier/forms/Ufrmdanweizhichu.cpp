@@ -3,10 +3,10 @@
 #include "cashier/forms/ui_Ufrmdanweizhichu.h"
 #include "core/ULoginUser.h"
 #include "core/UdmConnect.h"
-#include "core/UqvGuarded.h"
 #include "core/Uqvappbase.h"
 #include "core/Uqvprompt.h"
 #include "core/Uqvsqlfunc.h"
+#include "core/forms/UFormKit.h"
 #include "core/forms/Ufrmlogin.h"
 #include "platform/db/UADODataSet.h"
 #include "reports/UpDanWeiZhiChuTongJi.h"
@@ -14,7 +14,6 @@
 #include "ui/UDBGridEh.h"
 #include "ui/Uqvcontrolsfunc.h"
 #include "ui/Uqvmdichildmgr.h"
-#include "ui/html/UqvBalloonHintMgr.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -37,7 +36,7 @@ QPointer<Tfrmdanweizhichu> frmdanweizhichu;
 
 void Refuse(QWidget *control, const QString &text)
 {
-    g_BalloonHintMgr->ShowControlHint(control, QString(), text);
+    ShowBalloon(control, text, TqvBalloonFocus::Keep);
     control->setFocus();
 }
 
@@ -108,8 +107,10 @@ TfrmAddDanWeiZhiChu::TfrmAddDanWeiZhiChu(QWidget *owner, TDanWeiZhiChu &record) 
     PermitBy->setEditText(record.PermitBy);
     StrMemo->setText(record.StrMemo);
     DateTimePicker1->setDate(record.PayTime.isValid() ? record.PayTime.date() : dmConnect->GetServerTime().date());
-    connect(btnOk, &QPushButton::clicked, this, [this] { Guarded([this] { btnOkClick(); }); });
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    BindButtons(this, {
+        {"btnOk", "", "", [this](QWidget *) { btnOkClick(); }},
+        {"btnCancel", "", "", [this](QWidget *) { reject(); }},
+    });
 }
 
 void TfrmAddDanWeiZhiChu::FillPickLists()
@@ -158,6 +159,12 @@ void TfrmAddDanWeiZhiChu::btnOkClick()
     accept();
 }
 
+constexpr TqvColumnSpec kExpenseColumns[] = {
+    {"djNum", "", 70},       {"BuMenName", "", 100}, {"PayItemName", "", 130}, {"PayTime", "", 90},
+    {"PayOutMoney", "", 110, colSum}, {"Invoicekind", "", 90}, {"InvoiceNum", "", 100}, {"Company", "", 130},
+    {"Payee", "", 80},       {"ExecuteBy", "", 80},  {"PermitBy", "", 80},     {"djTime", "", 140},
+    {"djYuan", "", 80}};
+
 Tfrmdanweizhichu::Tfrmdanweizhichu(QWidget *owner) : QWidget(owner), ui(std::make_unique<Ui::Tfrmdanweizhichu>())
 {
     ui->setupUi(this);
@@ -178,6 +185,63 @@ Tfrmdanweizhichu::Tfrmdanweizhichu(QWidget *owner) : QWidget(owner), ui(std::mak
         ui->DBMemo1->setPlainText(f ? f->AsString() : QString());
     };
 
+    FillDepartmentTree();
+
+    const QDate today = dmConnect->GetServerTime().date();
+    DatePickerFrom->setDate(QDate(today.year(), today.month(), 1));
+    DatePickerTo->setDate(today);
+
+    DBGridEh1->SetReadOnly(true);
+    DBGridEh1->SetOptions((DBGridEh1->Options() | dgRowSelect) & ~dgEditing);
+    AddGridColumns(DBGridEh1, kExpenseColumns);
+    DBGridEh1->SetFooterRowCount(1);
+    DBGridEh1->SumList().SetActive(true);
+    DBGridEh1->SetFrozenCols(3);
+    DBGridEh1->SetDataSource(dsDanWeiZhiChu.get());
+    ui->Splitter1->setStretchFactor(0, 1);
+    ui->Splitter1->setStretchFactor(1, 4);
+    ui->mainLayout->setStretch(0, 1);
+    ui->StatusBar1->addWidget(new QLabel(QStringLiteral("记录数"), this));
+    auto *count = new QLabel(this);
+    count->setObjectName(QStringLiteral("StatusPanel1"));
+    ui->StatusBar1->addWidget(count, 1);
+
+    connect(TreeViewBuMen, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *node) {
+        RunGuarded([&] {
+            if (!node)
+                return;
+            m_node = node;
+            ui->tbnTitle->setText(node->text(0));
+            if (adoDanWeiZhiChu->Active())
+                QueryExpenses();
+        });
+    });
+    connect(DatePickerFrom, &QDateEdit::dateChanged, this, [this] { RunGuarded([this] { QueryExpenses(); }); });
+    connect(DatePickerTo, &QDateEdit::dateChanged, this, [this] { RunGuarded([this] { QueryExpenses(); }); });
+    BindButtons(this, {
+        {"tbnRefresh", "", "", [this](QWidget *) { QueryExpenses(); }},
+        {"tbnAdd", "", "", [this](QWidget *) { tbnAddClick(); }},
+        {"tbnModify", "", "", [this](QWidget *) { tbnModifyClick(); }},
+        {"tbnDelete", "", "", [this](QWidget *) { tbnDeleteClick(); }},
+        {"tbnTongJi", "", "", [this](QWidget *) { tbnTongJiClick(); }},
+        {"tbnClose", "", "", [this](QWidget *) { close(); }},
+    });
+    connect(DBGridEh1, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+        QMenu PopupMenu1(this);
+        for (QObject *o : ui->ToolBar1->children()) {
+            if (auto *b = qobject_cast<QToolButton *>(o))
+                connect(PopupMenu1.addAction(b->text()), &QAction::triggered, b, &QToolButton::click);
+            else if (qobject_cast<QFrame *>(o))
+                PopupMenu1.addSeparator();
+        }
+        PopupMenu1.exec(DBGridEh1->viewport()->mapToGlobal(at));
+    });
+    QueryExpenses();
+    CreateTraceInfo(this);
+}
+
+void Tfrmdanweizhichu::FillDepartmentTree()
+{
     // Tree: the organisation, its departments, then departments only old expenses still name.
     const QString client = dmConnect->GetClientName();
     TreeViewBuMen->clear();
@@ -206,64 +270,6 @@ Tfrmdanweizhichu::Tfrmdanweizhichu(QWidget *owner) : QWidget(owner), ui(std::mak
     TreeViewBuMen->setCurrentItem(root);
     m_node = root;
     ui->tbnTitle->setText(client);
-
-    const QDate today = dmConnect->GetServerTime().date();
-    DatePickerFrom->setDate(QDate(today.year(), today.month(), 1));
-    DatePickerTo->setDate(today);
-
-    DBGridEh1->SetReadOnly(true);
-    DBGridEh1->SetOptions((DBGridEh1->Options() | dgRowSelect) & ~dgEditing);
-    const std::pair<const char *, int> columns[] = {
-        {"djNum", 70},       {"BuMenName", 100},  {"PayItemName", 130}, {"PayTime", 90}, {"PayOutMoney", 110},
-        {"Invoicekind", 90}, {"InvoiceNum", 100}, {"Company", 130},     {"Payee", 80},   {"ExecuteBy", 80},
-        {"PermitBy", 80},    {"djTime", 140},     {"djYuan", 80}};
-    for (const auto &[f, width] : columns) {
-        TColumnEh *c = DBGridEh1->Columns().Add(QString::fromLatin1(f), QString(), width);
-        if (QByteArray(f) == "PayOutMoney")
-            c->Footer().ValueType = fvtSum;
-    }
-    DBGridEh1->SetFooterRowCount(1);
-    DBGridEh1->SumList().SetActive(true);
-    DBGridEh1->SetFrozenCols(3);
-    DBGridEh1->SetDataSource(dsDanWeiZhiChu.get());
-    ui->Splitter1->setStretchFactor(0, 1);
-    ui->Splitter1->setStretchFactor(1, 4);
-    ui->mainLayout->setStretch(0, 1);
-    ui->StatusBar1->addWidget(new QLabel(QStringLiteral("记录数"), this));
-    auto *count = new QLabel(this);
-    count->setObjectName(QStringLiteral("StatusPanel1"));
-    ui->StatusBar1->addWidget(count, 1);
-
-    connect(TreeViewBuMen, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *node) {
-        Guarded([&] {
-            if (!node)
-                return;
-            m_node = node;
-            ui->tbnTitle->setText(node->text(0));
-            if (adoDanWeiZhiChu->Active())
-                QueryExpenses();
-        });
-    });
-    connect(DatePickerFrom, &QDateEdit::dateChanged, this, [this] { Guarded([this] { QueryExpenses(); }); });
-    connect(DatePickerTo, &QDateEdit::dateChanged, this, [this] { Guarded([this] { QueryExpenses(); }); });
-    connect(ui->tbnRefresh, &QToolButton::clicked, this, [this] { Guarded([this] { QueryExpenses(); }); });
-    connect(ui->tbnAdd, &QToolButton::clicked, this, [this] { Guarded([this] { tbnAddClick(); }); });
-    connect(ui->tbnModify, &QToolButton::clicked, this, [this] { Guarded([this] { tbnModifyClick(); }); });
-    connect(ui->tbnDelete, &QToolButton::clicked, this, [this] { Guarded([this] { tbnDeleteClick(); }); });
-    connect(ui->tbnTongJi, &QToolButton::clicked, this, [this] { Guarded([this] { tbnTongJiClick(); }); });
-    connect(ui->tbnClose, &QToolButton::clicked, this, &QWidget::close);
-    connect(DBGridEh1, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
-        QMenu PopupMenu1(this);
-        for (QObject *o : ui->ToolBar1->children()) {
-            if (auto *b = qobject_cast<QToolButton *>(o))
-                connect(PopupMenu1.addAction(b->text()), &QAction::triggered, b, &QToolButton::click);
-            else if (qobject_cast<QFrame *>(o))
-                PopupMenu1.addSeparator();
-        }
-        PopupMenu1.exec(DBGridEh1->viewport()->mapToGlobal(at));
-    });
-    QueryExpenses();
-    CreateTraceInfo(this);
 }
 
 Tfrmdanweizhichu::~Tfrmdanweizhichu()

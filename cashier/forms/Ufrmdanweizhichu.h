@@ -78,6 +78,7 @@ public:
     QString DepartmentText;
 
 private:
+    void FillDepartmentTree();
     bool ListEmpty() const;
 
     std::unique_ptr<Ui::Tfrmdanweizhichu> ui;

@@ -1,11 +1,14 @@
 // The check-out window driven by its controls: one guest settled, checked out and billed (the bill read
-// back from its PDF), the refusals of the confirmation, two desks on one stay, and a team checked out room
-// by room and then whole.
+// back from its PDF), the refusals of the confirmation, two desks on one stay, a team checked out room by
+// room and then whole, and the registration desk's list around a check-out it opened.
 #include "cashier/forms/UCashierLinks.h"
 #include "cashier/forms/UfrmAddLvKeXiaoFei.h"
 #include "cashier/forms/UfrmJieZhang.h"
 #include "cashier/forms/UfrmLvKeXiaoFei.h"
 #include "core/UqvSubsystemLinks.h"
+#include "frontdesk/forms/UfrmLvKeXinXi.h"
+#include "hotel/Udmtolq.h"
+#include "platform/db/UADODataSet.h"
 #include "rating/UDHCXOption.h"
 #include "reports/UpHuaDanLieBiao.h"
 #include "reports/UpJieZhangJiLu.h"
@@ -27,6 +30,7 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -114,10 +118,10 @@ TEST_P(CheckOutWindow, SingleGuestIsCheckedOutAndItsBillPrintsWhatIsStored)
 {
     SeedGuest();
     TfrmJieZhang *f = OpenOnRoom("101", At("2024-03-03 11:00:00"));
-    ASSERT_TRUE(dmtolq->tbzhusudengji->Active());
+    ASSERT_TRUE(f->tbzhusudengji->Active());
     // Settled: two days of 180, the consumption and the deposit.
-    EXPECT_DOUBLE_EQ(dmtolq->tbzhusudengji->FieldByName("zsFei")->AsFloat(), 360.0);
-    EXPECT_DOUBLE_EQ(dmtolq->tbzhusudengji->FieldByName("YingBu")->AsFloat(), 295.5);
+    EXPECT_DOUBLE_EQ(f->tbzhusudengji->FieldByName("zsFei")->AsFloat(), 360.0);
+    EXPECT_DOUBLE_EQ(f->tbzhusudengji->FieldByName("YingBu")->AsFloat(), 295.5);
     Grab(f, QStringLiteral("checkout_single"));
 
     f->ComboSanKeJzStyle->setCurrentIndex(f->ComboSanKeJzStyle->findText(QStringLiteral("现金")));
@@ -206,8 +210,8 @@ TEST_P(CheckOutWindow, TheDeskOpensTheWindowSettledOnTheRoomThroughTheLinks)
     TfrmJieZhang *f = FrmJieZhang();
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->ComboBoxSanKeRoom->currentText(), QStringLiteral("101"));
-    ASSERT_TRUE(dmtolq->tbzhusudengji->Active());
-    EXPECT_EQ(dmtolq->tbzhusudengji->FieldByName("djlsh")->AsInteger(), 11);
+    ASSERT_TRUE(f->tbzhusudengji->Active());
+    EXPECT_EQ(f->tbzhusudengji->FieldByName("djlsh")->AsInteger(), 11);
     // A team room typed into the room box is sent to the team page.
     InsertTeam(7, QStringLiteral("会议团"));
     InsertRoom("201");
@@ -282,7 +286,7 @@ TEST_P(CheckOutWindow, AnEntryOfAnotherDeskAfterSettlingIsNotCheckedOutUnseen)
 {
     SeedGuest();
     TfrmJieZhang *f = OpenOnRoom("101", At("2024-03-03 11:00:00"));
-    EXPECT_DOUBLE_EQ(dmtolq->tbzhusudengji->FieldByName("YingBu")->AsFloat(), 295.5);
+    EXPECT_DOUBLE_EQ(f->tbzhusudengji->FieldByName("YingBu")->AsFloat(), 295.5);
     f->ComboSanKeJzStyle->setCurrentIndex(f->ComboSanKeJzStyle->findText(QStringLiteral("现金")));
     OtherDeskAdds("101", 24.5, 300);
 
@@ -292,15 +296,15 @@ TEST_P(CheckOutWindow, AnEntryOfAnotherDeskAfterSettlingIsNotCheckedOutUnseen)
     EXPECT_EQ(Count("select count(*) from RuZhuDengJi"), 1);
     EXPECT_EQ(RoomState("101"), 1);
     EXPECT_TRUE(billed.empty());
-    EXPECT_FALSE(dmtolq->tbzhusudengji->Active());
+    EXPECT_FALSE(f->tbzhusudengji->Active());
     EXPECT_EQ(f->ComboBoxSanKeRoom->currentText(), QStringLiteral("101"));
     Grab(f, QStringLiteral("checkout_single_refused"));
 
     // Settled again: 360 + 35.50 + 24.50 against 400 of deposits.
     Click(f, "tbnSanKeJieSuan");
-    ASSERT_TRUE(dmtolq->tbzhusudengji->Active());
-    EXPECT_DOUBLE_EQ(dmtolq->tbzhusudengji->FieldByName("qtFei")->AsFloat(), 60.0);
-    EXPECT_DOUBLE_EQ(dmtolq->tbzhusudengji->FieldByName("YingBu")->AsFloat(), 20.0);
+    ASSERT_TRUE(f->tbzhusudengji->Active());
+    EXPECT_DOUBLE_EQ(f->tbzhusudengji->FieldByName("qtFei")->AsFloat(), 60.0);
+    EXPECT_DOUBLE_EQ(f->tbzhusudengji->FieldByName("YingBu")->AsFloat(), 20.0);
     Click(f, "tbnSanKeJieZhang");
     ASSERT_EQ(Prompt().errors.size(), 1u) << Prompt().LastError().toStdString();
     ASSERT_EQ(billed, std::vector<int>{11});
@@ -340,7 +344,7 @@ TEST_P(CheckOutWindow, AStayCheckedOutByAnotherDeskMeanwhileIsRefused)
     EXPECT_EQ(Prompt().LastError(), QStringLiteral("101 房间已经不在入住房间中。"));
     EXPECT_EQ(Count("select count(*) from LvKeJieZhangJiLu"), 1);
     EXPECT_EQ(Count("select count(*) from RuZhuDengJi where djlsh = 12"), 1);
-    EXPECT_FALSE(dmtolq->tbzhusudengji->Active());
+    EXPECT_FALSE(f->tbzhusudengji->Active());
     EXPECT_TRUE(billed.empty());
 }
 
@@ -423,13 +427,13 @@ TEST_P(CheckOutWindow, TeamRoomByRoomThenWhole)
 {
     TfrmJieZhang *f = OpenTeam({"201", "202", "203"});
     ASSERT_NE(f, nullptr);
-    ASSERT_TRUE(dmtolq->tbzhusudengji->Active());
+    ASSERT_TRUE(f->tbzhusudengji->Active());
     EXPECT_EQ(f->lblWjzCnt->text(), QStringLiteral("3"));
     Grab(f, QStringLiteral("checkout_team"));
 
     // The style with the zero rule does not stop an early check-out of one room.
     f->ComboTuanDuiJzStyle->setCurrentIndex(f->ComboTuanDuiJzStyle->findText(QStringLiteral("挂帐")));
-    ASSERT_TRUE(dmtolq->tbzhusudengji->Locate("RoomNum", QStringLiteral("201")));
+    ASSERT_TRUE(f->tbzhusudengji->Locate("RoomNum", QStringLiteral("201")));
     Click(f, "tbnTuanDuiRoomJieZhang");
     ASSERT_TRUE(Prompt().errors.empty()) << Prompt().LastError().toStdString();
     EXPECT_TRUE(Prompt().LastTold().startsWith(QStringLiteral("房间: 201  结帐完毕。   ")));
@@ -481,7 +485,7 @@ TEST_P(CheckOutWindow, TeamRoomByRoomThenWhole)
     // The style of the last check-out is the style of the whole team.
     EXPECT_EQ(Count("select count(*) from LvKeJieZhangJiLu where jzStyle = '现金'"), 3);
     EXPECT_EQ(Count("select count(*) from TuanDuiHuiYiJieZhangJiLu where Tuandui_id = 7 and jzStyle = '现金'"), 1);
-    EXPECT_FALSE(dmtolq->tbtuanduihuiyidengji->Active());
+    EXPECT_FALSE(f->tbtuanduihuiyidengji->Active());
     EXPECT_TRUE(f->lblRoomCnt->text().isEmpty());
     EXPECT_EQ(teamBills, (std::vector<int>{7, 7}));
 }
@@ -494,7 +498,7 @@ TEST_P(CheckOutWindow, AnEntryOfAnotherDeskAfterSettlingTheTeamIsNotCheckedOutUn
     TfrmJieZhang *f = OpenTeam({"201", "202"});
     ASSERT_NE(f, nullptr);
     // Two rooms of two days at 180, less the team's deposit of 200.
-    EXPECT_DOUBLE_EQ(dmtolq->tbtuanduihuiyidengji->FieldByName("YingBu")->AsFloat(), 520.0);
+    EXPECT_DOUBLE_EQ(f->tbtuanduihuiyidengji->FieldByName("YingBu")->AsFloat(), 520.0);
     f->ComboTuanDuiJzStyle->setCurrentIndex(f->ComboTuanDuiJzStyle->findText(QStringLiteral("现金")));
     OtherDeskAdds("202", 30, 150);
 
@@ -504,12 +508,12 @@ TEST_P(CheckOutWindow, AnEntryOfAnotherDeskAfterSettlingTheTeamIsNotCheckedOutUn
     EXPECT_EQ(Count("select count(*) from LvKeJieZhangJiLu"), 0);
     EXPECT_EQ(Count("select count(*) from TuanDuiHuiYiJieZhangJiLu"), 0);
     EXPECT_TRUE(teamBills.empty());
-    EXPECT_FALSE(dmtolq->tbzhusudengji->Active());
+    EXPECT_FALSE(f->tbzhusudengji->Active());
     Click(f, "tbnTuanDuiAllJieZhang");
     EXPECT_EQ(Balloon(), QStringLiteral("请先结算费用."));
 
     Click(f, "tbnTuanDuiJieSuan");
-    EXPECT_DOUBLE_EQ(dmtolq->tbtuanduihuiyidengji->FieldByName("YingBu")->AsFloat(), 400.0);
+    EXPECT_DOUBLE_EQ(f->tbtuanduihuiyidengji->FieldByName("YingBu")->AsFloat(), 400.0);
     Click(f, "tbnTuanDuiAllJieZhang");
     EXPECT_TRUE(Prompt().LastTold().startsWith(QStringLiteral("接待对象 \"会议团\" 结帐完毕。  ")));
     EXPECT_EQ(teamBills, (std::vector<int>{7}));
@@ -610,6 +614,71 @@ TEST_P(CheckOutWindow, AGoodsItemPickedAtTheDeskIsInTheStaysListAndOnItsBill)
     const QString line = text.section(QStringLiteral("城红酒"), 1, 1).section(QLatin1Char('\n'), 0, 0);
     EXPECT_TRUE(line.contains(QStringLiteral("瓶"))) << text.toStdString();
     EXPECT_TRUE(line.contains(FormatYuan(76.0).normalized(QString::NormalizationForm_KC))) << text.toStdString();
+}
+
+// The registration desk opens the check-out on one of its stays, the guest is checked out and the window
+// closed: the desk's list kept its rows while the check-out worked and reads itself again afterwards.
+TEST_P(CheckOutWindow, TheDeskListStaysRightAroundACheckOutItOpened)
+{
+    SeedGuest();
+    InsertRoom("102");
+    StayRow other;
+    other.djlsh = 12;
+    other.room = QStringLiteral("102");
+    other.guest = QStringLiteral("李四");
+    InsertStay(other);
+    TqvSubsystemLinks links;
+    InstallCashierLinks(links);
+    QMainWindow main;
+    auto *area = new QMdiArea(&main);
+    main.setCentralWidget(area);
+    main.resize(1280, 800);
+    main.show();
+    SetMdiMainWindow(area, &main);
+    TfrmLvKeXinXi *desk = ShowFrmLvKeXinXi(&main);
+    ASSERT_NE(desk, nullptr);
+    QCoreApplication::processEvents();
+    TADOQuery *deskStays = dmtolq->tbzhusudengji.get();
+    const auto deskRooms = [deskStays] {
+        QStringList rooms;
+        if (!deskStays->Active())
+            return rooms;
+        const int at = deskStays->FieldByName("djlsh")->AsInteger();
+        for (deskStays->First(); !deskStays->Eof(); deskStays->Next())
+            rooms << deskStays->FieldByName("RoomNum")->AsString().trimmed();
+        deskStays->Locate("djlsh", at);
+        rooms.sort();
+        return rooms;
+    };
+    ASSERT_EQ(deskRooms(), QStringList({"101", "102"}));
+    ASSERT_TRUE(deskStays->Locate("djlsh", 11));
+
+    Click(desk, "tbnLvKeJieZhang");
+    TfrmJieZhang *f = FrmJieZhang();
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(f->tbzhusudengji->Active());
+    EXPECT_EQ(f->tbzhusudengji->FieldByName("djlsh")->AsInteger(), 11);
+    // The settled stay is the window's own: the desk still lists both rooms.
+    EXPECT_EQ(deskRooms(), QStringList({"101", "102"}));
+    f->ConfirmLogin = [] { return true; };
+    f->ShowBill = [](int, QWidget *) {};
+    f->ComboSanKeJzStyle->setCurrentIndex(f->ComboSanKeJzStyle->findText(QStringLiteral("现金")));
+    Click(f, "tbnSanKeJieZhang");
+    ASSERT_TRUE(Prompt().errors.empty()) << Prompt().LastError().toStdString();
+    ASSERT_EQ(Count("select count(*) from RuZhuDengJi where djlsh = 11"), 0);
+
+    QPointer<TfrmJieZhang> gone(f);
+    f->close();
+    for (int i = 0; i < 500 && (gone || deskRooms() != QStringList({"102"})); ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    EXPECT_TRUE(gone.isNull());
+    EXPECT_EQ(deskRooms(), QStringList({"102"}));
+    EXPECT_TRUE(Prompt().errors.empty()) << Prompt().LastError().toStdString();
+    Grab(desk, QStringLiteral("checkout_desk_after"));
+    delete desk;
+    SetMdiMainWindow(nullptr, nullptr);
 }
 
 VEXO_HOTEL_DB_SUITE(CheckOutWindow);

@@ -31,8 +31,8 @@ TEST_P(DbHotelModule, NoDataSetIsOpenAfterConstructionAndTheStatementsAreSet)
 {
     for (TDataSet *ds : std::initializer_list<TDataSet *>{
              dmtolq->adoYuDingInfo.get(), dmtolq->query.get(), dmtolq->tbfangjianshezhi.get(),
-             dmtolq->tbzhusudengji.get(), dmtolq->tbtuanduihuiyidengji.get(), dmtolq->tbSalesMember.get(),
-             dmtolq->tbYuDingRoom.get(), dmtolq->AdoQuery.get(), dmtolq->tbOfnMemo.get()})
+             dmtolq->tbzhusudengji.get(), dmtolq->tbtuanduihuiyidengji.get(), dmtolq->tbYuDingRoom.get(),
+             dmtolq->tbOfnMemo.get()})
         EXPECT_FALSE(ds->Active()) << ds->Name.toStdString();
     EXPECT_EQ(dmtolq->tbzhusudengji->SQL.Text(), QStringLiteral("select * from RuZhuDengJi"));
     EXPECT_EQ(dmtolq->adoRoomStateTongJi->SQL.Text(),
@@ -43,9 +43,8 @@ TEST_P(DbHotelModule, NoDataSetIsOpenAfterConstructionAndTheStatementsAreSet)
     for (TDataSet *ds : std::initializer_list<TDataSet *>{
              dmtolq->adoYuDingInfo.get(), dmtolq->adoRoomStateTongJi.get(), dmtolq->tbfangjianshezhi.get(),
              dmtolq->tbzhusudengji.get(), dmtolq->tblvkejiezhangjilu.get(), dmtolq->tbqitashoufei.get(),
-             dmtolq->tbYaJin.get(), dmtolq->tbCommonOpt.get(), dmtolq->tbFuKuanJiLu.get(),
-             dmtolq->tbAgreementCustomer.get(), dmtolq->tbSalesMember.get(), dmtolq->tbOfnMemo.get(),
-             dmtolq->tbRewardJiLu.get(), dmtolq->tbYuDingRoom.get()}) {
+             dmtolq->tbCommonOpt.get(), dmtolq->tbAgreementCustomer.get(), dmtolq->tbOfnMemo.get(),
+             dmtolq->tbYuDingRoom.get()}) {
         EXPECT_NO_THROW(ds->Open()) << ds->Name.toStdString();
         ds->Close();
     }
@@ -159,36 +158,21 @@ TEST_P(DbHotelModule, RoomStatisticsCountsShowBlankForZero)
     q.Close();
 }
 
-TEST_P(DbHotelModule, MemberRoomPricesNeedACustomerAndGoWithIt)
+TEST_P(DbHotelModule, MemberRoomPricesGoWithTheirCustomer)
 {
     TADOQuery &customers = *dmtolq->tbAgreementCustomer;
-    TADOQuery &prices = *dmtolq->tbAgreeRoomPrice;
-    prices.SQL.SetText("select * from AgreementRoomPrice where AgreementCode = :AgreementCode order by Id");
-    prices.SetDataSource(dmtolq->dsAgreementCustomer.get());
     customers.Open();
-    prices.Open();
-    try {
-        prices.Append();
-        FAIL() << "a price without a customer was started";
-    } catch (const Exception &e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("请先设置会员.协议客户"));
-    }
-    // A pending new customer is posted before its first price.
     customers.Append();
     customers.FieldByName("AgreementCode")->SetAsString("M01");
     customers.FieldByName("JDDX")->SetAsString("某公司");
-    prices.Append();
-    EXPECT_EQ(customers.State(), dsBrowse);
-    prices.FieldByName("AgreementCode")->SetAsString("M01");
-    prices.FieldByName("RoomLevel")->SetAsString("标准间");
-    prices.FieldByName("FangJia")->SetAsCurrency(150);
-    prices.Post();
-    EXPECT_EQ(Count("AgreementRoomPrice"), 1);
+    customers.Post();
+    Exec("insert into AgreementRoomPrice (AgreementCode, RoomLevel, FangJia) values ('M01', '标准间', 150)");
+    Exec("insert into AgreementRoomPrice (AgreementCode, RoomLevel, FangJia) values ('M02', '标准间', 160)");
+    ASSERT_TRUE(customers.Locate("AgreementCode", QStringLiteral("M01")));
     customers.Delete();
-    EXPECT_EQ(Count("AgreementRoomPrice"), 0);
     EXPECT_EQ(Count("AgreementCustomer"), 0);
-    prices.Close();
-    prices.SetDataSource(nullptr);
+    EXPECT_EQ(Int("select count(*) from AgreementRoomPrice where AgreementCode = 'M01'"), 0);
+    EXPECT_EQ(Count("AgreementRoomPrice"), 1); // another customer's price stays
     customers.Close();
 }
 

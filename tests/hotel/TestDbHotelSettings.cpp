@@ -4,11 +4,24 @@
 #include "hotel/UFangTaiColor.h"
 #include "ui/Uqvcolor.h"
 #include "hotel/UHotelEnums.h"
+#include "hotel/UStayDbHelpers.h"
 #include "hotel/UqvJzPolicy.h"
 
 #include "platform/db/UADODataSet.h"
 
-class DbHotelSettings : public HotelDbTest {};
+class DbHotelSettings : public HotelDbTest {
+protected:
+    // The salesmen as the salesmen window lists them: a query of its own with the captions after opening
+    // and the check before posting.
+    static std::unique_ptr<TADOQuery> SalesMen()
+    {
+        auto q = hotelstay::NewQuery();
+        q->SQL.SetText(QStringLiteral("select * from SalesMember order by SalesMan"));
+        q->AfterOpen = [](TDataSet *ds) { SetSalesMemberCaptions(ds); };
+        q->BeforePost = [](TDataSet *ds) { ValidateSalesMember(ds); };
+        return q;
+    }
+};
 
 TEST_P(DbHotelSettings, APolicyWithoutStoredRowHasTheDefaultsAndSavesAsOneRow)
 {
@@ -125,7 +138,8 @@ TEST_P(DbHotelSettings, CommonOptionsStartEmptyAndAreStoredAsOneRow)
 
 TEST_P(DbHotelSettings, SalesmenAreUniqueByName)
 {
-    TADOQuery &sales = *dmtolq->tbSalesMember;
+    const auto query = SalesMen();
+    TADOQuery &sales = *query;
     sales.Open();
     EXPECT_FALSE(sales.FieldByName("Id")->Visible());
     EXPECT_EQ(sales.FieldByName("SalesMan")->DisplayLabel(), QStringLiteral("销售员"));
@@ -135,9 +149,6 @@ TEST_P(DbHotelSettings, SalesmenAreUniqueByName)
         sales.FieldByName("Department")->SetAsString(QStringLiteral("销售部"));
         sales.Post();
     }
-    // After a post the list is read again and the saved salesman is current.
-    EXPECT_EQ(sales.FieldByName("SalesMan")->AsString(), QStringLiteral("李四"));
-    EXPECT_EQ(sales.RecNo(), 1);
 
     sales.Append();
     sales.FieldByName("SalesMan")->SetAsString(QStringLiteral("王五"));
@@ -162,13 +173,14 @@ TEST_P(DbHotelSettings, SalesmenAreUniqueByName)
     EXPECT_THROW(sales.Post(), Exception);
     sales.Cancel();
 
-    // Closing with a pending bad row shows the failure, cancels it and closes.
+    // A pending bad row is shown, cancelled and not stored.
     sales.Append();
     sales.FieldByName("SalesMan")->SetAsString(QStringLiteral("王五"));
-    sales.Close();
-    EXPECT_FALSE(sales.Active());
+    PostPendingChanges(&sales);
+    EXPECT_EQ(sales.State(), dsBrowse);
     ASSERT_EQ(Prompt().told.size(), 1u);
     EXPECT_EQ(Prompt().told[0].text, QStringLiteral("销售员 王五 已经存在."));
+    sales.Close();
     EXPECT_EQ(Count("SalesMember"), 3);
 
     QStringList names;
@@ -176,18 +188,17 @@ TEST_P(DbHotelSettings, SalesmenAreUniqueByName)
     names.sort();
     EXPECT_EQ(names, QStringList({"", "李四", "王五"}));
 
-    // A delete reads the list again too, on the row that became current.
     sales.Open();
     ASSERT_TRUE(sales.Locate("SalesMan", QStringLiteral("李四")));
     sales.Delete();
-    EXPECT_TRUE(sales.Active());
     EXPECT_EQ(sales.RecordCount(), 2);
     sales.Close();
 }
 
 TEST_P(DbHotelSettings, PendingRowsArePostedOrCancelled)
 {
-    TADOQuery &sales = *dmtolq->tbSalesMember;
+    const auto query = SalesMen();
+    TADOQuery &sales = *query;
     EXPECT_FALSE(PostPendingChanges(&sales));
     sales.Open();
     EXPECT_TRUE(PostPendingChanges(&sales));

@@ -1,5 +1,6 @@
 // Check-in and stay updates: the SQL and data-set forms, the room let inside the transaction, the refusals
 // (occupied, missing, locked, repair, no settlement data), the registration serial and the before-post check.
+#include "hotel/UStayDbHelpers.h"
 #include "hotel/UHotelSerials.h"
 #include "hotel/UHuanFangJiLu.h"
 #include "tests/hotel/StayDbFixture.h"
@@ -324,8 +325,8 @@ TEST_P(StayCheckIn, RoomChangeRecords)
     TRoomOption again = after;
     again.RoomNum = "103";
     change.RecordRoomChange(sql, after, again);
-    TADOQuery *q = hotelModule->AdoQuery.get();
-    q->Close();
+    const auto query = hotelstay::NewQuery();
+    TADOQuery *q = query.get();
     q->SQL.SetText("select * from HuanFangJiLu order by NewRegTime, Id");
     q->Open();
     THuanFangJiLu first;

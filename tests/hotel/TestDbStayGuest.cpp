@@ -1,6 +1,7 @@
 // Guests of stays and their photos: optional columns of older tables, the identity card, captions of the
 // stay grids, and the photo that is replaced, never doubled, and never lost by a failed save.
 #include "tests/hotel/StayDbFixture.h"
+#include "hotel/UStayDbHelpers.h"
 #include "hotel/UStayFields.h"
 
 #include <QBuffer>
@@ -72,8 +73,8 @@ TEST_P(StayGuests, OlderStayTablesWithoutTheOptionalGuestColumns)
     StayRow row;
     InsertStay(row);
     Exec("update RuZhuDengJi set Nation = '汉', GuestKind = 2");
-    TADOQuery *q = hotelModule->AdoQuery.get();
-    q->Close();
+    const auto query = hotelstay::NewQuery();
+    TADOQuery *q = query.get();
     q->SQL.SetText(
         "select djlsh, LvKeName, Sex, BirthDay, zjMingCheng, zjNumber, Age, LevelOfGuest, NativePlace, "
         "Education, Occupation, FromWhere, ToWhere, ObjectOfStay, Address, rjShiJian, rjDiDian, Nationality, "
@@ -103,8 +104,8 @@ TEST_P(StayGuests, StayGridCaptionsAndWidths)
     InsertRoom("101");
     StayRow row;
     InsertStay(row);
-    TADOQuery *stays = hotelModule->AdoQuery.get();
-    stays->Close();
+    const auto query = hotelstay::NewQuery();
+    TADOQuery *stays = query.get();
     stays->SQL.SetText("select * from RuZhuDengJi");
     stays->Open();
     SetStayFieldCaptions(stays);
