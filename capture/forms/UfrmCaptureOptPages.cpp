@@ -11,6 +11,7 @@
 #include "capture/forms/ui_UfrmTcpServerRecvOpt.h"
 #include "core/Uqvcommonfunc.h"
 #include "core/Uqvprompt.h"
+#include "core/forms/UFormKit.h"
 
 #include <QFile>
 #include <QKeyEvent>
@@ -335,8 +336,9 @@ TfrmDataSaveOpt::TfrmDataSaveOpt(QWidget *parent)
     };
     link(ui->EditRawDataSize, ui->UpDownRawDataSize);
     link(ui->EditRawDataLeftSize, ui->UpDownRawDataLeft);
-    connect(ui->CheckBoxSaveHdFile, &QCheckBox::clicked, this, [this](bool on) { HdOpt.m_BSaveHd = on; });
-    connect(ui->btnChooseFileSavingPath, &QPushButton::clicked, this, [this] { ChooseFolder(); });
+    BindButtons(this, {{"CheckBoxSaveHdFile", "", "",
+                        [this](QWidget *) { HdOpt.m_BSaveHd = ui->CheckBoxSaveHdFile->isChecked(); }},
+                       {"btnChooseFileSavingPath", "", "", [this](QWidget *) { ChooseFolder(); }}});
 }
 
 TfrmDataSaveOpt::~TfrmDataSaveOpt() = default;
@@ -384,8 +386,8 @@ TfrmPbxHdFileOpt::TfrmPbxHdFileOpt(QWidget *parent)
     ui->EditFilePath->setText(Opt.PbxHdFilePath);
     ui->EditFilePath->installEventFilter(this);
     connect(ui->ComboBoxPbxType, &QComboBox::currentIndexChanged, this, [this](int i) { Opt.PbxHdFileType = i; });
-    connect(ui->btnChooseFilePath, &QPushButton::clicked, this, [this] { ChooseFolder(); });
-    connect(ui->btnResetPbxHdFileReadHis, &QPushButton::clicked, this, [this] { ResetReadHistory(); });
+    BindButtons(this, {{"btnChooseFilePath", "", "", [this](QWidget *) { ChooseFolder(); }},
+                       {"btnResetPbxHdFileReadHis", "", "", [this](QWidget *) { ResetReadHistory(); }}});
 }
 
 TfrmPbxHdFileOpt::~TfrmPbxHdFileOpt() = default;
@@ -418,14 +420,8 @@ void TfrmPbxHdFileOpt::ResetReadHistory()
                        "重新读取已经读取过的交换机端话单文件内容。如果不是必须的，请不要重置。\r\n\r\n确认要重置吗？"),
                TqvMsgButtons::OkCancel, TqvMsgIcon::Question))
         return;
-    if (QFile::exists(Opt.HistoryFilePath)) {
-        try {
-            ShellDeleteFile(this, Opt.HistoryFilePath);
-        } catch (const Exception &e) {
-            QvShowError(e.Message());
-            return;
-        }
-    }
+    if (QFile::exists(Opt.HistoryFilePath))
+        ShellDeleteFile(this, Opt.HistoryFilePath); // a failure reaches the operator through the button's guard
     QvTell(QStringLiteral("话单文件读取历史信息重置完毕。"), TqvMsgIcon::Information);
 }
 
