@@ -51,19 +51,17 @@ const char *const kHdKeyColumns = "PhoneNum, UserName, Dept, Account, AccountUse
 const char *const kHdSumColumns = "QSSJ, ZZSJ, gjCS, gnCS, bdCS, ipCS, ptCS, gjMoney, gnMoney, bdMoney, ipMoney, "
                                 "ptMoney, sumMoney";
 
-// A date-time parameter where the statement alone does not type it (a select list on the server).
-QString StatTimeParam(const QString &name)
-{
-    return dmConnect && dmConnect->Dialect() == TSqlDialect::Postgres
-               ? QStringLiteral("cast(:%1 as timestamp)").arg(name)
-               : QLatin1Char(':') + name;
-}
-
 // The insert of one statistics run: the keys (a derived table `k` with the six text columns, keyed by
 // `outerKey`) left-joined with the per-category sums of the calls whose `callKey` matches.
 QString StatisticsInsert(const TDHCXOption &o, const QString &work, const QString &keys, const QString &callKey,
                          const QString &outerKey, const QString &extraJoin = QString())
 {
+    // SQLite, once it has statistics, reads a period of calls through the (key, startDateTime) index in key
+    // order to spare the grouping its sort, and so fetches every call row out of order: several times slower
+    // than the period read through the startDateTime index in the order the calls were stored. Behind a
+    // unary + (the same value and collation) the key is no index column to SQLite; PostgreSQL has no + for
+    // text and plans this well as it is.
+    const QString groupKey = dmConnect->Dialect() == TSqlDialect::Postgres ? callKey : QLatin1Char('+') + callKey;
     QString joins, counts, money, total;
     for (int i = 0; i < int(std::size(kHdCallTables)); ++i) {
         const THdCallTable &t = kHdCallTables[i];
@@ -71,9 +69,9 @@ QString StatisticsInsert(const TDHCXOption &o, const QString &work, const QStrin
         const bool on = o.*(t.flag);
         if (on) {
             joins += QStringLiteral(" left join (select %1 as k, count(*) as cs, sum(callMoney) as hf from %2 "
-                                    " where %3 and BAccount = :BAccount %4 group by %1) %5 on %5.k = %6 %7 ")
-                         .arg(callKey, QLatin1String(t.table), o.PeriodCondition(), o.strWhere, a, outerKey,
-                              extraJoin);
+                                    " where %3 and BAccount = :BAccount %4 group by %5) %6 on %6.k = %7 %8 ")
+                         .arg(callKey, QLatin1String(t.table), o.PeriodCondition(), o.strWhere, groupKey, a,
+                              outerKey, extraJoin);
             total += (total.isEmpty() ? QString() : QStringLiteral(" + ")) +
                      QStringLiteral("coalesce(%1.hf, 0)").arg(a);
         }
@@ -86,8 +84,8 @@ QString StatisticsInsert(const TDHCXOption &o, const QString &work, const QStrin
         total = QStringLiteral("0");
     return QStringLiteral(" insert into %1 (%2, %3) select k.PhoneNum, k.UserName, k.Dept, k.Account, "
                           "k.AccountUser, k.AgreeNum, %4, %5 %6 %7, %8 from (%9) k %10 ")
-        .arg(work, QLatin1String(kHdKeyColumns), QLatin1String(kHdSumColumns), StatTimeParam(QStringLiteral("time1")),
-             StatTimeParam(QStringLiteral("time2")), counts, money, total, keys, joins);
+        .arg(work, QLatin1String(kHdKeyColumns), QLatin1String(kHdSumColumns), TimestampParam(QStringLiteral("time1")),
+             TimestampParam(QStringLiteral("time2")), counts, money, total, keys, joins);
 }
 
 int RunHdStatistics(TDHCXOption &o, TTmpTableMgr &tables, const QString &keys, const QString &callKey,
@@ -134,6 +132,13 @@ std::vector<THdTongJi> ReadHdTongJiRows(const QString &sql)
 }
 
 } // namespace
+
+QString TimestampParam(const QString &name)
+{
+    return dmConnect && dmConnect->Dialect() == TSqlDialect::Postgres
+               ? QStringLiteral("cast(:%1 as timestamp)").arg(name)
+               : QLatin1Char(':') + name;
+}
 
 // --- THdTongJi --------------------------------------------------------------------------------------------
 

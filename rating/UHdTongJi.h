@@ -99,5 +99,9 @@ struct THuaFeiGroup {
 };
 std::vector<THuaFeiGroup> HuaFeiMasterDetailRows(const TDHCXOption &option, bool byAccount = false);
 
+// A date-time parameter where the statement alone does not type it (a select list on the server):
+// ":name", on PostgreSQL "cast(:name as timestamp)".
+QString TimestampParam(const QString &name);
+
 // The column names of HdTongJi a sort or grouping may name; anything else raises.
 QString CheckedHdTongJiColumn(const QString &column);

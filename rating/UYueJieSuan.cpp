@@ -80,62 +80,104 @@ void YjsPrevMonth(int year, int month, int &py, int &pm)
 // Before this an InitDateTime counts as not set (the zero date of older databases).
 const QDateTime kYjsNoDate(QDate(1900, 1, 1), QTime(0, 0));
 
-// The upsert of every phone whose settlement day is :Ri (and, with a phone, of that phone only).
-QString SettlementSql(bool onePhone)
+// The settlement periods of a month, one row (Ri, q0, z0) per settlement day, every value bound; [lo, hi)
+// spans them all.
+QString SettlementDays(int year, int month, const QList<int> &days, TqvSqlParams &p, QDateTime &lo, QDateTime &hi)
+{
+    int py = 0, pm = 0;
+    YjsPrevMonth(year, month, py, pm);
+    QStringList rows;
+    for (int i = 0; i < days.size(); ++i) {
+        const QDateTime q0 = YueJieSuanBoundary(py, pm, days[i]);
+        const QDateTime z0 = YueJieSuanBoundary(year, month, days[i]);
+        lo = i == 0 || q0 < lo ? q0 : lo;
+        hi = i == 0 || z0 > hi ? z0 : hi;
+        p.Add(QStringLiteral("Ri%1").arg(i), days[i], ftInteger);
+        p.Add(QStringLiteral("Q%1").arg(i), q0, ftDateTime);
+        p.Add(QStringLiteral("Z%1").arg(i), z0, ftDateTime);
+        rows << QStringLiteral("select cast(:Ri%1 as int) as Ri, %2 as q0, %3 as z0")
+                    .arg(i)
+                    .arg(TimestampParam(QStringLiteral("Q%1").arg(i)), TimestampParam(QStringLiteral("Z%1").arg(i)));
+    }
+    p.Add(QStringLiteral("Lo"), lo, ftDateTime);
+    p.Add(QStringLiteral("Hi"), hi, ftDateTime);
+    return rows.join(QStringLiteral(" union all "));
+}
+
+// The upsert of the month of every phone whose settlement day is one of `days` (and, with a phone, of that
+// phone only), in one statement.
+//
+// A whole month is read in the order the calls were stored: each call table once, through its
+// startDateTime index over [Lo, Hi), every call looked up among the phones (`per`) and counted when it
+// falls in its phone's own period. Read phone by phone through the (PhoneNum, startDateTime) index, every
+// call row is fetched out of order, several times slower on SQLite. SQLite keeps the order of a CROSS JOIN
+// (PostgreSQL plans it as any join), so the call table comes first; one phone is read phone first, through
+// that index. Calls are grouped by the phone user's integer key, cheaper to sort or hash than the number.
+// `per` is materialised on SQLite (one automatic index on PhoneNum for every call table) and inline on
+// PostgreSQL, which plans a materialised CTE without statistics and would hash the calls instead of the
+// phones.
+QString SettlementSql(const QString &days, bool onePhone)
 {
     static const struct {
         const char *table;
         const char *alias;
     } tables[] = {{"gjhd", "gj"}, {"gnhd", "gn"}, {"teshuhuadan", "bd"}, {"IPhd", "ip"}, {"pthd", "pt"}};
-    QString joins, counts, money, sum;
+    QString categories, joins, counts, money, sum;
     for (const auto &t : tables) {
         const QString a = QLatin1String(t.alias);
-        joins += QStringLiteral(
-                     " left join (select p.PhoneNum as k, count(*) as cs, sum(c.callMoney) as hf from per p "
-                     " join %1 c on c.PhoneNum = p.PhoneNum and c.startDateTime >= p.QSSJ and c.startDateTime < p.ZZSJ "
-                     " where c.BAccount = :No %3 and (p.BGuoLvJuXiang = :No or not exists (select 1 from MianFeiJuXiang f "
-                     " where trim(f.JuXiang) <> '' and substr(c.callNum, 1, length(trim(f.JuXiang))) = trim(f.JuXiang))) "
-                     " group by p.PhoneNum) %2 on %2.k = per.PhoneNum ")
-                     .arg(QLatin1String(t.table), a,
-                          a == QLatin1String("pt") ? QStringLiteral(" and p.BShiHua = :Yes ") : QString());
+        const QString from = onePhone ? QStringLiteral("per p cross join %1 c").arg(QLatin1String(t.table))
+                                      : QStringLiteral("%1 c cross join per p").arg(QLatin1String(t.table));
+        categories += QStringLiteral(
+                          ", %1 as (select p.PerId as k, count(*) as cs, sum(c.callMoney) as hf from %2 "
+                          " where c.startDateTime >= :Lo and c.startDateTime < :Hi and c.PhoneNum = p.PhoneNum "
+                          " and c.startDateTime >= p.QSSJ and c.startDateTime < p.ZZSJ and c.BAccount = :No %3 "
+                          " and (p.BGuoLvJuXiang = :No or not exists (select 1 from MianFeiJuXiang f "
+                          " where trim(f.JuXiang) <> '' and substr(c.callNum, 1, length(trim(f.JuXiang))) = trim(f.JuXiang))) "
+                          " group by p.PerId) ")
+                          .arg(a, from, a == QLatin1String("pt") ? QStringLiteral(" and p.BShiHua = :Yes ") : QString());
+        joins += QStringLiteral(" left join %1 on %1.k = per.PerId ").arg(a);
         counts += QStringLiteral(", coalesce(%1.cs, 0) as %1CS").arg(a);
         money += QStringLiteral(", coalesce(%1.hf, 0) as %1Money").arg(a);
         sum += (sum.isEmpty() ? QString() : QStringLiteral(" + ")) + a + QStringLiteral("Money");
     }
+    const bool postgres = dmConnect->Dialect() == TSqlDialect::Postgres;
     const QString left = QStringLiteral("LastLeftBuZhu + YueBuZhu - sumMoney - YueZuJin");
     const QString due = QStringLiteral("sumMoney + YueZuJin - LastLeftBuZhu - YueBuZhu");
     return QStringLiteral(
-               " with per as (select j.PhoneNum, j.UserName, j.Dept, j.AgreeNum, j.Ri, "
-               " case when j.InitDateTime > :q0 then j.InitDateTime else :q0 end as QSSJ, "
-               " case when j.InitDateTime > :z0 then j.InitDateTime else :z0 end as ZZSJ, "
+               " with days as (%1), per as %2 (select j.id as PerId, j.PhoneNum, j.UserName, j.Dept, j.AgreeNum, "
+               " j.Ri, case when j.InitDateTime > d.q0 then j.InitDateTime else d.q0 end as QSSJ, "
+               " case when j.InitDateTime > d.z0 then j.InitDateTime else d.z0 end as ZZSJ, "
                " coalesce(j.YueZuJin, 0) as YueZuJin, coalesce(j.YueBuZhu, 0) as YueBuZhu, "
                " coalesce(j.BLeftBuZhuToZero, :No) as BLeftBuZhuToZero, "
                " coalesce(j.BGuoLvJuXiang, :No) as BGuoLvJuXiang, coalesce(j.BShiHua, :No) as BShiHua "
-               " from JiXiangPeiZhi j where j.Ri = :Ri and j.InitDateTime > :NoDate %1), "
-               " sums as (select per.* %2 %3, coalesce(prev.LeftBuZhu, 0) as LastLeftBuZhu from per %4 "
+               " from JiXiangPeiZhi j join days d on d.Ri = j.Ri where j.InitDateTime > :NoDate %3) %4, "
+               " sums as (select per.* %5 %6, coalesce(prev.LeftBuZhu, 0) as LastLeftBuZhu from per %7 "
                " left join YueJieSuan prev on prev.PhoneNum = per.PhoneNum and prev.Nian = :PNian and prev.Yue = :PYue), "
-               " tot as (select sums.*, %5 as sumMoney from sums) "
-               " insert into YueJieSuan (%6) select PhoneNum, UserName, Dept, '', '', AgreeNum, "
+               " tot as (select sums.*, %8 as sumMoney from sums) "
+               " insert into YueJieSuan (%9) select PhoneNum, UserName, Dept, '', '', AgreeNum, "
                " cast(:Nian as int), cast(:Yue as int), Ri, QSSJ, ZZSJ, gjCS, gnCS, bdCS, ipCS, ptCS, "
                " gjMoney, gnMoney, bdMoney, ipMoney, ptMoney, sumMoney, YueZuJin, YueBuZhu, "
-               " case when BLeftBuZhuToZero = :Yes then 0 when %7 > 0 then %7 else 0 end, LastLeftBuZhu, "
-               " case when %8 > 0 then %8 else 0 end, BLeftBuZhuToZero, BGuoLvJuXiang, BShiHua, "
+               " case when BLeftBuZhuToZero = :Yes then 0 when %10 > 0 then %10 else 0 end, LastLeftBuZhu, "
+               " case when %11 > 0 then %11 else 0 end, BLeftBuZhuToZero, BGuoLvJuXiang, BShiHua, "
                " cast(:Operator as varchar(50)) from tot where 1 = 1 ")
-               .arg(onePhone ? QStringLiteral(" and j.PhoneNum = :PhoneNum ") : QString(), counts, money, joins, sum,
-                    YjsColumnNames().join(QStringLiteral(", ")), left, due) +
+               .arg(days, postgres ? QStringLiteral("not materialized") : QStringLiteral("materialized"),
+                    onePhone ? QStringLiteral(" and j.PhoneNum = :PhoneNum ") : QString(), categories, counts, money,
+                    joins, sum, YjsColumnNames().join(QStringLiteral(", ")))
+               .arg(left, due) +
            UpsertTail();
 }
 
-// Settles the phones of settlement day ri (one phone when given); returns the rows written.
-int SettleDay(int year, int month, int ri, const QString &phone)
+// Settles the phones of the settlement days (one phone when given) for the month; returns the rows written.
+int SettleMonth(int year, int month, const QList<int> &days, const QString &phone)
 {
+    if (days.isEmpty())
+        return 0;
     int py = 0, pm = 0;
     YjsPrevMonth(year, month, py, pm);
     TqvSqlParams p;
-    p.Add(QStringLiteral("q0"), YueJieSuanBoundary(py, pm, ri), ftDateTime);
-    p.Add(QStringLiteral("z0"), YueJieSuanBoundary(year, month, ri), ftDateTime);
+    QDateTime lo, hi;
+    const QString daysSql = SettlementDays(year, month, days, p, lo, hi);
     p.Add(QStringLiteral("NoDate"), kYjsNoDate, ftDateTime);
-    p.Add(QStringLiteral("Ri"), ri, ftInteger);
     p.Add(QStringLiteral("No"), false, ftBoolean);
     p.Add(QStringLiteral("Yes"), true, ftBoolean);
     p.Add(QStringLiteral("Nian"), year, ftInteger);
@@ -146,7 +188,7 @@ int SettleDay(int year, int month, int ri, const QString &phone)
     if (!phone.isEmpty())
         p.Add(QStringLiteral("PhoneNum"), phone, ftString);
     try {
-        return dmConnect->ADOConnection->ForCurrentThread()->Execute(SettlementSql(!phone.isEmpty()), p);
+        return dmConnect->ADOConnection->ForCurrentThread()->Execute(SettlementSql(daysSql, !phone.isEmpty()), p);
     } catch (const Exception &e) {
         throw Exception(QStringLiteral("追加或修改月结算记录. \r\n") + e.Message());
     }
@@ -209,7 +251,7 @@ bool TYueJieSuan::Calc(int year, int month, const TPhoneUser &user)
         throw Exception(QStringLiteral("没有设置电话: %1 的月统计结算日。").arg(phone));
     if (!init.isValid() || init <= kYjsNoDate)
         throw Exception(QStringLiteral("没有设置电话: %1 的月统计初始时间。").arg(phone));
-    QvTransaction([&] { SettleDay(year, month, ri, phone); });
+    QvTransaction([&] { SettleMonth(year, month, {ri}, phone); });
     p.Add(QStringLiteral("Nian"), year, ftInteger).Add(QStringLiteral("Yue"), month, ftInteger);
     TADOQuery row(YjsConn());
     ReadFirstRow(
@@ -286,14 +328,14 @@ TYueTongJiRun RecomputeYueTongJiMonth(int year, int month)
         }
         q.Close();
     }
-    QStringList days;
+    QStringList dayTexts;
     g_SqlFunc->QueryStrings(QStringLiteral(" select distinct Ri from JiXiangPeiZhi where Ri > 0 "
                                            " and InitDateTime > :NoDate order by Ri "),
-                            QStringLiteral("Ri"), days, p);
-    QvTransaction([&] {
-        for (const QString &day : days)
-            run.Settled += SettleDay(year, month, day.toInt(), QString());
-    });
+                            QStringLiteral("Ri"), dayTexts, p);
+    QList<int> days;
+    for (const QString &day : dayTexts)
+        days << day.toInt();
+    QvTransaction([&] { run.Settled = SettleMonth(year, month, days, QString()); });
     return run;
 }
 

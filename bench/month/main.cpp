@@ -1,11 +1,18 @@
 // The call-accounting month over 1,000,000 calls of 2,000 phone users (the settlement month of March 2024,
-// spread over the five billed call tables, with a few internal calls and calls by account code):
-//  - baseline: one plain GROUP BY PhoneNum of count and sum over the same calls of the month;
-//  - the month recomputed for every phone (RecomputeYueTongJiMonth), twice;
-//  - the charge statistics of the month by phone (every phone user) and by group (a group of every phone).
-// Each is timed as a whole, wall time; run on SQLite, then on PostgreSQL when VEXO_TEST_PGHOST is set.
+// spread over the five billed call tables, with calls by account code):
+//  - baselines: one plain GROUP BY PhoneNum of count and sum over the calls the operation reads (the calls
+//    without account code of the settlement periods, [2024-02-21, 2024-03-31); those of March for the
+//    statistics);
+//  - the month recomputed for every phone (RecomputeYueTongJiMonth; the first run inserts, the others
+//    replace);
+//  - the charge statistics of March by phone (every phone user) and by group (a group of every phone).
+// Each step runs `runs` times (the baselines before and after the others); the best and the median wall
+// time are printed, and the least CPU time of the process doing the work (this one on SQLite, the
+// connection's server process on PostgreSQL when the server runs on this machine), which a loaded machine
+// disturbs less. SQLite first, then PostgreSQL when VEXO_TEST_PGHOST is set. The load average is printed at
+// the start and the end.
 //
-//     bench_month [calls=1000000] [phones=2000]
+//     bench_month [calls=1000000] [phones=2000] [runs=3]
 #include "core/UTmpTableMgr.h"
 #include "core/ULoginUser.h"
 #include "core/UdmConnect.h"
@@ -23,11 +30,15 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QUuid>
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <stdexcept>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -56,12 +67,63 @@ void RunOnServer(const TPgServer &pg, const QString &sql)
     QSqlDatabase::removeDatabase(name);
 }
 
-double Seconds(const std::function<void()> &f)
+// Wall and process CPU time of `runs` runs of a step.
+struct TTimes {
+    std::vector<double> wall, cpu;
+    void Add(double w, double c)
+    {
+        wall.push_back(w);
+        cpu.push_back(c);
+    }
+    double Best() const { return *std::min_element(wall.begin(), wall.end()); }
+    double Median() const
+    {
+        std::vector<double> w = wall;
+        std::sort(w.begin(), w.end());
+        return w[w.size() / 2];
+    }
+};
+
+// The CPU time (user + system) of a process in seconds, from /proc; -1 when it cannot be read.
+double ProcessCpu(qint64 pid)
+{
+    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    const QList<QByteArray> fields = f.readAll().split(')').last().trimmed().split(' ');
+    if (fields.size() < 13)
+        return -1;
+    return (fields[11].toDouble() + fields[12].toDouble()) / double(sysconf(_SC_CLK_TCK)); // utime, stime
+}
+
+// The process whose CPU time a step counts: this one on SQLite, the server process of the connection on a
+// PostgreSQL server of this machine (0: none readable).
+qint64 g_cpuPid = 0;
+
+void Time(TTimes &times, const std::function<void()> &f)
 {
     QElapsedTimer t;
+    const double c0 = ProcessCpu(g_cpuPid);
     t.start();
     f();
-    return t.nsecsElapsed() / 1e9;
+    const double wall = t.nsecsElapsed() / 1e9;
+    const double c1 = ProcessCpu(g_cpuPid);
+    times.Add(wall, c0 < 0 || c1 < 0 ? -1 : c1 - c0);
+}
+
+QString LoadAverage()
+{
+    QFile f(QStringLiteral("/proc/loadavg"));
+    return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()).section(QLatin1Char(' '), 0, 2)
+                                       : QStringLiteral("?");
+}
+
+void Print(const char *backend, const QString &step, const TTimes &t, bool cpu)
+{
+    std::printf("%-10s | %-44s | %7.3f s | %7.3f s", backend, qPrintable(step), t.Best(), t.Median());
+    if (cpu)
+        std::printf(" | %7.3f s", *std::min_element(t.cpu.begin(), t.cpu.end()));
+    std::printf("\n");
 }
 
 const char *const kTables[] = {"gjhd", "gnhd", "teshuhuadan", "IPhd", "pthd"};
@@ -108,13 +170,10 @@ void Fill(bool pg, qint64 calls, int phones)
                      .arg(table, columns),
             c);
     }
-    if (pg)
-        g_SqlFunc->ExecSql(QStringLiteral("analyze"));
-    else
-        g_SqlFunc->ExecSql(QStringLiteral("analyze"));
+    g_SqlFunc->ExecSql(QStringLiteral("analyze"));
 }
 
-void Run(const char *backend, const TPgServer *pg, qint64 calls, int phones)
+void Run(const char *backend, const TPgServer *pg, qint64 calls, int phones, int runs)
 {
     QTemporaryDir home, user;
     qputenv("VEXO_HOME", home.path().toUtf8());
@@ -146,48 +205,74 @@ void Run(const char *backend, const TPgServer *pg, qint64 calls, int phones)
             TdmConnect dm;
             Tdmodule module;
             app.UpgradeDatabase(g_DbAccount.DataBaseName, true);
-            const double fill = Seconds([&] { Fill(pg != nullptr, calls, phones); });
+            const bool localServer = pg && (pg->host == QLatin1String("127.0.0.1") || pg->host == QLatin1String("::1") ||
+                                            pg->host == QLatin1String("localhost"));
+            g_cpuPid = !pg ? QCoreApplication::applicationPid()
+                           : localServer ? g_SqlFunc->QueryInt(QStringLiteral("select pg_backend_pid()")) : 0;
+            if (ProcessCpu(g_cpuPid) < 0)
+                g_cpuPid = 0;
+            QElapsedTimer fillTime;
+            fillTime.start();
+            Fill(pg != nullptr, calls, phones);
             std::printf("%s: %lld calls, %d phones filled in %.1f s\n", backend, static_cast<long long>(calls),
-                        phones, fill);
+                        phones, fillTime.nsecsElapsed() / 1e9);
 
-            TqvSqlParams month;
-            month.Add("a", QDateTime(QDate(2024, 2, 21), QTime(0, 0)), ftDateTime);
-            month.Add("b", QDateTime(QDate(2024, 3, 21), QTime(0, 0)), ftDateTime);
-            QStringList parts;
-            for (const char *t : kTables)
-                parts << QStringLiteral("select PhoneNum, callMoney from %1 where startDateTime >= :a and "
-                                        "startDateTime < :b")
-                             .arg(QLatin1String(t));
-            const QString plain = QStringLiteral("select count(*) from (select PhoneNum, count(*) as cs, "
-                                                 "sum(callMoney) as hf from (%1) c group by PhoneNum) g")
-                                      .arg(parts.join(QStringLiteral(" union all ")));
-            int groups = 0;
-            const double baseline = Seconds([&] { groups = g_SqlFunc->QueryInt(plain, month); });
+            // The plain GROUP BY over the calls without account code of [a, b).
+            auto plain = [](const QDate &a, const QDate &b) {
+                TqvSqlParams p;
+                p.Add("a", QDateTime(a, QTime(0, 0)), ftDateTime).Add("b", QDateTime(b, QTime(0, 0)), ftDateTime);
+                p.Add("no", false, ftBoolean);
+                QStringList parts;
+                for (const char *t : kTables)
+                    parts << QStringLiteral("select PhoneNum, callMoney from %1 where startDateTime >= :a and "
+                                            "startDateTime < :b and BAccount = :no")
+                                 .arg(QLatin1String(t));
+                // The outer query reads every group's count and sum, so that no server leaves them out.
+                return g_SqlFunc->QueryInt(
+                    QStringLiteral("select count(*) from (select PhoneNum, count(*) as cs, sum(callMoney) as hf "
+                                   "from (%1) c group by PhoneNum) g where cs > 0 and hf >= 0")
+                        .arg(parts.join(QStringLiteral(" union all "))),
+                    p);
+            };
+            const QDate monthStart(2024, 2, 21), monthEnd(2024, 3, 31), march(2024, 3, 1), april(2024, 4, 1);
+            TTimes baseline, recompute, marchBaseline, byPhone, byGroup;
+            int groups = 0, marchGroups = 0, rows = 0, members = 0;
             TYueTongJiRun run;
-            const double first = Seconds([&] { run = RecomputeYueTongJiMonth(2024, 3); });
-            const double second = Seconds([&] { run = RecomputeYueTongJiMonth(2024, 3); });
-            const double baseline2 = Seconds([&] { groups = g_SqlFunc->QueryInt(plain, month); });
+            for (int i = 0; i < runs; ++i)
+                Time(baseline, [&] { groups = plain(monthStart, monthEnd); });
+            for (int i = 0; i < runs; ++i)
+                Time(recompute, [&] { run = RecomputeYueTongJiMonth(2024, 3); });
 
             TDHCXOption o;
-            o.SetPeriod(QDateTime(QDate(2024, 3, 1), QTime(0, 0)), QDateTime(QDate(2024, 3, 31), QTime(23, 59, 59)));
+            o.SetPeriod(QDateTime(march, QTime(0, 0)), QDateTime(QDate(2024, 3, 31), QTime(23, 59, 59)));
             TTmpTableMgr tables;
             TFieldCompare all{QStringLiteral("PhoneNum"), QStringLiteral("主叫号码"),
                               TqvCmpSymbol(1, QStringLiteral("like"), QStringLiteral("包含")), QString(), true};
-            int rows = 0;
-            const double byPhone = Seconds([&] { rows = RunHuaFeiTongJi(o, all, tables); });
             AddFenZu(QStringLiteral("全部"));
             AddAllPhonesToFenZu(QStringLiteral("全部"));
-            o.strGroupName = QStringLiteral("全部");
-            int members = 0;
-            const double byGroup = Seconds([&] { members = RunFenZuTongJi(o, tables); });
+            for (int i = 0; i < runs; ++i) {
+                Time(byPhone, [&] { rows = RunHuaFeiTongJi(o, all, tables); });
+                o.strGroupName = QStringLiteral("全部");
+                Time(byGroup, [&] { members = RunFenZuTongJi(o, tables); });
+            }
             tables.DropAll();
+            for (int i = 0; i < runs; ++i) {
+                Time(baseline, [&] { groups = plain(monthStart, monthEnd); });
+                Time(marchBaseline, [&] { marchGroups = plain(march, april); });
+            }
 
-            std::printf("%s: plain GROUP BY of the month %.3f s (%d phones), again after the settlements %.3f s\n",
-                        backend, baseline, groups, baseline2);
-            std::printf("%s: month recomputed %.3f s, again %.3f s (%d phones settled, %lld refused)\n", backend,
-                        first, second, run.Settled, static_cast<long long>(run.Errors.size()));
-            std::printf("%s: charge statistics by phone %.3f s (%d rows), by group %.3f s (%d rows)\n", backend,
-                        byPhone, rows, byGroup, members);
+            const bool cpu = g_cpuPid > 0;
+            std::printf("%-10s | %-44s | %9s | %9s%s\n", backend, "step", "best", "median",
+                        cpu ? (pg ? " | least CPU of the server process" : " | least CPU") : "");
+            Print(backend, QStringLiteral("plain GROUP BY, settlement periods"), baseline, cpu);
+            Print(backend, QStringLiteral("month recomputed (%1 phones)").arg(phones), recompute, cpu);
+            Print(backend, QStringLiteral("plain GROUP BY, March"), marchBaseline, cpu);
+            Print(backend, QStringLiteral("charge statistics by phone, March"), byPhone, cpu);
+            Print(backend, QStringLiteral("charge statistics by group, March"), byGroup, cpu);
+            std::printf("%s: %d and %d phones in the baselines, %d settled (%lld refused), %d rows by phone, %d by "
+                        "group; recomputation / baseline (best) %.2f\n",
+                        backend, groups, marchGroups, run.Settled, static_cast<long long>(run.Errors.size()), rows,
+                        members, recompute.Best() / baseline.Best());
         }
         g_DbAccount = TqvDbAccount();
         g_LoginParam = TLoginParam();
@@ -206,8 +291,10 @@ int main(int argc, char **argv)
     QCoreApplication qapp(argc, argv);
     const qint64 calls = argc > 1 ? QByteArray(argv[1]).toLongLong() : 1000000;
     const int phones = argc > 2 ? QByteArray(argv[2]).toInt() : 2000;
+    const int runs = argc > 3 ? std::max(1, QByteArray(argv[3]).toInt()) : 3;
+    std::printf("load average at the start: %s\n", qPrintable(LoadAverage()));
     try {
-        Run("SQLite", nullptr, calls, phones);
+        Run("SQLite", nullptr, calls, phones, runs);
         if (!qEnvironmentVariableIsEmpty("VEXO_TEST_PGHOST")) {
             TPgServer pg;
             pg.host = qEnvironmentVariable("VEXO_TEST_PGHOST");
@@ -216,7 +303,7 @@ int main(int argc, char **argv)
                 pg.port = 5432;
             pg.user = qEnvironmentVariable("VEXO_TEST_PGUSER", QStringLiteral("postgres"));
             pg.password = qEnvironmentVariable("VEXO_TEST_PGPASSWORD");
-            Run("PostgreSQL", &pg, calls, phones);
+            Run("PostgreSQL", &pg, calls, phones, runs);
         } else {
             std::printf("PostgreSQL: VEXO_TEST_PGHOST not set, skipped\n");
         }
@@ -224,5 +311,6 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "bench_month: %s\n", e.what());
         return 1;
     }
+    std::printf("load average at the end: %s\n", qPrintable(LoadAverage()));
     return 0;
 }

@@ -1,9 +1,11 @@
 // The call-billing edition ("RUVO") capturing over TCP: the receiving channel set up in its settings
 // window, a format chosen and saved for use in the format editor, an exchange (a test peer) sending the
 // real lines of an Avaya IP Office, another format loaded into the editor (not saved) while calls go on
-// arriving — none may be lost: every call sent ends up stored or among the rejected records — then the
-// calls queried and printed. The same on PostgreSQL.
+// arriving — none may be lost: every call sent ends up stored or among the rejected records — the Avaya
+// format saved for use in the editor, then the calls queried and printed (into a PDF file, as no printer
+// is installed). The same on PostgreSQL.
 #include "tests/journey/JourneyDriver.h"
+#include "tests/journey/JourneyReports.h"
 
 #include "capture/format/UHdLineParser.h"
 #include "capture/format/UqvDataRecvStyle.h"
@@ -13,8 +15,12 @@
 #include "rating/UHdRejects.h"
 #include "rating/UHuaDan.h"
 #include "tests/support/VexoTestSupport.h"
+#include "ui/UDBGridEh.h"
 
+#include <QDateEdit>
 #include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QHostAddress>
 #include <QSet>
 #include <QTcpServer>
@@ -59,6 +65,31 @@ int StoredOrRejected()
     for (int kind = 0; kind < 8; ++kind)
         n += g_SqlFunc->QueryInt(QStringLiteral("select count(*) as n from %1").arg(HuaDanTableOfKind(kind)));
     return n + static_cast<int>(ReadRejectedHd().size());
+}
+
+// Calls stored in the five call tables the query ticks at first (international, domestic, local network,
+// IP and city calls), made without an account code (read on the main thread).
+int StoredCalls()
+{
+    int n = 0;
+    for (const QString &table : {QStringLiteral("gjhd"), QStringLiteral("gnhd"), QStringLiteral("teshuhuadan"),
+                                 QStringLiteral("iphd"), QStringLiteral("pthd")})
+        n += g_SqlFunc->QueryInt(QStringLiteral("select count(*) from %1").arg(table));
+    return n;
+}
+
+// The text of a column of the grid's current row, and of its footer (main thread).
+QString FieldText(TDBGridEh *grid, const QString &field)
+{
+    TColumnEh *column = grid->FieldColumns(field);
+    TField *f = column ? column->Field() : nullptr;
+    return f ? f->AsString().trimmed() : QString();
+}
+
+QString FooterOf(TDBGridEh *grid, const QString &field)
+{
+    TColumnEh *column = grid->FieldColumns(field);
+    return column ? grid->FooterText(column->Index()) : QString();
 }
 
 // How many of the lines the running format reads as calls (read on the main thread).
@@ -175,11 +206,11 @@ void CaptureJourney(TJourney &j)
     const int got = j.OnMain([] { return StoredOrRejected(); }) - before;
     if (got > firstCalls + secondCalls)
         j.Fail(QStringLiteral("%1 calls stored or rejected, %2 sent").arg(got).arg(firstCalls + secondCalls));
-    if (!none) {
-        std::fprintf(stderr, "journey: %d of %d calls stored or rejected after loading another format\n", got,
-                     firstCalls + secondCalls);
-        KNOWN_FAULT("lost calls: a format loaded into the editor (not saved) switches live parsing");
-    }
+    if (!none)
+        j.Fail(QStringLiteral("calls lost: %1 of %2 stored or rejected after another format was loaded into the "
+                              "editor")
+                   .arg(got)
+                   .arg(firstCalls + secondCalls));
 
     // The Avaya format chosen again and saved for use through the editor.
     LoadFormat(j, QStringLiteral("Avaya"));
@@ -191,13 +222,8 @@ void CaptureJourney(TJourney &j)
     while (j.BoxWithin(5000, &text) && !text.contains(QStringLiteral("保存完毕")))
         j.AnswerBox(text); // replacing the library's entry of that name
     j.AnswerBox(QStringLiteral("话单格式保存完毕"));
-    if (!j.Within([] { return TJourney::CurrentMdiChildName() == QLatin1String("frmhuadangeshi"); }, 3000)) {
-        // The control panel comes in front of the editor once the box is answered, and the editor's menu
-        // item does not bring the open editor back (it only shows it).
-        j.Note(QStringLiteral("after 保存话单格式 the editor is behind %1").arg(j.CurrentMdiChild()));
-        KNOWN_FAULT("not in the issue: after 保存话单格式 the control panel covers the format editor, and "
-                    "交换机话单格式设置 does not bring the open editor forward");
-    }
+    // The control panel must not come in front of the editor once the box is answered.
+    j.StaysInFront(QStringLiteral("frmhuadangeshi"));
 
     // Out of the editor.
     j.ClickOn(QStringLiteral("btnClose"));
@@ -206,10 +232,55 @@ void CaptureJourney(TJourney &j)
     j.WaitGone(QStringLiteral("btnLoadHdgs"));
     j.CheckMainWindow(QStringLiteral("format-editor"));
 
-    // The calls queried and printed.
+    // The calls queried: every phone, the period from the first of the sample's month on.
     j.Menu({QStringLiteral("NChaXunAndTongJi"), QStringLiteral("NChaXunHuaDan")});
-    j.WaitShown(QStringLiteral("frmChaXunHuaDan"));
+    j.WaitShown(QStringLiteral("tbnChaXun"));
+    const QDate from(2017, 7, 1);
+    j.EnterDate(QStringLiteral("DatePickerFrom"), from);
+    if (j.OnMain([] { return qobject_cast<QDateEdit *>(TJourney::FindVisible(QStringLiteral("DatePickerFrom")))->date(); }) !=
+        from) {
+        j.Note(QStringLiteral("the query's start date after typing 20170701"));
+        KNOWN_FAULT("typing into a date field does not change its year");
+    }
+    j.ClickOn(QStringLiteral("tbnChaXun"));
+    const int stored = j.OnMain([] { return StoredCalls(); });
+    int rows = 0;
+    QString firstCalled;
+    QString footer;
+    j.WaitFor(QStringLiteral("the stored calls listed"), [&] {
+        auto *grid = qobject_cast<TDBGridEh *>(TJourney::FindVisible(QStringLiteral("DBGridEh1")));
+        if (!grid || !grid->model())
+            return false;
+        rows = grid->model()->rowCount();
+        if (rows == 0)
+            return false;
+        firstCalled = FieldText(grid, QStringLiteral("callNum"));
+        footer = FooterOf(grid, QStringLiteral("callMoney"));
+        return true;
+    });
     j.Shot(QStringLiteral("call-query"));
+    if (rows > stored || firstCalled.isEmpty())
+        j.Fail(QStringLiteral("the query lists %1 calls (%2 stored), the first to \"%3\"").arg(rows).arg(stored).arg(firstCalled));
+    // The charge total as money: digits, one decimal point, two decimals.
+    static const QRegularExpression money(QStringLiteral("^[^0-9-]*-?[0-9,]+\\.[0-9]{2}$"));
+    if (!money.match(footer).hasMatch()) {
+        j.Note(QStringLiteral("the charge total reads \"%1\"").arg(footer));
+        KNOWN_FAULT("the call query's footer does not use the money format (…9999999998 for ¥794.00)");
+    }
+
+    // Printed as a list; without a printer into a PDF file, read back.
+    j.ClickOn(QStringLiteral("tbnHuaDanLieBiao"));
+    j.WaitShown(QStringLiteral("Tpfrmpreview"), 30000);
+    j.Shot(QStringLiteral("call-list-preview"));
+    QTemporaryDir out;
+    const QString printed = PrintPreviewToPdf(j, out.filePath(QStringLiteral("calls.pdf")));
+    if (!printed.contains(firstCalled))
+        j.Fail(QStringLiteral("the printed call list does not show the number %1:\n%2").arg(firstCalled, printed.left(2000)));
+    j.ClickOn(QStringLiteral("tbnClose"));
+    j.WaitGone(QStringLiteral("Tpfrmpreview"));
+    j.ClickOn(QStringLiteral("tbnQuit"));
+    j.WaitGone(QStringLiteral("tbnChaXun"));
+    j.CheckMainWindow(QStringLiteral("call-query"));
     j.ExitProgram();
 }
 

@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QDir>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -106,6 +107,7 @@ void TJourney::WaitFor(const QString &what, const std::function<bool()> &conditi
 
 void TJourney::MainThreadHung(int ms)
 {
+    m_hung = true;
     const QString shot = Shot(QStringLiteral("hung"));
     std::fprintf(stderr,
                  "journey: the program's main thread did not answer for %d s (hung); picture of the screen: %s\n",
@@ -248,10 +250,15 @@ void TJourney::Type(const QString &text)
         if (pasted.isEmpty())
             return;
         const QString value = pasted;
-        OnMain([value] {
+        // An input method's text starts editing a grid cell as a typed key does; a paste needs the cell's
+        // editor open first (F2).
+        const bool cell = OnMain([value] {
             QGuiApplication::clipboard()->setText(value);
-            return true;
+            // While a cell is edited its editor has the focus, not the view.
+            return qobject_cast<QAbstractItemView *>(QApplication::focusWidget()) != nullptr;
         });
+        if (cell)
+            Key(XK_F2);
         Key(XK_v, ModCtrl);
         pasted.clear();
     };
@@ -284,31 +291,33 @@ void TJourney::Retype(const QString &text)
 
 // --- steps on controls ----------------------------------------------------------------------------------------
 
-void TJourney::ClickOn(const QString &name, const QPoint &at)
+QPoint TJourney::SettledTarget(const QString &name, const QPoint &at)
 {
+    // A window just shown may still be laid out or maximised: the control is clicked once it stands at
+    // the same place in two looks in a row.
     QPoint target;
-    WaitFor(QStringLiteral("the control %1, visible, enabled and not covered").arg(name), [&] {
+    QRect last;
+    WaitFor(QStringLiteral("the control %1, visible, enabled, not covered and in place").arg(name), [&] {
         QWidget *w = FindVisible(name);
         if (!w || !w->isEnabled())
             return false;
         const QRect r = GlobalRect(w);
         target = at.x() < 0 ? r.center() : r.topLeft() + at;
-        return OnTop(w, target);
+        const bool settled = r == last;
+        last = r;
+        return settled && OnTop(w, target);
     });
-    Click(target);
+    return target;
+}
+
+void TJourney::ClickOn(const QString &name, const QPoint &at)
+{
+    Click(SettledTarget(name, at));
 }
 
 void TJourney::DoubleClickOn(const QString &name)
 {
-    QPoint target;
-    WaitFor(QStringLiteral("the control %1, visible, enabled and not covered").arg(name), [&] {
-        QWidget *w = FindVisible(name);
-        if (!w || !w->isEnabled())
-            return false;
-        target = GlobalRect(w).center();
-        return OnTop(w, target);
-    });
-    DoubleClick(target);
+    DoubleClick(SettledTarget(name, QPoint(-1, -1)));
 }
 
 void TJourney::Fill(const QString &name, const QString &text)
@@ -319,7 +328,20 @@ void TJourney::Fill(const QString &name, const QString &text)
 
 void TJourney::Pick(const QString &comboName, const QString &itemText)
 {
-    ClickOn(comboName);
+    // An editable drop-down opens by its arrow; a click elsewhere goes into its text.
+    const int arrowInset = OnMain([&comboName] {
+        auto *combo = qobject_cast<QComboBox *>(FindVisible(comboName));
+        return combo && combo->isEditable() ? 9 : 0;
+    });
+    if (arrowInset > 0) {
+        const QSize size = OnMain([&comboName] {
+            QWidget *w = FindVisible(comboName);
+            return w ? w->size() : QSize();
+        });
+        ClickOn(comboName, QPoint(size.width() - arrowInset, size.height() / 2));
+    } else {
+        ClickOn(comboName);
+    }
     QPoint target;
     bool found = false;
     WaitFor(QStringLiteral("the list of the drop-down %1").arg(comboName), [&] {
@@ -364,6 +386,50 @@ void TJourney::ClickCell(const QString &viewName, int row, int column, bool twic
         target = view->viewport()->mapToGlobal(r.center());
         return true;
     });
+    if (twice)
+        DoubleClick(target);
+    else
+        Click(target);
+}
+
+void TJourney::ClickItem(const QString &viewName, const QString &text, bool twice)
+{
+    // Where the item is: 0 not (yet) there, 1 in view at `target`, 2 above or 3 below the visible rows
+    // (the wheel over the view scrolls it, at `wheelAt`).
+    QPoint target;
+    QPoint wheelAt;
+    const auto locate = [&] {
+        auto *view = qobject_cast<QAbstractItemView *>(FindVisible(viewName));
+        if (!view || !view->model() || view->model()->rowCount() == 0)
+            return 0;
+        const QModelIndexList found = view->model()->match(view->model()->index(0, 0), Qt::DisplayRole, text, 1,
+                                                           Qt::MatchExactly | Qt::MatchRecursive);
+        if (found.isEmpty())
+            return 0;
+        const QRect r = view->visualRect(found.first());
+        const QRect shown = view->viewport()->rect();
+        wheelAt = view->viewport()->mapToGlobal(shown.center());
+        if (!r.isValid())
+            return 0;
+        if (r.center().y() < shown.top())
+            return 2;
+        if (r.center().y() > shown.bottom())
+            return 3;
+        target = view->viewport()->mapToGlobal(r.center());
+        return 1;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    for (;;) {
+        const int where = OnMain(locate);
+        if (where == 1)
+            break;
+        if (std::chrono::steady_clock::now() > deadline)
+            Fail(QStringLiteral("the item %1 of %2 not in view").arg(text, viewName));
+        if (where >= 2)
+            Click(wheelAt, where == 2 ? 4 : 5);
+        else
+            Pause(25);
+    }
     if (twice)
         DoubleClick(target);
     else
@@ -473,6 +539,47 @@ void TJourney::ToolButton(const QString &name)
     ClickOn(name + QStringLiteral("Button"));
 }
 
+void TJourney::EnterDate(const QString &name, const QDate &date)
+{
+    // The first section (the year) at the field's left edge; a full section moves on to the next one.
+    ClickOn(name, QPoint(8, OnMain([&name] {
+                             QWidget *w = FindVisible(name);
+                             return w ? w->height() / 2 : 0;
+                         })));
+    Type(date.toString(QStringLiteral("yyyyMMdd")));
+    Key(XK_Tab);
+}
+
+void TJourney::AnswerFileDialog(const QString &path, const QString &typePattern)
+{
+    QString typeText;
+    WaitFor(QStringLiteral("Qt's own file dialog with a type \"%1\"").arg(typePattern), [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return false;
+        auto *types = dialog->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
+        if (!types || !dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+            return false; // not Qt's own dialog
+        if (typePattern.isEmpty())
+            return true;
+        for (int i = 0; i < types->count(); ++i)
+            if (types->itemText(i).contains(typePattern))
+                typeText = types->itemText(i);
+        return !typeText.isEmpty();
+    });
+    Shot(QStringLiteral("file-dialog"));
+    if (!typePattern.isEmpty() && OnMain([] {
+            auto *types = QApplication::activeModalWidget()->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
+            return types->currentText();
+        }) != typeText)
+        Pick(QStringLiteral("fileTypeCombo"), typeText);
+    Fill(QStringLiteral("fileNameEdit"), path);
+    Shot(QStringLiteral("file-dialog-typed"));
+    Key(XK_Return);
+    WaitFor(QStringLiteral("the file dialog closed"),
+            [] { return !qobject_cast<QFileDialog *>(QApplication::activeModalWidget()); });
+}
+
 void TJourney::WaitShown(const QString &name, int ms)
 {
     WaitFor(QStringLiteral("the window or control %1 shown").arg(name), [&] { return FindVisible(name) != nullptr; },
@@ -538,10 +645,13 @@ QString TJourney::AnswerBox(const QString &textPart, const QStringList &buttons,
         if (!text.contains(textPart))
             return false;
         offered.clear();
+        // Mnemonics aside: "是(&Y)" answers to "是(Y)".
+        const auto plain = [](QString t) { return t.remove(QLatin1Char('&')); };
         for (QAbstractButton *b : box->buttons()) {
             offered << b->text();
-            if (target.isNull() && buttons.contains(b->text()) && b->isVisible())
-                target = GlobalRect(b).center();
+            for (const QString &wanted : buttons)
+                if (target.isNull() && plain(b->text()) == plain(wanted) && b->isVisible())
+                    target = GlobalRect(b).center();
         }
         return true;
     }, ms);
@@ -564,13 +674,19 @@ QString TJourney::AnswerBox(const QString &textPart, const QStringList &buttons,
 
 // --- the program -------------------------------------------------------------------------------------------------
 
-void TJourney::Login(const QString &name, const QString &password)
+void TJourney::LoginAgain(const QString &name, const QString &password)
 {
     WaitShown(QStringLiteral("frmLogin"), 60000);
     Shot(QStringLiteral("login"));
     Fill(QStringLiteral("ComboBoxCZY"), name.isEmpty() ? BuiltInAdministratorName() : name);
     Fill(QStringLiteral("EditPassword"), password.isEmpty() ? qvinstall::AdminInitialPassword() : password);
     ClickOn(QStringLiteral("btnOk"));
+    WaitGone(QStringLiteral("frmLogin"));
+}
+
+void TJourney::Login(const QString &name, const QString &password)
+{
+    LoginAgain(name, password);
     WaitFor(QStringLiteral("the main window, active"), [] {
         return FrmVexoMain() && FrmVexoMain()->isVisible() && FrmVexoMain()->property("qvStarted").toBool() &&
                QApplication::activeWindow() == FrmVexoMain();
@@ -589,6 +705,15 @@ QString TJourney::CurrentMdiChildName()
 QString TJourney::CurrentMdiChild()
 {
     return OnMain([] { return CurrentMdiChildName(); });
+}
+
+void TJourney::StaysInFront(const QString &childName)
+{
+    if (Within([&childName] { return CurrentMdiChildName() == childName; }, 3000))
+        return;
+    Note(QStringLiteral("after the message box %1 is behind %2").arg(childName, CurrentMdiChild()));
+    KNOWN_FAULT("after a message box over a function window is answered, the control panel comes in front of "
+                "that window (an MDI child shown while a box is active stays behind)");
 }
 
 void TJourney::Note(const QString &text)
@@ -694,6 +819,11 @@ QImage TJourney::GrabScreen()
 
 QString TJourney::Shot(const QString &name)
 {
+    // What was asked for so far is painted: a round trip through the main thread's queue, then a moment
+    // for the window manager and the X server.
+    if (!m_hung && (!m_programEnded || !m_programEnded->load()))
+        OnMain([] { return true; });
+    Pause(120);
     QDir().mkpath(m_shots);
     const QString file =
         QDir(m_shots).filePath(QStringLiteral("%1-%2.png").arg(++m_shotIndex, 2, 10, QLatin1Char('0')).arg(name));
@@ -731,24 +861,40 @@ private:
     QByteArray m_old;
 };
 
-// Ends a program whose journey broke off: menus and dialogs are closed and every message loop is left,
-// again and again until start-up or the message loop has returned.
+// Ends a program whose journey broke off, one step per call (the unwinder's timer calls it again and
+// again until start-up or the message loop has returned): an open menu is closed; the active modal
+// window is rejected, and hidden when it refuses (a window that keeps itself open with a message);
+// without one the message loop is left. The steps are posted, so that a message box they open runs in
+// a loop of its own while the timer goes on.
 void Unwind()
 {
-    if (QWidget *popup = QApplication::activePopupWidget())
+    if (QWidget *popup = QApplication::activePopupWidget()) {
         popup->close();
-    for (int i = 0; i < 20; ++i) {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (!modal)
-            break;
-        if (auto *dialog = qobject_cast<QDialog *>(modal))
+        return;
+    }
+    QWidget *modal = QApplication::activeModalWidget();
+    if (!modal) {
+        QCoreApplication::exit(1);
+        return;
+    }
+    const char *kAsked = "qvJourneyUnwound";
+    const bool asked = modal->property(kAsked).toBool();
+    if (modal->property("qvJourneyUnwinding").toBool())
+        return;
+    modal->setProperty(kAsked, true);
+    modal->setProperty("qvJourneyUnwinding", true);
+    QPointer<QWidget> target(modal);
+    QTimer::singleShot(0, modal, [target, asked] {
+        auto *dialog = qobject_cast<QDialog *>(target.data());
+        if (asked)
+            target->hide();
+        else if (dialog)
             dialog->reject();
         else
-            modal->close();
-        if (modal->isVisible())
-            modal->hide();
-    }
-    QCoreApplication::exit(1);
+            target->close();
+        if (target)
+            target->setProperty("qvJourneyUnwinding", false);
+    });
 }
 
 } // namespace

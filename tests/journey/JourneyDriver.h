@@ -18,6 +18,7 @@
 // that fails only because of a fault already reported is marked with KNOWN_FAULT(text): the rest of the
 // case is skipped with that text.
 #include <QCoreApplication>
+#include <QDate>
 #include <QImage>
 #include <QMetaObject>
 #include <QPoint>
@@ -123,6 +124,9 @@ public:
     void Pick(const QString &comboName, const QString &itemText);
     // Clicks the cell of a grid or list view found by name.
     void ClickCell(const QString &viewName, int row, int column, bool twice = false);
+    // Clicks (or double-clicks) the item of a list, tree or grid found by name whose text in the first
+    // column is `text` (at any level of a tree; its parents must be open).
+    void ClickItem(const QString &viewName, const QString &text, bool twice = false);
     // Clicks the tab of that caption of the named tab widget.
     void ClickTab(const QString &tabWidgetName, const QString &caption);
     // Clicks the button that shows the named action (a tool bar's button) in the active window.
@@ -131,6 +135,13 @@ public:
     void Menu(const QStringList &path);
     // Clicks the tool-bar button of the main window (the action's object name, e.g. "tbnLvKeDengJi").
     void ToolButton(const QString &name);
+    // Types the date into the named date (or date and time) field from its first section on, digits
+    // only, as a clerk does; the time of a date-and-time field is left as it is.
+    void EnterDate(const QString &name, const QDate &date);
+    // Qt's own file dialog (as the program opens it to save a file or to choose a folder): the type whose
+    // filter holds `typePattern` (e.g. "*.pdf") chosen when one is given, the path typed into the name
+    // field, Enter; waits until the dialog is gone.
+    void AnswerFileDialog(const QString &path, const QString &typePattern = QString());
     // Waits until a visible widget of that object name exists.
     void WaitShown(const QString &name, int ms = 15000);
     // Waits until no visible widget of that object name exists.
@@ -148,6 +159,9 @@ public:
     // --- the program ---
     // Logs the administrator in at the login dialog and waits for the main window.
     void Login(const QString &name = QString(), const QString &password = QString());
+    // Logs the administrator in again where an operation asks for it (the login dialog over a window) and
+    // waits until the dialog is gone.
+    void LoginAgain(const QString &name = QString(), const QString &password = QString());
     // The main window shows its menu bar, tool bar and the board or control panel (whichever is current),
     // and an Alt key opens a menu; takes its picture.
     void CheckMainWindow(const QString &after);
@@ -159,6 +173,9 @@ public:
     // The object name of the current MDI child's widget (empty when none is); the second on the main thread.
     QString CurrentMdiChild();
     static QString CurrentMdiChildName();
+    // The MDI child of that object name is still the current one after a message box over it was
+    // answered (the known fault: the control panel comes in front of it).
+    void StaysInFront(const QString &childName);
     // Reports a fault seen on the way that the journey steps around (on the error output).
     void Note(const QString &text);
     // The text of the active modal widget's window title (empty when none).
@@ -174,6 +191,9 @@ public:
 
 private:
     [[noreturn]] void MainThreadHung(int ms);
+    // The screen point of the named control (its centre, or `at` within it) once it is visible, enabled,
+    // not covered and no longer moving.
+    QPoint SettledTarget(const QString &name, const QPoint &at);
     QImage GrabScreen();
     void KeyCode(unsigned int code, bool down);
     void Flush();
@@ -183,6 +203,7 @@ private:
     std::unique_ptr<TX> m_x;
     QString m_shots;
     int m_shotIndex = 0;
+    bool m_hung = false;
     const std::atomic<bool> *m_programEnded;
 };
 

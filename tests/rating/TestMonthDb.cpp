@@ -284,6 +284,52 @@ TEST_P(DbMonth, MonthRecomputedTwiceGivesTheSameRows)
     EXPECT_EQ(g_SqlFunc->QueryInt("select count(*) from YueJieSuan"), 2);
 }
 
+TEST_P(DbMonth, EachPhoneKeepsItsOwnStartAndFreeDirections)
+{
+    // Read in one pass with the other phones of the month, each phone still counts only its own calls:
+    //  8005 (day 21, started 2024-03-05 12:00, free directions filtered): gj before its start and gj to the
+    //       free direction 00852 are out; gn 9 is in;
+    //  8006 (day 21, started after the month): nothing counts, its period is its start;
+    //  8007 (day 1, free directions not filtered): March 2024-02-01 .. 2024-03-01 excluded: gj to 00852 is in.
+    AddUser("8005", QStringLiteral("赵六"), QString(), 21, "2024-03-05 12:00:00", 0, 0, true);
+    AddUser("8006", QStringLiteral("钱七"), QString(), 21, "2024-04-01 00:00:00", 0, 0, true);
+    AddUser("8007", QStringLiteral("孙八"), QString(), 1, "2024-01-01 00:00:00", 0, 0, true);
+    TqvSqlParams on;
+    on.Add("on", true, ftBoolean);
+    Exec("update JiXiangPeiZhi set BGuoLvJuXiang = :on where PhoneNum = '8005'", on);
+    Exec("insert into MianFeiJuXiang (JuXiang) values (' 00852 '), ('  ')", {});
+    const Call calls[] = {
+        {"gjhd", "8005", "2024-03-05 11:59:59", 100},                     // before its start
+        {"gjhd", "8005", "2024-03-06 10:00:00", 50, "", "0085212345678"}, // free direction
+        {"gnhd", "8005", "2024-03-07 10:00:00", 9},
+        {"gnhd", "8006", "2024-03-10 10:00:00", 70},
+        {"gjhd", "8007", "2024-02-01 00:00:00", 40, "", "0085212345678"},
+        {"gjhd", "8007", "2024-03-01 00:00:00", 60}, // April's
+    };
+    for (const Call &c : calls)
+        AddCall(c);
+
+    EXPECT_EQ(RecomputeYueTongJiMonth(2024, 3).Settled, 5);
+    const QStringList rows = MonthRows(2024, 3);
+    ASSERT_EQ(rows.size(), 5);
+    EXPECT_EQ(rows[2], QStringLiteral("8005 2024-03-05 12:00..2024-03-21 00:00 0/1/0/0/0 0/9/0/0/0 =9 rent0 allow0 "
+                                      "last0 left0 due9"));
+    EXPECT_EQ(rows[3], QStringLiteral("8006 2024-04-01 00:00..2024-04-01 00:00 0/0/0/0/0 0/0/0/0/0 =0 rent0 allow0 "
+                                      "last0 left0 due0"));
+    EXPECT_EQ(rows[4], QStringLiteral("8007 2024-02-01 00:00..2024-03-01 00:00 1/0/0/0/0 40/0/0/0/0 =40 rent0 allow0 "
+                                      "last0 left0 due40"));
+
+    // One phone at a time (the monthly thread's way) gives the same rows.
+    Exec("delete from YueJieSuan", {});
+    for (const char *phone : {"8001", "8002", "8005", "8006", "8007"}) {
+        TPhoneUser u;
+        u.SetCmdFormat(TPhoneCmdFormat());
+        u.LoadByPhoneNum(QLatin1String(phone));
+        u.CalcMonth(2024, 3);
+    }
+    EXPECT_EQ(MonthRows(2024, 3), rows);
+}
+
 TEST_P(DbMonth, OnePhoneSettledByItsJobAndRefusedWithoutRule)
 {
     SetYueTongJiRunner(&RunYueTongJiJob);
