@@ -69,7 +69,8 @@ TfrmChaXunHuaDan::TfrmChaXunHuaDan(QWidget *owner, bool asMdiChild)
                                  (box ? QStringLiteral("pexa.chm::/pexa.htm#ChaXunHuaDan")
                                       : QStringLiteral("ruvo.chm::/ruvo.htm#ChaXunHuaDan")));
          }},
-        {"tbnQuit", "", "", [this](QWidget *) { close(); }}});
+        {"tbnQuit", "", "", [this](QWidget *) { close(); }},
+    });
     frmChaXunHuaDan = this;
     if (asMdiChild)
         SetAsMDIChildForm(this);
