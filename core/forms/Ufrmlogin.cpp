@@ -9,6 +9,7 @@
 #include "core/Uqvmessages.h"
 #include "core/Uqvprompt.h"
 #include "core/Uqvsqlfunc.h"
+#include "core/forms/UFormKit.h"
 #include "ui/Udmimagelist.h"
 #include "ui/Uqvmdichildmgr.h"
 #include "ui/Uqvreinitvclres.h"
@@ -131,6 +132,25 @@ TfrmLogin::TfrmLogin(QWidget *owner) : QDialog(owner, kLoginDialogFlags | Qt::Wi
         btnGetPassword->setIcon(dmImageList->ImageListMenu16->Icon(30));
     }
 
+    LayOut(prompt);
+
+    HintWnd = new TqvManualHintWnd(this);
+    HintWnd->SetShapeStyle(2);
+
+    BindCommands();
+    connect(EditPassword, &QLineEdit::returnPressed, this, [this] { btnOkClick(); });
+    connect(ComboBoxCZY, &QComboBox::currentTextChanged, this,
+            [this](const QString &name) { OperatorNameChanged(name); });
+    btnGetPassword->installEventFilter(this);
+
+    CreateTraceInfo(this);
+    FillForm();
+    CentreOnScreen(this);
+}
+
+// The key picture beside the prompt and the fields, the buttons below them.
+void TfrmLogin::LayOut(QLabel *prompt)
+{
     auto *grid = new QGridLayout;
     grid->setHorizontalSpacing(8);
     grid->setVerticalSpacing(8);
@@ -164,21 +184,15 @@ TfrmLogin::TfrmLogin(QWidget *owner) : QDialog(owner, kLoginDialogFlags | Qt::Wi
     layout->addSpacing(6);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+}
 
-    HintWnd = new TqvManualHintWnd(this);
-    HintWnd->SetShapeStyle(2);
-
-    connect(btnOk, &QPushButton::clicked, this, [this] { btnOkClick(); });
-    connect(btnCancel, &QPushButton::clicked, this, [this] { reject(); });
-    connect(btnGetPassword, &QPushButton::clicked, this, [this] { btnGetPasswordClick(); });
-    connect(EditPassword, &QLineEdit::returnPressed, this, [this] { btnOkClick(); });
-    connect(ComboBoxCZY, &QComboBox::currentTextChanged, this,
-            [this](const QString &name) { OperatorNameChanged(name); });
-    btnGetPassword->installEventFilter(this);
-
-    CreateTraceInfo(this);
-    FillForm();
-    CentreOnScreen(this);
+void TfrmLogin::BindCommands()
+{
+    BindButtons(this, {
+        {"btnOk", "", "", [this](QWidget *) { btnOkClick(); }},
+        {"btnCancel", "", "", [this](QWidget *) { reject(); }},
+        {"btnGetPassword", "", "", [this](QWidget *) { btnGetPasswordClick(); }},
+    });
 }
 
 TfrmLogin::~TfrmLogin()
@@ -354,8 +368,10 @@ TfrmModifyPassword::TfrmModifyPassword(QWidget *owner) : QDialog(owner, kLoginDi
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(ButtonOk, &QPushButton::clicked, this, [this] { ButtonOkClick(); });
-    connect(ButtonCancel, &QPushButton::clicked, this, [this] { reject(); });
+    BindButtons(this, {
+        {"ButtonOk", "", "", [this](QWidget *) { ButtonOkClick(); }},
+        {"ButtonCancel", "", "", [this](QWidget *) { reject(); }},
+    });
     CreateTraceInfo(this);
     CentreOnScreen(this);
 }
