@@ -23,7 +23,6 @@
 #include "ui/Uqvmdichildmgr.h"
 #include "ui/html/UfrmSelFieldValue.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMenu>
@@ -346,46 +345,53 @@ bool TfrmJiXiangPeiZhi::PhoneServiceClick()
         return false;
     // The rows are written in one transaction; the commands are queued once every row is stored.
     std::vector<TPhoneUser> users;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    t->DisableControls();
-    TADOConnection *conn = dmConnect->ADOConnection.get();
-    conn->BeginTrans();
-    try {
-        const auto &rows = DBGridJxUsers->SelectedRows();
-        for (int i = 0; i < rows.Count(); ++i) {
-            t->GotoBookmark(rows.Items(i));
-            TPhoneUser u;
-            u.SetCmdFormat(m_cmd);
-            u.LoadFromDataSet(t);
-            u.CallRight = chosen.CallRight;
-            u.strKTState = chosen.strKTState;
-            u.WakeTime = chosen.WakeTime;
-            u.BLockPhone = chosen.BLockPhone;
-            u.BFreeDisturb = chosen.BFreeDisturb;
-            t->Edit();
-            u.SaveToDataSet(t);
-            t->Post();
-            users.push_back(u);
+    bool stored = false;
+    QString refusal, failed;
+    {
+        TqvWaitCursor wait;
+        t->DisableControls();
+        TADOConnection *conn = dmConnect->ADOConnection.get();
+        conn->BeginTrans();
+        try {
+            const auto &rows = DBGridJxUsers->SelectedRows();
+            for (int i = 0; i < rows.Count(); ++i) {
+                t->GotoBookmark(rows.Items(i));
+                TPhoneUser u;
+                u.SetCmdFormat(m_cmd);
+                u.LoadFromDataSet(t);
+                u.CallRight = chosen.CallRight;
+                u.strKTState = chosen.strKTState;
+                u.WakeTime = chosen.WakeTime;
+                u.BLockPhone = chosen.BLockPhone;
+                u.BFreeDisturb = chosen.BFreeDisturb;
+                t->Edit();
+                u.SaveToDataSet(t);
+                t->Post();
+                users.push_back(u);
+            }
+            conn->CommitTrans();
+            stored = true;
+        } catch (const Exception &e) {
+            conn->RollbackTrans();
+            t->EnableControls();
+            RefreshDataSet(t);
+            refusal = e.Message();
         }
-        conn->CommitTrans();
-    } catch (const Exception &e) {
-        conn->RollbackTrans();
-        t->EnableControls();
-        RefreshDataSet(t);
-        QApplication::restoreOverrideCursor();
-        QvTell(e.Message(), TqvMsgIcon::Warning);
+        if (stored) {
+            t->EnableControls();
+            for (const TPhoneUser &u : users) {
+                try {
+                    u.SendServiceCmds();
+                } catch (const Exception &e) {
+                    failed += e.Message() + QLatin1Char('\n');
+                }
+            }
+        }
+    }
+    if (!stored) {
+        QvTell(refusal, TqvMsgIcon::Warning);
         return false;
     }
-    t->EnableControls();
-    QString failed;
-    for (const TPhoneUser &u : users) {
-        try {
-            u.SendServiceCmds();
-        } catch (const Exception &e) {
-            failed += e.Message() + QLatin1Char('\n');
-        }
-    }
-    QApplication::restoreOverrideCursor();
     if (!failed.isEmpty())
         QvTell(failed.trimmed(), TqvMsgIcon::Warning);
     else
