@@ -2,6 +2,7 @@
 
 #include "core/ULoginUser.h"
 #include "core/UdmConnect.h"
+#include "core/UqvGuarded.h"
 #include "reports/UpfrmPreview.h"
 #include "reports/UqvLayoutDevice.h"
 #include "reports/Uqvreportmgr.h"
@@ -107,16 +108,11 @@ void PrintRichEdit(QWidget *owner, const QTextEdit *richEdit, const QString &hea
     g_showing = true;
     if (hide)
         top->hide();
-    try {
-        auto report = std::make_shared<TPRichEdit>(owner, heading, richEdit);
-        ShowReportPreview(report);
-    } catch (...) {
+    TqvRestoreOnFailure back([&] { // in every case
         if (hide)
             top->show();
         g_showing = false;
-        throw;
-    }
-    if (hide)
-        top->show();
-    g_showing = false;
+    });
+    auto report = std::make_shared<TPRichEdit>(owner, heading, richEdit);
+    ShowReportPreview(report);
 }

@@ -92,7 +92,7 @@ TfrmNightAudit::TfrmNightAudit(QWidget *owner) : QDialog(owner), ui(std::make_un
     }
     ListView1->setCurrentItem(nullptr);
 
-    const auto open = [this] { Guarded([this] { BtnGenReportClick(); }); };
+    const auto open = [this] { RunGuarded([this] { BtnGenReportClick(); }); };
     connect(ListView1, &QTreeWidget::itemDoubleClicked, this, open);
     connect(BtnGenReport, &QPushButton::clicked, this, open);
     connect(BtnClose, &QPushButton::clicked, this, &QDialog::reject);

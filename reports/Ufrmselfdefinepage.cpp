@@ -2,6 +2,7 @@
 
 #include "core/Uqvappbase.h"
 #include "core/Uqvprompt.h"
+#include "core/UqvGuarded.h"
 #include "platform/Exception.h"
 #include "reports/Uqvreportmgr.h"
 #include "reports/ui_Ufrmselfdefinepage.h"
@@ -91,23 +92,15 @@ void TfrmSelfDefinePage::Store()
     p.orientation = 1;
     const TqvReportSize before = g_ReportMgr.paper;
     g_ReportMgr.paper = p;
-    try {
-        g_ReportMgr.SavePaper();
-    } catch (...) {
-        g_ReportMgr.paper = before;
-        throw;
-    }
+    TqvRestoreOnFailure restore([&] { g_ReportMgr.paper = before; });
+    g_ReportMgr.SavePaper();
+    restore.Dismiss();
 }
 
 void TfrmSelfDefinePage::btnOkClick()
 {
-    try {
-        Store();
-    } catch (const Exception &e) {
-        QvShowError(e.Message());
-        return;
-    }
-    accept();
+    if (RunGuarded([this] { Store(); }))
+        accept();
 }
 
 void TfrmSelfDefinePage::btnGetDefaultClick()

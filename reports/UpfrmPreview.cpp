@@ -2,6 +2,7 @@
 
 #include "core/Uqvappbase.h"
 #include "core/Uqvprompt.h"
+#include "core/UqvGuarded.h"
 #include "platform/Exception.h"
 #include "reports/Ufrmselfdefinepage.h"
 #include "reports/UqvReport.h"
@@ -471,17 +472,11 @@ bool Tpfrmpreview::SaveAs(TqvExportFormat format, const QString &fileName)
 {
     if (!m_report)
         return false;
-    try {
+    return RunGuarded([&] {
         TqvWaitCursor wait;
         FinishLayout();
         ExportReport(*m_report, format, fileName);
-        return true;
-    } catch (const Exception &e) {
-        QvShowError(e.Message());
-    } catch (const std::exception &e) {
-        QvShowError(QString::fromLocal8Bit(e.what()));
-    }
-    return false;
+    });
 }
 
 QString Tpfrmpreview::RunSaveDialog(const QStringList &filters, int preselected, QString *chosenFilter)
@@ -602,13 +597,12 @@ Tpfrmpreview *OpenReportPreview(std::shared_ptr<TqvReport> report)
             w->setWindowModality(Qt::ApplicationModal);
         w->showMaximized();
     }
-    try {
-        w->RunPreview();
-    } catch (...) {
+    TqvRestoreOnFailure close([w] {
         w->FinishLayout();
         w->close();
-        throw;
-    }
+    });
+    w->RunPreview();
+    close.Dismiss();
     return w;
 }
 

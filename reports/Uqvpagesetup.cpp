@@ -1,4 +1,5 @@
 #include "reports/Uqvpagesetup.h"
+#include "core/UqvGuarded.h"
 
 #include "reports/Uqvreportmgr.h"
 
@@ -46,12 +47,9 @@ bool TqvPageSetup::Execute(QWidget *owner, QPrinter &printer)
     const TqvReportSize chosen = PaperFromPageLayout(printer.pageLayout());
     const TqvReportSize before = g_ReportMgr.paper;
     g_ReportMgr.paper = chosen;
-    try {
-        g_ReportMgr.SavePaper();
-    } catch (...) {
-        g_ReportMgr.paper = before;
-        throw;
-    }
+    TqvRestoreOnFailure restore([&] { g_ReportMgr.paper = before; });
+    g_ReportMgr.SavePaper();
+    restore.Dismiss();
     if (printer.outputFormat() == QPrinter::NativeFormat)
         g_ReportMgr.printerName = printer.printerName();
     return true;

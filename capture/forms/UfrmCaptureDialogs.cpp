@@ -3,6 +3,7 @@
 #include "capture/format/Uqvhdgsclasses.h"
 #include "capture/forms/ui_UfrmPbxCmdOpt.h"
 #include "core/Uqvprompt.h"
+#include "core/forms/UFormKit.h"
 #include "platform/Uqvdatetimefunc.h"
 #include "platform/db/UDataSet.h"
 #include "platform/db/UField.h"
@@ -36,8 +37,8 @@ TfrmPbxCmdOpt::TfrmPbxCmdOpt(QWidget *owner, ThdgsBase *format)
     ui->EditCmdCallRightFmt->setToolTip(QStringLiteral("16进制格式举列: 0xEA 0x14 PortNum 0x00 CallRight 0x00 \r\n\r\n"
                                                        "字符方式格式举列: *10*CallRight*PortNum#"));
     ShowCmdOpt();
-    connect(ui->btnOk, &QPushButton::clicked, this, &QDialog::accept);
-    connect(ui->btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    BindButtons(this, {{"btnOk", "", "", [this](QWidget *) { accept(); }},
+                       {"btnCancel", "", "", [this](QWidget *) { reject(); }}});
     frmPbxCmdOpt = this;
 }
 
@@ -125,8 +126,8 @@ TfrmSelHuanHangChar::TfrmSelHuanHangChar(QWidget *owner, ThdgsBase &format) : QD
     auto *main = new QVBoxLayout(this);
     main->addLayout(row);
     main->addLayout(buttons);
-    connect(ok, &QPushButton::clicked, this, [this] { Confirm(); });
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    BindButtons(this, {{"btnOk", "", "", [this](QWidget *) { Confirm(); }},
+                       {"btnCancel", "", "", [this](QWidget *) { reject(); }}});
     frmSelHuanHangChar = this;
 }
 
@@ -190,8 +191,8 @@ TfrmSelTime::TfrmSelTime(QWidget *owner, TField *field) : QDialog(owner), m_fiel
     auto *main = new QVBoxLayout(this);
     main->addWidget(m_picker);
     main->addLayout(buttons);
-    connect(ok, &QPushButton::clicked, this, [this] { Confirm(); });
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    BindButtons(this, {{"btnOk", "", "", [this](QWidget *) { Confirm(); }},
+                       {"btnCancel", "", "", [this](QWidget *) { reject(); }}});
     frmSelTime = this;
 }
 

@@ -12,6 +12,7 @@
 #include "capture/forms/ui_UfrmTcpServerRecvOpt.h"
 #include "core/Uqvcommonfunc.h"
 #include "core/Uqvprompt.h"
+#include "core/forms/UFormKit.h"
 
 #include <QFile>
 #include <QKeyEvent>
@@ -336,8 +337,9 @@ TfrmDataSaveOpt::TfrmDataSaveOpt(QWidget *parent)
     };
     link(ui->EditRawDataSize, ui->UpDownRawDataSize);
     link(ui->EditRawDataLeftSize, ui->UpDownRawDataLeft);
-    connect(ui->CheckBoxSaveHdFile, &QCheckBox::clicked, this, [this](bool on) { HdOpt.m_BSaveHd = on; });
-    connect(ui->btnChooseFileSavingPath, &QPushButton::clicked, this, [this] { ChooseFolder(); });
+    BindButtons(this, {{"CheckBoxSaveHdFile", "", "",
+                        [this](QWidget *) { HdOpt.m_BSaveHd = ui->CheckBoxSaveHdFile->isChecked(); }},
+                       {"btnChooseFileSavingPath", "", "", [this](QWidget *) { ChooseFolder(); }}});
 }
 
 TfrmDataSaveOpt::~TfrmDataSaveOpt() = default;
@@ -385,8 +387,8 @@ TfrmPbxHdFileOpt::TfrmPbxHdFileOpt(QWidget *parent)
     ui->EditFilePath->setText(Opt.PbxHdFilePath);
     ui->EditFilePath->installEventFilter(this);
     connect(ui->ComboBoxPbxType, &QComboBox::currentIndexChanged, this, [this](int i) { Opt.PbxHdFileType = i; });
-    connect(ui->btnChooseFilePath, &QPushButton::clicked, this, [this] { ChooseFolder(); });
-    connect(ui->btnResetPbxHdFileReadHis, &QPushButton::clicked, this, [this] { ResetReadHistory(); });
+    BindButtons(this, {{"btnChooseFilePath", "", "", [this](QWidget *) { ChooseFolder(); }},
+                       {"btnResetPbxHdFileReadHis", "", "", [this](QWidget *) { ResetReadHistory(); }}});
 }
 
 TfrmPbxHdFileOpt::~TfrmPbxHdFileOpt() = default;
@@ -419,12 +421,9 @@ void TfrmPbxHdFileOpt::ResetReadHistory()
                        "重新读取已经读取过的交换机端话单文件内容。如果不是必须的，请不要重置。\r\n\r\n确认要重置吗？"),
                TqvMsgButtons::OkCancel, TqvMsgIcon::Question))
         return;
-    try {
-        ResetPbxHdFileReadHistory(); // stops the file receiver when it runs and starts it again
-    } catch (const Exception &e) {
-        QvShowError(e.Message());
-        return;
-    }
+    // Stops the file receiver when it runs and starts it again; a failure reaches the operator through the
+    // button's guard.
+    ResetPbxHdFileReadHistory();
     QvTell(QStringLiteral("话单文件读取历史信息重置完毕。"), TqvMsgIcon::Information);
 }
 

@@ -9,8 +9,8 @@
 #include "core/UqvStringList.h"
 #include "core/Uqvcommonfunc.h"
 #include "core/Uqvprompt.h"
+#include "core/forms/UFormKit.h"
 #include "platform/UqvFolders.h"
-#include "ui/html/UqvBalloonHintMgr.h"
 
 #include <QPointer>
 #include <QVBoxLayout>
@@ -43,25 +43,15 @@ TfrmDataRecvAndForwardOpt::TfrmDataRecvAndForwardOpt(QWidget *parent)
     stored.Load();
     ui->ComboBoxJfRecvStyle->setCurrentIndex(ui->ComboBoxJfRecvStyle->findText(stored.m_StyleDesc));
     ShowRecvStylePage();
-    connect(ui->ComboBoxJfRecvStyle, &QComboBox::currentIndexChanged, this, [this] {
-        try {
-            ShowRecvStylePage();
-        } catch (const Exception &e) {
-            QvShowError(e.Message());
-        }
-    });
+    connect(ui->ComboBoxJfRecvStyle, &QComboBox::currentIndexChanged, this,
+            [this] { RunGuarded([this] { ShowRecvStylePage(); }); });
     connect(ui->PageControlComm, &QTabWidget::currentChanged, this, [this](int index) { ShowTab(index); });
     ShowTab(ui->PageControlComm->currentIndex());
-    connect(ui->BtnOk, &QPushButton::clicked, this, [this] {
-        try {
-            BtnOkClick();
-        } catch (const Exception &e) {
-            QvShowError(e.Message());
-        }
-    });
-    connect(ui->BtnCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(ui->BtnHelp, &QPushButton::clicked, this,
-            [] { ShowHelpTopicOrTell(qvfolders::InResourceFolder(QStringLiteral("rarevodo.chm"))); });
+    BindButtons(this, {
+        {"BtnOk", "", "", [this](QWidget *) { BtnOkClick(); }},
+        {"BtnCancel", "", "", [this](QWidget *) { reject(); }},
+        {"BtnHelp", "", "",
+         [](QWidget *) { ShowHelpTopicOrTell(qvfolders::InResourceFolder(QStringLiteral("rarevodo.chm"))); }}});
     frmDataRecvAndForwardOpt = this;
 }
 
@@ -143,8 +133,7 @@ bool TfrmDataRecvAndForwardOpt::Refuse(TTab tab, QWidget *control, const QString
 {
     ui->PageControlComm->setCurrentIndex(tab);
     if (control) {
-        control->setFocus();
-        g_BalloonHintMgr->ShowControlHint(control, QString(), text);
+        ShowBalloon(control, text);
     } else {
         QvTell(text, TqvMsgIcon::Warning);
     }
@@ -158,10 +147,7 @@ void TfrmDataRecvAndForwardOpt::BtnOkClick()
         return;
     }
     ui->BtnOk->setEnabled(false);
-    const struct TEnable {
-        QPushButton *b;
-        ~TEnable() { b->setEnabled(true); }
-    } enable{ui->BtnOk};
+    TqvRestoreOnFailure enable([this] { ui->BtnOk->setEnabled(true); }); // in every case
 
     const int style = ui->ComboBoxJfRecvStyle->currentIndex();
     if (style < 0 || style >= kRecvStyleCount)
@@ -231,12 +217,8 @@ void TfrmDataRecvAndForwardOpt::BtnOkClick()
 bool ShowDataRecvAndForwardOpt(QWidget *owner)
 {
     std::unique_ptr<TfrmDataRecvAndForwardOpt> form;
-    try {
-        form = std::make_unique<TfrmDataRecvAndForwardOpt>(owner);
-    } catch (const Exception &e) {
-        QvShowError(e.Message());
+    if (!RunGuarded([&] { form = std::make_unique<TfrmDataRecvAndForwardOpt>(owner); }))
         return false;
-    }
     const bool ok = form->exec() == QDialog::Accepted;
     form.reset();
     QvProcessMessages();

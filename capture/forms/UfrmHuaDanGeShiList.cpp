@@ -3,8 +3,8 @@
 #include "capture/format/Uqvhdgsclasses.h"
 #include "capture/forms/ui_UfrmHuaDanGeShiList.h"
 #include "core/Uqvprompt.h"
+#include "core/forms/UFormKit.h"
 #include "platform/UqvIniFile.h"
-#include "ui/html/UqvBalloonHintMgr.h"
 
 #include <QPointer>
 #include <QStringListModel>
@@ -34,15 +34,9 @@ TfrmHuaDanGeShiList::TfrmHuaDanGeShiList(QWidget *owner, ThdgsBase &format, TMod
     }
     connect(ui->EditFind, &QLineEdit::textChanged, this, [this](const QString &t) { Find(t); });
     connect(ui->ListViewHDGS, &QListView::doubleClicked, this, [this] { Confirm(); });
-    connect(ui->btnOk, &QPushButton::clicked, this, [this] { Confirm(); });
-    connect(ui->btnDelete, &QPushButton::clicked, this, [this] {
-        try {
-            DeleteSelected();
-        } catch (const Exception &e) {
-            QvShowError(e.Message());
-        }
-    });
-    connect(ui->btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    BindButtons(this, {{"btnOk", "", "", [this](QWidget *) { Confirm(); }},
+                       {"btnDelete", "", "", [this](QWidget *) { DeleteSelected(); }},
+                       {"btnCancel", "", "", [this](QWidget *) { reject(); }}});
     frmHuaDanGeShiList = this;
 }
 
@@ -88,9 +82,7 @@ void TfrmHuaDanGeShiList::Confirm()
     if (m_mode == hmSave) {
         const QString name = ui->EditNewHdgsName->text().trimmed();
         if (name.isEmpty()) {
-            ui->EditNewHdgsName->setFocus();
-            g_BalloonHintMgr->ShowControlHint(ui->EditNewHdgsName, QString(), QStringLiteral("请输入话单格式名称."));
-            return;
+            return ShowBalloon(ui->EditNewHdgsName, QStringLiteral("请输入话单格式名称."));
         }
         const bool exists = m_names.contains(name, Qt::CaseInsensitive);
         const QString question = exists ? QStringLiteral("确定要替换话单格式：\"%1\" 吗？").arg(name)

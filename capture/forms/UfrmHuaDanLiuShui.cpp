@@ -4,6 +4,7 @@
 #include "capture/forms/Ufrmcomminfo.h"
 #include "core/UdmConnect.h"
 #include "core/Uqvmessages.h"
+#include "core/forms/UFormKit.h"
 #include "platform/Exception.h"
 #include "rating/UHuaDan.h"
 #include "ui/Uqvmdichildmgr.h"
@@ -54,10 +55,10 @@ TfrmHuaDanLiuShui::TfrmHuaDanLiuShui(QWidget *mainWindow, bool asMdiChild)
     list->headerItem()->setTextAlignment(2, Qt::AlignCenter);
     list->headerItem()->setTextAlignment(7, Qt::AlignCenter);
     list->headerItem()->setTextAlignment(8, Qt::AlignRight | Qt::AlignVCenter);
-    connect(ui->btnChaXunHuaDan, &QPushButton::clicked, this, [this] { PostToMain(WM_QV_OPENHDQUERY); });
-    connect(ui->btnHuaFeiTongJi, &QPushButton::clicked, this, [this] { PostToMain(WM_QV_OPENHFSTAT); });
-    connect(ui->btnYongHuChaXun, &QPushButton::clicked, this, [this] { PostToMain(WM_QV_OPENPHONEUSERS); });
-    connect(ui->btnKongZhiMianBan, &QPushButton::clicked, this, [this] { PostToMain(WM_QV_OPENCTRLPANEL); });
+    BindButtons(this, {{"btnChaXunHuaDan", "", "", [this](QWidget *) { PostToMain(WM_QV_OPENHDQUERY); }},
+                       {"btnHuaFeiTongJi", "", "", [this](QWidget *) { PostToMain(WM_QV_OPENHFSTAT); }},
+                       {"btnYongHuChaXun", "", "", [this](QWidget *) { PostToMain(WM_QV_OPENPHONEUSERS); }},
+                       {"btnKongZhiMianBan", "", "", [this](QWidget *) { PostToMain(WM_QV_OPENCTRLPANEL); }}});
     ui->TextHuaDanShu->setText(QString::number(g_shownCount.load()));
     if (asMdiChild)
         SetAsMDIChildForm(this);

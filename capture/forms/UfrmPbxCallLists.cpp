@@ -4,6 +4,7 @@
 #include "capture/forms/ui_UfrmPBXCallRight.h"
 #include "capture/forms/ui_UfrmPbxCallType.h"
 #include "core/Uqvprompt.h"
+#include "core/forms/UFormKit.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -42,15 +43,6 @@ void NumberRows(QTableWidget *grid, const char *plain, const char *current)
     grid->setVerticalHeaderLabels(labels);
 }
 
-template <class F> void Guard(F f)
-{
-    try {
-        f();
-    } catch (const Exception &e) {
-        QvShowError(e.Message());
-    }
-}
-
 } // namespace
 
 // --- call rights ------------------------------------------------------------------------------------------
@@ -82,10 +74,10 @@ TfrmPBXCallRight::TfrmPBXCallRight(QWidget *owner, ThdgsBase &format)
     });
     connect(ui->StringGrid1, &QTableWidget::currentCellChanged, this,
             [this] { NumberRows(ui->StringGrid1, "%i ", "%i >>"); });
-    connect(ui->btnAdd, &QPushButton::clicked, this, [this] { Guard([this] { AddRight(); }); });
-    connect(ui->btnDelete, &QPushButton::clicked, this, [this] { Guard([this] { DeleteRight(); }); });
-    connect(ui->btnSave, &QPushButton::clicked, this, [this] { Guard([this] { SaveAndClose(); }); });
-    connect(ui->btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    BindButtons(this, {{"btnAdd", "", "", [this](QWidget *) { AddRight(); }},
+                       {"btnDelete", "", "", [this](QWidget *) { DeleteRight(); }},
+                       {"btnSave", "", "", [this](QWidget *) { SaveAndClose(); }},
+                       {"btnCancel", "", "", [this](QWidget *) { reject(); }}});
     frmPBXCallRight = this;
 }
 
@@ -197,10 +189,10 @@ TfrmPbxCallType::TfrmPbxCallType(QWidget *owner, ThdgsBase &format)
     });
     connect(ui->StringGrid1, &QTableWidget::currentCellChanged, this,
             [this] { NumberRows(ui->StringGrid1, "%u", "%u >> "); });
-    connect(ui->btnAdd, &QPushButton::clicked, this, [this] { Guard([this] { AddType(); }); });
-    connect(ui->btnDelete, &QPushButton::clicked, this, [this] { Guard([this] { DeleteType(); }); });
-    connect(ui->btnSave, &QPushButton::clicked, this, [this] { Guard([this] { SaveAndClose(); }); });
-    connect(ui->btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    BindButtons(this, {{"btnAdd", "", "", [this](QWidget *) { AddType(); }},
+                       {"btnDelete", "", "", [this](QWidget *) { DeleteType(); }},
+                       {"btnSave", "", "", [this](QWidget *) { SaveAndClose(); }},
+                       {"btnCancel", "", "", [this](QWidget *) { reject(); }}});
     frmPbxCallType = this;
 }
 

@@ -18,12 +18,12 @@
 #include "capture/forms/ui_Ufrmhuadangeshi.h"
 #include "core/UqvGuarded.h"
 #include "core/UqvJfThreadControl.h"
+#include "core/forms/UFormKit.h"
 #include "core/Uqvcommonfunc.h"
 #include "core/Uqvprompt.h"
 #include "platform/UqvFolders.h"
 #include "ui/Uqvcontrolsfunc.h"
 #include "ui/Uqvmdichildmgr.h"
-#include "ui/html/UqvBalloonHintMgr.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -167,7 +167,51 @@ static TPosEdits PosEdits(Ui::Tfrmhuadangeshi &u)
 Tfrmhuadangeshi::Tfrmhuadangeshi(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui::Tfrmhuadangeshi>())
 {
     ui->setupUi(this);
-    m_showing = true;
+    SetUpControls();
+    // The current format, as the style stored says.
+    ReplaceFormat(CreateHdgsObject(ThdgsBase().HdFieldExtractStyle));
+    ShowHdgsInControls();
+    m_saved = true;
+    ConnectFormatEdits();
+    const auto click = [this](void (Tfrmhuadangeshi::*action)()) {
+        return [this, action](QWidget *) { (this->*action)(); };
+    };
+    BindButtons(this, {
+        {"btnSaveHdgs", "", "", click(&Tfrmhuadangeshi::SaveHdgs)},
+        {"btnLoadHdgs", "", "", click(&Tfrmhuadangeshi::LoadHdgs)},
+        {"btnSaveHdgFile", "", "", click(&Tfrmhuadangeshi::SaveHdgFile)},
+        {"btnLoadHdgFile", "", "", click(&Tfrmhuadangeshi::LoadHdgFile)},
+        {"btnSelHuanHang", "", "", click(&Tfrmhuadangeshi::SelHuanHang)},
+        {"btnCallTypePos", "", "", click(&Tfrmhuadangeshi::EditCallTypes)},
+        {"btnCallTypeSep", "", "", click(&Tfrmhuadangeshi::EditCallTypes)},
+        {"btnPbxCallRight", "", "", click(&Tfrmhuadangeshi::EditCallRights)},
+        {"btnPbxCmdOpt", "", "", click(&Tfrmhuadangeshi::EditCmdOpt)},
+        {"btnFileTest", "", "", click(&Tfrmhuadangeshi::FileTest)},
+        {"btnDataAnalyse", "", "", [this](QWidget *) { ShowPbxDataAnalyse(this); }},
+        {"btnCommState", "", "", click(&Tfrmhuadangeshi::ShowCommState)},
+        {"btnDataRecvAndForward", "", "", [this](QWidget *) { ShowDataRecvAndForwardOpt(this); }},
+        {"btnRecvStyle", "", "", [this](QWidget *) { ShowDataRecvAndForwardOpt(this); }},
+        {"btnHelp", "", "", [](QWidget *) {
+             ShowHelpTopicOrTell(qvfolders::InResourceFolder(QStringLiteral("rarevodo.chm")) +
+                                 QStringLiteral("::/instdoc.htm#HuaDanGeShiSet"));
+         }},
+        {"btnClose", "", "", click(&Tfrmhuadangeshi::CloseEditor)},
+        {"CheckBoxBjContainZhId", "", "", click(&Tfrmhuadangeshi::BjContainZhIdClicked)},
+        {"CheckBoxZhDirectByPos", "", "", click(&Tfrmhuadangeshi::ZhDirectByPosClicked)},
+        {"CheckBoxHDQSSJ", "", "", [this](QWidget *) { OnStartEndClicked(ui->CheckBoxHDQSSJ); }},
+        {"CheckBoxHDZZSJ", "", "", [this](QWidget *) { OnStartEndClicked(ui->CheckBoxHDZZSJ); }},
+        {"CheckBoxBContainZH", "", "", [this](QWidget *) {
+             const bool on = ui->CheckBoxBContainZH->isChecked();
+             ui->PageControlHdgs->setTabVisible(pgZhangHao, on);
+             ui->PageControlHdgs->setCurrentIndex(on ? pgZhangHao : pgZjBjTrk);
+         }}});
+    connect(ui->ComboBoxHdFieldExtractStyle, &QComboBox::activated, this,
+            [this](int style) { RunGuarded([&] { ChangeStyle(style); }); });
+    AttachCaptureSinks();
+}
+
+void Tfrmhuadangeshi::SetUpControls()
+{
     ui->ComboBoxHdFieldExtractStyle->addItems(
         {QStringLiteral("按指定位置（列数）提取字段"), QStringLiteral("按字段间“分隔符索引”提取字段")});
     QStringList names;
@@ -202,30 +246,21 @@ Tfrmhuadangeshi::Tfrmhuadangeshi(QWidget *parent) : QWidget(parent), ui(std::mak
     ui->LabelSepNote->setWordWrap(false);
     m_lampTimer.setSingleShot(true);
     m_lampTimer.setInterval(40);
-    connect(&m_lampTimer, &QTimer::timeout, this, [this] {
-        QPalette pal = ui->ShapeDataLamp->palette();
-        pal.setColor(QPalette::Window, Qt::black);
-        ui->ShapeDataLamp->setPalette(pal);
-    });
-    {
-        QPalette pal = ui->ShapeDataLamp->palette();
-        pal.setColor(QPalette::Window, Qt::black);
-        ui->ShapeDataLamp->setPalette(pal);
-    }
+    connect(&m_lampTimer, &QTimer::timeout, this, [this] { SetLampColour(Qt::black); });
+    SetLampColour(Qt::black);
+}
 
-    // The current format, as the style stored says.
-    {
-        ThdgsBase probe;
-        std::unique_ptr<ThdgsBase> f = CreateHdgsObject(probe.HdFieldExtractStyle);
-        if (!f)
-            throw Exception(QStringLiteral("Failed to create object of Thdgs."));
-        m_hdgs = std::move(f);
-    }
-    ShowHdgsInControls();
-    m_showing = false;
-    m_saved = true;
+void Tfrmhuadangeshi::SetLampColour(const QColor &colour)
+{
+    QPalette pal = ui->ShapeDataLamp->palette();
+    pal.setColor(QPalette::Window, colour);
+    ui->ShapeDataLamp->setPalette(pal);
+}
 
-    // Edits that clear the saved flag, and the exclusive pairs.
+// Every edit of the format clears the saved flag; some pairs of edits exclude each other: a non-zero value
+// typed into one sets the others to 0.
+void Tfrmhuadangeshi::ConnectFormatEdits()
+{
     const TPosEdits e = PosEdits(*ui);
     std::vector<QLineEdit *> flagged;
     for (const auto *group : {&e.Always, &e.Start, &e.End, &e.Duration})
@@ -242,106 +277,86 @@ Tfrmhuadangeshi::Tfrmhuadangeshi(QWidget *parent) : QWidget(parent), ui(std::mak
             if (!m_showing)
                 m_saved = false;
         });
-    const auto nonZero = [](QLineEdit *edit) {
-        bool ok = false;
-        return edit->text().trimmed().toInt(&ok) != 0 && ok;
+
+    struct TExclusive {
+        QLineEdit *Edited;
+        std::vector<QLineEdit *> Zeroed;
+        bool ZhInfoId; // the account's own identifier: the other ways to find the account are switched off
     };
-    const auto exclusive = [this, nonZero](QLineEdit *edited, std::vector<QLineEdit *> zeroed,
-                                           std::function<void()> more) {
-        connect(edited, &QLineEdit::textEdited, this, [this, edited, zeroed, more, nonZero] {
+    const TExclusive exclusives[] = {
+        {ui->EditbjLeftFilter, {ui->EditInfoIdFrom, ui->EditInfoIdTo}, false},
+        {ui->EditInfoIdFrom, {ui->EditbjLeftFilter}, false},
+        {ui->EditInfoIdTo, {ui->EditbjLeftFilter}, false},
+        {ui->EditZhInBjLeft, {ui->EditZhangHaoFrom, ui->EditZhangHaoTo}, false},
+        {ui->EditZhangHaoFrom, {ui->EditZhInBjLeft}, false},
+        {ui->EditZhangHaoTo, {ui->EditZhInBjLeft}, false},
+        {ui->EditZhInfoIdFrom, {}, true},
+        {ui->EditZhInfoIdTo, {}, true},
+    };
+    for (const TExclusive &x : exclusives)
+        connect(x.Edited, &QLineEdit::textEdited, this, [this, x] {
+            QLineEdit *edited = x.Edited;
             if (edited->text().isEmpty())
                 edited->setText(QStringLiteral("0"));
-            if (!nonZero(edited))
+            bool ok = false;
+            if (edited->text().trimmed().toInt(&ok) == 0 || !ok)
                 return;
-            for (QLineEdit *z : zeroed)
+            for (QLineEdit *z : x.Zeroed)
                 z->setText(QStringLiteral("0"));
-            if (more)
-                more();
+            if (x.ZhInfoId) {
+                ui->CheckBoxBjContainZhId->setChecked(false);
+                ui->CheckBoxZhDirectByPos->setChecked(false);
+                ShowStrZhInfoId(true);
+            }
         });
-    };
-    exclusive(ui->EditbjLeftFilter, {ui->EditInfoIdFrom, ui->EditInfoIdTo}, nullptr);
-    exclusive(ui->EditInfoIdFrom, {ui->EditbjLeftFilter}, nullptr);
-    exclusive(ui->EditInfoIdTo, {ui->EditbjLeftFilter}, nullptr);
-    exclusive(ui->EditZhInBjLeft, {ui->EditZhangHaoFrom, ui->EditZhangHaoTo}, nullptr);
-    exclusive(ui->EditZhangHaoFrom, {ui->EditZhInBjLeft}, nullptr);
-    exclusive(ui->EditZhangHaoTo, {ui->EditZhInBjLeft}, nullptr);
-    const auto zhIdEdited = [this] {
-        ui->CheckBoxBjContainZhId->setChecked(false);
-        ui->CheckBoxZhDirectByPos->setChecked(false);
-        ui->EditStrZhInfoId->setEnabled(true);
-        ui->EditStrZhInfoId->setVisible(true);
-        ui->LabelStrZhInfoId->setVisible(true);
-    };
-    exclusive(ui->EditZhInfoIdFrom, {}, zhIdEdited);
-    exclusive(ui->EditZhInfoIdTo, {}, zhIdEdited);
-    connect(ui->CheckBoxBjContainZhId, &QCheckBox::clicked, this, [this](bool on) {
-        if (!on)
-            return;
+}
+
+void Tfrmhuadangeshi::ShowStrZhInfoId(bool shown)
+{
+    ui->EditStrZhInfoId->setEnabled(true);
+    ui->EditStrZhInfoId->setVisible(shown);
+    ui->LabelStrZhInfoId->setVisible(shown);
+}
+
+void Tfrmhuadangeshi::BjContainZhIdClicked()
+{
+    if (!ui->CheckBoxBjContainZhId->isChecked())
+        return;
+    ui->EditZhInfoIdFrom->setText(QStringLiteral("0"));
+    ui->EditZhInfoIdTo->setText(QStringLiteral("0"));
+    ui->CheckBoxZhDirectByPos->setChecked(false);
+    ShowStrZhInfoId(true);
+    m_saved = false;
+}
+
+void Tfrmhuadangeshi::ZhDirectByPosClicked()
+{
+    const bool on = ui->CheckBoxZhDirectByPos->isChecked();
+    if (on) {
         ui->EditZhInfoIdFrom->setText(QStringLiteral("0"));
         ui->EditZhInfoIdTo->setText(QStringLiteral("0"));
-        ui->CheckBoxZhDirectByPos->setChecked(false);
-        ui->EditStrZhInfoId->setEnabled(true);
-        ui->EditStrZhInfoId->setVisible(true);
-        ui->LabelStrZhInfoId->setVisible(true);
-        m_saved = false;
-    });
-    connect(ui->CheckBoxZhDirectByPos, &QCheckBox::clicked, this, [this](bool on) {
-        if (on) {
-            ui->EditZhInfoIdFrom->setText(QStringLiteral("0"));
-            ui->EditZhInfoIdTo->setText(QStringLiteral("0"));
-            ui->CheckBoxBjContainZhId->setChecked(false);
-        }
-        ui->EditStrZhInfoId->setVisible(!on);
-        ui->LabelStrZhInfoId->setVisible(!on);
-        m_saved = false;
-    });
-    connect(ui->CheckBoxHDQSSJ, &QCheckBox::clicked, this, [this] { OnStartEndClicked(ui->CheckBoxHDQSSJ); });
-    connect(ui->CheckBoxHDZZSJ, &QCheckBox::clicked, this, [this] { OnStartEndClicked(ui->CheckBoxHDZZSJ); });
-    connect(ui->CheckBoxBContainZH, &QCheckBox::clicked, this, [this](bool on) {
-        ui->PageControlHdgs->setTabVisible(pgZhangHao, on);
-        ui->PageControlHdgs->setCurrentIndex(on ? pgZhangHao : pgZjBjTrk);
-    });
-    connect(ui->ComboBoxHdFieldExtractStyle, &QComboBox::activated, this, [this](int style) { ChangeStyle(style); });
+        ui->CheckBoxBjContainZhId->setChecked(false);
+    }
+    ui->EditStrZhInfoId->setVisible(!on);
+    ui->LabelStrZhInfoId->setVisible(!on);
+    m_saved = false;
+}
 
-    const auto guard = [this](void (Tfrmhuadangeshi::*action)()) {
-        return [this, action] {
-            try {
-                (this->*action)();
-            } catch (const Exception &e) {
-                QvShowError(e.Message());
-            }
-        };
-    };
-    connect(ui->btnSaveHdgs, &QPushButton::clicked, this, guard(&Tfrmhuadangeshi::SaveHdgs));
-    connect(ui->btnLoadHdgs, &QPushButton::clicked, this, guard(&Tfrmhuadangeshi::LoadHdgs));
-    connect(ui->btnSaveHdgFile, &QPushButton::clicked, this, guard(&Tfrmhuadangeshi::SaveHdgFile));
-    connect(ui->btnLoadHdgFile, &QPushButton::clicked, this, guard(&Tfrmhuadangeshi::LoadHdgFile));
-    connect(ui->btnSelHuanHang, &QPushButton::clicked, this, guard(&Tfrmhuadangeshi::SelHuanHang));
-    connect(ui->btnCallTypePos, &QPushButton::clicked, this, guard(&Tfrmhuadangeshi::EditCallTypes));
-    connect(ui->btnCallTypeSep, &QPushButton::clicked, this, guard(&Tfrmhuadangeshi::EditCallTypes));
-    connect(ui->btnPbxCallRight, &QPushButton::clicked, this, guard(&Tfrmhuadangeshi::EditCallRights));
-    connect(ui->btnPbxCmdOpt, &QPushButton::clicked, this, guard(&Tfrmhuadangeshi::EditCmdOpt));
-    connect(ui->btnFileTest, &QPushButton::clicked, this, guard(&Tfrmhuadangeshi::FileTest));
-    connect(ui->btnDataAnalyse, &QPushButton::clicked, this, [this] { RunGuarded([this] { ShowPbxDataAnalyse(this); }); });
-    connect(ui->btnCommState, &QPushButton::clicked, this, [this] { ShowCommState(); });
-    for (QPushButton *b : {ui->btnDataRecvAndForward, ui->btnRecvStyle})
-        connect(b, &QPushButton::clicked, this, [this] { ShowDataRecvAndForwardOpt(this); });
-    connect(ui->btnHelp, &QPushButton::clicked, this, [] {
-        ShowHelpTopicOrTell(qvfolders::InResourceFolder(QStringLiteral("rarevodo.chm")) +
-                            QStringLiteral("::/instdoc.htm#HuaDanGeShiSet"));
-    });
-    connect(ui->btnClose, &QPushButton::clicked, this, [this] {
-        QWidget *top = window();
-        if (auto *dialog = qobject_cast<QDialog *>(top); dialog && top != this)
-            dialog->accept();
-        else if (QWidget *sub = parentWidget(); sub && sub->inherits("QMdiSubWindow"))
-            sub->close();
-        else
-            close();
-    });
+void Tfrmhuadangeshi::CloseEditor()
+{
+    QWidget *top = window();
+    if (auto *dialog = qobject_cast<QDialog *>(top); dialog && top != this)
+        dialog->accept();
+    else if (QWidget *sub = parentWidget(); sub && sub->inherits("QMdiSubWindow"))
+        sub->close();
+    else
+        close();
+}
 
+// Raw lines and the data lamp come from the capture threads; they reach the window on the main thread.
+void Tfrmhuadangeshi::AttachCaptureSinks()
+{
     frmhuadangeshi = this;
-    // Raw lines and the data lamp come from the capture threads; they reach the window on the main thread.
     THdExtractThread::SetRawLineSink([](const QString &line) {
         QMetaObject::invokeMethod(
             qApp,
@@ -488,13 +503,9 @@ void Tfrmhuadangeshi::ChangeStyle(int style)
     if (style == m_hdgs->HdFieldExtractStyle)
         return;
     ShowExtractStylePages();
-    try {
-        ReplaceFormat(CreateHdgsObject(style));
-    } catch (const Exception &e) {
-        QvShowError(e.Message());
-    }
-    m_hdgs->HdFieldExtractStyle = style;
     m_saved = false;
+    ReplaceFormat(CreateHdgsObject(style));
+    m_hdgs->HdFieldExtractStyle = style;
 }
 
 // --- raw lines and the lamp ---------------------------------------------------------------------------------
@@ -733,8 +744,7 @@ bool Tfrmhuadangeshi::CheckColumns()
         for (int i = 0; i < ui->PageControlHdgs->count(); ++i)
             if (ui->PageControlHdgs->widget(i)->isAncestorOf(edit))
                 ui->PageControlHdgs->setCurrentIndex(i);
-        edit->setFocus();
-        g_BalloonHintMgr->ShowControlHint(edit, QString(), why);
+        ShowBalloon(edit, why);
     } else {
         QvTell(why, TqvMsgIcon::Warning);
     }
@@ -806,23 +816,18 @@ void Tfrmhuadangeshi::LoadHdgs()
     const QString name = probe.MachineName;
     // The chosen format comes into the window only: the capture threads go on with the format in use until
     // this one is saved ("保存话单格式"), so that calls arriving meanwhile are read as before.
-    try {
-        if (!probe.LoadFromLibrary(name))
-            throw Exception(probe.LastErrorText());
-        std::unique_ptr<ThdgsBase> next = CreateHdgsObject(probe.HdFieldExtractStyle);
-        if (!next)
-            throw Exception(QStringLiteral("Failed to create object of Thdgs."));
-        if (!next->ReadLibraryFormat(name))
-            throw Exception(next->LastErrorText());
-        ReplaceFormat(std::move(next));
-        ShowHdgsInControls();
-        ui->LabelHuaDanGeShi->setText(name + QStringLiteral("（已调入，保存后启用）"));
-        m_saved = false;
-        m_notInUse = true;
-    } catch (const Exception &e) {
-        m_saved = false;
-        QvShowError(e.Message());
-    }
+    m_saved = false;
+    if (!probe.LoadFromLibrary(name))
+        throw Exception(probe.LastErrorText());
+    std::unique_ptr<ThdgsBase> next = CreateHdgsObject(probe.HdFieldExtractStyle);
+    if (!next)
+        throw Exception(QStringLiteral("Failed to create object of Thdgs."));
+    if (!next->ReadLibraryFormat(name))
+        throw Exception(next->LastErrorText());
+    ReplaceFormat(std::move(next));
+    ShowHdgsInControls();
+    ui->LabelHuaDanGeShi->setText(name + QStringLiteral("（已调入，保存后启用）"));
+    m_notInUse = true;
 }
 
 bool Tfrmhuadangeshi::RefusedWhileNotInUse()
@@ -864,19 +869,27 @@ void Tfrmhuadangeshi::LoadHdgFile()
                                     DocumentsFolder(), false);
     if (path.isEmpty())
         return;
-    try {
-        if (!m_hdgs->LoadFromHdgFile(path))
-            throw Exception(m_hdgs->LastErrorText());
-        ThdgsBase probe;
-        ReplaceFormat(CreateHdgsObject(probe.HdFieldExtractStyle));
-        ShowHdgsInControls();
-        m_saved = true;
-        m_notInUse = false;
-    } catch (const Exception &e) {
+    // A file that cannot be taken is a notice; the capture threads start again in either case.
+    const QString failure = TakeHdgFile(path);
+    if (!failure.isEmpty()) {
         m_saved = false;
-        QvTell(e.Message(), TqvMsgIcon::Warning, QStringLiteral("Hint"));
+        QvTell(failure, TqvMsgIcon::Warning, QStringLiteral("Hint"));
     }
     RestartJfThreads();
+}
+
+QString Tfrmhuadangeshi::TakeHdgFile(const QString &path)
+{
+    if (!m_hdgs->LoadFromHdgFile(path))
+        return m_hdgs->LastErrorText();
+    std::unique_ptr<ThdgsBase> next = CreateHdgsObject(ThdgsBase().HdFieldExtractStyle);
+    if (!next)
+        return QStringLiteral("Failed to create object of Thdgs.");
+    m_hdgs = std::move(next);
+    ShowHdgsInControls();
+    m_saved = true;
+    m_notInUse = false;
+    return QString();
 }
 
 void Tfrmhuadangeshi::SelHuanHang()

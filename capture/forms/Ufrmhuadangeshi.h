@@ -13,6 +13,7 @@ namespace Ui {
 class Tfrmhuadangeshi;
 }
 class ThdgsBase;
+class QColor;
 class QLineEdit;
 class QGroupBox;
 class QPlainTextEdit;
@@ -66,6 +67,16 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    void SetUpControls();
+    void SetLampColour(const QColor &colour);
+    void ConnectFormatEdits();
+    void AttachCaptureSinks();
+    void ShowStrZhInfoId(bool shown);
+    void BjContainZhIdClicked();
+    void ZhDirectByPosClicked();
+    void CloseEditor();
+    // Reads the format file into the window: empty when taken, else why not.
+    QString TakeHdgFile(const QString &path);
     void ReplaceFormat(std::unique_ptr<ThdgsBase> format);
     bool CheckHdgsPanel(QGroupBox *panel);
     bool CheckPosHdgs();

@@ -8,7 +8,7 @@
 #include "core/forms/UfrmCzySet.h"
 #include "core/forms/ui_UfrmCzyOpts.h"
 #include "core/forms/ui_UfrmUserGroup.h"
-#include "ui/html/UqvBalloonHintMgr.h"
+#include "core/forms/UFormKit.h"
 
 #include <QAction>
 #include <QMenu>
@@ -83,8 +83,10 @@ TfrmUserGroup::TfrmUserGroup(QWidget *owner, TqvUserGroup *group, const QString 
     setWindowTitle(caption);
     EditUserGroup->setText(group->UserGroup);
     MemoUserGroup->setPlainText(group->StrMemo);
-    connect(btnOk, &QPushButton::clicked, this, &TfrmUserGroup::btnOkClick);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    BindButtons(this, {
+        {"btnOk", "", "", [this](QWidget *) { btnOkClick(); }},
+        {"btnCancel", "", "", [this](QWidget *) { reject(); }},
+    });
 }
 
 TfrmUserGroup::~TfrmUserGroup() = default;
@@ -94,7 +96,7 @@ void TfrmUserGroup::btnOkClick()
     m_group->UserGroup = EditUserGroup->text().trimmed();
     m_group->StrMemo = MemoUserGroup->toPlainText().trimmed();
     if (m_group->UserGroup.isEmpty()) {
-        g_BalloonHintMgr->ShowControlHint(EditUserGroup, QString(), QStringLiteral("请输入分组名。 "));
+        ShowBalloon(EditUserGroup, QStringLiteral("请输入分组名。 "), TqvBalloonFocus::Keep);
         return;
     }
     accept();
@@ -171,13 +173,15 @@ TfrmCzyOpts::TfrmCzyOpts(QWidget *owner, QWidget *mainMenu)
             CzySet->RefreshGroups();
         }
     });
-    connect(tbnCheckAll, &QToolButton::clicked, this, [this] { tbnCheckAllClick(true); });
-    connect(tbnUnCheckAll, &QToolButton::clicked, this, [this] { tbnCheckAllClick(false); });
-    connect(tbnNewUserGroup, &QToolButton::clicked, this, &TfrmCzyOpts::tbnNewUserGroupClick);
-    connect(tbnModifyUserGroup, &QToolButton::clicked, this, &TfrmCzyOpts::tbnModifyUserGroupClick);
-    connect(tbnDeleteUserGroup, &QToolButton::clicked, this, &TfrmCzyOpts::tbnDeleteUserGroupClick);
-    connect(tbnHelp, &QToolButton::clicked, this, [this] { CzySet->btnHelpClick(); });
-    connect(tbnUserGroupClose, &QToolButton::clicked, this, &QDialog::reject);
+    BindButtons(this, {
+        {"tbnCheckAll", "", "", [this](QWidget *) { tbnCheckAllClick(true); }},
+        {"tbnUnCheckAll", "", "", [this](QWidget *) { tbnCheckAllClick(false); }},
+        {"tbnNewUserGroup", "", "", [this](QWidget *) { tbnNewUserGroupClick(); }},
+        {"tbnModifyUserGroup", "", "", [this](QWidget *) { tbnModifyUserGroupClick(); }},
+        {"tbnDeleteUserGroup", "", "", [this](QWidget *) { tbnDeleteUserGroupClick(); }},
+        {"tbnHelp", "", "", [this](QWidget *) { CzySet->btnHelpClick(); }},
+        {"tbnUserGroupClose", "", "", [this](QWidget *) { reject(); }},
+    });
     CreateTraceInfo(this);
 }
 

@@ -9,8 +9,8 @@
 #include "core/Uqvprompt.h"
 #include "core/forms/UfrmSelectDept.h"
 #include "core/forms/ui_UfrmCzySet.h"
+#include "core/forms/UFormKit.h"
 #include "ui/UDBGridEh.h"
-#include "ui/html/UqvBalloonHintMgr.h"
 
 #include <QDir>
 #include <QKeyEvent>
@@ -66,12 +66,14 @@ TfrmCzySet::TfrmCzySet(QWidget *parent) : QWidget(parent), ui(std::make_unique<U
     DBGridEhUsers->Columns().Add(QStringLiteral("isAdmin"), QStringLiteral("系统管理员"), 80);
     RefreshGroups();
 
-    connect(btnAdd, &QPushButton::clicked, this, [this] { SaveClick(true); });
-    connect(btnModify, &QPushButton::clicked, this, [this] { SaveClick(false); });
-    connect(btnDelete, &QPushButton::clicked, this, &TfrmCzySet::btnDeleteClick);
-    connect(btnHelp, &QPushButton::clicked, this, &TfrmCzySet::btnHelpClick);
-    connect(btnSelDept, &QToolButton::clicked, this, &TfrmCzySet::SelectDeptClick);
-    connect(btnClose, &QPushButton::clicked, this, [this] { window()->close(); });
+    BindButtons(this, {
+        {"btnAdd", "", "", [this](QWidget *) { SaveClick(true); }},
+        {"btnModify", "", "", [this](QWidget *) { SaveClick(false); }},
+        {"btnDelete", "", "", [this](QWidget *) { btnDeleteClick(); }},
+        {"btnHelp", "", "", [this](QWidget *) { btnHelpClick(); }},
+        {"btnSelDept", "", "", [this](QWidget *) { SelectDeptClick(); }},
+        {"btnClose", "", "", [this](QWidget *) { window()->close(); }},
+    });
     EditDept->installEventFilter(this);
 }
 
@@ -158,9 +160,8 @@ void TfrmCzySet::SaveClick(bool adding)
             at = ComboBoxUserGroup;
             break;
         }
-        if (check.field != TqvOperatorField::Dept)
-            at->setFocus();
-        g_BalloonHintMgr->ShowControlHint(at, QString(), check.message);
+        ShowBalloon(at, check.message,
+                    check.field != TqvOperatorField::Dept ? TqvBalloonFocus::Focus : TqvBalloonFocus::Keep);
         return;
     }
     TADOTable *users = dmConnect->tbuser.get();

@@ -8,8 +8,8 @@
 #include "core/Uqvsqlfunc.h"
 #include "core/forms/Ufrmlogin.h"
 #include "core/forms/ui_UfrmDBAccountMgr.h"
+#include "core/forms/UFormKit.h"
 #include "ui/UDBGridEh.h"
-#include "ui/html/UqvBalloonHintMgr.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -57,15 +57,17 @@ TfrmDBAccountMgr::TfrmDBAccountMgr(QWidget *owner) : QDialog(owner), ui(std::mak
     DBGrid1->SetDataSource(dmConnect->dsQvDBAccount.get());
 
     connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { ButtonOkClick(); });
-    connect(ButtonOk, &QPushButton::clicked, this, &TfrmDBAccountMgr::ButtonOkClick);
-    connect(btnDeleteAccount, &QPushButton::clicked, this, &TfrmDBAccountMgr::btnDeleteAccountClick);
-    connect(btnNewAccount, &QPushButton::clicked, this,
-            [this] { PageControlDBAccount->setCurrentWidget(TabNewAccount); });
-    connect(btnCancelNewAccount, &QPushButton::clicked, this, [this] {
-        PageControlDBAccount->setCurrentWidget(TabAccountInfo);
-        TabAccountInfoShow();
+    BindButtons(this, {
+        {"ButtonOk", "", "", [this](QWidget *) { ButtonOkClick(); }},
+        {"btnDeleteAccount", "", "", [this](QWidget *) { btnDeleteAccountClick(); }},
+        {"btnNewAccount", "", "", [this](QWidget *) { PageControlDBAccount->setCurrentWidget(TabNewAccount); }},
+        {"btnCancelNewAccount", "", "",
+         [this](QWidget *) {
+             PageControlDBAccount->setCurrentWidget(TabAccountInfo);
+             TabAccountInfoShow();
+         }},
+        {"btnCreateAccount", "", "", [this](QWidget *) { btnCreateAccountClick(); }},
     });
-    connect(btnCreateAccount, &QPushButton::clicked, this, &TfrmDBAccountMgr::btnCreateAccountClick);
     connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { ShowMemo(); });
     CreateTraceInfo(this);
 }
@@ -124,14 +126,12 @@ void TfrmDBAccountMgr::CreateDefaultSet()
 
 void TfrmDBAccountMgr::TabAccountInfoShow()
 {
-    try {
+    RunGuarded([&] {
         Account.RefreshAccountList();
         if (!AnyAccountExists() &&
             QvAsk(QStringLiteral("系统没有帐套可供选择,是否创建默认帐套？"), TqvMsgButtons::YesNo))
             CreateDefaultSet();
-    } catch (const Exception &e) {
-        QvShowError(e.Message());
-    }
+    });
     ReopenList();
 }
 
@@ -168,8 +168,7 @@ void TfrmDBAccountMgr::btnCreateAccountClick()
     Account.DataBaseName = EditDBName->text().trimmed();
     Account.strMemo = Memo->toPlainText().trimmed();
     const auto balloon = [](QWidget *at, const QString &text) {
-        at->setFocus();
-        g_BalloonHintMgr->ShowControlHint(at, QString(), text);
+        ShowBalloon(at, text);
     };
     if (Account.AccountName.isEmpty())
         return balloon(EditAccountName, QStringLiteral("请输入要创建的帐套名称."));

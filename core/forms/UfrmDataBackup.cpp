@@ -6,8 +6,8 @@
 #include "core/Uqvcommonfunc.h"
 #include "core/Uqvprompt.h"
 #include "core/forms/ui_UfrmDataBackup.h"
+#include "core/forms/UFormKit.h"
 #include "ui/Ufrmtraypopupwindow.h"
-#include "ui/html/UqvBalloonHintMgr.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -42,7 +42,9 @@ TfrmDataBackup::TfrmDataBackup(QWidget *owner) : QDialog(owner), ui(std::make_un
     ShowOptions();
     btnApplyOpts->setEnabled(false);
 
-    connect(btnSelectBackDir, &QPushButton::clicked, this, &TfrmDataBackup::btnSelectBackDirClick);
+    BindButtons(this, {
+        {"btnSelectBackDir", "", "", [this](QWidget *) { btnSelectBackDirClick(); }},
+    });
     connect(CheckBoxAutoBack, &QCheckBox::toggled, this,
             [this](bool on) { Edited([this, on] { Opts.BAutoBackUp = on; }); });
     connect(CheckBoxPopupDialog, &QCheckBox::toggled, this,
@@ -50,10 +52,12 @@ TfrmDataBackup::TfrmDataBackup(QWidget *owner) : QDialog(owner), ui(std::make_un
     connect(StartDateTimePicker, &QTimeEdit::timeChanged, this,
             [this](const QTime &t) { Edited([this, t] { Opts.StartDateTime = QDateTime(QDate::currentDate(), t); }); });
     connect(CSpinEditDays, &QSpinBox::valueChanged, this, [this](int d) { Edited([this, d] { Opts.Days = d; }); });
-    connect(btnApplyOpts, &QPushButton::clicked, this, &TfrmDataBackup::btnApplyOptsClick);
-    connect(BtnManualBackUp, &QPushButton::clicked, this, &TfrmDataBackup::BtnManualBackUpClick);
-    connect(btnHelp, &QPushButton::clicked, this, &TfrmDataBackup::btnHelpClick);
-    connect(btnBackCancel, &QPushButton::clicked, this, &QDialog::reject);
+    BindButtons(this, {
+        {"btnApplyOpts", "", "", [this](QWidget *) { btnApplyOptsClick(); }},
+        {"BtnManualBackUp", "", "", [this](QWidget *) { BtnManualBackUpClick(); }},
+        {"btnHelp", "", "", [this](QWidget *) { btnHelpClick(); }},
+        {"btnBackCancel", "", "", [this](QWidget *) { reject(); }},
+    });
     CreateTraceInfo(this);
 }
 
@@ -81,8 +85,7 @@ void TfrmDataBackup::Edited(const std::function<void()> &change)
     ShowOptions();
     if (Opts != before) {
         btnApplyOpts->setEnabled(true);
-        g_BalloonHintMgr->ShowControlHint(btnApplyOpts, QString(),
-                                          QStringLiteral("点击\"应用设置\"按钮，以启用新的备份策略。"));
+        ShowBalloon(btnApplyOpts, QStringLiteral("点击\"应用设置\"按钮，以启用新的备份策略。"), TqvBalloonFocus::Keep);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "core/Uqvprompt.h"
 #include "core/Uqvrestoremgr.h"
 #include "core/forms/ui_UfrmDataRestore.h"
+#include "core/forms/UFormKit.h"
 #include "ui/Uqvshellctrls.h"
 
 #include <QDir>
@@ -80,25 +81,13 @@ TfrmDataRestore::TfrmDataRestore(QWidget *owner) : QDialog(owner), ui(std::make_
         if (folder.IsFolder())
             ShowRestoreDir(folder.PathName());
     });
-    connect(tbnBackDir, &QToolButton::clicked, this, &TfrmDataRestore::tbnBackDirClick);
+    BindCommands();
 
     RunRestore = [](const QString &folder, bool initSysAdminPwd) {
         TqvRestoreMgr restore;
         restore.InitSysAdminPwd = initSysAdminPwd;
         return restore.Restore(folder);
     };
-    connect(btnOkRestore, &QPushButton::clicked, this, &TfrmDataRestore::btnOkRestoreClick);
-    connect(btnRestore, &QPushButton::clicked, this, &TfrmDataRestore::btnRestoreClick);
-    connect(btnDelete, &QPushButton::clicked, this, &TfrmDataRestore::btnDeleteClick);
-    connect(btnDelInvalide, &QPushButton::clicked, this, &TfrmDataRestore::btnDelInvalideClick);
-    connect(btnQuit, &QPushButton::clicked, this, &QDialog::reject);
-    connect(btnRestoreCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(btnRestoreHelp, &QPushButton::clicked, this, [] {
-        const bool guestRoom = g_App && g_App->HasRunOpt(roGuestRoom);
-        ShowHelpTopic(QDir(QCoreApplication::applicationDirPath())
-                          .filePath(guestRoom ? QStringLiteral("tolq.chm::/tolq.htm#BackUpShuJu")
-                                              : QStringLiteral("ruvo.chm::/ruvo.htm#BackUpShuJu")));
-    });
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int index) {
         if (PageControl1->widget(index) == TabRestoreFromHis)
             RefreshList();
@@ -108,6 +97,26 @@ TfrmDataRestore::TfrmDataRestore(QWidget *owner) : QDialog(owner), ui(std::make_
     PageControl1->setCurrentWidget(TabRestoreFromHis);
     RefreshList();
     CreateTraceInfo(this);
+}
+
+void TfrmDataRestore::BindCommands()
+{
+    BindButtons(this, {
+        {"tbnBackDir", "", "", [this](QWidget *) { tbnBackDirClick(); }},
+        {"btnOkRestore", "", "", [this](QWidget *) { btnOkRestoreClick(); }},
+        {"btnRestore", "", "", [this](QWidget *) { btnRestoreClick(); }},
+        {"btnDelete", "", "", [this](QWidget *) { btnDeleteClick(); }},
+        {"btnDelInvalide", "", "", [this](QWidget *) { btnDelInvalideClick(); }},
+        {"btnQuit", "", "", [this](QWidget *) { reject(); }},
+        {"btnRestoreCancel", "", "", [this](QWidget *) { reject(); }},
+        {"btnRestoreHelp", "", "",
+         [](QWidget *) {
+             const bool guestRoom = g_App && g_App->HasRunOpt(roGuestRoom);
+             ShowHelpTopic(QDir(QCoreApplication::applicationDirPath())
+                               .filePath(guestRoom ? QStringLiteral("tolq.chm::/tolq.htm#BackUpShuJu")
+                                                   : QStringLiteral("ruvo.chm::/ruvo.htm#BackUpShuJu")));
+         }},
+    });
 }
 
 TfrmDataRestore::~TfrmDataRestore() = default;

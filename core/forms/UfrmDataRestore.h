@@ -54,6 +54,7 @@ public:
     std::function<bool(const QString &folder, bool initSysAdminPwd)> RunRestore;
 
 private:
+    void BindCommands();
     bool RestoreFrom(const QString &folder, bool initSysAdminPwd);
     std::unique_ptr<Ui::TfrmDataRestore> ui;
     TqvBackupItems m_items;

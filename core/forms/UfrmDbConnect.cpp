@@ -3,6 +3,7 @@
 
 #include "core/Uqvappbase.h"
 #include "core/Uqvprompt.h"
+#include "core/forms/UFormKit.h"
 #include "platform/Exception.h"
 
 #include <QCheckBox>
@@ -69,6 +70,39 @@ TfrmDbConnect::TfrmDbConnect(QWidget *owner) : QDialog(owner, kDialogFlags)
         b->setDefault(false);
     }
 
+    LayOut();
+
+    // The stored settings; the password stays in m_saved.
+    m_saved = g_LoginParam;
+    m_saved.ReadFromRegistry();
+    chkUseServer->setChecked(m_saved.UseServer);
+    EditServerName->setText(m_saved.ServerName);
+    int style = ComboBoxLoginStyle->findData(m_saved.LoginStyle);
+    if (style < 0) {
+        // The installation's own login, kept as it is unless another one is chosen.
+        ComboBoxLoginStyle->addItem(QStringLiteral("使用安装设置中的登录"), m_saved.LoginStyle);
+        style = ComboBoxLoginStyle->count() - 1;
+    }
+    ComboBoxLoginStyle->setCurrentIndex(style);
+    EditUserName->setText(m_saved.UserName);
+    if (!m_saved.Password.isEmpty())
+        EditPassword->setPlaceholderText(SavedPasswordHint());
+    LoginStyleChanged();
+
+    connect(ComboBoxLoginStyle, &QComboBox::currentIndexChanged, this, [this] { LoginStyleChanged(); });
+    BindCommands();
+
+    CreateTraceInfo(this);
+    adjustSize();
+    if (QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        move(area.center() - QPoint(width() / 2, height() / 2));
+    }
+}
+
+// The fields in a grid of captions, the buttons below them.
+void TfrmDbConnect::LayOut()
+{
     auto *grid = new QGridLayout;
     grid->setHorizontalSpacing(8);
     grid->setVerticalSpacing(8);
@@ -95,35 +129,15 @@ TfrmDbConnect::TfrmDbConnect(QWidget *owner) : QDialog(owner, kDialogFlags)
     layout->addSpacing(6);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+}
 
-    // The stored settings; the password stays in m_saved.
-    m_saved = g_LoginParam;
-    m_saved.ReadFromRegistry();
-    chkUseServer->setChecked(m_saved.UseServer);
-    EditServerName->setText(m_saved.ServerName);
-    int style = ComboBoxLoginStyle->findData(m_saved.LoginStyle);
-    if (style < 0) {
-        // The installation's own login, kept as it is unless another one is chosen.
-        ComboBoxLoginStyle->addItem(QStringLiteral("使用安装设置中的登录"), m_saved.LoginStyle);
-        style = ComboBoxLoginStyle->count() - 1;
-    }
-    ComboBoxLoginStyle->setCurrentIndex(style);
-    EditUserName->setText(m_saved.UserName);
-    if (!m_saved.Password.isEmpty())
-        EditPassword->setPlaceholderText(SavedPasswordHint());
-    LoginStyleChanged();
-
-    connect(ComboBoxLoginStyle, &QComboBox::currentIndexChanged, this, [this] { LoginStyleChanged(); });
-    connect(btnTest, &QPushButton::clicked, this, [this] { btnTestClick(); });
-    connect(btnOk, &QPushButton::clicked, this, [this] { btnOkClick(); });
-    connect(btnCancel, &QPushButton::clicked, this, [this] { reject(); });
-
-    CreateTraceInfo(this);
-    adjustSize();
-    if (QScreen *screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        move(area.center() - QPoint(width() / 2, height() / 2));
-    }
+void TfrmDbConnect::BindCommands()
+{
+    BindButtons(this, {
+        {"btnTest", "", "", [this](QWidget *) { btnTestClick(); }},
+        {"btnOk", "", "", [this](QWidget *) { btnOkClick(); }},
+        {"btnCancel", "", "", [this](QWidget *) { reject(); }},
+    });
 }
 
 TfrmDbConnect::~TfrmDbConnect() = default;

@@ -36,6 +36,8 @@ public:
     TLoginParam Settings() const;
 
 private:
+    void BindCommands();
+    void LayOut();
     void LoginStyleChanged();
 
     TLoginParam m_saved; // as read when the window opened

@@ -4,6 +4,7 @@
 #include "core/UTraceInfo.h"
 #include "ui/Udmimagelist.h"
 #include "core/Uqvappbase.h"
+#include "core/forms/UFormKit.h"
 
 #include <QFileInfo>
 #include <QFormLayout>
@@ -120,10 +121,17 @@ TfrmOemSet::TfrmOemSet(QWidget *owner)
     EditContactPerson->setText(Vender.ContactPerson);
     ScrollBox1->verticalScrollBar()->setValue(0);
 
-    connect(btnSelectGraph, &QPushButton::clicked, this, [this] { btnSelectGraphClick(); });
-    connect(btnClose, &QPushButton::clicked, this, [this] { btnCloseClick(); });
-    connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
+    BindCommands();
     CreateTraceInfo(this);
+}
+
+void TfrmOemSet::BindCommands()
+{
+    BindButtons(this, {
+        {"btnSelectGraph", "", "", [this](QWidget *) { btnSelectGraphClick(); }},
+        {"btnClose", "", "", [this](QWidget *) { btnCloseClick(); }},
+        {"btnCancel", "", "", [this](QWidget *) { btnCancelClick(); }},
+    });
 }
 
 TfrmOemSet::~TfrmOemSet()

@@ -42,6 +42,9 @@ public:
     void btnCancelClick();
     // Shows the stored start picture in Image1 (its path as the hint).
     void ShowPreview();
+
+private:
+    void BindCommands();
 };
 
 // The window while it exists; null otherwise.

@@ -5,6 +5,7 @@
 #include "core/Uqvprompt.h"
 #include "core/forms/UfrmSoftClient.h"
 #include "core/forms/ui_UfrmSelectDept.h"
+#include "core/forms/UFormKit.h"
 #include "ui/UDBGridEh.h"
 #include "ui/Uqvcontrolsfunc.h"
 
@@ -54,14 +55,18 @@ TfrmSelectDept::TfrmSelectDept(QWidget *owner, TBuMenOpt *dept)
     DBGridEhDept->Columns().Add(QStringLiteral("BuMenName"), QStringLiteral("部门名称"), 220);
     StateChanged();
 
-    connect(BtnSelect, &QPushButton::clicked, this, &TfrmSelectDept::BtnSelectClick);
+    BindButtons(this, {
+        {"BtnSelect", "", "", [this](QWidget *) { BtnSelectClick(); }},
+    });
     connect(DBGridEhDept, &QAbstractItemView::doubleClicked, this, [this] { BtnSelectClick(); });
-    connect(BtnSoftClient, &QPushButton::clicked, this, [this] { EditSoftClient(this); });
-    connect(BtnNew, &QPushButton::clicked, this, &TfrmSelectDept::BtnNewClick);
-    connect(BtnDelete, &QPushButton::clicked, this, &TfrmSelectDept::BtnDeleteClick);
-    connect(BtnApply, &QPushButton::clicked, this, &TfrmSelectDept::BtnApplyClick);
-    connect(BtnCancel, &QPushButton::clicked, this, &TfrmSelectDept::BtnCancelClick);
-    connect(BtnClose, &QPushButton::clicked, this, &QDialog::reject);
+    BindButtons(this, {
+        {"BtnSoftClient", "", "", [this](QWidget *) { EditSoftClient(this); }},
+        {"BtnNew", "", "", [this](QWidget *) { BtnNewClick(); }},
+        {"BtnDelete", "", "", [this](QWidget *) { BtnDeleteClick(); }},
+        {"BtnApply", "", "", [this](QWidget *) { BtnApplyClick(); }},
+        {"BtnCancel", "", "", [this](QWidget *) { BtnCancelClick(); }},
+        {"BtnClose", "", "", [this](QWidget *) { reject(); }},
+    });
     CreateTraceInfo(this);
 }
 
@@ -112,11 +117,9 @@ void TfrmSelectDept::BtnApplyClick()
 {
     TADOQuery *q = dmConnect->tbbumen.get();
     if (q->State() == dsEdit || q->State() == dsInsert) {
-        try {
+        RunGuarded([&] {
             q->Post();
-        } catch (const Exception &e) {
-            QvShowError(e.Message());
-        }
+        });
     }
     StateChanged();
 }

@@ -4,6 +4,7 @@
 #include "core/Uqvappbase.h"
 #include "core/Uqvprompt.h"
 #include "core/forms/ui_UfrmSoftClient.h"
+#include "core/forms/UFormKit.h"
 
 #include <QPointer>
 
@@ -37,8 +38,10 @@ TfrmSoftClient::TfrmSoftClient(QWidget *owner) : QDialog(owner), ui(std::make_un
     EditWebSite->setText(client.WebSite);
     EditEmail->setText(client.Email);
     EditContactPerson->setText(client.ContactPerson);
-    connect(btnOk, &QPushButton::clicked, this, &TfrmSoftClient::btnOkClick);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    BindButtons(this, {
+        {"btnOk", "", "", [this](QWidget *) { btnOkClick(); }},
+        {"btnCancel", "", "", [this](QWidget *) { reject(); }},
+    });
     CreateTraceInfo(this);
 }
 

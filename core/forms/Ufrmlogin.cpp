@@ -10,6 +10,7 @@
 #include "core/Uqvmessages.h"
 #include "core/Uqvprompt.h"
 #include "core/Uqvsqlfunc.h"
+#include "core/forms/UFormKit.h"
 #include "ui/Udmimagelist.h"
 #include "ui/Uqvmdichildmgr.h"
 #include "ui/Uqvreinitvclres.h"
@@ -132,6 +133,25 @@ TfrmLogin::TfrmLogin(QWidget *owner) : QDialog(owner, kLoginDialogFlags | Qt::Wi
         btnGetPassword->setIcon(dmImageList->ImageListMenu16->Icon(30));
     }
 
+    LayOut(prompt);
+
+    HintWnd = new TqvManualHintWnd(this);
+    HintWnd->SetShapeStyle(2);
+
+    BindCommands();
+    connect(EditPassword, &QLineEdit::returnPressed, this, [this] { btnOkClick(); });
+    connect(ComboBoxCZY, &QComboBox::currentTextChanged, this,
+            [this](const QString &name) { OperatorNameChanged(name); });
+    btnGetPassword->installEventFilter(this);
+
+    CreateTraceInfo(this);
+    FillForm();
+    CentreOnScreen(this);
+}
+
+// The key picture beside the prompt and the fields, the buttons below them.
+void TfrmLogin::LayOut(QLabel *prompt)
+{
     auto *grid = new QGridLayout;
     grid->setHorizontalSpacing(8);
     grid->setVerticalSpacing(8);
@@ -165,21 +185,15 @@ TfrmLogin::TfrmLogin(QWidget *owner) : QDialog(owner, kLoginDialogFlags | Qt::Wi
     layout->addSpacing(6);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+}
 
-    HintWnd = new TqvManualHintWnd(this);
-    HintWnd->SetShapeStyle(2);
-
-    connect(btnOk, &QPushButton::clicked, this, [this] { btnOkClick(); });
-    connect(btnCancel, &QPushButton::clicked, this, [this] { reject(); });
-    connect(btnGetPassword, &QPushButton::clicked, this, [this] { btnGetPasswordClick(); });
-    connect(EditPassword, &QLineEdit::returnPressed, this, [this] { btnOkClick(); });
-    connect(ComboBoxCZY, &QComboBox::currentTextChanged, this,
-            [this](const QString &name) { OperatorNameChanged(name); });
-    btnGetPassword->installEventFilter(this);
-
-    CreateTraceInfo(this);
-    FillForm();
-    CentreOnScreen(this);
+void TfrmLogin::BindCommands()
+{
+    BindButtons(this, {
+        {"btnOk", "", "", [this](QWidget *) { btnOkClick(); }},
+        {"btnCancel", "", "", [this](QWidget *) { reject(); }},
+        {"btnGetPassword", "", "", [this](QWidget *) { btnGetPasswordClick(); }},
+    });
 }
 
 TfrmLogin::~TfrmLogin()
@@ -357,8 +371,10 @@ TfrmModifyPassword::TfrmModifyPassword(QWidget *owner) : QDialog(owner, kLoginDi
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(ButtonOk, &QPushButton::clicked, this, [this] { ButtonOkClick(); });
-    connect(ButtonCancel, &QPushButton::clicked, this, [this] { reject(); });
+    BindButtons(this, {
+        {"ButtonOk", "", "", [this](QWidget *) { ButtonOkClick(); }},
+        {"ButtonCancel", "", "", [this](QWidget *) { reject(); }},
+    });
     CreateTraceInfo(this);
     CentreOnScreen(this);
 }

@@ -44,6 +44,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void BindCommands();
+    void LayOut(QLabel *prompt);
     void FillForm();
     void OperatorNameChanged(const QString &name);
 };

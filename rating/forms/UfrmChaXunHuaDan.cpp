@@ -6,6 +6,7 @@
 #include "core/Uqvapprunopt.h"
 #include "core/Uqvcommonfunc.h"
 #include "core/Uqvprompt.h"
+#include "core/forms/UFormKit.h"
 #include "core/Uqvsqlfunc.h"
 #include "platform/db/UADODataSet.h"
 #include "rating/UHdReportLinks.h"
@@ -19,7 +20,6 @@
 #include "ui/Ufrmprogress.h"
 #include "ui/Uqvdbgridehmgr.h"
 #include "ui/Uqvmdichildmgr.h"
-#include "ui/html/UqvBalloonHintMgr.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -41,6 +41,43 @@ TfrmChaXunHuaDan::TfrmChaXunHuaDan(QWidget *owner, bool asMdiChild)
     ui->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("查询话单"));
+    SetUpGrid();
+    FillConditions();
+    ConnectConditions();
+    const auto print = [this](const char *field, const char *caption, bool byAccount) {
+        const QString master = *field ? QString::fromLatin1(field) : QString();
+        const QString title = *caption ? QString::fromUtf8(caption) : QString();
+        return [=, this](QWidget *) { Print(master, title, byAccount); };
+    };
+    BindButtons(this, {
+        {"btnJuXiang", "", "", [this](QWidget *) {
+             ShowFreeJuXiangDialog(this, ui->btnJuXiang->mapToGlobal(QPoint(0, ui->btnJuXiang->height())));
+         }},
+        {"tbnChaXun", "", "", [this](QWidget *) { Query(); }},
+        {"tbnAccHuaDan", "", "", print("", "", true)},
+        {"tbnAccMingXi", "", "", print("Account", "主叫帐号", true)},
+        {"tbnAccUserMingXi", "", "", print("AccountUser", "帐号用户", true)},
+        {"tbnHuaDanLieBiao", "", "", print("", "", false)},
+        {"tbnZhuJiaoMingXi", "", "", print("PhoneNum", "主叫号码", false)},
+        {"tbnUserMingXi", "", "", print("UserName", "电话用户", false)},
+        {"tbnDeptMingXi", "", "", print("Dept", "部门", false)},
+        {"tbnAgreeMingXi", "", "", print("AgreeNum", "合同号", false)},
+        {"tbnTrkMingXi", "", "", print("Trk", "中继号", false)},
+        {"tbnHelp", "", "", [](QWidget *) {
+             const bool box = g_App && g_App->HasRunOpt(roBillingBox);
+             ShowHelpTopicOrTell(QCoreApplication::applicationDirPath() + QLatin1Char('/') +
+                                 (box ? QStringLiteral("pexa.chm::/pexa.htm#ChaXunHuaDan")
+                                      : QStringLiteral("ruvo.chm::/ruvo.htm#ChaXunHuaDan")));
+         }},
+        {"tbnQuit", "", "", [this](QWidget *) { close(); }},
+    });
+    frmChaXunHuaDan = this;
+    if (asMdiChild)
+        SetAsMDIChildForm(this);
+}
+
+void TfrmChaXunHuaDan::SetUpGrid()
+{
     DBGridEh1 = new TDBGridEh(this);
     DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
     DBGridEh1->setMinimumHeight(240);
@@ -50,7 +87,26 @@ TfrmChaXunHuaDan::TfrmChaXunHuaDan(QWidget *owner, bool asMdiChild)
                           "callPlace", "startDateTime", "Duration", "coefficient", "callMoney"})
         DBGridEh1->Columns().Add(QLatin1String(c));
     SetupHuaDanGrid(DBGridEh1, 4);
+    DBGridEh1->OnTitleClick = [this](TColumnEh *column) {
+        column->Title.SetSortMarker(smUpEh);
+        if (ResultOpen() && !dmodule->query->IsEmpty())
+            OpenResult();
+    };
+    // The grid's pop-up menu: the tool buttons.
+    DBGridEh1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(DBGridEh1, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+        QMenu menu(this);
+        for (QPushButton *b : findChildren<QPushButton *>(QRegularExpression(QStringLiteral("^tbn")))) {
+            QAction *a = menu.addAction(b->text());
+            a->setEnabled(b->isEnabled());
+            connect(a, &QAction::triggered, b, &QPushButton::click);
+        }
+        menu.exec(DBGridEh1->viewport()->mapToGlobal(at));
+    });
+}
 
+void TfrmChaXunHuaDan::FillConditions()
+{
     m_filling = true;
     const QDateTime now = dmConnect->GetServerTime();
     ui->DateTimePickerFrom->setDateTime(QDateTime(now.date(), QTime(0, 0)));
@@ -74,7 +130,11 @@ TfrmChaXunHuaDan::TfrmChaXunHuaDan(QWidget *owner, bool asMdiChild)
     m_filling = false;
     ui->ComboBoxField->setCurrentIndex(0);
     ComboBoxFieldChange();
+}
 
+// Every change of a condition closes the result shown; a period or duration edited also switches it on.
+void TfrmChaXunHuaDan::ConnectConditions()
+{
     auto closes = [this] {
         if (!m_filling)
             CloseResult();
@@ -108,51 +168,6 @@ TfrmChaXunHuaDan::TfrmChaXunHuaDan(QWidget *owner, bool asMdiChild)
     });
     connect(ui->CheckBoxJuXiang, &QCheckBox::clicked, this, closes);
     connect(ui->CheckListBoxHd, &QListWidget::itemChanged, this, closes);
-    connect(ui->btnJuXiang, &QToolButton::clicked, this,
-            [this] { ShowFreeJuXiangDialog(this, ui->btnJuXiang->mapToGlobal(QPoint(0, ui->btnJuXiang->height()))); });
-    connect(ui->tbnChaXun, &QPushButton::clicked, this, [this] { Query(); });
-    connect(ui->tbnAccHuaDan, &QPushButton::clicked, this, [this] { Print(QString(), QString(), true); });
-    connect(ui->tbnAccMingXi, &QPushButton::clicked, this,
-            [this] { Print(QStringLiteral("Account"), QStringLiteral("主叫帐号"), true); });
-    connect(ui->tbnAccUserMingXi, &QPushButton::clicked, this,
-            [this] { Print(QStringLiteral("AccountUser"), QStringLiteral("帐号用户"), true); });
-    connect(ui->tbnHuaDanLieBiao, &QPushButton::clicked, this, [this] { Print(QString(), QString(), false); });
-    connect(ui->tbnZhuJiaoMingXi, &QPushButton::clicked, this,
-            [this] { Print(QStringLiteral("PhoneNum"), QStringLiteral("主叫号码"), false); });
-    connect(ui->tbnUserMingXi, &QPushButton::clicked, this,
-            [this] { Print(QStringLiteral("UserName"), QStringLiteral("电话用户"), false); });
-    connect(ui->tbnDeptMingXi, &QPushButton::clicked, this,
-            [this] { Print(QStringLiteral("Dept"), QStringLiteral("部门"), false); });
-    connect(ui->tbnAgreeMingXi, &QPushButton::clicked, this,
-            [this] { Print(QStringLiteral("AgreeNum"), QStringLiteral("合同号"), false); });
-    connect(ui->tbnTrkMingXi, &QPushButton::clicked, this,
-            [this] { Print(QStringLiteral("Trk"), QStringLiteral("中继号"), false); });
-    connect(ui->tbnHelp, &QPushButton::clicked, this, [] {
-        const bool box = g_App && g_App->HasRunOpt(roBillingBox);
-        ShowHelpTopicOrTell(QCoreApplication::applicationDirPath() + QLatin1Char('/') +
-                            (box ? QStringLiteral("pexa.chm::/pexa.htm#ChaXunHuaDan")
-                                 : QStringLiteral("ruvo.chm::/ruvo.htm#ChaXunHuaDan")));
-    });
-    connect(ui->tbnQuit, &QPushButton::clicked, this, &QWidget::close);
-    DBGridEh1->OnTitleClick = [this](TColumnEh *column) {
-        column->Title.SetSortMarker(smUpEh);
-        if (ResultOpen() && !dmodule->query->IsEmpty())
-            OpenResult();
-    };
-    // The grid's pop-up menu: the tool buttons.
-    DBGridEh1->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(DBGridEh1, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
-        QMenu menu(this);
-        for (QPushButton *b : findChildren<QPushButton *>(QRegularExpression(QStringLiteral("^tbn")))) {
-            QAction *a = menu.addAction(b->text());
-            a->setEnabled(b->isEnabled());
-            connect(a, &QAction::triggered, b, &QPushButton::click);
-        }
-        menu.exec(DBGridEh1->viewport()->mapToGlobal(at));
-    });
-    frmChaXunHuaDan = this;
-    if (asMdiChild)
-        SetAsMDIChildForm(this);
 }
 
 TfrmChaXunHuaDan::~TfrmChaXunHuaDan()
@@ -263,38 +278,42 @@ TChaXunInput TfrmChaXunHuaDan::Input() const
 
 bool TfrmChaXunHuaDan::Query()
 {
+    bool done = false;
+    RunGuarded([this, &done] {
+        if (!TakeConditions())
+            return;
+        RunQuery();
+        done = true;
+    });
+    return done;
+}
+
+// The conditions as the query's option; a condition refused is shown at its control.
+bool TfrmChaXunHuaDan::TakeConditions()
+{
     try {
         BuildChaXunOption(Input(), *m_option);
     } catch (const EChaXunInput &e) {
         QWidget *at[] = {ui->ComboBoxField, ui->ComboBoxCompare, ui->ComboBoxValue, ui->ComboBoxDurationCmp};
-        g_BalloonHintMgr->ShowControlHint(at[e.Control], QString(), e.Message());
-        return false;
-    } catch (const Exception &e) {
-        QvShowError(e.Message());
+        ShowBalloon(at[e.Control], e.Message(), TqvBalloonFocus::Keep);
         return false;
     }
+    return true;
+}
+
+void TfrmChaXunHuaDan::RunQuery()
+{
     dmodule->query->Close();
     dmodule->dsquery->SetEnabled(false);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    TqvRestoreOnFailure enable([] { dmodule->dsquery->SetEnabled(true); }); // in every case
+    TqvWaitCursor wait;
     const bool flags[8] = {m_option->bguoji,  m_option->bguonei,  m_option->bbendi,  m_option->bip,
                            m_option->bshihua, m_option->bNeiXian, m_option->bComing, m_option->bWake};
     const int steps = static_cast<int>(std::count(std::begin(flags), std::end(flags), true));
-    bool ok = true;
-    try {
-        auto progress = std::make_unique<TfrmProgress>(this, 0, steps, true);
-        RunChaXun(*m_option, *m_tables, [&](const QString &text) { progress->Step(text, 1); });
-        progress.reset();
-        OpenResult();
-    } catch (const Exception &e) {
-        ok = false;
-        dmodule->dsquery->SetEnabled(true);
-        QApplication::restoreOverrideCursor();
-        QvShowError(e.Message());
-        return false;
-    }
-    dmodule->dsquery->SetEnabled(true);
-    QApplication::restoreOverrideCursor();
-    return ok;
+    auto progress = std::make_unique<TfrmProgress>(this, 0, steps, true);
+    RunChaXun(*m_option, *m_tables, [&](const QString &text) { progress->Step(text, 1); });
+    progress.reset();
+    OpenResult();
 }
 
 void TfrmChaXunHuaDan::OpenResult()
@@ -324,11 +343,7 @@ bool TfrmChaXunHuaDan::Print(const QString &masterField, const QString &masterCa
         QvTell(QStringLiteral("报表尚未安装。"));
         return false;
     }
-    try {
-        show(this, *m_option);
-    } catch (const Exception &e) {
-        QvShowError(e.Message());
-    }
+    RunGuarded([&] { show(this, *m_option); });
     return true;
 }
 

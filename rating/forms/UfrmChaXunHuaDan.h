@@ -42,7 +42,12 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    void SetUpGrid();
+    void FillConditions();
+    void ConnectConditions();
     TChaXunInput Input() const;
+    bool TakeConditions();
+    void RunQuery();
     void OpenResult();
     std::unique_ptr<Ui::TfrmChaXunHuaDan> ui;
     std::unique_ptr<TqvStrItems<TQvCXField>> m_fields;

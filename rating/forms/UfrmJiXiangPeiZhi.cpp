@@ -10,6 +10,7 @@
 #include "core/Uqvcommonfunc.h"
 #include "core/Uqvprompt.h"
 #include "core/forms/UfrmSelectDept.h"
+#include "core/forms/UFormKit.h"
 #include "platform/db/UADOConnection.h"
 #include "platform/db/UADODataSet.h"
 #include "platform/db/UField.h"
@@ -22,7 +23,6 @@
 #include "ui/Uqvmdichildmgr.h"
 #include "ui/html/UfrmSelFieldValue.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMenu>
@@ -58,31 +58,7 @@ TfrmJiXiangPeiZhi::TfrmJiXiangPeiZhi(QWidget *owner, bool asMdiChild)
     if (g_App && g_App->HasRunOpt(roComComponent))
         ui->sbtnYueTongJiManage->hide();
 
-    DBGridJxUsers = new TDBGridEh(this);
-    DBGridJxUsers->setObjectName(QStringLiteral("DBGridJxUsers"));
-    DBGridJxUsers->SetOptions(dgEditing | dgTitles | dgIndicator | dgColumnResize | dgColLines | dgRowLines | dgTabs |
-                              dgConfirmDelete | dgCancelOnExit | dgMultiSelect | dgAlwaysShowSelection);
-    DBGridJxUsers->SetFrozenCols(1);
-    ui->gridLayout->addWidget(DBGridJxUsers);
-    DBGridJxUsers->SetDataSource(dmodule->dsjixiangpeizhi.get());
-    const std::pair<const char *, int> columns[] = {{"PhoneNum", 90}, {"UserName", 110},  {"Dept", 100},
-                                                    {"AgreeNum", 80}, {"BeAddFee", 70},   {"jfStyle", 80},
-                                                    {"PortNum", 130}, {"CallRight", 70},  {"strKTState", 80},
-                                                    {"WakeTime", 80}, {"BLockPhone", 60}, {"BFreeDisturb", 60}};
-    for (const auto &[c, width] : columns)
-        DBGridJxUsers->Columns().Add(QLatin1String(c), QString(), width);
-    DBGridJxUsers->Columns()[0]->Title.SetSortMarker(smUpEh);
-    for (int i = 4; i < DBGridJxUsers->Columns().Count(); ++i)
-        DBGridJxUsers->Columns()[i]->ReadOnly = DBGridJxUsers->Columns()[i]->FieldName() != QLatin1String("PortNum");
-    DBGridJxUsers->FieldColumns(QStringLiteral("Dept"))->ButtonStyle = cbsEllipsis;
-    DBGridJxUsers->FieldColumns(QStringLiteral("jfStyle"))->ButtonStyle = cbsEllipsis;
-    DBGridJxUsers->OnEditButtonClick = [this](TDBGridEh *) { DoubleClick(); };
-    DBGridJxUsers->OnDblClick = [this](QObject *) { DoubleClick(); };
-    DBGridJxUsers->OnTitleClick = [](TColumnEh *c) {
-        c->Title.SetSortMarker(smUpEh);
-        dmodule->tbjixiangpeizhi->SetIndexFieldNames(c->FieldName());
-    };
-    DBGridJxUsers->installEventFilter(this);
+    SetUpGrid();
 
     dmodule->dsjixiangpeizhi->OnStateChange = [this](TDataSource *) { StateChange(); };
     TADOTable *t = dmodule->tbjixiangpeizhi.get();
@@ -119,33 +95,70 @@ TfrmJiXiangPeiZhi::TfrmJiXiangPeiZhi(QWidget *owner, bool asMdiChild)
         if (dmodule->tbjixiangpeizhi->Active())
             dmodule->tbjixiangpeizhi->Locate(field, text, loPartialKey);
     });
-    connect(ui->sbtnApply, &QPushButton::clicked, this, [this] { ApplyClick(); });
-    connect(ui->sbtnDelete, &QPushButton::clicked, this, [this] { DeleteClick(); });
-    connect(ui->sbtnCancel, &QPushButton::clicked, this, &TfrmJiXiangPeiZhi::CancelClick);
-    connect(ui->sbtnNew, &QPushButton::clicked, this, &TfrmJiXiangPeiZhi::NewClick);
-    connect(ui->sbtnYueTongJiManage, &QPushButton::clicked, this, &TfrmJiXiangPeiZhi::YueTongJiManageClick);
-    connect(ui->sbtnClose, &QPushButton::clicked, this, &QWidget::close);
-    connect(ui->sbtnBatset, &QPushButton::clicked, this,
-            [this] { m_menu->popup(ui->sbtnBatset->mapToGlobal(QPoint(0, ui->sbtnBatset->height()))); });
-    connect(ui->sbtnPhoneService, &QPushButton::clicked, this, [this] { PhoneServiceClick(); });
-    connect(ui->sbtnPrintPreview, &QPushButton::clicked, this, [this] {
-        if (const auto &show = HdReportLinks().PreviewYongHuLieBiao)
-            show(this);
-        else
-            QvTell(QStringLiteral("电话用户列表的打印尚未提供。"));
-    });
-    connect(ui->sbtnRefresh, &QPushButton::clicked, this, [] { RefreshDataSet(dmodule->tbjixiangpeizhi.get()); });
-    connect(ui->sbtnSelectAll, &QPushButton::clicked, this, [this] {
-        if (!dmodule->tbjixiangpeizhi->IsEmpty())
-            DBGridJxUsers->SelectedRows().SelectAll();
-    });
-    connect(ui->sbtnHelp, &QPushButton::clicked, this, [] {
-        ShowHelpTopicOrTell(QCoreApplication::applicationDirPath() +
-                            QStringLiteral("/rarevodo.chm::/instdoc.htm#PhoneUserSet"));
-    });
+    BindCommands();
     DBGridJxUsers->setFocus();
     if (asMdiChild)
         SetAsMDIChildForm(this);
+}
+
+void TfrmJiXiangPeiZhi::SetUpGrid()
+{
+    DBGridJxUsers = new TDBGridEh(this);
+    DBGridJxUsers->setObjectName(QStringLiteral("DBGridJxUsers"));
+    DBGridJxUsers->SetOptions(dgEditing | dgTitles | dgIndicator | dgColumnResize | dgColLines | dgRowLines | dgTabs |
+                              dgConfirmDelete | dgCancelOnExit | dgMultiSelect | dgAlwaysShowSelection);
+    DBGridJxUsers->SetFrozenCols(1);
+    ui->gridLayout->addWidget(DBGridJxUsers);
+    DBGridJxUsers->SetDataSource(dmodule->dsjixiangpeizhi.get());
+    static constexpr TqvColumnSpec columns[] = {
+        {"PhoneNum", "", 90, colSortUp}, {"UserName", "", 110}, {"Dept", "", 100},      {"AgreeNum", "", 80},
+        {"BeAddFee", "", 70},            {"jfStyle", "", 80},   {"PortNum", "", 130},   {"CallRight", "", 70},
+        {"strKTState", "", 80},          {"WakeTime", "", 80},  {"BLockPhone", "", 60}, {"BFreeDisturb", "", 60}};
+    AddGridColumns(DBGridJxUsers, columns);
+    for (int i = 4; i < DBGridJxUsers->Columns().Count(); ++i)
+        DBGridJxUsers->Columns()[i]->ReadOnly = DBGridJxUsers->Columns()[i]->FieldName() != QLatin1String("PortNum");
+    DBGridJxUsers->FieldColumns(QStringLiteral("Dept"))->ButtonStyle = cbsEllipsis;
+    DBGridJxUsers->FieldColumns(QStringLiteral("jfStyle"))->ButtonStyle = cbsEllipsis;
+    DBGridJxUsers->OnEditButtonClick = [this](TDBGridEh *) { DoubleClick(); };
+    DBGridJxUsers->OnDblClick = [this](QObject *) { DoubleClick(); };
+    DBGridJxUsers->OnTitleClick = [](TColumnEh *c) {
+        c->Title.SetSortMarker(smUpEh);
+        dmodule->tbjixiangpeizhi->SetIndexFieldNames(c->FieldName());
+    };
+    DBGridJxUsers->installEventFilter(this);
+}
+
+void TfrmJiXiangPeiZhi::BindCommands()
+{
+    BindButtons(this, {
+        {"sbtnApply", "", "", [this](QWidget *) { ApplyClick(); }},
+        {"sbtnDelete", "", "", [this](QWidget *) { DeleteClick(); }},
+        {"sbtnCancel", "", "", [this](QWidget *) { CancelClick(); }},
+        {"sbtnNew", "", "", [this](QWidget *) { NewClick(); }},
+        {"sbtnYueTongJiManage", "", "", [this](QWidget *) { YueTongJiManageClick(); }},
+        {"sbtnClose", "", "", [this](QWidget *) { close(); }},
+        {"sbtnBatset", "", "",
+         [this](QWidget *) { m_menu->popup(ui->sbtnBatset->mapToGlobal(QPoint(0, ui->sbtnBatset->height()))); }},
+        {"sbtnPhoneService", "", "", [this](QWidget *) { PhoneServiceClick(); }},
+        {"sbtnPrintPreview", "", "",
+         [this](QWidget *) {
+             if (const auto &show = HdReportLinks().PreviewYongHuLieBiao)
+                 show(this);
+             else
+                 QvTell(QStringLiteral("电话用户列表的打印尚未提供。"));
+         }},
+        {"sbtnRefresh", "", "", [](QWidget *) { RefreshDataSet(dmodule->tbjixiangpeizhi.get()); }},
+        {"sbtnSelectAll", "", "",
+         [this](QWidget *) {
+             if (!dmodule->tbjixiangpeizhi->IsEmpty())
+                 DBGridJxUsers->SelectedRows().SelectAll();
+         }},
+        {"sbtnHelp", "", "",
+         [](QWidget *) {
+             ShowHelpTopicOrTell(QCoreApplication::applicationDirPath() +
+                                 QStringLiteral("/rarevodo.chm::/instdoc.htm#PhoneUserSet"));
+         }},
+    });
 }
 
 TfrmJiXiangPeiZhi::~TfrmJiXiangPeiZhi()
@@ -332,46 +345,53 @@ bool TfrmJiXiangPeiZhi::PhoneServiceClick()
         return false;
     // The rows are written in one transaction; the commands are queued once every row is stored.
     std::vector<TPhoneUser> users;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    t->DisableControls();
-    TADOConnection *conn = dmConnect->ADOConnection.get();
-    conn->BeginTrans();
-    try {
-        const auto &rows = DBGridJxUsers->SelectedRows();
-        for (int i = 0; i < rows.Count(); ++i) {
-            t->GotoBookmark(rows.Items(i));
-            TPhoneUser u;
-            u.SetCmdFormat(m_cmd);
-            u.LoadFromDataSet(t);
-            u.CallRight = chosen.CallRight;
-            u.strKTState = chosen.strKTState;
-            u.WakeTime = chosen.WakeTime;
-            u.BLockPhone = chosen.BLockPhone;
-            u.BFreeDisturb = chosen.BFreeDisturb;
-            t->Edit();
-            u.SaveToDataSet(t);
-            t->Post();
-            users.push_back(u);
+    bool stored = false;
+    QString refusal, failed;
+    {
+        TqvWaitCursor wait;
+        t->DisableControls();
+        TADOConnection *conn = dmConnect->ADOConnection.get();
+        conn->BeginTrans();
+        try {
+            const auto &rows = DBGridJxUsers->SelectedRows();
+            for (int i = 0; i < rows.Count(); ++i) {
+                t->GotoBookmark(rows.Items(i));
+                TPhoneUser u;
+                u.SetCmdFormat(m_cmd);
+                u.LoadFromDataSet(t);
+                u.CallRight = chosen.CallRight;
+                u.strKTState = chosen.strKTState;
+                u.WakeTime = chosen.WakeTime;
+                u.BLockPhone = chosen.BLockPhone;
+                u.BFreeDisturb = chosen.BFreeDisturb;
+                t->Edit();
+                u.SaveToDataSet(t);
+                t->Post();
+                users.push_back(u);
+            }
+            conn->CommitTrans();
+            stored = true;
+        } catch (const Exception &e) {
+            conn->RollbackTrans();
+            t->EnableControls();
+            RefreshDataSet(t);
+            refusal = e.Message();
         }
-        conn->CommitTrans();
-    } catch (const Exception &e) {
-        conn->RollbackTrans();
-        t->EnableControls();
-        RefreshDataSet(t);
-        QApplication::restoreOverrideCursor();
-        QvTell(e.Message(), TqvMsgIcon::Warning);
+        if (stored) {
+            t->EnableControls();
+            for (const TPhoneUser &u : users) {
+                try {
+                    u.SendServiceCmds();
+                } catch (const Exception &e) {
+                    failed += e.Message() + QLatin1Char('\n');
+                }
+            }
+        }
+    }
+    if (!stored) {
+        QvTell(refusal, TqvMsgIcon::Warning);
         return false;
     }
-    t->EnableControls();
-    QString failed;
-    for (const TPhoneUser &u : users) {
-        try {
-            u.SendServiceCmds();
-        } catch (const Exception &e) {
-            failed += e.Message() + QLatin1Char('\n');
-        }
-    }
-    QApplication::restoreOverrideCursor();
     if (!failed.isEmpty())
         QvTell(failed.trimmed(), TqvMsgIcon::Warning);
     else

@@ -50,6 +50,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void BindCommands();
+    void SetUpGrid();
     void StateChange();
     void SetupColumns();
     void BuildMenu();

@@ -1,6 +1,7 @@
 #include "rating/forms/UfrmPhoneService.h"
 
 #include "core/Uqvprompt.h"
+#include "core/forms/UFormKit.h"
 #include "rating/forms/ui_UfrmPhoneService.h"
 #include "ui/Uqvcontrolsfunc.h"
 
@@ -32,8 +33,10 @@ TfrmPhoneService::TfrmPhoneService(QWidget *owner, TPhoneUser &user, const TPhon
     ui->GroupBoxWake->setEnabled(format.HasCmd(hcWakeCall));
     ui->CheckBoxFreeDisturb->setEnabled(format.HasCmd(hcFreeDisturb));
     ui->CheckBoxLockPhone->setEnabled(format.HasCmd(hcLockPhone));
-    connect(ui->btnOk, &QPushButton::clicked, this, &TfrmPhoneService::OkClick);
-    connect(ui->btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    BindButtons(this, {
+        {"btnOk", "", "", [this](QWidget *) { OkClick(); }},
+        {"btnCancel", "", "", [this](QWidget *) { reject(); }},
+    });
 }
 
 TfrmPhoneService::~TfrmPhoneService() = default;

@@ -7,6 +7,7 @@
 #include "core/Uqvapprunopt.h"
 #include "core/Uqvcommonfunc.h"
 #include "core/Uqvprompt.h"
+#include "core/forms/UFormKit.h"
 #include "platform/db/UADOConnection.h"
 #include "platform/db/UADODataSet.h"
 #include "platform/db/UField.h"
@@ -169,66 +170,35 @@ bool TfrmGjGnIdList::PostPending()
 
 // --- the window --------------------------------------------------------------------------------------------------
 
+// The columns of the tariff pages.
+constexpr TqvColumnSpec kAreaColumns[] = {
+    {"AreaCode", "区号", 110}, {"AreaName", "地名", 220}, {"strDaiMa", "费率代码", 110}, {"Delay", "延时计费（秒）", 110}};
+constexpr TqvColumnSpec kIpColumns[] = {{"AreaCode", "区号(拨号前缀)", 120},
+                                        {"AreaName", "地名", 200},
+                                        {"strDaiMa", "费率代码（1）", 110},
+                                        {"strDaiMa2", "费率代码（2）", 110},
+                                        {"Delay", "延时计费（秒）", 110}};
+constexpr TqvColumnSpec kDefaultColumns[] = {{"id", "", 40, colHidden},
+                                             {"AreaCode", "默认地区", 110},
+                                             {"AreaName", "地名", 200},
+                                             {"strDaiMa", "费率代码", 110},
+                                             {"Delay", "延时计费（秒）", 110}};
+constexpr TqvColumnSpec kCodeColumns[] = {{"strDaiMa", "费率代码", 90},
+                                          {"sdSeconds", "首段|时长（秒）", 90},
+                                          {"sdJCMS", "首段|秒数/次", 90},
+                                          {"sdFeiLv", "首段|费率（元/次）", 110},
+                                          {"JCMS", "首段后|秒数/次", 90},
+                                          {"FeiLv", "首段后|费率（元/次）", 110},
+                                          {"hdFJ", "附加费/话单", 100},
+                                          {"fwFJ", "服务费（%）", 90},
+                                          {"qtFJ", "其它附加（%）", 100}};
+
 TfrmSheZhiFeiLv::TfrmSheZhiFeiLv(QWidget *owner, bool asMdiChild)
     : QWidget(owner), ui(std::make_unique<Ui::TfrmSheZhiFeiLv>())
 {
     ui->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
-    DBGridGjGnBd = MakeGrid(this, "DBGridGjGnBd");
-    DBGridIP = MakeGrid(this, "DBGridIP");
-    DBGridMoRen = MakeGrid(this, "DBGridMoRen");
-    DBGridFeiLvDaiMa = MakeGrid(this, "DBGridFeiLvDaiMa");
-    DBGridIP->SetDataSource(dmodule->dsipfeilv.get());
-    DBGridMoRen->SetDataSource(dmodule->dsmrfeilv.get());
-    DBGridFeiLvDaiMa->SetDataSource(dmodule->dsfeilvdaima.get());
-    ui->gridTabIPFeiLv->addWidget(DBGridIP);
-    ui->gridTabMoRenFeiLv->addWidget(DBGridMoRen);
-    ui->gridTabFeiLvDaiMa->addWidget(DBGridFeiLvDaiMa);
-    ui->gridTabGuoJiFeiLv->addWidget(DBGridGjGnBd);
-
-    struct Col {
-        const char *field;
-        const char *title;
-        int width;
-    };
-    auto columns = [](TDBGridEh *g, std::initializer_list<Col> list) {
-        for (const Col &c : list)
-            g->Columns().Add(QLatin1String(c.field), QString::fromUtf8(c.title), c.width);
-    };
-    columns(DBGridGjGnBd, {{"AreaCode", "区号", 110},
-                           {"AreaName", "地名", 220},
-                           {"strDaiMa", "费率代码", 110},
-                           {"Delay", "延时计费（秒）", 110}});
-    columns(DBGridIP, {{"AreaCode", "区号(拨号前缀)", 120},
-                       {"AreaName", "地名", 200},
-                       {"strDaiMa", "费率代码（1）", 110},
-                       {"strDaiMa2", "费率代码（2）", 110},
-                       {"Delay", "延时计费（秒）", 110}});
-    columns(DBGridMoRen, {{"id", "", 40},
-                          {"AreaCode", "默认地区", 110},
-                          {"AreaName", "地名", 200},
-                          {"strDaiMa", "费率代码", 110},
-                          {"Delay", "延时计费（秒）", 110}});
-    DBGridMoRen->Columns()[0]->SetVisible(false);
-    DBGridMoRen->Columns()[0]->ReadOnly = true;
-    DBGridMoRen->Columns()[1]->ReadOnly = true;
-    DBGridMoRen->Columns()[1]->Color = clBtnFace;
-    columns(DBGridFeiLvDaiMa, {{"strDaiMa", "费率代码", 90},
-                               {"sdSeconds", "首段|时长（秒）", 90},
-                               {"sdJCMS", "首段|秒数/次", 90},
-                               {"sdFeiLv", "首段|费率（元/次）", 110},
-                               {"JCMS", "首段后|秒数/次", 90},
-                               {"FeiLv", "首段后|费率（元/次）", 110},
-                               {"hdFJ", "附加费/话单", 100},
-                               {"fwFJ", "服务费（%）", 90},
-                               {"qtFJ", "其它附加（%）", 100}});
-    for (TDBGridEh *g : {DBGridGjGnBd, DBGridIP, DBGridMoRen}) {
-        SetupTariffCodePickers(g);
-        g->OnDblClick = [this](QObject *) { PickTariffCode(); };
-    }
-    for (TDataSource *s : {dmodule->dsgjfeilv.get(), dmodule->dsgnfeilv.get(), dmodule->dsteshufeilv.get(),
-                           dmodule->dsipfeilv.get(), dmodule->dsmrfeilv.get(), dmodule->dsfeilvdaima.get()})
-        s->OnStateChange = [this, s](TDataSource *) { SourceStateChange(s); };
+    SetUpGrids();
 
     PickCode = [this](QString &code) {
         TqvSelField field{QStringLiteral("strDaiMa"), QStringLiteral("费率代码"), code};
@@ -260,39 +230,81 @@ TfrmSheZhiFeiLv::TfrmSheZhiFeiLv(QWidget *owner, bool asMdiChild)
             field = QStringLiteral("AreaName");
         ds->Locate(field, text, loCaseInsensitive | loPartialKey);
     });
-    connect(ui->tbnNew, &QToolButton::clicked, this, [this] { NewClick(); });
-    connect(ui->tbnDelete, &QToolButton::clicked, this, [this] { DeleteSelectedTariffRows(); });
-    connect(ui->tbnApply, &QToolButton::clicked, this, [this] {
-        if (m_lastSource)
-            PostIfEditing(m_lastSource->DataSet());
-    });
-    connect(ui->tbnCancel, &QToolButton::clicked, this, [this] {
-        if (m_lastSource && m_lastSource->DataSet() &&
-            (m_lastSource->State() == dsEdit || m_lastSource->State() == dsInsert))
-            m_lastSource->DataSet()->Cancel();
-    });
-    connect(ui->tbnRefresh, &QToolButton::clicked, this, [this] {
-        if (m_lastSource)
-            RefreshDataSource(m_lastSource, false);
-    });
-    connect(ui->tbnAllSelect, &QToolButton::clicked, this, [this] {
-        TDBGridEh *g = ActiveGrid();
-        if (g && g != DBGridMoRen && g->DataSet() && g->DataSet()->Active() && !g->DataSet()->IsEmpty())
-            g->SelectedRows().SelectAll();
-    });
-    connect(ui->tbnHelp, &QToolButton::clicked, this, [] {
-        const bool box = g_App && g_App->HasRunOpt(roBillingBox);
-        ShowHelpTopicOrTell(QCoreApplication::applicationDirPath() +
-                            (box ? QStringLiteral("/pexa.chm::/pexa.htm#FeiLvSet")
-                                 : QStringLiteral("/rarevodo.chm::/instdoc.htm#FeiLvSet")));
-    });
-    connect(ui->tbnQuit, &QToolButton::clicked, this, &QWidget::close);
+    BindCommands();
     ui->tbnApply->setEnabled(false);
     ui->tbnCancel->setEnabled(false);
     ui->PageControl1->setCurrentIndex(0);
     ShowPage(0);
     if (asMdiChild)
         SetAsMDIChildForm(this);
+}
+
+void TfrmSheZhiFeiLv::SetUpGrids()
+{
+    DBGridGjGnBd = MakeGrid(this, "DBGridGjGnBd");
+    DBGridIP = MakeGrid(this, "DBGridIP");
+    DBGridMoRen = MakeGrid(this, "DBGridMoRen");
+    DBGridFeiLvDaiMa = MakeGrid(this, "DBGridFeiLvDaiMa");
+    DBGridIP->SetDataSource(dmodule->dsipfeilv.get());
+    DBGridMoRen->SetDataSource(dmodule->dsmrfeilv.get());
+    DBGridFeiLvDaiMa->SetDataSource(dmodule->dsfeilvdaima.get());
+    ui->gridTabIPFeiLv->addWidget(DBGridIP);
+    ui->gridTabMoRenFeiLv->addWidget(DBGridMoRen);
+    ui->gridTabFeiLvDaiMa->addWidget(DBGridFeiLvDaiMa);
+    ui->gridTabGuoJiFeiLv->addWidget(DBGridGjGnBd);
+
+    AddGridColumns(DBGridGjGnBd, kAreaColumns);
+    AddGridColumns(DBGridIP, kIpColumns);
+    AddGridColumns(DBGridMoRen, kDefaultColumns);
+    DBGridMoRen->Columns()[0]->ReadOnly = true;
+    DBGridMoRen->Columns()[1]->ReadOnly = true;
+    DBGridMoRen->Columns()[1]->Color = clBtnFace;
+    AddGridColumns(DBGridFeiLvDaiMa, kCodeColumns);
+    for (TDBGridEh *g : {DBGridGjGnBd, DBGridIP, DBGridMoRen}) {
+        SetupTariffCodePickers(g);
+        g->OnDblClick = [this](QObject *) { PickTariffCode(); };
+    }
+    for (TDataSource *s : {dmodule->dsgjfeilv.get(), dmodule->dsgnfeilv.get(), dmodule->dsteshufeilv.get(),
+                           dmodule->dsipfeilv.get(), dmodule->dsmrfeilv.get(), dmodule->dsfeilvdaima.get()})
+        s->OnStateChange = [this, s](TDataSource *) { SourceStateChange(s); };
+}
+
+void TfrmSheZhiFeiLv::BindCommands()
+{
+    BindButtons(this, {
+        {"tbnNew", "", "", [this](QWidget *) { NewClick(); }},
+        {"tbnDelete", "", "", [this](QWidget *) { DeleteSelectedTariffRows(); }},
+        {"tbnApply", "", "",
+         [this](QWidget *) {
+             if (m_lastSource)
+                 PostIfEditing(m_lastSource->DataSet());
+         }},
+        {"tbnCancel", "", "",
+         [this](QWidget *) {
+             if (m_lastSource && m_lastSource->DataSet() &&
+                 (m_lastSource->State() == dsEdit || m_lastSource->State() == dsInsert))
+                 m_lastSource->DataSet()->Cancel();
+         }},
+        {"tbnRefresh", "", "",
+         [this](QWidget *) {
+             if (m_lastSource)
+                 RefreshDataSource(m_lastSource, false);
+         }},
+        {"tbnAllSelect", "", "",
+         [this](QWidget *) {
+             TDBGridEh *g = ActiveGrid();
+             if (g && g != DBGridMoRen && g->DataSet() && g->DataSet()->Active() && !g->DataSet()->IsEmpty())
+                 g->SelectedRows().SelectAll();
+         }},
+        {"tbnHelp", "", "",
+         [](QWidget *) {
+             const bool box = g_App && g_App->HasRunOpt(roBillingBox);
+             ShowHelpTopicOrTell(QCoreApplication::applicationDirPath() +
+                                 (box ? QStringLiteral("/pexa.chm::/pexa.htm#FeiLvSet")
+                                      : QStringLiteral("/rarevodo.chm::/instdoc.htm#FeiLvSet")));
+         }},
+        {"tbnQuit", "", "", [this](QWidget *) { close(); }},
+    });
 }
 
 TfrmSheZhiFeiLv::~TfrmSheZhiFeiLv()
@@ -348,7 +360,7 @@ void TfrmSheZhiFeiLv::ShowPage(int index)
     ui->tbnApply->setEnabled(false);
     ui->tbnCancel->setEnabled(false);
     ui->ComboBoxSortName->clear();
-    try {
+    RunGuarded([&] {
         if (index == pgGj || index == pgGn || index == pgBd || index == pgIp) {
             TADOTable *table = index == pgGj   ? dmodule->tbgjfeilv.get()
                                : index == pgGn ? dmodule->tbgnfeilv.get()
@@ -392,9 +404,7 @@ void TfrmSheZhiFeiLv::ShowPage(int index)
                 ui->gridTabGjGnIdList->addWidget(frmGjGnIdList);
             }
         }
-    } catch (const Exception &e) {
-        QvShowError(e.Message());
-    }
+    });
     if (m_lastSource && m_lastSource->DataSet() && m_lastSource->DataSet()->Active() && index != pgRules)
         ui->StatusCount->setText(QString::number(m_lastSource->DataSet()->RecordCount()));
 }

@@ -61,6 +61,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void BindCommands();
+    void SetUpGrids();
     void SourceStateChange(TDataSource *source);
     void SetupTariffCodePickers(TDBGridEh *grid);
     void BuildBatchSetMenu();

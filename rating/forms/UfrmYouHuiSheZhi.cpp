@@ -2,6 +2,7 @@
 
 #include "core/UqvSubsystemLinks.h"
 #include "core/Uqvprompt.h"
+#include "core/forms/UFormKit.h"
 #include "platform/db/UADODataSet.h"
 #include "platform/db/UField.h"
 #include "rating/Udmodule.h"
@@ -91,9 +92,11 @@ TfrmYouHuiSheZhi::TfrmYouHuiSheZhi(QWidget *owner) : QDialog(owner), ui(std::mak
     };
     ui->PageControl1->setCurrentIndex(0);
     connect(ui->PageControl1, &QTabWidget::currentChanged, this, [this] { SetupCoefficientGrid(ActiveGrid()); });
-    connect(ui->btnAdd, &QPushButton::clicked, this, &TfrmYouHuiSheZhi::AddClick);
-    connect(ui->btnDelete, &QPushButton::clicked, this, &TfrmYouHuiSheZhi::DeleteClick);
-    connect(ui->btnSaveClose, &QPushButton::clicked, this, &QDialog::accept);
+    BindButtons(this, {
+        {"btnAdd", "", "", [this](QWidget *) { AddClick(); }},
+        {"btnDelete", "", "", [this](QWidget *) { DeleteClick(); }},
+        {"btnSaveClose", "", "", [this](QWidget *) { accept(); }},
+    });
 }
 
 TfrmYouHuiSheZhi::~TfrmYouHuiSheZhi()

@@ -5,6 +5,7 @@
 #include "core/Uqvapprunopt.h"
 #include "core/Uqvprompt.h"
 #include "core/UqvGuarded.h"
+#include "core/forms/UFormKit.h"
 #include "platform/db/UADODataSet.h"
 #include "rating/UBillingBoxLinks.h"
 #include "rating/Udmodule.h"
@@ -112,19 +113,22 @@ Tfrmmianfeijuxiang::Tfrmmianfeijuxiang(QWidget *owner)
     t->Open();
     DBGrid1->SetDataSource(dmodule->dsmianfeijuxiang.get());
     DBGrid1->Columns().Add(QStringLiteral("JuXiang"), QStringLiteral("免费局向"), 260);
-    connect(ui->btnNew, &QPushButton::clicked, this, &TqvListEditDialog::NewClick);
-    connect(ui->btnDelete, &QPushButton::clicked, this, [this] {
-        if (!m_dataSet->IsEmpty() && m_dataSet->State() != dsInsert &&
-            !QvAsk(m_deleteText, TqvMsgButtons::YesNo, TqvMsgIcon::Question, m_deleteCaption))
-            return;
-        if (m_dataSet->IsEmpty())
-            return;
-        if (m_dataSet->State() == dsInsert)
-            m_dataSet->Cancel();
-        else
-            m_dataSet->Delete();
+    BindButtons(this, {
+        {"btnNew", "", "", [this](QWidget *) { NewClick(); }},
+        {"btnDelete", "", "",
+         [this](QWidget *) {
+             if (!m_dataSet->IsEmpty() && m_dataSet->State() != dsInsert &&
+                 !QvAsk(m_deleteText, TqvMsgButtons::YesNo, TqvMsgIcon::Question, m_deleteCaption))
+                 return;
+             if (m_dataSet->IsEmpty())
+                 return;
+             if (m_dataSet->State() == dsInsert)
+                 m_dataSet->Cancel();
+             else
+                 m_dataSet->Delete();
+         }},
+        {"btnClose", "", "", [this](QWidget *) { reject(); }},
     });
-    connect(ui->btnClose, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 Tfrmmianfeijuxiang::~Tfrmmianfeijuxiang() = default;
@@ -148,9 +152,11 @@ TfrmXianBoJuHao::TfrmXianBoJuHao(QWidget *owner)
     DBGrid1->SetDataSource(dmodule->dsteshujuhao.get());
     DBGrid1->Columns().Add(QStringLiteral("SpecialJuHao"), QStringLiteral("限拨局向"), 260);
     ShowCount();
-    connect(ui->btnNew, &QPushButton::clicked, this, &TqvListEditDialog::NewClick);
-    connect(ui->btnDelete, &QPushButton::clicked, this, &TqvListEditDialog::DeleteClick);
-    connect(ui->btnClose, &QPushButton::clicked, this, &QDialog::accept);
+    BindButtons(this, {
+        {"btnNew", "", "", [this](QWidget *) { NewClick(); }},
+        {"btnDelete", "", "", [this](QWidget *) { DeleteClick(); }},
+        {"btnClose", "", "", [this](QWidget *) { accept(); }},
+    });
 }
 
 TfrmXianBoJuHao::~TfrmXianBoJuHao() = default;
@@ -176,9 +182,11 @@ TfrmBoHaoCanShu::TfrmBoHaoCanShu(QWidget *owner)
     DBGrid1->Columns().Add(QStringLiteral("maxDialLength"), QStringLiteral("拨号长度"), 80)->SetAlignment(taCenter);
     DBGrid1->Columns().Add(QStringLiteral("DelayTime"), QStringLiteral("延时计时(秒)"), 90)->SetAlignment(taCenter);
     ShowCount();
-    connect(ui->btnNew, &QPushButton::clicked, this, &TqvListEditDialog::NewClick);
-    connect(ui->btnDelete, &QPushButton::clicked, this, &TqvListEditDialog::DeleteClick);
-    connect(ui->btnClose, &QPushButton::clicked, this, &QDialog::accept);
+    BindButtons(this, {
+        {"btnNew", "", "", [this](QWidget *) { NewClick(); }},
+        {"btnDelete", "", "", [this](QWidget *) { DeleteClick(); }},
+        {"btnClose", "", "", [this](QWidget *) { accept(); }},
+    });
 }
 
 TfrmBoHaoCanShu::~TfrmBoHaoCanShu() = default;
