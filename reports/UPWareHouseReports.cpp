@@ -254,7 +254,7 @@ void BuildBill(TqvReport &report, bool listMode, const QString &title, const QSt
     report.OnPreview = [](TqvReport &r) { r.ApplyPaperMethod(); };
 }
 
-template <class TReport, class TArg> void Show(QWidget *owner, const TArg &arg)
+template <class TReport, class TArg> void ShowWareReport(QWidget *owner, const TArg &arg)
 {
     ShowReportPreview(std::make_shared<TReport>(owner, arg));
 }
@@ -348,9 +348,9 @@ void TPWareHouseState::ApplyPaperMethod()
 void InstallWareReportLinks()
 {
     TWareReportLinks &l = WareReportLinks();
-    l.PreviewWareInBill = &Show<TPWareHouseInBill, TWareHouseInBill>;
-    l.PreviewWareInBillList = &Show<TPWareHouseInBill, THouseQueryOptions>;
-    l.PreviewWareOutBill = &Show<TPWareHouseOutBill, TWareHouseOutBill>;
-    l.PreviewWareOutBillList = &Show<TPWareHouseOutBill, THouseQueryOptions>;
-    l.PreviewStockState = &Show<TPWareHouseState, THouseQueryOptions>;
+    l.PreviewWareInBill = &ShowWareReport<TPWareHouseInBill, TWareHouseInBill>;
+    l.PreviewWareInBillList = &ShowWareReport<TPWareHouseInBill, THouseQueryOptions>;
+    l.PreviewWareOutBill = &ShowWareReport<TPWareHouseOutBill, TWareHouseOutBill>;
+    l.PreviewWareOutBillList = &ShowWareReport<TPWareHouseOutBill, THouseQueryOptions>;
+    l.PreviewStockState = &ShowWareReport<TPWareHouseState, THouseQueryOptions>;
 }
