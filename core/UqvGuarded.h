@@ -40,12 +40,6 @@ template <class Work> bool RunGuarded(Work &&work)
     return false;
 }
 
-// The older spelling of the guard, without the result.
-template <class Work> void Guarded(Work work)
-{
-    RunGuarded(work);
-}
-
 // Runs the restore action when the scope ends, unless Dismiss() was called first. Dismiss() where the work
 // has succeeded restores only on failure; without Dismiss() the action runs in every case. A restore that
 // fails while a failure is already leaving the scope is dropped (the first failure is the one reported);

@@ -604,7 +604,7 @@ TEST_P(CheckOutWindow, AGoodsItemPickedAtTheDeskIsInTheStaysListAndOnItsBill)
 
     // Settled with the earlier 35.50 and printed on the bill.
     TfrmJieZhang *f = OpenOnRoom("101", At("2024-03-03 11:00:00"));
-    EXPECT_DOUBLE_EQ(dmtolq->tbzhusudengji->FieldByName("qtFei")->AsFloat(), 111.5);
+    EXPECT_DOUBLE_EQ(f->tbzhusudengji->FieldByName("qtFei")->AsFloat(), 111.5);
     f->ComboSanKeJzStyle->setCurrentIndex(f->ComboSanKeJzStyle->findText(QStringLiteral("现金")));
     Click(f, "tbnSanKeJieZhang");
     ASSERT_EQ(billed, std::vector<int>{11});

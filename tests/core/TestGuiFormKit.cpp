@@ -69,10 +69,6 @@ TEST(FormKitGuard, NestedGuardsShowAFailureOnceAndTheOuterWorkGoesOn)
     EXPECT_TRUE(after);
     ASSERT_EQ(prompts.prompt->errors.size(), 1u);
     EXPECT_EQ(prompts.prompt->errors[0], "内层");
-
-    // The older spelling shows the same way.
-    Guarded([] { throw std::logic_error("old"); });
-    EXPECT_EQ(prompts.prompt->errors.back(), "old");
 }
 
 TEST(FormKitGuard, WhatIsNoStandardExceptionPassesToTheApplicationsHandler)
