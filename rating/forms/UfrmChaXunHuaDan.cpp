@@ -74,6 +74,7 @@ TfrmChaXunHuaDan::TfrmChaXunHuaDan(QWidget *owner, bool asMdiChild)
     frmChaXunHuaDan = this;
     if (asMdiChild)
         SetAsMDIChildForm(this);
+    CreateTraceInfo(this);
 }
 
 void TfrmChaXunHuaDan::SetUpGrid()

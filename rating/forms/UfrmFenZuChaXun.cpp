@@ -1,5 +1,6 @@
 #include "rating/forms/UfrmFenZuChaXun.h"
 
+#include "core/Uqvappbase.h"
 #include "core/UTmpTableMgr.h"
 #include "core/UdmConnect.h"
 #include "core/forms/UFormKit.h"
@@ -113,6 +114,7 @@ TfrmFenZuChaXun::TfrmFenZuChaXun(QWidget *owner, bool asMdiChild)
     frmFenZuChaXun = this;
     if (asMdiChild)
         SetAsMDIChildForm(this);
+    CreateTraceInfo(this);
 }
 
 TfrmFenZuChaXun::~TfrmFenZuChaXun()

@@ -1,5 +1,6 @@
 #include "rating/forms/UfrmHuaDanGuanLi.h"
 
+#include "core/Uqvappbase.h"
 #include "core/ULoginUser.h"
 #include "core/UdmConnect.h"
 #include "core/forms/UFormKit.h"
@@ -79,6 +80,7 @@ TfrmHuaDanGuanLi::TfrmHuaDanGuanLi(QWidget *owner, bool asMdiChild)
     frmHuaDanGuanLi = this;
     if (asMdiChild)
         SetAsMDIChildForm(this);
+    CreateTraceInfo(this);
 }
 
 TfrmHuaDanGuanLi::~TfrmHuaDanGuanLi()

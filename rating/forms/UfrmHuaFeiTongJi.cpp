@@ -81,6 +81,7 @@ TfrmHuaFeiTongJi::TfrmHuaFeiTongJi(QWidget *owner, bool asMdiChild)
     frmHuaFeiTongJi = this;
     if (asMdiChild)
         SetAsMDIChildForm(this);
+    CreateTraceInfo(this);
 }
 
 TfrmHuaFeiTongJi::~TfrmHuaFeiTongJi()

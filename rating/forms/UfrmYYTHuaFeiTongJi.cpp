@@ -1,5 +1,6 @@
 #include "rating/forms/UfrmYYTHuaFeiTongJi.h"
 
+#include "core/Uqvappbase.h"
 #include "core/ULoginUser.h"
 #include "core/UTmpTableMgr.h"
 #include "core/UdmConnect.h"
@@ -70,6 +71,7 @@ TfrmYYTHuaFeiTongJi::TfrmYYTHuaFeiTongJi(QWidget *owner, bool asMdiChild)
     frmYYTHuaFeiTongJi = this;
     if (asMdiChild)
         SetAsMDIChildForm(this);
+    CreateTraceInfo(this);
 }
 
 TfrmYYTHuaFeiTongJi::~TfrmYYTHuaFeiTongJi()

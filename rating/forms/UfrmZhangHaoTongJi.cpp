@@ -1,5 +1,6 @@
 #include "rating/forms/UfrmZhangHaoTongJi.h"
 
+#include "core/Uqvappbase.h"
 #include "core/UTmpTableMgr.h"
 #include "core/forms/UFormKit.h"
 #include "platform/db/UADODataSet.h"
@@ -85,6 +86,7 @@ TfrmZhangHaoTongJi::TfrmZhangHaoTongJi(QWidget *owner, bool asMdiChild)
     frmZhangHaoTongJi = this;
     if (asMdiChild)
         SetAsMDIChildForm(this);
+    CreateTraceInfo(this);
 }
 
 TfrmZhangHaoTongJi::~TfrmZhangHaoTongJi()

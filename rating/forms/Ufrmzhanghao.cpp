@@ -1,5 +1,6 @@
 #include "rating/forms/Ufrmzhanghao.h"
 
+#include "core/Uqvappbase.h"
 #include "core/UqvSubsystemLinks.h"
 #include "core/forms/UFormKit.h"
 #include "platform/db/UADODataSet.h"
@@ -61,6 +62,7 @@ Tfrmzhanghao::Tfrmzhanghao(QWidget *owner) : QDialog(owner, Qt::Tool)
     t->Open();
     StateChange();
     resize(420, 460);
+    CreateTraceInfo(this);
 }
 
 Tfrmzhanghao::~Tfrmzhanghao()

@@ -9,6 +9,7 @@
 #include "app/UqvStartup.h"
 #include "cashier/forms/UfrmAddLvKeXiaoFei.h"
 #include "core/forms/Ufrmlogin.h"
+#include "core/UqvSubsystemLinks.h"
 #include "core/Uqvsqlfunc.h"
 #include "frontdesk/forms/UFrontDeskOpeners.h"
 #include "frontdesk/forms/UfrmFanTai.h"
@@ -270,8 +271,7 @@ TEST_P(GuiComposedGuestRoom, ABoardFailureIsReportedInTheProgramsWords)
 // Every window the board, the registration desk, the check-in dialog and the cashier's windows open of
 // each other is there once the composition root has installed the links, and so are the call-record print
 // outs and the goods picker of the consumption entry: no command an operator reaches answers that its
-// window is not provided. (Not built yet: the phone-user list print-out, PreviewYongHuLieBiao, and the
-// month statistics management, NYueTongJiManage, which the phone-user window offers.)
+// window is not provided; nor does the month statistics management the phone-user window offers.
 TEST_P(GuiComposedGuestRoom, EveryOpenerOfTheWindowsIsFilledAndTheConsumptionEntryPicksFromTheGoods)
 {
     const THotelWindowLinks &h = HotelWindowLinks();
@@ -325,6 +325,16 @@ TEST_P(GuiComposedGuestRoom, EveryOpenerOfTheWindowsIsFilledAndTheConsumptionEnt
         {"PreviewAccountHdMasterDetail", bool(r.PreviewAccountHdMasterDetail)},
         {"PreviewHuaDanSumList", bool(r.PreviewHuaDanSumList)},
         {"PreviewHuaDanSumListByAccount", bool(r.PreviewHuaDanSumListByAccount)},
+        {"PreviewHuaFeiList", bool(r.PreviewHuaFeiList)},
+        {"PreviewHuaFeiListByAccount", bool(r.PreviewHuaFeiListByAccount)},
+        {"PreviewHuaFeiMasterDetail", bool(r.PreviewHuaFeiMasterDetail)},
+        {"PreviewHuaFeiMasterDetailByAccount", bool(r.PreviewHuaFeiMasterDetailByAccount)},
+        {"PreviewHuaFeiYueTongJiBiao", bool(r.PreviewHuaFeiYueTongJiBiao)},
+        {"PreviewYongHuLieBiao", bool(r.PreviewYongHuLieBiao)},
+        {"PreviewYingYeTingTongJi", bool(r.PreviewYingYeTingTongJi)},
+        {"PreviewYYTLiuShuiHuaDan", bool(r.PreviewYYTLiuShuiHuaDan)},
+        {"NYueTongJiManage", SubsystemLinks().MenuCommands.contains(QStringLiteral("NYueTongJiManage")) &&
+                                 bool(SubsystemLinks().MenuCommands.value(QStringLiteral("NYueTongJiManage")))},
     };
     QStringList empty;
     for (const auto &[name, filled] : openers)

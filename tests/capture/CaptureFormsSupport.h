@@ -37,12 +37,12 @@ private:
     int m_tries = 0;
 };
 
-// The window's picture as PNG under /tmp/vexo-capture-windows (or $VEXO_UI_SNAPSHOT_DIR).
+// The window's picture as PNG in $VEXO_UI_SNAPSHOT_DIR when that is set (for looking at the windows).
 inline void Grab(QWidget *window, const QString &name)
 {
-    QString dir = qEnvironmentVariable("VEXO_UI_SNAPSHOT_DIR");
+    const QString dir = qEnvironmentVariable("VEXO_UI_SNAPSHOT_DIR");
     if (dir.isEmpty())
-        dir = QStringLiteral("/tmp/vexo-capture-windows");
+        return;
     QDir().mkpath(dir);
     if (window)
         window->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));

@@ -160,7 +160,7 @@ TEST_P(CheckOutRecords, ReverseCheckOutThroughTheModelsUndo)
     EXPECT_EQ(Count("select count(*) from RuZhuDengJi"), 0);
 
     // The team record: the team that had left comes back in house with its room.
-    Query(f, "djlsh", QStringLiteral("等于"), "8", now.date());
+    Query(f, "djlsh", QStringLiteral("等于"), "8", now.addSecs(-3600).date());
     ASSERT_EQ(f.qryJz->RecordCount(), 1);
     Prompt().answers = {false};
     Click(&f, "tbnReverse");

@@ -317,7 +317,9 @@ TEST_P(GuestReports, ManyRoomChangesGoOverPagesWithTheStayOnEachAndTheSumsAtTheE
         EXPECT_TRUE(page.contains(QStringLiteral("制表时间:"))) << p;
         EXPECT_EQ(page.contains(total), p == list.PageCount()) << p;
     }
-    const QString all = CjkNoSpace(rpttest::PdfText(lastFile));
+    // The room numbers, counted without the print time of each page (whose digits may hold them too).
+    QString all = CjkNoSpace(rpttest::PdfText(lastFile));
+    all.remove(QRegularExpression(QStringLiteral("制表时间:[0-9: -]*")));
     for (int i = 0; i <= 9; ++i)
         EXPECT_EQ(all.count(QStringLiteral("6%1").arg(i, 2, 10, QLatin1Char('0'))), i == 0 || i == 9 ? 1 : 2) << i;
 }

@@ -1,27 +1,10 @@
 // Two desks issue the last units of one batch at once, each on its own connection: while the first desk's
 // save is not yet committed, the second waits for it; then exactly one bill is stored, the second desk is
 // refused with the batch's remaining count, and no count goes below zero.
+#include "tests/hotel/SecondDesk.h"
 #include "tests/warehouse/WareWorld.h"
 
-#include <QElapsedTimer>
-#include <QThread>
-#include <atomic>
-
-class WareRaces : public WareWorldTest {
-protected:
-    // True once another session of the server waits for a lock (PostgreSQL), polled until `limitMs`.
-    bool SecondSessionWaits(int limitMs)
-    {
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < limitMs) {
-            if (Int("select count(*) from pg_locks where not granted") > 0)
-                return true;
-            QThread::msleep(10);
-        }
-        return false;
-    }
-};
+class WareRaces : public WareWorldTest {};
 
 TEST_P(WareRaces, TwoDesksIssueTheLastUnitsOfABatch)
 {
@@ -34,30 +17,13 @@ TEST_P(WareRaces, TwoDesksIssueTheLastUnitsOfABatch)
     TWareHouseOutBill first = bill(QStringLiteral("一号桌"), firstRows);
     TWareHouseOutBill second = bill(QStringLiteral("二号桌"), secondRows);
 
-    QString failure;
-    std::atomic<bool> started{false}, finished{false};
-    std::unique_ptr<QThread> secondDesk(QThread::create([&] {
-        started = true;
-        try {
-            SaveWareHouseOutBill(second, secondRows);
-        } catch (const Exception &e) {
-            failure = e.Message();
-        }
-        finished = true;
-        TADOConnection::ReleaseThreadConnections();
-    }));
+    TSecondDesk secondDesk;
     QvTransaction([&] {
         SaveWareHouseOutBill(first, firstRows); // stored, not yet committed
-        secondDesk->start();
-        while (!started)
-            QThread::msleep(5);
-        if (Pg())
-            EXPECT_TRUE(SecondSessionWaits(5000)) << "the second desk never waited for a lock";
-        else
-            QThread::msleep(400); // SQLite: the second desk's write transaction waits for this one
-        EXPECT_FALSE(finished) << "the second desk did not wait for the first";
+        secondDesk.Start([&] { SaveWareHouseOutBill(second, secondRows); });
+        EXPECT_TRUE(secondDesk.SeenWaiting()) << "the second desk did not wait for the first";
     });
-    secondDesk->wait();
+    const QString failure = secondDesk.Finish();
 
     EXPECT_EQ(failure, QStringLiteral("入库序号为: 1 的商品 '啤酒' 当前库存为 0 瓶 。 出库数量 10 超过当前库存，出库单没有保存。"));
     EXPECT_EQ(Count("WareHouseOutBill"), 1);
