@@ -8,6 +8,8 @@ namespace agreementschema {
 inline constexpr char kCustomers[] = "AgreementCustomer";
 inline constexpr char kRoomPrices[] = "AgreementRoomPrice";
 inline constexpr char kRewards[] = "AgreeReward";
+// The salesmen whom the customers, the teams and the commission claims name.
+inline constexpr char kSalesMen[] = "SalesMember";
 
 // The customer columns (TAgreeCustomer).
 namespace col {

@@ -13,6 +13,7 @@
 #include "core/Uqvsqlfunc.h"
 #include "core/forms/UFormKit.h"
 #include "hotel/UAgreeCustomer.h"
+#include "hotel/UAgreementSchema.h"
 #include "hotel/URoomOption.h"
 #include "hotel/USQLOption.h"
 #include "hotel/UTuanDuiInfo.h"
@@ -96,8 +97,9 @@ void TfrmAgreeRewardApply::LoadList()
                               .arg(AgreeReward.AgreementCode, AgreeReward.JDDX)
                               .arg(AgreeReward.Tuandui_id));
     adoAgreeReward->Close();
-    adoAgreeReward->SQL.SetText(QStringLiteral(" select * from AgreeReward where AgreementCode = :AgreementCode "
-                                               " and Tuandui_id = :Tuandui_id order by djTime "));
+    adoAgreeReward->SQL.SetText(QStringLiteral(" select * from %1 where AgreementCode = :AgreementCode "
+                                               " and Tuandui_id = :Tuandui_id order by djTime ")
+                                    .arg(QLatin1String(agreementschema::kRewards)));
     adoAgreeReward->Parameters.ParamByName(QStringLiteral("AgreementCode"))->Value =
         AgreeReward.AgreementCode.trimmed();
     adoAgreeReward->Parameters.ParamByName(QStringLiteral("Tuandui_id"))->Value = AgreeReward.Tuandui_id;
@@ -190,7 +192,8 @@ void TfrmAgreeRewardApply::tbnPrintClick()
 {
     if (LoadCurrent() <= 0)
         return;
-    const TSQLOption option = rewardwin::ApplicationFormOption(QStringLiteral("AgreeReward"), AgreeReward.Tuandui_id);
+    const TSQLOption option =
+        rewardwin::ApplicationFormOption(QLatin1String(agreementschema::kRewards), AgreeReward.Tuandui_id);
     rewardwin::PreviewHidden(this, [&] { PreviewAgreeReward(this, 0, option); });
 }
 

@@ -11,6 +11,7 @@
 #include "core/Uqvprompt.h"
 #include "core/Uqvsqlfunc.h"
 #include "core/forms/UFormKit.h"
+#include "hotel/UAgreementSchema.h"
 #include "hotel/UHotelEnums.h"
 #include "hotel/URoomOption.h"
 #include "hotel/UTuanDuiInfo.h"
@@ -88,9 +89,10 @@ TfrmAgreeRewardAudit::TfrmAgreeRewardAudit(QWidget *owner)
 
     ComboBoxAgreeCodeSelect->addItem(QStringLiteral("所有会员"));
     QStringList codes;
-    g_SqlFunc->QueryStrings(QStringLiteral(" select distinct AgreementCode from AgreementCustomer ") +
-                                QStringLiteral(" Order By AgreementCode "),
-                            QStringLiteral("AgreementCode"), codes);
+    g_SqlFunc->QueryStrings(
+        QStringLiteral(" select distinct AgreementCode from %1 ").arg(QLatin1String(agreementschema::kCustomers)) +
+            QStringLiteral(" Order By AgreementCode "),
+        QStringLiteral("AgreementCode"), codes);
     for (const QString &c : codes)
         ComboBoxAgreeCodeSelect->addItem(c.trimmed());
     ComboBoxAgreeCodeSelect->setCurrentIndex(0);
@@ -144,7 +146,7 @@ void TfrmAgreeRewardAudit::BuildFilter()
     const QString code = ComboBoxAgreeCodeSelect->currentText().trimmed();
     QString sql;
     if (oneMember) {
-        sql = QStringLiteral(" select * from AgreeReward ") +
+        sql = QStringLiteral(" select * from %1 ").arg(QLatin1String(agreementschema::kRewards)) +
               QStringLiteral(" where  AgreementCode = :AgreementCode ") +
               QStringLiteral(" and  djTime between :fromtime and :totime ");
         AgreeCustomer.Clear();
@@ -153,7 +155,7 @@ void TfrmAgreeRewardAudit::BuildFilter()
             AgreeCustomer.AgreementCode = code;
         }
     } else {
-        sql = QStringLiteral(" select * from AgreeReward ") +
+        sql = QStringLiteral(" select * from %1 ").arg(QLatin1String(agreementschema::kRewards)) +
               QStringLiteral(" where djTime between :fromtime and :totime");
         AgreeCustomer.Clear();
         AgreeCustomer.JDDX = QStringLiteral("所有会员");
@@ -252,7 +254,8 @@ void TfrmAgreeRewardAudit::tbnPrnApplyClick()
 {
     if (LoadCurrent() <= 0)
         return;
-    const TSQLOption option = rewardwin::ApplicationFormOption(QStringLiteral("AgreeReward"), AgreeReward.Tuandui_id);
+    const TSQLOption option =
+        rewardwin::ApplicationFormOption(QLatin1String(agreementschema::kRewards), AgreeReward.Tuandui_id);
     setProperty("tag", 0);
     PreviewAgreeReward(this, 0, option);
 }

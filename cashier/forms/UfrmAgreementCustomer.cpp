@@ -11,7 +11,9 @@
 #include "core/Uqvprompt.h"
 #include "core/Uqvsqlfunc.h"
 #include "core/forms/UFormKit.h"
+#include "hotel/UAgreementSchema.h"
 #include "hotel/UHotelEnums.h"
+#include "hotel/URoomSchema.h"
 #include "platform/Exception.h"
 #include "platform/db/UADODataSet.h"
 #include "ui/UDBCtrls.h"
@@ -65,11 +67,12 @@ TfrmAgreementCustomer::TfrmAgreementCustomer(QWidget *owner, bool asMdiChild)
 
     CreateDataSets();
 
-    tbAgreementCustomer->SQL.SetText(QStringLiteral("select * from AgreementCustomer order by AgreementCode "));
+    tbAgreementCustomer->SQL.SetText(
+        QStringLiteral("select * from %1 order by AgreementCode ").arg(QLatin1String(agreementschema::kCustomers)));
     tbAgreementCustomer->Open();
-    tbAgreeRoomPrice->SQL.SetText(QStringLiteral(" select * from AgreementRoomPrice   ") +
-                                  QStringLiteral(" where AgreementCode = :AgreementCode ") +
-                                  QStringLiteral(" order by RoomLevel "));
+    tbAgreeRoomPrice->SQL.SetText(
+        QStringLiteral(" select * from %1   ").arg(QLatin1String(agreementschema::kRoomPrices)) +
+        QStringLiteral(" where AgreementCode = :AgreementCode ") + QStringLiteral(" order by RoomLevel "));
     // The prices follow the customer under the cursor: re-read at each move and after each post.
     tbAgreementCustomer->AfterScroll = [this](TDataSet *) { ReloadPrices(); };
     tbAgreementCustomer->AfterPost = [this](TDataSet *) { ReloadPrices(); };
@@ -156,9 +159,11 @@ TfrmAgreementCustomer::~TfrmAgreementCustomer()
     tbAgreementCustomer->AfterPost = nullptr;
     try {
         // Price rows of no customer (left by a customer whose code went) are cleaned away.
-        g_SqlFunc->ExecSql(QStringLiteral(" delete from AgreementRoomPrice where AgreementCode is NULL ") +
+        g_SqlFunc->ExecSql(QStringLiteral(" delete from %1 where AgreementCode is NULL ")
+                               .arg(QLatin1String(agreementschema::kRoomPrices)) +
                            QStringLiteral(" or AgreementCode not in  ") +
-                           QStringLiteral(" (select distinct AgreementCode from AgreementCustomer) "));
+                           QStringLiteral(" (select distinct AgreementCode from %1) ")
+                               .arg(QLatin1String(agreementschema::kCustomers)));
     } catch (const Exception &) {
         // Nothing is lost: the rows are cleaned at the next closing.
     }
@@ -199,7 +204,7 @@ void TfrmAgreementCustomer::ReloadPrices()
 void TfrmAgreementCustomer::FillPickLists()
 {
     QStringList levels;
-    g_SqlFunc->QueryStrings(QStringLiteral(" select distinct kfDengJi from FangJianSheZhi "),
+    g_SqlFunc->QueryStrings(QStringLiteral(" select distinct kfDengJi from %1 ").arg(QLatin1String(roomschema::kRooms)),
                             QStringLiteral("kfDengJi"), levels);
     for (QString &l : levels)
         l = l.trimmed();
@@ -276,9 +281,11 @@ void TfrmAgreementCustomer::tbnDeleteClick()
         for (const QString &code : codes) {
             TqvSqlParams p;
             p.Add(QStringLiteral("AgreementCode"), code, ftString);
-            g_SqlFunc->ExecSql(QStringLiteral(" delete from AgreementRoomPrice where AgreementCode = :AgreementCode "),
+            g_SqlFunc->ExecSql(QStringLiteral(" delete from %1 where AgreementCode = :AgreementCode ")
+                                   .arg(QLatin1String(agreementschema::kRoomPrices)),
                                p);
-            g_SqlFunc->ExecSql(QStringLiteral(" delete from AgreementCustomer where AgreementCode = :AgreementCode "),
+            g_SqlFunc->ExecSql(QStringLiteral(" delete from %1 where AgreementCode = :AgreementCode ")
+                                   .arg(QLatin1String(agreementschema::kCustomers)),
                                p);
         }
     });

@@ -9,6 +9,7 @@
 #include "core/Uqvprompt.h"
 #include "core/Uqvsqlfunc.h"
 #include "core/forms/UFormKit.h"
+#include "hotel/UStaySchema.h"
 #include "hotel/Udmtolq.h"
 #include "hotel/forms/UHotelGrids.h"
 #include "hotel/forms/UHotelWindowLinks.h"
@@ -31,6 +32,10 @@
 namespace {
 
 QPointer<TfrmBuZhang> frmBuZhang;
+
+// The made-up consumption items; their titles and footers come from the consumption grids' set-up.
+constexpr TqvColumnSpec kMakeUpColumns[] = {{"xfMingCheng"}, {"UnitName"}, {"UnitPrice"}, {"UnitCount"},
+                                            {"xfMoney"},     {"RegTime"},  {"djYuan"},    {"RemoteIp"}};
 
 QString Money(double v)
 {
@@ -58,10 +63,8 @@ TfrmBuZhang::TfrmBuZhang(QWidget *owner, TRoomOption &stay)
 
     DBGridEhBuZhang->SetReadOnly(true);
     DBGridEhBuZhang->SetOptions((DBGridEhBuZhang->Options() | dgRowSelect) & ~dgEditing);
-    for (const char *f :
-         {"xfMingCheng", "UnitName", "UnitPrice", "UnitCount", "xfMoney", "RegTime", "djYuan", "RemoteIp"})
-        DBGridEhBuZhang->Columns().Add(QString::fromLatin1(f));
-    SetupQiTaShouFeiGrid(DBGridEhBuZhang);
+    AddGridColumns(DBGridEhBuZhang, kMakeUpColumns);
+    SetupQiTaShouFeiGrid(DBGridEhBuZhang); // titles and footers
     DBGridEhBuZhang->SetFooterRowCount(1);
     DBGridEhBuZhang->SumList().SetActive(true);
 
@@ -109,8 +112,9 @@ void TfrmBuZhang::OpenList()
     auto *q = dmtolq->tbqitashoufei.get();
     q->Close();
     q->SetFiltered(false);
-    q->SQL.SetText(QStringLiteral(
-        " select * from QiTaShouFei Where djlsh = :djlsh and BChongZhang=:IsChongZhang  Order By RegTime "));
+    q->SQL.SetText(
+        QStringLiteral(" select * from %1 Where djlsh = :djlsh and BChongZhang=:IsChongZhang  Order By RegTime ")
+            .arg(QLatin1String(stayschema::kConsumption)));
     q->Parameters.ParamByName(QStringLiteral("djlsh"))->SetAsInteger(m_stay.djlsh);
     q->Parameters.ParamByName(QStringLiteral("IsChongZhang"))->SetAsBoolean(true);
     q->Open();
@@ -161,7 +165,7 @@ void TfrmBuZhang::ShowGuest(int kind)
     QList<QPair<QString, QString>> rows;
     if (kind == 1) {
         TRoomOption r;
-        r.LoadByDjlsh(m_stay.djlsh, QStringLiteral("LvKeJieZhangJiLu"));
+        r.LoadByDjlsh(m_stay.djlsh, QLatin1String(stayschema::kCheckedOut));
         rows = {{QStringLiteral("流水号"), QString::number(m_stay.djlsh)},
                 {QStringLiteral("房间号"), r.RoomNum},
                 {QStringLiteral("旅客姓名"), r.GuestInfo.LvKeName},
@@ -178,8 +182,8 @@ void TfrmBuZhang::ShowGuest(int kind)
                 {QStringLiteral("应补金额"), Money(r.YingBu)}};
     } else {
         TADOQuery q(dmConnect->ADOConnection.get());
-        q.SQL.SetText(
-            QStringLiteral("select xfMingCheng, xfMoney from QiTaShouFei where djlsh = :djlsh order by RegTime"));
+        q.SQL.SetText(QStringLiteral("select xfMingCheng, xfMoney from %1 where djlsh = :djlsh order by RegTime")
+                          .arg(QLatin1String(stayschema::kConsumption)));
         q.Parameters.ParamByName(QStringLiteral("djlsh"))->SetAsInteger(m_stay.djlsh);
         q.Open();
         for (q.First(); !q.Eof(); q.Next())

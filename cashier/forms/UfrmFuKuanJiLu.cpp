@@ -7,6 +7,7 @@
 #include "core/Uqvappbase.h"
 #include "core/Uqvprompt.h"
 #include "core/forms/UFormKit.h"
+#include "hotel/UStaySchema.h"
 #include "hotel/UTuanDuiInfo.h"
 #include "hotel/forms/UHotelWindowLinks.h"
 #include "platform/db/UADODataSet.h"
@@ -32,6 +33,18 @@ QPointer<TfrmFuKuanJiLu> frmFuKuanJiLu;
 QPointer<TfrmAddFuKuanJiLu> frmAddFuKuanJiLu;
 
 const QString kMoneyMask = QStringLiteral("￥###,###,###,##0.00");
+
+// The payments; the titles are the fields' display labels.
+constexpr TqvColumnSpec kPaymentColumns[] = {{"djlsh", "", 60},
+                                             {"RoomNum", "", 70},
+                                             {"LvKeName", "", 90},
+                                             {"JDDX", "", 110},
+                                             {"FuKuanTime", "", 90},
+                                             {"FuKuanStyle", "", 90},
+                                             {"FuKuanMoney", "", 110, colSum},
+                                             {"FuKuanRen", "", 100},
+                                             {"DengJiTime", "", 140},
+                                             {"CaoZuoYuan", "", 80}};
 
 // A balloon with an empty title at the control's left edge plus 10 pixels, half its height down.
 void HintAt(QWidget *control, const QString &text)
@@ -103,14 +116,8 @@ TfrmAddFuKuanJiLu::TfrmAddFuKuanJiLu(QWidget *owner, TFuKuanJiLu &record, const 
     buttons->addWidget(BitBtnCancel);
     form->addRow(buttons);
     EditFuKuanMoney->installEventFilter(new TEnterToAdd(this, BitBtnAdd));
-    connect(BitBtnAdd, &QPushButton::clicked, this, [this] {
-        try {
-            BitBtnAddClick();
-        } catch (const Exception &e) {
-            QvTell(e.Message(), TqvMsgIcon::Warning);
-        }
-    });
     BindButtons(this, {
+        {"BitBtnAdd", "", "", [this](QWidget *) { BitBtnAddClick(); }},
         {"BitBtnCancel", "", "", [this](QWidget *) { reject(); }},
     });
     resize(340, sizeHint().height());
@@ -170,14 +177,7 @@ TfrmFuKuanJiLu::TfrmFuKuanJiLu(QWidget *owner, const TRoomOption &stay)
     DBGridEh1->SetReadOnly(true);
     DBGridEh1->SetOptions((DBGridEh1->Options() | dgRowSelect) & ~dgEditing);
     DBGridEh1->setAlternatingRowColors(true);
-    const std::pair<const char *, int> columns[] = {
-        {"djlsh", 60},       {"RoomNum", 70},      {"LvKeName", 90},   {"JDDX", 110},       {"FuKuanTime", 90},
-        {"FuKuanStyle", 90}, {"FuKuanMoney", 110}, {"FuKuanRen", 100}, {"DengJiTime", 140}, {"CaoZuoYuan", 80}};
-    for (const auto &[f, width] : columns) {
-        TColumnEh *c = DBGridEh1->Columns().Add(QString::fromLatin1(f), QString(), width);
-        if (QByteArray(f) == "FuKuanMoney")
-            c->Footer().ValueType = fvtSum;
-    }
+    AddGridColumns(DBGridEh1, kPaymentColumns);
     DBGridEh1->SetFooterRowCount(1);
     DBGridEh1->SumList().SetActive(true);
     DBGridEh1->SetDataSource(dsFuKuanJiLu.get());
@@ -214,7 +214,8 @@ void TfrmFuKuanJiLu::LoadStayPayments()
                               .arg(m_stay.djlsh)
                               .arg(m_stay.RoomNum.trimmed(), m_stay.GuestInfo.LvKeName.trimmed()));
     tbFuKuanJiLu->Close();
-    tbFuKuanJiLu->SQL.SetText(QStringLiteral(" select * from FuKuanJiLu where djlsh = :djlsh order by DengJiTime "));
+    tbFuKuanJiLu->SQL.SetText(QStringLiteral(" select * from %1 where djlsh = :djlsh order by DengJiTime ")
+                                  .arg(QLatin1String(stayschema::kPayments)));
     tbFuKuanJiLu->Parameters.ParamByName(QStringLiteral("djlsh"))->SetAsInteger(m_stay.djlsh);
     tbFuKuanJiLu->Open();
 }
@@ -223,8 +224,8 @@ void TfrmFuKuanJiLu::LoadTeamPayments(int teamId)
 {
     ui->tbnTitle->setText(QStringLiteral(" 接待对象:%1     团队编号:%2").arg(m_stay.JDDX.trimmed()).arg(teamId));
     tbFuKuanJiLu->Close();
-    tbFuKuanJiLu->SQL.SetText(
-        QStringLiteral(" select * from FuKuanJiLu where TuanduiId = :TuanduiId order by DengJiTime "));
+    tbFuKuanJiLu->SQL.SetText(QStringLiteral(" select * from %1 where TuanduiId = :TuanduiId order by DengJiTime ")
+                                  .arg(QLatin1String(stayschema::kPayments)));
     tbFuKuanJiLu->Parameters.ParamByName(QStringLiteral("TuanduiId"))->SetAsInteger(teamId);
     tbFuKuanJiLu->Open();
 }

@@ -9,7 +9,6 @@
 #include "core/Uqvmessages.h"
 #include "core/Uqvprompt.h"
 #include "core/forms/UFormKit.h"
-#include "hotel/Udmtolq.h"
 #include "hotel/forms/UHotelGrids.h"
 #include "hotel/forms/UHotelWindowLinks.h"
 #include "hotel/UStaySchema.h"
@@ -65,6 +64,8 @@ TfrmJddxXiaoFeiInfo::TfrmJddxXiaoFeiInfo(QWidget *owner, bool asMdiChild)
 
     adoJDDXMasterDataSet = std::make_unique<TADOQuery>(dmConnect->ADOConnection.get());
     dsJddxMaster = std::make_unique<TDataSource>(adoJDDXMasterDataSet.get());
+    tbzhusudengji = NewStayListQuery();
+    dszhusudengji = std::make_unique<TDataSource>(tbzhusudengji.get());
     adoJDDXMasterDataSet->AfterScroll = [this](TDataSet *) { MasterScrolled(); };
     adoJDDXMasterDataSet->AfterOpen = [](TDataSet *ds) {
         for (const char *money :
@@ -82,6 +83,7 @@ TfrmJddxXiaoFeiInfo::TfrmJddxXiaoFeiInfo(QWidget *owner, bool asMdiChild)
     DBGridEhRooms->SetOptions((DBGridEhRooms->Options() | dgRowSelect) & ~dgEditing);
     DBGridEhRooms->SetOptionsEh(DBGridEhRooms->OptionsEh() | dghAutoSortMarking);
     AddGridColumns(DBGridEhRooms, kJddxRoomColumns);
+    DBGridEhRooms->SetDataSource(dszhusudengji.get());
     DBGridEhRooms->SetFooterRowCount(1);
     DBGridEhRooms->SumList().SetActive(true);
     DBGridEhRooms->SetFrozenCols(5);
@@ -108,10 +110,9 @@ TfrmJddxXiaoFeiInfo::TfrmJddxXiaoFeiInfo(QWidget *owner, bool asMdiChild)
     ui->StatusBar1->addWidget(m_time, 2);
 
     connect(EditLeftYaJin, &QLineEdit::returnPressed, this, [this] { RunGuarded([this] { BtnReFreshClick(); }); });
-    connect(EditLeftYaJin, &QLineEdit::textEdited, this, [] {
+    connect(EditLeftYaJin, &QLineEdit::textEdited, this, [this] {
         // A new threshold leaves the rooms empty until the next refresh.
-        if (dmtolq)
-            dmtolq->tbzhusudengji->Close();
+        tbzhusudengji->Close();
     });
     BindCommands();
     AttachRoomPopup();
@@ -175,7 +176,7 @@ void TfrmJddxXiaoFeiInfo::BindCommands()
         {"tbnRoomList", "", "", [this](QWidget *) { PreviewRoomList(this, RoomSortField()); }},
         {"tbnXiaoFeiList", "", "",
          [this](QWidget *) {
-             if (dmtolq && dmtolq->tbzhusudengji->Active() && !dmtolq->tbzhusudengji->IsEmpty())
+             if (tbzhusudengji->Active() && !tbzhusudengji->IsEmpty())
                  PreviewKeFangXiaoFeiMingXi(this);
          }},
         // The reception objects, paying organisations and settlement styles of everybody in house.
@@ -215,11 +216,6 @@ void TfrmJddxXiaoFeiInfo::AttachRoomPopup()
 
 TfrmJddxXiaoFeiInfo::~TfrmJddxXiaoFeiInfo()
 {
-    if (dmtolq) {
-        dmtolq->tbzhusudengji->Close();
-        dmtolq->tbzhusudengji->SetDataSource(nullptr);
-        dmtolq->tbzhusudengji->SetFiltered(false);
-    }
     if (frmJddxXiaoFeiInfo == this)
         frmJddxXiaoFeiInfo = nullptr;
 }
@@ -264,7 +260,7 @@ void TfrmJddxXiaoFeiInfo::BtnReFreshClick()
 void TfrmJddxXiaoFeiInfo::ReopenMaster()
 {
     // The charges were recomputed by the report: the lists show them again, without a second recompute.
-    if (!adoJDDXMasterDataSet->Active() || !dmtolq->tbzhusudengji->Active())
+    if (!adoJDDXMasterDataSet->Active() || !tbzhusudengji->Active())
         return;
     const int masterTeam = adoJDDXMasterDataSet->IsEmpty()
                                ? -1
@@ -301,7 +297,7 @@ QString TfrmJddxXiaoFeiInfo::RoomSortField() const
 void TfrmJddxXiaoFeiInfo::OpenRooms()
 {
     const QString sortField = RoomSortField();
-    auto *rooms = dmtolq->tbzhusudengji.get();
+    auto *rooms = tbzhusudengji.get();
     int current = 0;
     if (rooms->Active() && !rooms->IsEmpty())
         current = rooms->FieldByName(QStringLiteral("djlsh"))->AsInteger();
@@ -315,14 +311,13 @@ void TfrmJddxXiaoFeiInfo::OpenRooms()
         if (current > 0)
             rooms->Locate(QStringLiteral("djlsh"), current);
     }
-    DBGridEhRooms->SetDataSource(dmtolq->dszhusudengji.get());
     m_count->setText(rooms->Active() ? QString::number(rooms->RecordCount()) : QString());
     m_time->setText(RefreshTime.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
 }
 
 bool TfrmJddxXiaoFeiInfo::LoadCurrentStay()
 {
-    auto *rooms = dmtolq->tbzhusudengji.get();
+    auto *rooms = tbzhusudengji.get();
     if (!rooms->Active() || rooms->IsEmpty())
         return false;
     m_stay.LoadFromDataSet(rooms);
@@ -334,7 +329,7 @@ bool TfrmJddxXiaoFeiInfo::LocateStay(const TRoomOption &stay)
     if (!adoJDDXMasterDataSet->Active() || adoJDDXMasterDataSet->IsEmpty())
         return false;
     adoJDDXMasterDataSet->Locate(QStringLiteral("Tuandui_id"), stay.Tuandui_id);
-    auto *rooms = dmtolq->tbzhusudengji.get();
+    auto *rooms = tbzhusudengji.get();
     if (rooms->Active() && !rooms->IsEmpty())
         rooms->Locate(QStringLiteral("djlsh"), stay.djlsh);
     return true;

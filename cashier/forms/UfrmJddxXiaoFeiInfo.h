@@ -42,6 +42,9 @@ public:
     QLineEdit *EditLeftYaJin = nullptr;
     std::unique_ptr<TADOQuery> adoJDDXMasterDataSet;
     std::unique_ptr<TDataSource> dsJddxMaster;
+    // The rooms of the current reception object: the list's own query, its master the reception objects.
+    std::unique_ptr<TADOQuery> tbzhusudengji;
+    std::unique_ptr<TDataSource> dszhusudengji;
 
 protected:
     bool event(QEvent *event) override;

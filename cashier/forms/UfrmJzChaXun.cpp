@@ -16,6 +16,7 @@
 #include "core/forms/UFormKit.h"
 #include "core/forms/Ufrmlogin.h"
 #include "hotel/UStayFields.h"
+#include "hotel/UTeamSchema.h"
 #include "hotel/forms/UHotelGrids.h"
 #include "hotel/forms/UHotelWindowLinks.h"
 #include "platform/db/UADODataSet.h"
@@ -442,7 +443,7 @@ void TfrmJzChaXun::tbnTuanDuiMemoClick()
     }
     if (!HotelWindowLinks().EditCheckedOutTeamMemo)
         return HotelWindowNotAvailable(QStringLiteral("团队备注"));
-    if (!m_team.LoadByTeamId(m_stay.Tuandui_id, QStringLiteral("TuanDuiHuiYiJieZhangJiLu")))
+    if (!m_team.LoadByTeamId(m_stay.Tuandui_id, QLatin1String(teamschema::kCheckedOut)))
         throw Exception(QStringLiteral("团队编号为 %1 的团队结帐记录不存在。").arg(m_stay.Tuandui_id));
     HotelWindowLinks().EditCheckedOutTeamMemo(this, m_team);
     RefreshRecordHint(m_stay.djlsh);
@@ -522,12 +523,10 @@ void TfrmJzChaXun::ModifyColumn(bool jzDanWei)
     {
         TfrmProgress progress(this, 1, int(numbers.size()), true);
         DBGridEh->setEnabled(false);
-        try {
+        RunGuarded([&] {
             ChangeJzRecords(numbers, jzDanWei ? TJzBatchColumn::JzDanWei : TJzBatchColumn::JzStyle, value,
                             [&](const QString &text) { progress.Step(text, 1); });
-        } catch (const Exception &e) {
-            QvTell(e.Message(), TqvMsgIcon::Warning);
-        }
+        });
         DBGridEh->setEnabled(true);
     }
     Requery(true);
@@ -547,11 +546,7 @@ void TfrmJzChaXun::tbnDeleteClick()
     {
         TfrmProgress progress(this, 1, int(numbers.size()), true);
         DBGridEh->setEnabled(false);
-        try {
-            DeleteJzRecords(numbers, [&](const QString &text) { progress.Step(text, 1); });
-        } catch (const Exception &e) {
-            QvTell(e.Message(), TqvMsgIcon::Warning);
-        }
+        RunGuarded([&] { DeleteJzRecords(numbers, [&](const QString &text) { progress.Step(text, 1); }); });
         DBGridEh->setEnabled(true);
     }
     DBGridEh->SelectedRows().Clear();

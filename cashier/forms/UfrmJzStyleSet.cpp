@@ -8,6 +8,7 @@
 #include "core/Uqvprompt.h"
 #include "core/forms/UFormKit.h"
 #include "hotel/UJzStyle.h"
+#include "hotel/USettlementSchema.h"
 #include "platform/db/UADODataSet.h"
 #include "ui/UDBGridEh.h"
 #include "ui/Udmimagelist.h"
@@ -20,6 +21,8 @@
 
 namespace {
 QPointer<TfrmJzStyleSet> frmJzStyleSet;
+
+constexpr TqvColumnSpec kJzStyleColumns[] = {{"JzStyle", "结帐方式", 192}, {"BZeroYingBu", "结帐时须结清帐款", 120}};
 
 } // namespace
 
@@ -39,7 +42,8 @@ TfrmJzStyleSet::TfrmJzStyleSet(QWidget *owner) : QDialog(owner), ui(std::make_un
 
     EnsureJzStyleTable();
     AdoJzStyle = std::make_unique<TADOQuery>(dmConnect->ADOConnection.get());
-    AdoJzStyle->SQL.SetText(QStringLiteral(" select * from JzStyle order by Id "));
+    AdoJzStyle->SQL.SetText(
+        QStringLiteral(" select * from %1 order by Id ").arg(QLatin1String(settlementschema::kStyles)));
     AdoJzStyle->BeforePost = [](TDataSet *ds) {
         // The name is stored trimmed; the check reads it as stored.
         if (TField *f = ds->FindField(QStringLiteral("JzStyle")))
@@ -57,9 +61,8 @@ TfrmJzStyleSet::TfrmJzStyleSet(QWidget *owner) : QDialog(owner), ui(std::make_un
     DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
     DBGridEh1->setMinimumSize(330, 260);
     DBGridEh1->SetDataSource(dsJzStyle.get());
-    DBGridEh1->Columns().Add(QStringLiteral("JzStyle"), QStringLiteral("结帐方式"), 192);
-    TColumnEh *flag = DBGridEh1->Columns().Add(QStringLiteral("BZeroYingBu"), QStringLiteral("结帐时须结清帐款"), 120);
-    flag->ReadOnly = true;
+    AddGridColumns(DBGridEh1, kJzStyleColumns);
+    DBGridEh1->FieldColumns(QStringLiteral("BZeroYingBu"))->ReadOnly = true; // changed by a double click
     DBGridEh1->SetFrozenCols(1);
     DBGridEh1->OnDrawColumnCell = [](TDBGridEh *grid, const QRect &rect, int, TColumnEh *column, TGridDrawState) {
         if (!column || column->FieldName().compare(QStringLiteral("BZeroYingBu"), Qt::CaseInsensitive) != 0)

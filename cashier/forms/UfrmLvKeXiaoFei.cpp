@@ -10,10 +10,11 @@
 #include "core/Uqvcommonfunc.h"
 #include "core/Uqvmessages.h"
 #include "core/Uqvprompt.h"
+#include "core/forms/UFormKit.h"
+#include "hotel/UStaySchema.h"
 #include "hotel/UYaJinOption.h"
 #include "hotel/forms/UHotelGrids.h"
 #include "hotel/forms/UHotelWindowLinks.h"
-#include "hotel/UStaySchema.h"
 #include "platform/db/UADODataSet.h"
 #include "platform/db/UDbFormat.h"
 #include "ui/UDBGridEh.h"
@@ -31,16 +32,16 @@
 namespace {
 QPointer<TfrmLvKeXiaoFei> frmLvKeXiaoFei;
 
-// The columns of the list, in order; the list is ordered only by one of them.
-const char *const kChargeColumns[] = {"xfMingCheng", "UnitName", "UnitPrice", "UnitCount", "xfMoney",
-                                      "xfDate",      "RegTime",  "djYuan",    "RemoteIp"};
+// The columns of the list, in order; the list is ordered only by one of them. Their titles and footers come
+// from the consumption grids' set-up.
+constexpr TqvColumnSpec kChargeColumns[] = {{"xfMingCheng", "", 150}, {"UnitName", "", 64}, {"UnitPrice", "", 86},
+                                            {"UnitCount", "", 56},    {"xfMoney", "", 100}, {"xfDate", "", 92},
+                                            {"RegTime", "", 142},     {"djYuan", "", 76},   {"RemoteIp", "", 110}};
 
 QString SortColumn(const QString &name)
 {
-    for (const char *c : kChargeColumns)
-        if (name.compare(QLatin1String(c), Qt::CaseInsensitive) == 0)
-            return QLatin1String(c);
-    return QStringLiteral("RegTime");
+    const TqvColumnSpec *spec = FindColumnSpec(kChargeColumns, name);
+    return spec ? QString(QLatin1String(spec->Field)) : QStringLiteral("RegTime");
 }
 } // namespace
 
@@ -87,10 +88,8 @@ TfrmLvKeXiaoFei::TfrmLvKeXiaoFei(QWidget *owner, TRoomOption &stay)
     DBGridEhQtFei->SetOptions((DBGridEhQtFei->Options() | dgRowSelect) & ~dgEditing);
     DBGridEhQtFei->SetDataSource(dsqitashoufei.get());
     OpenList();
-    const int widths[] = {150, 64, 86, 56, 100, 92, 142, 76, 110};
-    for (int i = 0; i < 9; ++i)
-        DBGridEhQtFei->Columns().Add(QLatin1String(kChargeColumns[i]))->SetWidth(widths[i]);
-    SetupQiTaShouFeiGrid(DBGridEhQtFei);
+    AddGridColumns(DBGridEhQtFei, kChargeColumns);
+    SetupQiTaShouFeiGrid(DBGridEhQtFei); // titles and footers
     DBGridEhQtFei->SetFooterRowCount(1);
     DBGridEhQtFei->SumList().SetActive(true);
     DBGridEhQtFei->OnTitleClick = [this](TColumnEh *column) { TitleClick(column); };
@@ -148,7 +147,8 @@ void TfrmLvKeXiaoFei::OpenList()
     if (hadRows)
         kept = q->GetBookmark();
     q->Close();
-    q->SQL.SetText(QStringLiteral("select * from QiTaShouFei where djlsh = :djlsh  Order By %1").arg(sort));
+    q->SQL.SetText(QStringLiteral("select * from %1 where djlsh = :djlsh  Order By %2")
+                       .arg(QLatin1String(stayschema::kConsumption), sort));
     q->Parameters.ParamByName(QStringLiteral("djlsh"))->Value = m_stay.djlsh;
     q->Open();
     SetQiTaShouFeiCaptions(q);

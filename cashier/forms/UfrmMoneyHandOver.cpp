@@ -9,6 +9,7 @@
 #include "core/Uqvsqlfunc.h"
 #include "core/forms/UFormKit.h"
 #include "core/forms/Ufrmlogin.h"
+#include "hotel/UFinanceSchema.h"
 #include "platform/db/UADODataSet.h"
 #include "reports/UpfrmPreview.h"
 #include "ui/UDBGridEh.h"
@@ -53,6 +54,10 @@ struct TPersonColumn {
     const char *label;
 };
 const TPersonColumn kPersonColumns[] = {{"HandOverperson", "移交人"}, {"TakeOverperson", "接管人"}};
+
+constexpr TqvColumnSpec kHandOverColumns[] = {{"HandOverTime", "交接时间"}, {"HandOverMoney", "交接金额"},
+                                              {"MoneyKind", "币种"},        {"HandOverPerson", "移交人"},
+                                              {"TakeOverPerson", "接管人"}, {"strMemo", "备注"}};
 
 } // namespace
 
@@ -319,11 +324,7 @@ TfrmMoneyHandOver::TfrmMoneyHandOver(QWidget *owner) : QWidget(owner), ui(std::m
     DBGridEhHandOver->SetReadOnly(true);
     DBGridEhHandOver->SetOptions(((DBGridEhHandOver->Options() | dgRowSelect | dgMultiSelect) & ~dgEditing) &
                                  ~dgConfirmDelete);
-    const std::pair<const char *, const char *> columns[] = {
-        {"HandOverTime", "交接时间"}, {"HandOverMoney", "交接金额"}, {"MoneyKind", "币种"},
-        {"HandOverPerson", "移交人"}, {"TakeOverPerson", "接管人"},  {"strMemo", "备注"}};
-    for (const auto &c : columns)
-        DBGridEhHandOver->Columns().Add(QString::fromLatin1(c.first), QString::fromUtf8(c.second));
+    AddGridColumns(DBGridEhHandOver, kHandOverColumns);
     DBGridEhHandOver->SetDataSource(dsMoneyHandOver.get());
     DBGridEhHandOver->viewport()->installEventFilter(this);
     ui->StatusBarCnt->addWidget(new QLabel(QStringLiteral("记录数："), this));
@@ -383,7 +384,8 @@ void TfrmMoneyHandOver::QueryHandOvers()
     const QString name = ComboBoxJiaoJieRen->currentText();
     const QString range = QStringLiteral("移交时间从 ") + TimeText(SearchOpt.FromTime) + QStringLiteral(" 至 ") +
                           TimeText(SearchOpt.ToTime) + QStringLiteral("，");
-    QString sql = QStringLiteral(" select * from MoneyHandOver where HandOverTime between :fromtime and :totime ");
+    QString sql = QStringLiteral(" select * from %1 where HandOverTime between :fromtime and :totime ")
+                      .arg(QLatin1String(financeschema::kHandOvers));
     if (name.trimmed().isEmpty()) {
         sql += QStringLiteral(" and ") + column + QStringLiteral(" is not null ");
         SearchOpt.PersonName.clear();
@@ -436,7 +438,8 @@ void TfrmMoneyHandOver::tbnDeleteClick()
         for (int id : ids) {
             TqvSqlParams p;
             p.Add(QStringLiteral("Id"), id, ftInteger);
-            g_SqlFunc->ExecSql(QStringLiteral(" delete from MoneyHandOver where Id = :Id "), p);
+            g_SqlFunc->ExecSql(
+                QStringLiteral(" delete from %1 where Id = :Id ").arg(QLatin1String(financeschema::kHandOvers)), p);
         }
     });
     DBGridEhHandOver->SelectedRows().Clear();

@@ -14,6 +14,7 @@
 #include "core/forms/UFormKit.h"
 #include "hotel/UHotelEnums.h"
 #include "hotel/USQLOption.h"
+#include "hotel/UStaySchema.h"
 #include "platform/Exception.h"
 #include "platform/db/UADODataSet.h"
 #include "reports/UPRewardJiLu.h"
@@ -99,11 +100,12 @@ void TfrmRewardApply::LoadList()
 {
     tbRewardJiLu->Close();
     if (RewardJiLu.Tuandui_id > 0) {
-        tbRewardJiLu->SQL.SetText(
-            QStringLiteral(" select * from RewardJiLu where Tuandui_id= :Tuandui_id order by djTime "));
+        tbRewardJiLu->SQL.SetText(QStringLiteral(" select * from %1 where Tuandui_id= :Tuandui_id order by djTime ")
+                                      .arg(QLatin1String(stayschema::kRewardClaims)));
         tbRewardJiLu->Parameters.ParamByName(QStringLiteral("Tuandui_id"))->Value = RewardJiLu.Tuandui_id;
     } else {
-        tbRewardJiLu->SQL.SetText(QStringLiteral(" select * from RewardJiLu where djlsh= :djlsh order by djTime "));
+        tbRewardJiLu->SQL.SetText(QStringLiteral(" select * from %1 where djlsh= :djlsh order by djTime ")
+                                      .arg(QLatin1String(stayschema::kRewardClaims)));
         tbRewardJiLu->Parameters.ParamByName(QStringLiteral("djlsh"))->Value = RewardJiLu.djlsh;
     }
     tbRewardJiLu->Open();
@@ -167,8 +169,8 @@ void TfrmRewardApply::tbnPrintClick()
 {
     if (LoadCurrent() <= 0)
         return;
-    const TSQLOption option =
-        rewardwin::ApplicationFormOption(QStringLiteral("RewardJiLu"), RewardJiLu.Tuandui_id, true, RewardJiLu.djlsh);
+    const TSQLOption option = rewardwin::ApplicationFormOption(QLatin1String(stayschema::kRewardClaims),
+                                                               RewardJiLu.Tuandui_id, true, RewardJiLu.djlsh);
     rewardwin::PreviewHidden(this, [&] { PreviewRewardJiLu(this, 0, option); });
 }
 

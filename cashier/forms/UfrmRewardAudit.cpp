@@ -117,9 +117,11 @@ void TfrmRewardAudit::BuildFilter()
 {
     const bool one = ComboBoxRewarderSelect->currentIndex() > 0;
     const QString rewarder = ComboBoxRewarderSelect->currentText();
-    QString sql = one ? QStringLiteral(" select * from RewardJiLu  where  Rewarder = :Rewarder  and    djTime between "
+    const QString table = QLatin1String(stayschema::kRewardClaims);
+    QString sql = one ? QStringLiteral(" select * from %1  where  Rewarder = :Rewarder  and    djTime between "
                                        ":fromtime and :totime ")
-                      : QStringLiteral(" select * from RewardJiLu  where djTime between :fromtime and :totime");
+                            .arg(table)
+                      : QStringLiteral(" select * from %1  where djTime between :fromtime and :totime").arg(table);
     rewardwin::TAuditFilter filter;
     filter.select = sql;
     filter.stateColumn = QStringLiteral("RewardState");
@@ -173,7 +175,7 @@ void TfrmRewardAudit::tbnSaleInfoClick()
                 return HotelWindowNotAvailable(QStringLiteral("房间信息"));
             HotelWindowLinks().ShowRoomHint(stay, true, at);
         } else if (IsStayCheckedOut(RewardJiLu.djlsh)) {
-            stay.LoadByDjlsh(RewardJiLu.djlsh, QStringLiteral("LvKeJieZhangJiLu"));
+            stay.LoadByDjlsh(RewardJiLu.djlsh, QLatin1String(stayschema::kCheckedOut));
             if (!HotelWindowLinks().ShowCheckedOutHint)
                 return HotelWindowNotAvailable(QStringLiteral("房间信息"));
             HotelWindowLinks().ShowCheckedOutHint(stay, 1, at);
@@ -189,8 +191,8 @@ void TfrmRewardAudit::tbnPrnApplyClick()
 {
     if (LoadCurrent() <= 0)
         return;
-    const TSQLOption option =
-        rewardwin::ApplicationFormOption(QStringLiteral("RewardJiLu"), RewardJiLu.Tuandui_id, true, RewardJiLu.djlsh);
+    const TSQLOption option = rewardwin::ApplicationFormOption(QLatin1String(stayschema::kRewardClaims),
+                                                               RewardJiLu.Tuandui_id, true, RewardJiLu.djlsh);
     PreviewRewardJiLu(this, 0, option);
 }
 

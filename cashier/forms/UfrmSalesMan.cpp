@@ -7,6 +7,7 @@
 #include "core/Uqvappbase.h"
 #include "core/Uqvprompt.h"
 #include "core/forms/UFormKit.h"
+#include "hotel/UAgreementSchema.h"
 #include "hotel/UHotelEnums.h"
 #include "platform/Exception.h"
 #include "platform/db/UADODataSet.h"
@@ -59,7 +60,8 @@ TfrmSalesMan::TfrmSalesMan(QWidget *owner) : QDialog(owner), ui(std::make_unique
     QStringList operators;
     FillOperatorNames(operators);
     SetColumnPickList(DBGrid1, QStringLiteral("SalesMan"), operators);
-    tbSalesMember->SQL.SetText(QStringLiteral("select * from SalesMember order by Id "));
+    tbSalesMember->SQL.SetText(
+        QStringLiteral("select * from %1 order by Id ").arg(QLatin1String(agreementschema::kSalesMen)));
     tbSalesMember->Open();
     DBGrid1->SetDataSource(dsSalesMember.get());
     DBMemo1->SetDataSource(dsSalesMember.get());

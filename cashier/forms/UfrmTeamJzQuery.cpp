@@ -13,6 +13,8 @@
 #include "core/Uqvsqlfunc.h"
 #include "core/forms/UFormKit.h"
 #include "hotel/UStayFields.h"
+#include "hotel/UStaySchema.h"
+#include "hotel/UTeamSchema.h"
 #include "hotel/forms/UHotelGrids.h"
 #include "hotel/forms/UHotelWindowLinks.h"
 #include "platform/db/UADODataSet.h"
@@ -198,8 +200,9 @@ void TfrmTeamJzQuery::FillJDDXList()
     TqvSqlParams p;
     p.Add(QStringLiteral("fromtime"), now.addDays(-365), ftDateTime).Add(QStringLiteral("totime"), now, ftDateTime);
     QStringList names;
-    g_SqlFunc->QueryStrings(QStringLiteral(" select distinct JDDX from TuanDuiHuiYiJieZhangJiLu "
-                                           " where djTime between :fromtime and :totime  order by JDDX asc "),
+    g_SqlFunc->QueryStrings(QStringLiteral(" select distinct JDDX from %1 "
+                                           " where djTime between :fromtime and :totime  order by JDDX asc ")
+                                .arg(QLatin1String(teamschema::kCheckedOut)),
                             QStringLiteral("JDDX"), names, p);
     names.removeDuplicates();
     ComboBoxJDDX->clear();
@@ -220,13 +223,15 @@ void TfrmTeamJzQuery::BitBtnQueryClick()
     TqvWaitCursor wait;
     qryLvKeJzJiLu->Close();
     qryTeamJzJiLu->Close();
-    qryTeamJzJiLu->SQL.SetText(QStringLiteral(" select * from TuanduiHuiYiJieZhangJilu "
-                                              " where  Tuandui_id in  ("
-                                              "  select distinct lvke.Tuandui_id  from LvKeJieZhangJiLu lvke "
-                                              "   where lvke.Tuandui_id > 0 "
-                                              "     and lvke.jzTime between :fromtime and :totime "
-                                              " ) and JDDX  like :jddx ") +
-                               LikeEscapeClause() + QStringLiteral(" order by Tuandui_id "));
+    qryTeamJzJiLu->SQL.SetText(
+        QStringLiteral(" select * from %1 "
+                       " where  Tuandui_id in  ("
+                       "  select distinct lvke.Tuandui_id  from %2 lvke "
+                       "   where lvke.Tuandui_id > 0 "
+                       "     and lvke.jzTime between :fromtime and :totime "
+                       " ) and JDDX  like :jddx ")
+            .arg(QLatin1String(teamschema::kCheckedOut), QLatin1String(stayschema::kCheckedOut)) +
+        LikeEscapeClause() + QStringLiteral(" order by Tuandui_id "));
     qryTeamJzJiLu->Parameters.ParamByName(QStringLiteral("fromtime"))
         ->SetAsDateTime(QDateTime(DateFrom->date(), QTime(0, 0)));
     qryTeamJzJiLu->Parameters.ParamByName(QStringLiteral("totime"))
@@ -272,8 +277,9 @@ void TfrmTeamJzQuery::OpenTeamRooms()
     if (!FindColumnSpec(kTeamQueryRoomColumns, sort))
         sort = QStringLiteral("djlsh");
     qryLvKeJzJiLu->Close();
-    qryLvKeJzJiLu->SQL.SetText(QStringLiteral(" select * from LvKeJieZhangJiLu where Tuandui_id = :Tuandui_id "
-                                              " order By ") +
+    qryLvKeJzJiLu->SQL.SetText(QStringLiteral(" select * from %1 where Tuandui_id = :Tuandui_id "
+                                              " order By ")
+                                   .arg(QLatin1String(stayschema::kCheckedOut)) +
                                sort);
     qryLvKeJzJiLu->Parameters.ParamByName(QStringLiteral("Tuandui_id"))->SetAsInteger(m_team.Tuandui_id);
     qryLvKeJzJiLu->Open();

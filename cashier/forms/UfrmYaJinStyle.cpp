@@ -7,6 +7,7 @@
 #include "core/Uqvappbase.h"
 #include "core/Uqvprompt.h"
 #include "core/forms/UFormKit.h"
+#include "hotel/UStaySchema.h"
 #include "platform/db/UADODataSet.h"
 #include "ui/UDBGridEh.h"
 #include "ui/Uqvcontrolsfunc.h"
@@ -20,6 +21,10 @@
 #include <QVBoxLayout>
 
 namespace {
+
+constexpr TqvColumnSpec kYaJinStyleColumns[] = {{"PayStyle", "押金支付方式", 210},
+                                                {"YaJinOpMode", "押金累计模式(相加或相减)", 200}};
+
 } // namespace
 
 TfrmYaJinStyle::TfrmYaJinStyle(QWidget *owner) : QDialog(owner), ui(std::make_unique<Ui::TfrmYaJinStyle>())
@@ -36,10 +41,11 @@ TfrmYaJinStyle::TfrmYaJinStyle(QWidget *owner) : QDialog(owner), ui(std::make_un
     btnMoveRecordPrior = ui->btnMoveRecordPrior;
     btnMoveRecordNext = ui->btnMoveRecordNext;
 
-    if (!dmConnect->TableExists(QStringLiteral("YaJinStyle")))
-        dmConnect->RecreateTable(QStringLiteral("YaJinStyle"));
+    const QString table = QLatin1String(stayschema::kDepositStyles);
+    if (!dmConnect->TableExists(table))
+        dmConnect->RecreateTable(table);
     AdoYaJinStyle = std::make_unique<TADOQuery>(dmConnect->ADOConnection.get());
-    AdoYaJinStyle->SQL.SetText(QStringLiteral(" select * from YaJinStyle order by Id "));
+    AdoYaJinStyle->SQL.SetText(QStringLiteral(" select * from %1 order by Id ").arg(table));
     AdoYaJinStyle->BeforePost = [this](TDataSet *ds) { m_style.Validate(ds); };
     AdoYaJinStyle->AfterScroll = [this](TDataSet *) { Scrolled(); };
     dsYaJinStyle = std::make_unique<TDataSource>(AdoYaJinStyle.get());
@@ -52,9 +58,8 @@ TfrmYaJinStyle::TfrmYaJinStyle(QWidget *owner) : QDialog(owner), ui(std::make_un
     DBGridEh1->setMinimumSize(430, 260);
     DBGridEh1->SetOptionsEh(DBGridEh1->OptionsEh() | dghRowHighlight);
     DBGridEh1->SetDataSource(dsYaJinStyle.get());
-    DBGridEh1->Columns().Add(QStringLiteral("PayStyle"), QStringLiteral("押金支付方式"), 210);
-    TColumnEh *mode =
-        DBGridEh1->Columns().Add(QStringLiteral("YaJinOpMode"), QStringLiteral("押金累计模式(相加或相减)"), 200);
+    AddGridColumns(DBGridEh1, kYaJinStyleColumns);
+    TColumnEh *mode = DBGridEh1->FieldColumns(QStringLiteral("YaJinOpMode")); // picked from a menu
     mode->ReadOnly = true;
     mode->ButtonStyle = cbsEllipsis;
     DBGridEh1->OnEditButtonClick = [this](TDBGridEh *) { PickOpMode(); };

@@ -8,6 +8,7 @@
 #include "core/Uqvsqlfunc.h"
 #include "core/forms/UFormKit.h"
 #include "core/forms/Ufrmlogin.h"
+#include "hotel/UFinanceSchema.h"
 #include "platform/db/UADODataSet.h"
 #include "reports/UpDanWeiZhiChuTongJi.h"
 #include "reports/UpfrmPreview.h"
@@ -249,8 +250,9 @@ void Tfrmdanweizhichu::FillDepartmentTree()
     QStringList names;
     FillDepartmentNames(names);
     QStringList old;
-    g_SqlFunc->QueryStrings(QStringLiteral(" select distinct BuMenName from DanWeiZhiChu where BuMenName not in "
-                                           " ( select BuMenName from BuMenSheZhi where BuMenName is not null ) "),
+    g_SqlFunc->QueryStrings(QStringLiteral(" select distinct BuMenName from %1 where BuMenName not in "
+                                           " ( select BuMenName from BuMenSheZhi where BuMenName is not null ) ")
+                                .arg(QLatin1String(financeschema::kExpenses)),
                             QStringLiteral("BuMenName"), old);
     for (const QString &n : old)
         if (!n.trimmed().isEmpty() && !names.contains(n.trimmed()))
@@ -303,8 +305,9 @@ void Tfrmdanweizhichu::QueryExpenses()
                        : 0;
     TqvWaitCursor wait;
     adoDanWeiZhiChu->Close();
-    adoDanWeiZhiChu->SQL.SetText(QStringLiteral(" select * from danweizhichu where id > 0 ") + Option.Condition +
-                                 QStringLiteral(" order By id "));
+    adoDanWeiZhiChu->SQL.SetText(
+        QStringLiteral(" select * from %1 where id > 0 ").arg(QLatin1String(financeschema::kExpenses)) +
+        Option.Condition + QStringLiteral(" order By id "));
     Option.BindTo(&adoDanWeiZhiChu->Parameters);
     adoDanWeiZhiChu->Open();
     if (id > 0)

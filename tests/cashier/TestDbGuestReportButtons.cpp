@@ -151,8 +151,8 @@ TEST_P(GuestReportButtons, InHouseConsumptionListPrintsTheRoomChangesOfTheRoom)
     TfrmJddxXiaoFeiInfo *f = ShowFrmJddxXiaoFeiInfo(nullptr, false);
     ASSERT_NE(f, nullptr);
     f->BtnReFreshClick();
-    ASSERT_TRUE(dmtolq->tbzhusudengji->Active());
-    ASSERT_TRUE(dmtolq->tbzhusudengji->Locate("djlsh", 41));
+    ASSERT_TRUE(f->tbzhusudengji->Active());
+    ASSERT_TRUE(f->tbzhusudengji->Locate("djlsh", 41));
     Seen changes = ClickForPreview(f, "tbnHuanFangJiLu");
     EXPECT_EQ(changes.title, QStringLiteral("换房记录表"));
     EXPECT_EQ(changes.djlsh, 41);

@@ -1,9 +1,12 @@
 // Make-up charges of a checked-out stay (and their refusal once the check-out is undone), and the in-house
 // reminder list with seeded consumption and deposits.
-#include "hotel/USQLOption.h"
 #include "cashier/forms/UfrmBuZhang.h"
 #include "cashier/forms/UfrmJddxXiaoFeiInfo.h"
 #include "core/Uqvmessages.h"
+#include "hotel/UInHouseDataSets.h"
+#include "hotel/USQLOption.h"
+#include "hotel/Udmtolq.h"
+#include "platform/db/UADODataSet.h"
 #include "platform/db/UParameters.h"
 #include "tests/cashier/CashierDbFixture.h"
 #include "ui/UDBGridEh.h"
@@ -11,6 +14,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabBar>
@@ -217,7 +221,7 @@ TEST_P(ReminderList, ShowsSeededConsumptionAndDepositsAndMarksLowDeposits)
     EXPECT_DOUBLE_EQ(master->FieldByName("YaJin")->AsFloat(), 1050.0);
     EXPECT_DOUBLE_EQ(master->FieldByName("qtFei")->AsFloat(), 88.0);
 
-    TDataSet *rooms = dmtolq->tbzhusudengji.get();
+    TDataSet *rooms = f->tbzhusudengji.get();
     ASSERT_EQ(rooms->RecordCount(), 2);
     ASSERT_TRUE(rooms->Locate("djlsh", 41));
     EXPECT_DOUBLE_EQ(rooms->FieldByName("qtFei")->AsFloat(), 88.0);
@@ -257,6 +261,81 @@ TEST_P(ReminderList, ShowsSeededConsumptionAndDepositsAndMarksLowDeposits)
     EXPECT_EQ(fromSearch.Result, 1);
     EXPECT_EQ(master->FieldByName("Tuandui_id")->AsInteger(), 9);
     EXPECT_EQ(rooms->FieldByName("djlsh")->AsInteger(), 43);
+}
+
+// The list embedded in the registration desk reads the rooms with a query of its own: the desk's in-house
+// stays keep their statement, master, filter, rows and current row while the list is open and after it
+// is gone.
+TEST_P(ReminderList, LeavesTheDesksStaysAsTheyWere)
+{
+    SetPolicy();
+    InsertRoom("101");
+    InsertRoom("201");
+    InsertRoom("202");
+    StayRow single;
+    single.djlsh = 41;
+    single.djTime = QDateTime::currentDateTime().addDays(-1);
+    InsertStay(single);
+    InsertTeam(9, QStringLiteral("培训班"));
+    StayRow team = single;
+    team.teamId = 9;
+    team.jddx = QStringLiteral("培训班");
+    for (const auto &[djlsh, room] : {std::pair{43, "201"}, std::pair{44, "202"}}) {
+        team.djlsh = djlsh;
+        team.room = QLatin1String(room);
+        InsertStay(team);
+    }
+
+    // The desk's team page: the in-house teams and the rooms of the current one, here narrowed by a filter.
+    OpenInHouseTeams();
+    OpenInHouseStays(TInHouseStays::TeamRooms, QStringLiteral("RoomNum"));
+    TADOQuery *stays = dmtolq->tbzhusudengji.get();
+    stays->SetFilter(QStringLiteral("djlsh > 43"));
+    stays->SetFiltered(true);
+    const auto deskStays = [stays] {
+        QStringList seen{stays->Active() ? QStringLiteral("open") : QStringLiteral("closed"), stays->SQL.Text(),
+                         stays->DataSource() == dmtolq->dstuanduihuiyidengji.get() ? QStringLiteral("team master")
+                                                                                   : QStringLiteral("other master"),
+                         stays->Filter(), stays->Filtered() ? QStringLiteral("filtered") : QStringLiteral("all")};
+        if (!stays->Active())
+            return seen;
+        const int at = stays->FieldByName("djlsh")->AsInteger();
+        seen << QStringLiteral("at %1").arg(at);
+        for (stays->First(); !stays->Eof(); stays->Next())
+            seen << stays->FieldByName("RoomNum")->AsString().trimmed();
+        stays->Locate("djlsh", at);
+        return seen;
+    };
+    const QStringList before = deskStays();
+    ASSERT_EQ(before.mid(4), QStringList({"filtered", "at 44", "202"}));
+
+    TfrmJddxXiaoFeiInfo *f = ShowFrmJddxXiaoFeiInfo(nullptr, false);
+    ASSERT_NE(f, nullptr);
+    f->BtnReFreshClick();
+    ASSERT_TRUE(Prompt().errors.empty()) << Prompt().LastError().toStdString();
+    ASSERT_TRUE(f->adoJDDXMasterDataSet->Locate("Tuandui_id", 9));
+    TDataSet *rooms = f->tbzhusudengji.get();
+    ASSERT_TRUE(rooms->Active());
+    EXPECT_EQ(rooms->RecordCount(), 2); // both rooms of the team, unfiltered
+    EXPECT_EQ(f->DBGridEhRooms->DataSource()->DataSet(), rooms);
+    f->adoJDDXMasterDataSet->Locate("Tuandui_id", 0);
+    EXPECT_EQ(rooms->FieldByName("djlsh")->AsInteger(), 41);
+    EXPECT_EQ(deskStays(), before);
+    // A new threshold empties the list's rooms, not the desk's.
+    f->EditLeftYaJin->setText(QString());
+    emit f->EditLeftYaJin->textEdited(QString());
+    EXPECT_FALSE(rooms->Active());
+    EXPECT_EQ(deskStays(), before);
+
+    QPointer<TfrmJddxXiaoFeiInfo> gone(f);
+    f->close();
+    for (int i = 0; i < 500 && gone; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    ASSERT_TRUE(gone.isNull());
+    EXPECT_EQ(deskStays(), before);
+    EXPECT_TRUE(Prompt().errors.empty()) << Prompt().LastError().toStdString();
 }
 
 VEXO_HOTEL_DB_SUITE(MakeUpCharges);
