@@ -27,16 +27,16 @@ namespace {
 
 // The counts per room level, summed in the footer.
 constexpr TqvColumnSpec kRoomCountColumns[] = {{"kfDengJi", "客房等级", 110},
-                                           {"RoomCnt", "房间数", 60, colSum},
-                                           {"ZaiZhuCnt", "在住房间|房间数", 60, colSum},
-                                           {"SanKeCnt", "在住房间|散客房间", 70, colSum},
-                                           {"TuanDuiCnt", "在住房间|团队房间", 70, colSum},
-                                           {"ZiYongCnt", "自用房", 60, colSum},
-                                           {"RepairCnt", "维修房", 60, colSum},
-                                           {"WaitCleanCnt", "待清洁", 60, colSum},
-                                           {"EmptyCnt", "空房", 60, colSum},
-                                           {"TodayYdJieZhangCnt", "今日预计结帐", 90, colSum},
-                                           {"TodayYdArrivedCnt", "今日预计到达", 90, colSum}};
+                                               {"RoomCnt", "房间数", 60, colSum},
+                                               {"ZaiZhuCnt", "在住房间|房间数", 60, colSum},
+                                               {"SanKeCnt", "在住房间|散客房间", 70, colSum},
+                                               {"TuanDuiCnt", "在住房间|团队房间", 70, colSum},
+                                               {"ZiYongCnt", "自用房", 60, colSum},
+                                               {"RepairCnt", "维修房", 60, colSum},
+                                               {"WaitCleanCnt", "待清洁", 60, colSum},
+                                               {"EmptyCnt", "空房", 60, colSum},
+                                               {"TodayYdJieZhangCnt", "今日预计结帐", 90, colSum},
+                                               {"TodayYdArrivedCnt", "今日预计到达", 90, colSum}};
 QPointer<TfrmFangTaiTongJi> g_frmFangTaiTongJi;
 
 // Column field -> room state whose board colours the cells take.

@@ -31,10 +31,10 @@
 namespace {
 
 // The former stays found.
-constexpr TqvColumnSpec kGuestHistoryColumns[] = {
-    {"LvKeName", "姓名", 85}, {"zjMingCheng", "证件名称", 94}, {"zjNumber", "证件号码", 150},
-    {"LevelOfGuest", "旅客级别", 79}, {"djlsh", "流水号", 60}, {"JDDX", "接待对象", 90},
-    {"djTime", "登记时间", 140}, {"jzTime", "结帐时间", 140}};
+constexpr TqvColumnSpec kGuestHistoryColumns[] = {{"LvKeName", "姓名", 85},      {"zjMingCheng", "证件名称", 94},
+                                                  {"zjNumber", "证件号码", 150}, {"LevelOfGuest", "旅客级别", 79},
+                                                  {"djlsh", "流水号", 60},       {"JDDX", "接待对象", 90},
+                                                  {"djTime", "登记时间", 140},   {"jzTime", "结帐时间", 140}};
 QPointer<TfrmHistoryGuest> g_frmHistoryGuest;
 
 bool IsDateColumn(const TQvCXField &field)
@@ -199,9 +199,10 @@ void TfrmHistoryGuest::FillValueSuggestions(const QString &column)
     QStringList values;
     TqvSqlParams p;
     p.Add(QStringLiteral("Time1"), QDateTime::currentDateTime().addDays(-730), ftDateTime);
-    g_SqlFunc->QueryStrings(QStringLiteral(" select distinct %1 from %2 ").arg(column, QLatin1String(stayschema::kCheckedOut)) +
-                                QStringLiteral(" where jzTime >= :Time1 "),
-                            column, values, p);
+    g_SqlFunc->QueryStrings(
+        QStringLiteral(" select distinct %1 from %2 ").arg(column, QLatin1String(stayschema::kCheckedOut)) +
+            QStringLiteral(" where jzTime >= :Time1 "),
+        column, values, p);
     ComboBoxValue->addItems(values);
     ComboBoxValue->setCurrentIndex(-1);
     ComboBoxValue->setEditText(QString());
@@ -306,11 +307,10 @@ void TfrmHistoryGuest::tbnCopyInfoClick()
         const int number = m_guests->FieldByName(QStringLiteral("djlsh"))->AsInteger();
         TqvSqlParams key;
         key.Add(QStringLiteral("djlsh"), historyNumber, ftInteger);
-        if (number > 0 &&
-            g_SqlFunc->QueryInt(
-                QStringLiteral(" select count(djlsh) from %1 where djlsh = :djlsh and Photo is not null ")
-                    .arg(QLatin1String(stayschema::kPhotos)),
-                key) > 0) {
+        if (number > 0 && g_SqlFunc->QueryInt(
+                              QStringLiteral(" select count(djlsh) from %1 where djlsh = :djlsh and Photo is not null ")
+                                  .arg(QLatin1String(stayschema::kPhotos)),
+                              key) > 0) {
             TLvKePhoto photo;
             const QImage &picture = photo.Load(historyNumber, 1, 1);
             if (!photo.JpegData().isEmpty())

@@ -60,14 +60,14 @@ const char *const kPhoneItems[] = {"国际长途", "国内长途", "本地网电
 
 // The rooms page; an empty title is the field's own label.
 constexpr TqvColumnSpec kSettingsRoomColumns[] = {{"RoomNum", "", 90, colSortUp},
-                                          {"kfDengJi", "", 110},
-                                          {"RoomState", "", 70},
-                                          {"BedCnt", "", 60},
-                                          {"RoomPrice", "标准房价/天", 90},
-                                          {"HourLimit", "钟点房价设置|时长限制（小时）", 120},
-                                          {"sdHour", "钟点房价设置|首段时长（小时）", 120},
-                                          {"sdPrice", "钟点房价设置|首段价格", 90},
-                                          {"PricePerHour", "钟点房价设置|首段后房价/小时", 120}};
+                                                  {"kfDengJi", "", 110},
+                                                  {"RoomState", "", 70},
+                                                  {"BedCnt", "", 60},
+                                                  {"RoomPrice", "标准房价/天", 90},
+                                                  {"HourLimit", "钟点房价设置|时长限制（小时）", 120},
+                                                  {"sdHour", "钟点房价设置|首段时长（小时）", 120},
+                                                  {"sdPrice", "钟点房价设置|首段价格", 90},
+                                                  {"PricePerHour", "钟点房价设置|首段后房价/小时", 120}};
 } // namespace
 
 Tfrmkefangshezhi::Tfrmkefangshezhi(QWidget *owner, int pageSet)

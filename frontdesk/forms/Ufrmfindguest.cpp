@@ -44,10 +44,10 @@ QPointer<TfrmFindGuest> g_frmFindGuest;
 
 // The result grid: the stay's serial and room stay in view.
 constexpr TqvColumnSpec kFindGuestColumns[] = {
-    {"djlsh", "流水号", 60, colSortUp},   {"RoomNum", "房间号", 60},     {"kfDengJi", "客房等级", 80},
-    {"RentStyle", "出租方式", 70},        {"djTime", "登记时间", 150},   {"LvKeName", "姓名", 80},
-    {"JDDX", "接待对象", 120},            {"jzDanWei", "结帐单位", 120}, {"jzStyle", "结帐方式", 70},
-    {"LevelOfGuest", "旅客级别", 70},     {"GuestKind", "旅客类别", 80}, {"djYuan", "登记员", 70}};
+    {"djlsh", "流水号", 60, colSortUp}, {"RoomNum", "房间号", 60},     {"kfDengJi", "客房等级", 80},
+    {"RentStyle", "出租方式", 70},      {"djTime", "登记时间", 150},   {"LvKeName", "姓名", 80},
+    {"JDDX", "接待对象", 120},          {"jzDanWei", "结帐单位", 120}, {"jzStyle", "结帐方式", 70},
+    {"LevelOfGuest", "旅客级别", 70},   {"GuestKind", "旅客类别", 80}, {"djYuan", "登记员", 70}};
 
 // WM_QV_LOCATESTAY: locate the stay whose address LParam carries (read during the synchronous call).
 
