@@ -186,4 +186,7 @@ inline constexpr char AuditTime[] = "AuditTime";
 inline constexpr char strMemo[] = "strMemo";
 } // namespace rewardcol
 
+// The guests' photos (TLvKePhoto): one row per stay serial (djlsh) with its picture (Photo).
+inline constexpr char kPhotos[] = "LvKePhoto";
+
 } // namespace stayschema

@@ -50,15 +50,35 @@ TfrmAddJddx::TfrmAddJddx(QWidget *owner, int mode, const TRoomOption *stay)
         RoomOption = *stay;
         Mode = 0;
     }
-
     ui->lblAgreeCode->clear();
     ui->lblAgreeJddx->clear();
+    const QDateTime now = dmConnect->GetServerTime();
+    FillPickLists(now);
+    if (Mode == 1)
+        LoadTeam(now);
+    else
+        ClearInput(now);
+    for (QWidget *w : {static_cast<QWidget *>(ComboBoxJDDX), static_cast<QWidget *>(ui->djDtPicker),
+                       static_cast<QWidget *>(ui->leaveDtPicker), static_cast<QWidget *>(ComboBoxJzStyle),
+                       static_cast<QWidget *>(ComboBoxJzDanWei)})
+        w->installEventFilter(this);
+    btnOk->setAutoDefault(false);
+    btnOk->setDefault(false);
+    BindButtons(this, {{"btnOk", "", "", [this](QWidget *) { btnOkClick(); }},
+                       {"btnCancel", "", "", [this](QWidget *) { reject(); }},
+                       {"btnYuDing", "", "", [this](QWidget *) { btnYuDingClick(); }},
+                       {"btnSelAgreement", "", "", [this](QWidget *) { btnSelAgreementClick(); }},
+                       {"btnSelJzStyle", "", "", [this](QWidget *) { btnSelJzStyleClick(); }}});
+    connect(ui->CheckBoxAgreeMember, &QCheckBox::clicked, this, [this] { CheckBoxAgreeMemberClick(); });
+    CreateTraceInfo(this);
+}
 
+void TfrmAddJddx::FillPickLists(const QDateTime &now)
+{
     // The name list: the waiting guest, then the teams that left within a year.
     ComboBoxJDDX->clear();
     if (!RoomOption.GuestInfo.LvKeName.trimmed().isEmpty())
         ComboBoxJDDX->addItem(RoomOption.GuestInfo.LvKeName.trimmed());
-    const QDateTime now = dmConnect->GetServerTime();
     TParameters params;
     params.CreateParam(ftDateTime, QStringLiteral("fromtime"))->Value = now.addDays(-365);
     params.CreateParam(ftDateTime, QStringLiteral("totime"))->Value = now;
@@ -76,50 +96,39 @@ TfrmAddJddx::TfrmAddJddx(QWidget *owner, int mode, const TRoomOption *stay)
     JzStyles.Clear();
     FillJzStyles(JzStyles);
     JzStyles.AssignTo(ComboBoxJzStyle);
+}
 
-    if (Mode == 1) {
-        setWindowTitle(QStringLiteral("修改接待对象"));
-        btnYuDing->setEnabled(false);
-        TuanDuiInfo.LoadFromDataSet(dmtolq->tbtuanduihuiyidengji.get());
-        if (!TuanDuiInfo.LeaveDate.isValid() || TuanDuiInfo.LeaveDate.date().year() < 1901)
-            TuanDuiInfo.LeaveDate = now.addDays(1);
-        ComboBoxJDDX->setEditText(TuanDuiInfo.JDDX);
-        ui->djDtPicker->setDate(TuanDuiInfo.djTime.isValid() ? TuanDuiInfo.djTime.date() : now.date());
-        ui->leaveDtPicker->setDate(TuanDuiInfo.LeaveDate.date());
-        ComboBoxJzDanWei->setEditText(TuanDuiInfo.jzDanWei);
-        ComboBoxJzStyle->setCurrentIndex(JzStyles.IndexOf(TuanDuiInfo.jzStyle));
-        const bool member = !TuanDuiInfo.AgreementCode.isEmpty();
-        ui->CheckBoxAgreeMember->setChecked(member);
-        ui->btnSelAgreement->setEnabled(member);
-        if (member) {
-            AgreeCustomer.LoadByCode(TuanDuiInfo.AgreementCode);
-            ShowCustomer();
-        }
-    } else {
-        setWindowTitle(QStringLiteral("新增接待对象"));
-        ComboBoxJDDX->setEditText(QString());
-        ComboBoxJzDanWei->setEditText(QString());
-        ui->djDtPicker->setDate(now.date());
-        ui->leaveDtPicker->setDate(now.addDays(1).date());
-        ComboBoxJzStyle->setCurrentIndex(-1);
-        ui->CheckBoxAgreeMember->setChecked(false);
-        ui->btnSelAgreement->setEnabled(false);
+void TfrmAddJddx::LoadTeam(const QDateTime &now)
+{
+    setWindowTitle(QStringLiteral("修改接待对象"));
+    btnYuDing->setEnabled(false);
+    TuanDuiInfo.LoadFromDataSet(dmtolq->tbtuanduihuiyidengji.get());
+    if (!TuanDuiInfo.LeaveDate.isValid() || TuanDuiInfo.LeaveDate.date().year() < 1901)
+        TuanDuiInfo.LeaveDate = now.addDays(1);
+    ComboBoxJDDX->setEditText(TuanDuiInfo.JDDX);
+    ui->djDtPicker->setDate(TuanDuiInfo.djTime.isValid() ? TuanDuiInfo.djTime.date() : now.date());
+    ui->leaveDtPicker->setDate(TuanDuiInfo.LeaveDate.date());
+    ComboBoxJzDanWei->setEditText(TuanDuiInfo.jzDanWei);
+    ComboBoxJzStyle->setCurrentIndex(JzStyles.IndexOf(TuanDuiInfo.jzStyle));
+    const bool member = !TuanDuiInfo.AgreementCode.isEmpty();
+    ui->CheckBoxAgreeMember->setChecked(member);
+    ui->btnSelAgreement->setEnabled(member);
+    if (member) {
+        AgreeCustomer.LoadByCode(TuanDuiInfo.AgreementCode);
+        ShowCustomer();
     }
+}
 
-    for (QWidget *w : {static_cast<QWidget *>(ComboBoxJDDX), static_cast<QWidget *>(ui->djDtPicker),
-                       static_cast<QWidget *>(ui->leaveDtPicker), static_cast<QWidget *>(ComboBoxJzStyle),
-                       static_cast<QWidget *>(ComboBoxJzDanWei)})
-        w->installEventFilter(this);
-    btnOk->setAutoDefault(false);
-    btnOk->setDefault(false);
-
-    BindButtons(this, {{"btnOk", "", "", [this](QWidget *) { btnOkClick(); }},
-                       {"btnCancel", "", "", [this](QWidget *) { reject(); }},
-                       {"btnYuDing", "", "", [this](QWidget *) { btnYuDingClick(); }},
-                       {"btnSelAgreement", "", "", [this](QWidget *) { btnSelAgreementClick(); }},
-                       {"btnSelJzStyle", "", "", [this](QWidget *) { btnSelJzStyleClick(); }}});
-    connect(ui->CheckBoxAgreeMember, &QCheckBox::clicked, this, [this] { CheckBoxAgreeMemberClick(); });
-    CreateTraceInfo(this);
+void TfrmAddJddx::ClearInput(const QDateTime &now)
+{
+    setWindowTitle(QStringLiteral("新增接待对象"));
+    ComboBoxJDDX->setEditText(QString());
+    ComboBoxJzDanWei->setEditText(QString());
+    ui->djDtPicker->setDate(now.date());
+    ui->leaveDtPicker->setDate(now.addDays(1).date());
+    ComboBoxJzStyle->setCurrentIndex(-1);
+    ui->CheckBoxAgreeMember->setChecked(false);
+    ui->btnSelAgreement->setEnabled(false);
 }
 
 TfrmAddJddx::~TfrmAddJddx()

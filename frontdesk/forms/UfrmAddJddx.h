@@ -8,6 +8,7 @@
 #include "hotel/URoomOption.h"
 #include "hotel/UTuanDuiInfo.h"
 
+#include <QDateTime>
 #include <QDialog>
 #include <memory>
 
@@ -46,6 +47,11 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
 
 private:
+    // The pick lists: names of the waiting guest and of recent teams, payers, settlement styles.
+    void FillPickLists(const QDateTime &now);
+    // Mode 1: the team at the current row of the in-house teams.
+    void LoadTeam(const QDateTime &now);
+    void ClearInput(const QDateTime &now);
     void TakeInput();
     void ShowCustomer();
     // Takes the chosen member over, asking first whether its name goes in front of the team's name.

@@ -409,7 +409,7 @@ void TfrmBatAddRoom::SetViewStyle(int style)
 
 void TfrmBatAddRoom::tbnOKClick()
 {
-    try {
+    const bool ran = RunGuarded([this] {
         const TRoomOption templateStay =
             BatchTemplateStay(m_teamId, dmConnect->GetServerTime(), g_LoginUser.GetOperatorIdOrName());
         QStringList rooms;
@@ -441,11 +441,9 @@ void TfrmBatAddRoom::tbnOKClick()
             });
         }
         accept();
-    } catch (const Exception &e) {
-        // Nothing of the batch was written; the ticks stay for another try.
-        QvShowError(e.Message());
-        tbnRefreshClick();
-    }
+    });
+    if (!ran)
+        tbnRefreshClick(); // nothing of the batch was written; the ticks stay for another try
 }
 
 TfrmBatAddRoom *frmBatAddRoom()

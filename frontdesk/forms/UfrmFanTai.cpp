@@ -55,6 +55,27 @@ Tfrmfantai::Tfrmfantai(QWidget *owner)
 {
     ui->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
+    TakeControls();
+    SetUpRoomQuery();
+    // The pop-up menu (shown only by a panel click).
+    PopMenu1 = new QMenu(this);
+    PopMenu1->setObjectName(QStringLiteral("PopMenu1"));
+    m_popPoint = QPoint();
+    m_clickedPanel = -1;
+    BindCommands();
+    SetUpRoomGrid();
+    // Room states and reservation marks brought up to date.
+    NormalizeRoomStates();
+    ClearStaleReservationMarks();
+    SetUpTabs();
+    ConnectSignals();
+    CreateTraceInfo(this);
+    SetAsMDIChildForm(this);
+    DisplayFangTai();
+}
+
+void Tfrmfantai::TakeControls()
+{
     TabControlFangTai = ui->TabControlFangTai;
     TabControlKFDJ = ui->TabControlKFDJ;
     DBCtrlGridFangTai = ui->DBCtrlGridFangTai;
@@ -64,6 +85,10 @@ Tfrmfantai::Tfrmfantai(QWidget *owner)
     CheckBoxTraceMouse = ui->CheckBoxTraceMouse;
     LabeledEditRoomFind = ui->LabeledEditRoomFind;
     StatusBarFangTai = ui->StatusBarFangTai;
+}
+
+void Tfrmfantai::SetUpRoomQuery()
+{
     adoFangJian->Name = QStringLiteral("adoFangJian");
     dsAdoFangJian->Name = QStringLiteral("dsAdoFangJian");
     adoFangJian->AfterOpen = [](TDataSet *ds) {
@@ -71,17 +96,17 @@ Tfrmfantai::Tfrmfantai(QWidget *owner)
         SetFangJianSheZhiCaptions(ds);
         ds->EnableControls();
     };
+}
 
-    // 1. The pop-up menu (shown only by a panel click).
-    PopMenu1 = new QMenu(this);
-    PopMenu1->setObjectName(QStringLiteral("PopMenu1"));
-    m_popPoint = QPoint();
-    m_clickedPanel = -1;
-    tbnRefresh->setIcon(MenuIcon16(37));
-    tbnModifyFangTai->setIcon(MenuIcon16(3));
-    tbnFindGuest->setIcon(MenuIcon16(35));
+void Tfrmfantai::BindCommands()
+{
+    BindButtons(this, {{"tbnRefresh", "", "", [this](QWidget *) { Refresh(); }, 37},
+                       {"tbnModifyFangTai", "", "", [this](QWidget *) { ModifyFangTai(false); }, 3},
+                       {"tbnFindGuest", "", "", [this](QWidget *) { ShowGuestSearch(); }, 35}});
+}
 
-    // 2. The status bar and the grid painter.
+void Tfrmfantai::SetUpRoomGrid()
+{
     m_statusBarMgr = new TftStatusBarMgr(StatusBarFangTai, this);
     m_gridMgr = new TftDBCtrlGridMgr(this, DBCtrlGridFangTai);
     DBCtrlGridFangTai->SetLabels({{QStringLiteral("RoomNum"), true},
@@ -90,12 +115,10 @@ Tfrmfantai::Tfrmfantai(QWidget *owner)
                                   {QStringLiteral("RoomPrice"), false}});
     DBCtrlGridFangTai->SetDataSource(dsAdoFangJian.get());
     DBCtrlGridFangTai->OnPanelClick = [this](TDBCtrlGrid *, const QPoint &at) { PanelClick(at); };
+}
 
-    // 3. Room states and reservation marks brought up to date.
-    NormalizeRoomStates();
-    ClearStaleReservationMarks();
-
-    // 4. The tabs.
+void Tfrmfantai::SetUpTabs()
+{
     for (QTabBar *bar : {TabControlFangTai, TabControlKFDJ}) {
         bar->setExpanding(false);
         bar->setDrawBase(false);
@@ -122,27 +145,19 @@ Tfrmfantai::Tfrmfantai(QWidget *owner)
         if (!m_fillingTabs)
             LevelTabChanged();
     });
+}
 
-    // 5. Mouse tracing on.
+void Tfrmfantai::ConnectSignals()
+{
+    // Mouse tracing on.
     CheckBoxTraceMouse->setChecked(true);
     m_gridMgr->SetTraceMouse(true);
     connect(CheckBoxTraceMouse, &QCheckBox::clicked, this,
             [this] { m_gridMgr->SetTraceMouse(CheckBoxTraceMouse->isChecked()); });
-
-    connect(tbnRefresh, &QToolButton::clicked, this, [this] { Refresh(); });
-    connect(tbnModifyFangTai, &QToolButton::clicked, this, [this] { ModifyFangTai(false); });
-    connect(tbnFindGuest, &QToolButton::clicked, this, [this] { ShowGuestSearch(); });
     connect(LabeledEditRoomFind, &QLineEdit::textChanged, this, [this](const QString &text) {
         RoomOption.RoomNum = text;
         LocateRoom(RoomOption);
     });
-
-    // 6. Operation log; an MDI child of the main window.
-    CreateTraceInfo(this);
-    SetAsMDIChildForm(this);
-
-    // 7. The rooms.
-    DisplayFangTai();
 }
 
 Tfrmfantai::~Tfrmfantai()
@@ -509,16 +524,19 @@ void Tfrmfantai::ModifyFangTai(bool fromMenu)
         return;
     const QPoint centre = DBCtrlGridFangTai->mapToGlobal(m_gridMgr->GetPanelRect(index).center());
     const int shown = FangJianInfo.RoomState;
-    try {
-        if (!ShowSetRoomState(this, FangJianInfo, BoardSettableStates(), centre))
-            return;
-        SetRoomStateIfUnchanged(FangJianInfo.RoomNum, shown, FangJianInfo.RoomState);
-    } catch (const ERoomStateChanged &e) {
-        // Another desk let or changed the room meanwhile: say so and show the room as it is now.
-        FangJianInfo.RoomState = e.CurrentState;
-        QvTell(e.Message(), TqvMsgIcon::Warning);
-    } catch (const Exception &e) {
-        QvShowError(e.Message());
-    }
+    bool chosen = true;
+    RunGuarded([&] {
+        try {
+            chosen = ShowSetRoomState(this, FangJianInfo, BoardSettableStates(), centre);
+            if (chosen)
+                SetRoomStateIfUnchanged(FangJianInfo.RoomNum, shown, FangJianInfo.RoomState);
+        } catch (const ERoomStateChanged &e) {
+            // Another desk let or changed the room meanwhile: say so and show the room as it is now.
+            FangJianInfo.RoomState = e.CurrentState;
+            QvTell(e.Message(), TqvMsgIcon::Warning);
+        }
+    });
+    if (!chosen)
+        return;
     RunGuarded([this] { Refresh(); });
 }

@@ -76,6 +76,12 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void TakeControls();
+    void SetUpRoomQuery();
+    void BindCommands();
+    void SetUpRoomGrid();
+    void SetUpTabs();
+    void ConnectSignals();
     void RunAction(bool fromMenu, const std::function<void()> &action);
     bool LoadInHouseStay();
     void DoXiaoFei();

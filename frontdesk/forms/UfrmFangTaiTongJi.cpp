@@ -24,6 +24,19 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// The counts per room level, summed in the footer.
+constexpr TqvColumnSpec kRoomCountColumns[] = {{"kfDengJi", "客房等级", 110},
+                                               {"RoomCnt", "房间数", 60, colSum},
+                                               {"ZaiZhuCnt", "在住房间|房间数", 60, colSum},
+                                               {"SanKeCnt", "在住房间|散客房间", 70, colSum},
+                                               {"TuanDuiCnt", "在住房间|团队房间", 70, colSum},
+                                               {"ZiYongCnt", "自用房", 60, colSum},
+                                               {"RepairCnt", "维修房", 60, colSum},
+                                               {"WaitCleanCnt", "待清洁", 60, colSum},
+                                               {"EmptyCnt", "空房", 60, colSum},
+                                               {"TodayYdJieZhangCnt", "今日预计结帐", 90, colSum},
+                                               {"TodayYdArrivedCnt", "今日预计到达", 90, colSum}};
 QPointer<TfrmFangTaiTongJi> g_frmFangTaiTongJi;
 
 // Column field -> room state whose board colours the cells take.
@@ -72,23 +85,7 @@ TfrmFangTaiTongJi::TfrmFangTaiTongJi(QWidget *owner)
     TDBGridEh *grid = DBGridEhFtTongJi;
     grid->SetDataSource(dmtolq->dsRoomStateTongJi.get());
     grid->SetOptions(dgTitles | dgColumnResize | dgColLines | dgRowLines | dgRowSelect | dgAlwaysShowSelection);
-    grid->Columns().Add(QStringLiteral("kfDengJi"), QStringLiteral("客房等级"), 110);
-    const struct {
-        const char *field;
-        const char16_t *title;
-        int width;
-    } kCols[] = {{"RoomCnt", u"房间数", 60},
-                 {"ZaiZhuCnt", u"在住房间|房间数", 60},
-                 {"SanKeCnt", u"在住房间|散客房间", 70},
-                 {"TuanDuiCnt", u"在住房间|团队房间", 70},
-                 {"ZiYongCnt", u"自用房", 60},
-                 {"RepairCnt", u"维修房", 60},
-                 {"WaitCleanCnt", u"待清洁", 60},
-                 {"EmptyCnt", u"空房", 60},
-                 {"TodayYdJieZhangCnt", u"今日预计结帐", 90},
-                 {"TodayYdArrivedCnt", u"今日预计到达", 90}};
-    for (const auto &c : kCols)
-        grid->Columns().Add(QLatin1String(c.field), QString::fromUtf16(c.title), c.width)->Footer().ValueType = fvtSum;
+    AddGridColumns(grid, kRoomCountColumns);
     grid->SetFooterRowCount(1);
     grid->SetFooterColor(clMoneyGreen);
     grid->SumList().SetActive(true);

@@ -29,6 +29,12 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// The former stays found.
+constexpr TqvColumnSpec kGuestHistoryColumns[] = {{"LvKeName", "姓名", 85},      {"zjMingCheng", "证件名称", 94},
+                                                  {"zjNumber", "证件号码", 150}, {"LevelOfGuest", "旅客级别", 79},
+                                                  {"djlsh", "流水号", 60},       {"JDDX", "接待对象", 90},
+                                                  {"djTime", "登记时间", 140},   {"jzTime", "结帐时间", 140}};
 QPointer<TfrmHistoryGuest> g_frmHistoryGuest;
 
 bool IsDateColumn(const TQvCXField &field)
@@ -80,14 +86,7 @@ TfrmHistoryGuest::TfrmHistoryGuest(QWidget *owner, bool mdiChild, TDataSet *gues
     DBGridEhHistory->SetOptions(dgTitles | dgIndicator | dgColumnResize | dgColLines | dgRowLines | dgRowSelect |
                                 dgAlwaysShowSelection);
     DBGridEhHistory->SetReadOnly(true);
-    DBGridEhHistory->Columns().Add(QStringLiteral("LvKeName"), QStringLiteral("姓名"), 85);
-    DBGridEhHistory->Columns().Add(QStringLiteral("zjMingCheng"), QStringLiteral("证件名称"), 94);
-    DBGridEhHistory->Columns().Add(QStringLiteral("zjNumber"), QStringLiteral("证件号码"), 150);
-    DBGridEhHistory->Columns().Add(QStringLiteral("LevelOfGuest"), QStringLiteral("旅客级别"), 79);
-    DBGridEhHistory->Columns().Add(QStringLiteral("djlsh"), QStringLiteral("流水号"), 60);
-    DBGridEhHistory->Columns().Add(QStringLiteral("JDDX"), QStringLiteral("接待对象"), 90);
-    DBGridEhHistory->Columns().Add(QStringLiteral("djTime"), QStringLiteral("登记时间"), 140);
-    DBGridEhHistory->Columns().Add(QStringLiteral("jzTime"), QStringLiteral("结帐时间"), 140);
+    AddGridColumns(DBGridEhHistory, kGuestHistoryColumns);
     StatusBarJilu->AddPanel(70, QStringLiteral("记录数："));
     StatusBarJilu->AddPanel(50);
 
@@ -200,9 +199,10 @@ void TfrmHistoryGuest::FillValueSuggestions(const QString &column)
     QStringList values;
     TqvSqlParams p;
     p.Add(QStringLiteral("Time1"), QDateTime::currentDateTime().addDays(-730), ftDateTime);
-    g_SqlFunc->QueryStrings(QStringLiteral(" select distinct %1 from LvkeJieZhangJiLu ").arg(column) +
-                                QStringLiteral(" where jzTime >= :Time1 "),
-                            column, values, p);
+    g_SqlFunc->QueryStrings(
+        QStringLiteral(" select distinct %1 from %2 ").arg(column, QLatin1String(stayschema::kCheckedOut)) +
+            QStringLiteral(" where jzTime >= :Time1 "),
+        column, values, p);
     ComboBoxValue->addItems(values);
     ComboBoxValue->setCurrentIndex(-1);
     ComboBoxValue->setEditText(QString());
@@ -289,7 +289,7 @@ void TfrmHistoryGuest::tbnCopyInfoClick()
         return;
     if (!QvAsk(QStringLiteral("要将该客历资料复制为在住旅客资料吗？"), TqvMsgButtons::YesNo, TqvMsgIcon::Question))
         return;
-    try {
+    RunGuarded([&] {
         if (!g_LoginUser.CheckRight(QStringLiteral("NLvKeDengJi"), QStringLiteral("复制资料")))
             return;
         if (!m_guests || !m_guests->Active())
@@ -307,10 +307,10 @@ void TfrmHistoryGuest::tbnCopyInfoClick()
         const int number = m_guests->FieldByName(QStringLiteral("djlsh"))->AsInteger();
         TqvSqlParams key;
         key.Add(QStringLiteral("djlsh"), historyNumber, ftInteger);
-        if (number > 0 &&
-            g_SqlFunc->QueryInt(
-                QStringLiteral(" select count(djlsh) from LvKePhoto where djlsh = :djlsh and Photo is not null "),
-                key) > 0) {
+        if (number > 0 && g_SqlFunc->QueryInt(
+                              QStringLiteral(" select count(djlsh) from %1 where djlsh = :djlsh and Photo is not null ")
+                                  .arg(QLatin1String(stayschema::kPhotos)),
+                              key) > 0) {
             TLvKePhoto photo;
             const QImage &picture = photo.Load(historyNumber, 1, 1);
             if (!photo.JpegData().isEmpty())
@@ -319,10 +319,7 @@ void TfrmHistoryGuest::tbnCopyInfoClick()
         TqvMessageEvent copied(WM_QV_GUESTCOPIED, 0, 0);
         QApplication::sendEvent(m_hostForm, &copied);
         QvTell(QStringLiteral("旅客资料复制完毕，请核对资料是否准确。"), TqvMsgIcon::Information);
-    } catch (const std::exception &e) {
-        const auto *ex = dynamic_cast<const Exception *>(&e);
-        QvTell(ex ? ex->Message() : QString::fromUtf8(e.what()), TqvMsgIcon::Warning);
-    }
+    });
 }
 
 void TfrmHistoryGuest::PopupMenu1Popup()

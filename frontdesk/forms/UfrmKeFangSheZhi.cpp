@@ -57,6 +57,17 @@ QDateTime OnDayZero(const QTime &t)
 }
 
 const char *const kPhoneItems[] = {"国际长途", "国内长途", "本地网电话", "IP电话", "普通市话"};
+
+// The rooms page; an empty title is the field's own label.
+constexpr TqvColumnSpec kSettingsRoomColumns[] = {{"RoomNum", "", 90, colSortUp},
+                                                  {"kfDengJi", "", 110},
+                                                  {"RoomState", "", 70},
+                                                  {"BedCnt", "", 60},
+                                                  {"RoomPrice", "标准房价/天", 90},
+                                                  {"HourLimit", "钟点房价设置|时长限制（小时）", 120},
+                                                  {"sdHour", "钟点房价设置|首段时长（小时）", 120},
+                                                  {"sdPrice", "钟点房价设置|首段价格", 90},
+                                                  {"PricePerHour", "钟点房价设置|首段后房价/小时", 120}};
 } // namespace
 
 Tfrmkefangshezhi::Tfrmkefangshezhi(QWidget *owner, int pageSet)
@@ -64,6 +75,42 @@ Tfrmkefangshezhi::Tfrmkefangshezhi(QWidget *owner, int pageSet)
 {
     ui->setupUi(this);
     setObjectName(QStringLiteral("frmkefangshezhi"));
+    TakeControls();
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    tbnBatProcess->setMenu(PopupMenu1);
+    tbnBatProcess->setPopupMode(QToolButton::InstantPopup);
+    connect(PopupMenu1, &QMenu::aboutToShow, this, &Tfrmkefangshezhi::BuildBatchMenu);
+    setWindowTitle(QStringLiteral("系统设置"));
+    resize(1000, 640);
+    ui->Splitter1->setStretchFactor(1, 1);
+    ui->Splitter1->setSizes({160, 840});
+    SetUpChoosers();
+
+    const QString client = dmConnect ? dmConnect->GetClientName() : QString();
+    tbnTitle->setText(QStringLiteral("单位名称：") + client);
+    ConnectHandlers();
+
+    FillAfterCheckOutStates(m_stateItems);
+    FillMoneyAccuracyItems(m_accuracyItems);
+    SetupRoomGrid();
+    if (m_pageSet == 0) {
+        TDataSource *source = dmtolq->dsfangjianshezhi.get();
+        m_previousStateChange = source->OnStateChange;
+        source->OnStateChange = [this](TDataSource *) { RoomStateChanged(); };
+    }
+    BuildTree();
+    if (m_pageSet == 0) {
+        LoadPolicy();
+        LoadPhoneOptions();
+        NormalizeRoomStates();
+        ClearStaleReservationMarks();
+    }
+    CreateTraceInfo(this);
+}
+
+void Tfrmkefangshezhi::TakeControls()
+{
     TreeViewSetOpt = ui->TreeViewSetOpt;
     PageControl = ui->PageControl;
     tbnTitle = ui->tbnTitle;
@@ -111,16 +158,11 @@ Tfrmkefangshezhi::Tfrmkefangshezhi(QWidget *owner, int pageSet)
     btnYaJinStyle = ui->btnYaJinStyle;
     btnJzStyle = ui->btnJzStyle;
     btnApplyCanShu = ui->btnApplyCanShu;
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    tbnBatProcess->setMenu(PopupMenu1);
-    tbnBatProcess->setPopupMode(QToolButton::InstantPopup);
-    connect(PopupMenu1, &QMenu::aboutToShow, this, &Tfrmkefangshezhi::BuildBatchMenu);
-    setWindowTitle(QStringLiteral("系统设置"));
-    resize(1000, 640);
-    ui->Splitter1->setStretchFactor(1, 1);
-    ui->Splitter1->setSizes({160, 840});
+}
 
+// The pickers of the room grid's state and grade cells (a test may put its own in their place).
+void Tfrmkefangshezhi::SetUpChoosers()
+{
     ExecuteStateChooser = [this](int &state, QPoint at) {
         QMenu menu(this);
         TqvStrItems<TqvFtItem> items;
@@ -143,27 +185,6 @@ Tfrmkefangshezhi::Tfrmkefangshezhi(QWidget *owner, int pageSet)
         grade = room.kfDengJi;
         return true;
     };
-
-    const QString client = dmConnect ? dmConnect->GetClientName() : QString();
-    tbnTitle->setText(QStringLiteral("单位名称：") + client);
-    ConnectHandlers();
-
-    FillAfterCheckOutStates(m_stateItems);
-    FillMoneyAccuracyItems(m_accuracyItems);
-    SetupRoomGrid();
-    if (m_pageSet == 0) {
-        TDataSource *source = dmtolq->dsfangjianshezhi.get();
-        m_previousStateChange = source->OnStateChange;
-        source->OnStateChange = [this](TDataSource *) { RoomStateChanged(); };
-    }
-    BuildTree();
-    if (m_pageSet == 0) {
-        LoadPolicy();
-        LoadPhoneOptions();
-        NormalizeRoomStates();
-        ClearStaleReservationMarks();
-    }
-    CreateTraceInfo(this);
 }
 
 void Tfrmkefangshezhi::ConnectHandlers()
@@ -370,18 +391,15 @@ void Tfrmkefangshezhi::SetupRoomGrid()
     g->SetOptions(DefaultDBGridOptions | dgMultiSelect | dgAlwaysShowSelection);
     g->SetUseMultiTitle(true);
     g->SetOptionsEh(dghAutoSortMarking);
-    TDBGridColumnsEh &cols = g->Columns();
-    TColumnEh *room = cols.Add(QStringLiteral("RoomNum"), QString(), 90);
-    room->Title.SetSortMarker(smUpEh);
-    room->Footer().ValueType = fvtCount;
-    cols.Add(QStringLiteral("kfDengJi"), QString(), 110);
-    TColumnEh *state = cols.Add(QStringLiteral("RoomState"), QString(), 70);
-    cols.Add(QStringLiteral("BedCnt"), QString(), 60);
-    cols.Add(QStringLiteral("RoomPrice"), QStringLiteral("标准房价/天"), 90);
-    cols.Add(QStringLiteral("HourLimit"), QStringLiteral("钟点房价设置|时长限制（小时）"), 120);
-    cols.Add(QStringLiteral("sdHour"), QStringLiteral("钟点房价设置|首段时长（小时）"), 120);
-    cols.Add(QStringLiteral("sdPrice"), QStringLiteral("钟点房价设置|首段价格"), 90);
-    cols.Add(QStringLiteral("PricePerHour"), QStringLiteral("钟点房价设置|首段后房价/小时"), 120);
+    AddGridColumns(g, kSettingsRoomColumns);
+    const auto column = [g](const char *field) {
+        for (const auto &c : g->Columns())
+            if (c->FieldName().compare(QLatin1String(field), Qt::CaseInsensitive) == 0)
+                return c.get();
+        return static_cast<TColumnEh *>(nullptr);
+    };
+    column("RoomNum")->Footer().ValueType = fvtCount; // the number of rooms under the room numbers
+    TColumnEh *state = column("RoomState");
     g->SetFooterRowCount(1);
     g->SumList().SetActive(true);
     state->OnGetCellParams = [](TColumnEh *column, bool, TColCellParamsEh &params) {
@@ -695,13 +713,13 @@ bool Tfrmkefangshezhi::SavePolicy()
     policy.MoneyAccuracyType = ComboBoxMoneyAccuracyType->currentIndex();
     policy.FangTaiAfterJieZhang =
         ComboBoxJZFT->currentIndex() >= 0 ? ComboBoxJZFT->currentData().toInt() : static_cast<int>(ftWaitClean);
-    try {
+    const bool saved = RunGuarded([&] {
+        TqvRestoreOnFailure showPage([this] { SelectPage(TabSheetCanShu); });
         policy.Save();
-    } catch (const std::exception &e) {
-        SelectPage(TabSheetCanShu);
-        QvShowError(QString::fromUtf8(e.what()));
+        showPage.Dismiss();
+    });
+    if (!saved)
         return false;
-    }
     g_JzPolicyMgr.GetPolicy() = policy; // the shared policy changes only once stored
     return true;
 }
@@ -727,17 +745,17 @@ bool Tfrmkefangshezhi::SavePhoneOptions()
     for (int i = 0; i < 5 && i < CheckListBoxDHCXOpt->count(); ++i)
         *flags[i] = CheckListBoxDHCXOpt->item(i)->checkState() == Qt::Checked;
     option->ShiHuaFreeLimit = limit;
-    try {
+    // A refused save leaves the shared options as they were.
+    return RunGuarded([&] {
+        TqvRestoreOnFailure restore([&] {
+            for (int i = 0; i < 5; ++i)
+                *flags[i] = before[i];
+            option->ShiHuaFreeLimit = limitBefore;
+            SelectPage(TabSheetCanShu);
+        });
         option->SaveToDb();
-    } catch (const std::exception &e) {
-        for (int i = 0; i < 5; ++i)
-            *flags[i] = before[i];
-        option->ShiHuaFreeLimit = limitBefore;
-        SelectPage(TabSheetCanShu);
-        QvShowError(QString::fromUtf8(e.what()));
-        return false;
-    }
-    return true;
+        restore.Dismiss();
+    });
 }
 
 void Tfrmkefangshezhi::OpenPickLists()
@@ -786,13 +804,13 @@ bool Tfrmkefangshezhi::SaveSettings()
     if (m_pageSet == 0) {
         TDataSet *rooms = dmtolq->tbfangjianshezhi.get();
         if (rooms->State() == dsEdit || rooms->State() == dsInsert) {
-            try {
+            const bool posted = RunGuarded([&] {
+                TqvRestoreOnFailure showPage([this] { SelectPage(TabSheetKeFang); });
                 rooms->Post();
-            } catch (const std::exception &e) {
-                SelectPage(TabSheetKeFang);
-                QvShowError(QString::fromUtf8(e.what()));
+                showPage.Dismiss();
+            });
+            if (!posted)
                 return false;
-            }
         }
     }
     return true;

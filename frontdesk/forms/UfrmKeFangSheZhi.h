@@ -96,6 +96,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void TakeControls();
+    void SetUpChoosers();
     void ConnectHandlers();
     void BuildTree();
     void PageShown(QWidget *page);

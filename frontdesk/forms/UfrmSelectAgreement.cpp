@@ -5,6 +5,7 @@
 #include "core/Uqvprompt.h"
 #include "core/forms/UFormKit.h"
 #include "hotel/UAgreeCustomer.h"
+#include "hotel/UAgreementSchema.h"
 #include "hotel/Udmtolq.h"
 #include "platform/db/UADODataSet.h"
 #include "ui/UDBCtrls.h"
@@ -41,7 +42,8 @@ TfrmSelectAgreement::TfrmSelectAgreement(QWidget *owner, TAgreeCustomer *custome
 
     TADOQuery *q = dmtolq->tbAgreementCustomer.get();
     q->Close();
-    q->SQL.SetText(QStringLiteral(" select * from AgreementCustomer order by AgreementCode ASC "));
+    q->SQL.SetText(QStringLiteral(" select * from %1 order by AgreementCode ASC ")
+                       .arg(QLatin1String(agreementschema::kCustomers)));
     q->Open();
     DBGridEh1->SetDataSource(dmtolq->dsAgreementCustomer.get());
     DBMemo1->SetDataSource(dmtolq->dsAgreementCustomer.get());

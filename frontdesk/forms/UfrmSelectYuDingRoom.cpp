@@ -69,6 +69,25 @@ TfrmSelectYuDingRoom::TfrmSelectYuDingRoom(QWidget *owner, bool /*asMdiChild*/)
     ui->setupUi(this);
     g_frmSelectYuDingRoom = this;
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint);
+    TakeControls();
+    SetUpStatusBar();
+    BindCommands();
+    LoadReservation();
+    SetUpSortFields();
+    SetUpRoomColumns();
+    RunGuarded([this] { LoadRooms(); });
+    FillViews();
+    FillSelRooms();
+    SetViewStyle(3);
+    ConnectSignals();
+    ui->Splitter1->setSizes({860, 200});
+    if (QWidget *main = owner ? owner->window() : nullptr)
+        move(main->geometry().center() - rect().center());
+    CreateTraceInfo(this);
+}
+
+void TfrmSelectYuDingRoom::TakeControls()
+{
     tbnViewStyle = ui->tbnViewStyle;
     tbnRefresh = ui->tbnRefresh;
     tbnOK = ui->tbnOK;
@@ -79,12 +98,10 @@ TfrmSelectYuDingRoom::TfrmSelectYuDingRoom(QWidget *owner, bool /*asMdiChild*/)
     ListViewRoomIcons = ui->ListViewRoomIcons;
     ListBoxSelRooms = ui->ListBoxSelRooms;
     StatusBar1 = ui->StatusBar1;
-    if (dmImageList) {
-        tbnRefresh->setIcon(ImageIcon(37));
-        tbnOK->setIcon(ImageIcon(2));
-        tbnCancel->setIcon(ImageIcon(3));
-        tbnViewStyle->setIcon(ImageIcon(17));
-    }
+}
+
+void TfrmSelectYuDingRoom::SetUpStatusBar()
+{
     auto addPanel = [this](const QString &text, int width) {
         auto *l = new QLabel(text, StatusBar1);
         l->setMinimumWidth(width);
@@ -97,22 +114,23 @@ TfrmSelectYuDingRoom::TfrmSelectYuDingRoom(QWidget *owner, bool /*asMdiChild*/)
     addPanel(QStringLiteral("已选房间数"), 70);
     StatusSelCount = addPanel(QString(), 60);
     StatusSelCount->setObjectName(QStringLiteral("StatusSelCount"));
+}
 
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    const struct {
-        const char *name;
-        const char16_t *text;
-        int style;
-    } views[] = {{"N1", u"图标", 0}, {"N4", u"小图标", 1}, {"N2", u"列表", 2}, {"N3", u"详细", 3}};
-    for (const auto &v : views) {
-        QAction *a = PopupMenu1->addAction(QString::fromUtf16(v.text));
-        a->setObjectName(QLatin1String(v.name));
-        const int style = v.style;
-        connect(a, &QAction::triggered, this, [this, style] { SetViewStyle(style); });
-    }
-    tbnViewStyle->setMenu(PopupMenu1);
+void TfrmSelectYuDingRoom::BindCommands()
+{
+    PopupMenu1 = BuildMenu(this, QStringLiteral("PopupMenu1"),
+                           {{"N1", "图标", "", [this](QWidget *) { SetViewStyle(0); }},
+                            {"N4", "小图标", "", [this](QWidget *) { SetViewStyle(1); }},
+                            {"N2", "列表", "", [this](QWidget *) { SetViewStyle(2); }},
+                            {"N3", "详细", "", [this](QWidget *) { SetViewStyle(3); }}});
+    BindButtons(this, {{"tbnViewStyle", "", "", [this](QWidget *) { SetViewStyle(3); }, 17, {}, 0, "PopupMenu1"},
+                       {"tbnRefresh", "", "", [this](QWidget *) { tbnRefreshClick(); }, 37},
+                       {"tbnOK", "", "", [this](QWidget *) { tbnOKClick(); }, 2},
+                       {"tbnCancel", "", "", [this](QWidget *) { tbnCancelClick(); }, 3}});
+}
 
+void TfrmSelectYuDingRoom::LoadReservation()
+{
     // The reservation at the current row of the list.
     YuDingInfo.LoadFromDataSet(dmtolq->adoYuDingInfo.get());
     setWindowTitle(QStringLiteral("选择 ") + YuDingInfo.JDDX + QStringLiteral(" 的预定房间"));
@@ -123,12 +141,18 @@ TfrmSelectYuDingRoom::TfrmSelectYuDingRoom(QWidget *owner, bool /*asMdiChild*/)
                                     .arg(QLatin1String(reservationschema::kReservedRooms)),
                                 QStringLiteral("RoomNum"), SelRoomNums, p);
     });
+}
+
+void TfrmSelectYuDingRoom::SetUpSortFields()
+{
     SetupRoomListColumns(SortFields);
     SortFields.AssignTo(ComboBoxSortField);
     SortIndex = 1;
     ComboBoxSortField->setCurrentIndex(SortIndex);
+}
 
-    // Columns.
+void TfrmSelectYuDingRoom::SetUpRoomColumns()
+{
     const struct {
         const char16_t *title;
         int width;
@@ -146,15 +170,10 @@ TfrmSelectYuDingRoom::TfrmSelectYuDingRoom(QWidget *owner, bool /*asMdiChild*/)
     ListViewRooms->header()->setSectionsClickable(true);
     ListViewRooms->header()->setSortIndicatorShown(true);
     ListViewRooms->header()->setSortIndicator(SortIndex, Qt::AscendingOrder);
-    RunGuarded([this] { LoadRooms(); });
-    FillViews();
-    FillSelRooms();
-    SetViewStyle(3);
+}
 
-    connect(tbnViewStyle, &QToolButton::clicked, this, [this] { SetViewStyle(3); });
-    connect(tbnRefresh, &QToolButton::clicked, this, &TfrmSelectYuDingRoom::tbnRefreshClick);
-    connect(tbnOK, &QToolButton::clicked, this, &TfrmSelectYuDingRoom::tbnOKClick);
-    connect(tbnCancel, &QToolButton::clicked, this, &TfrmSelectYuDingRoom::tbnCancelClick);
+void TfrmSelectYuDingRoom::ConnectSignals()
+{
     connect(ComboBoxSortField, qOverload<int>(&QComboBox::activated), this,
             &TfrmSelectYuDingRoom::ComboBoxSortFieldSelect);
     connect(lblEditIndx, &QLineEdit::textChanged, this, &TfrmSelectYuDingRoom::lblEditIndxChange);
@@ -168,10 +187,6 @@ TfrmSelectYuDingRoom::TfrmSelectYuDingRoom(QWidget *owner, bool /*asMdiChild*/)
         if (logical == SortIndex)
             ListViewRooms->header()->setSortIndicator(SortIndex, Qt::AscendingOrder);
     });
-    ui->Splitter1->setSizes({860, 200});
-    if (QWidget *main = owner ? owner->window() : nullptr)
-        move(main->geometry().center() - rect().center());
-    CreateTraceInfo(this);
 }
 
 TfrmSelectYuDingRoom::~TfrmSelectYuDingRoom()

@@ -67,6 +67,13 @@ public:
     int CurrentRoomIndex() const;
 
 private:
+    void TakeControls();
+    void SetUpStatusBar();
+    void BindCommands();
+    void LoadReservation();
+    void SetUpSortFields();
+    void SetUpRoomColumns();
+    void ConnectSignals();
     QString SortFieldName() const;
     void LoadRooms();
     void FillViews();

@@ -147,6 +147,33 @@ TfrmYuDingInfo::TfrmYuDingInfo(QWidget *owner) : QWidget(owner, Qt::Window), ui(
 {
     ui->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
+    TakeControls();
+    SetupStatusBars();
+    TabCaptions[0] = QStringLiteral("所有预定记录");
+    TabCaptions[1] = QStringLiteral("今日抵达预订");
+    SetupGrids();
+    BindFields();
+    m_jzStyle->SetStyle(csDropDownList);
+    m_prePayStyle->SetStyle(csDropDownList);
+    m_ydStyle->SetItems({QStringLiteral("电话预定"), QStringLiteral("当面预定"), QStringLiteral("协议单位"),
+                         QStringLiteral("传真预定"), QStringLiteral("合同预定"), QStringLiteral("旅行社预定"),
+                         QStringLiteral("合作单位预定")});
+    HookReservationList();
+    ui->PageControlEditOrBrowse->setCurrentIndex(0);
+    FillPickLists();
+    BindCommands();
+    SetUpTabs();
+    RunGuarded([this] { OpenList(); });
+    ListStateChanged();
+    RoomsStateChanged();
+    CreateTraceInfo(this);
+    SetAsMDIChildForm(this);
+    ui->SplitterMain->setSizes({420, 680});
+    ui->SplitterRight->setSizes({420, 220});
+}
+
+void TfrmYuDingInfo::TakeControls()
+{
     tbnRefresh = ui->tbnRefresh;
     tbnNewYuDing = ui->tbnNewYuDing;
     tbnModifyYuDing = ui->tbnModifyYuDing;
@@ -175,20 +202,10 @@ TfrmYuDingInfo::TfrmYuDingInfo(QWidget *owner) : QWidget(owner, Qt::Window), ui(
     m_prePayStyle = ui->DBComboBoxPrePayStyle;
     m_arrived = ui->DateTimeArrivedDate;
     m_leave = ui->DateTimeLeaveDate;
-    SetupStatusBars();
+}
 
-    // 1. The tab captions.
-    TabCaptions[0] = QStringLiteral("所有预定记录");
-    TabCaptions[1] = QStringLiteral("今日抵达预订");
-
-    SetupGrids();
-    BindFields();
-    m_jzStyle->SetStyle(csDropDownList);
-    m_prePayStyle->SetStyle(csDropDownList);
-    m_ydStyle->SetItems({QStringLiteral("电话预定"), QStringLiteral("当面预定"), QStringLiteral("协议单位"),
-                         QStringLiteral("传真预定"), QStringLiteral("合同预定"), QStringLiteral("旅行社预定"),
-                         QStringLiteral("合作单位预定")});
-
+void TfrmYuDingInfo::HookReservationList()
+{
     // The list closed; the data module's handlers saved and replaced.
     List()->Close();
     m_oldAfterScroll = List()->AfterScroll;
@@ -197,9 +214,10 @@ TfrmYuDingInfo::TfrmYuDingInfo(QWidget *owner) : QWidget(owner, Qt::Window), ui(
     List()->AfterScroll = [this](TDataSet *ds) { AfterScroll(ds); };
     dmtolq->dsYuDingInfo->OnStateChange = [this](TDataSource *) { ListStateChanged(); };
     dmtolq->dsYuDingRoom->OnStateChange = [this](TDataSource *) { RoomsStateChanged(); };
-    ui->PageControlEditOrBrowse->setCurrentIndex(0);
-    FillPickLists();
+}
 
+void TfrmYuDingInfo::BindCommands()
+{
     BindButtons(this, {{"tbnRefresh", "", "", [this](QWidget *) { tbnRefreshClick(); }, 37},
                        {"tbnNewYuDing", "", "", [this](QWidget *) { tbnNewYuDingClick(); }, 0},
                        {"tbnModifyYuDing", "", "", [this](QWidget *) { tbnModifyYuDingClick(); }, 1},
@@ -217,8 +235,11 @@ TfrmYuDingInfo::TfrmYuDingInfo(QWidget *owner) : QWidget(owner, Qt::Window), ui(
     PopupMenu1 =
         AttachBarPopup(this, QStringLiteral("PopupMenu1"), [this] { return QList<QWidget *>{ui->ToolBarTop}; });
     connect(LabelEditIndex, &QLineEdit::textChanged, this, &TfrmYuDingInfo::IndexChanged);
+}
 
-    // The list tabs, tab 0 selected, and the list opened.
+void TfrmYuDingInfo::SetUpTabs()
+{
+    // Tab 0 selected.
     {
         const QSignalBlocker block(TabControlYuDing);
         TabControlYuDing->addTab(TabCaptions[0]);
@@ -226,13 +247,6 @@ TfrmYuDingInfo::TfrmYuDingInfo(QWidget *owner) : QWidget(owner, Qt::Window), ui(
         TabControlYuDing->setCurrentIndex(0);
     }
     connect(TabControlYuDing, &QTabBar::currentChanged, this, &TfrmYuDingInfo::TabControlYuDingChange);
-    RunGuarded([this] { OpenList(); });
-    ListStateChanged();
-    RoomsStateChanged();
-    CreateTraceInfo(this);
-    SetAsMDIChildForm(this);
-    ui->SplitterMain->setSizes({420, 680});
-    ui->SplitterRight->setSizes({420, 220});
 }
 
 void TfrmYuDingInfo::SetupStatusBars()

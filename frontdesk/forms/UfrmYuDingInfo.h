@@ -81,6 +81,10 @@ private:
     bool NeedRooms(QWidget *button);
     bool IsEditing() const;
     QString RoomSortField() const;
+    void TakeControls();
+    void HookReservationList();
+    void BindCommands();
+    void SetUpTabs();
     void SetupStatusBars();
     void SetupGrids();
     void BindFields();

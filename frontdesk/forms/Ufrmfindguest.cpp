@@ -42,6 +42,13 @@ namespace {
 
 QPointer<TfrmFindGuest> g_frmFindGuest;
 
+// The result grid: the stay's serial and room stay in view.
+constexpr TqvColumnSpec kFindGuestColumns[] = {
+    {"djlsh", "流水号", 60, colSortUp}, {"RoomNum", "房间号", 60},     {"kfDengJi", "客房等级", 80},
+    {"RentStyle", "出租方式", 70},      {"djTime", "登记时间", 150},   {"LvKeName", "姓名", 80},
+    {"JDDX", "接待对象", 120},          {"jzDanWei", "结帐单位", 120}, {"jzStyle", "结帐方式", 70},
+    {"LevelOfGuest", "旅客级别", 70},   {"GuestKind", "旅客类别", 80}, {"djYuan", "登记员", 70}};
+
 // WM_QV_LOCATESTAY: locate the stay whose address LParam carries (read during the synchronous call).
 
 } // namespace
@@ -51,6 +58,20 @@ TfrmFindGuest::TfrmFindGuest(QWidget *owner, bool fullWindow)
 {
     ui->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
+    TakeControls();
+    BindCommands();
+    SetUpStatusBar();
+    SetUpResultGrid();
+    LoadFieldList();
+    ConnectSignals();
+    CreateTraceInfo(this);
+    SetUpPresentation();
+    UpdateNavigator();
+    CompactSize();
+}
+
+void TfrmFindGuest::TakeControls()
+{
     ComboBoxField = ui->ComboBoxField;
     ComboBoxCompare = ui->ComboBoxCompare;
     ComboBoxValue = ui->ComboBoxValue;
@@ -66,18 +87,36 @@ TfrmFindGuest::TfrmFindGuest(QWidget *owner, bool fullWindow)
     tbnLast = ui->tbnLast;
     DBGridEhRooms = ui->DBGridEhRooms;
     StatusBar1 = ui->StatusBar1;
-    tbnChaXun->setIcon(MenuIcon16(35));
-    tbnLvKeZiLiao->setIcon(MenuIcon16(15));
-    tbnClose->setIcon(MenuIcon16(6));
-    tbnFirst->setText(QStringLiteral("|◀"));
-    tbnPrevious->setText(QStringLiteral("◀"));
-    tbnNext->setText(QStringLiteral("▶"));
-    tbnLast->setText(QStringLiteral("▶|"));
     const QDate today = QDate::currentDate();
     DatePickerFrom->setDate(today);
     DatePickerTo->setDate(today);
+}
 
-    // Status bar: seven panels.
+void TfrmFindGuest::BindCommands()
+{
+    const auto stepper = [this](void (TDataSet::*step)()) {
+        return [this, step](QWidget *) {
+            if (adoRooms->Active())
+                (adoRooms.get()->*step)();
+        };
+    };
+    BindButtons(this, {{"tbnChaXun", "", "", [this](QWidget *) { tbnChaXunClick(); }, 35},
+                       {"tbnLvKeZiLiao", "", "", [this](QWidget *) { tbnLvKeZiLiaoClick(); }, 15},
+                       {"tbnClose", "", "", [this](QWidget *) { tbnCloseClick(); }, 6},
+                       {"tbnFirst", "|◀", "", stepper(&TDataSet::First)},
+                       {"tbnPrevious", "◀", "", stepper(&TDataSet::Prior)},
+                       {"tbnNext", "▶", "", stepper(&TDataSet::Next)},
+                       {"tbnLast", "▶|", "", stepper(&TDataSet::Last)}});
+    // The context menu: the commands of the bar the window shows.
+    std::vector<TqvFormAction> popup{{"tbnChaXun", tbnChaXun->text(), "", [this](QWidget *) { tbnChaXunClick(); }, 35}};
+    if (FullWindow)
+        popup.push_back({"tbnLvKeZiLiao", tbnLvKeZiLiao->text(), "", [this](QWidget *) { tbnLvKeZiLiaoClick(); }, 15});
+    popup.push_back({"tbnClose", tbnClose->text(), "", [this](QWidget *) { tbnCloseClick(); }, 6});
+    PopupMenu1 = BuildMenu(this, QStringLiteral("PopupMenu1"), popup);
+}
+
+void TfrmFindGuest::SetUpStatusBar()
+{
     const struct {
         const char16_t *text;
         int width;
@@ -88,10 +127,10 @@ TfrmFindGuest::TfrmFindGuest(QWidget *owner, bool fullWindow)
         Panels[i]->setMinimumWidth(panels[i].width);
         StatusBar1->addWidget(Panels[i], i == 6 ? 1 : 0);
     }
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+}
 
-    // The result query and grid.
+void TfrmFindGuest::SetUpResultGrid()
+{
     adoRooms = std::make_unique<TADOQuery>(dmConnect->ADOConnection.get());
     adoRooms->AfterScroll = [this](TDataSet *ds) { RowChanged(ds); };
     dsRooms = std::make_unique<TDataSource>(adoRooms.get());
@@ -104,19 +143,8 @@ TfrmFindGuest::TfrmFindGuest(QWidget *owner, bool fullWindow)
     grid->SetOptions(dgTitles | dgColumnResize | dgColLines | dgRowLines | dgRowSelect | dgAlwaysShowSelection);
     grid->SetReadOnly(true);
     grid->SetUseMultiTitle(true);
-    const struct {
-        const char *field;
-        const char16_t *title;
-        int width;
-    } columns[] = {{"djlsh", u"流水号", 60},          {"RoomNum", u"房间号", 60},     {"kfDengJi", u"客房等级", 80},
-                   {"RentStyle", u"出租方式", 70},    {"djTime", u"登记时间", 150},   {"LvKeName", u"姓名", 80},
-                   {"JDDX", u"接待对象", 120},        {"jzDanWei", u"结帐单位", 120}, {"jzStyle", u"结帐方式", 70},
-                   {"LevelOfGuest", u"旅客级别", 70}, {"GuestKind", u"旅客类别", 80}, {"djYuan", u"登记员", 70}};
-    for (const auto &c : columns)
-        grid->Columns().Add(QLatin1String(c.field), QString::fromUtf16(c.title), c.width);
+    AddGridColumns(grid, kFindGuestColumns);
     grid->SetFrozenCols(2);
-    if (TColumnEh *first = grid->Columns().begin()->get())
-        first->Title.SetSortMarker(smUpEh);
     grid->OnDrawColumnCell = [](TDBGridEh *sender, const QRect &rect, int dataCol, TColumnEh *column,
                                 TGridDrawState state) {
         StayGridDrawColumnCell(sender, rect, dataCol, column, static_cast<int>(state));
@@ -128,13 +156,12 @@ TfrmFindGuest::TfrmFindGuest(QWidget *owner, bool fullWindow)
         tbnChaXunClick();
     };
     grid->OnDblClick = [this](QObject *) { tbnLvKeZiLiaoClick(); };
+}
 
-    // 1. The field list, 旅客姓名 chosen when present.
-    try {
-        FillStayQueryFields(Fields, 0);
-    } catch (const Exception &e) {
-        QvShowError(e.Message());
-    }
+void TfrmFindGuest::LoadFieldList()
+{
+    // 旅客姓名 chosen when present.
+    RunGuarded([this] { FillStayQueryFields(Fields, 0); });
     int current = -1;
     for (int i = 0; i < Fields.Count(); ++i)
         if (Fields.GetItem(i)->FieldName.compare(QLatin1String("LvKeName"), Qt::CaseInsensitive) == 0)
@@ -142,37 +169,20 @@ TfrmFindGuest::TfrmFindGuest(QWidget *owner, bool fullWindow)
     Fields.AssignTo(ComboBoxField);
     ComboBoxField->setCurrentIndex(current);
     ComboBoxFieldChange();
+}
 
+void TfrmFindGuest::ConnectSignals()
+{
     connect(ComboBoxField, qOverload<int>(&QComboBox::currentIndexChanged), this, &TfrmFindGuest::ComboBoxFieldChange);
     connect(ComboBoxCompare, qOverload<int>(&QComboBox::currentIndexChanged), this, [this] { CloseResult(); });
     connect(ComboBoxValue, &QComboBox::editTextChanged, this, [this] { CloseResult(); });
     connect(ComboBoxValue->lineEdit(), &QLineEdit::returnPressed, this, &TfrmFindGuest::tbnChaXunClick);
     connect(DatePickerFrom, &QDateEdit::dateChanged, this, [this] { CloseResult(); });
     connect(DatePickerTo, &QDateEdit::dateChanged, this, [this] { CloseResult(); });
-    connect(tbnChaXun, &QToolButton::clicked, this, &TfrmFindGuest::tbnChaXunClick);
-    connect(tbnLvKeZiLiao, &QToolButton::clicked, this, &TfrmFindGuest::tbnLvKeZiLiaoClick);
-    connect(tbnClose, &QToolButton::clicked, this, &TfrmFindGuest::tbnCloseClick);
-    connect(tbnFirst, &QToolButton::clicked, this, [this] {
-        if (adoRooms->Active())
-            adoRooms->First();
-    });
-    connect(tbnPrevious, &QToolButton::clicked, this, [this] {
-        if (adoRooms->Active())
-            adoRooms->Prior();
-    });
-    connect(tbnNext, &QToolButton::clicked, this, [this] {
-        if (adoRooms->Active())
-            adoRooms->Next();
-    });
-    connect(tbnLast, &QToolButton::clicked, this, [this] {
-        if (adoRooms->Active())
-            adoRooms->Last();
-    });
+}
 
-    // 2. The operation log.
-    CreateTraceInfo(this);
-
-    // 3. The presentation.
+void TfrmFindGuest::SetUpPresentation()
+{
     if (FullWindow) {
         TitleBar = new TQvTitleToolBar(ui->TitlePlace);
         TitleBar->setObjectName(QStringLiteral("TitleBar"));
@@ -187,8 +197,6 @@ TfrmFindGuest::TfrmFindGuest(QWidget *owner, bool fullWindow)
         DBGridEhRooms->hide();
         setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     }
-    UpdateNavigator();
-    CompactSize();
 }
 
 TfrmFindGuest::~TfrmFindGuest()
@@ -301,8 +309,14 @@ void TfrmFindGuest::tbnChaXunClick()
         g_BalloonHintMgr->ShowHintAt(QString(), QStringLiteral("请输入比较值"), at.x(), at.y());
         return;
     }
-    TFindGuestQuery q;
-    try {
+    const bool opened = RunGuarded([&] {
+        // A failure leaves no half-open result behind.
+        TqvRestoreOnFailure reset([this] {
+            adoRooms->Close();
+            ClearPanels();
+            UpdateNavigator();
+        });
+        TFindGuestQuery q;
         BuildFindGuestQuery(*field, *cmp, value, DatePickerFrom->date(), DatePickerTo->date(), SortColumn(), q);
         RecordCount = g_SqlFunc->QueryInt(q.CountSql, q.Params);
         adoRooms->Close();
@@ -316,13 +330,10 @@ void TfrmFindGuest::tbnChaXunClick()
         }
         adoRooms->Open();
         SetStayFieldCaptions(adoRooms.get());
-    } catch (const Exception &e) {
-        adoRooms->Close();
-        ClearPanels();
-        UpdateNavigator();
-        QvShowError(e.Message());
+        reset.Dismiss();
+    });
+    if (!opened)
         return;
-    }
     if (adoRooms->IsEmpty())
         RowChanged(adoRooms.get()); // opening an empty result scrolls nowhere; the window beneath still hears
     UpdateNavigator();
@@ -390,14 +401,6 @@ void TfrmFindGuest::closeEvent(QCloseEvent *event)
 
 void TfrmFindGuest::contextMenuEvent(QContextMenuEvent *event)
 {
-    PopupMenu1->clear();
-    for (QToolButton *b : {tbnChaXun, tbnLvKeZiLiao, tbnClose}) {
-        if (!b->isVisible())
-            continue;
-        QAction *item = PopupMenu1->addAction(b->icon(), b->text());
-        item->setObjectName(b->objectName());
-        connect(item, &QAction::triggered, b, &QToolButton::click);
-    }
     PopupMenu1->popup(event->globalPos());
 }
 

@@ -62,6 +62,13 @@ protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
+    void TakeControls();
+    void BindCommands();
+    void SetUpStatusBar();
+    void SetUpResultGrid();
+    void LoadFieldList();
+    void ConnectSignals();
+    void SetUpPresentation();
     void RowChanged(TDataSet *dataSet);
     void UpdateNavigator();
     void ClearPanels();

@@ -172,11 +172,7 @@ void Tfrmhuanfang::ShowFigures()
 void Tfrmhuanfang::DateTimeDengJiChange()
 {
     ApplyPickerText(DateTimeHuanFang);
-    try {
-        ShowFigures();
-    } catch (const Exception &e) {
-        QvShowError(e.Message());
-    }
+    RunGuarded([this] { ShowFigures(); });
 }
 
 void Tfrmhuanfang::ComboBoxNewRoomChange(QObject *sender)
@@ -338,12 +334,8 @@ bool ShowFrmHuanFang(QWidget *owner)
     }
     delete g_frmhuanfang.data();
     std::unique_ptr<Tfrmhuanfang> form;
-    try {
-        form = std::make_unique<Tfrmhuanfang>(owner);
-    } catch (const Exception &e) {
-        QvShowError(e.Message());
+    if (!RunGuarded([&] { form = std::make_unique<Tfrmhuanfang>(owner); }))
         return false;
-    }
     g_frmhuanfang = form.get();
     const bool moved = form->exec() == QDialog::Accepted;
     return moved;

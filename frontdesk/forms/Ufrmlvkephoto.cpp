@@ -3,6 +3,7 @@
 #include "core/ULoginUser.h"
 #include "core/Uqvappbase.h"
 #include "core/Uqvprompt.h"
+#include "core/forms/UFormKit.h"
 #include "frontdesk/Uqvtwain.h"
 #include "frontdesk/forms/UfrmGuestHint.h"
 #include "frontdesk/forms/ui_Ufrmlvkephoto.h"
@@ -47,6 +48,20 @@ TfrmLvKePhoto::TfrmLvKePhoto(QWidget *owner, int mode, const TRoomOption &stay)
 {
     ui->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
+    TakeControls();
+    SetUpStatusBar();
+    SetUpImageView();
+    SetUpZoomAndQuality();
+    BindCommands();
+    ConnectSignals();
+    LoadStoredPhoto();
+    ShowGuestPanel();
+    SetUpScanner();
+    CreateTraceInfo(this);
+}
+
+void TfrmLvKePhoto::TakeControls()
+{
     tbnScanTWain = ui->tbnScanTWain;
     tbnOpenPhotoFile = ui->tbnOpenPhotoFile;
     tbnApplyZoom = ui->tbnApplyZoom;
@@ -59,6 +74,10 @@ TfrmLvKePhoto::TfrmLvKePhoto(QWidget *owner, int mode, const TRoomOption &stay)
     UpDownZoom = ui->UpDownZoom;
     UpDownQuality = ui->UpDownQuality;
     ImageView = ui->ImageView;
+}
+
+void TfrmLvKePhoto::SetUpStatusBar()
+{
     ui->ProgressBar1->setVisible(false);
     SizePanel = new QLabel(this);
     SizePanel->setObjectName(QStringLiteral("SizePanel"));
@@ -67,8 +86,11 @@ TfrmLvKePhoto::TfrmLvKePhoto(QWidget *owner, int mode, const TRoomOption &stay)
     ui->StatusBar1->addWidget(sizeCaption);
     ui->StatusBar1->addWidget(SizePanel, 1);
     ui->Splitter1->setStretchFactor(1, 1);
+}
 
-    // The view: grey work space, zoom 100.
+void TfrmLvKePhoto::SetUpImageView()
+{
+    // Grey work space; the pop-up menu offers the bar's buttons.
     ImageView->SetColor(QColor(0x80, 0x80, 0x80));
     ImageView->setContextMenuPolicy(Qt::CustomContextMenu);
     PopupMenu1 = new QMenu(this);
@@ -78,7 +100,10 @@ TfrmLvKePhoto::TfrmLvKePhoto(QWidget *owner, int mode, const TRoomOption &stay)
         PopupMenu1Popup();
         PopupMenu1->exec(ImageView->mapToGlobal(at));
     });
+}
 
+void TfrmLvKePhoto::SetUpZoomAndQuality()
+{
     UpDownQuality->setRange(1, 100);
     UpDownQuality->setSingleStep(1);
     UpDownQuality->setValue(100);
@@ -88,13 +113,34 @@ TfrmLvKePhoto::TfrmLvKePhoto(QWidget *owner, int mode, const TRoomOption &stay)
     EditZoom->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), EditZoom));
     EditQuality->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), EditQuality));
+}
 
-    if (m_mode == 1) {
+void TfrmLvKePhoto::BindCommands()
+{
+    BindButtons(this, {{"tbnScanTWain", "", "", [this](QWidget *) { tbnScanTWainClick(); }},
+                       {"tbnOpenPhotoFile", "", "", [this](QWidget *) { ImageView->LoadFromFile(); }},
+                       {"tbnApplyZoom", "", "",
+                        [this](QWidget *) {
+                            ImageView->ApplyZoomImage();
+                            UpDownZoom->setValue(qRound(ImageView->Zoom()));
+                        }},
+                       {"tbnCutOut", "", "",
+                        [this](QWidget *) {
+                            if (ImageView->HasSelection())
+                                ImageView->CropSelection();
+                        }},
+                       {"tbnSaveToDB", "", "", [this](QWidget *) { tbnSaveToDBClick(); }},
+                       {"tbnSaveToFile", "", "", [this](QWidget *) { ImageView->SaveToFileDlg(); }},
+                       {"tbnClose", "", "", [this](QWidget *) { CloseWindow(); }}});
+    if (m_mode == 1) { // viewing only
         tbnScanTWain->setEnabled(false);
         tbnCutOut->setEnabled(false);
         tbnOpenPhotoFile->setEnabled(false);
     }
+}
 
+void TfrmLvKePhoto::ConnectSignals()
+{
     connect(ImageView, &TImageView::OnImageChange, this, [this] { ImageChanged(); });
     connect(ImageView, &TImageView::OnHasSelectionChanged, this,
             [this](bool has) { tbnCutOut->setEnabled(has && m_mode != 1); });
@@ -112,38 +158,31 @@ TfrmLvKePhoto::TfrmLvKePhoto(QWidget *owner, int mode, const TRoomOption &stay)
             EditQuality->setText(QString::number(v));
         tbnSaveToDB->setEnabled(!ImageView->Picture().isNull());
     });
-    connect(tbnScanTWain, &QToolButton::clicked, this, [this] { tbnScanTWainClick(); });
-    connect(tbnOpenPhotoFile, &QToolButton::clicked, this, [this] { ImageView->LoadFromFile(); });
-    connect(tbnSaveToFile, &QToolButton::clicked, this, [this] { ImageView->SaveToFileDlg(); });
-    connect(tbnApplyZoom, &QToolButton::clicked, this, [this] {
-        ImageView->ApplyZoomImage();
-        UpDownZoom->setValue(qRound(ImageView->Zoom()));
-    });
-    connect(tbnCutOut, &QToolButton::clicked, this, [this] {
-        if (ImageView->HasSelection())
-            ImageView->CropSelection();
-    });
-    connect(tbnSaveToDB, &QToolButton::clicked, this, [this] { tbnSaveToDBClick(); });
-    connect(tbnClose, &QToolButton::clicked, this, [this] {
-        if (QWidget *sub = parentWidget(); sub && sub->inherits("QMdiSubWindow"))
-            sub->close();
-        else
-            close();
-    });
+}
 
-    LoadStoredPhoto();
-
+void TfrmLvKePhoto::ShowGuestPanel()
+{
     // The stay's guest information on the left, without its title.
     m_guestHint = new TfrmGuestHint(this, false, &m_stay);
     m_guestHint->PanelTitle->setVisible(false);
     m_guestHint->DockInto(ui->PanelLeft);
     m_guestHint->ShowGuest(m_stay);
+}
 
+void TfrmLvKePhoto::SetUpScanner()
+{
     m_twain = std::make_unique<TQvTwain>(this);
     m_twain->SetImageCallback([this](const QImage &picture) { ImageCallback(picture); });
     m_twain->SetSourceChooser(
         [this](const QList<TScanSource> &sources, int &chosen) { return ChooseSourceDialog(this, sources, chosen); });
-    CreateTraceInfo(this);
+}
+
+void TfrmLvKePhoto::CloseWindow()
+{
+    if (QWidget *sub = parentWidget(); sub && sub->inherits("QMdiSubWindow"))
+        sub->close();
+    else
+        close();
 }
 
 void TfrmLvKePhoto::PopupMenu1Popup()
@@ -225,7 +264,7 @@ void TfrmLvKePhoto::EditQualityChange()
 
 void TfrmLvKePhoto::tbnScanTWainClick()
 {
-    try {
+    RunGuarded([this] {
         m_twain->UnloadManager();
         m_twain->LoadManager(this);
         if (!m_twain->ChooseSource()) {
@@ -237,22 +276,19 @@ void TfrmLvKePhoto::tbnScanTWainClick()
         TqvWaitCursor wait;
         if (!m_twain->Acquire())
             QvTell(m_twain->LastError(), TqvMsgIcon::Warning);
-    } catch (const Exception &e) {
-        QvShowError(e.Message());
-    }
+    });
 }
 
 void TfrmLvKePhoto::tbnSaveToDBClick()
 {
     if (!g_LoginUser.CheckRight(QStringLiteral("NLvKeDengJi"), QStringLiteral("存入数据库")))
         return;
-    try {
+    const bool saved = RunGuarded([this] {
         TqvWaitCursor wait;
         m_photo.SaveGraphic(m_stay.djlsh, ImageView->Bitmap(), UpDownQuality->value());
-    } catch (const Exception &e) {
-        QvShowError(e.Message());
+    });
+    if (!saved)
         return;
-    }
     LoadStoredPhoto();
     m_guestHint->SetHintKind(0);
 }

@@ -51,6 +51,15 @@ public:
     void PopupMenu1Popup();
 
 private:
+    void TakeControls();
+    void SetUpStatusBar();
+    void SetUpImageView();
+    void SetUpZoomAndQuality();
+    void BindCommands();
+    void ConnectSignals();
+    void ShowGuestPanel();
+    void SetUpScanner();
+    void CloseWindow();
     void EditZoomChange();
     void EditQualityChange();
     void ImageChanged();

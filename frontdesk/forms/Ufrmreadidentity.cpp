@@ -227,13 +227,10 @@ void TfrmReadIdentity::btnBeginReadClick()
     if (!reader->Open())
         return;
     bool read = false;
-    try {
+    {
+        const TqvRestoreOnFailure close([reader] { reader->Close(); }); // closed whatever the reading did
         read = reader->Read();
-    } catch (...) {
-        reader->Close();
-        throw;
     }
-    reader->Close();
     if (!read)
         return;
     const bool text = reader->ParseText();
@@ -272,13 +269,9 @@ void TfrmReadIdentity::btnCopyInfoClick()
     card.IdNumber = m_current->IdNum.trimmed();
     card.Dept = m_current->Dept.trimmed();
     card.Period = m_current->IdentityPeriod.trimmed();
-    try {
-        m_stay.GuestInfo = SaveIdCardToStay(m_stay.djlsh, card, m_current->Photo);
-    } catch (const Exception &e) {
-        // Nothing was written: the store is one transaction.
-        QvShowError(e.Message());
+    // A failure writes nothing: the store is one transaction.
+    if (!RunGuarded([&] { m_stay.GuestInfo = SaveIdCardToStay(m_stay.djlsh, card, m_current->Photo); }))
         return;
-    }
     if (m_host && m_host != this) {
         TqvMessageEvent copied(WM_QV_GUESTCOPIED);
         QCoreApplication::sendEvent(m_host, &copied);

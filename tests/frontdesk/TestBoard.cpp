@@ -2,6 +2,7 @@
 // setter with its refusals (also when another desk changed the room meanwhile), the status-bar counts, the
 // resize rule, locating a stay (message 4039), and the board hint.
 #include "tests/frontdesk/BoardDbFixture.h"
+#include "tests/frontdesk/WindowGrab.h"
 
 #include "core/Uqvmessages.h"
 #include "frontdesk/UFangTaiBoard.h"
@@ -226,6 +227,7 @@ TEST_P(RoomStatusBoard, StatusBarCountsTheStates)
     EXPECT_EQ(text(19), QStringLiteral("1"));
     EXPECT_EQ(text(21), QStringLiteral("2"));
     EXPECT_EQ(text(23), QStringLiteral("26.67%"));
+    GrabWindow(board, "board");
 }
 
 TEST_P(RoomStatusBoard, MenuFollowsTheRoomState)
