@@ -17,12 +17,18 @@
 #include <functional>
 #include <utility>
 
+// The text of a failure: the program's Exception's message, or the what() of any other std::exception.
+inline QString FailureText(const std::exception &e)
+{
+    const auto *own = dynamic_cast<const Exception *>(&e);
+    return own ? own->Message() : QString::fromUtf8(e.what());
+}
+
 // Shows a failure as the operator's message: the program's error box (QvShowError: captioned "Prompt", a
 // warning, top-most) with the text of the program's Exception, or the what() of any other std::exception.
 inline void ShowFailure(const std::exception &e)
 {
-    const auto *own = dynamic_cast<const Exception *>(&e);
-    QvShowError(own ? own->Message() : QString::fromUtf8(e.what()));
+    QvShowError(FailureText(e));
 }
 
 // Runs the work; an Exception or std::exception it raises is shown (ShowFailure) instead of leaving the
@@ -36,6 +42,19 @@ template <class Work> bool RunGuarded(Work &&work)
         return true;
     } catch (const std::exception &e) {
         ShowFailure(e);
+    }
+    return false;
+}
+
+// The same guard for the actions whose failure the window tells as a warning notice ("提示") rather than
+// in the error box.
+template <class Work> bool RunTelling(Work &&work)
+{
+    try {
+        std::forward<Work>(work)();
+        return true;
+    } catch (const std::exception &e) {
+        QvTell(FailureText(e), TqvMsgIcon::Warning);
     }
     return false;
 }

@@ -117,7 +117,7 @@ TfrmAddFuKuanJiLu::TfrmAddFuKuanJiLu(QWidget *owner, TFuKuanJiLu &record, const 
     form->addRow(buttons);
     EditFuKuanMoney->installEventFilter(new TEnterToAdd(this, BitBtnAdd));
     BindButtons(this, {
-        {"BitBtnAdd", "", "", [this](QWidget *) { BitBtnAddClick(); }},
+        {"BitBtnAdd", "", "", [this](QWidget *) { RunTelling([this] { BitBtnAddClick(); }); }},
         {"BitBtnCancel", "", "", [this](QWidget *) { reject(); }},
     });
     resize(340, sizeHint().height());

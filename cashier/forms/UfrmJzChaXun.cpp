@@ -523,7 +523,7 @@ void TfrmJzChaXun::ModifyColumn(bool jzDanWei)
     {
         TfrmProgress progress(this, 1, int(numbers.size()), true);
         DBGridEh->setEnabled(false);
-        RunGuarded([&] {
+        RunTelling([&] {
             ChangeJzRecords(numbers, jzDanWei ? TJzBatchColumn::JzDanWei : TJzBatchColumn::JzStyle, value,
                             [&](const QString &text) { progress.Step(text, 1); });
         });
@@ -546,7 +546,7 @@ void TfrmJzChaXun::tbnDeleteClick()
     {
         TfrmProgress progress(this, 1, int(numbers.size()), true);
         DBGridEh->setEnabled(false);
-        RunGuarded([&] { DeleteJzRecords(numbers, [&](const QString &text) { progress.Step(text, 1); }); });
+        RunTelling([&] { DeleteJzRecords(numbers, [&](const QString &text) { progress.Step(text, 1); }); });
         DBGridEh->setEnabled(true);
     }
     DBGridEh->SelectedRows().Clear();

@@ -289,7 +289,7 @@ void TfrmHistoryGuest::tbnCopyInfoClick()
         return;
     if (!QvAsk(QStringLiteral("要将该客历资料复制为在住旅客资料吗？"), TqvMsgButtons::YesNo, TqvMsgIcon::Question))
         return;
-    RunGuarded([&] {
+    RunTelling([&] {
         if (!g_LoginUser.CheckRight(QStringLiteral("NLvKeDengJi"), QStringLiteral("复制资料")))
             return;
         if (!m_guests || !m_guests->Active())
