@@ -317,7 +317,10 @@ TEST_P(GuestReports, ManyRoomChangesGoOverPagesWithTheStayOnEachAndTheSumsAtTheE
         EXPECT_TRUE(page.contains(QStringLiteral("制表时间:"))) << p;
         EXPECT_EQ(page.contains(total), p == list.PageCount()) << p;
     }
-    const QString all = CjkNoSpace(rpttest::PdfText(lastFile));
+    // The rooms are counted without the print times: with the blanks gone, a time such as
+    // "2026-12-16 00:10" reads "1600:10" and would count as room 600.
+    const QString all =
+        CjkNoSpace(rpttest::PdfText(lastFile)).remove(QRegularExpression(QStringLiteral("制表时间:[0-9:-]*")));
     for (int i = 0; i <= 9; ++i)
         EXPECT_EQ(all.count(QStringLiteral("6%1").arg(i, 2, 10, QLatin1Char('0'))), i == 0 || i == 9 ? 1 : 2) << i;
 }
