@@ -111,8 +111,8 @@ void TfrmYueJieSuan::FillConditionBoxes()
     m_filling = false;
 }
 
-// A changed condition closes the result; a changed month shows its settlements once queried; a month tab
-// queries at once.
+// A changed field refills its values and, like any other changed condition or month, closes the result; a
+// month tab queries that month at once.
 void TfrmYueJieSuan::ConnectSignals()
 {
     auto closes = [this] {
