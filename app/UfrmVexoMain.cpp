@@ -33,6 +33,7 @@
 #include "ui/Uqvtoolbarmgr.h"
 #include "ui/Uqvtrayicon.h"
 #include "core/Uqvvexoappmgr.h"
+#include "hotel/UStaySchema.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -856,7 +857,9 @@ void TfrmVexoMain::NAccountManageClick()
 
 void TfrmVexoMain::NResetDJLSHClick()
 {
-    if (g_SqlFunc && g_SqlFunc->QueryInt(QStringLiteral(" select count(djlsh) as num from ruzhudengji ")) > 0) {
+    if (g_SqlFunc &&
+        g_SqlFunc->QueryInt(
+            QStringLiteral(" select count(djlsh) as num from %1 ").arg(QLatin1String(stayschema::kInHouse))) > 0) {
         QvTell(QStringLiteral("因登记有旅客住宿，不允许重置流水号."));
         return;
     }

@@ -7,6 +7,7 @@
 #include "core/UdmConnect.h"
 #include "frontdesk/forms/UFrontDeskLinks.h"
 #include "hotel/URoomOption.h"
+#include "hotel/UStaySchema.h"
 #include "hotel/forms/UHotelLinks.h"
 #include "rating/forms/URatingLinks.h"
 #include "reports/UPHuaFeiList.h"
@@ -44,7 +45,7 @@ void InstallBillingBoxHotelHooks()
     // a used-up deposit bars the room's lines.
     SetPexaStayBalanceCheck([](const QString &room) {
         TRoomOption stay;
-        if (!stay.LoadByRoomNum(room, QStringLiteral("RuZhuDengJi")) || !stay.bYaJinControl)
+        if (!stay.LoadByRoomNum(room, QLatin1String(stayschema::kInHouse)) || !stay.bYaJinControl)
             return false;
         stay.CalcCharges(true, dmConnect->GetServerTime());
         return stay.LeftYaJin <= 0;

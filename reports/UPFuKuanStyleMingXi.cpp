@@ -5,6 +5,7 @@
 #include "core/UdmConnect.h"
 #include "core/Uqvappbase.h"
 #include "hotel/UFuKuanJiLu.h"
+#include "hotel/UStaySchema.h"
 #include "platform/Uqvdatetimefunc.h"
 #include "platform/db/UADODataSet.h"
 #include "reports/UPStyleReportLayout.h"
@@ -29,7 +30,7 @@ TPFuKuanStyleMingXi::TPFuKuanStyleMingXi(QWidget *, const QDateTime &from, const
     source.templateTable = QStringLiteral("FuKuanStyleMingXi");
     source.styleColumn = QStringLiteral("FuKuanStyle");
     source.progressText = QStringLiteral("正在提取付款方式...");
-    source.entriesTable = QStringLiteral("FuKuanJiLu");
+    source.entriesTable = QLatin1String(stayschema::kPayments);
     source.timeColumn = QStringLiteral("DengJiTime");
     source.teamColumn = QStringLiteral("TuanduiId");
     source.operatorColumn = QStringLiteral("CaoZuoYuan");

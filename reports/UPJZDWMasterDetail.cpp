@@ -4,6 +4,7 @@
 #include "core/Uqvappbase.h"
 #include "hotel/UMasterDetailStat.h"
 #include "hotel/UStayDbHelpers.h"
+#include "hotel/UStaySchema.h"
 #include "platform/db/UADODataSet.h"
 #include "platform/db/UField.h"
 #include "reports/URoomReportParts.h"
@@ -264,7 +265,8 @@ TPJZDWMasterDetail::TPJZDWMasterDetail(QWidget *, const QDateTime &queryTime)
     PageTitle = dmConnect->GetClientName() + QStringLiteral(" 在住旅客‘结帐单位明细表’");
     ApplyPaperMethod();
     Build(*DanWeiKind(),
-          QStringLiteral(" select distinct jzDanWei from RuZhuDengJi ") + QStringLiteral(" order by jzDanWei "),
+          QStringLiteral(" select distinct jzDanWei from %1 ").arg(QLatin1String(stayschema::kInHouse)) +
+              QStringLiteral(" order by jzDanWei "),
           QStringLiteral(" select *  from %table% ") + QStringLiteral(" where jzDanWei=:jzDanWei order by Tuandui_id "),
           &BuildJzDanWeiMaster);
 }
@@ -278,8 +280,8 @@ TPJZDWMasterDetail::TPJZDWMasterDetail(QWidget *, const TSQLOption &option)
     Form = 1;
     PageTitle = dmConnect->GetClientName() + QStringLiteral(" 已结帐旅客 '结帐单位明细表' ");
     Build(*DanWeiKind(),
-          QStringLiteral(" select distinct jzDanWei from LvKeJieZhangJiLu jz ") + QStringLiteral(" where ") +
-              Option.Condition + QStringLiteral(" order by jzDanWei "),
+          QStringLiteral(" select distinct jzDanWei from %1 jz ").arg(QLatin1String(stayschema::kCheckedOut)) +
+              QStringLiteral(" where ") + Option.Condition + QStringLiteral(" order by jzDanWei "),
           QStringLiteral(" select * from %table% ") +
               QStringLiteral(" where jzDanWei = :jzDanWei  order by Tuandui_id "),
           &BuildJzDanWeiMaster);

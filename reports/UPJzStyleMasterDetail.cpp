@@ -3,6 +3,7 @@
 #include "core/UdmConnect.h"
 #include "core/Uqvappbase.h"
 #include "hotel/UMasterDetailStat.h"
+#include "hotel/UStaySchema.h"
 #include "platform/Uqvdatetimefunc.h"
 #include "reports/UpfrmPreview.h"
 #include "ui/html/UfrmSelectDate.h"
@@ -23,7 +24,8 @@ TPJzStyleMasterDetail::TPJzStyleMasterDetail(QWidget *, const QDateTime &queryTi
     PageTitle = dmConnect->GetClientName() + QStringLiteral(" 在住旅客‘结帐方式明细表’");
     ApplyPaperMethod();
     Build(kStyleKind,
-          QStringLiteral(" select distinct jzStyle from RuZhuDengJi ") + QStringLiteral(" order by jzStyle "),
+          QStringLiteral(" select distinct jzStyle from %1 ").arg(QLatin1String(stayschema::kInHouse)) +
+              QStringLiteral(" order by jzStyle "),
           QStringLiteral(" select * from %table%") + QStringLiteral(" where jzStyle = :JzStyle order by Tuandui_id "),
           &BuildJzStyleMaster);
 }
@@ -36,11 +38,12 @@ TPJzStyleMasterDetail::TPJzStyleMasterDetail(QWidget *, const TSQLOption &option
     ApplyPaperMethod();
     Form = 1;
     PageTitle = dmConnect->GetClientName() + QStringLiteral(" 已结帐旅客 '结帐方式明细表' ");
-    Build(kStyleKind,
-          QStringLiteral(" select distinct jzStyle as JzStyle from LvKeJieZhangJiLu jz ") + QStringLiteral(" where ") +
-              Option.Condition,
-          QStringLiteral(" select * from %table%") + QStringLiteral(" where jzStyle=:JzStyle order by Tuandui_id "),
-          &BuildJzStyleMaster);
+    Build(
+        kStyleKind,
+        QStringLiteral(" select distinct jzStyle as JzStyle from %1 jz ").arg(QLatin1String(stayschema::kCheckedOut)) +
+            QStringLiteral(" where ") + Option.Condition,
+        QStringLiteral(" select * from %table%") + QStringLiteral(" where jzStyle=:JzStyle order by Tuandui_id "),
+        &BuildJzStyleMaster);
 }
 
 TPJzStyleMasterDetail::~TPJzStyleMasterDetail()

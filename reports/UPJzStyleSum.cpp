@@ -5,6 +5,7 @@
 #include "core/UdmConnect.h"
 #include "core/Uqvappbase.h"
 #include "core/Uqvsqlfunc.h"
+#include "hotel/UStaySchema.h"
 #include "platform/Exception.h"
 #include "platform/Uqvdatetimefunc.h"
 #include "platform/db/UADODataSet.h"
@@ -29,8 +30,9 @@ using roomrpt::OperatorName;
 // The amount settled in a style, within [from, to] when given.
 double SettledAmount(const QString &style, const QDateTime &from = {}, const QDateTime &to = {})
 {
-    QString sql = QStringLiteral(" select sum(zsFei)+sum(dhFei)+sum(hfFei)+sum(qtFei) as  jzMoney  ") +
-                  QStringLiteral(" from LvKeJieZhangJiLu jz where jz.jzStyle = :jzStyle  ");
+    QString sql =
+        QStringLiteral(" select sum(zsFei)+sum(dhFei)+sum(hfFei)+sum(qtFei) as  jzMoney  ") +
+        QStringLiteral(" from %1 jz where jz.jzStyle = :jzStyle  ").arg(QLatin1String(stayschema::kCheckedOut));
     TqvSqlParams p;
     p.Add(QStringLiteral("jzStyle"), style, ftString);
     if (from.isValid()) {
@@ -135,9 +137,10 @@ void TPJzStyleSum::FillTable()
 {
     std::unique_ptr<TfrmProgress> progress = std::make_unique<TfrmProgress>(nullptr, 0, 1, false);
     progress->Step(QStringLiteral("正在提取结帐方式,请稍候..."), 0);
-    g_SqlFunc->ExecSql(QStringLiteral(" insert into ") + TableName + QStringLiteral("(jzStyle) ") +
-                       QStringLiteral(" select distinct jzStyle from LvKeJieZhangJiLu jz ") +
-                       QStringLiteral(" where RTrim( LTrim(jz.jzStyle)) <> '' "));
+    g_SqlFunc->ExecSql(
+        QStringLiteral(" insert into ") + TableName + QStringLiteral("(jzStyle) ") +
+        QStringLiteral(" select distinct jzStyle from %1 jz ").arg(QLatin1String(stayschema::kCheckedOut)) +
+        QStringLiteral(" where RTrim( LTrim(jz.jzStyle)) <> '' "));
     const int count = g_SqlFunc->QueryInt(QStringLiteral(" select count(id) as ItemCount from  ") + TableName);
     // Each row by its id: the style as stored may carry blanks the comparison would not ignore.
     std::vector<std::pair<int, QString>> styles;

@@ -4,6 +4,7 @@
 #include "core/UdmConnect.h"
 #include "core/Uqvappbase.h"
 #include "hotel/UStayFields.h"
+#include "hotel/UStaySchema.h"
 #include "platform/Exception.h"
 #include "platform/db/UADODataSet.h"
 #include "platform/db/UDbFormat.h"
@@ -50,7 +51,8 @@ TPRoomList::TPRoomList(QWidget *owner, const QString &order) : OrderField(order.
     if (!column.match(OrderField).hasMatch())
         throw Exception(QStringLiteral("排序字段 %1 无效。").arg(OrderField));
     TADOQuery q(dmConnect->ADOConnection.get());
-    q.SQL.SetText(QStringLiteral(" select *  from  RuZhuDengJi order by ") + OrderField);
+    q.SQL.SetText(QStringLiteral(" select *  from  %1 order by ").arg(QLatin1String(stayschema::kInHouse)) +
+                  OrderField);
     q.Open();
     SetStayFieldCaptions(&q);
     auto rows = std::make_shared<TqvRptTable>();

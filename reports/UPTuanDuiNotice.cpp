@@ -3,6 +3,8 @@
 #include "core/ULoginUser.h"
 #include "core/UdmConnect.h"
 #include "hotel/UStayDbHelpers.h"
+#include "hotel/UStaySchema.h"
+#include "hotel/UTeamSchema.h"
 #include "platform/db/UADODataSet.h"
 #include "platform/db/UField.h"
 #include "reports/URoomReportParts.h"
@@ -43,7 +45,8 @@ TPTuanDuiNotice::TPTuanDuiNotice(QWidget *, const TTuanDuiInfo &team) : TuanDuiI
 
     // The team's row with the display texts of the team grids.
     const auto q = hotelstay::NewQuery();
-    q->SQL.SetText(QStringLiteral(" select * from TuanDuiHuiYiDengJi where Tuandui_id = :Tuandui_id "));
+    q->SQL.SetText(
+        QStringLiteral(" select * from %1 where Tuandui_id = :Tuandui_id ").arg(QLatin1String(teamschema::kInHouse)));
     q->Parameters.ParamByName(QStringLiteral("Tuandui_id"))->Value = team.Tuandui_id;
     q->Open();
     SetTuanDuiCaptions(q.get());
@@ -165,8 +168,9 @@ void TPTuanDuiNotice::QuickRepPreview()
     // The in-house rooms with their levels, by level.
     QString rooms = QStringLiteral("房间列表：");
     const auto q = hotelstay::NewQuery();
-    q->SQL.SetText(QStringLiteral(" select distinct RoomNum,kfDengJi from RuZhuDengJi ") +
-                   QStringLiteral(" where Tuandui_id = :Tuandui_id ") + QStringLiteral(" order by kfDengJi "));
+    q->SQL.SetText(
+        QStringLiteral(" select distinct RoomNum,kfDengJi from %1 ").arg(QLatin1String(stayschema::kInHouse)) +
+        QStringLiteral(" where Tuandui_id = :Tuandui_id ") + QStringLiteral(" order by kfDengJi "));
     q->Parameters.ParamByName(QStringLiteral("Tuandui_id"))->Value = TuanDuiInfo.Tuandui_id;
     q->Open();
     for (q->First(); !q->Eof(); q->Next())

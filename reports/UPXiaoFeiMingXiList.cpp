@@ -7,6 +7,7 @@
 #include "core/Uqvsqlfunc.h"
 #include "hotel/URoomOption.h"
 #include "hotel/UStayReportSums.h"
+#include "hotel/UStaySchema.h"
 #include "platform/Uqvdatetimefunc.h"
 #include "platform/db/UADODataSet.h"
 #include "platform/db/UDbFormat.h"
@@ -145,23 +146,25 @@ void TPXiaoFeiMingXiList::FillMaster()
     switch (Mode) {
     case TXiaoFeiMingXiMode::InHouse:
     case TXiaoFeiMingXiMode::InHouseToday:
-        scope = QStringLiteral(" and qt.djlsh in (select djlsh from RuZhuDengJi) ");
+        scope = QStringLiteral(" and qt.djlsh in (select djlsh from %1) ").arg(QLatin1String(stayschema::kInHouse));
         break;
     case TXiaoFeiMingXiMode::CheckedOut:
-        scope = QStringLiteral(" and qt.djlsh in (select jz.djlsh from LvKeJieZhangJiLu jz where 1 = 1 ") +
+        scope = QStringLiteral(" and qt.djlsh in (select jz.djlsh from %1 jz where 1 = 1 ")
+                    .arg(QLatin1String(stayschema::kCheckedOut)) +
                 AndCondition(Option) + QStringLiteral(" ) ");
         break;
     case TXiaoFeiMingXiMode::CheckedOutToday:
-        scope = QStringLiteral(" and qt.djlsh in (select djlsh from LvKeJieZhangJiLu) "
-                               " and qt.RegTime between :fromtime and :totime ");
+        scope = QStringLiteral(" and qt.djlsh in (select djlsh from %1) "
+                               " and qt.RegTime between :fromtime and :totime ")
+                    .arg(QLatin1String(stayschema::kCheckedOut));
         break;
     }
     TqvSqlParams p;
     AddPeriodParams(p, Option, m_from, m_to);
     g_SqlFunc->ExecSql(QStringLiteral(" insert into %1(xfMingCheng) "
-                                      " select distinct trim(xfMingCheng) from QiTaShouFei qt "
+                                      " select distinct trim(xfMingCheng) from %2 qt "
                                       " where qt.xfMingCheng is not NULL and trim(qt.xfMingCheng) <> '' ")
-                               .arg(MasterTableName) +
+                               .arg(MasterTableName, QLatin1String(stayschema::kConsumption)) +
                            scope + QStringLiteral(" and trim(qt.xfMingCheng) not in('住宿费','换房费','电话费') "),
                        p);
 }
@@ -187,7 +190,8 @@ void TPXiaoFeiMingXiList::FillDetail()
     if (checkedOut)
         progress = std::make_unique<TfrmProgress>(nullptr, 0, g_SqlFunc->CountRows(MasterTableName), false);
 
-    const QString stays = checkedOut ? QStringLiteral(" LvKeJieZhangJiLu jz ") : QStringLiteral(" RuZhuDengJi jz ");
+    const QString stays = QStringLiteral(" %1 jz ").arg(checkedOut ? QLatin1String(stayschema::kCheckedOut)
+                                                                   : QLatin1String(stayschema::kInHouse));
     const QString stayCondition = checkedOut ? AndCondition(Option) : QString();
     const QString insertHead = QStringLiteral(" insert into %1(xfid, xfMingCheng, djlsh, Tuandui_id, JDDX, LvKeName, "
                                               "RoomNum, djTime, xfMoney, djYuan) ")
@@ -220,24 +224,28 @@ void TPXiaoFeiMingXiList::FillDetail()
             p.Add(QStringLiteral("xfMingCheng"), name, ftString);
             sql = insertHead +
                   QStringLiteral(" select m.xfid, qt.xfMingCheng, qt.djlsh, qt.Tuandui_id, qt.JDDX, qt.LvKeName, "
-                                 "qt.RoomNum, qt.RegTime, qt.xfMoney, qt.djYuan from QiTaShouFei qt, %1 m "
+                                 "qt.RoomNum, qt.RegTime, qt.xfMoney, qt.djYuan from %2 qt, %1 m "
                                  " where m.xfid = :xfid and trim(qt.xfMingCheng) = :xfMingCheng ")
-                      .arg(MasterTableName);
+                      .arg(MasterTableName, QLatin1String(stayschema::kConsumption));
             switch (Mode) {
             case TXiaoFeiMingXiMode::InHouse:
-                sql += QStringLiteral(" and qt.djlsh in (select djlsh from RuZhuDengJi) ");
+                sql +=
+                    QStringLiteral(" and qt.djlsh in (select djlsh from %1) ").arg(QLatin1String(stayschema::kInHouse));
                 break;
             case TXiaoFeiMingXiMode::InHouseToday:
-                sql += QStringLiteral(" and qt.djlsh in (select djlsh from RuZhuDengJi) "
-                                      " and qt.RegTime between :fromtime and :totime ");
+                sql += QStringLiteral(" and qt.djlsh in (select djlsh from %1) "
+                                      " and qt.RegTime between :fromtime and :totime ")
+                           .arg(QLatin1String(stayschema::kInHouse));
                 break;
             case TXiaoFeiMingXiMode::CheckedOut:
-                sql += QStringLiteral(" and qt.djlsh in (select jz.djlsh from LvKeJieZhangJiLu jz where 1 = 1 ") +
+                sql += QStringLiteral(" and qt.djlsh in (select jz.djlsh from %1 jz where 1 = 1 ")
+                           .arg(QLatin1String(stayschema::kCheckedOut)) +
                        AndCondition(Option) + QStringLiteral(" ) ");
                 break;
             case TXiaoFeiMingXiMode::CheckedOutToday:
-                sql += QStringLiteral(" and qt.djlsh in (select djlsh from LvKeJieZhangJiLu) "
-                                      " and qt.RegTime between :fromtime and :totime ");
+                sql += QStringLiteral(" and qt.djlsh in (select djlsh from %1) "
+                                      " and qt.RegTime between :fromtime and :totime ")
+                           .arg(QLatin1String(stayschema::kCheckedOut));
                 break;
             }
         }

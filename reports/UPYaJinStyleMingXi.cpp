@@ -4,6 +4,7 @@
 #include "core/UTmpTableMgr.h"
 #include "core/UdmConnect.h"
 #include "core/Uqvappbase.h"
+#include "hotel/UStaySchema.h"
 #include "hotel/UYaJinOption.h"
 #include "platform/Uqvdatetimefunc.h"
 #include "platform/db/UADODataSet.h"
@@ -29,7 +30,7 @@ TPYaJinStyleMingXi::TPYaJinStyleMingXi(QWidget *, const QDateTime &from, const Q
     source.templateTable = QStringLiteral("YaJinMingXi");
     source.styleColumn = QStringLiteral("PayStyle");
     source.progressText = QStringLiteral("正在提取押金支付方式...");
-    source.entriesTable = QStringLiteral("YaJinJiLu");
+    source.entriesTable = QLatin1String(stayschema::kDeposits);
     source.timeColumn = QStringLiteral("RegTime");
     source.teamColumn = QStringLiteral("Tuandui_id");
     source.operatorColumn = QStringLiteral("djYuan");

@@ -5,6 +5,7 @@
 #include "core/Uqvappbase.h"
 #include "hotel/URoomOption.h"
 #include "hotel/UStayFields.h"
+#include "hotel/UStaySchema.h"
 #include "platform/Exception.h"
 #include "platform/db/UADODataSet.h"
 #include "platform/db/UDbFormat.h"
@@ -51,7 +52,7 @@ TPZaiZhuDrXiaoFei::TPZaiZhuDrXiaoFei(QWidget *owner)
     const QString op = OperatorName();
 
     TADOQuery q(dmConnect->ADOConnection.get());
-    q.SQL.SetText(QStringLiteral(" select * from RuZhuDengJi Order By djlsh "));
+    q.SQL.SetText(QStringLiteral(" select * from %1 Order By djlsh ").arg(QLatin1String(stayschema::kInHouse)));
     q.Open();
     SetStayFieldCaptions(&q);
     auto rows = std::make_shared<TqvRptTable>();

@@ -2,6 +2,7 @@
 
 #include "core/UdmConnect.h"
 #include "hotel/UFangJianInfo.h"
+#include "hotel/URoomSchema.h"
 #include "platform/db/UADODataSet.h"
 #include "platform/db/UDbFormat.h"
 #include "platform/db/UField.h"
@@ -104,8 +105,9 @@ TReportFangTai::TReportFangTai(QWidget *)
         levels.SQL.SetText(QStringLiteral(" select  *  from ") + work + QStringLiteral(" Order By kfDengJi Asc "));
         levels.Open();
         TADOQuery rooms(dmConnect->ADOConnection.get());
-        rooms.SQL.SetText(QStringLiteral(" select * from FangJianSheZhi where kfDengJi=:kfDengJi ") +
-                          QStringLiteral(" order By RoomNum"));
+        rooms.SQL.SetText(
+            QStringLiteral(" select * from %1 where kfDengJi=:kfDengJi ").arg(QLatin1String(roomschema::kRooms)) +
+            QStringLiteral(" order By RoomNum"));
         int group = 0;
         for (levels.First(); !levels.Eof(); levels.Next(), ++group) {
             std::vector<QVariant> level = {QString::number(group),

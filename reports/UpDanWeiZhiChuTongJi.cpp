@@ -1,6 +1,7 @@
 #include "reports/UpDanWeiZhiChuTongJi.h"
 
 #include "core/UdmConnect.h"
+#include "hotel/UFinanceSchema.h"
 #include "platform/db/UADODataSet.h"
 #include "platform/db/UDbFormat.h"
 #include "reports/URoomReportParts.h"
@@ -36,8 +37,8 @@ TpDanWeiZhiChuTongJi::TpDanWeiZhiChuTongJi(QWidget *, const QString &department,
     // The rows the expense window lists (its statement and order, its parameters bound by name) and their
     // total.
     TADOQuery q(dmConnect->ADOConnection.get());
-    q.SQL.SetText(QStringLiteral(" select * from danweizhichu where id > 0 ") + option.Condition +
-                  QStringLiteral(" order By id "));
+    q.SQL.SetText(QStringLiteral(" select * from %1 where id > 0 ").arg(QLatin1String(financeschema::kExpenses)) +
+                  option.Condition + QStringLiteral(" order By id "));
     option.BindTo(&q.Parameters);
     q.Open();
     auto rows = std::make_shared<TqvRptTable>();
@@ -55,7 +56,8 @@ TpDanWeiZhiChuTongJi::TpDanWeiZhiChuTongJi(QWidget *, const QString &department,
     }
     q.Close();
     TADOQuery sum(dmConnect->ADOConnection.get());
-    sum.SQL.SetText(QStringLiteral(" select Sum(PayOutMoney) as PayMoney from DanWeiZhiChu  where id >0 ") +
+    sum.SQL.SetText(QStringLiteral(" select Sum(PayOutMoney) as PayMoney from %1  where id >0 ")
+                        .arg(QLatin1String(financeschema::kExpenses)) +
                     option.Condition);
     option.BindTo(&sum.Parameters);
     sum.Open();

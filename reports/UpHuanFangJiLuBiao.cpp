@@ -3,6 +3,7 @@
 #include "core/ULoginUser.h"
 #include "core/UdmConnect.h"
 #include "hotel/UStayDbHelpers.h"
+#include "hotel/UStaySchema.h"
 #include "platform/db/UADODataSet.h"
 #include "platform/db/UDbFormat.h"
 #include "platform/db/UField.h"
@@ -49,7 +50,8 @@ TpHuanFangJiLuBiao::TpHuanFangJiLuBiao(QWidget *, const TRoomOption &stay)
     {
         const auto q = hotelstay::NewQuery();
         q->SQL.SetText(QStringLiteral(" select sum(ZhuSuFei) as zsFei,sum(DianhuaFei) as dhFei, "
-                                      " sum(HuanFangFei) as hfFei from HuanFangJiLu  where RegNumber= :RegNumber "));
+                                      " sum(HuanFangFei) as hfFei from %1  where RegNumber= :RegNumber ")
+                           .arg(QLatin1String(stayschema::kRoomChanges)));
         q->Parameters.ParamByName(QStringLiteral("RegNumber"))->Value = djlsh;
         q->Open();
         if (!q->IsEmpty()) {
@@ -65,7 +67,8 @@ TpHuanFangJiLuBiao::TpHuanFangJiLuBiao(QWidget *, const TRoomOption &stay)
     for (const char *c : kRoomChangeColumns)
         rows->columns << QString::fromLatin1(c);
     const auto q = hotelstay::NewQuery();
-    q->SQL.SetText(QStringLiteral(" select * from HuanFangJiLu where  RegNumber= :RegNumber "));
+    q->SQL.SetText(
+        QStringLiteral(" select * from %1 where  RegNumber= :RegNumber ").arg(QLatin1String(stayschema::kRoomChanges)));
     q->Parameters.ParamByName(QStringLiteral("RegNumber"))->Value = djlsh;
     q->Open();
     for (q->First(); !q->Eof(); q->Next()) {

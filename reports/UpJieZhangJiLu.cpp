@@ -5,6 +5,7 @@
 #include "core/Uqvappbase.h"
 #include "hotel/UQiTaShouFei.h"
 #include "hotel/UStayFields.h"
+#include "hotel/UStaySchema.h"
 #include "platform/db/UADODataSet.h"
 #include "platform/db/UDbFormat.h"
 #include "platform/db/UField.h"
@@ -83,7 +84,8 @@ TpJieZhangJiLu::TpJieZhangJiLu(int number, QWidget *owner) : djlsh(number)
 
     // The stay, copied with the display texts the stay grids use.
     auto stay = std::make_unique<TADOQuery>(dmConnect->ADOConnection.get());
-    stay->SQL.SetText(QStringLiteral(" select * from LvKeJieZhangJiLu where djlsh = :djlsh "));
+    stay->SQL.SetText(
+        QStringLiteral(" select * from %1 where djlsh = :djlsh ").arg(QLatin1String(stayschema::kCheckedOut)));
     stay->Parameters.ParamByName(QStringLiteral("djlsh"))->Value = number;
     stay->Open();
     SetStayFieldCaptions(stay.get());
@@ -107,7 +109,8 @@ TpJieZhangJiLu::TpJieZhangJiLu(int number, QWidget *owner) : djlsh(number)
 
     // The consumption items in order of registration.
     auto items = std::make_unique<TADOQuery>(dmConnect->ADOConnection.get());
-    items->SQL.SetText(QStringLiteral(" select * from QiTaShouFei where djlsh = :djlsh Order By RegTime "));
+    items->SQL.SetText(QStringLiteral(" select * from %1 where djlsh = :djlsh Order By RegTime ")
+                           .arg(QLatin1String(stayschema::kConsumption)));
     items->Parameters.ParamByName(QStringLiteral("djlsh"))->Value = number;
     items->Open();
     items->DisableControls();

@@ -5,6 +5,7 @@
 #include "core/Uqvappbase.h"
 #include "core/Uqvsqlfunc.h"
 #include "hotel/UStayFields.h"
+#include "hotel/UStaySchema.h"
 #include "platform/Exception.h"
 #include "platform/db/UADODataSet.h"
 #include "platform/db/UDbFormat.h"
@@ -42,7 +43,8 @@ TPJieZhangKeFangMingXiList::TPJieZhangKeFangMingXiList(QWidget *owner, const TSQ
 
     // The rooms, then each room's stays and its count and total under the same condition.
     TADOQuery master(dmConnect->ADOConnection.get());
-    master.SQL.SetText(QStringLiteral(" select Distinct RoomNum as roomnum from LvKeJieZhangJiLu jz  where  ") +
+    master.SQL.SetText(QStringLiteral(" select Distinct RoomNum as roomnum from %1 jz  where  ")
+                           .arg(QLatin1String(stayschema::kCheckedOut)) +
                        condition);
     Option.BindTo(&master.Parameters);
     master.Open();
@@ -52,13 +54,14 @@ TPJieZhangKeFangMingXiList::TPJieZhangKeFangMingXiList(QWidget *owner, const TSQ
     master.Close();
 
     TADOQuery stays(dmConnect->ADOConnection.get());
-    stays.SQL.SetText(QStringLiteral(" select * from LvKeJieZhangJiLu jz  where RoomNum=:roomnum and ") + condition +
-                      QStringLiteral(" order by jz.djlsh   "));
+    stays.SQL.SetText(QStringLiteral(" select * from %1 jz  where RoomNum=:roomnum and ")
+                          .arg(QLatin1String(stayschema::kCheckedOut)) +
+                      condition + QStringLiteral(" order by jz.djlsh   "));
     TADOQuery totals(dmConnect->ADOConnection.get());
-    totals.SQL.SetText(
-        QStringLiteral(" select count(RoomNum) as cnt,Sum(jzMoney) as jze  from LvKeJieZhangJiLu jz where "
-                       "RoomNum=:roomnum    and ") +
-        condition);
+    totals.SQL.SetText(QStringLiteral(" select count(RoomNum) as cnt,Sum(jzMoney) as jze  from %1 jz where "
+                                      "RoomNum=:roomnum    and ")
+                           .arg(QLatin1String(stayschema::kCheckedOut)) +
+                       condition);
     auto rows = std::make_shared<TqvRptTable>();
     rows->columns = {QStringLiteral("roomnum"), QStringLiteral("djlsh"),   QStringLiteral("jzTime"),
                      QStringLiteral("jzMoney"), QStringLiteral("JDDX"),    QStringLiteral("jzDanWei"),

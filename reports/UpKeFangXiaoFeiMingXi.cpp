@@ -4,6 +4,7 @@
 #include "core/UdmConnect.h"
 #include "hotel/UQiTaShouFei.h"
 #include "hotel/UStayFields.h"
+#include "hotel/UStaySchema.h"
 #include "platform/Exception.h"
 #include "platform/db/UADODataSet.h"
 #include "platform/db/UField.h"
@@ -57,11 +58,12 @@ TpKeFangXiaoFeiMingXi::TpKeFangXiaoFeiMingXi(QWidget *owner)
         rows->columns << QStringLiteral("x_") + QString::fromLatin1(c);
     rows->columns << QStringLiteral("x_has") << QStringLiteral("RentStyleValue");
     TADOQuery stays(dmConnect->ADOConnection.get());
-    stays.SQL.SetText(QStringLiteral("select * from RuZhuDengJi Order By djlsh "));
+    stays.SQL.SetText(QStringLiteral("select * from %1 Order By djlsh ").arg(QLatin1String(stayschema::kInHouse)));
     stays.Open();
     SetStayFieldCaptions(&stays);
     TADOQuery items(dmConnect->ADOConnection.get());
-    items.SQL.SetText(QStringLiteral(" select * from QiTaShouFei where djlsh=:djlsh  order by RegTime "));
+    items.SQL.SetText(QStringLiteral(" select * from %1 where djlsh=:djlsh  order by RegTime ")
+                          .arg(QLatin1String(stayschema::kConsumption)));
     for (stays.First(); !stays.Eof(); stays.Next()) {
         std::vector<QVariant> stay;
         for (const char *c : kStayCols) {

@@ -3,6 +3,7 @@
 #include "core/ULoginUser.h"
 #include "core/UdmConnect.h"
 #include "hotel/UStayFields.h"
+#include "hotel/UStaySchema.h"
 #include "platform/Exception.h"
 #include "platform/db/UADODataSet.h"
 #include "platform/db/UDbFormat.h"
@@ -49,8 +50,8 @@ TPLiShiLvKeXiaoFeiLeiJi::TPLiShiLvKeXiaoFeiLeiJi(QWidget *owner, const TSQLOptio
     const QString orgLine = TSoftClient().GetReportLine();
 
     TADOQuery q(dmConnect->ADOConnection.get());
-    q.SQL.SetText(QStringLiteral(" select * from lvkejiezhangjilu jz where ") + option.Condition +
-                  QStringLiteral(" Order By djlsh "));
+    q.SQL.SetText(QStringLiteral(" select * from %1 jz where ").arg(QLatin1String(stayschema::kCheckedOut)) +
+                  option.Condition + QStringLiteral(" Order By djlsh "));
     option.BindTo(&q.Parameters);
     q.Open();
     SetStayFieldCaptions(&q);

@@ -5,6 +5,7 @@
 #include "hotel/UGuestInfo.h"
 #include "hotel/UStayDbHelpers.h"
 #include "hotel/UStayFields.h"
+#include "hotel/UStaySchema.h"
 #include "platform/db/UADODataSet.h"
 #include "platform/db/UField.h"
 #include "reports/URoomReportParts.h"
@@ -90,8 +91,8 @@ TPLvKeInfo::TPLvKeInfo(QWidget *, int number, int kind) : djlsh(number), Kind(ki
     const bool inHouse = kind == 0;
     TitleText = inHouse ? QStringLiteral("在住旅客资料 ") : QStringLiteral("结帐旅客资料 ");
     const auto q = hotelstay::NewQuery();
-    q->SQL.SetText(inHouse ? QStringLiteral(" select * from RuZhuDengJi where djlsh= :djlsh ")
-                           : QStringLiteral(" select * from LvKeJieZhangJiLu where djlsh= :djlsh "));
+    q->SQL.SetText(QStringLiteral(" select * from %1 where djlsh= :djlsh ")
+                       .arg(inHouse ? QLatin1String(stayschema::kInHouse) : QLatin1String(stayschema::kCheckedOut)));
     q->Parameters.ParamByName(QStringLiteral("djlsh"))->Value = number;
     q->Open();
     SetStayFieldCaptions(q.get());

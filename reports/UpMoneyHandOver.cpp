@@ -2,6 +2,7 @@
 
 #include "core/ULoginUser.h"
 #include "core/UdmConnect.h"
+#include "hotel/UFinanceSchema.h"
 #include "platform/db/UADODataSet.h"
 #include "platform/db/UDbFormat.h"
 #include "reports/URoomReportParts.h"
@@ -29,7 +30,8 @@ TpMoneyHandOver::TpMoneyHandOver(QWidget *, const THandOverSearchOpt &option) : 
 
     TADOQuery q(dmConnect->ADOConnection.get());
     if (Option.PrintMode == 1) {
-        q.SQL.SetText(QStringLiteral(" select * from MoneyHandOver where Id = :Id order by HandOverTime "));
+        q.SQL.SetText(QStringLiteral(" select * from %1 where Id = :Id order by HandOverTime ")
+                          .arg(QLatin1String(financeschema::kHandOvers)));
         q.Parameters.ParamByName(QStringLiteral("Id"))->SetAsInteger(Option.HandOverId);
         q.Open();
     } else {

@@ -1,6 +1,7 @@
 #include "reports/UpReportKongFang.h"
 
 #include "core/UdmConnect.h"
+#include "hotel/URoomSchema.h"
 #include "platform/db/UADODataSet.h"
 #include "platform/db/UField.h"
 #include "reports/URoomReportParts.h"
@@ -42,9 +43,9 @@ TPReportKongFang::TPReportKongFang(QWidget *)
                            QStringLiteral(" from ") + work + QStringLiteral(" Order By kfDengJi ASC "));
         master.Open();
         TADOQuery detail(dmConnect->ADOConnection.get());
-        detail.SQL.SetText(QStringLiteral(" select * from FangJianSheZhi where kfDengJi = :kfDengJi ") +
-                           QStringLiteral(" and RoomState = ") + QStringLiteral("0") +
-                           QStringLiteral(" order by RoomNum "));
+        detail.SQL.SetText(
+            QStringLiteral(" select * from %1 where kfDengJi = :kfDengJi ").arg(QLatin1String(roomschema::kRooms)) +
+            QStringLiteral(" and RoomState = ") + QStringLiteral("0") + QStringLiteral(" order by RoomNum "));
         int group = 0;
         for (master.First(); !master.Eof(); master.Next(), ++group) {
             const QString level = master.FieldByName(QStringLiteral("kfDengJi"))->AsString().trimmed();

@@ -2,6 +2,7 @@
 
 #include "core/UdmConnect.h"
 #include "hotel/UStayFields.h"
+#include "hotel/UStaySchema.h"
 #include "platform/db/UADODataSet.h"
 #include "platform/db/UDbFormat.h"
 #include "platform/db/UField.h"
@@ -40,7 +41,7 @@ TPReportZheKouMingXi::TPReportZheKouMingXi(QWidget *)
     rows->columns << QStringLiteral("stdFangJia") << QStringLiteral("FangJia");
     {
         TADOQuery q(dmConnect->ADOConnection.get());
-        q.SQL.SetText(QStringLiteral(" select * from RuZhuDengJi Order By jddx "));
+        q.SQL.SetText(QStringLiteral(" select * from %1 Order By jddx ").arg(QLatin1String(stayschema::kInHouse)));
         q.Open();
         SetStayFieldCaptions(&q);
         for (q.First(); !q.Eof(); q.Next()) {

@@ -4,6 +4,7 @@
 #include "hotel/UHotelEnums.h"
 #include "hotel/UStayDbHelpers.h"
 #include "hotel/UStayFields.h"
+#include "hotel/UStaySchema.h"
 #include "platform/db/UADODataSet.h"
 #include "platform/db/UField.h"
 #include "reports/URoomReportParts.h"
@@ -66,7 +67,7 @@ TpZhuSuTongZhiDan::TpZhuSuTongZhiDan(QWidget *, const TRoomOption &stay) : djlsh
 
     // The stay's row with the display texts of the stay grids.
     const auto q = hotelstay::NewQuery();
-    q->SQL.SetText(QStringLiteral(" select * from RuZhuDengJi  where djlsh = :djlsh "));
+    q->SQL.SetText(QStringLiteral(" select * from %1  where djlsh = :djlsh ").arg(QLatin1String(stayschema::kInHouse)));
     q->Parameters.ParamByName(QStringLiteral("djlsh"))->Value = stay.djlsh;
     q->Open();
     SetStayFieldCaptions(q.get());

@@ -75,6 +75,29 @@ Tpfrmpreview::Tpfrmpreview(QWidget *parent) : QWidget(parent), ui(std::make_uniq
     m_view = new TqvPageView(ui->QRPreview);
     ui->QRPreview->setWidget(m_view);
     ui->QRPreview->setBackgroundRole(QPalette::Dark);
+    SetUpStatusBar();
+    ui->CGaugeProgress->setVisible(false);
+    ui->CSpinEditPage->setMinimum(0);
+    ui->CSpinEditPage->setMaximum(1);
+    ui->lblTotalCnt->setText(QStringLiteral(" "));
+
+    m_layoutTimer = new QTimer(this);
+    m_layoutTimer->setInterval(0);
+    connect(m_layoutTimer, &QTimer::timeout, this, &Tpfrmpreview::LayoutSome);
+    BindCommands();
+    BindKeys();
+    SetUpPagePopup();
+
+    ui->PanelPageSel->raise();
+    ui->PanelPageSel->installEventFilter(this);
+    ui->PanelTopInPageSel->installEventFilter(this);
+    SetBusy(false);
+    UpdatePageStatus();
+}
+
+// The panels of the status bar: the page, the printer's caption and name, the paper's caption and size.
+void Tpfrmpreview::SetUpStatusBar()
+{
     const int widths[] = {250, 75, 250, 65, 50};
     for (int i = 0; i < 5; ++i) {
         m_panels[i] = new QLabel(ui->StatusBar1);
@@ -87,55 +110,62 @@ Tpfrmpreview::Tpfrmpreview(QWidget *parent) : QWidget(parent), ui(std::make_uniq
     m_panels[2]->setText(HasCurrentPrinter() ? (g_ReportMgr.printerName.isEmpty() ? QPrinterInfo::defaultPrinterName()
                                                                                   : g_ReportMgr.printerName)
                                              : QStringLiteral("（没有打印机）"));
-    ui->CGaugeProgress->setVisible(false);
-    ui->CSpinEditPage->setMinimum(0);
-    ui->CSpinEditPage->setMaximum(1);
-    ui->lblTotalCnt->setText(QStringLiteral(" "));
+}
 
-    m_layoutTimer = new QTimer(this);
-    m_layoutTimer->setInterval(0);
-    connect(m_layoutTimer, &QTimer::timeout, this, &Tpfrmpreview::LayoutSome);
+void Tpfrmpreview::GoToLastPage()
+{
+    if (m_report)
+        GoToPage(m_report->PageCount());
+}
 
-    connect(ui->First, &QToolButton::clicked, this, [this] { GoToPage(1); });
-    connect(ui->Previous, &QToolButton::clicked, this, [this] { GoToPage(m_page - 1); });
-    connect(ui->sbtnPrevious, &QToolButton::clicked, this, [this] { GoToPage(m_page - 1); });
-    connect(ui->Next, &QToolButton::clicked, this, [this] { GoToPage(m_page + 1); });
-    connect(ui->sbtnNext, &QToolButton::clicked, this, [this] { GoToPage(m_page + 1); });
-    connect(ui->Last, &QToolButton::clicked, this, [this] {
-        if (m_report)
-            GoToPage(m_report->PageCount());
-    });
+// The buttons of the layout, each with its command (run through the guard), and the page and zoom editors.
+void Tpfrmpreview::BindCommands()
+{
+    const std::pair<QToolButton *, std::function<void()>> commands[] = {
+        {ui->First, [this] { GoToPage(1); }},
+        {ui->Previous, [this] { GoToPage(m_page - 1); }},
+        {ui->sbtnPrevious, [this] { GoToPage(m_page - 1); }},
+        {ui->Next, [this] { GoToPage(m_page + 1); }},
+        {ui->sbtnNext, [this] { GoToPage(m_page + 1); }},
+        {ui->Last, [this] { GoToLastPage(); }},
+        {ui->tbnFitWidth, [this] { FitWidth(); }},
+        {ui->tbnFitPage, [this] { FitPage(); }},
+        {ui->tbnPageSetUp, [this] { tbnPageSetUpClick(); }},
+        {ui->tbnDefine, [this] { tbnDefineClick(); }},
+        {ui->tbnPrint, [this] { tbnPrintClick(); }},
+        {ui->tbnSaveAs, [this] { tbnSaveAsClick(); }},
+        {ui->tbnClose, [this] { tbnCloseClick(); }}};
+    for (const auto &[button, command] : commands)
+        connect(button, &QToolButton::clicked, this, [command] { RunGuarded(command); });
     connect(ui->CSpinEditPage, &QSpinBox::valueChanged, this, [this](int v) { GoToPage(v); });
     connect(ui->CSpinEditZoom, &QSpinBox::valueChanged, this, [this](int v) { SetZoom(v); });
-    connect(ui->tbnFitWidth, &QToolButton::clicked, this, &Tpfrmpreview::FitWidth);
-    connect(ui->tbnFitPage, &QToolButton::clicked, this, &Tpfrmpreview::FitPage);
-    connect(ui->tbnPageSetUp, &QToolButton::clicked, this, &Tpfrmpreview::tbnPageSetUpClick);
-    connect(ui->tbnDefine, &QToolButton::clicked, this, &Tpfrmpreview::tbnDefineClick);
-    connect(ui->tbnPrint, &QToolButton::clicked, this, &Tpfrmpreview::tbnPrintClick);
-    connect(ui->tbnSaveAs, &QToolButton::clicked, this, &Tpfrmpreview::tbnSaveAsClick);
-    connect(ui->tbnClose, &QToolButton::clicked, this, &Tpfrmpreview::tbnCloseClick);
+}
 
-    auto shortcut = [this](const QKeySequence &keys, std::function<void()> f) {
-        auto *s = new QShortcut(keys, this);
-        s->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(s, &QShortcut::activated, this, std::move(f));
-    };
-    shortcut(QKeySequence(Qt::Key_PageDown), [this] { GoToPage(m_page + 1); });
-    shortcut(QKeySequence(Qt::Key_PageUp), [this] { GoToPage(m_page - 1); });
-    shortcut(QKeySequence(Qt::CTRL | Qt::Key_Home), [this] { GoToPage(1); });
-    shortcut(QKeySequence(Qt::CTRL | Qt::Key_End), [this] {
-        if (m_report)
-            GoToPage(m_report->PageCount());
-    });
-    shortcut(QKeySequence(Qt::CTRL | Qt::Key_Plus), [this] { SetZoom(m_zoom + 10); });
-    shortcut(QKeySequence(Qt::CTRL | Qt::Key_Equal), [this] { SetZoom(m_zoom + 10); });
-    shortcut(QKeySequence(Qt::CTRL | Qt::Key_Minus), [this] { SetZoom(m_zoom - 10); });
-    shortcut(QKeySequence(Qt::CTRL | Qt::Key_P), [this] { tbnPrintClick(); });
-    shortcut(QKeySequence(Qt::CTRL | Qt::Key_S), [this] { tbnSaveAsClick(); });
-    shortcut(QKeySequence(Qt::Key_Escape), [this] { tbnCloseClick(); });
+// The keys of the window (while the focus is in it), each with its command (run through the guard).
+void Tpfrmpreview::BindKeys()
+{
+    const std::pair<QKeySequence, std::function<void()>> keys[] = {
+        {QKeySequence(Qt::Key_PageDown), [this] { GoToPage(m_page + 1); }},
+        {QKeySequence(Qt::Key_PageUp), [this] { GoToPage(m_page - 1); }},
+        {QKeySequence(Qt::CTRL | Qt::Key_Home), [this] { GoToPage(1); }},
+        {QKeySequence(Qt::CTRL | Qt::Key_End), [this] { GoToLastPage(); }},
+        {QKeySequence(Qt::CTRL | Qt::Key_Plus), [this] { SetZoom(m_zoom + 10); }},
+        {QKeySequence(Qt::CTRL | Qt::Key_Equal), [this] { SetZoom(m_zoom + 10); }},
+        {QKeySequence(Qt::CTRL | Qt::Key_Minus), [this] { SetZoom(m_zoom - 10); }},
+        {QKeySequence(Qt::CTRL | Qt::Key_P), [this] { tbnPrintClick(); }},
+        {QKeySequence(Qt::CTRL | Qt::Key_S), [this] { tbnSaveAsClick(); }},
+        {QKeySequence(Qt::Key_Escape), [this] { tbnCloseClick(); }}};
+    for (const auto &[sequence, command] : keys) {
+        auto *shortcut = new QShortcut(sequence, this);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this, [command] { RunGuarded(command); });
+    }
+}
 
-    // The pop-up menu of the page: the zoom and page buttons, a separator and the action buttons, built
-    // afresh each time it opens so that it follows their enabled state.
+// The pop-up menu of the page: the zoom and page buttons, a separator and the action buttons, built afresh
+// each time it opens so that it follows their enabled state.
+void Tpfrmpreview::SetUpPagePopup()
+{
     ui->QRPreview->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(ui->QRPreview, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
         QMenu menu(this);
@@ -151,12 +181,6 @@ Tpfrmpreview::Tpfrmpreview(QWidget *parent) : QWidget(parent), ui(std::make_uniq
             add(b);
         menu.exec(ui->QRPreview->mapToGlobal(pos));
     });
-
-    ui->PanelPageSel->raise();
-    ui->PanelPageSel->installEventFilter(this);
-    ui->PanelTopInPageSel->installEventFilter(this);
-    SetBusy(false);
-    UpdatePageStatus();
 }
 
 Tpfrmpreview::~Tpfrmpreview() = default;

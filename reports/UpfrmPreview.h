@@ -81,6 +81,11 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void SetUpStatusBar();
+    void BindCommands();
+    void BindKeys();
+    void SetUpPagePopup();
+    void GoToLastPage();
     void LayoutSome();
     void PagesChanged();
     void UpdatePageStatus();

@@ -3,6 +3,8 @@
 #include "core/ULoginUser.h"
 #include "core/UdmConnect.h"
 #include "core/Uqvprompt.h"
+#include "hotel/UStaySchema.h"
+#include "hotel/UTeamSchema.h"
 #include "hotel/UTuanDuiInfo.h"
 #include "hotel/Udmtolq.h"
 #include "platform/db/UADODataSet.h"
@@ -47,15 +49,16 @@ TpfrmTuanDuiJieZhangJiLu::TpfrmTuanDuiJieZhangJiLu(QWidget *, const int *teamId)
     TADOQuery *team = dmtolq->tbtuanduijiezhangjilu.get();
     team->Close();
     team->SetFiltered(false);
-    team->SQL.SetText(QStringLiteral(" select * from TuanDuiHuiYiJieZhangJiLu where  Tuandui_id = :Tuandui_id "));
+    team->SQL.SetText(QStringLiteral(" select * from %1 where  Tuandui_id = :Tuandui_id ")
+                          .arg(QLatin1String(teamschema::kCheckedOut)));
     team->Parameters.ParamByName(QStringLiteral("Tuandui_id"))->SetAsInteger(TeamId);
     team->Open();
     m_team = RptDisplayRows(team, true, {QStringLiteral("strMemo")});
 
     TADOQuery *rooms = dmtolq->tblvkejiezhangjilu.get();
     rooms->Close();
-    rooms->SQL.SetText(
-        QStringLiteral(" select * from LvKeJieZhangJiLu where Tuandui_id = :Tuandui_id  order by djlsh"));
+    rooms->SQL.SetText(QStringLiteral(" select * from %1 where Tuandui_id = :Tuandui_id  order by djlsh")
+                           .arg(QLatin1String(stayschema::kCheckedOut)));
     rooms->Parameters.ParamByName(QStringLiteral("Tuandui_id"))->SetAsInteger(TeamId);
     rooms->SetFiltered(false);
     rooms->Open();

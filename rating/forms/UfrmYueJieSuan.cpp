@@ -39,6 +39,20 @@ TfrmYueJieSuan::TfrmYueJieSuan(QWidget *owner, bool asMdiChild)
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("话费月统计查询"));
     dmodule->tbYueJieSuan->Close();
+    BuildActions();
+    SetUpGrid();
+    FillConditionBoxes();
+    FieldChange();
+    MonthChange();
+    ConnectSignals();
+    DBGridEh1->setFocus();
+    frmYueJieSuan = this;
+    if (asMdiChild)
+        SetAsMDIChildForm(this);
+}
+
+void TfrmYueJieSuan::BuildActions()
+{
     ToolBar1 = BuildToolBar(
         this, QStringLiteral("ToolBar1"),
         {{"tbnQuery", "查询", "", [this](QWidget *) { Query(); }},
@@ -53,6 +67,13 @@ TfrmYueJieSuan::TfrmYueJieSuan(QWidget *owner, bool asMdiChild)
          {"tbnAddYueTongJi", "月统计", "新增或重新计算月统计", [this](QWidget *) { AddYueTongJi(); }},
          {"tbnQuit", "关闭", "", [this](QWidget *) { close(); }}});
     ui->mainLayout->insertWidget(0, ToolBar1);
+    AttachBarPopup(this, QStringLiteral("PopupMenu1"), [this] { return QList<QWidget *>{ToolBar1}; });
+}
+
+// The settlements of the month in the data module's table, with the statistics columns and their totals; a
+// click on a title sorts the open result by that column.
+void TfrmYueJieSuan::SetUpGrid()
+{
     DBGridEh1 = new TDBGridEh(this);
     DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
     DBGridEh1->setMinimumHeight(240);
@@ -60,8 +81,18 @@ TfrmYueJieSuan::TfrmYueJieSuan(QWidget *owner, bool asMdiChild)
     DBGridEh1->SetDataSource(dmodule->dsYueJieSuan.get());
     AddMonthGridColumns(DBGridEh1);
     SetupStatGrid(DBGridEh1, 7);
-    AttachBarPopup(this, QStringLiteral("PopupMenu1"), [this] { return QList<QWidget *>{ToolBar1}; });
+    DBGridEh1->OnTitleClick = [this](TColumnEh *column) {
+        column->Title.SetSortMarker(smUpEh);
+        if (ResultOpen()) {
+            m_option->strOrderBy = column->FieldName();
+            RunGuarded([this] { Query(); });
+        }
+    };
+}
 
+// The field, comparison and month choices, this month proposed; their change handlers stay quiet meanwhile.
+void TfrmYueJieSuan::FillConditionBoxes()
+{
     m_filling = true;
     const int deptIndex = FillStatFieldBox(*m_fields, ui->ComboBoxField);
     FillCmpSymbols({0, 1, 2, 3, 4, 5, 6}, *m_cmps);
@@ -78,12 +109,19 @@ TfrmYueJieSuan::TfrmYueJieSuan(QWidget *owner, bool asMdiChild)
     ui->CSpinEditQueryYear->setValue(today.year());
     ui->ComboBoxQueryMonth->setCurrentIndex(today.month() - 1);
     m_filling = false;
-    FieldChange();
-    MonthChange();
+}
 
+// A changed field refills its values and, like any other changed condition or month, closes the result; a
+// month tab queries that month at once.
+void TfrmYueJieSuan::ConnectSignals()
+{
     auto closes = [this] {
         if (!m_filling)
             CloseResult();
+    };
+    auto monthChanged = [this] {
+        if (!m_filling)
+            MonthChange();
     };
     connect(ui->ComboBoxField, &QComboBox::currentIndexChanged, this, [this] {
         if (!m_filling)
@@ -91,14 +129,8 @@ TfrmYueJieSuan::TfrmYueJieSuan(QWidget *owner, bool asMdiChild)
     });
     connect(ui->ComboBoxCompare, &QComboBox::currentIndexChanged, this, closes);
     connect(ui->ComboBoxValue, &QComboBox::currentTextChanged, this, closes);
-    connect(ui->CSpinEditQueryYear, &QSpinBox::valueChanged, this, [this] {
-        if (!m_filling)
-            MonthChange();
-    });
-    connect(ui->ComboBoxQueryMonth, &QComboBox::currentIndexChanged, this, [this] {
-        if (!m_filling)
-            MonthChange();
-    });
+    connect(ui->CSpinEditQueryYear, &QSpinBox::valueChanged, this, monthChanged);
+    connect(ui->ComboBoxQueryMonth, &QComboBox::currentIndexChanged, this, monthChanged);
     connect(ui->TabControlMonth, &QTabBar::currentChanged, this, [this](int index) {
         if (m_filling || index < 0)
             return;
@@ -108,17 +140,6 @@ TfrmYueJieSuan::TfrmYueJieSuan(QWidget *owner, bool asMdiChild)
         MonthChange();
         RunGuarded([this] { Query(); });
     });
-    DBGridEh1->OnTitleClick = [this](TColumnEh *column) {
-        column->Title.SetSortMarker(smUpEh);
-        if (ResultOpen()) {
-            m_option->strOrderBy = column->FieldName();
-            RunGuarded([this] { Query(); });
-        }
-    };
-    DBGridEh1->setFocus();
-    frmYueJieSuan = this;
-    if (asMdiChild)
-        SetAsMDIChildForm(this);
 }
 
 TfrmYueJieSuan::~TfrmYueJieSuan()

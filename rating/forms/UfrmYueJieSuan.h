@@ -46,6 +46,10 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    void BuildActions();
+    void SetUpGrid();
+    void FillConditionBoxes();
+    void ConnectSignals();
     void FieldChange();
     void MonthChange();
     void CloseResult();

@@ -39,6 +39,19 @@ bool IsBeWareHouse(const TColumnEh *column)
     return column && column->FieldName().compare(kBeWareHouse, Qt::CaseInsensitive) == 0;
 }
 
+// The stocked-goods flag as a check image in the middle of its cell.
+void DrawBeWareHouseCell(TDBGridEh *grid, const QRect &rect, int, TColumnEh *column, TGridDrawState)
+{
+    TqvImageList *images = StateImages16();
+    TField *field = column ? column->Field() : nullptr;
+    if (!IsBeWareHouse(column) || !images || !field || !grid->Canvas()->Painter)
+        return;
+    grid->Canvas()->FillRect(rect);
+    const int image = field->AsBoolean() ? 2 : 1;
+    images->Draw(*grid->Canvas()->Painter, rect.left() + rect.width() / 2 - images->Width() / 2,
+                 rect.top() + (rect.height() - images->Height()) / 2, image);
+}
+
 bool Pending(TDataSet *ds)
 {
     return ds && ds->Active() && (ds->State() == dsEdit || ds->State() == dsInsert);
@@ -57,7 +70,31 @@ TfrmWareSetup::TfrmWareSetup(QWidget *owner) : QWidget(owner), ui(std::make_uniq
     ui->Splitter1->setStretchFactor(1, 1);
     SetTitleButton(ui->QvTitleToolBar2, QStringLiteral("ToolButton1"), QStringLiteral("商品类别"));
     tbnTitle = SetTitleButton(ui->QvTitleToolBar1, QStringLiteral("tbnTitle"), QString());
+    BuildToolBars();
+    ExecuteKindDialog = [this](const QString &caption, TxfKind &kind, int kindId) {
+        TfrmAddWareKind dialog(this, &kind, [kindId](const QString &name) { return CheckKindName(name, kindId); });
+        dialog.setWindowTitle(caption);
+        return dialog.exec() == QDialog::Accepted;
+    };
 
+    // The catalogue is repaired before anything is shown.
+    SyncDetailWareKinds();
+    RepairWareIds();
+
+    CreateDataSets();
+    SetUpKindGrid();
+    SetUpDetailGrid();
+    adoxfKindSet->Open();
+    adoxfDetailSet->Open();
+    ShowKindTitle();
+    DetailStateChange();
+    resize(805, 483);
+    g_frmWareSetup = this;
+    CreateTraceInfo(this);
+}
+
+void TfrmWareSetup::BuildToolBars()
+{
     ToolBarXfKind = BuildToolBar(this, QStringLiteral("ToolBarXfKind"),
                                  {{"tbnNewKind", " 新增 ", "新增商品类别", [this](QWidget *) { tbnNewKindClick(); }},
                                   {"tbnModifyXfKind", " 修改 ", "修改商品类别名称",
@@ -74,24 +111,16 @@ TfrmWareSetup::TfrmWareSetup(QWidget *owner) : QWidget(owner), ui(std::make_uniq
         Qt::ToolButtonTextBesideIcon);
     ui->PanelXfLeftLayout->addWidget(ToolBarXfKind);
     ui->PanelClientLayout->addWidget(ToolBarXfDetail);
+}
 
-    ExecuteKindDialog = [this](const QString &caption, TxfKind &kind, int kindId) {
-        TfrmAddWareKind dialog(this, &kind, [kindId](const QString &name) { return CheckKindName(name, kindId); });
-        dialog.setWindowTitle(caption);
-        return dialog.exec() == QDialog::Accepted;
-    };
-
-    // The catalogue is repaired before anything is shown.
-    SyncDetailWareKinds();
-    RepairWareIds();
-
+// The categories, and the items following the current category; both are opened by the constructor.
+void TfrmWareSetup::CreateDataSets()
+{
     TADOConnection *conn = dmConnect->ADOConnection.get();
     adoxfKindSet = std::make_unique<TADOQuery>(conn);
     adoxfKindSet->SQL.SetText(QStringLiteral(" select * from xfKindSet Order By kindId "));
     adoxfKindSet->AfterOpen = [](TDataSet *ds) { SetxfKindSetCaptions(ds); };
-    adoxfKindSet->AfterScroll = [this](TDataSet *ds) {
-        tbnTitle->setText(IsDataSetEmpty(ds) ? QString() : ds->FieldByName(QStringLiteral("WareKind"))->AsString());
-    };
+    adoxfKindSet->AfterScroll = [this](TDataSet *) { ShowKindTitle(); };
     dsxfKindSet = std::make_unique<TDataSource>(adoxfKindSet.get());
     dsxfKindSet->AutoEdit = false; // categories change through their dialog only
 
@@ -106,43 +135,36 @@ TfrmWareSetup::TfrmWareSetup(QWidget *owner) : QWidget(owner), ui(std::make_uniq
     adoxfDetailSet->OnNewRecord = [](TDataSet *ds) { ds->FieldByName(kBeWareHouse)->SetAsBoolean(false); };
     dsxfDetailSet = std::make_unique<TDataSource>(adoxfDetailSet.get());
     dsxfDetailSet->OnStateChange = [this](TDataSource *) { DetailStateChange(); };
+}
 
+void TfrmWareSetup::SetUpKindGrid()
+{
     DBGridEhXfKind->SetReadOnly(true);
     DBGridEhXfKind->SetOptions((DefaultDBGridOptions | dgRowSelect | dgAlwaysShowSelection) & ~(dgEditing | dgTitles));
     DBGridEhXfKind->SetDataSource(dsxfKindSet.get());
     AddGridColumns(DBGridEhXfKind, kKindColumns);
     DBGridEhXfKind->OnDblClick = [this](QObject *) { tbnModifyXfKindClick(); };
+}
 
+void TfrmWareSetup::SetUpDetailGrid()
+{
     DBGridEhXfDetail->SetOptionsEh(DBGridEhXfDetail->OptionsEh() | dghRowHighlight);
     DBGridEhXfDetail->SetDataSource(dsxfDetailSet.get());
     AddGridColumns(DBGridEhXfDetail, kDetailColumns);
     if (TColumnEh *flag = DBGridEhXfDetail->FieldColumns(kBeWareHouse))
         flag->ReadOnly = true;
     DBGridEhXfDetail->OnDblClick = [this](QObject *) { ToggleBeWareHouse(); };
-    // The stocked-goods flag as a check image in the middle of its cell.
-    DBGridEhXfDetail->OnDrawColumnCell = [](TDBGridEh *grid, const QRect &rect, int, TColumnEh *column,
-                                            TGridDrawState) {
-        TqvImageList *images = StateImages16();
-        TField *field = column ? column->Field() : nullptr;
-        if (!IsBeWareHouse(column) || !images || !field || !grid->Canvas()->Painter)
-            return;
-        grid->Canvas()->FillRect(rect);
-        const int image = field->AsBoolean() ? 2 : 1;
-        images->Draw(*grid->Canvas()->Painter, rect.left() + rect.width() / 2 - images->Width() / 2,
-                     rect.top() + (rect.height() - images->Height()) / 2, image);
-    };
+    DBGridEhXfDetail->OnDrawColumnCell = &DrawBeWareHouseCell;
     // A refused item is shown at the grid; the row stays in edit.
     GuardGridPosts(adoxfDetailSet.get(), DBGridEhXfDetail,
                    [this](TDataSet *ds) { CheckxfDetailBeforePost(ds, adoxfKindSet.get()); });
+}
 
-    adoxfKindSet->Open();
-    adoxfDetailSet->Open();
+// The current category's name in the title of the items.
+void TfrmWareSetup::ShowKindTitle()
+{
     tbnTitle->setText(IsDataSetEmpty(adoxfKindSet.get()) ? QString()
                                                          : adoxfKindSet->FieldByName("WareKind")->AsString());
-    DetailStateChange();
-    resize(805, 483);
-    g_frmWareSetup = this;
-    CreateTraceInfo(this);
 }
 
 TfrmWareSetup::~TfrmWareSetup()

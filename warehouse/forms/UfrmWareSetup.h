@@ -64,6 +64,11 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    void BuildToolBars();
+    void CreateDataSets();
+    void SetUpKindGrid();
+    void SetUpDetailGrid();
+    void ShowKindTitle();
     void DetailStateChange();
     void ReopenKinds(int kindId);
     void RequestClose();
