@@ -44,6 +44,14 @@ public:
         return QObject::event(e);
     }
     std::vector<Notice> notices;
+    // True when a notice of found mail carries the text (the thread may have told more since).
+    bool Told(const QString &text) const
+    {
+        for (const Notice &x : notices)
+            if (x.found > 0 && x.text.contains(text))
+                return true;
+        return false;
+    }
     int Found() const
     {
         int n = 0;

@@ -551,8 +551,9 @@ TEST_P(DbInnerMail, TwoWorkstationsInTwoProcessesExchangeMail)
 
     // The answer reaches this workstation through its own thread.
     ASSERT_TRUE(MailWaitFor([&] { return window.Found() > 0; }, 90000)) << "no answer from the other workstation";
-    EXPECT_TRUE(window.notices.back().text.contains(QStringLiteral("标  题：回复：请到前台\r\n")));
-    ASSERT_TRUE(child.waitForFinished(60000));
+    EXPECT_TRUE(window.Told(QStringLiteral("标  题：回复：请到前台\r\n")));
+    // (The other workstation may have ended while this one waited for its answer.)
+    ASSERT_TRUE(child.state() == QProcess::NotRunning || child.waitForFinished(60000));
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(child.exitCode(), 0);
     EXPECT_TRUE(Ids("InnerMailRecv", "mailRecvBy", kLi).isEmpty()); // read and deleted there
@@ -580,7 +581,7 @@ TEST(InnerMailChild, Workstation)
     mailThread.SetIntervalMs(200);
     mailThread.Start(&window);
     ASSERT_TRUE(MailWaitFor([&] { return window.Found() > 0; }, 60000));
-    EXPECT_TRUE(window.notices.back().text.contains(QStringLiteral("标  题：请到前台\r\n")));
+    EXPECT_TRUE(window.Told(QStringLiteral("标  题：请到前台\r\n")));
 
     const QList<int> ids = Ids("InnerMailRecv", "mailRecvBy", kLi);
     ASSERT_EQ(ids.size(), 1);
