@@ -458,11 +458,18 @@ void TJourney::ClickAction(const QString &actionName)
 {
     QPoint target;
     WaitFor(QStringLiteral("the button of the action %1").arg(actionName), [&] {
+        // The window in front; when the window manager has not handed the focus on yet (just after a
+        // dialog closed, on a loaded machine), every shown window: a click reaches a window without focus.
         QWidget *window = QApplication::activeModalWidget() ? QApplication::activeModalWidget()
                                                             : QApplication::activeWindow();
-        if (!window)
-            return false;
-        for (QAction *action : window->findChildren<QAction *>(actionName)) {
+        QList<QAction *> actions;
+        if (window && window->isVisible())
+            actions = window->findChildren<QAction *>(actionName);
+        if (actions.isEmpty() && !QApplication::activeModalWidget())
+            for (QWidget *top : QApplication::topLevelWidgets())
+                if (top->isVisible())
+                    actions += top->findChildren<QAction *>(actionName);
+        for (QAction *action : actions) {
             if (!action->isEnabled() || !action->isVisible())
                 continue;
             for (QObject *shown : action->associatedObjects()) {
