@@ -424,6 +424,7 @@ private:
     friend class TDBGridEhSumList;
     friend class TDBGridEhFooter;
     friend class TDBGridEhTitle;
+    friend class TDBGridEhDelegate;
 
     void LinkActiveChanged();
     void DataChanged();
@@ -440,7 +441,13 @@ private:
     bool FrozenViewAttached() const;
     void AlignRowsToScrollValue();
     void UpdateRowHeights();
-    void SyncCurrentFromDataSet();
+    // The current cell goes to the data set's current record, in `column` when it is given (else the
+    // current column).
+    void SyncCurrentFromDataSet(int column = -1);
+    // The first visible column (in the order shown) a value can be typed into; -1 when there is none.
+    int FirstEditableColumn() const;
+    // Closes the open cell editor without storing its text.
+    void CloseCellEditor();
     void ComputeFooters();
     QString FooterSignature() const;
     void ScheduleFooters();
@@ -477,6 +484,7 @@ private:
     QTableView *m_frozen = nullptr;
     TDBGridEhFooter *m_footer = nullptr;
     TDBGridEhDelegate *m_delegate = nullptr;
+    QPointer<QWidget> m_editor; // the last cell editor opened
     bool m_syncing = false; // the current index follows the data set
     bool m_inGeometry = false;
     bool m_footersValid = false;
