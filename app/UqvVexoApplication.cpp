@@ -9,6 +9,7 @@
 #include "ui/html/UqvPickerSources.h"
 #include "platform/UqvRegistry.h"
 #include "core/Uqvappbase.h"
+#include "ui/Uqvdatetimepicker.h"
 #include "ui/Uqvfonts.h"
 #include "ui/Uqvreinitvclres.h"
 #include "core/Uqvsqlfunc.h"
@@ -149,6 +150,7 @@ std::shared_ptr<TqvLocaleStore> NewRegistryLocaleStore()
 void WireApplicationServices()
 {
     InstallFontSubstitutes();
+    InstallDateFieldSectionClicks();
     SetLocaleStore(NewRegistryLocaleStore());
     SetSystemLocaleFunc([] { return InterfaceSystemLocale(QLocale::system()); });
     InitInterfaceLanguage();

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -392,6 +393,8 @@ public:
         if (editor) {
             editor->setFont(m_grid->CellFont().Font);
             editor->setAutoFillBackground(true);
+            if (parent == m_grid->viewport())
+                m_grid->m_editor = editor;
         }
         return editor;
     }
@@ -791,7 +794,9 @@ TDBGridEh::TDBGridEh(QWidget *parent)
     m_frozen->setHorizontalHeader(m_frozenTitle);
     disconnect(m_frozenTitle, &QHeaderView::sectionPressed, m_frozen, nullptr);
     disconnect(m_frozenTitle, &QHeaderView::sectionEntered, m_frozen, nullptr);
-    m_frozen->setItemDelegate(m_delegate);
+    // A delegate of its own: the frozen part only paints (it never edits), and the grid's cell editors must
+    // not be announced to it.
+    m_frozen->setItemDelegate(new TDBGridEhDelegate(this));
     m_frozen->setFocusPolicy(Qt::NoFocus);
     m_frozen->verticalHeader()->hide();
     m_frozen->setShowGrid(false);
@@ -852,8 +857,12 @@ TDBGridEh::TDBGridEh(QWidget *parent)
         SyncCurrentFromDataSet();
     });
     // An inserted or appended record is the data set's current one (the view would keep its old row, or move
-    // it below the new one): the grid's current cell goes to it, in the same column, so that typing reaches it.
-    connect(m_model, &QAbstractItemModel::rowsInserted, this, [this] { SyncCurrentFromDataSet(); });
+    // it below the new one): the grid's current cell goes to it, in its first column that can be typed into,
+    // so that what is typed next starts the record there.
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, [this] {
+        TDataSet *ds = DataSet();
+        SyncCurrentFromDataSet(ds && ds->State() == dsInsert ? FirstEditableColumn() : -1);
+    });
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         if (!m_removingRows)
             m_selectedRows.Invalidate();
@@ -963,21 +972,27 @@ void TDBGridEh::EditingChanged()
 {
     verticalHeader()->viewport()->update();
     TDataSet *ds = DataSet();
-    if (ds && ds->State() == dsBrowse)
+    if (ds && ds->State() == dsBrowse) {
+        // A post took the open cell editor's text first (UpdateData); a cancel drops it. Either way the editor
+        // closes: left open, its text would be stored again into whichever record comes next (the one a
+        // window's "新增" appends).
+        CloseCellEditor();
         InvalidateFooters(); // a post or cancel changed the rows
+    }
+}
+
+void TDBGridEh::CloseCellEditor()
+{
+    if (m_editor && state() == QAbstractItemView::EditingState && m_editor->isVisible())
+        closeEditor(m_editor, QAbstractItemDelegate::NoHint);
 }
 
 void TDBGridEh::UpdateData()
 {
-    // A pending cell edit goes into its field before the data set posts.
-    if (state() != QAbstractItemView::EditingState)
-        return;
-    QWidget *w = QApplication::focusWidget();
-    if (!w || !viewport()->isAncestorOf(w))
-        return;
-    while (w->parentWidget() && w->parentWidget() != viewport())
-        w = w->parentWidget();
-    commitData(w);
+    // A pending cell edit goes into its field before the data set posts (a window's tool button takes no
+    // focus: the editor is still open when its "应用" posts).
+    if (m_editor && state() == QAbstractItemView::EditingState && m_editor->isVisible())
+        commitData(m_editor);
 }
 
 // ---- columns ----
@@ -1448,7 +1463,7 @@ void TDBGridEh::scrollTo(const QModelIndex &index, ScrollHint hint)
 
 // ---- current record ----
 
-void TDBGridEh::SyncCurrentFromDataSet()
+void TDBGridEh::SyncCurrentFromDataSet(int column)
 {
     TDataSet *ds = DataSet();
     if (!ds || !ds->Active() || !selectionModel())
@@ -1456,7 +1471,7 @@ void TDBGridEh::SyncCurrentFromDataSet()
     const int row = m_model->CurrentRow();
     if (row < 0 || row >= m_model->rowCount())
         return;
-    int col = currentIndex().isValid() ? currentIndex().column() : m_currentColumn;
+    int col = column >= 0 ? column : currentIndex().isValid() ? currentIndex().column() : m_currentColumn;
     if (col < 0 || col >= m_model->columnCount() || isColumnHidden(col)) {
         col = 0;
         while (col < m_model->columnCount() && isColumnHidden(col))
@@ -1495,6 +1510,22 @@ void TDBGridEh::currentChanged(const QModelIndex &current, const QModelIndex &pr
     viewport()->update();
     if (m_frozen)
         m_frozen->viewport()->update();
+}
+
+int TDBGridEh::FirstEditableColumn() const
+{
+    if (!(m_options & dgEditing) || m_readOnly)
+        return -1;
+    const int row = std::max(0, m_model->CurrentRow());
+    for (int visual = 0; visual < m_model->columnCount(); ++visual) {
+        const int c = horizontalHeader()->logicalIndex(visual);
+        const TColumnEh *col = ColumnOfModelColumn(c);
+        const TField *f = col ? col->Field() : nullptr;
+        if (c >= 0 && !isColumnHidden(c) && f && !col->ReadOnly && f->CanModify() &&
+            (m_model->flags(m_model->index(row, c)) & Qt::ItemIsEditable))
+            return c;
+    }
+    return -1;
 }
 
 int TDBGridEh::SelectedIndex() const
@@ -1762,8 +1793,14 @@ bool TDBGridEh::edit(const QModelIndex &index, EditTrigger trigger, QEvent *even
     if (state() == QAbstractItemView::EditingState)
         return QTableView::edit(index, trigger, event);
     if (trigger == QAbstractItemView::AnyKeyPressed) {
-        auto *key = dynamic_cast<QKeyEvent *>(event);
-        if (!key || key->text().isEmpty() || !key->text().at(0).isPrint())
+        // A printable key, or the text an input method commits (Chinese), starts editing with that text; an
+        // input method still composing opens nothing yet.
+        QString text;
+        if (auto *key = dynamic_cast<QKeyEvent *>(event))
+            text = key->text();
+        else if (auto *composed = dynamic_cast<QInputMethodEvent *>(event))
+            text = composed->commitString();
+        if (text.isEmpty() || !text.at(0).isPrint())
             return false;
     }
     const TColumnEh *col = ColumnOfModelColumn(index.column());
@@ -1785,7 +1822,15 @@ bool TDBGridEh::edit(const QModelIndex &index, EditTrigger trigger, QEvent *even
         ReportError(e);
         return false;
     }
-    return QTableView::edit(index, trigger, event);
+    auto *composed = dynamic_cast<QInputMethodEvent *>(event);
+    if (!composed)
+        return QTableView::edit(index, trigger, event);
+    // The view opens the editor without the input method's text: it goes to the editor once it is open.
+    if (!QTableView::edit(index, trigger, nullptr))
+        return false;
+    if (m_editor && state() == QAbstractItemView::EditingState)
+        QApplication::sendEvent(m_editor->focusProxy() ? m_editor->focusProxy() : m_editor.data(), composed);
+    return true;
 }
 
 QModelIndex TDBGridEh::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)

@@ -24,9 +24,12 @@
 //  - Large results: the grid asks its data set for random access (TDataSet::RandomAccess, when
 //    RandomAccess is set on the grid, before the data set opens): it shows every row from the start and
 //    reads only the rows it paints; dragging the scroll bar reads nothing until the thumb is let go.
-//  - Editing (dgEditing, not ReadOnly): typing in a cell puts the data set into edit state; leaving the
-//    row posts; Esc cancels; Insert inserts, Ctrl+Delete deletes (asking first with dgConfirmDelete),
-//    Down on the last row appends.
+//  - Editing (dgEditing, not ReadOnly): typing in a cell (a printable key, an input method's text, or a
+//    double click first) puts the data set into edit state; Tab stores the cell and edits the next one;
+//    leaving the row posts; Esc cancels; Insert inserts, Ctrl+Delete deletes (asking first with
+//    dgConfirmDelete), Down on the last row appends. A record appended or inserted (by the grid or by a
+//    window) is typed from its first editable column. A post takes the open cell editor's text first;
+//    a post or cancel closes it.
 //
 // Grid coordinates (CellRect, Row, Col, MouseCoord) count the title row (row 0, with dgTitles) and the
 // indicator column (column 0, with dgIndicator) like the classic grid: data row = Row() - TitleRowCount()
@@ -424,6 +427,7 @@ private:
     friend class TDBGridEhSumList;
     friend class TDBGridEhFooter;
     friend class TDBGridEhTitle;
+    friend class TDBGridEhDelegate;
 
     void LinkActiveChanged();
     void DataChanged();
@@ -440,7 +444,13 @@ private:
     bool FrozenViewAttached() const;
     void AlignRowsToScrollValue();
     void UpdateRowHeights();
-    void SyncCurrentFromDataSet();
+    // The current cell goes to the data set's current record, in `column` when it is given (else the
+    // current column).
+    void SyncCurrentFromDataSet(int column = -1);
+    // The first visible column (in the order shown) a value can be typed into; -1 when there is none.
+    int FirstEditableColumn() const;
+    // Closes the open cell editor without storing its text.
+    void CloseCellEditor();
     void ComputeFooters();
     QString FooterSignature() const;
     void ScheduleFooters();
@@ -477,6 +487,7 @@ private:
     QTableView *m_frozen = nullptr;
     TDBGridEhFooter *m_footer = nullptr;
     TDBGridEhDelegate *m_delegate = nullptr;
+    QPointer<QWidget> m_editor; // the last cell editor opened
     bool m_syncing = false; // the current index follows the data set
     bool m_inGeometry = false;
     bool m_footersValid = false;

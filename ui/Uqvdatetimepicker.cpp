@@ -4,11 +4,37 @@
 
 #include <QCalendarWidget>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QPointer>
 #include <QStyle>
 
 namespace {
-// Marks the picker as being set by code, so that the edit's change signal is not taken as the user's.
+// The application's filter behind InstallDateFieldSectionClicks: a plain left click into the text of a
+// date or time field selects the section under the cursor.
+class TDateSectionClickFilter : public QObject {
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::MouseButtonRelease ||
+            static_cast<QMouseEvent *>(event)->button() != Qt::LeftButton)
+            return false;
+        auto *text = qobject_cast<QLineEdit *>(watched);
+        auto *field = text ? qobject_cast<QDateTimeEdit *>(text->parentWidget()) : nullptr;
+        if (!field || !field->isEnabled() || field->isReadOnly() || text->hasSelectedText() ||
+            !field->hasFocus())
+            return false;
+        // The field follows the cursor: its current section is the one clicked.
+        const QDateTimeEdit::Section section = field->currentSection();
+        if (section != QDateTimeEdit::NoSection)
+            field->setSelectedSection(section);
+        return false;
+    }
+};
+
 // The range the control can show.
 QDateTime kMinDateTime()
 {
@@ -19,12 +45,23 @@ QDateTime kMaxDateTime()
     return QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59, 999));
 }
 
+// Marks the picker as being set by code, so that the edit's change signal is not taken as the user's.
 struct Setting {
     explicit Setting(int &counter) : m_counter(counter) { ++m_counter; }
     ~Setting() { --m_counter; }
     int &m_counter;
 };
 } // namespace
+
+void InstallDateFieldSectionClicks()
+{
+    static QPointer<TDateSectionClickFilter> installed;
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app || installed)
+        return;
+    installed = new TDateSectionClickFilter(app);
+    app->installEventFilter(installed);
+}
 
 TqvDateTimePicker::TqvDateTimePicker(QWidget *parent)
     : QDateTimeEdit(parent), m_value(QDateTime::currentDateTime()), m_checkBox(new QCheckBox(this))

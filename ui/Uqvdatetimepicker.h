@@ -15,6 +15,14 @@ VEXO_DECLARE_EXCEPTION(EDateTimeError, Exception);
 
 enum TDateTimeKind { dtkDate = 0, dtkTime = 1 };
 
+// Every date and time field of the program (any QDateTimeEdit: the windows' QDateEdit and QTimeEdit, the
+// date-time picker) takes typed digits as a desktop date field does: a click into its text selects the
+// section clicked (the year at the field's left edge), the digits typed replace it, and a full section
+// moves on to the next one ("20170701" typed from the year on gives 2017-07-01). Left to itself the field
+// only puts the cursor into the section, and the digits typed there are refused. A drag or double click
+// keeps its own selection. The application installs it once, after creating the QApplication.
+void InstallDateFieldSectionClicks();
+
 class TqvDateTimePicker : public QDateTimeEdit {
     Q_OBJECT
 public:

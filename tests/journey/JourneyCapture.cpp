@@ -237,11 +237,10 @@ void CaptureJourney(TJourney &j)
     j.WaitShown(QStringLiteral("tbnChaXun"));
     const QDate from(2017, 7, 1);
     j.EnterDate(QStringLiteral("DatePickerFrom"), from);
-    if (j.OnMain([] { return qobject_cast<QDateEdit *>(TJourney::FindVisible(QStringLiteral("DatePickerFrom")))->date(); }) !=
-        from) {
-        j.Note(QStringLiteral("the query's start date after typing 20170701"));
-        KNOWN_FAULT("typing into a date field does not change its year");
-    }
+    const QDate typed =
+        j.OnMain([] { return qobject_cast<QDateEdit *>(TJourney::FindVisible(QStringLiteral("DatePickerFrom")))->date(); });
+    if (typed != from)
+        j.Fail(QStringLiteral("the query's start date is %1 after typing 20170701").arg(typed.toString(Qt::ISODate)));
     j.ClickOn(QStringLiteral("tbnChaXun"));
     const int stored = j.OnMain([] { return StoredCalls(); });
     int rows = 0;

@@ -4,6 +4,9 @@
 #include "tests/journey/JourneyDriver.h"
 #include "tests/journey/JourneyHotelData.h"
 
+#include "core/UdmConnect.h"
+#include "core/Uqvsqlfunc.h"
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QLineEdit>
@@ -111,12 +114,15 @@ TEST(JourneyCheckIn, AGuestArrivesChangesRoomAndPaysADeposit)
         j.Type(QStringLiteral("信用卡"));
         j.Shot(QStringLiteral("deposit-style-typed"));
         j.ClickOn(QStringLiteral("btnApply"));
-        if (SqlInt(j, QStringLiteral("select count(*) from YaJinStyle where PayStyle = '信用卡'")) != 1) {
-            std::fprintf(stderr, "journey: no deposit style 信用卡 after 应用; the last one is \"%s\"\n",
-                         qPrintable(SqlText(j, QStringLiteral("select PayStyle as v from YaJinStyle order by Id "
-                                                              "desc"))));
-            KNOWN_FAULT("after 新增 in a grid, typing lands in the previous column");
-        }
+        // The click reaches the window through the X server: the stored style is waited for.
+        if (!j.Within(
+                [] {
+                    return g_SqlFunc->QueryInt(
+                               QStringLiteral("select count(*) from YaJinStyle where PayStyle = '信用卡'")) == 1;
+                },
+                5000))
+            j.Fail(QStringLiteral("no deposit style 信用卡 after 应用; the last one is \"%1\"")
+                       .arg(SqlText(j, QStringLiteral("select PayStyle as v from YaJinStyle order by Id desc"))));
         j.ClickOn(QStringLiteral("btnClose"));
         j.WaitGone(QStringLiteral("frmYaJinStyle"));
         // Back in 新增押金记录, which takes input again and lists the new style.

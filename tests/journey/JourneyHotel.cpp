@@ -60,11 +60,10 @@ TEST(JourneyHotel, SetUpRoomsAndTheCheckOutPolicy)
                 j.AnswerBox(box);
             }
             const QString expected = QString::fromLatin1(room.room) + QLatin1Char('|') + QString::fromLatin1(room.price);
-            if (!j.Within([&] { return RoomRow(QString::fromLatin1(room.room)).startsWith(expected); }, 5000)) {
-                std::fprintf(stderr, "journey: the room %s was stored as \"%s\"\n", room.room,
-                             qPrintable(j.OnMain([&] { return RoomRow(QString::fromLatin1(room.room)); })));
-                KNOWN_FAULT("after 新增 in a grid, typing lands in the previous column");
-            }
+            if (!j.Within([&] { return RoomRow(QString::fromLatin1(room.room)).startsWith(expected); }, 5000))
+                j.Fail(QStringLiteral("the room %1 was stored as \"%2\"")
+                           .arg(QString::fromLatin1(room.room),
+                                j.OnMain([&] { return RoomRow(QString::fromLatin1(room.room)); })));
         }
 
         // The parameter page: the check-out policy applied.

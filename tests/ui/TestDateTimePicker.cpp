@@ -3,8 +3,10 @@
 #include "ui/Uqvdatetimepicker.h"
 
 #include <QCheckBox>
+#include <QDateEdit>
 #include <QLineEdit>
 #include <QTest>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 TEST(GuiDateTimePicker, ZeroDateUnchecksInsteadOfFailing)
@@ -133,5 +135,69 @@ TEST(GuiDateTimePicker, TypedYearMonthAndHourBecomeTheValue)
         picker.clearFocus();
         EXPECT_EQ(picker.DateTime(), c.want) << shown();
         EXPECT_GT(changes, 0);
+    }
+}
+
+// A clerk clicks into a date field and types the digits of a date: the click selects the section under
+// it, and each full section moves on to the next one, so the whole date (year included) is taken. The
+// windows' own QDateEdit fields and the program's picker behave alike; a second click into a field that
+// has the focus selects the section clicked there.
+TEST(GuiDateTimePicker, DigitsTypedAfterAClickSetTheWholeDate)
+{
+    InstallDateFieldSectionClicks();
+    const struct {
+        bool picker;  // the program's picker, else a plain QDateEdit
+        bool focused; // the field has the focus before the click
+        bool atDay;   // clicked in the day section, else at the field's left edge
+        const char *typed;
+        QDate want;
+    } cases[] = {
+        {false, false, false, "20170701", QDate(2017, 7, 1)},
+        {true, false, false, "20170701", QDate(2017, 7, 1)},
+        {false, true, true, "03", QDate(2024, 3, 3)},
+        {true, false, true, "28", QDate(2024, 3, 28)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.picker ? "picker " : "QDateEdit ") + (c.focused ? "focused " : "") +
+                     (c.atDay ? "day " : "left ") + c.typed);
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *before = new QLineEdit(&window);
+        layout->addWidget(before);
+        QDateTimeEdit *field = nullptr;
+        if (c.picker) {
+            auto *picker = new TqvDateTimePicker(&window);
+            picker->SetDateTime(QDateTime(QDate(2024, 3, 9), QTime(0, 0)));
+            picker->Loaded();
+            field = picker;
+        } else {
+            auto *edit = new QDateEdit(&window);
+            edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+            edit->setCalendarPopup(true);
+            edit->setDate(QDate(2024, 3, 9));
+            field = edit;
+        }
+        layout->addWidget(field);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        if (c.focused)
+            field->setFocus(Qt::TabFocusReason);
+        else
+            before->setFocus();
+        auto *text = field->findChild<QLineEdit *>();
+        ASSERT_NE(text, nullptr);
+        // A point inside the day ("09" of "2024-03-09"): where the cursor would go between its digits.
+        int x = 8;
+        if (c.atDay)
+            while (x < text->width() && text->cursorPositionAt(QPoint(x, text->height() / 2)) < 9)
+                ++x;
+        QTest::mouseClick(text, Qt::LeftButton, Qt::NoModifier, QPoint(x, text->height() / 2));
+        EXPECT_TRUE(field->hasFocus());
+        QTest::keyClicks(field, QString::fromLatin1(c.typed));
+        QTest::keyClick(field, Qt::Key_Tab);
+        const QString want = c.want.toString(Qt::ISODate);
+        EXPECT_EQ(field->date().toString(Qt::ISODate), want) << "shown: " << field->text().toStdString();
+        if (c.picker)
+            EXPECT_EQ(static_cast<TqvDateTimePicker *>(field)->Date().toString(Qt::ISODate), want);
     }
 }

@@ -6,6 +6,7 @@
 
 #include <QDialog>
 #include <QHeaderView>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
@@ -40,7 +41,7 @@ void ClickRow(TDBGridEh &grid, int row, int column = 1, Qt::KeyboardModifiers mo
     QTest::mouseClick(grid.viewport(), Qt::LeftButton, mods, r.center());
 }
 
-// Double-clicks a cell and types over its text; the editor that took the text (null when none opened).
+// Double-clicks a cell and types; the editor that took the text (null when none opened).
 QLineEdit *DoubleClickAndType(TDBGridEh &grid, int row, int column, const QString &text)
 {
     uitest::Pump();
@@ -51,7 +52,6 @@ QLineEdit *DoubleClickAndType(TDBGridEh &grid, int row, int column, const QStrin
     auto *line = qobject_cast<QLineEdit *>(QApplication::focusWidget());
     if (!line)
         return nullptr;
-    line->selectAll();
     TypeText(line, text);
     return line;
 }
@@ -429,34 +429,92 @@ TEST_F(GuiDbGrid, TypingInACellEditsTheRecordAndLeavingTheRowPosts)
     EXPECT_EQ(q->State(), dsBrowse);
 }
 
-// A window's "新增" appends a record and hands the focus to the grid: what is typed next goes into the column
-// the grid shows as current. A double click opens the cell's editor, and what is typed there is kept.
-TEST_F(GuiDbGrid, TypingAfterAnAppendOrADoubleClickReachesTheCurrentCell)
+// A window's "新增" appends a record and hands the focus to the grid: the current cell is the new row's first
+// column that can be typed into, whichever column was current before (here the last one edited). The first
+// key typed opens that cell's editor with its text, Tab stores the cell and edits the next one to the right,
+// and the window's "应用" (a post while an editor is still open) stores what the open editor holds.
+TEST_F(GuiDbGrid, ANewRowIsTypedFromItsFirstEditableColumnAndTabStoresAndMovesRight)
 {
-    grid->SetOptions(grid->Options() | dgEditing);
-    grid->setFocus();
+    grid->FieldColumns(QStringLiteral("djlsh"))->ReadOnly = true; // the window numbers its records itself
+    const int price = grid->FieldColumns(QStringLiteral("FangJia"))->Index();
     const int name = grid->FieldColumns(QStringLiteral("LvKeName"))->Index();
-    ClickRow(*grid, 2, name);
-    ASSERT_EQ(grid->SelectedField(), q->FieldByName(QStringLiteral("LvKeName")));
-    q->Append(); // the window's button
+    grid->setFocus();
+    QLineEdit *line = DoubleClickAndType(*grid, 2, price, QStringLiteral("200"));
+    ASSERT_NE(line, nullptr) << "the double click opened no editor";
+    QTest::keyClick(line, Qt::Key_Return);
+    q->Post();
+    ASSERT_EQ(grid->SelectedIndex(), price);
+
+    for (const bool insert : {false, true}) {
+        SCOPED_TRACE(insert ? "Insert" : "Append");
+        if (insert)
+            q->Insert();
+        else
+            q->Append();
+        grid->setFocus();
+        uitest::Pump();
+        EXPECT_EQ(grid->currentIndex().row(), q->CurrentRow());
+        EXPECT_EQ(grid->SelectedField(), q->FieldByName(QStringLiteral("RoomNum")));
+        EXPECT_FALSE(q->Modified()) << "the new record took the text of the editor left open by the last post";
+        TypeText(grid.get(), QStringLiteral("8"));
+        QWidget *editor = QApplication::focusWidget();
+        ASSERT_NE(editor, grid.get()) << "typing opened no editor";
+        TypeText(editor, QStringLiteral("102"));
+        QTest::keyClick(editor, Qt::Key_Tab);
+        EXPECT_EQ(q->FieldByName(QStringLiteral("RoomNum"))->AsString(), QStringLiteral("8102"));
+        EXPECT_EQ(grid->SelectedIndex(), name);
+        editor = QApplication::focusWidget();
+        ASSERT_NE(editor, grid.get()) << "Tab opened no editor in the next cell";
+        TypeText(editor, QStringLiteral("New"));
+        EXPECT_EQ(q->State(), dsInsert);
+        const int id = insert ? 11 : 10;
+        q->FieldByName(QStringLiteral("djlsh"))->SetAsInteger(id);
+        q->Post();
+        EXPECT_EQ(Scalar(QStringLiteral("select RoomNum || '|' || LvKeName from Stay where djlsh = %1").arg(id))
+                      .toString(),
+                  QStringLiteral("8102|New"));
+        // The first column is the current one now: the next record starts from the row's number again.
+        grid->SetSelectedIndex(price);
+    }
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
+// A click on a cell of the new row (or a double click on any cell) and what is typed next goes into that
+// cell and is stored: by Enter, by leaving the row, or by the window's post with the editor still open.
+TEST_F(GuiDbGrid, TypingAfterAClickOrADoubleClickReachesThatCell)
+{
+    const int name = grid->FieldColumns(QStringLiteral("LvKeName"))->Index();
+    const int room = grid->FieldColumns(QStringLiteral("RoomNum"))->Index();
+    grid->setFocus();
+    q->Append();
     grid->setFocus();
     uitest::Pump();
-    EXPECT_EQ(grid->SelectedField(), q->FieldByName(QStringLiteral("LvKeName")));
-    TypeText(grid.get(), QStringLiteral("N"));
-    QWidget *editor = QApplication::focusWidget();
-    ASSERT_NE(editor, grid.get()) << "typing opened no editor";
-    TypeText(editor, QStringLiteral("ew"));
-    QTest::keyClick(editor, Qt::Key_Return);
-    uitest::Pump();
-    EXPECT_EQ(q->State(), dsInsert);
-    EXPECT_EQ(q->FieldByName(QStringLiteral("LvKeName"))->AsString(), QStringLiteral("New"));
-    EXPECT_EQ(q->FieldByName(QStringLiteral("RoomNum"))->AsString(), QString());
+    ClickRow(*grid, q->CurrentRow(), name);
+    EXPECT_EQ(grid->SelectedIndex(), name);
+    TypeText(grid.get(), QStringLiteral("C"));
+    ASSERT_NE(QApplication::focusWidget(), grid.get()) << "typing opened no editor";
+    TypeText(QApplication::focusWidget(), QStringLiteral("lick"));
     q->FieldByName(QStringLiteral("djlsh"))->SetAsInteger(9);
     q->Post();
-    EXPECT_EQ(Scalar(QStringLiteral("select LvKeName from Stay where djlsh = 9")).toString(), QStringLiteral("New"));
+    EXPECT_EQ(Scalar(QStringLiteral("select LvKeName from Stay where djlsh = 9")).toString(), QStringLiteral("Click"));
 
-    // An existing row: Enter, then leaving the row stores it.
+    // Chinese comes from an input method: its committed text starts editing the clicked cell as a key does.
+    q->Append();
+    grid->setFocus();
+    uitest::Pump();
+    ClickRow(*grid, q->CurrentRow(), name);
+    QInputMethodEvent composed(QString(), {});
+    composed.setCommitString(QStringLiteral("信用卡"));
+    QApplication::sendEvent(grid.get(), &composed);
+    ASSERT_NE(QApplication::focusWidget(), grid.get()) << "the input method's text opened no editor";
+    q->FieldByName(QStringLiteral("djlsh"))->SetAsInteger(11);
+    q->Post();
+    EXPECT_EQ(Scalar(QStringLiteral("select LvKeName from Stay where djlsh = 11")).toString(), QStringLiteral("信用卡"));
+
+    // An existing row: what is typed after the double click is what the cell holds; Enter, then leaving the
+    // row stores it.
     q->First();
+    uitest::Pump();
     QLineEdit *line = DoubleClickAndType(*grid, 1, name, QStringLiteral("Double"));
     ASSERT_NE(line, nullptr) << "the double click opened no editor";
     QTest::keyClick(line, Qt::Key_Return);
@@ -465,14 +523,17 @@ TEST_F(GuiDbGrid, TypingAfterAnAppendOrADoubleClickReachesTheCurrentCell)
     uitest::Pump();
     EXPECT_EQ(q->State(), dsBrowse);
     EXPECT_EQ(Scalar(QStringLiteral("select LvKeName from Stay where djlsh = 2")).toString(), QStringLiteral("Double"));
-    // A new row: the window's "应用" posts with the text still in the editor.
+
+    // A new row, a double click on a cell other than the current one: the window's "应用" posts with the
+    // text still in the editor.
     q->Append();
     grid->setFocus();
-    ASSERT_NE(DoubleClickAndType(*grid, q->CurrentRow(), name, QStringLiteral("Twice")), nullptr);
+    uitest::Pump();
+    ASSERT_NE(DoubleClickAndType(*grid, q->CurrentRow(), room, QStringLiteral("Twice")), nullptr);
     EXPECT_EQ(q->State(), dsInsert);
     q->FieldByName(QStringLiteral("djlsh"))->SetAsInteger(10);
     q->Post();
-    EXPECT_EQ(Scalar(QStringLiteral("select LvKeName from Stay where djlsh = 10")).toString(), QStringLiteral("Twice"));
+    EXPECT_EQ(Scalar(QStringLiteral("select RoomNum from Stay where djlsh = 10")).toString(), QStringLiteral("Twice"));
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
 
