@@ -9,8 +9,8 @@
 
 #include "capture/format/UHdLineParser.h"
 #include "capture/format/UqvDataRecvStyle.h"
-#include "core/UqvDbAccount.h"
 #include "core/UdmConnect.h"
+#include "core/UqvDbAccount.h"
 #include "core/Uqvsqlfunc.h"
 #include "rating/UHdRejects.h"
 #include "rating/UHuaDan.h"
@@ -19,12 +19,12 @@
 
 #include <QDateEdit>
 #include <QFile>
-#include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QHostAddress>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -194,8 +194,9 @@ void CaptureJourney(TJourney &j)
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
     exchange->Send(first);
-    j.WaitFor(QStringLiteral("%1 calls stored or rejected").arg(firstCalls),
-              [&] { return StoredOrRejected() - before >= firstCalls; }, 60000);
+    j.WaitFor(
+        QStringLiteral("%1 calls stored or rejected").arg(firstCalls),
+        [&] { return StoredOrRejected() - before >= firstCalls; }, 60000);
     j.Shot(QStringLiteral("first-calls"));
 
     // Another format loaded into the editor, not saved, while the exchange goes on sending.
@@ -228,7 +229,8 @@ void CaptureJourney(TJourney &j)
     // Out of the editor.
     j.ClickOn(QStringLiteral("btnClose"));
     while (j.BoxWithin(1500, &text))
-        j.AnswerBox(text, {QStringLiteral("否(N)"), QStringLiteral("&No"), QStringLiteral("确定"), QStringLiteral("OK")});
+        j.AnswerBox(text,
+                    {QStringLiteral("否(N)"), QStringLiteral("&No"), QStringLiteral("确定"), QStringLiteral("OK")});
     j.WaitGone(QStringLiteral("btnLoadHdgs"));
     j.CheckMainWindow(QStringLiteral("format-editor"));
 
@@ -237,8 +239,8 @@ void CaptureJourney(TJourney &j)
     j.WaitShown(QStringLiteral("tbnChaXun"));
     const QDate from(2017, 7, 1);
     j.EnterDate(QStringLiteral("DatePickerFrom"), from);
-    const QDate typed =
-        j.OnMain([] { return qobject_cast<QDateEdit *>(TJourney::FindVisible(QStringLiteral("DatePickerFrom")))->date(); });
+    const QDate typed = j.OnMain(
+        [] { return qobject_cast<QDateEdit *>(TJourney::FindVisible(QStringLiteral("DatePickerFrom")))->date(); });
     if (typed != from)
         j.Fail(QStringLiteral("the query's start date is %1 after typing 20170701").arg(typed.toString(Qt::ISODate)));
     j.ClickOn(QStringLiteral("tbnChaXun"));
@@ -259,12 +261,15 @@ void CaptureJourney(TJourney &j)
     });
     j.Shot(QStringLiteral("call-query"));
     if (rows > stored || firstCalled.isEmpty())
-        j.Fail(QStringLiteral("the query lists %1 calls (%2 stored), the first to \"%3\"").arg(rows).arg(stored).arg(firstCalled));
+        j.Fail(QStringLiteral("the query lists %1 calls (%2 stored), the first to \"%3\"")
+                   .arg(rows)
+                   .arg(stored)
+                   .arg(firstCalled));
     // The charge total as money: digits, one decimal point, two decimals.
     static const QRegularExpression money(QStringLiteral("^[^0-9-]*-?[0-9,]+\\.[0-9]{2}$"));
     if (!money.match(footer).hasMatch()) {
         j.Note(QStringLiteral("the charge total reads \"%1\"").arg(footer));
-        KNOWN_FAULT("the call query's footer does not use the money format (…9999999998 for ¥794.00)");
+        j.Fail(QStringLiteral("the call query's footer does not use the money format (…9999999998 for ¥794.00)"));
     }
 
     // Printed as a list; without a printer into a PDF file, read back.
@@ -274,7 +279,8 @@ void CaptureJourney(TJourney &j)
     QTemporaryDir out;
     const QString printed = PrintPreviewToPdf(j, out.filePath(QStringLiteral("calls.pdf")));
     if (!printed.contains(firstCalled))
-        j.Fail(QStringLiteral("the printed call list does not show the number %1:\n%2").arg(firstCalled, printed.left(2000)));
+        j.Fail(QStringLiteral("the printed call list does not show the number %1:\n%2")
+                   .arg(firstCalled, printed.left(2000)));
     j.ClickOn(QStringLiteral("tbnClose"));
     j.WaitGone(QStringLiteral("Tpfrmpreview"));
     j.ClickOn(QStringLiteral("tbnQuit"));

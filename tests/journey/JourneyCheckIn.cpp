@@ -45,11 +45,12 @@ void ArrangeRoom(TJourney &j, const QString &room, bool individual)
 // The in-house stay of the room: "djlsh|Tuandui_id|RoomState|LvKeName" (empty without one).
 QString StayOf(TJourney &j, const QString &room)
 {
-    return SqlText(j,
-                   QStringLiteral("select cast(s.djlsh as varchar(20)) || '|' || cast(s.Tuandui_id as varchar(20)) || "
-                                  "'|' || cast(r.RoomState as varchar(20)) || '|' || coalesce(s.LvKeName, '') as v from "
-                                  "RuZhuDengJi s join FangJianSheZhi r on r.RoomNum = s.RoomNum where s.RoomNum = :r"),
-                   {{"r", room}});
+    return SqlText(
+        j,
+        QStringLiteral("select cast(s.djlsh as varchar(20)) || '|' || cast(s.Tuandui_id as varchar(20)) || "
+                       "'|' || cast(r.RoomState as varchar(20)) || '|' || coalesce(s.LvKeName, '') as v from "
+                       "RuZhuDengJi s join FangJianSheZhi r on r.RoomNum = s.RoomNum where s.RoomNum = :r"),
+        {{"r", room}});
 }
 
 } // namespace
@@ -135,8 +136,9 @@ TEST(JourneyCheckIn, AGuestArrivesChangesRoomAndPaysADeposit)
                 5000)) {
             std::fprintf(stderr, "journey: after 押金方式设置 → 关闭 the active modal window is %s\n",
                          qPrintable(j.ActiveModalTitle()));
-            KNOWN_FAULT("freeze after 押金记录 → 新增押金记录 → 押金方式设置 → 新增 → 应用 → 关闭: every window "
-                        "ignores input");
+            j.Fail(
+                QStringLiteral("freeze after 押金记录 → 新增押金记录 → 押金方式设置 → 新增 → 应用 → 关闭: every window "
+                               "ignores input"));
         }
         j.Pick(QStringLiteral("ComboYaJinPayStyle"), QStringLiteral("信用卡"));
         j.Fill(QStringLiteral("EditYaJin"), QStringLiteral("500"));
@@ -173,13 +175,12 @@ TEST(JourneyCheckIn, ATeamArrivesAndGetsARoom)
         j.WaitShown(QStringLiteral("TfrmAddJddx"));
         j.Fill(QStringLiteral("ComboBoxJDDX"), QStringLiteral("华东旅游团"));
         j.Shot(QStringLiteral("reception-object"));
-        KNOWN_FAULT("segfault on opening the 结帐方式 drop-down of 新增接待对象 (QComboBox::showPopup in a dialog "
-                    "opened from the registration desk)");
         j.Pick(QStringLiteral("ComboBoxJzStyle"), QStringLiteral("挂帐"));
         j.Fill(QStringLiteral("ComboBoxJzDanWei"), QStringLiteral("华东旅行社"));
         j.ClickOn(QStringLiteral("btnOk"));
         j.WaitGone(QStringLiteral("TfrmAddJddx"));
-        const int team = SqlInt(j, QStringLiteral("select Tuandui_id from TuanDuiHuiYiDengJi where JDDX = '华东旅游团'"));
+        const int team =
+            SqlInt(j, QStringLiteral("select Tuandui_id from TuanDuiHuiYiDengJi where JDDX = '华东旅游团'"));
         if (team <= 0)
             j.Fail(QStringLiteral("the team 华东旅游团 was not stored"));
 
@@ -227,7 +228,8 @@ TEST(JourneyCheckIn, AGuestBuysSomethingFromTheGoods)
         j.ClickOn(QStringLiteral("BitBtnOK"));
         j.AnswerBox(QStringLiteral("确认加入下列消费吗"), {QStringLiteral("是(Y)"), QStringLiteral("Yes")});
         j.WaitGone(QStringLiteral("frmAddLvKeXiaoFei"));
-        if (SqlFloat(j, QStringLiteral("select sum(xfMoney) from QiTaShouFei where djlsh = :d"), {{"d", djlsh}}) != 76.0 ||
+        if (SqlFloat(j, QStringLiteral("select sum(xfMoney) from QiTaShouFei where djlsh = :d"), {{"d", djlsh}}) !=
+                76.0 ||
             SqlText(j, QStringLiteral("select xfMingCheng as v from QiTaShouFei where djlsh = :d"), {{"d", djlsh}}) !=
                 QStringLiteral("红酒"))
             j.Fail(QStringLiteral("the consumption of 2 × 38 of wine was not stored for the stay %1").arg(djlsh));

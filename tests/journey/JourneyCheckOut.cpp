@@ -6,8 +6,8 @@
 
 #include "core/ULoginUser.h"
 #include "core/UdmConnect.h"
-#include "core/Uqvsqlfunc.h"
 #include "core/UqvInstallSettings.h"
+#include "core/Uqvsqlfunc.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -34,8 +34,9 @@ void OpenByMenu(TJourney &j, const QStringList &path, const QString &shownContro
     j.Menu(path);
     if (!j.Within([&] { return TJourney::FindVisible(shownControl) != nullptr; }, 5000)) {
         j.Note(QStringLiteral("%1 opened nothing").arg(QString::fromUtf8(caption)));
-        KNOWN_FAULT("结帐查询、统计, 结帐记录管理 and 财务交接 open nothing from the menu, the keyboard or the "
-                    "control panel");
+        j.Fail(
+            QStringLiteral("结帐查询、统计, 结帐记录管理 and 财务交接 open nothing from the menu, the keyboard or the "
+                           "control panel"));
     }
 }
 
@@ -82,7 +83,7 @@ TEST(JourneyCheckOut, AGuestLeavesAndTheBillIsSavedAsPdf)
                 },
                 10000)) {
             j.Note(QStringLiteral("after 确认结帐 the current window is %1").arg(j.CurrentMdiChild()));
-            KNOWN_FAULT("after 确认结帐 no bill is shown");
+            j.Fail(QStringLiteral("after 确认结帐 no bill is shown"));
         }
         j.Shot(QStringLiteral("bill"));
         QTemporaryDir out;
@@ -169,9 +170,11 @@ TEST(JourneyCheckOut, TheShiftHandsTheCashOver)
         j.AnswerBox(QStringLiteral("是否确认进行本次交接"), kYes);
         j.AnswerBox(QStringLiteral("财务交接完毕"));
         j.WaitGone(QStringLiteral("TfrmMoneyHandOverVerify"));
-        if (SqlFloat(j, QStringLiteral("select HandOverMoney from MoneyHandOver where TakeOverPerson = '王芳'")) != 1200.0)
+        if (SqlFloat(j, QStringLiteral("select HandOverMoney from MoneyHandOver where TakeOverPerson = '王芳'")) !=
+            1200.0)
             j.Fail(QStringLiteral("the hand-over of 1200 to 王芳 was not stored"));
-        j.WaitFor(QStringLiteral("the hand-over listed"), [] { return RowsOf(QStringLiteral("DBGridEhHandOver")) == 1; });
+        j.WaitFor(QStringLiteral("the hand-over listed"),
+                  [] { return RowsOf(QStringLiteral("DBGridEhHandOver")) == 1; });
         j.Shot(QStringLiteral("hand-over-list"));
 
         j.ClickOn(QStringLiteral("tbnClose"));

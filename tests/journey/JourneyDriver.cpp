@@ -13,30 +13,30 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
-#include <QDir>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QTemporaryDir>
-#include <QThread>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <QToolBar>
-#include <gtest/gtest.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <thread>
 
 // Xlib last: its macros (None, Bool, Status, KeyPress …) clash with Qt's names.
-#include <X11/Xlib.h>
 #include <X11/XKBlib.h>
+#include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -460,8 +460,8 @@ void TJourney::ClickAction(const QString &actionName)
     WaitFor(QStringLiteral("the button of the action %1").arg(actionName), [&] {
         // The window in front; when the window manager has not handed the focus on yet (just after a
         // dialog closed, on a loaded machine), every shown window: a click reaches a window without focus.
-        QWidget *window = QApplication::activeModalWidget() ? QApplication::activeModalWidget()
-                                                            : QApplication::activeWindow();
+        QWidget *window =
+            QApplication::activeModalWidget() ? QApplication::activeModalWidget() : QApplication::activeWindow();
         QList<QAction *> actions;
         if (window && window->isVisible())
             actions = window->findChildren<QAction *>(actionName);
@@ -575,7 +575,8 @@ void TJourney::AnswerFileDialog(const QString &path, const QString &typePattern)
         return !typeText.isEmpty();
     });
     Shot(QStringLiteral("file-dialog"));
-    if (!typePattern.isEmpty() && OnMain([] {
+    if (!typePattern.isEmpty() &&
+        OnMain([] {
             auto *types = QApplication::activeModalWidget()->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
             return types->currentText();
         }) != typeText)
@@ -589,14 +590,14 @@ void TJourney::AnswerFileDialog(const QString &path, const QString &typePattern)
 
 void TJourney::WaitShown(const QString &name, int ms)
 {
-    WaitFor(QStringLiteral("the window or control %1 shown").arg(name), [&] { return FindVisible(name) != nullptr; },
-            ms);
+    WaitFor(
+        QStringLiteral("the window or control %1 shown").arg(name), [&] { return FindVisible(name) != nullptr; }, ms);
 }
 
 void TJourney::WaitGone(const QString &name, int ms)
 {
-    WaitFor(QStringLiteral("the window or control %1 gone").arg(name), [&] { return FindVisible(name) == nullptr; },
-            ms);
+    WaitFor(
+        QStringLiteral("the window or control %1 gone").arg(name), [&] { return FindVisible(name) == nullptr; }, ms);
 }
 
 namespace {
@@ -643,25 +644,28 @@ QString TJourney::AnswerBox(const QString &textPart, const QStringList &buttons,
     QString title;
     QPoint target;
     QStringList offered;
-    WaitFor(QStringLiteral("a message box saying \"%1\"").arg(textPart), [&] {
-        QMessageBox *box = ShowingBox();
-        if (!box)
-            return false;
-        text = box->text();
-        title = box->windowTitle();
-        if (!text.contains(textPart))
-            return false;
-        offered.clear();
-        // Mnemonics aside: "是(&Y)" answers to "是(Y)".
-        const auto plain = [](QString t) { return t.remove(QLatin1Char('&')); };
-        for (QAbstractButton *b : box->buttons()) {
-            offered << b->text();
-            for (const QString &wanted : buttons)
-                if (target.isNull() && plain(b->text()) == plain(wanted) && b->isVisible())
-                    target = GlobalRect(b).center();
-        }
-        return true;
-    }, ms);
+    WaitFor(
+        QStringLiteral("a message box saying \"%1\"").arg(textPart),
+        [&] {
+            QMessageBox *box = ShowingBox();
+            if (!box)
+                return false;
+            text = box->text();
+            title = box->windowTitle();
+            if (!text.contains(textPart))
+                return false;
+            offered.clear();
+            // Mnemonics aside: "是(&Y)" answers to "是(Y)".
+            const auto plain = [](QString t) { return t.remove(QLatin1Char('&')); };
+            for (QAbstractButton *b : box->buttons()) {
+                offered << b->text();
+                for (const QString &wanted : buttons)
+                    if (target.isNull() && plain(b->text()) == plain(wanted) && b->isVisible())
+                        target = GlobalRect(b).center();
+            }
+            return true;
+        },
+        ms);
     Shot(QStringLiteral("box"));
     if (target.isNull())
         Fail(QStringLiteral("the message box \"%1\" offers %2, none of %3")
@@ -694,10 +698,13 @@ void TJourney::LoginAgain(const QString &name, const QString &password)
 void TJourney::Login(const QString &name, const QString &password)
 {
     LoginAgain(name, password);
-    WaitFor(QStringLiteral("the main window, active"), [] {
-        return FrmVexoMain() && FrmVexoMain()->isVisible() && FrmVexoMain()->property("qvStarted").toBool() &&
-               QApplication::activeWindow() == FrmVexoMain();
-    }, 60000);
+    WaitFor(
+        QStringLiteral("the main window, active"),
+        [] {
+            return FrmVexoMain() && FrmVexoMain()->isVisible() && FrmVexoMain()->property("qvStarted").toBool() &&
+                   QApplication::activeWindow() == FrmVexoMain();
+        },
+        60000);
     Shot(QStringLiteral("main-window"));
 }
 
@@ -719,8 +726,8 @@ void TJourney::StaysInFront(const QString &childName)
     if (Within([&childName] { return CurrentMdiChildName() == childName; }, 3000))
         return;
     Note(QStringLiteral("after the message box %1 is behind %2").arg(childName, CurrentMdiChild()));
-    KNOWN_FAULT("after a message box over a function window is answered, the control panel comes in front of "
-                "that window (an MDI child shown while a box is active stays behind)");
+    Fail(QStringLiteral("after a message box over a function window is answered, the control panel comes in front of "
+                        "that window (an MDI child shown while a box is active stays behind)"));
 }
 
 void TJourney::Note(const QString &text)
@@ -754,8 +761,8 @@ void TJourney::CheckMainWindow(const QString &after)
             QWidget *child = sub ? sub->widget() : nullptr;
             // The board or the control panel with the menu bar and the tool bar; the live call page of the
             // call-billing edition has the menu bar alone (its own tool bar stands in for the main one).
-            const bool home = child && child->isVisible() &&
-                              (child->inherits("TfrmControlPanel") || child->inherits("Tfrmfantai"));
+            const bool home =
+                child && child->isVisible() && (child->inherits("TfrmControlPanel") || child->inherits("Tfrmfantai"));
             const bool livePage = child && child->isVisible() && child->inherits("TfrmHuaDanLiuShui");
             state = QStringLiteral("menu bar %1, tool bar %2, current child %3")
                         .arg(FrmVexoMain()->MainMenu1->isVisible() ? "shown" : "hidden")
@@ -769,7 +776,8 @@ void TJourney::CheckMainWindow(const QString &after)
     if (!whole) {
         std::fprintf(stderr, "journey: after %s the main window is not whole: %s\n", qPrintable(after),
                      qPrintable(state));
-        KNOWN_FAULT("blank main window after closing a module (no menu bar, tool bar, board or control panel)");
+        Fail(
+            QStringLiteral("blank main window after closing a module (no menu bar, tool bar, board or control panel)"));
     }
     // An Alt key opens its menu ("系统管理(&S)" is in every edition), Escape closes it again.
     Key(XK_s, ModAlt);
@@ -781,7 +789,7 @@ void TJourney::CheckMainWindow(const QString &after)
         4000);
     if (!opened) {
         std::fprintf(stderr, "journey: after %s Alt+S opens no menu\n", qPrintable(after));
-        KNOWN_FAULT("Alt keys do nothing in the main window after closing a module");
+        Fail(QStringLiteral("Alt keys do nothing in the main window after closing a module"));
     }
     Key(XK_Escape);
     Key(XK_Escape);
@@ -909,8 +917,8 @@ void Unwind()
 void RunProgram(const TProgramOptions &options, const std::function<void(TJourney &)> &script)
 {
     const ::testing::TestInfo *info = ::testing::UnitTest::GetInstance()->current_test_info();
-    const QString caseName = QStringLiteral("%1.%2").arg(QLatin1String(info->test_suite_name()),
-                                                          QLatin1String(info->name()));
+    const QString caseName =
+        QStringLiteral("%1.%2").arg(QLatin1String(info->test_suite_name()), QLatin1String(info->name()));
     vexotest::TempFolders folders;
     QTemporaryDir runtime;
     TEnvScope runtimeScope("XDG_RUNTIME_DIR", runtime.path().toUtf8());

@@ -19,13 +19,13 @@ void WaitForPdf(TJourney &j, const QString &file)
         },
         30000);
     if (!written && QFile::exists(file + QStringLiteral(".txt")))
-        KNOWN_FAULT("另存为 with \"Pdf 文件(*.pdf)\" and the name x.pdf writes a text file x.pdf.txt");
+        j.Fail(QStringLiteral("另存为 with \"Pdf 文件(*.pdf)\" and the name x.pdf writes a text file x.pdf.txt"));
     if (!written)
         j.Fail(QStringLiteral("no file %1 after saving").arg(file));
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly) || !f.read(5).startsWith("%PDF")) {
         std::fprintf(stderr, "journey: %s is no PDF file\n", qPrintable(file));
-        KNOWN_FAULT("另存为 with \"Pdf 文件(*.pdf)\" and the name x.pdf writes a text file");
+        j.Fail(QStringLiteral("另存为 with \"Pdf 文件(*.pdf)\" and the name x.pdf writes a text file"));
     }
 }
 
@@ -37,10 +37,11 @@ QString PdfText(TJourney &j, const QString &file)
     if (tool.isEmpty())
         j.Fail(QStringLiteral("pdftotext is missing (poppler-utils; scripts/install-deps.sh installs it)"));
     QProcess run;
-    run.start(tool, {QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), file,
-                     QStringLiteral("-")});
+    run.start(tool,
+              {QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), file, QStringLiteral("-")});
     if (!run.waitForFinished(30000) || run.exitCode() != 0)
-        j.Fail(QStringLiteral("pdftotext could not read %1: %2").arg(file, QString::fromLocal8Bit(run.readAllStandardError())));
+        j.Fail(QStringLiteral("pdftotext could not read %1: %2")
+                   .arg(file, QString::fromLocal8Bit(run.readAllStandardError())));
     return QString::fromUtf8(run.readAllStandardOutput());
 }
 
@@ -60,10 +61,10 @@ QString PrintPreviewToPdf(TJourney &j, const QString &file)
         j.Fail(QStringLiteral("打印 without a printer shows nothing"));
     if (!box.contains(QStringLiteral("PDF"))) {
         j.AnswerBox(box);
-        KNOWN_FAULT("打印 with no printer installed refuses instead of offering a PDF file");
+        j.Fail(QStringLiteral("打印 with no printer installed refuses instead of offering a PDF file"));
     }
-    j.AnswerBox(QStringLiteral("PDF"), {QStringLiteral("是(Y)"), QStringLiteral("Yes"), QStringLiteral("确定"),
-                                        QStringLiteral("OK")});
+    j.AnswerBox(QStringLiteral("PDF"),
+                {QStringLiteral("是(Y)"), QStringLiteral("Yes"), QStringLiteral("确定"), QStringLiteral("OK")});
     j.AnswerFileDialog(file, QStringLiteral("*.pdf"));
     WaitForPdf(j, file);
     return PdfText(j, file);
