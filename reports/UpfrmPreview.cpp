@@ -455,7 +455,7 @@ void Tpfrmpreview::tbnPageSetUpClick()
                TqvMsgIcon::Warning);
         return;
     }
-    try {
+    RunGuarded([this] {
         const QPrinterInfo info = g_ReportMgr.printerName.isEmpty()
                                       ? QPrinterInfo::defaultPrinter()
                                       : QPrinterInfo::printerInfo(g_ReportMgr.printerName);
@@ -466,9 +466,7 @@ void Tpfrmpreview::tbnPageSetUpClick()
             m_panels[2]->setText(printer.printerName());
             RunPreview();
         }
-    } catch (const Exception &e) {
-        QvShowError(e.Message());
-    }
+    });
 }
 
 void Tpfrmpreview::tbnDefineClick()

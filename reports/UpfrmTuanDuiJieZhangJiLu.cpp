@@ -3,6 +3,7 @@
 #include "core/ULoginUser.h"
 #include "core/UdmConnect.h"
 #include "core/Uqvprompt.h"
+#include "core/UqvGuarded.h"
 #include "hotel/UStaySchema.h"
 #include "hotel/UTeamSchema.h"
 #include "hotel/UTuanDuiInfo.h"
@@ -215,17 +216,14 @@ void TpfrmTuanDuiJieZhangJiLu::BuildBands()
 void PreviewTuanDuiJieZhangJiLu(QWidget *owner, const int *teamId)
 {
     std::shared_ptr<TpfrmTuanDuiJieZhangJiLu> report;
-    try {
-        report = std::make_shared<TpfrmTuanDuiJieZhangJiLu>(owner, teamId);
-        ShowReportPreview(report);
-    } catch (...) {
+    // The queries are closed when this ends, whether the preview came up or failed: the preview may still
+    // hold the report for a moment, so the report's end does not close them in time.
+    TqvRestoreOnFailure closeQueries([] {
         if (dmtolq) {
             dmtolq->tblvkejiezhangjilu->Close();
             dmtolq->tbtuanduijiezhangjilu->Close();
         }
-        throw;
-    }
-    // The preview may still hold the report for a moment: the queries are closed now.
-    dmtolq->tblvkejiezhangjilu->Close();
-    dmtolq->tbtuanduijiezhangjilu->Close();
+    });
+    report = std::make_shared<TpfrmTuanDuiJieZhangJiLu>(owner, teamId);
+    ShowReportPreview(report);
 }

@@ -376,12 +376,8 @@ void TfrmCzyOpts::tbnDeleteUserGroupClick()
     const QString name = group->UserGroup;
     if (!QvAsk(QStringLiteral("真的删除用户组 %1 吗？").arg(name), TqvMsgButtons::YesNo))
         return;
-    try {
-        DeleteUserGroupChecked(name);
-    } catch (const Exception &e) {
-        QvTell(e.Message(), TqvMsgIcon::Warning);
+    if (!RunTelling([&name] { DeleteUserGroupChecked(name); }))
         return;
-    }
     m_shownGroup.clear(); // nothing saved for it again
     m_loading = true;
     delete TvUserGroup->currentItem();
@@ -394,12 +390,10 @@ void TfrmCzyOpts::tbnDeleteUserGroupClick()
 
 void TfrmCzyOpts::done(int result)
 {
-    try {
+    RunGuarded([this] {
         DeleteOperatorRightRows();
         SaveGroupRights();
-    } catch (const Exception &e) {
-        QvShowError(e.Message());
-    }
+    });
     QDialog::done(result);
 }
 

@@ -202,13 +202,12 @@ void TfrmDBAccountMgr::btnCreateAccountClick()
     } else if (!ServerLoginVerified()) {
         VerifyServerLogin(g_LoginParam.UserName, g_LoginParam.Password);
     }
-    try {
+    const bool created = RunGuarded([this] {
         TqvWaitCursor wait;
         Account.CreateAccountSet();
-    } catch (const Exception &e) {
-        QvShowError(e.Message()); // stays on the creation page
-        return;
-    }
+    });
+    if (!created)
+        return; // stays on the creation page
     PageControlDBAccount->setCurrentWidget(TabAccountInfo);
     TabAccountInfoShow();
 }
@@ -272,14 +271,12 @@ bool RunAccountSetAdministration(QWidget *owner)
         return false;
     g_App->SetEditionFlag(roSqlServerMaster);
     bool chosen = false;
-    try {
+    RunGuarded([&] {
         TdmConnect admin; // on the maintenance database
         ForgetServerLogin();
         ShowAccountSetManager(owner, true);
         chosen = DatabaseExists(g_DbAccount.DataBaseName);
-    } catch (const Exception &e) {
-        QvShowError(e.Message());
-    }
+    });
     // Back to the ordinary server mode.
     std::vector<int> kept;
     for (int bit = 0; bit <= 13; ++bit)

@@ -160,11 +160,7 @@ bool TfrmDataRestore::RestoreFrom(const QString &folder, bool initSysAdminPwd)
 {
     hide();
     bool ok = false;
-    try {
-        ok = RunRestore && RunRestore(folder, initSysAdminPwd);
-    } catch (const Exception &e) {
-        QvTell(e.Message(), TqvMsgIcon::Warning);
-    }
+    RunTelling([&] { ok = RunRestore && RunRestore(folder, initSysAdminPwd); });
     if (ok)
         accept();
     else

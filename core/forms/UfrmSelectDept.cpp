@@ -148,14 +148,8 @@ void TfrmSelectDept::BtnDeleteClick()
 void TfrmSelectDept::done(int result)
 {
     TADOQuery *q = dmConnect ? dmConnect->tbbumen.get() : nullptr;
-    if (q && (q->State() == dsEdit || q->State() == dsInsert)) {
-        try {
-            q->Post();
-        } catch (const Exception &e) {
-            QvShowError(e.Message());
-            return; // the row stays for correction
-        }
-    }
+    if (q && (q->State() == dsEdit || q->State() == dsInsert) && !RunGuarded([q] { q->Post(); }))
+        return; // the row stays for correction
     QDialog::done(result);
 }
 

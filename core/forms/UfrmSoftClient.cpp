@@ -59,12 +59,8 @@ void TfrmSoftClient::btnOkClick()
     client.WebSite = EditWebSite->text();
     client.Email = EditEmail->text();
     client.ContactPerson = EditContactPerson->text();
-    try {
-        SaveSoftClient(client);
-    } catch (const Exception &e) {
-        QvShowError(e.Message()); // the window stays open
-        return;
-    }
+    if (!RunGuarded([&] { SaveSoftClient(client); }))
+        return; // the window stays open
     accept();
 }
 

@@ -225,14 +225,10 @@ bool TfrmJiXiangPeiZhi::ApplyClick()
     TADOTable *t = dmodule->tbjixiangpeizhi.get();
     if (t->State() != dsEdit && t->State() != dsInsert)
         return true;
-    try {
+    return RunTelling([t] {
         t->UpdateRecord();
         t->Post();
-    } catch (const Exception &e) {
-        QvTell(e.Message(), TqvMsgIcon::Warning);
-        return false;
-    }
-    return true;
+    });
 }
 
 void TfrmJiXiangPeiZhi::CancelClick()
@@ -274,12 +270,10 @@ void TfrmJiXiangPeiZhi::WriteCurrent(const std::function<void(TPhoneUser &)> &ch
     change(user);
     if (t->State() != dsEdit && t->State() != dsInsert)
         t->Edit();
-    try {
+    RunTelling([&] {
         user.SaveToDataSet(t);
         t->Post();
-    } catch (const Exception &e) {
-        QvTell(e.Message(), TqvMsgIcon::Warning);
-    }
+    });
 }
 
 void TfrmJiXiangPeiZhi::DoubleClick()

@@ -194,12 +194,8 @@ void TfrmWareSelect::Search()
     }
     if (IsDataSetEmpty(m_wares.get()))
         return; // only while the goods grid shows an item
-    try {
-        m_found = SearchWares(text, StockedOnly);
-    } catch (const Exception &e) {
-        QvTell(e.Message(), TqvMsgIcon::Warning);
+    if (!RunTelling([&] { m_found = SearchWares(text, StockedOnly); }))
         return;
-    }
     if (m_found.empty()) {
         ListBoxSearchResult->addItem(QStringLiteral("没有找到满足条件商品！"));
         return;
@@ -276,12 +272,8 @@ bool SelectWare(QWidget *owner, goods::TxfDetail *result, bool stockedOnly, QPoi
     bool chosen = false;
     {
         std::unique_ptr<TfrmWareSelect> form;
-        try {
-            form = std::make_unique<TfrmWareSelect>(owner, result, stockedOnly, at);
-        } catch (const Exception &e) {
-            QvShowError(e.Message());
+        if (!RunGuarded([&] { form = std::make_unique<TfrmWareSelect>(owner, result, stockedOnly, at); }))
             return false;
-        }
         g_frmWareSelect = form.get();
         chosen = form->exec() == QDialog::Accepted;
     }
