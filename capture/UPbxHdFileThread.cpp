@@ -224,15 +224,19 @@ void TPbxHdFileThread::StoreChunk(const std::vector<TqvFetchedHd> &records, cons
 void TPbxHdFileThread::ReadPass(QFileSystemWatcher &watcher)
 {
     m_reader->ScanPbxHdFile();
-    m_reader->UpdatePbxHdFileInfo();
-    // The folder's own watch sees names come and go; a file's appends only its own watch.
+    // The folder's own watch sees names come and go; a file's appends only its own watch. A new file is
+    // watched before its size is taken, so that an append in between wakes the next pass rather than
+    // waiting for the rescan.
     QStringList add;
     const QStringList watched = watcher.files();
     for (const TPbxHdFileInfo &f : m_reader->ScanList())
         if (!watched.contains(f.Path))
             add << f.Path;
-    if (!add.isEmpty())
+    if (!add.isEmpty()) {
         watcher.addPaths(add);
+        m_reader->ScanPbxHdFile();
+    }
+    m_reader->UpdatePbxHdFileInfo();
 
     THdForwardThread *forwarder = g_HdForwardThread.load();
     std::vector<TqvFetchedHd> records;
