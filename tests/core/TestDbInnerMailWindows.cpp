@@ -333,8 +333,9 @@ TEST_P(DbInnerMailWindows, TwoWorkstationsExchangeMailThroughTheWindows)
         ASSERT_EQ(Prompt().told.size(), 1u);
     }
     ASSERT_TRUE(mw::WaitFor([&] { return mw::LastFound(main, 1); }, 90000)) << "no answer from the other workstation";
-    EXPECT_TRUE(main.notices.back().text.contains(QStringLiteral("标  题：回复：请到前台\r\n")));
-    ASSERT_TRUE(child.waitForFinished(60000));
+    EXPECT_TRUE(main.Told(QStringLiteral("标  题：回复：请到前台\r\n")));
+    // (The other workstation may have ended while this one waited for its answer.)
+    ASSERT_TRUE(child.state() == QProcess::NotRunning || child.waitForFinished(60000));
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(child.exitCode(), 0);
     EXPECT_EQ(mw::InboxCount(mw::kLi), 0); // read and deleted there
