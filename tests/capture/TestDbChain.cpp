@@ -451,7 +451,13 @@ TEST_P(CaptureChain, PbxCommandsReachThePtyByteForByteAndLinesAreForwarded)
     StartPbxThreads();
     ASSERT_TRUE(WaitFor([&] { return station.hasPendingConnections() || station.waitForNewConnection(10); }));
     std::unique_ptr<QTcpSocket> fwd(station.nextPendingConnection());
-    ASSERT_TRUE(WaitFor([&] { return pty.Read() == QByteArray("\x1b\x40"); }, 10000));
+    // The begin command, however the port hands its bytes over.
+    QByteArray begin;
+    ASSERT_TRUE(WaitFor([&] {
+        begin += pty.Read();
+        return begin.size() >= 2;
+    }, 10000));
+    EXPECT_EQ(begin, QByteArray("\x1b\x40"));
     ASSERT_TRUE(QueuePbxCmd(QStringLiteral("1 2 0xFF")));
     ASSERT_TRUE(QueuePbxCmd(QStringLiteral("65 66")));
     QByteArray got;
