@@ -46,15 +46,15 @@ template <class Work> bool RunGuarded(Work &&work)
     return false;
 }
 
-// The same guard for the actions whose failure the window tells as a warning notice ("提示") rather than
-// in the error box.
-template <class Work> bool RunTelling(Work &&work)
+// The same guard for the actions whose failure the window tells as a notice ("提示", a warning unless
+// another icon is given) rather than in the error box.
+template <class Work> bool RunTelling(Work &&work, TqvMsgIcon icon = TqvMsgIcon::Warning)
 {
     try {
         std::forward<Work>(work)();
         return true;
     } catch (const std::exception &e) {
-        QvTell(FailureText(e), TqvMsgIcon::Warning);
+        QvTell(FailureText(e), icon);
     }
     return false;
 }
