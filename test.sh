@@ -15,7 +15,7 @@ BUILD=build/test
 JOBS=${VEXO_JOBS:-$(nproc)}
 # Line tables only (-g1): the sanitizers' reports keep their file:line and the build takes a sixth less time.
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1 \
-  -DVEXO_SANITIZE=ON -DVEXO_BUILD_TESTS=ON -DVEXO_UNITY=ON >/dev/null
+  -DVEXO_SANITIZE=ON -DVEXO_BUILD_TESTS=ON -DVEXO_UNITY=ON -DVEXO_UNITY_BATCH="${VEXO_UNITY_BATCH:-16}" >/dev/null
 cmake --build "$BUILD" -j "$JOBS"
 
 # --- the throw-away PostgreSQL cluster -------------------------------------------------------------

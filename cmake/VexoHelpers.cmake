@@ -8,6 +8,31 @@ set(VEXO_PCH_WIDGET_HEADERS <QtGui/QPainter> <QtWidgets/QWidget> <QtWidgets/QDia
 
 include(${CMAKE_CURRENT_LIST_DIR}/UnityAlone.cmake)
 
+# The precompiled headers are built once per kind (domain, widgets, tests) by a small target of their own,
+# and every library and test program of that kind reuses them: one header build instead of one per target.
+# The three share the compile options of the whole tree; the Qt modules' -D flags a target adds are not
+# mentioned in these headers, so GCC takes the header (-Winvalid-pch says so where it would not).
+if(VEXO_USE_PCH)
+  set(_vexo_pch_stub ${CMAKE_BINARY_DIR}/vexo_pch_stub.cpp)
+  if(NOT EXISTS ${_vexo_pch_stub})
+    file(WRITE ${_vexo_pch_stub} "// the source of a target that only builds precompiled headers\n")
+  endif()
+  add_library(vexo_pch_domain STATIC ${_vexo_pch_stub})
+  target_link_libraries(vexo_pch_domain PRIVATE Qt6::Core)
+  target_precompile_headers(vexo_pch_domain PRIVATE ${VEXO_PCH_HEADERS})
+  add_library(vexo_pch_widgets STATIC ${_vexo_pch_stub})
+  target_link_libraries(vexo_pch_widgets PRIVATE Qt6::Widgets)
+  target_precompile_headers(vexo_pch_widgets PRIVATE ${VEXO_PCH_HEADERS} ${VEXO_PCH_WIDGET_HEADERS})
+  set_target_properties(vexo_pch_domain vexo_pch_widgets PROPERTIES AUTOMOC OFF)
+endif()
+
+# vexo_reuse_pch(<target> <kind>): the target takes the precompiled headers of vexo_pch_<kind>.
+function(vexo_reuse_pch target kind)
+  if(VEXO_USE_PCH)
+    target_precompile_headers(${target} REUSE_FROM vexo_pch_${kind})
+  endif()
+endfunction()
+
 # vexo_unity(<target> <sources>): with VEXO_UNITY, the target compiles its sources in batches; the sources
 # listed in UnityAlone.cmake compile on their own.
 function(vexo_unity target)
@@ -39,12 +64,10 @@ function(vexo_add_library target)
   if(ARG_PRIVATE_DEPENDS)
     target_link_libraries(${target} PRIVATE ${ARG_PRIVATE_DEPENDS})
   endif()
-  if(VEXO_USE_PCH)
-    if(ARG_WIDGETS)
-      target_precompile_headers(${target} PRIVATE ${VEXO_PCH_HEADERS} ${VEXO_PCH_WIDGET_HEADERS})
-    else()
-      target_precompile_headers(${target} PRIVATE ${VEXO_PCH_HEADERS})
-    endif()
+  if(ARG_WIDGETS)
+    vexo_reuse_pch(${target} widgets)
+  else()
+    vexo_reuse_pch(${target} domain)
   endif()
 endfunction()
 
@@ -60,7 +83,13 @@ function(vexo_add_test_program name)
   vexo_unity(${exe} ${ARG_SOURCES})
   target_link_libraries(${exe} PRIVATE vexo_test_support ${ARG_DEPENDS} GTest::gtest GTest::gmock Qt6::Test)
   if(VEXO_USE_PCH)
-    target_precompile_headers(${exe} PRIVATE ${VEXO_PCH_HEADERS} <gtest/gtest.h>)
+    if(NOT TARGET vexo_pch_tests)
+      add_library(vexo_pch_tests STATIC ${_vexo_pch_stub})
+      target_link_libraries(vexo_pch_tests PRIVATE Qt6::Core GTest::gtest)
+      target_precompile_headers(vexo_pch_tests PRIVATE ${VEXO_PCH_HEADERS} <gtest/gtest.h>)
+      set_target_properties(vexo_pch_tests PROPERTIES AUTOMOC OFF)
+    endif()
+    vexo_reuse_pch(${exe} tests)
   endif()
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 900)

@@ -19,7 +19,6 @@ using namespace journey;
 
 namespace {
 
-const QStringList kYes = {QStringLiteral("是(Y)"), QStringLiteral("Yes")};
 
 // The rows a grid or list found by name shows (main thread).
 int RowsOf(const QString &viewName)
@@ -120,7 +119,7 @@ TEST(JourneyCheckOut, ACheckOutTakenBackInTheRecords)
 
         // 反结帐: the stay back in house after a new login.
         j.ClickOn(QStringLiteral("tbnReverse"));
-        j.AnswerBox(QStringLiteral("确定要将该结帐记录恢复为在住记录吗"), kYes);
+        j.AnswerBox(QStringLiteral("确定要将该结帐记录恢复为在住记录吗"), kYesButtons);
         j.LoginAgain();
         j.AnswerBox(QStringLiteral("8104 房间反结帐完毕"));
         if (SqlInt(j, QStringLiteral("select count(*) from RuZhuDengJi where djlsh = :d"), {{"d", djlsh}}) != 1 ||
@@ -167,7 +166,7 @@ TEST(JourneyCheckOut, TheShiftHandsTheCashOver)
         j.Fill(QStringLiteral("EditTakeOverPassword"), QStringLiteral("wf2024"));
         j.Shot(QStringLiteral("hand-over"));
         j.ClickOn(QStringLiteral("btnTakeOverVerfy"));
-        j.AnswerBox(QStringLiteral("是否确认进行本次交接"), kYes);
+        j.AnswerBox(QStringLiteral("是否确认进行本次交接"), kYesButtons);
         j.AnswerBox(QStringLiteral("财务交接完毕"));
         j.WaitGone(QStringLiteral("TfrmMoneyHandOverVerify"));
         if (SqlFloat(j, QStringLiteral("select HandOverMoney from MoneyHandOver where TakeOverPerson = '王芳'")) !=

@@ -555,6 +555,12 @@ void TJourney::EnterDate(const QString &name, const QDate &date)
                          })));
     Type(date.toString(QStringLiteral("yyyyMMdd")));
     Key(XK_Tab);
+    // The keys reach the program in order: once the Tab has moved the focus on, the date is in the field.
+    WaitFor(QStringLiteral("the focus leaving %1 after its date was typed").arg(name), [&name] {
+        QWidget *w = FindVisible(name);
+        QWidget *focus = QApplication::focusWidget();
+        return w && focus && focus != w && !w->isAncestorOf(focus);
+    });
 }
 
 void TJourney::AnswerFileDialog(const QString &path, const QString &typePattern)
@@ -644,41 +650,55 @@ QString TJourney::AnswerBox(const QString &textPart, const QStringList &buttons,
     QString title;
     QPoint target;
     QStringList offered;
-    WaitFor(
-        QStringLiteral("a message box saying \"%1\"").arg(textPart),
-        [&] {
-            QMessageBox *box = ShowingBox();
-            if (!box)
-                return false;
-            text = box->text();
-            title = box->windowTitle();
-            if (!text.contains(textPart))
-                return false;
-            offered.clear();
-            // Mnemonics aside: "是(&Y)" answers to "是(Y)".
-            const auto plain = [](QString t) { return t.remove(QLatin1Char('&')); };
-            for (QAbstractButton *b : box->buttons()) {
-                offered << b->text();
-                for (const QString &wanted : buttons)
-                    if (target.isNull() && plain(b->text()) == plain(wanted) && b->isVisible())
-                        target = GlobalRect(b).center();
-            }
-            return true;
-        },
-        ms);
+    // The button is clicked once the window manager has placed the box: the button stands at the same
+    // place in two looks in a row and nothing covers it.
+    QRect last;
+    bool settled = false;
+    const auto look = [&] {
+        QMessageBox *box = ShowingBox();
+        if (!box)
+            return false;
+        text = box->text();
+        title = box->windowTitle();
+        if (!text.contains(textPart))
+            return false;
+        offered.clear();
+        target = QPoint();
+        settled = false;
+        // Mnemonics aside: "是(&Y)" answers to "是(Y)".
+        const auto plain = [](QString t) { return t.remove(QLatin1Char('&')); };
+        for (QAbstractButton *b : box->buttons()) {
+            offered << b->text();
+            for (const QString &wanted : buttons)
+                if (target.isNull() && plain(b->text()) == plain(wanted) && b->isVisible()) {
+                    const QRect r = GlobalRect(b);
+                    target = r.center();
+                    settled = r == last && OnTop(b, target);
+                    last = r;
+                }
+        }
+        return true;
+    };
+    WaitFor(QStringLiteral("a message box saying \"%1\"").arg(textPart), look, ms);
     Shot(QStringLiteral("box"));
     if (target.isNull())
         Fail(QStringLiteral("the message box \"%1\" offers %2, none of %3")
                  .arg(text, offered.join(QLatin1Char('/')), buttons.join(QLatin1Char('/'))));
-    Click(target);
-    // The answer may end the program (退出系统).
-    if (!Within(
-            [&] {
-                QMessageBox *box = ShowingBox();
-                return !box || box->text() != text;
-            },
-            15000) &&
-        !m_programEnded->load())
+    WaitFor(QStringLiteral("the message box \"%1\" in place").arg(text), [&] { return look() && settled; }, ms);
+    const auto closed = [&] {
+        QMessageBox *box = ShowingBox();
+        return !box || box->text() != text;
+    };
+    // A click the window manager took while it was still handing the box the focus is clicked again, as the
+    // operator would; the answer may end the program (退出系统).
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        Click(target);
+        if (Within(closed, attempt < 2 ? 5000 : 15000) || m_programEnded->load())
+            return title.isEmpty() ? text : title + QStringLiteral(": ") + text;
+        if (!Within([&] { return look() && settled; }, 5000))
+            break;
+    }
+    if (!m_programEnded->load())
         Fail(QStringLiteral("the message box \"%1\" did not close").arg(text));
     return title.isEmpty() ? text : title + QStringLiteral(": ") + text;
 }

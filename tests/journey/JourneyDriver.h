@@ -40,6 +40,9 @@ class QMenu;
 
 namespace journey {
 
+// The buttons that answer a question box with yes.
+inline const QStringList kYesButtons = {QStringLiteral("是(Y)"), QStringLiteral("Yes")};
+
 // A step found a fault already reported elsewhere; the rest of the case is skipped with its text.
 struct TKnownFault {
     QString finding;

@@ -19,7 +19,6 @@ using namespace journey;
 
 namespace {
 
-const QStringList kYes = {QStringLiteral("是(Y)"), QStringLiteral("Yes")};
 
 // The right of the group to the key as stored: 1 granted, 0 not granted, -1 without a row.
 int StoredRight(TJourney &j, const QString &group, const QString &key)
@@ -123,7 +122,7 @@ TEST(JourneyOperators, ABackupAndARestoreOfIt)
         });
         j.Shot(QStringLiteral("backup"));
         j.ClickOn(QStringLiteral("BtnManualBackUp"));
-        j.AnswerBox(QStringLiteral("确认备份吗"), kYes);
+        j.AnswerBox(QStringLiteral("确认备份吗"), kYesButtons);
         j.WaitGone(QStringLiteral("TfrmDataBackup"));
         j.WaitFor(QStringLiteral("the backup written"), [&] {
             if (GetRunningBackupCount() > 0)
@@ -143,7 +142,7 @@ TEST(JourneyOperators, ABackupAndARestoreOfIt)
         j.ClickCell(QStringLiteral("BkListView"), 0, 0);
         j.Shot(QStringLiteral("restore"));
         j.ClickOn(QStringLiteral("btnOkRestore"));
-        j.AnswerBox(QStringLiteral("恢复数据将覆盖当前帐套的所有数据"), kYes);
+        j.AnswerBox(QStringLiteral("恢复数据将覆盖当前帐套的所有数据"), kYesButtons);
         j.AnswerBox(QStringLiteral("数据恢复和升级完毕"), {QStringLiteral("确定"), QStringLiteral("OK")}, 60000);
         j.WaitGone(QStringLiteral("TfrmDataRestore"));
         const int rooms = SqlInt(j, QStringLiteral("select count(*) from FangJianSheZhi"));

@@ -18,7 +18,7 @@
 using namespace ratingtest;
 
 namespace {
-QString N(const char *text)
+QString Squeezed(const char *text)
 {
     return rpttest::NoSpace(QString::fromUtf8(text));
 }
@@ -75,16 +75,16 @@ TEST_P(HallReports, TheStatisticsSheetPrintsTheNightShiftSummaryWithItsCountAndT
     for (const char *line : {"营业厅话费统计", "操作员:所有操作员", "统计方式:当班统计",
                              "当班时间:从2024-03-0420:00:00至2024-03-0508:00:00", "话单数:3", "话费合计:￥5.40",
                              "制表时间:", "制表:"})
-        EXPECT_TRUE(flat.contains(N(line))) << line << "\n" << text.toStdString();
+        EXPECT_TRUE(flat.contains(Squeezed(line))) << line << "\n" << text.toStdString();
     // Each part of the summary is a line of its own, in order.
     QStringList lines;
     for (const QString &line : text.split(QLatin1Char('\n')))
         if (!rpttest::NoSpace(line).isEmpty())
             lines << rpttest::NoSpace(line);
-    const int count = lines.indexOf(N("话单数:3"));
+    const int count = lines.indexOf(Squeezed("话单数:3"));
     ASSERT_GE(count, 0) << text.toStdString();
-    EXPECT_EQ(lines.value(count + 1), N("话费合计:￥5.40")) << text.toStdString();
-    EXPECT_EQ(lines.value(count - 1), N("当班时间:从2024-03-0420:00:00至2024-03-0508:00:00")) << text.toStdString();
+    EXPECT_EQ(lines.value(count + 1), Squeezed("话费合计:￥5.40")) << text.toStdString();
+    EXPECT_EQ(lines.value(count - 1), Squeezed("当班时间:从2024-03-0420:00:00至2024-03-0508:00:00")) << text.toStdString();
 }
 
 TEST_P(HallReports, TheReceiptAndItsStubPrintTheCurrentRecordOnly)
@@ -108,15 +108,15 @@ TEST_P(HallReports, TheReceiptAndItsStubPrintTheCurrentRecordOnly)
         ASSERT_EQ(report.table->rows.size(), 1u);
         const QString flat = Pdf(report, QStringLiteral("receipt-%1").arg(c.lsh));
         EXPECT_EQ(pages, 1);
-        EXPECT_TRUE(flat.contains(N("营业厅话费收据"))) << text.toStdString();
-        EXPECT_TRUE(flat.contains(N("营业厅话费存根"))) << text.toStdString();
+        EXPECT_TRUE(flat.contains(Squeezed("营业厅话费收据"))) << text.toStdString();
+        EXPECT_TRUE(flat.contains(Squeezed("营业厅话费存根"))) << text.toStdString();
         // Both halves carry the record.
-        EXPECT_EQ(flat.count(N("流水号:") + QString::number(c.lsh)), 2) << text.toStdString();
-        EXPECT_EQ(flat.count(N(c.money)), 2) << text.toStdString();
-        EXPECT_EQ(flat.count(N(c.start)), 2) << text.toStdString();
-        EXPECT_EQ(flat.count(N("打印时间:")), 2);
+        EXPECT_EQ(flat.count(Squeezed("流水号:") + QString::number(c.lsh)), 2) << text.toStdString();
+        EXPECT_EQ(flat.count(Squeezed(c.money)), 2) << text.toStdString();
+        EXPECT_EQ(flat.count(Squeezed(c.start)), 2) << text.toStdString();
+        EXPECT_EQ(flat.count(Squeezed("打印时间:")), 2);
         // No other record is printed.
-        EXPECT_FALSE(flat.contains(N("流水号:4")));
+        EXPECT_FALSE(flat.contains(Squeezed("流水号:4")));
         q.Close();
     }
 }
@@ -148,18 +148,18 @@ TEST_P(HallReports, ThePhoneUserListPrintsEveryUserInNumberOrderAndThePortOnlyFo
         const QString flat = Pdf(report, "users");
         EXPECT_EQ(users->FieldByName("PhoneNum")->AsString(), "8302"); // the table's row stays
         for (const char *head : {"电话用户列表", "电话号码", "用户名称", "部门名称", "端口号", "月租金", "月补助", "计费方式", "页码:1"})
-            EXPECT_TRUE(flat.contains(N(head))) << head << "\n" << text.toStdString();
+            EXPECT_TRUE(flat.contains(Squeezed(head))) << head << "\n" << text.toStdString();
         const int a = flat.indexOf("8101"), b = flat.indexOf("8205"), c = flat.indexOf("8302");
         EXPECT_TRUE(a >= 0 && a < b && b < c) << text.toStdString();
-        EXPECT_TRUE(flat.contains(N("8101一零一客房部17"))) << text.toStdString();
-        EXPECT_TRUE(flat.contains(N("8302三零二客房部42"))) << text.toStdString();
+        EXPECT_TRUE(flat.contains(Squeezed("8101一零一客房部17"))) << text.toStdString();
+        EXPECT_TRUE(flat.contains(Squeezed("8302三零二客房部42"))) << text.toStdString();
     }
     app->ClearEditionFlags(); // not the call-billing edition: the head stays, the ports go
     TpYongHuLieBiao report;
     const QString flat = Pdf(report, "users-noport");
-    EXPECT_TRUE(flat.contains(N("端口号")));
-    EXPECT_FALSE(flat.contains(N("客房部17"))) << text.toStdString();
-    EXPECT_FALSE(flat.contains(N("客房部42"))) << text.toStdString();
+    EXPECT_TRUE(flat.contains(Squeezed("端口号")));
+    EXPECT_FALSE(flat.contains(Squeezed("客房部17"))) << text.toStdString();
+    EXPECT_FALSE(flat.contains(Squeezed("客房部42"))) << text.toStdString();
     users->Close();
 }
 

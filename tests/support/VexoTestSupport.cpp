@@ -21,6 +21,16 @@
 
 namespace vexotest {
 
+QString ErrorOf(const std::function<void()> &action)
+{
+    try {
+        action();
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    }
+    return QString();
+}
+
 TempFolders::TempFolders()
 {
     m_hadHome = qEnvironmentVariableIsSet("VEXO_HOME");

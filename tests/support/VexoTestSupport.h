@@ -2,12 +2,16 @@
 // Shared fixtures of the test programs.
 #include <QDateTime>
 #include <QString>
+#include <functional>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
 
 namespace vexotest {
+
+// The text of the std::exception the action raises ("" when it runs through).
+QString ErrorOf(const std::function<void()> &action);
 
 // Gives the test its own program, resource-independent user data folder: sets $VEXO_HOME and
 // $VEXO_USER_DATA for its lifetime and restores them afterwards.

@@ -1,6 +1,7 @@
 // The folder controls: items over the file system, the change notifier, and the linked list, path box and
 // tree — navigation only (no file is ever opened), awkward names, folders that cannot be read or vanish.
 #include "tests/ui/UiTestSupport.h"
+#include "tests/support/VexoTestSupport.h"
 #include "ui/Uqvshellctrls.h"
 #include "ui/Uqvshellnotifier.h"
 
@@ -70,15 +71,7 @@ QStringList ListNames(const TqvShellListView &list)
     return names;
 }
 
-QString ErrorOf(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    }
-    return QString();
-}
+using vexotest::ErrorOf;
 } // namespace
 
 // --- Items ------------------------------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 // The browser control and the help-document window: local pages shown without script, web and mail
 // addresses handed to the user's browser, addresses built in UTF-8.
 #include "tests/ui/UiTestSupport.h"
+#include "tests/support/VexoTestSupport.h"
 #include "ui/UfrmWebBrowser.h"
 #include "ui/Uqvwebbrowser.h"
 
@@ -32,15 +33,7 @@ void WriteFile(const QString &path, const QByteArray &bytes)
     f.write(bytes);
 }
 
-QString ErrorOf(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    }
-    return QString();
-}
+using vexotest::ErrorOf;
 } // namespace
 
 TEST(GuiWebBrowser, AddressesAreBuiltWithTheirQueryInUtf8)
