@@ -6,7 +6,6 @@
 #include "core/Uqvprompt.h"
 #include "hotel/UHotelEnums.h"
 #include "hotel/UHotelProgress.h"
-#include "hotel/URoomOption.h"
 #include "hotel/URoomSchema.h"
 #include "hotel/UStayDbHelpers.h"
 #include "hotel/UHotelFieldTexts.h"
@@ -277,6 +276,15 @@ bool RoomExists(const QString &roomNum)
                                p) > 0;
 }
 
+bool IsRoomOccupied(const QString &roomNum)
+{
+    TqvSqlParams p;
+    p.Add(QStringLiteral("RoomNum"), roomNum.trimmed(), ftString);
+    return g_SqlFunc->QueryInt(QStringLiteral(" select count(RoomNum) as Cnt from RuZhuDengJi ") +
+                                   QStringLiteral(" where RoomNum = :RoomNum "),
+                               p) > 0;
+}
+
 void FillRoomsInState(int state, QStringList &rooms)
 {
     TqvSqlParams p;
@@ -325,14 +333,15 @@ TRoomStateCounts CountRoomsByState()
     return counts;
 }
 
-void SetRoomCurrentStay(const TRoomOption &stay)
+void SetRoomCurrentStay(const QString &roomNum, int djlsh, int rentStyle, const QString &jddx,
+                        const QDateTime &leaveDate)
 {
     TqvSqlParams p;
-    p.Add(QStringLiteral("CurJDDX"), stay.JDDX.trimmed(), ftString);
-    p.Add(QStringLiteral("CurLeaveDate"), stay.LeaveDate.isValid() ? QVariant(stay.LeaveDate) : QVariant(), ftDateTime);
-    p.Add(QStringLiteral("RoomNum"), stay.RoomNum.trimmed(), ftString);
-    p.Add(QStringLiteral("djlsh"), stay.djlsh, ftInteger);
-    p.Add(QStringLiteral("RentStyle"), stay.RentStyle, ftInteger);
+    p.Add(QStringLiteral("CurJDDX"), jddx.trimmed(), ftString);
+    p.Add(QStringLiteral("CurLeaveDate"), leaveDate.isValid() ? QVariant(leaveDate) : QVariant(), ftDateTime);
+    p.Add(QStringLiteral("RoomNum"), roomNum.trimmed(), ftString);
+    p.Add(QStringLiteral("djlsh"), djlsh, ftInteger);
+    p.Add(QStringLiteral("RentStyle"), rentStyle, ftInteger);
     g_SqlFunc->ExecSql(QStringLiteral(" update FangJianSheZhi Set ") +
                            QStringLiteral("        djlsh = :djlsh , RentStyle = :RentStyle , ") +
                            QStringLiteral("        CurJDDX = :CurJDDX , CurLeaveDate = :CurLeaveDate ") +
@@ -349,15 +358,8 @@ void SetRoomState(const QString &roomNum, int state)
                            QStringLiteral("       RoomState = :RoomState ") +
                            QStringLiteral(" where RoomNum   = :RoomNum "),
                        p);
-    if (state != 1 && state != 2) {
-        TRoomOption none;
-        none.RoomNum = roomNum;
-        none.djlsh = 0;
-        none.RentStyle = 0;
-        none.JDDX.clear();
-        none.LeaveDate = QDateTime();
-        SetRoomCurrentStay(none);
-    }
+    if (state != 1 && state != 2)
+        SetRoomCurrentStay(roomNum, 0, 0, QString(), QDateTime());
 }
 
 void SetRoomStateByHand(const QString &roomNum, int state)
@@ -423,64 +425,6 @@ void SetRoomStateIfUnchanged(const QString &roomNum, int shownState, int state)
     throw ERoomStateChanged(QStringLiteral("%1 房间的房态已经被其他操作员改为 \"%2\"，没有设置为 \"%3\" 房。")
                                 .arg(room, RoomStateName(now), RoomStateName(state)),
                             now);
-}
-
-void ClaimRoomForStay(const TRoomOption &stay, bool ownRoomAllowed)
-{
-    const QString room = stay.RoomNum.trimmed();
-    TqvSqlParams p;
-    p.Add(QStringLiteral("RoomState"), stay.Tuandui_id <= 0 ? 1 : 2, ftInteger);
-    p.Add(QStringLiteral("djlsh"), stay.djlsh, ftInteger);
-    p.Add(QStringLiteral("RentStyle"), stay.RentStyle, ftInteger);
-    p.Add(QStringLiteral("CurJDDX"), stay.JDDX.trimmed(), ftString);
-    p.Add(QStringLiteral("CurLeaveDate"), stay.LeaveDate.isValid() ? QVariant(stay.LeaveDate) : QVariant(), ftDateTime);
-    p.Add(QStringLiteral("RoomNum"), room, ftString);
-    p.Add(QStringLiteral("ydNumber"), stay.ydNumber, ftInteger);
-    QString free = QStringLiteral(" ( coalesce(RoomState, 0) = 0 "
-                                  "   and ( coalesce(BookStyle, 0) <> 2 "
-                                  "         or ( ydNumber = :ydNumber and ydNumber > 0 ) ) ) ");
-    if (ownRoomAllowed)
-        free += QStringLiteral(" or ( RoomState in (1, 2) "
-                               "      and ( djlsh = :djlsh "
-                               "            or exists ( select djlsh from RuZhuDengJi "
-                               "                        where RuZhuDengJi.RoomNum = :RoomNum "
-                               "                          and RuZhuDengJi.djlsh = :djlsh ) ) ) ");
-    const int rows = ExecSqlRows(
-        QStringLiteral(" update FangJianSheZhi Set RoomState = :RoomState , djlsh = :djlsh , RentStyle = :RentStyle , "
-                       "        CurJDDX = :CurJDDX , CurLeaveDate = :CurLeaveDate "
-                       " where RoomNum = :RoomNum "
-                       "   and not exists ( select djlsh from RuZhuDengJi "
-                       "                    where RuZhuDengJi.RoomNum = :RoomNum "
-                       "                      and RuZhuDengJi.djlsh <> :djlsh ) "
-                       "   and ( ") +
-            free + QStringLiteral(" ) "),
-        p);
-    if (rows == 1)
-        return;
-    // Why not: read on a query of its own (the refusal may come on any desk's connection).
-    TFangJianInfo info;
-    {
-        auto q = NewQuery();
-        q->SQL.SetText(QStringLiteral(" select * from FangJianSheZhi Where RoomNum = :strRoom "));
-        q->Parameters.ParamByName(QStringLiteral("strRoom"))->Value = room;
-        q->Open();
-        const bool found = info.LoadFromDataSet(q.get());
-        q->Close();
-        if (!found)
-            throw Exception(QStringLiteral("房间设置中没有该房间：%1 。").arg(room));
-    }
-    TqvSqlParams q;
-    q.Add(QStringLiteral("RoomNum"), room, ftString);
-    q.Add(QStringLiteral("djlsh"), stay.djlsh, ftInteger);
-    const bool otherStay = g_SqlFunc->QueryInt(QStringLiteral(" select count(djlsh) as Cnt from RuZhuDengJi "
-                                                              " where RoomNum = :RoomNum and djlsh <> :djlsh "),
-                                               q) > 0;
-    if (otherStay || info.IsSanKe() || info.IsTuanDui())
-        throw Exception(QStringLiteral(" %1 房间已经被出租，请重新选择房间。").arg(room));
-    if (info.IsVacant() && info.IsLockedReservation())
-        throw Exception(QStringLiteral("%1 房间已被 %2 锁定预定，抵达时间为：%3 ，请重新安排房间。")
-                            .arg(room, info.ydJDDX, info.ydArriveDate.date().toString(QStringLiteral("yyyy-MM-dd"))));
-    throw Exception(QStringLiteral("%1 房间为 %2 房，请重新安排房间。").arg(room, info.GetStateName()));
 }
 
 void MarkRoomReserved(int ydNumber, int bookStyle, const QString &jddx, const QDateTime &arrivedDate,
@@ -669,12 +613,18 @@ void ValidateRoom(TDataSet *ds)
         throw Exception(StateList());
     if ((state == 1 || state == 2) && !IsRoomOccupied(room))
         throw Exception(QStringLiteral("%1 房间尚未安排旅客，不能设置为 \"%2\" 房。").arg(room, RoomStateName(state)));
-    TRoomOption stay;
-    if (stay.LoadByRoomNum(room, QStringLiteral("RuZhuDengJi"))) {
-        if (stay.Tuandui_id == 0 && state != 1)
+    // The team of the room's in-house stay (0 for an individual guest).
+    int teamId = 0;
+    TqvSqlParams p;
+    p.Add(QStringLiteral("strRoom"), room, ftString);
+    const bool inHouse = ReadFirstRow(
+        *NewQuery(), QStringLiteral(" select * from RuZhuDengJi where RoomNum = :strRoom "),
+        [&teamId](TDataSet *row) { teamId = Req(row, "Tuandui_id")->AsInteger(); }, p);
+    if (inHouse) {
+        if (teamId == 0 && state != 1)
             throw Exception(
                 QStringLiteral("%1 房间为在住散客，不能设置为 \"%2\" 房。").arg(room, RoomStateName(state)));
-        if (stay.Tuandui_id > 0 && state != 2)
+        if (teamId > 0 && state != 2)
             throw Exception(
                 QStringLiteral("%1 房间为在住团队，不能设置为 \"%2\" 房。 ").arg(room, RoomStateName(state)));
     }

@@ -8,9 +8,10 @@
 //     if (room.LoadByRoomNum("301") && room.IsVacant()) ...
 //     SetRoomState("301", ftWaitClean);             // inside the caller's transaction; clears the current stay
 //     SetRoomStateByHand("301", ftRepair);          // from a board or window: only while no stay occupies it
-//     ClaimRoomForStay(stay, false);                // check-in: the room is let only while it is still free
 //
-// All on the main thread through g_SqlFunc and the hotel data module's queries.
+// The room sits below the stay: letting a room to a stay (ClaimRoomForStay) and writing a stay into its room
+// are the stay's (hotel/URoomOption.h). All on the main thread through g_SqlFunc and the hotel data module's
+// queries.
 #include "core/UqvStringList.h"
 #include "platform/Exception.h"
 
@@ -22,7 +23,6 @@
 
 class TDataSet;
 class TField;
-class TRoomOption;
 class TTmpTableMgr;
 
 // The room's state changed under a desk that still showed the old one.
@@ -119,6 +119,8 @@ void FillRoomStateItems(const QSet<int> &states, TqvStrItems<TqvFtItem> &list);
 // --- room table services ---------------------------------------------------------------------------------
 void FillRoomLevels(QStringList &levels);
 bool RoomExists(const QString &roomNum);
+// An in-house stay is in the room.
+bool IsRoomOccupied(const QString &roomNum);
 void FillRoomsInState(int state, QStringList &rooms);
 int CountRoomsInState(int state);
 int CountReservedRooms(int bookStyle);
@@ -130,8 +132,10 @@ struct TRoomStateCounts {
     int ReservedLocked = 0; // BookStyle 2
 };
 TRoomStateCounts CountRoomsByState();
-// Writes the stay's djlsh, RentStyle, trimmed JDDX and LeaveDate into its room's current-stay columns.
-void SetRoomCurrentStay(const TRoomOption &stay);
+// Writes a stay's djlsh, RentStyle, trimmed JDDX and LeaveDate into the room's current-stay columns (0, 0,
+// empty and the zero date clear them). The stay's own form is in hotel/URoomOption.h.
+void SetRoomCurrentStay(const QString &roomNum, int djlsh, int rentStyle, const QString &jddx,
+                        const QDateTime &leaveDate);
 // Sets the room's state; any state but 1 and 2 also clears its current stay. No condition: the callers
 // (check-out, room change, undo) hold the room inside their transaction.
 void SetRoomState(const QString &roomNum, int state);
@@ -144,13 +148,6 @@ void SetRoomStateByHand(const QString &roomNum, int state);
 // meantime nothing changes and ERoomStateChanged says so (with the room's current state); a missing room and
 // states 1 and 2 raise as SetRoomStateByHand does.
 void SetRoomStateIfUnchanged(const QString &roomNum, int shownState, int state);
-// Lets the room to the stay: one conditional update that sets the state (1 individual, 2 team) and the
-// current stay, and hits the room only while it is still free — state 0 (or none) with no other in-house
-// stay and no reservation lock of another reservation — or, with `ownRoomAllowed`, while it is already the
-// stay's room. Otherwise raises, and the caller's transaction rolls back: " %s 房间已经被出租，请重新选择房间。"
-// for a room that is let, "房间设置中没有该房间：%s 。" for a missing one, the lock message for a locked one and
-// "%s 房间为 %s 房，请重新安排房间。" for a room in another state.
-void ClaimRoomForStay(const TRoomOption &stay, bool ownRoomAllowed);
 // The reservation mark of a reserved room.
 void MarkRoomReserved(int ydNumber, int bookStyle, const QString &jddx, const QDateTime &arrivedDate,
                       const QString &roomNum);

@@ -1,8 +1,7 @@
 // The stay record: columns, loading and saving, statements, serials, existence tests, check-in, stay
-// updates, the moves into and out of a team, and the before-post check of the stays data set.
+// updates, the stays of a team, and the letting of the stay's room.
 #include "hotel/URoomOption.h"
 
-#include "core/ULoginUser.h"
 #include "core/URecordColumns.h"
 #include "core/UdmConnect.h"
 #include "core/Uqvappbase.h"
@@ -11,10 +10,7 @@
 #include "hotel/UAgreeReward.h"
 #include "hotel/UFangJianInfo.h"
 #include "hotel/UHotelSerials.h"
-#include "hotel/UHuanFangJiLu.h"
-#include "hotel/UQiTaShouFei.h"
 #include "hotel/UStayDbHelpers.h"
-#include "hotel/UStayEdit.h"
 #include "hotel/UStaySchema.h"
 #include "hotel/UTuanDuiInfo.h"
 
@@ -275,15 +271,6 @@ bool DjlshExists(int number)
     return IsStayInHouse(number) || IsStayCheckedOut(number);
 }
 
-bool IsRoomOccupied(const QString &roomNum)
-{
-    TqvSqlParams p;
-    p.Add(QStringLiteral("RoomNum"), roomNum.trimmed(), ftString);
-    return g_SqlFunc->QueryInt(QStringLiteral(" select count(RoomNum) as Cnt from RuZhuDengJi ") +
-                                   QStringLiteral(" where RoomNum = :RoomNum "),
-                               p) > 0;
-}
-
 bool IsStayInHouse(int number)
 {
     TqvSqlParams p;
@@ -348,54 +335,6 @@ void TRoomOption::Update()
     g_SqlFunc->ExecSql(updateSql, p);
 }
 
-void TRoomOption::CheckCanTurnIntoTeam()
-{
-    if (Tuandui_id == 0 && CalcDeposit() > 0)
-        throw EStayMoveRefused(
-            QStringLiteral("%1 的旅客尚有押金未处理，请先将该旅客押金累计处理为0(退押金)，再将房间转入团队。 ")
-                .arg(RoomNum));
-}
-
-void TRoomOption::MoveStayOwner(int teamId)
-{
-    djYuan = g_LoginUser.GetOperatorIdOrName();
-    QvTransaction([&] {
-        Update();
-        TQiTaShouFei consumption;
-        consumption.AssignStay(TRoomOption(*this));
-        consumption.UpdateStayOwner();
-        THuanFangJiLu changes;
-        changes.AssignStay(*this);
-        changes.MoveToTeam(teamId);
-    });
-}
-
-bool TRoomOption::TurnIntoTeam(const TTuanDuiInfo &team)
-{
-    CheckCanTurnIntoTeam();
-    if (!TeamExists(team.Tuandui_id))
-        throw EStayMoveRefused(QStringLiteral("接待对象：%1 已经不存在。").arg(team.JDDX));
-    if (!IsRoomOccupied(RoomNum))
-        return false;
-    AssignTeam(team);
-    MoveStayOwner(team.Tuandui_id);
-    return true;
-}
-
-bool TRoomOption::TurnIntoIndividual()
-{
-    if (!IsRoomOccupied(RoomNum))
-        return false;
-    Tuandui_id = 0;
-    AgreementCode.clear();
-    SalesMan.clear();
-    JDDX = QStringLiteral("散客");
-    jzDanWei.clear();
-    jzStyle.clear();
-    MoveStayOwner(0);
-    return true;
-}
-
 void TRoomOption::SaveMemo(const QString &tableName)
 {
     TqvSqlParams p;
@@ -424,25 +363,80 @@ void FillInHouseStays(int teamId, TqvStrItems<TRoomOption> &list)
     }
 }
 
-void ValidateStay(TDataSet *ds)
+void FillTeamStays(const QString &stayTableName, int id, TqvItems<TRoomOption> &list)
 {
-    // An edited row: refused when another desk changed or checked out the stay since it was read.
-    CheckStayRowUnchanged(ds);
-    TField *number = Req(ds, "djlsh");
-    if (!number->AutoIncrement()) {
-        if (number->AsInteger() == 0)
-            throw Exception(QStringLiteral("登记流水号不能为0."));
-        if (ds->State() == dsInsert && DjlshExists(number->AsInteger()))
-            throw Exception(QStringLiteral("流水号已经存在，请重新点击确认按钮。"));
+    const auto q = NewQuery();
+    q->SQL.SetText(QStringLiteral(" select * from %1  where Tuandui_id = :Tuandui_id ").arg(stayTableName));
+    q->Parameters.ParamByName(QStringLiteral("Tuandui_id"))->SetAsInteger(id);
+    q->Open();
+    TRoomOption stay;
+    for (q->First(); !q->Eof(); q->Next()) {
+        stay.LoadFromDataSet(q.get());
+        list.Add(stay);
     }
-    const QString room = Trimmed(ds, "RoomNum");
-    if (room.isEmpty())
-        throw Exception(QStringLiteral("房间号不能为空."));
-    if (ds->State() == dsInsert && IsRoomOccupied(room))
+}
+
+// --- the stay's room ------------------------------------------------------------------------------------------
+
+void SetRoomCurrentStay(const TRoomOption &stay)
+{
+    SetRoomCurrentStay(stay.RoomNum, stay.djlsh, stay.RentStyle, stay.JDDX, stay.LeaveDate);
+}
+
+void ClaimRoomForStay(const TRoomOption &stay, bool ownRoomAllowed)
+{
+    const QString room = stay.RoomNum.trimmed();
+    TqvSqlParams p;
+    p.Add(QStringLiteral("RoomState"), stay.Tuandui_id <= 0 ? 1 : 2, ftInteger);
+    p.Add(QStringLiteral("djlsh"), stay.djlsh, ftInteger);
+    p.Add(QStringLiteral("RentStyle"), stay.RentStyle, ftInteger);
+    p.Add(QStringLiteral("CurJDDX"), stay.JDDX.trimmed(), ftString);
+    p.Add(QStringLiteral("CurLeaveDate"), stay.LeaveDate.isValid() ? QVariant(stay.LeaveDate) : QVariant(), ftDateTime);
+    p.Add(QStringLiteral("RoomNum"), room, ftString);
+    p.Add(QStringLiteral("ydNumber"), stay.ydNumber, ftInteger);
+    QString free = QStringLiteral(" ( coalesce(RoomState, 0) = 0 "
+                                  "   and ( coalesce(BookStyle, 0) <> 2 "
+                                  "         or ( ydNumber = :ydNumber and ydNumber > 0 ) ) ) ");
+    if (ownRoomAllowed)
+        free += QStringLiteral(" or ( RoomState in (1, 2) "
+                               "      and ( djlsh = :djlsh "
+                               "            or exists ( select djlsh from RuZhuDengJi "
+                               "                        where RuZhuDengJi.RoomNum = :RoomNum "
+                               "                          and RuZhuDengJi.djlsh = :djlsh ) ) ) ");
+    const int rows = ExecSqlRows(
+        QStringLiteral(" update FangJianSheZhi Set RoomState = :RoomState , djlsh = :djlsh , RentStyle = :RentStyle , "
+                       "        CurJDDX = :CurJDDX , CurLeaveDate = :CurLeaveDate "
+                       " where RoomNum = :RoomNum "
+                       "   and not exists ( select djlsh from RuZhuDengJi "
+                       "                    where RuZhuDengJi.RoomNum = :RoomNum "
+                       "                      and RuZhuDengJi.djlsh <> :djlsh ) "
+                       "   and ( ") +
+            free + QStringLiteral(" ) "),
+        p);
+    if (rows == 1)
+        return;
+    // Why not: read on a query of its own (the refusal may come on any desk's connection).
+    TFangJianInfo info;
+    {
+        auto q = NewQuery();
+        q->SQL.SetText(QStringLiteral(" select * from FangJianSheZhi Where RoomNum = :strRoom "));
+        q->Parameters.ParamByName(QStringLiteral("strRoom"))->Value = room;
+        q->Open();
+        const bool found = info.LoadFromDataSet(q.get());
+        q->Close();
+        if (!found)
+            throw Exception(QStringLiteral("房间设置中没有该房间：%1 。").arg(room));
+    }
+    TqvSqlParams q;
+    q.Add(QStringLiteral("RoomNum"), room, ftString);
+    q.Add(QStringLiteral("djlsh"), stay.djlsh, ftInteger);
+    const bool otherStay = g_SqlFunc->QueryInt(QStringLiteral(" select count(djlsh) as Cnt from RuZhuDengJi "
+                                                              " where RoomNum = :RoomNum and djlsh <> :djlsh "),
+                                               q) > 0;
+    if (otherStay || info.IsSanKe() || info.IsTuanDui())
         throw Exception(QStringLiteral(" %1 房间已经被出租，请重新选择房间。").arg(room));
-    const QDateTime registered = ReadDateTime(Req(ds, "djTime"));
-    if (IsZeroDate(registered))
-        throw Exception(QStringLiteral("请选择登记时间。"));
-    if (IsZeroDate(ReadDateTime(Req(ds, "LeaveDate"))))
-        Req(ds, "LeaveDate")->SetAsDateTime(registered.addDays(1));
+    if (info.IsVacant() && info.IsLockedReservation())
+        throw Exception(QStringLiteral("%1 房间已被 %2 锁定预定，抵达时间为：%3 ，请重新安排房间。")
+                            .arg(room, info.ydJDDX, info.ydArriveDate.date().toString(QStringLiteral("yyyy-MM-dd"))));
+    throw Exception(QStringLiteral("%1 房间为 %2 房，请重新安排房间。").arg(room, info.GetStateName()));
 }

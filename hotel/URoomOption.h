@@ -15,10 +15,16 @@
 //     stay.jzYuan = g_LoginUser.GetOperatorIdOrName(); stay.jzStyle = "现金";
 //     stay.CheckOut();                              // refused when another desk checked it out first
 //
+// The stay sits above its room, its team and the member's rebate (it reads them) and below what hangs on it
+// (consumption, deposits, room changes, payments, the edit of a registration, the team's totals and
+// check-out, reservations). The moves into and out of a team are in URoomOptionTeam.cpp, the charges in
+// URoomOptionCharges.cpp, the check-out in URoomOptionCheckOut.cpp and its undo in URoomOptionUndo.cpp.
+//
 // Main thread only; dmConnect's connection.
 #include "hotel/UGuestInfo.h"
 #include "platform/Exception.h"
 #include "hotel/UHotelEnums.h"
+#include "core/UqvList.h"
 #include "core/UqvStringList.h"
 
 #include <QDateTime>
@@ -205,7 +211,6 @@ using TRoomOptionList = TqvStrItems<TRoomOption>;
 // with NextHotelSerial inside their transaction.
 int NextDjlsh();
 bool DjlshExists(int number);
-bool IsRoomOccupied(const QString &roomNum);
 bool IsStayInHouse(int number);
 bool IsStayCheckedOut(int number);
 QString GetStayInsertSql();
@@ -215,8 +220,19 @@ QString GetStayUpdateSql();
 
 // Appends a copy of every in-house stay of the team (0: the individual guests) in room-number order.
 void FillInHouseStays(int teamId, TqvStrItems<TRoomOption> &list);
-// BeforePost of the in-house stays data set.
-void ValidateStay(TDataSet *dataSet);
+// Appends a copy of every stay of the team in the named stay table (RuZhuDengJi or LvKeJieZhangJiLu).
+void FillTeamStays(const QString &stayTableName, int id, TqvItems<TRoomOption> &list);
+
+// --- the stay's room ---
+// Writes the stay's djlsh, RentStyle, trimmed JDDX and LeaveDate into its room's current-stay columns.
+void SetRoomCurrentStay(const TRoomOption &stay);
+// Lets the room to the stay: one conditional update that sets the state (1 individual, 2 team) and the
+// current stay, and hits the room only while it is still free — state 0 (or none) with no other in-house
+// stay and no reservation lock of another reservation — or, with `ownRoomAllowed`, while it is already the
+// stay's room. Otherwise raises, and the caller's transaction rolls back: " %s 房间已经被出租，请重新选择房间。"
+// for a room that is let, "房间设置中没有该房间：%s 。" for a missing one, the lock message for a locked one and
+// "%s 房间为 %s 房，请重新安排房间。" for a room in another state.
+void ClaimRoomForStay(const TRoomOption &stay, bool ownRoomAllowed);
 
 // Phone charges of the room's calls in the period (both ends included), summed on a copy of the program's
 // call-query options (the shared options are left as they are). Not rounded.

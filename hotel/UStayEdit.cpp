@@ -2,6 +2,7 @@
 
 #include "core/UdmConnect.h"
 #include "core/Uqvsqlfunc.h"
+#include "hotel/UFangJianInfo.h"
 #include "hotel/URoomOption.h"
 #include "hotel/UStayDbHelpers.h"
 
@@ -136,4 +137,27 @@ void CheckStayRowUnchanged(TDataSet *ds)
                                             .arg(number)
                                             .arg(Trimmed(q.get(), "djYuan")));
     }
+}
+
+void ValidateStay(TDataSet *ds)
+{
+    // An edited row: refused when another desk changed or checked out the stay since it was read.
+    CheckStayRowUnchanged(ds);
+    TField *number = Req(ds, "djlsh");
+    if (!number->AutoIncrement()) {
+        if (number->AsInteger() == 0)
+            throw Exception(QStringLiteral("登记流水号不能为0."));
+        if (ds->State() == dsInsert && DjlshExists(number->AsInteger()))
+            throw Exception(QStringLiteral("流水号已经存在，请重新点击确认按钮。"));
+    }
+    const QString room = Trimmed(ds, "RoomNum");
+    if (room.isEmpty())
+        throw Exception(QStringLiteral("房间号不能为空."));
+    if (ds->State() == dsInsert && IsRoomOccupied(room))
+        throw Exception(QStringLiteral(" %1 房间已经被出租，请重新选择房间。").arg(room));
+    const QDateTime registered = ReadDateTime(Req(ds, "djTime"));
+    if (IsZeroDate(registered))
+        throw Exception(QStringLiteral("请选择登记时间。"));
+    if (IsZeroDate(ReadDateTime(Req(ds, "LeaveDate"))))
+        Req(ds, "LeaveDate")->SetAsDateTime(registered.addDays(1));
 }

@@ -11,7 +11,8 @@
 //
 // The figures other operations keep up to date while the dialog is open (consumption, deposit, room-change
 // and charge totals, the phone settings of the stay) are not the dialog's: the save keeps their stored values.
-// Main thread only; dmConnect's connection.
+// The before-post check of the in-house stays data set (ValidateStay) is here too: an edited row goes through
+// the same comparison. Main thread only; dmConnect's connection.
 #include "platform/Exception.h"
 
 #include <QStringList>
@@ -36,3 +37,8 @@ void SaveEditedStay(TRoomOption &stay, const TRoomOption &asRead);
 // registration values the row was read with; otherwise raises as SaveEditedStay (checked out meanwhile, or
 // "修改过" with the operator who saved it last), and the post does not take place. Nothing for other states.
 void CheckStayRowUnchanged(TDataSet *dataSet);
+
+// BeforePost of the in-house stays data set: CheckStayRowUnchanged, then the serial (not 0, not taken by a new
+// row), the room (not empty, not let to another stay for a new row), the registration time (required) and a
+// missing departure (the day after the registration).
+void ValidateStay(TDataSet *dataSet);

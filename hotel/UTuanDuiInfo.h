@@ -8,6 +8,11 @@
 //     QvTransaction([&] { team.Insert(GetTeamInsertSql()); });     // draws Tuandui_id inside the transaction
 //     TqvStrItems<TRoomOption> rooms;  FillInHouseStays(team.Tuandui_id, rooms);
 //     team.CheckOutRooms(rooms);                                   // owns its transaction
+//
+// The team sits below the stay (a stay reads its team) and the reservation: the members that work on the
+// team's stays (SaveAndPropagate, CheckOutRooms) are in UTuanDuiInfoRooms.cpp, AssignReservation is with the
+// reservation's conversion in UYuDingInfo.cpp, and the team's stays are listed by FillTeamStays in
+// hotel/URoomOption.h.
 #include "core/UqvList.h"
 #include "core/UqvStringList.h"
 
@@ -102,7 +107,6 @@ bool TeamIdInUse(int id);
 bool TeamExists(int id);
 int CountTeamInHouseRooms(int id);
 int CountTeamCheckedOutRooms(int id);
-void FillTeamStays(const QString &stayTableName, int id, TqvItems<TRoomOption> &list);
 bool TeamNameExists(const QString &name);
 QString GetTeamInsertSql();
 QString GetCheckedOutTeamInsertSql();

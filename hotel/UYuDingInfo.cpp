@@ -386,6 +386,34 @@ void ReserveRooms(const TYuDingInfo &reservation, const QStringList &rooms)
 
 // --- conversion into an in-house team ----------------------------------------------------------------------
 
+// The team takes the reservation over (a member of the team, kept with the conversion: the team sits below
+// the reservation).
+void TTuanDuiInfo::AssignReservation(const TYuDingInfo &r)
+{
+    AgreementCode = r.AgreementCode;
+    SalesMan = r.SalesMan;
+    JDDX = r.JDDX;
+    jddxPhone = r.jddxPhone;
+    jddxEmail = r.jddxEmail;
+    lxDanWei = r.lxDanWei;
+    lxRen = r.lxRen;
+    lxPhone = r.lxPhone;
+    lxEmail = r.lxEmail;
+    LeaveDate = r.LeaveDate;
+    RenShu = r.RenShu;
+    zsStandard = r.zsStandard;
+    FromWhere = r.FromWhere;
+    ToWhere = r.ToWhere;
+    JieDaiRen = r.JieDaiRen;
+    jzDanWei = r.jzDanWei;
+    jzStyle = r.jzStyle;
+    strMemo = r.strMemo;
+    ydNumber = r.ydNumber;
+    djTime = r.ydTime;
+    jzFuZeRen = r.JieZhangRen;
+    YaJin = r.PrePay;
+}
+
 namespace {
 
 QString TeamNameTakenMessage(const QString &jddx)

@@ -11,6 +11,7 @@
 #include "hotel/UHotelSerials.h"
 #include "hotel/UQiTaShouFei.h"
 #include "hotel/URoomOption.h"
+#include "hotel/UStayEdit.h"
 #include "hotel/UStayFields.h"
 #include "core/UTraceInfo.h"
 #include "hotel/UTuanDuiInfo.h"

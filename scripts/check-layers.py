@@ -112,10 +112,6 @@ KNOWN_CIRCLES = [
      "capture/format/UhdgsOfSep", "capture/format/Uqvhdgsclasses"},
     {"rating/UHdRejects", "rating/UHuaDanStore", "rating/UYinYeTing"},
     {"capture/UCmdSendThread", "capture/USerialThread", "capture/UTcpRecv"},
-    # the stay, its team and the records a check-in or check-out writes with them (the data module is not
-    # part of it: it sits on top)
-    {"hotel/UAgreeReward", "hotel/UFangJianInfo", "hotel/UHuanFangJiLu", "hotel/UQiTaShouFei", "hotel/URoomOption",
-     "hotel/UStayEdit", "hotel/UTeamTotals", "hotel/UTuanDuiInfo", "hotel/UYaJinOption", "hotel/UYuDingInfo"},
     {"reports/UqvLayoutDevice", "reports/UqvReport"},
 ]
 

@@ -3,6 +3,7 @@
 #include "hotel/UStayDbHelpers.h"
 #include "hotel/UHotelSerials.h"
 #include "hotel/UHuanFangJiLu.h"
+#include "hotel/UStayEdit.h"
 #include "tests/hotel/StayDbFixture.h"
 
 class StayCheckIn : public StayDbTest {};

@@ -1,0 +1,102 @@
+// The team's work on its stays: a change of the team carried to its stays, consumption, deposits and rooms,
+// and the check-out of its rooms. Above the team, the stay and the records that hang on them.
+#include "hotel/UTuanDuiInfo.h"
+
+#include "core/UdmConnect.h"
+#include "core/Uqvsqlfunc.h"
+#include "hotel/UAgreeReward.h"
+#include "hotel/UFangJianInfo.h"
+#include "hotel/UHotelProgress.h"
+#include "hotel/UQiTaShouFei.h"
+#include "hotel/URoomOption.h"
+#include "hotel/UStayDbHelpers.h"
+#include "hotel/UTeamTotals.h"
+#include "hotel/UYaJinOption.h"
+
+using namespace hotelstay;
+
+void TTuanDuiInfo::SaveAndPropagate()
+{
+    const QString teamUpdate = GetTeamUpdateSql();
+    const QString checkedOutUpdate = GetCheckedOutTeamUpdateSql();
+    TqvItems<TRoomOption> stays;
+    FillTeamStays(QStringLiteral("RuZhuDengJi"), Tuandui_id, stays);
+    TqvSqlParams p;
+    SetSqlParams(p);
+    const QString stayColumns = QStringLiteral(" set JDDX = :JDDX , AgreementCode = :AgreementCode , ") +
+                                QStringLiteral("     SalesMan = :SalesMan , LeaveDate = :LeaveDate , ") +
+                                QStringLiteral("     jzStyle = :jzStyle , jzDanWei = :jzDanWei ") +
+                                QStringLiteral(" where Tuandui_id = :Tuandui_id ");
+    QvTransaction([&] {
+        g_SqlFunc->ExecSql(teamUpdate, p);
+        g_SqlFunc->ExecSql(checkedOutUpdate, p);
+        g_SqlFunc->ExecSql(QStringLiteral(" update RuZhuDengJi ") + stayColumns, p);
+        g_SqlFunc->ExecSql(QStringLiteral(" update LvKeJieZhangJiLu ") + stayColumns, p);
+        TQiTaShouFei consumption;
+        consumption.RenameTeam(*this);
+        TYaJinOption deposit;
+        deposit.RenameTeam(*this);
+        for (int i = 0; i < stays.Count(); ++i) {
+            TRoomOption *stay = stays.GetItem(i);
+            stay->AssignTeam(*this);
+            SetRoomCurrentStay(*stay);
+        }
+    });
+}
+
+// --- team check-out -------------------------------------------------------------------------------------------
+
+void TTuanDuiInfo::CheckOutRooms(const TqvStrItems<TRoomOption> &rooms)
+{
+    auto progress = OpenHotelProgress(1, rooms.Count(), false);
+    TADOConnection *conn = dmConnect->ADOConnection->ForCurrentThread();
+    int level = 0;
+    const auto rollback = [&] {
+        progress.reset();
+        if (level > 0 && conn->TransactionLevel() >= level) {
+            try {
+                conn->RollbackTrans();
+            } catch (const Exception &) {
+            }
+        }
+    };
+    try {
+        const QString stayInsert = GetCheckOutInsertSql();
+        const QString teamInsert = GetCheckedOutTeamInsertSql();
+        const int stateAfter = GetFangTaiAfterJieZhang();
+        level = conn->BeginTrans();
+        // The team's in-house row is taken first (a write that changes nothing), as a team deposit takes it:
+        // a deposit entered at another desk meanwhile either counts in what is checked below or waits for
+        // this check-out and is then refused.
+        TqvSqlParams key;
+        key.Add(QStringLiteral("Tuandui_id"), Tuandui_id, ftInteger);
+        ExecSqlRows(QStringLiteral(" update TuanDuiHuiYiDengJi set YaJin = YaJin where Tuandui_id = :Tuandui_id "), key);
+        // Then the rooms: a second desk checking out the same rooms waits for this transaction and is then
+        // refused by the first room that is no longer in house, before it touches the team's record.
+        TRoomOption stay;
+        for (int i = 0; i < rooms.Count(); ++i) {
+            stay = *rooms.GetItem(i);
+            progress->Step(QStringLiteral("%1 房间正在结帐，请稍候...").arg(stay.RoomNum), 1);
+            stay.MoveToCheckedOut(stayInsert, stateAfter);
+            stay.CheckSettledFigures();
+        }
+        // What is stored is what was settled: the team's totals against its rows as they stand now.
+        CheckTeamSettledTotals(*this);
+        ReplaceCheckOutRecord(teamInsert);
+        if (rooms.Count() > 0)
+            stay.ApplyJzStyle();
+        if (CountTeamInHouseRooms(Tuandui_id) == 0) {
+            TAgreeReward reward;
+            reward.AssignTeam(*this);
+            reward.SetTeamAuditState(0, 2, 3);
+            DeleteIfNoRooms();
+        }
+        conn->CommitTrans();
+    } catch (const ESettledBillMoved &) {
+        rollback();
+        throw;
+    } catch (const Exception &e) {
+        rollback();
+        throw Exception(e.Message() + QStringLiteral("\r\n\r\n请稍后再试一次。"));
+    }
+}
