@@ -354,9 +354,9 @@ std::vector<TPhoneUser> TfrmJiXiangPeiZhi::StoreServices(const TPhoneUser &chose
 {
     TqvWaitCursor wait;
     TADOTable *t = dmodule->tbjixiangpeizhi.get();
-    t->DisableControls();
     TADOConnection *conn = dmConnect->ADOConnection.get();
     conn->BeginTrans();
+    t->DisableControls();
     TqvRestoreOnFailure rollBack([conn, t] {
         conn->RollbackTrans();
         t->EnableControls();
