@@ -31,8 +31,6 @@ Tdmodule::Tdmodule(QObject *owner) : TDataModule(owner)
     tbipfeilv = Table(conn, "tbipfeilv", "ipfeilv");
     tbfeilvdaima = Table(conn, "tbfeilvdaima", "feilvdaima");
     tbtelzhanghao = Table(conn, "tbtelzhanghao", "tel_zhanghao");
-    tbYueJieSuan = Make<TADOQuery>(conn, "tbYueJieSuan");
-    tbYueJieSuan->SQL.SetText(QStringLiteral("select * from YueJieSuan"));
     tbteshujuhao = Make<TADOQuery>(conn, "tbteshujuhao");
     tbteshujuhao->SQL.SetText(QStringLiteral("select * from teshuhaoma where SpecialJuHao  is not NUll"));
     tbbohaocanshu = Make<TADOQuery>(conn, "tbbohaocanshu");
@@ -55,7 +53,6 @@ Tdmodule::Tdmodule(QObject *owner) : TDataModule(owner)
     dsipfeilv = Source(tbipfeilv.get(), "dsipfeilv");
     dsmianfeijuxiang = Source(tbmianfeijuxiang.get(), "dsmianfeijuxiang");
     dstelzhanghao = Source(tbtelzhanghao.get(), "dstelzhanghao");
-    dsYueJieSuan = Source(tbYueJieSuan.get(), "dsYueJieSuan");
     dsbohaocanshu = Source(tbbohaocanshu.get(), "dsbohaocanshu");
     dsteshujuhao = Source(tbteshujuhao.get(), "dsteshujuhao");
 
@@ -84,7 +81,6 @@ Tdmodule::Tdmodule(QObject *owner) : TDataModule(owner)
     tbjixiangpeizhi->BeforePost = [this](TDataSet *ds) { tbjixiangpeizhiBeforePost(ds); };
     tbjixiangpeizhi->BeforeClose = [this](TDataSet *ds) { tbjixiangpeizhiBeforeClose(ds); };
     tbjixiangpeizhi->AfterOpen = [this](TDataSet *ds) { tbjixiangpeizhiAfterOpen(ds); };
-    tbYueJieSuan->AfterOpen = [this](TDataSet *ds) { tbYueJieSuanAfterOpen(ds); };
 
     RegisterCallAccountingUpgrade();
     dmodule = this;
@@ -115,7 +111,6 @@ Tdmodule::~Tdmodule()
     dsipfeilv.reset();
     dsmianfeijuxiang.reset();
     dstelzhanghao.reset();
-    dsYueJieSuan.reset();
     dsbohaocanshu.reset();
     dsteshujuhao.reset();
     // The data sets close as they go; a pending phone-user change is not posted any more.
@@ -196,52 +191,4 @@ void Tdmodule::tbjixiangpeizhiBeforeClose(TDataSet *DataSet)
 void Tdmodule::tbjixiangpeizhiAfterOpen(TDataSet *DataSet)
 {
     SetupJiXiangPeiZhiColumns(DataSet, m_PhoneUser);
-}
-
-void Tdmodule::tbYueJieSuanAfterOpen(TDataSet *DataSet)
-{
-    WithControlsDisabled(DataSet, [&] {
-        struct Label {
-            const char *name;
-            const char *label;
-        };
-        static const Label labels[] = {
-            {"PhoneNum", "电话号码"},
-            {"UserName", "用户名称"},
-            {"Dept", "部门名称"},
-            {"Account", "帐号"},
-            {"AccountUser", "帐号用户"},
-            {"AgreeNum", "合同号"},
-            {"Nian", "年"},
-            {"Yue", "月"},
-            {"Ri", "计算规则|结算日"},
-            {"QSSJ", "起始日期"},
-            {"ZZSJ", "终止日期"},
-            {"gjCS", "国际次数"},
-            {"gnCS", "国内次数"},
-            {"bdCS", "本地次数"},
-            {"ipCS", "IP次数"},
-            {"ptCS", "市话次数"},
-            {"gjMoney", "国际长途"},
-            {"gnMoney", "国内长途"},
-            {"bdMoney", "本地网"},
-            {"ipMoney", "IP电话"},
-            {"ptMoney", "普通市话"},
-            {"sumMoney", "话费合计"},
-            {"YueZuJin", "月租金"},
-            {"YueBuZhu", "月补助"},
-            {"LeftBuZhu", "本月剩余补助"},
-            {"LastLeftBuZhu", "上月剩余补助"},
-            {"YingJiaoHuaFei", "应缴话费"},
-            {"BLeftBuZhuToZero", "计算规则|剩余补助归零"},
-            {"BGuoLvJuXiang", "计算规则|过滤自定义免费局向"},
-            {"BShiHua", "计算规则|话费包含市话"},
-            {"Operator", "操作员"},
-        };
-        for (const Label &l : labels)
-            if (TField *f = DataSet->FindField(QLatin1String(l.name)))
-                f->SetDisplayLabel(QString::fromUtf8(l.label));
-        if (TField *f = DataSet->FindField(QStringLiteral("id")))
-            f->SetVisible(false);
-    });
 }

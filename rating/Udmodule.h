@@ -41,14 +41,13 @@ public:
     std::unique_ptr<TADOTable> tbipfeilv;
     std::unique_ptr<TADOTable> tbfeilvdaima;
     std::unique_ptr<TADOTable> tbtelzhanghao;
-    std::unique_ptr<TADOQuery> tbYueJieSuan;
     std::unique_ptr<TADOQuery> tbteshujuhao;
     std::unique_ptr<TADOQuery> tbbohaocanshu;
     std::unique_ptr<TADOTable> tbhdtongji;
 
     std::unique_ptr<TDataSource> dsjixiangpeizhi, dshdtongji, dsgroupname, dsgroupuser, dsfeilvdaima, dsgjfeilv,
         dsgnfeilv, dsteshufeilv, dsmrfeilv, dssjdyouhui, dsriqiyouhui, dsxinqiyouhui, dsquery, dsipfeilv,
-        dsmianfeijuxiang, dstelzhanghao, dsYueJieSuan, dsbohaocanshu, dsteshujuhao;
+        dsmianfeijuxiang, dstelzhanghao, dsbohaocanshu, dsteshujuhao;
 
     TPhoneUser m_PhoneUser;
     TSjdYouHui m_SjdYouHui;
@@ -73,9 +72,6 @@ public:
     void tbjixiangpeizhiBeforePost(TDataSet *DataSet);
     void tbjixiangpeizhiBeforeClose(TDataSet *DataSet);
     void tbjixiangpeizhiAfterOpen(TDataSet *DataSet);
-    // The monthly settlement table's column set-up belongs to the monthly settlement; until it exists the
-    // handler only labels the columns it knows.
-    void tbYueJieSuanAfterOpen(TDataSet *DataSet);
 
 private:
     QHash<const TDataSet *, int> m_tags;

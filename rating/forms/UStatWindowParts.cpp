@@ -1,28 +1,31 @@
 #include "rating/forms/UStatWindowParts.h"
 
+#include "core/UTmpTableMgr.h"
+#include "core/UdmConnect.h"
 #include "core/Uqvappbase.h"
 #include "core/Uqvapprunopt.h"
 #include "core/Uqvcommonfunc.h"
-#include "core/UTmpTableMgr.h"
-#include "core/UdmConnect.h"
 #include "core/forms/UFormKit.h"
 #include "platform/db/UADODataSet.h"
 #include "rating/UDHCXOption.h"
 #include "rating/UHuaDanStore.h"
 #include "rating/UPhoneUser.h"
 #include "rating/Udmodule.h"
+#include "rating/forms/URatingGrids.h"
 #include "rating/forms/Ufrmmianfeijuxiang.h"
-#include "ui/Uqvdatetimefunc.h"
 #include "ui/UDBGridEh.h"
+#include "ui/Uqvdatetimefunc.h"
 #include "ui/Uqvdbgridehmgr.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateEdit>
+#include <QLayout>
 #include <QRadioButton>
 #include <QTimeEdit>
 #include <QToolButton>
+#include <utility>
 
 namespace {
 // Widths in pixels; the captions come from SetupStatGrid.
@@ -281,6 +284,59 @@ void OpenStatResult(TDHCXOption &option, TDBGridEh *grid, const QString &default
     t->SetIndexFieldNames(option.strOrderBy);
     t->Open();
     SetupHuaFeiTongJiColumns(t);
+}
+
+TDBGridEh *MakeStatGrid(QWidget *form, QLayout *layout, const char *name, bool byAccount, int frozenCols)
+{
+    auto *grid = new TDBGridEh(form);
+    grid->setObjectName(QLatin1String(name));
+    grid->setMinimumHeight(240);
+    layout->addWidget(grid);
+    grid->SetDataSource(dmodule->dshdtongji.get());
+    AddStatGridColumns(grid, byAccount);
+    SetupStatGrid(grid, frozenCols);
+    return grid;
+}
+
+TStatResultGrid::TStatResultGrid(TDBGridEh *grid, TDHCXOption &option, TTmpTableMgr &tables, QString defaultSort)
+    : m_grid(grid), m_option(option), m_tables(tables), m_defaultSort(std::move(defaultSort))
+{
+    m_grid->OnTitleClick = [this](TColumnEh *column) {
+        column->Title.SetSortMarker(smUpEh);
+        if (IsOpen())
+            RunGuarded([this] {
+                TqvWaitCursor wait;
+                OpenStatResult(m_option, m_grid, m_defaultSort);
+            });
+    };
+}
+
+TStatResultGrid::~TStatResultGrid()
+{
+    m_grid->OnTitleClick = nullptr;
+    m_grid->SetDataSource(nullptr);
+    Close();
+    DropWorkTablesQuietly(m_tables);
+}
+
+bool TStatResultGrid::IsOpen() const
+{
+    return StatResultOpen(m_option);
+}
+
+void TStatResultGrid::Close()
+{
+    CloseStatResult(m_option);
+}
+
+void TStatResultGrid::Run(const std::function<void()> &compute)
+{
+    Close();
+    TqvWaitCursor wait;
+    m_grid->SetDataSource(nullptr);
+    TqvRestoreOnFailure attach([this] { m_grid->SetDataSource(dmodule->dshdtongji.get()); }); // in every case
+    compute();
+    OpenStatResult(m_option, m_grid, m_defaultSort);
 }
 
 bool ShowStatReport(QWidget *owner, TDHCXOption &option, const THdReportLinks::TShow &show)

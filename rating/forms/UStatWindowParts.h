@@ -11,10 +11,12 @@
 
 class QCheckBox;
 class QComboBox;
+class QLayout;
 class QTimeEdit;
 class QWidget;
 class TDBGridEh;
 class TDHCXOption;
+class TTmpTableMgr;
 struct TQvCXField;
 template <class T> class TqvStrItems;
 
@@ -73,9 +75,41 @@ bool StatResultOpen(const TDHCXOption &option);
 // Closes tbhdtongji when it shows the option's work table.
 void CloseStatResult(const TDHCXOption &option);
 // A window's work tables dropped as it goes; a connection that is gone leaves them to the next clean-up.
-void DropWorkTablesQuietly(class TTmpTableMgr &tables);
+void DropWorkTablesQuietly(TTmpTableMgr &tables);
 // tbhdtongji over the option's work table, sorted by the grid's sort column (PhoneNum, or `defaultSort`).
 void OpenStatResult(TDHCXOption &option, TDBGridEh *grid, const QString &defaultSort = QStringLiteral("PhoneNum"));
+
+// The grid of a statistics window (object name `name`, at least 240 pixels high, added to the layout): the
+// statistics columns (AddStatGridColumns) with the statistics titles and footers (SetupStatGrid).
+TDBGridEh *MakeStatGrid(QWidget *form, QLayout *layout, const char *name, bool byAccount, int frozenCols);
+
+// The result of the charge and account statistics windows: tbhdtongji over the window's work table in the
+// window's grid (MakeStatGrid); a click on a title marks it and sorts an open result by it. When it goes, the grid is
+// detached, the result closed and the window's work tables dropped.
+//
+//     m_result = std::make_unique<TStatResultGrid>(DBGridEh1, *m_option, *m_tables);
+//     m_result->Run([&] { RunHuaFeiTongJi(*m_option, selection, *m_tables); }); // "查询"
+class TStatResultGrid {
+public:
+    // defaultSort: the sort column while no title is marked.
+    TStatResultGrid(TDBGridEh *grid, TDHCXOption &option, TTmpTableMgr &tables,
+                    QString defaultSort = QStringLiteral("PhoneNum"));
+    ~TStatResultGrid();
+    TStatResultGrid(const TStatResultGrid &) = delete;
+    TStatResultGrid &operator=(const TStatResultGrid &) = delete;
+
+    bool IsOpen() const;
+    void Close();
+    // The result closed, the statistics computed with the grid detached (attached again in every case) and
+    // the new result opened under the hourglass; a failure raises.
+    void Run(const std::function<void()> &compute);
+
+private:
+    TDBGridEh *m_grid;
+    TDHCXOption &m_option;
+    TTmpTableMgr &m_tables;
+    QString m_defaultSort;
+};
 
 // Calls the print-out with the window as owner; tells the operator when it is not installed.
 bool ShowStatReport(QWidget *owner, TDHCXOption &option, const THdReportLinks::TShow &show);

@@ -30,7 +30,12 @@
 
 namespace {
 QPointer<TfrmChaXunHuaDan> frmChaXunHuaDan; // the newest
-}
+
+// The columns of the call list (their titles, footers and sort marker: SetupHuaDanGrid).
+constexpr TqvColumnSpec kQueryCallColumns[] = {
+    {"PhoneNum"}, {"UserName"},  {"Dept"},          {"BAccount"}, {"Account"},     {"AccountUser"}, {"Trk"},
+    {"callNum"},  {"callPlace"}, {"startDateTime"}, {"Duration"}, {"coefficient"}, {"callMoney"}};
+} // namespace
 
 TfrmChaXunHuaDan::TfrmChaXunHuaDan(QWidget *owner, bool asMdiChild)
     : QWidget(owner), ui(std::make_unique<Ui::TfrmChaXunHuaDan>()),
@@ -84,9 +89,7 @@ void TfrmChaXunHuaDan::SetUpGrid()
     DBGridEh1->setMinimumHeight(240);
     ui->gridLayout->addWidget(DBGridEh1);
     DBGridEh1->SetDataSource(dmodule->dsquery.get());
-    for (const char *c : {"PhoneNum", "UserName", "Dept", "BAccount", "Account", "AccountUser", "Trk", "callNum",
-                          "callPlace", "startDateTime", "Duration", "coefficient", "callMoney"})
-        DBGridEh1->Columns().Add(QLatin1String(c));
+    AddGridColumns(DBGridEh1, kQueryCallColumns);
     SetupHuaDanGrid(DBGridEh1, 4);
     DBGridEh1->OnTitleClick = [this](TColumnEh *column) {
         column->Title.SetSortMarker(smUpEh);

@@ -26,6 +26,11 @@ struct TListField {
     const char *all;
 };
 constexpr TListField kListFields[] = {{"PhoneNum", "主叫号码", "所有电话"}, {"UserName", "用户名称", "所有用户"}};
+
+// The columns of the call list (their titles, footers and sort marker: SetupHuaDanGrid).
+constexpr TqvColumnSpec kListedCallColumns[] = {{"PhoneNum"},      {"Account"},  {"UserName"},    {"Dept"},
+                                          {"AgreeNum"},      {"Trk"},      {"callNum"},     {"callPlace"},
+                                          {"startDateTime"}, {"Duration"}, {"coefficient"}, {"callMoney"}};
 } // namespace
 
 TfrmHuaDanGuanLi::TfrmHuaDanGuanLi(QWidget *owner, bool asMdiChild)
@@ -42,9 +47,7 @@ TfrmHuaDanGuanLi::TfrmHuaDanGuanLi(QWidget *owner, bool asMdiChild)
     DBGridEh1->setMinimumHeight(240);
     ui->gridLayout->addWidget(DBGridEh1);
     DBGridEh1->SetDataSource(m_dsList.get());
-    for (const char *c : {"PhoneNum", "Account", "UserName", "Dept", "AgreeNum", "Trk", "callNum", "callPlace",
-                          "startDateTime", "Duration", "coefficient", "callMoney"})
-        DBGridEh1->Columns().Add(QLatin1String(c));
+    AddGridColumns(DBGridEh1, kListedCallColumns);
     SetupHuaDanGrid(DBGridEh1, 1);
     DBGridEh1->SetOptions(DBGridEh1->Options() | dgMultiSelect | dgIndicator);
     DBGridEh1->SetReadOnly(true);

@@ -46,13 +46,8 @@ TfrmHuaFeiTongJi::TfrmHuaFeiTongJi(QWidget *owner, bool asMdiChild)
          {"tbnHelp", "帮助", "", [](QWidget *) { ShowRatingHelp(QStringLiteral("HuaFeiTongJi")); }},
          {"tbnQuit", "关闭", "", [this](QWidget *) { close(); }}});
     ui->mainLayout->insertWidget(0, ToolBar1);
-    DBGridEh1 = new TDBGridEh(this);
-    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
-    DBGridEh1->setMinimumHeight(240);
-    ui->gridLayout->addWidget(DBGridEh1);
-    DBGridEh1->SetDataSource(dmodule->dshdtongji.get());
-    AddStatGridColumns(DBGridEh1, false);
-    SetupStatGrid(DBGridEh1, 3);
+    DBGridEh1 = MakeStatGrid(this, ui->gridLayout, "DBGridEh1", false, 3);
+    m_result = std::make_unique<TStatResultGrid>(DBGridEh1, *m_option, *m_tables);
     AttachBarPopup(this, QStringLiteral("PopupMenu1"), [this] { return QList<QWidget *>{ToolBar1}; });
 
     m_filling = true;
@@ -68,15 +63,8 @@ TfrmHuaFeiTongJi::TfrmHuaFeiTongJi(QWidget *owner, bool asMdiChild)
     m_filling = false;
     FieldChange();
 
-    WireStatConditions(this, m_filling, [this] { CloseResult(); }, [this] { FieldChange(); });
-    DBGridEh1->OnTitleClick = [this](TColumnEh *column) {
-        column->Title.SetSortMarker(smUpEh);
-        if (ResultOpen())
-            RunGuarded([this] {
-                TqvWaitCursor wait;
-                OpenResult();
-            });
-    };
+    WireStatConditions(
+        this, m_filling, [this] { CloseResult(); }, [this] { FieldChange(); });
     DBGridEh1->setFocus();
     frmHuaFeiTongJi = this;
     if (asMdiChild)
@@ -84,12 +72,7 @@ TfrmHuaFeiTongJi::TfrmHuaFeiTongJi(QWidget *owner, bool asMdiChild)
     CreateTraceInfo(this);
 }
 
-TfrmHuaFeiTongJi::~TfrmHuaFeiTongJi()
-{
-    DBGridEh1->SetDataSource(nullptr);
-    CloseResult();
-    DropWorkTablesQuietly(*m_tables);
-}
+TfrmHuaFeiTongJi::~TfrmHuaFeiTongJi() = default;
 
 void TfrmHuaFeiTongJi::closeEvent(QCloseEvent *event)
 {
@@ -99,12 +82,12 @@ void TfrmHuaFeiTongJi::closeEvent(QCloseEvent *event)
 
 bool TfrmHuaFeiTongJi::ResultOpen() const
 {
-    return StatResultOpen(*m_option);
+    return m_result->IsOpen();
 }
 
 void TfrmHuaFeiTongJi::CloseResult()
 {
-    CloseStatResult(*m_option);
+    m_result->Close();
 }
 
 void TfrmHuaFeiTongJi::FieldChange()
@@ -132,23 +115,13 @@ bool TfrmHuaFeiTongJi::Query()
                           duration))
         return false;
     SetStatConditions(o, duration);
-    CloseResult();
-    {
-        TqvWaitCursor wait;
-        DBGridEh1->SetDataSource(nullptr);
-        TqvRestoreOnFailure attach([this] { DBGridEh1->SetDataSource(dmodule->dshdtongji.get()); });
+    m_result->Run([&] {
         RunHuaFeiTongJi(o, selection, *m_tables);
         o.CxTiaoJian = ui->ComboBoxField->currentText() + ui->ComboBoxCompare->currentText() +
                        ui->ComboBoxValue->currentText() + QStringLiteral("      ") + StatConditionTail(o, duration);
-        OpenResult();
-    }
+    });
     UpdateFormActions(this);
     return true;
-}
-
-void TfrmHuaFeiTongJi::OpenResult()
-{
-    OpenStatResult(*m_option, DBGridEh1);
 }
 
 bool TfrmHuaFeiTongJi::Print(const QString &masterField, const QString &masterCaption, bool sumList)

@@ -13,6 +13,7 @@ class TfrmHuaFeiTongJi;
 class QToolBar;
 class TDBGridEh;
 class TDHCXOption;
+class TStatResultGrid;
 class TTmpTableMgr;
 class TqvCmpSymbol;
 struct TQvCXField;
@@ -41,12 +42,12 @@ protected:
 private:
     void FieldChange();
     void CloseResult();
-    void OpenResult();
     std::unique_ptr<Ui::TfrmHuaFeiTongJi> ui;
     std::unique_ptr<TqvStrItems<TQvCXField>> m_fields;
     std::unique_ptr<TqvStrItems<TqvCmpSymbol>> m_cmps, m_durationCmps;
     std::unique_ptr<TTmpTableMgr> m_tables;
     std::unique_ptr<TDHCXOption> m_option;
+    std::unique_ptr<TStatResultGrid> m_result; // after the option and the work tables it uses
     bool m_filling = false;
 };
 

@@ -86,9 +86,8 @@ TfrmJiXiangPeiZhi::TfrmJiXiangPeiZhi(QWidget *owner, bool asMdiChild)
         return d.exec() == QDialog::Accepted;
     };
 
-    m_menu = new QMenu(this);
-    m_menu->setObjectName(QStringLiteral("PopupMenu1"));
-    connect(m_menu, &QMenu::aboutToShow, this, [this] { BuildMenu(); });
+    m_menu = BuildMenu(this, QStringLiteral("PopupMenu1"), {}); // filled as it opens
+    connect(m_menu, &QMenu::aboutToShow, this, [this] { BuildBatchSetMenu(); });
     connect(ui->Edit1, &QLineEdit::textChanged, this, [this](const QString &text) {
         const QString field =
             ui->ComboBoxFindField->currentIndex() == 1 ? QStringLiteral("UserName") : QStringLiteral("PhoneNum");
@@ -246,17 +245,19 @@ bool TfrmJiXiangPeiZhi::DeleteClick()
     }
     if (!QvAsk(QStringLiteral("确认删除所选记录吗?")))
         return false;
-    TADOConnection *conn = dmConnect->ADOConnection.get();
-    conn->BeginTrans();
-    try {
+    const bool deleted = RunGuarded([this] {
+        TADOConnection *conn = dmConnect->ADOConnection.get();
+        conn->BeginTrans();
+        TqvRestoreOnFailure rollBack([conn] {
+            conn->RollbackTrans();
+            RefreshDataSet(dmodule->tbjixiangpeizhi.get());
+        });
         DBGridJxUsers->SelectedRows().Delete();
         conn->CommitTrans();
-    } catch (const Exception &e) {
-        conn->RollbackTrans();
-        RefreshDataSet(dmodule->tbjixiangpeizhi.get());
-        QvShowError(e.Message());
+        rollBack.Dismiss();
+    });
+    if (!deleted)
         return false;
-    }
     StateChange();
     return true;
 }
@@ -339,58 +340,63 @@ bool TfrmJiXiangPeiZhi::PhoneServiceClick()
         return false;
     // The rows are written in one transaction; the commands are queued once every row is stored.
     std::vector<TPhoneUser> users;
-    bool stored = false;
-    QString refusal, failed;
-    {
-        TqvWaitCursor wait;
-        t->DisableControls();
-        TADOConnection *conn = dmConnect->ADOConnection.get();
-        conn->BeginTrans();
-        try {
-            const auto &rows = DBGridJxUsers->SelectedRows();
-            for (int i = 0; i < rows.Count(); ++i) {
-                t->GotoBookmark(rows.Items(i));
-                TPhoneUser u;
-                u.SetCmdFormat(m_cmd);
-                u.LoadFromDataSet(t);
-                u.CallRight = chosen.CallRight;
-                u.strKTState = chosen.strKTState;
-                u.WakeTime = chosen.WakeTime;
-                u.BLockPhone = chosen.BLockPhone;
-                u.BFreeDisturb = chosen.BFreeDisturb;
-                t->Edit();
-                u.SaveToDataSet(t);
-                t->Post();
-                users.push_back(u);
-            }
-            conn->CommitTrans();
-            stored = true;
-        } catch (const Exception &e) {
-            conn->RollbackTrans();
-            t->EnableControls();
-            RefreshDataSet(t);
-            refusal = e.Message();
-        }
-        if (stored) {
-            t->EnableControls();
-            for (const TPhoneUser &u : users) {
-                try {
-                    u.SendServiceCmds();
-                } catch (const Exception &e) {
-                    failed += e.Message() + QLatin1Char('\n');
-                }
-            }
-        }
-    }
-    if (!stored) {
-        QvTell(refusal, TqvMsgIcon::Warning);
+    if (!RunTelling([&] { users = StoreServices(chosen); }))
         return false;
-    }
+    const QString failed = SendServiceCmds(users);
     if (!failed.isEmpty())
         QvTell(failed.trimmed(), TqvMsgIcon::Warning);
     else
         QvTell(QStringLiteral("分机服务设置完毕。"));
     return true;
+}
+
+std::vector<TPhoneUser> TfrmJiXiangPeiZhi::StoreServices(const TPhoneUser &chosen)
+{
+    TqvWaitCursor wait;
+    TADOTable *t = dmodule->tbjixiangpeizhi.get();
+    TADOConnection *conn = dmConnect->ADOConnection.get();
+    conn->BeginTrans();
+    t->DisableControls();
+    TqvRestoreOnFailure rollBack([conn, t] {
+        conn->RollbackTrans();
+        t->EnableControls();
+        RefreshDataSet(t);
+    });
+    std::vector<TPhoneUser> users;
+    const auto &rows = DBGridJxUsers->SelectedRows();
+    for (int i = 0; i < rows.Count(); ++i) {
+        t->GotoBookmark(rows.Items(i));
+        TPhoneUser u;
+        u.SetCmdFormat(m_cmd);
+        u.LoadFromDataSet(t);
+        u.CallRight = chosen.CallRight;
+        u.strKTState = chosen.strKTState;
+        u.WakeTime = chosen.WakeTime;
+        u.BLockPhone = chosen.BLockPhone;
+        u.BFreeDisturb = chosen.BFreeDisturb;
+        t->Edit();
+        u.SaveToDataSet(t);
+        t->Post();
+        users.push_back(u);
+    }
+    conn->CommitTrans();
+    rollBack.Dismiss();
+    t->EnableControls();
+    return users;
+}
+
+QString TfrmJiXiangPeiZhi::SendServiceCmds(const std::vector<TPhoneUser> &users)
+{
+    TqvWaitCursor wait;
+    QString failed;
+    for (const TPhoneUser &u : users) {
+        try {
+            u.SendServiceCmds();
+        } catch (const Exception &e) {
+            failed += e.Message() + QLatin1Char('\n'); // one notice for every phone refused
+        }
+    }
+    return failed;
 }
 
 void TfrmJiXiangPeiZhi::YueTongJiManageClick()
@@ -404,7 +410,7 @@ void TfrmJiXiangPeiZhi::YueTongJiManageClick()
         QvTell(QStringLiteral("月统计管理尚未安装。"));
 }
 
-void TfrmJiXiangPeiZhi::BuildMenu()
+void TfrmJiXiangPeiZhi::BuildBatchSetMenu()
 {
     m_menu->clear();
     if (!dmodule->tbjixiangpeizhi->Active())

@@ -54,8 +54,13 @@ private:
     void SetUpGrid();
     void StateChange();
     void SetupColumns();
-    void BuildMenu();
+    void BuildBatchSetMenu();
     void WriteCurrent(const std::function<void(TPhoneUser &)> &change);
+    // The services of the chosen user written to every selected row in one transaction (rolled back and
+    // the rows read again on a failure, which raises); the users as stored.
+    std::vector<TPhoneUser> StoreServices(const TPhoneUser &chosen);
+    // The users' extension commands queued; the refusals, one a line (empty when none).
+    QString SendServiceCmds(const std::vector<TPhoneUser> &users);
     std::unique_ptr<Ui::TfrmJiXiangPeiZhi> ui;
     TPhoneCmdFormat m_cmd;
     std::vector<std::pair<int, QString>> m_rights;

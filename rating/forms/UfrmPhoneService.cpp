@@ -44,21 +44,22 @@ TfrmPhoneService::~TfrmPhoneService() = default;
 void TfrmPhoneService::OkClick()
 {
     TPhoneUser u = m_user;
-    try {
-        if (m_format.HasCmd(hcCallRight) && ui->ComboBoxCallRight->currentIndex() >= 0) {
-            u.CallRight = ui->ComboBoxCallRight->currentData().toInt();
-            u.strKTState = ui->ComboBoxCallRight->currentText();
-        }
-        if (ui->GroupBoxWake->isChecked())
-            u.WakeTime = WakeTimeOf(ui->SpinEditHour->value(), ui->SpinEditMinute->value());
-        else
-            u.WakeTime = QDateTime();
-        u.BFreeDisturb = m_format.HasCmd(hcFreeDisturb) && ui->CheckBoxFreeDisturb->isChecked();
-        u.BLockPhone = m_format.HasCmd(hcLockPhone) && ui->CheckBoxLockPhone->isChecked();
-    } catch (const Exception &e) {
-        QvTell(e.Message());
+    const bool read = RunTelling(
+        [&] {
+            if (m_format.HasCmd(hcCallRight) && ui->ComboBoxCallRight->currentIndex() >= 0) {
+                u.CallRight = ui->ComboBoxCallRight->currentData().toInt();
+                u.strKTState = ui->ComboBoxCallRight->currentText();
+            }
+            if (ui->GroupBoxWake->isChecked())
+                u.WakeTime = WakeTimeOf(ui->SpinEditHour->value(), ui->SpinEditMinute->value());
+            else
+                u.WakeTime = QDateTime();
+            u.BFreeDisturb = m_format.HasCmd(hcFreeDisturb) && ui->CheckBoxFreeDisturb->isChecked();
+            u.BLockPhone = m_format.HasCmd(hcLockPhone) && ui->CheckBoxLockPhone->isChecked();
+        },
+        TqvMsgIcon::Information);
+    if (!read)
         return;
-    }
     m_user = u;
     accept();
 }

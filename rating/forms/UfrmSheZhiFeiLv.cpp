@@ -49,18 +49,16 @@ TDBGridEh *MakeGrid(QWidget *parent, const char *name)
     return g;
 }
 
+// The pending row stored; false when refused (the refusal told).
 bool PostIfEditing(TDataSet *ds)
 {
-    if (ds && ds->Active() && (ds->State() == dsEdit || ds->State() == dsInsert)) {
-        try {
-            ds->Post();
-        } catch (const Exception &e) {
-            QvTell(e.Message());
-            return false;
-        }
-    }
+    if (ds && ds->Active() && (ds->State() == dsEdit || ds->State() == dsInsert))
+        return RunTelling([ds] { ds->Post(); }, TqvMsgIcon::Information);
     return true;
 }
+
+// The column of a prefix rule grid.
+constexpr TqvColumnSpec kPrefixRuleColumns[] = {{"strId", "拨号前缀为", 160}};
 
 } // namespace
 
@@ -107,7 +105,7 @@ TfrmGjGnIdList::TfrmGjGnIdList(QWidget *owner) : QWidget(owner)
         TDBGridEh *grid = MakeGrid(box, s.grid);
         grid->SetOptions(grid->Options() & ~dgMultiSelect);
         grid->SetDataSource(s.source);
-        grid->Columns().Add(QStringLiteral("strId"), QStringLiteral("拨号前缀为"), 160);
+        AddGridColumns(grid, kPrefixRuleColumns);
         *s.target = grid;
         v->addWidget(grid);
         auto *buttons = new QHBoxLayout;
@@ -155,14 +153,17 @@ bool TfrmGjGnIdList::PostPending()
 {
     for (TADOQuery *q : {m_gj.get(), m_gn.get()}) {
         if (q->Active() && (q->State() == dsEdit || q->State() == dsInsert)) {
-            try {
-                q->Post();
-            } catch (const EAbort &) {
-                // dropped
-            } catch (const Exception &e) {
-                QvTell(e.Message());
+            const bool posted = RunTelling(
+                [q] {
+                    try {
+                        q->Post();
+                    } catch (const EAbort &) {
+                        // a blank prefix row: dropped
+                    }
+                },
+                TqvMsgIcon::Information);
+            if (!posted)
                 return false;
-            }
         }
     }
     return true;
@@ -211,8 +212,7 @@ TfrmSheZhiFeiLv::TfrmSheZhiFeiLv(QWidget *owner, bool asMdiChild)
         return true;
     };
 
-    m_menu = new QMenu(this);
-    m_menu->setObjectName(QStringLiteral("PopupMenu1"));
+    m_menu = BuildMenu(this, QStringLiteral("PopupMenu1"), {}); // filled as it opens
     connect(m_menu, &QMenu::aboutToShow, this, [this] { BuildBatchSetMenu(); });
     ui->tbnBat->setMenu(m_menu);
     ui->tbnBat->setPopupMode(QToolButton::InstantPopup);
@@ -517,17 +517,19 @@ bool TfrmSheZhiFeiLv::DeleteSelectedTariffRows()
     }
     if (!QvAsk(QStringLiteral("真的要删除选定的记录吗？"), TqvMsgButtons::YesNo))
         return false;
-    TADOConnection *conn = dmConnect->ADOConnection.get();
-    conn->BeginTrans();
-    try {
+    const bool deleted = RunGuarded([grid] {
+        TADOConnection *conn = dmConnect->ADOConnection.get();
+        conn->BeginTrans();
+        TqvRestoreOnFailure rollBack([conn, grid] {
+            conn->RollbackTrans();
+            RefreshDataSet(grid->DataSet());
+        });
         grid->SelectedRows().Delete();
         conn->CommitTrans();
-    } catch (const Exception &e) {
-        conn->RollbackTrans();
-        RefreshDataSet(grid->DataSet());
-        QvShowError(e.Message());
+        rollBack.Dismiss();
+    });
+    if (!deleted)
         return false;
-    }
     ui->StatusCount->setText(QString::number(grid->DataSet()->RecordCount()));
     return true;
 }

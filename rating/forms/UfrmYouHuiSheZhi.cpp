@@ -17,6 +17,11 @@
 
 namespace {
 
+// The columns of the three coefficient pages (titled by their fields, labelled when the tables open).
+constexpr TqvColumnSpec kWeekdayColumns[] = {{"AreaCode"}, {"Week"}, {"QSSJ"}, {"ZZSJ"}, {"XiShu"}};
+constexpr TqvColumnSpec kDateColumns[] = {{"AreaCode"}, {"Yue"}, {"Ri"}, {"QSSJ"}, {"ZZSJ"}, {"XiShu"}};
+constexpr TqvColumnSpec kPeriodColumns[] = {{"AreaCode"}, {"QSSJ"}, {"ZZSJ"}, {"XiShu"}};
+
 bool IsTimeField(const TField *f)
 {
     return f && (f->FieldName().compare(QLatin1String("QSSJ"), Qt::CaseInsensitive) == 0 ||
@@ -75,13 +80,9 @@ TfrmYouHuiSheZhi::TfrmYouHuiSheZhi(QWidget *owner) : QDialog(owner), ui(std::mak
         p.layout->addWidget(g);
         *p.grid = g;
     }
-    auto cols = [](TDBGridEh *g, std::initializer_list<const char *> names) {
-        for (const char *n : names)
-            g->Columns().Add(QLatin1String(n));
-    };
-    cols(DBGridXinQi, {"AreaCode", "Week", "QSSJ", "ZZSJ", "XiShu"});
-    cols(DBGridRiQi, {"AreaCode", "Yue", "Ri", "QSSJ", "ZZSJ", "XiShu"});
-    cols(DBGridSjd, {"AreaCode", "QSSJ", "ZZSJ", "XiShu"});
+    AddGridColumns(DBGridXinQi, kWeekdayColumns);
+    AddGridColumns(DBGridRiQi, kDateColumns);
+    AddGridColumns(DBGridSjd, kPeriodColumns);
     for (const Page &p : pages) {
         p.table->Open();
         SetupCoefficientGrid(*p.grid);
@@ -174,14 +175,8 @@ void TfrmYouHuiSheZhi::CoefficientTimePicker()
 void TfrmYouHuiSheZhi::AddClick()
 {
     TADOTable *t = ActiveTable();
-    if (t->State() == dsEdit || t->State() == dsInsert) {
-        try {
-            t->Post();
-        } catch (const Exception &e) {
-            QvTell(e.Message());
-            return;
-        }
-    }
+    if ((t->State() == dsEdit || t->State() == dsInsert) && !RunTelling([t] { t->Post(); }, TqvMsgIcon::Information))
+        return;
     t->Append();
 }
 
@@ -206,13 +201,15 @@ void TfrmYouHuiSheZhi::done(int result)
         for (int i = 0; i < 3; ++i) {
             TADOTable *t = const_cast<TADOTable *>(tables[i]);
             if (t->Active() && (t->State() == dsEdit || t->State() == dsInsert)) {
-                try {
-                    t->Post();
-                } catch (const Exception &e) {
-                    ui->PageControl1->setCurrentIndex(i);
-                    QvTell(e.Message());
-                    return; // stays open on the refused row
-                }
+                const bool posted = RunTelling(
+                    [&] {
+                        TqvRestoreOnFailure showPage([&] { ui->PageControl1->setCurrentIndex(i); });
+                        t->Post();
+                        showPage.Dismiss();
+                    },
+                    TqvMsgIcon::Information);
+                if (!posted)
+                    return; // stays open on the refused row, its page shown
             }
         }
         for (TDBGridEh *g : {DBGridXinQi, DBGridRiQi, DBGridSjd})

@@ -1,11 +1,11 @@
 #include "rating/forms/UfrmYueJieSuan.h"
 
 #include "core/UTmpTableMgr.h"
+#include "core/UdmConnect.h"
 #include "core/forms/UFormKit.h"
 #include "platform/db/UADODataSet.h"
 #include "rating/UDHCXOption.h"
 #include "rating/UHdReportLinks.h"
-#include "rating/Udmodule.h"
 #include "rating/forms/URatingGrids.h"
 #include "rating/forms/UStatWindowParts.h"
 #include "rating/forms/ui_UfrmYueJieSuan.h"
@@ -31,14 +31,14 @@ const char *const kMonthCaptions[] = {"一月", "二月", "三月", "四月",   
 } // namespace
 
 TfrmYueJieSuan::TfrmYueJieSuan(QWidget *owner, bool asMdiChild)
-    : QWidget(owner), ui(std::make_unique<Ui::TfrmYueJieSuan>()),
-      m_fields(std::make_unique<TqvStrItems<TQvCXField>>()), m_cmps(std::make_unique<TqvStrItems<TqvCmpSymbol>>()),
-      m_tables(std::make_unique<TTmpTableMgr>()), m_option(std::make_unique<TDHCXOption>())
+    : QWidget(owner), ui(std::make_unique<Ui::TfrmYueJieSuan>()), m_fields(std::make_unique<TqvStrItems<TQvCXField>>()),
+      m_cmps(std::make_unique<TqvStrItems<TqvCmpSymbol>>()), m_tables(std::make_unique<TTmpTableMgr>()),
+      m_option(std::make_unique<TDHCXOption>()), m_result(std::make_unique<TADOQuery>(dmConnect->ADOConnection.get())),
+      m_dsResult(std::make_unique<TDataSource>(m_result.get()))
 {
     ui->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("话费月统计查询"));
-    dmodule->tbYueJieSuan->Close();
     BuildActions();
     SetUpGrid();
     FillConditionBoxes();
@@ -70,7 +70,7 @@ void TfrmYueJieSuan::BuildActions()
     AttachBarPopup(this, QStringLiteral("PopupMenu1"), [this] { return QList<QWidget *>{ToolBar1}; });
 }
 
-// The settlements of the month in the data module's table, with the statistics columns and their totals; a
+// The settlements of the month in the window's result query, with the statistics columns and their totals; a
 // click on a title sorts the open result by that column.
 void TfrmYueJieSuan::SetUpGrid()
 {
@@ -78,7 +78,7 @@ void TfrmYueJieSuan::SetUpGrid()
     DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
     DBGridEh1->setMinimumHeight(240);
     ui->gridLayout->addWidget(DBGridEh1);
-    DBGridEh1->SetDataSource(dmodule->dsYueJieSuan.get());
+    DBGridEh1->SetDataSource(m_dsResult.get());
     AddMonthGridColumns(DBGridEh1);
     SetupStatGrid(DBGridEh1, 7);
     DBGridEh1->OnTitleClick = [this](TColumnEh *column) {
@@ -151,21 +151,20 @@ TfrmYueJieSuan::~TfrmYueJieSuan()
 
 void TfrmYueJieSuan::closeEvent(QCloseEvent *event)
 {
-    if (dmodule)
-        dmodule->tbYueJieSuan->Close();
+    m_result->Close();
     event->accept();
 }
 
 bool TfrmYueJieSuan::ResultOpen() const
 {
-    return dmodule && dmodule->tbYueJieSuan->Active() && !m_option->strTableName.isEmpty() &&
-           dmodule->tbYueJieSuan->SQL.Text().contains(m_option->strTableName);
+    return m_result->Active() && !m_option->strTableName.isEmpty() &&
+           m_result->SQL.Text().contains(m_option->strTableName);
 }
 
 void TfrmYueJieSuan::CloseResult()
 {
     if (ResultOpen())
-        dmodule->tbYueJieSuan->Close();
+        m_result->Close();
 }
 
 void TfrmYueJieSuan::FieldChange()
@@ -216,9 +215,9 @@ bool TfrmYueJieSuan::Query()
     if (m_option->strOrderBy.isEmpty())
         m_option->strOrderBy = QStringLiteral("PhoneNum");
     TqvWaitCursor wait;
-    dmodule->tbYueJieSuan->Close();
+    m_result->Close();
     DBGridEh1->SetDataSource(nullptr);
-    TqvRestoreOnFailure attach([this] { DBGridEh1->SetDataSource(dmodule->dsYueJieSuan.get()); });
+    TqvRestoreOnFailure attach([this] { DBGridEh1->SetDataSource(m_dsResult.get()); });
     m_yueJieSuan.Nian = q.Nian;
     m_yueJieSuan.Yue = q.Yue;
     if (!RunYueJieSuanQuery(q, *m_tables, *m_option, m_yueJieSuan)) {
@@ -234,7 +233,7 @@ bool TfrmYueJieSuan::Query()
 
 void TfrmYueJieSuan::OpenResult()
 {
-    TADOQuery *t = dmodule->tbYueJieSuan.get();
+    TADOQuery *t = m_result.get();
     t->Close();
     t->SQL.SetText(QStringLiteral(" select * from %1 Order By %2").arg(m_option->strTableName, m_option->strOrderBy));
     t->Open();
@@ -243,7 +242,7 @@ void TfrmYueJieSuan::OpenResult()
 
 bool TfrmYueJieSuan::Print(const QString &masterField, const QString &masterCaption, bool sumList, bool sheet)
 {
-    if (!ResultOpen() || dmodule->tbYueJieSuan->IsEmpty())
+    if (!ResultOpen() || m_result->IsEmpty())
         return false;
     m_option->strMasterField = masterField;
     m_option->strMasterCaption = masterCaption;

@@ -1,7 +1,7 @@
 #pragma once
 // The monthly statistics query window TfrmYueJieSuan ("话费月统计查询"): the settlement rows of one month
 // that a field condition selects, copied into a private work table (rating's RunYueJieSuanQuery), shown
-// through the data module's tbYueJieSuan with column totals and printed; and the month recomputation
+// through the window's own query of that table with column totals and printed; and the month recomputation
 // dialog TfrmAddYueTongJi ("新增或重新计算月统计"), which settles a month for every registered phone.
 #include "rating/UYueJieSuan.h"
 
@@ -15,6 +15,8 @@ class TfrmYueJieSuan;
 class QComboBox;
 class QSpinBox;
 class QToolBar;
+class TADOQuery;
+class TDataSource;
 class TDBGridEh;
 class TDHCXOption;
 class TTmpTableMgr;
@@ -59,6 +61,8 @@ private:
     std::unique_ptr<TqvStrItems<TqvCmpSymbol>> m_cmps;
     std::unique_ptr<TTmpTableMgr> m_tables;
     std::unique_ptr<TDHCXOption> m_option;
+    std::unique_ptr<TADOQuery> m_result; // the rows shown: the work table of the last query
+    std::unique_ptr<TDataSource> m_dsResult;
     TYueJieSuan m_yueJieSuan;
     bool m_filling = false;
 };

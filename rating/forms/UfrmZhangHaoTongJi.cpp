@@ -51,13 +51,8 @@ TfrmZhangHaoTongJi::TfrmZhangHaoTongJi(QWidget *owner, bool asMdiChild)
          {"tbnHelp", "帮助", "", [](QWidget *) { ShowRatingHelp(QStringLiteral("ZhangHaoTongJi")); }},
          {"tbnQuit", "退出", "", [this](QWidget *) { close(); }}});
     ui->mainLayout->insertWidget(0, ToolBar1);
-    DBGridEh = new TDBGridEh(this);
-    DBGridEh->setObjectName(QStringLiteral("DBGridEh"));
-    DBGridEh->setMinimumHeight(240);
-    ui->gridLayout->addWidget(DBGridEh);
-    DBGridEh->SetDataSource(dmodule->dshdtongji.get());
-    AddStatGridColumns(DBGridEh, true);
-    SetupStatGrid(DBGridEh, 2);
+    DBGridEh = MakeStatGrid(this, ui->gridLayout, "DBGridEh", true, 2);
+    m_result = std::make_unique<TStatResultGrid>(DBGridEh, *m_option, *m_tables, QStringLiteral("Account"));
     AttachBarPopup(this, QStringLiteral("PopupMenu1"), [this] { return QList<QWidget *>{ToolBar1}; });
 
     m_filling = true;
@@ -73,15 +68,8 @@ TfrmZhangHaoTongJi::TfrmZhangHaoTongJi(QWidget *owner, bool asMdiChild)
     ui->ComboBoxDurationCmp->setCurrentIndex(0);
     m_filling = false;
     FieldChange();
-    WireStatConditions(this, m_filling, [this] { CloseResult(); }, [this] { FieldChange(); });
-    DBGridEh->OnTitleClick = [this](TColumnEh *column) {
-        column->Title.SetSortMarker(smUpEh);
-        if (ResultOpen())
-            RunGuarded([this] {
-                TqvWaitCursor wait;
-                OpenStatResult(*m_option, DBGridEh, QStringLiteral("Account"));
-            });
-    };
+    WireStatConditions(
+        this, m_filling, [this] { CloseResult(); }, [this] { FieldChange(); });
     DBGridEh->setFocus();
     frmZhangHaoTongJi = this;
     if (asMdiChild)
@@ -89,12 +77,7 @@ TfrmZhangHaoTongJi::TfrmZhangHaoTongJi(QWidget *owner, bool asMdiChild)
     CreateTraceInfo(this);
 }
 
-TfrmZhangHaoTongJi::~TfrmZhangHaoTongJi()
-{
-    DBGridEh->SetDataSource(nullptr);
-    CloseResult();
-    DropWorkTablesQuietly(*m_tables);
-}
+TfrmZhangHaoTongJi::~TfrmZhangHaoTongJi() = default;
 
 void TfrmZhangHaoTongJi::closeEvent(QCloseEvent *event)
 {
@@ -104,12 +87,12 @@ void TfrmZhangHaoTongJi::closeEvent(QCloseEvent *event)
 
 bool TfrmZhangHaoTongJi::ResultOpen() const
 {
-    return StatResultOpen(*m_option);
+    return m_result->IsOpen();
 }
 
 void TfrmZhangHaoTongJi::CloseResult()
 {
-    CloseStatResult(*m_option);
+    m_result->Close();
 }
 
 void TfrmZhangHaoTongJi::FieldChange()
@@ -166,17 +149,12 @@ bool TfrmZhangHaoTongJi::Query()
                           duration))
         return false;
     SetStatConditions(o, duration);
-    CloseResult();
     QStringList warnings;
-    {
-        TqvWaitCursor wait;
-        DBGridEh->SetDataSource(nullptr);
-        TqvRestoreOnFailure attach([this] { DBGridEh->SetDataSource(dmodule->dshdtongji.get()); });
+    m_result->Run([&] {
         RunZhangHaoTongJi(o, selection, *m_tables, &warnings);
         o.CxTiaoJian = ui->ComboBoxField->currentText() + ui->ComboBoxCompare->currentText() + value +
                        QStringLiteral("    ") + StatConditionTail(o, duration);
-        OpenStatResult(o, DBGridEh, QStringLiteral("Account"));
-    }
+    });
     if (!warnings.isEmpty())
         QvTell(warnings.join(QStringLiteral("\r\n")), TqvMsgIcon::Warning);
     UpdateFormActions(this);

@@ -12,6 +12,7 @@ class TfrmZhangHaoTongJi;
 class QToolBar;
 class TDBGridEh;
 class TDHCXOption;
+class TStatResultGrid;
 class TTmpTableMgr;
 class TqvCmpSymbol;
 template <class T> class TqvStrItems;
@@ -41,6 +42,7 @@ private:
     std::unique_ptr<TqvStrItems<TqvCmpSymbol>> m_cmps, m_durationCmps;
     std::unique_ptr<TTmpTableMgr> m_tables;
     std::unique_ptr<TDHCXOption> m_option;
+    std::unique_ptr<TStatResultGrid> m_result; // after the option and the work tables it uses
     bool m_filling = false;
 };
 

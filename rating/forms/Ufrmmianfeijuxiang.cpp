@@ -18,6 +18,13 @@
 #include <QApplication>
 #include <QScreen>
 
+namespace {
+constexpr TqvColumnSpec kFreeDirectionColumns[] = {{"JuXiang", "免费局向", 260}};
+constexpr TqvColumnSpec kRestrictedPrefixColumns[] = {{"SpecialJuHao", "限拨局向", 260}};
+constexpr TqvColumnSpec kDialParamColumns[] = {
+    {"strDialPrefix", "拨号前缀", 90}, {"maxDialLength", "拨号长度", 80}, {"DelayTime", "延时计时(秒)", 90}};
+} // namespace
+
 TqvListEditDialog::TqvListEditDialog(QWidget *owner, TDataSet *dataSet, QString valueField, QString deleteText,
                                      QString deleteCaption)
     : QDialog(owner), m_dataSet(dataSet), m_valueField(std::move(valueField)), m_deleteText(std::move(deleteText)),
@@ -75,13 +82,8 @@ bool TqvListEditDialog::PostPending()
         // A new row left without a value is dropped; anything typed is kept.
         if (m_dataSet->State() == dsInsert && m_dataSet->FieldByName(m_valueField)->AsString().trimmed().isEmpty()) {
             m_dataSet->Cancel();
-        } else {
-            try {
-                m_dataSet->Post();
-            } catch (const Exception &e) {
-                QvTell(e.Message());
-                return false;
-            }
+        } else if (!RunTelling([this] { m_dataSet->Post(); }, TqvMsgIcon::Information)) {
+            return false;
         }
         ShowCount();
     }
@@ -112,7 +114,7 @@ Tfrmmianfeijuxiang::Tfrmmianfeijuxiang(QWidget *owner)
     t->SetFiltered(false);
     t->Open();
     DBGrid1->SetDataSource(dmodule->dsmianfeijuxiang.get());
-    DBGrid1->Columns().Add(QStringLiteral("JuXiang"), QStringLiteral("免费局向"), 260);
+    AddGridColumns(DBGrid1, kFreeDirectionColumns);
     BindButtons(this, {
         {"btnNew", "", "", [this](QWidget *) { NewClick(); }},
         {"btnDelete", "", "",
@@ -150,7 +152,7 @@ TfrmXianBoJuHao::TfrmXianBoJuHao(QWidget *owner)
     q->SQL.SetText(QStringLiteral(" select * from TeShuHaoMa "));
     q->Open();
     DBGrid1->SetDataSource(dmodule->dsteshujuhao.get());
-    DBGrid1->Columns().Add(QStringLiteral("SpecialJuHao"), QStringLiteral("限拨局向"), 260);
+    AddGridColumns(DBGrid1, kRestrictedPrefixColumns);
     ShowCount();
     BindButtons(this, {
         {"btnNew", "", "", [this](QWidget *) { NewClick(); }},
@@ -178,9 +180,9 @@ TfrmBoHaoCanShu::TfrmBoHaoCanShu(QWidget *owner)
     q->SQL.SetText(QStringLiteral(" select * from BoHaoCanShu  order by strDialPrefix "));
     q->Open();
     DBGrid1->SetDataSource(dmodule->dsbohaocanshu.get());
-    DBGrid1->Columns().Add(QStringLiteral("strDialPrefix"), QStringLiteral("拨号前缀"), 90);
-    DBGrid1->Columns().Add(QStringLiteral("maxDialLength"), QStringLiteral("拨号长度"), 80)->SetAlignment(taCenter);
-    DBGrid1->Columns().Add(QStringLiteral("DelayTime"), QStringLiteral("延时计时(秒)"), 90)->SetAlignment(taCenter);
+    AddGridColumns(DBGrid1, kDialParamColumns);
+    for (int i = 1; i < DBGrid1->Columns().Count(); ++i)
+        DBGrid1->Columns()[i]->SetAlignment(taCenter); // the length and the delay
     ShowCount();
     BindButtons(this, {
         {"btnNew", "", "", [this](QWidget *) { NewClick(); }},

@@ -5,6 +5,7 @@
 #include "tests/rating/TestRatingDbFixture.h"
 #include "tests/rating/GuiTestHelpers.h"
 
+#include "core/UDataSetHelpers.h"
 #include "core/UqvSubsystemLinks.h"
 #include "platform/db/UADODataSet.h"
 #include "platform/db/UDbFormat.h"
@@ -27,6 +28,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -207,6 +209,7 @@ TEST_P(CallSetup, TheTariffWindowRefusesBadRowsAtTheFieldAndClosesOnlyWhenEveryC
         Click(&w, "tbnApply");
         EXPECT_EQ(codes->State(), dsInsert) << c.field; // stays for correction
         EXPECT_EQ(Told(Prompt()), QStringList{QString::fromUtf8(c.message)}) << c.field;
+        EXPECT_EQ(Prompt().told.back().icon, TqvMsgIcon::Information) << c.field;
         Click(&w, "tbnCancel");
     }
     EXPECT_EQ(g_SqlFunc->CountRows("FeiLvDaiMa"), 0);
@@ -253,6 +256,7 @@ TEST_P(CallSetup, TheTariffWindowRefusesBadRowsAtTheFieldAndClosesOnlyWhenEveryC
     Prompt().told.clear();
     EXPECT_FALSE(w.frmGjGnIdList->PostPending());
     EXPECT_EQ(Told(Prompt()), QStringList{"拨号前缀 \"00x\" 只能由数字组成."});
+    EXPECT_EQ(Prompt().told.back().icon, TqvMsgIcon::Information);
     Set(w.frmGjGnIdList->QueryGj(), "strId", "00");
     EXPECT_TRUE(w.frmGjGnIdList->PostPending());
     EXPECT_EQ(g_SqlFunc->CountRows("GjIdList"), 1);
@@ -298,6 +302,11 @@ TEST_P(CallSetup, CoefficientsRefuseBandsEndingBeforeTheyStartAndTake29February)
     Click(&w, "btnSaveClose");
     ASSERT_EQ(Prompt().told.size(), 1u);
     EXPECT_TRUE(Prompt().told[0].text.startsWith("2月30日可能是无效日期."));
+    EXPECT_EQ(Prompt().told[0].icon, TqvMsgIcon::Information);
+    // Closing from another page shows the page of the refused row.
+    pages->setCurrentIndex(0);
+    Click(&w, "btnSaveClose");
+    EXPECT_EQ(pages->currentIndex(), 1);
     Set(date, "Ri", 29);
     Click(&w, "btnSaveClose");
     EXPECT_EQ(w.result(), QDialog::Accepted);
@@ -346,6 +355,20 @@ TEST_P(CallSetup, PhoneUsersRefuseAUsedExtensionIgnoringCaseAndControlCharacters
     Click(&w, "sbtnYueTongJiManage");
     EXPECT_EQ(opened, 1);
     SubsystemLinks().MenuCommands.remove("NYueTongJiManage");
+
+    // The batch menu: the department, then the window's commands as their buttons stand.
+    auto *menu = Child<QMenu>(&w, "PopupMenu1");
+    ASSERT_NE(menu, nullptr);
+    emit menu->aboutToShow();
+    QStringList items;
+    for (QAction *a : menu->actions())
+        items << a->text();
+    QStringList expected{"批量设置↓", users->FieldByName("Dept")->DisplayLabel(), "功能菜单↓"};
+    for (const char *b : {"sbtnRefresh", "sbtnPrintPreview", "sbtnYueTongJiManage", "sbtnNew", "sbtnDelete",
+                          "sbtnCancel", "sbtnApply", "sbtnPhoneService", "sbtnSelectAll", "sbtnClose"})
+        expected << Child<QPushButton>(&w, b)->text();
+    EXPECT_EQ(items, expected);
+    EXPECT_FALSE(menu->actions().at(3 + 6)->isEnabled()); // "sbtnApply": nothing being edited
 }
 
 TEST_P(CallSetup, ExtensionServicesSetTheSelectedRowsInOneGo)
@@ -382,6 +405,19 @@ TEST_P(CallSetup, ExtensionServicesSetTheSelectedRowsInOneGo)
                             "UserName", names);
     EXPECT_EQ(names, QStringList({"001", "002", "003"}));
     EXPECT_EQ(Told(Prompt()).last(), "分机服务设置完毕。");
+
+    // A row refused on the way: no row is changed, the rows are read again, the refusal is told.
+    g_SqlFunc->ExecSql("update JiXiangPeiZhi set WakeTime = null");
+    g_SqlFunc->ExecSql(QStringLiteral("update JiXiangPeiZhi set UserName = '00\t2' where PhoneNum = '8002'"));
+    RefreshDataSet(module->tbjixiangpeizhi.get());
+    w.DBGridJxUsers->SelectedRows().SelectAll();
+    Prompt().told.clear();
+    EXPECT_FALSE(w.PhoneServiceClick());
+    ASSERT_EQ(Told(Prompt()), QStringList{"用户名称不能含有控制字符。"});
+    EXPECT_EQ(Prompt().told[0].icon, TqvMsgIcon::Warning);
+    EXPECT_EQ(g_SqlFunc->QueryInt("select count(*) from JiXiangPeiZhi where WakeTime is not null"), 0);
+    EXPECT_EQ(module->tbjixiangpeizhi->State(), dsBrowse);
+    EXPECT_EQ(module->tbjixiangpeizhi->RecordCount(), 3);
 }
 
 TEST_P(CallSetup, TheFreeDirectionWindowPostsANewRowOnClosingAndRefusesWithoutTheRight)
@@ -392,6 +428,7 @@ TEST_P(CallSetup, TheFreeDirectionWindowPostsANewRowOnClosingAndRefusesWithoutTh
     {
         Tfrmmianfeijuxiang w;
         w.show();
+        SaveGrab(&w, Png("freedirections"));
         Click(&w, "btnDelete"); // empty: asks nothing
         EXPECT_TRUE(Prompt().questions.empty());
         Click(&w, "btnNew");
