@@ -1,6 +1,7 @@
 #include "app/UfrmControlPanel.h"
 
 #include "core/UTraceInfo.h"
+#include "core/forms/UFormKit.h"
 #include "ui/Udmimagelist.h"
 #include "core/Uqvappbase.h"
 #include "ui/Uqvimagelist.h"
@@ -254,16 +255,15 @@ void TfrmControlPanel::Build()
     PanelRight = new QWidget(this);
     PanelRight->setObjectName(QStringLiteral("PanelRight"));
     PanelRightTop = CaptionPanel(QStringLiteral("PanelRightTop"), QStringLiteral("　执行选项"), PanelRight);
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    N1 = PopupMenu1->addAction(QStringLiteral("图标"));
-    N1->setObjectName(QStringLiteral("N1"));
-    N4 = PopupMenu1->addAction(QStringLiteral("小图标"));
-    N4->setObjectName(QStringLiteral("N4"));
-    N2 = PopupMenu1->addAction(QStringLiteral("列表"));
-    N2->setObjectName(QStringLiteral("N2"));
-    N3 = PopupMenu1->addAction(QStringLiteral("详细"));
-    N3->setObjectName(QStringLiteral("N3"));
+    PopupMenu1 = BuildMenu(this, QStringLiteral("PopupMenu1"),
+                           {{"N1", "图标", "", [this](QWidget *) { N1Click(); }},
+                            {"N4", "小图标", "", [this](QWidget *) { N4Click(); }},
+                            {"N2", "列表", "", [this](QWidget *) { N2Click(); }},
+                            {"N3", "详细", "", [this](QWidget *) { N3Click(); }}});
+    N1 = FormAction(this, QStringLiteral("N1"));
+    N4 = FormAction(this, QStringLiteral("N4"));
+    N2 = FormAction(this, QStringLiteral("N2"));
+    N3 = FormAction(this, QStringLiteral("N3"));
     tbnViewStyle = new QToolButton(PanelRight);
     tbnViewStyle->setObjectName(QStringLiteral("tbnViewStyle"));
     tbnViewStyle->setText(QStringLiteral("查看方式"));
@@ -298,10 +298,6 @@ void TfrmControlPanel::Build()
     connect(TreeView, &QTreeWidget::itemClicked, this, [this] { TreeViewClick(); });
     connect(TreeView, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem *node) { AddChildNodes(node); });
     connect(ListView, &TqvCommandListView::DoubleClicked, this, [this] { ListViewDblClick(); });
-    connect(N1, &QAction::triggered, this, [this] { N1Click(); });
-    connect(N2, &QAction::triggered, this, [this] { N2Click(); });
-    connect(N3, &QAction::triggered, this, [this] { N3Click(); });
-    connect(N4, &QAction::triggered, this, [this] { N4Click(); });
 
     BuildTree();
     ListView->SetViewStyle(TqvCommandListView::vsIcon);

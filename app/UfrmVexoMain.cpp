@@ -657,76 +657,15 @@ void TfrmVexoMain::RefreshRoomStatusBoard()
 
 bool TfrmVexoMain::event(QEvent *event)
 {
-    const int type = static_cast<int>(event->type());
+    if (event->type() == QEvent::WindowDeactivate)
+        RememberChildBeforeModal();
+    else if (event->type() == QEvent::WindowActivate)
+        BringBackChildAfterModal();
     auto *message = dynamic_cast<TqvMessageEvent *>(event);
-    const auto answer = [message](qintptr result) {
+    if (const std::optional<qintptr> result = AnswerMessage(static_cast<int>(event->type()), message)) {
         if (message)
-            message->Result = result;
+            message->Result = *result;
         return true;
-    };
-    switch (type) {
-    case QEvent::WindowDeactivate:
-        // A message box or dialog of the program takes over: the child in use now is the one in use when it
-        // is answered (the frame's focus, kept in a child shown earlier, would otherwise bring that one back).
-        m_childBeforeModal = QApplication::activeModalWidget() && !m_childHistory.isEmpty()
-                                 ? m_childHistory.constLast()
-                                 : QPointer<QMdiSubWindow>();
-        m_shownBeforeModal.clear();
-        if (MdiArea)
-            for (QMdiSubWindow *sub : MdiArea->subWindowList())
-                if (sub->isVisible())
-                    m_shownBeforeModal.append(sub);
-        break;
-    case QEvent::WindowActivate:
-        if (m_childBeforeModal)
-            QMetaObject::invokeMethod(
-                this,
-                [this, sub = m_childBeforeModal] {
-                    if (!sub || !MdiArea || !sub->isVisible() || !sub->widget() || !sub->widget()->isVisible() ||
-                        MdiArea->currentSubWindow() == sub)
-                        return;
-                    // A child shown while the modal window was up (a preview) comes to the front by itself.
-                    for (QMdiSubWindow *other : MdiArea->subWindowList())
-                        if (other->isVisible() && !m_shownBeforeModal.contains(QPointer<QMdiSubWindow>(other)))
-                            return;
-                    MdiArea->setActiveSubWindow(sub);
-                },
-                Qt::QueuedConnection);
-        m_childBeforeModal.clear();
-        break;
-    case WM_QV_SYNCMAINUI:
-        SyncMainMenu();
-        return answer(1);
-    case WM_QV_OPENHDQUERY:
-    case WM_QV_OPENHFSTAT:
-    case WM_QV_OPENPHONEUSERS: {
-        const char *name = type == WM_QV_OPENHDQUERY  ? "NChaXunHuaDan"
-                           : type == WM_QV_OPENHFSTAT ? "NHuaFeiTongJi"
-                                                      : "NYongHuSheZhi";
-        const qintptr lParam = message ? static_cast<qintptr>(message->LParam.toLongLong()) : 0;
-        if (QAction *item = MenuItem(QString::fromLatin1(name)))
-            return answer(ExecMenuCommand(static_cast<quintptr>(MenuItemCommand(item)), lParam) ? 1 : 0);
-        return answer(0);
-    }
-    case WM_QV_OPENCTRLPANEL:
-        ClickItem(QStringLiteral("NCtrlPanel"));
-        return answer(1);
-    case WM_QV_STATUSTEXT:
-        ShowCommStatus(message ? message->LParam.toString() : QString());
-        return answer(1);
-    case WM_QV_REFRESHFANGTAI:
-        if (HasRunOpt(roGuestRoom))
-            RefreshRoomStatusBoard();
-        return answer(1);
-    case WM_QV_NEWMAIL:
-        ShowNewMailState(message ? message->WParam.toInt() : 0, message ? message->LParam.toString() : QString());
-        return answer(1);
-    case WM_QV_CLOSEMAILBOX:
-        if (SubsystemLinks().CloseMailBox)
-            SubsystemLinks().CloseMailBox();
-        return answer(1);
-    default:
-        break;
     }
     if (event->type() == QvCommandEvent) {
         auto *command = static_cast<TqvCommandEvent *>(event);
@@ -737,6 +676,77 @@ bool TfrmVexoMain::event(QEvent *event)
     if (event->type() == QEvent::Show)
         AppRestore();
     return QMainWindow::event(event);
+}
+
+void TfrmVexoMain::RememberChildBeforeModal()
+{
+    // The child in use now is the one in use when the modal window is answered (the frame's focus, kept in a
+    // child shown earlier, would otherwise bring that one back).
+    m_childBeforeModal = QApplication::activeModalWidget() && !m_childHistory.isEmpty() ? m_childHistory.constLast()
+                                                                                        : QPointer<QMdiSubWindow>();
+    m_shownBeforeModal.clear();
+    if (MdiArea)
+        for (QMdiSubWindow *sub : MdiArea->subWindowList())
+            if (sub->isVisible())
+                m_shownBeforeModal.append(sub);
+}
+
+void TfrmVexoMain::BringBackChildAfterModal()
+{
+    if (m_childBeforeModal)
+        QMetaObject::invokeMethod(
+            this,
+            [this, sub = m_childBeforeModal] {
+                if (!sub || !MdiArea || !sub->isVisible() || !sub->widget() || !sub->widget()->isVisible() ||
+                    MdiArea->currentSubWindow() == sub)
+                    return;
+                // A child shown while the modal window was up (a preview) comes to the front by itself.
+                for (QMdiSubWindow *other : MdiArea->subWindowList())
+                    if (other->isVisible() && !m_shownBeforeModal.contains(QPointer<QMdiSubWindow>(other)))
+                        return;
+                MdiArea->setActiveSubWindow(sub);
+            },
+            Qt::QueuedConnection);
+    m_childBeforeModal.clear();
+}
+
+std::optional<qintptr> TfrmVexoMain::AnswerMessage(int type, const TqvMessageEvent *message)
+{
+    switch (type) {
+    case WM_QV_SYNCMAINUI:
+        SyncMainMenu();
+        return 1;
+    case WM_QV_OPENHDQUERY:
+    case WM_QV_OPENHFSTAT:
+    case WM_QV_OPENPHONEUSERS: {
+        const char *name = type == WM_QV_OPENHDQUERY  ? "NChaXunHuaDan"
+                           : type == WM_QV_OPENHFSTAT ? "NHuaFeiTongJi"
+                                                      : "NYongHuSheZhi";
+        const qintptr lParam = message ? static_cast<qintptr>(message->LParam.toLongLong()) : 0;
+        if (QAction *item = MenuItem(QString::fromLatin1(name)))
+            return ExecMenuCommand(static_cast<quintptr>(MenuItemCommand(item)), lParam) ? 1 : 0;
+        return 0;
+    }
+    case WM_QV_OPENCTRLPANEL:
+        ClickItem(QStringLiteral("NCtrlPanel"));
+        return 1;
+    case WM_QV_STATUSTEXT:
+        ShowCommStatus(message ? message->LParam.toString() : QString());
+        return 1;
+    case WM_QV_REFRESHFANGTAI:
+        if (HasRunOpt(roGuestRoom))
+            RefreshRoomStatusBoard();
+        return 1;
+    case WM_QV_NEWMAIL:
+        ShowNewMailState(message ? message->WParam.toInt() : 0, message ? message->LParam.toString() : QString());
+        return 1;
+    case WM_QV_CLOSEMAILBOX:
+        if (SubsystemLinks().CloseMailBox)
+            SubsystemLinks().CloseMailBox();
+        return 1;
+    default:
+        return std::nullopt;
+    }
 }
 
 void TfrmVexoMain::closeEvent(QCloseEvent *event)

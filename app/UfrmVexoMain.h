@@ -15,6 +15,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QMdiArea;
@@ -25,6 +26,7 @@ class QToolBar;
 class TMainStatusBarMgr;
 class TToolBarMgr;
 class TqvMenuMgr;
+class TqvMessageEvent;
 class TqvStatusBar;
 class TqvTrayIcon;
 class TTraceInfo;
@@ -96,6 +98,12 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    // A message box or dialog of the program takes over / has been answered: the child in use before it is
+    // the one in use after it.
+    void RememberChildBeforeModal();
+    void BringBackChildAfterModal();
+    // The program's window messages to the main window: their result, or none for another event.
+    std::optional<qintptr> AnswerMessage(int type, const TqvMessageEvent *message);
     void BuildMenu();
     void BuildToolBar();
     void BuildStatusBar();

@@ -198,21 +198,9 @@ bool TqvWorkstation::Start(const QStringList &arguments)
         return false;
     times.Mark("start-up lock");
 
-    QStringList editionArguments = arguments;
-    const bool setConnect = TakeSetConnectArgument(editionArguments);
-    SetEditionFromArguments(*m_appMgr, editionArguments);
-    // The server back end when the connection settings choose it.
-    SetServerEdition(*m_appMgr, TLoginParam::ServerEditionChosen());
-    // One running instance per executable and program folder: a second start brings the first to the front
-    // and ends.
-    if (m_appMgr->ActivateRunningInstance(kMainWindowClass, true)) {
-        ReportGivingWay(true);
+    const bool setConnect = SetEditionFrom(arguments);
+    if (GiveWayToRunningInstance())
         return false;
-    }
-    if (m_appMgr->ActivateRunningInstance(kMainWindowClass, false)) {
-        ReportGivingWay(false);
-        return false;
-    }
     times.Mark("instance guard");
     if (m_appMgr->CheckRunAsAdmin())
         return false;
@@ -225,42 +213,12 @@ bool TqvWorkstation::Start(const QStringList &arguments)
             SetServerEdition(*m_appMgr, TLoginParam::ServerEditionChosen());
         ShowStartWindow();
         times.Mark("start window (fonts)");
-        // A server that cannot be reached: its message, then the connection settings; saved settings are
-        // tried again, a cancel ends the program.
-        while (!m_dmConnect) {
-            try {
-                m_dmConnect = std::make_unique<TdmConnect>();
-            } catch (const EConnSqlServer &e) {
-                QvTell(e.Message(), TqvMsgIcon::Warning);
-                // A server without the account set: the account-set window in the administration mode.
-                if (QvAsk(QStringLiteral("是否进入帐套管理，在数据库服务器上新建或选择帐套？"), TqvMsgButtons::YesNo) &&
-                    RunAccountSetAdministration(nullptr))
-                    continue;
-                if (!ShowConnectSettings())
-                    return false;
-                SetServerEdition(*m_appMgr, TLoginParam::ServerEditionChosen());
-            }
-        }
-        // The embedded database opens here, before the modules that read from it, so that a damaged file
-        // is reported once, by start-up's own message.
-        m_dmConnect->ADOConnection->Open();
+        if (!ConnectDatabase())
+            return false;
         times.Mark("database connection");
-        if (!m_appMgr->HasRunOpt(roComComponent) && !m_appMgr->HasRunOpt(roSqlServerMaster))
-            CreateBackUpPolicy(); // the timed backup
-        m_imageList = std::make_unique<TdmImageList>();
-        if (SubsystemLinks().CreateDataModules)
-            SubsystemLinks().CreateDataModules(m_modules);
-        m_main = std::make_unique<TfrmVexoMain>();
-        m_main->setProperty("qvStarted", false); // a second start shows it only once start-up did
+        CreateModulesAndMainWindow();
         times.Mark("data modules and main window");
-        // A database without any table is new (the embedded file start-up has just made, or an empty one on
-        // the server): after its tables it gets the initial data every new database starts with.
-        QStringList tables;
-        m_dmConnect->ADOConnection->GetTableNames(tables);
-        const bool newDatabase = tables.isEmpty();
-        m_appMgr->UpgradeDatabase(g_DbAccount.DataBaseName, true);
-        if (newDatabase)
-            LoadInitialData(qvfolders::InResourceFolder(QStringLiteral("data")));
+        PrepareDatabase();
         times.Mark("database upgrade");
 
         times.Pause();
@@ -272,14 +230,7 @@ bool TqvWorkstation::Start(const QStringList &arguments)
             m_main.reset();
             return false;
         }
-        ShowControlPanel(m_main.get(), m_main->MainMenu1);
-        if (m_appMgr->HasRunOpt(roCallBilling)) {
-            if (SubsystemLinks().ShowLiveCallList)
-                SubsystemLinks().ShowLiveCallList(m_main.get());
-            StartJfThreads();
-        }
-        if (m_appMgr->HasRunOpt(roGuestRoom) && SubsystemLinks().ShowRoomStatusBoard)
-            SubsystemLinks().ShowRoomStatusBoard(m_main.get());
+        ShowEditionWindows();
         CloseStartWindow();
         times.Mark("edition windows");
         return true;
@@ -288,6 +239,90 @@ bool TqvWorkstation::Start(const QStringList &arguments)
     }
     m_main.reset();
     return false;
+}
+
+bool TqvWorkstation::SetEditionFrom(const QStringList &arguments)
+{
+    QStringList editionArguments = arguments;
+    const bool setConnect = TakeSetConnectArgument(editionArguments);
+    SetEditionFromArguments(*m_appMgr, editionArguments);
+    // The server back end when the connection settings choose it.
+    SetServerEdition(*m_appMgr, TLoginParam::ServerEditionChosen());
+    return setConnect;
+}
+
+bool TqvWorkstation::GiveWayToRunningInstance()
+{
+    // One running instance per executable and program folder: a second start brings the first to the front
+    // and ends.
+    if (m_appMgr->ActivateRunningInstance(kMainWindowClass, true)) {
+        ReportGivingWay(true);
+        return true;
+    }
+    if (m_appMgr->ActivateRunningInstance(kMainWindowClass, false)) {
+        ReportGivingWay(false);
+        return true;
+    }
+    return false;
+}
+
+bool TqvWorkstation::ConnectDatabase()
+{
+    // A server that cannot be reached: its message, then the connection settings; saved settings are
+    // tried again, a cancel ends the program.
+    while (!m_dmConnect) {
+        try {
+            m_dmConnect = std::make_unique<TdmConnect>();
+        } catch (const EConnSqlServer &e) {
+            QvTell(e.Message(), TqvMsgIcon::Warning);
+            // A server without the account set: the account-set window in the administration mode.
+            if (QvAsk(QStringLiteral("是否进入帐套管理，在数据库服务器上新建或选择帐套？"), TqvMsgButtons::YesNo) &&
+                RunAccountSetAdministration(nullptr))
+                continue;
+            if (!ShowConnectSettings())
+                return false;
+            SetServerEdition(*m_appMgr, TLoginParam::ServerEditionChosen());
+        }
+    }
+    // The embedded database opens here, before the modules that read from it, so that a damaged file
+    // is reported once, by start-up's own message.
+    m_dmConnect->ADOConnection->Open();
+    return true;
+}
+
+void TqvWorkstation::CreateModulesAndMainWindow()
+{
+    if (!m_appMgr->HasRunOpt(roComComponent) && !m_appMgr->HasRunOpt(roSqlServerMaster))
+        CreateBackUpPolicy(); // the timed backup
+    m_imageList = std::make_unique<TdmImageList>();
+    if (SubsystemLinks().CreateDataModules)
+        SubsystemLinks().CreateDataModules(m_modules);
+    m_main = std::make_unique<TfrmVexoMain>();
+    m_main->setProperty("qvStarted", false); // a second start shows it only once start-up did
+}
+
+void TqvWorkstation::PrepareDatabase()
+{
+    // A database without any table is new (the embedded file start-up has just made, or an empty one on
+    // the server): after its tables it gets the initial data every new database starts with.
+    QStringList tables;
+    m_dmConnect->ADOConnection->GetTableNames(tables);
+    const bool newDatabase = tables.isEmpty();
+    m_appMgr->UpgradeDatabase(g_DbAccount.DataBaseName, true);
+    if (newDatabase)
+        LoadInitialData(qvfolders::InResourceFolder(QStringLiteral("data")));
+}
+
+void TqvWorkstation::ShowEditionWindows()
+{
+    ShowControlPanel(m_main.get(), m_main->MainMenu1);
+    if (m_appMgr->HasRunOpt(roCallBilling)) {
+        if (SubsystemLinks().ShowLiveCallList)
+            SubsystemLinks().ShowLiveCallList(m_main.get());
+        StartJfThreads();
+    }
+    if (m_appMgr->HasRunOpt(roGuestRoom) && SubsystemLinks().ShowRoomStatusBoard)
+        SubsystemLinks().ShowRoomStatusBoard(m_main.get());
 }
 
 void TqvWorkstation::ShowMainWindow()

@@ -49,6 +49,19 @@ public:
 private:
     // Takes the start-up lock; false when another start showed its window instead (or did not answer in time).
     bool WaitForStartupLock();
+    // The edition and back end from the arguments and the connection settings; true when the arguments ask
+    // for the connection settings first.
+    bool SetEditionFrom(const QStringList &arguments);
+    // True when another instance of the program runs (it was brought to the front; this start ends).
+    bool GiveWayToRunningInstance();
+    // The data connection, asking for other settings while the server cannot be reached; false when the
+    // operator cancels.
+    bool ConnectDatabase();
+    void CreateModulesAndMainWindow();
+    // The database's upgrade, and the initial data of a new one.
+    void PrepareDatabase();
+    // The windows the edition opens beside the main window, and its call threads.
+    void ShowEditionWindows();
 
     std::unique_ptr<TqvVEXOAppMgr> m_appMgr;
     TTraceInfo *m_traceInfo = nullptr;

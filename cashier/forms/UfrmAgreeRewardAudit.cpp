@@ -65,7 +65,18 @@ TfrmAgreeRewardAudit::TfrmAgreeRewardAudit(QWidget *owner)
     tbnCleanReward = ui->tbnCleanReward;
     tbnHelp = ui->tbnHelp;
     tbnClose = ui->tbnClose;
+    SetUpRewardGrid();
+    FillConditions();
+    ConnectConditions();
+    BindCommands();
+    m_building = false;
+    CreateTraceInfo(this);
+    SetAsMDIChildForm(this);
+}
 
+// The reward records (the window's own query) in the grid and the memo of the current one.
+void TfrmAgreeRewardAudit::SetUpRewardGrid()
+{
     adoAgreeReward = std::make_unique<TADOQuery>(dmConnect->ADOConnection.get());
     adoAgreeReward->AfterOpen = [](TDataSet *ds) { SetAgreeRewardCaptions(ds); };
     dsAgreeReward = std::make_unique<TDataSource>(adoAgreeReward.get());
@@ -86,7 +97,11 @@ TfrmAgreeRewardAudit::TfrmAgreeRewardAudit(QWidget *owner)
     };
     ui->Splitter1->setStretchFactor(0, 4);
     ui->Splitter1->setStretchFactor(1, 1);
+}
 
+// The conditions: every member code, today's dates, every audit state.
+void TfrmAgreeRewardAudit::FillConditions()
+{
     ComboBoxAgreeCodeSelect->addItem(QStringLiteral("所有会员"));
     QStringList codes;
     g_SqlFunc->QueryStrings(
@@ -101,6 +116,11 @@ TfrmAgreeRewardAudit::TfrmAgreeRewardAudit(QWidget *owner)
     DatePickerTo->setDate(today);
     rewardwin::FillStateChecks(CheckListBoxAudit, g_AgreeAuditStateDesc);
     ui->mainLayout->setStretchFactor(ui->Splitter1, 1);
+}
+
+// A changed condition queries again (not while the window is being built).
+void TfrmAgreeRewardAudit::ConnectConditions()
+{
     auto requery = [this] {
         if (m_building)
             return;
@@ -112,6 +132,10 @@ TfrmAgreeRewardAudit::TfrmAgreeRewardAudit(QWidget *owner)
     connect(DatePickerFrom, &QDateEdit::dateChanged, this, requery);
     connect(DatePickerTo, &QDateEdit::dateChanged, this, requery);
     connect(CheckListBoxAudit, &QListWidget::itemChanged, this, requery);
+}
+
+void TfrmAgreeRewardAudit::BindCommands()
+{
     BindButtons(this, {
         {"btnSelectAgree", "", "", [this](QWidget *) { btnSelectAgreeClick(); }},
         {"tbnQuery", "", "", [this](QWidget *) { tbnQueryClick(); }},
@@ -124,9 +148,6 @@ TfrmAgreeRewardAudit::TfrmAgreeRewardAudit(QWidget *owner)
         {"tbnHelp", "", "", [](QWidget *) { ShowCashierHelp(QStringLiteral("AgreeRewardAudit")); }},
         {"tbnClose", "", "", [this](QWidget *) { CloseCashierWindow(this); }},
     });
-    m_building = false;
-    CreateTraceInfo(this);
-    SetAsMDIChildForm(this);
 }
 
 TfrmAgreeRewardAudit::~TfrmAgreeRewardAudit()

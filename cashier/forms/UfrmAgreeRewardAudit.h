@@ -54,6 +54,11 @@ public:
     void tbnCleanRewardClick();
 
 private:
+    void SetUpRewardGrid();
+    void FillConditions();
+    void ConnectConditions();
+    void BindCommands();
+
     int LoadCurrent();
     std::unique_ptr<Ui::TfrmAgreeRewardAudit> ui;
     bool m_building = true;

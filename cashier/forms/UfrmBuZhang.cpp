@@ -3,6 +3,7 @@
 #include "cashier/forms/UfrmAddLvKeXiaoFei.h"
 #include "cashier/forms/ui_UfrmBuZhang.h"
 #include "core/ULoginUser.h"
+#include "core/UDataModule.h"
 #include "core/UdmConnect.h"
 #include "core/Uqvappbase.h"
 #include "core/Uqvcommonfunc.h"
@@ -10,7 +11,6 @@
 #include "core/Uqvsqlfunc.h"
 #include "core/forms/UFormKit.h"
 #include "hotel/UStaySchema.h"
-#include "hotel/Udmtolq.h"
 #include "hotel/forms/UHotelGrids.h"
 #include "hotel/forms/UHotelWindowLinks.h"
 #include "platform/UqvFolders.h"
@@ -80,8 +80,13 @@ TfrmBuZhang::TfrmBuZhang(QWidget *owner, TRoomOption &stay)
     PanelStringGrid->verticalHeader()->setVisible(false);
     PanelStringGrid->horizontalHeader()->setStretchLastSection(true);
 
+    tbqitashoufei = std::make_unique<TADOQuery>(dmConnect->ADOConnection.get());
+    tbqitashoufei->AfterOpen = [](TDataSet *ds) {
+        qvdatamodule::WithControlsDisabled(ds, [ds] { SetQiTaShouFeiCaptions(ds); });
+    };
+    dsqitashoufei = std::make_unique<TDataSource>(tbqitashoufei.get());
     OpenList();
-    DBGridEhBuZhang->SetDataSource(dmtolq->dsqitashoufei.get());
+    DBGridEhBuZhang->SetDataSource(dsqitashoufei.get());
     TabControlLvKeInfo->setCurrentIndex(0);
     ShowGuest(1);
 
@@ -101,17 +106,16 @@ TfrmBuZhang::TfrmBuZhang(QWidget *owner, TRoomOption &stay)
 
 TfrmBuZhang::~TfrmBuZhang()
 {
-    if (dmtolq)
-        dmtolq->tbqitashoufei->Close();
+    DBGridEhBuZhang->SetDataSource(nullptr);
+    tbqitashoufei->Close();
     if (frmBuZhang == this)
         frmBuZhang = nullptr;
 }
 
 void TfrmBuZhang::OpenList()
 {
-    auto *q = dmtolq->tbqitashoufei.get();
+    TADOQuery *q = tbqitashoufei.get();
     q->Close();
-    q->SetFiltered(false);
     q->SQL.SetText(
         QStringLiteral(" select * from %1 Where djlsh = :djlsh and BChongZhang=:IsChongZhang  Order By RegTime ")
             .arg(QLatin1String(stayschema::kConsumption)));
@@ -134,7 +138,7 @@ void TfrmBuZhang::tbnNewClick()
 
 void TfrmBuZhang::tbnRefreshClick(bool newRow)
 {
-    auto *q = dmtolq->tbqitashoufei.get();
+    TADOQuery *q = tbqitashoufei.get();
     if (!q->Active())
         return;
     TqvWaitCursor wait;

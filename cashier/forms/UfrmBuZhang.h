@@ -15,7 +15,9 @@ class TfrmBuZhang;
 }
 class QTabBar;
 class QTableWidget;
+class TADOQuery;
 class TDBGridEh;
+class TDataSource;
 
 class TfrmBuZhang : public QDialog {
     Q_OBJECT
@@ -35,6 +37,9 @@ public:
     QTabBar *TabControlLvKeInfo = nullptr;
     QTableWidget *PanelStringGrid = nullptr;
     TDBGridEh *DBGridEhBuZhang = nullptr;
+    // The stay's make-up charges, oldest first (the window's own query).
+    std::unique_ptr<TADOQuery> tbqitashoufei;
+    std::unique_ptr<TDataSource> dsqitashoufei;
 
 private:
     void OpenList();

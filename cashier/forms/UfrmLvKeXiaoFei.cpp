@@ -55,7 +55,6 @@ TfrmLvKeXiaoFei::TfrmLvKeXiaoFei(QWidget *owner, TRoomOption &stay)
     PageControlRoomXiaoFei = ui->PageControlRoomXiaoFei;
     TabRoomXiaoFei = ui->TabRoomXiaoFei;
     TabYaJinJiLu = ui->TabYaJinJiLu;
-    ToolBar1 = ui->ToolBar1;
 
     TitleToolBar = new TQvTitleToolBar(PanelLeft);
     TitleToolBar->setObjectName(QStringLiteral("TitleToolBar"));
@@ -64,20 +63,20 @@ TfrmLvKeXiaoFei::TfrmLvKeXiaoFei(QWidget *owner, TRoomOption &stay)
     TitleToolBar->Loaded();
     PanelLeft->layout()->addWidget(TitleToolBar);
 
-    auto add = [this](const char *name, const QString &caption, const QString &hint) {
-        QAction *a = ToolBar1->addAction(caption);
-        a->setObjectName(QLatin1String(name));
-        a->setToolTip(hint);
-        if (QWidget *w = ToolBar1->widgetForAction(a))
-            w->setObjectName(QLatin1String(name));
-        return a;
-    };
-    tbnAppend = add("tbnAppend", QStringLiteral("旅客消费"), QStringLiteral("新增旅客消费"));
-    tbnMemo = add("tbnMemo", QStringLiteral("备注"), QStringLiteral("旅客备注"));
-    tbnRefresh = add("tbnRefresh", QStringLiteral("刷新"), QStringLiteral("刷新记录"));
-    ToolBar1->addSeparator();
-    tbnHelp = add("tbnHelp", QStringLiteral("帮助"), QStringLiteral("操作说明"));
-    tbnClose = add("tbnClose", QStringLiteral("关闭"), QStringLiteral("退出消费登记"));
+    ToolBar1 = BuildToolBar(
+        this, QStringLiteral("ToolBar1"),
+        {{"tbnAppend", "旅客消费", "新增旅客消费", [this](QWidget *) { tbnAppendClick(); }},
+         {"tbnMemo", "备注", "旅客备注", [this](QWidget *) { tbnMemoClick(); }},
+         {"tbnRefresh", "刷新", "刷新记录", [this](QWidget *) { tbnRefreshClick(); }},
+         {"-"},
+         {"tbnHelp", "帮助", "操作说明", [](QWidget *) { ShowCashierHelp(QStringLiteral("LvKeXiaoFei")); }},
+         {"tbnClose", "关闭", "退出消费登记", [this](QWidget *) { close(); }}});
+    TabRoomXiaoFei->layout()->addWidget(ToolBar1);
+    tbnAppend = FormAction(this, QStringLiteral("tbnAppend"));
+    tbnMemo = FormAction(this, QStringLiteral("tbnMemo"));
+    tbnRefresh = FormAction(this, QStringLiteral("tbnRefresh"));
+    tbnHelp = FormAction(this, QStringLiteral("tbnHelp"));
+    tbnClose = FormAction(this, QStringLiteral("tbnClose"));
 
     Item.AssignStay(m_stay);
     tbqitashoufei = std::make_unique<TADOQuery>(dmConnect->ADOConnection.get());
@@ -117,11 +116,6 @@ TfrmLvKeXiaoFei::TfrmLvKeXiaoFei(QWidget *owner, TRoomOption &stay)
     }
     ui->Splitter1->setStretchFactor(1, 1);
 
-    connect(tbnAppend, &QAction::triggered, this, &TfrmLvKeXiaoFei::tbnAppendClick);
-    connect(tbnMemo, &QAction::triggered, this, &TfrmLvKeXiaoFei::tbnMemoClick);
-    connect(tbnRefresh, &QAction::triggered, this, &TfrmLvKeXiaoFei::tbnRefreshClick);
-    connect(tbnHelp, &QAction::triggered, this, [] { ShowCashierHelp(QStringLiteral("LvKeXiaoFei")); });
-    connect(tbnClose, &QAction::triggered, this, &QDialog::close);
     CreateTraceInfo(this);
 }
 

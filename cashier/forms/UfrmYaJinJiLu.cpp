@@ -33,7 +33,6 @@ TfrmYaJinJiLu::TfrmYaJinJiLu(QWidget *owner, const TRoomOption &stay)
 {
     ui->setupUi(this);
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    ToolBar1 = ui->ToolBar1;
     const bool team = IsTeam();
     setWindowTitle(team ? QStringLiteral(" 团队押金记录") : QStringLiteral(" 散客押金记录"));
 
@@ -49,22 +48,23 @@ TfrmYaJinJiLu::TfrmYaJinJiLu(QWidget *owner, const TRoomOption &stay)
     TitleToolBar->Loaded();
     ui->mainLayout->insertWidget(0, TitleToolBar);
 
-    auto add = [this](const char *name, const QString &caption, const QString &hint) {
-        QAction *a = ToolBar1->addAction(caption);
-        a->setObjectName(QLatin1String(name));
-        a->setToolTip(hint.isEmpty() ? caption : hint);
-        if (QWidget *w = ToolBar1->widgetForAction(a))
-            w->setObjectName(QLatin1String(name));
-        return a;
-    };
-    tbnAddYaJin = add("tbnAddYaJin", QStringLiteral("押金记录"), QStringLiteral("追加押金"));
-    tbnRefresh = add("tbnRefresh", QStringLiteral("刷新"), QStringLiteral("刷新押金记录，用于网络版。"));
-    ToolBar1->addSeparator();
-    tbnPrnCurRec = add("tbnPrnCurRec", QStringLiteral("当前记录"), QStringLiteral("打印当前押金记录。"));
-    tbnPrnAll = add("tbnPrnAll", QStringLiteral("所有记录"), QStringLiteral("打印所有押金记录。"));
-    ToolBar1->addSeparator();
-    tbnHelp = add("tbnHelp", QStringLiteral("帮助"), QString());
-    tbnClose = add("tbnClose", QStringLiteral("关闭"), QString());
+    ToolBar1 = BuildToolBar(
+        this, QStringLiteral("ToolBar1"),
+        {{"tbnAddYaJin", "押金记录", "追加押金", [this](QWidget *) { tbnAddYaJinClick(); }},
+         {"tbnRefresh", "刷新", "刷新押金记录，用于网络版。", [this](QWidget *) { Refresh(); }},
+         {"-"},
+         {"tbnPrnCurRec", "当前记录", "打印当前押金记录。", [this](QWidget *) { PrintDeposits(true); }},
+         {"tbnPrnAll", "所有记录", "打印所有押金记录。", [this](QWidget *) { PrintDeposits(false); }},
+         {"-"},
+         {"tbnHelp", "帮助", "帮助", [](QWidget *) { ShowCashierHelp(QStringLiteral("YaJinJiLu")); }},
+         {"tbnClose", "关闭", "关闭", [this](QWidget *) { tbnCloseClick(); }}});
+    ui->mainLayout->addWidget(ToolBar1);
+    tbnAddYaJin = FormAction(this, QStringLiteral("tbnAddYaJin"));
+    tbnRefresh = FormAction(this, QStringLiteral("tbnRefresh"));
+    tbnPrnCurRec = FormAction(this, QStringLiteral("tbnPrnCurRec"));
+    tbnPrnAll = FormAction(this, QStringLiteral("tbnPrnAll"));
+    tbnHelp = FormAction(this, QStringLiteral("tbnHelp"));
+    tbnClose = FormAction(this, QStringLiteral("tbnClose"));
 
     Record.AssignStay(m_stay);
     tbYaJin = std::make_unique<TADOQuery>(dmConnect->ADOConnection.get());
@@ -89,12 +89,6 @@ TfrmYaJinJiLu::TfrmYaJinJiLu(QWidget *owner, const TRoomOption &stay)
     DBGridEhYaJinJiLu->setMinimumSize(560, 220);
     ui->mainLayout->addWidget(DBGridEhYaJinJiLu, 1);
 
-    connect(tbnAddYaJin, &QAction::triggered, this, &TfrmYaJinJiLu::tbnAddYaJinClick);
-    connect(tbnRefresh, &QAction::triggered, this, [this] { Refresh(); });
-    connect(tbnPrnCurRec, &QAction::triggered, this, [this] { PrintDeposits(true); });
-    connect(tbnPrnAll, &QAction::triggered, this, [this] { PrintDeposits(false); });
-    connect(tbnHelp, &QAction::triggered, this, [] { ShowCashierHelp(QStringLiteral("YaJinJiLu")); });
-    connect(tbnClose, &QAction::triggered, this, &TfrmYaJinJiLu::tbnCloseClick);
     CreateTraceInfo(this);
 }
 

@@ -138,11 +138,45 @@ TfrmAbout::~TfrmAbout()
         frmAbout = nullptr;
 }
 
+// The page of the product: its panel (picture, title, facts), the copyright notice with the maker's
+// picture and the link "如何升级？".
 QWidget *TfrmAbout::BuildAboutPage()
 {
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("TabSheetAbout"));
+    BuildProductPanel(page);
 
+    auto *picture2 = new QLabel(page);
+    picture2->setObjectName(QStringLiteral("ImageMaker"));
+    if (dmImageList)
+        picture2->setPixmap(dmImageList->ImageListToolBar32->Pixmap(2));
+
+    lblHowToUpdate = new QLabel(QStringLiteral("<a href=\"#\">如何升级？</a>"), page);
+    lblHowToUpdate->setObjectName(QStringLiteral("lblHowToUpdate"));
+    lblHowToUpdate->setCursor(Qt::PointingHandCursor);
+    connect(lblHowToUpdate, &QLabel::linkActivated, this, [this] { lblHowToUpdateClick(); });
+
+    lblNoticeSymbol = new QLabel(page);
+    lblNoticeSymbol->setObjectName(QStringLiteral("lblNoticeSymbol"));
+    lblNotice = new QLabel(QStringLiteral("本软件受著作权法保护。未经许可，不得复制、传播本软件的全部或部分。"), page);
+    lblNotice->setObjectName(QStringLiteral("lblNotice"));
+    lblNotice->setWordWrap(true);
+
+    auto *notice = new QHBoxLayout;
+    notice->addWidget(lblNoticeSymbol, 0, Qt::AlignTop);
+    notice->addWidget(lblNotice, 1);
+    notice->addWidget(picture2, 0, Qt::AlignTop);
+
+    auto *layout = new QVBoxLayout(page);
+    layout->addWidget(Panel1, 1);
+    layout->addLayout(notice);
+    layout->addWidget(lblHowToUpdate, 0, Qt::AlignRight);
+    return page;
+}
+
+// The product's panel (Panel1): its picture, its title and the grid of its facts, on a light background.
+void TfrmAbout::BuildProductPanel(QWidget *page)
+{
     Panel1 = new QFrame(page);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setFrameShape(QFrame::StyledPanel);
@@ -153,12 +187,8 @@ QWidget *TfrmAbout::BuildAboutPage()
 
     auto *picture = new QLabel(Panel1);
     picture->setObjectName(QStringLiteral("ImageProduct"));
-    auto *picture2 = new QLabel(page);
-    picture2->setObjectName(QStringLiteral("ImageMaker"));
-    if (dmImageList) {
+    if (dmImageList)
         picture->setPixmap(dmImageList->ImageListToolBar32->Pixmap(8));
-        picture2->setPixmap(dmImageList->ImageListToolBar32->Pixmap(2));
-    }
 
     auto *title = new QLabel(g_App ? g_App->GetProductTitle() : QString(), Panel1);
     title->setObjectName(QStringLiteral("lblProductTitle"));
@@ -167,6 +197,19 @@ QWidget *TfrmAbout::BuildAboutPage()
     titleFont.setBold(true);
     title->setFont(titleFont);
 
+    BuildAboutGrid(panelPalette.color(QPalette::Window));
+
+    auto *panelLayout = new QGridLayout(Panel1);
+    panelLayout->addWidget(picture, 0, 0, 2, 1, Qt::AlignTop);
+    panelLayout->addWidget(title, 0, 1);
+    panelLayout->addWidget(StringGridAbout, 1, 1);
+    panelLayout->setColumnStretch(1, 1);
+}
+
+// The grid of the product's facts on the panel's background, without lines or scroll bars; a click on a
+// value (web site, e-mail) opens it.
+void TfrmAbout::BuildAboutGrid(const QColor &background)
+{
     StringGridAbout = new QTableWidget(RowCount, 2, Panel1);
     StringGridAbout->setObjectName(QStringLiteral("StringGridAbout"));
     StringGridAbout->horizontalHeader()->hide();
@@ -182,43 +225,15 @@ QWidget *TfrmAbout::BuildAboutPage()
     StringGridAbout->horizontalHeader()->setStretchLastSection(true);
     StringGridAbout->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     StringGridAbout->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    StringGridAbout->setItemDelegate(new TAboutGridDelegate(panelPalette.color(QPalette::Window), StringGridAbout));
+    StringGridAbout->setItemDelegate(new TAboutGridDelegate(background, StringGridAbout));
     StringGridAbout->setMouseTracking(true);
     StringGridAbout->viewport()->setMouseTracking(true);
     StringGridAbout->viewport()->installEventFilter(this);
     QPalette gridPalette = StringGridAbout->palette();
-    gridPalette.setColor(QPalette::Base, panelPalette.color(QPalette::Window));
+    gridPalette.setColor(QPalette::Base, background);
     StringGridAbout->setPalette(gridPalette);
     connect(StringGridAbout, &QTableWidget::cellClicked, this,
             [this](int row, int column) { StringGridAboutSelectCell(column, row); });
-
-    lblHowToUpdate = new QLabel(QStringLiteral("<a href=\"#\">如何升级？</a>"), page);
-    lblHowToUpdate->setObjectName(QStringLiteral("lblHowToUpdate"));
-    lblHowToUpdate->setCursor(Qt::PointingHandCursor);
-    connect(lblHowToUpdate, &QLabel::linkActivated, this, [this] { lblHowToUpdateClick(); });
-
-    lblNoticeSymbol = new QLabel(page);
-    lblNoticeSymbol->setObjectName(QStringLiteral("lblNoticeSymbol"));
-    lblNotice = new QLabel(QStringLiteral("本软件受著作权法保护。未经许可，不得复制、传播本软件的全部或部分。"), page);
-    lblNotice->setObjectName(QStringLiteral("lblNotice"));
-    lblNotice->setWordWrap(true);
-
-    auto *panelLayout = new QGridLayout(Panel1);
-    panelLayout->addWidget(picture, 0, 0, 2, 1, Qt::AlignTop);
-    panelLayout->addWidget(title, 0, 1);
-    panelLayout->addWidget(StringGridAbout, 1, 1);
-    panelLayout->setColumnStretch(1, 1);
-
-    auto *notice = new QHBoxLayout;
-    notice->addWidget(lblNoticeSymbol, 0, Qt::AlignTop);
-    notice->addWidget(lblNotice, 1);
-    notice->addWidget(picture2, 0, Qt::AlignTop);
-
-    auto *layout = new QVBoxLayout(page);
-    layout->addWidget(Panel1, 1);
-    layout->addLayout(notice);
-    layout->addWidget(lblHowToUpdate, 0, Qt::AlignRight);
-    return page;
 }
 
 QWidget *TfrmAbout::BuildOemPage()

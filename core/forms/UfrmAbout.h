@@ -8,6 +8,7 @@
 class QLabel;
 class QTabWidget;
 class QTableWidget;
+class QColor;
 class QFrame;
 
 class TfrmAbout : public QDialog {
@@ -54,6 +55,8 @@ protected:
 
 private:
     QWidget *BuildAboutPage();
+    void BuildProductPanel(QWidget *page);
+    void BuildAboutGrid(const QColor &background);
     QWidget *BuildOemPage();
     void FillGrid();
     void FillOemPage();

@@ -143,17 +143,15 @@ TfrmCzyOpts::TfrmCzyOpts(QWidget *owner, QWidget *mainMenu)
     CzySet = new TfrmCzySet(TabSheetSetCaoZuoYuan);
     TabSheetSetCaoZuoYuan->layout()->addWidget(CzySet);
 
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    connect(TvUserGroup, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
-        PopupMenu1->clear();
-        for (QToolButton *b : {tbnNewUserGroup, tbnModifyUserGroup, tbnDeleteUserGroup, tbnHelp, tbnUserGroupClose}) {
-            QAction *a = PopupMenu1->addAction(b->text(), b, &QToolButton::click);
-            a->setEnabled(b->isEnabled());
-            a->setVisible(b->isVisible());
-        }
-        PopupMenu1->popup(TvUserGroup->viewport()->mapToGlobal(at));
-    });
+    // The groups' pop-up: the commands of the group tool bar.
+    PopupMenu1 = BuildMenu(this, QStringLiteral("PopupMenu1"),
+                           {{"NNewUserGroup", "新增分组", "", [this](QWidget *) { tbnNewUserGroupClick(); }},
+                            {"NModifyUserGroup", "修改分组", "", [this](QWidget *) { tbnModifyUserGroupClick(); }},
+                            {"NDeleteUserGroup", "删除分组", "", [this](QWidget *) { tbnDeleteUserGroupClick(); }},
+                            {"NHelp", "帮助", "", [this](QWidget *) { CzySet->btnHelpClick(); }},
+                            {"NUserGroupClose", "关闭", "", [this](QWidget *) { reject(); }}});
+    connect(TvUserGroup, &QWidget::customContextMenuRequested, PopupMenu1,
+            [this](const QPoint &at) { PopupMenu1->popup(TvUserGroup->viewport()->mapToGlobal(at)); });
     connect(TvUserGroup, &QTreeWidget::currentItemChanged, this, &TfrmCzyOpts::GroupChanged);
     connect(TvUserGroup, &QTreeWidget::itemEntered, this, [this](QTreeWidgetItem *node) {
         const TqvUserGroup *g = m_groups.Objects(node->data(0, Qt::UserRole).toInt());

@@ -15,6 +15,14 @@
 #include <QDir>
 #include <QKeyEvent>
 
+namespace {
+constexpr TqvColumnSpec kOperatorColumns[] = {{"strName", "操作员", 100},
+                                              {"Dept", "部门", 100},
+                                              {"OperatorId", "工号", 70},
+                                              {"UserGroup", "分组权限", 100},
+                                              {"isAdmin", "系统管理员", 80}};
+} // namespace
+
 TfrmCzySet::TfrmCzySet(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui::TfrmCzySet>())
 {
     ui->setupUi(this);
@@ -59,11 +67,7 @@ TfrmCzySet::TfrmCzySet(QWidget *parent) : QWidget(parent), ui(std::make_unique<U
     users->AfterScroll = [this](TDataSet *ds) { ShowCurrentOperator(ds); };
     users->Open();
     DBGridEhUsers->SetDataSource(dmConnect->dsuser.get());
-    DBGridEhUsers->Columns().Add(QStringLiteral("strName"), QStringLiteral("操作员"), 100);
-    DBGridEhUsers->Columns().Add(QStringLiteral("Dept"), QStringLiteral("部门"), 100);
-    DBGridEhUsers->Columns().Add(QStringLiteral("OperatorId"), QStringLiteral("工号"), 70);
-    DBGridEhUsers->Columns().Add(QStringLiteral("UserGroup"), QStringLiteral("分组权限"), 100);
-    DBGridEhUsers->Columns().Add(QStringLiteral("isAdmin"), QStringLiteral("系统管理员"), 80);
+    AddGridColumns(DBGridEhUsers, kOperatorColumns);
     RefreshGroups();
 
     BindButtons(this, {
@@ -173,12 +177,8 @@ void TfrmCzySet::SaveClick(bool adding)
             return;
         oldName = users->FieldByName(QStringLiteral("strName"))->AsString().trimmed();
     }
-    try {
-        SaveOperator(in, oldName);
-    } catch (const Exception &e) {
-        QvTell(e.Message(), TqvMsgIcon::Information);
+    if (!RunTelling([&] { SaveOperator(in, oldName); }, TqvMsgIcon::Information))
         return;
-    }
     if (!adding)
         QvTell(QStringLiteral("修改完毕."));
     RefreshDataSet(users);

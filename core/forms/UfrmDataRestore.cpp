@@ -59,14 +59,13 @@ TfrmDataRestore::TfrmDataRestore(QWidget *owner) : QDialog(owner), ui(std::make_
         BkListView->setColumnWidth(i, widths[i]);
     BkListView->header()->setStretchLastSection(true);
 
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    connect(BkListView, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
-        PopupMenu1->clear();
-        for (QPushButton *b : {btnOkRestore, btnDelInvalide, btnDelete})
-            PopupMenu1->addAction(b->text(), b, &QPushButton::click);
-        PopupMenu1->popup(BkListView->viewport()->mapToGlobal(at));
-    });
+    // The list's pop-up: the commands of the buttons beside it.
+    PopupMenu1 = BuildMenu(this, QStringLiteral("PopupMenu1"),
+                           {{"NOkRestore", "确认恢复", "", [this](QWidget *) { btnOkRestoreClick(); }},
+                            {"NDelInvalide", "删除无效备份路径", "", [this](QWidget *) { btnDelInvalideClick(); }},
+                            {"NDelete", "删除备份", "", [this](QWidget *) { btnDeleteClick(); }}});
+    connect(BkListView, &QWidget::customContextMenuRequested, PopupMenu1,
+            [this](const QPoint &at) { PopupMenu1->popup(BkListView->viewport()->mapToGlobal(at)); });
 
     // The folder tab browses the computer's drives; the list and the path box follow each other.
     ShellComboBox->SetRoot(QStringLiteral("rfMyComputer"));

@@ -194,12 +194,15 @@ void TfrmDbConnect::btnOkClick()
             return;
         }
     }
-    try {
-        settings.SaveToRegistry();
-    } catch (const Exception &e) {
-        QvTell(QStringLiteral("连接设置未能保存：") + e.Message(), TqvMsgIcon::Error);
+    const auto save = [&settings] {
+        try {
+            settings.SaveToRegistry();
+        } catch (const std::exception &e) {
+            throw Exception(QStringLiteral("连接设置未能保存：") + FailureText(e));
+        }
+    };
+    if (!RunTelling(save, TqvMsgIcon::Error))
         return;
-    }
     accept();
 }
 

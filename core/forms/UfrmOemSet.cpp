@@ -45,7 +45,18 @@ TfrmOemSet::TfrmOemSet(QWidget *owner)
 {
     setObjectName(QStringLiteral("frmOemSet"));
     setWindowTitle(QStringLiteral("Oem设置"));
+    CreateButtons();
+    CreatePreview();
+    CreateOemInfo();
+    LayOut();
+    ShowPreview();
+    ShowVender();
+    BindCommands();
+    CreateTraceInfo(this);
+}
 
+void TfrmOemSet::CreateButtons()
+{
     btnSelectGraph = new QPushButton(QStringLiteral("选择启动界面"), this);
     btnSelectGraph->setObjectName(QStringLiteral("btnSelectGraph"));
     btnClose = new QPushButton(QStringLiteral("确认退出"), this);
@@ -58,7 +69,11 @@ TfrmOemSet::TfrmOemSet(QWidget *owner)
         btnClose->setIcon(dmImageList->ImageListMenu16->Icon(45));
         btnCancel->setIcon(dmImageList->ImageListMenu16->Icon(42));
     }
+}
 
+// The start picture's preview at its size, 520x320.
+void TfrmOemSet::CreatePreview()
+{
     GroupBox1 = new QGroupBox(QStringLiteral("启动界面预览 520x320"), this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     Image1 = new QLabel(GroupBox1);
@@ -67,7 +82,11 @@ TfrmOemSet::TfrmOemSet(QWidget *owner)
     Image1->setFrameShape(QFrame::StyledPanel);
     auto *previewLayout = new QVBoxLayout(GroupBox1);
     previewLayout->addWidget(Image1);
+}
 
+// The vendor's fields, scrolled.
+void TfrmOemSet::CreateOemInfo()
+{
     GroupBoxOemInfo = new QGroupBox(QStringLiteral("Oem信息(在\"帮助->关于系统\"上显示)"), this);
     GroupBoxOemInfo->setObjectName(QStringLiteral("GroupBoxOemInfo"));
     ScrollBox1 = new QScrollArea(GroupBoxOemInfo);
@@ -96,7 +115,10 @@ TfrmOemSet::TfrmOemSet(QWidget *owner)
     ScrollBox1->setWidget(fields);
     auto *infoLayout = new QVBoxLayout(GroupBoxOemInfo);
     infoLayout->addWidget(ScrollBox1);
+}
 
+void TfrmOemSet::LayOut()
+{
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(btnSelectGraph);
     buttons->addStretch(1);
@@ -108,8 +130,10 @@ TfrmOemSet::TfrmOemSet(QWidget *owner)
     layout->addWidget(GroupBoxOemInfo, 1);
     layout->addLayout(buttons);
     resize(580, 720);
+}
 
-    ShowPreview();
+void TfrmOemSet::ShowVender()
+{
     EditCompanyName->setText(Vender.CompanyName);
     EditArea->setText(Vender.Area);
     EditAddress->setText(Vender.Address);
@@ -120,9 +144,6 @@ TfrmOemSet::TfrmOemSet(QWidget *owner)
     EditEmail->setText(Vender.Email);
     EditContactPerson->setText(Vender.ContactPerson);
     ScrollBox1->verticalScrollBar()->setValue(0);
-
-    BindCommands();
-    CreateTraceInfo(this);
 }
 
 void TfrmOemSet::BindCommands()

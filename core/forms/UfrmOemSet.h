@@ -44,6 +44,11 @@ public:
     void ShowPreview();
 
 private:
+    void CreateButtons();
+    void CreatePreview();
+    void CreateOemInfo();
+    void LayOut();
+    void ShowVender();
     void BindCommands();
 };
 

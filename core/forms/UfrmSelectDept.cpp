@@ -15,6 +15,8 @@
 
 namespace {
 QPointer<TfrmSelectDept> frmSelectDept;
+
+constexpr TqvColumnSpec kDeptColumns[] = {{"BuMenName", "部门名称", 220}};
 } // namespace
 
 TfrmSelectDept::TfrmSelectDept(QWidget *owner, TBuMenOpt *dept)
@@ -52,7 +54,7 @@ TfrmSelectDept::TfrmSelectDept(QWidget *owner, TBuMenOpt *dept)
     if (m_dept && !m_dept->BuMenName.isEmpty())
         q->Locate(QStringLiteral("BuMenName"), m_dept->BuMenName);
     DBGridEhDept->SetDataSource(source);
-    DBGridEhDept->Columns().Add(QStringLiteral("BuMenName"), QStringLiteral("部门名称"), 220);
+    AddGridColumns(DBGridEhDept, kDeptColumns);
     StateChanged();
 
     BindButtons(this, {

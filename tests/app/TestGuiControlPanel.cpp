@@ -74,6 +74,7 @@ TEST_F(GuiControlPanel, TreeShowsTheEditionsGroupsAndTheFirstGroupsCommands)
     // disabled while the panel is the active child).
     EXPECT_EQ(Entries(), QStringList({"修改口令", "更换操作员", "数据备份及恢复", "退出系统"}));
     EXPECT_EQ(panel.ListView->Hint(0), "修改当前操作员的口令");
+    Snapshot(main.get(), QStringLiteral("control-panel"));
 
     main.reset();
     EXPECT_EQ(FrmControlPanel(), nullptr);

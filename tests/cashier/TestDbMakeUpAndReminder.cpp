@@ -50,6 +50,7 @@ TEST_P(MakeUpCharges, AChargeAfterCheckOutAndItsRefusalAfterAnUndo)
     InsertConsumption(31, 10.0, At("2024-03-01 20:00:00")); // entered while in house: not listed
     const double owedBefore = Money("select YingBu from LvKeJieZhangJiLu where djlsh = :d", 31);
 
+    const QString sharedStatement = dmtolq->tbqitashoufei->SQL.Text();
     TfrmBuZhang f(nullptr, stay);
     f.EnterCharge = [](QWidget *, TQiTaShouFei &item) {
         item.xfMingCheng = QStringLiteral("洗衣");
@@ -62,9 +63,12 @@ TEST_P(MakeUpCharges, AChargeAfterCheckOutAndItsRefusalAfterAnUndo)
     Click(&f, "tbnNew");
     ASSERT_TRUE(Prompt().errors.empty()) << Prompt().LastError().toStdString();
     EXPECT_EQ(Count("select count(*) from QiTaShouFei where djlsh = 31"), 2);
-    EXPECT_EQ(dmtolq->tbqitashoufei->RecordCount(), 1); // only the make-up charge
-    EXPECT_EQ(dmtolq->tbqitashoufei->FieldByName("xfMingCheng")->AsString(), QStringLiteral("洗衣"));
-    EXPECT_TRUE(dmtolq->tbqitashoufei->FieldByName("BChongZhang")->AsBoolean());
+    EXPECT_EQ(f.tbqitashoufei->RecordCount(), 1); // only the make-up charge
+    EXPECT_EQ(f.tbqitashoufei->FieldByName("xfMingCheng")->AsString(), QStringLiteral("洗衣"));
+    EXPECT_TRUE(f.tbqitashoufei->FieldByName("BChongZhang")->AsBoolean());
+    // The list is the window's own: the data module's consumption set is left as it was.
+    EXPECT_EQ(dmtolq->tbqitashoufei->SQL.Text(), sharedStatement);
+    EXPECT_FALSE(dmtolq->tbqitashoufei->Active());
     EXPECT_DOUBLE_EQ(Money("select qtFei from LvKeJieZhangJiLu where djlsh = :d", 31), 22.5);
     Grab(&f, QStringLiteral("makeup"));
 

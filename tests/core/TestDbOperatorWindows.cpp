@@ -132,6 +132,14 @@ TEST_P(OperatorWindows, OperatorMadeInAGroupLogsInWithOnlyItsRights)
     EXPECT_EQ(TfrmCzyOpts::NodeState(backup), 2);
     EXPECT_EQ(TfrmCzyOpts::NodeState(parent), -1);
     Grab(w, "frmCzyOpts-rights");
+    // The groups' pop-up offers the commands of the group tool bar, in its order.
+    QStringList popup, buttons;
+    for (QAction *item : w.PopupMenu1->actions())
+        popup << item->text();
+    for (QToolButton *b : {w.tbnNewUserGroup, w.tbnModifyUserGroup, w.tbnDeleteUserGroup, w.tbnHelp,
+                           w.tbnUserGroupClose})
+        buttons << b->text();
+    EXPECT_EQ(popup, buttons);
 
     // The operator page: a new operator in the group.
     w.PageControl->setCurrentWidget(w.TabSheetSetCaoZuoYuan); // leaving the rights page saves them
