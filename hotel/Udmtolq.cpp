@@ -44,17 +44,8 @@ Tdmtolq::Tdmtolq(QObject *owner) : TDataModule(owner)
         throw Exception(QStringLiteral("TdmConnect instance does not exist."));
     TADOConnection *conn = dmConnect->ADOConnection.get();
 
-    adoYuDingInfo = Query(conn, "adoYuDingInfo", QStringLiteral("select * from YuDingInfo order by ydNumber"));
-    dsYuDingInfo = Source(adoYuDingInfo.get(), "dsYuDingInfo");
     query = Query(conn, "query");
     dsquery = Source(query.get(), "dsquery");
-    adoRoomStateTongJi =
-        Query(conn, "adoRoomStateTongJi", QStringLiteral("select * from RoomStateTongJi order by  kfDengJi"));
-    dsRoomStateTongJi = Source(adoRoomStateTongJi.get(), "dsRoomStateTongJi");
-    tbfangjianshezhi = Make<TADOTable>(conn, "tbfangjianshezhi");
-    tbfangjianshezhi->SetTableName(QStringLiteral("fangjianshezhi"));
-    tbfangjianshezhi->SetIndexFieldNames(QStringLiteral("RoomNum"));
-    dsfangjianshezhi = Source(tbfangjianshezhi.get(), "dsfangjianshezhi");
     tbtuanduihuiyidengji = Query(conn, "tbtuanduihuiyidengji", QStringLiteral("select * from TuanDuiHuiYiDengJi"));
     dstuanduihuiyidengji = Source(tbtuanduihuiyidengji.get(), "dstuanduihuiyidengji");
     tbtuanduijiezhangjilu = Query(conn, "tbtuanduijiezhangjilu");
@@ -65,48 +56,16 @@ Tdmtolq::Tdmtolq(QObject *owner) : TDataModule(owner)
     dslvkejiezhangjilu = Source(tblvkejiezhangjilu.get(), "dslvkejiezhangjilu");
     tbqitashoufei = Query(conn, "tbqitashoufei", QStringLiteral("select * from QiTaShouFei"));
     dsqitashoufei = Source(tbqitashoufei.get(), "dsqitashoufei");
-    tbCommonOpt = Make<TADOTable>(conn, "tbCommonOpt");
-    tbCommonOpt->SetTableName(QStringLiteral("CommonOption"));
-    tbCommonOpt->SetIndexFieldNames(QStringLiteral("Id"));
-    dsoption = Source(tbCommonOpt.get(), "dsoption");
-    tbAgreementCustomer =
-        Query(conn, "tbAgreementCustomer", QStringLiteral("select * from AgreementCustomer order by AgreementCode"));
-    dsAgreementCustomer = Source(tbAgreementCustomer.get(), "dsAgreementCustomer");
-    tbYuDingRoom =
-        Query(conn, "tbYuDingRoom", QStringLiteral("select * from YuDingRoom where ydNumber=:ydNumber order by  Id"));
-    if (TParameter *p = tbYuDingRoom->Parameters.FindParam(QStringLiteral("ydNumber")))
-        p->DataType = ftInteger;
-    tbYuDingRoom->SetDataSource(dsYuDingInfo.get());
-    dsYuDingRoom = Source(tbYuDingRoom.get(), "dsYuDingRoom");
-    tbOfnMemo = Make<TADOTable>(conn, "tbOfnMemo");
-    tbOfnMemo->SetTableName(QStringLiteral("OfnMemo"));
-    tbOfnMemo->SetIndexName(QStringLiteral("Id"));
-    dsOfnMemo = Source(tbOfnMemo.get(), "dsOfnMemo");
 
     // The data-set events.
-    tbfangjianshezhi->AfterOpen = [this](TDataSet *ds) { tbfangjianshezhiAfterOpen(ds); };
-    tbfangjianshezhi->AfterInsert = [this](TDataSet *ds) { tbfangjianshezhiAfterInsert(ds); };
-    tbfangjianshezhi->BeforePost = [this](TDataSet *ds) { tbfangjianshezhiBeforePost(ds); };
-    tbfangjianshezhi->BeforeDelete = [](TDataSet *ds) { ValidateRoomDelete(ds); };
     tbtuanduihuiyidengji->AfterOpen = [this](TDataSet *ds) { tbtuanduihuiyidengjiAfterOpen(ds); };
     tbtuanduihuiyidengji->BeforePost = [this](TDataSet *ds) { tbtuanduihuiyidengjiBeforePost(ds); };
     tbtuanduijiezhangjilu->AfterOpen = [this](TDataSet *ds) { tbtuanduihuiyidengjiAfterOpen(ds); };
     tbzhusudengji->AfterOpen = [this](TDataSet *ds) { tbzhusudengjiAfterOpen(ds); };
     tbzhusudengji->BeforePost = [this](TDataSet *ds) { tbzhusudengjiBeforePost(ds); };
     tblvkejiezhangjilu->AfterOpen = [this](TDataSet *ds) { tbzhusudengjiAfterOpen(ds); };
-    adoRoomStateTongJi->AfterOpen = [this](TDataSet *ds) { adoRoomStateTongJiAfterOpen(ds); };
     tbtuanduihuiyidengji->BeforeClose = [this](TDataSet *ds) { tbtuanduihuiyidengjiBeforeClose(ds); };
     tbqitashoufei->AfterOpen = [this](TDataSet *ds) { tbqitashoufeiAfterOpen(ds); };
-    tbAgreementCustomer->BeforeClose = [this](TDataSet *ds) { tbAgreementCustomerBeforeClose(ds); };
-    tbAgreementCustomer->BeforeDelete = [this](TDataSet *ds) { tbAgreementCustomerBeforeDelete(ds); };
-    adoYuDingInfo->AfterOpen = [this](TDataSet *ds) { adoYuDingInfoAfterOpen(ds); };
-    adoYuDingInfo->BeforePost = [this](TDataSet *ds) { adoYuDingInfoBeforePost(ds); };
-    adoYuDingInfo->OnPostError = [this](TDataSet *ds, EDatabaseError &e, TDataAction &a) {
-        adoYuDingInfoPostError(ds, e, a);
-    };
-    tbYuDingRoom->AfterOpen = [this](TDataSet *ds) { tbYuDingRoomAfterOpen(ds); };
-    tbAgreementCustomer->AfterOpen = [this](TDataSet *ds) { tbAgreementCustomerAfterOpen(ds); };
-    tbAgreementCustomer->BeforePost = [this](TDataSet *ds) { tbAgreementCustomerBeforePost(ds); };
 
     dmtolq = this;
     m_fangTaiColor = std::make_unique<TFangTaiColor>();
@@ -119,43 +78,19 @@ Tdmtolq::~Tdmtolq()
     delete m_trace;
     m_trace = nullptr;
     // No pending row is posted any more while the module goes.
-    for (TDataSet *ds : std::initializer_list<TDataSet *>{tbtuanduihuiyidengji.get(), tbAgreementCustomer.get()})
-        ds->BeforeClose = nullptr;
-    // Details before their masters; sources before their data sets.
-    tbYuDingRoom.reset();
-    dsYuDingRoom.reset();
-    dsYuDingInfo.reset();
+    tbtuanduihuiyidengji->BeforeClose = nullptr;
+    // Sources before their data sets.
     dsquery.reset();
-    dsRoomStateTongJi.reset();
-    dsfangjianshezhi.reset();
     dstuanduihuiyidengji.reset();
     dstuanduijiezhangjilu.reset();
     dszhusudengji.reset();
     dslvkejiezhangjilu.reset();
     dsqitashoufei.reset();
-    dsoption.reset();
-    dsAgreementCustomer.reset();
-    dsOfnMemo.reset();
     if (dmtolq == this)
         dmtolq = nullptr;
 }
 
 // --- data-set events ---------------------------------------------------------------------------------------
-
-void Tdmtolq::tbfangjianshezhiAfterOpen(TDataSet *DataSet)
-{
-    WithControlsDisabled(DataSet, [&] { SetFangJianSheZhiCaptions(DataSet); });
-}
-
-void Tdmtolq::tbfangjianshezhiAfterInsert(TDataSet *DataSet)
-{
-    SetNewRoomDefaults(DataSet);
-}
-
-void Tdmtolq::tbfangjianshezhiBeforePost(TDataSet *DataSet)
-{
-    ValidateRoom(DataSet);
-}
 
 void Tdmtolq::tbtuanduihuiyidengjiAfterOpen(TDataSet *DataSet)
 {
@@ -180,14 +115,6 @@ void Tdmtolq::tbzhusudengjiBeforePost(TDataSet *DataSet)
     ValidateStay(DataSet);
 }
 
-void Tdmtolq::adoRoomStateTongJiAfterOpen(TDataSet *DataSet)
-{
-    for (const char *name : {"RoomCnt", "ZaiZhuCnt", "SanKeCnt", "TuanDuiCnt", "ZiYongCnt", "RepairCnt", "WaitCleanCnt",
-                             "EmptyCnt", "TodayYdJieZhangCnt", "ToDayYdArrivedCnt"})
-        if (TField *f = DataSet->FindField(QLatin1String(name)))
-            f->OnGetText = &TdmConnect::IntegerGetText;
-}
-
 void Tdmtolq::tbtuanduihuiyidengjiBeforeClose(TDataSet *DataSet)
 {
     PostPending(DataSet);
@@ -196,74 +123,6 @@ void Tdmtolq::tbtuanduihuiyidengjiBeforeClose(TDataSet *DataSet)
 void Tdmtolq::tbqitashoufeiAfterOpen(TDataSet *DataSet)
 {
     WithControlsDisabled(DataSet, [&] { SetQiTaShouFeiCaptions(DataSet); });
-}
-
-void Tdmtolq::tbAgreementCustomerBeforeClose(TDataSet *DataSet)
-{
-    PostPending(DataSet);
-}
-
-void Tdmtolq::tbAgreementCustomerBeforeDelete(TDataSet *DataSet)
-{
-    TField *code = DataSet->FindField(QStringLiteral("AgreementCode"));
-    if (!code)
-        return;
-    TqvSqlParams p;
-    p.Add(QStringLiteral("AgreementCode"), code->AsString().trimmed(), ftString);
-    g_SqlFunc->ExecSql(QStringLiteral(" delete from AgreementRoomPrice  "
-                                      " where AgreementCode = :AgreementCode "),
-                       p);
-}
-
-void Tdmtolq::adoYuDingInfoAfterOpen(TDataSet *DataSet)
-{
-    WithControlsDisabled(DataSet, [&] { SetYuDingInfoCaptions(DataSet); });
-}
-
-void Tdmtolq::adoYuDingInfoBeforePost(TDataSet *DataSet)
-{
-    ValidateYuDingInfo(DataSet);
-    m_yuDingPostRetried = false;
-}
-
-void Tdmtolq::adoYuDingInfoPostError(TDataSet *DataSet, EDatabaseError &E, TDataAction &Action)
-{
-    // One retry over the re-read row: a failure that the operator's values cause themselves would
-    // otherwise be retried for ever.
-    if (DataSet->State() != dsEdit || m_yuDingPostRetried) {
-        Action = daFail;
-        return;
-    }
-    TYuDingInfo kept;
-    kept.LoadFromDataSet(DataSet);
-    DataSet->Cancel();
-    DataSet->Close();
-    DataSet->Open();
-    if (!DataSet->Locate(QStringLiteral("ydNumber"), kept.ydNumber, loCaseInsensitive)) {
-        Action = daAbort;
-        throw Exception(E.Message() + QStringLiteral("\r\n\r\n") + QStringLiteral("预定对象") + QLatin1Char('"') +
-                        kept.JDDX + QLatin1Char('"') +
-                        QStringLiteral("已经不存在,可能已经被其他操作员转为在住对象，或者已经被取消."));
-    }
-    m_yuDingPostRetried = true;
-    DataSet->Edit();
-    kept.SaveToDataSet(DataSet);
-    Action = daRetry;
-}
-
-void Tdmtolq::tbYuDingRoomAfterOpen(TDataSet *DataSet)
-{
-    WithControlsDisabled(DataSet, [&] { SetYuDingRoomCaptions(DataSet); });
-}
-
-void Tdmtolq::tbAgreementCustomerAfterOpen(TDataSet *DataSet)
-{
-    WithControlsDisabled(DataSet, [&] { SetAgreementCustomerCaptions(DataSet); });
-}
-
-void Tdmtolq::tbAgreementCustomerBeforePost(TDataSet *DataSet)
-{
-    ValidateAgreementCustomer(DataSet);
 }
 
 // --- field display handlers ----------------------------------------------------------------------------------
@@ -323,9 +182,76 @@ void Tdmtolq::EmptyGetText(TField *Sender, QString &Text, bool DisplayText)
     hoteltext::EmptyGetText(Sender, Text, DisplayText);
 }
 
-// --- the reserved rooms of the current reservation ------------------------------------------------------
+// --- data sets a window owns -----------------------------------------------------------------------------
 
-void OpenReservedRooms(const QString &sortColumn)
+void AttachRoomSettingsEvents(TDataSet *rooms)
+{
+    rooms->AfterOpen = [](TDataSet *ds) { WithControlsDisabled(ds, [&] { SetFangJianSheZhiCaptions(ds); }); };
+    rooms->AfterInsert = [](TDataSet *ds) { SetNewRoomDefaults(ds); };
+    rooms->BeforePost = [](TDataSet *ds) { ValidateRoom(ds); };
+    rooms->BeforeDelete = [](TDataSet *ds) { ValidateRoomDelete(ds); };
+}
+
+void SetRoomStatisticsTexts(TDataSet *statistics)
+{
+    for (const char *name : {"RoomCnt", "ZaiZhuCnt", "SanKeCnt", "TuanDuiCnt", "ZiYongCnt", "RepairCnt", "WaitCleanCnt",
+                             "EmptyCnt", "TodayYdJieZhangCnt", "ToDayYdArrivedCnt"})
+        if (TField *f = statistics->FindField(QLatin1String(name)))
+            f->OnGetText = &TdmConnect::IntegerGetText;
+}
+
+namespace {
+
+// A failed post of an edited reservation, retried once over the re-read row: a failure that the operator's
+// values cause themselves would otherwise be retried for ever.
+void RetryReservationPost(TDataSet *DataSet, EDatabaseError &E, TDataAction &Action, bool &retried)
+{
+    if (DataSet->State() != dsEdit || retried) {
+        Action = daFail;
+        return;
+    }
+    TYuDingInfo kept;
+    kept.LoadFromDataSet(DataSet);
+    DataSet->Cancel();
+    DataSet->Close();
+    DataSet->Open();
+    if (!DataSet->Locate(QStringLiteral("ydNumber"), kept.ydNumber, loCaseInsensitive)) {
+        Action = daAbort;
+        throw Exception(E.Message() + QStringLiteral("\r\n\r\n") + QStringLiteral("预定对象") + QLatin1Char('"') +
+                        kept.JDDX + QLatin1Char('"') +
+                        QStringLiteral("已经不存在,可能已经被其他操作员转为在住对象，或者已经被取消."));
+    }
+    retried = true;
+    DataSet->Edit();
+    kept.SaveToDataSet(DataSet);
+    Action = daRetry;
+}
+
+} // namespace
+
+void AttachReservationListEvents(TADOQuery *list)
+{
+    auto retried = std::make_shared<bool>(false); // the current post has been retried once
+    list->AfterOpen = [](TDataSet *ds) { WithControlsDisabled(ds, [&] { SetYuDingInfoCaptions(ds); }); };
+    list->BeforePost = [retried](TDataSet *ds) {
+        ValidateYuDingInfo(ds);
+        *retried = false;
+    };
+    list->OnPostError = [retried](TDataSet *ds, EDatabaseError &e, TDataAction &a) {
+        RetryReservationPost(ds, e, a, *retried);
+    };
+}
+
+void AttachReservedRoomsEvents(TADOQuery *rooms, TDataSource *list)
+{
+    rooms->SQL.SetText(QStringLiteral("select * from YuDingRoom where ydNumber=:ydNumber order by  Id"));
+    if (TParameter *p = rooms->Parameters.FindParam(QStringLiteral("ydNumber")))
+        p->DataType = ftInteger;
+    rooms->SetDataSource(list);
+    rooms->AfterOpen = [](TDataSet *ds) { WithControlsDisabled(ds, [&] { SetYuDingRoomCaptions(ds); }); };
+}
+
+void OpenReservedRooms(TADOQuery *rooms, const QString &sortColumn)
 {
     static const char *const columns[] = {"RoomNum",  "kfDengJi", "ArrivedDate",  "BookStyle",
                                           "CurState", "CurJDDX",  "CurLeaveDate", "Id"};
@@ -333,11 +259,10 @@ void OpenReservedRooms(const QString &sortColumn)
     for (const char *c : columns)
         if (sortColumn.trimmed().compare(QLatin1String(c), Qt::CaseInsensitive) == 0)
             order = QLatin1String(c);
-    TADOQuery *q = dmtolq->tbYuDingRoom.get();
-    q->Close();
-    q->SetDataSource(dmtolq->dsYuDingInfo.get());
-    q->SQL.SetText(QStringLiteral(" select * from YuDingRoom      where ydNumber = :ydNumber    order by ") + order);
-    q->Open();
+    rooms->Close();
+    rooms->SQL.SetText(QStringLiteral(" select * from YuDingRoom      where ydNumber = :ydNumber    order by ") +
+                       order);
+    rooms->Open();
 }
 
 // --- reset of the registration serials -----------------------------------------------------------------

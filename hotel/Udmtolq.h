@@ -9,10 +9,12 @@
 // main thread only.
 //
 // A window owns the data sets only it shows (deposits, payments, member prices, commissions, salesmen,
-// expenses, rebates, hand-overs). The scratch query is a member of the module; neither the hotel model nor
+// expenses, rebates, hand-overs, reservations and their rooms, the room-state statistics, the rooms of
+// the settings and of the new-room picker, the pick lists, the member customers, the common remarks); the functions at the end set up those that several windows show alike.
+// The scratch query is a member of the module; neither the hotel model nor
 // the windows read through it: each call reads through a query of its own that closes itself when it goes (hotelstay::NewQuery,
 // or a TADOQuery on dmConnect's connection in a window). `query` stays the data set its data source
-// `dsquery` shows (the reception-object picker closes it when it closes):
+// `dsquery` shows:
 //     const auto q = hotelstay::NewQuery();
 //     q->SQL.SetText(" select * from FangJianSheZhi Where RoomNum = :strRoom ");
 //     q->Parameters.ParamByName("strRoom")->Value = room; q->Open(); ...
@@ -26,7 +28,6 @@
 #include <memory>
 
 class TADOQuery;
-class TADOTable;
 class TDataSet;
 class TDataSource;
 class TField;
@@ -39,14 +40,8 @@ public:
     ~Tdmtolq() override;
 
     // --- data sets and their sources, in declaration order ---
-    std::unique_ptr<TADOQuery> adoYuDingInfo; // "select * from YuDingInfo order by ydNumber"
-    std::unique_ptr<TDataSource> dsYuDingInfo;
     std::unique_ptr<TADOQuery> query; // scratch query
     std::unique_ptr<TDataSource> dsquery;
-    std::unique_ptr<TADOQuery> adoRoomStateTongJi; // "select * from RoomStateTongJi order by  kfDengJi"
-    std::unique_ptr<TDataSource> dsRoomStateTongJi;
-    std::unique_ptr<TADOTable> tbfangjianshezhi; // table fangjianshezhi, ordered by RoomNum
-    std::unique_ptr<TDataSource> dsfangjianshezhi;
     std::unique_ptr<TADOQuery> tbtuanduihuiyidengji; // "select * from TuanDuiHuiYiDengJi"
     std::unique_ptr<TDataSource> dstuanduihuiyidengji;
     std::unique_ptr<TADOQuery> tbtuanduijiezhangjilu; // checked-out teams, set by its users
@@ -57,45 +52,18 @@ public:
     std::unique_ptr<TDataSource> dslvkejiezhangjilu;
     std::unique_ptr<TADOQuery> tbqitashoufei; // "select * from QiTaShouFei"
     std::unique_ptr<TDataSource> dsqitashoufei;
-    std::unique_ptr<TADOTable> tbCommonOpt; // table CommonOption, ordered by Id
-    std::unique_ptr<TDataSource> dsoption;
-    std::unique_ptr<TADOQuery> tbAgreementCustomer; // "select * from AgreementCustomer order by AgreementCode"
-    std::unique_ptr<TDataSource> dsAgreementCustomer;
-    std::unique_ptr<TADOQuery> tbYuDingRoom; // detail of dsYuDingInfo by ydNumber
-    std::unique_ptr<TDataSource> dsYuDingRoom;
-    std::unique_ptr<TADOTable> tbOfnMemo; // table OfnMemo, ordered by Id
-    std::unique_ptr<TDataSource> dsOfnMemo;
 
     // The room-status board's colours, fonts and glyphs (loaded at construction).
     TFangTaiColor &FangTaiColor() { return *m_fangTaiColor; }
 
     // --- data-set events ---
-    void tbfangjianshezhiAfterOpen(TDataSet *DataSet);
-    void tbfangjianshezhiAfterInsert(TDataSet *DataSet);
-    void tbfangjianshezhiBeforePost(TDataSet *DataSet);
-    void adoRoomStateTongJiAfterOpen(TDataSet *DataSet);
     void tbtuanduihuiyidengjiAfterOpen(TDataSet *DataSet);
     void tbtuanduihuiyidengjiBeforePost(TDataSet *DataSet);
-    // Posts a pending row before the close; a failing post raises and stops the close (also used by
-    // tbAgreementCustomer).
+    // Posts a pending row before the close; a failing post raises and stops the close.
     void tbtuanduihuiyidengjiBeforeClose(TDataSet *DataSet);
     void tbzhusudengjiAfterOpen(TDataSet *DataSet);
     void tbzhusudengjiBeforePost(TDataSet *DataSet);
     void tbqitashoufeiAfterOpen(TDataSet *DataSet);
-    void tbAgreementCustomerBeforeClose(TDataSet *DataSet);
-    // Deletes the member room prices of the customer before its row goes.
-    void tbAgreementCustomerBeforeDelete(TDataSet *DataSet);
-    // Reservations, reserved rooms and members: the captions after opening; the checks (and numbers)
-    // before posting.
-    void adoYuDingInfoAfterOpen(TDataSet *DataSet);
-    void adoYuDingInfoBeforePost(TDataSet *DataSet);
-    // A failed post of an edited reservation: re-reads the row (another desk may have changed it) and posts
-    // the operator's values over it once more; when the reservation is gone, raises that it no longer
-    // exists. A second failure of the same post, and a failed insert, stand as they are.
-    void adoYuDingInfoPostError(TDataSet *DataSet, EDatabaseError &E, TDataAction &Action);
-    void tbYuDingRoomAfterOpen(TDataSet *DataSet);
-    void tbAgreementCustomerAfterOpen(TDataSet *DataSet);
-    void tbAgreementCustomerBeforePost(TDataSet *DataSet);
 
     // --- field display handlers (get-text: field, text, display-or-edit) ---
     void RentStyleGetText(TField *Sender, QString &Text, bool DisplayText);
@@ -115,7 +83,6 @@ public:
 private:
     std::unique_ptr<TFangTaiColor> m_fangTaiColor;
     TTraceInfo *m_trace = nullptr;
-    bool m_yuDingPostRetried = false; // the reservation's current post has been retried once
 };
 
 extern Tdmtolq *dmtolq;
@@ -127,6 +94,25 @@ extern Tdmtolq *dmtolq;
 // rollback. The caller makes sure no stay is in house and no other work uses the database.
 void ResetRegistrationSerials();
 
-// Re-opens dmtolq's reserved rooms of the current reservation sorted by the column (one of RoomNum,
+// --- data sets a window owns, set up here so that every window shows them alike ---
+
+// A rooms table over FangJianSheZhi: the captions after opening, a new room's defaults, the room's checks
+// before posting and the check before a room is deleted (a let or reserved room stays).
+void AttachRoomSettingsEvents(TDataSet *rooms);
+
+// A room-state statistics table (RoomStateTongJi or a work copy of it): its counts show blank for zero.
+void SetRoomStatisticsTexts(TDataSet *statistics);
+
+// A window's reservation list over YuDingInfo: the captions after opening, the checks before posting, and a
+// failed post of an edited reservation re-reads the row (another desk may have changed it) and posts the
+// operator's values over it once more; when the reservation is gone, the post raises that it no longer
+// exists. A second failure of the same post, and a failed insert, stand as they are.
+//     auto list = std::make_unique<TADOQuery>(dmConnect->ADOConnection.get());
+//     AttachReservationListEvents(list.get());
+void AttachReservationListEvents(TADOQuery *list);
+// A window's reserved rooms over YuDingRoom: the rooms of the reservation at the current row of the list's
+// source (linked by ydNumber, ordered by Id until OpenReservedRooms sorts them), with their captions.
+void AttachReservedRoomsEvents(TADOQuery *rooms, TDataSource *list);
+// Re-opens the reserved rooms of the list's current reservation sorted by the column (one of RoomNum,
 // kfDengJi, ArrivedDate, BookStyle, CurState, CurJDDX, CurLeaveDate, Id; anything else sorts by kfDengJi).
-void OpenReservedRooms(const QString &sortColumn);
+void OpenReservedRooms(TADOQuery *rooms, const QString &sortColumn);

@@ -114,19 +114,18 @@ void TfrmBatAddRoom::SetupStatusBarAndViewMenu()
         m_panels << panel;
     }
 
-    PopupMenu1 = new QMenu(this);
-    auto *group = new QActionGroup(this);
-    N1 = PopupMenu1->addAction(QStringLiteral("图标"));
-    N2 = PopupMenu1->addAction(QStringLiteral("小图标"));
-    N3 = PopupMenu1->addAction(QStringLiteral("列表"));
-    N4 = PopupMenu1->addAction(QStringLiteral("详细"));
-    int style = 0;
-    for (QAction *a : {N1, N2, N3, N4}) {
-        a->setCheckable(true);
+    PopupMenu1 = BuildMenu(this, QStringLiteral("PopupMenu1"),
+                           {{"N1", "图标", "", [this](QWidget *) { SetViewStyle(0); }, -1, {}, faCheckable},
+                            {"N2", "小图标", "", [this](QWidget *) { SetViewStyle(1); }, -1, {}, faCheckable},
+                            {"N3", "列表", "", [this](QWidget *) { SetViewStyle(2); }, -1, {}, faCheckable},
+                            {"N4", "详细", "", [this](QWidget *) { SetViewStyle(3); }, -1, {}, faCheckable}});
+    N1 = FormAction(this, QStringLiteral("N1"));
+    N2 = FormAction(this, QStringLiteral("N2"));
+    N3 = FormAction(this, QStringLiteral("N3"));
+    N4 = FormAction(this, QStringLiteral("N4"));
+    auto *group = new QActionGroup(this); // one view style at a time
+    for (QAction *a : {N1, N2, N3, N4})
         group->addAction(a);
-        connect(a, &QAction::triggered, this, [this, style] { SetViewStyle(style); });
-        ++style;
-    }
     N4->setChecked(true);
     tbnViewStyle->setMenu(PopupMenu1);
 }

@@ -1,6 +1,7 @@
 #include "frontdesk/forms/UfrmFangTaiTongJi.h"
 
 #include "core/UTmpTableMgr.h"
+#include "core/UdmConnect.h"
 #include "core/Uqvappbase.h"
 #include "core/Uqvprompt.h"
 #include "core/forms/UFormKit.h"
@@ -16,7 +17,6 @@
 #include "ui/Udmimagelist.h"
 #include "ui/Uqvcolor.h"
 
-#include <QContextMenuEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QStatusBar>
@@ -55,35 +55,46 @@ int StateOfColumn(const QString &field)
 } // namespace
 
 TfrmFangTaiTongJi::TfrmFangTaiTongJi(QWidget *owner)
-    : QWidget(owner, Qt::Window), ui(std::make_unique<Ui::TfrmFangTaiTongJi>())
+    : QWidget(owner, Qt::Window), adoRoomStateTongJi(std::make_unique<TADOQuery>(dmConnect->ADOConnection.get())),
+      dsRoomStateTongJi(std::make_unique<TDataSource>(adoRoomStateTongJi.get())),
+      ui(std::make_unique<Ui::TfrmFangTaiTongJi>())
 {
     ui->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
+    m_host = this;
+    TakeControls();
+    SetUpStatusBar();
+    SetUpGrid();
+    BindCommands();
+    CreateTraceInfo(this);
+}
+
+void TfrmFangTaiTongJi::TakeControls()
+{
     DBGridEhFtTongJi = ui->DBGridEhFtTongJi;
     tbnRefresh = ui->tbnRefresh;
     tbnFangTaiTongJi = ui->tbnFangTaiTongJi;
     tbnFangTaiReport = ui->tbnFangTaiReport;
     tbnEmptyRoomReport = ui->tbnEmptyRoomReport;
     tbnClose = ui->tbnClose;
-    if (dmImageList) {
-        tbnRefresh->setIcon(dmImageList->ImageListMenu16->Icon(37));
-        tbnFangTaiTongJi->setIcon(dmImageList->ImageListMenu16->Icon(17));
-        tbnFangTaiReport->setIcon(dmImageList->ImageListMenu16->Icon(15));
-        tbnEmptyRoomReport->setIcon(dmImageList->ImageListMenu16->Icon(15));
-        tbnClose->setIcon(dmImageList->ImageListMenu16->Icon(6));
-    }
+}
+
+void TfrmFangTaiTongJi::SetUpStatusBar()
+{
     StatusTimeLabel = new QLabel(QStringLiteral("刷新时间"), ui->StatusBarRoomSumTime);
     StatusTime = new QLabel(ui->StatusBarRoomSumTime);
     StatusTime->setObjectName(QStringLiteral("StatusTime"));
     StatusTime->setMinimumWidth(160);
     ui->StatusBarRoomSumTime->addWidget(StatusTimeLabel);
     ui->StatusBarRoomSumTime->addWidget(StatusTime, 1);
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    m_host = this;
+}
 
+void TfrmFangTaiTongJi::SetUpGrid()
+{
+    adoRoomStateTongJi->LockType = ltReadOnly;
+    adoRoomStateTongJi->AfterOpen = [](TDataSet *ds) { SetRoomStatisticsTexts(ds); };
     TDBGridEh *grid = DBGridEhFtTongJi;
-    grid->SetDataSource(dmtolq->dsRoomStateTongJi.get());
+    grid->SetDataSource(dsRoomStateTongJi.get());
     grid->SetOptions(dgTitles | dgColumnResize | dgColLines | dgRowLines | dgRowSelect | dgAlwaysShowSelection);
     AddGridColumns(grid, kRoomCountColumns);
     grid->SetFooterRowCount(1);
@@ -102,23 +113,25 @@ TfrmFangTaiTongJi::TfrmFangTaiTongJi(QWidget *owner)
         background = dmtolq->FangTaiColor().GetStateColor(s);
         font.Color = dmtolq->FangTaiColor().GetStateFontColor(s);
     };
+}
 
-    connect(tbnRefresh, &QToolButton::clicked, this, &TfrmFangTaiTongJi::tbnRefreshClick);
-    connect(tbnFangTaiTongJi, &QToolButton::clicked, this,
-            [this] { RunReport([this] { PreviewFangTaiTongJi(HostForm(), StatTime); }); });
-    connect(tbnFangTaiReport, &QToolButton::clicked, this,
-            [this] { RunReport([this] { PreviewReportFangTai(HostForm()); }); });
-    connect(tbnEmptyRoomReport, &QToolButton::clicked, this,
-            [this] { RunReport([this] { PreviewReportKongFang(HostForm()); }); });
-    connect(tbnClose, &QToolButton::clicked, this, &TfrmFangTaiTongJi::tbnCloseClick);
-    CreateTraceInfo(this);
+void TfrmFangTaiTongJi::BindCommands()
+{
+    BindButtons(this, {{"tbnRefresh", "", "", [this](QWidget *) { tbnRefreshClick(); }, 37},
+                       {"tbnFangTaiTongJi", "", "",
+                        [this](QWidget *) { RunReport([this] { PreviewFangTaiTongJi(HostForm(), StatTime); }); }, 17},
+                       {"tbnFangTaiReport", "", "",
+                        [this](QWidget *) { RunReport([this] { PreviewReportFangTai(HostForm()); }); }, 15},
+                       {"tbnEmptyRoomReport", "", "",
+                        [this](QWidget *) { RunReport([this] { PreviewReportKongFang(HostForm()); }); }, 15},
+                       {"tbnClose", "", "", [this](QWidget *) { tbnCloseClick(); }, 6}});
+    PopupMenu1 = AttachBarPopup(this, QStringLiteral("PopupMenu1"), [this] { return QList<QWidget *>{ui->CoolBar1}; });
 }
 
 TfrmFangTaiTongJi::~TfrmFangTaiTongJi()
 {
     DBGridEhFtTongJi->SetDataSource(nullptr);
-    if (dmtolq)
-        dmtolq->adoRoomStateTongJi->Close();
+    adoRoomStateTongJi->Close();
     try {
         if (FangJianInfo.TmpTableMgr)
             FangJianInfo.TmpTableMgr->DropAll();
@@ -142,7 +155,7 @@ void TfrmFangTaiTongJi::tbnRefreshClick()
         return;
     StatTime = day;
     StatusTime->setText(day.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
-    TADOQuery *q = dmtolq->adoRoomStateTongJi.get();
+    TADOQuery *q = adoRoomStateTongJi.get();
     q->Close();
     if (FangJianInfo.StatTableName.isEmpty())
         return;
@@ -173,17 +186,6 @@ void TfrmFangTaiTongJi::PlaceInto(QWidget *page)
     setAutoFillBackground(true);
     setPalette(page->palette());
     m_host = page->window();
-}
-
-void TfrmFangTaiTongJi::contextMenuEvent(QContextMenuEvent *event)
-{
-    PopupMenu1->clear();
-    for (QToolButton *b : {tbnRefresh, tbnFangTaiTongJi, tbnFangTaiReport, tbnEmptyRoomReport, tbnClose}) {
-        QAction *item = PopupMenu1->addAction(b->icon(), b->text());
-        item->setObjectName(b->objectName());
-        connect(item, &QAction::triggered, b, &QToolButton::click);
-    }
-    PopupMenu1->popup(event->globalPos());
 }
 
 TfrmFangTaiTongJi *ShowFrmFangTaiTongJi(QWidget *owner)

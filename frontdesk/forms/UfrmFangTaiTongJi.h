@@ -1,7 +1,8 @@
 #pragma once
 // The room-state statistics ("房态统计"): per room level the rooms in house (individual and team), in own
 // use, under repair, waiting for cleaning and vacant, and the departures and arrivals expected today, with
-// column sums, coloured in the board colours. Built into a work table that the window owns.
+// column sums, coloured in the board colours. Built into a work table that the window owns and shown through
+// a query of its own.
 #include "hotel/UFangJianInfo.h"
 
 #include <QDateTime>
@@ -16,6 +17,8 @@ class TfrmFangTaiTongJi;
 class QLabel;
 class QMenu;
 class QToolButton;
+class TADOQuery;
+class TDataSource;
 class TDBGridEh;
 
 class TfrmFangTaiTongJi : public QWidget {
@@ -27,7 +30,9 @@ public:
     TDBGridEh *DBGridEhFtTongJi;
     QToolButton *tbnRefresh, *tbnFangTaiTongJi, *tbnFangTaiReport, *tbnEmptyRoomReport, *tbnClose;
     QLabel *StatusTimeLabel, *StatusTime; // "刷新时间" and the time
-    QMenu *PopupMenu1;
+    QMenu *PopupMenu1; // the tool buttons' commands
+    std::unique_ptr<TADOQuery> adoRoomStateTongJi; // the statistics work table, read-only
+    std::unique_ptr<TDataSource> dsRoomStateTongJi;
 
     QDateTime StatTime;         // the moment of the last statistics
     TFangJianInfo FangJianInfo; // owns the statistics work table
@@ -38,10 +43,11 @@ public:
     void PlaceInto(QWidget *page);
     QWidget *HostForm() const;
 
-protected:
-    void contextMenuEvent(QContextMenuEvent *event) override;
-
 private:
+    void TakeControls();
+    void SetUpStatusBar();
+    void SetUpGrid();
+    void BindCommands();
     // Runs a report's preview, shows its failure, and refreshes the statistics afterwards.
     void RunReport(const std::function<void()> &preview);
 

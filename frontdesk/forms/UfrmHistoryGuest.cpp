@@ -1,6 +1,7 @@
 #include "frontdesk/forms/UfrmHistoryGuest.h"
 
 #include "core/ULoginUser.h"
+#include "core/UDataModule.h"
 #include "core/UdmConnect.h"
 #include "core/Uqvappbase.h"
 #include "core/Uqvmessages.h"
@@ -9,6 +10,7 @@
 #include "frontdesk/forms/UFrontDeskOpeners.h"
 #include "frontdesk/forms/ui_UfrmHistoryGuest.h"
 #include "hotel/UGuestInfo.h"
+#include "hotel/UStayFields.h"
 #include "hotel/UStayQueryFields.h"
 #include "hotel/UStaySchema.h"
 #include "hotel/Udmtolq.h"
@@ -49,9 +51,18 @@ TfrmHistoryGuest *frmHistoryGuest()
 }
 
 TfrmHistoryGuest::TfrmHistoryGuest(QWidget *owner, bool mdiChild, TDataSet *guestDataSet)
-    : QWidget(owner, mdiChild ? Qt::Window : Qt::Widget), ui(std::make_unique<Ui::TfrmHistoryGuest>()),
-      m_guests(guestDataSet), m_hostForm(this), m_mdiChild(mdiChild)
+    : QWidget(owner, mdiChild ? Qt::Window : Qt::Widget),
+      tblvkejiezhangjilu(qvdatamodule::Query(dmConnect->ADOConnection.get(), "tblvkejiezhangjilu")),
+      dslvkejiezhangjilu(qvdatamodule::Source(tblvkejiezhangjilu.get(), "dslvkejiezhangjilu")),
+      ui(std::make_unique<Ui::TfrmHistoryGuest>()), m_guests(guestDataSet), m_hostForm(this), m_mdiChild(mdiChild)
 {
+    tblvkejiezhangjilu->LockType = ltReadOnly;
+    tblvkejiezhangjilu->AfterOpen = [](TDataSet *ds) {
+        qvdatamodule::WithControlsDisabled(ds, [ds] {
+            SetStayFieldCaptions(ds);
+            SetStayFieldWidths(ds);
+        });
+    };
     ui->setupUi(this);
     ComboBoxField = ui->ComboBoxField;
     ComboBoxCompare = ui->ComboBoxCompare;
@@ -82,7 +93,7 @@ TfrmHistoryGuest::TfrmHistoryGuest(QWidget *owner, bool mdiChild, TDataSet *gues
     title->setEnabled(false);
     ui->TitleToolBar->Loaded();
 
-    DBGridEhHistory->SetDataSource(dmtolq->dslvkejiezhangjilu.get());
+    DBGridEhHistory->SetDataSource(dslvkejiezhangjilu.get());
     DBGridEhHistory->SetOptions(dgTitles | dgIndicator | dgColumnResize | dgColLines | dgRowLines | dgRowSelect |
                                 dgAlwaysShowSelection);
     DBGridEhHistory->SetReadOnly(true);
@@ -119,8 +130,8 @@ TfrmHistoryGuest::TfrmHistoryGuest(QWidget *owner, bool mdiChild, TDataSet *gues
 
 TfrmHistoryGuest::~TfrmHistoryGuest()
 {
-    if (dmtolq)
-        dmtolq->tblvkejiezhangjilu->Close();
+    DBGridEhHistory->SetDataSource(nullptr);
+    tblvkejiezhangjilu->Close();
     if (g_frmHistoryGuest == this)
         g_frmHistoryGuest = nullptr;
 }
@@ -164,7 +175,7 @@ void TfrmHistoryGuest::PrepareFromGuest()
 
 void TfrmHistoryGuest::ComboBoxFieldChange()
 {
-    dmtolq->tblvkejiezhangjilu->Close();
+    tblvkejiezhangjilu->Close();
     StatusBarJilu->SetPanelText(1, QString());
     const TQvCXField *field = Fields.GetItem(ComboBoxField->currentIndex());
     if (!field)
@@ -210,7 +221,7 @@ void TfrmHistoryGuest::FillValueSuggestions(const QString &column)
 
 void TfrmHistoryGuest::CriteriaChanged()
 {
-    dmtolq->tblvkejiezhangjilu->Close();
+    tblvkejiezhangjilu->Close();
     StatusBarJilu->SetPanelText(1, QString());
 }
 
@@ -240,7 +251,7 @@ void TfrmHistoryGuest::tbnChaXunClick()
         p.Add(QStringLiteral("MyValue"), symbol->Code == 1 ? QStringLiteral("%") + value + QStringLiteral("%") : value,
               ftString);
     }
-    TADOQuery *q = dmtolq->tblvkejiezhangjilu.get();
+    TADOQuery *q = tblvkejiezhangjilu.get();
     q->Close();
     q->SQL.SetText(QStringLiteral(" select * from %1 where ").arg(QLatin1String(stayschema::kCheckedOut)) + condition);
     AssignSqlParams(&q->Parameters, p);
@@ -254,7 +265,7 @@ void TfrmHistoryGuest::tbnChaXunClick()
 
 void TfrmHistoryGuest::tbnLvKeZiLiaoClick()
 {
-    TADOQuery *history = dmtolq->tblvkejiezhangjilu.get();
+    TADOQuery *history = tblvkejiezhangjilu.get();
     if (IsDataSetEmpty(history))
         return;
     const int number = history->FieldByName(QStringLiteral("djlsh"))->AsInteger();
@@ -284,7 +295,7 @@ void TfrmHistoryGuest::tbnLvKeZiLiaoClick()
 
 void TfrmHistoryGuest::tbnCopyInfoClick()
 {
-    TADOQuery *history = dmtolq->tblvkejiezhangjilu.get();
+    TADOQuery *history = tblvkejiezhangjilu.get();
     if (IsDataSetEmpty(history))
         return;
     if (!QvAsk(QStringLiteral("要将该客历资料复制为在住旅客资料吗？"), TqvMsgButtons::YesNo, TqvMsgIcon::Question))

@@ -13,7 +13,9 @@ class QDateEdit;
 class QLabel;
 class QMenu;
 class QToolButton;
+class TADOQuery;
 class TDataSet;
+class TDataSource;
 class TDBGridEh;
 class TqvStatusBar;
 class TTraceInfo;
@@ -36,6 +38,8 @@ public:
     TDBGridEh *DBGridEhHistory;
     TqvStatusBar *StatusBarJilu;
     QMenu *PopupMenu1;
+    std::unique_ptr<TADOQuery> tblvkejiezhangjilu; // the checked-out stays found, read-only
+    std::unique_ptr<TDataSource> dslvkejiezhangjilu;
 
     TqvStrItems<TQvCXField> Fields;
     TqvStrItems<TqvCmpSymbol> CmpSymbols;

@@ -2,6 +2,7 @@
 
 #include "core/Uqvappbase.h"
 #include "core/Uqvprompt.h"
+#include "core/forms/UFormKit.h"
 #include "frontdesk/forms/UfrmOfnMemo.h"
 #include "hotel/URoomOption.h"
 #include "hotel/UStaySchema.h"
@@ -74,19 +75,15 @@ void TfrmKeFangMemo::Build()
     tbnTitle = TitleBar->AddButton(QStringLiteral("tbnTitle"), QString());
     TitleBar->Loaded();
     layout->addWidget(TitleBar);
-    ToolBar = new QToolBar(this);
-    ToolBar->setObjectName(QStringLiteral("ToolBar"));
-    ToolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    tbnAddMemo = ToolBar->addAction(QStringLiteral("常用备注"));
-    tbnAddMemo->setObjectName(QStringLiteral("tbnAddMemo"));
-    tbnOk = ToolBar->addAction(QStringLiteral("确认"));
-    tbnOk->setObjectName(QStringLiteral("tbnOk"));
+    ToolBar = BuildToolBar(this, QStringLiteral("ToolBar"),
+                           {{"tbnAddMemo", "常用备注", "", [this](QWidget *) { tbnAddMemoClick(); }},
+                            {"tbnOk", "确认", "", [this](QWidget *) { tbnOkClick(); }}});
+    tbnAddMemo = FormAction(this, QStringLiteral("tbnAddMemo"));
+    tbnOk = FormAction(this, QStringLiteral("tbnOk"));
     layout->addWidget(ToolBar);
     Memo = new QPlainTextEdit(this);
     Memo->setObjectName(QStringLiteral("Memo"));
     layout->addWidget(Memo);
-    connect(tbnOk, &QAction::triggered, this, [this] { tbnOkClick(); });
-    connect(tbnAddMemo, &QAction::triggered, this, [this] { tbnAddMemoClick(); });
     resize(460, 260);
     m_trace = CreateTraceInfo(this);
 }

@@ -2,6 +2,7 @@
 
 #include "frontdesk/forms/UFrontDeskFormParts.h"
 
+#include "core/UDataModule.h"
 #include "core/UdmConnect.h"
 #include "core/Uqvappbase.h"
 #include "core/Uqvcommonfunc.h"
@@ -14,6 +15,7 @@
 #include "frontdesk/forms/UfrmSelectKfDengJi.h"
 #include "frontdesk/forms/ui_UfrmKeFangSheZhi.h"
 #include "hotel/UFangTaiColor.h"
+#include "hotel/URoomSchema.h"
 #include "hotel/Udmtolq.h"
 #include "hotel/UqvJzPolicy.h"
 #include "hotel/forms/UHotelWindowLinks.h"
@@ -71,7 +73,12 @@ constexpr TqvColumnSpec kSettingsRoomColumns[] = {{"RoomNum", "", 90, colSortUp}
 } // namespace
 
 Tfrmkefangshezhi::Tfrmkefangshezhi(QWidget *owner, int pageSet)
-    : QWidget(owner), ui(std::make_unique<Ui::Tfrmkefangshezhi>()), m_pageSet(pageSet == 1 ? 1 : 0)
+    : QWidget(owner),
+      tbfangjianshezhi(qvdatamodule::Table(dmConnect->ADOConnection.get(), "tbfangjianshezhi", roomschema::kRooms)),
+      dsfangjianshezhi(qvdatamodule::Source(tbfangjianshezhi.get(), "dsfangjianshezhi")),
+      tbCommonOpt(qvdatamodule::Table(dmConnect->ADOConnection.get(), "tbCommonOpt", "CommonOption")),
+      dsoption(qvdatamodule::Source(tbCommonOpt.get(), "dsoption")), ui(std::make_unique<Ui::Tfrmkefangshezhi>()),
+      m_pageSet(pageSet == 1 ? 1 : 0)
 {
     ui->setupUi(this);
     setObjectName(QStringLiteral("frmkefangshezhi"));
@@ -93,12 +100,8 @@ Tfrmkefangshezhi::Tfrmkefangshezhi(QWidget *owner, int pageSet)
 
     FillAfterCheckOutStates(m_stateItems);
     FillMoneyAccuracyItems(m_accuracyItems);
+    SetUpDataSets();
     SetupRoomGrid();
-    if (m_pageSet == 0) {
-        TDataSource *source = dmtolq->dsfangjianshezhi.get();
-        m_previousStateChange = source->OnStateChange;
-        source->OnStateChange = [this](TDataSource *) { RoomStateChanged(); };
-    }
     BuildTree();
     if (m_pageSet == 0) {
         LoadPolicy();
@@ -178,7 +181,7 @@ void Tfrmkefangshezhi::SetUpChoosers()
     ExecuteGradeChooser = [this](QString &grade, QPoint at) {
         // The room-grade picker over the current room (it also defines grades).
         TFangJianInfo room;
-        room.LoadFromDataSet(dmtolq->tbfangjianshezhi.get());
+        room.LoadFromDataSet(tbfangjianshezhi.get());
         room.kfDengJi = grade;
         if (!SelectRoomGrade(this, room, at))
             return false;
@@ -243,17 +246,29 @@ void Tfrmkefangshezhi::ConnectHandlers()
     });
 
     connect(EditRoomIndx, &QLineEdit::textChanged, this, [this](const QString &text) {
-        TDataSet *ds = dmtolq->tbfangjianshezhi.get();
+        TDataSet *ds = tbfangjianshezhi.get();
         if (ds->Active() && !ds->IsEmpty() && !text.isEmpty())
             ds->Locate(QStringLiteral("RoomNum"), text, loCaseInsensitive | loPartialKey);
     });
 }
 
+void Tfrmkefangshezhi::SetUpDataSets()
+{
+    AttachRoomSettingsEvents(tbfangjianshezhi.get());
+    tbfangjianshezhi->SetIndexFieldNames(QStringLiteral("RoomNum"));
+    if (m_pageSet == 0)
+        dsfangjianshezhi->OnStateChange = [this](TDataSource *) { RoomStateChanged(); };
+    tbCommonOpt->SetIndexFieldNames(QStringLiteral("Id"));
+}
+
 Tfrmkefangshezhi::~Tfrmkefangshezhi()
 {
-    // Nothing is saved here: closing saved (or refused to close). Only the borrowed handler goes back.
-    if (m_pageSet == 0 && dmtolq && !m_closed)
-        dmtolq->dsfangjianshezhi->OnStateChange = m_previousStateChange;
+    // Nothing is saved here: closing saved (or refused to close). The controls let go of the data sets.
+    dsfangjianshezhi->OnStateChange = nullptr;
+    DBGridRoomSet->SetDataSource(nullptr);
+    for (TDBMemo *memo : findChildren<TDBMemo *>())
+        if (memo->DataSource() == dsoption.get())
+            memo->SetDataSource(nullptr);
 }
 
 void Tfrmkefangshezhi::BuildTree()
@@ -340,7 +355,7 @@ void Tfrmkefangshezhi::DockGoodsWindow(QWidget *panel, QWidget *form)
 void Tfrmkefangshezhi::PageShown(QWidget *page)
 {
     if (page == TabSheetKeFang) {
-        TADOTable *t = dmtolq->tbfangjianshezhi.get();
+        TADOTable *t = tbfangjianshezhi.get();
         if (!t->Active()) {
             t->SetFiltered(false);
             t->SetIndexFieldNames(QStringLiteral("RoomNum"));
@@ -387,7 +402,7 @@ void Tfrmkefangshezhi::PageShown(QWidget *page)
 void Tfrmkefangshezhi::SetupRoomGrid()
 {
     TDBGridEh *g = DBGridRoomSet;
-    g->SetDataSource(dmtolq->dsfangjianshezhi.get());
+    g->SetDataSource(dsfangjianshezhi.get());
     g->SetOptions(DefaultDBGridOptions | dgMultiSelect | dgAlwaysShowSelection);
     g->SetUseMultiTitle(true);
     g->SetOptionsEh(dghAutoSortMarking);
@@ -428,7 +443,7 @@ void Tfrmkefangshezhi::SetupRoomGrid()
     };
     g->OnTitleClick = [this](TColumnEh *column) {
         column->Title.SetSortMarker(smUpEh);
-        dmtolq->tbfangjianshezhi->SetIndexFieldNames(column->FieldName());
+        tbfangjianshezhi->SetIndexFieldNames(column->FieldName());
     };
     g->installEventFilter(this);
     g->viewport()->installEventFilter(this);
@@ -467,7 +482,7 @@ void Tfrmkefangshezhi::ChooseRoomGrade()
 
 void Tfrmkefangshezhi::ChooseForRoom(const std::function<bool(TFangJianInfo &room)> &choose)
 {
-    TDataSet *ds = dmtolq->tbfangjianshezhi.get();
+    TDataSet *ds = tbfangjianshezhi.get();
     if (!ds->Active())
         return;
     TFangJianInfo room;
@@ -483,12 +498,12 @@ void Tfrmkefangshezhi::ChooseForRoom(const std::function<bool(TFangJianInfo &roo
         }
     }
     if (ds->State() != dsInsert)
-        RefreshDataSource(dmtolq->dsfangjianshezhi.get(), false);
+        RefreshDataSource(dsfangjianshezhi.get(), false);
 }
 
 void Tfrmkefangshezhi::RoomStateChanged()
 {
-    TDataSet *ds = dmtolq->tbfangjianshezhi.get();
+    TDataSet *ds = tbfangjianshezhi.get();
     if (!ds) {
         tbnApply->setEnabled(false);
         tbnCancel->setEnabled(false);
@@ -515,26 +530,26 @@ void Tfrmkefangshezhi::RoomStateChanged()
 
 void Tfrmkefangshezhi::tbnRefreshClick()
 {
-    RefreshDataSet(dmtolq->tbfangjianshezhi.get());
+    RefreshDataSet(tbfangjianshezhi.get());
 }
 
 void Tfrmkefangshezhi::tbnNewRoomClick()
 {
     DBGridRoomSet->SelectedRows().Clear();
-    dmtolq->tbfangjianshezhi->Append();
+    tbfangjianshezhi->Append();
     DBGridRoomSet->setFocus();
 }
 
 void Tfrmkefangshezhi::tbnApplyClick()
 {
-    TDataSet *ds = dmtolq->tbfangjianshezhi.get();
+    TDataSet *ds = tbfangjianshezhi.get();
     if (ds->State() == dsEdit || ds->State() == dsInsert)
         ds->Post(); // a refusal keeps the row being edited
 }
 
 void Tfrmkefangshezhi::tbnCancelClick()
 {
-    TDataSet *ds = dmtolq->tbfangjianshezhi.get();
+    TDataSet *ds = tbfangjianshezhi.get();
     if (ds->State() == dsEdit || ds->State() == dsInsert)
         ds->Cancel();
 }
@@ -549,7 +564,7 @@ void Tfrmkefangshezhi::tbnDelRoomClick()
     if (!QvAsk(QStringLiteral("确认删除所选记录吗？")))
         return;
     // Every room is checked before any goes, so a refusal deletes nothing.
-    TDataSet *ds = dmtolq->tbfangjianshezhi.get();
+    TDataSet *ds = tbfangjianshezhi.get();
     const TBookmark here = ds->GetBookmark();
     for (int i = 0; i < rows.Count(); ++i) {
         ds->GotoBookmark(rows[i]);
@@ -562,14 +577,14 @@ void Tfrmkefangshezhi::tbnDelRoomClick()
 
 void Tfrmkefangshezhi::tbnSelectAllClick()
 {
-    if (!dmtolq->tbfangjianshezhi->IsEmpty())
+    if (!tbfangjianshezhi->IsEmpty())
         DBGridRoomSet->SelectedRows().SelectAll();
 }
 
 void Tfrmkefangshezhi::BuildBatchMenu()
 {
     PopupMenu1->clear();
-    TDataSet *ds = dmtolq->tbfangjianshezhi.get();
+    TDataSet *ds = tbfangjianshezhi.get();
     if (!ds->Active())
         return;
     PopupMenu1->addSeparator();
@@ -589,7 +604,7 @@ void Tfrmkefangshezhi::BuildBatchMenu()
         a->setObjectName(QStringLiteral("Batch") + name);
         connect(a, &QAction::triggered, this, [this, field] {
             RunGuarded([this, field] {
-                TDataSet *d = dmtolq->tbfangjianshezhi.get();
+                TDataSet *d = tbfangjianshezhi.get();
                 if (!d->Active())
                     return;
                 if (DBGridRoomSet->SelectedRows().Count() == 0)
@@ -760,7 +775,7 @@ bool Tfrmkefangshezhi::SavePhoneOptions()
 
 void Tfrmkefangshezhi::OpenPickLists()
 {
-    TADOTable *t = dmtolq->tbCommonOpt.get();
+    TADOTable *t = tbCommonOpt.get();
     if (!t->Active())
         t->Open();
     if (t->IsEmpty() && t->State() == dsBrowse)
@@ -779,7 +794,7 @@ void Tfrmkefangshezhi::OpenPickLists()
     };
     for (const auto &[memo, field] : memos) {
         if (!memo->DataSource()) {
-            memo->SetDataSource(dmtolq->dsoption.get());
+            memo->SetDataSource(dsoption.get());
             memo->SetDataField(QString::fromLatin1(field));
         }
     }
@@ -787,7 +802,7 @@ void Tfrmkefangshezhi::OpenPickLists()
 
 bool Tfrmkefangshezhi::SavePickLists()
 {
-    TADOTable *t = dmtolq ? dmtolq->tbCommonOpt.get() : nullptr;
+    TADOTable *t = tbCommonOpt.get();
     if (!t || !t->Active() || (t->State() != dsEdit && t->State() != dsInsert))
         return true;
     return RunGuarded([t] { t->Post(); });
@@ -802,7 +817,7 @@ bool Tfrmkefangshezhi::SaveSettings()
         return false;
     }
     if (m_pageSet == 0) {
-        TDataSet *rooms = dmtolq->tbfangjianshezhi.get();
+        TDataSet *rooms = tbfangjianshezhi.get();
         if (rooms->State() == dsEdit || rooms->State() == dsInsert) {
             const bool posted = RunGuarded([&] {
                 TqvRestoreOnFailure showPage([this] { SelectPage(TabSheetKeFang); });
@@ -829,13 +844,11 @@ void Tfrmkefangshezhi::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    if (dmtolq->tbCommonOpt->Active())
-        dmtolq->tbCommonOpt->Close();
+    if (tbCommonOpt->Active())
+        tbCommonOpt->Close();
     if (m_pageSet == 0) {
         RunGuarded([] { NormalizeRoomStates(); });
-        dmtolq->tbfangjianshezhi->Close();
-        dmtolq->dsfangjianshezhi->OnStateChange = m_previousStateChange;
-        m_closed = true;
+        tbfangjianshezhi->Close();
         if (QWidget *main = MdiMainForm(); main && main->isVisible()) {
             QCoreApplication::postEvent(main, new TqvMessageEvent(WM_QV_REFRESHFANGTAI));
             main->update();

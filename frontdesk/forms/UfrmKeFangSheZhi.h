@@ -32,6 +32,8 @@ class QTimeEdit;
 class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+class TADOTable;
+class TDataSource;
 class TDBGridEh;
 class TDBMemo;
 class TfrmFangTaiColor;
@@ -90,6 +92,11 @@ public:
     QListWidget *CheckListBoxDHCXOpt;
     QPushButton *btnYaJinStyle, *btnJzStyle, *btnApplyCanShu;
     TfrmFangTaiColor *FangTaiColor = nullptr; // created when its page is first shown
+    // The window's rooms (edited in the grid, ordered by the clicked title) and the pick lists' one row.
+    std::unique_ptr<TADOTable> tbfangjianshezhi;
+    std::unique_ptr<TDataSource> dsfangjianshezhi;
+    std::unique_ptr<TADOTable> tbCommonOpt;
+    std::unique_ptr<TDataSource> dsoption;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -97,6 +104,7 @@ protected:
 
 private:
     void TakeControls();
+    void SetUpDataSets();
     void SetUpChoosers();
     void ConnectHandlers();
     void BuildTree();
@@ -116,8 +124,6 @@ private:
     QWidget *m_currentPage = nullptr;
     TqvStrItems<TqvFtItem> m_stateItems;
     TqvStrItems<TMoneyAccuracyItem> m_accuracyItems;
-    TDataSourceNotifyEvent m_previousStateChange;
-    bool m_closed = false;
     QPointer<QWidget> m_agreement; // the docked agreement-customer window; null again once it is closed
     // The docked goods windows: the catalogue, the warehouses, the suppliers; null again once closed.
     QPointer<QWidget> m_wareSetup, m_wareHouseSet, m_venderSetup;

@@ -224,8 +224,6 @@ TfrmLvKeXinXi::~TfrmLvKeXinXi()
             Teams()->Cancel();
             Teams()->Close();
         }
-        dmtolq->adoRoomStateTongJi->Close();
-        dmtolq->tbqitashoufei->Close();
         Stays()->Close();
         Stays()->SetDataSource(nullptr);
         dmtolq->dszhusudengji->OnStateChange = m_oldStayStateChange;

@@ -1,6 +1,7 @@
 #include "frontdesk/forms/UfrmOfnMemo.h"
 #include "frontdesk/forms/ui_UfrmOfnMemo.h"
 
+#include "core/UDataModule.h"
 #include "core/UdmConnect.h"
 #include "core/Uqvappbase.h"
 #include "core/Uqvprompt.h"
@@ -31,8 +32,11 @@ TfrmOfnMemo *frmOfnMemo()
 
 TfrmOfnMemo::TfrmOfnMemo(QWidget *owner, QString *result)
     : QDialog(owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
-      ui(std::make_unique<Ui::TfrmOfnMemo>()), m_result(result)
+      tbOfnMemo(qvdatamodule::Table(dmConnect->ADOConnection.get(), "tbOfnMemo", "OfnMemo")),
+      dsOfnMemo(qvdatamodule::Source(tbOfnMemo.get(), "dsOfnMemo")), ui(std::make_unique<Ui::TfrmOfnMemo>()),
+      m_result(result)
 {
+    tbOfnMemo->SetIndexName(QStringLiteral("Id"));
     ui->setupUi(this);
     setObjectName(QStringLiteral("frmOfnMemo"));
     setSizeGripEnabled(true);
@@ -52,12 +56,12 @@ TfrmOfnMemo::TfrmOfnMemo(QWidget *owner, QString *result)
     // current panel, so the memo has no place of its own in the layout.
     DBCtrlGrid1->SetColCount(1);
     DBCtrlGrid1->SetRowCount(1);
-    DBCtrlGrid1->SetDataSource(dmtolq->dsOfnMemo.get());
+    DBCtrlGrid1->SetDataSource(dsOfnMemo.get());
     DBCtrlGrid1->OnPaintPanel = [this](TDBCtrlGrid *grid, int index) { DBCtrlGrid1PaintPanel(grid, index); };
     DBMemoOfnMemo = new TDBMemo(DBCtrlGrid1);
     DBMemoOfnMemo->setObjectName(QStringLiteral("DBMemoOfnMemo"));
     DBMemoOfnMemo->setFrameShape(QFrame::NoFrame);
-    DBMemoOfnMemo->SetDataSource(dmtolq->dsOfnMemo.get());
+    DBMemoOfnMemo->SetDataSource(dsOfnMemo.get());
     DBMemoOfnMemo->SetDataField(QStringLiteral("strMemo"));
     DBMemoOfnMemo->viewport()->installEventFilter(this);
     DBCtrlGrid1->installEventFilter(this);
@@ -87,9 +91,8 @@ TfrmOfnMemo::TfrmOfnMemo(QWidget *owner, QString *result)
                        {"tbnDel", "", "", [this](QWidget *) { tbnDelClick(); }},
                        {"tbnClose", "", "", [this](QWidget *) { tbnCloseClick(); }}});
 
-    // The source's state drives the buttons while the picker exists; its previous handler comes back after.
-    m_previousStateChange = dmtolq->dsOfnMemo->OnStateChange;
-    dmtolq->dsOfnMemo->OnStateChange = [this](TDataSource *) { DataSourceStateChange(); };
+    // The source's state drives the buttons.
+    dsOfnMemo->OnStateChange = [this](TDataSource *) { DataSourceStateChange(); };
     m_trace = CreateTraceInfo(this);
 }
 
@@ -97,10 +100,8 @@ TfrmOfnMemo::~TfrmOfnMemo()
 {
     DBCtrlGrid1->SetDataSource(nullptr);
     DBMemoOfnMemo->SetDataSource(nullptr);
-    if (dmtolq) {
-        dmtolq->dsOfnMemo->OnStateChange = m_previousStateChange;
-        dmtolq->tbOfnMemo->Close();
-    }
+    dsOfnMemo->OnStateChange = nullptr;
+    tbOfnMemo->Close();
     if (g_frmOfnMemo == this)
         g_frmOfnMemo = nullptr;
 }
@@ -177,14 +178,13 @@ void TfrmOfnMemo::PlaceMemo()
 
 TDataSet *TfrmOfnMemo::Table() const
 {
-    TDataSet *table = dmtolq ? dmtolq->tbOfnMemo.get() : nullptr;
-    return table && table->Active() ? table : nullptr;
+    return tbOfnMemo->Active() ? tbOfnMemo.get() : nullptr;
 }
 
 void TfrmOfnMemo::showEvent(QShowEvent *event)
 {
-    if (!dmtolq->tbOfnMemo->Active())
-        dmtolq->tbOfnMemo->Open();
+    if (!tbOfnMemo->Active())
+        tbOfnMemo->Open();
     FormResize();
     DataSourceStateChange();
     QDialog::showEvent(event);
@@ -192,8 +192,7 @@ void TfrmOfnMemo::showEvent(QShowEvent *event)
 
 void TfrmOfnMemo::done(int result)
 {
-    if (dmtolq)
-        dmtolq->tbOfnMemo->Close();
+    tbOfnMemo->Close();
     QDialog::done(result);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The common-remarks picker "常用备注列表": the remark texts the hotel uses again and again (table OfnMemo,
-// the hotel module's tbOfnMemo), kept and picked in a small pop-up list; the chosen text goes to the caller.
+// edited in the window's own tbOfnMemo), kept and picked in a small pop-up list; the chosen text goes to the
+// caller.
 #include <QDialog>
 #include <functional>
 #include <memory>
@@ -11,8 +12,10 @@ class TfrmOfnMemo;
 
 class QToolButton;
 class TDBCtrlGrid;
+class TADOTable;
 class TDBMemo;
 class TDataSet;
+class TDataSource;
 class TTraceInfo;
 
 class TfrmOfnMemo : public QDialog {
@@ -28,6 +31,8 @@ public:
     TDBMemo *DBMemoOfnMemo;
     QToolButton *NavFirst, *NavPrior, *NavNext, *NavLast;
     QToolButton *tbnSel, *tbnNew, *tbnApply, *tbnCancel, *tbnDel, *tbnClose;
+    std::unique_ptr<TADOTable> tbOfnMemo; // the remarks by Id, open while the picker shows
+    std::unique_ptr<TDataSource> dsOfnMemo;
 
     void tbnSelClick();
     void tbnNewClick();
@@ -53,7 +58,6 @@ private:
     std::unique_ptr<Ui::TfrmOfnMemo> ui;
     QString *m_result;
     int m_panelHeight = kDesignedPanelHeight;
-    std::function<void(class TDataSource *)> m_previousStateChange; // the source's handler before this window
     TTraceInfo *m_trace = nullptr;
 };
 

@@ -1,11 +1,13 @@
 #include "frontdesk/forms/UfrmSelNewRoom.h"
 
+#include "core/UDataModule.h"
 #include "core/UdmConnect.h"
 #include "core/Uqvprompt.h"
 #include "frontdesk/forms/UDBCtrlGrid.h"
 #include "frontdesk/forms/UqvFangTaiDBCtrlGridMgr.h"
 #include "frontdesk/forms/ui_UfrmSelNewRoom.h"
 #include "hotel/UFangJianInfo.h"
+#include "hotel/URoomSchema.h"
 #include "hotel/Udmtolq.h"
 #include "hotel/forms/UHotelWindowLinks.h"
 #include "platform/db/UADODataSet.h"
@@ -21,8 +23,12 @@ QPointer<TfrmSelNewRoom> g_frmSelNewRoom;
 
 TfrmSelNewRoom::TfrmSelNewRoom(QWidget *owner, TFangJianInfo *room)
     : QWidget(owner, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowCloseButtonHint | Qt::WindowTitleHint),
+      tbfangjianshezhi(qvdatamodule::Table(dmConnect->ADOConnection.get(), "tbfangjianshezhi", roomschema::kRooms)),
+      dsfangjianshezhi(qvdatamodule::Source(tbfangjianshezhi.get(), "dsfangjianshezhi")),
       ui(std::make_unique<Ui::TfrmSelNewRoom>()), m_room(room)
 {
+    AttachRoomSettingsEvents(tbfangjianshezhi.get());
+    tbfangjianshezhi->LockType = ltReadOnly;
     ui->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_ShowWithoutActivating);
@@ -38,7 +44,7 @@ TfrmSelNewRoom::TfrmSelNewRoom(QWidget *owner, TFangJianInfo *room)
                                   {QStringLiteral("RoomState"), false},
                                   {QStringLiteral("kfDengJi"), false},
                                   {QStringLiteral("RoomPrice"), false}});
-    DBCtrlGridFangTai->SetDataSource(dmtolq->dsfangjianshezhi.get());
+    DBCtrlGridFangTai->SetDataSource(dsfangjianshezhi.get());
     DBCtrlGridFangTai->OnPanelClick = [this](TDBCtrlGrid *, const QPoint &at) { PanelClick(at); };
     TabControlKFDJ->setExpanding(false);
     TabControlKFDJ->setDrawBase(false);
@@ -76,7 +82,7 @@ void TfrmSelNewRoom::FillLevelTabs()
 void TfrmSelNewRoom::LevelTabChanged()
 {
     DBCtrlGridFangTai->SetPanelIndex(0);
-    TADOTable *table = dmtolq->tbfangjianshezhi.get();
+    TADOTable *table = tbfangjianshezhi.get();
     table->Close();
     table->SetIndexName(QStringLiteral("RoomNum"));
     table->SetFilter(QString());

@@ -1,14 +1,16 @@
 #pragma once
 // The new-room picker ("选择入住房间"): the rooms as coloured board panels, one tab per room level; a click
 // on a vacant room hands it to the owner (OnRoomSelected), a click on an occupied room shows its guest.
-// Works on the hotel module's shared rooms table (dmtolq->tbfangjianshezhi), which stays ordered by
-// RoomNum and filtered to the last chosen level afterwards.
+// Shows a read-only rooms table of its own, ordered by RoomNum and filtered to the chosen level.
 #include "hotel/URoomOption.h"
 
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 class QTabBar;
+class TADOTable;
+class TDataSource;
 class TDBCtrlGrid;
 class TFangJianInfo;
 class TftDBCtrlGridMgr;
@@ -25,6 +27,8 @@ public:
     QTabBar *TabControlKFDJ;
     TDBCtrlGrid *DBCtrlGridFangTai;
     std::function<void(TfrmSelNewRoom *sender, TFangJianInfo &room)> OnRoomSelected;
+    std::unique_ptr<TADOTable> tbfangjianshezhi; // the rooms of the chosen level
+    std::unique_ptr<TDataSource> dsfangjianshezhi;
 
     void FillLevelTabs();
     void LevelTabChanged();

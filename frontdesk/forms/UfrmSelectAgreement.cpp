@@ -1,12 +1,13 @@
 #include "frontdesk/forms/UfrmSelectAgreement.h"
 #include "frontdesk/forms/ui_UfrmSelectAgreement.h"
 
+#include "core/UDataModule.h"
+#include "core/UdmConnect.h"
 #include "core/Uqvappbase.h"
 #include "core/Uqvprompt.h"
 #include "core/forms/UFormKit.h"
 #include "hotel/UAgreeCustomer.h"
 #include "hotel/UAgreementSchema.h"
-#include "hotel/Udmtolq.h"
 #include "platform/db/UADODataSet.h"
 #include "ui/UDBCtrls.h"
 #include "ui/UDBGridEh.h"
@@ -26,6 +27,8 @@ QPointer<TfrmSelectAgreement> g_frmSelectAgreement;
 
 TfrmSelectAgreement::TfrmSelectAgreement(QWidget *owner, TAgreeCustomer *customer)
     : QDialog(owner, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      tbAgreementCustomer(qvdatamodule::Query(dmConnect->ADOConnection.get(), "tbAgreementCustomer")),
+      dsAgreementCustomer(qvdatamodule::Source(tbAgreementCustomer.get(), "dsAgreementCustomer")),
       ui(std::make_unique<Ui::TfrmSelectAgreement>()), m_customer(customer)
 {
     ui->setupUi(this);
@@ -40,13 +43,16 @@ TfrmSelectAgreement::TfrmSelectAgreement(QWidget *owner, TAgreeCustomer *custome
     ComboBoxIndexFld->setCurrentIndex(0);
     DBMemo1->SetReadOnly(true);
 
-    TADOQuery *q = dmtolq->tbAgreementCustomer.get();
-    q->Close();
+    TADOQuery *q = tbAgreementCustomer.get();
+    q->LockType = ltReadOnly;
+    q->AfterOpen = [](TDataSet *ds) {
+        qvdatamodule::WithControlsDisabled(ds, [ds] { SetAgreementCustomerCaptions(ds); });
+    };
     q->SQL.SetText(QStringLiteral(" select * from %1 order by AgreementCode ASC ")
                        .arg(QLatin1String(agreementschema::kCustomers)));
     q->Open();
-    DBGridEh1->SetDataSource(dmtolq->dsAgreementCustomer.get());
-    DBMemo1->SetDataSource(dmtolq->dsAgreementCustomer.get());
+    DBGridEh1->SetDataSource(dsAgreementCustomer.get());
+    DBMemo1->SetDataSource(dsAgreementCustomer.get());
     DBMemo1->SetDataField(QStringLiteral("strMemo"));
     if (!m_customer->AgreementCode.trimmed().isEmpty())
         q->Locate(QStringLiteral("AgreementCode"), m_customer->AgreementCode.trimmed(), loCaseInsensitive);
@@ -66,7 +72,7 @@ TfrmSelectAgreement::~TfrmSelectAgreement()
 
 void TfrmSelectAgreement::LocateText(const QString &text)
 {
-    TADOQuery *q = dmtolq->tbAgreementCustomer.get();
+    TADOQuery *q = tbAgreementCustomer.get();
     if (!q->Active() || q->IsEmpty() || text.isEmpty())
         return;
     const QString field =
@@ -76,7 +82,7 @@ void TfrmSelectAgreement::LocateText(const QString &text)
 
 void TfrmSelectAgreement::sbtnOkClick()
 {
-    TADOQuery *q = dmtolq->tbAgreementCustomer.get();
+    TADOQuery *q = tbAgreementCustomer.get();
     if (!q->Active() || q->IsEmpty())
         return;
     m_customer->LoadFromDataSet(q);
@@ -101,7 +107,7 @@ void TfrmSelectAgreement::changeEvent(QEvent *event)
 
 void TfrmSelectAgreement::done(int result)
 {
-    dmtolq->tbAgreementCustomer->Close();
+    tbAgreementCustomer->Close();
     QDialog::done(result);
 }
 

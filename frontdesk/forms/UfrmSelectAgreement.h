@@ -1,6 +1,6 @@
 #pragma once
-// The member (agreement) customer picker "选择会员.协议客户": the customers of AgreementCustomer in the
-// hotel module's data set, located by code or by name as the operator types; confirming fills the caller's
+// The member (agreement) customer picker "选择会员.协议客户": the customers of AgreementCustomer in a
+// read-only query of its own, located by code or by name as the operator types; confirming fills the caller's
 // TAgreeCustomer. It closes when it loses activation (counted as cancel).
 #include <QDialog>
 #include <memory>
@@ -12,7 +12,9 @@ class TfrmSelectAgreement;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
+class TADOQuery;
 class TAgreeCustomer;
+class TDataSource;
 class TDBGridEh;
 class TDBMemo;
 
@@ -27,6 +29,8 @@ public:
     TDBGridEh *DBGridEh1;
     TDBMemo *DBMemo1;
     QPushButton *sbtnOk, *SpeedButton1;
+    std::unique_ptr<TADOQuery> tbAgreementCustomer; // the customers by code
+    std::unique_ptr<TDataSource> dsAgreementCustomer;
 
     // Locates the first customer whose code ("编号索引") or name ("名称索引") begins with the text, ignoring case.
     void LocateText(const QString &text);

@@ -46,11 +46,7 @@ TfrmSelectJDDX::TfrmSelectJDDX(QWidget *owner, TTuanDuiInfo *team)
     CreateTraceInfo(this);
 }
 
-TfrmSelectJDDX::~TfrmSelectJDDX()
-{
-    if (dmtolq && dmtolq->query)
-        dmtolq->query->Close();
-}
+TfrmSelectJDDX::~TfrmSelectJDDX() = default;
 
 void TfrmSelectJDDX::sbtnOkClick()
 {

@@ -63,8 +63,8 @@ QIcon GlyphIcon(const QImage &glyph)
 
 } // namespace
 
-TfrmSelectYuDingRoom::TfrmSelectYuDingRoom(QWidget *owner, bool /*asMdiChild*/)
-    : QDialog(owner), ui(std::make_unique<Ui::TfrmSelectYuDingRoom>())
+TfrmSelectYuDingRoom::TfrmSelectYuDingRoom(QWidget *owner, bool /*asMdiChild*/, const TYuDingInfo &reservation)
+    : QDialog(owner), YuDingInfo(reservation), ui(std::make_unique<Ui::TfrmSelectYuDingRoom>())
 {
     ui->setupUi(this);
     g_frmSelectYuDingRoom = this;
@@ -131,8 +131,6 @@ void TfrmSelectYuDingRoom::BindCommands()
 
 void TfrmSelectYuDingRoom::LoadReservation()
 {
-    // The reservation at the current row of the list.
-    YuDingInfo.LoadFromDataSet(dmtolq->adoYuDingInfo.get());
     setWindowTitle(QStringLiteral("选择 ") + YuDingInfo.JDDX + QStringLiteral(" 的预定房间"));
     RunGuarded([this] {
         TqvSqlParams p;
@@ -427,11 +425,6 @@ void TfrmSelectYuDingRoom::Confirm()
     {
         TqvWaitCursor wait;
         ReserveRooms(YuDingInfo, chosen);
-    }
-    TADOQuery *rooms = dmtolq->tbYuDingRoom.get();
-    if (rooms->Active()) {
-        rooms->Close();
-        rooms->Open();
     }
 }
 

@@ -2,8 +2,8 @@
 // The rooms of one reservation: every room of the hotel with its level, price, state, current party and
 // any other reservation's mark; the operator ticks rooms (double click) and confirms, and the reservation's
 // rooms are replaced by the ticked ones in one transaction (a refusal or failure leaves the old rooms).
-// Opened modally by the reservations window for the reservation at the current row of the hotel data
-// module's reservation list.
+// Opened modally by the reservations window for the reservation at the current row of its list; the
+// window reads its reserved rooms again afterwards.
 #include "frontdesk/UFangJianInfoEx.h"
 #include "hotel/UFangJianInfo.h"
 #include "hotel/UYuDingInfo.h"
@@ -30,9 +30,9 @@ class QListWidgetItem;
 class TfrmSelectYuDingRoom : public QDialog {
     Q_OBJECT
 public:
-    // The reservation is the one at the current row of dmtolq's reservation list; asMdiChild is accepted for
-    // the callers' signature, the dialog is always an ordinary window.
-    TfrmSelectYuDingRoom(QWidget *owner, bool asMdiChild);
+    // The rooms of the reservation given; asMdiChild is accepted for the callers' signature, the dialog is
+    // always an ordinary window.
+    TfrmSelectYuDingRoom(QWidget *owner, bool asMdiChild, const TYuDingInfo &reservation);
     ~TfrmSelectYuDingRoom() override;
 
     QToolButton *tbnViewStyle, *tbnRefresh, *tbnOK, *tbnCancel;

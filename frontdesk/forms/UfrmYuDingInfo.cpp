@@ -1,5 +1,6 @@
 #include "frontdesk/forms/UfrmYuDingInfo.h"
 
+#include "core/UDataModule.h"
 #include "core/ULoginUser.h"
 #include "core/UdmConnect.h"
 #include "core/Uqvappbase.h"
@@ -64,16 +65,6 @@ QString NoRoomsText()
     return QStringLiteral("没有安排预定房间。\r\n") + QStringLiteral("可以单击\"安排房间\"按钮安排预定房间。");
 }
 
-TADOQuery *List()
-{
-    return dmtolq->adoYuDingInfo.get();
-}
-
-TADOQuery *Rooms()
-{
-    return dmtolq->tbYuDingRoom.get();
-}
-
 // The reserved rooms: as reserved, and the room as it is now.
 const TqvColumnSpec kRoomColumns[] = {{"RoomNum", "预定信息|房间号", 70},        {"kfDengJi", "预定信息|客房等级", 90},
                                       {"ArrivedDate", "预定信息|抵达日期", 130}, {"BookStyle", "预定信息|锁定", 50},
@@ -121,11 +112,6 @@ void RefreshReservationRooms(TDataSet *ds)
             progress.Step(QStringLiteral("正在刷新房间 %1 的相关信息，请稍候...").arg(room), 1);
         });
     }
-    TADOQuery *rooms = Rooms();
-    if (rooms->Active()) {
-        rooms->Close();
-        rooms->Open();
-    }
 }
 
 void RefreshAllReservationRooms()
@@ -143,7 +129,14 @@ void RefreshAllReservationRooms()
 
 // --- the window --------------------------------------------------------------------------------------------
 
-TfrmYuDingInfo::TfrmYuDingInfo(QWidget *owner) : QWidget(owner, Qt::Window), ui(std::make_unique<Ui::TfrmYuDingInfo>())
+TfrmYuDingInfo::TfrmYuDingInfo(QWidget *owner)
+    : QWidget(owner, Qt::Window),
+      adoYuDingInfo(qvdatamodule::Query(dmConnect->ADOConnection.get(), "adoYuDingInfo",
+                                        QStringLiteral("select * from %1 order by ydNumber")
+                                            .arg(QLatin1String(reservationschema::kReservations)))),
+      dsYuDingInfo(qvdatamodule::Source(adoYuDingInfo.get(), "dsYuDingInfo")),
+      tbYuDingRoom(qvdatamodule::Query(dmConnect->ADOConnection.get(), "tbYuDingRoom")),
+      dsYuDingRoom(qvdatamodule::Source(tbYuDingRoom.get(), "dsYuDingRoom")), ui(std::make_unique<Ui::TfrmYuDingInfo>())
 {
     ui->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -158,7 +151,7 @@ TfrmYuDingInfo::TfrmYuDingInfo(QWidget *owner) : QWidget(owner, Qt::Window), ui(
     m_ydStyle->SetItems({QStringLiteral("电话预定"), QStringLiteral("当面预定"), QStringLiteral("协议单位"),
                          QStringLiteral("传真预定"), QStringLiteral("合同预定"), QStringLiteral("旅行社预定"),
                          QStringLiteral("合作单位预定")});
-    HookReservationList();
+    SetUpDataSets();
     ui->PageControlEditOrBrowse->setCurrentIndex(0);
     FillPickLists();
     BindCommands();
@@ -204,16 +197,13 @@ void TfrmYuDingInfo::TakeControls()
     m_leave = ui->DateTimeLeaveDate;
 }
 
-void TfrmYuDingInfo::HookReservationList()
+void TfrmYuDingInfo::SetUpDataSets()
 {
-    // The list closed; the data module's handlers saved and replaced.
-    List()->Close();
-    m_oldAfterScroll = List()->AfterScroll;
-    m_oldListStateChange = dmtolq->dsYuDingInfo->OnStateChange;
-    m_oldRoomsStateChange = dmtolq->dsYuDingRoom->OnStateChange;
+    AttachReservationListEvents(List());
+    AttachReservedRoomsEvents(Rooms(), dsYuDingInfo.get());
     List()->AfterScroll = [this](TDataSet *ds) { AfterScroll(ds); };
-    dmtolq->dsYuDingInfo->OnStateChange = [this](TDataSource *) { ListStateChanged(); };
-    dmtolq->dsYuDingRoom->OnStateChange = [this](TDataSource *) { RoomsStateChanged(); };
+    dsYuDingInfo->OnStateChange = [this](TDataSource *) { ListStateChanged(); };
+    dsYuDingRoom->OnStateChange = [this](TDataSource *) { RoomsStateChanged(); };
 }
 
 void TfrmYuDingInfo::BindCommands()
@@ -269,7 +259,7 @@ void TfrmYuDingInfo::SetupStatusBars()
 void TfrmYuDingInfo::SetupGrids()
 {
     TDBGridEh *rooms = DBGridYdRooms;
-    rooms->SetDataSource(dmtolq->dsYuDingRoom.get());
+    rooms->SetDataSource(dsYuDingRoom.get());
     rooms->SetOptions(dgTitles | dgColumnResize | dgColLines | dgRowLines | dgRowSelect | dgAlwaysShowSelection |
                       dgMultiSelect);
     rooms->SetUseMultiTitle(true);
@@ -283,7 +273,7 @@ void TfrmYuDingInfo::SetupGrids()
     };
 
     TDBGridEh *list = DBGridYdInfo;
-    list->SetDataSource(dmtolq->dsYuDingInfo.get());
+    list->SetDataSource(dsYuDingInfo.get());
     list->SetOptions(dgTitles | dgColumnResize | dgColLines | dgRowLines | dgRowSelect | dgAlwaysShowSelection);
     list->SetReadOnly(true);
     AddGridColumns(list, kListColumns);
@@ -292,7 +282,7 @@ void TfrmYuDingInfo::SetupGrids()
 
 void TfrmYuDingInfo::BindFields()
 {
-    TDataSource *source = dmtolq->dsYuDingInfo.get();
+    TDataSource *source = dsYuDingInfo.get();
     const struct {
         QWidget *control;
         const char *field;
@@ -349,21 +339,16 @@ void TfrmYuDingInfo::BindFields()
 
 TfrmYuDingInfo::~TfrmYuDingInfo()
 {
-    if (!m_restored && dmtolq) {
-        m_restored = true;
-        DBGridYdInfo->SetDataSource(nullptr);
-        DBGridYdRooms->SetDataSource(nullptr);
-        Rooms()->Close();
-        List()->Close();
-        List()->SQL.SetText(
-            QStringLiteral("select * from %1 order by ydNumber").arg(QLatin1String(reservationschema::kReservations)));
-        List()->AfterScroll = m_oldAfterScroll;
-        dmtolq->dsYuDingInfo->OnStateChange = m_oldListStateChange;
-        dmtolq->dsYuDingRoom->OnStateChange = m_oldRoomsStateChange;
-        if (QWidget *main = MdiMainForm()) {
-            TqvMessageEvent refresh(WM_QV_REFRESHFANGTAI);
-            QCoreApplication::sendEvent(main, &refresh);
-        }
+    DBGridYdInfo->SetDataSource(nullptr);
+    DBGridYdRooms->SetDataSource(nullptr);
+    dsYuDingInfo->OnStateChange = nullptr;
+    dsYuDingRoom->OnStateChange = nullptr;
+    List()->AfterScroll = nullptr;
+    Rooms()->Close();
+    List()->Close();
+    if (QWidget *main = MdiMainForm()) {
+        TqvMessageEvent refresh(WM_QV_REFRESHFANGTAI);
+        QCoreApplication::sendEvent(main, &refresh);
     }
 }
 
@@ -410,8 +395,18 @@ void TfrmYuDingInfo::AfterScroll(TDataSet *ds)
     AgreeCustomer = TAgreeCustomer();
     if (!YuDingInfo.AgreementCode.isEmpty())
         RunGuarded([this] { AgreeCustomer.LoadByCode(YuDingInfo.AgreementCode); });
-    RunGuarded([this] { OpenReservedRooms(RoomSortField()); });
+    RunGuarded([this] { OpenReservedRooms(Rooms(), RoomSortField()); });
     RoomsStateChanged();
+}
+
+void TfrmYuDingInfo::ReopenRooms()
+{
+    if (!Rooms()->Active())
+        return;
+    RunGuarded([this] {
+        Rooms()->Close();
+        Rooms()->Open();
+    });
 }
 
 bool TfrmYuDingInfo::IsEditing() const
@@ -555,7 +550,7 @@ void TfrmYuDingInfo::tbnRefreshClick()
         // ShowReservations may have walked and closed the list meanwhile.
         RunGuarded([this] { OpenList(); });
     } else {
-        RunGuarded([&] { RefreshDataSource(dmtolq->dsYuDingInfo.get(), false); });
+        RunGuarded([&] { RefreshDataSource(dsYuDingInfo.get(), false); });
     }
     if (DBGridYdRooms->DataSource() && !list->IsEmpty()) {
         RunGuarded([&] { RefreshReservationRooms(list); });
@@ -646,7 +641,7 @@ void TfrmYuDingInfo::tbnApplyClick()
 void TfrmYuDingInfo::tbnCancelClick()
 {
     if (IsEditing())
-        RunGuarded([] { List()->Cancel(); });
+        RunGuarded([this] { List()->Cancel(); });
     ui->ScrollBox->verticalScrollBar()->setValue(0);
     tbnRefreshClick();
 }
@@ -671,13 +666,12 @@ void TfrmYuDingInfo::tbnNewRoomClick()
     if (!g_LoginUser.CheckRight(QLatin1String(kRight), windowTitle()))
         return;
     {
-        TfrmSelectYuDingRoom dialog(this, false);
+        TYuDingInfo current;
+        current.LoadFromDataSet(List());
+        TfrmSelectYuDingRoom dialog(this, false, current);
         dialog.exec();
     }
-    RunGuarded([this] {
-        Rooms()->Close();
-        OpenReservedRooms(RoomSortField());
-    });
+    RunGuarded([this] { OpenReservedRooms(Rooms(), RoomSortField()); });
     RoomsStateChanged();
 }
 
@@ -768,7 +762,7 @@ void TfrmYuDingInfo::tbnCloseClick()
 
 void TfrmYuDingInfo::closeEvent(QCloseEvent *event)
 {
-    if (IsEditing() && !RunGuarded([] { List()->Post(); })) {
+    if (IsEditing() && !RunGuarded([this] { List()->Post(); })) {
         event->ignore();
         return;
     }
@@ -859,9 +853,11 @@ void ShowReservations(QWidget *owner)
         return;
     if (!g_frmYuDingInfo) {
         g_frmYuDingInfo = new TfrmYuDingInfo(owner);
-    } else if (List()->State() == dsBrowse || !List()->Active()) {
+    } else if (TADOQuery *list = g_frmYuDingInfo->adoYuDingInfo.get(); list->State() == dsBrowse || !list->Active()) {
         // The rooms were refreshed under the window: show its list current again (reopened when closed).
         g_frmYuDingInfo->tbnRefreshClick();
+    } else {
+        g_frmYuDingInfo->ReopenRooms(); // a reservation being edited keeps its input
     }
     g_frmYuDingInfo->show();
     g_frmYuDingInfo->raise();

@@ -1,9 +1,8 @@
 #pragma once
 // The reservations window "预定信息": expected arrivals (a team, a meeting, any named reception object),
 // their reserved rooms, and the conversion of a reservation into an in-house team whose rooms are all
-// checked in at once. It works on the hotel data module's reservation list (adoYuDingInfo) and its
-// reserved rooms (tbYuDingRoom), whose handlers it replaces while it is open and puts back when it goes.
-// One window at most (ShowReservations).
+// checked in at once. It owns its reservation list (adoYuDingInfo, edited in place) and the reserved rooms
+// of its current row (tbYuDingRoom). One window at most (ShowReservations).
 #include "hotel/UAgreeCustomer.h"
 #include "hotel/UYuDingInfo.h"
 
@@ -21,7 +20,9 @@ class QPushButton;
 class QStatusBar;
 class QTabBar;
 class QToolButton;
+class TADOQuery;
 class TDataSet;
+class TDataSource;
 class TDBGridEh;
 class TDBComboBox;
 class TqvDBDateTimeEdit;
@@ -43,6 +44,11 @@ public:
     QStatusBar *StatusBarYdJiLu, *StatusBarYuDingRoom;
     QLabel *StatusYdCount, *StatusRoomCount; // panel 1 of each status bar
     QMenu *PopupMenu1;                       // the tool buttons' commands
+    // The reservations of the selected tab and the reserved rooms of the current one.
+    std::unique_ptr<TADOQuery> adoYuDingInfo;
+    std::unique_ptr<TDataSource> dsYuDingInfo;
+    std::unique_ptr<TADOQuery> tbYuDingRoom;
+    std::unique_ptr<TDataSource> dsYuDingRoom;
 
     TYuDingInfo YuDingInfo;       // the reservation at the current row
     TAgreeCustomer AgreeCustomer; // its member customer
@@ -62,6 +68,8 @@ public:
     void TabControlYuDingChange();
     // (Re)opens the list of the selected tab.
     void OpenList();
+    // Reads the reserved rooms of the current reservation again (when they are shown).
+    void ReopenRooms();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -81,8 +89,10 @@ private:
     bool NeedRooms(QWidget *button);
     bool IsEditing() const;
     QString RoomSortField() const;
+    TADOQuery *List() const { return adoYuDingInfo.get(); }
+    TADOQuery *Rooms() const { return tbYuDingRoom.get(); }
     void TakeControls();
-    void HookReservationList();
+    void SetUpDataSets();
     void BindCommands();
     void SetUpTabs();
     void SetupStatusBars();
@@ -93,10 +103,6 @@ private:
     TDBComboBox *m_jddx, *m_jzDanWei, *m_jzStyle, *m_lxDanWei, *m_ydStyle, *m_prePayStyle;
     TqvDBDateTimeEdit *m_arrived, *m_leave;
     QList<QWidget *> m_fieldControls;
-    // The data module's handlers this window replaces while it is open.
-    std::function<void(TDataSet *)> m_oldAfterScroll;
-    std::function<void(class TDataSource *)> m_oldListStateChange, m_oldRoomsStateChange;
-    bool m_restored = false;
 };
 
 // Brings the rooms of every reservation and the rooms' marks up to date, then shows the window (created

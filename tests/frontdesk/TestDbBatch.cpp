@@ -7,6 +7,7 @@
 #include "frontdesk/UBatchCheckIn.h"
 #include "frontdesk/forms/UfrmBatAddRoom.h"
 #include "platform/db/UADODataSet.h"
+#include "tests/frontdesk/WindowGrab.h"
 #include "ui/Uqvlistview.h"
 #include "ui/html/UqvBalloonHintMgr.h"
 
@@ -68,6 +69,7 @@ TEST_P(Batch, TeamOfThreeRooms)
     Tick(form, "204"); // ticked and unticked
     EXPECT_EQ(form.SelectedCount(), 3);
     EXPECT_EQ(form.StatusText(3), QStringLiteral("3"));
+    GrabWindow(&form, "batch-rooms", TGrabFirst::Show);
     // Ticks survive sorting by room number; the right pane follows the list order.
     form.ListViewRoomsColumnClick(0);
     EXPECT_EQ(form.SortField(), QStringLiteral("RoomNum"));

@@ -191,8 +191,9 @@ TEST_P(GuestReportButtons, GuestHistoryPrintsTheFileOfTheCheckedOutStay)
     stays->Close();
     stays->SQL.SetText(QStringLiteral("select * from RuZhuDengJi order by djlsh"));
     stays->Open();
-    TADOQuery *history = hotelModule->tblvkejiezhangjilu.get();
-    auto openHistory = [history] {
+    // The window's result as a search would leave it.
+    auto openHistory = [](TfrmHistoryGuest *form) {
+        TADOQuery *history = form->tblvkejiezhangjilu.get();
         history->Close();
         history->SQL.SetText(QStringLiteral("select * from LvKeJieZhangJiLu"));
         history->Open();
@@ -202,7 +203,7 @@ TEST_P(GuestReportButtons, GuestHistoryPrintsTheFileOfTheCheckedOutStay)
     {
         TfrmHistoryGuest form(nullptr, false, stays);
         form.tbnLvKeZiLiaoClick(); // nothing searched: nothing opens
-        openHistory();
+        openHistory(&form);
         const Seen seen = Preview([&] { form.tbnLvKeZiLiao->click(); });
         EXPECT_EQ(seen.title, QStringLiteral("旅客资料"));
         EXPECT_EQ(seen.number, 51);
@@ -217,7 +218,7 @@ TEST_P(GuestReportButtons, GuestHistoryPrintsTheFileOfTheCheckedOutStay)
         host.show();
         auto *form = new TfrmHistoryGuest(page, false, stays);
         form->PlaceInto(page, &host);
-        openHistory();
+        openHistory(form);
         const Seen seen = Preview([&] { form->tbnLvKeZiLiao->click(); }, &host);
         EXPECT_EQ(seen.number, 51);
         EXPECT_FALSE(seen.hostVisible);
@@ -231,7 +232,7 @@ TEST_P(GuestReportButtons, GuestHistoryPrintsTheFileOfTheCheckedOutStay)
         (new QVBoxLayout(&host))->addWidget(page);
         auto *form = new TfrmHistoryGuest(page, false, stays);
         form->PlaceInto(page, &host);
-        openHistory();
+        openHistory(form);
         Seen seen;
         int result = -1;
         QTimer::singleShot(0, [&] {

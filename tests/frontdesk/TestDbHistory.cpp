@@ -69,14 +69,14 @@ TEST_P(History, SearchPreparedFromTheCurrentGuest)
     EXPECT_GE(form.ComboBoxValue->count(), 1); // suggestions of the last two years
     form.tbnChaXunClick();
     EXPECT_EQ(form.StatusBarJilu->Panel(1)->Text, QStringLiteral("1"));
-    ASSERT_TRUE(hotelModule->tblvkejiezhangjilu->Active());
-    EXPECT_EQ(hotelModule->tblvkejiezhangjilu->FieldByName(QStringLiteral("djlsh"))->AsInteger(), 11);
+    ASSERT_TRUE(form.tblvkejiezhangjilu->Active());
+    EXPECT_EQ(form.tblvkejiezhangjilu->FieldByName(QStringLiteral("djlsh"))->AsInteger(), 11);
     if (const QByteArray dir = qgetenv("VEXO_FRONTDESK_SNAPSHOT_DIR"); !dir.isEmpty())
         form.grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/history.png"));
 
     // Changing the criteria drops the result.
     form.ComboBoxValue->setEditText(QStringLiteral("王"));
-    EXPECT_FALSE(hotelModule->tblvkejiezhangjilu->Active());
+    EXPECT_FALSE(form.tblvkejiezhangjilu->Active());
     EXPECT_TRUE(form.StatusBarJilu->Panel(1)->Text.isEmpty());
 
     // "包含" 王 on the name finds every name containing it.

@@ -139,7 +139,7 @@ TEST_P(Memo, PickerKeepsTheListAndPlacesItselfOnScreen)
         EXPECT_FALSE(picker->tbnSel->isEnabled());
         EXPECT_FALSE(picker->tbnClose->isEnabled());
         picker->DBMemoOfnMemo->setPlainText(QStringLiteral("加床一张"));
-        hotelModule->tbOfnMemo->FieldByName(QStringLiteral("strMemo"))->SetAsString(QStringLiteral("加床一张"));
+        picker->tbOfnMemo->FieldByName(QStringLiteral("strMemo"))->SetAsString(QStringLiteral("加床一张"));
         picker->tbnApply->click();
         EXPECT_TRUE(picker->tbnSel->isEnabled());
         EXPECT_FALSE(picker->tbnApply->isEnabled());
@@ -157,7 +157,6 @@ TEST_P(Memo, PickerKeepsTheListAndPlacesItselfOnScreen)
     ASSERT_FALSE(Prompt().questions.empty());
     EXPECT_EQ(Prompt().questions.back(), QStringLiteral("确认删除所选的常用备注吗"));
     EXPECT_EQ(Int(QStringLiteral("select count(*) from OfnMemo")), 1);
-    EXPECT_FALSE(hotelModule->tbOfnMemo->Active());
 }
 
 TEST_P(Memo, PickerShowsOneRemarkAPanelAndTypesInTheCurrentOne)
@@ -180,7 +179,7 @@ TEST_P(Memo, PickerShowsOneRemarkAPanelAndTypesInTheCurrentOne)
         picker->resize(440, 300);
         QApplication::processEvents();
         // The editable memo lies over the current panel only.
-        TDataSet *table = hotelModule->tbOfnMemo.get();
+        TDataSet *table = picker->tbOfnMemo.get();
         table->First();
         QApplication::processEvents();
         grid->repaint();

@@ -46,7 +46,10 @@ protected:
         p.Add("JzStyle", name, ftString).Add("BZeroYingBu", zero, ftBoolean);
         Exec("insert into JzStyle (JzStyle, BZeroYingBu) values (:JzStyle, :BZeroYingBu)", p);
     }
-    QString CurrentCode() { return hotelModule->tbAgreementCustomer->FieldByName("AgreementCode")->AsString(); }
+    static QString CurrentCode(TfrmSelectAgreement *form)
+    {
+        return form->tbAgreementCustomer->FieldByName("AgreementCode")->AsString();
+    }
 };
 
 TEST_P(Picker, MemberCustomerLocatedByCodeOrName)
@@ -60,23 +63,22 @@ TEST_P(Picker, MemberCustomerLocatedByCodeOrName)
         EXPECT_EQ(form.windowTitle(), QStringLiteral("选择会员.协议客户"));
         EXPECT_EQ(form.ComboBoxIndexFld->currentText(), QStringLiteral("编号索引"));
         form.EditIndexValue->setText(QStringLiteral("xy"));
-        EXPECT_EQ(CurrentCode(), QStringLiteral("XY100"));
+        EXPECT_EQ(CurrentCode(&form), QStringLiteral("XY100"));
         form.EditIndexValue->setText(QStringLiteral("ht00"));
-        EXPECT_EQ(CurrentCode(), QStringLiteral("HT001"));
+        EXPECT_EQ(CurrentCode(&form), QStringLiteral("HT001"));
         form.ComboBoxIndexFld->setCurrentIndex(1);
         form.EditIndexValue->setText(QStringLiteral("xinyu"));
-        EXPECT_EQ(CurrentCode(), QStringLiteral("XY100"));
+        EXPECT_EQ(CurrentCode(&form), QStringLiteral("XY100"));
         form.EditIndexValue->setText(QStringLiteral("华通"));
-        EXPECT_EQ(CurrentCode(), QStringLiteral("HT002"));
+        EXPECT_EQ(CurrentCode(&form), QStringLiteral("HT002"));
         form.EditIndexValue->setText(QStringLiteral("没有这个"));
-        EXPECT_EQ(CurrentCode(), QStringLiteral("HT002"));
+        EXPECT_EQ(CurrentCode(&form), QStringLiteral("HT002"));
         form.sbtnOkClick();
         EXPECT_EQ(form.result(), QDialog::Accepted);
     }
     EXPECT_EQ(customer.AgreementCode, QStringLiteral("HT002"));
     EXPECT_EQ(customer.JDDX, QStringLiteral("华通物流"));
     EXPECT_EQ(customer.SalesMan, QStringLiteral("刘经理"));
-    EXPECT_FALSE(hotelModule->tbAgreementCustomer->Active());
 
     // A preset member code opens on that member; through the show function, confirmed by a double click.
     TAgreeCustomer preset;
@@ -84,7 +86,7 @@ TEST_P(Picker, MemberCustomerLocatedByCodeOrName)
     QTimer::singleShot(0, [this] {
         TfrmSelectAgreement *f = frmSelectAgreement();
         ASSERT_NE(f, nullptr);
-        EXPECT_EQ(CurrentCode(), QStringLiteral("HT001"));
+        EXPECT_EQ(CurrentCode(f), QStringLiteral("HT001"));
         SnapshotWindow(f, QStringLiteral("picker_member"), TGrabFirst::Show);
         f->sbtnOk->click();
     });

@@ -259,10 +259,10 @@ TEST_P(Reservation, WindowRecordsAReservationWithItsChecks)
     form->showNormal();
     form->resize(1180, 720);
     QApplication::processEvents();
-    TADOQuery *list = hotelModule->adoYuDingInfo.get();
+    TADOQuery *list = form->adoYuDingInfo.get();
     ASSERT_TRUE(list->Active());
     EXPECT_EQ(list->RecordCount(), 1);
-    EXPECT_EQ(hotelModule->tbYuDingRoom->RecordCount(), 2);
+    EXPECT_EQ(form->tbYuDingRoom->RecordCount(), 2);
     EXPECT_EQ(form->StatusRoomCount->text(), QStringLiteral("2"));
     EXPECT_FALSE(form->tbnApply->isEnabled());
     SnapshotWindow(form, QStringLiteral("reservations-browse"));
@@ -338,7 +338,7 @@ TEST_P(Reservation, TypingIntoADateFieldChangesTheReservationsDate)
     TfrmYuDingInfo *form = frmYuDingInfo();
     ASSERT_NE(form, nullptr);
     form->showNormal();
-    TADOQuery *list = hotelModule->adoYuDingInfo.get();
+    TADOQuery *list = form->adoYuDingInfo.get();
     ASSERT_TRUE(list->Active());
     auto *arrived = form->findChild<QDateTimeEdit *>(QStringLiteral("DateTimeArrivedDate"));
     ASSERT_NE(arrived, nullptr);
@@ -399,7 +399,7 @@ TEST_P(Reservation, WindowConvertsAndRefusesALetRoom)
     EXPECT_EQ(Count("select count(*) from YuDingInfo"), 0);
     EXPECT_EQ(Count("select count(*) from RuZhuDengJi where JDDX = '远航国际旅行社'"), 2);
     EXPECT_DOUBLE_EQ(Float("select sum(YaJin) from YaJinJiLu"), 2000.0);
-    EXPECT_EQ(hotelModule->adoYuDingInfo->RecordCount(), 0);
+    EXPECT_EQ(form->adoYuDingInfo->RecordCount(), 0);
     EXPECT_EQ(prompt->errors.size(), 1);
 }
 
@@ -414,10 +414,7 @@ TEST_P(Reservation, RoomDialogTicksRefusesAndKeepsTheOldRoomsOnFailure)
     ReserveRooms(other, {"301"});
     TYuDingInfo r = Booking("远航国际旅行社", {"108", "204"});
     Exec("update FangJianSheZhi set CurLeaveDate = '2030-06-02 12:00:00' where RoomNum in ('102', '103')");
-    TADOQuery *list = hotelModule->adoYuDingInfo.get();
-    list->Open();
-    ASSERT_TRUE(list->Locate("ydNumber", r.ydNumber, 0));
-    TfrmSelectYuDingRoom dialog(nullptr, false);
+    TfrmSelectYuDingRoom dialog(nullptr, false, Reload(r.ydNumber));
     dialog.resize(1100, 520);
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("选择 远航国际旅行社 的预定房间"));
     EXPECT_EQ(dialog.ListBoxSelRooms->count(), 2);

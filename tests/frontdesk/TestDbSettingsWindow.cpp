@@ -2,7 +2,9 @@
 // (nothing half-saved), rooms that may not be deleted, the policy and phone fields refused while they hold
 // no number, and a failed save that keeps the window open. SQLite and PostgreSQL.
 #include "frontdesk/forms/UfrmFangTaiColor.h"
+#include "frontdesk/forms/UDBCtrlGrid.h"
 #include "frontdesk/forms/UfrmKeFangSheZhi.h"
+#include "frontdesk/forms/UfrmSelNewRoom.h"
 #include "hotel/UqvJzPolicy.h"
 #include "platform/db/UADODataSet.h"
 #include "rating/UDHCXOption.h"
@@ -22,6 +24,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStackedWidget>
+#include <QTabBar>
 #include <QTimeEdit>
 #include <QToolBar>
 #include <QToolButton>
@@ -36,19 +39,19 @@ protected:
             return;
         SetPolicy();
     }
-    TADOTable *Rooms() { return dmtolq->tbfangjianshezhi.get(); }
+    static TADOTable *Rooms(Tfrmkefangshezhi &w) { return w.tbfangjianshezhi.get(); }
     int RoomCount() { return Int("select count(*) from FangJianSheZhi"); }
 
     // Types a new room's values into the appended row and presses 应用.
     void AddRoom(Tfrmkefangshezhi &w, const QString &room, double price = 198, int hourLimit = 5, int sdHour = 3)
     {
         w.tbnNewRoom->click();
-        ASSERT_EQ(Rooms()->State(), dsInsert);
-        Rooms()->FieldByName("RoomNum")->SetAsString(room);
-        Rooms()->FieldByName("kfDengJi")->SetAsString(QStringLiteral("标准间"));
-        Rooms()->FieldByName("RoomPrice")->SetAsFloat(price);
-        Rooms()->FieldByName("HourLimit")->SetAsInteger(hourLimit);
-        Rooms()->FieldByName("sdHour")->SetAsInteger(sdHour);
+        ASSERT_EQ(Rooms(w)->State(), dsInsert);
+        Rooms(w)->FieldByName("RoomNum")->SetAsString(room);
+        Rooms(w)->FieldByName("kfDengJi")->SetAsString(QStringLiteral("标准间"));
+        Rooms(w)->FieldByName("RoomPrice")->SetAsFloat(price);
+        Rooms(w)->FieldByName("HourLimit")->SetAsInteger(hourLimit);
+        Rooms(w)->FieldByName("sdHour")->SetAsInteger(sdHour);
         w.tbnApply->click();
     }
 };
@@ -69,7 +72,7 @@ TEST_P(SettingsWindow, RoomsSetUpInTheWindowAreStored)
     EXPECT_FALSE(w.tbnApply->isEnabled());
 
     // The state chooser writes and posts at once.
-    ASSERT_TRUE(Rooms()->Locate(QStringLiteral("RoomNum"), QStringLiteral("8101")));
+    ASSERT_TRUE(Rooms(w)->Locate(QStringLiteral("RoomNum"), QStringLiteral("8101")));
     w.ExecuteStateChooser = [](int &state, QPoint) {
         state = ftRepair;
         return true;
@@ -82,7 +85,7 @@ TEST_P(SettingsWindow, RoomsSetUpInTheWindowAreStored)
         return true;
     };
     EXPECT_THROW(w.ChooseRoomState(), Exception);
-    EXPECT_EQ(Rooms()->State(), dsBrowse);
+    EXPECT_EQ(Rooms(w)->State(), dsBrowse);
     EXPECT_EQ(Int("select RoomState from FangJianSheZhi where RoomNum = '8101'"), int(ftRepair));
 
     // The batch menu lists every column but the room number and its state.
@@ -95,6 +98,52 @@ TEST_P(SettingsWindow, RoomsSetUpInTheWindowAreStored)
                                   "BatchsdPrice", "BatchPricePerHour"}));
     GrabWindow(&w, "settings-rooms");
     w.close();
+}
+
+// The check-in's room picker keeps its rooms, their level and their order while the settings window sorts
+// its rooms by another column, adds a room and closes.
+TEST_P(SettingsWindow, TheRoomPickerKeepsItsRoomsWhileTheSettingsAreEdited)
+{
+    InsertRoom(QStringLiteral("301"), QStringLiteral("豪华间"), 380);
+    InsertRoom(QStringLiteral("102"), QStringLiteral("标准间"), 180);
+    InsertRoom(QStringLiteral("101"), QStringLiteral("标准间"), 200);
+    TFangJianInfo chosen;
+    std::unique_ptr<TfrmSelNewRoom> picker(CreateFrmSelNewRoom(nullptr, &chosen));
+    const int level = [&] {
+        for (int i = 0; i < picker->TabControlKFDJ->count(); ++i)
+            if (picker->TabControlKFDJ->tabText(i) == QStringLiteral("标准间"))
+                return i;
+        return -1;
+    }();
+    ASSERT_GT(level, 0);
+    picker->TabControlKFDJ->setCurrentIndex(level);
+    TDataSet *rooms = picker->DBCtrlGridFangTai->DataSet();
+    const auto shown = [rooms] {
+        QStringList numbers;
+        if (!rooms->Active())
+            return numbers;
+        const TBookmark here = rooms->GetBookmark();
+        for (rooms->First(); !rooms->Eof(); rooms->Next())
+            numbers << rooms->FieldByName(QStringLiteral("RoomNum"))->AsString().trimmed();
+        rooms->GotoBookmark(here);
+        return numbers;
+    };
+    ASSERT_EQ(shown(), (QStringList{"101", "102"}));
+    ASSERT_TRUE(rooms->Locate(QStringLiteral("RoomNum"), QStringLiteral("102")));
+    {
+        Tfrmkefangshezhi w(nullptr, 0);
+        w.show();
+        TColumnEh *price = w.DBGridRoomSet->FieldColumns(QStringLiteral("RoomPrice"));
+        ASSERT_NE(price, nullptr);
+        w.DBGridRoomSet->OnTitleClick(price);
+        Rooms(w)->First();
+        EXPECT_EQ(Rooms(w)->FieldByName(QStringLiteral("RoomNum"))->AsString().trimmed(), QStringLiteral("102"));
+        AddRoom(w, QStringLiteral("103"));
+        EXPECT_TRUE(Prompt().errors.empty());
+        w.close();
+    }
+    EXPECT_EQ(shown(), (QStringList{"101", "102"}));
+    EXPECT_EQ(rooms->FieldByName(QStringLiteral("RoomNum"))->AsString().trimmed(), QStringLiteral("102"));
 }
 
 TEST_P(SettingsWindow, BadRoomsAreRefusedAndNothingIsHalfSaved)
@@ -121,7 +170,7 @@ TEST_P(SettingsWindow, BadRoomsAreRefusedAndNothingIsHalfSaved)
         const size_t errors = Prompt().errors.size();
         AddRoom(w, QString::fromUtf8(c.room), c.price, c.hourLimit, c.sdHour);
         EXPECT_EQ(Prompt().errors.size(), errors + 1) << c.room;
-        EXPECT_EQ(Rooms()->State(), dsInsert) << c.room; // the row stays for correction
+        EXPECT_EQ(Rooms(w)->State(), dsInsert) << c.room; // the row stays for correction
         w.tbnCancel->click();
         EXPECT_EQ(RoomCount(), 1) << c.room;
     }
@@ -147,9 +196,9 @@ TEST_P(SettingsWindow, RoomsInUseCannotBeDeleted)
 
     for (const char *room : {"101", "102", "103"}) {
         w.DBGridRoomSet->SelectedRows().Clear();
-        ASSERT_TRUE(Rooms()->Locate(QStringLiteral("RoomNum"), QString::fromLatin1(room)));
+        ASSERT_TRUE(Rooms(w)->Locate(QStringLiteral("RoomNum"), QString::fromLatin1(room)));
         w.DBGridRoomSet->SelectedRows().SetCurrentRowSelected(true);
-        ASSERT_TRUE(Rooms()->Locate(QStringLiteral("RoomNum"), QStringLiteral("104")));
+        ASSERT_TRUE(Rooms(w)->Locate(QStringLiteral("RoomNum"), QStringLiteral("104")));
         w.DBGridRoomSet->SelectedRows().SetCurrentRowSelected(true);
         const size_t errors = Prompt().errors.size();
         w.tbnDelRoom->click();
@@ -158,7 +207,7 @@ TEST_P(SettingsWindow, RoomsInUseCannotBeDeleted)
     }
     // A free room goes after the question.
     w.DBGridRoomSet->SelectedRows().Clear();
-    ASSERT_TRUE(Rooms()->Locate(QStringLiteral("RoomNum"), QStringLiteral("104")));
+    ASSERT_TRUE(Rooms(w)->Locate(QStringLiteral("RoomNum"), QStringLiteral("104")));
     w.DBGridRoomSet->SelectedRows().SetCurrentRowSelected(true);
     w.tbnDelRoom->click();
     EXPECT_EQ(Prompt().questions.back(), QStringLiteral("确认删除所选记录吗？"));

@@ -61,7 +61,7 @@ TEST_P(RoomStateReportButtons, EachButtonOpensItsPreviewAndRefreshesAfterwards)
         EXPECT_EQ(shown, QString::fromUtf8(title)) << prompts.prompt->errors.join('\n').toStdString();
         // Refreshed: a new work table, shown again in the grid.
         EXPECT_NE(form->FangJianInfo.StatTableName, before);
-        EXPECT_TRUE(hotelModule->adoRoomStateTongJi->Active());
+        EXPECT_TRUE(form->adoRoomStateTongJi->Active());
         EXPECT_EQ(form->FangJianInfo.TmpTableMgr->Count(), 1);
     }
 }

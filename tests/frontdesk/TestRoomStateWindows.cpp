@@ -45,7 +45,7 @@ TEST_P(RoomStateWindows, StatisticsEqualAHandCount)
     ASSERT_NE(form, nullptr);
     form->resize(980, 300);
     QApplication::processEvents();
-    TADOQuery *q = hotelModule->adoRoomStateTongJi.get();
+    TADOQuery *q = form->adoRoomStateTongJi.get();
     ASSERT_TRUE(q->Active());
     // level: rooms, in house, individual, team, own use, repair, waiting, vacant
     const QMap<QString, QList<int>> expected = {

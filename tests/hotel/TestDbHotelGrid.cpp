@@ -52,7 +52,9 @@ protected:
 
 TEST_P(DbHotelGrid, TheStayRoomAndTeamDataSetsCheckTheirRows)
 {
-    TADOTable &rooms = *dmtolq->tbfangjianshezhi;
+    TADOTable rooms(dmConnect->ADOConnection.get());
+    rooms.SetTableName(QStringLiteral("FangJianSheZhi"));
+    AttachRoomSettingsEvents(&rooms);
     rooms.Open();
     rooms.Append();
     EXPECT_EQ(rooms.FieldByName("kfDengJi")->AsString(), QStringLiteral("标准间")); // defaults after insert

@@ -30,21 +30,13 @@ protected:
 TEST_P(DbHotelModule, NoDataSetIsOpenAfterConstructionAndTheStatementsAreSet)
 {
     for (TDataSet *ds : std::initializer_list<TDataSet *>{
-             dmtolq->adoYuDingInfo.get(), dmtolq->query.get(), dmtolq->tbfangjianshezhi.get(),
-             dmtolq->tbzhusudengji.get(), dmtolq->tbtuanduihuiyidengji.get(), dmtolq->tbYuDingRoom.get(),
-             dmtolq->tbOfnMemo.get()})
+             dmtolq->query.get(), dmtolq->tbzhusudengji.get(), dmtolq->tbtuanduihuiyidengji.get()})
         EXPECT_FALSE(ds->Active()) << ds->Name.toStdString();
     EXPECT_EQ(dmtolq->tbzhusudengji->SQL.Text(), QStringLiteral("select * from RuZhuDengJi"));
-    EXPECT_EQ(dmtolq->adoRoomStateTongJi->SQL.Text(),
-              QStringLiteral("select * from RoomStateTongJi order by  kfDengJi"));
     EXPECT_EQ(dmtolq->dszhusudengji->DataSet(), dmtolq->tbzhusudengji.get());
-    EXPECT_EQ(dmtolq->tbYuDingRoom->DataSource(), dmtolq->dsYuDingInfo.get());
     // Every data set opens on the tables the scripts made.
     for (TDataSet *ds : std::initializer_list<TDataSet *>{
-             dmtolq->adoYuDingInfo.get(), dmtolq->adoRoomStateTongJi.get(), dmtolq->tbfangjianshezhi.get(),
-             dmtolq->tbzhusudengji.get(), dmtolq->tblvkejiezhangjilu.get(), dmtolq->tbqitashoufei.get(),
-             dmtolq->tbCommonOpt.get(), dmtolq->tbAgreementCustomer.get(), dmtolq->tbOfnMemo.get(),
-             dmtolq->tbYuDingRoom.get()}) {
+             dmtolq->tbzhusudengji.get(), dmtolq->tblvkejiezhangjilu.get(), dmtolq->tbqitashoufei.get()}) {
         EXPECT_NO_THROW(ds->Open()) << ds->Name.toStdString();
         ds->Close();
     }
@@ -149,31 +141,14 @@ TEST_P(DbHotelModule, RoomStatisticsCountsShowBlankForZero)
     TTmpTableMgr tables;
     const QString work = tables.CreateTempTable("RoomStateTongJi");
     Exec("insert into " + work + " (kfDengJi, RoomCnt, ZaiZhuCnt) values ('标准间', 3, 0)");
-    TADOQuery &q = *dmtolq->adoRoomStateTongJi;
+    TADOQuery q(dmConnect->ADOConnection.get());
+    q.AfterOpen = [](TDataSet *ds) { SetRoomStatisticsTexts(ds); };
     q.SQL.SetText("select * from " + work + " order by kfDengJi");
     q.Open();
     EXPECT_EQ(q.FieldByName("RoomCnt")->DisplayText(), QStringLiteral("3"));
     EXPECT_TRUE(q.FieldByName("ZaiZhuCnt")->DisplayText().isEmpty());
     EXPECT_TRUE(q.FieldByName("TodayYdArrivedCnt")->DisplayText().isEmpty());
     q.Close();
-}
-
-TEST_P(DbHotelModule, MemberRoomPricesGoWithTheirCustomer)
-{
-    TADOQuery &customers = *dmtolq->tbAgreementCustomer;
-    customers.Open();
-    customers.Append();
-    customers.FieldByName("AgreementCode")->SetAsString("M01");
-    customers.FieldByName("JDDX")->SetAsString("某公司");
-    customers.Post();
-    Exec("insert into AgreementRoomPrice (AgreementCode, RoomLevel, FangJia) values ('M01', '标准间', 150)");
-    Exec("insert into AgreementRoomPrice (AgreementCode, RoomLevel, FangJia) values ('M02', '标准间', 160)");
-    ASSERT_TRUE(customers.Locate("AgreementCode", QStringLiteral("M01")));
-    customers.Delete();
-    EXPECT_EQ(Count("AgreementCustomer"), 0);
-    EXPECT_EQ(Int("select count(*) from AgreementRoomPrice where AgreementCode = 'M01'"), 0);
-    EXPECT_EQ(Count("AgreementRoomPrice"), 1); // another customer's price stays
-    customers.Close();
 }
 
 TEST_P(DbHotelModule, ATeamRowThatCannotBePostedStopsTheClose)

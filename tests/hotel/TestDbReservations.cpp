@@ -4,6 +4,7 @@
 #include "hotel/UAgreeCustomer.h"
 #include "hotel/UYaJinOption.h"
 #include "hotel/UYuDingInfo.h"
+#include "platform/db/UADODataSet.h"
 #include "tests/hotel/SecondDesk.h"
 #include "tests/hotel/StayDbFixture.h"
 
@@ -213,7 +214,9 @@ TEST_P(Reservations, AFailedPostOfAnEditedReservationIsRetriedOverTheFreshRow)
     booking.Insert();
     TYuDingInfo other = Booking("另一会议");
     other.Insert();
-    TADOQuery &q = *dmtolq->adoYuDingInfo;
+    TADOQuery q(dmConnect->ADOConnection.get());
+    q.SQL.SetText(QStringLiteral("select * from YuDingInfo order by ydNumber"));
+    AttachReservationListEvents(&q);
     q.Open();
     auto editName = [&](int number, const QString &name) {
         ASSERT_TRUE(q.Locate(QStringLiteral("ydNumber"), number));
@@ -226,12 +229,12 @@ TEST_P(Reservations, AFailedPostOfAnEditedReservationIsRetriedOverTheFreshRow)
     Exec(QStringLiteral("update YuDingInfo set lxRen = '王经理' where ydNumber = %1").arg(booking.ydNumber));
     EDatabaseError failed(QStringLiteral("Row cannot be located for updating."));
     TDataAction action = daFail;
-    dmtolq->adoYuDingInfoPostError(&q, failed, action);
+    q.OnPostError(&q, failed, action);
     EXPECT_EQ(action, daRetry);
     EXPECT_EQ(q.State(), dsEdit);
     EXPECT_EQ(q.FieldByName(QStringLiteral("JDDX"))->AsString(), QStringLiteral("改名会议"));
     action = daFail;
-    dmtolq->adoYuDingInfoPostError(&q, failed, action);
+    q.OnPostError(&q, failed, action);
     EXPECT_EQ(action, daFail);
     q.Post();
     EXPECT_EQ(Count(QStringLiteral("select count(*) from YuDingInfo where JDDX = '改名会议' and ydNumber = %1")
