@@ -99,7 +99,6 @@ def allowed_layers(layer):
 KNOWN_CIRCLES = [
     # the data set and its fields, the date-time picker and its text helpers, the check box and the
     # radio button built on it, the status bar and its manager
-    {"ui/Uqvcheckbox", "ui/Uqvradiobutton"},
     {"ui/Uqvstatusbar", "ui/Uqvstatusbarbasemgr"},
     # the application base, its log and helpers; the connection and the services built on it
     {"core/UTraceInfo", "core/Uqvappbase", "core/Uqvcommonfunc", "core/Uqvexefileinfo"},
