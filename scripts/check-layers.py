@@ -97,9 +97,6 @@ def allowed_layers(layer):
 # Unit circles inside a folder library that were there before the check, each a set of units (paths without
 # the extension) that may stay in one circle until it is untangled. A circle must lie within one entry.
 KNOWN_CIRCLES = [
-    # the data set and its fields, the date-time picker and its text helpers, the check box and the
-    # radio button built on it, the status bar and its manager
-    {"ui/Uqvstatusbar", "ui/Uqvstatusbarbasemgr"},
     # the application base, its log and helpers; the connection and the services built on it
     {"core/UTraceInfo", "core/Uqvappbase", "core/Uqvcommonfunc", "core/Uqvexefileinfo"},
     {"core/UCompactDatabase", "core/UDBConnMgr", "core/ULoginUser", "core/USchemaServices", "core/UTmpTableMgr",
