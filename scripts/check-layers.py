@@ -97,8 +97,7 @@ def allowed_layers(layer):
 # Unit circles inside a folder library that were there before the check, each a set of units (paths without
 # the extension) that may stay in one circle until it is untangled. A circle must lie within one entry.
 KNOWN_CIRCLES = [
-    # the application base, its log and helpers; the connection and the services built on it
-    {"core/UTraceInfo", "core/Uqvappbase", "core/Uqvcommonfunc", "core/Uqvexefileinfo"},
+    # the connection and the services built on it
     {"core/UCompactDatabase", "core/UDBConnMgr", "core/ULoginUser", "core/USchemaServices", "core/UTmpTableMgr",
      "core/UdmConnect", "core/UqvDbAccount", "core/UqvScriptRunner", "core/Uqvvexoappmgr"},
     # the record formats and their parser and file check
