@@ -97,9 +97,10 @@ def allowed_layers(layer):
 # Unit circles inside a folder library that were there before the check, each a set of units (paths without
 # the extension) that may stay in one circle until it is untangled. A circle must lie within one entry.
 KNOWN_CIRCLES = [
-    # the connection and the services built on it
+    # the connection module and the account-set, operator, schema and upgrade services it uses while they use
+    # it (untangling it means moving the connection settings and the schema class below the module)
     {"core/UCompactDatabase", "core/UDBConnMgr", "core/ULoginUser", "core/USchemaServices", "core/UTmpTableMgr",
-     "core/UdmConnect", "core/UqvDbAccount", "core/UqvScriptRunner", "core/Uqvvexoappmgr"},
+     "core/UdmConnect", "core/UqvDbAccount", "core/Uqvvexoappmgr"},
     # the record formats and their parser and file check
     {"capture/format/UHdLineParser", "capture/format/UHdgFileCheck", "capture/format/UhdgsOfPos",
      "capture/format/UhdgsOfSep", "capture/format/Uqvhdgsclasses"},
