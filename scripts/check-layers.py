@@ -101,9 +101,6 @@ KNOWN_CIRCLES = [
     # it (untangling it means moving the connection settings and the schema class below the module)
     {"core/UCompactDatabase", "core/UDBConnMgr", "core/ULoginUser", "core/USchemaServices", "core/UTmpTableMgr",
      "core/UdmConnect", "core/UqvDbAccount", "core/Uqvvexoappmgr"},
-    # the record formats and their parser and file check
-    {"capture/format/UHdLineParser", "capture/format/UHdgFileCheck", "capture/format/UhdgsOfPos",
-     "capture/format/UhdgsOfSep", "capture/format/Uqvhdgsclasses"},
     {"rating/UHdRejects", "rating/UHuaDanStore", "rating/UYinYeTing"},
     {"capture/UCmdSendThread", "capture/USerialThread", "capture/UTcpRecv"},
     # the stay, its team and the records a check-in or check-out writes with them (the data module is not
