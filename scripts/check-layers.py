@@ -101,7 +101,6 @@ KNOWN_CIRCLES = [
     # it (untangling it means moving the connection settings and the schema class below the module)
     {"core/UCompactDatabase", "core/UDBConnMgr", "core/ULoginUser", "core/USchemaServices", "core/UTmpTableMgr",
      "core/UdmConnect", "core/UqvDbAccount", "core/Uqvvexoappmgr"},
-    {"capture/UCmdSendThread", "capture/USerialThread", "capture/UTcpRecv"},
     # the stay, its team and the records a check-in or check-out writes with them (the data module is not
     # part of it: it sits on top)
     {"hotel/UAgreeReward", "hotel/UFangJianInfo", "hotel/UHuanFangJiLu", "hotel/UQiTaShouFei", "hotel/URoomOption",
