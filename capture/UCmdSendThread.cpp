@@ -1,7 +1,5 @@
 #include "capture/UCmdSendThread.h"
 
-#include "capture/USerialThread.h"
-#include "capture/UTcpRecv.h"
 #include "capture/format/UHdLineParser.h"
 #include "capture/format/Uqvhdgsclasses.h"
 #include "platform/Exception.h"

@@ -1,7 +1,8 @@
 #include "core/UTraceInfo.h"
 #include "core/Uqvfilereadwrite.h"
 
-#include "core/Uqvappbase.h"
+#include "core/Uqvdatetext.h"
+#include "core/Uqvexefileinfo.h"
 #include "platform/UqvClock.h"
 #include "platform/UqvFolders.h"
 
@@ -28,6 +29,7 @@ constexpr int kOpenAttempts = 20;
 
 std::mutex g_providerLock;
 TTraceOperatorFunc g_operatorProvider;
+TTraceTitleFunc g_titleProvider;
 
 QByteArray Utf16Le(const QString &text)
 {
@@ -129,7 +131,12 @@ QString OwnerColumn(QObject *owner)
         return padded(QStringLiteral("QObject")) + QStringLiteral("。");
     if (owner == QCoreApplication::instance()) {
         // The application's title is the edition's product title once the application object knows it.
-        QString title = g_App ? g_App->GetProductTitle() : QString();
+        TTraceTitleFunc provider;
+        {
+            std::lock_guard guard(g_providerLock);
+            provider = g_titleProvider;
+        }
+        QString title = provider ? provider() : QString();
         if (title.isEmpty())
             title = qobject_cast<QGuiApplication *>(owner) ? QGuiApplication::applicationDisplayName()
                                                            : QCoreApplication::applicationName();
@@ -151,6 +158,12 @@ void SetTraceOperatorProvider(TTraceOperatorFunc provider)
 {
     std::lock_guard guard(g_providerLock);
     g_operatorProvider = std::move(provider);
+}
+
+void SetTraceTitleProvider(TTraceTitleFunc provider)
+{
+    std::lock_guard guard(g_providerLock);
+    g_titleProvider = std::move(provider);
 }
 
 TTraceInfo::TTraceInfo(QObject *owner) : QObject(owner)

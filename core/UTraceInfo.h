@@ -55,3 +55,9 @@ private:
 // here; with none installed every line shows twenty "-".
 using TTraceOperatorFunc = std::function<QString()>;
 void SetTraceOperatorProvider(TTraceOperatorFunc provider);
+
+// Where the application's own line takes its title from: the application object installs its product
+// title here when it is built; with none installed, or an empty title, the line shows the application's
+// display name.
+using TTraceTitleFunc = std::function<QString()>;
+void SetTraceTitleProvider(TTraceTitleFunc provider);

@@ -2,7 +2,6 @@
 
 #include "platform/db/UADOConnection.h"
 #include "platform/db/USqlDialect.h"
-#include "core/UdmConnect.h"
 #include "platform/UqvFolders.h"
 #include "core/Uqvappbase.h"
 #include "core/Uqvsqlfunc.h"

@@ -51,32 +51,7 @@ bool ValidRunOpt(int option)
 }
 } // namespace
 
-// --- Formats ---------------------------------------------------------------------------------------
-
-QString QvDateText(const QDate &date)
-{
-    return date.toString(QLatin1String(QV_DATE_FORMAT));
-}
-QString QvTimeText(const QTime &time)
-{
-    return time.toString(QLatin1String(QV_TIME_FORMAT));
-}
-QString QvDateTimeText(const QDateTime &dateTime)
-{
-    return dateTime.toString(QLatin1String(QV_DATETIME_FORMAT));
-}
-
-QDateTime QvTextToDateTime(const QString &text)
-{
-    const QString trimmed = text.trimmed();
-    QDateTime result = QDateTime::fromString(trimmed, QLatin1String(QV_DATETIME_FORMAT));
-    if (!result.isValid()) {
-        const QDate date = QDate::fromString(trimmed, QLatin1String(QV_DATE_FORMAT));
-        if (date.isValid())
-            result = QDateTime(date, QTime(0, 0));
-    }
-    return result;
-}
+// --- Interface language ----------------------------------------------------------------------------
 
 int GetInterfaceLanguageId()
 {
@@ -102,13 +77,6 @@ bool IsSameText(const QString &a, const QString &b)
     return true;
 }
 
-QString GetExeFileName()
-{
-    if (QCoreApplication::instance())
-        return QCoreApplication::applicationFilePath();
-    return QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
-}
-
 TTraceInfo *CreateTraceInfo(QObject *owner)
 {
     return new TTraceInfo(owner);
@@ -131,6 +99,8 @@ TqvApp::TqvApp()
     m_exeFileInfo.Load(GetExeFileName());
     m_tempFolder = WithSlash(QDir::tempPath());
     g_App = this;
+    // The operation log names the application by the product title of the running application object.
+    SetTraceTitleProvider([] { return g_App ? g_App->GetProductTitle() : QString(); });
 }
 
 TqvApp::~TqvApp()

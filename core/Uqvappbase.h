@@ -4,11 +4,12 @@
 // texts and the application-wide exception box. The one concrete application object derives from
 // TqvApp and supplies its identity, its start-up lock and its folders.
 //
-// Also here: the program's date and time formats, the application message hooks and a few helpers
-// that the whole program uses.
+// Also here: the program's date and time formats (Uqvdatetext.h), the application message hooks and a
+// few helpers that the whole program uses.
 #include "core/Uqvapprunopt.h"
 #include "core/Uqvcriticalsection.h"
-#include "core/Uqvexefileinfo.h"
+#include "core/Uqvdatetext.h" // the program's date and time formats
+#include "core/Uqvexefileinfo.h" // GetExeFileName
 #include "ui/Uqvreinitvclres.h"
 
 #include <QDate>
@@ -26,18 +27,6 @@ class TqvInstanceGuard;
 class TqvStartupLock;
 class TTraceInfo;
 
-// --- The program's date and time formats ---------------------------------------------------------
-// Fixed for the whole program and never taken from, or written into, a process-wide locale setting.
-inline constexpr char QV_DATE_FORMAT[] = "yyyy-MM-dd";
-inline constexpr char QV_TIME_FORMAT[] = "HH:mm:ss";
-inline constexpr char QV_DATETIME_FORMAT[] = "yyyy-MM-dd HH:mm:ss";
-
-QString QvDateText(const QDate &date);             // "yyyy-MM-dd"
-QString QvTimeText(const QTime &time);             // "HH:mm:ss"
-QString QvDateTimeText(const QDateTime &dateTime); // "yyyy-MM-dd HH:mm:ss"
-// Reads "yyyy-MM-dd HH:mm:ss" or a bare "yyyy-MM-dd" (midnight); an invalid date-time when it is neither.
-QDateTime QvTextToDateTime(const QString &text);
-
 // --- Interface language ---------------------------------------------------------------------------
 // The interface language id of this executable (the language chosen by InitInterfaceLanguage); 2052 is
 // Simplified Chinese, also before a language has been chosen.
@@ -47,8 +36,6 @@ int GetInterfaceLanguageId();
 // True when both texts are equal with the ASCII letters folded to one case; every other character
 // must match exactly (no locale rules).
 bool IsSameText(const QString &a, const QString &b);
-// Full path of the executable.
-QString GetExeFileName();
 // Creates the operation-log writer owned by the given object (see UTraceInfo.h) and returns it; the
 // owner destroys it.
 TTraceInfo *CreateTraceInfo(QObject *owner);

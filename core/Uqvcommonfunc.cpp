@@ -1,6 +1,6 @@
 #include "core/Uqvcommonfunc.h"
 
-#include "core/Uqvappbase.h"
+#include "core/Uqvexefileinfo.h"
 #include "core/Uqvmessages.h"
 #include "core/Uqvprompt.h"
 

@@ -1,7 +1,6 @@
 #include "core/Uqvexefileinfo.h"
 
-#include "core/Uqvappbase.h"
-
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QStringList>
 
@@ -48,4 +47,11 @@ QString TqvExeFileInfo::DateText()
                                    d.isValid() ? d.month() : 0, d.isValid() ? d.day() : 0, t.isValid() ? t.hour() : 0,
                                    t.isValid() ? t.minute() : 0, t.isValid() ? t.second() : 0);
     return m_dateText;
+}
+
+QString GetExeFileName()
+{
+    if (QCoreApplication::instance())
+        return QCoreApplication::applicationFilePath();
+    return QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
 }

@@ -38,3 +38,6 @@ private:
     QDateTime m_creationTime, m_lastAccessTime, m_lastWriteTime;
     QString m_dateText;
 };
+
+// Full path of the executable.
+QString GetExeFileName();

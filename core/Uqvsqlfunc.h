@@ -111,3 +111,7 @@ struct TQvCXField {
 
 // Adds the field's description under its display name.
 void AddCXField(const TField *field, TqvStrItems<TQvCXField> &target);
+
+// The program's one executor, on dmConnect's connection: set by the connection module while it exists,
+// null before and after it (UdmConnect.h declares it as well, for the module's users).
+extern TqvSqlFunc *g_SqlFunc;

@@ -57,6 +57,25 @@ public:
     virtual QString Describe() const = 0;
 };
 
+// The overrides of every operation of IBillingBox, declared in each device below.
+#define VEXO_BILLING_BOX_OPERATIONS                                                                              \
+    int SelectBox(int box) override;                                                                             \
+    int Release() override;                                                                                      \
+    int WriteRestrictedPrefixes(const QByteArray &block) override;                                               \
+    int WriteDialParams(const QByteArray &block) override;                                                       \
+    int ReadLineWords(TBoxLineWordBlock &block) override;                                                        \
+    int WriteLineWords(const TBoxLineWordBlock &block) override;                                                 \
+    int WritePickupDelays(const TBoxPickupDelayBlock &block) override;                                           \
+    int ReadClock(TBoxClockBlock &block) override;                                                               \
+    int WriteClock(const TBoxClockBlock &block) override;                                                        \
+    int SelectCard(int cardIndex) override;                                                                      \
+    int ReadRecord(TBoxRecordBlock &block) override;                                                             \
+    int ReadLineStates(TBoxLineStateBlock &block) override;                                                      \
+    int ReadDialledDigits(TBoxDigitBlock &block) override;                                                       \
+    int ReadLineMeters(TBoxMeterBlock &block) override;                                                          \
+    int ReadLineCalls(TBoxCallBlock &block) override;                                                            \
+    QString Describe() const override
+
 // The driver library. Entry points (C linkage, each returns the status):
 //   int BillingBox_SelectBox(int box);             int BillingBox_Release(void);
 //   int BillingBox_SelectCard(int cardIndex);
@@ -77,22 +96,7 @@ public:
     bool Loaded() const { return m_loaded; }
     const QString &Error() const { return m_error; }
 
-    int SelectBox(int box) override;
-    int Release() override;
-    int WriteRestrictedPrefixes(const QByteArray &block) override;
-    int WriteDialParams(const QByteArray &block) override;
-    int ReadLineWords(TBoxLineWordBlock &block) override;
-    int WriteLineWords(const TBoxLineWordBlock &block) override;
-    int WritePickupDelays(const TBoxPickupDelayBlock &block) override;
-    int ReadClock(TBoxClockBlock &block) override;
-    int WriteClock(const TBoxClockBlock &block) override;
-    int SelectCard(int cardIndex) override;
-    int ReadRecord(TBoxRecordBlock &block) override;
-    int ReadLineStates(TBoxLineStateBlock &block) override;
-    int ReadDialledDigits(TBoxDigitBlock &block) override;
-    int ReadLineMeters(TBoxMeterBlock &block) override;
-    int ReadLineCalls(TBoxCallBlock &block) override;
-    QString Describe() const override;
+    VEXO_BILLING_BOX_OPERATIONS;
 
 private:
     using IntFn = int (*)(int);
@@ -130,22 +134,7 @@ public:
     explicit TqvSimulatedBillingBox(QString folder);
     ~TqvSimulatedBillingBox() override;
 
-    int SelectBox(int box) override;
-    int Release() override;
-    int WriteRestrictedPrefixes(const QByteArray &block) override;
-    int WriteDialParams(const QByteArray &block) override;
-    int ReadLineWords(TBoxLineWordBlock &block) override;
-    int WriteLineWords(const TBoxLineWordBlock &block) override;
-    int WritePickupDelays(const TBoxPickupDelayBlock &block) override;
-    int ReadClock(TBoxClockBlock &block) override;
-    int WriteClock(const TBoxClockBlock &block) override;
-    int SelectCard(int cardIndex) override;
-    int ReadRecord(TBoxRecordBlock &block) override;
-    int ReadLineStates(TBoxLineStateBlock &block) override;
-    int ReadDialledDigits(TBoxDigitBlock &block) override;
-    int ReadLineMeters(TBoxMeterBlock &block) override;
-    int ReadLineCalls(TBoxCallBlock &block) override;
-    QString Describe() const override;
+    VEXO_BILLING_BOX_OPERATIONS;
 
     const QString &Folder() const { return m_folder; }
     // The card file of box and card (1-based), for tests and demonstrations that set the state.

@@ -5,7 +5,7 @@
 #include "core/Uqvvexoappmgr.h"
 #include "platform/db/UADODataSet.h"
 #include "platform/db/USqlDialect.h"
-#include "rating/UHdRejects.h"
+#include "rating/UHdRejectFile.h"
 #include "rating/URatingDb.h"
 #include "rating/UYinYeTing.h"
 #include "rating/UYueJieSuan.h"

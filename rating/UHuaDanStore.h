@@ -16,7 +16,7 @@
 // StoreRatedRecord (rating object) stores the one call a rating object has just rated.
 //
 // Transactions: many calls are stored in one transaction with a save point per call; a call whose rows
-// cannot be written is rolled back alone, goes to the rejected-records file (UHdRejects.h) and the
+// cannot be written is rolled back alone, goes to the rejected-records file (UHdRejectFile.h) and the
 // others are committed together. The call-table row and a business-hall row of the same call are
 // written together or not at all. Monthly jobs are queued and business-hall slips printed only after the
 // commit.

@@ -7,7 +7,7 @@
 #include "platform/UqvRawPrinter.h"
 #include "platform/db/UADODataSet.h"
 #include "platform/db/UDbFormat.h"
-#include "rating/UHdRejects.h"
+#include "rating/URatingStatus.h"
 #include "rating/URatingDb.h"
 
 namespace {

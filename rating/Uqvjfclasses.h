@@ -11,7 +11,9 @@
 //   UHuaDan.h         the rating objects (THuaDan, TPBXHuaDan, TPEXAHuaDan) and their lookup tables
 //   UHuaDanStore.h    storing rated calls in the call tables (one transaction per batch)
 //   UYinYeTing.h      business-hall records and receipts
-//   UHdRejects.h      the file of calls that could not be rated or stored, and re-rating them
+//   URatingStatus.h   the status callback that tells the capture side what happened
+//   UHdRejectFile.h   the file of calls that could not be rated or stored
+//   UHdRejects.h      rating a call or rejecting it, and re-rating the rejected calls
 //   UDHCXOption.h     call-record query options, sums and copies, room phone charges
 //   Udmodule.h        the call-accounting data module
 #include <QString>

@@ -97,21 +97,10 @@ def allowed_layers(layer):
 # Unit circles inside a folder library that were there before the check, each a set of units (paths without
 # the extension) that may stay in one circle until it is untangled. A circle must lie within one entry.
 KNOWN_CIRCLES = [
-    # the data set and its fields, the date-time picker and its text helpers, the check box and the
-    # radio button built on it, the status bar and its manager
-    {"platform/db/UDataSet", "platform/db/UField"},
-    {"ui/Uqvdatetimefunc", "ui/Uqvdatetimepicker"},
-    {"ui/Uqvcheckbox", "ui/Uqvradiobutton"},
-    {"ui/Uqvstatusbar", "ui/Uqvstatusbarbasemgr"},
-    # the application base, its log and helpers; the connection and the services built on it
-    {"core/UTraceInfo", "core/Uqvappbase", "core/Uqvcommonfunc", "core/Uqvexefileinfo"},
+    # the connection module and the account-set, operator, schema and upgrade services it uses while they use
+    # it (untangling it means moving the connection settings and the schema class below the module)
     {"core/UCompactDatabase", "core/UDBConnMgr", "core/ULoginUser", "core/USchemaServices", "core/UTmpTableMgr",
-     "core/UdmConnect", "core/UqvDbAccount", "core/UqvScriptRunner", "core/Uqvvexoappmgr"},
-    # the record formats and their parser and file check
-    {"capture/format/UHdLineParser", "capture/format/UHdgFileCheck", "capture/format/UhdgsOfPos",
-     "capture/format/UhdgsOfSep", "capture/format/Uqvhdgsclasses"},
-    {"rating/UHdRejects", "rating/UHuaDanStore", "rating/UYinYeTing"},
-    {"capture/UCmdSendThread", "capture/USerialThread", "capture/UTcpRecv"},
+     "core/UdmConnect", "core/UqvDbAccount", "core/Uqvvexoappmgr"},
     {"reports/UqvLayoutDevice", "reports/UqvReport"},
 ]
 

@@ -1,5 +1,4 @@
 #include "ui/Uqvcheckbox.h"
-#include "ui/Uqvradiobutton.h"
 
 #include <QPainter>
 #include <QStyle>

@@ -1,6 +1,6 @@
 #include "ui/Uqvdatetimepicker.h"
 
-#include "ui/Uqvdatetimefunc.h"
+#include "platform/Uqvdatetimefunc.h"
 
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -231,4 +231,15 @@ void TqvDateTimePicker::OnDateTimeChange(QObject *sender)
     ApplyPickerText(qobject_cast<QDateTimeEdit *>(sender));
     if (m_savedOnChange)
         m_savedOnChange(sender);
+}
+
+void ApplyPickerText(QDateTimeEdit *picker)
+{
+    if (!picker)
+        return;
+    const QDateTime value = StrToDateTime(picker->text());
+    if (auto *qv = qobject_cast<TqvDateTimePicker *>(picker))
+        qv->StoreValue(value);
+    else
+        picker->setDateTime(value);
 }

@@ -55,7 +55,7 @@ public:
     void CheckEmptyDate();
 
     // Called by the window once it is built: the handler it gave OnChange moves behind OnDateTimeChange,
-    // which first reads the text back into the value (ApplyPickerText). Later calls do nothing.
+    // which first reads the text back into the value (ApplyPickerText below). Later calls do nothing.
     void Loaded();
     void OnDateTimeChange(QObject *sender);
 
@@ -83,3 +83,8 @@ private:
     int m_setting = 0;
     bool m_loaded = false;
 };
+
+// Reads the text shown in a date field back into its value (nothing for a null field): a picker stores it
+// as it is (StoreValue), any other date field takes it as its date-time. A text that is not a date-time
+// throws EConvertError and leaves the value unchanged.
+void ApplyPickerText(QDateTimeEdit *picker);

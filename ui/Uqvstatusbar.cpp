@@ -2,7 +2,6 @@
 
 #include "ui/Uqvcolor.h"
 #include "ui/Uqvgdidraw.h"
-#include "ui/Uqvstatusbarbasemgr.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -113,4 +112,17 @@ void TqvStatusBar::mouseDoubleClickEvent(QMouseEvent *event)
     if (OnDblClick)
         OnDblClick(this);
     QStatusBar::mouseDoubleClickEvent(event);
+}
+
+QRect GetStatusPanelRect(QWidget *Control, int Index)
+{
+    auto *bar = qobject_cast<TqvStatusBar *>(Control);
+    if (!bar || Index < 0 || Index >= bar->PanelCount())
+        return QRect(0, 0, 0, 0);
+    int s = 0;
+    for (int i = 0; i < Index; ++i)
+        s += bar->Panel(i)->Width;
+    const int b = bar->BorderWidth();
+    const int left = s + 2, top = b + 1, right = s + bar->Panel(Index)->Width - 1, bottom = bar->height() - b - 1;
+    return QRect(left, top, right - left, bottom - top);
 }

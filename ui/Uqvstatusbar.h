@@ -6,11 +6,12 @@
 //
 // Panel rectangles (client coordinates, right and bottom exclusive): panel i spans from S + 2 to
 // S + Width(i) - 1 horizontally, S being the sum of the widths of the panels before it, and from
-// BorderWidth + 1 to Height - BorderWidth - 1 vertically (GetStatusPanelRect in Uqvstatusbarbasemgr.h).
+// BorderWidth + 1 to Height - BorderWidth - 1 vertically (GetStatusPanelRect below).
 // Main thread only.
 #include "ui/Uqvusercomponent.h"
 
 #include <QPointer>
+#include <QRect>
 #include <QStatusBar>
 #include <functional>
 #include <memory>
@@ -70,3 +71,7 @@ private:
     int m_borderWidth = 0;
     QPainter *m_canvas = nullptr;
 };
+
+// The rectangle of the panel in the bar's client coordinates (see above); empty unless Control is a
+// TqvStatusBar and 0 <= Index < its panel count.
+QRect GetStatusPanelRect(QWidget *Control, int Index);

@@ -59,16 +59,3 @@ void TqvStatusBarBaseMgr::DblClick(QObject *Sender)
     if (m_prevDblClick)
         m_prevDblClick(Sender);
 }
-
-QRect GetStatusPanelRect(QWidget *Control, int Index)
-{
-    auto *bar = qobject_cast<TqvStatusBar *>(Control);
-    if (!bar || Index < 0 || Index >= bar->PanelCount())
-        return QRect(0, 0, 0, 0);
-    int s = 0;
-    for (int i = 0; i < Index; ++i)
-        s += bar->Panel(i)->Width;
-    const int b = bar->BorderWidth();
-    const int left = s + 2, top = b + 1, right = s + bar->Panel(Index)->Width - 1, bottom = bar->height() - b - 1;
-    return QRect(left, top, right - left, bottom - top);
-}

@@ -40,6 +40,4 @@ private:
     TqvNotifyEvent m_prevDblClick;
 };
 
-// The rectangle of the panel in the bar's client coordinates (see Uqvstatusbar.h); empty unless Control
-// is a TqvStatusBar and 0 <= Index < its panel count.
-QRect GetStatusPanelRect(QWidget *Control, int Index);
+// GetStatusPanelRect (the rectangle of a panel, for hit tests) is declared with the bar, Uqvstatusbar.h.

@@ -167,18 +167,7 @@ int main(int argc, char *argv[])
 {
     QCoreApplication qapp(argc, argv);
     const int records = argc > 1 ? std::atoi(argv[1]) : 20000;
-    QTemporaryDir home, user;
-    qputenv("VEXO_HOME", home.path().toUtf8());
-    qputenv("VEXO_USER_DATA", user.path().toUtf8());
-    TqvVEXOAppMgr app;
-    app.SetEditionFlag(roCallBilling);
-    TdmConnect dm;
-    Tdmodule module;
-    app.UpgradeDatabase(g_DbAccount.DataBaseName, true);
-    g_SqlFunc->ExecSql(QStringLiteral("insert into MrFeiLv (AreaCode, AreaName, strDaiMa, strDaiMa2, Delay) values "
-                                      "('', '本地', 'SH', '', 0)"));
-    g_SqlFunc->ExecSql(QStringLiteral("insert into FeiLvDaiMa (strDaiMa, sdSeconds, sdJCMS, sdFeiLv, JCMS, FeiLv, "
-                                      "hdFJ, fwFJ, qtFJ) values ('SH', 0, 60, 0, 60, 0.2, 0, 0, 0)"));
+    const TBenchInstallation installation;
 
     ThdgsOfSep format;
     format.FieldSeparator = QStringLiteral(",");

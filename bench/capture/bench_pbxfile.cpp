@@ -83,18 +83,8 @@ int main(int argc, char *argv[])
     const qint64 records = argc > 1 ? std::atoll(argv[1]) : 1000000;
     const qint64 bulkBatch = argc > 2 ? std::atoll(argv[2]) : 100000;
     const bool live = argc > 3 && std::atoi(argv[3]) != 0;
-    QTemporaryDir home, user, exchange;
-    qputenv("VEXO_HOME", home.path().toUtf8());
-    qputenv("VEXO_USER_DATA", user.path().toUtf8());
-    TqvVEXOAppMgr app;
-    app.SetEditionFlag(roCallBilling);
-    TdmConnect dm;
-    Tdmodule module;
-    app.UpgradeDatabase(g_DbAccount.DataBaseName, true);
-    g_SqlFunc->ExecSql(QStringLiteral("insert into MrFeiLv (AreaCode, AreaName, strDaiMa, strDaiMa2, Delay) values "
-                                      "('', '本地', 'SH', '', 0)"));
-    g_SqlFunc->ExecSql(QStringLiteral("insert into FeiLvDaiMa (strDaiMa, sdSeconds, sdJCMS, sdFeiLv, JCMS, FeiLv, "
-                                      "hdFJ, fwFJ, qtFJ) values ('SH', 0, 60, 0, 60, 0.2, 0, 0, 0)"));
+    QTemporaryDir exchange;
+    const TBenchInstallation installation;
     for (int u = 0; u < 200; ++u) {
         TqvSqlParams p;
         p.Add(QStringLiteral("PhoneNum"), QString::number(8000 + u), ftString)
@@ -122,7 +112,7 @@ int main(int argc, char *argv[])
 
     // The bulk road on the same records: decode, rate, store in batches (bulkBatch 0: left out).
     if (bulkBatch > 0) {
-        TqvHuaWeiCC08File reader(exchange.path(), QDir(user.path()).filePath(QStringLiteral("bulk.his")));
+        TqvHuaWeiCC08File reader(exchange.path(), QDir(installation.UserFolder()).filePath(QStringLiteral("bulk.his")));
         TPBXHuaDan rater(LoadRatingTables());
         TqvBulkSettings bulk(dmConnect->ADOConnection.get());
         TqvHuaDanBulkStore store;

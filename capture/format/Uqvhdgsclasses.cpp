@@ -1,13 +1,9 @@
 #include "capture/format/Uqvhdgsclasses.h"
 
-#include "capture/format/UHdLineParser.h"
-#include "capture/format/UHdgFileCheck.h"
 #include "capture/format/UPbxXmlDoc.h"
 #include "core/Uqvappbase.h"
 #include "core/Uqvcommonfunc.h"
 
-#include <QFileInfo>
-#include <QTemporaryDir>
 
 namespace qvhdgs {
 
@@ -58,8 +54,6 @@ QString CheckText(const char *name, const QString &value, int maxLength, bool al
 } // namespace qvhdgs
 
 namespace {
-
-constexpr qint64 kMaxHdgFileSize = 4 * 1024 * 1024;
 
 QString AbsoluteKey(const QString &key)
 {
@@ -416,96 +410,4 @@ void ThdgsBase::ReplaceChars(QString &text, const QString &chars, QChar replacem
     for (qsizetype i = 0; i < text.size(); ++i)
         if (upperChars.contains(text.at(i).toUpper()))
             text[i] = replacement;
-}
-
-// --- *.HDG files ----------------------------------------------------------------------------------------
-
-bool ThdgsBase::SaveToHdgFile(const QString &fileName)
-{
-    TRegistry reg(HKEY_LOCAL_MACHINE);
-    if (!reg.KeyExists(m_keyPath)) {
-        m_lastError = QStringLiteral("Failed to call RegOpenKeyEx():\r\n%1")
-                          .arg(QStringLiteral("The key \"%1\" does not exist.").arg(m_keyPath));
-        return false;
-    }
-    if (!reg.SaveKey(m_keyPath, fileName)) {
-        m_lastError = QStringLiteral("Failed to call RegSaveKey():\r\n%1").arg(reg.LastErrorText());
-        return false;
-    }
-    return true;
-}
-
-bool ThdgsBase::LoadFromHdgFile(const QString &fileName)
-{
-    auto restoreFailed = [&](const QString &why) {
-        m_lastError = QStringLiteral("Failed to call RegRestoreKey():\r\n%1").arg(why);
-        return false;
-    };
-    auto refuse = [&](const QString &why) {
-        m_lastError = QStringLiteral("话单格式文件 %1 无效：\r\n%2\r\n当前话单格式未作改动。")
-                          .arg(QFileInfo(fileName).fileName(), why);
-        return false;
-    };
-    const QFileInfo info(fileName);
-    if (!info.isFile())
-        return restoreFailed(QStringLiteral("Cannot read the file \"%1\".").arg(fileName));
-    if (info.size() > kMaxHdgFileSize)
-        return refuse(QStringLiteral("文件过大。"));
-
-    try {
-        // pbx.xml is written at the end: a damaged one stops the load before the registry changes.
-        qvpbxxml::TPbxXmlDoc check(DataPath + QLatin1String(kPbxXmlFileName));
-
-        TRegistry reg(HKEY_LOCAL_MACHINE);
-        const QString scratch = QStringLiteral("\\SoftWare\\TesmoraSoft\\HdgImport") + NewGuidText();
-        struct ScratchGuard {
-            TRegistry &reg;
-            QString key;
-            ~ScratchGuard()
-            {
-                try {
-                    reg.CloseKey();
-                    reg.DeleteKey(key);
-                } catch (...) {
-                    // Best effort: a scratch key that stays is harmless.
-                }
-            }
-        } guard{reg, scratch};
-
-        if (!reg.RestoreKey(scratch, fileName))
-            return restoreFailed(reg.LastErrorText());
-        const QString problem = qvhdgfile::CheckHdgKey(scratch);
-        if (!problem.isEmpty())
-            return refuse(problem);
-
-        // Only the checked copy reaches the format key, through a file of our own.
-        QTemporaryDir temp;
-        if (!temp.isValid())
-            return restoreFailed(QStringLiteral("Cannot create a temporary folder."));
-        const QString copy = temp.filePath(QStringLiteral("checked.hdg"));
-        if (!reg.SaveKey(scratch, copy))
-            return restoreFailed(reg.LastErrorText());
-        m_reg->CloseKey();
-        if (!reg.RestoreKey(m_keyPath, copy))
-            return restoreFailed(reg.LastErrorText());
-        m_reg->OpenKey(m_keyPath, true);
-
-        ThdgsBase::LoadFromRegistry();
-        // Whether the restored format has an information id is asked of a format of its own style.
-        bool restoredHasInfoId = false;
-        if (std::unique_ptr<ThdgsBase> restored = CreateHdgsObject(HdFieldExtractStyle, m_keyPath))
-            restoredHasInfoId = restored->HasInfoId();
-        if (restoredHasInfoId && m_callTypes->Count() > 0)
-            m_callTypes->SaveToXml(MachineName);
-        else
-            m_callTypes->DeleteFromXml(MachineName);
-        if (m_callRights->Count() > 0)
-            m_callRights->SaveToXml(MachineName);
-        return true;
-    } catch (const Exception &e) {
-        m_lastError = e.Message();
-    } catch (const std::exception &e) {
-        m_lastError = QString::fromUtf8(e.what());
-    }
-    return false;
 }

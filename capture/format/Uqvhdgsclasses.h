@@ -103,6 +103,7 @@ public:
     // object itself). Not virtual: the values of a derived class are not copied.
     void Assign(const ThdgsBase &other);
 
+    // The *.HDG files (defined with their check, UHdgFileCheck.cpp, which builds formats of each style).
     // Saves the whole format key (with its subkeys) to a hive file. False, with LastErrorText
     // "Failed to call RegOpenKeyEx():\r\n<reason>" or "Failed to call RegSaveKey():\r\n<reason>", when the
     // key is missing or the file cannot be written (an existing file is not replaced). Shows nothing: the

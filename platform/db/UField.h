@@ -1,6 +1,7 @@
 #pragma once
 // Fields of a data set: one TField per column (or calculated column), reading and writing the value of
 // the data set's current record, with the display settings that grids and labels use.
+// They are one unit with their data set: the definitions are in UDataSet.cpp.
 //
 // Value forms inside a field (whatever the back end stores): text kinds QString, integer kinds
 // qlonglong, floating and currency kinds double (currency rounded to 4 places), booleans bool,

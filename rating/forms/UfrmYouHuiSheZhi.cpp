@@ -20,7 +20,7 @@ namespace {
 // The columns of the three coefficient pages (titled by their fields, labelled when the tables open).
 constexpr TqvColumnSpec kWeekdayColumns[] = {{"AreaCode"}, {"Week"}, {"QSSJ"}, {"ZZSJ"}, {"XiShu"}};
 constexpr TqvColumnSpec kDateColumns[] = {{"AreaCode"}, {"Yue"}, {"Ri"}, {"QSSJ"}, {"ZZSJ"}, {"XiShu"}};
-constexpr TqvColumnSpec kPeriodColumns[] = {{"AreaCode"}, {"QSSJ"}, {"ZZSJ"}, {"XiShu"}};
+constexpr TqvColumnSpec kDiscountPeriodColumns[] = {{"AreaCode"}, {"QSSJ"}, {"ZZSJ"}, {"XiShu"}};
 
 bool IsTimeField(const TField *f)
 {
@@ -82,7 +82,7 @@ TfrmYouHuiSheZhi::TfrmYouHuiSheZhi(QWidget *owner) : QDialog(owner), ui(std::mak
     }
     AddGridColumns(DBGridXinQi, kWeekdayColumns);
     AddGridColumns(DBGridRiQi, kDateColumns);
-    AddGridColumns(DBGridSjd, kPeriodColumns);
+    AddGridColumns(DBGridSjd, kDiscountPeriodColumns);
     for (const Page &p : pages) {
         p.table->Open();
         SetupCoefficientGrid(*p.grid);
