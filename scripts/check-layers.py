@@ -116,7 +116,6 @@ KNOWN_CIRCLES = [
     # part of it: it sits on top)
     {"hotel/UAgreeReward", "hotel/UFangJianInfo", "hotel/UHuanFangJiLu", "hotel/UQiTaShouFei", "hotel/URoomOption",
      "hotel/UStayEdit", "hotel/UTeamTotals", "hotel/UTuanDuiInfo", "hotel/UYaJinOption", "hotel/UYuDingInfo"},
-    {"reports/UqvLayoutDevice", "reports/UqvReport"},
 ]
 
 
