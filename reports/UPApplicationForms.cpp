@@ -13,16 +13,11 @@ namespace {
 using roomrpt::kSumMask;
 
 using roomrpt::Text;
-} // namespace
 
-TPApplicationForm::TPApplicationForm(const TApplicationFormSpec &spec, const TSQLOption &option) : Spec(spec)
+// The rows of the option's statement (its values bound by name): the form's columns and the remark; the
+// total of the sum column is added to `total`.
+TqvRptTablePtr ReadApplicationRows(const TApplicationFormSpec &spec, const TSQLOption &option, double &total)
 {
-    ReportTitle = spec.Title;
-    ApplyPaperMethod();
-    const QString orgLine = TSoftClient().GetReportLine();
-    const QString operatorName = roomrpt::OperatorName();
-
-    // The rows of the option's statement, its values bound by name.
     auto rows = std::make_shared<TqvRptTable>();
     auto q = std::make_unique<TADOQuery>(dmConnect->ADOConnection.get());
     q->SQL.SetText(option.SQL);
@@ -41,17 +36,18 @@ TPApplicationForm::TPApplicationForm(const TApplicationFormSpec &spec, const TSQ
             row.push_back(f ? f->Value() : QVariant());
         }
         if (!spec.SumColumn.isEmpty())
-            Total += q->FieldByName(spec.SumColumn)->AsCurrency();
+            total += q->FieldByName(spec.SumColumn)->AsCurrency();
         rows->rows.push_back(std::move(row));
     }
     q->Close();
-    RowCount = int(rows->rows.size());
-    table = rows;
-    PrintTimeSource = [] { return dmConnect->GetServerTime(); };
+    return rows;
+}
 
-    const double width = roomrpt::PrintWidth(*this);
-
-    TqvRptBand &header = AddBand(TqvBandKind::PageHeader, 6, QStringLiteral("PageHeaderBand1"));
+// Page header: the organisation line; its child the centred title (with the page number on lists and
+// where the form asks for it).
+void AddFormPageHeader(TqvReport &r, double width, const QString &orgLine, const TApplicationFormSpec &spec)
+{
+    TqvRptBand &header = r.AddBand(TqvBandKind::PageHeader, 6, QStringLiteral("PageHeaderBand1"));
     TqvRptItem &org = Text(header, 0, 1, width, 4.5, orgLine, 9, Qt::AlignRight | Qt::AlignVCenter);
     org.name = QStringLiteral("qrlDanWei");
     org.color = Qt::gray;
@@ -68,18 +64,60 @@ TPApplicationForm::TPApplicationForm(const TApplicationFormSpec &spec, const TSQ
         pageNo.align = Qt::AlignRight | Qt::AlignVCenter;
     }
     header.children.push_back(std::move(titleRow));
+}
 
-    if (spec.List) {
-        TqvRptBand &cond = AddBand(TqvBandKind::Title, 8, QStringLiteral("TitleBandCxTiaoJian"));
-        Text(cond, 0, 1, 22, 6, QStringLiteral("查询条件"), 10).bold = true;
-        QString condition = option.ConditionText;
-        condition.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        TqvRptItem &memo = Text(cond, 24, 1, width - 24, 6, condition, 9);
-        memo.name = QStringLiteral("QRExprMemoCxTiaoJian");
-        memo.wordWrap = true;
-        memo.align = Qt::AlignLeft | Qt::AlignTop;
-    }
+// A list's condition on the first page.
+void AddFormCondition(TqvReport &r, double width, const QString &conditionText)
+{
+    TqvRptBand &cond = r.AddBand(TqvBandKind::Title, 8, QStringLiteral("TitleBandCxTiaoJian"));
+    Text(cond, 0, 1, 22, 6, QStringLiteral("查询条件"), 10).bold = true;
+    QString condition = conditionText;
+    condition.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    TqvRptItem &memo = Text(cond, 24, 1, width - 24, 6, condition, 9);
+    memo.name = QStringLiteral("QRExprMemoCxTiaoJian");
+    memo.wordWrap = true;
+    memo.align = Qt::AlignLeft | Qt::AlignTop;
+}
 
+// A list's sum and count.
+void AddFormSummary(TqvReport &r, const QString &sumCaption, double total, int count)
+{
+    TqvRptBand &summary = r.AddBand(TqvBandKind::Summary, 8, QStringLiteral("SummaryBand1"));
+    summary.ruleTop = true;
+    Text(summary, 0, 1, 60, 6, sumCaption + dbfmt::FormatFloat(kSumMask, total), 10).name = QStringLiteral("qrSum");
+    Text(summary, 100, 1, 60, 6, QStringLiteral("记录数:") + QString::number(count), 10).name =
+        QStringLiteral("qrCount");
+}
+
+// Every page: the time of print, the operator and the manager's signature.
+void AddFormFooter(TqvReport &r, const QString &operatorName)
+{
+    TqvRptBand &footer = r.AddBand(TqvBandKind::PageFooter, 8, QStringLiteral("PageFooterBand1"));
+    footer.ruleTop = true;
+    TqvRptItem &time = footer.Add(TqvItemKind::PrintTime, QRectF(0, 1.5, 70, 5));
+    time.prefix = QStringLiteral("制表时间:");
+    time.fontPt = 9;
+    Text(footer, 75, 1.5, 50, 5, QStringLiteral("制表:") + operatorName, 9).name = QStringLiteral("qrCZY");
+    Text(footer, 130, 1.5, 50, 5, QStringLiteral("主管签名:"), 9);
+}
+
+} // namespace
+
+TPApplicationForm::TPApplicationForm(const TApplicationFormSpec &spec, const TSQLOption &option) : Spec(spec)
+{
+    ReportTitle = spec.Title;
+    ApplyPaperMethod();
+    const QString orgLine = TSoftClient().GetReportLine();
+    const QString operatorName = roomrpt::OperatorName();
+    TqvRptTablePtr rows = ReadApplicationRows(spec, option, Total);
+    RowCount = int(rows->rows.size());
+    table = rows;
+    PrintTimeSource = [] { return dmConnect->GetServerTime(); };
+
+    const double width = roomrpt::PrintWidth(*this);
+    AddFormPageHeader(*this, width, orgLine, spec);
+    if (spec.List)
+        AddFormCondition(*this, width, option.ConditionText);
     auto formatOf = [spec](const QString &column) {
         return [spec, column](const QVariant &v) {
             if (spec.Text)
@@ -91,24 +129,9 @@ TPApplicationForm::TPApplicationForm(const TApplicationFormSpec &spec, const TSQ
         AddRuledDetail(width, formatOf);
     else
         AddSideBySideDetail(width, formatOf);
-
-    if (spec.List && RowCount > 0) {
-        TqvRptBand &summary = AddBand(TqvBandKind::Summary, 8, QStringLiteral("SummaryBand1"));
-        summary.ruleTop = true;
-        Text(summary, 0, 1, 60, 6, spec.SumCaption + dbfmt::FormatFloat(kSumMask, Total), 10).name =
-            QStringLiteral("qrSum");
-        Text(summary, 100, 1, 60, 6, QStringLiteral("记录数:") + QString::number(RowCount), 10).name =
-            QStringLiteral("qrCount");
-    }
-
-    TqvRptBand &footer = AddBand(TqvBandKind::PageFooter, 8, QStringLiteral("PageFooterBand1"));
-    footer.ruleTop = true;
-    TqvRptItem &time = footer.Add(TqvItemKind::PrintTime, QRectF(0, 1.5, 70, 5));
-    time.prefix = QStringLiteral("制表时间:");
-    time.fontPt = 9;
-    Text(footer, 75, 1.5, 50, 5, QStringLiteral("制表:") + operatorName, 9).name = QStringLiteral("qrCZY");
-    Text(footer, 130, 1.5, 50, 5, QStringLiteral("主管签名:"), 9);
-
+    if (spec.List && RowCount > 0)
+        AddFormSummary(*this, spec.SumCaption, Total, RowCount);
+    AddFormFooter(*this, operatorName);
     OnPreview = [](TqvReport &r) { r.ApplyPaperMethod(); };
 }
 

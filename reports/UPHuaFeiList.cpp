@@ -3,6 +3,7 @@
 #include "core/UdmConnect.h"
 #include "rating/UDHCXOption.h"
 #include "rating/UHdReportLinks.h"
+#include "reports/UCallReportParts.h"
 #include "reports/URoomReportParts.h"
 #include "reports/UpfrmPreview.h"
 
@@ -24,8 +25,8 @@ struct TMoneyColumn {
     double headLeft, left, width;
 };
 constexpr TMoneyColumn kMoneyColumns[] = {
-    {"国际长途", "gjMoney", 56.1, 51.1, 25.4}, {"国内长途", "gnMoney", 82.8, 78.3, 24.9},
-    {"本地网", "bdMoney", 110.9, 105.3, 20.1}, {"IP电话", "ipMoney", 133.9, 127.0, 22.5},
+    {"国际长途", "gjMoney", 56.1, 51.1, 25.4},   {"国内长途", "gnMoney", 82.8, 78.3, 24.9},
+    {"本地网", "bdMoney", 110.9, 105.3, 20.1},   {"IP电话", "ipMoney", 133.9, 127.0, 22.5},
     {"普通市话", "ptMoney", 155.0, 151.1, 20.4}, {"话费合计", "sumMoney", 179.1, 173.3, 23.8},
 };
 constexpr double kVRules[] = {19.6, 50.3, 77.6, 104.4, 126.3, 150.4, 172.5};
@@ -64,49 +65,32 @@ void AppendRow(TqvRptTable &t, const THdTongJi &r, bool byAccount, const QString
     t.rows.push_back(std::move(row));
 }
 
-// Organisation line, title row with the page number, the condition (first page only) and the footer with
-// the print time and the operator.
+// The charge print-outs' frame: title at 1.3 mm, the page number from 160.6 mm, the condition after its
+// caption from `conditionLeft`, the footer's operator from `operatorLeft`.
 void AddFrame(TqvReport &r, const QString &title, const QString &condition, double width, double conditionLeft,
               const QString &timeCaption, double operatorLeft)
 {
-    TqvRptBand &header = r.AddBand(TqvBandKind::PageHeader, 5.5, QStringLiteral("PageHeaderBand1"));
-    TqvRptItem &org = Text(header, 0, 0.5, width, 4.5, dmConnect ? TSoftClient().GetReportLine() : QString(), 9,
-                           Qt::AlignRight | Qt::AlignVCenter);
-    org.name = QStringLiteral("qrlDanWei");
-    org.color = Qt::gray;
-    TqvRptBand titleRow;
-    titleRow.kind = TqvBandKind::Child;
-    titleRow.name = QStringLiteral("ChildBand1");
-    titleRow.height = 9;
-    titleRow.ruleBottom = true;
-    TqvRptItem &t = Text(titleRow, 1.3, 1, 150, 7, title, 12);
-    t.fontFamily = QStringLiteral("黑体");
-    t.name = QStringLiteral("qrlTitle");
-    TqvRptItem &pageNo = titleRow.Add(TqvItemKind::PageNumber, QRectF(160.6, 2, width - 160.6, 6));
-    pageNo.prefix = QStringLiteral("页码:");
-    pageNo.fontPt = 11;
-    header.children.push_back(std::move(titleRow));
-
-    TqvRptBand &cond = r.AddBand(TqvBandKind::Title, 7, QStringLiteral("TitleBand1"));
-    cond.ruleBottom = true;
-    Text(cond, conditionLeft - 17.5, 1, 17.5, 5, QStringLiteral("查询条件:"), 10);
-    QString text = condition;
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    TqvRptItem &c = Text(cond, conditionLeft, 1, width - conditionLeft, 5, text, 10);
-    c.name = QStringLiteral("qrlCxTiaoJian");
-    c.wordWrap = true;
-    c.color = kNavy;
-
-    TqvRptBand &footer = r.AddBand(TqvBandKind::PageFooter, 8, QStringLiteral("PageFooterBand1"));
-    footer.ruleTop = true;
-    TqvRptItem &time = footer.Add(TqvItemKind::PrintTime, QRectF(1.1, 1.5, 100, 5.5));
-    time.name = QStringLiteral("qrlPrintTime");
-    time.prefix = timeCaption;
-    time.fontPt = 11;
-    Text(footer, operatorLeft, 1.5, 14.6, 5.5, QStringLiteral("制 表:"), 11);
-    Text(footer, operatorLeft + 14.6, 1.5, width - operatorLeft - 14.6, 5.5, roomrpt::OperatorName(), 11).name =
-        QStringLiteral("qrlOperator");
-    r.PrintTimeSource = [] { return dmConnect->GetServerTime(); };
+    TCallReportFrame f;
+    f.title = title;
+    f.condition = condition;
+    f.width = width;
+    f.titleRowName = QStringLiteral("ChildBand1");
+    f.titleLeft = 1.3;
+    f.pageNumber = QRectF(160.6, 2, width - 160.6, 6);
+    f.pageNumberPt = 11;
+    f.conditionBandName = QStringLiteral("TitleBand1");
+    f.conditionCaption = QStringLiteral("查询条件:");
+    f.conditionCaptionLeft = conditionLeft - 17.5;
+    f.conditionCaptionWidth = 17.5;
+    f.conditionLeft = conditionLeft;
+    f.timeName = QStringLiteral("qrlPrintTime");
+    f.time = QRectF(1.1, 1.5, 100, 5.5);
+    f.timeCaption = timeCaption;
+    f.operatorCaption = QStringLiteral("制 表:");
+    f.operatorLeft = operatorLeft;
+    f.operatorCaptionWidth = 14.6;
+    f.operatorWidth = width - operatorLeft - 14.6;
+    AddCallReportFrame(r, f);
 }
 
 TqvRptBand ColumnHeads(bool byAccount)
@@ -195,7 +179,8 @@ TPHuaFeiList::TPHuaFeiList(QWidget *, const TDHCXOption &o, bool byAccount)
     for (int i = 0; i < 6; ++i) {
         const TMoneyColumn &c = kMoneyColumns[i];
         m_totals << TotalText(MoneyOf(list.Total, i));
-        TqvRptItem &t = Text(summary, c.left, 1, c.width - 1, 5, m_totals.back(), 10, Qt::AlignRight | Qt::AlignVCenter);
+        TqvRptItem &t =
+            Text(summary, c.left, 1, c.width - 1, 5, m_totals.back(), 10, Qt::AlignRight | Qt::AlignVCenter);
         t.name = QStringLiteral("qrlTotal_") + QLatin1String(c.field);
         t.color = kMaroon;
     }
@@ -267,7 +252,7 @@ void TPHuaFeiMasterDetail::ApplyPaperMethod()
 
 namespace {
 constexpr TMoneyColumn kMonthColumns[] = {
-    {"本月话费", "sumMoney", 59.0, 50.8, 28.6},       {"月租金", "YueZuJin", 85.5, 81.0, 18.3},
+    {"本月话费", "sumMoney", 59.0, 50.8, 28.6},        {"月租金", "YueZuJin", 85.5, 81.0, 18.3},
     {"月补助", "YueBuZhu", 105.3, 100.3, 19.3},        {"上月剩余补助", "LastLeftBuZhu", 123.0, 121.2, 22.8},
     {"本月剩余补助", "LeftBuZhu", 146.3, 145.5, 20.6}, {"本月应缴", "YingJiaoHuaFei", 171.4, 167.7, 22.2},
 };

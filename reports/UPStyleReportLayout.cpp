@@ -187,13 +187,27 @@ QString StyleReportTimeText(const QDateTime &value)
     return value.time() == QTime(0, 0) ? QvDateText(value.date()) : QvDateTimeText(value);
 }
 
-void BuildStyleMingXiBands(TqvReport &report, const TStyleMingXiLayout &layout)
-{
-    const double width = BandWidth(report);
-    AddPageHeader(report, layout.titleText, width);
+namespace {
 
+// The six entry columns (mm; the last runs to the right edge).
+struct TEntryColumns {
+    double w[6];
+    double left[6];
+};
+
+TEntryColumns EntryColumns(double width)
+{
+    TEntryColumns c{{26, 24, 44, 28, 44, width - 166}, {0}};
+    for (int i = 1; i < 6; ++i)
+        c.left[i] = c.left[i - 1] + c.w[i - 1];
+    return c;
+}
+
+// The condition on the first page, then a gap.
+void AddStyleCondition(TqvReport &report, double width, const QString &conditionText)
+{
     TqvRptBand &title = report.AddBand(TqvBandKind::Title, 8, QStringLiteral("TitleBand1"));
-    TqvRptItem &cond = Text(title, 0, 1, width, 6, layout.conditionText, 10);
+    TqvRptItem &cond = Text(title, 0, 1, width, 6, conditionText, 10);
     cond.name = QStringLiteral("qrcxTiaoJian");
     cond.color = kNavy;
     cond.wordWrap = true;
@@ -202,13 +216,11 @@ void BuildStyleMingXiBands(TqvReport &report, const TStyleMingXiLayout &layout)
     spacer.name = QStringLiteral("ChildBand2");
     spacer.height = 3;
     title.children.push_back(std::move(spacer));
+}
 
-    const double w[] = {26, 24, 44, 28, 44, width - 166};
-    double left[6];
-    left[0] = 0;
-    for (int c = 1; c < 6; ++c)
-        left[c] = left[c - 1] + w[c - 1];
-
+// The style's heading with the column heads under it.
+void AddStyleHeading(TqvReport &report, double width, const TStyleMingXiLayout &layout, const TEntryColumns &c)
+{
     TqvRptBand &style = report.AddBand(TqvBandKind::GroupHeader, 8, QStringLiteral("DetailBand1"));
     style.groupColumn = QStringLiteral("styleId");
     style.background = layout.styleBackground;
@@ -227,35 +239,38 @@ void BuildStyleMingXiBands(TqvReport &report, const TStyleMingXiLayout &layout)
     heads.height = 7;
     heads.frameSides = true;
     heads.ruleBottom = true;
-    for (int c = 0; c < 6; ++c) {
-        Text(heads, left[c] + 1, 0.5, w[c] - 2, 6, layout.captions[c], 10, Qt::AlignHCenter | Qt::AlignVCenter).bold =
-            true;
-        if (c > 0)
-            heads.Add(TqvItemKind::VLine, QRectF(left[c], 0, 0, 7));
+    for (int i = 0; i < 6; ++i) {
+        Text(heads, c.left[i] + 1, 0.5, c.w[i] - 2, 6, layout.captions[i], 10, Qt::AlignHCenter | Qt::AlignVCenter)
+            .bold = true;
+        if (i > 0)
+            heads.Add(TqvItemKind::VLine, QRectF(c.left[i], 0, 0, 7));
     }
     style.children.push_back(std::move(heads));
+}
 
+// The entries. A team's entry prints its team number and no serial number; a single guest's the serial
+// number and no team number. A style without entries prints only its heads and sum.
+void AddStyleEntries(TqvReport &report, const TStyleMingXiLayout &layout, const TEntryColumns &c)
+{
     TqvRptBand &line = report.AddBand(TqvBandKind::Detail, 6, QStringLiteral("QRSubDetail1"));
     line.frameSides = true;
     line.ruleBottom = true;
-    for (int c = 0; c < 6; ++c) {
-        TqvRptItem &f = line.Add(TqvItemKind::Field, QRectF(left[c] + 1, 0.5, w[c] - 2, 5), layout.columns[c]);
-        f.name = QStringLiteral("QRDBText%1").arg(c + 2);
+    for (int i = 0; i < 6; ++i) {
+        TqvRptItem &f = line.Add(TqvItemKind::Field, QRectF(c.left[i] + 1, 0.5, c.w[i] - 2, 5), layout.columns[i]);
+        f.name = QStringLiteral("QRDBText%1").arg(i + 2);
         f.fontPt = 10;
         f.color = kNavy;
-        if (c == 2)
+        if (i == 2)
             f.wordWrap = true;
-        if (c == 4)
+        if (i == 4)
             f.format = [](const QVariant &v) { return v.isNull() ? QString() : QvDateTimeText(v.toDateTime()); };
-        if (c == 5) {
+        if (i == 5) {
             f.align = Qt::AlignRight | Qt::AlignVCenter;
             f.format = Currency;
         }
-        if (c > 0)
-            line.Add(TqvItemKind::VLine, QRectF(left[c], 0, 0, 6));
+        if (i > 0)
+            line.Add(TqvItemKind::VLine, QRectF(c.left[i], 0, 0, 6));
     }
-    // A team's entry prints its team number and no serial number; a single guest's the serial number
-    // and no team number. A style without entries prints only its heads and sum.
     const QString team = layout.columns[1];
     size_t serialItem = 0, teamItem = 0;
     for (size_t i = 0; i < line.items.size(); ++i) {
@@ -273,18 +288,34 @@ void BuildStyleMingXiBands(TqvReport &report, const TStyleMingXiLayout &layout)
         bp.hidden[serialItem] = teamId > 0;
         bp.hidden[teamItem] = teamId == 0;
     };
+}
 
+// The style's sum under the amounts.
+void AddStyleSum(TqvReport &report, const TStyleMingXiLayout &layout, const TEntryColumns &c)
+{
     TqvRptBand &footer = report.AddBand(TqvBandKind::GroupFooter, 7, QStringLiteral("GroupFooterBand1"));
     footer.groupColumn = QStringLiteral("styleId");
-    Text(footer, left[4], 0.5, w[4] - 1, 6, QStringLiteral("合计："), 10, Qt::AlignRight | Qt::AlignVCenter).color =
+    Text(footer, c.left[4], 0.5, c.w[4] - 1, 6, QStringLiteral("合计："), 10, Qt::AlignRight | Qt::AlignVCenter).color =
         kMaroon;
-    TqvRptItem &sum = footer.Add(TqvItemKind::Sum, QRectF(left[5] + 1, 0.5, w[5] - 2, 6), layout.columns[5]);
+    TqvRptItem &sum = footer.Add(TqvItemKind::Sum, QRectF(c.left[5] + 1, 0.5, c.w[5] - 2, 6), layout.columns[5]);
     sum.name = layout.sumName;
     sum.color = kMaroon;
     sum.fontPt = 10;
     sum.align = Qt::AlignRight | Qt::AlignVCenter;
     sum.format = [](const QVariant &v) { return dbfmt::FormatFloat(kMoneyMask, v.toDouble()); };
+}
 
+} // namespace
+
+void BuildStyleMingXiBands(TqvReport &report, const TStyleMingXiLayout &layout)
+{
+    const double width = BandWidth(report);
+    const TEntryColumns columns = EntryColumns(width);
+    AddPageHeader(report, layout.titleText, width);
+    AddStyleCondition(report, width, layout.conditionText);
+    AddStyleHeading(report, width, layout, columns);
+    AddStyleEntries(report, layout, columns);
+    AddStyleSum(report, layout, columns);
     AddPageFooter(report, layout.operatorText, width);
 }
 

@@ -331,11 +331,26 @@ void TPXiaoFeiMingXiList::ReadRows()
     table = rows;
 }
 
-void TPXiaoFeiMingXiList::BuildLayout()
-{
-    const double width = roomrpt::PrintWidth(*this);
+namespace {
 
-    TqvRptBand &header = AddBand(TqvBandKind::PageHeader, 5.5, QStringLiteral("PageHeaderBand1"));
+// Columns: 流水号, 房间号, 登记时间, amount, 接待对象, 旅客姓名 (the last runs to the right edge).
+struct TItemLineColumns {
+    double w[6];
+    double left[6];
+};
+
+TItemLineColumns ItemLineColumns(double width)
+{
+    TItemLineColumns c{{24, 22, 40, 32, 40, width - 158}, {0}};
+    for (int i = 1; i < 6; ++i)
+        c.left[i] = c.left[i - 1] + c.w[i - 1];
+    return c;
+}
+
+// Page header (organisation line, title row) and the condition on the first page.
+void AddItemListTitle(TqvReport &r, double width, const QString &titleText, const QString &conditionText)
+{
+    TqvRptBand &header = r.AddBand(TqvBandKind::PageHeader, 5.5, QStringLiteral("PageHeaderBand1"));
     TqvRptItem &org =
         Text(header, 0, 0.5, width, 4.5, TSoftClient().GetReportLine(), 9, Qt::AlignRight | Qt::AlignVCenter);
     org.name = QStringLiteral("qrlDanWei");
@@ -345,7 +360,7 @@ void TPXiaoFeiMingXiList::BuildLayout()
     titleRow.name = QStringLiteral("ChildBand1");
     titleRow.height = 9;
     titleRow.ruleBottom = true;
-    TqvRptItem &title = Text(titleRow, 0, 1, 120, 7, TitleText, 12);
+    TqvRptItem &title = Text(titleRow, 0, 1, 120, 7, titleText, 12);
     title.fontFamily = QStringLiteral("黑体");
     title.name = QStringLiteral("qrlTitle");
     TqvRptItem &pageNo = titleRow.Add(TqvItemKind::PageNumber, QRectF(width - 40, 2, 40, 6));
@@ -353,20 +368,17 @@ void TPXiaoFeiMingXiList::BuildLayout()
     pageNo.align = Qt::AlignRight | Qt::AlignVCenter;
     header.children.push_back(std::move(titleRow));
 
-    TqvRptBand &cond = AddBand(TqvBandKind::Title, 8, QStringLiteral("TitleBand1"));
-    TqvRptItem &condition = Text(cond, 0, 1, width, 6, QStringLiteral("查询条件:") + ConditionText, 10);
+    TqvRptBand &cond = r.AddBand(TqvBandKind::Title, 8, QStringLiteral("TitleBand1"));
+    TqvRptItem &condition = Text(cond, 0, 1, width, 6, QStringLiteral("查询条件:") + conditionText, 10);
     condition.name = QStringLiteral("qrlCxTiaoJian");
     condition.color = kNavy;
     condition.wordWrap = true;
+}
 
-    // Columns: 流水号, 房间号, 登记时间, amount, 接待对象, 旅客姓名.
-    const double w[] = {24, 22, 40, 32, 40, width - 158};
-    double left[6];
-    left[0] = 0;
-    for (int c = 1; c < 6; ++c)
-        left[c] = left[c - 1] + w[c - 1];
-
-    TqvRptBand &item = AddBand(TqvBandKind::GroupHeader, 8, QStringLiteral("qrbMaster"));
+// The item's heading with the column heads under it.
+void AddItemHeading(TqvReport &r, double width, const TItemLineColumns &c, const QString &amountCaption)
+{
+    TqvRptBand &item = r.AddBand(TqvBandKind::GroupHeader, 8, QStringLiteral("qrbMaster"));
     item.groupColumn = QStringLiteral("xfid");
     item.background = kCream;
     item.ruleTop = true;
@@ -384,69 +396,93 @@ void TPXiaoFeiMingXiList::BuildLayout()
     heads.frameSides = true;
     heads.ruleBottom = true;
     const QString captions[] = {QStringLiteral("流水号"),   QStringLiteral("房间号"),
-                                QStringLiteral("登记时间"), AmountCaption,
+                                QStringLiteral("登记时间"), amountCaption,
                                 QStringLiteral("接待对象"), QStringLiteral("旅客姓名")};
-    for (int c = 0; c < 6; ++c) {
+    for (int i = 0; i < 6; ++i) {
         TqvRptItem &h =
-            Text(heads, left[c] + 1, 0.5, w[c] - 2, 6, captions[c], 10, Qt::AlignHCenter | Qt::AlignVCenter);
+            Text(heads, c.left[i] + 1, 0.5, c.w[i] - 2, 6, captions[i], 10, Qt::AlignHCenter | Qt::AlignVCenter);
         h.bold = true;
-        if (c == 3)
+        if (i == 3)
             h.name = QStringLiteral("qrlXiaoFeiTitle");
-        if (c > 0)
-            heads.Add(TqvItemKind::VLine, QRectF(left[c], 0, 0, 7));
+        if (i > 0)
+            heads.Add(TqvItemKind::VLine, QRectF(c.left[i], 0, 0, 7));
     }
     item.children.push_back(std::move(heads));
+}
 
-    TqvRptBand &line = AddBand(TqvBandKind::Detail, 6, QStringLiteral("QRSubDetail1"));
+// The item's lines; an item without lines prints its heading, heads and footer only.
+void AddItemLines(TqvReport &r, const TItemLineColumns &c)
+{
+    TqvRptBand &line = r.AddBand(TqvBandKind::Detail, 6, QStringLiteral("QRSubDetail1"));
     line.frameSides = true;
     line.ruleBottom = true;
     const char *fields[] = {"djlsh", "RoomNum", "djTime", "xfMoney", "JDDX", "LvKeName"};
-    for (int c = 0; c < 6; ++c) {
+    for (int i = 0; i < 6; ++i) {
         TqvRptItem &f =
-            line.Add(TqvItemKind::Field, QRectF(left[c] + 1, 0.5, w[c] - 2, 5), QString::fromLatin1(fields[c]));
-        f.name = QString::fromLatin1(fields[c]);
+            line.Add(TqvItemKind::Field, QRectF(c.left[i] + 1, 0.5, c.w[i] - 2, 5), QString::fromLatin1(fields[i]));
+        f.name = QString::fromLatin1(fields[i]);
         f.fontPt = 10;
         f.color = kNavy;
-        f.wordWrap = c == 0 || c == 4 || c == 5;
-        if (c == 3) {
+        f.wordWrap = i == 0 || i == 4 || i == 5;
+        if (i == 3) {
             f.align = Qt::AlignRight | Qt::AlignVCenter;
             f.format = [](const QVariant &v) { return BlankMoneyText(v.toDouble()); };
         }
-        if (c > 0)
-            line.Add(TqvItemKind::VLine, QRectF(left[c], 0, 0, 6));
+        if (i > 0)
+            line.Add(TqvItemKind::VLine, QRectF(c.left[i], 0, 0, 6));
     }
-    // An item without lines prints its heading, heads and footer only.
     line.beforePrint = [](TqvBandPrint &bp) {
         bp.print = bp.table && bp.table->Value(bp.row, QStringLiteral("isLine")).toBool();
     };
+}
 
-    TqvRptBand &footer = AddBand(TqvBandKind::GroupFooter, 7, QStringLiteral("GroupFooterBand1"));
+// The item's total and count.
+void AddItemTotal(TqvReport &r, const TItemLineColumns &c)
+{
+    TqvRptBand &footer = r.AddBand(TqvBandKind::GroupFooter, 7, QStringLiteral("GroupFooterBand1"));
     footer.groupColumn = QStringLiteral("xfid");
-    Text(footer, left[2], 0.5, w[2] - 1, 6, QStringLiteral("合计:"), 11, Qt::AlignRight | Qt::AlignVCenter).color =
+    Text(footer, c.left[2], 0.5, c.w[2] - 1, 6, QStringLiteral("合计:"), 11, Qt::AlignRight | Qt::AlignVCenter).color =
         kMaroon;
     TqvRptItem &sum =
-        footer.Add(TqvItemKind::Field, QRectF(left[3] + 1, 0.5, w[3] - 2, 6), QStringLiteral("itemMoney"));
+        footer.Add(TqvItemKind::Field, QRectF(c.left[3] + 1, 0.5, c.w[3] - 2, 6), QStringLiteral("itemMoney"));
     sum.name = QStringLiteral("QRDBTextSumXfMoney");
     sum.fontPt = 11;
     sum.color = kMaroon;
     sum.align = Qt::AlignRight | Qt::AlignVCenter;
     sum.format = [](const QVariant &v) { return BlankZeroPrint(v, BlankMoneyText(v.toDouble())); };
     TqvRptItem &count =
-        footer.Add(TqvItemKind::Field, QRectF(left[4] + 1, 0.5, w[4] + w[5] - 2, 6), QStringLiteral("itemCount"));
+        footer.Add(TqvItemKind::Field, QRectF(c.left[4] + 1, 0.5, c.w[4] + c.w[5] - 2, 6), QStringLiteral("itemCount"));
     count.name = QStringLiteral("qrlRecordCount");
     count.fontPt = 11;
     count.color = kMaroon;
     count.format = [](const QVariant &v) {
         return v.toInt() > 0 ? QStringLiteral("记录数:") + QString::number(v.toInt()) : QString();
     };
+}
 
-    TqvRptBand &pf = AddBand(TqvBandKind::PageFooter, 8, QStringLiteral("PageFooterBand1"));
+// Every page: the time of print and the operator.
+void AddItemListFooter(TqvReport &r, double width, const QString &op)
+{
+    TqvRptBand &pf = r.AddBand(TqvBandKind::PageFooter, 8, QStringLiteral("PageFooterBand1"));
     pf.ruleTop = true;
     TqvRptItem &time = pf.Add(TqvItemKind::PrintTime, QRectF(0, 1.5, 90, 5));
     time.name = QStringLiteral("QRSysData1");
     time.prefix = QStringLiteral("制表时间:");
     time.fontPt = 10;
-    Text(pf, width - 70, 1.5, 70, 5, QStringLiteral("制表:") + OperatorText, 10).name = QStringLiteral("qrlCaoZuoYuan");
+    Text(pf, width - 70, 1.5, 70, 5, QStringLiteral("制表:") + op, 10).name = QStringLiteral("qrlCaoZuoYuan");
+}
+
+} // namespace
+
+void TPXiaoFeiMingXiList::BuildLayout()
+{
+    const double width = roomrpt::PrintWidth(*this);
+    const TItemLineColumns columns = ItemLineColumns(width);
+    AddItemListTitle(*this, width, TitleText, ConditionText);
+    AddItemHeading(*this, width, columns, AmountCaption);
+    AddItemLines(*this, columns);
+    AddItemTotal(*this, columns);
+    AddItemListFooter(*this, width, OperatorText);
 }
 
 void PreviewInHouseXiaoFeiMingXi(QWidget *owner)

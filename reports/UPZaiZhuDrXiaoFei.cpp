@@ -38,19 +38,9 @@ const TCol kDayConsumptionCols[] = {{"流水号", "djlsh", 0, 18, false},       
                                     {"当日换房费", "drHfFei", 126, 24, true}, {"当日其它费", "drQtFei", 150, 24, true},
                                     {"当日消费", "drXiaoFei", 174, 24, true}};
 
-} // namespace
-
-TPZaiZhuDrXiaoFei::TPZaiZhuDrXiaoFei(QWidget *owner)
+// The in-house stays by serial number: display texts, money as numbers.
+TqvRptTablePtr ReadDayConsumption()
 {
-    (void)owner;
-    ReportTitle = QStringLiteral("在住旅客当日消费");
-    ApplyPaperMethod();
-    // Every in-house stay's charges and day shares as of now, saved.
-    QueryTime = dmConnect->GetServerTime();
-    RecomputeInHouseStays(QueryTime);
-    const QString orgLine = TSoftClient().GetReportLine();
-    const QString op = OperatorName();
-
     TADOQuery q(dmConnect->ADOConnection.get());
     q.SQL.SetText(QStringLiteral(" select * from %1 Order By djlsh ").arg(QLatin1String(stayschema::kInHouse)));
     q.Open();
@@ -67,15 +57,14 @@ TPZaiZhuDrXiaoFei::TPZaiZhuDrXiaoFei(QWidget *owner)
         rows->rows.push_back(std::move(r));
     }
     q.Close();
-    table = rows;
-    PrintTimeSource = [] { return dmConnect->GetServerTime(); };
+    return rows;
+}
 
-    const double width = roomrpt::PrintWidth(*this);
-    const listrpt::TListGeometry g{width / 198.0};
-    auto left = [&](const TCol &c) { return g.Left(c); };
-    auto colWidth = [&](const TCol &c) { return g.Width(c); };
-
-    TqvRptBand &header = listrpt::AddListPageHeader(*this, orgLine, QStringLiteral("在住旅客当日消费"),
+// Page header: the organisation line and title, the query time, the column heads.
+void AddDayConsumptionHeader(TqvReport &r, double width, const listrpt::TListGeometry &g, const QString &orgLine,
+                             const QDateTime &queryTime)
+{
+    TqvRptBand &header = listrpt::AddListPageHeader(r, orgLine, QStringLiteral("在住旅客当日消费"),
                                                     QStringLiteral("qrlTitle"), 11, width);
     TqvRptBand timeRow;
     timeRow.kind = TqvBandKind::Child;
@@ -83,15 +72,19 @@ TPZaiZhuDrXiaoFei::TPZaiZhuDrXiaoFei(QWidget *owner)
     timeRow.background = kCream;
     timeRow.ruleBottom = true;
     Text(timeRow, 1, 1, 18, 5, QStringLiteral("查询时间:"), 9);
-    Text(timeRow, 19, 1, 60, 5, QvDateTimeText(QueryTime), 9).name = QStringLiteral("qrCxDateTime");
+    Text(timeRow, 19, 1, 60, 5, QvDateTimeText(queryTime), 9).name = QStringLiteral("qrCxDateTime");
     header.children.push_back(std::move(timeRow));
     header.children.push_back(listrpt::ListHeadsBand(kDayConsumptionCols, g, 9));
+}
 
-    TqvRptBand &detail = AddBand(TqvBandKind::Detail, 6, QStringLiteral("DetailBand1"));
+// One line per stay (zero amounts blank).
+void AddDayConsumptionLines(TqvReport &r, const listrpt::TListGeometry &g)
+{
+    TqvRptBand &detail = r.AddBand(TqvBandKind::Detail, 6, QStringLiteral("DetailBand1"));
     detail.frameSides = true;
     detail.ruleBottom = true;
     for (const TCol &c : kDayConsumptionCols) {
-        TqvRptItem &f = detail.Add(TqvItemKind::Field, QRectF(left(c) + 0.8, 0.5, colWidth(c) - 1.6, 5),
+        TqvRptItem &f = detail.Add(TqvItemKind::Field, QRectF(g.Left(c) + 0.8, 0.5, g.Width(c) - 1.6, 5),
                                    QString::fromLatin1(c.column));
         f.name = QString::fromLatin1(c.column);
         f.color = kNavy;
@@ -106,32 +99,55 @@ TPZaiZhuDrXiaoFei::TPZaiZhuDrXiaoFei(QWidget *owner)
             }
         }
         if (c.left > 0)
-            detail.Add(TqvItemKind::VLine, QRectF(left(c), 0, 0, 0));
+            detail.Add(TqvItemKind::VLine, QRectF(g.Left(c), 0, 0, 0));
     }
+}
 
-    // The record count and the six column sums (a zero sum prints empty).
-    TqvRptBand &summary = AddBand(TqvBandKind::Summary, 8, QStringLiteral("SummaryBand1"));
+// The record count and the six column sums (a zero sum prints empty).
+void AddDayConsumptionTotals(TqvReport &r, const listrpt::TListGeometry &g)
+{
+    TqvRptBand &summary = r.AddBand(TqvBandKind::Summary, 8, QStringLiteral("SummaryBand1"));
     summary.background = kCream;
     summary.frameSides = true;
     summary.ruleBottom = true;
-    TqvRptItem &count = summary.Add(TqvItemKind::Count, QRectF(1, 1.5, left(kDayConsumptionCols[3]) - 2, 5));
+    TqvRptItem &count = summary.Add(TqvItemKind::Count, QRectF(1, 1.5, g.Left(kDayConsumptionCols[3]) - 2, 5));
     count.prefix = QStringLiteral("记录数:");
     count.color = kMaroon;
     for (const TCol &c : kDayConsumptionCols) {
         if (!c.money)
             continue;
-        TqvRptItem &s = summary.Add(TqvItemKind::Sum, QRectF(left(c) + 0.3, 1.5, colWidth(c) - 1.1, 5),
+        TqvRptItem &s = summary.Add(TqvItemKind::Sum, QRectF(g.Left(c) + 0.3, 1.5, g.Width(c) - 1.1, 5),
                                     QString::fromLatin1(c.column));
         s.name = QStringLiteral("QRExpr3");
         s.align = Qt::AlignRight | Qt::AlignVCenter;
         s.color = kMaroon;
         s.format = [](const QVariant &v) { return BlankOrMoney(QStringLiteral("￥###,##,###,##0.00"), v); };
-        summary.Add(TqvItemKind::VLine, QRectF(left(c), 0, 0, 0));
+        summary.Add(TqvItemKind::VLine, QRectF(g.Left(c), 0, 0, 0));
     }
+}
 
+} // namespace
+
+TPZaiZhuDrXiaoFei::TPZaiZhuDrXiaoFei(QWidget *owner)
+{
+    (void)owner;
+    ReportTitle = QStringLiteral("在住旅客当日消费");
+    ApplyPaperMethod();
+    // Every in-house stay's charges and day shares as of now, saved.
+    QueryTime = dmConnect->GetServerTime();
+    RecomputeInHouseStays(QueryTime);
+    const QString orgLine = TSoftClient().GetReportLine();
+    const QString op = OperatorName();
+    table = ReadDayConsumption();
+    PrintTimeSource = [] { return dmConnect->GetServerTime(); };
+
+    const double width = roomrpt::PrintWidth(*this);
+    const listrpt::TListGeometry g{width / 198.0};
+    AddDayConsumptionHeader(*this, width, g, orgLine, QueryTime);
+    AddDayConsumptionLines(*this, g);
+    AddDayConsumptionTotals(*this, g);
     listrpt::AddListPageFooter(*this, width, QStringLiteral("制表时间:"), QStringLiteral("QRSysData1"),
                                QStringLiteral("制表:") + op, QStringLiteral("qrlCaoZuoYuan"));
-
     OnPreview = [](TqvReport &r) { r.ApplyPaperMethod(); };
 }
 

@@ -86,14 +86,14 @@ void TpGuestCardList::TakeRows(TqvRptTablePtr rows)
     table = rows ? std::move(rows) : std::make_shared<TqvRptTable>();
 }
 
-void TpGuestCardList::BuildBands()
-{
-    bands.clear();
-    const double width = roomrpt::PrintWidth(*this);
+namespace {
 
-    // Every page: the organisation line, then the title row with the page number.
-    TqvRptBand &header = AddBand(TqvBandKind::PageHeader, 6, QStringLiteral("PageHeaderBand1"));
-    TqvRptItem &org = Text(header, 0, 1, width, 4.5, OrgLine, 9, Qt::AlignRight | Qt::AlignVCenter);
+// Every page: the organisation line, then the title row with the page number.
+void AddGuestListHeader(TqvReport &r, double width, const QString &orgLine, const QString &title,
+                        const QString &pageCaption)
+{
+    TqvRptBand &header = r.AddBand(TqvBandKind::PageHeader, 6, QStringLiteral("PageHeaderBand1"));
+    TqvRptItem &org = Text(header, 0, 1, width, 4.5, orgLine, 9, Qt::AlignRight | Qt::AlignVCenter);
     org.name = QStringLiteral("qrlDanWei");
     org.color = Qt::gray;
     TqvRptBand titleRow;
@@ -101,63 +101,57 @@ void TpGuestCardList::BuildBands()
     titleRow.name = QStringLiteral("ChildBandTitle");
     titleRow.height = 9;
     titleRow.ruleBottom = true;
-    TqvRptItem &title = Text(titleRow, 0, 1, width - 40, 7, PrintedTitle, 12);
-    title.fontFamily = QStringLiteral("黑体");
-    title.name = QStringLiteral("qrTitle");
+    TqvRptItem &t = Text(titleRow, 0, 1, width - 40, 7, title, 12);
+    t.fontFamily = QStringLiteral("黑体");
+    t.name = QStringLiteral("qrTitle");
     TqvRptItem &pageNo = titleRow.Add(TqvItemKind::PageNumber, QRectF(width - 40, 2, 40, 6));
-    pageNo.prefix = PageCaption;
+    pageNo.prefix = pageCaption;
     pageNo.fontPt = 10;
     pageNo.align = Qt::AlignRight | Qt::AlignVCenter;
     header.children.push_back(std::move(titleRow));
+}
 
-    // One card per stay: the detail draws the card's top rule, each child one card row, the last child
-    // the space to the next card.
-    TqvRptBand &card = AddBand(TqvBandKind::Detail, 0.5, QStringLiteral("DetailBand1"));
-    card.ruleTop = true;
-    int rowNo = 0;
-    for (const TGuestCardRow &cells : CardRows) {
-        TqvRptBand row;
-        row.kind = TqvBandKind::Child;
-        row.name = QStringLiteral("ChildBandRow%1").arg(++rowNo);
-        row.height = 7;
-        row.frameSides = true;
-        row.ruleBottom = true;
-        // Captions as wide as they print (at least 18 mm); the values share the rest.
-        std::vector<double> captionW;
-        double captions = 0;
-        for (const TGuestCardCell &c : cells) {
-            captionW.push_back(std::max(18.0, CaptionWidth(c.caption, 11) + 3));
-            captions += captionW.back();
-        }
-        const double valueW = std::max(10.0, (width - captions) / static_cast<double>(cells.size()));
-        double x = 0;
-        for (size_t i = 0; i < cells.size(); ++i) {
-            Text(row, x, 0.5, captionW[i], 6, cells[i].caption, 11, Qt::AlignCenter);
-            x += captionW[i];
-            row.Add(TqvItemKind::VLine, QRectF(x, 0, 0, 0));
-            TqvRptItem &value = row.Add(TqvItemKind::Field, QRectF(x + 1.5, 0.8, valueW - 2.5, 5.5), cells[i].field);
-            value.name = cells[i].field;
-            value.fontPt = cells[i].valuePt;
-            value.color = kNavy;
-            value.wordWrap = true;
-            value.format = [](const QVariant &v) { return v.toString(); };
-            x += valueW;
-            if (i + 1 < cells.size())
-                row.Add(TqvItemKind::VLine, QRectF(x, 0, 0, 0));
-        }
-        card.children.push_back(std::move(row));
+// One card row: captions as wide as they print (at least 18 mm); the values share the rest.
+TqvRptBand GuestCardRowBand(const TGuestCardRow &cells, int rowNo, double width)
+{
+    TqvRptBand row;
+    row.kind = TqvBandKind::Child;
+    row.name = QStringLiteral("ChildBandRow%1").arg(rowNo);
+    row.height = 7;
+    row.frameSides = true;
+    row.ruleBottom = true;
+    std::vector<double> captionW;
+    double captions = 0;
+    for (const TGuestCardCell &c : cells) {
+        captionW.push_back(std::max(18.0, CaptionWidth(c.caption, 11) + 3));
+        captions += captionW.back();
     }
-    TqvRptBand spacer;
-    spacer.kind = TqvBandKind::Child;
-    spacer.name = QStringLiteral("ChildBandSpace");
-    spacer.height = 4;
-    card.children.push_back(std::move(spacer));
+    const double valueW = std::max(10.0, (width - captions) / static_cast<double>(cells.size()));
+    double x = 0;
+    for (size_t i = 0; i < cells.size(); ++i) {
+        Text(row, x, 0.5, captionW[i], 6, cells[i].caption, 11, Qt::AlignCenter);
+        x += captionW[i];
+        row.Add(TqvItemKind::VLine, QRectF(x, 0, 0, 0));
+        TqvRptItem &value = row.Add(TqvItemKind::Field, QRectF(x + 1.5, 0.8, valueW - 2.5, 5.5), cells[i].field);
+        value.name = cells[i].field;
+        value.fontPt = cells[i].valuePt;
+        value.color = kNavy;
+        value.wordWrap = true;
+        value.format = [](const QVariant &v) { return v.toString(); };
+        x += valueW;
+        if (i + 1 < cells.size())
+            row.Add(TqvItemKind::VLine, QRectF(x, 0, 0, 0));
+    }
+    return row;
+}
 
-    // Every page: the operator and the time of print.
-    TqvRptBand &footer = AddBand(TqvBandKind::PageFooter, 8, QStringLiteral("PageFooterBand1"));
+// Every page: the operator and the time of print, in the list's order.
+void AddGuestListFooter(TqvReport &r, const std::vector<TGuestListFooterItem> &items, const QString &op)
+{
+    TqvRptBand &footer = r.AddBand(TqvBandKind::PageFooter, 8, QStringLiteral("PageFooterBand1"));
     footer.ruleTop = true;
     double x = 0;
-    for (const TGuestListFooterItem &f : Footer) {
+    for (const TGuestListFooterItem &f : items) {
         if (f.printTime) {
             TqvRptItem &time = footer.Add(TqvItemKind::PrintTime, QRectF(x, 1.5, 75, 5));
             time.name = QStringLiteral("QRSysData2");
@@ -165,11 +159,35 @@ void TpGuestCardList::BuildBands()
             time.fontPt = 10;
             x += 80;
         } else {
-            TqvRptItem &op = Text(footer, x, 1.5, 60, 5, f.caption + Operator, 10);
-            op.name = QStringLiteral("qrlCaoZuoYuan");
+            TqvRptItem &opItem = Text(footer, x, 1.5, 60, 5, f.caption + op, 10);
+            opItem.name = QStringLiteral("qrlCaoZuoYuan");
             x += 65;
         }
     }
+}
+
+} // namespace
+
+void TpGuestCardList::BuildBands()
+{
+    bands.clear();
+    const double width = roomrpt::PrintWidth(*this);
+    AddGuestListHeader(*this, width, OrgLine, PrintedTitle, PageCaption);
+
+    // One card per stay: the detail draws the card's top rule, each child one card row, the last child
+    // the space to the next card.
+    TqvRptBand &card = AddBand(TqvBandKind::Detail, 0.5, QStringLiteral("DetailBand1"));
+    card.ruleTop = true;
+    int rowNo = 0;
+    for (const TGuestCardRow &cells : CardRows)
+        card.children.push_back(GuestCardRowBand(cells, ++rowNo, width));
+    TqvRptBand spacer;
+    spacer.kind = TqvBandKind::Child;
+    spacer.name = QStringLiteral("ChildBandSpace");
+    spacer.height = 4;
+    card.children.push_back(std::move(spacer));
+
+    AddGuestListFooter(*this, Footer, Operator);
 }
 
 TPGuoNeiLvKeXinXi::TPGuoNeiLvKeXinXi(QWidget *, const QString &title, TqvRptTablePtr rows)

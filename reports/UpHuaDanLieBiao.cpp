@@ -10,6 +10,7 @@
 #include "rating/UDHCXOption.h"
 #include "rating/UHdReportLinks.h"
 #include "rating/UHuaDanStore.h"
+#include "reports/UCallReportParts.h"
 #include "reports/URoomReportParts.h"
 #include "reports/UpYingYeTing.h"
 #include "reports/UpfrmPreview.h"
@@ -62,48 +63,30 @@ TqvRptItem &FieldItem(TqvRptBand &band, const QString &column, double left, doub
     return f;
 }
 
-// The page header (organisation line, title row), the condition band (first page only) and the page
-// footer every member shares.
+// The call-record print-outs' frame: title at the left edge, the page number in the last 31 mm, the
+// condition from 22 mm, the footer's operator from `operatorLeft`.
 void AddFrame(TqvReport &r, const QString &title, const QString &condition, double width, const char *titleFont,
               double operatorLeft)
 {
-    TqvRptBand &header = r.AddBand(TqvBandKind::PageHeader, 5.5, QStringLiteral("PageHeaderBand1"));
-    TqvRptItem &org =
-        Text(header, 0, 0.5, width, 4.5, TSoftClient().GetReportLine(), 9, Qt::AlignRight | Qt::AlignVCenter);
-    org.name = QStringLiteral("qrlDanWei");
-    org.color = Qt::gray;
-    TqvRptBand titleRow;
-    titleRow.kind = TqvBandKind::Child;
-    titleRow.height = 9;
-    titleRow.ruleBottom = true;
-    TqvRptItem &t = Text(titleRow, 0, 1, 150, 7, title, 12);
-    t.fontFamily = QString::fromUtf8(titleFont);
-    t.name = QStringLiteral("qrlTitle");
-    TqvRptItem &pageNo = titleRow.Add(TqvItemKind::PageNumber, QRectF(width - 31, 2, 31, 6));
-    pageNo.prefix = QStringLiteral("页码:");
-    pageNo.fontPt = 10;
-    header.children.push_back(std::move(titleRow));
-
-    TqvRptBand &cond = r.AddBand(TqvBandKind::Title, 7, QStringLiteral("ChildBand2"));
-    cond.ruleBottom = true;
-    Text(cond, 1.3, 1, 20, 5, QStringLiteral("查询条件："), 10);
-    QString text = condition;
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    TqvRptItem &c = Text(cond, 22, 1, width - 22, 5, text, 10);
-    c.name = QStringLiteral("qrlCxTiaoJian");
-    c.wordWrap = true;
-    c.color = kNavy;
-
-    TqvRptBand &footer = r.AddBand(TqvBandKind::PageFooter, 8, QStringLiteral("PageFooterBand1"));
-    footer.ruleTop = true;
-    TqvRptItem &time = footer.Add(TqvItemKind::PrintTime, QRectF(0.5, 1.5, 90, 5.5));
-    time.name = QStringLiteral("QRSysData3");
-    time.prefix = QStringLiteral("制表时间:");
-    time.fontPt = 11;
-    Text(footer, operatorLeft, 1.5, 12.5, 5.5, QStringLiteral("制表:"), 11);
-    TqvRptItem &op = Text(footer, operatorLeft + 12.5, 1.5, 40, 5.5, roomrpt::OperatorName(), 11);
-    op.name = QStringLiteral("qrlOperator");
-    r.PrintTimeSource = [] { return dmConnect->GetServerTime(); };
+    TCallReportFrame f;
+    f.title = title;
+    f.condition = condition;
+    f.width = width;
+    f.titleFont = QString::fromUtf8(titleFont);
+    f.pageNumber = QRectF(width - 31, 2, 31, 6);
+    f.conditionBandName = QStringLiteral("ChildBand2");
+    f.conditionCaption = QStringLiteral("查询条件：");
+    f.conditionCaptionLeft = 1.3;
+    f.conditionCaptionWidth = 20;
+    f.conditionLeft = 22;
+    f.timeName = QStringLiteral("QRSysData3");
+    f.time = QRectF(0.5, 1.5, 90, 5.5);
+    f.timeCaption = QStringLiteral("制表时间:");
+    f.operatorCaption = QStringLiteral("制表:");
+    f.operatorLeft = operatorLeft;
+    f.operatorCaptionWidth = 12.5;
+    f.operatorWidth = 40;
+    AddCallReportFrame(r, f);
 }
 
 // The rows of the call-record work table as printed: the display texts of the columns, the raw charge
@@ -323,10 +306,12 @@ void TPHuaDanMasterDetail::ApplyPaperMethod()
 
 // --- statistics list ---------------------------------------------------------------------------------------
 
-TPHuaDanSumList::TPHuaDanSumList(QWidget *, const TDHCXOption &o, bool byAccount)
+namespace {
+
+// The statistics rows in the options' order: the texts (counts blank for zero) and the charges as money
+// texts (blank for zero).
+TqvRptTablePtr ReadSumRows(const TDHCXOption &o)
 {
-    ReportTitle = byAccount ? QStringLiteral("帐号话单统计列表") : QStringLiteral("话单统计列表");
-    ApplyPaperMethod();
     const QString order = ColumnName(o.strOrderBy, QStringLiteral("PhoneNum"));
     auto q = std::make_unique<TADOQuery>(dmConnect->ADOConnection.get());
     q->SQL.SetText(QStringLiteral(" select * from %1 Order By %2").arg(TableName(o), order));
@@ -356,15 +341,12 @@ TPHuaDanSumList::TPHuaDanSumList(QWidget *, const TDHCXOption &o, bool byAccount
         rows->rows.push_back(std::move(row));
     }
     q->Close();
-    table = rows;
-    const double width = 190;
-    AddFrame(*this, ReportTitle, o.CxTiaoJian, width, "宋体", 136.5);
+    return rows;
+}
 
-    TqvRptBand &block = AddBand(TqvBandKind::Detail, 8, QStringLiteral("QRBandHeading"));
-    block.background = kCream;
-    block.ruleTop = true;
-    block.frameSides = true;
-    block.ruleBottom = true;
+// The block's heading: the phone (or account) with its user and, per phone, the department.
+void AddSumHeading(TqvRptBand &block, bool byAccount)
+{
     struct Pair {
         const char *caption;
         const char *field;
@@ -387,11 +369,13 @@ TPHuaDanSumList::TPHuaDanSumList(QWidget *, const TDHCXOption &o, bool byAccount
         v.color = kNavy;
         v.format = [](const QVariant &x) { return x.toString(); };
     }
-    const Pair lines[] = {{"国际次数", "gjCS", 0},
-                          {"国内次数", "gnCS", 0},
-                          {"本地次数", "bdCS", 0},
-                          {"IP 次数", "ipCS", 0},
-                          {"市话次数", "ptCS", 0}};
+}
+
+// One ruled line per category: its count and its charge.
+void AddSumLines(TqvRptBand &block, double width)
+{
+    const char *countCaptions[] = {"国际次数", "国内次数", "本地次数", "IP 次数", "市话次数"};
+    const char *countFields[] = {"gjCS", "gnCS", "bdCS", "ipCS", "ptCS"};
     const char *moneyCaptions[] = {"国际话费", "国内话费", "本地话费", "IP 话 费", "市 话 费"};
     const char *moneyFields[] = {"gjMoney", "gnMoney", "bdMoney", "ipMoney", "ptMoney"};
     for (int i = 0; i < 5; ++i) {
@@ -402,12 +386,17 @@ TPHuaDanSumList::TPHuaDanSumList(QWidget *, const TDHCXOption &o, bool byAccount
         line.ruleBottom = true;
         for (double x : {39.7, 81.5, 120.4})
             line.Add(TqvItemKind::VLine, QRectF(x, 0, 0, 0));
-        Text(line, 11.9, 0.5, 27, 5, QString::fromUtf8(lines[i].caption), 10);
-        FieldItem(line, QLatin1String(lines[i].field), 52.4, 28);
+        Text(line, 11.9, 0.5, 27, 5, QString::fromUtf8(countCaptions[i]), 10);
+        FieldItem(line, QLatin1String(countFields[i]), 52.4, 28);
         Text(line, 95.2, 0.5, 25, 5, QString::fromUtf8(moneyCaptions[i]), 10);
         FieldItem(line, QLatin1String(moneyFields[i]), 121.5, width - 122.5, 5, Qt::AlignRight | Qt::AlignVCenter);
         block.children.push_back(std::move(line));
     }
+}
+
+// The total line and a gap after the block.
+void AddSumTotal(TqvRptBand &block, double width)
+{
     TqvRptBand total;
     total.kind = TqvBandKind::Child;
     total.height = 7;
@@ -423,6 +412,27 @@ TPHuaDanSumList::TPHuaDanSumList(QWidget *, const TDHCXOption &o, bool byAccount
     spacer.kind = TqvBandKind::Child;
     spacer.height = 10.6;
     block.children.push_back(std::move(spacer));
+}
+
+} // namespace
+
+TPHuaDanSumList::TPHuaDanSumList(QWidget *, const TDHCXOption &o, bool byAccount)
+{
+    ReportTitle = byAccount ? QStringLiteral("帐号话单统计列表") : QStringLiteral("话单统计列表");
+    ApplyPaperMethod();
+    table = ReadSumRows(o);
+    const double width = 190;
+    AddFrame(*this, ReportTitle, o.CxTiaoJian, width, "宋体", 136.5);
+
+    // One block per statistics row.
+    TqvRptBand &block = AddBand(TqvBandKind::Detail, 8, QStringLiteral("QRBandHeading"));
+    block.background = kCream;
+    block.ruleTop = true;
+    block.frameSides = true;
+    block.ruleBottom = true;
+    AddSumHeading(block, byAccount);
+    AddSumLines(block, width);
+    AddSumTotal(block, width);
     OnPreview = [](TqvReport &r) { r.ApplyPaperMethod(); };
 }
 

@@ -99,14 +99,12 @@ void TpHuanFangJiLuBiao::ApplyPaperMethod()
     roomrpt::ApplyPaper(*this, 210, 148, 6, 6, 6, 12);
 }
 
-void TpHuanFangJiLuBiao::BuildBands()
-{
-    ResetLayout();
-    bands.clear();
-    const double width = roomrpt::PrintWidth(*this);
-    const double column = width / 5;
+namespace {
 
-    TqvRptBand &header = AddBand(TqvBandKind::PageHeader, 6, QStringLiteral("PageHeaderBand1"));
+// Page header: the organisation line; its child the title row with the page number.
+TqvRptBand &AddChangePageHeader(TqvReport &r, double width)
+{
+    TqvRptBand &header = r.AddBand(TqvBandKind::PageHeader, 6, QStringLiteral("PageHeaderBand1"));
     TqvRptItem &org =
         Text(header, 0, 1, width, 4.5, TSoftClient().GetReportLine(), 9, Qt::AlignRight | Qt::AlignVCenter);
     org.name = QStringLiteral("qrlDanWei");
@@ -125,8 +123,12 @@ void TpHuanFangJiLuBiao::BuildBands()
     pageNo.fontPt = 10;
     pageNo.align = Qt::AlignRight | Qt::AlignVCenter;
     header.children.push_back(std::move(titleRow));
+    return header;
+}
 
-    // The stay: serial number, reception object and guest, on cream.
+// The stay: serial number, reception object and guest, on cream.
+TqvRptBand ChangeStayRow(double width, int djlsh, const QString &jddx, const QString &guest)
+{
     TqvRptBand stayRow;
     stayRow.kind = TqvBandKind::Child;
     stayRow.name = QStringLiteral("ChildBandStay");
@@ -136,8 +138,8 @@ void TpHuanFangJiLuBiao::BuildBands()
     stayRow.ruleTop = true;
     stayRow.ruleBottom = true;
     const std::pair<QString, QString> stayCells[] = {{QStringLiteral("流水号:"), QString::number(djlsh)},
-                                                     {QStringLiteral("接待对象:"), JDDX},
-                                                     {QStringLiteral("旅客姓名:"), LvKeName}};
+                                                     {QStringLiteral("接待对象:"), jddx},
+                                                     {QStringLiteral("旅客姓名:"), guest}};
     const char *stayNames[] = {"qrlRegNumber", "qrJDDX", "qrLvKeName"};
     const double stayLeft[] = {1, width * 0.25, width * 0.62};
     const double captionWidth[] = {18, 24, 24};
@@ -149,10 +151,13 @@ void TpHuanFangJiLuBiao::BuildBands()
         v.name = QString::fromLatin1(stayNames[i]);
         v.color = kNavy;
     }
-    header.children.push_back(std::move(stayRow));
+    return stayRow;
+}
 
-    // One block per room change: two rows of heads over their values.
-    TqvRptBand &detail = AddBand(TqvBandKind::Detail, kBlockHeight, QStringLiteral("DetailBand1"));
+// One block per room change: two rows of heads over their values, in fifths of the width.
+void AddChangeBlocks(TqvReport &r, double column)
+{
+    TqvRptBand &detail = r.AddBand(TqvBandKind::Detail, kBlockHeight, QStringLiteral("DetailBand1"));
     detail.frameSides = true;
     detail.ruleBottom = true;
     for (int c = 0; c < 10; ++c) {
@@ -173,13 +178,15 @@ void TpHuanFangJiLuBiao::BuildBands()
         f.format = [](const QVariant &v) { return v.toString(); };
     }
     detail.Add(TqvItemKind::HLine, QRectF(0, 12.2, 0, 0));
+}
 
-    // The three sums under their columns.
-    TqvRptBand &summary = AddBand(TqvBandKind::Summary, 8, QStringLiteral("SummaryBand1"));
+// The three sums under their columns.
+void AddChangeSums(TqvReport &r, double column, const QString (&sums)[3])
+{
+    TqvRptBand &summary = r.AddBand(TqvBandKind::Summary, 8, QStringLiteral("SummaryBand1"));
     summary.background = kCream;
     summary.frameSides = true;
     summary.ruleBottom = true;
-    const QString sums[] = {SumZhuSuFei, SumDianHuaFei, SumHuanFangFei};
     const char *sumNames[] = {"sumZhuSuFei", "sumDianHuaFei", "sumHuanFangFei"};
     for (int i = 0; i < 3; ++i) {
         TqvRptItem &s =
@@ -188,15 +195,34 @@ void TpHuanFangJiLuBiao::BuildBands()
         s.color = kMaroon;
         s.bold = true;
     }
+}
 
-    TqvRptBand &footer = AddBand(TqvBandKind::PageFooter, 8, QStringLiteral("PageFooterBand1"));
+// Every page: the time of print and the operator.
+void AddChangeFooter(TqvReport &r, double width, const QString &op)
+{
+    TqvRptBand &footer = r.AddBand(TqvBandKind::PageFooter, 8, QStringLiteral("PageFooterBand1"));
     footer.ruleTop = true;
     TqvRptItem &time = footer.Add(TqvItemKind::PrintTime, QRectF(0, 1.5, 90, 5));
     time.name = QStringLiteral("QRSysData1");
     time.prefix = QStringLiteral("制表时间:");
     time.fontPt = 10;
-    Text(footer, width - 70, 1.5, 70, 5, QStringLiteral("制表:") + OperatorText, 10, Qt::AlignRight | Qt::AlignVCenter)
-        .name = QStringLiteral("qrlCaoZuoYuan");
+    Text(footer, width - 70, 1.5, 70, 5, QStringLiteral("制表:") + op, 10, Qt::AlignRight | Qt::AlignVCenter).name =
+        QStringLiteral("qrlCaoZuoYuan");
+}
+
+} // namespace
+
+void TpHuanFangJiLuBiao::BuildBands()
+{
+    ResetLayout();
+    bands.clear();
+    const double width = roomrpt::PrintWidth(*this);
+    const double column = width / 5;
+    AddChangePageHeader(*this, width).children.push_back(ChangeStayRow(width, djlsh, JDDX, LvKeName));
+    AddChangeBlocks(*this, column);
+    const QString sums[] = {SumZhuSuFei, SumDianHuaFei, SumHuanFangFei};
+    AddChangeSums(*this, column, sums);
+    AddChangeFooter(*this, width, OperatorText);
 }
 
 void PreviewHuanFangJiLuBiao(QWidget *owner, const TRoomOption &stay)

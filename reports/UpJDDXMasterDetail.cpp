@@ -148,24 +148,80 @@ void TPJDDXMasterDetail::ApplyPaperMethod()
     roomrpt::ApplyPaper(*this, 297, 210, 6, 6, 6, 12);
 }
 
-void TPJDDXMasterDetail::Build()
-{
-    const bool inHouse = Form == 0;
-    const QString timeColumn = inHouse ? QStringLiteral("LeaveDate") : QStringLiteral("jzTime");
-    const QString lastColumn = inHouse ? QStringLiteral("LeftYaJin") : QStringLiteral("YingBu");
-    const QString amountCaption = inHouse ? QStringLiteral("消费合计") : QStringLiteral("结帐金额");
-    const QString amountFooter = inHouse ? QStringLiteral("消费合计") : QStringLiteral("结帐金额合计");
-    const QString lastCaption = inHouse ? QStringLiteral("剩余押金") : QStringLiteral("应补金额");
-    const QString lastFooter = inHouse ? QStringLiteral("剩余押金合计") : QStringLiteral("应补金额合计");
+// --- the layout ---------------------------------------------------------------------------------------------
 
-    // The reception objects, and behind each its stays.
+namespace {
+
+// What the in-house and the checked-out form print differently.
+struct TJDDXForm {
+    bool inHouse;
+    QString timeColumn, lastColumn;      // the stay's time column and last money column
+    QString amountCaption, amountFooter; // the amount column's head and footer caption
+    QString lastCaption, lastFooter;     // the last column's head and footer caption
+};
+
+TJDDXForm FormOf(bool inHouse)
+{
+    if (inHouse)
+        return {true,
+                QStringLiteral("LeaveDate"),
+                QStringLiteral("LeftYaJin"),
+                QStringLiteral("消费合计"),
+                QStringLiteral("消费合计"),
+                QStringLiteral("剩余押金"),
+                QStringLiteral("剩余押金合计")};
+    return {false,
+            QStringLiteral("jzTime"),
+            QStringLiteral("YingBu"),
+            QStringLiteral("结帐金额"),
+            QStringLiteral("结帐金额合计"),
+            QStringLiteral("应补金额"),
+            QStringLiteral("应补金额合计")};
+}
+
+// The stay columns in print order with their left edges (mm).
+struct TStayColumns {
+    std::vector<TStayCol> cols;
+    std::vector<double> lefts;
+};
+
+TStayColumns StayColumns(const TJDDXForm &form)
+{
+    TStayColumns c;
+    c.cols = {{"流水号", 16, "d_djlsh", false},
+              {"房间号", 16, "d_RoomNum", false},
+              {"登记时间", 32, "d_djTime", false},
+              {form.inHouse ? "预计离店" : "结帐时间", 32, "timeText", false},
+              {"房价/天", 20, "d_FangJia", true},
+              {"天数.钟点", 18, "d_zsDays", false},
+              {"住宿费", 20, "d_zsFei", true},
+              {"电话费", 18, "d_dhFei", true},
+              {"换房费", 18, "d_hfFei", true},
+              {"其它消费", 20, "d_qtFei", true},
+              {"", 24, "d_jzMoney", true},
+              {"押金", 22, "d_YaJin", true},
+              {"", 24, "", true}};
+    double x = 1;
+    for (const TStayCol &col : c.cols) {
+        c.lefts.push_back(x);
+        x += col.width;
+    }
+    return c;
+}
+
+// The rows: per reception object (master work table, by team number) its stays (detail work table, by
+// serial number), one blank stay when it has none. Each row carries the group number and size, the printed
+// time, the master's texts ("m_") and the stay's ("d_"). `groups` receives the team numbers in order.
+TqvRptTablePtr ReadJDDXRows(const TJDDXForm &form, const QString &masterTable, const QString &detailTable,
+                            std::vector<int> &groups)
+{
     auto master = hotelstay::NewQuery();
-    master->SQL.SetText(inHouse ? QStringLiteral(" select * from %1 order by Tuandui_id ").arg(MasterTable)
-                                : QStringLiteral(" select * from %1 Order by Tuandui_id ").arg(MasterTable));
+    master->SQL.SetText(form.inHouse ? QStringLiteral(" select * from %1 order by Tuandui_id ").arg(masterTable)
+                                     : QStringLiteral(" select * from %1 Order by Tuandui_id ").arg(masterTable));
     master->Open();
     SetJDDXMasterCaptions(master.get());
     auto detail = hotelstay::NewQuery();
-    detail->SQL.SetText(QStringLiteral(" select *  from %1 ").arg(DetailTable) +
+    detail->SQL.SetText(QStringLiteral(" select *  from %1 ").arg(detailTable) +
                         QStringLiteral(" where Tuandui_id = :Tuandui_id order by djlsh "));
 
     const QStringList masterText = {
@@ -176,19 +232,11 @@ void TPJDDXMasterDetail::Build()
         QStringLiteral("hfFei"),         QStringLiteral("qtFei"),      QStringLiteral("jzMoney"),
         QStringLiteral("YaJin"),         QStringLiteral("LeftYaJin"),  QStringLiteral("YingBu")};
     const QStringList masterNumbers = {QStringLiteral("Tuandui_id"), QStringLiteral("AgreeReward")};
-    const QStringList detailText = {QStringLiteral("djlsh"),
-                                    QStringLiteral("RoomNum"),
-                                    QStringLiteral("djTime"),
-                                    timeColumn,
-                                    QStringLiteral("FangJia"),
-                                    QStringLiteral("zsDays"),
-                                    QStringLiteral("zsFei"),
-                                    QStringLiteral("dhFei"),
-                                    QStringLiteral("hfFei"),
-                                    QStringLiteral("qtFei"),
-                                    QStringLiteral("jzMoney"),
-                                    QStringLiteral("YaJin"),
-                                    lastColumn};
+    const QStringList detailText = {QStringLiteral("djlsh"), QStringLiteral("RoomNum"), QStringLiteral("djTime"),
+                                    form.timeColumn,         QStringLiteral("FangJia"), QStringLiteral("zsDays"),
+                                    QStringLiteral("zsFei"), QStringLiteral("dhFei"),   QStringLiteral("hfFei"),
+                                    QStringLiteral("qtFei"), QStringLiteral("jzMoney"), QStringLiteral("YaJin"),
+                                    form.lastColumn};
     const QStringList detailNumbers = {QStringLiteral("GuestState")};
 
     auto rows = std::make_shared<TqvRptTable>();
@@ -198,7 +246,7 @@ void TPJDDXMasterDetail::Build()
     int group = 0;
     for (master->First(); !master->Eof(); master->Next(), ++group) {
         const int team = master->FieldByName(QStringLiteral("Tuandui_id"))->AsInteger();
-        m_groups.push_back(team);
+        groups.push_back(team);
         detail->Close();
         detail->Parameters.ParamByName(QStringLiteral("Tuandui_id"))->Value = team;
         detail->Open();
@@ -211,16 +259,16 @@ void TPJDDXMasterDetail::Build()
             QString time;
             if (!blank) {
                 const int state = detail->FieldByName(QStringLiteral("GuestState"))->AsInteger();
-                if (!inHouse && state == 0)
+                if (!form.inHouse && state == 0)
                     time = QStringLiteral("在住");
-                else if (inHouse && state == 1)
+                else if (form.inHouse && state == 1)
                     time = QStringLiteral("已离店");
             }
             row.push_back(time);
             AppendRecord(master.get(), masterText, masterNumbers, false, row);
             AppendRecord(detail.get(), detailText, detailNumbers, blank, row);
             if (time.isEmpty() && !blank)
-                row[2] = row[rows->columns.indexOf(QStringLiteral("d_") + timeColumn)];
+                row[2] = row[rows->columns.indexOf(QStringLiteral("d_") + form.timeColumn)];
             rows->rows.push_back(std::move(row));
         };
         if (count == 0)
@@ -230,46 +278,51 @@ void TPJDDXMasterDetail::Build()
     }
     detail->Close();
     master->Close();
-    table = rows;
+    return rows;
+}
 
-    const double width = roomrpt::PrintWidth(*this);
-    const QString op = roomrpt::OperatorName();
-
-    // Page header and the condition (first page).
-    TqvRptBand &header = AddBand(TqvBandKind::PageHeader, 9, QStringLiteral("PageHeaderBand1"));
+// Page header (title, page number) and the condition (first page).
+void AddTitleAndCondition(TqvReport &r, double width, const QString &pageTitle, const QString &condition)
+{
+    TqvRptBand &header = r.AddBand(TqvBandKind::PageHeader, 9, QStringLiteral("PageHeaderBand1"));
     header.ruleBottom = true;
-    TqvRptItem &title = Text(header, 0, 1, width - 45, 7, PageTitle, 12);
+    TqvRptItem &title = Text(header, 0, 1, width - 45, 7, pageTitle, 12);
     title.fontFamily = QStringLiteral("黑体");
     title.name = QStringLiteral("QRLabelTitle");
     TqvRptItem &pageNo = header.Add(TqvItemKind::PageNumber, QRectF(width - 40, 2, 40, 6));
     pageNo.prefix = QStringLiteral("页码:");
     pageNo.fontPt = 10;
     pageNo.align = Qt::AlignRight | Qt::AlignVCenter;
-    TqvRptBand &cond = AddBand(TqvBandKind::Title, 7, QStringLiteral("TitleBand1"));
+    TqvRptBand &cond = r.AddBand(TqvBandKind::Title, 7, QStringLiteral("TitleBand1"));
     Text(cond, 1, 1, 22, 5, QStringLiteral("查询条件："), 10);
-    TqvRptItem &condText = Text(cond, 23, 1, width - 23, 5, ConditionText, 10);
+    TqvRptItem &condText = Text(cond, 23, 1, width - 23, 5, condition, 10);
     condText.name = QStringLiteral("qrlCxTiaoJian");
     condText.color = kNavy;
     condText.wordWrap = true;
+}
 
-    // The reception object's row: individual guests show no team number, time or member code.
-    TqvRptBand &head = AddBand(TqvBandKind::GroupHeader, 8, QStringLiteral("QRBandMaster"));
+TqvRptItem &Caption(TqvRptBand &b, double left, double w, const char *text)
+{
+    TqvRptItem &c = Text(b, left, 1, w, 6, QString::fromUtf8(text), 12);
+    c.fontFamily = QStringLiteral("黑体");
+    return c;
+}
+
+// The reception object's row: individual guests show no team number, time or member code.
+TqvRptBand &AddReceptionRow(TqvReport &r, double width)
+{
+    TqvRptBand &head = r.AddBand(TqvBandKind::GroupHeader, 8, QStringLiteral("QRBandMaster"));
     head.groupColumn = QStringLiteral("grp");
     head.background = kCream;
     head.ruleTop = true;
     head.frameSides = true;
-    auto caption = [&](TqvRptBand &b, double left, double w, const char *text) -> TqvRptItem & {
-        TqvRptItem &c = Text(b, left, 1, w, 6, QString::fromUtf8(text), 12);
-        c.fontFamily = QStringLiteral("黑体");
-        return c;
-    };
-    caption(head, 1, 22, "接待对象:");
+    Caption(head, 1, 22, "接待对象:");
     Field(head, QStringLiteral("m_JDDX"), 23, 1, 80, 6, 11);
-    caption(head, 106, 22, "团队编号:");
+    Caption(head, 106, 22, "团队编号:");
     Field(head, QStringLiteral("m_Tuandui_id"), 128, 1, 22, 6, 11);
-    caption(head, 152, 22, "登记时间:");
+    Caption(head, 152, 22, "登记时间:");
     Field(head, QStringLiteral("m_djTime"), 174, 1, 46, 6, 11);
-    caption(head, 222, 25, "会员-协议:");
+    Caption(head, 222, 25, "会员-协议:");
     Field(head, QStringLiteral("m_AgreementCode"), 247, 1, width - 248, 6, 11);
     head.beforePrint = [](TqvBandPrint &p) {
         if (p.table->Value(p.row, QStringLiteral("m_v_Tuandui_id")).toInt() != 0)
@@ -277,8 +330,12 @@ void TPJDDXMasterDetail::Build()
         for (size_t i = 2; i < p.hidden.size(); ++i)
             p.hidden[i] = true;
     };
+    return head;
+}
 
-    // The team's figures (teams only).
+// The team's figures (teams only; the rebate only when there is one).
+TqvRptBand TeamFigures(double width)
+{
     TqvRptBand figures;
     figures.kind = TqvBandKind::Child;
     figures.name = QStringLiteral("ChildBandTeam");
@@ -307,28 +364,12 @@ void TPJDDXMasterDetail::Build()
         if (p.table->Value(p.row, QStringLiteral("m_v_AgreeReward")).toDouble() == 0)
             p.hidden[10] = true; // "已审核返点金额:"
     };
-    head.children.push_back(std::move(figures));
+    return figures;
+}
 
-    // The column heads.
-    const TStayCol cols[] = {{"流水号", 16, "d_djlsh", false},
-                             {"房间号", 16, "d_RoomNum", false},
-                             {"登记时间", 32, "d_djTime", false},
-                             {inHouse ? "预计离店" : "结帐时间", 32, "timeText", false},
-                             {"房价/天", 20, "d_FangJia", true},
-                             {"天数.钟点", 18, "d_zsDays", false},
-                             {"住宿费", 20, "d_zsFei", true},
-                             {"电话费", 18, "d_dhFei", true},
-                             {"换房费", 18, "d_hfFei", true},
-                             {"其它消费", 20, "d_qtFei", true},
-                             {"", 24, "d_jzMoney", true},
-                             {"押金", 22, "d_YaJin", true},
-                             {"", 24, "", true}};
-    std::vector<double> lefts;
-    double x = 1;
-    for (const TStayCol &c : cols) {
-        lefts.push_back(x);
-        x += c.width;
-    }
+// The column heads of the stays.
+TqvRptBand StayHeads(const TJDDXForm &form, const TStayColumns &c)
+{
     TqvRptBand heads;
     heads.kind = TqvBandKind::Child;
     heads.name = QStringLiteral("ChildBandHeads");
@@ -336,30 +377,55 @@ void TPJDDXMasterDetail::Build()
     heads.ruleTop = true;
     heads.ruleBottom = true;
     heads.frameSides = true;
-    for (size_t i = 0; i < std::size(cols); ++i) {
-        QString text = QString::fromUtf8(cols[i].head);
+    for (size_t i = 0; i < c.cols.size(); ++i) {
+        QString text = QString::fromUtf8(c.cols[i].head);
         if (i == 10)
-            text = amountCaption;
+            text = form.amountCaption;
         if (i == 12)
-            text = lastCaption;
-        Text(heads, lefts[i], 1, cols[i].width - 1, 5, text, 9,
-             (cols[i].money ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter)
+            text = form.lastCaption;
+        Text(heads, c.lefts[i], 1, c.cols[i].width - 1, 5, text, 9,
+             (c.cols[i].money ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter)
             .bold = true;
     }
-    head.children.push_back(std::move(heads));
+    return heads;
+}
 
-    // The stay rows.
-    TqvRptBand &stays = AddBand(TqvBandKind::Detail, 5.5, QStringLiteral("QRSubDetail1"));
+// The stay rows.
+void AddStayRows(TqvReport &r, const TJDDXForm &form, const TStayColumns &c)
+{
+    TqvRptBand &stays = r.AddBand(TqvBandKind::Detail, 5.5, QStringLiteral("QRSubDetail1"));
     stays.ruleBottom = true;
     stays.frameSides = true;
-    for (size_t i = 0; i < std::size(cols); ++i) {
-        const QString column = i == 12 ? QStringLiteral("d_") + lastColumn : QString::fromLatin1(cols[i].column);
-        Field(stays, column, lefts[i], 0.5, cols[i].width - 1, 4.5, cols[i].money ? 9 : 8,
-              (cols[i].money ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+    for (size_t i = 0; i < c.cols.size(); ++i) {
+        const QString column = i == 12 ? QStringLiteral("d_") + form.lastColumn : QString::fromLatin1(c.cols[i].column);
+        Field(stays, column, c.lefts[i], 0.5, c.cols[i].width - 1, 4.5, c.cols[i].money ? 9 : 8,
+              (c.cols[i].money ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
     }
+}
 
-    // The group's count and captions, then the reception object's totals, then a gap.
-    TqvRptBand &foot = AddBand(TqvBandKind::GroupFooter, 7, QStringLiteral("GroupFooterBand1"));
+// The reception object's totals under the money columns.
+TqvRptBand ReceptionTotals(const TJDDXForm &form, const TStayColumns &c)
+{
+    TqvRptBand totals;
+    totals.kind = TqvBandKind::Child;
+    totals.name = QStringLiteral("ChildBandTotals");
+    totals.height = 6;
+    totals.frameSides = true;
+    totals.ruleBottom = true;
+    const char *totalColumns[] = {"m_zsFei", "m_dhFei", "m_hfFei", "m_qtFei", "m_jzMoney", "m_YaJin", ""};
+    for (int i = 0; i < 7; ++i) {
+        const QString column = i == 6 ? QStringLiteral("m_") + form.lastColumn : QString::fromLatin1(totalColumns[i]);
+        TqvRptItem &t = Field(totals, column, c.lefts[6 + i] - 4, 0.5, c.cols[6 + i].width + 3, 5, 9,
+                              Qt::AlignRight | Qt::AlignVCenter);
+        t.color = kMaroon;
+    }
+    return totals;
+}
+
+// The group's count and captions, then the reception object's totals, then a gap.
+void AddReceptionFooter(TqvReport &r, const TJDDXForm &form, const TStayColumns &c)
+{
+    TqvRptBand &foot = r.AddBand(TqvBandKind::GroupFooter, 7, QStringLiteral("GroupFooterBand1"));
     foot.groupColumn = QStringLiteral("grp");
     foot.frameSides = true;
     TqvRptItem &countCaption = Text(foot, 1, 1, 18, 5, QStringLiteral("记录数："), 9);
@@ -371,32 +437,34 @@ void TPJDDXMasterDetail::Build()
     for (int i = 0; i < 7; ++i) {
         QString text = QString::fromUtf8(footCaptions[i]);
         if (i == 4)
-            text = amountFooter;
+            text = form.amountFooter;
         if (i == 6)
-            text = lastFooter;
-        Text(foot, lefts[6 + i], 1, cols[6 + i].width - 1, 5, text, 9, Qt::AlignRight | Qt::AlignVCenter);
+            text = form.lastFooter;
+        Text(foot, c.lefts[6 + i], 1, c.cols[6 + i].width - 1, 5, text, 9, Qt::AlignRight | Qt::AlignVCenter);
     }
-    TqvRptBand totals;
-    totals.kind = TqvBandKind::Child;
-    totals.name = QStringLiteral("ChildBandTotals");
-    totals.height = 6;
-    totals.frameSides = true;
-    totals.ruleBottom = true;
-    const char *totalColumns[] = {"m_zsFei", "m_dhFei", "m_hfFei", "m_qtFei", "m_jzMoney", "m_YaJin", ""};
-    for (int i = 0; i < 7; ++i) {
-        const QString column = i == 6 ? QStringLiteral("m_") + lastColumn : QString::fromLatin1(totalColumns[i]);
-        TqvRptItem &t = Field(totals, column, lefts[6 + i] - 4, 0.5, cols[6 + i].width + 3, 5, 9,
-                              Qt::AlignRight | Qt::AlignVCenter);
-        t.color = kMaroon;
-    }
-    foot.children.push_back(std::move(totals));
+    foot.children.push_back(ReceptionTotals(form, c));
     TqvRptBand spacer;
     spacer.kind = TqvBandKind::Child;
     spacer.height = 5;
     spacer.ruleTop = true;
     foot.children.push_back(std::move(spacer));
+}
 
-    AddPageFooter(*this, width, op);
+} // namespace
+
+void TPJDDXMasterDetail::Build()
+{
+    const TJDDXForm form = FormOf(Form == 0);
+    table = ReadJDDXRows(form, MasterTable, DetailTable, m_groups);
+    const double width = roomrpt::PrintWidth(*this);
+    const TStayColumns columns = StayColumns(form);
+    AddTitleAndCondition(*this, width, PageTitle, ConditionText);
+    TqvRptBand &reception = AddReceptionRow(*this, width);
+    reception.children.push_back(TeamFigures(width));
+    reception.children.push_back(StayHeads(form, columns));
+    AddStayRows(*this, form, columns);
+    AddReceptionFooter(*this, form, columns);
+    AddPageFooter(*this, width, roomrpt::OperatorName());
     OnPreview = [](TqvReport &r) { r.ApplyPaperMethod(); };
 }
 

@@ -74,15 +74,9 @@ std::shared_ptr<QTextDocument> BillRemarkDocument(const QString &memo)
 
 using roomrpt::Text;
 
-} // namespace
-
-TpJieZhangJiLu::TpJieZhangJiLu(int number, QWidget *owner) : djlsh(number)
+// The stay's account grid (four cells a row, captions and display texts) and its remark.
+std::vector<std::array<QString, 4>> ReadBillGrid(int number, QString &memo)
 {
-    ReportTitle = QStringLiteral("旅客结帐记录");
-    ApplyPaperMethod();
-    const QString orgLine = TSoftClient().GetReportLine();
-
-    // The stay, copied with the display texts the stay grids use.
     auto stay = std::make_unique<TADOQuery>(dmConnect->ADOConnection.get());
     stay->SQL.SetText(
         QStringLiteral(" select * from %1 where djlsh = :djlsh ").arg(QLatin1String(stayschema::kCheckedOut)));
@@ -90,7 +84,7 @@ TpJieZhangJiLu::TpJieZhangJiLu(int number, QWidget *owner) : djlsh(number)
     stay->Open();
     SetStayFieldCaptions(stay.get());
     auto cell = [&](const char *column) { return ColumnText(stay.get(), column); };
-    m_grid = {
+    std::vector<std::array<QString, 4>> grid = {
         {QStringLiteral("房间号"), cell("RoomNum"), QStringLiteral("流水号"), cell("djlsh")},
         {QStringLiteral("姓名"), cell("LvKeName"), QStringLiteral("接待对象"), cell("JDDX")},
         {QStringLiteral("团队编号"), cell("Tuandui_id"), QStringLiteral("出租方式"), cell("RentStyle")},
@@ -104,10 +98,14 @@ TpJieZhangJiLu::TpJieZhangJiLu(int number, QWidget *owner) : djlsh(number)
         {QStringLiteral("换房次数"), cell("hfCiShu"), QStringLiteral("押金"), cell("YaJin")},
         {QString(), QString(), QStringLiteral("应补金额"), cell("YingBu")},
     };
-    const QString memo = cell("strMemo");
+    memo = cell("strMemo");
     stay->Close();
+    return grid;
+}
 
-    // The consumption items in order of registration.
+// The stay's consumption items in order of registration.
+TqvRptTablePtr ReadBillItems(int number)
+{
     auto items = std::make_unique<TADOQuery>(dmConnect->ADOConnection.get());
     items->SQL.SetText(QStringLiteral(" select * from %1 where djlsh = :djlsh Order By RegTime ")
                            .arg(QLatin1String(stayschema::kConsumption)));
@@ -128,17 +126,13 @@ TpJieZhangJiLu::TpJieZhangJiLu(int number, QWidget *owner) : djlsh(number)
                                      ColumnText(items.get(), "xfMoney")});
     }
     items->Close();
+    return consumption;
+}
 
-    auto master = std::make_shared<TqvRptTable>();
-    master->columns = {QStringLiteral("djlsh")};
-    if (!m_grid[0][3].isEmpty())
-        master->rows.push_back({number});
-    table = master;
-    PrintTimeSource = [] { return dmConnect->GetServerTime(); };
-
-    const double width = roomrpt::PrintWidth(*this);
-    // Page header: the organisation line; its child the title row with the page number.
-    TqvRptBand &header = AddBand(TqvBandKind::PageHeader, 6, QStringLiteral("PageHeaderBand1"));
+// Page header: the organisation line; its child the title row with the page number.
+void AddBillPageHeader(TqvReport &r, double width, const QString &orgLine)
+{
+    TqvRptBand &header = r.AddBand(TqvBandKind::PageHeader, 6, QStringLiteral("PageHeaderBand1"));
     TqvRptItem &org = Text(header, 0, 1, width, 4.5, orgLine, 9, Qt::AlignRight | Qt::AlignVCenter);
     org.name = QStringLiteral("qrlDanWei");
     org.color = Qt::gray;
@@ -153,10 +147,13 @@ TpJieZhangJiLu::TpJieZhangJiLu(int number, QWidget *owner) : djlsh(number)
     pageNo.prefix = QStringLiteral("页码:");
     pageNo.align = Qt::AlignRight | Qt::AlignVCenter;
     header.children.push_back(std::move(titleRow));
+}
 
-    // Title band (first page only): the account grid, the remark, and the heads of the consumption list.
-    TqvRptBand &grid = AddBand(TqvBandKind::Title, 2, QStringLiteral("TitleBand1"));
-    grid.richText = GridDocument(m_grid);
+// Title band (first page only): the account grid, the remark, and the heading of the consumption list.
+void AddBillTitle(TqvReport &r, const std::vector<std::array<QString, 4>> &gridRows, const QString &memo)
+{
+    TqvRptBand &grid = r.AddBand(TqvBandKind::Title, 2, QStringLiteral("TitleBand1"));
+    grid.richText = GridDocument(gridRows);
     TqvRptBand remarkHead;
     remarkHead.kind = TqvBandKind::Child;
     remarkHead.height = 8;
@@ -177,29 +174,54 @@ TpJieZhangJiLu::TpJieZhangJiLu(int number, QWidget *owner) : djlsh(number)
     TqvRptItem &listTitle = Text(listHead, 0, 2, 80, 6.5, QStringLiteral("其它消费明细"), 12);
     listTitle.fontFamily = QStringLiteral("黑体");
     grid.children.push_back(std::move(listHead));
+}
 
-    // Consumption columns: item, unit, quantity, amount, operator, registration time.
-    const double colLeft[] = {0, 46, 70, 88, 122, 146};
-    const double colWidth[] = {45, 23, 17, 32, 23, 44};
-    const Qt::Alignment colAlign[] = {Qt::AlignLeft,  Qt::AlignHCenter, Qt::AlignHCenter,
-                                      Qt::AlignRight, Qt::AlignLeft,    Qt::AlignLeft};
-    const char *heads[] = {"消费项目", "计量单位", "数量", "消费金额", "登记", "登记时间"};
-    const char *columns[] = {"xfMingCheng", "UnitName", "UnitCount", "xfMoneyText", "djYuan", "RegTime"};
+// Consumption columns: item, unit, quantity, amount, operator, registration time.
+struct TBillColumn {
+    double left, width;
+    Qt::Alignment align;
+    const char *head, *column;
+};
+constexpr TBillColumn kBillColumns[] = {
+    {0, 45, Qt::AlignLeft, "消费项目", "xfMingCheng"}, {46, 23, Qt::AlignHCenter, "计量单位", "UnitName"},
+    {70, 17, Qt::AlignHCenter, "数量", "UnitCount"},   {88, 32, Qt::AlignRight, "消费金额", "xfMoneyText"},
+    {122, 23, Qt::AlignLeft, "登记", "djYuan"},        {146, 44, Qt::AlignLeft, "登记时间", "RegTime"},
+};
 
-    TqvRptBand &rows = AddBand(TqvBandKind::SubDetail, 6, QStringLiteral("QRBandQiTaShouFei"));
-    rows.subTable = consumption;
+// The sum of the consumption under the amount column.
+std::shared_ptr<TqvRptBand> BillItemsFooter()
+{
+    auto footer = std::make_shared<TqvRptBand>();
+    footer->kind = TqvBandKind::Child;
+    footer->height = 8;
+    const TBillColumn &unit = kBillColumns[1], &amount = kBillColumns[3];
+    TqvRptItem &sumCaption = Text(*footer, unit.left, 1, amount.left - unit.left, 6, QStringLiteral("其它消费合计："),
+                                  10, Qt::AlignRight | Qt::AlignVCenter);
+    sumCaption.bold = true;
+    TqvRptItem &sum = footer->Add(TqvItemKind::Sum, QRectF(amount.left, 1, amount.width, 6), QStringLiteral("xfMoney"));
+    sum.name = QStringLiteral("QRExprSum");
+    sum.align = Qt::AlignRight | Qt::AlignVCenter;
+    sum.color = kMaroon;
+    sum.fontPt = 10;
+    sum.format = [](const QVariant &v) { return dbfmt::FormatFloat(kMoneyMask, v.toDouble()); };
+    return footer;
+}
+
+// The consumption list: heads, one line per item (a make-up in maroon without unit and quantity), the sum.
+void AddBillItems(TqvReport &r, TqvRptTablePtr consumption)
+{
+    TqvRptBand &rows = r.AddBand(TqvBandKind::SubDetail, 6, QStringLiteral("QRBandQiTaShouFei"));
+    rows.subTable = std::move(consumption);
     rows.ruleBottom = true;
     auto heading = std::make_shared<TqvRptBand>();
     heading->kind = TqvBandKind::Child;
     heading->height = 7;
     heading->ruleBottom = true;
-    for (int c = 0; c < 6; ++c) {
-        Text(*heading, colLeft[c], 0.5, colWidth[c], 6, QString::fromUtf8(heads[c]), 10, colAlign[c] | Qt::AlignVCenter)
-            .bold = true;
-        TqvRptItem &f =
-            rows.Add(TqvItemKind::Field, QRectF(colLeft[c], 0.5, colWidth[c], 5), QString::fromLatin1(columns[c]));
-        f.name = QString::fromLatin1(columns[c]);
-        f.align = colAlign[c] | Qt::AlignVCenter;
+    for (const TBillColumn &c : kBillColumns) {
+        Text(*heading, c.left, 0.5, c.width, 6, QString::fromUtf8(c.head), 10, c.align | Qt::AlignVCenter).bold = true;
+        TqvRptItem &f = rows.Add(TqvItemKind::Field, QRectF(c.left, 0.5, c.width, 5), QString::fromLatin1(c.column));
+        f.name = QString::fromLatin1(c.column);
+        f.align = c.align | Qt::AlignVCenter;
         f.fontPt = 10;
         f.color = kNavy;
         f.format = [](const QVariant &v) { return v.toString(); };
@@ -214,29 +236,43 @@ TpJieZhangJiLu::TpJieZhangJiLu(int number, QWidget *owner) : djlsh(number)
             p.hidden[2] = true; // quantity
         }
     };
-    auto footer = std::make_shared<TqvRptBand>();
-    footer->kind = TqvBandKind::Child;
-    footer->height = 8;
-    TqvRptItem &sumCaption = Text(*footer, colLeft[1], 1, colLeft[3] - colLeft[1], 6, QStringLiteral("其它消费合计："),
-                                  10, Qt::AlignRight | Qt::AlignVCenter);
-    sumCaption.bold = true;
-    TqvRptItem &sum = footer->Add(TqvItemKind::Sum, QRectF(colLeft[3], 1, colWidth[3], 6), QStringLiteral("xfMoney"));
-    sum.name = QStringLiteral("QRExprSum");
-    sum.align = Qt::AlignRight | Qt::AlignVCenter;
-    sum.color = kMaroon;
-    sum.fontPt = 10;
-    sum.format = [](const QVariant &v) { return dbfmt::FormatFloat(kMoneyMask, v.toDouble()); };
-    rows.subFooter = footer;
+    rows.subFooter = BillItemsFooter();
+}
 
-    // Page footer on every page: the guest's signature and the time of print.
-    TqvRptBand &pageFooter = AddBand(TqvBandKind::PageFooter, 8, QStringLiteral("PageFooterBand1"));
+// Page footer on every page: the guest's signature and the time of print.
+void AddBillPageFooter(TqvReport &r)
+{
+    TqvRptBand &pageFooter = r.AddBand(TqvBandKind::PageFooter, 8, QStringLiteral("PageFooterBand1"));
     pageFooter.ruleTop = true;
     Text(pageFooter, 0, 1.5, 50, 5, QStringLiteral("旅客签名："), 10);
     TqvRptItem &time = pageFooter.Add(TqvItemKind::PrintTime, QRectF(80, 1.5, 80, 5));
     time.name = QStringLiteral("QRSysData1");
     time.prefix = QStringLiteral("制表时间:");
     time.fontPt = 10;
+}
 
+} // namespace
+
+TpJieZhangJiLu::TpJieZhangJiLu(int number, QWidget *owner) : djlsh(number)
+{
+    ReportTitle = QStringLiteral("旅客结帐记录");
+    ApplyPaperMethod();
+    const QString orgLine = TSoftClient().GetReportLine();
+    QString memo;
+    m_grid = ReadBillGrid(number, memo);
+    TqvRptTablePtr consumption = ReadBillItems(number);
+
+    auto master = std::make_shared<TqvRptTable>();
+    master->columns = {QStringLiteral("djlsh")};
+    if (!m_grid[0][3].isEmpty())
+        master->rows.push_back({number});
+    table = master;
+    PrintTimeSource = [] { return dmConnect->GetServerTime(); };
+
+    AddBillPageHeader(*this, roomrpt::PrintWidth(*this), orgLine);
+    AddBillTitle(*this, m_grid, memo);
+    AddBillItems(*this, std::move(consumption));
+    AddBillPageFooter(*this);
     OnPreview = [](TqvReport &r) { r.ApplyPaperMethod(); };
 }
 

@@ -79,6 +79,143 @@ std::shared_ptr<QTextDocument> GuestRemarkDocument(const QString &memo)
     });
 }
 
+using TGuestValues = std::map<QString, QString>;
+
+// Page header: the organisation line; its children the title row (with the serial number) and the stay
+// row (the team number's caption prints only with a team number).
+void AddGuestPageHeader(TqvReport &r, double width, const QString &titleText, const TGuestValues &values)
+{
+    const auto value = [&values](const char *column) {
+        const auto it = values.find(QString::fromLatin1(column));
+        return it == values.end() ? QString() : it->second;
+    };
+    TqvRptBand &header = r.AddBand(TqvBandKind::PageHeader, 6, QStringLiteral("PageHeaderBand1"));
+    TqvRptItem &org =
+        Text(header, 0, 1, width, 4.5, TSoftClient().GetReportLine(), 10, Qt::AlignRight | Qt::AlignVCenter);
+    org.name = QStringLiteral("qrlDanWei");
+    org.color = Qt::gray;
+
+    TqvRptBand titleRow;
+    titleRow.kind = TqvBandKind::Child;
+    titleRow.name = QStringLiteral("ChildBandTitle");
+    titleRow.height = 10;
+    titleRow.ruleBottom = true;
+    TqvRptItem &title = Text(titleRow, 0, 2, 100, 7, titleText, 12);
+    title.name = QStringLiteral("qrlTitle");
+    title.fontFamily = QStringLiteral("黑体");
+    TqvRptItem &no = Text(titleRow, width - 60, 2, 14, 7, QStringLiteral("No:"), 12, Qt::AlignRight | Qt::AlignVCenter);
+    no.fontFamily = QStringLiteral("MS Serif");
+    no.bold = true;
+    TqvRptItem &number = Text(titleRow, width - 45, 2, 45, 7, value("djlsh"), 12);
+    number.name = QStringLiteral("djlsh");
+    number.color = kNavy;
+    header.children.push_back(std::move(titleRow));
+
+    TqvRptBand stayRow;
+    stayRow.kind = TqvBandKind::Child;
+    stayRow.name = QStringLiteral("ChildBandStay");
+    stayRow.height = kLine + 1;
+    stayRow.frameSides = true;
+    stayRow.ruleTop = true;
+    stayRow.ruleBottom = true;
+    Pairs(stayRow, 0.5, 2, width - 1,
+          {{QStringLiteral("房间号:"), QStringLiteral("RoomNum")},
+           {QStringLiteral("接待对象:"), QStringLiteral("JDDX")},
+           {QStringLiteral("团队编号:"), QStringLiteral("Tuandui_id")}},
+          values);
+    const bool team = !value("Tuandui_id").isEmpty();
+    stayRow.beforePrint = [team](TqvBandPrint &p) {
+        if (!team)
+            p.hidden[4] = p.hidden[5] = true;
+    };
+    header.children.push_back(std::move(stayRow));
+}
+
+// The photo at the left, the identity one field a line at the right.
+TqvRptBand &AddGuestIdentity(TqvReport &r, double width, const QImage &photoImage, const TGuestValues &values)
+{
+    TqvRptBand &detail = r.AddBand(TqvBandKind::Title, kDetailHeight, QStringLiteral("DetailBand1"));
+    detail.frameSides = true;
+    TqvRptItem &photo = detail.Add(TqvItemKind::Image, QRectF(1, 1, kPhotoWidth, kPhotoHeight));
+    photo.name = QStringLiteral("QRImage1");
+    photo.image = photoImage;
+    detail.Add(TqvItemKind::Frame, QRectF(1, 1, kPhotoWidth, kPhotoHeight));
+    const double right = kPhotoWidth + 4;
+    const std::vector<std::vector<std::pair<QString, QString>>> identity = {
+        {{QStringLiteral("姓名:"), QStringLiteral("LvKeName")}},
+        {{QStringLiteral("民族:"), QStringLiteral("Nation")}, {QStringLiteral("性别:"), QStringLiteral("Sex")}},
+        {{QStringLiteral("旅客级别:"), QStringLiteral("LevelOfGuest")}},
+        {{QStringLiteral("国籍:"), QStringLiteral("Nationality")}},
+        {{QStringLiteral("证件名称:"), QStringLiteral("zjMingCheng")}},
+        {{QStringLiteral("证件号码:"), QStringLiteral("zjNumber")}},
+        {{QStringLiteral("出生日期:"), QStringLiteral("BirthDay")}},
+        {{QStringLiteral("发证机关:"), QStringLiteral("zjDept")}},
+        {{QStringLiteral("证件期限:"), QStringLiteral("zjPeriod")}},
+        {{QStringLiteral("籍贯:"), QStringLiteral("NativePlace")}},
+    };
+    const double step = (kDetailHeight - 2) / static_cast<double>(identity.size());
+    for (size_t i = 0; i < identity.size(); ++i)
+        Pairs(detail, 1 + step * static_cast<double>(i), right, width - 1, identity[i], values);
+    return detail;
+}
+
+// The travel, document and registration blocks under the identity.
+void AddGuestBlocks(TqvRptBand &detail, double width, const TGuestValues &values)
+{
+    detail.children.push_back(Block(QStringLiteral("ChildBandTravel"), width,
+                                    {{{QStringLiteral("单位或住址:"), QStringLiteral("gnAddress")}},
+                                     {{QStringLiteral("停留事由:"), QStringLiteral("ObjectOfStay")},
+                                      {QStringLiteral("职业:"), QStringLiteral("Occupation")},
+                                      {QStringLiteral("何处来:"), QStringLiteral("FromWhere")}},
+                                     {{QStringLiteral("入境时间:"), QStringLiteral("rjShiJian")},
+                                      {QStringLiteral("文化程度:"), QStringLiteral("Education")},
+                                      {QStringLiteral("前往地点:"), QStringLiteral("ToWhere")}},
+                                     {{QStringLiteral("入境地点:"), QStringLiteral("rjDiDian")}},
+                                     {{QStringLiteral("境外详细住址:"), QStringLiteral("Address")}}},
+                                    values));
+    detail.children.front().ruleTop = true;
+    detail.children.push_back(Block(QStringLiteral("ChildBandDocument"), width,
+                                    {{{QStringLiteral("居留证件有效期:"), QStringLiteral("ResidencePermit")},
+                                      {QStringLiteral("结帐单位:"), QStringLiteral("jzDanWei")}},
+                                     {{QStringLiteral("签证种类及有效期:"), QStringLiteral("VisaTypeAndPeriod")},
+                                      {QStringLiteral("结帐方式:"), QStringLiteral("jzStyle")}}},
+                                    values));
+    detail.children.push_back(Block(QStringLiteral("ChildBandRegistration"), width,
+                                    {{{QStringLiteral("登记时间:"), QStringLiteral("djTime")},
+                                      {QStringLiteral("预计离店:"), QStringLiteral("LeaveDate")},
+                                      {QStringLiteral("登记员:"), QStringLiteral("djYuan")}},
+                                     {{QStringLiteral("结帐时间:"), QStringLiteral("jzTime")},
+                                      {QStringLiteral("结帐员:"), QStringLiteral("jzYuan")}}},
+                                    values));
+}
+
+// The remark, 5 screen units from the band's left and top, as wide as the detail band.
+void AddGuestRemark(TqvRptBand &detail, const QString &memo)
+{
+    TqvRptBand remark;
+    remark.kind = TqvBandKind::Child;
+    remark.name = QStringLiteral("ChildBandMemo");
+    remark.height = 8;
+    remark.frameSides = true;
+    remark.ruleBottom = true;
+    remark.richText = GuestRemarkDocument(memo);
+    remark.richLeft = 1.3;
+    detail.children.push_back(std::move(remark));
+}
+
+// Every page: the time of print and the operator.
+void AddGuestPageFooter(TqvReport &r, double width, const QString &op)
+{
+    TqvRptBand &footer = r.AddBand(TqvBandKind::PageFooter, 8, QStringLiteral("PageFooterBand1"));
+    footer.ruleTop = true;
+    TqvRptItem &time = footer.Add(TqvItemKind::PrintTime, QRectF(0, 1.5, 90, 5));
+    time.name = QStringLiteral("QRSysData1");
+    time.prefix = QStringLiteral("制表时间:");
+    time.fontPt = 10;
+    Text(footer, width - 70, 1.5, 70, 5, QStringLiteral("制表:") + op, 10, Qt::AlignRight | Qt::AlignVCenter).name =
+        QStringLiteral("QRLCaoZuoYuan");
+}
+
 } // namespace
 
 TPLvKeInfo::TPLvKeInfo(QWidget *, int number, int kind) : djlsh(number), Kind(kind)
@@ -178,119 +315,11 @@ void TPLvKeInfo::BuildBands()
     ResetLayout();
     bands.clear();
     const double width = roomrpt::PrintWidth(*this);
-
-    // Page header: the organisation line; its children the title row and the stay row.
-    TqvRptBand &header = AddBand(TqvBandKind::PageHeader, 6, QStringLiteral("PageHeaderBand1"));
-    TqvRptItem &org =
-        Text(header, 0, 1, width, 4.5, TSoftClient().GetReportLine(), 10, Qt::AlignRight | Qt::AlignVCenter);
-    org.name = QStringLiteral("qrlDanWei");
-    org.color = Qt::gray;
-
-    TqvRptBand titleRow;
-    titleRow.kind = TqvBandKind::Child;
-    titleRow.name = QStringLiteral("ChildBandTitle");
-    titleRow.height = 10;
-    titleRow.ruleBottom = true;
-    TqvRptItem &title = Text(titleRow, 0, 2, 100, 7, TitleText, 12);
-    title.name = QStringLiteral("qrlTitle");
-    title.fontFamily = QStringLiteral("黑体");
-    TqvRptItem &no = Text(titleRow, width - 60, 2, 14, 7, QStringLiteral("No:"), 12, Qt::AlignRight | Qt::AlignVCenter);
-    no.fontFamily = QStringLiteral("MS Serif");
-    no.bold = true;
-    TqvRptItem &number = Text(titleRow, width - 45, 2, 45, 7, Value(QStringLiteral("djlsh")), 12);
-    number.name = QStringLiteral("djlsh");
-    number.color = kNavy;
-    header.children.push_back(std::move(titleRow));
-
-    TqvRptBand stayRow;
-    stayRow.kind = TqvBandKind::Child;
-    stayRow.name = QStringLiteral("ChildBandStay");
-    stayRow.height = kLine + 1;
-    stayRow.frameSides = true;
-    stayRow.ruleTop = true;
-    stayRow.ruleBottom = true;
-    Pairs(stayRow, 0.5, 2, width - 1,
-          {{QStringLiteral("房间号:"), QStringLiteral("RoomNum")},
-           {QStringLiteral("接待对象:"), QStringLiteral("JDDX")},
-           {QStringLiteral("团队编号:"), QStringLiteral("Tuandui_id")}},
-          m_values);
-    // The team number's caption prints only with a team number.
-    const bool team = !Value(QStringLiteral("Tuandui_id")).isEmpty();
-    stayRow.beforePrint = [team](TqvBandPrint &p) {
-        if (!team)
-            p.hidden[4] = p.hidden[5] = true;
-    };
-    header.children.push_back(std::move(stayRow));
-
-    // Detail: the photo at the left, the identity one field a line at the right.
-    TqvRptBand &detail = AddBand(TqvBandKind::Title, kDetailHeight, QStringLiteral("DetailBand1"));
-    detail.frameSides = true;
-    TqvRptItem &photo = detail.Add(TqvItemKind::Image, QRectF(1, 1, kPhotoWidth, kPhotoHeight));
-    photo.name = QStringLiteral("QRImage1");
-    photo.image = Photo;
-    detail.Add(TqvItemKind::Frame, QRectF(1, 1, kPhotoWidth, kPhotoHeight));
-    const double right = kPhotoWidth + 4;
-    const std::vector<std::vector<std::pair<QString, QString>>> identity = {
-        {{QStringLiteral("姓名:"), QStringLiteral("LvKeName")}},
-        {{QStringLiteral("民族:"), QStringLiteral("Nation")}, {QStringLiteral("性别:"), QStringLiteral("Sex")}},
-        {{QStringLiteral("旅客级别:"), QStringLiteral("LevelOfGuest")}},
-        {{QStringLiteral("国籍:"), QStringLiteral("Nationality")}},
-        {{QStringLiteral("证件名称:"), QStringLiteral("zjMingCheng")}},
-        {{QStringLiteral("证件号码:"), QStringLiteral("zjNumber")}},
-        {{QStringLiteral("出生日期:"), QStringLiteral("BirthDay")}},
-        {{QStringLiteral("发证机关:"), QStringLiteral("zjDept")}},
-        {{QStringLiteral("证件期限:"), QStringLiteral("zjPeriod")}},
-        {{QStringLiteral("籍贯:"), QStringLiteral("NativePlace")}},
-    };
-    const double step = (kDetailHeight - 2) / static_cast<double>(identity.size());
-    for (size_t i = 0; i < identity.size(); ++i)
-        Pairs(detail, 1 + step * static_cast<double>(i), right, width - 1, identity[i], m_values);
-
-    detail.children.push_back(Block(QStringLiteral("ChildBandTravel"), width,
-                                    {{{QStringLiteral("单位或住址:"), QStringLiteral("gnAddress")}},
-                                     {{QStringLiteral("停留事由:"), QStringLiteral("ObjectOfStay")},
-                                      {QStringLiteral("职业:"), QStringLiteral("Occupation")},
-                                      {QStringLiteral("何处来:"), QStringLiteral("FromWhere")}},
-                                     {{QStringLiteral("入境时间:"), QStringLiteral("rjShiJian")},
-                                      {QStringLiteral("文化程度:"), QStringLiteral("Education")},
-                                      {QStringLiteral("前往地点:"), QStringLiteral("ToWhere")}},
-                                     {{QStringLiteral("入境地点:"), QStringLiteral("rjDiDian")}},
-                                     {{QStringLiteral("境外详细住址:"), QStringLiteral("Address")}}},
-                                    m_values));
-    detail.children.front().ruleTop = true;
-    detail.children.push_back(Block(QStringLiteral("ChildBandDocument"), width,
-                                    {{{QStringLiteral("居留证件有效期:"), QStringLiteral("ResidencePermit")},
-                                      {QStringLiteral("结帐单位:"), QStringLiteral("jzDanWei")}},
-                                     {{QStringLiteral("签证种类及有效期:"), QStringLiteral("VisaTypeAndPeriod")},
-                                      {QStringLiteral("结帐方式:"), QStringLiteral("jzStyle")}}},
-                                    m_values));
-    detail.children.push_back(Block(QStringLiteral("ChildBandRegistration"), width,
-                                    {{{QStringLiteral("登记时间:"), QStringLiteral("djTime")},
-                                      {QStringLiteral("预计离店:"), QStringLiteral("LeaveDate")},
-                                      {QStringLiteral("登记员:"), QStringLiteral("djYuan")}},
-                                     {{QStringLiteral("结帐时间:"), QStringLiteral("jzTime")},
-                                      {QStringLiteral("结帐员:"), QStringLiteral("jzYuan")}}},
-                                    m_values));
-
-    // The remark, 5 screen units from the band's left and top, as wide as the detail band.
-    TqvRptBand remark;
-    remark.kind = TqvBandKind::Child;
-    remark.name = QStringLiteral("ChildBandMemo");
-    remark.height = 8;
-    remark.frameSides = true;
-    remark.ruleBottom = true;
-    remark.richText = GuestRemarkDocument(MemoText);
-    remark.richLeft = 1.3;
-    detail.children.push_back(std::move(remark));
-
-    TqvRptBand &footer = AddBand(TqvBandKind::PageFooter, 8, QStringLiteral("PageFooterBand1"));
-    footer.ruleTop = true;
-    TqvRptItem &time = footer.Add(TqvItemKind::PrintTime, QRectF(0, 1.5, 90, 5));
-    time.name = QStringLiteral("QRSysData1");
-    time.prefix = QStringLiteral("制表时间:");
-    time.fontPt = 10;
-    Text(footer, width - 70, 1.5, 70, 5, QStringLiteral("制表:") + OperatorText, 10, Qt::AlignRight | Qt::AlignVCenter)
-        .name = QStringLiteral("QRLCaoZuoYuan");
+    AddGuestPageHeader(*this, width, TitleText, m_values);
+    TqvRptBand &detail = AddGuestIdentity(*this, width, Photo, m_values);
+    AddGuestBlocks(detail, width, m_values);
+    AddGuestRemark(detail, MemoText);
+    AddGuestPageFooter(*this, width, OperatorText);
 }
 
 void PreviewLvKeInfo(QWidget *owner, int djlsh, int kind)

@@ -32,43 +32,62 @@ const struct {
 
 using roomrpt::BlankMoneyText;
 
-} // namespace
-
-TPYingYeReport::TPYingYeReport(QWidget *)
+// The item rows of the builder's work table in their order: name and the eight amounts.
+TqvRptTablePtr ReadBusinessRows(const QString &workTable)
 {
-    ReportTitle = QStringLiteral("营业报表");
-    ApplyPaperMethod();
-    const double width = PrintWidth(*this);
-    TitleText = QStringLiteral("%1 营业报表（%2）")
-                    .arg(dmConnect->GetClientName(), DataItem.ReportDate.toString(QStringLiteral("yyyy-MM-dd")));
-
-    DataItem.Execute();
     auto rows = std::make_shared<TqvRptTable>();
     rows->columns << QStringLiteral("ItemName");
     for (const auto &a : kAmounts)
         rows->columns << QString::fromLatin1(a.field);
-    {
-        TADOQuery q(dmConnect->ADOConnection.get());
-        // The builder's work table: a generated name, never input.
-        q.SQL.SetText(QStringLiteral(" select * from ") + DataItem.TableName() + QStringLiteral(" order by id "));
-        q.Open();
-        for (q.First(); !q.Eof(); q.Next()) {
-            std::vector<QVariant> row = {q.FieldByName(QStringLiteral("ItemName"))->AsString().trimmed()};
-            for (const auto &a : kAmounts)
-                row.push_back(q.FieldByName(QString::fromLatin1(a.field))->AsCurrency());
-            rows->rows.push_back(std::move(row));
-        }
-        q.Close();
+    TADOQuery q(dmConnect->ADOConnection.get());
+    // The builder's work table: a generated name, never input.
+    q.SQL.SetText(QStringLiteral(" select * from ") + workTable + QStringLiteral(" order by id "));
+    q.Open();
+    for (q.First(); !q.Eof(); q.Next()) {
+        std::vector<QVariant> row = {q.FieldByName(QStringLiteral("ItemName"))->AsString().trimmed()};
+        for (const auto &a : kAmounts)
+            row.push_back(q.FieldByName(QString::fromLatin1(a.field))->AsCurrency());
+        rows->rows.push_back(std::move(row));
     }
-    table = rows;
+    q.Close();
+    return rows;
+}
 
-    const double first = 47, cw = (width - first) / 8;
-    auto colLeft = [&](int c) { return c == 0 ? 0.0 : first + (c - 1) * cw; };
-    auto colWidth = [&](int c) { return c == 0 ? first : cw; };
+// The item column, then eight equal amount columns (mm).
+struct TBusinessColumns {
+    double first, cw;
+    double Left(int c) const { return c == 0 ? 0.0 : first + (c - 1) * cw; }
+    double Width(int c) const { return c == 0 ? first : cw; }
+};
 
-    TqvRptBand &header = AddBand(TqvBandKind::PageHeader, 9, QStringLiteral("PageHeaderBand1"));
+// The two-line heads of the columns.
+TqvRptBand BusinessHeads(const TBusinessColumns &cols)
+{
+    TqvRptBand heads;
+    heads.kind = TqvBandKind::Child;
+    heads.name = QStringLiteral("ChildBand2");
+    heads.height = 11;
+    heads.frameSides = true;
+    heads.ruleBottom = true;
+    Text(heads, 0.5, 0.5, cols.first - 1, 10, QStringLiteral("消费项目"), 10, Qt::AlignCenter).bold = true;
+    for (int c = 1; c <= 8; ++c) {
+        heads.Add(TqvItemKind::VLine, QRectF(cols.Left(c), 0, 0, 0));
+        Text(heads, cols.Left(c) + 0.5, 0.5, cols.cw - 1, 5, QString::fromUtf16(kAmounts[c - 1].upper), 10,
+             Qt::AlignCenter)
+            .bold = true;
+        Text(heads, cols.Left(c) + 0.5, 5.5, cols.cw - 1, 5, QString::fromUtf16(kAmounts[c - 1].lower), 10,
+             Qt::AlignCenter)
+            .bold = true;
+    }
+    return heads;
+}
+
+// Page header: the title, the page number, the condition and the column heads on every page.
+void AddBusinessHeader(TqvReport &r, double width, const QString &titleText, const TBusinessColumns &cols)
+{
+    TqvRptBand &header = r.AddBand(TqvBandKind::PageHeader, 9, QStringLiteral("PageHeaderBand1"));
     header.ruleBottom = true;
-    TqvRptItem &title = Text(header, 0, 1, width - 40, 7, TitleText, 12);
+    TqvRptItem &title = Text(header, 0, 1, width - 40, 7, titleText, 12);
     title.fontFamily = QStringLiteral("黑体");
     title.name = QStringLiteral("qrTitle");
     TqvRptItem &pageNo = header.Add(TqvItemKind::PageNumber, QRectF(width - 40, 1.5, 40, 6));
@@ -82,50 +101,31 @@ TPYingYeReport::TPYingYeReport(QWidget *)
     condition.ruleBottom = true;
     Text(condition, 0, 0.5, 20, 5.5, QStringLiteral("查询条件:"), 9);
     Text(condition, 20, 0.5, 100, 5.5, QStringLiteral("当月发生的消费项目 "), 9).name = QStringLiteral("qrCxTiaoJian");
-    TqvRptBand heads;
-    heads.kind = TqvBandKind::Child;
-    heads.name = QStringLiteral("ChildBand2");
-    heads.height = 11;
-    heads.frameSides = true;
-    heads.ruleBottom = true;
-    Text(heads, 0.5, 0.5, first - 1, 10, QStringLiteral("消费项目"), 10, Qt::AlignCenter).bold = true;
-    for (int c = 1; c <= 8; ++c) {
-        heads.Add(TqvItemKind::VLine, QRectF(colLeft(c), 0, 0, 0));
-        Text(heads, colLeft(c) + 0.5, 0.5, cw - 1, 5, QString::fromUtf16(kAmounts[c - 1].upper), 10, Qt::AlignCenter)
-            .bold = true;
-        Text(heads, colLeft(c) + 0.5, 5.5, cw - 1, 5, QString::fromUtf16(kAmounts[c - 1].lower), 10, Qt::AlignCenter)
-            .bold = true;
-    }
-    condition.children.push_back(std::move(heads));
+    condition.children.push_back(BusinessHeads(cols));
     header.children.push_back(std::move(condition));
+}
 
-    TqvRptBand &detail = AddBand(TqvBandKind::Detail, 6, QStringLiteral("DetailBand1"));
+// One line per item (zero amounts blank).
+void AddBusinessLines(TqvReport &r, const TBusinessColumns &cols)
+{
+    TqvRptBand &detail = r.AddBand(TqvBandKind::Detail, 6, QStringLiteral("DetailBand1"));
     detail.frameSides = true;
     detail.ruleBottom = true;
-    TqvRptItem &name = Field(detail, 1, 0.5, first - 2, 5, QStringLiteral("ItemName"), 10);
+    TqvRptItem &name = Field(detail, 1, 0.5, cols.first - 2, 5, QStringLiteral("ItemName"), 10);
     name.color = kNavy;
     name.wordWrap = true;
     for (int c = 1; c <= 8; ++c) {
-        detail.Add(TqvItemKind::VLine, QRectF(colLeft(c), 0, 0, 0));
-        TqvRptItem &f = Field(detail, colLeft(c) + 0.5, 0.5, colWidth(c) - 1.5, 5,
+        detail.Add(TqvItemKind::VLine, QRectF(cols.Left(c), 0, 0, 0));
+        TqvRptItem &f = Field(detail, cols.Left(c) + 0.5, 0.5, cols.Width(c) - 1.5, 5,
                               QString::fromLatin1(kAmounts[c - 1].field), 10, Qt::AlignRight | Qt::AlignVCenter);
         f.color = kNavy;
         f.format = BlankMoneyText;
     }
+}
 
-    TqvRptBand &summary = AddBand(TqvBandKind::Summary, 7, QStringLiteral("SummaryBand1"));
-    summary.frameSides = true;
-    summary.ruleBottom = true;
-    Text(summary, 1, 1, first - 2, 5, QStringLiteral("合计："), 10).color = kMaroon;
-    for (int c = 1; c <= 8; ++c) {
-        TqvRptItem &s = summary.Add(TqvItemKind::Sum, QRectF(colLeft(c) + 0.5, 1, colWidth(c) - 1.5, 5),
-                                    QString::fromLatin1(kAmounts[c - 1].field));
-        s.name = QStringLiteral("QRExpr%1").arg(c);
-        s.align = Qt::AlignRight | Qt::AlignVCenter;
-        s.fontPt = 9;
-        s.color = kMaroon;
-        s.format = [](const QVariant &v) { return dbfmt::FormatFloat(kMoneyMask, v.toDouble()); };
-    }
+// The notes under the totals.
+TqvRptBand BusinessNotes(double width)
+{
     TqvRptBand notes;
     notes.kind = TqvBandKind::Child;
     notes.name = QStringLiteral("ChildBand3");
@@ -140,14 +140,58 @@ TPYingYeReport::TPYingYeReport(QWidget *)
             "        5、当日换房费含义：  (a) 换房当日原房间因临晨登记追加的住宿费  (b) 换房当日原房间发生的电话费")};
     for (int i = 0; i < 3; ++i)
         Text(notes, 0, 1.5 + i * 5.5, width, 5, lines[i], 9);
-    summary.children.push_back(std::move(notes));
+    return notes;
+}
 
-    TqvRptBand &footer = AddBand(TqvBandKind::PageFooter, 7, QStringLiteral("PageFooterBand1"));
+// The totals of the amounts, then the notes.
+void AddBusinessTotals(TqvReport &r, double width, const TBusinessColumns &cols)
+{
+    TqvRptBand &summary = r.AddBand(TqvBandKind::Summary, 7, QStringLiteral("SummaryBand1"));
+    summary.frameSides = true;
+    summary.ruleBottom = true;
+    Text(summary, 1, 1, cols.first - 2, 5, QStringLiteral("合计："), 10).color = kMaroon;
+    for (int c = 1; c <= 8; ++c) {
+        TqvRptItem &s = summary.Add(TqvItemKind::Sum, QRectF(cols.Left(c) + 0.5, 1, cols.Width(c) - 1.5, 5),
+                                    QString::fromLatin1(kAmounts[c - 1].field));
+        s.name = QStringLiteral("QRExpr%1").arg(c);
+        s.align = Qt::AlignRight | Qt::AlignVCenter;
+        s.fontPt = 9;
+        s.color = kMaroon;
+        s.format = [](const QVariant &v) { return dbfmt::FormatFloat(kMoneyMask, v.toDouble()); };
+    }
+    summary.children.push_back(BusinessNotes(width));
+}
+
+// Every page: the time of print and the operator.
+void AddBusinessFooter(TqvReport &r, double width)
+{
+    TqvRptBand &footer = r.AddBand(TqvBandKind::PageFooter, 7, QStringLiteral("PageFooterBand1"));
     footer.ruleTop = true;
     Text(footer, 0, 1, 20, 5, QStringLiteral("制表时间:"), 9).bold = true;
     footer.Add(TqvItemKind::PrintTime, QRectF(20, 1, 60, 5)).name = QStringLiteral("QRSysData2");
     Text(footer, width - 80, 1, 12, 5, QStringLiteral("制表:"), 9).bold = true;
     Text(footer, width - 68, 1, 68, 5, OperatorName(), 9).name = QStringLiteral("QRLCaoZuoYuan");
+}
+
+} // namespace
+
+TPYingYeReport::TPYingYeReport(QWidget *)
+{
+    ReportTitle = QStringLiteral("营业报表");
+    ApplyPaperMethod();
+    const double width = PrintWidth(*this);
+    TitleText = QStringLiteral("%1 营业报表（%2）")
+                    .arg(dmConnect->GetClientName(), DataItem.ReportDate.toString(QStringLiteral("yyyy-MM-dd")));
+
+    DataItem.Execute();
+    table = ReadBusinessRows(DataItem.TableName());
+
+    const double first = 47;
+    const TBusinessColumns cols{first, (width - first) / 8};
+    AddBusinessHeader(*this, width, TitleText, cols);
+    AddBusinessLines(*this, cols);
+    AddBusinessTotals(*this, width, cols);
+    AddBusinessFooter(*this, width);
     PrintTimeSource = [] { return dmConnect->GetServerTime(); };
     OnPreview = [](TqvReport &r) { r.ApplyPaperMethod(); };
 }

@@ -94,26 +94,30 @@ TpZhuSuTongZhiDan::TpZhuSuTongZhiDan(QWidget *, const TRoomOption &stay) : djlsh
 
 TpZhuSuTongZhiDan::~TpZhuSuTongZhiDan() = default;
 
-void TpZhuSuTongZhiDan::BuildBands()
-{
-    ResetLayout();
-    bands.clear();
-    const double width = roomrpt::PrintWidth(*this);
+namespace {
 
-    TqvRptBand &header = AddBand(TqvBandKind::PageHeader, 10, QStringLiteral("PageHeaderBand1"));
-    TqvRptItem &title = Text(header, 0, 1.5, width - 60, 7, TitleText, 12);
+using TNoticeValues = std::map<QString, QString>;
+
+// Page header: the title with the serial number.
+void AddNoticeHeader(TqvReport &r, double width, const QString &titleText, const QString &number)
+{
+    TqvRptBand &header = r.AddBand(TqvBandKind::PageHeader, 10, QStringLiteral("PageHeaderBand1"));
+    TqvRptItem &title = Text(header, 0, 1.5, width - 60, 7, titleText, 12);
     title.name = QStringLiteral("qrTitle");
     title.fontFamily = QStringLiteral("黑体");
     title.wordWrap = true;
     Text(header, width - 58, 2, 12, 6, QStringLiteral("NO:"), 12, Qt::AlignRight | Qt::AlignVCenter).bold = true;
-    Text(header, width - 45, 2, 45, 6, Value(QStringLiteral("djlsh")), 12).name = QStringLiteral("djlsh");
+    Text(header, width - 45, 2, 45, 6, number, 12).name = QStringLiteral("djlsh");
+}
 
-    // The first rows, framed on all sides, then the rows of the stay.
-    TqvRptBand &first = AddBand(TqvBandKind::Title, kNoticeRowHeight, QStringLiteral("TitleBand1"));
+// The first rows, framed on all sides, then the rows of the stay.
+TqvRptBand &AddNoticeStayRows(TqvReport &r, double width, const TNoticeValues &values)
+{
+    TqvRptBand &first = r.AddBand(TqvBandKind::Title, kNoticeRowHeight, QStringLiteral("TitleBand1"));
     teamrpt::NoticeCells(first, width,
                          {{QStringLiteral("安排房间"), QStringLiteral("RoomNum+kfDengJi")},
                           {QStringLiteral("入住时间"), QStringLiteral("djTime")}},
-                         m_values, 2, true);
+                         values, 2, true);
     first.ruleTop = true;
     const std::vector<std::vector<std::pair<QString, QString>>> rows = {
         {{QStringLiteral("接待对象"), QStringLiteral("JDDX")}},
@@ -135,11 +139,15 @@ void TpZhuSuTongZhiDan::BuildBands()
                               "ChildBand5",    "ChildBand6",         "ChildBand7"};
     for (size_t i = 0; i < rows.size(); ++i) {
         TqvRptBand row = teamrpt::NoticeRow(QString::fromLatin1(rowNames[i]));
-        teamrpt::NoticeCells(row, width, rows[i], m_values, 3, true);
+        teamrpt::NoticeCells(row, width, rows[i], values, 3, true);
         first.children.push_back(std::move(row));
     }
+    return first;
+}
 
-    // The hourly prices are kept on the layout but never printed, also for an hourly stay.
+// The hourly prices are kept on the layout but never printed, also for an hourly stay.
+TqvRptBand NoticeHourlyPrices(double width, const TNoticeValues &values)
+{
     TqvRptBand clock = teamrpt::NoticeRow(QStringLiteral("ChildBandClockPrice"));
     teamrpt::NoticeCells(clock, width,
                          {{QStringLiteral("钟点房价"), QString()},
@@ -147,11 +155,14 @@ void TpZhuSuTongZhiDan::BuildBands()
                           {QStringLiteral("首段时长(小时)"), QStringLiteral("sdHour")},
                           {QStringLiteral("首段时长价格"), QStringLiteral("sdPrice")},
                           {QStringLiteral("首段后房价/小时"), QStringLiteral("PricePerHour")}},
-                         m_values, 5, true);
+                         values, 5, true);
     clock.beforePrint = [](TqvBandPrint &p) { p.print = false; };
-    first.children.push_back(std::move(clock));
+    return clock;
+}
 
-    // The remark: its caption, then the rich text 2 mm from the band's top.
+// The remark: its caption, then the rich text 2 mm from the band's top.
+TqvRptBand NoticeRemark(const QString &memo)
+{
     TqvRptBand remark = teamrpt::NoticeRow(QStringLiteral("ChildBandMemo"), kNoticeRowHeight);
     remark.frameSides = true;
     remark.ruleBottom = true;
@@ -159,26 +170,47 @@ void TpZhuSuTongZhiDan::BuildBands()
     remark.Add(TqvItemKind::VLine, QRectF(kNoticeCaptionWidth, 0, 0, kNoticeRowHeight));
     remark.richText = Document(11, kNavy, 1, 2);
     remark.richLeft = kNoticeCaptionWidth;
-    SetRemark(remark.richText.get(), MemoText, kNavy);
-    first.children.push_back(std::move(remark));
+    SetRemark(remark.richText.get(), memo, kNavy);
+    return remark;
+}
 
-    // The notice to guests at the left edge, 1 mm from the band's top, as wide as the band.
+// The notice to guests at the left edge, 1 mm from the band's top, as wide as the band.
+TqvRptBand NoticeToGuests(const QString &text)
+{
     TqvRptBand notice = teamrpt::NoticeRow(QStringLiteral("ChildBand2"), 2);
     notice.richText = Document(10, Qt::black, 0, 1);
-    notice.richText->setPlainText(NoticeText);
+    notice.richText->setPlainText(text);
     notice.richLeft = 0;
-    first.children.push_back(std::move(notice));
+    return notice;
+}
 
-    TqvRptBand &footer = AddBand(TqvBandKind::PageFooter, 8, QStringLiteral("PageFooterBand1"));
+// Every page: the guest's signature, the registering operator and the time of print.
+void AddNoticeFooter(TqvReport &r, double width, const QString &djYuan)
+{
+    TqvRptBand &footer = r.AddBand(TqvBandKind::PageFooter, 8, QStringLiteral("PageFooterBand1"));
     footer.ruleTop = true;
     Text(footer, 0, 1.5, 60, 5, QStringLiteral("旅客签名："), 10);
-    Text(footer, 62, 1.5, 55, 5, QStringLiteral("登记员:") + Value(QStringLiteral("djYuan")), 10).name =
-        QStringLiteral("djYuan");
+    Text(footer, 62, 1.5, 55, 5, QStringLiteral("登记员:") + djYuan, 10).name = QStringLiteral("djYuan");
     TqvRptItem &time = footer.Add(TqvItemKind::PrintTime, QRectF(width - 70, 1.5, 70, 5));
     time.name = QStringLiteral("QRSysData1");
     time.prefix = QStringLiteral("制表时间:");
     time.fontPt = 10;
     time.align = Qt::AlignRight | Qt::AlignVCenter;
+}
+
+} // namespace
+
+void TpZhuSuTongZhiDan::BuildBands()
+{
+    ResetLayout();
+    bands.clear();
+    const double width = roomrpt::PrintWidth(*this);
+    AddNoticeHeader(*this, width, TitleText, Value(QStringLiteral("djlsh")));
+    TqvRptBand &first = AddNoticeStayRows(*this, width, m_values);
+    first.children.push_back(NoticeHourlyPrices(width, m_values));
+    first.children.push_back(NoticeRemark(MemoText));
+    first.children.push_back(NoticeToGuests(NoticeText));
+    AddNoticeFooter(*this, width, Value(QStringLiteral("djYuan")));
 }
 
 QString TpZhuSuTongZhiDan::Value(const QString &column) const

@@ -3,11 +3,10 @@
 #include "core/ULoginUser.h"
 #include "core/UdmConnect.h"
 #include "core/Uqvprompt.h"
-#include "core/UqvGuarded.h"
+#include "hotel/UStayFields.h"
 #include "hotel/UStaySchema.h"
 #include "hotel/UTeamSchema.h"
 #include "hotel/UTuanDuiInfo.h"
-#include "hotel/Udmtolq.h"
 #include "platform/db/UADODataSet.h"
 #include "platform/db/UDbFormat.h"
 #include "reports/URoomReportParts.h"
@@ -30,6 +29,40 @@ using teamrpt::Value;
 const QString kRoomMoneyMask = QStringLiteral("￥##########0.00");
 const QString kPriceMask = QStringLiteral("￥########0.00");
 
+// A read-only query of its own on the program's connection with one integer parameter, open.
+std::unique_ptr<TADOQuery> OpenTeamQuery(const QString &sql, int teamId)
+{
+    auto q = std::make_unique<TADOQuery>(dmConnect->ADOConnection.get());
+    q->LockType = ltReadOnly;
+    q->SQL.SetText(sql);
+    q->Parameters.ParamByName(QStringLiteral("Tuandui_id"))->SetAsInteger(teamId);
+    q->Open();
+    return q;
+}
+
+// The checked-out team's row with the display texts of the team grids (its memo raw).
+TqvRptTablePtr ReadTeam(int teamId)
+{
+    auto q = OpenTeamQuery(QStringLiteral(" select * from %1 where  Tuandui_id = :Tuandui_id ")
+                               .arg(QLatin1String(teamschema::kCheckedOut)),
+                           teamId);
+    SetTuanDuiCaptions(q.get());
+    return RptDisplayRows(q.get(), true, {QStringLiteral("strMemo")});
+}
+
+// The team's checked-out rooms in serial order with the display texts of the stay grids (money raw).
+TqvRptTablePtr ReadRooms(int teamId)
+{
+    auto q = OpenTeamQuery(QStringLiteral(" select * from %1 where Tuandui_id = :Tuandui_id  order by djlsh")
+                               .arg(QLatin1String(stayschema::kCheckedOut)),
+                           teamId);
+    SetStayFieldCaptions(q.get());
+    SetStayFieldWidths(q.get());
+    return RptDisplayRows(q.get(), false,
+                          {QStringLiteral("FangJia"), QStringLiteral("zsFei"), QStringLiteral("dhFei"),
+                           QStringLiteral("hfFei"), QStringLiteral("qtFei"), QStringLiteral("jzMoney")});
+}
+
 } // namespace
 
 TpfrmTuanDuiJieZhangJiLu::TpfrmTuanDuiJieZhangJiLu(QWidget *, const int *teamId)
@@ -47,25 +80,8 @@ TpfrmTuanDuiJieZhangJiLu::TpfrmTuanDuiJieZhangJiLu(QWidget *, const int *teamId)
     ZzCnt = CountText(inHouse);
     RoomCnt = CountText(checkedOut + inHouse);
 
-    TADOQuery *team = dmtolq->tbtuanduijiezhangjilu.get();
-    team->Close();
-    team->SetFiltered(false);
-    team->SQL.SetText(QStringLiteral(" select * from %1 where  Tuandui_id = :Tuandui_id ")
-                          .arg(QLatin1String(teamschema::kCheckedOut)));
-    team->Parameters.ParamByName(QStringLiteral("Tuandui_id"))->SetAsInteger(TeamId);
-    team->Open();
-    m_team = RptDisplayRows(team, true, {QStringLiteral("strMemo")});
-
-    TADOQuery *rooms = dmtolq->tblvkejiezhangjilu.get();
-    rooms->Close();
-    rooms->SQL.SetText(QStringLiteral(" select * from %1 where Tuandui_id = :Tuandui_id  order by djlsh")
-                           .arg(QLatin1String(stayschema::kCheckedOut)));
-    rooms->Parameters.ParamByName(QStringLiteral("Tuandui_id"))->SetAsInteger(TeamId);
-    rooms->SetFiltered(false);
-    rooms->Open();
-    table = RptDisplayRows(rooms, false,
-                           {QStringLiteral("FangJia"), QStringLiteral("zsFei"), QStringLiteral("dhFei"),
-                            QStringLiteral("hfFei"), QStringLiteral("qtFei"), QStringLiteral("jzMoney")});
+    m_team = ReadTeam(TeamId);
+    table = ReadRooms(TeamId);
     PrintTimeSource = [] { return dmConnect->GetServerTime(); };
     OnPreview = [](TqvReport &r) {
         r.ApplyPaperMethod();
@@ -74,97 +90,100 @@ TpfrmTuanDuiJieZhangJiLu::TpfrmTuanDuiJieZhangJiLu(QWidget *, const int *teamId)
     BuildBands();
 }
 
-TpfrmTuanDuiJieZhangJiLu::~TpfrmTuanDuiJieZhangJiLu()
-{
-    if (dmtolq) {
-        dmtolq->tblvkejiezhangjilu->Close();
-        dmtolq->tbtuanduijiezhangjilu->Close();
-    }
-}
+TpfrmTuanDuiJieZhangJiLu::~TpfrmTuanDuiJieZhangJiLu() = default;
 
 void TpfrmTuanDuiJieZhangJiLu::ApplyPaperMethod()
 {
     roomrpt::ApplyPaper(*this, 210, 297, 10, 10, 10, 15);
 }
 
-void TpfrmTuanDuiJieZhangJiLu::BuildBands()
+namespace {
+
+// The team's value of a column as printed ("" without a team row).
+QString TeamText(const TqvRptTable &team, const char *column)
 {
-    bands.clear();
-    const double width = roomrpt::PrintWidth(*this);
-    const auto team = [this](const char *column) {
-        return m_team->rows.empty() ? QString() : m_team->Value(0, QString::fromLatin1(column)).toString();
-    };
+    return team.rows.empty() ? QString() : team.Value(0, QString::fromLatin1(column)).toString();
+}
 
-    // A row of caption and value pairs, one per third of the width (the last pair runs to the right edge).
-    auto pairs = [&](TqvRptBand &band, double top, std::initializer_list<std::pair<const char *, QString>> cells,
-                     double captionWidth = 22) { teamrpt::Pairs(band, width, top, cells, captionWidth); };
-    const auto child = Child;
+// A row of caption and value pairs, one per third of the width (the last pair runs to the right edge).
+void PairRow(TqvRptBand &band, double width, double top, std::initializer_list<std::pair<const char *, QString>> cells,
+             double captionWidth = 22)
+{
+    teamrpt::Pairs(band, width, top, cells, captionWidth);
+}
 
-    // Page header: the organisation line, the title with the team number, the team's name and dates.
-    TqvRptBand &header =
-        teamrpt::AddTeamPageHeader(*this, width, m_orgLine, QStringLiteral("团队结帐记录"), team("Tuandui_id"));
-    TqvRptBand &names = child(header, 7, QStringLiteral("ChildBand2"));
-    pairs(names, 1, {{"接待对象", team("JDDX")}, {"登记时间", team("djTime")}, {"预计离店", team("LeaveDate")}});
+// The title's rows of counts, contacts and people, under the counts band.
+void AddTeamFacts(TqvRptBand &counts, double width, const TqvRptTable &t, const QString &roomCnt, const QString &jzCnt,
+                  const QString &zzCnt)
+{
+    auto team = [&t](const char *column) { return TeamText(t, column); };
+    PairRow(counts, width, 1, {{"房 间 数", roomCnt}, {"已结帐数", jzCnt}, {"未结帐数", zzCnt}});
+    PairRow(Child(counts, 6.5, QStringLiteral("ChildBand3")), width, 0.5,
+            {{"联系单位", team("lxDanWei")}, {"联 系 人", team("lxRen")}, {"电话号码", team("lxPhone")}});
+    PairRow(Child(counts, 6.5, QStringLiteral("ChildBand4")), width, 0.5,
+            {{"何 处 来", team("FromWhere")}, {"何 处 去", team("ToWhere")}, {"人    数", team("RenShu")}});
+    PairRow(Child(counts, 6.5, QStringLiteral("ChildBand5")), width, 0.5,
+            {{"会员-协议", team("AgreementCode")}, {"结帐单位", team("jzDanWei")}});
+    PairRow(Child(counts, 6.5, QStringLiteral("ChildBand6")), width, 0.5,
+            {{"销 售 员", team("SalesMan")}, {"结帐方式", team("jzStyle")}});
+    PairRow(Child(counts, 6.5, QStringLiteral("ChildBand7")), width, 0.5, {{"团队负责人或结帐人", team("jzFuZeRen")}},
+            40);
+    PairRow(Child(counts, 7.5, QStringLiteral("ChildBand8")), width, 0.5, {{"总台接待人", team("JieDaiRen")}}, 40);
+}
 
-    // Title (first page): counts, contacts, totals and memo.
-    TqvRptBand &counts = AddBand(TqvBandKind::Title, 7, QStringLiteral("TitleBand1"));
-    pairs(counts, 1, {{"房 间 数", RoomCnt}, {"已结帐数", JzCnt}, {"未结帐数", ZzCnt}});
-    pairs(child(counts, 6.5, QStringLiteral("ChildBand3")), 0.5,
-          {{"联系单位", team("lxDanWei")}, {"联 系 人", team("lxRen")}, {"电话号码", team("lxPhone")}});
-    pairs(child(counts, 6.5, QStringLiteral("ChildBand4")), 0.5,
-          {{"何 处 来", team("FromWhere")}, {"何 处 去", team("ToWhere")}, {"人    数", team("RenShu")}});
-    pairs(child(counts, 6.5, QStringLiteral("ChildBand5")), 0.5,
-          {{"会员-协议", team("AgreementCode")}, {"结帐单位", team("jzDanWei")}});
-    pairs(child(counts, 6.5, QStringLiteral("ChildBand6")), 0.5,
-          {{"销 售 员", team("SalesMan")}, {"结帐方式", team("jzStyle")}});
-    pairs(child(counts, 6.5, QStringLiteral("ChildBand7")), 0.5, {{"团队负责人或结帐人", team("jzFuZeRen")}}, 40);
-    pairs(child(counts, 7.5, QStringLiteral("ChildBand8")), 0.5, {{"总台接待人", team("JieDaiRen")}}, 40);
+// A column of the totals: captions (the last bold) and the team's values named after their columns.
+void AddTotalsColumn(TqvRptBand &totals, double left, double half, const TqvRptTable &t,
+                     const std::pair<QString, const char *> *lines, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        TqvRptItem &cap = Text(totals, left + 4, 8 + i * 6.4, 32, 5.5, lines[i].first, 10);
+        cap.bold = i == count - 1;
+        TqvRptItem &v = Value(totals, left + 38, 8 + i * 6.4, half - 44, TeamText(t, lines[i].second),
+                              Qt::AlignRight | Qt::AlignVCenter);
+        v.name = QString::fromLatin1(lines[i].second);
+    }
+}
 
-    // Totals: debit at the left, credit at the right.
-    TqvRptBand &totals = child(counts, 41, QStringLiteral("ChildBandTotals"));
+// Totals: debit at the left, credit at the right (the rebate's caption only when there is a rebate).
+void AddTeamTotals(TqvRptBand &counts, double width, const TqvRptTable &t)
+{
+    TqvRptBand &totals = Child(counts, 41, QStringLiteral("ChildBandTotals"));
     totals.ruleTop = true;
     totals.ruleBottom = true;
     const double half = width / 2;
     totals.Add(TqvItemKind::VLine, QRectF(half, 0, 0, 0));
     Text(totals, 0, 1, half, 6, QStringLiteral("借"), 11, Qt::AlignCenter).bold = true;
     Text(totals, half, 1, half, 6, QStringLiteral("贷"), 11, Qt::AlignCenter).bold = true;
-    const std::pair<const char *, const char *> debit[] = {{"住宿费合计", "zsFei"},
-                                                           {"电话费合计", "dhFei"},
-                                                           {"换房费合计", "hfFei"},
-                                                           {"其它收费合计", "qtFei"},
-                                                           {"结帐金额合计", "jzMoney"}};
-    const bool hasReward = !team("AgreeReward").isEmpty(); // the display text is empty for 0
+    const std::pair<QString, const char *> debit[] = {{QStringLiteral("住宿费合计"), "zsFei"},
+                                                      {QStringLiteral("电话费合计"), "dhFei"},
+                                                      {QStringLiteral("换房费合计"), "hfFei"},
+                                                      {QStringLiteral("其它收费合计"), "qtFei"},
+                                                      {QStringLiteral("结帐金额合计"), "jzMoney"}};
+    const bool hasReward = !TeamText(t, "AgreeReward").isEmpty(); // the display text is empty for 0
     const std::pair<QString, const char *> credit[] = {
         {QStringLiteral("押金合计"), "YaJin"},
         {hasReward ? QStringLiteral("已审核返点金额") : QString(), "AgreeReward"},
         {QStringLiteral("应补金额合计"), "YingBu"}};
-    for (int i = 0; i < 5; ++i) {
-        TqvRptItem &cap = Text(totals, 4, 8 + i * 6.4, 32, 5.5, QString::fromUtf8(debit[i].first), 10);
-        cap.bold = i == 4;
-        TqvRptItem &v =
-            Value(totals, 38, 8 + i * 6.4, half - 44, team(debit[i].second), Qt::AlignRight | Qt::AlignVCenter);
-        v.name = QString::fromLatin1(debit[i].second);
-    }
-    for (int i = 0; i < 3; ++i) {
-        TqvRptItem &cap = Text(totals, half + 4, 8 + i * 6.4, 32, 5.5, credit[i].first, 10);
-        cap.bold = i == 2;
-        TqvRptItem &v =
-            Value(totals, half + 38, 8 + i * 6.4, half - 44, team(credit[i].second), Qt::AlignRight | Qt::AlignVCenter);
-        v.name = QString::fromLatin1(credit[i].second);
-    }
+    AddTotalsColumn(totals, 0, half, t, debit, 5);
+    AddTotalsColumn(totals, half, half, t, credit, 3);
+}
 
-    // The team's memo as rich text, wrapping within the band.
-    TqvRptBand &memoHead = child(counts, 8, QStringLiteral("ChildBandMemoHead"));
+// The team's memo as rich text, wrapping within the band.
+void AddTeamMemo(TqvRptBand &counts, const TqvRptTable &t)
+{
+    TqvRptBand &memoHead = Child(counts, 8, QStringLiteral("ChildBandMemoHead"));
     Text(memoHead, 0, 1.5, 60, 6, QStringLiteral("团队备注"), 12).fontFamily = QStringLiteral("黑体");
-    TqvRptBand &memo = child(counts, 6, QStringLiteral("ChildBandMemo"));
+    TqvRptBand &memo = Child(counts, 6, QStringLiteral("ChildBandMemo"));
     memo.ruleBottom = true;
-    memo.richText = MemoDocument(team("strMemo"));
+    memo.richText = MemoDocument(TeamText(t, "strMemo"));
     memo.richLeft = 5;
+}
 
-    // One block per checked-out room, only when asked for.
-    TqvRptBand &room = AddBand(TqvBandKind::Detail, 42, QStringLiteral("DetailBand1"));
+// One block per checked-out room, only when asked for: captions and values in three columns.
+void AddRoomBlocks(TqvReport &r, double width, bool showRooms)
+{
+    TqvRptBand &room = r.AddBand(TqvBandKind::Detail, 42, QStringLiteral("DetailBand1"));
     room.ruleBottom = true;
-    const bool showRooms = ShowRooms;
     room.beforePrint = [showRooms](TqvBandPrint &p) { p.print = showRooms; };
     const double col[] = {0, width * 0.36, width * 0.68};
     const double colW[] = {width * 0.36, width * 0.32, width * 0.32};
@@ -201,29 +220,48 @@ void TpfrmTuanDuiJieZhangJiLu::BuildBands()
             f.format = [](const QVariant &v) { return v.toString(); };
         }
     }
+}
 
-    // Every page: the time of print, the operator and the team's signature.
-    TqvRptBand &footer = AddBand(TqvBandKind::PageFooter, 8, QStringLiteral("PageFooterBand1"));
+// Every page: the time of print, the operator and the team's signature.
+void AddStatementFooter(TqvReport &r, double width, const QString &op)
+{
+    TqvRptBand &footer = r.AddBand(TqvBandKind::PageFooter, 8, QStringLiteral("PageFooterBand1"));
     footer.ruleTop = true;
     TqvRptItem &time = footer.Add(TqvItemKind::PrintTime, QRectF(0, 1.5, 70, 5));
     time.name = QStringLiteral("QRSysData1");
     time.prefix = QStringLiteral("制表时间:");
     time.fontPt = 10;
-    Text(footer, 72, 1.5, 50, 5, QStringLiteral("制表:") + m_operator, 10).name = QStringLiteral("qrCaoZuoYuan");
+    Text(footer, 72, 1.5, 50, 5, QStringLiteral("制表:") + op, 10).name = QStringLiteral("qrCaoZuoYuan");
     Text(footer, 124, 1.5, width - 124, 5, QStringLiteral("团队结帐人签名:"), 10);
+}
+
+} // namespace
+
+void TpfrmTuanDuiJieZhangJiLu::BuildBands()
+{
+    bands.clear();
+    const double width = roomrpt::PrintWidth(*this);
+    const TqvRptTable &team = *m_team;
+
+    // Page header: the organisation line, the title with the team number, the team's name and dates.
+    TqvRptBand &header = teamrpt::AddTeamPageHeader(*this, width, m_orgLine, QStringLiteral("团队结帐记录"),
+                                                    TeamText(team, "Tuandui_id"));
+    PairRow(Child(header, 7, QStringLiteral("ChildBand2")), width, 1,
+            {{"接待对象", TeamText(team, "JDDX")},
+             {"登记时间", TeamText(team, "djTime")},
+             {"预计离店", TeamText(team, "LeaveDate")}});
+
+    // Title (first page): counts, contacts, totals and memo.
+    TqvRptBand &counts = AddBand(TqvBandKind::Title, 7, QStringLiteral("TitleBand1"));
+    AddTeamFacts(counts, width, team, RoomCnt, JzCnt, ZzCnt);
+    AddTeamTotals(counts, width, team);
+    AddTeamMemo(counts, team);
+
+    AddRoomBlocks(*this, width, ShowRooms);
+    AddStatementFooter(*this, width, m_operator);
 }
 
 void PreviewTuanDuiJieZhangJiLu(QWidget *owner, const int *teamId)
 {
-    std::shared_ptr<TpfrmTuanDuiJieZhangJiLu> report;
-    // The queries are closed when this ends, whether the preview came up or failed: the preview may still
-    // hold the report for a moment, so the report's end does not close them in time.
-    TqvRestoreOnFailure closeQueries([] {
-        if (dmtolq) {
-            dmtolq->tblvkejiezhangjilu->Close();
-            dmtolq->tbtuanduijiezhangjilu->Close();
-        }
-    });
-    report = std::make_shared<TpfrmTuanDuiJieZhangJiLu>(owner, teamId);
-    ShowReportPreview(report);
+    ShowReportPreview(std::make_shared<TpfrmTuanDuiJieZhangJiLu>(owner, teamId));
 }

@@ -4,8 +4,8 @@
 // deposits, the audited rebate and the amount still to pay) and memo, and, when the operator asks for it,
 // one block per checked-out room of the team (LvKeJieZhangJiLu, in serial order).
 //
-// It reads through the hotel module's checked-out team and stay queries (dmtolq->tbtuanduijiezhangjilu,
-// dmtolq->tblvkejiezhangjilu), copies their rows, and closes both queries when it goes.
+// It reads the team and its rooms through read-only queries of its own and copies their rows; the hotel
+// module's data sets are left as they are.
 #include "reports/UqvReport.h"
 
 #include <array>
@@ -34,6 +34,5 @@ private:
     QString m_orgLine, m_operator;
 };
 
-// Builds the statement of the team and shows it; returns when the preview is closed (the hotel module's
-// checked-out team and stay queries are closed then).
+// Builds the statement of the team and shows it; returns when the preview is closed.
 void PreviewTuanDuiJieZhangJiLu(QWidget *owner, const int *teamId);

@@ -1,6 +1,6 @@
 #include "reports/UqvLayoutDevice.h"
 
-#include "reports/UqvReport.h"
+#include "ui/Uqvfonts.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QTextDocument>
@@ -40,9 +40,18 @@ QPaintDevice *RptLayoutDevice()
     return &device;
 }
 
+void RptEnsureFonts()
+{
+    static bool done = false;
+    if (!done) {
+        done = true;
+        InstallFontSubstitutes();
+    }
+}
+
 void RptPrepareDocument(QTextDocument *doc)
 {
-    RptFont(QString(), 9, false); // the font substitutes ("宋体", "黑体") are installed
+    RptEnsureFonts();
     if (doc->documentLayout()->paintDevice() != RptLayoutDevice())
         doc->documentLayout()->setPaintDevice(RptLayoutDevice());
 }

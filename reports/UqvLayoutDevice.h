@@ -15,5 +15,7 @@ protected:
 
 // The one layout device of the program.
 QPaintDevice *RptLayoutDevice();
+// Installs the font substitutes of the reports' font names ("宋体", "黑体") once.
+void RptEnsureFonts();
 // Lets a document lay out on the layout device (fonts in points become tenths of a millimetre).
 void RptPrepareDocument(QTextDocument *doc);

@@ -3,7 +3,6 @@
 #include "core/Uqvappbase.h"
 #include "reports/UqvLayoutDevice.h"
 #include "reports/Uqvreportmgr.h"
-#include "ui/Uqvfonts.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QDateTime>
@@ -18,15 +17,6 @@
 namespace {
 
 constexpr double kUnitsPerMm = 10.0; // layout units: 0.1 mm
-
-void EnsureFonts()
-{
-    static bool done = false;
-    if (!done) {
-        done = true;
-        InstallFontSubstitutes();
-    }
-}
 
 bool IsNumber(const QVariant &v)
 {
@@ -155,7 +145,7 @@ QString RptDefaultText(const QVariant &value)
 
 QFont RptFont(const QString &family, double pt, bool bold)
 {
-    EnsureFonts();
+    RptEnsureFonts();
     QFont f(family);
     f.setPixelSize(std::max(1, static_cast<int>(std::lround(pt * 25.4 / 72.0 * kUnitsPerMm))));
     f.setBold(bold);

@@ -101,7 +101,6 @@ KNOWN_CIRCLES = [
     # it (untangling it means moving the connection settings and the schema class below the module)
     {"core/UCompactDatabase", "core/UDBConnMgr", "core/ULoginUser", "core/USchemaServices", "core/UTmpTableMgr",
      "core/UdmConnect", "core/UqvDbAccount", "core/Uqvvexoappmgr"},
-    {"reports/UqvLayoutDevice", "reports/UqvReport"},
 ]
 
 

@@ -1,8 +1,8 @@
 // The team record reports over a team checked in, settled and partly checked out through the hotel model:
 // the check-out statement prints the team's stored totals, its room counts and, when asked for, one block
 // per checked-out room (none when the answer is No); a fully checked-out team has no in-house count; the
-// module's checked-out queries are closed with the statement; a long memo wraps within the paper, also
-// after a paper change; the registration record prints the desk's current team with one line per room.
+// module's checked-out data sets stay as the caller left them (the statement reads its own); a long memo wraps within
+// the paper, also after a paper change; the registration record prints the desk's current team with one line per room.
 #include "hotel/UTeamTotals.h"
 #include "hotel/Udmtolq.h"
 #include "platform/db/UADODataSet.h"
@@ -173,32 +173,85 @@ TEST_P(TeamReports, AnsweringNoPrintsTheTeamWithoutRoomsAndAFullyCheckedOutTeamH
     EXPECT_EQ(statement.PageCount(), 1);
 }
 
-TEST_P(TeamReports, TheModulesCheckedOutQueriesAreClosedWithTheStatement)
+TEST_P(TeamReports, TheStatementLeavesTheModulesCheckedOutDataSetsAsTheyWere)
 {
-    SeedTeam({QStringLiteral("201")});
+    SeedTeam({QStringLiteral("201"), QStringLiteral("202")});
+    TADOQuery *teams = hotelModule->tbtuanduijiezhangjilu.get();
+    TADOQuery *stays = hotelModule->tblvkejiezhangjilu.get();
+    // What a window sees of a module data set: open or not, statement, filter, position and current row.
+    const auto state = [](TADOQuery *q) {
+        QString s = QStringLiteral("open=%1 sql=[%2] filtered=%3 filter=[%4]")
+                        .arg(q->Active())
+                        .arg(q->SQL.Text())
+                        .arg(q->Filtered())
+                        .arg(q->Filter());
+        if (q->Active())
+            s += QStringLiteral(" at=%1/%2 row=%3")
+                     .arg(q->RecNo())
+                     .arg(q->RecordCount())
+                     .arg(q->IsEmpty() ? QString() : q->Fields()[0]->AsString());
+        return s.toStdString();
+    };
+    struct Case {
+        const char *name;
+        std::function<void()> arrange;
+    };
+    const Case cases[] = {
+        {"both closed",
+         [&] {
+             teams->Close();
+             stays->Close();
+         }},
+        {"both open on another window's rows",
+         [&] {
+             teams->Close();
+             teams->SQL.SetText(QStringLiteral("select * from TuanDuiHuiYiJieZhangJiLu where Tuandui_id = :t"));
+             teams->Parameters.ParamByName(QStringLiteral("t"))->SetAsInteger(8); // no such team
+             teams->Open();
+             stays->Close();
+             stays->SQL.SetText(QStringLiteral("select * from LvKeJieZhangJiLu order by RoomNum desc"));
+             stays->SetFilter(QStringLiteral("RoomNum <> '202'"));
+             stays->SetFiltered(true);
+             stays->Open();
+             stays->Last();
+         }},
+    };
     const int id = 7;
-    {
-        TpfrmTuanDuiJieZhangJiLu statement(nullptr, &id);
-        EXPECT_TRUE(hotelModule->tbtuanduijiezhangjilu->Active());
-        EXPECT_TRUE(hotelModule->tblvkejiezhangjilu->Active());
-    }
-    EXPECT_FALSE(hotelModule->tbtuanduijiezhangjilu->Active());
-    EXPECT_FALSE(hotelModule->tblvkejiezhangjilu->Active());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.arrange();
+        const std::string teamsBefore = state(teams), staysBefore = state(stays);
+        {
+            Prompt().answers = {true};
+            TpfrmTuanDuiJieZhangJiLu statement(nullptr, &id);
+            statement.LayoutAll();
+            // Its own rows, whatever the module's data sets hold.
+            EXPECT_EQ(statement.DetailCount(), 2);
+            EXPECT_EQ(state(teams), teamsBefore);
+            EXPECT_EQ(state(stays), staysBefore);
+        }
+        EXPECT_EQ(state(teams), teamsBefore);
+        EXPECT_EQ(state(stays), staysBefore);
 
-    // Through the preview: when it has been closed, so are the queries.
-    bool seen = false;
-    QTimer::singleShot(50, [&seen] {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *p = qobject_cast<Tpfrmpreview *>(w); p && p->isVisible()) {
-                seen = p->Report() && p->Report()->ReportTitle == QStringLiteral("团队结帐记录");
-                p->FinishLayout();
-                p->close();
-            }
-    });
-    PreviewTuanDuiJieZhangJiLu(nullptr, &id);
-    EXPECT_TRUE(seen);
-    EXPECT_FALSE(hotelModule->tbtuanduijiezhangjilu->Active());
-    EXPECT_FALSE(hotelModule->tblvkejiezhangjilu->Active());
+        // Through the preview: while it shows and after it was closed.
+        bool seen = false;
+        QTimer::singleShot(50, [&] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *p = qobject_cast<Tpfrmpreview *>(w); p && p->isVisible()) {
+                    seen = p->Report() && p->Report()->ReportTitle == QStringLiteral("团队结帐记录");
+                    p->FinishLayout();
+                    EXPECT_EQ(p->Report()->DetailCount(), 2);
+                    EXPECT_EQ(state(teams), teamsBefore);
+                    EXPECT_EQ(state(stays), staysBefore);
+                    p->close();
+                }
+        });
+        Prompt().answers = {true};
+        PreviewTuanDuiJieZhangJiLu(nullptr, &id);
+        EXPECT_TRUE(seen);
+        EXPECT_EQ(state(teams), teamsBefore);
+        EXPECT_EQ(state(stays), staysBefore);
+    }
 }
 
 TEST_P(TeamReports, ALongMemoWrapsWithinThePaperAlsoAfterAPaperChange)
