@@ -317,13 +317,13 @@ TqvRptBand &AddReceptionRow(TqvReport &r, double width)
     head.ruleTop = true;
     head.frameSides = true;
     Caption(head, 1, 22, "接待对象:");
-    Field(head, QStringLiteral("m_JDDX"), 23, 1, 80, 6, 11);
+    mdrpt::Field(head, QStringLiteral("m_JDDX"), 23, 1, 80, 6, 11);
     Caption(head, 106, 22, "团队编号:");
-    Field(head, QStringLiteral("m_Tuandui_id"), 128, 1, 22, 6, 11);
+    mdrpt::Field(head, QStringLiteral("m_Tuandui_id"), 128, 1, 22, 6, 11);
     Caption(head, 152, 22, "登记时间:");
-    Field(head, QStringLiteral("m_djTime"), 174, 1, 46, 6, 11);
+    mdrpt::Field(head, QStringLiteral("m_djTime"), 174, 1, 46, 6, 11);
     Caption(head, 222, 25, "会员-协议:");
-    Field(head, QStringLiteral("m_AgreementCode"), 247, 1, width - 248, 6, 11);
+    mdrpt::Field(head, QStringLiteral("m_AgreementCode"), 247, 1, width - 248, 6, 11);
     head.beforePrint = [](TqvBandPrint &p) {
         if (p.table->Value(p.row, QStringLiteral("m_v_Tuandui_id")).toInt() != 0)
             return;
@@ -354,7 +354,7 @@ TqvRptBand TeamFigures(double width)
         TqvRptItem &c = Text(figures, pr.left, 1, pr.captionWidth, 5, QString::fromUtf8(pr.caption), 10);
         c.name = QString::fromUtf8(pr.caption);
         const double vw = pr.valueWidth > 0 ? pr.valueWidth : width - pr.left - pr.captionWidth - 1;
-        Field(figures, QString::fromLatin1(pr.column), pr.left + pr.captionWidth, 1, vw, 5, 10);
+        mdrpt::Field(figures, QString::fromLatin1(pr.column), pr.left + pr.captionWidth, 1, vw, 5, 10);
     }
     figures.beforePrint = [](TqvBandPrint &p) {
         if (p.table->Value(p.row, QStringLiteral("m_v_Tuandui_id")).toInt() == 0) {
@@ -398,7 +398,7 @@ void AddStayRows(TqvReport &r, const TJDDXForm &form, const TStayColumns &c)
     stays.frameSides = true;
     for (size_t i = 0; i < c.cols.size(); ++i) {
         const QString column = i == 12 ? QStringLiteral("d_") + form.lastColumn : QString::fromLatin1(c.cols[i].column);
-        Field(stays, column, c.lefts[i], 0.5, c.cols[i].width - 1, 4.5, c.cols[i].money ? 9 : 8,
+        mdrpt::Field(stays, column, c.lefts[i], 0.5, c.cols[i].width - 1, 4.5, c.cols[i].money ? 9 : 8,
               (c.cols[i].money ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
     }
 }
@@ -415,7 +415,7 @@ TqvRptBand ReceptionTotals(const TJDDXForm &form, const TStayColumns &c)
     const char *totalColumns[] = {"m_zsFei", "m_dhFei", "m_hfFei", "m_qtFei", "m_jzMoney", "m_YaJin", ""};
     for (int i = 0; i < 7; ++i) {
         const QString column = i == 6 ? QStringLiteral("m_") + form.lastColumn : QString::fromLatin1(totalColumns[i]);
-        TqvRptItem &t = Field(totals, column, c.lefts[6 + i] - 4, 0.5, c.cols[6 + i].width + 3, 5, 9,
+        TqvRptItem &t = mdrpt::Field(totals, column, c.lefts[6 + i] - 4, 0.5, c.cols[6 + i].width + 3, 5, 9,
                               Qt::AlignRight | Qt::AlignVCenter);
         t.color = kMaroon;
     }
@@ -430,7 +430,7 @@ void AddReceptionFooter(TqvReport &r, const TJDDXForm &form, const TStayColumns 
     foot.frameSides = true;
     TqvRptItem &countCaption = Text(foot, 1, 1, 18, 5, QStringLiteral("记录数："), 9);
     countCaption.color = kMaroon;
-    TqvRptItem &count = Field(foot, QStringLiteral("grpCnt"), 19, 1, 20, 5, 9);
+    TqvRptItem &count = mdrpt::Field(foot, QStringLiteral("grpCnt"), 19, 1, 20, 5, 9);
     count.name = QStringLiteral("QRExprCount");
     count.color = kMaroon;
     const char *footCaptions[] = {"住宿费合计", "电话费合计", "换房费合计", "其它消费合计", "", "押金合计", ""};
