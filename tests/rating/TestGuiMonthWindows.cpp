@@ -235,7 +235,7 @@ TEST_P(GuiMonth, GroupsEditedAndTheirStatisticsForAPeriod)
     EXPECT_EQ(result->windowTitle(), "自定义分组名:经理");
     EXPECT_EQ(result->DBGridEh1->Model()->rowCount(), 2);
     TDHCXOption shown;
-    shown.strTableName = dmodule->tbhdtongji->TableName();
+    shown.strTableName = result->Option().strTableName;
     EXPECT_EQ(StatRows(shown), QStringList({QStringLiteral("8001|张三|前厅 gj2/35 gn0/0 bd0/0 ip1/3 pt1/1.5 =39.5"),
                                             QStringLiteral("8004|旧用户|没有登记 gj1/12 gn0/0 bd0/0 ip0/0 pt0/0 =12")}));
     EXPECT_TRUE(result->Memo1->toPlainText().startsWith(QStringLiteral("查询条件:\n\n自定义分组名: 经理")));
