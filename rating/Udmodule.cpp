@@ -35,10 +35,8 @@ Tdmodule::Tdmodule(QObject *owner) : TDataModule(owner)
     tbteshujuhao->SQL.SetText(QStringLiteral("select * from teshuhaoma where SpecialJuHao  is not NUll"));
     tbbohaocanshu = Make<TADOQuery>(conn, "tbbohaocanshu");
     tbbohaocanshu->SQL.SetText(QStringLiteral(" select * from BoHaoCanShu  order by strDialPrefix "));
-    tbhdtongji = Table(conn, "tbhdtongji", "HdTongJi");
 
     dsjixiangpeizhi = Source(tbjixiangpeizhi.get(), "dsjixiangpeizhi");
-    dshdtongji = Source(tbhdtongji.get(), "dshdtongji");
     dsgroupname = Source(tbgroupname.get(), "dsgroupname");
     dsgroupuser = Source(tbgroupuser.get(), "dsgroupuser");
     dsfeilvdaima = Source(tbfeilvdaima.get(), "dsfeilvdaima");
@@ -95,7 +93,6 @@ Tdmodule::~Tdmodule()
     m_trace = nullptr;
     // Sources before their data sets; details before their masters.
     dsjixiangpeizhi.reset();
-    dshdtongji.reset();
     tbgroupuser.reset();
     dsgroupuser.reset();
     dsgroupname.reset();

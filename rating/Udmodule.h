@@ -43,9 +43,8 @@ public:
     std::unique_ptr<TADOTable> tbtelzhanghao;
     std::unique_ptr<TADOQuery> tbteshujuhao;
     std::unique_ptr<TADOQuery> tbbohaocanshu;
-    std::unique_ptr<TADOTable> tbhdtongji;
 
-    std::unique_ptr<TDataSource> dsjixiangpeizhi, dshdtongji, dsgroupname, dsgroupuser, dsfeilvdaima, dsgjfeilv,
+    std::unique_ptr<TDataSource> dsjixiangpeizhi, dsgroupname, dsgroupuser, dsfeilvdaima, dsgjfeilv,
         dsgnfeilv, dsteshufeilv, dsmrfeilv, dssjdyouhui, dsriqiyouhui, dsxinqiyouhui, dsquery, dsipfeilv,
         dsmianfeijuxiang, dstelzhanghao, dsbohaocanshu, dsteshujuhao;
 

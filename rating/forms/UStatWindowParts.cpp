@@ -10,7 +10,6 @@
 #include "rating/UDHCXOption.h"
 #include "rating/UHuaDanStore.h"
 #include "rating/UPhoneUser.h"
-#include "rating/Udmodule.h"
 #include "rating/forms/URatingGrids.h"
 #include "rating/forms/Ufrmmianfeijuxiang.h"
 #include "ui/UDBGridEh.h"
@@ -254,18 +253,6 @@ QString StatConditionTail(const TDHCXOption &option, const TStatDuration &durati
     return text;
 }
 
-bool StatResultOpen(const TDHCXOption &option)
-{
-    return dmodule && dmodule->tbhdtongji->Active() && !option.strTableName.isEmpty() &&
-           dmodule->tbhdtongji->TableName().compare(option.strTableName, Qt::CaseInsensitive) == 0;
-}
-
-void CloseStatResult(const TDHCXOption &option)
-{
-    if (StatResultOpen(option))
-        dmodule->tbhdtongji->Close();
-}
-
 void DropWorkTablesQuietly(TTmpTableMgr &tables)
 {
     try {
@@ -275,38 +262,29 @@ void DropWorkTablesQuietly(TTmpTableMgr &tables)
     }
 }
 
-void OpenStatResult(TDHCXOption &option, TDBGridEh *grid, const QString &defaultSort)
-{
-    option.strOrderBy = CheckedHdTongJiColumn(GetSortFieldName(grid, defaultSort));
-    TADOTable *t = dmodule->tbhdtongji.get();
-    t->Close();
-    t->SetTableName(option.strTableName);
-    t->SetIndexFieldNames(option.strOrderBy);
-    t->Open();
-    SetupHuaFeiTongJiColumns(t);
-}
-
 TDBGridEh *MakeStatGrid(QWidget *form, QLayout *layout, const char *name, bool byAccount, int frozenCols)
 {
     auto *grid = new TDBGridEh(form);
     grid->setObjectName(QLatin1String(name));
     grid->setMinimumHeight(240);
     layout->addWidget(grid);
-    grid->SetDataSource(dmodule->dshdtongji.get());
     AddStatGridColumns(grid, byAccount);
     SetupStatGrid(grid, frozenCols);
     return grid;
 }
 
-TStatResultGrid::TStatResultGrid(TDBGridEh *grid, TDHCXOption &option, TTmpTableMgr &tables, QString defaultSort)
-    : m_grid(grid), m_option(option), m_tables(tables), m_defaultSort(std::move(defaultSort))
+TStatResultGrid::TStatResultGrid(TDBGridEh *grid, TDHCXOption &option, TTmpTableMgr *tables, QString defaultSort)
+    : m_grid(grid), m_option(option), m_tables(tables), m_defaultSort(std::move(defaultSort)),
+      m_query(std::make_unique<TADOQuery>(dmConnect->ADOConnection.get())),
+      m_source(std::make_unique<TDataSource>(m_query.get()))
 {
+    m_grid->SetDataSource(m_source.get());
     m_grid->OnTitleClick = [this](TColumnEh *column) {
         column->Title.SetSortMarker(smUpEh);
         if (IsOpen())
             RunGuarded([this] {
                 TqvWaitCursor wait;
-                OpenStatResult(m_option, m_grid, m_defaultSort);
+                Open();
             });
     };
 }
@@ -316,17 +294,37 @@ TStatResultGrid::~TStatResultGrid()
     m_grid->OnTitleClick = nullptr;
     m_grid->SetDataSource(nullptr);
     Close();
-    DropWorkTablesQuietly(m_tables);
+    if (m_tables)
+        DropWorkTablesQuietly(*m_tables);
 }
 
 bool TStatResultGrid::IsOpen() const
 {
-    return StatResultOpen(m_option);
+    return m_query->Active() && !m_option.strTableName.isEmpty() &&
+           m_shownTable.compare(m_option.strTableName, Qt::CaseInsensitive) == 0;
+}
+
+bool TStatResultGrid::IsEmpty() const
+{
+    return !m_query->Active() || m_query->IsEmpty();
 }
 
 void TStatResultGrid::Close()
 {
-    CloseStatResult(m_option);
+    if (IsOpen())
+        m_query->Close();
+}
+
+void TStatResultGrid::Open()
+{
+    m_option.strOrderBy = CheckedHdTongJiColumn(GetSortFieldName(m_grid, m_defaultSort));
+    m_query->Close();
+    m_shownTable.clear();
+    // The work table's name is made by the work-table manager and the column is checked: nothing to bind.
+    m_query->SQL.SetText(QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(m_option.strTableName, m_option.strOrderBy));
+    m_query->Open();
+    m_shownTable = m_option.strTableName;
+    SetupHuaFeiTongJiColumns(m_query.get());
 }
 
 void TStatResultGrid::Run(const std::function<void()> &compute)
@@ -334,9 +332,9 @@ void TStatResultGrid::Run(const std::function<void()> &compute)
     Close();
     TqvWaitCursor wait;
     m_grid->SetDataSource(nullptr);
-    TqvRestoreOnFailure attach([this] { m_grid->SetDataSource(dmodule->dshdtongji.get()); }); // in every case
+    TqvRestoreOnFailure attach([this] { m_grid->SetDataSource(m_source.get()); }); // in every case
     compute();
-    OpenStatResult(m_option, m_grid, m_defaultSort);
+    Open();
 }
 
 bool ShowStatReport(QWidget *owner, TDHCXOption &option, const THdReportLinks::TShow &show)

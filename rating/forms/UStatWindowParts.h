@@ -1,13 +1,14 @@
 #pragma once
 // What the charge statistics, group statistics, account statistics and monthly query windows share: the
 // field / comparison / value condition with its balloons, the duration condition, the description under
-// the print-out titles, the result over the data module's tbhdtongji, and the print-out call.
+// the print-out titles, the result grid over the window's own query of its work table, and the print-out call.
 #include "rating/UHdTongJi.h"
 #include "rating/UHdReportLinks.h"
 
 #include <QString>
 #include <QTime>
 #include <functional>
+#include <memory>
 
 class QCheckBox;
 class QComboBox;
@@ -15,7 +16,9 @@ class QLayout;
 class QTimeEdit;
 class QWidget;
 class TDBGridEh;
+class TADOQuery;
 class TDHCXOption;
+class TDataSource;
 class TTmpTableMgr;
 struct TQvCXField;
 template <class T> class TqvStrItems;
@@ -70,36 +73,37 @@ void SetStatConditions(TDHCXOption &option, const TStatDuration &duration);
 // The description after the condition: the duration, the free directions and the period.
 QString StatConditionTail(const TDHCXOption &option, const TStatDuration &duration);
 
-// True while the data module's tbhdtongji shows the option's work table.
-bool StatResultOpen(const TDHCXOption &option);
-// Closes tbhdtongji when it shows the option's work table.
-void CloseStatResult(const TDHCXOption &option);
 // A window's work tables dropped as it goes; a connection that is gone leaves them to the next clean-up.
 void DropWorkTablesQuietly(TTmpTableMgr &tables);
-// tbhdtongji over the option's work table, sorted by the grid's sort column (PhoneNum, or `defaultSort`).
-void OpenStatResult(TDHCXOption &option, TDBGridEh *grid, const QString &defaultSort = QStringLiteral("PhoneNum"));
 
 // The grid of a statistics window (object name `name`, at least 240 pixels high, added to the layout): the
 // statistics columns (AddStatGridColumns) with the statistics titles and footers (SetupStatGrid).
 TDBGridEh *MakeStatGrid(QWidget *form, QLayout *layout, const char *name, bool byAccount, int frozenCols);
 
-// The result of the charge and account statistics windows: tbhdtongji over the window's work table in the
-// window's grid (MakeStatGrid); a click on a title marks it and sorts an open result by it. When it goes, the grid is
-// detached, the result closed and the window's work tables dropped.
+// The result of a statistics window: the window's own query over the option's work table
+// (" SELECT * FROM <work table> ORDER BY <sort column> ") in the window's grid (MakeStatGrid); a click on a
+// title marks it and sorts an open result by it (PhoneNum, or `defaultSort`, while no title is marked). When
+// it goes, the grid is detached, the result closed and the window's work tables (when given) dropped.
 //
-//     m_result = std::make_unique<TStatResultGrid>(DBGridEh1, *m_option, *m_tables);
+//     m_result = std::make_unique<TStatResultGrid>(DBGridEh1, *m_option, m_tables.get());
 //     m_result->Run([&] { RunHuaFeiTongJi(*m_option, selection, *m_tables); }); // "查询"
 class TStatResultGrid {
 public:
-    // defaultSort: the sort column while no title is marked.
-    TStatResultGrid(TDBGridEh *grid, TDHCXOption &option, TTmpTableMgr &tables,
+    // tables: the work tables to drop with the result; null when another window owns them.
+    TStatResultGrid(TDBGridEh *grid, TDHCXOption &option, TTmpTableMgr *tables,
                     QString defaultSort = QStringLiteral("PhoneNum"));
     ~TStatResultGrid();
     TStatResultGrid(const TStatResultGrid &) = delete;
     TStatResultGrid &operator=(const TStatResultGrid &) = delete;
 
+    // True while the result shows the option's work table.
     bool IsOpen() const;
+    // True unless an open result has rows.
+    bool IsEmpty() const;
+    TADOQuery *Rows() const { return m_query.get(); }
     void Close();
+    // The option's work table, sorted by the grid's sort column; a failure raises.
+    void Open();
     // The result closed, the statistics computed with the grid detached (attached again in every case) and
     // the new result opened under the hourglass; a failure raises.
     void Run(const std::function<void()> &compute);
@@ -107,8 +111,11 @@ public:
 private:
     TDBGridEh *m_grid;
     TDHCXOption &m_option;
-    TTmpTableMgr &m_tables;
+    TTmpTableMgr *m_tables;
     QString m_defaultSort;
+    QString m_shownTable; // the work table the open result shows
+    std::unique_ptr<TADOQuery> m_query;
+    std::unique_ptr<TDataSource> m_source; // after the query it shows
 };
 
 // Calls the print-out with the window as owner; tells the operator when it is not installed.

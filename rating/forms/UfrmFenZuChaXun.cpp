@@ -10,7 +10,6 @@
 #include "rating/UFenZu.h"
 #include "rating/UHdReportLinks.h"
 #include "rating/UHdTongJi.h"
-#include "rating/Udmodule.h"
 #include "rating/forms/URatingGrids.h"
 #include "rating/forms/UStatWindowParts.h"
 #include "rating/forms/Ufrmmianfeijuxiang.h"
@@ -124,8 +123,6 @@ TfrmFenZuChaXun::~TfrmFenZuChaXun()
         g->SetDataSource(nullptr);
     for (TfrmFenZuTongJi *r : findChildren<TfrmFenZuTongJi *>())
         delete r; // the result windows show this window's work table
-    if (dmodule)
-        dmodule->tbhdtongji->Close();
     DropWorkTablesQuietly(*m_tables);
 }
 
@@ -275,9 +272,9 @@ TfrmFenZuTongJi::TfrmFenZuTongJi(QWidget *owner, TDHCXOption &option, bool asMdi
     bar->addStretch();
     DBGridEh1 = new TDBGridEh(this);
     DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
-    DBGridEh1->SetDataSource(dmodule->dshdtongji.get());
     AddStatGridColumns(DBGridEh1, false);
     SetupStatGrid(DBGridEh1, 3);
+    m_result = std::make_unique<TStatResultGrid>(DBGridEh1, option, nullptr); // the group window's work tables
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setReadOnly(true);
@@ -290,33 +287,21 @@ TfrmFenZuTongJi::TfrmFenZuTongJi(QWidget *owner, TDHCXOption &option, bool asMdi
     BindButtons(this, {{"tbnSumList", "统计列表", "", [this](QWidget *) { Print(true); }},
                        {"tbnHuaFeiList", "话费列表", "", [this](QWidget *) { Print(false); }},
                        {"tbnQuit", "关闭", "", [this](QWidget *) { close(); }}});
-    connect(index, &QLineEdit::textChanged, this, [](const QString &text) {
-        TADOTable *t = dmodule->tbhdtongji.get();
+    connect(index, &QLineEdit::textChanged, this, [this](const QString &text) {
+        TADOQuery *t = m_result->Rows();
         if (t->Active() && !text.isEmpty())
             t->Locate(QStringLiteral("PhoneNum"), text, loPartialKey);
     });
-    DBGridEh1->OnTitleClick = [this](TColumnEh *column) {
-        column->Title.SetSortMarker(smUpEh);
-        RunGuarded([this] { SortAndShow(); });
-    };
-    SortAndShow();
+    m_result->Open();
     if (asMdiChild)
         SetAsMDIChildForm(this);
 }
 
-TfrmFenZuTongJi::~TfrmFenZuTongJi()
-{
-    DBGridEh1->SetDataSource(nullptr);
-}
-
-void TfrmFenZuTongJi::SortAndShow()
-{
-    OpenStatResult(m_option, DBGridEh1);
-}
+TfrmFenZuTongJi::~TfrmFenZuTongJi() = default;
 
 bool TfrmFenZuTongJi::Print(bool sumList)
 {
-    if (!StatResultOpen(m_option) || dmodule->tbhdtongji->IsEmpty())
+    if (!m_result->IsOpen() || m_result->IsEmpty())
         return false;
     m_option.strMasterField.clear();
     m_option.strMasterCaption.clear();

@@ -15,6 +15,7 @@ class TADOQuery;
 class TDBGridEh;
 class TDHCXOption;
 class TDataSource;
+class TStatResultGrid;
 class TTmpTableMgr;
 class TqvCmpSymbol;
 template <class T> class TqvStrItems;
@@ -65,10 +66,12 @@ public:
     TDBGridEh *DBGridEh1 = nullptr;
     QPlainTextEdit *Memo1 = nullptr;
     bool Print(bool sumList);
+    // The run it shows (the group window's option).
+    const TDHCXOption &Option() const { return m_option; }
 
 private:
-    void SortAndShow();
     TDHCXOption &m_option;
+    std::unique_ptr<TStatResultGrid> m_result;
 };
 
 // NFenZuChaXun: a new phone-group window as an MDI child of the main window.

@@ -9,7 +9,6 @@
 #include "rating/UHdReportLinks.h"
 #include "rating/UHdTongJi.h"
 #include "rating/UHuaDanStore.h"
-#include "rating/Udmodule.h"
 #include "rating/forms/URatingGrids.h"
 #include "rating/forms/UStatWindowParts.h"
 #include "rating/forms/ui_UfrmHuaFeiTongJi.h"
@@ -47,7 +46,7 @@ TfrmHuaFeiTongJi::TfrmHuaFeiTongJi(QWidget *owner, bool asMdiChild)
          {"tbnQuit", "关闭", "", [this](QWidget *) { close(); }}});
     ui->mainLayout->insertWidget(0, ToolBar1);
     DBGridEh1 = MakeStatGrid(this, ui->gridLayout, "DBGridEh1", false, 3);
-    m_result = std::make_unique<TStatResultGrid>(DBGridEh1, *m_option, *m_tables);
+    m_result = std::make_unique<TStatResultGrid>(DBGridEh1, *m_option, m_tables.get());
     AttachBarPopup(this, QStringLiteral("PopupMenu1"), [this] { return QList<QWidget *>{ToolBar1}; });
 
     m_filling = true;
@@ -126,7 +125,7 @@ bool TfrmHuaFeiTongJi::Query()
 
 bool TfrmHuaFeiTongJi::Print(const QString &masterField, const QString &masterCaption, bool sumList)
 {
-    if (!ResultOpen() || dmodule->tbhdtongji->IsEmpty())
+    if (!ResultOpen() || m_result->IsEmpty())
         return false;
     m_option->strMasterField = masterField;
     m_option->strMasterCaption = masterCaption;

@@ -7,7 +7,6 @@
 #include "rating/UDHCXOption.h"
 #include "rating/UHdReportLinks.h"
 #include "rating/UHdTongJi.h"
-#include "rating/Udmodule.h"
 #include "rating/forms/URatingGrids.h"
 #include "rating/forms/UStatWindowParts.h"
 #include "rating/forms/ui_UfrmZhangHaoTongJi.h"
@@ -52,7 +51,7 @@ TfrmZhangHaoTongJi::TfrmZhangHaoTongJi(QWidget *owner, bool asMdiChild)
          {"tbnQuit", "退出", "", [this](QWidget *) { close(); }}});
     ui->mainLayout->insertWidget(0, ToolBar1);
     DBGridEh = MakeStatGrid(this, ui->gridLayout, "DBGridEh", true, 2);
-    m_result = std::make_unique<TStatResultGrid>(DBGridEh, *m_option, *m_tables, QStringLiteral("Account"));
+    m_result = std::make_unique<TStatResultGrid>(DBGridEh, *m_option, m_tables.get(), QStringLiteral("Account"));
     AttachBarPopup(this, QStringLiteral("PopupMenu1"), [this] { return QList<QWidget *>{ToolBar1}; });
 
     m_filling = true;
@@ -163,7 +162,7 @@ bool TfrmZhangHaoTongJi::Query()
 
 bool TfrmZhangHaoTongJi::Print(const QString &masterField, const QString &masterCaption, bool sumList)
 {
-    if (!ResultOpen() || dmodule->tbhdtongji->IsEmpty())
+    if (!ResultOpen() || m_result->IsEmpty())
         return false;
     m_option->strMasterField = masterField;
     m_option->strMasterCaption = masterCaption;

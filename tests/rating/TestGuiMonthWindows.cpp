@@ -173,6 +173,33 @@ TEST_P(GuiMonth, ChargeStatisticsByPhoneForAPeriodAndTheirPrintOuts)
     EXPECT_EQ(Prompt().errors[0], QStringLiteral("\"主叫号码 不等于 全部电话\"的含义是不需要查询！"));
 }
 
+TEST_P(GuiMonth, TwoStatisticsWindowsEachKeepTheirOwnResult)
+{
+    auto query = [this](TfrmHuaFeiTongJi &w, const char *phone) {
+        Choose(Child<QComboBox>(&w, "ComboBoxField"), "主叫号码");
+        Choose(Child<QComboBox>(&w, "ComboBoxValue"), phone);
+        Child<QDateEdit>(&w, "DatePickerFrom")->setDate(QDate(2024, 3, 1));
+        Child<QDateEdit>(&w, "DatePickerTo")->setDate(QDate(2024, 3, 31));
+        Click(&w, "tbnQuery");
+    };
+    TfrmHuaFeiTongJi one(nullptr, false);
+    query(one, "8001");
+    ASSERT_TRUE(one.ResultOpen()) << Prompt().errors.size();
+    {
+        TfrmHuaFeiTongJi all(nullptr, false);
+        query(all, "全部电话");
+        ASSERT_TRUE(all.ResultOpen()) << Prompt().errors.size();
+        EXPECT_EQ(all.DBGridEh1->Model()->rowCount(), 3);
+        EXPECT_EQ(one.DBGridEh1->Model()->rowCount(), 1);
+    }
+    // The other window's end leaves this one's result as it was.
+    EXPECT_TRUE(one.ResultOpen());
+    EXPECT_EQ(one.DBGridEh1->Model()->rowCount(), 1);
+    Click(&one, "tbnHuaFeiList");
+    EXPECT_EQ(printed, QStringList({"list  " + one.Option().strTableName}));
+    EXPECT_EQ(printedRows, 1);
+}
+
 TEST_P(GuiMonth, StatisticsByAccountForAPeriod)
 {
     TfrmZhangHaoTongJi w(nullptr, false);
@@ -235,7 +262,7 @@ TEST_P(GuiMonth, GroupsEditedAndTheirStatisticsForAPeriod)
     EXPECT_EQ(result->windowTitle(), "自定义分组名:经理");
     EXPECT_EQ(result->DBGridEh1->Model()->rowCount(), 2);
     TDHCXOption shown;
-    shown.strTableName = dmodule->tbhdtongji->TableName();
+    shown.strTableName = result->Option().strTableName;
     EXPECT_EQ(StatRows(shown), QStringList({QStringLiteral("8001|张三|前厅 gj2/35 gn0/0 bd0/0 ip1/3 pt1/1.5 =39.5"),
                                             QStringLiteral("8004|旧用户|没有登记 gj1/12 gn0/0 bd0/0 ip0/0 pt0/0 =12")}));
     EXPECT_TRUE(result->Memo1->toPlainText().startsWith(QStringLiteral("查询条件:\n\n自定义分组名: 经理")));
