@@ -1,14 +1,15 @@
 #include "core/forms/UfrmDBAccountMgr.h"
 
+#include "core/UCoreSchema.h"
 #include "core/ULoginUser.h"
 #include "core/UdmConnect.h"
 #include "core/Uqvappbase.h"
 #include "core/Uqvapprunopt.h"
 #include "core/Uqvprompt.h"
 #include "core/Uqvsqlfunc.h"
+#include "core/forms/UFormKit.h"
 #include "core/forms/Ufrmlogin.h"
 #include "core/forms/ui_UfrmDBAccountMgr.h"
-#include "core/forms/UFormKit.h"
 #include "ui/UDBGridEh.h"
 
 #include <QApplication>
@@ -84,7 +85,8 @@ void TfrmDBAccountMgr::ReopenList()
 {
     TADOQuery *q = dmConnect->AccountQuery();
     q->Close();
-    q->SQL.SetText(QStringLiteral(" select * from QvDBAccount order By AccountId "));
+    q->SQL.SetText(
+        QStringLiteral(" select * from %1 order By AccountId ").arg(QLatin1String(coreschema::kAccountSets)));
     q->Open();
     ShowMemo();
 }

@@ -1,11 +1,12 @@
 #include "core/forms/UfrmSelectDept.h"
 
+#include "core/UCoreSchema.h"
 #include "core/UdmConnect.h"
 #include "core/Uqvappbase.h"
 #include "core/Uqvprompt.h"
+#include "core/forms/UFormKit.h"
 #include "core/forms/UfrmSoftClient.h"
 #include "core/forms/ui_UfrmSelectDept.h"
-#include "core/forms/UFormKit.h"
 #include "ui/UDBGridEh.h"
 #include "ui/Uqvcontrolsfunc.h"
 
@@ -48,7 +49,7 @@ TfrmSelectDept::TfrmSelectDept(QWidget *owner, TBuMenOpt *dept)
     source->OnStateChange = [this](TDataSource *) { StateChanged(); };
     TADOQuery *q = dmConnect->tbbumen.get();
     q->Close();
-    q->SQL.SetText(QStringLiteral(" select * from BuMenSheZhi order by Id"));
+    q->SQL.SetText(QStringLiteral(" select * from %1 order by Id").arg(QLatin1String(coreschema::kDepartments)));
     q->SetFiltered(false);
     q->Open();
     if (m_dept && !m_dept->BuMenName.isEmpty())

@@ -6,12 +6,13 @@
 #include "core/Uqvapprunopt.h"
 #include "core/Uqvcommonfunc.h"
 #include "core/Uqvprompt.h"
-#include "core/forms/UFormKit.h"
 #include "core/Uqvsqlfunc.h"
+#include "core/forms/UFormKit.h"
 #include "platform/db/UADODataSet.h"
 #include "rating/UHdReportLinks.h"
 #include "rating/UHuaDanStore.h"
 #include "rating/UPhoneUser.h"
+#include "rating/URatingSchema.h"
 #include "rating/Udmodule.h"
 #include "rating/forms/URatingGrids.h"
 #include "rating/forms/Ufrmmianfeijuxiang.h"
@@ -228,8 +229,9 @@ void TfrmChaXunHuaDan::ComboBoxFieldChange()
     } else if (name.compare(QLatin1String("Account"), Qt::CaseInsensitive) == 0) {
         values << QStringLiteral("所有电话帐号");
         QStringList accounts;
-        g_SqlFunc->QueryStrings(QStringLiteral("select distinct Account from tel_zhanghao "), QStringLiteral("Account"),
-                                accounts);
+        g_SqlFunc->QueryStrings(
+            QStringLiteral("select distinct Account from %1 ").arg(QLatin1String(ratingschema::kAccounts)),
+            QStringLiteral("Account"), accounts);
         for (const QString &a : accounts)
             values << a.trimmed();
     }

@@ -11,6 +11,7 @@
 #include "platform/db/UADOConnection.h"
 #include "platform/db/UADODataSet.h"
 #include "platform/db/UField.h"
+#include "rating/URatingSchema.h"
 #include "rating/Udmodule.h"
 #include "rating/Uqvjfclasses.h"
 #include "rating/forms/ui_UfrmSheZhiFeiLv.h"
@@ -67,14 +68,16 @@ constexpr TqvColumnSpec kPrefixRuleColumns[] = {{"strId", "拨号前缀为", 160
 TfrmGjGnIdList::TfrmGjGnIdList(QWidget *owner) : QWidget(owner)
 {
     setObjectName(QStringLiteral("frmGjGnIdList"));
-    for (const char *table : {"GjIdList", "GnIdList"})
+    for (const char *table : {ratingschema::kInternationalPrefixes, ratingschema::kDomesticPrefixes})
         if (!dmConnect->TableExists(QLatin1String(table)))
             dmConnect->RecreateTable(QLatin1String(table));
     TADOConnection *conn = dmConnect->ADOConnection.get();
     m_gj = std::make_unique<TADOQuery>(conn);
     m_gn = std::make_unique<TADOQuery>(conn);
-    m_gj->SQL.SetText(QStringLiteral("select * from GjIdList order by strId "));
-    m_gn->SQL.SetText(QStringLiteral("select * from GnIdList order by strId "));
+    m_gj->SQL.SetText(
+        QStringLiteral("select * from %1 order by strId ").arg(QLatin1String(ratingschema::kInternationalPrefixes)));
+    m_gn->SQL.SetText(
+        QStringLiteral("select * from %1 order by strId ").arg(QLatin1String(ratingschema::kDomesticPrefixes)));
     m_dsGj = std::make_unique<TDataSource>(m_gj.get());
     m_dsGn = std::make_unique<TDataSource>(m_gn.get());
     auto *layout = new QVBoxLayout(this);

@@ -1,11 +1,12 @@
 #include "rating/forms/UfrmYueTongJiManage.h"
 
 #include "core/UdmConnect.h"
+#include "core/UqvSubsystemLinks.h"
 #include "core/Uqvappbase.h"
 #include "core/Uqvapprunopt.h"
-#include "core/UqvSubsystemLinks.h"
 #include "core/forms/UFormKit.h"
 #include "platform/db/UADODataSet.h"
+#include "rating/URatingSchema.h"
 #include "rating/UYueJieSuan.h"
 #include "rating/forms/URatingGrids.h"
 #include "rating/forms/UStatWindowParts.h"
@@ -97,7 +98,8 @@ TfrmYueTongJiManage::TfrmYueTongJiManage(QWidget *owner, bool asMdiChild)
                        {"tbnQuery", "", "", [this](QWidget *) { ShowYueJieSuan(this); }}});
 
     QStringList names;
-    g_SqlFunc->QueryStrings(QStringLiteral(" select distinct UserName from JiXiangPeiZhi Order By UserName Asc "),
+    g_SqlFunc->QueryStrings(QStringLiteral(" select distinct UserName from %1 Order By UserName Asc ")
+                                .arg(QLatin1String(ratingschema::kPhoneUsers)),
                             QStringLiteral("UserName"), names);
     for (QString &n : names)
         n = n.trimmed();
@@ -125,7 +127,8 @@ TfrmYueTongJiManage::~TfrmYueTongJiManage()
 void TfrmYueTongJiManage::ShowUser(const QString &name)
 {
     m_phones->Close();
-    m_phones->SQL.SetText(QStringLiteral(" select * from JiXiangPeiZhi where UserName = :UserName  Order By PhoneNum "));
+    m_phones->SQL.SetText(QStringLiteral(" select * from %1 where UserName = :UserName  Order By PhoneNum ")
+                              .arg(QLatin1String(ratingschema::kPhoneUsers)));
     m_phones->Parameters.ParamByName(QStringLiteral("UserName"))->SetValue(name);
     m_phones->Open();
     ui->tbnPhoneListTitle->setText(QStringLiteral("用户名称：") + name);
@@ -151,8 +154,8 @@ void TfrmYueTongJiManage::OpenSettlements()
     m_settlements->Close();
     if (m_user.PhoneNum.isEmpty())
         return;
-    m_settlements->SQL.SetText(
-        QStringLiteral(" select * from YueJieSuan where PhoneNum = :PhoneNum Order by Nian,Yue ASC "));
+    m_settlements->SQL.SetText(QStringLiteral(" select * from %1 where PhoneNum = :PhoneNum Order by Nian,Yue ASC ")
+                                   .arg(QLatin1String(ratingschema::kMonthly)));
     m_settlements->Parameters.ParamByName(QStringLiteral("PhoneNum"))->SetValue(m_user.PhoneNum);
     m_settlements->Open();
     SetupYueJieSuanColumns(m_settlements.get());

@@ -1,13 +1,14 @@
 #include "rating/forms/Ufrmmianfeijuxiang.h"
 
 #include "core/ULoginUser.h"
+#include "core/UqvGuarded.h"
 #include "core/Uqvappbase.h"
 #include "core/Uqvapprunopt.h"
 #include "core/Uqvprompt.h"
-#include "core/UqvGuarded.h"
 #include "core/forms/UFormKit.h"
 #include "platform/db/UADODataSet.h"
 #include "rating/UBillingBoxLinks.h"
+#include "rating/URatingSchema.h"
 #include "rating/Udmodule.h"
 #include "rating/forms/ui_UfrmBoHaoCanShu.h"
 #include "rating/forms/ui_UfrmXianBoJuHao.h"
@@ -149,7 +150,7 @@ TfrmXianBoJuHao::TfrmXianBoJuHao(QWidget *owner)
     DBGrid1->setAttribute(Qt::WA_InputMethodEnabled, false);
     TADOQuery *q = dmodule->tbteshujuhao.get();
     q->Close();
-    q->SQL.SetText(QStringLiteral(" select * from TeShuHaoMa "));
+    q->SQL.SetText(QStringLiteral(" select * from %1 ").arg(QLatin1String(ratingschema::kRestrictedPrefixes)));
     q->Open();
     DBGrid1->SetDataSource(dmodule->dsteshujuhao.get());
     AddGridColumns(DBGrid1, kRestrictedPrefixColumns);
@@ -177,7 +178,8 @@ TfrmBoHaoCanShu::TfrmBoHaoCanShu(QWidget *owner)
     DBGrid1->setAttribute(Qt::WA_InputMethodEnabled, false);
     TADOQuery *q = dmodule->tbbohaocanshu.get();
     q->Close();
-    q->SQL.SetText(QStringLiteral(" select * from BoHaoCanShu  order by strDialPrefix "));
+    q->SQL.SetText(
+        QStringLiteral(" select * from %1  order by strDialPrefix ").arg(QLatin1String(ratingschema::kDialParameters)));
     q->Open();
     DBGrid1->SetDataSource(dmodule->dsbohaocanshu.get());
     AddGridColumns(DBGrid1, kDialParamColumns);

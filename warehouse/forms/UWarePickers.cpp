@@ -1,5 +1,6 @@
 #include "warehouse/forms/UWarePickers.h"
 
+#include "core/UCoreSchema.h"
 #include "core/UdmConnect.h"
 #include "core/Uqvprompt.h"
 #include "core/Uqvsqlfunc.h"
@@ -31,11 +32,13 @@ bool PickWareHouse(QWidget *owner, TWareHouse &house, QPoint at)
 QStringList ReadOperatorNames(bool withAdministrators)
 {
     QStringList names;
-    if (dmConnect->TableExists(QStringLiteral("Users")))
-        g_SqlFunc->QueryStrings(QStringLiteral(" select distinct strName from Users Order by strName "),
+    if (dmConnect->TableExists(QLatin1String(coreschema::kOperators)))
+        g_SqlFunc->QueryStrings(QStringLiteral(" select distinct strName from %1 Order by strName ")
+                                    .arg(QLatin1String(coreschema::kOperators)),
                                 QStringLiteral("strName"), names);
-    if (withAdministrators && dmConnect->TableExists(QStringLiteral("GuanLiYuan")))
-        g_SqlFunc->QueryStrings(QStringLiteral(" select distinct strName from GuanLiYuan Order by strName "),
+    if (withAdministrators && dmConnect->TableExists(QLatin1String(coreschema::kAdministrators)))
+        g_SqlFunc->QueryStrings(QStringLiteral(" select distinct strName from %1 Order by strName ")
+                                    .arg(QLatin1String(coreschema::kAdministrators)),
                                 QStringLiteral("strName"), names);
     names.removeAll(QString());
     return names;

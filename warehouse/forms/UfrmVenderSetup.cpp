@@ -10,6 +10,7 @@
 #include "ui/UQvTitleToolBar.h"
 #include "warehouse/UWareCaptions.h"
 #include "warehouse/UWareHouse.h"
+#include "warehouse/UWareHouseSchema.h"
 #include "warehouse/forms/UWareFormParts.h"
 #include "warehouse/forms/ui_UfrmVenderSetup.h"
 
@@ -40,7 +41,8 @@ TfrmVenderSetup::TfrmVenderSetup(QWidget *owner) : QWidget(owner), ui(std::make_
     ui->Splitter1->setStretchFactor(0, 1);
 
     adoVender = std::make_unique<TADOQuery>(dmConnect->ADOConnection.get());
-    adoVender->SQL.SetText(QStringLiteral(" select * from Vender Order By VenderId "));
+    adoVender->SQL.SetText(
+        QStringLiteral(" select * from %1 Order By VenderId ").arg(QLatin1String(wareschema::kVender)));
     adoVender->AfterOpen = [](TDataSet *ds) { SetVenderCaptions(ds); };
     dsVender = std::make_unique<TDataSource>(adoVender.get());
     DBGridEh1->SetOptions(DefaultDBGridOptions | dgMultiSelect);

@@ -9,6 +9,7 @@
 #include "ui/UQvTitleToolBar.h"
 #include "ui/Uqvcontrolsfunc.h"
 #include "warehouse/UWareCaptions.h"
+#include "warehouse/UWareHouseSchema.h"
 #include "warehouse/forms/UWareFormParts.h"
 #include "warehouse/forms/ui_UfrmWareHouseSet.h"
 
@@ -66,7 +67,8 @@ TfrmWareHouseSet::TfrmWareHouseSet(QWidget *owner, int mode)
 
     adoWareHouseSet = std::make_unique<TADOQuery>(dmConnect->ADOConnection.get());
     adoWareHouseSet->ReadOnly = true; // written by the warehouse's record operations only
-    adoWareHouseSet->SQL.SetText(QStringLiteral(" Select * from WareHouseSet Order by HouseId "));
+    adoWareHouseSet->SQL.SetText(
+        QStringLiteral(" Select * from %1 Order by HouseId ").arg(QLatin1String(wareschema::kWareHouseSet)));
     adoWareHouseSet->AfterOpen = [](TDataSet *ds) { SetWareHouseSetCaptions(ds); };
     dsWareHouseSet = std::make_unique<TDataSource>(adoWareHouseSet.get());
     DBGridEh1->SetReadOnly(true);

@@ -11,6 +11,7 @@
 #include "ui/Uqvcontrolsfunc.h"
 #include "ui/Uqvimagelist.h"
 #include "warehouse/UWareCaptions.h"
+#include "warehouse/UWareHouseSchema.h"
 #include "warehouse/forms/UWareFormParts.h"
 #include "warehouse/forms/UfrmWareSetup.h"
 #include "warehouse/forms/ui_UfrmWareSelect.h"
@@ -161,7 +162,7 @@ void TfrmWareSelect::ShowKindWares(QTreeWidgetItem *node)
     if (index < 0 || index >= static_cast<int>(m_kinds.size()))
         return;
     const int kindId = m_kinds[index].kindId;
-    QString sql = QStringLiteral(" select * from xfDetailSet where 1 = 1 ");
+    QString sql = QStringLiteral(" select * from %1 where 1 = 1 ").arg(QLatin1String(wareschema::kDetailSet));
     if (kindId != 0)
         sql += QStringLiteral(" and kindId = :kindId ");
     if (StockedOnly)

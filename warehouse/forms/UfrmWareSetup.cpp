@@ -11,6 +11,7 @@
 #include "ui/Uqvimagelist.h"
 #include "ui/Uqvmdichildmgr.h"
 #include "warehouse/UWareCaptions.h"
+#include "warehouse/UWareHouseSchema.h"
 #include "warehouse/UxfDetail.h"
 #include "warehouse/forms/UWareFormParts.h"
 #include "warehouse/forms/ui_UfrmWareSetup.h"
@@ -118,14 +119,16 @@ void TfrmWareSetup::CreateDataSets()
 {
     TADOConnection *conn = dmConnect->ADOConnection.get();
     adoxfKindSet = std::make_unique<TADOQuery>(conn);
-    adoxfKindSet->SQL.SetText(QStringLiteral(" select * from xfKindSet Order By kindId "));
+    adoxfKindSet->SQL.SetText(
+        QStringLiteral(" select * from %1 Order By kindId ").arg(QLatin1String(wareschema::kKindSet)));
     adoxfKindSet->AfterOpen = [](TDataSet *ds) { SetxfKindSetCaptions(ds); };
     adoxfKindSet->AfterScroll = [this](TDataSet *) { ShowKindTitle(); };
     dsxfKindSet = std::make_unique<TDataSource>(adoxfKindSet.get());
     dsxfKindSet->AutoEdit = false; // categories change through their dialog only
 
     adoxfDetailSet = std::make_unique<TADOQuery>(conn);
-    adoxfDetailSet->SQL.SetText(QStringLiteral(" select * from xfDetailSet where kindId = :kindId Order By id "));
+    adoxfDetailSet->SQL.SetText(QStringLiteral(" select * from %1 where kindId = :kindId Order By id ")
+                                    .arg(QLatin1String(wareschema::kDetailSet)));
     adoxfDetailSet->SetDataSource(dsxfKindSet.get());
     adoxfDetailSet->AfterOpen = [](TDataSet *ds) {
         SetxfDetailSetCaptions(ds);
