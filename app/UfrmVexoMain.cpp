@@ -8,6 +8,7 @@
 #include "ui/UfrmWebBrowser.h"
 #include "ui/Udmimagelist.h"
 #include "ui/Uqvwebbrowser.h"
+#include "core/UqvDbAccountSets.h"
 #include "core/forms/UfrmAbout.h"
 #include "app/UfrmControlPanel.h"
 #include "core/forms/UfrmOemSet.h"

@@ -1,5 +1,6 @@
 #include "capture/UCaptureMaintenance.h"
 
+#include "core/UCompactDatabase.h"
 #include "core/UDBConnMgr.h"
 #include "core/UdmConnect.h"
 #include "core/UqvDbAccount.h"

@@ -1,5 +1,6 @@
 #include "core/ULoginUser.h"
 
+#include "core/USoftClientRow.h"
 #include "core/UdmConnect.h"
 #include "core/UqvDbAccount.h"
 #include "core/UqvInstallSettings.h"
@@ -19,9 +20,6 @@ TLoginUser g_LoginUser;
 namespace {
 
 const char16_t kLockedText[] = u"系统已被锁定,请更换操作员。";
-
-std::mutex g_operatorMutex;
-QString g_operatorName;
 
 TqvSqlFunc &Sql()
 {
@@ -85,8 +83,7 @@ void TLoginUser::Publish() const
 {
     if (this != &g_LoginUser)
         return;
-    std::lock_guard<std::mutex> lock(g_operatorMutex);
-    g_operatorName = m_loggedIn ? strName : QString();
+    SetCurrentOperatorName(m_loggedIn ? strName : QString());
 }
 
 void TLoginUser::AssignUserFromDataSet(TDataSet *dataSet)
@@ -221,12 +218,6 @@ bool TLoginUser::CheckLoggedIn() const
     if (!m_loggedIn)
         QvTell(QString::fromUtf16(kLockedText), TqvMsgIcon::Information);
     return m_loggedIn;
-}
-
-QString CurrentOperatorName()
-{
-    std::lock_guard<std::mutex> lock(g_operatorMutex);
-    return g_operatorName;
 }
 
 // --- Operators and administrators -------------------------------------------------------------------------
@@ -491,18 +482,6 @@ void DeleteOperatorRightRows()
 
 // --- Departments ------------------------------------------------------------------------------------------
 
-void TBuMenOpt::LoadFromDataSet(TDataSet *dataSet)
-{
-    if (dataSet && dataSet->Active())
-        BuMenName = Text(dataSet, "BuMenName");
-}
-
-void SetDepartmentLabels(TDataSet *dataSet)
-{
-    if (TField *f = dataSet ? dataSet->FindField(QStringLiteral("BuMenName")) : nullptr)
-        f->SetDisplayLabel(QStringLiteral("部门名称"));
-}
-
 void FillDepartmentNames(QStringList &list)
 {
     Sql().QueryStrings(QStringLiteral(" select distinct BuMenName from BuMenSheZhi order by BuMenName "),
@@ -511,20 +490,7 @@ void FillDepartmentNames(QStringList &list)
 
 void ValidateDepartment(TDataSet *dataSet)
 {
-    TField *field = dataSet->FieldByName(QStringLiteral("BuMenName"));
-    const QString name = field->AsString().trimmed();
-    if (name.isEmpty())
-        throw Exception(QStringLiteral("部门名称不能为空."));
-    TqvSqlParams params;
-    params.Add(QStringLiteral("BuMenName"), name, ftString);
-    const int count =
-        Sql().QueryInt(QStringLiteral(" select count(*) from BuMenSheZhi where BuMenName = :BuMenName "), params);
-    if (dataSet->State() == dsInsert && count > 0)
-        throw Exception(QStringLiteral("部门 %1 已经存在.").arg(name));
-    if (dataSet->State() == dsEdit && count > 0 && name != field->OldValue().toString().trimmed()) {
-        dataSet->Cancel();
-        QvTell(QStringLiteral("部门 %1 已经存在.").arg(name), TqvMsgIcon::Warning);
-    }
+    ValidateDepartment(dataSet, Sql());
 }
 
 // --- The using organisation ---------------------------------------------------------------------------------
@@ -572,15 +538,7 @@ QString TSoftClient::GetReportLine() const
 
 void LoadSoftClient(TSoftClient &client)
 {
-    if (!ConnectModule().TableExists(QStringLiteral("SoftClient")))
-        return;
-    TADOQuery q(ConnectModule().ADOConnection.get());
-    q.SQL.SetText(QStringLiteral(" select * from SoftClient order by Id "));
-    q.FetchBlockSize = 1;
-    q.Open();
-    if (!q.IsEmpty())
-        client.LoadFromDataSet(&q);
-    q.Close();
+    ReadSoftClientRow(ConnectModule().ADOConnection.get(), [&client](TDataSet *ds) { client.LoadFromDataSet(ds); });
 }
 
 void SaveSoftClient(const TSoftClient &client)

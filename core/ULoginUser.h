@@ -13,6 +13,8 @@
 //     if (g_LoginUser.HasRight(QStringLiteral("XiuGaiFangJia"))) priceEdit->setReadOnly(false);
 //     record.Operator = g_LoginUser.GetOperatorIdOrName(); // raises while nobody is logged in
 // Administrators pass every check; with nobody logged in every check refuses.
+#include "core/UDepartment.h"   // TBuMenOpt, SetDepartmentLabels, AttachDepartmentEvents
+#include "core/UOperatorName.h" // CurrentOperatorName
 #include "core/UqvStringList.h"
 #include "platform/Exception.h"
 
@@ -72,10 +74,6 @@ private:
 };
 
 extern TLoginUser g_LoginUser;
-
-// The name of the operator logged in as g_LoginUser, empty while nobody is; safe from any thread
-// (the mail thread and the operation log read it).
-QString CurrentOperatorName();
 
 // --- Operators and administrators ---
 // The built-in administrator's name.
@@ -137,16 +135,9 @@ void SaveGroupRights(const QString &groupName, const QList<TqvRightRow> &rows);
 // Deletes the rows of per-operator rights of older databases (UserName not null).
 void DeleteOperatorRightRows();
 
-// --- Departments ---
-class TBuMenOpt {
-public:
-    QString BuMenName;
-    void LoadFromDataSet(TDataSet *dataSet);
-};
-void SetDepartmentLabels(TDataSet *dataSet);
+// --- Departments (the record and the data-set rules in core/UDepartment) ---
 void FillDepartmentNames(QStringList &list);
-// Before-post check of the department data set: a name, unique; renaming onto a taken name cancels the
-// edit with a warning.
+// Before-post check of a department data set on the connection module's executor (core/UDepartment).
 void ValidateDepartment(TDataSet *dataSet);
 
 // --- The using organisation (one row of SoftClient) ---

@@ -1,14 +1,9 @@
 #include "core/USchemaServices.h"
 
-#include "core/UDBConnMgr.h"
 #include "core/UStatementBuilder.h"
-#include "core/UTmpTableMgr.h"
-#include "core/UdmConnect.h"
-#include "core/UqvDbAccount.h"
 #include "core/UqvScriptRunner.h"
 #include "core/Uqvprompt.h"
 #include "core/Uqvsqlfunc.h"
-#include "core/Uqvvexoappmgr.h"
 #include "platform/db/UADOConnection.h"
 #include "platform/db/UDataSet.h"
 #include "platform/db/UField.h"
@@ -16,6 +11,7 @@
 
 #include <QFileInfo>
 #include <QSet>
+#include <QUuid>
 #include <functional>
 
 namespace {
@@ -200,46 +196,93 @@ void TSchemaServices::CreateMissingTables(const QString &database) const
 void TSchemaServices::RemoveDuplicateRows(const QString &table) const
 {
     const QString columns = stmtbuild::BuildFieldList(m_connection, table);
-    TTmpTableMgr temp;
+    QString copy;
+    try {
+        InOneTransaction(m_connection, [&] {
+            copy = CreateWorkTable(table);
+            m_sql.ExecSql(QStringLiteral(" Insert into ") + copy + QLatin1Char('(') + columns + QLatin1Char(')') +
+                          QStringLiteral(" select distinct ") + columns + QStringLiteral(" from ") + table);
+            if (!RecreateTable(table))
+                throw Exception(QStringLiteral("The table %1 has no script.").arg(table));
+            m_sql.ExecSql(QStringLiteral(" insert into ") + table + QLatin1Char('(') + columns + QLatin1Char(')') +
+                          QStringLiteral(" select distinct ") + columns + QStringLiteral(" from ") + copy);
+            DropTableIfExists(copy);
+            copy.clear();
+        });
+    } catch (...) {
+        // The work table goes also when the transaction could not take it back.
+        try {
+            if (!copy.isEmpty())
+                DropTableIfExists(copy);
+        } catch (...) {
+        }
+        throw;
+    }
+}
+
+QString TSchemaServices::CreateWorkTable(const QString &baseTable) const
+{
+    // PostgreSQL keeps at most 63 bytes of a name.
+    constexpr int maxNameLength = 63;
+    const QString base = baseTable.trimmed();
+    const QUuid guid = QUuid::createUuid();
+    if (guid.isNull())
+        throw Exception(QStringLiteral("Failed to create a GUID."));
+    QString suffix = guid.toString(QUuid::WithBraces).toUpper();
+    suffix.remove(QLatin1Char('{')).remove(QLatin1Char('}')).replace(QLatin1Char('-'), QLatin1Char('_'));
+    const QString name = (base + suffix.trimmed()).trimmed();
+    if (name.isEmpty())
+        throw Exception(QStringLiteral("Temp table name is empty."));
+    if (name.size() > maxNameLength)
+        throw Exception(
+            QStringLiteral("Temp table name %1 is longer than %2 characters.").arg(name).arg(maxNameLength));
+    if (TableExists(name))
+        DropTableIfExists(name);
+    const QString path = FindScriptFile(ScriptDataDir(), base + QStringLiteral(".sql"));
+    if (path.isEmpty())
+        throw Exception(ScriptDataDir() + QLatin1Char('/') + base + QStringLiteral(".sql does not exist."));
+    QString script = ReadScriptFile(path);
+    script.replace(base, name, Qt::CaseInsensitive);
+    RunSqlScriptText(m_sql, script, QFileInfo(path).fileName());
+    return name;
+}
+
+bool TSchemaServices::RunTriggerScript(const QString &table) const
+{
+    if (!TableExists(table))
+        return false;
+    const QString path = FindScriptFile(TriggerScriptDir(), QStringLiteral("Trigger_%1.sql").arg(table.trimmed()));
+    if (path.isEmpty())
+        return false;
+    RunSqlScriptFile(m_sql, path);
+    return true;
+}
+
+void TSchemaServices::RebuildTables() const
+{
+    QStringList names;
+    m_connection->GetTableNames(names);
+    QStringList views, tables;
+    for (const QString &name : names) {
+        if (name.compare(QLatin1String("USER"), Qt::CaseInsensitive) == 0)
+            continue;
+        (IsView(name) ? views : tables) << name;
+    }
+    TqvWaitCursor wait;
     InOneTransaction(m_connection, [&] {
-        const QString copy = temp.CreateTempTable(table);
-        m_sql.ExecSql(QStringLiteral(" Insert into ") + copy + QLatin1Char('(') + columns + QLatin1Char(')') +
-                      QStringLiteral(" select distinct ") + columns + QStringLiteral(" from ") + table);
-        if (!RecreateTable(table))
-            throw Exception(QStringLiteral("The table %1 has no script.").arg(table));
-        m_sql.ExecSql(QStringLiteral(" insert into ") + table + QLatin1Char('(') + columns + QLatin1Char(')') +
-                      QStringLiteral(" select distinct ") + columns + QStringLiteral(" from ") + copy);
-        temp.DropAll();
+        for (const QString &view : views)
+            m_sql.ExecSql(QStringLiteral(" Drop View ") + view);
+        for (const QString &table : tables)
+            m_sql.ExecSql(QStringLiteral(" Drop Table ") + table);
+        const QString folder = ScriptDataDir();
+        QStringList files;
+        ListFiles(folder, files);
+        for (const QString &file : files) {
+            const QString path = ScriptPath(folder, file);
+            if (QFileInfo(path).isFile())
+                RunSqlScriptFile(m_sql, path);
+        }
     });
-}
-
-// --- On the connection module ------------------------------------------------------------------------------
-
-bool TriggerExists(const QString &database, const QString &trigger)
-{
-    TdmConnect &dm = ConnectModule();
-    if (dm.Dialect() != TSqlDialect::Postgres)
-        return false;
-    g_SqlFunc->UseDatabase(database);
-    TqvSqlParams params;
-    params.Add(QStringLiteral("name"), trigger.trimmed(), ftString);
-    return g_SqlFunc->QueryInt(QStringLiteral("select count(*) from pg_trigger where not tgisinternal "
-                                              "and lower(tgname) = lower(:name)"),
-                               params) > 0;
-}
-
-bool ProcedureExists(const QString &database, const QString &procedure)
-{
-    TdmConnect &dm = ConnectModule();
-    if (dm.Dialect() != TSqlDialect::Postgres)
-        return false;
-    g_SqlFunc->UseDatabase(database);
-    TqvSqlParams params;
-    params.Add(QStringLiteral("name"), procedure.trimmed(), ftString);
-    return g_SqlFunc->QueryInt(
-               QStringLiteral("select count(*) from pg_proc p join pg_namespace n on n.oid = p.pronamespace "
-                              "where n.nspname = current_schema() and lower(p.proname) = lower(:name)"),
-               params) > 0;
 }
 
 TField *FindAutoIncField(TDataSet *dataSet)
@@ -252,96 +295,3 @@ TField *FindAutoIncField(TDataSet *dataSet)
     return nullptr;
 }
 
-bool RunTriggerScript(const QString &table)
-{
-    TdmConnect &dm = ConnectModule();
-    if (!dm.TableExists(table))
-        return false;
-    const QString path = FindScriptFile(dm.TriggerScriptDir(), QStringLiteral("Trigger_%1.sql").arg(table.trimmed()));
-    if (path.isEmpty())
-        return false;
-    RunSqlScriptFile(*g_SqlFunc, path);
-    return true;
-}
-
-bool CreateProcedureFromScript(const QString &database, const QString &procedure)
-{
-    TdmConnect &dm = ConnectModule();
-    if (ProcedureExists(database, procedure))
-        return true;
-    const QString path = FindScriptFile(dm.StoredProcScriptDir(), procedure.trimmed() + QStringLiteral(".sql"));
-    if (path.isEmpty())
-        return false;
-    RunSqlScriptFile(*g_SqlFunc, path);
-    return true;
-}
-
-void SetIdentityInsert(const QString &table, bool on)
-{
-    TdmConnect &dm = ConnectModule();
-    // Both back ends take explicit values in auto-numbered columns. SQLite numbers on past the largest
-    // value itself; a server sequence does not, so at the end its next number is set past the largest
-    // value, else the next ordinary insert would take a number already used.
-    if (on || dm.Dialect() != TSqlDialect::Postgres)
-        return;
-    g_SqlFunc->UseDatabase(g_DbAccount.DataBaseName);
-    const QString name = table.trimmed();
-    const TTableInfo info = dm.ADOConnection->TableInfo(name);
-    if (!info.exists)
-        throw EDatabaseError(QStringLiteral("Table '%1' does not exist.").arg(name));
-    for (const TColumnInfo &column : info.columns) {
-        if (!column.autoIncrement)
-            continue;
-        TqvSqlParams params;
-        params.Add(QStringLiteral("tableName"), name, ftString);
-        params.Add(QStringLiteral("columnName"), column.name, ftString);
-        g_SqlFunc->QueryInt(QStringLiteral("select setval(pg_get_serial_sequence(:tableName, :columnName), "
-                                           "coalesce((select max(%1) from %2), 0) + 1, false)")
-                                .arg(column.name, name),
-                            params);
-    }
-}
-
-bool RebuildDatabase(const QString &database)
-{
-    TdmConnect &dm = ConnectModule();
-    const bool server = dm.Dialect() == TSqlDialect::Postgres;
-    TADOConnection *conn = dm.ADOConnection.get();
-    if (server) {
-        g_SqlFunc->UseDatabase(database);
-        // Never the maintenance database, whose account-set list would go with its tables.
-        const QString on = conn->DatabaseName();
-        if (on.compare(ResolveDatabaseName(database), Qt::CaseInsensitive) != 0 ||
-            on.compare(g_LoginParam.MasterDatabaseName(), Qt::CaseInsensitive) == 0)
-            throw Exception(QStringLiteral("The database %1 cannot be rebuilt here.").arg(on));
-        dm.EnsureServerExtensions();
-    }
-    QStringList names;
-    conn->GetTableNames(names);
-    QStringList views, tables;
-    for (const QString &name : names) {
-        if (name.compare(QLatin1String("USER"), Qt::CaseInsensitive) == 0)
-            continue;
-        (dm.IsView(name) ? views : tables) << name;
-    }
-    {
-        TqvWaitCursor wait;
-        InOneTransaction(conn, [&] {
-            for (const QString &view : views)
-                g_SqlFunc->ExecSql(QStringLiteral(" Drop View ") + view);
-            for (const QString &table : tables)
-                g_SqlFunc->ExecSql(QStringLiteral(" Drop Table ") + table);
-            const QString folder = dm.ScriptDataDir();
-            QStringList files;
-            ListFiles(folder, files);
-            for (const QString &file : files) {
-                const QString path = ScriptPath(folder, file);
-                if (QFileInfo(path).isFile())
-                    RunSqlScriptFile(*g_SqlFunc, path);
-            }
-        });
-    }
-    if (server)
-        UpgradeDatabaseSchema(database, false);
-    return true;
-}

@@ -3,8 +3,8 @@
 // scripts that make them, and the triggers and stored functions of the server back end.
 //
 // TSchemaServices works on one connection and its executor (the connection module's schema members forward
-// to it on the module's own). The free functions further down work on dmConnect's connection and raise
-// "TdmConnect instance does not exist." without it.
+// to it on the module's own, TdmConnect::Schema()). The schema functions that work on the connection module
+// (TriggerExists, RunTriggerScript …) are core/USchemaFunctions'; RebuildDatabase is core/Uqvvexoappmgr's.
 #include "platform/db/UDbCommon.h"
 
 #include <QString>
@@ -49,6 +49,15 @@ public:
     // Keeps one row of each group of rows equal in all columns but the auto-numbered one and "id"; in one
     // transaction, so a failure leaves the table as it was.
     void RemoveDuplicateRows(const QString &table) const;
+    // A new empty work table made from the base table's script under the base name followed by a GUID (every
+    // occurrence of the base name in the script, in any letter case, is replaced); its name. Raises the
+    // script's path followed by " does not exist." when the base has no script.
+    QString CreateWorkTable(const QString &baseTable) const;
+    // Runs "Trigger_<table>.sql" of the trigger-script folder when the table and the script exist; true when
+    // it ran.
+    bool RunTriggerScript(const QString &table) const;
+    // Drops every table and view (but "USER") and runs every table script, in one transaction.
+    void RebuildTables() const;
 
 private:
     TADOConnection *m_connection;
@@ -59,19 +68,5 @@ private:
 class TDataSet;
 class TField;
 
-// Server only (false on SQLite): a trigger or stored function of that name in the database.
-bool TriggerExists(const QString &database, const QString &trigger);
-bool ProcedureExists(const QString &database, const QString &procedure);
 // The first auto-numbered field of an open data set; null when none.
 TField *FindAutoIncField(TDataSet *dataSet);
-// Runs "Trigger_<table>.sql" when the table and the script exist; true when it ran.
-bool RunTriggerScript(const QString &table);
-// True when the function exists or its script ran; false when it has no script.
-bool CreateProcedureFromScript(const QString &database, const QString &procedure);
-// Around inserts with explicit values in auto-numbered columns (the restore). Both back ends accept them
-// without a switch; switching off on the server sets the table's sequences past the largest value, so
-// that the next ordinary insert gets a new number.
-void SetIdentityInsert(const QString &table, bool on);
-// Drops every table and view and runs every table script (one transaction), then on the server the
-// upgrade without table creation. Returns true.
-bool RebuildDatabase(const QString &database);

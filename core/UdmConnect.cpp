@@ -1,9 +1,11 @@
 #include "core/UdmConnect.h"
 
 #include "core/UCompactDatabase.h"
+#include "core/UDepartment.h"
 #include "core/UDisplayFormat.h"
-#include "core/ULoginUser.h"
+#include "core/UOperatorName.h"
 #include "core/UProgramFolders.h"
+#include "core/USoftClientRow.h"
 #include "core/UStatementBuilder.h"
 #include "core/UTraceInfo.h"
 #include "core/UqvDbAccount.h"
@@ -11,7 +13,6 @@
 #include "core/Uqvappbase.h"
 #include "core/Uqvprompt.h"
 #include "core/Uqvsqlfunc.h"
-#include "core/Uqvvexoappmgr.h"
 #include "platform/UqvClock.h"
 #include "platform/db/UDbFormat.h"
 #include "platform/db/USqlDialect.h"
@@ -115,17 +116,17 @@ void TdmConnect::SetupDataSets()
     tbbumen = std::make_unique<TADOQuery>(conn);
     tbbumen->Name = QStringLiteral("tbbumen");
     tbbumen->SQL.SetText(QStringLiteral("select * from BuMenSheZhi"));
-    tbbumen->AfterOpen = [this](TDataSet *ds) { tbbumenAfterOpen(ds); };
-    tbbumen->BeforePost = [this](TDataSet *ds) { tbbumenBeforePost(ds); };
-    tbbumen->AfterPost = [this](TDataSet *ds) { tbbumenAfterPost(ds); };
-    tbbumen->OnPostError = [this](TDataSet *ds, EDatabaseError &e, TDataAction &a) { tbbumenPostError(ds, e, a); };
+    AttachDepartmentEvents(tbbumen.get(), *m_sqlFunc);
     dsbumen = std::make_unique<TDataSource>(tbbumen.get());
     dsbumen->Name = QStringLiteral("dsbumen");
 
     adoQvDBAccount = std::make_unique<TADOQuery>();
     adoQvDBAccount->Name = QStringLiteral("adoQvDBAccount");
     adoQvDBAccount->AfterOpen = [](TDataSet *ds) { SetAccountFieldLabels(ds); };
-    adoQvDBAccount->BeforePost = [](TDataSet *ds) { AccountBeforePost(ds); };
+    adoQvDBAccount->BeforePost = [this](TDataSet *ds) {
+        AccountBeforePost(
+            ds, [this] { return NextAccountId(*MasterSqlFunc()); }, [this] { return GetMasterServerTime(); });
+    };
     dsQvDBAccount = std::make_unique<TDataSource>(adoQvDBAccount.get());
     dsQvDBAccount->Name = QStringLiteral("dsQvDBAccount");
 
@@ -298,7 +299,7 @@ QString TdmConnect::MakeTempFileName(const QString &prefix)
 
 QString TdmConnect::GetClientName()
 {
-    return SoftClientName();
+    return ReadSoftClientName(ADOConnection.get());
 }
 
 // --- Display-text handlers (core/UDisplayFormat) ----------------------------------------------------------
@@ -329,33 +330,6 @@ void TdmConnect::tbuserAfterOpen(TDataSet *DataSet)
 {
     if (TField *f = DataSet->FindField(QStringLiteral("isadmin")))
         f->OnGetText = &TdmConnect::BooleanGetText;
-}
-
-void TdmConnect::tbbumenAfterOpen(TDataSet *DataSet)
-{
-    SetDepartmentLabels(DataSet);
-}
-
-void TdmConnect::tbbumenBeforePost(TDataSet *DataSet)
-{
-    ValidateDepartment(DataSet);
-}
-
-void TdmConnect::tbbumenAfterPost(TDataSet *DataSet)
-{
-    TField *id = DataSet->FindField(QStringLiteral("Id"));
-    const QVariant key = id ? id->Value() : QVariant();
-    DataSet->Close();
-    DataSet->Open();
-    if (key.isValid())
-        DataSet->Locate(QStringLiteral("Id"), key);
-}
-
-void TdmConnect::tbbumenPostError(TDataSet *DataSet, EDatabaseError &E, TDataAction &Action)
-{
-    Q_UNUSED(E);
-    DataSet->Cancel();
-    Action = daAbort;
 }
 
 // --- Schema services -----------------------------------------------------------------------------------------

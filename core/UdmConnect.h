@@ -4,7 +4,10 @@
 // stored-procedure component, the server clock and the statement executor g_SqlFunc. Its schema members,
 // whole-row statements, folders, compaction and display-text handlers forward to the units that do those
 // jobs (core/USchemaServices, core/UStatementBuilder, core/UProgramFolders, core/UCompactDatabase,
-// core/UDisplayFormat).
+// core/UDisplayFormat). The rules of its department and account-set data sets are core/UDepartment's and
+// core/UqvDbAccount's. The services that run through the module sit above it: core/USchemaFunctions
+// (TriggerExists … SetIdentityInsert), core/UqvDbAccountSets, core/ULoginUser, core/Uqvvexoappmgr
+// (the upgrade, RebuildDatabase), core/UTmpTableMgr.
 //
 // Using it from another module:
 //     TADOQuery q(dmConnect->ADOConnection.get());   // a query of its own for the call, closed when it goes
@@ -25,7 +28,7 @@
 #include "core/UDBConnMgr.h"
 #include "core/UDataModule.h"
 #include "core/UDataSetHelpers.h" // IsDataSetEmpty … RefreshDataSet, for the module's callers
-#include "core/USchemaServices.h" // TSchemaServices and TriggerExists … RebuildDatabase
+#include "core/USchemaServices.h" // TSchemaServices, FindAutoIncField
 #include "core/Uqvcriticalsection.h"
 #include "platform/db/UADODataSet.h"
 
@@ -94,7 +97,7 @@ public:
     // for it), or the server's VACUUM ANALYZE of the account set's database. Failures raise.
     void CompactDatabase();
 
-    // --- folders and names (core/UProgramFolders, the organisation's name core/ULoginUser) ---
+    // --- folders and names (core/UProgramFolders, the organisation's name core/USoftClientRow) ---
     static QString GetSystemDir();
     static QString GetTempDir();
     // A new empty file in the temporary folder whose name begins with the prefix; its full path.
@@ -108,12 +111,8 @@ public:
     static void BooleanGetText(TField *Sender, QString &Text, bool DisplayText);
     static void DateTimeGetText(TField *Sender, QString &Text, bool DisplayText);
 
-    // --- handlers of the module's own data sets ---
+    // --- handlers of the module's own data sets (tbbumen's are AttachDepartmentEvents', core/UDepartment) ---
     void tbuserAfterOpen(TDataSet *DataSet);
-    void tbbumenAfterOpen(TDataSet *DataSet);
-    void tbbumenBeforePost(TDataSet *DataSet);
-    void tbbumenAfterPost(TDataSet *DataSet);
-    void tbbumenPostError(TDataSet *DataSet, EDatabaseError &E, TDataAction &Action);
 
     // --- schema services: TSchemaServices (core/USchemaServices) on the module's connection and executor;
     //     the statement builders are core/UStatementBuilder's ---
@@ -151,9 +150,10 @@ public:
     QString StoredProcScriptDir() const;
     // Server: the citext extension in the current database (names and codes compare ignoring case).
     void EnsureServerExtensions();
+    // The schema services on the module's connection and executor.
+    TSchemaServices Schema() const;
 
 private:
-    TSchemaServices Schema() const;
     void SwitchDatabase(const QString &database);
     void SetupDataSets();
 

@@ -15,6 +15,12 @@
 //
 // Creating and deleting account sets needs an operator with the right NAccountManage; the very first
 // account set of an empty server needs a login to the server itself (VerifyServerLogin).
+//
+// This unit holds what needs no connection: the settings, the account-set record with its current set in
+// DBAccount.ini, and the rules of the account-set list's data set (the connection module uses them). The
+// operations on the server (the members marked so below, DatabaseExists, VerifyServerLogin …) run through
+// the connection module and live above it, in core/UqvDbAccountSets; the compaction of the embedded
+// database file is core/UCompactDatabase's.
 #include "platform/db/UDbCommon.h"
 
 #include <QDateTime>
@@ -84,7 +90,9 @@ public:
 
     void LoadFromDataSet(TDataSet *dataSet);
     void SaveToDataSet(TDataSet *dataSet) const;
+    QString GetHintHtml() const;
 
+    // --- operations on the server (defined in core/UqvDbAccountSets, through the connection module) ---
     bool AccountNameExists() const;
     bool DatabaseListed() const;
     // Appends the set's row to QvDBAccount (its before-post handler gives the next AccountId and the
@@ -106,37 +114,17 @@ public:
     // Asks "确认删除帐套 %s 吗？"; drops the database (outside any transaction) and deletes its row.
     // Failures are shown and give false; the row stays when the drop failed.
     bool DeleteAccountSet();
-    QString GetHintHtml() const;
 };
 
 extern TqvDbAccount g_DbAccount;
 
-int NextAccountId();
-bool AnyAccountExists();
-void CreateAccountTable();
-// True when the server holds a database of that name (ignoring case).
-bool DatabaseExists(const QString &databaseName);
+class TqvSqlFunc;
+
+// The next free AccountId of the account-set list, asked on the maintenance database's executor.
+int NextAccountId(TqvSqlFunc &master);
+// The labels, widths and visibility of the account-set list's columns (after open).
 void SetAccountFieldLabels(TDataSet *dataSet);
-// The before-post handler of the account-set query.
-void AccountBeforePost(TDataSet *dataSet);
-// Checks the given server login by connecting with it to the maintenance database; true when it
-// connects. A success allows creating the first account set of an empty server in this session.
-bool VerifyServerLogin(const QString &userName, const QString &password);
-bool ServerLoginVerified();
-void ForgetServerLogin();
-// Tries the server with the given settings (the connection settings window's "测试连接"): a connection
-// to the maintenance database, then to `database` (the current account set's). Nothing is kept. `result`
-// gets the text to show: "连接成功。" or what failed, never the password.
-bool TestServerConnection(const TLoginParam &settings, const QString &database, QString *result);
-
-// The initial data of a new account set ("data" in the resource folder, laid out as a backup) is loaded
-// by the restore, which installs its loader here; without one a new set starts empty.
-using TInitialDataLoader = std::function<void(const QString &folder)>;
-void SetInitialDataLoader(TInitialDataLoader loader);
-
-// Asks "确认要进行数据库优化吗?" and compacts the SQLite database file (VACUUM, done in place by the
-// database itself: the file is never deleted or replaced by hand). False when cancelled; a missing file or
-// a failure raises an Exception naming the file and the reason. The password has no use with SQLite.
-bool CompactAccessDatabase(const QString &databaseFile, const QString &password);
-// The same without the question.
-void CompactDatabaseFile(const QString &databaseFile);
+// The before-post rule of the account-set list: a name and a database name; a new row takes the AccountId
+// and the creation time the two functions give (asked only for a new row).
+void AccountBeforePost(TDataSet *dataSet, const std::function<int()> &nextAccountId,
+                       const std::function<QDateTime()> &now);

@@ -2,9 +2,10 @@
 
 #include "core/ULoginUser.h"
 #include "core/UQvBackupMgr.h"
+#include "core/USchemaFunctions.h"
 #include "core/UdmConnect.h"
 #include "core/UqvBackupFile.h"
-#include "core/UqvDbAccount.h"
+#include "core/UqvDbAccountSets.h"
 #include "core/UqvScriptRunner.h"
 #include "core/Uqvappbase.h"
 #include "core/Uqvprompt.h"

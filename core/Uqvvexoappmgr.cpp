@@ -1,7 +1,10 @@
 #include "core/Uqvvexoappmgr.h"
 
+#include "core/UDBConnMgr.h"
 #include "core/ULoginUser.h"
+#include "core/USchemaFunctions.h"
 #include "core/UdmConnect.h"
+#include "core/UqvDbAccount.h"
 #include "platform/UqvFolders.h"
 #include "platform/UqvIniFile.h"
 #include "platform/UqvInstanceGuard.h"
@@ -142,4 +145,23 @@ void UpgradeDatabaseSchema(const QString &databaseName, bool createMissingTables
     }
     for (const QString &procedure : UpgradeStoredProcedures())
         CreateProcedureFromScript(databaseName, procedure);
+}
+
+bool RebuildDatabase(const QString &database)
+{
+    TdmConnect &dm = ConnectModule();
+    const bool server = dm.Dialect() == TSqlDialect::Postgres;
+    if (server) {
+        g_SqlFunc->UseDatabase(database);
+        // Never the maintenance database, whose account-set list would go with its tables.
+        const QString on = dm.ADOConnection->DatabaseName();
+        if (on.compare(ResolveDatabaseName(database), Qt::CaseInsensitive) != 0 ||
+            on.compare(g_LoginParam.MasterDatabaseName(), Qt::CaseInsensitive) == 0)
+            throw Exception(QStringLiteral("The database %1 cannot be rebuilt here.").arg(on));
+        dm.EnsureServerExtensions();
+    }
+    dm.Schema().RebuildTables();
+    if (server)
+        UpgradeDatabaseSchema(database, false);
+    return true;
 }

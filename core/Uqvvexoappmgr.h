@@ -49,3 +49,6 @@ void UpgradeDatabaseSchema(const QString &databaseName, bool createMissingTables
 QStringList UpgradeStoredProcedures();
 // TriggerMap.ini in the resource folder.
 QString TriggerMapFileName();
+// Drops every table and view and runs every table script (one transaction), then on the server the
+// upgrade without table creation. Returns true.
+bool RebuildDatabase(const QString &database);

@@ -95,13 +95,11 @@ def allowed_layers(layer):
 
 
 # Unit circles inside a folder library that were there before the check, each a set of units (paths without
-# the extension) that may stay in one circle until it is untangled. A circle must lie within one entry.
-KNOWN_CIRCLES = [
-    # the connection module and the account-set, operator, schema and upgrade services it uses while they use
-    # it (untangling it means moving the connection settings and the schema class below the module)
-    {"core/UCompactDatabase", "core/UDBConnMgr", "core/ULoginUser", "core/USchemaServices", "core/UTmpTableMgr",
-     "core/UdmConnect", "core/UqvDbAccount", "core/Uqvvexoappmgr"},
-]
+# the extension) that may stay in one circle until it is untangled. A circle must lie within one entry. None
+# is left: the connection module of core sits in the middle of its folder, the settings, the connection
+# strings and the schema class below it, the account-set, operator, schema-function and upgrade services
+# above it.
+KNOWN_CIRCLES = []
 
 
 def unit_circles(units):

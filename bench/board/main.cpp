@@ -8,6 +8,7 @@
 #include "core/ULoginUser.h"
 #include "core/UdmConnect.h"
 #include "core/UqvDbAccount.h"
+#include "core/UqvDbAccountSets.h"
 #include "core/Uqvsqlfunc.h"
 #include "core/Uqvvexoappmgr.h"
 #include "frontdesk/forms/UDBCtrlGrid.h"

@@ -9,6 +9,7 @@
 #include "core/ULoginUser.h"
 #include "core/UdmConnect.h"
 #include "core/UqvDbAccount.h"
+#include "core/UqvDbAccountSets.h"
 #include "core/Uqvsqlfunc.h"
 #include "core/Uqvvexoappmgr.h"
 #include "warehouse/UWareDb.h"

@@ -3,6 +3,7 @@
 #include "core/UCoreSchema.h"
 #include "core/ULoginUser.h"
 #include "core/UdmConnect.h"
+#include "core/UqvDbAccountSets.h"
 #include "core/Uqvappbase.h"
 #include "core/Uqvapprunopt.h"
 #include "core/Uqvprompt.h"

@@ -1,4 +1,5 @@
 #include "core/forms/UfrmDbConnect.h"
+#include "core/UqvDbAccountSets.h"
 #include "core/forms/UFormLabels.h"
 
 #include "core/Uqvappbase.h"

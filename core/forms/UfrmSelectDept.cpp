@@ -1,6 +1,7 @@
 #include "core/forms/UfrmSelectDept.h"
 
 #include "core/UCoreSchema.h"
+#include "core/UDepartment.h"
 #include "core/UdmConnect.h"
 #include "core/Uqvappbase.h"
 #include "core/Uqvprompt.h"
@@ -44,19 +45,7 @@ TfrmSelectDept::TfrmSelectDept(QWidget *owner, TBuMenOpt *dept)
     DBGridEhDept->setMinimumSize(260, 280);
     ui->gridLayout->addWidget(DBGridEhDept);
 
-    TDataSource *source = dmConnect->dsbumen.get();
-    m_previousStateChange = source->OnStateChange;
-    source->OnStateChange = [this](TDataSource *) { StateChanged(); };
-    TADOQuery *q = dmConnect->tbbumen.get();
-    q->Close();
-    q->SQL.SetText(QStringLiteral(" select * from %1 order by Id").arg(QLatin1String(coreschema::kDepartments)));
-    q->SetFiltered(false);
-    q->Open();
-    if (m_dept && !m_dept->BuMenName.isEmpty())
-        q->Locate(QStringLiteral("BuMenName"), m_dept->BuMenName);
-    DBGridEhDept->SetDataSource(source);
-    AddGridColumns(DBGridEhDept, kDeptColumns);
-    StateChanged();
+    OpenDepartments();
 
     BindButtons(this, {
         {"BtnSelect", "", "", [this](QWidget *) { BtnSelectClick(); }},
@@ -75,16 +64,31 @@ TfrmSelectDept::TfrmSelectDept(QWidget *owner, TBuMenOpt *dept)
 
 TfrmSelectDept::~TfrmSelectDept()
 {
-    if (dmConnect) {
-        DBGridEhDept->SetDataSource(nullptr);
-        dmConnect->dsbumen->OnStateChange = m_previousStateChange;
-        dmConnect->tbbumen->Close();
-    }
+    DBGridEhDept->SetDataSource(nullptr);
+    if (dmConnect)
+        qryDept->Close();
+}
+
+void TfrmSelectDept::OpenDepartments()
+{
+    qryDept = std::make_unique<TADOQuery>(dmConnect->ADOConnection.get());
+    qryDept->Name = QStringLiteral("qryDept");
+    AttachDepartmentEvents(qryDept.get(), *g_SqlFunc);
+    dsDept = std::make_unique<TDataSource>(qryDept.get());
+    dsDept->Name = QStringLiteral("dsDept");
+    dsDept->OnStateChange = [this](TDataSource *) { StateChanged(); };
+    qryDept->SQL.SetText(QStringLiteral(" select * from %1 order by Id").arg(QLatin1String(coreschema::kDepartments)));
+    qryDept->Open();
+    if (m_dept && !m_dept->BuMenName.isEmpty())
+        qryDept->Locate(QStringLiteral("BuMenName"), m_dept->BuMenName);
+    DBGridEhDept->SetDataSource(dsDept.get());
+    AddGridColumns(DBGridEhDept, kDeptColumns);
+    StateChanged();
 }
 
 void TfrmSelectDept::StateChanged()
 {
-    TADOQuery *q = dmConnect->tbbumen.get();
+    TADOQuery *q = qryDept.get();
     const TDataSetState state = q->State();
     if (state == dsBrowse) {
         StatusCount->setText(QString::number(q->RecordCount()));
@@ -102,7 +106,7 @@ void TfrmSelectDept::StateChanged()
 
 void TfrmSelectDept::BtnSelectClick()
 {
-    TADOQuery *q = dmConnect->tbbumen.get();
+    TADOQuery *q = qryDept.get();
     if (IsDataSetEmpty(q))
         return;
     if (m_dept)
@@ -112,13 +116,13 @@ void TfrmSelectDept::BtnSelectClick()
 
 void TfrmSelectDept::BtnNewClick()
 {
-    dmConnect->tbbumen->Append();
+    qryDept->Append();
     DBGridEhDept->setFocus();
 }
 
 void TfrmSelectDept::BtnApplyClick()
 {
-    TADOQuery *q = dmConnect->tbbumen.get();
+    TADOQuery *q = qryDept.get();
     if (q->State() == dsEdit || q->State() == dsInsert) {
         RunGuarded([&] {
             q->Post();
@@ -129,7 +133,7 @@ void TfrmSelectDept::BtnApplyClick()
 
 void TfrmSelectDept::BtnCancelClick()
 {
-    TADOQuery *q = dmConnect->tbbumen.get();
+    TADOQuery *q = qryDept.get();
     if (q->State() == dsEdit || q->State() == dsInsert)
         q->Cancel();
     StateChanged();
@@ -137,7 +141,7 @@ void TfrmSelectDept::BtnCancelClick()
 
 void TfrmSelectDept::BtnDeleteClick()
 {
-    TADOQuery *q = dmConnect->tbbumen.get();
+    TADOQuery *q = qryDept.get();
     if (IsDataSetEmpty(q))
         return;
     const QString name = q->FieldByName(QStringLiteral("BuMenName"))->AsString().trimmed();
@@ -150,7 +154,7 @@ void TfrmSelectDept::BtnDeleteClick()
 
 void TfrmSelectDept::done(int result)
 {
-    TADOQuery *q = dmConnect ? dmConnect->tbbumen.get() : nullptr;
+    TADOQuery *q = qryDept.get();
     if (q && (q->State() == dsEdit || q->State() == dsInsert) && !RunGuarded([q] { q->Post(); }))
         return; // the row stays for correction
     QDialog::done(result);

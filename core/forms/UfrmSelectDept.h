@@ -1,10 +1,10 @@
 #pragma once
-// The department list and pick ("选择部门"): keeps the departments (BuMenSheZhi, through dmConnect's
-// tbbumen; names typed into the grid, checked by ValidateDepartment at post) and returns the one chosen.
+// The department list and pick ("选择部门"): keeps the departments (BuMenSheZhi, through a query of its own
+// with the department rules of AttachDepartmentEvents; names typed into the grid, checked by
+// ValidateDepartment at post) and returns the one chosen.
 #include "core/ULoginUser.h"
 
 #include <QDialog>
-#include <functional>
 #include <memory>
 
 namespace Ui {
@@ -13,6 +13,7 @@ class TfrmSelectDept;
 class QLabel;
 class QPushButton;
 class QStatusBar;
+class TADOQuery;
 class TDBGridEh;
 class TDataSource;
 
@@ -26,6 +27,9 @@ public:
     QLabel *StatusText, *StatusCount; // panels 0 and 1
     TDBGridEh *DBGridEhDept;
     QPushButton *BtnSelect, *BtnSoftClient, *BtnNew, *BtnDelete, *BtnClose, *BtnApply, *BtnCancel;
+    // The window's departments (" select * from BuMenSheZhi order by Id") and the grid's source.
+    std::unique_ptr<TADOQuery> qryDept;
+    std::unique_ptr<TDataSource> dsDept;
 
     void BtnSelectClick();
     void BtnNewClick();
@@ -39,8 +43,9 @@ protected:
 
 private:
     std::unique_ptr<Ui::TfrmSelectDept> ui;
+    void OpenDepartments();
+
     TBuMenOpt *m_dept;
-    std::function<void(TDataSource *)> m_previousStateChange;
 };
 
 // The modal department pick placed at `at` (screen coordinates, kept inside the work area); true on OK,

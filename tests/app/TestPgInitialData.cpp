@@ -4,6 +4,7 @@
 
 #include "app/UqvStartup.h"
 #include "core/UDBConnMgr.h"
+#include "core/UqvDbAccountSets.h"
 #include "core/forms/Ufrmlogin.h"
 #include "platform/db/UADODataSet.h"
 

@@ -1,4 +1,5 @@
 // The connection module: the clock, compaction, a damaged database file, display texts, data-set helpers.
+#include "core/UCompactDatabase.h"
 #include "tests/core/TestDbCoreFixture.h"
 
 #include "platform/db/UDbFormat.h"

@@ -7,6 +7,7 @@
 #include "core/ULoginUser.h"
 #include "core/UdmConnect.h"
 #include "core/UqvDbAccount.h"
+#include "core/UqvDbAccountSets.h"
 #include "core/UqvPasswordHash.h"
 #include "core/Uqvprompt.h"
 #include "core/Uqvsqlfunc.h"

@@ -196,7 +196,7 @@ TEST_P(OperatorWindows, DepartmentsAndOrganisation)
     pick.BtnNew->click();
     EXPECT_FALSE(pick.BtnNew->isEnabled());
     EXPECT_TRUE(pick.BtnApply->isEnabled());
-    dm->tbbumen->FieldByName("BuMenName")->SetAsString(QStringLiteral("客房部"));
+    pick.qryDept->FieldByName("BuMenName")->SetAsString(QStringLiteral("客房部"));
     pick.BtnApply->click();
     EXPECT_TRUE(pick.BtnNew->isEnabled());
     EXPECT_EQ(pick.StatusCount->text(), "1");

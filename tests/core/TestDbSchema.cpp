@@ -3,7 +3,9 @@
 // follow the live table.
 #include "tests/core/TestDbCoreFixture.h"
 
+#include "core/USchemaFunctions.h"
 #include "core/UqvScriptRunner.h"
+#include "core/Uqvvexoappmgr.h"
 
 class DbSchema : public CoreDbTest {
 protected:

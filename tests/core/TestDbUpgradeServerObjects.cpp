@@ -2,6 +2,7 @@
 // from its script when missing; the embedded database has neither.
 #include "tests/core/TestDbCoreFixture.h"
 
+#include "core/USchemaFunctions.h"
 #include "core/UqvScriptRunner.h"
 
 #include <QTextStream>

@@ -1,4 +1,5 @@
 // Account sets on the PostgreSQL server: created, listed, chosen, switched to and deleted.
+#include "core/UqvDbAccountSets.h"
 #include "tests/core/TestDbCoreFixture.h"
 
 #include "platform/UqvIniFile.h"

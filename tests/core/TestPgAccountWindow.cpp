@@ -3,6 +3,7 @@
 #include "tests/core/TestDbCoreFixture.h"
 
 #include "core/UQvBackupMgr.h"
+#include "core/UqvDbAccountSets.h"
 #include "core/Uqvrestoremgr.h"
 #include "core/forms/UfrmDBAccountMgr.h"
 #include "ui/UDBGridEh.h"
