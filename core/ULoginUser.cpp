@@ -13,7 +13,6 @@
 #include <QAction>
 #include <QMenu>
 #include <QWidget>
-#include <mutex>
 
 TLoginUser g_LoginUser;
 

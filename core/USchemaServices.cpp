@@ -294,4 +294,3 @@ TField *FindAutoIncField(TDataSet *dataSet)
             return dataSet->Fields()[i];
     return nullptr;
 }
-
