@@ -3,22 +3,21 @@
 #include "hotel/UAgreeReward.h"
 #include "hotel/UYuDingInfo.h"
 
+#include "core/UTraceInfo.h"
+#include "core/UdmConnect.h"
+#include "core/Uqvappbase.h"
+#include "core/Uqvprompt.h"
+#include "core/Uqvsqlfunc.h"
 #include "hotel/UFangJianInfo.h"
 #include "hotel/UGuestInfo.h"
 #include "hotel/UHotelEnums.h"
 #include "hotel/UHotelFieldTexts.h"
 #include "hotel/UHotelProgress.h"
 #include "hotel/UHotelSerials.h"
-#include "hotel/UQiTaShouFei.h"
 #include "hotel/URoomOption.h"
 #include "hotel/UStayEdit.h"
 #include "hotel/UStayFields.h"
-#include "core/UTraceInfo.h"
 #include "hotel/UTuanDuiInfo.h"
-#include "core/UdmConnect.h"
-#include "core/Uqvappbase.h"
-#include "core/Uqvprompt.h"
-#include "core/Uqvsqlfunc.h"
 
 #include "platform/db/UADODataSet.h"
 #include "platform/db/UDbFormat.h"
@@ -54,8 +53,6 @@ Tdmtolq::Tdmtolq(QObject *owner) : TDataModule(owner)
     dszhusudengji = Source(tbzhusudengji.get(), "dszhusudengji");
     tblvkejiezhangjilu = Query(conn, "tblvkejiezhangjilu", QStringLiteral("select * from LvKeJieZhangJiLu"));
     dslvkejiezhangjilu = Source(tblvkejiezhangjilu.get(), "dslvkejiezhangjilu");
-    tbqitashoufei = Query(conn, "tbqitashoufei", QStringLiteral("select * from QiTaShouFei"));
-    dsqitashoufei = Source(tbqitashoufei.get(), "dsqitashoufei");
 
     // The data-set events.
     tbtuanduihuiyidengji->AfterOpen = [this](TDataSet *ds) { tbtuanduihuiyidengjiAfterOpen(ds); };
@@ -65,7 +62,6 @@ Tdmtolq::Tdmtolq(QObject *owner) : TDataModule(owner)
     tbzhusudengji->BeforePost = [this](TDataSet *ds) { tbzhusudengjiBeforePost(ds); };
     tblvkejiezhangjilu->AfterOpen = [this](TDataSet *ds) { tbzhusudengjiAfterOpen(ds); };
     tbtuanduihuiyidengji->BeforeClose = [this](TDataSet *ds) { tbtuanduihuiyidengjiBeforeClose(ds); };
-    tbqitashoufei->AfterOpen = [this](TDataSet *ds) { tbqitashoufeiAfterOpen(ds); };
 
     dmtolq = this;
     m_fangTaiColor = std::make_unique<TFangTaiColor>();
@@ -85,7 +81,6 @@ Tdmtolq::~Tdmtolq()
     dstuanduijiezhangjilu.reset();
     dszhusudengji.reset();
     dslvkejiezhangjilu.reset();
-    dsqitashoufei.reset();
     if (dmtolq == this)
         dmtolq = nullptr;
 }
@@ -118,11 +113,6 @@ void Tdmtolq::tbzhusudengjiBeforePost(TDataSet *DataSet)
 void Tdmtolq::tbtuanduihuiyidengjiBeforeClose(TDataSet *DataSet)
 {
     PostPending(DataSet);
-}
-
-void Tdmtolq::tbqitashoufeiAfterOpen(TDataSet *DataSet)
-{
-    WithControlsDisabled(DataSet, [&] { SetQiTaShouFeiCaptions(DataSet); });
 }
 
 // --- field display handlers ----------------------------------------------------------------------------------

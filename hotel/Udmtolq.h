@@ -8,13 +8,14 @@
 // construction and no operator needs to be logged in. Every data set works on dmConnect's connection,
 // main thread only.
 //
-// A window owns the data sets only it shows (deposits, payments, member prices, commissions, salesmen,
-// expenses, rebates, hand-overs, reservations and their rooms, the room-state statistics, the rooms of
-// the settings and of the new-room picker, the pick lists, the member customers, the common remarks); the functions at the end set up those that several windows show alike.
+// A window owns the data sets only it shows (deposits, consumption, payments, member prices, commissions,
+// salesmen, expenses, rebates, hand-overs, reservations and their rooms, the room-state statistics, the rooms
+// of the settings and of the new-room picker, the pick lists, the member customers, the common remarks); the
+// functions at the end set up those that several windows show alike.
 // The scratch query is a member of the module; neither the hotel model nor
-// the windows read through it: each call reads through a query of its own that closes itself when it goes (hotelstay::NewQuery,
-// or a TADOQuery on dmConnect's connection in a window). `query` stays the data set its data source
-// `dsquery` shows:
+// the windows read through it: each call reads through a query of its own that closes itself when it goes
+// (hotelstay::NewQuery, or a TADOQuery on dmConnect's connection in a window). `query` stays the data set its data
+// source `dsquery` shows:
 //     const auto q = hotelstay::NewQuery();
 //     q->SQL.SetText(" select * from FangJianSheZhi Where RoomNum = :strRoom ");
 //     q->Parameters.ParamByName("strRoom")->Value = room; q->Open(); ...
@@ -50,8 +51,6 @@ public:
     std::unique_ptr<TDataSource> dszhusudengji;
     std::unique_ptr<TADOQuery> tblvkejiezhangjilu; // "select * from LvKeJieZhangJiLu"
     std::unique_ptr<TDataSource> dslvkejiezhangjilu;
-    std::unique_ptr<TADOQuery> tbqitashoufei; // "select * from QiTaShouFei"
-    std::unique_ptr<TDataSource> dsqitashoufei;
 
     // The room-status board's colours, fonts and glyphs (loaded at construction).
     TFangTaiColor &FangTaiColor() { return *m_fangTaiColor; }
@@ -63,7 +62,6 @@ public:
     void tbtuanduihuiyidengjiBeforeClose(TDataSet *DataSet);
     void tbzhusudengjiAfterOpen(TDataSet *DataSet);
     void tbzhusudengjiBeforePost(TDataSet *DataSet);
-    void tbqitashoufeiAfterOpen(TDataSet *DataSet);
 
     // --- field display handlers (get-text: field, text, display-or-edit) ---
     void RentStyleGetText(TField *Sender, QString &Text, bool DisplayText);

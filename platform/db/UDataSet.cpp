@@ -1919,40 +1919,31 @@ QString TField::DefaultText(const QVariant &value, bool /*displayText*/) const
     return value.toString();
 }
 
-QString TField::DisplayText() const
+namespace {
+// A field's display or edit text: what its get-text handler gives when one is assigned and not already
+// running (a handler that reads its own field's text gets the field's own text), else `ownText` of the
+// value, empty for NULL. `inHandler` is the field's mark of a running handler.
+template <typename OwnText> QString FieldText(const TField &field, bool &inHandler, bool displayText, OwnText ownText)
 {
-    if (OnGetText && !m_inGetText) {
+    if (field.OnGetText && !inHandler) {
         QString text;
-        m_inGetText = true;
-        try {
-            OnGetText(const_cast<TField *>(this), text, true);
-        } catch (...) {
-            m_inGetText = false;
-            throw;
-        }
-        m_inGetText = false;
+        const Restore<bool> running(inHandler, true);
+        field.OnGetText(const_cast<TField *>(&field), text, displayText);
         return text;
     }
-    const QVariant v = Value();
-    return dbvalue::IsNull(v) ? QString() : DefaultText(v, true);
+    const QVariant v = field.Value();
+    return dbvalue::IsNull(v) ? QString() : ownText(v);
+}
+} // namespace
+
+QString TField::DisplayText() const
+{
+    return FieldText(*this, m_inGetText, true, [this](const QVariant &v) { return DefaultText(v, true); });
 }
 
 QString TField::Text() const
 {
-    if (OnGetText && !m_inGetText) {
-        QString text;
-        m_inGetText = true;
-        try {
-            OnGetText(const_cast<TField *>(this), text, false);
-        } catch (...) {
-            m_inGetText = false;
-            throw;
-        }
-        m_inGetText = false;
-        return text;
-    }
-    const QVariant v = Value();
-    return dbvalue::IsNull(v) ? QString() : DefaultText(v, false);
+    return FieldText(*this, m_inGetText, false, [this](const QVariant &v) { return DefaultText(v, false); });
 }
 
 void TField::SetText(const QString &text)

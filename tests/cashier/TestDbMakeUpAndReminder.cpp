@@ -50,7 +50,6 @@ TEST_P(MakeUpCharges, AChargeAfterCheckOutAndItsRefusalAfterAnUndo)
     InsertConsumption(31, 10.0, At("2024-03-01 20:00:00")); // entered while in house: not listed
     const double owedBefore = Money("select YingBu from LvKeJieZhangJiLu where djlsh = :d", 31);
 
-    const QString sharedStatement = dmtolq->tbqitashoufei->SQL.Text();
     TfrmBuZhang f(nullptr, stay);
     f.EnterCharge = [](QWidget *, TQiTaShouFei &item) {
         item.xfMingCheng = QStringLiteral("洗衣");
@@ -66,9 +65,6 @@ TEST_P(MakeUpCharges, AChargeAfterCheckOutAndItsRefusalAfterAnUndo)
     EXPECT_EQ(f.tbqitashoufei->RecordCount(), 1); // only the make-up charge
     EXPECT_EQ(f.tbqitashoufei->FieldByName("xfMingCheng")->AsString(), QStringLiteral("洗衣"));
     EXPECT_TRUE(f.tbqitashoufei->FieldByName("BChongZhang")->AsBoolean());
-    // The list is the window's own: the data module's consumption set is left as it was.
-    EXPECT_EQ(dmtolq->tbqitashoufei->SQL.Text(), sharedStatement);
-    EXPECT_FALSE(dmtolq->tbqitashoufei->Active());
     EXPECT_DOUBLE_EQ(Money("select qtFei from LvKeJieZhangJiLu where djlsh = :d", 31), 22.5);
     Grab(&f, QStringLiteral("makeup"));
 

@@ -159,9 +159,12 @@ TEST_P(DbHotelGrid, AConsumptionGridCountsItemsAndSumsAmounts)
 {
     Exec("insert into QiTaShouFei (djlsh, xfMingCheng, UnitCount, UnitPrice, xfMoney) values (1, '矿泉水', 2, 3, 6)");
     Exec("insert into QiTaShouFei (djlsh, xfMingCheng, UnitCount, UnitPrice, xfMoney) values (1, '洗衣', 0, 0, 30.5)");
+    TADOQuery items(dmConnect->ADOConnection.get());
+    items.SQL.SetText(QStringLiteral("select * from QiTaShouFei"));
+    items.AfterOpen = [](TDataSet *ds) { SetQiTaShouFeiCaptions(ds); };
+    TDataSource source(&items);
     TDBGridEh grid;
-    TADOQuery &items = *dmtolq->tbqitashoufei;
-    grid.SetDataSource(dmtolq->dsqitashoufei.get());
+    grid.SetDataSource(&source);
     items.Open();
     SetupQiTaShouFeiGrid(&grid);
     TColumnEh *name = grid.FieldColumns("xfMingCheng");

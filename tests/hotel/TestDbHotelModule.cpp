@@ -34,9 +34,12 @@ TEST_P(DbHotelModule, NoDataSetIsOpenAfterConstructionAndTheStatementsAreSet)
         EXPECT_FALSE(ds->Active()) << ds->Name.toStdString();
     EXPECT_EQ(dmtolq->tbzhusudengji->SQL.Text(), QStringLiteral("select * from RuZhuDengJi"));
     EXPECT_EQ(dmtolq->dszhusudengji->DataSet(), dmtolq->tbzhusudengji.get());
-    // Every data set opens on the tables the scripts made.
-    for (TDataSet *ds : std::initializer_list<TDataSet *>{
-             dmtolq->tbzhusudengji.get(), dmtolq->tblvkejiezhangjilu.get(), dmtolq->tbqitashoufei.get()}) {
+    // Every data set opens on the tables the scripts made, and so does a consumption list of a window's own.
+    TADOQuery consumption(dmConnect->ADOConnection.get());
+    consumption.Name = QStringLiteral("consumption");
+    consumption.SQL.SetText(QStringLiteral("select * from QiTaShouFei"));
+    for (TDataSet *ds : std::initializer_list<TDataSet *>{dmtolq->tbzhusudengji.get(), dmtolq->tblvkejiezhangjilu.get(),
+                                                          &consumption}) {
         EXPECT_NO_THROW(ds->Open()) << ds->Name.toStdString();
         ds->Close();
     }

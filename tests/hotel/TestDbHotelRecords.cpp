@@ -93,7 +93,10 @@ TEST_P(DbHotelRecords, ConsumptionRollsUpIntoTheStayOfItsTable)
     // The stored row reads back as it was entered (negative amounts are allowed: goods priced below 0).
     Item(5, "101", -5.0, QStringLiteral("折扣")).Insert(true);
     EXPECT_DOUBLE_EQ(StayMoney("RuZhuDengJi", "qtFei", 5), 37.75);
-    TADOQuery &q = *dmtolq->tbqitashoufei;
+    // Read back through a consumption list as the windows show it.
+    TADOQuery q(dmConnect->ADOConnection.get());
+    q.SQL.SetText(QStringLiteral("select * from QiTaShouFei"));
+    q.AfterOpen = [](TDataSet *ds) { SetQiTaShouFeiCaptions(ds); };
     q.Open();
     ASSERT_TRUE(q.Locate("xfMingCheng", QStringLiteral("洗衣")));
     TQiTaShouFei read;

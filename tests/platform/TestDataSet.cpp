@@ -766,6 +766,69 @@ TEST_P(DataSet, DisplayTextsFormatsAndHandlers)
     EXPECT_EQ(q->FieldByName(QStringLiteral("Name"))->DisplayLabel(), q->FieldByName(QStringLiteral("Name"))->FieldName());
 }
 
+TEST_P(DataSet, DisplayAndEditTextsOfEveryFieldKind)
+{
+    CreateGuests();
+    AddGuests({QStringLiteral("张三"), QStringLiteral("李四")});
+    TParameters p;
+    p.CreateParameter(QStringLiteral("Arrive"), ftDateTime)->Value = QDateTime(QDate(2024, 2, 29), QTime(23, 59, 58));
+    p.CreateParameter(QStringLiteral("Photo"), ftBlob)->Value = QByteArray("jpeg");
+    conn->Execute(QStringLiteral("update Guest set Price = 1234.5, Rate = 0.125, VIP = %1, Arrive = :Arrive, "
+                                 "Note = 'line 1\nline 2', Photo = :Photo where Room = 101")
+                      .arg(Pg() ? QStringLiteral("true") : QStringLiteral("1")),
+                  &p);
+    auto q = Query(QStringLiteral("select * from Guest order by Room"));
+    q->Open();
+
+    // The first guest has every column; the second only a name and a room (the rest NULL: empty texts).
+    struct Case {
+        const char *field;
+        const char *display;
+        const char *edit;
+    } filled[] = {{"Name", "张三", "张三"},
+                  {"Room", "101", "101"},
+                  {"Price", "1,234.50", "1234.50"},
+                  {"Rate", "0.125", "0.125"},
+                  {"VIP", "True", "True"},
+                  {"Arrive", "2024-02-29 23:59:58", "2024-02-29 23:59:58"},
+                  {"Note", "line 1\nline 2", "line 1\nline 2"},
+                  {"Photo", "(BLOB)", "jpeg"}};
+    for (const Case &c : filled) {
+        const TField *f = q->FieldByName(QString::fromLatin1(c.field));
+        EXPECT_EQ(f->DisplayText(), QString::fromUtf8(c.display)) << c.field;
+        EXPECT_EQ(f->Text(), QString::fromUtf8(c.edit)) << c.field;
+    }
+    q->Next();
+    for (const char *field : {"Price", "Rate", "VIP", "Arrive", "Note", "Photo"}) {
+        const TField *f = q->FieldByName(QString::fromLatin1(field));
+        EXPECT_EQ(f->DisplayText(), QString()) << field;
+        EXPECT_EQ(f->Text(), QString()) << field;
+    }
+    q->First();
+
+    // A handler that reads its own field's text gets the field's own text, for display and for editing.
+    TField *room = q->FieldByName(QStringLiteral("Room"));
+    room->OnGetText = [](TField *f, QString &text, bool display) {
+        text = (display ? QStringLiteral("房%1") : QStringLiteral("#%1")).arg(display ? f->DisplayText() : f->Text());
+    };
+    EXPECT_EQ(room->DisplayText(), QStringLiteral("房101"));
+    EXPECT_EQ(room->Text(), QStringLiteral("#101"));
+
+    // A handler that raises passes the failure on, and runs again on the next read.
+    int calls = 0;
+    TField *rate = q->FieldByName(QStringLiteral("Rate"));
+    rate->OnGetText = [&calls](TField *, QString &text, bool display) {
+        if (++calls == 1)
+            throw EDatabaseError(QStringLiteral("no text"));
+        text = display ? QStringLiteral("shown") : QStringLiteral("edited");
+    };
+    EXPECT_THROW(rate->DisplayText(), EDatabaseError);
+    EXPECT_EQ(rate->DisplayText(), QStringLiteral("shown"));
+    calls = 0;
+    EXPECT_THROW(rate->Text(), EDatabaseError);
+    EXPECT_EQ(rate->Text(), QStringLiteral("edited"));
+}
+
 TEST_P(DataSet, FieldSettingsDescribeAndGuardTheColumns)
 {
     CreateGuests();

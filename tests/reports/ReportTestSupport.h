@@ -133,15 +133,15 @@ inline int PdfPages(const QString &file)
     return -1;
 }
 
-// Renders the pages to <$VEXO_GRAB_DIR>/<name>-<page>.png for a look, when that folder is named (and
-// pdftoppm is there); otherwise nothing is written.
-inline void PdfToPng(const QString &file, const QString &name)
+// Renders the pages to <$VEXO_GRAB_DIR>/<name>-<page>.png (at `dpi`) for a look, when that folder is named
+// (and pdftoppm is there); otherwise nothing is written.
+inline void PdfToPng(const QString &file, const QString &name, int dpi = 60)
 {
     const QString dir = qEnvironmentVariable("VEXO_GRAB_DIR");
     if (dir.isEmpty())
         return;
     RunTool(QStringLiteral("pdftoppm"),
-            {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"), file, QDir(dir).filePath(name)});
+            {QStringLiteral("-png"), QStringLiteral("-r"), QString::number(dpi), file, QDir(dir).filePath(name)});
 }
 
 // Saves a picture of the widget as <$VEXO_GRAB_DIR>/<name>.png for a look, when that folder is named.
