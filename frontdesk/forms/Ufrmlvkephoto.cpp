@@ -91,7 +91,6 @@ void TfrmLvKePhoto::SetUpImageView()
 {
     // Grey work space; the pop-up menu offers the bar's buttons.
     ImageView->SetColor(QColor(0x80, 0x80, 0x80));
-    // The tool bar's buttons, as they stand each time the menu opens.
     PopupMenu1 = AttachControlPopup(this, {ImageView}, QStringLiteral("PopupMenu1"), [this] {
         return QList<QWidget *>{tbnScanTWain, tbnOpenPhotoFile, tbnApplyZoom, tbnCutOut,
                                 tbnSaveToDB,  tbnSaveToFile,    tbnClose};

@@ -27,7 +27,7 @@ constexpr TqvColumnSpec kDialParamColumns[] = {{"strDialPrefix", "拨号前缀",
                                                {"maxDialLength", "拨号长度", 80, colCenter},
                                                {"DelayTime", "延时计时(秒)", 90, colCenter}};
 
-TADOConnection *Connection()
+TADOConnection *ListConnection()
 {
     return dmConnect->ADOConnection.get();
 }
@@ -117,7 +117,7 @@ void TqvListEditDialog::done(int result)
 // --- free directions -----------------------------------------------------------------------------------------
 
 Tfrmmianfeijuxiang::Tfrmmianfeijuxiang(QWidget *owner)
-    : TqvListEditDialog(owner, qvdatamodule::Table(Connection(), "tbmianfeijuxiang", ratingschema::kFreeDirections),
+    : TqvListEditDialog(owner, qvdatamodule::Table(ListConnection(), "tbmianfeijuxiang", ratingschema::kFreeDirections),
                         "dsmianfeijuxiang", QStringLiteral("JuXiang"), QStringLiteral("确认删除该记录吗?"),
                         QStringLiteral("提示")),
       ui(std::make_unique<Ui::Tfrmmianfeijuxiang>())
@@ -152,7 +152,7 @@ Tfrmmianfeijuxiang::~Tfrmmianfeijuxiang() = default;
 
 TfrmXianBoJuHao::TfrmXianBoJuHao(QWidget *owner)
     : TqvListEditDialog(owner,
-                        qvdatamodule::Query(Connection(), "tbteshujuhao",
+                        qvdatamodule::Query(ListConnection(), "tbteshujuhao",
                                             QStringLiteral(" select * from %1 ")
                                                 .arg(QLatin1String(ratingschema::kRestrictedPrefixes))),
                         "dsteshujuhao", QStringLiteral("SpecialJuHao"), QStringLiteral("真的删除该记录码？"),
@@ -181,7 +181,7 @@ TfrmXianBoJuHao::~TfrmXianBoJuHao() = default;
 
 TfrmBoHaoCanShu::TfrmBoHaoCanShu(QWidget *owner)
     : TqvListEditDialog(owner,
-                        qvdatamodule::Query(Connection(), "tbbohaocanshu",
+                        qvdatamodule::Query(ListConnection(), "tbbohaocanshu",
                                             QStringLiteral(" select * from %1  order by strDialPrefix ")
                                                 .arg(QLatin1String(ratingschema::kDialParameters))),
                         "dsbohaocanshu", QStringLiteral("strDialPrefix"), QStringLiteral("真的删除该记录码？"),

@@ -307,8 +307,8 @@ bool RightClick(QWidget *control, QPoint at, const std::function<void(QMenu *)> 
 
 TEST_F(GuiFormKit, AControlsPopupOpensAtTheClickWithTheBarsCommandsAsTheyStandThen)
 {
-    QToolBar *bar = BuildToolBar(form.get(), "ToolBarCommon",
-                                 {{"tbnRoomInfo", "房间信息", "", [&](QWidget *at) { calls << at; }}});
+    QToolBar *bar =
+        BuildToolBar(form.get(), "ToolBarCommon", {{"tbnRoomInfo", "房间信息", "", [&](QWidget *at) { calls << at; }}});
     form->layout()->addWidget(bar);
     BindButtons(form.get(), {{"tbnFirst", "", "", [&](QWidget *at) { calls << at; }}});
     auto *hidden = new QToolButton(form.get());
@@ -363,9 +363,8 @@ TEST_F(GuiFormKit, AControlsPopupOpensAtTheClickWithTheBarsCommandsAsTheyStandTh
     EXPECT_EQ(calls, QList<QWidget *>{first});
 
     // A failure while the menu is built is the operator's message.
-    QMenu *failing = AttachControlPopup(form.get(), {edit}, "PopupMenu2", []() -> QList<QWidget *> {
-        throw Exception(QStringLiteral("没有工具栏。"));
-    });
+    QMenu *failing = AttachControlPopup(form.get(), {edit}, "PopupMenu2",
+                                        []() -> QList<QWidget *> { throw Exception(QStringLiteral("没有工具栏。")); });
     emit failing->aboutToShow();
     ASSERT_EQ(prompts.prompt->errors.size(), 1u);
     EXPECT_EQ(prompts.prompt->errors[0], "没有工具栏。");

@@ -138,8 +138,8 @@ TEST_P(DeskDb, PagesListTheirStaysWithCounts)
             texts << a->text() + (a->isEnabled() ? QString() : QStringLiteral("(disabled)"));
         return texts;
     };
-    const QStringList teamCommands = barItems(desk->ToolBarTuanDui) + QStringList{QStringLiteral("-")} +
-                                     barItems(desk->ToolBarCommon);
+    const QStringList teamCommands =
+        barItems(desk->ToolBarTuanDui) + QStringList{QStringLiteral("-")} + barItems(desk->ToolBarCommon);
     for (TDBGridEh *teamGrid : {desk->DBGridEhJDDX, desk->DBGridEhTuanDuiRooms}) {
         QStringList items;
         EXPECT_TRUE(WithContextMenu(teamGrid, QPoint(40, 30), [&](QMenu *menu) {

@@ -120,7 +120,8 @@ TEST_P(History, FormerGuestCopiedIntoTheRegistration)
     EXPECT_FALSE(form->tbnClose->isVisibleTo(&host));
     // Embedded, the grid's pop-up menu offers no closing either.
     QStringList items;
-    EXPECT_TRUE(WithContextMenu(form->DBGridEhHistory, QPoint(40, 30), [&](QMenu *menu) { items = MenuItemTexts(menu); }));
+    EXPECT_TRUE(
+        WithContextMenu(form->DBGridEhHistory, QPoint(40, 30), [&](QMenu *menu) { items = MenuItemTexts(menu); }));
     EXPECT_EQ(items, QStringList({QStringLiteral("查询"), QStringLiteral("旅客资料"), QStringLiteral("复制资料")}));
     form->tbnChaXunClick();
     Prompt().answers = {true};
