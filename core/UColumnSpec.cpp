@@ -22,6 +22,8 @@ void ApplyFieldSpecs(TDataSet *dataSet, std::span<const TqvColumnSpec> specs)
             field->SetAlignment(taLeftJustify);
         else if (spec.Options & colRight)
             field->SetAlignment(taRightJustify);
+        else if (spec.Options & colCenter)
+            field->SetAlignment(taCenter);
         if (spec.Options & colHidden)
             field->SetVisible(false);
         if (spec.Options & colMoney)

@@ -22,6 +22,7 @@ enum TqvColumnOption : unsigned {
     colMoney = 0x10,    // a data set's field shows its value as money (dispfmt::CurrencyGetText)
     colSum = 0x20,      // a grid column sums its values in the footer
     colSortUp = 0x40,   // a grid column's title carries the ascending sort marker
+    colCenter = 0x80,   // centred
 };
 
 struct TqvColumnSpec {

@@ -15,5 +15,6 @@ inline constexpr char kRestrictedPrefixes[] = "TeShuHaoMa";
 inline constexpr char kDialParameters[] = "BoHaoCanShu";
 inline constexpr char kGroups[] = "groupname";
 inline constexpr char kGroupMembers[] = "groupuser";
+inline constexpr char kFreeDirections[] = "MianFeiJuXiang"; // the user-defined free directions
 
 } // namespace ratingschema

@@ -19,7 +19,6 @@ Tdmodule::Tdmodule(QObject *owner) : TDataModule(owner)
     tbsjdyouhui = Table(conn, "tbsjdyouhui", "sjdyouhui");
     tbriqiyouhui = Table(conn, "tbriqiyouhui", "riqiyouhui");
     tbxinqiyouhui = Table(conn, "tbxinqiyouhui", "xinqiyouhui");
-    tbmianfeijuxiang = Table(conn, "tbmianfeijuxiang", "mianfeijuxiang");
     tbjixiangpeizhi = Table(conn, "tbjixiangpeizhi", "jixiangpeizhi");
     tbjixiangpeizhi->SetIndexFieldNames(QStringLiteral("PhoneNum"));
     tbgroupname = Table(conn, "tbgroupname", "groupname");
@@ -31,10 +30,6 @@ Tdmodule::Tdmodule(QObject *owner) : TDataModule(owner)
     tbipfeilv = Table(conn, "tbipfeilv", "ipfeilv");
     tbfeilvdaima = Table(conn, "tbfeilvdaima", "feilvdaima");
     tbtelzhanghao = Table(conn, "tbtelzhanghao", "tel_zhanghao");
-    tbteshujuhao = Make<TADOQuery>(conn, "tbteshujuhao");
-    tbteshujuhao->SQL.SetText(QStringLiteral("select * from teshuhaoma where SpecialJuHao  is not NUll"));
-    tbbohaocanshu = Make<TADOQuery>(conn, "tbbohaocanshu");
-    tbbohaocanshu->SQL.SetText(QStringLiteral(" select * from BoHaoCanShu  order by strDialPrefix "));
 
     dsjixiangpeizhi = Source(tbjixiangpeizhi.get(), "dsjixiangpeizhi");
     dsgroupname = Source(tbgroupname.get(), "dsgroupname");
@@ -49,10 +44,7 @@ Tdmodule::Tdmodule(QObject *owner) : TDataModule(owner)
     dsxinqiyouhui = Source(tbxinqiyouhui.get(), "dsxinqiyouhui");
     dsquery = Source(query.get(), "dsquery");
     dsipfeilv = Source(tbipfeilv.get(), "dsipfeilv");
-    dsmianfeijuxiang = Source(tbmianfeijuxiang.get(), "dsmianfeijuxiang");
     dstelzhanghao = Source(tbtelzhanghao.get(), "dstelzhanghao");
-    dsbohaocanshu = Source(tbbohaocanshu.get(), "dsbohaocanshu");
-    dsteshujuhao = Source(tbteshujuhao.get(), "dsteshujuhao");
 
     // The group members follow the group.
     tbgroupuser->SetMasterSource(dsgroupname.get());
@@ -106,10 +98,7 @@ Tdmodule::~Tdmodule()
     dsxinqiyouhui.reset();
     dsquery.reset();
     dsipfeilv.reset();
-    dsmianfeijuxiang.reset();
     dstelzhanghao.reset();
-    dsbohaocanshu.reset();
-    dsteshujuhao.reset();
     // The data sets close as they go; a pending phone-user change is not posted any more.
     tbjixiangpeizhi->BeforeClose = nullptr;
 }

@@ -30,7 +30,6 @@ public:
     std::unique_ptr<TADOTable> tbsjdyouhui;
     std::unique_ptr<TADOTable> tbriqiyouhui;
     std::unique_ptr<TADOTable> tbxinqiyouhui;
-    std::unique_ptr<TADOTable> tbmianfeijuxiang;
     std::unique_ptr<TADOTable> tbjixiangpeizhi;
     std::unique_ptr<TADOTable> tbgroupname;
     std::unique_ptr<TADOTable> tbgroupuser;
@@ -41,12 +40,10 @@ public:
     std::unique_ptr<TADOTable> tbipfeilv;
     std::unique_ptr<TADOTable> tbfeilvdaima;
     std::unique_ptr<TADOTable> tbtelzhanghao;
-    std::unique_ptr<TADOQuery> tbteshujuhao;
-    std::unique_ptr<TADOQuery> tbbohaocanshu;
 
     std::unique_ptr<TDataSource> dsjixiangpeizhi, dsgroupname, dsgroupuser, dsfeilvdaima, dsgjfeilv,
         dsgnfeilv, dsteshufeilv, dsmrfeilv, dssjdyouhui, dsriqiyouhui, dsxinqiyouhui, dsquery, dsipfeilv,
-        dsmianfeijuxiang, dstelzhanghao, dsbohaocanshu, dsteshujuhao;
+        dstelzhanghao;
 
     TPhoneUser m_PhoneUser;
     TSjdYouHui m_SjdYouHui;

@@ -9,6 +9,7 @@
 #include "ui/html/UqvBalloonHintMgr.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QMenu>
 #include <QPointer>
@@ -227,27 +228,20 @@ void UpdateFormActions(QWidget *form)
         actions->Update();
 }
 
-void FillPopupFromBars(TqvMenuMgr &manager, QMenu *popup, const QList<QWidget *> &bars)
+namespace {
+
+// The copy of a tool button at the end of the pop-up, named as the button; a hidden button gives none.
+void AddButtonCopy(TqvMenuMgr &manager, QMenu *popup, QToolButton *button)
 {
-    manager.SetMenu(popup);
-    ClearMenu(popup);
-    bool first = true;
-    for (QWidget *bar : bars) {
-        if (!bar)
-            continue;
-        if (!first)
-            manager.NewBottomLine(popup);
-        first = false;
-        if (auto *toolBar = qobject_cast<QToolBar *>(bar)) {
-            manager.AddToolBarToMenu(popup, toolBar, false);
-            continue;
-        }
-        for (QToolButton *button : bar->findChildren<QToolButton *>(QString(), Qt::FindDirectChildrenOnly))
-            manager.AddSpeedButtonToMenu(popup, button);
-    }
+    if (button->isHidden())
+        return;
+    manager.AddSpeedButtonToMenu(popup, button);
+    if (QAction *copy = popup->actions().value(popup->actions().size() - 1))
+        copy->setObjectName(button->objectName());
 }
 
-QMenu *AttachBarPopup(QWidget *form, const QString &popupName, std::function<QList<QWidget *>()> bars)
+// A pop-up menu of the form with a menu manager of its own, filled anew through the guard as it opens.
+QMenu *NewBarPopup(QWidget *form, const QString &popupName, std::function<QList<QWidget *>()> bars)
 {
     auto *popup = new QMenu(form);
     popup->setObjectName(popupName);
@@ -256,11 +250,62 @@ QMenu *AttachBarPopup(QWidget *form, const QString &popupName, std::function<QLi
         manager->SetMenu(popup);
         manager->SetImageList(images);
     }
-    QObject::connect(popup, &QMenu::aboutToShow, form,
-                     [manager, popup, bars] { FillPopupFromBars(*manager, popup, bars()); });
+    QObject::connect(popup, &QMenu::aboutToShow, form, [manager, popup, bars = std::move(bars)] {
+        RunGuarded([&] { FillPopupFromBars(*manager, popup, bars()); });
+    });
+    return popup;
+}
+
+} // namespace
+
+void FillPopupFromBars(TqvMenuMgr &manager, QMenu *popup, const QList<QWidget *> &bars)
+{
+    manager.SetMenu(popup);
+    ClearMenu(popup);
+    bool first = true;
+    bool afterButton = false;
+    for (QWidget *bar : bars) {
+        if (!bar)
+            continue;
+        auto *button = qobject_cast<QToolButton *>(bar);
+        if (!first && !(button && afterButton))
+            manager.NewBottomLine(popup);
+        first = false;
+        afterButton = button != nullptr;
+        if (button) {
+            AddButtonCopy(manager, popup, button);
+            continue;
+        }
+        if (auto *toolBar = qobject_cast<QToolBar *>(bar)) {
+            manager.AddToolBarToMenu(popup, toolBar, false);
+            continue;
+        }
+        for (QToolButton *child : bar->findChildren<QToolButton *>(QString(), Qt::FindDirectChildrenOnly))
+            AddButtonCopy(manager, popup, child);
+    }
+}
+
+QMenu *AttachBarPopup(QWidget *form, const QString &popupName, std::function<QList<QWidget *>()> bars)
+{
+    QMenu *popup = NewBarPopup(form, popupName, std::move(bars));
     form->setContextMenuPolicy(Qt::CustomContextMenu);
     QObject::connect(form, &QWidget::customContextMenuRequested, popup,
                      [form, popup](const QPoint &at) { popup->exec(form->mapToGlobal(at)); });
+    return popup;
+}
+
+QMenu *AttachControlPopup(QWidget *form, const QList<QWidget *> &controls, const QString &popupName,
+                          std::function<QList<QWidget *>()> bars)
+{
+    QMenu *popup = NewBarPopup(form, popupName, std::move(bars));
+    for (QWidget *control : controls) {
+        control->setContextMenuPolicy(Qt::CustomContextMenu);
+        QObject::connect(control, &QWidget::customContextMenuRequested, popup, [control, popup](const QPoint &at) {
+            // A scrolling control reports the click in its viewport.
+            auto *area = qobject_cast<QAbstractScrollArea *>(control);
+            popup->exec((area ? area->viewport() : control)->mapToGlobal(at));
+        });
+    }
     return popup;
 }
 
@@ -273,6 +318,8 @@ void AddGridColumns(TDBGridEh *grid, std::span<const TqvColumnSpec> specs)
             column->SetAlignment(taLeftJustify);
         else if (spec.Options & colRight)
             column->SetAlignment(taRightJustify);
+        else if (spec.Options & colCenter)
+            column->SetAlignment(taCenter);
         if (spec.Options & colHidden)
             column->SetVisible(false);
         if (spec.Options & colSum)

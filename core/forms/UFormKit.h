@@ -108,10 +108,17 @@ void UpdateFormActions(QWidget *form);
 // Fills the pop-up (cleared first) through the menu manager from the bars in turn, a separator between two:
 // a QToolBar gives its plain and drop-down buttons, any other widget the tool buttons it holds directly.
 // The items are copies taken now: caption, enabled state, image and the click of the button.
+// A tool button listed on its own gives itself, and tool buttons listed one after another form one bar (no
+// separator between them). A hidden tool button gives no item; the copy of one carries its object name.
 void FillPopupFromBars(TqvMenuMgr &manager, QMenu *popup, const QList<QWidget *> &bars);
 // Gives the form a context menu (object name popupName, managed by a menu manager of the form) rebuilt from
 // the bars the function returns each time it opens.
 QMenu *AttachBarPopup(QWidget *form, const QString &popupName, std::function<QList<QWidget *>()> bars);
+// Gives the controls of the form (a grid, a picture) one context menu (object name popupName, a child of the
+// form managed by a menu manager of the form), rebuilt through the guard from the bars the function returns
+// each time it opens; it opens at the click point, taken in the control's viewport when the control scrolls.
+QMenu *AttachControlPopup(QWidget *form, const QList<QWidget *> &controls, const QString &popupName,
+                          std::function<QList<QWidget *>()> bars);
 
 // --- Grid columns -----------------------------------------------------------------------------------------
 

@@ -111,13 +111,9 @@ TfrmHistoryGuest::TfrmHistoryGuest(QWidget *owner, bool mdiChild, TDataSet *gues
     connect(ComboBoxCompare, qOverload<int>(&QComboBox::activated), this, [this] { CriteriaChanged(); });
     connect(ComboBoxValue, &QComboBox::editTextChanged, this, [this] { CriteriaChanged(); });
 
-    // The grid's pop-up menu mirrors the tool buttons (their state at the moment it opens).
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    DBGridEhHistory->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(DBGridEhHistory, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
-        PopupMenu1Popup();
-        PopupMenu1->popup(DBGridEhHistory->viewport()->mapToGlobal(at));
+    // The grid's pop-up menu mirrors the tool buttons shown (their state at the moment it opens).
+    PopupMenu1 = AttachControlPopup(this, {DBGridEhHistory}, QStringLiteral("PopupMenu1"), [this] {
+        return QList<QWidget *>{tbnChaXun, tbnLvKeZiLiao, tbnCopyInfo, tbnClose};
     });
 
     if (m_mdiChild) {
@@ -331,19 +327,6 @@ void TfrmHistoryGuest::tbnCopyInfoClick()
         QApplication::sendEvent(m_hostForm, &copied);
         QvTell(QStringLiteral("旅客资料复制完毕，请核对资料是否准确。"), TqvMsgIcon::Information);
     });
-}
-
-void TfrmHistoryGuest::PopupMenu1Popup()
-{
-    PopupMenu1->clear();
-    for (QToolButton *b : {tbnChaXun, tbnLvKeZiLiao, tbnCopyInfo, tbnClose}) {
-        if (!b->isVisibleTo(this))
-            continue;
-        QAction *item = PopupMenu1->addAction(b->icon(), b->text());
-        item->setObjectName(b->objectName());
-        item->setEnabled(b->isEnabled());
-        connect(item, &QAction::triggered, b, &QToolButton::click);
-    }
 }
 
 void TfrmHistoryGuest::tbnCloseClick()

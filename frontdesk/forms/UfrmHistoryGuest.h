@@ -54,8 +54,6 @@ public:
     void tbnCloseClick();
     void ComboBoxFieldChange();
     void CriteriaChanged();
-    // Fills the grid's pop-up menu from the tool buttons.
-    void PopupMenu1Popup();
 
 private:
     void PrepareFromGuest();

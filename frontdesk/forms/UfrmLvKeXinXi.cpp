@@ -35,7 +35,6 @@
 #include "ui/Uqvcontrolsfunc.h"
 #include "ui/Uqvdbgridehmgr.h"
 #include "ui/Uqvmdichildmgr.h"
-#include "ui/Uqvmenumgr.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -180,16 +179,8 @@ TfrmLvKeXinXi::TfrmLvKeXinXi(QWidget *owner) : QWidget(owner), ui(std::make_uniq
     connect(ui->TabControlLvKeFenLei, &QTabBar::currentChanged, this,
             [this](int) { RunGuarded([this] { OpenStayQuery(TInHouseStays::ByGuestKind); }); });
 
-    m_menuMgr = std::make_unique<TqvMenuMgr>(this);
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    for (TDBGridEh *g : {DBGridEhSanKeRooms, DBGridEhTuanDuiRooms, DBGridEhFenLei, DBGridEhJDDX}) {
-        g->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(g, &QWidget::customContextMenuRequested, this, [this, g](const QPoint &at) {
-            RunGuarded([this] { PopupMenu1Popup(); });
-            PopupMenu1->exec(g->viewport()->mapToGlobal(at));
-        });
-    }
+    PopupMenu1 = AttachControlPopup(this, {DBGridEhSanKeRooms, DBGridEhTuanDuiRooms, DBGridEhFenLei, DBGridEhJDDX},
+                                    QStringLiteral("PopupMenu1"), [this] { return PopupBars(); });
     ui->PageControl->tabBar()->setMinimumWidth(0);
     ui->PageControl->setStyleSheet(QStringLiteral("QTabBar::tab { min-width: 140px; }"));
     new TDeskTabPainter(ui->PageControl);
@@ -1190,7 +1181,7 @@ void TfrmLvKeXinXi::sbtnAddOfnMemoClick()
     btnTuanduiApplyClick();
 }
 
-void TfrmLvKeXinXi::PopupMenu1Popup()
+QList<QWidget *> TfrmLvKeXinXi::PopupBars() const
 {
     QToolBar *own = nullptr;
     if (ui->PageControl->currentWidget() == ui->TabSheetSanKe)
@@ -1199,7 +1190,7 @@ void TfrmLvKeXinXi::PopupMenu1Popup()
         own = ToolBarTuanDui;
     else if (OnFenLeiPage())
         own = ToolBarFenLei;
-    FillPopupFromBars(*m_menuMgr, PopupMenu1, {own, ToolBarCommon});
+    return {own, ToolBarCommon};
 }
 
 // ---- messages ----

@@ -24,7 +24,6 @@ class QStatusBar;
 class QToolBar;
 class TDBGridEh;
 class TDataSet;
-class TqvMenuMgr;
 
 class TfrmLvKeXinXi : public QWidget {
     Q_OBJECT
@@ -58,7 +57,6 @@ public:
     int WMRefreshDengJi();
     int WMLocateStay(const TRoomOption *stay);
     int WMRefreshTeams();
-    void PopupMenu1Popup();
 
 protected:
     bool event(QEvent *event) override;
@@ -66,6 +64,9 @@ protected:
 
 private:
     void BuildToolBars();
+    // The bars the grids' pop-up menu offers: the active page's own (none on the other pages), then the
+    // common bar.
+    QList<QWidget *> PopupBars() const;
     void MoveBarsInto(QWidget *coolBar, QToolBar *pageBar);
     void SetupGrids();
     void SetupTeamPanel();
@@ -124,7 +125,6 @@ private:
     void tbnCloseWindowClick();
 
     std::unique_ptr<Ui::TfrmLvKeXinXi> ui;
-    std::unique_ptr<TqvMenuMgr> m_menuMgr;
     TDataSourceNotifyEvent m_oldTeamStateChange, m_oldStayStateChange;
     TDataChangeEvent m_oldStayDataChange;
     QLabel *m_sanKeCount = nullptr, *m_fenLeiCount = nullptr;

@@ -9,7 +9,6 @@
 #include "frontdesk/forms/ui_Ufrmlvkephoto.h"
 #include "ui/Uimageview.h"
 #include "ui/Uqvmdichildmgr.h"
-#include "ui/Uqvmenumgr.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -92,13 +91,9 @@ void TfrmLvKePhoto::SetUpImageView()
 {
     // Grey work space; the pop-up menu offers the bar's buttons.
     ImageView->SetColor(QColor(0x80, 0x80, 0x80));
-    ImageView->setContextMenuPolicy(Qt::CustomContextMenu);
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    m_menuMgr = std::make_unique<TqvMenuMgr>(this);
-    connect(ImageView, &QWidget::customContextMenuRequested, this, [this](QPoint at) {
-        PopupMenu1Popup();
-        PopupMenu1->exec(ImageView->mapToGlobal(at));
+    PopupMenu1 = AttachControlPopup(this, {ImageView}, QStringLiteral("PopupMenu1"), [this] {
+        return QList<QWidget *>{tbnScanTWain, tbnOpenPhotoFile, tbnApplyZoom, tbnCutOut,
+                                tbnSaveToDB,  tbnSaveToFile,    tbnClose};
     });
 }
 
@@ -183,16 +178,6 @@ void TfrmLvKePhoto::CloseWindow()
         sub->close();
     else
         close();
-}
-
-void TfrmLvKePhoto::PopupMenu1Popup()
-{
-    // The picture's pop-up menu offers the tool bar's buttons, as they stand at this moment.
-    m_menuMgr->SetMenu(PopupMenu1);
-    PopupMenu1->clear();
-    for (QToolButton *b :
-         {tbnScanTWain, tbnOpenPhotoFile, tbnApplyZoom, tbnCutOut, tbnSaveToDB, tbnSaveToFile, tbnClose})
-        m_menuMgr->AddSpeedButtonToMenu(this, b);
 }
 
 TfrmLvKePhoto::~TfrmLvKePhoto()

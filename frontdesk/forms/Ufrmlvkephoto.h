@@ -21,7 +21,6 @@ class QToolButton;
 class TfrmGuestHint;
 class TImageView;
 class TQvTwain;
-class TqvMenuMgr;
 
 class TfrmLvKePhoto : public QWidget {
     Q_OBJECT
@@ -35,7 +34,7 @@ public:
     QSpinBox *UpDownZoom, *UpDownQuality;
     TImageView *ImageView;
     QLabel *SizePanel;
-    QMenu *PopupMenu1; // the picture's pop-up menu
+    QMenu *PopupMenu1; // the picture's pop-up menu: the tool bar's buttons
 
     const TRoomOption &Stay() const { return m_stay; }
     int Mode() const { return m_mode; }
@@ -47,8 +46,6 @@ public:
     void tbnScanTWainClick();
     void tbnSaveToDBClick();
     void LoadStoredPhoto();
-    // Fills the pop-up menu with the tool bar's buttons (each time it opens).
-    void PopupMenu1Popup();
 
 private:
     void TakeControls();
@@ -70,7 +67,6 @@ private:
     TLvKePhoto m_photo;
     TfrmGuestHint *m_guestHint = nullptr;
     std::unique_ptr<TQvTwain> m_twain;
-    std::unique_ptr<TqvMenuMgr> m_menuMgr;
     bool m_settingQuality = false;
 };
 

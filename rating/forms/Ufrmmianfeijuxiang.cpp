@@ -1,6 +1,8 @@
 #include "rating/forms/Ufrmmianfeijuxiang.h"
 
+#include "core/UDataModule.h"
 #include "core/ULoginUser.h"
+#include "core/UdmConnect.h"
 #include "core/UqvGuarded.h"
 #include "core/Uqvappbase.h"
 #include "core/Uqvapprunopt.h"
@@ -9,7 +11,6 @@
 #include "platform/db/UADODataSet.h"
 #include "rating/UBillingBoxLinks.h"
 #include "rating/URatingSchema.h"
-#include "rating/Udmodule.h"
 #include "rating/forms/ui_UfrmBoHaoCanShu.h"
 #include "rating/forms/ui_UfrmXianBoJuHao.h"
 #include "rating/forms/ui_Ufrmmianfeijuxiang.h"
@@ -22,15 +23,28 @@
 namespace {
 constexpr TqvColumnSpec kFreeDirectionColumns[] = {{"JuXiang", "免费局向", 260}};
 constexpr TqvColumnSpec kRestrictedPrefixColumns[] = {{"SpecialJuHao", "限拨局向", 260}};
-constexpr TqvColumnSpec kDialParamColumns[] = {
-    {"strDialPrefix", "拨号前缀", 90}, {"maxDialLength", "拨号长度", 80}, {"DelayTime", "延时计时(秒)", 90}};
+constexpr TqvColumnSpec kDialParamColumns[] = {{"strDialPrefix", "拨号前缀", 90},
+                                               {"maxDialLength", "拨号长度", 80, colCenter},
+                                               {"DelayTime", "延时计时(秒)", 90, colCenter}};
+
+TADOConnection *ListConnection()
+{
+    return dmConnect->ADOConnection.get();
+}
 } // namespace
 
-TqvListEditDialog::TqvListEditDialog(QWidget *owner, TDataSet *dataSet, QString valueField, QString deleteText,
-                                     QString deleteCaption)
-    : QDialog(owner), m_dataSet(dataSet), m_valueField(std::move(valueField)), m_deleteText(std::move(deleteText)),
+TqvListEditDialog::TqvListEditDialog(QWidget *owner, std::unique_ptr<TDataSet> dataSet, const char *sourceName,
+                                     QString valueField, QString deleteText, QString deleteCaption)
+    : QDialog(owner), m_dataSet(std::move(dataSet)), m_source(qvdatamodule::Source(m_dataSet.get(), sourceName)),
+      m_valueField(std::move(valueField)), m_deleteText(std::move(deleteText)),
       m_deleteCaption(std::move(deleteCaption))
 {
+}
+
+TqvListEditDialog::~TqvListEditDialog()
+{
+    if (DBGrid1)
+        DBGrid1->SetDataSource(nullptr);
 }
 
 void TqvListEditDialog::Setup(QLayout *gridLayout, QLabel *status)
@@ -103,18 +117,16 @@ void TqvListEditDialog::done(int result)
 // --- free directions -----------------------------------------------------------------------------------------
 
 Tfrmmianfeijuxiang::Tfrmmianfeijuxiang(QWidget *owner)
-    : TqvListEditDialog(owner, dmodule->tbmianfeijuxiang.get(), QStringLiteral("JuXiang"),
-                        QStringLiteral("确认删除该记录吗?"), QStringLiteral("提示")),
+    : TqvListEditDialog(owner, qvdatamodule::Table(ListConnection(), "tbmianfeijuxiang", ratingschema::kFreeDirections),
+                        "dsmianfeijuxiang", QStringLiteral("JuXiang"), QStringLiteral("确认删除该记录吗?"),
+                        QStringLiteral("提示")),
       ui(std::make_unique<Ui::Tfrmmianfeijuxiang>())
 {
     ui->setupUi(this);
     Setup(ui->gridLayout, nullptr);
     DBGrid1->SetOptions(DBGrid1->Options() & ~dgTitles);
-    TADOTable *t = dmodule->tbmianfeijuxiang.get();
-    t->Close();
-    t->SetFiltered(false);
-    t->Open();
-    DBGrid1->SetDataSource(dmodule->dsmianfeijuxiang.get());
+    m_dataSet->Open();
+    DBGrid1->SetDataSource(m_source.get());
     AddGridColumns(DBGrid1, kFreeDirectionColumns);
     BindButtons(this, {
         {"btnNew", "", "", [this](QWidget *) { NewClick(); }},
@@ -139,8 +151,12 @@ Tfrmmianfeijuxiang::~Tfrmmianfeijuxiang() = default;
 // --- restricted prefixes -------------------------------------------------------------------------------------
 
 TfrmXianBoJuHao::TfrmXianBoJuHao(QWidget *owner)
-    : TqvListEditDialog(owner, dmodule->tbteshujuhao.get(), QStringLiteral("SpecialJuHao"),
-                        QStringLiteral("真的删除该记录码？"), QStringLiteral("警告")),
+    : TqvListEditDialog(owner,
+                        qvdatamodule::Query(ListConnection(), "tbteshujuhao",
+                                            QStringLiteral(" select * from %1 ")
+                                                .arg(QLatin1String(ratingschema::kRestrictedPrefixes))),
+                        "dsteshujuhao", QStringLiteral("SpecialJuHao"), QStringLiteral("真的删除该记录码？"),
+                        QStringLiteral("警告")),
       ui(std::make_unique<Ui::TfrmXianBoJuHao>())
 {
     ui->setupUi(this);
@@ -148,11 +164,8 @@ TfrmXianBoJuHao::TfrmXianBoJuHao(QWidget *owner)
     setWindowFlag(Qt::WindowStaysOnTopHint);
     DBGrid1->SetOptions(DBGrid1->Options() & ~dgTitles);
     DBGrid1->setAttribute(Qt::WA_InputMethodEnabled, false);
-    TADOQuery *q = dmodule->tbteshujuhao.get();
-    q->Close();
-    q->SQL.SetText(QStringLiteral(" select * from %1 ").arg(QLatin1String(ratingschema::kRestrictedPrefixes)));
-    q->Open();
-    DBGrid1->SetDataSource(dmodule->dsteshujuhao.get());
+    m_dataSet->Open();
+    DBGrid1->SetDataSource(m_source.get());
     AddGridColumns(DBGrid1, kRestrictedPrefixColumns);
     ShowCount();
     BindButtons(this, {
@@ -167,8 +180,12 @@ TfrmXianBoJuHao::~TfrmXianBoJuHao() = default;
 // --- dialling parameters -------------------------------------------------------------------------------------
 
 TfrmBoHaoCanShu::TfrmBoHaoCanShu(QWidget *owner)
-    : TqvListEditDialog(owner, dmodule->tbbohaocanshu.get(), QStringLiteral("strDialPrefix"),
-                        QStringLiteral("真的删除该记录码？"), QStringLiteral("警告")),
+    : TqvListEditDialog(owner,
+                        qvdatamodule::Query(ListConnection(), "tbbohaocanshu",
+                                            QStringLiteral(" select * from %1  order by strDialPrefix ")
+                                                .arg(QLatin1String(ratingschema::kDialParameters))),
+                        "dsbohaocanshu", QStringLiteral("strDialPrefix"), QStringLiteral("真的删除该记录码？"),
+                        QStringLiteral("警告")),
       ui(std::make_unique<Ui::TfrmBoHaoCanShu>())
 {
     ui->setupUi(this);
@@ -176,15 +193,9 @@ TfrmBoHaoCanShu::TfrmBoHaoCanShu(QWidget *owner)
     setWindowFlag(Qt::WindowStaysOnTopHint);
     DBGrid1->SetOptions(DBGrid1->Options() | dgTitles);
     DBGrid1->setAttribute(Qt::WA_InputMethodEnabled, false);
-    TADOQuery *q = dmodule->tbbohaocanshu.get();
-    q->Close();
-    q->SQL.SetText(
-        QStringLiteral(" select * from %1  order by strDialPrefix ").arg(QLatin1String(ratingschema::kDialParameters)));
-    q->Open();
-    DBGrid1->SetDataSource(dmodule->dsbohaocanshu.get());
+    m_dataSet->Open();
+    DBGrid1->SetDataSource(m_source.get());
     AddGridColumns(DBGrid1, kDialParamColumns);
-    for (int i = 1; i < DBGrid1->Columns().Count(); ++i)
-        DBGrid1->Columns()[i]->SetAlignment(taCenter); // the length and the delay
     ShowCount();
     BindButtons(this, {
         {"btnNew", "", "", [this](QWidget *) { NewClick(); }},

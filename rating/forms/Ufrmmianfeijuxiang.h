@@ -1,5 +1,5 @@
 #pragma once
-// The small list editors of call accounting, each a modal dialog over one table of the data module:
+// The small list editors of call accounting, each a modal dialog over one table it opens for itself:
 //  - Tfrmmianfeijuxiang ("自定义免费局向"): the free directions, MianFeiJuXiang.Juxiang;
 //  - TfrmXianBoJuHao ("设置本地网限拨局向"): the restricted local prefixes of the billing boxes,
 //    TeShuHaoMa.SpecialJuHao;
@@ -13,12 +13,13 @@
 class QLabel;
 class TDBGridEh;
 class TDataSet;
+class TDataSource;
 
 class TqvListEditDialog : public QDialog {
     Q_OBJECT
 public:
     TDBGridEh *DBGrid1 = nullptr;
-    TDataSet *DataSet() const { return m_dataSet; }
+    TDataSet *DataSet() const { return m_dataSet.get(); }
     void NewClick();
     // Asks (unless the list is empty) and deletes the current row; false when nothing was deleted.
     bool DeleteClick();
@@ -26,11 +27,15 @@ public:
     bool PostPending();
 
 protected:
-    TqvListEditDialog(QWidget *owner, TDataSet *dataSet, QString valueField, QString deleteText, QString deleteCaption);
+    // The dialog's own data set (its data source is named sourceName), closed until the dialog opens it.
+    TqvListEditDialog(QWidget *owner, std::unique_ptr<TDataSet> dataSet, const char *sourceName, QString valueField,
+                      QString deleteText, QString deleteCaption);
+    ~TqvListEditDialog() override;
     void Setup(QLayout *gridLayout, QLabel *status);
     void ShowCount();
     void done(int result) override;
-    TDataSet *m_dataSet;
+    std::unique_ptr<TDataSet> m_dataSet;
+    std::unique_ptr<TDataSource> m_source;
     QString m_valueField, m_deleteText, m_deleteCaption;
     QLabel *m_status = nullptr;
 };

@@ -11,13 +11,17 @@
 #include "ui/Uqvmenumgr.h"
 #include "ui/html/UqvBalloonHintMgr.h"
 
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <stdexcept>
@@ -279,6 +283,93 @@ TEST_F(GuiFormKit, APopupCopiesTheBarsButtonsAndItsItemsRunTheirHandlers)
     EXPECT_EQ(attached->actions().size(), 2);
 }
 
+// Right-clicks the control at the point (viewport coordinates for a scrolling control) and hands the menu that
+// opened to the check while it is open; false when none opened.
+bool RightClick(QWidget *control, QPoint at, const std::function<void(QMenu *)> &check)
+{
+    auto *area = qobject_cast<QAbstractScrollArea *>(control);
+    QWidget *target = area ? area->viewport() : control;
+    bool opened = false;
+    QTimer inLoop; // the menu runs a loop of its own until it closes
+    inLoop.setSingleShot(true);
+    QObject::connect(&inLoop, &QTimer::timeout, [&] {
+        if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+            opened = true;
+            check(menu);
+            menu->close();
+        }
+    });
+    inLoop.start(0);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
+    QApplication::sendEvent(target, &event);
+    return opened;
+}
+
+TEST_F(GuiFormKit, AControlsPopupOpensAtTheClickWithTheBarsCommandsAsTheyStandThen)
+{
+    QToolBar *bar =
+        BuildToolBar(form.get(), "ToolBarCommon", {{"tbnRoomInfo", "房间信息", "", [&](QWidget *at) { calls << at; }}});
+    form->layout()->addWidget(bar);
+    BindButtons(form.get(), {{"tbnFirst", "", "", [&](QWidget *at) { calls << at; }}});
+    auto *hidden = new QToolButton(form.get());
+    hidden->setText(QStringLiteral("关闭"));
+    hidden->setVisible(false);
+    auto *grid = new TDBGridEh(form.get());
+    auto *picture = new QLabel(QStringLiteral("照片"), form.get());
+    form->layout()->addWidget(grid);
+    form->layout()->addWidget(picture);
+    QToolButton *first = form->findChild<QToolButton *>("tbnFirst");
+    QToolButton *second = form->findChild<QToolButton *>("tbnSecond");
+    second->setEnabled(false);
+    form->resize(640, 240);
+    form->show();
+
+    int filled = 0;
+    QMenu *popup = AttachControlPopup(form.get(), {grid, picture}, "PopupMenu1", [&] {
+        ++filled;
+        return QList<QWidget *>{first, second, hidden, bar};
+    });
+    EXPECT_EQ(popup->objectName(), "PopupMenu1");
+    EXPECT_EQ(popup->parentWidget(), form.get());
+    EXPECT_EQ(form->contextMenuPolicy(), Qt::DefaultContextMenu); // only the controls have it
+
+    // Single buttons form one group (a hidden one gives nothing), the bar another; the states of the moment.
+    const auto texts = [](QMenu *menu) {
+        QStringList list;
+        for (QAction *item : menu->actions())
+            list << (item->isSeparator() ? QStringLiteral("-")
+                                         : item->text() + (item->isEnabled() ? "" : "(disabled)"));
+        return list;
+    };
+    QStringList shown;
+    const QPoint at(20, 15);
+    ASSERT_TRUE(RightClick(grid, at, [&](QMenu *menu) {
+        EXPECT_EQ(menu, popup);
+        EXPECT_EQ(menu->pos(), grid->viewport()->mapToGlobal(at)); // the click point in the grid's rows
+        shown = texts(menu);
+        KitSnapshot(menu, QStringLiteral("form-kit-control-popup"));
+    }));
+    EXPECT_EQ(shown, (QStringList{"First", "Second(disabled)", "-", "房间信息"}));
+    EXPECT_EQ(popup->actions()[0]->objectName(), "tbnFirst");
+
+    second->setEnabled(true);
+    ASSERT_TRUE(RightClick(picture, at, [&](QMenu *menu) {
+        EXPECT_EQ(menu->pos(), picture->mapToGlobal(at));
+        shown = texts(menu);
+        menu->actions()[0]->trigger(); // runs the button's handler, pointed at the button
+    }));
+    EXPECT_EQ(shown, (QStringList{"First", "Second", "-", "房间信息"}));
+    EXPECT_EQ(filled, 2);
+    EXPECT_EQ(calls, QList<QWidget *>{first});
+
+    // A failure while the menu is built is the operator's message.
+    QMenu *failing = AttachControlPopup(form.get(), {edit}, "PopupMenu2",
+                                        []() -> QList<QWidget *> { throw Exception(QStringLiteral("没有工具栏。")); });
+    emit failing->aboutToShow();
+    ASSERT_EQ(prompts.prompt->errors.size(), 1u);
+    EXPECT_EQ(prompts.prompt->errors[0], "没有工具栏。");
+}
+
 TEST_F(GuiFormKit, BalloonsPointAtTheControlAndTakeTheFocusUnlessKept)
 {
     form->show();
@@ -305,7 +396,7 @@ TEST_F(GuiFormKit, BalloonsPointAtTheControlAndTakeTheFocusUnlessKept)
 // --- the column spec -------------------------------------------------------------------------------------
 
 constexpr TqvColumnSpec kKitColumns[] = {{"djlsh", "流水号", 60, colSortUp},
-                                         {"RoomNum", "房间号"},
+                                         {"RoomNum", "房间号", 0, colCenter},
                                          {"FangJia", "房价|合计", 0, colSum | colRight},
                                          {"djNum", "", 0, colLeft | colHidden}};
 
@@ -324,6 +415,7 @@ TEST(GuiFormKitGrid, GridColumnsComeFromTheSpecTable)
     EXPECT_EQ(price->Footer().ValueType, fvtSum);
     EXPECT_EQ(price->Alignment(), taRightJustify);
     EXPECT_EQ(grid.Columns()[1]->Title.SortMarker(), smNoneEh);
+    EXPECT_EQ(grid.Columns()[1]->Alignment(), taCenter);
     EXPECT_FALSE(grid.Columns()[3]->Visible());
     EXPECT_EQ(grid.Columns()[3]->Alignment(), taLeftJustify);
 
@@ -340,7 +432,7 @@ TEST_P(FormKitFields, FieldsTakeTheSpecAndAMissingRequiredFieldRaisesWithTheCont
     q.Open();
     constexpr TqvColumnSpec fields[] = {{"djNum", "登记序号", 0, colLeft},
                                         {"PayOutMoney", "支付金额", 15, colMoney},
-                                        {"StrMemo", "备注", 0, colHidden},
+                                        {"StrMemo", "备注", 0, colHidden | colCenter},
                                         {"ModifyYuan", "修改员", 0, colOptional}};
     ApplyFieldSpecs(&q, fields);
     EXPECT_FALSE(q.ControlsDisabled());
@@ -352,6 +444,7 @@ TEST_P(FormKitFields, FieldsTakeTheSpecAndAMissingRequiredFieldRaisesWithTheCont
     EXPECT_EQ(money->DisplayText(), "￥1,234.50");
     EXPECT_EQ(q.FieldByName("StrMemo")->DisplayLabel(), "备注");
     EXPECT_FALSE(q.FieldByName("StrMemo")->Visible());
+    EXPECT_EQ(q.FieldByName("StrMemo")->Alignment(), taCenter);
 
     constexpr TqvColumnSpec missing[] = {{"djNum", "序号"}, {"jzMoney", "结帐金额"}};
     EXPECT_THROW(ApplyFieldSpecs(&q, missing), Exception);

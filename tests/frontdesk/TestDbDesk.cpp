@@ -12,6 +12,7 @@
 #include "frontdesk/forms/UfrmTurnToTuanDui.h"
 #include "hotel/forms/UHotelWindowLinks.h"
 #include "platform/db/UADODataSet.h"
+#include "tests/frontdesk/ContextMenuProbe.h"
 #include "tests/frontdesk/WindowGrab.h"
 #include "ui/UDBCtrls.h"
 #include "ui/UDBGridEh.h"
@@ -25,6 +26,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <QToolBar>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -128,15 +130,28 @@ TEST_P(DeskDb, PagesListTheirStaysWithCounts)
     EXPECT_TRUE(desk->Action("tbnTeamInfo")->isEnabled());
     EXPECT_EQ(desk->findChild<TDBText *>(QStringLiteral("DBTextJDDX"))->text(), QStringLiteral("华东旅游团"));
     GrabWindow(desk, "desk-team", TGrabFirst::Resize);
-    // The grids' pop-up menu offers exactly the page's own and the common commands.
-    desk->PopupMenu1Popup();
-    QStringList items;
-    for (QAction *a : desk->PopupMenu1->actions())
-        if (!a->isSeparator())
-            items << a->text();
-    EXPECT_TRUE(items.contains(QStringLiteral("转为散客")));
-    EXPECT_TRUE(items.contains(QStringLiteral("房间信息")));
-    EXPECT_FALSE(items.contains(QStringLiteral("散客报表")));
+    // A right click on a grid of the page offers exactly the page's own and the common commands, the two
+    // bars apart, in the bars' order and states.
+    const auto barItems = [](QToolBar *bar) {
+        QStringList texts;
+        for (QAction *a : bar->actions())
+            texts << a->text() + (a->isEnabled() ? QString() : QStringLiteral("(disabled)"));
+        return texts;
+    };
+    const QStringList teamCommands =
+        barItems(desk->ToolBarTuanDui) + QStringList{QStringLiteral("-")} + barItems(desk->ToolBarCommon);
+    for (TDBGridEh *teamGrid : {desk->DBGridEhJDDX, desk->DBGridEhTuanDuiRooms}) {
+        QStringList items;
+        EXPECT_TRUE(WithContextMenu(teamGrid, QPoint(40, 30), [&](QMenu *menu) {
+            EXPECT_EQ(menu, desk->PopupMenu1);
+            items = MenuItemTexts(menu);
+            GrabWindow(menu, "desk-team-popup");
+        })) << teamGrid->objectName().toStdString();
+        EXPECT_EQ(items, teamCommands);
+        EXPECT_TRUE(items.contains(QStringLiteral("转为散客")));
+        EXPECT_TRUE(items.contains(QStringLiteral("房间信息")));
+        EXPECT_FALSE(items.contains(QStringLiteral("散客报表")));
+    }
 
     ShowPage(desk, "TabSheetLvKeFenLei");
     EXPECT_FALSE(Teams()->Active()); // only while the team page shows

@@ -5,6 +5,8 @@
 #include "core/Uqvmessages.h"
 #include "frontdesk/forms/UFrontDeskOpeners.h"
 #include "frontdesk/forms/UfrmHistoryGuest.h"
+#include "tests/frontdesk/ContextMenuProbe.h"
+#include "tests/frontdesk/WindowGrab.h"
 #include "ui/UDBGridEh.h"
 #include "ui/Uqvstatusbar.h"
 
@@ -116,6 +118,11 @@ TEST_P(History, FormerGuestCopiedIntoTheRegistration)
     auto *form = new TfrmHistoryGuest(&host, false, stays);
     form->PlaceInto(&host, &host);
     EXPECT_FALSE(form->tbnClose->isVisibleTo(&host));
+    // Embedded, the grid's pop-up menu offers no closing either.
+    QStringList items;
+    EXPECT_TRUE(
+        WithContextMenu(form->DBGridEhHistory, QPoint(40, 30), [&](QMenu *menu) { items = MenuItemTexts(menu); }));
+    EXPECT_EQ(items, QStringList({QStringLiteral("查询"), QStringLiteral("旅客资料"), QStringLiteral("复制资料")}));
     form->tbnChaXunClick();
     Prompt().answers = {true};
     stays->Edit();
@@ -146,11 +153,13 @@ TEST_P(History, StandAloneWindowCannotCopyAndNeedsAGuest)
     ShowGuestHistory(nullptr, stays);
     ASSERT_NE(frmHistoryGuest(), nullptr);
     EXPECT_FALSE(frmHistoryGuest()->tbnCopyInfo->isEnabled());
-    // The grid's pop-up menu offers the same commands in the same states.
-    frmHistoryGuest()->PopupMenu1Popup();
+    // A right click on the grid offers the same commands in the same states.
     QStringList items;
-    for (QAction *a : frmHistoryGuest()->PopupMenu1->actions())
-        items << a->text() + (a->isEnabled() ? QString() : QStringLiteral("(disabled)"));
+    EXPECT_TRUE(WithContextMenu(frmHistoryGuest()->DBGridEhHistory, QPoint(40, 30), [&](QMenu *menu) {
+        EXPECT_EQ(menu, frmHistoryGuest()->PopupMenu1);
+        items = MenuItemTexts(menu);
+        GrabWindow(menu, "history-popup");
+    }));
     EXPECT_EQ(items, QStringList({QStringLiteral("查询"), QStringLiteral("旅客资料"),
                                   QStringLiteral("复制资料(disabled)"), QStringLiteral("关闭")}));
     delete frmHistoryGuest();

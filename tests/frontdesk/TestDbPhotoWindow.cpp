@@ -7,6 +7,7 @@
 #include "frontdesk/forms/UFrontDeskOpeners.h"
 #include "frontdesk/forms/UfrmGuestHint.h"
 #include "frontdesk/forms/Ufrmlvkephoto.h"
+#include "tests/frontdesk/ContextMenuProbe.h"
 #include "tests/frontdesk/LinksScope.h"
 #include "tests/frontdesk/ScanTestSupport.h"
 #include "tests/frontdesk/WindowGrab.h"
@@ -132,24 +133,30 @@ TEST_P(PhotoWindow, ZoomEditsApplyZoomAndViewOnlyMode)
     EXPECT_TRUE(v->tbnSaveToFile->isEnabled());
     GrabWindow(v, "LvKePhoto_viewonly");
 
-    // The picture's pop-up menu offers the tool bar's buttons as they stand, each time it opens.
-    for (int round = 0; round < 2; ++round) {
-        v->PopupMenu1Popup();
-        const QList<QAction *> items = v->PopupMenu1->actions();
-        const QList<QToolButton *> buttons = {v->tbnScanTWain, v->tbnOpenPhotoFile, v->tbnApplyZoom, v->tbnCutOut,
-                                              v->tbnSaveToDB,  v->tbnSaveToFile,    v->tbnClose};
+    // A right click on the picture offers the tool bar's buttons as they stand, each time it opens.
+    const QList<QToolButton *> buttons = {v->tbnScanTWain, v->tbnOpenPhotoFile, v->tbnApplyZoom, v->tbnCutOut,
+                                          v->tbnSaveToDB,  v->tbnSaveToFile,    v->tbnClose};
+    const auto expectButtons = [&](QMenu *menu) {
+        EXPECT_EQ(menu, v->PopupMenu1);
+        const QList<QAction *> items = menu->actions();
         ASSERT_EQ(items.size(), buttons.size());
         for (int i = 0; i < buttons.size(); ++i) {
             EXPECT_EQ(items[i]->text(), buttons[i]->text());
             EXPECT_EQ(items[i]->isEnabled(), buttons[i]->isEnabled()) << buttons[i]->objectName().toStdString();
         }
-    }
+    };
+    EXPECT_TRUE(WithContextMenu(v->ImageView, QPoint(30, 30), [&](QMenu *menu) {
+        expectButtons(menu);
+        GrabWindow(menu, "LvKePhoto_popup");
+    }));
     v->EditZoom->setText(QStringLiteral("200"));
-    v->PopupMenu1Popup();
-    QAction *applyZoom = v->PopupMenu1->actions().value(2);
-    ASSERT_NE(applyZoom, nullptr);
-    ASSERT_TRUE(applyZoom->isEnabled());
-    applyZoom->trigger();
+    EXPECT_TRUE(WithContextMenu(v->ImageView, QPoint(30, 30), [&](QMenu *menu) {
+        expectButtons(menu);
+        QAction *applyZoom = menu->actions().value(2);
+        ASSERT_NE(applyZoom, nullptr);
+        ASSERT_TRUE(applyZoom->isEnabled());
+        applyZoom->trigger();
+    }));
     EXPECT_EQ(v->ImageView->Zoom(), 100.0);
     EXPECT_FALSE(v->tbnApplyZoom->isEnabled());
 }
