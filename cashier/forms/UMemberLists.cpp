@@ -127,19 +127,7 @@ void SetupRewardJiLuGrid(TDBGridEh *grid)
 
 void AttachToolBarMenu(TDBGridEh *grid, QWidget *toolBar)
 {
-    grid->setContextMenuPolicy(Qt::CustomContextMenu);
-    QObject::connect(grid, &QWidget::customContextMenuRequested, grid, [grid, toolBar](const QPoint &at) {
-        QMenu PopupMenu1(grid);
-        PopupMenu1.setObjectName(QStringLiteral("PopupMenu1"));
-        for (QToolButton *b : toolBar->findChildren<QToolButton *>(QString(), Qt::FindDirectChildrenOnly)) {
-            if (!b->isVisible() && !b->isVisibleTo(toolBar))
-                continue;
-            QAction *a = PopupMenu1.addAction(b->icon(), b->text());
-            a->setEnabled(b->isEnabled());
-            QObject::connect(a, &QAction::triggered, b, &QToolButton::click);
-        }
-        PopupMenu1.exec(grid->viewport()->mapToGlobal(at));
-    });
+    AttachControlPopup(grid, {grid}, QStringLiteral("PopupMenu1"), [toolBar] { return QList<QWidget *>{toolBar}; });
 }
 
 void SetColumnPickList(TDBGridEh *grid, const QString &field, const QStringList &names)

@@ -196,21 +196,8 @@ void TfrmJddxXiaoFeiInfo::BindCommands()
 void TfrmJddxXiaoFeiInfo::AttachRoomPopup()
 {
     // The rooms' pop-up menu: the guest search, the information buttons and the list's own buttons.
-    connect(DBGridEhRooms, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
-        QMenu PopupMenu1(this);
-        PopupMenu1.setObjectName(QStringLiteral("PopupMenu1"));
-        bool first = true;
-        for (QWidget *bar : {ui->ToolBarFindGuest, ui->ToolBarInfo, ui->ToolBarXiaoFei}) {
-            if (!first)
-                PopupMenu1.addSeparator();
-            first = false;
-            for (QToolButton *b : bar->findChildren<QToolButton *>(QString(), Qt::FindDirectChildrenOnly)) {
-                QAction *a = PopupMenu1.addAction(b->text());
-                a->setEnabled(b->isEnabled());
-                connect(a, &QAction::triggered, b, &QToolButton::click);
-            }
-        }
-        PopupMenu1.exec(DBGridEhRooms->viewport()->mapToGlobal(at));
+    AttachControlPopup(this, {DBGridEhRooms}, QStringLiteral("PopupMenu1"), [this] {
+        return QList<QWidget *>{ui->ToolBarFindGuest, ui->ToolBarInfo, ui->ToolBarXiaoFei};
     });
 }
 

@@ -209,21 +209,10 @@ void TfrmJzChaXun::BindCommands()
 
 void TfrmJzChaXun::AttachGridPopup()
 {
-    // The grid's pop-up menu: the buttons of the page shown.
-    connect(DBGridEh, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
-        QMenu PopupMenu1(this);
-        PopupMenu1.setObjectName(QStringLiteral("PopupMenu1"));
+    // The grid's pop-up menu: the buttons of the page shown, a separator at each of the bar's lines.
+    AttachControlPopup(this, {DBGridEh}, QStringLiteral("PopupMenu1"), [this] {
         QWidget *bar = IsManageMode() ? ui->ToolBarJzManage : ui->ToolBarJzChaXun;
-        for (QObject *o : bar->children()) {
-            if (auto *b = qobject_cast<QToolButton *>(o)) {
-                QAction *a = PopupMenu1.addAction(b->text());
-                a->setEnabled(b->isEnabled());
-                connect(a, &QAction::triggered, b, &QToolButton::click);
-            } else if (qobject_cast<QFrame *>(o)) {
-                PopupMenu1.addSeparator();
-            }
-        }
-        PopupMenu1.exec(DBGridEh->viewport()->mapToGlobal(at));
+        return bar->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
     });
 }
 

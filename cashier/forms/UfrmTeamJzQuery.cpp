@@ -169,17 +169,9 @@ void TfrmTeamJzQuery::BindCommands()
 
 void TfrmTeamJzQuery::AttachRoomPopup()
 {
-    // The rooms' pop-up menu: the buttons of the team's tool bar.
-    connect(DBGridEhRooms, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
-        QMenu PopupMenu1(this);
-        PopupMenu1.setObjectName(QStringLiteral("PopupMenu1"));
-        for (QObject *o : ui->ToolBarTuanDui->children()) {
-            if (auto *b = qobject_cast<QToolButton *>(o))
-                connect(PopupMenu1.addAction(b->text()), &QAction::triggered, b, &QToolButton::click);
-            else if (qobject_cast<QFrame *>(o))
-                PopupMenu1.addSeparator();
-        }
-        PopupMenu1.exec(DBGridEhRooms->viewport()->mapToGlobal(at));
+    // The rooms' pop-up menu: the buttons of the team's tool bar, a separator at each of its lines.
+    AttachControlPopup(this, {DBGridEhRooms}, QStringLiteral("PopupMenu1"), [this] {
+        return ui->ToolBarTuanDui->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
     });
 }
 

@@ -227,15 +227,9 @@ Tfrmdanweizhichu::Tfrmdanweizhichu(QWidget *owner) : QWidget(owner), ui(std::mak
         {"tbnTongJi", "", "", [this](QWidget *) { tbnTongJiClick(); }},
         {"tbnClose", "", "", [this](QWidget *) { close(); }},
     });
-    connect(DBGridEh1, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
-        QMenu PopupMenu1(this);
-        for (QObject *o : ui->ToolBar1->children()) {
-            if (auto *b = qobject_cast<QToolButton *>(o))
-                connect(PopupMenu1.addAction(b->text()), &QAction::triggered, b, &QToolButton::click);
-            else if (qobject_cast<QFrame *>(o))
-                PopupMenu1.addSeparator();
-        }
-        PopupMenu1.exec(DBGridEh1->viewport()->mapToGlobal(at));
+    // The grid's pop-up menu: the tool bar's buttons, a separator at each of its lines.
+    AttachControlPopup(this, {DBGridEh1}, QStringLiteral("PopupMenu1"), [this] {
+        return ui->ToolBar1->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
     });
     QueryExpenses();
     CreateTraceInfo(this);

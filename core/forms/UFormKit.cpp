@@ -11,6 +11,7 @@
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QAction>
+#include <QFrame>
 #include <QMenu>
 #include <QPointer>
 #include <QToolBar>
@@ -230,14 +231,27 @@ void UpdateFormActions(QWidget *form)
 
 namespace {
 
-// The copy of a tool button at the end of the pop-up, named as the button; a hidden button gives none.
-void AddButtonCopy(TqvMenuMgr &manager, QMenu *popup, QToolButton *button)
+// The copy of a button at the end of the pop-up, named as the button; a hidden button gives none. A tool
+// button gives its image, a push button its image index.
+void AddButtonCopy(TqvMenuMgr &manager, QMenu *popup, QAbstractButton *button)
 {
     if (button->isHidden())
         return;
-    manager.AddSpeedButtonToMenu(popup, button);
-    if (QAction *copy = popup->actions().value(popup->actions().size() - 1))
-        copy->setObjectName(button->objectName());
+    const qsizetype before = popup->actions().size();
+    if (auto *tool = qobject_cast<QToolButton *>(button))
+        manager.AddSpeedButtonToMenu(popup, tool);
+    else
+        manager.AddButtonToMenu(popup, button);
+    if (popup->actions().size() > before)
+        popup->actions().last()->setObjectName(button->objectName());
+}
+
+// A frame drawn as a line between the buttons of a bar.
+bool IsSeparatorLine(const QWidget *widget)
+{
+    const auto *frame = qobject_cast<const QFrame *>(widget);
+    return frame && !qobject_cast<const QAbstractButton *>(widget) &&
+           (frame->frameShape() == QFrame::VLine || frame->frameShape() == QFrame::HLine);
 }
 
 // A pop-up menu of the form with a menu manager of its own, filled anew through the guard as it opens.
@@ -262,27 +276,7 @@ void FillPopupFromBars(TqvMenuMgr &manager, QMenu *popup, const QList<QWidget *>
 {
     manager.SetMenu(popup);
     ClearMenu(popup);
-    bool first = true;
-    bool afterButton = false;
-    for (QWidget *bar : bars) {
-        if (!bar)
-            continue;
-        auto *button = qobject_cast<QToolButton *>(bar);
-        if (!first && !(button && afterButton))
-            manager.NewBottomLine(popup);
-        first = false;
-        afterButton = button != nullptr;
-        if (button) {
-            AddButtonCopy(manager, popup, button);
-            continue;
-        }
-        if (auto *toolBar = qobject_cast<QToolBar *>(bar)) {
-            manager.AddToolBarToMenu(popup, toolBar, false);
-            continue;
-        }
-        for (QToolButton *child : bar->findChildren<QToolButton *>(QString(), Qt::FindDirectChildrenOnly))
-            AddButtonCopy(manager, popup, child);
-    }
+    AddBarCopies(manager, popup, bars);
 }
 
 QMenu *AttachBarPopup(QWidget *form, const QString &popupName, std::function<QList<QWidget *>()> bars)
@@ -307,6 +301,32 @@ QMenu *AttachControlPopup(QWidget *form, const QList<QWidget *> &controls, const
         });
     }
     return popup;
+}
+
+void AddBarCopies(TqvMenuMgr &manager, QMenu *popup, const QList<QWidget *> &bars)
+{
+    manager.SetMenu(popup);
+    enum { Nothing, Button, Line, Bar } last = Nothing; // what the previous entry was
+    for (QWidget *bar : bars) {
+        if (!bar)
+            continue;
+        auto *button = qobject_cast<QAbstractButton *>(bar);
+        const bool line = !button && IsSeparatorLine(bar);
+        if (last != Nothing && last != Line && !(button && last == Button))
+            manager.NewBottomLine(popup);
+        last = button ? Button : line ? Line : Bar;
+        if (button || line) {
+            if (button)
+                AddButtonCopy(manager, popup, button);
+            continue;
+        }
+        if (auto *toolBar = qobject_cast<QToolBar *>(bar)) {
+            manager.AddToolBarToMenu(popup, toolBar, false);
+            continue;
+        }
+        for (QToolButton *child : bar->findChildren<QToolButton *>(QString(), Qt::FindDirectChildrenOnly))
+            AddButtonCopy(manager, popup, child);
+    }
 }
 
 void AddGridColumns(TDBGridEh *grid, std::span<const TqvColumnSpec> specs)

@@ -110,6 +110,7 @@ void UpdateFormActions(QWidget *form);
 // The items are copies taken now: caption, enabled state, image and the click of the button.
 // A tool button listed on its own gives itself, and tool buttons listed one after another form one bar (no
 // separator between them). A hidden tool button gives no item; the copy of one carries its object name.
+// (AddBarCopies without the clearing.)
 void FillPopupFromBars(TqvMenuMgr &manager, QMenu *popup, const QList<QWidget *> &bars);
 // Gives the form a context menu (object name popupName, managed by a menu manager of the form) rebuilt from
 // the bars the function returns each time it opens.
@@ -119,6 +120,10 @@ QMenu *AttachBarPopup(QWidget *form, const QString &popupName, std::function<QLi
 // each time it opens; it opens at the click point, taken in the control's viewport when the control scrolls.
 QMenu *AttachControlPopup(QWidget *form, const QList<QWidget *> &controls, const QString &popupName,
                           std::function<QList<QWidget *>()> bars);
+// Appends to the pop-up (the menu manager's from now on) the copies FillPopupFromBars gives, after the items
+// already there. Any button listed on its own gives itself (a push button: caption, click, image index and
+// enabled state); a separator line listed on its own (a frame drawn as a line) puts the separator there.
+void AddBarCopies(TqvMenuMgr &manager, QMenu *popup, const QList<QWidget *> &bars);
 
 // --- Grid columns -----------------------------------------------------------------------------------------
 

@@ -27,6 +27,7 @@
 #include "ui/Uqvcontrolsfunc.h"
 #include "ui/Uqvdbgridehmgr.h"
 #include "ui/Uqvmdichildmgr.h"
+#include "ui/Uqvmenumgr.h"
 #include "ui/html/UfrmSelFieldValue.h"
 #include "ui/html/UqvBalloonHintMgr.h"
 #include "warehouse/forms/UfrmVenderSetup.h"
@@ -85,6 +86,7 @@ Tfrmkefangshezhi::Tfrmkefangshezhi(QWidget *owner, int pageSet)
     TakeControls();
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    PopupMenuMgr = new TqvMenuMgr(this);
     tbnBatProcess->setMenu(PopupMenu1);
     tbnBatProcess->setPopupMode(QToolButton::InstantPopup);
     connect(PopupMenu1, &QMenu::aboutToShow, this, &Tfrmkefangshezhi::BuildBatchMenu);
@@ -618,13 +620,9 @@ void Tfrmkefangshezhi::BuildBatchMenu()
     PopupMenu1->addSeparator();
     PopupMenu1->addAction(QStringLiteral("功能菜单↓"))->setEnabled(false);
     PopupMenu1->addSeparator();
-    for (QToolButton *b : {tbnRefresh, tbnNewRoom, tbnApply, tbnCancel, tbnDelRoom, tbnSelectAll}) {
-        QAction *a = PopupMenu1->addAction(b->text(), b, &QToolButton::click);
-        a->setEnabled(b->isEnabled());
-    }
+    AddBarCopies(*PopupMenuMgr, PopupMenu1, {tbnRefresh, tbnNewRoom, tbnApply, tbnCancel, tbnDelRoom, tbnSelectAll});
     PopupMenu1->addSeparator();
-    for (QToolButton *b : {tbnSoftClient, tbnHelp, tbnClose})
-        PopupMenu1->addAction(b->text(), b, &QToolButton::click);
+    AddBarCopies(*PopupMenuMgr, PopupMenu1, {tbnSoftClient, tbnHelp, tbnClose});
 }
 
 // ---- the policy, phone and pick-list pages ----------------------------------------------------------------------

@@ -26,6 +26,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QMenu;
+class TqvMenuMgr;
 class QPushButton;
 class QStackedWidget;
 class QTimeEdit;
@@ -85,6 +86,7 @@ public:
     QToolButton *tbnRefresh, *tbnNewRoom, *tbnApply, *tbnCancel, *tbnDelRoom, *tbnSelectAll, *tbnBatProcess;
     QLabel *LabelRoomCount;
     QMenu *PopupMenu1;
+    TqvMenuMgr *PopupMenuMgr; // the batch menu's copies of the buttons
     QTimeEdit *DateTimePickerMorningReg, *DateTimePickerNoon, *DateTimePickerAfterNoon;
     QLineEdit *EditMoringRegAddDay, *EditNoonJzAddDays, *EditAfterNoonJzAddDay, *EditShiHuaFreeLimit;
     QCheckBox *CheckBoxBDanRiJieZhangAdd, *CheckBoxBLockPhoneAfterLeave;

@@ -98,15 +98,9 @@ void TfrmChaXunHuaDan::SetUpGrid()
             OpenResult();
     };
     // The grid's pop-up menu: the tool buttons.
-    DBGridEh1->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(DBGridEh1, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
-        QMenu menu(this);
-        for (QPushButton *b : findChildren<QPushButton *>(QRegularExpression(QStringLiteral("^tbn")))) {
-            QAction *a = menu.addAction(b->text());
-            a->setEnabled(b->isEnabled());
-            connect(a, &QAction::triggered, b, &QPushButton::click);
-        }
-        menu.exec(DBGridEh1->viewport()->mapToGlobal(at));
+    AttachControlPopup(this, {DBGridEh1}, QStringLiteral("PopupMenu1"), [this] {
+        const QList<QPushButton *> buttons = findChildren<QPushButton *>(QRegularExpression(QStringLiteral("^tbn")));
+        return QList<QWidget *>(buttons.begin(), buttons.end());
     });
 }
 

@@ -21,6 +21,7 @@
 #include "ui/UDBGridEh.h"
 #include "ui/Uqvdbgridehmgr.h"
 #include "ui/Uqvmdichildmgr.h"
+#include "ui/Uqvmenumgr.h"
 #include "ui/html/UfrmSelFieldValue.h"
 
 #include <QCloseEvent>
@@ -87,6 +88,7 @@ TfrmJiXiangPeiZhi::TfrmJiXiangPeiZhi(QWidget *owner, bool asMdiChild)
     };
 
     m_menu = BuildMenu(this, QStringLiteral("PopupMenu1"), {}); // filled as it opens
+    m_menuMgr = new TqvMenuMgr(this);
     connect(m_menu, &QMenu::aboutToShow, this, [this] { BuildBatchSetMenu(); });
     connect(ui->Edit1, &QLineEdit::textChanged, this, [this](const QString &text) {
         const QString field =
@@ -434,12 +436,9 @@ void TfrmJiXiangPeiZhi::BuildBatchSetMenu()
         });
     }
     m_menu->addSection(QStringLiteral("功能菜单↓"));
-    for (QPushButton *b : {ui->sbtnRefresh, ui->sbtnPrintPreview, ui->sbtnYueTongJiManage, ui->sbtnNew, ui->sbtnDelete,
-                           ui->sbtnCancel, ui->sbtnApply, ui->sbtnPhoneService, ui->sbtnSelectAll, ui->sbtnClose}) {
-        QAction *a = m_menu->addAction(b->text());
-        a->setEnabled(b->isEnabled() && b->isVisible());
-        connect(a, &QAction::triggered, b, &QPushButton::click);
-    }
+    AddBarCopies(*m_menuMgr, m_menu,
+                 {ui->sbtnRefresh, ui->sbtnPrintPreview, ui->sbtnYueTongJiManage, ui->sbtnNew, ui->sbtnDelete,
+                  ui->sbtnCancel, ui->sbtnApply, ui->sbtnPhoneService, ui->sbtnSelectAll, ui->sbtnClose});
 }
 
 void TfrmJiXiangPeiZhi::closeEvent(QCloseEvent *event)

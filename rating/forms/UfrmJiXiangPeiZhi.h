@@ -14,6 +14,7 @@ namespace Ui {
 class TfrmJiXiangPeiZhi;
 }
 class QMenu;
+class TqvMenuMgr;
 class TDBGridEh;
 class TDataSource;
 class TBuMenOpt;
@@ -66,6 +67,7 @@ private:
     std::vector<std::pair<int, QString>> m_rights;
     QString m_machine;
     QMenu *m_menu = nullptr;
+    TqvMenuMgr *m_menuMgr = nullptr; // the batch menu's copies of the buttons
     bool m_closed = false;
 };
 

@@ -18,6 +18,7 @@
 #include "ui/UDBGridEh.h"
 #include "ui/Uqvdbgridehmgr.h"
 #include "ui/Uqvmdichildmgr.h"
+#include "ui/Uqvmenumgr.h"
 #include "ui/html/UfrmSelFieldValue.h"
 #include "ui/html/UfrmSelectFieldValue.h"
 
@@ -216,6 +217,7 @@ TfrmSheZhiFeiLv::TfrmSheZhiFeiLv(QWidget *owner, bool asMdiChild)
     };
 
     m_menu = BuildMenu(this, QStringLiteral("PopupMenu1"), {}); // filled as it opens
+    m_menuMgr = new TqvMenuMgr(this);
     connect(m_menu, &QMenu::aboutToShow, this, [this] { BuildBatchSetMenu(); });
     ui->tbnBat->setMenu(m_menu);
     ui->tbnBat->setPopupMode(QToolButton::InstantPopup);
@@ -564,12 +566,8 @@ void TfrmSheZhiFeiLv::BuildBatchSetMenu()
         }
     }
     m_menu->addSection(QStringLiteral("功能菜单↓"));
-    for (QToolButton *b :
-         {ui->tbnRefresh, ui->tbnNew, ui->tbnApply, ui->tbnCancel, ui->tbnDelete, ui->tbnAllSelect, ui->tbnQuit}) {
-        QAction *a = m_menu->addAction(b->text());
-        a->setEnabled(b->isEnabled());
-        connect(a, &QAction::triggered, b, &QToolButton::click);
-    }
+    AddBarCopies(*m_menuMgr, m_menu,
+                 {ui->tbnRefresh, ui->tbnNew, ui->tbnApply, ui->tbnCancel, ui->tbnDelete, ui->tbnAllSelect, ui->tbnQuit});
 }
 
 bool TfrmSheZhiFeiLv::CanClose()

@@ -11,6 +11,7 @@ namespace Ui {
 class TfrmSheZhiFeiLv;
 }
 class QMenu;
+class TqvMenuMgr;
 class TDBGridEh;
 class TDataSource;
 class TDataSet;
@@ -71,6 +72,7 @@ private:
     TDBGridEh *m_codeGrid = nullptr;
     TDataSource *m_lastSource = nullptr;
     QMenu *m_menu = nullptr;
+    TqvMenuMgr *m_menuMgr = nullptr; // the batch menu's copies of the buttons
     bool m_closed = false;
 };
 

@@ -96,6 +96,18 @@ TEST_P(SettingsWindow, RoomsSetUpInTheWindowAreStored)
             items << a->objectName();
     EXPECT_EQ(items, (QStringList{"BatchkfDengJi", "BatchBedCnt", "BatchRoomPrice", "BatchHourLimit", "BatchsdHour",
                                   "BatchsdPrice", "BatchPricePerHour"}));
+    // Then the window's commands: copies of its buttons as they stand, the program's buttons apart.
+    QStringList commands;
+    const QList<QAction *> actions = w.PopupMenu1->actions();
+    for (qsizetype i = actions.indexOf(w.PopupMenu1->findChild<QAction *>(QStringLiteral("BatchPricePerHour"))) + 1;
+         i < actions.size(); ++i)
+        commands << (actions[i]->isSeparator() ? QStringLiteral("-")
+                                               : actions[i]->objectName() + (actions[i]->isEnabled() ? "" : "(off)"));
+    EXPECT_EQ(commands, (QStringList{"-", "(off)", "-", "tbnRefresh", "tbnNewRoom", "tbnApply(off)", "tbnCancel(off)",
+                                     "tbnDelRoom", "tbnSelectAll", "-", "tbnSoftClient", "tbnHelp", "tbnClose"}));
+    w.PopupMenu1->popup(w.mapToGlobal(QPoint(20, 20)));
+    GrabWindow(w.PopupMenu1, "popup-settings-rooms-batch");
+    w.PopupMenu1->close();
     GrabWindow(&w, "settings-rooms");
     w.close();
 }

@@ -18,6 +18,8 @@
 #include "rating/forms/UfrmSheZhiFeiLv.h"
 #include "rating/forms/UfrmYouHuiSheZhi.h"
 #include "rating/forms/Ufrmmianfeijuxiang.h"
+#include "tests/frontdesk/ContextMenuProbe.h"
+#include "tests/frontdesk/WindowGrab.h"
 #include "ui/UDBGridEh.h"
 #include "ui/html/UqvBalloonHintMgr.h"
 
@@ -551,6 +553,56 @@ TEST_P(CallSetup, TheQueryWindowFindsCallsByRoomPeriodAndNumber)
     EXPECT_FALSE(w.ResultOpen());
     ASSERT_TRUE(w.Query());
     EXPECT_EQ(rows(), 1);
+}
+
+// The call query's grid offers its tool buttons at the click; the tariff window's batch menu ends with its
+// commands: copies of the buttons shown, in the state they have when the menu opens.
+TEST_P(CallSetup, TheQueryGridAndTheTariffBatchMenuOfferTheButtonsAsTheyStand)
+{
+    const auto names = [](const QMenu *menu, qsizetype from = 0) {
+        QStringList items;
+        for (const QAction *a : menu->actions().mid(from))
+            if (a->isVisible())
+                items << (a->isSeparator() ? QStringLiteral("-")
+                                           : a->objectName() + (a->isEnabled() ? QString() : QStringLiteral("(off)")));
+        return items;
+    };
+    {
+        TfrmChaXunHuaDan w(nullptr, false);
+        w.resize(1200, 760);
+        w.show();
+        Child<QPushButton>(&w, "tbnDeptMingXi")->setEnabled(false);
+        auto *grid = Child<TDBGridEh>(&w, "DBGridEh1");
+        const QPoint at(40, 30);
+        QStringList shown;
+        ASSERT_TRUE(WithContextMenu(grid, at, [&](QMenu *menu) {
+            EXPECT_EQ(menu->objectName(), "PopupMenu1");
+            EXPECT_EQ(menu->pos(), grid->viewport()->mapToGlobal(at));
+            shown = names(menu);
+            GrabWindow(menu, "popup-call-query");
+        }));
+        // The summaries wait for a query.
+        EXPECT_EQ(shown, (QStringList{"tbnChaXun", "tbnAccHuaDan(off)", "tbnAccMingXi(off)", "tbnAccUserMingXi(off)",
+                                      "tbnHuaDanLieBiao", "tbnZhuJiaoMingXi", "tbnUserMingXi", "tbnDeptMingXi(off)",
+                                      "tbnAgreeMingXi", "tbnTrkMingXi", "tbnHelp", "tbnQuit"}));
+        w.close();
+    }
+    TfrmSheZhiFeiLv w(nullptr, false);
+    w.resize(1200, 760);
+    w.show();
+    auto *menu = Child<QMenu>(&w, "PopupMenu1");
+    ASSERT_NE(menu, nullptr);
+    emit menu->aboutToShow();
+    qsizetype commands = -1;
+    for (qsizetype i = 0; i < menu->actions().size(); ++i)
+        if (menu->actions()[i]->text() == QStringLiteral("功能菜单↓"))
+            commands = i + 1;
+    ASSERT_GT(commands, 0);
+    EXPECT_EQ(names(menu, commands), (QStringList{"tbnRefresh", "tbnNew", "tbnApply(off)", "tbnCancel(off)",
+                                                  "tbnDelete", "tbnAllSelect", "tbnQuit"}));
+    menu->popup(w.mapToGlobal(QPoint(20, 20)));
+    GrabWindow(menu, "popup-tariff-batch");
+    menu->close();
 }
 
 VEXO_RATING_DB_SUITE(CallSetup);
