@@ -3,8 +3,9 @@
 // place), all guests by guest kind, the embedded consumption and deposit summary and the room-state
 // statistics; its tool bars start the front desk's work on a stay. A singleton MDI child opened by
 // ShowFrmLvKeXinXi (right NLvKeDengJi). It stores nothing itself: every change goes through the dialogs
-// and windows it opens. Messages: 4036 re-shows the active list page, 4039 (LParam a TRoomOption's
-// address) locates a stay, 4040 re-shows the team page.
+// and windows it opens. Messages (core/Uqvmessages.h): WM_QV_REFRESHDENGJI re-shows the active list
+// page, WM_QV_LOCATESTAY (LParam a TRoomOption's address) locates a stay, WM_QV_REFRESHTEAMS re-shows the
+// team page.
 #include "hotel/UInHouseDataSets.h"
 #include "hotel/URoomOption.h"
 #include "hotel/UTuanDuiInfo.h"

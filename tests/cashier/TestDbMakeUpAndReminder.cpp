@@ -245,7 +245,7 @@ TEST_P(ReminderList, ShowsSeededConsumptionAndDepositsAndMarksLowDeposits)
     EXPECT_EQ(f->EditLeftYaJin->text(), QStringLiteral("0"));
     Grab(f, QStringLiteral("reminder"));
 
-    // Message 4039 finds the team's stay: the team row, then its room.
+    // WM_QV_LOCATESTAY finds the team's stay: the team row, then its room.
     TRoomOption team;
     team.djlsh = 43;
     team.Tuandui_id = 9;

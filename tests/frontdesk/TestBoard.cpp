@@ -1,6 +1,6 @@
 // The room-status board: its query per tab, the pop-up menu's enabled states per room state, the state
 // setter with its refusals (also when another desk changed the room meanwhile), the status-bar counts, the
-// resize rule, locating a stay (message 4039), and the board hint.
+// resize rule, locating a stay (WM_QV_LOCATESTAY), and the board hint.
 #include "tests/frontdesk/BoardDbFixture.h"
 #include "tests/frontdesk/WindowGrab.h"
 
@@ -384,7 +384,7 @@ TEST_P(RoomStatusBoard, LocatesAStayAndResizes)
 {
     Tfrmfantai *board = Open();
     board->TabControlFangTai->setCurrentIndex(7);
-    // 4039 without a stay changes nothing and answers 1.
+    // WM_QV_LOCATESTAY without a stay changes nothing and answers 1.
     TqvMessageEvent empty(WM_QV_LOCATESTAY, 0, QVariant::fromValue<quintptr>(0));
     QCoreApplication::sendEvent(board, &empty);
     EXPECT_EQ(empty.Result, 1);
