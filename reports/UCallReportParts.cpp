@@ -11,10 +11,7 @@ namespace {
 void AddFrameHeader(TqvReport &r, const TCallReportFrame &f)
 {
     TqvRptBand &header = r.AddBand(TqvBandKind::PageHeader, 5.5, QStringLiteral("PageHeaderBand1"));
-    TqvRptItem &org = Text(header, 0, 0.5, f.width, 4.5, dmConnect ? TSoftClient().GetReportLine() : QString(), 9,
-                           Qt::AlignRight | Qt::AlignVCenter);
-    org.name = QStringLiteral("qrlDanWei");
-    org.color = Qt::gray;
+    roomrpt::OrgLine(header, 0.5, f.width);
     TqvRptBand titleRow;
     titleRow.kind = TqvBandKind::Child;
     titleRow.name = f.titleRowName;

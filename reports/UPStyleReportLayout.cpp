@@ -29,10 +29,7 @@ double BandWidth(const TqvReport &report)
 void AddPageHeader(TqvReport &report, const QString &titleText, double width)
 {
     TqvRptBand &header = report.AddBand(TqvBandKind::PageHeader, 5.5, QStringLiteral("PageHeaderBand1"));
-    TqvRptItem &org =
-        Text(header, 0, 0.5, width, 4.5, TSoftClient().GetReportLine(), 9, Qt::AlignRight | Qt::AlignVCenter);
-    org.name = QStringLiteral("qrlDanWei");
-    org.color = Qt::gray;
+    roomrpt::OrgLine(header, 0.5, width);
     TqvRptBand titleRow;
     titleRow.kind = TqvBandKind::Child;
     titleRow.name = QStringLiteral("ChildBand1");

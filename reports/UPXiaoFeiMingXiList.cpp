@@ -351,10 +351,7 @@ TItemLineColumns ItemLineColumns(double width)
 void AddItemListTitle(TqvReport &r, double width, const QString &titleText, const QString &conditionText)
 {
     TqvRptBand &header = r.AddBand(TqvBandKind::PageHeader, 5.5, QStringLiteral("PageHeaderBand1"));
-    TqvRptItem &org =
-        Text(header, 0, 0.5, width, 4.5, TSoftClient().GetReportLine(), 9, Qt::AlignRight | Qt::AlignVCenter);
-    org.name = QStringLiteral("qrlDanWei");
-    org.color = Qt::gray;
+    roomrpt::OrgLine(header, 0.5, width);
     TqvRptBand titleRow;
     titleRow.kind = TqvBandKind::Child;
     titleRow.name = QStringLiteral("ChildBand1");

@@ -33,6 +33,15 @@ TqvRptItem &Text(TqvRptBand &band, double left, double top, double width, double
     return it;
 }
 
+TqvRptItem &OrgLine(TqvRptBand &band, double top, double width, double pt)
+{
+    TqvRptItem &org = Text(band, 0, top, width, 4.5, dmConnect ? TSoftClient().GetReportLine() : QString(), pt,
+                           Qt::AlignRight | Qt::AlignVCenter);
+    org.name = QStringLiteral("qrlDanWei");
+    org.color = Qt::gray;
+    return org;
+}
+
 TqvRptItem &Field(TqvRptBand &band, double left, double top, double width, double height, const QString &column,
                   double pt, Qt::Alignment align)
 {
@@ -105,10 +114,7 @@ QString OperatorName()
 TqvRptBand &AddOrgAndTitle(TqvReport &report, const QString &title, double width)
 {
     TqvRptBand &header = report.AddBand(TqvBandKind::PageHeader, 5.5, QStringLiteral("PageHeaderBand1"));
-    TqvRptItem &org = Text(header, 0, 0.5, width, 4.5, dmConnect ? TSoftClient().GetReportLine() : QString(), 9,
-                           Qt::AlignRight | Qt::AlignVCenter);
-    org.name = QStringLiteral("qrlDanWei");
-    org.color = Qt::gray;
+    OrgLine(header, 0.5, width);
     TqvRptBand row;
     row.kind = TqvBandKind::Child;
     row.name = QStringLiteral("ChildBandTitle");

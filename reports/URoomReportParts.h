@@ -33,6 +33,9 @@ TqvRptItem &Text(TqvRptBand &band, double left, double top, double width, double
                  double pt = 9, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter);
 TqvRptItem &Field(TqvRptBand &band, double left, double top, double width, double height, const QString &column,
                   double pt = 10, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter);
+// The organisation's report line ("qrlDanWei", grey, right-aligned, 4.5 mm high) across the band at `top`;
+// empty while no connection module is up.
+TqvRptItem &OrgLine(TqvRptBand &band, double top, double width, double pt = 9);
 
 // The paper method: the paper saved under the report's title (these defaults when none is), applied.
 void ApplyPaper(TqvReport &report, double width, double length, double left, double top, double right, double bottom);

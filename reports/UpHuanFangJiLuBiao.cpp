@@ -105,10 +105,7 @@ namespace {
 TqvRptBand &AddChangePageHeader(TqvReport &r, double width)
 {
     TqvRptBand &header = r.AddBand(TqvBandKind::PageHeader, 6, QStringLiteral("PageHeaderBand1"));
-    TqvRptItem &org =
-        Text(header, 0, 1, width, 4.5, TSoftClient().GetReportLine(), 9, Qt::AlignRight | Qt::AlignVCenter);
-    org.name = QStringLiteral("qrlDanWei");
-    org.color = Qt::gray;
+    roomrpt::OrgLine(header, 1, width);
 
     TqvRptBand titleRow;
     titleRow.kind = TqvBandKind::Child;

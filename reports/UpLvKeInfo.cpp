@@ -90,10 +90,7 @@ void AddGuestPageHeader(TqvReport &r, double width, const QString &titleText, co
         return it == values.end() ? QString() : it->second;
     };
     TqvRptBand &header = r.AddBand(TqvBandKind::PageHeader, 6, QStringLiteral("PageHeaderBand1"));
-    TqvRptItem &org =
-        Text(header, 0, 1, width, 4.5, TSoftClient().GetReportLine(), 10, Qt::AlignRight | Qt::AlignVCenter);
-    org.name = QStringLiteral("qrlDanWei");
-    org.color = Qt::gray;
+    roomrpt::OrgLine(header, 1, width, 10);
 
     TqvRptBand titleRow;
     titleRow.kind = TqvBandKind::Child;

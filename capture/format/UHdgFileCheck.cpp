@@ -296,7 +296,7 @@ bool ThdgsBase::LoadFromHdgFile(const QString &fileName)
     if (info.size() > kMaxHdgFileSize)
         return refuse(QStringLiteral("文件过大。"));
 
-    try {
+    return KeepFailure([&] {
         // pbx.xml is written at the end: a damaged one stops the load before the registry changes.
         qvpbxxml::TPbxXmlDoc check(DataPath + QLatin1String(kPbxXmlFileName));
 
@@ -346,10 +346,5 @@ bool ThdgsBase::LoadFromHdgFile(const QString &fileName)
         if (m_callRights->Count() > 0)
             m_callRights->SaveToXml(MachineName);
         return true;
-    } catch (const Exception &e) {
-        m_lastError = e.Message();
-    } catch (const std::exception &e) {
-        m_lastError = QString::fromUtf8(e.what());
-    }
-    return false;
+    });
 }

@@ -108,7 +108,7 @@ void ThdgsBase::UpdateCmdAvailable()
 
 bool ThdgsBase::SaveToRegistry()
 {
-    try {
+    return KeepFailure([&] {
         // A damaged pbx.xml is found here, before any value is deleted.
         qvpbxxml::TPbxXmlDoc check(DataPath + QLatin1String(kPbxXmlFileName));
         ClearRegistryValues();
@@ -139,12 +139,7 @@ bool ThdgsBase::SaveToRegistry()
         m_reg->CloseKey();
         m_reg->OpenKey(m_keyPath, true);
         return true;
-    } catch (const Exception &e) {
-        m_lastError = e.Message();
-    } catch (const std::exception &e) {
-        m_lastError = QString::fromUtf8(e.what());
-    }
-    return false;
+    });
 }
 
 void ThdgsBase::LoadFromRegistry()
@@ -189,9 +184,21 @@ void ThdgsBase::LoadFromRegistry()
 
 // --- Library --------------------------------------------------------------------------------------------
 
-bool ThdgsBase::SaveToLibrary(const QString &section)
+bool ThdgsBase::KeepFailure(const std::function<bool()> &work)
 {
     try {
+        return work();
+    } catch (const Exception &e) {
+        m_lastError = e.Message();
+    } catch (const std::exception &e) {
+        m_lastError = QString::fromUtf8(e.what());
+    }
+    return false;
+}
+
+bool ThdgsBase::SaveToLibrary(const QString &section)
+{
+    return KeepFailure([&] {
         qvpbxxml::TPbxXmlDoc check(DataPath + QLatin1String(kPbxXmlFileName));
         TIniFile &ini = *m_library;
         if (ini.SectionExists(section))
@@ -217,17 +224,12 @@ bool ThdgsBase::SaveToLibrary(const QString &section)
         m_callTypes->SaveToXml(section);
         m_callRights->SaveToXml(section);
         return true;
-    } catch (const Exception &e) {
-        m_lastError = e.Message();
-    } catch (const std::exception &e) {
-        m_lastError = QString::fromUtf8(e.what());
-    }
-    return false;
+    });
 }
 
 bool ThdgsBase::LoadFromLibrary(const QString &section)
 {
-    try {
+    return KeepFailure([&] {
         TIniFile &ini = *m_library;
         MachineName = ini.ReadString(section, QStringLiteral("MachineName"), QString());
         HuanHang = ini.ReadInteger(section, QStringLiteral("HuanHang"), 10);
@@ -250,12 +252,7 @@ bool ThdgsBase::LoadFromLibrary(const QString &section)
         m_callTypes->LoadFromXml(section);
         m_callRights->LoadFromXml(section);
         return true;
-    } catch (const Exception &e) {
-        m_lastError = e.Message();
-    } catch (const std::exception &e) {
-        m_lastError = QString::fromUtf8(e.what());
-    }
-    return false;
+    });
 }
 
 bool ThdgsBase::ApplyLibraryFormat(const QString &section)

@@ -25,6 +25,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <functional>
 #include <memory>
 
 // A record line longer than this is never a call record (the line cutter drops such a buffer).
@@ -143,6 +144,8 @@ protected:
     TRegistry &Registry() { return *m_reg; }
     TIniFile &Library() { return *m_library; }
     void SetLastError(const QString &text) { m_lastError = text; }
+    // Runs the work and gives its result; a failure it raises becomes the last error text and gives false.
+    bool KeepFailure(const std::function<bool()> &work);
 
 private:
     std::unique_ptr<TRegistry> m_reg;
