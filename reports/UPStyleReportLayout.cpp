@@ -187,17 +187,11 @@ QString StyleReportTimeText(const QDateTime &value)
 namespace {
 
 // The six entry columns (mm; the last runs to the right edge).
-struct TEntryColumns {
-    double w[6];
-    double left[6];
-};
+using TEntryColumns = roomrpt::TColumnRun<6>;
 
 TEntryColumns EntryColumns(double width)
 {
-    TEntryColumns c{{26, 24, 44, 28, 44, width - 166}, {0}};
-    for (int i = 1; i < 6; ++i)
-        c.left[i] = c.left[i - 1] + c.w[i - 1];
-    return c;
+    return roomrpt::ColumnRun<6>({26, 24, 44, 28, 44, width - 166});
 }
 
 // The condition on the first page, then a gap.

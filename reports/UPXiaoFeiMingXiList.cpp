@@ -334,17 +334,11 @@ void TPXiaoFeiMingXiList::ReadRows()
 namespace {
 
 // Columns: 流水号, 房间号, 登记时间, amount, 接待对象, 旅客姓名 (the last runs to the right edge).
-struct TItemLineColumns {
-    double w[6];
-    double left[6];
-};
+using TItemLineColumns = roomrpt::TColumnRun<6>;
 
 TItemLineColumns ItemLineColumns(double width)
 {
-    TItemLineColumns c{{24, 22, 40, 32, 40, width - 158}, {0}};
-    for (int i = 1; i < 6; ++i)
-        c.left[i] = c.left[i - 1] + c.w[i - 1];
-    return c;
+    return roomrpt::ColumnRun<6>({24, 22, 40, 32, 40, width - 158});
 }
 
 // Page header (organisation line, title row) and the condition on the first page.

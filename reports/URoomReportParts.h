@@ -10,6 +10,7 @@
 #include <QScopeGuard>
 #include <QStringList>
 
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -33,6 +34,22 @@ TqvRptItem &Text(TqvRptBand &band, double left, double top, double width, double
                  double pt = 9, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter);
 TqvRptItem &Field(TqvRptBand &band, double left, double top, double width, double height, const QString &column,
                   double pt = 10, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter);
+// Columns side by side (mm): the widths as given, each left edge the sum of the widths before it.
+template <std::size_t N>
+struct TColumnRun {
+    std::array<double, N> w{};
+    std::array<double, N> left{};
+};
+
+template <std::size_t N>
+TColumnRun<N> ColumnRun(const std::array<double, N> &widths)
+{
+    TColumnRun<N> c{widths, {}};
+    for (std::size_t i = 1; i < N; ++i)
+        c.left[i] = c.left[i - 1] + c.w[i - 1];
+    return c;
+}
+
 // The organisation's report line ("qrlDanWei", grey, right-aligned, 4.5 mm high) across the band at `top`;
 // empty while no connection module is up.
 TqvRptItem &OrgLine(TqvRptBand &band, double top, double width, double pt = 9);
