@@ -5,6 +5,7 @@
 #include "core/USchemaFunctions.h"
 #include "core/UdmConnect.h"
 #include "core/UqvDbAccount.h"
+#include "core/Uqvsqlfunc.h"
 #include "platform/UqvFolders.h"
 #include "platform/UqvIniFile.h"
 #include "platform/UqvInstanceGuard.h"
