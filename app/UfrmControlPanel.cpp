@@ -1,9 +1,9 @@
 #include "app/UfrmControlPanel.h"
 
 #include "core/UTraceInfo.h"
+#include "core/Uqvappbase.h"
 #include "core/forms/UFormKit.h"
 #include "ui/Udmimagelist.h"
-#include "core/Uqvappbase.h"
 #include "ui/Uqvimagelist.h"
 #include "ui/Uqvmdichildmgr.h"
 #include "ui/Uqvmenumgr.h"

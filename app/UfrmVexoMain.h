@@ -120,13 +120,13 @@ private:
     std::unique_ptr<TqvMenuMgr> m_menuMgr;
     TqvTrayIcon *m_trayIcon = nullptr; // a Qt child of the window
     std::unique_ptr<TMainStatusBarMgr> m_statusBarMgr;
-    QHash<QString, QAction *> m_items;                // by lower-case name
-    QHash<QString, QAction *> m_buttons;              // by lower-case name
-    QHash<QString, std::function<void()>> m_commands; // by lower-case name
-    QList<QPointer<QMdiSubWindow>> m_childHistory; // the children in the order they were in use, the latest last
-    QPointer<QMdiSubWindow> m_childBeforeModal;     // the child in use when a modal window took over
+    QHash<QString, QAction *> m_items;                 // by lower-case name
+    QHash<QString, QAction *> m_buttons;               // by lower-case name
+    QHash<QString, std::function<void()>> m_commands;  // by lower-case name
+    QList<QPointer<QMdiSubWindow>> m_childHistory;     // the children in the order they were in use, the latest last
+    QPointer<QMdiSubWindow> m_childBeforeModal;        // the child in use when a modal window took over
     QList<QPointer<QMdiSubWindow>> m_shownBeforeModal; // the children shown then
-    QPointer<QMenu> m_removedMenu;                    // a menu taken off the menu bar (still owned by the window)
+    QPointer<QMenu> m_removedMenu;                     // a menu taken off the menu bar (still owned by the window)
     TTraceInfo *m_traceInfo = nullptr;
     bool m_terminated = false;
 };

@@ -1,35 +1,35 @@
 #include "app/UqvStartup.h"
 
-#include "platform/Exception.h"
-#include "core/UDBConnMgr.h"
-#include "core/ULoginUser.h"
-#include "core/UTraceInfo.h"
-#include "core/UQvBackUpPolicy.h"
-#include "core/UdmConnect.h"
-#include "core/forms/UfrmDBAccountMgr.h"
-#include "ui/Udmimagelist.h"
 #include "app/UfrmControlPanel.h"
-#include "core/forms/UfrmStartWindow.h"
 #include "app/UfrmVexoMain.h"
-#include "core/forms/Ufrmlogin.h"
-#include "core/UqvDbAccount.h"
-#include "platform/UqvFolders.h"
-#include "platform/UqvInstanceGuard.h"
-#include "core/UqvJfThreadControl.h"
-#include "core/Uqvrestoremgr.h"
 #include "app/UqvSubsystems.h"
 #include "app/UqvVexoApplication.h"
+#include "core/UDBConnMgr.h"
+#include "core/ULoginUser.h"
+#include "core/UQvBackUpPolicy.h"
+#include "core/UTraceInfo.h"
+#include "core/UdmConnect.h"
+#include "core/UqvDbAccount.h"
+#include "core/UqvJfThreadControl.h"
 #include "core/Uqvappbase.h"
 #include "core/Uqvprompt.h"
+#include "core/Uqvrestoremgr.h"
 #include "core/Uqvvexoappmgr.h"
+#include "core/forms/UfrmDBAccountMgr.h"
+#include "core/forms/UfrmStartWindow.h"
+#include "core/forms/Ufrmlogin.h"
+#include "platform/Exception.h"
+#include "platform/UqvFolders.h"
+#include "platform/UqvInstanceGuard.h"
+#include "ui/Udmimagelist.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QMenuBar>
 #include <QScreen>
 #include <cstdio>
 #include <cstdlib>
-#include <QElapsedTimer>
 
 namespace {
 const QString kMainWindowClass = QStringLiteral("TfrmVexoMain");
@@ -92,13 +92,15 @@ private:
 void ReportGivingWay(bool shownHere)
 {
     const QString folder = QDir::toNativeSeparators(QDir::cleanPath(qvfolders::ProgramFolder()));
-    const QString running = QCoreApplication::translate("vexo", "本系统已经在运行（程序文件夹：%1），本次启动结束。").arg(folder);
+    const QString running =
+        QCoreApplication::translate("vexo", "本系统已经在运行（程序文件夹：%1），本次启动结束。").arg(folder);
     std::fprintf(stderr, "vexo: %s\n", running.toLocal8Bit().constData());
     std::fflush(stderr);
     if (shownHere)
         return;
     QvTell(running + QStringLiteral("\r\n") +
-               QCoreApplication::translate("vexo", "它的窗口不在这个显示器上：请到它所在的显示器上使用它，或者在那里退出系统后再启动。"),
+               QCoreApplication::translate(
+                   "vexo", "它的窗口不在这个显示器上：请到它所在的显示器上使用它，或者在那里退出系统后再启动。"),
            TqvMsgIcon::Information, g_App ? g_App->GetProductTitle() : QString());
 }
 

@@ -3,8 +3,8 @@
 #include "capture/UPEXAThread.h"
 #include "capture/forms/UCaptureLinks.h"
 #include "cashier/forms/UCashierLinks.h"
-#include "core/forms/UCoreLinks.h"
 #include "core/UdmConnect.h"
+#include "core/forms/UCoreLinks.h"
 #include "frontdesk/forms/UFrontDeskLinks.h"
 #include "hotel/URoomOption.h"
 #include "hotel/UStaySchema.h"
@@ -25,7 +25,7 @@ void InstallSubsystemLinks()
     //     links.MenuCommands.insert(QStringLiteral("NLvKeDengJi"), [](QWidget *main) { ShowFrmLvKeXinXi(main); });
     InstallCoreLinks(links);
     InstallRatingLinks(links);
-    InstallCallReportLinks(); // the call-record print-outs of the call-accounting windows
+    InstallCallReportLinks();   // the call-record print-outs of the call-accounting windows
     InstallChargeReportLinks(); // the charge and monthly print-outs of the statistics windows
     InstallHotelLinks(links);
     InstallWareHouseLinks(links); // the goods data module after the hotel's, the goods windows

@@ -3,17 +3,17 @@
 #include "core/ULoginUser.h"
 #include "core/UTraceInfo.h"
 #include "core/UdmConnect.h"
-#include "ui/Ufrmtraypopupwindow.h"
-#include "platform/UqvClock.h"
-#include "ui/html/UqvHtmlResources.h"
-#include "ui/html/UqvPickerSources.h"
-#include "platform/UqvRegistry.h"
 #include "core/Uqvappbase.h"
+#include "core/Uqvsqlfunc.h"
+#include "platform/UqvClock.h"
+#include "platform/UqvRegistry.h"
+#include "ui/Ufrmtraypopupwindow.h"
 #include "ui/Uqvdatetimepicker.h"
 #include "ui/Uqvfonts.h"
 #include "ui/Uqvreinitvclres.h"
-#include "core/Uqvsqlfunc.h"
 #include "ui/Uqvtoolbarmgr.h"
+#include "ui/html/UqvHtmlResources.h"
+#include "ui/html/UqvPickerSources.h"
 
 #include <QLibraryInfo>
 #include <QLocale>

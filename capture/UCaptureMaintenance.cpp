@@ -42,9 +42,9 @@ TdmConnect &Connection()
 
 QStringList DuplicateFilterTables()
 {
-    return {QStringLiteral("gjhd"),        QStringLiteral("gnhd"), QStringLiteral("teshuhuadan"),
-            QStringLiteral("iphd"),        QStringLiteral("pthd"), QStringLiteral("YinYeTingHD"),
-            QStringLiteral("nxhd"),        QStringLiteral("cominghd"), QStringLiteral("Wakehd")};
+    return {QStringLiteral("gjhd"), QStringLiteral("gnhd"),     QStringLiteral("teshuhuadan"),
+            QStringLiteral("iphd"), QStringLiteral("pthd"),     QStringLiteral("YinYeTingHD"),
+            QStringLiteral("nxhd"), QStringLiteral("cominghd"), QStringLiteral("Wakehd")};
 }
 
 QString RemoveDuplicateCallsSql(const QString &table, const QStringList &columns)
@@ -66,9 +66,9 @@ void FilterDuplicateHuaDan()
         return;
     QvProcessMessages();
     const QStringList tables = DuplicateFilterTables();
-    const QStringList names = {QStringLiteral("GJHD"),    QStringLiteral("GNHD"), QStringLiteral("TeShuHuaDan"),
-                               QStringLiteral("IPHD"),    QStringLiteral("PTHD"), QStringLiteral("YinYeTingHD"),
-                               QStringLiteral("NXHD"),    QStringLiteral("ComingHD"), QStringLiteral("Wakehd")};
+    const QStringList names = {QStringLiteral("GJHD"), QStringLiteral("GNHD"),     QStringLiteral("TeShuHuaDan"),
+                               QStringLiteral("IPHD"), QStringLiteral("PTHD"),     QStringLiteral("YinYeTingHD"),
+                               QStringLiteral("NXHD"), QStringLiteral("ComingHD"), QStringLiteral("Wakehd")};
     {
         std::unique_ptr<TfrmProgress> progress = MaintenanceProgress(int(tables.size()));
         TqvWaitCursor wait;
@@ -103,7 +103,8 @@ void FilterDuplicateHuaDan()
 
 void ResetYytSerialNumbers()
 {
-    if (!QvAsk(QStringLiteral("营业厅流水号重置将删除电话营业厅\n以前的全部流水号话单,并使流水号\n重新从'1'开始，确认继续吗?"),
+    if (!QvAsk(QStringLiteral(
+                   "营业厅流水号重置将删除电话营业厅\n以前的全部流水号话单,并使流水号\n重新从'1'开始，确认继续吗?"),
                TqvMsgButtons::OkCancel, TqvMsgIcon::Question))
         return;
     if (!QvAsk(QStringLiteral("重置营业厅流水号前 ，系统会停止计费相关的数据接收和处理，完成后重新启动，确认继续吗？"),

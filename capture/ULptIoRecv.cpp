@@ -92,7 +92,8 @@ void TLptIoRecv::Execute()
     } catch (const std::exception &) {
     }
     const quint32 base = m_port->PortBase();
-    PostCommInfo(QStringLiteral("话单接收方式：") + style.m_StyleDesc + QStringLiteral("\r\n") + QStringLiteral("LPT口基地址 ：") +
+    PostCommInfo(QStringLiteral("话单接收方式：") + style.m_StyleDesc + QStringLiteral("\r\n") +
+                 QStringLiteral("LPT口基地址 ：") +
                  (base ? QStringLiteral("%1").arg(base, 4, 16, QLatin1Char('0')) : QString()) + QStringLiteral("\r\n") +
                  QStringLiteral("LPT中断向量 ：") + QString::number(qMax(irq, 0)) + QStringLiteral("\r\n") +
                  QStringLiteral("本机接收状态：LPT并口接收线程已经启动。"));

@@ -345,15 +345,17 @@ std::vector<TPhoneUser> LoadPexaYytPhones()
 QStringList LoadPexaRestrictedPrefixes()
 {
     QStringList prefixes;
-    g_SqlFunc->QueryStrings(QStringLiteral(" select SpecialJuHao from TeShuHaoMa where SpecialJuHao is not null order by id "),
-                            QStringLiteral("SpecialJuHao"), prefixes);
+    g_SqlFunc->QueryStrings(
+        QStringLiteral(" select SpecialJuHao from TeShuHaoMa where SpecialJuHao is not null order by id "),
+        QStringLiteral("SpecialJuHao"), prefixes);
     return prefixes;
 }
 
 std::vector<TqvDialParam> LoadPexaDialParams()
 {
-    auto q = PexaQuery(QStringLiteral(" select strDialPrefix, maxDialLength, DelayTime from bohaocanshu "
-                                      " where strDialPrefix is not null and maxDialLength > 0 order by strDialPrefix "));
+    auto q =
+        PexaQuery(QStringLiteral(" select strDialPrefix, maxDialLength, DelayTime from bohaocanshu "
+                                 " where strDialPrefix is not null and maxDialLength > 0 order by strDialPrefix "));
     q->Open();
     std::vector<TqvDialParam> rows;
     for (q->First(); !q->Eof(); q->Next())
@@ -388,7 +390,8 @@ void StorePhoneDialRight(const TPhoneUser &user)
                                       " where jxhao = :jxhao and kahao = :kahao and lnum = :lnum "),
                        p);
     TqvSqlParams s;
-    s.Add(QStringLiteral("DialRight"), user.CallRight, ftInteger).Add(QStringLiteral("RoomNum"), user.UserName, ftString);
+    s.Add(QStringLiteral("DialRight"), user.CallRight, ftInteger)
+        .Add(QStringLiteral("RoomNum"), user.UserName, ftString);
     g_SqlFunc->ExecSql(QStringLiteral(" update RuZhuDengJi set DialRight = :DialRight where RoomNum = :RoomNum "), s);
 }
 
@@ -631,7 +634,8 @@ int TPEXAThread::ReadRecords(IBillingBox &device, int box, int card)
             }
         });
         if (!called || !error.isEmpty()) {
-            PostCommInfo(QStringLiteral("后台处理数据时出错: \r\n") + (called ? error : QStringLiteral("main thread unavailable")),
+            PostCommInfo(QStringLiteral("后台处理数据时出错: \r\n") +
+                             (called ? error : QStringLiteral("main thread unavailable")),
                          kCommColorError);
             if (!called)
                 RejectHd(record, TRaterKind::Pexa, QStringLiteral("store"), QStringLiteral("main thread unavailable"));

@@ -258,7 +258,8 @@ bool TqvHuaWeiCC08File::Decode(const char *bytes, TqvFetchedHd &record, QString 
     QDate startDate, endDate;
     QTime startTime, endTime;
     if (!ByteDateTime(bytes + 8, startDate, startTime) || !ByteDateTime(bytes + 14, endDate, endTime)) {
-        error = QStringLiteral("起止时间不是有效的日期时间（%1）").arg(QString::fromLatin1(QByteArray(bytes + 8, 12).toHex(' ')));
+        error = QStringLiteral("起止时间不是有效的日期时间（%1）")
+                    .arg(QString::fromLatin1(QByteArray(bytes + 8, 12).toHex(' ')));
         return false;
     }
     const qint64 seconds = WallSeconds(startDate, startTime, endDate, endTime);
@@ -342,8 +343,8 @@ bool TqvTl9000File::Decode(const char *bytes, TqvFetchedHd &record, QString &err
     const qsizetype c1 = duration.indexOf(QLatin1Char(':'));
     const qsizetype c2 = c1 < 0 ? -1 : duration.indexOf(QLatin1Char(':'), c1 + 1);
     if (c2 > 0)
-        seconds = qint64(DurationPart(duration.left(c1))) * 3600 + qint64(DurationPart(duration.mid(c1 + 1, c2 - c1 - 1))) * 60 +
-                  DurationPart(duration.mid(c2 + 1));
+        seconds = qint64(DurationPart(duration.left(c1))) * 3600 +
+                  qint64(DurationPart(duration.mid(c1 + 1, c2 - c1 - 1))) * 60 + DurationPart(duration.mid(c2 + 1));
     if (seconds < 0) {
         error = QStringLiteral("通话时长为负（%1）").arg(duration);
         return false;

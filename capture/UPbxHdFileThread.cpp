@@ -63,10 +63,10 @@ void TPbxHdFileThread::SignalReload()
 
 void TPbxHdFileThread::PostState(const QString &state) const
 {
-    PostCommInfo(QStringLiteral("话单接收方式：") + m_styleDesc + QStringLiteral("\r\n") + QStringLiteral("话单文件路径：") +
-                 m_opt.PbxHdFilePath + QStringLiteral("\r\n") + QStringLiteral("话单文件类型：") +
-                 PbxHdFileTypeNameOf(m_opt.PbxHdFileType) + QStringLiteral("\r\n") + QStringLiteral("服务状态    ：") +
-                 state);
+    PostCommInfo(QStringLiteral("话单接收方式：") + m_styleDesc + QStringLiteral("\r\n") +
+                 QStringLiteral("话单文件路径：") + m_opt.PbxHdFilePath + QStringLiteral("\r\n") +
+                 QStringLiteral("话单文件类型：") + PbxHdFileTypeNameOf(m_opt.PbxHdFileType) + QStringLiteral("\r\n") +
+                 QStringLiteral("服务状态    ：") + state);
 }
 
 bool TPbxHdFileThread::LoadRater()
@@ -96,7 +96,8 @@ bool TPbxHdFileThread::LoadRater()
 
 namespace {
 
-QString PbxFileCallKey(const QString &zj, const QString &bj, const QString &trk, const QString &start, const QString &duration)
+QString PbxFileCallKey(const QString &zj, const QString &bj, const QString &trk, const QString &start,
+                       const QString &duration)
 {
     return zj + QLatin1Char('|') + bj + QLatin1Char('|') + trk + QLatin1Char('|') + start + QLatin1Char('|') + duration;
 }
@@ -147,7 +148,8 @@ void TPbxHdFileThread::DropStoredCalls(std::vector<TqvRatedRow> &rows)
         const QString key = PbxFileCallKey(r.m_zj, r.m_bj, r.m_trkNum, start, r.m_strThsc);
         if (seen.contains(key)) {
             if (++dropped <= 20)
-                PostCommInfo(QStringLiteral("话单已存在，不再保存：%1 → %2 %3 %4").arg(r.m_zj, r.m_bj, start, r.m_strThsc));
+                PostCommInfo(
+                    QStringLiteral("话单已存在，不再保存：%1 → %2 %3 %4").arg(r.m_zj, r.m_bj, start, r.m_strThsc));
             continue;
         }
         seen.insert(key);
@@ -251,8 +253,9 @@ void TPbxHdFileThread::ReadPass(QFileSystemWatcher &watcher)
                 // A record up to one chunk beyond where this run started (or the file's first chunk, for a
                 // file the history did not know) may have been handled by a run that was killed.
                 const TPbxHdFileInfo *file = m_reader->CurrentFile();
-                retaken.push_back(file && m_reader->CurrentRecordNo() <
-                                              qint64(m_startPos.value(file->Path, 0)) / m_reader->RecordSize() + kChunkRecords);
+                retaken.push_back(file &&
+                                  m_reader->CurrentRecordNo() <
+                                      qint64(m_startPos.value(file->Path, 0)) / m_reader->RecordSize() + kChunkRecords);
                 if (forwarder)
                     forwarder->AddLine(record.ToText());
             },

@@ -118,7 +118,8 @@ QString PbxNoticeText()
     QString text = QString::fromUtf8(f.readAll());
     // The address is text in the notice, never markup of it.
     QString contact = TPbxDataUploadOpt().ContactEmail;
-    contact.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('{'), QStringLiteral("\\{"))
+    contact.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
+        .replace(QLatin1Char('{'), QStringLiteral("\\{"))
         .replace(QLatin1Char('}'), QStringLiteral("\\}"));
     const qsizetype at = text.indexOf(QLatin1String("%s"));
     if (at >= 0)
@@ -186,8 +187,9 @@ QString RtfPlainText(const QString &rtf)
             if (k < n && rtf[k] == QLatin1Char(' '))
                 ++k;
             i = k - 1;
-            static const QStringList kDestinations = {"fonttbl", "colortbl", "stylesheet", "info", "pict",
-                                                      "header", "footer", "listtable", "listoverridetable"};
+            static const QStringList kDestinations = {"fonttbl", "colortbl",  "stylesheet",
+                                                      "info",    "pict",      "header",
+                                                      "footer",  "listtable", "listoverridetable"};
             if (kDestinations.contains(word))
                 skipStack.back() = true;
             if (skip)
@@ -225,19 +227,21 @@ QUrl PbxUploadUrl(const TqvPbxUploadRequest &request, const QString &uploadFileN
 {
     const QString host = TPbxDataUploadOpt().UploadHost.trimmed();
     QUrl url(host, QUrl::StrictMode);
-    if (host.isEmpty() || !url.isValid() || (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http")) ||
-        url.host().isEmpty()) {
+    if (host.isEmpty() || !url.isValid() ||
+        (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http")) || url.host().isEmpty()) {
         if (why)
-            *why = host.isEmpty() ? QStringLiteral("没有设置交换机数据分析服务的网址。")
-                                  : QStringLiteral("交换机数据分析服务的网址 %1 不是有效的 http 或 https 网址。").arg(host);
+            *why = host.isEmpty()
+                       ? QStringLiteral("没有设置交换机数据分析服务的网址。")
+                       : QStringLiteral("交换机数据分析服务的网址 %1 不是有效的 http 或 https 网址。").arg(host);
         return QUrl();
     }
     url.setPath(QStringLiteral("/zuvaziro/uploadhdgs/upload.asp"));
     const auto item = [](const char *key, const QString &value) {
         return QByteArray(key) + '=' + QUrl::toPercentEncoding(value);
     };
-    const QByteArray query = item("PbxName", request.PbxNameAndType.trimmed()) + '&' + item("UserEmail", request.Email.trimmed()) +
-                             '&' + item("PhoneNum", request.Phone.trimmed()) + '&' + item("PbxDataFile", uploadFileName);
+    const QByteArray query = item("PbxName", request.PbxNameAndType.trimmed()) + '&' +
+                             item("UserEmail", request.Email.trimmed()) + '&' +
+                             item("PhoneNum", request.Phone.trimmed()) + '&' + item("PbxDataFile", uploadFileName);
     url.setQuery(QString::fromLatin1(query), QUrl::StrictMode);
     return url;
 }

@@ -1,10 +1,10 @@
 #include "core/UDBConnMgr.h"
 
 #include "core/UqvDbAccount.h"
-#include "platform/UqvFolders.h"
 #include "core/UqvInstallSettings.h"
 #include "core/Uqvappbase.h"
 #include "core/Uqvcommonfunc.h"
+#include "platform/UqvFolders.h"
 #include "platform/db/UDbCommon.h"
 #include <QCoreApplication>
 

@@ -219,7 +219,8 @@ void TTraceInfo::AppendActionLine(const QString &action)
 {
     if (m_object.isEmpty())
         m_object = OwnerColumn(parent());
-    AppendLine(QStringLiteral("%1，%2%3 %4").arg(QvDateTimeText(qvclock::Now()), MakeOperatorColumn(), m_object, action));
+    AppendLine(
+        QStringLiteral("%1，%2%3 %4").arg(QvDateTimeText(qvclock::Now()), MakeOperatorColumn(), m_object, action));
 }
 
 void TTraceInfo::AppendLine(const QString &line) const

@@ -1,10 +1,10 @@
 #include "core/UqvScriptRunner.h"
 
-#include "platform/db/UADOConnection.h"
-#include "platform/db/USqlDialect.h"
-#include "platform/UqvFolders.h"
 #include "core/Uqvappbase.h"
 #include "core/Uqvsqlfunc.h"
+#include "platform/UqvFolders.h"
+#include "platform/db/UADOConnection.h"
+#include "platform/db/USqlDialect.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
 #include "core/Uqvappbase.h"
 
 #include "core/UTraceInfo.h"
+#include "core/Uqvcommonfunc.h"
 #include "platform/UqvFolders.h"
 #include "platform/UqvInstanceGuard.h"
-#include "core/Uqvcommonfunc.h"
 #include "ui/Uqvtrayicon.h"
 
 #include <QApplication>

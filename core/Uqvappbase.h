@@ -8,7 +8,7 @@
 // few helpers that the whole program uses.
 #include "core/Uqvapprunopt.h"
 #include "core/Uqvcriticalsection.h"
-#include "core/Uqvdatetext.h" // the program's date and time formats
+#include "core/Uqvdatetext.h"    // the program's date and time formats
 #include "core/Uqvexefileinfo.h" // GetExeFileName
 #include "ui/Uqvreinitvclres.h"
 

@@ -1,8 +1,8 @@
 #include "core/Uqvsqlfunc.h"
 
+#include "core/Uqvappbase.h"
 #include "platform/db/UADOConnection.h"
 #include "platform/db/UField.h"
-#include "core/Uqvappbase.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>

@@ -10,8 +10,8 @@
 //
 // Also here: the parameter list holder TqvSqlParams and AssignSqlParams, the comparison operators of
 // the query windows (TqvCmpSymbol, FillCmpSymbols) and searchable columns (TQvCXField, AddCXField).
-#include "platform/db/UParameters.h"
 #include "core/UqvStringList.h"
+#include "platform/db/UParameters.h"
 
 #include <QSet>
 #include <QStringList>

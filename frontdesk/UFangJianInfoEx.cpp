@@ -5,9 +5,7 @@ TFangJianInfoEx::TFangJianInfoEx()
     TFangJianInfoEx::Clear();
 }
 
-TFangJianInfoEx::TFangJianInfoEx(const TFangJianInfoEx &source) : TFangJianInfo(source), bSelected(source.bSelected)
-{
-}
+TFangJianInfoEx::TFangJianInfoEx(const TFangJianInfoEx &source) : TFangJianInfo(source), bSelected(source.bSelected) {}
 
 TFangJianInfoEx &TFangJianInfoEx::operator=(const TFangJianInfoEx &source)
 {

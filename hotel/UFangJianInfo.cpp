@@ -5,10 +5,10 @@
 #include "core/UdmConnect.h"
 #include "core/Uqvprompt.h"
 #include "hotel/UHotelEnums.h"
+#include "hotel/UHotelFieldTexts.h"
 #include "hotel/UHotelProgress.h"
 #include "hotel/URoomSchema.h"
 #include "hotel/UStayDbHelpers.h"
-#include "hotel/UHotelFieldTexts.h"
 #include "hotel/UqvJzPolicy.h"
 
 using namespace hotelstay;

@@ -3,9 +3,9 @@
 #include "core/ULoginUser.h"
 #include "core/URecordColumns.h"
 #include "core/UdmConnect.h"
+#include "hotel/UHotelFieldTexts.h"
 #include "hotel/UStayDbHelpers.h"
 #include "hotel/UStaySchema.h"
-#include "hotel/UHotelFieldTexts.h"
 
 #include <QBuffer>
 

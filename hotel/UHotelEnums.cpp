@@ -1,9 +1,9 @@
 #include "hotel/UHotelEnums.h"
 
 #include "core/UdmConnect.h"
-#include "hotel/UStayDbHelpers.h"
 #include "core/Uqvprompt.h"
 #include "core/Uqvsqlfunc.h"
+#include "hotel/UStayDbHelpers.h"
 
 #include "platform/db/UADODataSet.h"
 #include "platform/db/USqlDialect.h"

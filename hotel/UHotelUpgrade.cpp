@@ -1,14 +1,14 @@
 #include "hotel/UHotelUpgrade.h"
 #include "hotel/UqvJzPolicy.h"
 
+#include "core/UdmConnect.h"
+#include "core/Uqvsqlfunc.h"
+#include "core/Uqvvexoappmgr.h"
 #include "hotel/UDanWeiZhiChu.h"
 #include "hotel/UFangJianInfo.h"
 #include "hotel/UHotelEnums.h"
 #include "hotel/UQiTaShouFei.h"
 #include "hotel/UYaJinOption.h"
-#include "core/UdmConnect.h"
-#include "core/Uqvsqlfunc.h"
-#include "core/Uqvvexoappmgr.h"
 
 void UpgradeRiBaoBiaoTable()
 {

@@ -4,9 +4,9 @@
 #include "core/UdmConnect.h"
 #include "core/Uqvcommonfunc.h"
 #include "core/Uqvsqlfunc.h"
+#include "hotel/UHotelFieldTexts.h"
 #include "hotel/USettlementSchema.h"
 #include "hotel/UStayDbHelpers.h"
-#include "hotel/UHotelFieldTexts.h"
 
 #include "platform/db/UADODataSet.h"
 

@@ -5,10 +5,10 @@
 #include "core/UdmConnect.h"
 #include "core/Uqvsqlfunc.h"
 #include "hotel/UHotelEnums.h"
+#include "hotel/UHotelFieldTexts.h"
 #include "hotel/URoomOption.h"
 #include "hotel/UStayDbHelpers.h"
 #include "hotel/UStaySchema.h"
-#include "hotel/UHotelFieldTexts.h"
 
 #include <algorithm>
 #include <cmath>

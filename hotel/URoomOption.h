@@ -21,11 +21,11 @@
 // URoomOptionCharges.cpp, the check-out in URoomOptionCheckOut.cpp and its undo in URoomOptionUndo.cpp.
 //
 // Main thread only; dmConnect's connection.
-#include "hotel/UGuestInfo.h"
-#include "platform/Exception.h"
-#include "hotel/UHotelEnums.h"
 #include "core/UqvList.h"
 #include "core/UqvStringList.h"
+#include "hotel/UGuestInfo.h"
+#include "hotel/UHotelEnums.h"
+#include "platform/Exception.h"
 
 #include <QDateTime>
 #include <QString>

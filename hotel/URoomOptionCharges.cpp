@@ -3,15 +3,15 @@
 // check-out day's shares; and the recomputation of every in-house stay.
 #include "hotel/URoomOption.h"
 
-#include "rating/UDHCXOption.h"
+#include "core/UdmConnect.h"
+#include "core/Uqvsqlfunc.h"
 #include "hotel/UHotelProgress.h"
 #include "hotel/UHuanFangJiLu.h"
 #include "hotel/UQiTaShouFei.h"
 #include "hotel/UStayDbHelpers.h"
 #include "hotel/UYaJinOption.h"
-#include "core/UdmConnect.h"
 #include "hotel/UqvJzPolicy.h"
-#include "core/Uqvsqlfunc.h"
+#include "rating/UDHCXOption.h"
 
 using namespace hotelstay;
 

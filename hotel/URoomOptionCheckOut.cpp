@@ -2,16 +2,16 @@
 // the phone lock after check-out.
 #include "hotel/URoomOption.h"
 
-#include "hotel/UFangJianInfo.h"
-#include "rating/UPhoneUser.h"
-#include "hotel/UQiTaShouFei.h"
-#include "hotel/UStayDbHelpers.h"
 #include "core/UdmConnect.h"
 #include "core/UqvJfThreadControl.h"
-#include "hotel/UqvJzPolicy.h"
 #include "core/Uqvappbase.h"
 #include "core/Uqvprompt.h"
 #include "core/Uqvsqlfunc.h"
+#include "hotel/UFangJianInfo.h"
+#include "hotel/UQiTaShouFei.h"
+#include "hotel/UStayDbHelpers.h"
+#include "hotel/UqvJzPolicy.h"
+#include "rating/UPhoneUser.h"
 
 using namespace hotelstay;
 

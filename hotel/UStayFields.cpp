@@ -1,10 +1,10 @@
 #include "hotel/UStayFields.h"
 
+#include "core/UdmConnect.h"
 #include "hotel/UGuestInfo.h"
 #include "hotel/UHotelEnums.h"
-#include "hotel/UStayDbHelpers.h"
-#include "core/UdmConnect.h"
 #include "hotel/UHotelFieldTexts.h"
+#include "hotel/UStayDbHelpers.h"
 
 using namespace hotelstay;
 

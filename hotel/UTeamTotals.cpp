@@ -178,8 +178,8 @@ void CheckTeamSettledTotals(const TTuanDuiInfo &team)
                        MoneyMoved(team.jzMoney, team.zsFei + team.dhFei + team.hfFei + team.qtFei) ||
                        MoneyMoved(team.YingBu, team.jzMoney - team.YaJin - team.AgreeReward);
     if (moved)
-        throw ESettledBillMoved(
-            QStringLiteral("接待对象：%1 的消费、押金、换房或返点在结算后有变动，请重新结算费用。").arg(team.JDDX.trimmed()));
+        throw ESettledBillMoved(QStringLiteral("接待对象：%1 的消费、押金、换房或返点在结算后有变动，请重新结算费用。")
+                                    .arg(team.JDDX.trimmed()));
 }
 
 void FillInHouseTeams(TqvStrItems<TTuanDuiInfo> &list)

@@ -70,7 +70,8 @@ void TTuanDuiInfo::CheckOutRooms(const TqvStrItems<TRoomOption> &rooms)
         // this check-out and is then refused.
         TqvSqlParams key;
         key.Add(QStringLiteral("Tuandui_id"), Tuandui_id, ftInteger);
-        ExecSqlRows(QStringLiteral(" update TuanDuiHuiYiDengJi set YaJin = YaJin where Tuandui_id = :Tuandui_id "), key);
+        ExecSqlRows(QStringLiteral(" update TuanDuiHuiYiDengJi set YaJin = YaJin where Tuandui_id = :Tuandui_id "),
+                    key);
         // Then the rooms: a second desk checking out the same rooms waits for this transaction and is then
         // refused by the first room that is no longer in house, before it touches the team's record.
         TRoomOption stay;

@@ -6,13 +6,13 @@
 #include "core/Uqvsqlfunc.h"
 #include "hotel/UAgreeCustomer.h"
 #include "hotel/UFangJianInfo.h"
+#include "hotel/UHotelFieldTexts.h"
 #include "hotel/UHotelSerials.h"
 #include "hotel/UReservationSchema.h"
 #include "hotel/URoomOption.h"
 #include "hotel/UStayDbHelpers.h"
 #include "hotel/UTuanDuiInfo.h"
 #include "hotel/UYaJinOption.h"
-#include "hotel/UHotelFieldTexts.h"
 
 using namespace hotelstay;
 

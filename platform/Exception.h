@@ -18,8 +18,8 @@ private:
 };
 
 // Declares a named exception class deriving from Exception (or another class of its kind).
-#define VEXO_DECLARE_EXCEPTION(Name, Base)                     \
-    class Name : public Base {                                 \
-    public:                                                    \
-        explicit Name(QString message) : Base(std::move(message)) {} \
+#define VEXO_DECLARE_EXCEPTION(Name, Base)                                                                             \
+    class Name : public Base {                                                                                         \
+    public:                                                                                                            \
+        explicit Name(QString message) : Base(std::move(message)) {}                                                   \
     }

@@ -45,7 +45,8 @@ TqvBillingBoxLibrary::TqvBillingBoxLibrary(const QString &libraryPath)
     resolve(m_readMeters, "BillingBox_ReadLineMeters");
     resolve(m_readCalls, "BillingBox_ReadLineCalls");
     if (!missing.isEmpty()) {
-        m_error = QStringLiteral("计费箱驱动程序库 %1 中没有 %2。").arg(libraryPath, missing.join(QStringLiteral("、")));
+        m_error =
+            QStringLiteral("计费箱驱动程序库 %1 中没有 %2。").arg(libraryPath, missing.join(QStringLiteral("、")));
         return;
     }
     m_loaded = true;
@@ -65,7 +66,8 @@ int TqvBillingBoxLibrary::Release()
 }
 int TqvBillingBoxLibrary::WriteRestrictedPrefixes(const QByteArray &block)
 {
-    return m_loaded ? m_writePrefixes(reinterpret_cast<const unsigned char *>(block.constData()), int(block.size())) : -1;
+    return m_loaded ? m_writePrefixes(reinterpret_cast<const unsigned char *>(block.constData()), int(block.size()))
+                    : -1;
 }
 int TqvBillingBoxLibrary::WriteDialParams(const QByteArray &block)
 {

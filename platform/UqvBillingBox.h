@@ -24,14 +24,14 @@
 
 inline constexpr int kBoxCardLines = 8;
 
-using TBoxRecordBlock = std::array<qint32, 28>;                   // one stored call record
-using TBoxLineWordBlock = std::array<qint32, 2 * kBoxCardLines>;  // per line: line word, 31
-using TBoxPickupDelayBlock = std::array<qint32, 3>;               // 200, 50, the pick-up delay
-using TBoxClockBlock = std::array<qint32, 6>;                     // BCD year in century, month … second
-using TBoxLineStateBlock = std::array<qint32, kBoxCardLines>;     // bit 0: busy
-using TBoxDigitBlock = std::array<qint32, 32 * kBoxCardLines>;    // per line 32 digit words
-using TBoxMeterBlock = std::array<qint32, 8 * kBoxCardLines>;     // per line 8 words
-using TBoxCallBlock = std::array<qint32, 32 * kBoxCardLines>;     // per line a record-block layout
+using TBoxRecordBlock = std::array<qint32, 28>;                  // one stored call record
+using TBoxLineWordBlock = std::array<qint32, 2 * kBoxCardLines>; // per line: line word, 31
+using TBoxPickupDelayBlock = std::array<qint32, 3>;              // 200, 50, the pick-up delay
+using TBoxClockBlock = std::array<qint32, 6>;                    // BCD year in century, month … second
+using TBoxLineStateBlock = std::array<qint32, kBoxCardLines>;    // bit 0: busy
+using TBoxDigitBlock = std::array<qint32, 32 * kBoxCardLines>;   // per line 32 digit words
+using TBoxMeterBlock = std::array<qint32, 8 * kBoxCardLines>;    // per line 8 words
+using TBoxCallBlock = std::array<qint32, 32 * kBoxCardLines>;    // per line a record-block layout
 
 class IBillingBox {
 public:
@@ -58,22 +58,22 @@ public:
 };
 
 // The overrides of every operation of IBillingBox, declared in each device below.
-#define VEXO_BILLING_BOX_OPERATIONS                                                                              \
-    int SelectBox(int box) override;                                                                             \
-    int Release() override;                                                                                      \
-    int WriteRestrictedPrefixes(const QByteArray &block) override;                                               \
-    int WriteDialParams(const QByteArray &block) override;                                                       \
-    int ReadLineWords(TBoxLineWordBlock &block) override;                                                        \
-    int WriteLineWords(const TBoxLineWordBlock &block) override;                                                 \
-    int WritePickupDelays(const TBoxPickupDelayBlock &block) override;                                           \
-    int ReadClock(TBoxClockBlock &block) override;                                                               \
-    int WriteClock(const TBoxClockBlock &block) override;                                                        \
-    int SelectCard(int cardIndex) override;                                                                      \
-    int ReadRecord(TBoxRecordBlock &block) override;                                                             \
-    int ReadLineStates(TBoxLineStateBlock &block) override;                                                      \
-    int ReadDialledDigits(TBoxDigitBlock &block) override;                                                       \
-    int ReadLineMeters(TBoxMeterBlock &block) override;                                                          \
-    int ReadLineCalls(TBoxCallBlock &block) override;                                                            \
+#define VEXO_BILLING_BOX_OPERATIONS                                                                                    \
+    int SelectBox(int box) override;                                                                                   \
+    int Release() override;                                                                                            \
+    int WriteRestrictedPrefixes(const QByteArray &block) override;                                                     \
+    int WriteDialParams(const QByteArray &block) override;                                                             \
+    int ReadLineWords(TBoxLineWordBlock &block) override;                                                              \
+    int WriteLineWords(const TBoxLineWordBlock &block) override;                                                       \
+    int WritePickupDelays(const TBoxPickupDelayBlock &block) override;                                                 \
+    int ReadClock(TBoxClockBlock &block) override;                                                                     \
+    int WriteClock(const TBoxClockBlock &block) override;                                                              \
+    int SelectCard(int cardIndex) override;                                                                            \
+    int ReadRecord(TBoxRecordBlock &block) override;                                                                   \
+    int ReadLineStates(TBoxLineStateBlock &block) override;                                                            \
+    int ReadDialledDigits(TBoxDigitBlock &block) override;                                                             \
+    int ReadLineMeters(TBoxMeterBlock &block) override;                                                                \
+    int ReadLineCalls(TBoxCallBlock &block) override;                                                                  \
     QString Describe() const override
 
 // The driver library. Entry points (C linkage, each returns the status):
@@ -81,12 +81,12 @@ public:
 //   int BillingBox_SelectCard(int cardIndex);
 //   int BillingBox_WriteRestrictedPrefixes(const unsigned char *block, int bytes);
 //   int BillingBox_WriteDialParams(const unsigned char *block, int bytes);
-//   int BillingBox_ReadLineWords(int *block, int count);      int BillingBox_WriteLineWords(const int *block, int count);
-//   int BillingBox_WritePickupDelays(const int *block, int count);
-//   int BillingBox_ReadClock(int *block, int count);          int BillingBox_WriteClock(const int *block, int count);
-//   int BillingBox_ReadRecord(int *block, int count);         int BillingBox_ReadLineStates(int *block, int count);
-//   int BillingBox_ReadDialledDigits(int *block, int count);  int BillingBox_ReadLineMeters(int *block, int count);
-//   int BillingBox_ReadLineCalls(int *block, int count);
+//   int BillingBox_ReadLineWords(int *block, int count);      int BillingBox_WriteLineWords(const int *block, int
+//   count); int BillingBox_WritePickupDelays(const int *block, int count); int BillingBox_ReadClock(int *block, int
+//   count);          int BillingBox_WriteClock(const int *block, int count); int BillingBox_ReadRecord(int *block, int
+//   count);         int BillingBox_ReadLineStates(int *block, int count); int BillingBox_ReadDialledDigits(int *block,
+//   int count);  int BillingBox_ReadLineMeters(int *block, int count); int BillingBox_ReadLineCalls(int *block, int
+//   count);
 // `count` is the block's number of integers.
 class TqvBillingBoxLibrary : public IBillingBox {
 public:
@@ -155,5 +155,4 @@ private:
 
 // The device of the settings: the driver library when a path is set (only an absolute path is loaded), else
 // the simulated device when a folder is set, else none. Null with `why` saying what is missing or wrong.
-std::unique_ptr<IBillingBox> OpenBillingBox(const QString &libraryPath, const QString &simulationFolder,
-                                            QString *why);
+std::unique_ptr<IBillingBox> OpenBillingBox(const QString &libraryPath, const QString &simulationFolder, QString *why);

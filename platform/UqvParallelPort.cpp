@@ -42,9 +42,8 @@ QStringList ParallelPortDevices()
     const QStringList names = QDir(QStringLiteral("/dev")).entryList({QStringLiteral("parport*")}, QDir::System);
     for (const QString &n : names)
         out << QStringLiteral("/dev/") + n;
-    std::sort(out.begin(), out.end(), [](const QString &a, const QString &b) {
-        return a.mid(11).toInt() < b.mid(11).toInt();
-    });
+    std::sort(out.begin(), out.end(),
+              [](const QString &a, const QString &b) { return a.mid(11).toInt() < b.mid(11).toInt(); });
     return out;
 }
 

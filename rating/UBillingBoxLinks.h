@@ -24,8 +24,8 @@ struct TqvBoxLineState {
     int Line = 0; // lnum
     QString PhoneNum;
     bool Busy = false;
-    QString Number;          // dialled so far (busy only)
-    QDateTime Start;         // of the running call; invalid: not known yet
+    QString Number;  // dialled so far (busy only)
+    QDateTime Start; // of the running call; invalid: not known yet
     qint64 ElapsedSeconds = 0;
 };
 

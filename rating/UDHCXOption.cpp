@@ -1,10 +1,10 @@
 #include "rating/UDHCXOption.h"
 
-#include "platform/db/UADODataSet.h"
-#include "platform/db/USqlText.h"
+#include "core/URecordColumns.h"
 #include "core/UdmConnect.h"
 #include "core/Uqvsqlfunc.h"
-#include "core/URecordColumns.h"
+#include "platform/db/UADODataSet.h"
+#include "platform/db/USqlText.h"
 
 #include <QDate>
 

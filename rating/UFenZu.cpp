@@ -65,8 +65,8 @@ TRatingRefusal AddFenZuUser(const QString &group, const QString &phoneNum)
         p.Add(QStringLiteral("PhoneNum"), phoneNum.trimmed(), ftString);
         p.Add(QStringLiteral("groupname"), group.trimmed(), ftString);
         if (FenZuCount(QStringLiteral(" select count(PhoneNum) as cnt from groupuser  where PhoneNum=:PhoneNum "
-                                 " and groupname=:groupname "),
-                  p) > 0) {
+                                      " and groupname=:groupname "),
+                       p) > 0) {
             refusal = {QStringLiteral("PhoneNum"), QStringLiteral("分组用户中已有该用户")};
             return;
         }

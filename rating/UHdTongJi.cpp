@@ -11,7 +11,8 @@ namespace {
 
 using CHd = TRecordColumn<THdTongJi>;
 const CHd kHdTongJiColumns[] = {
-    CHd::Text("PhoneNum", [](THdTongJi &r) -> QString & { return r.PhoneNum; }, cfSaveAsIs),
+    CHd::Text(
+        "PhoneNum", [](THdTongJi &r) -> QString & { return r.PhoneNum; }, cfSaveAsIs),
     CHd::Text("UserName", [](THdTongJi &r) -> QString & { return r.UserName; }),
     CHd::Text("Dept", [](THdTongJi &r) -> QString & { return r.Dept; }),
     CHd::Text("Account", [](THdTongJi &r) -> QString & { return r.Account; }),
@@ -40,16 +41,16 @@ struct THdCallTable {
     bool TDHCXOption::*flag;
 };
 const THdCallTable kHdCallTables[] = {
-    {"gjhd", "gj", &TDHCXOption::bguoji},     {"gnhd", "gn", &TDHCXOption::bguonei},
+    {"gjhd", "gj", &TDHCXOption::bguoji},        {"gnhd", "gn", &TDHCXOption::bguonei},
     {"teshuhuadan", "bd", &TDHCXOption::bbendi}, {"IPhd", "ip", &TDHCXOption::bip},
-    {"pthd", "pt", &TDHCXOption::bshihua},    {"nxhd", "nx", &TDHCXOption::bNeiXian},
-    {"Cominghd", "co", &TDHCXOption::bComing}, {"Wakehd", "wk", &TDHCXOption::bWake},
+    {"pthd", "pt", &TDHCXOption::bshihua},       {"nxhd", "nx", &TDHCXOption::bNeiXian},
+    {"Cominghd", "co", &TDHCXOption::bComing},   {"Wakehd", "wk", &TDHCXOption::bWake},
 };
 constexpr int kHdColumnTables = 5;
 
 const char *const kHdKeyColumns = "PhoneNum, UserName, Dept, Account, AccountUser, AgreeNum";
 const char *const kHdSumColumns = "QSSJ, ZZSJ, gjCS, gnCS, bdCS, ipCS, ptCS, gjMoney, gnMoney, bdMoney, ipMoney, "
-                                "ptMoney, sumMoney";
+                                  "ptMoney, sumMoney";
 
 // The insert of one statistics run: the keys (a derived table `k` with the six text columns, keyed by
 // `outerKey`) left-joined with the per-category sums of the calls whose `callKey` matches.
@@ -70,10 +71,10 @@ QString StatisticsInsert(const TDHCXOption &o, const QString &work, const QStrin
         if (on) {
             joins += QStringLiteral(" left join (select %1 as k, count(*) as cs, sum(callMoney) as hf from %2 "
                                     " where %3 and BAccount = :BAccount %4 group by %5) %6 on %6.k = %7 %8 ")
-                         .arg(callKey, QLatin1String(t.table), o.PeriodCondition(), o.strWhere, groupKey, a,
-                              outerKey, extraJoin);
-            total += (total.isEmpty() ? QString() : QStringLiteral(" + ")) +
-                     QStringLiteral("coalesce(%1.hf, 0)").arg(a);
+                         .arg(callKey, QLatin1String(t.table), o.PeriodCondition(), o.strWhere, groupKey, a, outerKey,
+                              extraJoin);
+            total +=
+                (total.isEmpty() ? QString() : QStringLiteral(" + ")) + QStringLiteral("coalesce(%1.hf, 0)").arg(a);
         }
         if (i < kHdColumnTables) {
             counts += on ? QStringLiteral(", coalesce(%1.cs, 0)").arg(a) : QStringLiteral(", 0");
@@ -89,7 +90,7 @@ QString StatisticsInsert(const TDHCXOption &o, const QString &work, const QStrin
 }
 
 int RunHdStatistics(TDHCXOption &o, TTmpTableMgr &tables, const QString &keys, const QString &callKey,
-                  const QString &outerKey, const TqvSqlParams &keyParams, const QString &extraJoin = QString())
+                    const QString &outerKey, const TqvSqlParams &keyParams, const QString &extraJoin = QString())
 {
     const QString work = tables.CreateTempTable(QStringLiteral("HDTongJi"));
     o.strTableName = work;
@@ -217,12 +218,12 @@ void ApplyStatColumnLabels(TDataSet *ds, const TStatColumnLabel *labels, int cou
 void SetupHuaFeiTongJiColumns(TDataSet *ds)
 {
     static const TStatColumnLabel labels[] = {
-        {"PhoneNum", "电话号码", 0}, {"UserName", "用户名称", 0}, {"Dept", "部门名称", 0},
+        {"PhoneNum", "电话号码", 0}, {"UserName", "用户名称", 0},    {"Dept", "部门名称", 0},
         {"Account", "帐号", 0},      {"AccountUser", "帐号用户", 0}, {"AgreeNum", "合同号", 0},
-        {"QSSJ", "起始时间", 0},     {"ZZSJ", "终止时间", 0},     {"gjCS", "国际次数", 1},
-        {"gnCS", "国内次数", 1},     {"bdCS", "本地次数", 1},     {"ipCS", "IP次数", 1},
-        {"ptCS", "市话次数", 1},     {"gjMoney", "国际话费", 2},  {"gnMoney", "国内话费", 2},
-        {"bdMoney", "本地话费", 2},  {"ipMoney", "IP话费", 2},    {"ptMoney", "市话费", 2},
+        {"QSSJ", "起始时间", 0},     {"ZZSJ", "终止时间", 0},        {"gjCS", "国际次数", 1},
+        {"gnCS", "国内次数", 1},     {"bdCS", "本地次数", 1},        {"ipCS", "IP次数", 1},
+        {"ptCS", "市话次数", 1},     {"gjMoney", "国际话费", 2},     {"gnMoney", "国内话费", 2},
+        {"bdMoney", "本地话费", 2},  {"ipMoney", "IP话费", 2},       {"ptMoney", "市话费", 2},
         {"sumMoney", "合计话费", 2},
     };
     ApplyStatColumnLabels(ds, labels, int(std::size(labels)));
@@ -307,7 +308,7 @@ int RunZhangHaoTongJi(TDHCXOption &o, const TFieldCompare &selection, TTmpTableM
                                         "z.AccountUser, '' as AgreeNum from tel_zhanghao z %1")
                              .arg(selection.AllValues ? QString() : QStringLiteral(" where ") + where);
     const int rows = RunHdStatistics(o, tables, keys, QStringLiteral("Account"), QStringLiteral("k.Account"), p,
-                                   QStringLiteral(" and k.Account <> '' "));
+                                     QStringLiteral(" and k.Account <> '' "));
     if (warnings) {
         const int empty = g_SqlFunc->QueryInt(
             QStringLiteral(" select count(*) from %1 where coalesce(Account, '') = '' ").arg(o.strTableName));
@@ -351,13 +352,26 @@ std::vector<THuaFeiGroup> HuaFeiMasterDetailRows(const TDHCXOption &o, bool byAc
     for (const THdTongJi &r : rows) {
         QString key;
         switch (index) {
-        case 0: key = r.PhoneNum; break;
-        case 1: key = r.UserName; break;
-        case 2: key = r.Dept; break;
-        case 3: key = r.Account; break;
-        case 4: key = r.AccountUser; break;
-        case 5: key = r.AgreeNum; break;
-        default: throw Exception(QStringLiteral("统计表不能按字段 %1 分组").arg(group));
+        case 0:
+            key = r.PhoneNum;
+            break;
+        case 1:
+            key = r.UserName;
+            break;
+        case 2:
+            key = r.Dept;
+            break;
+        case 3:
+            key = r.Account;
+            break;
+        case 4:
+            key = r.AccountUser;
+            break;
+        case 5:
+            key = r.AgreeNum;
+            break;
+        default:
+            throw Exception(QStringLiteral("统计表不能按字段 %1 分组").arg(group));
         }
         key = key.trimmed();
         if (groups.empty() || groups.back().Key.compare(key, Qt::CaseInsensitive) != 0)

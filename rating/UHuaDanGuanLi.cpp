@@ -84,9 +84,9 @@ int DeleteListedHuaDan(const THuaDanGuanLiInput &in, const THuaDanListedIds &lis
             p.Add(QStringLiteral("fromtime"), in.From, ftDateTime).Add(QStringLiteral("totime"), in.To, ftDateTime);
             p.Add(QStringLiteral("maxid"), listed[size_t(i)], ftLargeint);
             deleted += GuanLiExecute(QStringLiteral(" delete from %1 where startDateTime between :fromtime and :totime "
-                                              " and id <= :maxid %2 ")
-                                   .arg(QLatin1String(kGuanLiTables[i]), value),
-                               p);
+                                                    " and id <= :maxid %2 ")
+                                         .arg(QLatin1String(kGuanLiTables[i]), value),
+                                     p);
         }
     });
     return deleted;

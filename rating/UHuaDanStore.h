@@ -20,8 +20,8 @@
 // others are committed together. The call-table row and a business-hall row of the same call are
 // written together or not at all. Monthly jobs are queued and business-hall slips printed only after the
 // commit.
-#include "rating/UHuaDan.h"
 #include "core/UqvStringList.h"
+#include "rating/UHuaDan.h"
 
 #include <functional>
 #include <vector>

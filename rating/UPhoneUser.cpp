@@ -1,13 +1,13 @@
 #include "rating/UPhoneUser.h"
 
-#include "platform/db/UADODataSet.h"
-#include "platform/db/UDbFormat.h"
 #include "core/ULoginUser.h"
+#include "core/URecordColumns.h"
 #include "core/UdmConnect.h"
 #include "core/Uqvappbase.h"
-#include "rating/Uqvjfclasses.h"
 #include "core/Uqvsqlfunc.h"
-#include "core/URecordColumns.h"
+#include "platform/db/UADODataSet.h"
+#include "platform/db/UDbFormat.h"
+#include "rating/Uqvjfclasses.h"
 
 #include <QMutex>
 #include <QMutexLocker>
@@ -422,8 +422,8 @@ void FillDistinctPhoneUserValues(const QString &column, QStringList &list)
 bool HasControlChars(const QString &text)
 {
     for (const QChar c : text)
-        if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format ||
-            c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+        if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format || c == QChar::LineSeparator ||
+            c == QChar::ParagraphSeparator)
             return true;
     return false;
 }
@@ -458,8 +458,8 @@ void CheckJiXiangPeiZhiBeforePost(TDataSet *ds)
         const char *name;
         const char *caption;
     };
-    static const Named texts[] = {{"PhoneNum", "电话号码"}, {"UserName", "用户名称"}, {"Dept", "部门名称"},
-                                  {"AgreeNum", "合同号"}};
+    static const Named texts[] = {
+        {"PhoneNum", "电话号码"}, {"UserName", "用户名称"}, {"Dept", "部门名称"}, {"AgreeNum", "合同号"}};
     for (const Named &n : texts)
         if (TField *f = Opt(ds, n.name); f && HasControlChars(f->AsString()))
             throw Exception(QStringLiteral("%1不能含有控制字符。").arg(QString::fromUtf8(n.caption)));

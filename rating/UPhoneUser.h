@@ -9,9 +9,9 @@
 //
 // The capture side hands the phone-service commands to its command sender through SetPhoneCmdSink; until
 // one is registered, built commands go nowhere.
-#include "platform/Exception.h"
 #include "capture/format/UCmdOpt.h"
 #include "capture/format/Uqvhdgsclasses.h"
+#include "platform/Exception.h"
 
 #include <QDateTime>
 #include <QString>

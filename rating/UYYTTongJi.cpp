@@ -21,11 +21,11 @@ QString YytDateText(const QDateTime &t)
 
 QString CheckedYYTColumn(const QString &column)
 {
-    static const QStringList columns = {
-        QStringLiteral("LSH"),         QStringLiteral("CZY"),           QStringLiteral("PhoneNum"),
-        QStringLiteral("UserName"),    QStringLiteral("callNum"),       QStringLiteral("callPlace"),
-        QStringLiteral("startDateTime"), QStringLiteral("Duration"),    QStringLiteral("coefficient"),
-        QStringLiteral("callMoney")};
+    static const QStringList columns = {QStringLiteral("LSH"),           QStringLiteral("CZY"),
+                                        QStringLiteral("PhoneNum"),      QStringLiteral("UserName"),
+                                        QStringLiteral("callNum"),       QStringLiteral("callPlace"),
+                                        QStringLiteral("startDateTime"), QStringLiteral("Duration"),
+                                        QStringLiteral("coefficient"),   QStringLiteral("callMoney")};
     const QString c = column.trimmed().isEmpty() ? QStringLiteral("startDateTime") : column.trimmed();
     for (const QString &n : columns)
         if (n.compare(c, Qt::CaseInsensitive) == 0)
@@ -85,7 +85,8 @@ TYYTTongJiResult RunYYTTongJi(const TYYTTongJiInput &in, TTmpTableMgr &tables, T
                 YytDateTimeText(r.From) + QStringLiteral(" 至 ") + YytDateTimeText(r.To);
         break;
     case TYYTTongJiMode::Day:
-        text += QStringLiteral("\r\n\r\n统计方式:  当日统计") + QStringLiteral("\r\n\r\n统计日期:  ") + YytDateText(r.From);
+        text +=
+            QStringLiteral("\r\n\r\n统计方式:  当日统计") + QStringLiteral("\r\n\r\n统计日期:  ") + YytDateText(r.From);
         break;
     case TYYTTongJiMode::Span:
         text += QStringLiteral("\r\n\r\n统计方式:  日期段统计") + QStringLiteral("\r\n\r\n统计时间:  从 ") +

@@ -29,10 +29,10 @@ struct TYYTTongJiInput {
     QString Operator;          // the operator box's text
     bool AllOperators = false; // its first entry
     TYYTTongJiMode Mode = TYYTTongJiMode::Day;
-    QDate Day;                 // the shift's or the day's date
-    QTime ShiftFrom, ShiftTo;  // the shift; an end before the start is on the next day
-    QDate SpanFrom, SpanTo;    // the span of days
-    QString SortField;         // a column of YinYeTingHD; empty: startDateTime
+    QDate Day;                // the shift's or the day's date
+    QTime ShiftFrom, ShiftTo; // the shift; an end before the start is on the next day
+    QDate SpanFrom, SpanTo;   // the span of days
+    QString SortField;        // a column of YinYeTingHD; empty: startDateTime
 };
 
 // The period [from, to], both ends included.
@@ -49,7 +49,7 @@ struct TYYTTongJiResult {
 TYYTTongJiResult RunYYTTongJi(const TYYTTongJiInput &input, TTmpTableMgr &tables, TDHCXOption &option);
 
 struct TYYTRecordQuery {
-    bool BySerial = true;  // "流水号": LSH from FromLsh to ToLsh, both included
+    bool BySerial = true; // "流水号": LSH from FromLsh to ToLsh, both included
     int FromLsh = 1, ToLsh = 1;
     QDateTime From, To;    // "通话起始时间": startDateTime between, both included
     QString Phone;         // the phone box's text

@@ -7,8 +7,8 @@
 #include "platform/UqvRawPrinter.h"
 #include "platform/db/UADODataSet.h"
 #include "platform/db/UDbFormat.h"
-#include "rating/URatingStatus.h"
 #include "rating/URatingDb.h"
+#include "rating/URatingStatus.h"
 
 namespace {
 

@@ -49,7 +49,8 @@ const CYjs kYjsColumns[] = {
     CYjs::Money("YingJiaoHuaFei", [](TYueJieSuan &r) -> double & { return r.YingJiaoHuaFei; }),
     CYjs::Bool("BLeftBuZhuToZero", [](TYueJieSuan &r) -> bool & { return r.BLeftBuZhuToZero; }),
     CYjs::Bool("BGuoLvJuXiang", [](TYueJieSuan &r) -> bool & { return r.BGuoLvJuXiang; }),
-    CYjs::Bool("BShiHua", [](TYueJieSuan &r) -> bool & { return r.BShiHua; }, cfOptional),
+    CYjs::Bool(
+        "BShiHua", [](TYueJieSuan &r) -> bool & { return r.BShiHua; }, cfOptional),
     CYjs::Text("Operator", [](TYueJieSuan &r) -> QString & { return r.Operator; }),
 };
 
@@ -127,14 +128,15 @@ QString SettlementSql(const QString &days, bool onePhone)
         const QString a = QLatin1String(t.alias);
         const QString from = onePhone ? QStringLiteral("per p cross join %1 c").arg(QLatin1String(t.table))
                                       : QStringLiteral("%1 c cross join per p").arg(QLatin1String(t.table));
-        categories += QStringLiteral(
-                          ", %1 as (select p.PerId as k, count(*) as cs, sum(c.callMoney) as hf from %2 "
-                          " where c.startDateTime >= :Lo and c.startDateTime < :Hi and c.PhoneNum = p.PhoneNum "
-                          " and c.startDateTime >= p.QSSJ and c.startDateTime < p.ZZSJ and c.BAccount = :No %3 "
-                          " and (p.BGuoLvJuXiang = :No or not exists (select 1 from MianFeiJuXiang f "
-                          " where trim(f.JuXiang) <> '' and substr(c.callNum, 1, length(trim(f.JuXiang))) = trim(f.JuXiang))) "
-                          " group by p.PerId) ")
-                          .arg(a, from, a == QLatin1String("pt") ? QStringLiteral(" and p.BShiHua = :Yes ") : QString());
+        categories +=
+            QStringLiteral(
+                ", %1 as (select p.PerId as k, count(*) as cs, sum(c.callMoney) as hf from %2 "
+                " where c.startDateTime >= :Lo and c.startDateTime < :Hi and c.PhoneNum = p.PhoneNum "
+                " and c.startDateTime >= p.QSSJ and c.startDateTime < p.ZZSJ and c.BAccount = :No %3 "
+                " and (p.BGuoLvJuXiang = :No or not exists (select 1 from MianFeiJuXiang f "
+                " where trim(f.JuXiang) <> '' and substr(c.callNum, 1, length(trim(f.JuXiang))) = trim(f.JuXiang))) "
+                " group by p.PerId) ")
+                .arg(a, from, a == QLatin1String("pt") ? QStringLiteral(" and p.BShiHua = :Yes ") : QString());
         joins += QStringLiteral(" left join %1 on %1.k = per.PerId ").arg(a);
         counts += QStringLiteral(", coalesce(%1.cs, 0) as %1CS").arg(a);
         money += QStringLiteral(", coalesce(%1.hf, 0) as %1Money").arg(a);
@@ -152,7 +154,8 @@ QString SettlementSql(const QString &days, bool onePhone)
                " coalesce(j.BGuoLvJuXiang, :No) as BGuoLvJuXiang, coalesce(j.BShiHua, :No) as BShiHua "
                " from JiXiangPeiZhi j join days d on d.Ri = j.Ri where j.InitDateTime > :NoDate %3) %4, "
                " sums as (select per.* %5 %6, coalesce(prev.LeftBuZhu, 0) as LastLeftBuZhu from per %7 "
-               " left join YueJieSuan prev on prev.PhoneNum = per.PhoneNum and prev.Nian = :PNian and prev.Yue = :PYue), "
+               " left join YueJieSuan prev on prev.PhoneNum = per.PhoneNum and prev.Nian = :PNian and prev.Yue = "
+               ":PYue), "
                " tot as (select sums.*, %8 as sumMoney from sums) "
                " insert into YueJieSuan (%9) select PhoneNum, UserName, Dept, '', '', AgreeNum, "
                " cast(:Nian as int), cast(:Yue as int), Ri, QSSJ, ZZSJ, gjCS, gnCS, bdCS, ipCS, ptCS, "
@@ -322,7 +325,8 @@ TYueTongJiRun RecomputeYueTongJiMonth(int year, int month)
             const QString phone = q.FieldByName(QStringLiteral("PhoneNum"))->AsString().trimmed();
             const QString user = q.FieldByName(QStringLiteral("UserName"))->AsString().trimmed();
             const bool noDay = q.FieldByName(QStringLiteral("Ri"))->AsInteger() <= 0;
-            run.Errors << QStringLiteral("没有指定电话号码为:%1,用户名称为:%2 的月统计%3,请在'月统计管理'中指定月统计规则%4")
+            run.Errors << QStringLiteral(
+                              "没有指定电话号码为:%1,用户名称为:%2 的月统计%3,请在'月统计管理'中指定月统计规则%4")
                               .arg(phone, user, noDay ? QStringLiteral("结算日") : QStringLiteral("初始时间"),
                                    noDay ? QStringLiteral("！") : QStringLiteral("。"));
         }

@@ -41,20 +41,20 @@ void YueJieSuanPeriod(int year, int month, int ri, const QDateTime &init, QDateT
 class TYueJieSuan {
 public:
     QString PhoneNum, UserName, Dept;
-    QString Account, AccountUser; // 帐号, 帐号用户: left empty by the settlement
-    QString AgreeNum;             // 合同号
-    int Nian = 0;                 // 年: year
-    int Yue = 0;                  // 月: month
-    int Ri = 0;                   // 日: settlement day used
-    QDateTime QSSJ, ZZSJ;         // 起始/终止时间: the period [QSSJ, ZZSJ)
+    QString Account, AccountUser;                         // 帐号, 帐号用户: left empty by the settlement
+    QString AgreeNum;                                     // 合同号
+    int Nian = 0;                                         // 年: year
+    int Yue = 0;                                          // 月: month
+    int Ri = 0;                                           // 日: settlement day used
+    QDateTime QSSJ, ZZSJ;                                 // 起始/终止时间: the period [QSSJ, ZZSJ)
     int gjCS = 0, gnCS = 0, bdCS = 0, ipCS = 0, ptCS = 0; // 次数: counts per category
     double gjMoney = 0, gnMoney = 0, bdMoney = 0, ipMoney = 0, ptMoney = 0;
-    double sumMoney = 0;          // 话费合计
-    double YueZuJin = 0;          // 月租金: monthly rent
-    double YueBuZhu = 0;          // 月补助: monthly allowance
-    double LeftBuZhu = 0;         // 本月剩余补助: allowance left after this month
-    double LastLeftBuZhu = 0;     // 上月剩余补助: allowance left after last month
-    double YingJiaoHuaFei = 0;    // 应缴话费: amount due
+    double sumMoney = 0;       // 话费合计
+    double YueZuJin = 0;       // 月租金: monthly rent
+    double YueBuZhu = 0;       // 月补助: monthly allowance
+    double LeftBuZhu = 0;      // 本月剩余补助: allowance left after this month
+    double LastLeftBuZhu = 0;  // 上月剩余补助: allowance left after last month
+    double YingJiaoHuaFei = 0; // 应缴话费: amount due
     bool BLeftBuZhuToZero = false, BGuoLvJuXiang = false, BShiHua = false;
     QString Operator;
 
@@ -120,13 +120,12 @@ struct TYueJieSuanQuery {
     int Nian = 0, Yue = 0;
     QString Field;        // PhoneNum, UserName, Dept or AgreeNum
     QString FieldCaption; // as the field box shows it
-    int CmpCode = 0;      // FillCmpSymbols code: 1 包含, 0 等于, 2 不等于, 3 小于, 4 小于或等于, 5 大于, 6 大于或等于
+    int CmpCode = 0; // FillCmpSymbols code: 1 包含, 0 等于, 2 不等于, 3 小于, 4 小于或等于, 5 大于, 6 大于或等于
     QString CmpCaption;
     QString Value;
     bool AllValues = false; // the value box's first entry
 };
-bool RunYueJieSuanQuery(const TYueJieSuanQuery &query, TTmpTableMgr &tables, TDHCXOption &option,
-                        TYueJieSuan &first);
+bool RunYueJieSuanQuery(const TYueJieSuanQuery &query, TTmpTableMgr &tables, TDHCXOption &option, TYueJieSuan &first);
 
 // Labels and displays of a data set over YueJieSuan.
 void SetupYueJieSuanColumns(TDataSet *dataSet);

@@ -43,8 +43,8 @@ QString YytPrintStyleText(int style);
 struct TYytLineState {
     TYytLineKey Key;
     bool Busy = false;
-    QString Number;        // dialled so far
-    QDateTime Start;       // invalid: not known
+    QString Number;  // dialled so far
+    QDateTime Start; // invalid: not known
     qint64 ElapsedSeconds = 0;
 };
 // The texts of a row: idle, three empty texts; busy, the number, the start ("yyyy-MM-dd HH:mm:ss"; the time

@@ -1,10 +1,10 @@
 #include "rating/Udmodule.h"
 
-#include "platform/db/UADODataSet.h"
-#include "rating/UHuaDanStore.h"
 #include "core/UTraceInfo.h"
 #include "core/UdmConnect.h"
 #include "core/Uqvappbase.h"
+#include "platform/db/UADODataSet.h"
+#include "rating/UHuaDanStore.h"
 
 Tdmodule *dmodule = nullptr;
 

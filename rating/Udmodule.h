@@ -41,9 +41,8 @@ public:
     std::unique_ptr<TADOTable> tbfeilvdaima;
     std::unique_ptr<TADOTable> tbtelzhanghao;
 
-    std::unique_ptr<TDataSource> dsjixiangpeizhi, dsgroupname, dsgroupuser, dsfeilvdaima, dsgjfeilv,
-        dsgnfeilv, dsteshufeilv, dsmrfeilv, dssjdyouhui, dsriqiyouhui, dsxinqiyouhui, dsquery, dsipfeilv,
-        dstelzhanghao;
+    std::unique_ptr<TDataSource> dsjixiangpeizhi, dsgroupname, dsgroupuser, dsfeilvdaima, dsgjfeilv, dsgnfeilv,
+        dsteshufeilv, dsmrfeilv, dssjdyouhui, dsriqiyouhui, dsxinqiyouhui, dsquery, dsipfeilv, dstelzhanghao;
 
     TPhoneUser m_PhoneUser;
     TSjdYouHui m_SjdYouHui;

@@ -1,12 +1,12 @@
 #include "rating/Uqvjfclasses.h"
 
-#include "platform/db/UDataSet.h"
+#include "core/URecordColumns.h"
 #include "core/UdmConnect.h"
-#include "platform/UqvClock.h"
 #include "core/Uqvappbase.h"
 #include "core/Uqvprompt.h"
 #include "core/Uqvsqlfunc.h"
-#include "core/URecordColumns.h"
+#include "platform/UqvClock.h"
+#include "platform/db/UDataSet.h"
 
 #include <QDate>
 #include <QTime>
@@ -315,8 +315,8 @@ void CheckFeiLvDaiMaBeforePost(TDataSet *ds)
         const char *name;
         const char *caption;
     };
-    static const Column notNegative[] = {{"sdSeconds", "首段 时长（秒）"}, {"sdFeiLv", "首段 费率（元/次）"},
-                                         {"FeiLv", "首段后 费率（元/次）"},  {"hdFJ", "附加费/话单"},
+    static const Column notNegative[] = {{"sdSeconds", "首段 时长（秒）"},  {"sdFeiLv", "首段 费率（元/次）"},
+                                         {"FeiLv", "首段后 费率（元/次）"}, {"hdFJ", "附加费/话单"},
                                          {"fwFJ", "服务费（%）"},           {"qtFJ", "其它附加（%）"}};
     for (const Column &c : notNegative)
         if (TField *f = ds->FindField(QLatin1String(c.name)); f && f->AsFloat() < 0)
@@ -383,8 +383,8 @@ void CheckCoefficientTimes(TDataSet *ds, const QString &kind)
     if (!zz.isValid())
         throw Exception(QStringLiteral("%1的终止时间 \"%2\" 不是有效的时间.").arg(kind, end));
     if (zz < qs)
-        throw Exception(QStringLiteral("%1的终止时间 %2 早于起始时间 %3.\r\n跨越午夜的时段请分成两行设置.")
-                            .arg(kind, end, start));
+        throw Exception(
+            QStringLiteral("%1的终止时间 %2 早于起始时间 %3.\r\n跨越午夜的时段请分成两行设置.").arg(kind, end, start));
     if (TField *f = ds->FindField(QStringLiteral("XiShu")); f && f->AsFloat() < 0)
         throw Exception(QStringLiteral("%1的收费系数不能为负数.").arg(kind));
 }

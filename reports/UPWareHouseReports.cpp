@@ -33,7 +33,10 @@ struct TBillLayout {
 };
 
 const TBillLayout kInLayout = {
-    "InCode", "入库单：", "djTime", "入库时间：",
+    "InCode",
+    "入库单：",
+    "djTime",
+    "入库时间：",
     {{"仓库：", "HouseName"}, {"经办人：", "ExecuteBy"}, {"批准：", "PermitBy"}, {"入库登记：", "djYuan"}},
     {{"商品名称", "WareName", false, false},
      {"计量单位", "UnitName", false, false},
@@ -48,7 +51,10 @@ const TBillLayout kInLayout = {
     4};
 
 const TBillLayout kOutLayout = {
-    "OutCode", "出库单：", "OutTime", "出库时间：",
+    "OutCode",
+    "出库单：",
+    "OutTime",
+    "出库时间：",
     {{"用户名称：", "Customer"}, {"经办人：", "ExecuteBy"}, {"批准：", "PermitBy"}, {"出库登记：", "djYuan"}},
     {{"仓库", "HouseName", false, false},
      {"商品名称", "WareName", false, false},
@@ -155,17 +161,17 @@ void AddBillBands(TqvReport &report, const TBillLayout &l)
     TqvRptBand titles = ChildBand(7, QStringLiteral("ChildBand3"));
     AddRules(titles, l.lines, 6);
     for (int c = 0; c < 7; ++c)
-        Text(titles, ColumnLeft(l.lines, c) + 1, 1, ColumnWidth(l.lines, c) - 2, 5, QString::fromUtf8(l.columns[c].title),
-             10, Qt::AlignHCenter | Qt::AlignVCenter);
+        Text(titles, ColumnLeft(l.lines, c) + 1, 1, ColumnWidth(l.lines, c) - 2, 5,
+             QString::fromUtf8(l.columns[c].title), 10, Qt::AlignHCenter | Qt::AlignVCenter);
     head.children.push_back(std::move(people));
     head.children.push_back(std::move(titles));
 
     TqvRptBand &row = report.AddBand(TqvBandKind::Detail, 6, QStringLiteral("QRSubDetail1"));
     AddRules(row, l.lines, 6);
     for (int c = 0; c < 7; ++c) {
-        TqvRptItem &f = roomrpt::Field(row, ColumnLeft(l.lines, c) + 1, 0.5, ColumnWidth(l.lines, c) - 2, 5,
-                                       Latin(l.columns[c].column), 10,
-                                       l.columns[c].right ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
+        TqvRptItem &f = roomrpt::Field(
+            row, ColumnLeft(l.lines, c) + 1, 0.5, ColumnWidth(l.lines, c) - 2, 5, Latin(l.columns[c].column), 10,
+            l.columns[c].right ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
         if (l.columns[c].money)
             f.format = &roomrpt::MoneyText;
     }
@@ -176,8 +182,8 @@ void AddBillBands(TqvReport &report, const TBillLayout &l)
     TqvRptBand &total = report.AddBand(TqvBandKind::GroupFooter, 7, QStringLiteral("GroupFooterBand1"));
     total.groupColumn = code;
     const int c = l.totalUnder;
-    Text(total, ColumnLeft(l.lines, c - 1) + 1, 1, ColumnWidth(l.lines, c - 1) - 2, 5, QString::fromUtf8(l.totalCaption),
-         10, Qt::AlignRight | Qt::AlignVCenter);
+    Text(total, ColumnLeft(l.lines, c - 1) + 1, 1, ColumnWidth(l.lines, c - 1) - 2, 5,
+         QString::fromUtf8(l.totalCaption), 10, Qt::AlignRight | Qt::AlignVCenter);
     roomrpt::Field(total, ColumnLeft(l.lines, c) + 1, 1, ColumnWidth(l.lines, c) - 2, 5, Latin(l.totalColumn), 10,
                    Qt::AlignRight | Qt::AlignVCenter)
         .format = &roomrpt::MoneyText;
@@ -186,8 +192,8 @@ void AddBillBands(TqvReport &report, const TBillLayout &l)
 // The rows of bills: each row of a bill after its bill's head; a bill without rows gives one row with the head
 // alone.
 template <class TSheet, class THead, class TRow>
-TqvRptTablePtr BillRows(const QStringList &headColumns, const QStringList &rowColumns, const std::vector<TSheet> &sheets,
-                        THead head, TRow row)
+TqvRptTablePtr BillRows(const QStringList &headColumns, const QStringList &rowColumns,
+                        const std::vector<TSheet> &sheets, THead head, TRow row)
 {
     auto t = std::make_shared<TqvRptTable>();
     t->columns = headColumns + rowColumns;
@@ -214,10 +220,12 @@ TqvRptTablePtr InBillRows(const std::vector<TWareInBillSheet> &sheets)
         {"InCode", "djTime", "HouseName", "ExecuteBy", "PermitBy", "djYuan", "BillPayMoney"},
         {"WareName", "UnitName", "InCount", "UnitCost", "PayMoney", "Vender", "strMemo"}, sheets,
         [](const TWareHouseInBill &b) {
-            return std::vector<QVariant>{b.InCode, b.djTime, b.HouseName, b.ExecuteBy, b.PermitBy, b.djYuan, b.PayMoney};
+            return std::vector<QVariant>{b.InCode,   b.djTime, b.HouseName, b.ExecuteBy,
+                                         b.PermitBy, b.djYuan, b.PayMoney};
         },
         [](const TWareHouseInItem &r) {
-            return std::vector<QVariant>{r.WareName, r.UnitName, r.InCount, r.UnitCost, r.PayMoney, r.Vender, r.strMemo};
+            return std::vector<QVariant>{r.WareName, r.UnitName, r.InCount, r.UnitCost,
+                                         r.PayMoney, r.Vender,   r.strMemo};
         });
 }
 
@@ -227,11 +235,12 @@ TqvRptTablePtr OutBillRows(const std::vector<TWareOutBillSheet> &sheets)
         {"OutCode", "OutTime", "Customer", "ExecuteBy", "PermitBy", "djYuan", "BillSellMoney"},
         {"HouseName", "WareName", "UnitName", "OutCount", "UnitPrice", "SellMoney", "strMemo"}, sheets,
         [](const TWareHouseOutBill &b) {
-            return std::vector<QVariant>{b.OutCode, b.OutTime, b.Customer, b.ExecuteBy, b.PermitBy, b.djYuan, b.SellMoney};
+            return std::vector<QVariant>{b.OutCode,  b.OutTime, b.Customer, b.ExecuteBy,
+                                         b.PermitBy, b.djYuan,  b.SellMoney};
         },
         [](const TWareHouseOutItem &r) {
-            return std::vector<QVariant>{r.HouseName, r.WareName, r.UnitName, r.OutCount, r.UnitPrice, r.SellMoney,
-                                         r.strMemo};
+            return std::vector<QVariant>{r.HouseName, r.WareName,  r.UnitName, r.OutCount,
+                                         r.UnitPrice, r.SellMoney, r.strMemo};
         });
 }
 
@@ -241,8 +250,8 @@ void ApplyBillPaper(TqvReport &report, bool listMode)
 }
 
 // Builds a bill print-out: the title (also the paper's key), the paper, the bands and the rows.
-void BuildBill(TqvReport &report, bool listMode, const QString &title, const QString &orgLine,
-               const QString &condition, const TBillLayout &layout, TqvRptTablePtr rows)
+void BuildBill(TqvReport &report, bool listMode, const QString &title, const QString &orgLine, const QString &condition,
+               const TBillLayout &layout, TqvRptTablePtr rows)
 {
     const QString oper = g_LoginUser.GetOperatorIdOrName(); // nobody logged in: no report
     report.ReportTitle = title;
@@ -266,8 +275,8 @@ template <class TReport, class TArg> void ShowWareReport(QWidget *owner, const T
 TPWareHouseInBill::TPWareHouseInBill(QWidget *, const THouseQueryOptions &options)
 {
     ListMode = true;
-    BuildBill(*this, true, QStringLiteral("商品入库单列表"), TSoftClient().GetReportLine(), options.Condition, kInLayout,
-              InBillRows(WareInBillSheets(options)));
+    BuildBill(*this, true, QStringLiteral("商品入库单列表"), TSoftClient().GetReportLine(), options.Condition,
+              kInLayout, InBillRows(WareInBillSheets(options)));
 }
 
 TPWareHouseInBill::TPWareHouseInBill(QWidget *, const TWareHouseInBill &bill)
@@ -325,7 +334,8 @@ TPWareHouseState::TPWareHouseState(QWidget *, const THouseQueryOptions &options)
     TqvRptBand heads = ChildBand(7, QStringLiteral("ChildBand2"));
     AddRules(heads, lines, 5);
     for (int c = 0; c < 6; ++c)
-        Text(heads, left(c) + 1, 1, width(c) - 2, 5, QString::fromUtf8(titles[c]), 10, Qt::AlignHCenter | Qt::AlignVCenter);
+        Text(heads, left(c) + 1, 1, width(c) - 2, 5, QString::fromUtf8(titles[c]), 10,
+             Qt::AlignHCenter | Qt::AlignVCenter);
     FindBand(QStringLiteral("TitleBand1"))->children.push_back(std::move(heads));
 
     TqvRptBand &detail = AddBand(TqvBandKind::Detail, 6, QStringLiteral("DetailBand1"));

@@ -3,19 +3,19 @@
 #include "core/UqvSubsystemLinks.h"
 #include "reports/UPFuKuanStyleMingXi.h"
 #include "reports/UPFuKuanStyleSum.h"
+#include "reports/UPJzStyleMasterDetail.h"
+#include "reports/UPJzStyleSum.h"
 #include "reports/UPXiaoFeiMingXiList.h"
 #include "reports/UPYaJinStyleMingXi.h"
 #include "reports/UPYaJinStyleSum.h"
-#include "reports/UPJzStyleSum.h"
 #include "reports/UPZaiZhuDrXiaoFei.h"
-#include "reports/UPJzStyleMasterDetail.h"
-#include "reports/UpJDDXMasterDetail.h"
 #include "reports/UReportFangTai.h"
+#include "reports/Ufrmnightaudit.h"
 #include "reports/UpFangTaiTongJi.h"
+#include "reports/UpJDDXMasterDetail.h"
 #include "reports/UpReportKongFang.h"
 #include "reports/UpReportZheKouMingXi.h"
 #include "reports/UpYingYeReport.h"
-#include "reports/Ufrmnightaudit.h"
 
 #include <QDateTime>
 

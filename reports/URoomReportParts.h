@@ -35,14 +35,12 @@ TqvRptItem &Text(TqvRptBand &band, double left, double top, double width, double
 TqvRptItem &Field(TqvRptBand &band, double left, double top, double width, double height, const QString &column,
                   double pt = 10, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter);
 // Columns side by side (mm): the widths as given, each left edge the sum of the widths before it.
-template <std::size_t N>
-struct TColumnRun {
+template <std::size_t N> struct TColumnRun {
     std::array<double, N> w{};
     std::array<double, N> left{};
 };
 
-template <std::size_t N>
-TColumnRun<N> ColumnRun(const std::array<double, N> &widths)
+template <std::size_t N> TColumnRun<N> ColumnRun(const std::array<double, N> &widths)
 {
     TColumnRun<N> c{widths, {}};
     for (std::size_t i = 1; i < N; ++i)

@@ -1,8 +1,8 @@
 #include "reports/Ufrmselfdefinepage.h"
 
+#include "core/UqvGuarded.h"
 #include "core/Uqvappbase.h"
 #include "core/Uqvprompt.h"
-#include "core/UqvGuarded.h"
 #include "platform/Exception.h"
 #include "reports/Uqvreportmgr.h"
 #include "reports/ui_Ufrmselfdefinepage.h"

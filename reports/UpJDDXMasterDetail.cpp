@@ -399,7 +399,7 @@ void AddStayRows(TqvReport &r, const TJDDXForm &form, const TStayColumns &c)
     for (size_t i = 0; i < c.cols.size(); ++i) {
         const QString column = i == 12 ? QStringLiteral("d_") + form.lastColumn : QString::fromLatin1(c.cols[i].column);
         mdrpt::Field(stays, column, c.lefts[i], 0.5, c.cols[i].width - 1, 4.5, c.cols[i].money ? 9 : 8,
-              (c.cols[i].money ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+                     (c.cols[i].money ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
     }
 }
 
@@ -416,7 +416,7 @@ TqvRptBand ReceptionTotals(const TJDDXForm &form, const TStayColumns &c)
     for (int i = 0; i < 7; ++i) {
         const QString column = i == 6 ? QStringLiteral("m_") + form.lastColumn : QString::fromLatin1(totalColumns[i]);
         TqvRptItem &t = mdrpt::Field(totals, column, c.lefts[6 + i] - 4, 0.5, c.cols[6 + i].width + 3, 5, 9,
-                              Qt::AlignRight | Qt::AlignVCenter);
+                                     Qt::AlignRight | Qt::AlignVCenter);
         t.color = kMaroon;
     }
     return totals;

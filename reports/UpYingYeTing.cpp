@@ -53,7 +53,7 @@ QString ReceiptMoney(const QVariant &v)
     return dbfmt::FormatFloat(QStringLiteral("￥##########0.00"), v.toDouble());
 }
 
-const char *const kRecordColumns[] = {"LSH",       "CZY",      "PhoneNum", "UserName",    "callNum",
+const char *const kRecordColumns[] = {"LSH",       "CZY",           "PhoneNum", "UserName",    "callNum",
                                       "callPlace", "startDateTime", "Duration", "coefficient", "callMoney"};
 
 } // namespace
@@ -208,8 +208,8 @@ TpYongHuLieBiao::TpYongHuLieBiao(TDataSet *users)
     };
     static const Column columns[] = {
         {"电话号码", 3.7, "PhoneNum", 1.1, 20.9, false},   {"用户名称", 32.8, "UserName", 24.9, 28.3, false},
-        {"部门名称", 66.1, "Dept", 56.6, 32.5, false},      {"端口号", 95.5, "PortNum", 91.3, 21.2, false},
-        {"月租金", 122.0, "YueZuJin", 114.8, 24.1, true},   {"月补助", 144.5, "YueBuZhu", 140.5, 20.9, true},
+        {"部门名称", 66.1, "Dept", 56.6, 32.5, false},     {"端口号", 95.5, "PortNum", 91.3, 21.2, false},
+        {"月租金", 122.0, "YueZuJin", 114.8, 24.1, true},  {"月补助", 144.5, "YueBuZhu", 140.5, 20.9, true},
         {"计费方式", 164.8, "JfStyle", 163.0, 25.4, false}};
     static const double rules[] = {23.5, 55.0, 90.2, 113.7, 139.7, 162.2};
     TqvRptBand heads;

@@ -13,8 +13,8 @@ class QWidget;
 class TDataSet;
 class TDHCXOption;
 
-// The rows: the summary's lines (a row each, empty lines kept); the current row of a data set over business-hall records (no row when it
-// is closed or empty); the display texts of the phone users.
+// The rows: the summary's lines (a row each, empty lines kept); the current row of a data set over business-hall
+// records (no row when it is closed or empty); the display texts of the phone users.
 std::shared_ptr<TqvRptTable> YingYeTingTongJiRows(const TDHCXOption &option);
 std::shared_ptr<TqvRptTable> YYTLiuShuiHuaDanRows(TDataSet *records);
 std::shared_ptr<TqvRptTable> YongHuLieBiaoRows(TDataSet *users);

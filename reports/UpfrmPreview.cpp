@@ -1,16 +1,16 @@
 #include "reports/UpfrmPreview.h"
 
+#include "core/UqvGuarded.h"
 #include "core/Uqvappbase.h"
 #include "core/Uqvprompt.h"
-#include "core/UqvGuarded.h"
 #include "platform/Exception.h"
 #include "reports/Ufrmselfdefinepage.h"
 #include "reports/UqvReport.h"
 #include "reports/UqvReportExport.h"
 #include "reports/Uqvpagesetup.h"
 #include "reports/Uqvreportmgr.h"
-#include "ui/Uqvmdichildmgr.h"
 #include "reports/ui_UpfrmPreview.h"
+#include "ui/Uqvmdichildmgr.h"
 
 #include <QCloseEvent>
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "ui/UDBGridEh.h"
 
-#include "ui/UDBCtrls.h"
 #include "platform/db/UDbFormat.h"
+#include "ui/UDBCtrls.h"
 
 #include <QApplication>
 #include <QHeaderView>

@@ -488,7 +488,7 @@ private:
     TDBGridEhFooter *m_footer = nullptr;
     TDBGridEhDelegate *m_delegate = nullptr;
     QPointer<QWidget> m_editor; // the last cell editor opened
-    bool m_syncing = false; // the current index follows the data set
+    bool m_syncing = false;     // the current index follows the data set
     bool m_inGeometry = false;
     bool m_footersValid = false;
     bool m_footersScheduled = false;

@@ -24,8 +24,7 @@ public:
             return false;
         auto *text = qobject_cast<QLineEdit *>(watched);
         auto *field = text ? qobject_cast<QDateTimeEdit *>(text->parentWidget()) : nullptr;
-        if (!field || !field->isEnabled() || field->isReadOnly() || text->hasSelectedText() ||
-            !field->hasFocus())
+        if (!field || !field->isEnabled() || field->isReadOnly() || text->hasSelectedText() || !field->hasFocus())
             return false;
         // The field follows the cursor: its current section is the one clicked.
         const QDateTimeEdit::Section section = field->currentSection();

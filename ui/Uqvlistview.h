@@ -16,7 +16,6 @@ using TqvLvSortMark = int;
 inline constexpr TqvLvSortMark HDF_SORTDOWN = 0x0200;
 inline constexpr TqvLvSortMark HDF_SORTUP = 0x0400;
 
-
 class TqvListView;
 
 // One column of the list view.

@@ -5,10 +5,10 @@
 #include <QApplication>
 #include <QCursor>
 #include <QMenu>
+#include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QWidget>
-#include <QScreen>
 #include <algorithm>
 
 namespace {

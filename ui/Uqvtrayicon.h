@@ -21,8 +21,8 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <memory>
 #include <functional>
+#include <memory>
 
 class QMenu;
 class QSystemTrayIcon;

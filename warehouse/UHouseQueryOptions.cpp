@@ -131,7 +131,8 @@ void MakeStockStateQuery(const TWareQueryChoice &choice, THouseQueryOptions &opt
     for (int i = params->Count() - 1; i >= 0; --i)
         if (params->Items(i)->Name.startsWith(QLatin1String(kStockParamPrefix), Qt::CaseInsensitive))
             params->Delete(i);
-    const QString order = IsStockStateColumn(choice.SortField) ? choice.SortField.trimmed() : QStringLiteral("HouseName");
+    const QString order =
+        IsStockStateColumn(choice.SortField) ? choice.SortField.trimmed() : QStringLiteral("HouseName");
     options.Sql = StockStateSql(filter, order, options.Params);
     options.OrderBy = order;
     options.Condition = QStringLiteral(" 仓库：%1 ; 商品类别：%2 ；商品名称：%3 ")
@@ -144,16 +145,17 @@ std::vector<TWareInBillSheet> WareInBillSheets(const THouseQueryOptions &options
         QStringLiteral(" select * from WareHouseInBill where InCode In ( select distinct InCode from WareHouseIn "
                        "   where LTrim(RTrim(InCode)) <>'' ") +
             options.Where + QStringLiteral(") Order by djTime, InCode "),
-        options.Params, QStringLiteral(" select * from  WareHouseIn  where InCode=:InCode  Order By ") + options.OrderBy,
-        "InCode", [](const TWareInBillSheet &s) { return s.Bill.InCode; });
+        options.Params,
+        QStringLiteral(" select * from  WareHouseIn  where InCode=:InCode  Order By ") + options.OrderBy, "InCode",
+        [](const TWareInBillSheet &s) { return s.Bill.InCode; });
 }
 
 TWareInBillSheet WareInBillSheet(const QString &inCode)
 {
     TWareInBillSheet sheet;
     sheet.Bill.LoadByInCode(inCode);
-    ReadItems(QStringLiteral(" select * from  WareHouseIn where RTrim(LTrim(InCode)) = :InCode  Order By djNum "), "InCode",
-              inCode.trimmed(), sheet.Items);
+    ReadItems(QStringLiteral(" select * from  WareHouseIn where RTrim(LTrim(InCode)) = :InCode  Order By djNum "),
+              "InCode", inCode.trimmed(), sheet.Items);
     return sheet;
 }
 
@@ -163,8 +165,9 @@ std::vector<TWareOutBillSheet> WareOutBillSheets(const THouseQueryOptions &optio
         QStringLiteral(" select * from WareHouseOutBill where OutCode In ( select distinct OutCode from WareHouseOut "
                        "   where OutCode is not NULL ") +
             options.Where + QStringLiteral(") Order by OutTime, OutCode "),
-        options.Params, QStringLiteral(" select * from  WareHouseOut  where OutCode=:OutCode  Order By ") + options.OrderBy,
-        "OutCode", [](const TWareOutBillSheet &s) { return s.Bill.OutCode; });
+        options.Params,
+        QStringLiteral(" select * from  WareHouseOut  where OutCode=:OutCode  Order By ") + options.OrderBy, "OutCode",
+        [](const TWareOutBillSheet &s) { return s.Bill.OutCode; });
 }
 
 TWareOutBillSheet WareOutBillSheet(const QString &outCode)

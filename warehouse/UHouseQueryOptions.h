@@ -41,14 +41,14 @@ struct TWareQueryChoice {
 
 class THouseQueryOptions {
 public:
-    QString Sql;        // the whole statement of the last query
-    QString Where;      // the conditions of the last stock-in or stock-out query, each beginning " and "
+    QString Sql;   // the whole statement of the last query
+    QString Where; // the conditions of the last stock-in or stock-out query, each beginning " and "
     bool UseDate = false;
-    QDateTime FromTime; // the first day at 00:00:00
-    QDateTime ToTime;   // the day after the last at 00:00:00 (the range is half-open)
+    QDateTime FromTime;  // the first day at 00:00:00
+    QDateTime ToTime;    // the day after the last at 00:00:00 (the range is half-open)
     TqvSqlParams Params; // the values of Sql's and Where's parameters
-    QString Condition;  // printed after "查询条件:"
-    QString OrderBy;    // the sort field
+    QString Condition;   // printed after "查询条件:"
+    QString OrderBy;     // the sort field
 };
 
 // Stock batches: " select * from WareHouseIn where LTrim(RTrim(WareName)) <>'' " with the conditions,

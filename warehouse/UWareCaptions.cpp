@@ -33,8 +33,8 @@ void Apply(TDataSet *ds, std::initializer_list<TCaption> captions)
     if (!ds)
         return;
     for (const TCaption &c : captions) {
-        TField *f = (c.flags & kOptional) ? ds->FindField(QLatin1String(c.field))
-                                          : ds->FieldByName(QLatin1String(c.field));
+        TField *f =
+            (c.flags & kOptional) ? ds->FindField(QLatin1String(c.field)) : ds->FieldByName(QLatin1String(c.field));
         if (!f)
             continue;
         if (c.caption)
@@ -115,16 +115,16 @@ void SetWareHouseSetCaptions(TDataSet *ds)
 
 void SetVenderCaptions(TDataSet *ds)
 {
-    Apply(ds, {{"Id", nullptr, 0, kHidden | kOptional},  {"VenderId", "供货商识别号", 0, kHidden},
-               {"VenderName", "单位名称", 25, kPlain},     {"Area", "所在地区", 25, kPlain},
-               {"Address", "详细地址", 25, kPlain},        {"PostCode", "邮政编码", 25, kPlain},
-               {"PhoneNum", "单位电话", 25, kPlain},       {"FaxNum", "单位传真", 25, kPlain},
-               {"JuridicalPerson", "法人", 25, kPlain},    {"WebAddress", "单位网址", 25, kPlain},
-               {"Email", "单位Email", 25, kPlain},         {"ContactPerson", "联系人", 25, kPlain},
-               {"ContactPhone", "联系人电话", 25, kPlain}, {"ContactMobile", "联系人手机", 25, kPlain},
+    Apply(ds, {{"Id", nullptr, 0, kHidden | kOptional},     {"VenderId", "供货商识别号", 0, kHidden},
+               {"VenderName", "单位名称", 25, kPlain},      {"Area", "所在地区", 25, kPlain},
+               {"Address", "详细地址", 25, kPlain},         {"PostCode", "邮政编码", 25, kPlain},
+               {"PhoneNum", "单位电话", 25, kPlain},        {"FaxNum", "单位传真", 25, kPlain},
+               {"JuridicalPerson", "法人", 25, kPlain},     {"WebAddress", "单位网址", 25, kPlain},
+               {"Email", "单位Email", 25, kPlain},          {"ContactPerson", "联系人", 25, kPlain},
+               {"ContactPhone", "联系人电话", 25, kPlain},  {"ContactMobile", "联系人手机", 25, kPlain},
                {"ContactEmail", "联系人Email", 25, kPlain}, {"TaxCode", "纳税号", 25, kPlain},
-               {"BankName", "开户银行", 25, kPlain},       {"AccountName", "开户名称", 25, kPlain},
-               {"BankAccount", "银行帐号", 25, kPlain},    {"StrMemo", "备注", 25, kHidden}});
+               {"BankName", "开户银行", 25, kPlain},        {"AccountName", "开户名称", 25, kPlain},
+               {"BankAccount", "银行帐号", 25, kPlain},     {"StrMemo", "备注", 25, kHidden}});
 }
 
 void SetWareHouseInBillCaptions(TDataSet *ds)
@@ -144,32 +144,19 @@ void SetWareHouseInCaptions(TDataSet *ds)
 {
     if (!ds || !ds->Active())
         return;
-    Apply(ds, {{"Id", nullptr, 0, kHidden | kOptional},
-               {"djNum", "登记序号", 10, kLeft},
-               {"HouseId", "仓库标识", 0, kHidden},
-               {"HouseName", "仓库", 15, kPlain},
-               {"InCode", "入库单号", 20, kPlain},
-               {"kindId", "商品种类标识", 0, kHidden},
-               {"WareKind", "商品种类", 10, kPlain},
-               {"WareId", "商品标识", 0, kHidden},
-               {"WareCode", "商品代码", 0, kHidden},
-               {"WareName", "商品名称", 20, kPlain},
-               {"UnitName", "计量单位", 6, kPlain},
-               {"InCount", "入库数量", 6, kPlain},
-               {"CurCount", "当前库存", 6, kPlain},
-               {"UnitCost", "进货单价", 10, kMoney},
-               {"PayMoney", "付款金额", 15, kMoney},
-               {"UnitPrice", "销售单价", 10, kMoney},
-               {"TaxKind", "税种", 7, kTaxKind},
-               {"TaxRate", "税率", 6, kPercent},
-               {"Vender", "供货商", 20, kPlain},
-               {"InvoiceKind", "凭证种类", 10, kPlain},
-               {"InvoiceNum", "凭证号码", 15, kPlain},
-               {"djTime", "入库时间", 20, kPlain},
-               {"djYuan", "登记员", 10, kPlain},
-               {"PermitBy", "批准人", 10, kPlain},
-               {"ExecuteBy", "经办人", 10, kPlain},
-               {"strMemo", "摘要", 40, kPlain}});
+    Apply(ds, {{"Id", nullptr, 0, kHidden | kOptional}, {"djNum", "登记序号", 10, kLeft},
+               {"HouseId", "仓库标识", 0, kHidden},     {"HouseName", "仓库", 15, kPlain},
+               {"InCode", "入库单号", 20, kPlain},      {"kindId", "商品种类标识", 0, kHidden},
+               {"WareKind", "商品种类", 10, kPlain},    {"WareId", "商品标识", 0, kHidden},
+               {"WareCode", "商品代码", 0, kHidden},    {"WareName", "商品名称", 20, kPlain},
+               {"UnitName", "计量单位", 6, kPlain},     {"InCount", "入库数量", 6, kPlain},
+               {"CurCount", "当前库存", 6, kPlain},     {"UnitCost", "进货单价", 10, kMoney},
+               {"PayMoney", "付款金额", 15, kMoney},    {"UnitPrice", "销售单价", 10, kMoney},
+               {"TaxKind", "税种", 7, kTaxKind},        {"TaxRate", "税率", 6, kPercent},
+               {"Vender", "供货商", 20, kPlain},        {"InvoiceKind", "凭证种类", 10, kPlain},
+               {"InvoiceNum", "凭证号码", 15, kPlain},  {"djTime", "入库时间", 20, kPlain},
+               {"djYuan", "登记员", 10, kPlain},        {"PermitBy", "批准人", 10, kPlain},
+               {"ExecuteBy", "经办人", 10, kPlain},     {"strMemo", "摘要", 40, kPlain}});
 }
 
 void SetWareHouseOutBillCaptions(TDataSet *ds)

@@ -22,7 +22,8 @@ const HC kHouseColumns[] = {
     HC::Text(col::HousePlace, [](H &r) -> QString & { return r.HousePlace; }),
     HC::Date(col::CreateTime, [](H &r) -> QDateTime & { return r.CreateTime; }),
     HC::Text(col::CreateBy, [](H &r) -> QString & { return r.CreateBy; }),
-    HC::Text(col::strMemo, [](H &r) -> QString & { return r.strMemo; }, cfSaveAsIs | cfBindAsIs),
+    HC::Text(
+        col::strMemo, [](H &r) -> QString & { return r.strMemo; }, cfSaveAsIs | cfBindAsIs),
 };
 
 using V = TVender;
@@ -97,10 +98,12 @@ void TWareHouse::Update(const TWareHouse &before)
             RaiseIfRefused(CheckWareHouseName(HouseName, HouseId));
         TqvSqlParams p;
         BindColumns(kHouseColumns, *this, p);
-        if (waredb::ExecRows(QStringLiteral(" update WareHouseSet set HouseName = :HouseName, HousePlace = :HousePlace, "
-                                            " strMemo = :strMemo where HouseId = :HouseId "),
-                             p) != 1)
-            throw EWareRefused({QString(), QStringLiteral("仓库 '%1' 已经不存在，请刷新仓库列表。").arg(before.HouseName)});
+        if (waredb::ExecRows(
+                QStringLiteral(" update WareHouseSet set HouseName = :HouseName, HousePlace = :HousePlace, "
+                               " strMemo = :strMemo where HouseId = :HouseId "),
+                p) != 1)
+            throw EWareRefused(
+                {QString(), QStringLiteral("仓库 '%1' 已经不存在，请刷新仓库列表。").arg(before.HouseName)});
         if (renamed)
             UpdateHouseNameInRecords();
     });
@@ -152,10 +155,11 @@ bool WareHouseNameExists(const QString &name, int exceptHouseId)
 
 bool WareHouseInUse(int HouseId)
 {
-    return g_SqlFunc->QueryInt(QStringLiteral(" select case when exists (select 1 from WareHouseIn where HouseId = :HouseId) "
-                                              "   or exists (select 1 from WareHouseOut where HouseId = :HouseId) "
-                                              " then 1 else 0 end "),
-                               HouseParam(HouseId)) != 0;
+    return g_SqlFunc->QueryInt(
+               QStringLiteral(" select case when exists (select 1 from WareHouseIn where HouseId = :HouseId) "
+                              "   or exists (select 1 from WareHouseOut where HouseId = :HouseId) "
+                              " then 1 else 0 end "),
+               HouseParam(HouseId)) != 0;
 }
 
 void DeleteWareHouse(int HouseId)
@@ -163,8 +167,8 @@ void DeleteWareHouse(int HouseId)
     QvTransaction([&] {
         // The warehouse's row is taken first: a stock-in bill being saved into it waits, or this waits for it.
         const waredb::TWareParams p = HouseParam(HouseId);
-        if (waredb::ExecRows(QStringLiteral(" update WareHouseSet set HouseId = HouseId where HouseId = :HouseId "), p) ==
-            0)
+        if (waredb::ExecRows(QStringLiteral(" update WareHouseSet set HouseId = HouseId where HouseId = :HouseId "),
+                             p) == 0)
             return;
         if (WareHouseInUse(HouseId)) {
             QStringList names;

@@ -83,8 +83,8 @@ void TWareHouseInBill::LoadByInCode(const QString &code)
 {
     *this = TWareHouseInBill();
     bool first = true;
-    waredb::ForEachRow(QStringLiteral(" select * from WareHouseInBill where trim(InCode) = :InCode "), InCodeParam(code),
-                       [&](TDataSet *ds) {
+    waredb::ForEachRow(QStringLiteral(" select * from WareHouseInBill where trim(InCode) = :InCode "),
+                       InCodeParam(code), [&](TDataSet *ds) {
                            if (first)
                                LoadFromDataSet(ds);
                            first = false;
@@ -250,8 +250,9 @@ void SaveWareHouseInBill(TWareHouseInBill &bill, TqvItems<TWareHouseInItem> &ite
         house.Add(QStringLiteral("HouseId"), stored.HouseId, ftInteger);
         if (waredb::ExecRows(QStringLiteral(" update WareHouseSet set HouseId = HouseId where HouseId = :HouseId "),
                              house) != 1)
-            throw EWareRefused({QStringLiteral("EditWareHouse"),
-                                QStringLiteral("仓库 '%1' 已经不存在，请重新选择仓库。").arg(stored.HouseName.trimmed())});
+            throw EWareRefused(
+                {QStringLiteral("EditWareHouse"),
+                 QStringLiteral("仓库 '%1' 已经不存在，请重新选择仓库。").arg(stored.HouseName.trimmed())});
         stored.InCode = NextBillCode(TWareBill::In, stored.djTime);
         for (int i = 0; i < items.Count(); ++i)
             if (TWareHouseInItem *item = items.GetItem(i))

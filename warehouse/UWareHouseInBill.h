@@ -26,15 +26,15 @@ class TqvSqlParams;
 
 class TWareHouseInBill {
 public:
-    int HouseId = 0;      // receiving warehouse
-    QString HouseName;    // its name
-    QString InCode;       // bill code
-    double PayMoney = 0;  // sum of the rows' PayMoney (money)
-    QDateTime djTime;     // when the bill was saved
-    QString djYuan;       // operator who saved it
-    QString PermitBy;     // approver
-    QString ExecuteBy;    // person who handled the goods
-    QString strMemo;      // note
+    int HouseId = 0;     // receiving warehouse
+    QString HouseName;   // its name
+    QString InCode;      // bill code
+    double PayMoney = 0; // sum of the rows' PayMoney (money)
+    QDateTime djTime;    // when the bill was saved
+    QString djYuan;      // operator who saved it
+    QString PermitBy;    // approver
+    QString ExecuteBy;   // person who handled the goods
+    QString strMemo;     // note
 
     // The code the next bill of today would get (nothing is reserved); stored in InCode and returned.
     QString NewInCode();
@@ -50,31 +50,31 @@ public:
 
 class TWareHouseInItem {
 public:
-    int djNum = 0;         // batch number
-    int HouseId = 0;       // warehouse (the bill's)
+    int djNum = 0;   // batch number
+    int HouseId = 0; // warehouse (the bill's)
     QString HouseName;
-    QString InCode;        // the bill's code
-    int kindId = 0;        // category
+    QString InCode; // the bill's code
+    int kindId = 0; // category
     QString WareKind;
-    int WareId = 0;        // goods item
+    int WareId = 0; // goods item
     QString WareCode;
     QString WareName;
     QString UnitName;
-    int InCount = 0;       // quantity received
-    int CurCount = 0;      // quantity still in stock in this batch
-    double UnitCost = 0;   // purchase price per unit (money)
-    double PayMoney = 0;   // InCount x UnitCost (money)
-    double UnitPrice = 0;  // sale price per unit (money)
-    int TaxKind = 0;       // tax kind: 0 business tax, 1 value-added tax, 2 income tax
-    double TaxRate = 0;    // tax rate in percent
-    QString Vender;        // supplier's name
-    QString InvoiceKind;   // kind of voucher
-    QString InvoiceNum;    // voucher number
-    QDateTime djTime;      // stock-in time (the bill's)
-    QString djYuan;        // operator
-    QString PermitBy;      // approver
-    QString ExecuteBy;     // person who handled the goods
-    QString strMemo;       // note
+    int InCount = 0;      // quantity received
+    int CurCount = 0;     // quantity still in stock in this batch
+    double UnitCost = 0;  // purchase price per unit (money)
+    double PayMoney = 0;  // InCount x UnitCost (money)
+    double UnitPrice = 0; // sale price per unit (money)
+    int TaxKind = 0;      // tax kind: 0 business tax, 1 value-added tax, 2 income tax
+    double TaxRate = 0;   // tax rate in percent
+    QString Vender;       // supplier's name
+    QString InvoiceKind;  // kind of voucher
+    QString InvoiceNum;   // voucher number
+    QDateTime djTime;     // stock-in time (the bill's)
+    QString djYuan;       // operator
+    QString PermitBy;     // approver
+    QString ExecuteBy;    // person who handled the goods
+    QString strMemo;      // note
 
     void Clear() { *this = TWareHouseInItem(); }
     void LoadFromDataSet(TDataSet *dataSet);

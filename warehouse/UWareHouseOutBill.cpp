@@ -336,9 +336,10 @@ void SaveWareHouseOutBill(TWareHouseOutBill &bill, TqvItems<TWareHouseOutItem> &
             // Taking the batch's row makes a second desk drawing from it wait until this bill is stored.
             TqvSqlParams p;
             p.Add(QStringLiteral("djNum"), djNum, ftInteger);
-            if (waredb::ExecRows(QStringLiteral(" update WareHouseIn set CurCount = CurCount where djNum = :djNum "), p) !=
-                1)
-                throw EWareRefused({QString(), QStringLiteral("入库序号为 %1 的商品已经不存在，出库单没有保存。").arg(djNum)});
+            if (waredb::ExecRows(QStringLiteral(" update WareHouseIn set CurCount = CurCount where djNum = :djNum "),
+                                 p) != 1)
+                throw EWareRefused(
+                    {QString(), QStringLiteral("入库序号为 %1 的商品已经不存在，出库单没有保存。").arg(djNum)});
         }
         // The batches as they are now, and what has been drawn from each, every bill included.
         TqvSqlParams listParams;
@@ -418,11 +419,12 @@ void BatchSetWareOutField(const QList<int> &rowIds, const QString &field, const 
             TqvSqlParams p;
             item.FillParams(p);
             p.Add(QStringLiteral("Id"), id, ftInteger);
-            g_SqlFunc->ExecSql(QStringLiteral(" update WareHouseOut set UnitPrice = :UnitPrice, TaxKind = :TaxKind, "
-                                              " TaxRate = :TaxRate, PayMoney = :PayMoney, SellMoney = :SellMoney, "
-                                              " GainBeforeTax = :GainBeforeTax, Tax = :Tax, GainAfterTax = :GainAfterTax "
-                                              " where Id = :Id "),
-                               p);
+            g_SqlFunc->ExecSql(
+                QStringLiteral(" update WareHouseOut set UnitPrice = :UnitPrice, TaxKind = :TaxKind, "
+                               " TaxRate = :TaxRate, PayMoney = :PayMoney, SellMoney = :SellMoney, "
+                               " GainBeforeTax = :GainBeforeTax, Tax = :Tax, GainAfterTax = :GainAfterTax "
+                               " where Id = :Id "),
+                p);
             UpdateOutBillTotals(item.OutCode);
         }
     });

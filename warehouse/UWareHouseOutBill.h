@@ -62,29 +62,29 @@ QString WareTimeText(const QDateTime &time);
 
 class TWareHouseOutItem {
 public:
-    int djNum = 0;            // the batch drawn from
-    int HouseId = 0;          // the batch's warehouse
+    int djNum = 0;   // the batch drawn from
+    int HouseId = 0; // the batch's warehouse
     QString HouseName;
-    QString OutCode;          // the bill's code
+    QString OutCode; // the bill's code
     int kindId = 0;
     QString WareKind;
     int WareId = 0;
     QString WareCode;
     QString WareName;
     QString UnitName;
-    int OutCount = 0;         // quantity issued, at least 1
-    double UnitCost = 0;      // the batch's purchase price (money)
-    double PayMoney = 0;      // cost
-    double UnitPrice = 0;     // sale price per unit
-    double SellMoney = 0;     // sales
+    int OutCount = 0;     // quantity issued, at least 1
+    double UnitCost = 0;  // the batch's purchase price (money)
+    double PayMoney = 0;  // cost
+    double UnitPrice = 0; // sale price per unit
+    double SellMoney = 0; // sales
     double GainBeforeTax = 0;
     int TaxKind = 0;
-    double TaxRate = 0;       // percent
+    double TaxRate = 0; // percent
     double Tax = 0;
     double GainAfterTax = 0;
-    QDateTime djTime;         // stock-in time of the batch
-    QDateTime OutTime;        // the bill's
-    QString Customer;         // the bill's
+    QDateTime djTime;  // stock-in time of the batch
+    QDateTime OutTime; // the bill's
+    QString Customer;  // the bill's
     QString djYuan;
     QString PermitBy;
     QString ExecuteBy;

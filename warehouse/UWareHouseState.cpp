@@ -117,10 +117,10 @@ QString StockStateSql(const TStockFilter &filter, const QString &orderBy, TqvSql
     // Two grouped passes, one over the batches and one over the stock-out rows (each in the order of its
     // covering index on warehouse, category and goods item), joined on those three; the names come from
     // each group's latest batch (found by its unique number, not compared row by row); nothing is written.
-    // The money sums, read as floating-point numbers on both back ends. SQLite keeps whole amounts of money columns as integers and divides integers as
-    // integers: there each value is summed as a floating-point number. PostgreSQL sums its numeric columns
-    // as they are and hands over the 5,000 sums as floating-point numbers (cheaper than a cast of each of
-    // half a million values, and than reading numeric texts).
+    // The money sums, read as floating-point numbers on both back ends. SQLite keeps whole amounts of money columns as
+    // integers and divides integers as integers: there each value is summed as a floating-point number. PostgreSQL sums
+    // its numeric columns as they are and hands over the 5,000 sums as floating-point numbers (cheaper than a cast of
+    // each of half a million values, and than reading numeric texts).
     auto sum = [server](const char *value, const char *times = "") {
         return server ? QStringLiteral("cast(sum(%1%2) as float)").arg(QLatin1String(value), QLatin1String(times))
                       : QStringLiteral("sum(cast(%1 as float)%2)").arg(QLatin1String(value), QLatin1String(times));

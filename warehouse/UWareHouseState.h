@@ -32,17 +32,17 @@ struct TWareStateRow {
     QString WareCode;
     QString WareName;
     QString UnitName;
-    int InCount = 0;          // total received
-    double PayMoney = 0;      // total purchase value: sum of UnitCost x InCount
-    double AveUnitCost = 0;   // PayMoney / InCount (0 when the quantities add up to 0)
-    int CurCount = 0;         // total still in stock
-    int OutCount = 0;         // total issued (0 and the figures below 0 for goods never issued)
-    double SellMoney = 0;     // total sales: sum of UnitPrice x OutCount
-    double AveUnitPrice = 0;  // SellMoney / OutCount
+    int InCount = 0;         // total received
+    double PayMoney = 0;     // total purchase value: sum of UnitCost x InCount
+    double AveUnitCost = 0;  // PayMoney / InCount (0 when the quantities add up to 0)
+    int CurCount = 0;        // total still in stock
+    int OutCount = 0;        // total issued (0 and the figures below 0 for goods never issued)
+    double SellMoney = 0;    // total sales: sum of UnitPrice x OutCount
+    double AveUnitPrice = 0; // SellMoney / OutCount
     double GainBeforeTax = 0;
     double Tax = 0;
     double GainAfterTax = 0;
-    bool Issued = false;      // the goods item has stock-out rows
+    bool Issued = false; // the goods item has stock-out rows
 
     void LoadFromDataSet(TDataSet *dataSet);
 };
@@ -57,8 +57,8 @@ struct TStockFilter {
 // The statement of the stock state: one row per warehouse and goods item of the stocked batches (with the
 // names its latest batch carries), the stock-in figures from WareHouseIn, the stock-out figures from
 // WareHouseOut (NULL for goods never issued; the purchase value and sales computed from prices and
-// quantities); restricted by the filter (its values go into `params`, named with the prefix "st") and ordered by the column named
-// (one of the state's columns, else HouseName).
+// quantities); restricted by the filter (its values go into `params`, named with the prefix "st") and ordered by the
+// column named (one of the state's columns, else HouseName).
 QString StockStateSql(const TStockFilter &filter, const QString &orderBy, TqvSqlParams &params);
 inline constexpr char kStockParamPrefix[] = "st";
 // The rows of such a statement.

@@ -14,7 +14,8 @@ void UpgradeWareHouseTables()
     const struct {
         const char *table;
         const char *newColumn;
-    } renames[] = {{wareschema::kIn, col::InCount}, {wareschema::kOut, col::OutCount}, {wareschema::kState, col::InCount}};
+    } renames[] = {
+        {wareschema::kIn, col::InCount}, {wareschema::kOut, col::OutCount}, {wareschema::kState, col::InCount}};
     for (const auto &r : renames) {
         const QString table = QLatin1String(r.table);
         try {

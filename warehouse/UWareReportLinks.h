@@ -14,10 +14,10 @@ class TWareHouseOutBill;
 struct TWareReportLinks {
     using TShowOptions = std::function<void(QWidget *owner, const THouseQueryOptions &options)>;
     std::function<void(QWidget *owner, const TWareHouseInBill &bill)> PreviewWareInBill;   // "商品入库单"
-    TShowOptions PreviewWareInBillList;                                                     // "商品入库单列表"
+    TShowOptions PreviewWareInBillList;                                                    // "商品入库单列表"
     std::function<void(QWidget *owner, const TWareHouseOutBill &bill)> PreviewWareOutBill; // "商品出库单"
-    TShowOptions PreviewWareOutBillList;                                                    // "商品出库单列表"
-    TShowOptions PreviewStockState;                                                         // "库存状态表"
+    TShowOptions PreviewWareOutBillList;                                                   // "商品出库单列表"
+    TShowOptions PreviewStockState;                                                        // "库存状态表"
 };
 
 TWareReportLinks &WareReportLinks();

@@ -77,9 +77,10 @@ QString NextBillCode(TWareBill kind, const QDateTime &time)
     TqvSqlParams day;
     day.Add(QStringLiteral("fromtime"), first, ftDateTime);
     day.Add(QStringLiteral("totime"), next, ftDateTime);
-    int number = g_SqlFunc->QueryInt(
-                     QStringLiteral(" select count(*) from %1 where %2 >= :fromtime and %2 < :totime ").arg(table, stamp),
-                     day) + 1;
+    int number =
+        g_SqlFunc->QueryInt(
+            QStringLiteral(" select count(*) from %1 where %2 >= :fromtime and %2 < :totime ").arg(table, stamp), day) +
+        1;
     const QDate date = time.date();
     for (;; ++number) {
         const QString candidate = QStringLiteral("%1-%2-%3-%4-%5")

@@ -36,7 +36,8 @@ const DC kDetailColumns[] = {
     DC::Float(col::TaxRate, [](D &r) -> double & { return r.TaxRate; }),
     DC::Money(col::UnitCost, [](D &r) -> double & { return r.UnitCost; }),
     DC::Bool(col::BeWareHouse, [](D &r) -> bool & { return r.BeWareHouse; }),
-    DC::Text(col::strMemo, [](D &r) -> QString & { return r.strMemo; }, cfSaveAsIs | cfBindAsIs),
+    DC::Text(
+        col::strMemo, [](D &r) -> QString & { return r.strMemo; }, cfSaveAsIs | cfBindAsIs),
 };
 
 // An item's own columns that an edit may change (its category and number stay).
@@ -88,10 +89,10 @@ void CarryInto(const char *const targets[][2], int count, const char *keyColumn,
     p.Add(QStringLiteral("value"), value, ftString);
     p.Add(QStringLiteral("key"), key, ftInteger);
     for (int i = 0; i < count; ++i)
-        g_SqlFunc->ExecSql(QStringLiteral(" update %1 set %2 = :value where %3 = :key ")
-                               .arg(QLatin1String(targets[i][0]), QLatin1String(targets[i][1]),
-                                    QLatin1String(keyColumn)),
-                           p);
+        g_SqlFunc->ExecSql(
+            QStringLiteral(" update %1 set %2 = :value where %3 = :key ")
+                .arg(QLatin1String(targets[i][0]), QLatin1String(targets[i][1]), QLatin1String(keyColumn)),
+            p);
 }
 
 std::vector<goods::TxfDetail> ReadWares(const QString &sql, const TqvSqlParams &p)
@@ -214,9 +215,9 @@ TWareRefusal CheckKindName(const QString &name, int kindId)
     if (trimmed.isEmpty())
         return {QStringLiteral("EditWareKind"), QStringLiteral("请输入商品类别名称。")};
     if (KindNameExists(trimmed, kindId))
-        return {QStringLiteral("EditWareKind"),
-                kindId == 0 ? QStringLiteral("商品类别名 '%1' 已经存在。 ").arg(trimmed)
-                            : QStringLiteral("商品类别名称  '%1'  已经存在。 ").arg(trimmed)};
+        return {QStringLiteral("EditWareKind"), kindId == 0
+                                                    ? QStringLiteral("商品类别名 '%1' 已经存在。 ").arg(trimmed)
+                                                    : QStringLiteral("商品类别名称  '%1'  已经存在。 ").arg(trimmed)};
     return {};
 }
 
@@ -232,7 +233,8 @@ bool KindNameExists(const QString &name, int exceptKindId)
 
 bool KindInUse(int kindId)
 {
-    static const char *const users[][2] = {{"WareHouseIn", "kindId"}, {"WareHouseOut", "kindId"}, {"QiTaShouFei", "KindId"}};
+    static const char *const users[][2] = {
+        {"WareHouseIn", "kindId"}, {"WareHouseOut", "kindId"}, {"QiTaShouFei", "KindId"}};
     return AnyRowWith(users, 3, kindId);
 }
 
@@ -263,7 +265,8 @@ bool WareNameExists(const QString &name, int exceptWareId)
 
 bool WareInUse(int WareId)
 {
-    static const char *const users[][2] = {{"WareHouseIn", "WareId"}, {"WareHouseOut", "WareId"}, {"QiTaShouFei", "WareId"}};
+    static const char *const users[][2] = {
+        {"WareHouseIn", "WareId"}, {"WareHouseOut", "WareId"}, {"QiTaShouFei", "WareId"}};
     return AnyRowWith(users, 3, WareId);
 }
 
@@ -285,17 +288,19 @@ void DeleteWare(int WareId)
 
 void SyncDetailWareKinds()
 {
-    g_SqlFunc->ExecSql(QStringLiteral(" update xfDetailSet set WareKind = "
-                                      "   (select k.WareKind from xfKindSet k where k.kindId = xfDetailSet.kindId) "
-                                      " where exists (select 1 from xfKindSet k where k.kindId = xfDetailSet.kindId) "));
+    g_SqlFunc->ExecSql(
+        QStringLiteral(" update xfDetailSet set WareKind = "
+                       "   (select k.WareKind from xfKindSet k where k.kindId = xfDetailSet.kindId) "
+                       " where exists (select 1 from xfKindSet k where k.kindId = xfDetailSet.kindId) "));
 }
 
 void RepairWareIds()
 {
     QvTransaction([] {
         QList<int> rows;
-        waredb::ForEachRow(QStringLiteral(" select id from xfDetailSet where WareId = 0 or WareId is null order by id "),
-                           nullptr, [&](TDataSet *ds) { rows << ds->FieldByName(QStringLiteral("id"))->AsInteger(); });
+        waredb::ForEachRow(
+            QStringLiteral(" select id from xfDetailSet where WareId = 0 or WareId is null order by id "), nullptr,
+            [&](TDataSet *ds) { rows << ds->FieldByName(QStringLiteral("id"))->AsInteger(); });
         for (int row : rows) {
             TqvSqlParams p;
             p.Add(QStringLiteral("WareId"), NextWareId(), ftInteger);
@@ -310,8 +315,8 @@ void RepairWareIds()
         unsorted.WareKind = kUnsortedKind;
         TqvSqlParams name;
         name.Add(QStringLiteral("WareKind"), kUnsortedKind, ftString);
-        unsorted.kindId = g_SqlFunc->QueryInt(
-            QStringLiteral(" select kindId from xfKindSet where WareKind = :WareKind "), name);
+        unsorted.kindId =
+            g_SqlFunc->QueryInt(QStringLiteral(" select kindId from xfKindSet where WareKind = :WareKind "), name);
         if (unsorted.kindId == 0)
             unsorted.Insert(); // a save point inside this transaction
         TqvSqlParams p;
@@ -342,23 +347,26 @@ void CheckxfDetailBeforePost(TDataSet *items, TDataSet *kinds)
         TxfKind kind;
         kind.LoadFromDataSet(kinds);
         if (StoredKindName(kind.kindId).isEmpty())
-            throw EWareRefused({QString(), QStringLiteral("商品类别 '%1' 已经不存在，请刷新商品类别列表。").arg(kind.WareKind)});
+            throw EWareRefused(
+                {QString(), QStringLiteral("商品类别 '%1' 已经不存在，请刷新商品类别列表。").arg(kind.WareKind)});
         r.AssignKind(kind);
         r.WareId = NextWareId();
         r.SaveToDataSet(items);
         return;
     }
 
-    const QString oldName = items->FieldByName(QLatin1String(wareschema::col::WareName))->OldValue().toString().trimmed();
-    const QString oldUnit = items->FieldByName(QLatin1String(wareschema::col::UnitName))->OldValue().toString().trimmed();
+    const QString oldName =
+        items->FieldByName(QLatin1String(wareschema::col::WareName))->OldValue().toString().trimmed();
+    const QString oldUnit =
+        items->FieldByName(QLatin1String(wareschema::col::UnitName))->OldValue().toString().trimmed();
     const bool nameChanged = oldName != r.WareName;
     const bool unitChanged = oldUnit != r.UnitName;
     if (nameChanged && WareNameExists(r.WareName, r.WareId))
         throw EWareRefused({QStringLiteral("WareName"), exists});
     if ((nameChanged || unitChanged) && WareInUse(r.WareId)) {
         const QString tail = QStringLiteral("或旅客消费记录中相同商品标识的%1，确认继续吗？");
-        if ((nameChanged && !QvAsk(QStringLiteral("修改商品名称将同时修改商品出入库记录中") +
-                                   tail.arg(QStringLiteral("商品名称")))) ||
+        if ((nameChanged &&
+             !QvAsk(QStringLiteral("修改商品名称将同时修改商品出入库记录中") + tail.arg(QStringLiteral("商品名称")))) ||
             (unitChanged && !QvAsk(QStringLiteral("修改商品计量单位将同时修改商品出入库记录中") +
                                    tail.arg(QStringLiteral("计量单位"))))) {
             items->Cancel();

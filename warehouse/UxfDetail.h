@@ -50,17 +50,17 @@ namespace goods {
 
 // One goods item.
 struct TxfDetail {
-    int kindId = 0;        // its category
-    QString WareKind;      // copy of the category's name
-    int WareId = 0;        // item identifier
-    QString WareCode;      // item code
-    QString WareName;      // item name
-    QString UnitName;      // unit of measure
-    double UnitPrice = 0;  // reference sale price per unit (money)
-    double TaxRate = 0;    // tax rate in percent (5 means 5 %)
-    double UnitCost = 0;   // reference cost price per unit (money)
+    int kindId = 0;           // its category
+    QString WareKind;         // copy of the category's name
+    int WareId = 0;           // item identifier
+    QString WareCode;         // item code
+    QString WareName;         // item name
+    QString UnitName;         // unit of measure
+    double UnitPrice = 0;     // reference sale price per unit (money)
+    double TaxRate = 0;       // tax rate in percent (5 means 5 %)
+    double UnitCost = 0;      // reference cost price per unit (money)
     bool BeWareHouse = false; // a stocked good (kept in warehouses)
-    QString strMemo;       // note
+    QString strMemo;          // note
 
     // Every column of the current row (texts trimmed; money as currency).
     void LoadFromDataSet(TDataSet *dataSet);
@@ -93,7 +93,8 @@ void DeleteKind(int kindId);
 
 bool WareNameExists(const QString &name, int exceptWareId = 0);
 bool WareInUse(int WareId);
-// Deletes the item; refused while it is in use ("商品 '<name>' 的标识符已经在商品管理业务或旅客消费记录中使用，不允许删除。").
+// Deletes the item; refused while it is in use ("商品 '<name>'
+// 的标识符已经在商品管理业务或旅客消费记录中使用，不允许删除。").
 void DeleteWare(int WareId);
 
 // Every item's WareKind becomes its category's name (one statement).

@@ -89,7 +89,8 @@ int main(int argc, char *argv[])
         TqvSqlParams p;
         p.Add(QStringLiteral("PhoneNum"), QString::number(8000 + u), ftString)
             .Add(QStringLiteral("UserName"), QString::number(800 + u), ftString);
-        g_SqlFunc->ExecSql(QStringLiteral("insert into JiXiangPeiZhi (PhoneNum, UserName) values (:PhoneNum, :UserName)"), p);
+        g_SqlFunc->ExecSql(
+            QStringLiteral("insert into JiXiangPeiZhi (PhoneNum, UserName) values (:PhoneNum, :UserName)"), p);
     }
 
     // The exchange's file.
@@ -140,8 +141,8 @@ int main(int argc, char *argv[])
         });
         flush();
         const double s = double(t.nsecsElapsed()) / 1e9;
-        std::printf("bulk road: %lld stored in %.1f s = %.0f records/s (CPU %.1f s)\n", static_cast<long long>(stored), s,
-                    double(stored) / s, CpuSeconds() - cpu0);
+        std::printf("bulk road: %lld stored in %.1f s = %.0f records/s (CPU %.1f s)\n", static_cast<long long>(stored),
+                    s, double(stored) / s, CpuSeconds() - cpu0);
     }
     DeleteCalls();
 

@@ -6,15 +6,15 @@
 // and other phone users.
 //
 //     bench_charges [checkedOut=100000] [calls=1000000] [runs=5]
-#include "hotel/UHotelUpgrade.h"
-#include "hotel/URoomOption.h"
 #include "core/UdmConnect.h"
-#include "rating/Udmodule.h"
-#include "hotel/Udmtolq.h"
 #include "core/UqvDbAccount.h"
-#include "hotel/UqvJzPolicy.h"
 #include "core/Uqvsqlfunc.h"
 #include "core/Uqvvexoappmgr.h"
+#include "hotel/UHotelUpgrade.h"
+#include "hotel/URoomOption.h"
+#include "hotel/Udmtolq.h"
+#include "hotel/UqvJzPolicy.h"
+#include "rating/Udmodule.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

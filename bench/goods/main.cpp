@@ -103,23 +103,24 @@ void Fill()
                                .arg(house, kind, ware)
                                .arg(kInCount)
                                .arg(kInCount - kOutPerBatch * kOutCount));
-        g_SqlFunc->ExecSql(QStringLiteral("insert into WareHouseOut (djNum, HouseId, HouseName, OutCode, kindId, "
-                                          "WareKind, WareId, WareName, UnitName, OutCount, UnitCost, PayMoney, "
-                                          "UnitPrice, SellMoney, TaxKind, TaxRate, GainBeforeTax, Tax, GainAfterTax, "
-                                          "djTime, OutTime, Customer, djYuan) "
-                                          "select b.djNum, b.HouseId, b.HouseName, 'CK-' || (b.djNum / 20), b.kindId, "
-                                          "b.WareKind, b.WareId, b.WareName, b.UnitName, %1, b.UnitCost, "
-                                          "%1 * b.UnitCost, b.UnitPrice, %1 * b.UnitPrice, b.TaxKind, b.TaxRate, "
-                                          "%1 * (b.UnitPrice - b.UnitCost), 0.5, %1 * (b.UnitPrice - b.UnitCost) - 0.5, "
-                                          "b.djTime, '2024-05-02 12:00:00', '客人', '系统' "
-                                          "from WareHouseIn b, (")
-                               .arg(kOutCount) +
-                           Numbers(kOutPerBatch) + QStringLiteral("select i from n) k"));
+        g_SqlFunc->ExecSql(
+            QStringLiteral("insert into WareHouseOut (djNum, HouseId, HouseName, OutCode, kindId, "
+                           "WareKind, WareId, WareName, UnitName, OutCount, UnitCost, PayMoney, "
+                           "UnitPrice, SellMoney, TaxKind, TaxRate, GainBeforeTax, Tax, GainAfterTax, "
+                           "djTime, OutTime, Customer, djYuan) "
+                           "select b.djNum, b.HouseId, b.HouseName, 'CK-' || (b.djNum / 20), b.kindId, "
+                           "b.WareKind, b.WareId, b.WareName, b.UnitName, %1, b.UnitCost, "
+                           "%1 * b.UnitCost, b.UnitPrice, %1 * b.UnitPrice, b.TaxKind, b.TaxRate, "
+                           "%1 * (b.UnitPrice - b.UnitCost), 0.5, %1 * (b.UnitPrice - b.UnitCost) - 0.5, "
+                           "b.djTime, '2024-05-02 12:00:00', '客人', '系统' "
+                           "from WareHouseIn b, (")
+                .arg(kOutCount) +
+            Numbers(kOutPerBatch) + QStringLiteral("select i from n) k"));
     });
     // The statistics, and on the server the visibility map a running server's autovacuum keeps (index-only
     // scans need it).
     g_SqlFunc->ExecSql(dmConnect->Dialect() == TSqlDialect::Postgres ? QStringLiteral("vacuum analyze")
-                                                                      : QStringLiteral("analyze"));
+                                                                     : QStringLiteral("analyze"));
 }
 
 // One database with the goods module on it, the store filled.
@@ -206,12 +207,12 @@ void StockQuery(benchmark::State &state)
 // The same rows, one grouped statement, read through the same data-set layer.
 void PlainAggregate(benchmark::State &state)
 {
-    const QString sql = QStringLiteral(
-        "select HouseId, kindId, WareId, sum(q) as q, sum(m) as m from ( "
-        "  select HouseId, kindId, WareId, InCount as q, UnitCost * InCount as m from WareHouseIn "
-        "  union all "
-        "  select HouseId, kindId, WareId, OutCount, UnitPrice * OutCount from WareHouseOut ) x "
-        "group by HouseId, kindId, WareId order by HouseId");
+    const QString sql =
+        QStringLiteral("select HouseId, kindId, WareId, sum(q) as q, sum(m) as m from ( "
+                       "  select HouseId, kindId, WareId, InCount as q, UnitCost * InCount as m from WareHouseIn "
+                       "  union all "
+                       "  select HouseId, kindId, WareId, OutCount, UnitPrice * OutCount from WareHouseOut ) x "
+                       "group by HouseId, kindId, WareId order by HouseId");
     size_t rows = 0;
     for (auto _ : state) {
         rows = 0;

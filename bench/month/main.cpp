@@ -13,8 +13,8 @@
 // the start and the end.
 //
 //     bench_month [calls=1000000] [phones=2000] [runs=3]
-#include "core/UTmpTableMgr.h"
 #include "core/ULoginUser.h"
+#include "core/UTmpTableMgr.h"
 #include "core/UdmConnect.h"
 #include "core/UqvDbAccount.h"
 #include "core/UqvDbAccountSets.h"
@@ -28,10 +28,10 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QFile>
 #include <QTemporaryDir>
 #include <QUuid>
 #include <algorithm>
@@ -136,15 +136,17 @@ void Fill(bool pg, qint64 calls, int phones)
     TqvSqlParams p;
     p.Add("phones", phones, ftInteger);
     g_SqlFunc->ExecSql(
-        pg ? QStringLiteral("insert into JiXiangPeiZhi (PhoneNum, UserName, Dept, Ri, InitDateTime, YueZuJin, YueBuZhu, "
-                            "BShiHua) select cast(8000 + i as text), 'user' || (i % 500), 'dept' || (i % 20), "
-                            "case when i % 10 = 0 then 31 else 21 end, timestamp '2024-01-01', 20, 50, i % 2 = 0 "
-                            "from generate_series(0, :phones - 1) i")
-           : QStringLiteral("with recursive s(i) as (select 0 union all select i + 1 from s where i + 1 < :phones) "
-                            "insert into JiXiangPeiZhi (PhoneNum, UserName, Dept, Ri, InitDateTime, YueZuJin, "
-                            "YueBuZhu, BShiHua) select cast(8000 + i as text), 'user' || (i % 500), 'dept' || (i % 20), "
-                            "case when i % 10 = 0 then 31 else 21 end, '2024-01-01 00:00:00', 20, 50, "
-                            "case when i % 2 = 0 then 1 else 0 end from s"),
+        pg ? QStringLiteral(
+                 "insert into JiXiangPeiZhi (PhoneNum, UserName, Dept, Ri, InitDateTime, YueZuJin, YueBuZhu, "
+                 "BShiHua) select cast(8000 + i as text), 'user' || (i % 500), 'dept' || (i % 20), "
+                 "case when i % 10 = 0 then 31 else 21 end, timestamp '2024-01-01', 20, 50, i % 2 = 0 "
+                 "from generate_series(0, :phones - 1) i")
+           : QStringLiteral(
+                 "with recursive s(i) as (select 0 union all select i + 1 from s where i + 1 < :phones) "
+                 "insert into JiXiangPeiZhi (PhoneNum, UserName, Dept, Ri, InitDateTime, YueZuJin, "
+                 "YueBuZhu, BShiHua) select cast(8000 + i as text), 'user' || (i % 500), 'dept' || (i % 20), "
+                 "case when i % 10 = 0 then 31 else 21 end, '2024-01-01 00:00:00', 20, 50, "
+                 "case when i % 2 = 0 then 1 else 0 end from s"),
         p);
     const qint64 perTable = calls / 5;
     const qint64 step = 2505600 / perTable + 1; // seconds of February 21 .. March 21 per call
@@ -206,17 +208,18 @@ void Run(const char *backend, const TPgServer *pg, qint64 calls, int phones, int
             TdmConnect dm;
             Tdmodule module;
             app.UpgradeDatabase(g_DbAccount.DataBaseName, true);
-            const bool localServer = pg && (pg->host == QLatin1String("127.0.0.1") || pg->host == QLatin1String("::1") ||
-                                            pg->host == QLatin1String("localhost"));
-            g_cpuPid = !pg ? QCoreApplication::applicationPid()
-                           : localServer ? g_SqlFunc->QueryInt(QStringLiteral("select pg_backend_pid()")) : 0;
+            const bool localServer = pg && (pg->host == QLatin1String("127.0.0.1") ||
+                                            pg->host == QLatin1String("::1") || pg->host == QLatin1String("localhost"));
+            g_cpuPid = !pg           ? QCoreApplication::applicationPid()
+                       : localServer ? g_SqlFunc->QueryInt(QStringLiteral("select pg_backend_pid()"))
+                                     : 0;
             if (ProcessCpu(g_cpuPid) < 0)
                 g_cpuPid = 0;
             QElapsedTimer fillTime;
             fillTime.start();
             Fill(pg != nullptr, calls, phones);
-            std::printf("%s: %lld calls, %d phones filled in %.1f s\n", backend, static_cast<long long>(calls),
-                        phones, fillTime.nsecsElapsed() / 1e9);
+            std::printf("%s: %lld calls, %d phones filled in %.1f s\n", backend, static_cast<long long>(calls), phones,
+                        fillTime.nsecsElapsed() / 1e9);
 
             // The plain GROUP BY over the calls without account code of [a, b).
             auto plain = [](const QDate &a, const QDate &b) {

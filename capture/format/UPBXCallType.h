@@ -15,10 +15,10 @@
 // Every operation that touches pbx.xml reads the whole file first: a damaged file raises EPbxXmlError
 // before anything (file, registry or list) is changed.
 #include "capture/format/UPbxXmlDoc.h"
-#include "core/UqvList.h"
-#include "platform/UqvRegistry.h"
-#include "core/UqvStringList.h"
 #include "capture/format/Uqvhdgspaths.h"
+#include "core/UqvList.h"
+#include "core/UqvStringList.h"
+#include "platform/UqvRegistry.h"
 
 #include <QString>
 #include <QStringList>

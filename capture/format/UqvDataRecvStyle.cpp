@@ -1,7 +1,7 @@
 #include "capture/format/UqvDataRecvStyle.h"
 
-#include "platform/UqvFolders.h"
 #include "core/Uqvcommonfunc.h"
+#include "platform/UqvFolders.h"
 
 #include <QDir>
 

@@ -20,8 +20,8 @@
 //
 // Values are taken as stored (a value of the wrong type raises the registry's read error); the records
 // that have a Validate correct what their users cannot take.
-#include "platform/UqvRegistry.h"
 #include "core/UqvStringList.h"
+#include "platform/UqvRegistry.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #include "capture/format/UqvPhoneBill.h"
 
-#include "platform/UqvCodePage.h"
 #include "core/Uqvfilereadwrite.h"
+#include "platform/UqvCodePage.h"
 
 #include <QtEndian>
 #include <cstring>

@@ -4,7 +4,6 @@
 #include "core/Uqvappbase.h"
 #include "core/Uqvcommonfunc.h"
 
-
 namespace qvhdgs {
 
 QString TrimBlanks(const QString &text)

@@ -16,12 +16,12 @@
 //
 // The readers (GetInfoId … GetDuration) return 0 on success and -1 when the field cannot be read; a text
 // output is emptied and a date-time output made null before anything else. They never raise.
-#include "platform/Exception.h"
 #include "capture/format/UCmdOpt.h"
 #include "capture/format/UPBXCallType.h"
+#include "capture/format/Uqvhdgspaths.h"
+#include "platform/Exception.h"
 #include "platform/UqvIniFile.h"
 #include "platform/UqvRegistry.h"
-#include "capture/format/Uqvhdgspaths.h"
 
 #include <QDateTime>
 #include <QString>

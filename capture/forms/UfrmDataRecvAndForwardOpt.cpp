@@ -47,11 +47,11 @@ TfrmDataRecvAndForwardOpt::TfrmDataRecvAndForwardOpt(QWidget *parent)
             [this] { RunGuarded([this] { ShowRecvStylePage(); }); });
     connect(ui->PageControlComm, &QTabWidget::currentChanged, this, [this](int index) { ShowTab(index); });
     ShowTab(ui->PageControlComm->currentIndex());
-    BindButtons(this, {
-        {"BtnOk", "", "", [this](QWidget *) { BtnOkClick(); }},
-        {"BtnCancel", "", "", [this](QWidget *) { reject(); }},
-        {"BtnHelp", "", "",
-         [](QWidget *) { ShowHelpTopicOrTell(qvfolders::InResourceFolder(QStringLiteral("rarevodo.chm"))); }}});
+    BindButtons(this, {{"BtnOk", "", "", [this](QWidget *) { BtnOkClick(); }},
+                       {"BtnCancel", "", "", [this](QWidget *) { reject(); }},
+                       {"BtnHelp", "", "", [](QWidget *) {
+                            ShowHelpTopicOrTell(qvfolders::InResourceFolder(QStringLiteral("rarevodo.chm")));
+                        }}});
     frmDataRecvAndForwardOpt = this;
 }
 

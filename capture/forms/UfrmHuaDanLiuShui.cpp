@@ -2,13 +2,13 @@
 
 #include "capture/UHdProcessThread.h"
 #include "capture/forms/Ufrmcomminfo.h"
+#include "capture/forms/ui_UfrmHuaDanLiuShui.h"
 #include "core/UdmConnect.h"
 #include "core/Uqvmessages.h"
 #include "core/forms/UFormKit.h"
 #include "platform/Exception.h"
 #include "rating/UHuaDan.h"
 #include "ui/Uqvmdichildmgr.h"
-#include "capture/forms/ui_UfrmHuaDanLiuShui.h"
 
 #include <QApplication>
 #include <QDateTime>

@@ -18,9 +18,9 @@
 #include "capture/forms/ui_Ufrmhuadangeshi.h"
 #include "core/UqvGuarded.h"
 #include "core/UqvJfThreadControl.h"
-#include "core/forms/UFormKit.h"
 #include "core/Uqvcommonfunc.h"
 #include "core/Uqvprompt.h"
+#include "core/forms/UFormKit.h"
 #include "platform/UqvFolders.h"
 #include "ui/Uqvcontrolsfunc.h"
 #include "ui/Uqvmdichildmgr.h"
@@ -176,35 +176,35 @@ Tfrmhuadangeshi::Tfrmhuadangeshi(QWidget *parent) : QWidget(parent), ui(std::mak
     const auto click = [this](void (Tfrmhuadangeshi::*action)()) {
         return [this, action](QWidget *) { (this->*action)(); };
     };
-    BindButtons(this, {
-        {"btnSaveHdgs", "", "", click(&Tfrmhuadangeshi::SaveHdgs)},
-        {"btnLoadHdgs", "", "", click(&Tfrmhuadangeshi::LoadHdgs)},
-        {"btnSaveHdgFile", "", "", click(&Tfrmhuadangeshi::SaveHdgFile)},
-        {"btnLoadHdgFile", "", "", click(&Tfrmhuadangeshi::LoadHdgFile)},
-        {"btnSelHuanHang", "", "", click(&Tfrmhuadangeshi::SelHuanHang)},
-        {"btnCallTypePos", "", "", click(&Tfrmhuadangeshi::EditCallTypes)},
-        {"btnCallTypeSep", "", "", click(&Tfrmhuadangeshi::EditCallTypes)},
-        {"btnPbxCallRight", "", "", click(&Tfrmhuadangeshi::EditCallRights)},
-        {"btnPbxCmdOpt", "", "", click(&Tfrmhuadangeshi::EditCmdOpt)},
-        {"btnFileTest", "", "", click(&Tfrmhuadangeshi::FileTest)},
-        {"btnDataAnalyse", "", "", [this](QWidget *) { ShowPbxDataAnalyse(this); }},
-        {"btnCommState", "", "", click(&Tfrmhuadangeshi::ShowCommState)},
-        {"btnDataRecvAndForward", "", "", [this](QWidget *) { ShowDataRecvAndForwardOpt(this); }},
-        {"btnRecvStyle", "", "", [this](QWidget *) { ShowDataRecvAndForwardOpt(this); }},
-        {"btnHelp", "", "", [](QWidget *) {
-             ShowHelpTopicOrTell(qvfolders::InResourceFolder(QStringLiteral("rarevodo.chm")) +
-                                 QStringLiteral("::/instdoc.htm#HuaDanGeShiSet"));
-         }},
-        {"btnClose", "", "", click(&Tfrmhuadangeshi::CloseEditor)},
-        {"CheckBoxBjContainZhId", "", "", click(&Tfrmhuadangeshi::BjContainZhIdClicked)},
-        {"CheckBoxZhDirectByPos", "", "", click(&Tfrmhuadangeshi::ZhDirectByPosClicked)},
-        {"CheckBoxHDQSSJ", "", "", [this](QWidget *) { OnStartEndClicked(ui->CheckBoxHDQSSJ); }},
-        {"CheckBoxHDZZSJ", "", "", [this](QWidget *) { OnStartEndClicked(ui->CheckBoxHDZZSJ); }},
-        {"CheckBoxBContainZH", "", "", [this](QWidget *) {
-             const bool on = ui->CheckBoxBContainZH->isChecked();
-             ui->PageControlHdgs->setTabVisible(pgZhangHao, on);
-             ui->PageControlHdgs->setCurrentIndex(on ? pgZhangHao : pgZjBjTrk);
-         }}});
+    BindButtons(this, {{"btnSaveHdgs", "", "", click(&Tfrmhuadangeshi::SaveHdgs)},
+                       {"btnLoadHdgs", "", "", click(&Tfrmhuadangeshi::LoadHdgs)},
+                       {"btnSaveHdgFile", "", "", click(&Tfrmhuadangeshi::SaveHdgFile)},
+                       {"btnLoadHdgFile", "", "", click(&Tfrmhuadangeshi::LoadHdgFile)},
+                       {"btnSelHuanHang", "", "", click(&Tfrmhuadangeshi::SelHuanHang)},
+                       {"btnCallTypePos", "", "", click(&Tfrmhuadangeshi::EditCallTypes)},
+                       {"btnCallTypeSep", "", "", click(&Tfrmhuadangeshi::EditCallTypes)},
+                       {"btnPbxCallRight", "", "", click(&Tfrmhuadangeshi::EditCallRights)},
+                       {"btnPbxCmdOpt", "", "", click(&Tfrmhuadangeshi::EditCmdOpt)},
+                       {"btnFileTest", "", "", click(&Tfrmhuadangeshi::FileTest)},
+                       {"btnDataAnalyse", "", "", [this](QWidget *) { ShowPbxDataAnalyse(this); }},
+                       {"btnCommState", "", "", click(&Tfrmhuadangeshi::ShowCommState)},
+                       {"btnDataRecvAndForward", "", "", [this](QWidget *) { ShowDataRecvAndForwardOpt(this); }},
+                       {"btnRecvStyle", "", "", [this](QWidget *) { ShowDataRecvAndForwardOpt(this); }},
+                       {"btnHelp", "", "",
+                        [](QWidget *) {
+                            ShowHelpTopicOrTell(qvfolders::InResourceFolder(QStringLiteral("rarevodo.chm")) +
+                                                QStringLiteral("::/instdoc.htm#HuaDanGeShiSet"));
+                        }},
+                       {"btnClose", "", "", click(&Tfrmhuadangeshi::CloseEditor)},
+                       {"CheckBoxBjContainZhId", "", "", click(&Tfrmhuadangeshi::BjContainZhIdClicked)},
+                       {"CheckBoxZhDirectByPos", "", "", click(&Tfrmhuadangeshi::ZhDirectByPosClicked)},
+                       {"CheckBoxHDQSSJ", "", "", [this](QWidget *) { OnStartEndClicked(ui->CheckBoxHDQSSJ); }},
+                       {"CheckBoxHDZZSJ", "", "", [this](QWidget *) { OnStartEndClicked(ui->CheckBoxHDZZSJ); }},
+                       {"CheckBoxBContainZH", "", "", [this](QWidget *) {
+                            const bool on = ui->CheckBoxBContainZH->isChecked();
+                            ui->PageControlHdgs->setTabVisible(pgZhangHao, on);
+                            ui->PageControlHdgs->setCurrentIndex(on ? pgZhangHao : pgZjBjTrk);
+                        }}});
     connect(ui->ComboBoxHdFieldExtractStyle, &QComboBox::activated, this,
             [this](int style) { RunGuarded([&] { ChangeStyle(style); }); });
     AttachCaptureSinks();

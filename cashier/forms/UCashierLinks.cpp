@@ -51,8 +51,7 @@ void InstallCashierLinks(TqvSubsystemLinks &links)
 
     // Check-out records: a new window on every choice. These Show… functions build the MDI child and leave
     // showing it to the caller.
-    links.MenuCommands.insert(QStringLiteral("NJzQuery"),
-                              [](QWidget *main) { ShowFrmJzChaXun(main, false)->show(); });
+    links.MenuCommands.insert(QStringLiteral("NJzQuery"), [](QWidget *main) { ShowFrmJzChaXun(main, false)->show(); });
     links.MenuCommands.insert(QStringLiteral("NJieZhangJiLuGuanLi"),
                               [](QWidget *main) { ShowFrmJzChaXun(main, true)->show(); });
     links.MenuCommands.insert(QStringLiteral("NMoneyHandOver"),

@@ -97,10 +97,15 @@ void SetupAgreeRewardGrid(TDBGridEh *grid)
     grid->SetReadOnly(true);
     grid->SetOptions((grid->Options() | dgRowSelect | dgAlwaysShowSelection) & ~dgEditing);
     grid->Columns().Clear();
-    static constexpr TqvColumnSpec columns[] = {
-        {"AgreementCode", "", 140}, {"ReturnPoints", "", 90, colSum}, {"AgreeReward", "", 110, colSum},
-        {"RewardStyle", "", 150},   {"AuditState", "", 90},           {"djTime", "", 140},
-        {"djYuan", "", 80},         {"Auditer", "", 80},              {"AuditTime", "", 140}};
+    static constexpr TqvColumnSpec columns[] = {{"AgreementCode", "", 140},
+                                                {"ReturnPoints", "", 90, colSum},
+                                                {"AgreeReward", "", 110, colSum},
+                                                {"RewardStyle", "", 150},
+                                                {"AuditState", "", 90},
+                                                {"djTime", "", 140},
+                                                {"djYuan", "", 80},
+                                                {"Auditer", "", 80},
+                                                {"AuditTime", "", 140}};
     AddGridColumns(grid, columns);
     grid->SetFooterRowCount(1);
     grid->FieldColumns(QStringLiteral("AgreementCode"))->Footer().ValueType = fvtCount;
@@ -115,9 +120,9 @@ void SetupRewardJiLuGrid(TDBGridEh *grid)
     grid->SetUseMultiTitle(true);
     grid->Columns().Clear();
     static constexpr TqvColumnSpec columns[] = {
-        {"djlsh", "", 70},        {"RoomNum", "", 70}, {"Tuandui_id", "", 70}, {"JDDX", "", 130},
-        {"Rewarder", "", 90},     {"Reward", "", 100, colSum}, {"RewardState", "", 90}, {"djTime", "", 140},
-        {"djYuan", "", 70},       {"Auditer", "", 70}, {"AuditTime", "", 140}};
+        {"djlsh", "", 70},    {"RoomNum", "", 70},         {"Tuandui_id", "", 70},  {"JDDX", "", 130},
+        {"Rewarder", "", 90}, {"Reward", "", 100, colSum}, {"RewardState", "", 90}, {"djTime", "", 140},
+        {"djYuan", "", 70},   {"Auditer", "", 70},         {"AuditTime", "", 140}};
     AddGridColumns(grid, columns);
     grid->SetFooterRowCount(1);
     grid->FieldColumns(QStringLiteral("Rewarder"))->Footer().ValueType = fvtCount;

@@ -70,8 +70,8 @@ TfrmAddLvKeXiaoFei::TfrmAddLvKeXiaoFei(QWidget *owner, TQiTaShouFei &item)
     UpDown1->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
 
     BindButtons(this, {
-        {"btnSelWare", "", "", [this](QWidget *) { btnSelWareClick(); }},
-    });
+                          {"btnSelWare", "", "", [this](QWidget *) { btnSelWareClick(); }},
+                      });
     connect(EditUnitPrice, &QLineEdit::textChanged, this, &TfrmAddLvKeXiaoFei::EditUnitPriceChange);
     connect(EditCount, &QLineEdit::textChanged, this, [this] {
         bool ok = false;
@@ -84,9 +84,9 @@ TfrmAddLvKeXiaoFei::TfrmAddLvKeXiaoFei(QWidget *owner, TQiTaShouFei &item)
     });
     connect(UpDown1, &QSpinBox::valueChanged, this, [this](int v) { EditCount->setText(QString::number(v)); });
     BindButtons(this, {
-        {"BitBtnOK", "", "", [this](QWidget *) { BitBtnOKClick(); }},
-        {"BitBtnCancel", "", "", [this](QWidget *) { BitBtnCancelClick(); }},
-    });
+                          {"BitBtnOK", "", "", [this](QWidget *) { BitBtnOKClick(); }},
+                          {"BitBtnCancel", "", "", [this](QWidget *) { BitBtnCancelClick(); }},
+                      });
     EditUnitPriceChange();
     CreateTraceInfo(this);
 }

@@ -52,11 +52,11 @@ TfrmAddYaJinJilu::TfrmAddYaJinJilu(QWidget *owner, TYaJinOption &record, const T
     ReloadStyles();
     connect(EditYaJin, &QLineEdit::textChanged, this, &TfrmAddYaJinJilu::EditYaJinChange);
     BindButtons(this, {
-        {"btnSelStyle", "", "", [this](QWidget *) { btnSelStyleClick(); }},
-        {"btnYaJinStyleSet", "", "", [this](QWidget *) { btnYaJinStyleSetClick(); }},
-        {"btnOk", "", "", [this](QWidget *) { btnOkClick(); }},
-        {"btnCancel", "", "", [this](QWidget *) { reject(); }},
-    });
+                          {"btnSelStyle", "", "", [this](QWidget *) { btnSelStyleClick(); }},
+                          {"btnYaJinStyleSet", "", "", [this](QWidget *) { btnYaJinStyleSetClick(); }},
+                          {"btnOk", "", "", [this](QWidget *) { btnOkClick(); }},
+                          {"btnCancel", "", "", [this](QWidget *) { reject(); }},
+                      });
     EditYaJinChange();
     CreateTraceInfo(this);
 }
@@ -208,12 +208,12 @@ TfrmSelYaJinStyle::TfrmSelYaJinStyle(QWidget *owner, TqvStrItems<TYaJinStyle> &s
     buttons->addWidget(btnCancel);
     layout->addLayout(buttons);
     BindButtons(this, {
-        {"btnOk", "", "", [this](QWidget *) { btnOkClick(); }},
-    });
+                          {"btnOk", "", "", [this](QWidget *) { btnOkClick(); }},
+                      });
     connect(ListView1, &QTreeWidget::itemDoubleClicked, this, [this] { btnOkClick(); });
     BindButtons(this, {
-        {"btnCancel", "", "", [this](QWidget *) { reject(); }},
-    });
+                          {"btnCancel", "", "", [this](QWidget *) { reject(); }},
+                      });
 }
 
 void TfrmSelYaJinStyle::btnOkClick()

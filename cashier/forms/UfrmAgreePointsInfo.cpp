@@ -74,17 +74,17 @@ TfrmAgreePointsInfo::TfrmAgreePointsInfo(QWidget *owner, TAgreeReward *reward)
     }
     FillValues();
     BindButtons(this, {
-        {"tbnClosePointsInfo", "", "", [this](QWidget *) { close(); }},
-    });
+                          {"tbnClosePointsInfo", "", "", [this](QWidget *) { close(); }},
+                      });
     // The consumption history: the detail list and the totals of the member's checked-out stays.
     BindButtons(this, {
-        {"tbnXiaoFeiMingXi", "", "",
-         [this](QWidget *) {
-             if (m_reward)
-                 ShowMemberConsumption(this, m_reward->AgreementCode);
-         }},
-        {"tbnXiaoFeiInfo", "", "", [this](QWidget *) { PreviewMemberHistory(); }},
-    });
+                          {"tbnXiaoFeiMingXi", "", "",
+                           [this](QWidget *) {
+                               if (m_reward)
+                                   ShowMemberConsumption(this, m_reward->AgreementCode);
+                           }},
+                          {"tbnXiaoFeiInfo", "", "", [this](QWidget *) { PreviewMemberHistory(); }},
+                      });
     adjustSize();
 }
 

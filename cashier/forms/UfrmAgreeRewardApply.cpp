@@ -57,17 +57,17 @@ TfrmAgreeRewardApply::TfrmAgreeRewardApply(QWidget *owner, const TTuanDuiInfo *t
     ui->mainLayout->setStretchFactor(ui->Splitter1, 1);
 
     BindButtons(this, {
-        {"tbnSelectAgree", "", "", [this](QWidget *) { tbnSelectAgreeClick(); }},
-        {"tbnRefresh", "", "", [this](QWidget *) { tbnRefreshClick(); }},
-        {"tbnAddApply", "", "", [this](QWidget *) { tbnAddApplyClick(); }},
-        {"tbnModifyApply", "", "", [this](QWidget *) { tbnModifyApplyClick(); }},
-        {"tbnDeleteApply", "", "", [this](QWidget *) { tbnDeleteApplyClick(); }},
-        {"tbnPrint", "", "", [this](QWidget *) { tbnPrintClick(); }},
-        {"tbnViewPoints", "", "", [this](QWidget *) { tbnViewPointsClick(); }},
-        {"tbnZhuShuInfo", "", "", [this](QWidget *) { tbnZhuShuInfoClick(); }},
-        {"tbnHelp", "", "", [](QWidget *) { ShowCashierHelp(QStringLiteral("AgreeRewardApply")); }},
-        {"tbnClose", "", "", [this](QWidget *) { close(); }},
-    });
+                          {"tbnSelectAgree", "", "", [this](QWidget *) { tbnSelectAgreeClick(); }},
+                          {"tbnRefresh", "", "", [this](QWidget *) { tbnRefreshClick(); }},
+                          {"tbnAddApply", "", "", [this](QWidget *) { tbnAddApplyClick(); }},
+                          {"tbnModifyApply", "", "", [this](QWidget *) { tbnModifyApplyClick(); }},
+                          {"tbnDeleteApply", "", "", [this](QWidget *) { tbnDeleteApplyClick(); }},
+                          {"tbnPrint", "", "", [this](QWidget *) { tbnPrintClick(); }},
+                          {"tbnViewPoints", "", "", [this](QWidget *) { tbnViewPointsClick(); }},
+                          {"tbnZhuShuInfo", "", "", [this](QWidget *) { tbnZhuShuInfoClick(); }},
+                          {"tbnHelp", "", "", [](QWidget *) { ShowCashierHelp(QStringLiteral("AgreeRewardApply")); }},
+                          {"tbnClose", "", "", [this](QWidget *) { close(); }},
+                      });
 
     if (team) {
         AgreeReward.AssignTeam(*team);

@@ -137,17 +137,17 @@ void TfrmAgreeRewardAudit::ConnectConditions()
 void TfrmAgreeRewardAudit::BindCommands()
 {
     BindButtons(this, {
-        {"btnSelectAgree", "", "", [this](QWidget *) { btnSelectAgreeClick(); }},
-        {"tbnQuery", "", "", [this](QWidget *) { tbnQueryClick(); }},
-        {"tbnAudit", "", "", [this](QWidget *) { tbnAuditClick(); }},
-        {"tbnPointsInfo", "", "", [this](QWidget *) { tbnPointsInfoClick(); }},
-        {"tbnZhuSuInfo", "", "", [this](QWidget *) { tbnZhuSuInfoClick(); }},
-        {"tbnPrnApply", "", "", [this](QWidget *) { tbnPrnApplyClick(); }},
-        {"tbnReport", "", "", [this](QWidget *) { tbnReportClick(); }},
-        {"tbnCleanReward", "", "", [this](QWidget *) { tbnCleanRewardClick(); }},
-        {"tbnHelp", "", "", [](QWidget *) { ShowCashierHelp(QStringLiteral("AgreeRewardAudit")); }},
-        {"tbnClose", "", "", [this](QWidget *) { CloseCashierWindow(this); }},
-    });
+                          {"btnSelectAgree", "", "", [this](QWidget *) { btnSelectAgreeClick(); }},
+                          {"tbnQuery", "", "", [this](QWidget *) { tbnQueryClick(); }},
+                          {"tbnAudit", "", "", [this](QWidget *) { tbnAuditClick(); }},
+                          {"tbnPointsInfo", "", "", [this](QWidget *) { tbnPointsInfoClick(); }},
+                          {"tbnZhuSuInfo", "", "", [this](QWidget *) { tbnZhuSuInfoClick(); }},
+                          {"tbnPrnApply", "", "", [this](QWidget *) { tbnPrnApplyClick(); }},
+                          {"tbnReport", "", "", [this](QWidget *) { tbnReportClick(); }},
+                          {"tbnCleanReward", "", "", [this](QWidget *) { tbnCleanRewardClick(); }},
+                          {"tbnHelp", "", "", [](QWidget *) { ShowCashierHelp(QStringLiteral("AgreeRewardAudit")); }},
+                          {"tbnClose", "", "", [this](QWidget *) { CloseCashierWindow(this); }},
+                      });
 }
 
 TfrmAgreeRewardAudit::~TfrmAgreeRewardAudit()
@@ -380,9 +380,9 @@ TfrmAgreeRewardAuditStateSet::TfrmAgreeRewardAuditStateSet(QWidget *owner, TAgre
     lblAgreeReward->setText(dbfmt::FormatFloat(QStringLiteral("￥###,###,###,##0.00"), m_copy.AgreeReward));
     lblRewardStyle->setText(RewardStyleName(m_copy.RewardStyle));
     BindButtons(this, {
-        {"btnOk", "", "", [this](QWidget *) { btnOkClick(); }},
-        {"btnCancel", "", "", [this](QWidget *) { reject(); }},
-    });
+                          {"btnOk", "", "", [this](QWidget *) { btnOkClick(); }},
+                          {"btnCancel", "", "", [this](QWidget *) { reject(); }},
+                      });
 }
 
 void TfrmAgreeRewardAuditStateSet::btnOkClick()

@@ -103,9 +103,9 @@ TfrmAgreeRewardEdit::TfrmAgreeRewardEdit(QWidget *owner, TAgreeReward &reward, i
     RadioStyle[m_reward.RewardStyle == 1 ? 1 : 0]->setChecked(true);
 
     BindButtons(this, {
-        {"btnOk", "", "", [this](QWidget *) { btnOkClick(); }},
-        {"btnCancel", "", "", [this](QWidget *) { reject(); }},
-    });
+                          {"btnOk", "", "", [this](QWidget *) { btnOkClick(); }},
+                          {"btnCancel", "", "", [this](QWidget *) { reject(); }},
+                      });
 }
 
 void TfrmAgreeRewardEdit::btnOkClick()

@@ -29,11 +29,11 @@ namespace {
 
 QPointer<TfrmAgreementCustomer> frmAgreementCustomer;
 
-constexpr TqvColumnSpec kCustomerColumns[] = {
-    {"AgreementCode", "", 100}, {"JDDX", "", 160},     {"SalesMan", "", 80}, {"jddxPhone", "", 100},
-    {"jddxEmail", "", 120},     {"lxDanWei", "", 120}, {"lxRen", "", 70},    {"lxPhone", "", 100},
-    {"lxEmail", "", 120},       {"JieDaiRen", "", 80}, {"jzDanWei", "", 120}, {"jzFuZeRen", "", 90},
-    {"Address", "", 160}};
+constexpr TqvColumnSpec kCustomerColumns[] = {{"AgreementCode", "", 100}, {"JDDX", "", 160},      {"SalesMan", "", 80},
+                                              {"jddxPhone", "", 100},     {"jddxEmail", "", 120}, {"lxDanWei", "", 120},
+                                              {"lxRen", "", 70},          {"lxPhone", "", 100},   {"lxEmail", "", 120},
+                                              {"JieDaiRen", "", 80},      {"jzDanWei", "", 120},  {"jzFuZeRen", "", 90},
+                                              {"Address", "", 160}};
 constexpr TqvColumnSpec kPriceColumns[] = {{"RoomLevel", "", 140}, {"FangJia", "", 110}};
 
 } // namespace
@@ -92,18 +92,18 @@ TfrmAgreementCustomer::TfrmAgreementCustomer(QWidget *owner, bool asMdiChild)
     ui->Splitter1->setStretchFactor(1, 2);
 
     BindButtons(this, {
-        {"tbnAdd", "", "", [this](QWidget *) { tbnAddClick(); }},
-        {"tbnApply", "", "", [this](QWidget *) { tbnApplyClick(); }},
-        {"tbnCancel", "", "", [this](QWidget *) { tbnCancelClick(); }},
-        {"tbnDelete", "", "", [this](QWidget *) { tbnDeleteClick(); }},
-        {"tbnRefresh", "", "", [this](QWidget *) { tbnRefreshClick(); }},
-        {"tbnSalesManSet", "", "", [this](QWidget *) { tbnSalesManSetClick(); }},
-        {"tbnAgreePointsInfo", "", "", [this](QWidget *) { tbnAgreePointsInfoClick(); }},
-        {"tbnHelp", "", "", [](QWidget *) { ShowCashierHelp(QStringLiteral("AgreeCustomer")); }},
-        {"tbnClose", "", "", [this](QWidget *) { CloseCashierWindow(this); }},
-        {"BitBtnAdd", "", "", [this](QWidget *) { BitBtnAddClick(); }},
-        {"BitBtnDelete", "", "", [this](QWidget *) { BitBtnDeleteClick(); }},
-    });
+                          {"tbnAdd", "", "", [this](QWidget *) { tbnAddClick(); }},
+                          {"tbnApply", "", "", [this](QWidget *) { tbnApplyClick(); }},
+                          {"tbnCancel", "", "", [this](QWidget *) { tbnCancelClick(); }},
+                          {"tbnDelete", "", "", [this](QWidget *) { tbnDeleteClick(); }},
+                          {"tbnRefresh", "", "", [this](QWidget *) { tbnRefreshClick(); }},
+                          {"tbnSalesManSet", "", "", [this](QWidget *) { tbnSalesManSetClick(); }},
+                          {"tbnAgreePointsInfo", "", "", [this](QWidget *) { tbnAgreePointsInfoClick(); }},
+                          {"tbnHelp", "", "", [](QWidget *) { ShowCashierHelp(QStringLiteral("AgreeCustomer")); }},
+                          {"tbnClose", "", "", [this](QWidget *) { CloseCashierWindow(this); }},
+                          {"BitBtnAdd", "", "", [this](QWidget *) { BitBtnAddClick(); }},
+                          {"BitBtnDelete", "", "", [this](QWidget *) { BitBtnDeleteClick(); }},
+                      });
     connect(LabeledEditIndx, &QLineEdit::textChanged, this, [this](const QString &t) { LocateIndex(t); });
 
     StateChanged();

@@ -2,8 +2,8 @@
 
 #include "cashier/forms/UfrmAddLvKeXiaoFei.h"
 #include "cashier/forms/ui_UfrmBuZhang.h"
-#include "core/ULoginUser.h"
 #include "core/UDataModule.h"
+#include "core/ULoginUser.h"
 #include "core/UdmConnect.h"
 #include "core/Uqvappbase.h"
 #include "core/Uqvcommonfunc.h"
@@ -91,16 +91,17 @@ TfrmBuZhang::TfrmBuZhang(QWidget *owner, TRoomOption &stay)
     ShowGuest(1);
 
     connect(TabControlLvKeInfo, &QTabBar::currentChanged, this, [this] { TabControlLvKeInfoChange(); });
-    BindButtons(this, {
-        {"tbnNew", "", "", [this](QWidget *) { tbnNewClick(); }},
-        {"tbnRefresh", "", "", [this](QWidget *) { tbnRefreshClick(false); }},
-        {"tbnMemo", "", "", [this](QWidget *) { tbnMemoClick(); }},
-        {"tbnHelp", "", "",
-         [](QWidget *) {
-             ShowHelpTopic(qvfolders::ResourceFolder() + QStringLiteral("Tolq.chm::/tolq.htm#BuZhangJiLu"));
-         }},
-        {"tbnClose", "", "", [this](QWidget *) { accept(); }},
-    });
+    BindButtons(this,
+                {
+                    {"tbnNew", "", "", [this](QWidget *) { tbnNewClick(); }},
+                    {"tbnRefresh", "", "", [this](QWidget *) { tbnRefreshClick(false); }},
+                    {"tbnMemo", "", "", [this](QWidget *) { tbnMemoClick(); }},
+                    {"tbnHelp", "", "",
+                     [](QWidget *) {
+                         ShowHelpTopic(qvfolders::ResourceFolder() + QStringLiteral("Tolq.chm::/tolq.htm#BuZhangJiLu"));
+                     }},
+                    {"tbnClose", "", "", [this](QWidget *) { accept(); }},
+                });
     CreateTraceInfo(this);
 }
 

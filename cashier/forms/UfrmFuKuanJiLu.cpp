@@ -117,9 +117,9 @@ TfrmAddFuKuanJiLu::TfrmAddFuKuanJiLu(QWidget *owner, TFuKuanJiLu &record, const 
     form->addRow(buttons);
     EditFuKuanMoney->installEventFilter(new TEnterToAdd(this, BitBtnAdd));
     BindButtons(this, {
-        {"BitBtnAdd", "", "", [this](QWidget *) { RunTelling([this] { BitBtnAddClick(); }); }},
-        {"BitBtnCancel", "", "", [this](QWidget *) { reject(); }},
-    });
+                          {"BitBtnAdd", "", "", [this](QWidget *) { RunTelling([this] { BitBtnAddClick(); }); }},
+                          {"BitBtnCancel", "", "", [this](QWidget *) { reject(); }},
+                      });
     resize(340, sizeHint().height());
 }
 
@@ -190,10 +190,10 @@ TfrmFuKuanJiLu::TfrmFuKuanJiLu(QWidget *owner, const TRoomOption &stay)
     else if (m_stay.Tuandui_id > 0)
         LoadTeamPayments(m_stay.Tuandui_id);
     BindButtons(this, {
-        {"tbnAdd", "", "", [this](QWidget *) { tbnAddClick(); }},
-        {"tbnHelp", "", "", [](QWidget *) { ShowCashierHelp(QStringLiteral("FuKuanJiLu")); }},
-        {"tbnClose", "", "", [this](QWidget *) { accept(); }},
-    });
+                          {"tbnAdd", "", "", [this](QWidget *) { tbnAddClick(); }},
+                          {"tbnHelp", "", "", [](QWidget *) { ShowCashierHelp(QStringLiteral("FuKuanJiLu")); }},
+                          {"tbnClose", "", "", [this](QWidget *) { accept(); }},
+                      });
     resize(1040, m_hint ? 720 : 480);
     DBGridEh1->setFocus();
     CreateTraceInfo(this);

@@ -9,9 +9,9 @@
 #include "core/Uqvmessages.h"
 #include "core/Uqvprompt.h"
 #include "core/forms/UFormKit.h"
+#include "hotel/UStaySchema.h"
 #include "hotel/forms/UHotelGrids.h"
 #include "hotel/forms/UHotelWindowLinks.h"
-#include "hotel/UStaySchema.h"
 #include "platform/db/UADODataSet.h"
 #include "reports/UPJzStyleMasterDetail.h"
 #include "reports/UPRoomList.h"
@@ -35,21 +35,29 @@ namespace {
 
 QPointer<TfrmJddxXiaoFeiInfo> frmJddxXiaoFeiInfo;
 
-constexpr TqvColumnSpec kMasterColumns[] = {{"Tuandui_id", "团队编号"}, {"JDDX", "接待对象"},      {"RoomCnt", "房间数"},
-                                         {"FangJia", "房价合计"},    {"zsFei", "住宿费"},       {"hfFei", "换房费"},
-                                         {"dhFei", "电话费"},        {"qtFei", "其它消费"},     {"jzMoney", "消费合计"},
-                                         {"YaJin", "押金"},          {"LeftYaJin", "剩余押金"}, {"YingBu", "应补金额"}};
+constexpr TqvColumnSpec kMasterColumns[] = {
+    {"Tuandui_id", "团队编号"}, {"JDDX", "接待对象"}, {"RoomCnt", "房间数"},     {"FangJia", "房价合计"},
+    {"zsFei", "住宿费"},        {"hfFei", "换房费"},  {"dhFei", "电话费"},       {"qtFei", "其它消费"},
+    {"jzMoney", "消费合计"},    {"YaJin", "押金"},    {"LeftYaJin", "剩余押金"}, {"YingBu", "应补金额"}};
 // The room columns; the sort column is always one of these.
 constexpr TqvColumnSpec kJddxRoomColumns[] = {{"djlsh", "流水号", 0, colSortUp},
-                                           {"RoomNum", "房间号"},
-                                           {"JDDX", "接待对象"},      {"jzDanWei", "结帐单位"},
-                                           {"jzStyle", "结帐方式"},   {"FangJia", "房价/天", 0, colSum},
-                                           {"djTime", "登记时间"},    {"LeaveDate", "预计离店"},
-                                           {"RentStyle", "出租方式"}, {"zsDays", "住宿天数或钟点数"},
-                                           {"zsFei", "住宿费"},       {"hfCiShu", "换房次数"},
-                                           {"hfFei", "换房费"},       {"dhFei", "电话费"},
-                                           {"qtFei", "其它消费"},     {"jzMoney", "消费合计"},
-                                           {"YaJin", "押金"},         {"LeftYaJin", "剩余押金"}};
+                                              {"RoomNum", "房间号"},
+                                              {"JDDX", "接待对象"},
+                                              {"jzDanWei", "结帐单位"},
+                                              {"jzStyle", "结帐方式"},
+                                              {"FangJia", "房价/天", 0, colSum},
+                                              {"djTime", "登记时间"},
+                                              {"LeaveDate", "预计离店"},
+                                              {"RentStyle", "出租方式"},
+                                              {"zsDays", "住宿天数或钟点数"},
+                                              {"zsFei", "住宿费"},
+                                              {"hfCiShu", "换房次数"},
+                                              {"hfFei", "换房费"},
+                                              {"dhFei", "电话费"},
+                                              {"qtFei", "其它消费"},
+                                              {"jzMoney", "消费合计"},
+                                              {"YaJin", "押金"},
+                                              {"LeftYaJin", "剩余押金"}};
 
 } // namespace
 
@@ -131,66 +139,68 @@ void TfrmJddxXiaoFeiInfo::BindCommands()
                 work();
         };
     };
-    BindButtons(this, {
-        {"BtnReFresh", "", "", [this](QWidget *) { BtnReFreshClick(); }},
-        {"ButtonQiTaShouFei", "", "", onStay([this] {
-             if (!HotelWindowLinks().ShowFrmLvKeXiaoFei)
-                 return HotelWindowNotAvailable(QStringLiteral("旅客消费"));
-             m_stay.jzTime = RefreshTime;
-             HotelWindowLinks().ShowFrmLvKeXiaoFei(this, m_stay);
-             BtnReFreshClick();
-         })},
-        {"tbnYaJinJiLu", "", "", onStay([this] {
-             if (!HotelWindowLinks().ShowFrmYaJinJiLu)
-                 return HotelWindowNotAvailable(QStringLiteral("押金记录"));
-             HotelWindowLinks().ShowFrmYaJinJiLu(this, m_stay, nullptr);
-             BtnReFreshClick();
-         })},
-        {"tbnRoomInfo", "", "", onStay([this] {
-             if (!HotelWindowLinks().ShowRoomHint)
-                 return HotelWindowNotAvailable(QStringLiteral("房间信息"));
-             HotelWindowLinks().ShowRoomHint(m_stay, true, BelowLeft(ui->tbnRoomInfo));
-         })},
-        {"tbnTuanDuiInfo", "", "", onStay([this] {
-             if (!HotelWindowLinks().ShowTeamHint)
-                 return HotelWindowNotAvailable(QStringLiteral("团队信息"));
-             HotelWindowLinks().ShowTeamHint(m_stay, true, BelowLeft(ui->tbnTuanDuiInfo));
-         })},
-        {"tbnFindGuest", "", "",
-         [this](QWidget *) {
-             if (!HotelWindowLinks().ShowFrmFindGuest)
-                 return HotelWindowNotAvailable(QStringLiteral("查找旅客"));
-             HotelWindowLinks().ShowFrmFindGuest(
-                 this, 0, ui->tbnFindGuest->mapToGlobal(QPoint(ui->tbnFindGuest->width(), 0)));
-         }},
-        {"tbnHuanFangJiLu", "", "", onStay([this] { PreviewHuanFangJiLuBiao(this, m_stay); })},
-        // The in-house reports, printed by the report windows of the front desk's reports.
-        {"tbnMingXiList", "", "", [this](QWidget *) { PreviewInHouseXiaoFeiMingXi(this); }},
-        {"tbnXiaoFeiLeiJi", "", "",
-         [this](QWidget *) {
-             PreviewInHouseTodayXiaoFeiMingXi(this);
-             ReopenMaster();
-         }},
-        {"tbnYaJinStyle", "", "", [this](QWidget *) { PreviewYaJinStyleMingXi(this); }},
-        // The in-house room list in the order of the room list, and the consumption cards of every stay.
-        {"tbnRoomList", "", "", [this](QWidget *) { PreviewRoomList(this, RoomSortField()); }},
-        {"tbnXiaoFeiList", "", "",
-         [this](QWidget *) {
-             if (tbzhusudengji->Active() && !tbzhusudengji->IsEmpty())
-                 PreviewKeFangXiaoFeiMingXi(this);
-         }},
-        // The reception objects, paying organisations and settlement styles of everybody in house.
-        {"btnJDDXList", "", "", [this](QWidget *) { PreviewInHouseJDDX(this); }},
-        {"btnJzDanWei", "", "",
-         [this](QWidget *) { ShowReportPreview(std::make_shared<TPJZDWMasterDetail>(this, RefreshTime)); }},
-        {"btnJzStyle", "", "",
-         [this](QWidget *) { ShowReportPreview(std::make_shared<TPJzStyleMasterDetail>(this, RefreshTime)); }},
-        {"tbnXiaoFeiClose", "", "",
-         [this](QWidget *) {
-             if (QWidget *holder = HoldingWindow())
-                 holder->close();
-         }},
-    });
+    BindButtons(
+        this,
+        {
+            {"BtnReFresh", "", "", [this](QWidget *) { BtnReFreshClick(); }},
+            {"ButtonQiTaShouFei", "", "", onStay([this] {
+                 if (!HotelWindowLinks().ShowFrmLvKeXiaoFei)
+                     return HotelWindowNotAvailable(QStringLiteral("旅客消费"));
+                 m_stay.jzTime = RefreshTime;
+                 HotelWindowLinks().ShowFrmLvKeXiaoFei(this, m_stay);
+                 BtnReFreshClick();
+             })},
+            {"tbnYaJinJiLu", "", "", onStay([this] {
+                 if (!HotelWindowLinks().ShowFrmYaJinJiLu)
+                     return HotelWindowNotAvailable(QStringLiteral("押金记录"));
+                 HotelWindowLinks().ShowFrmYaJinJiLu(this, m_stay, nullptr);
+                 BtnReFreshClick();
+             })},
+            {"tbnRoomInfo", "", "", onStay([this] {
+                 if (!HotelWindowLinks().ShowRoomHint)
+                     return HotelWindowNotAvailable(QStringLiteral("房间信息"));
+                 HotelWindowLinks().ShowRoomHint(m_stay, true, BelowLeft(ui->tbnRoomInfo));
+             })},
+            {"tbnTuanDuiInfo", "", "", onStay([this] {
+                 if (!HotelWindowLinks().ShowTeamHint)
+                     return HotelWindowNotAvailable(QStringLiteral("团队信息"));
+                 HotelWindowLinks().ShowTeamHint(m_stay, true, BelowLeft(ui->tbnTuanDuiInfo));
+             })},
+            {"tbnFindGuest", "", "",
+             [this](QWidget *) {
+                 if (!HotelWindowLinks().ShowFrmFindGuest)
+                     return HotelWindowNotAvailable(QStringLiteral("查找旅客"));
+                 HotelWindowLinks().ShowFrmFindGuest(
+                     this, 0, ui->tbnFindGuest->mapToGlobal(QPoint(ui->tbnFindGuest->width(), 0)));
+             }},
+            {"tbnHuanFangJiLu", "", "", onStay([this] { PreviewHuanFangJiLuBiao(this, m_stay); })},
+            // The in-house reports, printed by the report windows of the front desk's reports.
+            {"tbnMingXiList", "", "", [this](QWidget *) { PreviewInHouseXiaoFeiMingXi(this); }},
+            {"tbnXiaoFeiLeiJi", "", "",
+             [this](QWidget *) {
+                 PreviewInHouseTodayXiaoFeiMingXi(this);
+                 ReopenMaster();
+             }},
+            {"tbnYaJinStyle", "", "", [this](QWidget *) { PreviewYaJinStyleMingXi(this); }},
+            // The in-house room list in the order of the room list, and the consumption cards of every stay.
+            {"tbnRoomList", "", "", [this](QWidget *) { PreviewRoomList(this, RoomSortField()); }},
+            {"tbnXiaoFeiList", "", "",
+             [this](QWidget *) {
+                 if (tbzhusudengji->Active() && !tbzhusudengji->IsEmpty())
+                     PreviewKeFangXiaoFeiMingXi(this);
+             }},
+            // The reception objects, paying organisations and settlement styles of everybody in house.
+            {"btnJDDXList", "", "", [this](QWidget *) { PreviewInHouseJDDX(this); }},
+            {"btnJzDanWei", "", "",
+             [this](QWidget *) { ShowReportPreview(std::make_shared<TPJZDWMasterDetail>(this, RefreshTime)); }},
+            {"btnJzStyle", "", "",
+             [this](QWidget *) { ShowReportPreview(std::make_shared<TPJzStyleMasterDetail>(this, RefreshTime)); }},
+            {"tbnXiaoFeiClose", "", "",
+             [this](QWidget *) {
+                 if (QWidget *holder = HoldingWindow())
+                     holder->close();
+             }},
+        });
 }
 
 void TfrmJddxXiaoFeiInfo::AttachRoomPopup()
@@ -289,9 +299,8 @@ void TfrmJddxXiaoFeiInfo::OpenRooms()
     if (rooms->Active() && !rooms->IsEmpty())
         current = rooms->FieldByName(QStringLiteral("djlsh"))->AsInteger();
     rooms->Close();
-    rooms->SQL.SetText(
-        QStringLiteral(" select * from %1 where Tuandui_id = :Tuandui_id  Order By %2 ")
-            .arg(QLatin1String(stayschema::kInHouse), sortField));
+    rooms->SQL.SetText(QStringLiteral(" select * from %1 where Tuandui_id = :Tuandui_id  Order By %2 ")
+                           .arg(QLatin1String(stayschema::kInHouse), sortField));
     rooms->SetDataSource(dsJddxMaster.get());
     if (adoJDDXMasterDataSet->Active()) {
         rooms->Open();

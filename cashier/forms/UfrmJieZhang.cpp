@@ -70,11 +70,18 @@ constexpr TqvColumnSpec kTeamInfoFields[] = {{"JDDX", "接待对象"},
 constexpr TqvColumnSpec kTeamContactFields[] = {
     {"lxDanWei", "联系单位"}, {"lxRen", "联系人"}, {"lxPhone", "联系电话"}, {"lxEmail", "电子邮件"}};
 // The room grid's columns; the sort column is always one of these (the first one to start with).
-constexpr TqvColumnSpec kTeamRoomColumns[] = {
-    {"djlsh", "流水号", 0, colSortUp}, {"RoomNum", "房间号"},     {"djTime", "登记时间"},
-    {"FangJia", "房价/天"},            {"RentStyle", "出租方式"}, {"zsDays", "住宿天数或钟点数"},
-    {"zsFei", "住宿费"},               {"hfCiShu", "换房次数"},   {"hfFei", "换房费"},
-    {"dhFei", "电话费"},               {"qtFei", "其它消费"},     {"jzMoney", "结帐金额"}};
+constexpr TqvColumnSpec kTeamRoomColumns[] = {{"djlsh", "流水号", 0, colSortUp},
+                                              {"RoomNum", "房间号"},
+                                              {"djTime", "登记时间"},
+                                              {"FangJia", "房价/天"},
+                                              {"RentStyle", "出租方式"},
+                                              {"zsDays", "住宿天数或钟点数"},
+                                              {"zsFei", "住宿费"},
+                                              {"hfCiShu", "换房次数"},
+                                              {"hfFei", "换房费"},
+                                              {"dhFei", "电话费"},
+                                              {"qtFei", "其它消费"},
+                                              {"jzMoney", "结帐金额"}};
 constexpr TqvColumnSpec kTeamMoneyColumns[] = {{"zsFei", "住宿费合计"},
                                                {"dhFei", "电话费合计"},
                                                {"hfFei", "换房费合计"},
@@ -199,7 +206,7 @@ void TfrmJieZhang::InitForm()
     // The pop-up menu offers the buttons of the active page's tool bar.
     AttachBarPopup(this, QStringLiteral("PopupMenu1"), [this] {
         return QList<QWidget *>{PageControl1->currentWidget() == ui->TabSheetSanKe ? ui->ToolBarSanKe
-                                                                                  : ui->ToolBarTuanDui};
+                                                                                   : ui->ToolBarTuanDui};
     });
     SetAsMDIChildForm(this);
     CreateTraceInfo(this);
@@ -269,35 +276,35 @@ void TfrmJieZhang::SetUpGridsAndPickers()
 void TfrmJieZhang::BindActions()
 {
     BindButtons(this, {
-        // The individual page.
-        {"tbnSanKeJieSuan", "", "", [this](QWidget *) { tbnSanKeJieSuanClick(); }},
-        {"tbnSkRoomInfo", "", "", [this](QWidget *) { tbnSkRoomInfoClick(); }},
-        {"tbnSKHuanFangJiLu", "", "", [this](QWidget *) { tbnSKHuanFangJiLuClick(); }},
-        {"tbnMemo", "", "", [this](QWidget *) { tbnMemoClick(); }},
-        {"tbnSanKeJieZhang", "", "", [this](QWidget *) { tbnSanKeJieZhangClick(); }},
-        {"tbnSanKeQiTaShouFei", "", "", [this](QWidget *) { tbnSanKeQiTaShouFeiClick(); }},
-        {"tbnYaJinJiLu", "", "", [this](QWidget *) { tbnYaJinJiLuClick(); }},
-        {"tbnSanKeHuaDanCX", "", "", [this](QWidget *) { tbnSanKeHuaDanCXClick(); }},
-        {"tbnHelp", "", "", [](QWidget *) { ShowCheckOutHelp("SanKeJieZhang"); }},
-        {"tbnSanKeClose", "", "", [this](QWidget *) { close(); }},
-        {"btnSeSanKeJzStyle", "", "", [this](QWidget *) { btnSeSanKeJzStyleClick(); }},
-        // The team page.
-        {"tbnSelectJDDX", "", "", [this](QWidget *) { tbnSelectJDDXClick(); }},
-        {"tbnTuanDuiJieSuan", "", "", [this](QWidget *) { tbnTuanDuiJieSuanClick(); }},
-        {"tbnTuanDuiQiTaShouFei", "", "", [this](QWidget *) { tbnTuanDuiQiTaShouFeiClick(); }},
-        {"tbntdYaJinJiLu", "", "", [this](QWidget *) { tbntdYaJinJiLuClick(); }},
-        {"tbnTdRoomInfo", "", "", [this](QWidget *) { tbnTdRoomInfoClick(); }},
-        {"tbnTeamInfo", "", "", [this](QWidget *) { tbnTeamInfoClick(); }},
-        {"tbnTuanDuiChaXunHuaDan", "", "", [this](QWidget *) { tbnTuanDuiChaXunHuaDanClick(); }},
-        {"tbnTDHuanFangJiLu", "", "", [this](QWidget *) { tbnSKHuanFangJiLuClick(); }},
-        {"tbnTdKfMemo", "", "", [this](QWidget *) { tbnMemoClick(); }},
-        {"tbnTuanDuiMemo", "", "", [this](QWidget *) { tbnTuanDuiMemoClick(); }},
-        {"tbnTuanDuiRoomJieZhang", "", "", [this](QWidget *) { tbnTuanDuiRoomJieZhangClick(); }},
-        {"tbnTuanDuiAllJieZhang", "", "", [this](QWidget *) { tbnTuanDuiAllJieZhangClick(); }},
-        {"tbnTdJzHelp", "", "", [](QWidget *) { ShowCheckOutHelp("TuanDuiJieZhang"); }},
-        {"tbnTuanDuiClose", "", "", [this](QWidget *) { close(); }},
-        {"btnSelTdJzStyle", "", "", [this](QWidget *) { btnSelTdJzStyleClick(); }},
-    });
+                          // The individual page.
+                          {"tbnSanKeJieSuan", "", "", [this](QWidget *) { tbnSanKeJieSuanClick(); }},
+                          {"tbnSkRoomInfo", "", "", [this](QWidget *) { tbnSkRoomInfoClick(); }},
+                          {"tbnSKHuanFangJiLu", "", "", [this](QWidget *) { tbnSKHuanFangJiLuClick(); }},
+                          {"tbnMemo", "", "", [this](QWidget *) { tbnMemoClick(); }},
+                          {"tbnSanKeJieZhang", "", "", [this](QWidget *) { tbnSanKeJieZhangClick(); }},
+                          {"tbnSanKeQiTaShouFei", "", "", [this](QWidget *) { tbnSanKeQiTaShouFeiClick(); }},
+                          {"tbnYaJinJiLu", "", "", [this](QWidget *) { tbnYaJinJiLuClick(); }},
+                          {"tbnSanKeHuaDanCX", "", "", [this](QWidget *) { tbnSanKeHuaDanCXClick(); }},
+                          {"tbnHelp", "", "", [](QWidget *) { ShowCheckOutHelp("SanKeJieZhang"); }},
+                          {"tbnSanKeClose", "", "", [this](QWidget *) { close(); }},
+                          {"btnSeSanKeJzStyle", "", "", [this](QWidget *) { btnSeSanKeJzStyleClick(); }},
+                          // The team page.
+                          {"tbnSelectJDDX", "", "", [this](QWidget *) { tbnSelectJDDXClick(); }},
+                          {"tbnTuanDuiJieSuan", "", "", [this](QWidget *) { tbnTuanDuiJieSuanClick(); }},
+                          {"tbnTuanDuiQiTaShouFei", "", "", [this](QWidget *) { tbnTuanDuiQiTaShouFeiClick(); }},
+                          {"tbntdYaJinJiLu", "", "", [this](QWidget *) { tbntdYaJinJiLuClick(); }},
+                          {"tbnTdRoomInfo", "", "", [this](QWidget *) { tbnTdRoomInfoClick(); }},
+                          {"tbnTeamInfo", "", "", [this](QWidget *) { tbnTeamInfoClick(); }},
+                          {"tbnTuanDuiChaXunHuaDan", "", "", [this](QWidget *) { tbnTuanDuiChaXunHuaDanClick(); }},
+                          {"tbnTDHuanFangJiLu", "", "", [this](QWidget *) { tbnSKHuanFangJiLuClick(); }},
+                          {"tbnTdKfMemo", "", "", [this](QWidget *) { tbnMemoClick(); }},
+                          {"tbnTuanDuiMemo", "", "", [this](QWidget *) { tbnTuanDuiMemoClick(); }},
+                          {"tbnTuanDuiRoomJieZhang", "", "", [this](QWidget *) { tbnTuanDuiRoomJieZhangClick(); }},
+                          {"tbnTuanDuiAllJieZhang", "", "", [this](QWidget *) { tbnTuanDuiAllJieZhangClick(); }},
+                          {"tbnTdJzHelp", "", "", [](QWidget *) { ShowCheckOutHelp("TuanDuiJieZhang"); }},
+                          {"tbnTuanDuiClose", "", "", [this](QWidget *) { close(); }},
+                          {"btnSelTdJzStyle", "", "", [this](QWidget *) { btnSelTdJzStyleClick(); }},
+                      });
 }
 
 QToolButton *TfrmJieZhang::Button(const char *name) const
@@ -344,8 +351,8 @@ bool TfrmJieZhang::TakeStyle(QComboBox *box, TJzStyle &style)
     const TJzStyle *chosen = m_styles.GetItem(index);
     if (!chosen || box->currentText().trimmed().isEmpty()) {
         box->setFocus();
-        ShowBalloon(box,
-                    box == ComboSanKeJzStyle ? QStringLiteral("请选择结帐方式。 ") : QStringLiteral("请选择结帐方式。   "));
+        ShowBalloon(box, box == ComboSanKeJzStyle ? QStringLiteral("请选择结帐方式。 ")
+                                                  : QStringLiteral("请选择结帐方式。   "));
         return false;
     }
     if (!JzStyleExists(chosen->JzStyle)) {
@@ -443,8 +450,9 @@ void TfrmJieZhang::tbnSanKeJieZhangClick()
         return ShowBalloon(Button("tbnSanKeJieSuan"), QStringLiteral("请先结算费用。   "));
     WorkStay.LoadFromDataSet(tbzhusudengji.get());
     if (WorkStay.Tuandui_id > 0)
-        return ShowBalloon(ComboBoxSanKeRoom,
-                       QStringLiteral("该旅客属于团队: \"%1\" 的旅客，\r\n请使用团队会议结帐。  ").arg(WorkStay.JDDX));
+        return ShowBalloon(
+            ComboBoxSanKeRoom,
+            QStringLiteral("该旅客属于团队: \"%1\" 的旅客，\r\n请使用团队会议结帐。  ").arg(WorkStay.JDDX));
     TJzStyle style;
     if (!TakeStyle(ComboSanKeJzStyle, style))
         return;

@@ -48,11 +48,18 @@ namespace {
 
 QPointer<TfrmJzChaXun> frmJzChaXun;
 
-constexpr TqvColumnSpec kCheckOutColumns[] = {
-    {"djlsh", "流水号", 60},       {"RoomNum", "房间号", 70},               {"LvKeName", "姓名", 100},
-    {"JDDX", "接待对象", 140},     {"Tuandui_id", "团队编号", 70},          {"jzDanWei", "结帐单位", 120},
-    {"jzStyle", "结帐方式", 80},   {"djTime", "登记时间", 140},             {"jzTime", "结帐时间", 140, colSortUp},
-    {"RentStyle", "出租方式", 70}, {"jzMoney", "结帐金额", 100, colRight}, {"jzYuan", "结帐员", 80}};
+constexpr TqvColumnSpec kCheckOutColumns[] = {{"djlsh", "流水号", 60},
+                                              {"RoomNum", "房间号", 70},
+                                              {"LvKeName", "姓名", 100},
+                                              {"JDDX", "接待对象", 140},
+                                              {"Tuandui_id", "团队编号", 70},
+                                              {"jzDanWei", "结帐单位", 120},
+                                              {"jzStyle", "结帐方式", 80},
+                                              {"djTime", "登记时间", 140},
+                                              {"jzTime", "结帐时间", 140, colSortUp},
+                                              {"RentStyle", "出租方式", 70},
+                                              {"jzMoney", "结帐金额", 100, colRight},
+                                              {"jzYuan", "结帐员", 80}};
 
 } // namespace
 
@@ -161,50 +168,50 @@ void TfrmJzChaXun::BindCommands()
     const auto roomChanges = onStay([this] { PreviewHuanFangJiLuBiao(this, m_stay); });
     const auto close = [this](QWidget *) { this->close(); };
     BindButtons(this, {
-        {"tbnChaXun", "", "", [this](QWidget *) { RunQuery(); }},
-        {"tbnJzMgrChaXun", "", "", [this](QWidget *) { RunQuery(); }},
-        {"tbnLvKeZiLiao", "", "", guestInfo},
-        {"ToolButton2", "", "", guestInfo},
-        {"tbnJieZhangJiLu", "", "", bill},
-        {"ToolButton4", "", "", bill},
-        {"tbnYaJinJiLu", "", "", onStay([this] { PreviewYaJinJiLu(this, m_stay, 0); })},
-        {"tbnHuanFangJiLu", "", "", roomChanges},
-        {"ToolButton5", "", "", roomChanges},
-        {"tbnXiaoFeiMingXi", "", "", onQuery([this] { PreviewXiaoFeiMingXiList(this, Option); })},
-        // The print-outs over the chosen check-outs: historic consumption totals, checked-out rooms
-        // and the grouped reports.
-        {"tbnXiaoFeiLeiJi", "", "", onQuery([this] { PreviewLiShiLvKeXiaoFeiLeiJi(this, Option); })},
-        {"tbnKeFangMingXi", "", "", onQuery([this] {
-             ShowReportPreview(std::make_shared<TPJieZhangKeFangMingXiList>(this, Option));
-         })},
-        {"tbnJDDX", "", "", onQuery([this] { PreviewJDDXMasterDetail(this, Option); })},
-        {"tbnJzDanWei", "", "", onQuery([this] { PreviewJZDWMasterDetail(this, Option); })},
-        {"tbnJZStyleMingXi", "", "", onQuery([this] { PreviewJzStyleMasterDetail(this, Option); })},
-        {"tbnBuZhang", "", "", onStay([this] {
-             const int djlsh = m_stay.djlsh;
-             ShowFrmBuZhang(this, m_stay);
-             Requery(true);
-             RefreshRecordHint(djlsh);
-         })},
-        {"tbnFuKuanJiLu", "", "", onStay([this] { ShowFrmFuKuanJiLu(this, m_stay); })},
-        {"tbnReward", "", "", onStay([this] {
-             if (!HotelWindowLinks().ShowFrmRewardApply)
-                 return HotelWindowNotAvailable(QStringLiteral("提成申请"));
-             HotelWindowLinks().ShowFrmRewardApply(this, m_stay);
-         })},
-        {"tbnJzManage", "", "", [this](QWidget *) { tbnJzManageClick(); }},
-        {"tbnJzTongJi", "", "", [this](QWidget *) { tbnJzTongJiClick(); }},
-        {"tbnHelp", "", "", [](QWidget *) { ShowCashierHelp(QStringLiteral("JieZhangJiLuGuanLi")); }},
-        {"tbnModifyMemo", "", "", onStay([this] { tbnModifyMemoClick(); })},
-        {"tbnTuanDuiMemo", "", "", onStay([this] { tbnTuanDuiMemoClick(); })},
-        {"tbnReverse", "", "", onStay([this] { tbnReverseClick(); })},
-        {"tbnSelectAll", "", "", [this](QWidget *) { tbnSelectAllClick(); }},
-        {"tbnModifyJzDanWei", "", "", onFound([this] { ModifyColumn(true); })},
-        {"tbnModifyJzStyle", "", "", onFound([this] { ModifyColumn(false); })},
-        {"tbnDelete", "", "", onFound([this] { tbnDeleteClick(); })},
-        {"tbnClose", "", "", close},
-        {"ToolButton16", "", "", close},
-    });
+                          {"tbnChaXun", "", "", [this](QWidget *) { RunQuery(); }},
+                          {"tbnJzMgrChaXun", "", "", [this](QWidget *) { RunQuery(); }},
+                          {"tbnLvKeZiLiao", "", "", guestInfo},
+                          {"ToolButton2", "", "", guestInfo},
+                          {"tbnJieZhangJiLu", "", "", bill},
+                          {"ToolButton4", "", "", bill},
+                          {"tbnYaJinJiLu", "", "", onStay([this] { PreviewYaJinJiLu(this, m_stay, 0); })},
+                          {"tbnHuanFangJiLu", "", "", roomChanges},
+                          {"ToolButton5", "", "", roomChanges},
+                          {"tbnXiaoFeiMingXi", "", "", onQuery([this] { PreviewXiaoFeiMingXiList(this, Option); })},
+                          // The print-outs over the chosen check-outs: historic consumption totals, checked-out rooms
+                          // and the grouped reports.
+                          {"tbnXiaoFeiLeiJi", "", "", onQuery([this] { PreviewLiShiLvKeXiaoFeiLeiJi(this, Option); })},
+                          {"tbnKeFangMingXi", "", "", onQuery([this] {
+                               ShowReportPreview(std::make_shared<TPJieZhangKeFangMingXiList>(this, Option));
+                           })},
+                          {"tbnJDDX", "", "", onQuery([this] { PreviewJDDXMasterDetail(this, Option); })},
+                          {"tbnJzDanWei", "", "", onQuery([this] { PreviewJZDWMasterDetail(this, Option); })},
+                          {"tbnJZStyleMingXi", "", "", onQuery([this] { PreviewJzStyleMasterDetail(this, Option); })},
+                          {"tbnBuZhang", "", "", onStay([this] {
+                               const int djlsh = m_stay.djlsh;
+                               ShowFrmBuZhang(this, m_stay);
+                               Requery(true);
+                               RefreshRecordHint(djlsh);
+                           })},
+                          {"tbnFuKuanJiLu", "", "", onStay([this] { ShowFrmFuKuanJiLu(this, m_stay); })},
+                          {"tbnReward", "", "", onStay([this] {
+                               if (!HotelWindowLinks().ShowFrmRewardApply)
+                                   return HotelWindowNotAvailable(QStringLiteral("提成申请"));
+                               HotelWindowLinks().ShowFrmRewardApply(this, m_stay);
+                           })},
+                          {"tbnJzManage", "", "", [this](QWidget *) { tbnJzManageClick(); }},
+                          {"tbnJzTongJi", "", "", [this](QWidget *) { tbnJzTongJiClick(); }},
+                          {"tbnHelp", "", "", [](QWidget *) { ShowCashierHelp(QStringLiteral("JieZhangJiLuGuanLi")); }},
+                          {"tbnModifyMemo", "", "", onStay([this] { tbnModifyMemoClick(); })},
+                          {"tbnTuanDuiMemo", "", "", onStay([this] { tbnTuanDuiMemoClick(); })},
+                          {"tbnReverse", "", "", onStay([this] { tbnReverseClick(); })},
+                          {"tbnSelectAll", "", "", [this](QWidget *) { tbnSelectAllClick(); }},
+                          {"tbnModifyJzDanWei", "", "", onFound([this] { ModifyColumn(true); })},
+                          {"tbnModifyJzStyle", "", "", onFound([this] { ModifyColumn(false); })},
+                          {"tbnDelete", "", "", onFound([this] { tbnDeleteClick(); })},
+                          {"tbnClose", "", "", close},
+                          {"ToolButton16", "", "", close},
+                      });
 }
 
 void TfrmJzChaXun::AttachGridPopup()

@@ -78,15 +78,15 @@ TfrmJzStyleSet::TfrmJzStyleSet(QWidget *owner) : QDialog(owner), ui(std::make_un
     ui->gridLayout->addWidget(DBGridEh1);
 
     BindButtons(this, {
-        {"btnAdd", "", "", [this](QWidget *) { btnAddClick(); }},
-        {"btnDelete", "", "", [this](QWidget *) { btnDeleteClick(); }},
-        {"btnApply", "", "", [this](QWidget *) { btnApplyClick(); }},
-        {"btnCancel", "", "", [this](QWidget *) { btnCancelClick(); }},
-        {"btnClose", "", "", [this](QWidget *) { close(); }},
-        {"btnHelp", "", "", [](QWidget *) { ShowCashierHelp(QStringLiteral("JzStyleSet")); }},
-        {"btnMoveRecordPrior", "", "", [this](QWidget *) { MoveRecord(true); }},
-        {"btnMoveRecordNext", "", "", [this](QWidget *) { MoveRecord(false); }},
-    });
+                          {"btnAdd", "", "", [this](QWidget *) { btnAddClick(); }},
+                          {"btnDelete", "", "", [this](QWidget *) { btnDeleteClick(); }},
+                          {"btnApply", "", "", [this](QWidget *) { btnApplyClick(); }},
+                          {"btnCancel", "", "", [this](QWidget *) { btnCancelClick(); }},
+                          {"btnClose", "", "", [this](QWidget *) { close(); }},
+                          {"btnHelp", "", "", [](QWidget *) { ShowCashierHelp(QStringLiteral("JzStyleSet")); }},
+                          {"btnMoveRecordPrior", "", "", [this](QWidget *) { MoveRecord(true); }},
+                          {"btnMoveRecordNext", "", "", [this](QWidget *) { MoveRecord(false); }},
+                      });
     StateChanged();
     Scrolled();
     CreateTraceInfo(this);

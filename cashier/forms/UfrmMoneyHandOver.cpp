@@ -96,9 +96,9 @@ TfrmHandOverItem::TfrmHandOverItem(QWidget *owner, TMoneyHandOver &item) : QDial
     ComboBoxMoneyKind->setEditText(QString());
     Memo1->clear();
     BindButtons(this, {
-        {"btnOk", "", "", [this](QWidget *) { btnOkClick(); }},
-        {"btnCancel", "", "", [this](QWidget *) { reject(); }},
-    });
+                          {"btnOk", "", "", [this](QWidget *) { btnOkClick(); }},
+                          {"btnCancel", "", "", [this](QWidget *) { reject(); }},
+                      });
 }
 
 void TfrmHandOverItem::btnOkClick()
@@ -158,17 +158,17 @@ TfrmMoneyHandOverVerify::TfrmMoneyHandOverVerify(QWidget *owner)
     connect(ComboBoxHandOverPerson, &QComboBox::currentTextChanged, this, [this] { EditHandOverPassword->clear(); });
     connect(ComboBoxTakeOverPerson, &QComboBox::currentTextChanged, this, [this] { EditTakeOverPassword->clear(); });
     BindButtons(this, {
-        {"tbnReset", "", "", [this](QWidget *) { ResetVerification(); }},
-        {"tbnHandOverClose", "", "", [this](QWidget *) { reject(); }},
-        {"btnNew", "", "", [this](QWidget *) { btnNewClick(); }},
-        {"btnModify", "", "", [this](QWidget *) { btnModifyClick(); }},
-        {"btnDelete", "", "", [this](QWidget *) { btnDeleteClick(); }},
-    });
+                          {"tbnReset", "", "", [this](QWidget *) { ResetVerification(); }},
+                          {"tbnHandOverClose", "", "", [this](QWidget *) { reject(); }},
+                          {"btnNew", "", "", [this](QWidget *) { btnNewClick(); }},
+                          {"btnModify", "", "", [this](QWidget *) { btnModifyClick(); }},
+                          {"btnDelete", "", "", [this](QWidget *) { btnDeleteClick(); }},
+                      });
     connect(ListViewHandOver, &QTreeWidget::itemDoubleClicked, this, [this] { ui->btnModify->click(); });
     BindButtons(this, {
-        {"btnHandOverVerfy", "", "", [this](QWidget *) { btnHandOverVerfyClick(); }},
-        {"btnTakeOverVerfy", "", "", [this](QWidget *) { btnTakeOverVerfyClick(); }},
-    });
+                          {"btnHandOverVerfy", "", "", [this](QWidget *) { btnHandOverVerfyClick(); }},
+                          {"btnTakeOverVerfy", "", "", [this](QWidget *) { btnTakeOverVerfyClick(); }},
+                      });
     resize(620, 460);
     CreateTraceInfo(this);
 }
@@ -351,13 +351,13 @@ TfrmMoneyHandOver::TfrmMoneyHandOver(QWidget *owner) : QWidget(owner), ui(std::m
     connect(ComboBoxJiaoJieRen, &QComboBox::currentTextChanged, this, requery);
     connect(ui->tbnFind, &QToolButton::clicked, this, requery);
     BindButtons(this, {
-        {"tbnAddHandOver", "", "", [this](QWidget *) { tbnAddHandOverClick(); }},
-        {"tbnDelete", "", "", [this](QWidget *) { tbnDeleteClick(); }},
-        {"tbnPrintList", "", "", [this](QWidget *) { Print(false); }},
-        {"tbnPrintCurrent", "", "", [this](QWidget *) { Print(true); }},
-        {"tbnHelp", "", "", [](QWidget *) { ShowCashierHelp(QStringLiteral("MoneyHandOver")); }},
-        {"tbnClose", "", "", [this](QWidget *) { close(); }},
-    });
+                          {"tbnAddHandOver", "", "", [this](QWidget *) { tbnAddHandOverClick(); }},
+                          {"tbnDelete", "", "", [this](QWidget *) { tbnDeleteClick(); }},
+                          {"tbnPrintList", "", "", [this](QWidget *) { Print(false); }},
+                          {"tbnPrintCurrent", "", "", [this](QWidget *) { Print(true); }},
+                          {"tbnHelp", "", "", [](QWidget *) { ShowCashierHelp(QStringLiteral("MoneyHandOver")); }},
+                          {"tbnClose", "", "", [this](QWidget *) { close(); }},
+                      });
     CreateTraceInfo(this);
     QueryHandOvers();
 }

@@ -71,16 +71,17 @@ TfrmRewardApply::TfrmRewardApply(QWidget *owner, const TRoomOption &stay)
     ui->mainLayout->setStretchFactor(ui->Splitter1, 1);
     LoadList();
 
-    BindButtons(this, {
-        {"tbnRefresh", "", "", [this](QWidget *) { RefreshDataSet(tbRewardJiLu.get()); }},
-        {"tbnAddApply", "", "", [this](QWidget *) { tbnAddApplyClick(); }},
-        {"tbnModifyApply", "", "", [this](QWidget *) { tbnModifyApplyClick(); }},
-        {"tbnDeleteApply", "", "", [this](QWidget *) { tbnDeleteApplyClick(); }},
-        {"tbnPrint", "", "", [this](QWidget *) { tbnPrintClick(); }},
-        {"tbnSalesMan", "", "", [this](QWidget *) { ShowSalesMen(this); }},
-        {"tbnHelp", "", "", [](QWidget *) { ShowCashierHelp(QStringLiteral("RewardApplyAndAudit")); }},
-        {"tbnClose", "", "", [this](QWidget *) { close(); }},
-    });
+    BindButtons(this,
+                {
+                    {"tbnRefresh", "", "", [this](QWidget *) { RefreshDataSet(tbRewardJiLu.get()); }},
+                    {"tbnAddApply", "", "", [this](QWidget *) { tbnAddApplyClick(); }},
+                    {"tbnModifyApply", "", "", [this](QWidget *) { tbnModifyApplyClick(); }},
+                    {"tbnDeleteApply", "", "", [this](QWidget *) { tbnDeleteApplyClick(); }},
+                    {"tbnPrint", "", "", [this](QWidget *) { tbnPrintClick(); }},
+                    {"tbnSalesMan", "", "", [this](QWidget *) { ShowSalesMen(this); }},
+                    {"tbnHelp", "", "", [](QWidget *) { ShowCashierHelp(QStringLiteral("RewardApplyAndAudit")); }},
+                    {"tbnClose", "", "", [this](QWidget *) { close(); }},
+                });
     CreateTraceInfo(this);
 }
 
@@ -229,9 +230,9 @@ TfrmRewardModify::TfrmRewardModify(QWidget *owner, TRewardJiLu &claim, int mode)
         Memo->setPlainText(m_claim.strMemo);
     }
     BindButtons(this, {
-        {"btnOk", "", "", [this](QWidget *) { btnOkClick(); }},
-        {"btnCancel", "", "", [this](QWidget *) { reject(); }},
-    });
+                          {"btnOk", "", "", [this](QWidget *) { btnOkClick(); }},
+                          {"btnCancel", "", "", [this](QWidget *) { reject(); }},
+                      });
 }
 
 void TfrmRewardModify::btnOkClick()

@@ -12,9 +12,9 @@
 #include "core/forms/UFormKit.h"
 #include "hotel/UHotelEnums.h"
 #include "hotel/URoomOption.h"
+#include "hotel/UStaySchema.h"
 #include "hotel/UTuanDuiInfo.h"
 #include "hotel/forms/UHotelWindowLinks.h"
-#include "hotel/UStaySchema.h"
 #include "platform/Exception.h"
 #include "platform/db/UADODataSet.h"
 #include "platform/db/UDbFormat.h"
@@ -90,15 +90,16 @@ TfrmRewardAudit::TfrmRewardAudit(QWidget *owner) : QWidget(owner), ui(std::make_
     connect(DatePickerFrom, &QDateEdit::dateChanged, this, requery);
     connect(DatePickerTo, &QDateEdit::dateChanged, this, requery);
     connect(CheckListBoxAudit, &QListWidget::itemChanged, this, requery);
-    BindButtons(this, {
-        {"tbnQuery", "", "", [this](QWidget *) { tbnQueryClick(); }},
-        {"tbnAudit", "", "", [this](QWidget *) { tbnAuditClick(); }},
-        {"tbnSaleInfo", "", "", [this](QWidget *) { tbnSaleInfoClick(); }},
-        {"tbnPrnApply", "", "", [this](QWidget *) { tbnPrnApplyClick(); }},
-        {"tbnReport", "", "", [this](QWidget *) { tbnReportClick(); }},
-        {"tbnHelp", "", "", [](QWidget *) { ShowCashierHelp(QStringLiteral("RewardApplyAndAudit")); }},
-        {"tbnClose", "", "", [this](QWidget *) { CloseCashierWindow(this); }},
-    });
+    BindButtons(this,
+                {
+                    {"tbnQuery", "", "", [this](QWidget *) { tbnQueryClick(); }},
+                    {"tbnAudit", "", "", [this](QWidget *) { tbnAuditClick(); }},
+                    {"tbnSaleInfo", "", "", [this](QWidget *) { tbnSaleInfoClick(); }},
+                    {"tbnPrnApply", "", "", [this](QWidget *) { tbnPrnApplyClick(); }},
+                    {"tbnReport", "", "", [this](QWidget *) { tbnReportClick(); }},
+                    {"tbnHelp", "", "", [](QWidget *) { ShowCashierHelp(QStringLiteral("RewardApplyAndAudit")); }},
+                    {"tbnClose", "", "", [this](QWidget *) { CloseCashierWindow(this); }},
+                });
     m_building = false;
     CreateTraceInfo(this);
     SetAsMDIChildForm(this);
@@ -263,9 +264,9 @@ TfrmRewardStateSet::TfrmRewardStateSet(QWidget *owner, TRewardJiLu &claim) : QDi
     buttons->addWidget(btnCancel);
     layout->addLayout(buttons);
     BindButtons(this, {
-        {"btnOk", "", "", [this](QWidget *) { btnOkClick(); }},
-        {"btnCancel", "", "", [this](QWidget *) { reject(); }},
-    });
+                          {"btnOk", "", "", [this](QWidget *) { btnOkClick(); }},
+                          {"btnCancel", "", "", [this](QWidget *) { reject(); }},
+                      });
 }
 
 void TfrmRewardStateSet::btnOkClick()

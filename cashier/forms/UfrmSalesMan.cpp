@@ -68,12 +68,12 @@ TfrmSalesMan::TfrmSalesMan(QWidget *owner) : QDialog(owner), ui(std::make_unique
     DBMemo1->SetDataField(QStringLiteral("strMemo"));
 
     BindButtons(this, {
-        {"tbnNew", "", "", [this](QWidget *) { tbnNewClick(); }},
-        {"tbnDelete", "", "", [this](QWidget *) { tbnDeleteClick(); }},
-        {"tbnApply", "", "", [this](QWidget *) { tbnApplyClick(); }},
-        {"tbnRefresh", "", "", [this](QWidget *) { tbnRefreshClick(); }},
-        {"tbnClose", "", "", [this](QWidget *) { close(); }},
-    });
+                          {"tbnNew", "", "", [this](QWidget *) { tbnNewClick(); }},
+                          {"tbnDelete", "", "", [this](QWidget *) { tbnDeleteClick(); }},
+                          {"tbnApply", "", "", [this](QWidget *) { tbnApplyClick(); }},
+                          {"tbnRefresh", "", "", [this](QWidget *) { tbnRefreshClick(); }},
+                          {"tbnClose", "", "", [this](QWidget *) { close(); }},
+                      });
     StateChanged();
     CreateTraceInfo(this);
 }

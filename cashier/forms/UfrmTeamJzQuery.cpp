@@ -42,19 +42,19 @@ namespace {
 QPointer<TfrmTeamJzQuery> frmTeamJzQuery;
 
 constexpr TqvColumnSpec kTeamQueryRoomColumns[] = {{"djlsh", "流水号", 60, colSortUp},
-                                                {"RoomNum", "房间号", 70},
-                                                {"LvKeName", "姓名", 90},
-                                                {"djTime", "登记时间", 140},
-                                                {"jzTime", "结帐时间", 140},
-                                                {"RentStyle", "出租方式", 70},
-                                                {"zsDays", "住宿天数或钟点数", 110},
-                                                {"zsFei", "住宿费", 90},
-                                                {"dhFei", "电话费", 80},
-                                                {"hfFei", "换房费", 80},
-                                                {"qtFei", "其它收费", 80},
-                                                {"jzMoney", "结帐金额", 90},
-                                                {"djYuan", "登记员", 80},
-                                                {"jzYuan", "结帐操作员", 80}};
+                                                   {"RoomNum", "房间号", 70},
+                                                   {"LvKeName", "姓名", 90},
+                                                   {"djTime", "登记时间", 140},
+                                                   {"jzTime", "结帐时间", 140},
+                                                   {"RentStyle", "出租方式", 70},
+                                                   {"zsDays", "住宿天数或钟点数", 110},
+                                                   {"zsFei", "住宿费", 90},
+                                                   {"dhFei", "电话费", 80},
+                                                   {"hfFei", "换房费", 80},
+                                                   {"qtFei", "其它收费", 80},
+                                                   {"jzMoney", "结帐金额", 90},
+                                                   {"djYuan", "登记员", 80},
+                                                   {"jzYuan", "结帐操作员", 80}};
 const char *const kTeamEdits[] = {"JDDX",          "djTime",   "LeaveDate", "jddxPhone", "RenShu",   "JieDaiRen",
                                   "AgreementCode", "ToWhere",  "jzFuZeRen", "jzStyle",   "jzDanWei", "FromWhere",
                                   "jddxEmail",     "lxDanWei", "lxRen",     "lxPhone",   "lxEmail"};
@@ -129,42 +129,43 @@ void TfrmTeamJzQuery::BindCommands()
             work();
         };
     };
-    BindButtons(this, {
-        {"BitBtnQuery", "", "", [this](QWidget *) { BitBtnQueryClick(); }},
-        {"BitBtnModifyTdMemo", "", "", [this](QWidget *) { BitBtnModifyTdMemoClick(); }},
-        {"ToolButtonTuanDuiJiLu", "", "", onRoom([this] {
-             // The team's totals are brought up to date (and saved) before its statement prints.
-             m_team.LoadFromDataSet(qryTeamJzJiLu.get());
-             {
-                 TqvWaitCursor wait;
-                 TJieZhangLogic().SettleTeam(m_team, dmConnect->GetServerTime());
-             }
-             const int teamId = m_team.Tuandui_id;
-             PreviewTuanDuiJieZhangJiLu(this, &teamId);
-         })},
-        {"tbnTuanduiInfo", "", "", onRoom([this] {
-             if (!HotelWindowLinks().ShowCheckedOutHint)
-                 return HotelWindowNotAvailable(QStringLiteral("团队信息"));
-             HotelWindowLinks().ShowCheckedOutHint(
-                 m_stay, 1, ui->tbnTuanduiInfo->mapToGlobal(QPoint(0, ui->tbnTuanduiInfo->height())));
-         })},
-        {"ToolButtonFangJianJiLu", "", "", onRoom([this] { PreviewJieZhangJiLu(m_stay.djlsh, this); })},
-        {"tbnYaJinJiLu", "", "", onRoom([this] { PreviewYaJinJiLu(this, m_stay, 0); })},
-        {"ToolButtonLvKeZiLiao", "", "", onRoom([this] { PreviewLvKeInfo(this, m_stay.djlsh, 1); })},
-        {"tbnHuanFangJiLu", "", "", onRoom([this] { PreviewHuanFangJiLuBiao(this, m_stay); })},
-        {"tbnXiaoFeiMingXi", "", "", onRoom([this] { tbnXiaoFeiMingXiClick(); })},
-        {"tbnChongZhang", "", "", onRoom([this] {
-             ShowFrmBuZhang(this, m_stay);
-             RefreshDataSet(qryLvKeJzJiLu.get());
-         })},
-        {"tbnFuKuanJiLu", "", "", onRoom([this] { ShowFrmFuKuanJiLu(this, m_stay); })},
-        {"tbnReward", "", "", onRoom([this] {
-             if (!HotelWindowLinks().ShowFrmRewardApply)
-                 return HotelWindowNotAvailable(QStringLiteral("提成申请"));
-             HotelWindowLinks().ShowFrmRewardApply(this, m_stay);
-         })},
-        {"ToolButtonClose", "", "", [this](QWidget *) { close(); }},
-    });
+    BindButtons(this,
+                {
+                    {"BitBtnQuery", "", "", [this](QWidget *) { BitBtnQueryClick(); }},
+                    {"BitBtnModifyTdMemo", "", "", [this](QWidget *) { BitBtnModifyTdMemoClick(); }},
+                    {"ToolButtonTuanDuiJiLu", "", "", onRoom([this] {
+                         // The team's totals are brought up to date (and saved) before its statement prints.
+                         m_team.LoadFromDataSet(qryTeamJzJiLu.get());
+                         {
+                             TqvWaitCursor wait;
+                             TJieZhangLogic().SettleTeam(m_team, dmConnect->GetServerTime());
+                         }
+                         const int teamId = m_team.Tuandui_id;
+                         PreviewTuanDuiJieZhangJiLu(this, &teamId);
+                     })},
+                    {"tbnTuanduiInfo", "", "", onRoom([this] {
+                         if (!HotelWindowLinks().ShowCheckedOutHint)
+                             return HotelWindowNotAvailable(QStringLiteral("团队信息"));
+                         HotelWindowLinks().ShowCheckedOutHint(
+                             m_stay, 1, ui->tbnTuanduiInfo->mapToGlobal(QPoint(0, ui->tbnTuanduiInfo->height())));
+                     })},
+                    {"ToolButtonFangJianJiLu", "", "", onRoom([this] { PreviewJieZhangJiLu(m_stay.djlsh, this); })},
+                    {"tbnYaJinJiLu", "", "", onRoom([this] { PreviewYaJinJiLu(this, m_stay, 0); })},
+                    {"ToolButtonLvKeZiLiao", "", "", onRoom([this] { PreviewLvKeInfo(this, m_stay.djlsh, 1); })},
+                    {"tbnHuanFangJiLu", "", "", onRoom([this] { PreviewHuanFangJiLuBiao(this, m_stay); })},
+                    {"tbnXiaoFeiMingXi", "", "", onRoom([this] { tbnXiaoFeiMingXiClick(); })},
+                    {"tbnChongZhang", "", "", onRoom([this] {
+                         ShowFrmBuZhang(this, m_stay);
+                         RefreshDataSet(qryLvKeJzJiLu.get());
+                     })},
+                    {"tbnFuKuanJiLu", "", "", onRoom([this] { ShowFrmFuKuanJiLu(this, m_stay); })},
+                    {"tbnReward", "", "", onRoom([this] {
+                         if (!HotelWindowLinks().ShowFrmRewardApply)
+                             return HotelWindowNotAvailable(QStringLiteral("提成申请"));
+                         HotelWindowLinks().ShowFrmRewardApply(this, m_stay);
+                     })},
+                    {"ToolButtonClose", "", "", [this](QWidget *) { close(); }},
+                });
 }
 
 void TfrmTeamJzQuery::AttachRoomPopup()

@@ -48,16 +48,16 @@ TfrmYaJinJiLu::TfrmYaJinJiLu(QWidget *owner, const TRoomOption &stay)
     TitleToolBar->Loaded();
     ui->mainLayout->insertWidget(0, TitleToolBar);
 
-    ToolBar1 = BuildToolBar(
-        this, QStringLiteral("ToolBar1"),
-        {{"tbnAddYaJin", "押金记录", "追加押金", [this](QWidget *) { tbnAddYaJinClick(); }},
-         {"tbnRefresh", "刷新", "刷新押金记录，用于网络版。", [this](QWidget *) { Refresh(); }},
-         {"-"},
-         {"tbnPrnCurRec", "当前记录", "打印当前押金记录。", [this](QWidget *) { PrintDeposits(true); }},
-         {"tbnPrnAll", "所有记录", "打印所有押金记录。", [this](QWidget *) { PrintDeposits(false); }},
-         {"-"},
-         {"tbnHelp", "帮助", "帮助", [](QWidget *) { ShowCashierHelp(QStringLiteral("YaJinJiLu")); }},
-         {"tbnClose", "关闭", "关闭", [this](QWidget *) { tbnCloseClick(); }}});
+    ToolBar1 =
+        BuildToolBar(this, QStringLiteral("ToolBar1"),
+                     {{"tbnAddYaJin", "押金记录", "追加押金", [this](QWidget *) { tbnAddYaJinClick(); }},
+                      {"tbnRefresh", "刷新", "刷新押金记录，用于网络版。", [this](QWidget *) { Refresh(); }},
+                      {"-"},
+                      {"tbnPrnCurRec", "当前记录", "打印当前押金记录。", [this](QWidget *) { PrintDeposits(true); }},
+                      {"tbnPrnAll", "所有记录", "打印所有押金记录。", [this](QWidget *) { PrintDeposits(false); }},
+                      {"-"},
+                      {"tbnHelp", "帮助", "帮助", [](QWidget *) { ShowCashierHelp(QStringLiteral("YaJinJiLu")); }},
+                      {"tbnClose", "关闭", "关闭", [this](QWidget *) { tbnCloseClick(); }}});
     ui->mainLayout->addWidget(ToolBar1);
     tbnAddYaJin = FormAction(this, QStringLiteral("tbnAddYaJin"));
     tbnRefresh = FormAction(this, QStringLiteral("tbnRefresh"));
@@ -84,7 +84,8 @@ TfrmYaJinJiLu::TfrmYaJinJiLu(QWidget *owner, const TRoomOption &stay)
     AddGridColumns(DBGridEhYaJinJiLu, columns);
     DBGridEhYaJinJiLu->SetFooterRowCount(1);
     DBGridEhYaJinJiLu->SetFooterColor(kMoneyGreen);
-    DBGridEhYaJinJiLu->FieldColumns(QStringLiteral("YaJin"))->Footer().DisplayFormat = QStringLiteral("￥###,###,###,##0.00");
+    DBGridEhYaJinJiLu->FieldColumns(QStringLiteral("YaJin"))->Footer().DisplayFormat =
+        QStringLiteral("￥###,###,###,##0.00");
     DBGridEhYaJinJiLu->SumList().SetActive(true);
     DBGridEhYaJinJiLu->setMinimumSize(560, 220);
     ui->mainLayout->addWidget(DBGridEhYaJinJiLu, 1);

@@ -68,15 +68,15 @@ TfrmYaJinStyle::TfrmYaJinStyle(QWidget *owner) : QDialog(owner), ui(std::make_un
     ui->gridLayout->addWidget(DBGridEh1);
 
     BindButtons(this, {
-        {"btnAdd", "", "", [this](QWidget *) { btnAddClick(); }},
-        {"btnDelete", "", "", [this](QWidget *) { btnDeleteClick(); }},
-        {"btnApply", "", "", [this](QWidget *) { btnApplyClick(); }},
-        {"btnCancel", "", "", [this](QWidget *) { btnCancelClick(); }},
-        {"btnClose", "", "", [this](QWidget *) { close(); }},
-        {"btnHelp", "", "", [](QWidget *) { ShowCashierHelp(QStringLiteral("YaJinStyleSet")); }},
-        {"btnMoveRecordPrior", "", "", [this](QWidget *) { MoveRecord(true); }},
-        {"btnMoveRecordNext", "", "", [this](QWidget *) { MoveRecord(false); }},
-    });
+                          {"btnAdd", "", "", [this](QWidget *) { btnAddClick(); }},
+                          {"btnDelete", "", "", [this](QWidget *) { btnDeleteClick(); }},
+                          {"btnApply", "", "", [this](QWidget *) { btnApplyClick(); }},
+                          {"btnCancel", "", "", [this](QWidget *) { btnCancelClick(); }},
+                          {"btnClose", "", "", [this](QWidget *) { close(); }},
+                          {"btnHelp", "", "", [](QWidget *) { ShowCashierHelp(QStringLiteral("YaJinStyleSet")); }},
+                          {"btnMoveRecordPrior", "", "", [this](QWidget *) { MoveRecord(true); }},
+                          {"btnMoveRecordNext", "", "", [this](QWidget *) { MoveRecord(false); }},
+                      });
     StateChanged();
     Scrolled();
     CreateTraceInfo(this);
@@ -279,9 +279,9 @@ TfrmSelYaJinOpMode::TfrmSelYaJinOpMode(QWidget *owner, int *mode) : QDialog(owne
     qvRadioYaJinPlusMode->setChecked(m_mode && *m_mode == 0);
     qvRadioYaJinMinusMode->setChecked(m_mode && *m_mode == 1);
     BindButtons(this, {
-        {"btnOk", "", "", [this](QWidget *) { btnOkClick(); }},
-        {"btnCancel", "", "", [this](QWidget *) { reject(); }},
-    });
+                          {"btnOk", "", "", [this](QWidget *) { btnOkClick(); }},
+                          {"btnCancel", "", "", [this](QWidget *) { reject(); }},
+                      });
 }
 
 void TfrmSelYaJinOpMode::btnOkClick()

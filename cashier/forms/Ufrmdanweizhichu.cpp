@@ -109,9 +109,9 @@ TfrmAddDanWeiZhiChu::TfrmAddDanWeiZhiChu(QWidget *owner, TDanWeiZhiChu &record) 
     StrMemo->setText(record.StrMemo);
     DateTimePicker1->setDate(record.PayTime.isValid() ? record.PayTime.date() : dmConnect->GetServerTime().date());
     BindButtons(this, {
-        {"btnOk", "", "", [this](QWidget *) { btnOkClick(); }},
-        {"btnCancel", "", "", [this](QWidget *) { reject(); }},
-    });
+                          {"btnOk", "", "", [this](QWidget *) { btnOkClick(); }},
+                          {"btnCancel", "", "", [this](QWidget *) { reject(); }},
+                      });
 }
 
 void TfrmAddDanWeiZhiChu::FillPickLists()
@@ -160,11 +160,19 @@ void TfrmAddDanWeiZhiChu::btnOkClick()
     accept();
 }
 
-constexpr TqvColumnSpec kExpenseColumns[] = {
-    {"djNum", "", 70},       {"BuMenName", "", 100}, {"PayItemName", "", 130}, {"PayTime", "", 90},
-    {"PayOutMoney", "", 110, colSum}, {"Invoicekind", "", 90}, {"InvoiceNum", "", 100}, {"Company", "", 130},
-    {"Payee", "", 80},       {"ExecuteBy", "", 80},  {"PermitBy", "", 80},     {"djTime", "", 140},
-    {"djYuan", "", 80}};
+constexpr TqvColumnSpec kExpenseColumns[] = {{"djNum", "", 70},
+                                             {"BuMenName", "", 100},
+                                             {"PayItemName", "", 130},
+                                             {"PayTime", "", 90},
+                                             {"PayOutMoney", "", 110, colSum},
+                                             {"Invoicekind", "", 90},
+                                             {"InvoiceNum", "", 100},
+                                             {"Company", "", 130},
+                                             {"Payee", "", 80},
+                                             {"ExecuteBy", "", 80},
+                                             {"PermitBy", "", 80},
+                                             {"djTime", "", 140},
+                                             {"djYuan", "", 80}};
 
 Tfrmdanweizhichu::Tfrmdanweizhichu(QWidget *owner) : QWidget(owner), ui(std::make_unique<Ui::Tfrmdanweizhichu>())
 {
@@ -220,17 +228,16 @@ Tfrmdanweizhichu::Tfrmdanweizhichu(QWidget *owner) : QWidget(owner), ui(std::mak
     connect(DatePickerFrom, &QDateEdit::dateChanged, this, [this] { RunGuarded([this] { QueryExpenses(); }); });
     connect(DatePickerTo, &QDateEdit::dateChanged, this, [this] { RunGuarded([this] { QueryExpenses(); }); });
     BindButtons(this, {
-        {"tbnRefresh", "", "", [this](QWidget *) { QueryExpenses(); }},
-        {"tbnAdd", "", "", [this](QWidget *) { tbnAddClick(); }},
-        {"tbnModify", "", "", [this](QWidget *) { tbnModifyClick(); }},
-        {"tbnDelete", "", "", [this](QWidget *) { tbnDeleteClick(); }},
-        {"tbnTongJi", "", "", [this](QWidget *) { tbnTongJiClick(); }},
-        {"tbnClose", "", "", [this](QWidget *) { close(); }},
-    });
+                          {"tbnRefresh", "", "", [this](QWidget *) { QueryExpenses(); }},
+                          {"tbnAdd", "", "", [this](QWidget *) { tbnAddClick(); }},
+                          {"tbnModify", "", "", [this](QWidget *) { tbnModifyClick(); }},
+                          {"tbnDelete", "", "", [this](QWidget *) { tbnDeleteClick(); }},
+                          {"tbnTongJi", "", "", [this](QWidget *) { tbnTongJiClick(); }},
+                          {"tbnClose", "", "", [this](QWidget *) { close(); }},
+                      });
     // The grid's pop-up menu: the tool bar's buttons, a separator at each of its lines.
-    AttachControlPopup(this, {DBGridEh1}, QStringLiteral("PopupMenu1"), [this] {
-        return ui->ToolBar1->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
-    });
+    AttachControlPopup(this, {DBGridEh1}, QStringLiteral("PopupMenu1"),
+                       [this] { return ui->ToolBar1->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly); });
     QueryExpenses();
     CreateTraceInfo(this);
 }

@@ -1,10 +1,10 @@
 #include "core/forms/UfrmAbout.h"
 
-#include "platform/Exception.h"
 #include "core/UTraceInfo.h"
-#include "ui/Udmimagelist.h"
 #include "core/Uqvappbase.h"
 #include "core/Uqvcommonfunc.h"
+#include "platform/Exception.h"
+#include "ui/Udmimagelist.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -5,10 +5,10 @@
 #include "core/Uqvappbase.h"
 #include "core/Uqvapprunopt.h"
 #include "core/Uqvprompt.h"
+#include "core/forms/UFormKit.h"
 #include "core/forms/UfrmCzySet.h"
 #include "core/forms/ui_UfrmCzyOpts.h"
 #include "core/forms/ui_UfrmUserGroup.h"
-#include "core/forms/UFormKit.h"
 
 #include <QAction>
 #include <QMenu>
@@ -84,9 +84,9 @@ TfrmUserGroup::TfrmUserGroup(QWidget *owner, TqvUserGroup *group, const QString 
     EditUserGroup->setText(group->UserGroup);
     MemoUserGroup->setPlainText(group->StrMemo);
     BindButtons(this, {
-        {"btnOk", "", "", [this](QWidget *) { btnOkClick(); }},
-        {"btnCancel", "", "", [this](QWidget *) { reject(); }},
-    });
+                          {"btnOk", "", "", [this](QWidget *) { btnOkClick(); }},
+                          {"btnCancel", "", "", [this](QWidget *) { reject(); }},
+                      });
 }
 
 TfrmUserGroup::~TfrmUserGroup() = default;
@@ -172,14 +172,14 @@ TfrmCzyOpts::TfrmCzyOpts(QWidget *owner, QWidget *mainMenu)
         }
     });
     BindButtons(this, {
-        {"tbnCheckAll", "", "", [this](QWidget *) { tbnCheckAllClick(true); }},
-        {"tbnUnCheckAll", "", "", [this](QWidget *) { tbnCheckAllClick(false); }},
-        {"tbnNewUserGroup", "", "", [this](QWidget *) { tbnNewUserGroupClick(); }},
-        {"tbnModifyUserGroup", "", "", [this](QWidget *) { tbnModifyUserGroupClick(); }},
-        {"tbnDeleteUserGroup", "", "", [this](QWidget *) { tbnDeleteUserGroupClick(); }},
-        {"tbnHelp", "", "", [this](QWidget *) { CzySet->btnHelpClick(); }},
-        {"tbnUserGroupClose", "", "", [this](QWidget *) { reject(); }},
-    });
+                          {"tbnCheckAll", "", "", [this](QWidget *) { tbnCheckAllClick(true); }},
+                          {"tbnUnCheckAll", "", "", [this](QWidget *) { tbnCheckAllClick(false); }},
+                          {"tbnNewUserGroup", "", "", [this](QWidget *) { tbnNewUserGroupClick(); }},
+                          {"tbnModifyUserGroup", "", "", [this](QWidget *) { tbnModifyUserGroupClick(); }},
+                          {"tbnDeleteUserGroup", "", "", [this](QWidget *) { tbnDeleteUserGroupClick(); }},
+                          {"tbnHelp", "", "", [this](QWidget *) { CzySet->btnHelpClick(); }},
+                          {"tbnUserGroupClose", "", "", [this](QWidget *) { reject(); }},
+                      });
     CreateTraceInfo(this);
 }
 

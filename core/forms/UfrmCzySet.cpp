@@ -7,9 +7,9 @@
 #include "core/Uqvapprunopt.h"
 #include "core/Uqvcommonfunc.h"
 #include "core/Uqvprompt.h"
+#include "core/forms/UFormKit.h"
 #include "core/forms/UfrmSelectDept.h"
 #include "core/forms/ui_UfrmCzySet.h"
-#include "core/forms/UFormKit.h"
 #include "ui/UDBGridEh.h"
 
 #include <QDir>
@@ -71,13 +71,13 @@ TfrmCzySet::TfrmCzySet(QWidget *parent) : QWidget(parent), ui(std::make_unique<U
     RefreshGroups();
 
     BindButtons(this, {
-        {"btnAdd", "", "", [this](QWidget *) { SaveClick(true); }},
-        {"btnModify", "", "", [this](QWidget *) { SaveClick(false); }},
-        {"btnDelete", "", "", [this](QWidget *) { btnDeleteClick(); }},
-        {"btnHelp", "", "", [this](QWidget *) { btnHelpClick(); }},
-        {"btnSelDept", "", "", [this](QWidget *) { SelectDeptClick(); }},
-        {"btnClose", "", "", [this](QWidget *) { window()->close(); }},
-    });
+                          {"btnAdd", "", "", [this](QWidget *) { SaveClick(true); }},
+                          {"btnModify", "", "", [this](QWidget *) { SaveClick(false); }},
+                          {"btnDelete", "", "", [this](QWidget *) { btnDeleteClick(); }},
+                          {"btnHelp", "", "", [this](QWidget *) { btnHelpClick(); }},
+                          {"btnSelDept", "", "", [this](QWidget *) { SelectDeptClick(); }},
+                          {"btnClose", "", "", [this](QWidget *) { window()->close(); }},
+                      });
     EditDept->installEventFilter(this);
 }
 

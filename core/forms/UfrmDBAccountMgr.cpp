@@ -60,16 +60,17 @@ TfrmDBAccountMgr::TfrmDBAccountMgr(QWidget *owner) : QDialog(owner), ui(std::mak
 
     connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { ButtonOkClick(); });
     BindButtons(this, {
-        {"ButtonOk", "", "", [this](QWidget *) { ButtonOkClick(); }},
-        {"btnDeleteAccount", "", "", [this](QWidget *) { btnDeleteAccountClick(); }},
-        {"btnNewAccount", "", "", [this](QWidget *) { PageControlDBAccount->setCurrentWidget(TabNewAccount); }},
-        {"btnCancelNewAccount", "", "",
-         [this](QWidget *) {
-             PageControlDBAccount->setCurrentWidget(TabAccountInfo);
-             TabAccountInfoShow();
-         }},
-        {"btnCreateAccount", "", "", [this](QWidget *) { btnCreateAccountClick(); }},
-    });
+                          {"ButtonOk", "", "", [this](QWidget *) { ButtonOkClick(); }},
+                          {"btnDeleteAccount", "", "", [this](QWidget *) { btnDeleteAccountClick(); }},
+                          {"btnNewAccount", "", "",
+                           [this](QWidget *) { PageControlDBAccount->setCurrentWidget(TabNewAccount); }},
+                          {"btnCancelNewAccount", "", "",
+                           [this](QWidget *) {
+                               PageControlDBAccount->setCurrentWidget(TabAccountInfo);
+                               TabAccountInfoShow();
+                           }},
+                          {"btnCreateAccount", "", "", [this](QWidget *) { btnCreateAccountClick(); }},
+                      });
     connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { ShowMemo(); });
     CreateTraceInfo(this);
 }
@@ -170,9 +171,7 @@ void TfrmDBAccountMgr::btnCreateAccountClick()
     Account.AccountName = EditAccountName->text().trimmed();
     Account.DataBaseName = EditDBName->text().trimmed();
     Account.strMemo = Memo->toPlainText().trimmed();
-    const auto balloon = [](QWidget *at, const QString &text) {
-        ShowBalloon(at, text);
-    };
+    const auto balloon = [](QWidget *at, const QString &text) { ShowBalloon(at, text); };
     if (Account.AccountName.isEmpty())
         return balloon(EditAccountName, QStringLiteral("请输入要创建的帐套名称."));
     if (Account.DataBaseName.isEmpty())

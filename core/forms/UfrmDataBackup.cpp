@@ -5,8 +5,8 @@
 #include "core/Uqvapprunopt.h"
 #include "core/Uqvcommonfunc.h"
 #include "core/Uqvprompt.h"
-#include "core/forms/ui_UfrmDataBackup.h"
 #include "core/forms/UFormKit.h"
+#include "core/forms/ui_UfrmDataBackup.h"
 #include "ui/Ufrmtraypopupwindow.h"
 
 #include <QDir>
@@ -43,8 +43,8 @@ TfrmDataBackup::TfrmDataBackup(QWidget *owner) : QDialog(owner), ui(std::make_un
     btnApplyOpts->setEnabled(false);
 
     BindButtons(this, {
-        {"btnSelectBackDir", "", "", [this](QWidget *) { btnSelectBackDirClick(); }},
-    });
+                          {"btnSelectBackDir", "", "", [this](QWidget *) { btnSelectBackDirClick(); }},
+                      });
     connect(CheckBoxAutoBack, &QCheckBox::toggled, this,
             [this](bool on) { Edited([this, on] { Opts.BAutoBackUp = on; }); });
     connect(CheckBoxPopupDialog, &QCheckBox::toggled, this,
@@ -53,11 +53,11 @@ TfrmDataBackup::TfrmDataBackup(QWidget *owner) : QDialog(owner), ui(std::make_un
             [this](const QTime &t) { Edited([this, t] { Opts.StartDateTime = QDateTime(QDate::currentDate(), t); }); });
     connect(CSpinEditDays, &QSpinBox::valueChanged, this, [this](int d) { Edited([this, d] { Opts.Days = d; }); });
     BindButtons(this, {
-        {"btnApplyOpts", "", "", [this](QWidget *) { btnApplyOptsClick(); }},
-        {"BtnManualBackUp", "", "", [this](QWidget *) { BtnManualBackUpClick(); }},
-        {"btnHelp", "", "", [this](QWidget *) { btnHelpClick(); }},
-        {"btnBackCancel", "", "", [this](QWidget *) { reject(); }},
-    });
+                          {"btnApplyOpts", "", "", [this](QWidget *) { btnApplyOptsClick(); }},
+                          {"BtnManualBackUp", "", "", [this](QWidget *) { BtnManualBackUpClick(); }},
+                          {"btnHelp", "", "", [this](QWidget *) { btnHelpClick(); }},
+                          {"btnBackCancel", "", "", [this](QWidget *) { reject(); }},
+                      });
     CreateTraceInfo(this);
 }
 

@@ -5,8 +5,8 @@
 #include "core/Uqvcommonfunc.h"
 #include "core/Uqvprompt.h"
 #include "core/Uqvrestoremgr.h"
-#include "core/forms/ui_UfrmDataRestore.h"
 #include "core/forms/UFormKit.h"
+#include "core/forms/ui_UfrmDataRestore.h"
 #include "ui/Uqvshellctrls.h"
 
 #include <QDir>
@@ -100,22 +100,23 @@ TfrmDataRestore::TfrmDataRestore(QWidget *owner) : QDialog(owner), ui(std::make_
 
 void TfrmDataRestore::BindCommands()
 {
-    BindButtons(this, {
-        {"tbnBackDir", "", "", [this](QWidget *) { tbnBackDirClick(); }},
-        {"btnOkRestore", "", "", [this](QWidget *) { btnOkRestoreClick(); }},
-        {"btnRestore", "", "", [this](QWidget *) { btnRestoreClick(); }},
-        {"btnDelete", "", "", [this](QWidget *) { btnDeleteClick(); }},
-        {"btnDelInvalide", "", "", [this](QWidget *) { btnDelInvalideClick(); }},
-        {"btnQuit", "", "", [this](QWidget *) { reject(); }},
-        {"btnRestoreCancel", "", "", [this](QWidget *) { reject(); }},
-        {"btnRestoreHelp", "", "",
-         [](QWidget *) {
-             const bool guestRoom = g_App && g_App->HasRunOpt(roGuestRoom);
-             ShowHelpTopic(QDir(QCoreApplication::applicationDirPath())
-                               .filePath(guestRoom ? QStringLiteral("tolq.chm::/tolq.htm#BackUpShuJu")
-                                                   : QStringLiteral("ruvo.chm::/ruvo.htm#BackUpShuJu")));
-         }},
-    });
+    BindButtons(this,
+                {
+                    {"tbnBackDir", "", "", [this](QWidget *) { tbnBackDirClick(); }},
+                    {"btnOkRestore", "", "", [this](QWidget *) { btnOkRestoreClick(); }},
+                    {"btnRestore", "", "", [this](QWidget *) { btnRestoreClick(); }},
+                    {"btnDelete", "", "", [this](QWidget *) { btnDeleteClick(); }},
+                    {"btnDelInvalide", "", "", [this](QWidget *) { btnDelInvalideClick(); }},
+                    {"btnQuit", "", "", [this](QWidget *) { reject(); }},
+                    {"btnRestoreCancel", "", "", [this](QWidget *) { reject(); }},
+                    {"btnRestoreHelp", "", "",
+                     [](QWidget *) {
+                         const bool guestRoom = g_App && g_App->HasRunOpt(roGuestRoom);
+                         ShowHelpTopic(QDir(QCoreApplication::applicationDirPath())
+                                           .filePath(guestRoom ? QStringLiteral("tolq.chm::/tolq.htm#BackUpShuJu")
+                                                               : QStringLiteral("ruvo.chm::/ruvo.htm#BackUpShuJu")));
+                     }},
+                });
 }
 
 TfrmDataRestore::~TfrmDataRestore() = default;

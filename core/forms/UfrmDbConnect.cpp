@@ -135,10 +135,10 @@ void TfrmDbConnect::LayOut()
 void TfrmDbConnect::BindCommands()
 {
     BindButtons(this, {
-        {"btnTest", "", "", [this](QWidget *) { btnTestClick(); }},
-        {"btnOk", "", "", [this](QWidget *) { btnOkClick(); }},
-        {"btnCancel", "", "", [this](QWidget *) { reject(); }},
-    });
+                          {"btnTest", "", "", [this](QWidget *) { btnTestClick(); }},
+                          {"btnOk", "", "", [this](QWidget *) { btnOkClick(); }},
+                          {"btnCancel", "", "", [this](QWidget *) { reject(); }},
+                      });
 }
 
 TfrmDbConnect::~TfrmDbConnect() = default;

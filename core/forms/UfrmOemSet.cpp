@@ -1,10 +1,10 @@
 #include "core/forms/UfrmOemSet.h"
 
-#include "platform/Exception.h"
 #include "core/UTraceInfo.h"
-#include "ui/Udmimagelist.h"
 #include "core/Uqvappbase.h"
 #include "core/forms/UFormKit.h"
+#include "platform/Exception.h"
+#include "ui/Udmimagelist.h"
 
 #include <QFileInfo>
 #include <QFormLayout>
@@ -149,10 +149,10 @@ void TfrmOemSet::ShowVender()
 void TfrmOemSet::BindCommands()
 {
     BindButtons(this, {
-        {"btnSelectGraph", "", "", [this](QWidget *) { btnSelectGraphClick(); }},
-        {"btnClose", "", "", [this](QWidget *) { btnCloseClick(); }},
-        {"btnCancel", "", "", [this](QWidget *) { btnCancelClick(); }},
-    });
+                          {"btnSelectGraph", "", "", [this](QWidget *) { btnSelectGraphClick(); }},
+                          {"btnClose", "", "", [this](QWidget *) { btnCloseClick(); }},
+                          {"btnCancel", "", "", [this](QWidget *) { btnCancelClick(); }},
+                      });
 }
 
 TfrmOemSet::~TfrmOemSet()

@@ -48,17 +48,17 @@ TfrmSelectDept::TfrmSelectDept(QWidget *owner, TBuMenOpt *dept)
     OpenDepartments();
 
     BindButtons(this, {
-        {"BtnSelect", "", "", [this](QWidget *) { BtnSelectClick(); }},
-    });
+                          {"BtnSelect", "", "", [this](QWidget *) { BtnSelectClick(); }},
+                      });
     connect(DBGridEhDept, &QAbstractItemView::doubleClicked, this, [this] { BtnSelectClick(); });
     BindButtons(this, {
-        {"BtnSoftClient", "", "", [this](QWidget *) { EditSoftClient(this); }},
-        {"BtnNew", "", "", [this](QWidget *) { BtnNewClick(); }},
-        {"BtnDelete", "", "", [this](QWidget *) { BtnDeleteClick(); }},
-        {"BtnApply", "", "", [this](QWidget *) { BtnApplyClick(); }},
-        {"BtnCancel", "", "", [this](QWidget *) { BtnCancelClick(); }},
-        {"BtnClose", "", "", [this](QWidget *) { reject(); }},
-    });
+                          {"BtnSoftClient", "", "", [this](QWidget *) { EditSoftClient(this); }},
+                          {"BtnNew", "", "", [this](QWidget *) { BtnNewClick(); }},
+                          {"BtnDelete", "", "", [this](QWidget *) { BtnDeleteClick(); }},
+                          {"BtnApply", "", "", [this](QWidget *) { BtnApplyClick(); }},
+                          {"BtnCancel", "", "", [this](QWidget *) { BtnCancelClick(); }},
+                          {"BtnClose", "", "", [this](QWidget *) { reject(); }},
+                      });
     CreateTraceInfo(this);
 }
 
@@ -124,9 +124,7 @@ void TfrmSelectDept::BtnApplyClick()
 {
     TADOQuery *q = qryDept.get();
     if (q->State() == dsEdit || q->State() == dsInsert) {
-        RunGuarded([&] {
-            q->Post();
-        });
+        RunGuarded([&] { q->Post(); });
     }
     StateChanged();
 }

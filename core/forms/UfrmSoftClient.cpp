@@ -3,8 +3,8 @@
 #include "core/ULoginUser.h"
 #include "core/Uqvappbase.h"
 #include "core/Uqvprompt.h"
-#include "core/forms/ui_UfrmSoftClient.h"
 #include "core/forms/UFormKit.h"
+#include "core/forms/ui_UfrmSoftClient.h"
 
 #include <QPointer>
 
@@ -39,9 +39,9 @@ TfrmSoftClient::TfrmSoftClient(QWidget *owner) : QDialog(owner), ui(std::make_un
     EditEmail->setText(client.Email);
     EditContactPerson->setText(client.ContactPerson);
     BindButtons(this, {
-        {"btnOk", "", "", [this](QWidget *) { btnOkClick(); }},
-        {"btnCancel", "", "", [this](QWidget *) { reject(); }},
-    });
+                          {"btnOk", "", "", [this](QWidget *) { btnOkClick(); }},
+                          {"btnCancel", "", "", [this](QWidget *) { reject(); }},
+                      });
     CreateTraceInfo(this);
 }
 

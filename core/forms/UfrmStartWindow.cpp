@@ -1,16 +1,16 @@
 #include "core/forms/UfrmStartWindow.h"
 
-#include "platform/Exception.h"
 #include "core/Uqvappbase.h"
-#include "ui/Uqvcolor.h"
 #include "core/Uqvoemmgr.h"
+#include "platform/Exception.h"
+#include "ui/Uqvcolor.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QMetaObject>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QLabel>
+#include <QMetaObject>
 #include <QPainter>
 #include <QPointer>
 #include <QScreen>

@@ -45,7 +45,8 @@ public:
         const QIcon icon = index.data(Qt::DecorationRole).value<QIcon>();
         const int imageSize = 16;
         if (!icon.isNull())
-            icon.paint(painter, QRect(row.left() + 2, row.top() + (row.height() - imageSize) / 2, imageSize, imageSize));
+            icon.paint(painter,
+                       QRect(row.left() + 2, row.top() + (row.height() - imageSize) / 2, imageSize, imageSize));
         painter->setPen(Qt::white);
         painter->setFont(option.font);
         const QRect text = row.adjusted(imageSize + 6, 0, -2, 0);
@@ -114,14 +115,17 @@ TfrmInnerMailMgr::TfrmInnerMailMgr(QWidget *owner)
     SetupGrid(DBGridEhRecvRecord, dsRecv.get());
     SetupGrid(DBGridEhSendRecord, dsSend.get());
     DBGridEhRecvRecord->OnDrawColumnCell = [this](TDBGridEh *, const QRect &rect, int dataCol, TColumnEh *column,
-                                                  TGridDrawState state) { DrawStateCell(rect, dataCol, column, state); };
+                                                  TGridDrawState state) {
+        DrawStateCell(rect, dataCol, column, state);
+    };
     const struct {
         const char *name;
         TDataSource *source;
         const char *field;
-    } texts[] = {{"DBTextRecvdSendBy", dsRecv.get(), "mailSendBy"},   {"DBTextRecvdRecvBy", dsRecv.get(), "mailRecvBy"},
-                 {"DBTextRecvdMailTitle", dsRecv.get(), "mailTitle"}, {"DBTextSendedSendBy", dsSend.get(), "mailSendBy"},
-                 {"DBTextSendedRecvBy", dsSend.get(), "mailRecvBy"},  {"DBTextSendedMailTitle", dsSend.get(), "mailTitle"}};
+    } texts[] = {
+        {"DBTextRecvdSendBy", dsRecv.get(), "mailSendBy"},   {"DBTextRecvdRecvBy", dsRecv.get(), "mailRecvBy"},
+        {"DBTextRecvdMailTitle", dsRecv.get(), "mailTitle"}, {"DBTextSendedSendBy", dsSend.get(), "mailSendBy"},
+        {"DBTextSendedRecvBy", dsSend.get(), "mailRecvBy"},  {"DBTextSendedMailTitle", dsSend.get(), "mailTitle"}};
     for (const auto &t : texts) {
         auto *text = findChild<TDBText *>(QLatin1String(t.name));
         text->SetDataSource(t.source);
@@ -144,7 +148,8 @@ TfrmInnerMailMgr::TfrmInnerMailMgr(QWidget *owner)
     const QString name = g_LoginUser.strName;
     setWindowTitle(Quoted(name) + QStringLiteral(" 的内部邮箱管理"));
     TreeViewMailOpt->setItemDelegate(new TMailNavigatorDelegate(TreeViewMailOpt));
-    connect(TreeViewMailOpt, &QTreeWidget::itemClicked, this, [this] { RunGuarded([this] { TreeViewMailOptClick(); }); });
+    connect(TreeViewMailOpt, &QTreeWidget::itemClicked, this,
+            [this] { RunGuarded([this] { TreeViewMailOptClick(); }); });
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int) {
         RunGuarded([this] {
             if (PageControl1->currentWidget() == TabSheetSended)
@@ -172,28 +177,31 @@ void TfrmInnerMailMgr::SetupGrid(TDBGridEh *grid, TDataSource *source)
     SetupListGridStyle(grid);
     grid->SetFooterRowCount(0);
     grid->SetReadOnly(true);
-    grid->SetOptions((grid->Options() | dgRowSelect | dgMultiSelect | dgAlwaysShowSelection) & ~(dgEditing | dgConfirmDelete));
+    grid->SetOptions((grid->Options() | dgRowSelect | dgMultiSelect | dgAlwaysShowSelection) &
+                     ~(dgEditing | dgConfirmDelete));
     grid->SetDataSource(source);
 }
 
 void TfrmInnerMailMgr::BuildToolBars()
 {
-    ToolBarRecv = BuildToolBar(this, QStringLiteral("ToolBarRecv"),
-                               {{"tbnRecvRefresh", "刷新", "刷新收件箱", [this](QWidget *) { tbnRecvRefreshClick(); }},
-                                {"tbnSendNewMail", "发新邮件", "发送新邮件", [this](QWidget *) { tbnSendNewMailClick(); }},
-                                {"tbnSetAsRead", "设置为已读", "设置为已读后，系统消息窗口不再提示该来信。",
-                                 [this](QWidget *) { tbnSetAsReadClick(); }},
-                                {"tbnReply", "回复来信", "回复选择的来信。", [this](QWidget *) { tbnReplyClick(); }},
-                                {"tbnDelRecvRecord", "删除", "删除选择的信件。", [this](QWidget *) { tbnDelRecvRecordClick(); }},
-                                {"-", "", "", {}},
-                                {"tbnRecvBoxClose", "退出", "退出内部信箱。", [this](QWidget *) { close(); }}});
-    ToolBarSend = BuildToolBar(this, QStringLiteral("ToolBarSend"),
-                               {{"tbnSendedRefresh", "刷新", "刷新", [this](QWidget *) { tbnSendedRefreshClick(); }},
-                                {"ToolButton1", "发新邮件", "发送新邮件", [this](QWidget *) { ToolButton1Click(); }},
-                                {"tbnReSend", "重发邮件", "重新发送选择的邮件", [this](QWidget *) { tbnReSendClick(); }},
-                                {"tbnDelSendRecord", "删除", "删除选择的邮件", [this](QWidget *) { tbnDelSendRecordClick(); }},
-                                {"-", "", "", {}},
-                                {"tbnSendBoxClose", "退出", "退出内部信箱", [this](QWidget *) { close(); }}});
+    ToolBarRecv =
+        BuildToolBar(this, QStringLiteral("ToolBarRecv"),
+                     {{"tbnRecvRefresh", "刷新", "刷新收件箱", [this](QWidget *) { tbnRecvRefreshClick(); }},
+                      {"tbnSendNewMail", "发新邮件", "发送新邮件", [this](QWidget *) { tbnSendNewMailClick(); }},
+                      {"tbnSetAsRead", "设置为已读", "设置为已读后，系统消息窗口不再提示该来信。",
+                       [this](QWidget *) { tbnSetAsReadClick(); }},
+                      {"tbnReply", "回复来信", "回复选择的来信。", [this](QWidget *) { tbnReplyClick(); }},
+                      {"tbnDelRecvRecord", "删除", "删除选择的信件。", [this](QWidget *) { tbnDelRecvRecordClick(); }},
+                      {"-", "", "", {}},
+                      {"tbnRecvBoxClose", "退出", "退出内部信箱。", [this](QWidget *) { close(); }}});
+    ToolBarSend =
+        BuildToolBar(this, QStringLiteral("ToolBarSend"),
+                     {{"tbnSendedRefresh", "刷新", "刷新", [this](QWidget *) { tbnSendedRefreshClick(); }},
+                      {"ToolButton1", "发新邮件", "发送新邮件", [this](QWidget *) { ToolButton1Click(); }},
+                      {"tbnReSend", "重发邮件", "重新发送选择的邮件", [this](QWidget *) { tbnReSendClick(); }},
+                      {"tbnDelSendRecord", "删除", "删除选择的邮件", [this](QWidget *) { tbnDelSendRecordClick(); }},
+                      {"-", "", "", {}},
+                      {"tbnSendBoxClose", "退出", "退出内部信箱", [this](QWidget *) { close(); }}});
     // Each bar stands under its page's title.
     static_cast<QVBoxLayout *>(TabSheetRecvd->layout())->insertWidget(1, ToolBarRecv);
     static_cast<QVBoxLayout *>(TabSheetSended->layout())->insertWidget(1, ToolBarSend);

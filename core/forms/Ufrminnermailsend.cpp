@@ -49,14 +49,15 @@ TfrmInnerMailSend::TfrmInnerMailSend(QWidget *owner, TMode mode, const TqvInnerM
     LabelTitle->setFont(bold);
     if (dmImageList)
         Image1->setPixmap(dmImageList->ImageListMenu16->Icon(kComposeImage).pixmap(16, 16));
-    for (QWidget *grip : {static_cast<QWidget *>(PanelTitle), static_cast<QWidget *>(Image1),
-                          static_cast<QWidget *>(LabelTitle)})
+    for (QWidget *grip :
+         {static_cast<QWidget *>(PanelTitle), static_cast<QWidget *>(Image1), static_cast<QWidget *>(LabelTitle)})
         grip->installEventFilter(this);
 
     BindButtons(this, {{"btnSend", "", "", [this](QWidget *) { btnSendClick(); }},
                        {"btnClose", "", "退出内部信箱", [this](QWidget *) { close(); }},
                        {"SpeedButton1", "", "", [this](QWidget *) { close(); }}});
-    connect(ComboBoxMsgSendRange, &QComboBox::currentIndexChanged, this, [this] { RunGuarded([this] { FillRecipients(); }); });
+    connect(ComboBoxMsgSendRange, &QComboBox::currentIndexChanged, this,
+            [this] { RunGuarded([this] { FillRecipients(); }); });
 
     FillChoiceLists();
     if (mail && mode == Reply) {

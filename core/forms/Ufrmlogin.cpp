@@ -190,10 +190,10 @@ void TfrmLogin::LayOut(QLabel *prompt)
 void TfrmLogin::BindCommands()
 {
     BindButtons(this, {
-        {"btnOk", "", "", [this](QWidget *) { btnOkClick(); }},
-        {"btnCancel", "", "", [this](QWidget *) { reject(); }},
-        {"btnGetPassword", "", "", [this](QWidget *) { btnGetPasswordClick(); }},
-    });
+                          {"btnOk", "", "", [this](QWidget *) { btnOkClick(); }},
+                          {"btnCancel", "", "", [this](QWidget *) { reject(); }},
+                          {"btnGetPassword", "", "", [this](QWidget *) { btnGetPasswordClick(); }},
+                      });
 }
 
 TfrmLogin::~TfrmLogin()
@@ -372,9 +372,9 @@ TfrmModifyPassword::TfrmModifyPassword(QWidget *owner) : QDialog(owner, kLoginDi
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     BindButtons(this, {
-        {"ButtonOk", "", "", [this](QWidget *) { ButtonOkClick(); }},
-        {"ButtonCancel", "", "", [this](QWidget *) { reject(); }},
-    });
+                          {"ButtonOk", "", "", [this](QWidget *) { ButtonOkClick(); }},
+                          {"ButtonCancel", "", "", [this](QWidget *) { reject(); }},
+                      });
     CreateTraceInfo(this);
     CentreOnScreen(this);
 }

@@ -29,8 +29,8 @@ public:
 
     TDBGridEh *DBGridEhFtTongJi;
     QToolButton *tbnRefresh, *tbnFangTaiTongJi, *tbnFangTaiReport, *tbnEmptyRoomReport, *tbnClose;
-    QLabel *StatusTimeLabel, *StatusTime; // "刷新时间" and the time
-    QMenu *PopupMenu1; // the tool buttons' commands
+    QLabel *StatusTimeLabel, *StatusTime;          // "刷新时间" and the time
+    QMenu *PopupMenu1;                             // the tool buttons' commands
     std::unique_ptr<TADOQuery> adoRoomStateTongJi; // the statistics work table, read-only
     std::unique_ptr<TDataSource> dsRoomStateTongJi;
 

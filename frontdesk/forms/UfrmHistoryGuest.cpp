@@ -1,7 +1,7 @@
 #include "frontdesk/forms/UfrmHistoryGuest.h"
 
-#include "core/ULoginUser.h"
 #include "core/UDataModule.h"
+#include "core/ULoginUser.h"
 #include "core/UdmConnect.h"
 #include "core/Uqvappbase.h"
 #include "core/Uqvmessages.h"

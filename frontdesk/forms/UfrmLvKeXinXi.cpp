@@ -249,29 +249,45 @@ void TfrmLvKeXinXi::BuildToolBars()
         this, QStringLiteral("ToolBarFindGuest"),
         {{"tbnFindGuest", "查找旅客(&F)", "查找在住旅客", [this](QWidget *at) { tbnFindGuestClick(at); }}});
 
-    ToolBarSanKe = BuildToolBar(
-        this, QStringLiteral("ToolBarSanKe"),
-        {{"tbnSanKeDengJi", "房间",
-          TitledHint(QStringLiteral("安排散客房间"), QStringLiteral("房间单独结帐时，即可登记为散客。")),
-          [this](QWidget *) { SanKeDengJi(); }, -1, {}, 0, QStringLiteral("PopupMenuAddRoom")},
-         {"tbnXiuGaiSanKe", "旅客信息", "修改旅客登记信息", [this](QWidget *at) { XiuGaiSanKe(at); }},
-         {"tbnSanKeYaJin", "押金记录", "", [this](QWidget *at) { SanKeYaJin(at); }},
-         {"tbnSanKeQiTaShouFei", "旅客消费", "", [this](QWidget *at) { SanKeQiTaShouFei(at); }},
-         {"tbnskHuanFang", "更换房间", "", [this](QWidget *at) { HuanFang(at, false); }},
-         {"tbnSanKeHuanFangJiLu", "换房记录", "", [this](QWidget *at) { HuanFangJiLu(at); }},
-         {"tbnTurnToTeam", "转入团队", "", [this](QWidget *at) { TurnToTeam(at); }},
-         {"tbnSanKeTongZhi", "住宿通知", "", [this](QWidget *at) { ZhuSuTongZhi(at); }},
-         {"tbnSanKeReport", "散客报表", "", [this](QWidget *at) { SanKeReport(at); }},
-         {"tbnSanKeRefresh", "刷新", refreshHint, [this](QWidget *) { SanKeRefresh(); }}});
+    ToolBarSanKe =
+        BuildToolBar(this, QStringLiteral("ToolBarSanKe"),
+                     {{"tbnSanKeDengJi",
+                       "房间",
+                       TitledHint(QStringLiteral("安排散客房间"), QStringLiteral("房间单独结帐时，即可登记为散客。")),
+                       [this](QWidget *) { SanKeDengJi(); },
+                       -1,
+                       {},
+                       0,
+                       QStringLiteral("PopupMenuAddRoom")},
+                      {"tbnXiuGaiSanKe", "旅客信息", "修改旅客登记信息", [this](QWidget *at) { XiuGaiSanKe(at); }},
+                      {"tbnSanKeYaJin", "押金记录", "", [this](QWidget *at) { SanKeYaJin(at); }},
+                      {"tbnSanKeQiTaShouFei", "旅客消费", "", [this](QWidget *at) { SanKeQiTaShouFei(at); }},
+                      {"tbnskHuanFang", "更换房间", "", [this](QWidget *at) { HuanFang(at, false); }},
+                      {"tbnSanKeHuanFangJiLu", "换房记录", "", [this](QWidget *at) { HuanFangJiLu(at); }},
+                      {"tbnTurnToTeam", "转入团队", "", [this](QWidget *at) { TurnToTeam(at); }},
+                      {"tbnSanKeTongZhi", "住宿通知", "", [this](QWidget *at) { ZhuSuTongZhi(at); }},
+                      {"tbnSanKeReport", "散客报表", "", [this](QWidget *at) { SanKeReport(at); }},
+                      {"tbnSanKeRefresh", "刷新", refreshHint, [this](QWidget *) { SanKeRefresh(); }}});
 
     ToolBarTuanDui = BuildToolBar(
         this, QStringLiteral("ToolBarTuanDui"),
-        {{"tbnNewJDDX", "接待对象", "", [this](QWidget *) { NNewJDDXClick(); }, -1, {}, 0,
+        {{"tbnNewJDDX",
+          "接待对象",
+          "",
+          [this](QWidget *) { NNewJDDXClick(); },
+          -1,
+          {},
+          0,
           QStringLiteral("PopupMenuNewJDDX")},
          {"tbnModifyJDDX", "修改对象", "", [this](QWidget *at) { tbnModifyJDDXClick(at); }},
-         {"tbnTuanDuiNewRoom", "房间",
+         {"tbnTuanDuiNewRoom",
+          "房间",
           TitledHint(QStringLiteral("安排团队房间"), QStringLiteral("房间由团队统一结帐时，即可登记为团队房间。")),
-          [this](QWidget *) { NTuanDuiNewRoomClick(); }, -1, {}, 0, QStringLiteral("PopupMenuAddRoom")},
+          [this](QWidget *) { NTuanDuiNewRoomClick(); },
+          -1,
+          {},
+          0,
+          QStringLiteral("PopupMenuAddRoom")},
          {"tbnEditTuanDuiLvKe", "旅客信息", "", [this](QWidget *at) { tbnEditTuanDuiLvKeClick(at); }},
          {"tbnTdYaJinJiLu", "押金记录", "", [this](QWidget *at) { tbnTdYaJinJiLuClick(at); }},
          {"tbnTuanDuiQiTaShouFei", "旅客消费", "", [this](QWidget *at) { tbnTuanDuiQiTaShouFeiClick(at); }},
@@ -298,12 +314,20 @@ void TfrmLvKeXinXi::BuildToolBars()
                      QStringLiteral("含旅客信息、消费信息、其它消费明细记录、换房记录、押金记录、旅客备注。")),
           [this](QWidget *at) { StayHint(at, false); }},
          {"tbnTeamInfo", "团队信息",
-          TitledHint(QStringLiteral("团队住宿信息"),
-                     QStringLiteral("含接待对象信息、团队消费信息、其它消费明细记录、换房记录、团队押金记录、团队备注。")),
+          TitledHint(
+              QStringLiteral("团队住宿信息"),
+              QStringLiteral("含接待对象信息、团队消费信息、其它消费明细记录、换房记录、团队押金记录、团队备注。")),
           [this](QWidget *at) { StayHint(at, true); }},
          {"tbnIdentity", "二代身份证", "", [this](QWidget *at) { tbnIdentityClick(at); }},
          {"tbnScanPhoto", "证件扫描", "", [this](QWidget *at) { tbnScanPhotoClick(at); }},
-         {"tbnPhoneSrv", "电话服务", "", [this](QWidget *at) { tbnPhoneSrvClick(at); }, -1, {}, 0, {},
+         {"tbnPhoneSrv",
+          "电话服务",
+          "",
+          [this](QWidget *at) { tbnPhoneSrvClick(at); },
+          -1,
+          {},
+          0,
+          {},
           [] { return g_App && (g_App->HasRunOpt(roCallBilling) || g_App->HasRunOpt(roBillingBox)); }},
          {"tbnSalesReward", "提成申请", "", [this](QWidget *at) { tbnSalesRewardClick(at); }},
          {"tbnAgreeRewardApply", "会员返点", "", [this](QWidget *at) { AgreeRewardApply(at); }},
@@ -659,7 +683,8 @@ bool TfrmLvKeXinXi::WarnIfNoTeam(QWidget *sender)
         Teams()->Post();
     if (!IsDataSetEmpty(Teams()))
         return false;
-    ShowBalloon(sender, QStringLiteral("没有在住团队。\r\n可以单击按钮 \"+接待对象\" 新增团队。"), TqvBalloonFocus::Keep);
+    ShowBalloon(sender, QStringLiteral("没有在住团队。\r\n可以单击按钮 \"+接待对象\" 新增团队。"),
+                TqvBalloonFocus::Keep);
     return true;
 }
 

@@ -131,9 +131,9 @@ void RefreshAllReservationRooms()
 
 TfrmYuDingInfo::TfrmYuDingInfo(QWidget *owner)
     : QWidget(owner, Qt::Window),
-      adoYuDingInfo(qvdatamodule::Query(dmConnect->ADOConnection.get(), "adoYuDingInfo",
-                                        QStringLiteral("select * from %1 order by ydNumber")
-                                            .arg(QLatin1String(reservationschema::kReservations)))),
+      adoYuDingInfo(qvdatamodule::Query(
+          dmConnect->ADOConnection.get(), "adoYuDingInfo",
+          QStringLiteral("select * from %1 order by ydNumber").arg(QLatin1String(reservationschema::kReservations)))),
       dsYuDingInfo(qvdatamodule::Source(adoYuDingInfo.get(), "dsYuDingInfo")),
       tbYuDingRoom(qvdatamodule::Query(dmConnect->ADOConnection.get(), "tbYuDingRoom")),
       dsYuDingRoom(qvdatamodule::Source(tbYuDingRoom.get(), "dsYuDingRoom")), ui(std::make_unique<Ui::TfrmYuDingInfo>())

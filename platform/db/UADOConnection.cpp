@@ -2,6 +2,7 @@
 
 #include "platform/db/UDataSet.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -9,7 +10,6 @@
 #include <QSqlRecord>
 #include <QTimeZone>
 #include <atomic>
-#include <QCoreApplication>
 
 namespace {
 
@@ -27,7 +27,6 @@ bool MayChangeSchema(const QString &sql)
             return true;
     return false;
 }
-
 
 bool IsLocalServerName(const QString &host)
 {
@@ -129,7 +128,10 @@ const TColumnInfo *TTableInfo::Find(const QString &column) const
 
 // ---- TSqlRun -------------------------------------------------------------------------------------------
 
-TSqlRun::TSqlRun(TSqlRun &&other) noexcept { *this = std::move(other); }
+TSqlRun::TSqlRun(TSqlRun &&other) noexcept
+{
+    *this = std::move(other);
+}
 
 TSqlRun &TSqlRun::operator=(TSqlRun &&other) noexcept
 {
@@ -269,7 +271,10 @@ QString TADOConnection::DatabaseName() const
     }
 }
 
-bool TADOConnection::Connected() const { return m_open; }
+bool TADOConnection::Connected() const
+{
+    return m_open;
+}
 
 void TADOConnection::SetConnected(bool value)
 {
@@ -349,7 +354,8 @@ QString TADOConnection::ConnectFailureText(const TConnectionParams &p, const QSt
         if (p.port > 0)
             where += QLatin1Char(':') + QString::number(p.port);
         const QString who = p.user.isEmpty() ? QStringLiteral("the local user") : p.user;
-        text = QStringLiteral("Cannot connect to the database '%1' on %2 as %3: %4").arg(p.database, where, who, detail);
+        text =
+            QStringLiteral("Cannot connect to the database '%1' on %2 as %3: %4").arg(p.database, where, who, detail);
     }
     if (p.password.size() >= 3)
         text.replace(p.password, QStringLiteral("***"));
@@ -359,7 +365,8 @@ QString TADOConnection::ConnectFailureText(const TConnectionParams &p, const QSt
 void TADOConnection::DoOpen()
 {
     if (QThread::currentThread() != m_thread)
-        throw EDatabaseError(QStringLiteral("A connection is used on another thread than its own; use ForCurrentThread()."));
+        throw EDatabaseError(
+            QStringLiteral("A connection is used on another thread than its own; use ForCurrentThread()."));
     const TConnectionParams p = ParseConnectionString(ConnectionString());
     m_db = QSqlDatabase();
     if (QSqlDatabase::contains(m_qtName))
@@ -980,7 +987,8 @@ TTableInfo TADOConnection::ReadTableInfo(const QString &table)
         // An INTEGER PRIMARY KEY column is the row id: the database numbers it.
         if (info.primaryKey.size() == 1) {
             for (TColumnInfo &c : info.columns)
-                if (c.primaryKey && c.declaredType.trimmed().compare(QLatin1String("integer"), Qt::CaseInsensitive) == 0) {
+                if (c.primaryKey &&
+                    c.declaredType.trimmed().compare(QLatin1String("integer"), Qt::CaseInsensitive) == 0) {
                     c.autoIncrement = true;
                     c.type = ftAutoInc;
                 }
@@ -1062,7 +1070,10 @@ void TADOConnection::RegisterDataSet(TDataSet *ds)
         m_dataSets.push_back(ds);
 }
 
-void TADOConnection::UnregisterDataSet(TDataSet *ds) { m_dataSets.remove(ds); }
+void TADOConnection::UnregisterDataSet(TDataSet *ds)
+{
+    m_dataSets.remove(ds);
+}
 
 // ---- TADOCommand ---------------------------------------------------------------------------------------
 

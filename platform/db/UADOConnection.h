@@ -26,13 +26,13 @@
 #include "platform/db/UParameters.h"
 #include "platform/db/USqlText.h"
 
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QThread>
 #include <list>
 #include <memory>
 #include <mutex>
-#include <QHash>
 
 class TADOConnection;
 using TConnectionNotifyEvent = std::function<void(TADOConnection *Connection)>;
@@ -65,7 +65,7 @@ struct TTableInfo {
     QString name;
     bool exists = false;
     QList<TColumnInfo> columns;
-    QStringList primaryKey; // column names in key order
+    QStringList primaryKey;                               // column names in key order
     const TColumnInfo *Find(const QString &column) const; // ignoring case
 };
 
@@ -85,8 +85,8 @@ public:
     TADOConnection(const TADOConnection &) = delete;
     TADOConnection &operator=(const TADOConnection &) = delete;
 
-    QString Name; // used in messages
-    bool LoginPrompt = false; // kept for code written that way; never prompts
+    QString Name;                         // used in messages
+    bool LoginPrompt = false;             // kept for code written that way; never prompts
     bool CreateDatabaseIfMissing = false; // SQLite: create a missing database file instead of failing
     int BusyTimeoutMs = 5000;             // SQLite: how long a statement waits for another writer
 

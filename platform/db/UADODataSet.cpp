@@ -26,7 +26,8 @@ bool IsIdentifier(const QString &s)
 QString SingleFromTable(const QString &sql)
 {
     static const QRegularExpression re(
-        QStringLiteral(R"(^\s*select\s.+?\sfrom\s+([A-Za-z_][A-Za-z0-9_.]*)\s*(?:(?:as\s+)?[A-Za-z_][A-Za-z0-9_]*\s*)?(?:$|\b(where|order|group|having|limit)\b))"),
+        QStringLiteral(
+            R"(^\s*select\s.+?\sfrom\s+([A-Za-z_][A-Za-z0-9_.]*)\s*(?:(?:as\s+)?[A-Za-z_][A-Za-z0-9_]*\s*)?(?:$|\b(where|order|group|having|limit)\b))"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     const QRegularExpressionMatch m = re.match(sql);
     if (!m.hasMatch())
@@ -184,7 +185,10 @@ void TCustomADODataSet::SetMasterSource(TDataSource *source)
     m_inMasterChange = false;
 }
 
-TDataSource *TCustomADODataSet::MasterSourceOf() const { return m_masterLink ? m_masterLink->DataSource() : nullptr; }
+TDataSource *TCustomADODataSet::MasterSourceOf() const
+{
+    return m_masterLink ? m_masterLink->DataSource() : nullptr;
+}
 
 QVariant TCustomADODataSet::MasterFieldValue(const QString &name, TFieldType *type) const
 {
@@ -200,7 +204,10 @@ QVariant TCustomADODataSet::MasterFieldValue(const QString &name, TFieldType *ty
     return f->Value();
 }
 
-bool TCustomADODataSet::IsMasterField(const QString &) const { return false; }
+bool TCustomADODataSet::IsMasterField(const QString &) const
+{
+    return false;
+}
 
 void TCustomADODataSet::MasterChanged()
 {
@@ -227,11 +234,13 @@ QString TCustomADODataSet::WindowSql() const
     if (m_active && m_active->IsPostgres()) {
         // Numbered rows: a bounded sort (what LIMIT alone gets) may put equal sort keys in another order
         // from one block to the next; numbering over the whole ordered result keeps one order.
-        return QStringLiteral("SELECT * FROM (SELECT vexo_q.*, row_number() OVER () AS vexo_rn FROM (%1) vexo_q) vexo_w "
-                              "WHERE vexo_rn > %3 LIMIT %2")
+        return QStringLiteral(
+                   "SELECT * FROM (SELECT vexo_q.*, row_number() OVER () AS vexo_rn FROM (%1) vexo_q) vexo_w "
+                   "WHERE vexo_rn > %3 LIMIT %2")
             .arg(m_baseSql, Placeholder(n + 1), Placeholder(n + 2));
     }
-    return QStringLiteral("SELECT * FROM (%1) vexo_q LIMIT %2 OFFSET %3").arg(m_baseSql, Placeholder(n + 1), Placeholder(n + 2));
+    return QStringLiteral("SELECT * FROM (%1) vexo_q LIMIT %2 OFFSET %3")
+        .arg(m_baseSql, Placeholder(n + 1), Placeholder(n + 2));
 }
 
 QString TCustomADODataSet::FarWindowSql() const
@@ -253,7 +262,9 @@ bool TCustomADODataSet::SortsInTemporaryTree()
             QSqlQuery &q = run.Query();
             const int detail = q.record().indexOf(QStringLiteral("detail"));
             while (q.next())
-                if (q.value(detail < 0 ? q.record().count() - 1 : detail).toString().contains(QLatin1String("TEMP B-TREE FOR")))
+                if (q.value(detail < 0 ? q.record().count() - 1 : detail)
+                        .toString()
+                        .contains(QLatin1String("TEMP B-TREE FOR")))
                     m_tempSort = 1;
         } catch (const EDatabaseError &) {
         }
@@ -458,7 +469,8 @@ void TCustomADODataSet::ReadMetadata(const QSqlRecord &record, const QString &sq
         for (const QString &k : update->primaryKey) {
             int found = -1;
             for (int i = 0; i < record.count(); ++i)
-                if (m_writable[static_cast<size_t>(i)] && defs[static_cast<size_t>(i)].name.compare(k, Qt::CaseInsensitive) == 0)
+                if (m_writable[static_cast<size_t>(i)] &&
+                    defs[static_cast<size_t>(i)].name.compare(k, Qt::CaseInsensitive) == 0)
                     found = i;
             if (found < 0) {
                 m_keyFields.clear();
@@ -610,14 +622,15 @@ bool TCustomADODataSet::InternalAggregate(const std::vector<TAggregate> &items, 
         case agMax:
             if (column.isEmpty())
                 return false;
-            exprs << QStringLiteral("%1(%2)").arg(a.Kind == agMin ? QStringLiteral("MIN") : QStringLiteral("MAX"), column);
+            exprs << QStringLiteral("%1(%2)").arg(a.Kind == agMin ? QStringLiteral("MIN") : QStringLiteral("MAX"),
+                                                  column);
             break;
         }
     }
-    TSqlRun run = m_active->Run(QStringLiteral("SELECT %1 FROM (%2) vexo_q")
-                                    .arg(exprs.join(QStringLiteral(", ")),
-                                         sqltext::WithoutFinalOrderBy(m_baseSql, m_active->Dialect())),
-                                m_baseValues);
+    TSqlRun run = m_active->Run(
+        QStringLiteral("SELECT %1 FROM (%2) vexo_q")
+            .arg(exprs.join(QStringLiteral(", ")), sqltext::WithoutFinalOrderBy(m_baseSql, m_active->Dialect())),
+        m_baseValues);
     QSqlQuery &q = run.Query();
     if (!q.next())
         return false;
@@ -653,9 +666,9 @@ int TCustomADODataSet::InternalRecordCount()
     if (!m_windowed || !m_active)
         return TDataSet::InternalRecordCount();
     // The order of the rows does not change their number: the server is spared the sort.
-    TSqlRun run = m_active->Run(
-        QStringLiteral("SELECT COUNT(*) FROM (%1) vexo_q").arg(sqltext::WithoutFinalOrderBy(m_baseSql, m_active->Dialect())),
-        m_baseValues);
+    TSqlRun run = m_active->Run(QStringLiteral("SELECT COUNT(*) FROM (%1) vexo_q")
+                                    .arg(sqltext::WithoutFinalOrderBy(m_baseSql, m_active->Dialect())),
+                                m_baseValues);
     QSqlQuery &q = run.Query();
     return q.next() ? q.value(0).toInt() : 0;
 }
@@ -702,10 +715,12 @@ QString TCustomADODataSet::WhereClause(const TRecord &record, const std::vector<
         if (m_writable[static_cast<size_t>(i)] && !IsBlobType(Fields()[i]->DataType()))
             add(i);
     if (conds.isEmpty())
-        throw EDatabaseError(Prefix() + QStringLiteral("Insufficient key column information for updating or refreshing."));
+        throw EDatabaseError(Prefix() +
+                             QStringLiteral("Insufficient key column information for updating or refreshing."));
     // One row at most, as a row of the result stands for one row of the table.
     const QString rowId = d == TSqlDialect::Postgres ? QStringLiteral("ctid") : QStringLiteral("rowid");
-    return QStringLiteral("%1 = (SELECT %1 FROM %2 WHERE %3 LIMIT 1)").arg(rowId, m_updateTable, conds.join(QStringLiteral(" AND ")));
+    return QStringLiteral("%1 = (SELECT %1 FROM %2 WHERE %3 LIMIT 1)")
+        .arg(rowId, m_updateTable, conds.join(QStringLiteral(" AND ")));
 }
 
 void TCustomADODataSet::InternalPost(TRecord &record, bool inserting)
@@ -713,7 +728,8 @@ void TCustomADODataSet::InternalPost(TRecord &record, bool inserting)
     if (!m_active)
         throw EDatabaseError(Prefix() + QStringLiteral("Missing Connection or ConnectionString"));
     if (m_updateTable.isEmpty())
-        throw EDatabaseError(Prefix() + QStringLiteral("Insufficient base table information for updating or refreshing."));
+        throw EDatabaseError(Prefix() +
+                             QStringLiteral("Insufficient base table information for updating or refreshing."));
     TADOConnection *conn = m_active;
     const TSqlDialect d = conn->Dialect();
     QVariantList values;
@@ -727,10 +743,10 @@ void TCustomADODataSet::InternalPost(TRecord &record, bool inserting)
             cols << f->FieldName();
             marks << Placeholder(values.size());
         }
-        const QString sql = cols.isEmpty()
-                                ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES RETURNING *").arg(m_updateTable)
-                                : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING *")
-                                      .arg(m_updateTable, cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+        const QString sql =
+            cols.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES RETURNING *").arg(m_updateTable)
+                           : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING *")
+                                 .arg(m_updateTable, cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
         TSqlRun run = conn->Run(sql, values);
         QSqlQuery &q = run.Query();
         if (q.next()) {
@@ -763,7 +779,8 @@ void TCustomADODataSet::InternalPost(TRecord &record, bool inserting)
     if (sets.isEmpty())
         return;
     const QString where = WhereClause(record, original, values);
-    const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(m_updateTable, sets.join(QStringLiteral(", ")), where);
+    const QString sql =
+        QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(m_updateTable, sets.join(QStringLiteral(", ")), where);
     TSqlRun run = conn->Run(sql, values);
     if (run.Query().numRowsAffected() != 1)
         throw EDatabaseError(RowChangedText(false));
@@ -774,7 +791,8 @@ void TCustomADODataSet::InternalDelete(TRecord &record)
     if (!m_active)
         throw EDatabaseError(Prefix() + QStringLiteral("Missing Connection or ConnectionString"));
     if (m_updateTable.isEmpty())
-        throw EDatabaseError(Prefix() + QStringLiteral("Insufficient base table information for updating or refreshing."));
+        throw EDatabaseError(Prefix() +
+                             QStringLiteral("Insufficient base table information for updating or refreshing."));
     QVariantList values;
     const QString where = WhereClause(record, std::vector<QVariant>(), values);
     TSqlRun run = m_active->Run(QStringLiteral("DELETE FROM %1 WHERE %2").arg(m_updateTable, where), values);
@@ -786,7 +804,10 @@ void TCustomADODataSet::InternalDelete(TRecord &record)
 
 TADOQuery::TADOQuery() : SQL([this] { SqlChanged(); }) {}
 
-TADOQuery::TADOQuery(TADOConnection *connection) : TADOQuery() { SetConnection(connection); }
+TADOQuery::TADOQuery(TADOConnection *connection) : TADOQuery()
+{
+    SetConnection(connection);
+}
 
 TADOQuery::~TADOQuery()
 {
@@ -822,7 +843,10 @@ void TADOQuery::ApplyMasterValues()
     }
 }
 
-bool TADOQuery::IsMasterField(const QString &name) const { return Parameters.FindParam(name) != nullptr; }
+bool TADOQuery::IsMasterField(const QString &name) const
+{
+    return Parameters.FindParam(name) != nullptr;
+}
 
 int TADOQuery::ExecSQL()
 {
@@ -835,7 +859,10 @@ int TADOQuery::ExecSQL()
 
 TADOTable::TADOTable() = default;
 
-TADOTable::TADOTable(TADOConnection *connection) { SetConnection(connection); }
+TADOTable::TADOTable(TADOConnection *connection)
+{
+    SetConnection(connection);
+}
 
 TADOTable::~TADOTable()
 {
@@ -956,7 +983,10 @@ bool TADOTable::IsMasterField(const QString &name) const
 
 TADOStoredProc::TADOStoredProc() = default;
 
-TADOStoredProc::TADOStoredProc(TADOConnection *connection) { SetConnection(connection); }
+TADOStoredProc::TADOStoredProc(TADOConnection *connection)
+{
+    SetConnection(connection);
+}
 
 TADOStoredProc::~TADOStoredProc()
 {

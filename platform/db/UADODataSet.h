@@ -103,10 +103,10 @@ private:
 
     TADOConnection *m_connection = nullptr;
     TADOConnection *m_active = nullptr;
-    QString m_baseSql;    // driver text of the statement (no trailing ';')
+    QString m_baseSql; // driver text of the statement (no trailing ';')
     QVariantList m_baseValues;
     bool m_windowed = false;
-    int m_serverRead = 0; // rows read from the database result
+    int m_serverRead = 0;                         // rows read from the database result
     std::vector<std::vector<QVariant>> m_pending; // the first block, read while opening
     bool m_pendingMore = false;
     bool m_pendingUsed = true;
@@ -114,8 +114,8 @@ private:
     int m_tempSort = -1; // SQLite: the statement sorts in a temporary tree (1), not (0), not asked yet (-1)
 
     QString m_updateTable;
-    std::vector<int> m_keyFields;  // field indexes of the primary key (empty: none)
-    std::vector<bool> m_writable;  // per data field: a column of the update table
+    std::vector<int> m_keyFields; // field indexes of the primary key (empty: none)
+    std::vector<bool> m_writable; // per data field: a column of the update table
     std::vector<TFieldType> m_types;
     QSet<QString> m_seenKeys; // keys of buffered rows, kept once rows were inserted here
     bool m_seenKeysBuilt = false;

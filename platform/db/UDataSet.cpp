@@ -151,7 +151,10 @@ bool TDataSet::IsEmpty()
 
 // ---- fields ------------------------------------------------------------------------------------------------
 
-void TDataSet::SetFieldDefs(const std::vector<TFieldDef> &defs) { m_fieldDefs = defs; }
+void TDataSet::SetFieldDefs(const std::vector<TFieldDef> &defs)
+{
+    m_fieldDefs = defs;
+}
 
 void TDataSet::CreateFields()
 {
@@ -171,9 +174,15 @@ void TDataSet::CreateFields()
     }
 }
 
-void TDataSet::DestroyFields() { m_fields.Clear(); }
+void TDataSet::DestroyFields()
+{
+    m_fields.Clear();
+}
 
-TField *TDataSet::FindField(const QString &name) const { return m_fields.FindField(name); }
+TField *TDataSet::FindField(const QString &name) const
+{
+    return m_fields.FindField(name);
+}
 
 TField *TDataSet::FieldByName(const QString &name) const
 {
@@ -239,7 +248,8 @@ void TDataSet::SetFieldValue(TField *field, const QVariant &value)
     if (field->FieldKind() == fkCalculated || m_state == dsCalcFields) {
         if (m_state != dsCalcFields && !(m_state == dsEdit || m_state == dsInsert))
             throw EDatabaseError(Prefix() + QStringLiteral("Dataset not in edit or insert mode"));
-        TRecord *rec = m_state == dsCalcFields ? m_scopeRecord : (m_cur >= 0 ? m_view[static_cast<size_t>(m_cur)] : nullptr);
+        TRecord *rec =
+            m_state == dsCalcFields ? m_scopeRecord : (m_cur >= 0 ? m_view[static_cast<size_t>(m_cur)] : nullptr);
         if (rec && idx < rec->values.size())
             rec->values[idx] = value;
         if (m_state != dsCalcFields)
@@ -401,7 +411,10 @@ int TDataSet::ServerRowOf(int row) const
     return row - (static_cast<int>(m_view.size()) - m_bufCovered);
 }
 
-void TDataSet::ClearPages() { m_pages.clear(); }
+void TDataSet::ClearPages()
+{
+    m_pages.clear();
+}
 
 TRecord *TDataSet::RecordAtRow(int row, bool fetch)
 {
@@ -800,9 +813,15 @@ int TDataSet::MoveBy(int distance)
     return moved;
 }
 
-void TDataSet::Next() { MoveBy(1); }
+void TDataSet::Next()
+{
+    MoveBy(1);
+}
 
-void TDataSet::Prior() { MoveBy(-1); }
+void TDataSet::Prior()
+{
+    MoveBy(-1);
+}
 
 int TDataSet::RecNo() const
 {
@@ -880,9 +899,15 @@ void TDataSet::Edit()
     Fire(AfterEdit);
 }
 
-void TDataSet::Insert() { BeginInsertAppend(false); }
+void TDataSet::Insert()
+{
+    BeginInsertAppend(false);
+}
 
-void TDataSet::Append() { BeginInsertAppend(true); }
+void TDataSet::Append()
+{
+    BeginInsertAppend(true);
+}
 
 void TDataSet::BeginInsertAppend(bool append)
 {
@@ -1323,7 +1348,10 @@ int TDataSet::RowOfBookmark(const TBookmark &bookmark)
     return RecordAtRow(row, true) ? row : -1;
 }
 
-bool TDataSet::BookmarkValid(const TBookmark &bookmark) { return RowOfBookmark(bookmark) >= 0; }
+bool TDataSet::BookmarkValid(const TBookmark &bookmark)
+{
+    return RowOfBookmark(bookmark) >= 0;
+}
 
 void TDataSet::GotoBookmark(const TBookmark &bookmark)
 {
@@ -1402,7 +1430,10 @@ void TDataSet::AttachDataSource(TDataSource *source)
         m_sources.push_back(source);
 }
 
-void TDataSet::DetachDataSource(TDataSource *source) { m_sources.remove(source); }
+void TDataSet::DetachDataSource(TDataSource *source)
+{
+    m_sources.remove(source);
+}
 
 // ---- re-reading --------------------------------------------------------------------------------------------
 
@@ -1498,7 +1529,10 @@ TDataSet::TRecordScope::TRecordScope(TDataSet *ds, int visibleIndex) : m_ds(ds),
     // An edited current record shows its pending values: it is the same record object.
 }
 
-TDataSet::TRecordScope::~TRecordScope() { m_ds->m_scopeRecord = m_saved; }
+TDataSet::TRecordScope::~TRecordScope()
+{
+    m_ds->m_scopeRecord = m_saved;
+}
 
 TDataSet::TRowScope::TRowScope(TDataSet *ds, int row) : m_ds(ds), m_saved(ds->m_scopeRecord), m_valid(false)
 {
@@ -1512,7 +1546,10 @@ TDataSet::TRowScope::TRowScope(TDataSet *ds, int row) : m_ds(ds), m_saved(ds->m_
     ds->m_scopeRecord = rec ? rec : &ds->m_noRecord;
 }
 
-TDataSet::TRowScope::~TRowScope() { m_ds->m_scopeRecord = m_saved; }
+TDataSet::TRowScope::~TRowScope()
+{
+    m_ds->m_scopeRecord = m_saved;
+}
 
 // ---- aggregates --------------------------------------------------------------------------------------------
 
@@ -1583,8 +1620,9 @@ QVariantList TDataSet::Aggregate(const std::vector<TAggregate> &items)
                 out << (integer ? QVariant(acc[i].isum) : QVariant(acc[i].sum));
             break;
         case agAvg:
-            out << (acc[i].count == 0 ? QVariant()
-                                      : QVariant((integer ? static_cast<double>(acc[i].isum) : acc[i].sum) / acc[i].count));
+            out << (acc[i].count == 0
+                        ? QVariant()
+                        : QVariant((integer ? static_cast<double>(acc[i].isum) : acc[i].sum) / acc[i].count));
             break;
         case agMin:
             out << acc[i].min;
@@ -1617,9 +1655,15 @@ void TDataLink::SetDataSource(TDataSource *source)
     ActiveChanged();
 }
 
-TDataSet *TDataLink::DataSet() const { return m_source ? m_source->DataSet() : nullptr; }
+TDataSet *TDataLink::DataSet() const
+{
+    return m_source ? m_source->DataSet() : nullptr;
+}
 
-bool TDataLink::Active() const { return m_source && m_source->State() != dsInactive; }
+bool TDataLink::Active() const
+{
+    return m_source && m_source->State() != dsInactive;
+}
 
 // ---- TDataSource --------------------------------------------------------------------------------------------
 
@@ -1759,7 +1803,10 @@ void TField::SetDisplayLabel(const QString &label)
     m_dataSet->LayoutChanged();
 }
 
-int TField::DisplayWidth() const { return m_displayWidth >= 0 ? m_displayWidth : DefaultDisplayWidth(); }
+int TField::DisplayWidth() const
+{
+    return m_displayWidth >= 0 ? m_displayWidth : DefaultDisplayWidth();
+}
 
 int TField::DefaultDisplayWidth() const
 {
@@ -1784,7 +1831,10 @@ void TField::SetVisible(bool visible)
     m_dataSet->LayoutChanged();
 }
 
-void TField::SetReadOnly(bool readOnly) { m_readOnly = readOnly; }
+void TField::SetReadOnly(bool readOnly)
+{
+    m_readOnly = readOnly;
+}
 
 void TField::SetAlignment(TAlignment alignment)
 {
@@ -1803,13 +1853,25 @@ void TField::SetDisplayFormat(const QString &format)
     m_dataSet->LayoutChanged();
 }
 
-void TField::SetEditFormat(const QString &format) { m_editFormat = format; }
+void TField::SetEditFormat(const QString &format)
+{
+    m_editFormat = format;
+}
 
-QVariant TField::Value() const { return m_dataSet->GetFieldValue(this); }
+QVariant TField::Value() const
+{
+    return m_dataSet->GetFieldValue(this);
+}
 
-bool TField::IsNull() const { return dbvalue::IsNull(Value()); }
+bool TField::IsNull() const
+{
+    return dbvalue::IsNull(Value());
+}
 
-QVariant TField::OldValue() const { return m_dataSet->GetOldFieldValue(this); }
+QVariant TField::OldValue() const
+{
+    return m_dataSet->GetOldFieldValue(this);
+}
 
 QVariant TField::Convert(const QVariant &value) const
 {
@@ -1820,7 +1882,10 @@ QVariant TField::Convert(const QVariant &value) const
     return v;
 }
 
-void TField::SetValue(const QVariant &value) { m_dataSet->SetFieldValue(this, Convert(value)); }
+void TField::SetValue(const QVariant &value)
+{
+    m_dataSet->SetFieldValue(this, Convert(value));
+}
 
 QString TField::AsString() const
 {
@@ -1838,7 +1903,10 @@ void TField::SetAsString(const QString &value)
         SetValue(value);
 }
 
-int TField::AsInteger() const { return static_cast<int>(AsLargeInt()); }
+int TField::AsInteger() const
+{
+    return static_cast<int>(AsLargeInt());
+}
 
 qint64 TField::AsLargeInt() const
 {
@@ -1852,7 +1920,10 @@ qint64 TField::AsLargeInt() const
     return c.toLongLong();
 }
 
-void TField::SetAsInteger(qint64 value) { SetValue(qlonglong(value)); }
+void TField::SetAsInteger(qint64 value)
+{
+    SetValue(qlonglong(value));
+}
 
 double TField::AsFloat() const
 {
@@ -1866,11 +1937,20 @@ double TField::AsFloat() const
     return c.toDouble();
 }
 
-void TField::SetAsFloat(double value) { SetValue(value); }
+void TField::SetAsFloat(double value)
+{
+    SetValue(value);
+}
 
-double TField::AsCurrency() const { return dbfmt::RoundTo(AsFloat(), 4); }
+double TField::AsCurrency() const
+{
+    return dbfmt::RoundTo(AsFloat(), 4);
+}
 
-void TField::SetAsCurrency(double value) { SetValue(dbfmt::RoundTo(value, 4)); }
+void TField::SetAsCurrency(double value)
+{
+    SetValue(dbfmt::RoundTo(value, 4));
+}
 
 bool TField::AsBoolean() const
 {
@@ -1884,7 +1964,10 @@ bool TField::AsBoolean() const
     return c.toBool();
 }
 
-void TField::SetAsBoolean(bool value) { SetValue(value); }
+void TField::SetAsBoolean(bool value)
+{
+    SetValue(value);
+}
 
 QDateTime TField::AsDateTime() const
 {
@@ -1898,7 +1981,10 @@ QDateTime TField::AsDateTime() const
     return c.toDateTime();
 }
 
-void TField::SetAsDateTime(const QDateTime &value) { SetValue(value.isValid() ? QVariant(value) : QVariant()); }
+void TField::SetAsDateTime(const QDateTime &value)
+{
+    SetValue(value.isValid() ? QVariant(value) : QVariant());
+}
 
 QByteArray TField::AsBytes() const
 {
@@ -1910,7 +1996,10 @@ QByteArray TField::AsBytes() const
     return v.toString().toUtf8();
 }
 
-void TField::SetAsBytes(const QByteArray &value) { SetValue(value); }
+void TField::SetAsBytes(const QByteArray &value)
+{
+    SetValue(value);
+}
 
 QString TField::DefaultText(const QVariant &value, bool /*displayText*/) const
 {
@@ -2030,7 +2119,10 @@ QString TBlobField::DefaultText(const QVariant &value, bool displayText) const
     return QString::fromUtf8(value.toByteArray());
 }
 
-QString TMemoField::DefaultText(const QVariant &value, bool /*displayText*/) const { return value.toString(); }
+QString TMemoField::DefaultText(const QVariant &value, bool /*displayText*/) const
+{
+    return value.toString();
+}
 
 std::unique_ptr<TField> CreateField(TDataSet *dataSet, const QString &name, TFieldType type, int size, TFieldKind kind)
 {
@@ -2083,7 +2175,10 @@ TField *TFields::Fields(int index) const
     return m_items[static_cast<size_t>(index)].get();
 }
 
-TField *TFields::FindField(const QString &name) const { return m_byName.value(name.trimmed().toLower(), nullptr); }
+TField *TFields::FindField(const QString &name) const
+{
+    return m_byName.value(name.trimmed().toLower(), nullptr);
+}
 
 void TFields::Add(std::unique_ptr<TField> field)
 {

@@ -32,10 +32,10 @@ class TFilterExpr;
 
 // One buffered row.
 struct TRecord {
-    quint64 id = 0;           // identity for bookmarks
+    quint64 id = 0;               // identity for bookmarks
     std::vector<QVariant> values; // by field index (data fields, then calculated fields)
-    bool inserted = false;    // a new row not yet posted
-    bool fromServer = false;  // read from the database (random access: counts in the rows the buffer covers)
+    bool inserted = false;        // a new row not yet posted
+    bool fromServer = false;      // read from the database (random access: counts in the rows the buffer covers)
 };
 
 // A value computed over every row of a data set (grid footers).
@@ -68,7 +68,7 @@ public:
     // ---- fields ----
     const TFields &Fields() const { return m_fields; }
     int FieldCount() const { return m_fields.Count(); }
-    TField *FindField(const QString &name) const; // ignoring case; null when absent
+    TField *FindField(const QString &name) const;   // ignoring case; null when absent
     TField *FieldByName(const QString &name) const; // raises "<Name>: Field 'x' not found."
     void GetFieldNames(QStringList &list) const;
     QVariant FieldValues(const QString &name) const { return FieldByName(name)->Value(); }
@@ -94,7 +94,7 @@ public:
     void Append(); // a new record after the last one (fetches every row)
     void Post();
     void Cancel();
-    void Delete(); // of the current record (cancels a pending insert)
+    void Delete();          // of the current record (cancels a pending insert)
     void CheckBrowseMode(); // posts a modified pending record, cancels an unmodified one
     void UpdateRecord();    // asks the views to write their pending edits into the fields
 
@@ -145,8 +145,8 @@ public:
     // filtered (a filter reads from the first row again).
     bool RandomAccess = false;
     bool RandomAccessActive() const { return m_random; }
-    int PageSize = 100;      // rows of a page of the view cache
-    int MaxCachedPages = 40; // pages kept; the least recently used page goes first
+    int PageSize = 100;       // rows of a page of the view cache
+    int MaxCachedPages = 40;  // pages kept; the least recently used page goes first
     int MaxBufferRows = 2000; // the window around the current record (without own inserts or deletes)
     quint64 RowsRead() const { return m_rowsRead; } // rows read from the database since opening
     int CachedPageCount() const { return static_cast<int>(m_pages.size()); }
@@ -240,7 +240,11 @@ protected:
     // The number of rows of the whole result (used while not every row is fetched).
     virtual int InternalRecordCount();
     // Re-runs the statement for Requery/Refresh (the field definitions may stay as they are).
-    virtual void InternalRequery() { InternalClose(); InternalOpen(); }
+    virtual void InternalRequery()
+    {
+        InternalClose();
+        InternalOpen();
+    }
     // The key values of a record (for bookmarks that survive a re-read); empty when unknown.
     virtual QVariantList RecordKey(const TRecord &) const { return QVariantList(); }
     // Called after the fields are made and before AfterOpen.
@@ -248,10 +252,7 @@ protected:
     // Random access: whether the back end can read ranges, and reading `maxRows` rows after `offset`
     // rows of the result into `rows` (values by data field index); false when it cannot.
     virtual bool CanFetchRange() const { return false; }
-    virtual bool InternalFetchRange(int offset, int maxRows, std::vector<std::vector<QVariant>> &rows)
-    {
-        return false;
-    }
+    virtual bool InternalFetchRange(int offset, int maxRows, std::vector<std::vector<QVariant>> &rows) { return false; }
     // The aggregates by the database (one value per item); false when the back end cannot compute them.
     virtual bool InternalAggregate(const std::vector<TAggregate> &items, QVariantList &out) { return false; }
 
@@ -269,7 +270,10 @@ protected:
     int OwnRowBalance() const { return m_ownInserts - m_ownDeletes; }
     int OwnDeletes() const { return m_ownDeletes; }
     // During an edit or insert: whether a field was given a value, and the record before the edit.
-    bool FieldAssigned(int index) const { return index < static_cast<int>(m_assigned.size()) && m_assigned[static_cast<size_t>(index)]; }
+    bool FieldAssigned(int index) const
+    {
+        return index < static_cast<int>(m_assigned.size()) && m_assigned[static_cast<size_t>(index)];
+    }
     const std::vector<QVariant> &SavedValues() const { return m_savedValues; }
     int DataFieldCount() const { return static_cast<int>(m_fieldDefs.size()); }
 
@@ -328,7 +332,11 @@ private:
     void UpdateRandomMode() { m_random = RandomAccess && !m_filtered && CanFetchRange(); }
     int IndexOfRecord(const TRecord *record) const;
     int IndexOfRowId(quint64 id) const;
-    void Fire(const TDataSetNotifyEvent &ev) { if (ev) ev(this); }
+    void Fire(const TDataSetNotifyEvent &ev)
+    {
+        if (ev)
+            ev(this);
+    }
     void NotifyRowsInserted(int first, int count);
     void NotifyRowsRemoved(int first, int count);
 
@@ -337,7 +345,7 @@ private:
     std::vector<TFieldDef> m_fieldDefs;
     std::vector<CalcDef> m_calcDefs;
     std::deque<std::unique_ptr<TRecord>> m_rows; // fetched rows in result order
-    std::vector<TRecord *> m_view;              // the rows that pass the filter
+    std::vector<TRecord *> m_view;               // the rows that pass the filter
     int m_cur = -1;
     bool m_eof = true;
     bool m_bof = true;
@@ -364,7 +372,7 @@ private:
     std::vector<QVariant> m_savedValues; // the record before the edit
     std::vector<bool> m_assigned;        // fields given a value in this edit or insert
     bool m_modified = false;
-    TRecord *m_scopeRecord = nullptr;    // TRecordScope / calculation / filter target
+    TRecord *m_scopeRecord = nullptr; // TRecordScope / calculation / filter target
 
     // Filter.
     QString m_filterText;

@@ -28,9 +28,15 @@ void TDataSetModel::SetDataSource(TDataSource *source)
     Rebuild();
 }
 
-TDataSource *TDataSetModel::DataSource() const { return m_link->DataSource(); }
+TDataSource *TDataSetModel::DataSource() const
+{
+    return m_link->DataSource();
+}
 
-TDataSet *TDataSetModel::DataSet() const { return m_link->DataSet(); }
+TDataSet *TDataSetModel::DataSet() const
+{
+    return m_link->DataSet();
+}
 
 void TDataSetModel::SetFieldNames(const QStringList &names)
 {
@@ -142,7 +148,10 @@ int TDataSetModel::CurrentRow() const
     return ds->CurrentRow();
 }
 
-int TDataSetModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : m_rows; }
+int TDataSetModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_rows;
+}
 
 int TDataSetModel::columnCount(const QModelIndex &parent) const
 {
@@ -168,7 +177,8 @@ QVariant TDataSetModel::data(const QModelIndex &index, int role) const
         }
         case Qt::TextAlignmentRole: {
             const TAlignment a = f->Alignment();
-            const Qt::Alignment h = a == taRightJustify ? Qt::AlignRight : (a == taCenter ? Qt::AlignHCenter : Qt::AlignLeft);
+            const Qt::Alignment h =
+                a == taRightJustify ? Qt::AlignRight : (a == taCenter ? Qt::AlignHCenter : Qt::AlignLeft);
             return QVariant::fromValue(int(h | Qt::AlignVCenter));
         }
         default:
@@ -193,8 +203,9 @@ QVariant TDataSetModel::headerData(int section, Qt::Orientation orientation, int
         return f->DisplayLabel();
     if (role == Qt::TextAlignmentRole) {
         const TAlignment a = f->Alignment();
-        return QVariant::fromValue(int((a == taRightJustify ? Qt::AlignRight : (a == taCenter ? Qt::AlignHCenter : Qt::AlignLeft)) |
-                                       Qt::AlignVCenter));
+        return QVariant::fromValue(
+            int((a == taRightJustify ? Qt::AlignRight : (a == taCenter ? Qt::AlignHCenter : Qt::AlignLeft)) |
+                Qt::AlignVCenter));
     }
     return QVariant();
 }

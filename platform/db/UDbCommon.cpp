@@ -1,18 +1,30 @@
 #include "platform/db/UDbCommon.h"
 #include <QCoreApplication>
 
-void Abort() { throw EAbort(QStringLiteral("Operation aborted")); }
+void Abort()
+{
+    throw EAbort(QStringLiteral("Operation aborted"));
+}
 
-bool IsStringType(TFieldType t) { return t == ftString || t == ftWideString || t == ftFixedChar || t == ftGuid; }
+bool IsStringType(TFieldType t)
+{
+    return t == ftString || t == ftWideString || t == ftFixedChar || t == ftGuid;
+}
 
 bool IsIntegerType(TFieldType t)
 {
     return t == ftSmallint || t == ftInteger || t == ftWord || t == ftLargeint || t == ftAutoInc;
 }
 
-bool IsFloatType(TFieldType t) { return t == ftFloat || t == ftCurrency || t == ftBCD; }
+bool IsFloatType(TFieldType t)
+{
+    return t == ftFloat || t == ftCurrency || t == ftBCD;
+}
 
-bool IsDateTimeType(TFieldType t) { return t == ftDate || t == ftTime || t == ftDateTime; }
+bool IsDateTimeType(TFieldType t)
+{
+    return t == ftDate || t == ftTime || t == ftDateTime;
+}
 
 bool IsBlobType(TFieldType t)
 {

@@ -175,7 +175,8 @@ QString ApplyPicture(const Picture &p, double value, bool withSign)
         whole.prepend(QLatin1Char('0'));
     if (p.grouping)
         whole = Group(whole);
-    const bool isZero = parts.intPart.isEmpty() && !parts.fracPart.contains(QRegularExpression(QStringLiteral("[1-9]")));
+    const bool isZero =
+        parts.intPart.isEmpty() && !parts.fracPart.contains(QRegularExpression(QStringLiteral("[1-9]")));
     QString out;
     if (withSign && value < 0 && !isZero)
         out += QLatin1Char('-');
@@ -206,7 +207,8 @@ QString FormatFloat(const QString &format, double value)
     const Picture first = ParsePicture(sections.at(0));
     if (sections.size() >= 3 && !sections.at(2).isEmpty()) {
         const DecimalParts parts = RoundDecimal(value, first.decimals);
-        const bool zero = parts.intPart.isEmpty() && !parts.fracPart.contains(QRegularExpression(QStringLiteral("[1-9]")));
+        const bool zero =
+            parts.intPart.isEmpty() && !parts.fracPart.contains(QRegularExpression(QStringLiteral("[1-9]")));
         if (zero)
             return ApplyPicture(ParsePicture(sections.at(2)), 0.0, false);
     }
@@ -311,8 +313,7 @@ QString FormatDateTime(const QString &format, const QDateTime &value)
             lastWasHour = false;
             break;
         case 'z':
-            out += run >= 3 ? QString::number(t.msec()).rightJustified(3, QLatin1Char('0'))
-                            : QString::number(t.msec());
+            out += run >= 3 ? QString::number(t.msec()).rightJustified(3, QLatin1Char('0')) : QString::number(t.msec());
             lastWasHour = false;
             break;
         case 'c':
@@ -345,13 +346,17 @@ QString DateTimeToStorage(const QDateTime &value)
     return value.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
-QDate DayZero() { return QDate(1899, 12, 30); }
+QDate DayZero()
+{
+    return QDate(1899, 12, 30);
+}
 
 QDateTime ParseDateTimeText(const QString &text)
 {
     static const QRegularExpression full(QStringLiteral(
         R"(^\s*(\d{4})[-/.](\d{1,2})[-/.](\d{1,2})(?:[ T]+(\d{1,2}):(\d{1,2})(?::(\d{1,2})(?:[.,](\d+))?)?)?\s*(?:Z|[+-]\d{2}(?::?\d{2})?)?\s*$)"));
-    static const QRegularExpression timeOnly(QStringLiteral(R"(^\s*(\d{1,2}):(\d{1,2})(?::(\d{1,2})(?:[.,](\d+))?)?\s*$)"));
+    static const QRegularExpression timeOnly(
+        QStringLiteral(R"(^\s*(\d{1,2}):(\d{1,2})(?::(\d{1,2})(?:[.,](\d+))?)?\s*$)"));
     auto msecOf = [](const QString &frac) {
         if (frac.isEmpty())
             return 0;

@@ -92,7 +92,7 @@ public:
 
     // Texts through OnGetText when assigned, else the field's own formatting.
     QString DisplayText() const;
-    QString Text() const; // the edit text
+    QString Text() const;              // the edit text
     void SetText(const QString &text); // through OnSetText when assigned, else SetAsString
 
     // True when the field may be written (data set editable, field not read-only).

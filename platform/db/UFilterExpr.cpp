@@ -8,9 +8,9 @@
 struct TFilterExpr::Node {
     enum Kind { And, Or, Not, Compare, IsNull, Like, Const } kind = Const;
     std::unique_ptr<Node> left, right;
-    QString field;     // Compare / IsNull / Like
-    QString op;        // Compare: = <> < > <= >=
-    QVariant literal;  // Compare / Like
+    QString field;       // Compare / IsNull / Like
+    QString op;          // Compare: = <> < > <= >=
+    QVariant literal;    // Compare / Like
     bool negate = false; // IS NOT NULL, NOT LIKE
     bool constant = true;
 };
@@ -82,7 +82,8 @@ public:
             m_i = end + 1;
             return t;
         }
-        if (c.isDigit() || ((c == QLatin1Char('-') || c == QLatin1Char('.')) && m_i + 1 < n && m_s.at(m_i + 1).isDigit())) {
+        if (c.isDigit() ||
+            ((c == QLatin1Char('-') || c == QLatin1Char('.')) && m_i + 1 < n && m_s.at(m_i + 1).isDigit())) {
             int j = m_i + 1;
             while (j < n && (m_s.at(j).isDigit() || m_s.at(j) == QLatin1Char('.')))
                 ++j;
@@ -202,7 +203,8 @@ private:
             v = m_tok.text;
             break;
         case Token::Number:
-            v = m_tok.text.contains(QLatin1Char('.')) ? QVariant(m_tok.text.toDouble()) : QVariant(m_tok.text.toLongLong());
+            v = m_tok.text.contains(QLatin1Char('.')) ? QVariant(m_tok.text.toDouble())
+                                                      : QVariant(m_tok.text.toLongLong());
             break;
         case Token::Date: {
             const QDateTime dt = dbfmt::ParseDateTimeText(m_tok.text);
@@ -327,7 +329,8 @@ bool EvalNode(const TFilterExpr::Node *n, const TFilterExpr::Resolver &resolve)
         pattern.replace(QLatin1String("\\?"), QLatin1String("."));
         pattern.replace(QLatin1String("_"), QLatin1String("."));
         const QRegularExpression re(QRegularExpression::anchoredPattern(pattern),
-                                    QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+                                    QRegularExpression::CaseInsensitiveOption |
+                                        QRegularExpression::DotMatchesEverythingOption);
         const bool m = re.match(value.toString()).hasMatch();
         return n->negate ? !m : m;
     }
@@ -373,4 +376,7 @@ std::shared_ptr<TFilterExpr> TFilterExpr::Parse(const QString &text)
     return e;
 }
 
-bool TFilterExpr::Evaluate(const Resolver &resolve) const { return EvalNode(m_root.get(), resolve); }
+bool TFilterExpr::Evaluate(const Resolver &resolve) const
+{
+    return EvalNode(m_root.get(), resolve);
+}

@@ -8,7 +8,10 @@
 
 namespace dbvalue {
 
-bool IsNull(const QVariant &v) { return !v.isValid() || v.isNull(); }
+bool IsNull(const QVariant &v)
+{
+    return !v.isValid() || v.isNull();
+}
 
 TFieldType TypeOfVariant(const QVariant &value)
 {
@@ -52,11 +55,11 @@ bool ParseBool(const QString &text, bool *ok)
 {
     const QString t = text.trimmed().toLower();
     *ok = true;
-    if (t == QLatin1String("true") || t == QLatin1String("t") || t == QLatin1String("yes") ||
-        t == QLatin1String("y") || t == QLatin1String("1") || t == QStringLiteral("√") || t == QStringLiteral("-1"))
+    if (t == QLatin1String("true") || t == QLatin1String("t") || t == QLatin1String("yes") || t == QLatin1String("y") ||
+        t == QLatin1String("1") || t == QStringLiteral("√") || t == QStringLiteral("-1"))
         return true;
-    if (t == QLatin1String("false") || t == QLatin1String("f") || t == QLatin1String("no") ||
-        t == QLatin1String("n") || t == QLatin1String("0") || t == QStringLiteral("×"))
+    if (t == QLatin1String("false") || t == QLatin1String("f") || t == QLatin1String("no") || t == QLatin1String("n") ||
+        t == QLatin1String("0") || t == QStringLiteral("×"))
         return false;
     *ok = false;
     return false;
@@ -216,7 +219,8 @@ QVariant ForDriver(const QVariant &value, TFieldType type, TSqlDialect dialect)
     bool ok = true;
     const QVariant v = ToCanonical(value, type, &ok);
     if (!ok)
-        throw EDatabaseError(QStringLiteral("'%1' is not a valid %2 value.").arg(value.toString(), FieldTypeName(type)));
+        throw EDatabaseError(
+            QStringLiteral("'%1' is not a valid %2 value.").arg(value.toString(), FieldTypeName(type)));
     if (IsNull(v))
         return QVariant();
     const bool pg = dialect == TSqlDialect::Postgres;
@@ -300,7 +304,10 @@ QString TParameter::AsString() const
     return Value.toString();
 }
 
-int TParameter::AsInteger() const { return static_cast<int>(AsLargeInt()); }
+int TParameter::AsInteger() const
+{
+    return static_cast<int>(AsLargeInt());
+}
 
 qint64 TParameter::AsLargeInt() const
 {
@@ -350,7 +357,10 @@ QString BareName(const QString &name)
 }
 } // namespace
 
-TParameters::TParameters(const TParameters &other) { *this = other; }
+TParameters::TParameters(const TParameters &other)
+{
+    *this = other;
+}
 
 TParameters &TParameters::operator=(const TParameters &other)
 {

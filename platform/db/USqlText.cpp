@@ -6,8 +6,14 @@ namespace sqltext {
 
 namespace {
 
-bool IsIdentStart(QChar c) { return c.isLetter() || c == QLatin1Char('_'); }
-bool IsIdentChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }
+bool IsIdentStart(QChar c)
+{
+    return c.isLetter() || c == QLatin1Char('_');
+}
+bool IsIdentChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == QLatin1Char('_');
+}
 
 // Walks the text; for every character outside literals, quoted names and comments calls code(i);
 // returns the index after a token that it skipped. Parameters and semicolons are found by the callers
@@ -207,9 +213,10 @@ QString CodeOnly(const QString &sql, TSqlDialect dialect)
 
 QStringList SplitStatements(const QString &sql, TSqlDialect dialect)
 {
-    static const QRegularExpression createTrigger(
-        QStringLiteral(R"(^\s*create\s+(temp\s+|temporary\s+)?trigger\b)"), QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression endsWithEnd(QStringLiteral(R"(\bend\s*$)"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression createTrigger(QStringLiteral(R"(^\s*create\s+(temp\s+|temporary\s+)?trigger\b)"),
+                                                  QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression endsWithEnd(QStringLiteral(R"(\bend\s*$)"),
+                                                QRegularExpression::CaseInsensitiveOption);
     QStringList out;
     const Scanner sc(sql, dialect);
     const int n = sql.size();
@@ -260,16 +267,19 @@ QString FirstKeyword(const QString &sql)
     return code.mid(i, j - i).toLower();
 }
 
-bool IsBlank(const QString &sql, TSqlDialect dialect) { return CodeOnly(sql, dialect).trimmed().isEmpty(); }
+bool IsBlank(const QString &sql, TSqlDialect dialect)
+{
+    return CodeOnly(sql, dialect).trimmed().isEmpty();
+}
 
 QString WithoutFinalOrderBy(const QString &sql, TSqlDialect dialect)
 {
     const Scanner sc(sql, dialect);
     const int n = sql.size();
     int depth = 0;
-    int orderAt = -1;     // start of the last "order by" outside parentheses
-    bool keep = false;    // something after it that the order matters to, or a parameter
-    QString prevWord;     // the word just before, with only blanks and comments between
+    int orderAt = -1;  // start of the last "order by" outside parentheses
+    bool keep = false; // something after it that the order matters to, or a parameter
+    QString prevWord;  // the word just before, with only blanks and comments between
     int prevStart = -1;
     int i = 0;
     while (i < n) {
@@ -312,8 +322,8 @@ QString WithoutFinalOrderBy(const QString &sql, TSqlDialect dialect)
             ++depth;
         else if (c == QLatin1Char(')'))
             --depth;
-        else if (orderAt >= 0 && (c == QLatin1Char('?') || c == QLatin1Char('$') || c == QLatin1Char(':') ||
-                                  c == QLatin1Char(';')))
+        else if (orderAt >= 0 &&
+                 (c == QLatin1Char('?') || c == QLatin1Char('$') || c == QLatin1Char(':') || c == QLatin1Char(';')))
             keep = true;
         if (!c.isSpace())
             prevWord.clear();

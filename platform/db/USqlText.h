@@ -19,8 +19,8 @@ struct ParamRef {
 
 struct ParsedSql {
     QString text;
-    QList<ParamRef> refs; // every occurrence, in text order
-    QStringList names;    // distinct names (compared ignoring case), in order of first appearance
+    QList<ParamRef> refs;                   // every occurrence, in text order
+    QStringList names;                      // distinct names (compared ignoring case), in order of first appearance
     int IndexOf(const QString &name) const; // index into names ignoring case, -1 when absent
 };
 

@@ -17,8 +17,8 @@
 #include "rating/forms/UfrmYueTongJiManage.h"
 #include "rating/forms/UfrmZhangHaoTongJi.h"
 #include "rating/forms/Ufrmjiankong.h"
-#include "rating/forms/Ufrmzhanghao.h"
 #include "rating/forms/Ufrmmianfeijuxiang.h"
+#include "rating/forms/Ufrmzhanghao.h"
 
 void InstallRatingLinks(TqvSubsystemLinks &links)
 {

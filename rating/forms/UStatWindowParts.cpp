@@ -30,17 +30,18 @@ namespace {
 // Widths in pixels; the captions come from SetupStatGrid.
 constexpr TqvColumnSpec kPhoneColumns[] = {{"PhoneNum", "", 90}, {"UserName", "", 110}, {"Dept", "", 110}};
 constexpr TqvColumnSpec kAccountColumns[] = {{"Account", "", 90}, {"AccountUser", "", 110}};
-constexpr TqvColumnSpec kChargeColumns[] = {
-    {"gjCS", "", 64},     {"gnCS", "", 64},     {"bdCS", "", 64},     {"ipCS", "", 64},
-    {"ptCS", "", 64},     {"gjMoney", "", 96},  {"gnMoney", "", 96},  {"bdMoney", "", 96},
-    {"ipMoney", "", 96},  {"ptMoney", "", 96},  {"sumMoney", "", 104}};
+constexpr TqvColumnSpec kChargeColumns[] = {{"gjCS", "", 64},    {"gnCS", "", 64},     {"bdCS", "", 64},
+                                            {"ipCS", "", 64},    {"ptCS", "", 64},     {"gjMoney", "", 96},
+                                            {"gnMoney", "", 96}, {"bdMoney", "", 96},  {"ipMoney", "", 96},
+                                            {"ptMoney", "", 96}, {"sumMoney", "", 104}};
 constexpr TqvColumnSpec kMonthColumns[] = {
-    {"PhoneNum", "", 90},         {"UserName", "", 110},        {"Dept", "", 110},
-    {"Ri", "", 50},               {"BGuoLvJuXiang", "", 50},    {"BLeftBuZhuToZero", "", 40},
-    {"BShiHua", "", 40}};
-constexpr TqvColumnSpec kSettledColumns[] = {
-    {"YueZuJin", "", 90}, {"YueBuZhu", "", 90}, {"LastLeftBuZhu", "", 100}, {"LeftBuZhu", "", 100},
-    {"YingJiaoHuaFei", "", 100}};
+    {"PhoneNum", "", 90},      {"UserName", "", 110},        {"Dept", "", 110},  {"Ri", "", 50},
+    {"BGuoLvJuXiang", "", 50}, {"BLeftBuZhuToZero", "", 40}, {"BShiHua", "", 40}};
+constexpr TqvColumnSpec kSettledColumns[] = {{"YueZuJin", "", 90},
+                                             {"YueBuZhu", "", 90},
+                                             {"LastLeftBuZhu", "", 100},
+                                             {"LeftBuZhu", "", 100},
+                                             {"YingJiaoHuaFei", "", 100}};
 } // namespace
 
 void AddStatGridColumns(TDBGridEh *grid, bool byAccount)
@@ -107,8 +108,8 @@ void FillStatValueBox(const TqvStrItems<TQvCXField> &fields, QComboBox *fieldBox
         valueBox->setEditText(QString());
 }
 
-bool ReadFieldCompare(const TqvStrItems<TQvCXField> &fields, const TqvStrItems<TqvCmpSymbol> &cmps,
-                      QComboBox *fieldBox, QComboBox *cmpBox, QComboBox *valueBox, TFieldCompare &out)
+bool ReadFieldCompare(const TqvStrItems<TQvCXField> &fields, const TqvStrItems<TqvCmpSymbol> &cmps, QComboBox *fieldBox,
+                      QComboBox *cmpBox, QComboBox *valueBox, TFieldCompare &out)
 {
     out.Field = ChosenField(fields, fieldBox);
     if (out.Field.isEmpty()) {
@@ -200,9 +201,8 @@ void WireStatConditions(QWidget *form, const bool &filling, std::function<void()
     QObject::connect(Part<QTimeEdit>(form, "TimePickerDuration"), &QTimeEdit::timeChanged, form, ticks);
     QObject::connect(Part<QCheckBox>(form, "CheckBoxJuXiang"), &QCheckBox::clicked, form, closes);
     auto *button = Part<QToolButton>(form, "btnJuXiang");
-    QObject::connect(button, &QToolButton::clicked, form, [form, button] {
-        ShowFreeJuXiangDialog(form, button->mapToGlobal(QPoint(0, button->height())));
-    });
+    QObject::connect(button, &QToolButton::clicked, form,
+                     [form, button] { ShowFreeJuXiangDialog(form, button->mapToGlobal(QPoint(0, button->height()))); });
 }
 
 void InitStatPickers(QWidget *form)
@@ -321,7 +321,8 @@ void TStatResultGrid::Open()
     m_query->Close();
     m_shownTable.clear();
     // The work table's name is made by the work-table manager and the column is checked: nothing to bind.
-    m_query->SQL.SetText(QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(m_option.strTableName, m_option.strOrderBy));
+    m_query->SQL.SetText(
+        QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(m_option.strTableName, m_option.strOrderBy));
     m_query->Open();
     m_shownTable = m_option.strTableName;
     SetupHuaFeiTongJiColumns(m_query.get());
@@ -351,5 +352,6 @@ void ShowRatingHelp(const QString &topic)
 {
     const bool box = g_App && g_App->HasRunOpt(roBillingBox);
     ShowHelpTopicOrTell(QCoreApplication::applicationDirPath() + QLatin1Char('/') +
-                        (box ? QStringLiteral("pexa.chm::/pexa.htm#") : QStringLiteral("ruvo.chm::/ruvo.htm#")) + topic);
+                        (box ? QStringLiteral("pexa.chm::/pexa.htm#") : QStringLiteral("ruvo.chm::/ruvo.htm#")) +
+                        topic);
 }

@@ -2,8 +2,8 @@
 // What the charge statistics, group statistics, account statistics and monthly query windows share: the
 // field / comparison / value condition with its balloons, the duration condition, the description under
 // the print-out titles, the result grid over the window's own query of its work table, and the print-out call.
-#include "rating/UHdTongJi.h"
 #include "rating/UHdReportLinks.h"
+#include "rating/UHdTongJi.h"
 
 #include <QString>
 #include <QTime>
@@ -42,8 +42,8 @@ void FillStatValueBox(const TqvStrItems<TQvCXField> &fields, QComboBox *fieldBox
                       TStatAllEntries entries);
 
 // Reads the condition; a missing field, comparison or value shows its balloon at the box and gives false.
-bool ReadFieldCompare(const TqvStrItems<TQvCXField> &fields, const TqvStrItems<TqvCmpSymbol> &cmps,
-                      QComboBox *fieldBox, QComboBox *cmpBox, QComboBox *valueBox, TFieldCompare &out);
+bool ReadFieldCompare(const TqvStrItems<TQvCXField> &fields, const TqvStrItems<TqvCmpSymbol> &cmps, QComboBox *fieldBox,
+                      QComboBox *cmpBox, QComboBox *valueBox, TFieldCompare &out);
 
 // The duration condition ("并且通话时长"): a ticked box without a comparison shows
 // "请选择通话时长的比较符." at the comparison box and gives false.

@@ -18,9 +18,9 @@ TDBGridEh *NewYYTRecordGrid(QWidget *form, QLayout *layout)
     layout->addWidget(grid);
     grid->SetDataSource(dmodule->dsquery.get());
     static constexpr TqvColumnSpec columns[] = {
-        {"LSH", "", 70},       {"CZY", "", 90},           {"PhoneNum", "", 90}, {"UserName", "", 120},
-        {"callNum", "", 120},  {"callPlace", "", 120},    {"startDateTime", "", 150},
-        {"Duration", "", 80},  {"coefficient", "", 70},   {"callMoney", "", 100}};
+        {"LSH", "", 70},         {"CZY", "", 90},        {"PhoneNum", "", 90},       {"UserName", "", 120},
+        {"callNum", "", 120},    {"callPlace", "", 120}, {"startDateTime", "", 150}, {"Duration", "", 80},
+        {"coefficient", "", 70}, {"callMoney", "", 100}};
     AddGridColumns(grid, columns);
     SetupHuaDanGrid(grid, 3);
     return grid;

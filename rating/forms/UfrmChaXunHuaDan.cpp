@@ -56,27 +56,30 @@ TfrmChaXunHuaDan::TfrmChaXunHuaDan(QWidget *owner, bool asMdiChild)
         return [=, this](QWidget *) { Print(master, title, byAccount); };
     };
     BindButtons(this, {
-        {"btnJuXiang", "", "", [this](QWidget *) {
-             ShowFreeJuXiangDialog(this, ui->btnJuXiang->mapToGlobal(QPoint(0, ui->btnJuXiang->height())));
-         }},
-        {"tbnChaXun", "", "", [this](QWidget *) { Query(); }},
-        {"tbnAccHuaDan", "", "", print("", "", true)},
-        {"tbnAccMingXi", "", "", print("Account", "主叫帐号", true)},
-        {"tbnAccUserMingXi", "", "", print("AccountUser", "帐号用户", true)},
-        {"tbnHuaDanLieBiao", "", "", print("", "", false)},
-        {"tbnZhuJiaoMingXi", "", "", print("PhoneNum", "主叫号码", false)},
-        {"tbnUserMingXi", "", "", print("UserName", "电话用户", false)},
-        {"tbnDeptMingXi", "", "", print("Dept", "部门", false)},
-        {"tbnAgreeMingXi", "", "", print("AgreeNum", "合同号", false)},
-        {"tbnTrkMingXi", "", "", print("Trk", "中继号", false)},
-        {"tbnHelp", "", "", [](QWidget *) {
-             const bool box = g_App && g_App->HasRunOpt(roBillingBox);
-             ShowHelpTopicOrTell(QCoreApplication::applicationDirPath() + QLatin1Char('/') +
-                                 (box ? QStringLiteral("pexa.chm::/pexa.htm#ChaXunHuaDan")
-                                      : QStringLiteral("ruvo.chm::/ruvo.htm#ChaXunHuaDan")));
-         }},
-        {"tbnQuit", "", "", [this](QWidget *) { close(); }},
-    });
+                          {"btnJuXiang", "", "",
+                           [this](QWidget *) {
+                               ShowFreeJuXiangDialog(this,
+                                                     ui->btnJuXiang->mapToGlobal(QPoint(0, ui->btnJuXiang->height())));
+                           }},
+                          {"tbnChaXun", "", "", [this](QWidget *) { Query(); }},
+                          {"tbnAccHuaDan", "", "", print("", "", true)},
+                          {"tbnAccMingXi", "", "", print("Account", "主叫帐号", true)},
+                          {"tbnAccUserMingXi", "", "", print("AccountUser", "帐号用户", true)},
+                          {"tbnHuaDanLieBiao", "", "", print("", "", false)},
+                          {"tbnZhuJiaoMingXi", "", "", print("PhoneNum", "主叫号码", false)},
+                          {"tbnUserMingXi", "", "", print("UserName", "电话用户", false)},
+                          {"tbnDeptMingXi", "", "", print("Dept", "部门", false)},
+                          {"tbnAgreeMingXi", "", "", print("AgreeNum", "合同号", false)},
+                          {"tbnTrkMingXi", "", "", print("Trk", "中继号", false)},
+                          {"tbnHelp", "", "",
+                           [](QWidget *) {
+                               const bool box = g_App && g_App->HasRunOpt(roBillingBox);
+                               ShowHelpTopicOrTell(QCoreApplication::applicationDirPath() + QLatin1Char('/') +
+                                                   (box ? QStringLiteral("pexa.chm::/pexa.htm#ChaXunHuaDan")
+                                                        : QStringLiteral("ruvo.chm::/ruvo.htm#ChaXunHuaDan")));
+                           }},
+                          {"tbnQuit", "", "", [this](QWidget *) { close(); }},
+                      });
     frmChaXunHuaDan = this;
     if (asMdiChild)
         SetAsMDIChildForm(this);

@@ -1,8 +1,8 @@
 #include "rating/forms/UfrmFenZuChaXun.h"
 
-#include "core/Uqvappbase.h"
 #include "core/UTmpTableMgr.h"
 #include "core/UdmConnect.h"
+#include "core/Uqvappbase.h"
 #include "core/forms/UFormKit.h"
 #include "platform/db/UADODataSet.h"
 #include "platform/db/UField.h"
@@ -177,7 +177,8 @@ void TfrmFenZuChaXun::DeleteMember()
 {
     if (!m_members->Active() || m_members->IsEmpty())
         return;
-    if (!QvAsk(QStringLiteral("确定删除该用户吗？"), TqvMsgButtons::OkCancel, TqvMsgIcon::Question, QStringLiteral("警告")))
+    if (!QvAsk(QStringLiteral("确定删除该用户吗？"), TqvMsgButtons::OkCancel, TqvMsgIcon::Question,
+               QStringLiteral("警告")))
         return;
     DeleteFenZuUser(CurrentGroup(), m_members->FieldByName(QStringLiteral("PhoneNum"))->AsString());
     ShowMembers();
@@ -279,7 +280,8 @@ TfrmFenZuTongJi::TfrmFenZuTongJi(QWidget *owner, TDHCXOption &option, bool asMdi
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setReadOnly(true);
     Memo1->setMaximumHeight(150);
-    Memo1->setPlainText(QStringLiteral("查询条件:\n\n") + QString(option.CxTiaoJian).replace(QStringLiteral("\r\n"), "\n"));
+    Memo1->setPlainText(QStringLiteral("查询条件:\n\n") +
+                        QString(option.CxTiaoJian).replace(QStringLiteral("\r\n"), "\n"));
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(bar);
     layout->addWidget(DBGridEh1, 1);

@@ -1,8 +1,8 @@
 #include "rating/forms/UfrmHuaDanGuanLi.h"
 
-#include "core/Uqvappbase.h"
 #include "core/ULoginUser.h"
 #include "core/UdmConnect.h"
+#include "core/Uqvappbase.h"
 #include "core/forms/UFormKit.h"
 #include "core/forms/Ufrmlogin.h"
 #include "platform/db/UADODataSet.h"
@@ -29,8 +29,8 @@ constexpr TListField kListFields[] = {{"PhoneNum", "主叫号码", "所有电话
 
 // The columns of the call list (their titles, footers and sort marker: SetupHuaDanGrid).
 constexpr TqvColumnSpec kListedCallColumns[] = {{"PhoneNum"},      {"Account"},  {"UserName"},    {"Dept"},
-                                          {"AgreeNum"},      {"Trk"},      {"callNum"},     {"callPlace"},
-                                          {"startDateTime"}, {"Duration"}, {"coefficient"}, {"callMoney"}};
+                                                {"AgreeNum"},      {"Trk"},      {"callNum"},     {"callPlace"},
+                                                {"startDateTime"}, {"Duration"}, {"coefficient"}, {"callMoney"}};
 } // namespace
 
 TfrmHuaDanGuanLi::TfrmHuaDanGuanLi(QWidget *owner, bool asMdiChild)
@@ -120,8 +120,8 @@ THuaDanGuanLiInput TfrmHuaDanGuanLi::Input() const
     if (i >= 0)
         in.Field = QLatin1String(kListFields[i].field);
     in.Value = ui->ComboBoxValue->currentText().trimmed();
-    in.AllValues = ui->ComboBoxValue->currentIndex() == 0 && ui->ComboBoxValue->currentText() ==
-                                                                  ui->ComboBoxValue->itemText(0);
+    in.AllValues =
+        ui->ComboBoxValue->currentIndex() == 0 && ui->ComboBoxValue->currentText() == ui->ComboBoxValue->itemText(0);
     in.From = ui->DateTimePickerFrom->dateTime();
     in.To = ui->DateTimePickerTo->dateTime();
     return in;

@@ -41,7 +41,7 @@ private:
     std::unique_ptr<Ui::TfrmHuaDanGuanLi> ui;
     std::unique_ptr<TADOQuery> m_list;
     std::unique_ptr<TDataSource> m_dsList;
-    THuaDanGuanLiInput m_listed;   // the conditions of the rows listed
+    THuaDanGuanLiInput m_listed;    // the conditions of the rows listed
     THuaDanListedIds m_listedIds{}; // their largest id per table
     bool m_filling = false;
 };

@@ -33,17 +33,16 @@ TfrmHuaFeiTongJi::TfrmHuaFeiTongJi(QWidget *owner, bool asMdiChild)
     ui->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("话费统计"));
-    ToolBar1 = BuildToolBar(
-        this, QStringLiteral("ToolBar1"),
-        {{"tbnQuery", "查询", "", [this](QWidget *) { Query(); }},
-         {"tbnSumList", "统计列表", "", [this](QWidget *) { Print(QString(), QString(), true); }},
-         {"tbnHuaFeiList", "话费列表", "", [this](QWidget *) { Print(QString(), QString()); }},
-         {"tbnUserMingXi", "用户明细", "", [this](QWidget *) { Print("UserName", "用户名称"); }},
-         {"tbnDeptMingXi", "部门明细", "", [this](QWidget *) { Print("Dept", "部门名称"); }},
-         {"tbnAgreeMingXi", "合同明细", "", [this](QWidget *) { Print("AgreeNum", "合同号"); }},
-         {"-", "", "", {}},
-         {"tbnHelp", "帮助", "", [](QWidget *) { ShowRatingHelp(QStringLiteral("HuaFeiTongJi")); }},
-         {"tbnQuit", "关闭", "", [this](QWidget *) { close(); }}});
+    ToolBar1 = BuildToolBar(this, QStringLiteral("ToolBar1"),
+                            {{"tbnQuery", "查询", "", [this](QWidget *) { Query(); }},
+                             {"tbnSumList", "统计列表", "", [this](QWidget *) { Print(QString(), QString(), true); }},
+                             {"tbnHuaFeiList", "话费列表", "", [this](QWidget *) { Print(QString(), QString()); }},
+                             {"tbnUserMingXi", "用户明细", "", [this](QWidget *) { Print("UserName", "用户名称"); }},
+                             {"tbnDeptMingXi", "部门明细", "", [this](QWidget *) { Print("Dept", "部门名称"); }},
+                             {"tbnAgreeMingXi", "合同明细", "", [this](QWidget *) { Print("AgreeNum", "合同号"); }},
+                             {"-", "", "", {}},
+                             {"tbnHelp", "帮助", "", [](QWidget *) { ShowRatingHelp(QStringLiteral("HuaFeiTongJi")); }},
+                             {"tbnQuit", "关闭", "", [this](QWidget *) { close(); }}});
     ui->mainLayout->insertWidget(0, ToolBar1);
     DBGridEh1 = MakeStatGrid(this, ui->gridLayout, "DBGridEh1", false, 3);
     m_result = std::make_unique<TStatResultGrid>(DBGridEh1, *m_option, m_tables.get());

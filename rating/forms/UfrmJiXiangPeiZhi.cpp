@@ -9,8 +9,8 @@
 #include "core/Uqvapprunopt.h"
 #include "core/Uqvcommonfunc.h"
 #include "core/Uqvprompt.h"
-#include "core/forms/UfrmSelectDept.h"
 #include "core/forms/UFormKit.h"
+#include "core/forms/UfrmSelectDept.h"
 #include "platform/db/UADOConnection.h"
 #include "platform/db/UADODataSet.h"
 #include "platform/db/UField.h"
@@ -111,10 +111,18 @@ void TfrmJiXiangPeiZhi::SetUpGrid()
     DBGridJxUsers->SetFrozenCols(1);
     ui->gridLayout->addWidget(DBGridJxUsers);
     DBGridJxUsers->SetDataSource(dmodule->dsjixiangpeizhi.get());
-    static constexpr TqvColumnSpec columns[] = {
-        {"PhoneNum", "", 90, colSortUp}, {"UserName", "", 110}, {"Dept", "", 100},      {"AgreeNum", "", 80},
-        {"BeAddFee", "", 70},            {"jfStyle", "", 80},   {"PortNum", "", 130},   {"CallRight", "", 70},
-        {"strKTState", "", 80},          {"WakeTime", "", 80},  {"BLockPhone", "", 60}, {"BFreeDisturb", "", 60}};
+    static constexpr TqvColumnSpec columns[] = {{"PhoneNum", "", 90, colSortUp},
+                                                {"UserName", "", 110},
+                                                {"Dept", "", 100},
+                                                {"AgreeNum", "", 80},
+                                                {"BeAddFee", "", 70},
+                                                {"jfStyle", "", 80},
+                                                {"PortNum", "", 130},
+                                                {"CallRight", "", 70},
+                                                {"strKTState", "", 80},
+                                                {"WakeTime", "", 80},
+                                                {"BLockPhone", "", 60},
+                                                {"BFreeDisturb", "", 60}};
     AddGridColumns(DBGridJxUsers, columns);
     for (int i = 4; i < DBGridJxUsers->Columns().Count(); ++i)
         DBGridJxUsers->Columns()[i]->ReadOnly = DBGridJxUsers->Columns()[i]->FieldName() != QLatin1String("PortNum");
@@ -132,34 +140,36 @@ void TfrmJiXiangPeiZhi::SetUpGrid()
 void TfrmJiXiangPeiZhi::BindCommands()
 {
     BindButtons(this, {
-        {"sbtnApply", "", "", [this](QWidget *) { ApplyClick(); }},
-        {"sbtnDelete", "", "", [this](QWidget *) { DeleteClick(); }},
-        {"sbtnCancel", "", "", [this](QWidget *) { CancelClick(); }},
-        {"sbtnNew", "", "", [this](QWidget *) { NewClick(); }},
-        {"sbtnYueTongJiManage", "", "", [this](QWidget *) { YueTongJiManageClick(); }},
-        {"sbtnClose", "", "", [this](QWidget *) { close(); }},
-        {"sbtnBatset", "", "",
-         [this](QWidget *) { m_menu->popup(ui->sbtnBatset->mapToGlobal(QPoint(0, ui->sbtnBatset->height()))); }},
-        {"sbtnPhoneService", "", "", [this](QWidget *) { PhoneServiceClick(); }},
-        {"sbtnPrintPreview", "", "",
-         [this](QWidget *) {
-             if (const auto &show = HdReportLinks().PreviewYongHuLieBiao)
-                 show(this);
-             else
-                 QvTell(QStringLiteral("电话用户列表的打印尚未提供。"));
-         }},
-        {"sbtnRefresh", "", "", [](QWidget *) { RefreshDataSet(dmodule->tbjixiangpeizhi.get()); }},
-        {"sbtnSelectAll", "", "",
-         [this](QWidget *) {
-             if (!dmodule->tbjixiangpeizhi->IsEmpty())
-                 DBGridJxUsers->SelectedRows().SelectAll();
-         }},
-        {"sbtnHelp", "", "",
-         [](QWidget *) {
-             ShowHelpTopicOrTell(QCoreApplication::applicationDirPath() +
-                                 QStringLiteral("/rarevodo.chm::/instdoc.htm#PhoneUserSet"));
-         }},
-    });
+                          {"sbtnApply", "", "", [this](QWidget *) { ApplyClick(); }},
+                          {"sbtnDelete", "", "", [this](QWidget *) { DeleteClick(); }},
+                          {"sbtnCancel", "", "", [this](QWidget *) { CancelClick(); }},
+                          {"sbtnNew", "", "", [this](QWidget *) { NewClick(); }},
+                          {"sbtnYueTongJiManage", "", "", [this](QWidget *) { YueTongJiManageClick(); }},
+                          {"sbtnClose", "", "", [this](QWidget *) { close(); }},
+                          {"sbtnBatset", "", "",
+                           [this](QWidget *) {
+                               m_menu->popup(ui->sbtnBatset->mapToGlobal(QPoint(0, ui->sbtnBatset->height())));
+                           }},
+                          {"sbtnPhoneService", "", "", [this](QWidget *) { PhoneServiceClick(); }},
+                          {"sbtnPrintPreview", "", "",
+                           [this](QWidget *) {
+                               if (const auto &show = HdReportLinks().PreviewYongHuLieBiao)
+                                   show(this);
+                               else
+                                   QvTell(QStringLiteral("电话用户列表的打印尚未提供。"));
+                           }},
+                          {"sbtnRefresh", "", "", [](QWidget *) { RefreshDataSet(dmodule->tbjixiangpeizhi.get()); }},
+                          {"sbtnSelectAll", "", "",
+                           [this](QWidget *) {
+                               if (!dmodule->tbjixiangpeizhi->IsEmpty())
+                                   DBGridJxUsers->SelectedRows().SelectAll();
+                           }},
+                          {"sbtnHelp", "", "",
+                           [](QWidget *) {
+                               ShowHelpTopicOrTell(QCoreApplication::applicationDirPath() +
+                                                   QStringLiteral("/rarevodo.chm::/instdoc.htm#PhoneUserSet"));
+                           }},
+                      });
 }
 
 TfrmJiXiangPeiZhi::~TfrmJiXiangPeiZhi()

@@ -34,9 +34,9 @@ TfrmPhoneService::TfrmPhoneService(QWidget *owner, TPhoneUser &user, const TPhon
     ui->CheckBoxFreeDisturb->setEnabled(format.HasCmd(hcFreeDisturb));
     ui->CheckBoxLockPhone->setEnabled(format.HasCmd(hcLockPhone));
     BindButtons(this, {
-        {"btnOk", "", "", [this](QWidget *) { OkClick(); }},
-        {"btnCancel", "", "", [this](QWidget *) { reject(); }},
-    });
+                          {"btnOk", "", "", [this](QWidget *) { OkClick(); }},
+                          {"btnCancel", "", "", [this](QWidget *) { reject(); }},
+                      });
 }
 
 TfrmPhoneService::~TfrmPhoneService() = default;

@@ -176,8 +176,10 @@ bool TfrmGjGnIdList::PostPending()
 // --- the window --------------------------------------------------------------------------------------------------
 
 // The columns of the tariff pages.
-constexpr TqvColumnSpec kAreaColumns[] = {
-    {"AreaCode", "区号", 110}, {"AreaName", "地名", 220}, {"strDaiMa", "费率代码", 110}, {"Delay", "延时计费（秒）", 110}};
+constexpr TqvColumnSpec kAreaColumns[] = {{"AreaCode", "区号", 110},
+                                          {"AreaName", "地名", 220},
+                                          {"strDaiMa", "费率代码", 110},
+                                          {"Delay", "延时计费（秒）", 110}};
 constexpr TqvColumnSpec kIpColumns[] = {{"AreaCode", "区号(拨号前缀)", 120},
                                         {"AreaName", "地名", 200},
                                         {"strDaiMa", "费率代码（1）", 110},
@@ -188,14 +190,10 @@ constexpr TqvColumnSpec kDefaultColumns[] = {{"id", "", 40, colHidden},
                                              {"AreaName", "地名", 200},
                                              {"strDaiMa", "费率代码", 110},
                                              {"Delay", "延时计费（秒）", 110}};
-constexpr TqvColumnSpec kCodeColumns[] = {{"strDaiMa", "费率代码", 90},
-                                          {"sdSeconds", "首段|时长（秒）", 90},
-                                          {"sdJCMS", "首段|秒数/次", 90},
-                                          {"sdFeiLv", "首段|费率（元/次）", 110},
-                                          {"JCMS", "首段后|秒数/次", 90},
-                                          {"FeiLv", "首段后|费率（元/次）", 110},
-                                          {"hdFJ", "附加费/话单", 100},
-                                          {"fwFJ", "服务费（%）", 90},
+constexpr TqvColumnSpec kCodeColumns[] = {{"strDaiMa", "费率代码", 90},   {"sdSeconds", "首段|时长（秒）", 90},
+                                          {"sdJCMS", "首段|秒数/次", 90}, {"sdFeiLv", "首段|费率（元/次）", 110},
+                                          {"JCMS", "首段后|秒数/次", 90}, {"FeiLv", "首段后|费率（元/次）", 110},
+                                          {"hdFJ", "附加费/话单", 100},   {"fwFJ", "服务费（%）", 90},
                                           {"qtFJ", "其它附加（%）", 100}};
 
 TfrmSheZhiFeiLv::TfrmSheZhiFeiLv(QWidget *owner, bool asMdiChild)
@@ -277,39 +275,40 @@ void TfrmSheZhiFeiLv::SetUpGrids()
 void TfrmSheZhiFeiLv::BindCommands()
 {
     BindButtons(this, {
-        {"tbnNew", "", "", [this](QWidget *) { NewClick(); }},
-        {"tbnDelete", "", "", [this](QWidget *) { DeleteSelectedTariffRows(); }},
-        {"tbnApply", "", "",
-         [this](QWidget *) {
-             if (m_lastSource)
-                 PostIfEditing(m_lastSource->DataSet());
-         }},
-        {"tbnCancel", "", "",
-         [this](QWidget *) {
-             if (m_lastSource && m_lastSource->DataSet() &&
-                 (m_lastSource->State() == dsEdit || m_lastSource->State() == dsInsert))
-                 m_lastSource->DataSet()->Cancel();
-         }},
-        {"tbnRefresh", "", "",
-         [this](QWidget *) {
-             if (m_lastSource)
-                 RefreshDataSource(m_lastSource, false);
-         }},
-        {"tbnAllSelect", "", "",
-         [this](QWidget *) {
-             TDBGridEh *g = ActiveGrid();
-             if (g && g != DBGridMoRen && g->DataSet() && g->DataSet()->Active() && !g->DataSet()->IsEmpty())
-                 g->SelectedRows().SelectAll();
-         }},
-        {"tbnHelp", "", "",
-         [](QWidget *) {
-             const bool box = g_App && g_App->HasRunOpt(roBillingBox);
-             ShowHelpTopicOrTell(QCoreApplication::applicationDirPath() +
-                                 (box ? QStringLiteral("/pexa.chm::/pexa.htm#FeiLvSet")
-                                      : QStringLiteral("/rarevodo.chm::/instdoc.htm#FeiLvSet")));
-         }},
-        {"tbnQuit", "", "", [this](QWidget *) { close(); }},
-    });
+                          {"tbnNew", "", "", [this](QWidget *) { NewClick(); }},
+                          {"tbnDelete", "", "", [this](QWidget *) { DeleteSelectedTariffRows(); }},
+                          {"tbnApply", "", "",
+                           [this](QWidget *) {
+                               if (m_lastSource)
+                                   PostIfEditing(m_lastSource->DataSet());
+                           }},
+                          {"tbnCancel", "", "",
+                           [this](QWidget *) {
+                               if (m_lastSource && m_lastSource->DataSet() &&
+                                   (m_lastSource->State() == dsEdit || m_lastSource->State() == dsInsert))
+                                   m_lastSource->DataSet()->Cancel();
+                           }},
+                          {"tbnRefresh", "", "",
+                           [this](QWidget *) {
+                               if (m_lastSource)
+                                   RefreshDataSource(m_lastSource, false);
+                           }},
+                          {"tbnAllSelect", "", "",
+                           [this](QWidget *) {
+                               TDBGridEh *g = ActiveGrid();
+                               if (g && g != DBGridMoRen && g->DataSet() && g->DataSet()->Active() &&
+                                   !g->DataSet()->IsEmpty())
+                                   g->SelectedRows().SelectAll();
+                           }},
+                          {"tbnHelp", "", "",
+                           [](QWidget *) {
+                               const bool box = g_App && g_App->HasRunOpt(roBillingBox);
+                               ShowHelpTopicOrTell(QCoreApplication::applicationDirPath() +
+                                                   (box ? QStringLiteral("/pexa.chm::/pexa.htm#FeiLvSet")
+                                                        : QStringLiteral("/rarevodo.chm::/instdoc.htm#FeiLvSet")));
+                           }},
+                          {"tbnQuit", "", "", [this](QWidget *) { close(); }},
+                      });
 }
 
 TfrmSheZhiFeiLv::~TfrmSheZhiFeiLv()
@@ -566,8 +565,9 @@ void TfrmSheZhiFeiLv::BuildBatchSetMenu()
         }
     }
     m_menu->addSection(QStringLiteral("功能菜单↓"));
-    AddBarCopies(*m_menuMgr, m_menu,
-                 {ui->tbnRefresh, ui->tbnNew, ui->tbnApply, ui->tbnCancel, ui->tbnDelete, ui->tbnAllSelect, ui->tbnQuit});
+    AddBarCopies(
+        *m_menuMgr, m_menu,
+        {ui->tbnRefresh, ui->tbnNew, ui->tbnApply, ui->tbnCancel, ui->tbnDelete, ui->tbnAllSelect, ui->tbnQuit});
 }
 
 bool TfrmSheZhiFeiLv::CanClose()

@@ -1,9 +1,9 @@
 #include "rating/forms/UfrmYYTHuaFeiTongJi.h"
 
-#include "core/Uqvappbase.h"
 #include "core/ULoginUser.h"
 #include "core/UTmpTableMgr.h"
 #include "core/UdmConnect.h"
+#include "core/Uqvappbase.h"
 #include "core/forms/UFormKit.h"
 #include "platform/db/UADODataSet.h"
 #include "rating/UDHCXOption.h"

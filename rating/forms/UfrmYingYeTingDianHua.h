@@ -13,7 +13,7 @@
 namespace Ui {
 class TfrmYingYeTingDianHua;
 class Tfrmjkshezhi;
-}
+} // namespace Ui
 class QMenu;
 class TDBGridEh;
 

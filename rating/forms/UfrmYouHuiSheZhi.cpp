@@ -94,10 +94,10 @@ TfrmYouHuiSheZhi::TfrmYouHuiSheZhi(QWidget *owner) : QDialog(owner), ui(std::mak
     ui->PageControl1->setCurrentIndex(0);
     connect(ui->PageControl1, &QTabWidget::currentChanged, this, [this] { SetupCoefficientGrid(ActiveGrid()); });
     BindButtons(this, {
-        {"btnAdd", "", "", [this](QWidget *) { AddClick(); }},
-        {"btnDelete", "", "", [this](QWidget *) { DeleteClick(); }},
-        {"btnSaveClose", "", "", [this](QWidget *) { accept(); }},
-    });
+                          {"btnAdd", "", "", [this](QWidget *) { AddClick(); }},
+                          {"btnDelete", "", "", [this](QWidget *) { DeleteClick(); }},
+                          {"btnSaveClose", "", "", [this](QWidget *) { accept(); }},
+                      });
 }
 
 TfrmYouHuiSheZhi::~TfrmYouHuiSheZhi()

@@ -26,7 +26,7 @@ namespace {
 QPointer<TfrmYueJieSuan> frmYueJieSuan;     // the newest
 QPointer<TfrmAddYueTongJi> frmAddYueTongJi; // while shown
 
-const char *const kMonthCaptions[] = {"一月", "二月", "三月", "四月",   "五月",   "六月",
+const char *const kMonthCaptions[] = {"一月", "二月", "三月", "四月", "五月",   "六月",
                                       "七月", "八月", "九月", "十月", "十一月", "十二月"};
 } // namespace
 

@@ -35,10 +35,9 @@ QPointer<TfrmYueTongJiManage> frmYueTongJiManage; // the newest
 QPointer<TfrmYueTongJiRule> frmYueTongJiRule;     // while shown
 
 constexpr TqvColumnSpec kRuleColumns[] = {
-    {"PhoneNum", "", 90},         {"YueZuJin", "", 80},      {"YueBuZhu", "", 80},
-    {"BYaJinControl", "", 70},    {"BLeftBuZhuToZero", "", 70}, {"BGuoLvJuXiang", "", 70},
-    {"BShiHua", "", 70},          {"Ri", "", 50},            {"InitDateTime", "", 140},
-    {"BAutoYueTongJi", "", 70}};
+    {"PhoneNum", "", 90},         {"YueZuJin", "", 80},      {"YueBuZhu", "", 80}, {"BYaJinControl", "", 70},
+    {"BLeftBuZhuToZero", "", 70}, {"BGuoLvJuXiang", "", 70}, {"BShiHua", "", 70},  {"Ri", "", 50},
+    {"InitDateTime", "", 140},    {"BAutoYueTongJi", "", 70}};
 constexpr TqvColumnSpec kPeriodColumns[] = {{"Nian", "", 50}, {"Yue", "", 40}};
 
 const char *const kScopeTexts[] = {"该部电话", "该用户所有电话", "所有用户"};
@@ -92,8 +91,7 @@ TfrmYueTongJiManage::TfrmYueTongJiManage(QWidget *owner, bool asMdiChild)
                             ShowAddYueTongJi(this, month);
                             OpenSettlements();
                             QvProcessMessages();
-                            m_settlements->Locate(QStringLiteral("Nian;Yue"),
-                                                  QVariantList{month.Nian, month.Yue});
+                            m_settlements->Locate(QStringLiteral("Nian;Yue"), QVariantList{month.Nian, month.Yue});
                         }},
                        {"tbnQuery", "", "", [this](QWidget *) { ShowYueJieSuan(this); }}});
 
@@ -296,9 +294,8 @@ int TfrmYueTongJiRule::Scope() const
 bool TfrmYueTongJiRule::Confirm()
 {
     const QString scope = ComboBoxScope->currentText();
-    const QString question = m_initialise
-                                 ? QStringLiteral("月统计初始化将删除%1的月统计记录，确认继续吗？").arg(scope)
-                                 : QStringLiteral("确认修改%1的月统计规则吗？").arg(scope);
+    const QString question = m_initialise ? QStringLiteral("月统计初始化将删除%1的月统计记录，确认继续吗？").arg(scope)
+                                          : QStringLiteral("确认修改%1的月统计规则吗？").arg(scope);
     if (!QvAsk(question))
         return false;
     TYueTongJiRuleInput in;

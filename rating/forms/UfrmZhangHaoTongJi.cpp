@@ -1,7 +1,7 @@
 #include "rating/forms/UfrmZhangHaoTongJi.h"
 
-#include "core/Uqvappbase.h"
 #include "core/UTmpTableMgr.h"
+#include "core/Uqvappbase.h"
 #include "core/forms/UFormKit.h"
 #include "platform/db/UADODataSet.h"
 #include "rating/UDHCXOption.h"
@@ -39,16 +39,16 @@ TfrmZhangHaoTongJi::TfrmZhangHaoTongJi(QWidget *owner, bool asMdiChild)
     ui->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("帐号统计"));
-    ToolBar1 = BuildToolBar(
-        this, QStringLiteral("ToolBar1"),
-        {{"tbnQuery", "查询", "", [this](QWidget *) { Query(); }},
-         {"tbnSumList", "统计列表", "", [this](QWidget *) { Print(QString(), QString(), true); }},
-         {"tbnHuaFeiList", "话费列表", "", [this](QWidget *) { Print(QString(), QString()); }},
-         {"tbnAccMingXi", "帐号明细", "", [this](QWidget *) { Print("Account", "电话帐号"); }},
-         {"tbnAccUserMingXi", "帐号用户明细", "", [this](QWidget *) { Print("AccountUser", "帐号用户"); }},
-         {"-", "", "", {}},
-         {"tbnHelp", "帮助", "", [](QWidget *) { ShowRatingHelp(QStringLiteral("ZhangHaoTongJi")); }},
-         {"tbnQuit", "退出", "", [this](QWidget *) { close(); }}});
+    ToolBar1 =
+        BuildToolBar(this, QStringLiteral("ToolBar1"),
+                     {{"tbnQuery", "查询", "", [this](QWidget *) { Query(); }},
+                      {"tbnSumList", "统计列表", "", [this](QWidget *) { Print(QString(), QString(), true); }},
+                      {"tbnHuaFeiList", "话费列表", "", [this](QWidget *) { Print(QString(), QString()); }},
+                      {"tbnAccMingXi", "帐号明细", "", [this](QWidget *) { Print("Account", "电话帐号"); }},
+                      {"tbnAccUserMingXi", "帐号用户明细", "", [this](QWidget *) { Print("AccountUser", "帐号用户"); }},
+                      {"-", "", "", {}},
+                      {"tbnHelp", "帮助", "", [](QWidget *) { ShowRatingHelp(QStringLiteral("ZhangHaoTongJi")); }},
+                      {"tbnQuit", "退出", "", [this](QWidget *) { close(); }}});
     ui->mainLayout->insertWidget(0, ToolBar1);
     DBGridEh = MakeStatGrid(this, ui->gridLayout, "DBGridEh", true, 2);
     m_result = std::make_unique<TStatResultGrid>(DBGridEh, *m_option, m_tables.get(), QStringLiteral("Account"));
@@ -123,8 +123,9 @@ bool TfrmZhangHaoTongJi::Query()
         ShowBalloon(ui->ComboBoxField, QStringLiteral("请选择查询字段。"));
         return false;
     }
-    const TqvCmpSymbol *cmp =
-        ui->ComboBoxCompare->currentIndex() >= 0 ? m_cmps->GetItem(ui->ComboBoxCompare->currentData().toInt()) : nullptr;
+    const TqvCmpSymbol *cmp = ui->ComboBoxCompare->currentIndex() >= 0
+                                  ? m_cmps->GetItem(ui->ComboBoxCompare->currentData().toInt())
+                                  : nullptr;
     if (!cmp) {
         ShowBalloon(ui->ComboBoxCompare, QStringLiteral("请选择比较符。"));
         return false;

@@ -129,21 +129,21 @@ Tfrmmianfeijuxiang::Tfrmmianfeijuxiang(QWidget *owner)
     DBGrid1->SetDataSource(m_source.get());
     AddGridColumns(DBGrid1, kFreeDirectionColumns);
     BindButtons(this, {
-        {"btnNew", "", "", [this](QWidget *) { NewClick(); }},
-        {"btnDelete", "", "",
-         [this](QWidget *) {
-             if (!m_dataSet->IsEmpty() && m_dataSet->State() != dsInsert &&
-                 !QvAsk(m_deleteText, TqvMsgButtons::YesNo, TqvMsgIcon::Question, m_deleteCaption))
-                 return;
-             if (m_dataSet->IsEmpty())
-                 return;
-             if (m_dataSet->State() == dsInsert)
-                 m_dataSet->Cancel();
-             else
-                 m_dataSet->Delete();
-         }},
-        {"btnClose", "", "", [this](QWidget *) { reject(); }},
-    });
+                          {"btnNew", "", "", [this](QWidget *) { NewClick(); }},
+                          {"btnDelete", "", "",
+                           [this](QWidget *) {
+                               if (!m_dataSet->IsEmpty() && m_dataSet->State() != dsInsert &&
+                                   !QvAsk(m_deleteText, TqvMsgButtons::YesNo, TqvMsgIcon::Question, m_deleteCaption))
+                                   return;
+                               if (m_dataSet->IsEmpty())
+                                   return;
+                               if (m_dataSet->State() == dsInsert)
+                                   m_dataSet->Cancel();
+                               else
+                                   m_dataSet->Delete();
+                           }},
+                          {"btnClose", "", "", [this](QWidget *) { reject(); }},
+                      });
 }
 
 Tfrmmianfeijuxiang::~Tfrmmianfeijuxiang() = default;
@@ -152,9 +152,9 @@ Tfrmmianfeijuxiang::~Tfrmmianfeijuxiang() = default;
 
 TfrmXianBoJuHao::TfrmXianBoJuHao(QWidget *owner)
     : TqvListEditDialog(owner,
-                        qvdatamodule::Query(ListConnection(), "tbteshujuhao",
-                                            QStringLiteral(" select * from %1 ")
-                                                .arg(QLatin1String(ratingschema::kRestrictedPrefixes))),
+                        qvdatamodule::Query(
+                            ListConnection(), "tbteshujuhao",
+                            QStringLiteral(" select * from %1 ").arg(QLatin1String(ratingschema::kRestrictedPrefixes))),
                         "dsteshujuhao", QStringLiteral("SpecialJuHao"), QStringLiteral("真的删除该记录码？"),
                         QStringLiteral("警告")),
       ui(std::make_unique<Ui::TfrmXianBoJuHao>())
@@ -169,10 +169,10 @@ TfrmXianBoJuHao::TfrmXianBoJuHao(QWidget *owner)
     AddGridColumns(DBGrid1, kRestrictedPrefixColumns);
     ShowCount();
     BindButtons(this, {
-        {"btnNew", "", "", [this](QWidget *) { NewClick(); }},
-        {"btnDelete", "", "", [this](QWidget *) { DeleteClick(); }},
-        {"btnClose", "", "", [this](QWidget *) { accept(); }},
-    });
+                          {"btnNew", "", "", [this](QWidget *) { NewClick(); }},
+                          {"btnDelete", "", "", [this](QWidget *) { DeleteClick(); }},
+                          {"btnClose", "", "", [this](QWidget *) { accept(); }},
+                      });
 }
 
 TfrmXianBoJuHao::~TfrmXianBoJuHao() = default;
@@ -198,10 +198,10 @@ TfrmBoHaoCanShu::TfrmBoHaoCanShu(QWidget *owner)
     AddGridColumns(DBGrid1, kDialParamColumns);
     ShowCount();
     BindButtons(this, {
-        {"btnNew", "", "", [this](QWidget *) { NewClick(); }},
-        {"btnDelete", "", "", [this](QWidget *) { DeleteClick(); }},
-        {"btnClose", "", "", [this](QWidget *) { accept(); }},
-    });
+                          {"btnNew", "", "", [this](QWidget *) { NewClick(); }},
+                          {"btnDelete", "", "", [this](QWidget *) { DeleteClick(); }},
+                          {"btnClose", "", "", [this](QWidget *) { accept(); }},
+                      });
 }
 
 TfrmBoHaoCanShu::~TfrmBoHaoCanShu() = default;

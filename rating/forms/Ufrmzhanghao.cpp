@@ -1,7 +1,7 @@
 #include "rating/forms/Ufrmzhanghao.h"
 
-#include "core/Uqvappbase.h"
 #include "core/UqvSubsystemLinks.h"
+#include "core/Uqvappbase.h"
 #include "core/forms/UFormKit.h"
 #include "platform/db/UADODataSet.h"
 #include "platform/db/UField.h"

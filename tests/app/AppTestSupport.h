@@ -2,21 +2,21 @@
 // Fixtures of the composition root's tests: a fresh program folder with the embedded database built as
 // start-up builds it, a recording prompt that answers questions from a queue, modal dialogs answered by
 // timers, a fake of the call-record threads, and operators of a user group with chosen rights.
+#include "app/UfrmVexoMain.h"
+#include "app/UqvSubsystems.h"
 #include "core/ULoginUser.h"
 #include "core/UdmConnect.h"
-#include "ui/Udmimagelist.h"
-#include "app/UfrmVexoMain.h"
 #include "core/UqvDbAccount.h"
 #include "core/UqvInstallSettings.h"
 #include "core/UqvJfThreadControl.h"
 #include "core/UqvPasswordHash.h"
-#include "app/UqvSubsystems.h"
 #include "core/Uqvappbase.h"
 #include "core/Uqvprompt.h"
 #include "core/Uqvsqlfunc.h"
 #include "core/Uqvvexoappmgr.h"
 #include "tests/support/PromptScope.h"
 #include "tests/support/VexoTestSupport.h"
+#include "ui/Udmimagelist.h"
 
 #include <QApplication>
 #include <QComboBox>

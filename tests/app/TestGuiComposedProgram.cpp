@@ -8,9 +8,9 @@
 #include "app/UfrmControlPanel.h"
 #include "app/UqvStartup.h"
 #include "cashier/forms/UfrmAddLvKeXiaoFei.h"
-#include "core/forms/Ufrmlogin.h"
 #include "core/UqvSubsystemLinks.h"
 #include "core/Uqvsqlfunc.h"
+#include "core/forms/Ufrmlogin.h"
 #include "frontdesk/forms/UFrontDeskOpeners.h"
 #include "frontdesk/forms/UfrmFanTai.h"
 #include "hotel/UQiTaShouFei.h"
@@ -203,7 +203,8 @@ TEST_P(GuiComposedProgram, EveryEnabledCommandOpensSomethingAndTheMainWindowCome
         EXPECT_TRUE(g_LoginUser.IsLoggedIn());
         for (size_t i = 0; i < Prompt().told.size(); ++i)
             EXPECT_FALSE(Prompt().told[i].contains(QStringLiteral("尚未"))) << Prompt().told[i].toStdString();
-        const bool reopened = (def.Name == "NCtrlPanel" || def.Name == "NFangTaiChaXun" || def.Name == "NHuaDanLiuShui");
+        const bool reopened =
+            (def.Name == "NCtrlPanel" || def.Name == "NFangTaiChaXun" || def.Name == "NHuaDanLiuShui");
         if (opened.isEmpty() && !said && !modal && !reopened)
             silent << def.Name;
         for (QMdiSubWindow *sub : opened) {

@@ -6,15 +6,15 @@
 #include "app/UMainMenuDef.h"
 #include "app/UMainStatusBarMgr.h"
 #include "app/UfrmControlPanel.h"
-#include "core/forms/Ufrmlogin.h"
-#include "ui/Uqvmdichildmgr.h"
-#include "ui/Uqvmenumgr.h"
-#include "core/Uqvmessages.h"
-#include "ui/Uqvstatusbar.h"
-#include "ui/Uqvtrayicon.h"
 #include "core/Uqvcommonfunc.h"
 #include "core/Uqvinnermailthread.h"
+#include "core/Uqvmessages.h"
+#include "core/forms/Ufrmlogin.h"
 #include "ui/UfrmWebBrowser.h"
+#include "ui/Uqvmdichildmgr.h"
+#include "ui/Uqvmenumgr.h"
+#include "ui/Uqvstatusbar.h"
+#include "ui/Uqvtrayicon.h"
 #include "ui/Uqvwebbrowser.h"
 
 #include <QMdiArea>
@@ -22,9 +22,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QToolBar>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QToolBar>
 
 using namespace apptest;
 

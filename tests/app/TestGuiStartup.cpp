@@ -3,32 +3,32 @@
 // start that brings the first to the front, and the services wired by the composition root.
 #include "tests/app/AppTestSupport.h"
 
-#include "rating/Udmodule.h"
-#include "hotel/Udmtolq.h"
 #include "app/UfrmControlPanel.h"
+#include "app/UqvStartup.h"
+#include "app/UqvVexoApplication.h"
+#include "core/UDBConnMgr.h"
 #include "core/forms/UfrmDbConnect.h"
 #include "core/forms/UfrmStartWindow.h"
 #include "core/forms/Ufrmlogin.h"
+#include "hotel/Udmtolq.h"
 #include "platform/UqvFolders.h"
 #include "platform/UqvInstanceGuard.h"
-#include "ui/html/UqvPickerSources.h"
 #include "platform/UqvRegistry.h"
-#include "app/UqvStartup.h"
-#include "app/UqvVexoApplication.h"
+#include "rating/Udmodule.h"
 #include "ui/Uqvreinitvclres.h"
 #include "ui/Uqvtoolbarmgr.h"
-#include "core/UDBConnMgr.h"
+#include "ui/html/UqvPickerSources.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
-#include <QElapsedTimer>
-#include <QFile>
-#include <QDir>
 
 using namespace apptest;
 

@@ -36,11 +36,11 @@ std::map<QString, QStringList> Rows()
                 const QString name = f->FieldName().toLower();
                 if (name == QLatin1String("strpassword"))
                     continue;
-                QString value = f->IsNull()                     ? QStringLiteral("null")
-                                : f->DataType() == ftBoolean    ? QString::number(f->AsBoolean())
+                QString value = f->IsNull()                    ? QStringLiteral("null")
+                                : f->DataType() == ftBoolean   ? QString::number(f->AsBoolean())
                                 : IsIntegerType(f->DataType()) ? QString::number(f->AsLargeInt())
                                 : IsFloatType(f->DataType())   ? QString::number(f->AsFloat())
-                                                                : f->AsString().trimmed();
+                                                               : f->AsString().trimmed();
                 values << name + QLatin1Char('=') + value;
             }
             values.sort();
@@ -143,7 +143,8 @@ TEST_F(PgInitialData, NewDatabasesOfBothBackEndsStartWithTheSameRows)
     // The fixed tariff code of direction-account calls is there from the start.
     ASSERT_EQ(embedded.count("feilvdaima"), 1u);
     EXPECT_EQ(embedded.at("feilvdaima").size(), 1);
-    EXPECT_TRUE(embedded.at("feilvdaima").value(0).contains("strdaima=zhtm")) << embedded.at("feilvdaima").value(0).toStdString();
+    EXPECT_TRUE(embedded.at("feilvdaima").value(0).contains("strdaima=zhtm"))
+        << embedded.at("feilvdaima").value(0).toStdString();
 
     m_master = std::make_unique<vexotest::PgScratchDatabase>(pg);
     vexotest::PgScratchDatabase empty(pg);

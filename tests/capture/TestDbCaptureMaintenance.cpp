@@ -18,7 +18,7 @@ protected:
         CaptureDbTest::SetUp();
         if (IsSkipped() || HasFailure())
             return;
-        InstallCaptureChain(); // the thread control the actions stop and start
+        InstallCaptureChain();     // the thread control the actions stop and start
         UseRecvStyle(rsTcpClient); // no peer: the chain runs and receives nothing
     }
     void TearDown() override
@@ -34,7 +34,8 @@ protected:
         p.Add(QStringLiteral("PhoneNum"), QString::fromLatin1(phone), ftString)
             .Add(QStringLiteral("callNum"), QString::fromLatin1(number), ftString)
             .Add(QStringLiteral("Trk"), QStringLiteral("1"), ftString)
-            .Add(QStringLiteral("startDateTime"), QDateTime::fromString(QString::fromLatin1(start), Qt::ISODate), ftDateTime)
+            .Add(QStringLiteral("startDateTime"), QDateTime::fromString(QString::fromLatin1(start), Qt::ISODate),
+                 ftDateTime)
             .Add(QStringLiteral("Duration"), QString::fromLatin1(duration), ftString)
             .Add(QStringLiteral("callMoney"), money, ftFloat);
         g_SqlFunc->ExecSql(QStringLiteral("insert into %1 (PhoneNum, callNum, Trk, startDateTime, Duration, callMoney) "
@@ -105,7 +106,8 @@ TEST_P(CaptureMaintenance, ResetYytSerialNumbersStartsTheNextBusinessHallCallAtO
 {
     TqvHuaDanStore store;
     const auto payPhoneCall = [&](const char *start) {
-        TqvFetchedHd r = ratingtest::Hd(QStringLiteral("8100"), QStringLiteral("010123456"), QString::fromLatin1(start), 60);
+        TqvFetchedHd r =
+            ratingtest::Hd(QStringLiteral("8100"), QStringLiteral("010123456"), QString::fromLatin1(start), 60);
         TPBXHuaDan pbx(LoadRatingTables());
         pbx.Rate(r);
         store.StoreOne(pbx.RatedCall());

@@ -453,10 +453,12 @@ TEST_P(CaptureChain, PbxCommandsReachThePtyByteForByteAndLinesAreForwarded)
     std::unique_ptr<QTcpSocket> fwd(station.nextPendingConnection());
     // The begin command, however the port hands its bytes over.
     QByteArray begin;
-    ASSERT_TRUE(WaitFor([&] {
-        begin += pty.Read();
-        return begin.size() >= 2;
-    }, 10000));
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            begin += pty.Read();
+            return begin.size() >= 2;
+        },
+        10000));
     EXPECT_EQ(begin, QByteArray("\x1b\x40"));
     ASSERT_TRUE(QueuePbxCmd(QStringLiteral("1 2 0xFF")));
     ASSERT_TRUE(QueuePbxCmd(QStringLiteral("65 66")));

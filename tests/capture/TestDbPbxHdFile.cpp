@@ -53,7 +53,10 @@ protected:
         TPbxHdFileThread *t = g_PbxHdFileThread.load();
         return t ? t->Passes() : -1;
     }
-    bool Stored(int n) { return WaitFor([&] { return StoredCalls() + RejectedCalls() >= n; }, 60000); }
+    bool Stored(int n)
+    {
+        return WaitFor([&] { return StoredCalls() + RejectedCalls() >= n; }, 60000);
+    }
     void ExpectOnceEach(int n)
     {
         const QStringList keys = StoredKeys();
@@ -150,7 +153,8 @@ TEST_P(PbxFileChain, Tl9000RecordsAreTypedByTheirLetterAndForwardedOnce)
     EXPECT_EQ(Count(QStringLiteral("gnhd")), 2);     // 010…, 0311…
     EXPECT_EQ(Count(QStringLiteral("nxhd")), 1);     // L: internal
     EXPECT_EQ(Count(QStringLiteral("Cominghd")), 1); // I: incoming
-    EXPECT_EQ(g_SqlFunc->QueryInt(QStringLiteral("select count(*) from gnhd where Account = '1234'"), TqvSqlParams()), 1);
+    EXPECT_EQ(g_SqlFunc->QueryInt(QStringLiteral("select count(*) from gnhd where Account = '1234'"), TqvSqlParams()),
+              1);
     // Each record's fixed-width line once, nothing else.
     EXPECT_EQ(forwarded.count('|'), 4 * 9);
     EXPECT_TRUE(forwarded.startsWith("8001           |010123456"));

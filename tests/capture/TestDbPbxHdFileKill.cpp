@@ -100,8 +100,8 @@ TEST(DbPbxFileKill, EveryRecordIsStoredOnceThroughTenKillsInTheMiddleOfAFile)
             QString error;
             ASSERT_TRUE(decoder.Decode(all.constData() + i * 118, r, error));
             expected.insert(QStringLiteral("%1|%2|%3|%4|%5")
-                                .arg(r.m_zj, r.m_bj, r.m_trkNum, r.m_qssj.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
-                                     r.m_strThsc));
+                                .arg(r.m_zj, r.m_bj, r.m_trkNum,
+                                     r.m_qssj.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), r.m_strThsc));
         }
     }
     ASSERT_EQ(expected.size(), total);

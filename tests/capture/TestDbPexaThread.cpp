@@ -44,13 +44,16 @@ protected:
     void Phone(const char *number, const char *room, int box, int card, int line, bool payPhone = false,
                bool continueDial = true)
     {
-        TPhoneUser u = ratingtest::User(QString::fromLatin1(number), QString::fromUtf8(room), QStringLiteral("客房部"), QString());
+        TPhoneUser u =
+            ratingtest::User(QString::fromLatin1(number), QString::fromUtf8(room), QStringLiteral("客房部"), QString());
         u.jxhao = box, u.kahao = card, u.lnum = line;
         u.bYingYeTing = payPhone;
         InsertUser(u);
         if (!continueDial)
             g_SqlFunc->ExecSql(QStringLiteral("update JiXiangPeiZhi set bContinueDial = :b where PhoneNum = :p"),
-                               TqvSqlParams().Add(QStringLiteral("b"), false, ftBoolean).Add(QStringLiteral("p"), QString::fromLatin1(number)));
+                               TqvSqlParams()
+                                   .Add(QStringLiteral("b"), false, ftBoolean)
+                                   .Add(QStringLiteral("p"), QString::fromLatin1(number)));
     }
     void Card(int box, int card, const QJsonObject &state = {})
     {
@@ -88,8 +91,9 @@ protected:
     QStringList Log() const
     {
         QFile f(QDir(folder).filePath(QStringLiteral("calls.log")));
-        return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)
-                                           : QStringList();
+        return f.open(QIODevice::ReadOnly)
+                   ? QString::fromLatin1(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+                   : QStringList();
     }
     int LineWord(int box, int card, int line) const
     {
@@ -98,8 +102,9 @@ protected:
     QString Row(const char *phone, const char *columns)
     {
         QStringList r;
-        g_SqlFunc->QueryStrings(QStringLiteral("select %1 as v from JiXiangPeiZhi where PhoneNum = :p").arg(QLatin1String(columns)),
-                                QStringLiteral("v"), r, TqvSqlParams().Add(QStringLiteral("p"), QString::fromLatin1(phone)));
+        g_SqlFunc->QueryStrings(
+            QStringLiteral("select %1 as v from JiXiangPeiZhi where PhoneNum = :p").arg(QLatin1String(columns)),
+            QStringLiteral("v"), r, TqvSqlParams().Add(QStringLiteral("p"), QString::fromLatin1(phone)));
         return r.value(0);
     }
     qint64 Polls() const
@@ -128,9 +133,11 @@ TEST_P(PexaBoxes, PollsEveryPairInTurnAndStoresItsRecordsWithTheLinesPhoneUser)
     StopPexaThreads();
     QStringList keys = StoredKeys();
     keys.sort();
-    EXPECT_EQ(keys, (QStringList{"6001|010123456||2026-06-01 10:01:00|00:01:01", "6002|0311777||2026-06-01 10:02:00|00:02:05",
-                                 "6003|88010000||2026-06-01 10:03:00|00:00:30"}));
-    EXPECT_EQ(g_SqlFunc->QueryInt(QStringLiteral("select count(*) from gnhd where UserName = '602'"), TqvSqlParams()), 1);
+    EXPECT_EQ(keys,
+              (QStringList{"6001|010123456||2026-06-01 10:01:00|00:01:01", "6002|0311777||2026-06-01 10:02:00|00:02:05",
+                           "6003|88010000||2026-06-01 10:03:00|00:00:30"}));
+    EXPECT_EQ(g_SqlFunc->QueryInt(QStringLiteral("select count(*) from gnhd where UserName = '602'"), TqvSqlParams()),
+              1);
     // Pairs in turn, each sequence selected and released: (1,1), (1,2), (2,1), (1,1) …
     QStringList selects;
     int sequences = 0, releases = 0;
@@ -153,7 +160,9 @@ TEST_P(PexaBoxes, AFailingBoxIsReportedAndReleasedAndTheOthersArePolledOn)
 {
     Phone("6001", "601", 1, 1, 1);
     Phone("6002", "602", 1, 2, 1);
-    Card(1, 1, QJsonObject{{QStringLiteral("raise"), QJsonObject{{QStringLiteral("ReadRecord"), QStringLiteral("线路板故障")}}}});
+    Card(1, 1,
+         QJsonObject{
+             {QStringLiteral("raise"), QJsonObject{{QStringLiteral("ReadRecord"), QStringLiteral("线路板故障")}}}});
     Card(1, 2);
     StartPexaThreads();
     ASSERT_TRUE(WaitFor([&] { return comm->Has(QStringLiteral("线路板故障")); }));
@@ -182,7 +191,9 @@ TEST_P(PexaBoxes, DialRightsReachTheLinesAndTheDatabaseOnlyWhenTheBoxSaidZero)
     EXPECT_EQ(CardState(1, 1).value(QStringLiteral("lineWords")).toArray().at(3).toInt(), 31);
     EXPECT_EQ(Row("6011", "CallRight"), QStringLiteral("3"));
     EXPECT_EQ(Row("6012", "strKTState"), QStringLiteral("－－－－－－－－－－"));
-    EXPECT_EQ(g_SqlFunc->QueryInt(QStringLiteral("select DialRight from RuZhuDengJi where RoomNum = '611'"), TqvSqlParams()), 3);
+    EXPECT_EQ(
+        g_SqlFunc->QueryInt(QStringLiteral("select DialRight from RuZhuDengJi where RoomNum = '611'"), TqvSqlParams()),
+        3);
 
     ASSERT_TRUE(SetPexaRoomDialRight(0, QStringLiteral("611"))); // unlocked again
     EXPECT_EQ(LineWord(1, 1, 2), 0);
@@ -195,7 +206,9 @@ TEST_P(PexaBoxes, DialRightsReachTheLinesAndTheDatabaseOnlyWhenTheBoxSaidZero)
         Card(1, 1, state);
         EXPECT_FALSE(SetPexaRoomDialRight(2, QStringLiteral("611"))) << status;
         EXPECT_EQ(Row("6011", "CallRight"), QStringLiteral("0")) << status;
-        EXPECT_EQ(g_SqlFunc->QueryInt(QStringLiteral("select DialRight from RuZhuDengJi where RoomNum = '611'"), TqvSqlParams()), 0);
+        EXPECT_EQ(g_SqlFunc->QueryInt(QStringLiteral("select DialRight from RuZhuDengJi where RoomNum = '611'"),
+                                      TqvSqlParams()),
+                  0);
     }
     EXPECT_FALSE(SetPexaRoomDialRight(3, QStringLiteral("999"))); // no phone in that room
 }
@@ -209,8 +222,10 @@ TEST_P(PexaBoxes, PrefixesDialParametersAndClockGoToEveryPair)
     Card(1, 2);
     g_SqlFunc->ExecSql(QStringLiteral("insert into TeShuHaoMa (SpecialJuHao) values ('0')"));
     g_SqlFunc->ExecSql(QStringLiteral("insert into TeShuHaoMa (SpecialJuHao) values ('17951')"));
-    g_SqlFunc->ExecSql(QStringLiteral("insert into BoHaoCanShu (strDialPrefix, maxDialLength, DelayTime) values ('9', 11, 3)"));
-    g_SqlFunc->ExecSql(QStringLiteral("insert into BoHaoCanShu (strDialPrefix, maxDialLength, DelayTime) values ('8', 0, 3)"));
+    g_SqlFunc->ExecSql(
+        QStringLiteral("insert into BoHaoCanShu (strDialPrefix, maxDialLength, DelayTime) values ('9', 11, 3)"));
+    g_SqlFunc->ExecSql(
+        QStringLiteral("insert into BoHaoCanShu (strDialPrefix, maxDialLength, DelayTime) values ('8', 0, 3)"));
     EXPECT_EQ(SetPexaRestrictedPrefixes(false), 2);
     EXPECT_EQ(SetPexaDialParams(false), 2);
     EXPECT_EQ(CalibratePexaClock(false), 2);
@@ -285,13 +300,17 @@ TEST_P(PexaBoxes, TheMonitorShowsBusyLinesByTheirKeyReadsIdleOnesAndItsStopPolls
     const int start[6] = {0x26, 0x06, 0x02, 0x09, 0x30, 0x15};
     for (int i = 0; i < 6; ++i)
         calls[32 * 1 + 19 + i] = start[i];
-    Card(1, 1, QJsonObject{{QStringLiteral("lineStates"), states}, {QStringLiteral("digits"), digits},
-                           {QStringLiteral("meters"), meters}, {QStringLiteral("calls"), calls}});
+    Card(1, 1,
+         QJsonObject{{QStringLiteral("lineStates"), states},
+                     {QStringLiteral("digits"), digits},
+                     {QStringLiteral("meters"), meters},
+                     {QStringLiteral("calls"), calls}});
     QJsonArray nothingDialled;
     for (int i = 0; i < 256; ++i)
         nothingDialled.append(165);
-    Card(1, 2, QJsonObject{{QStringLiteral("lineStates"), QJsonArray{1, 0, 0, 0, 0, 0, 0, 0}},
-                           {QStringLiteral("digits"), nothingDialled}});
+    Card(1, 2,
+         QJsonObject{{QStringLiteral("lineStates"), QJsonArray{1, 0, 0, 0, 0, 0, 0, 0}},
+                     {QStringLiteral("digits"), nothingDialled}});
     Record(1, 1, 3, "010123456", 11, 15); // waiting on the idle phone's card
 
     InstallCaptureChain(); // the links the monitor window calls

@@ -190,7 +190,8 @@ TEST_F(GuiFormatEditor, FixedAndSeparatorFormatsBuiltForRealSamplesParseThem)
     EXPECT_EQ(Child<QLineEdit>(&form, "EditBeiJiaoTo")->text(), QStringLiteral("63"));
     EXPECT_EQ(CreateCurrentHdgs()->HdFieldExtractStyle, int(hesBySeparator));
     EXPECT_EQ(CreateCurrentHdgs()->MachineName, QStringLiteral("Avaya IP Office CSV"));
-    EXPECT_EQ(Child<QLabel>(&form, "LabelHuaDanGeShi")->text(), QStringLiteral("Siemens HiPath 3000 现场（已调入，保存后启用）"));
+    EXPECT_EQ(Child<QLabel>(&form, "LabelHuaDanGeShi")->text(),
+              QStringLiteral("Siemens HiPath 3000 现场（已调入，保存后启用）"));
     // Until it is saved, what would write it into the format in use piece by piece is refused.
     prompts.prompt->told.clear();
     form.SelHuanHang();

@@ -60,8 +60,8 @@ TEST_F(GuiPbxDataAnalyse, TheWindowListsTheTailSendsEscapedAndDeletesItsSample)
         raw.append(char(i % 251));
     WriteAnalyseFile(TRawDataSaveThread::FileName(), raw);
     WriteAnalyseFile(folders.ProgramFolder() + QStringLiteral("PbxNotice.rtf"),
-          "{\\rtf1\\ansi\\ansicpg936{\\fonttbl{\\f0 SimSun;}}\\f0\\fs20 "
-          "\\'c7\\'eb\\'b7\\'a2\\'cb\\'cd\\'b5\\'bd %s\\par \\'d0\\'bb\\'d0\\'bb}");
+                     "{\\rtf1\\ansi\\ansicpg936{\\fonttbl{\\f0 SimSun;}}\\f0\\fs20 "
+                     "\\'c7\\'eb\\'b7\\'a2\\'cb\\'cd\\'b5\\'bd %s\\par \\'d0\\'bb\\'d0\\'bb}");
     TPbxDataUploadOpt opt;
     opt.UploadHost = QStringLiteral("https://service.example");
     opt.ContactEmail = QStringLiteral("pbx@maker.example");
@@ -72,9 +72,7 @@ TEST_F(GuiPbxDataAnalyse, TheWindowListsTheTailSendsEscapedAndDeletesItsSample)
         return true;
     });
 
-    const auto samples = [] {
-        return QDir::temp().entryList({QStringLiteral("pbx*.tmp")}, QDir::Files);
-    };
+    const auto samples = [] { return QDir::temp().entryList({QStringLiteral("pbx*.tmp")}, QDir::Files); };
     const QStringList samplesBefore = samples();
     QStringList lines;
     QString notice;
@@ -118,7 +116,8 @@ TEST_F(GuiPbxDataAnalyse, TheWindowListsTheTailSendsEscapedAndDeletesItsSample)
     EXPECT_EQ(url.host(), QStringLiteral("service.example"));
     const QUrlQuery query(url);
     EXPECT_EQ(query.queryItemValue(QStringLiteral("PbxName"), QUrl::FullyDecoded), QStringLiteral("华为 CC08 & 程控"));
-    EXPECT_EQ(query.queryItemValue(QStringLiteral("UserEmail"), QUrl::FullyDecoded), QStringLiteral("user+1@hotel.example"));
+    EXPECT_EQ(query.queryItemValue(QStringLiteral("UserEmail"), QUrl::FullyDecoded),
+              QStringLiteral("user+1@hotel.example"));
     EXPECT_EQ(query.queryItemValue(QStringLiteral("PhoneNum"), QUrl::FullyDecoded), QStringLiteral("0571 8888#1"));
     EXPECT_FALSE(url.toString().contains(folders.ProgramFolder()));
     // The upload file holds the sample; the sample itself went with the window.

@@ -102,7 +102,8 @@ TEST(PbxDataAnalyse, TheUploadAddressEscapesEveryValueAndCarriesNoLocalPath)
     const QUrlQuery q(url);
     EXPECT_EQ(q.queryItems().size(), 4);
     EXPECT_EQ(q.queryItemValue(QStringLiteral("PbxName"), QUrl::FullyDecoded), QStringLiteral("某交换机 A&B=1+2 #x"));
-    EXPECT_EQ(q.queryItemValue(QStringLiteral("UserEmail"), QUrl::FullyDecoded), QStringLiteral("ops@hotel.example&admin=1"));
+    EXPECT_EQ(q.queryItemValue(QStringLiteral("UserEmail"), QUrl::FullyDecoded),
+              QStringLiteral("ops@hotel.example&admin=1"));
     EXPECT_EQ(q.queryItemValue(QStringLiteral("PhoneNum"), QUrl::FullyDecoded), QStringLiteral("0755 1234/5?"));
     EXPECT_EQ(q.queryItemValue(QStringLiteral("PbxDataFile")), QStringLiteral("pbxUploadData.dat"));
     EXPECT_FALSE(url.toString(QUrl::FullyEncoded).contains(QLatin1Char('+'))); // a plus would read as a blank
@@ -138,8 +139,9 @@ TEST(PbxDataAnalyse, SendingChecksItsFieldsReplacesTheUploadFileAndOpensTheBrows
     ASSERT_TRUE(upload.open(QIODevice::ReadOnly));
     EXPECT_EQ(upload.readAll(), QByteArray("second"));
     EXPECT_FALSE(opened[0].toString().contains(folders.ProgramFolder()));
-    EXPECT_THROW(SendPbxData({QStringLiteral("X1"), QStringLiteral("a@b.c"), {}}, sample + QStringLiteral(".gone"), open),
-                 Exception);
+    EXPECT_THROW(
+        SendPbxData({QStringLiteral("X1"), QStringLiteral("a@b.c"), {}}, sample + QStringLiteral(".gone"), open),
+        Exception);
 }
 
 TEST(PbxDataAnalyse, TheNoticeTakesTheContactAddressOrStaysEmpty)

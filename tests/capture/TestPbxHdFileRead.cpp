@@ -26,14 +26,16 @@ TEST(PbxFileDecode, Cc08RecordsGiveNumbersTrunkTimesAndDuration)
         QByteArray calledBytes; // 10 bytes
         QString caller, called;
     } cases[] = {
-        {"filler after the digits", QByteArray::fromHex("865712" "3fffffffff"), QByteArray::fromHex("013800138000ffffffff"),
-         "8657123", "013800138000"},
-        {"filler between digits is a blank", QByteArray::fromHex("12f4ffffffffffff"), QByteArray::fromHex("0f1fffffffffffffffff"),
-         "12 4", "0 1"},
-        {"nibbles a to e stay letters", QByteArray::fromHex("ab12ffffffffffff"), QByteArray::fromHex("e0ffffffffffffffffff"), "ab12",
-         "e0"},
-        {"leading filler trimmed", QByteArray::fromHex("ff801fffffffffff"), QByteArray::fromHex("ffffffffffffffffffff"), "801",
-         ""},
+        {"filler after the digits",
+         QByteArray::fromHex("865712"
+                             "3fffffffff"),
+         QByteArray::fromHex("013800138000ffffffff"), "8657123", "013800138000"},
+        {"filler between digits is a blank", QByteArray::fromHex("12f4ffffffffffff"),
+         QByteArray::fromHex("0f1fffffffffffffffff"), "12 4", "0 1"},
+        {"nibbles a to e stay letters", QByteArray::fromHex("ab12ffffffffffff"),
+         QByteArray::fromHex("e0ffffffffffffffffff"), "ab12", "e0"},
+        {"leading filler trimmed", QByteArray::fromHex("ff801fffffffffff"), QByteArray::fromHex("ffffffffffffffffffff"),
+         "801", ""},
     };
     TqvHuaWeiCC08File reader{QString(), QString()};
     for (const Case &c : cases) {
@@ -98,7 +100,7 @@ TEST(PbxFileDecode, Tl9000RecordsGiveTheirFieldsCallTypeAndAccount)
         bool billed;
     } letters[] = {
         {'I', 1, "来话接听", false}, {'L', 2, "内部电话不收费", false}, {'O', 0, "出局收费", true},
-        {'R', 1, "来话未接", false}, {'T', 0, "出局拨号未通", false},    {'X', 0, "出局收费", true},
+        {'R', 1, "来话未接", false}, {'T', 0, "出局拨号未通", false},   {'X', 0, "出局收费", true},
         {'o', 0, "出局收费", true},  {'t', 0, "出局拨号未通", false},
     };
     TqvTl9000File reader{QString(), QString()};
@@ -171,13 +173,15 @@ TEST(PbxFileHistory, RecordLayoutRoundTripAndTrailingPartialRecord)
     ASSERT_EQ(bytes.size(), 1040);
     EXPECT_EQ(bytes.mid(0, 2), QByteArray("/\0", 2)); // UTF-16LE
     EXPECT_EQ(quint16(qFromLittleEndian<quint16>(bytes.constData() + 2 * 9)), quint16(u'话'));
-    EXPECT_EQ(bytes.mid(2 * info.Path.size(), 1024 - 2 * info.Path.size()), QByteArray(1024 - 2 * info.Path.size(), '\0'));
+    EXPECT_EQ(bytes.mid(2 * info.Path.size(), 1024 - 2 * info.Path.size()),
+              QByteArray(1024 - 2 * info.Path.size(), '\0'));
     EXPECT_EQ(bytes.mid(1024, 8), QByteArray::fromHex("0807060504030201"));
     EXPECT_EQ(qFromLittleEndian<quint64>(bytes.constData() + 1032), 354u);
 
     TPbxHdFileInfo second = info;
     second.Path = QStringLiteral("/var/pbx/b0002.bil");
-    const std::vector<TPbxHdFileInfo> back = IqvPbxHdFileRead::ParseHistory(bytes + second.ToBytes() + QByteArray(500, 'x'));
+    const std::vector<TPbxHdFileInfo> back =
+        IqvPbxHdFileRead::ParseHistory(bytes + second.ToBytes() + QByteArray(500, 'x'));
     ASSERT_EQ(back.size(), 2u);
     EXPECT_EQ(back[0].Path, info.Path);
     EXPECT_EQ(back[0].Size, info.Size);
@@ -238,7 +242,8 @@ TEST_F(PbxFileReading, NewFilesFromTheFirstRecordKnownOnesAfterTheirPositionAcro
     EXPECT_EQ(Pass(), Callers(3, 2) + Callers(10, 1));
     reader->WritePbxHdFileHis();
     EXPECT_EQ(QFileInfo(history).size(), 2 * 1040);
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("PbxHdFileRead.his")}); // no temp left
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files),
+              QStringList{QStringLiteral("PbxHdFileRead.his")}); // no temp left
 
     // The next run continues after the history's positions.
     ASSERT_TRUE(Append(File("a.bil"), Records(5, 1)));

@@ -29,7 +29,8 @@ TEST(PexaBlocks, RestrictedPrefixAndDialParamEntries)
     EXPECT_EQ(block.right(4).toHex(), QByteArray("aaaaaaaa"));
     EXPECT_THROW(PexaRestrictedPrefixBlock({QStringLiteral("1a3")}), Exception);
 
-    EXPECT_EQ(PexaDialParamBlock({{QStringLiteral("9"), 11, 3}}).toHex(), QByteArray("09aaaaaa00001e0b" "aaaaaaaa0000aaaa"));
+    EXPECT_EQ(PexaDialParamBlock({{QStringLiteral("9"), 11, 3}}).toHex(), QByteArray("09aaaaaa00001e0b"
+                                                                                     "aaaaaaaa0000aaaa"));
     EXPECT_EQ(PexaDialParamBlock({{QStringLiteral("0107"), 12, 25}}).left(8).toHex(), QByteArray("0a010a070000fa0c"));
     EXPECT_EQ(PexaDialParamBlock({}).toHex(), QByteArray("aaaaaaaa0000aaaa"));
     EXPECT_THROW(PexaDialParamBlock({{QStringLiteral("*9"), 11, 3}}), Exception);
@@ -41,8 +42,10 @@ TEST(PexaBlocks, LineWordsStateTextsAndClock)
         int right, style, type, ring, word;
         const char *state;
     } cases[] = {
-        {1, 2, 1, 0, 113, "－－－√－－√－－√"}, {0, 0, 0, 0, 0, "√－－√－－√－－√"},
-        {3, 1, 0, 0, 35, "－－－－－－－－－－"}, {2, 0, 1, 1, 19, "－－－－－－－－－√"},
+        {1, 2, 1, 0, 113, "－－－√－－√－－√"},
+        {0, 0, 0, 0, 0, "√－－√－－√－－√"},
+        {3, 1, 0, 0, 35, "－－－－－－－－－－"},
+        {2, 0, 1, 1, 19, "－－－－－－－－－√"},
     };
     for (const Case &c : cases) {
         TPhoneUser u;
@@ -72,7 +75,8 @@ TBoxRecordBlock RecordBlock(int line, std::initializer_list<qint32> digits, std:
 TEST(PexaBlocks, RecordBlocksBecomeCallRecordsOfTheirLine)
 {
     TqvFetchedHd r;
-    ASSERT_TRUE(DecodePexaRecord(RecordBlock(2, {8, 8, 10, 1, 165}, {0x16, 0x01, 0x31, 0x23, 0x59, 0x58}, {61, 0, 0}), 4, 5, r));
+    ASSERT_TRUE(DecodePexaRecord(RecordBlock(2, {8, 8, 10, 1, 165}, {0x16, 0x01, 0x31, 0x23, 0x59, 0x58}, {61, 0, 0}),
+                                 4, 5, r));
     EXPECT_EQ(r.m_bj, QStringLiteral("8801"));
     EXPECT_EQ(r.m_qssj, QDateTime(QDate(2016, 1, 31), QTime(23, 59, 58)));
     EXPECT_EQ(r.m_zzsj, QDateTime(QDate(2016, 2, 1), QTime(0, 0, 59)));
@@ -83,7 +87,8 @@ TEST(PexaBlocks, RecordBlocksBecomeCallRecordsOfTheirLine)
     EXPECT_EQ(r.m_lnum, 3);
     EXPECT_EQ(r.m_callType.strMemo, QStringLiteral("默认计费"));
     EXPECT_TRUE(r.m_callType.BCount);
-    ASSERT_TRUE(DecodePexaRecord(RecordBlock(0, {1, 23}, {0x26, 0x12, 0x31, 0x08, 0x00, 0x00}, {0x10, 0x0E, 0x01}), 1, 1, r));
+    ASSERT_TRUE(
+        DecodePexaRecord(RecordBlock(0, {1, 23}, {0x26, 0x12, 0x31, 0x08, 0x00, 0x00}, {0x10, 0x0E, 0x01}), 1, 1, r));
     EXPECT_EQ(r.m_bj, QStringLiteral("123")); // any other value as its decimal text
     EXPECT_EQ(r.m_thsc, 0x10 + 256 * 0x0E + 65536);
 
@@ -122,8 +127,9 @@ protected:
     QStringList Log() const
     {
         QFile f(dir.filePath(QStringLiteral("calls.log")));
-        return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)
-                                           : QStringList();
+        return f.open(QIODevice::ReadOnly)
+                   ? QString::fromLatin1(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+                   : QStringList();
     }
     QTemporaryDir dir;
     std::unique_ptr<TqvSimulatedBillingBox> box;

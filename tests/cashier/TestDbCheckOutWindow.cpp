@@ -520,9 +520,9 @@ TEST_P(CheckOutWindow, AnEntryOfAnotherDeskAfterSettlingTheTeamIsNotCheckedOutUn
     const auto team7 = [this](const char *column) {
         TqvSqlParams p;
         p.Add("t", 7, ftInteger);
-        return Float(QStringLiteral("select %1 from TuanDuiHuiYiJieZhangJiLu where Tuandui_id = :t")
-                         .arg(QLatin1String(column)),
-                     p);
+        return Float(
+            QStringLiteral("select %1 from TuanDuiHuiYiJieZhangJiLu where Tuandui_id = :t").arg(QLatin1String(column)),
+            p);
     };
     EXPECT_DOUBLE_EQ(team7("qtFei"), 30.0);
     EXPECT_DOUBLE_EQ(team7("YaJin"), 350.0);
@@ -597,8 +597,8 @@ TEST_P(CheckOutWindow, AGoodsItemPickedAtTheDeskIsInTheStaysListAndOnItsBill)
     TqvSqlParams p;
     p.Add("d", 11, ftInteger);
     EXPECT_EQ(Int("select count(*) from QiTaShouFei where djlsh = :d and xfMingCheng = '长城红酒' and WareId = 42 "
-                    "and KindId = 3 and WareKind = '酒水' and UnitName = '瓶' and UnitCount = 2",
-                    p),
+                  "and KindId = 3 and WareKind = '酒水' and UnitName = '瓶' and UnitCount = 2",
+                  p),
               1);
     EXPECT_DOUBLE_EQ(Money("select xfMoney from QiTaShouFei where djlsh = :d and WareId = 42", 11), 76.0);
 

@@ -23,8 +23,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QToolButton>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 class MemberRebates : public AgreementTest {
 protected:

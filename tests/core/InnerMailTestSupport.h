@@ -1,8 +1,8 @@
 #pragma once
 // What the internal-mail tests share: operators to write to, a stand-in for the main window that keeps
 // the mail thread's notices, and a wait that serves the main thread's events.
-#include "core/Uqvinnermailthread.h"
 #include "core/ULoginUser.h"
+#include "core/Uqvinnermailthread.h"
 #include "core/Uqvsqlfunc.h"
 
 #include <QCoreApplication>

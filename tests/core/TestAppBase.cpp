@@ -1,6 +1,6 @@
+#include "core/Uqvappbase.h"
 #include "platform/Exception.h"
 #include "platform/UqvInstanceGuard.h"
-#include "core/Uqvappbase.h"
 #include "tests/support/VexoTestSupport.h"
 
 #include <QApplication>

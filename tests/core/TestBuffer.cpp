@@ -1,6 +1,6 @@
-#include "platform/Exception.h"
 #include "core/Uqvbuffermgr.h"
 #include "core/Uqvcriticalsection.h"
+#include "platform/Exception.h"
 #include "tests/support/VexoTestSupport.h"
 
 #include <atomic>

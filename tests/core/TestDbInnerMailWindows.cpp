@@ -142,8 +142,10 @@ TEST_P(DbInnerMailWindows, ComposeRefusesAtTheControlAndSendsOnlyWhatItShould)
         QString text;
     } refused[] = {
         {mw::kLi, QStringLiteral("   "), QStringLiteral("正文"), w.EditMsgTitle, QStringLiteral("请输入标题。")},
-        {QString(), QStringLiteral("标题"), QStringLiteral("正文"), w.ComboBoxRecvBy, QStringLiteral("请选择收件人。 ")},
-        {mw::kLi, QStringLiteral("标题"), QStringLiteral(" \n "), w.RichEditMsgInfo, QStringLiteral("请输入邮件内容。")},
+        {QString(), QStringLiteral("标题"), QStringLiteral("正文"), w.ComboBoxRecvBy,
+         QStringLiteral("请选择收件人。 ")},
+        {mw::kLi, QStringLiteral("标题"), QStringLiteral(" \n "), w.RichEditMsgInfo,
+         QStringLiteral("请输入邮件内容。")},
     };
     for (const Refused &r : refused) {
         SCOPED_TRACE(r.text.toStdString());
@@ -346,7 +348,8 @@ TEST(InnerMailWindowChild, Workstation)
 {
     const QByteArray backend = qgetenv(mw::kChildVar);
     if (backend.isEmpty())
-        GTEST_SKIP() << "runs as the second workstation of DbInnerMailWindows.TwoWorkstationsExchangeMailThroughTheWindows";
+        GTEST_SKIP()
+            << "runs as the second workstation of DbInnerMailWindows.TwoWorkstationsExchangeMailThroughTheWindows";
     qvpassword::SetIterations(1000);
     TqvVEXOAppMgr app;
     app.SetEditionFlag(roGuestRoom);

@@ -136,8 +136,8 @@ TEST_P(OperatorWindows, OperatorMadeInAGroupLogsInWithOnlyItsRights)
     QStringList popup, buttons;
     for (QAction *item : w.PopupMenu1->actions())
         popup << item->text();
-    for (QToolButton *b : {w.tbnNewUserGroup, w.tbnModifyUserGroup, w.tbnDeleteUserGroup, w.tbnHelp,
-                           w.tbnUserGroupClose})
+    for (QToolButton *b :
+         {w.tbnNewUserGroup, w.tbnModifyUserGroup, w.tbnDeleteUserGroup, w.tbnHelp, w.tbnUserGroupClose})
         buttons << b->text();
     EXPECT_EQ(popup, buttons);
 

@@ -2,8 +2,8 @@
 // can log in; the upgrade runs the modules' steps in their fixed order and upgrades an older schema.
 #include "tests/core/TestDbCoreFixture.h"
 
-#include "platform/UqvFolders.h"
 #include "core/UqvScriptRunner.h"
+#include "platform/UqvFolders.h"
 
 #include <QDir>
 #include <QFileInfo>

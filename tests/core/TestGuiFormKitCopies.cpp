@@ -21,8 +21,7 @@ QStringList Items(const QMenu &menu)
     return items;
 }
 
-template <class Button>
-Button *NewButton(QWidget *bar, const char *name, const QString &caption)
+template <class Button> Button *NewButton(QWidget *bar, const char *name, const QString &caption)
 {
     auto *b = new Button(bar);
     b->setObjectName(QLatin1String(name));

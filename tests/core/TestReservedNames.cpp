@@ -1,6 +1,6 @@
-#include "platform/Exception.h"
 #include "core/UForbidSymbol.h"
 #include "core/UReservedMgr.h"
+#include "platform/Exception.h"
 #include "tests/support/VexoTestSupport.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // The hotel settings window driven by its controls: rooms set up and stored, the refusals of bad rooms
 // (nothing half-saved), rooms that may not be deleted, the policy and phone fields refused while they hold
 // no number, and a failed save that keeps the window open. SQLite and PostgreSQL.
-#include "frontdesk/forms/UfrmFangTaiColor.h"
 #include "frontdesk/forms/UDBCtrlGrid.h"
+#include "frontdesk/forms/UfrmFangTaiColor.h"
 #include "frontdesk/forms/UfrmKeFangSheZhi.h"
 #include "frontdesk/forms/UfrmSelNewRoom.h"
 #include "hotel/UqvJzPolicy.h"

@@ -4,9 +4,9 @@
 // the hotel module dmtolq, the schema from the table scripts with the hotel upgrade, and a logged-in
 // operator; helpers that write rooms and stays straight into the tables.
 #include "hotel/UHotelUpgrade.h"
-#include "rating/Udmodule.h"
 #include "hotel/Udmtolq.h"
 #include "hotel/UqvJzPolicy.h"
+#include "rating/Udmodule.h"
 #include "tests/core/TestDbCoreFixture.h"
 
 #include <QDateTime>

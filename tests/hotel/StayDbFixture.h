@@ -2,14 +2,14 @@
 // The fixture of the stay, room, team, charge and check-out tests: the hotel database fixture plus helpers
 // that write the check-out policy, calls, consumption, deposits, room changes and rebates straight into
 // their tables, and a command sink that records what the phone lock queues.
-#include "tests/hotel/HotelDbFixture.h"
+#include "core/UqvJfThreadControl.h"
 #include "hotel/UFangJianInfo.h"
 #include "hotel/UQiTaShouFei.h"
-#include "hotel/UYaJinOption.h"
-#include "rating/UPhoneUser.h"
 #include "hotel/URoomOption.h"
 #include "hotel/UTuanDuiInfo.h"
-#include "core/UqvJfThreadControl.h"
+#include "hotel/UYaJinOption.h"
+#include "rating/UPhoneUser.h"
+#include "tests/hotel/HotelDbFixture.h"
 
 #include <ostream>
 
@@ -103,8 +103,7 @@ protected:
 
     // What a desk enters through the model (the stay's row taken first, the roll-ups done): a meal of the
     // in-house stay, a deposit of the stay or of its team (Tuandui_id > 0).
-    static void AddConsumption(const TRoomOption &stay, double money,
-                               const QDateTime &at = At("2024-05-02 10:30:00"))
+    static void AddConsumption(const TRoomOption &stay, double money, const QDateTime &at = At("2024-05-02 10:30:00"))
     {
         TQiTaShouFei item;
         item.AssignStay(stay);

@@ -1,8 +1,8 @@
 // The charge computation: the policy's day rules, the hourly rent, room-change fees and the check-out day's
 // share of them, phone charges from the call tables, consumption, deposits, rounding to fen, jiao and yuan,
 // and the recomputation of every in-house stay.
-#include "tests/hotel/StayDbFixture.h"
 #include "rating/UDHCXOption.h"
+#include "tests/hotel/StayDbFixture.h"
 
 class Charges : public StayDbTest {
 protected:

@@ -1,10 +1,10 @@
 // Check-out of a single stay and of a team's rooms, the refusal of a second check-out, the rollback of a
 // failed one, the recomputation of a checked-out stay, and the phone lock after check-out.
-#include "tests/hotel/SecondDesk.h"
-#include "tests/hotel/StayDbFixture.h"
+#include "capture/format/Uqvhdgsclasses.h"
 #include "hotel/UAgreeReward.h"
 #include "hotel/UTeamTotals.h"
-#include "capture/format/Uqvhdgsclasses.h"
+#include "tests/hotel/SecondDesk.h"
+#include "tests/hotel/StayDbFixture.h"
 
 class CheckOut : public StayDbTest {
 protected:
@@ -303,8 +303,8 @@ TEST_P(CheckOut, ATeamBillThatMovedAfterSettlingIsNotStored)
          true},
         {"consumption of a room staying", [](TRoomOption &, TRoomOption &staying) { AddConsumption(staying, 25); },
          false},
-        {"rebate approved", [this](TRoomOption &leaving, TRoomOption &) { InsertReward(leaving.Tuandui_id, "VIP", 0, 2); },
-         false},
+        {"rebate approved",
+         [this](TRoomOption &leaving, TRoomOption &) { InsertReward(leaving.Tuandui_id, "VIP", 0, 2); }, false},
     };
     int n = 0;
     for (const Case &c : cases) {

@@ -3,15 +3,15 @@
 #include "tests/hotel/HotelDbFixture.h"
 
 #include "hotel/UFangTaiColor.h"
-#include "ui/Uqvcolor.h"
 #include "hotel/UHotelEnums.h"
 #include "hotel/UHotelFieldTexts.h"
 #include "hotel/UHotelSerials.h"
 #include "hotel/UJzStyle.h"
 #include "hotel/UYaJinOption.h"
+#include "ui/Uqvcolor.h"
 
-#include "platform/db/UADODataSet.h"
 #include "core/UTmpTableMgr.h"
+#include "platform/db/UADODataSet.h"
 
 #include <QFile>
 
@@ -29,8 +29,8 @@ protected:
 
 TEST_P(DbHotelModule, NoDataSetIsOpenAfterConstructionAndTheStatementsAreSet)
 {
-    for (TDataSet *ds : std::initializer_list<TDataSet *>{
-             dmtolq->query.get(), dmtolq->tbzhusudengji.get(), dmtolq->tbtuanduihuiyidengji.get()})
+    for (TDataSet *ds : std::initializer_list<TDataSet *>{dmtolq->query.get(), dmtolq->tbzhusudengji.get(),
+                                                          dmtolq->tbtuanduihuiyidengji.get()})
         EXPECT_FALSE(ds->Active()) << ds->Name.toStdString();
     EXPECT_EQ(dmtolq->tbzhusudengji->SQL.Text(), QStringLiteral("select * from RuZhuDengJi"));
     EXPECT_EQ(dmtolq->dszhusudengji->DataSet(), dmtolq->tbzhusudengji.get());

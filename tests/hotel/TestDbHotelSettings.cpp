@@ -2,10 +2,10 @@
 #include "tests/hotel/HotelDbFixture.h"
 
 #include "hotel/UFangTaiColor.h"
-#include "ui/Uqvcolor.h"
 #include "hotel/UHotelEnums.h"
 #include "hotel/UStayDbHelpers.h"
 #include "hotel/UqvJzPolicy.h"
+#include "ui/Uqvcolor.h"
 
 #include "platform/db/UADODataSet.h"
 

@@ -1,8 +1,8 @@
 // Check-in and stay updates: the SQL and data-set forms, the room let inside the transaction, the refusals
 // (occupied, missing, locked, repair, no settlement data), the registration serial and the before-post check.
-#include "hotel/UStayDbHelpers.h"
 #include "hotel/UHotelSerials.h"
 #include "hotel/UHuanFangJiLu.h"
+#include "hotel/UStayDbHelpers.h"
 #include "hotel/UStayEdit.h"
 #include "tests/hotel/StayDbFixture.h"
 

@@ -1,8 +1,8 @@
 // Guests of stays and their photos: optional columns of older tables, the identity card, captions of the
 // stay grids, and the photo that is replaced, never doubled, and never lost by a failed save.
-#include "tests/hotel/StayDbFixture.h"
 #include "hotel/UStayDbHelpers.h"
 #include "hotel/UStayFields.h"
+#include "tests/hotel/StayDbFixture.h"
 
 #include <QBuffer>
 

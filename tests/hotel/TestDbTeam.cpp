@@ -1,8 +1,8 @@
 // Teams: numbering, the before-post check, registration, the change carried to the team's stays, rooms,
 // consumption and deposits, and what a team takes from a member customer or a reservation.
-#include "tests/hotel/StayDbFixture.h"
 #include "hotel/UAgreeCustomer.h"
 #include "hotel/UYuDingInfo.h"
+#include "tests/hotel/StayDbFixture.h"
 
 class Teams : public StayDbTest {};
 

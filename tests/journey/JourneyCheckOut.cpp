@@ -19,7 +19,6 @@ using namespace journey;
 
 namespace {
 
-
 // The rows a grid or list found by name shows (main thread).
 int RowsOf(const QString &viewName)
 {

@@ -684,7 +684,8 @@ QString TJourney::AnswerBox(const QString &textPart, const QStringList &buttons,
     if (target.isNull())
         Fail(QStringLiteral("the message box \"%1\" offers %2, none of %3")
                  .arg(text, offered.join(QLatin1Char('/')), buttons.join(QLatin1Char('/'))));
-    WaitFor(QStringLiteral("the message box \"%1\" in place").arg(text), [&] { return look() && settled; }, ms);
+    WaitFor(
+        QStringLiteral("the message box \"%1\" in place").arg(text), [&] { return look() && settled; }, ms);
     const auto closed = [&] {
         QMessageBox *box = ShowingBox();
         return !box || box->text() != text;

@@ -57,10 +57,10 @@ public:
 // Set by KNOWN_FAULT when $VEXO_JOURNEY_STRICT=1 (the faults are taken as fixed: the steps run on).
 bool StrictKnownFaults();
 
-#define KNOWN_FAULT(text)                                                                                   \
-    do {                                                                                                    \
-        if (!::journey::StrictKnownFaults())                                                                \
-            throw ::journey::TKnownFault{QStringLiteral(text)};                                             \
+#define KNOWN_FAULT(text)                                                                                              \
+    do {                                                                                                               \
+        if (!::journey::StrictKnownFaults())                                                                           \
+            throw ::journey::TKnownFault{QStringLiteral(text)};                                                        \
     } while (false)
 
 // The X modifiers of a key.
@@ -151,8 +151,9 @@ public:
     void WaitGone(const QString &name, int ms = 15000);
     // Waits for a message box (QMessageBox) whose text contains `textPart`, takes its picture and clicks
     // the button whose text is one of `buttons` (the first found); returns the box's whole text.
-    QString AnswerBox(const QString &textPart, const QStringList &buttons = {QStringLiteral("确定"), QStringLiteral("OK"),
-                                                                             QStringLiteral("是(Y)"), QStringLiteral("&Yes")},
+    QString AnswerBox(const QString &textPart,
+                      const QStringList &buttons = {QStringLiteral("确定"), QStringLiteral("OK"),
+                                                    QStringLiteral("是(Y)"), QStringLiteral("&Yes")},
                       int ms = 15000);
     // True when a message box shows now; its text in `text`.
     bool BoxShowing(QString *text = nullptr);

@@ -59,7 +59,8 @@ TEST(JourneyHotel, SetUpRoomsAndTheCheckOutPolicy)
                 std::fprintf(stderr, "journey: applying the room %s: %s\n", room.room, qPrintable(box));
                 j.AnswerBox(box);
             }
-            const QString expected = QString::fromLatin1(room.room) + QLatin1Char('|') + QString::fromLatin1(room.price);
+            const QString expected =
+                QString::fromLatin1(room.room) + QLatin1Char('|') + QString::fromLatin1(room.price);
             if (!j.Within([&] { return RoomRow(QString::fromLatin1(room.room)).startsWith(expected); }, 5000))
                 j.Fail(QStringLiteral("the room %1 was stored as \"%2\"")
                            .arg(QString::fromLatin1(room.room),

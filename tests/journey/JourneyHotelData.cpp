@@ -3,9 +3,9 @@
 #include "core/ULoginUser.h"
 #include "core/UdmConnect.h"
 #include "core/UqvPasswordHash.h"
+#include "core/Uqvsqlfunc.h"
 #include "hotel/UFangJianInfo.h"
 #include "hotel/URoomOption.h"
-#include "core/Uqvsqlfunc.h"
 #include "platform/db/UDbCommon.h"
 
 #include <QDateTime>

@@ -4,8 +4,8 @@
 #include "tests/journey/JourneyDriver.h"
 #include "tests/journey/JourneyHotelData.h"
 
-#include "core/UQvBackupMgr.h"
 #include "core/ULoginUser.h"
+#include "core/UQvBackupMgr.h"
 #include "core/UdmConnect.h"
 #include "core/Uqvsqlfunc.h"
 
@@ -19,11 +19,11 @@ using namespace journey;
 
 namespace {
 
-
 // The right of the group to the key as stored: 1 granted, 0 not granted, -1 without a row.
 int StoredRight(TJourney &j, const QString &group, const QString &key)
 {
-    const QString rows = QStringLiteral("select count(*) from CaoZuoQuanXian where UserGroup = :g and MenuItemName = :k");
+    const QString rows =
+        QStringLiteral("select count(*) from CaoZuoQuanXian where UserGroup = :g and MenuItemName = :k");
     if (SqlInt(j, rows, {{"g", group}, {"k", key}}) == 0)
         return -1;
     return SqlInt(j, rows + QStringLiteral(" and BCanUse = :t"), {{"g", group}, {"k", key}, {"t", true}}) > 0 ? 1 : 0;
@@ -124,13 +124,16 @@ TEST(JourneyOperators, ABackupAndARestoreOfIt)
         j.ClickOn(QStringLiteral("BtnManualBackUp"));
         j.AnswerBox(QStringLiteral("确认备份吗"), kYesButtons);
         j.WaitGone(QStringLiteral("TfrmDataBackup"));
-        j.WaitFor(QStringLiteral("the backup written"), [&] {
-            if (GetRunningBackupCount() > 0)
-                return false;
-            QDirIterator files(backups.path(), {QStringLiteral("dbo.FangJianSheZhi")}, QDir::Files,
-                               QDirIterator::Subdirectories);
-            return files.hasNext();
-        }, 60000);
+        j.WaitFor(
+            QStringLiteral("the backup written"),
+            [&] {
+                if (GetRunningBackupCount() > 0)
+                    return false;
+                QDirIterator files(backups.path(), {QStringLiteral("dbo.FangJianSheZhi")}, QDir::Files,
+                                   QDirIterator::Subdirectories);
+                return files.hasNext();
+            },
+            60000);
         j.CheckMainWindow(QStringLiteral("backup"));
 
         // After the backup a guest arrives in 8104.

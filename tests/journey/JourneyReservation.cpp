@@ -23,8 +23,7 @@ TEST(JourneyReservation, APartyBooksTwoRoomsAndArrives)
         j.Pick(QStringLiteral("DBComboBoxJzStyle"), QStringLiteral("挂帐"));
         j.Shot(QStringLiteral("reservation"));
         j.ClickOn(QStringLiteral("tbnApply"));
-        const int ydNumber =
-            SqlInt(j, QStringLiteral("select ydNumber from YuDingInfo where JDDX = '东方旅行团'"));
+        const int ydNumber = SqlInt(j, QStringLiteral("select ydNumber from YuDingInfo where JDDX = '东方旅行团'"));
         if (ydNumber <= 0)
             j.Fail(QStringLiteral("the reservation of 东方旅行团 was not stored"));
 
@@ -43,7 +42,8 @@ TEST(JourneyReservation, APartyBooksTwoRoomsAndArrives)
         j.ClickOn(QStringLiteral("tbnTurnToZzJDDX"));
         j.AnswerBox(QStringLiteral("转为在住对象？"), {QStringLiteral("是(Y)"), QStringLiteral("Yes")});
         j.AnswerBox(QStringLiteral("已经成功转为在住对象"));
-        const int team = SqlInt(j, QStringLiteral("select Tuandui_id from TuanDuiHuiYiDengJi where JDDX = '东方旅行团'"));
+        const int team =
+            SqlInt(j, QStringLiteral("select Tuandui_id from TuanDuiHuiYiDengJi where JDDX = '东方旅行团'"));
         const int occupied = SqlInt(j,
                                     QStringLiteral("select count(*) from RuZhuDengJi s join FangJianSheZhi r on "
                                                    "r.RoomNum = s.RoomNum where s.Tuandui_id = :t and r.RoomState = 2"),

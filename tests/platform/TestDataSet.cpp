@@ -6,7 +6,10 @@
 #include "platform/db/UDbFormat.h"
 
 namespace {
-QString Log(const QStringList &l) { return l.join(QLatin1Char(',')); }
+QString Log(const QStringList &l)
+{
+    return l.join(QLatin1Char(','));
+}
 } // namespace
 
 class DataSet : public DbTest {
@@ -45,9 +48,9 @@ TEST_P(DataSet, FieldKindsAndTypedAccessRoundTrip)
     struct Case {
         const char *field;
         TFieldType type;
-    } kinds[] = {{"Id", ftAutoInc},     {"Name", ftString},    {"Room", ftInteger}, {"Price", ftCurrency},
-                 {"Rate", ftFloat},     {"VIP", ftBoolean},    {"Arrive", ftDateTime},
-                 {"Note", ftString},    {"Photo", ftBlob}};
+    } kinds[] = {{"Id", ftAutoInc},      {"Name", ftString}, {"Room", ftInteger},
+                 {"Price", ftCurrency},  {"Rate", ftFloat},  {"VIP", ftBoolean},
+                 {"Arrive", ftDateTime}, {"Note", ftString}, {"Photo", ftBlob}};
     for (const Case &c : kinds)
         EXPECT_EQ(r->FieldByName(QString::fromUtf8(c.field))->DataType(), c.type) << c.field;
     EXPECT_EQ(r->FieldByName(QStringLiteral("Name"))->AsString(), QStringLiteral("张三"));
@@ -63,12 +66,15 @@ TEST_P(DataSet, FieldKindsAndTypedAccessRoundTrip)
     EXPECT_EQ(r->FieldByName(QStringLiteral("Name"))->Size(), Pg() ? 0 : 20);
 
     // The storage forms: booleans 0/1 on SQLite, money numeric(19,4) on PostgreSQL.
-    auto s = Query(Sql(QStringLiteral("select typeof(VIP) as k, VIP + 0 as v, typeof(Price) as m from Guest"),
-                       QStringLiteral("select pg_typeof(VIP)::text as k, VIP::int as v, pg_typeof(Price)::text as m from Guest")));
+    auto s = Query(
+        Sql(QStringLiteral("select typeof(VIP) as k, VIP + 0 as v, typeof(Price) as m from Guest"),
+            QStringLiteral("select pg_typeof(VIP)::text as k, VIP::int as v, pg_typeof(Price)::text as m from Guest")));
     s->Open();
-    EXPECT_EQ(s->FieldByName(QStringLiteral("k"))->AsString(), Pg() ? QStringLiteral("boolean") : QStringLiteral("integer"));
+    EXPECT_EQ(s->FieldByName(QStringLiteral("k"))->AsString(),
+              Pg() ? QStringLiteral("boolean") : QStringLiteral("integer"));
     EXPECT_EQ(s->FieldByName(QStringLiteral("v"))->AsInteger(), 1);
-    EXPECT_EQ(s->FieldByName(QStringLiteral("m"))->AsString(), Pg() ? QStringLiteral("numeric") : QStringLiteral("real"));
+    EXPECT_EQ(s->FieldByName(QStringLiteral("m"))->AsString(),
+              Pg() ? QStringLiteral("numeric") : QStringLiteral("real"));
 }
 
 TEST_P(DataSet, NullsConversionsAndFieldLookup)
@@ -324,7 +330,8 @@ TEST_P(DataSet, EventsRunInOrder)
     EXPECT_EQ(q->FieldByName(QStringLiteral("Room"))->AsInteger(), 500);
     EXPECT_FALSE(q->Modified()) << "values from OnNewRecord do not count as a change";
     q->Cancel();
-    EXPECT_EQ(Log(log), QStringLiteral("BeforeInsert,BeforeScroll,OnNewRecord,AfterInsert,AfterScroll,BeforeCancel,AfterCancel"));
+    EXPECT_EQ(Log(log),
+              QStringLiteral("BeforeInsert,BeforeScroll,OnNewRecord,AfterInsert,AfterScroll,BeforeCancel,AfterCancel"));
     log.clear();
     q->Delete();
     EXPECT_EQ(Log(log), QStringLiteral("BeforeDelete,BeforeScroll,AfterDelete,AfterScroll"));
@@ -467,7 +474,9 @@ TEST_P(DataSet, FiltersByExpressionAndHandler)
     EXPECT_THROW(q->SetFilter(QStringLiteral("Name = ")), EDatabaseError);
 
     q->SetFilter(QString());
-    q->OnFilterRecord = [](TDataSet *ds, bool &accept) { accept = ds->FieldByName(QStringLiteral("Room"))->AsInteger() % 2 == 0; };
+    q->OnFilterRecord = [](TDataSet *ds, bool &accept) {
+        accept = ds->FieldByName(QStringLiteral("Room"))->AsInteger() % 2 == 0;
+    };
     q->SetFiltered(true);
     EXPECT_EQ(q->RecordCount(), 2);
     EXPECT_EQ(q->FieldByName(QStringLiteral("Name"))->AsString(), QStringLiteral("bob"));
@@ -493,7 +502,8 @@ TEST_P(DataSet, LocateAndLookup)
     EXPECT_TRUE(q->Locate(QStringLiteral("Room"), 101));
     EXPECT_EQ(q->Lookup(QStringLiteral("Room"), 103, QStringLiteral("Name")).toString(), QStringLiteral("zhao"));
     EXPECT_EQ(q->RecNo(), 1) << "lookup does not move";
-    const QVariantList both = q->Lookup(QStringLiteral("Name"), QStringLiteral("Wang"), QStringLiteral("Room;Name")).toList();
+    const QVariantList both =
+        q->Lookup(QStringLiteral("Name"), QStringLiteral("Wang"), QStringLiteral("Room;Name")).toList();
     ASSERT_EQ(both.size(), 2);
     EXPECT_EQ(both.at(0).toInt(), 104);
     EXPECT_FALSE(q->Lookup(QStringLiteral("Room"), 999, QStringLiteral("Name")).isValid());
@@ -763,7 +773,8 @@ TEST_P(DataSet, DisplayTextsFormatsAndHandlers)
     room->SetText(QStringLiteral("999"));
     EXPECT_EQ(room->AsInteger(), 101);
     q->Cancel();
-    EXPECT_EQ(q->FieldByName(QStringLiteral("Name"))->DisplayLabel(), q->FieldByName(QStringLiteral("Name"))->FieldName());
+    EXPECT_EQ(q->FieldByName(QStringLiteral("Name"))->DisplayLabel(),
+              q->FieldByName(QStringLiteral("Name"))->FieldName());
 }
 
 TEST_P(DataSet, DisplayAndEditTextsOfEveryFieldKind)

@@ -87,9 +87,11 @@ TEST_P(DataSetFetch, RowsWithEqualSortKeysAreNeitherRepeatedNorLostAcrossBlocks)
 {
     Exec(QStringLiteral("create table tie (id int primary key, k int)"));
     // Rows in a shuffled physical order with only three distinct sort keys.
-    Exec(Sql(QStringLiteral("insert into tie with recursive c(x) as (select 1 union all select x + 1 from c where x < 3000) "
-                            "select x, x % 3 from c order by (x * 7919) % 3001"),
-             QStringLiteral("insert into tie select x, x % 3 from generate_series(1, 3000) as x order by (x * 7919) % 3001")));
+    Exec(Sql(
+        QStringLiteral("insert into tie with recursive c(x) as (select 1 union all select x + 1 from c where x < 3000) "
+                       "select x, x % 3 from c order by (x * 7919) % 3001"),
+        QStringLiteral(
+            "insert into tie select x, x % 3 from generate_series(1, 3000) as x order by (x * 7919) % 3001")));
     for (int block : {50, 0}) {
         SCOPED_TRACE(block);
         TADOQuery q(conn.get());
@@ -228,7 +230,8 @@ TEST_P(DataSetModel, EditingACellEditsTheRecord)
     EXPECT_EQ(q->State(), dsEdit);
     EXPECT_FALSE(changed.isEmpty());
     EXPECT_EQ(Cell(2, 2), QStringLiteral("305"));
-    EXPECT_FALSE(model->setData(model->index(0, 2), QStringLiteral("x"))) << "moving away posts; the bad text is refused";
+    EXPECT_FALSE(model->setData(model->index(0, 2), QStringLiteral("x")))
+        << "moving away posts; the bad text is refused";
     EXPECT_FALSE(model->LastError().isEmpty());
     q->Cancel();
     EXPECT_EQ(CountRows(QStringLiteral("Guest where Room = 305")), 1);

@@ -13,8 +13,8 @@
 
 TEST(ConnectionString, JetProviderNamesTheSqliteFile)
 {
-    const TConnectionParams p = TADOConnection::ParseConnectionString(
-        QStringLiteral(" Provider=Microsoft.Jet.OLEDB.4.0; Data Source=/opt/vexo/dulv.mdb; Persist Security Info=False"));
+    const TConnectionParams p = TADOConnection::ParseConnectionString(QStringLiteral(
+        " Provider=Microsoft.Jet.OLEDB.4.0; Data Source=/opt/vexo/dulv.mdb; Persist Security Info=False"));
     EXPECT_EQ(p.dialect, TSqlDialect::Sqlite);
     EXPECT_EQ(p.file, QStringLiteral("/opt/vexo/dulv.mdb"));
 }
@@ -42,8 +42,8 @@ TEST(ConnectionString, SqlServerProviderNamesThePostgresServer)
         {"Provider=SQLOLEDB.1;Integrated Security=SSPI;Persist Security Info=False;Initial Catalog=TesmoraDULV;"
          "Data Source=(local)",
          "", 0, "", "", true},
-        {"Provider=SQLOLEDB.1;Integrated Security=SSPI;Initial Catalog=TesmoraDULV;Data Source=.:5433", "", 5433, "", "",
-         true},
+        {"Provider=SQLOLEDB.1;Integrated Security=SSPI;Initial Catalog=TesmoraDULV;Data Source=.:5433", "", 5433, "",
+         "", true},
         {"Provider=SQLOLEDB.1;Integrated Security=SSPI;Initial Catalog=TesmoraDULV;Data Source=dbhost", "dbhost", 0, "",
          "", true},
     };
@@ -62,7 +62,8 @@ TEST(ConnectionString, SqlServerProviderNamesThePostgresServer)
 
 TEST(ConnectionString, UnknownProviderAndMissingPartsAreRefused)
 {
-    EXPECT_THROW(TADOConnection::ParseConnectionString(QStringLiteral("Provider=MSDASQL;Data Source=x")), EDatabaseError);
+    EXPECT_THROW(TADOConnection::ParseConnectionString(QStringLiteral("Provider=MSDASQL;Data Source=x")),
+                 EDatabaseError);
     EXPECT_THROW(TADOConnection::ParseConnectionString(QString()), EDatabaseError);
     EXPECT_THROW(TADOConnection::ParseConnectionString(QStringLiteral("Provider=SQLOLEDB.1;Data Source=x")),
                  EDatabaseError);
@@ -147,19 +148,32 @@ TEST(DeclaredTypes, MapToFieldKinds)
         TFieldType type;
         int size;
     } cases[] = {
-        {"datetime", ftDateTime, 0},       {"timestamp(0) without time zone", ftDateTime, 0},
-        {"money", ftCurrency, 0},          {"currency", ftCurrency, 0},
-        {"numeric(19,4)", ftCurrency, 0},  {"numeric(10,2)", ftFloat, 0},
-        {"bit", ftBoolean, 0},             {"boolean", ftBoolean, 0},
-        {"int", ftInteger, 0},             {"integer", ftInteger, 0},
-        {"bigint", ftLargeint, 0},         {"smallint", ftSmallint, 0},
-        {"real", ftFloat, 0},              {"double precision", ftFloat, 0},
-        {"text", ftString, 0},             {"citext", ftString, 0},
-        {"varchar(20)", ftString, 20},     {"character varying(30)", ftString, 30},
-        {"nchar(4)", ftString, 4},         {"memo", ftMemo, 0},
-        {"ntext", ftMemo, 0},              {"blob", ftBlob, 0},
-        {"bytea", ftBlob, 0},              {"date", ftDate, 0},
-        {"time without time zone", ftTime, 0}, {"", ftUnknown, 0},
+        {"datetime", ftDateTime, 0},
+        {"timestamp(0) without time zone", ftDateTime, 0},
+        {"money", ftCurrency, 0},
+        {"currency", ftCurrency, 0},
+        {"numeric(19,4)", ftCurrency, 0},
+        {"numeric(10,2)", ftFloat, 0},
+        {"bit", ftBoolean, 0},
+        {"boolean", ftBoolean, 0},
+        {"int", ftInteger, 0},
+        {"integer", ftInteger, 0},
+        {"bigint", ftLargeint, 0},
+        {"smallint", ftSmallint, 0},
+        {"real", ftFloat, 0},
+        {"double precision", ftFloat, 0},
+        {"text", ftString, 0},
+        {"citext", ftString, 0},
+        {"varchar(20)", ftString, 20},
+        {"character varying(30)", ftString, 30},
+        {"nchar(4)", ftString, 4},
+        {"memo", ftMemo, 0},
+        {"ntext", ftMemo, 0},
+        {"blob", ftBlob, 0},
+        {"bytea", ftBlob, 0},
+        {"date", ftDate, 0},
+        {"time without time zone", ftTime, 0},
+        {"", ftUnknown, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.declared);
@@ -369,7 +383,8 @@ TEST(DbConnectionErrors, MissingSqliteFileIsAnErrorUnlessCreationIsAsked)
 {
     QTemporaryDir dir;
     const QString file = dir.path() + QStringLiteral("/dulv.mdb");
-    TADOConnection c(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1;Persist Security Info=False").arg(file));
+    TADOConnection c(
+        QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1;Persist Security Info=False").arg(file));
     try {
         c.Open();
         FAIL() << "expected an error";
@@ -423,7 +438,8 @@ TEST(PgConnectionErrors, IntegratedSecurityLogsInAsTheLocalUser)
         q.Open();
         if (q.FieldByName(QStringLiteral("n"))->AsInteger() == 0) {
             try {
-                admin.Execute(QStringLiteral("CREATE ROLE \"%1\" LOGIN").arg(osUser.replace(QLatin1Char('"'), QString())));
+                admin.Execute(
+                    QStringLiteral("CREATE ROLE \"%1\" LOGIN").arg(osUser.replace(QLatin1Char('"'), QString())));
             } catch (const EDatabaseError &) {
                 // Another test program made it meanwhile.
             }

@@ -84,6 +84,6 @@ private:
     QString m_connectionString;
 };
 
-#define VEXO_DB_SUITE(Suite)                                                                        \
-    INSTANTIATE_TEST_SUITE_P(Db, Suite, ::testing::Values(Backend::Sqlite), BackendName);           \
+#define VEXO_DB_SUITE(Suite)                                                                                           \
+    INSTANTIATE_TEST_SUITE_P(Db, Suite, ::testing::Values(Backend::Sqlite), BackendName);                              \
     INSTANTIATE_TEST_SUITE_P(Pg, Suite, ::testing::Values(Backend::Postgres), BackendName)

@@ -1,6 +1,6 @@
-#include "platform/db/UADODataSet.h"
 #include "platform/UqvClock.h"
 #include "platform/UqvFolders.h"
+#include "platform/db/UADODataSet.h"
 #include "tests/support/VexoTestSupport.h"
 
 #include <QDir>

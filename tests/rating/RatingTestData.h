@@ -10,8 +10,8 @@
 //    852 中国香港特别行政区, dialled with the international prefix 00;
 //  - README.md of that folder: 17951 and 17909 are IP dialling prefixes.
 // Tariffs, coefficients, users and accounts are made up for the tests.
-#include "rating/UHuaDan.h"
 #include "capture/format/UqvFetchedHd.h"
+#include "rating/UHuaDan.h"
 
 #include <QDateTime>
 #include <QString>

@@ -2,9 +2,9 @@
 #include "tests/rating/TestRatingDbFixture.h"
 
 #include "platform/db/UADODataSet.h"
-#include "ui/UDBGridEh.h"
 #include "rating/UDHCXOption.h"
 #include "rating/forms/URatingGrids.h"
+#include "ui/UDBGridEh.h"
 
 class RatingGrids : public RatingDbTest {
 protected:

@@ -3,14 +3,14 @@
 // day and span, per operator; the record query by serial number, start time and phone; the pay-phone
 // window with its rights and print styles; the dialling monitor keyed by line with and without a billing
 // box, and the box set back to polling however the monitor closes.
-#include "tests/rating/TestRatingDbFixture.h"
 #include "tests/rating/GuiTestHelpers.h"
+#include "tests/rating/TestRatingDbFixture.h"
 #include "tests/rating/YytSeed.h"
 
 #include "core/ULoginUser.h"
+#include "core/UqvSubsystemLinks.h"
 #include "core/Uqvappbase.h"
 #include "core/Uqvapprunopt.h"
-#include "core/UqvSubsystemLinks.h"
 #include "platform/db/UADODataSet.h"
 #include "platform/db/UField.h"
 #include "rating/UDHCXOption.h"
@@ -142,17 +142,65 @@ TEST_P(BusinessHall, StatisticsCountAndTotalTheShiftDayOrSpanOfOneOperatorOrAll)
     };
     const QDate d4(2024, 3, 4), d5(2024, 3, 5);
     const Case cases[] = {
-        {"day shift, both ends in", "所有操作员", "RadioButtonDangBan", QTime(8, 0), QTime(20, 0), d4, {},
-         {"2", "3", "4"}, 3.95, "当班时间:  从 2024-03-04 08:00:00 至 2024-03-04 20:00:00"},
-        {"night shift ends the next morning", "所有操作员", "RadioButtonDangBan", QTime(20, 0), QTime(8, 0), d4, {},
-         {"4", "5", "6"}, 5.40, "当班时间:  从 2024-03-04 20:00:00 至 2024-03-05 08:00:00"},
-        {"night shift of one operator", "张三", "RadioButtonDangBan", QTime(20, 0), QTime(8, 0), d4, {}, {"4", "6"},
-         2.00, "操 作 员:  张三"},
-        {"one day", "所有操作员", "RadioButtonDangRi", {}, {}, d4, {}, {"1", "2", "3", "4", "5"}, 8.35,
+        {"day shift, both ends in",
+         "所有操作员",
+         "RadioButtonDangBan",
+         QTime(8, 0),
+         QTime(20, 0),
+         d4,
+         {},
+         {"2", "3", "4"},
+         3.95,
+         "当班时间:  从 2024-03-04 08:00:00 至 2024-03-04 20:00:00"},
+        {"night shift ends the next morning",
+         "所有操作员",
+         "RadioButtonDangBan",
+         QTime(20, 0),
+         QTime(8, 0),
+         d4,
+         {},
+         {"4", "5", "6"},
+         5.40,
+         "当班时间:  从 2024-03-04 20:00:00 至 2024-03-05 08:00:00"},
+        {"night shift of one operator",
+         "张三",
+         "RadioButtonDangBan",
+         QTime(20, 0),
+         QTime(8, 0),
+         d4,
+         {},
+         {"4", "6"},
+         2.00,
+         "操 作 员:  张三"},
+        {"one day",
+         "所有操作员",
+         "RadioButtonDangRi",
+         {},
+         {},
+         d4,
+         {},
+         {"1", "2", "3", "4", "5"},
+         8.35,
          "统计日期:  2024-03-04"},
-        {"span of one operator", "李四", "RadioButtonDateSpan", {}, {}, d4, d5, {"3", "5"}, 5.65,
+        {"span of one operator",
+         "李四",
+         "RadioButtonDateSpan",
+         {},
+         {},
+         d4,
+         d5,
+         {"3", "5"},
+         5.65,
          "统计时间:  从 2024-03-04 至 2024-03-05"},
-        {"a day without records", "所有操作员", "RadioButtonDangRi", {}, {}, QDate(2024, 3, 6), {}, {}, 0,
+        {"a day without records",
+         "所有操作员",
+         "RadioButtonDangRi",
+         {},
+         {},
+         QDate(2024, 3, 6),
+         {},
+         {},
+         0,
          "话费合计： ￥0.00"},
     };
     TfrmYYTHuaFeiTongJi w(nullptr, false);

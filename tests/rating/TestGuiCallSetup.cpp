@@ -2,8 +2,8 @@
 // PostgreSQL: a tariff table, a charge coefficient and a phone user entered in the windows and a call
 // rated with them; the refusals of bad input at the windows; calls found by the query window by room,
 // period and number and handed to the print-outs with the window's conditions.
-#include "tests/rating/TestRatingDbFixture.h"
 #include "tests/rating/GuiTestHelpers.h"
+#include "tests/rating/TestRatingDbFixture.h"
 
 #include "core/UDataSetHelpers.h"
 #include "core/UqvSubsystemLinks.h"

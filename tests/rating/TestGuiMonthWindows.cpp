@@ -6,18 +6,18 @@
 // management window; phone accounts edited; the deletion of listed calls bounded by the rows listed.
 #include "tests/rating/MonthTestFixture.h"
 
+#include "core/ULoginUser.h"
+#include "core/UqvSubsystemLinks.h"
+#include "platform/db/UField.h"
+#include "rating/UFenZu.h"
 #include "rating/UHdReportLinks.h"
 #include "rating/forms/UfrmFenZuChaXun.h"
 #include "rating/forms/UfrmHuaDanGuanLi.h"
-#include "rating/UFenZu.h"
 #include "rating/forms/UfrmHuaFeiTongJi.h"
-#include "core/ULoginUser.h"
-#include "platform/db/UField.h"
 #include "rating/forms/UfrmYueJieSuan.h"
 #include "rating/forms/UfrmYueTongJiManage.h"
 #include "rating/forms/UfrmZhangHaoTongJi.h"
 #include "rating/forms/Ufrmzhanghao.h"
-#include "core/UqvSubsystemLinks.h"
 #include "ui/UDBGridEh.h"
 #include "ui/html/UqvBalloonHintMgr.h"
 
@@ -26,15 +26,15 @@
 #include <QDateEdit>
 #include <QDateTimeEdit>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLabel>
-#include <QPlainTextEdit>
-#include <QPushButton>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTimeEdit>
-#include <QKeyEvent>
 #include <QToolButton>
 
 using namespace monthtest;
@@ -119,9 +119,10 @@ TEST_P(GuiMonth, ChargeStatisticsByPhoneForAPeriodAndTheirPrintOuts)
     Child<QDateEdit>(&w, "DatePickerTo")->setDate(QDate(2024, 3, 31));
     Click(&w, "tbnQuery");
     ASSERT_TRUE(w.ResultOpen()) << Prompt().errors.size();
-    EXPECT_EQ(StatRows(w.Option()), QStringList({QStringLiteral("8001|张三|前厅 gj2/35 gn0/0 bd0/0 ip1/3 pt1/1.5 =39.5"),
-                                                 QStringLiteral("8002|李四| gj0/0 gn0/0 bd0/0 ip0/0 pt1/2 =2"),
-                                                 QStringLiteral("8003|王五|前厅 gj0/0 gn0/0 bd0/0 ip0/0 pt0/0 =0")}));
+    EXPECT_EQ(StatRows(w.Option()),
+              QStringList({QStringLiteral("8001|张三|前厅 gj2/35 gn0/0 bd0/0 ip1/3 pt1/1.5 =39.5"),
+                           QStringLiteral("8002|李四| gj0/0 gn0/0 bd0/0 ip0/0 pt1/2 =2"),
+                           QStringLiteral("8003|王五|前厅 gj0/0 gn0/0 bd0/0 ip0/0 pt0/0 =0")}));
     EXPECT_EQ(w.DBGridEh1->Model()->rowCount(), 3);
     EXPECT_TRUE(w.Option().CxTiaoJian.startsWith(QStringLiteral("主叫号码包含全部电话      ")));
     EXPECT_TRUE(
@@ -263,10 +264,12 @@ TEST_P(GuiMonth, GroupsEditedAndTheirStatisticsForAPeriod)
     EXPECT_EQ(result->DBGridEh1->Model()->rowCount(), 2);
     TDHCXOption shown;
     shown.strTableName = result->Option().strTableName;
-    EXPECT_EQ(StatRows(shown), QStringList({QStringLiteral("8001|张三|前厅 gj2/35 gn0/0 bd0/0 ip1/3 pt1/1.5 =39.5"),
-                                            QStringLiteral("8004|旧用户|没有登记 gj1/12 gn0/0 bd0/0 ip0/0 pt0/0 =12")}));
+    EXPECT_EQ(StatRows(shown),
+              QStringList({QStringLiteral("8001|张三|前厅 gj2/35 gn0/0 bd0/0 ip1/3 pt1/1.5 =39.5"),
+                           QStringLiteral("8004|旧用户|没有登记 gj1/12 gn0/0 bd0/0 ip0/0 pt0/0 =12")}));
     EXPECT_TRUE(result->Memo1->toPlainText().startsWith(QStringLiteral("查询条件:\n\n自定义分组名: 经理")));
-    EXPECT_TRUE(result->Memo1->toPlainText().endsWith(QStringLiteral("起止时间：从2024-03-01 00:00:00  至  2024-03-31 23:59:59")));
+    EXPECT_TRUE(result->Memo1->toPlainText().endsWith(
+        QStringLiteral("起止时间：从2024-03-01 00:00:00  至  2024-03-31 23:59:59")));
     Grab(result, Png("groupresult"));
     Click(result, "tbnHuaFeiList");
     EXPECT_EQ(printed, QStringList({"list  " + shown.strTableName}));
@@ -335,7 +338,8 @@ TEST_P(GuiMonth, AMonthSettledByHandTwiceQueriedAndPrinted)
         Click(&dialog, "btnStart");
         ASSERT_EQ(Prompt().told.size(), 2u);
         EXPECT_EQ(Prompt().told[0].text,
-                  QStringLiteral("没有指定电话号码为:8003,用户名称为:王五 的月统计结算日,请在'月统计管理'中指定月统计规则！"));
+                  QStringLiteral(
+                      "没有指定电话号码为:8003,用户名称为:王五 的月统计结算日,请在'月统计管理'中指定月统计规则！"));
         EXPECT_EQ(Prompt().told[1].text, QStringLiteral("'2024年2月'的统计记录生成完毕！"));
         // Day 31 in February: the month ends with February's last day.
         ASSERT_EQ(MonthRows(2024, 2).size(), 2);
@@ -346,8 +350,9 @@ TEST_P(GuiMonth, AMonthSettledByHandTwiceQueriedAndPrinted)
         Click(&dialog, "btnStart");
         EXPECT_EQ(MonthRows(2024, 3), march);
         ASSERT_EQ(march.size(), 2);
-        EXPECT_EQ(march[0], QStringLiteral("8001 2024-02-21 00:00..2024-03-21 00:00 1/1/0/1/1 30/10/0/3/1.5 =44.5 rent20 "
-                                           "allow50 last30 left15.5 due0"));
+        EXPECT_EQ(march[0],
+                  QStringLiteral("8001 2024-02-21 00:00..2024-03-21 00:00 1/1/0/1/1 30/10/0/3/1.5 =44.5 rent20 "
+                                 "allow50 last30 left15.5 due0"));
     }
 
     TfrmYueJieSuan w(nullptr, false);
@@ -361,8 +366,8 @@ TEST_P(GuiMonth, AMonthSettledByHandTwiceQueriedAndPrinted)
     Grab(&w, Png("monthly"));
     Click(&w, "tbnYueTongJiBiao");
     Click(&w, "tbnUserMingXi");
-    EXPECT_EQ(printed, QStringList({"sheet  " + w.Option().strTableName,
-                                    "grouped UserName " + w.Option().strTableName}));
+    EXPECT_EQ(printed,
+              QStringList({"sheet  " + w.Option().strTableName, "grouped UserName " + w.Option().strTableName}));
     EXPECT_EQ(printedRows, 1);
 
     // "包含" a value of the phone numbers: only 8002.
@@ -484,10 +489,10 @@ TEST_P(GuiMonth, DeletingTheWholeListSparesCallsStoredAfterTheListing)
     w.DBGridEh1->SelectedRows().SetCurrentRowSelected(true);
     EXPECT_EQ(w.Delete(), 1);
     EXPECT_EQ(logins, 1);
-    EXPECT_EQ(g_SqlFunc->QueryInt(QStringLiteral("select count(*) from %1 where id = %2")
-                                      .arg(HuaDanGuanLiTable(firstType))
-                                      .arg(firstId)),
-              0);
+    EXPECT_EQ(
+        g_SqlFunc->QueryInt(
+            QStringLiteral("select count(*) from %1 where id = %2").arg(HuaDanGuanLiTable(firstType)).arg(firstId)),
+        0);
     ASSERT_EQ(w.List()->RecordCount(), 8); // listed again with the same conditions
 
     // A call stored after the listing matches the conditions but was not listed: it stays.

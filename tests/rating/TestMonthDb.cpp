@@ -106,12 +106,14 @@ TEST_P(DbMonth, MonthRecomputedTwiceGivesTheSameRows)
     TYueTongJiRun feb = RecomputeYueTongJiMonth(2024, 2);
     EXPECT_EQ(feb.Settled, 2);
     ASSERT_EQ(feb.Errors.size(), 1);
-    EXPECT_EQ(feb.Errors[0],
-              QStringLiteral("没有指定电话号码为:8003,用户名称为:王五 的月统计结算日,请在'月统计管理'中指定月统计规则！"));
+    EXPECT_EQ(
+        feb.Errors[0],
+        QStringLiteral("没有指定电话号码为:8003,用户名称为:王五 的月统计结算日,请在'月统计管理'中指定月统计规则！"));
     // Day 31 in February: the month ends with February's last day.
-    EXPECT_EQ(MonthRows(2024, 2)[1],
-              QStringLiteral("8002 2024-01-31 00:00..2024-02-29 00:00 0/0/1/0/0 0/0/6/0/0 =6 rent0 allow50 last0 left44 "
-                             "due0"));
+    EXPECT_EQ(
+        MonthRows(2024, 2)[1],
+        QStringLiteral("8002 2024-01-31 00:00..2024-02-29 00:00 0/0/1/0/0 0/0/6/0/0 =6 rent0 allow50 last0 left44 "
+                       "due0"));
 
     const QStringList expected = {
         QStringLiteral("8001 2024-02-21 00:00..2024-03-21 00:00 1/1/0/1/1 30/10/0/3/1.5 =44.5 rent20 allow50 last30 "
@@ -261,12 +263,9 @@ TEST_P(DbMonth, BusinessHallShiftStatistics)
         const char *start;
         double money;
     };
-    const Rec recs[] = {{1, "甲", "2024-03-05 07:59:59", 1},
-                        {2, "甲", "2024-03-05 08:00:00", 2},
-                        {3, "乙", "2024-03-05 19:00:00", 4},
-                        {4, "甲", "2024-03-05 20:00:00", 8},
-                        {5, "甲", "2024-03-06 02:00:00", 16},
-                        {6, "甲", "2024-03-06 08:00:01", 32}};
+    const Rec recs[] = {{1, "甲", "2024-03-05 07:59:59", 1},  {2, "甲", "2024-03-05 08:00:00", 2},
+                        {3, "乙", "2024-03-05 19:00:00", 4},  {4, "甲", "2024-03-05 20:00:00", 8},
+                        {5, "甲", "2024-03-06 02:00:00", 16}, {6, "甲", "2024-03-06 08:00:01", 32}};
     for (const Rec &r : recs) {
         TqvSqlParams p;
         p.Add("LSH", r.lsh, ftInteger).Add("CZY", QString::fromUtf8(r.czy)).Add("start", At(r.start), ftDateTime);

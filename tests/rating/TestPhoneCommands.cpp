@@ -1,9 +1,9 @@
 // Phone-service commands built from a phone user's values: both send styles, the values of the phone-user
 // table checked before they go into a command, the order of a phone's service commands, and queueing only
 // in the editions that send commands.
+#include "core/Uqvvexoappmgr.h"
 #include "platform/db/UDbFormat.h"
 #include "rating/UPhoneUser.h"
-#include "core/Uqvvexoappmgr.h"
 #include "tests/support/VexoTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -3,8 +3,8 @@
 // directions bound as parameters, and the saved defaults.
 #include "tests/rating/TestRatingDbFixture.h"
 
-#include "rating/UDHCXOption.h"
 #include "core/UTmpTableMgr.h"
+#include "rating/UDHCXOption.h"
 
 using namespace ratingtest;
 

@@ -1,8 +1,8 @@
 // The rating object on in-memory tables: a table of calls with the category, place, coefficient and cost
 // each must get; phone and account users; the working area reset between calls; rows and records that
 // cannot be rated.
-#include "tests/rating/RatingCases.h"
 #include "rating/UHdRejects.h"
+#include "tests/rating/RatingCases.h"
 
 #include <gtest/gtest.h>
 

@@ -4,10 +4,10 @@
 #include "tests/rating/RatingCases.h"
 #include "tests/rating/TestRatingDbFixture.h"
 
-#include "platform/db/UADODataSet.h"
-#include "rating/UYinYeTing.h"
 #include "platform/UqvCodePage.h"
 #include "platform/UqvRawPrinter.h"
+#include "platform/db/UADODataSet.h"
+#include "rating/UYinYeTing.h"
 
 #include <QFile>
 #include <QThread>

@@ -3,11 +3,11 @@
 // program folder, "Db/…", or on scratch PostgreSQL databases, "Pg/…"), the call-billing edition, the
 // call-accounting data module and the schema from the table scripts; helpers that write the test tariff
 // tables into the database.
-#include "tests/rating/RatingTestData.h"
 #include "rating/UHdRejects.h"
 #include "rating/UHuaDanStore.h"
 #include "rating/Udmodule.h"
 #include "tests/core/TestDbCoreFixture.h"
+#include "tests/rating/RatingTestData.h"
 
 class RatingDbTest : public CoreDbTest {
 protected:

@@ -2,8 +2,8 @@
 // areas and prefixes from the last row to the first, tariff codes and phone users from the first. Checked
 // on random tables whose codes overlap a lot (few digits, short codes, repeated codes), on the record road
 // (Rate) and on the bulk road (RateView).
-#include "tests/rating/RatingTestData.h"
 #include "rating/UqvPrefixIndex.h"
+#include "tests/rating/RatingTestData.h"
 
 #include <QRandomGenerator>
 #include <cmath>

@@ -1,12 +1,12 @@
 // Business-hall print-outs: the record line and the receipt, values cut between characters to their byte
 // widths, GB18030 bytes on a raw printer (a file target here), and a printer that cannot print. Also the
 // rejected-records file format and the settlement month of a call.
-#include "tests/rating/RatingTestData.h"
+#include "platform/UqvCodePage.h"
+#include "platform/UqvRawPrinter.h"
 #include "rating/UHdRejects.h"
 #include "rating/UHuaDanStore.h"
 #include "rating/UYinYeTing.h"
-#include "platform/UqvCodePage.h"
-#include "platform/UqvRawPrinter.h"
+#include "tests/rating/RatingTestData.h"
 #include "tests/support/VexoTestSupport.h"
 
 #include <QFile>

@@ -26,7 +26,8 @@ protected:
     {
         option.SetPeriod(At("2024-03-01 00:00:00"), At("2024-03-31 23:59:59"));
         option.CxTiaoJian = QStringLiteral("主叫号码包含全部电话      ");
-        TFieldCompare all{"PhoneNum", QStringLiteral("主叫号码"), Cmp("like", "包含"), QStringLiteral("全部电话"), true};
+        TFieldCompare all{"PhoneNum", QStringLiteral("主叫号码"), Cmp("like", "包含"), QStringLiteral("全部电话"),
+                          true};
         ASSERT_EQ(RunHuaFeiTongJi(option, all, tables), 3);
         option.strOrderBy = "PhoneNum";
     }
@@ -113,8 +114,8 @@ TEST_P(ChargeReports, TheMonthlySheetOfAMonthSettledTwice)
     EXPECT_DOUBLE_EQ(sheet.Total().sumMoney, 48.5);
     const QString text = Pdf(sheet, "sheet");
     // sum, rent, allowance, last month's and this month's allowance left, due.
-    for (const char *s : {"话费月统计表", "查询月份:2024年3月", "本月剩余补助", "8001张三", "8002李四",
-                          "￥48.50", "￥20.00", "￥100.00", "￥74.00", "￥105.50", "￥0.00", "制表日期:"})
+    for (const char *s : {"话费月统计表", "查询月份:2024年3月", "本月剩余补助", "8001张三", "8002李四", "￥48.50",
+                          "￥20.00", "￥100.00", "￥74.00", "￥105.50", "￥0.00", "制表日期:"})
         EXPECT_TRUE(text.contains(N(s))) << s << "\n" << text.toStdString();
 }
 

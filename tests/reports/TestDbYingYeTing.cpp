@@ -72,9 +72,9 @@ TEST_P(HallReports, TheStatisticsSheetPrintsTheNightShiftSummaryWithItsCountAndT
     EXPECT_EQ(report.ReportTitle, "营业厅话费统计");
     const QString flat = Pdf(report, "statistics");
     EXPECT_EQ(pages, 1);
-    for (const char *line : {"营业厅话费统计", "操作员:所有操作员", "统计方式:当班统计",
-                             "当班时间:从2024-03-0420:00:00至2024-03-0508:00:00", "话单数:3", "话费合计:￥5.40",
-                             "制表时间:", "制表:"})
+    for (const char *line :
+         {"营业厅话费统计", "操作员:所有操作员", "统计方式:当班统计",
+          "当班时间:从2024-03-0420:00:00至2024-03-0508:00:00", "话单数:3", "话费合计:￥5.40", "制表时间:", "制表:"})
         EXPECT_TRUE(flat.contains(Squeezed(line))) << line << "\n" << text.toStdString();
     // Each part of the summary is a line of its own, in order.
     QStringList lines;
@@ -84,7 +84,8 @@ TEST_P(HallReports, TheStatisticsSheetPrintsTheNightShiftSummaryWithItsCountAndT
     const int count = lines.indexOf(Squeezed("话单数:3"));
     ASSERT_GE(count, 0) << text.toStdString();
     EXPECT_EQ(lines.value(count + 1), Squeezed("话费合计:￥5.40")) << text.toStdString();
-    EXPECT_EQ(lines.value(count - 1), Squeezed("当班时间:从2024-03-0420:00:00至2024-03-0508:00:00")) << text.toStdString();
+    EXPECT_EQ(lines.value(count - 1), Squeezed("当班时间:从2024-03-0420:00:00至2024-03-0508:00:00"))
+        << text.toStdString();
 }
 
 TEST_P(HallReports, TheReceiptAndItsStubPrintTheCurrentRecordOnly)
@@ -135,8 +136,8 @@ TEST_P(HallReports, ThePhoneUserListPrintsEveryUserInNumberOrderAndThePortOnlyFo
         InsertUser(u);
         TqvSqlParams p;
         p.Add("PortNum", r.port, ftInteger).Add("YueZuJin", r.rent, ftFloat).Add("PhoneNum", QLatin1String(r.phone));
-        g_SqlFunc->ExecSql("update JiXiangPeiZhi set PortNum = :PortNum, YueZuJin = :YueZuJin where PhoneNum = :PhoneNum",
-                           p);
+        g_SqlFunc->ExecSql(
+            "update JiXiangPeiZhi set PortNum = :PortNum, YueZuJin = :YueZuJin where PhoneNum = :PhoneNum", p);
     }
     TADOTable *users = module->tbjixiangpeizhi.get();
     users->SetIndexFieldNames("PhoneNum");
@@ -147,7 +148,8 @@ TEST_P(HallReports, ThePhoneUserListPrintsEveryUserInNumberOrderAndThePortOnlyFo
         EXPECT_EQ(report.ReportTitle, "电话用户列表");
         const QString flat = Pdf(report, "users");
         EXPECT_EQ(users->FieldByName("PhoneNum")->AsString(), "8302"); // the table's row stays
-        for (const char *head : {"电话用户列表", "电话号码", "用户名称", "部门名称", "端口号", "月租金", "月补助", "计费方式", "页码:1"})
+        for (const char *head :
+             {"电话用户列表", "电话号码", "用户名称", "部门名称", "端口号", "月租金", "月补助", "计费方式", "页码:1"})
             EXPECT_TRUE(flat.contains(Squeezed(head))) << head << "\n" << text.toStdString();
         const int a = flat.indexOf("8101"), b = flat.indexOf("8205"), c = flat.indexOf("8302");
         EXPECT_TRUE(a >= 0 && a < b && b < c) << text.toStdString();

@@ -5,8 +5,7 @@
 
 #include <memory>
 
-template <class TRecordingPrompt>
-class TPromptScope {
+template <class TRecordingPrompt> class TPromptScope {
 public:
     TPromptScope()
     {

@@ -2,8 +2,8 @@
 // Shared fixtures of the test programs.
 #include <QDateTime>
 #include <QString>
-#include <functional>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
@@ -19,7 +19,7 @@ class TempFolders {
 public:
     TempFolders();
     ~TempFolders();
-    QString ProgramFolder() const; // ends in '/'
+    QString ProgramFolder() const;  // ends in '/'
     QString UserDataFolder() const; // ends in '/'
 
 private:
@@ -130,14 +130,14 @@ private:
 
 // Skips the test when no PostgreSQL server is configured (fails it under CI); otherwise yields the
 // settings in `var`.
-#define VEXO_REQUIRE_PG(var)                                                                    \
-    auto var##_opt = ::vexotest::PgTestSettings();                                              \
-    if (!var##_opt) {                                                                           \
-        if (::vexotest::IsCi())                                                                 \
-            FAIL() << "no PostgreSQL server configured ($VEXO_TEST_PGHOST); ./test.sh starts one"; \
-        else                                                                                    \
-            GTEST_SKIP() << "no PostgreSQL server configured";                                 \
-    }                                                                                           \
+#define VEXO_REQUIRE_PG(var)                                                                                           \
+    auto var##_opt = ::vexotest::PgTestSettings();                                                                     \
+    if (!var##_opt) {                                                                                                  \
+        if (::vexotest::IsCi())                                                                                        \
+            FAIL() << "no PostgreSQL server configured ($VEXO_TEST_PGHOST); ./test.sh starts one";                     \
+        else                                                                                                           \
+            GTEST_SKIP() << "no PostgreSQL server configured";                                                         \
+    }                                                                                                                  \
     const ::vexotest::PgSettings &var = *var##_opt
 
 // Skips the test when the test server cannot be stopped and started from here (fails it under CI);

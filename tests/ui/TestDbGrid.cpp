@@ -470,9 +470,9 @@ TEST_F(GuiDbGrid, ANewRowIsTypedFromItsFirstEditableColumnAndTabStoresAndMovesRi
         const int id = insert ? 11 : 10;
         q->FieldByName(QStringLiteral("djlsh"))->SetAsInteger(id);
         q->Post();
-        EXPECT_EQ(Scalar(QStringLiteral("select RoomNum || '|' || LvKeName from Stay where djlsh = %1").arg(id))
-                      .toString(),
-                  QStringLiteral("8102|New"));
+        EXPECT_EQ(
+            Scalar(QStringLiteral("select RoomNum || '|' || LvKeName from Stay where djlsh = %1").arg(id)).toString(),
+            QStringLiteral("8102|New"));
         // The first column is the current one now: the next record starts from the row's number again.
         grid->SetSelectedIndex(price);
     }
@@ -509,7 +509,8 @@ TEST_F(GuiDbGrid, TypingAfterAClickOrADoubleClickReachesThatCell)
     ASSERT_NE(QApplication::focusWidget(), grid.get()) << "the input method's text opened no editor";
     q->FieldByName(QStringLiteral("djlsh"))->SetAsInteger(11);
     q->Post();
-    EXPECT_EQ(Scalar(QStringLiteral("select LvKeName from Stay where djlsh = 11")).toString(), QStringLiteral("信用卡"));
+    EXPECT_EQ(Scalar(QStringLiteral("select LvKeName from Stay where djlsh = 11")).toString(),
+              QStringLiteral("信用卡"));
 
     // An existing row: what is typed after the double click is what the cell holds; Enter, then leaving the
     // row stores it.

@@ -3,10 +3,10 @@
 // database for the Pg cases) with a small table of stays and a department list, widgets in the program's
 // font, and the data-error handler collecting messages instead of showing boxes.
 #include "platform/db/UADODataSet.h"
-#include "ui/UDBCtrls.h"
-#include "tests/ui/UiTestSupport.h"
-#include "ui/Uqvfonts.h"
 #include "tests/support/VexoTestSupport.h"
+#include "tests/ui/UiTestSupport.h"
+#include "ui/UDBCtrls.h"
+#include "ui/Uqvfonts.h"
 
 #include <QApplication>
 #include <QFont>

@@ -1,5 +1,5 @@
-#include "ui/Uqvreinitvclres.h"
 #include "platform/db/UDbCommon.h"
+#include "ui/Uqvreinitvclres.h"
 
 #include <QTemporaryDir>
 

@@ -1,5 +1,5 @@
-#include "ui/Udmimagelist.h"
 #include "tests/ui/UiTestSupport.h"
+#include "ui/Udmimagelist.h"
 #include "ui/Uqvlistview.h"
 
 #include <QTest>

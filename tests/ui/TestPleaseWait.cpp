@@ -1,7 +1,7 @@
 // The please-wait window: set from worker threads, counting seconds, blocking the rest of the program.
 #include "tests/ui/TestHtmlSupport.h"
-#include "ui/html/UfrmLengthyHint.h"
 #include "ui/Ufrmprogress.h"
+#include "ui/html/UfrmLengthyHint.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>

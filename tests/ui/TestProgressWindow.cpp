@@ -1,5 +1,5 @@
-#include "ui/Ufrmprogress.h"
 #include "tests/ui/UiTestSupport.h"
+#include "ui/Ufrmprogress.h"
 
 #include <QPushButton>
 #include <QSignalSpy>

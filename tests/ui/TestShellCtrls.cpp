@@ -1,7 +1,7 @@
 // The folder controls: items over the file system, the change notifier, and the linked list, path box and
 // tree — navigation only (no file is ever opened), awkward names, folders that cannot be read or vanish.
-#include "tests/ui/UiTestSupport.h"
 #include "tests/support/VexoTestSupport.h"
+#include "tests/ui/UiTestSupport.h"
 #include "ui/Uqvshellctrls.h"
 #include "ui/Uqvshellnotifier.h"
 

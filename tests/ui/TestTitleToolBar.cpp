@@ -1,6 +1,6 @@
+#include "tests/ui/UiTestSupport.h"
 #include "ui/UQvTitleToolBar.h"
 #include "ui/Udmimagelist.h"
-#include "tests/ui/UiTestSupport.h"
 
 #include <QAction>
 #include <QSignalSpy>

@@ -1,6 +1,6 @@
-#include "ui/Ufrmtraypopupwindow.h"
-#include "tests/ui/UiTestSupport.h"
 #include "tests/support/VexoTestSupport.h"
+#include "tests/ui/UiTestSupport.h"
+#include "ui/Ufrmtraypopupwindow.h"
 
 #include <QApplication>
 #include <QGuiApplication>

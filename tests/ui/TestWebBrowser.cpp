@@ -1,7 +1,7 @@
 // The browser control and the help-document window: local pages shown without script, web and mail
 // addresses handed to the user's browser, addresses built in UTF-8.
-#include "tests/ui/UiTestSupport.h"
 #include "tests/support/VexoTestSupport.h"
+#include "tests/ui/UiTestSupport.h"
 #include "ui/UfrmWebBrowser.h"
 #include "ui/Uqvwebbrowser.h"
 

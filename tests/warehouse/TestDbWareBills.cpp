@@ -4,8 +4,8 @@
 // of a day; refusals that store nothing; the batch settings of saved rows; the rows of the goods reports.
 #include "tests/warehouse/WareWorld.h"
 
-#include "warehouse/UWareDb.h"
 #include "warehouse/UHouseQueryOptions.h"
+#include "warehouse/UWareDb.h"
 #include "warehouse/UWareHouseState.h"
 
 namespace {
@@ -175,7 +175,8 @@ TEST_P(WareBills, StockOutRefusalsStoreNothing)
         {refusal({OutRow(beerBatch1, 1, 8)}, noHandler), "ComboBoxExecuteBy|请选择经办人。"},
         {refusal({OutRow(beerBatch1, 1, 8)}, noApprover), "ComboBoxPermitBy|请选择批准人。"},
         // Batch 1 holds 10: 11 overdraw it, also split over two rows.
-        {refusal({OutRow(beerBatch1, 11, 8)}), "|入库序号为: 1 的商品 '啤酒' 当前库存为 10 瓶 。 出库数量 11 超过当前库存，出库单没有保存。"},
+        {refusal({OutRow(beerBatch1, 11, 8)}),
+         "|入库序号为: 1 的商品 '啤酒' 当前库存为 10 瓶 。 出库数量 11 超过当前库存，出库单没有保存。"},
         {refusal({OutRow(waterBatch2, 1, 3), OutRow(beerBatch1, 6, 8), OutRow(beerBatch1, 5, 8)}),
          "|入库序号为: 1 的商品 '啤酒' 当前库存为 10 瓶 。 出库数量 11 超过当前库存，出库单没有保存。"},
         {refusal({OutRow(beerBatch1, 0, 8)}), "|入库序号:1,商品名称:啤酒, 出库数量不能为 0 。"},
@@ -203,7 +204,8 @@ TEST_P(WareBills, StockStateFromTheStockRows)
     all.SortField = QStringLiteral("HouseName");
     THouseQueryOptions options;
     MakeStockStateQuery(all, options);
-    EXPECT_EQ(options.Condition, QStringLiteral(" 仓库：所有仓库 ; 商品类别：所有类别 ；商品名称：所有类别的所有商品 "));
+    EXPECT_EQ(options.Condition,
+              QStringLiteral(" 仓库：所有仓库 ; 商品类别：所有类别 ；商品名称：所有类别的所有商品 "));
     const std::vector<TWareStateRow> state = StockStateRows(options);
     ASSERT_EQ(state.size(), 3u);
     const struct {

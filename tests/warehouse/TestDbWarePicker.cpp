@@ -3,10 +3,10 @@
 // choosing and cancelling, the catalogue set-up opened from it, and its place on the screen.
 #include "tests/warehouse/WareWindowFixture.h"
 
-#include "warehouse/forms/UfrmWareSelect.h"
-#include "warehouse/forms/UfrmWareSetup.h"
 #include "ui/UDBGridEh.h"
 #include "ui/Uqvmdichildmgr.h"
+#include "warehouse/forms/UfrmWareSelect.h"
+#include "warehouse/forms/UfrmWareSetup.h"
 
 #include <QLineEdit>
 #include <QListWidget>

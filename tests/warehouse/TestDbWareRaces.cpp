@@ -25,7 +25,9 @@ TEST_P(WareRaces, TwoDesksIssueTheLastUnitsOfABatch)
     });
     const QString failure = secondDesk.Finish();
 
-    EXPECT_EQ(failure, QStringLiteral("入库序号为: 1 的商品 '啤酒' 当前库存为 0 瓶 。 出库数量 10 超过当前库存，出库单没有保存。"));
+    EXPECT_EQ(
+        failure,
+        QStringLiteral("入库序号为: 1 的商品 '啤酒' 当前库存为 0 瓶 。 出库数量 10 超过当前库存，出库单没有保存。"));
     EXPECT_EQ(Count("WareHouseOutBill"), 1);
     EXPECT_EQ(Int("select count(*) from WareHouseOut where Customer = '二号桌'"), 0);
     EXPECT_EQ(Int("select CurCount from WareHouseIn where djNum = 1"), 0);

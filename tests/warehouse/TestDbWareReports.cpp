@@ -58,8 +58,8 @@ TEST_P(DbWareReports, TheStockInBillListHoldsEveryRowOfTheBillsTheQueryMatched)
     struct Case {
         const char *what;
         bool beerOnly;
-        QDate from, to;            // an invalid date: no date condition
-        QStringList bills;         // listed, oldest first
+        QDate from, to;    // an invalid date: no date condition
+        QStringList bills; // listed, oldest first
         QStringList absent;
     };
     // Bill totals: bill 1 = 10 × 4.00 + 10 × 2.00 = 60.00, bill 2 = 30 × 5.00 = 150.00, bill 3 = 30 × 3.00 = 90.00.

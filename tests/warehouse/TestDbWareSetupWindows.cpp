@@ -45,9 +45,11 @@ TEST_P(WareSetupWindows, OpeningRepairsTheCatalogueAndCategoriesGoThroughTheirDi
     // An item without a number and one whose category is gone, as older databases have them.
     const QString no = Sql("0", "false");
     Exec("insert into xfDetailSet (kindId, WareKind, WareId, WareName, UnitName, UnitPrice, TaxRate, UnitCost, "
-         "BeWareHouse) values (" + QString::number(drinks.kindId) + ", '饮料', 0, '果汁', '瓶', 6, 5, 3, " + no + ")");
+         "BeWareHouse) values (" +
+         QString::number(drinks.kindId) + ", '饮料', 0, '果汁', '瓶', 6, 5, 3, " + no + ")");
     Exec("insert into xfDetailSet (kindId, WareKind, WareId, WareName, UnitName, UnitPrice, TaxRate, UnitCost, "
-         "BeWareHouse) values (77, '旧类', 50, '口香糖', '条', 2, 5, 1, " + no + ")");
+         "BeWareHouse) values (77, '旧类', 50, '口香糖', '条', 2, 5, 1, " +
+         no + ")");
     TfrmWareSetup f(nullptr);
     EXPECT_EQ(f.windowTitle(), QStringLiteral("商品资料设置"));
     EXPECT_GT(Int("select WareId from xfDetailSet where WareName = '果汁'"), water.WareId);
@@ -80,8 +82,9 @@ TEST_P(WareSetupWindows, OpeningRepairsTheCatalogueAndCategoriesGoThroughTheirDi
     AnswerKindDialog(QStringLiteral("酒水饮料"));
     Command(&f, "tbnModifyXfKind");
     ASSERT_EQ(Prompt().questions.size(), 1u);
-    EXPECT_EQ(Prompt().questions[0],
-              QStringLiteral("修改商品类别名称将同时修改商品出入库记录和旅客消费记录中相同类别标识的类别名称，确认继续吗？"));
+    EXPECT_EQ(
+        Prompt().questions[0],
+        QStringLiteral("修改商品类别名称将同时修改商品出入库记录和旅客消费记录中相同类别标识的类别名称，确认继续吗？"));
     EXPECT_EQ(Text("select WareKind as t from xfKindSet where kindId = " + QString::number(drinks.kindId)),
               QStringLiteral("饮料"));
     AnswerKindDialog(QStringLiteral("酒水饮料"));
@@ -140,8 +143,7 @@ TEST_P(WareSetupWindows, ItemsAreEditedInTheGridWithRefusalsShownThereAndPending
     EXPECT_TRUE(f.DBGridEhXfKind->isEnabled());
     EXPECT_GT(Int("select WareId from xfDetailSet where WareName = '可乐'"), beer.WareId);
     EXPECT_EQ(Int("select kindId from xfDetailSet where WareName = '可乐'"), drinks.kindId);
-    EXPECT_EQ(Int("select count(*) from xfDetailSet where WareName = '可乐' and BeWareHouse = " +
-                  Sql("0", "false")),
+    EXPECT_EQ(Int("select count(*) from xfDetailSet where WareName = '可乐' and BeWareHouse = " + Sql("0", "false")),
               1);
 
     // A double click on the stocked-goods cell toggles it and leaves the row in edit; elsewhere it does
@@ -240,7 +242,8 @@ TEST_P(WareSetupWindows, WarehousesAreAddedRenamedAndDeletedAndPickedByADoubleCl
     EXPECT_EQ(Prompt().questions[0],
               QStringLiteral("修改仓库名称将同时修改商品出入库记录中相同仓库标识的仓库名称，确认要修改吗？ "));
     for (const char *table : {"WareHouseIn", "WareHouseInBill"})
-        EXPECT_EQ(Int(QStringLiteral("select count(*) from %1 where HouseName = '一号库'").arg(QLatin1String(table))), 0)
+        EXPECT_EQ(Int(QStringLiteral("select count(*) from %1 where HouseName = '一号库'").arg(QLatin1String(table))),
+                  0)
             << table;
     EXPECT_GT(Int("select count(*) from WareHouseIn where HouseName = '总库'"), 0);
     Grab(f, QStringLiteral("ware-houses"));

@@ -4,12 +4,12 @@
 // its renewed login, its right and its operation-log line.
 #include "core/UTraceInfo.h"
 #include "core/UdmConnect.h"
+#include "core/UqvSubsystemLinks.h"
 #include "core/forms/UFormKit.h"
 #include "platform/db/UADODataSet.h"
 #include "tests/warehouse/WareFormFixture.h"
 #include "ui/UDBGridEh.h"
 #include "ui/html/UqvPickerSources.h"
-#include "core/UqvSubsystemLinks.h"
 #include "warehouse/forms/UWareBillGrid.h"
 #include "warehouse/forms/UWareHouseLinks.h"
 #include "warehouse/forms/UfrmWareHouse.h"
@@ -186,11 +186,18 @@ TEST_P(GuiWareHouse, TheStockQueryFollowsTheConditionsAndAnyChangeClosesIt)
         {"一号库", nullptr, false, {}, {}, {"啤酒 10", "矿泉水 10", "矿泉水 30"}},
         {"所有仓库", "啤酒", false, {}, {}, {"啤酒 10", "啤酒 30"}},
         // One day covers the whole day: bill 2 was stamped at 23:59:59.5.
-        {"所有仓库", "所有类别的所有商品", true, QDate(2024, 5, 1), QDate(2024, 5, 1), {"啤酒 10", "矿泉水 10", "啤酒 30"}},
+        {"所有仓库",
+         "所有类别的所有商品",
+         true,
+         QDate(2024, 5, 1),
+         QDate(2024, 5, 1),
+         {"啤酒 10", "矿泉水 10", "啤酒 30"}},
         {"所有仓库", "所有类别的所有商品", true, QDate(2024, 5, 2), QDate(2024, 5, 9), {"矿泉水 30"}},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(QStringLiteral("%1 %2").arg(QString::fromUtf8(c.house), QString::fromUtf8(c.ware ? c.ware : "")).toStdString());
+        SCOPED_TRACE(QStringLiteral("%1 %2")
+                         .arg(QString::fromUtf8(c.house), QString::fromUtf8(c.ware ? c.ware : ""))
+                         .toStdString());
         Choose("ComboBoxWareHouse", QString::fromUtf8(c.house));
         if (c.ware)
             Choose("ComboBoxWareName", QString::fromUtf8(c.ware));
@@ -250,11 +257,12 @@ TEST_P(GuiWareHouse, TheStockOutAndStockStateTabsShowTheDrawnBeerWithItsProfit)
     ASSERT_TRUE(state->Active());
     QStringList rows;
     for (state->First(); !state->Eof(); state->Next())
-        rows << QStringLiteral("%1 %2 %3/%4/%5").arg(state->FieldByName("HouseName")->AsString().trimmed(),
-                                                    state->FieldByName("WareName")->AsString().trimmed(),
-                                                    QString::number(state->FieldByName("InCount")->AsInteger()),
-                                                    QString::number(state->FieldByName("OutCount")->AsInteger()),
-                                                    QString::number(state->FieldByName("CurCount")->AsInteger()));
+        rows << QStringLiteral("%1 %2 %3/%4/%5")
+                    .arg(state->FieldByName("HouseName")->AsString().trimmed(),
+                         state->FieldByName("WareName")->AsString().trimmed(),
+                         QString::number(state->FieldByName("InCount")->AsInteger()),
+                         QString::number(state->FieldByName("OutCount")->AsInteger()),
+                         QString::number(state->FieldByName("CurCount")->AsInteger()));
     rows.sort();
     EXPECT_EQ(rows, QStringList({"一号库 啤酒 10/10/0", "一号库 矿泉水 40/0/40", "二号库 啤酒 30/2/28"}));
     EXPECT_NEAR(Sum(state, "GainAfterTax"), 40.98, 1e-9);
@@ -274,8 +282,8 @@ TEST_P(GuiWareHouse, TheStockOutAndStockStateTabsShowTheDrawnBeerWithItsProfit)
 TEST_P(GuiWareHouse, ThePrintOutsTakeTheCurrentRowOrTheLastQuery)
 {
     // Nothing is printed from a closed grid.
-    for (const char *name : {"tbnHouseInBill", "tbnHouseInBillList", "tbnOutBill", "tbnHouseOutBillList",
-                             "tbnHouseStateReport"})
+    for (const char *name :
+         {"tbnHouseInBill", "tbnHouseInBillList", "tbnOutBill", "tbnHouseOutBillList", "tbnHouseStateReport"})
         Press(name);
     EXPECT_TRUE(printed.isEmpty()) << printed.join('|').toStdString();
 
@@ -287,9 +295,10 @@ TEST_P(GuiWareHouse, ThePrintOutsTakeTheCurrentRowOrTheLastQuery)
     Press("tbnOutQuery");
     auto *outGrid = Child<TDBGridEh>(w, "DBGridEhWareHouseOut");
     emit outGrid->doubleClicked(outGrid->model()->index(0, 1)); // a double click prints the row's bill
-    EXPECT_EQ(printed, QStringList({QStringLiteral("in:") + bill2.InCode,
-                                    QStringLiteral("inlist: 仓库：二号库 ;商品类别: 所有类别 ;商品名称: 所有类别的所有商品 "),
-                                    QStringLiteral("out:") + outBill.OutCode}));
+    EXPECT_EQ(printed,
+              QStringList({QStringLiteral("in:") + bill2.InCode,
+                           QStringLiteral("inlist: 仓库：二号库 ;商品类别: 所有类别 ;商品名称: 所有类别的所有商品 "),
+                           QStringLiteral("out:") + outBill.OutCode}));
 }
 
 TEST_P(GuiWareHouse, TheBillWindowsDockBelowTheBatchesAndADoubleClickFeedsTheStockOutBill)
@@ -337,8 +346,9 @@ TEST_P(GuiWareHouse, ABatchSettingAsksTheLoginNeedsItsRightAndIsLogged)
     TADOQuery *in = w->adoWareHouseIn.get();
     auto *grid = Child<TDBGridEh>(w, "DBGridEhWareHouseIn");
     const auto unitCosts = [this] {
-        return QStringList({Text(QStringLiteral("select UnitCost from WareHouseIn where djNum = %1").arg(beerBatch1.djNum)),
-                            Text(QStringLiteral("select UnitCost from WareHouseIn where djNum = %1").arg(beerBatch3.djNum))});
+        return QStringList(
+            {Text(QStringLiteral("select UnitCost from WareHouseIn where djNum = %1").arg(beerBatch1.djNum)),
+             Text(QStringLiteral("select UnitCost from WareHouseIn where djNum = %1").arg(beerBatch3.djNum))});
     };
     const QStringList before = unitCosts();
 
@@ -386,14 +396,20 @@ TEST_P(GuiWareHouse, ABatchSettingAsksTheLoginNeedsItsRightAndIsLogged)
     const int logged = BatchLogLines().size();
     w->BatchSetField(grid, QStringLiteral("UnitCost"));
     EXPECT_EQ(pickedField.compare(QStringLiteral("UnitCost"), Qt::CaseInsensitive), 0) << pickedField.toStdString();
-    EXPECT_NEAR(Float(QStringLiteral("select PayMoney from WareHouseIn where djNum = %1").arg(beerBatch1.djNum)), 60.0, 1e-9);
-    EXPECT_NEAR(Float(QStringLiteral("select PayMoney from WareHouseIn where djNum = %1").arg(beerBatch3.djNum)), 180.0, 1e-9);
-    EXPECT_NEAR(Float(QStringLiteral("select PayMoney from WareHouseInBill where InCode = '%1'").arg(bill1.InCode)), 80.0, 1e-9);
-    EXPECT_NEAR(Float(QStringLiteral("select PayMoney from WareHouseInBill where InCode = '%1'").arg(bill2.InCode)), 180.0, 1e-9);
-    EXPECT_NEAR(Float(QStringLiteral("select UnitCost from WareHouseIn where djNum = %1").arg(waterBatch2.djNum)), 2.0, 1e-9);
+    EXPECT_NEAR(Float(QStringLiteral("select PayMoney from WareHouseIn where djNum = %1").arg(beerBatch1.djNum)), 60.0,
+                1e-9);
+    EXPECT_NEAR(Float(QStringLiteral("select PayMoney from WareHouseIn where djNum = %1").arg(beerBatch3.djNum)), 180.0,
+                1e-9);
+    EXPECT_NEAR(Float(QStringLiteral("select PayMoney from WareHouseInBill where InCode = '%1'").arg(bill1.InCode)),
+                80.0, 1e-9);
+    EXPECT_NEAR(Float(QStringLiteral("select PayMoney from WareHouseInBill where InCode = '%1'").arg(bill2.InCode)),
+                180.0, 1e-9);
+    EXPECT_NEAR(Float(QStringLiteral("select UnitCost from WareHouseIn where djNum = %1").arg(waterBatch2.djNum)), 2.0,
+                1e-9);
     const QStringList lines = BatchLogLines();
     ASSERT_EQ(lines.size(), logged + 1);
-    EXPECT_TRUE(lines.last().contains(QStringLiteral("进货单价")) && lines.last().contains(QString::number(beerBatch1.djNum)) &&
+    EXPECT_TRUE(lines.last().contains(QStringLiteral("进货单价")) &&
+                lines.last().contains(QString::number(beerBatch1.djNum)) &&
                 lines.last().contains(QString::number(beerBatch3.djNum)))
         << lines.last().toStdString();
     // The grid shows the stored rows again.
@@ -415,8 +431,9 @@ TEST_P(GuiWareHouse, ABatchSettingAsksTheLoginNeedsItsRightAndIsLogged)
     EXPECT_NEAR(out->FieldByName("SellMoney")->AsFloat(), 18.0, 1e-9);
     EXPECT_NEAR(out->FieldByName("Tax")->AsFloat(), 1.36, 1e-9);
     EXPECT_NEAR(out->FieldByName("GainAfterTax")->AsFloat(), 6.64, 1e-9);
-    EXPECT_NEAR(Float(QStringLiteral("select SellMoney from WareHouseOutBill where OutCode = '%1'").arg(outBill.OutCode)),
-                98.0, 1e-9);
+    EXPECT_NEAR(
+        Float(QStringLiteral("select SellMoney from WareHouseOutBill where OutCode = '%1'").arg(outBill.OutCode)), 98.0,
+        1e-9);
 }
 
 TEST_P(GuiWareHouse, TheMenuCommandsOpenANewWindowEachTime)

@@ -203,14 +203,16 @@ TEST_P(GuiWareInBill, TheSaveChecksTheHeadThenStoresTheBillWithItsBatchesAndPrin
     EXPECT_EQ(logins, 1);
     ASSERT_TRUE(bill.isNull()) << "the window closes after the save";
     EXPECT_EQ(Prompt().questions.last(), QStringLiteral("确认要将入库单 %1 的商品入库吗？").arg(shown));
-    const QString code = Text("select InCode as t from WareHouseInBill where HouseName = '二号库' order by InCode desc");
+    const QString code =
+        Text("select InCode as t from WareHouseInBill where HouseName = '二号库' order by InCode desc");
     EXPECT_NE(code, shown);
     EXPECT_EQ(Prompt().told.last(), QStringLiteral("商品入库完毕。 \r\n入库单号：%1").arg(code));
     EXPECT_EQ(printed, QStringList{QStringLiteral("in:") + code});
 
     TqvSqlParams p;
     p.Add("c", code, ftString);
-    EXPECT_DOUBLE_EQ(g_SqlFunc->QueryFloat("select PayMoney from WareHouseInBill where InCode = :c", p), 12 * 4.5 + 48 * 1.25);
+    EXPECT_DOUBLE_EQ(g_SqlFunc->QueryFloat("select PayMoney from WareHouseInBill where InCode = :c", p),
+                     12 * 4.5 + 48 * 1.25);
     EXPECT_EQ(g_SqlFunc->QueryInt("select count(*) from WareHouseIn where InCode = :c and CurCount = InCount", p), 2);
     EXPECT_EQ(g_SqlFunc->QueryInt("select sum(InCount) from WareHouseIn where InCode = :c and HouseId = " +
                                       QString::number(house2.HouseId),

@@ -109,7 +109,8 @@ TEST_P(GuiWareOutBill, BatchesAreTakenFromTheQueryOnceEachWhileTheyHaveStock)
     TWareHouseOutBill other = OutHead();
     SaveWareHouseOutBill(other, rows);
     AddBatch(waterBatch2.djNum);
-    EXPECT_EQ(Prompt().errors.last(), QStringLiteral("入库序号为 %1  的商品 '矿泉水' 库存为零。 ").arg(waterBatch2.djNum));
+    EXPECT_EQ(Prompt().errors.last(),
+              QStringLiteral("入库序号为 %1  的商品 '矿泉水' 库存为零。 ").arg(waterBatch2.djNum));
     EXPECT_EQ(bill->Items.Count(), 1);
 
     batches->Close();
@@ -128,7 +129,8 @@ TEST_P(GuiWareOutBill, TypedCellsAreTakenWhenCommitted)
     QTest::keyClick(Editor(), Qt::Key_Return);
     QCoreApplication::processEvents(); // the delegate commits the editor in a queued call
     ASSERT_FALSE(Prompt().told.isEmpty());
-    EXPECT_EQ(Prompt().told.last(), QStringLiteral("入库序号为: %1 的商品 '啤酒' 当前库存为 10 瓶 。 ").arg(beerBatch1.djNum));
+    EXPECT_EQ(Prompt().told.last(),
+              QStringLiteral("入库序号为: %1 的商品 '啤酒' 当前库存为 10 瓶 。 ").arg(beerBatch1.djNum));
     EXPECT_EQ(bill->Items.GetItem(0)->OutCount, 10);
     EXPECT_EQ(Cell(1, 5), QStringLiteral("10"));
     EXPECT_EQ(Cell(1, 8), QStringLiteral("￥80.00"));
@@ -141,12 +143,12 @@ TEST_P(GuiWareOutBill, TypedCellsAreTakenWhenCommitted)
         const char *memo;
         const char *money;
     } cases[] = {
-        {5, "", 1, 8, "", "￥8.00"},           // an empty quantity is 1
-        {5, "0", 0, 8, "", "￥0.00"},          // 0 is taken here and refused by the save
+        {5, "", 1, 8, "", "￥8.00"},  // an empty quantity is 1
+        {5, "0", 0, 8, "", "￥0.00"}, // 0 is taken here and refused by the save
         {5, "6", 6, 8, "", "￥48.00"},
         {7, "9.5", 6, 9.5, "", "￥57.00"},
-        {7, "-", 6, 9.5, "", "￥57.00"},       // no number: the price stays
-        {7, "", 6, 0, "", "￥0.00"},           // a cleared price is 0
+        {7, "-", 6, 9.5, "", "￥57.00"},          // no number: the price stays
+        {7, "", 6, 0, "", "￥0.00"},              // a cleared price is 0
         {11, "  冰镇  ", 6, 0, "冰镇", "￥0.00"}, // the note trimmed
     };
     for (const Case &c : cases) {
@@ -192,9 +194,11 @@ TEST_P(GuiWareOutBill, ABillDrawsAcrossTwoBatchesWithTaxAndProfit)
     } sums[] = {{"PayMoney", 65}, {"SellMoney", 125}, {"GainBeforeTax", 60}, {"Tax", 7.4}, {"GainAfterTax", 52.6}};
     for (const auto &s : sums) {
         const QString col = QString::fromLatin1(s.column);
-        EXPECT_NEAR(g_SqlFunc->QueryFloat("select " + col + " from WareHouseOutBill where OutCode = :c", p), s.value, 1e-6)
+        EXPECT_NEAR(g_SqlFunc->QueryFloat("select " + col + " from WareHouseOutBill where OutCode = :c", p), s.value,
+                    1e-6)
             << s.column;
-        EXPECT_NEAR(g_SqlFunc->QueryFloat("select sum(" + col + ") from WareHouseOut where OutCode = :c", p), s.value, 1e-6)
+        EXPECT_NEAR(g_SqlFunc->QueryFloat("select sum(" + col + ") from WareHouseOut where OutCode = :c", p), s.value,
+                    1e-6)
             << s.column;
     }
     EXPECT_NEAR(Float("select Tax from WareHouseOut where djNum = " + QString::number(beerBatch3.djNum)), 3.4, 1e-6);
@@ -219,7 +223,8 @@ TEST_P(GuiWareOutBill, AnOverdrawFoundByTheSaveIsShownAtTheRowAndTheBillStays)
     const int before = Int("select count(*) from WareHouseOut");
     Click(bill, "ButtonOkToWareOut");
     ASSERT_FALSE(bill.isNull());
-    EXPECT_TRUE(Balloon().startsWith(QStringLiteral("入库序号为: %1 的商品 '啤酒' 当前库存为 15 瓶 。").arg(beerBatch3.djNum)))
+    EXPECT_TRUE(
+        Balloon().startsWith(QStringLiteral("入库序号为: %1 的商品 '啤酒' 当前库存为 15 瓶 。").arg(beerBatch3.djNum)))
         << Balloon().toStdString();
     EXPECT_EQ(bill->CurrentRow(), 2);
     EXPECT_EQ(bill->Items.Count(), 2);

@@ -12,10 +12,10 @@ TEST(WareOutMoney, TaxByKindAndProfit)
         int kind;
         double pay, sell, before, tax, after;
     } cases[] = {
-        {2, 3.00, 5.00, 5, 0, 6, 10, 4, 0.50, 3.50},  // business tax on the sales
-        {2, 3.00, 5.00, 5, 1, 6, 10, 4, 0.20, 3.80},  // value-added tax on the margin
-        {2, 3.00, 5.00, 5, 2, 6, 10, 4, 0, 4},        // income tax: none on the row
-        {2, 3.00, 5.00, 5, 7, 6, 10, 4, 0, 4},        // an unknown kind: none
+        {2, 3.00, 5.00, 5, 0, 6, 10, 4, 0.50, 3.50},    // business tax on the sales
+        {2, 3.00, 5.00, 5, 1, 6, 10, 4, 0.20, 3.80},    // value-added tax on the margin
+        {2, 3.00, 5.00, 5, 2, 6, 10, 4, 0, 4},          // income tax: none on the row
+        {2, 3.00, 5.00, 5, 7, 6, 10, 4, 0, 4},          // an unknown kind: none
         {1, 5.00, 3.00, 10, 1, 5, 3, -2, -0.20, -1.80}, // sold below cost: a negative value-added tax
     };
     for (const auto &c : cases) {

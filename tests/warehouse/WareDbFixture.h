@@ -50,10 +50,11 @@ protected:
         p.Add("KindId", ware.kindId, ftInteger).Add("WareKind", ware.WareKind, ftString);
         p.Add("WareId", ware.WareId, ftInteger).Add("xfMingCheng", ware.WareName, ftString);
         p.Add("UnitName", ware.UnitName, ftString);
-        g_SqlFunc->ExecSql("insert into QiTaShouFei (djlsh, RoomNum, KindId, WareKind, WareId, xfMingCheng, UnitName, "
-                           "UnitCount, UnitPrice, xfMoney) values (1, '101', :KindId, :WareKind, :WareId, :xfMingCheng, "
-                           ":UnitName, 1, 3, 3)",
-                           p);
+        g_SqlFunc->ExecSql(
+            "insert into QiTaShouFei (djlsh, RoomNum, KindId, WareKind, WareId, xfMingCheng, UnitName, "
+            "UnitCount, UnitPrice, xfMoney) values (1, '101', :KindId, :WareKind, :WareId, :xfMingCheng, "
+            ":UnitName, 1, 3, 3)",
+            p);
     }
     // The message of the work's failure; empty when it succeeds.
     static QString Refusal(const std::function<void()> &work)
@@ -78,8 +79,8 @@ protected:
         return k;
     }
     // A goods item of the category, posted through the catalogue's grid data set as the set-up window does.
-    goods::TxfDetail AddWare(const TxfKind &kind, const QString &name, const QString &unit, double price,
-                             double cost, double taxRate = 5, bool stocked = true)
+    goods::TxfDetail AddWare(const TxfKind &kind, const QString &name, const QString &unit, double price, double cost,
+                             double taxRate = 5, bool stocked = true)
     {
         TADOQuery *kinds = goodsModule->adoxfKindSet.get();
         goodsModule->OpenKinds(false); // the set-up window shows the categories as they are now

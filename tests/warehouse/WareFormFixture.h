@@ -56,11 +56,21 @@ protected:
             return true;
         };
         TWareReportLinks &r = WareReportLinks();
-        r.PreviewWareInBill = [this](QWidget *, const TWareHouseInBill &b) { printed << QStringLiteral("in:") + b.InCode; };
-        r.PreviewWareOutBill = [this](QWidget *, const TWareHouseOutBill &b) { printed << QStringLiteral("out:") + b.OutCode; };
-        r.PreviewWareInBillList = [this](QWidget *, const THouseQueryOptions &o) { printed << QStringLiteral("inlist:") + o.Condition; };
-        r.PreviewWareOutBillList = [this](QWidget *, const THouseQueryOptions &o) { printed << QStringLiteral("outlist:") + o.Condition; };
-        r.PreviewStockState = [this](QWidget *, const THouseQueryOptions &o) { printed << QStringLiteral("state:") + o.Condition; };
+        r.PreviewWareInBill = [this](QWidget *, const TWareHouseInBill &b) {
+            printed << QStringLiteral("in:") + b.InCode;
+        };
+        r.PreviewWareOutBill = [this](QWidget *, const TWareHouseOutBill &b) {
+            printed << QStringLiteral("out:") + b.OutCode;
+        };
+        r.PreviewWareInBillList = [this](QWidget *, const THouseQueryOptions &o) {
+            printed << QStringLiteral("inlist:") + o.Condition;
+        };
+        r.PreviewWareOutBillList = [this](QWidget *, const THouseQueryOptions &o) {
+            printed << QStringLiteral("outlist:") + o.Condition;
+        };
+        r.PreviewStockState = [this](QWidget *, const THouseQueryOptions &o) {
+            printed << QStringLiteral("state:") + o.Condition;
+        };
     }
     void TearDown() override
     {

@@ -71,5 +71,4 @@ protected:
     }
 
     std::unique_ptr<TdmImageList> images;
-
 };

@@ -1,6 +1,6 @@
 #include "ui/html/UfrmSelectDate.h"
-#include "ui/html/UqvPickerSources.h"
 #include "ui/Uqvblocking.h"
+#include "ui/html/UqvPickerSources.h"
 
 #include <QHBoxLayout>
 #include <QPointer>

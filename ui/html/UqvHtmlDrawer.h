@@ -13,8 +13,8 @@
 //
 // Hint builders put every value that comes from data (guest names, memos, room texts) through
 // HtmlEscape (UqvHtmlEscape.h) so that it shows as text and never turns into markup.
-#include "ui/html/UqvHtmlResources.h"
 #include "ui/Uqvgdidraw.h"
+#include "ui/html/UqvHtmlResources.h"
 
 #include <QCursor>
 #include <QFont>

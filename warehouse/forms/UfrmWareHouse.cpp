@@ -36,29 +36,64 @@ QPointer<TfrmWareHouse> frmWareHouse;
 const QString kBatchSetRight = QStringLiteral("WareBatchSet");
 const QString kBatchSetCaption = QStringLiteral("批量设置入库、出库商品");
 
-constexpr TqvColumnSpec kWareInColumns[] = {
-    {"djNum", "入库序号"},     {"HouseName", "仓库"},          {"InCode", "入库单号", 0, colSortUp},
-    {"WareKind", "商品类别"},  {"WareName", "商品名称"},       {"UnitName", "计量单位"},
-    {"InCount", "入库数量"},   {"CurCount", "当前库存"},       {"UnitCost", "进货单价"},
-    {"UnitPrice", "销售单价"}, {"PayMoney", "付款金额", 0, colSum}, {"TaxKind", "税种"},
-    {"TaxRate", "税率"},       {"Vender", "供货商"},           {"InvoiceKind", "凭证种类"},
-    {"InvoiceNum", "凭证号码"}, {"strMemo", "摘要"},            {"ExecuteBy", "经手人"},
-    {"PermitBy", "批准人"},    {"djTime", "入库时间", 140},    {"djYuan", "登记员"}};
-constexpr TqvColumnSpec kWareOutColumns[] = {
-    {"djNum", "入库序号"},      {"HouseName", "仓库"},           {"OutCode", "出库单号", 0, colSortUp},
-    {"WareKind", "商品类别"},   {"WareName", "商品名称"},        {"UnitName", "计量单位"},
-    {"OutCount", "出库数量"},   {"UnitCost", "进货单价"},        {"UnitPrice", "销售单价"},
-    {"PayMoney", "付款金额", 0, colSum},   {"SellMoney", "销售金额", 0, colSum},
-    {"GainBeforeTax", "税前利润", 0, colSum}, {"TaxKind", "税种"},  {"TaxRate", "税率"},
-    {"Tax", "税金", 0, colSum}, {"GainAfterTax", "税后利润", 0, colSum}, {"djTime", "入库时间", 140},
-    {"OutTime", "出库时间", 140}, {"Customer", "客户名称"},        {"strMemo", "摘要"},
-    {"ExecuteBy", "经手人"},    {"PermitBy", "批准人"},          {"djYuan", "登记员"}};
-constexpr TqvColumnSpec kStateColumns[] = {
-    {"HouseName", "仓库", 0, colSortUp}, {"WareKind", "商品类别"},   {"WareName", "商品名称"},
-    {"UnitName", "计量单位"},           {"InCount", "入库数量"},    {"OutCount", "出库数量"},
-    {"CurCount", "当前库存"},           {"AveUnitCost", "平均进货单价"}, {"AveUnitPrice", "平均销售单价"},
-    {"PayMoney", "付款金额", 0, colSum}, {"SellMoney", "销售金额", 0, colSum},
-    {"GainBeforeTax", "税前利润", 0, colSum}, {"Tax", "税金", 0, colSum}, {"GainAfterTax", "税后利润", 0, colSum}};
+constexpr TqvColumnSpec kWareInColumns[] = {{"djNum", "入库序号"},
+                                            {"HouseName", "仓库"},
+                                            {"InCode", "入库单号", 0, colSortUp},
+                                            {"WareKind", "商品类别"},
+                                            {"WareName", "商品名称"},
+                                            {"UnitName", "计量单位"},
+                                            {"InCount", "入库数量"},
+                                            {"CurCount", "当前库存"},
+                                            {"UnitCost", "进货单价"},
+                                            {"UnitPrice", "销售单价"},
+                                            {"PayMoney", "付款金额", 0, colSum},
+                                            {"TaxKind", "税种"},
+                                            {"TaxRate", "税率"},
+                                            {"Vender", "供货商"},
+                                            {"InvoiceKind", "凭证种类"},
+                                            {"InvoiceNum", "凭证号码"},
+                                            {"strMemo", "摘要"},
+                                            {"ExecuteBy", "经手人"},
+                                            {"PermitBy", "批准人"},
+                                            {"djTime", "入库时间", 140},
+                                            {"djYuan", "登记员"}};
+constexpr TqvColumnSpec kWareOutColumns[] = {{"djNum", "入库序号"},
+                                             {"HouseName", "仓库"},
+                                             {"OutCode", "出库单号", 0, colSortUp},
+                                             {"WareKind", "商品类别"},
+                                             {"WareName", "商品名称"},
+                                             {"UnitName", "计量单位"},
+                                             {"OutCount", "出库数量"},
+                                             {"UnitCost", "进货单价"},
+                                             {"UnitPrice", "销售单价"},
+                                             {"PayMoney", "付款金额", 0, colSum},
+                                             {"SellMoney", "销售金额", 0, colSum},
+                                             {"GainBeforeTax", "税前利润", 0, colSum},
+                                             {"TaxKind", "税种"},
+                                             {"TaxRate", "税率"},
+                                             {"Tax", "税金", 0, colSum},
+                                             {"GainAfterTax", "税后利润", 0, colSum},
+                                             {"djTime", "入库时间", 140},
+                                             {"OutTime", "出库时间", 140},
+                                             {"Customer", "客户名称"},
+                                             {"strMemo", "摘要"},
+                                             {"ExecuteBy", "经手人"},
+                                             {"PermitBy", "批准人"},
+                                             {"djYuan", "登记员"}};
+constexpr TqvColumnSpec kStateColumns[] = {{"HouseName", "仓库", 0, colSortUp},
+                                           {"WareKind", "商品类别"},
+                                           {"WareName", "商品名称"},
+                                           {"UnitName", "计量单位"},
+                                           {"InCount", "入库数量"},
+                                           {"OutCount", "出库数量"},
+                                           {"CurCount", "当前库存"},
+                                           {"AveUnitCost", "平均进货单价"},
+                                           {"AveUnitPrice", "平均销售单价"},
+                                           {"PayMoney", "付款金额", 0, colSum},
+                                           {"SellMoney", "销售金额", 0, colSum},
+                                           {"GainBeforeTax", "税前利润", 0, colSum},
+                                           {"Tax", "税金", 0, colSum},
+                                           {"GainAfterTax", "税后利润", 0, colSum}};
 
 // The fields of each grid whose value can be set for many rows at once.
 const QStringList kWareInBatchFields = {QStringLiteral("UnitCost"), QStringLiteral("UnitPrice"),
@@ -173,50 +208,93 @@ void TfrmWareHouse::BuildToolBars()
     auto run = [this](void (TfrmWareHouse::*handler)()) { return [this, handler](QWidget *) { (this->*handler)(); }; };
     auto managing = [this] { return Mode == 0; };
     const TqvFormAction sep{QStringLiteral("-"), {}, {}, {}};
-    ToolBarWareIn = BuildToolBar(
-        this, QStringLiteral("ToolBarWareIn"),
-        {{QStringLiteral("tbnQuery"), QStringLiteral("  查询  "), QStringLiteral("查询库存商品"), run(&TfrmWareHouse::tbnQueryClick)},
-         sep,
-         {QStringLiteral("tbnAddWareIn"), QStringLiteral("商品入库"), QStringLiteral("填写商品入库单"),
-          run(&TfrmWareHouse::tbnAddWareInClick), -1, {}, 0, {}, managing},
-         {QStringLiteral("tbnHouseInBill"), QStringLiteral(" 入库单 "), QStringLiteral("打印当前商品的入库单"),
-          run(&TfrmWareHouse::tbnHouseInBillClick)},
-         {QStringLiteral("tbnHouseInBillList"), QStringLiteral("入库单列表"), QStringLiteral("打印查询结果的入库单列表"),
-          run(&TfrmWareHouse::tbnHouseInBillListClick)},
-         sep,
-         {QStringLiteral("tbnWareInSelectAll"), QStringLiteral("  全选  "), QStringLiteral("选择全部记录"),
-          [this](QWidget *) { SelectAll(ui->DBGridEhWareHouseIn); }, -1, {}, 0, {}, managing},
-         {QStringLiteral("tbnModifyWareIn"), QStringLiteral("调整商品"), QStringLiteral("批量设置所选商品的价格和税"),
-          {}, -1, {}, 0, QStringLiteral("WarePopMenu"), managing},
-         sep,
-         {QStringLiteral("tbnAddWareOut"), QStringLiteral("商品出库"), QStringLiteral("填写商品出库单"),
-          run(&TfrmWareHouse::tbnAddWareOutClick), -1, {}, 0, {}, managing},
-         sep,
-         {QStringLiteral("tbnClose"), QStringLiteral("  关闭  "), {}, [this](QWidget *) { close(); }}});
-    ToolBarWareOut = BuildToolBar(
-        this, QStringLiteral("ToolBarWareOut"),
-        {{QStringLiteral("tbnOutQuery"), QStringLiteral("  查询  "), QStringLiteral("查询商品出库记录"),
-          run(&TfrmWareHouse::tbnOutQueryClick)},
-         sep,
-         {QStringLiteral("tbnOutBill"), QStringLiteral(" 出库单 "), QStringLiteral("打印当前记录的出库单"),
-          run(&TfrmWareHouse::tbnOutBillClick)},
-         {QStringLiteral("tbnHouseOutBillList"), QStringLiteral("出库单列表"), QStringLiteral("打印查询结果的出库单列表"),
-          run(&TfrmWareHouse::tbnHouseOutBillListClick)},
-         sep,
-         {QStringLiteral("tbnWareOutSelectAll"), QStringLiteral("  全选  "), QStringLiteral("选择全部记录"),
-          [this](QWidget *) { SelectAll(ui->DBGridEhWareHouseOut); }, -1, {}, 0, {}, managing},
-         {QStringLiteral("tbnWareOutModify"), QStringLiteral("调整商品"), QStringLiteral("批量设置所选记录的价格和税"),
-          {}, -1, {}, 0, QStringLiteral("WarePopMenu"), managing},
-         sep,
-         {QStringLiteral("tbnOutClose"), QStringLiteral("  关闭  "), {}, [this](QWidget *) { close(); }}});
-    ToolBarHouseState = BuildToolBar(
-        this, QStringLiteral("ToolBarHouseState"),
-        {{QStringLiteral("tbnStateQuery"), QStringLiteral("查询"), QStringLiteral("统计库存状态"),
-          run(&TfrmWareHouse::tbnStateQueryClick)},
-         {QStringLiteral("tbnHouseStateReport"), QStringLiteral("库存状态"), QStringLiteral("打印库存状态表"),
-          run(&TfrmWareHouse::tbnHouseStateReportClick)},
-         sep,
-         {QStringLiteral("tbnStateClose"), QStringLiteral("关闭"), {}, [this](QWidget *) { close(); }}});
+    ToolBarWareIn =
+        BuildToolBar(this, QStringLiteral("ToolBarWareIn"),
+                     {{QStringLiteral("tbnQuery"), QStringLiteral("  查询  "), QStringLiteral("查询库存商品"),
+                       run(&TfrmWareHouse::tbnQueryClick)},
+                      sep,
+                      {QStringLiteral("tbnAddWareIn"),
+                       QStringLiteral("商品入库"),
+                       QStringLiteral("填写商品入库单"),
+                       run(&TfrmWareHouse::tbnAddWareInClick),
+                       -1,
+                       {},
+                       0,
+                       {},
+                       managing},
+                      {QStringLiteral("tbnHouseInBill"), QStringLiteral(" 入库单 "),
+                       QStringLiteral("打印当前商品的入库单"), run(&TfrmWareHouse::tbnHouseInBillClick)},
+                      {QStringLiteral("tbnHouseInBillList"), QStringLiteral("入库单列表"),
+                       QStringLiteral("打印查询结果的入库单列表"), run(&TfrmWareHouse::tbnHouseInBillListClick)},
+                      sep,
+                      {QStringLiteral("tbnWareInSelectAll"),
+                       QStringLiteral("  全选  "),
+                       QStringLiteral("选择全部记录"),
+                       [this](QWidget *) { SelectAll(ui->DBGridEhWareHouseIn); },
+                       -1,
+                       {},
+                       0,
+                       {},
+                       managing},
+                      {QStringLiteral("tbnModifyWareIn"),
+                       QStringLiteral("调整商品"),
+                       QStringLiteral("批量设置所选商品的价格和税"),
+                       {},
+                       -1,
+                       {},
+                       0,
+                       QStringLiteral("WarePopMenu"),
+                       managing},
+                      sep,
+                      {QStringLiteral("tbnAddWareOut"),
+                       QStringLiteral("商品出库"),
+                       QStringLiteral("填写商品出库单"),
+                       run(&TfrmWareHouse::tbnAddWareOutClick),
+                       -1,
+                       {},
+                       0,
+                       {},
+                       managing},
+                      sep,
+                      {QStringLiteral("tbnClose"), QStringLiteral("  关闭  "), {}, [this](QWidget *) { close(); }}});
+    ToolBarWareOut =
+        BuildToolBar(this, QStringLiteral("ToolBarWareOut"),
+                     {{QStringLiteral("tbnOutQuery"), QStringLiteral("  查询  "), QStringLiteral("查询商品出库记录"),
+                       run(&TfrmWareHouse::tbnOutQueryClick)},
+                      sep,
+                      {QStringLiteral("tbnOutBill"), QStringLiteral(" 出库单 "), QStringLiteral("打印当前记录的出库单"),
+                       run(&TfrmWareHouse::tbnOutBillClick)},
+                      {QStringLiteral("tbnHouseOutBillList"), QStringLiteral("出库单列表"),
+                       QStringLiteral("打印查询结果的出库单列表"), run(&TfrmWareHouse::tbnHouseOutBillListClick)},
+                      sep,
+                      {QStringLiteral("tbnWareOutSelectAll"),
+                       QStringLiteral("  全选  "),
+                       QStringLiteral("选择全部记录"),
+                       [this](QWidget *) { SelectAll(ui->DBGridEhWareHouseOut); },
+                       -1,
+                       {},
+                       0,
+                       {},
+                       managing},
+                      {QStringLiteral("tbnWareOutModify"),
+                       QStringLiteral("调整商品"),
+                       QStringLiteral("批量设置所选记录的价格和税"),
+                       {},
+                       -1,
+                       {},
+                       0,
+                       QStringLiteral("WarePopMenu"),
+                       managing},
+                      sep,
+                      {QStringLiteral("tbnOutClose"), QStringLiteral("  关闭  "), {}, [this](QWidget *) { close(); }}});
+    ToolBarHouseState =
+        BuildToolBar(this, QStringLiteral("ToolBarHouseState"),
+                     {{QStringLiteral("tbnStateQuery"), QStringLiteral("查询"), QStringLiteral("统计库存状态"),
+                       run(&TfrmWareHouse::tbnStateQueryClick)},
+                      {QStringLiteral("tbnHouseStateReport"), QStringLiteral("库存状态"),
+                       QStringLiteral("打印库存状态表"), run(&TfrmWareHouse::tbnHouseStateReportClick)},
+                      sep,
+                      {QStringLiteral("tbnStateClose"), QStringLiteral("关闭"), {}, [this](QWidget *) { close(); }}});
     static_cast<QVBoxLayout *>(ui->TabWareHouseIn->layout())->insertWidget(0, ToolBarWareIn);
     static_cast<QVBoxLayout *>(ui->TabWareHouseOut->layout())->insertWidget(0, ToolBarWareOut);
     static_cast<QVBoxLayout *>(ui->TabWareHouseState->layout())->insertWidget(0, ToolBarHouseState);
@@ -229,10 +307,10 @@ void TfrmWareHouse::SetupGrids()
         TDataSource *source;
         std::span<const TqvColumnSpec> columns;
         void (TfrmWareHouse::*query)();
-    } grids[] = {{ui->DBGridEhWareHouseIn, dsWareHouseIn.get(), kWareInColumns, &TfrmWareHouse::tbnQueryClick},
-                 {ui->DBGridEhWareHouseOut, dsWareHouseOut.get(), kWareOutColumns, &TfrmWareHouse::tbnOutQueryClick},
-                 {ui->DBGridEhWareHouseState, dsWareHouseState.get(), kStateColumns,
-                  &TfrmWareHouse::tbnStateQueryClick}};
+    } grids[] = {
+        {ui->DBGridEhWareHouseIn, dsWareHouseIn.get(), kWareInColumns, &TfrmWareHouse::tbnQueryClick},
+        {ui->DBGridEhWareHouseOut, dsWareHouseOut.get(), kWareOutColumns, &TfrmWareHouse::tbnOutQueryClick},
+        {ui->DBGridEhWareHouseState, dsWareHouseState.get(), kStateColumns, &TfrmWareHouse::tbnStateQueryClick}};
     for (const auto &g : grids) {
         TDBGridEh *grid = g.grid;
         SetupListGridStyle(grid);
@@ -250,7 +328,8 @@ void TfrmWareHouse::SetupGrids()
         connect(grid, &QWidget::customContextMenuRequested, this,
                 [this, grid](const QPoint &at) { m_popup->exec(grid->viewport()->mapToGlobal(at)); });
         if (grid != ui->DBGridEhWareHouseState)
-            connect(grid, &QAbstractItemView::doubleClicked, this, [this, grid] { RunGuarded([&] { GridDoubleClicked(grid); }); });
+            connect(grid, &QAbstractItemView::doubleClicked, this,
+                    [this, grid] { RunGuarded([&] { GridDoubleClicked(grid); }); });
     }
 }
 
@@ -557,7 +636,8 @@ void TfrmWareHouse::BuildPopupMenu(TDataSet *dataSet)
         item->setObjectName(QStringLiteral("miBatch") + field->FieldName());
         item->setEnabled(Mode == 0);
         const QString name = field->FieldName();
-        connect(item, &QAction::triggered, this, [this, grid, name] { RunGuarded([&] { BatchSetField(grid, name); }); });
+        connect(item, &QAction::triggered, this,
+                [this, grid, name] { RunGuarded([&] { BatchSetField(grid, name); }); });
         MenuMgr->AddSrcItemToMenu(item);
     }
     MenuMgr->NewBottomLine(this);
@@ -619,10 +699,10 @@ void TfrmWareHouse::BatchSetField(TDBGridEh *grid, const QString &fieldName)
     QStringList numbers;
     for (int k : keys)
         numbers << QString::number(k);
-    m_trace->AppendActionLine(QStringLiteral("批量设置%1 %2 为 %3：%4 %5")
-                                  .arg(in ? QStringLiteral("入库商品") : QStringLiteral("出库记录"), field->DisplayLabel(),
-                                       shown, in ? QStringLiteral("入库序号") : QStringLiteral("出库记录号"),
-                                       numbers.join(QLatin1Char(','))));
+    m_trace->AppendActionLine(
+        QStringLiteral("批量设置%1 %2 为 %3：%4 %5")
+            .arg(in ? QStringLiteral("入库商品") : QStringLiteral("出库记录"), field->DisplayLabel(), shown,
+                 in ? QStringLiteral("入库序号") : QStringLiteral("出库记录号"), numbers.join(QLatin1Char(','))));
     RefreshDataSet(ds);
 }
 

@@ -43,7 +43,7 @@ public:
     ~TfrmWareHouse() override;
 
     int Mode = 0;
-    THouseQueryOptions QueryOptions; // the last query of this window, whichever tab ran it
+    THouseQueryOptions QueryOptions;       // the last query of this window, whichever tab ran it
     std::vector<TWareHouse> WareHouseList; // entry i of ComboBoxWareHouse
     std::vector<TxfKind> WareKindList;
     std::vector<goods::TxfDetail> WareNameList;

@@ -26,8 +26,11 @@ namespace {
 
 QPointer<TfrmWareHouseSet> g_frmWareHouseSet;
 
-constexpr TqvColumnSpec kHouseColumns[] = {
-    {"HouseName", "", 110}, {"HousePlace", "", 130}, {"strMemo", "", 120}, {"CreateTime", "", 140}, {"CreateBy", "", 90}};
+constexpr TqvColumnSpec kHouseColumns[] = {{"HouseName", "", 110},
+                                           {"HousePlace", "", 130},
+                                           {"strMemo", "", 120},
+                                           {"CreateTime", "", 140},
+                                           {"CreateBy", "", 90}};
 
 } // namespace
 
@@ -41,11 +44,10 @@ TfrmWareHouseSet::TfrmWareHouseSet(QWidget *owner, int mode)
 
     const TqvFormAction close{"tbnClose", "关闭", "", [this](QWidget *) { Finish(false); }, 42};
     if (m_mode == 1)
-        ToolBarHouse = BuildToolBar(this, QStringLiteral("ToolBarHouse"),
-                                    {{"tbnSelectHouse", "确认选择", "", [this](QWidget *) { tbnSelectHouseClick(); }, 45},
-                                     {"-"},
-                                     close},
-                                    Qt::ToolButtonTextBesideIcon);
+        ToolBarHouse = BuildToolBar(
+            this, QStringLiteral("ToolBarHouse"),
+            {{"tbnSelectHouse", "确认选择", "", [this](QWidget *) { tbnSelectHouseClick(); }, 45}, {"-"}, close},
+            Qt::ToolButtonTextBesideIcon);
     else
         ToolBarHouse = BuildToolBar(this, QStringLiteral("ToolBarHouse"),
                                     {{"tbnAddNewHouse", "新增仓库", "", [this](QWidget *) { tbnAddNewHouseClick(); }},
@@ -138,7 +140,8 @@ void TfrmWareHouseSet::tbnDelWareHouseClick()
     if (!adoWareHouseSet->Active() || !CurrentHouse(house))
         return;
     if (WareHouseInUse(house.HouseId))
-        throw Exception(QStringLiteral("‘") + house.HouseName + QStringLiteral("’已经在商品管理业务中使用，不允许删除！"));
+        throw Exception(QStringLiteral("‘") + house.HouseName +
+                        QStringLiteral("’已经在商品管理业务中使用，不允许删除！"));
     if (!QvAsk(QStringLiteral("确认删除仓库‘") + house.HouseName + QStringLiteral("’吗？"), TqvMsgButtons::YesNo))
         return;
     DeleteWareHouse(house.HouseId);

@@ -12,8 +12,8 @@
 #include "warehouse/forms/ui_UfrmWareInBill.h"
 
 #include <QCloseEvent>
-#include <QKeyEvent>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QTableWidget>
 #include <QWheelEvent>
@@ -22,7 +22,7 @@ namespace {
 
 QPointer<TfrmWareInBill> frmWareInBill;
 
-const TBillGridColumn kInColumns[] = {{"", 40},          {"商品名称", 120}, {"计量单位", 60}, {"入库数量", 60},
+const TBillGridColumn kInColumns[] = {{"", 40},          {"商品名称", 120}, {"计量单位", 60},  {"入库数量", 60},
                                       {"进货单价", 100}, {"付款金额", 100}, {"销售单价", 100}, {"税种", 60},
                                       {"税率", 60},      {"供货商", 100},   {"凭证种类", 100}, {"凭证号码", 100},
                                       {"摘要", 100}};
@@ -233,8 +233,7 @@ void TfrmWareInBill::btnOkClick()
 
 void TfrmWareInBill::closeEvent(QCloseEvent *event)
 {
-    if (!m_saved && Items.Count() > 0 &&
-        !QvAsk(QStringLiteral("确认取消该入库单吗？"), TqvMsgButtons::YesNo)) {
+    if (!m_saved && Items.Count() > 0 && !QvAsk(QStringLiteral("确认取消该入库单吗？"), TqvMsgButtons::YesNo)) {
         event->ignore();
         return;
     }

@@ -28,8 +28,8 @@ public:
 
     enum TEntryState { esIdle, esAdding, esModifying };
 
-    TWareHouse House;             // the chosen warehouse; empty until one is picked
-    TWareHouseInBill Bill;        // the head; InCode shows the code the bill would get now
+    TWareHouse House;                 // the chosen warehouse; empty until one is picked
+    TWareHouseInBill Bill;            // the head; InCode shows the code the bill would get now
     TqvItems<TWareHouseInItem> Items; // the rows: grid row r shows entry r - 1
     TEntryState EntryState = esIdle;
 

@@ -25,9 +25,9 @@ QPointer<TfrmWareOutBill> frmWareOutBill;
 
 enum : int { kColCount = 5, kColPrice = 7, kColMoney = 8, kColMemo = 11 };
 
-const TBillGridColumn kOutColumns[] = {{"", 40},          {"登记序号", 60}, {"仓库", 80},     {"商品名称", 120},
-                                       {"计量单位", 60},  {"出库数量", 60}, {"进货单价", 100}, {"销售单价", 100},
-                                       {"金额", 100},     {"税种", 60},     {"税率", 60},     {"摘要", 100}};
+const TBillGridColumn kOutColumns[] = {{"", 40},         {"登记序号", 60}, {"仓库", 80},      {"商品名称", 120},
+                                       {"计量单位", 60}, {"出库数量", 60}, {"进货单价", 100}, {"销售单价", 100},
+                                       {"金额", 100},    {"税种", 60},     {"税率", 60},      {"摘要", 100}};
 
 bool IsEditableColumn(int col)
 {
@@ -80,41 +80,40 @@ void TfrmWareOutBill::SetupGrid()
     QTableWidget *grid = ui->StringGrid1;
     SetupBillGrid(grid, kOutColumns);
     grid->setEditTriggers(QAbstractItemView::AllEditTriggers);
-    SetBillGridLook(
-        grid,
-        [this](int row, int col, TBillCellLook &look) {
-            if (Items.Count() == 0 && col > 0)
-                return;
-            const bool current = row == CurrentRow();
-            if (col == 0) {
-                look.Text = BillRowNumber(row, current ? QLatin1Char('>') : QChar());
-                return;
-            }
-            look.PointSize = 9;
-            look.TextColor = current ? QColor(Qt::white) : ColorToQColor(clNavy);
-            look.Background = current ? ColorToQColor(clMenuHighlight) : ColorToQColor(clBtnFace);
-            if (IsEditableColumn(col)) {
-                look.Background = Qt::white;
-                look.TextColor = ColorToQColor(clNavy);
-            }
-            if (const TWareHouseOutItem *item = Items.GetItem(row - 1)) {
-                if (col == kColPrice)
-                    look.Text = SellText(item->UnitPrice);
-                else if (col == kColMoney)
-                    look.Text = SellText(item->SellMoney);
-            }
-        },
-        {[this](int row, int col, QLineEdit *editor) {
-             if (col == kColCount || col == kColPrice)
-                 InstallMoneyKeyFilter(editor);
-             if (col == kColPrice)
-                 if (const TWareHouseOutItem *item = Items.GetItem(row - 1))
-                     editor->setText(dbfmt::FormatFloat(QStringLiteral("#########0.00"), item->UnitPrice));
-         },
-         [this](int row, int col, const QString &text) {
-             if (!m_closing)
-                 RunGuarded([&] { TakeCellText(row, col, text); });
-         }});
+    SetBillGridLook(grid,
+                    [this](int row, int col, TBillCellLook &look) {
+                        if (Items.Count() == 0 && col > 0)
+                            return;
+                        const bool current = row == CurrentRow();
+                        if (col == 0) {
+                            look.Text = BillRowNumber(row, current ? QLatin1Char('>') : QChar());
+                            return;
+                        }
+                        look.PointSize = 9;
+                        look.TextColor = current ? QColor(Qt::white) : ColorToQColor(clNavy);
+                        look.Background = current ? ColorToQColor(clMenuHighlight) : ColorToQColor(clBtnFace);
+                        if (IsEditableColumn(col)) {
+                            look.Background = Qt::white;
+                            look.TextColor = ColorToQColor(clNavy);
+                        }
+                        if (const TWareHouseOutItem *item = Items.GetItem(row - 1)) {
+                            if (col == kColPrice)
+                                look.Text = SellText(item->UnitPrice);
+                            else if (col == kColMoney)
+                                look.Text = SellText(item->SellMoney);
+                        }
+                    },
+                    {[this](int row, int col, QLineEdit *editor) {
+                         if (col == kColCount || col == kColPrice)
+                             InstallMoneyKeyFilter(editor);
+                         if (col == kColPrice)
+                             if (const TWareHouseOutItem *item = Items.GetItem(row - 1))
+                                 editor->setText(dbfmt::FormatFloat(QStringLiteral("#########0.00"), item->UnitPrice));
+                     },
+                     [this](int row, int col, const QString &text) {
+                         if (!m_closing)
+                             RunGuarded([&] { TakeCellText(row, col, text); });
+                     }});
     connect(grid, &QTableWidget::currentCellChanged, this, [grid] { grid->viewport()->update(); });
     grid->setCurrentCell(0, kColCount);
 }
@@ -168,7 +167,8 @@ void TfrmWareOutBill::ButtonAddToWareOutClick()
     Batch.LoadFromDataSet(Batches);
     for (int i = 0; i < Items.Count(); ++i)
         if (Items.GetItem(i)->djNum == Batch.djNum)
-            throw Exception(QStringLiteral("入库序号为 %1  的商品 '%2' 已经加入到出库单中。").arg(Batch.djNum).arg(Batch.WareName));
+            throw Exception(
+                QStringLiteral("入库序号为 %1  的商品 '%2' 已经加入到出库单中。").arg(Batch.djNum).arg(Batch.WareName));
     // What the batch has left now, not what the grid showed when it was read.
     TWareHouseOutItem row;
     row.AssignBatch(Batch);
@@ -288,8 +288,7 @@ void TfrmWareOutBill::PointAtOverdrawnRow(const QString &text)
 
 void TfrmWareOutBill::closeEvent(QCloseEvent *event)
 {
-    if (!m_saved && Items.Count() > 0 &&
-        !QvAsk(QStringLiteral("确认取消该出库单吗？"), TqvMsgButtons::YesNo)) {
+    if (!m_saved && Items.Count() > 0 && !QvAsk(QStringLiteral("确认取消该出库单吗？"), TqvMsgButtons::YesNo)) {
         event->ignore();
         return;
     }

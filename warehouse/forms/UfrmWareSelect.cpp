@@ -55,7 +55,8 @@ TfrmWareSelect::TfrmWareSelect(QWidget *owner, goods::TxfDetail *result, bool st
 
     setWindowTitle(QStringLiteral("选择商品"));
     tbnTitle = SetTitleButton(ui->QvTitleToolBar1, QStringLiteral("tbnTitle"), kAllKinds);
-    tbnSearchResult = SetTitleButton(ui->QvTitleToolBar2, QStringLiteral("tbnSearchResult"), QStringLiteral("商品搜索"));
+    tbnSearchResult =
+        SetTitleButton(ui->QvTitleToolBar2, QStringLiteral("tbnSearchResult"), QStringLiteral("商品搜索"));
     ui->Splitter1->setSizes({137, 547});
     ui->Splitter2->setSizes({352, 195});
     ui->Splitter1->setStretchFactor(1, 1);
@@ -82,21 +83,20 @@ TfrmWareSelect::TfrmWareSelect(QWidget *owner, goods::TxfDetail *result, bool st
     AddGridColumns(DBGridEh1, kWareColumns);
     DBGridEh1->OnDblClick = [this](QObject *) { Choose(); };
 
-    connect(TreeViewXfKind, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *node) {
-        RunGuarded([&] { KindClicked(node); });
-    });
-    connect(TreeViewXfKind, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *now, QTreeWidgetItem *before) {
-        // A category shows no image until it is selected.
-        TqvImageList *images = MenuImages16();
-        if (before)
-            before->setIcon(0, QIcon());
-        if (now && images && kSelectedKindImage < images->Count())
-            now->setIcon(0, images->Icon(kSelectedKindImage));
-    });
+    connect(TreeViewXfKind, &QTreeWidget::itemClicked, this,
+            [this](QTreeWidgetItem *node) { RunGuarded([&] { KindClicked(node); }); });
+    connect(TreeViewXfKind, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem *now, QTreeWidgetItem *before) {
+                // A category shows no image until it is selected.
+                TqvImageList *images = MenuImages16();
+                if (before)
+                    before->setIcon(0, QIcon());
+                if (now && images && kSelectedKindImage < images->Count())
+                    now->setIcon(0, images->Icon(kSelectedKindImage));
+            });
     connect(EditIndex, &QLineEdit::textChanged, this, [this] { ClearSearchResults(); });
-    connect(ListBoxSearchResult, &QListWidget::itemClicked, this, [this](QListWidgetItem *line) {
-        RunGuarded([&] { LocateResult(ListBoxSearchResult->row(line)); });
-    });
+    connect(ListBoxSearchResult, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem *line) { RunGuarded([&] { LocateResult(ListBoxSearchResult->row(line)); }); });
     BindButtons(this, {{"btnSearch", "", "", [this](QWidget *) { Search(); }},
                        {"SpeedButtonOk", "", "", [this](QWidget *) { Choose(); }},
                        {"SpeedButtonEditWare", "", "", [this](QWidget *) { EditWares(); }},

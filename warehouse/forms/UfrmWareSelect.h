@@ -75,8 +75,8 @@ private:
     std::unique_ptr<Ui::TfrmWareSelect> ui;
     std::unique_ptr<TADOQuery> m_wares;
     std::unique_ptr<TDataSource> m_dsWares;
-    std::vector<TxfKind> m_kinds;               // the record of each category node, by node index
-    std::vector<goods::TxfDetail> m_found;      // the record of each search result line that has one
+    std::vector<TxfKind> m_kinds;          // the record of each category node, by node index
+    std::vector<goods::TxfDetail> m_found; // the record of each search result line that has one
 };
 
 // Shows the picker modally at the screen point (kept inside the work area); true when an item was chosen,

@@ -32,7 +32,7 @@ QPointer<TfrmWareSetup> g_frmWareSetup;
 const QLatin1String kBeWareHouse("BeWareHouse");
 
 constexpr TqvColumnSpec kKindColumns[] = {{"WareKind", "", 150}};
-constexpr TqvColumnSpec kDetailColumns[] = {{"WareName", "", 170}, {"UnitName", "", 70}, {"UnitPrice", "", 100},
+constexpr TqvColumnSpec kDetailColumns[] = {{"WareName", "", 170}, {"UnitName", "", 70},  {"UnitPrice", "", 100},
                                             {"TaxRate", "", 70},   {"UnitCost", "", 100}, {"BeWareHouse", "", 70}};
 
 bool IsBeWareHouse(const TColumnEh *column)
@@ -96,11 +96,11 @@ TfrmWareSetup::TfrmWareSetup(QWidget *owner) : QWidget(owner), ui(std::make_uniq
 
 void TfrmWareSetup::BuildToolBars()
 {
-    ToolBarXfKind = BuildToolBar(this, QStringLiteral("ToolBarXfKind"),
-                                 {{"tbnNewKind", " 新增 ", "新增商品类别", [this](QWidget *) { tbnNewKindClick(); }},
-                                  {"tbnModifyXfKind", " 修改 ", "修改商品类别名称",
-                                   [this](QWidget *) { tbnModifyXfKindClick(); }},
-                                  {"tbnDelKind", " 删除 ", "删除商品类别", [this](QWidget *) { tbnDelKindClick(); }}});
+    ToolBarXfKind =
+        BuildToolBar(this, QStringLiteral("ToolBarXfKind"),
+                     {{"tbnNewKind", " 新增 ", "新增商品类别", [this](QWidget *) { tbnNewKindClick(); }},
+                      {"tbnModifyXfKind", " 修改 ", "修改商品类别名称", [this](QWidget *) { tbnModifyXfKindClick(); }},
+                      {"tbnDelKind", " 删除 ", "删除商品类别", [this](QWidget *) { tbnDelKindClick(); }}});
     ToolBarXfDetail = BuildToolBar(
         this, QStringLiteral("ToolBarXfDetail"),
         {{"tbnNewXfDetail", " 新增 ", "新增商品", [this](QWidget *) { tbnNewXfDetailClick(); }},
@@ -228,7 +228,8 @@ void TfrmWareSetup::tbnModifyXfKindClick()
     if (kind.WareKind.trimmed() == before.WareKind)
         return;
     if (KindInUse(kind.kindId) &&
-        !QvAsk(QStringLiteral("修改商品类别名称将同时修改商品出入库记录和旅客消费记录中相同类别标识的类别名称，确认继续吗？")))
+        !QvAsk(QStringLiteral(
+            "修改商品类别名称将同时修改商品出入库记录和旅客消费记录中相同类别标识的类别名称，确认继续吗？")))
         return;
     kind.UpdateWareKind();
     ReopenKinds(kind.kindId);
@@ -383,7 +384,8 @@ TfrmWareSetup *CreateFrmWareSetup(QWidget *owner)
 void ShowWareSetupModal(QWidget *owner)
 {
     QPointer<TfrmWareSetup> setup;
-    TWareFormHost host(owner, QStringLiteral("frmWareSetupHost"), [&setup] { return !setup || setup->ResolvePending(); });
+    TWareFormHost host(owner, QStringLiteral("frmWareSetupHost"),
+                       [&setup] { return !setup || setup->ResolvePending(); });
     setup = new TfrmWareSetup(&host);
     setup->m_host = &host;
     host.Hold(setup);

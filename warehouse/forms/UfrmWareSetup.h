@@ -40,7 +40,7 @@ public:
     QToolBar *ToolBarXfKind, *ToolBarXfDetail;
     QAction *tbnTitle;
 
-    std::unique_ptr<TADOQuery> adoxfKindSet;   // the categories
+    std::unique_ptr<TADOQuery> adoxfKindSet; // the categories
     std::unique_ptr<TDataSource> dsxfKindSet;
     std::unique_ptr<TADOQuery> adoxfDetailSet; // the items of the current category
     std::unique_ptr<TDataSource> dsxfDetailSet;

@@ -3,8 +3,8 @@
 // initial data unless asked, and helpers for the format key.
 #include "capture/format/UhdgsOfPos.h"
 #include "capture/format/UhdgsOfSep.h"
-#include "platform/UqvRegistry.h"
 #include "capture/format/Uqvhdgsclasses.h"
+#include "platform/UqvRegistry.h"
 #include "tests/support/VexoTestSupport.h"
 
 #include <QDir>

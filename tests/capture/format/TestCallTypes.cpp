@@ -1,5 +1,5 @@
-#include "tests/capture/format/FormatTestSupport.h"
 #include "capture/format/UPBXCallType.h"
+#include "tests/capture/format/FormatTestSupport.h"
 
 #include <QComboBox>
 

@@ -1,6 +1,6 @@
-#include "tests/capture/format/FormatTestSupport.h"
 #include "capture/format/UqvDataRecvStyle.h"
 #include "core/Uqvcommonfunc.h"
+#include "tests/capture/format/FormatTestSupport.h"
 
 using namespace formattest;
 

@@ -1,6 +1,6 @@
-#include "tests/capture/format/FormatTestSupport.h"
 #include "capture/format/UhdgsOfPos.h"
 #include "capture/format/UhdgsOfSep.h"
+#include "tests/capture/format/FormatTestSupport.h"
 
 #include <functional>
 

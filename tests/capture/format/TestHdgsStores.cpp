@@ -1,8 +1,8 @@
-#include "tests/capture/format/FormatTestSupport.h"
 #include "capture/format/UHdLineParser.h"
 #include "capture/format/UhdgsOfPos.h"
 #include "capture/format/UhdgsOfSep.h"
 #include "platform/UqvIniFile.h"
+#include "tests/capture/format/FormatTestSupport.h"
 
 using namespace formattest;
 

@@ -1,5 +1,5 @@
-#include "tests/capture/format/FormatTestSupport.h"
 #include "capture/format/UHdLineParser.h"
+#include "tests/capture/format/FormatTestSupport.h"
 
 #include <map>
 

@@ -1,5 +1,5 @@
-#include "tests/capture/format/FormatTestSupport.h"
 #include "capture/format/UqvPhoneBill.h"
+#include "tests/capture/format/FormatTestSupport.h"
 
 #include <QFileInfo>
 #include <cstring>
