@@ -1,4 +1,5 @@
 #include "app/UqvStartup.h"
+#include "platform/UqvPrinterList.h"
 
 #include <QByteArray>
 #include <QFileInfo>
@@ -31,5 +32,8 @@ int main(int argc, char *argv[])
                              "or under a virtual display: xvfb-run ./run.sh\n");
         return EXIT_FAILURE;
     }
+    // The print server is asked for its printers while the program starts: the first report preview finds
+    // the answer instead of waiting for it.
+    qvprinters::StartLookup();
     return RunVexo(argc, argv);
 }
