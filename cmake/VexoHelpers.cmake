@@ -109,6 +109,12 @@ function(vexo_add_test_program name)
     set_tests_properties(${name}.pgoutage PROPERTIES LABELS pg TIMEOUT ${ARG_TIMEOUT} SKIP_RETURN_CODE 77
       RUN_SERIAL TRUE)
   endif()
+  # The typical seconds of an entry of each kind: without the times of an earlier run, ctest starts the
+  # longest first by them.
+  set(cost_Db 30)
+  set(cost_Pg 45)
+  set(cost_Gui 8)
+  set(cost_Device 1)
   foreach(kind IN LISTS kinds)
     string(TOLOWER ${kind} label)
     set(only "")
@@ -117,12 +123,12 @@ function(vexo_add_test_program name)
     endif()
     add_test(NAME ${name}.${label} COMMAND ${exe} --gtest_filter=${kind}*:*/${kind}*${only})
     set_tests_properties(${name}.${label} PROPERTIES LABELS ${label} TIMEOUT ${ARG_TIMEOUT}
-      SKIP_RETURN_CODE 77)
+      SKIP_RETURN_CODE 77 COST ${cost_${kind}})
     list(APPEND exclude "${kind}*:*/${kind}*")
   endforeach()
   list(JOIN exclude ":" exclude)
   add_test(NAME ${name}.unit COMMAND ${exe} --gtest_filter=-${exclude})
-  set_tests_properties(${name}.unit PROPERTIES LABELS unit TIMEOUT ${ARG_TIMEOUT})
+  set_tests_properties(${name}.unit PROPERTIES LABELS unit TIMEOUT ${ARG_TIMEOUT} COST 4)
 endfunction()
 
 # vexo_folder_library(<target> [WIDGETS] [SUBDIRS d1 d2 ...] DEPENDS ... [PRIVATE_DEPENDS ...])
