@@ -12,7 +12,9 @@ scripts/install-deps.sh
 python3 scripts/check-layers.py
 
 BUILD=build/test
-JOBS=${VEXO_JOBS:-$(nproc)}
+# One compile more than there are cores: one waiting for its files leaves no core idle (each takes up to
+# 1.7 GB of memory in a whole-target unit).
+JOBS=${VEXO_JOBS:-$(($(nproc) + 1))}
 # Test programs wait much of their time (for the PostgreSQL server, sockets, the display, a child they
 # killed): twice as many as there are cores keep the cores busy. VEXO_TEST_JOBS sets it, else VEXO_JOBS.
 TEST_JOBS=${VEXO_TEST_JOBS:-${VEXO_JOBS:-$(($(nproc) * 2))}}
