@@ -76,6 +76,20 @@ QString StoredKindName(int kindId)
     return names.value(0);
 }
 
+waredb::TWareParams WareParam(int WareId)
+{
+    return waredb::TWareParams(QStringLiteral("WareId"), WareId, ftInteger);
+}
+
+// The stored item (zero numbers and empty texts when it is gone).
+goods::TxfDetail StoredWare(int WareId)
+{
+    goods::TxfDetail stored;
+    waredb::ForEachRow(QStringLiteral(" select * from xfDetailSet where WareId = :WareId "), WareParam(WareId),
+                       [&](TDataSet *ds) { stored.LoadFromDataSet(ds); });
+    return stored;
+}
+
 QString InUseText(const QString &what, const QString &name)
 {
     return what + QStringLiteral(" '") + name +
@@ -273,17 +287,24 @@ bool WareInUse(int WareId)
 void DeleteWare(int WareId)
 {
     QvTransaction([&] {
-        TqvSqlParams p;
-        p.Add(QStringLiteral("WareId"), WareId, ftInteger);
-        QStringList names;
-        g_SqlFunc->QueryStrings(QStringLiteral(" select WareName from xfDetailSet where WareId = :WareId "),
-                                QStringLiteral("WareName"), names, p);
-        if (names.isEmpty())
+        // The item's row is taken before the check: a bill or a consumption naming the item meanwhile is
+        // stored first (and then the item is in use), or waits for this delete and is refused.
+        const waredb::TWareParams p = WareParam(WareId);
+        if (waredb::ExecRows(QStringLiteral(" update xfDetailSet set WareId = WareId where WareId = :WareId "), p) == 0)
             return;
+        const goods::TxfDetail stored = StoredWare(WareId);
         if (WareInUse(WareId))
-            throw EWareRefused({QString(), InUseText(QStringLiteral("商品"), names.first())});
+            throw EWareRefused({QString(), InUseText(QStringLiteral("商品"), stored.WareName)});
         g_SqlFunc->ExecSql(QStringLiteral(" delete from xfDetailSet where WareId = :WareId "), p);
     });
+}
+
+goods::TxfDetail TakeWare(int WareId, const QString &knownName, const QString &control, const QString &tail)
+{
+    if (waredb::ExecRows(QStringLiteral(" update xfDetailSet set WareId = WareId where WareId = :WareId "),
+                         WareParam(WareId)) != 1)
+        throw EWareRefused({control, QStringLiteral("商品 '%1' 已经被删除，%2").arg(knownName.trimmed(), tail)});
+    return StoredWare(WareId);
 }
 
 void SyncDetailWareKinds()

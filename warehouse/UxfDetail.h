@@ -94,8 +94,12 @@ void DeleteKind(int kindId);
 bool WareNameExists(const QString &name, int exceptWareId = 0);
 bool WareInUse(int WareId);
 // Deletes the item; refused while it is in use ("商品 '<name>'
-// 的标识符已经在商品管理业务或旅客消费记录中使用，不允许删除。").
+// 的标识符已经在商品管理业务或旅客消费记录中使用，不允许删除。"), checked after the item's row was taken.
 void DeleteWare(int WareId);
+// Inside the caller's transaction: takes the row of the item a record names (a desk deleting or renaming
+// it waits) and returns it as stored now. An item deleted meanwhile is refused (EWareRefused at the
+// control): "商品 '<knownName>' 已经被删除，" followed by the tail.
+goods::TxfDetail TakeWare(int WareId, const QString &knownName, const QString &control, const QString &tail);
 
 // Every item's WareKind becomes its category's name (one statement).
 void SyncDetailWareKinds();
