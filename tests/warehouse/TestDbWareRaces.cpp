@@ -2,8 +2,8 @@
 // second desk is seen waiting for it; then the second desk finds what the first one stored.
 // - Both issue the last units of one batch: exactly one bill is stored, the second desk is refused with
 //   the batch's remaining count, and no count goes below zero.
-// - A stock-in bill naming a goods item and a delete of that item: whichever comes first wins, and no
-//   batch names an item that is gone.
+// - A stock-in bill naming a goods item and a delete of that item (or of its category): whichever comes
+//   first wins, and no batch names an item or a category that is gone.
 #include "tests/hotel/SecondDesk.h"
 #include "tests/warehouse/WareWorld.h"
 
@@ -80,6 +80,21 @@ TEST_P(WareRaces, ABillNamingAnItemBeingDeletedWaitsAndIsRefused)
     EXPECT_EQ(Chips(), 0);
     EXPECT_EQ(ChipsBatches(), 0);
     EXPECT_EQ(Count("WareHouseInBill"), bills);
+}
+
+TEST_P(WareRaces, ACategoryIsNotDeletedUnderABillBeingSaved)
+{
+    TSecondDesk secondDesk;
+    QvTransaction([&] {
+        SaveInBill(house1, {InRow(chips, 20, 5)}); // stored, not yet committed
+        secondDesk.Start([&] { DeleteKind(snacks.kindId); });
+        EXPECT_TRUE(secondDesk.SeenWaiting()) << "the delete did not wait for the bill";
+    });
+    EXPECT_EQ(secondDesk.Finish(),
+              QStringLiteral("商品类 '零食' 的标识符已经在商品管理业务或旅客消费记录中使用，不允许删除。"));
+    EXPECT_EQ(Int("select count(*) from xfKindSet where WareKind = '零食'"), 1);
+    EXPECT_EQ(Int("select kindId from xfDetailSet where WareName = '薯片'"), snacks.kindId);
+    EXPECT_EQ(Int("select kindId from WareHouseIn where WareName = '薯片'"), snacks.kindId);
 }
 
 VEXO_WARE_DB_SUITE(WareRaces);
