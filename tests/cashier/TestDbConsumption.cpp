@@ -28,6 +28,17 @@ protected:
         p.Add("djlsh", 11, ftInteger);
         return Float("select qtFei from RuZhuDengJi where djlsh = :djlsh", p);
     }
+    // Two of the picked goods item for the stay, as the entry dialog leaves them for the list to store.
+    TQiTaShouFei TwoBeers() const
+    {
+        TQiTaShouFei item;
+        item.AssignStay(stay);
+        item.AssignWare(ware);
+        item.UnitCount = 2;
+        item.xfMoney = 25.0;
+        item.RegTime = At("2024-03-01 20:00:00");
+        return item;
+    }
     // Fills the open entry dialog: the goods item, the count, then confirms.
     static void Enter(QWidget *modal, const QString &count, const QString &price = QString())
     {
@@ -197,12 +208,7 @@ TEST_P(ConsumptionWindows, AGoodsItemIsTakenAsItIsWhenTheConsumptionIsStored)
 
 TEST_P(ConsumptionWindows, AConsumptionWaitsForADeleteOfItsGoodsItemAndIsRefused)
 {
-    TQiTaShouFei item;
-    item.AssignStay(stay);
-    item.AssignWare(ware);
-    item.UnitCount = 2;
-    item.xfMoney = 25.0;
-    item.RegTime = At("2024-03-01 20:00:00");
+    TQiTaShouFei item = TwoBeers();
     TSecondDesk secondDesk;
     QvTransaction([&] {
         DeleteWare(ware.WareId); // deleted, not yet committed
@@ -216,12 +222,7 @@ TEST_P(ConsumptionWindows, AConsumptionWaitsForADeleteOfItsGoodsItemAndIsRefused
 
 TEST_P(ConsumptionWindows, AGoodsItemIsNotDeletedUnderAConsumptionBeingStored)
 {
-    TQiTaShouFei item;
-    item.AssignStay(stay);
-    item.AssignWare(ware);
-    item.UnitCount = 2;
-    item.xfMoney = 25.0;
-    item.RegTime = At("2024-03-01 20:00:00");
+    TQiTaShouFei item = TwoBeers();
     TSecondDesk secondDesk;
     QvTransaction([&] {
         item.Insert(true); // stored, not yet committed

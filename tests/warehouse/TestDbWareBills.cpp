@@ -48,11 +48,7 @@ TEST_P(WareBills, StockInRefusalsStoreNothing)
 {
     const int bills = Count("WareHouseInBill"), rows = Count("WareHouseIn");
     auto refusal = [&](const std::function<void(TWareHouseInBill &, TqvItems<TWareHouseInItem> &)> &change) {
-        TWareHouseInBill bill;
-        bill.HouseId = house1.HouseId;
-        bill.HouseName = house1.HouseName;
-        bill.ExecuteBy = QStringLiteral("李四");
-        bill.PermitBy = QStringLiteral("王五");
+        TWareHouseInBill bill = InHead(house1);
         TqvItems<TWareHouseInItem> items;
         items.Add(InRow(beer, 5, 4));
         change(bill, items);
@@ -96,11 +92,7 @@ TEST_P(WareBills, AStockInBillTakesItsGoodsItemsAsTheyAreWhenItIsSaved)
     // 可乐 is put on a bill; meanwhile it is deleted (it has no stock rows yet): the bill is refused whole.
     const goods::TxfDetail cola = AddWare(drinks, QStringLiteral("可乐"), QStringLiteral("罐"), 5, 2);
     const int bills = Count("WareHouseInBill"), rows = Count("WareHouseIn");
-    TWareHouseInBill bill;
-    bill.HouseId = house1.HouseId;
-    bill.HouseName = house1.HouseName;
-    bill.ExecuteBy = QStringLiteral("李四");
-    bill.PermitBy = QStringLiteral("王五");
+    TWareHouseInBill bill = InHead(house1);
     TqvItems<TWareHouseInItem> items;
     items.Add(InRow(water, 3, 2));
     items.Add(InRow(cola, 5, 2));
