@@ -1,6 +1,7 @@
-// Two desks at once: while one desk's check-in or check-out transaction is open, a second desk (its own
-// connection, on another thread) works on the same room or stay. The second one is seen waiting for the
-// first and is then refused; nothing of it remains.
+// Two desks at once: while one desk's check-in, check-out, room change or settling is open, a second desk
+// (its own connection, on another thread) works on the same room or stay. The second one is seen waiting for
+// the first and is then refused; nothing of it remains, and every room agrees with its stay.
+#include "hotel/UHuanFangJiLu.h"
 #include "tests/hotel/SecondDesk.h"
 #include "tests/hotel/StayDbFixture.h"
 
@@ -61,6 +62,103 @@ TEST_P(StayRaces, TwoDesksRegisterTeamsAtOnce)
     EXPECT_EQ(a.Tuandui_id, 1);
     EXPECT_EQ(b.Tuandui_id, 2);
     EXPECT_EQ(Count("select count(*) from TuanDuiHuiYiDengJi"), 2);
+}
+
+// A check-out, a room change, a settling and a move into a team of one stay at two desks, in both orders. The stay's
+// in-house row is taken first by each, so the second waits for the first and then finds the stay gone from (or moved
+// out of) the room it knew, and is refused; every room holds the stay that is in it, and nothing else.
+TEST_P(StayRaces, ACheckOutARoomChangeAndASettlingOfOneStayAreOrdered)
+{
+    const QString changed = QStringLiteral("101 房间的旅客已经结帐，没有更换房间。");
+    const QString movedTo102 = QStringLiteral("101 房间的旅客已经换到 102 房间，没有更换房间。");
+    const QString left = QStringLiteral("101 房间已经不在入住房间中。");
+    const QString leftCheckOut = left + QStringLiteral("\r\n\r\n请稍后再试一次。");
+    enum TWork { CheckOutWork, ChangeTo102, ChangeTo103, Settle, IntoTeam };
+    struct Case {
+        const char *what;
+        TWork first, second;
+        QString refusal;  // of the second desk
+        QString stayRoom; // where the stay is in the end ("" : checked out from 101)
+    };
+    const Case cases[] = {
+        {"a room change, then a check-out", ChangeTo102, CheckOutWork, leftCheckOut, "102"},
+        {"a check-out, then a room change", CheckOutWork, ChangeTo103, changed, ""},
+        {"two room changes", ChangeTo102, ChangeTo103, movedTo102, "102"},
+        {"a room change, then a settling", ChangeTo102, Settle, left, "102"},
+        {"a settling, then a room change", Settle, ChangeTo102, QString(), "102"},
+        // The move finds the stay gone from its room and changes nothing.
+        {"a room change, then a move into a team", ChangeTo102, IntoTeam, QString(), "102"},
+    };
+    SetPolicy(0, 0);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Exec("delete from RuZhuDengJi");
+        Exec("delete from LvKeJieZhangJiLu");
+        Exec("delete from HuanFangJiLu");
+        Exec("delete from FangJianSheZhi");
+        Exec("delete from TuanDuiHuiYiDengJi");
+        InsertTeam(7, QStringLiteral("会议团"));
+        for (const char *room : {"101", "102", "103"})
+            InsertRoom(QString::fromLatin1(room));
+        TRoomOption stay = NewStay("101", At("2024-05-01 14:00:00"));
+        CheckIn(stay);
+        stay.CalcCharges(true, At("2024-05-02 11:00:00"));
+        stay.jzStyle = QStringLiteral("现金");
+        stay.jzYuan = QStringLiteral("收银员");
+        // Each desk works on its own copy of the stay as it was read before either began.
+        const auto work = [&stay](TWork w) {
+            TRoomOption mine = stay;
+            switch (w) {
+            case CheckOutWork:
+                mine.CheckOut();
+                break;
+            case ChangeTo102:
+            case ChangeTo103:
+                ChangeStayRoom(mine, QString::fromLatin1(w == ChangeTo102 ? "102" : "103"), 200,
+                               At("2024-05-02 10:00:00"), QStringLiteral("前台"), 0);
+                break;
+            case Settle:
+                mine.CalcCharges(true, At("2024-05-02 10:30:00"));
+                break;
+            case IntoTeam: {
+                TTuanDuiInfo team;
+                EXPECT_TRUE(team.LoadByTeamId(7, "TuanDuiHuiYiDengJi"));
+                EXPECT_FALSE(mine.TurnIntoTeam(team));
+                break;
+            }
+            }
+        };
+        EXPECT_EQ(SecondDesk([&] { work(c.second); }, [&] { work(c.first); }), c.refusal);
+
+        // The rooms agree with the stays: the stay's room holds it, the others hold nobody.
+        for (const char *room : {"101", "102", "103"}) {
+            const QString r = QString::fromLatin1(room);
+            SCOPED_TRACE(room);
+            const bool holds = r == c.stayRoom;
+            EXPECT_EQ(RoomState(r), holds ? 1 : 0);
+            EXPECT_EQ(RoomDjlsh(r), holds ? stay.djlsh : 0);
+        }
+        TqvSqlParams p;
+        p.Add("d", stay.djlsh, ftInteger);
+        if (c.stayRoom.isEmpty()) {
+            EXPECT_FALSE(IsStayInHouse(stay.djlsh));
+            EXPECT_EQ(Int("select count(*) from LvKeJieZhangJiLu where djlsh = :d and RoomNum = '101'", p), 1);
+            EXPECT_EQ(Count("select count(*) from HuanFangJiLu"), 0);
+        } else {
+            EXPECT_FALSE(IsStayCheckedOut(stay.djlsh));
+            TRoomOption now;
+            now.LoadByDjlsh(stay.djlsh, "RuZhuDengJi");
+            EXPECT_EQ(now.RoomNum, c.stayRoom);
+            EXPECT_EQ(now.djTime, At("2024-05-02 10:00:00"));
+            EXPECT_EQ(now.hfCiShu, 1);
+            EXPECT_EQ(now.Tuandui_id, 0);
+            EXPECT_EQ(Int("select count(*) from HuanFangJiLu where RegNumber = :d and OldRoom = '101' and "
+                          "NewRoom = '102'",
+                          p),
+                      1);
+            EXPECT_EQ(Count("select count(*) from HuanFangJiLu"), 1);
+        }
+    }
 }
 
 VEXO_HOTEL_DB_SUITE(StayRaces);
