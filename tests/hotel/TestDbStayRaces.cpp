@@ -21,17 +21,48 @@ protected:
     }
 };
 
+// Two desks let room 101 at once: two check-ins, or a check-in and another stay's room change into 101. A
+// room change draws no registration serial, so there the room's row alone orders the two desks. The second
+// desk waits for the first and is refused; 101 holds the first desk's stay.
 TEST_P(StayRaces, TwoDesksLetTheSameRoom)
 {
-    InsertRoom("101");
-    TRoomOption a = NewStay("101", At("2024-05-01 14:00:00"));
-    TRoomOption b = NewStay("101", At("2024-05-01 14:00:05"));
-    b.GuestInfo.LvKeName = QStringLiteral("王五");
-    const QString failure = SecondDesk([&] { b.CheckIn(); }, [&] { a.CheckIn(); });
-    EXPECT_EQ(failure, QStringLiteral(" 101 房间已经被出租，请重新选择房间。"));
-    EXPECT_EQ(Count("select count(*) from RuZhuDengJi"), 1);
-    EXPECT_EQ(RoomDjlsh("101"), a.djlsh);
-    EXPECT_EQ(Int("select count(*) from RuZhuDengJi where LvKeName = '李四'"), 1);
+    enum TWay { CheckInto101, MoveInto101 };
+    struct Case {
+        const char *what;
+        TWay first, second;
+    };
+    const Case cases[] = {
+        {"two check-ins", CheckInto101, CheckInto101},
+        {"a check-in, then a room change", CheckInto101, MoveInto101},
+        {"a room change, then a check-in", MoveInto101, CheckInto101},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Exec("delete from RuZhuDengJi");
+        Exec("delete from HuanFangJiLu");
+        Exec("delete from FangJianSheZhi");
+        InsertRoom("101");
+        InsertRoom("102");
+        TRoomOption moving = NewStay("102", At("2024-05-01 10:00:00"));
+        moving.GuestInfo.LvKeName = QStringLiteral("赵六");
+        CheckIn(moving);
+        TRoomOption desks[2] = {NewStay("101", At("2024-05-01 14:00:00")), NewStay("101", At("2024-05-01 14:00:05"))};
+        desks[1].GuestInfo.LvKeName = QStringLiteral("王五");
+        const auto let = [&](TWay way, TRoomOption &stay) {
+            if (way == CheckInto101)
+                stay.CheckIn();
+            else
+                stay = ChangeStayRoom(moving, "101", 180, At("2024-05-01 14:00:00"), QStringLiteral("前台"), 0);
+        };
+        const QString failure = SecondDesk([&] { let(c.second, desks[1]); }, [&] { let(c.first, desks[0]); });
+        EXPECT_EQ(failure, QStringLiteral(" 101 房间已经被出租，请重新选择房间。"));
+        EXPECT_EQ(Count("select count(*) from RuZhuDengJi where RoomNum = '101'"), 1);
+        EXPECT_EQ(RoomDjlsh("101"), desks[0].djlsh);
+        EXPECT_EQ(Count("select count(*) from RuZhuDengJi where LvKeName = '王五'"), 0);
+        // The stay that was to move is where it was, or in 101 when it moved first.
+        EXPECT_EQ(RoomDjlsh("102"), c.first == MoveInto101 ? 0 : moving.djlsh);
+        EXPECT_EQ(Count("select count(*) from RuZhuDengJi"), c.first == MoveInto101 ? 1 : 2);
+    }
 }
 
 TEST_P(StayRaces, TwoDesksCheckOutTheSameStay)
