@@ -157,7 +157,7 @@ public:
     // The whole bill at the check-out time. With save, in one transaction (a save point inside the caller's):
     // the stay's in-house row in its room is taken first and the stay read again as stored, so the bill is
     // that of the stay as it is now, and the RuZhuDengJi row is rewritten; a stay that is no longer in house
-    // in its room (checked out or moved by another desk) raises " %s 房间已经不在入住房间中。" and nothing is
+    // in its room (checked out or moved by another desk) raises "%s 房间已经不在入住房间中。" and nothing is
     // written.
     void CalcCharges(bool save, const QDateTime &checkOutTime);
 
@@ -170,7 +170,7 @@ private:
 
 public:
     // The common step (no transaction of its own): the stay leaves RuZhuDengJi — exactly one in-house row
-    // must go, else " %s 房间已经不在入住房间中。" — and becomes a row of LvKeJieZhangJiLu; the room takes the
+    // must go, else "%s 房间已经不在入住房间中。" — and becomes a row of LvKeJieZhangJiLu; the room takes the
     // given state.
     void MoveToCheckedOut(const QString &insertSql, int roomState);
     // Individual check-out in one transaction; a failure rolls back and raises with "\r\n\r\n请稍后再试一次。".
