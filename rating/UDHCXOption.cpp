@@ -255,7 +255,8 @@ void TDHCXOption::CopyRecordsTo(const QString &sourceTable, const QString &destT
     g_SqlFunc->ExecSql(sql, &params);
 }
 
-double TDHCXOption::SumRoomPhoneCharges(const QString &roomNum, const QDateTime &from, const QDateTime &to)
+double TDHCXOption::SumRoomPhoneCharges(const QString &roomNum, const QDateTime &from, const QDateTime &to,
+                                        const QList<QPair<QDateTime, QDateTime>> &excluded)
 {
     bguoji = bguonei = bbendi = bip = true;
     bZhangHao = false;
@@ -265,8 +266,14 @@ double TDHCXOption::SumRoomPhoneCharges(const QString &roomNum, const QDateTime 
     p.Add(QStringLiteral("fromtime"), from, ftDateTime);
     p.Add(QStringLiteral("totime"), to, ftDateTime);
     p.Add(QStringLiteral("xiane"), ShiHuaFreeLimit, ftCurrency);
-    const QString where = QStringLiteral(" where UserName = :UserName and BAccount = :BAccount "
-                                         " and startDateTime between :fromtime and :totime ");
+    QString where = QStringLiteral(" where UserName = :UserName and BAccount = :BAccount "
+                                   " and startDateTime between :fromtime and :totime ");
+    for (int i = 0; i < excluded.size(); ++i) {
+        const QString a = QStringLiteral("exfrom%1").arg(i), b = QStringLiteral("exto%1").arg(i);
+        p.Add(a, excluded.at(i).first, ftDateTime);
+        p.Add(b, excluded.at(i).second, ftDateTime);
+        where += QStringLiteral(" and not ( startDateTime between :%1 and :%2 ) ").arg(a, b);
+    }
     double total = 0;
     for (const char *table : {"gjhd", "gnhd", "teshuhuadan", "IPhd"})
         total += g_SqlFunc->QueryFloat(
