@@ -146,12 +146,9 @@ TSoakDesk::TOutcome TSoakDesk::CheckIn()
 TSoakDesk::TOutcome TSoakDesk::AddConsumption()
 {
     // The consumption list of the stay at the desk's row.
-    const QString room = PickRoom(GuestRooms(false));
-    if (room.isEmpty())
-        return Idle();
     TRoomOption stay;
-    if (!stay.LoadByRoomNum(room, kInHouse))
-        return Refused(QStringLiteral("%1 房间没有旅客在住。").arg(room));
+    if (std::optional<TOutcome> none = PickGuest(false, stay))
+        return *none;
     Think();
     const int cents = Between(100, 20000);
     TQiTaShouFei item;
@@ -166,24 +163,15 @@ TSoakDesk::TOutcome TSoakDesk::AddConsumption()
     item.RegTime = now;
     item.djYuan = g_LoginUser.strName;
     item.RemoteIp = QStringLiteral("127.0.0.1");
-    const int id = item.Insert(true);
-    QJsonObject told;
-    told[QStringLiteral("ack")] = SoakNowMs();
-    told[QStringLiteral("id")] = id;
-    told[QStringLiteral("djlsh")] = stay.djlsh;
-    told[QStringLiteral("cents")] = cents;
-    return Done(told);
+    return NewRow(item.Insert(true), stay.djlsh, cents);
 }
 
 TSoakDesk::TOutcome TSoakDesk::AddDeposit()
 {
     // The deposit entry of the stay at the desk's row.
-    const QString room = PickRoom(GuestRooms(false));
-    if (room.isEmpty())
-        return Idle();
     TRoomOption stay;
-    if (!stay.LoadByRoomNum(room, kInHouse))
-        return Refused(QStringLiteral("%1 房间没有旅客在住。").arg(room));
+    if (std::optional<TOutcome> none = PickGuest(false, stay))
+        return *none;
     Think();
     const int cents = Between(1, 50) * 1000;
     const QString sql = GetYaJinJiLuInsertSql();
@@ -193,25 +181,17 @@ TSoakDesk::TOutcome TSoakDesk::AddDeposit()
     entry.PayStyle = QStringLiteral("现金");
     entry.RegTime = dmConnect->GetServerTime();
     entry.djYuan = g_LoginUser.strName;
-    const int id = entry.InsertInHouse(sql);
-    QJsonObject told;
-    told[QStringLiteral("ack")] = SoakNowMs();
-    told[QStringLiteral("id")] = id;
-    told[QStringLiteral("djlsh")] = stay.djlsh;
-    told[QStringLiteral("cents")] = cents;
-    return Done(told);
+    return NewRow(entry.InsertInHouse(sql), stay.djlsh, cents);
 }
 
 TSoakDesk::TOutcome TSoakDesk::ChangeRoom()
 {
     // The room-change window opens on the stay at the desk's row, at the server time, and shows what the
     // old room has cost so far.
-    const QString room = PickRoom(GuestRooms(true));
-    if (room.isEmpty())
-        return Idle();
     TRoomOption old;
-    if (!old.LoadByRoomNum(room, kInHouse))
-        return Refused(QStringLiteral("%1 房间没有旅客在住。").arg(room));
+    if (std::optional<TOutcome> none = PickGuest(true, old))
+        return *none;
+    const QString room = old.RoomNum.trimmed();
     const QDateTime changeTime = dmConnect->GetServerTime();
     TRoomOption shown = old;
     CalcRoomChangeFigures(shown, changeTime);
@@ -348,6 +328,26 @@ TSoakDesk::TOutcome TSoakDesk::UndoCheckOut()
     told[QStringLiteral("room")] = record.RoomNum.trimmed();
     told[QStringLiteral("checkedOut")] = TimeText(record.jzTime);
     told[QStringLiteral("time")] = TimeText(dmConnect->GetServerTime());
+    return Done(told);
+}
+
+std::optional<TSoakDesk::TOutcome> TSoakDesk::PickGuest(bool due, TRoomOption &stay)
+{
+    const QString room = PickRoom(GuestRooms(due));
+    if (room.isEmpty())
+        return Idle();
+    if (!stay.LoadByRoomNum(room, kInHouse))
+        return Refused(QStringLiteral("%1 房间没有旅客在住。").arg(room));
+    return std::nullopt;
+}
+
+TSoakDesk::TOutcome TSoakDesk::NewRow(int id, int djlsh, int cents)
+{
+    QJsonObject told;
+    told[QStringLiteral("ack")] = SoakNowMs();
+    told[QStringLiteral("id")] = id;
+    told[QStringLiteral("djlsh")] = djlsh;
+    told[QStringLiteral("cents")] = cents;
     return Done(told);
 }
 

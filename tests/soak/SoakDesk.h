@@ -23,8 +23,10 @@
 #include "tests/soak/SoakRun.h"
 
 #include <QDateTime>
+#include <optional>
 #include <random>
 
+class TRoomOption;
 class TSoakPrompt;
 
 class TSoakDesk {
@@ -49,6 +51,11 @@ private:
     TOutcome CheckOut();
     TOutcome UndoCheckOut();
 
+    // The stay of the desk's row for a window on a guest in house (`due`: a guest due to leave or move),
+    // read by its room; an outcome when there is none.
+    std::optional<TOutcome> PickGuest(bool due, TRoomOption &stay);
+    // A new consumption or deposit row stored: its id, its stay and its amount.
+    static TOutcome NewRow(int id, int djlsh, int cents);
     // A room of the list, or now and then any room of the run (typed by the clerk); empty when the list is.
     QString PickRoom(const QStringList &list);
     QStringList VacantRooms();
