@@ -194,10 +194,12 @@ public:
     }
 
 private:
-    void Violation(TInvariantId id, const QString &example)
+    // One violation of a kind (a short phrase the report counts by) with its example.
+    void Violation(TInvariantId id, const char *kind, const QString &example)
     {
         TSoakFindings::TInvariant &inv = m_f.invariants[id];
         ++inv.violations;
+        ++inv.kinds[QString::fromUtf8(kind)];
         if (inv.examples.size() < kExamples)
             inv.examples << example;
     }
@@ -219,14 +221,19 @@ private:
                     continue;
                 }
                 if (outcome != QLatin1String("done")) {
-                    Violation(kErrors, QStringLiteral("desk %1, %2: %3").arg(desk).arg(op, text));
+                    Violation(kErrors,
+                              text.contains(QLatin1String("deadlock detected"))     ? "deadlock"
+                              : text.contains(QLatin1String("duplicate key value")) ? "duplicate key"
+                                                                                    : "other error",
+                              QStringLiteral("desk %1, %2: %3").arg(desk).arg(op, text));
                     continue;
                 }
                 const TTold t = ToldOf(e);
                 m_f.settledAgain += e.value(QStringLiteral("settledAgain")).toInt();
                 if (op == QLatin1String("checkin")) {
                     if (m_checkIns.count(t.djlsh))
-                        Violation(kStored, QStringLiteral("stay %1 was told checked in twice").arg(t.djlsh));
+                        Violation(kStored, "a stay number told twice",
+                                  QStringLiteral("stay %1 was told checked in twice").arg(t.djlsh));
                     m_checkIns[t.djlsh] = t;
                 } else if (op == QLatin1String("consumption")) {
                     m_consumption.push_back(t);
@@ -245,7 +252,8 @@ private:
             const QString outcome = e.value(QStringLiteral("outcome")).toString();
             ++m_f.outcomes[QStringLiteral("call")][outcome];
             if (outcome != QLatin1String("done")) {
-                Violation(kErrors, QStringLiteral("call stream: %1").arg(e.value(QStringLiteral("text")).toString()));
+                Violation(kErrors, "a call not stored",
+                          QStringLiteral("call stream: %1").arg(e.value(QStringLiteral("text")).toString()));
                 continue;
             }
             const TTold t = ToldOf(e);
@@ -336,25 +344,28 @@ private:
             known.insert(r.room);
             const auto &stays = inRoom[r.room];
             if (stays.size() > 1) {
-                Violation(kRooms, QStringLiteral("room %1 holds %2 in-house stays").arg(r.room).arg(stays.size()));
+                Violation(kRooms, "several stays in a room",
+                          QStringLiteral("room %1 holds %2 in-house stays").arg(r.room).arg(stays.size()));
             } else if (stays.size() == 1) {
                 if (r.state != 1 || r.djlsh != stays.front()->djlsh)
-                    Violation(kRooms, QStringLiteral("room %1 has state %2 and current stay %3, but stay %4 is in it")
-                                          .arg(r.room)
-                                          .arg(r.state)
-                                          .arg(r.djlsh)
-                                          .arg(stays.front()->djlsh));
+                    Violation(kRooms, "a room not let to the stay in it",
+                              QStringLiteral("room %1 has state %2 and current stay %3, but stay %4 is in it")
+                                  .arg(r.room)
+                                  .arg(r.state)
+                                  .arg(r.djlsh)
+                                  .arg(stays.front()->djlsh));
             } else if (r.state == 1 || r.state == 2 || r.djlsh != 0) {
-                Violation(kRooms, QStringLiteral("room %1 has state %2 and current stay %3, but no stay is in it")
-                                      .arg(r.room)
-                                      .arg(r.state)
-                                      .arg(r.djlsh));
+                Violation(kRooms, "a room let with no stay in it",
+                          QStringLiteral("room %1 has state %2 and current stay %3, but no stay is in it")
+                              .arg(r.room)
+                              .arg(r.state)
+                              .arg(r.djlsh));
             }
         }
         for (const auto &[room, stays] : inRoom)
             if (!known.count(room))
                 Violation(
-                    kRooms,
+                    kRooms, "a stay in a room that does not exist",
                     QStringLiteral("stay %1 is in room %2, which does not exist").arg(stays.front()->djlsh).arg(room));
     }
 
@@ -363,16 +374,18 @@ private:
         for (const TStay &s : m_stays) {
             const std::vector<TChange> &changes = m_stayChanges[s.djlsh];
             if (s.hfCiShu != static_cast<int>(changes.size()))
-                Violation(kChains, QStringLiteral("stay %1 counts %2 room changes and has %3")
-                                       .arg(s.djlsh)
-                                       .arg(s.hfCiShu)
-                                       .arg(changes.size()));
+                Violation(kChains, "a change count that is not the changes",
+                          QStringLiteral("stay %1 counts %2 room changes and has %3")
+                              .arg(s.djlsh)
+                              .arg(s.hfCiShu)
+                              .arg(changes.size()));
             const auto in = m_checkIns.find(s.djlsh);
             if (in == m_checkIns.end())
                 continue; // not told: the stored-once check reports it
             QString room = in->second.room;
             qint64 since = in->second.time;
             QString broken;
+            const char *kind = "a change out of a room the stay was not in";
             for (const TChange &c : changes) {
                 if (broken.isEmpty() && (c.oldRoom != room || c.oldTime != since))
                     broken = QStringLiteral("stay %1: change %2 moves it out of %3 (in since %4), but it was in %5 "
@@ -383,13 +396,17 @@ private:
                 room = c.newRoom;
                 since = c.newTime;
             }
-            if (broken.isEmpty() && (s.room != room || s.from != since))
+            if (broken.isEmpty() && (s.room != room || s.from != since)) {
+                kind = s.inHouse ? "a stay in house in a room its changes left"
+                                 : "a stay checked out of a room its "
+                                   "changes left";
                 broken = QStringLiteral("stay %1 (%2) is in %3 since %4, but its changes end in %5 since %6")
                              .arg(s.djlsh)
                              .arg(s.inHouse ? QStringLiteral("in house") : QStringLiteral("checked out"))
                              .arg(s.room, TimeText(s.from), room, TimeText(since));
+            }
             if (!broken.isEmpty())
-                Violation(kChains, broken);
+                Violation(kChains, kind, broken);
         }
     }
 
@@ -407,10 +424,11 @@ private:
             for (const TChange &c : m_stayChanges[s.djlsh]) {
                 fees += c.huanFang;
                 if (c.huanFang != c.zhuSu + c.dianHua)
-                    Violation(kBills, QStringLiteral("room change %1 of stay %2: fee %3 is not room %4 + phone %5")
-                                          .arg(c.id)
-                                          .arg(c.djlsh)
-                                          .arg(Yuan(c.huanFang), Yuan(c.zhuSu), Yuan(c.dianHua)));
+                    Violation(kBills, "a change fee that is not its parts",
+                              QStringLiteral("room change %1 of stay %2: fee %3 is not room %4 + phone %5")
+                                  .arg(c.id)
+                                  .arg(c.djlsh)
+                                  .arg(Yuan(c.huanFang), Yuan(c.zhuSu), Yuan(c.dianHua)));
             }
             QStringList wrong;
             auto expect = [&wrong](const char *what, qint64 stored, qint64 rows) {
@@ -424,7 +442,7 @@ private:
             expect("YingBu", s.yingBu, s.jzMoney - s.yaJin);
             expect("zsFei", s.zsFei, std::llround(s.zsDays * s.fangJia * 100.0));
             if (!wrong.isEmpty())
-                Violation(kBills,
+                Violation(kBills, "a bill that is not its rows",
                           QStringLiteral("bill of stay %1: %2").arg(s.djlsh).arg(wrong.join(QStringLiteral(", "))));
         }
     }
@@ -585,19 +603,21 @@ private:
                     .arg(forced.size())
                     .arg(Yuan(Sum(optional)), Yuan(Sum(foreign)));
             if (Reaches(withForeign, residual))
-                Violation(kOnce, QStringLiteral("%1 carries calls of another stay's time: %2").arg(seg.label, figures));
+                Violation(kOnce, "calls of another stay's time on a bill (a stay restored by an undo spans it)",
+                          QStringLiteral("%1 carries calls of another stay's time: %2").arg(seg.label, figures));
             else if (Reaches(withoutDue, seg.charge))
-                Violation(kBilled,
+                Violation(kBilled, "calls stored before the bill closed missing from it",
                           QStringLiteral("%1 misses calls stored before it closed: %2").arg(seg.label, figures));
             else if (std::vector<qint64> all = withoutDue;
                      all.insert(all.end(), foreign.begin(), foreign.end()), Reaches(all, seg.charge))
-                Violation(kBilled,
+                Violation(kBilled, "calls stored before the bill closed missing, others' calls on it",
                           QStringLiteral("%1 misses calls stored before it closed and carries calls of another "
                                          "stay's time: %2")
                               .arg(seg.label, figures));
             else
-                Violation(kBills, QStringLiteral("%1: the phone charge fits no set of the calls in its time: %2")
-                                      .arg(seg.label, figures));
+                Violation(kBills, "a phone charge that fits no set of its calls",
+                          QStringLiteral("%1: the phone charge fits no set of the calls in its time: %2")
+                              .arg(seg.label, figures));
         }
         CheckSharedCalls(segs, calls, sharedOf, sharedChoices);
     }
@@ -663,7 +683,7 @@ private:
                 continue;
             // Name the pairs of bills that cannot both be right; a group that fails only as a whole is
             // named whole.
-            QStringList pairs;
+            std::vector<std::pair<const char *, QString>> pairs;
             for (size_t a = 0; a < group.size(); ++a)
                 for (size_t b = a + 1; b < group.size(); ++b) {
                     constrained = {group[a], group[b]};
@@ -676,22 +696,25 @@ private:
                             times << TimeText(calls[c]->start);
                     times.removeDuplicates();
                     const bool sameStay = segs[group[a]].djlsh == segs[group[b]].djlsh;
-                    pairs << QStringLiteral("%1 at %2 %3: %4 and %5")
-                                 .arg(sameStay ? QStringLiteral("the same calls twice on one bill")
-                                               : QStringLiteral("calls on two bills"))
-                                 .arg(times.join(QStringLiteral(", ")))
-                                 .arg(sameStay ? QStringLiteral("(its own room change and its last room)") : QString(),
-                                      segs[group[a]].label, segs[group[b]].label);
+                    pairs.push_back(
+                        {sameStay ? "calls of one second twice on one bill" : "calls of a shared second on two bills",
+                         QStringLiteral("%1 at %2 %3: %4 and %5")
+                             .arg(sameStay ? QStringLiteral("the same calls twice on one bill")
+                                           : QStringLiteral("calls on two bills"))
+                             .arg(times.join(QStringLiteral(", ")))
+                             .arg(sameStay ? QStringLiteral("(its own room change and its last room)") : QString(),
+                                  segs[group[a]].label, segs[group[b]].label)});
                 }
-            if (pairs.isEmpty()) {
+            if (pairs.empty()) {
                 QStringList labels;
                 for (size_t g : group)
                     labels << segs[g].label;
-                pairs << QStringLiteral("calls of shared seconds are on more than one of: %1")
-                             .arg(labels.join(QStringLiteral("; ")));
+                pairs.push_back({"calls of a shared second on two bills",
+                                 QStringLiteral("calls of shared seconds are on more than one of: %1")
+                                     .arg(labels.join(QStringLiteral("; ")))});
             }
-            for (const QString &pair : pairs)
-                Violation(kOnce, pair);
+            for (const auto &[kind, pair] : pairs)
+                Violation(kOnce, kind, pair);
         }
     }
 
@@ -705,23 +728,25 @@ private:
             const size_t n = found == stays.end() ? 0 : found->second.size();
             if (n != 1)
                 Violation(
-                    kStored,
+                    kStored, "a stay not stored once",
                     QStringLiteral("stay %1 (checked in to %2) is stored %3 times").arg(djlsh).arg(told.room).arg(n));
         }
         for (const auto &[djlsh, rows] : stays) {
             if (!m_checkIns.count(djlsh))
-                Violation(kStored, QStringLiteral("stay %1 in %2 is stored, but no desk was told of its check-in")
-                                       .arg(djlsh)
-                                       .arg(rows.front()->room));
+                Violation(kStored, "a stay no desk was told of",
+                          QStringLiteral("stay %1 in %2 is stored, but no desk was told of its check-in")
+                              .arg(djlsh)
+                              .arg(rows.front()->room));
             const int outs = m_checkOuts.count(djlsh) ? static_cast<int>(m_checkOuts[djlsh].size()) : 0;
             const int undos = m_undos.count(djlsh) ? static_cast<int>(m_undos[djlsh].size()) : 0;
             const bool checkedOut = !rows.front()->inHouse;
             if (outs - undos != (checkedOut ? 1 : 0))
-                Violation(kStored, QStringLiteral("stay %1 is %2 after %3 acknowledged check-outs and %4 undos")
-                                       .arg(djlsh)
-                                       .arg(checkedOut ? QStringLiteral("checked out") : QStringLiteral("in house"))
-                                       .arg(outs)
-                                       .arg(undos));
+                Violation(kStored, "a stay not where its check-outs and undos leave it",
+                          QStringLiteral("stay %1 is %2 after %3 acknowledged check-outs and %4 undos")
+                              .arg(djlsh)
+                              .arg(checkedOut ? QStringLiteral("checked out") : QStringLiteral("in house"))
+                              .arg(outs)
+                              .arg(undos));
         }
         CheckRows(QStringLiteral("consumption"), m_consumption, m_consumptionRows);
         CheckRows(QStringLiteral("deposit"), m_deposits, m_depositRows);
@@ -731,24 +756,26 @@ private:
                 ++changes[ChangeKey(c.djlsh, c.oldRoom, c.newRoom, c.newTime)];
         for (const TTold &c : m_changes)
             if (--changes[ChangeKey(c.djlsh, c.from, c.to, c.time)] < 0)
-                Violation(kStored, QStringLiteral("the room change of stay %1 from %2 to %3 at %4 is not stored")
-                                       .arg(c.djlsh)
-                                       .arg(c.from, c.to, TimeText(c.time)));
+                Violation(kStored, "a room change not stored",
+                          QStringLiteral("the room change of stay %1 from %2 to %3 at %4 is not stored")
+                              .arg(c.djlsh)
+                              .arg(c.from, c.to, TimeText(c.time)));
         for (const auto &[key, n] : changes)
             if (n > 0)
                 Violation(
-                    kStored,
+                    kStored, "a room change no desk was told of",
                     QStringLiteral("room change %1 is stored %2 more times than desks were told").arg(key).arg(n));
         for (const auto &[number, told] : m_toldCalls) {
             const auto found = m_calls.find(number);
             const int rows = found == m_calls.end() ? 0 : found->second.rows;
             if (rows != 1)
-                Violation(kStored, QStringLiteral("call %1 is stored %2 times").arg(number).arg(rows));
+                Violation(kStored, "a call not stored once",
+                          QStringLiteral("call %1 is stored %2 times").arg(number).arg(rows));
         }
         for (const auto &[number, call] : m_calls)
             if (call.ack < 0)
                 Violation(
-                    kStored,
+                    kStored, "a call the stream was not told of",
                     QStringLiteral("call %1 of %2 is stored, but the stream was not told so").arg(number, call.room));
     }
 
@@ -760,18 +787,20 @@ private:
             acknowledged.insert(t.id);
             const auto row = rows.find(t.id);
             if (row == rows.end() || row->second.first != t.djlsh || row->second.second != t.cents)
-                Violation(kStored, QStringLiteral("%1 %2 of stay %3 (%4) is not stored as told")
-                                       .arg(what)
-                                       .arg(t.id)
-                                       .arg(t.djlsh)
-                                       .arg(Yuan(t.cents)));
+                Violation(kStored, "a row not stored as told",
+                          QStringLiteral("%1 %2 of stay %3 (%4) is not stored as told")
+                              .arg(what)
+                              .arg(t.id)
+                              .arg(t.djlsh)
+                              .arg(Yuan(t.cents)));
         }
         for (const auto &[id, row] : rows)
             if (!acknowledged.count(id))
-                Violation(kStored, QStringLiteral("%1 %2 of stay %3 is stored, but no desk was told so")
-                                       .arg(what)
-                                       .arg(id)
-                                       .arg(row.first));
+                Violation(kStored, "a row no desk was told of",
+                          QStringLiteral("%1 %2 of stay %3 is stored, but no desk was told so")
+                              .arg(what)
+                              .arg(id)
+                              .arg(row.first));
     }
 
     struct TRoom {
@@ -871,8 +900,10 @@ QString TSoakFindings::Report(const TSoakRun &run) const
     for (const TInvariant &inv : invariants) {
         r += QStringLiteral("  %1 %2\n")
                  .arg(inv.violations == 0 ? QStringLiteral("ok    ") : QStringLiteral("FAILED"), inv.name);
+        for (const auto &[kind, count] : inv.kinds)
+            r += QStringLiteral("         %1  %2\n").arg(count, 5).arg(kind);
         if (inv.violations > 0)
-            r += QStringLiteral("         %1 violations, e.g.\n").arg(inv.violations);
+            r += QStringLiteral("         e.g.\n");
         for (const QString &e : inv.examples)
             r += QStringLiteral("         - %1\n").arg(e);
     }

@@ -34,7 +34,8 @@ struct TSoakFindings {
     struct TInvariant {
         QString name;
         int violations = 0;
-        QStringList examples; // the first few
+        std::map<QString, int> kinds; // violations by kind
+        QStringList examples;         // the first few
     };
     std::vector<TInvariant> invariants;
     // op -> outcome ("done", "refused", "error") -> count; "call" for the call stream.

@@ -229,27 +229,21 @@ TSoakDesk::TOutcome TSoakDesk::ChangeRoom()
 
 TSoakDesk::TOutcome TSoakDesk::CheckOut()
 {
-    // The check-out window: the room chosen sets the picker to the server time; "结算费用" settles at
-    // that time; "确认结帐" checks the settled stay out. A bill that moved after settling is settled
-    // again (the picker keeps its time) and confirmed again.
-    const QString room = PickRoom(GuestRooms(true));
-    if (room.isEmpty())
-        return Idle();
-    TJieZhangLogic desk;
-    if (const TDeskRefusal refusal = desk.CheckSettleRoom(room))
-        return Refused(refusal.Text);
-    const QDateTime picker = dmConnect->GetServerTime();
+    // "确认结帐" after "结算费用": the settled stay is read back as the window shows it and checked out. A
+    // bill that moved after settling is settled again (the picker keeps its time) and confirmed again.
+    QString room;
+    QDateTime picker;
+    if (std::optional<TOutcome> none = OpenCheckOutWindow(true, room, picker))
+        return *none;
     Think();
     TJzStyle style;
     style.JzStyle = kStyle;
     style.BZeroYingBu = false;
+    TJieZhangLogic desk;
     for (int settled = 0;; ++settled) {
-        if (const TDeskRefusal refusal = desk.CheckSettleRoom(room))
-            return Refused(refusal.Text);
         TRoomOption stay;
-        if (!desk.SettleStay(room, picker, stay))
-            return Refused(room + QStringLiteral(" 房间不在旅客登记记录中，可能已被其它操作员结帐或换房。"));
-        // The window shows the settled row, and checks out what it shows.
+        if (std::optional<TOutcome> refused = SettleRoom(room, picker, stay))
+            return *refused;
         TRoomOption work;
         if (!LoadStay(stay.djlsh, kInHouse, work))
             return Refused(QStringLiteral("请先结算费用。"));
@@ -276,24 +270,43 @@ TSoakDesk::TOutcome TSoakDesk::CheckOut()
 
 TSoakDesk::TOutcome TSoakDesk::Settle()
 {
-    // "结算费用" of the check-out window: the bill at the picker's time, saved on the stay; the guest stays.
-    const QString room = PickRoom(GuestRooms(false));
-    if (room.isEmpty())
-        return Idle();
-    TJieZhangLogic desk;
-    if (const TDeskRefusal refusal = desk.CheckSettleRoom(room))
-        return Refused(refusal.Text);
-    const QDateTime picker = dmConnect->GetServerTime();
+    // "结算费用" alone: the bill at the picker's time, saved on the stay; the guest stays.
+    QString room;
+    QDateTime picker;
+    if (std::optional<TOutcome> none = OpenCheckOutWindow(false, room, picker))
+        return *none;
     Think();
     TRoomOption stay;
-    if (!desk.SettleStay(room, picker, stay))
-        return Refused(room + QStringLiteral(" 房间不在旅客登记记录中，可能已被其它操作员结帐或换房。"));
+    if (std::optional<TOutcome> refused = SettleRoom(room, picker, stay))
+        return *refused;
     QJsonObject told;
     told[QStringLiteral("djlsh")] = stay.djlsh;
     told[QStringLiteral("room")] = room;
     told[QStringLiteral("time")] = TimeText(picker);
     told[QStringLiteral("ack")] = SoakNowMs();
     return Done(told);
+}
+
+std::optional<TSoakDesk::TOutcome> TSoakDesk::OpenCheckOutWindow(bool due, QString &room, QDateTime &picker)
+{
+    room = PickRoom(GuestRooms(due));
+    if (room.isEmpty())
+        return Idle();
+    if (const TDeskRefusal refusal = TJieZhangLogic().CheckSettleRoom(room))
+        return Refused(refusal.Text);
+    picker = dmConnect->GetServerTime();
+    return std::nullopt;
+}
+
+std::optional<TSoakDesk::TOutcome> TSoakDesk::SettleRoom(const QString &room, const QDateTime &picker,
+                                                         TRoomOption &stay)
+{
+    TJieZhangLogic desk;
+    if (const TDeskRefusal refusal = desk.CheckSettleRoom(room))
+        return Refused(refusal.Text);
+    if (!desk.SettleStay(room, picker, stay))
+        return Refused(room + QStringLiteral(" 房间不在旅客登记记录中，可能已被其它操作员结帐或换房。"));
+    return std::nullopt;
 }
 
 TSoakDesk::TOutcome TSoakDesk::UndoCheckOut()

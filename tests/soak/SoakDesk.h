@@ -54,6 +54,11 @@ private:
     // The stay of the desk's row for a window on a guest in house (`due`: a guest due to leave or move),
     // read by its room; an outcome when there is none.
     std::optional<TOutcome> PickGuest(bool due, TRoomOption &stay);
+    // The check-out window opened on a guest's room (`due`: a guest due to leave): the room chosen, the
+    // checks of "结算费用", the picker at the server time; an outcome when it stops there.
+    std::optional<TOutcome> OpenCheckOutWindow(bool due, QString &room, QDateTime &picker);
+    // "结算费用": the room's stay settled at the picker's time; an outcome when it is refused.
+    std::optional<TOutcome> SettleRoom(const QString &room, const QDateTime &picker, TRoomOption &stay);
     // A new consumption or deposit row stored: its id, its stay and its amount.
     static TOutcome NewRow(int id, int djlsh, int cents);
     // A room of the list, or now and then any room of the run (typed by the clerk); empty when the list is.
