@@ -226,7 +226,7 @@ TEST_P(BusinessHall, StatisticsCountAndTotalTheShiftDayOrSpanOfOneOperatorOrAll)
         EXPECT_TRUE(Child<QRadioButton>(&w, c.radio)->isChecked());
         Click(&w, "sbtnChaXun");
         ASSERT_TRUE(w.ResultOpen());
-        EXPECT_EQ(Column(module->query.get(), "LSH"), c.lsh);
+        EXPECT_EQ(Column(w.Rows(), "LSH"), c.lsh);
         EXPECT_EQ(w.Count(), c.lsh.size());
         EXPECT_NEAR(w.Total(), c.total, 1e-9);
         const QString summary = w.Option().CxTiaoJian;
@@ -248,9 +248,9 @@ TEST_P(BusinessHall, StatisticsPrintOutsMatchTheResultOnScreen)
     int receipts = 0;
     QString receiptLsh;
     HdReportLinks().PreviewYingYeTingTongJi = [&](QWidget *, TDHCXOption &o) { sheet = o.CxTiaoJian; };
-    HdReportLinks().PreviewYYTLiuShuiHuaDan = [&](QWidget *) {
+    HdReportLinks().PreviewYYTLiuShuiHuaDan = [&](QWidget *, TDataSet *records) {
         ++receipts;
-        receiptLsh = module->query->FieldByName("LSH")->AsString();
+        receiptLsh = records->FieldByName("LSH")->AsString();
     };
     TfrmYYTHuaFeiTongJi w(nullptr, false);
     Child<QDateEdit>(&w, "DatePickerDangRi")->setDate(QDate(2024, 3, 5));
@@ -260,8 +260,8 @@ TEST_P(BusinessHall, StatisticsPrintOutsMatchTheResultOnScreen)
     TColumnEh *money = w.DBGridEh1->FieldColumns("callMoney");
     ASSERT_NE(money, nullptr);
     w.DBGridEh1->OnTitleClick(money);
-    EXPECT_EQ(Column(module->query.get(), "LSH"), QStringList({"6", "7"}));
-    module->query->Last();
+    EXPECT_EQ(Column(w.Rows(), "LSH"), QStringList({"6", "7"}));
+    w.Rows()->Last();
     Click(&w, "sbtnMingXi");
     EXPECT_EQ(receipts, 1);
     EXPECT_EQ(receiptLsh, "7");
@@ -276,11 +276,11 @@ TEST_P(BusinessHall, StatisticsPrintOutsMatchTheResultOnScreen)
     Click(&w, "sbtnTongJi");
     EXPECT_EQ(Told(), QStringList{"请先查询话单!"});
     EXPECT_EQ(receipts, 1);
-    // Closing the window closes the shared query.
+    // Closing the window closes its result.
     Click(&w, "sbtnChaXun");
-    EXPECT_TRUE(module->query->Active());
+    EXPECT_TRUE(w.Rows()->Active());
     w.close();
-    EXPECT_FALSE(module->query->Active());
+    EXPECT_FALSE(w.Rows()->Active());
 }
 
 TEST_P(BusinessHall, RecordQueryBySerialNumberStartTimeAndPhone)
@@ -293,7 +293,7 @@ TEST_P(BusinessHall, RecordQueryBySerialNumberStartTimeAndPhone)
     EXPECT_EQ(phone->itemText(0), "所有营业厅电话");
     auto *from = Child<QSpinBox>(&w, "CSpinEdit1");
     auto *to = Child<QSpinBox>(&w, "CSpinEdit2");
-    auto lsh = [&] { return Column(module->query.get(), "LSH"); };
+    auto lsh = [&] { return Column(w.Rows(), "LSH"); };
 
     // "从" alone queries one serial number: its change is copied into "至".
     from->setValue(3);
@@ -327,7 +327,7 @@ TEST_P(BusinessHall, RecordQueryBySerialNumberStartTimeAndPhone)
     Click(&w, "sbtnChaXun");
     EXPECT_EQ(lsh(), QStringList({"4", "5", "6"}));
     int receipts = 0;
-    HdReportLinks().PreviewYYTLiuShuiHuaDan = [&](QWidget *) { ++receipts; };
+    HdReportLinks().PreviewYYTLiuShuiHuaDan = [&](QWidget *, TDataSet *) { ++receipts; };
     Click(&w, "sbtnMingXi");
     EXPECT_EQ(receipts, 1);
 }
@@ -347,7 +347,7 @@ TEST_P(BusinessHall, PayPhonesAreAddedAndRemovedByAdministratorsAndTheirPrintSty
         return r;
     };
     EXPECT_EQ(rows(), QStringList{"8802|√打印收据"});
-    TADOTable *users = module->tbjixiangpeizhi.get();
+    TDataSet *users = w->Users();
 
     // Nobody logged in is no administrator: the phone is not added.
     ASSERT_TRUE(users->Locate("PhoneNum", "8801"));

@@ -16,6 +16,7 @@
 #include "rating/forms/UfrmJiXiangPeiZhi.h"
 #include "rating/forms/UfrmPhoneService.h"
 #include "rating/forms/UfrmSheZhiFeiLv.h"
+#include "rating/forms/UfrmYingYeTingDianHua.h"
 #include "rating/forms/UfrmYouHuiSheZhi.h"
 #include "rating/forms/Ufrmmianfeijuxiang.h"
 #include "tests/frontdesk/ContextMenuProbe.h"
@@ -161,7 +162,7 @@ TEST_P(CallSetup, ATariffACoefficientAndAPhoneUserEnteredInTheWindowsRateACall)
     {
         TfrmJiXiangPeiZhi w(nullptr, false);
         Click(&w, "sbtnNew");
-        TDataSet *users = module->tbjixiangpeizhi.get();
+        TDataSet *users = w.Users();
         ASSERT_EQ(users->State(), dsInsert);
         EXPECT_FALSE(Child<QPushButton>(&w, "sbtnNew")->isEnabled());
         Set(users, "PhoneNum", "8101");
@@ -242,7 +243,7 @@ TEST_P(CallSetup, TheTariffWindowRefusesBadRowsAtTheFieldAndClosesOnlyWhenEveryC
     for (int i = 0; i < 5; ++i)
         g_SqlFunc->ExecSql(QStringLiteral("insert into MrFeiLv (AreaCode, strDaiMa) values ('%1', 'IP1')").arg(i));
     pages->setCurrentIndex(4);
-    EXPECT_EQ(module->tbmrfeilv->RecordCount(), 3);
+    EXPECT_EQ(w.ActiveDataSet()->RecordCount(), 3);
     QStringList names;
     g_SqlFunc->QueryStrings("select AreaCode from MrFeiLv order by id", "AreaCode", names);
     EXPECT_EQ(names, QStringList({"国际默认", "国内默认", "普通市话"}));
@@ -270,6 +271,57 @@ TEST_P(CallSetup, TheTariffWindowRefusesBadRowsAtTheFieldAndClosesOnlyWhenEveryC
     EXPECT_EQ(Told(Prompt()), QStringList{"请选择要删除的记录，Ctrl键+鼠标左键可选多项。"});
     EXPECT_TRUE(w.close());
     EXPECT_EQ(reloads, 1);
+}
+
+// The selected rows go together, in one transaction of the record operation; each window works on rows of
+// its own, so closing one leaves another window's rows as they were.
+TEST_P(CallSetup, SelectedTariffRowsAndPhoneUsersAreDeletedTogetherAndEachWindowKeepsItsOwnRows)
+{
+    for (const TArea &a : {Area("010", QStringLiteral("北京"), "GN1"), Area("020", QStringLiteral("广州"), "GN1"),
+                           Area("021", QStringLiteral("上海"), "GN1")})
+        InsertArea("GnFeiLv", a);
+    g_SqlFunc->ExecSql("insert into FeiLvDaiMa (strDaiMa, sdJCMS, JCMS) values ('GN1', 60, 60)");
+    {
+        TfrmSheZhiFeiLv w(nullptr, false);
+        Child<QTabWidget>(&w, "PageControl1")->setCurrentIndex(1); // domestic
+        TDataSet *areas = w.ActiveDataSet();
+        areas->First();
+        w.DBGridGjGnBd->SelectedRows().SetCurrentRowSelected(true);
+        areas->Last();
+        w.DBGridGjGnBd->SelectedRows().SetCurrentRowSelected(true);
+        Prompt().answers = {false};
+        EXPECT_FALSE(w.DeleteSelectedTariffRows());
+        EXPECT_EQ(g_SqlFunc->CountRows("GnFeiLv"), 3);
+        EXPECT_TRUE(w.DeleteSelectedTariffRows());
+        EXPECT_EQ(Prompt().questions.back(), "真的要删除选定的记录吗？");
+        QStringList left;
+        g_SqlFunc->QueryStrings("select AreaCode from GnFeiLv", "AreaCode", left);
+        EXPECT_EQ(left, QStringList{"020"});
+        EXPECT_EQ(areas->RecordCount(), 1);
+        EXPECT_EQ(Child<QLabel>(&w, "StatusCount")->text(), "1");
+        EXPECT_EQ(w.DBGridGjGnBd->SelectedRows().Count(), 0);
+        EXPECT_TRUE(w.close());
+    }
+    for (const char *phone : {"8001", "8002", "8003"})
+        InsertUser(User(phone, QString::fromLatin1(phone).right(3), QStringLiteral("客房部"), ""));
+    auto *users = new TfrmJiXiangPeiZhi(nullptr, false);
+    TfrmYingYeTingDianHua hall(nullptr, false);
+    users->Users()->First();
+    users->DBGridJxUsers->SelectedRows().SetCurrentRowSelected(true);
+    users->Users()->Last();
+    users->DBGridJxUsers->SelectedRows().SetCurrentRowSelected(true);
+    EXPECT_TRUE(users->DeleteClick());
+    QStringList left;
+    g_SqlFunc->QueryStrings("select PhoneNum from JiXiangPeiZhi", "PhoneNum", left);
+    EXPECT_EQ(left, QStringList{"8002"});
+    EXPECT_EQ(users->Users()->RecordCount(), 1);
+    EXPECT_EQ(Child<QLabel>(users, "StatusPanel1")->text(), "1");
+    // The hall window's rows are its own: they stay until it reads them again, and closing the phone-user
+    // window does not close them.
+    EXPECT_EQ(hall.Users()->RecordCount(), 3);
+    EXPECT_TRUE(users->close()); // deletes itself
+    EXPECT_TRUE(hall.Users()->Active());
+    EXPECT_EQ(hall.DBGridPhoneUser->Model()->rowCount(), 3);
 }
 
 TEST_P(CallSetup, CoefficientsRefuseBandsEndingBeforeTheyStartAndTake29February)
@@ -321,7 +373,7 @@ TEST_P(CallSetup, PhoneUsersRefuseAUsedExtensionIgnoringCaseAndControlCharacters
     TPhoneUser u = User("A801", "801", QStringLiteral("客房部"), "", true, 0);
     InsertUser(u);
     TfrmJiXiangPeiZhi w(nullptr, false);
-    TDataSet *users = module->tbjixiangpeizhi.get();
+    TDataSet *users = w.Users();
     struct Case {
         const char *phone;
         const char *name;
@@ -411,15 +463,15 @@ TEST_P(CallSetup, ExtensionServicesSetTheSelectedRowsInOneGo)
     // A row refused on the way: no row is changed, the rows are read again, the refusal is told.
     g_SqlFunc->ExecSql("update JiXiangPeiZhi set WakeTime = null");
     g_SqlFunc->ExecSql(QStringLiteral("update JiXiangPeiZhi set UserName = '00\t2' where PhoneNum = '8002'"));
-    RefreshDataSet(module->tbjixiangpeizhi.get());
+    RefreshDataSet(w.Users());
     w.DBGridJxUsers->SelectedRows().SelectAll();
     Prompt().told.clear();
     EXPECT_FALSE(w.PhoneServiceClick());
     ASSERT_EQ(Told(Prompt()), QStringList{"用户名称不能含有控制字符。"});
     EXPECT_EQ(Prompt().told[0].icon, TqvMsgIcon::Warning);
     EXPECT_EQ(g_SqlFunc->QueryInt("select count(*) from JiXiangPeiZhi where WakeTime is not null"), 0);
-    EXPECT_EQ(module->tbjixiangpeizhi->State(), dsBrowse);
-    EXPECT_EQ(module->tbjixiangpeizhi->RecordCount(), 3);
+    EXPECT_EQ(w.Users()->State(), dsBrowse);
+    EXPECT_EQ(w.Users()->RecordCount(), 3);
 }
 
 TEST_P(CallSetup, TheFreeDirectionWindowPostsANewRowOnClosingAndRefusesWithoutTheRight)
@@ -490,7 +542,7 @@ TEST_P(CallSetup, TheQueryWindowFindsCallsByRoomPeriodAndNumber)
     auto *value = Child<QComboBox>(&w, "ComboBoxValue");
     Child<QDateEdit>(&w, "DatePickerFrom")->setDate(QDate(2024, 3, 4));
     Child<QDateEdit>(&w, "DatePickerTo")->setDate(QDate(2024, 3, 4));
-    auto rows = [&] { return module->query->Active() ? module->query->RecordCount() : -1; };
+    auto rows = [&] { return w.Rows()->Active() ? w.Rows()->RecordCount() : -1; };
 
     // By room (user name) over one day: both ends of the day are in, the next day is out.
     field->setCurrentIndex(field->findText("用户名称"));
@@ -523,7 +575,7 @@ TEST_P(CallSetup, TheQueryWindowFindsCallsByRoomPeriodAndNumber)
                          << QStringList(w.Option().Params.keys()).join(",").toStdString() << " | "
                          << w.Option().Params.value("CxValue").toString().toStdString() << " | "
                          << w.Option().time2.toString().toStdString();
-    EXPECT_EQ(module->query->FieldByName("callNum")->AsString(), "88%6_66");
+    EXPECT_EQ(w.Rows()->FieldByName("callNum")->AsString(), "88%6_66");
     // A quote is a character like any other.
     value->setCurrentText("8' or '1'='1");
     ASSERT_TRUE(w.Query());

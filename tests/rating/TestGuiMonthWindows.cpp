@@ -290,7 +290,7 @@ TEST_P(GuiMonth, PhoneAccountsAddedAndTheSelectedOnesDeletedAfterOneQuestion)
     SubsystemLinks().ReloadJfSettings = [&] { ++reloads; };
     {
         Tfrmzhanghao w;
-        TDataSet *t = module->tbtelzhanghao.get();
+        TDataSet *t = w.DBGrid1->DataSet();
         EXPECT_EQ(w.StatusPanel1->text(), "3");
         Click(&w, "btnAdd");
         EXPECT_FALSE(Child<QPushButton>(&w, "btnDelete")->isEnabled());
