@@ -432,8 +432,7 @@ void TfrmSheZhiFeiLv::SourceStateChange(TDataSource *source)
     const bool editing = source->State() == dsEdit || source->State() == dsInsert;
     ui->tbnApply->setEnabled(editing);
     ui->tbnCancel->setEnabled(editing);
-    ui->tbnNew->setEnabled(!editing);
-    ui->tbnDelete->setEnabled(!editing);
+    ui->tbnDelete->setEnabled(!editing); // "增加" stays: it stores the pending row first
     if (!editing && source->DataSet() && source->DataSet()->Active())
         ui->StatusCount->setText(QString::number(source->DataSet()->RecordCount()));
 }
@@ -481,12 +480,13 @@ void TfrmSheZhiFeiLv::PickTariffCode()
 void TfrmSheZhiFeiLv::NewClick()
 {
     const int page = ui->PageControl1->currentIndex();
-    if (page == pgMr || page == pgRules)
-        return;
+    TDataSet *ds = ActiveDataSet();
+    if (page == pgMr || page == pgRules || !ds || !ds->Active() || !PostIfEditing(ds))
+        return; // a refused row stays for correction, its refusal told
     for (TDBGridEh *g : {DBGridGjGnBd, DBGridIP, DBGridMoRen, DBGridFeiLvDaiMa})
         g->SelectedRows().Clear();
-    if (TDataSet *ds = ActiveDataSet())
-        ds->Append();
+    ds->Append();
+    ActiveGrid()->setFocus(); // what is typed next goes into the new row
 }
 
 bool TfrmSheZhiFeiLv::DeleteSelectedTariffRows()

@@ -3,7 +3,8 @@
 // local network), the three default tariffs, the tariff codes and, on its last page, the long-distance
 // prefix rules (TfrmGjGnIdList). It edits tables of its own (URatingDataSets.h); the rows are checked before
 // they are stored (rating's before-post checks), and the selected rows are deleted in one transaction
-// (DeleteTariffRows). It closes only when every area's tariff code exists, and then tells the running call-record chain
+// (DeleteTariffRows). "增加" stores a pending row first, so that what is typed next goes into the new row.
+// It closes only when every area's tariff code exists, and then tells the running call-record chain
 // to reload the tariffs.
 #include "rating/Uqvjfclasses.h"
 
@@ -52,6 +53,7 @@ public:
     TDBGridEh *ActiveGrid() const;
     TDataSet *ActiveDataSet() const;
     void ShowPage(int index);
+    // "增加": stores the pending row of the page (a refused row stays, its refusal told), then appends a row.
     void NewClick();
     // Deletes the selected rows of the page's grid in one transaction after asking; false when nothing was
     // deleted.

@@ -273,6 +273,63 @@ TEST_P(CallSetup, TheTariffWindowRefusesBadRowsAtTheFieldAndClosesOnlyWhenEveryC
     EXPECT_EQ(reloads, 1);
 }
 
+// The tariff codes typed with real keys: while GN1's 其它附加 is being edited, "增加" stores GN1 and starts the
+// new row, the new row is the one marked, and what is typed next is the new row's (not GN1's, nor that of
+// the trunk-account code zhtm below it). A pending row that is refused stays, and no row is begun.
+TEST_P(CallSetup, WhatIsTypedAfterAddingATariffCodeGoesIntoTheNewRow)
+{
+    g_SqlFunc->ExecSql("insert into FeiLvDaiMa (strDaiMa, sdSeconds, sdJCMS, sdFeiLv, JCMS, FeiLv, qtFJ) "
+                       "values ('GN1', 180, 180, 0.6, 60, 0.3, 5)");
+    g_SqlFunc->ExecSql("insert into FeiLvDaiMa (strDaiMa, sdSeconds, sdJCMS, sdFeiLv, JCMS, FeiLv, qtFJ) "
+                       "values ('zhtm', 0, 60, 0, 60, 0.1, 0)");
+    const auto codes = [] {
+        QStringList rows;
+        TADOQuery q(dmConnect->ADOConnection.get());
+        q.SQL.SetText("select * from FeiLvDaiMa order by strDaiMa");
+        q.Open();
+        for (; !q.Eof(); q.Next()) {
+            QStringList row{q.FieldByName("strDaiMa")->AsString().trimmed()};
+            for (const char *f : {"sdSeconds", "sdJCMS", "sdFeiLv", "JCMS", "FeiLv", "qtFJ"})
+                row << QString::number(q.FieldByName(f)->AsFloat());
+            rows << row.join('|');
+        }
+        return rows;
+    };
+    const QStringList before = codes();
+    TfrmSheZhiFeiLv w(nullptr, false);
+    w.resize(1200, 600);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    Child<QTabWidget>(&w, "PageControl1")->setCurrentIndex(5); // tariff codes
+    TDBGridEh *grid = w.DBGridFeiLvDaiMa;
+    TDataSet *ds = w.ActiveDataSet();
+    grid->setFocus();
+    ClickCell(grid, 0, "qtFJ"); // GN1
+    TypeKeys("8");
+    ASSERT_EQ(ds->State(), dsEdit);
+    MouseClick(&w, "tbnNew");
+    ASSERT_EQ(ds->State(), dsInsert) << "增加 began no row";
+    EXPECT_EQ(grid->SelectedRows().Count(), 0);
+    EXPECT_EQ(grid->currentIndex().row(), ds->CurrentRow()); // the row marked is the new one
+    TypeKeys("571\t120\t60\t0.5\t60\t0.3");
+    MouseClick(&w, "tbnApply");
+    EXPECT_EQ(ds->State(), dsBrowse);
+    EXPECT_EQ(codes().join(' '),
+              QStringList({"571|120|60|0.5|60|0.3|0", before[0].section('|', 0, 5) + "|8", before[1]}).join(' '));
+
+    // A pending row that is refused stays for correction, its refusal told; no row is begun.
+    ClickCell(grid, 0, "sdJCMS"); // GN1
+    TypeKeys("0");
+    Prompt().told.clear();
+    MouseClick(&w, "tbnNew");
+    EXPECT_EQ(ds->State(), dsEdit);
+    EXPECT_EQ(Told(Prompt()), QStringList{"\"首段 秒数/次\" 不能为 0"});
+    EXPECT_EQ(ds->RecordCount(), 3);
+    MouseClick(&w, "tbnCancel");
+    Grab(&w, Png("tariffs-codes"));
+    EXPECT_TRUE(w.close());
+}
+
 // The selected rows go together, in one transaction of the record operation; each window works on rows of
 // its own, so closing one leaves another window's rows as they were.
 TEST_P(CallSetup, SelectedTariffRowsAndPhoneUsersAreDeletedTogetherAndEachWindowKeepsItsOwnRows)
