@@ -68,6 +68,17 @@ std::unique_ptr<TADOTable> NewPhoneUserTable(const TPhoneUser &formatOf)
     auto t = NewTable("tbjixiangpeizhi", QLatin1String(ratingschema::kPhoneUsers), QStringLiteral("PhoneNum"));
     t->BeforePost = [](TDataSet *ds) { CheckJiXiangPeiZhiBeforePost(ds); };
     t->AfterOpen = [&formatOf](TDataSet *ds) { SetupJiXiangPeiZhiColumns(ds, formatOf); };
+    // A new row shows and keeps what a new phone user has, whichever way it is stored (the columns the
+    // grid shows; the rule's and the hall's are set by the check when it is stored).
+    t->OnNewRecord = [](TDataSet *ds) {
+        const TPhoneUser fresh;
+        if (TField *f = ds->FindField(QStringLiteral("BeAddFee")))
+            f->SetAsBoolean(fresh.BeAddFee);
+        if (TField *f = ds->FindField(QStringLiteral("jfStyle")))
+            f->SetAsInteger(fresh.jfStyle);
+        if (TField *f = ds->FindField(QStringLiteral("PortNum")))
+            f->SetAsInteger(fresh.PortNum);
+    };
     // Closing never drops a changed row silently: a refused row raises its check's text.
     t->BeforeClose = [](TDataSet *ds) {
         if (ds->State() == dsEdit || ds->State() == dsInsert)

@@ -28,7 +28,8 @@ enum class TCoefficientTable { Weekday, Date, TimeBand }; // XinQiYouHui, RiQiYo
 std::unique_ptr<TADOTable> NewCoefficientTable(TCoefficientTable table);
 
 // The phone users (JiXiangPeiZhi) in PhoneNum order. The service columns show as the format of `formatOf`
-// has their commands (it must outlive the table); closing the table posts a pending row.
+// has their commands (it must outlive the table); a new row starts with the values of a new phone user
+// (surcharges included, delay billing, port 0); closing the table posts a pending row.
 std::unique_ptr<TADOTable> NewPhoneUserTable(const TPhoneUser &formatOf);
 
 // The phone accounts (tel_zhanghao) in Account order.

@@ -2,8 +2,8 @@
 // The phone-user window TfrmJiXiangPeiZhi ("电话用户设置"): every extension of JiXiangPeiZhi with its user,
 // department, agreement number, surcharge flag, billing method and port, and its extension services,
 // which it can send to the exchange, in a table of its own (URatingDataSets.h). Rows are checked before they
-// are stored (an extension used already, ignoring case, and names with control characters are refused).
-// Deleting the selected rows and setting the services of
+// are stored (an extension used already, ignoring case, and names with control characters are refused); a
+// new row starts with the values of a new phone user. Deleting the selected rows and setting the services of
 // the selected rows are rating's record operations, one transaction each (DeletePhoneUsers,
 // SetPhoneServices). Closing reloads the rating caches.
 #include "rating/UPhoneUser.h"

@@ -482,6 +482,42 @@ TEST_P(CallSetup, PhoneUsersRefuseAUsedExtensionIgnoringCaseAndControlCharacters
     EXPECT_FALSE(menu->actions().at(3 + 6)->isEnabled()); // "sbtnApply": nothing being edited
 }
 
+// A new phone user includes the surcharges (话费含附加), as a new phone user and the table's default have it:
+// shown so from the start, and stored so whether the row is applied as it is or its department is picked
+// (which stores the row), for the first row and the next ones, on both back ends.
+TEST_P(CallSetup, ANewPhoneUserIncludesTheSurchargesFromTheStart)
+{
+    TfrmJiXiangPeiZhi w(nullptr, false);
+    w.PickDept = [](QString &dept) {
+        dept = QStringLiteral("客房部");
+        return true;
+    };
+    TDataSet *users = w.Users();
+    int i = 0;
+    for (const char *phone : {"8101", "8102", "8103", "8104"}) {
+        SCOPED_TRACE(phone);
+        Click(&w, "sbtnNew");
+        ASSERT_EQ(users->State(), dsInsert);
+        EXPECT_EQ(users->FieldByName("BeAddFee")->DisplayText(), "√");
+        Set(users, "PhoneNum", phone);
+        Set(users, "UserName", "801");
+        if (i++ % 2 == 0) {
+            Set(users, "Dept", "前台");
+            Click(&w, "sbtnApply");
+        } else {
+            w.DBGridJxUsers->SetSelectedField(users->FieldByName("Dept"));
+            w.DoubleClick();
+        }
+        EXPECT_EQ(users->State(), dsBrowse);
+    }
+    QStringList fees;
+    g_SqlFunc->QueryStrings(
+        Sql("select PhoneNum || ':' || coalesce(BeAddFee, -1) as r from JiXiangPeiZhi order by PhoneNum",
+            "select PhoneNum || ':' || coalesce(BeAddFee::int, -1) as r from JiXiangPeiZhi order by PhoneNum"),
+        "r", fees);
+    EXPECT_EQ(fees, QStringList({"8101:1", "8102:1", "8103:1", "8104:1"}));
+}
+
 TEST_P(CallSetup, ExtensionServicesSetTheSelectedRowsInOneGo)
 {
     for (const char *phone : {"8001", "8002", "8003"})
