@@ -10,6 +10,7 @@
 
 #include <QMutex>
 #include <QMutexLocker>
+#include <algorithm>
 
 TqvCriticalSection g_YueJieSuanLock;
 
@@ -386,6 +387,24 @@ void ApplyYueTongJiRule(const TPhoneUser &user, int scope)
     });
 }
 
+int YueTongJiRuleDay(const QString &typed)
+{
+    bool ok = false;
+    const int ri = typed.trimmed().toInt(&ok);
+    if (!ok || ri <= 0)
+        return 21;
+    return std::min(ri, 28);
+}
+
+QString YueTongJiRuleDayNote(const QString &typed)
+{
+    bool ok = false;
+    const int ri = typed.trimmed().toInt(&ok);
+    if (ok && ri == YueTongJiRuleDay(typed))
+        return QString();
+    return QStringLiteral("结算日为1到28日，将按%1日结算。").arg(YueTongJiRuleDay(typed));
+}
+
 TRatingRefusal ReadYueTongJiRuleInput(const TYueTongJiRuleInput &in, TYueTongJiRule &rule)
 {
     auto money = [](const QString &text, double &value) {
@@ -403,16 +422,10 @@ TRatingRefusal ReadYueTongJiRuleInput(const TYueTongJiRuleInput &in, TYueTongJiR
         return {QStringLiteral("YueZuJin"), QStringLiteral("月租金必须是数字。")};
     if (!money(in.YueBuZhu, allowance))
         return {QStringLiteral("YueBuZhu"), QStringLiteral("月补助必须是数字。")};
-    bool ok = false;
-    int ri = in.Ri.trimmed().toInt(&ok);
-    if (!ok || ri <= 0)
-        ri = 21;
-    if (ri > 28)
-        ri = 28;
     rule.InitDateTime = in.InitDateTime;
     rule.YueZuJin = rent;
     rule.YueBuZhu = allowance;
-    rule.Ri = ri;
+    rule.Ri = YueTongJiRuleDay(in.Ri);
     rule.BYaJinControl = in.BYaJinControl;
     rule.BLeftBuZhuToZero = in.BLeftBuZhuToZero;
     rule.BGuoLvJuXiang = in.BGuoLvJuXiang;
