@@ -60,6 +60,9 @@ TDBGridEh *NewYYTRecordGrid(QWidget *form, QLayout *layout, TYYTQueryResult &res
         {"callNum", "", 120},    {"callPlace", "", 120}, {"startDateTime", "", 150}, {"Duration", "", 80},
         {"coefficient", "", 70}, {"callMoney", "", 100}};
     AddGridColumns(grid, columns);
+    // The heads read as the records' labels from the start; the call columns then take the call grid's.
+    for (const auto &c : grid->Columns())
+        c->Title.SetCaption(YYTHdColumnLabel(c->FieldName()));
     SetupHuaDanGrid(grid, 3);
     return grid;
 }

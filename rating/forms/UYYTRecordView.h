@@ -1,6 +1,6 @@
 #pragma once
 // What the business-hall windows share: the result a window shows, in a query of the window's own, and a grid
-// over it.
+// over it whose heads read as the records' labels before the first query too.
 //
 //     TYYTQueryResult m_result;                                       // a member of the window
 //     DBGridEh1 = NewYYTRecordGrid(this, ui->gridLayout, m_result);

@@ -242,6 +242,30 @@ TEST_P(BusinessHall, StatisticsCountAndTotalTheShiftDayOrSpanOfOneOperatorOrAll)
     EXPECT_EQ(Told(), QStringList({"请先查询话单!", "请先查询话单!"}));
 }
 
+// Both windows' heads read in the program's language from the start, and read the same after a query.
+TEST_P(BusinessHall, TheRecordHeadsReadInChineseBeforeTheFirstQuery)
+{
+    const QStringList heads = {"流水号",   "操作员",       "主叫号码", "电话用户", "被叫号码",
+                               "被叫地点", "起始日期时间", "通话时长", "收费系数", "话费"};
+    const auto shown = [](TDBGridEh *grid) {
+        QStringList titles;
+        for (const auto &c : grid->Columns())
+            titles << c->Title.Caption();
+        return titles;
+    };
+    TfrmYYTHuaFeiTongJi statistics(nullptr, false);
+    TfrmYYTliushuihaochaxun records(nullptr, false);
+    EXPECT_EQ(shown(statistics.DBGridEh1), heads);
+    EXPECT_EQ(shown(records.DBGridEh1), heads);
+    Grab(&statistics, Png("statistics-empty"), QSize(1000, 560));
+    Grab(&records, Png("record-query-empty"), QSize(1000, 520));
+    Click(&statistics, "sbtnChaXun");
+    Click(&records, "sbtnChaXun");
+    ASSERT_TRUE(statistics.ResultOpen() && records.ResultOpen());
+    EXPECT_EQ(shown(statistics.DBGridEh1), heads);
+    EXPECT_EQ(shown(records.DBGridEh1), heads);
+}
+
 TEST_P(BusinessHall, StatisticsPrintOutsMatchTheResultOnScreen)
 {
     QString sheet;
