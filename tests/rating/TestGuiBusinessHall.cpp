@@ -242,6 +242,56 @@ TEST_P(BusinessHall, StatisticsCountAndTotalTheShiftDayOrSpanOfOneOperatorOrAll)
     EXPECT_EQ(Told(), QStringList({"请先查询话单!", "请先查询话单!"}));
 }
 
+// Times typed with keys into the fields' sections: a night shift from 22:00 to 06:00 is asked for as it is typed
+// and counts the night (no field holds "从" to "至"); the record query takes a "从" later than its "至" and finds
+// nothing.
+TEST_P(BusinessHall, ANightShiftTypedFrom22To06CountsTheNight)
+{
+    const auto typeInto = [](QDateTimeEdit *field, QDateTimeEdit::Section section, const char *keys) {
+        field->setFocus();
+        field->setSelectedSection(section);
+        QTest::keyClicks(field, keys);
+        Pump();
+    };
+    {
+        TfrmYYTHuaFeiTongJi w(nullptr, false);
+        w.show();
+        QApplication::setActiveWindow(&w);
+        Child<QDateEdit>(&w, "DatePickerDangBan")->setDate(QDate(2024, 3, 4));
+        auto *from = Child<QTimeEdit>(&w, "TimePickerFrom");
+        auto *to = Child<QTimeEdit>(&w, "TimePickerTo");
+        typeInto(to, QDateTimeEdit::HourSection, "060000");
+        typeInto(from, QDateTimeEdit::HourSection, "220000");
+        EXPECT_EQ(from->text(), "22:00:00");
+        EXPECT_EQ(to->text(), "06:00:00");
+        EXPECT_TRUE(Child<QRadioButton>(&w, "RadioButtonDangBan")->isChecked());
+        MouseClick(&w, "sbtnChaXun");
+        ASSERT_TRUE(w.ResultOpen());
+        EXPECT_EQ(Column(w.Rows(), "LSH"), QStringList{"5"});
+        EXPECT_NEAR(w.Total(), 3.40, 1e-9);
+        EXPECT_TRUE(
+            w.Option().CxTiaoJian.contains(QStringLiteral("当班时间:  从 2024-03-04 22:00:00 至 2024-03-05 06:00:00")))
+            << w.Option().CxTiaoJian.toStdString();
+    }
+    TfrmYYTliushuihaochaxun w(nullptr, false);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    auto *from = Child<QDateTimeEdit>(&w, "DateTimePickerFrom");
+    auto *to = Child<QDateTimeEdit>(&w, "DateTimePickerTo");
+    from->setDateTime(At("2024-03-04 22:00:00"));
+    to->setDateTime(At("2024-03-05 23:00:00"));
+    typeInto(to, QDateTimeEdit::HourSection, "06");
+    EXPECT_EQ(to->dateTime(), At("2024-03-05 06:00:00"));
+    MouseClick(&w, "sbtnChaXun");
+    EXPECT_EQ(Column(w.Rows(), "LSH"), QStringList{"5"});
+    typeInto(from, QDateTimeEdit::DaySection, "05"); // now later than "至"
+    EXPECT_EQ(from->dateTime(), At("2024-03-05 22:00:00"));
+    EXPECT_FALSE(w.ResultOpen());
+    MouseClick(&w, "sbtnChaXun");
+    EXPECT_TRUE(w.ResultOpen());
+    EXPECT_EQ(Column(w.Rows(), "LSH"), QStringList());
+}
+
 // Both windows' heads read in the program's language from the start, and read the same after a query.
 TEST_P(BusinessHall, TheRecordHeadsReadInChineseBeforeTheFirstQuery)
 {
