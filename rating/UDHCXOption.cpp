@@ -337,17 +337,28 @@ void FillDurationCmpSymbols(TqvStrItems<TqvCmpSymbol> &symbols)
     symbols.Add(QStringLiteral("小于"), TqvCmpSymbol(3, QStringLiteral("<"), QStringLiteral("小于")));
 }
 
+namespace {
+struct TYYTHdLabel {
+    const char *name;
+    const char *label;
+};
+constexpr TYYTHdLabel kYYTHdLabels[] = {
+    {"LSH", "流水号"},           {"CZY", "操作员"},         {"PhoneNum", "电话号码"},      {"UserName", "用户名称"},
+    {"callNum", "被叫号码"},     {"callPlace", "被叫地点"}, {"startDateTime", "起始时间"}, {"Duration", "通话时长"},
+    {"coefficient", "收费系数"}, {"callMoney", "话费"}};
+} // namespace
+
+QString YYTHdColumnLabel(const QString &column)
+{
+    for (const TYYTHdLabel &l : kYYTHdLabels)
+        if (column.compare(QLatin1String(l.name), Qt::CaseInsensitive) == 0)
+            return QString::fromUtf8(l.label);
+    return QString();
+}
+
 void SetupYYTHdColumns(TDataSet *ds)
 {
-    struct Label {
-        const char *name;
-        const char *label;
-    };
-    static const Label labels[] = {
-        {"LSH", "流水号"},           {"CZY", "操作员"},         {"PhoneNum", "电话号码"},      {"UserName", "用户名称"},
-        {"callNum", "被叫号码"},     {"callPlace", "被叫地点"}, {"startDateTime", "起始时间"}, {"Duration", "通话时长"},
-        {"coefficient", "收费系数"}, {"callMoney", "话费"}};
-    for (const Label &l : labels)
+    for (const TYYTHdLabel &l : kYYTHdLabels)
         if (TField *f = ds->FindField(QLatin1String(l.name)))
             f->SetDisplayLabel(QString::fromUtf8(l.label));
     if (TField *f = ds->FindField(QStringLiteral("LSH")))

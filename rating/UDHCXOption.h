@@ -130,6 +130,8 @@ QString GetFreeJuXiangList();
 void FillDurationCmpSymbols(TqvStrItems<TqvCmpSymbol> &symbols);
 // Labels of a data set over business-hall records (YinYeTingHD).
 void SetupYYTHdColumns(TDataSet *dataSet);
+// The label of one of its columns ("流水号" for LSH …); empty for any other.
+QString YYTHdColumnLabel(const QString &column);
 
 // The program's shared query option (g_DhcxOptMgr): created on first use and loaded from DHCXOption the
 // first time only, so the saved defaults are read once per run of the program (also after FreeOption).
