@@ -1,5 +1,6 @@
 #include "core/forms/UfrmDataRestore.h"
 
+#include "core/UQvBackUpPolicy.h"
 #include "core/Uqvappbase.h"
 #include "core/Uqvapprunopt.h"
 #include "core/Uqvcommonfunc.h"
@@ -92,7 +93,10 @@ TfrmDataRestore::TfrmDataRestore(QWidget *owner) : QDialog(owner), ui(std::make_
             RefreshList();
     });
 
-    SetRestoreDir(QDir::homePath());
+    // The folder tab starts where the backups are made.
+    CreateBackUpPolicy();
+    const QString backDir = g_BackUpPolicy->Opts.m_BackDir;
+    SetRestoreDir(QFileInfo(backDir).isDir() ? backDir : QDir::homePath());
     PageControl1->setCurrentWidget(TabRestoreFromHis);
     RefreshList();
     CreateTraceInfo(this);
@@ -163,6 +167,8 @@ bool TfrmDataRestore::RestoreFrom(const QString &folder, bool initSysAdminPwd)
     RunTelling([&] { ok = RunRestore && RunRestore(folder, initSysAdminPwd); });
     if (ok)
         accept();
+    else if (m_modalRun)
+        m_cameBack = true; // hiding ended the modal run: ShowDataRestore shows the window again
     else
         show();
     QvProcessMessages();
@@ -234,7 +240,13 @@ bool ShowDataRestore(QWidget *owner)
         form = std::make_unique<TfrmDataRestore>(owner);
     }
     frmDataRestore = form.get();
-    const int result = form->exec();
+    // After a refused or failed restore the window comes back for another try.
+    int result = QDialog::Rejected;
+    form->m_modalRun = true;
+    do {
+        form->m_cameBack = false;
+        result = form->exec();
+    } while (result != QDialog::Accepted && form->m_cameBack);
     form.reset();
     QvProcessMessages();
     return result != QDialog::Rejected;

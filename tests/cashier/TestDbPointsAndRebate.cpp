@@ -201,6 +201,20 @@ TEST_P(MemberRebates, ModifyingIsBoundByTheAvailablePointsAndAuditedOnesAreKept)
     TfrmAgreeRewardApply empty(nullptr, nullptr);
     EXPECT_EQ(empty.Title(), QStringLiteral("请选择在住会员"));
     EXPECT_FALSE(empty.adoAgreeReward->Active());
+    // The list's heads are the program's own from the start, and stay so once a member's list is open.
+    const auto heads = [&empty] {
+        QStringList all;
+        for (const auto &c : empty.DBGridEhRewardJiLu->Columns())
+            if (c->Visible())
+                all << c->Title.Caption();
+        return all;
+    };
+    const QStringList expectedHeads = {
+        QStringLiteral("会员编号"), QStringLiteral("本次返点数"), QStringLiteral("本次返点金额"),
+        QStringLiteral("返点方式"), QStringLiteral("审核状态"),   QStringLiteral("申请时间"),
+        QStringLiteral("登记"),     QStringLiteral("审核"),       QStringLiteral("审核时间")};
+    EXPECT_EQ(heads(), expectedHeads);
+    Grab(empty, QStringLiteral("frmAgreeRewardApply-empty"), QSize(900, 500));
     empty.tbnAddApplyClick();
     EXPECT_EQ(Prompt().LastTold(), QStringLiteral("请选择在住会员。"));
     HotelWindowLinks().SelectReceptionObject = [](QWidget *, TTuanDuiInfo &t, QPoint) {
@@ -216,6 +230,7 @@ TEST_P(MemberRebates, ModifyingIsBoundByTheAvailablePointsAndAuditedOnesAreKept)
     };
     empty.tbnSelectAgreeClick();
     EXPECT_EQ(empty.adoAgreeReward->RecordCount(), 1);
+    EXPECT_EQ(heads(), expectedHeads);
 }
 
 TEST_P(MemberRebates, TheAuditSetsStatesOnceAndRefusesWhatItMayNotChange)

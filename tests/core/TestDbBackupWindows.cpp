@@ -165,6 +165,35 @@ TEST_P(BackupWindows, RestoreFromTheListAndDeleteRecords)
     EXPECT_TRUE(Prompt().told.back().text.contains(QStringLiteral("没有所需备份可供恢复")));
 }
 
+TEST_P(BackupWindows, TheFolderTabStartsAtTheBackupsAndARefusedRestoreBringsTheWindowBack)
+{
+    RunBackup(backups->path());
+    CreateBackUpPolicy();
+    g_BackUpPolicy->Opts.m_BackDir = backups->path();
+    struct Seen {
+        QString startDir;
+        bool cameBack = false;
+    };
+    auto seen = std::make_shared<Seen>();
+    coretest::WhenModal<TfrmDataRestore>([seen](TfrmDataRestore *w) {
+        seen->startDir = w->RestoreDir();
+        w->PageControl1->setCurrentWidget(w->TabRestoreFromDir);
+        Grab(*w, "frmDataRestore-start");
+        // The folder that holds the backups is no backup itself: refused, and the window is there again.
+        coretest::WhenModal<TfrmDataRestore>([seen](TfrmDataRestore *again) {
+            seen->cameBack = again->isVisible() && again->PageControl1->currentWidget() == again->TabRestoreFromDir;
+            again->btnRestoreCancel->click();
+        });
+        w->btnRestore->click();
+    });
+    EXPECT_FALSE(ShowDataRestore(nullptr));
+    EXPECT_EQ(seen->startDir, backups->path());
+    ASSERT_FALSE(Prompt().told.empty());
+    EXPECT_TRUE(Prompt().told.back().text.contains(QStringLiteral("没有所需备份可供恢复")));
+    EXPECT_TRUE(seen->cameBack);
+    EXPECT_EQ(DataRestoreWindow(), nullptr);
+}
+
 TEST_P(BackupWindows, TheFolderTabBrowsesToABackupAndRestoresFromIt)
 {
     // A backup kept under a folder whose name has a space and Chinese characters, beside a folder whose

@@ -342,7 +342,7 @@ TEST_P(WareSetupWindows, TheWarehouseDialogPutsTheRecordBackWhenCancelled)
     EXPECT_EQ(house.HousePlace, QStringLiteral("一楼"));
 }
 
-TEST_P(WareSetupWindows, SuppliersAreKeptInTheGridAndAPendingOneIsAskedAboutOnClosing)
+TEST_P(WareSetupWindows, SuppliersAreKeptInTheGridAndAPendingOneIsPostedOnLeavingItsRowAndOnClosing)
 {
     auto f = std::make_unique<TfrmVenderSetup>(nullptr);
     f->show();
@@ -363,12 +363,37 @@ TEST_P(WareSetupWindows, SuppliersAreKeptInTheGridAndAPendingOneIsAskedAboutOnCl
     Type(f->DBGridEh1, "VenderName", QStringLiteral("红星商贸"));
     f->DBMemo1->setPlainText(QStringLiteral("月结"));
     Grab(*f, QStringLiteral("ware-venders"));
-    // Closing asks and saves it.
-    Prompt().answers = {true};
-    EXPECT_TRUE(f->close());
-    ASSERT_EQ(Prompt().questions.size(), 1u);
+    // Leaving the row saves it, without a question and with the window open.
+    f->DBGridEh1->setFocus();
+    QTest::keyClick(f->DBGridEh1, Qt::Key_Up);
+    EXPECT_EQ(venders->State(), dsBrowse);
+    EXPECT_EQ(Int("select count(*) from Vender where VenderName = '红星商贸' and StrMemo = '月结'"), 1);
     EXPECT_EQ(Int("select count(*) from Vender where VenderName = '红星商贸'"), 2);
     EXPECT_EQ(Int("select max(VenderId) from Vender"), 2);
+
+    // Closing saves a pending supplier too, without a question; an untouched new row goes away.
+    Command(f.get(), "tbnNew");
+    Type(f->DBGridEh1, "VenderName", QStringLiteral("蓝天商行"));
+    EXPECT_TRUE(f->close());
+    EXPECT_EQ(Int("select count(*) from Vender where VenderName = '蓝天商行'"), 1);
+    f = std::make_unique<TfrmVenderSetup>(nullptr);
+    Command(f.get(), "tbnNew");
+    EXPECT_TRUE(f->close());
+    EXPECT_EQ(Int("select count(*) from Vender"), 3);
+    // A refused one keeps the window open with the reason at the grid, and nothing is lost.
+    f = std::make_unique<TfrmVenderSetup>(nullptr);
+    f->show();
+    Command(f.get(), "tbnNew");
+    Type(f->DBGridEh1, "Area", QStringLiteral("宁波"));
+    ClearBalloon();
+    EXPECT_FALSE(f->close());
+    EXPECT_EQ(Balloon(), QStringLiteral("供货商名称不能为空."));
+    EXPECT_EQ(f->adoVender->State(), dsInsert);
+    Type(f->DBGridEh1, "VenderName", QStringLiteral("东海贸易"));
+    EXPECT_TRUE(f->close());
+    EXPECT_EQ(Int("select count(*) from Vender where VenderName = '东海贸易' and Area = '宁波'"), 1);
+    EXPECT_TRUE(Prompt().questions.empty());
+    Exec("delete from Vender where VenderName <> '红星商贸'");
 
     // Deleting asks; an empty list asks and does nothing.
     f = std::make_unique<TfrmVenderSetup>(nullptr);
