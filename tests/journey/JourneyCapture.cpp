@@ -5,6 +5,7 @@
 // format saved for use in the editor, then the calls queried and printed (into a PDF file, as no printer
 // is installed). The same on PostgreSQL.
 #include "tests/journey/JourneyDriver.h"
+#include "tests/journey/JourneyGrids.h"
 #include "tests/journey/JourneyReports.h"
 
 #include "capture/format/UHdLineParser.h"
@@ -78,18 +79,12 @@ int StoredCalls()
     return n;
 }
 
-// The text of a column of the grid's current row, and of its footer (main thread).
+// The text of a column of the grid's current row (main thread).
 QString FieldText(TDBGridEh *grid, const QString &field)
 {
     TColumnEh *column = grid->FieldColumns(field);
     TField *f = column ? column->Field() : nullptr;
     return f ? f->AsString().trimmed() : QString();
-}
-
-QString FooterOf(TDBGridEh *grid, const QString &field)
-{
-    TColumnEh *column = grid->FieldColumns(field);
-    return column ? grid->FooterText(column->Index()) : QString();
 }
 
 // How many of the lines the running format reads as calls (read on the main thread).

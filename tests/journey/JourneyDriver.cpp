@@ -135,16 +135,24 @@ QWidget *TJourney::FindVisible(const QString &name)
     if (QWidget *active = QApplication::activeWindow())
         roots << active;
     roots << QApplication::topLevelWidgets();
+    // Two windows may both hold a control of that name (a goods window's 关闭 under a preview's 关闭): the one
+    // the operator sees in front wins, else the first visible one.
+    QWidget *covered = nullptr;
     for (QWidget *root : std::as_const(roots)) {
         if (!root->isVisible())
             continue;
         if (root->objectName() == name)
             return root;
-        for (QWidget *w : root->findChildren<QWidget *>(name))
-            if (w->isVisible())
+        for (QWidget *w : root->findChildren<QWidget *>(name)) {
+            if (!w->isVisible())
+                continue;
+            if (OnTop(w, GlobalRect(w).center()))
                 return w;
+            if (!covered)
+                covered = w;
+        }
     }
-    return nullptr;
+    return covered;
 }
 
 QRect TJourney::GlobalRect(const QWidget *widget)
@@ -1040,6 +1048,12 @@ void RunProgram(const TProgramOptions &options, const std::function<void(TJourne
         ADD_FAILURE() << text.toStdString();
         break;
     case TOutcome::Known:
+        // Under CI a known fault is a failure like any other: a skip there would let it pass unseen.
+        if (vexotest::IsCi()) {
+            shotsTemp.setAutoRemove(false);
+            ADD_FAILURE() << "known fault (a failure under CI=true): " << text.toStdString();
+            break;
+        }
         GTEST_SKIP() << "known fault: " << text.toStdString();
     }
 }

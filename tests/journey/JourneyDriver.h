@@ -16,7 +16,8 @@
 //
 // Every wait polls for a positive sign and fails after its time-out with a picture of the screen. A step
 // that fails only because of a fault already reported is marked with KNOWN_FAULT(text): the rest of the
-// case is skipped with that text.
+// case is skipped with that text on a developer's machine, and fails under CI ($CI=true), where no fault
+// may pass unseen.
 #include <QCoreApplication>
 #include <QDate>
 #include <QImage>
@@ -43,7 +44,8 @@ namespace journey {
 // The buttons that answer a question box with yes.
 inline const QStringList kYesButtons = {QStringLiteral("是(Y)"), QStringLiteral("Yes")};
 
-// A step found a fault already reported elsewhere; the rest of the case is skipped with its text.
+// A step found a fault already reported elsewhere; the rest of the case is skipped with its text (a failure
+// under CI).
 struct TKnownFault {
     QString finding;
 };
@@ -213,8 +215,8 @@ private:
 
 // Starts the composed program with the arguments as main() does (links, login dialog, main window) on
 // fresh program and user folders, runs the script on its own thread against it, and ends it. Reports a
-// failed step as a test failure and a known fault as a skip. `before` runs on the main thread before the
-// start (settings in the program folder, a PostgreSQL account set). The pictures go to
+// failed step as a test failure and a known fault as a skip (as a failure under CI). `before` runs on the main thread
+// before the start (settings in the program folder, a PostgreSQL account set). The pictures go to
 // $VEXO_JOURNEY_SHOTS/<case> when that is set, else to the case's temporary folder (kept when it fails).
 struct TProgramOptions {
     QStringList arguments;

@@ -144,6 +144,13 @@ int SqlInt(TJourney &j, const QString &sql, TSqlArgs params)
     return WithParams(j, params, [&sql](const TqvSqlParams &p) { return g_SqlFunc->QueryInt(sql, p); });
 }
 
+int SqlIntNow(const QString &sql, TSqlArgs params)
+{
+    TqvSqlParams p;
+    Bind(p, params);
+    return g_SqlFunc->QueryInt(sql, p);
+}
+
 double SqlFloat(TJourney &j, const QString &sql, TSqlArgs params)
 {
     return WithParams(j, params, [&sql](const TqvSqlParams &p) { return g_SqlFunc->QueryFloat(sql, p); });

@@ -38,6 +38,8 @@ int SeedCheckedOutStay(TJourney &j, const QString &room, const QString &guest, i
 // the column named "v"; `params` are (name, value) pairs bound by name.
 using TSqlArgs = std::initializer_list<std::pair<const char *, QVariant>>;
 int SqlInt(TJourney &j, const QString &sql, TSqlArgs params = {});
+// The same read made on the main thread itself (inside a wait's condition).
+int SqlIntNow(const QString &sql, TSqlArgs params = {});
 double SqlFloat(TJourney &j, const QString &sql, TSqlArgs params = {});
 QString SqlText(TJourney &j, const QString &sql, TSqlArgs params = {});
 
