@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
@@ -363,8 +364,9 @@ void TJourney::Pick(const QString &comboName, const QString &itemText)
             return true;
         found = true;
         QAbstractItemView *view = combo->view();
+        // Near the item's left end: a list wider than its drop-down window would put the centre outside.
         const QRect r = view->visualRect(view->model()->index(row, combo->modelColumn()));
-        target = view->viewport()->mapToGlobal(r.center());
+        target = view->viewport()->mapToGlobal(QPoint(r.left() + std::min(r.width() / 2, 12), r.center().y()));
         return true;
     });
     Shot(QStringLiteral("dropdown-") + comboName);
@@ -562,13 +564,44 @@ void TJourney::EnterDate(const QString &name, const QDate &date)
                              return w ? w->height() / 2 : 0;
                          })));
     Type(date.toString(QStringLiteral("yyyyMMdd")));
-    Key(XK_Tab);
-    // The keys reach the program in order: once the Tab has moved the focus on, the date is in the field.
-    WaitFor(QStringLiteral("the focus leaving %1 after its date was typed").arg(name), [&name] {
+    // The keys reach the program in order: once a Tab has moved the focus on, the date is in the field. In a
+    // date-and-time field Tab first passes the sections of the time.
+    const auto left = [&name] {
         QWidget *w = FindVisible(name);
         QWidget *focus = QApplication::focusWidget();
         return w && focus && focus != w && !w->isAncestorOf(focus);
-    });
+    };
+    for (int tabs = 0; tabs < 4; ++tabs) {
+        Key(XK_Tab);
+        if (Within(left, 500))
+            return;
+    }
+    WaitFor(QStringLiteral("the focus leaving %1 after its date was typed").arg(name), left);
+}
+
+namespace {
+// The value of a date, time or date-and-time field (main thread).
+QDateTime FieldDateTime(const QString &name)
+{
+    auto *edit = qobject_cast<QDateTimeEdit *>(TJourney::FindVisible(name));
+    return edit ? edit->dateTime() : QDateTime();
+}
+} // namespace
+
+void TJourney::EnterTime(const QString &name, const QTime &time)
+{
+    ClickOn(name, QPoint(8, OnMain([&name] {
+                             QWidget *w = FindVisible(name);
+                             return w ? w->height() / 2 : 0;
+                         })));
+    const QString typed = time.toString(QStringLiteral("HH:mm:ss"));
+    Type(typed);
+    Key(XK_Tab);
+    const bool shown = Within([&] { return FieldDateTime(name).time() == time; }, 3000);
+    if (!shown)
+        Fail(QStringLiteral("the time field %1 shows %2 after \"%3\" was typed into it")
+                 .arg(name, OnMain([&name] { return FieldDateTime(name).time().toString(QStringLiteral("HH:mm:ss")); }),
+                      typed));
 }
 
 void TJourney::AnswerFileDialog(const QString &path, const QString &typePattern)

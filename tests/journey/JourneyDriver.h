@@ -43,6 +43,8 @@ namespace journey {
 
 // The buttons that answer a question box with yes.
 inline const QStringList kYesButtons = {QStringLiteral("是(Y)"), QStringLiteral("Yes")};
+// The buttons that answer a question box with OK.
+inline const QStringList kOkButtons = {QStringLiteral("确定"), QStringLiteral("OK")};
 
 // A step found a fault already reported elsewhere; the rest of the case is skipped with its text (a failure
 // under CI).
@@ -143,6 +145,9 @@ public:
     // Types the date into the named date (or date and time) field from its first section on, digits
     // only, as a clerk does; the time of a date-and-time field is left as it is.
     void EnterDate(const QString &name, const QDate &date);
+    // Types the time into the named time field as "HH:mm:ss" from its first section on, as a clerk types it,
+    // then Tab; fails when the field does not show the time typed.
+    void EnterTime(const QString &name, const QTime &time);
     // Qt's own file dialog (as the program opens it to save a file or to choose a folder): the type whose
     // filter holds `typePattern` (e.g. "*.pdf") chosen when one is given, the path typed into the name
     // field, Enter; waits until the dialog is gone.

@@ -24,8 +24,6 @@ using namespace journey;
 
 namespace {
 
-const QStringList kOk = {QStringLiteral("确定"), QStringLiteral("OK")};
-
 // The goods of the journey: name, unit, reference sale price, tax rate (%), reference cost, as typed into
 // the catalogue; and what comes in.
 struct TGoods {
@@ -38,11 +36,6 @@ struct TGoods {
 };
 constexpr TGoods kWine{"红酒", "瓶", "38", "5", "20", "12"};
 constexpr TGoods kBeer{"啤酒", "瓶", "8", "5", "3", "24"};
-
-bool Near(double a, double b)
-{
-    return std::fabs(a - b) < 0.005;
-}
 
 // The text of a cell of a bill's row grid (rows from 1, as the bill numbers them).
 QString BillCell(int row, int col)
@@ -237,7 +230,7 @@ TEST(JourneyGoods, TheStoreSetUpStockedIssuedAndReported)
                        .arg(j.OnMain([] { return BillCell(1, 5); }), j.OnMain([] { return BillCell(2, 5); })));
         j.Shot(QStringLiteral("in-bill"));
         j.ClickOn(QStringLiteral("btnOk"));
-        j.AnswerBox(QStringLiteral("确认要将入库单"), kOk);
+        j.AnswerBox(QStringLiteral("确认要将入库单"), kOkButtons);
         j.LoginAgain();
         j.AnswerBox(QStringLiteral("商品入库完毕"));
         CloseBillPreview(j, QStringLiteral("in-bill-print"));
@@ -283,7 +276,7 @@ TEST(JourneyGoods, TheStoreSetUpStockedIssuedAndReported)
         FillPeople(j);
         j.Shot(QStringLiteral("out-bill"));
         j.ClickOn(QStringLiteral("ButtonOkToWareOut"));
-        j.AnswerBox(QStringLiteral("确认要将出库单"), kOk);
+        j.AnswerBox(QStringLiteral("确认要将出库单"), kOkButtons);
         j.LoginAgain();
         j.AnswerBox(QStringLiteral("商品出库完毕"));
         CloseBillPreview(j, QStringLiteral("out-bill-print"));
@@ -297,9 +290,9 @@ TEST(JourneyGoods, TheStoreSetUpStockedIssuedAndReported)
                               "cast(GainBeforeTax as varchar(20)) || '|' || cast(Tax as varchar(20)) || '|' || "
                               "cast(GainAfterTax as varchar(20)) || '|' || Customer as v from WareHouseOutBill"));
         const QStringList sums = bill.split(QLatin1Char('|'));
-        if (sums.size() != 6 || !Near(sums[0].toDouble(), 130) || !Near(sums[1].toDouble(), 270) ||
-            !Near(sums[2].toDouble(), 140) || !Near(sums[3].toDouble(), 13.5) || !Near(sums[4].toDouble(), 126.5) ||
-            sums[5] != QStringLiteral("餐饮部"))
+        if (sums.size() != 6 || !SameMoney(sums[0].toDouble(), 130) || !SameMoney(sums[1].toDouble(), 270) ||
+            !SameMoney(sums[2].toDouble(), 140) || !SameMoney(sums[3].toDouble(), 13.5) ||
+            !SameMoney(sums[4].toDouble(), 126.5) || sums[5] != QStringLiteral("餐饮部"))
             j.Fail(QStringLiteral("the goods-out bill as stored: \"%1\" (expected 130|270|140|13.5|126.5|餐饮部)")
                        .arg(bill));
 
@@ -323,8 +316,9 @@ TEST(JourneyGoods, TheStoreSetUpStockedIssuedAndReported)
                 state = seen.join(QLatin1Char('|'));
                 // Received, issued, left per goods; the footers: paid 240 + 72 = 312, sold 270, tax 13.50,
                 // after tax 126.50.
-                return seen.mid(0, 6) == QStringList{"12", "5", "7", "24", "10", "14"} && Near(MoneyOf(seen[6]), 312) &&
-                       Near(MoneyOf(seen[7]), 270) && Near(MoneyOf(seen[8]), 13.5) && Near(MoneyOf(seen[9]), 126.5);
+                return seen.mid(0, 6) == QStringList{"12", "5", "7", "24", "10", "14"} &&
+                       SameMoney(MoneyOf(seen[6]), 312) && SameMoney(MoneyOf(seen[7]), 270) &&
+                       SameMoney(MoneyOf(seen[8]), 13.5) && SameMoney(MoneyOf(seen[9]), 126.5);
             },
             5000);
         j.Shot(QStringLiteral("stock-state"));
@@ -359,6 +353,86 @@ TEST(JourneyGoods, TheStoreSetUpStockedIssuedAndReported)
         j.ClickOn(QStringLiteral("tbnStateClose"));
         j.WaitGone(QStringLiteral("DBGridEhWareHouseState"));
         j.CheckMainWindow(QStringLiteral("goods-window"));
+        j.ExitProgram();
+    });
+}
+
+TEST(JourneyGoods, AGuestsConsumptionPickedAfterTheCatalogueWasOpenedFromThePicker)
+{
+    RunProgram({}, [](TJourney &j) {
+        SeedHotel(j);
+        j.Login();
+        const int djlsh = SeedStay(j, QStringLiteral("8103"), QStringLiteral("吴静"), 1);
+        j.CheckMainWindow(QStringLiteral("login"));
+
+        // 旅客登记 → 旅客消费 of the guest in 8103 → 新增旅客消费 → "…" (选择商品).
+        j.ToolButton(QStringLiteral("tbnLvKeDengJi"));
+        j.WaitShown(QStringLiteral("TabSheetSanKe"));
+        j.ClickAction(QStringLiteral("tbnSanKeQiTaShouFei"));
+        j.WaitShown(QStringLiteral("frmLvKeXiaoFei"));
+        j.ClickOn(QStringLiteral("tbnAppend"));
+        j.WaitShown(QStringLiteral("frmAddLvKeXiaoFei"));
+        j.ClickOn(QStringLiteral("btnSelWare"));
+        j.WaitShown(QStringLiteral("frmWareSelect"));
+        j.Shot(QStringLiteral("picker"));
+
+        // 商品设置 from the picker: mineral water added to 酒水 and applied, then 关闭.
+        j.ClickOn(QStringLiteral("SpeedButtonEditWare"));
+        j.WaitShown(QStringLiteral("frmWareSetupHost"));
+        j.WaitFor(QStringLiteral("the goods of 酒水 in the catalogue"),
+                  [] { return RowsOf(QStringLiteral("DBGridEhXfDetail")) == 2; });
+        AddGoods(j, {"矿泉水", "瓶", "5", "5", "2", ""});
+        j.ClickOn(QStringLiteral("tbnClose"));
+        j.WaitGone(QStringLiteral("frmWareSetupHost"));
+
+        // Back in the picker, which takes input again and offers the new item.
+        const bool pickerBack = j.Within(
+            [] {
+                QWidget *modal = QApplication::activeModalWidget();
+                return modal && modal->objectName() == QLatin1String("frmWareSelect") && modal->isEnabled() &&
+                       RowsOf(QStringLiteral("DBGridEh1")) == 3;
+            },
+            5000);
+        j.Shot(QStringLiteral("picker-again"));
+        if (!pickerBack) {
+            std::fprintf(stderr, "journey: after 商品设置 → 关闭 the active modal window is \"%s\"\n",
+                         qPrintable(j.ActiveModalTitle()));
+            j.Fail(QStringLiteral(
+                "freeze after 旅客消费 → 新增旅客消费 → … (选择商品) → 商品设置 → 关闭: the picker does not "
+                "come back to take input"));
+        }
+        j.ClickItem(QStringLiteral("DBGridEh1"), QStringLiteral("矿泉水"), true);
+        if (!j.Within([] { return TJourney::FindVisible(QStringLiteral("frmWareSelect")) == nullptr; }, 5000))
+            j.Fail(
+                QStringLiteral("freeze after 旅客消费 → 新增旅客消费 → … (选择商品) → 商品设置 → 关闭: a double click "
+                               "on the new item in the picker does nothing"));
+
+        // Its price comes with it; 3 bottles, 确认.
+        const QString price = j.OnMain([] {
+            auto *edit = qobject_cast<QLineEdit *>(TJourney::FindVisible(QStringLiteral("EditUnitPrice")));
+            return edit ? edit->text() : QString();
+        });
+        if (price.toDouble() != 5.0)
+            j.Fail(QStringLiteral("the mineral water's price was not taken over: \"%1\"").arg(price));
+        j.Fill(QStringLiteral("EditCount"), QStringLiteral("3"));
+        j.Shot(QStringLiteral("consumption"));
+        j.ClickOn(QStringLiteral("BitBtnOK"));
+        j.AnswerBox(QStringLiteral("确认加入下列消费吗"), kYesButtons);
+        j.WaitGone(QStringLiteral("frmAddLvKeXiaoFei"));
+        // 3 × 5.00 = 15.00, under the goods item's name and category.
+        if (SqlFloat(j, QStringLiteral("select sum(xfMoney) from QiTaShouFei where djlsh = :d"), {{"d", djlsh}}) !=
+                15.0 ||
+            SqlInt(j,
+                   QStringLiteral("select count(*) from QiTaShouFei where djlsh = :d and xfMingCheng = '矿泉水' and "
+                                  "WareKind = '酒水'"),
+                   {{"d", djlsh}}) != 1)
+            j.Fail(QStringLiteral("the consumption of 3 × 5.00 of mineral water was not stored for the stay %1")
+                       .arg(djlsh));
+        j.ClickOn(QStringLiteral("tbnClose"));
+        j.WaitGone(QStringLiteral("frmLvKeXiaoFei"));
+        j.ClickAction(QStringLiteral("tbnCloseWindow"));
+        j.WaitGone(QStringLiteral("TabSheetSanKe"));
+        j.CheckMainWindow(QStringLiteral("registration"));
         j.ExitProgram();
     });
 }

@@ -19,5 +19,10 @@ int RowWith(TDBGridEh *grid, const QString &field, const QString &text);
 QString FooterOf(TDBGridEh *grid, const QString &field);
 // The number of a money text as a grid shows it ("￥1,234.50" gives 1234.5); NaN when there is none.
 double MoneyOf(const QString &text);
+// Two amounts of money equal to the fen.
+inline bool SameMoney(double a, double b)
+{
+    return a > b - 0.005 && a < b + 0.005;
+}
 
 } // namespace journey
