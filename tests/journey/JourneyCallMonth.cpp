@@ -132,6 +132,51 @@ std::vector<TCall> MonthCalls(const TMonths &m)
             {"8202", "13912345678", At(m.p1.addDays(6), 17, 10), 65}};
 }
 
+// At the login dialog, with the tariffs: the two phones as the 电话用户 window stored them, and the business
+// hall's pay phone 8208 (no print-out).
+void SeedPhones(TJourney &j)
+{
+    SeedTariffs(j);
+    j.OnMain([] {
+        for (const char *row :
+             {"('8201', '张经理', '总经办', 0)", "('8202', '李秘书', '行政部', 0)", "('8208', '营业厅', '总经办', 1)"})
+            g_SqlFunc->ExecSql(
+                QStringLiteral("insert into JiXiangPeiZhi (PhoneNum, UserName, Dept, bYingYeTing) values ") +
+                QString::fromUtf8(row));
+        return true;
+    });
+}
+
+// The pay phone's calls around last night (day D = yesterday), the operator on duty storing them:
+//   D 21:30  local 200 s  = 0.20 + 1 × 0.10   = 0.30   before the night shift
+//   D 23:15  010   90 s   = 2 × 0.60          = 1.20   in the night shift
+//   D+1 02:40 13…  125 s  = 0.40 + 2 × 0.40   = 1.20   in the night shift
+//   D+1 06:30 local 60 s  = 0.20               = 0.20   after it
+// The night shift from 22:00:00 to 06:00:00: 2 calls, 2.40.
+std::vector<TCall> NightCalls(const QDate &d)
+{
+    return {{"8208", "88776655", At(d, 21, 30), 200},
+            {"8208", "01088886666", At(d, 23, 15), 90},
+            {"8208", "13912345678", At(d.addDays(1), 2, 40), 125},
+            {"8208", "88776655", At(d.addDays(1), 6, 30), 60}};
+}
+
+// The text of the grid's row for the key: its fields joined by "|", numbers with two decimals (an empty cell
+// is 0.00).
+QString RowFigures(TDBGridEh *grid, const QString &keyField, const QString &key, const QStringList &fields)
+{
+    const int row = RowWith(grid, keyField, key);
+    if (row < 0)
+        return QString();
+    QStringList figures;
+    for (const QString &f : fields) {
+        const QString text = CellText(grid, row, f);
+        const double v = MoneyOf(text);
+        figures << (text.isEmpty() ? QStringLiteral("0.00") : std::isnan(v) ? text : QString::number(v, 'f', 2));
+    }
+    return figures.join(QLatin1Char('|'));
+}
+
 // 电话用户: a new phone, its number and user typed into their cells of the new row, 应用. (The cells are
 // clicked first: typed straight after 增加用户 the number goes into an editor hidden under the grid's
 // frozen first column, and Tab does not move on to the user's name.)
@@ -247,10 +292,7 @@ TEST(JourneyCallMonth, PhoneUsersWithRentAndAllowanceSettledAndQueried)
             return box && box->property("checked").toBool();
         };
         if (!j.OnMain(ticked)) {
-            // on its box, where a clerk clicks (the control is as wide as the dialog)
-            j.ClickOn(QStringLiteral("CheckBoxShiHua"), QPoint(8, j.OnMain([] {
-                          return TJourney::FindVisible(QStringLiteral("CheckBoxShiHua"))->height() / 2;
-                      })));
+            j.ClickBox(QStringLiteral("CheckBoxShiHua"));
             if (!j.Within(ticked, 2000))
                 j.Fail(QStringLiteral(
                     "a click on 月统计含市话 in 初始化月统计规则 (电话用户 → 月统计管理 → 重新初始化) does not "
@@ -314,6 +356,210 @@ TEST(JourneyCallMonth, PhoneUsersWithRentAndAllowanceSettledAndQueried)
         j.ClickOn(QStringLiteral("tbnQuit"));
         j.WaitGone(QStringLiteral("tbnAddYueTongJi"));
         j.CheckMainWindow(QStringLiteral("month-query"));
+        j.ExitProgram();
+    });
+}
+
+TEST(JourneyCallMonth, AGroupAnAccountTheNightShiftAndCallsDeleted)
+{
+    const TMonths m;
+    const QDate night = QDate::currentDate().addDays(-1);
+    RunProgram({{QStringLiteral("RUVO")}, {}}, [&](TJourney &j) {
+        SeedPhones(j);
+        j.Login();
+        j.CheckMainWindow(QStringLiteral("login"));
+
+        // 电话用户、帐号设置 → 帐号设置: the account 1001 of 王总.
+        j.Menu({QStringLiteral("NSysAdmin"), QStringLiteral("NPhoneUserAndAccount"), QStringLiteral("NPhoneAccount")});
+        j.WaitShown(QStringLiteral("frmzhanghao"));
+        j.ClickOn(QStringLiteral("btnAdd"));
+        const int row = j.OnMain([] { return RowsOf(QStringLiteral("DBGrid1")) - 1; });
+        j.ClickCell(QStringLiteral("DBGrid1"), row, 0);
+        j.Type(QStringLiteral("1001"));
+        j.ClickCell(QStringLiteral("DBGrid1"), row, 1);
+        j.Type(QStringLiteral("王总"));
+        j.Key("Return");
+        j.ClickOn(QStringLiteral("btnApply"));
+        if (!j.Within(
+                [] {
+                    return SqlIntNow(QStringLiteral("select count(*) from tel_zhanghao where Account = '1001' and "
+                                                    "AccountUser = '王总'")) == 1;
+                },
+                5000))
+            j.Fail(QStringLiteral("the account 1001 of 王总 was not stored"));
+        j.Shot(QStringLiteral("account"));
+        j.ClickOn(QStringLiteral("btnClose"));
+        j.WaitGone(QStringLiteral("frmzhanghao"));
+        j.CheckMainWindow(QStringLiteral("accounts"));
+
+        std::vector<TCall> calls = MonthCalls(m);
+        for (const TCall &c : NightCalls(night))
+            calls.push_back(c);
+        StoreCalls(j, calls);
+
+        // 自定义分组查询: the group 管理层 of 8201 and 8202, counted over the last month.
+        j.Menu({QStringLiteral("NChaXunAndTongJi"), QStringLiteral("NFenZuChaXun")});
+        j.WaitShown(QStringLiteral("DBGridJxUser"));
+        j.ClickOn(QStringLiteral("sbtnAddGroup"));
+        j.WaitFor(QStringLiteral("the box 增加新组"), [] {
+            return QApplication::activeModalWidget() &&
+                   QApplication::activeModalWidget()->windowTitle() == QStringLiteral("增加新组");
+        });
+        j.Type(QStringLiteral("管理层"));
+        j.Key("Return");
+        j.WaitFor(QStringLiteral("the group 管理层 listed"),
+                  [] { return RowsOf(QStringLiteral("DBGridGroupName")) == 1; });
+        // A double click on a phone adds it (the notice of the reloaded tariffs covers the "<" button now).
+        for (const char *phone : {"8201", "8202"})
+            j.ClickItem(QStringLiteral("DBGridJxUser"), QString::fromLatin1(phone), true);
+        j.WaitFor(QStringLiteral("both phones in the group"),
+                  [] { return RowsOf(QStringLiteral("DBGridGroupUser")) == 2; });
+        j.EnterDate(QStringLiteral("DatePickerFrom"), m.p1);
+        j.EnterDate(QStringLiteral("DatePickerTo"), m.p0.addDays(-1));
+        j.Shot(QStringLiteral("group"));
+        j.ClickOn(QStringLiteral("btnQuery"));
+        j.WaitShown(QStringLiteral("frmFenZuTongJi"));
+        // The last month, worked out by hand (the account call left out): 8201 gn 2 calls 66.00, pt 1 call 0.20,
+        // in all 66.20; 8202 bd 1 call 0.80.
+        const QStringList fields = {QStringLiteral("gnCS"),    QStringLiteral("bdCS"),    QStringLiteral("ptCS"),
+                                    QStringLiteral("gnMoney"), QStringLiteral("bdMoney"), QStringLiteral("ptMoney"),
+                                    QStringLiteral("sumMoney")};
+        QString group;
+        const bool groupFigures = j.Within(
+            [&] {
+                TDBGridEh *grid = GridOf(QStringLiteral("DBGridEh1"));
+                group = RowFigures(grid, QStringLiteral("PhoneNum"), QStringLiteral("8201"), fields) +
+                        QStringLiteral("; ") +
+                        RowFigures(grid, QStringLiteral("PhoneNum"), QStringLiteral("8202"), fields);
+                return group ==
+                       QStringLiteral("2.00|0.00|1.00|66.00|0.00|0.20|66.20; 0.00|1.00|0.00|0.00|0.80|0.00|0.80");
+            },
+            5000);
+        j.Shot(QStringLiteral("group-result"));
+        if (!groupFigures)
+            j.Fail(QStringLiteral("the group statistic shows \"%1\" (expected 2.00|0.00|1.00|66.00|0.00|0.20|66.20; "
+                                  "0.00|1.00|0.00|0.00|0.80|0.00|0.80)")
+                       .arg(group));
+        j.ClickOn(QStringLiteral("tbnQuit"));
+        j.WaitGone(QStringLiteral("frmFenZuTongJi"));
+        j.ClickOn(QStringLiteral("btnClose"));
+        j.WaitGone(QStringLiteral("DBGridJxUser"));
+        j.CheckMainWindow(QStringLiteral("group"));
+
+        // 帐号统计 over the last month: the account 1001, one domestic call of 180 s = 3 × 0.60 = 1.80.
+        j.Menu({QStringLiteral("NChaXunAndTongJi"), QStringLiteral("NZhangHaoTongJi")});
+        j.WaitShown(QStringLiteral("DBGridEh"));
+        j.EnterDate(QStringLiteral("DatePickerFrom"), m.p1);
+        j.EnterDate(QStringLiteral("DatePickerTo"), m.p0.addDays(-1));
+        j.ClickOn(QStringLiteral("tbnQuery"));
+        QString account;
+        const bool accountFigures = j.Within(
+            [&] {
+                account =
+                    RowFigures(GridOf(QStringLiteral("DBGridEh")), QStringLiteral("Account"), QStringLiteral("1001"),
+                               {QStringLiteral("AccountUser"), QStringLiteral("gnCS"), QStringLiteral("gnMoney"),
+                                QStringLiteral("sumMoney")});
+                return account == QStringLiteral("王总|1.00|1.80|1.80");
+            },
+            5000);
+        j.Shot(QStringLiteral("account-result"));
+        if (!accountFigures)
+            j.Fail(QStringLiteral("the account statistic shows \"%1\" (expected 王总|1.00|1.80|1.80)").arg(account));
+        j.ClickOn(QStringLiteral("tbnQuit"));
+        j.WaitGone(QStringLiteral("DBGridEh"));
+        j.CheckMainWindow(QStringLiteral("account-statistic"));
+
+        // 当班、当日、日期段统计: 当班统计 of last night, from 22:00:00 to 06:00:00.
+        j.Menu({QStringLiteral("NDianHuaYYT"), QStringLiteral("N48")});
+        j.WaitShown(QStringLiteral("sbtnChaXun"));
+        j.ClickBox(QStringLiteral("RadioButtonDangBan"));
+        j.EnterDate(QStringLiteral("DatePickerDangBan"), night);
+        j.EnterTime(QStringLiteral("TimePickerFrom"), QTime(22, 0));
+        j.EnterTime(QStringLiteral("TimePickerTo"), QTime(6, 0));
+        j.Shot(QStringLiteral("night-shift"));
+        j.ClickOn(QStringLiteral("sbtnChaXun"));
+        QString shift;
+        const bool nightFigures = j.Within(
+            [&] {
+                TDBGridEh *grid = GridOf(QStringLiteral("DBGridEh1"));
+                if (!grid || !grid->model())
+                    return false;
+                QStringList seen;
+                double total = 0;
+                for (int r = 0; r < grid->model()->rowCount(); ++r) {
+                    seen << CellText(grid, r, QStringLiteral("startDateTime"));
+                    total += MoneyOf(CellText(grid, r, QStringLiteral("callMoney")));
+                }
+                shift = seen.join(QStringLiteral(", ")) + QStringLiteral(" = ") + QString::number(total, 'f', 2);
+                return seen.size() == 2 && SameMoney(total, 2.40);
+            },
+            5000);
+        j.Shot(QStringLiteral("night-shift-result"));
+        if (!nightFigures)
+            j.Fail(QStringLiteral(
+                       "当班统计 of %1 from 22:00:00 to 06:00:00 lists \"%2\" (expected the calls of 23:15 and 02:40, "
+                       "2.40): a night shift that passes midnight selects nothing")
+                       .arg(night.toString(Qt::ISODate), shift));
+        j.ClickOn(QStringLiteral("sbtnClose"));
+        j.WaitGone(QStringLiteral("sbtnChaXun"));
+        j.CheckMainWindow(QStringLiteral("night-shift"));
+
+        // 话单管理: the calls from last night on listed; the two outside the night shift picked (a click, then
+        // Ctrl and a click) and deleted after the warning and a new login.
+        j.Menu({QStringLiteral("NSysAdmin"), QStringLiteral("NHuaDanGuanLi")});
+        j.WaitShown(QStringLiteral("tbnDelete"));
+        j.EnterDate(QStringLiteral("DateTimePickerFrom"), night);
+        j.ClickOn(QStringLiteral("tbnQuery"));
+        j.WaitFor(QStringLiteral("the four calls from last night on listed"),
+                  [] { return RowsOf(QStringLiteral("DBGridEh1")) == 4; });
+        const auto rowAt = [&j](const QString &time) {
+            return j.OnMain([&time] {
+                TDBGridEh *grid = GridOf(QStringLiteral("DBGridEh1"));
+                for (int r = 0; grid && r < grid->model()->rowCount(); ++r)
+                    if (CellText(grid, r, QStringLiteral("startDateTime")).contains(time))
+                        return r;
+                return -1;
+            });
+        };
+        j.Click(j.CellPoint(QStringLiteral("DBGridEh1"), rowAt(QStringLiteral(" 21:30")), 1));
+        j.ClickWith(j.CellPoint(QStringLiteral("DBGridEh1"), rowAt(QStringLiteral(" 06:30")), 1), ModCtrl);
+        j.Shot(QStringLiteral("calls-picked"));
+        const int picked = j.OnMain([] {
+            TDBGridEh *grid = GridOf(QStringLiteral("DBGridEh1"));
+            return grid ? grid->SelectedRows().Count() : -1;
+        });
+        if (picked != 2)
+            j.Fail(QStringLiteral(
+                       "%1 of the two calls picked in 话单管理 (a click on the 21:30 call, then Ctrl and a click on "
+                       "the 06:30 one): a plain click selects no row of a grid that selects several")
+                       .arg(picked));
+        j.ClickOn(QStringLiteral("tbnDelete"));
+        QString box;
+        if (!j.BoxWithin(5000, &box))
+            j.Fail(QStringLiteral("删除 with two calls picked shows nothing"));
+        if (!box.contains(QStringLiteral("请谨慎考虑"))) {
+            j.AnswerBox(box);
+            j.Fail(
+                QStringLiteral("删除 with two calls picked (a click, then Ctrl and a click) answers \"%1\"").arg(box));
+        }
+        j.AnswerBox(QStringLiteral("请谨慎考虑，是否要删除所选择的话单"), kOkButtons);
+        j.LoginAgain();
+        j.WaitFor(QStringLiteral("the two calls of the night shift left in the list"),
+                  [] { return RowsOf(QStringLiteral("DBGridEh1")) == 2; });
+        j.Shot(QStringLiteral("calls-deleted"));
+        // Gone from the call tables: of the pay phone's four calls the two of the night shift are left.
+        const QString left =
+            SqlText(j, QStringLiteral("select group_concat(substr(startDateTime, 12, 5), ' ') as v from "
+                                      "(select startDateTime from pthd where PhoneNum = '8208' union all "
+                                      "select startDateTime from gnhd where PhoneNum = '8208' union all "
+                                      "select startDateTime from teshuhuadan where PhoneNum = '8208' "
+                                      "order by 1)"));
+        if (left != QStringLiteral("23:15 02:40"))
+            j.Fail(QStringLiteral("the pay phone's calls left after the deletion: \"%1\" (expected 23:15 02:40)")
+                       .arg(left));
+        j.ClickOn(QStringLiteral("tbnQuit"));
+        j.WaitGone(QStringLiteral("tbnDelete"));
+        j.CheckMainWindow(QStringLiteral("call-records"));
         j.ExitProgram();
     });
 }

@@ -193,6 +193,25 @@ void TJourney::Click(const QPoint &at, int button)
     Pause(60);
 }
 
+void TJourney::ClickWith(const QPoint &at, int modifiers)
+{
+    std::vector<unsigned int> held;
+    if (modifiers & ModCtrl)
+        held.push_back(XKeysymToKeycode(m_x->display, XK_Control_L));
+    if (modifiers & ModShift)
+        held.push_back(XKeysymToKeycode(m_x->display, XK_Shift_L));
+    if (modifiers & ModAlt)
+        held.push_back(XKeysymToKeycode(m_x->display, XK_Alt_L));
+    MoveTo(at);
+    for (unsigned int m : held)
+        KeyCode(m, true);
+    Pause(20);
+    Click(at);
+    for (auto it = held.rbegin(); it != held.rend(); ++it)
+        KeyCode(*it, false);
+    Pause(20);
+}
+
 void TJourney::DoubleClick(const QPoint &at)
 {
     MoveTo(at);
@@ -324,6 +343,14 @@ void TJourney::ClickOn(const QString &name, const QPoint &at)
     Click(SettledTarget(name, at));
 }
 
+void TJourney::ClickBox(const QString &name)
+{
+    ClickOn(name, QPoint(8, OnMain([&name] {
+                             QWidget *w = FindVisible(name);
+                             return w ? w->height() / 2 : 0;
+                         })));
+}
+
 void TJourney::DoubleClickOn(const QString &name)
 {
     DoubleClick(SettledTarget(name, QPoint(-1, -1)));
@@ -385,6 +412,15 @@ void TJourney::Pick(const QString &comboName, const QString &itemText)
 
 void TJourney::ClickCell(const QString &viewName, int row, int column, bool twice)
 {
+    const QPoint target = CellPoint(viewName, row, column);
+    if (twice)
+        DoubleClick(target);
+    else
+        Click(target);
+}
+
+QPoint TJourney::CellPoint(const QString &viewName, int row, int column)
+{
     QPoint target;
     WaitFor(QStringLiteral("row %1, column %2 of %3").arg(row).arg(column).arg(viewName), [&] {
         auto *view = qobject_cast<QAbstractItemView *>(FindVisible(viewName));
@@ -396,10 +432,7 @@ void TJourney::ClickCell(const QString &viewName, int row, int column, bool twic
         target = view->viewport()->mapToGlobal(r.center());
         return true;
     });
-    if (twice)
-        DoubleClick(target);
-    else
-        Click(target);
+    return target;
 }
 
 void TJourney::ClickItem(const QString &viewName, const QString &text, bool twice)
@@ -596,10 +629,17 @@ void TJourney::EnterTime(const QString &name, const QTime &time)
                          })));
     const QString typed = time.toString(QStringLiteral("HH:mm:ss"));
     Type(typed);
-    Key(XK_Tab);
-    const bool shown = Within([&] { return FieldDateTime(name).time() == time; }, 3000);
+    // No Tab: it would enter the next field, and a picker entered may switch its window's choice.
+    // Compared as shown: a field may keep the milliseconds of its first value.
+    const bool shown = Within(
+        [&] {
+            return FieldDateTime(name).time().toString(QStringLiteral("HH:mm:ss")) ==
+                   time.toString(QStringLiteral("HH:mm:ss"));
+        },
+        3000);
     if (!shown)
-        Fail(QStringLiteral("the time field %1 shows %2 after \"%3\" was typed into it")
+        Fail(QStringLiteral("the time field %1 shows %2 after \"%3\" was typed into it (a time typed as HH:mm:ss, as a "
+                            "clerk types it, must stand in the field)")
                  .arg(name, OnMain([&name] { return FieldDateTime(name).time().toString(QStringLiteral("HH:mm:ss")); }),
                       typed));
 }

@@ -111,6 +111,8 @@ public:
     // --- input through the X server ---
     void MoveTo(const QPoint &at);
     void Click(const QPoint &at, int button = 1);
+    // A left click with modifier keys held down (ModCtrl adds a row to a grid's selection).
+    void ClickWith(const QPoint &at, int modifiers);
     void DoubleClick(const QPoint &at);
     // A key by its X key symbol with modifiers held down.
     void Key(unsigned long keysym, int modifiers = ModNone);
@@ -124,6 +126,9 @@ public:
     // Waits until the named control is visible and enabled, then clicks its centre (or the point `at` of it).
     void ClickOn(const QString &name, const QPoint &at = QPoint(-1, -1));
     void DoubleClickOn(const QString &name);
+    // Clicks the box of the named check box or radio button (its left end, half way down), where a clerk
+    // clicks: a layout may make the control much wider or taller than its box and text.
+    void ClickBox(const QString &name);
     // Clicks into the named text field and types the text over its content.
     void Fill(const QString &name, const QString &text);
     // Opens the named drop-down, waits for its list, and picks the item with that text (or, when empty,
@@ -131,6 +136,8 @@ public:
     void Pick(const QString &comboName, const QString &itemText);
     // Clicks the cell of a grid or list view found by name.
     void ClickCell(const QString &viewName, int row, int column, bool twice = false);
+    // The cell's screen point, once the cell is in view.
+    QPoint CellPoint(const QString &viewName, int row, int column);
     // Clicks (or double-clicks) the item of a list, tree or grid found by name whose text in the first
     // column is `text` (at any level of a tree; its parents must be open).
     void ClickItem(const QString &viewName, const QString &text, bool twice = false);
@@ -145,8 +152,8 @@ public:
     // Types the date into the named date (or date and time) field from its first section on, digits
     // only, as a clerk does; the time of a date-and-time field is left as it is.
     void EnterDate(const QString &name, const QDate &date);
-    // Types the time into the named time field as "HH:mm:ss" from its first section on, as a clerk types it,
-    // then Tab; fails when the field does not show the time typed.
+    // Types the time into the named time field as "HH:mm:ss" from its first section on, as a clerk types it;
+    // fails when the field does not show the time typed.
     void EnterTime(const QString &name, const QTime &time);
     // Qt's own file dialog (as the program opens it to save a file or to choose a folder): the type whose
     // filter holds `typePattern` (e.g. "*.pdf") chosen when one is given, the path typed into the name

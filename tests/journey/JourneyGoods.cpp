@@ -45,28 +45,11 @@ QString BillCell(int row, int col)
     return item ? item->text().trimmed() : QString();
 }
 
-// The screen point of a bill grid's cell.
-QPoint BillCellPoint(TJourney &j, int row, int col)
-{
-    QPoint at;
-    j.WaitFor(QStringLiteral("row %1, column %2 of the bill").arg(row).arg(col), [&] {
-        auto *grid = qobject_cast<QTableWidget *>(TJourney::FindVisible(QStringLiteral("StringGrid1")));
-        if (!grid || row > grid->rowCount())
-            return false;
-        const QRect r = grid->visualRect(grid->model()->index(row - 1, col));
-        if (!r.isValid())
-            return false;
-        at = grid->viewport()->mapToGlobal(r.center());
-        return true;
-    });
-    return at;
-}
-
 // Types the text into a cell of a bill's row grid as a clerk does: a double click opens the cell's editor,
 // the text replaces what it holds, Enter takes it.
 void TypeIntoBillCell(TJourney &j, int row, int col, const QString &text)
 {
-    j.DoubleClick(BillCellPoint(j, row, col));
+    j.DoubleClick(j.CellPoint(QStringLiteral("StringGrid1"), row - 1, col));
     j.WaitFor(QStringLiteral("the editor of row %1, column %2 of the bill").arg(row).arg(col), [] {
         auto *grid = qobject_cast<QTableWidget *>(TJourney::FindVisible(QStringLiteral("StringGrid1")));
         QWidget *focus = QApplication::focusWidget();
