@@ -364,6 +364,12 @@ void TJourney::Fill(const QString &name, const QString &text)
 
 void TJourney::Pick(const QString &comboName, const QString &itemText)
 {
+    // What the drop-down already shows is not chosen again (its item would lie under the opening click).
+    if (!itemText.isEmpty() && OnMain([&] {
+            auto *combo = qobject_cast<QComboBox *>(FindVisible(comboName));
+            return combo && combo->isEnabled() && combo->currentText() == itemText;
+        }))
+        return;
     // An editable drop-down opens by its arrow; a click elsewhere goes into its text.
     const int arrowInset = OnMain([&comboName] {
         auto *combo = qobject_cast<QComboBox *>(FindVisible(comboName));

@@ -132,7 +132,8 @@ public:
     // Clicks into the named text field and types the text over its content.
     void Fill(const QString &name, const QString &text);
     // Opens the named drop-down, waits for its list, and picks the item with that text (or, when empty,
-    // closes the list with Escape after looking at it).
+    // closes the list with Escape after looking at it); a drop-down that shows the item already is left as
+    // it is.
     void Pick(const QString &comboName, const QString &itemText);
     // Clicks the cell of a grid or list view found by name.
     void ClickCell(const QString &viewName, int row, int column, bool twice = false);
