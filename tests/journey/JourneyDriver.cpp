@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -29,6 +30,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QToolBar>
+#include <QWindow>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -325,6 +327,7 @@ QPoint TJourney::SettledTarget(const QString &name, const QPoint &at)
     // the same place in two looks in a row.
     QPoint target;
     QRect last;
+    bool misplacedSeen = false;
     WaitFor(QStringLiteral("the control %1, visible, enabled, not covered and in place").arg(name), [&] {
         QWidget *w = FindVisible(name);
         if (!w || !w->isEnabled())
@@ -333,7 +336,33 @@ QPoint TJourney::SettledTarget(const QString &name, const QPoint &at)
         target = at.x() < 0 ? r.center() : r.topLeft() + at;
         const bool settled = r == last;
         last = r;
-        return settled && OnTop(w, target);
+        if (!settled)
+            return false;
+        // Where the window really stands on the screen (the X server's word; the journey thread waits for
+        // this call, so its connection is used by one thread at a time): a window the program takes to stand
+        // elsewhere is clicked where the operator sees it.
+        QWidget *window = w->window();
+        int x = 0, y = 0;
+        Window child = 0;
+        if (!XTranslateCoordinates(m_x->display, static_cast<Window>(window->winId()), DefaultRootWindow(m_x->display),
+                                   0, 0, &x, &y, &child))
+            return false;
+        const QPoint shift = QPoint(x, y) - window->mapToGlobal(QPoint(0, 0));
+        if (shift.isNull())
+            return OnTop(w, target);
+        if (!misplacedSeen)
+            std::fprintf(
+                stderr,
+                "journey: the window %s stands at %d,%d on the screen, the program takes it to stand at %d,%d\n",
+                qPrintable(window->objectName()), x, y, x - shift.x(), y - shift.y());
+        misplacedSeen = true;
+        // What shows at that point: the window, and in it the control (in the window's own coordinates).
+        QWindow *shown = QGuiApplication::topLevelAt(target + shift);
+        QWidget *there = window->childAt(target - window->mapToGlobal(QPoint(0, 0)));
+        if (shown != window->windowHandle() || !there || (there != w && !w->isAncestorOf(there)))
+            return false;
+        target += shift;
+        return true;
     });
     return target;
 }
