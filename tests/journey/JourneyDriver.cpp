@@ -35,6 +35,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <optional>
 #include <thread>
 
 // Xlib last: its macros (None, Bool, Status, KeyPress …) clash with Qt's names.
@@ -1055,8 +1056,11 @@ void RunProgram(const TProgramOptions &options, const std::function<void(TJourne
 {
     const ::testing::TestInfo *info = ::testing::UnitTest::GetInstance()->current_test_info();
     const QString caseName =
-        QStringLiteral("%1.%2").arg(QLatin1String(info->test_suite_name()), QLatin1String(info->name()));
-    vexotest::TempFolders folders;
+        QStringLiteral("%1.%2").arg(QLatin1String(info->test_suite_name()), QLatin1String(info->name())) +
+        (options.run.isEmpty() ? QString() : QLatin1Char('-') + options.run);
+    std::optional<vexotest::TempFolders> ownFolders;
+    if (!options.folders)
+        ownFolders.emplace();
     QTemporaryDir runtime;
     TEnvScope runtimeScope("XDG_RUNTIME_DIR", runtime.path().toUtf8());
     QTemporaryDir shotsTemp;

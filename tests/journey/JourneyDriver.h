@@ -36,6 +36,9 @@
 #include <stdexcept>
 
 class QAbstractItemView;
+namespace vexotest {
+class TempFolders;
+}
 class QAction;
 class QMenu;
 
@@ -234,6 +237,11 @@ private:
 struct TProgramOptions {
     QStringList arguments;
     std::function<void()> before;
+    // The program and user folders when the case starts the program more than once on the same folders (a
+    // restart); fresh folders of the run when null.
+    vexotest::TempFolders *folders = nullptr;
+    // The run's name in a case that starts the program more than once: its pictures go to <case>-<run>.
+    QString run;
 };
 void RunProgram(const TProgramOptions &options, const std::function<void(TJourney &)> &script);
 
