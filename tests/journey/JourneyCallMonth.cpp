@@ -46,29 +46,22 @@ struct TMonths {
 // departments.
 void SeedTariffs(TJourney &j)
 {
-    j.WaitShown(QStringLiteral("frmLogin"), 60000);
-    j.OnMain([] {
-        const auto exec = [](const QString &sql) { g_SqlFunc->ExecSql(sql); };
-        for (const char *dept : {"总经办", "行政部"})
-            exec(QStringLiteral("insert into BuMenSheZhi (BuMenName) values ('%1')").arg(QString::fromUtf8(dept)));
-        exec(QStringLiteral("insert into FeiLvDaiMa (strDaiMa, sdSeconds, sdJCMS, sdFeiLv, JCMS, FeiLv, hdFJ, fwFJ, "
-                            "qtFJ) values ('GN', 0, 60, 0, 60, 0.6, 0, 0, 0)"));
-        exec(QStringLiteral("insert into FeiLvDaiMa (strDaiMa, sdSeconds, sdJCMS, sdFeiLv, JCMS, FeiLv, hdFJ, fwFJ, "
-                            "qtFJ) values ('BD', 60, 60, 0.4, 60, 0.4, 0, 0, 0)"));
-        exec(QStringLiteral("insert into FeiLvDaiMa (strDaiMa, sdSeconds, sdJCMS, sdFeiLv, JCMS, FeiLv, hdFJ, fwFJ, "
-                            "qtFJ) values ('SH', 180, 180, 0.2, 60, 0.1, 0, 0, 0)"));
-        exec(QStringLiteral("insert into GnFeiLv (AreaCode, AreaName, strDaiMa, strDaiMa2, Delay) values "
-                            "('010', '北京', 'GN', '', 0)"));
-        exec(QStringLiteral("insert into GnFeiLv (AreaCode, AreaName, strDaiMa, strDaiMa2, Delay) values "
-                            "('021', '上海', 'GN', '', 0)"));
-        exec(QStringLiteral("insert into TeShuFeiLv (AreaCode, AreaName, strDaiMa, strDaiMa2, Delay) values "
-                            "('13', '移动电话', 'BD', '', 0)"));
-        for (const char *row :
-             {"('国际默认', '国际长途', 'GN')", "('国内默认', '国内长途', 'GN')", "('普通市话', '市话', 'SH')"})
-            exec(QStringLiteral("insert into MrFeiLv (AreaCode, AreaName, strDaiMa, strDaiMa2, Delay) values ") +
-                 QString::fromUtf8(row).replace(QStringLiteral("')"), QStringLiteral("', '', 0)")));
-        return true;
-    });
+    QStringList sql;
+    for (const char *dept : {"总经办", "行政部"})
+        sql << QStringLiteral("insert into BuMenSheZhi (BuMenName) values ('%1')").arg(QString::fromUtf8(dept));
+    for (const char *code : {"('GN', 0, 60, 0, 60, 0.6, 0, 0, 0)", "('BD', 60, 60, 0.4, 60, 0.4, 0, 0, 0)",
+                             "('SH', 180, 180, 0.2, 60, 0.1, 0, 0, 0)"})
+        sql << QStringLiteral("insert into FeiLvDaiMa (strDaiMa, sdSeconds, sdJCMS, sdFeiLv, JCMS, FeiLv, hdFJ, fwFJ, "
+                              "qtFJ) values ") +
+                   QString::fromLatin1(code);
+    const std::pair<const char *, const char *> areas[] = {
+        {"GnFeiLv", "('010', '北京', 'GN', '', 0)"},          {"GnFeiLv", "('021', '上海', 'GN', '', 0)"},
+        {"TeShuFeiLv", "('13', '移动电话', 'BD', '', 0)"},    {"MrFeiLv", "('国际默认', '国际长途', 'GN', '', 0)"},
+        {"MrFeiLv", "('国内默认', '国内长途', 'GN', '', 0)"}, {"MrFeiLv", "('普通市话', '市话', 'SH', '', 0)"}};
+    for (const auto &[table, row] : areas)
+        sql << QStringLiteral("insert into %1 (AreaCode, AreaName, strDaiMa, strDaiMa2, Delay) values %2")
+                   .arg(QLatin1String(table), QString::fromUtf8(row));
+    ExecAtLogin(j, sql);
 }
 
 // One call as the exchange reports it: caller, called number, start, duration in seconds, account code.
@@ -137,14 +130,9 @@ std::vector<TCall> MonthCalls(const TMonths &m)
 void SeedPhones(TJourney &j)
 {
     SeedTariffs(j);
-    j.OnMain([] {
-        for (const char *row :
-             {"('8201', '张经理', '总经办', 0)", "('8202', '李秘书', '行政部', 0)", "('8208', '营业厅', '总经办', 1)"})
-            g_SqlFunc->ExecSql(
-                QStringLiteral("insert into JiXiangPeiZhi (PhoneNum, UserName, Dept, bYingYeTing) values ") +
-                QString::fromUtf8(row));
-        return true;
-    });
+    ExecAtLogin(j, {QStringLiteral(
+                       "insert into JiXiangPeiZhi (PhoneNum, UserName, Dept, bYingYeTing) values ('8201', "
+                       "'张经理', '总经办', 0), ('8202', '李秘书', '行政部', 0), ('8208', '营业厅', '总经办', 1)")});
 }
 
 // The pay phone's calls around last night (day D = yesterday), the operator on duty storing them:

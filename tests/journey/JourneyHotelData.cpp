@@ -90,6 +90,16 @@ void SeedHotel(TJourney &j)
     });
 }
 
+void ExecAtLogin(TJourney &j, const QStringList &statements)
+{
+    j.WaitShown(QStringLiteral("frmLogin"), 60000);
+    j.OnMain([&statements] {
+        for (const QString &sql : statements)
+            g_SqlFunc->ExecSql(sql);
+        return true;
+    });
+}
+
 void SeedOperator(TJourney &j, const QString &name, const QString &password)
 {
     j.WaitShown(QStringLiteral("frmLogin"), 60000);

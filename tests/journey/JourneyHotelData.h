@@ -6,6 +6,7 @@
 #include "tests/journey/JourneyDriver.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <initializer_list>
 #include <utility>
@@ -24,6 +25,8 @@ inline constexpr double kWinePrice = 38.0;
 // zero, and "挂帐", the deposit styles "现金" and "退押金", the department "前厅部", the goods) on the main
 // thread.
 void SeedHotel(TJourney &j);
+// Waits for the login dialog and runs the statements (an earlier session's set-up) on the main thread.
+void ExecAtLogin(TJourney &j, const QStringList &statements);
 // An operator of "前厅部" without a group (so without rights), job number = name; at the login dialog.
 void SeedOperator(TJourney &j, const QString &name, const QString &password);
 
