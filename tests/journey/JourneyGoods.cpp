@@ -349,15 +349,7 @@ TEST(JourneyGoods, AGuestsConsumptionPickedAfterTheCatalogueWasOpenedFromThePick
         j.CheckMainWindow(QStringLiteral("login"));
 
         // 旅客登记 → 旅客消费 of the guest in 8103 → 新增旅客消费 → "…" (选择商品).
-        j.ToolButton(QStringLiteral("tbnLvKeDengJi"));
-        j.WaitShown(QStringLiteral("TabSheetSanKe"));
-        j.ClickAction(QStringLiteral("tbnSanKeQiTaShouFei"));
-        j.WaitShown(QStringLiteral("frmLvKeXiaoFei"));
-        j.ClickOn(QStringLiteral("tbnAppend"));
-        j.WaitShown(QStringLiteral("frmAddLvKeXiaoFei"));
-        j.ClickOn(QStringLiteral("btnSelWare"));
-        j.WaitShown(QStringLiteral("frmWareSelect"));
-        j.Shot(QStringLiteral("picker"));
+        OpenGoodsPicker(j);
 
         // 商品设置 from the picker: mineral water added to 酒水 and applied, then 关闭.
         j.ClickOn(QStringLiteral("SpeedButtonEditWare"));
@@ -390,32 +382,18 @@ TEST(JourneyGoods, AGuestsConsumptionPickedAfterTheCatalogueWasOpenedFromThePick
                 QStringLiteral("freeze after 旅客消费 → 新增旅客消费 → … (选择商品) → 商品设置 → 关闭: a double click "
                                "on the new item in the picker does nothing"));
 
-        // Its price comes with it; 3 bottles, 确认.
-        const QString price = j.OnMain([] {
-            auto *edit = qobject_cast<QLineEdit *>(TJourney::FindVisible(QStringLiteral("EditUnitPrice")));
-            return edit ? edit->text() : QString();
+        // Its price comes with it; 3 bottles, 确认: 3 × 5.00 = 15.00, under the item's name and category.
+        ConfirmConsumption(j, QStringLiteral("矿泉水"), 5.0, QStringLiteral("3"), [&] {
+            if (SqlFloat(j, QStringLiteral("select sum(xfMoney) from QiTaShouFei where djlsh = :d"), {{"d", djlsh}}) !=
+                    15.0 ||
+                SqlInt(
+                    j,
+                    QStringLiteral("select count(*) from QiTaShouFei where djlsh = :d and xfMingCheng = '矿泉水' and "
+                                   "WareKind = '酒水'"),
+                    {{"d", djlsh}}) != 1)
+                j.Fail(QStringLiteral("the consumption of 3 × 5.00 of mineral water was not stored for the stay %1")
+                           .arg(djlsh));
         });
-        if (price.toDouble() != 5.0)
-            j.Fail(QStringLiteral("the mineral water's price was not taken over: \"%1\"").arg(price));
-        j.Fill(QStringLiteral("EditCount"), QStringLiteral("3"));
-        j.Shot(QStringLiteral("consumption"));
-        j.ClickOn(QStringLiteral("BitBtnOK"));
-        j.AnswerBox(QStringLiteral("确认加入下列消费吗"), kYesButtons);
-        j.WaitGone(QStringLiteral("frmAddLvKeXiaoFei"));
-        // 3 × 5.00 = 15.00, under the goods item's name and category.
-        if (SqlFloat(j, QStringLiteral("select sum(xfMoney) from QiTaShouFei where djlsh = :d"), {{"d", djlsh}}) !=
-                15.0 ||
-            SqlInt(j,
-                   QStringLiteral("select count(*) from QiTaShouFei where djlsh = :d and xfMingCheng = '矿泉水' and "
-                                  "WareKind = '酒水'"),
-                   {{"d", djlsh}}) != 1)
-            j.Fail(QStringLiteral("the consumption of 3 × 5.00 of mineral water was not stored for the stay %1")
-                       .arg(djlsh));
-        j.ClickOn(QStringLiteral("tbnClose"));
-        j.WaitGone(QStringLiteral("frmLvKeXiaoFei"));
-        j.ClickAction(QStringLiteral("tbnCloseWindow"));
-        j.WaitGone(QStringLiteral("TabSheetSanKe"));
-        j.CheckMainWindow(QStringLiteral("registration"));
         j.ExitProgram();
     });
 }

@@ -9,6 +9,7 @@
 #include "platform/db/UDbCommon.h"
 
 #include <QDateTime>
+#include <QLineEdit>
 #include <QStringList>
 #include <vector>
 
@@ -147,6 +148,41 @@ int SeedCheckedOutStay(TJourney &j, const QString &room, const QString &guest, i
         return true;
     });
     return djlsh;
+}
+
+void OpenGoodsPicker(TJourney &j)
+{
+    j.ToolButton(QStringLiteral("tbnLvKeDengJi"));
+    j.WaitShown(QStringLiteral("TabSheetSanKe"));
+    j.ClickAction(QStringLiteral("tbnSanKeQiTaShouFei"));
+    j.WaitShown(QStringLiteral("frmLvKeXiaoFei"));
+    j.ClickOn(QStringLiteral("tbnAppend"));
+    j.WaitShown(QStringLiteral("frmAddLvKeXiaoFei"));
+    j.ClickOn(QStringLiteral("btnSelWare"));
+    j.WaitShown(QStringLiteral("frmWareSelect"));
+    j.Shot(QStringLiteral("picker"));
+}
+
+void ConfirmConsumption(TJourney &j, const QString &item, double price, const QString &count,
+                        const std::function<void()> &stored)
+{
+    const QString shown = j.OnMain([] {
+        auto *edit = qobject_cast<QLineEdit *>(TJourney::FindVisible(QStringLiteral("EditUnitPrice")));
+        return edit ? edit->text() : QString();
+    });
+    if (shown.toDouble() != price)
+        j.Fail(QStringLiteral("the price of %1 was not taken over: \"%2\"").arg(item, shown));
+    j.Fill(QStringLiteral("EditCount"), count);
+    j.Shot(QStringLiteral("consumption"));
+    j.ClickOn(QStringLiteral("BitBtnOK"));
+    j.AnswerBox(QStringLiteral("确认加入下列消费吗"), kYesButtons);
+    j.WaitGone(QStringLiteral("frmAddLvKeXiaoFei"));
+    stored();
+    j.ClickOn(QStringLiteral("tbnClose"));
+    j.WaitGone(QStringLiteral("frmLvKeXiaoFei"));
+    j.ClickAction(QStringLiteral("tbnCloseWindow"));
+    j.WaitGone(QStringLiteral("TabSheetSanKe"));
+    j.CheckMainWindow(QStringLiteral("registration"));
 }
 
 int SqlInt(TJourney &j, const QString &sql, TSqlArgs params)

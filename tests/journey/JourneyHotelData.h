@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <initializer_list>
 #include <utility>
 
@@ -36,6 +37,15 @@ void SeedOperator(TJourney &j, const QString &name, const QString &password);
 int SeedStay(TJourney &j, const QString &room, const QString &guest, int daysAgo);
 // The same stay, settled a minute ago and checked out "挂帐" by the program's check-out.
 int SeedCheckedOutStay(TJourney &j, const QString &room, const QString &guest, int daysAgo);
+
+// The desk's consumption of the stay shown first: 旅客登记 → 旅客消费 → 新增旅客消费 → "…" (选择商品), the
+// goods picker open.
+void OpenGoodsPicker(TJourney &j);
+// Back in 新增旅客消费 with an item picked: its price taken over (a failure names the item otherwise), the
+// count typed, 确认 and its question answered; then 关闭 of the consumption list and of the desk, and the main
+// window whole. `stored` checks the consumption between the two.
+void ConfirmConsumption(TJourney &j, const QString &item, double price, const QString &count,
+                        const std::function<void()> &stored);
 
 // Reads on the main thread: the first column of the first row as an integer or a number, or the text of
 // the column named "v"; `params` are (name, value) pairs bound by name.
