@@ -241,7 +241,7 @@ struct TProgramOptions {
     // restart); fresh folders of the run when null.
     vexotest::TempFolders *folders = nullptr;
     // The run's name in a case that starts the program more than once: its pictures go to <case>-<run>.
-    QString run;
+    QString run = {};
 };
 void RunProgram(const TProgramOptions &options, const std::function<void(TJourney &)> &script);
 
