@@ -172,6 +172,10 @@ TqvHiddenWhileNested::TqvHiddenWhileNested(QWidget *window)
 
 TqvHiddenWhileNested::~TqvHiddenWhileNested()
 {
-    if (m_wasVisible && m_window)
-        m_window->setVisible(true);
+    if (!m_wasVisible || !m_window)
+        return;
+    // Back in front and active, so that the keys typed next reach it.
+    m_window->setVisible(true);
+    m_window->raise();
+    m_window->activateWindow();
 }
