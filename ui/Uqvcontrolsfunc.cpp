@@ -174,8 +174,9 @@ TqvHiddenWhileNested::~TqvHiddenWhileNested()
 {
     if (!m_wasVisible || !m_window)
         return;
-    // Back in front and active, so that the keys typed next reach it.
+    // Back in front and, unless it shows without taking the focus, active: the keys typed next reach it.
     m_window->setVisible(true);
     m_window->raise();
-    m_window->activateWindow();
+    if (!m_window->testAttribute(Qt::WA_ShowWithoutActivating))
+        m_window->activateWindow();
 }
