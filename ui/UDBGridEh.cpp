@@ -1687,6 +1687,17 @@ int TDBGridEh::DataRowAt(const QPoint &pos) const
 
 // ---- mouse and keys ----
 
+TBookmarkListEh &TDBGridEh::ShownSelectedRows()
+{
+    TDataSet *ds = DataSet();
+    const bool focusedGrid = hasFocus() || (QApplication::focusWidget() && isAncestorOf(QApplication::focusWidget()));
+    const bool showsCurrent = (m_options & dgRowSelect) && (focusedGrid || (m_options & dgAlwaysShowSelection));
+    if ((m_options & dgMultiSelect) && showsCurrent && ds && ds->Active() && !ds->IsEmpty() &&
+        m_model->CurrentRow() >= 0 && !selectionModel()->hasSelection())
+        m_selectedRows.SetCurrentRowSelected(true);
+    return m_selectedRows;
+}
+
 void TDBGridEh::SelectionGesture(int row, Qt::KeyboardModifiers mods)
 {
     if (!(m_options & dgMultiSelect) || row < 0)
@@ -1948,12 +1959,16 @@ void TDBGridEh::PaintCell(QPainter *painter, const QRect &rect, int row, int mod
     const bool current = row == m_model->CurrentRow();
     const bool focusedGrid = hasFocus() || (QApplication::focusWidget() && isAncestorOf(QApplication::focusWidget()));
     const bool showSelection = focusedGrid || (m_options & dgAlwaysShowSelection);
-    const bool multiSelected = (m_options & dgMultiSelect) && selectionModel()->isRowSelected(row, QModelIndex());
+    const bool multi = m_options & dgMultiSelect;
+    const bool multiSelected = multi && selectionModel()->isRowSelected(row, QModelIndex());
+    // Beside selected rows, the current row of a multi-select grid shows as selected only when it is one.
+    const bool currentShown = current && (!multi || multiSelected || !selectionModel()->hasSelection());
     const bool currentCell = current && currentIndex().column() == modelColumn;
     TGridDrawState state = 0;
     if (current)
         state |= gdCurrent;
-    if (multiSelected || (current && (m_options & dgRowSelect) && showSelection) || (currentCell && showSelection))
+    if (multiSelected || (currentShown && (m_options & dgRowSelect) && showSelection) ||
+        (currentCell && showSelection && !(m_options & dgRowSelect)))
         state |= gdSelected;
     if (currentCell && focusedGrid)
         state |= gdFocused;

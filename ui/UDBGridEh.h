@@ -345,6 +345,10 @@ public:
     bool SortDataSet = false;
     TDBGridEhSumList &SumList() { return m_sumList; }
     TBookmarkListEh &SelectedRows() { return m_selectedRows; }
+    // The selected rows as the grid shows them: a whole-row multi-select grid without a selected row draws
+    // its current row as selected (a row chosen by a plain click), so that row is selected here first.
+    // Commands that act on "the selected rows" read them through this.
+    TBookmarkListEh &ShownSelectedRows();
 
     // The current column and its field.
     int SelectedIndex() const;

@@ -14,6 +14,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
+#include <set>
 
 namespace {
 
@@ -333,6 +334,46 @@ TEST_F(GuiDbGrid, MultiSelectGivesBookmarksOfTheChosenRows)
     EXPECT_EQ(Scalar(QStringLiteral("select count(*) from Stay")).toInt(), 6);
     EXPECT_EQ(Scalar(QStringLiteral("select count(*) from Stay where djlsh in (4, 6)")).toInt(), 0);
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
+// What a whole-row multi-select grid draws as selected is what ShownSelectedRows gives a command: the row
+// of a plain click; Ctrl+clicked rows and not the current row once it is clicked off again.
+TEST_F(GuiDbGrid, ShownSelectedRowsAreTheRowsDrawnAsSelected)
+{
+    grid->SetOptions(grid->Options() | dgMultiSelect | dgRowSelect | dgAlwaysShowSelection);
+    // The rows drawn as selected (by their first column), read from a fresh painting.
+    const auto drawnSelected = [this] {
+        std::set<int> rows;
+        grid->OnDrawColumnCell = [&rows, this](TDBGridEh *, const QRect &, int, TColumnEh *column,
+                                               TGridDrawState state) {
+            if ((state & gdSelected) && column == grid->Columns()[0])
+                rows.insert(column->Field()->AsInteger());
+        };
+        uitest::Render(grid.get());
+        grid->OnDrawColumnCell = nullptr;
+        return rows;
+    };
+    const auto shown = [this] {
+        std::set<int> ids;
+        TBookmarkListEh &rows = grid->ShownSelectedRows();
+        for (int i = 0; i < rows.Count(); ++i) {
+            q->GotoBookmark(rows.Items(i));
+            ids.insert(Id());
+        }
+        return ids;
+    };
+    ClickRow(*grid, 2);
+    EXPECT_EQ(grid->SelectedRows().Count(), 0) << "a plain click selects nothing by itself";
+    EXPECT_EQ(drawnSelected(), (std::set<int>{3}));
+    EXPECT_EQ(shown(), (std::set<int>{3}));
+    EXPECT_EQ(drawnSelected(), (std::set<int>{3}));
+
+    ClickRow(*grid, 0);
+    ClickRow(*grid, 4, 1, Qt::ControlModifier);
+    ClickRow(*grid, 6, 1, Qt::ControlModifier);
+    ClickRow(*grid, 6, 1, Qt::ControlModifier); // off again: current, but no longer drawn as selected
+    EXPECT_EQ(drawnSelected(), (std::set<int>{5}));
+    EXPECT_EQ(shown(), (std::set<int>{5}));
 }
 
 TEST_F(GuiDbGrid, FrozenColumnsStayWhileTheRestScrollsSideways)
