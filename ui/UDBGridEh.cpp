@@ -11,9 +11,12 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyleOptionButton>
 #include <QStyledItemDelegate>
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -1687,6 +1690,37 @@ int TDBGridEh::DataRowAt(const QPoint &pos) const
 
 // ---- mouse and keys ----
 
+bool TDBGridEh::IsTickCell(const QModelIndex &index) const
+{
+    const TColumnEh *col = index.isValid() ? ColumnOfModelColumn(index.column()) : nullptr;
+    return col && col->Checkboxes && col->Field();
+}
+
+bool TDBGridEh::ToggleTick(const QModelIndex &index)
+{
+    TColumnEh *col = ColumnOfModelColumn(index.column());
+    TField *f = col ? col->Field() : nullptr;
+    TDataSet *ds = DataSet();
+    TDataSource *src = DataSource();
+    if (!col || !col->Checkboxes || !f || !ds || !src || !ds->Active() || !(m_options & dgEditing) || m_readOnly ||
+        !f->CanModify() || (ds->IsEmpty() && ds->State() != dsInsert))
+        return false;
+    try {
+        if (ds->CurrentRow() != index.row())
+            ds->SetRecNo(index.row() + 1);
+        if (src->State() == dsBrowse) {
+            if (!src->AutoEdit)
+                return false;
+            src->Edit();
+        }
+        f->SetAsBoolean(!f->AsBoolean());
+    } catch (const std::exception &e) {
+        ReportError(e);
+        return false;
+    }
+    return true;
+}
+
 TBookmarkListEh &TDBGridEh::ShownSelectedRows()
 {
     TDataSet *ds = DataSet();
@@ -1734,12 +1768,22 @@ bool TDBGridEh::eventFilter(QObject *watched, QEvent *event)
                 setFocus(Qt::MouseFocusReason);
             } else if (idx.isValid() &&
                        (event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::MouseButtonDblClick)) {
+                // Tick boxes as in the scrolling part (see mouseReleaseEvent and mouseDoubleClickEvent).
+                const bool tick = IsTickCell(idx);
+                const bool released = event->type() == QEvent::MouseButtonRelease;
+                const bool tickDoubleClicked = released && std::exchange(m_tickDoubleClicked, false);
+                const bool click = released && (me->pos() - m_pressPos).manhattanLength() <= 4 && !tickDoubleClicked;
                 try {
                     if (event->type() == QEvent::MouseButtonDblClick) {
-                        if (OnDblClick)
+                        if (tick)
+                            m_tickDoubleClicked = true;
+                        else if (OnDblClick)
                             OnDblClick(this);
-                    } else if (OnCellClick && (me->pos() - m_pressPos).manhattanLength() <= 4) {
-                        OnCellClick(ColumnOfModelColumn(idx.column()));
+                    } else if (click) {
+                        if (tick && !(me->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier)))
+                            ToggleTick(idx);
+                        if (OnCellClick)
+                            OnCellClick(ColumnOfModelColumn(idx.column()));
                     }
                 } catch (const std::exception &e) {
                     ReportError(e);
@@ -1764,10 +1808,14 @@ void TDBGridEh::mousePressEvent(QMouseEvent *event)
 void TDBGridEh::mouseReleaseEvent(QMouseEvent *event)
 {
     QTableView::mouseReleaseEvent(event);
+    const bool tickDoubleClicked = std::exchange(m_tickDoubleClicked, false);
     const QModelIndex idx = indexAt(event->pos());
     if (!idx.isValid() || event->button() != Qt::LeftButton || (event->pos() - m_pressPos).manhattanLength() > 4)
         return;
     TColumnEh *col = ColumnOfModelColumn(idx.column());
+    // A plain click on a tick box inverts it (Ctrl and Shift clicks choose rows).
+    if (!tickDoubleClicked && IsTickCell(idx) && !(event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier)))
+        ToggleTick(idx);
     try {
         if (col && col->ButtonStyle == cbsEllipsis && idx == currentIndex()) {
             const QRect r = visualRect(idx);
@@ -1785,6 +1833,11 @@ void TDBGridEh::mouseReleaseEvent(QMouseEvent *event)
 
 void TDBGridEh::mouseDoubleClickEvent(QMouseEvent *event)
 {
+    // A tick box took the first click of the double click already: the second does nothing more.
+    if (IsTickCell(indexAt(event->pos()))) {
+        m_tickDoubleClicked = true;
+        return;
+    }
     QTableView::mouseDoubleClickEvent(event);
     if (!indexAt(event->pos()).isValid())
         return;
@@ -1818,8 +1871,8 @@ bool TDBGridEh::edit(const QModelIndex &index, EditTrigger trigger, QEvent *even
     TDataSet *ds = DataSet();
     TDataSource *src = DataSource();
     const TField *f = col ? col->Field() : nullptr;
-    if (!(m_options & dgEditing) || m_readOnly || !col || col->ReadOnly || !f || !ds || !src || !f->CanModify() ||
-        !(m_model->flags(index) & Qt::ItemIsEditable))
+    if (!(m_options & dgEditing) || m_readOnly || !col || col->ReadOnly || col->Checkboxes || !f || !ds || !src ||
+        !f->CanModify() || !(m_model->flags(index) & Qt::ItemIsEditable))
         return false;
     try {
         if (ds->CurrentRow() != index.row())
@@ -1851,6 +1904,11 @@ QModelIndex TDBGridEh::moveCursor(CursorAction cursorAction, Qt::KeyboardModifie
 
 void TDBGridEh::keyPressEvent(QKeyEvent *event)
 {
+    if (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier &&
+        state() != QAbstractItemView::EditingState && IsTickCell(currentIndex())) {
+        ToggleTick(currentIndex());
+        return;
+    }
     TDataSet *ds = DataSet();
     const bool editable = (m_options & dgEditing) && !m_readOnly && ds && ds->Active() && ds->CanModify();
     try {
@@ -1982,10 +2040,13 @@ void TDBGridEh::PaintCell(QPainter *painter, const QRect &rect, int row, int mod
     const bool available = ds && ds->Active() && (!m_model->DeferPageReads() || ds->RowAvailable(row));
     std::unique_ptr<TDataSet::TRowScope> scope;
     TField *field = col ? col->Field() : nullptr;
+    std::optional<bool> ticked; // the value of a tick box
     try {
         if (available) {
             scope = std::make_unique<TDataSet::TRowScope>(ds, row);
-            if (field) {
+            if (field && col->Checkboxes) {
+                ticked = field->AsBoolean();
+            } else if (field) {
                 if (!col->DisplayFormat.isEmpty() && !field->OnGetText && !field->IsNull()) {
                     if (IsDateTimeType(field->DataType()))
                         params.Text = dbfmt::FormatDateTime(col->DisplayFormat, field->AsDateTime());
@@ -2021,7 +2082,10 @@ void TDBGridEh::PaintCell(QPainter *painter, const QRect &rect, int row, int mod
                       rect.height() - ((m_options & dgRowLines) ? 1 : 0));
     if (DefaultDrawing || !OnDrawColumnCell) {
         m_canvas.FillRect(inner);
-        m_canvas.DrawText(inner.adjusted(1, 0, -1, 0), params.Text, params.Alignment);
+        if (ticked)
+            DrawTick(painter, inner, *ticked);
+        else
+            m_canvas.DrawText(inner.adjusted(1, 0, -1, 0), params.Text, params.Alignment);
     } else {
         m_canvas.FillRect(inner);
     }
@@ -2060,12 +2124,25 @@ void TDBGridEh::PaintCell(QPainter *painter, const QRect &rect, int row, int mod
     painter->restore();
 }
 
+void TDBGridEh::DrawTick(QPainter *painter, const QRect &rect, bool ticked)
+{
+    // A check box in the middle of the cell.
+    QStyleOptionButton box;
+    box.initFrom(this);
+    box.state = (box.state & ~QStyle::State_HasFocus) | (ticked ? QStyle::State_On : QStyle::State_Off);
+    const int side = std::min(style()->pixelMetric(QStyle::PM_IndicatorWidth, &box, this), rect.height() - 2);
+    box.rect = QRect(rect.center().x() - side / 2, rect.center().y() - side / 2, side, side);
+    style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, painter, this);
+}
+
 void TDBGridEh::DefaultDrawColumnCell(const QRect &rect, int, TColumnEh *column, TGridDrawState)
 {
     if (!m_canvas.Painter || !column)
         return;
     m_canvas.FillRect(rect);
     const TField *f = column->Field();
+    if (column->Checkboxes && f)
+        return DrawTick(m_canvas.Painter, rect, f->AsBoolean());
     m_canvas.DrawText(rect.adjusted(1, 0, -1, 0), f ? f->DisplayText() : QString(), column->Alignment());
 }
 

@@ -211,6 +211,11 @@ public:
     // Number or date-time picture of the cells (instead of the field's display text); empty = the field's.
     QString DisplayFormat;
     TColumnButtonStyleEh ButtonStyle = cbsNone; // cbsEllipsis: a "…" button in the focused cell
+    // A tick box over a boolean field: the cell shows a check box (a draw hook may draw its own), and one
+    // click on the cell, or Space on it, inverts the value, the data set put into edit first as the data
+    // source allows. It takes no typing; a double click inverts it once, like a click, and raises no
+    // OnDblClick. Also in a ReadOnly column (read-only for typing only); not in a read-only grid.
+    bool Checkboxes = false;
     TGetColCellParamsEvent OnGetCellParams;
     int Tag = 0;
 
@@ -459,6 +464,11 @@ private:
     QString FooterSignature() const;
     void ScheduleFooters();
     void SelectionGesture(int row, Qt::KeyboardModifiers mods);
+    // The cell is a tick box (a Checkboxes column over a field).
+    bool IsTickCell(const QModelIndex &index) const;
+    // Inverts the tick box of the cell (its row made current first); false when the grid may not change it.
+    bool ToggleTick(const QModelIndex &index);
+    void DrawTick(QPainter *painter, const QRect &rect, bool ticked);
     QModelIndex IndexAtGridPoint(const QPoint &pos, bool *inFrozen = nullptr) const;
     int DefaultColumnWidth(const TColumnEh *column) const;
     void ReportError(const std::exception &e);
@@ -503,4 +513,5 @@ private:
     bool m_removingRows = false;
     int m_sortCounter = 0;
     QPoint m_pressPos;
+    bool m_tickDoubleClicked = false; // the release of a double click on a tick box is not a click
 };

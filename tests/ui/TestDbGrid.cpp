@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
@@ -374,6 +375,58 @@ TEST_F(GuiDbGrid, ShownSelectedRowsAreTheRowsDrawnAsSelected)
     ClickRow(*grid, 6, 1, Qt::ControlModifier); // off again: current, but no longer drawn as selected
     EXPECT_EQ(drawnSelected(), (std::set<int>{5}));
     EXPECT_EQ(shown(), (std::set<int>{5}));
+}
+
+// A tick-box column: drawn as a check box; one click, a double click (once) or Space inverts it and puts the
+// row into edit, also in a column that takes no typing; Ctrl+click only chooses the row; a read-only grid
+// or a source that does not edit by itself leaves it alone.
+TEST_F(GuiDbGrid, ATickBoxColumnTogglesOnOneClick)
+{
+    TColumnEh *tick = grid->FieldColumns(QStringLiteral("RentStyle"));
+    ASSERT_NE(tick, nullptr);
+    tick->Checkboxes = true;
+    tick->ReadOnly = true;
+    const auto cell = [&](int row) { return grid->visualRect(grid->Model()->index(row, tick->Index())).center(); };
+    const auto value = [&](int row) {
+        q->SetRecNo(row + 1);
+        return q->FieldByName(QStringLiteral("RentStyle"))->AsBoolean();
+    };
+    const bool before = value(2);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, cell(2));
+    EXPECT_EQ(q->State(), dsEdit);
+    EXPECT_EQ(q->CurrentRow(), 2);
+    EXPECT_EQ(q->FieldByName(QStringLiteral("RentStyle"))->AsBoolean(), !before);
+    uitest::Snapshot(grid.get(), QStringLiteral("dbgrid_tick"));
+    q->Cancel();
+
+    // A double click as delivered: press, release, double-click press, release.
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, cell(2));
+    QMouseEvent second(QEvent::MouseButtonDblClick, cell(2), grid->viewport()->mapToGlobal(cell(2)), Qt::LeftButton,
+                       Qt::LeftButton, Qt::NoModifier);
+    int doubleClicks = 0;
+    grid->OnDblClick = [&doubleClicks](QObject *) { ++doubleClicks; };
+    QApplication::sendEvent(grid->viewport(), &second);
+    QTest::mouseRelease(grid->viewport(), Qt::LeftButton, Qt::NoModifier, cell(2));
+    EXPECT_EQ(q->FieldByName(QStringLiteral("RentStyle"))->AsBoolean(), !before);
+    EXPECT_EQ(doubleClicks, 0);
+    grid->setFocus();
+    QTest::keyClick(grid.get(), Qt::Key_Space);
+    EXPECT_EQ(q->FieldByName(QStringLiteral("RentStyle"))->AsBoolean(), before);
+    q->Cancel();
+
+    const bool other = value(4);
+    grid->SetOptions(grid->Options() | dgMultiSelect);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::ControlModifier, cell(4));
+    EXPECT_EQ(q->State(), dsBrowse);
+    EXPECT_EQ(grid->SelectedRows().Count(), 1);
+    src->AutoEdit = false;
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, cell(4));
+    src->AutoEdit = true;
+    grid->SetReadOnly(true);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, cell(4));
+    EXPECT_EQ(q->State(), dsBrowse);
+    EXPECT_EQ(value(4), other);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(GuiDbGrid, FrozenColumnsStayWhileTheRestScrollsSideways)
