@@ -77,6 +77,18 @@ private:
         auto *text = field ? field->findChild<QLineEdit *>() : nullptr;
         if (!text || !field->isEnabled() || field->isReadOnly())
             return false;
+        // A modifier pressed on its own (Shift for the ":" of a time) is part of the next key.
+        switch (event->key()) {
+        case Qt::Key_Shift:
+        case Qt::Key_Control:
+        case Qt::Key_Alt:
+        case Qt::Key_AltGr:
+        case Qt::Key_Meta:
+        case Qt::Key_CapsLock:
+            return false;
+        default:
+            break;
+        }
         // The section the last key (a digit) was typed into, when it was typed into this field.
         const QDateTimeEdit::Section digitIn = std::exchange(m_field, field) == field
                                                    ? std::exchange(m_digitIn, QDateTimeEdit::NoSection)

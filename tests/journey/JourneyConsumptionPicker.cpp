@@ -1,6 +1,7 @@
 // A guest's consumption entered from a goods item the clerk adds on the way: 旅客消费 → 新增旅客消费 → "…"
 // (选择商品) → 商品设置 (the picker steps aside) → a new item applied → 关闭; the picker comes back, takes
 // clicks and keys and offers the new item, the entry dialog takes it, and the main window is whole after.
+// And a night shift typed into the business hall's statistics as a clerk writes times and dates.
 #include "tests/journey/JourneyDriver.h"
 #include "tests/journey/JourneyHotelData.h"
 
@@ -8,7 +9,9 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QDateEdit>
 #include <QLineEdit>
+#include <QTimeEdit>
 #include <gtest/gtest.h>
 
 using namespace journey;
@@ -36,6 +39,30 @@ QString ActiveModalName()
     if (!modal)
         return QString();
     return modal->objectName() + (modal->isVisible() && modal->isEnabled() ? QString() : QStringLiteral("?"));
+}
+
+// Clicks into the date or time field at its left edge (the cursor only, no section chosen, after Home) and
+// types the text; Tab leaves it. Returns what the field holds then, as "yyyy-MM-dd" or "HH:mm:ss".
+QString TypeInto(TJourney &j, const QString &name, const QString &text)
+{
+    j.ClickOn(name, QPoint(8, j.OnMain([&name] {
+                  QWidget *w = TJourney::FindVisible(name);
+                  return w ? w->height() / 2 : 0;
+              })));
+    j.Key("Home");
+    j.Type(text);
+    j.Key("Tab");
+    QString held;
+    j.WaitFor(QStringLiteral("the focus leaving %1 after \"%2\" was typed").arg(name, text), [&] {
+        auto *field = qobject_cast<QDateTimeEdit *>(TJourney::FindVisible(name));
+        QWidget *focus = QApplication::focusWidget();
+        if (!field || !focus || focus == field || field->isAncestorOf(focus))
+            return false;
+        held = qobject_cast<QTimeEdit *>(field) ? field->time().toString(QStringLiteral("HH:mm:ss"))
+                                                : field->date().toString(QStringLiteral("yyyy-MM-dd"));
+        return true;
+    });
+    return held;
 }
 
 } // namespace
@@ -112,7 +139,20 @@ TEST(JourneyConsumptionPicker, AGoodsItemAddedFromThePickerIsChargedToTheGuest)
         });
         if (name != QStringLiteral("矿泉水"))
             j.Fail(QStringLiteral("the new item was not taken into the entry: \"%1\"").arg(name));
-        j.Fill(QStringLiteral("EditCount"), QStringLiteral("3"));
+        // The quantity typed over what Ctrl+A selected: "-3" is -3, then "3" is 3.
+        const auto count = [&j] {
+            return j.OnMain([] {
+                auto *edit = qobject_cast<QLineEdit *>(TJourney::FindVisible(QStringLiteral("EditCount")));
+                return edit ? edit->text() : QString();
+            });
+        };
+        j.ClickOn(QStringLiteral("EditCount"));
+        j.Key("a", ModCtrl);
+        j.Type(QStringLiteral("-3"));
+        if (count() != QLatin1String("-3"))
+            j.Fail(QStringLiteral("Ctrl+A, -3 in the quantity gave \"%1\"").arg(count()));
+        j.Key("a", ModCtrl);
+        j.Type(QStringLiteral("3"));
         j.Shot(QStringLiteral("entry"));
         j.ClickOn(QStringLiteral("BitBtnOK"));
         j.AnswerBox(QStringLiteral("确认加入下列消费吗"), kYesButtons);
@@ -126,6 +166,36 @@ TEST(JourneyConsumptionPicker, AGoodsItemAddedFromThePickerIsChargedToTheGuest)
         j.ClickAction(QStringLiteral("tbnCloseWindow"));
         j.WaitGone(QStringLiteral("TabSheetSanKe"));
         j.CheckMainWindow(QStringLiteral("consumption"));
+        j.ExitProgram();
+    });
+}
+
+TEST(JourneyConsumptionPicker, TheBusinessHallsNightShiftIsTypedAsWritten)
+{
+    RunProgram({{QStringLiteral("RUVO")}, {}}, [](TJourney &j) {
+        j.Login();
+        j.CheckMainWindow(QStringLiteral("login"));
+        j.Menu({QStringLiteral("NDianHuaYYT"), QStringLiteral("N48")});
+        j.WaitShown(QStringLiteral("TimePickerFrom"));
+        const struct {
+            const char *field, *typed, *want;
+        } entries[] = {
+            {"DatePickerDangBan", "2026-12-01", "2026-12-01"},
+            {"TimePickerFrom", "22:00:00", "22:00:00"},
+            {"TimePickerTo", "060000", "06:00:00"},
+            {"TimePickerFrom", "13:30:00", "13:30:00"},
+            {"DatePickerSpanFrom", "20261130", "2026-11-30"},
+        };
+        for (const auto &e : entries) {
+            const QString held = TypeInto(j, QString::fromLatin1(e.field), QString::fromLatin1(e.typed));
+            if (held != QLatin1String(e.want))
+                j.Fail(QStringLiteral("%1 holds %2 after \"%3\" was typed")
+                           .arg(QString::fromLatin1(e.field), held, QString::fromLatin1(e.typed)));
+        }
+        j.Shot(QStringLiteral("business-hall-statistics"));
+        j.ClickOn(QStringLiteral("sbtnClose"));
+        j.WaitGone(QStringLiteral("TimePickerFrom"));
+        j.CheckMainWindow(QStringLiteral("business-hall-statistics"));
         j.ExitProgram();
     });
 }

@@ -289,7 +289,16 @@ TEST(GuiDateTimePicker, ATimeOrDateTypedWithOrWithoutSeparatorsIsTaken)
                 QTest::keyClick(field, Qt::Key_Home);
         }
         ASSERT_TRUE(field->hasFocus());
-        QTest::keyClicks(field, QString::fromLatin1(c.typed));
+        // As a keyboard types them: Shift goes down on its own before a ":".
+        for (const QChar ch : QString::fromLatin1(c.typed)) {
+            if (ch == u':') {
+                QTest::keyPress(field, Qt::Key_Shift);
+                QTest::keyClick(field, ch.toLatin1(), Qt::ShiftModifier);
+                QTest::keyRelease(field, Qt::Key_Shift);
+            } else {
+                QTest::keyClick(field, ch.toLatin1());
+            }
+        }
         QTest::keyClick(field, Qt::Key_Tab);
         // A time field keeps a day of its own (the picker reads a typed time into day zero), a date field a
         // time of its own: only what the field shows counts.
