@@ -335,6 +335,7 @@ TEST_P(DbInnerMailWindows, MarkReadAndDeleteActOnTheRowsShownSelected)
     };
 
     click(1); // 302 叫醒, by a plain click
+    coretest::Grab(*w, "frmInnerMailMgr-clicked");
     mw::Trigger(w, "tbnSetAsRead");
     EXPECT_TRUE(Prompt().told.empty()) << Prompt().told.front().text.toStdString();
     EXPECT_EQ(state("302 叫醒"), 1);
