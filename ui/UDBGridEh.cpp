@@ -1705,15 +1705,29 @@ bool TDBGridEh::ToggleTick(const QModelIndex &index)
     if (!col || !col->Checkboxes || !f || !ds || !src || !ds->Active() || !(m_options & dgEditing) || m_readOnly ||
         !f->CanModify() || (ds->IsEmpty() && ds->State() != dsInsert))
         return false;
+    if (!EditRow(index.row()))
+        return false;
     try {
-        if (ds->CurrentRow() != index.row())
-            ds->SetRecNo(index.row() + 1);
+        f->SetAsBoolean(!f->AsBoolean());
+    } catch (const std::exception &e) {
+        ReportError(e);
+        return false;
+    }
+    return true;
+}
+
+bool TDBGridEh::EditRow(int row)
+{
+    TDataSet *ds = DataSet();
+    TDataSource *src = DataSource();
+    try {
+        if (ds->CurrentRow() != row)
+            ds->SetRecNo(row + 1);
         if (src->State() == dsBrowse) {
             if (!src->AutoEdit)
                 return false;
             src->Edit();
         }
-        f->SetAsBoolean(!f->AsBoolean());
     } catch (const std::exception &e) {
         ReportError(e);
         return false;
@@ -1874,18 +1888,8 @@ bool TDBGridEh::edit(const QModelIndex &index, EditTrigger trigger, QEvent *even
     if (!(m_options & dgEditing) || m_readOnly || !col || col->ReadOnly || col->Checkboxes || !f || !ds || !src ||
         !f->CanModify() || !(m_model->flags(index) & Qt::ItemIsEditable))
         return false;
-    try {
-        if (ds->CurrentRow() != index.row())
-            ds->SetRecNo(index.row() + 1);
-        if (src->State() == dsBrowse) {
-            if (!src->AutoEdit)
-                return false;
-            src->Edit(); // typing puts the data set into edit state
-        }
-    } catch (const std::exception &e) {
-        ReportError(e);
+    if (!EditRow(index.row())) // typing puts the data set into edit state
         return false;
-    }
     auto *composed = dynamic_cast<QInputMethodEvent *>(event);
     if (!composed)
         return QTableView::edit(index, trigger, event);

@@ -469,6 +469,9 @@ private:
     // Inverts the tick box of the cell (its row made current first); false when the grid may not change it.
     bool ToggleTick(const QModelIndex &index);
     void DrawTick(QPainter *painter, const QRect &rect, bool ticked);
+    // The row made current and the data set put into edit as the source allows (a failure reported); false
+    // when it may not be edited. The data set and the source must be there.
+    bool EditRow(int row);
     QModelIndex IndexAtGridPoint(const QPoint &pos, bool *inFrozen = nullptr) const;
     int DefaultColumnWidth(const TColumnEh *column) const;
     void ReportError(const std::exception &e);
