@@ -95,7 +95,16 @@ bool TJieZhangLogic::SettleStay(const QString &roomText, const QDateTime &checkO
     if (checkOutTime < loaded.djTime)
         throw Exception(QStringLiteral("结算时间不能早于登记时间。"));
     loaded.jzTime = checkOutTime;
-    QvTransaction([&] { loaded.CalcCharges(true, checkOutTime); });
+    // The stay's row in the room first: a stay checked out or moved by another desk since it was read is
+    // told as gone, and nothing is written.
+    bool inHouse = false;
+    QvTransaction([&] {
+        inHouse = TakeInHouseStay(loaded.djlsh, room);
+        if (inHouse)
+            loaded.CalcCharges(true, checkOutTime);
+    });
+    if (!inHouse)
+        return false;
     stay = loaded;
     return true;
 }

@@ -485,6 +485,11 @@ void DeleteSentMails(const QList<int> &mailIds)
 
 // --- The polling thread -------------------------------------------------------------------------------------
 
+namespace {
+// The checks finished by every mail thread of the process.
+std::atomic<int> g_checksOfAllThreads{0};
+} // namespace
+
 class TqvInnerMailPoller : public QThread {
 public:
     explicit TqvInnerMailPoller(TqvInnerMailThread *owner) : m_owner(owner) {}
@@ -546,6 +551,7 @@ protected:
             }
             CheckMail(mail, lastShownMailId);
             ++m_checks;
+            ++g_checksOfAllThreads;
         }
         mail.reset();
         TADOConnection::ReleaseThreadConnections();
@@ -640,6 +646,11 @@ int TqvInnerMailThread::IntervalMs() const
 int TqvInnerMailThread::CheckCount() const
 {
     return m_poller->Checks();
+}
+
+int TqvInnerMailThread::CheckCountOfAllThreads()
+{
+    return g_checksOfAllThreads.load();
 }
 
 void TqvInnerMailThread::Deliver(int found, const QString &notice)

@@ -185,6 +185,9 @@ public:
     int IntervalMs() const;
     // How many checks the thread has finished (tests wait for it).
     int CheckCount() const;
+    // How many checks every mail thread of the process has finished (a test sees that a thread that was
+    // stopped or destroyed finishes none afterwards).
+    static int CheckCountOfAllThreads();
 
 signals:
     // On the main thread, for each check that found the inbox: found 1 or 0 and the notice text.

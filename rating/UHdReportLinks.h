@@ -5,6 +5,7 @@
 #include <functional>
 
 class QWidget;
+class TDataSet;
 class TDHCXOption;
 
 struct THdReportLinks {
@@ -20,12 +21,12 @@ struct THdReportLinks {
     TShow PreviewHuaFeiMasterDetail;          // charges grouped by strMasterField / strMasterCaption
     TShow PreviewHuaFeiMasterDetailByAccount; // the same, first columns the account
     TShow PreviewHuaFeiYueTongJiBiao;         // "话费月统计表" of the monthly query's work table
-    // The phone-user list ("打印列表" of the phone-user window).
-    std::function<void(QWidget *owner)> PreviewYongHuLieBiao;
+    // The phone-user list ("打印列表" of the phone-user window): the rows of the window's table.
+    std::function<void(QWidget *owner, TDataSet *users)> PreviewYongHuLieBiao;
     // The business hall: the statistics sheet of the options' summary text (CxTiaoJian), and the receipt
-    // with its stub of the current row of the data module's query (a business-hall record).
+    // with its stub of the current row of the window's records (a business-hall record).
     TShow PreviewYingYeTingTongJi;
-    std::function<void(QWidget *owner)> PreviewYYTLiuShuiHuaDan;
+    std::function<void(QWidget *owner, TDataSet *records)> PreviewYYTLiuShuiHuaDan;
 };
 
 THdReportLinks &HdReportLinks();

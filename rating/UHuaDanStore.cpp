@@ -22,6 +22,20 @@ namespace {
 QMutex g_jobSinkLock;
 TYueTongJiJobSink g_jobSink;
 
+// The first key of the calls' bill lock (the second is 0).
+constexpr int kCallBillLockClass = 20212;
+
+void LockCalls(TADOConnection *connection, bool shared)
+{
+    TADOConnection *conn = ConnectionOrDefault(connection)->ForCurrentThread();
+    if (!conn->IsPostgres())
+        return;
+    conn->Execute(
+        QStringLiteral(" select %1(%2, 0) ")
+            .arg(shared ? QStringLiteral("pg_advisory_xact_lock_shared") : QStringLiteral("pg_advisory_xact_lock"))
+            .arg(kCallBillLockClass));
+}
+
 QString InsertSql(const QString &table)
 {
     return QStringLiteral(" Insert into %1").arg(QLatin1Char(' ') + table + QLatin1Char(' ')) +
@@ -55,6 +69,16 @@ void YueTongJiMonthOfDay(int y, int m, int day, int settlementDay, int &year, in
         month = 1;
         ++year;
     }
+}
+
+void LockCallsForStore(TADOConnection *connection)
+{
+    LockCalls(connection, true);
+}
+
+void LockCallsForBill(TADOConnection *connection)
+{
+    LockCalls(connection, false);
 }
 
 void InsertHuaDan(TADOConnection *connection, const TRatedHd &call, const QString &table)
@@ -133,6 +157,7 @@ std::vector<bool> TqvHuaDanStore::Store(const std::vector<TRatedHd> &calls)
     bool done = false;
     try {
         conn->BeginTrans();
+        LockCallsForStore(conn);
         for (size_t i = 0; i < n; ++i)
             lsh[i] = WriteCall(conn, calls[i]);
         conn->CommitTrans();
@@ -148,6 +173,7 @@ std::vector<bool> TqvHuaDanStore::Store(const std::vector<TRatedHd> &calls)
         std::fill(lsh.begin(), lsh.end(), 0);
         try {
             conn->BeginTrans();
+            LockCallsForStore(conn);
             for (size_t i = 0; i < n; ++i) {
                 conn->BeginTrans();
                 try {

@@ -112,6 +112,12 @@ struct TYueTongJiRuleInput {
     bool BYaJinControl = false, BLeftBuZhuToZero = false, BGuoLvJuXiang = false, BShiHua = false;
 };
 TRatingRefusal ReadYueTongJiRuleInput(const TYueTongJiRuleInput &input, TYueTongJiRule &rule);
+// The settlement day saved for the text typed: a whole number from 1 to 28 as it is, a larger one as 28, anything
+// else (empty, 0, no number) as 21.
+int YueTongJiRuleDay(const QString &typed);
+// What the rule dialog tells beside the day when the day saved is not the one typed
+// ("结算日为1到28日，将按28日结算。"); empty when it is.
+QString YueTongJiRuleDayNote(const QString &typed);
 
 // The monthly query: the rows of one month whose field compares with the value, copied into a new work
 // table of `tables` (its name goes into option.strTableName, the first row's period into time1/time2

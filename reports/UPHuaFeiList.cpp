@@ -72,7 +72,10 @@ void AddFrame(TqvReport &r, const QString &title, const QString &condition, doub
 {
     TCallReportFrame f;
     f.title = title;
-    f.condition = condition;
+    // The condition's lines print as lines (the wrapped label breaks at a line separator, not at "\n").
+    f.condition = QString(condition)
+                      .replace(QStringLiteral("\r\n"), QString(QChar::LineSeparator))
+                      .replace(QLatin1Char('\n'), QChar::LineSeparator);
     f.width = width;
     f.titleRowName = QStringLiteral("ChildBand1");
     f.titleLeft = 1.3;

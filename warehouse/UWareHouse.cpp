@@ -55,6 +55,14 @@ waredb::TWareParams HouseParam(int houseId)
     return waredb::TWareParams(QStringLiteral("HouseId"), houseId, ftInteger);
 }
 
+// What a warehouse row refuses before it is stored, whatever the window checked ("仓库名称不能为空. "; the
+// dialog's own balloon says "请输入仓库名称。 ").
+void RefuseEmptyHouseName(const QString &name)
+{
+    if (name.trimmed().isEmpty())
+        throw EWareRefused({QStringLiteral("EditHouseName"), QStringLiteral("仓库名称不能为空. ")});
+}
+
 } // namespace
 
 void TWareHouse::LoadFromDataSet(TDataSet *dataSet)
@@ -70,6 +78,7 @@ void TWareHouse::SaveToDataSet(TDataSet *dataSet) const
 void TWareHouse::Insert()
 {
     HouseName = HouseName.trimmed();
+    RefuseEmptyHouseName(HouseName);
     RaiseIfRefused(CheckWareHouseName(HouseName, 0));
     TWareHouse stored = *this;
     QvTransaction([&] {
@@ -93,6 +102,7 @@ void TWareHouse::Update(const TWareHouse &before)
 {
     HouseName = HouseName.trimmed();
     const bool renamed = HouseName != before.HouseName.trimmed();
+    RefuseEmptyHouseName(HouseName);
     QvTransaction([&] {
         if (renamed)
             RaiseIfRefused(CheckWareHouseName(HouseName, HouseId));

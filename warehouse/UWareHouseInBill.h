@@ -23,6 +23,9 @@
 
 class TDataSet;
 class TqvSqlParams;
+namespace goods {
+struct TxfDetail;
+}
 
 class TWareHouseInBill {
 public:
@@ -83,6 +86,8 @@ public:
     void Insert(const QString &insertSql) const;
     // HouseId, HouseName, InCode, djTime, djYuan, PermitBy and ExecuteBy of the head.
     void AssignBill(const TWareHouseInBill &bill);
+    // kindId, WareKind, WareId, WareCode, WareName and UnitName of the goods item.
+    void AssignWare(const goods::TxfDetail &ware);
     // Raises "商品名称不能为空.", "计量单位不能为空.", "入库数量不能为零." or "入库数量不能为负数.", in this order.
     void Validate() const;
     // PayMoney = InCount x UnitCost; returned.
@@ -107,10 +112,12 @@ void UpdateInBillPayMoney(const QString &inCode);
 // approver ("ComboBoxPermitBy", " 请选择批准人. ").
 TWareRefusal CheckWareHouseInBill(const TWareHouseInBill &bill, const TqvItems<TWareHouseInItem> &items);
 // Saves the bill in one transaction: the checks above and every row's Validate; the warehouse must still
-// exist ("EditWareHouse"); djTime (the server time when not set, in whole seconds) and djYuan (the
-// operator when empty) go to every row; each new batch starts with CurCount = InCount; the bill code and
-// the batch numbers are drawn inside the transaction. On success the head holds its code and sum and the
-// rows their batch numbers; on any failure nothing is stored and the head is unchanged.
+// exist ("EditWareHouse"), and so must every goods item of the rows (at "StringGrid1":
+// "商品 '<name>' 已经被删除，入库单没有保存。"): the items' rows are taken, and the rows take over their
+// current category, code, name and unit; djTime (the server time when not set, in whole seconds) and
+// djYuan (the operator when empty) go to every row; each new batch starts with CurCount = InCount; the
+// bill code and the batch numbers are drawn inside the transaction. On success the head holds its code
+// and sum and the rows their batch numbers; on any failure nothing is stored and the head is unchanged.
 void SaveWareHouseInBill(TWareHouseInBill &bill, TqvItems<TWareHouseInItem> &items);
 
 // Batch setting of saved stock-in rows (the goods window): the field, one of UnitCost, UnitPrice,

@@ -329,11 +329,11 @@ void SaveWareHouseOutBill(TWareHouseOutBill &bill, TqvItems<TWareHouseOutItem> &
         if (const TWareHouseOutItem *item = items.GetItem(i))
             drawn[item->djNum] += item->OutCount;
     QvTransaction([&] {
-        LockWareBillCodes(TWareBill::Out);
-        stored.OutCode = NextBillCode(TWareBill::Out, outTime);
         const QList<int> numbers = drawn.keys();
         for (int djNum : numbers) {
-            // Taking the batch's row makes a second desk drawing from it wait until this bill is stored.
+            // Taking the batch's row makes a second desk drawing from it wait until this bill is stored; the
+            // batches are taken before the bill code, so a bill drawing from other batches does not wait
+            // here.
             TqvSqlParams p;
             p.Add(QStringLiteral("djNum"), djNum, ftInteger);
             if (waredb::ExecRows(QStringLiteral(" update WareHouseIn set CurCount = CurCount where djNum = :djNum "),
@@ -371,6 +371,8 @@ void SaveWareHouseOutBill(TWareHouseOutBill &bill, TqvItems<TWareHouseOutItem> &
                                                    .arg(batch.UnitName)
                                                    .arg(drawn.value(djNum))});
         }
+        LockWareBillCodes(TWareBill::Out);
+        stored.OutCode = NextBillCode(TWareBill::Out, outTime);
         // The rows carry their batch as it is now (a batch setting may have changed its prices).
         for (int i = 0; i < items.Count(); ++i) {
             TWareHouseOutItem *item = items.GetItem(i);

@@ -6,11 +6,11 @@
 // business tax: SellMoney x TaxRate %; kind 1 value-added tax: (SellMoney - PayMoney) x TaxRate %; any
 // other kind 0) and GainAfterTax = GainBeforeTax - Tax; the head carries the five sums.
 //
-// A bill is written by one record operation. In one transaction it draws the code (the next free
-// "CK-yyyy-MM-dd-nnnn" of the bill's day), takes and re-reads every batch it draws from and refuses the
-// bill when a batch would be overdrawn (what is left of a batch is its InCount less everything drawn from
-// it, other desks' bills included; a second desk drawing from the same batch waits for the first), inserts
-// rows and head and brings the batches' CurCount up to date. No count ever goes below zero.
+// A bill is written by one record operation. In one transaction it takes and re-reads every batch it draws
+// from and refuses the bill when a batch would be overdrawn (what is left of a batch is its InCount less
+// everything drawn from it, other desks' bills included; a second desk drawing from the same batch waits
+// for the first), then draws the code (the next free "CK-yyyy-MM-dd-nnnn" of the bill's day), inserts rows
+// and head and brings the batches' CurCount up to date. No count ever goes below zero.
 //
 //     TWareHouseOutBill bill;  bill.Customer = "305 房";  bill.ExecuteBy = "李四";  bill.PermitBy = "王五";
 //     TWareHouseOutItem row;  row.AssignBatch(batch);  row.OutCount = 3;  rows.Add(row);

@@ -15,7 +15,7 @@
 #include "platform/db/UADODataSet.h"
 #include "platform/db/UField.h"
 #include "rating/UHdReportLinks.h"
-#include "rating/Udmodule.h"
+#include "rating/URatingDataSets.h"
 #include "rating/forms/UfrmPhoneService.h"
 #include "rating/forms/ui_UfrmJiXiangPeiZhi.h"
 #include "ui/UDBGridEh.h"
@@ -54,6 +54,9 @@ TfrmJiXiangPeiZhi::TfrmJiXiangPeiZhi(QWidget *owner, bool asMdiChild)
     } catch (const Exception &) {
         m_cmd = TPhoneCmdFormat(); // no format: no extension commands
     }
+    m_formatOf.SetCmdFormat(m_cmd);
+    m_users = NewPhoneUserTable(m_formatOf);
+    m_source = std::make_unique<TDataSource>(m_users.get());
     ui->ComboBoxFindField->addItems({QStringLiteral("电话号码"), QStringLiteral("用户名称")});
     ui->ComboBoxFindField->setCurrentIndex(0);
     if (g_App && g_App->HasRunOpt(roComComponent))
@@ -61,13 +64,8 @@ TfrmJiXiangPeiZhi::TfrmJiXiangPeiZhi(QWidget *owner, bool asMdiChild)
 
     SetUpGrid();
 
-    dmodule->dsjixiangpeizhi->OnStateChange = [this](TDataSource *) { StateChange(); };
-    TADOTable *t = dmodule->tbjixiangpeizhi.get();
-    t->Close();
-    t->SetFilter(QString());
-    t->SetFiltered(false);
-    t->SetIndexFieldNames(QStringLiteral("PhoneNum"));
-    t->Open();
+    m_source->OnStateChange = [this](TDataSource *) { StateChange(); };
+    m_users->Open();
     SetupColumns();
     StateChange();
 
@@ -93,8 +91,8 @@ TfrmJiXiangPeiZhi::TfrmJiXiangPeiZhi(QWidget *owner, bool asMdiChild)
     connect(ui->Edit1, &QLineEdit::textChanged, this, [this](const QString &text) {
         const QString field =
             ui->ComboBoxFindField->currentIndex() == 1 ? QStringLiteral("UserName") : QStringLiteral("PhoneNum");
-        if (dmodule->tbjixiangpeizhi->Active())
-            dmodule->tbjixiangpeizhi->Locate(field, text, loPartialKey);
+        if (m_users->Active())
+            m_users->Locate(field, text, loPartialKey);
     });
     BindCommands();
     DBGridJxUsers->setFocus();
@@ -110,7 +108,7 @@ void TfrmJiXiangPeiZhi::SetUpGrid()
                               dgConfirmDelete | dgCancelOnExit | dgMultiSelect | dgAlwaysShowSelection);
     DBGridJxUsers->SetFrozenCols(1);
     ui->gridLayout->addWidget(DBGridJxUsers);
-    DBGridJxUsers->SetDataSource(dmodule->dsjixiangpeizhi.get());
+    DBGridJxUsers->SetDataSource(m_source.get());
     static constexpr TqvColumnSpec columns[] = {{"PhoneNum", "", 90, colSortUp},
                                                 {"UserName", "", 110},
                                                 {"Dept", "", 100},
@@ -130,9 +128,9 @@ void TfrmJiXiangPeiZhi::SetUpGrid()
     DBGridJxUsers->FieldColumns(QStringLiteral("jfStyle"))->ButtonStyle = cbsEllipsis;
     DBGridJxUsers->OnEditButtonClick = [this](TDBGridEh *) { DoubleClick(); };
     DBGridJxUsers->OnDblClick = [this](QObject *) { DoubleClick(); };
-    DBGridJxUsers->OnTitleClick = [](TColumnEh *c) {
+    DBGridJxUsers->OnTitleClick = [this](TColumnEh *c) {
         c->Title.SetSortMarker(smUpEh);
-        dmodule->tbjixiangpeizhi->SetIndexFieldNames(c->FieldName());
+        m_users->SetIndexFieldNames(c->FieldName());
     };
     DBGridJxUsers->installEventFilter(this);
 }
@@ -154,14 +152,14 @@ void TfrmJiXiangPeiZhi::BindCommands()
                           {"sbtnPrintPreview", "", "",
                            [this](QWidget *) {
                                if (const auto &show = HdReportLinks().PreviewYongHuLieBiao)
-                                   show(this);
+                                   show(this, m_users.get());
                                else
                                    QvTell(QStringLiteral("电话用户列表的打印尚未提供。"));
                            }},
-                          {"sbtnRefresh", "", "", [](QWidget *) { RefreshDataSet(dmodule->tbjixiangpeizhi.get()); }},
+                          {"sbtnRefresh", "", "", [this](QWidget *) { RefreshDataSet(m_users.get()); }},
                           {"sbtnSelectAll", "", "",
                            [this](QWidget *) {
-                               if (!dmodule->tbjixiangpeizhi->IsEmpty())
+                               if (!m_users->IsEmpty())
                                    DBGridJxUsers->SelectedRows().SelectAll();
                            }},
                           {"sbtnHelp", "", "",
@@ -174,14 +172,17 @@ void TfrmJiXiangPeiZhi::BindCommands()
 
 TfrmJiXiangPeiZhi::~TfrmJiXiangPeiZhi()
 {
-    if (!dmodule)
-        return;
-    DBGridJxUsers->SetDataSource(nullptr);
-    dmodule->dsjixiangpeizhi->OnStateChange = nullptr;
-    if (!m_closed) {
-        dmodule->tbjixiangpeizhi->Cancel();
-        dmodule->tbjixiangpeizhi->Close();
+    DBGridJxUsers->SetDataSource(nullptr); // before its table goes
+    m_source->OnStateChange = nullptr;
+    if (m_users->Active()) {
+        m_users->Cancel(); // a window that was not closed stores nothing
+        m_users->Close();
     }
+}
+
+TDataSet *TfrmJiXiangPeiZhi::Users() const
+{
+    return m_users.get();
 }
 
 void TfrmJiXiangPeiZhi::SetCmdFormat(const TPhoneCmdFormat &format, std::vector<std::pair<int, QString>> rights,
@@ -190,7 +191,7 @@ void TfrmJiXiangPeiZhi::SetCmdFormat(const TPhoneCmdFormat &format, std::vector<
     m_cmd = format;
     m_rights = std::move(rights);
     m_machine = machine;
-    dmodule->m_PhoneUser.SetCmdFormat(format);
+    m_formatOf.SetCmdFormat(format);
     SetupColumns();
     StateChange();
 }
@@ -210,7 +211,7 @@ void TfrmJiXiangPeiZhi::SetupColumns()
 
 void TfrmJiXiangPeiZhi::StateChange()
 {
-    TADOTable *t = dmodule->tbjixiangpeizhi.get();
+    TADOTable *t = m_users.get();
     const bool editing = t->State() == dsEdit || t->State() == dsInsert;
     if (!editing && t->Active())
         ui->StatusPanel1->setText(QString::number(t->RecordCount()));
@@ -223,7 +224,7 @@ void TfrmJiXiangPeiZhi::StateChange()
 
 void TfrmJiXiangPeiZhi::NewClick()
 {
-    TADOTable *t = dmodule->tbjixiangpeizhi.get();
+    TADOTable *t = m_users.get();
     if (!t->Active())
         return;
     DBGridJxUsers->SelectedRows().Clear();
@@ -233,7 +234,7 @@ void TfrmJiXiangPeiZhi::NewClick()
 
 bool TfrmJiXiangPeiZhi::ApplyClick()
 {
-    TADOTable *t = dmodule->tbjixiangpeizhi.get();
+    TADOTable *t = m_users.get();
     if (t->State() != dsEdit && t->State() != dsInsert)
         return true;
     return RunTelling([t] {
@@ -244,7 +245,7 @@ bool TfrmJiXiangPeiZhi::ApplyClick()
 
 void TfrmJiXiangPeiZhi::CancelClick()
 {
-    TADOTable *t = dmodule->tbjixiangpeizhi.get();
+    TADOTable *t = m_users.get();
     if (t->State() == dsEdit || t->State() == dsInsert)
         t->Cancel();
 }
@@ -257,26 +258,17 @@ bool TfrmJiXiangPeiZhi::DeleteClick()
     }
     if (!QvAsk(QStringLiteral("确认删除所选记录吗?")))
         return false;
-    const bool deleted = RunGuarded([this] {
-        TADOConnection *conn = dmConnect->ADOConnection.get();
-        conn->BeginTrans();
-        TqvRestoreOnFailure rollBack([conn] {
-            conn->RollbackTrans();
-            RefreshDataSet(dmodule->tbjixiangpeizhi.get());
-        });
-        DBGridJxUsers->SelectedRows().Delete();
-        conn->CommitTrans();
-        rollBack.Dismiss();
-    });
-    if (!deleted)
-        return false;
+    const QStringList phones = SelectedPhones();
+    const bool deleted = RunGuarded([&] { DeletePhoneUsers(phones); });
+    DBGridJxUsers->SelectedRows().Clear();
+    RefreshDataSet(m_users.get());
     StateChange();
-    return true;
+    return deleted;
 }
 
 void TfrmJiXiangPeiZhi::WriteCurrent(const std::function<void(TPhoneUser &)> &change)
 {
-    TADOTable *t = dmodule->tbjixiangpeizhi.get();
+    TADOTable *t = m_users.get();
     TPhoneUser user;
     user.SetCmdFormat(m_cmd);
     user.LoadFromDataSet(t);
@@ -291,7 +283,7 @@ void TfrmJiXiangPeiZhi::WriteCurrent(const std::function<void(TPhoneUser &)> &ch
 
 void TfrmJiXiangPeiZhi::DoubleClick()
 {
-    TADOTable *t = dmodule->tbjixiangpeizhi.get();
+    TADOTable *t = m_users.get();
     if (!t->Active() || t->IsEmpty())
         return;
     TField *f = DBGridJxUsers->SelectedField();
@@ -334,7 +326,7 @@ bool TfrmJiXiangPeiZhi::eventFilter(QObject *watched, QEvent *event)
 
 bool TfrmJiXiangPeiZhi::PhoneServiceClick()
 {
-    TADOTable *t = dmodule->tbjixiangpeizhi.get();
+    TADOTable *t = m_users.get();
     if (!ui->sbtnPhoneService->isEnabled() || !t->Active() || t->IsEmpty())
         return false;
     if (m_cmd.CmdAvailable == 0) {
@@ -352,7 +344,13 @@ bool TfrmJiXiangPeiZhi::PhoneServiceClick()
         return false;
     // The rows are written in one transaction; the commands are queued once every row is stored.
     std::vector<TPhoneUser> users;
-    if (!RunTelling([&] { users = StoreServices(chosen); }))
+    const QStringList phones = SelectedPhones();
+    const bool stored = RunTelling([&] {
+        TqvWaitCursor wait;
+        users = SetPhoneServices(phones, chosen);
+    });
+    RefreshDataSet(t); // the rows as they are now
+    if (!stored)
         return false;
     const QString failed = SendServiceCmds(users);
     if (!failed.isEmpty())
@@ -362,39 +360,15 @@ bool TfrmJiXiangPeiZhi::PhoneServiceClick()
     return true;
 }
 
-std::vector<TPhoneUser> TfrmJiXiangPeiZhi::StoreServices(const TPhoneUser &chosen)
+QStringList TfrmJiXiangPeiZhi::SelectedPhones()
 {
-    TqvWaitCursor wait;
-    TADOTable *t = dmodule->tbjixiangpeizhi.get();
-    TADOConnection *conn = dmConnect->ADOConnection.get();
-    conn->BeginTrans();
-    t->DisableControls();
-    TqvRestoreOnFailure rollBack([conn, t] {
-        conn->RollbackTrans();
-        t->EnableControls();
-        RefreshDataSet(t);
-    });
-    std::vector<TPhoneUser> users;
-    const auto &rows = DBGridJxUsers->SelectedRows();
+    QStringList phones;
+    TBookmarkListEh &rows = DBGridJxUsers->SelectedRows();
     for (int i = 0; i < rows.Count(); ++i) {
-        t->GotoBookmark(rows.Items(i));
-        TPhoneUser u;
-        u.SetCmdFormat(m_cmd);
-        u.LoadFromDataSet(t);
-        u.CallRight = chosen.CallRight;
-        u.strKTState = chosen.strKTState;
-        u.WakeTime = chosen.WakeTime;
-        u.BLockPhone = chosen.BLockPhone;
-        u.BFreeDisturb = chosen.BFreeDisturb;
-        t->Edit();
-        u.SaveToDataSet(t);
-        t->Post();
-        users.push_back(u);
+        m_users->GotoBookmark(rows.Items(i));
+        phones << m_users->FieldByName(QStringLiteral("PhoneNum"))->AsString();
     }
-    conn->CommitTrans();
-    rollBack.Dismiss();
-    t->EnableControls();
-    return users;
+    return phones;
 }
 
 QString TfrmJiXiangPeiZhi::SendServiceCmds(const std::vector<TPhoneUser> &users)
@@ -425,7 +399,7 @@ void TfrmJiXiangPeiZhi::YueTongJiManageClick()
 void TfrmJiXiangPeiZhi::BuildBatchSetMenu()
 {
     m_menu->clear();
-    if (!dmodule->tbjixiangpeizhi->Active())
+    if (!m_users->Active())
         return;
     m_menu->addSection(QStringLiteral("批量设置↓"));
     for (const auto &c : DBGridJxUsers->Columns()) {
@@ -453,15 +427,14 @@ void TfrmJiXiangPeiZhi::BuildBatchSetMenu()
 
 void TfrmJiXiangPeiZhi::closeEvent(QCloseEvent *event)
 {
-    TADOTable *t = dmodule->tbjixiangpeizhi.get();
+    TADOTable *t = m_users.get();
     if ((t->State() == dsEdit || t->State() == dsInsert) && !ApplyClick()) {
         event->ignore(); // the refused row stays for correction
         return;
     }
     DBGridJxUsers->SetDataSource(nullptr);
     t->Close();
-    dmodule->dsjixiangpeizhi->OnStateChange = nullptr;
-    m_closed = true;
+    m_source->OnStateChange = nullptr;
     if (SubsystemLinks().ReloadJfSettings)
         SubsystemLinks().ReloadJfSettings();
     event->accept();

@@ -9,7 +9,6 @@
 #include "rating/UDHCXOption.h"
 #include "rating/UHdReportLinks.h"
 #include "rating/UYYTTongJi.h"
-#include "rating/Udmodule.h"
 #include "rating/forms/UYYTRecordView.h"
 #include "rating/forms/ui_UfrmYYTHuaFeiTongJi.h"
 #include "ui/UDBGridEh.h"
@@ -29,7 +28,7 @@ TfrmYYTHuaFeiTongJi::TfrmYYTHuaFeiTongJi(QWidget *owner, bool asMdiChild)
 {
     ui->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
-    DBGridEh1 = NewYYTRecordGrid(this, ui->gridLayout);
+    DBGridEh1 = NewYYTRecordGrid(this, ui->gridLayout, m_result);
 
     const QDateTime now = dmConnect->GetServerTime();
     for (QDateEdit *d : {ui->DatePickerDangBan, ui->DatePickerDangRi, ui->DatePickerSpanFrom, ui->DatePickerSpanTo})
@@ -76,10 +75,7 @@ TfrmYYTHuaFeiTongJi::TfrmYYTHuaFeiTongJi(QWidget *owner, bool asMdiChild)
 
 TfrmYYTHuaFeiTongJi::~TfrmYYTHuaFeiTongJi()
 {
-    if (dmodule) {
-        DBGridEh1->SetDataSource(nullptr);
-        m_result.Close();
-    }
+    DBGridEh1->SetDataSource(nullptr); // before the result goes
     try {
         m_tables->DropAll();
     } catch (const std::exception &) {
@@ -157,7 +153,7 @@ bool TfrmYYTHuaFeiTongJi::PrintReceipt()
     }
     if (m_count > 0)
         if (const auto &show = HdReportLinks().PreviewYYTLiuShuiHuaDan)
-            show(this);
+            show(this, m_result.Rows());
     return true;
 }
 

@@ -290,7 +290,7 @@ TEST_P(GuiMonth, PhoneAccountsAddedAndTheSelectedOnesDeletedAfterOneQuestion)
     SubsystemLinks().ReloadJfSettings = [&] { ++reloads; };
     {
         Tfrmzhanghao w;
-        TDataSet *t = module->tbtelzhanghao.get();
+        TDataSet *t = w.DBGrid1->DataSet();
         EXPECT_EQ(w.StatusPanel1->text(), "3");
         Click(&w, "btnAdd");
         EXPECT_FALSE(Child<QPushButton>(&w, "btnDelete")->isEnabled());
@@ -416,20 +416,36 @@ TEST_P(GuiMonth, MonthlyRulesChangedAndReinitialisedInTheManagementWindow)
     EXPECT_EQ(Child<QLabel>(&w, "tbnTitle")->text(), "电话号码：8002 的月统计记录");
     Grab(&w, Png("manage"));
 
-    // Editing: a rent that is no number is refused at its edit; a day of 31 is saved as 28.
+    // Editing: a rent that is no number is refused at its edit before anything is asked; a day of 31 is
+    // saved as 28, and the dialog says so where it is typed.
     w.EditRule = [&](TfrmYueTongJiRule &d) {
         EXPECT_EQ(d.windowTitle(), "修改月统计规则");
         EXPECT_FALSE(d.DateTimePickerInit->isEnabled());
-        Grab(&d, Png("rule"));
-        d.EditYueZuJin->setText("十元");
+        auto *note = Child<QLabel>(&d, "LabelRiNote");
+        d.show();
+        EXPECT_EQ(d.EditRi->text(), "31"); // the phone's day as stored: it is saved as 28
+        EXPECT_TRUE(note->isVisible());
+        struct Day {
+            const char *typed, *note;
+        } days[] = {{"31", "结算日为1到28日，将按28日结算。"}, {"", "结算日为1到28日，将按21日结算。"}, {"15", ""}};
+        for (const Day &day : days) {
+            d.EditRi->setText(QString::fromUtf8(day.typed));
+            EXPECT_EQ(note->text(), QString::fromUtf8(day.note)) << day.typed;
+            EXPECT_EQ(note->isVisible(), *day.note != 0) << day.typed;
+        }
         d.EditRi->setText("31");
+        d.EditYueZuJin->setText("十元");
+        Grab(&d, Png("rule"));
+        const size_t asked = Prompt().questions.size();
+        Click(&d, "btnOk");
+        EXPECT_EQ(g_BalloonHintMgr->Balloon().Description, "月租金必须是数字。");
+        EXPECT_EQ(Prompt().questions.size(), asked); // nothing asked about a rule that cannot be saved
+        EXPECT_EQ(d.result(), 0);
+        d.EditYueZuJin->setText("12.5");
         Prompt().answers = {false};
         Click(&d, "btnOk"); // the question cancelled: the dialog stays with the values typed
         EXPECT_EQ(d.result(), 0);
-        EXPECT_EQ(d.EditYueZuJin->text(), "十元");
-        Click(&d, "btnOk");
-        EXPECT_EQ(g_BalloonHintMgr->Balloon().Description, "月租金必须是数字。");
-        d.EditYueZuJin->setText("12.5");
+        EXPECT_EQ(d.EditYueZuJin->text(), "12.5");
         Click(&d, "btnOk");
         EXPECT_EQ(Prompt().questions.back(), "确认修改该部电话的月统计规则吗？");
         return d.result() == QDialog::Accepted;

@@ -21,7 +21,12 @@ TEST_P(WareHouses, NumbersNamesAndStamps)
     const TWareHouse third = AddHouse(QStringLiteral(" 冷库 "));
     EXPECT_EQ(third.HouseName, QStringLiteral("冷库"));
     EXPECT_EQ(third.HouseId, 3);
-    EXPECT_EQ(Refusal([&] { AddHouse(QStringLiteral("   ")); }), QStringLiteral("请输入仓库名称。 "));
+    // A blank name is refused by the record itself with its own text (the dialog's balloon has another).
+    EXPECT_EQ(Refusal([&] { AddHouse(QStringLiteral("   ")); }), QStringLiteral("仓库名称不能为空. "));
+    TWareHouse blank = third;
+    blank.HouseName = QStringLiteral("  ");
+    EXPECT_EQ(Refusal([&] { blank.Update(third); }), QStringLiteral("仓库名称不能为空. "));
+    EXPECT_EQ(Text("select HouseName as t from WareHouseSet where HouseId = 3"), QStringLiteral("冷库"));
     EXPECT_EQ(Refusal([&] { AddHouse(QStringLiteral("冷库")); }), QStringLiteral("仓库名称： '冷库'  已经存在。  "));
     EXPECT_EQ(Count("WareHouseSet"), 3);
     const std::vector<TWareHouse> list = ListWareHouses();

@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
@@ -98,7 +99,7 @@ TEST_P(WareSetupWindows, OpeningRepairsTheCatalogueAndCategoriesGoThroughTheirDi
     EXPECT_EQ(Text("select WareKind as t from QiTaShouFei"), QStringLiteral("酒水饮料"));
     EXPECT_EQ(f.tbnTitle->text(), QStringLiteral("酒水饮料"));
 
-    // Deleting: the category in use is refused with its message; an unused one asks and goes.
+    // Deleting: the category in use is refused with its message, and so is "未分类" while it holds items.
     Command(&f, "tbnDelKind");
     ASSERT_FALSE(Prompt().told.empty());
     EXPECT_EQ(Prompt().told.back().text,
@@ -106,10 +107,56 @@ TEST_P(WareSetupWindows, OpeningRepairsTheCatalogueAndCategoriesGoThroughTheirDi
     f.adoxfKindSet->Locate("WareKind", QStringLiteral("未分类"));
     Prompt().questions.clear();
     Command(&f, "tbnDelKind");
-    ASSERT_EQ(Prompt().questions.size(), 1u);
-    EXPECT_EQ(Prompt().questions[0], QStringLiteral("确认删除商品类 '未分类' 吗？"));
-    EXPECT_EQ(Int("select count(*) from xfDetailSet where WareName = '口香糖'"), 0);
+    EXPECT_TRUE(Prompt().questions.empty());
+    EXPECT_EQ(Prompt().told.back().text, QStringLiteral("商品类 '未分类' 中还有商品，不允许删除，请先删除这些商品。"));
+    EXPECT_EQ(Int("select count(*) from xfDetailSet where WareName = '口香糖'"), 1);
     Grab(f, QStringLiteral("ware-setup"));
+}
+
+TEST_P(WareSetupWindows, DeletingACategorySaysItsItemsMoveToUnsortedAndMovesThem)
+{
+    const TxfKind snacks = AddKind(QStringLiteral("零食"));
+    AddWare(snacks, QStringLiteral("薯片"), QStringLiteral("袋"), 8, 5);
+    AddWare(snacks, QStringLiteral("饼干"), QStringLiteral("盒"), 6, 3);
+    const TxfKind empty = AddKind(QStringLiteral("香烟"));
+    TfrmWareSetup f(nullptr);
+    ASSERT_TRUE(f.adoxfKindSet->Locate("kindId", snacks.kindId));
+    EXPECT_EQ(f.adoxfDetailSet->RecordCount(), 2);
+
+    // The question says where the items go; declining changes nothing.
+    const QString question =
+        QStringLiteral("确认删除商品类 '零食' 吗？\n\n该类中的 2 种商品不会删除，将移到商品类 '未分类' 中。");
+    Prompt().answers = {false};
+    Command(&f, "tbnDelKind");
+    ASSERT_EQ(Prompt().questions.size(), 1u);
+    EXPECT_EQ(Prompt().questions[0], question);
+    EXPECT_EQ(Int("select count(*) from xfKindSet where WareKind = '零食'"), 1);
+
+    // The question as the clerk sees it (the program's own message box), then "确定".
+    std::unique_ptr<TqvPrompt> recording = SetQvPrompt(nullptr);
+    QString shown;
+    OnModal([&](QWidget *m) {
+        auto *box = qobject_cast<QMessageBox *>(m);
+        ASSERT_NE(box, nullptr);
+        shown = box->text();
+        Grab(*box, QStringLiteral("ware-setup-delete-kind-question"));
+        box->button(QMessageBox::Ok)->click();
+    });
+    Command(&f, "tbnDelKind");
+    SetQvPrompt(std::move(recording));
+    EXPECT_EQ(shown, question);
+    EXPECT_EQ(Int("select count(*) from xfKindSet where WareKind = '零食'"), 0);
+    EXPECT_EQ(Int("select count(*) from xfDetailSet where WareKind = '未分类' and WareName in ('薯片', '饼干')"), 2);
+    EXPECT_TRUE(f.adoxfKindSet->Locate("WareKind", QStringLiteral("未分类")));
+    EXPECT_EQ(f.adoxfDetailSet->RecordCount(), 2);
+
+    // A category without items is asked about as before.
+    Prompt().questions.clear();
+    ASSERT_TRUE(f.adoxfKindSet->Locate("kindId", empty.kindId));
+    Command(&f, "tbnDelKind");
+    ASSERT_EQ(Prompt().questions.size(), 1u);
+    EXPECT_EQ(Prompt().questions[0], QStringLiteral("确认删除商品类 '香烟' 吗？"));
+    EXPECT_EQ(Int("select count(*) from xfKindSet where WareKind = '香烟'"), 0);
 }
 
 TEST_P(WareSetupWindows, ItemsAreEditedInTheGridWithRefusalsShownThereAndPendingRowsAskedAbout)

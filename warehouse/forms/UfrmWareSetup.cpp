@@ -244,13 +244,16 @@ void TfrmWareSetup::tbnDelKindClick()
         return;
     TxfKind kind;
     kind.LoadFromDataSet(adoxfKindSet.get());
-    if (KindInUse(kind.kindId)) {
-        QvTell(QStringLiteral("商品类 '") + kind.WareKind +
-                   QStringLiteral("' 的标识符已经在商品管理业务或旅客消费记录中使用，不允许删除。"),
-               TqvMsgIcon::Warning);
+    if (const TWareRefusal refusal = CheckDeleteKind(kind.kindId)) {
+        QvTell(refusal.Text, TqvMsgIcon::Warning);
         return;
     }
-    if (!QvAsk(QStringLiteral("确认删除商品类 '") + kind.WareKind + QStringLiteral("' 吗？")))
+    // The category's items are not deleted with it: the question says where they go.
+    QString question = QStringLiteral("确认删除商品类 '") + kind.WareKind + QStringLiteral("' 吗？");
+    if (const int items = adoxfDetailSet->Active() ? adoxfDetailSet->RecordCount() : 0; items > 0)
+        question +=
+            QStringLiteral("\n\n该类中的 %1 种商品不会删除，将移到商品类 '%2' 中。").arg(items).arg(kUnsortedKind);
+    if (!QvAsk(question))
         return;
     DeleteKind(kind.kindId);
     ReopenKinds(0);
