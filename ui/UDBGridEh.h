@@ -211,6 +211,11 @@ public:
     // Number or date-time picture of the cells (instead of the field's display text); empty = the field's.
     QString DisplayFormat;
     TColumnButtonStyleEh ButtonStyle = cbsNone; // cbsEllipsis: a "…" button in the focused cell
+    // A tick box over a boolean field: the cell shows a check box (a draw hook may draw its own), and one
+    // click on the cell, or Space on it, inverts the value, the data set put into edit first as the data
+    // source allows. It takes no typing; a double click inverts it once, like a click, and raises no
+    // OnDblClick. Also in a ReadOnly column (read-only for typing only); not in a read-only grid.
+    bool Checkboxes = false;
     TGetColCellParamsEvent OnGetCellParams;
     int Tag = 0;
 
@@ -345,6 +350,10 @@ public:
     bool SortDataSet = false;
     TDBGridEhSumList &SumList() { return m_sumList; }
     TBookmarkListEh &SelectedRows() { return m_selectedRows; }
+    // The selected rows as the grid shows them: a whole-row multi-select grid without a selected row draws
+    // its current row as selected (a row chosen by a plain click), so that row is selected here first.
+    // Commands that act on "the selected rows" read them through this.
+    TBookmarkListEh &ShownSelectedRows();
 
     // The current column and its field.
     int SelectedIndex() const;
@@ -455,6 +464,14 @@ private:
     QString FooterSignature() const;
     void ScheduleFooters();
     void SelectionGesture(int row, Qt::KeyboardModifiers mods);
+    // The cell is a tick box (a Checkboxes column over a field).
+    bool IsTickCell(const QModelIndex &index) const;
+    // Inverts the tick box of the cell (its row made current first); false when the grid may not change it.
+    bool ToggleTick(const QModelIndex &index);
+    void DrawTick(QPainter *painter, const QRect &rect, bool ticked);
+    // The row made current and the data set put into edit as the source allows (a failure reported); false
+    // when it may not be edited. The data set and the source must be there.
+    bool EditRow(int row);
     QModelIndex IndexAtGridPoint(const QPoint &pos, bool *inFrozen = nullptr) const;
     int DefaultColumnWidth(const TColumnEh *column) const;
     void ReportError(const std::exception &e);
@@ -499,4 +516,5 @@ private:
     bool m_removingRows = false;
     int m_sortCounter = 0;
     QPoint m_pressPos;
+    bool m_tickDoubleClicked = false; // the release of a double click on a tick box is not a click
 };

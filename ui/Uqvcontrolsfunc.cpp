@@ -62,8 +62,15 @@ void FilterMoneyKey(QObject *sender, QChar &key)
     auto *edit = qobject_cast<QLineEdit *>(sender);
     if (!edit)
         return;
-    const QString text = edit->text().trimmed();
-    const int caret = edit->cursorPosition();
+    // A selection (Ctrl+A, a field tabbed into) is replaced by the typed character: the rules look at the
+    // text without it, with the caret where it began.
+    QString rest = edit->text();
+    int caret = edit->cursorPosition();
+    if (edit->hasSelectedText()) {
+        caret = edit->selectionStart();
+        rest.remove(caret, edit->selectedText().size());
+    }
+    const QString text = rest.trimmed();
     const bool digit = k >= u'0' && k <= u'9';
     const int point = text.indexOf(QLatin1Char('.'));
     const int minus = text.indexOf(QLatin1Char('-'));
@@ -71,16 +78,16 @@ void FilterMoneyKey(QObject *sender, QChar &key)
         key = QChar(0);
         return;
     }
-    if (digit && caret >= edit->text().length() && point >= 0 && text.length() - point - 1 >= 3) {
+    if (digit && caret >= rest.length() && point >= 0 && text.length() - point - 1 >= 3) {
         key = QChar(0);
         return;
     }
-    if (digit && caret < edit->text().length() && minus >= 0 && caret <= minus) {
+    if (digit && caret < rest.length() && minus >= 0 && caret <= minus) {
         key = QChar(0);
         return;
     }
     if (k == u'-') {
-        edit->setText(QStringLiteral("-") + edit->text());
+        edit->setText(QStringLiteral("-") + rest);
         edit->setCursorPosition(caret + 1);
         key = QChar(0);
     }
@@ -172,6 +179,11 @@ TqvHiddenWhileNested::TqvHiddenWhileNested(QWidget *window)
 
 TqvHiddenWhileNested::~TqvHiddenWhileNested()
 {
-    if (m_wasVisible && m_window)
-        m_window->setVisible(true);
+    if (!m_wasVisible || !m_window)
+        return;
+    // Back in front and, unless it shows without taking the focus, active: the keys typed next reach it.
+    m_window->setVisible(true);
+    m_window->raise();
+    if (!m_window->testAttribute(Qt::WA_ShowWithoutActivating))
+        m_window->activateWindow();
 }

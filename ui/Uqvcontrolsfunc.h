@@ -19,7 +19,9 @@ class QWidget;
 void AddRichEditLine(QTextEdit *edit, const QString &text, TColor color, int lineLimit);
 
 // The key filter of money and amount edits: `key` becomes 0 when the typed character is refused; typing
-// '-' puts a minus sign in front of the text (and the key is then refused).
+// '-' puts a minus sign in front of the text (and the key is then refused). Selected text is replaced by
+// the typed character: the rules apply to the text without it, so "-" over a whole selected text starts
+// a new negative amount.
 void FilterMoneyKey(QObject *sender, QChar &key);
 // Applies FilterMoneyKey to every character typed into the edit.
 void InstallMoneyKeyFilter(QLineEdit *edit);

@@ -8,6 +8,7 @@
 #include "hotel/UTuanDuiInfo.h"
 #include "hotel/forms/UHotelWindowLinks.h"
 #include "platform/db/UADODataSet.h"
+#include "ui/Uqvcontrolsfunc.h"
 
 #include <QListWidget>
 #include <QWidget>
@@ -116,8 +117,7 @@ void ShowTeamApplicationHint(const TRoomOption &stay, const QPoint &at)
 
 void PreviewHidden(QWidget *window, const std::function<void()> &preview)
 {
-    window->hide();
-    TqvRestoreOnFailure show([window] { window->show(); }); // shown again in every case
+    TqvHiddenWhileNested aside(window); // back in every case, a dialog still in its modal run
     preview();
 }
 

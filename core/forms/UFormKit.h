@@ -13,6 +13,10 @@
 //  - The column spec (core/UColumnSpec.h): one table of a grid's columns (AddGridColumns) or of a data set's
 //    fields (ApplyFieldSpecs).
 //  - ShowBalloon / ShowRefusal: an input refusal as the program's balloon at its control.
+//  - TqvHiddenWhileNested (ui/Uqvcontrolsfunc.h): the one way a window steps aside for a window opened from
+//    it (a picker's set-up, a dialog's print-out): hidden while the other runs and back, active, afterwards
+//    in every case; a modal dialog keeps its modal run, so closing the other window blocks nothing.
+//        { TqvHiddenWhileNested aside(this); ShowWareSetupModal(this); }   // the picker back, still modal
 //
 // Usage:
 //     TfrmX::TfrmX(QWidget *owner) : QWidget(owner), ui(std::make_unique<Ui::TfrmX>())
@@ -44,6 +48,7 @@
 #include "core/UColumnSpec.h"
 #include "core/UqvGuarded.h"
 #include "core/Uqvprompt.h"
+#include "ui/Uqvcontrolsfunc.h"
 
 #include <QKeySequence>
 #include <QList>

@@ -76,6 +76,51 @@ TEST(GuiControlsFunc, MoneyFilterOnTypedKeys)
     EXPECT_EQ(edit.text(), QStringLiteral("-12.345"));
 }
 
+// What the clerk sees selected is typed over, through real keys: Ctrl+A (or the whole text a field tabbed
+// into selects) then "-155" gives -155, a digit replaces a full amount, a minus over a negative amount
+// starts a new one; without a selection a minus still goes to the front.
+TEST(GuiControlsFunc, MoneyFilterTypesOverTheSelection)
+{
+    enum Select { SelectAll, TabInto, Part, None };
+    const struct {
+        const char *text;
+        Select select;
+        const char *typed;
+        const char *want;
+    } cases[] = {
+        {"155", SelectAll, "-155", "-155"}, {"100", TabInto, "-3", "-3"},    {"12.534", SelectAll, "7", "7"},
+        {"-12.5", SelectAll, "-8", "-8"},   {"12.5", SelectAll, ".5", ".5"}, {"12.5", Part, "-", "-1"},
+        {"100", None, "-3", "-1003"},       {"12.534", None, "9", "12.534"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " " + std::to_string(c.select) + " " + c.typed);
+        QWidget window;
+        auto *before = new QLineEdit(&window);
+        auto *edit = new QLineEdit(QString::fromLatin1(c.text), &window);
+        edit->move(0, 40);
+        InstallMoneyKeyFilter(edit);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        before->setFocus();
+        if (c.select == TabInto) {
+            QTest::keyClick(before, Qt::Key_Tab);
+        } else {
+            edit->setFocus();
+            QTest::keyClick(edit, Qt::Key_End);
+        }
+        ASSERT_TRUE(edit->hasFocus());
+        if (c.select == SelectAll)
+            QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        if (c.select == Part) // "2.5"
+            for (int i = 0; i < 3; ++i)
+                QTest::keyClick(edit, Qt::Key_Left, Qt::ShiftModifier);
+        if (c.select != None)
+            ASSERT_TRUE(edit->hasSelectedText());
+        QTest::keyClicks(edit, QString::fromLatin1(c.typed));
+        EXPECT_EQ(edit->text().toStdString(), c.want);
+    }
+}
+
 TEST(GuiControlsFunc, RichEditKeepsAtMostLimitPlusOneLines)
 {
     QTextEdit edit;

@@ -11,9 +11,12 @@
 #include "warehouse/forms/UfrmWareHouseSet.h"
 #include "warehouse/forms/UfrmWareSetup.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QTest>
 
 class WareSetupWindows : public WareWindowTest {
 protected:
@@ -193,19 +196,30 @@ TEST_P(WareSetupWindows, ItemsAreEditedInTheGridWithRefusalsShownThereAndPending
     EXPECT_EQ(Int("select count(*) from xfDetailSet where WareName = '可乐' and BeWareHouse = " + Sql("0", "false")),
               1);
 
-    // A double click on the stocked-goods cell toggles it and leaves the row in edit; elsewhere it does
-    // nothing.
+    // A click on the stocked-goods tick box toggles it and leaves the row in edit; a double click toggles it
+    // once; Space on it toggles it.
+    TDBGridEh *grid = f.DBGridEhXfDetail;
     items->Locate("WareName", QStringLiteral("可乐"));
-    f.DBGridEhXfDetail->SetSelectedField(items->FieldByName("UnitName"));
-    f.DBGridEhXfDetail->OnDblClick(f.DBGridEhXfDetail);
-    EXPECT_EQ(items->State(), dsBrowse);
-    f.DBGridEhXfDetail->SetSelectedField(items->FieldByName("BeWareHouse"));
-    f.DBGridEhXfDetail->OnDblClick(f.DBGridEhXfDetail);
+    const auto cellOf = [&](const char *field) {
+        return grid->visualRect(grid->model()->index(items->CurrentRow(), grid->FieldColumns(field)->Index())).center();
+    };
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, cellOf("BeWareHouse"));
     EXPECT_EQ(items->State(), dsEdit);
     EXPECT_TRUE(items->FieldByName("BeWareHouse")->AsBoolean());
     Grab(f, QStringLiteral("ware-setup-editing"));
     Command(&f, "tbnCancelDetail");
     EXPECT_FALSE(items->FieldByName("BeWareHouse")->AsBoolean());
+    // A double click as the window system delivers it: press, release, double-click press, release.
+    const QPoint tick = cellOf("BeWareHouse");
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, tick);
+    QMouseEvent second(QEvent::MouseButtonDblClick, tick, grid->viewport()->mapToGlobal(tick), Qt::LeftButton,
+                       Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(grid->viewport(), &second);
+    QTest::mouseRelease(grid->viewport(), Qt::LeftButton, Qt::NoModifier, tick);
+    EXPECT_TRUE(items->FieldByName("BeWareHouse")->AsBoolean()) << "a double click toggles once";
+    QTest::keyClick(grid, Qt::Key_Space);
+    EXPECT_FALSE(items->FieldByName("BeWareHouse")->AsBoolean());
+    Command(&f, "tbnCancelDetail");
 
     // Deleting: the beer is in stock rows and refused; the cola asks and goes.
     items->Locate("WareName", QStringLiteral("啤酒"));

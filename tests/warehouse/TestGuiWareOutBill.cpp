@@ -166,6 +166,27 @@ TEST_P(GuiWareOutBill, TypedCellsAreTakenWhenCommitted)
     EXPECT_EQ(bill->Items.Count(), 0);
 }
 
+// The quantity's cell editor types over what Ctrl+A selected in it: "-3" over the 1 shown is -3, not -13.
+TEST_P(GuiWareOutBill, AQuantityTypedOverTheSelectionInItsCellReplacesIt)
+{
+    AddBatch(beerBatch1.djNum);
+    grid->setCurrentCell(0, 5);
+    grid->editItem(grid->item(0, 5));
+    QLineEdit *editor = Editor();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_EQ(editor->text(), QStringLiteral("1"));
+    QTest::keyClick(editor, Qt::Key_End);
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, QStringLiteral("-3"));
+    EXPECT_EQ(editor->text(), QStringLiteral("-3"));
+    // And a quantity the batch has: 3 over the whole text.
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, QStringLiteral("3"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents(); // the delegate commits the editor in a queued call
+    EXPECT_EQ(bill->Items.GetItem(0)->OutCount, 3);
+}
+
 TEST_P(GuiWareOutBill, ABillDrawsAcrossTwoBatchesWithTaxAndProfit)
 {
     AddBatch(beerBatch1.djNum); // 10 left at 4.00, business tax 5 %

@@ -154,9 +154,12 @@ void TfrmWareSetup::SetUpDetailGrid()
     DBGridEhXfDetail->SetOptionsEh(DBGridEhXfDetail->OptionsEh() | dghRowHighlight);
     DBGridEhXfDetail->SetDataSource(dsxfDetailSet.get());
     AddGridColumns(DBGridEhXfDetail, kDetailColumns);
-    if (TColumnEh *flag = DBGridEhXfDetail->FieldColumns(kBeWareHouse))
+    // The stocked-goods flag takes no typing; a click on its tick box (or a double click, or Space) inverts it
+    // and puts the row into edit.
+    if (TColumnEh *flag = DBGridEhXfDetail->FieldColumns(kBeWareHouse)) {
         flag->ReadOnly = true;
-    DBGridEhXfDetail->OnDblClick = [this](QObject *) { ToggleBeWareHouse(); };
+        flag->Checkboxes = true;
+    }
     DBGridEhXfDetail->OnDrawColumnCell = &DrawBeWareHouseCell;
     // A refused item is shown at the grid; the row stays in edit.
     GuardGridPosts(adoxfDetailSet.get(), DBGridEhXfDetail,
@@ -301,17 +304,6 @@ void TfrmWareSetup::tbnDelXfDetailClick()
         return;
     DeleteWare(ware.WareId);
     RefreshDataSet(adoxfDetailSet.get());
-}
-
-void TfrmWareSetup::ToggleBeWareHouse()
-{
-    TField *field = DBGridEhXfDetail->SelectedField();
-    if (!field || field->FieldName().compare(kBeWareHouse, Qt::CaseInsensitive) != 0 ||
-        (IsDataSetEmpty(adoxfDetailSet.get()) && adoxfDetailSet->State() != dsInsert))
-        return;
-    if (adoxfDetailSet->State() == dsBrowse)
-        adoxfDetailSet->Edit();
-    field->SetAsBoolean(!field->AsBoolean());
 }
 
 bool TfrmWareSetup::ResolvePending()

@@ -52,8 +52,6 @@ public:
     void tbnApplyDetailClick();
     void tbnCancelDetailClick();
     void tbnDelXfDetailClick();
-    // Double click on the items grid: the current item's "库存商品" flag inverted (in its BeWareHouse cell).
-    void ToggleBeWareHouse();
     // A pending item: asked to save or discard (ResolvePendingRow); true when nothing is pending any more.
     bool ResolvePending();
 
