@@ -2,6 +2,7 @@
 
 #include "platform/db/UDbFormat.h"
 #include "ui/UDBCtrls.h"
+#include "ui/Uqvcontrolsfunc.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -96,6 +97,15 @@ void DrawSortMarker(QPainter *p, const QRect &cell, TSortMarkerEh marker, int in
                     QString::number(index));
     }
     p->restore();
+}
+
+// Ctrl+Delete's question when the window asks none of its own.
+bool AskDeleteRecord(QWidget *grid)
+{
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), QStringLiteral("Delete record?"),
+                    QMessageBox::Ok | QMessageBox::Cancel, grid);
+    KeepCaptionWhole(&box);
+    return box.exec() == QMessageBox::Ok;
 }
 
 } // namespace
@@ -1935,11 +1945,7 @@ void TDBGridEh::keyPressEvent(QKeyEvent *event)
                 if (editable && (event->modifiers() & Qt::ControlModifier) && !ds->IsEmpty()) {
                     bool go = true;
                     if (m_options & dgConfirmDelete)
-                        go = OnConfirmDelete
-                                 ? OnConfirmDelete(this)
-                                 : QMessageBox::question(this, QStringLiteral("Confirm"),
-                                                         QStringLiteral("Delete record?"),
-                                                         QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+                        go = OnConfirmDelete ? OnConfirmDelete(this) : AskDeleteRecord(this);
                     if (go)
                         ds->Delete();
                     return;

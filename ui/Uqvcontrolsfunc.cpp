@@ -1,16 +1,22 @@
 #include "ui/Uqvcontrolsfunc.h"
 
+#include <QDialog>
 #include <QEvent>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSpacerItem>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QWidget>
+#include <algorithm>
 
 void AddRichEditLine(QTextEdit *edit, const QString &text, TColor color, int lineLimit)
 {
@@ -167,6 +173,30 @@ void PaintFocusCream(QWidget *control, bool focused)
     QPalette palette = control->palette();
     palette.setColor(QPalette::Base, focused ? ColorToQColor(clCream) : QColor(Qt::white));
     control->setPalette(palette);
+}
+
+int CaptionRoom(const QWidget *window)
+{
+    constexpr int kFrameIconAndButtons = 128;
+    if (!window)
+        return 0;
+    QFont bold = window->font();
+    bold.setBold(true);
+    return QFontMetrics(bold).horizontalAdvance(window->windowTitle()) + kFrameIconAndButtons;
+}
+
+void KeepCaptionWhole(QWidget *window)
+{
+    if (!window)
+        return;
+    const int room = CaptionRoom(window);
+    if (auto *box = qobject_cast<QMessageBox *>(window)) {
+        if (auto *grid = qobject_cast<QGridLayout *>(box->layout()))
+            grid->addItem(new QSpacerItem(room, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                          grid->columnCount());
+        return;
+    }
+    window->setMinimumWidth(std::max(window->minimumWidth(), room));
 }
 
 TqvHiddenWhileNested::TqvHiddenWhileNested(QWidget *window)

@@ -19,6 +19,7 @@
 #include "rating/forms/UfrmZhangHaoTongJi.h"
 #include "rating/forms/Ufrmzhanghao.h"
 #include "ui/UDBGridEh.h"
+#include "ui/Uqvcontrolsfunc.h"
 #include "ui/html/UqvBalloonHintMgr.h"
 
 #include <QCheckBox>
@@ -328,6 +329,9 @@ TEST_P(GuiMonth, AMonthSettledByHandTwiceQueriedAndPrinted)
     {
         TfrmAddYueTongJi dialog(nullptr, proposed);
         EXPECT_EQ(proposed.Yue, QDate::currentDate().month()); // today's month proposed
+        dialog.show();
+        QCoreApplication::processEvents();
+        EXPECT_GE(dialog.width(), CaptionRoom(&dialog)) << "the title \"新增或重新计算月统计\" is cut";
         Child<QSpinBox>(&dialog, "CSpinEditAddNian")->setValue(2024);
         Choose(Child<QComboBox>(&dialog, "ComboBoxAddYue"), "2");
         Grab(&dialog, Png("addmonth"));
