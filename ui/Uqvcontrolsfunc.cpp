@@ -207,6 +207,21 @@ TqvHiddenWhileNested::TqvHiddenWhileNested(QWidget *window)
         m_window->QWidget::setVisible(false);
 }
 
+void TqvHiddenWhileNested::Done(int result)
+{
+    auto *dialog = qobject_cast<QDialog *>(m_window.data());
+    if (!dialog)
+        return;
+    if (m_wasVisible) {
+        // Shown to Qt, not on the screen, so that its own hiding ends the run.
+        dialog->setAttribute(Qt::WA_DontShowOnScreen, true);
+        dialog->QWidget::setVisible(true);
+    }
+    dialog->done(result);
+    dialog->setAttribute(Qt::WA_DontShowOnScreen, false);
+    m_wasVisible = false;
+}
+
 TqvHiddenWhileNested::~TqvHiddenWhileNested()
 {
     if (!m_wasVisible || !m_window)

@@ -55,6 +55,10 @@ class TqvHiddenWhileNested {
 public:
     explicit TqvHiddenWhileNested(QWidget *window);
     ~TqvHiddenWhileNested();
+    // A dialog whose work is done while it is hidden ends its modal run with the result and stays hidden: it is
+    // not shown again when the scope ends (QDialog::done() on a dialog hidden by the widget's own hiding would
+    // leave its modal run going, every other window blocked by a dialog nobody sees).
+    void Done(int result);
     TqvHiddenWhileNested(const TqvHiddenWhileNested &) = delete;
     TqvHiddenWhileNested &operator=(const TqvHiddenWhileNested &) = delete;
 
