@@ -383,7 +383,10 @@ TEST_P(GuiComposedProgram, EveryEntryOfTheMenuAndToolBarOpensWhatItShouldOrIsHid
     ASSERT_TRUE(has(GetParam()));
     ASSERT_FALSE(has(GetParam() == roGuestRoom ? roCallBilling : roGuestRoom));
     const std::set<QString> hidden = HiddenByEditionRule(has);
+    // The rule and the expectations name entries of the tables: an entry that leaves the tables fails here.
     for (const QString &name : hidden)
+        EXPECT_TRUE(main->MenuItem(name) || main->ToolButton(name)) << name.toStdString() << " is in no table";
+    for (const auto &[name, opens] : ExpectedCommands())
         EXPECT_TRUE(main->MenuItem(name) || main->ToolButton(name)) << name.toStdString() << " is in no table";
 
     ExpectMainWindowWhole("start-up");
@@ -497,7 +500,7 @@ TEST_P(GuiComposedProgram, EveryEntryOfTheMenuAndToolBarOpensWhatItShouldOrIsHid
         // The live call list takes the tool bar away: the operator goes to the control panel first.
         if (!main->ToolBarMain->isVisible()) {
             main->MenuItem(QStringLiteral("NCtrlPanel"))->trigger();
-            Pump();
+            WaitFor([this] { return main->ToolBarMain->isVisible(); }, 3000);
         }
         ASSERT_TRUE(main->ToolBarMain->isVisible());
         QToolButton *widget = ToolButtonOf(button);
