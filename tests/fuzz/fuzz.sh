@@ -86,10 +86,15 @@ build() {
     fail_or_skip "clang++ cannot link a libFuzzer target (Debian: libclang-rt-14-dev)"
   fi
   rm -rf "$probe"
-  # One unit per library: the least compile time for a build that is made from scratch.
-  cmake -S "$ROOT" -B "$dir" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE= \
-    -DVEXO_FUZZ=ON -DVEXO_FUZZ_OPT="$opt" -DVEXO_BUILD_TESTS=OFF -DVEXO_UNITY=ON -DVEXO_UNITY_BATCH=0 >/dev/null
-  cmake --build "$dir" -j "${VEXO_FUZZ_JOBS:-${VEXO_JOBS:-$(nproc)}}" --target vexo_fuzz
+  mkdir -p "$dir"
+  # One build at a time in a folder (two timed runs may start together); one unit per library: the least
+  # compile time for a build that is made from scratch.
+  (
+    flock 9
+    cmake -S "$ROOT" -B "$dir" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE= \
+      -DVEXO_FUZZ=ON -DVEXO_FUZZ_OPT="$opt" -DVEXO_BUILD_TESTS=OFF -DVEXO_UNITY=ON -DVEXO_UNITY_BATCH=0 >/dev/null
+    cmake --build "$dir" -j "${VEXO_FUZZ_JOBS:-${VEXO_JOBS:-$(nproc)}}" --target vexo_fuzz
+  ) 9>"$dir/.build-lock"
 }
 
 fuzzer_env() {
