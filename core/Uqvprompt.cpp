@@ -1,15 +1,14 @@
 #include "core/Uqvprompt.h"
 
 #include "core/Uqvmessages.h"
+#include "ui/Uqvcontrolsfunc.h"
 #include "ui/Uqvmdichildmgr.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QEvent>
-#include <QGridLayout>
 #include <QMessageBox>
-#include <QSpacerItem>
 #include <QThread>
 #include <mutex>
 
@@ -35,22 +34,6 @@ QMessageBox::Icon BoxIcon(TqvMsgIcon icon)
     return QMessageBox::NoIcon;
 }
 
-// A window manager draws the caption between the frame's icon and its buttons; a box only as wide as a short
-// text ("过滤完毕.") showed "…" for its caption. The box keeps room for the caption (in the bold face that
-// title bars use) beside them.
-void KeepCaptionWhole(QMessageBox &box)
-{
-    constexpr int kFrameIconAndButtons = 128;
-    auto *grid = qobject_cast<QGridLayout *>(box.layout());
-    if (!grid)
-        return;
-    QFont bold = box.font();
-    bold.setBold(true);
-    const int width = QFontMetrics(bold).horizontalAdvance(box.windowTitle()) + kFrameIconAndButtons;
-    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
-                  grid->columnCount());
-}
-
 class TqvBoxPrompt : public TqvPrompt {
 public:
     bool Ask(const QString &text, const QString &caption, TqvMsgButtons buttons, TqvMsgIcon icon) override
@@ -60,7 +43,7 @@ public:
                                                      ? QMessageBox::StandardButtons(QMessageBox::Ok)
                                                      : (QMessageBox::Ok | QMessageBox::Cancel);
         QMessageBox box(BoxIcon(icon), caption, text, set);
-        KeepCaptionWhole(box);
+        KeepCaptionWhole(&box);
         box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
         const int answer = box.exec();
         return answer == QMessageBox::Ok || answer == QMessageBox::Yes;
@@ -68,7 +51,7 @@ public:
     void Tell(const QString &text, const QString &caption, TqvMsgIcon icon) override
     {
         QMessageBox box(BoxIcon(icon), caption, text, QMessageBox::Ok);
-        KeepCaptionWhole(box);
+        KeepCaptionWhole(&box);
         box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
         box.exec();
     }

@@ -2,6 +2,7 @@
 
 #include "platform/db/UDbFormat.h"
 #include "ui/UDBCtrls.h"
+#include "ui/Uqvcontrolsfunc.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -96,6 +97,15 @@ void DrawSortMarker(QPainter *p, const QRect &cell, TSortMarkerEh marker, int in
                     QString::number(index));
     }
     p->restore();
+}
+
+// Ctrl+Delete's question when the window asks none of its own.
+bool AskDeleteRecord(QWidget *grid)
+{
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), QStringLiteral("Delete record?"),
+                    QMessageBox::Ok | QMessageBox::Cancel, grid);
+    KeepCaptionWhole(&box);
+    return box.exec() == QMessageBox::Ok;
 }
 
 } // namespace
@@ -392,14 +402,27 @@ public:
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
-        QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
+        // A cell of a frozen column is edited over the frozen part, where the operator sees it marked: the
+        // scrolling part's copy of the column lies under the frozen part (or scrolled off to the left).
+        const bool grids = parent == m_grid->viewport();
+        QWidget *host = grids ? m_grid->EditorHost(index) : parent;
+        QWidget *editor = QStyledItemDelegate::createEditor(host, option, index);
         if (editor) {
             editor->setFont(m_grid->CellFont().Font);
             editor->setAutoFillBackground(true);
-            if (parent == m_grid->viewport())
+            if (grids)
                 m_grid->m_editor = editor;
         }
         return editor;
+    }
+
+    void updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option,
+                              const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem placed(option);
+        if (QTableView *frozen = m_grid->FrozenView(); frozen && editor->parentWidget() == frozen->viewport())
+            placed.rect = frozen->visualRect(index);
+        QStyledItemDelegate::updateEditorGeometry(editor, placed, index);
     }
 
     bool eventFilter(QObject *object, QEvent *event) override
@@ -1515,6 +1538,14 @@ void TDBGridEh::currentChanged(const QModelIndex &current, const QModelIndex &pr
         m_frozen->viewport()->update();
 }
 
+QWidget *TDBGridEh::EditorHost(const QModelIndex &index) const
+{
+    if (index.isValid() && index.column() < m_frozenCols && FrozenViewAttached() && m_frozen->isVisible() &&
+        !m_frozen->isColumnHidden(index.column()))
+        return m_frozen->viewport();
+    return viewport();
+}
+
 int TDBGridEh::FirstEditableColumn() const
 {
     if (!(m_options & dgEditing) || m_readOnly)
@@ -1760,12 +1791,16 @@ void TDBGridEh::SelectionGesture(int row, Qt::KeyboardModifiers mods)
                     ((mods & Qt::ControlModifier) ? QItemSelectionModel::Select : QItemSelectionModel::ClearAndSelect) |
                         QItemSelectionModel::Rows);
     } else if (mods & Qt::ControlModifier) {
+        // Ctrl+click adds to what the grid shows as selected: the row a plain click chose stays chosen.
+        if (m_plainClicked && !sel->hasSelection() && row != m_model->CurrentRow())
+            ShownSelectedRows();
         sel->select(idx, QItemSelectionModel::Toggle | QItemSelectionModel::Rows);
         m_anchorRow = row;
     } else {
         sel->clearSelection();
         m_anchorRow = row;
     }
+    m_plainClicked = !(mods & (Qt::ControlModifier | Qt::ShiftModifier));
     m_selectedRows.Invalidate();
 }
 
@@ -1935,11 +1970,7 @@ void TDBGridEh::keyPressEvent(QKeyEvent *event)
                 if (editable && (event->modifiers() & Qt::ControlModifier) && !ds->IsEmpty()) {
                     bool go = true;
                     if (m_options & dgConfirmDelete)
-                        go = OnConfirmDelete
-                                 ? OnConfirmDelete(this)
-                                 : QMessageBox::question(this, QStringLiteral("Confirm"),
-                                                         QStringLiteral("Delete record?"),
-                                                         QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+                        go = OnConfirmDelete ? OnConfirmDelete(this) : AskDeleteRecord(this);
                     if (go)
                         ds->Delete();
                     return;

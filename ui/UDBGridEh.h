@@ -19,7 +19,8 @@
 //    alignment and text of a cell; OnDrawColumnCell draws on Canvas() after the default drawing
 //    (DefaultDrawing) or instead of it. While a hook runs, the data set's fields read the cell's row.
 //  - Selection: dgRowSelect marks whole rows; dgMultiSelect keeps a set of selected rows (Ctrl+click
-//    toggles a row, Shift+click selects a range, a plain click clears) read as bookmarks (SelectedRows).
+//    toggles a row, keeping the row a plain click chose, Shift+click selects a range, a plain click clears)
+//    read as bookmarks (SelectedRows); ShownSelectedRows gives the rows as drawn.
 //  - FrozenCols: the first columns stay in place when the grid scrolls sideways.
 //  - Large results: the grid asks its data set for random access (TDataSet::RandomAccess, when
 //    RandomAccess is set on the grid, before the data set opens): it shows every row from the start and
@@ -400,6 +401,8 @@ public:
     int RowHeight() const;
     int FooterHeight() const;
     QTableView *FrozenView() const { return m_frozen; }
+    // Where the cell editor of a cell opens: over the frozen part for a frozen column, else in the rows.
+    QWidget *EditorHost(const QModelIndex &index) const;
     void ColumnsChanged();    // columns added, removed or set up
     void ColumnLookChanged(); // titles, widths, colours
     void SortMarkersChanged(TColumnEh *marked);
@@ -511,8 +514,9 @@ private:
     bool m_footersScheduled = false;
     std::vector<std::vector<QVariant>> m_footerValues; // [column][footer row]
     QString m_footerSignature;
-    int m_anchorRow = -1;    // Shift+click ranges start here
-    int m_currentColumn = 0; // the current column, kept while the rows are read again
+    int m_anchorRow = -1;        // Shift+click ranges start here
+    bool m_plainClicked = false; // the last row choice was a plain click (Ctrl+click keeps its row)
+    int m_currentColumn = 0;     // the current column, kept while the rows are read again
     bool m_removingRows = false;
     int m_sortCounter = 0;
     QPoint m_pressPos;

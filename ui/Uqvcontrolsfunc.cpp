@@ -1,16 +1,22 @@
 #include "ui/Uqvcontrolsfunc.h"
 
+#include <QDialog>
 #include <QEvent>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSpacerItem>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QWidget>
+#include <algorithm>
 
 void AddRichEditLine(QTextEdit *edit, const QString &text, TColor color, int lineLimit)
 {
@@ -169,12 +175,51 @@ void PaintFocusCream(QWidget *control, bool focused)
     control->setPalette(palette);
 }
 
+int CaptionRoom(const QWidget *window)
+{
+    constexpr int kFrameIconAndButtons = 128;
+    if (!window)
+        return 0;
+    QFont bold = window->font();
+    bold.setBold(true);
+    return QFontMetrics(bold).horizontalAdvance(window->windowTitle()) + kFrameIconAndButtons;
+}
+
+void KeepCaptionWhole(QWidget *window)
+{
+    if (!window)
+        return;
+    const int room = CaptionRoom(window);
+    if (auto *box = qobject_cast<QMessageBox *>(window)) {
+        if (auto *grid = qobject_cast<QGridLayout *>(box->layout()))
+            grid->addItem(new QSpacerItem(room, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                          grid->columnCount());
+        return;
+    }
+    window->setMinimumWidth(std::max(window->minimumWidth(), room));
+}
+
 TqvHiddenWhileNested::TqvHiddenWhileNested(QWidget *window)
     : m_window(window), m_wasVisible(window && window->isVisible())
 {
     // The widget's own hiding, not QDialog's, which would also end the dialog's modal run.
     if (m_wasVisible)
         m_window->QWidget::setVisible(false);
+}
+
+void TqvHiddenWhileNested::Done(int result)
+{
+    auto *dialog = qobject_cast<QDialog *>(m_window.data());
+    if (!dialog)
+        return;
+    if (m_wasVisible) {
+        // Shown to Qt, not on the screen, so that its own hiding ends the run.
+        dialog->setAttribute(Qt::WA_DontShowOnScreen, true);
+        dialog->QWidget::setVisible(true);
+    }
+    dialog->done(result);
+    dialog->setAttribute(Qt::WA_DontShowOnScreen, false);
+    m_wasVisible = false;
 }
 
 TqvHiddenWhileNested::~TqvHiddenWhileNested()

@@ -162,15 +162,14 @@ void TfrmDataRestore::tbnBackDirClick()
 
 bool TfrmDataRestore::RestoreFrom(const QString &folder, bool initSysAdminPwd)
 {
-    hide();
     bool ok = false;
-    RunTelling([&] { ok = RunRestore && RunRestore(folder, initSysAdminPwd); });
-    if (ok)
-        accept();
-    else if (m_modalRun)
-        m_cameBack = true; // hiding ended the modal run: ShowDataRestore shows the window again
-    else
-        show();
+    {
+        // Out of the way of the restore's own windows; back, still modal, after a refused or failed one.
+        TqvHiddenWhileNested aside(this);
+        RunTelling([&] { ok = RunRestore && RunRestore(folder, initSysAdminPwd); });
+        if (ok)
+            aside.Done(QDialog::Accepted);
+    }
     QvProcessMessages();
     return ok;
 }
@@ -240,13 +239,7 @@ bool ShowDataRestore(QWidget *owner)
         form = std::make_unique<TfrmDataRestore>(owner);
     }
     frmDataRestore = form.get();
-    // After a refused or failed restore the window comes back for another try.
-    int result = QDialog::Rejected;
-    form->m_modalRun = true;
-    do {
-        form->m_cameBack = false;
-        result = form->exec();
-    } while (result != QDialog::Accepted && form->m_cameBack);
+    const int result = form->exec();
     form.reset();
     QvProcessMessages();
     return result != QDialog::Rejected;

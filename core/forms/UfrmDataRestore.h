@@ -61,11 +61,6 @@ private:
     TqvBackupItems m_items;
     void ShowRestoreDir(const QString &folder);
     QString m_restoreDir;
-    // Shown by ShowDataRestore; hiding the window for a restore ends that run, and a refused or failed
-    // restore asks for another.
-    bool m_modalRun = false;
-    bool m_cameBack = false;
-    friend bool ShowDataRestore(QWidget *owner);
 };
 
 // Shows the modal restore window; false when one is open already or the window ended with Cancel.

@@ -71,6 +71,11 @@ TfrmInnerMailSend::TfrmInnerMailSend(QWidget *owner, TMode mode, const TqvInnerM
     }
     setWindowTitle(LabelTitle->text());
     resize(560, 460);
+    // Centred over the owner's window by the program itself, a place the window manager keeps as given. Left
+    // to the window manager (as Qt's own centring of a dialog leaves it), a window without a frame was mapped
+    // at the corner first and moved then, and Qt took it to stand at 0,0 while it showed centred.
+    if (QWidget *over = owner ? owner->window() : nullptr)
+        move(over->frameGeometry().center() - rect().center());
 }
 
 TfrmInnerMailSend::~TfrmInnerMailSend() = default;

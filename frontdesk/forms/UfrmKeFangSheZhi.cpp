@@ -304,10 +304,12 @@ void Tfrmkefangshezhi::SelectPage(QWidget *page)
         return;
     QWidget *left = m_currentPage;
     // Leaving a pick-list page posts its edits, leaving the goods page closes the goods set-up (which asks
-    // about a pending item); a refusal keeps the page.
+    // about a pending item) and leaving the supplier page closes the supplier set-up (which posts a pending
+    // row); a refusal keeps the page. The set-up is made again when its page shows again.
     if (((left == TabSheetCanShu || left == TabSheetCommonOption) && page != TabSheetCanShu &&
          page != TabSheetCommonOption && !SavePickLists()) ||
-        (left == TabXiaoFeiItem && m_wareSetup && !m_wareSetup->close())) {
+        (left == TabXiaoFeiItem && m_wareSetup && !m_wareSetup->close()) ||
+        (left == TabVenders && m_venderSetup && !m_venderSetup->close())) {
         SelectNode(left);
         return;
     }
@@ -376,13 +378,13 @@ void Tfrmkefangshezhi::PageShown(QWidget *page)
         // The colours window's own panel moves into the page.
         PanelFangTaiColor->layout()->addWidget(FangTaiColor->PanelFangTaiColor);
         FangTaiColor->PanelFangTaiColor->show();
-    } else if (page == TabXiaoFeiItem && !m_wareSetup) {
+    } else if (page == TabXiaoFeiItem && (!m_wareSetup || m_wareSetup->isHidden())) { // closed on leaving
         m_wareSetup = CreateFrmWareSetup(PanelWareSet);
         DockGoodsWindow(PanelWareSet, m_wareSetup);
     } else if (page == TabSheetWareHouseSet && !m_wareHouseSet) {
         m_wareHouseSet = CreateFrmWareHouseSet(PanelWareHouseSet);
         DockGoodsWindow(PanelWareHouseSet, m_wareHouseSet);
-    } else if (page == TabVenders && !m_venderSetup) {
+    } else if (page == TabVenders && (!m_venderSetup || m_venderSetup->isHidden())) { // closed on leaving
         m_venderSetup = CreateFrmVenderSetup(PanelVenders);
         DockGoodsWindow(PanelVenders, m_venderSetup);
     } else if (page == TabSheetAgree && !m_agreement && HotelWindowLinks().CreateFrmAgreementCustomer) {

@@ -679,7 +679,7 @@ void TfrmYuDingInfo::tbnDelRoomClick()
 {
     if (!NeedReservation(tbnDelRoom) || !NeedRooms(tbnDelRoom))
         return;
-    if (DBGridYdRooms->SelectedRows().Count() == 0) {
+    if (DBGridYdRooms->ShownSelectedRows().Count() == 0) { // a plain click chooses the row it marks
         QvTell(QStringLiteral("请选择要删除的预定房间，Ctrl+鼠标左键可选多项。"), TqvMsgIcon::Warning);
         return;
     }

@@ -124,6 +124,7 @@ void TfrmJiXiangPeiZhi::SetUpGrid()
     AddGridColumns(DBGridJxUsers, columns);
     for (int i = 4; i < DBGridJxUsers->Columns().Count(); ++i)
         DBGridJxUsers->Columns()[i]->ReadOnly = DBGridJxUsers->Columns()[i]->FieldName() != QLatin1String("PortNum");
+    DBGridJxUsers->FieldColumns(QStringLiteral("BeAddFee"))->Checkboxes = true; // one click turns it over
     DBGridJxUsers->FieldColumns(QStringLiteral("Dept"))->ButtonStyle = cbsEllipsis;
     DBGridJxUsers->FieldColumns(QStringLiteral("jfStyle"))->ButtonStyle = cbsEllipsis;
     DBGridJxUsers->OnEditButtonClick = [this](TDBGridEh *) { DoubleClick(); };
@@ -252,7 +253,7 @@ void TfrmJiXiangPeiZhi::CancelClick()
 
 bool TfrmJiXiangPeiZhi::DeleteClick()
 {
-    if (DBGridJxUsers->SelectedRows().Count() == 0) {
+    if (DBGridJxUsers->ShownSelectedRows().Count() == 0) {
         QvTell(QStringLiteral("请选择要删除的记录，Ctrl键+鼠标左键可选多项。"));
         return false;
     }
@@ -299,11 +300,6 @@ void TfrmJiXiangPeiZhi::DoubleClick()
         user.LoadFromDataSet(t);
         if (PickJfStyle && PickJfStyle(user))
             WriteCurrent([&](TPhoneUser &u) { u.jfStyle = user.jfStyle; });
-    } else if (Is(f, "BeAddFee")) {
-        if (t->State() != dsEdit && t->State() != dsInsert)
-            t->Edit();
-        TField *flag = t->FieldByName(QStringLiteral("BeAddFee"));
-        flag->SetAsBoolean(!flag->AsBoolean());
     } else {
         if (!DBGridJxUsers->SelectedRows().CurrentRowSelected())
             DBGridJxUsers->SelectedRows().SetCurrentRowSelected(true);
@@ -333,7 +329,7 @@ bool TfrmJiXiangPeiZhi::PhoneServiceClick()
         QvTell(QStringLiteral("%1的话单格式中没有设置分机服务(交换机指令)选项。").arg(m_machine), TqvMsgIcon::Warning);
         return false;
     }
-    if (DBGridJxUsers->SelectedRows().Count() == 0) {
+    if (DBGridJxUsers->ShownSelectedRows().Count() == 0) {
         QvTell(QStringLiteral("请选择要设置的记录，Ctrl键+鼠标左键可选多项。"));
         return false;
     }
@@ -363,7 +359,7 @@ bool TfrmJiXiangPeiZhi::PhoneServiceClick()
 QStringList TfrmJiXiangPeiZhi::SelectedPhones()
 {
     QStringList phones;
-    TBookmarkListEh &rows = DBGridJxUsers->SelectedRows();
+    TBookmarkListEh &rows = DBGridJxUsers->ShownSelectedRows();
     for (int i = 0; i < rows.Count(); ++i) {
         m_users->GotoBookmark(rows.Items(i));
         phones << m_users->FieldByName(QStringLiteral("PhoneNum"))->AsString();

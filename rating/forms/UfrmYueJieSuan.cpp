@@ -319,6 +319,7 @@ TfrmAddYueTongJi::TfrmAddYueTongJi(QWidget *owner, TYueJieSuan &settlement)
     layout->addLayout(buttons);
     BindButtons(this, {{"btnStart", "", "", [this](QWidget *) { Start(); }},
                        {"btnClose", "", "", [this](QWidget *) { reject(); }}});
+    KeepCaptionWhole(this); // the caption is longer than what the dialog holds
 }
 
 bool TfrmAddYueTongJi::Start()

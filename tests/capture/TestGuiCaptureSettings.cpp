@@ -12,6 +12,7 @@
 #include "ui/html/UqvBalloonHintMgr.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QTabWidget>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -74,6 +75,37 @@ TEST_F(GuiCaptureSettings, StyleChoosesTheReceiveTabAndTheOtherTabsStay)
     Grab(&form, QStringLiteral("settings-data-save"));
     Child<QComboBox>(&form, "ComboBoxJfRecvStyle")->setCurrentIndex(rsSerialPort);
     Grab(&form, QStringLiteral("settings-serial"));
+}
+
+// Every page keeps its controls at its top, each as tall as its text needs: the height the window has beyond
+// them goes below them (a note that took it showed its text in the middle of a blank band).
+TEST_F(GuiCaptureSettings, EveryPageKeepsItsControlsAtItsTop)
+{
+    TfrmDataRecvAndForwardOpt form;
+    QTabWidget *tabs = form.PageControl();
+    form.resize(760, 520);
+    form.show();
+    for (int style : {rsSerialPort, rsLptDirect, rsTcpServer, rsTcpClient, rsPbxFile}) {
+        Child<QComboBox>(&form, "ComboBoxJfRecvStyle")->setCurrentIndex(style);
+        QCoreApplication::processEvents();
+    }
+    for (int tab = 0; tab < TfrmDataRecvAndForwardOpt::kTabCount; ++tab) {
+        if (!tabs->isTabVisible(tab)) // the receive tab of another style
+            Child<QComboBox>(&form, "ComboBoxJfRecvStyle")->setCurrentIndex(tab);
+        tabs->setCurrentIndex(tab);
+        QCoreApplication::processEvents();
+        QWidget *page = form.Page(TfrmDataRecvAndForwardOpt::TTab(tab));
+        ASSERT_NE(page, nullptr);
+        SCOPED_TRACE(page->objectName().toStdString());
+        for (QLabel *label : page->findChildren<QLabel *>()) {
+            if (!label->isVisible() || label->text().isEmpty())
+                continue;
+            const int needed = label->wordWrap() ? label->heightForWidth(label->width()) : label->sizeHint().height();
+            EXPECT_LE(label->height(), needed + 8)
+                << label->objectName().toStdString() << ": " << label->text().left(12).toStdString();
+        }
+        Grab(&form, QStringLiteral("settings-page-%1").arg(tab));
+    }
 }
 
 TEST_F(GuiCaptureSettings, CancelSavesNoPage)

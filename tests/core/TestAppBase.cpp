@@ -276,6 +276,13 @@ TEST(GuiAppBase, AShortMessageBoxLeavesItsCaptionRoomBesideTheFramesButtons)
     EXPECT_EQ(seen.title, QStringLiteral("提示"));
     EXPECT_GE(captionRoom(), 120) << seen.width;
     SetQvPrompt(std::move(installed));
+    // The application's exception box as well.
+    QTemporaryDir folder;
+    TestApp app(NewId(), folder.path());
+    seen = {};
+    app.ShowExceptionBox(nullptr, Exception("完毕"));
+    EXPECT_EQ(seen.title, QStringLiteral("Prompt"));
+    EXPECT_GE(captionRoom(), 120) << seen.width;
 }
 
 TEST(GuiAppBase, AnyFormModalWhileADialogRuns)

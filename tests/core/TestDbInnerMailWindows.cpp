@@ -234,6 +234,9 @@ TEST_P(DbInnerMailWindows, TheReceiversBoxMarksReadAnswersDeletesAndResends)
     w->adoQueryRecv->First();
     QString replyTitle, replyTo;
     coretest::WhenModal<TfrmInnerMailSend>([&](TfrmInnerMailSend *d) {
+        // Placed by the program, centred over the owner's window (see the journey of the mail for why).
+        EXPECT_TRUE(d->testAttribute(Qt::WA_Moved));
+        EXPECT_LE((d->frameGeometry().center() - w->window()->frameGeometry().center()).manhattanLength(), 2);
         replyTitle = d->LabelTitle->text();
         replyTo = d->ComboBoxRecvBy->currentText();
         EXPECT_EQ(d->EditMsgTitle->text(), QStringLiteral("回复：") + mw::kMarkupTitle);

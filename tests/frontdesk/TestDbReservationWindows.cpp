@@ -324,6 +324,20 @@ TEST_P(Reservation, WindowRecordsAReservationWithItsChecks)
     EXPECT_EQ(list->RecordCount(), 2);
     EXPECT_EQ(list->FieldByName("JDDX")->AsString().trimmed(), QStringLiteral("远航国际旅行社"));
 
+    // A plain click on a room of the reservation marks it alone, and 删除房间 takes that room.
+    QApplication::setActiveWindow(form);
+    TDBGridEh *rooms = form->DBGridYdRooms;
+    ASSERT_EQ(form->tbYuDingRoom->RecordCount(), 2);
+    QTest::mouseClick(rooms->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      rooms->visualRect(rooms->Model()->index(1, 0)).center());
+    ASSERT_EQ(form->tbYuDingRoom->CurrentRow(), 1);
+    const QString clicked = form->tbYuDingRoom->FieldByName("RoomNum")->AsString().trimmed();
+    form->tbnDelRoom->click();
+    ASSERT_FALSE(prompt->asked.isEmpty()) << prompt->told.join('|').toStdString();
+    EXPECT_EQ(prompt->asked.last(), QStringLiteral("确定删除所选的预定房间吗？"));
+    EXPECT_EQ(Count(QStringLiteral("select count(*) from YuDingRoom where RoomNum = '%1'").arg(clicked)), 0);
+    EXPECT_EQ(Count("select count(*) from YuDingRoom where RoomNum in ('108', '204')"), 1);
+
     // Delete asks and removes it with its rooms.
     list->Locate("JDDX", QStringLiteral("星光婚宴"), 0);
     form->tbnDelYuDing->click();

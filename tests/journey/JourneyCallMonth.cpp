@@ -397,9 +397,11 @@ TEST(JourneyCallMonth, AGroupAnAccountTheNightShiftAndCallsDeleted)
         j.Key("Return");
         j.WaitFor(QStringLiteral("the group 管理层 listed"),
                   [] { return RowsOf(QStringLiteral("DBGridGroupName")) == 1; });
-        // A double click on a phone adds it (the notice of the reloaded tariffs covers the "<" button now).
-        for (const char *phone : {"8201", "8202"})
-            j.ClickItem(QStringLiteral("DBGridJxUser"), QString::fromLatin1(phone), true);
+        // A double click on a phone adds it, and so does "<" for the phone clicked (beside the list, clear of the
+        // notice of the reloaded tariffs in the corner of the screen).
+        j.ClickItem(QStringLiteral("DBGridJxUser"), QStringLiteral("8201"), true);
+        j.ClickItem(QStringLiteral("DBGridJxUser"), QStringLiteral("8202"));
+        j.ClickOn(QStringLiteral("sbtnAddUser"));
         j.WaitFor(QStringLiteral("both phones in the group"),
                   [] { return RowsOf(QStringLiteral("DBGridGroupUser")) == 2; });
         j.EnterDate(QStringLiteral("DatePickerFrom"), m.p1);

@@ -368,6 +368,35 @@ QPoint TJourney::SettledTarget(const QString &name, const QPoint &at)
     return target;
 }
 
+void TJourney::ExpectInPlace(const QString &name)
+{
+    QPoint shown, taken;
+    QString window;
+    const bool inPlace = Within(
+        [&] {
+            QWidget *w = FindVisible(name);
+            if (!w)
+                return false;
+            int x = 0, y = 0;
+            Window child = 0;
+            if (!XTranslateCoordinates(m_x->display, static_cast<Window>(w->window()->winId()),
+                                       DefaultRootWindow(m_x->display), 0, 0, &x, &y, &child))
+                return false;
+            shown = QPoint(x, y);
+            taken = w->window()->mapToGlobal(QPoint(0, 0));
+            window = w->window()->objectName();
+            return shown == taken;
+        },
+        3000);
+    if (!inPlace)
+        Fail(QStringLiteral("the window %1 stands at %2,%3 on the screen, the program takes it to stand at %4,%5")
+                 .arg(window)
+                 .arg(shown.x())
+                 .arg(shown.y())
+                 .arg(taken.x())
+                 .arg(taken.y()));
+}
+
 void TJourney::ClickOn(const QString &name, const QPoint &at)
 {
     Click(SettledTarget(name, at));

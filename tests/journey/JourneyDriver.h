@@ -126,6 +126,9 @@ public:
     void Retype(const QString &text);
 
     // --- steps on controls found by name ---
+    // The window of the named control stands on the screen where the program takes it to stand (the X
+    // server's word), within 3 s; fails otherwise.
+    void ExpectInPlace(const QString &name);
     // Waits until the named control is visible and enabled, then clicks its centre (or the point `at` of it).
     void ClickOn(const QString &name, const QPoint &at = QPoint(-1, -1));
     void DoubleClickOn(const QString &name);

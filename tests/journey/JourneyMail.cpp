@@ -101,6 +101,7 @@ TEST(JourneyMail, TwoOperatorsWriteReadAnswerAndDelete)
         OpenMailBox(j, 0);
         j.ClickOn(QStringLiteral("tbnSendNewMail"));
         j.WaitShown(QStringLiteral("btnSend"));
+        j.ExpectInPlace(QStringLiteral("btnSend")); // the dialog without a frame, where it shows
         j.Fill(QStringLiteral("EditMsgTitle"), title);
         j.ClickOn(QStringLiteral("RichEditMsgInfo"));
         j.Type(QStringLiteral("请安排车辆，8:00 去机场接张总。"));
@@ -134,6 +135,7 @@ TEST(JourneyMail, TwoOperatorsWriteReadAnswerAndDelete)
         // 回复来信: her answer above the quoted mail.
         j.ClickOn(QStringLiteral("tbnReply"));
         j.WaitShown(QStringLiteral("btnSend"));
+        j.ExpectInPlace(QStringLiteral("btnSend"));
         const QString replyTitle = j.OnMain([] {
             QWidget *edit = TJourney::FindVisible(QStringLiteral("EditMsgTitle"));
             return edit ? edit->property("text").toString() : QString();

@@ -1,10 +1,14 @@
+#include "platform/Exception.h"
 #include "tests/ui/UiTestSupport.h"
+#include "ui/UDBCtrls.h"
+#include "ui/Uimageview.h"
 #include "ui/Uqvcontrolsfunc.h"
 
 #include <QComboBox>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
@@ -222,4 +226,38 @@ TEST(GuiControlsFunc, FocusCreamPaintsThePaletteOnly)
     PaintFocusCream(&combo, false);
     EXPECT_EQ(combo.palette().color(QPalette::Base), QColor(Qt::white));
     EXPECT_EQ(combo.style(), style);
+}
+
+namespace {
+// The image view's notice, as its commands show it.
+class NoticeView : public TImageView {
+public:
+    using TImageView::ShowMessage;
+};
+} // namespace
+
+// A message box of the toolkit keeps room for its whole caption beside the frame's icon and buttons, also
+// with a short text: the data error box (which does not wait) and the image view's notice (which does).
+TEST(GuiControlsFunc, MessageBoxesKeepRoomForTheirWholeCaption)
+{
+    QObject scope;
+    uitest::CountingWindow main(QStringLiteral("主窗口"));
+    const auto measure = [&scope](const std::function<void()> &open) {
+        int width = 0, room = 0;
+        QString caption;
+        uitest::OnNextModal(&scope, [&](QWidget *modal) {
+            width = modal->frameGeometry().width();
+            room = CaptionRoom(modal);
+            caption = modal->windowTitle();
+            if (auto *box = qobject_cast<QMessageBox *>(modal))
+                box->done(QMessageBox::Ok);
+        });
+        open();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return width > 0; }, 5000)) << "no box showed";
+        EXPECT_GE(width, room) << caption.toStdString() << ": " << width << " px for a caption that needs " << room;
+    };
+    SetDataErrorHandler(nullptr);
+    measure([&] { ReportDataError(main.button, Exception(QStringLiteral("完毕"))); });
+    NoticeView view;
+    measure([&] { view.ShowMessage(QStringLiteral("完毕"), QStringLiteral("Error"), true); });
 }

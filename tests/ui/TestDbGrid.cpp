@@ -316,7 +316,7 @@ TEST_F(GuiDbGrid, MultiSelectGivesBookmarksOfTheChosenRows)
     ClickRow(*grid, 0);
     EXPECT_EQ(grid->SelectedRows().Count(), 0);
 
-    // Copying a value into the selected rows; deleting them.
+    // Copying a value into the selected rows; deleting them. (The row of the plain click before stays chosen.)
     ClickRow(*grid, 3, 1, Qt::ControlModifier);
     ClickRow(*grid, 5, 1, Qt::ControlModifier);
     q->SetRecNo(1);
@@ -338,7 +338,8 @@ TEST_F(GuiDbGrid, MultiSelectGivesBookmarksOfTheChosenRows)
 }
 
 // What a whole-row multi-select grid draws as selected is what ShownSelectedRows gives a command: the row
-// of a plain click; Ctrl+clicked rows and not the current row once it is clicked off again.
+// of a plain click, which stays chosen when Ctrl+clicks add rows; not the current row once it is clicked
+// off again.
 TEST_F(GuiDbGrid, ShownSelectedRowsAreTheRowsDrawnAsSelected)
 {
     grid->SetOptions(grid->Options() | dgMultiSelect | dgRowSelect | dgAlwaysShowSelection);
@@ -372,9 +373,10 @@ TEST_F(GuiDbGrid, ShownSelectedRowsAreTheRowsDrawnAsSelected)
     ClickRow(*grid, 0);
     ClickRow(*grid, 4, 1, Qt::ControlModifier);
     ClickRow(*grid, 6, 1, Qt::ControlModifier);
+    EXPECT_EQ(drawnSelected(), (std::set<int>{1, 5, 7}));
     ClickRow(*grid, 6, 1, Qt::ControlModifier); // off again: current, but no longer drawn as selected
-    EXPECT_EQ(drawnSelected(), (std::set<int>{5}));
-    EXPECT_EQ(shown(), (std::set<int>{5}));
+    EXPECT_EQ(drawnSelected(), (std::set<int>{1, 5}));
+    EXPECT_EQ(shown(), (std::set<int>{1, 5}));
 }
 
 // A tick-box column: drawn as a check box; one click, a double click (once) or Space inverts it and puts the

@@ -260,6 +260,35 @@ TEST_P(GuiWareOutBill, AnOverdrawFoundByTheSaveIsShownAtTheRowAndTheBillStays)
     EXPECT_EQ(Int("select CurCount from WareHouseIn where djNum = " + QString::number(beerBatch3.djNum)), 0);
 }
 
+// The window goes with a quantity typed into a cell editor still open: destroyed outright (its dock going), or
+// closed by the operator, who confirms dropping the bill. Nothing typed reaches a window on its way out.
+TEST_P(GuiWareOutBill, TheWindowGoesSafelyWithACellEditorOpen)
+{
+    for (const bool closed : {false, true}) {
+        SCOPED_TRACE(closed ? "closed" : "destroyed");
+        if (!bill) {
+            bill = new TfrmWareOutBill(nullptr, batches.get());
+            bill->show();
+            grid = Child<QTableWidget>(bill, "StringGrid1");
+        }
+        AddBatch(beerBatch1.djNum);
+        Type(1, 5, QStringLiteral("50"), false);
+        ASSERT_NE(Editor(), nullptr);
+        QPointer<QLineEdit> editor = Editor();
+        if (closed) {
+            EXPECT_TRUE(bill->close());
+            EXPECT_EQ(Prompt().questions.last(), QStringLiteral("确认取消该出库单吗？"));
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        } else {
+            delete bill.data();
+        }
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(bill.isNull());
+        EXPECT_TRUE(editor.isNull());
+        EXPECT_TRUE(Prompt().told.isEmpty()) << Prompt().told.join('|').toStdString(); // the 50 was not checked
+    }
+}
+
 VEXO_WARE_DB_SUITE(GuiWareOutBill);
 
 } // namespace

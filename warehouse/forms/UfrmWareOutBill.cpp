@@ -34,6 +34,13 @@ bool IsEditableColumn(int col)
     return col == kColCount || col == kColPrice || col == kColMemo;
 }
 
+// A cell editor still open goes, its text untaken: the bill is being dropped.
+void DropCellEditor(QTableWidget *grid)
+{
+    if (QWidget *editor = grid->indexWidget(grid->currentIndex()); editor && grid->itemDelegate())
+        emit grid->itemDelegate()->closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
 QString SellText(double value)
 {
     return dbfmt::FormatFloat(QStringLiteral("￥###,###,###,##0.00"), value);
@@ -70,6 +77,9 @@ TfrmWareOutBill::TfrmWareOutBill(QWidget *owner, TDataSet *batches)
 TfrmWareOutBill::~TfrmWareOutBill()
 {
     m_closing = true; // no cell is taken into a record any more
+    // Left to the grid's own end, an open cell editor losing the focus would hand its text to this window
+    // after it is gone.
+    DropCellEditor(ui->StringGrid1);
     disconnect(ui->StringGrid1, nullptr, this, nullptr);
     if (frmWareOutBill == this)
         frmWareOutBill = nullptr;
@@ -292,6 +302,8 @@ void TfrmWareOutBill::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
+    m_closing = true; // the bill is dropped: a quantity still being typed is not checked any more
+    DropCellEditor(ui->StringGrid1);
     QWidget::closeEvent(event);
 }
 
