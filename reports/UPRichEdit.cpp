@@ -108,7 +108,7 @@ void PrintRichEdit(QWidget *owner, const QTextEdit *richEdit, const QString &hea
     g_showing = true;
     if (hide)
         top->hide();
-    TqvRestoreOnFailure back([&] { // in every case
+    TqvAtExit back([&] {
         if (hide)
             top->show();
         g_showing = false;
