@@ -107,8 +107,8 @@ void PrintRichEdit(QWidget *owner, const QTextEdit *richEdit, const QString &hea
     }
     const bool hide = top && !mdiChild && top->isWindow();
     g_showing = true;
-    TqvRestoreOnFailure showing([] { g_showing = false; }); // in every case
-    TqvHiddenWhileNested aside(hide ? top : nullptr);       // a modal window keeps its run
+    TqvAtExit showing([] { g_showing = false; });     // in every case
+    TqvHiddenWhileNested aside(hide ? top : nullptr); // a modal window keeps its run
     auto report = std::make_shared<TPRichEdit>(owner, heading, richEdit);
     ShowReportPreview(report);
 }

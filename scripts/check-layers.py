@@ -219,6 +219,83 @@ def check_cmake(root):
     return faults
 
 
+# --- One refusal, one transaction (ARCHITECTURE.md, "Windows": one shape for the plumbing) ------------------
+# A refusal is core's TqvRefusal and the exception EqvRefused that carries it (core/UqvRefusal.h): outside core
+# no source declares a type of its own for one, that is a struct or class whose name ends in "Refusal", or an
+# exception class (deriving from Exception, an E… class or a standard exception) that carries a control (a
+# member called Control, a widget pointer or a refusal) or is a refusal by its name ("…Refused"). Tests are
+# not held to this (a table of expected refusals may be called so).
+# A transaction above core is TqvTransaction or QvTransaction (core/UdmConnect.h): the connection's own
+# BeginTrans, CommitTrans and RollbackTrans are called only in core/ and platform/, which own them, and in the
+# tests of those two folders (tests/core/, tests/platform/), which test them; every other source, the
+# composition root, the other tests and the benchmarks included, is refused.
+PLUMBING_SKIPPED = ("build", "resources", "scripts", "cmake")
+TRANSACTION_OWNERS = ("core/", "platform/", "tests/core/", "tests/platform/")
+# Sources that may still call the connection's transaction calls themselves, each with the reason.
+TRANSACTION_EXCEPTIONS = {
+    "rating/UHuaDanBulkStore.cpp": "the record-file storing road is being reworked; it moves onto TqvTransaction then",
+}
+REFUSAL_TYPE = re.compile(r"\b(?:struct|class)\s+(?:\[\[\w+\]\]\s*)?(\w*Refusal)\b\s*(?!;)")
+EXCEPTION_CLASS = re.compile(
+    r"\b(?:struct|class)\s+(\w+)\s*(?:final\s*)?:\s*(?:public\s+)?((?:std::)?\w+)\s*(?:,[^{]*)?\{")
+CONTROL_MEMBER = re.compile(
+    r"\bControl\s*[;={]|\bQWidget\s*\*\s*\w+\s*[;={]|QPointer<\s*QWidget\s*>|\b\w*Refusal\s+\w+\s*[;={]")
+HAND_MADE_TRANSACTION = re.compile(r"\b(BeginTrans|CommitTrans|RollbackTrans)\s*\(")
+COMMENT = re.compile(r"//[^\n]*|/\*.*?\*/", re.S)
+
+
+def is_exception_base(name):
+    return name in ("Exception", "std::exception", "std::runtime_error", "std::logic_error") or bool(
+        re.fullmatch(r"E[A-Z]\w*", name))
+
+
+def class_body(text, open_brace):
+    """The text between the brace at open_brace and its partner."""
+    depth = 0
+    for i in range(open_brace, len(text)):
+        if text[i] == "{":
+            depth += 1
+        elif text[i] == "}":
+            depth -= 1
+            if depth == 0:
+                return text[open_brace + 1:i]
+    return text[open_brace + 1:]
+
+
+def check_plumbing(root):
+    faults = []
+    for dirpath, dirnames, filenames in os.walk(root):
+        rel_dir = os.path.relpath(dirpath, root).replace(os.sep, "/")
+        if rel_dir == ".":
+            dirnames[:] = [d for d in dirnames if d not in PLUMBING_SKIPPED and not d.startswith(".")]
+            continue
+        for name in sorted(filenames):
+            if not name.endswith((".h", ".cpp")):
+                continue
+            rel = rel_dir + "/" + name
+            with open(os.path.join(dirpath, name), encoding="utf-8", errors="replace") as f:
+                # Comments go (blanked line by line, so that line numbers stay).
+                text = COMMENT.sub(lambda m: re.sub(r"[^\n]", " ", m.group(0)), f.read())
+
+            def line_of(pos):
+                return text.count("\n", 0, pos) + 1
+
+            if not rel.startswith(("core/", "tests/")):
+                for m in REFUSAL_TYPE.finditer(text):
+                    faults.append(f"{rel}:{line_of(m.start())}: a refusal type of its own ({m.group(1)}): "
+                                  "use TqvRefusal / EqvRefused of core/UqvRefusal.h")
+                for m in EXCEPTION_CLASS.finditer(text):
+                    if is_exception_base(m.group(2)) and (m.group(1).endswith("Refused") or CONTROL_MEMBER.search(
+                            class_body(text, m.end() - 1))):
+                        faults.append(f"{rel}:{line_of(m.start())}: a refusal exception of its own ({m.group(1)}): "
+                                      "raise EqvRefused of core/UqvRefusal.h")
+            if not rel.startswith(TRANSACTION_OWNERS) and rel not in TRANSACTION_EXCEPTIONS:
+                for m in HAND_MADE_TRANSACTION.finditer(text):
+                    faults.append(f"{rel}:{line_of(m.start())}: a hand-made transaction ({m.group(1)}) above core: "
+                                  "use TqvTransaction or QvTransaction of core/UdmConnect.h")
+    return faults
+
+
 def main():
     root = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), ".."))
     widgets = widget_headers()
@@ -261,6 +338,7 @@ def main():
                             faults.append(f"{rel}:{lineno}: {layer} may not include the widget header <{target}>")
     faults += check_circles(includes)
     faults += check_cmake(root)
+    faults += check_plumbing(root)
     for fault in faults:
         print(fault)
     if faults:

@@ -291,7 +291,7 @@ void ShowFrmBuZhang(QWidget *owner, TRoomOption &stay)
     QWidget *main = MainForm();
     if (main)
         main->setEnabled(false);
-    TqvRestoreOnFailure enable([main] { // enabled again in every case
+    TqvAtExit enable([main] { // enabled again in every case
         if (main)
             main->setEnabled(true);
     });

@@ -425,10 +425,8 @@ bool TfrmJieZhang::LoadStayByRoom(TRoomOption &stay)
 
 void TfrmJieZhang::tbnSanKeJieSuanClick()
 {
-    if (const TDeskRefusal refusal = m_desk.CheckSettleRoom(ComboBoxSanKeRoom->currentText())) {
-        ShowBalloon(ComboBoxSanKeRoom, refusal.Text);
-        return;
-    }
+    if (const TqvRefusal refusal = m_desk.CheckSettleRoom(ComboBoxSanKeRoom->currentText()); refusal.IsRefused())
+        return ShowRefusal(this, refusal);
     CloseStay();
     if (!LoadStayByRoom(WorkStay))
         return;

@@ -202,9 +202,8 @@ void TfrmJzStyleSet::MoveRecord(bool up)
     const int id = q->FieldByName(QStringLiteral("Id"))->AsInteger();
     RunGuarded([&] {
         // The move runs in one transaction: nothing of a failed one was kept.
-        TqvRestoreOnFailure reread([&] { Reopen(id); });
+        TqvOnFailure reread([&] { Reopen(id); });
         Reopen(MoveJzStyle(id, up));
-        reread.Dismiss();
     });
 }
 

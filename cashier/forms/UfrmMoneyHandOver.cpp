@@ -457,7 +457,7 @@ void TfrmMoneyHandOver::Print(bool current)
         SearchOpt.PrintMode = 0;
     }
     {
-        TqvRestoreOnFailure requery([this] { QueryHandOvers(); }); // read again in every case
+        TqvAtExit requery([this] { QueryHandOvers(); }); // read again in every case
         ShowReport(std::make_shared<TpMoneyHandOver>(this, SearchOpt));
     }
     if (SearchOpt.HandOverId > 0)

@@ -212,9 +212,8 @@ void TfrmYaJinStyle::MoveRecord(bool up)
     const int id = q->FieldByName(QStringLiteral("Id"))->AsInteger();
     RunGuarded([&] {
         // Nothing of a failed move was kept: the list shows the rows as they are stored.
-        TqvRestoreOnFailure reread([&] { Reopen(id); });
+        TqvOnFailure reread([&] { Reopen(id); });
         Reopen(MoveYaJinStyle(id, up));
-        reread.Dismiss();
     });
 }
 

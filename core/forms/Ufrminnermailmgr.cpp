@@ -104,12 +104,12 @@ TfrmInnerMailMgr::TfrmInnerMailMgr(QWidget *owner)
     // Each opening (a refresh too) sets up the columns of its box.
     adoQueryRecv->AfterOpen = [](TDataSet *set) {
         set->DisableControls();
-        TqvRestoreOnFailure enable([set] { set->EnableControls(); });
+        TqvAtExit enable([set] { set->EnableControls(); });
         TqvInnerMail::SetReceivedDisplay(set);
     };
     adoQuerySend->AfterOpen = [](TDataSet *set) {
         set->DisableControls();
-        TqvRestoreOnFailure enable([set] { set->EnableControls(); });
+        TqvAtExit enable([set] { set->EnableControls(); });
         TqvInnerMail::SetSentDisplay(set);
     };
     SetupGrid(DBGridEhRecvRecord, dsRecv.get());

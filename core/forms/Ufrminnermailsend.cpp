@@ -141,9 +141,8 @@ TqvMailDraft TfrmInnerMailSend::Draft() const
 void TfrmInnerMailSend::btnSendClick()
 {
     const TqvMailDraft draft = Draft();
-    const TqvMailRefusal refusal = CheckMailDraft(draft);
-    if (!refusal.Ok())
-        return ShowRefusal(this, refusal.Control, refusal.Text);
+    if (const TqvRefusal refusal = CheckMailDraft(draft); refusal.IsRefused())
+        return ShowRefusal(this, refusal);
     if (!QvAsk(QStringLiteral("确认要发送吗？"), TqvMsgButtons::YesNo))
         return;
     const QStringList receivers = MailReceivers(draft);

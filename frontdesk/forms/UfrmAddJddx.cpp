@@ -198,14 +198,13 @@ void TfrmAddJddx::btnOkClick()
         if (!wasOpen)
             OpenInHouseTeams(TInHouseTeams::NoneYet);
         {
-            TqvRestoreOnFailure restore([&] {
+            TqvOnFailure restore([&] {
                 if (teams->State() == dsInsert)
                     teams->Cancel();
                 if (!wasOpen)
                     teams->Close();
             });
             QvTransaction([&] { TuanDuiInfo.AppendToDataSet(teams); });
-            restore.Dismiss();
         }
         if (!wasOpen)
             teams->Close();

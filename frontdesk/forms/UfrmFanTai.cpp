@@ -264,7 +264,7 @@ void Tfrmfantai::Refresh()
 {
     const bool tracing = CheckBoxTraceMouse->isChecked();
     m_gridMgr->SetTraceMouse(false);
-    const TqvRestoreOnFailure trace([&] { m_gridMgr->SetTraceMouse(tracing); }); // in every case
+    const TqvAtExit trace([&] { m_gridMgr->SetTraceMouse(tracing); });
     TqvWaitCursor wait;
     DisplayFangTai();
 }

@@ -285,7 +285,7 @@ void TfrmHistoryGuest::tbnLvKeZiLiaoClick()
         }
         QvProcessMessages();
     };
-    const TqvRestoreOnFailure restoreAfter(restore); // after the preview, whether it failed or not
+    const TqvAtExit restoreAfter(restore); // after the preview, whether it failed or not
     PreviewLvKeInfo(this, number, 1);
 }
 

@@ -496,9 +496,8 @@ void Tfrmkefangshezhi::ChooseForRoom(const std::function<bool(TFangJianInfo &roo
             ds->Edit();
         room.SaveToDataSet(ds);
         if (ds->State() == dsEdit) {
-            TqvRestoreOnFailure cancel([ds] { ds->Cancel(); });
+            TqvOnFailure cancel([ds] { ds->Cancel(); });
             ds->Post();
-            cancel.Dismiss();
         }
     }
     if (ds->State() != dsInsert)
@@ -729,9 +728,8 @@ bool Tfrmkefangshezhi::SavePolicy()
     policy.FangTaiAfterJieZhang =
         ComboBoxJZFT->currentIndex() >= 0 ? ComboBoxJZFT->currentData().toInt() : static_cast<int>(ftWaitClean);
     const bool saved = RunGuarded([&] {
-        TqvRestoreOnFailure showPage([this] { SelectPage(TabSheetCanShu); });
+        TqvOnFailure showPage([this] { SelectPage(TabSheetCanShu); });
         policy.Save();
-        showPage.Dismiss();
     });
     if (!saved)
         return false;
@@ -762,14 +760,13 @@ bool Tfrmkefangshezhi::SavePhoneOptions()
     option->ShiHuaFreeLimit = limit;
     // A refused save leaves the shared options as they were.
     return RunGuarded([&] {
-        TqvRestoreOnFailure restore([&] {
+        TqvOnFailure restore([&] {
             for (int i = 0; i < 5; ++i)
                 *flags[i] = before[i];
             option->ShiHuaFreeLimit = limitBefore;
             SelectPage(TabSheetCanShu);
         });
         option->SaveToDb();
-        restore.Dismiss();
     });
 }
 
@@ -820,9 +817,8 @@ bool Tfrmkefangshezhi::SaveSettings()
         TDataSet *rooms = tbfangjianshezhi.get();
         if (rooms->State() == dsEdit || rooms->State() == dsInsert) {
             const bool posted = RunGuarded([&] {
-                TqvRestoreOnFailure showPage([this] { SelectPage(TabSheetKeFang); });
+                TqvOnFailure showPage([this] { SelectPage(TabSheetKeFang); });
                 rooms->Post();
-                showPage.Dismiss();
             });
             if (!posted)
                 return false;

@@ -623,11 +623,8 @@ void TfrmYuDingInfo::tbnApplyClick()
         YuDingInfo.AssignAgreementCustomer(AgreeCustomer, prefix);
     }
     RunGuarded([this] { YuDingInfo.DengJiYuan = g_LoginUser.GetOperatorIdOrName(); });
-    if (const TYuDingRefusal refusal = YuDingInfo.CheckInput(); !refusal.Ok()) {
-        ui->PageControlEditOrBrowse->setCurrentIndex(0);
-        ShowRefusal(this, refusal.Control, refusal.Text);
-        return;
-    }
+    if (const TqvRefusal refusal = YuDingInfo.CheckInput(); refusal.IsRefused())
+        return ShowRefusal(this, refusal); // its page to the front
     const bool saved = RunGuarded([&] {
         YuDingInfo.SaveToDataSet(list);
         list->Post();

@@ -333,7 +333,7 @@ void TStatResultGrid::Run(const std::function<void()> &compute)
     Close();
     TqvWaitCursor wait;
     m_grid->SetDataSource(nullptr);
-    TqvRestoreOnFailure attach([this] { m_grid->SetDataSource(m_source.get()); }); // in every case
+    TqvAtExit attach([this] { m_grid->SetDataSource(m_source.get()); });
     compute();
     Open();
 }

@@ -140,7 +140,7 @@ bool TfrmHuaDanGuanLi::Query()
     }
     TqvWaitCursor wait;
     ui->PanelCondition->setEnabled(false);
-    TqvRestoreOnFailure enable([this] { ui->PanelCondition->setEnabled(true); });
+    TqvAtExit enable([this] { ui->PanelCondition->setEnabled(true); });
     CloseList();
     TqvSqlParams p;
     m_list->SQL.SetText(HuaDanGuanLiListSql(in, p));

@@ -194,9 +194,8 @@ void TfrmYouHuiSheZhi::done(int result)
         if (t->Active() && (t->State() == dsEdit || t->State() == dsInsert)) {
             const bool posted = RunTelling(
                 [&] {
-                    TqvRestoreOnFailure showPage([&] { ui->PageControl1->setCurrentIndex(i); });
+                    TqvOnFailure showPage([&] { ui->PageControl1->setCurrentIndex(i); });
                     t->Post();
-                    showPage.Dismiss();
                 },
                 TqvMsgIcon::Information);
             if (!posted)

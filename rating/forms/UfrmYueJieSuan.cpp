@@ -217,7 +217,7 @@ bool TfrmYueJieSuan::Query()
     TqvWaitCursor wait;
     m_result->Close();
     DBGridEh1->SetDataSource(nullptr);
-    TqvRestoreOnFailure attach([this] { DBGridEh1->SetDataSource(m_dsResult.get()); });
+    TqvAtExit attach([this] { DBGridEh1->SetDataSource(m_dsResult.get()); });
     m_yueJieSuan.Nian = q.Nian;
     m_yueJieSuan.Yue = q.Yue;
     if (!RunYueJieSuanQuery(q, *m_tables, *m_option, m_yueJieSuan)) {

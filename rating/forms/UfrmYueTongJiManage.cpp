@@ -320,8 +320,8 @@ bool TfrmYueTongJiRule::Confirm()
     in.BGuoLvJuXiang = CheckBoxGuoLvJuXiang->isChecked();
     in.BShiHua = CheckBoxShiHua->isChecked();
     TYueTongJiRule rule = m_user.Rule;
-    if (const TRatingRefusal refusal = ReadYueTongJiRuleInput(in, rule)) {
-        ShowBalloon(refusal.Control == QLatin1String("YueBuZhu") ? EditYueBuZhu : EditYueZuJin, refusal.Text);
+    if (const TqvRefusal refusal = ReadYueTongJiRuleInput(in, rule); refusal.IsRefused()) {
+        ShowRefusal(this, refusal);
         return false;
     }
     const QString scope = ComboBoxScope->currentText();

@@ -66,7 +66,7 @@ protected:
         in.AllEntry = value == QStringLiteral("全部电话");
         in.From = At("2024-03-04 00:00:00");
         in.To = At("2024-03-04 00:00:00");
-        BuildChaXunOption(in, option);
+        RaiseIfRefused(BuildChaXunOption(in, option));
         RunChaXun(option, tables);
         option.strOrderBy = "startDateTime";
     }

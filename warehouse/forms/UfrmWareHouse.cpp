@@ -673,7 +673,7 @@ void TfrmWareHouse::BatchSetField(TDBGridEh *grid, const QString &fieldName)
     const int current = ds->RecNo();
     ds->DisableControls();
     {
-        TqvRestoreOnFailure restore([&] {
+        TqvAtExit restore([&] {
             if (current > 0)
                 ds->SetRecNo(current);
             ds->EnableControls();
@@ -690,7 +690,7 @@ void TfrmWareHouse::BatchSetField(TDBGridEh *grid, const QString &fieldName)
     {
         TqvWaitCursor wait;
         grid->setEnabled(false);
-        TqvRestoreOnFailure enable([grid] { grid->setEnabled(true); });
+        TqvAtExit enable([grid] { grid->setEnabled(true); });
         if (in)
             BatchSetWareInField(keys, fieldName, value);
         else

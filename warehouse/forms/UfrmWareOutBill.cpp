@@ -253,8 +253,8 @@ void TfrmWareOutBill::ButtonOkToWareOutClick()
     Bill.Customer = ui->ComboBoxCustomer->currentText().trimmed();
     Bill.ExecuteBy = ui->ComboBoxExecuteBy->currentText().trimmed();
     Bill.PermitBy = ui->ComboBoxPermitBy->currentText().trimmed();
-    if (const TWareRefusal refusal = CheckWareHouseOutBill(Bill, Items))
-        return ShowRefusal(this, refusal.Control, refusal.Text);
+    if (const TqvRefusal refusal = CheckWareHouseOutBill(Bill, Items); refusal.IsRefused())
+        return ShowRefusal(this, refusal);
     if (!QvAsk(QStringLiteral("确认要将出库单 ") + Bill.OutCode + QStringLiteral(" 的商品出库吗？")))
         return;
     if (!ConfirmLogin || !ConfirmLogin())
@@ -264,10 +264,10 @@ void TfrmWareOutBill::ButtonOkToWareOutClick()
         Bill.OutTime.clear();
         Bill.djYuan.clear();
         SaveWareHouseOutBill(Bill, Items);
-    } catch (const EWareRefused &e) {
-        if (e.Refusal.Control.isEmpty())
-            return PointAtOverdrawnRow(e.Refusal.Text);
-        return ShowRefusal(this, e.Refusal.Control, e.Refusal.Text);
+    } catch (const EqvRefused &e) {
+        if (!e.Refusal().Control.isEmpty())
+            throw; // the guard of the button shows it at its control
+        return PointAtOverdrawnRow(e.Refusal().Text);
     }
     m_saved = true;
     ui->lblCKCode->setText(QLatin1Char(' ') + Bill.OutCode + QLatin1Char(' '));

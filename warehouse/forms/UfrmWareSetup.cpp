@@ -244,7 +244,7 @@ void TfrmWareSetup::tbnDelKindClick()
         return;
     TxfKind kind;
     kind.LoadFromDataSet(adoxfKindSet.get());
-    if (const TWareRefusal refusal = CheckDeleteKind(kind.kindId)) {
+    if (const TqvRefusal refusal = CheckDeleteKind(kind.kindId); refusal.IsRefused()) {
         QvTell(refusal.Text, TqvMsgIcon::Warning);
         return;
     }
@@ -330,7 +330,7 @@ void TfrmWareSetup::closeEvent(QCloseEvent *event)
 
 // --- the category name dialog ------------------------------------------------------------------------------
 
-TfrmAddWareKind::TfrmAddWareKind(QWidget *owner, TxfKind *kind, std::function<TWareRefusal(const QString &)> check)
+TfrmAddWareKind::TfrmAddWareKind(QWidget *owner, TxfKind *kind, std::function<TqvRefusal(const QString &)> check)
     : QDialog(owner, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       m_kind(kind), m_check(std::move(check))
 {
@@ -358,7 +358,7 @@ TfrmAddWareKind::TfrmAddWareKind(QWidget *owner, TxfKind *kind, std::function<TW
 void TfrmAddWareKind::btnOkClick()
 {
     if (m_check)
-        if (const TWareRefusal refusal = m_check(EditWareKind->text())) {
+        if (const TqvRefusal refusal = m_check(EditWareKind->text()); refusal.IsRefused()) {
             ShowBalloon(EditWareKind, refusal.Text);
             return;
         }

@@ -10,7 +10,7 @@
 //
 //     TfrmWareSetup *page = CreateFrmWareSetup(panel);     // docked: the panel's layout takes it
 //     ShowWareSetupModal(owner);                            // modal, returns when it is closed
-#include "warehouse/UWareRefusal.h"
+#include "core/UqvRefusal.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -82,7 +82,7 @@ private:
 class TfrmAddWareKind : public QDialog {
     Q_OBJECT
 public:
-    TfrmAddWareKind(QWidget *owner, TxfKind *kind, std::function<TWareRefusal(const QString &)> check = {});
+    TfrmAddWareKind(QWidget *owner, TxfKind *kind, std::function<TqvRefusal(const QString &)> check = {});
 
     QLineEdit *EditWareKind;
     QPushButton *btnOk, *btnCancel;
@@ -91,7 +91,7 @@ public:
 
 private:
     TxfKind *m_kind;
-    std::function<TWareRefusal(const QString &)> m_check;
+    std::function<TqvRefusal(const QString &)> m_check;
 };
 
 // The set-up docked into the owner (a panel); it frees itself when closed.
