@@ -21,7 +21,7 @@ namespace {
 struct TGridStep {
     const char *what;
     std::function<void(QWidget &w, TDataSet *rows)> act;
-    QString expected;
+    std::string expected;
 };
 
 class CashierGridButtons : public AgreementTest {
@@ -77,11 +77,11 @@ TEST_P(CashierGridButtons, StylesMoveOnlyWhileBrowsingAndNotPastTheirEnds)
     std::unique_ptr<TdmImageList> images; // the flag cells draw the shared menu images
     if (!dmImageList)
         images = std::make_unique<TdmImageList>();
-    const QString browse = "btnAdd btnDelete btnMoveRecordPrior btnMoveRecordNext -btnApply -btnCancel";
-    const QString first = "btnAdd btnDelete -btnMoveRecordPrior btnMoveRecordNext -btnApply -btnCancel";
-    const QString last = "btnAdd btnDelete btnMoveRecordPrior -btnMoveRecordNext -btnApply -btnCancel";
-    const QString alone = "btnAdd btnDelete -btnMoveRecordPrior -btnMoveRecordNext -btnApply -btnCancel";
-    const QString editing = "-btnAdd -btnDelete -btnMoveRecordPrior -btnMoveRecordNext btnApply btnCancel";
+    const std::string browse = "btnAdd btnDelete btnMoveRecordPrior btnMoveRecordNext -btnApply -btnCancel";
+    const std::string first = "btnAdd btnDelete -btnMoveRecordPrior btnMoveRecordNext -btnApply -btnCancel";
+    const std::string last = "btnAdd btnDelete btnMoveRecordPrior -btnMoveRecordNext -btnApply -btnCancel";
+    const std::string alone = "btnAdd btnDelete -btnMoveRecordPrior -btnMoveRecordNext -btnApply -btnCancel";
+    const std::string editing = "-btnAdd -btnDelete -btnMoveRecordPrior -btnMoveRecordNext btnApply btnCancel";
     const std::vector<TGridStep> steps = {
         {"first row browse!", {}, first},
         {"middle row", [](QWidget &, TDataSet *r) { r->Next(); }, browse},
@@ -134,12 +134,13 @@ TEST_P(CashierGridButtons, CustomersAndSalesmenKeepTheirOtherCommandsWhileBrowsi
     AddSalesMan(QStringLiteral("李销售"));
     AddSalesMan(QStringLiteral("王销售"), QStringLiteral("市场部"));
     {
-        const QString browse = "tbnAdd tbnDelete -tbnApply -tbnCancel tbnRefresh tbnAgreePointsInfo BitBtnAdd "
-                               "BitBtnDelete DBGridAgreePrice";
-        const QString editing = "-tbnAdd -tbnDelete tbnApply tbnCancel -tbnRefresh -tbnAgreePointsInfo -BitBtnAdd "
-                                "-BitBtnDelete DBGridAgreePrice";
-        const QString inserting = "-tbnAdd -tbnDelete tbnApply tbnCancel -tbnRefresh -tbnAgreePointsInfo -BitBtnAdd "
-                                  "-BitBtnDelete -DBGridAgreePrice";
+        const std::string browse = "tbnAdd tbnDelete -tbnApply -tbnCancel tbnRefresh tbnAgreePointsInfo BitBtnAdd "
+                                   "BitBtnDelete DBGridAgreePrice";
+        const std::string editing = "-tbnAdd -tbnDelete tbnApply tbnCancel -tbnRefresh -tbnAgreePointsInfo -BitBtnAdd "
+                                    "-BitBtnDelete DBGridAgreePrice";
+        const std::string inserting =
+            "-tbnAdd -tbnDelete tbnApply tbnCancel -tbnRefresh -tbnAgreePointsInfo -BitBtnAdd "
+            "-BitBtnDelete -DBGridAgreePrice";
         TfrmAgreementCustomer form(nullptr, false);
         RunSteps(form, "DBGridEhAgreeMember",
                  {"tbnAdd", "tbnDelete", "tbnApply", "tbnCancel", "tbnRefresh", "tbnAgreePointsInfo", "BitBtnAdd",
@@ -160,8 +161,8 @@ TEST_P(CashierGridButtons, CustomersAndSalesmenKeepTheirOtherCommandsWhileBrowsi
                  QStringLiteral("grid-agreementcustomer"), QSize(1150, 620));
     }
     {
-        const QString browse = "tbnNew tbnDelete -tbnApply tbnRefresh tbnClose";
-        const QString editing = "tbnNew tbnDelete tbnApply tbnRefresh tbnClose";
+        const std::string browse = "tbnNew tbnDelete -tbnApply tbnRefresh tbnClose";
+        const std::string editing = "tbnNew tbnDelete tbnApply tbnRefresh tbnClose";
         TfrmSalesMan form(nullptr);
         RunSteps(form, "DBGrid1", {"tbnNew", "tbnDelete", "tbnApply", "tbnRefresh", "tbnClose"},
                  {

@@ -61,7 +61,7 @@ protected:
                                 .EditOnly = {print},
                                 .NotWhileInserting = {Button("DBGridDetail")}});
     }
-    QString States() const
+    std::string States() const
     {
         return EnabledStates(form.get(), {"btnAdd", "btnDelete", "btnUp", "btnDown", "btnApply", "btnCancel",
                                           "tbnRefresh", "tbnPrint", "DBGridDetail"});
@@ -78,18 +78,19 @@ protected:
 
 TEST_F(DbGridEditButtonsKit, ButtonsFollowTheStateAndThePlaceOfTheCurrentRow)
 {
-    const QString first = "btnAdd btnDelete -btnUp btnDown -btnApply -btnCancel tbnRefresh -tbnPrint DBGridDetail";
-    const QString middle = "btnAdd btnDelete btnUp btnDown -btnApply -btnCancel tbnRefresh -tbnPrint DBGridDetail";
-    const QString last = "btnAdd btnDelete btnUp -btnDown -btnApply -btnCancel tbnRefresh -tbnPrint DBGridDetail";
-    const QString alone = "btnAdd btnDelete -btnUp -btnDown -btnApply -btnCancel tbnRefresh -tbnPrint DBGridDetail";
-    const QString editing = "-btnAdd -btnDelete -btnUp -btnDown btnApply btnCancel -tbnRefresh tbnPrint DBGridDetail";
-    const QString inserting =
+    const std::string first = "btnAdd btnDelete -btnUp btnDown -btnApply -btnCancel tbnRefresh -tbnPrint DBGridDetail";
+    const std::string middle = "btnAdd btnDelete btnUp btnDown -btnApply -btnCancel tbnRefresh -tbnPrint DBGridDetail";
+    const std::string last = "btnAdd btnDelete btnUp -btnDown -btnApply -btnCancel tbnRefresh -tbnPrint DBGridDetail";
+    const std::string alone = "btnAdd btnDelete -btnUp -btnDown -btnApply -btnCancel tbnRefresh -tbnPrint DBGridDetail";
+    const std::string editing =
+        "-btnAdd -btnDelete -btnUp -btnDown btnApply btnCancel -tbnRefresh tbnPrint DBGridDetail";
+    const std::string inserting =
         "-btnAdd -btnDelete -btnUp -btnDown btnApply btnCancel -tbnRefresh tbnPrint -DBGridDetail";
     TDataSet *q = rows.get();
     struct TStep {
         const char *what;
         std::function<void()> act;
-        QString expected;
+        std::string expected;
     };
     const std::vector<TStep> steps = {
         // Closed: nothing to apply or cancel; the rest as the layout has it.
@@ -204,12 +205,12 @@ TEST_P(GridEditButtons, DepartmentsFollowTheirRows)
     TfrmSelectDept pick(nullptr, &dept);
     TDataSet *rows = pick.findChild<TDBGridEh *>(QStringLiteral("DBGridEhDept"))->DataSet();
     const auto names = {"BtnNew", "BtnDelete", "BtnApply", "BtnCancel", "BtnSelect", "BtnClose"};
-    const QString browse = "BtnNew BtnDelete -BtnApply -BtnCancel BtnSelect BtnClose";
-    const QString editing = "-BtnNew -BtnDelete BtnApply BtnCancel BtnSelect BtnClose";
+    const std::string browse = "BtnNew BtnDelete -BtnApply -BtnCancel BtnSelect BtnClose";
+    const std::string editing = "-BtnNew -BtnDelete BtnApply BtnCancel BtnSelect BtnClose";
     struct TStep {
         const char *what;
         std::function<void()> act;
-        QString expected;
+        std::string expected;
     };
     const std::vector<TStep> steps = {
         {"browse!", {}, browse},

@@ -23,7 +23,7 @@ namespace {
 struct TDeskGridStep {
     const char *what;
     std::function<void(QWidget &w, TDataSet *rows)> act;
-    QString expected;
+    std::string expected;
 };
 
 class FrontdeskGridButtons : public StayDbTest {
@@ -75,8 +75,8 @@ TEST_P(FrontdeskGridButtons, RoomsAndCommonRemarks)
         Tfrmkefangshezhi w(nullptr, 0);
         w.resize(1000, 640);
         w.show();
-        const QString browse = "tbnNewRoom tbnDelRoom -tbnApply -tbnCancel tbnRefresh tbnSelectAll";
-        const QString editing = "-tbnNewRoom -tbnDelRoom tbnApply tbnCancel tbnRefresh tbnSelectAll";
+        const std::string browse = "tbnNewRoom tbnDelRoom -tbnApply -tbnCancel tbnRefresh tbnSelectAll";
+        const std::string editing = "-tbnNewRoom -tbnDelRoom tbnApply tbnCancel tbnRefresh tbnSelectAll";
         RunSteps(w, w.findChild<TDBGridEh *>(QStringLiteral("DBGridRoomSet"))->DataSet(),
                  {"tbnNewRoom", "tbnDelRoom", "tbnApply", "tbnCancel", "tbnRefresh", "tbnSelectAll"},
                  {
@@ -104,8 +104,8 @@ TEST_P(FrontdeskGridButtons, RoomsAndCommonRemarks)
         QString result;
         TfrmOfnMemo picker(nullptr, &result);
         picker.show(); // the remarks open as it shows
-        const QString browse = "tbnSel tbnNew tbnDel -tbnApply -tbnCancel tbnClose";
-        const QString editing = "-tbnSel -tbnNew -tbnDel tbnApply tbnCancel -tbnClose";
+        const std::string browse = "tbnSel tbnNew tbnDel -tbnApply -tbnCancel tbnClose";
+        const std::string editing = "-tbnSel -tbnNew -tbnDel tbnApply tbnCancel -tbnClose";
         RunSteps(picker, picker.findChild<TDBMemo *>(QStringLiteral("DBMemoOfnMemo"))->DataSource()->DataSet(),
                  {"tbnSel", "tbnNew", "tbnDel", "tbnApply", "tbnCancel", "tbnClose"},
                  {
@@ -143,10 +143,10 @@ TEST_P(FrontdeskGridButtons, Reservations)
     ASSERT_NE(form, nullptr);
     form->showNormal();
     form->resize(1180, 720);
-    const QString browse = "tbnNewYuDing tbnModifyYuDing tbnDelYuDing tbnTurnToZzJDDX tbnNewRoom tbnDelRoom "
-                           "tbnRefresh -tbnApply -tbnCancel DBGridYdInfo TabControlYuDing";
-    const QString editing = "-tbnNewYuDing -tbnModifyYuDing -tbnDelYuDing -tbnTurnToZzJDDX -tbnNewRoom -tbnDelRoom "
-                            "-tbnRefresh tbnApply tbnCancel -DBGridYdInfo -TabControlYuDing";
+    const std::string browse = "tbnNewYuDing tbnModifyYuDing tbnDelYuDing tbnTurnToZzJDDX tbnNewRoom tbnDelRoom "
+                               "tbnRefresh -tbnApply -tbnCancel DBGridYdInfo TabControlYuDing";
+    const std::string editing = "-tbnNewYuDing -tbnModifyYuDing -tbnDelYuDing -tbnTurnToZzJDDX -tbnNewRoom -tbnDelRoom "
+                                "-tbnRefresh tbnApply tbnCancel -DBGridYdInfo -TabControlYuDing";
     RunSteps(*form, form->findChild<TDBGridEh *>(QStringLiteral("DBGridYdInfo"))->DataSet(),
              {"tbnNewYuDing", "tbnModifyYuDing", "tbnDelYuDing", "tbnTurnToZzJDDX", "tbnNewRoom", "tbnDelRoom",
               "tbnRefresh", "tbnApply", "tbnCancel", "DBGridYdInfo", "TabControlYuDing"},

@@ -24,7 +24,7 @@ namespace {
 struct TRatingGridStep {
     const char *what;
     std::function<void(QWidget &w, TDataSet *rows)> act;
-    QString expected;
+    std::string expected;
 };
 
 class RatingGridButtons : public RatingDbTest {
@@ -82,8 +82,8 @@ TEST_P(RatingGridButtons, PhoneUsersAndAccounts)
     {
         TfrmJiXiangPeiZhi w(nullptr, false);
         // "分机服务" follows the exchange's commands, not the rows.
-        const QString browse = "sbtnNew sbtnDelete -sbtnApply -sbtnCancel";
-        const QString editing = "-sbtnNew -sbtnDelete sbtnApply sbtnCancel";
+        const std::string browse = "sbtnNew sbtnDelete -sbtnApply -sbtnCancel";
+        const std::string editing = "-sbtnNew -sbtnDelete sbtnApply sbtnCancel";
         RunSteps(
             w, [&w] { return GridRows(w, "DBGridJxUsers"); }, {"sbtnNew", "sbtnDelete", "sbtnApply", "sbtnCancel"},
             {
@@ -106,8 +106,8 @@ TEST_P(RatingGridButtons, PhoneUsersAndAccounts)
     {
         Tfrmzhanghao w;
         // "增加" stays: only "删除", "应用" and "取消" follow the rows.
-        const QString browse = "btnAdd btnDelete -btnApply -btnCancel";
-        const QString editing = "btnAdd -btnDelete btnApply btnCancel";
+        const std::string browse = "btnAdd btnDelete -btnApply -btnCancel";
+        const std::string editing = "btnAdd -btnDelete btnApply btnCancel";
         RunSteps(
             w, [&w] { return GridRows(w, "DBGrid1"); }, {"btnAdd", "btnDelete", "btnApply", "btnCancel"},
             {
@@ -133,9 +133,9 @@ TEST_P(RatingGridButtons, TariffTablesFollowThePageShown)
     TfrmSheZhiFeiLv w(nullptr, false);
     auto *pages = Child<QTabWidget>(&w, "PageControl1");
     // "增加" stays while a row is edited: it stores the pending row before it begins the next.
-    const QString browse = "tbnNew tbnDelete -tbnApply -tbnCancel tbnRefresh";
-    const QString editing = "tbnNew -tbnDelete tbnApply tbnCancel tbnRefresh";
-    const QString rules = "-tbnNew -tbnDelete -tbnApply -tbnCancel -tbnRefresh";
+    const std::string browse = "tbnNew tbnDelete -tbnApply -tbnCancel tbnRefresh";
+    const std::string editing = "tbnNew -tbnDelete tbnApply tbnCancel tbnRefresh";
+    const std::string rules = "-tbnNew -tbnDelete -tbnApply -tbnCancel -tbnRefresh";
     RunSteps(
         w, [&w] { return w.ActiveDataSet(); }, {"tbnNew", "tbnDelete", "tbnApply", "tbnCancel", "tbnRefresh"},
         {

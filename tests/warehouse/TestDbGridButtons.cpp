@@ -24,14 +24,14 @@ TEST_P(WareGridButtons, CatalogueCommandsFollowTheItems)
     TDataSet *kinds = f.findChild<TDBGridEh *>(QStringLiteral("DBGridEhXfKind"))->DataSet();
     const auto names = {"tbnNewXfDetail", "tbnDelXfDetail",  "tbnApplyDetail", "tbnCancelDetail",
                         "tbnNewKind",     "tbnModifyXfKind", "tbnDelKind",     "DBGridEhXfKind"};
-    const QString browse = "tbnNewXfDetail tbnDelXfDetail -tbnApplyDetail -tbnCancelDetail tbnNewKind "
-                           "tbnModifyXfKind tbnDelKind DBGridEhXfKind";
-    const QString editing = "-tbnNewXfDetail -tbnDelXfDetail tbnApplyDetail tbnCancelDetail -tbnNewKind "
-                            "-tbnModifyXfKind -tbnDelKind -DBGridEhXfKind";
+    const std::string browse = "tbnNewXfDetail tbnDelXfDetail -tbnApplyDetail -tbnCancelDetail tbnNewKind "
+                               "tbnModifyXfKind tbnDelKind DBGridEhXfKind";
+    const std::string editing = "-tbnNewXfDetail -tbnDelXfDetail tbnApplyDetail tbnCancelDetail -tbnNewKind "
+                                "-tbnModifyXfKind -tbnDelKind -DBGridEhXfKind";
     struct TStep {
         const char *what;
         std::function<void()> act;
-        QString expected;
+        std::string expected;
     };
     const std::vector<TStep> steps = {
         {"browse!", {}, browse},
