@@ -510,7 +510,7 @@ void TfrmJzChaXun::ModifyColumn(bool jzDanWei)
     QString value = field->AsString();
     if (jzDanWei)
         value = value.trimmed();
-    if (qryJz->State() == dsEdit || qryJz->State() == dsInsert)
+    if (DataSetEditing(qryJz.get()))
         qryJz->Cancel();
     if (!ConfirmLogin || !ConfirmLogin())
         return;

@@ -18,6 +18,8 @@
 //    it (a picker's set-up, a dialog's print-out): hidden while the other runs and back, active, afterwards
 //    in every case; a modal dialog keeps its modal run, so closing the other window blocks nothing.
 //        { TqvHiddenWhileNested aside(this); ShowWareSetupModal(this); }   // the picker back, still modal
+//  - KeepGridButtons (core/forms/UGridEditButtons.h): a settings grid's add, delete, move, apply and cancel
+//    buttons kept in step with its data set's state and current row; DataSetEditing(dataSet).
 //
 // Usage:
 //     TfrmX::TfrmX(QWidget *owner) : QWidget(owner), ui(std::make_unique<Ui::TfrmX>())
@@ -51,6 +53,7 @@
 #include "core/UColumnSpec.h"
 #include "core/UqvGuarded.h"
 #include "core/Uqvprompt.h"
+#include "core/forms/UGridEditButtons.h"
 #include "ui/Uqvcontrolsfunc.h"
 
 #include <QKeySequence>

@@ -136,7 +136,7 @@ TfrmAddJddx::~TfrmAddJddx()
     // A row left pending in the in-house teams follows the modal result.
     if (dmtolq) {
         TADOQuery *teams = dmtolq->tbtuanduihuiyidengji.get();
-        if (teams->State() == dsEdit || teams->State() == dsInsert) {
+        if (DataSetEditing(teams)) {
             const bool accepted = result() == QDialog::Accepted;
             if (!RunGuarded([&] { accepted ? teams->Post() : teams->Cancel(); }))
                 teams->Cancel();

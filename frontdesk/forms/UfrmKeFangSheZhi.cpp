@@ -258,8 +258,11 @@ void Tfrmkefangshezhi::SetUpDataSets()
 {
     AttachRoomSettingsEvents(tbfangjianshezhi.get());
     tbfangjianshezhi->SetIndexFieldNames(QStringLiteral("RoomNum"));
-    if (m_pageSet == 0)
+    if (m_pageSet == 0) {
+        KeepGridButtons(this, tbfangjianshezhi.get(),
+                        {.Add = tbnNewRoom, .Delete = tbnDelRoom, .Apply = tbnApply, .Cancel = tbnCancel});
         dsfangjianshezhi->OnStateChange = [this](TDataSource *) { RoomStateChanged(); };
+    }
     tbCommonOpt->SetIndexFieldNames(QStringLiteral("Id"));
 }
 
@@ -492,7 +495,7 @@ void Tfrmkefangshezhi::ChooseForRoom(const std::function<bool(TFangJianInfo &roo
     TFangJianInfo room;
     room.LoadFromDataSet(ds);
     if (choose(room)) {
-        if (ds->State() != dsEdit && ds->State() != dsInsert)
+        if (!DataSetEditing(ds))
             ds->Edit();
         room.SaveToDataSet(ds);
         if (ds->State() == dsEdit) {
@@ -507,28 +510,8 @@ void Tfrmkefangshezhi::ChooseForRoom(const std::function<bool(TFangJianInfo &roo
 void Tfrmkefangshezhi::RoomStateChanged()
 {
     TDataSet *ds = tbfangjianshezhi.get();
-    if (!ds) {
-        tbnApply->setEnabled(false);
-        tbnCancel->setEnabled(false);
-        tbnDelRoom->setEnabled(false);
-        return;
-    }
-    const TDataSetState s = ds->State();
-    if (s == dsBrowse) {
-        tbnApply->setEnabled(false);
-        tbnCancel->setEnabled(false);
-        tbnDelRoom->setEnabled(true);
-        tbnNewRoom->setEnabled(true);
+    if (ds->State() == dsBrowse)
         LabelRoomCount->setText(ds->IsEmpty() ? QString() : QString::number(ds->RecordCount()));
-    } else if (s == dsEdit || s == dsInsert) {
-        tbnApply->setEnabled(true);
-        tbnCancel->setEnabled(true);
-        tbnDelRoom->setEnabled(false);
-        tbnNewRoom->setEnabled(false);
-    } else {
-        tbnApply->setEnabled(false);
-        tbnCancel->setEnabled(false);
-    }
 }
 
 void Tfrmkefangshezhi::tbnRefreshClick()
@@ -546,14 +529,14 @@ void Tfrmkefangshezhi::tbnNewRoomClick()
 void Tfrmkefangshezhi::tbnApplyClick()
 {
     TDataSet *ds = tbfangjianshezhi.get();
-    if (ds->State() == dsEdit || ds->State() == dsInsert)
+    if (DataSetEditing(ds))
         ds->Post(); // a refusal keeps the row being edited
 }
 
 void Tfrmkefangshezhi::tbnCancelClick()
 {
     TDataSet *ds = tbfangjianshezhi.get();
-    if (ds->State() == dsEdit || ds->State() == dsInsert)
+    if (DataSetEditing(ds))
         ds->Cancel();
 }
 
@@ -800,7 +783,7 @@ void Tfrmkefangshezhi::OpenPickLists()
 bool Tfrmkefangshezhi::SavePickLists()
 {
     TADOTable *t = tbCommonOpt.get();
-    if (!t || !t->Active() || (t->State() != dsEdit && t->State() != dsInsert))
+    if (!DataSetEditing(t))
         return true;
     return RunGuarded([t] { t->Post(); });
 }
@@ -815,7 +798,7 @@ bool Tfrmkefangshezhi::SaveSettings()
     }
     if (m_pageSet == 0) {
         TDataSet *rooms = tbfangjianshezhi.get();
-        if (rooms->State() == dsEdit || rooms->State() == dsInsert) {
+        if (DataSetEditing(rooms)) {
             const bool posted = RunGuarded([&] {
                 TqvOnFailure showPage([this] { SelectPage(TabSheetKeFang); });
                 rooms->Post();

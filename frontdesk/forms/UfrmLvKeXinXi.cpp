@@ -143,11 +143,6 @@ TADOQuery *Teams()
     return dmtolq->tbtuanduihuiyidengji.get();
 }
 
-bool Editing(TDataSet *dataSet)
-{
-    return dataSet->State() == dsEdit || dataSet->State() == dsInsert;
-}
-
 } // namespace
 
 TfrmLvKeXinXi::TfrmLvKeXinXi(QWidget *owner) : QWidget(owner), ui(std::make_unique<Ui::TfrmLvKeXinXi>())
@@ -388,11 +383,12 @@ void TfrmLvKeXinXi::SetupTeamPanel()
     BindButtons(this, {{"btnTuanduiApply", "", "", [this](QWidget *) { btnTuanduiApplyClick(); }},
                        {"btnTuanduiCancel", "", "",
                         [](QWidget *) {
-                            if (Editing(Teams()))
+                            if (DataSetEditing(Teams()))
                                 Teams()->Cancel();
                         }},
                        {"sbtnAddOfnMemo", "", "", [this](QWidget *) { sbtnAddOfnMemoClick(); }},
                        {"BitBtnModifyJDDX", "", "", [this](QWidget *at) { tbnModifyJDDXClick(at); }}});
+    KeepGridButtons(this, Teams(), {.Apply = ui->btnTuanduiApply, .Cancel = ui->btnTuanduiCancel});
 }
 
 void TfrmLvKeXinXi::SetupStatusBars()
@@ -576,7 +572,7 @@ void TfrmLvKeXinXi::TabSheetTuanDuiShow()
 
 void TfrmLvKeXinXi::TabSheetTuanDuiHide()
 {
-    if (Editing(Teams()))
+    if (DataSetEditing(Teams()))
         Teams()->Post();
     Teams()->Close();
 }
@@ -667,10 +663,8 @@ void TfrmLvKeXinXi::TeamStateChange()
     TDataSet *teams = dmtolq->dstuanduihuiyidengji->DataSet();
     if (!teams)
         return;
-    const bool editing = teams->State() == dsEdit || teams->State() == dsInsert;
-    ui->btnTuanduiApply->setEnabled(editing);
-    ui->btnTuanduiCancel->setEnabled(editing);
-    ui->btnTuanduiApply->setToolTip(editing ? QStringLiteral("修改团队信息后点击这里使修改生效。 ") : QString());
+    ui->btnTuanduiApply->setToolTip(DataSetEditing(teams) ? QStringLiteral("修改团队信息后点击这里使修改生效。 ")
+                                                          : QString());
 }
 
 // ---- guards and helpers ----
@@ -679,7 +673,7 @@ bool TfrmLvKeXinXi::WarnIfNoTeam(QWidget *sender)
 {
     if (!OnTeamPage())
         return false;
-    if (Editing(Teams()))
+    if (DataSetEditing(Teams()))
         Teams()->Post();
     if (!IsDataSetEmpty(Teams()))
         return false;
@@ -1184,7 +1178,7 @@ void TfrmLvKeXinXi::tbnTuanDuiSelectJDDXClick(QWidget *sender)
 void TfrmLvKeXinXi::btnTuanduiApplyClick()
 {
     TADOQuery *teams = Teams();
-    if (teams->State() != dsEdit && teams->State() != dsInsert)
+    if (!DataSetEditing(teams))
         return;
     if (!g_LoginUser.CheckLoggedIn() ||
         !g_LoginUser.CheckRight(QStringLiteral("NLvKeDengJi"), QStringLiteral("旅客登记")))

@@ -312,7 +312,7 @@ void TfrmXiuGaiLvKeXinXi::ApplyRights()
 
 bool TfrmXiuGaiLvKeXinXi::RowEditing() const
 {
-    return m_stays->Active() && (m_stays->State() == dsInsert || m_stays->State() == dsEdit);
+    return DataSetEditing(m_stays);
 }
 
 void TfrmXiuGaiLvKeXinXi::WriteStayToRow()

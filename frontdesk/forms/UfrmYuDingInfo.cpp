@@ -202,6 +202,14 @@ void TfrmYuDingInfo::SetUpDataSets()
     AttachReservationListEvents(List());
     AttachReservedRoomsEvents(Rooms(), dsYuDingInfo.get());
     List()->AfterScroll = [this](TDataSet *ds) { AfterScroll(ds); };
+    // While a reservation is typed the list, its tabs and every other command wait.
+    KeepGridButtons(this, List(),
+                    {.Add = tbnNewYuDing,
+                     .Delete = tbnDelYuDing,
+                     .Apply = tbnApply,
+                     .Cancel = tbnCancel,
+                     .BrowseOnly = {tbnModifyYuDing, tbnTurnToZzJDDX, tbnNewRoom, tbnDelRoom, tbnRefresh, DBGridYdInfo,
+                                    TabControlYuDing}});
     dsYuDingInfo->OnStateChange = [this](TDataSource *) { ListStateChanged(); };
     dsYuDingRoom->OnStateChange = [this](TDataSource *) { RoomsStateChanged(); };
 }
@@ -411,20 +419,12 @@ void TfrmYuDingInfo::ReopenRooms()
 
 bool TfrmYuDingInfo::IsEditing() const
 {
-    const TDataSetState s = List()->State();
-    return s == dsEdit || s == dsInsert;
+    return DataSetEditing(List());
 }
 
 void TfrmYuDingInfo::SetEditing(bool editing)
 {
-    for (QToolButton *b :
-         {tbnNewYuDing, tbnModifyYuDing, tbnDelYuDing, tbnTurnToZzJDDX, tbnNewRoom, tbnDelRoom, tbnRefresh})
-        b->setEnabled(!editing);
-    tbnApply->setEnabled(editing);
-    tbnCancel->setEnabled(editing);
     DBGridYdRooms->SetReadOnly(editing);
-    DBGridYdInfo->setEnabled(!editing);
-    TabControlYuDing->setEnabled(!editing);
     for (QWidget *w : m_fieldControls) {
         if (auto *e = qobject_cast<TDBEdit *>(w))
             e->SetReadOnly(!editing);

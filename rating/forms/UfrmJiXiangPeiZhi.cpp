@@ -67,6 +67,8 @@ TfrmJiXiangPeiZhi::TfrmJiXiangPeiZhi(QWidget *owner, bool asMdiChild)
     m_source->OnStateChange = [this](TDataSource *) { StateChange(); };
     m_users->Open();
     SetupColumns();
+    KeepGridButtons(this, m_users.get(),
+                    {.Add = ui->sbtnNew, .Delete = ui->sbtnDelete, .Apply = ui->sbtnApply, .Cancel = ui->sbtnCancel});
     StateChange();
 
     PickDept = [this](QString &dept) {
@@ -213,13 +215,9 @@ void TfrmJiXiangPeiZhi::SetupColumns()
 void TfrmJiXiangPeiZhi::StateChange()
 {
     TADOTable *t = m_users.get();
-    const bool editing = t->State() == dsEdit || t->State() == dsInsert;
-    if (!editing && t->Active())
+    if (!DataSetEditing(t) && t->Active())
         ui->StatusPanel1->setText(QString::number(t->RecordCount()));
-    ui->sbtnNew->setEnabled(!editing);
-    ui->sbtnDelete->setEnabled(!editing);
-    ui->sbtnApply->setEnabled(editing);
-    ui->sbtnCancel->setEnabled(editing);
+    // The extension services follow the exchange's commands, not the rows.
     ui->sbtnPhoneService->setEnabled(m_cmd.CmdAvailable != 0);
 }
 
@@ -236,7 +234,7 @@ void TfrmJiXiangPeiZhi::NewClick()
 bool TfrmJiXiangPeiZhi::ApplyClick()
 {
     TADOTable *t = m_users.get();
-    if (t->State() != dsEdit && t->State() != dsInsert)
+    if (!DataSetEditing(t))
         return true;
     return RunTelling([t] {
         t->UpdateRecord();
@@ -247,7 +245,7 @@ bool TfrmJiXiangPeiZhi::ApplyClick()
 void TfrmJiXiangPeiZhi::CancelClick()
 {
     TADOTable *t = m_users.get();
-    if (t->State() == dsEdit || t->State() == dsInsert)
+    if (DataSetEditing(t))
         t->Cancel();
 }
 
@@ -274,7 +272,7 @@ void TfrmJiXiangPeiZhi::WriteCurrent(const std::function<void(TPhoneUser &)> &ch
     user.SetCmdFormat(m_cmd);
     user.LoadFromDataSet(t);
     change(user);
-    if (t->State() != dsEdit && t->State() != dsInsert)
+    if (!DataSetEditing(t))
         t->Edit();
     RunTelling([&] {
         user.SaveToDataSet(t);
@@ -408,7 +406,7 @@ void TfrmJiXiangPeiZhi::BuildBatchSetMenu()
             QString value = field->AsString().trimmed();
             if (Is(field, "Dept") && PickDept && PickDept(value) && !value.trimmed().isEmpty()) {
                 TDataSet *ds = field->DataSet();
-                if (ds->State() != dsEdit && ds->State() != dsInsert)
+                if (!DataSetEditing(ds))
                     ds->Edit();
                 field->SetAsString(value.trimmed());
                 CopyFieldToSelectedRows(DBGridJxUsers, field);
@@ -424,7 +422,7 @@ void TfrmJiXiangPeiZhi::BuildBatchSetMenu()
 void TfrmJiXiangPeiZhi::closeEvent(QCloseEvent *event)
 {
     TADOTable *t = m_users.get();
-    if ((t->State() == dsEdit || t->State() == dsInsert) && !ApplyClick()) {
+    if (DataSetEditing(t) && !ApplyClick()) {
         event->ignore(); // the refused row stays for correction
         return;
     }

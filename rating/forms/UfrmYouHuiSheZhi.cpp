@@ -161,7 +161,7 @@ void TfrmYouHuiSheZhi::CoefficientTimePicker()
     if (!PickTime(f->DisplayLabel(), time))
         return;
     TDataSet *ds = f->DataSet();
-    if (ds->State() != dsEdit && ds->State() != dsInsert)
+    if (!DataSetEditing(ds))
         ds->Edit();
     f->SetAsString(QString::asprintf("%02i:%02i:%02i", time.hour(), time.minute(), time.second()));
 }
@@ -169,7 +169,7 @@ void TfrmYouHuiSheZhi::CoefficientTimePicker()
 void TfrmYouHuiSheZhi::AddClick()
 {
     TADOTable *t = ActiveTable();
-    if ((t->State() == dsEdit || t->State() == dsInsert) && !RunTelling([t] { t->Post(); }, TqvMsgIcon::Information))
+    if (DataSetEditing(t) && !RunTelling([t] { t->Post(); }, TqvMsgIcon::Information))
         return;
     t->Append();
 }
@@ -191,7 +191,7 @@ void TfrmYouHuiSheZhi::done(int result)
 {
     for (int i = 0; i < 3; ++i) {
         TADOTable *t = m_tables[static_cast<size_t>(i)].get();
-        if (t->Active() && (t->State() == dsEdit || t->State() == dsInsert)) {
+        if (DataSetEditing(t)) {
             const bool posted = RunTelling(
                 [&] {
                     TqvOnFailure showPage([&] { ui->PageControl1->setCurrentIndex(i); });

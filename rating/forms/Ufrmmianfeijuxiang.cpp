@@ -92,7 +92,7 @@ bool TqvListEditDialog::PostPending()
 {
     if (!m_dataSet->Active())
         return true;
-    if (m_dataSet->State() == dsInsert || m_dataSet->State() == dsEdit) {
+    if (DataSetEditing(m_dataSet.get())) {
         m_dataSet->UpdateRecord(); // the grid's pending cell edit
         // A new row left without a value is dropped; anything typed is kept.
         if (m_dataSet->State() == dsInsert && m_dataSet->FieldByName(m_valueField)->AsString().trimmed().isEmpty()) {

@@ -343,6 +343,7 @@ TEST_P(MemberRebates, TheAuditSetsStatesOnceAndRefusesWhatItMayNotChange)
         EXPECT_EQ(d->lblAgreeReward->text(), QStringLiteral("￥100.00"));
         d->Memo->setPlainText(QStringLiteral("同意"));
         d->ListBoxAuditState->setCurrentRow(2);
+        SaveGrab(*d, QStringLiteral("cashmem-rebate-audit-state"));
         d->btnOk->click();
     });
     audit->tbnAuditClick();

@@ -285,11 +285,16 @@ TEST_P(DeskDb, TeamPageEditsTheTeamInPlace)
     auto *cancel = desk->findChild<QPushButton *>(QStringLiteral("btnTuanduiCancel"));
     ASSERT_TRUE(phone && apply && cancel);
     EXPECT_FALSE(apply->isEnabled());
+    EXPECT_FALSE(cancel->isEnabled());
+    EXPECT_TRUE(apply->toolTip().isEmpty());
+    GrabWindow(desk, "desk-team-browse", TGrabFirst::Resize);
 
     Teams()->Edit();
     Teams()->FieldByName(QStringLiteral("jddxPhone"))->SetAsString(QStringLiteral("0571-88886666"));
     EXPECT_TRUE(apply->isEnabled());
     EXPECT_TRUE(cancel->isEnabled());
+    EXPECT_FALSE(apply->toolTip().isEmpty());
+    GrabWindow(desk, "desk-team-edit");
     cancel->click();
     EXPECT_FALSE(apply->isEnabled());
     EXPECT_EQ(Int("select count(*) from TuanDuiHuiYiDengJi where jddxPhone = '0571-88886666'"), 0);

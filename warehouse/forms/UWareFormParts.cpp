@@ -71,7 +71,7 @@ void GuardGridPosts(TDataSet *dataSet, TDBGridEh *grid, std::function<void(TData
 
 bool ResolvePendingRow(TDataSet *dataSet, TDBGridEh *grid, const QString &what)
 {
-    if (!dataSet || (dataSet->State() != dsEdit && dataSet->State() != dsInsert))
+    if (!DataSetEditing(dataSet))
         return true;
     if (!QvAsk(what + QStringLiteral("已经修改，是否保存？"), TqvMsgButtons::YesNo, TqvMsgIcon::Question)) {
         dataSet->Cancel();

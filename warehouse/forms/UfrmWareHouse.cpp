@@ -660,13 +660,13 @@ void TfrmWareHouse::BatchSetField(TDBGridEh *grid, const QString &fieldName)
     TField *field = ds->FieldByName(fieldName);
     TqvDataFieldBatch batch(field);
     if (!PickValue || !PickValue(this, batch, GetFieldCellScreenPoint(grid, field))) {
-        if (ds->State() == dsEdit || ds->State() == dsInsert)
+        if (DataSetEditing(ds))
             ds->Cancel();
         return;
     }
     const QVariant value = field->Value();
     const QString shown = field->DisplayText();
-    if (ds->State() == dsEdit || ds->State() == dsInsert)
+    if (DataSetEditing(ds))
         ds->Cancel(); // the rows are written by the record operation, not through the grid
     // The rows chosen: their batch numbers (stock-in) or row numbers (stock-out), in selection order.
     QList<int> keys;

@@ -53,11 +53,6 @@ void DrawBeWareHouseCell(TDBGridEh *grid, const QRect &rect, int, TColumnEh *col
                  rect.top() + (rect.height() - images->Height()) / 2, image);
 }
 
-bool Pending(TDataSet *ds)
-{
-    return ds && ds->Active() && (ds->State() == dsEdit || ds->State() == dsInsert);
-}
-
 } // namespace
 
 TfrmWareSetup::TfrmWareSetup(QWidget *owner) : QWidget(owner), ui(std::make_unique<Ui::TfrmWareSetup>())
@@ -88,7 +83,15 @@ TfrmWareSetup::TfrmWareSetup(QWidget *owner) : QWidget(owner), ui(std::make_uniq
     adoxfKindSet->Open();
     adoxfDetailSet->Open();
     ShowKindTitle();
-    DetailStateChange();
+    // While an item is typed the categories wait, and the category stays where it is.
+    KeepGridButtons(this, adoxfDetailSet.get(),
+                    {.Add = FormAction(this, QStringLiteral("tbnNewXfDetail")),
+                     .Delete = FormAction(this, QStringLiteral("tbnDelXfDetail")),
+                     .Apply = FormAction(this, QStringLiteral("tbnApplyDetail")),
+                     .Cancel = FormAction(this, QStringLiteral("tbnCancelDetail")),
+                     .BrowseOnly = {FormAction(this, QStringLiteral("tbnNewKind")),
+                                    FormAction(this, QStringLiteral("tbnModifyXfKind")),
+                                    FormAction(this, QStringLiteral("tbnDelKind")), DBGridEhXfKind}});
     resize(805, 483);
     g_frmWareSetup = this;
     CreateTraceInfo(this);
@@ -137,7 +140,6 @@ void TfrmWareSetup::CreateDataSets()
     };
     adoxfDetailSet->OnNewRecord = [](TDataSet *ds) { ds->FieldByName(kBeWareHouse)->SetAsBoolean(false); };
     dsxfDetailSet = std::make_unique<TDataSource>(adoxfDetailSet.get());
-    dsxfDetailSet->OnStateChange = [this](TDataSource *) { DetailStateChange(); };
 }
 
 void TfrmWareSetup::SetUpKindGrid()
@@ -177,25 +179,8 @@ TfrmWareSetup::~TfrmWareSetup()
 {
     DBGridEhXfDetail->SetDataSource(nullptr);
     DBGridEhXfKind->SetDataSource(nullptr);
-    dsxfDetailSet->OnStateChange = nullptr;
     adoxfDetailSet->Close();
     adoxfKindSet->Close();
-}
-
-void TfrmWareSetup::DetailStateChange()
-{
-    const TDataSetState state = adoxfDetailSet->State();
-    const bool editing = state == dsEdit || state == dsInsert;
-    if (!editing && state != dsBrowse && adoxfDetailSet->Active())
-        return;
-    for (const char *name : {"tbnNewXfDetail", "tbnDelXfDetail", "tbnNewKind", "tbnModifyXfKind", "tbnDelKind"})
-        if (QAction *a = FormAction(this, QString::fromLatin1(name)))
-            a->setEnabled(!editing);
-    for (const char *name : {"tbnApplyDetail", "tbnCancelDetail"})
-        if (QAction *a = FormAction(this, QString::fromLatin1(name)))
-            a->setEnabled(editing);
-    // While an item is edited the category stays where it is.
-    DBGridEhXfKind->setEnabled(!editing);
 }
 
 void TfrmWareSetup::ReopenKinds(int kindId)
@@ -221,7 +206,7 @@ void TfrmWareSetup::tbnNewKindClick()
 
 void TfrmWareSetup::tbnModifyXfKindClick()
 {
-    if (IsDataSetEmpty(adoxfKindSet.get()) || Pending(adoxfDetailSet.get()))
+    if (IsDataSetEmpty(adoxfKindSet.get()) || DataSetEditing(adoxfDetailSet.get()))
         return;
     TxfKind kind;
     kind.LoadFromDataSet(adoxfKindSet.get());
@@ -240,7 +225,7 @@ void TfrmWareSetup::tbnModifyXfKindClick()
 
 void TfrmWareSetup::tbnDelKindClick()
 {
-    if (IsDataSetEmpty(adoxfKindSet.get()) || Pending(adoxfDetailSet.get()))
+    if (IsDataSetEmpty(adoxfKindSet.get()) || DataSetEditing(adoxfDetailSet.get()))
         return;
     TxfKind kind;
     kind.LoadFromDataSet(adoxfKindSet.get());
@@ -261,7 +246,7 @@ void TfrmWareSetup::tbnDelKindClick()
 
 void TfrmWareSetup::tbnNewXfDetailClick()
 {
-    if (!adoxfKindSet->Active() || Pending(adoxfDetailSet.get()))
+    if (!adoxfKindSet->Active() || DataSetEditing(adoxfDetailSet.get()))
         return;
     if (adoxfKindSet->IsEmpty()) {
         QvTell(QStringLiteral("请先增加商品类别。 "), TqvMsgIcon::Warning);
@@ -273,7 +258,7 @@ void TfrmWareSetup::tbnNewXfDetailClick()
 
 void TfrmWareSetup::tbnApplyDetailClick()
 {
-    if (!Pending(adoxfDetailSet.get()))
+    if (!DataSetEditing(adoxfDetailSet.get()))
         return;
     try {
         adoxfDetailSet->Post();
@@ -284,13 +269,13 @@ void TfrmWareSetup::tbnApplyDetailClick()
 
 void TfrmWareSetup::tbnCancelDetailClick()
 {
-    if (Pending(adoxfDetailSet.get()))
+    if (DataSetEditing(adoxfDetailSet.get()))
         adoxfDetailSet->Cancel();
 }
 
 void TfrmWareSetup::tbnDelXfDetailClick()
 {
-    if (IsDataSetEmpty(adoxfDetailSet.get()) || Pending(adoxfDetailSet.get()))
+    if (IsDataSetEmpty(adoxfDetailSet.get()) || DataSetEditing(adoxfDetailSet.get()))
         return;
     goods::TxfDetail ware;
     ware.LoadFromDataSet(adoxfDetailSet.get());

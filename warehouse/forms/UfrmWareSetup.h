@@ -67,7 +67,6 @@ private:
     void SetUpKindGrid();
     void SetUpDetailGrid();
     void ShowKindTitle();
-    void DetailStateChange();
     void ReopenKinds(int kindId);
     void RequestClose();
 
