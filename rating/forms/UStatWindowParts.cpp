@@ -338,16 +338,6 @@ void TStatResultGrid::Run(const std::function<void()> &compute)
     Open();
 }
 
-bool ShowStatReport(QWidget *owner, TDHCXOption &option, const THdReportLinks::TShow &show)
-{
-    if (!show) {
-        QvTell(QStringLiteral("报表尚未安装。"));
-        return false;
-    }
-    show(owner, option);
-    return true;
-}
-
 void ShowRatingHelp(const QString &topic)
 {
     const bool box = g_App && g_App->HasRunOpt(roBillingBox);

@@ -118,8 +118,5 @@ private:
     std::unique_ptr<TDataSource> m_source; // after the query it shows
 };
 
-// Calls the print-out with the window as owner; tells the operator when it is not installed.
-bool ShowStatReport(QWidget *owner, TDHCXOption &option, const THdReportLinks::TShow &show);
-
 // The help topic of a call-accounting window (the edition's help file beside the executable).
 void ShowRatingHelp(const QString &topic);

@@ -129,10 +129,11 @@ bool TfrmHuaFeiTongJi::Print(const QString &masterField, const QString &masterCa
     m_option->strMasterField = masterField;
     m_option->strMasterCaption = masterCaption;
     const THdReportLinks &links = HdReportLinks();
-    return ShowStatReport(this, *m_option,
-                          sumList                 ? links.PreviewHuaDanSumList
-                          : masterField.isEmpty() ? links.PreviewHuaFeiList
-                                                  : links.PreviewHuaFeiMasterDetail);
+    const THdReportLinks::TShow &show = sumList                 ? links.PreviewHuaDanSumList
+                                        : masterField.isEmpty() ? links.PreviewHuaFeiList
+                                                                : links.PreviewHuaFeiMasterDetail;
+    show(this, *m_option);
+    return true;
 }
 
 void ShowHuaFeiTongJi(QWidget *mainWindow)

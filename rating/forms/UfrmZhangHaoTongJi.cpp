@@ -168,10 +168,11 @@ bool TfrmZhangHaoTongJi::Print(const QString &masterField, const QString &master
     m_option->strMasterField = masterField;
     m_option->strMasterCaption = masterCaption;
     const THdReportLinks &links = HdReportLinks();
-    return ShowStatReport(this, *m_option,
-                          sumList                 ? links.PreviewHuaDanSumListByAccount
-                          : masterField.isEmpty() ? links.PreviewHuaFeiListByAccount
-                                                  : links.PreviewHuaFeiMasterDetailByAccount);
+    const THdReportLinks::TShow &show = sumList                 ? links.PreviewHuaDanSumListByAccount
+                                        : masterField.isEmpty() ? links.PreviewHuaFeiListByAccount
+                                                                : links.PreviewHuaFeiMasterDetailByAccount;
+    show(this, *m_option);
+    return true;
 }
 
 void ShowZhangHaoTongJi(QWidget *mainWindow)
