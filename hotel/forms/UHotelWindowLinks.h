@@ -79,7 +79,8 @@ struct THotelWindowLinks {
     TqvLink<void(const TRoomOption &stay, bool show, QPoint at)> ShowRoomHint{"ShowRoomHint"};
     TqvLink<void(const TRoomOption &stay, bool show, QPoint at)> ShowTeamHint{"ShowTeamHint"};
     // The room information panel of a checked-out stay for a host that docks it: a window of its own,
-    // filled like ShowCheckedOutHint and never shown, so that floating panels are not disturbed.
+    // filled like ShowCheckedOutHint and never shown, so that floating panels are not disturbed (given null,
+    // the host shows the floating panel or its own summary).
     TqvLink<std::unique_ptr<TDockedRoomHint>(const TRoomOption &stay)> CreateCheckedOutHintPanel{
         "CreateCheckedOutHintPanel"};
     // The floating guest information of a stay (TfrmGuestHint): loads the stay by room and computes its
