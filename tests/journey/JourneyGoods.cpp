@@ -180,7 +180,7 @@ TEST(JourneyGoods, TheStoreSetUpStockedIssuedAndReported)
         j.WaitFor(QStringLiteral("the warehouse 一号仓库 listed"),
                   [] { return RowsOf(QStringLiteral("DBGridEh1")) == 1; });
 
-        // 供货商设置: the supplier 华联商贸, typed into a new row; closing the settings stores it.
+        // 供货商设置: the supplier 华联商贸, typed into a new row; closing the settings stores it without a question.
         j.ClickItem(QStringLiteral("TreeViewSetOpt"), QStringLiteral("供货商设置"));
         j.WaitShown(QStringLiteral("frmVenderSetup"));
         j.ClickOn(QStringLiteral("tbnNew"));
@@ -188,7 +188,6 @@ TEST(JourneyGoods, TheStoreSetUpStockedIssuedAndReported)
         j.Key("Return");
         j.Shot(QStringLiteral("supplier"));
         j.ClickOn(QStringLiteral("tbnClose"));
-        j.AnswerBox(QStringLiteral("已经修改，是否保存"), kYesButtons);
         j.WaitGone(QStringLiteral("TreeViewSetOpt"));
         if (SqlInt(j, QStringLiteral("select count(*) from Vender where VenderName = '华联商贸'")) != 1)
             j.Fail(QStringLiteral("the supplier 华联商贸 was not stored"));
