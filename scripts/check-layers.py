@@ -15,6 +15,9 @@ It also checks that each folder library's CMake dependencies (vexo_folder_librar
 PRIVATE_DEPENDS, the vexo_* targets among them) are exactly its row: the folders it may use, and for a forms
 sub-folder its parent and ui (and, if it likes, the forms libraries of the folders below its parent).
 
+In forms/ and reports/ the data modules' shared data sets (dmtolq->tbzhusudengji, dmConnect->tbuser, ...) are used
+only by the units of SHARED_SET_USERS, each with the sets it may use; every other window opens its own query.
+
 Usage: scripts/check-layers.py [repository root]   (default: the folder above this script)
 """
 import os
@@ -296,6 +299,95 @@ def check_plumbing(root):
     return faults
 
 
+# --- The data modules' shared data sets ------------------------------------------------------------------
+# A window owns the queries and data sets it shows; the data modules keep only the data sets that the Parts
+# share between windows. In forms/ and reports/ a shared data set of a module (a data-set, query, table,
+# stored-procedure or data-source member of the module class, or a member function that hands one out) is
+# used only by the units listed here, each with the sets it shares and why.
+DATA_MODULES = {  # the module's global pointer: the header that declares its class
+    "dmConnect": "core/UdmConnect.h",
+    "dmodule": "rating/Udmodule.h",
+    "dmtolq": "hotel/Udmtolq.h",
+    "dmWareHouse": "warehouse/Udmwarehouse.h",
+}
+SHARED_SET_USERS = {
+    # The registration desk shows the in-house stays and teams of the hotel module; the dialogs it opens work on
+    # their current rows.
+    "frontdesk/forms/UfrmLvKeXinXi.cpp": {"dmtolq": {"tbzhusudengji", "dszhusudengji", "tbtuanduihuiyidengji",
+                                                     "dstuanduihuiyidengji"}},
+    # The check-in dialog appends to, or edits, the desk's current stay row and reads its current team row.
+    "frontdesk/forms/UfrmXiuGaiLvKeXinXi.cpp": {"dmtolq": {"tbzhusudengji", "dszhusudengji", "tbtuanduihuiyidengji"}},
+    # The room change moves the stay at the desk's current stay row.
+    "frontdesk/forms/Ufrmhuanfang.cpp": {"dmtolq": {"tbzhusudengji"}},
+    # The reception-object dialog appends a team to the desk's teams, or edits their current row.
+    "frontdesk/forms/UfrmAddJddx.cpp": {"dmtolq": {"tbtuanduihuiyidengji"}},
+    # The operator set-up page shows the operator list; the rights page reads its current operator.
+    "core/forms/UfrmCzySet.cpp": {"dmConnect": {"tbuser", "dsuser"}},
+    "core/forms/UfrmCzyOpts.cpp": {"dmConnect": {"tbuser"}},
+    # The account-set window shows the account-set list that the account-set operations write through.
+    "core/forms/UfrmDBAccountMgr.cpp": {"dmConnect": {"adoQvDBAccount", "dsQvDBAccount", "AccountQuery"}},
+}
+_DATA_SET_TYPE = r"T(?:ADOQuery|ADOTable|ADOStoredProc|ADODataSet|DataSource|DataSet|ClientDataSet)"
+_SET_MEMBER = re.compile(r"std::unique_ptr<\s*" + _DATA_SET_TYPE + r"\s*>\s+(\w+)\s*;")
+_SET_GETTER = re.compile(r"^\s*" + _DATA_SET_TYPE + r"\s*\*\s*(\w+)\s*\(", re.M)
+_COMMENT_OR_TEXT = re.compile(r'//[^\n]*|/\*.*?\*/|"(?:\\.|[^"\\\n])*"', re.S)
+
+
+def shared_data_sets(root):
+    """{module pointer: set of its shared data-set members and getters}, read from the module headers."""
+    sets = {}
+    for module, header in DATA_MODULES.items():
+        path = os.path.join(root, header)
+        if not os.path.isfile(path):
+            continue
+        with open(path, encoding="utf-8") as f:
+            text = _COMMENT_OR_TEXT.sub("", f.read())
+        sets[module] = set(_SET_MEMBER.findall(text)) | set(_SET_GETTER.findall(text))
+    return sets
+
+
+def check_shared_data_sets(root):
+    sets = shared_data_sets(root)
+    if not sets:
+        return []
+    use = re.compile(r"\b(" + "|".join(sets) + r")\s*->\s*(\w+)")
+    faults = []
+    for top in sorted(os.listdir(root)):
+        if top in SKIPPED or top.startswith(".") or not os.path.isdir(os.path.join(root, top)):
+            continue
+        for dirpath, dirnames, filenames in os.walk(os.path.join(root, top)):
+            dirnames.sort()
+            rel_dir = os.path.relpath(dirpath, root).replace(os.sep, "/")
+            if not (rel_dir == "reports" or rel_dir.startswith("reports/") or rel_dir.endswith("/forms")
+                    or "/forms/" in rel_dir):
+                continue
+            for name in sorted(filenames):
+                if not name.endswith((".h", ".cpp")):
+                    continue
+                rel = rel_dir + "/" + name
+                allowed = SHARED_SET_USERS.get(rel, {})
+                with open(os.path.join(dirpath, name), encoding="utf-8", errors="replace") as f:
+                    # Comments and texts blanked, line breaks kept, so that the line numbers stay.
+                    text = _COMMENT_OR_TEXT.sub(lambda m: re.sub(r"[^\n]", " ", m.group(0)), f.read())
+                used = set()
+                for m in use.finditer(text):
+                    module, member = m.groups()
+                    used.add((module, member))
+                    if member in sets[module] and member not in allowed.get(module, ()):
+                        line = text.count("\n", 0, m.start()) + 1
+                        faults.append(f"{rel}:{line}: a window or report opens its own query; {module}->{member} is a "
+                                      "shared data set of the data module (scripts/check-layers.py, SHARED_SET_USERS)")
+                # The list stays short: a set the unit no longer uses comes off it.
+                for module, members in allowed.items():
+                    for member in sorted(members - {mm for mod, mm in used if mod == module}):
+                        faults.append(f"{rel}: no longer uses {module}->{member}; take it off SHARED_SET_USERS")
+    for rel in sorted(SHARED_SET_USERS):
+        if not os.path.isfile(os.path.join(root, rel)):
+            faults.append(f"{rel}: listed in SHARED_SET_USERS but not there")
+    return faults
+# --- end of the data modules' shared data sets -------------------------------------------------------------
+
+
 def main():
     root = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), ".."))
     widgets = widget_headers()
@@ -337,6 +429,7 @@ def main():
                         if (len(head) > 1 and head[0] in WIDGET_MODULES) or head[-1] in widgets:
                             faults.append(f"{rel}:{lineno}: {layer} may not include the widget header <{target}>")
     faults += check_circles(includes)
+    faults += check_shared_data_sets(root)
     faults += check_cmake(root)
     faults += check_plumbing(root)
     for fault in faults:

@@ -171,12 +171,8 @@ void ReopenAuditList(TADOQuery *list, const TSQLOption &option)
 void ShowTeamApplicationHint(const TRoomOption &stay, const QPoint &at)
 {
     if (TeamExists(stay.Tuandui_id)) {
-        if (!HotelWindowLinks().ShowTeamHint)
-            return HotelWindowNotAvailable(QStringLiteral("团队信息"));
         HotelWindowLinks().ShowTeamHint(stay, true, at);
     } else {
-        if (!HotelWindowLinks().ShowCheckedOutHint)
-            return HotelWindowNotAvailable(QStringLiteral("团队信息"));
         HotelWindowLinks().ShowCheckedOutHint(stay, 1, at);
     }
 }

@@ -104,8 +104,6 @@ int TfrmAgreeRewardApply::LoadCurrent()
 void TfrmAgreeRewardApply::tbnSelectAgreeClick()
 {
     CloseFrmAgreePointsInfo();
-    if (!HotelWindowLinks().SelectReceptionObject)
-        return HotelWindowNotAvailable(QStringLiteral("选择接待对象"));
     TTuanDuiInfo team;
     const QPoint at = tbnSelectAgree->mapToGlobal(QPoint(0, tbnSelectAgree->height() / 2));
     if (!HotelWindowLinks().SelectReceptionObject(this, team, at))

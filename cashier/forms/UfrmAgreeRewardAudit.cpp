@@ -208,8 +208,6 @@ void TfrmAgreeRewardAudit::tbnAuditClick()
 
 void TfrmAgreeRewardAudit::btnSelectAgreeClick()
 {
-    if (!HotelWindowLinks().SelectAgreement)
-        return HotelWindowNotAvailable(QStringLiteral("选择会员"));
     TAgreeCustomer customer;
     if (!HotelWindowLinks().SelectAgreement(this, customer, BelowLeft(ComboBoxAgreeCodeSelect)))
         return;

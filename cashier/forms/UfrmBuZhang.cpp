@@ -151,8 +151,6 @@ void TfrmBuZhang::tbnRefreshClick(bool newRow)
 
 void TfrmBuZhang::tbnMemoClick()
 {
-    if (!HotelWindowLinks().EditCheckedOutMemo)
-        return HotelWindowNotAvailable(QStringLiteral("备注"));
     HotelWindowLinks().EditCheckedOutMemo(this, m_stay);
     TabControlLvKeInfo->setCurrentIndex(0);
     TabControlLvKeInfoChange();

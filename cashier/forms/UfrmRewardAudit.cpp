@@ -146,13 +146,9 @@ void TfrmRewardAudit::tbnSaleInfoClick()
     if (RewardJiLu.Tuandui_id == 0) {
         if (IsStayInHouse(RewardJiLu.djlsh)) {
             stay.LoadByDjlsh(RewardJiLu.djlsh, QLatin1String(stayschema::kInHouse));
-            if (!HotelWindowLinks().ShowRoomHint)
-                return HotelWindowNotAvailable(QStringLiteral("房间信息"));
             HotelWindowLinks().ShowRoomHint(stay, true, at);
         } else if (IsStayCheckedOut(RewardJiLu.djlsh)) {
             stay.LoadByDjlsh(RewardJiLu.djlsh, QLatin1String(stayschema::kCheckedOut));
-            if (!HotelWindowLinks().ShowCheckedOutHint)
-                return HotelWindowNotAvailable(QStringLiteral("房间信息"));
             HotelWindowLinks().ShowCheckedOutHint(stay, 1, at);
         }
         return;

@@ -240,8 +240,6 @@ void TfrmAddJddx::btnSelAgreementClick()
 {
     if (!ui->CheckBoxAgreeMember->isChecked())
         return;
-    if (!HotelWindowLinks().SelectAgreement)
-        return HotelWindowNotAvailable(QStringLiteral("会员.协议"));
     if (!HotelWindowLinks().SelectAgreement(this, AgreeCustomer, Below(ComboBoxJDDX)))
         return;
     TakeInput();
@@ -255,8 +253,6 @@ void TfrmAddJddx::btnSelAgreementClick()
 void TfrmAddJddx::btnSelJzStyleClick()
 {
     JzStyles.SetItemIndex(ComboBoxJzStyle->currentIndex());
-    if (!HotelWindowLinks().SelectCheckoutStyle)
-        return HotelWindowNotAvailable(QStringLiteral("结帐方式"));
     HotelWindowLinks().SelectCheckoutStyle(this, JzStyles, Below(ComboBoxJzStyle));
     JzStyles.AssignTo(ComboBoxJzStyle);
     ComboBoxJzStyle->setCurrentIndex(JzStyles.ItemIndex);
@@ -268,8 +264,6 @@ void TfrmAddJddx::btnYuDingClick()
         return;
     reject();
     QCoreApplication::processEvents();
-    if (!FrontDeskOpeners().ShowReservations)
-        return HotelWindowNotAvailable(QStringLiteral("预定信息"));
     FrontDeskOpeners().ShowReservations(parentWidget());
 }
 

@@ -194,44 +194,35 @@ void Tfrmkefangshezhi::SetUpChoosers()
 
 void Tfrmkefangshezhi::ConnectHandlers()
 {
-    const auto styleWindow = [this](const std::function<void(QWidget *)> &show, QAbstractButton *button) {
-        if (show)
-            show(this);
-        else
-            HotelWindowNotAvailable(button->text());
-    };
-    BindButtons(this,
-                {{"tbnSoftClient", "", "",
-                  [this](QWidget *) {
-                      EditSoftClient(this);
-                      tbnTitle->setText(QStringLiteral("单位名称：") + dmConnect->GetClientName());
-                  }},
-                 {"tbnHelp", "", "",
-                  [](QWidget *) {
-                      ShowHelpTopic(QCoreApplication::applicationDirPath() +
-                                    QStringLiteral("/tolq.chm::/tolq.htm#KeFangSheZhi"));
-                  }},
-                 {"tbnClose", "", "",
-                  [this](QWidget *) {
-                      PageControl->setFocus();
-                      close();
-                  }},
-                 {"btnYaJinStyle", "", "",
-                  [this, styleWindow](QWidget *) { styleWindow(HotelWindowLinks().ShowFrmYaJinStyle, btnYaJinStyle); }},
-                 {"btnJzStyle", "", "",
-                  [this, styleWindow](QWidget *) { styleWindow(HotelWindowLinks().ShowFrmJzStyleSet, btnJzStyle); }},
-                 {"btnApplyCanShu", "", "",
-                  [this](QWidget *) {
-                      if (SavePolicy() && SavePhoneOptions() && SavePickLists())
-                          ShowBalloon(btnApplyCanShu, QStringLiteral("设置已保存。"), TqvBalloonFocus::Keep);
-                  }},
-                 // The room page.
-                 {"tbnRefresh", "", "", [this](QWidget *) { tbnRefreshClick(); }},
-                 {"tbnNewRoom", "", "", [this](QWidget *) { tbnNewRoomClick(); }},
-                 {"tbnApply", "", "", [this](QWidget *) { tbnApplyClick(); }},
-                 {"tbnCancel", "", "", [this](QWidget *) { tbnCancelClick(); }},
-                 {"tbnDelRoom", "", "", [this](QWidget *) { tbnDelRoomClick(); }},
-                 {"tbnSelectAll", "", "", [this](QWidget *) { tbnSelectAllClick(); }}});
+    BindButtons(this, {{"tbnSoftClient", "", "",
+                        [this](QWidget *) {
+                            EditSoftClient(this);
+                            tbnTitle->setText(QStringLiteral("单位名称：") + dmConnect->GetClientName());
+                        }},
+                       {"tbnHelp", "", "",
+                        [](QWidget *) {
+                            ShowHelpTopic(QCoreApplication::applicationDirPath() +
+                                          QStringLiteral("/tolq.chm::/tolq.htm#KeFangSheZhi"));
+                        }},
+                       {"tbnClose", "", "",
+                        [this](QWidget *) {
+                            PageControl->setFocus();
+                            close();
+                        }},
+                       {"btnYaJinStyle", "", "", [this](QWidget *) { HotelWindowLinks().ShowFrmYaJinStyle(this); }},
+                       {"btnJzStyle", "", "", [this](QWidget *) { HotelWindowLinks().ShowFrmJzStyleSet(this); }},
+                       {"btnApplyCanShu", "", "",
+                        [this](QWidget *) {
+                            if (SavePolicy() && SavePhoneOptions() && SavePickLists())
+                                ShowBalloon(btnApplyCanShu, QStringLiteral("设置已保存。"), TqvBalloonFocus::Keep);
+                        }},
+                       // The room page.
+                       {"tbnRefresh", "", "", [this](QWidget *) { tbnRefreshClick(); }},
+                       {"tbnNewRoom", "", "", [this](QWidget *) { tbnNewRoomClick(); }},
+                       {"tbnApply", "", "", [this](QWidget *) { tbnApplyClick(); }},
+                       {"tbnCancel", "", "", [this](QWidget *) { tbnCancelClick(); }},
+                       {"tbnDelRoom", "", "", [this](QWidget *) { tbnDelRoomClick(); }},
+                       {"tbnSelectAll", "", "", [this](QWidget *) { tbnSelectAllClick(); }}});
 
     // The number fields: money key filter, checked when left.
     for (QLineEdit *e : {EditMoringRegAddDay, EditNoonJzAddDays, EditAfterNoonJzAddDay, EditShiHuaFreeLimit}) {
@@ -390,7 +381,7 @@ void Tfrmkefangshezhi::PageShown(QWidget *page)
     } else if (page == TabVenders && (!m_venderSetup || m_venderSetup->isHidden())) { // closed on leaving
         m_venderSetup = CreateFrmVenderSetup(PanelVenders);
         DockGoodsWindow(PanelVenders, m_venderSetup);
-    } else if (page == TabSheetAgree && !m_agreement && HotelWindowLinks().CreateFrmAgreementCustomer) {
+    } else if (page == TabSheetAgree && !m_agreement) {
         m_agreement = HotelWindowLinks().CreateFrmAgreementCustomer(TabSheetAgree, false);
         if (m_agreement) {
             ui->LabelAgreeNotAvailable->hide();

@@ -782,15 +782,10 @@ void TfrmYuDingInfo::ButtonAgreementClick()
 {
     if (!CheckBoxAgreement->isChecked())
         return;
-    THotelWindowLinks &links = HotelWindowLinks();
-    if (!links.SelectAgreement) {
-        HotelWindowNotAvailable(ButtonAgreement->text());
-        return;
-    }
     TAgreeCustomer chosen;
     chosen.AgreementCode = YuDingInfo.AgreementCode;
     const QPoint at = m_jddx->mapToGlobal(QPoint(0, m_jddx->height()));
-    if (!links.SelectAgreement(this, chosen, at))
+    if (!HotelWindowLinks().SelectAgreement(this, chosen, at))
         return;
     AgreeCustomer = chosen;
     TADOQuery *list = List();
@@ -814,12 +809,7 @@ void TfrmYuDingInfo::spBtnMemoClick()
 {
     if (!List()->Active() || List()->IsEmpty())
         return;
-    TFrontDeskOpeners &openers = FrontDeskOpeners();
-    if (!openers.SelectCommonMemo) {
-        HotelWindowNotAvailable(spBtnMemo->text());
-        return;
-    }
-    const QString memo = openers.SelectCommonMemo(this, QCursor::pos()).trimmed();
+    const QString memo = FrontDeskOpeners().SelectCommonMemo(this, QCursor::pos()).trimmed();
     if (memo.isEmpty() || !IsEditing())
         return;
     RunGuarded([&] {

@@ -350,16 +350,6 @@ void TStatResultGrid::Run(const std::function<void()> &compute)
     Open();
 }
 
-bool ShowStatReport(QWidget *owner, TDHCXOption &option, const THdReportLinks::TShow &show)
-{
-    if (!show) {
-        QvTell(QStringLiteral("报表尚未安装。"));
-        return false;
-    }
-    show(owner, option);
-    return true;
-}
-
 bool RunStatQuery(QWidget *form, TDHCXOption &option, const TqvStrItems<TqvCmpSymbol> &durationCmps,
                   TStatResultGrid &result, const std::function<void(const TStatDuration &duration)> &compute)
 {
@@ -384,7 +374,8 @@ bool PrintStatResult(QWidget *owner, TStatResultGrid &result, TDHCXOption &optio
         return false;
     option.strMasterField = masterField;
     option.strMasterCaption = masterCaption;
-    return ShowStatReport(owner, option, show);
+    show(owner, option);
+    return true;
 }
 
 void ShowRatingHelp(const QString &topic)

@@ -123,9 +123,6 @@ private:
     std::unique_ptr<TDataSource> m_source; // after the query it shows
 };
 
-// Calls the print-out with the window as owner; tells the operator when it is not installed.
-bool ShowStatReport(QWidget *owner, TDHCXOption &option, const THdReportLinks::TShow &show);
-
 // "查询" of the charge and the account statistics once the window's field condition is read: the period,
 // the free-direction filter (CheckBoxJuXiang) and the duration into the option (a duration refused: false,
 // its balloon shown), every outgoing category counted and no other, then `compute` (the statistics and the
@@ -133,7 +130,7 @@ bool ShowStatReport(QWidget *owner, TDHCXOption &option, const THdReportLinks::T
 bool RunStatQuery(QWidget *form, TDHCXOption &option, const TqvStrItems<TqvCmpSymbol> &durationCmps,
                   TStatResultGrid &result, const std::function<void(const TStatDuration &duration)> &compute);
 // A print button of those windows: false without a result with rows; else the master field and caption
-// (empty for the lists) into the option and the print-out shown (ShowStatReport).
+// (empty for the lists) into the option and the print-out shown.
 bool PrintStatResult(QWidget *owner, TStatResultGrid &result, TDHCXOption &option, const QString &masterField,
                      const QString &masterCaption, const THdReportLinks::TShow &show);
 

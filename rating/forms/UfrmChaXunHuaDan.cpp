@@ -339,10 +339,6 @@ bool TfrmChaXunHuaDan::Print(const QString &masterField, const QString &masterCa
     const THdReportLinks::TShow &show =
         masterField.isEmpty() ? (byAccount ? links.PreviewAccHuaDanList : links.PreviewHuaDanLieBiao)
                               : (byAccount ? links.PreviewAccountHdMasterDetail : links.PreviewHuaDanMasterDetail);
-    if (!show) {
-        QvTell(QStringLiteral("报表尚未安装。"));
-        return false;
-    }
     RunGuarded([&] { show(this, *m_option); });
     return true;
 }

@@ -309,7 +309,8 @@ bool TfrmFenZuTongJi::Print(bool sumList)
     m_option.strMasterField.clear();
     m_option.strMasterCaption.clear();
     const THdReportLinks &links = HdReportLinks();
-    return ShowStatReport(this, m_option, sumList ? links.PreviewHuaDanSumList : links.PreviewHuaFeiList);
+    (sumList ? links.PreviewHuaDanSumList : links.PreviewHuaFeiList)(this, m_option);
+    return true;
 }
 
 void ShowFenZuChaXun(QWidget *mainWindow)

@@ -153,12 +153,7 @@ void TfrmJiXiangPeiZhi::BindCommands()
                            }},
                           {"sbtnPhoneService", "", "", [this](QWidget *) { PhoneServiceClick(); }},
                           {"sbtnPrintPreview", "", "",
-                           [this](QWidget *) {
-                               if (const auto &show = HdReportLinks().PreviewYongHuLieBiao)
-                                   show(this, m_users.get());
-                               else
-                                   QvTell(QStringLiteral("电话用户列表的打印尚未提供。"));
-                           }},
+                           [this](QWidget *) { HdReportLinks().PreviewYongHuLieBiao(this, m_users.get()); }},
                           {"sbtnRefresh", "", "", [this](QWidget *) { RefreshDataSet(m_users.get()); }},
                           {"sbtnSelectAll", "", "",
                            [this](QWidget *) {
@@ -383,11 +378,7 @@ void TfrmJiXiangPeiZhi::YueTongJiManageClick()
 {
     if (!g_LoginUser.CheckRight(QStringLiteral("NYueTongJiManage"), QStringLiteral("月统计管理")))
         return;
-    auto it = SubsystemLinks().MenuCommands.find(QStringLiteral("NYueTongJiManage"));
-    if (it != SubsystemLinks().MenuCommands.end() && *it)
-        (*it)(window());
-    else
-        QvTell(QStringLiteral("月统计管理尚未安装。"));
+    SubsystemLinks().RunMenuCommand(QStringLiteral("NYueTongJiManage"), window());
 }
 
 void TfrmJiXiangPeiZhi::BuildBatchSetMenu()
@@ -429,8 +420,7 @@ void TfrmJiXiangPeiZhi::closeEvent(QCloseEvent *event)
     DBGridJxUsers->SetDataSource(nullptr);
     t->Close();
     m_source->OnStateChange = nullptr;
-    if (SubsystemLinks().ReloadJfSettings)
-        SubsystemLinks().ReloadJfSettings();
+    SubsystemLinks().ReloadJfSettings();
     event->accept();
 }
 

@@ -602,8 +602,7 @@ void TfrmSheZhiFeiLv::closeEvent(QCloseEvent *event)
         g->SetDataSource(nullptr);
     for (const auto &t : m_tables)
         t->Close();
-    if (SubsystemLinks().ReloadJfSettings)
-        SubsystemLinks().ReloadJfSettings();
+    SubsystemLinks().ReloadJfSettings();
     event->accept();
 }
 

@@ -196,8 +196,7 @@ bool TfrmYYTHuaFeiTongJi::PrintReceipt()
         return false;
     }
     if (m_count > 0)
-        if (const auto &show = HdReportLinks().PreviewYYTLiuShuiHuaDan)
-            show(this, m_result.Rows());
+        HdReportLinks().PreviewYYTLiuShuiHuaDan(this, m_result.Rows());
     return true;
 }
 
@@ -207,8 +206,7 @@ bool TfrmYYTHuaFeiTongJi::PrintSummary()
         QvTell(QStringLiteral("请先查询话单!"));
         return false;
     }
-    if (const auto &show = HdReportLinks().PreviewYingYeTingTongJi)
-        show(this, *m_option);
+    HdReportLinks().PreviewYingYeTingTongJi(this, *m_option);
     return true;
 }
 

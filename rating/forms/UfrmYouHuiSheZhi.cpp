@@ -206,8 +206,7 @@ void TfrmYouHuiSheZhi::done(int result)
         g->SetDataSource(nullptr);
     for (const auto &t : m_tables)
         t->Close();
-    if (SubsystemLinks().ReloadJfSettings)
-        SubsystemLinks().ReloadJfSettings();
+    SubsystemLinks().ReloadJfSettings();
     QDialog::done(result);
 }
 

@@ -247,11 +247,12 @@ bool TfrmYueJieSuan::Print(const QString &masterField, const QString &masterCapt
     m_option->strMasterField = masterField;
     m_option->strMasterCaption = masterCaption;
     const THdReportLinks &links = HdReportLinks();
-    return ShowStatReport(this, *m_option,
-                          sheet                   ? links.PreviewHuaFeiYueTongJiBiao
-                          : sumList               ? links.PreviewHuaDanSumList
-                          : masterField.isEmpty() ? links.PreviewHuaFeiList
-                                                  : links.PreviewHuaFeiMasterDetail);
+    const THdReportLinks::TShow &show = sheet                   ? links.PreviewHuaFeiYueTongJiBiao
+                                        : sumList               ? links.PreviewHuaDanSumList
+                                        : masterField.isEmpty() ? links.PreviewHuaFeiList
+                                                                : links.PreviewHuaFeiMasterDetail;
+    show(this, *m_option);
+    return true;
 }
 
 void TfrmYueJieSuan::AddYueTongJi()

@@ -45,8 +45,7 @@ const char *const kScopeTexts[] = {"该部电话", "该用户所有电话", "所
 // After a rule change the running call-record chain rates and settles with the new rule.
 void ReloadChain()
 {
-    if (const auto &reload = SubsystemLinks().ReloadJfSettings)
-        reload();
+    SubsystemLinks().ReloadJfSettings();
 }
 } // namespace
 

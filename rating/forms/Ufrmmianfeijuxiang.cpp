@@ -230,10 +230,8 @@ void ShowFreeJuXiangFromMenu(QWidget *mainWindow)
 }
 
 // The list just closed goes to every billing box (the box thread stopped meanwhile); a failure is shown.
-static void WriteToBillingBoxes(const std::function<int()> &write)
+static void WriteToBillingBoxes(const TqvLink<int()> &write)
 {
-    if (!write)
-        return;
     TqvWaitCursor wait;
     RunGuarded([&] { write(); });
 }

@@ -107,8 +107,7 @@ void Tfrmzhanghao::done(int result)
         t->First();
         t->Close();
     }
-    if (const auto &reload = SubsystemLinks().ReloadJfSettings)
-        reload();
+    SubsystemLinks().ReloadJfSettings();
     QDialog::done(result);
 }
 

@@ -8,6 +8,7 @@
 #include "hotel/UqvJzPolicy.h"
 #include "platform/db/UADODataSet.h"
 #include "rating/UDHCXOption.h"
+#include "tests/frontdesk/LinksScope.h"
 #include "tests/frontdesk/WindowGrab.h"
 #include "tests/hotel/StayDbFixture.h"
 #include "ui/UDBCtrls.h"
@@ -400,6 +401,14 @@ TEST_P(SettingsWindow, LeavingTheSupplierPagePostsItsPendingRow)
 
 TEST_P(SettingsWindow, ColoursPageHostsTheColoursWindow)
 {
+    // The member page docks the cashier's member window (a stand-in here).
+    TLinksScope links;
+    HotelWindowLinks().CreateFrmAgreementCustomer = [](QWidget *owner, bool asMdiChild) -> QWidget * {
+        EXPECT_FALSE(asMdiChild);
+        auto *members = new QLabel(QStringLiteral("会员单位"), owner);
+        members->setObjectName(QStringLiteral("frmAgreementCustomer"));
+        return members;
+    };
     Tfrmkefangshezhi w(nullptr, 0);
     w.SelectPage(w.TabFangTaiColor);
     ASSERT_NE(w.FangTaiColor, nullptr);
@@ -410,6 +419,11 @@ TEST_P(SettingsWindow, ColoursPageHostsTheColoursWindow)
     w.SelectPage(w.TabSheetCommonOption);
     GrabWindow(&w, "settings-picklists");
     w.SelectPage(w.TabSheetAgree);
+    auto *members = w.findChild<QLabel *>(QStringLiteral("frmAgreementCustomer"));
+    ASSERT_NE(members, nullptr);
+    EXPECT_EQ(members->parentWidget(), w.findChild<QWidget *>(QStringLiteral("PanelAgree")));
+    EXPECT_FALSE(members->isHidden());
+    EXPECT_TRUE(w.findChild<QLabel *>(QStringLiteral("LabelAgreeNotAvailable"))->isHidden());
     GrabWindow(&w, "settings-agree");
     EXPECT_TRUE(w.close());
 }

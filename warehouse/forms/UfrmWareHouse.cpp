@@ -553,7 +553,7 @@ void TfrmWareHouse::GridDoubleClicked(TDBGridEh *grid)
 
 void TfrmWareHouse::tbnHouseInBillClick()
 {
-    if (IsDataSetEmpty(adoWareHouseIn.get()) || !WareReportLinks().PreviewWareInBill)
+    if (IsDataSetEmpty(adoWareHouseIn.get()))
         return;
     TWareHouseInItem item;
     item.LoadFromDataSet(adoWareHouseIn.get());
@@ -564,13 +564,13 @@ void TfrmWareHouse::tbnHouseInBillClick()
 
 void TfrmWareHouse::tbnHouseInBillListClick()
 {
-    if (!IsDataSetEmpty(adoWareHouseIn.get()) && WareReportLinks().PreviewWareInBillList)
+    if (!IsDataSetEmpty(adoWareHouseIn.get()))
         WareReportLinks().PreviewWareInBillList(this, QueryOptions);
 }
 
 void TfrmWareHouse::tbnOutBillClick()
 {
-    if (IsDataSetEmpty(adoWareHouseOut.get()) || !WareReportLinks().PreviewWareOutBill)
+    if (IsDataSetEmpty(adoWareHouseOut.get()))
         return;
     TWareHouseOutItem item;
     item.LoadFromDataSet(adoWareHouseOut.get());
@@ -581,13 +581,13 @@ void TfrmWareHouse::tbnOutBillClick()
 
 void TfrmWareHouse::tbnHouseOutBillListClick()
 {
-    if (!IsDataSetEmpty(adoWareHouseOut.get()) && WareReportLinks().PreviewWareOutBillList)
+    if (!IsDataSetEmpty(adoWareHouseOut.get()))
         WareReportLinks().PreviewWareOutBillList(this, QueryOptions);
 }
 
 void TfrmWareHouse::tbnHouseStateReportClick()
 {
-    if (!IsDataSetEmpty(adoWareHouseState.get()) && WareReportLinks().PreviewStockState)
+    if (!IsDataSetEmpty(adoWareHouseState.get()))
         WareReportLinks().PreviewStockState(this, QueryOptions);
 }
 

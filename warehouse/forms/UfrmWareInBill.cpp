@@ -197,7 +197,7 @@ void TfrmWareInBill::btnWareHouseClick()
 {
     TWareHouse house;
     const QPoint below = ui->EditWareHouse->mapToGlobal(QPoint(0, ui->EditWareHouse->height()));
-    if (!PickWareHouse(this, house, below))
+    if (!WarePickers().SelectWareHouse(this, house, below))
         return;
     House = house;
     ui->EditWareHouse->setText(House.HouseName);
@@ -223,8 +223,7 @@ void TfrmWareInBill::btnOkClick()
     m_saved = true;
     ui->lblInCode->setText(QLatin1Char(' ') + Bill.InCode + QLatin1Char(' '));
     QvTell(QStringLiteral("商品入库完毕。 \r\n入库单号：%1").arg(Bill.InCode));
-    if (WareReportLinks().PreviewWareInBill)
-        WareReportLinks().PreviewWareInBill(this, Bill);
+    WareReportLinks().PreviewWareInBill(this, Bill);
     close();
 }
 

@@ -272,8 +272,7 @@ void TfrmWareOutBill::ButtonOkToWareOutClick()
     m_saved = true;
     ui->lblCKCode->setText(QLatin1Char(' ') + Bill.OutCode + QLatin1Char(' '));
     QvTell(QStringLiteral("商品出库完毕。 \r\n出库单号：%1").arg(Bill.OutCode));
-    if (WareReportLinks().PreviewWareOutBill)
-        WareReportLinks().PreviewWareOutBill(this, Bill);
+    WareReportLinks().PreviewWareOutBill(this, Bill);
     close();
 }
 
