@@ -66,7 +66,7 @@ QString CheckMoneyInput(const QString &text, double &value)
     return QString();
 }
 
-TDeskRefusal TJieZhangLogic::CheckSettleRoom(const QString &roomText) const
+TqvRefusal TJieZhangLogic::CheckSettleRoom(const QString &roomText) const
 {
     const QString room = roomText.trimmed();
     const QString box = QStringLiteral("ComboBoxSanKeRoom");
@@ -95,7 +95,16 @@ bool TJieZhangLogic::SettleStay(const QString &roomText, const QDateTime &checkO
     if (checkOutTime < loaded.djTime)
         throw Exception(QStringLiteral("结算时间不能早于登记时间。"));
     loaded.jzTime = checkOutTime;
-    QvTransaction([&] { loaded.CalcCharges(true, checkOutTime); });
+    // The stay's row in the room first: a stay checked out or moved by another desk since it was read is
+    // told as gone, and nothing is written.
+    bool inHouse = false;
+    QvTransaction([&] {
+        inHouse = TakeInHouseStay(loaded.djlsh, room);
+        if (inHouse)
+            loaded.CalcCharges(true, checkOutTime);
+    });
+    if (!inHouse)
+        return false;
     stay = loaded;
     return true;
 }

@@ -6,6 +6,7 @@
 #include "hotel/URoomOption.h"
 #include "hotel/UStayDbHelpers.h"
 #include "hotel/UStaySchema.h"
+#include "rating/UHuaDanStore.h"
 
 using namespace hotelstay;
 
@@ -104,7 +105,7 @@ double CalcRoomChangeFigures(TRoomOption &stay, const QDateTime &changeTime)
 {
     stay.jzTime = changeTime;
     stay.zsFei = stay.CalcRoomChangeCharge();
-    stay.dhFei = SumRoomPhoneCharges(stay.RoomNum.trimmed(), stay.djTime, changeTime);
+    stay.dhFei = SumStayPhoneCharges(stay.djlsh, stay.RoomNum.trimmed(), stay.djTime, changeTime);
     stay.CalcRoomChangeFees();
     return stay.zsFei + stay.dhFei;
 }
@@ -118,26 +119,45 @@ TRoomOption ChangeStayRoom(TRoomOption &stay, const QString &newRoom, double pri
     TRoomOption before;
     TRoomOption after;
     QvTransaction([&] {
-        // The stay as it is now: another desk may have checked it out or moved it since the window opened.
-        if (!IsStayInHouse(stay.djlsh))
-            throw Exception(QStringLiteral("%1 房间的旅客已经结帐，没有更换房间。").arg(oldRoom));
-        before.LoadByDjlsh(stay.djlsh, QStringLiteral("RuZhuDengJi"));
-        if (before.RoomNum.trimmed().compare(oldRoom, Qt::CaseInsensitive) != 0)
+        // The stay's in-house row first, in the room it leaves, as a check-out takes it: a check-out or another
+        // room change of the same stay at another desk waits here until this one ends (or this one for it),
+        // and the second finds the stay gone or moved and is refused.
+        if (!TakeInHouseStay(stay.djlsh, oldRoom)) {
+            if (!IsStayInHouse(stay.djlsh))
+                throw Exception(QStringLiteral("%1 房间的旅客已经结帐，没有更换房间。").arg(oldRoom));
+            TRoomOption moved;
+            moved.LoadByDjlsh(stay.djlsh, QStringLiteral("RuZhuDengJi"));
             throw Exception(
-                QStringLiteral("%1 房间的旅客已经换到 %2 房间，没有更换房间。").arg(oldRoom, before.RoomNum.trimmed()));
-        CalcRoomChangeFigures(before, changeTime);
+                QStringLiteral("%1 房间的旅客已经换到 %2 房间，没有更换房间。").arg(oldRoom, moved.RoomNum.trimmed()));
+        }
+        // The stay as it is now, under its row.
+        before.LoadByDjlsh(stay.djlsh, QStringLiteral("RuZhuDengJi"));
+        before.jzTime = changeTime;
+        before.CalcRoomChangeCharge(); // refuses a change time before the check-in time
         TFangJianInfo info;
         if (!info.LoadByRoomNum(room))
             throw Exception(QStringLiteral("%1 房间不存在。").arg(room));
-        after = before;
-        after.AssignRoom(info);
-        after.FangJia = price;
-        after.djTime = changeTime;
-        after.djYuan = clerk;
-        after.hfCiShu = before.hfCiShu + 1;
-        after.hfFei = before.hfFei + before.zsFei + before.dhFei;
-        // The new room is let only while it is still free (raises otherwise, and everything rolls back).
+        // The stay in the new room: the old one with the new room, its price, the change time as its
+        // check-in, the clerk, and the old room's charges added to its room-change fees.
+        const auto moveTo = [&] {
+            after = before;
+            after.AssignRoom(info);
+            after.FangJia = price;
+            after.djTime = changeTime;
+            after.djYuan = clerk;
+            after.hfCiShu = before.hfCiShu + 1;
+            after.hfFei = before.hfFei + before.zsFei + before.dhFei;
+        };
+        moveTo();
+        // The new room is let only while it is still free (raises otherwise, and everything rolls back); the
+        // old one takes the state after check-out.
         ClaimRoomForStay(after, false);
+        SetRoomState(oldRoom, oldRoomState);
+        // The old room's bill is closed: its calls are read once every row is taken and the calls' bill lock
+        // is held, so a call being stored for it is counted here or stored after this change.
+        LockCallsForBill(nullptr);
+        CalcRoomChangeFigures(before, changeTime);
+        moveTo();
         TqvSqlParams p;
         p.Add(QStringLiteral("RoomNum"), after.RoomNum, ftString);
         p.Add(QStringLiteral("kfDengJi"), after.kfDengJi, ftString);
@@ -156,18 +176,14 @@ TRoomOption ChangeStayRoom(TRoomOption &stay, const QString &newRoom, double pri
         p.Add(QStringLiteral("hfCiShu"), after.hfCiShu, ftInteger);
         p.Add(QStringLiteral("hfFei"), after.hfFei, ftCurrency);
         p.Add(QStringLiteral("djlsh"), after.djlsh, ftInteger);
-        p.Add(QStringLiteral("OldRoom"), before.RoomNum, ftString);
-        const int rows = ExecSqlRows(
+        g_SqlFunc->ExecSql(
             QStringLiteral(" update RuZhuDengJi set RoomNum = :RoomNum , kfDengJi = :kfDengJi , "
                            "        stdFangJia = :stdFangJia , FangJia = :FangJia , HourLimit = :HourLimit , "
                            "        sdHour = :sdHour , sdPrice = :sdPrice , PricePerHour = :PricePerHour , "
                            "        djTime = :djTime , djYuan = :djYuan , jzTime = :jzTime , zsDays = :zsDays , "
                            "        zsFei = :zsFei , dhFei = :dhFei , hfCiShu = :hfCiShu , hfFei = :hfFei "
-                           " where djlsh = :djlsh and RoomNum = :OldRoom "),
+                           " where djlsh = :djlsh "),
             p);
-        if (rows != 1)
-            throw Exception(QStringLiteral("%1 房间的旅客已经结帐，没有更换房间。").arg(oldRoom));
-        SetRoomState(before.RoomNum.trimmed(), oldRoomState);
         THuanFangJiLu change;
         change.RecordRoomChange(insertSql, before, after);
     });

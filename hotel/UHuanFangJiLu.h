@@ -54,13 +54,15 @@ QString GetHuanFangJiLuInsertSql();
 double CalcRoomChangeFigures(TRoomOption &stay, const QDateTime &changeTime);
 
 // Moves the in-house stay `stay` (as the window showed it: djlsh and RoomNum) to `newRoom` at `changeTime`
-// with the room price `price`, in one transaction: the stay is read again inside it (checked out meanwhile:
-// "<room> 房间的旅客已经结帐，没有更换房间。"; moved meanwhile: "…已经换到 <room> 房间，…"), its figures
-// computed again at the change time, the new room let by the conditional claim (a room let or locked by
-// another desk meanwhile raises its message), only the stay's room, price, times and room-change columns
-// written (djTime = the change time, djYuan = `clerk`, hfCiShu + 1, hfFei + this change's fee), the old room
-// set to `oldRoomState` (which clears its current stay unless 1 or 2) and the room-change row recorded. A
-// failure rolls everything back and raises with its message. On success `stay` holds the stay as it was in
-// the old room with its figures, and the stay in the new room is returned.
+// with the room price `price`, in one transaction: the stay's in-house row in its old room is taken first,
+// as a check-out takes it, so a check-out or another room change of the same stay at another desk is
+// ordered with this one (checked out meanwhile: "<room> 房间的旅客已经结帐，没有更换房间。"; moved
+// meanwhile: "…已经换到 <room> 房间，…"); the stay is read again under its row; the new room is let by the
+// conditional claim (a room let or locked by another desk meanwhile raises its message) and the old room set
+// to `oldRoomState` (which clears its current stay unless 1 or 2); then, holding the calls' bill lock, the
+// figures are computed at the change time; only the stay's room, price, times and room-change columns are
+// written (djTime = the change time, djYuan = `clerk`, hfCiShu + 1, hfFei + this change's fee) and the
+// room-change row recorded. A failure rolls everything back and raises with its message. On success `stay`
+// holds the stay as it was in the old room with its figures, and the stay in the new room is returned.
 TRoomOption ChangeStayRoom(TRoomOption &stay, const QString &newRoom, double price, const QDateTime &changeTime,
                            const QString &clerk, int oldRoomState);

@@ -86,8 +86,6 @@ int TQiTaShouFei::Insert(bool inHouse)
     if (xfMoney == 0.0)
         throw Exception(QStringLiteral("消费金额不能为零."));
     const QString sql = GetQiTaShouFeiInsertSql();
-    TqvSqlParams params;
-    SetSqlParams(params);
     int newId = 0;
     try {
         QvTransaction([&] {
@@ -105,6 +103,9 @@ int TQiTaShouFei::Insert(bool inHouse)
                     QStringLiteral(" update %1 set qtFei = qtFei where djlsh = :djlsh ").arg(StayTable(inHouse)),
                     stay.Params()) != 1)
                 refuse();
+            TakeGoodsItem();
+            TqvSqlParams params;
+            SetSqlParams(params);
             // The new row is known by the key the insert returns, never by the largest key of the table.
             newId = g_SqlFunc->QueryInt(sql + QStringLiteral(" returning Id "), params);
             if (UpdateStayTotal(inHouse) != 1)
@@ -114,6 +115,31 @@ int TQiTaShouFei::Insert(bool inHouse)
         throw Exception(hotelstay::MessageOf(e));
     }
     return newId;
+}
+
+void TQiTaShouFei::TakeGoodsItem()
+{
+    if (WareId == 0)
+        return; // not an item of the goods store
+    // The goods item's row is taken: a desk deleting it meanwhile waits (and then finds it in use), or has
+    // deleted it already and the item is refused. Its names as they are now go into the record.
+    TqvSqlParams p;
+    p.Add(QStringLiteral("WareId"), WareId, ftInteger);
+    if (dmConnect->ADOConnection->ForCurrentThread()->Execute(
+            QStringLiteral(" update xfDetailSet set WareId = WareId where WareId = :WareId "), p.Params()) != 1)
+        throw Exception(QStringLiteral("商品 '%1' 已经被删除，请重新选择商品。").arg(xfMingCheng.trimmed()));
+    ReadFirstRow(
+        *hotelstay::NewQuery(),
+        QStringLiteral(
+            " select kindId, WareKind, WareCode, WareName, UnitName from xfDetailSet where WareId = :WareId "),
+        [this](TDataSet *row) {
+            KindId = row->FieldByName(QStringLiteral("kindId"))->AsInteger();
+            WareKind = row->FieldByName(QStringLiteral("WareKind"))->AsString().trimmed();
+            WareCode = row->FieldByName(QStringLiteral("WareCode"))->AsString().trimmed();
+            xfMingCheng = row->FieldByName(QStringLiteral("WareName"))->AsString().trimmed();
+            UnitName = row->FieldByName(QStringLiteral("UnitName"))->AsString().trimmed();
+        },
+        p);
 }
 
 int TQiTaShouFei::UpdateStayTotal(bool inHouse)

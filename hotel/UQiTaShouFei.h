@@ -63,8 +63,10 @@ public:
     void SetSqlParams(TqvSqlParams &params) const;
     // Inserts the item and refreshes the stay's qtFei in one transaction (a save point inside an open one):
     // in RuZhuDengJi when inHouse, else in LvKeJieZhangJiLu. Refuses a non-numeric or negative amount, a
-    // negative quantity or price, an item without a stay or name, and a stay that is no longer in the
-    // named table ("%1 房间已经不在入住房间中。" / "流水号 %1 的旅客结帐记录不存在。"); on any failure nothing
+    // negative quantity or price, an item without a stay or name, a stay that is no longer in the named
+    // table ("%1 房间已经不在入住房间中。" / "流水号 %1 的旅客结帐记录不存在。"), and a goods item of the store
+    // (WareId not 0) deleted meanwhile ("商品 '%1' 已经被删除，请重新选择商品。"; its row is taken after the
+    // stay's, and the record takes over its current category, code, name and unit). On any failure nothing
     // remains and the failure's text is raised. Returns the Id the database gave the new row.
     int Insert(bool inHouse);
     // The roll-up: qtFei of the stay = the sum of all its items (0 without items), one statement; returns
@@ -78,6 +80,9 @@ public:
     void UpdateStayOwner();
     // JDDX of every item of the team (no transaction of its own).
     void RenameTeam(const TTuanDuiInfo &team);
+
+private:
+    void TakeGoodsItem();
 };
 
 // The whole-row insert statement of QiTaShouFei over the live table's columns.

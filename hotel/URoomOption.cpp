@@ -287,6 +287,18 @@ bool IsStayCheckedOut(int number)
                QStringLiteral(" select count(djlsh) as Cnt from LvKeJieZhangJiLu where djlsh = :djlsh "), p) > 0;
 }
 
+bool TakeInHouseStay(int number, const QString &roomNum)
+{
+    TqvSqlParams p;
+    p.Add(QStringLiteral("djlsh"), number, ftInteger);
+    QString sql = QStringLiteral(" update RuZhuDengJi set djlsh = djlsh where djlsh = :djlsh ");
+    if (!roomNum.trimmed().isEmpty()) {
+        p.Add(QStringLiteral("RoomNum"), roomNum.trimmed(), ftString);
+        sql += QStringLiteral(" and RoomNum = :RoomNum ");
+    }
+    return ExecSqlRows(sql, p) == 1;
+}
+
 // --- check-in and updates -----------------------------------------------------------------------------------------
 
 void TRoomOption::CheckIn(bool requireSettlementData)

@@ -154,27 +154,36 @@ public:
     int CountRoomChanges();
     double CalcRoomChangeFees();
     double CalcTodayRoomChangeFees(int number, const QDateTime &checkOutTime);
-    // The whole bill at the check-out time; with save the RuZhuDengJi row is rewritten.
+    // The whole bill at the check-out time. With save, in one transaction (a save point inside the caller's):
+    // the stay's in-house row in its room is taken first and the stay read again as stored, so the bill is
+    // that of the stay as it is now, and the RuZhuDengJi row is rewritten; a stay that is no longer in house
+    // in its room (checked out or moved by another desk) raises "%s 房间已经不在入住房间中。" and nothing is
+    // written.
     void CalcCharges(bool save, const QDateTime &checkOutTime);
 
     // --- check-out ---
 private:
-    void MoveStayOwner(int teamId);
+    // In one transaction: the stay's in-house row in its room taken, the stay rewritten (Update) and its
+    // consumption and room changes given to the team (0: none). False, nothing changed, when the stay is no
+    // longer in house in its room.
+    bool MoveStayOwner(int teamId);
 
 public:
     // The common step (no transaction of its own): the stay leaves RuZhuDengJi — exactly one in-house row
-    // must go, else " %s 房间已经不在入住房间中。" — and becomes a row of LvKeJieZhangJiLu; the room takes the
+    // must go, else "%s 房间已经不在入住房间中。" — and becomes a row of LvKeJieZhangJiLu; the room takes the
     // given state.
     void MoveToCheckedOut(const QString &insertSql, int roomState);
     // Individual check-out in one transaction; a failure rolls back and raises with "\r\n\r\n请稍后再试一次。".
-    // The stored record is the settled one or nothing: once the stay's row is taken, CheckSettledFigures
-    // runs inside the transaction (ESettledBillMoved, raised as it is).
+    // The stored record is the settled one or nothing: once the stay's row is taken and the calls' bill
+    // lock held, CheckSettledFigures runs inside the transaction (ESettledBillMoved, raised as it is).
     void CheckOut();
     // Inside a check-out transaction, after the stay's in-house row was taken (so no other desk can add to
-    // the stay until the commit): the settled figures of this record against what is stored now — the
-    // consumption total qtFei, the room changes hfCiShu and hfFei, the deposits YaJin (0 for a team stay) —
-    // and its sums jzMoney and YingBu against its parts. Raises ESettledBillMoved
-    // ("%s 房间的消费、押金或换房记录在结算后有变动，请重新结算费用。") when any of them moved.
+    // the stay until the commit) and the calls' bill lock (LockCallsForBill) was taken (so a call being
+    // stored for the room is either counted here or stored after the commit): the settled figures of this
+    // record against what is stored now — the consumption total qtFei, the room changes hfCiShu and hfFei,
+    // the deposits YaJin (0 for a team stay), the phone charges dhFei of the room's calls up to jzTime — and
+    // its sums jzMoney and YingBu against its parts. Raises ESettledBillMoved
+    // ("%s 房间的消费、押金、换房或话单记录在结算后有变动，请重新结算费用。") when any of them moved.
     void CheckSettledFigures() const;
     // Recomputes a checked-out stay after make-up charges and writes it back (rounded): hfFei, qtFei,
     // jzMoney, YaJin and YingBu; zsFei, dhFei, LeftYaJin and the check-out day's fields keep what was settled.
@@ -212,6 +221,14 @@ using TRoomOptionList = TqvStrItems<TRoomOption>;
 int NextDjlsh();
 bool DjlshExists(int number);
 bool IsStayInHouse(int number);
+// Takes the in-house stay's row for the rest of the caller's transaction (a write that changes nothing), in
+// the given room when one is given: a second desk taking, moving or checking out the same stay waits here
+// until this transaction ends. False when the stay is not in house (in that room).
+bool TakeInHouseStay(int number, const QString &roomNum = QString());
+// The charge computation with save for a stay read earlier (a loop over stays): the stay is taken by its
+// number, whatever room it is in now, read again, computed and saved. False, nothing written and the stay
+// left as it was, when it is no longer in house.
+bool RecalcInHouseStay(TRoomOption &stay, const QDateTime &checkOutTime);
 bool IsStayCheckedOut(int number);
 QString GetStayInsertSql();
 QString GetCheckOutInsertSql();
@@ -237,6 +254,11 @@ void ClaimRoomForStay(const TRoomOption &stay, bool ownRoomAllowed);
 // Phone charges of the room's calls in the period (both ends included), summed on a copy of the program's
 // call-query options (the shared options are left as they are). Not rounded.
 double SumRoomPhoneCharges(const QString &roomNum, const QDateTime &from, const QDateTime &to);
+// The same for stay `djlsh`: a call is on one bill only, so the calls that started inside another stay's
+// time in the room are left out — a checked-out stay's check-in to check-out, another stay's time in the
+// room before it changed rooms, the stay now in house in it from its check-in on. (An undone check-out
+// brings a stay back with its old check-in time; the guests who had the room meanwhile paid for their calls.)
+double SumStayPhoneCharges(int djlsh, const QString &roomNum, const QDateTime &from, const QDateTime &to);
 // The sum of xfMoney of the stay's consumption rows.
 double CalcStayQtFei(int number);
 // CalcCharges with save for every in-house stay at the check-out time.

@@ -36,6 +36,55 @@ double SumRoomPhoneCharges(const QString &roomNum, const QDateTime &from, const 
     return options.SumRoomPhoneCharges(roomNum, OrDayZero(from), OrDayZero(to));
 }
 
+namespace {
+
+// The times other stays than `djlsh` spent in the room that meet [from, to]: checked-out stays from their
+// check-in to their check-out, other stays' room changes out of the room from their arrival to the change,
+// another stay in house in the room from its check-in on.
+QList<QPair<QDateTime, QDateTime>> OtherStaysInRoom(int djlsh, const QString &roomNum, const QDateTime &from,
+                                                    const QDateTime &to)
+{
+    QList<QPair<QDateTime, QDateTime>> periods;
+    TqvSqlParams p;
+    p.Add(QStringLiteral("RoomNum"), roomNum.trimmed(), ftString);
+    p.Add(QStringLiteral("djlsh"), djlsh, ftInteger);
+    p.Add(QStringLiteral("fromtime"), from, ftDateTime);
+    p.Add(QStringLiteral("totime"), to, ftDateTime);
+    const auto read = [&](const QString &sql, bool open) {
+        auto q = NewQuery();
+        q->FetchBlockSize = 0;
+        q->SQL.SetText(sql);
+        AssignSqlParams(&q->Parameters, p.Params());
+        q->Open();
+        for (q->First(); !q->Eof(); q->Next()) {
+            const QDateTime start = ReadDateTime(q->Fields()[0]);
+            periods.append({start, open ? to : ReadDateTime(q->Fields()[1])});
+        }
+        q->Close();
+    };
+    read(QStringLiteral(" select djTime, jzTime from LvKeJieZhangJiLu "
+                        " where RoomNum = :RoomNum and djlsh <> :djlsh "
+                        "   and jzTime >= :fromtime and djTime <= :totime "),
+         false);
+    read(QStringLiteral(" select OldRegTime, NewRegTime from HuanFangJiLu "
+                        " where OldRoom = :RoomNum and RegNumber <> :djlsh "
+                        "   and NewRegTime >= :fromtime and OldRegTime <= :totime "),
+         false);
+    read(QStringLiteral(" select djTime from RuZhuDengJi "
+                        " where RoomNum = :RoomNum and djlsh <> :djlsh and djTime <= :totime "),
+         true);
+    return periods;
+}
+
+} // namespace
+
+double SumStayPhoneCharges(int djlsh, const QString &roomNum, const QDateTime &from, const QDateTime &to)
+{
+    const QDateTime start = OrDayZero(from), end = OrDayZero(to);
+    TDHCXOption options = *g_DhcxOptMgr.GetOption();
+    return options.SumRoomPhoneCharges(roomNum, start, end, OtherStaysInRoom(djlsh, roomNum, start, end));
+}
+
 double CalcStayQtFei(int number)
 {
     return SumStayConsumption(number);
@@ -44,7 +93,7 @@ double CalcStayQtFei(int number)
 double TRoomOption::CalcTodayPhoneCharges(const QString &roomNum, const QDateTime &checkOutTime)
 {
     const QDateTime from = OrDayZero(djTime).date() == OrDayZero(checkOutTime).date() ? djTime : DayStart(checkOutTime);
-    return SumRoomPhoneCharges(roomNum, from, checkOutTime);
+    return SumStayPhoneCharges(djlsh, roomNum, from, checkOutTime);
 }
 
 int TRoomOption::CountRoomChanges()
@@ -171,7 +220,7 @@ double TRoomOption::CalcTodayRoomChangeFees(int number, const QDateTime &checkOu
         const qint64 wholeDays = WallMsecs(change.OldRegTime, change.NewRegTime) / kDayMs;
         drhfFei += (change.ZhuSuTS - static_cast<double>(wholeDays)) * change.OldFangJia;
         const QDateTime start = OrDayZero(change.OldRegTime).date() == day ? change.OldRegTime : dayStart;
-        drhfFei += SumRoomPhoneCharges(change.OldRoom, start, change.NewRegTime);
+        drhfFei += SumStayPhoneCharges(number, change.OldRoom, start, change.NewRegTime);
     }
     q->Close();
     return drhfFei;
@@ -179,8 +228,16 @@ double TRoomOption::CalcTodayRoomChangeFees(int number, const QDateTime &checkOu
 
 namespace {
 
-void CalcChargesWith(TRoomOption &s, bool save, const QDateTime &checkOutTime, const QString &updateHead)
+// With save, the stay's in-house row is taken first (in `room` when one is given) and the stay read again as
+// stored; false, nothing written and the stay untouched, when it is not in house (there).
+bool CalcChargesWith(TRoomOption &s, bool save, const QDateTime &checkOutTime, const QString &updateHead,
+                     const QString &room = QString())
 {
+    if (save) {
+        if (!TakeInHouseStay(s.djlsh, room))
+            return false;
+        s.LoadByDjlsh(s.djlsh, QStringLiteral("RuZhuDengJi"));
+    }
     TqvJzPolicy &policy = g_JzPolicyMgr.GetPolicy();
     policy.Load();
     auto R = [&policy](double value) { return policy.RoundMoney(value); };
@@ -188,7 +245,7 @@ void CalcChargesWith(TRoomOption &s, bool save, const QDateTime &checkOutTime, c
     s.zsFei = R(s.CalcRoomCharge());
     s.YaJin = R(s.CalcDeposit());
     s.hfFei = R(s.CalcRoomChangeFees());
-    s.dhFei = R(SumRoomPhoneCharges(s.RoomNum, s.djTime, s.jzTime));
+    s.dhFei = R(SumStayPhoneCharges(s.djlsh, s.RoomNum, s.djTime, s.jzTime));
     s.qtFei = R(CalcStayQtFei(s.djlsh));
     s.jzMoney = R(s.zsFei + s.hfFei + s.dhFei + s.qtFei);
     s.YingBu = R(s.jzMoney - s.YaJin);
@@ -209,13 +266,34 @@ void CalcChargesWith(TRoomOption &s, bool save, const QDateTime &checkOutTime, c
         s.SetSqlParams(p);
         g_SqlFunc->ExecSql(updateHead + QStringLiteral(" where djlsh = :djlsh "), p);
     }
+    return true;
 }
 
 } // namespace
 
 void TRoomOption::CalcCharges(bool save, const QDateTime &checkOutTime)
 {
-    CalcChargesWith(*this, save, checkOutTime, save ? StayUpdateHead() : QString());
+    if (!save) {
+        CalcChargesWith(*this, false, checkOutTime, QString());
+        return;
+    }
+    const QString updateHead = StayUpdateHead();
+    const QString room = RoomNum.trimmed();
+    QvTransaction([&] {
+        if (!CalcChargesWith(*this, true, checkOutTime, updateHead, room))
+            throw Exception(QStringLiteral("%1 房间已经不在入住房间中。").arg(room));
+    });
+}
+
+bool RecalcInHouseStay(TRoomOption &stay, const QDateTime &checkOutTime)
+{
+    const QString updateHead = StayUpdateHead();
+    TRoomOption now = stay;
+    bool done = false;
+    QvTransaction([&] { done = CalcChargesWith(now, true, checkOutTime, updateHead); });
+    if (done)
+        stay = now;
+    return done;
 }
 
 void RecomputeInHouseStays(const QDateTime &checkOutTime)
@@ -230,7 +308,9 @@ void RecomputeInHouseStays(const QDateTime &checkOutTime)
     for (q->First(); !q->Eof(); q->Next()) {
         stay.LoadFromDataSet(q.get());
         progress->Step(QStringLiteral("正在计算房间 %1 的消费,请稍候...").arg(stay.RoomNum), 1);
-        CalcChargesWith(stay, true, checkOutTime, updateHead);
+        // Each stay read again under its row, in a transaction of its own (a save point inside the caller's):
+        // a stay checked out meanwhile is passed over, one moved is computed in its new room.
+        QvTransaction([&] { CalcChargesWith(stay, true, checkOutTime, updateHead); });
     }
     q->Close();
 }

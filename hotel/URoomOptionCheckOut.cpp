@@ -11,6 +11,7 @@
 #include "hotel/UQiTaShouFei.h"
 #include "hotel/UStayDbHelpers.h"
 #include "hotel/UqvJzPolicy.h"
+#include "rating/UHuaDanStore.h"
 #include "rating/UPhoneUser.h"
 
 using namespace hotelstay;
@@ -45,49 +46,37 @@ void TRoomOption::MoveToCheckedOut(const QString &insertSql, int roomState)
 
 void TRoomOption::CheckOut()
 {
-    TADOConnection *conn = dmConnect->ADOConnection->ForCurrentThread();
-    int level = 0;
-    const auto rollback = [&] {
-        if (level > 0 && conn->TransactionLevel() >= level) {
-            try {
-                conn->RollbackTrans();
-            } catch (const Exception &) {
-            }
-        }
-    };
     try {
         const QString insertSql = GetCheckOutInsertSql();
         const int stateAfter = GetFangTaiAfterJieZhang();
-        level = conn->BeginTrans();
-        if (!conn->InTransaction())
-            throw Exception(QStringLiteral("没有成功建立散客结帐的事务。"));
-        MoveToCheckedOut(insertSql, stateAfter);
-        CheckSettledFigures();
-        conn->CommitTrans();
+        QvTransaction([&] {
+            MoveToCheckedOut(insertSql, stateAfter);
+            LockCallsForBill(nullptr);
+            CheckSettledFigures();
+        });
     } catch (const ESettledBillMoved &) {
-        rollback();
         throw;
     } catch (const Exception &e) {
-        rollback();
         throw Exception(e.Message() + QStringLiteral("\r\n\r\n请稍后再试一次。"));
     }
 }
 
 void TRoomOption::CheckSettledFigures() const
 {
-    // What the stay's rows hold now (the consumption and deposits of other desks included), rounded as
-    // the charge computation rounds them.
+    // What the stay's rows and the room's calls hold now (the consumption and deposits of other desks and
+    // the calls stored since the bill was settled included), rounded as the charge computation rounds them.
     TqvJzPolicy &policy = g_JzPolicyMgr.GetPolicy();
     auto R = [&policy](double value) { return policy.RoundMoney(value); };
     TRoomOption now = *this;
     const double hf = R(now.CalcRoomChangeFees());
     const double deposit = R(now.CalcDeposit()); // 0 for a team stay: its deposits are the team's
+    const double dh = R(SumStayPhoneCharges(djlsh, RoomNum, djTime, jzTime));
     const bool moved = hfCiShu != now.hfCiShu || MoneyMoved(hfFei, hf) || MoneyMoved(qtFei, R(CalcStayQtFei(djlsh))) ||
-                       MoneyMoved(YaJin, deposit) || MoneyMoved(jzMoney, R(zsFei + hfFei + dhFei + qtFei)) ||
-                       MoneyMoved(YingBu, R(jzMoney - YaJin));
+                       MoneyMoved(YaJin, deposit) || MoneyMoved(dhFei, dh) ||
+                       MoneyMoved(jzMoney, R(zsFei + hfFei + dhFei + qtFei)) || MoneyMoved(YingBu, R(jzMoney - YaJin));
     if (moved)
-        throw ESettledBillMoved(
-            QStringLiteral("%1 房间的消费、押金或换房记录在结算后有变动，请重新结算费用。").arg(RoomNum.trimmed()));
+        throw ESettledBillMoved(QStringLiteral("%1 房间的消费、押金、换房或话单记录在结算后有变动，请重新结算费用。")
+                                    .arg(RoomNum.trimmed()));
 }
 
 void TRoomOption::RecalcCheckOutRecord(int number)

@@ -17,10 +17,15 @@ void TRoomOption::CheckCanTurnIntoTeam()
                 .arg(RoomNum));
 }
 
-void TRoomOption::MoveStayOwner(int teamId)
+bool TRoomOption::MoveStayOwner(int teamId)
 {
     djYuan = g_LoginUser.GetOperatorIdOrName();
+    bool moved = false;
     QvTransaction([&] {
+        // The stay's in-house row in its room first: a stay checked out or moved to another room by another
+        // desk meanwhile is left as it is (its row would otherwise go back to the room it left).
+        if (!TakeInHouseStay(djlsh, RoomNum))
+            return;
         Update();
         TQiTaShouFei consumption;
         consumption.AssignStay(TRoomOption(*this));
@@ -28,7 +33,9 @@ void TRoomOption::MoveStayOwner(int teamId)
         THuanFangJiLu changes;
         changes.AssignStay(*this);
         changes.MoveToTeam(teamId);
+        moved = true;
     });
+    return moved;
 }
 
 bool TRoomOption::TurnIntoTeam(const TTuanDuiInfo &team)
@@ -38,8 +45,11 @@ bool TRoomOption::TurnIntoTeam(const TTuanDuiInfo &team)
         throw EStayMoveRefused(QStringLiteral("接待对象：%1 已经不存在。").arg(team.JDDX));
     if (!IsRoomOccupied(RoomNum))
         return false;
-    AssignTeam(team);
-    MoveStayOwner(team.Tuandui_id);
+    TRoomOption moved = *this;
+    moved.AssignTeam(team);
+    if (!moved.MoveStayOwner(team.Tuandui_id))
+        return false;
+    *this = moved;
     return true;
 }
 
@@ -47,12 +57,15 @@ bool TRoomOption::TurnIntoIndividual()
 {
     if (!IsRoomOccupied(RoomNum))
         return false;
-    Tuandui_id = 0;
-    AgreementCode.clear();
-    SalesMan.clear();
-    JDDX = QStringLiteral("散客");
-    jzDanWei.clear();
-    jzStyle.clear();
-    MoveStayOwner(0);
+    TRoomOption moved = *this;
+    moved.Tuandui_id = 0;
+    moved.AgreementCode.clear();
+    moved.SalesMan.clear();
+    moved.JDDX = QStringLiteral("散客");
+    moved.jzDanWei.clear();
+    moved.jzStyle.clear();
+    if (!moved.MoveStayOwner(0))
+        return false;
+    *this = moved;
     return true;
 }

@@ -101,6 +101,12 @@ void RecomputeTeam(TTuanDuiInfo &team, const QDateTime &checkOutTime, bool save,
     team.zsFei = team.dhFei = team.hfFei = team.qtFei = 0;
     team.jzMoney = team.YaJin = team.AgreeReward = team.YingBu = 0;
     int inHouse = 0;
+    if (save) {
+        TqvSqlParams key;
+        key.Add(QStringLiteral("Tuandui_id"), id, ftInteger);
+        ExecSqlRows(QStringLiteral(" update TuanDuiHuiYiDengJi set YaJin = YaJin where Tuandui_id = :Tuandui_id "),
+                    key);
+    }
     {
         auto q = NewQuery();
         q->FetchBlockSize = 0; // one read of every row; the rows are rewritten while the loop runs
@@ -113,7 +119,10 @@ void RecomputeTeam(TTuanDuiInfo &team, const QDateTime &checkOutTime, bool save,
         for (q->First(); !q->Eof(); q->Next()) {
             stay.LoadFromDataSet(q.get());
             progress->Step(QStringLiteral("正在计算房间: %1 的消费，请稍候....").arg(stay.RoomNum), 1);
-            stay.CalcCharges(save, checkOutTime);
+            if (!save)
+                stay.CalcCharges(false, checkOutTime);
+            else if (!RecalcInHouseStay(stay, checkOutTime) || stay.Tuandui_id != id)
+                continue; // checked out, or moved out of the team, meanwhile
             team.zsFei += stay.zsFei;
             team.dhFei += stay.dhFei;
             team.hfFei += stay.hfFei;
@@ -153,20 +162,26 @@ void CheckTeamSettledTotals(const TTuanDuiInfo &team)
     // The room-change fees of the rooms still in house as the charge computation forms them (each room's
     // fees rounded), those of the checked-out rooms as stored.
     double inHouseHf = 0;
+    double inHouseDh = 0;
     {
         auto q = NewQuery();
         q->FetchBlockSize = 0;
-        q->SQL.SetText(QStringLiteral(" select djlsh from RuZhuDengJi where Tuandui_id = :Tuandui_id "));
+        q->SQL.SetText(
+            QStringLiteral(" select djlsh, RoomNum, djTime, jzTime from RuZhuDengJi where Tuandui_id = :Tuandui_id "));
         q->Parameters.ParamByName(QStringLiteral("Tuandui_id"))->Value = id;
         q->Open();
         TRoomOption stay;
         for (q->First(); !q->Eof(); q->Next()) {
             stay.djlsh = q->FieldByName(QStringLiteral("djlsh"))->AsInteger();
             inHouseHf += Round(stay.CalcRoomChangeFees());
+            inHouseDh +=
+                Round(SumStayPhoneCharges(stay.djlsh, Trimmed(q.get(), "RoomNum"), ReadDateTime(Req(q.get(), "djTime")),
+                                          ReadDateTime(Req(q.get(), "jzTime"))));
         }
     }
     const double zs = SumTeamRoomCharges(id);
-    const double dh = SumTeamPhoneCharges(id);
+    const double dh = Round(
+        inHouseDh + TeamSum(" select sum(dhFei) as dhFei from LvKeJieZhangJiLu where Tuandui_id = :Tuandui_id ", id));
     const double hf = Round(
         inHouseHf + TeamSum(" select sum(hfFei) as hfFei from LvKeJieZhangJiLu where Tuandui_id = :Tuandui_id ", id));
     const double qt = SumTeamOtherCharges(id);
@@ -178,8 +193,9 @@ void CheckTeamSettledTotals(const TTuanDuiInfo &team)
                        MoneyMoved(team.jzMoney, team.zsFei + team.dhFei + team.hfFei + team.qtFei) ||
                        MoneyMoved(team.YingBu, team.jzMoney - team.YaJin - team.AgreeReward);
     if (moved)
-        throw ESettledBillMoved(QStringLiteral("接待对象：%1 的消费、押金、换房或返点在结算后有变动，请重新结算费用。")
-                                    .arg(team.JDDX.trimmed()));
+        throw ESettledBillMoved(
+            QStringLiteral("接待对象：%1 的消费、押金、换房、话单或返点在结算后有变动，请重新结算费用。")
+                .arg(team.JDDX.trimmed()));
 }
 
 void FillInHouseTeams(TqvStrItems<TTuanDuiInfo> &list)

@@ -28,15 +28,18 @@ double ComputeTeamTotals(TTuanDuiInfo &team);
 // Recomputes the charges of every in-house room of the team at the check-out time (with save the rooms'
 // rows are rewritten), adds the checked-out rooms and fills the team's totals; with save the totals go to
 // the team's in-house row (when it has rooms in house) and its checked-out row (when it has checked-out
-// rooms). No transaction of its own.
+// rooms). No transaction of its own; with save the team's in-house row is taken first (as the team's
+// check-out and deposits take it) and each room is read again under its own row before it is computed
+// (a room checked out meanwhile is passed over).
 void RecomputeTeam(TTuanDuiInfo &team, const QDateTime &checkOutTime, bool save, bool resetProgressTime);
 
 // Inside a team check-out transaction, after the team's in-house row and the listed rooms were taken and
-// the rooms moved to LvKeJieZhangJiLu: the team's settled totals against what is stored now — its deposits,
-// consumption and deducted rebates, the room charges and phone charges of its rooms in both tables, the
-// room-change fees (of the rooms in house from their room changes) — and jzMoney and YingBu against their
-// parts, as RecomputeTeam forms them. Raises ESettledBillMoved
-// ("接待对象：%s 的消费、押金、换房或返点在结算后有变动，请重新结算费用。") when any of them moved.
+// the rooms moved to LvKeJieZhangJiLu, holding the calls' bill lock: the team's settled totals against what
+// is stored now — its deposits, consumption and deducted rebates, the room charges of its rooms in both
+// tables, the phone charges (of the rooms in house from their calls up to their settled jzTime, of the
+// checked-out rooms as stored), the room-change fees (of the rooms in house from their room changes) — and
+// jzMoney and YingBu against their parts, as RecomputeTeam forms them. Raises ESettledBillMoved
+// ("接待对象：%s 的消费、押金、换房、话单或返点在结算后有变动，请重新结算费用。") when any of them moved.
 void CheckTeamSettledTotals(const TTuanDuiInfo &team);
 
 // Every in-house team, keyed by JDDX.

@@ -12,6 +12,7 @@
 #include "hotel/UStayDbHelpers.h"
 #include "hotel/UTeamTotals.h"
 #include "hotel/UYaJinOption.h"
+#include "rating/UHuaDanStore.h"
 
 using namespace hotelstay;
 
@@ -49,55 +50,47 @@ void TTuanDuiInfo::SaveAndPropagate()
 void TTuanDuiInfo::CheckOutRooms(const TqvStrItems<TRoomOption> &rooms)
 {
     auto progress = OpenHotelProgress(1, rooms.Count(), false);
-    TADOConnection *conn = dmConnect->ADOConnection->ForCurrentThread();
-    int level = 0;
-    const auto rollback = [&] {
-        progress.reset();
-        if (level > 0 && conn->TransactionLevel() >= level) {
-            try {
-                conn->RollbackTrans();
-            } catch (const Exception &) {
-            }
-        }
-    };
     try {
         const QString stayInsert = GetCheckOutInsertSql();
         const QString teamInsert = GetCheckedOutTeamInsertSql();
         const int stateAfter = GetFangTaiAfterJieZhang();
-        level = conn->BeginTrans();
-        // The team's in-house row is taken first (a write that changes nothing), as a team deposit takes it:
-        // a deposit entered at another desk meanwhile either counts in what is checked below or waits for
-        // this check-out and is then refused.
-        TqvSqlParams key;
-        key.Add(QStringLiteral("Tuandui_id"), Tuandui_id, ftInteger);
-        ExecSqlRows(QStringLiteral(" update TuanDuiHuiYiDengJi set YaJin = YaJin where Tuandui_id = :Tuandui_id "),
-                    key);
-        // Then the rooms: a second desk checking out the same rooms waits for this transaction and is then
-        // refused by the first room that is no longer in house, before it touches the team's record.
-        TRoomOption stay;
-        for (int i = 0; i < rooms.Count(); ++i) {
-            stay = *rooms.GetItem(i);
-            progress->Step(QStringLiteral("%1 房间正在结帐，请稍候...").arg(stay.RoomNum), 1);
-            stay.MoveToCheckedOut(stayInsert, stateAfter);
-            stay.CheckSettledFigures();
-        }
-        // What is stored is what was settled: the team's totals against its rows as they stand now.
-        CheckTeamSettledTotals(*this);
-        ReplaceCheckOutRecord(teamInsert);
-        if (rooms.Count() > 0)
-            stay.ApplyJzStyle();
-        if (CountTeamInHouseRooms(Tuandui_id) == 0) {
-            TAgreeReward reward;
-            reward.AssignTeam(*this);
-            reward.SetTeamAuditState(0, 2, 3);
-            DeleteIfNoRooms();
-        }
-        conn->CommitTrans();
+        QvTransaction([&] {
+            // The team's in-house row is taken first (a write that changes nothing), as a team deposit takes
+            // it: a deposit entered at another desk meanwhile either counts in what is checked below or waits
+            // for this check-out and is then refused.
+            TqvSqlParams key;
+            key.Add(QStringLiteral("Tuandui_id"), Tuandui_id, ftInteger);
+            ExecSqlRows(QStringLiteral(" update TuanDuiHuiYiDengJi set YaJin = YaJin where Tuandui_id = :Tuandui_id "),
+                        key);
+            // Then the rooms: a second desk checking out the same rooms waits for this transaction and is then
+            // refused by the first room that is no longer in house, before it touches the team's record.
+            TRoomOption stay;
+            for (int i = 0; i < rooms.Count(); ++i) {
+                stay = *rooms.GetItem(i);
+                progress->Step(QStringLiteral("%1 房间正在结帐，请稍候...").arg(stay.RoomNum), 1);
+                stay.MoveToCheckedOut(stayInsert, stateAfter);
+            }
+            ReplaceCheckOutRecord(teamInsert);
+            if (rooms.Count() > 0)
+                stay.ApplyJzStyle();
+            if (CountTeamInHouseRooms(Tuandui_id) == 0) {
+                TAgreeReward reward;
+                reward.AssignTeam(*this);
+                reward.SetTeamAuditState(0, 2, 3);
+                DeleteIfNoRooms();
+            }
+            // What is stored is what was settled: once every row is written and the calls' bill lock is held,
+            // each room's bill and the team's totals against the rows and calls as they stand now.
+            LockCallsForBill(nullptr);
+            for (int i = 0; i < rooms.Count(); ++i)
+                rooms.GetItem(i)->CheckSettledFigures();
+            CheckTeamSettledTotals(*this);
+        });
     } catch (const ESettledBillMoved &) {
-        rollback();
+        progress.reset();
         throw;
     } catch (const Exception &e) {
-        rollback();
+        progress.reset();
         throw Exception(e.Message() + QStringLiteral("\r\n\r\n请稍后再试一次。"));
     }
 }

@@ -279,29 +279,26 @@ void ResetRegistrationSerials()
         dmConnect->ADOConnection->Open();
     };
     reopen();
-    TADOConnection *conn = dmConnect->ADOConnection.get();
     try {
-        conn->BeginTrans();
-        if (!conn->InTransaction())
-            throw Exception(QStringLiteral("没有成功建立重置流水号的事务，请稍后再试一次。"));
+        // A failure to begin is raised as it is; a failure of the work is rolled back and raised with the
+        // request to try again later.
+        bool begun = false;
         try {
-            for (const char *table : tables) {
-                const QString name = QLatin1String(table);
-                progress->Step(QStringLiteral("正在创建") + name + QStringLiteral(",请稍候..."), 1);
-                if (!dmConnect->RecreateTable(name))
-                    throw Exception(name + QStringLiteral(".sql does not exist."));
-            }
-            // The counters go back too, so that the numbers start again from 1.
-            ResetHotelSerial(THotelSerial::Djlsh);
-            ResetHotelSerial(THotelSerial::TeamId);
-            conn->CommitTrans();
-        } catch (const std::exception &e) {
-            if (conn->InTransaction()) {
-                try {
-                    conn->RollbackTrans();
-                } catch (const std::exception &) {
+            QvTransaction([&] {
+                begun = true;
+                for (const char *table : tables) {
+                    const QString name = QLatin1String(table);
+                    progress->Step(QStringLiteral("正在创建") + name + QStringLiteral(",请稍候..."), 1);
+                    if (!dmConnect->RecreateTable(name))
+                        throw Exception(name + QStringLiteral(".sql does not exist."));
                 }
-            }
+                // The counters go back too, so that the numbers start again from 1.
+                ResetHotelSerial(THotelSerial::Djlsh);
+                ResetHotelSerial(THotelSerial::TeamId);
+            });
+        } catch (const std::exception &e) {
+            if (!begun)
+                throw;
             const Exception *ex = dynamic_cast<const Exception *>(&e);
             throw Exception((ex ? ex->Message() : QString::fromUtf8(e.what())) +
                             QStringLiteral("\r\n\r\n请稍后重试..."));

@@ -255,7 +255,8 @@ void TDHCXOption::CopyRecordsTo(const QString &sourceTable, const QString &destT
     g_SqlFunc->ExecSql(sql, &params);
 }
 
-double TDHCXOption::SumRoomPhoneCharges(const QString &roomNum, const QDateTime &from, const QDateTime &to)
+double TDHCXOption::SumRoomPhoneCharges(const QString &roomNum, const QDateTime &from, const QDateTime &to,
+                                        const QList<QPair<QDateTime, QDateTime>> &excluded)
 {
     bguoji = bguonei = bbendi = bip = true;
     bZhangHao = false;
@@ -265,8 +266,14 @@ double TDHCXOption::SumRoomPhoneCharges(const QString &roomNum, const QDateTime 
     p.Add(QStringLiteral("fromtime"), from, ftDateTime);
     p.Add(QStringLiteral("totime"), to, ftDateTime);
     p.Add(QStringLiteral("xiane"), ShiHuaFreeLimit, ftCurrency);
-    const QString where = QStringLiteral(" where UserName = :UserName and BAccount = :BAccount "
-                                         " and startDateTime between :fromtime and :totime ");
+    QString where = QStringLiteral(" where UserName = :UserName and BAccount = :BAccount "
+                                   " and startDateTime between :fromtime and :totime ");
+    for (int i = 0; i < excluded.size(); ++i) {
+        const QString a = QStringLiteral("exfrom%1").arg(i), b = QStringLiteral("exto%1").arg(i);
+        p.Add(a, excluded.at(i).first, ftDateTime);
+        p.Add(b, excluded.at(i).second, ftDateTime);
+        where += QStringLiteral(" and not ( startDateTime between :%1 and :%2 ) ").arg(a, b);
+    }
     double total = 0;
     for (const char *table : {"gjhd", "gnhd", "teshuhuadan", "IPhd"})
         total += g_SqlFunc->QueryFloat(
@@ -330,17 +337,28 @@ void FillDurationCmpSymbols(TqvStrItems<TqvCmpSymbol> &symbols)
     symbols.Add(QStringLiteral("小于"), TqvCmpSymbol(3, QStringLiteral("<"), QStringLiteral("小于")));
 }
 
+namespace {
+struct TYYTHdLabel {
+    const char *name;
+    const char *label;
+};
+constexpr TYYTHdLabel kYYTHdLabels[] = {
+    {"LSH", "流水号"},           {"CZY", "操作员"},         {"PhoneNum", "电话号码"},      {"UserName", "用户名称"},
+    {"callNum", "被叫号码"},     {"callPlace", "被叫地点"}, {"startDateTime", "起始时间"}, {"Duration", "通话时长"},
+    {"coefficient", "收费系数"}, {"callMoney", "话费"}};
+} // namespace
+
+QString YYTHdColumnLabel(const QString &column)
+{
+    for (const TYYTHdLabel &l : kYYTHdLabels)
+        if (column.compare(QLatin1String(l.name), Qt::CaseInsensitive) == 0)
+            return QString::fromUtf8(l.label);
+    return QString();
+}
+
 void SetupYYTHdColumns(TDataSet *ds)
 {
-    struct Label {
-        const char *name;
-        const char *label;
-    };
-    static const Label labels[] = {
-        {"LSH", "流水号"},           {"CZY", "操作员"},         {"PhoneNum", "电话号码"},      {"UserName", "用户名称"},
-        {"callNum", "被叫号码"},     {"callPlace", "被叫地点"}, {"startDateTime", "起始时间"}, {"Duration", "通话时长"},
-        {"coefficient", "收费系数"}, {"callMoney", "话费"}};
-    for (const Label &l : labels)
+    for (const TYYTHdLabel &l : kYYTHdLabels)
         if (TField *f = ds->FindField(QLatin1String(l.name)))
             f->SetDisplayLabel(QString::fromUtf8(l.label));
     if (TField *f = ds->FindField(QStringLiteral("LSH")))

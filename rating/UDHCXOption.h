@@ -22,6 +22,8 @@
 #include "core/UqvStringList.h"
 
 #include <QDateTime>
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QVariantMap>
 #include <memory>
@@ -103,9 +105,12 @@ public:
     // clause); identical records collapse to one.
     void CopyRecordsTo(const QString &sourceTable, const QString &destTable);
 
-    // The room's phone charges in the period [from, to] (see the head of this file). Sets bguoji,
-    // bguonei, bbendi and bip on and bZhangHao off in this option, as the check-out expects.
-    double SumRoomPhoneCharges(const QString &roomNum, const QDateTime &from, const QDateTime &to);
+    // The room's phone charges in the period [from, to] (see the head of this file), leaving out the calls
+    // that started inside one of the `excluded` periods (both ends included; the hotel passes the times
+    // other stays spent in the room). Sets bguoji, bguonei, bbendi and bip on and bZhangHao off in this
+    // option, as the check-out expects.
+    double SumRoomPhoneCharges(const QString &roomNum, const QDateTime &from, const QDateTime &to,
+                               const QList<QPair<QDateTime, QDateTime>> &excluded = {});
 
     // Appends the free-direction condition to strWhere (its prefixes into Params).
     void AppendFreeJuXiangFilter();
@@ -125,6 +130,8 @@ QString GetFreeJuXiangList();
 void FillDurationCmpSymbols(TqvStrItems<TqvCmpSymbol> &symbols);
 // Labels of a data set over business-hall records (YinYeTingHD).
 void SetupYYTHdColumns(TDataSet *dataSet);
+// The label of one of its columns ("流水号" for LSH …); empty for any other.
+QString YYTHdColumnLabel(const QString &column);
 
 // The program's shared query option (g_DhcxOptMgr): created on first use and loaded from DHCXOption the
 // first time only, so the saved defaults are read once per run of the program (also after FreeOption).

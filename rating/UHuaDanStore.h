@@ -68,6 +68,15 @@ private:
     std::vector<QString> m_lastReasons; // why each call of the last batch was not stored (empty: stored)
 };
 
+// The calls' bill lock, which orders the storing of calls with the closing of a room's bill. Every
+// transaction that stores calls takes it shared at its start (LockCallsForStore); a transaction that
+// closes a bill (a check-out, a room change) takes it alone (LockCallsForBill) after the rows it writes and
+// just before it reads the room's calls: a call being stored is then either committed before the bill reads
+// the calls, or waits until the bill is stored. On PostgreSQL a transaction advisory lock; on SQLite nothing
+// (a write transaction holds the database's one write lock from its start).
+void LockCallsForStore(TADOConnection *connection);
+void LockCallsForBill(TADOConnection *connection);
+
 // The store step of one rated record (main thread). Raises when the rating object holds no rated call
 // (its last Rate failed) or when the call cannot be stored (it is then in the rejected-records file).
 void StoreRatedRecord(THuaDan &rater);

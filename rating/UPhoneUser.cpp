@@ -294,6 +294,61 @@ void TPhoneUser::SaveBusinessHallFlags() const
                        p);
 }
 
+std::vector<TPhoneUser> SetPhoneServices(const QStringList &phones, const TPhoneUser &services)
+{
+    std::vector<TPhoneUser> users;
+    QvTransaction([&] {
+        TADOQuery row(dmConnect->ADOConnection->ForCurrentThread());
+        row.SQL.SetText(QStringLiteral(" select * from JiXiangPeiZhi where PhoneNum = :PhoneNum "));
+        for (const QString &phone : phones) {
+            row.Close();
+            row.Parameters.ParamByName(QStringLiteral("PhoneNum"))->Value = phone;
+            row.Open();
+            if (row.IsEmpty())
+                throw EPhoneUserMissing(QStringLiteral("电话号码 %1 的用户记录已不存在，未能保存。").arg(phone));
+            if (const QString error = PhoneUserRowError(&row); !error.isEmpty())
+                throw Exception(error);
+            TPhoneUser u;
+            u.SetCmdFormat(services.CmdFormat());
+            u.LoadFromDataSet(&row);
+            row.Close();
+            u.CallRight = services.CallRight;
+            u.strKTState = services.strKTState;
+            u.WakeTime = services.WakeTime;
+            u.BLockPhone = services.BLockPhone;
+            u.BFreeDisturb = services.BFreeDisturb;
+            TqvSqlParams p;
+            p.Add(QStringLiteral("CallRight"), u.CallRight, ftInteger);
+            p.Add(QStringLiteral("strKTState"), u.strKTState, ftString);
+            p.Add(QStringLiteral("WakeTime"), u.WakeTime.isValid() ? QVariant(u.WakeTime) : QVariant(), ftDateTime);
+            p.Add(QStringLiteral("BLockPhone"), u.BLockPhone, ftBoolean);
+            p.Add(QStringLiteral("BFreeDisturb"), u.BFreeDisturb, ftBoolean);
+            p.Add(QStringLiteral("PhoneNum"), phone, ftString);
+            g_SqlFunc->ExecSql(
+                QStringLiteral(" update JiXiangPeiZhi set CallRight = :CallRight, strKTState = :strKTState, "
+                               "WakeTime = :WakeTime, BLockPhone = :BLockPhone, "
+                               "BFreeDisturb = :BFreeDisturb where PhoneNum = :PhoneNum "),
+                p);
+            users.push_back(u);
+        }
+    });
+    return users;
+}
+
+int DeletePhoneUsers(const QStringList &phones)
+{
+    int deleted = 0;
+    QvTransaction([&] {
+        TADOConnection *conn = dmConnect->ADOConnection->ForCurrentThread();
+        for (const QString &phone : phones) {
+            TqvSqlParams p;
+            p.Add(QStringLiteral("PhoneNum"), phone, ftString);
+            deleted += conn->Execute(QStringLiteral(" delete from JiXiangPeiZhi where PhoneNum = :PhoneNum "), p);
+        }
+    });
+    return deleted;
+}
+
 void TPhoneUser::SendServiceCmds() const
 {
     const TPhoneCmdFormat &f = CmdFormat();
@@ -437,6 +492,27 @@ QDateTime WakeTimeOf(int hour, int minute)
     return QDateTime(QDate(1899, 12, 30), QTime(hour, minute));
 }
 
+QString PhoneUserRowError(TDataSet *ds)
+{
+    if (TField *f = Opt(ds, "PhoneNum"); f && f->AsString().trimmed().isEmpty())
+        return QStringLiteral("电话号码不能为空值。");
+    if (TField *f = Opt(ds, "UserName"); f && f->AsString().trimmed().isEmpty())
+        return QStringLiteral("用户名称不能为空。");
+    // Names go into statements' results, print-outs and exchange commands: no control characters.
+    struct Named {
+        const char *name;
+        const char *caption;
+    };
+    static const Named texts[] = {
+        {"PhoneNum", "电话号码"}, {"UserName", "用户名称"}, {"Dept", "部门名称"}, {"AgreeNum", "合同号"}};
+    for (const Named &n : texts)
+        if (TField *f = Opt(ds, n.name); f && HasControlChars(f->AsString()))
+            return QStringLiteral("%1不能含有控制字符。").arg(QString::fromUtf8(n.caption));
+    if (TField *f = Opt(ds, "Dept"); f && f->AsString().trimmed().isEmpty())
+        return QStringLiteral("部门名称不能为空。");
+    return QString();
+}
+
 void CheckJiXiangPeiZhiBeforePost(TDataSet *ds)
 {
     const QString phone = Trimmed(ds, "PhoneNum");
@@ -451,20 +527,8 @@ void CheckJiXiangPeiZhiBeforePost(TDataSet *ds)
         ds->State() == dsEdit && !IsSameText(Req(ds, "PhoneNum")->OldValue().toString().trimmed(), phone);
     if ((inserting || changed) && count > 0)
         throw Exception(QStringLiteral("电话号码 %1 已经存在。").arg(phone));
-    if (TField *f = Opt(ds, "UserName"); f && f->AsString().trimmed().isEmpty())
-        throw Exception(QStringLiteral("用户名称不能为空。"));
-    // Names go into statements' results, print-outs and exchange commands: no control characters.
-    struct Named {
-        const char *name;
-        const char *caption;
-    };
-    static const Named texts[] = {
-        {"PhoneNum", "电话号码"}, {"UserName", "用户名称"}, {"Dept", "部门名称"}, {"AgreeNum", "合同号"}};
-    for (const Named &n : texts)
-        if (TField *f = Opt(ds, n.name); f && HasControlChars(f->AsString()))
-            throw Exception(QStringLiteral("%1不能含有控制字符。").arg(QString::fromUtf8(n.caption)));
-    if (TField *f = Opt(ds, "Dept"); f && f->AsString().trimmed().isEmpty())
-        throw Exception(QStringLiteral("部门名称不能为空。"));
+    if (const QString error = PhoneUserRowError(ds); !error.isEmpty())
+        throw Exception(error);
     if (inserting) {
         for (const char *flag : {"bYingYeTing", "BFreeDisturb", "BLockPhone", "BYaJinControl", "BLeftBuZhuToZero",
                                  "BGuoLvJuXiang", "BShiHua"})

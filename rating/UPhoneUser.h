@@ -18,6 +18,7 @@
 #include <QStringList>
 #include <functional>
 #include <optional>
+#include <vector>
 
 class TDataSet;
 
@@ -127,6 +128,14 @@ private:
     mutable std::optional<TPhoneCmdFormat> m_format;
 };
 
+// "分机服务" of several phones, in one transaction: each phone's row takes the extension services of
+// `services` (CallRight, strKTState, WakeTime, BLockPhone, BFreeDisturb). A phone whose row is gone raises
+// EPhoneUserMissing, a row that PhoneUserRowError refuses raises its text, and then no row is written. Returns
+// the users as stored, in the order given and with the format of `services`, for their commands.
+std::vector<TPhoneUser> SetPhoneServices(const QStringList &phones, const TPhoneUser &services);
+// "删除用户": the rows of the phone numbers, all in one transaction; returns the rows deleted.
+int DeletePhoneUsers(const QStringList &phones);
+
 // Updates the monthly rule columns (YueZuJin, YueBuZhu, Ri, BYaJinControl, BLeftBuZhuToZero,
 // BGuoLvJuXiang, BShiHua, BAutoYueTongJi, InitDateTime) from the user's rule: scope 0 the rows of the
 // user's phone number, 1 the rows of the user's name, 2 every row. YaJin is not written.
@@ -153,8 +162,12 @@ void FillPhoneNumsOfUser(const QString &name, QStringList &list);
 void FillDistinctPhoneUserValues(const QString &column, QStringList &list);
 
 // --- Data-set handlers of JiXiangPeiZhi ---
-// Refuses an empty or (ignoring case) already used PhoneNum, an empty UserName or Dept, and a phone number,
-// user name, department or agreement number holding a control character.
+// The rules of a phone user's row that do not depend on the other rows, on the texts as they stand (each
+// column only when the row has it): a phone number, a user name, no control character in the number, user
+// name, department or agreement number, and a department. The refusal's text; empty when the row passes.
+QString PhoneUserRowError(TDataSet *row);
+// Refuses an empty or (ignoring case) already used PhoneNum, then what PhoneUserRowError refuses; a new row
+// gets the defaults of the monthly rule and the business hall.
 void CheckJiXiangPeiZhiBeforePost(TDataSet *dataSet);
 // True when the text holds a control or format character (line breaks, tabs, escapes, …).
 bool HasControlChars(const QString &text);

@@ -10,6 +10,7 @@
 
 #include <QMutex>
 #include <QMutexLocker>
+#include <algorithm>
 
 TqvCriticalSection g_YueJieSuanLock;
 
@@ -386,7 +387,25 @@ void ApplyYueTongJiRule(const TPhoneUser &user, int scope)
     });
 }
 
-TRatingRefusal ReadYueTongJiRuleInput(const TYueTongJiRuleInput &in, TYueTongJiRule &rule)
+int YueTongJiRuleDay(const QString &typed)
+{
+    bool ok = false;
+    const int ri = typed.trimmed().toInt(&ok);
+    if (!ok || ri <= 0)
+        return 21;
+    return std::min(ri, 28);
+}
+
+QString YueTongJiRuleDayNote(const QString &typed)
+{
+    bool ok = false;
+    const int ri = typed.trimmed().toInt(&ok);
+    if (ok && ri == YueTongJiRuleDay(typed))
+        return QString();
+    return QStringLiteral("结算日为1到28日，将按%1日结算。").arg(YueTongJiRuleDay(typed));
+}
+
+TqvRefusal ReadYueTongJiRuleInput(const TYueTongJiRuleInput &in, TYueTongJiRule &rule)
 {
     auto money = [](const QString &text, double &value) {
         const QString t = text.trimmed();
@@ -400,19 +419,13 @@ TRatingRefusal ReadYueTongJiRuleInput(const TYueTongJiRuleInput &in, TYueTongJiR
     };
     double rent = 0, allowance = 0;
     if (!money(in.YueZuJin, rent))
-        return {QStringLiteral("YueZuJin"), QStringLiteral("月租金必须是数字。")};
+        return {QStringLiteral("EditYueZuJin"), QStringLiteral("月租金必须是数字。")};
     if (!money(in.YueBuZhu, allowance))
-        return {QStringLiteral("YueBuZhu"), QStringLiteral("月补助必须是数字。")};
-    bool ok = false;
-    int ri = in.Ri.trimmed().toInt(&ok);
-    if (!ok || ri <= 0)
-        ri = 21;
-    if (ri > 28)
-        ri = 28;
+        return {QStringLiteral("EditYueBuZhu"), QStringLiteral("月补助必须是数字。")};
     rule.InitDateTime = in.InitDateTime;
     rule.YueZuJin = rent;
     rule.YueBuZhu = allowance;
-    rule.Ri = ri;
+    rule.Ri = YueTongJiRuleDay(in.Ri);
     rule.BYaJinControl = in.BYaJinControl;
     rule.BLeftBuZhuToZero = in.BLeftBuZhuToZero;
     rule.BGuoLvJuXiang = in.BGuoLvJuXiang;
@@ -472,11 +485,30 @@ bool RunYueJieSuanQuery(const TYueJieSuanQuery &query, TTmpTableMgr &tables, TDH
     option.time1 = first.QSSJ;
     option.time2 = first.ZZSJ;
     option.bTime2Exclusive = true;
+    // Each settlement day of the rows copied, with its bounds as they are counted: from its first day at
+    // 00:00:00 to the last second before the settlement day of the month.
+    QStringList days, bounds;
+    {
+        TADOQuery periods(YjsConn());
+        periods.SQL.SetText(QStringLiteral(" select distinct Ri, QSSJ, ZZSJ from %1 order by Ri, QSSJ ").arg(work));
+        periods.Open();
+        for (; !periods.Eof(); periods.Next()) {
+            const QString day = periods.FieldByName(QStringLiteral("Ri"))->AsString().trimmed();
+            const QDateTime from(periods.FieldByName(QStringLiteral("QSSJ"))->AsDateTime().date(), QTime(0, 0));
+            const QDateTime end(periods.FieldByName(QStringLiteral("ZZSJ"))->AsDateTime().date(), QTime(0, 0));
+            if (!days.contains(day))
+                days << day;
+            bounds << QStringLiteral("结算日%1 从 %2 至 %3")
+                          .arg(day, from.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+                               end.addSecs(-1).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+        }
+    }
+    if (bounds.size() == 1)
+        bounds[0] = bounds[0].mid(bounds[0].indexOf(QStringLiteral("从"))); // one day: named once, before
     option.CxTiaoJian = query.FieldCaption + cmp.Caption + query.Value + QStringLiteral("   ") +
                         QStringLiteral("查询月份:%1年%2月    ").arg(query.Nian).arg(query.Yue) +
-                        QStringLiteral("结算日:%1").arg(first.Ri) + QStringLiteral("\r\n\r\n起止时间: 从 ") +
-                        first.QSSJ.date().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00 至 ") +
-                        first.ZZSJ.date().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00");
+                        QStringLiteral("结算日:") + days.join(QStringLiteral("、")) +
+                        QStringLiteral("\r\n\r\n起止时间: ") + bounds.join(QStringLiteral("；"));
     return true;
 }
 

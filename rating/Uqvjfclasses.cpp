@@ -20,6 +20,11 @@ const QStringList g_JfStyleCaptions = {QStringLiteral("延时计费"), QStringLi
                                        QStringLiteral("反极计费")};
 const QStringList g_LineTypeCaptions = {QStringLiteral("直拨电话"), QStringLiteral("虚拟网电话")};
 
+QString TariffTableName(TTariffTable table)
+{
+    return table == TTariffTable::Codes ? QStringLiteral("FeiLvDaiMa") : g_AreaTableNames.at(static_cast<int>(table));
+}
+
 namespace {
 
 // The columns of the tariff code, the area and coefficient rows (loaded trimmed; the coefficient rows'
@@ -443,6 +448,55 @@ void CheckXinQiYouHuiBeforePost(TDataSet *ds)
             week->SetAsInteger(0);
     }
     CheckCoefficientTimes(ds, kind);
+}
+
+int DeleteTariffRows(TTariffTable table, const std::vector<qint64> &ids)
+{
+    int deleted = 0;
+    if (ids.empty())
+        return deleted;
+    const QString sql = QStringLiteral(" delete from %1 where id = :id ").arg(TariffTableName(table));
+    QvTransaction([&] {
+        TADOConnection *conn = dmConnect->ADOConnection->ForCurrentThread();
+        for (qint64 id : ids) {
+            TqvSqlParams p;
+            p.Add(QStringLiteral("id"), id, ftLargeint);
+            deleted += conn->Execute(sql, p);
+        }
+    });
+    return deleted;
+}
+
+void PrepareDefaultTariffRows()
+{
+    const QString table = TariffTableName(TTariffTable::Default);
+    const QString names[] = {QStringLiteral("国际默认"), QStringLiteral("国内默认"), QStringLiteral("普通市话")};
+    QvTransaction([&] {
+        const auto ids = [&] {
+            QStringList list;
+            g_SqlFunc->QueryStrings(QStringLiteral(" select id from %1 order by id ").arg(table), QStringLiteral("id"),
+                                    list);
+            return list;
+        };
+        QStringList rows = ids();
+        for (int i = static_cast<int>(rows.size()); i < 3; ++i) {
+            TqvSqlParams p;
+            p.Add(QStringLiteral("AreaCode"), QString::number(i), ftString);
+            g_SqlFunc->ExecSql(QStringLiteral(" insert into %1 (AreaCode) values (:AreaCode) ").arg(table), p);
+        }
+        for (int i = static_cast<int>(rows.size()) - 1; i >= 3; --i) {
+            TqvSqlParams p;
+            p.Add(QStringLiteral("id"), rows.at(i).toLongLong(), ftLargeint);
+            g_SqlFunc->ExecSql(QStringLiteral(" delete from %1 where id = :id ").arg(table), p);
+        }
+        rows = ids();
+        for (int i = 0; i < 3; ++i) {
+            TqvSqlParams p;
+            p.Add(QStringLiteral("AreaCode"), names[i], ftString);
+            p.Add(QStringLiteral("id"), rows.at(i).toLongLong(), ftLargeint);
+            g_SqlFunc->ExecSql(QStringLiteral(" update %1 set AreaCode = :AreaCode where id = :id ").arg(table), p);
+        }
+    });
 }
 
 QString CheckTariffCodeColumn(const QString &table, const QString &column, QString &offending)

@@ -1,7 +1,7 @@
 #pragma once
 // The tariff model of call accounting: the unit constants (area table names, captions of the billing
 // modes, line types and business-hall print styles), one record class per tariff table row (tariff
-// code, area, time-band, date and weekday coefficients), the checks the data module runs before a row
+// code, area, time-band, date and weekday coefficients), the checks the settings tables run before a row
 // of these tables is stored, and their column set-ups.
 //
 // Money is in yuan, rates in yuan per charging unit, lengths and delays in whole seconds.
@@ -15,9 +15,11 @@
 //   UHdRejectFile.h   the file of calls that could not be rated or stored
 //   UHdRejects.h      rating a call or rejecting it, and re-rating the rejected calls
 //   UDHCXOption.h     call-record query options, sums and copies, room phone charges
+//   URatingDataSets.h the settings tables as the windows open them
 //   Udmodule.h        the call-accounting data module
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 class TDataSet;
 
@@ -29,6 +31,11 @@ extern const QStringList g_PrintStyleCaptions;
 extern const QStringList g_JfStyleCaptions;
 // Line types by LineType: 0 "直拨电话", 1 "虚拟网电话".
 extern const QStringList g_LineTypeCaptions;
+
+// The tables of the tariff window: the five area tables by their index in g_AreaTableNames (the Tag of their
+// checks), then the tariff codes (FeiLvDaiMa).
+enum class TTariffTable { International = 0, Domestic = 1, LocalNetwork = 2, Ip = 3, Default = 4, Codes = 5 };
+QString TariffTableName(TTariffTable table);
 
 namespace qvjf {
 // "h:m:s" as a fraction of a day (hours/24 + minutes/1440 + seconds/86400); missing or non-numeric
@@ -116,7 +123,7 @@ public:
     int Week = 0; // 星期: 0 Sunday .. 6 Saturday
 };
 
-// --- Data-set handlers of the tariff tables (the data module's events) ---
+// --- Data-set handlers of the tariff tables (the events of the windows' tables, URatingDataSets.h) ---
 void SetupFeiLvDaiMaColumns(TDataSet *dataSet);
 void SetupAreaColumns(TDataSet *dataSet);
 // The before-post checks: each raises an Exception with its text to refuse the row. An edited row
@@ -133,6 +140,13 @@ void CheckXinQiYouHuiBeforePost(TDataSet *dataSet);
 // names): the message for a null code or a code missing from FeiLvDaiMa (that code in `offending`), or
 // an empty text when every row's code exists.
 QString CheckTariffCodeColumn(const QString &table, const QString &column, QString &offending);
+// Deletes the rows of the table by id, all in one transaction; returns the rows deleted.
+int DeleteTariffRows(TTariffTable table, const std::vector<qint64> &ids);
+// The three default tariffs of MrFeiLv, in one transaction: rows appended (AreaCode "0", "1", …) while there
+// are fewer than three, the last rows (by id) deleted while there are more, and the AreaCode of the three
+// rows in id order set to "国际默认", "国内默认", "普通市话".
+void PrepareDefaultTariffRows();
+
 // True when the trimmed text is a non-empty run of the digits 0-9 (a dialled prefix).
 bool IsDialPrefix(const QString &text);
 // Refuses a non-empty value of the column that is not a dialled prefix (the long-distance rule lists,

@@ -9,7 +9,6 @@
 #include "platform/db/UField.h"
 #include "rating/UDHCXOption.h"
 #include "rating/UHdReportLinks.h"
-#include "rating/Udmodule.h"
 #include "reports/URoomReportParts.h"
 #include "reports/UpGuoNeiLvKeXinXi.h"
 #include "reports/UpfrmPreview.h"
@@ -138,7 +137,7 @@ TpYYTLiuShuiHuaDan::TpYYTLiuShuiHuaDan(QWidget *, TDataSet *records)
 {
     ReportTitle = QStringLiteral("营业厅流水话单");
     ApplyPaperMethod();
-    table = YYTLiuShuiHuaDanRows(records ? records : (dmodule ? dmodule->query.get() : nullptr));
+    table = YYTLiuShuiHuaDanRows(records);
     TqvRptBand &band = AddBand(TqvBandKind::Detail, 66.4, QStringLiteral("DetailBand1"));
     band.Add(TqvItemKind::VLine, QRectF(92.6, 2.1, 0, 57.4));
     struct Cell {
@@ -190,7 +189,7 @@ TpYongHuLieBiao::TpYongHuLieBiao(TDataSet *users)
 {
     ReportTitle = QStringLiteral("电话用户列表");
     ApplyPaperMethod();
-    table = YongHuLieBiaoRows(users ? users : (dmodule ? dmodule->tbjixiangpeizhi.get() : nullptr));
+    table = YongHuLieBiaoRows(users);
     constexpr double kWidth = 190;
     TqvRptBand &title = AddOrgAndTitleRow(*this, ReportTitle, kWidth, [](TqvRptBand &row, TqvRptItem &pageNo) {
         pageNo.prefix.clear();
@@ -253,14 +252,14 @@ void PreviewYingYeTingTongJi(QWidget *owner, TDHCXOption &option)
     ShowReportPreview(std::make_shared<TpYingYeTingTongJi>(owner, option));
 }
 
-void PreviewYYTLiuShuiHuaDan(QWidget *owner)
+void PreviewYYTLiuShuiHuaDan(QWidget *owner, TDataSet *records)
 {
-    ShowReportPreview(std::make_shared<TpYYTLiuShuiHuaDan>(owner));
+    ShowReportPreview(std::make_shared<TpYYTLiuShuiHuaDan>(owner, records));
 }
 
-void PreviewYongHuLieBiao(QWidget *)
+void PreviewYongHuLieBiao(QWidget *, TDataSet *users)
 {
-    ShowReportPreview(std::make_shared<TpYongHuLieBiao>());
+    ShowReportPreview(std::make_shared<TpYongHuLieBiao>(users));
 }
 
 void InstallYingYeTingReportLinks()

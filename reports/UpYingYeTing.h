@@ -4,9 +4,9 @@
 //    composed, line by line, with the print time and the operator;
 //  - TpYYTLiuShuiHuaDan (paper "营业厅流水话单"): one business-hall record as a receipt for the caller on the
 //    left and the hall's stub on the right, each with the print time;
-//  - TpYongHuLieBiao "电话用户列表": the phone users of the data module's phone-user table as it stands
-//    (the port column empty unless the call-billing option is on).
-// None runs a statement of its own: each copies its rows when built.
+//  - TpYongHuLieBiao "电话用户列表": the phone users of the phone-user window's table as it stands (the port
+//    column empty unless the call-billing option is on).
+// None runs a statement of its own: each copies the rows it is given when built.
 #include "reports/UqvReport.h"
 
 class QWidget;
@@ -27,21 +27,21 @@ public:
 
 class TpYYTLiuShuiHuaDan : public TqvReport {
 public:
-    // The current row of `records` (the data module's query when null).
-    explicit TpYYTLiuShuiHuaDan(QWidget *owner, TDataSet *records = nullptr);
+    // The current row of `records` (no row when it is null, closed or empty).
+    TpYYTLiuShuiHuaDan(QWidget *owner, TDataSet *records);
     void ApplyPaperMethod() override;
 };
 
 class TpYongHuLieBiao : public TqvReport {
 public:
-    // The rows of `users` (the data module's phone-user table when null).
-    explicit TpYongHuLieBiao(TDataSet *users = nullptr);
+    // The rows of `users` (none when it is null or closed).
+    explicit TpYongHuLieBiao(TDataSet *users);
     void ApplyPaperMethod() override;
 };
 
 void PreviewYingYeTingTongJi(QWidget *owner, TDHCXOption &option);
-void PreviewYYTLiuShuiHuaDan(QWidget *owner);
-void PreviewYongHuLieBiao(QWidget *owner);
+void PreviewYYTLiuShuiHuaDan(QWidget *owner, TDataSet *records);
+void PreviewYongHuLieBiao(QWidget *owner, TDataSet *users);
 
 // Fills the call-accounting windows' links to these print-outs (HdReportLinks).
 void InstallYingYeTingReportLinks();

@@ -7,8 +7,11 @@
 #include "warehouse/UWareDb.h"
 #include "warehouse/UWareHouseSchema.h"
 #include "warehouse/UWareSerials.h"
+#include "warehouse/UxfDetail.h"
 
 #include "platform/db/UDataSet.h"
+
+#include <QMap>
 
 namespace {
 
@@ -144,6 +147,16 @@ void TWareHouseInItem::AssignBill(const TWareHouseInBill &bill)
     ExecuteBy = bill.ExecuteBy;
 }
 
+void TWareHouseInItem::AssignWare(const goods::TxfDetail &ware)
+{
+    kindId = ware.kindId;
+    WareKind = ware.WareKind;
+    WareId = ware.WareId;
+    WareCode = ware.WareCode;
+    WareName = ware.WareName;
+    UnitName = ware.UnitName;
+}
+
 void TWareHouseInItem::Validate() const
 {
     if (WareName.trimmed().isEmpty())
@@ -215,7 +228,7 @@ void UpdateInBillPayMoney(const QString &inCode)
                        InCodeParam(inCode));
 }
 
-TWareRefusal CheckWareHouseInBill(const TWareHouseInBill &bill, const TqvItems<TWareHouseInItem> &items)
+TqvRefusal CheckWareHouseInBill(const TWareHouseInBill &bill, const TqvItems<TWareHouseInItem> &items)
 {
     bool anyRow = false;
     for (int i = 0; i < items.Count(); ++i)
@@ -250,13 +263,26 @@ void SaveWareHouseInBill(TWareHouseInBill &bill, TqvItems<TWareHouseInItem> &ite
         house.Add(QStringLiteral("HouseId"), stored.HouseId, ftInteger);
         if (waredb::ExecRows(QStringLiteral(" update WareHouseSet set HouseId = HouseId where HouseId = :HouseId "),
                              house) != 1)
-            throw EWareRefused(
+            throw EqvRefused(
                 {QStringLiteral("EditWareHouse"),
                  QStringLiteral("仓库 '%1' 已经不存在，请重新选择仓库。").arg(stored.HouseName.trimmed())});
+        // The goods items' rows are taken, in the order of their numbers: a desk deleting one meanwhile
+        // waits (and then finds it in use), or has deleted it already and the bill is refused. The rows
+        // carry the items as they are now (a rename meanwhile is taken over).
+        QMap<int, QString> wares;
+        for (int i = 0; i < items.Count(); ++i)
+            if (const TWareHouseInItem *item = items.GetItem(i))
+                wares.insert(item->WareId, item->WareName);
+        QMap<int, goods::TxfDetail> taken;
+        for (auto w = wares.cbegin(); w != wares.cend(); ++w)
+            taken.insert(w.key(), TakeWare(w.key(), w.value(), QStringLiteral("StringGrid1"),
+                                           QStringLiteral("入库单没有保存。")));
         stored.InCode = NextBillCode(TWareBill::In, stored.djTime);
         for (int i = 0; i < items.Count(); ++i)
-            if (TWareHouseInItem *item = items.GetItem(i))
+            if (TWareHouseInItem *item = items.GetItem(i)) {
+                item->AssignWare(taken.value(item->WareId));
                 item->CurCount = item->InCount;
+            }
         stored.PayMoney = SumInItemsPayMoney(items);
         stored.Insert(billSql);
         AppendToWareHouseIn(stored, rowSql, items);

@@ -11,10 +11,10 @@
 //     TWareHouseInBill bill;  bill.HouseId = house.HouseId;  bill.HouseName = house.HouseName;
 //     bill.ExecuteBy = "李四";  bill.PermitBy = "王五";              // djTime, djYuan: now and the operator
 //     TqvItems<TWareHouseInItem> rows;  rows.Add(item);            // item.InCount, UnitCost, …
-//     if (const TWareRefusal r = CheckWareHouseInBill(bill, rows)) { balloon at r.Control; return; }
+//     if (const TqvRefusal r = CheckWareHouseInBill(bill, rows); r.IsRefused()) { balloon at r.Control; return; }
 //     SaveWareHouseInBill(bill, rows);                              // bill.InCode, rows' djNum filled
 #include "core/UqvList.h"
-#include "warehouse/UWareRefusal.h"
+#include "core/UqvRefusal.h"
 
 #include <QDateTime>
 #include <QList>
@@ -23,6 +23,9 @@
 
 class TDataSet;
 class TqvSqlParams;
+namespace goods {
+struct TxfDetail;
+}
 
 class TWareHouseInBill {
 public:
@@ -83,6 +86,8 @@ public:
     void Insert(const QString &insertSql) const;
     // HouseId, HouseName, InCode, djTime, djYuan, PermitBy and ExecuteBy of the head.
     void AssignBill(const TWareHouseInBill &bill);
+    // kindId, WareKind, WareId, WareCode, WareName and UnitName of the goods item.
+    void AssignWare(const goods::TxfDetail &ware);
     // Raises "商品名称不能为空.", "计量单位不能为空.", "入库数量不能为零." or "入库数量不能为负数.", in this order.
     void Validate() const;
     // PayMoney = InCount x UnitCost; returned.
@@ -105,12 +110,14 @@ void UpdateInBillPayMoney(const QString &inCode);
 // The checks of a bill before it is saved, in this order: no rows ("btnNewWareItem", "请先加入要入库的商品。"),
 // no warehouse ("EditWareHouse", " 请选择仓库. "), no handler ("ComboBoxExecuteBy", " 请选择经办人. "), no
 // approver ("ComboBoxPermitBy", " 请选择批准人. ").
-TWareRefusal CheckWareHouseInBill(const TWareHouseInBill &bill, const TqvItems<TWareHouseInItem> &items);
+TqvRefusal CheckWareHouseInBill(const TWareHouseInBill &bill, const TqvItems<TWareHouseInItem> &items);
 // Saves the bill in one transaction: the checks above and every row's Validate; the warehouse must still
-// exist ("EditWareHouse"); djTime (the server time when not set, in whole seconds) and djYuan (the
-// operator when empty) go to every row; each new batch starts with CurCount = InCount; the bill code and
-// the batch numbers are drawn inside the transaction. On success the head holds its code and sum and the
-// rows their batch numbers; on any failure nothing is stored and the head is unchanged.
+// exist ("EditWareHouse"), and so must every goods item of the rows (at "StringGrid1":
+// "商品 '<name>' 已经被删除，入库单没有保存。"): the items' rows are taken, and the rows take over their
+// current category, code, name and unit; djTime (the server time when not set, in whole seconds) and
+// djYuan (the operator when empty) go to every row; each new batch starts with CurCount = InCount; the
+// bill code and the batch numbers are drawn inside the transaction. On success the head holds its code
+// and sum and the rows their batch numbers; on any failure nothing is stored and the head is unchanged.
 void SaveWareHouseInBill(TWareHouseInBill &bill, TqvItems<TWareHouseInItem> &items);
 
 // Batch setting of saved stock-in rows (the goods window): the field, one of UnitCost, UnitPrice,

@@ -76,6 +76,46 @@ QString StoredKindName(int kindId)
     return names.value(0);
 }
 
+waredb::TWareParams WareParam(int WareId)
+{
+    return waredb::TWareParams(QStringLiteral("WareId"), WareId, ftInteger);
+}
+
+// The stored item (zero numbers and empty texts when it is gone).
+goods::TxfDetail StoredWare(int WareId)
+{
+    goods::TxfDetail stored;
+    waredb::ForEachRow(QStringLiteral(" select * from xfDetailSet where WareId = :WareId "), WareParam(WareId),
+                       [&](TDataSet *ds) { stored.LoadFromDataSet(ds); });
+    return stored;
+}
+
+// The category "未分类" with its row taken, made when there is none; inside the caller's transaction.
+TxfKind TakeUnsortedKind()
+{
+    TxfKind unsorted;
+    unsorted.WareKind = kUnsortedKind;
+    TqvSqlParams name;
+    name.Add(QStringLiteral("WareKind"), kUnsortedKind, ftString);
+    unsorted.kindId =
+        g_SqlFunc->QueryInt(QStringLiteral(" select kindId from xfKindSet where WareKind = :WareKind "), name);
+    if (unsorted.kindId == 0 ||
+        waredb::ExecRows(QStringLiteral(" update xfKindSet set kindId = kindId where kindId = :kindId "),
+                         KindParam(unsorted.kindId)) != 1)
+        unsorted.Insert(); // a save point inside the caller's transaction
+    return unsorted;
+}
+
+// The items the condition selects (it may name the parameter fromKindId) go to the category, with its name.
+void MoveWaresToKind(const QString &where, const TxfKind &kind, int fromKindId = 0)
+{
+    TqvSqlParams p;
+    p.Add(QStringLiteral("fromKindId"), fromKindId, ftInteger);
+    p.Add(QStringLiteral("kindId"), kind.kindId, ftInteger);
+    p.Add(QStringLiteral("WareKind"), kind.WareKind, ftString);
+    g_SqlFunc->ExecSql(QStringLiteral(" update xfDetailSet set kindId = :kindId, WareKind = :WareKind ") + where, p);
+}
+
 QString InUseText(const QString &what, const QString &name)
 {
     return what + QStringLiteral(" '") + name +
@@ -152,7 +192,7 @@ void TxfKind::UpdateWareKind()
         p.Add(QStringLiteral("kindId"), kindId, ftInteger);
         if (waredb::ExecRows(QStringLiteral(" update xfKindSet set WareKind = :WareKind where kindId = :kindId "), p) !=
             1)
-            throw EWareRefused({QString(), QStringLiteral("商品类别已经不存在，请刷新商品类别列表。")});
+            throw EqvRefused({QString(), QStringLiteral("商品类别已经不存在，请刷新商品类别列表。")});
         static const char *const copies[][2] = {{"xfDetailSet", "WareKind"},
                                                 {"WareHouseIn", "WareKind"},
                                                 {"WareHouseOut", "WareKind"},
@@ -209,7 +249,7 @@ int NextWareId()
     return NextWareSerial(TWareSerial::WareId);
 }
 
-TWareRefusal CheckKindName(const QString &name, int kindId)
+TqvRefusal CheckKindName(const QString &name, int kindId)
 {
     const QString trimmed = name.trimmed();
     if (trimmed.isEmpty())
@@ -238,17 +278,35 @@ bool KindInUse(int kindId)
     return AnyRowWith(users, 3, kindId);
 }
 
+TqvRefusal CheckDeleteKind(int kindId)
+{
+    const QString name = StoredKindName(kindId);
+    if (KindInUse(kindId))
+        return {QString(), InUseText(QStringLiteral("商品类"), name)};
+    // Its items would move into the category itself.
+    if (name == kUnsortedKind &&
+        g_SqlFunc->QueryInt(QStringLiteral(" select count(*) from xfDetailSet where kindId = :kindId "),
+                            KindParam(kindId)) > 0)
+        return {QString(), QStringLiteral("商品类 '%1' 中还有商品，不允许删除，请先删除这些商品。").arg(name)};
+    return {};
+}
+
 void DeleteKind(int kindId)
 {
     QvTransaction([&] {
-        // The category's row is taken first: a second desk deleting or renaming it waits.
+        // The category's row is taken first, then its items' rows: a desk renaming or deleting the category
+        // waits, and a bill or a consumption naming one of its items meanwhile is stored first (and then
+        // the category is in use) or waits for this delete and takes the item from "未分类".
         const waredb::TWareParams p = KindParam(kindId);
         if (waredb::ExecRows(QStringLiteral(" update xfKindSet set kindId = kindId where kindId = :kindId "), p) == 0)
             return;
-        const QString name = StoredKindName(kindId);
-        if (KindInUse(kindId))
-            throw EWareRefused({QString(), InUseText(QStringLiteral("商品类"), name)});
-        g_SqlFunc->ExecSql(QStringLiteral(" delete from xfDetailSet where kindId = :kindId "), p);
+        const int items =
+            waredb::ExecRows(QStringLiteral(" update xfDetailSet set kindId = kindId where kindId = :kindId "), p);
+        RaiseIfRefused(CheckDeleteKind(kindId));
+        if (items > 0) {
+            const TxfKind unsorted = TakeUnsortedKind();
+            MoveWaresToKind(QStringLiteral(" where kindId = :fromKindId "), unsorted, kindId);
+        }
         g_SqlFunc->ExecSql(QStringLiteral(" delete from xfKindSet where kindId = :kindId "), p);
     });
 }
@@ -273,17 +331,24 @@ bool WareInUse(int WareId)
 void DeleteWare(int WareId)
 {
     QvTransaction([&] {
-        TqvSqlParams p;
-        p.Add(QStringLiteral("WareId"), WareId, ftInteger);
-        QStringList names;
-        g_SqlFunc->QueryStrings(QStringLiteral(" select WareName from xfDetailSet where WareId = :WareId "),
-                                QStringLiteral("WareName"), names, p);
-        if (names.isEmpty())
+        // The item's row is taken before the check: a bill or a consumption naming the item meanwhile is
+        // stored first (and then the item is in use), or waits for this delete and is refused.
+        const waredb::TWareParams p = WareParam(WareId);
+        if (waredb::ExecRows(QStringLiteral(" update xfDetailSet set WareId = WareId where WareId = :WareId "), p) == 0)
             return;
+        const goods::TxfDetail stored = StoredWare(WareId);
         if (WareInUse(WareId))
-            throw EWareRefused({QString(), InUseText(QStringLiteral("商品"), names.first())});
+            throw EqvRefused({QString(), InUseText(QStringLiteral("商品"), stored.WareName)});
         g_SqlFunc->ExecSql(QStringLiteral(" delete from xfDetailSet where WareId = :WareId "), p);
     });
+}
+
+goods::TxfDetail TakeWare(int WareId, const QString &knownName, const QString &control, const QString &tail)
+{
+    if (waredb::ExecRows(QStringLiteral(" update xfDetailSet set WareId = WareId where WareId = :WareId "),
+                         WareParam(WareId)) != 1)
+        throw EqvRefused({control, QStringLiteral("商品 '%1' 已经被删除，%2").arg(knownName.trimmed(), tail)});
+    return StoredWare(WareId);
 }
 
 void SyncDetailWareKinds()
@@ -311,19 +376,7 @@ void RepairWareIds()
             QStringLiteral(" where not exists (select 1 from xfKindSet k where k.kindId = xfDetailSet.kindId) ");
         if (g_SqlFunc->QueryInt(QStringLiteral(" select count(*) from xfDetailSet ") + homeless) == 0)
             return;
-        TxfKind unsorted;
-        unsorted.WareKind = kUnsortedKind;
-        TqvSqlParams name;
-        name.Add(QStringLiteral("WareKind"), kUnsortedKind, ftString);
-        unsorted.kindId =
-            g_SqlFunc->QueryInt(QStringLiteral(" select kindId from xfKindSet where WareKind = :WareKind "), name);
-        if (unsorted.kindId == 0)
-            unsorted.Insert(); // a save point inside this transaction
-        TqvSqlParams p;
-        p.Add(QStringLiteral("kindId"), unsorted.kindId, ftInteger);
-        p.Add(QStringLiteral("WareKind"), unsorted.WareKind, ftString);
-        g_SqlFunc->ExecSql(QStringLiteral(" update xfDetailSet set kindId = :kindId, WareKind = :WareKind ") + homeless,
-                           p);
+        MoveWaresToKind(homeless, TakeUnsortedKind());
     });
 }
 
@@ -334,20 +387,20 @@ void CheckxfDetailBeforePost(TDataSet *items, TDataSet *kinds)
     TXfReservedMgr().CheckName(r.WareName);
     TKfForbidSymbol().CheckText(r.WareName);
     if (r.WareName.isEmpty())
-        throw EWareRefused({QStringLiteral("WareName"), QStringLiteral("商品名称不能为空。 ")});
+        throw EqvRefused({QStringLiteral("WareName"), QStringLiteral("商品名称不能为空。 ")});
     if (r.UnitName.isEmpty())
-        throw EWareRefused({QStringLiteral("UnitName"), QStringLiteral("计量单位不能为空。 ")});
+        throw EqvRefused({QStringLiteral("UnitName"), QStringLiteral("计量单位不能为空。 ")});
     const QString exists = QStringLiteral("商品名称  \"%1\"  已经存在。 ").arg(r.WareName);
 
     if (items->State() == dsInsert) {
         if (WareNameExists(r.WareName))
-            throw EWareRefused({QStringLiteral("WareName"), exists});
+            throw EqvRefused({QStringLiteral("WareName"), exists});
         if (!kinds || !kinds->Active() || kinds->IsEmpty())
-            throw EWareRefused({QString(), QStringLiteral("请先增加商品类别。 ")});
+            throw EqvRefused({QString(), QStringLiteral("请先增加商品类别。 ")});
         TxfKind kind;
         kind.LoadFromDataSet(kinds);
         if (StoredKindName(kind.kindId).isEmpty())
-            throw EWareRefused(
+            throw EqvRefused(
                 {QString(), QStringLiteral("商品类别 '%1' 已经不存在，请刷新商品类别列表。").arg(kind.WareKind)});
         r.AssignKind(kind);
         r.WareId = NextWareId();
@@ -362,7 +415,7 @@ void CheckxfDetailBeforePost(TDataSet *items, TDataSet *kinds)
     const bool nameChanged = oldName != r.WareName;
     const bool unitChanged = oldUnit != r.UnitName;
     if (nameChanged && WareNameExists(r.WareName, r.WareId))
-        throw EWareRefused({QStringLiteral("WareName"), exists});
+        throw EqvRefused({QStringLiteral("WareName"), exists});
     if ((nameChanged || unitChanged) && WareInUse(r.WareId)) {
         const QString tail = QStringLiteral("或旅客消费记录中相同商品标识的%1，确认继续吗？");
         if ((nameChanged &&
@@ -380,7 +433,7 @@ void CheckxfDetailBeforePost(TDataSet *items, TDataSet *kinds)
             TqvSqlParams p;
             BindColumns(kDetailColumns, r, p);
             if (waredb::ExecRows(QLatin1String(kUpdateItemSql), p) != 1)
-                throw EWareRefused({QString(), QStringLiteral("商品 '%1' 已经不存在，请刷新商品列表。").arg(oldName)});
+                throw EqvRefused({QString(), QStringLiteral("商品 '%1' 已经不存在，请刷新商品列表。").arg(oldName)});
             if (nameChanged)
                 r.UpdateWareNameInRecords();
             if (unitChanged)

@@ -1,55 +1,68 @@
 #include "rating/forms/UYYTRecordView.h"
 
+#include "core/UdmConnect.h"
 #include "core/Uqvsqlfunc.h"
 #include "core/forms/UFormKit.h"
 #include "platform/db/UADODataSet.h"
 #include "rating/UDHCXOption.h"
-#include "rating/Udmodule.h"
 #include "rating/forms/URatingGrids.h"
 #include "ui/UDBGridEh.h"
 
 #include <QLayout>
 
-TDBGridEh *NewYYTRecordGrid(QWidget *form, QLayout *layout)
+TYYTQueryResult::TYYTQueryResult()
+    : m_query(std::make_unique<TADOQuery>(dmConnect->ADOConnection.get())),
+      m_source(std::make_unique<TDataSource>(m_query.get()))
+{
+}
+
+TYYTQueryResult::~TYYTQueryResult() = default;
+
+bool TYYTQueryResult::IsOpen() const
+{
+    return m_query->Active();
+}
+
+bool TYYTQueryResult::IsEmpty() const
+{
+    return !IsOpen() || m_query->IsEmpty();
+}
+
+void TYYTQueryResult::Close()
+{
+    m_query->Close();
+}
+
+void TYYTQueryResult::Open(const QString &sql, const TqvSqlParams *params)
+{
+    m_query->Close();
+    m_query->SQL.SetText(sql);
+    if (params)
+        AssignSqlParams(&m_query->Parameters, params->Params());
+    m_query->Open();
+    SetupYYTHdColumns(m_query.get());
+}
+
+TDataSet *TYYTQueryResult::Rows() const
+{
+    return m_query.get();
+}
+
+TDBGridEh *NewYYTRecordGrid(QWidget *form, QLayout *layout, TYYTQueryResult &result)
 {
     auto *grid = new TDBGridEh(form);
     grid->setObjectName(QStringLiteral("DBGridEh1"));
     grid->setMinimumHeight(300);
     layout->addWidget(grid);
-    grid->SetDataSource(dmodule->dsquery.get());
+    grid->SetDataSource(result.Source());
     static constexpr TqvColumnSpec columns[] = {
         {"LSH", "", 70},         {"CZY", "", 90},        {"PhoneNum", "", 90},       {"UserName", "", 120},
         {"callNum", "", 120},    {"callPlace", "", 120}, {"startDateTime", "", 150}, {"Duration", "", 80},
         {"coefficient", "", 70}, {"callMoney", "", 100}};
     AddGridColumns(grid, columns);
+    // The heads read as the records' labels from the start; the call columns then take the call grid's.
+    for (const auto &c : grid->Columns())
+        c->Title.SetCaption(YYTHdColumnLabel(c->FieldName()));
     SetupHuaDanGrid(grid, 3);
     return grid;
-}
-
-bool TYYTQueryResult::IsOpen() const
-{
-    return dmodule && !m_sql.isEmpty() && dmodule->query->Active() && dmodule->query->SQL.Text() == m_sql;
-}
-
-bool TYYTQueryResult::IsEmpty() const
-{
-    return !IsOpen() || dmodule->query->IsEmpty();
-}
-
-void TYYTQueryResult::Close()
-{
-    if (IsOpen())
-        dmodule->query->Close();
-}
-
-void TYYTQueryResult::Open(const QString &sql, const TqvSqlParams *params)
-{
-    TADOQuery *q = dmodule->query.get();
-    q->Close();
-    m_sql = sql;
-    q->SQL.SetText(sql);
-    if (params)
-        AssignSqlParams(&q->Parameters, params->Params());
-    q->Open();
-    SetupYYTHdColumns(q);
 }

@@ -1,26 +1,42 @@
 #pragma once
-// What the business-hall windows share: a grid over business-hall records in the data module's shared
-// query, and the result a window shows there (open while the query still runs that window's statement,
-// so a run in another window closes it).
+// What the business-hall windows share: the result a window shows, in a query of the window's own, and a grid
+// over it whose heads read as the records' labels before the first query too.
+//
+//     TYYTQueryResult m_result;                                       // a member of the window
+//     DBGridEh1 = NewYYTRecordGrid(this, ui->gridLayout, m_result);
+//     m_result.Open(sql, &params);                                    // "查询话单"
 #include <QString>
+#include <memory>
 
 class QLayout;
 class QWidget;
+class TADOQuery;
 class TDBGridEh;
+class TDataSet;
+class TDataSource;
 class TqvSqlParams;
-
-// A new grid "DBGridEh1" in the layout over the shared query: the record columns, the call-grid look with
-// three frozen columns.
-TDBGridEh *NewYYTRecordGrid(QWidget *form, QLayout *layout);
 
 class TYYTQueryResult {
 public:
+    TYYTQueryResult();
+    ~TYYTQueryResult();
+    TYYTQueryResult(const TYYTQueryResult &) = delete;
+    TYYTQueryResult &operator=(const TYYTQueryResult &) = delete;
+
     bool IsOpen() const;
     bool IsEmpty() const; // closed counts as empty
     void Close();
-    // Runs the statement in the shared query and labels its columns (SetupYYTHdColumns).
+    // Runs the statement and labels its columns (SetupYYTHdColumns).
     void Open(const QString &sql, const TqvSqlParams *params = nullptr);
+    // The records shown, positioned on the grid's current row (what the receipt prints).
+    TDataSet *Rows() const;
+    TDataSource *Source() const { return m_source.get(); }
 
 private:
-    QString m_sql;
+    std::unique_ptr<TADOQuery> m_query;
+    std::unique_ptr<TDataSource> m_source; // after its query
 };
+
+// A new grid "DBGridEh1" in the layout over the result: the record columns with their heads, the call-grid
+// look with three frozen columns. The window detaches it (SetDataSource(nullptr)) before the result goes.
+TDBGridEh *NewYYTRecordGrid(QWidget *form, QLayout *layout, TYYTQueryResult &result);

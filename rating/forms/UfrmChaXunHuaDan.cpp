@@ -13,7 +13,6 @@
 #include "rating/UHuaDanStore.h"
 #include "rating/UPhoneUser.h"
 #include "rating/URatingSchema.h"
-#include "rating/Udmodule.h"
 #include "rating/forms/URatingGrids.h"
 #include "rating/forms/Ufrmmianfeijuxiang.h"
 #include "rating/forms/ui_UfrmChaXunHuaDan.h"
@@ -42,7 +41,8 @@ TfrmChaXunHuaDan::TfrmChaXunHuaDan(QWidget *owner, bool asMdiChild)
     : QWidget(owner), ui(std::make_unique<Ui::TfrmChaXunHuaDan>()),
       m_fields(std::make_unique<TqvStrItems<TQvCXField>>()), m_cmps(std::make_unique<TqvStrItems<TqvCmpSymbol>>()),
       m_durationCmps(std::make_unique<TqvStrItems<TqvCmpSymbol>>()), m_tables(std::make_unique<TTmpTableMgr>()),
-      m_option(std::make_unique<TDHCXOption>())
+      m_option(std::make_unique<TDHCXOption>()), m_result(std::make_unique<TADOQuery>(dmConnect->ADOConnection.get())),
+      m_dsResult(std::make_unique<TDataSource>(m_result.get()))
 {
     ui->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -92,12 +92,12 @@ void TfrmChaXunHuaDan::SetUpGrid()
     DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
     DBGridEh1->setMinimumHeight(240);
     ui->gridLayout->addWidget(DBGridEh1);
-    DBGridEh1->SetDataSource(dmodule->dsquery.get());
+    DBGridEh1->SetDataSource(m_dsResult.get());
     AddGridColumns(DBGridEh1, kQueryCallColumns);
     SetupHuaDanGrid(DBGridEh1, 4);
     DBGridEh1->OnTitleClick = [this](TColumnEh *column) {
         column->Title.SetSortMarker(smUpEh);
-        if (ResultOpen() && !dmodule->query->IsEmpty())
+        if (ResultOpen() && !m_result->IsEmpty())
             OpenResult();
     };
     // The grid's pop-up menu: the tool buttons.
@@ -174,10 +174,8 @@ void TfrmChaXunHuaDan::ConnectConditions()
 
 TfrmChaXunHuaDan::~TfrmChaXunHuaDan()
 {
-    if (dmodule) {
-        DBGridEh1->SetDataSource(nullptr);
-        dmodule->query->Close();
-    }
+    DBGridEh1->SetDataSource(nullptr); // before its query goes
+    m_result->Close();
     try {
         m_tables->DropAll();
     } catch (const std::exception &) {
@@ -187,21 +185,23 @@ TfrmChaXunHuaDan::~TfrmChaXunHuaDan()
 
 void TfrmChaXunHuaDan::closeEvent(QCloseEvent *event)
 {
-    if (dmodule)
-        dmodule->query->Close();
+    m_result->Close();
     event->accept();
 }
 
 bool TfrmChaXunHuaDan::ResultOpen() const
 {
-    return dmodule && dmodule->query->Active() && !m_option->strTableName.isEmpty() &&
-           dmodule->query->SQL.Text().contains(m_option->strTableName);
+    return m_result->Active();
+}
+
+TDataSet *TfrmChaXunHuaDan::Rows() const
+{
+    return m_result.get();
 }
 
 void TfrmChaXunHuaDan::CloseResult()
 {
-    if (ResultOpen())
-        dmodule->query->Close();
+    m_result->Close();
 }
 
 void TfrmChaXunHuaDan::ComboBoxFieldChange()
@@ -294,11 +294,8 @@ bool TfrmChaXunHuaDan::Query()
 // The conditions as the query's option; a condition refused is shown at its control.
 bool TfrmChaXunHuaDan::TakeConditions()
 {
-    try {
-        BuildChaXunOption(Input(), *m_option);
-    } catch (const EChaXunInput &e) {
-        QWidget *at[] = {ui->ComboBoxField, ui->ComboBoxCompare, ui->ComboBoxValue, ui->ComboBoxDurationCmp};
-        ShowBalloon(at[e.Control], e.Message(), TqvBalloonFocus::Keep);
+    if (const TqvRefusal refusal = BuildChaXunOption(Input(), *m_option); refusal.IsRefused()) {
+        ShowRefusal(this, refusal, TqvBalloonFocus::Keep);
         return false;
     }
     return true;
@@ -306,9 +303,9 @@ bool TfrmChaXunHuaDan::TakeConditions()
 
 void TfrmChaXunHuaDan::RunQuery()
 {
-    dmodule->query->Close();
-    dmodule->dsquery->SetEnabled(false);
-    TqvRestoreOnFailure enable([] { dmodule->dsquery->SetEnabled(true); }); // in every case
+    m_result->Close();
+    m_dsResult->SetEnabled(false);
+    TqvAtExit enable([this] { m_dsResult->SetEnabled(true); });
     TqvWaitCursor wait;
     const bool flags[8] = {m_option->bguoji,  m_option->bguonei,  m_option->bbendi,  m_option->bip,
                            m_option->bshihua, m_option->bNeiXian, m_option->bComing, m_option->bWake};
@@ -322,7 +319,7 @@ void TfrmChaXunHuaDan::RunQuery()
 void TfrmChaXunHuaDan::OpenResult()
 {
     m_option->strOrderBy = GetSortFieldName(DBGridEh1, QStringLiteral("startDateTime"));
-    TADOQuery *q = dmodule->query.get();
+    TADOQuery *q = m_result.get();
     q->Close();
     q->SQL.SetText(ChaXunResultSql(*m_option));
     q->Open();
@@ -331,7 +328,7 @@ void TfrmChaXunHuaDan::OpenResult()
 
 bool TfrmChaXunHuaDan::Print(const QString &masterField, const QString &masterCaption, bool byAccount)
 {
-    if (!ResultOpen() || dmodule->query->IsEmpty()) {
+    if (!ResultOpen() || m_result->IsEmpty()) {
         QvTell(byAccount && !masterField.isEmpty() ? QStringLiteral("请先查询记录。")
                                                    : QStringLiteral("请先查询记录."));
         return false;
@@ -342,10 +339,6 @@ bool TfrmChaXunHuaDan::Print(const QString &masterField, const QString &masterCa
     const THdReportLinks::TShow &show =
         masterField.isEmpty() ? (byAccount ? links.PreviewAccHuaDanList : links.PreviewHuaDanLieBiao)
                               : (byAccount ? links.PreviewAccountHdMasterDetail : links.PreviewHuaDanMasterDetail);
-    if (!show) {
-        QvTell(QStringLiteral("报表尚未安装。"));
-        return false;
-    }
     RunGuarded([&] { show(this, *m_option); });
     return true;
 }

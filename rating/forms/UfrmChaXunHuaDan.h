@@ -13,7 +13,10 @@ namespace Ui {
 class TfrmChaXunHuaDan;
 }
 class QPushButton;
+class TADOQuery;
 class TDBGridEh;
+class TDataSet;
+class TDataSource;
 class TTmpTableMgr;
 class TqvCmpSymbol;
 struct TQvCXField;
@@ -29,6 +32,8 @@ public:
     TDBGridEh *DBGridEh1 = nullptr;
     TDHCXOption &Option() { return *m_option; }
     bool ResultOpen() const;
+    // The calls shown, in the window's own query (closed until the first query).
+    TDataSet *Rows() const;
 
     // The field box's column and the value box's refill.
     void ComboBoxFieldChange();
@@ -54,6 +59,8 @@ private:
     std::unique_ptr<TqvStrItems<TqvCmpSymbol>> m_cmps, m_durationCmps;
     std::unique_ptr<TTmpTableMgr> m_tables;
     std::unique_ptr<TDHCXOption> m_option;
+    std::unique_ptr<TADOQuery> m_result;
+    std::unique_ptr<TDataSource> m_dsResult; // after its query
     bool m_filling = false;
 };
 

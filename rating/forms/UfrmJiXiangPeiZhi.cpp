@@ -15,7 +15,7 @@
 #include "platform/db/UADODataSet.h"
 #include "platform/db/UField.h"
 #include "rating/UHdReportLinks.h"
-#include "rating/Udmodule.h"
+#include "rating/URatingDataSets.h"
 #include "rating/forms/UfrmPhoneService.h"
 #include "rating/forms/ui_UfrmJiXiangPeiZhi.h"
 #include "ui/UDBGridEh.h"
@@ -54,6 +54,9 @@ TfrmJiXiangPeiZhi::TfrmJiXiangPeiZhi(QWidget *owner, bool asMdiChild)
     } catch (const Exception &) {
         m_cmd = TPhoneCmdFormat(); // no format: no extension commands
     }
+    m_formatOf.SetCmdFormat(m_cmd);
+    m_users = NewPhoneUserTable(m_formatOf);
+    m_source = std::make_unique<TDataSource>(m_users.get());
     ui->ComboBoxFindField->addItems({QStringLiteral("电话号码"), QStringLiteral("用户名称")});
     ui->ComboBoxFindField->setCurrentIndex(0);
     if (g_App && g_App->HasRunOpt(roComComponent))
@@ -61,14 +64,11 @@ TfrmJiXiangPeiZhi::TfrmJiXiangPeiZhi(QWidget *owner, bool asMdiChild)
 
     SetUpGrid();
 
-    dmodule->dsjixiangpeizhi->OnStateChange = [this](TDataSource *) { StateChange(); };
-    TADOTable *t = dmodule->tbjixiangpeizhi.get();
-    t->Close();
-    t->SetFilter(QString());
-    t->SetFiltered(false);
-    t->SetIndexFieldNames(QStringLiteral("PhoneNum"));
-    t->Open();
+    m_source->OnStateChange = [this](TDataSource *) { StateChange(); };
+    m_users->Open();
     SetupColumns();
+    KeepGridButtons(this, m_users.get(),
+                    {.Add = ui->sbtnNew, .Delete = ui->sbtnDelete, .Apply = ui->sbtnApply, .Cancel = ui->sbtnCancel});
     StateChange();
 
     PickDept = [this](QString &dept) {
@@ -93,8 +93,8 @@ TfrmJiXiangPeiZhi::TfrmJiXiangPeiZhi(QWidget *owner, bool asMdiChild)
     connect(ui->Edit1, &QLineEdit::textChanged, this, [this](const QString &text) {
         const QString field =
             ui->ComboBoxFindField->currentIndex() == 1 ? QStringLiteral("UserName") : QStringLiteral("PhoneNum");
-        if (dmodule->tbjixiangpeizhi->Active())
-            dmodule->tbjixiangpeizhi->Locate(field, text, loPartialKey);
+        if (m_users->Active())
+            m_users->Locate(field, text, loPartialKey);
     });
     BindCommands();
     DBGridJxUsers->setFocus();
@@ -110,7 +110,7 @@ void TfrmJiXiangPeiZhi::SetUpGrid()
                               dgConfirmDelete | dgCancelOnExit | dgMultiSelect | dgAlwaysShowSelection);
     DBGridJxUsers->SetFrozenCols(1);
     ui->gridLayout->addWidget(DBGridJxUsers);
-    DBGridJxUsers->SetDataSource(dmodule->dsjixiangpeizhi.get());
+    DBGridJxUsers->SetDataSource(m_source.get());
     static constexpr TqvColumnSpec columns[] = {{"PhoneNum", "", 90, colSortUp},
                                                 {"UserName", "", 110},
                                                 {"Dept", "", 100},
@@ -126,13 +126,14 @@ void TfrmJiXiangPeiZhi::SetUpGrid()
     AddGridColumns(DBGridJxUsers, columns);
     for (int i = 4; i < DBGridJxUsers->Columns().Count(); ++i)
         DBGridJxUsers->Columns()[i]->ReadOnly = DBGridJxUsers->Columns()[i]->FieldName() != QLatin1String("PortNum");
+    DBGridJxUsers->FieldColumns(QStringLiteral("BeAddFee"))->Checkboxes = true; // one click turns it over
     DBGridJxUsers->FieldColumns(QStringLiteral("Dept"))->ButtonStyle = cbsEllipsis;
     DBGridJxUsers->FieldColumns(QStringLiteral("jfStyle"))->ButtonStyle = cbsEllipsis;
     DBGridJxUsers->OnEditButtonClick = [this](TDBGridEh *) { DoubleClick(); };
     DBGridJxUsers->OnDblClick = [this](QObject *) { DoubleClick(); };
-    DBGridJxUsers->OnTitleClick = [](TColumnEh *c) {
+    DBGridJxUsers->OnTitleClick = [this](TColumnEh *c) {
         c->Title.SetSortMarker(smUpEh);
-        dmodule->tbjixiangpeizhi->SetIndexFieldNames(c->FieldName());
+        m_users->SetIndexFieldNames(c->FieldName());
     };
     DBGridJxUsers->installEventFilter(this);
 }
@@ -152,16 +153,11 @@ void TfrmJiXiangPeiZhi::BindCommands()
                            }},
                           {"sbtnPhoneService", "", "", [this](QWidget *) { PhoneServiceClick(); }},
                           {"sbtnPrintPreview", "", "",
-                           [this](QWidget *) {
-                               if (const auto &show = HdReportLinks().PreviewYongHuLieBiao)
-                                   show(this);
-                               else
-                                   QvTell(QStringLiteral("电话用户列表的打印尚未提供。"));
-                           }},
-                          {"sbtnRefresh", "", "", [](QWidget *) { RefreshDataSet(dmodule->tbjixiangpeizhi.get()); }},
+                           [this](QWidget *) { HdReportLinks().PreviewYongHuLieBiao(this, m_users.get()); }},
+                          {"sbtnRefresh", "", "", [this](QWidget *) { RefreshDataSet(m_users.get()); }},
                           {"sbtnSelectAll", "", "",
                            [this](QWidget *) {
-                               if (!dmodule->tbjixiangpeizhi->IsEmpty())
+                               if (!m_users->IsEmpty())
                                    DBGridJxUsers->SelectedRows().SelectAll();
                            }},
                           {"sbtnHelp", "", "",
@@ -174,14 +170,17 @@ void TfrmJiXiangPeiZhi::BindCommands()
 
 TfrmJiXiangPeiZhi::~TfrmJiXiangPeiZhi()
 {
-    if (!dmodule)
-        return;
-    DBGridJxUsers->SetDataSource(nullptr);
-    dmodule->dsjixiangpeizhi->OnStateChange = nullptr;
-    if (!m_closed) {
-        dmodule->tbjixiangpeizhi->Cancel();
-        dmodule->tbjixiangpeizhi->Close();
+    DBGridJxUsers->SetDataSource(nullptr); // before its table goes
+    m_source->OnStateChange = nullptr;
+    if (m_users->Active()) {
+        m_users->Cancel(); // a window that was not closed stores nothing
+        m_users->Close();
     }
+}
+
+TDataSet *TfrmJiXiangPeiZhi::Users() const
+{
+    return m_users.get();
 }
 
 void TfrmJiXiangPeiZhi::SetCmdFormat(const TPhoneCmdFormat &format, std::vector<std::pair<int, QString>> rights,
@@ -190,7 +189,7 @@ void TfrmJiXiangPeiZhi::SetCmdFormat(const TPhoneCmdFormat &format, std::vector<
     m_cmd = format;
     m_rights = std::move(rights);
     m_machine = machine;
-    dmodule->m_PhoneUser.SetCmdFormat(format);
+    m_formatOf.SetCmdFormat(format);
     SetupColumns();
     StateChange();
 }
@@ -210,20 +209,16 @@ void TfrmJiXiangPeiZhi::SetupColumns()
 
 void TfrmJiXiangPeiZhi::StateChange()
 {
-    TADOTable *t = dmodule->tbjixiangpeizhi.get();
-    const bool editing = t->State() == dsEdit || t->State() == dsInsert;
-    if (!editing && t->Active())
+    TADOTable *t = m_users.get();
+    if (!DataSetEditing(t) && t->Active())
         ui->StatusPanel1->setText(QString::number(t->RecordCount()));
-    ui->sbtnNew->setEnabled(!editing);
-    ui->sbtnDelete->setEnabled(!editing);
-    ui->sbtnApply->setEnabled(editing);
-    ui->sbtnCancel->setEnabled(editing);
+    // The extension services follow the exchange's commands, not the rows.
     ui->sbtnPhoneService->setEnabled(m_cmd.CmdAvailable != 0);
 }
 
 void TfrmJiXiangPeiZhi::NewClick()
 {
-    TADOTable *t = dmodule->tbjixiangpeizhi.get();
+    TADOTable *t = m_users.get();
     if (!t->Active())
         return;
     DBGridJxUsers->SelectedRows().Clear();
@@ -233,8 +228,8 @@ void TfrmJiXiangPeiZhi::NewClick()
 
 bool TfrmJiXiangPeiZhi::ApplyClick()
 {
-    TADOTable *t = dmodule->tbjixiangpeizhi.get();
-    if (t->State() != dsEdit && t->State() != dsInsert)
+    TADOTable *t = m_users.get();
+    if (!DataSetEditing(t))
         return true;
     return RunTelling([t] {
         t->UpdateRecord();
@@ -244,44 +239,35 @@ bool TfrmJiXiangPeiZhi::ApplyClick()
 
 void TfrmJiXiangPeiZhi::CancelClick()
 {
-    TADOTable *t = dmodule->tbjixiangpeizhi.get();
-    if (t->State() == dsEdit || t->State() == dsInsert)
+    TADOTable *t = m_users.get();
+    if (DataSetEditing(t))
         t->Cancel();
 }
 
 bool TfrmJiXiangPeiZhi::DeleteClick()
 {
-    if (DBGridJxUsers->SelectedRows().Count() == 0) {
+    if (DBGridJxUsers->ShownSelectedRows().Count() == 0) {
         QvTell(QStringLiteral("请选择要删除的记录，Ctrl键+鼠标左键可选多项。"));
         return false;
     }
     if (!QvAsk(QStringLiteral("确认删除所选记录吗?")))
         return false;
-    const bool deleted = RunGuarded([this] {
-        TADOConnection *conn = dmConnect->ADOConnection.get();
-        conn->BeginTrans();
-        TqvRestoreOnFailure rollBack([conn] {
-            conn->RollbackTrans();
-            RefreshDataSet(dmodule->tbjixiangpeizhi.get());
-        });
-        DBGridJxUsers->SelectedRows().Delete();
-        conn->CommitTrans();
-        rollBack.Dismiss();
-    });
-    if (!deleted)
-        return false;
+    const QStringList phones = SelectedPhones();
+    const bool deleted = RunGuarded([&] { DeletePhoneUsers(phones); });
+    DBGridJxUsers->SelectedRows().Clear();
+    RefreshDataSet(m_users.get());
     StateChange();
-    return true;
+    return deleted;
 }
 
 void TfrmJiXiangPeiZhi::WriteCurrent(const std::function<void(TPhoneUser &)> &change)
 {
-    TADOTable *t = dmodule->tbjixiangpeizhi.get();
+    TADOTable *t = m_users.get();
     TPhoneUser user;
     user.SetCmdFormat(m_cmd);
     user.LoadFromDataSet(t);
     change(user);
-    if (t->State() != dsEdit && t->State() != dsInsert)
+    if (!DataSetEditing(t))
         t->Edit();
     RunTelling([&] {
         user.SaveToDataSet(t);
@@ -291,7 +277,7 @@ void TfrmJiXiangPeiZhi::WriteCurrent(const std::function<void(TPhoneUser &)> &ch
 
 void TfrmJiXiangPeiZhi::DoubleClick()
 {
-    TADOTable *t = dmodule->tbjixiangpeizhi.get();
+    TADOTable *t = m_users.get();
     if (!t->Active() || t->IsEmpty())
         return;
     TField *f = DBGridJxUsers->SelectedField();
@@ -307,11 +293,6 @@ void TfrmJiXiangPeiZhi::DoubleClick()
         user.LoadFromDataSet(t);
         if (PickJfStyle && PickJfStyle(user))
             WriteCurrent([&](TPhoneUser &u) { u.jfStyle = user.jfStyle; });
-    } else if (Is(f, "BeAddFee")) {
-        if (t->State() != dsEdit && t->State() != dsInsert)
-            t->Edit();
-        TField *flag = t->FieldByName(QStringLiteral("BeAddFee"));
-        flag->SetAsBoolean(!flag->AsBoolean());
     } else {
         if (!DBGridJxUsers->SelectedRows().CurrentRowSelected())
             DBGridJxUsers->SelectedRows().SetCurrentRowSelected(true);
@@ -334,14 +315,14 @@ bool TfrmJiXiangPeiZhi::eventFilter(QObject *watched, QEvent *event)
 
 bool TfrmJiXiangPeiZhi::PhoneServiceClick()
 {
-    TADOTable *t = dmodule->tbjixiangpeizhi.get();
+    TADOTable *t = m_users.get();
     if (!ui->sbtnPhoneService->isEnabled() || !t->Active() || t->IsEmpty())
         return false;
     if (m_cmd.CmdAvailable == 0) {
         QvTell(QStringLiteral("%1的话单格式中没有设置分机服务(交换机指令)选项。").arg(m_machine), TqvMsgIcon::Warning);
         return false;
     }
-    if (DBGridJxUsers->SelectedRows().Count() == 0) {
+    if (DBGridJxUsers->ShownSelectedRows().Count() == 0) {
         QvTell(QStringLiteral("请选择要设置的记录，Ctrl键+鼠标左键可选多项。"));
         return false;
     }
@@ -352,7 +333,13 @@ bool TfrmJiXiangPeiZhi::PhoneServiceClick()
         return false;
     // The rows are written in one transaction; the commands are queued once every row is stored.
     std::vector<TPhoneUser> users;
-    if (!RunTelling([&] { users = StoreServices(chosen); }))
+    const QStringList phones = SelectedPhones();
+    const bool stored = RunTelling([&] {
+        TqvWaitCursor wait;
+        users = SetPhoneServices(phones, chosen);
+    });
+    RefreshDataSet(t); // the rows as they are now
+    if (!stored)
         return false;
     const QString failed = SendServiceCmds(users);
     if (!failed.isEmpty())
@@ -362,39 +349,15 @@ bool TfrmJiXiangPeiZhi::PhoneServiceClick()
     return true;
 }
 
-std::vector<TPhoneUser> TfrmJiXiangPeiZhi::StoreServices(const TPhoneUser &chosen)
+QStringList TfrmJiXiangPeiZhi::SelectedPhones()
 {
-    TqvWaitCursor wait;
-    TADOTable *t = dmodule->tbjixiangpeizhi.get();
-    TADOConnection *conn = dmConnect->ADOConnection.get();
-    conn->BeginTrans();
-    t->DisableControls();
-    TqvRestoreOnFailure rollBack([conn, t] {
-        conn->RollbackTrans();
-        t->EnableControls();
-        RefreshDataSet(t);
-    });
-    std::vector<TPhoneUser> users;
-    const auto &rows = DBGridJxUsers->SelectedRows();
+    QStringList phones;
+    TBookmarkListEh &rows = DBGridJxUsers->ShownSelectedRows();
     for (int i = 0; i < rows.Count(); ++i) {
-        t->GotoBookmark(rows.Items(i));
-        TPhoneUser u;
-        u.SetCmdFormat(m_cmd);
-        u.LoadFromDataSet(t);
-        u.CallRight = chosen.CallRight;
-        u.strKTState = chosen.strKTState;
-        u.WakeTime = chosen.WakeTime;
-        u.BLockPhone = chosen.BLockPhone;
-        u.BFreeDisturb = chosen.BFreeDisturb;
-        t->Edit();
-        u.SaveToDataSet(t);
-        t->Post();
-        users.push_back(u);
+        m_users->GotoBookmark(rows.Items(i));
+        phones << m_users->FieldByName(QStringLiteral("PhoneNum"))->AsString();
     }
-    conn->CommitTrans();
-    rollBack.Dismiss();
-    t->EnableControls();
-    return users;
+    return phones;
 }
 
 QString TfrmJiXiangPeiZhi::SendServiceCmds(const std::vector<TPhoneUser> &users)
@@ -415,17 +378,13 @@ void TfrmJiXiangPeiZhi::YueTongJiManageClick()
 {
     if (!g_LoginUser.CheckRight(QStringLiteral("NYueTongJiManage"), QStringLiteral("月统计管理")))
         return;
-    auto it = SubsystemLinks().MenuCommands.find(QStringLiteral("NYueTongJiManage"));
-    if (it != SubsystemLinks().MenuCommands.end() && *it)
-        (*it)(window());
-    else
-        QvTell(QStringLiteral("月统计管理尚未安装。"));
+    SubsystemLinks().RunMenuCommand(QStringLiteral("NYueTongJiManage"), window());
 }
 
 void TfrmJiXiangPeiZhi::BuildBatchSetMenu()
 {
     m_menu->clear();
-    if (!dmodule->tbjixiangpeizhi->Active())
+    if (!m_users->Active())
         return;
     m_menu->addSection(QStringLiteral("批量设置↓"));
     for (const auto &c : DBGridJxUsers->Columns()) {
@@ -438,7 +397,7 @@ void TfrmJiXiangPeiZhi::BuildBatchSetMenu()
             QString value = field->AsString().trimmed();
             if (Is(field, "Dept") && PickDept && PickDept(value) && !value.trimmed().isEmpty()) {
                 TDataSet *ds = field->DataSet();
-                if (ds->State() != dsEdit && ds->State() != dsInsert)
+                if (!DataSetEditing(ds))
                     ds->Edit();
                 field->SetAsString(value.trimmed());
                 CopyFieldToSelectedRows(DBGridJxUsers, field);
@@ -453,17 +412,15 @@ void TfrmJiXiangPeiZhi::BuildBatchSetMenu()
 
 void TfrmJiXiangPeiZhi::closeEvent(QCloseEvent *event)
 {
-    TADOTable *t = dmodule->tbjixiangpeizhi.get();
-    if ((t->State() == dsEdit || t->State() == dsInsert) && !ApplyClick()) {
+    TADOTable *t = m_users.get();
+    if (DataSetEditing(t) && !ApplyClick()) {
         event->ignore(); // the refused row stays for correction
         return;
     }
     DBGridJxUsers->SetDataSource(nullptr);
     t->Close();
-    dmodule->dsjixiangpeizhi->OnStateChange = nullptr;
-    m_closed = true;
-    if (SubsystemLinks().ReloadJfSettings)
-        SubsystemLinks().ReloadJfSettings();
+    m_source->OnStateChange = nullptr;
+    SubsystemLinks().ReloadJfSettings();
     event->accept();
 }
 

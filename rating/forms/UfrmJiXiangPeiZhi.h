@@ -1,9 +1,11 @@
 #pragma once
 // The phone-user window TfrmJiXiangPeiZhi ("电话用户设置"): every extension of JiXiangPeiZhi with its user,
 // department, agreement number, surcharge flag, billing method and port, and its extension services,
-// which it can send to the exchange. Rows are checked before they are stored (an extension used already,
-// ignoring case, and names with control characters are refused). Deleting the selected rows and setting
-// the services of the selected rows are one transaction each. Closing reloads the rating caches.
+// which it can send to the exchange, in a table of its own (URatingDataSets.h). Rows are checked before they
+// are stored (an extension used already, ignoring case, and names with control characters are refused); a
+// new row starts with the values of a new phone user. Deleting the selected rows and setting the services of
+// the selected rows are rating's record operations, one transaction each (DeletePhoneUsers,
+// SetPhoneServices). Closing reloads the rating caches.
 #include "rating/UPhoneUser.h"
 
 #include <QWidget>
@@ -15,7 +17,9 @@ class TfrmJiXiangPeiZhi;
 }
 class QMenu;
 class TqvMenuMgr;
+class TADOTable;
 class TDBGridEh;
+class TDataSet;
 class TDataSource;
 class TBuMenOpt;
 
@@ -26,6 +30,8 @@ public:
     ~TfrmJiXiangPeiZhi() override;
 
     TDBGridEh *DBGridJxUsers = nullptr;
+    // The phone users the grid shows.
+    TDataSet *Users() const;
     // The format's commands and call classes (tests set their own).
     void SetCmdFormat(const TPhoneCmdFormat &format, std::vector<std::pair<int, QString>> rights,
                       const QString &machine);
@@ -57,18 +63,19 @@ private:
     void SetupColumns();
     void BuildBatchSetMenu();
     void WriteCurrent(const std::function<void(TPhoneUser &)> &change);
-    // The services of the chosen user written to every selected row in one transaction (rolled back and
-    // the rows read again on a failure, which raises); the users as stored.
-    std::vector<TPhoneUser> StoreServices(const TPhoneUser &chosen);
+    // The phone numbers of the selected rows, in selection order.
+    QStringList SelectedPhones();
     // The users' extension commands queued; the refusals, one a line (empty when none).
     QString SendServiceCmds(const std::vector<TPhoneUser> &users);
     std::unique_ptr<Ui::TfrmJiXiangPeiZhi> ui;
+    TPhoneUser m_formatOf; // the format the table's service columns follow
+    std::unique_ptr<TADOTable> m_users;
+    std::unique_ptr<TDataSource> m_source; // after its table
     TPhoneCmdFormat m_cmd;
     std::vector<std::pair<int, QString>> m_rights;
     QString m_machine;
     QMenu *m_menu = nullptr;
     TqvMenuMgr *m_menuMgr = nullptr; // the batch menu's copies of the buttons
-    bool m_closed = false;
 };
 
 // NYongHuSheZhi: a new window as an MDI child of the main window.

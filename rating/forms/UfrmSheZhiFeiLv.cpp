@@ -11,8 +11,8 @@
 #include "platform/db/UADOConnection.h"
 #include "platform/db/UADODataSet.h"
 #include "platform/db/UField.h"
+#include "rating/URatingDataSets.h"
 #include "rating/URatingSchema.h"
-#include "rating/Udmodule.h"
 #include "rating/Uqvjfclasses.h"
 #include "rating/forms/ui_UfrmSheZhiFeiLv.h"
 #include "ui/UDBGridEh.h"
@@ -36,6 +36,10 @@ namespace {
 
 enum { pgGj, pgGn, pgIp, pgBd, pgMr, pgDaiMa, pgRules };
 
+// The table of each page but the rules page, in page order.
+constexpr TTariffTable kPageTables[] = {TTariffTable::International, TTariffTable::Domestic, TTariffTable::Ip,
+                                        TTariffTable::LocalNetwork,  TTariffTable::Default,  TTariffTable::Codes};
+
 bool IsCodeField(const TField *f)
 {
     return f && (f->FieldName().compare(QLatin1String("strDaiMa"), Qt::CaseInsensitive) == 0 ||
@@ -54,7 +58,7 @@ TDBGridEh *MakeGrid(QWidget *parent, const char *name)
 // The pending row stored; false when refused (the refusal told).
 bool PostIfEditing(TDataSet *ds)
 {
-    if (ds && ds->Active() && (ds->State() == dsEdit || ds->State() == dsInsert))
+    if (DataSetEditing(ds))
         return RunTelling([ds] { ds->Post(); }, TqvMsgIcon::Information);
     return true;
 }
@@ -156,7 +160,7 @@ TfrmGjGnIdList::~TfrmGjGnIdList()
 bool TfrmGjGnIdList::PostPending()
 {
     for (TADOQuery *q : {m_gj.get(), m_gn.get()}) {
-        if (q->Active() && (q->State() == dsEdit || q->State() == dsInsert)) {
+        if (DataSetEditing(q)) {
             const bool posted = RunTelling(
                 [q] {
                     try {
@@ -201,6 +205,11 @@ TfrmSheZhiFeiLv::TfrmSheZhiFeiLv(QWidget *owner, bool asMdiChild)
 {
     ui->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
+    for (const TTariffTable t : kPageTables) {
+        const auto i = static_cast<size_t>(t);
+        m_tables[i] = NewTariffTable(t);
+        m_sources[i] = std::make_unique<TDataSource>(m_tables[i].get());
+    }
     SetUpGrids();
 
     PickCode = [this](QString &code) {
@@ -248,9 +257,9 @@ void TfrmSheZhiFeiLv::SetUpGrids()
     DBGridIP = MakeGrid(this, "DBGridIP");
     DBGridMoRen = MakeGrid(this, "DBGridMoRen");
     DBGridFeiLvDaiMa = MakeGrid(this, "DBGridFeiLvDaiMa");
-    DBGridIP->SetDataSource(dmodule->dsipfeilv.get());
-    DBGridMoRen->SetDataSource(dmodule->dsmrfeilv.get());
-    DBGridFeiLvDaiMa->SetDataSource(dmodule->dsfeilvdaima.get());
+    DBGridIP->SetDataSource(Source(TTariffTable::Ip));
+    DBGridMoRen->SetDataSource(Source(TTariffTable::Default));
+    DBGridFeiLvDaiMa->SetDataSource(Source(TTariffTable::Codes));
     ui->gridTabIPFeiLv->addWidget(DBGridIP);
     ui->gridTabMoRenFeiLv->addWidget(DBGridMoRen);
     ui->gridTabFeiLvDaiMa->addWidget(DBGridFeiLvDaiMa);
@@ -267,9 +276,25 @@ void TfrmSheZhiFeiLv::SetUpGrids()
         SetupTariffCodePickers(g);
         g->OnDblClick = [this](QObject *) { PickTariffCode(); };
     }
-    for (TDataSource *s : {dmodule->dsgjfeilv.get(), dmodule->dsgnfeilv.get(), dmodule->dsteshufeilv.get(),
-                           dmodule->dsipfeilv.get(), dmodule->dsmrfeilv.get(), dmodule->dsfeilvdaima.get()})
-        s->OnStateChange = [this, s](TDataSource *) { SourceStateChange(s); };
+    // One set of buttons over the tables of the pages: they follow the table whose state changed last. "增加"
+    // stays while a row is edited: it stores the pending row before it begins the next.
+    TqvGridEditButtons *buttons =
+        KeepGridButtons(this, nullptr, {.Delete = ui->tbnDelete, .Apply = ui->tbnApply, .Cancel = ui->tbnCancel});
+    for (const auto &s : m_sources)
+        s->OnStateChange = [this, buttons](TDataSource *source) {
+            buttons->SetDataSet(source->DataSet());
+            SourceStateChange(source);
+        };
+}
+
+TADOTable *TfrmSheZhiFeiLv::Table(TTariffTable table) const
+{
+    return m_tables[static_cast<size_t>(table)].get();
+}
+
+TDataSource *TfrmSheZhiFeiLv::Source(TTariffTable table) const
+{
+    return m_sources[static_cast<size_t>(table)].get();
 }
 
 void TfrmSheZhiFeiLv::BindCommands()
@@ -284,8 +309,7 @@ void TfrmSheZhiFeiLv::BindCommands()
                            }},
                           {"tbnCancel", "", "",
                            [this](QWidget *) {
-                               if (m_lastSource && m_lastSource->DataSet() &&
-                                   (m_lastSource->State() == dsEdit || m_lastSource->State() == dsInsert))
+                               if (m_lastSource && DataSetEditing(m_lastSource->DataSet()))
                                    m_lastSource->DataSet()->Cancel();
                            }},
                           {"tbnRefresh", "", "",
@@ -313,19 +337,11 @@ void TfrmSheZhiFeiLv::BindCommands()
 
 TfrmSheZhiFeiLv::~TfrmSheZhiFeiLv()
 {
-    if (!dmodule)
-        return;
+    // The grids go with the window's children, after its tables and sources.
     for (TDBGridEh *g : {DBGridGjGnBd, DBGridIP, DBGridMoRen, DBGridFeiLvDaiMa})
         g->SetDataSource(nullptr);
-    for (TDataSource *s : {dmodule->dsgjfeilv.get(), dmodule->dsgnfeilv.get(), dmodule->dsteshufeilv.get(),
-                           dmodule->dsipfeilv.get(), dmodule->dsmrfeilv.get(), dmodule->dsfeilvdaima.get()})
+    for (const auto &s : m_sources)
         s->OnStateChange = nullptr;
-    if (!m_closed)
-        for (TDataSet *t :
-             {static_cast<TDataSet *>(dmodule->tbfeilvdaima.get()), static_cast<TDataSet *>(dmodule->tbgjfeilv.get()),
-              static_cast<TDataSet *>(dmodule->tbgnfeilv.get()), static_cast<TDataSet *>(dmodule->tbteshufeilv.get()),
-              static_cast<TDataSet *>(dmodule->tbmrfeilv.get()), static_cast<TDataSet *>(dmodule->tbipfeilv.get())})
-            t->Close();
 }
 
 TDBGridEh *TfrmSheZhiFeiLv::ActiveGrid() const
@@ -366,14 +382,8 @@ void TfrmSheZhiFeiLv::ShowPage(int index)
     ui->ComboBoxSortName->clear();
     RunGuarded([&] {
         if (index == pgGj || index == pgGn || index == pgBd || index == pgIp) {
-            TADOTable *table = index == pgGj   ? dmodule->tbgjfeilv.get()
-                               : index == pgGn ? dmodule->tbgnfeilv.get()
-                               : index == pgBd ? dmodule->tbteshufeilv.get()
-                                               : dmodule->tbipfeilv.get();
-            TDataSource *source = index == pgGj   ? dmodule->dsgjfeilv.get()
-                                  : index == pgGn ? dmodule->dsgnfeilv.get()
-                                  : index == pgBd ? dmodule->dsteshufeilv.get()
-                                                  : dmodule->dsipfeilv.get();
+            TADOTable *table = Table(kPageTables[index]);
+            TDataSource *source = Source(kPageTables[index]);
             TDBGridEh *grid = index == pgIp ? DBGridIP : DBGridGjGnBd;
             if (grid == DBGridGjGnBd) {
                 QVBoxLayout *target = index == pgGj   ? ui->gridTabGuoJiFeiLv
@@ -385,22 +395,21 @@ void TfrmSheZhiFeiLv::ShowPage(int index)
             ui->ComboBoxSortName->setCurrentIndex(0);
             table->Close();
             grid->SetDataSource(source);
-            table->SetIndexFieldNames(QStringLiteral("AreaCode"));
             table->Open();
             m_codeGrid = grid;
             m_lastSource = source;
         } else if (index == pgMr) {
             m_codeGrid = DBGridMoRen;
-            m_lastSource = dmodule->dsmrfeilv.get();
+            m_lastSource = Source(TTariffTable::Default);
             SetupDefaultRows();
         } else if (index == pgDaiMa) {
             ui->ComboBoxSortName->addItem(QStringLiteral("费率代码索引"));
             ui->ComboBoxSortName->setCurrentIndex(0);
-            dmodule->tbfeilvdaima->Close();
-            dmodule->tbfeilvdaima->SetIndexFieldNames(QStringLiteral("strDaiMa"));
-            dmodule->tbfeilvdaima->Open();
+            TADOTable *codes = Table(TTariffTable::Codes);
+            codes->Close();
+            codes->Open();
             m_codeGrid = nullptr;
-            m_lastSource = dmodule->dsfeilvdaima.get();
+            m_lastSource = Source(TTariffTable::Codes);
         } else if (index == pgRules) {
             m_codeGrid = nullptr;
             if (!frmGjGnIdList) {
@@ -415,34 +424,10 @@ void TfrmSheZhiFeiLv::ShowPage(int index)
 
 void TfrmSheZhiFeiLv::SetupDefaultRows()
 {
-    TADOTable *t = dmodule->tbmrfeilv.get();
+    TADOTable *t = Table(TTariffTable::Default);
     t->Close();
-    dmodule->SetTag(t, 4);
-    t->SetIndexFieldNames(QStringLiteral("Id"));
+    PrepareDefaultTariffRows();
     t->Open();
-    if (TField *f = t->FindField(QStringLiteral("AreaCode")))
-        f->SetReadOnly(false);
-    int i = t->RecordCount();
-    while (t->RecordCount() < 3) {
-        t->Append();
-        t->FieldByName(QStringLiteral("AreaCode"))->SetAsString(QString::number(i++));
-        t->Post();
-    }
-    while (t->RecordCount() > 3) {
-        t->Last();
-        t->Delete();
-    }
-    const QString names[] = {QStringLiteral("国际默认"), QStringLiteral("国内默认"), QStringLiteral("普通市话")};
-    t->First();
-    for (const QString &name : names) {
-        if (t->FieldByName(QStringLiteral("AreaCode"))->AsString().trimmed() != name) {
-            t->Edit();
-            t->FieldByName(QStringLiteral("AreaCode"))->SetAsString(name);
-            t->Post();
-        }
-        t->Next();
-    }
-    t->First();
     if (TField *f = t->FindField(QStringLiteral("AreaCode")))
         f->SetReadOnly(true);
 }
@@ -450,13 +435,9 @@ void TfrmSheZhiFeiLv::SetupDefaultRows()
 void TfrmSheZhiFeiLv::SourceStateChange(TDataSource *source)
 {
     m_lastSource = source;
-    const bool editing = source->State() == dsEdit || source->State() == dsInsert;
-    ui->tbnApply->setEnabled(editing);
-    ui->tbnCancel->setEnabled(editing);
-    ui->tbnNew->setEnabled(!editing);
-    ui->tbnDelete->setEnabled(!editing);
-    if (!editing && source->DataSet() && source->DataSet()->Active())
-        ui->StatusCount->setText(QString::number(source->DataSet()->RecordCount()));
+    TDataSet *ds = source->DataSet();
+    if (ds && ds->Active() && !DataSetEditing(ds))
+        ui->StatusCount->setText(QString::number(ds->RecordCount()));
 }
 
 void TfrmSheZhiFeiLv::SetupTariffCodePickers(TDBGridEh *grid)
@@ -494,7 +475,7 @@ void TfrmSheZhiFeiLv::PickTariffCode()
     if (!PickCode || !PickCode(code))
         return;
     TDataSet *ds = field->DataSet();
-    if (ds->State() != dsEdit && ds->State() != dsInsert)
+    if (!DataSetEditing(ds))
         ds->Edit();
     field->SetAsString(code);
 }
@@ -502,12 +483,13 @@ void TfrmSheZhiFeiLv::PickTariffCode()
 void TfrmSheZhiFeiLv::NewClick()
 {
     const int page = ui->PageControl1->currentIndex();
-    if (page == pgMr || page == pgRules)
-        return;
+    TDataSet *ds = ActiveDataSet();
+    if (page == pgMr || page == pgRules || !ds || !ds->Active() || !PostIfEditing(ds))
+        return; // a refused row stays for correction, its refusal told
     for (TDBGridEh *g : {DBGridGjGnBd, DBGridIP, DBGridMoRen, DBGridFeiLvDaiMa})
         g->SelectedRows().Clear();
-    if (TDataSet *ds = ActiveDataSet())
-        ds->Append();
+    ds->Append();
+    ActiveGrid()->setFocus(); // what is typed next goes into the new row
 }
 
 bool TfrmSheZhiFeiLv::DeleteSelectedTariffRows()
@@ -521,21 +503,19 @@ bool TfrmSheZhiFeiLv::DeleteSelectedTariffRows()
     }
     if (!QvAsk(QStringLiteral("真的要删除选定的记录吗？"), TqvMsgButtons::YesNo))
         return false;
-    const bool deleted = RunGuarded([grid] {
-        TADOConnection *conn = dmConnect->ADOConnection.get();
-        conn->BeginTrans();
-        TqvRestoreOnFailure rollBack([conn, grid] {
-            conn->RollbackTrans();
-            RefreshDataSet(grid->DataSet());
-        });
-        grid->SelectedRows().Delete();
-        conn->CommitTrans();
-        rollBack.Dismiss();
-    });
-    if (!deleted)
-        return false;
-    ui->StatusCount->setText(QString::number(grid->DataSet()->RecordCount()));
-    return true;
+    TDataSet *ds = grid->DataSet();
+    std::vector<qint64> ids;
+    TBookmarkListEh &selected = grid->SelectedRows();
+    for (int i = 0; i < selected.Count(); ++i) {
+        ds->GotoBookmark(selected.Items(i));
+        ids.push_back(ds->FieldByName(QStringLiteral("id"))->AsLargeInt());
+    }
+    const TTariffTable table = kPageTables[ui->PageControl1->currentIndex()];
+    const bool deleted = RunGuarded([&] { DeleteTariffRows(table, ids); });
+    selected.Clear();
+    RefreshDataSet(ds);
+    ui->StatusCount->setText(QString::number(ds->RecordCount()));
+    return deleted;
 }
 
 void TfrmSheZhiFeiLv::BuildBatchSetMenu()
@@ -572,11 +552,9 @@ void TfrmSheZhiFeiLv::BuildBatchSetMenu()
 
 bool TfrmSheZhiFeiLv::CanClose()
 {
-    for (TDataSet *t :
-         {static_cast<TDataSet *>(dmodule->tbfeilvdaima.get()), static_cast<TDataSet *>(dmodule->tbgjfeilv.get()),
-          static_cast<TDataSet *>(dmodule->tbgnfeilv.get()), static_cast<TDataSet *>(dmodule->tbteshufeilv.get()),
-          static_cast<TDataSet *>(dmodule->tbmrfeilv.get()), static_cast<TDataSet *>(dmodule->tbipfeilv.get())})
-        if (!PostIfEditing(t))
+    for (const TTariffTable t : {TTariffTable::Codes, TTariffTable::International, TTariffTable::Domestic,
+                                 TTariffTable::LocalNetwork, TTariffTable::Default, TTariffTable::Ip})
+        if (!PostIfEditing(Table(t)))
             return false;
     if (frmGjGnIdList && !frmGjGnIdList->PostPending())
         return false;
@@ -616,22 +594,15 @@ bool TfrmSheZhiFeiLv::CanClose()
 
 void TfrmSheZhiFeiLv::closeEvent(QCloseEvent *event)
 {
-    if (!dmodule || !CanClose()) {
+    if (!CanClose()) {
         event->ignore();
         return;
     }
     for (TDBGridEh *g : {DBGridGjGnBd, DBGridIP, DBGridMoRen, DBGridFeiLvDaiMa})
         g->SetDataSource(nullptr);
-    for (TDataSet *t :
-         {static_cast<TDataSet *>(dmodule->tbfeilvdaima.get()), static_cast<TDataSet *>(dmodule->tbgjfeilv.get()),
-          static_cast<TDataSet *>(dmodule->tbgnfeilv.get()), static_cast<TDataSet *>(dmodule->tbteshufeilv.get()),
-          static_cast<TDataSet *>(dmodule->tbmrfeilv.get()), static_cast<TDataSet *>(dmodule->tbipfeilv.get())})
+    for (const auto &t : m_tables)
         t->Close();
-    if (TField *f = dmodule->tbmrfeilv->FindField(QStringLiteral("AreaCode")))
-        f->SetReadOnly(false);
-    m_closed = true;
-    if (SubsystemLinks().ReloadJfSettings)
-        SubsystemLinks().ReloadJfSettings();
+    SubsystemLinks().ReloadJfSettings();
     event->accept();
 }
 

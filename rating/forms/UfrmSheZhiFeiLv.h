@@ -1,10 +1,15 @@
 #pragma once
 // The tariff tables window TfrmSheZhiFeiLv ("设置费率"): the area tables (international, domestic, IP,
 // local network), the three default tariffs, the tariff codes and, on its last page, the long-distance
-// prefix rules (TfrmGjGnIdList). It edits the data module's tables; the rows are checked before they are
-// stored (rating's before-post checks). It closes only when every area's tariff code exists, and then
-// tells the running call-record chain to reload the tariffs.
+// prefix rules (TfrmGjGnIdList). It edits tables of its own (URatingDataSets.h); the rows are checked before
+// they are stored (rating's before-post checks), and the selected rows are deleted in one transaction
+// (DeleteTariffRows). "增加" stores a pending row first, so that what is typed next goes into the new row.
+// It closes only when every area's tariff code exists, and then tells the running call-record chain
+// to reload the tariffs.
+#include "rating/Uqvjfclasses.h"
+
 #include <QWidget>
+#include <array>
 #include <memory>
 
 namespace Ui {
@@ -16,6 +21,7 @@ class TDBGridEh;
 class TDataSource;
 class TDataSet;
 class TADOQuery;
+class TADOTable;
 
 // The prefix rules page: "国际长途电话的判断规则" (GjIdList) and "国内长途电话的判断规则" (GnIdList).
 class TfrmGjGnIdList : public QWidget {
@@ -47,6 +53,7 @@ public:
     TDBGridEh *ActiveGrid() const;
     TDataSet *ActiveDataSet() const;
     void ShowPage(int index);
+    // "增加": stores the pending row of the page (a refused row stays, its refusal told), then appends a row.
     void NewClick();
     // Deletes the selected rows of the page's grid in one transaction after asking; false when nothing was
     // deleted.
@@ -68,12 +75,16 @@ private:
     void SetupTariffCodePickers(TDBGridEh *grid);
     void BuildBatchSetMenu();
     void SetupDefaultRows();
+    TADOTable *Table(TTariffTable table) const;
+    TDataSource *Source(TTariffTable table) const;
     std::unique_ptr<Ui::TfrmSheZhiFeiLv> ui;
+    // The six tables by TTariffTable, each with its source (after its table, so that it goes first).
+    std::array<std::unique_ptr<TADOTable>, 6> m_tables;
+    std::array<std::unique_ptr<TDataSource>, 6> m_sources;
     TDBGridEh *m_codeGrid = nullptr;
     TDataSource *m_lastSource = nullptr;
     QMenu *m_menu = nullptr;
     TqvMenuMgr *m_menuMgr = nullptr; // the batch menu's copies of the buttons
-    bool m_closed = false;
 };
 
 // NFeiLvGuanLi: the window as an MDI child of the main window.

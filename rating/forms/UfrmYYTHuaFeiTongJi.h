@@ -1,7 +1,7 @@
 #pragma once
 // The business-hall charge statistics TfrmYYTHuaFeiTongJi ("营业厅话费统计"): the business-hall records of one
 // operator, or of all, in a shift of one day (a shift ending before it starts ends on the next day), in
-// one day or in a span of days, copied into a private work table, listed in the data module's query with
+// one day or in a span of days, copied into a private work table, listed in a query of its own with
 // their count and total; "统计结果" prints the summary, "详细记录" the receipt of the selected record.
 // Every change of a condition closes the result, so a print-out matches the conditions on screen.
 #include "rating/forms/UYYTRecordView.h"
@@ -13,6 +13,7 @@ namespace Ui {
 class TfrmYYTHuaFeiTongJi;
 }
 class TDBGridEh;
+class TDataSet;
 class TDHCXOption;
 class TTmpTableMgr;
 struct TYYTTongJiInput;
@@ -29,6 +30,8 @@ public:
     double Total() const { return m_total; }
     bool ResultOpen() const;
     void CloseResult();
+    // The records shown (closed until the first run).
+    TDataSet *Rows() const { return m_result.Rows(); }
 
     // "查询话单": false when refused (the refusal is shown).
     bool Query();
@@ -42,6 +45,7 @@ protected:
 
 private:
     TYYTTongJiInput Input() const;
+    void SetUpTabChain();
     std::unique_ptr<Ui::TfrmYYTHuaFeiTongJi> ui;
     std::unique_ptr<TTmpTableMgr> m_tables;
     std::unique_ptr<TDHCXOption> m_option;

@@ -7,7 +7,6 @@
 #include "rating/UHdReportLinks.h"
 #include "rating/UYYTTongJi.h"
 #include "rating/UYytMonitor.h"
-#include "rating/Udmodule.h"
 #include "rating/forms/UYYTRecordView.h"
 #include "rating/forms/ui_UfrmYYTLiushuihaochaxun.h"
 #include "ui/UDBGridEh.h"
@@ -28,7 +27,7 @@ TfrmYYTliushuihaochaxun::TfrmYYTliushuihaochaxun(QWidget *owner, bool asMdiChild
 {
     ui->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
-    DBGridEh1 = NewYYTRecordGrid(this, ui->gridLayout);
+    DBGridEh1 = NewYYTRecordGrid(this, ui->gridLayout, m_result);
 
     const QDateTime now = dmConnect->GetServerTime();
     ui->DateTimePickerFrom->setDateTime(now);
@@ -74,10 +73,7 @@ TfrmYYTliushuihaochaxun::TfrmYYTliushuihaochaxun(QWidget *owner, bool asMdiChild
 
 TfrmYYTliushuihaochaxun::~TfrmYYTliushuihaochaxun()
 {
-    if (dmodule) {
-        DBGridEh1->SetDataSource(nullptr);
-        m_result.Close();
-    }
+    DBGridEh1->SetDataSource(nullptr); // before the result goes
 }
 
 bool TfrmYYTliushuihaochaxun::eventFilter(QObject *watched, QEvent *event)
@@ -136,8 +132,7 @@ bool TfrmYYTliushuihaochaxun::PrintReceipt()
         QvTell(QStringLiteral("请先查询话单！"));
         return false;
     }
-    if (const auto &show = HdReportLinks().PreviewYYTLiuShuiHuaDan)
-        show(this);
+    HdReportLinks().PreviewYYTLiuShuiHuaDan(this, m_result.Rows());
     return true;
 }
 

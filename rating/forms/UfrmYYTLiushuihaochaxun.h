@@ -1,7 +1,7 @@
 #pragma once
 // The business-hall record query TfrmYYTliushuihaochaxun ("营业厅流水号查询"): the business-hall records of a
 // serial-number range or a start-time span, of every pay phone or of those whose number contains the
-// chosen one, listed in the data module's query; "详细记录" prints the receipt of the selected record.
+// chosen one, listed in a query of its own; "详细记录" prints the receipt of the selected record.
 // Every change of a condition closes the result.
 #include "rating/forms/UYYTRecordView.h"
 
@@ -12,6 +12,7 @@ namespace Ui {
 class TfrmYYTliushuihaochaxun;
 }
 class TDBGridEh;
+class TDataSet;
 
 class TfrmYYTliushuihaochaxun : public QWidget {
     Q_OBJECT
@@ -22,6 +23,8 @@ public:
     TDBGridEh *DBGridEh1 = nullptr;
     bool ResultOpen() const;
     void CloseResult();
+    // The records shown (closed until the first run).
+    TDataSet *Rows() const { return m_result.Rows(); }
     // "查询话单" and "详细记录": false when refused.
     bool Query();
     bool PrintReceipt();

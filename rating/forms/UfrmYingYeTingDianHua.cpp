@@ -6,8 +6,8 @@
 #include "core/forms/UFormKit.h"
 #include "platform/db/UADODataSet.h"
 #include "platform/db/UField.h"
+#include "rating/URatingDataSets.h"
 #include "rating/UYytMonitor.h"
-#include "rating/Udmodule.h"
 #include "rating/forms/ui_UfrmYingYeTingDianHua.h"
 #include "rating/forms/ui_Ufrmjkshezhi.h"
 #include "ui/UDBGridEh.h"
@@ -41,15 +41,14 @@ TfrmYingYeTingDianHua::TfrmYingYeTingDianHua(QWidget *owner, bool asMdiChild)
     navy.setColor(QPalette::Text, QColor(0, 0, 128));
     ui->ListViewYYT->setPalette(navy);
 
-    TADOTable *users = dmodule->tbjixiangpeizhi.get();
-    users->SetFiltered(false);
-    users->SetIndexFieldNames(QStringLiteral("PhoneNum"));
-    users->Open();
+    m_users = NewPhoneUserTable(m_user);
+    m_source = std::make_unique<TDataSource>(m_users.get());
+    m_users->Open();
     DBGridPhoneUser = new TDBGridEh(this);
     DBGridPhoneUser->setObjectName(QStringLiteral("DBGridPhoneUser"));
     DBGridPhoneUser->setMinimumWidth(320);
     ui->gridLayout->addWidget(DBGridPhoneUser);
-    DBGridPhoneUser->SetDataSource(dmodule->dsjixiangpeizhi.get());
+    DBGridPhoneUser->SetDataSource(m_source.get());
     AddGridColumns(DBGridPhoneUser, kUserColumns);
     DBGridPhoneUser->SetReadOnly(true);
 
@@ -72,8 +71,8 @@ TfrmYingYeTingDianHua::TfrmYingYeTingDianHua(QWidget *owner, bool asMdiChild)
     });
     connect(ui->ListViewYYT, &QTreeWidget::itemDoubleClicked, this, [this] { RunGuarded([this] { MonitorSet(); }); });
     DBGridPhoneUser->OnDblClick = [this](QObject *) { RunGuarded([this] { AddToYYT(); }); };
-    connect(ui->Edit1, &QLineEdit::textChanged, this, [](const QString &text) {
-        TADOTable *t = dmodule->tbjixiangpeizhi.get();
+    connect(ui->Edit1, &QLineEdit::textChanged, this, [this](const QString &text) {
+        TADOTable *t = m_users.get();
         if (t->Active() && !text.isEmpty())
             t->Locate(QStringLiteral("PhoneNum"), text, TLocateOptions(loCaseInsensitive | loPartialKey));
     });
@@ -86,15 +85,18 @@ TfrmYingYeTingDianHua::TfrmYingYeTingDianHua(QWidget *owner, bool asMdiChild)
 TfrmYingYeTingDianHua::~TfrmYingYeTingDianHua()
 {
     if (DBGridPhoneUser)
-        DBGridPhoneUser->SetDataSource(nullptr);
+        DBGridPhoneUser->SetDataSource(nullptr); // before its table goes
+}
+
+TDataSet *TfrmYingYeTingDianHua::Users() const
+{
+    return m_users.get();
 }
 
 void TfrmYingYeTingDianHua::closeEvent(QCloseEvent *event)
 {
-    if (dmodule)
-        dmodule->tbjixiangpeizhi->Close();
-    if (const auto &reload = SubsystemLinks().ReloadJfSettings)
-        reload();
+    m_users->Close();
+    SubsystemLinks().ReloadJfSettings();
     event->accept();
 }
 
@@ -109,7 +111,7 @@ void TfrmYingYeTingDianHua::Rewrite(TPhoneUser &user)
 {
     user.SaveBusinessHallFlags();
     FillYYTList();
-    RefreshDataSet(dmodule->tbjixiangpeizhi.get());
+    RefreshDataSet(m_users.get());
 }
 
 bool TfrmYingYeTingDianHua::AddToYYT()
@@ -118,7 +120,7 @@ bool TfrmYingYeTingDianHua::AddToYYT()
         QvTell(QStringLiteral("对不起,您不是系统管理员，没有权限。"), TqvMsgIcon::Error);
         return false;
     }
-    TADOTable *t = dmodule->tbjixiangpeizhi.get();
+    TADOTable *t = m_users.get();
     if (!t->Active() || t->IsEmpty())
         return false;
     m_user.LoadFromDataSet(t);

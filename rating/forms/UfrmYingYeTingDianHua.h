@@ -2,7 +2,8 @@
 // The business-hall phone window TfrmYingYeTingDianHua ("营业厅电话设置"): every phone user in a grid and the
 // pay phones of the hall in a list with their print style; administrators add phones to the hall and
 // remove them (the phone user stays), anyone sets a pay phone's print style in Tfrmjkshezhi
-// ("营业厅电话监控设置"). Closing reloads the rating caches.
+// ("营业厅电话监控设置"). The phone users are a table of its own (URatingDataSets.h), shown read-only.
+// Closing reloads the rating caches.
 #include "rating/UPhoneUser.h"
 
 #include <QDialog>
@@ -15,7 +16,10 @@ class TfrmYingYeTingDianHua;
 class Tfrmjkshezhi;
 } // namespace Ui
 class QMenu;
+class TADOTable;
 class TDBGridEh;
+class TDataSet;
+class TDataSource;
 
 class TfrmYingYeTingDianHua : public QWidget {
     Q_OBJECT
@@ -24,6 +28,8 @@ public:
     ~TfrmYingYeTingDianHua() override;
 
     TDBGridEh *DBGridPhoneUser = nullptr;
+    // The phone users the grid shows.
+    TDataSet *Users() const;
     // The pay-phone list again.
     void FillYYTList();
     // "加入营业厅", "监控设置", "删除": false when refused or cancelled.
@@ -41,6 +47,8 @@ private:
     void Rewrite(TPhoneUser &user);
     std::unique_ptr<Ui::TfrmYingYeTingDianHua> ui;
     TPhoneUser m_user;
+    std::unique_ptr<TADOTable> m_users;
+    std::unique_ptr<TDataSource> m_source; // after its table
 };
 
 // The print option of one pay phone ("确认" writes the chosen style into the user; closing otherwise

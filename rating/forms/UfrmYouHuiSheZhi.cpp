@@ -5,7 +5,7 @@
 #include "core/forms/UFormKit.h"
 #include "platform/db/UADODataSet.h"
 #include "platform/db/UField.h"
-#include "rating/Udmodule.h"
+#include "rating/URatingDataSets.h"
 #include "rating/forms/ui_UfrmYouHuiSheZhi.h"
 #include "ui/UDBGridEh.h"
 #include "ui/Uqvdbgridehmgr.h"
@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QTimeEdit>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -58,6 +59,12 @@ TfrmYouHuiSheZhi::TfrmYouHuiSheZhi(QWidget *owner) : QDialog(owner), ui(std::mak
 {
     ui->setupUi(this);
     setWindowFlags(Qt::Tool | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    const TCoefficientTable kinds[] = {TCoefficientTable::Weekday, TCoefficientTable::Date,
+                                       TCoefficientTable::TimeBand};
+    for (size_t i = 0; i < m_tables.size(); ++i) {
+        m_tables[i] = NewCoefficientTable(kinds[i]);
+        m_sources[i] = std::make_unique<TDataSource>(m_tables[i].get());
+    }
     struct Page {
         TDBGridEh **grid;
         const char *name;
@@ -65,13 +72,10 @@ TfrmYouHuiSheZhi::TfrmYouHuiSheZhi(QWidget *owner) : QDialog(owner), ui(std::mak
         TDataSource *source;
         TADOTable *table;
     };
-    const Page pages[] = {
-        {&DBGridXinQi, "DBGridXinQi", ui->gridTabXinQi, dmodule->dsxinqiyouhui.get(), dmodule->tbxinqiyouhui.get()},
-        {&DBGridRiQi, "DBGridRiQi", ui->gridTabRiQi, dmodule->dsriqiyouhui.get(), dmodule->tbriqiyouhui.get()},
-        {&DBGridSjd, "DBGridSjd", ui->gridTabSjd, dmodule->dssjdyouhui.get(), dmodule->tbsjdyouhui.get()}};
+    const Page pages[] = {{&DBGridXinQi, "DBGridXinQi", ui->gridTabXinQi, m_sources[0].get(), m_tables[0].get()},
+                          {&DBGridRiQi, "DBGridRiQi", ui->gridTabRiQi, m_sources[1].get(), m_tables[1].get()},
+                          {&DBGridSjd, "DBGridSjd", ui->gridTabSjd, m_sources[2].get(), m_tables[2].get()}};
     for (const Page &p : pages) {
-        p.table->Close();
-        p.table->SetIndexFieldNames(QStringLiteral("AreaCode"));
         auto *g = new TDBGridEh(this);
         g->setObjectName(QLatin1String(p.name));
         g->SetOptions(dgEditing | dgAlwaysShowEditor | dgTitles | dgIndicator | dgColumnResize | dgColLines |
@@ -102,12 +106,9 @@ TfrmYouHuiSheZhi::TfrmYouHuiSheZhi(QWidget *owner) : QDialog(owner), ui(std::mak
 
 TfrmYouHuiSheZhi::~TfrmYouHuiSheZhi()
 {
-    if (!dmodule)
-        return;
+    // The grids go with the dialog's children, after its tables and sources.
     for (TDBGridEh *g : {DBGridXinQi, DBGridRiQi, DBGridSjd})
         g->SetDataSource(nullptr);
-    for (TADOTable *t : {dmodule->tbxinqiyouhui.get(), dmodule->tbriqiyouhui.get(), dmodule->tbsjdyouhui.get()})
-        t->Close();
 }
 
 TDBGridEh *TfrmYouHuiSheZhi::ActiveGrid() const
@@ -124,14 +125,7 @@ TDBGridEh *TfrmYouHuiSheZhi::ActiveGrid() const
 
 TADOTable *TfrmYouHuiSheZhi::ActiveTable() const
 {
-    switch (ui->PageControl1->currentIndex()) {
-    case 0:
-        return dmodule->tbxinqiyouhui.get();
-    case 1:
-        return dmodule->tbriqiyouhui.get();
-    default:
-        return dmodule->tbsjdyouhui.get();
-    }
+    return m_tables[static_cast<size_t>(std::clamp(ui->PageControl1->currentIndex(), 0, 2))].get();
 }
 
 void TfrmYouHuiSheZhi::SetupCoefficientGrid(TDBGridEh *grid)
@@ -167,7 +161,7 @@ void TfrmYouHuiSheZhi::CoefficientTimePicker()
     if (!PickTime(f->DisplayLabel(), time))
         return;
     TDataSet *ds = f->DataSet();
-    if (ds->State() != dsEdit && ds->State() != dsInsert)
+    if (!DataSetEditing(ds))
         ds->Edit();
     f->SetAsString(QString::asprintf("%02i:%02i:%02i", time.hour(), time.minute(), time.second()));
 }
@@ -175,7 +169,7 @@ void TfrmYouHuiSheZhi::CoefficientTimePicker()
 void TfrmYouHuiSheZhi::AddClick()
 {
     TADOTable *t = ActiveTable();
-    if ((t->State() == dsEdit || t->State() == dsInsert) && !RunTelling([t] { t->Post(); }, TqvMsgIcon::Information))
+    if (DataSetEditing(t) && !RunTelling([t] { t->Post(); }, TqvMsgIcon::Information))
         return;
     t->Append();
 }
@@ -195,30 +189,24 @@ void TfrmYouHuiSheZhi::DeleteClick()
 
 void TfrmYouHuiSheZhi::done(int result)
 {
-    if (dmodule) {
-        const TADOTable *tables[] = {dmodule->tbxinqiyouhui.get(), dmodule->tbriqiyouhui.get(),
-                                     dmodule->tbsjdyouhui.get()};
-        for (int i = 0; i < 3; ++i) {
-            TADOTable *t = const_cast<TADOTable *>(tables[i]);
-            if (t->Active() && (t->State() == dsEdit || t->State() == dsInsert)) {
-                const bool posted = RunTelling(
-                    [&] {
-                        TqvRestoreOnFailure showPage([&] { ui->PageControl1->setCurrentIndex(i); });
-                        t->Post();
-                        showPage.Dismiss();
-                    },
-                    TqvMsgIcon::Information);
-                if (!posted)
-                    return; // stays open on the refused row, its page shown
-            }
+    for (int i = 0; i < 3; ++i) {
+        TADOTable *t = m_tables[static_cast<size_t>(i)].get();
+        if (DataSetEditing(t)) {
+            const bool posted = RunTelling(
+                [&] {
+                    TqvOnFailure showPage([&] { ui->PageControl1->setCurrentIndex(i); });
+                    t->Post();
+                },
+                TqvMsgIcon::Information);
+            if (!posted)
+                return; // stays open on the refused row, its page shown
         }
-        for (TDBGridEh *g : {DBGridXinQi, DBGridRiQi, DBGridSjd})
-            g->SetDataSource(nullptr);
-        for (TADOTable *t : {dmodule->tbxinqiyouhui.get(), dmodule->tbriqiyouhui.get(), dmodule->tbsjdyouhui.get()})
-            t->Close();
-        if (SubsystemLinks().ReloadJfSettings)
-            SubsystemLinks().ReloadJfSettings();
     }
+    for (TDBGridEh *g : {DBGridXinQi, DBGridRiQi, DBGridSjd})
+        g->SetDataSource(nullptr);
+    for (const auto &t : m_tables)
+        t->Close();
+    SubsystemLinks().ReloadJfSettings();
     QDialog::done(result);
 }
 

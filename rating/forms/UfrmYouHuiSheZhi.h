@@ -1,9 +1,10 @@
 #pragma once
 // The charge coefficient window TfrmYouHuiSheZhi ("话单收费系数"): coefficients by weekday (XinQiYouHui),
-// by date (RiQiYouHui) and by time band (SjdYouHui) on the data module's tables. Start and end times are
+// by date (RiQiYouHui) and by time band (SjdYouHui) on tables of its own. Start and end times are
 // picked, never typed. Closing posts what is pending (a refused row keeps the window open on it) and
 // tells the running call-record chain to reload.
 #include <QDialog>
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -12,6 +13,7 @@ class TfrmYouHuiSheZhi;
 }
 class TDBGridEh;
 class TADOTable;
+class TDataSource;
 class QTime;
 
 class TfrmYouHuiSheZhi : public QDialog {
@@ -36,6 +38,9 @@ protected:
 private:
     void SetupCoefficientGrid(TDBGridEh *grid);
     std::unique_ptr<Ui::TfrmYouHuiSheZhi> ui;
+    // Weekday, date and time-band coefficients in page order, each with its source (after its table).
+    std::array<std::unique_ptr<TADOTable>, 3> m_tables;
+    std::array<std::unique_ptr<TDataSource>, 3> m_sources;
 };
 
 // NHuaDanXiShu: the window, modal.

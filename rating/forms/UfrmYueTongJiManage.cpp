@@ -45,8 +45,7 @@ const char *const kScopeTexts[] = {"该部电话", "该用户所有电话", "所
 // After a rule change the running call-record chain rates and settles with the new rule.
 void ReloadChain()
 {
-    if (const auto &reload = SubsystemLinks().ReloadJfSettings)
-        reload();
+    SubsystemLinks().ReloadJfSettings();
 }
 } // namespace
 
@@ -230,6 +229,18 @@ TfrmYueTongJiRule::TfrmYueTongJiRule(QWidget *owner, TPhoneUser &user, bool init
     EditYueZuJin = edit("EditYueZuJin", QString::number(rule.YueZuJin));
     EditYueBuZhu = edit("EditYueBuZhu", QString::number(rule.YueBuZhu));
     EditRi = edit("EditRi", QString::number(rule.Ri));
+    // What the settlement day typed is saved as, said beside it when it is another day.
+    auto *riNote = new QLabel(this);
+    riNote->setObjectName(QStringLiteral("LabelRiNote"));
+    QPalette maroon = riNote->palette();
+    maroon.setColor(QPalette::WindowText, QColor(128, 0, 0));
+    riNote->setPalette(maroon);
+    const auto sayDay = [riNote](const QString &typed) {
+        riNote->setText(YueTongJiRuleDayNote(typed));
+        riNote->setVisible(!riNote->text().isEmpty());
+    };
+    sayDay(EditRi->text());
+    connect(EditRi, &QLineEdit::textChanged, this, sayDay);
     auto check = [this](const char *name, const char *text, bool value) {
         auto *c = new QCheckBox(QString::fromUtf8(text), this);
         c->setObjectName(QLatin1String(name));
@@ -258,7 +269,10 @@ TfrmYueTongJiRule::TfrmYueTongJiRule(QWidget *owner, TPhoneUser &user, bool init
     form->addRow(QStringLiteral("月统计初始时间"), DateTimePickerInit);
     form->addRow(QStringLiteral("月租金"), EditYueZuJin);
     form->addRow(QStringLiteral("月补助"), EditYueBuZhu);
-    form->addRow(QStringLiteral("结算日"), EditRi);
+    auto *riRow = new QHBoxLayout;
+    riRow->addWidget(EditRi);
+    riRow->addWidget(riNote);
+    form->addRow(QStringLiteral("结算日"), riRow);
     auto *juXiangRow = new QHBoxLayout;
     juXiangRow->addWidget(CheckBoxGuoLvJuXiang);
     juXiangRow->addWidget(juXiang);
@@ -293,11 +307,7 @@ int TfrmYueTongJiRule::Scope() const
 
 bool TfrmYueTongJiRule::Confirm()
 {
-    const QString scope = ComboBoxScope->currentText();
-    const QString question = m_initialise ? QStringLiteral("月统计初始化将删除%1的月统计记录，确认继续吗？").arg(scope)
-                                          : QStringLiteral("确认修改%1的月统计规则吗？").arg(scope);
-    if (!QvAsk(question))
-        return false;
+    // The values are read first: nothing is asked about a rule that cannot be saved.
     TYueTongJiRuleInput in;
     ApplyPickerText(DateTimePickerInit);
     in.InitDateTime = DateTimePickerInit->dateTime();
@@ -309,10 +319,15 @@ bool TfrmYueTongJiRule::Confirm()
     in.BGuoLvJuXiang = CheckBoxGuoLvJuXiang->isChecked();
     in.BShiHua = CheckBoxShiHua->isChecked();
     TYueTongJiRule rule = m_user.Rule;
-    if (const TRatingRefusal refusal = ReadYueTongJiRuleInput(in, rule)) {
-        ShowBalloon(refusal.Control == QLatin1String("YueBuZhu") ? EditYueBuZhu : EditYueZuJin, refusal.Text);
+    if (const TqvRefusal refusal = ReadYueTongJiRuleInput(in, rule); refusal.IsRefused()) {
+        ShowRefusal(this, refusal);
         return false;
     }
+    const QString scope = ComboBoxScope->currentText();
+    const QString question = m_initialise ? QStringLiteral("月统计初始化将删除%1的月统计记录，确认继续吗？").arg(scope)
+                                          : QStringLiteral("确认修改%1的月统计规则吗？").arg(scope);
+    if (!QvAsk(question))
+        return false;
     m_user.Rule = rule;
     accept();
     return true;

@@ -50,8 +50,9 @@ private:
 };
 
 // The rule dialog: initialising (caption "初始化月统计规则", start picker enabled) or editing ("修改月统计
-// 规则", start picker disabled). "确认" asks, reads the typed values into the phone user's rule (a rent or
-// allowance that is not a number is refused with a balloon at its edit) and closes with OK.
+// 规则", start picker disabled). "确认" reads the typed values (a rent or allowance that is not a number is
+// refused with a balloon at its edit, before anything is asked), asks, puts them into the phone user's rule
+// and closes with OK. Beside the settlement day it says which day is saved when that is not the one typed.
 class TfrmYueTongJiRule : public QDialog {
     Q_OBJECT
 public:
@@ -62,7 +63,7 @@ public:
               *CheckBoxShiHua = nullptr, *CheckBoxAutoYueTongJi = nullptr;
     QComboBox *ComboBoxScope = nullptr;
     int Scope() const;
-    // "确认": false when the operator cancelled the question or a value was refused.
+    // "确认": false when a value was refused or the operator cancelled the question.
     bool Confirm();
 
 private:

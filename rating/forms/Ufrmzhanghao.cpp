@@ -6,7 +6,7 @@
 #include "platform/db/UADODataSet.h"
 #include "platform/db/UField.h"
 #include "rating/UFenZu.h"
-#include "rating/Udmodule.h"
+#include "rating/URatingDataSets.h"
 #include "ui/UDBGridEh.h"
 
 #include <QHBoxLayout>
@@ -18,18 +18,18 @@ namespace {
 constexpr TqvColumnSpec kZhangHaoColumns[] = {{"Account", "帐号", 160}, {"AccountUser", "帐号用户", 200}};
 }
 
-Tfrmzhanghao::Tfrmzhanghao(QWidget *owner) : QDialog(owner, Qt::Tool)
+Tfrmzhanghao::Tfrmzhanghao(QWidget *owner)
+    : QDialog(owner, Qt::Tool), m_accounts(NewPhoneAccountTable()),
+      m_source(std::make_unique<TDataSource>(m_accounts.get()))
 {
     setObjectName(QStringLiteral("frmzhanghao"));
     setWindowTitle(QStringLiteral("设置电话帐号"));
     setSizeGripEnabled(true);
-    TADOTable *t = dmodule->tbtelzhanghao.get();
-    t->Close();
-    t->SetIndexFieldNames(QStringLiteral("Account"));
+    TADOTable *t = m_accounts.get();
     DBGrid1 = new TDBGridEh(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->SetOptions(DBGrid1->Options() | dgMultiSelect);
-    DBGrid1->SetDataSource(dmodule->dstelzhanghao.get());
+    DBGrid1->SetDataSource(m_source.get());
     AddGridColumns(DBGrid1, kZhangHaoColumns);
     auto *buttons = new QHBoxLayout;
     for (const char *b : {"btnAdd", "btnApply", "btnCancel", "btnDelete", "btnClose"}) {
@@ -52,14 +52,13 @@ Tfrmzhanghao::Tfrmzhanghao(QWidget *owner) : QDialog(owner, Qt::Tool)
                        {"btnCancel", "取消", "", [t](QWidget *) { t->Cancel(); }},
                        {"btnDelete", "删除", "", [this](QWidget *) { DeleteSelected(); }},
                        {"btnClose", "关闭", "", [this](QWidget *) { reject(); }}});
-    TDataSource *source = dmodule->dstelzhanghao.get();
-    m_oldStateChange = source->OnStateChange;
-    source->OnStateChange = [this](TDataSource *s) {
-        if (m_oldStateChange)
-            m_oldStateChange(s);
-        StateChange();
-    };
+    m_source->OnStateChange = [this](TDataSource *) { StateChange(); };
     t->Open();
+    // "增加" stays: only "删除", "应用" and "取消" follow the rows.
+    KeepGridButtons(this, t,
+                    {.Delete = findChild<QPushButton *>(QStringLiteral("btnDelete")),
+                     .Apply = findChild<QPushButton *>(QStringLiteral("btnApply")),
+                     .Cancel = findChild<QPushButton *>(QStringLiteral("btnCancel"))});
     StateChange();
     resize(420, 460);
     CreateTraceInfo(this);
@@ -67,30 +66,20 @@ Tfrmzhanghao::Tfrmzhanghao(QWidget *owner) : QDialog(owner, Qt::Tool)
 
 Tfrmzhanghao::~Tfrmzhanghao()
 {
-    if (dmodule)
-        dmodule->dstelzhanghao->OnStateChange = m_oldStateChange;
+    m_source->OnStateChange = nullptr;
     DBGrid1->SetDataSource(nullptr);
 }
 
 void Tfrmzhanghao::StateChange()
 {
-    TADOTable *t = dmodule->tbtelzhanghao.get();
-    const TDataSetState state = t->State();
-    if (state == dsBrowse) {
+    TADOTable *t = m_accounts.get();
+    if (t->State() == dsBrowse)
         StatusPanel1->setText(QString::number(t->RecordCount()));
-        findChild<QPushButton *>(QStringLiteral("btnDelete"))->setEnabled(true);
-        findChild<QPushButton *>(QStringLiteral("btnApply"))->setEnabled(false);
-        findChild<QPushButton *>(QStringLiteral("btnCancel"))->setEnabled(false);
-    } else if (state == dsEdit || state == dsInsert) {
-        findChild<QPushButton *>(QStringLiteral("btnDelete"))->setEnabled(false);
-        findChild<QPushButton *>(QStringLiteral("btnApply"))->setEnabled(true);
-        findChild<QPushButton *>(QStringLiteral("btnCancel"))->setEnabled(true);
-    }
 }
 
 int Tfrmzhanghao::DeleteSelected()
 {
-    TADOTable *t = dmodule->tbtelzhanghao.get();
+    TADOTable *t = m_accounts.get();
     if (!t->Active() || t->IsEmpty())
         return 0;
     TBookmarkListEh &selected = DBGrid1->SelectedRows();
@@ -113,13 +102,12 @@ int Tfrmzhanghao::DeleteSelected()
 
 void Tfrmzhanghao::done(int result)
 {
-    TADOTable *t = dmodule->tbtelzhanghao.get();
+    TADOTable *t = m_accounts.get();
     if (t->Active()) {
         t->First();
         t->Close();
     }
-    if (const auto &reload = SubsystemLinks().ReloadJfSettings)
-        reload();
+    SubsystemLinks().ReloadJfSettings();
     QDialog::done(result);
 }
 

@@ -1,11 +1,12 @@
 #pragma once
 // The phone-account window Tfrmzhanghao ("设置电话帐号"): the codes of tel_zhanghao with their holders,
-// edited in a grid over the data module's tbtelzhanghao; the selected rows deleted after one question
+// edited in a grid over a table of its own (URatingDataSets.h); the selected rows deleted after one question
 // (rating's DeletePhoneAccounts, one transaction). Closing makes the call-record chain reload its settings.
 #include <QDialog>
 #include <memory>
 
 class QLabel;
+class TADOTable;
 class TDBGridEh;
 class TDataSource;
 
@@ -24,7 +25,8 @@ protected:
 
 private:
     void StateChange();
-    std::function<void(TDataSource *)> m_oldStateChange;
+    std::unique_ptr<TADOTable> m_accounts;
+    std::unique_ptr<TDataSource> m_source; // after its table
 };
 
 // NPhoneAccount: the account window, modal.

@@ -1,9 +1,10 @@
 #pragma once
 // The fixture of the cashier's window tests on SQLite ("Db/…") and PostgreSQL ("Pg/…"): the hotel's stay
-// fixture plus an in-house stay of a guest, a goods picker that hands over a fixed item, a driver for the
-// modal dialogs the windows open, the balloon's last text, and grabbing windows to PNG.
+// fixture plus an in-house stay of a guest, a goods picker that hands over a fixed item of the goods store, a driver
+// for the modal dialogs the windows open, the balloon's last text, and grabbing windows to PNG.
 #include "cashier/forms/UfrmAddLvKeXiaoFei.h"
 #include "hotel/URoomOption.h"
+#include "tests/cashier/FrontDeskStandIns.h"
 #include "tests/cashier/GrabToFolder.h"
 #include "tests/hotel/StayDbFixture.h"
 #include "ui/html/UqvBalloonHintMgr.h"
@@ -42,14 +43,26 @@ protected:
         ware.UnitPrice = 12.5;
         ware.TaxRate = 5.4;
         ware.UnitCost = 6.0;
+        // The item is in the goods store, as one picked at the desk is.
+        TqvSqlParams goods;
+        goods.Add("no", false, ftBoolean);
+        Exec("insert into xfKindSet (kindId, WareKind) values (2, '酒水')");
+        Exec("insert into xfDetailSet (kindId, WareKind, WareId, WareCode, WareName, UnitName, UnitPrice, TaxRate, "
+             "UnitCost, BeWareHouse) values (2, '酒水', 31, 'JS031', '青岛啤酒', '瓶', 12.5, 5.4, 6, :no)",
+             goods);
         SetSelectWare([this](QWidget *, TxfDetail &item, bool, QPoint) {
             item = ware;
             return true;
         });
+        savedLinks = HotelWindowLinks();
+        OfferNoFrontDeskPanels();
+        linksSaved = true;
     }
     void TearDown() override
     {
         SetSelectWare(nullptr);
+        if (linksSaved)
+            HotelWindowLinks() = savedLinks;
         StayDbTest::TearDown();
     }
 
@@ -100,4 +113,8 @@ protected:
 
     TRoomOption stay;
     TxfDetail ware;
+
+private:
+    THotelWindowLinks savedLinks;
+    bool linksSaved = false;
 };

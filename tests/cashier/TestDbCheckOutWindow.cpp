@@ -291,7 +291,8 @@ TEST_P(CheckOutWindow, AnEntryOfAnotherDeskAfterSettlingIsNotCheckedOutUnseen)
     OtherDeskAdds("101", 24.5, 300);
 
     Click(f, "tbnSanKeJieZhang");
-    EXPECT_EQ(Prompt().LastError(), QStringLiteral("101 房间的消费、押金或换房记录在结算后有变动，请重新结算费用。"));
+    EXPECT_EQ(Prompt().LastError(),
+              QStringLiteral("101 房间的消费、押金、换房或话单记录在结算后有变动，请重新结算费用。"));
     EXPECT_EQ(Count("select count(*) from LvKeJieZhangJiLu"), 0);
     EXPECT_EQ(Count("select count(*) from RuZhuDengJi"), 1);
     EXPECT_EQ(RoomState("101"), 1);
@@ -503,7 +504,8 @@ TEST_P(CheckOutWindow, AnEntryOfAnotherDeskAfterSettlingTheTeamIsNotCheckedOutUn
     OtherDeskAdds("202", 30, 150);
 
     Click(f, "tbnTuanDuiAllJieZhang");
-    EXPECT_EQ(Prompt().LastError(), QStringLiteral("202 房间的消费、押金或换房记录在结算后有变动，请重新结算费用。"));
+    EXPECT_EQ(Prompt().LastError(),
+              QStringLiteral("202 房间的消费、押金、换房或话单记录在结算后有变动，请重新结算费用。"));
     EXPECT_EQ(Count("select count(*) from RuZhuDengJi"), 2);
     EXPECT_EQ(Count("select count(*) from LvKeJieZhangJiLu"), 0);
     EXPECT_EQ(Count("select count(*) from TuanDuiHuiYiJieZhangJiLu"), 0);

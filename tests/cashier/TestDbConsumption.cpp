@@ -1,12 +1,15 @@
 // The consumption list of a stay and its entry dialog on SQLite and PostgreSQL: an item picked from the
 // goods list is entered, stored with the stay's total and made current by its own key; bad amounts are
-// refused at the field with the input kept; a stay checked out by another desk gets no item.
+// refused at the field with the input kept; a stay checked out by another desk gets no item; the goods item
+// is taken as it is when the entry is stored, and a delete of it by another desk waits or is waited for.
 #include "tests/cashier/CashierStayFixture.h"
 
 #include "cashier/forms/UfrmLvKeXiaoFei.h"
 #include "cashier/forms/UfrmYaJinJiLu.h"
 #include "platform/db/UADODataSet.h"
+#include "tests/hotel/SecondDesk.h"
 #include "ui/UDBGridEh.h"
+#include "warehouse/UxfDetail.h"
 
 #include <QAction>
 #include <QDateEdit>
@@ -14,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 #include <QToolButton>
 
 class ConsumptionWindows : public CashierStayTest {
@@ -24,6 +28,17 @@ protected:
         TqvSqlParams p;
         p.Add("djlsh", 11, ftInteger);
         return Float("select qtFei from RuZhuDengJi where djlsh = :djlsh", p);
+    }
+    // Two of the picked goods item for the stay, as the entry dialog leaves them for the list to store.
+    TQiTaShouFei TwoBeers() const
+    {
+        TQiTaShouFei item;
+        item.AssignStay(stay);
+        item.AssignWare(ware);
+        item.UnitCount = 2;
+        item.xfMoney = 25.0;
+        item.RegTime = At("2024-03-01 20:00:00");
+        return item;
     }
     // Fills the open entry dialog: the goods item, the count, then confirms.
     static void Enter(QWidget *modal, const QString &count, const QString &price = QString())
@@ -159,6 +174,30 @@ TEST_P(ConsumptionWindows, BadInputIsRefusedAtTheFieldWithTheInputKeptAndNothing
     EXPECT_TRUE(Prompt().errors.front().contains(QStringLiteral("由系统保留使用")));
 }
 
+// The quantity and the price typed over what is selected in them, by real keys: Ctrl+A then "-3" gives a
+// quantity of -3 (not -13), and a field tabbed into (its text selected) takes "-5" as -5 (not -512.50).
+TEST_P(ConsumptionWindows, AQuantityOrPriceTypedOverTheSelectionReplacesIt)
+{
+    TQiTaShouFei item;
+    item.AssignStay(stay);
+    TfrmAddLvKeXiaoFei dialog(nullptr, item);
+    dialog.btnSelWare->click();
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    ASSERT_EQ(dialog.EditCount->text(), QStringLiteral("1"));
+    dialog.EditCount->setFocus();
+    QTest::keyClick(dialog.EditCount, Qt::Key_End);
+    QTest::keyClick(dialog.EditCount, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(dialog.EditCount, QStringLiteral("-3"));
+    EXPECT_EQ(dialog.EditCount->text(), QStringLiteral("-3"));
+    dialog.EditUnitName->setFocus();
+    QTest::keyClick(dialog.EditUnitName, Qt::Key_Tab); // into the price, its text selected
+    ASSERT_TRUE(dialog.EditUnitPrice->hasFocus());
+    QTest::keyClicks(dialog.EditUnitPrice, QStringLiteral("-5"));
+    EXPECT_EQ(dialog.EditUnitPrice->text(), QStringLiteral("-5"));
+    EXPECT_EQ(dialog.lblXfMoney->text(), QStringLiteral("￥15.00"));
+}
+
 TEST_P(ConsumptionWindows, AStayCheckedOutByAnotherDeskGetsNoItemAndTheClerkIsTold)
 {
     TfrmLvKeXiaoFei form(nullptr, stay);
@@ -169,6 +208,56 @@ TEST_P(ConsumptionWindows, AStayCheckedOutByAnotherDeskGetsNoItemAndTheClerkIsTo
     ASSERT_EQ(Prompt().errors.size(), 1u);
     EXPECT_EQ(Prompt().errors.front(), QStringLiteral("8101 房间已经不在入住房间中，不能再登记消费。"));
     EXPECT_EQ(form.tbqitashoufei->RecordCount(), 0);
+}
+
+TEST_P(ConsumptionWindows, AGoodsItemIsTakenAsItIsWhenTheConsumptionIsStored)
+{
+    TfrmLvKeXiaoFei form(nullptr, stay);
+    // Picked, then renamed by another desk before the entry is stored: the item's name of now is stored.
+    Exec("update xfDetailSet set WareName = '青岛纯生', UnitName = '听' where WareId = 31");
+    OnModal([](QWidget *m) { Enter(m, QStringLiteral("2")); }, &form);
+    form.tbnAppend->trigger();
+    EXPECT_TRUE(Prompt().errors.empty()) << (Prompt().errors.empty() ? "" : Prompt().errors.front().toStdString());
+    EXPECT_EQ(
+        Int("select count(*) from QiTaShouFei where WareId = 31 and xfMingCheng = '青岛纯生' and UnitName = '听'"), 1);
+
+    // Picked, then deleted by another desk (before any consumption named it): refused, nothing stored.
+    Exec("delete from QiTaShouFei");
+    Exec("delete from xfDetailSet where WareId = 31");
+    OnModal([](QWidget *m) { Enter(m, QStringLiteral("2")); }, &form);
+    form.tbnAppend->trigger();
+    EXPECT_EQ(Items(), 0);
+    ASSERT_EQ(Prompt().errors.size(), 1u);
+    EXPECT_EQ(Prompt().errors.front(), QStringLiteral("商品 '青岛啤酒' 已经被删除，请重新选择商品。"));
+}
+
+TEST_P(ConsumptionWindows, AConsumptionWaitsForADeleteOfItsGoodsItemAndIsRefused)
+{
+    TQiTaShouFei item = TwoBeers();
+    TSecondDesk secondDesk;
+    QvTransaction([&] {
+        DeleteWare(ware.WareId); // deleted, not yet committed
+        secondDesk.Start([&] { item.Insert(true); });
+        EXPECT_TRUE(secondDesk.SeenWaiting()) << "the consumption did not wait for the delete";
+    });
+    EXPECT_EQ(secondDesk.Finish(), QStringLiteral("商品 '青岛啤酒' 已经被删除，请重新选择商品。"));
+    EXPECT_EQ(Items(), 0);
+    EXPECT_DOUBLE_EQ(StayTotal(), 0.0);
+}
+
+TEST_P(ConsumptionWindows, AGoodsItemIsNotDeletedUnderAConsumptionBeingStored)
+{
+    TQiTaShouFei item = TwoBeers();
+    TSecondDesk secondDesk;
+    QvTransaction([&] {
+        item.Insert(true); // stored, not yet committed
+        secondDesk.Start([&] { DeleteWare(ware.WareId); });
+        EXPECT_TRUE(secondDesk.SeenWaiting()) << "the delete did not wait for the consumption";
+    });
+    EXPECT_EQ(secondDesk.Finish(),
+              QStringLiteral("商品 '青岛啤酒' 的标识符已经在商品管理业务或旅客消费记录中使用，不允许删除。"));
+    EXPECT_EQ(Items(), 1);
+    EXPECT_EQ(Int("select count(*) from xfDetailSet where WareId = 31"), 1);
 }
 
 VEXO_HOTEL_DB_SUITE(ConsumptionWindows);

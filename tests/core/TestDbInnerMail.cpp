@@ -193,7 +193,7 @@ TEST_P(DbInnerMail, RefusedDraftsSayWhyAndStoreNothing)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text.toStdString());
-        const TqvMailRefusal refusal = CheckMailDraft(c.draft);
+        const TqvRefusal refusal = CheckMailDraft(c.draft);
         EXPECT_EQ(refusal.Control, QLatin1String(c.control));
         EXPECT_EQ(refusal.Text, c.text);
         try {
@@ -411,7 +411,7 @@ TEST_P(DbInnerMail, RepliesAndResendsStartFromTheMail)
     EXPECT_EQ(resend.mailRecvBy, QStringLiteral("所有操作员"));
     EXPECT_EQ(resend.mailSendRange, msrAllOperators);
     EXPECT_EQ(resend.mailInfo, mail.mailInfo);
-    EXPECT_TRUE(CheckMailDraft(resend).Ok());
+    EXPECT_FALSE(CheckMailDraft(resend).IsRefused());
 
     QStringList list;
     FillMailRecipients(msrPerson, list);
@@ -494,6 +494,18 @@ TEST_P(DbInnerMail, StartingStoppingAndAskingAreSafeInAnyOrder)
 TEST_P(DbInnerMail, StoppingNeverWaitsForTheMainThreadAndAGoneWindowGetsNothing)
 {
     Receive(kZhang, QStringLiteral("没人看的"));
+    // How many checks the mail threads finish while another thread runs one whole check of its own: a
+    // sign that a stopped or destroyed thread ran none in that time.
+    const auto checksBesidesAnotherThreadsCheck = [] {
+        const int before = TqvInnerMailThread::CheckCountOfAllThreads();
+        TqvInnerMailThread other;
+        other.SetIntervalMs(3600 * 1000);
+        other.Start(nullptr);
+        other.CheckNow();
+        EXPECT_TRUE(MailWaitFor([&] { return other.CheckCount() == 1; }, 10000));
+        other.Stop();
+        return TqvInnerMailThread::CheckCountOfAllThreads() - before - other.CheckCount();
+    };
     auto window = std::make_unique<MailTarget>();
     TqvInnerMailThread &mailThread = Thread(3600 * 1000);
     mailThread.Start(window.get());
@@ -504,23 +516,38 @@ TEST_P(DbInnerMail, StoppingNeverWaitsForTheMainThreadAndAGoneWindowGetsNothing)
     while (mailThread.CheckCount() < 1 && timer.elapsed() < 10000)
         QThread::msleep(5);
     ASSERT_EQ(mailThread.CheckCount(), 1);
-    // ... and the stop returns at once, with the notice still waiting for the main thread.
+    // ... and the stop returns at once, with the notice still waiting for the main thread; the thread
+    // has ended and checks no more, even when asked (below).
     timer.restart();
     mailThread.Stop();
     EXPECT_LT(timer.elapsed(), 2000);
+    EXPECT_TRUE(mailThread.IsStopped());
     EXPECT_TRUE(window->notices.empty());
     // The window goes before the notice is served: nothing reaches it, nothing breaks.
     window.reset();
     QCoreApplication::processEvents();
+    mailThread.CheckNow();
+    EXPECT_EQ(checksBesidesAnotherThreadsCheck(), 0);
+    EXPECT_EQ(mailThread.CheckCount(), 1);
 
-    // The thread object itself going with a notice pending is just as safe.
+    // The thread object itself going with a notice pending (and a check asked for) is just as safe: its
+    // destructor stops it as quickly, the pending notice reaches nobody and no check runs after it.
+    int delivered = 0;
+    QObject receiver;
+    QObject::connect(&mailThread, &TqvInnerMailThread::NewMail, &receiver, [&delivered] { ++delivered; });
     mailThread.Start(nullptr);
     mailThread.CheckNow();
     timer.restart();
     while (mailThread.CheckCount() < 2 && timer.elapsed() < 10000)
         QThread::msleep(5);
+    ASSERT_EQ(mailThread.CheckCount(), 2);
+    mailThread.CheckNow();
+    timer.restart();
     thread.reset();
+    EXPECT_LT(timer.elapsed(), 2000);
     QCoreApplication::processEvents();
+    EXPECT_EQ(delivered, 0);
+    EXPECT_EQ(checksBesidesAnotherThreadsCheck(), 0);
 }
 
 // --- Two workstations in two processes ----------------------------------------------------------------------

@@ -41,7 +41,8 @@ TEST_P(DbStartup, FreshProgramFolderGetsCompleteSchemaAndAdministratorLogsIn)
     g_SqlFunc->QueryStrings("select strPassword from GuanLiYuan", "strPassword", stored);
     ASSERT_EQ(stored.size(), 1);
     EXPECT_TRUE(stored.first().startsWith("$pbkdf2-sha256$"));
-    EXPECT_FALSE(stored.first().contains("abc", Qt::CaseInsensitive));
+    // The salt and hash are random text that may hold any three letters; the password itself is never the value.
+    EXPECT_NE(stored.first().compare(QStringLiteral("abc"), Qt::CaseInsensitive), 0);
 }
 
 TEST_P(DbStartup, UpgradeTwiceChangesNothing)

@@ -15,6 +15,12 @@
 // SQLite its connection in SQLite's busy handler, asking for the database's write lock. Either is a
 // positive sign, never a pause: SeenWaiting fails when the second desk finishes first or is not seen
 // waiting within the time-out.
+//
+// Only PostgreSQL proves a lock. On SQLite every write transaction begins with BEGIN IMMEDIATE, which takes
+// the database's one write lock, so a second desk that begins a write transaction while the first holds one
+// waits whatever rows, tables or advisory locks the code takes: there the test shows only that the second
+// desk's work is ordered after the first's. A race test whose point is a lock therefore runs on both back
+// ends (VEXO_HOTEL_DB_SUITE) and must fail on PostgreSQL when that lock is taken out of the code.
 #include "core/UdmConnect.h"
 #include "core/Uqvsqlfunc.h"
 #include "platform/Exception.h"

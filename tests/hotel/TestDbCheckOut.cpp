@@ -3,6 +3,7 @@
 #include "capture/format/Uqvhdgsclasses.h"
 #include "hotel/UAgreeReward.h"
 #include "hotel/UTeamTotals.h"
+#include "rating/UHuaDanStore.h"
 #include "tests/hotel/SecondDesk.h"
 #include "tests/hotel/StayDbFixture.h"
 
@@ -30,11 +31,24 @@ protected:
     }
     static QString Moved(const QString &room)
     {
-        return QStringLiteral("%1 房间的消费、押金或换房记录在结算后有变动，请重新结算费用。").arg(room);
+        return QStringLiteral("%1 房间的消费、押金、换房或话单记录在结算后有变动，请重新结算费用。").arg(room);
     }
     static QString TeamMoved(const QString &team)
     {
-        return QStringLiteral("接待对象：%1 的消费、押金、换房或返点在结算后有变动，请重新结算费用。").arg(team);
+        return QStringLiteral("接待对象：%1 的消费、押金、换房、话单或返点在结算后有变动，请重新结算费用。").arg(team);
+    }
+    // A call of the room's phone as the capture side stores it (rated, through the call store).
+    static void StoreCall(const QString &room, double money, const QDateTime &start = At("2024-05-02 09:00:00"))
+    {
+        TRatedHd call;
+        call.m_zj = QStringLiteral("8") + room;
+        call.m_bj = QStringLiteral("02012345678");
+        call.m_qssj = start;
+        call.m_strThsc = QStringLiteral("00:01:00");
+        call.m_hdKind = hkGuoJi;
+        call.m_huafei = money;
+        call.User.UserName = room;
+        TqvHuaDanStore().StoreOne(call);
     }
     // The room's in-house stay as stored.
     TRoomOption InHouse(const QString &room)
@@ -243,16 +257,16 @@ TEST_P(CheckOut, ABillThatMovedAfterSettlingIsNotStored)
     struct Case {
         const char *what;
         std::function<void(TRoomOption &)> meanwhile;
-        double qtFei, YaJin, hfFei; // as settled again
+        double qtFei, YaJin, hfFei, dhFei; // as settled again
     };
     const Case cases[] = {
-        {"consumption", [](TRoomOption &s) { AddConsumption(s, 25); }, 25, 0, 0},
-        {"deposit", [](TRoomOption &s) { AddDeposit(s, 300); }, 0, 300, 0},
+        {"consumption", [](TRoomOption &s) { AddConsumption(s, 25); }, 25, 0, 0, 0},
+        {"deposit", [](TRoomOption &s) { AddDeposit(s, 300); }, 0, 300, 0, 0},
         {"room change",
          [this](TRoomOption &s) {
              InsertRoomChange(s.djlsh, "100", At("2024-05-01 09:00:00"), At("2024-05-01 14:00:00"), 1, 150, 40);
          },
-         0, 0, 40},
+         0, 0, 40, 0},
         {"total read back after another desk's item",
          [this](TRoomOption &s) {
              AddConsumption(s, 25);
@@ -260,7 +274,9 @@ TEST_P(CheckOut, ABillThatMovedAfterSettlingIsNotStored)
              p.Add("d", s.djlsh, ftInteger);
              s.qtFei = Float("select qtFei from RuZhuDengJi where djlsh = :d", p); // jzMoney and YingBu stale
          },
-         25, 0, 0},
+         25, 0, 0, 0},
+        // A call made before the check-out time and stored after the bill was settled.
+        {"phone call", [](TRoomOption &s) { StoreCall(s.RoomNum, 12.5); }, 0, 0, 0, 12.5},
     };
     int n = 0;
     for (const Case &c : cases) {
@@ -275,7 +291,7 @@ TEST_P(CheckOut, ABillThatMovedAfterSettlingIsNotStored)
         EXPECT_EQ(RoomState(room), 1);
 
         stay.CalcCharges(true, At("2024-05-02 11:00:00"));
-        EXPECT_DOUBLE_EQ(stay.YingBu, 180 + c.qtFei + c.hfFei - c.YaJin);
+        EXPECT_DOUBLE_EQ(stay.YingBu, 180 + c.qtFei + c.hfFei + c.dhFei - c.YaJin);
         stay.CheckOut();
         TRoomOption stored;
         stored.LoadByDjlsh(stay.djlsh, "LvKeJieZhangJiLu");
@@ -283,6 +299,7 @@ TEST_P(CheckOut, ABillThatMovedAfterSettlingIsNotStored)
         EXPECT_DOUBLE_EQ(stored.qtFei, c.qtFei);
         EXPECT_DOUBLE_EQ(stored.YaJin, c.YaJin);
         EXPECT_DOUBLE_EQ(stored.hfFei, c.hfFei);
+        EXPECT_DOUBLE_EQ(stored.dhFei, c.dhFei);
         EXPECT_DOUBLE_EQ(stored.YingBu, stay.YingBu);
     }
 }
@@ -305,6 +322,8 @@ TEST_P(CheckOut, ATeamBillThatMovedAfterSettlingIsNotStored)
          false},
         {"rebate approved",
          [this](TRoomOption &leaving, TRoomOption &) { InsertReward(leaving.Tuandui_id, "VIP", 0, 2); }, false},
+        {"call of the room leaving", [](TRoomOption &leaving, TRoomOption &) { StoreCall(leaving.RoomNum, 8); }, true},
+        {"call of a room staying", [](TRoomOption &, TRoomOption &staying) { StoreCall(staying.RoomNum, 8); }, false},
     };
     int n = 0;
     for (const Case &c : cases) {
@@ -342,6 +361,7 @@ TEST_P(CheckOut, ATeamBillThatMovedAfterSettlingIsNotStored)
         EXPECT_DOUBLE_EQ(stored.YaJin, SumTeamDeposits(id));
         EXPECT_DOUBLE_EQ(stored.qtFei, SumTeamOtherCharges(id));
         EXPECT_DOUBLE_EQ(stored.AgreeReward, SumTeamRewardDeduction(id, QStringLiteral("VIP")));
+        EXPECT_DOUBLE_EQ(stored.dhFei, SumTeamPhoneCharges(id));
         EXPECT_DOUBLE_EQ(stored.YingBu, stored.jzMoney - stored.YaJin - stored.AgreeReward);
     }
 }
@@ -407,6 +427,62 @@ TEST_P(CheckOut, ATeamCheckOutWaitsForADepositAndRefusesTheOldBill)
     EXPECT_TRUE(IsStayInHouse(stay.djlsh));
     EXPECT_EQ(Count("select count(*) from TuanDuiHuiYiJieZhangJiLu"), 0);
     EXPECT_DOUBLE_EQ(SumTeamDeposits(7), 500.0);
+}
+
+// A call of the room being stored while the bill is confirmed. When the call's store is first, the check-out
+// waits for it and then refuses the old bill; when the check-out is first, the store waits and the call is
+// stored after the stay left (the record keeps the settled bill). A team's check-out waits for a call of a
+// room leaving, and of a room staying, the same way.
+TEST_P(CheckOut, ACheckOutAndACallAtOnce)
+{
+    for (const char *room : {"101", "102", "103", "104"})
+        InsertRoom(QString::fromLatin1(room));
+    {
+        SCOPED_TRACE("the call first");
+        TRoomOption stay = Settled("101");
+        TSecondDesk checkOut;
+        QvTransaction([&] {
+            StoreCall("101", 12);
+            checkOut.Start([&] { stay.CheckOut(); });
+            EXPECT_TRUE(checkOut.SeenWaiting()) << "the check-out did not wait for the call";
+        });
+        EXPECT_EQ(checkOut.Finish(), Moved("101"));
+        EXPECT_TRUE(IsStayInHouse(stay.djlsh));
+        EXPECT_FALSE(IsStayCheckedOut(stay.djlsh));
+    }
+    {
+        SCOPED_TRACE("the check-out first");
+        TRoomOption stay = Settled("102");
+        TSecondDesk store;
+        QvTransaction([&] {
+            stay.CheckOut();
+            store.Start([&] { StoreCall("102", 12); });
+            EXPECT_TRUE(store.SeenWaiting()) << "the call's store did not wait for the check-out";
+        });
+        EXPECT_EQ(store.Finish(), QString());
+        TRoomOption stored;
+        stored.LoadByDjlsh(stay.djlsh, "LvKeJieZhangJiLu");
+        ASSERT_EQ(stored.djlsh, stay.djlsh);
+        EXPECT_DOUBLE_EQ(stored.dhFei, 0.0);
+        EXPECT_EQ(Count("select count(*) from gjhd where UserName = '102'"), 1);
+    }
+    InsertTeam(7, "会议团");
+    TRoomOption leaving = Settled("103", 7), staying = Settled("104", 7);
+    for (const TRoomOption *called : {&leaving, &staying}) {
+        SCOPED_TRACE(called == &leaving ? "a call of the team's room leaving" : "a call of the team's room staying");
+        TTuanDuiInfo team = SettledTeam(7);
+        TqvStrItems<TRoomOption> list;
+        list.Add("103", InHouse("103"));
+        TSecondDesk checkOut;
+        QvTransaction([&] {
+            StoreCall(called->RoomNum, 6);
+            checkOut.Start([&] { team.CheckOutRooms(list); });
+            EXPECT_TRUE(checkOut.SeenWaiting()) << "the team's check-out did not wait for the call";
+        });
+        EXPECT_EQ(checkOut.Finish(), called == &leaving ? Moved("103") : TeamMoved(QStringLiteral("会议团")));
+        EXPECT_EQ(CountTeamInHouseRooms(7), 2);
+        EXPECT_EQ(CountTeamCheckedOutRooms(7), 0);
+    }
 }
 
 TEST_P(CheckOut, RecomputingACheckedOutStay)

@@ -1,5 +1,6 @@
 // Undo of a check-out, the settlement columns of settled records and the removal of what hangs on a deleted
 // check-out record; two desks undoing the same stay at once.
+#include "hotel/UHuanFangJiLu.h"
 #include "tests/hotel/SecondDesk.h"
 #include "tests/hotel/StayDbFixture.h"
 
@@ -112,6 +113,60 @@ TEST_P(UndoCheckOut, TeamRowComesBackOnce)
     EXPECT_EQ(Int("select count(*) from RuZhuDengJi where jzDanWei = '某公司'"), 2);
     EXPECT_EQ(Int("select count(*) from TuanDuiHuiYiDengJi where jzDanWei = '某公司'"), 1);
     EXPECT_EQ(Int("select count(*) from TuanDuiHuiYiJieZhangJiLu where jzDanWei = '某公司'"), 1);
+}
+
+// An undone check-out brings the stay back with its old check-in time. The guest who had the room meanwhile
+// (checked out since, or moved to another room) paid for the calls of that time: they are not on the
+// returned stay's bill again, also not the call at the very second that guest arrived. Every call of the
+// room is on exactly one bill; the later guest's bill stays as it was.
+TEST_P(UndoCheckOut, AnUndoneStayPaysOnlyForItsOwnCalls)
+{
+    SetPolicy(0, 0);
+    struct Case {
+        const char *what;
+        bool nextGuestMoved; // else checked out
+    };
+    for (const Case c : {Case{"the next guest checked out", false}, Case{"the next guest moved to 102", true}}) {
+        SCOPED_TRACE(c.what);
+        for (const char *table : {"RuZhuDengJi", "LvKeJieZhangJiLu", "HuanFangJiLu", "FangJianSheZhi", "gjhd"})
+            Exec(QStringLiteral("delete from %1").arg(QLatin1String(table)));
+        InsertRoom("101");
+        InsertRoom("102");
+        QDateTime now = dmConnect->GetServerTime();
+        now = now.addMSecs(-now.time().msec());
+        InsertCall("gjhd", "101", At("2024-05-01 20:00:00"), 1); // the returned stay's, before it left
+        TRoomOption returned = CheckedOut("101", 3.0);
+        TRoomOption next = NewStay("101", now.addSecs(-2 * 3600));
+        CheckIn(next);
+        InsertCall("gjhd", "101", next.djTime, 2);           // at the second the next guest came
+        InsertCall("gjhd", "101", now.addSecs(-90 * 60), 4); // the next guest's
+        const QDateTime leftAt = now.addSecs(-3600);
+        if (c.nextGuestMoved) {
+            ChangeStayRoom(next, "102", 180, leftAt, QStringLiteral("前台"), 0);
+        } else {
+            next.CalcCharges(true, leftAt);
+            next.jzYuan = QStringLiteral("收银员");
+            next.CheckOut();
+        }
+        InsertCall("gjhd", "101", now.addSecs(-30 * 60), 8); // nobody's but the returned stay's, now in house
+        returned.UndoCheckOut();
+
+        TRoomOption stay;
+        stay.LoadByDjlsh(returned.djlsh, "RuZhuDengJi");
+        ASSERT_EQ(stay.djTime, At("2024-05-01 14:00:00"));
+        stay.CalcCharges(true, now);
+        EXPECT_DOUBLE_EQ(stay.dhFei, 1 + 8);
+        // What the next guest paid for its time in 101.
+        TqvSqlParams p;
+        p.Add("d", next.djlsh, ftInteger);
+        const double paid = c.nextGuestMoved ? Float("select DianHuaFei from HuanFangJiLu where RegNumber = :d", p)
+                                             : Float("select dhFei from LvKeJieZhangJiLu where djlsh = :d", p);
+        EXPECT_DOUBLE_EQ(paid, 2 + 4);
+        EXPECT_DOUBLE_EQ(stay.dhFei + paid, Float("select sum(callMoney) from gjhd"));
+        // A room change of the returned stay carries the same phone charges of 101.
+        TRoomOption moving = stay;
+        EXPECT_DOUBLE_EQ(CalcRoomChangeFigures(moving, now) - moving.zsFei, 1 + 8);
+    }
 }
 
 TEST_P(UndoCheckOut, TwoDesksUndoTheSameStay)

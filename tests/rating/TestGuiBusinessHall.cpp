@@ -226,7 +226,7 @@ TEST_P(BusinessHall, StatisticsCountAndTotalTheShiftDayOrSpanOfOneOperatorOrAll)
         EXPECT_TRUE(Child<QRadioButton>(&w, c.radio)->isChecked());
         Click(&w, "sbtnChaXun");
         ASSERT_TRUE(w.ResultOpen());
-        EXPECT_EQ(Column(module->query.get(), "LSH"), c.lsh);
+        EXPECT_EQ(Column(w.Rows(), "LSH"), c.lsh);
         EXPECT_EQ(w.Count(), c.lsh.size());
         EXPECT_NEAR(w.Total(), c.total, 1e-9);
         const QString summary = w.Option().CxTiaoJian;
@@ -242,15 +242,140 @@ TEST_P(BusinessHall, StatisticsCountAndTotalTheShiftDayOrSpanOfOneOperatorOrAll)
     EXPECT_EQ(Told(), QStringList({"请先查询话单!", "请先查询话单!"}));
 }
 
+// Times typed with keys into the fields' sections: a night shift from 22:00 to 06:00 is asked for as it is typed
+// and counts the night (no field holds "从" to "至"); the record query takes a "从" later than its "至" and finds
+// nothing.
+TEST_P(BusinessHall, ANightShiftTypedFrom22To06CountsTheNight)
+{
+    const auto typeInto = [](QDateTimeEdit *field, QDateTimeEdit::Section section, const char *keys) {
+        field->setFocus();
+        field->setSelectedSection(section);
+        QTest::keyClicks(field, keys);
+        Pump();
+    };
+    {
+        TfrmYYTHuaFeiTongJi w(nullptr, false);
+        w.show();
+        QApplication::setActiveWindow(&w);
+        Child<QDateEdit>(&w, "DatePickerDangBan")->setDate(QDate(2024, 3, 4));
+        auto *from = Child<QTimeEdit>(&w, "TimePickerFrom");
+        auto *to = Child<QTimeEdit>(&w, "TimePickerTo");
+        typeInto(to, QDateTimeEdit::HourSection, "060000");
+        typeInto(from, QDateTimeEdit::HourSection, "220000");
+        EXPECT_EQ(from->text(), "22:00:00");
+        EXPECT_EQ(to->text(), "06:00:00");
+        EXPECT_TRUE(Child<QRadioButton>(&w, "RadioButtonDangBan")->isChecked());
+        MouseClick(&w, "sbtnChaXun");
+        ASSERT_TRUE(w.ResultOpen());
+        EXPECT_EQ(Column(w.Rows(), "LSH"), QStringList{"5"});
+        EXPECT_NEAR(w.Total(), 3.40, 1e-9);
+        EXPECT_TRUE(
+            w.Option().CxTiaoJian.contains(QStringLiteral("当班时间:  从 2024-03-04 22:00:00 至 2024-03-05 06:00:00")))
+            << w.Option().CxTiaoJian.toStdString();
+    }
+    TfrmYYTliushuihaochaxun w(nullptr, false);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    auto *from = Child<QDateTimeEdit>(&w, "DateTimePickerFrom");
+    auto *to = Child<QDateTimeEdit>(&w, "DateTimePickerTo");
+    from->setDateTime(At("2024-03-04 22:00:00"));
+    to->setDateTime(At("2024-03-05 23:00:00"));
+    typeInto(to, QDateTimeEdit::HourSection, "06");
+    EXPECT_EQ(to->dateTime(), At("2024-03-05 06:00:00"));
+    MouseClick(&w, "sbtnChaXun");
+    EXPECT_EQ(Column(w.Rows(), "LSH"), QStringList{"5"});
+    typeInto(from, QDateTimeEdit::DaySection, "05"); // now later than "至"
+    EXPECT_EQ(from->dateTime(), At("2024-03-05 22:00:00"));
+    EXPECT_FALSE(w.ResultOpen());
+    MouseClick(&w, "sbtnChaXun");
+    EXPECT_TRUE(w.ResultOpen());
+    EXPECT_EQ(Column(w.Rows(), "LSH"), QStringList());
+}
+
+// Tab goes through the chosen statistics' own fields and then to 查询话单: after the shift's end time it does
+// not enter 当日统计's date (which would pick 当日统计 and drop the shift). The arrow keys change the choice, and
+// Tab then goes through the new choice's fields.
+TEST_P(BusinessHall, TabAfterTheShiftsEndGoesToTheQueryButtonAndKeepsTheShift)
+{
+    TfrmYYTHuaFeiTongJi w(nullptr, false);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    // Tab (or Shift+Tab) until the focus leaves the control it is in: a date field takes Tab through its
+    // parts first.
+    const auto tab = [](bool back = false) {
+        QWidget *from = QApplication::focusWidget();
+        for (int i = 0; i < 8 && QApplication::focusWidget() == from; ++i) {
+            QTest::keyClick(from, Qt::Key_Tab, back ? Qt::ShiftModifier : Qt::NoModifier);
+            Pump();
+        }
+        return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+    };
+    auto *shift = Child<QRadioButton>(&w, "RadioButtonDangBan");
+    auto *to = Child<QTimeEdit>(&w, "TimePickerTo");
+    QTest::mouseClick(to, Qt::LeftButton, Qt::NoModifier, QPoint(8, to->height() / 2));
+    Pump();
+    ASSERT_TRUE(shift->isChecked()) << "entering the end time picks the shift";
+    to->setSelectedSection(QDateTimeEdit::HourSection);
+    QTest::keyClicks(to, "060000");
+    EXPECT_EQ(tab(), "sbtnChaXun");
+    EXPECT_TRUE(shift->isChecked()) << "Tab dropped the shift";
+    EXPECT_EQ(to->text(), "06:00:00");
+    EXPECT_EQ(tab(true), "TimePickerTo");
+
+    // From the operator: the chosen choice, its fields, the query button.
+    Child<QComboBox>(&w, "ComboBoxCZY")->setFocus();
+    QStringList order;
+    for (int i = 0; i < 5; ++i)
+        order << tab();
+    EXPECT_EQ(order,
+              QStringList({"RadioButtonDangBan", "DatePickerDangBan", "TimePickerFrom", "TimePickerTo", "sbtnChaXun"}));
+    EXPECT_TRUE(shift->isChecked());
+
+    // Down on the choice takes 当日统计; Tab then reaches its date and goes on to the query button.
+    shift->setFocus();
+    QTest::keyClick(shift, Qt::Key_Down);
+    Pump();
+    EXPECT_TRUE(Child<QRadioButton>(&w, "RadioButtonDangRi")->isChecked());
+    order.clear();
+    for (int i = 0; i < 2; ++i)
+        order << tab();
+    EXPECT_EQ(order, QStringList({"DatePickerDangRi", "sbtnChaXun"}));
+    EXPECT_TRUE(Child<QRadioButton>(&w, "RadioButtonDangRi")->isChecked());
+}
+
+// Both windows' heads read in the program's language from the start, and read the same after a query.
+TEST_P(BusinessHall, TheRecordHeadsReadInChineseBeforeTheFirstQuery)
+{
+    const QStringList heads = {"流水号",   "操作员",       "主叫号码", "电话用户", "被叫号码",
+                               "被叫地点", "起始日期时间", "通话时长", "收费系数", "话费"};
+    const auto shown = [](TDBGridEh *grid) {
+        QStringList titles;
+        for (const auto &c : grid->Columns())
+            titles << c->Title.Caption();
+        return titles;
+    };
+    TfrmYYTHuaFeiTongJi statistics(nullptr, false);
+    TfrmYYTliushuihaochaxun records(nullptr, false);
+    EXPECT_EQ(shown(statistics.DBGridEh1), heads);
+    EXPECT_EQ(shown(records.DBGridEh1), heads);
+    Grab(&statistics, Png("statistics-empty"), QSize(1000, 560));
+    Grab(&records, Png("record-query-empty"), QSize(1000, 520));
+    Click(&statistics, "sbtnChaXun");
+    Click(&records, "sbtnChaXun");
+    ASSERT_TRUE(statistics.ResultOpen() && records.ResultOpen());
+    EXPECT_EQ(shown(statistics.DBGridEh1), heads);
+    EXPECT_EQ(shown(records.DBGridEh1), heads);
+}
+
 TEST_P(BusinessHall, StatisticsPrintOutsMatchTheResultOnScreen)
 {
     QString sheet;
     int receipts = 0;
     QString receiptLsh;
     HdReportLinks().PreviewYingYeTingTongJi = [&](QWidget *, TDHCXOption &o) { sheet = o.CxTiaoJian; };
-    HdReportLinks().PreviewYYTLiuShuiHuaDan = [&](QWidget *) {
+    HdReportLinks().PreviewYYTLiuShuiHuaDan = [&](QWidget *, TDataSet *records) {
         ++receipts;
-        receiptLsh = module->query->FieldByName("LSH")->AsString();
+        receiptLsh = records->FieldByName("LSH")->AsString();
     };
     TfrmYYTHuaFeiTongJi w(nullptr, false);
     Child<QDateEdit>(&w, "DatePickerDangRi")->setDate(QDate(2024, 3, 5));
@@ -260,8 +385,8 @@ TEST_P(BusinessHall, StatisticsPrintOutsMatchTheResultOnScreen)
     TColumnEh *money = w.DBGridEh1->FieldColumns("callMoney");
     ASSERT_NE(money, nullptr);
     w.DBGridEh1->OnTitleClick(money);
-    EXPECT_EQ(Column(module->query.get(), "LSH"), QStringList({"6", "7"}));
-    module->query->Last();
+    EXPECT_EQ(Column(w.Rows(), "LSH"), QStringList({"6", "7"}));
+    w.Rows()->Last();
     Click(&w, "sbtnMingXi");
     EXPECT_EQ(receipts, 1);
     EXPECT_EQ(receiptLsh, "7");
@@ -276,11 +401,11 @@ TEST_P(BusinessHall, StatisticsPrintOutsMatchTheResultOnScreen)
     Click(&w, "sbtnTongJi");
     EXPECT_EQ(Told(), QStringList{"请先查询话单!"});
     EXPECT_EQ(receipts, 1);
-    // Closing the window closes the shared query.
+    // Closing the window closes its result.
     Click(&w, "sbtnChaXun");
-    EXPECT_TRUE(module->query->Active());
+    EXPECT_TRUE(w.Rows()->Active());
     w.close();
-    EXPECT_FALSE(module->query->Active());
+    EXPECT_FALSE(w.Rows()->Active());
 }
 
 TEST_P(BusinessHall, RecordQueryBySerialNumberStartTimeAndPhone)
@@ -293,7 +418,7 @@ TEST_P(BusinessHall, RecordQueryBySerialNumberStartTimeAndPhone)
     EXPECT_EQ(phone->itemText(0), "所有营业厅电话");
     auto *from = Child<QSpinBox>(&w, "CSpinEdit1");
     auto *to = Child<QSpinBox>(&w, "CSpinEdit2");
-    auto lsh = [&] { return Column(module->query.get(), "LSH"); };
+    auto lsh = [&] { return Column(w.Rows(), "LSH"); };
 
     // "从" alone queries one serial number: its change is copied into "至".
     from->setValue(3);
@@ -327,7 +452,7 @@ TEST_P(BusinessHall, RecordQueryBySerialNumberStartTimeAndPhone)
     Click(&w, "sbtnChaXun");
     EXPECT_EQ(lsh(), QStringList({"4", "5", "6"}));
     int receipts = 0;
-    HdReportLinks().PreviewYYTLiuShuiHuaDan = [&](QWidget *) { ++receipts; };
+    HdReportLinks().PreviewYYTLiuShuiHuaDan = [&](QWidget *, TDataSet *) { ++receipts; };
     Click(&w, "sbtnMingXi");
     EXPECT_EQ(receipts, 1);
 }
@@ -347,7 +472,7 @@ TEST_P(BusinessHall, PayPhonesAreAddedAndRemovedByAdministratorsAndTheirPrintSty
         return r;
     };
     EXPECT_EQ(rows(), QStringList{"8802|√打印收据"});
-    TADOTable *users = module->tbjixiangpeizhi.get();
+    TDataSet *users = w->Users();
 
     // Nobody logged in is no administrator: the phone is not added.
     ASSERT_TRUE(users->Locate("PhoneNum", "8801"));

@@ -16,6 +16,7 @@
 #include "rating/forms/UfrmJiXiangPeiZhi.h"
 #include "rating/forms/UfrmPhoneService.h"
 #include "rating/forms/UfrmSheZhiFeiLv.h"
+#include "rating/forms/UfrmYingYeTingDianHua.h"
 #include "rating/forms/UfrmYouHuiSheZhi.h"
 #include "rating/forms/Ufrmmianfeijuxiang.h"
 #include "tests/frontdesk/ContextMenuProbe.h"
@@ -29,8 +30,10 @@
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -161,7 +164,7 @@ TEST_P(CallSetup, ATariffACoefficientAndAPhoneUserEnteredInTheWindowsRateACall)
     {
         TfrmJiXiangPeiZhi w(nullptr, false);
         Click(&w, "sbtnNew");
-        TDataSet *users = module->tbjixiangpeizhi.get();
+        TDataSet *users = w.Users();
         ASSERT_EQ(users->State(), dsInsert);
         EXPECT_FALSE(Child<QPushButton>(&w, "sbtnNew")->isEnabled());
         Set(users, "PhoneNum", "8101");
@@ -242,7 +245,7 @@ TEST_P(CallSetup, TheTariffWindowRefusesBadRowsAtTheFieldAndClosesOnlyWhenEveryC
     for (int i = 0; i < 5; ++i)
         g_SqlFunc->ExecSql(QStringLiteral("insert into MrFeiLv (AreaCode, strDaiMa) values ('%1', 'IP1')").arg(i));
     pages->setCurrentIndex(4);
-    EXPECT_EQ(module->tbmrfeilv->RecordCount(), 3);
+    EXPECT_EQ(w.ActiveDataSet()->RecordCount(), 3);
     QStringList names;
     g_SqlFunc->QueryStrings("select AreaCode from MrFeiLv order by id", "AreaCode", names);
     EXPECT_EQ(names, QStringList({"国际默认", "国内默认", "普通市话"}));
@@ -270,6 +273,114 @@ TEST_P(CallSetup, TheTariffWindowRefusesBadRowsAtTheFieldAndClosesOnlyWhenEveryC
     EXPECT_EQ(Told(Prompt()), QStringList{"请选择要删除的记录，Ctrl键+鼠标左键可选多项。"});
     EXPECT_TRUE(w.close());
     EXPECT_EQ(reloads, 1);
+}
+
+// The tariff codes typed with real keys: while GN1's 其它附加 is being edited, "增加" stores GN1 and starts the
+// new row, the new row is the one marked, and what is typed next is the new row's (not GN1's, nor that of
+// the trunk-account code zhtm below it). A pending row that is refused stays, and no row is begun.
+TEST_P(CallSetup, WhatIsTypedAfterAddingATariffCodeGoesIntoTheNewRow)
+{
+    g_SqlFunc->ExecSql("insert into FeiLvDaiMa (strDaiMa, sdSeconds, sdJCMS, sdFeiLv, JCMS, FeiLv, qtFJ) "
+                       "values ('GN1', 180, 180, 0.6, 60, 0.3, 5)");
+    g_SqlFunc->ExecSql("insert into FeiLvDaiMa (strDaiMa, sdSeconds, sdJCMS, sdFeiLv, JCMS, FeiLv, qtFJ) "
+                       "values ('zhtm', 0, 60, 0, 60, 0.1, 0)");
+    const auto codes = [] {
+        QStringList rows;
+        TADOQuery q(dmConnect->ADOConnection.get());
+        q.SQL.SetText("select * from FeiLvDaiMa order by strDaiMa");
+        q.Open();
+        for (; !q.Eof(); q.Next()) {
+            QStringList row{q.FieldByName("strDaiMa")->AsString().trimmed()};
+            for (const char *f : {"sdSeconds", "sdJCMS", "sdFeiLv", "JCMS", "FeiLv", "qtFJ"})
+                row << QString::number(q.FieldByName(f)->AsFloat());
+            rows << row.join('|');
+        }
+        return rows;
+    };
+    const QStringList before = codes();
+    TfrmSheZhiFeiLv w(nullptr, false);
+    w.resize(1200, 600);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    Child<QTabWidget>(&w, "PageControl1")->setCurrentIndex(5); // tariff codes
+    TDBGridEh *grid = w.DBGridFeiLvDaiMa;
+    TDataSet *ds = w.ActiveDataSet();
+    grid->setFocus();
+    ClickCell(grid, 0, "qtFJ"); // GN1
+    TypeKeys("8");
+    ASSERT_EQ(ds->State(), dsEdit);
+    MouseClick(&w, "tbnNew");
+    ASSERT_EQ(ds->State(), dsInsert) << "增加 began no row";
+    EXPECT_EQ(grid->SelectedRows().Count(), 0);
+    EXPECT_EQ(grid->currentIndex().row(), ds->CurrentRow()); // the row marked is the new one
+    TypeKeys("571\t120\t60\t0.5\t60\t0.3");
+    MouseClick(&w, "tbnApply");
+    EXPECT_EQ(ds->State(), dsBrowse);
+    EXPECT_EQ(codes().join(' '),
+              QStringList({"571|120|60|0.5|60|0.3|0", before[0].section('|', 0, 5) + "|8", before[1]}).join(' '));
+
+    // A pending row that is refused stays for correction, its refusal told; no row is begun.
+    ClickCell(grid, 0, "sdJCMS"); // GN1
+    TypeKeys("0");
+    Prompt().told.clear();
+    MouseClick(&w, "tbnNew");
+    EXPECT_EQ(ds->State(), dsEdit);
+    EXPECT_EQ(Told(Prompt()), QStringList{"\"首段 秒数/次\" 不能为 0"});
+    EXPECT_EQ(ds->RecordCount(), 3);
+    MouseClick(&w, "tbnCancel");
+    Grab(&w, Png("tariffs-codes"));
+    EXPECT_TRUE(w.close());
+}
+
+// The selected rows go together, in one transaction of the record operation; each window works on rows of
+// its own, so closing one leaves another window's rows as they were.
+TEST_P(CallSetup, SelectedTariffRowsAndPhoneUsersAreDeletedTogetherAndEachWindowKeepsItsOwnRows)
+{
+    for (const TArea &a : {Area("010", QStringLiteral("北京"), "GN1"), Area("020", QStringLiteral("广州"), "GN1"),
+                           Area("021", QStringLiteral("上海"), "GN1")})
+        InsertArea("GnFeiLv", a);
+    g_SqlFunc->ExecSql("insert into FeiLvDaiMa (strDaiMa, sdJCMS, JCMS) values ('GN1', 60, 60)");
+    {
+        TfrmSheZhiFeiLv w(nullptr, false);
+        Child<QTabWidget>(&w, "PageControl1")->setCurrentIndex(1); // domestic
+        TDataSet *areas = w.ActiveDataSet();
+        areas->First();
+        w.DBGridGjGnBd->SelectedRows().SetCurrentRowSelected(true);
+        areas->Last();
+        w.DBGridGjGnBd->SelectedRows().SetCurrentRowSelected(true);
+        Prompt().answers = {false};
+        EXPECT_FALSE(w.DeleteSelectedTariffRows());
+        EXPECT_EQ(g_SqlFunc->CountRows("GnFeiLv"), 3);
+        EXPECT_TRUE(w.DeleteSelectedTariffRows());
+        EXPECT_EQ(Prompt().questions.back(), "真的要删除选定的记录吗？");
+        QStringList left;
+        g_SqlFunc->QueryStrings("select AreaCode from GnFeiLv", "AreaCode", left);
+        EXPECT_EQ(left, QStringList{"020"});
+        EXPECT_EQ(areas->RecordCount(), 1);
+        EXPECT_EQ(Child<QLabel>(&w, "StatusCount")->text(), "1");
+        EXPECT_EQ(w.DBGridGjGnBd->SelectedRows().Count(), 0);
+        EXPECT_TRUE(w.close());
+    }
+    for (const char *phone : {"8001", "8002", "8003"})
+        InsertUser(User(phone, QString::fromLatin1(phone).right(3), QStringLiteral("客房部"), ""));
+    auto *users = new TfrmJiXiangPeiZhi(nullptr, false);
+    TfrmYingYeTingDianHua hall(nullptr, false);
+    users->Users()->First();
+    users->DBGridJxUsers->SelectedRows().SetCurrentRowSelected(true);
+    users->Users()->Last();
+    users->DBGridJxUsers->SelectedRows().SetCurrentRowSelected(true);
+    EXPECT_TRUE(users->DeleteClick());
+    QStringList left;
+    g_SqlFunc->QueryStrings("select PhoneNum from JiXiangPeiZhi", "PhoneNum", left);
+    EXPECT_EQ(left, QStringList{"8002"});
+    EXPECT_EQ(users->Users()->RecordCount(), 1);
+    EXPECT_EQ(Child<QLabel>(users, "StatusPanel1")->text(), "1");
+    // The hall window's rows are its own: they stay until it reads them again, and closing the phone-user
+    // window does not close them.
+    EXPECT_EQ(hall.Users()->RecordCount(), 3);
+    EXPECT_TRUE(users->close()); // deletes itself
+    EXPECT_TRUE(hall.Users()->Active());
+    EXPECT_EQ(hall.DBGridPhoneUser->Model()->rowCount(), 3);
 }
 
 TEST_P(CallSetup, CoefficientsRefuseBandsEndingBeforeTheyStartAndTake29February)
@@ -321,7 +432,7 @@ TEST_P(CallSetup, PhoneUsersRefuseAUsedExtensionIgnoringCaseAndControlCharacters
     TPhoneUser u = User("A801", "801", QStringLiteral("客房部"), "", true, 0);
     InsertUser(u);
     TfrmJiXiangPeiZhi w(nullptr, false);
-    TDataSet *users = module->tbjixiangpeizhi.get();
+    TDataSet *users = w.Users();
     struct Case {
         const char *phone;
         const char *name;
@@ -373,6 +484,130 @@ TEST_P(CallSetup, PhoneUsersRefuseAUsedExtensionIgnoringCaseAndControlCharacters
     EXPECT_FALSE(menu->actions().at(3 + 6)->isEnabled()); // "sbtnApply": nothing being edited
 }
 
+// A new phone user includes the surcharges (话费含附加), as a new phone user and the table's default have it:
+// shown so from the start, and stored so whether the row is applied as it is or its department is picked
+// (which stores the row), for the first row and the next ones, on both back ends.
+TEST_P(CallSetup, ANewPhoneUserIncludesTheSurchargesFromTheStart)
+{
+    TfrmJiXiangPeiZhi w(nullptr, false);
+    w.PickDept = [](QString &dept) {
+        dept = QStringLiteral("客房部");
+        return true;
+    };
+    TDataSet *users = w.Users();
+    int i = 0;
+    for (const char *phone : {"8101", "8102", "8103", "8104"}) {
+        SCOPED_TRACE(phone);
+        Click(&w, "sbtnNew");
+        ASSERT_EQ(users->State(), dsInsert);
+        EXPECT_EQ(users->FieldByName("BeAddFee")->DisplayText(), "√");
+        Set(users, "PhoneNum", phone);
+        Set(users, "UserName", "801");
+        if (i++ % 2 == 0) {
+            Set(users, "Dept", "前台");
+            Click(&w, "sbtnApply");
+        } else {
+            w.DBGridJxUsers->SetSelectedField(users->FieldByName("Dept"));
+            w.DoubleClick();
+        }
+        EXPECT_EQ(users->State(), dsBrowse);
+    }
+    QStringList fees;
+    g_SqlFunc->QueryStrings(
+        Sql("select PhoneNum || ':' || coalesce(BeAddFee, -1) as r from JiXiangPeiZhi order by PhoneNum",
+            "select PhoneNum || ':' || coalesce(BeAddFee::int, -1) as r from JiXiangPeiZhi order by PhoneNum"),
+        "r", fees);
+    EXPECT_EQ(fees, QStringList({"8101:1", "8102:1", "8103:1", "8104:1"}));
+}
+
+// 话费含附加 turns over on one click into its tick box and is stored by 应用; a double click turns it over once.
+TEST_P(CallSetup, TheSurchargeTickBoxTurnsOverOnOneClick)
+{
+    InsertUser(User("8001", "001", QStringLiteral("客房部"), "", true, 0));
+    InsertUser(User("8002", "002", QStringLiteral("客房部"), "", false, 0));
+    TfrmJiXiangPeiZhi w(nullptr, false);
+    w.resize(1100, 500);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    TDataSet *users = w.Users();
+    const auto stored = [this] {
+        QStringList fees;
+        g_SqlFunc->QueryStrings(
+            Sql("select PhoneNum || ':' || BeAddFee as r from JiXiangPeiZhi order by PhoneNum",
+                "select PhoneNum || ':' || BeAddFee::int as r from JiXiangPeiZhi order by PhoneNum"),
+            "r", fees);
+        return fees.join(' ');
+    };
+    int services = 0;
+    w.EditServices = [&services](TPhoneUser &) { return ++services, false; };
+    ClickCell(w.DBGridJxUsers, 1, "BeAddFee");
+    EXPECT_EQ(users->State(), dsEdit);
+    EXPECT_TRUE(users->FieldByName("BeAddFee")->AsBoolean());
+    MouseClick(&w, "sbtnApply");
+    EXPECT_EQ(users->State(), dsBrowse);
+    EXPECT_EQ(stored(), "8001:1 8002:1");
+
+    // A double click as delivered (press, release, double-click press, release): once, and no services.
+    QWidget *cells = w.DBGridJxUsers->viewport();
+    const QPoint at =
+        w.DBGridJxUsers
+            ->visualRect(w.DBGridJxUsers->Model()->index(0, w.DBGridJxUsers->FieldColumns("BeAddFee")->Index()))
+            .center();
+    QTest::mouseClick(cells, Qt::LeftButton, Qt::NoModifier, at);
+    QMouseEvent second(QEvent::MouseButtonDblClick, at, cells->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                       Qt::NoModifier);
+    QApplication::sendEvent(cells, &second);
+    QTest::mouseRelease(cells, Qt::LeftButton, Qt::NoModifier, at);
+    Pump();
+    MouseClick(&w, "sbtnApply");
+    EXPECT_EQ(stored(), "8001:0 8002:1");
+    EXPECT_EQ(services, 0);
+    Grab(&w, Png("phoneusers-ticks"));
+}
+
+// Straight after 增加用户 the digits typed open the editor in the cell marked (the frozen 电话号码, over it and
+// visible), Tab takes them and goes on to 用户名称, and 应用 stores the row.
+TEST_P(CallSetup, ANewPhoneUserIsTypedIntoTheMarkedCellAndTabGoesOnToTheName)
+{
+    TfrmJiXiangPeiZhi w(nullptr, false);
+    w.resize(1100, 500);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    TDataSet *users = w.Users();
+    MouseClick(&w, "sbtnNew");
+    ASSERT_EQ(users->State(), dsInsert);
+    TDBGridEh *grid = w.DBGridJxUsers;
+    const int phoneColumn = grid->FieldColumns("PhoneNum")->Index();
+    EXPECT_EQ(grid->currentIndex().column(), phoneColumn);
+    TypeKeys("8101");
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr) << "no cell editor took the digits";
+    EXPECT_EQ(editor->text(), "8101");
+    // The editor shows where the marked cell shows: what is drawn at its middle is the editor itself.
+    const QPoint middle = editor->mapTo(&w, editor->rect().center());
+    EXPECT_EQ(w.childAt(middle), editor) << "the editor is covered by "
+                                         << (w.childAt(middle)
+                                                 ? qPrintable(w.childAt(middle)->metaObject()->className())
+                                                 : "nothing");
+    QTableView *frozen = grid->FrozenView();
+    ASSERT_NE(frozen, nullptr);
+    const QRect marked(frozen->viewport()->mapTo(&w, frozen->visualRect(grid->currentIndex()).topLeft()),
+                       frozen->visualRect(grid->currentIndex()).size());
+    EXPECT_TRUE(marked.contains(middle)) << "the editor is not in the cell the grid marks";
+    SaveGrab(&w, Png("phoneuser-typing"));
+
+    TypeKeys("\t");
+    EXPECT_EQ(users->FieldByName("PhoneNum")->AsString(), "8101");
+    EXPECT_EQ(grid->currentIndex().column(), grid->FieldColumns("UserName")->Index()) << "Tab did not go on";
+    TypeKeys("801");
+    users->FieldByName("Dept")->SetAsString(QStringLiteral("客房部")); // picked, never typed (its own test)
+    MouseClick(&w, "sbtnApply");
+    EXPECT_EQ(users->State(), dsBrowse);
+    QStringList rows;
+    g_SqlFunc->QueryStrings("select PhoneNum || '/' || UserName as r from JiXiangPeiZhi", "r", rows);
+    EXPECT_EQ(rows, QStringList{"8101/801"});
+}
+
 TEST_P(CallSetup, ExtensionServicesSetTheSelectedRowsInOneGo)
 {
     for (const char *phone : {"8001", "8002", "8003"})
@@ -411,15 +646,15 @@ TEST_P(CallSetup, ExtensionServicesSetTheSelectedRowsInOneGo)
     // A row refused on the way: no row is changed, the rows are read again, the refusal is told.
     g_SqlFunc->ExecSql("update JiXiangPeiZhi set WakeTime = null");
     g_SqlFunc->ExecSql(QStringLiteral("update JiXiangPeiZhi set UserName = '00\t2' where PhoneNum = '8002'"));
-    RefreshDataSet(module->tbjixiangpeizhi.get());
+    RefreshDataSet(w.Users());
     w.DBGridJxUsers->SelectedRows().SelectAll();
     Prompt().told.clear();
     EXPECT_FALSE(w.PhoneServiceClick());
     ASSERT_EQ(Told(Prompt()), QStringList{"用户名称不能含有控制字符。"});
     EXPECT_EQ(Prompt().told[0].icon, TqvMsgIcon::Warning);
     EXPECT_EQ(g_SqlFunc->QueryInt("select count(*) from JiXiangPeiZhi where WakeTime is not null"), 0);
-    EXPECT_EQ(module->tbjixiangpeizhi->State(), dsBrowse);
-    EXPECT_EQ(module->tbjixiangpeizhi->RecordCount(), 3);
+    EXPECT_EQ(w.Users()->State(), dsBrowse);
+    EXPECT_EQ(w.Users()->RecordCount(), 3);
 }
 
 TEST_P(CallSetup, TheFreeDirectionWindowPostsANewRowOnClosingAndRefusesWithoutTheRight)
@@ -490,7 +725,7 @@ TEST_P(CallSetup, TheQueryWindowFindsCallsByRoomPeriodAndNumber)
     auto *value = Child<QComboBox>(&w, "ComboBoxValue");
     Child<QDateEdit>(&w, "DatePickerFrom")->setDate(QDate(2024, 3, 4));
     Child<QDateEdit>(&w, "DatePickerTo")->setDate(QDate(2024, 3, 4));
-    auto rows = [&] { return module->query->Active() ? module->query->RecordCount() : -1; };
+    auto rows = [&] { return w.Rows()->Active() ? w.Rows()->RecordCount() : -1; };
 
     // By room (user name) over one day: both ends of the day are in, the next day is out.
     field->setCurrentIndex(field->findText("用户名称"));
@@ -523,7 +758,7 @@ TEST_P(CallSetup, TheQueryWindowFindsCallsByRoomPeriodAndNumber)
                          << QStringList(w.Option().Params.keys()).join(",").toStdString() << " | "
                          << w.Option().Params.value("CxValue").toString().toStdString() << " | "
                          << w.Option().time2.toString().toStdString();
-    EXPECT_EQ(module->query->FieldByName("callNum")->AsString(), "88%6_66");
+    EXPECT_EQ(w.Rows()->FieldByName("callNum")->AsString(), "88%6_66");
     // A quote is a character like any other.
     value->setCurrentText("8' or '1'='1");
     ASSERT_TRUE(w.Query());

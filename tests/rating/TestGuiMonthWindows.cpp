@@ -6,6 +6,8 @@
 // management window; phone accounts edited; the deletion of listed calls bounded by the rows listed.
 #include "tests/rating/MonthTestFixture.h"
 
+#include "tests/rating/GuiTestHelpers.h"
+
 #include "core/ULoginUser.h"
 #include "core/UqvSubsystemLinks.h"
 #include "platform/db/UField.h"
@@ -19,6 +21,7 @@
 #include "rating/forms/UfrmZhangHaoTongJi.h"
 #include "rating/forms/Ufrmzhanghao.h"
 #include "ui/UDBGridEh.h"
+#include "ui/Uqvcontrolsfunc.h"
 #include "ui/html/UqvBalloonHintMgr.h"
 
 #include <QCheckBox>
@@ -290,7 +293,7 @@ TEST_P(GuiMonth, PhoneAccountsAddedAndTheSelectedOnesDeletedAfterOneQuestion)
     SubsystemLinks().ReloadJfSettings = [&] { ++reloads; };
     {
         Tfrmzhanghao w;
-        TDataSet *t = module->tbtelzhanghao.get();
+        TDataSet *t = w.DBGrid1->DataSet();
         EXPECT_EQ(w.StatusPanel1->text(), "3");
         Click(&w, "btnAdd");
         EXPECT_FALSE(Child<QPushButton>(&w, "btnDelete")->isEnabled());
@@ -328,6 +331,9 @@ TEST_P(GuiMonth, AMonthSettledByHandTwiceQueriedAndPrinted)
     {
         TfrmAddYueTongJi dialog(nullptr, proposed);
         EXPECT_EQ(proposed.Yue, QDate::currentDate().month()); // today's month proposed
+        dialog.show();
+        QCoreApplication::processEvents();
+        EXPECT_GE(dialog.width(), CaptionRoom(&dialog)) << "the title \"新增或重新计算月统计\" is cut";
         Child<QSpinBox>(&dialog, "CSpinEditAddNian")->setValue(2024);
         Choose(Child<QComboBox>(&dialog, "ComboBoxAddYue"), "2");
         Grab(&dialog, Png("addmonth"));
@@ -416,20 +422,36 @@ TEST_P(GuiMonth, MonthlyRulesChangedAndReinitialisedInTheManagementWindow)
     EXPECT_EQ(Child<QLabel>(&w, "tbnTitle")->text(), "电话号码：8002 的月统计记录");
     Grab(&w, Png("manage"));
 
-    // Editing: a rent that is no number is refused at its edit; a day of 31 is saved as 28.
+    // Editing: a rent that is no number is refused at its edit before anything is asked; a day of 31 is
+    // saved as 28, and the dialog says so where it is typed.
     w.EditRule = [&](TfrmYueTongJiRule &d) {
         EXPECT_EQ(d.windowTitle(), "修改月统计规则");
         EXPECT_FALSE(d.DateTimePickerInit->isEnabled());
-        Grab(&d, Png("rule"));
-        d.EditYueZuJin->setText("十元");
+        auto *note = Child<QLabel>(&d, "LabelRiNote");
+        d.show();
+        EXPECT_EQ(d.EditRi->text(), "31"); // the phone's day as stored: it is saved as 28
+        EXPECT_TRUE(note->isVisible());
+        struct Day {
+            const char *typed, *note;
+        } days[] = {{"31", "结算日为1到28日，将按28日结算。"}, {"", "结算日为1到28日，将按21日结算。"}, {"15", ""}};
+        for (const Day &day : days) {
+            d.EditRi->setText(QString::fromUtf8(day.typed));
+            EXPECT_EQ(note->text(), QString::fromUtf8(day.note)) << day.typed;
+            EXPECT_EQ(note->isVisible(), *day.note != 0) << day.typed;
+        }
         d.EditRi->setText("31");
+        d.EditYueZuJin->setText("十元");
+        Grab(&d, Png("rule"));
+        const size_t asked = Prompt().questions.size();
+        Click(&d, "btnOk");
+        EXPECT_EQ(g_BalloonHintMgr->Balloon().Description, "月租金必须是数字。");
+        EXPECT_EQ(Prompt().questions.size(), asked); // nothing asked about a rule that cannot be saved
+        EXPECT_EQ(d.result(), 0);
+        d.EditYueZuJin->setText("12.5");
         Prompt().answers = {false};
         Click(&d, "btnOk"); // the question cancelled: the dialog stays with the values typed
         EXPECT_EQ(d.result(), 0);
-        EXPECT_EQ(d.EditYueZuJin->text(), "十元");
-        Click(&d, "btnOk");
-        EXPECT_EQ(g_BalloonHintMgr->Balloon().Description, "月租金必须是数字。");
-        d.EditYueZuJin->setText("12.5");
+        EXPECT_EQ(d.EditYueZuJin->text(), "12.5");
         Click(&d, "btnOk");
         EXPECT_EQ(Prompt().questions.back(), "确认修改该部电话的月统计规则吗？");
         return d.result() == QDialog::Accepted;
@@ -471,9 +493,7 @@ TEST_P(GuiMonth, DeletingTheWholeListSparesCallsStoredAfterTheListing)
     EXPECT_EQ(Child<QLabel>(&w, "StatusPanel1")->text(), "9");
     Grab(&w, Png("calls"));
 
-    // Nothing selected: told how to select; then the warning cancelled: no login, nothing deleted.
-    Click(&w, "tbnDelete");
-    EXPECT_EQ(Prompt().told.back().text, QStringLiteral("请选择要删除的话单，Ctrl+鼠标左键可选多项。"));
+    // Every row selected, the warning cancelled: no login, nothing deleted.
     Click(&w, "tbnSelectAll");
     Prompt().answers = {false};
     Click(&w, "tbnDelete");
@@ -481,17 +501,18 @@ TEST_P(GuiMonth, DeletingTheWholeListSparesCallsStoredAfterTheListing)
     EXPECT_EQ(logins, 0);
     EXPECT_EQ(w.List()->RecordCount(), 9);
 
-    // One row selected: exactly that call, by its id in its own table.
-    w.DBGridEh1->SelectedRows().Clear();
-    w.List()->First();
-    const qint64 firstId = w.List()->FieldByName("id")->AsLargeInt();
-    const int firstType = w.List()->FieldByName("hdType")->AsInteger();
-    w.DBGridEh1->SelectedRows().SetCurrentRowSelected(true);
+    // A plain click on a row marks it alone: exactly that call goes, by its id in its own table.
+    w.resize(1100, 620);
+    w.show();
+    ratingtest::ClickCell(w.DBGridEh1, 2, "callNum");
+    ASSERT_EQ(w.List()->CurrentRow(), 2);
+    const qint64 clickedId = w.List()->FieldByName("id")->AsLargeInt();
+    const int clickedType = w.List()->FieldByName("hdType")->AsInteger();
     EXPECT_EQ(w.Delete(), 1);
     EXPECT_EQ(logins, 1);
     EXPECT_EQ(
         g_SqlFunc->QueryInt(
-            QStringLiteral("select count(*) from %1 where id = %2").arg(HuaDanGuanLiTable(firstType)).arg(firstId)),
+            QStringLiteral("select count(*) from %1 where id = %2").arg(HuaDanGuanLiTable(clickedType)).arg(clickedId)),
         0);
     ASSERT_EQ(w.List()->RecordCount(), 8); // listed again with the same conditions
 

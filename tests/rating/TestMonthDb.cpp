@@ -55,9 +55,9 @@ TEST_P(DbMonth, ChargeStatisticsByPhoneGroupAndAccount)
     }
 
     // A group: its members, a number without a phone user included ("没有登记").
-    ASSERT_FALSE(AddFenZu(QStringLiteral("经理")));
+    ASSERT_FALSE(AddFenZu(QStringLiteral("经理")).IsRefused());
     EXPECT_EQ(AddFenZu(QStringLiteral(" 经理 ")).Text, QStringLiteral("已有该分组。"));
-    ASSERT_FALSE(AddFenZuUser(QStringLiteral("经理"), "8001"));
+    ASSERT_FALSE(AddFenZuUser(QStringLiteral("经理"), "8001").IsRefused());
     EXPECT_EQ(AddFenZuUser(QStringLiteral("经理"), "8001").Text, QStringLiteral("分组用户中已有该用户"));
     Exec("insert into groupuser (groupname, PhoneNum, UserName) values ('经理', '8004', '旧用户')", {});
     o.SetPeriod(At("2024-03-01 00:00:00"), At("2024-03-31 23:59:59"));
@@ -66,7 +66,7 @@ TEST_P(DbMonth, ChargeStatisticsByPhoneGroupAndAccount)
     EXPECT_EQ(StatRows(o), QStringList({QStringLiteral("8001|张三|前厅 gj2/35 gn0/0 bd0/0 ip1/3 pt1/1.5 =39.5"),
                                         QStringLiteral("8004|旧用户|没有登记 gj1/12 gn0/0 bd0/0 ip0/0 pt0/0 =12")}));
     // "<<" leaves exactly one member per phone user.
-    ASSERT_FALSE(AddAllPhonesToFenZu(QStringLiteral("经理")));
+    ASSERT_FALSE(AddAllPhonesToFenZu(QStringLiteral("经理")).IsRefused());
     EXPECT_EQ(FenZuPhones(QStringLiteral("经理")), QStringList({"8001", "8002", "8003"}));
     EXPECT_EQ(AddFenZuUser(QStringLiteral("无此组"), "8001").Text, QStringLiteral("请先增加分组!"));
 
@@ -133,11 +133,21 @@ TEST_P(DbMonth, MonthRecomputedTwiceGivesTheSameRows)
     TYueJieSuanQuery query{2024, 3, "PhoneNum", QStringLiteral("主叫号码"), 0, QStringLiteral("等于"), "8002", false};
     ASSERT_TRUE(RunYueJieSuanQuery(query, tables, o, first));
     EXPECT_EQ(first.PhoneNum, "8002");
+    // The bounds read as they are counted: the month ends before the settlement day (31: the last of March).
     EXPECT_EQ(o.CxTiaoJian, QStringLiteral("主叫号码等于8002   查询月份:2024年3月    结算日:31\r\n\r\n起止时间: 从 "
-                                           "2024-02-29 00:00:00 至 2024-03-31 00:00:00"));
+                                           "2024-02-29 00:00:00 至 2024-03-30 23:59:59"));
     const TYueTongJiBiaoRows sheet = YueTongJiBiaoRows(o);
     ASSERT_EQ(sheet.Rows.size(), 1u);
     EXPECT_DOUBLE_EQ(sheet.Total.LeftBuZhu, 90);
+    // Phones of different settlement days: each day with its own bounds.
+    TYueJieSuanQuery all{
+        2024, 3, "PhoneNum", QStringLiteral("主叫号码"), 1, QStringLiteral("包含"), QStringLiteral("全部电话"), true};
+    TDHCXOption both;
+    ASSERT_TRUE(RunYueJieSuanQuery(all, tables, both, first));
+    EXPECT_EQ(both.CxTiaoJian,
+              QStringLiteral("主叫号码包含全部电话   查询月份:2024年3月    结算日:21、31\r\n\r\n起止时间: 结算日21 从 "
+                             "2024-02-21 00:00:00 至 2024-03-20 23:59:59；结算日31 从 2024-02-29 00:00:00 至 "
+                             "2024-03-30 23:59:59"));
     query.Yue = 5;
     EXPECT_FALSE(RunYueJieSuanQuery(query, tables, o, first));
 

@@ -1,9 +1,11 @@
-// Phone users and the data module's tables on the database: loading and saving phone users, the checks
-// before a row of the phone-user, tariff and coefficient tables is stored, and the column set-ups.
+// Phone users and the settings tables on the database: loading and saving phone users, the checks
+// before a row of the phone-user, tariff and coefficient tables (as the windows open them) is stored, and the column
+// set-ups.
 #include "tests/rating/TestRatingDbFixture.h"
 
 #include "platform/UqvClock.h"
 #include "platform/db/UADODataSet.h"
+#include "rating/URatingDataSets.h"
 
 using namespace ratingtest;
 
@@ -114,7 +116,9 @@ TEST_P(DbPhoneUsers, BusinessHallFlagsRulesAndLookups)
 TEST_P(DbPhoneUsers, PhoneUserTableChecksAndTexts)
 {
     AddFull8001();
-    TADOTable *t = module->tbjixiangpeizhi.get();
+    TPhoneUser format;
+    const auto users = NewPhoneUserTable(format); // as the phone-user window opens it
+    TADOTable *t = users.get();
     t->Open();
     EXPECT_EQ(t->FieldByName("PhoneNum")->DisplayLabel(), QStringLiteral("电话号码"));
     EXPECT_EQ(t->FieldByName("CallRight")->DisplayLabel(), QStringLiteral("分机服务|分机等级"));
@@ -170,7 +174,8 @@ TEST_P(DbPhoneUsers, PhoneUserTableChecksAndTexts)
 TEST_P(DbPhoneUsers, TariffTableChecks)
 {
     InsertTables(FixtureTables());
-    TADOTable *codes = module->tbfeilvdaima.get();
+    const auto codeTable = NewTariffTable(TTariffTable::Codes);
+    TADOTable *codes = codeTable.get();
     codes->Open();
     EXPECT_EQ(codes->FieldByName("sdFeiLv")->DisplayLabel(), QStringLiteral("首段|费率（元/次）"));
     EXPECT_FALSE(codes->FieldByName("Id")->Visible());
@@ -213,9 +218,9 @@ TEST_P(DbPhoneUsers, TariffTableChecks)
     codes->Post();
     EXPECT_NEAR(g_SqlFunc->QueryFloat("select FeiLv from FeiLvDaiMa where strDaiMa = 'GJ'"), 0.9, 1e-9);
 
-    // The area check counts in the table its Tag names.
-    TADOTable *defaults = module->tbmrfeilv.get();
-    EXPECT_EQ(module->Tag(defaults), 4);
+    // The area check counts in the table's own rows.
+    const auto defaultTable = NewTariffTable(TTariffTable::Default);
+    TADOTable *defaults = defaultTable.get();
     defaults->Open();
     EXPECT_EQ(defaults->FieldByName("AreaCode")->DisplayLabel(), QStringLiteral("区号"));
     defaults->Append();
@@ -240,7 +245,8 @@ TEST_P(DbPhoneUsers, TariffTableChecks)
 
 TEST_P(DbPhoneUsers, CoefficientChecks)
 {
-    TADOTable *dates = module->tbriqiyouhui.get();
+    const auto dateTable = NewCoefficientTable(TCoefficientTable::Date);
+    TADOTable *dates = dateTable.get();
     dates->Open();
     EXPECT_EQ(dates->FieldByName("Yue")->DisplayLabel(), QStringLiteral("月"));
     auto fill = [&](int month, int day) {
@@ -282,7 +288,8 @@ TEST_P(DbPhoneUsers, CoefficientChecks)
     }
     dates->Cancel();
 
-    TADOTable *weeks = module->tbxinqiyouhui.get();
+    const auto weekTable = NewCoefficientTable(TCoefficientTable::Weekday);
+    TADOTable *weeks = weekTable.get();
     weeks->Open();
     for (int week : {9, -1}) {
         weeks->Append();
@@ -297,7 +304,8 @@ TEST_P(DbPhoneUsers, CoefficientChecks)
     g_SqlFunc->QueryStrings("select Week from XinQiYouHui order by id", "Week", stored);
     EXPECT_EQ(stored, QStringList({"6", "0"}));
 
-    TADOTable *bands = module->tbsjdyouhui.get();
+    const auto bandTable = NewCoefficientTable(TCoefficientTable::TimeBand);
+    TADOTable *bands = bandTable.get();
     bands->Open();
     bands->Append();
     try {

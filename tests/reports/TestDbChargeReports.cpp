@@ -117,6 +117,19 @@ TEST_P(ChargeReports, TheMonthlySheetOfAMonthSettledTwice)
     for (const char *s : {"话费月统计表", "查询月份:2024年3月", "本月剩余补助", "8001张三", "8002李四", "￥48.50",
                           "￥20.00", "￥100.00", "￥74.00", "￥105.50", "￥0.00", "制表日期:"})
         EXPECT_TRUE(text.contains(N(s))) << s << "\n" << text.toStdString();
+    // The condition keeps its lines: the settlement days (21 and 31 here) on one, the bounds of each day as
+    // they are counted below it.
+    const QStringList lines = rpttest::PdfText(dir.filePath("sheet.pdf")).split(QLatin1Char('\n'));
+    const auto lineWith = [&](const char *part) {
+        for (const QString &line : lines)
+            if (rpttest::NoSpace(line).contains(N(part)))
+                return rpttest::NoSpace(line);
+        return QString();
+    };
+    EXPECT_TRUE(lineWith("查询月份").contains(N("结算日:21、31"))) << lines.join('\n').toStdString();
+    EXPECT_FALSE(lineWith("查询月份").contains(N("起止时间"))) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lineWith("起止时间").contains(N("结算日21从2024-02-2100:00:00至2024-03-2023:59:59")))
+        << lines.join('\n').toStdString();
 }
 
 TEST_P(ChargeReports, TheLinksReachTheShowFunctions)

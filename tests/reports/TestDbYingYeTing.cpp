@@ -9,6 +9,7 @@
 #include "core/UTmpTableMgr.h"
 #include "platform/db/UADODataSet.h"
 #include "rating/UDHCXOption.h"
+#include "rating/URatingDataSets.h"
 #include "rating/UYYTTongJi.h"
 #include "reports/UpYingYeTing.h"
 #include "reports/UqvReportExport.h"
@@ -139,12 +140,12 @@ TEST_P(HallReports, ThePhoneUserListPrintsEveryUserInNumberOrderAndThePortOnlyFo
         g_SqlFunc->ExecSql(
             "update JiXiangPeiZhi set PortNum = :PortNum, YueZuJin = :YueZuJin where PhoneNum = :PhoneNum", p);
     }
-    TADOTable *users = module->tbjixiangpeizhi.get();
-    users->SetIndexFieldNames("PhoneNum");
+    TPhoneUser format;
+    const auto users = NewPhoneUserTable(format); // the phone-user window's table
     users->Open();
     users->Last();
     {
-        TpYongHuLieBiao report;
+        TpYongHuLieBiao report(users.get());
         EXPECT_EQ(report.ReportTitle, "电话用户列表");
         const QString flat = Pdf(report, "users");
         EXPECT_EQ(users->FieldByName("PhoneNum")->AsString(), "8302"); // the table's row stays
@@ -157,7 +158,7 @@ TEST_P(HallReports, ThePhoneUserListPrintsEveryUserInNumberOrderAndThePortOnlyFo
         EXPECT_TRUE(flat.contains(Squeezed("8302三零二客房部42"))) << text.toStdString();
     }
     app->ClearEditionFlags(); // not the call-billing edition: the head stays, the ports go
-    TpYongHuLieBiao report;
+    TpYongHuLieBiao report(users.get());
     const QString flat = Pdf(report, "users-noport");
     EXPECT_TRUE(flat.contains(Squeezed("端口号")));
     EXPECT_FALSE(flat.contains(Squeezed("客房部17"))) << text.toStdString();

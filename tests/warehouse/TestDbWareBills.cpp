@@ -48,18 +48,14 @@ TEST_P(WareBills, StockInRefusalsStoreNothing)
 {
     const int bills = Count("WareHouseInBill"), rows = Count("WareHouseIn");
     auto refusal = [&](const std::function<void(TWareHouseInBill &, TqvItems<TWareHouseInItem> &)> &change) {
-        TWareHouseInBill bill;
-        bill.HouseId = house1.HouseId;
-        bill.HouseName = house1.HouseName;
-        bill.ExecuteBy = QStringLiteral("李四");
-        bill.PermitBy = QStringLiteral("王五");
+        TWareHouseInBill bill = InHead(house1);
         TqvItems<TWareHouseInItem> items;
         items.Add(InRow(beer, 5, 4));
         change(bill, items);
         try {
             SaveWareHouseInBill(bill, items);
-        } catch (const EWareRefused &e) {
-            return e.Refusal.Control + QLatin1Char('|') + e.Message();
+        } catch (const EqvRefused &e) {
+            return e.Refusal().Control + QLatin1Char('|') + e.Message();
         } catch (const Exception &e) {
             return QLatin1Char('|') + e.Message();
         }
@@ -89,6 +85,42 @@ TEST_P(WareBills, StockInRefusalsStoreNothing)
     EXPECT_TRUE(failure.startsWith(QStringLiteral("|AppendToWareHouseIn()\r\n"))) << failure.toStdString();
     EXPECT_EQ(Count("WareHouseInBill"), bills);
     EXPECT_EQ(Count("WareHouseIn"), rows);
+}
+
+TEST_P(WareBills, AStockInBillTakesItsGoodsItemsAsTheyAreWhenItIsSaved)
+{
+    // 可乐 is put on a bill; meanwhile it is deleted (it has no stock rows yet): the bill is refused whole.
+    const goods::TxfDetail cola = AddWare(drinks, QStringLiteral("可乐"), QStringLiteral("罐"), 5, 2);
+    const int bills = Count("WareHouseInBill"), rows = Count("WareHouseIn");
+    TWareHouseInBill bill = InHead(house1);
+    TqvItems<TWareHouseInItem> items;
+    items.Add(InRow(water, 3, 2));
+    items.Add(InRow(cola, 5, 2));
+    DeleteWare(cola.WareId);
+    try {
+        SaveWareHouseInBill(bill, items);
+        ADD_FAILURE() << "a bill naming a deleted goods item was saved";
+    } catch (const EqvRefused &e) {
+        EXPECT_EQ(e.Refusal().Control, QStringLiteral("StringGrid1"));
+        EXPECT_EQ(e.Message(), QStringLiteral("商品 '可乐' 已经被删除，入库单没有保存。"));
+    }
+    EXPECT_EQ(Count("WareHouseInBill"), bills);
+    EXPECT_EQ(Count("WareHouseIn"), rows);
+    EXPECT_TRUE(bill.InCode.isEmpty());
+
+    // The water and its category renamed after the row was entered: the batch carries the names of now.
+    Exec("update xfDetailSet set WareName = '纯净水', UnitName = '桶', WareCode = 'W02' where WareId = " +
+         QString::number(water.WareId));
+    drinks.WareKind = QStringLiteral("酒水饮料");
+    drinks.UpdateWareKind();
+    const TWareHouseInBill saved = SaveInBill(house1, {InRow(water, 3, 2)});
+    const TWareHouseInItem batch = WareInBillSheet(saved.InCode).Items.at(0);
+    EXPECT_EQ(batch.WareId, water.WareId);
+    EXPECT_EQ(batch.WareName, QStringLiteral("纯净水"));
+    EXPECT_EQ(batch.UnitName, QStringLiteral("桶"));
+    EXPECT_EQ(batch.WareCode, QStringLiteral("W02"));
+    EXPECT_EQ(batch.kindId, drinks.kindId);
+    EXPECT_EQ(batch.WareKind, QStringLiteral("酒水饮料"));
 }
 
 TEST_P(WareBills, StockOutAcrossTwoBatchesWithTaxAndProfit)
@@ -154,8 +186,8 @@ TEST_P(WareBills, StockOutRefusalsStoreNothing)
             items.Add(r);
         try {
             SaveWareHouseOutBill(bill, items);
-        } catch (const EWareRefused &e) {
-            return e.Refusal.Control + QLatin1Char('|') + e.Message();
+        } catch (const EqvRefused &e) {
+            return e.Refusal().Control + QLatin1Char('|') + e.Message();
         } catch (const Exception &e) {
             return QLatin1Char('|') + e.Message();
         }

@@ -126,11 +126,60 @@ TEST_P(WareCatalogue, DeletesRefusedWhileInUse)
     EXPECT_EQ(Refusal([&] { DeleteKind(drinks.kindId); }),
               QStringLiteral("商品类 '饮料' 的标识符已经在商品管理业务或旅客消费记录中使用，不允许删除。"));
     DeleteWare(cola.WareId);
-    DeleteKind(snacks.kindId); // its item goes with it
-    EXPECT_EQ(Count("xfDetailSet"), 1);
-    EXPECT_EQ(Count("xfKindSet"), 1);
+    DeleteWare(cola.WareId); // gone already: nothing
+    EXPECT_EQ(Count("xfDetailSet"), 2);
     // A deleted number is not handed out again.
     EXPECT_EQ(AddWare(drinks, QStringLiteral("果汁"), QStringLiteral("瓶"), 6, 3).WareId, 4);
+}
+
+TEST_P(WareCatalogue, DeletingACategoryMovesItsItemsToUnsortedInOneTransaction)
+{
+    const TxfKind snacks = AddKind(QStringLiteral("零食"));
+    const TxfKind fruit = AddKind(QStringLiteral("水果"));
+    const TxfKind empty = AddKind(QStringLiteral("香烟"));
+    AddWare(snacks, QStringLiteral("薯片"), QStringLiteral("袋"), 8, 5);
+    AddWare(snacks, QStringLiteral("饼干"), QStringLiteral("盒"), 6, 3);
+    AddWare(fruit, QStringLiteral("苹果"), QStringLiteral("斤"), 9, 6);
+    auto kindOf = [&](const char *ware) {
+        return Text(
+            QStringLiteral("select WareKind as t from xfDetailSet where WareName = '%1'").arg(QString::fromUtf8(ware)));
+    };
+    auto kindIdOf = [&](const char *ware) {
+        return Int(QStringLiteral("select kindId from xfDetailSet where WareName = '%1'").arg(QString::fromUtf8(ware)));
+    };
+
+    // A failure at the end of the delete leaves the items where they were.
+    Exec(Sql("create trigger refuse_kind_delete before delete on xfKindSet begin select raise(abort, 'refused'); end",
+             "create function refuse_kind_delete() returns trigger language plpgsql as "
+             "'begin raise exception ''refused''; end'"));
+    if (Pg())
+        Exec("create trigger refuse_kind_delete before delete on xfKindSet for each row "
+             "execute function refuse_kind_delete()");
+    EXPECT_THROW(DeleteKind(snacks.kindId), Exception);
+    Exec(Sql("drop trigger refuse_kind_delete", "drop trigger refuse_kind_delete on xfKindSet"));
+    EXPECT_EQ(kindOf("薯片"), QStringLiteral("零食"));
+    EXPECT_EQ(Int("select count(*) from xfKindSet where WareKind = '未分类'"), 0);
+
+    // The items move to "未分类" (made the first time) and are never deleted with their category.
+    DeleteKind(snacks.kindId);
+    const int unsorted = Int("select kindId from xfKindSet where WareKind = '未分类'");
+    ASSERT_GT(unsorted, 0);
+    EXPECT_EQ(Int("select count(*) from xfKindSet where kindId = " + QString::number(snacks.kindId)), 0);
+    for (const char *ware : {"薯片", "饼干"}) {
+        EXPECT_EQ(kindIdOf(ware), unsorted) << ware;
+        EXPECT_EQ(kindOf(ware), QStringLiteral("未分类")) << ware;
+    }
+    DeleteKind(fruit.kindId); // into the same "未分类"
+    EXPECT_EQ(kindIdOf("苹果"), unsorted);
+    DeleteKind(empty.kindId); // nothing to move
+    EXPECT_EQ(Count("xfDetailSet"), 3);
+    EXPECT_EQ(Count("xfKindSet"), 1);
+
+    // "未分类" itself is not deleted while it holds items: they would have nowhere to go.
+    const QString kept = QStringLiteral("商品类 '未分类' 中还有商品，不允许删除，请先删除这些商品。");
+    EXPECT_EQ(CheckDeleteKind(unsorted).Text, kept);
+    EXPECT_EQ(Refusal([&] { DeleteKind(unsorted); }), kept);
+    EXPECT_EQ(Count("xfDetailSet"), 3);
 }
 
 TEST_P(WareCatalogue, RepairMovesHomelessItemsAndNumbersTheUnnumbered)

@@ -21,7 +21,12 @@ TEST_P(WareHouses, NumbersNamesAndStamps)
     const TWareHouse third = AddHouse(QStringLiteral(" 冷库 "));
     EXPECT_EQ(third.HouseName, QStringLiteral("冷库"));
     EXPECT_EQ(third.HouseId, 3);
-    EXPECT_EQ(Refusal([&] { AddHouse(QStringLiteral("   ")); }), QStringLiteral("请输入仓库名称。 "));
+    // A blank name is refused by the record itself with its own text (the dialog's balloon has another).
+    EXPECT_EQ(Refusal([&] { AddHouse(QStringLiteral("   ")); }), QStringLiteral("仓库名称不能为空. "));
+    TWareHouse blank = third;
+    blank.HouseName = QStringLiteral("  ");
+    EXPECT_EQ(Refusal([&] { blank.Update(third); }), QStringLiteral("仓库名称不能为空. "));
+    EXPECT_EQ(Text("select HouseName as t from WareHouseSet where HouseId = 3"), QStringLiteral("冷库"));
     EXPECT_EQ(Refusal([&] { AddHouse(QStringLiteral("冷库")); }), QStringLiteral("仓库名称： '冷库'  已经存在。  "));
     EXPECT_EQ(Count("WareHouseSet"), 3);
     const std::vector<TWareHouse> list = ListWareHouses();
@@ -77,7 +82,7 @@ TEST_P(WareHouses, DeletesRefusedWhileInUse)
     DeleteWareHouse(empty.HouseId); // gone already: nothing
     EXPECT_EQ(Count("WareHouseSet"), 2);
     // A bill into a warehouse deleted meanwhile is refused.
-    EXPECT_THROW(SaveInBill(empty, {InRow(beer, 1, 4)}), EWareRefused);
+    EXPECT_THROW(SaveInBill(empty, {InRow(beer, 1, 4)}), EqvRefused);
 }
 
 TEST_P(WareHouses, TheSupplierGridCheck)
@@ -93,7 +98,7 @@ TEST_P(WareHouses, TheSupplierGridCheck)
     EXPECT_EQ(venders->FieldByName("VenderId")->AsInteger(), 2);
     venders->Append();
     venders->FieldByName("VenderName")->SetAsString("  ");
-    EXPECT_THROW(venders->Post(), EWareRefused);
+    EXPECT_THROW(venders->Post(), EqvRefused);
     // Closing with the nameless row pending cancels it and says why.
     venders->Close();
     ASSERT_EQ(Prompt().told.size(), 1u);

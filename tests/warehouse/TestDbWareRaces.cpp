@@ -1,10 +1,28 @@
-// Two desks issue the last units of one batch at once, each on its own connection: while the first desk's
-// save is not yet committed, the second waits for it; then exactly one bill is stored, the second desk is
-// refused with the batch's remaining count, and no count goes below zero.
+// Two desks at once, each on its own connection: while the first desk's work is not yet committed, the
+// second desk is seen waiting for it; then the second desk finds what the first one stored.
+// - Both issue the last units of one batch: exactly one bill is stored, the second desk is refused with
+//   the batch's remaining count, and no count goes below zero.
+// - A stock-in bill naming a goods item and a delete of that item (or of its category): whichever comes
+//   first wins, and no batch names an item or a category that is gone.
 #include "tests/hotel/SecondDesk.h"
 #include "tests/warehouse/WareWorld.h"
 
-class WareRaces : public WareWorldTest {};
+class WareRaces : public WareWorldTest {
+protected:
+    void SetUp() override
+    {
+        WareWorldTest::SetUp();
+        if (IsSkipped() || HasFailure())
+            return;
+        snacks = AddKind(QStringLiteral("零食"));
+        chips = AddWare(snacks, QStringLiteral("薯片"), QStringLiteral("袋"), 8, 5); // on no bill yet
+    }
+    int Chips() { return Int("select count(*) from xfDetailSet where WareName = '薯片'"); }
+    int ChipsBatches() { return Int("select count(*) from WareHouseIn where WareName = '薯片'"); }
+
+    TxfKind snacks;
+    goods::TxfDetail chips;
+};
 
 TEST_P(WareRaces, TwoDesksIssueTheLastUnitsOfABatch)
 {
@@ -33,6 +51,50 @@ TEST_P(WareRaces, TwoDesksIssueTheLastUnitsOfABatch)
     EXPECT_EQ(Int("select CurCount from WareHouseIn where djNum = 1"), 0);
     EXPECT_EQ(Int("select min(CurCount) from WareHouseIn"), 0);
     EXPECT_TRUE(second.OutCode.isEmpty()); // the refused head is unchanged
+}
+
+TEST_P(WareRaces, AnItemIsNotDeletedUnderABillBeingSaved)
+{
+    TSecondDesk secondDesk;
+    QvTransaction([&] {
+        SaveInBill(house1, {InRow(chips, 20, 5)}); // stored, not yet committed
+        secondDesk.Start([&] { DeleteWare(chips.WareId); });
+        EXPECT_TRUE(secondDesk.SeenWaiting()) << "the delete did not wait for the bill";
+    });
+    EXPECT_EQ(secondDesk.Finish(),
+              QStringLiteral("商品 '薯片' 的标识符已经在商品管理业务或旅客消费记录中使用，不允许删除。"));
+    EXPECT_EQ(Chips(), 1);
+    EXPECT_EQ(ChipsBatches(), 1);
+}
+
+TEST_P(WareRaces, ABillNamingAnItemBeingDeletedWaitsAndIsRefused)
+{
+    const int bills = Count("WareHouseInBill");
+    TSecondDesk secondDesk;
+    QvTransaction([&] {
+        DeleteWare(chips.WareId); // deleted, not yet committed
+        secondDesk.Start([&] { SaveInBill(house1, {InRow(water, 5, 2), InRow(chips, 20, 5)}); });
+        EXPECT_TRUE(secondDesk.SeenWaiting()) << "the bill did not wait for the delete";
+    });
+    EXPECT_EQ(secondDesk.Finish(), QStringLiteral("商品 '薯片' 已经被删除，入库单没有保存。"));
+    EXPECT_EQ(Chips(), 0);
+    EXPECT_EQ(ChipsBatches(), 0);
+    EXPECT_EQ(Count("WareHouseInBill"), bills);
+}
+
+TEST_P(WareRaces, ACategoryIsNotDeletedUnderABillBeingSaved)
+{
+    TSecondDesk secondDesk;
+    QvTransaction([&] {
+        SaveInBill(house1, {InRow(chips, 20, 5)}); // stored, not yet committed
+        secondDesk.Start([&] { DeleteKind(snacks.kindId); });
+        EXPECT_TRUE(secondDesk.SeenWaiting()) << "the delete did not wait for the bill";
+    });
+    EXPECT_EQ(secondDesk.Finish(),
+              QStringLiteral("商品类 '零食' 的标识符已经在商品管理业务或旅客消费记录中使用，不允许删除。"));
+    EXPECT_EQ(Int("select count(*) from xfKindSet where WareKind = '零食'"), 1);
+    EXPECT_EQ(Int("select kindId from xfDetailSet where WareName = '薯片'"), snacks.kindId);
+    EXPECT_EQ(Int("select kindId from WareHouseIn where WareName = '薯片'"), snacks.kindId);
 }
 
 VEXO_WARE_DB_SUITE(WareRaces);

@@ -11,8 +11,12 @@
 #include "warehouse/forms/UfrmWareHouseSet.h"
 #include "warehouse/forms/UfrmWareSetup.h"
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QTest>
 
 class WareSetupWindows : public WareWindowTest {
 protected:
@@ -95,7 +99,7 @@ TEST_P(WareSetupWindows, OpeningRepairsTheCatalogueAndCategoriesGoThroughTheirDi
     EXPECT_EQ(Text("select WareKind as t from QiTaShouFei"), QStringLiteral("酒水饮料"));
     EXPECT_EQ(f.tbnTitle->text(), QStringLiteral("酒水饮料"));
 
-    // Deleting: the category in use is refused with its message; an unused one asks and goes.
+    // Deleting: the category in use is refused with its message, and so is "未分类" while it holds items.
     Command(&f, "tbnDelKind");
     ASSERT_FALSE(Prompt().told.empty());
     EXPECT_EQ(Prompt().told.back().text,
@@ -103,10 +107,56 @@ TEST_P(WareSetupWindows, OpeningRepairsTheCatalogueAndCategoriesGoThroughTheirDi
     f.adoxfKindSet->Locate("WareKind", QStringLiteral("未分类"));
     Prompt().questions.clear();
     Command(&f, "tbnDelKind");
-    ASSERT_EQ(Prompt().questions.size(), 1u);
-    EXPECT_EQ(Prompt().questions[0], QStringLiteral("确认删除商品类 '未分类' 吗？"));
-    EXPECT_EQ(Int("select count(*) from xfDetailSet where WareName = '口香糖'"), 0);
+    EXPECT_TRUE(Prompt().questions.empty());
+    EXPECT_EQ(Prompt().told.back().text, QStringLiteral("商品类 '未分类' 中还有商品，不允许删除，请先删除这些商品。"));
+    EXPECT_EQ(Int("select count(*) from xfDetailSet where WareName = '口香糖'"), 1);
     Grab(f, QStringLiteral("ware-setup"));
+}
+
+TEST_P(WareSetupWindows, DeletingACategorySaysItsItemsMoveToUnsortedAndMovesThem)
+{
+    const TxfKind snacks = AddKind(QStringLiteral("零食"));
+    AddWare(snacks, QStringLiteral("薯片"), QStringLiteral("袋"), 8, 5);
+    AddWare(snacks, QStringLiteral("饼干"), QStringLiteral("盒"), 6, 3);
+    const TxfKind empty = AddKind(QStringLiteral("香烟"));
+    TfrmWareSetup f(nullptr);
+    ASSERT_TRUE(f.adoxfKindSet->Locate("kindId", snacks.kindId));
+    EXPECT_EQ(f.adoxfDetailSet->RecordCount(), 2);
+
+    // The question says where the items go; declining changes nothing.
+    const QString question =
+        QStringLiteral("确认删除商品类 '零食' 吗？\n\n该类中的 2 种商品不会删除，将移到商品类 '未分类' 中。");
+    Prompt().answers = {false};
+    Command(&f, "tbnDelKind");
+    ASSERT_EQ(Prompt().questions.size(), 1u);
+    EXPECT_EQ(Prompt().questions[0], question);
+    EXPECT_EQ(Int("select count(*) from xfKindSet where WareKind = '零食'"), 1);
+
+    // The question as the clerk sees it (the program's own message box), then "确定".
+    std::unique_ptr<TqvPrompt> recording = SetQvPrompt(nullptr);
+    QString shown;
+    OnModal([&](QWidget *m) {
+        auto *box = qobject_cast<QMessageBox *>(m);
+        ASSERT_NE(box, nullptr);
+        shown = box->text();
+        Grab(*box, QStringLiteral("ware-setup-delete-kind-question"));
+        box->button(QMessageBox::Ok)->click();
+    });
+    Command(&f, "tbnDelKind");
+    SetQvPrompt(std::move(recording));
+    EXPECT_EQ(shown, question);
+    EXPECT_EQ(Int("select count(*) from xfKindSet where WareKind = '零食'"), 0);
+    EXPECT_EQ(Int("select count(*) from xfDetailSet where WareKind = '未分类' and WareName in ('薯片', '饼干')"), 2);
+    EXPECT_TRUE(f.adoxfKindSet->Locate("WareKind", QStringLiteral("未分类")));
+    EXPECT_EQ(f.adoxfDetailSet->RecordCount(), 2);
+
+    // A category without items is asked about as before.
+    Prompt().questions.clear();
+    ASSERT_TRUE(f.adoxfKindSet->Locate("kindId", empty.kindId));
+    Command(&f, "tbnDelKind");
+    ASSERT_EQ(Prompt().questions.size(), 1u);
+    EXPECT_EQ(Prompt().questions[0], QStringLiteral("确认删除商品类 '香烟' 吗？"));
+    EXPECT_EQ(Int("select count(*) from xfKindSet where WareKind = '香烟'"), 0);
 }
 
 TEST_P(WareSetupWindows, ItemsAreEditedInTheGridWithRefusalsShownThereAndPendingRowsAskedAbout)
@@ -146,19 +196,30 @@ TEST_P(WareSetupWindows, ItemsAreEditedInTheGridWithRefusalsShownThereAndPending
     EXPECT_EQ(Int("select count(*) from xfDetailSet where WareName = '可乐' and BeWareHouse = " + Sql("0", "false")),
               1);
 
-    // A double click on the stocked-goods cell toggles it and leaves the row in edit; elsewhere it does
-    // nothing.
+    // A click on the stocked-goods tick box toggles it and leaves the row in edit; a double click toggles it
+    // once; Space on it toggles it.
+    TDBGridEh *grid = f.DBGridEhXfDetail;
     items->Locate("WareName", QStringLiteral("可乐"));
-    f.DBGridEhXfDetail->SetSelectedField(items->FieldByName("UnitName"));
-    f.DBGridEhXfDetail->OnDblClick(f.DBGridEhXfDetail);
-    EXPECT_EQ(items->State(), dsBrowse);
-    f.DBGridEhXfDetail->SetSelectedField(items->FieldByName("BeWareHouse"));
-    f.DBGridEhXfDetail->OnDblClick(f.DBGridEhXfDetail);
+    const auto cellOf = [&](const char *field) {
+        return grid->visualRect(grid->model()->index(items->CurrentRow(), grid->FieldColumns(field)->Index())).center();
+    };
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, cellOf("BeWareHouse"));
     EXPECT_EQ(items->State(), dsEdit);
     EXPECT_TRUE(items->FieldByName("BeWareHouse")->AsBoolean());
     Grab(f, QStringLiteral("ware-setup-editing"));
     Command(&f, "tbnCancelDetail");
     EXPECT_FALSE(items->FieldByName("BeWareHouse")->AsBoolean());
+    // A double click as the window system delivers it: press, release, double-click press, release.
+    const QPoint tick = cellOf("BeWareHouse");
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, tick);
+    QMouseEvent second(QEvent::MouseButtonDblClick, tick, grid->viewport()->mapToGlobal(tick), Qt::LeftButton,
+                       Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(grid->viewport(), &second);
+    QTest::mouseRelease(grid->viewport(), Qt::LeftButton, Qt::NoModifier, tick);
+    EXPECT_TRUE(items->FieldByName("BeWareHouse")->AsBoolean()) << "a double click toggles once";
+    QTest::keyClick(grid, Qt::Key_Space);
+    EXPECT_FALSE(items->FieldByName("BeWareHouse")->AsBoolean());
+    Command(&f, "tbnCancelDetail");
 
     // Deleting: the beer is in stock rows and refused; the cola asks and goes.
     items->Locate("WareName", QStringLiteral("啤酒"));
@@ -295,7 +356,7 @@ TEST_P(WareSetupWindows, TheWarehouseDialogPutsTheRecordBackWhenCancelled)
     EXPECT_EQ(house.HousePlace, QStringLiteral("一楼"));
 }
 
-TEST_P(WareSetupWindows, SuppliersAreKeptInTheGridAndAPendingOneIsAskedAboutOnClosing)
+TEST_P(WareSetupWindows, SuppliersAreKeptInTheGridAndAPendingOneIsPostedOnLeavingItsRowAndOnClosing)
 {
     auto f = std::make_unique<TfrmVenderSetup>(nullptr);
     f->show();
@@ -316,12 +377,37 @@ TEST_P(WareSetupWindows, SuppliersAreKeptInTheGridAndAPendingOneIsAskedAboutOnCl
     Type(f->DBGridEh1, "VenderName", QStringLiteral("红星商贸"));
     f->DBMemo1->setPlainText(QStringLiteral("月结"));
     Grab(*f, QStringLiteral("ware-venders"));
-    // Closing asks and saves it.
-    Prompt().answers = {true};
-    EXPECT_TRUE(f->close());
-    ASSERT_EQ(Prompt().questions.size(), 1u);
+    // Leaving the row saves it, without a question and with the window open.
+    f->DBGridEh1->setFocus();
+    QTest::keyClick(f->DBGridEh1, Qt::Key_Up);
+    EXPECT_EQ(venders->State(), dsBrowse);
+    EXPECT_EQ(Int("select count(*) from Vender where VenderName = '红星商贸' and StrMemo = '月结'"), 1);
     EXPECT_EQ(Int("select count(*) from Vender where VenderName = '红星商贸'"), 2);
     EXPECT_EQ(Int("select max(VenderId) from Vender"), 2);
+
+    // Closing saves a pending supplier too, without a question; an untouched new row goes away.
+    Command(f.get(), "tbnNew");
+    Type(f->DBGridEh1, "VenderName", QStringLiteral("蓝天商行"));
+    EXPECT_TRUE(f->close());
+    EXPECT_EQ(Int("select count(*) from Vender where VenderName = '蓝天商行'"), 1);
+    f = std::make_unique<TfrmVenderSetup>(nullptr);
+    Command(f.get(), "tbnNew");
+    EXPECT_TRUE(f->close());
+    EXPECT_EQ(Int("select count(*) from Vender"), 3);
+    // A refused one keeps the window open with the reason at the grid, and nothing is lost.
+    f = std::make_unique<TfrmVenderSetup>(nullptr);
+    f->show();
+    Command(f.get(), "tbnNew");
+    Type(f->DBGridEh1, "Area", QStringLiteral("宁波"));
+    ClearBalloon();
+    EXPECT_FALSE(f->close());
+    EXPECT_EQ(Balloon(), QStringLiteral("供货商名称不能为空."));
+    EXPECT_EQ(f->adoVender->State(), dsInsert);
+    Type(f->DBGridEh1, "VenderName", QStringLiteral("东海贸易"));
+    EXPECT_TRUE(f->close());
+    EXPECT_EQ(Int("select count(*) from Vender where VenderName = '东海贸易' and Area = '宁波'"), 1);
+    EXPECT_TRUE(Prompt().questions.empty());
+    Exec("delete from Vender where VenderName <> '红星商贸'");
 
     // Deleting asks; an empty list asks and does nothing.
     f = std::make_unique<TfrmVenderSetup>(nullptr);

@@ -221,6 +221,24 @@ TEST_P(GuiWareInBill, TheSaveChecksTheHeadThenStoresTheBillWithItsBatchesAndPrin
     EXPECT_EQ(Text("select ExecuteBy as t from WareHouseInBill where InCode = '" + code + "'"), QStringLiteral("张三"));
 }
 
+TEST_P(GuiWareInBill, AGoodsItemDeletedMeanwhileIsShownAtTheRowsAndTheBillStaysOpen)
+{
+    const goods::TxfDetail cola = AddWare(drinks, QStringLiteral("可乐"), QStringLiteral("罐"), 5, 2);
+    AddRow(beer);
+    AddRow(cola);
+    Click(bill, "btnWareHouse");
+    Child<QComboBox>(bill, "ComboBoxExecuteBy")->setCurrentText(QStringLiteral("张三"));
+    Child<QComboBox>(bill, "ComboBoxPermitBy")->setCurrentText(QStringLiteral("王经理"));
+    DeleteWare(cola.WareId); // another desk; the cola is on no bill yet
+    const int bills = Int("select count(*) from WareHouseInBill");
+    Click(bill, "btnOk");
+    EXPECT_EQ(Balloon(), QStringLiteral("商品 '可乐' 已经被删除，入库单没有保存。"));
+    EXPECT_EQ(Int("select count(*) from WareHouseInBill"), bills);
+    ASSERT_FALSE(bill.isNull());
+    EXPECT_TRUE(bill->isVisible());
+    EXPECT_EQ(bill->Items.Count(), 2);
+}
+
 TEST_P(GuiWareInBill, ClosingABillWithRowsAsksFirst)
 {
     AddRow(beer);

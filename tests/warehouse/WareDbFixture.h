@@ -127,15 +127,21 @@ protected:
         r.Vender = QStringLiteral("红星商贸");
         return r;
     }
-    // Saves a stock-in bill of the rows into the warehouse; returns the head as stored.
-    TWareHouseInBill SaveInBill(const TWareHouse &house, std::initializer_list<TWareHouseInItem> rows,
-                                const QDateTime &time = QDateTime())
+    // A stock-in bill head into the warehouse with its people filled.
+    static TWareHouseInBill InHead(const TWareHouse &house)
     {
         TWareHouseInBill bill;
         bill.HouseId = house.HouseId;
         bill.HouseName = house.HouseName;
         bill.ExecuteBy = QStringLiteral("李四");
         bill.PermitBy = QStringLiteral("王五");
+        return bill;
+    }
+    // Saves a stock-in bill of the rows into the warehouse; returns the head as stored.
+    TWareHouseInBill SaveInBill(const TWareHouse &house, std::initializer_list<TWareHouseInItem> rows,
+                                const QDateTime &time = QDateTime())
+    {
+        TWareHouseInBill bill = InHead(house);
         bill.djTime = time;
         TqvItems<TWareHouseInItem> items;
         for (const TWareHouseInItem &r : rows)

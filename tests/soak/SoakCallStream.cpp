@@ -1,0 +1,78 @@
+#include "tests/soak/SoakCallStream.h"
+
+#include "capture/format/UqvFetchedHd.h"
+#include "core/UdmConnect.h"
+#include "platform/Exception.h"
+#include "rating/UHdRejects.h"
+#include "rating/UHuaDan.h"
+#include "rating/UHuaDanStore.h"
+
+#include <QThread>
+
+TSoakCallStream::TSoakCallStream(const TSoakRun &run)
+    : m_run(run), m_random(run.settings.SeedOf(-1)), m_log(run.CallLog())
+{
+}
+
+void TSoakCallStream::Run(qint64 endMs)
+{
+    TPBXHuaDan rater; // the tariffs and phone users as stored
+    const qint64 startMs = SoakNowMs();
+    const double perMs = m_run.settings.callsPerSecond / 1000.0;
+    qint64 made = 0;
+    auto between = [this](int low, int high) { return std::uniform_int_distribution<int>(low, high)(m_random); };
+    while (SoakNowMs() < endMs) {
+        const QDateTime now = dmConnect->GetServerTime();
+        std::vector<TRatedHd> calls;
+        std::vector<QJsonObject> told;
+        const int batch = between(1, 3);
+        for (int i = 0; i < batch; ++i) {
+            const QString room = m_run.rooms.at(between(0, static_cast<int>(m_run.rooms.size()) - 1));
+            TqvFetchedHd record;
+            record.m_zj = QStringLiteral("8") + room;
+            record.m_bj = QStringLiteral("020%1").arg(10000000 + made++);
+            record.m_trkNum = QStringLiteral("01");
+            record.m_qssj = now.addSecs(-between(0, 4) / 2);
+            const int seconds = between(1, 900);
+            record.SetDuration(seconds);
+            record.m_zzsj = record.m_qssj.addSecs(seconds);
+            QJsonObject entry;
+            entry[QStringLiteral("op")] = QStringLiteral("call");
+            entry[QStringLiteral("number")] = record.m_bj;
+            entry[QStringLiteral("room")] = room;
+            entry[QStringLiteral("time")] = record.m_qssj.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            if (!RateOrReject(rater, record)) {
+                entry[QStringLiteral("outcome")] = QStringLiteral("error");
+                entry[QStringLiteral("text")] = QStringLiteral("not rated");
+                m_log.Write(entry);
+                continue;
+            }
+            calls.push_back(rater.RatedCall());
+            told.push_back(entry);
+        }
+        std::vector<bool> stored;
+        QString failure;
+        try {
+            stored = TqvHuaDanStore().Store(calls);
+        } catch (const std::exception &e) {
+            failure = QString::fromUtf8(e.what());
+        }
+        const qint64 ack = SoakNowMs();
+        for (size_t i = 0; i < told.size(); ++i) {
+            QJsonObject &entry = told[i];
+            if (i < stored.size() && stored[i]) {
+                entry[QStringLiteral("outcome")] = QStringLiteral("done");
+                entry[QStringLiteral("ack")] = ack;
+            } else {
+                entry[QStringLiteral("outcome")] = QStringLiteral("error");
+                entry[QStringLiteral("text")] = failure.isEmpty() ? QStringLiteral("not stored") : failure;
+            }
+            m_log.Write(entry);
+        }
+        // The rate: the next batch when its calls are due.
+        const qint64 due = qMin(startMs + static_cast<qint64>(made / perMs), endMs);
+        const qint64 wait = due - SoakNowMs();
+        if (wait > 0)
+            QThread::msleep(static_cast<unsigned long>(wait));
+    }
+}

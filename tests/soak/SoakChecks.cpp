@@ -1,0 +1,919 @@
+#include "tests/soak/SoakChecks.h"
+
+#include "core/UdmConnect.h"
+#include "platform/Exception.h"
+#include "platform/db/UADOConnection.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <set>
+
+namespace {
+
+const QString kTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+constexpr qint64 kOpenEnd = std::numeric_limits<qint64>::max();
+constexpr int kExamples = 6;
+
+enum TInvariantId { kRooms, kChains, kBills, kOnce, kBilled, kStored, kErrors, kInvariantCount };
+const char *const kInvariantNames[kInvariantCount] = {
+    "every room agrees with its stay",
+    "every stay's room changes form one chain",
+    "every bill equals its rows",
+    "every call is on at most one bill",
+    "every call stored during a stay is on a bill",
+    "everything a desk was told was stored exists once",
+    "no error other than a refusal",
+};
+
+// --- values -------------------------------------------------------------------------------------------------
+
+qint64 Secs(const QString &text)
+{
+    return QDateTime::fromString(text, kTimeFormat).toSecsSinceEpoch();
+}
+
+qint64 Secs(const QVariant &value)
+{
+    if (value.isNull())
+        return 0;
+    return Secs(value.toDateTime().toString(kTimeFormat));
+}
+
+QString TimeText(qint64 secs)
+{
+    if (secs == kOpenEnd)
+        return QStringLiteral("now");
+    return QDateTime::fromSecsSinceEpoch(secs).toString(kTimeFormat);
+}
+
+qint64 Cents(const QVariant &value)
+{
+    return std::llround(value.toDouble() * 100.0);
+}
+
+QString Yuan(qint64 cents)
+{
+    return QString::number(cents / 100.0, 'f', 2);
+}
+
+QSqlQuery Select(const QString &sql)
+{
+    QSqlQuery q(dmConnect->ADOConnection->ForCurrentThread()->Database());
+    q.setForwardOnly(true);
+    if (!q.exec(sql))
+        throw Exception(QStringLiteral("soak check: %1\n%2").arg(sql, q.lastError().text()));
+    return q;
+}
+
+// Whether some of the values (each at most once) add up to the target.
+bool Reaches(const std::vector<qint64> &values, qint64 target)
+{
+    if (target < 0)
+        return false;
+    if (target == 0)
+        return true;
+    const size_t bits = static_cast<size_t>(target) + 1;
+    std::vector<quint64> reach((bits + 63) / 64, 0);
+    reach[0] = 1;
+    for (qint64 v : values) {
+        if (v <= 0 || v > target)
+            continue;
+        const size_t words = static_cast<size_t>(v) / 64, shift = static_cast<size_t>(v) % 64;
+        for (size_t i = reach.size(); i-- > words;) {
+            quint64 moved = reach[i - words] << shift;
+            if (shift && i - words > 0)
+                moved |= reach[i - words - 1] >> (64 - shift);
+            reach[i] |= moved;
+        }
+        if ((reach[target / 64] >> (target % 64)) & 1)
+            return true;
+    }
+    return (reach[target / 64] >> (target % 64)) & 1;
+}
+
+qint64 Sum(const std::vector<qint64> &values)
+{
+    qint64 s = 0;
+    for (qint64 v : values)
+        s += v;
+    return s;
+}
+
+// --- what the database holds ----------------------------------------------------------------------------------
+
+struct TStay {
+    int djlsh = 0;
+    QString room;
+    qint64 from = 0, to = 0; // djTime, jzTime
+    bool inHouse = false;
+    int hfCiShu = 0;
+    qint64 zsFei = 0, hfFei = 0, dhFei = 0, qtFei = 0, jzMoney = 0, yaJin = 0, yingBu = 0;
+    double zsDays = 0, fangJia = 0;
+};
+
+struct TChange {
+    int id = 0, djlsh = 0;
+    QString oldRoom, newRoom;
+    qint64 oldTime = 0, newTime = 0;
+    qint64 zhuSu = 0, dianHua = 0, huanFang = 0;
+};
+
+struct TCall {
+    QString number, room;
+    qint64 start = 0;
+    qint64 cents = 0;
+    qint64 ack = -1; // when its store returned; -1: the stream was not told it was stored
+    int rows = 0;
+};
+
+// --- what the processes were told ---------------------------------------------------------------------------
+
+struct TTold {
+    QString room, from, to;
+    qint64 time = 0, begin = 0, ack = 0, checkedOut = 0;
+    int djlsh = 0, id = 0;
+    qint64 cents = 0;
+};
+
+TTold ToldOf(const QJsonObject &e)
+{
+    TTold t;
+    t.room = e.value(QStringLiteral("room")).toString();
+    t.from = e.value(QStringLiteral("from")).toString();
+    t.to = e.value(QStringLiteral("to")).toString();
+    t.time = Secs(e.value(QStringLiteral("time")).toString());
+    t.checkedOut = Secs(e.value(QStringLiteral("checkedOut")).toString());
+    t.begin = e.value(QStringLiteral("begin")).toVariant().toLongLong();
+    t.ack = e.value(QStringLiteral("ack")).toVariant().toLongLong();
+    t.djlsh = e.value(QStringLiteral("djlsh")).toInt();
+    t.id = e.value(QStringLiteral("id")).toInt();
+    t.cents = e.value(QStringLiteral("cents")).toVariant().toLongLong();
+    return t;
+}
+
+QString ChangeKey(int djlsh, const QString &from, const QString &to, qint64 time)
+{
+    return QStringLiteral("%1|%2|%3|%4").arg(djlsh).arg(from, to).arg(time);
+}
+
+// --- one closed phone charge (a bill) or an open stay, in one room --------------------------------------------
+
+struct TSegment {
+    qint64 from = 0, to = kOpenEnd;
+    bool closed = false;
+    qint64 charge = 0;
+    qint64 closeBegin = -1; // when the desk began the storing call that closed it (-1: not known)
+    int djlsh = 0;
+    QString label;
+    bool Holds(qint64 t) const { return from <= t && t <= to; }
+};
+
+class TChecker {
+public:
+    TChecker(const TSoakRun &run, TSoakFindings &findings) : m_run(run), m_f(findings)
+    {
+        for (int i = 0; i < kInvariantCount; ++i)
+            m_f.invariants.push_back({QString::fromUtf8(kInvariantNames[i]), 0, {}});
+    }
+
+    void Run()
+    {
+        ReadLogs();
+        ReadDatabase();
+        CheckRooms();
+        CheckChains();
+        CheckBills();
+        CheckPhoneCharges();
+        CheckStored();
+    }
+
+private:
+    // One violation of a kind (a short phrase the report counts by) with its example.
+    void Violation(TInvariantId id, const char *kind, const QString &example)
+    {
+        TSoakFindings::TInvariant &inv = m_f.invariants[id];
+        ++inv.violations;
+        ++inv.kinds[QString::fromUtf8(kind)];
+        if (inv.examples.size() < kExamples)
+            inv.examples << example;
+    }
+
+    void ReadLogs()
+    {
+        static const QRegularExpression digits(QStringLiteral("\\d+"));
+        for (int desk = 0; desk < m_run.settings.desks; ++desk) {
+            for (const QJsonObject &e : ReadSoakLog(m_run.DeskLog(desk))) {
+                const QString op = e.value(QStringLiteral("op")).toString();
+                const QString outcome = e.value(QStringLiteral("outcome")).toString();
+                const QString text = e.value(QStringLiteral("text")).toString();
+                ++m_f.outcomes[op][outcome];
+                if (outcome == QLatin1String("idle"))
+                    continue;
+                if (outcome == QLatin1String("refused")) {
+                    QString reason = text.section(QLatin1Char('\r'), 0, 0).section(QLatin1Char('\n'), 0, 0).trimmed();
+                    ++m_f.refusals[op + QStringLiteral(": ") + reason.replace(digits, QStringLiteral("#"))];
+                    continue;
+                }
+                if (outcome != QLatin1String("done")) {
+                    Violation(kErrors,
+                              text.contains(QLatin1String("deadlock detected"))     ? "deadlock"
+                              : text.contains(QLatin1String("duplicate key value")) ? "duplicate key"
+                                                                                    : "other error",
+                              QStringLiteral("desk %1, %2: %3").arg(desk).arg(op, text));
+                    continue;
+                }
+                const TTold t = ToldOf(e);
+                m_f.settledAgain += e.value(QStringLiteral("settledAgain")).toInt();
+                if (op == QLatin1String("checkin")) {
+                    if (m_checkIns.count(t.djlsh))
+                        Violation(kStored, "a stay number told twice",
+                                  QStringLiteral("stay %1 was told checked in twice").arg(t.djlsh));
+                    m_checkIns[t.djlsh] = t;
+                } else if (op == QLatin1String("consumption")) {
+                    m_consumption.push_back(t);
+                } else if (op == QLatin1String("deposit")) {
+                    m_deposits.push_back(t);
+                } else if (op == QLatin1String("roomchange")) {
+                    m_changes.push_back(t);
+                } else if (op == QLatin1String("checkout")) {
+                    m_checkOuts[t.djlsh].push_back(t);
+                } else if (op == QLatin1String("undo")) {
+                    m_undos[t.djlsh].push_back(t);
+                }
+            }
+        }
+        for (const QJsonObject &e : ReadSoakLog(m_run.CallLog())) {
+            const QString outcome = e.value(QStringLiteral("outcome")).toString();
+            ++m_f.outcomes[QStringLiteral("call")][outcome];
+            if (outcome != QLatin1String("done")) {
+                Violation(kErrors, "a call not stored",
+                          QStringLiteral("call stream: %1").arg(e.value(QStringLiteral("text")).toString()));
+                continue;
+            }
+            const TTold t = ToldOf(e);
+            m_toldCalls[e.value(QStringLiteral("number")).toString()] = t;
+        }
+    }
+
+    void ReadDatabase()
+    {
+        QSqlQuery rooms =
+            Select(QStringLiteral("select RoomNum, RoomState, djlsh from FangJianSheZhi order by RoomNum"));
+        while (rooms.next())
+            m_rooms.push_back({rooms.value(0).toString().trimmed(), rooms.value(1).toInt(), rooms.value(2).toInt()});
+        for (const char *table : {"RuZhuDengJi", "LvKeJieZhangJiLu"}) {
+            QSqlQuery q = Select(QStringLiteral("select djlsh, RoomNum, djTime, jzTime, hfCiShu, zsFei, hfFei, dhFei, "
+                                                "qtFei, jzMoney, YaJin, YingBu, zsDays, FangJia from %1")
+                                     .arg(QLatin1String(table)));
+            while (q.next()) {
+                TStay s;
+                s.djlsh = q.value(0).toInt();
+                s.room = q.value(1).toString().trimmed();
+                s.from = Secs(q.value(2));
+                s.to = Secs(q.value(3));
+                s.inHouse = qstrcmp(table, "RuZhuDengJi") == 0;
+                s.hfCiShu = q.value(4).toInt();
+                s.zsFei = Cents(q.value(5));
+                s.hfFei = Cents(q.value(6));
+                s.dhFei = Cents(q.value(7));
+                s.qtFei = Cents(q.value(8));
+                s.jzMoney = Cents(q.value(9));
+                s.yaJin = Cents(q.value(10));
+                s.yingBu = Cents(q.value(11));
+                s.zsDays = q.value(12).toDouble();
+                s.fangJia = q.value(13).toDouble();
+                m_stays.push_back(s);
+            }
+        }
+        QSqlQuery changes = Select(QStringLiteral("select Id, RegNumber, OldRoom, OldRegTime, NewRoom, NewRegTime, "
+                                                  "ZhuSuFei, DianHuaFei, HuanFangFei from HuanFangJiLu order by Id"));
+        while (changes.next()) {
+            TChange c;
+            c.id = changes.value(0).toInt();
+            c.djlsh = changes.value(1).toInt();
+            c.oldRoom = changes.value(2).toString().trimmed();
+            c.oldTime = Secs(changes.value(3));
+            c.newRoom = changes.value(4).toString().trimmed();
+            c.newTime = Secs(changes.value(5));
+            c.zhuSu = Cents(changes.value(6));
+            c.dianHua = Cents(changes.value(7));
+            c.huanFang = Cents(changes.value(8));
+            m_stayChanges[c.djlsh].push_back(c);
+        }
+        for (const auto &[table, column] : {std::pair{"QiTaShouFei", "xfMoney"}, std::pair{"YaJinJiLu", "YaJin"}}) {
+            QSqlQuery q = Select(QStringLiteral("select Id, djlsh, %1 from %2").arg(column, table));
+            auto &rows = qstrcmp(table, "QiTaShouFei") == 0 ? m_consumptionRows : m_depositRows;
+            while (q.next())
+                rows[q.value(0).toInt()] = {q.value(1).toInt(), Cents(q.value(2))};
+        }
+        QStringList calls;
+        for (const char *table : {"gjhd", "gnhd", "teshuhuadan", "IPhd", "pthd"})
+            calls << QStringLiteral("select callNum, UserName, startDateTime, callMoney from %1").arg(table);
+        QSqlQuery q = Select(calls.join(QStringLiteral(" union all ")));
+        while (q.next()) {
+            TCall &c = m_calls[q.value(0).toString().trimmed()];
+            c.number = q.value(0).toString().trimmed();
+            c.room = q.value(1).toString().trimmed();
+            c.start = Secs(q.value(2));
+            c.cents = Cents(q.value(3));
+            ++c.rows;
+        }
+        for (auto &[number, call] : m_calls) {
+            const auto told = m_toldCalls.find(number);
+            if (told != m_toldCalls.end())
+                call.ack = told->second.ack;
+        }
+    }
+
+    // --- the invariants ---
+
+    void CheckRooms()
+    {
+        std::map<QString, std::vector<const TStay *>> inRoom;
+        for (const TStay &s : m_stays)
+            if (s.inHouse)
+                inRoom[s.room].push_back(&s);
+        std::set<QString> known;
+        for (const TRoom &r : m_rooms) {
+            known.insert(r.room);
+            const auto &stays = inRoom[r.room];
+            if (stays.size() > 1) {
+                Violation(kRooms, "several stays in a room",
+                          QStringLiteral("room %1 holds %2 in-house stays").arg(r.room).arg(stays.size()));
+            } else if (stays.size() == 1) {
+                if (r.state != 1 || r.djlsh != stays.front()->djlsh)
+                    Violation(kRooms, "a room not let to the stay in it",
+                              QStringLiteral("room %1 has state %2 and current stay %3, but stay %4 is in it")
+                                  .arg(r.room)
+                                  .arg(r.state)
+                                  .arg(r.djlsh)
+                                  .arg(stays.front()->djlsh));
+            } else if (r.state == 1 || r.state == 2 || r.djlsh != 0) {
+                Violation(kRooms, "a room let with no stay in it",
+                          QStringLiteral("room %1 has state %2 and current stay %3, but no stay is in it")
+                              .arg(r.room)
+                              .arg(r.state)
+                              .arg(r.djlsh));
+            }
+        }
+        for (const auto &[room, stays] : inRoom)
+            if (!known.count(room))
+                Violation(
+                    kRooms, "a stay in a room that does not exist",
+                    QStringLiteral("stay %1 is in room %2, which does not exist").arg(stays.front()->djlsh).arg(room));
+    }
+
+    void CheckChains()
+    {
+        for (const TStay &s : m_stays) {
+            const std::vector<TChange> &changes = m_stayChanges[s.djlsh];
+            if (s.hfCiShu != static_cast<int>(changes.size()))
+                Violation(kChains, "a change count that is not the changes",
+                          QStringLiteral("stay %1 counts %2 room changes and has %3")
+                              .arg(s.djlsh)
+                              .arg(s.hfCiShu)
+                              .arg(changes.size()));
+            const auto in = m_checkIns.find(s.djlsh);
+            if (in == m_checkIns.end())
+                continue; // not told: the stored-once check reports it
+            QString room = in->second.room;
+            qint64 since = in->second.time;
+            QString broken;
+            const char *kind = "a change out of a room the stay was not in";
+            for (const TChange &c : changes) {
+                if (broken.isEmpty() && (c.oldRoom != room || c.oldTime != since))
+                    broken = QStringLiteral("stay %1: change %2 moves it out of %3 (in since %4), but it was in %5 "
+                                            "since %6")
+                                 .arg(s.djlsh)
+                                 .arg(c.id)
+                                 .arg(c.oldRoom, TimeText(c.oldTime), room, TimeText(since));
+                room = c.newRoom;
+                since = c.newTime;
+            }
+            if (broken.isEmpty() && (s.room != room || s.from != since)) {
+                kind = s.inHouse ? "a stay in house in a room its changes left"
+                                 : "a stay checked out of a room its "
+                                   "changes left";
+                broken = QStringLiteral("stay %1 (%2) is in %3 since %4, but its changes end in %5 since %6")
+                             .arg(s.djlsh)
+                             .arg(s.inHouse ? QStringLiteral("in house") : QStringLiteral("checked out"))
+                             .arg(s.room, TimeText(s.from), room, TimeText(since));
+            }
+            if (!broken.isEmpty())
+                Violation(kChains, kind, broken);
+        }
+    }
+
+    void CheckBills()
+    {
+        std::map<int, qint64> consumption, deposits;
+        for (const auto &[id, row] : m_consumptionRows)
+            consumption[row.first] += row.second;
+        for (const auto &[id, row] : m_depositRows)
+            deposits[row.first] += row.second;
+        for (const TStay &s : m_stays) {
+            if (s.inHouse)
+                continue;
+            qint64 fees = 0;
+            for (const TChange &c : m_stayChanges[s.djlsh]) {
+                fees += c.huanFang;
+                if (c.huanFang != c.zhuSu + c.dianHua)
+                    Violation(kBills, "a change fee that is not its parts",
+                              QStringLiteral("room change %1 of stay %2: fee %3 is not room %4 + phone %5")
+                                  .arg(c.id)
+                                  .arg(c.djlsh)
+                                  .arg(Yuan(c.huanFang), Yuan(c.zhuSu), Yuan(c.dianHua)));
+            }
+            QStringList wrong;
+            auto expect = [&wrong](const char *what, qint64 stored, qint64 rows) {
+                if (stored != rows)
+                    wrong << QStringLiteral("%1 %2 (rows %3)").arg(QLatin1String(what), Yuan(stored), Yuan(rows));
+            };
+            expect("qtFei", s.qtFei, consumption[s.djlsh]);
+            expect("YaJin", s.yaJin, deposits[s.djlsh]);
+            expect("hfFei", s.hfFei, fees);
+            expect("jzMoney", s.jzMoney, s.zsFei + s.hfFei + s.dhFei + s.qtFei);
+            expect("YingBu", s.yingBu, s.jzMoney - s.yaJin);
+            expect("zsFei", s.zsFei, std::llround(s.zsDays * s.fangJia * 100.0));
+            if (!wrong.isEmpty())
+                Violation(kBills, "a bill that is not its rows",
+                          QStringLiteral("bill of stay %1: %2").arg(s.djlsh).arg(wrong.join(QStringLiteral(", "))));
+        }
+    }
+
+    void CheckPhoneCharges()
+    {
+        // The times a restored stay was checked out before its undo.
+        std::map<int, std::vector<std::pair<qint64, qint64>>> away;
+        for (const auto &[djlsh, undos] : m_undos)
+            for (const TTold &u : undos)
+                away[djlsh].push_back({u.checkedOut, u.time});
+        // The bills, room changes and open stays of each room.
+        std::map<QString, std::vector<TSegment>> segments;
+        std::map<QString, qint64> changeBegins;
+        for (const TTold &c : m_changes)
+            changeBegins.emplace(ChangeKey(c.djlsh, c.from, c.to, c.time), c.begin);
+        for (const TStay &s : m_stays) {
+            TSegment g;
+            g.from = s.from;
+            g.djlsh = s.djlsh;
+            if (!s.inHouse) {
+                g.to = s.to;
+                g.closed = true;
+                g.charge = s.dhFei;
+                const auto outs = m_checkOuts.find(s.djlsh);
+                if (outs != m_checkOuts.end()) {
+                    const TTold &last = *std::max_element(outs->second.begin(), outs->second.end(),
+                                                          [](const TTold &a, const TTold &b) { return a.ack < b.ack; });
+                    g.closeBegin = last.begin;
+                }
+                g.label = QStringLiteral("the bill of stay %1 in %2 (%3 – %4)")
+                              .arg(s.djlsh)
+                              .arg(s.room, TimeText(g.from), TimeText(g.to));
+            }
+            segments[s.room].push_back(g);
+            for (const TChange &c : m_stayChanges[s.djlsh]) {
+                TSegment h;
+                h.from = c.oldTime;
+                h.to = c.newTime;
+                h.closed = true;
+                h.charge = c.dianHua;
+                h.djlsh = c.djlsh;
+                const auto begin = changeBegins.find(ChangeKey(c.djlsh, c.oldRoom, c.newRoom, c.newTime));
+                if (begin != changeBegins.end())
+                    h.closeBegin = begin->second;
+                h.label = QStringLiteral("room change %1 of stay %2 out of %3 (%4 – %5)")
+                              .arg(c.id)
+                              .arg(c.djlsh)
+                              .arg(c.oldRoom, TimeText(h.from), TimeText(h.to));
+                segments[c.oldRoom].push_back(h);
+            }
+        }
+        std::map<QString, std::vector<const TCall *>> callsOf;
+        for (const auto &[number, call] : m_calls)
+            if (call.ack >= 0)
+                callsOf[call.room].push_back(&call);
+        for (auto &[room, segs] : segments) {
+            auto &calls = callsOf[room];
+            std::sort(calls.begin(), calls.end(), [](const TCall *a, const TCall *b) { return a->start < b->start; });
+            CheckRoomPhoneCharges(segs, calls, away);
+        }
+    }
+
+    struct TCallPlace {
+        int owner = -1;
+        bool shared = false; // a shared second, or a time its stay was away
+        bool due = false;
+    };
+
+    void CheckRoomPhoneCharges(const std::vector<TSegment> &segs, const std::vector<const TCall *> &calls,
+                               const std::map<int, std::vector<std::pair<qint64, qint64>>> &away)
+    {
+        std::vector<TCallPlace> places(calls.size());
+        for (size_t i = 0; i < calls.size(); ++i) {
+            const qint64 t = calls[i]->start;
+            TCallPlace &p = places[i];
+            bool tie = false, boundary = false;
+            int holders = 0;
+            for (size_t g = 0; g < segs.size(); ++g) {
+                if (!segs[g].Holds(t))
+                    continue;
+                ++holders;
+                boundary = boundary || t == segs[g].from || (segs[g].closed && t == segs[g].to);
+                if (p.owner < 0 || segs[g].from > segs[p.owner].from) {
+                    p.owner = static_cast<int>(g);
+                    tie = false;
+                } else if (segs[g].from == segs[p.owner].from) {
+                    tie = true;
+                }
+            }
+            if (p.owner < 0)
+                continue;
+            const TSegment &owner = segs[p.owner];
+            const auto gone = away.find(owner.djlsh);
+            if (gone != away.end())
+                for (const auto &[out, back] : gone->second)
+                    if (out <= t && t <= back)
+                        p.shared = true;
+            p.shared = p.shared || tie || (holders > 1 && boundary);
+            p.due = !p.shared && owner.closed && owner.closeBegin >= 0 && calls[i]->ack < owner.closeBegin;
+            if (p.shared)
+                ++m_f.sharedCalls;
+            if (p.due)
+                ++m_f.dueCalls;
+        }
+        // Each closed charge on its own; the shared calls it may hold are kept for the joint check.
+        std::vector<std::vector<std::vector<bool>>> sharedChoices(segs.size());
+        std::vector<std::vector<size_t>> sharedOf(segs.size());
+        for (size_t g = 0; g < segs.size(); ++g) {
+            const TSegment &seg = segs[g];
+            if (!seg.closed)
+                continue;
+            ++m_f.closedBills;
+            std::vector<qint64> forced, optional, foreign, unshared;
+            for (size_t i = 0; i < calls.size(); ++i) {
+                if (!seg.Holds(calls[i]->start))
+                    continue;
+                const TCallPlace &p = places[i];
+                const qint64 cents = calls[i]->cents;
+                if (p.shared) {
+                    optional.push_back(cents);
+                    sharedOf[g].push_back(i);
+                } else if (p.owner == static_cast<int>(g)) {
+                    (p.due ? forced : optional).push_back(cents);
+                    if (!p.due)
+                        unshared.push_back(cents);
+                } else {
+                    foreign.push_back(cents);
+                }
+            }
+            const qint64 residual = seg.charge - Sum(forced);
+            if (Reaches(optional, residual)) {
+                // The ways it may hold its shared calls (a few at most; more are left free).
+                const std::vector<size_t> &shared = sharedOf[g];
+                if (shared.size() <= 12)
+                    for (unsigned mask = 0; mask < (1u << shared.size()); ++mask) {
+                        qint64 taken = 0;
+                        for (size_t k = 0; k < shared.size(); ++k)
+                            if (mask & (1u << k))
+                                taken += calls[shared[k]]->cents;
+                        if (Reaches(unshared, residual - taken)) {
+                            std::vector<bool> choice(shared.size());
+                            for (size_t k = 0; k < shared.size(); ++k)
+                                choice[k] = mask & (1u << k);
+                            sharedChoices[g].push_back(choice);
+                        }
+                    }
+                continue;
+            }
+            std::vector<qint64> withForeign = optional;
+            withForeign.insert(withForeign.end(), foreign.begin(), foreign.end());
+            std::vector<qint64> withoutDue = forced;
+            withoutDue.insert(withoutDue.end(), optional.begin(), optional.end());
+            const QString figures =
+                QStringLiteral("charge %1, due calls %2 (%3 of them), calls it may hold %4, calls of "
+                               "other stays' time %5")
+                    .arg(Yuan(seg.charge), Yuan(Sum(forced)))
+                    .arg(forced.size())
+                    .arg(Yuan(Sum(optional)), Yuan(Sum(foreign)));
+            if (Reaches(withForeign, residual))
+                Violation(kOnce, "calls of another stay's time on a bill (a stay restored by an undo spans it)",
+                          QStringLiteral("%1 carries calls of another stay's time: %2").arg(seg.label, figures));
+            else if (Reaches(withoutDue, seg.charge))
+                Violation(kBilled, "calls stored before the bill closed missing from it",
+                          QStringLiteral("%1 misses calls stored before it closed: %2").arg(seg.label, figures));
+            else if (std::vector<qint64> all = withoutDue;
+                     all.insert(all.end(), foreign.begin(), foreign.end()), Reaches(all, seg.charge))
+                Violation(kBilled, "calls stored before the bill closed missing, others' calls on it",
+                          QStringLiteral("%1 misses calls stored before it closed and carries calls of another "
+                                         "stay's time: %2")
+                              .arg(seg.label, figures));
+            else
+                Violation(kBills, "a phone charge that fits no set of its calls",
+                          QStringLiteral("%1: the phone charge fits no set of the calls in its time: %2")
+                              .arg(seg.label, figures));
+        }
+        CheckSharedCalls(segs, calls, sharedOf, sharedChoices);
+    }
+
+    // The calls of a shared second may be on either bill around it, never on two: some choice of every
+    // bill must take each of them at most once.
+    void CheckSharedCalls(const std::vector<TSegment> &segs, const std::vector<const TCall *> &calls,
+                          const std::vector<std::vector<size_t>> &sharedOf,
+                          const std::vector<std::vector<std::vector<bool>>> &choices)
+    {
+        std::vector<size_t> constrained;
+        for (size_t g = 0; g < segs.size(); ++g)
+            if (!choices[g].empty() && !sharedOf[g].empty())
+                constrained.push_back(g);
+        std::map<size_t, int> takenBy;
+        std::function<bool(size_t)> place = [&](size_t k) -> bool {
+            if (k == constrained.size())
+                return true;
+            const size_t g = constrained[k];
+            for (const std::vector<bool> &choice : choices[g]) {
+                bool clash = false;
+                for (size_t j = 0; j < choice.size() && !clash; ++j)
+                    clash = choice[j] && takenBy.count(sharedOf[g][j]);
+                if (clash)
+                    continue;
+                for (size_t j = 0; j < choice.size(); ++j)
+                    if (choice[j])
+                        takenBy[sharedOf[g][j]] = static_cast<int>(g);
+                if (place(k + 1))
+                    return true;
+                for (size_t j = 0; j < choice.size(); ++j)
+                    if (choice[j])
+                        takenBy.erase(sharedOf[g][j]);
+            }
+            return false;
+        };
+        // Bills that share no call with each other are independent: check them in groups that do.
+        std::vector<size_t> all = constrained;
+        while (!all.empty()) {
+            std::set<size_t> callsOfGroup(sharedOf[all.front()].begin(), sharedOf[all.front()].end());
+            std::vector<size_t> group{all.front()};
+            all.erase(all.begin());
+            for (bool grown = true; grown;) {
+                grown = false;
+                for (auto it = all.begin(); it != all.end();) {
+                    const bool meets = std::any_of(sharedOf[*it].begin(), sharedOf[*it].end(),
+                                                   [&](size_t c) { return callsOfGroup.count(c) > 0; });
+                    if (meets) {
+                        callsOfGroup.insert(sharedOf[*it].begin(), sharedOf[*it].end());
+                        group.push_back(*it);
+                        it = all.erase(it);
+                        grown = true;
+                    } else {
+                        ++it;
+                    }
+                }
+            }
+            if (group.size() < 2)
+                continue;
+            constrained = group;
+            takenBy.clear();
+            if (place(0))
+                continue;
+            // Name the pairs of bills that cannot both be right; a group that fails only as a whole is
+            // named whole.
+            std::vector<std::pair<const char *, QString>> pairs;
+            for (size_t a = 0; a < group.size(); ++a)
+                for (size_t b = a + 1; b < group.size(); ++b) {
+                    constrained = {group[a], group[b]};
+                    takenBy.clear();
+                    if (place(0))
+                        continue;
+                    QStringList times;
+                    for (size_t c : sharedOf[group[a]])
+                        if (std::count(sharedOf[group[b]].begin(), sharedOf[group[b]].end(), c))
+                            times << TimeText(calls[c]->start);
+                    times.removeDuplicates();
+                    const bool sameStay = segs[group[a]].djlsh == segs[group[b]].djlsh;
+                    pairs.push_back(
+                        {sameStay ? "calls of one second twice on one bill" : "calls of a shared second on two bills",
+                         QStringLiteral("%1 at %2 %3: %4 and %5")
+                             .arg(sameStay ? QStringLiteral("the same calls twice on one bill")
+                                           : QStringLiteral("calls on two bills"))
+                             .arg(times.join(QStringLiteral(", ")))
+                             .arg(sameStay ? QStringLiteral("(its own room change and its last room)") : QString(),
+                                  segs[group[a]].label, segs[group[b]].label)});
+                }
+            if (pairs.empty()) {
+                QStringList labels;
+                for (size_t g : group)
+                    labels << segs[g].label;
+                pairs.push_back({"calls of a shared second on two bills",
+                                 QStringLiteral("calls of shared seconds are on more than one of: %1")
+                                     .arg(labels.join(QStringLiteral("; ")))});
+            }
+            for (const auto &[kind, pair] : pairs)
+                Violation(kOnce, kind, pair);
+        }
+    }
+
+    void CheckStored()
+    {
+        std::map<int, std::vector<const TStay *>> stays;
+        for (const TStay &s : m_stays)
+            stays[s.djlsh].push_back(&s);
+        for (const auto &[djlsh, told] : m_checkIns) {
+            const auto found = stays.find(djlsh);
+            const size_t n = found == stays.end() ? 0 : found->second.size();
+            if (n != 1)
+                Violation(
+                    kStored, "a stay not stored once",
+                    QStringLiteral("stay %1 (checked in to %2) is stored %3 times").arg(djlsh).arg(told.room).arg(n));
+        }
+        for (const auto &[djlsh, rows] : stays) {
+            if (!m_checkIns.count(djlsh))
+                Violation(kStored, "a stay no desk was told of",
+                          QStringLiteral("stay %1 in %2 is stored, but no desk was told of its check-in")
+                              .arg(djlsh)
+                              .arg(rows.front()->room));
+            const int outs = m_checkOuts.count(djlsh) ? static_cast<int>(m_checkOuts[djlsh].size()) : 0;
+            const int undos = m_undos.count(djlsh) ? static_cast<int>(m_undos[djlsh].size()) : 0;
+            const bool checkedOut = !rows.front()->inHouse;
+            if (outs - undos != (checkedOut ? 1 : 0))
+                Violation(kStored, "a stay not where its check-outs and undos leave it",
+                          QStringLiteral("stay %1 is %2 after %3 acknowledged check-outs and %4 undos")
+                              .arg(djlsh)
+                              .arg(checkedOut ? QStringLiteral("checked out") : QStringLiteral("in house"))
+                              .arg(outs)
+                              .arg(undos));
+        }
+        CheckRows(QStringLiteral("consumption"), m_consumption, m_consumptionRows);
+        CheckRows(QStringLiteral("deposit"), m_deposits, m_depositRows);
+        std::map<QString, int> changes;
+        for (const auto &[djlsh, rows] : m_stayChanges)
+            for (const TChange &c : rows)
+                ++changes[ChangeKey(c.djlsh, c.oldRoom, c.newRoom, c.newTime)];
+        for (const TTold &c : m_changes)
+            if (--changes[ChangeKey(c.djlsh, c.from, c.to, c.time)] < 0)
+                Violation(kStored, "a room change not stored",
+                          QStringLiteral("the room change of stay %1 from %2 to %3 at %4 is not stored")
+                              .arg(c.djlsh)
+                              .arg(c.from, c.to, TimeText(c.time)));
+        for (const auto &[key, n] : changes)
+            if (n > 0)
+                Violation(
+                    kStored, "a room change no desk was told of",
+                    QStringLiteral("room change %1 is stored %2 more times than desks were told").arg(key).arg(n));
+        for (const auto &[number, told] : m_toldCalls) {
+            const auto found = m_calls.find(number);
+            const int rows = found == m_calls.end() ? 0 : found->second.rows;
+            if (rows != 1)
+                Violation(kStored, "a call not stored once",
+                          QStringLiteral("call %1 is stored %2 times").arg(number).arg(rows));
+        }
+        for (const auto &[number, call] : m_calls)
+            if (call.ack < 0)
+                Violation(
+                    kStored, "a call the stream was not told of",
+                    QStringLiteral("call %1 of %2 is stored, but the stream was not told so").arg(number, call.room));
+    }
+
+    void CheckRows(const QString &what, const std::vector<TTold> &told,
+                   const std::map<int, std::pair<int, qint64>> &rows)
+    {
+        std::set<int> acknowledged;
+        for (const TTold &t : told) {
+            acknowledged.insert(t.id);
+            const auto row = rows.find(t.id);
+            if (row == rows.end() || row->second.first != t.djlsh || row->second.second != t.cents)
+                Violation(kStored, "a row not stored as told",
+                          QStringLiteral("%1 %2 of stay %3 (%4) is not stored as told")
+                              .arg(what)
+                              .arg(t.id)
+                              .arg(t.djlsh)
+                              .arg(Yuan(t.cents)));
+        }
+        for (const auto &[id, row] : rows)
+            if (!acknowledged.count(id))
+                Violation(kStored, "a row no desk was told of",
+                          QStringLiteral("%1 %2 of stay %3 is stored, but no desk was told so")
+                              .arg(what)
+                              .arg(id)
+                              .arg(row.first));
+    }
+
+    struct TRoom {
+        QString room;
+        int state = 0;
+        int djlsh = 0;
+    };
+
+    const TSoakRun &m_run;
+    TSoakFindings &m_f;
+    // told
+    std::map<int, TTold> m_checkIns;
+    std::vector<TTold> m_consumption, m_deposits, m_changes;
+    std::map<int, std::vector<TTold>> m_checkOuts, m_undos;
+    std::map<QString, TTold> m_toldCalls;
+    // stored
+    std::vector<TRoom> m_rooms;
+    std::vector<TStay> m_stays;
+    std::map<int, std::vector<TChange>> m_stayChanges;
+    std::map<int, std::pair<int, qint64>> m_consumptionRows, m_depositRows; // id -> (djlsh, cents)
+    std::map<QString, TCall> m_calls;
+};
+
+} // namespace
+
+int TSoakFindings::Operations() const
+{
+    int n = 0;
+    for (const auto &[op, counts] : outcomes)
+        if (op != QLatin1String("call"))
+            for (const auto &[outcome, count] : counts)
+                if (outcome != QLatin1String("idle"))
+                    n += count;
+    return n;
+}
+
+int TSoakFindings::Outcomes(const QString &op, const QString &outcome) const
+{
+    const auto counts = outcomes.find(op);
+    if (counts == outcomes.end())
+        return 0;
+    const auto count = counts->second.find(outcome);
+    return count == counts->second.end() ? 0 : count->second;
+}
+
+int TSoakFindings::Calls() const
+{
+    return Outcomes(QStringLiteral("call"), QStringLiteral("done"));
+}
+
+int TSoakFindings::Violations() const
+{
+    int n = 0;
+    for (const TInvariant &inv : invariants)
+        n += inv.violations;
+    return n;
+}
+
+QString TSoakFindings::Report(const TSoakRun &run) const
+{
+    const double s = seconds > 0 ? seconds : 1;
+    QString r;
+    r += QStringLiteral("soak: seed %1, %2 desks, %3 rooms, %4 s, think time up to %5 ms, %6 calls/s asked\n")
+             .arg(run.settings.seed)
+             .arg(run.settings.desks)
+             .arg(run.rooms.size())
+             .arg(seconds, 0, 'f', 1)
+             .arg(run.settings.thinkMs)
+             .arg(run.settings.callsPerSecond);
+    r += QStringLiteral("throughput: %1 operations (%2/s), %3 calls stored (%4/s)\n")
+             .arg(Operations())
+             .arg(Operations() / s, 0, 'f', 1)
+             .arg(Calls())
+             .arg(Calls() / s, 0, 'f', 1);
+    r += QStringLiteral("outcomes (done / refused / error; idle: the window's list was empty):\n");
+    for (const auto &[op, counts] : outcomes)
+        r += QStringLiteral("  %1 %2 / %3 / %4; %5\n")
+                 .arg(op, -12)
+                 .arg(Outcomes(op, QStringLiteral("done")))
+                 .arg(Outcomes(op, QStringLiteral("refused")))
+                 .arg(Outcomes(op, QStringLiteral("error")))
+                 .arg(Outcomes(op, QStringLiteral("idle")));
+    r += QStringLiteral("  check-outs settled again after their bill moved: %1\n").arg(settledAgain);
+    std::vector<std::pair<int, QString>> reasons;
+    for (const auto &[reason, count] : refusals)
+        reasons.push_back({count, reason});
+    std::sort(reasons.rbegin(), reasons.rend());
+    r += QStringLiteral("refusals:\n");
+    for (size_t i = 0; i < reasons.size() && i < 16; ++i)
+        r += QStringLiteral("  %1  %2\n").arg(reasons[i].first, 6).arg(reasons[i].second);
+    r += QStringLiteral("phone charges checked: %1 bills and room changes, %2 due calls, %3 calls of a shared second "
+                        "or an undone absence\n")
+             .arg(closedBills)
+             .arg(dueCalls)
+             .arg(sharedCalls);
+    r += QStringLiteral("invariants:\n");
+    for (const TInvariant &inv : invariants) {
+        r += QStringLiteral("  %1 %2\n")
+                 .arg(inv.violations == 0 ? QStringLiteral("ok    ") : QStringLiteral("FAILED"), inv.name);
+        for (const auto &[kind, count] : inv.kinds)
+            r += QStringLiteral("         %1  %2\n").arg(count, 5).arg(kind);
+        if (inv.violations > 0)
+            r += QStringLiteral("         e.g.\n");
+        for (const QString &e : inv.examples)
+            r += QStringLiteral("         - %1\n").arg(e);
+    }
+    return r;
+}
+
+TSoakFindings CheckSoak(const TSoakRun &run, double seconds)
+{
+    TSoakFindings findings;
+    findings.seconds = seconds;
+    TChecker(run, findings).Run();
+    return findings;
+}

@@ -1,0 +1,86 @@
+#pragma once
+// One desk of the soak: a clerk at the front desk and the cashier's windows, doing at random what those
+// windows do, with the record operations they call in the order they call them:
+//   check-in        the check-in dialog: CheckStayRoom, then ConfirmStay (the stay appended through the
+//                   stays data set in one transaction);
+//   consumption     the consumption list of the stay shown: TQiTaShouFei::Insert(true);
+//   deposit         the deposit entry of the stay shown: TYaJinOption::InsertInHouse;
+//   room change     the room-change window: the figures at the change time (CalcRoomChangeFigures), a
+//                   vacant room, the window's checks of it, then ChangeStayRoom;
+//   settle          the check-out window's "结算费用" alone (the clerk shows the bill and the guest stays):
+//                   CheckSettleRoom, SettleStay at the picker's time;
+//   check-out       the check-out window: CheckSettleRoom, SettleStay at the picker's time ("结算费用"),
+//                   the stay read back, ConfirmText and CheckOutStay ("确认结帐"); a bill that moved
+//                   meanwhile is settled again and confirmed again, as the clerk would;
+//   undo            the check-out records window: one of the latest records, CheckUndoCheckOut, then
+//                   UndoCheckOut.
+// The clerk picks from the lists the windows show, read as the window opens (a vacant room for a
+// check-in, a guest in house, a guest whose stay is due — in house for the run's shortest stay — for a
+// room change or a check-out, one of the latest check-out records), and now and then types a room of the
+// run's small set instead. The lists are short and the same for every desk, so the desks meet on the
+// same rooms and stays on purpose; between what a window reads and what it writes the clerk pauses a
+// little (up to thinkMs), so what one desk read another may change meanwhile.
+#include "tests/soak/SoakRun.h"
+
+#include <QDateTime>
+#include <optional>
+#include <random>
+
+class TRoomOption;
+class TSoakPrompt;
+
+class TSoakDesk {
+public:
+    TSoakDesk(const TSoakRun &run, int index, TSoakPrompt &prompt);
+    // Works until the wall clock reaches endMs.
+    void Run(qint64 endMs);
+
+private:
+    // An operation's end: what it stored (done) or why not.
+    struct TOutcome {
+        QString outcome; // "done", "refused", "error" or "idle"
+        QString text;
+        QJsonObject told;
+    };
+
+    TOutcome CheckIn();
+    TOutcome AddConsumption();
+    TOutcome AddDeposit();
+    TOutcome ChangeRoom();
+    TOutcome Settle();
+    TOutcome CheckOut();
+    TOutcome UndoCheckOut();
+
+    // The stay of the desk's row for a window on a guest in house (`due`: a guest due to leave or move),
+    // read by its room; an outcome when there is none.
+    std::optional<TOutcome> PickGuest(bool due, TRoomOption &stay);
+    // The check-out window opened on a guest's room (`due`: a guest due to leave): the room chosen, the
+    // checks of "结算费用", the picker at the server time; an outcome when it stops there.
+    std::optional<TOutcome> OpenCheckOutWindow(bool due, QString &room, QDateTime &picker);
+    // "结算费用": the room's stay settled at the picker's time; an outcome when it is refused.
+    std::optional<TOutcome> SettleRoom(const QString &room, const QDateTime &picker, TRoomOption &stay);
+    // A new consumption or deposit row stored: its id, its stay and its amount.
+    static TOutcome NewRow(int id, int djlsh, int cents);
+    // A room of the list, or now and then any room of the run (typed by the clerk); empty when the list is.
+    QString PickRoom(const QStringList &list);
+    QStringList VacantRooms();
+    // The rooms of the individual guests in house; `due`: only of those in house for the run's shortest
+    // stay.
+    QStringList GuestRooms(bool due);
+    int Between(int low, int high);
+    void Think();
+    static TOutcome Done(QJsonObject told);
+    // Nothing to work on: the window's list was empty.
+    static TOutcome Idle();
+    static TOutcome Refused(const QString &text);
+    // A failure of a record operation: a refusal when its text is one of the refusals the operations
+    // give for another desk's work, else an error.
+    static TOutcome Failure(const QString &text);
+
+    const TSoakRun &m_run;
+    int m_index;
+    TSoakPrompt &m_prompt;
+    std::mt19937_64 m_random;
+    TSoakLog m_log;
+    int m_guests = 0;
+};
