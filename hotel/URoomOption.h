@@ -228,6 +228,10 @@ bool IsStayInHouse(int number);
 // the given room when one is given: a second desk taking, moving or checking out the same stay waits here
 // until this transaction ends. False when the stay is not in house (in that room).
 bool TakeInHouseStay(int number, const QString &roomNum = QString());
+// Takes the in-house rows of every stay of the team, in the order of their numbers — the order in which every
+// operation that takes several stays takes them (the recomputations, a team's check-out and the statements
+// that change all of a team's stays), after the team's row when it takes that too.
+void TakeTeamInHouseStays(int teamId);
 // The charge computation with save for a stay read earlier (a loop over stays): the stay is taken by its
 // number, whatever room it is in now, read again, computed and saved. False, nothing written and the stay
 // left as it was, when it is no longer in house.

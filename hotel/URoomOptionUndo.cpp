@@ -34,10 +34,15 @@ void ApplySettledColumn(const TRoomOption &stay, const QString &column, const QS
         condition = QStringLiteral(" where TuanDui_id = :key ");
         p.Add(QStringLiteral("key"), stay.Tuandui_id, ftInteger);
     }
-    for (const QString &table : tables)
+    for (const QString &table : tables) {
+        // A team's stays in house are taken in the order of their numbers before the statement that changes
+        // them all (after the team's rows).
+        if (stay.Tuandui_id > 0 && table == QLatin1String("RuZhuDengJi"))
+            TakeTeamInHouseStays(stay.Tuandui_id);
         g_SqlFunc->ExecSql(QStringLiteral(" update ") + table + QStringLiteral(" set ") + column +
                                QStringLiteral(" = :value ") + condition,
                            p);
+    }
 }
 
 int RoomStateOf(const QString &room, bool *found)
@@ -69,6 +74,11 @@ void CheckUndoPossible(const TRoomOption &stay)
 }
 
 } // namespace
+
+void TRoomOption::ApplyJzStyle()
+{
+    ApplySettledColumn(*this, QStringLiteral("jzStyle"), jzStyle);
+}
 
 void TRoomOption::ApplyJzDanWei()
 {
