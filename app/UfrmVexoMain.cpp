@@ -355,25 +355,18 @@ void TfrmVexoMain::BuildCommands()
     if (const QString page = DownloadPage(); !page.isEmpty())
         add("NCheckNewVersion", [page] { ShellOpenOrTell(page); });
 
+    // The maintenance commands and the live call list through the services the subsystems install.
+    add("NResetDJLSH", [this] { NResetDJLSHClick(); });
+    add("NRestoreData", [this] { NRestoreDataClick(); });
+    add("NAccountManage", [this] { NAccountManageClick(); });
+    add("NSetConnect", [this] { NSetConnectClick(); });
+    add("NCompactMDB", [this] { NCompactMDBClick(); });
+    add("NFilterHuaDan", [] { SubsystemLinks().FilterDuplicateHuaDan(); });
+    add("NYYTLiuShuiHaoReset", [] { SubsystemLinks().ResetYytSerialNumbers(); });
+    add("NDataRecvStyle", [this] { SubsystemLinks().ShowDataRecvAndForwardOpt(this); });
+    add("NHuaDanLiuShui", [this] { SubsystemLinks().ShowLiveCallList(this); });
+    // The windows of the menu table: a menu item that no subsystem fills stays disabled.
     const TqvSubsystemLinks &links = SubsystemLinks();
-    if (links.ResetRegistrationSerials)
-        add("NResetDJLSH", [this] { NResetDJLSHClick(); });
-    if (links.ShowDataRestore)
-        add("NRestoreData", [this] { NRestoreDataClick(); });
-    if (links.ShowAccountSetWindow)
-        add("NAccountManage", [this] { NAccountManageClick(); });
-    if (links.ShowConnectSettings)
-        add("NSetConnect", [this] { NSetConnectClick(); });
-    if (links.CompactBillingDatabase)
-        add("NCompactMDB", [this] { NCompactMDBClick(); });
-    if (links.FilterDuplicateHuaDan)
-        add("NFilterHuaDan", [] { SubsystemLinks().FilterDuplicateHuaDan(); });
-    if (links.ResetYytSerialNumbers)
-        add("NYYTLiuShuiHaoReset", [] { SubsystemLinks().ResetYytSerialNumbers(); });
-    if (links.ShowDataRecvAndForwardOpt)
-        add("NDataRecvStyle", [this] { SubsystemLinks().ShowDataRecvAndForwardOpt(this); });
-    if (links.ShowLiveCallList)
-        add("NHuaDanLiuShui", [this] { SubsystemLinks().ShowLiveCallList(this); });
     for (auto it = links.MenuCommands.cbegin(); it != links.MenuCommands.cend(); ++it) {
         if (!it.value() || m_commands.contains(Key(it.key())))
             continue;
@@ -384,8 +377,6 @@ void TfrmVexoMain::BuildCommands()
     for (QAction *item : std::as_const(m_items))
         if (SubItems(item).isEmpty())
             EnableCommandItem(item->objectName(), HasCommand(item->objectName()));
-    if (QAction *mail = ToolButton(QStringLiteral("tbnInnerMsg")))
-        mail->setEnabled(static_cast<bool>(links.ShowMailBox));
 }
 
 bool TfrmVexoMain::HasCommand(const QString &name) const
@@ -609,8 +600,7 @@ void TfrmVexoMain::SyncMainMenu()
         MainMenu1->setVisible(true);
         ToolBarMain->setVisible(true);
         EnableCommandItem(QStringLiteral("NFangTaiChaXun"), false);
-        if (SubsystemLinks().ResizeBoardStatusBar)
-            SubsystemLinks().ResizeBoardStatusBar(child);
+        SubsystemLinks().ResizeBoardStatusBar(child);
     } else {
         MainMenu1->setVisible(false);
         ToolBarMain->setVisible(false);
@@ -650,8 +640,7 @@ void TfrmVexoMain::ShowCommStatus(const QString &text)
 
 void TfrmVexoMain::RefreshRoomStatusBoard()
 {
-    if (SubsystemLinks().RefreshRoomStatusBoard)
-        SubsystemLinks().RefreshRoomStatusBoard();
+    SubsystemLinks().RefreshRoomStatusBoard();
 }
 
 // --- the window's events -----------------------------------------------------------------------------
@@ -742,8 +731,7 @@ std::optional<qintptr> TfrmVexoMain::AnswerMessage(int type, const TqvMessageEve
         ShowNewMailState(message ? message->WParam.toInt() : 0, message ? message->LParam.toString() : QString());
         return 1;
     case WM_QV_CLOSEMAILBOX:
-        if (SubsystemLinks().CloseMailBox)
-            SubsystemLinks().CloseMailBox();
+        SubsystemLinks().CloseMailBox();
         return 1;
     default:
         return std::nullopt;
@@ -793,8 +781,6 @@ void TfrmVexoMain::StatusBarMainDblClick(const QPoint &at)
 
 void TfrmVexoMain::tbnInnerMsgClick()
 {
-    if (!SubsystemLinks().ShowMailBox)
-        return;
     QAction *button = ToolButton(QStringLiteral("tbnInnerMsg"));
     if (button)
         button->setEnabled(false);

@@ -132,8 +132,7 @@ void SetServerEdition(TqvApp &app, bool server)
 // The connection settings window; true when they were saved.
 bool ShowConnectSettings()
 {
-    const auto &show = SubsystemLinks().ShowConnectSettings;
-    return show && show(nullptr);
+    return SubsystemLinks().ShowConnectSettings(nullptr);
 }
 } // namespace
 
@@ -297,8 +296,7 @@ void TqvWorkstation::CreateModulesAndMainWindow()
     if (!m_appMgr->HasRunOpt(roComComponent) && !m_appMgr->HasRunOpt(roSqlServerMaster))
         CreateBackUpPolicy(); // the timed backup
     m_imageList = std::make_unique<TdmImageList>();
-    if (SubsystemLinks().CreateDataModules)
-        SubsystemLinks().CreateDataModules(m_modules);
+    SubsystemLinks().CreateDataModules(m_modules);
     m_main = std::make_unique<TfrmVexoMain>();
     m_main->setProperty("qvStarted", false); // a second start shows it only once start-up did
 }
@@ -319,11 +317,10 @@ void TqvWorkstation::ShowEditionWindows()
 {
     ShowControlPanel(m_main.get(), m_main->MainMenu1);
     if (m_appMgr->HasRunOpt(roCallBilling)) {
-        if (SubsystemLinks().ShowLiveCallList)
-            SubsystemLinks().ShowLiveCallList(m_main.get());
+        SubsystemLinks().ShowLiveCallList(m_main.get());
         StartJfThreads();
     }
-    if (m_appMgr->HasRunOpt(roGuestRoom) && SubsystemLinks().ShowRoomStatusBoard)
+    if (m_appMgr->HasRunOpt(roGuestRoom))
         SubsystemLinks().ShowRoomStatusBoard(m_main.get());
 }
 

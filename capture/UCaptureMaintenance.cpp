@@ -74,29 +74,18 @@ void FilterDuplicateHuaDan()
         TqvWaitCursor wait;
         TqvJfThreadsPause pause;
         TdmConnect &dm = Connection();
-        TADOConnection *conn = dm.ADOConnection->ForCurrentThread();
-        conn->BeginTrans();
-        try {
-            for (qsizetype i = 0; i < tables.size(); ++i) {
-                if (progress)
-                    progress->Step(QStringLiteral("正在过滤%1的重复记录，请稍后....").arg(names[i]), 1);
-                if (!dm.TableExists(tables[i]))
-                    continue;
-                const QStringList columns = dm.IncludedFields(tables[i]);
-                if (columns.isEmpty())
-                    continue;
-                g_SqlFunc->ExecSql(RemoveDuplicateCallsSql(tables[i], columns));
-            }
-            conn->CommitTrans();
-        } catch (...) {
-            if (conn->InTransaction()) {
-                try {
-                    conn->RollbackTrans();
-                } catch (const std::exception &) {
-                }
-            }
-            throw;
+        TqvTransaction transaction(dm.ADOConnection.get());
+        for (qsizetype i = 0; i < tables.size(); ++i) {
+            if (progress)
+                progress->Step(QStringLiteral("正在过滤%1的重复记录，请稍后....").arg(names[i]), 1);
+            if (!dm.TableExists(tables[i]))
+                continue;
+            const QStringList columns = dm.IncludedFields(tables[i]);
+            if (columns.isEmpty())
+                continue;
+            g_SqlFunc->ExecSql(RemoveDuplicateCallsSql(tables[i], columns));
         }
+        transaction.Commit();
     }
     QvTell(QStringLiteral("过滤完毕."), TqvMsgIcon::Information);
 }

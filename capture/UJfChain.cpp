@@ -188,10 +188,6 @@ void InstallCaptureChain()
     BillingBoxLinks().WriteRestrictedPrefixes = [] { return WithPexaThreadsStopped(SetPexaRestrictedPrefixes); };
     BillingBoxLinks().WriteDialParams = [] { return WithPexaThreadsStopped(SetPexaDialParams); };
     BillingBoxLinks().CalibrateClock = [] { return WithPexaThreadsStopped(CalibratePexaClock); };
-    BillingBoxLinks().StartLineMonitor = [](std::function<void(const TqvBoxLineState &)> update) {
-        StartPexaLineMonitor(std::move(update));
-    };
-    BillingBoxLinks().StopLineMonitor = [] { StopPexaLineMonitor(); };
     // With no device in the settings the monitor shows its phones as having none.
     SetYytLineSourceFactory([]() -> std::unique_ptr<TqvYytLineSource> {
         TBillingBoxOpt opt;

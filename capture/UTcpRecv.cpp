@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QHostInfo>
+#include <QNetworkInterface>
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -152,22 +153,80 @@ QString TcpListenErrorText(QAbstractSocket::SocketError error, const QString &bi
     }
 }
 
+namespace {
+
+bool IsAnyAddress(const QHostAddress &a)
+{
+    return a == QHostAddress::Any || a == QHostAddress::AnyIPv4 || a == QHostAddress::AnyIPv6;
+}
+
+// Whether a server listening on `bound` takes the port on the machine's address `address` too (every
+// address takes both families, 0.0.0.0 and :: only their own).
+bool HoldsAddress(const QHostAddress &bound, const QHostAddress &address)
+{
+    if (bound == QHostAddress::Any)
+        return true;
+    if (bound == QHostAddress::AnyIPv4)
+        return address.protocol() == QAbstractSocket::IPv4Protocol;
+    if (bound == QHostAddress::AnyIPv6)
+        return address.protocol() == QAbstractSocket::IPv6Protocol;
+    return bound.isEqual(address, QHostAddress::TolerantConversion);
+}
+
+// Whether listening on every address `wanted` would also take the port on what `bound` holds.
+bool SharesAddresses(const QHostAddress &wanted, const QHostAddress &bound)
+{
+    if (!IsAnyAddress(bound))
+        return HoldsAddress(wanted, bound);
+    return wanted == QHostAddress::Any || bound == QHostAddress::Any || wanted == bound;
+}
+
+QHostAddress ListenAddress(const QString &bind)
+{
+    return bind.isEmpty() ? QHostAddress(QHostAddress::Any) : QHostAddress(bind);
+}
+
+} // namespace
+
 QString TcpListenRefusal(const QString &bindAddress, int port)
 {
     if (port == 0)
-        return QString();
-    if (const TTcpServerRecv *running = g_TcpServerRecvThread.load(); running && running->ListenPort() == port)
         return QString();
     const QString bind = bindAddress.trimmed();
     if (!bind.isEmpty())
         if (const QString why = TcpAddressError(bind); !why.isEmpty())
             return why;
-    QTcpServer probe;
-    if (probe.listen(bind.isEmpty() ? QHostAddress(QHostAddress::Any) : QHostAddress(bind), quint16(port))) {
-        probe.close();
-        return QString();
+    const QHostAddress wanted = ListenAddress(bind);
+    // The addresses to try the port on. The running server's own addresses are no conflict, and it holds
+    // them while it runs: another program cannot have them, and a trial there would only meet the server.
+    QList<QHostAddress> trials{wanted};
+    bool eachAddress = false; // the machine's addresses one by one: only a program on one of them refuses
+    const TTcpServerRecv *running = g_TcpServerRecvThread.load();
+    if (running && running->ListenPort() == port) {
+        const QHostAddress own = ListenAddress(running->BindAddress());
+        if (!IsAnyAddress(wanted)) {
+            if (HoldsAddress(own, wanted))
+                trials.clear();
+        } else if (SharesAddresses(wanted, own)) {
+            trials.clear();
+            eachAddress = true;
+            for (const QHostAddress &a : QNetworkInterface::allAddresses())
+                if (HoldsAddress(wanted, a) && !HoldsAddress(own, a))
+                    trials << a;
+        }
     }
-    return TcpListenErrorText(probe.serverError(), bind, port);
+    for (const QHostAddress &address : trials) {
+        QTcpServer probe;
+        if (probe.listen(address, quint16(port))) {
+            probe.close();
+            continue;
+        }
+        const QAbstractSocket::SocketError error = probe.serverError();
+        if (eachAddress && error != QAbstractSocket::AddressInUseError && error != QAbstractSocket::SocketAccessError)
+            continue; // an address the server could not take alone does not stop it listening on every address
+        return TcpListenErrorText(error, bind, port);
+    }
+    return QString();
 }
 
 bool TcpPeerAllowed(const QHostAddress &peer, const QString &allowList)

@@ -36,7 +36,8 @@ QString TcpErrorText(QAbstractSocket::SocketError error);
 // Why the server cannot listen on the address and port, in the operator's language.
 QString TcpListenErrorText(QAbstractSocket::SocketError error, const QString &bindAddress, int port);
 // Empty when the TCP server could listen on the address (empty: every address) and port now; otherwise why
-// not. The port the running server listens on is its own and no conflict; port 0 takes any free port.
+// not. What the running server holds (its port on its own address) is no conflict, another program on the
+// same port at another address is; port 0 takes any free port.
 QString TcpListenRefusal(const QString &bindAddress, int port);
 // The bytes of a command in the send style (empty when there is nothing to send).
 QByteArray PbxCmdBytes(const QString &command, int cmdSendStyle);
@@ -50,6 +51,8 @@ public:
     bool SendCmd(const QString &command) override;
     // The port listened on (0 before listening); for the settings text and tests.
     int ListenPort() const { return m_port.load(); }
+    // The address it listens on as set up (empty: every address).
+    QString BindAddress() const { return m_bindAddress; }
 
 protected:
     void Execute() override;

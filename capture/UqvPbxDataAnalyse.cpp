@@ -246,8 +246,8 @@ QUrl PbxUploadUrl(const TqvPbxUploadRequest &request, const QString &uploadFileN
     return url;
 }
 
-TqvPbxUploadRefusal SendPbxData(const TqvPbxUploadRequest &request, const QString &samplePath,
-                                const std::function<bool(const QUrl &)> &open)
+TqvRefusal SendPbxData(const TqvPbxUploadRequest &request, const QString &samplePath,
+                       const std::function<bool(const QUrl &)> &open)
 {
     if (request.PbxNameAndType.trimmed().isEmpty())
         return {QStringLiteral("EditPbxNameAndType"), QStringLiteral("请输入交换机的名称和型号.")};

@@ -9,13 +9,14 @@
 //     const QString sample = MakePbxDataSample();           // the last 30720 bytes, a temporary file
 //     TqvPbxDataAnalyse a;  a.ListFile(sample);              // a.Lines(): 3 heading lines + one per byte
 //     TqvPbxUploadRequest r{name, email, phone};
-//     TqvPbxUploadRefusal no = SendPbxData(r, sample);      // checks, copies, opens the page in the browser
+//     const TqvRefusal no = SendPbxData(r, sample);        // checks, copies, opens the page in the browser
 //
 // The address is built from settings with no built-in value (key "PbxDataUploadOpt": UploadHost, the
 // service's https or http address; ContactEmail, the maker's contact shown in the notice); every query
 // value is percent-encoded as UTF-8, and no local path leaves the machine (the service learns the sample's
 // file name only: the operator attaches the file the page asks for).
 #include "capture/format/UqvDataRecvStyle.h"
+#include "core/UqvRefusal.h"
 
 #include <QString>
 #include <QStringList>
@@ -70,19 +71,13 @@ struct TqvPbxUploadRequest {
     QString Email;          // "您的Email地址*"
     QString Phone;          // "您的联系电话"
 };
-// A refusal: the control to focus (its object name, empty for none) and the text; empty text: accepted.
-struct TqvPbxUploadRefusal {
-    QString Control;
-    QString Text;
-    bool Refused() const { return !Text.isEmpty(); }
-};
 // The upload page's address for the request and the upload file's name; an empty address with `why` when
 // the service's address is not set or not an http(s) address.
 QUrl PbxUploadUrl(const TqvPbxUploadRequest &request, const QString &uploadFileName, QString *why = nullptr);
 // "发送邮件": the two required fields (trimmed), then the upload file pbxUploadData.dat in the user's
 // documents folder replaced by the sample (raises when it is missing afterwards), then the page opened by
 // `open` (default: the user's browser). A refusal when a field is missing or no service address is set.
-TqvPbxUploadRefusal SendPbxData(const TqvPbxUploadRequest &request, const QString &samplePath,
-                                const std::function<bool(const QUrl &)> &open = {});
+TqvRefusal SendPbxData(const TqvPbxUploadRequest &request, const QString &samplePath,
+                       const std::function<bool(const QUrl &)> &open = {});
 // The upload file's path (pbxUploadData.dat in the user's documents folder).
 QString PbxUploadFilePath();

@@ -66,7 +66,7 @@ QString CheckMoneyInput(const QString &text, double &value)
     return QString();
 }
 
-TDeskRefusal TJieZhangLogic::CheckSettleRoom(const QString &roomText) const
+TqvRefusal TJieZhangLogic::CheckSettleRoom(const QString &roomText) const
 {
     const QString room = roomText.trimmed();
     const QString box = QStringLiteral("ComboBoxSanKeRoom");

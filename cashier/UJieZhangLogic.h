@@ -3,13 +3,14 @@
 // and the in-house reminder list decide and store, over the hotel model.
 //
 //     TJieZhangLogic desk;
-//     if (auto refusal = desk.CheckSettleRoom(room); refusal) { balloon(refusal.Text); return; }
+//     if (const TqvRefusal r = desk.CheckSettleRoom(room); r.IsRefused()) { balloon(r.Text); return; }
 //     desk.SettleStay(room, pickerTime, stay);             // charges computed and saved at that time
 //     const QString text = desk.ConfirmText(stay, style);  // raises the zero-rule refusal
 //     if (QvAsk(text)) { desk.CheckOutStay(stay, style, operatorName); desk.LockPhones(...); }
 //
 // Every refusal of a rule found after the inputs were accepted is raised as an Exception with the text the
-// operator sees; the balloons of missing inputs come back as a TDeskRefusal. Main thread only.
+// operator sees; the balloons of missing inputs come back as a TqvRefusal. Main thread only.
+#include "core/UqvRefusal.h"
 #include "core/UqvStringList.h"
 
 #include <QDateTime>
@@ -23,13 +24,6 @@ class TRoomOption;
 class TTmpTableMgr;
 class TTuanDuiInfo;
 
-// A refused input: the text of the balloon and the control it points at (by object name).
-struct TDeskRefusal {
-    QString Control;
-    QString Text;
-    explicit operator bool() const { return !Text.isEmpty(); }
-};
-
 // Checks a typed amount: empty, not a number, more decimals than the money accuracy allows (the policy's
 // MoneyAccuracyType: 2, 1 or 0 decimals) or above 10,000,000 (in either sign) are refused with the
 // message; on success value receives the amount rounded by the policy.
@@ -42,7 +36,7 @@ class TJieZhangLogic {
 public:
     // --- one guest ---
     // The checks of "结算费用" for the typed room (trimmed): empty, unknown, not occupied, a team room.
-    TDeskRefusal CheckSettleRoom(const QString &room) const;
+    TqvRefusal CheckSettleRoom(const QString &room) const;
     // Loads the room's in-house stay, sets its check-out time and computes and saves its charges. False
     // (the stay untouched) when the room has no in-house stay any more. A check-out time before the
     // check-in time raises "结算时间不能早于登记时间。".

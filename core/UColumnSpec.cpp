@@ -8,7 +8,7 @@
 void ApplyFieldSpecs(TDataSet *dataSet, std::span<const TqvColumnSpec> specs)
 {
     dataSet->DisableControls();
-    TqvRestoreOnFailure enable([dataSet] { dataSet->EnableControls(); });
+    TqvAtExit enable([dataSet] { dataSet->EnableControls(); });
     for (const TqvColumnSpec &spec : specs) {
         const QString name = QString::fromLatin1(spec.Field);
         TField *field = spec.Options & colOptional ? dataSet->FindField(name) : dataSet->FieldByName(name);

@@ -427,24 +427,49 @@ QString TdmConnect::BuildFieldList(const QString &table)
     return stmtbuild::BuildFieldList(ADOConnection.get(), table);
 }
 
+TqvTransaction::TqvTransaction() : TqvTransaction(ConnectModule().ADOConnection.get()) {}
+
+TqvTransaction::TqvTransaction(TADOConnection *connection)
+    : m_connection(connection->ForCurrentThread()), m_level(m_connection->BeginTrans())
+{
+}
+
+TqvTransaction::~TqvTransaction()
+{
+    if (!Open())
+        return;
+    try {
+        m_connection->RollbackTrans();
+    } catch (...) {
+    }
+}
+
+// Not yet committed or rolled back, and the connection still inside it (a commit or rollback that failed, or
+// a connection that broke, may have ended it already).
+bool TqvTransaction::Open() const
+{
+    return !m_over && m_connection->TransactionLevel() >= m_level;
+}
+
+void TqvTransaction::Commit()
+{
+    m_over = true;
+    m_connection->CommitTrans();
+}
+
+void TqvTransaction::Rollback()
+{
+    if (!Open())
+        return;
+    m_over = true;
+    m_connection->RollbackTrans();
+}
+
 void QvTransaction(const std::function<void()> &work)
 {
-    if (!dmConnect)
-        throw Exception(QStringLiteral("TdmConnect instance does not exist."));
-    TADOConnection *conn = dmConnect->ADOConnection->ForCurrentThread();
-    const int level = conn->BeginTrans();
-    try {
-        work();
-        conn->CommitTrans();
-    } catch (...) {
-        if (conn->TransactionLevel() >= level) {
-            try {
-                conn->RollbackTrans();
-            } catch (const Exception &) {
-            }
-        }
-        throw;
-    }
+    TqvTransaction transaction;
+    work();
+    transaction.Commit();
 }
 
 bool ReadFirstRow(TADOQuery &query, const QString &sql, const std::function<void(TDataSet *)> &read,

@@ -14,7 +14,7 @@
 //     q.SQL.SetText("select * from FangJianSheZhi where RoomNum = :RoomNum"); ...
 //     TqvSqlParams p; p.Add("djlsh", 12);
 //     g_SqlFunc->ExecSql("delete from RuZhuDengJi where djlsh = :djlsh", p);
-//     dmConnect->ADOConnection->BeginTrans(); ... CommitTrans(); / RollbackTrans();
+//     QvTransaction([&] { ... });                     // or, as a scope: TqvTransaction t; ...; t.Commit();
 //     const QDateTime now = dmConnect->GetServerTime();
 //     field->OnGetText = &TdmConnect::CurrencyGetText;
 //     dmConnect->AddFieldIfMissing("RuZhuDengJi", "AccountUser", " varchar(100) ");
@@ -166,8 +166,48 @@ extern TdmConnect *dmConnect;
 TdmConnect &ConnectModule();
 extern TqvSqlFunc *g_SqlFunc;
 
-// Runs the work in one transaction on the connection (a save point inside an open one): commits, or rolls
-// back and raises the failure again.
+// A transaction as a scope: the constructor begins it on the connection of this thread (a save point inside a
+// transaction already open there), Commit() keeps it, and the destructor rolls it back when the scope is left
+// without Commit() (an exception or an early return). The destructor never raises: a rollback that fails is
+// dropped, the connection's level is right afterwards all the same (the failure that left the scope, or the
+// next statement, is the one reported). Above core nothing calls the connection's BeginTrans itself.
+//
+//     TqvTransaction t;                         // the module's connection (dmConnect) of this thread
+//     g_SqlFunc->ExecSql(" update … ", p);
+//     if (nothing) return;                      // rolled back
+//     t.Commit();
+//
+//     TqvTransaction batch(conn);               // a given connection (its connection of this thread)
+//     for (…) {
+//         TqvTransaction one(conn);             // a save point
+//         try { Write(conn, call); one.Commit(); } catch (const std::exception &) { one.Rollback(); … }
+//     }
+//     batch.Commit();
+class TqvTransaction {
+public:
+    TqvTransaction();
+    explicit TqvTransaction(TADOConnection *connection);
+    ~TqvTransaction();
+    TqvTransaction(const TqvTransaction &) = delete;
+    TqvTransaction &operator=(const TqvTransaction &) = delete;
+
+    // Keeps the work (releases the save point); raises what the commit raises, the transaction then over.
+    void Commit();
+    // Undoes the work now; raises what the rollback raises, the transaction then over.
+    void Rollback();
+    // The connection the transaction runs on (the one of this thread).
+    TADOConnection *Connection() const { return m_connection; }
+
+private:
+    bool Open() const;
+
+    TADOConnection *m_connection;
+    int m_level;
+    bool m_over = false;
+};
+
+// Runs the work in one transaction on the module's connection (a save point inside an open one): commits, or
+// rolls back and raises the failure again (TqvTransaction as a function).
 void QvTransaction(const std::function<void()> &work);
 
 // The single-row settings tables (policy, pick lists, query options …):

@@ -12,26 +12,24 @@ bool SameIgnoringAsciiCase(const QString &a, const QString &b)
 }
 } // namespace
 
-TqvOperatorCheck CheckOperatorInput(const TqvOperatorInput &in)
+TqvRefusal CheckOperatorInput(const TqvOperatorInput &in)
 {
     if (in.Name.trimmed().isEmpty())
-        return {TqvOperatorField::Name, QStringLiteral("请输入操作员姓名")};
+        return {QStringLiteral("EditOperatorName"), QStringLiteral("请输入操作员姓名")};
     if (in.Dept.trimmed().isEmpty())
-        return {TqvOperatorField::Dept, QStringLiteral("请选择部门")};
+        return {QStringLiteral("EditDept"), QStringLiteral("请选择部门")};
     if (in.OperatorId.trimmed().isEmpty())
-        return {TqvOperatorField::OperatorId, QStringLiteral("请输入操作员工号.")};
+        return {QStringLiteral("EditOperatorId"), QStringLiteral("请输入操作员工号.")};
     if (!SameIgnoringAsciiCase(in.Password, in.RePassword))
-        return {TqvOperatorField::RePassword, QStringLiteral("初始口令和确认口令不相符")};
+        return {QStringLiteral("EditReKouLing"), QStringLiteral("初始口令和确认口令不相符")};
     if (in.UserGroup.trimmed().isEmpty())
-        return {TqvOperatorField::UserGroup, QStringLiteral("请选择用户权限分组")};
+        return {QStringLiteral("ComboBoxUserGroup"), QStringLiteral("请选择用户权限分组")};
     return {};
 }
 
 void SaveOperator(const TqvOperatorInput &in, const QString &oldName)
 {
-    const TqvOperatorCheck check = CheckOperatorInput(in);
-    if (check.field != TqvOperatorField::None)
-        throw Exception(check.message);
+    RaiseIfRefused(CheckOperatorInput(in));
     const bool adding = oldName.trimmed().isEmpty();
     TLoginUser record;
     record.strName = in.Name.trimmed();

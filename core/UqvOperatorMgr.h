@@ -2,7 +2,7 @@
 // The operator set-up's operations on the table Users (administrators of GuanLiYuan are not kept here)
 // and the user-group deletion the rights window uses. Each takes values, checks and runs one
 // transaction; a refusal raises with the text to show and writes nothing.
-#include "platform/Exception.h"
+#include "core/UqvRefusal.h"
 
 #include <QString>
 
@@ -13,19 +13,13 @@ struct TqvOperatorInput {
     QString Password, RePassword; // as typed
 };
 
-// The field an input check refers to.
-enum class TqvOperatorField { None, Name, Dept, OperatorId, RePassword, UserGroup };
-
-struct TqvOperatorCheck {
-    TqvOperatorField field = TqvOperatorField::None;
-    QString message;
-};
-
 // The field checks in their order: name, department, job number, the two passwords alike (a-z ignoring
-// case), a group; the first failing one.
-TqvOperatorCheck CheckOperatorInput(const TqvOperatorInput &input);
+// case), a group; the first failing one, at its control (EditOperatorName, EditDept, EditOperatorId,
+// EditReKouLing, ComboBoxUserGroup).
+TqvRefusal CheckOperatorInput(const TqvOperatorInput &input);
 
-// Adds an operator (oldName empty) or changes the one named oldName. Raises "操作员 %s 已经存在." when
+// Adds an operator (oldName empty) or changes the one named oldName. Raises EqvRefused for what
+// CheckOperatorInput refuses, and "操作员 %s 已经存在." when
 // the name is taken by another operator or an administrator (ignoring case), "工号 %s 已经存在." when
 // the job number is. A change with both password fields empty keeps the stored password.
 void SaveOperator(const TqvOperatorInput &input, const QString &oldName);

@@ -6,14 +6,35 @@ TqvSubsystemLinks &SubsystemLinks()
     return links;
 }
 
+void TqvSubsystemLinks::RunMenuCommand(const QString &name, QWidget *mainWindow) const
+{
+    const auto command = MenuCommands.value(name);
+    if (!command)
+        LinkNotFilled(QStringLiteral("MenuCommands[%1]").arg(name));
+    command(mainWindow);
+}
+
+std::vector<const TqvLinkSlot *> TqvSubsystemLinks::Slots() const
+{
+    return {&CreateDataModules,      &ShowLiveCallList,         &ShowRoomStatusBoard,
+            &RefreshRoomStatusBoard, &ResizeBoardStatusBar,     &ShowMailBox,
+            &CloseMailBox,           &ResetRegistrationSerials, &ShowDataRestore,
+            &ShowAccountSetWindow,   &ShowConnectSettings,      &CompactBillingDatabase,
+            &FilterDuplicateHuaDan,  &ResetYytSerialNumbers,    &ShowDataRecvAndForwardOpt,
+            &ReloadJfSettings};
+}
+
 void AppendDataModules(TqvSubsystemLinks &links,
                        std::function<void(std::vector<std::unique_ptr<QObject>> &modules)> create)
 {
-    auto before = std::move(links.CreateDataModules);
-    links.CreateDataModules = [before = std::move(before),
+    // The first maker stands alone; each later one runs after the ones before it.
+    if (!links.CreateDataModules) {
+        links.CreateDataModules = std::move(create);
+        return;
+    }
+    links.CreateDataModules = [before = links.CreateDataModules,
                                create = std::move(create)](std::vector<std::unique_ptr<QObject>> &modules) {
-        if (before)
-            before(modules);
+        before(modules);
         create(modules);
     };
 }

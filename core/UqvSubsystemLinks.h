@@ -2,11 +2,13 @@
 // The links between the composition root and the subsystems: their data modules, the windows the main
 // window opens, the maintenance services of its commands, and the windows behind the menu commands.
 //
-// Every link is a function that is empty while its subsystem is not built. A menu command whose link
-// is empty is disabled (and so missing from the control panel and the tray menu); start-up skips the
-// data modules and windows that do not exist. Each subsystem fills its own links in its Install…Links
-// function (InstallCoreLinks, InstallRatingLinks, InstallHotelLinks, …); the composition root calls them
-// in the order of the dependency graph (app/UqvSubsystems.cpp).
+// Each subsystem fills its own links in its Install…Links function (InstallCoreLinks, InstallRatingLinks,
+// InstallHotelLinks, …); the composition root calls them in the order of the dependency graph
+// (app/UqvSubsystems.cpp), before start-up, so that every slot is filled in every edition and the main
+// window and start-up call them as they stand (core/UqvLink.h). The menu commands are a table by menu-item
+// name: a menu item without one is disabled (and so missing from the control panel and the tray menu).
+#include "core/UqvLink.h"
+
 #include <QHash>
 #include <QObject>
 #include <QString>
@@ -19,47 +21,52 @@ class QWidget;
 struct TqvSubsystemLinks {
     // --- data modules (start-up creates them after dmConnect and dmImageList) ---
     // Appends, in this order, the call-accounting module dmodule, the hotel module dmtolq and the goods
-    // module dmWareHouse, as far as they exist.
-    std::function<void(std::vector<std::unique_ptr<QObject>> &modules)> CreateDataModules;
+    // module dmWareHouse.
+    TqvLink<void(std::vector<std::unique_ptr<QObject>> &modules)> CreateDataModules{"CreateDataModules"};
 
     // --- windows of the editions ---
     // ShowHuaDanLiuShui(main window, 1): the live call-record list as an MDI child.
-    std::function<void(QWidget *mainWindow)> ShowLiveCallList;
+    TqvLink<void(QWidget *mainWindow)> ShowLiveCallList{"ShowLiveCallList"};
     // ShowFrmFanTai: the room-status board.
-    std::function<void(QWidget *mainWindow)> ShowRoomStatusBoard;
-    // Tfrmfantai::RefreshFangTai on the board when it exists.
-    std::function<void()> RefreshRoomStatusBoard;
+    TqvLink<void(QWidget *mainWindow)> ShowRoomStatusBoard{"ShowRoomStatusBoard"};
+    // Tfrmfantai::RefreshFangTai on the board when it exists (nothing when it does not).
+    TqvLink<void()> RefreshRoomStatusBoard{"RefreshRoomStatusBoard"};
     // The board's status bar gets a resize when the board becomes the active child.
-    std::function<void(QWidget *board)> ResizeBoardStatusBar;
+    TqvLink<void(QWidget *board)> ResizeBoardStatusBar{"ResizeBoardStatusBar"};
 
     // --- internal mail ---
     // ShowFrmInnerMailMgr: the operator's mail box.
-    std::function<void(QWidget *mainWindow)> ShowMailBox;
+    TqvLink<void(QWidget *mainWindow)> ShowMailBox{"ShowMailBox"};
     // Closes the mail box window when it exists.
-    std::function<void()> CloseMailBox;
+    TqvLink<void()> CloseMailBox{"CloseMailBox"};
 
     // --- maintenance services of the main window's commands ---
     // ResetRegistrationSerials (hotel): re-creates the stay tables so that serial numbers start at 1.
-    std::function<void()> ResetRegistrationSerials;
+    TqvLink<void()> ResetRegistrationSerials{"ResetRegistrationSerials"};
     // ShowDataRestore: the restore window.
-    std::function<void(QWidget *owner)> ShowDataRestore;
+    TqvLink<void(QWidget *owner)> ShowDataRestore{"ShowDataRestore"};
     // The account-set window TfrmDBAccountMgr, modal, with creating and deleting allowed.
-    std::function<void(QWidget *owner)> ShowAccountSetWindow;
+    TqvLink<void(QWidget *owner)> ShowAccountSetWindow{"ShowAccountSetWindow"};
     // The connection settings of the database server (ShowDbConnectSettings, in place of a separate
     // administration program); true when they were saved.
-    std::function<bool(QWidget *owner)> ShowConnectSettings;
+    TqvLink<bool(QWidget *owner)> ShowConnectSettings{"ShowConnectSettings"};
     // The capture side's maintenance actions; each asks, stops and restarts the threads itself.
-    std::function<void()> CompactBillingDatabase;
-    std::function<void()> FilterDuplicateHuaDan;
-    std::function<void()> ResetYytSerialNumbers;
-    std::function<void(QWidget *owner)> ShowDataRecvAndForwardOpt;
+    TqvLink<void()> CompactBillingDatabase{"CompactBillingDatabase"};
+    TqvLink<void()> FilterDuplicateHuaDan{"FilterDuplicateHuaDan"};
+    TqvLink<void()> ResetYytSerialNumbers{"ResetYytSerialNumbers"};
+    TqvLink<void(QWidget *owner)> ShowDataRecvAndForwardOpt{"ShowDataRecvAndForwardOpt"};
     // ReloadJfSettings: the running call-record chain reloads its tariffs, coefficients and phone users
     // (the settings windows of call accounting call it when they close).
-    std::function<void()> ReloadJfSettings;
+    TqvLink<void()> ReloadJfSettings{"ReloadJfSettings"};
 
     // --- the windows behind the other menu commands, by menu-item name ---
     // Each opens the item's window (its right has been checked by the main window).
     QHash<QString, std::function<void(QWidget *mainWindow)>> MenuCommands;
+    // Runs the menu command of that name; one that no subsystem has put in throws EqvLinkNotFilled.
+    void RunMenuCommand(const QString &name, QWidget *mainWindow) const;
+
+    // Every slot above (not the menu commands), for the test that sees them filled.
+    std::vector<const TqvLinkSlot *> Slots() const;
 };
 
 // The links in use.

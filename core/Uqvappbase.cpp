@@ -4,6 +4,7 @@
 #include "core/Uqvcommonfunc.h"
 #include "platform/UqvFolders.h"
 #include "platform/UqvInstanceGuard.h"
+#include "ui/Uqvcontrolsfunc.h"
 #include "ui/Uqvtrayicon.h"
 
 #include <QApplication>
@@ -315,6 +316,7 @@ void TqvApp::ShowExceptionBox(QObject *sender, const std::exception &e)
     const QString text = own ? own->Message() : QString::fromLocal8Bit(e.what());
     QMessageBox box(QMessageBox::Warning, QStringLiteral("Prompt"), text, QMessageBox::Ok);
     box.setObjectName(QStringLiteral("ExceptionBox"));
+    KeepCaptionWhole(&box);
     box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
     box.exec();
 }

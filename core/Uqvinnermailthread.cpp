@@ -104,11 +104,6 @@ void RunOnIds(const QString &sql, const QList<int> &mailIds)
     });
 }
 
-QString Refused(const TqvMailRefusal &refusal)
-{
-    return refusal.Text.trimmed();
-}
-
 QString TextOf(const std::exception &e)
 {
     if (const auto *own = dynamic_cast<const Exception *>(&e))
@@ -322,7 +317,7 @@ void TqvInnerMail::SetSentDisplay(TDataSet *dataSet)
 
 // --- Sending and the boxes ------------------------------------------------------------------------------------
 
-TqvMailRefusal CheckMailDraft(const TqvMailDraft &draft)
+TqvRefusal CheckMailDraft(const TqvMailDraft &draft)
 {
     if (draft.mailTitle.trimmed().isEmpty())
         return {QStringLiteral("EditMsgTitle"), QStringLiteral("请输入标题。")};
@@ -364,9 +359,8 @@ QStringList MailReceivers(const TqvMailDraft &draft)
 
 int SendInnerMail(const TqvMailDraft &draft, const std::function<void(const QString &text)> &progress)
 {
-    const TqvMailRefusal refusal = CheckMailDraft(draft);
-    if (!refusal.Ok())
-        throw Exception(Refused(refusal));
+    if (const TqvRefusal refusal = CheckMailDraft(draft); refusal.IsRefused())
+        throw EqvRefused({refusal.Control, refusal.Text.trimmed()});
     if (!g_LoginUser.IsLoggedIn())
         throw Exception(QStringLiteral("系统已被锁定,请更换操作员。"));
     if (draft.mailSendRange < msrPerson || draft.mailSendRange > msrAllOperators)

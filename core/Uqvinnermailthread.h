@@ -12,8 +12,8 @@
 //     draft.mailTitle = EditMsgTitle->text(); draft.mailInfo = RichEditMsgInfo->toPlainText();
 //     draft.mailSendRange = ComboBoxMsgSendRange->currentIndex(); draft.mailRecvBy = ComboBoxRecvBy->currentText();
 //     draft.mailType = ComboBoxMsgType->currentIndex(); draft.mailLevel = ComboBoxMsgLevel->currentIndex();
-//     const TqvMailRefusal refusal = CheckMailDraft(draft);
-//     if (!refusal.Ok()) { balloon refusal.Text at the control named refusal.Control; return; }
+//     if (const TqvRefusal refusal = CheckMailDraft(draft); refusal.IsRefused())
+//         return ShowRefusal(this, refusal);        // the balloon at the control it names
 //     if (!ask "确认要发送吗？") return;
 //     const int stored = SendInnerMail(draft, [&](const QString &text) { progress.Step(text); });
 //     if (stored > 0) tell kMailSentText;            // a failure raised instead: nothing was stored
@@ -31,6 +31,7 @@
 // as a copied value through a queued call: WM_QV_NEWMAIL with WParam 1 (unread mail found) or 0 and
 // LParam the notice text, sent to the target on the main thread. The thread never waits for the main
 // thread, so stopping it never waits on an open window.
+#include "core/UqvRefusal.h"
 #include "core/Uqvmessages.h"
 
 #include <QDateTime>
@@ -124,24 +125,19 @@ struct TqvMailDraft {
     int mailLevel = 0;
 };
 
-// A refused draft: the control to point at (EditMsgTitle, ComboBoxRecvBy, RichEditMsgInfo) and the text.
-struct TqvMailRefusal {
-    QString Control;
-    QString Text;
-    bool Ok() const { return Text.isEmpty(); }
-};
-
 // The checks of a draft, in order: a title, a recipient (one that is an operator or administrator when
-// sent to a person), a content. Texts of title and content count when they hold more than blanks.
-TqvMailRefusal CheckMailDraft(const TqvMailDraft &draft);
+// sent to a person), a content. Texts of title and content count when they hold more than blanks. A refusal
+// names the control to point at (EditMsgTitle, ComboBoxRecvBy, RichEditMsgInfo).
+TqvRefusal CheckMailDraft(const TqvMailDraft &draft);
 // The receivers' names: the person; the operators of the department; every operator, then every
 // administrator. Empty without a send range.
 QStringList MailReceivers(const TqvMailDraft &draft);
 // Sends the draft as the logged-in operator: one sent-box row naming the draft's recipient and one inbox
 // row per receiver, all in one transaction, stamped with the server time and this workstation's address.
 // Returns the number of inbox rows stored (0, nothing stored, when the department has no operators).
-// Raises with the refusal's text for a refused draft, when nobody is logged in, and when the mail could
-// not be stored (then nothing of it was). `progress` gets "正在发送信息，请稍后..." and one text per receiver.
+// Raises EqvRefused (the refusal's text trimmed) for a refused draft; raises when nobody is logged in and
+// when the mail could not be stored (then nothing of it was). `progress` gets "正在发送信息，请稍后..." and one text
+// per receiver.
 int SendInnerMail(const TqvMailDraft &draft, const std::function<void(const QString &text)> &progress = {});
 // The compose dialog's draft for a reply: "回复：" + title, type and level of the mail, to its sender
 // (range 0), the content framed as the quoted mail.

@@ -1,6 +1,7 @@
 #include "core/Uqvprompt.h"
 
 #include "core/Uqvmessages.h"
+#include "ui/Uqvcontrolsfunc.h"
 #include "ui/Uqvmdichildmgr.h"
 
 #include <QApplication>
@@ -42,6 +43,7 @@ public:
                                                      ? QMessageBox::StandardButtons(QMessageBox::Ok)
                                                      : (QMessageBox::Ok | QMessageBox::Cancel);
         QMessageBox box(BoxIcon(icon), caption, text, set);
+        KeepCaptionWhole(&box);
         box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
         const int answer = box.exec();
         return answer == QMessageBox::Ok || answer == QMessageBox::Yes;
@@ -49,6 +51,7 @@ public:
     void Tell(const QString &text, const QString &caption, TqvMsgIcon icon) override
     {
         QMessageBox box(BoxIcon(icon), caption, text, QMessageBox::Ok);
+        KeepCaptionWhole(&box);
         box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
         box.exec();
     }

@@ -26,22 +26,26 @@ TRoomOption BatchTemplateStay(int teamId, const QDateTime &now, const QString &c
     return stay;
 }
 
-QList<TRoomOption> BuildBatchStays(const TRoomOption &templateStay, const QStringList &roomNums)
+QList<TRoomOption> BuildBatchStays(const TRoomOption &templateStay, const QStringList &roomNums, QString *refusedRoom)
 {
+    const auto refuse = [refusedRoom](const QString &roomNum, const QString &text) {
+        if (refusedRoom)
+            *refusedRoom = roomNum;
+        return EqvRefused({QStringLiteral("ListViewRooms"), text});
+    };
     QList<TRoomOption> stays;
     TRoomOption stay = templateStay;
     for (const QString &number : roomNums) {
         TFangJianInfo room;
         if (!room.LoadByRoomNum(number.trimmed()))
-            throw EBatchRoomRefused(QStringLiteral("没有读取到 %1 房间的信息。 ").arg(number), number);
+            throw refuse(number, QStringLiteral("没有读取到 %1 房间的信息。 ").arg(number));
         if (room.RoomState != 0)
-            throw EBatchRoomRefused(
-                QStringLiteral("%1 房间为 %2 房，请重新安排房间。 ").arg(room.RoomNum, RoomStateName(room.RoomState)),
-                room.RoomNum);
+            throw refuse(
+                room.RoomNum,
+                QStringLiteral("%1 房间为 %2 房，请重新安排房间。 ").arg(room.RoomNum, RoomStateName(room.RoomState)));
         if (room.BookStyle == 2)
-            throw EBatchRoomRefused(
-                QStringLiteral("%1 房间已被 %2 锁定预订,请重新安排房间。").arg(room.RoomNum, room.ydJDDX),
-                room.RoomNum);
+            throw refuse(room.RoomNum,
+                         QStringLiteral("%1 房间已被 %2 锁定预订,请重新安排房间。").arg(room.RoomNum, room.ydJDDX));
         stay.AssignRoom(room);
         if (!stay.AgreementCode.trimmed().isEmpty())
             stay.ApplyAgreementPrice();

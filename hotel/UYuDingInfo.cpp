@@ -186,7 +186,7 @@ void TYuDingInfo::Validate() const
         throw Exception(QStringLiteral("请指定预定付款方式."));
 }
 
-TYuDingRefusal TYuDingInfo::CheckInput() const
+TqvRefusal TYuDingInfo::CheckInput() const
 {
     const auto noDate = [](const QDateTime &t) { return !t.isValid() || t.date().year() <= 1900; };
     const struct {

@@ -8,6 +8,8 @@
 //     ReserveRooms(r, {"301", "302"});              // refuses a missing room or one reserved for the period
 //
 // Main thread only; dmConnect's connection.
+#include "core/UqvRefusal.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -21,14 +23,6 @@ class TRoomOption;
 class TTuanDuiInfo;
 class TAgreeCustomer;
 class TFangJianInfo;
-
-// A reservation the clerk cannot save yet: the name of the window's control to point at and the text
-// (no refusal: an empty text).
-struct TYuDingRefusal {
-    QString Control;
-    QString Text;
-    bool Ok() const { return Text.isEmpty(); }
-};
 
 class TYuDingInfo {
 public:
@@ -88,8 +82,8 @@ public:
     // reserved name "散客", a paying organisation, a settlement style, an arrival and a departure (a date
     // not after 1900 counts as none), the departure after the arrival. The first that fails names its
     // control (DBComboBoxJDDX, DBComboBoxJzDanWei, DBComboBoxJzStyle, DateTimeArrivedDate,
-    // DateTimeLeaveDate).
-    TYuDingRefusal CheckInput() const;
+    // DateTimeLeaveDate); none refused when all pass.
+    TqvRefusal CheckInput() const;
     // Checks, then in one transaction draws ydNumber (NextHotelSerial) and stamps ydTime with the server time
     // and inserts the row.
     void Insert();

@@ -52,21 +52,21 @@ QString ChaXunCmpSymbol(const QString &symbol)
     return QString();
 }
 
-void BuildChaXunOption(const TChaXunInput &in, TDHCXOption &o)
+TqvRefusal BuildChaXunOption(const TChaXunInput &in, TDHCXOption &o)
 {
     const QString column = CanonicalColumn(in.Field);
     if (column.isEmpty())
-        throw EChaXunInput(0, QStringLiteral("请选择查询字段."));
+        return {QStringLiteral("ComboBoxField"), QStringLiteral("请选择查询字段.")};
     const QString symbol = ChaXunCmpSymbol(in.CmpSymbol);
     if (symbol.isEmpty())
-        throw EChaXunInput(1, QStringLiteral("请选择比较符."));
+        return {QStringLiteral("ComboBoxCompare"), QStringLiteral("请选择比较符.")};
     const QString value = in.Value.trimmed();
     if (value.isEmpty())
-        throw EChaXunInput(2, QStringLiteral("请选择比较值."));
+        return {QStringLiteral("ComboBoxValue"), QStringLiteral("请选择比较值.")};
     const QString durationSymbol = ChaXunCmpSymbol(in.DurationCmpSymbol);
     if (in.DurationOn && (durationSymbol.isEmpty() || durationSymbol == QLatin1String("like") ||
                           durationSymbol == QLatin1String("=") || durationSymbol == QLatin1String("<>")))
-        throw EChaXunInput(3, QStringLiteral("请选择通话时长的比较符."));
+        return {QStringLiteral("ComboBoxDurationCmp"), QStringLiteral("请选择通话时长的比较符.")};
 
     const bool like = symbol == QLatin1String("like");
     const bool account = column == QLatin1String("Account");
@@ -104,7 +104,7 @@ void BuildChaXunOption(const TChaXunInput &in, TDHCXOption &o)
         bool ok = false;
         const double money = value.toDouble(&ok);
         if (!ok)
-            throw EChaXunInput(2, QStringLiteral("话费应为数字."));
+            return {QStringLiteral("ComboBoxValue"), QStringLiteral("话费应为数字.")};
         o.Params.insert(QStringLiteral("CxValue"), money);
         where = QStringLiteral(" where callMoney %1 :CxValue ").arg(like ? QStringLiteral("=") : symbol) + period;
     } else {
@@ -141,6 +141,7 @@ void BuildChaXunOption(const TChaXunInput &in, TDHCXOption &o)
         text += QStringLiteral("，并且通话时长 %1 %2 ")
                     .arg(in.DurationCmpCaption, in.Duration.toString(QStringLiteral("H:mm:ss")));
     o.CxTiaoJian = text;
+    return {};
 }
 
 void RunChaXun(TDHCXOption &o, TTmpTableMgr &tables, const std::function<void(const QString &)> &step)

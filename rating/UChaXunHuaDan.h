@@ -7,7 +7,7 @@
 // is a bound parameter (":PhoneNum", ":UserName", ":Dept", ":Account", ":AgreeNum" through the option's
 // fields, ":CxValue" and ":CxDuration" through its Params). A "包含" search escapes the LIKE wildcards of
 // the typed text (escape character "!"), so "%" and "_" are found literally.
-#include "platform/Exception.h"
+#include "core/UqvRefusal.h"
 #include "rating/UDHCXOption.h"
 
 #include <QDateTime>
@@ -48,21 +48,14 @@ struct TChaXunInput {
     std::array<bool, 8> Tables{{true, true, true, true, true, false, false, false}};
 };
 
-// A refused input: the message and the control it belongs to (0 field, 1 comparison, 2 value,
-// 3 duration comparison).
-class EChaXunInput : public Exception {
-public:
-    EChaXunInput(int control, const QString &message) : Exception(message), Control(control) {}
-    int Control;
-};
-
 // The comparison as it goes into the statement: one of the fixed symbols (ignoring case), else empty.
 QString ChaXunCmpSymbol(const QString &symbol);
 // Fills the options from the input: table flags, bZhangHao, bJuXiangFilter, the period, strWhere,
-// Params, the value fields and CxTiaoJian (without the category list, which the run adds). Raises
-// EChaXunInput for a missing field, comparison or value, a duration condition without comparison, a money
-// value that is no number, and an "all" entry with "不等于", "小于" or "大于".
-void BuildChaXunOption(const TChaXunInput &input, TDHCXOption &option);
+// Params, the value fields and CxTiaoJian (without the category list, which the run adds). Refused at the
+// window's box (ComboBoxField, ComboBoxCompare, ComboBoxValue, ComboBoxDurationCmp) for a missing field,
+// comparison or value, a duration condition without comparison and a money value that is no number (the
+// option then partly filled, not to be run); raises for an "all" entry with "不等于", "小于" or "大于".
+TqvRefusal BuildChaXunOption(const TChaXunInput &input, TDHCXOption &option);
 // The run: a new copy of "HDChaXun" (earlier copies of `tables` dropped first) becomes strTableName, then
 // each ticked category's matching calls are copied (`step` is told each category's progress text before
 // it runs); the category list and period are appended to CxTiaoJian. Raises what the copy raises.

@@ -18,7 +18,7 @@ bool FenZuExists(const QString &group)
 }
 
 // The refusal of a group operation without the group; none when the group exists.
-TRatingRefusal NoFenZu(const QString &group)
+TqvRefusal NoFenZu(const QString &group)
 {
     if (!group.trimmed().isEmpty() && FenZuExists(group))
         return {};
@@ -27,12 +27,12 @@ TRatingRefusal NoFenZu(const QString &group)
 
 } // namespace
 
-TRatingRefusal AddFenZu(const QString &name)
+TqvRefusal AddFenZu(const QString &name)
 {
     const QString n = name.trimmed();
     if (n.isEmpty())
         return {QStringLiteral("groupname"), QStringLiteral("请输入分组名称。")};
-    TRatingRefusal refusal;
+    TqvRefusal refusal;
     QvTransaction([&] {
         if (FenZuExists(n)) {
             refusal = {QStringLiteral("groupname"), QStringLiteral("已有该分组。")};
@@ -55,11 +55,11 @@ void DeleteFenZu(const QString &name)
     });
 }
 
-TRatingRefusal AddFenZuUser(const QString &group, const QString &phoneNum)
+TqvRefusal AddFenZuUser(const QString &group, const QString &phoneNum)
 {
-    TRatingRefusal refusal;
+    TqvRefusal refusal;
     QvTransaction([&] {
-        if ((refusal = NoFenZu(group)))
+        if ((refusal = NoFenZu(group)).IsRefused())
             return;
         TqvSqlParams p;
         p.Add(QStringLiteral("PhoneNum"), phoneNum.trimmed(), ftString);
@@ -94,11 +94,11 @@ void ClearFenZu(const QString &group)
     g_SqlFunc->ExecSql(QStringLiteral(" delete from groupuser where groupname = :groupname "), p);
 }
 
-TRatingRefusal AddAllPhonesToFenZu(const QString &group)
+TqvRefusal AddAllPhonesToFenZu(const QString &group)
 {
-    TRatingRefusal refusal;
+    TqvRefusal refusal;
     QvTransaction([&] {
-        if ((refusal = NoFenZu(group)))
+        if ((refusal = NoFenZu(group)).IsRefused())
             return;
         TqvSqlParams p;
         p.Add(QStringLiteral("groupname"), group.trimmed(), ftString);
@@ -129,7 +129,7 @@ QStringList FenZuPhones(const QString &group)
     return phones;
 }
 
-int DeletePhoneAccounts(const std::vector<qint64> &ids, TRatingRefusal *refusal)
+int DeletePhoneAccounts(const std::vector<qint64> &ids, TqvRefusal *refusal)
 {
     if (ids.empty()) {
         if (refusal)

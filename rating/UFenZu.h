@@ -3,7 +3,7 @@
 // behind the group window and the account window. Each takes values, checks, runs in one transaction and
 // returns or raises; a rule the operator can meet comes back as a refusal (control + text).
 //
-//     if (auto r = AddFenZuUser(group, phone); r) info(r.Text);      // "分组用户中已有该用户"
+//     if (const TqvRefusal r = AddFenZuUser(group, phone); r.IsRefused()) info(r.Text); // "分组用户中已有该用户"
 //     AddAllPhonesToFenZu(group);        // the group ends with exactly one member per phone user
 //     DeleteFenZu(group);                // members and group together
 //     DeletePhoneAccounts({3, 7});       // the selected account rows by id
@@ -16,20 +16,20 @@
 #include <vector>
 
 // "增加新组": the trimmed name must not be empty ("请输入分组名称。") nor taken ("已有该分组。").
-TRatingRefusal AddFenZu(const QString &name);
+TqvRefusal AddFenZu(const QString &name);
 // The group and every member of it.
 void DeleteFenZu(const QString &name);
 // The phone user of the number (as JiXiangPeiZhi has it) as a member; refused with "请先增加分组!" without
 // a group, "分组用户中已有该用户" when it is one already.
-TRatingRefusal AddFenZuUser(const QString &group, const QString &phoneNum);
+TqvRefusal AddFenZuUser(const QString &group, const QString &phoneNum);
 void DeleteFenZuUser(const QString &group, const QString &phoneNum);
 void ClearFenZu(const QString &group);
 // Replaces the members by every phone user, in phone-number order.
-TRatingRefusal AddAllPhonesToFenZu(const QString &group);
+TqvRefusal AddAllPhonesToFenZu(const QString &group);
 // The group names in order, and the member phone numbers of a group in member order.
 QStringList FenZuNames();
 QStringList FenZuPhones(const QString &group);
 
 // The account rows of tel_zhanghao by id, all in one transaction; refused with "请选择要删除的帐号."
 // when none is given. Returns the rows deleted.
-int DeletePhoneAccounts(const std::vector<qint64> &ids, TRatingRefusal *refusal = nullptr);
+int DeletePhoneAccounts(const std::vector<qint64> &ids, TqvRefusal *refusal = nullptr);

@@ -144,27 +144,18 @@ std::vector<bool> TqvHuaDanStore::Store(const std::vector<TRatedHd> &calls)
         return stored;
     TADOConnection *conn = m_connection->ForCurrentThread();
 
-    const int outer = conn->TransactionLevel();
-    auto rollBackToOuter = [&] {
-        try {
-            while (conn->TransactionLevel() > outer)
-                conn->RollbackTrans();
-        } catch (const std::exception &) {
-        }
-    };
-
-    // First pass: the whole batch in one transaction, no save points; almost every batch ends here.
+    // First pass: the whole batch in one transaction, no save points; almost every batch ends here (a failure
+    // rolls it back as it leaves the scope).
     bool done = false;
     try {
-        conn->BeginTrans();
+        TqvTransaction batch(conn);
         LockCallsForStore(conn);
         for (size_t i = 0; i < n; ++i)
             lsh[i] = WriteCall(conn, calls[i]);
-        conn->CommitTrans();
+        batch.Commit();
         done = true;
         std::fill(stored.begin(), stored.end(), true);
     } catch (const std::exception &) {
-        rollBackToOuter();
     }
 
     // Second pass: a save point per call, so that one call that cannot be written does not hold back the
@@ -172,22 +163,21 @@ std::vector<bool> TqvHuaDanStore::Store(const std::vector<TRatedHd> &calls)
     if (!done) {
         std::fill(lsh.begin(), lsh.end(), 0);
         try {
-            conn->BeginTrans();
+            TqvTransaction batch(conn);
             LockCallsForStore(conn);
             for (size_t i = 0; i < n; ++i) {
-                conn->BeginTrans();
+                TqvTransaction one(conn);
                 try {
                     lsh[i] = WriteCall(conn, calls[i]);
-                    conn->CommitTrans();
+                    one.Commit();
                     stored[i] = true;
                 } catch (const std::exception &e) {
-                    conn->RollbackTrans();
+                    one.Rollback();
                     reasons[i] = ErrorText(e);
                 }
             }
-            conn->CommitTrans();
+            batch.Commit();
         } catch (const std::exception &e) {
-            rollBackToOuter();
             for (size_t i = 0; i < n; ++i)
                 if (stored[i] || reasons[i].isEmpty()) {
                     stored[i] = false;

@@ -83,15 +83,15 @@ int StoreYytRecord(TADOConnection *connection, const TRatedHd &call)
                                        ":QSSJ,:thsc,:Fxs,:huafei) ");
     QString lastError;
     for (int attempt = 0; attempt < kLshAttempts; ++attempt) {
-        conn->BeginTrans();
+        TqvTransaction transaction(conn);
         try {
             const int lsh = MaxLsh(conn) + 1;
             p.ParamByName(QStringLiteral("LSH"))->Value = lsh;
             conn->Execute(sql, &p);
-            conn->CommitTrans();
+            transaction.Commit();
             return lsh;
         } catch (const Exception &e) {
-            conn->RollbackTrans();
+            transaction.Rollback();
             lastError = e.Message();
         }
     }

@@ -405,7 +405,7 @@ QString YueTongJiRuleDayNote(const QString &typed)
     return QStringLiteral("结算日为1到28日，将按%1日结算。").arg(YueTongJiRuleDay(typed));
 }
 
-TRatingRefusal ReadYueTongJiRuleInput(const TYueTongJiRuleInput &in, TYueTongJiRule &rule)
+TqvRefusal ReadYueTongJiRuleInput(const TYueTongJiRuleInput &in, TYueTongJiRule &rule)
 {
     auto money = [](const QString &text, double &value) {
         const QString t = text.trimmed();
@@ -419,9 +419,9 @@ TRatingRefusal ReadYueTongJiRuleInput(const TYueTongJiRuleInput &in, TYueTongJiR
     };
     double rent = 0, allowance = 0;
     if (!money(in.YueZuJin, rent))
-        return {QStringLiteral("YueZuJin"), QStringLiteral("月租金必须是数字。")};
+        return {QStringLiteral("EditYueZuJin"), QStringLiteral("月租金必须是数字。")};
     if (!money(in.YueBuZhu, allowance))
-        return {QStringLiteral("YueBuZhu"), QStringLiteral("月补助必须是数字。")};
+        return {QStringLiteral("EditYueBuZhu"), QStringLiteral("月补助必须是数字。")};
     rule.InitDateTime = in.InitDateTime;
     rule.YueZuJin = rent;
     rule.YueBuZhu = allowance;

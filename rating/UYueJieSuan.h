@@ -18,6 +18,7 @@
 //     user.CalcMonth(2024, 3);                                      // raises for a phone without a rule
 //
 // Settlements run on the main thread under g_YueJieSuanLock, so they never overlap.
+#include "core/UqvRefusal.h"
 #include "core/Uqvcriticalsection.h"
 #include "rating/UPhoneUser.h"
 
@@ -99,19 +100,14 @@ void RunYueTongJiJob(const TPhoneUser &user, int year, int month);
 // (0 the phone, 1 the user name, 2 all), in one transaction.
 void ApplyYueTongJiRule(const TPhoneUser &user, int scope);
 
-// The rule dialog's typed values. Refused (control + text) when the rent or the allowance is not a
-// number; a settlement day that is not a number or 0 becomes 21, one above 28 becomes 28.
-struct TRatingRefusal {
-    QString Control;
-    QString Text;
-    explicit operator bool() const { return !Text.isEmpty(); }
-};
+// The rule dialog's typed values. Refused at the box (EditYueZuJin, EditYueBuZhu) when the rent or the
+// allowance is not a number; a settlement day that is not a number or 0 becomes 21, one above 28 becomes 28.
 struct TYueTongJiRuleInput {
     QDateTime InitDateTime;
     QString YueZuJin, YueBuZhu, Ri; // as typed
     bool BYaJinControl = false, BLeftBuZhuToZero = false, BGuoLvJuXiang = false, BShiHua = false;
 };
-TRatingRefusal ReadYueTongJiRuleInput(const TYueTongJiRuleInput &input, TYueTongJiRule &rule);
+TqvRefusal ReadYueTongJiRuleInput(const TYueTongJiRuleInput &input, TYueTongJiRule &rule);
 // The settlement day saved for the text typed: a whole number from 1 to 28 as it is, a larger one as 28, anything
 // else (empty, 0, no number) as 21.
 int YueTongJiRuleDay(const QString &typed);

@@ -31,8 +31,10 @@ void AddFrameCondition(TqvReport &r, const TCallReportFrame &f)
     TqvRptBand &cond = r.AddBand(TqvBandKind::Title, 7, f.conditionBandName);
     cond.ruleBottom = true;
     Text(cond, f.conditionCaptionLeft, 1, f.conditionCaptionWidth, 5, f.conditionCaption, 10);
-    QString text = f.condition;
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    // The condition's lines print as lines: the wrapped label breaks at a line separator, not at "\n".
+    const QString text = QString(f.condition)
+                             .replace(QStringLiteral("\r\n"), QString(QChar::LineSeparator))
+                             .replace(QLatin1Char('\n'), QChar::LineSeparator);
     TqvRptItem &c = Text(cond, f.conditionLeft, 1, f.width - f.conditionLeft, 5, text, 10);
     c.name = QStringLiteral("qrlCxTiaoJian");
     c.wordWrap = true;

@@ -72,10 +72,7 @@ void AddFrame(TqvReport &r, const QString &title, const QString &condition, doub
 {
     TCallReportFrame f;
     f.title = title;
-    // The condition's lines print as lines (the wrapped label breaks at a line separator, not at "\n").
-    f.condition = QString(condition)
-                      .replace(QStringLiteral("\r\n"), QString(QChar::LineSeparator))
-                      .replace(QLatin1Char('\n'), QChar::LineSeparator);
+    f.condition = condition;
     f.width = width;
     f.titleRowName = QStringLiteral("ChildBand1");
     f.titleLeft = 1.3;

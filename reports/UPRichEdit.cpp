@@ -6,6 +6,7 @@
 #include "reports/UpfrmPreview.h"
 #include "reports/UqvLayoutDevice.h"
 #include "reports/Uqvreportmgr.h"
+#include "ui/Uqvcontrolsfunc.h"
 #include "ui/Uqvmdichildmgr.h"
 
 #include <QMdiSubWindow>
@@ -104,15 +105,10 @@ void PrintRichEdit(QWidget *owner, const QTextEdit *richEdit, const QString &hea
         }
         top = top->parentWidget();
     }
-    const bool hide = top && !mdiChild && top->isWindow() && top->isVisible();
+    const bool hide = top && !mdiChild && top->isWindow();
     g_showing = true;
-    if (hide)
-        top->hide();
-    TqvRestoreOnFailure back([&] { // in every case
-        if (hide)
-            top->show();
-        g_showing = false;
-    });
+    TqvAtExit showing([] { g_showing = false; });     // in every case
+    TqvHiddenWhileNested aside(hide ? top : nullptr); // a modal window keeps its run
     auto report = std::make_shared<TPRichEdit>(owner, heading, richEdit);
     ShowReportPreview(report);
 }

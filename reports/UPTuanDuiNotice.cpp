@@ -28,10 +28,7 @@ using roomrpt::Text;
 
 QFont MemoFont()
 {
-    RptFont(QStringLiteral("宋体"), 10, false); // the report fonts' substitutes are in place
-    QFont font(QStringLiteral("宋体"));
-    font.setPointSizeF(10);
-    return font;
+    return RptTextFont(QStringLiteral("宋体"), 10);
 }
 
 } // namespace

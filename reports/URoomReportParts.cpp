@@ -91,9 +91,7 @@ std::shared_ptr<QTextDocument> NavyRemarkDocument(const QString &memo,
     auto doc = std::make_shared<QTextDocument>();
     RptPrepareDocument(doc.get());
     layout(doc.get());
-    QFont font(QStringLiteral("宋体"));
-    font.setPointSizeF(10.5);
-    doc->setDefaultFont(font);
+    doc->setDefaultFont(RptTextFont(QStringLiteral("宋体"), 10.5));
     if (navyRichText)
         doc->setDefaultStyleSheet(QStringLiteral("body{color:#000080}"));
     if (Qt::mightBeRichText(memo))

@@ -22,9 +22,9 @@
 #include "reports/UpYingYeReport.h"
 #include "reports/ui_Ufrmnightaudit.h"
 #include "ui/Udmimagelist.h"
+#include "ui/Uqvcontrolsfunc.h"
 
 #include <QEvent>
-#include <QEventLoop>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPointer>
@@ -124,10 +124,7 @@ void TfrmNightAudit::BtnGenReportClick()
     }
     const int index = ListView1->indexOfTopLevelItem(row);
     const QDateTime now = dmConnect->GetServerTime();
-    const bool wasVisible = isVisible();
-    if (wasVisible)
-        hide();
-    const auto back = qScopeGuard([this, wasVisible] { setVisible(wasVisible); });
+    TqvHiddenWhileNested aside(this); // back, still modal, when the preview closes or the report fails
     OpenEntry(index, now);
 }
 
@@ -202,10 +199,5 @@ void ShowNightAudit(QWidget *owner)
     TfrmNightAudit *form = frmNightAudit;
     if (QWidget *top = owner ? owner->window() : nullptr)
         form->move(top->geometry().center() - form->rect().center());
-    // Modal through a loop of its own: hiding the window while a report shows does not end it.
-    form->setWindowModality(Qt::ApplicationModal);
-    QEventLoop loop;
-    QObject::connect(form, &QDialog::finished, &loop, &QEventLoop::quit);
-    form->show();
-    loop.exec();
+    form->exec();
 }

@@ -92,9 +92,8 @@ void TfrmSelfDefinePage::Store()
     p.orientation = 1;
     const TqvReportSize before = g_ReportMgr.paper;
     g_ReportMgr.paper = p;
-    TqvRestoreOnFailure restore([&] { g_ReportMgr.paper = before; });
+    TqvOnFailure restore([&] { g_ReportMgr.paper = before; });
     g_ReportMgr.SavePaper();
-    restore.Dismiss();
 }
 
 void TfrmSelfDefinePage::btnOkClick()

@@ -37,9 +37,7 @@ std::shared_ptr<QTextDocument> GridDocument(const std::vector<std::array<QString
     auto doc = std::make_shared<QTextDocument>();
     RptPrepareDocument(doc.get());
     doc->setDocumentMargin(0);
-    QFont font(QStringLiteral("宋体"));
-    font.setPointSizeF(11);
-    doc->setDefaultFont(font);
+    doc->setDefaultFont(RptTextFont(QStringLiteral("宋体"), 11));
     // Right column amounts from row 6 on are right-aligned; the captions of 结帐金额 and 应补金额 are bold.
     QString html = QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"3\" border=\"1\" "
                                   "style=\"border-collapse:collapse;border-color:#000\">");

@@ -35,9 +35,7 @@ std::shared_ptr<QTextDocument> Document(double pt, const QColor &color, double l
     frame.setRightMargin(10);
     frame.setBottomMargin(10);
     doc->rootFrame()->setFrameFormat(frame);
-    QFont font(QStringLiteral("宋体"));
-    font.setPointSizeF(pt);
-    doc->setDefaultFont(font);
+    doc->setDefaultFont(RptTextFont(QStringLiteral("宋体"), pt));
     doc->setDefaultStyleSheet(QStringLiteral("body{color:%1}").arg(color.name()));
     return doc;
 }

@@ -619,12 +619,11 @@ Tpfrmpreview *OpenReportPreview(std::shared_ptr<TqvReport> report)
             w->setWindowModality(Qt::ApplicationModal);
         w->showMaximized();
     }
-    TqvRestoreOnFailure close([w] {
+    TqvOnFailure close([w] {
         w->FinishLayout();
         w->close();
     });
     w->RunPreview();
-    close.Dismiss();
     return w;
 }
 

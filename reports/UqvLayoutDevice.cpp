@@ -49,6 +49,15 @@ void RptEnsureFonts()
     }
 }
 
+QFont RptTextFont(const QString &family, double pointSize)
+{
+    RptEnsureFonts();
+    QFont font(family);
+    font.setPointSizeF(pointSize);
+    font.setStyleStrategy(QFont::PreferNoShaping); // the reports' scripts need no shaping
+    return font;
+}
+
 void RptPrepareDocument(QTextDocument *doc)
 {
     RptEnsureFonts();

@@ -149,6 +149,7 @@ QFont RptFont(const QString &family, double pt, bool bold)
     QFont f(family);
     f.setPixelSize(std::max(1, static_cast<int>(std::lround(pt * 25.4 / 72.0 * kUnitsPerMm))));
     f.setBold(bold);
+    f.setStyleStrategy(QFont::PreferNoShaping); // as RptTextFont: every glyph has its text in a PDF
     return f;
 }
 

@@ -47,9 +47,8 @@ bool TqvPageSetup::Execute(QWidget *owner, QPrinter &printer)
     const TqvReportSize chosen = PaperFromPageLayout(printer.pageLayout());
     const TqvReportSize before = g_ReportMgr.paper;
     g_ReportMgr.paper = chosen;
-    TqvRestoreOnFailure restore([&] { g_ReportMgr.paper = before; });
+    TqvOnFailure restore([&] { g_ReportMgr.paper = before; });
     g_ReportMgr.SavePaper();
-    restore.Dismiss();
     if (printer.outputFormat() == QPrinter::NativeFormat)
         g_ReportMgr.printerName = printer.printerName();
     return true;

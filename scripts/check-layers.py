@@ -15,6 +15,9 @@ It also checks that each folder library's CMake dependencies (vexo_folder_librar
 PRIVATE_DEPENDS, the vexo_* targets among them) are exactly its row: the folders it may use, and for a forms
 sub-folder its parent and ui (and, if it likes, the forms libraries of the folders below its parent).
 
+In forms/ and reports/ the data modules' shared data sets (dmtolq->tbzhusudengji, dmConnect->tbuser, ...) are used
+only by the units of SHARED_SET_USERS, each with the sets it may use; every other window opens its own query.
+
 Usage: scripts/check-layers.py [repository root]   (default: the folder above this script)
 """
 import os
@@ -219,6 +222,172 @@ def check_cmake(root):
     return faults
 
 
+# --- One refusal, one transaction (ARCHITECTURE.md, "Windows": one shape for the plumbing) ------------------
+# A refusal is core's TqvRefusal and the exception EqvRefused that carries it (core/UqvRefusal.h): outside core
+# no source declares a type of its own for one, that is a struct or class whose name ends in "Refusal", or an
+# exception class (deriving from Exception, an E… class or a standard exception) that carries a control (a
+# member called Control, a widget pointer or a refusal) or is a refusal by its name ("…Refused"). Tests are
+# not held to this (a table of expected refusals may be called so).
+# A transaction above core is TqvTransaction or QvTransaction (core/UdmConnect.h): the connection's own
+# BeginTrans, CommitTrans and RollbackTrans are called only in core/ and platform/, which own them, and in the
+# tests of those two folders (tests/core/, tests/platform/), which test them; every other source, the
+# composition root, the other tests and the benchmarks included, is refused.
+PLUMBING_SKIPPED = ("build", "resources", "scripts", "cmake")
+TRANSACTION_OWNERS = ("core/", "platform/", "tests/core/", "tests/platform/")
+# Sources that may still call the connection's transaction calls themselves, each with the reason.
+TRANSACTION_EXCEPTIONS = {
+    "rating/UHuaDanBulkStore.cpp": "the record-file storing road is being reworked; it moves onto TqvTransaction then",
+}
+REFUSAL_TYPE = re.compile(r"\b(?:struct|class)\s+(?:\[\[\w+\]\]\s*)?(\w*Refusal)\b\s*(?!;)")
+EXCEPTION_CLASS = re.compile(
+    r"\b(?:struct|class)\s+(\w+)\s*(?:final\s*)?:\s*(?:public\s+)?((?:std::)?\w+)\s*(?:,[^{]*)?\{")
+CONTROL_MEMBER = re.compile(
+    r"\bControl\s*[;={]|\bQWidget\s*\*\s*\w+\s*[;={]|QPointer<\s*QWidget\s*>|\b\w*Refusal\s+\w+\s*[;={]")
+HAND_MADE_TRANSACTION = re.compile(r"\b(BeginTrans|CommitTrans|RollbackTrans)\s*\(")
+COMMENT = re.compile(r"//[^\n]*|/\*.*?\*/", re.S)
+
+
+def is_exception_base(name):
+    return name in ("Exception", "std::exception", "std::runtime_error", "std::logic_error") or bool(
+        re.fullmatch(r"E[A-Z]\w*", name))
+
+
+def class_body(text, open_brace):
+    """The text between the brace at open_brace and its partner."""
+    depth = 0
+    for i in range(open_brace, len(text)):
+        if text[i] == "{":
+            depth += 1
+        elif text[i] == "}":
+            depth -= 1
+            if depth == 0:
+                return text[open_brace + 1:i]
+    return text[open_brace + 1:]
+
+
+def check_plumbing(root):
+    faults = []
+    for dirpath, dirnames, filenames in os.walk(root):
+        rel_dir = os.path.relpath(dirpath, root).replace(os.sep, "/")
+        if rel_dir == ".":
+            dirnames[:] = [d for d in dirnames if d not in PLUMBING_SKIPPED and not d.startswith(".")]
+            continue
+        for name in sorted(filenames):
+            if not name.endswith((".h", ".cpp")):
+                continue
+            rel = rel_dir + "/" + name
+            with open(os.path.join(dirpath, name), encoding="utf-8", errors="replace") as f:
+                # Comments go (blanked line by line, so that line numbers stay).
+                text = COMMENT.sub(lambda m: re.sub(r"[^\n]", " ", m.group(0)), f.read())
+
+            def line_of(pos):
+                return text.count("\n", 0, pos) + 1
+
+            if not rel.startswith(("core/", "tests/")):
+                for m in REFUSAL_TYPE.finditer(text):
+                    faults.append(f"{rel}:{line_of(m.start())}: a refusal type of its own ({m.group(1)}): "
+                                  "use TqvRefusal / EqvRefused of core/UqvRefusal.h")
+                for m in EXCEPTION_CLASS.finditer(text):
+                    if is_exception_base(m.group(2)) and (m.group(1).endswith("Refused") or CONTROL_MEMBER.search(
+                            class_body(text, m.end() - 1))):
+                        faults.append(f"{rel}:{line_of(m.start())}: a refusal exception of its own ({m.group(1)}): "
+                                      "raise EqvRefused of core/UqvRefusal.h")
+            if not rel.startswith(TRANSACTION_OWNERS) and rel not in TRANSACTION_EXCEPTIONS:
+                for m in HAND_MADE_TRANSACTION.finditer(text):
+                    faults.append(f"{rel}:{line_of(m.start())}: a hand-made transaction ({m.group(1)}) above core: "
+                                  "use TqvTransaction or QvTransaction of core/UdmConnect.h")
+    return faults
+
+
+# --- The data modules' shared data sets ------------------------------------------------------------------
+# A window owns the queries and data sets it shows; the data modules keep only the data sets that the Parts
+# share between windows. In forms/ and reports/ a shared data set of a module (a data-set, query, table,
+# stored-procedure or data-source member of the module class, or a member function that hands one out) is
+# used only by the units listed here, each with the sets it shares and why.
+DATA_MODULES = {  # the module's global pointer: the header that declares its class
+    "dmConnect": "core/UdmConnect.h",
+    "dmodule": "rating/Udmodule.h",
+    "dmtolq": "hotel/Udmtolq.h",
+    "dmWareHouse": "warehouse/Udmwarehouse.h",
+}
+SHARED_SET_USERS = {
+    # The registration desk shows the in-house stays and teams of the hotel module; the dialogs it opens work on
+    # their current rows.
+    "frontdesk/forms/UfrmLvKeXinXi.cpp": {"dmtolq": {"tbzhusudengji", "dszhusudengji", "tbtuanduihuiyidengji",
+                                                     "dstuanduihuiyidengji"}},
+    # The check-in dialog appends to, or edits, the desk's current stay row and reads its current team row.
+    "frontdesk/forms/UfrmXiuGaiLvKeXinXi.cpp": {"dmtolq": {"tbzhusudengji", "dszhusudengji", "tbtuanduihuiyidengji"}},
+    # The room change moves the stay at the desk's current stay row.
+    "frontdesk/forms/Ufrmhuanfang.cpp": {"dmtolq": {"tbzhusudengji"}},
+    # The reception-object dialog appends a team to the desk's teams, or edits their current row.
+    "frontdesk/forms/UfrmAddJddx.cpp": {"dmtolq": {"tbtuanduihuiyidengji"}},
+    # The operator set-up page shows the operator list; the rights page reads its current operator.
+    "core/forms/UfrmCzySet.cpp": {"dmConnect": {"tbuser", "dsuser"}},
+    "core/forms/UfrmCzyOpts.cpp": {"dmConnect": {"tbuser"}},
+    # The account-set window shows the account-set list that the account-set operations write through.
+    "core/forms/UfrmDBAccountMgr.cpp": {"dmConnect": {"adoQvDBAccount", "dsQvDBAccount", "AccountQuery"}},
+}
+_DATA_SET_TYPE = r"T(?:ADOQuery|ADOTable|ADOStoredProc|ADODataSet|DataSource|DataSet|ClientDataSet)"
+_SET_MEMBER = re.compile(r"std::unique_ptr<\s*" + _DATA_SET_TYPE + r"\s*>\s+(\w+)\s*;")
+_SET_GETTER = re.compile(r"^\s*" + _DATA_SET_TYPE + r"\s*\*\s*(\w+)\s*\(", re.M)
+_COMMENT_OR_TEXT = re.compile(r'//[^\n]*|/\*.*?\*/|"(?:\\.|[^"\\\n])*"', re.S)
+
+
+def shared_data_sets(root):
+    """{module pointer: set of its shared data-set members and getters}, read from the module headers."""
+    sets = {}
+    for module, header in DATA_MODULES.items():
+        path = os.path.join(root, header)
+        if not os.path.isfile(path):
+            continue
+        with open(path, encoding="utf-8") as f:
+            text = _COMMENT_OR_TEXT.sub("", f.read())
+        sets[module] = set(_SET_MEMBER.findall(text)) | set(_SET_GETTER.findall(text))
+    return sets
+
+
+def check_shared_data_sets(root):
+    sets = shared_data_sets(root)
+    if not sets:
+        return []
+    use = re.compile(r"\b(" + "|".join(sets) + r")\s*->\s*(\w+)")
+    faults = []
+    for top in sorted(os.listdir(root)):
+        if top in SKIPPED or top.startswith(".") or not os.path.isdir(os.path.join(root, top)):
+            continue
+        for dirpath, dirnames, filenames in os.walk(os.path.join(root, top)):
+            dirnames.sort()
+            rel_dir = os.path.relpath(dirpath, root).replace(os.sep, "/")
+            if not (rel_dir == "reports" or rel_dir.startswith("reports/") or rel_dir.endswith("/forms")
+                    or "/forms/" in rel_dir):
+                continue
+            for name in sorted(filenames):
+                if not name.endswith((".h", ".cpp")):
+                    continue
+                rel = rel_dir + "/" + name
+                allowed = SHARED_SET_USERS.get(rel, {})
+                with open(os.path.join(dirpath, name), encoding="utf-8", errors="replace") as f:
+                    # Comments and texts blanked, line breaks kept, so that the line numbers stay.
+                    text = _COMMENT_OR_TEXT.sub(lambda m: re.sub(r"[^\n]", " ", m.group(0)), f.read())
+                used = set()
+                for m in use.finditer(text):
+                    module, member = m.groups()
+                    used.add((module, member))
+                    if member in sets[module] and member not in allowed.get(module, ()):
+                        line = text.count("\n", 0, m.start()) + 1
+                        faults.append(f"{rel}:{line}: a window or report opens its own query; {module}->{member} is a "
+                                      "shared data set of the data module (scripts/check-layers.py, SHARED_SET_USERS)")
+                # The list stays short: a set the unit no longer uses comes off it.
+                for module, members in allowed.items():
+                    for member in sorted(members - {mm for mod, mm in used if mod == module}):
+                        faults.append(f"{rel}: no longer uses {module}->{member}; take it off SHARED_SET_USERS")
+    for rel in sorted(SHARED_SET_USERS):
+        if not os.path.isfile(os.path.join(root, rel)):
+            faults.append(f"{rel}: listed in SHARED_SET_USERS but not there")
+    return faults
+# --- end of the data modules' shared data sets -------------------------------------------------------------
+
+
 def main():
     root = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), ".."))
     widgets = widget_headers()
@@ -260,7 +429,9 @@ def main():
                         if (len(head) > 1 and head[0] in WIDGET_MODULES) or head[-1] in widgets:
                             faults.append(f"{rel}:{lineno}: {layer} may not include the widget header <{target}>")
     faults += check_circles(includes)
+    faults += check_shared_data_sets(root)
     faults += check_cmake(root)
+    faults += check_plumbing(root)
     for fault in faults:
         print(fault)
     if faults:

@@ -1,6 +1,7 @@
 #include "ui/UDBCtrls.h"
 
 #include "platform/db/UParameters.h"
+#include "ui/Uqvcontrolsfunc.h"
 
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -91,6 +92,7 @@ void ReportDataError(QWidget *control, const std::exception &e)
     auto *box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Prompt"), text, QMessageBox::Ok,
                                 control ? control->window() : nullptr);
     box->setAttribute(Qt::WA_DeleteOnClose);
+    KeepCaptionWhole(box);
     box->open();
 }
 

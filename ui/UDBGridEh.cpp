@@ -2,6 +2,7 @@
 
 #include "platform/db/UDbFormat.h"
 #include "ui/UDBCtrls.h"
+#include "ui/Uqvcontrolsfunc.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -11,9 +12,12 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyleOptionButton>
 #include <QStyledItemDelegate>
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -93,6 +97,15 @@ void DrawSortMarker(QPainter *p, const QRect &cell, TSortMarkerEh marker, int in
                     QString::number(index));
     }
     p->restore();
+}
+
+// Ctrl+Delete's question when the window asks none of its own.
+bool AskDeleteRecord(QWidget *grid)
+{
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), QStringLiteral("Delete record?"),
+                    QMessageBox::Ok | QMessageBox::Cancel, grid);
+    KeepCaptionWhole(&box);
+    return box.exec() == QMessageBox::Ok;
 }
 
 } // namespace
@@ -389,14 +402,27 @@ public:
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
-        QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
+        // A cell of a frozen column is edited over the frozen part, where the operator sees it marked: the
+        // scrolling part's copy of the column lies under the frozen part (or scrolled off to the left).
+        const bool grids = parent == m_grid->viewport();
+        QWidget *host = grids ? m_grid->EditorHost(index) : parent;
+        QWidget *editor = QStyledItemDelegate::createEditor(host, option, index);
         if (editor) {
             editor->setFont(m_grid->CellFont().Font);
             editor->setAutoFillBackground(true);
-            if (parent == m_grid->viewport())
+            if (grids)
                 m_grid->m_editor = editor;
         }
         return editor;
+    }
+
+    void updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option,
+                              const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem placed(option);
+        if (QTableView *frozen = m_grid->FrozenView(); frozen && editor->parentWidget() == frozen->viewport())
+            placed.rect = frozen->visualRect(index);
+        QStyledItemDelegate::updateEditorGeometry(editor, placed, index);
     }
 
     bool eventFilter(QObject *object, QEvent *event) override
@@ -1512,6 +1538,14 @@ void TDBGridEh::currentChanged(const QModelIndex &current, const QModelIndex &pr
         m_frozen->viewport()->update();
 }
 
+QWidget *TDBGridEh::EditorHost(const QModelIndex &index) const
+{
+    if (index.isValid() && index.column() < m_frozenCols && FrozenViewAttached() && m_frozen->isVisible() &&
+        !m_frozen->isColumnHidden(index.column()))
+        return m_frozen->viewport();
+    return viewport();
+}
+
 int TDBGridEh::FirstEditableColumn() const
 {
     if (!(m_options & dgEditing) || m_readOnly)
@@ -1687,6 +1721,62 @@ int TDBGridEh::DataRowAt(const QPoint &pos) const
 
 // ---- mouse and keys ----
 
+bool TDBGridEh::IsTickCell(const QModelIndex &index) const
+{
+    const TColumnEh *col = index.isValid() ? ColumnOfModelColumn(index.column()) : nullptr;
+    return col && col->Checkboxes && col->Field();
+}
+
+bool TDBGridEh::ToggleTick(const QModelIndex &index)
+{
+    TColumnEh *col = ColumnOfModelColumn(index.column());
+    TField *f = col ? col->Field() : nullptr;
+    TDataSet *ds = DataSet();
+    TDataSource *src = DataSource();
+    if (!col || !col->Checkboxes || !f || !ds || !src || !ds->Active() || !(m_options & dgEditing) || m_readOnly ||
+        !f->CanModify() || (ds->IsEmpty() && ds->State() != dsInsert))
+        return false;
+    if (!EditRow(index.row()))
+        return false;
+    try {
+        f->SetAsBoolean(!f->AsBoolean());
+    } catch (const std::exception &e) {
+        ReportError(e);
+        return false;
+    }
+    return true;
+}
+
+bool TDBGridEh::EditRow(int row)
+{
+    TDataSet *ds = DataSet();
+    TDataSource *src = DataSource();
+    try {
+        if (ds->CurrentRow() != row)
+            ds->SetRecNo(row + 1);
+        if (src->State() == dsBrowse) {
+            if (!src->AutoEdit)
+                return false;
+            src->Edit();
+        }
+    } catch (const std::exception &e) {
+        ReportError(e);
+        return false;
+    }
+    return true;
+}
+
+TBookmarkListEh &TDBGridEh::ShownSelectedRows()
+{
+    TDataSet *ds = DataSet();
+    const bool focusedGrid = hasFocus() || (QApplication::focusWidget() && isAncestorOf(QApplication::focusWidget()));
+    const bool showsCurrent = (m_options & dgRowSelect) && (focusedGrid || (m_options & dgAlwaysShowSelection));
+    if ((m_options & dgMultiSelect) && showsCurrent && ds && ds->Active() && !ds->IsEmpty() &&
+        m_model->CurrentRow() >= 0 && !selectionModel()->hasSelection())
+        m_selectedRows.SetCurrentRowSelected(true);
+    return m_selectedRows;
+}
+
 void TDBGridEh::SelectionGesture(int row, Qt::KeyboardModifiers mods)
 {
     if (!(m_options & dgMultiSelect) || row < 0)
@@ -1701,12 +1791,16 @@ void TDBGridEh::SelectionGesture(int row, Qt::KeyboardModifiers mods)
                     ((mods & Qt::ControlModifier) ? QItemSelectionModel::Select : QItemSelectionModel::ClearAndSelect) |
                         QItemSelectionModel::Rows);
     } else if (mods & Qt::ControlModifier) {
+        // Ctrl+click adds to what the grid shows as selected: the row a plain click chose stays chosen.
+        if (m_plainClicked && !sel->hasSelection() && row != m_model->CurrentRow())
+            ShownSelectedRows();
         sel->select(idx, QItemSelectionModel::Toggle | QItemSelectionModel::Rows);
         m_anchorRow = row;
     } else {
         sel->clearSelection();
         m_anchorRow = row;
     }
+    m_plainClicked = !(mods & (Qt::ControlModifier | Qt::ShiftModifier));
     m_selectedRows.Invalidate();
 }
 
@@ -1723,12 +1817,22 @@ bool TDBGridEh::eventFilter(QObject *watched, QEvent *event)
                 setFocus(Qt::MouseFocusReason);
             } else if (idx.isValid() &&
                        (event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::MouseButtonDblClick)) {
+                // Tick boxes as in the scrolling part (see mouseReleaseEvent and mouseDoubleClickEvent).
+                const bool tick = IsTickCell(idx);
+                const bool released = event->type() == QEvent::MouseButtonRelease;
+                const bool tickDoubleClicked = released && std::exchange(m_tickDoubleClicked, false);
+                const bool click = released && (me->pos() - m_pressPos).manhattanLength() <= 4 && !tickDoubleClicked;
                 try {
                     if (event->type() == QEvent::MouseButtonDblClick) {
-                        if (OnDblClick)
+                        if (tick)
+                            m_tickDoubleClicked = true;
+                        else if (OnDblClick)
                             OnDblClick(this);
-                    } else if (OnCellClick && (me->pos() - m_pressPos).manhattanLength() <= 4) {
-                        OnCellClick(ColumnOfModelColumn(idx.column()));
+                    } else if (click) {
+                        if (tick && !(me->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier)))
+                            ToggleTick(idx);
+                        if (OnCellClick)
+                            OnCellClick(ColumnOfModelColumn(idx.column()));
                     }
                 } catch (const std::exception &e) {
                     ReportError(e);
@@ -1753,10 +1857,14 @@ void TDBGridEh::mousePressEvent(QMouseEvent *event)
 void TDBGridEh::mouseReleaseEvent(QMouseEvent *event)
 {
     QTableView::mouseReleaseEvent(event);
+    const bool tickDoubleClicked = std::exchange(m_tickDoubleClicked, false);
     const QModelIndex idx = indexAt(event->pos());
     if (!idx.isValid() || event->button() != Qt::LeftButton || (event->pos() - m_pressPos).manhattanLength() > 4)
         return;
     TColumnEh *col = ColumnOfModelColumn(idx.column());
+    // A plain click on a tick box inverts it (Ctrl and Shift clicks choose rows).
+    if (!tickDoubleClicked && IsTickCell(idx) && !(event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier)))
+        ToggleTick(idx);
     try {
         if (col && col->ButtonStyle == cbsEllipsis && idx == currentIndex()) {
             const QRect r = visualRect(idx);
@@ -1774,6 +1882,11 @@ void TDBGridEh::mouseReleaseEvent(QMouseEvent *event)
 
 void TDBGridEh::mouseDoubleClickEvent(QMouseEvent *event)
 {
+    // A tick box took the first click of the double click already: the second does nothing more.
+    if (IsTickCell(indexAt(event->pos()))) {
+        m_tickDoubleClicked = true;
+        return;
+    }
     QTableView::mouseDoubleClickEvent(event);
     if (!indexAt(event->pos()).isValid())
         return;
@@ -1807,21 +1920,11 @@ bool TDBGridEh::edit(const QModelIndex &index, EditTrigger trigger, QEvent *even
     TDataSet *ds = DataSet();
     TDataSource *src = DataSource();
     const TField *f = col ? col->Field() : nullptr;
-    if (!(m_options & dgEditing) || m_readOnly || !col || col->ReadOnly || !f || !ds || !src || !f->CanModify() ||
-        !(m_model->flags(index) & Qt::ItemIsEditable))
+    if (!(m_options & dgEditing) || m_readOnly || !col || col->ReadOnly || col->Checkboxes || !f || !ds || !src ||
+        !f->CanModify() || !(m_model->flags(index) & Qt::ItemIsEditable))
         return false;
-    try {
-        if (ds->CurrentRow() != index.row())
-            ds->SetRecNo(index.row() + 1);
-        if (src->State() == dsBrowse) {
-            if (!src->AutoEdit)
-                return false;
-            src->Edit(); // typing puts the data set into edit state
-        }
-    } catch (const std::exception &e) {
-        ReportError(e);
+    if (!EditRow(index.row())) // typing puts the data set into edit state
         return false;
-    }
     auto *composed = dynamic_cast<QInputMethodEvent *>(event);
     if (!composed)
         return QTableView::edit(index, trigger, event);
@@ -1840,6 +1943,11 @@ QModelIndex TDBGridEh::moveCursor(CursorAction cursorAction, Qt::KeyboardModifie
 
 void TDBGridEh::keyPressEvent(QKeyEvent *event)
 {
+    if (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier &&
+        state() != QAbstractItemView::EditingState && IsTickCell(currentIndex())) {
+        ToggleTick(currentIndex());
+        return;
+    }
     TDataSet *ds = DataSet();
     const bool editable = (m_options & dgEditing) && !m_readOnly && ds && ds->Active() && ds->CanModify();
     try {
@@ -1862,11 +1970,7 @@ void TDBGridEh::keyPressEvent(QKeyEvent *event)
                 if (editable && (event->modifiers() & Qt::ControlModifier) && !ds->IsEmpty()) {
                     bool go = true;
                     if (m_options & dgConfirmDelete)
-                        go = OnConfirmDelete
-                                 ? OnConfirmDelete(this)
-                                 : QMessageBox::question(this, QStringLiteral("Confirm"),
-                                                         QStringLiteral("Delete record?"),
-                                                         QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+                        go = OnConfirmDelete ? OnConfirmDelete(this) : AskDeleteRecord(this);
                     if (go)
                         ds->Delete();
                     return;
@@ -1948,12 +2052,16 @@ void TDBGridEh::PaintCell(QPainter *painter, const QRect &rect, int row, int mod
     const bool current = row == m_model->CurrentRow();
     const bool focusedGrid = hasFocus() || (QApplication::focusWidget() && isAncestorOf(QApplication::focusWidget()));
     const bool showSelection = focusedGrid || (m_options & dgAlwaysShowSelection);
-    const bool multiSelected = (m_options & dgMultiSelect) && selectionModel()->isRowSelected(row, QModelIndex());
+    const bool multi = m_options & dgMultiSelect;
+    const bool multiSelected = multi && selectionModel()->isRowSelected(row, QModelIndex());
+    // Beside selected rows, the current row of a multi-select grid shows as selected only when it is one.
+    const bool currentShown = current && (!multi || multiSelected || !selectionModel()->hasSelection());
     const bool currentCell = current && currentIndex().column() == modelColumn;
     TGridDrawState state = 0;
     if (current)
         state |= gdCurrent;
-    if (multiSelected || (current && (m_options & dgRowSelect) && showSelection) || (currentCell && showSelection))
+    if (multiSelected || (currentShown && (m_options & dgRowSelect) && showSelection) ||
+        (currentCell && showSelection && !(m_options & dgRowSelect)))
         state |= gdSelected;
     if (currentCell && focusedGrid)
         state |= gdFocused;
@@ -1967,10 +2075,13 @@ void TDBGridEh::PaintCell(QPainter *painter, const QRect &rect, int row, int mod
     const bool available = ds && ds->Active() && (!m_model->DeferPageReads() || ds->RowAvailable(row));
     std::unique_ptr<TDataSet::TRowScope> scope;
     TField *field = col ? col->Field() : nullptr;
+    std::optional<bool> ticked; // the value of a tick box
     try {
         if (available) {
             scope = std::make_unique<TDataSet::TRowScope>(ds, row);
-            if (field) {
+            if (field && col->Checkboxes) {
+                ticked = field->AsBoolean();
+            } else if (field) {
                 if (!col->DisplayFormat.isEmpty() && !field->OnGetText && !field->IsNull()) {
                     if (IsDateTimeType(field->DataType()))
                         params.Text = dbfmt::FormatDateTime(col->DisplayFormat, field->AsDateTime());
@@ -2006,7 +2117,10 @@ void TDBGridEh::PaintCell(QPainter *painter, const QRect &rect, int row, int mod
                       rect.height() - ((m_options & dgRowLines) ? 1 : 0));
     if (DefaultDrawing || !OnDrawColumnCell) {
         m_canvas.FillRect(inner);
-        m_canvas.DrawText(inner.adjusted(1, 0, -1, 0), params.Text, params.Alignment);
+        if (ticked)
+            DrawTick(painter, inner, *ticked);
+        else
+            m_canvas.DrawText(inner.adjusted(1, 0, -1, 0), params.Text, params.Alignment);
     } else {
         m_canvas.FillRect(inner);
     }
@@ -2045,12 +2159,25 @@ void TDBGridEh::PaintCell(QPainter *painter, const QRect &rect, int row, int mod
     painter->restore();
 }
 
+void TDBGridEh::DrawTick(QPainter *painter, const QRect &rect, bool ticked)
+{
+    // A check box in the middle of the cell.
+    QStyleOptionButton box;
+    box.initFrom(this);
+    box.state = (box.state & ~QStyle::State_HasFocus) | (ticked ? QStyle::State_On : QStyle::State_Off);
+    const int side = std::min(style()->pixelMetric(QStyle::PM_IndicatorWidth, &box, this), rect.height() - 2);
+    box.rect = QRect(rect.center().x() - side / 2, rect.center().y() - side / 2, side, side);
+    style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, painter, this);
+}
+
 void TDBGridEh::DefaultDrawColumnCell(const QRect &rect, int, TColumnEh *column, TGridDrawState)
 {
     if (!m_canvas.Painter || !column)
         return;
     m_canvas.FillRect(rect);
     const TField *f = column->Field();
+    if (column->Checkboxes && f)
+        return DrawTick(m_canvas.Painter, rect, f->AsBoolean());
     m_canvas.DrawText(rect.adjusted(1, 0, -1, 0), f ? f->DisplayText() : QString(), column->Alignment());
 }
 

@@ -19,7 +19,8 @@
 //    alignment and text of a cell; OnDrawColumnCell draws on Canvas() after the default drawing
 //    (DefaultDrawing) or instead of it. While a hook runs, the data set's fields read the cell's row.
 //  - Selection: dgRowSelect marks whole rows; dgMultiSelect keeps a set of selected rows (Ctrl+click
-//    toggles a row, Shift+click selects a range, a plain click clears) read as bookmarks (SelectedRows).
+//    toggles a row, keeping the row a plain click chose, Shift+click selects a range, a plain click clears)
+//    read as bookmarks (SelectedRows); ShownSelectedRows gives the rows as drawn.
 //  - FrozenCols: the first columns stay in place when the grid scrolls sideways.
 //  - Large results: the grid asks its data set for random access (TDataSet::RandomAccess, when
 //    RandomAccess is set on the grid, before the data set opens): it shows every row from the start and
@@ -211,6 +212,11 @@ public:
     // Number or date-time picture of the cells (instead of the field's display text); empty = the field's.
     QString DisplayFormat;
     TColumnButtonStyleEh ButtonStyle = cbsNone; // cbsEllipsis: a "…" button in the focused cell
+    // A tick box over a boolean field: the cell shows a check box (a draw hook may draw its own), and one
+    // click on the cell, or Space on it, inverts the value, the data set put into edit first as the data
+    // source allows. It takes no typing; a double click inverts it once, like a click, and raises no
+    // OnDblClick. Also in a ReadOnly column (read-only for typing only); not in a read-only grid.
+    bool Checkboxes = false;
     TGetColCellParamsEvent OnGetCellParams;
     int Tag = 0;
 
@@ -345,6 +351,10 @@ public:
     bool SortDataSet = false;
     TDBGridEhSumList &SumList() { return m_sumList; }
     TBookmarkListEh &SelectedRows() { return m_selectedRows; }
+    // The selected rows as the grid shows them: a whole-row multi-select grid without a selected row draws
+    // its current row as selected (a row chosen by a plain click), so that row is selected here first.
+    // Commands that act on "the selected rows" read them through this.
+    TBookmarkListEh &ShownSelectedRows();
 
     // The current column and its field.
     int SelectedIndex() const;
@@ -391,6 +401,8 @@ public:
     int RowHeight() const;
     int FooterHeight() const;
     QTableView *FrozenView() const { return m_frozen; }
+    // Where the cell editor of a cell opens: over the frozen part for a frozen column, else in the rows.
+    QWidget *EditorHost(const QModelIndex &index) const;
     void ColumnsChanged();    // columns added, removed or set up
     void ColumnLookChanged(); // titles, widths, colours
     void SortMarkersChanged(TColumnEh *marked);
@@ -455,6 +467,14 @@ private:
     QString FooterSignature() const;
     void ScheduleFooters();
     void SelectionGesture(int row, Qt::KeyboardModifiers mods);
+    // The cell is a tick box (a Checkboxes column over a field).
+    bool IsTickCell(const QModelIndex &index) const;
+    // Inverts the tick box of the cell (its row made current first); false when the grid may not change it.
+    bool ToggleTick(const QModelIndex &index);
+    void DrawTick(QPainter *painter, const QRect &rect, bool ticked);
+    // The row made current and the data set put into edit as the source allows (a failure reported); false
+    // when it may not be edited. The data set and the source must be there.
+    bool EditRow(int row);
     QModelIndex IndexAtGridPoint(const QPoint &pos, bool *inFrozen = nullptr) const;
     int DefaultColumnWidth(const TColumnEh *column) const;
     void ReportError(const std::exception &e);
@@ -494,9 +514,11 @@ private:
     bool m_footersScheduled = false;
     std::vector<std::vector<QVariant>> m_footerValues; // [column][footer row]
     QString m_footerSignature;
-    int m_anchorRow = -1;    // Shift+click ranges start here
-    int m_currentColumn = 0; // the current column, kept while the rows are read again
+    int m_anchorRow = -1;        // Shift+click ranges start here
+    bool m_plainClicked = false; // the last row choice was a plain click (Ctrl+click keeps its row)
+    int m_currentColumn = 0;     // the current column, kept while the rows are read again
     bool m_removingRows = false;
     int m_sortCounter = 0;
     QPoint m_pressPos;
+    bool m_tickDoubleClicked = false; // the release of a double click on a tick box is not a click
 };

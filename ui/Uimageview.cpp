@@ -1,6 +1,7 @@
 #include "ui/Uimageview.h"
 
 #include "platform/UqvImageKit.h"
+#include "ui/Uqvcontrolsfunc.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -620,6 +621,7 @@ QString TImageView::PromptSaveFile(const QString &filter, int &filterIndex)
 void TImageView::ShowMessage(const QString &text, const QString &caption, bool warning)
 {
     QMessageBox box(warning ? QMessageBox::Warning : QMessageBox::Information, caption, text, QMessageBox::Ok, this);
+    KeepCaptionWhole(&box);
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
     box.exec();
 }

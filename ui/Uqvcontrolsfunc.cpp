@@ -1,16 +1,22 @@
 #include "ui/Uqvcontrolsfunc.h"
 
+#include <QDialog>
 #include <QEvent>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSpacerItem>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QWidget>
+#include <algorithm>
 
 void AddRichEditLine(QTextEdit *edit, const QString &text, TColor color, int lineLimit)
 {
@@ -62,8 +68,15 @@ void FilterMoneyKey(QObject *sender, QChar &key)
     auto *edit = qobject_cast<QLineEdit *>(sender);
     if (!edit)
         return;
-    const QString text = edit->text().trimmed();
-    const int caret = edit->cursorPosition();
+    // A selection (Ctrl+A, a field tabbed into) is replaced by the typed character: the rules look at the
+    // text without it, with the caret where it began.
+    QString rest = edit->text();
+    int caret = edit->cursorPosition();
+    if (edit->hasSelectedText()) {
+        caret = edit->selectionStart();
+        rest.remove(caret, edit->selectedText().size());
+    }
+    const QString text = rest.trimmed();
     const bool digit = k >= u'0' && k <= u'9';
     const int point = text.indexOf(QLatin1Char('.'));
     const int minus = text.indexOf(QLatin1Char('-'));
@@ -71,16 +84,16 @@ void FilterMoneyKey(QObject *sender, QChar &key)
         key = QChar(0);
         return;
     }
-    if (digit && caret >= edit->text().length() && point >= 0 && text.length() - point - 1 >= 3) {
+    if (digit && caret >= rest.length() && point >= 0 && text.length() - point - 1 >= 3) {
         key = QChar(0);
         return;
     }
-    if (digit && caret < edit->text().length() && minus >= 0 && caret <= minus) {
+    if (digit && caret < rest.length() && minus >= 0 && caret <= minus) {
         key = QChar(0);
         return;
     }
     if (k == u'-') {
-        edit->setText(QStringLiteral("-") + edit->text());
+        edit->setText(QStringLiteral("-") + rest);
         edit->setCursorPosition(caret + 1);
         key = QChar(0);
     }
@@ -162,6 +175,30 @@ void PaintFocusCream(QWidget *control, bool focused)
     control->setPalette(palette);
 }
 
+int CaptionRoom(const QWidget *window)
+{
+    constexpr int kFrameIconAndButtons = 128;
+    if (!window)
+        return 0;
+    QFont bold = window->font();
+    bold.setBold(true);
+    return QFontMetrics(bold).horizontalAdvance(window->windowTitle()) + kFrameIconAndButtons;
+}
+
+void KeepCaptionWhole(QWidget *window)
+{
+    if (!window)
+        return;
+    const int room = CaptionRoom(window);
+    if (auto *box = qobject_cast<QMessageBox *>(window)) {
+        if (auto *grid = qobject_cast<QGridLayout *>(box->layout()))
+            grid->addItem(new QSpacerItem(room, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                          grid->columnCount());
+        return;
+    }
+    window->setMinimumWidth(std::max(window->minimumWidth(), room));
+}
+
 TqvHiddenWhileNested::TqvHiddenWhileNested(QWidget *window)
     : m_window(window), m_wasVisible(window && window->isVisible())
 {
@@ -170,8 +207,28 @@ TqvHiddenWhileNested::TqvHiddenWhileNested(QWidget *window)
         m_window->QWidget::setVisible(false);
 }
 
+void TqvHiddenWhileNested::Done(int result)
+{
+    auto *dialog = qobject_cast<QDialog *>(m_window.data());
+    if (!dialog)
+        return;
+    if (m_wasVisible) {
+        // Shown to Qt, not on the screen, so that its own hiding ends the run.
+        dialog->setAttribute(Qt::WA_DontShowOnScreen, true);
+        dialog->QWidget::setVisible(true);
+    }
+    dialog->done(result);
+    dialog->setAttribute(Qt::WA_DontShowOnScreen, false);
+    m_wasVisible = false;
+}
+
 TqvHiddenWhileNested::~TqvHiddenWhileNested()
 {
-    if (m_wasVisible && m_window)
-        m_window->setVisible(true);
+    if (!m_wasVisible || !m_window)
+        return;
+    // Back in front and, unless it shows without taking the focus, active: the keys typed next reach it.
+    m_window->setVisible(true);
+    m_window->raise();
+    if (!m_window->testAttribute(Qt::WA_ShowWithoutActivating))
+        m_window->activateWindow();
 }

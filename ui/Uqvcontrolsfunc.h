@@ -19,7 +19,9 @@ class QWidget;
 void AddRichEditLine(QTextEdit *edit, const QString &text, TColor color, int lineLimit);
 
 // The key filter of money and amount edits: `key` becomes 0 when the typed character is refused; typing
-// '-' puts a minus sign in front of the text (and the key is then refused).
+// '-' puts a minus sign in front of the text (and the key is then refused). Selected text is replaced by
+// the typed character: the rules apply to the text without it, so "-" over a whole selected text starts
+// a new negative amount.
 void FilterMoneyKey(QObject *sender, QChar &key);
 // Applies FilterMoneyKey to every character typed into the edit.
 void InstallMoneyKeyFilter(QLineEdit *edit);
@@ -38,6 +40,13 @@ void FitFormToWorkArea(QWidget *form, QPoint &position);
 // list in the middle of opening it).
 void PaintFocusCream(QWidget *control, bool focused);
 
+// A window manager draws a window's caption between the frame's icon and its buttons: a window only as wide as
+// a short text ("过滤完毕.") showed "…" for its caption. The room a window needs for its whole caption (in the
+// bold face that title bars use) beside them, and the one rule that keeps it: a message box (which sizes
+// itself by its layout) gets a spacer as wide; any other window takes it as its least width.
+int CaptionRoom(const QWidget *window);
+void KeepCaptionWhole(QWidget *window);
+
 // Hides a window while a window opened from it runs (the set-up window of a picker, a report's preview),
 // and gives it back its visibility when the scope ends, in every case. A dialog's own modal run goes on:
 // QDialog::hide() would end it, leaving the dialog shown again afterwards but no longer modal to Qt, and
@@ -46,6 +55,10 @@ class TqvHiddenWhileNested {
 public:
     explicit TqvHiddenWhileNested(QWidget *window);
     ~TqvHiddenWhileNested();
+    // A dialog whose work is done while it is hidden ends its modal run with the result and stays hidden: it is
+    // not shown again when the scope ends (QDialog::done() on a dialog hidden by the widget's own hiding would
+    // leave its modal run going, every other window blocked by a dialog nobody sees).
+    void Done(int result);
     TqvHiddenWhileNested(const TqvHiddenWhileNested &) = delete;
     TqvHiddenWhileNested &operator=(const TqvHiddenWhileNested &) = delete;
 

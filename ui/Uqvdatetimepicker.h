@@ -16,11 +16,15 @@ VEXO_DECLARE_EXCEPTION(EDateTimeError, Exception);
 enum TDateTimeKind { dtkDate = 0, dtkTime = 1 };
 
 // Every date and time field of the program (any QDateTimeEdit: the windows' QDateEdit and QTimeEdit, the
-// date-time picker) takes typed digits as a desktop date field does: a click into its text selects the
-// section clicked (the year at the field's left edge), the digits typed replace it, and a full section
-// moves on to the next one ("20170701" typed from the year on gives 2017-07-01). Left to itself the field
-// only puts the cursor into the section, and the digits typed there are refused. A drag or double click
-// keeps its own selection. The application installs it once, after creating the QApplication.
+// date-time picker, the data-aware date edit) takes a date or time typed as it is written, with or without
+// its separators ("22:00:00", "220000", "2017-07-01"): a click into its text selects the section clicked
+// (the year at the field's left edge), the digits typed replace it (also where the cursor only stands in
+// it, or where more than the section is selected), a full section moves on to the next one, and the
+// separator typed right after such a move is taken as that move instead of skipping a section. An empty
+// field (its blank special text) is typed from its first section, over today's date. Left to itself the
+// field refuses digits typed at a cursor and skips a section at each separator typed after a full one. A
+// drag or double click keeps its own selection. The application installs it once, after creating the
+// QApplication.
 void InstallDateFieldSectionClicks();
 
 class TqvDateTimePicker : public QDateTimeEdit {
@@ -81,6 +85,7 @@ private:
     TqvNotifyEvent m_savedOnChange;
     QCheckBox *m_checkBox;
     int m_setting = 0;
+    int m_typing = 0; // inside the handling of an edit the operator made
     bool m_loaded = false;
 };
 

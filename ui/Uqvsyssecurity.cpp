@@ -1,5 +1,6 @@
 #include "ui/Uqvsyssecurity.h"
 
+#include "ui/Uqvcontrolsfunc.h"
 #include "ui/Uqvmessages.h"
 
 #include <QApplication>
@@ -56,6 +57,7 @@ void ShowHintBox(const QString &text)
 {
     auto show = [text] {
         QMessageBox box(QMessageBox::Critical, QStringLiteral("Hint"), text, QMessageBox::Ok);
+        KeepCaptionWhole(&box);
         box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
         box.exec();
     };

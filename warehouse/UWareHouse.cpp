@@ -60,7 +60,7 @@ waredb::TWareParams HouseParam(int houseId)
 void RefuseEmptyHouseName(const QString &name)
 {
     if (name.trimmed().isEmpty())
-        throw EWareRefused({QStringLiteral("EditHouseName"), QStringLiteral("仓库名称不能为空. ")});
+        throw EqvRefused({QStringLiteral("EditHouseName"), QStringLiteral("仓库名称不能为空. ")});
 }
 
 } // namespace
@@ -112,7 +112,7 @@ void TWareHouse::Update(const TWareHouse &before)
                 QStringLiteral(" update WareHouseSet set HouseName = :HouseName, HousePlace = :HousePlace, "
                                " strMemo = :strMemo where HouseId = :HouseId "),
                 p) != 1)
-            throw EWareRefused(
+            throw EqvRefused(
                 {QString(), QStringLiteral("仓库 '%1' 已经不存在，请刷新仓库列表。").arg(before.HouseName)});
         if (renamed)
             UpdateHouseNameInRecords();
@@ -156,7 +156,7 @@ int NextVenderId()
     return NextWareSerial(TWareSerial::VenderId);
 }
 
-TWareRefusal CheckWareHouseName(const QString &name, int houseId)
+TqvRefusal CheckWareHouseName(const QString &name, int houseId)
 {
     const QString trimmed = name.trimmed();
     if (trimmed.isEmpty())
@@ -196,7 +196,7 @@ void DeleteWareHouse(int HouseId)
             QStringList names;
             g_SqlFunc->QueryStrings(QStringLiteral(" select HouseName from WareHouseSet where HouseId = :HouseId "),
                                     QStringLiteral("HouseName"), names, p);
-            throw EWareRefused(
+            throw EqvRefused(
                 {QString(), QStringLiteral("‘%1’已经在商品管理业务中使用，不允许删除！").arg(names.value(0))});
         }
         g_SqlFunc->ExecSql(QStringLiteral(" delete from WareHouseSet where HouseId = :HouseId "), p);
@@ -208,7 +208,7 @@ void CheckVenderBeforePost(TDataSet *venders)
     TVender r;
     r.LoadFromDataSet(venders);
     if (r.VenderName.isEmpty())
-        throw EWareRefused({QStringLiteral("VenderName"), QStringLiteral("供货商名称不能为空.")});
+        throw EqvRefused({QStringLiteral("VenderName"), QStringLiteral("供货商名称不能为空.")});
     if (venders->State() == dsInsert)
         venders->FieldByName(QLatin1String(wareschema::col::VenderId))->SetAsInteger(NextVenderId());
 }

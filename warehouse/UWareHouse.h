@@ -12,7 +12,7 @@
 //
 // Suppliers are a settings grid posted through dmWareHouse->adoVender; its one before-post check is
 // CheckVenderBeforePost. Suppliers may share a name; a stock-in row keeps the supplier's name as text.
-#include "warehouse/UWareRefusal.h"
+#include "core/UqvRefusal.h"
 
 #include <QDateTime>
 #include <QString>
@@ -35,7 +35,7 @@ public:
     void SaveToDataSet(TDataSet *dataSet) const;
 
     // A new warehouse: the trimmed name checked, HouseId drawn, CreateTime the server time and CreateBy the
-    // logged-in operator, inserted in one transaction. Refusals raise EWareRefused: an empty name
+    // logged-in operator, inserted in one transaction. Refusals raise EqvRefused: an empty name
     // "仓库名称不能为空. ", a taken one as CheckWareHouseName says.
     void Insert();
     // Stores name, place and note of the warehouse (by HouseId); an empty name is refused as by Insert; when
@@ -77,7 +77,7 @@ int NextVenderId();
 // The warehouse dialog's check of a name (trimmed): empty ("请输入仓库名称。 ") or the name of another
 // warehouse than houseId ("仓库名称： '<name>'  已经存在。  "). The refusal points at the dialog's
 // "EditHouseName".
-TWareRefusal CheckWareHouseName(const QString &name, int houseId);
+TqvRefusal CheckWareHouseName(const QString &name, int houseId);
 bool WareHouseNameExists(const QString &name, int exceptHouseId = 0);
 // True when stock-in or stock-out rows carry the warehouse.
 bool WareHouseInUse(int HouseId);

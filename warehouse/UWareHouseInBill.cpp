@@ -229,7 +229,7 @@ void UpdateInBillPayMoney(const QString &inCode)
                        InCodeParam(inCode));
 }
 
-TWareRefusal CheckWareHouseInBill(const TWareHouseInBill &bill, const TqvItems<TWareHouseInItem> &items)
+TqvRefusal CheckWareHouseInBill(const TWareHouseInBill &bill, const TqvItems<TWareHouseInItem> &items)
 {
     bool anyRow = false;
     for (int i = 0; i < items.Count(); ++i)
@@ -264,7 +264,7 @@ void SaveWareHouseInBill(TWareHouseInBill &bill, TqvItems<TWareHouseInItem> &ite
         house.Add(QStringLiteral("HouseId"), stored.HouseId, ftInteger);
         if (waredb::ExecRows(QStringLiteral(" update WareHouseSet set HouseId = HouseId where HouseId = :HouseId "),
                              house) != 1)
-            throw EWareRefused(
+            throw EqvRefused(
                 {QStringLiteral("EditWareHouse"),
                  QStringLiteral("仓库 '%1' 已经不存在，请重新选择仓库。").arg(stored.HouseName.trimmed())});
         // The goods items' rows are taken, in the order of their numbers: a desk deleting one meanwhile

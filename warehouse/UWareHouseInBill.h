@@ -11,10 +11,10 @@
 //     TWareHouseInBill bill;  bill.HouseId = house.HouseId;  bill.HouseName = house.HouseName;
 //     bill.ExecuteBy = "李四";  bill.PermitBy = "王五";              // djTime, djYuan: now and the operator
 //     TqvItems<TWareHouseInItem> rows;  rows.Add(item);            // item.InCount, UnitCost, …
-//     if (const TWareRefusal r = CheckWareHouseInBill(bill, rows)) { balloon at r.Control; return; }
+//     if (const TqvRefusal r = CheckWareHouseInBill(bill, rows); r.IsRefused()) { balloon at r.Control; return; }
 //     SaveWareHouseInBill(bill, rows);                              // bill.InCode, rows' djNum filled
 #include "core/UqvList.h"
-#include "warehouse/UWareRefusal.h"
+#include "core/UqvRefusal.h"
 
 #include <QDateTime>
 #include <QList>
@@ -110,7 +110,7 @@ void UpdateInBillPayMoney(const QString &inCode);
 // The checks of a bill before it is saved, in this order: no rows ("btnNewWareItem", "请先加入要入库的商品。"),
 // no warehouse ("EditWareHouse", " 请选择仓库. "), no handler ("ComboBoxExecuteBy", " 请选择经办人. "), no
 // approver ("ComboBoxPermitBy", " 请选择批准人. ").
-TWareRefusal CheckWareHouseInBill(const TWareHouseInBill &bill, const TqvItems<TWareHouseInItem> &items);
+TqvRefusal CheckWareHouseInBill(const TWareHouseInBill &bill, const TqvItems<TWareHouseInItem> &items);
 // Saves the bill in one transaction: the checks above and every row's Validate; the warehouse must still
 // exist ("EditWareHouse"), and so must every goods item of the rows (at "StringGrid1":
 // "商品 '<name>' 已经被删除，入库单没有保存。"): the items' rows are taken, and the rows take over their

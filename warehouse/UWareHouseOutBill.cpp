@@ -295,7 +295,7 @@ void UpdateOutBillTotals(const QString &outCode)
                        OutCodeParam(outCode));
 }
 
-TWareRefusal CheckWareHouseOutBill(const TWareHouseOutBill &bill, const TqvItems<TWareHouseOutItem> &items)
+TqvRefusal CheckWareHouseOutBill(const TWareHouseOutBill &bill, const TqvItems<TWareHouseOutItem> &items)
 {
     bool anyRow = false;
     for (int i = 0; i < items.Count(); ++i)
@@ -339,7 +339,7 @@ void SaveWareHouseOutBill(TWareHouseOutBill &bill, TqvItems<TWareHouseOutItem> &
             p.Add(QStringLiteral("djNum"), djNum, ftInteger);
             if (waredb::ExecRows(QStringLiteral(" update WareHouseIn set CurCount = CurCount where djNum = :djNum "),
                                  p) != 1)
-                throw EWareRefused(
+                throw EqvRefused(
                     {QString(), QStringLiteral("入库序号为 %1 的商品已经不存在，出库单没有保存。").arg(djNum)});
         }
         // The batches as they are now, and what has been drawn from each, every bill included.
@@ -364,13 +364,13 @@ void SaveWareHouseOutBill(TWareHouseOutBill &bill, TqvItems<TWareHouseOutItem> &
             const TWareHouseInItem &batch = batches[djNum];
             const int left = batch.InCount - taken.value(djNum);
             if (drawn.value(djNum) > left)
-                throw EWareRefused({QString(), QStringLiteral("入库序号为: %1 的商品 '%2' 当前库存为 %3 %4 。 "
-                                                              "出库数量 %5 超过当前库存，出库单没有保存。")
-                                                   .arg(batch.djNum)
-                                                   .arg(batch.WareName)
-                                                   .arg(left)
-                                                   .arg(batch.UnitName)
-                                                   .arg(drawn.value(djNum))});
+                throw EqvRefused({QString(), QStringLiteral("入库序号为: %1 的商品 '%2' 当前库存为 %3 %4 。 "
+                                                            "出库数量 %5 超过当前库存，出库单没有保存。")
+                                                 .arg(batch.djNum)
+                                                 .arg(batch.WareName)
+                                                 .arg(left)
+                                                 .arg(batch.UnitName)
+                                                 .arg(drawn.value(djNum))});
         }
         LockWareBillCodes(TWareBill::Out);
         stored.OutCode = NextBillCode(TWareBill::Out, outTime);

@@ -14,10 +14,10 @@
 //
 //     TWareHouseOutBill bill;  bill.Customer = "305 房";  bill.ExecuteBy = "李四";  bill.PermitBy = "王五";
 //     TWareHouseOutItem row;  row.AssignBatch(batch);  row.OutCount = 3;  rows.Add(row);
-//     if (const TWareRefusal r = CheckWareHouseOutBill(bill, rows)) { balloon at r.Control; return; }
-//     SaveWareHouseOutBill(bill, rows);          // bill.OutCode and the sums filled; or EWareRefused
+//     if (const TqvRefusal r = CheckWareHouseOutBill(bill, rows); r.IsRefused()) { balloon at r.Control; return; }
+//     SaveWareHouseOutBill(bill, rows);          // bill.OutCode and the sums filled; or EqvRefused
 #include "core/UqvList.h"
-#include "warehouse/UWareRefusal.h"
+#include "core/UqvRefusal.h"
 
 #include <QDateTime>
 #include <QList>
@@ -122,9 +122,9 @@ void UpdateOutBillTotals(const QString &outCode);
 // The checks of a bill before it is saved, in this order: no rows ("ButtonAddToWareOut",
 // "请先加入要出库的商品。 "), no customer ("ComboBoxCustomer", "请输入用户名称。"), no handler
 // ("ComboBoxExecuteBy", "请选择经办人。"), no approver ("ComboBoxPermitBy", "请选择批准人。").
-TWareRefusal CheckWareHouseOutBill(const TWareHouseOutBill &bill, const TqvItems<TWareHouseOutItem> &items);
+TqvRefusal CheckWareHouseOutBill(const TWareHouseOutBill &bill, const TqvItems<TWareHouseOutItem> &items);
 // Saves the bill in one transaction (see above). OutTime is the server time when empty; djYuan the operator
-// when empty. A batch that is gone or would be overdrawn refuses the bill (EWareRefused) with
+// when empty. A batch that is gone or would be overdrawn refuses the bill (EqvRefused) with
 // "入库序号为: <djNum> 的商品 '<name>' 当前库存为 <n> <unit> 。 出库数量 <m> 超过当前库存，出库单没有保存。";
 // a row with a quantity below 1 is refused as its Insert refuses it. On success the head holds its code,
 // time and sums and the rows their computed values; on any failure nothing is stored and the head is

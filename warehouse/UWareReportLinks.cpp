@@ -5,3 +5,9 @@ TWareReportLinks &WareReportLinks()
     static TWareReportLinks links;
     return links;
 }
+
+std::vector<const TqvLinkSlot *> TWareReportLinks::Slots() const
+{
+    return {&PreviewWareInBill, &PreviewWareInBillList, &PreviewWareOutBill, &PreviewWareOutBillList,
+            &PreviewStockState};
+}

@@ -192,7 +192,7 @@ void TxfKind::UpdateWareKind()
         p.Add(QStringLiteral("kindId"), kindId, ftInteger);
         if (waredb::ExecRows(QStringLiteral(" update xfKindSet set WareKind = :WareKind where kindId = :kindId "), p) !=
             1)
-            throw EWareRefused({QString(), QStringLiteral("商品类别已经不存在，请刷新商品类别列表。")});
+            throw EqvRefused({QString(), QStringLiteral("商品类别已经不存在，请刷新商品类别列表。")});
         static const char *const copies[][2] = {{"xfDetailSet", "WareKind"},
                                                 {"WareHouseIn", "WareKind"},
                                                 {"WareHouseOut", "WareKind"},
@@ -249,7 +249,7 @@ int NextWareId()
     return NextWareSerial(TWareSerial::WareId);
 }
 
-TWareRefusal CheckKindName(const QString &name, int kindId)
+TqvRefusal CheckKindName(const QString &name, int kindId)
 {
     const QString trimmed = name.trimmed();
     if (trimmed.isEmpty())
@@ -278,7 +278,7 @@ bool KindInUse(int kindId)
     return AnyRowWith(users, 3, kindId);
 }
 
-TWareRefusal CheckDeleteKind(int kindId)
+TqvRefusal CheckDeleteKind(int kindId)
 {
     const QString name = StoredKindName(kindId);
     if (KindInUse(kindId))
@@ -338,7 +338,7 @@ void DeleteWare(int WareId)
             return;
         const goods::TxfDetail stored = StoredWare(WareId);
         if (WareInUse(WareId))
-            throw EWareRefused({QString(), InUseText(QStringLiteral("商品"), stored.WareName)});
+            throw EqvRefused({QString(), InUseText(QStringLiteral("商品"), stored.WareName)});
         g_SqlFunc->ExecSql(QStringLiteral(" delete from xfDetailSet where WareId = :WareId "), p);
     });
 }
@@ -347,7 +347,7 @@ goods::TxfDetail TakeWare(int WareId, const QString &knownName, const QString &c
 {
     if (waredb::ExecRows(QStringLiteral(" update xfDetailSet set WareId = WareId where WareId = :WareId "),
                          WareParam(WareId)) != 1)
-        throw EWareRefused({control, QStringLiteral("商品 '%1' 已经被删除，%2").arg(knownName.trimmed(), tail)});
+        throw EqvRefused({control, QStringLiteral("商品 '%1' 已经被删除，%2").arg(knownName.trimmed(), tail)});
     return StoredWare(WareId);
 }
 
@@ -387,20 +387,20 @@ void CheckxfDetailBeforePost(TDataSet *items, TDataSet *kinds)
     TXfReservedMgr().CheckName(r.WareName);
     TKfForbidSymbol().CheckText(r.WareName);
     if (r.WareName.isEmpty())
-        throw EWareRefused({QStringLiteral("WareName"), QStringLiteral("商品名称不能为空。 ")});
+        throw EqvRefused({QStringLiteral("WareName"), QStringLiteral("商品名称不能为空。 ")});
     if (r.UnitName.isEmpty())
-        throw EWareRefused({QStringLiteral("UnitName"), QStringLiteral("计量单位不能为空。 ")});
+        throw EqvRefused({QStringLiteral("UnitName"), QStringLiteral("计量单位不能为空。 ")});
     const QString exists = QStringLiteral("商品名称  \"%1\"  已经存在。 ").arg(r.WareName);
 
     if (items->State() == dsInsert) {
         if (WareNameExists(r.WareName))
-            throw EWareRefused({QStringLiteral("WareName"), exists});
+            throw EqvRefused({QStringLiteral("WareName"), exists});
         if (!kinds || !kinds->Active() || kinds->IsEmpty())
-            throw EWareRefused({QString(), QStringLiteral("请先增加商品类别。 ")});
+            throw EqvRefused({QString(), QStringLiteral("请先增加商品类别。 ")});
         TxfKind kind;
         kind.LoadFromDataSet(kinds);
         if (StoredKindName(kind.kindId).isEmpty())
-            throw EWareRefused(
+            throw EqvRefused(
                 {QString(), QStringLiteral("商品类别 '%1' 已经不存在，请刷新商品类别列表。").arg(kind.WareKind)});
         r.AssignKind(kind);
         r.WareId = NextWareId();
@@ -415,7 +415,7 @@ void CheckxfDetailBeforePost(TDataSet *items, TDataSet *kinds)
     const bool nameChanged = oldName != r.WareName;
     const bool unitChanged = oldUnit != r.UnitName;
     if (nameChanged && WareNameExists(r.WareName, r.WareId))
-        throw EWareRefused({QStringLiteral("WareName"), exists});
+        throw EqvRefused({QStringLiteral("WareName"), exists});
     if ((nameChanged || unitChanged) && WareInUse(r.WareId)) {
         const QString tail = QStringLiteral("或旅客消费记录中相同商品标识的%1，确认继续吗？");
         if ((nameChanged &&
@@ -433,7 +433,7 @@ void CheckxfDetailBeforePost(TDataSet *items, TDataSet *kinds)
             TqvSqlParams p;
             BindColumns(kDetailColumns, r, p);
             if (waredb::ExecRows(QLatin1String(kUpdateItemSql), p) != 1)
-                throw EWareRefused({QString(), QStringLiteral("商品 '%1' 已经不存在，请刷新商品列表。").arg(oldName)});
+                throw EqvRefused({QString(), QStringLiteral("商品 '%1' 已经不存在，请刷新商品列表。").arg(oldName)});
             if (nameChanged)
                 r.UpdateWareNameInRecords();
             if (unitChanged)

@@ -16,7 +16,7 @@
 //
 // The goods item record is goods::TxfDetail: the hotel model declares a consumption-side TxfDetail of its
 // own (the nine fields a consumption item takes over), and the two must not share one name in a program.
-#include "warehouse/UWareRefusal.h"
+#include "core/UqvRefusal.h"
 
 #include <QString>
 #include <vector>
@@ -38,11 +38,11 @@ public:
     void SaveToDataSet(TDataSet *dataSet) const;
 
     // A new category: the trimmed name is checked (CheckKindName), kindId drawn and the row inserted in one
-    // transaction. Refusals raise EWareRefused.
+    // transaction. Refusals raise EqvRefused.
     void Insert();
     // Stores the kind's (trimmed) name and carries it into the items, the stock rows and the hotel's
     // consumption rows of its kindId, in one transaction. Refuses an empty name, a name another category
-    // has and a category that no longer exists (EWareRefused); asks nothing (the window asks first when
+    // has and a category that no longer exists (EqvRefused); asks nothing (the window asks first when
     // KindInUse); a database error rolls everything back and is raised.
     void UpdateWareKind();
 };
@@ -83,7 +83,7 @@ int NextWareId();
 
 // The check of a category name (trimmed): empty, or the name of another category than kindId (0 for a new
 // one). The refusal points at the category dialog's edit "EditWareKind".
-TWareRefusal CheckKindName(const QString &name, int kindId);
+TqvRefusal CheckKindName(const QString &name, int kindId);
 // True when a category other than exceptKindId has the name (trimmed; compared as the database does).
 bool KindNameExists(const QString &name, int exceptKindId = 0);
 // True when stock rows or consumption rows carry the category.
@@ -91,9 +91,9 @@ bool KindInUse(int kindId);
 // Why the category may not be deleted: it is in use
 // ("商品类 '<name>' 的标识符已经在商品管理业务或旅客消费记录中使用，不允许删除。"), or it is "未分类" and still
 // holds items, which would have nowhere to go ("商品类 '未分类' 中还有商品，不允许删除，请先删除这些商品。").
-TWareRefusal CheckDeleteKind(int kindId);
+TqvRefusal CheckDeleteKind(int kindId);
 // Deletes the category in one transaction; its items are not deleted but move to "未分类" (made when there
-// is none). Refused (EWareRefused) as CheckDeleteKind says, checked after the category's and its items'
+// is none). Refused (EqvRefused) as CheckDeleteKind says, checked after the category's and its items'
 // rows were taken.
 void DeleteKind(int kindId);
 
@@ -103,7 +103,7 @@ bool WareInUse(int WareId);
 // 的标识符已经在商品管理业务或旅客消费记录中使用，不允许删除。"), checked after the item's row was taken.
 void DeleteWare(int WareId);
 // Inside the caller's transaction: takes the row of the item a record names (a desk deleting or renaming
-// it waits) and returns it as stored now. An item deleted meanwhile is refused (EWareRefused at the
+// it waits) and returns it as stored now. An item deleted meanwhile is refused (EqvRefused at the
 // control): "商品 '<knownName>' 已经被删除，" followed by the tail.
 goods::TxfDetail TakeWare(int WareId, const QString &knownName, const QString &control, const QString &tail);
 

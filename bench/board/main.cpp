@@ -66,7 +66,7 @@ void Fill()
 {
     const QStringList grades = {"标准间", "大床房", "双床房",   "单人间", "三人间",
                                 "商务间", "豪华间", "行政套房", "家庭房", "总统套房"};
-    dmConnect->ADOConnection->BeginTrans();
+    TqvTransaction fill;
     for (int t = 1; t <= 10; ++t) {
         TqvSqlParams p;
         p.Add("id", t, ftInteger).Add("JDDX", QStringLiteral("会议团%1").arg(t), ftString);
@@ -123,7 +123,7 @@ void Fill()
                                s);
         }
     }
-    dmConnect->ADOConnection->CommitTrans();
+    fill.Commit();
 }
 
 // One database with the program's modules on it, the hotel filled.

@@ -252,8 +252,8 @@ void Run(const char *backend, const TPgServer *pg, qint64 calls, int phones, int
             TTmpTableMgr tables;
             TFieldCompare all{QStringLiteral("PhoneNum"), QStringLiteral("主叫号码"),
                               TqvCmpSymbol(1, QStringLiteral("like"), QStringLiteral("包含")), QString(), true};
-            AddFenZu(QStringLiteral("全部"));
-            AddAllPhonesToFenZu(QStringLiteral("全部"));
+            static_cast<void>(AddFenZu(QStringLiteral("全部"))); // a group there already serves as well
+            RaiseIfRefused(AddAllPhonesToFenZu(QStringLiteral("全部")));
             for (int i = 0; i < runs; ++i) {
                 Time(byPhone, [&] { rows = RunHuaFeiTongJi(o, all, tables); });
                 o.strGroupName = QStringLiteral("全部");

@@ -24,7 +24,7 @@ void InstallCaptureLinks(TqvSubsystemLinks &links)
     // "校准下位机时间" (direct-dial edition): the server's time to every billing box, the box thread stopped
     // meanwhile.
     links.MenuCommands.insert(QStringLiteral("NVerifyTime"), [](QWidget *) {
-        if (!g_App || !g_App->HasRunOpt(roBillingBox) || !BillingBoxLinks().CalibrateClock)
+        if (!g_App || !g_App->HasRunOpt(roBillingBox))
             return;
         TqvWaitCursor wait;
         RunGuarded([] { BillingBoxLinks().CalibrateClock(); });

@@ -21,6 +21,12 @@ namespace {
 
 TqvFolderChooser g_folderChooser;
 
+// A value refused at its control.
+EqvRefused RefusedAt(const QWidget *control, const QString &text)
+{
+    return EqvRefused({control->objectName(), text});
+}
+
 const QStringList kBaudRates = {"110",   "300",   "600",   "1200",  "2400",   "4800",   "9600",  "14400",
                                 "19200", "38400", "56000", "57600", "115200", "128000", "256000"};
 const QStringList kByteSizes = {"4", "5", "6", "7", "8"};
@@ -61,13 +67,13 @@ void ReadSerial(TSerialComm &comm, QComboBox *port, QComboBox *baud, QComboBox *
 {
     const int portNo = StrictInt(port, port->currentText());
     if (portNo < 1 || portNo > 256)
-        throw EqvPageInput(port, QStringLiteral("串口号须在 1 到 256 之间。"));
+        throw RefusedAt(port, QStringLiteral("串口号须在 1 到 256 之间。"));
     const int baudRate = StrictInt(baud, baud->currentText());
     if (baudRate <= 0)
-        throw EqvPageInput(baud, QStringLiteral("波特率须大于 0。"));
+        throw RefusedAt(baud, QStringLiteral("波特率须大于 0。"));
     const int bits = StrictInt(byteSize, byteSize->currentText());
     if (bits < 4 || bits > 8)
-        throw EqvPageInput(byteSize, QStringLiteral("数据位须在 4 到 8 之间。"));
+        throw RefusedAt(byteSize, QStringLiteral("数据位须在 4 到 8 之间。"));
     comm.ComPort = portNo;
     comm.BaudRate = baudRate;
     comm.ByteSize = bits;
@@ -81,7 +87,7 @@ int ReadPort(QLineEdit *edit, int min)
 {
     const int port = StrictInt(edit, edit->text());
     if (port < min || port > 65535)
-        throw EqvPageInput(edit, QStringLiteral("端口号须在 %1 到 65535 之间。").arg(min));
+        throw RefusedAt(edit, QStringLiteral("端口号须在 %1 到 65535 之间。").arg(min));
     return port;
 }
 
@@ -92,7 +98,7 @@ int StrictInt(QWidget *control, const QString &text)
     bool ok = false;
     const int value = text.trimmed().toInt(&ok);
     if (!ok)
-        throw EqvPageInput(control, QStringLiteral("“%1”不是有效的整数。").arg(text));
+        throw RefusedAt(control, QStringLiteral("“%1”不是有效的整数。").arg(text));
     return value;
 }
 
@@ -185,12 +191,12 @@ void TfrmTcpServerRecvOpt::ReadOpt()
     const QString bind = ui->EditBindAddress->text().trimmed();
     if (!bind.isEmpty())
         if (const QString why = TcpAddressError(bind); !why.isEmpty())
-            throw EqvPageInput(ui->EditBindAddress, why);
+            throw RefusedAt(ui->EditBindAddress, why);
     Opt.BindAddress = bind;
     const QString allowed = ui->EditAllowedPeers->text().trimmed();
     for (const QString &entry : TcpAllowListEntries(allowed))
         if (const QString why = TcpAddressError(entry); !why.isEmpty())
-            throw EqvPageInput(ui->EditAllowedPeers, why);
+            throw RefusedAt(ui->EditAllowedPeers, why);
     Opt.AllowedPeers = allowed;
 }
 
@@ -243,7 +249,7 @@ void TfrmTcpClientFwdOpt::ReadOpt()
     Opt.RemoteSrvPort = ok ? port : 0;
     Opt.BForwardByTcp = ui->CheckBoxForwardDataByTcp->isChecked();
     if (Opt.BForwardByTcp && (Opt.RemoteSrvPort < 1 || Opt.RemoteSrvPort > 65535))
-        throw EqvPageInput(ui->EditRemoteSrvPort, QStringLiteral("端口号须在 1 到 65535 之间。"));
+        throw RefusedAt(ui->EditRemoteSrvPort, QStringLiteral("端口号须在 1 到 65535 之间。"));
 }
 
 void TfrmTcpClientFwdOpt::SaveOpt()
@@ -357,10 +363,10 @@ void TfrmDataSaveOpt::ReadOpt()
 {
     const int maxSize = StrictInt(ui->EditRawDataSize, ui->EditRawDataSize->text());
     if (maxSize < 1 || maxSize > 1000)
-        throw EqvPageInput(ui->EditRawDataSize, QStringLiteral("备份文件最大尺寸须在 1 到 1000 MB 之间。"));
+        throw RefusedAt(ui->EditRawDataSize, QStringLiteral("备份文件最大尺寸须在 1 到 1000 MB 之间。"));
     const int left = StrictInt(ui->EditRawDataLeftSize, ui->EditRawDataLeftSize->text());
     if (left < 0 || left > 1000)
-        throw EqvPageInput(ui->EditRawDataLeftSize, QStringLiteral("保留的数据须在 0 到 1000 MB 之间。"));
+        throw RefusedAt(ui->EditRawDataLeftSize, QStringLiteral("保留的数据须在 0 到 1000 MB 之间。"));
     RawOpt.MaxSize = maxSize;
     RawOpt.LeftSize = left;
     HdOpt.m_BSaveHd = ui->CheckBoxSaveHdFile->isChecked();

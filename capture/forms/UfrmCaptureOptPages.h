@@ -7,9 +7,8 @@
 // is stored while one page is refused, and nothing at all when the window is cancelled.
 #include "capture/USerialComm.h"
 #include "capture/format/UqvDataRecvStyle.h"
-#include "platform/Exception.h"
+#include "core/UqvRefusal.h"
 
-#include <QPointer>
 #include <QWidget>
 #include <memory>
 
@@ -26,22 +25,15 @@ class TfrmPbxHdFileOpt;
 class QComboBox;
 class QLineEdit;
 
-// A value refused at its control.
-class EqvPageInput : public Exception {
-public:
-    EqvPageInput(QWidget *control, const QString &text) : Exception(text), Control(control) {}
-    QPointer<QWidget> Control;
-};
-
-// The integer of a control's text, or EqvPageInput at the control ("“x”不是有效的整数。").
+// The integer of a control's text, or EqvRefused at the control ("“x”不是有效的整数。").
 int StrictInt(QWidget *control, const QString &text);
 
 class TqvCaptureOptPage : public QWidget {
     Q_OBJECT
 public:
     using QWidget::QWidget;
-    // The controls into the page's record; EqvPageInput for a refused value (the record is then partly
-    // taken, never saved).
+    // The controls into the page's record; EqvRefused at the control of a refused value (the record is then
+    // partly taken, never saved).
     virtual void ReadOpt() = 0;
     // The record into the registry (after ReadOpt).
     virtual void SaveOpt() = 0;

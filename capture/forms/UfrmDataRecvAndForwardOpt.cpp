@@ -129,17 +129,6 @@ TqvCaptureOptPage *TfrmDataRecvAndForwardOpt::Page(TTab tab)
     return page;
 }
 
-bool TfrmDataRecvAndForwardOpt::Refuse(TTab tab, QWidget *control, const QString &text)
-{
-    ui->PageControlComm->setCurrentIndex(tab);
-    if (control) {
-        ShowBalloon(control, text);
-    } else {
-        QvTell(text, TqvMsgIcon::Warning);
-    }
-    return false;
-}
-
 void TfrmDataRecvAndForwardOpt::BtnOkClick()
 {
     if (JfThreadExists(QStringLiteral("TFileReadThread"))) {
@@ -147,7 +136,7 @@ void TfrmDataRecvAndForwardOpt::BtnOkClick()
         return;
     }
     ui->BtnOk->setEnabled(false);
-    TqvRestoreOnFailure enable([this] { ui->BtnOk->setEnabled(true); }); // in every case
+    TqvAtExit enable([this] { ui->BtnOk->setEnabled(true); });
 
     const int style = ui->ComboBoxJfRecvStyle->currentIndex();
     if (style < 0 || style >= kRecvStyleCount)
@@ -156,18 +145,11 @@ void TfrmDataRecvAndForwardOpt::BtnOkClick()
         QvTell(why, TqvMsgIcon::Warning);
         return;
     }
-    // Every page made takes its controls first; nothing is saved while one refuses.
-    for (int tab = 0; tab < kTabCount; ++tab) {
-        TqvCaptureOptPage *page = m_pages[tab];
-        if (!page)
-            continue;
-        try {
+    // Every page made takes its controls first; nothing is saved while one refuses (the guard of the button
+    // shows the refusal at its control, the control's page brought to the front).
+    for (int tab = 0; tab < kTabCount; ++tab)
+        if (TqvCaptureOptPage *page = m_pages[tab])
             page->ReadOpt();
-        } catch (const EqvPageInput &e) {
-            Refuse(TTab(tab), e.Control, e.Message());
-            return;
-        }
-    }
     if (style == rsSerialPort) {
         TPBXComm storedRecv;
         TForwardComm storedFwd;
@@ -200,8 +182,8 @@ void TfrmDataRecvAndForwardOpt::BtnOkClick()
         // A port that another program holds would leave the chain without a listener after the restart:
         // refused here, and the server in use goes on listening.
         if (const QString why = TcpListenRefusal(srv.BindAddress, srv.SrvPort); !why.isEmpty()) {
-            Refuse(tabTcpServer, static_cast<TfrmTcpServerRecvOpt *>(Page(tabTcpServer))->PortEdit(), why);
-            return;
+            const QWidget *port = static_cast<TfrmTcpServerRecvOpt *>(Page(tabTcpServer))->PortEdit();
+            return ShowRefusal(this, {port->objectName(), why});
         }
     }
     TqvDataRecvStyle chosen;

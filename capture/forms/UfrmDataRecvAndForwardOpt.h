@@ -23,7 +23,6 @@ class TfrmTcpClientFwdOpt;
 class TfrmLptOpt;
 class TfrmDataSaveOpt;
 class TfrmPbxHdFileOpt;
-class EqvPageInput;
 
 class TfrmDataRecvAndForwardOpt : public QDialog {
     Q_OBJECT
@@ -56,7 +55,6 @@ public:
 
 private:
     void ShowTab(int index);
-    bool Refuse(TTab tab, QWidget *control, const QString &text);
     std::unique_ptr<Ui::TfrmDataRecvAndForwardOpt> ui;
     std::array<QPointer<TqvCaptureOptPage>, kTabCount> m_pages;
 };

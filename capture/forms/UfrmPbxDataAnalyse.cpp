@@ -55,9 +55,8 @@ TfrmPbxDataAnalyse::~TfrmPbxDataAnalyse()
 void TfrmPbxDataAnalyse::Send()
 {
     TqvPbxUploadRequest request{ui->EditPbxNameAndType->text(), ui->EditEmail->text(), ui->EditPhone->text()};
-    const TqvPbxUploadRefusal refusal = SendPbxData(request, m_samplePath, g_urlOpener);
-    if (refusal.Refused())
-        ShowRefusal(this, refusal.Control, refusal.Text);
+    if (const TqvRefusal refusal = SendPbxData(request, m_samplePath, g_urlOpener); refusal.IsRefused())
+        ShowRefusal(this, refusal);
 }
 
 void ShowPbxDataAnalyse(QWidget *owner)
@@ -73,9 +72,11 @@ void ShowPbxDataAnalyse(QWidget *owner)
         TqvWaitCursor wait;
         sample = MakePbxDataSample();
     }
-    TqvRestoreOnFailure removeSample([&] { QFile::remove(sample); }); // the window deletes it once it exists
-    auto form = std::make_unique<TfrmPbxDataAnalyse>(owner, sample);
-    removeSample.Dismiss();
+    std::unique_ptr<TfrmPbxDataAnalyse> form;
+    {
+        TqvOnFailure removeSample([&] { QFile::remove(sample); }); // the window deletes it once it exists
+        form = std::make_unique<TfrmPbxDataAnalyse>(owner, sample);
+    }
     frmPbxDataAnalyse = form.get();
     form->exec();
 }

@@ -97,15 +97,16 @@ void SetupAgreeRewardGrid(TDBGridEh *grid)
     grid->SetReadOnly(true);
     grid->SetOptions((grid->Options() | dgRowSelect | dgAlwaysShowSelection) & ~dgEditing);
     grid->Columns().Clear();
-    static constexpr TqvColumnSpec columns[] = {{"AgreementCode", "", 140},
-                                                {"ReturnPoints", "", 90, colSum},
-                                                {"AgreeReward", "", 110, colSum},
-                                                {"RewardStyle", "", 150},
-                                                {"AuditState", "", 90},
-                                                {"djTime", "", 140},
-                                                {"djYuan", "", 80},
-                                                {"Auditer", "", 80},
-                                                {"AuditTime", "", 140}};
+    // The grid's own titles: the list may stay closed until a member is chosen.
+    static constexpr TqvColumnSpec columns[] = {{"AgreementCode", "会员编号", 140},
+                                                {"ReturnPoints", "本次返点数", 90, colSum},
+                                                {"AgreeReward", "本次返点金额", 110, colSum},
+                                                {"RewardStyle", "返点方式", 150},
+                                                {"AuditState", "审核状态", 90},
+                                                {"djTime", "申请时间", 140},
+                                                {"djYuan", "登记", 80},
+                                                {"Auditer", "审核", 80},
+                                                {"AuditTime", "审核时间", 140}};
     AddGridColumns(grid, columns);
     grid->SetFooterRowCount(1);
     grid->FieldColumns(QStringLiteral("AgreementCode"))->Footer().ValueType = fvtCount;
@@ -119,10 +120,17 @@ void SetupRewardJiLuGrid(TDBGridEh *grid)
     grid->SetOptions((grid->Options() | dgRowSelect | dgAlwaysShowSelection) & ~dgEditing);
     grid->SetUseMultiTitle(true);
     grid->Columns().Clear();
-    static constexpr TqvColumnSpec columns[] = {
-        {"djlsh", "", 70},    {"RoomNum", "", 70},         {"Tuandui_id", "", 70},  {"JDDX", "", 130},
-        {"Rewarder", "", 90}, {"Reward", "", 100, colSum}, {"RewardState", "", 90}, {"djTime", "", 140},
-        {"djYuan", "", 70},   {"Auditer", "", 70},         {"AuditTime", "", 140}};
+    static constexpr TqvColumnSpec columns[] = {{"djlsh", "销售记录|流水号", 70},
+                                                {"RoomNum", "销售记录|房间号", 70},
+                                                {"Tuandui_id", "销售记录|团队编号", 70},
+                                                {"JDDX", "销售记录|接待对象", 130},
+                                                {"Rewarder", "提成人员", 90},
+                                                {"Reward", "提成金额", 100, colSum},
+                                                {"RewardState", "审核状态", 90},
+                                                {"djTime", "申请时间", 140},
+                                                {"djYuan", "登记", 70},
+                                                {"Auditer", "审核", 70},
+                                                {"AuditTime", "审核时间", 140}};
     AddGridColumns(grid, columns);
     grid->SetFooterRowCount(1);
     grid->FieldColumns(QStringLiteral("Rewarder"))->Footer().ValueType = fvtCount;

@@ -6,10 +6,10 @@
 #include "core/UForbidSymbol.h"
 #include "core/UReservedMgr.h"
 #include "core/UdmConnect.h"
+#include "core/UqvLink.h"
 #include "core/Uqvappbase.h"
 #include "core/Uqvprompt.h"
 #include "core/forms/UFormKit.h"
-#include "hotel/forms/UHotelWindowLinks.h"
 #include "platform/db/UDbFormat.h"
 #include "ui/Uqvcontrolsfunc.h"
 
@@ -20,9 +20,9 @@
 namespace {
 const QString kLabelMoney = QStringLiteral("￥###,###,###,###,##0.00");
 
-TSelectWareFunc &WarePicker()
+TqvLink<bool(QWidget *owner, TxfDetail &ware, bool stockedOnly, QPoint at)> &WarePicker()
 {
-    static TSelectWareFunc picker;
+    static TqvLink<bool(QWidget * owner, TxfDetail & ware, bool stockedOnly, QPoint at)> picker{"SetSelectWare"};
     return picker;
 }
 
@@ -36,10 +36,6 @@ void SetSelectWare(TSelectWareFunc picker)
 
 bool SelectWare(QWidget *owner, TxfDetail &ware, bool stockedOnly, QPoint at)
 {
-    if (!WarePicker()) {
-        HotelWindowNotAvailable(QStringLiteral("选择商品"));
-        return false;
-    }
     return WarePicker()(owner, ware, stockedOnly, at);
 }
 

@@ -21,7 +21,7 @@ class QToolButton;
 
 // The goods picker of the store: (owner, the item to fill, stocked items only, screen point); true on OK.
 using TSelectWareFunc = std::function<bool(QWidget *owner, TxfDetail &ware, bool stockedOnly, QPoint at)>;
-// Installs the goods picker (the goods module does at start-up); none: the picker is not available.
+// Installs the goods picker (the cashier's links do at start-up, core/UqvLink.h).
 void SetSelectWare(TSelectWareFunc picker);
 bool SelectWare(QWidget *owner, TxfDetail &ware, bool stockedOnly, QPoint at);
 

@@ -16,34 +16,29 @@
 #include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPointer>
+#include <functional>
 
 namespace {
 QPointer<TfrmAgreePointsInfo> frmAgreePointsInfo;
 
-// The consumption detail of the member's checked-out stays. A modal owner is hidden meanwhile, and the
-// points window too; both show again afterwards, also when the report fails.
-void ShowMemberConsumption(QWidget *points, const QString &code)
+// The member's checked-out stays, the code a bound parameter, with the text the report prints.
+TSQLOption MemberOption(const QString &code, const QString &what)
 {
     TSQLOption option;
     option.Condition = QStringLiteral(" jz.AgreementCode = :AgreementCode ");
     option.Params().Add(QStringLiteral("AgreementCode"), code, ftString);
-    option.ConditionText = QStringLiteral("会员编号为：") + code + QStringLiteral(" 的历史消费明细。");
-    QPointer<QWidget> owner = points->parentWidget();
-    QPointer<QWidget> self = points;
-    const bool hideOwner = owner && owner->isModal() && owner->isVisible();
-    if (hideOwner)
-        owner->hide();
-    points->hide();
-    auto restore = [&] {
-        if (hideOwner && owner)
-            owner->show();
-        if (self)
-            self->show();
-    };
-    RunGuarded([&] {
-        TqvRestoreOnFailure back(restore); // shown again in every case
-        PreviewXiaoFeiMingXiList(owner, option);
-    });
+    option.ConditionText = QStringLiteral("会员编号为：") + code + QStringLiteral(" 的") + what + QStringLiteral("。");
+    return option;
+}
+
+// Runs a report of the member with the points window and a modal owner out of sight: both come back
+// afterwards, the owner still in its modal run, also when the report fails.
+void PreviewAside(QWidget *points, const std::function<void(QWidget *owner)> &preview)
+{
+    QWidget *owner = points->parentWidget() ? points->parentWidget()->window() : nullptr;
+    TqvHiddenWhileNested aside(points);
+    TqvHiddenWhileNested ownerAside(owner && owner->isModal() ? owner : nullptr);
+    RunGuarded([&] { preview(owner); });
 }
 } // namespace
 
@@ -80,8 +75,11 @@ TfrmAgreePointsInfo::TfrmAgreePointsInfo(QWidget *owner, TAgreeReward *reward)
     BindButtons(this, {
                           {"tbnXiaoFeiMingXi", "", "",
                            [this](QWidget *) {
-                               if (m_reward)
-                                   ShowMemberConsumption(this, m_reward->AgreementCode);
+                               if (!m_reward)
+                                   return;
+                               const TSQLOption option =
+                                   MemberOption(m_reward->AgreementCode, QStringLiteral("历史消费明细"));
+                               PreviewAside(this, [&](QWidget *owner) { PreviewXiaoFeiMingXiList(owner, option); });
                            }},
                           {"tbnXiaoFeiInfo", "", "", [this](QWidget *) { PreviewMemberHistory(); }},
                       });
@@ -111,17 +109,8 @@ void TfrmAgreePointsInfo::PreviewMemberHistory()
 {
     if (!m_reward)
         return;
-    // The member's settled stays; the code is a bound parameter.
-    TSQLOption option;
-    option.Condition = QStringLiteral(" jz.AgreementCode = :AgreementCode ");
-    option.Params().Add(QStringLiteral("AgreementCode"), m_reward->AgreementCode, ftString);
-    option.ConditionText =
-        QStringLiteral("会员编号为：") + m_reward->AgreementCode + QStringLiteral(" 的历史消费累计。");
-    // A modal owner and this window step aside while the report shows.
-    QWidget *owner = parentWidget() ? parentWidget()->window() : nullptr;
-    TqvHiddenWhileNested aside(this);
-    TqvHiddenWhileNested ownerAside(owner && owner->isModal() ? owner : nullptr);
-    RunGuarded([&] { PreviewLiShiLvKeXiaoFeiLeiJi(owner, option); });
+    const TSQLOption option = MemberOption(m_reward->AgreementCode, QStringLiteral("历史消费累计"));
+    PreviewAside(this, [&](QWidget *owner) { PreviewLiShiLvKeXiaoFeiLeiJi(owner, option); });
 }
 
 bool TfrmAgreePointsInfo::eventFilter(QObject *watched, QEvent *event)

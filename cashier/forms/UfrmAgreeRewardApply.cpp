@@ -43,18 +43,9 @@ TfrmAgreeRewardApply::TfrmAgreeRewardApply(QWidget *owner, const TTuanDuiInfo *t
     tbnHelp = ui->tbnHelp;
     tbnClose = ui->tbnClose;
 
-    adoAgreeReward = std::make_unique<TADOQuery>(dmConnect->ADOConnection.get());
-    adoAgreeReward->AfterOpen = [](TDataSet *ds) { SetAgreeRewardCaptions(ds); };
-    dsAgreeReward = std::make_unique<TDataSource>(adoAgreeReward.get());
-    SetupAgreeRewardGrid(DBGridEhRewardJiLu);
-    DBGridEhRewardJiLu->SetDataSource(dsAgreeReward.get());
-    ui->DBMemo1->SetDataSource(dsAgreeReward.get());
-    ui->DBMemo1->SetDataField(QStringLiteral("strMemo"));
-    AttachToolBarMenu(DBGridEhRewardJiLu, ui->ToolBar1);
-    DBGridEhRewardJiLu->OnDblClick = [this](QObject *) { RunGuarded([this] { tbnModifyApplyClick(); }); };
-    ui->Splitter1->setStretchFactor(0, 4);
-    ui->Splitter1->setStretchFactor(1, 1);
-    ui->mainLayout->setStretchFactor(ui->Splitter1, 1);
+    rewardwin::BuildList({DBGridEhRewardJiLu, ui->DBMemo1, ui->ToolBar1, ui->Splitter1, ui->mainLayout}, adoAgreeReward,
+                         dsAgreeReward, &SetAgreeRewardCaptions, &SetupAgreeRewardGrid,
+                         [this] { tbnModifyApplyClick(); });
 
     BindButtons(this, {
                           {"tbnSelectAgree", "", "", [this](QWidget *) { tbnSelectAgreeClick(); }},
@@ -81,9 +72,7 @@ TfrmAgreeRewardApply::TfrmAgreeRewardApply(QWidget *owner, const TTuanDuiInfo *t
 TfrmAgreeRewardApply::~TfrmAgreeRewardApply()
 {
     CloseFrmAgreePointsInfo();
-    DBGridEhRewardJiLu->SetDataSource(nullptr);
-    ui->DBMemo1->SetDataSource(nullptr);
-    adoAgreeReward->Close();
+    rewardwin::ReleaseList(DBGridEhRewardJiLu, ui->DBMemo1, adoAgreeReward.get());
 }
 
 QString TfrmAgreeRewardApply::Title() const
@@ -109,17 +98,12 @@ void TfrmAgreeRewardApply::LoadList()
 
 int TfrmAgreeRewardApply::LoadCurrent()
 {
-    if (IsDataSetEmpty(adoAgreeReward.get()))
-        return 0;
-    AgreeReward.LoadFromDataSet(adoAgreeReward.get());
-    return adoAgreeReward->FieldByName(QStringLiteral("Id"))->AsInteger();
+    return rewardwin::LoadCurrentApplication(adoAgreeReward.get(), AgreeReward);
 }
 
 void TfrmAgreeRewardApply::tbnSelectAgreeClick()
 {
     CloseFrmAgreePointsInfo();
-    if (!HotelWindowLinks().SelectReceptionObject)
-        return HotelWindowNotAvailable(QStringLiteral("选择接待对象"));
     TTuanDuiInfo team;
     const QPoint at = tbnSelectAgree->mapToGlobal(QPoint(0, tbnSelectAgree->height() / 2));
     if (!HotelWindowLinks().SelectReceptionObject(this, team, at))
@@ -160,32 +144,16 @@ void TfrmAgreeRewardApply::tbnAddApplyClick()
 
 void TfrmAgreeRewardApply::tbnModifyApplyClick()
 {
-    const int id = LoadCurrent();
-    if (id <= 0)
-        return;
-    if (rewardwin::RefuseAudited(AgreeReward.AuditState, AgreeAuditStateName(AgreeReward.AuditState),
-                                 QStringLiteral("，已经不允许修改该记录。 ")))
-        return;
-    TAgreeReward entry = AgreeReward;
-    if (!ShowFrmAgreeRewardEdit(this, entry, 1))
-        return;
-    ModifyAgreeReward(id, entry);
-    AgreeReward = entry;
-    RefreshDataSet(adoAgreeReward.get());
+    rewardwin::ModifyApplication(
+        adoAgreeReward.get(), AgreeReward, QStringLiteral("，已经不允许修改该记录。 "),
+        [this](TAgreeReward &entry) { return ShowFrmAgreeRewardEdit(this, entry, 1); },
+        [](int id, TAgreeReward &entry) { ModifyAgreeReward(id, entry); });
 }
 
 void TfrmAgreeRewardApply::tbnDeleteApplyClick()
 {
-    const int id = LoadCurrent();
-    if (id <= 0)
-        return;
-    if (rewardwin::RefuseAudited(AgreeReward.AuditState, AgreeAuditStateName(AgreeReward.AuditState),
-                                 QStringLiteral("，已经不允许删除该记录。 ")))
-        return;
-    if (!QvAsk(QStringLiteral("确认删除当前记录吗？"), TqvMsgButtons::OkCancel, TqvMsgIcon::Question))
-        return;
-    DeleteAgreeReward(id);
-    RefreshDataSet(adoAgreeReward.get());
+    rewardwin::DeleteApplication(adoAgreeReward.get(), AgreeReward, QStringLiteral("，已经不允许删除该记录。 "),
+                                 [](int id) { DeleteAgreeReward(id); });
 }
 
 void TfrmAgreeRewardApply::tbnPrintClick()

@@ -67,7 +67,6 @@ TfrmAgreeRewardAudit::TfrmAgreeRewardAudit(QWidget *owner)
     tbnClose = ui->tbnClose;
     SetUpRewardGrid();
     FillConditions();
-    ConnectConditions();
     BindCommands();
     m_building = false;
     CreateTraceInfo(this);
@@ -77,15 +76,8 @@ TfrmAgreeRewardAudit::TfrmAgreeRewardAudit(QWidget *owner)
 // The reward records (the window's own query) in the grid and the memo of the current one.
 void TfrmAgreeRewardAudit::SetUpRewardGrid()
 {
-    adoAgreeReward = std::make_unique<TADOQuery>(dmConnect->ADOConnection.get());
-    adoAgreeReward->AfterOpen = [](TDataSet *ds) { SetAgreeRewardCaptions(ds); };
-    dsAgreeReward = std::make_unique<TDataSource>(adoAgreeReward.get());
-    SetupAgreeRewardGrid(DBGridEhRewardJiLu);
-    DBGridEhRewardJiLu->SetDataSource(dsAgreeReward.get());
-    ui->DBMemo1->SetDataSource(dsAgreeReward.get());
-    ui->DBMemo1->SetDataField(QStringLiteral("strMemo"));
-    AttachToolBarMenu(DBGridEhRewardJiLu, ui->ToolBar1);
-    DBGridEhRewardJiLu->OnDblClick = [this](QObject *) { RunGuarded([this] { tbnAuditClick(); }); };
+    rewardwin::BuildList({DBGridEhRewardJiLu, ui->DBMemo1, ui->ToolBar1, ui->Splitter1, ui->mainLayout}, adoAgreeReward,
+                         dsAgreeReward, &SetAgreeRewardCaptions, &SetupAgreeRewardGrid, [this] { tbnAuditClick(); });
     // While the points window shows, a click on a row shows that row's member.
     DBGridEhRewardJiLu->OnCellClick = [this](TColumnEh *) {
         if (!FrmAgreePointsInfo() || !FrmAgreePointsInfo()->isVisible())
@@ -95,43 +87,22 @@ void TfrmAgreeRewardAudit::SetUpRewardGrid()
                 ShowFrmAgreePointsInfo(this, &AgreeReward, QCursor::pos() + QPoint(20, 20));
         });
     };
-    ui->Splitter1->setStretchFactor(0, 4);
-    ui->Splitter1->setStretchFactor(1, 1);
 }
 
-// The conditions: every member code, today's dates, every audit state.
+// The conditions: every member code, today's dates, every audit state; a changed one queries again (not
+// while the window is being built).
 void TfrmAgreeRewardAudit::FillConditions()
 {
-    ComboBoxAgreeCodeSelect->addItem(QStringLiteral("所有会员"));
     QStringList codes;
     g_SqlFunc->QueryStrings(
         QStringLiteral(" select distinct AgreementCode from %1 ").arg(QLatin1String(agreementschema::kCustomers)) +
             QStringLiteral(" Order By AgreementCode "),
         QStringLiteral("AgreementCode"), codes);
-    for (const QString &c : codes)
-        ComboBoxAgreeCodeSelect->addItem(c.trimmed());
-    ComboBoxAgreeCodeSelect->setCurrentIndex(0);
-    const QDate today = dmConnect->GetServerTime().date();
-    DatePickerFrom->setDate(today);
-    DatePickerTo->setDate(today);
-    rewardwin::FillStateChecks(CheckListBoxAudit, g_AgreeAuditStateDesc);
-    ui->mainLayout->setStretchFactor(ui->Splitter1, 1);
-}
-
-// A changed condition queries again (not while the window is being built).
-void TfrmAgreeRewardAudit::ConnectConditions()
-{
-    auto requery = [this] {
-        if (m_building)
-            return;
-        CheckListBoxAudit->setCurrentRow(-1);
-        RunGuarded([this] { tbnQueryClick(); });
-    };
-    connect(ComboBoxAgreeCodeSelect, &QComboBox::currentIndexChanged, this, requery);
-    connect(ComboBoxAgreeCodeSelect->lineEdit(), &QLineEdit::returnPressed, this, requery);
-    connect(DatePickerFrom, &QDateEdit::dateChanged, this, requery);
-    connect(DatePickerTo, &QDateEdit::dateChanged, this, requery);
-    connect(CheckListBoxAudit, &QListWidget::itemChanged, this, requery);
+    for (QString &c : codes)
+        c = c.trimmed();
+    rewardwin::SetUpAuditConditions({ComboBoxAgreeCodeSelect, DatePickerFrom, DatePickerTo, CheckListBoxAudit},
+                                    QStringLiteral("所有会员"), codes, g_AgreeAuditStateDesc, m_building,
+                                    [this] { tbnQueryClick(); });
 }
 
 void TfrmAgreeRewardAudit::BindCommands()
@@ -153,9 +124,7 @@ void TfrmAgreeRewardAudit::BindCommands()
 TfrmAgreeRewardAudit::~TfrmAgreeRewardAudit()
 {
     CloseFrmAgreePointsInfo();
-    DBGridEhRewardJiLu->SetDataSource(nullptr);
-    ui->DBMemo1->SetDataSource(nullptr);
-    adoAgreeReward->Close();
+    rewardwin::ReleaseList(DBGridEhRewardJiLu, ui->DBMemo1, adoAgreeReward.get());
     if (frmAgreeRewardAudit == this)
         frmAgreeRewardAudit = nullptr;
 }
@@ -239,8 +208,6 @@ void TfrmAgreeRewardAudit::tbnAuditClick()
 
 void TfrmAgreeRewardAudit::btnSelectAgreeClick()
 {
-    if (!HotelWindowLinks().SelectAgreement)
-        return HotelWindowNotAvailable(QStringLiteral("选择会员"));
     TAgreeCustomer customer;
     if (!HotelWindowLinks().SelectAgreement(this, customer, BelowLeft(ComboBoxAgreeCodeSelect)))
         return;
@@ -318,17 +285,6 @@ TfrmAgreeRewardAudit *ShowFrmAgreeRewardAudit(QWidget *owner)
 TfrmAgreeRewardAuditStateSet::TfrmAgreeRewardAuditStateSet(QWidget *owner, TAgreeReward &reward)
     : QDialog(owner), m_reward(reward), m_copy(reward)
 {
-    setObjectName(QStringLiteral("frmAgreeRewardAuditStateSet"));
-    setWindowTitle(QStringLiteral("审核返点申请"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    auto *layout = new QVBoxLayout(this);
-    tbnTitle = new QLabel(
-        QStringLiteral("会员编号:") + m_copy.AgreementCode + QStringLiteral("   会员名称:") + m_copy.JDDX, this);
-    tbnTitle->setObjectName(QStringLiteral("tbnTitle"));
-    tbnTitle->setStyleSheet(QStringLiteral("font-weight: bold;"));
-    layout->addWidget(tbnTitle);
-    auto *row = new QHBoxLayout;
-    layout->addLayout(row);
     auto value = [](QWidget *parent, const char *name) {
         auto *l = new QLabel(parent);
         l->setObjectName(QString::fromLatin1(name));
@@ -341,7 +297,6 @@ TfrmAgreeRewardAuditStateSet::TfrmAgreeRewardAuditStateSet(QWidget *owner, TAgre
     pf->addRow(QStringLiteral("已使用返点数"), lblAuditedReturnPoints = value(points, "lblAuditedReturnPoints"));
     pf->addRow(QStringLiteral("待审核返点数"), lblNotAuditedReturnPoints = value(points, "lblNotAuditedReturnPoints"));
     pf->addRow(QStringLiteral("可用积分"), lblLeftPoints = value(points, "lblLeftPoints"));
-    row->addWidget(points);
     auto *apply = new QGroupBox(QStringLiteral("返点申请"), this);
     auto *af = new QFormLayout(apply);
     af->addRow(QStringLiteral("申请返点数"), lblReturnPoints = value(apply, "lblReturnPoints"));
@@ -351,25 +306,15 @@ TfrmAgreeRewardAuditStateSet::TfrmAgreeRewardAuditStateSet(QWidget *owner, TAgre
     Memo->setObjectName(QStringLiteral("Memo"));
     Memo->setMaximumHeight(70);
     af->addRow(QStringLiteral("备注"), Memo);
-    row->addWidget(apply);
-    auto *result = new QGroupBox(QStringLiteral("审核结果"), this);
-    auto *rl = new QVBoxLayout(result);
-    ListBoxAuditState = new QListWidget(result);
-    ListBoxAuditState->setObjectName(QStringLiteral("ListBoxAuditState"));
-    ListBoxAuditState->setMinimumWidth(130);
-    rl->addWidget(ListBoxAuditState);
-    row->addWidget(result);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    btnOk = new QPushButton(QStringLiteral("确认"), this);
-    btnOk->setObjectName(QStringLiteral("btnOk"));
-    btnCancel = new QPushButton(QStringLiteral("取消"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    buttons->addWidget(btnOk);
-    buttons->addWidget(btnCancel);
-    layout->addLayout(buttons);
+    const rewardwin::TAuditDialogFrame frame = rewardwin::BuildAuditDialog(
+        this, "frmAgreeRewardAuditStateSet", QStringLiteral("审核返点申请"),
+        QStringLiteral("会员编号:") + m_copy.AgreementCode + QStringLiteral("   会员名称:") + m_copy.JDDX,
+        {points, apply}, "ListBoxAuditState", g_AgreeAuditStateDesc, m_copy.AuditState, [this] { btnOkClick(); });
+    tbnTitle = frame.Title;
+    ListBoxAuditState = frame.States;
+    btnOk = frame.Buttons.Ok;
+    btnCancel = frame.Buttons.Cancel;
 
-    FillStateList(ListBoxAuditState, g_AgreeAuditStateDesc, m_copy.AuditState);
     Memo->setPlainText(m_copy.strMemo);
     m_copy.CalcPoints();
     lblTotalPoints->setText(rewardwin::PointsText(m_copy.TotalPoints));
@@ -379,10 +324,6 @@ TfrmAgreeRewardAuditStateSet::TfrmAgreeRewardAuditStateSet(QWidget *owner, TAgre
     lblReturnPoints->setText(rewardwin::PointsText(m_copy.ReturnPoints));
     lblAgreeReward->setText(dbfmt::FormatFloat(QStringLiteral("￥###,###,###,##0.00"), m_copy.AgreeReward));
     lblRewardStyle->setText(RewardStyleName(m_copy.RewardStyle));
-    BindButtons(this, {
-                          {"btnOk", "", "", [this](QWidget *) { btnOkClick(); }},
-                          {"btnCancel", "", "", [this](QWidget *) { reject(); }},
-                      });
 }
 
 void TfrmAgreeRewardAuditStateSet::btnOkClick()

@@ -56,7 +56,6 @@ public:
 private:
     void SetUpRewardGrid();
     void FillConditions();
-    void ConnectConditions();
     void BindCommands();
 
     int LoadCurrent();

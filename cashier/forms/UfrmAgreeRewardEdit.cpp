@@ -1,6 +1,7 @@
 #include "cashier/forms/UfrmAgreeRewardEdit.h"
 
 #include "cashier/UqvMoneyInput.h"
+#include "cashier/forms/URewardWindowParts.h"
 #include "core/ULoginUser.h"
 #include "core/UdmConnect.h"
 #include "core/Uqvprompt.h"
@@ -76,22 +77,16 @@ TfrmAgreeRewardEdit::TfrmAgreeRewardEdit(QWidget *owner, TAgreeReward &reward, i
     pointsForm->addRow(QStringLiteral("可用积分"), lblLeftPoints);
     row->addWidget(points, 2);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    btnOk = new QPushButton(QStringLiteral("确认"), this);
-    btnOk->setObjectName(QStringLiteral("btnOk"));
+    const rewardwin::TDialogButtons buttons = rewardwin::AddDialogButtons(this, layout, [this] { btnOkClick(); });
+    btnOk = buttons.Ok;
     btnOk->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("取消"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    buttons->addWidget(btnOk);
-    buttons->addWidget(btnCancel);
-    layout->addLayout(buttons);
+    btnCancel = buttons.Cancel;
 
     m_reward.CalcPoints();
-    lblTotalPoints->setText(QString::number(m_reward.TotalPoints) + QStringLiteral("点"));
-    lblAuditedReturnPoints->setText(QString::number(m_reward.ApprovedPoints) + QStringLiteral("点"));
-    lblNotAuditedReturnPoints->setText(QString::number(m_reward.PendingPoints) + QStringLiteral("点"));
-    lblLeftPoints->setText(QString::number(m_reward.AvailablePoints) + QStringLiteral("点"));
+    lblTotalPoints->setText(rewardwin::PointsText(m_reward.TotalPoints));
+    lblAuditedReturnPoints->setText(rewardwin::PointsText(m_reward.ApprovedPoints));
+    lblNotAuditedReturnPoints->setText(rewardwin::PointsText(m_reward.PendingPoints));
+    lblLeftPoints->setText(rewardwin::PointsText(m_reward.AvailablePoints));
     if (mode == 0) {
         setWindowTitle(QStringLiteral("新增返点申请"));
     } else {
@@ -101,11 +96,6 @@ TfrmAgreeRewardEdit::TfrmAgreeRewardEdit(QWidget *owner, TAgreeReward &reward, i
         Memo1->setPlainText(m_reward.strMemo);
     }
     RadioStyle[m_reward.RewardStyle == 1 ? 1 : 0]->setChecked(true);
-
-    BindButtons(this, {
-                          {"btnOk", "", "", [this](QWidget *) { btnOkClick(); }},
-                          {"btnCancel", "", "", [this](QWidget *) { reject(); }},
-                      });
 }
 
 void TfrmAgreeRewardEdit::btnOkClick()

@@ -106,6 +106,14 @@ TfrmAgreementCustomer::TfrmAgreementCustomer(QWidget *owner, bool asMdiChild)
                       });
     connect(LabeledEditIndx, &QLineEdit::textChanged, this, [this](const QString &t) { LocateIndex(t); });
 
+    // A new customer has no prices yet: their grid waits until it is posted.
+    KeepGridButtons(this, tbAgreementCustomer.get(),
+                    {.Add = tbnAdd,
+                     .Delete = tbnDelete,
+                     .Apply = tbnApply,
+                     .Cancel = tbnCancel,
+                     .BrowseOnly = {tbnRefresh, tbnAgreePointsInfo, BitBtnAdd, BitBtnDelete},
+                     .NotWhileInserting = {DBGridAgreePrice}});
     StateChanged();
     CreateTraceInfo(this);
     if (asMdiChild)
@@ -189,7 +197,7 @@ void TfrmAgreementCustomer::ReloadPrices()
 {
     TADOQuery *prices = tbAgreeRoomPrice.get();
     TADOQuery *customers = tbAgreementCustomer.get();
-    if (prices->State() == dsEdit || prices->State() == dsInsert)
+    if (DataSetEditing(prices))
         prices->Post();
     const QString code = customers->Active() && !customers->IsEmpty() && customers->State() != dsInsert
                              ? customers->FieldByName(QStringLiteral("AgreementCode"))->AsString().trimmed()
@@ -217,26 +225,9 @@ void TfrmAgreementCustomer::FillPickLists()
 void TfrmAgreementCustomer::StateChanged()
 {
     TDataSet *ds = tbAgreementCustomer.get();
-    if (!ds)
-        return;
-    const TDataSetState state = ds->State();
-    if (state == dsEdit || state == dsInsert) {
-        for (QWidget *w : std::initializer_list<QWidget *>{tbnApply, tbnCancel})
-            w->setEnabled(true);
-        for (QWidget *w : std::initializer_list<QWidget *>{tbnAdd, tbnDelete, tbnRefresh, tbnAgreePointsInfo, BitBtnAdd,
-                                                           BitBtnDelete})
-            w->setEnabled(false);
-        if (state == dsInsert)
-            DBGridAgreePrice->setEnabled(false);
-    } else if (state == dsBrowse) {
-        for (QWidget *w : std::initializer_list<QWidget *>{tbnAdd, tbnDelete, tbnRefresh, tbnAgreePointsInfo,
-                                                           DBGridAgreePrice, BitBtnAdd, BitBtnDelete})
-            w->setEnabled(true);
-        for (QWidget *w : std::initializer_list<QWidget *>{tbnApply, tbnCancel})
-            w->setEnabled(false);
+    if (ds && ds->State() == dsBrowse)
         if (auto *count = findChild<QLabel *>(QStringLiteral("StatusBarCount")))
             count->setText(QString::number(ds->RecordCount()));
-    }
 }
 
 void TfrmAgreementCustomer::tbnAddClick()

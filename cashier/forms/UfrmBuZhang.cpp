@@ -151,8 +151,6 @@ void TfrmBuZhang::tbnRefreshClick(bool newRow)
 
 void TfrmBuZhang::tbnMemoClick()
 {
-    if (!HotelWindowLinks().EditCheckedOutMemo)
-        return HotelWindowNotAvailable(QStringLiteral("备注"));
     HotelWindowLinks().EditCheckedOutMemo(this, m_stay);
     TabControlLvKeInfo->setCurrentIndex(0);
     TabControlLvKeInfoChange();
@@ -291,7 +289,7 @@ void ShowFrmBuZhang(QWidget *owner, TRoomOption &stay)
     QWidget *main = MainForm();
     if (main)
         main->setEnabled(false);
-    TqvRestoreOnFailure enable([main] { // enabled again in every case
+    TqvAtExit enable([main] { // enabled again in every case
         if (main)
             main->setEnabled(true);
     });

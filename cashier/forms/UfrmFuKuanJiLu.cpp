@@ -246,11 +246,9 @@ void TfrmFuKuanJiLu::ShowStayHint()
 {
     if (m_hint)
         return m_hint->ShowCheckedOut(m_stay);
-    if (HotelWindowLinks().CreateCheckedOutHintPanel) {
-        m_hint = HotelWindowLinks().CreateCheckedOutHintPanel(m_stay);
-        if (m_hint)
-            return DockStayHint();
-    }
+    m_hint = HotelWindowLinks().CreateCheckedOutHintPanel(m_stay);
+    if (m_hint)
+        return DockStayHint();
     TFuKuanJiLu sum;
     sum.AssignStay(m_stay);
     auto row = [](const QString &label, const QString &value) {

@@ -144,32 +144,20 @@ void TfrmJddxXiaoFeiInfo::BindCommands()
         {
             {"BtnReFresh", "", "", [this](QWidget *) { BtnReFreshClick(); }},
             {"ButtonQiTaShouFei", "", "", onStay([this] {
-                 if (!HotelWindowLinks().ShowFrmLvKeXiaoFei)
-                     return HotelWindowNotAvailable(QStringLiteral("旅客消费"));
                  m_stay.jzTime = RefreshTime;
                  HotelWindowLinks().ShowFrmLvKeXiaoFei(this, m_stay);
                  BtnReFreshClick();
              })},
             {"tbnYaJinJiLu", "", "", onStay([this] {
-                 if (!HotelWindowLinks().ShowFrmYaJinJiLu)
-                     return HotelWindowNotAvailable(QStringLiteral("押金记录"));
                  HotelWindowLinks().ShowFrmYaJinJiLu(this, m_stay, nullptr);
                  BtnReFreshClick();
              })},
-            {"tbnRoomInfo", "", "", onStay([this] {
-                 if (!HotelWindowLinks().ShowRoomHint)
-                     return HotelWindowNotAvailable(QStringLiteral("房间信息"));
-                 HotelWindowLinks().ShowRoomHint(m_stay, true, BelowLeft(ui->tbnRoomInfo));
-             })},
-            {"tbnTuanDuiInfo", "", "", onStay([this] {
-                 if (!HotelWindowLinks().ShowTeamHint)
-                     return HotelWindowNotAvailable(QStringLiteral("团队信息"));
-                 HotelWindowLinks().ShowTeamHint(m_stay, true, BelowLeft(ui->tbnTuanDuiInfo));
-             })},
+            {"tbnRoomInfo", "", "",
+             onStay([this] { HotelWindowLinks().ShowRoomHint(m_stay, true, BelowLeft(ui->tbnRoomInfo)); })},
+            {"tbnTuanDuiInfo", "", "",
+             onStay([this] { HotelWindowLinks().ShowTeamHint(m_stay, true, BelowLeft(ui->tbnTuanDuiInfo)); })},
             {"tbnFindGuest", "", "",
              [this](QWidget *) {
-                 if (!HotelWindowLinks().ShowFrmFindGuest)
-                     return HotelWindowNotAvailable(QStringLiteral("查找旅客"));
                  HotelWindowLinks().ShowFrmFindGuest(
                      this, 0, ui->tbnFindGuest->mapToGlobal(QPoint(ui->tbnFindGuest->width(), 0)));
              }},

@@ -425,10 +425,8 @@ bool TfrmJieZhang::LoadStayByRoom(TRoomOption &stay)
 
 void TfrmJieZhang::tbnSanKeJieSuanClick()
 {
-    if (const TDeskRefusal refusal = m_desk.CheckSettleRoom(ComboBoxSanKeRoom->currentText())) {
-        ShowBalloon(ComboBoxSanKeRoom, refusal.Text);
-        return;
-    }
+    if (const TqvRefusal refusal = m_desk.CheckSettleRoom(ComboBoxSanKeRoom->currentText()); refusal.IsRefused())
+        return ShowRefusal(this, refusal);
     CloseStay();
     if (!LoadStayByRoom(WorkStay))
         return;
@@ -504,8 +502,6 @@ void TfrmJieZhang::tbnSanKeQiTaShouFeiClick()
     if (!g_LoginUser.IsLoggedIn() && !ConfirmLogin())
         return;
     WorkStay.LoadFromDataSet(tbzhusudengji.get());
-    if (!HotelWindowLinks().ShowFrmLvKeXiaoFei)
-        return HotelWindowNotAvailable(QStringLiteral("旅客消费"));
     HotelWindowLinks().ShowFrmLvKeXiaoFei(this, WorkStay);
     AfterRoomAction(WorkStay);
 }
@@ -517,8 +513,6 @@ void TfrmJieZhang::tbnYaJinJiLuClick()
     if (!g_LoginUser.IsLoggedIn() && !ConfirmLogin())
         return;
     WorkStay.LoadFromDataSet(tbzhusudengji.get());
-    if (!HotelWindowLinks().ShowFrmYaJinJiLu)
-        return HotelWindowNotAvailable(QStringLiteral("押金记录"));
     const QRect place(Button("tbnSanKeJieSuan")->mapToGlobal(QPoint(0, 0)), QSize());
     HotelWindowLinks().ShowFrmYaJinJiLu(this, WorkStay, &place);
     AfterRoomAction(WorkStay);
@@ -565,8 +559,6 @@ void TfrmJieZhang::tbnSkRoomInfoClick()
     TRoomOption stay;
     stay.LoadFromDataSet(tbzhusudengji.get());
     stay.jzTime = SanKeDtPicker->DateTime();
-    if (!HotelWindowLinks().ShowRoomHint)
-        return HotelWindowNotAvailable(QStringLiteral("房间信息"));
     HotelWindowLinks().ShowRoomHint(stay, true, BelowLeft(Button("tbnSkRoomInfo")));
 }
 
@@ -585,8 +577,6 @@ void TfrmJieZhang::tbnMemoClick()
     const bool team = PageControl1->currentWidget() == ui->TabSheetTuanDui;
     if (!(team ? RoomsOpen() : StayOpen()))
         return ShowBalloon(Button(team ? "tbnTuanDuiJieSuan" : "tbnSanKeJieSuan"), QStringLiteral("请先结算费用.    "));
-    if (!HotelWindowLinks().EditStayMemo)
-        return HotelWindowNotAvailable(QStringLiteral("旅客备注"));
     TRoomOption stay;
     stay.LoadFromDataSet(tbzhusudengji.get());
     HotelWindowLinks().EditStayMemo(this, stay);
@@ -598,11 +588,6 @@ void TfrmJieZhang::tbnMemoClick()
 
 void TfrmJieZhang::btnSeSanKeJzStyleClick()
 {
-    if (!HotelWindowLinks().SelectCheckoutStyle) {
-        // Without the picker the style is chosen in the box itself.
-        ComboSanKeJzStyle->setFocus();
-        return;
-    }
     m_styles.SetItemIndex(ComboSanKeJzStyle->currentIndex());
     HotelWindowLinks().SelectCheckoutStyle(this, m_styles, BelowLeft(ComboSanKeJzStyle));
     const int chosen = m_styles.ItemIndex;
@@ -635,8 +620,6 @@ void TfrmJieZhang::tbnSelectJDDXClick()
     lblJzCnt->clear();
     lblWjzCnt->clear();
     ComboTuanDuiJzStyle->setCurrentIndex(-1);
-    if (!HotelWindowLinks().SelectReceptionObject)
-        return HotelWindowNotAvailable(QStringLiteral("接待对象"));
     QToolButton *b = Button("tbnSelectJDDX");
     TTuanDuiInfo team;
     if (!HotelWindowLinks().SelectReceptionObject(this, team, b->mapToGlobal(QPoint(0, b->height() / 2))))
@@ -792,8 +775,6 @@ void TfrmJieZhang::tbnTuanDuiQiTaShouFeiClick()
         return;
     if (!RoomsOpen())
         return ShowBalloon(Button("tbnTuanDuiJieSuan"), QStringLiteral("请先结算费用。  "));
-    if (!HotelWindowLinks().ShowFrmLvKeXiaoFei)
-        return HotelWindowNotAvailable(QStringLiteral("旅客消费"));
     TRoomOption stay;
     stay.LoadFromDataSet(tbzhusudengji.get());
     HotelWindowLinks().ShowFrmLvKeXiaoFei(this, stay);
@@ -806,8 +787,6 @@ void TfrmJieZhang::tbntdYaJinJiLuClick()
         return;
     if (!RoomsOpen())
         return ShowBalloon(Button("tbnTuanDuiJieSuan"), QStringLiteral("请先结算费用.    "));
-    if (!HotelWindowLinks().ShowFrmYaJinJiLu)
-        return HotelWindowNotAvailable(QStringLiteral("押金记录"));
     TRoomOption stay;
     stay.LoadFromDataSet(tbzhusudengji.get());
     const QPoint at = DBGridEhTuanDuiXiaoFei->mapToGlobal(QPoint(0, DBGridEhTuanDuiXiaoFei->height()));
@@ -820,8 +799,6 @@ void TfrmJieZhang::tbnTuanDuiMemoClick()
 {
     if (!TeamOpen())
         return ShowBalloon(Button("tbnTuanDuiJieSuan"), QStringLiteral("请先结算费用.    "));
-    if (!HotelWindowLinks().EditTeamMemo)
-        return HotelWindowNotAvailable(QStringLiteral("团队备注"));
     TTuanDuiInfo team;
     team.LoadFromDataSet(tbtuanduihuiyidengji.get());
     HotelWindowLinks().EditTeamMemo(this, team);
@@ -854,10 +831,7 @@ void TfrmJieZhang::tbnTdRoomInfoClick()
     TRoomOption stay;
     if (!TeamRoomAtPickerTime(stay, QStringLiteral("请先结算费用。   ")))
         return;
-    if (HotelWindowLinks().ShowRoomHint)
-        HotelWindowLinks().ShowRoomHint(stay, true, BelowLeft(Button("tbnTdRoomInfo")));
-    else
-        HotelWindowNotAvailable(QStringLiteral("房间信息"));
+    HotelWindowLinks().ShowRoomHint(stay, true, BelowLeft(Button("tbnTdRoomInfo")));
 }
 
 void TfrmJieZhang::tbnTeamInfoClick()
@@ -865,18 +839,11 @@ void TfrmJieZhang::tbnTeamInfoClick()
     TRoomOption stay;
     if (!TeamRoomAtPickerTime(stay, QStringLiteral("请先结算费用。   ")))
         return;
-    if (HotelWindowLinks().ShowTeamHint)
-        HotelWindowLinks().ShowTeamHint(stay, true, BelowLeft(Button("tbnTeamInfo")));
-    else
-        HotelWindowNotAvailable(QStringLiteral("团队信息"));
+    HotelWindowLinks().ShowTeamHint(stay, true, BelowLeft(Button("tbnTeamInfo")));
 }
 
 void TfrmJieZhang::btnSelTdJzStyleClick()
 {
-    if (!HotelWindowLinks().SelectCheckoutStyle) {
-        ComboTuanDuiJzStyle->setFocus();
-        return;
-    }
     m_styles.SetItemIndex(ComboTuanDuiJzStyle->currentIndex());
     HotelWindowLinks().SelectCheckoutStyle(this, m_styles, BelowLeft(ComboTuanDuiJzStyle));
     ReloadStyles();

@@ -167,51 +167,47 @@ void TfrmJzChaXun::BindCommands()
     const auto bill = onStay([this] { PreviewJieZhangJiLu(m_stay.djlsh, this); });
     const auto roomChanges = onStay([this] { PreviewHuanFangJiLuBiao(this, m_stay); });
     const auto close = [this](QWidget *) { this->close(); };
-    BindButtons(this, {
-                          {"tbnChaXun", "", "", [this](QWidget *) { RunQuery(); }},
-                          {"tbnJzMgrChaXun", "", "", [this](QWidget *) { RunQuery(); }},
-                          {"tbnLvKeZiLiao", "", "", guestInfo},
-                          {"ToolButton2", "", "", guestInfo},
-                          {"tbnJieZhangJiLu", "", "", bill},
-                          {"ToolButton4", "", "", bill},
-                          {"tbnYaJinJiLu", "", "", onStay([this] { PreviewYaJinJiLu(this, m_stay, 0); })},
-                          {"tbnHuanFangJiLu", "", "", roomChanges},
-                          {"ToolButton5", "", "", roomChanges},
-                          {"tbnXiaoFeiMingXi", "", "", onQuery([this] { PreviewXiaoFeiMingXiList(this, Option); })},
-                          // The print-outs over the chosen check-outs: historic consumption totals, checked-out rooms
-                          // and the grouped reports.
-                          {"tbnXiaoFeiLeiJi", "", "", onQuery([this] { PreviewLiShiLvKeXiaoFeiLeiJi(this, Option); })},
-                          {"tbnKeFangMingXi", "", "", onQuery([this] {
-                               ShowReportPreview(std::make_shared<TPJieZhangKeFangMingXiList>(this, Option));
-                           })},
-                          {"tbnJDDX", "", "", onQuery([this] { PreviewJDDXMasterDetail(this, Option); })},
-                          {"tbnJzDanWei", "", "", onQuery([this] { PreviewJZDWMasterDetail(this, Option); })},
-                          {"tbnJZStyleMingXi", "", "", onQuery([this] { PreviewJzStyleMasterDetail(this, Option); })},
-                          {"tbnBuZhang", "", "", onStay([this] {
-                               const int djlsh = m_stay.djlsh;
-                               ShowFrmBuZhang(this, m_stay);
-                               Requery(true);
-                               RefreshRecordHint(djlsh);
-                           })},
-                          {"tbnFuKuanJiLu", "", "", onStay([this] { ShowFrmFuKuanJiLu(this, m_stay); })},
-                          {"tbnReward", "", "", onStay([this] {
-                               if (!HotelWindowLinks().ShowFrmRewardApply)
-                                   return HotelWindowNotAvailable(QStringLiteral("提成申请"));
-                               HotelWindowLinks().ShowFrmRewardApply(this, m_stay);
-                           })},
-                          {"tbnJzManage", "", "", [this](QWidget *) { tbnJzManageClick(); }},
-                          {"tbnJzTongJi", "", "", [this](QWidget *) { tbnJzTongJiClick(); }},
-                          {"tbnHelp", "", "", [](QWidget *) { ShowCashierHelp(QStringLiteral("JieZhangJiLuGuanLi")); }},
-                          {"tbnModifyMemo", "", "", onStay([this] { tbnModifyMemoClick(); })},
-                          {"tbnTuanDuiMemo", "", "", onStay([this] { tbnTuanDuiMemoClick(); })},
-                          {"tbnReverse", "", "", onStay([this] { tbnReverseClick(); })},
-                          {"tbnSelectAll", "", "", [this](QWidget *) { tbnSelectAllClick(); }},
-                          {"tbnModifyJzDanWei", "", "", onFound([this] { ModifyColumn(true); })},
-                          {"tbnModifyJzStyle", "", "", onFound([this] { ModifyColumn(false); })},
-                          {"tbnDelete", "", "", onFound([this] { tbnDeleteClick(); })},
-                          {"tbnClose", "", "", close},
-                          {"ToolButton16", "", "", close},
-                      });
+    BindButtons(
+        this, {
+                  {"tbnChaXun", "", "", [this](QWidget *) { RunQuery(); }},
+                  {"tbnJzMgrChaXun", "", "", [this](QWidget *) { RunQuery(); }},
+                  {"tbnLvKeZiLiao", "", "", guestInfo},
+                  {"ToolButton2", "", "", guestInfo},
+                  {"tbnJieZhangJiLu", "", "", bill},
+                  {"ToolButton4", "", "", bill},
+                  {"tbnYaJinJiLu", "", "", onStay([this] { PreviewYaJinJiLu(this, m_stay, 0); })},
+                  {"tbnHuanFangJiLu", "", "", roomChanges},
+                  {"ToolButton5", "", "", roomChanges},
+                  {"tbnXiaoFeiMingXi", "", "", onQuery([this] { PreviewXiaoFeiMingXiList(this, Option); })},
+                  // The print-outs over the chosen check-outs: historic consumption totals, checked-out rooms
+                  // and the grouped reports.
+                  {"tbnXiaoFeiLeiJi", "", "", onQuery([this] { PreviewLiShiLvKeXiaoFeiLeiJi(this, Option); })},
+                  {"tbnKeFangMingXi", "", "",
+                   onQuery([this] { ShowReportPreview(std::make_shared<TPJieZhangKeFangMingXiList>(this, Option)); })},
+                  {"tbnJDDX", "", "", onQuery([this] { PreviewJDDXMasterDetail(this, Option); })},
+                  {"tbnJzDanWei", "", "", onQuery([this] { PreviewJZDWMasterDetail(this, Option); })},
+                  {"tbnJZStyleMingXi", "", "", onQuery([this] { PreviewJzStyleMasterDetail(this, Option); })},
+                  {"tbnBuZhang", "", "", onStay([this] {
+                       const int djlsh = m_stay.djlsh;
+                       ShowFrmBuZhang(this, m_stay);
+                       Requery(true);
+                       RefreshRecordHint(djlsh);
+                   })},
+                  {"tbnFuKuanJiLu", "", "", onStay([this] { ShowFrmFuKuanJiLu(this, m_stay); })},
+                  {"tbnReward", "", "", onStay([this] { HotelWindowLinks().ShowFrmRewardApply(this, m_stay); })},
+                  {"tbnJzManage", "", "", [this](QWidget *) { tbnJzManageClick(); }},
+                  {"tbnJzTongJi", "", "", [this](QWidget *) { tbnJzTongJiClick(); }},
+                  {"tbnHelp", "", "", [](QWidget *) { ShowCashierHelp(QStringLiteral("JieZhangJiLuGuanLi")); }},
+                  {"tbnModifyMemo", "", "", onStay([this] { tbnModifyMemoClick(); })},
+                  {"tbnTuanDuiMemo", "", "", onStay([this] { tbnTuanDuiMemoClick(); })},
+                  {"tbnReverse", "", "", onStay([this] { tbnReverseClick(); })},
+                  {"tbnSelectAll", "", "", [this](QWidget *) { tbnSelectAllClick(); }},
+                  {"tbnModifyJzDanWei", "", "", onFound([this] { ModifyColumn(true); })},
+                  {"tbnModifyJzStyle", "", "", onFound([this] { ModifyColumn(false); })},
+                  {"tbnDelete", "", "", onFound([this] { tbnDeleteClick(); })},
+                  {"tbnClose", "", "", close},
+                  {"ToolButton16", "", "", close},
+              });
 }
 
 void TfrmJzChaXun::AttachGridPopup()
@@ -369,13 +365,9 @@ void TfrmJzChaXun::CellClicked()
         return;
     if (m_hint)
         return m_hint->ShowCheckedOut(m_stay);
-    if (HotelWindowLinks().CreateCheckedOutHintPanel) {
-        m_hint = HotelWindowLinks().CreateCheckedOutHintPanel(m_stay);
-        if (m_hint)
-            return DockRecordHint();
-    }
-    if (!HotelWindowLinks().ShowCheckedOutHint)
-        return;
+    m_hint = HotelWindowLinks().CreateCheckedOutHintPanel(m_stay);
+    if (m_hint)
+        return DockRecordHint();
     const QRect cell = DBGridEh->visualRect(DBGridEh->currentIndex());
     HotelWindowLinks().ShowCheckedOutHint(m_stay, 1,
                                           DBGridEh->viewport()->mapToGlobal(QPoint(cell.left(), cell.bottom() + 4)));
@@ -419,8 +411,6 @@ void TfrmJzChaXun::tbnJzTongJiClick()
 
 void TfrmJzChaXun::tbnModifyMemoClick()
 {
-    if (!HotelWindowLinks().EditCheckedOutMemo)
-        return HotelWindowNotAvailable(QStringLiteral("旅客备注"));
     const int djlsh = m_stay.djlsh;
     HotelWindowLinks().EditCheckedOutMemo(this, m_stay);
     Requery(true);
@@ -437,8 +427,6 @@ void TfrmJzChaXun::tbnTuanDuiMemoClick()
         g_BalloonHintMgr->ShowHintAt(QString(), QStringLiteral("该结帐记录不是团队房间的结帐记录。"), at.x(), at.y());
         return;
     }
-    if (!HotelWindowLinks().EditCheckedOutTeamMemo)
-        return HotelWindowNotAvailable(QStringLiteral("团队备注"));
     if (!m_team.LoadByTeamId(m_stay.Tuandui_id, QLatin1String(teamschema::kCheckedOut)))
         throw Exception(QStringLiteral("团队编号为 %1 的团队结帐记录不存在。").arg(m_stay.Tuandui_id));
     HotelWindowLinks().EditCheckedOutTeamMemo(this, m_team);
@@ -510,7 +498,7 @@ void TfrmJzChaXun::ModifyColumn(bool jzDanWei)
     QString value = field->AsString();
     if (jzDanWei)
         value = value.trimmed();
-    if (qryJz->State() == dsEdit || qryJz->State() == dsInsert)
+    if (DataSetEditing(qryJz.get()))
         qryJz->Cancel();
     if (!ConfirmLogin || !ConfirmLogin())
         return;

@@ -1,7 +1,6 @@
 #include "cashier/forms/UfrmJzStyleSet.h"
 
 #include "cashier/forms/UCashierFormParts.h"
-#include "cashier/forms/UqvCashierHelp.h"
 #include "cashier/forms/ui_UfrmJzStyleSet.h"
 #include "core/UdmConnect.h"
 #include "core/Uqvappbase.h"
@@ -51,9 +50,7 @@ TfrmJzStyleSet::TfrmJzStyleSet(QWidget *owner) : QDialog(owner), ui(std::make_un
                 f->SetAsString(f->AsString().trimmed());
         ValidateJzStyle(ds);
     };
-    AdoJzStyle->AfterScroll = [this](TDataSet *) { Scrolled(); };
     dsJzStyle = std::make_unique<TDataSource>(AdoJzStyle.get());
-    dsJzStyle->OnStateChange = [this](TDataSource *) { StateChanged(); };
     AdoJzStyle->Open();
     SetJzStyleCaptions(AdoJzStyle.get());
 
@@ -77,59 +74,17 @@ TfrmJzStyleSet::TfrmJzStyleSet(QWidget *owner) : QDialog(owner), ui(std::make_un
     DBGridEh1->OnDblClick = [this](QObject *) { DBGridEh1DblClick(); };
     ui->gridLayout->addWidget(DBGridEh1);
 
-    BindButtons(this, {
-                          {"btnAdd", "", "", [this](QWidget *) { btnAddClick(); }},
-                          {"btnDelete", "", "", [this](QWidget *) { btnDeleteClick(); }},
-                          {"btnApply", "", "", [this](QWidget *) { btnApplyClick(); }},
-                          {"btnCancel", "", "", [this](QWidget *) { btnCancelClick(); }},
-                          {"btnClose", "", "", [this](QWidget *) { close(); }},
-                          {"btnHelp", "", "", [](QWidget *) { ShowCashierHelp(QStringLiteral("JzStyleSet")); }},
-                          {"btnMoveRecordPrior", "", "", [this](QWidget *) { MoveRecord(true); }},
-                          {"btnMoveRecordNext", "", "", [this](QWidget *) { MoveRecord(false); }},
-                      });
-    StateChanged();
-    Scrolled();
+    BindStyleListButtons(this, AdoJzStyle.get(),
+                         {[this] { btnAddClick(); }, [this] { btnDeleteClick(); }, [this] { btnApplyClick(); },
+                          [this] { btnCancelClick(); }, [this](bool up) { MoveRecord(up); },
+                          QStringLiteral("JzStyleSet")});
     CreateTraceInfo(this);
 }
 
 TfrmJzStyleSet::~TfrmJzStyleSet()
 {
     DBGridEh1->SetDataSource(nullptr);
-    dsJzStyle->OnStateChange = nullptr;
-    AdoJzStyle->AfterScroll = nullptr;
     AdoJzStyle->Close();
-}
-
-void TfrmJzStyleSet::StateChanged()
-{
-    const TDataSetState state = AdoJzStyle->State();
-    if (state == dsBrowse) {
-        btnAdd->setEnabled(true);
-        btnDelete->setEnabled(true);
-        btnMoveRecordPrior->setEnabled(true);
-        btnMoveRecordNext->setEnabled(true);
-        btnApply->setEnabled(false);
-        btnCancel->setEnabled(false);
-        Scrolled();
-    } else if (state == dsEdit || state == dsInsert) {
-        btnAdd->setEnabled(false);
-        btnDelete->setEnabled(false);
-        btnMoveRecordPrior->setEnabled(false);
-        btnMoveRecordNext->setEnabled(false);
-        btnApply->setEnabled(true);
-        btnCancel->setEnabled(true);
-    }
-}
-
-void TfrmJzStyleSet::Scrolled()
-{
-    TADOQuery *q = AdoJzStyle.get();
-    if (q->State() != dsBrowse)
-        return;
-    const int count = q->RecordCount();
-    const int at = q->RecNo();
-    btnMoveRecordPrior->setEnabled(count > 1 && at > 1);
-    btnMoveRecordNext->setEnabled(count > 1 && at < count);
 }
 
 void TfrmJzStyleSet::btnAddClick()
@@ -191,7 +146,6 @@ void TfrmJzStyleSet::Reopen(int locateId)
         RefreshDataSet(q);
     }
     SetJzStyleCaptions(q);
-    StateChanged();
 }
 
 void TfrmJzStyleSet::MoveRecord(bool up)
@@ -202,9 +156,8 @@ void TfrmJzStyleSet::MoveRecord(bool up)
     const int id = q->FieldByName(QStringLiteral("Id"))->AsInteger();
     RunGuarded([&] {
         // The move runs in one transaction: nothing of a failed one was kept.
-        TqvRestoreOnFailure reread([&] { Reopen(id); });
+        TqvOnFailure reread([&] { Reopen(id); });
         Reopen(MoveJzStyle(id, up));
-        reread.Dismiss();
     });
 }
 

@@ -34,8 +34,6 @@ public:
     // A double click toggles the flag when the mouse is over the flag cell of the current row.
     void DBGridEh1DblClick();
     void ToggleZeroYingBu();
-    void StateChanged();
-    void Scrolled();
 
 protected:
     void done(int result) override;

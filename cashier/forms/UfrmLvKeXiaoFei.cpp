@@ -100,8 +100,7 @@ TfrmLvKeXiaoFei::TfrmLvKeXiaoFei(QWidget *owner, TRoomOption &stay)
     DBGridEhQtFei->setFocus();
 
     // The guest information: the front desk's docked window when it offers one, else the totals here.
-    if (HotelWindowLinks().CreateGuestHintPanel)
-        m_guest = HotelWindowLinks().CreateGuestHintPanel(PanelLeft, m_stay);
+    m_guest = HotelWindowLinks().CreateGuestHintPanel(PanelLeft, m_stay);
     if (m_guest) {
         PanelLeft->layout()->addWidget(m_guest);
         PanelLeft->setFixedWidth(qMax(m_guest->sizeHint().width(), 200));
@@ -155,8 +154,7 @@ void TfrmLvKeXiaoFei::ShowGuest()
     if (m_guest) {
         // The docked window is built again over the stay, so its totals are read anew.
         delete m_guest;
-        m_guest = HotelWindowLinks().CreateGuestHintPanel ? HotelWindowLinks().CreateGuestHintPanel(PanelLeft, m_stay)
-                                                          : nullptr;
+        m_guest = HotelWindowLinks().CreateGuestHintPanel(PanelLeft, m_stay);
         if (m_guest)
             PanelLeft->layout()->addWidget(m_guest);
         return;
@@ -206,10 +204,6 @@ void TfrmLvKeXiaoFei::tbnAppendClick()
 
 void TfrmLvKeXiaoFei::tbnMemoClick()
 {
-    if (!HotelWindowLinks().EditStayMemo) {
-        HotelWindowNotAvailable(QStringLiteral("旅客备注"));
-        return;
-    }
     RunGuarded([&] {
         m_stay.LoadByDjlsh(m_stay.djlsh, QLatin1String(stayschema::kInHouse));
         HotelWindowLinks().EditStayMemo(this, m_stay);

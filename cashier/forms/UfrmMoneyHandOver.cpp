@@ -419,7 +419,7 @@ void TfrmMoneyHandOver::tbnDeleteClick()
 {
     if (!adoMoneyHandOver->Active() || adoMoneyHandOver->IsEmpty())
         return;
-    if (DBGridEhHandOver->SelectedRows().Count() == 0) {
+    if (DBGridEhHandOver->ShownSelectedRows().Count() == 0) { // a plain click chooses the row it marks
         QvTell(QStringLiteral("请选择要删除的记录，Ctrl键+鼠标左键可选多项。"));
         return;
     }
@@ -457,7 +457,7 @@ void TfrmMoneyHandOver::Print(bool current)
         SearchOpt.PrintMode = 0;
     }
     {
-        TqvRestoreOnFailure requery([this] { QueryHandOvers(); }); // read again in every case
+        TqvAtExit requery([this] { QueryHandOvers(); }); // read again in every case
         ShowReport(std::make_shared<TpMoneyHandOver>(this, SearchOpt));
     }
     if (SearchOpt.HandOverId > 0)

@@ -57,18 +57,8 @@ TfrmRewardApply::TfrmRewardApply(QWidget *owner, const TRoomOption &stay)
                               QStringLiteral("   房间号:") + RewardJiLu.RoomNum + QStringLiteral("   接待对象:") +
                               RewardJiLu.JDDX);
 
-    tbRewardJiLu = std::make_unique<TADOQuery>(dmConnect->ADOConnection.get());
-    tbRewardJiLu->AfterOpen = [](TDataSet *ds) { SetRewardJiLuCaptions(ds); };
-    dsRewardJiLu = std::make_unique<TDataSource>(tbRewardJiLu.get());
-    SetupRewardJiLuGrid(DBGridEhRewardJiLu);
-    DBGridEhRewardJiLu->SetDataSource(dsRewardJiLu.get());
-    ui->DBMemo1->SetDataSource(dsRewardJiLu.get());
-    ui->DBMemo1->SetDataField(QStringLiteral("strMemo"));
-    AttachToolBarMenu(DBGridEhRewardJiLu, ui->ToolBar1);
-    DBGridEhRewardJiLu->OnDblClick = [this](QObject *) { RunGuarded([this] { tbnModifyApplyClick(); }); };
-    ui->Splitter1->setStretchFactor(0, 4);
-    ui->Splitter1->setStretchFactor(1, 1);
-    ui->mainLayout->setStretchFactor(ui->Splitter1, 1);
+    rewardwin::BuildList({DBGridEhRewardJiLu, ui->DBMemo1, ui->ToolBar1, ui->Splitter1, ui->mainLayout}, tbRewardJiLu,
+                         dsRewardJiLu, &SetRewardJiLuCaptions, &SetupRewardJiLuGrid, [this] { tbnModifyApplyClick(); });
     LoadList();
 
     BindButtons(this,
@@ -87,9 +77,7 @@ TfrmRewardApply::TfrmRewardApply(QWidget *owner, const TRoomOption &stay)
 
 TfrmRewardApply::~TfrmRewardApply()
 {
-    DBGridEhRewardJiLu->SetDataSource(nullptr);
-    ui->DBMemo1->SetDataSource(nullptr);
-    tbRewardJiLu->Close();
+    rewardwin::ReleaseList(DBGridEhRewardJiLu, ui->DBMemo1, tbRewardJiLu.get());
 }
 
 QString TfrmRewardApply::Title() const
@@ -114,10 +102,7 @@ void TfrmRewardApply::LoadList()
 
 int TfrmRewardApply::LoadCurrent()
 {
-    if (IsDataSetEmpty(tbRewardJiLu.get()))
-        return 0;
-    RewardJiLu.LoadFromDataSet(tbRewardJiLu.get());
-    return tbRewardJiLu->FieldByName(QStringLiteral("Id"))->AsInteger();
+    return rewardwin::LoadCurrentApplication(tbRewardJiLu.get(), RewardJiLu);
 }
 
 void TfrmRewardApply::tbnAddApplyClick()
@@ -137,33 +122,19 @@ void TfrmRewardApply::tbnAddApplyClick()
 
 void TfrmRewardApply::tbnModifyApplyClick()
 {
-    const int id = LoadCurrent();
-    if (id <= 0)
-        return;
-    if (rewardwin::RefuseAudited(RewardJiLu.RewardState, rewardwin::SalesRewardStateName(RewardJiLu.RewardState),
-                                 QStringLiteral("，已经不允许修改该记录！")))
-        return;
-    TRewardJiLu entry = RewardJiLu;
-    TfrmRewardModify dialog(this, entry, 1);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    ModifyRewardClaim(id, entry);
-    RewardJiLu = entry;
-    RefreshDataSet(tbRewardJiLu.get());
+    rewardwin::ModifyApplication(
+        tbRewardJiLu.get(), RewardJiLu, QStringLiteral("，已经不允许修改该记录！"),
+        [this](TRewardJiLu &entry) {
+            TfrmRewardModify dialog(this, entry, 1);
+            return dialog.exec() == QDialog::Accepted;
+        },
+        [](int id, TRewardJiLu &entry) { ModifyRewardClaim(id, entry); });
 }
 
 void TfrmRewardApply::tbnDeleteApplyClick()
 {
-    const int id = LoadCurrent();
-    if (id <= 0)
-        return;
-    if (rewardwin::RefuseAudited(RewardJiLu.RewardState, rewardwin::SalesRewardStateName(RewardJiLu.RewardState),
-                                 QStringLiteral("，已经不允许删除该记录！")))
-        return;
-    if (!QvAsk(QStringLiteral("确认删除当前记录吗？"), TqvMsgButtons::OkCancel, TqvMsgIcon::Question))
-        return;
-    DeleteRewardClaim(id);
-    RefreshDataSet(tbRewardJiLu.get());
+    rewardwin::DeleteApplication(tbRewardJiLu.get(), RewardJiLu, QStringLiteral("，已经不允许删除该记录！"),
+                                 [](int id) { DeleteRewardClaim(id); });
 }
 
 void TfrmRewardApply::tbnPrintClick()
@@ -207,15 +178,9 @@ TfrmRewardModify::TfrmRewardModify(QWidget *owner, TRewardJiLu &claim, int mode)
     form->addRow(QStringLiteral("提成金额"), EditReward);
     form->addRow(QStringLiteral("备注"), Memo);
     layout->addWidget(panel);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    btnOk = new QPushButton(QStringLiteral("确认"), this);
-    btnOk->setObjectName(QStringLiteral("btnOk"));
-    btnCancel = new QPushButton(QStringLiteral("取消"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    buttons->addWidget(btnOk);
-    buttons->addWidget(btnCancel);
-    layout->addLayout(buttons);
+    const rewardwin::TDialogButtons buttons = rewardwin::AddDialogButtons(this, layout, [this] { btnOkClick(); });
+    btnOk = buttons.Ok;
+    btnCancel = buttons.Cancel;
 
     QStringList names;
     FillSalesManNames(names);
@@ -229,10 +194,6 @@ TfrmRewardModify::TfrmRewardModify(QWidget *owner, TRewardJiLu &claim, int mode)
         EditReward->setText(QString::number(m_claim.Reward, 'f', 2));
         Memo->setPlainText(m_claim.strMemo);
     }
-    BindButtons(this, {
-                          {"btnOk", "", "", [this](QWidget *) { btnOkClick(); }},
-                          {"btnCancel", "", "", [this](QWidget *) { reject(); }},
-                      });
 }
 
 void TfrmRewardModify::btnOkClick()

@@ -58,38 +58,14 @@ TfrmRewardAudit::TfrmRewardAudit(QWidget *owner) : QWidget(owner), ui(std::make_
     tbnHelp = ui->tbnHelp;
     tbnClose = ui->tbnClose;
 
-    tbRewardJiLu = std::make_unique<TADOQuery>(dmConnect->ADOConnection.get());
-    tbRewardJiLu->AfterOpen = [](TDataSet *ds) { SetRewardJiLuCaptions(ds); };
-    dsRewardJiLu = std::make_unique<TDataSource>(tbRewardJiLu.get());
-    SetupRewardJiLuGrid(DBGridEh1);
-    DBGridEh1->SetDataSource(dsRewardJiLu.get());
-    ui->DBMemo1->SetDataSource(dsRewardJiLu.get());
-    ui->DBMemo1->SetDataField(QStringLiteral("strMemo"));
-    AttachToolBarMenu(DBGridEh1, ui->ToolBar1);
-    DBGridEh1->OnDblClick = [this](QObject *) { RunGuarded([this] { tbnAuditClick(); }); };
-    ui->Splitter1->setStretchFactor(0, 4);
-    ui->Splitter1->setStretchFactor(1, 1);
+    rewardwin::BuildList({DBGridEh1, ui->DBMemo1, ui->ToolBar1, ui->Splitter1, ui->mainLayout}, tbRewardJiLu,
+                         dsRewardJiLu, &SetRewardJiLuCaptions, &SetupRewardJiLuGrid, [this] { tbnAuditClick(); });
 
-    ComboBoxRewarderSelect->addItem(QStringLiteral("所有提成人员"));
     QStringList names;
     FillRewarderNames(names);
-    ComboBoxRewarderSelect->addItems(names);
-    ComboBoxRewarderSelect->setCurrentIndex(0);
-    const QDate today = dmConnect->GetServerTime().date();
-    DatePickerFrom->setDate(today);
-    DatePickerTo->setDate(today);
-    rewardwin::FillStateChecks(CheckListBoxAudit, g_SalesRewardStatDesc);
-    ui->mainLayout->setStretchFactor(ui->Splitter1, 1);
-    auto requery = [this] {
-        if (m_building)
-            return;
-        CheckListBoxAudit->setCurrentRow(-1);
-        RunGuarded([this] { tbnQueryClick(); });
-    };
-    connect(ComboBoxRewarderSelect, &QComboBox::currentIndexChanged, this, requery);
-    connect(DatePickerFrom, &QDateEdit::dateChanged, this, requery);
-    connect(DatePickerTo, &QDateEdit::dateChanged, this, requery);
-    connect(CheckListBoxAudit, &QListWidget::itemChanged, this, requery);
+    rewardwin::SetUpAuditConditions({ComboBoxRewarderSelect, DatePickerFrom, DatePickerTo, CheckListBoxAudit},
+                                    QStringLiteral("所有提成人员"), names, g_SalesRewardStatDesc, m_building,
+                                    [this] { tbnQueryClick(); });
     BindButtons(this,
                 {
                     {"tbnQuery", "", "", [this](QWidget *) { tbnQueryClick(); }},
@@ -107,9 +83,7 @@ TfrmRewardAudit::TfrmRewardAudit(QWidget *owner) : QWidget(owner), ui(std::make_
 
 TfrmRewardAudit::~TfrmRewardAudit()
 {
-    DBGridEh1->SetDataSource(nullptr);
-    ui->DBMemo1->SetDataSource(nullptr);
-    tbRewardJiLu->Close();
+    rewardwin::ReleaseList(DBGridEh1, ui->DBMemo1, tbRewardJiLu.get());
     if (frmRewardAudit == this)
         frmRewardAudit = nullptr;
 }
@@ -172,13 +146,9 @@ void TfrmRewardAudit::tbnSaleInfoClick()
     if (RewardJiLu.Tuandui_id == 0) {
         if (IsStayInHouse(RewardJiLu.djlsh)) {
             stay.LoadByDjlsh(RewardJiLu.djlsh, QLatin1String(stayschema::kInHouse));
-            if (!HotelWindowLinks().ShowRoomHint)
-                return HotelWindowNotAvailable(QStringLiteral("房间信息"));
             HotelWindowLinks().ShowRoomHint(stay, true, at);
         } else if (IsStayCheckedOut(RewardJiLu.djlsh)) {
             stay.LoadByDjlsh(RewardJiLu.djlsh, QLatin1String(stayschema::kCheckedOut));
-            if (!HotelWindowLinks().ShowCheckedOutHint)
-                return HotelWindowNotAvailable(QStringLiteral("房间信息"));
             HotelWindowLinks().ShowCheckedOutHint(stay, 1, at);
         }
         return;
@@ -217,20 +187,6 @@ TfrmRewardAudit *ShowFrmRewardAudit(QWidget *owner)
 
 TfrmRewardStateSet::TfrmRewardStateSet(QWidget *owner, TRewardJiLu &claim) : QDialog(owner), m_claim(claim)
 {
-    setObjectName(QStringLiteral("frmRewardStateSet"));
-    setWindowTitle(QStringLiteral("审核提成申请"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    auto *layout = new QVBoxLayout(this);
-    tbnTitle = new QLabel(claim.Tuandui_id > 0 ? QStringLiteral("接待对象: ") + claim.JDDX +
-                                                     QStringLiteral(" 团队编号:") + QString::number(claim.Tuandui_id)
-                                               : QStringLiteral("流水号: ") + QString::number(claim.djlsh) +
-                                                     QStringLiteral(" 房间号: ") + claim.RoomNum,
-                          this);
-    tbnTitle->setObjectName(QStringLiteral("tbnTitle"));
-    tbnTitle->setStyleSheet(QStringLiteral("font-weight: bold;"));
-    layout->addWidget(tbnTitle);
-    auto *row = new QHBoxLayout;
-    layout->addLayout(row);
     auto *apply = new QGroupBox(QStringLiteral("提成申请"), this);
     auto *al = new QVBoxLayout(apply);
     lblRewarder = new QLabel(QStringLiteral("提成人员: ") + claim.Rewarder, apply);
@@ -245,28 +201,17 @@ TfrmRewardStateSet::TfrmRewardStateSet(QWidget *owner, TRewardJiLu &claim) : QDi
     Memo->setPlainText(claim.strMemo);
     Memo->setMaximumHeight(80);
     al->addWidget(Memo);
-    row->addWidget(apply);
-    auto *result = new QGroupBox(QStringLiteral("审核结果"), this);
-    auto *rl = new QVBoxLayout(result);
-    ListBoxAudit = new QListWidget(result);
-    ListBoxAudit->setObjectName(QStringLiteral("ListBoxAudit"));
-    ListBoxAudit->setMinimumWidth(130);
-    rl->addWidget(ListBoxAudit);
-    row->addWidget(result);
-    FillStateList(ListBoxAudit, g_SalesRewardStatDesc, claim.RewardState);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    btnOk = new QPushButton(QStringLiteral("确认"), this);
-    btnOk->setObjectName(QStringLiteral("btnOk"));
-    btnCancel = new QPushButton(QStringLiteral("取消"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    buttons->addWidget(btnOk);
-    buttons->addWidget(btnCancel);
-    layout->addLayout(buttons);
-    BindButtons(this, {
-                          {"btnOk", "", "", [this](QWidget *) { btnOkClick(); }},
-                          {"btnCancel", "", "", [this](QWidget *) { reject(); }},
-                      });
+    const rewardwin::TAuditDialogFrame frame = rewardwin::BuildAuditDialog(
+        this, "frmRewardStateSet", QStringLiteral("审核提成申请"),
+        claim.Tuandui_id > 0
+            ? QStringLiteral("接待对象: ") + claim.JDDX + QStringLiteral(" 团队编号:") +
+                  QString::number(claim.Tuandui_id)
+            : QStringLiteral("流水号: ") + QString::number(claim.djlsh) + QStringLiteral(" 房间号: ") + claim.RoomNum,
+        {apply}, "ListBoxAudit", g_SalesRewardStatDesc, claim.RewardState, [this] { btnOkClick(); });
+    tbnTitle = frame.Title;
+    ListBoxAudit = frame.States;
+    btnOk = frame.Buttons.Ok;
+    btnCancel = frame.Buttons.Cancel;
 }
 
 void TfrmRewardStateSet::btnOkClick()

@@ -74,6 +74,7 @@ TfrmSalesMan::TfrmSalesMan(QWidget *owner) : QDialog(owner), ui(std::make_unique
                           {"tbnRefresh", "", "", [this](QWidget *) { tbnRefreshClick(); }},
                           {"tbnClose", "", "", [this](QWidget *) { close(); }},
                       });
+    KeepGridButtons(this, tbSalesMember.get(), {.Apply = tbnApply}); // the others stay
     StateChanged();
     CreateTraceInfo(this);
 }
@@ -90,9 +91,7 @@ TfrmSalesMan::~TfrmSalesMan()
 
 void TfrmSalesMan::StateChanged()
 {
-    const TDataSetState state = tbSalesMember->State();
-    tbnApply->setEnabled(state == dsEdit || state == dsInsert);
-    if (state == dsBrowse)
+    if (tbSalesMember->State() == dsBrowse)
         if (auto *count = findChild<QLabel *>(QStringLiteral("StatusBarCount")))
             count->setText(QString::number(tbSalesMember->RecordCount()));
 }
@@ -136,10 +135,8 @@ void TfrmSalesMan::tbnRefreshClick()
 void TfrmSalesMan::done(int result)
 {
     // Closing saves a pending row; a refused one is discarded and the window stays for a second look.
-    if (tbSalesMember->State() == dsEdit || tbSalesMember->State() == dsInsert) {
-        if (!tbnApplyClick())
-            return;
-    }
+    if (DataSetEditing(tbSalesMember.get()) && !tbnApplyClick())
+        return;
     QDialog::done(result);
 }
 

@@ -144,8 +144,6 @@ void TfrmTeamJzQuery::BindCommands()
                          PreviewTuanDuiJieZhangJiLu(this, &teamId);
                      })},
                     {"tbnTuanduiInfo", "", "", onRoom([this] {
-                         if (!HotelWindowLinks().ShowCheckedOutHint)
-                             return HotelWindowNotAvailable(QStringLiteral("团队信息"));
                          HotelWindowLinks().ShowCheckedOutHint(
                              m_stay, 1, ui->tbnTuanduiInfo->mapToGlobal(QPoint(0, ui->tbnTuanduiInfo->height())));
                      })},
@@ -159,11 +157,7 @@ void TfrmTeamJzQuery::BindCommands()
                          RefreshDataSet(qryLvKeJzJiLu.get());
                      })},
                     {"tbnFuKuanJiLu", "", "", onRoom([this] { ShowFrmFuKuanJiLu(this, m_stay); })},
-                    {"tbnReward", "", "", onRoom([this] {
-                         if (!HotelWindowLinks().ShowFrmRewardApply)
-                             return HotelWindowNotAvailable(QStringLiteral("提成申请"));
-                         HotelWindowLinks().ShowFrmRewardApply(this, m_stay);
-                     })},
+                    {"tbnReward", "", "", onRoom([this] { HotelWindowLinks().ShowFrmRewardApply(this, m_stay); })},
                     {"ToolButtonClose", "", "", [this](QWidget *) { close(); }},
                 });
 }
@@ -306,8 +300,6 @@ void TfrmTeamJzQuery::BitBtnModifyTdMemoClick()
     CheckRoomsNotEmpty();
     if (!g_LoginUser.CheckRight(QStringLiteral("NJieZhangJiLuGuanLi"), QStringLiteral("结帐记录管理")))
         return;
-    if (!HotelWindowLinks().EditCheckedOutTeamMemo)
-        return HotelWindowNotAvailable(QStringLiteral("团队备注"));
     m_team.LoadFromDataSet(qryTeamJzJiLu.get());
     HotelWindowLinks().EditCheckedOutTeamMemo(this, m_team);
     RefreshDataSet(qryTeamJzJiLu.get());

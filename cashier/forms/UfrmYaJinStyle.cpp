@@ -1,7 +1,6 @@
 #include "cashier/forms/UfrmYaJinStyle.h"
 
 #include "cashier/forms/UCashierFormParts.h"
-#include "cashier/forms/UqvCashierHelp.h"
 #include "cashier/forms/ui_UfrmYaJinStyle.h"
 #include "core/UdmConnect.h"
 #include "core/Uqvappbase.h"
@@ -47,9 +46,7 @@ TfrmYaJinStyle::TfrmYaJinStyle(QWidget *owner) : QDialog(owner), ui(std::make_un
     AdoYaJinStyle = std::make_unique<TADOQuery>(dmConnect->ADOConnection.get());
     AdoYaJinStyle->SQL.SetText(QStringLiteral(" select * from %1 order by Id ").arg(table));
     AdoYaJinStyle->BeforePost = [this](TDataSet *ds) { m_style.Validate(ds); };
-    AdoYaJinStyle->AfterScroll = [this](TDataSet *) { Scrolled(); };
     dsYaJinStyle = std::make_unique<TDataSource>(AdoYaJinStyle.get());
-    dsYaJinStyle->OnStateChange = [this](TDataSource *) { StateChanged(); };
     AdoYaJinStyle->Open();
     m_style.SetYaJinStyleCaptions(AdoYaJinStyle.get());
 
@@ -67,26 +64,16 @@ TfrmYaJinStyle::TfrmYaJinStyle(QWidget *owner) : QDialog(owner), ui(std::make_un
     DBGridEh1->viewport()->installEventFilter(this);
     ui->gridLayout->addWidget(DBGridEh1);
 
-    BindButtons(this, {
-                          {"btnAdd", "", "", [this](QWidget *) { btnAddClick(); }},
-                          {"btnDelete", "", "", [this](QWidget *) { btnDeleteClick(); }},
-                          {"btnApply", "", "", [this](QWidget *) { btnApplyClick(); }},
-                          {"btnCancel", "", "", [this](QWidget *) { btnCancelClick(); }},
-                          {"btnClose", "", "", [this](QWidget *) { close(); }},
-                          {"btnHelp", "", "", [](QWidget *) { ShowCashierHelp(QStringLiteral("YaJinStyleSet")); }},
-                          {"btnMoveRecordPrior", "", "", [this](QWidget *) { MoveRecord(true); }},
-                          {"btnMoveRecordNext", "", "", [this](QWidget *) { MoveRecord(false); }},
-                      });
-    StateChanged();
-    Scrolled();
+    BindStyleListButtons(this, AdoYaJinStyle.get(),
+                         {[this] { btnAddClick(); }, [this] { btnDeleteClick(); }, [this] { btnApplyClick(); },
+                          [this] { btnCancelClick(); }, [this](bool up) { MoveRecord(up); },
+                          QStringLiteral("YaJinStyleSet")});
     CreateTraceInfo(this);
 }
 
 TfrmYaJinStyle::~TfrmYaJinStyle()
 {
     DBGridEh1->SetDataSource(nullptr);
-    dsYaJinStyle->OnStateChange = nullptr;
-    AdoYaJinStyle->AfterScroll = nullptr;
     AdoYaJinStyle->Close();
 }
 
@@ -110,38 +97,6 @@ bool TfrmYaJinStyle::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-void TfrmYaJinStyle::StateChanged()
-{
-    const TDataSetState state = AdoYaJinStyle->State();
-    if (state == dsBrowse) {
-        btnAdd->setEnabled(true);
-        btnDelete->setEnabled(true);
-        btnMoveRecordPrior->setEnabled(true);
-        btnMoveRecordNext->setEnabled(true);
-        btnApply->setEnabled(false);
-        btnCancel->setEnabled(false);
-        Scrolled();
-    } else if (state == dsEdit || state == dsInsert) {
-        btnAdd->setEnabled(false);
-        btnDelete->setEnabled(false);
-        btnMoveRecordPrior->setEnabled(false);
-        btnMoveRecordNext->setEnabled(false);
-        btnApply->setEnabled(true);
-        btnCancel->setEnabled(true);
-    }
-}
-
-void TfrmYaJinStyle::Scrolled()
-{
-    TADOQuery *q = AdoYaJinStyle.get();
-    if (q->State() != dsBrowse)
-        return;
-    const int count = q->RecordCount();
-    const int at = q->RecNo();
-    btnMoveRecordPrior->setEnabled(count > 1 && at > 1);
-    btnMoveRecordNext->setEnabled(count > 1 && at < count);
-}
-
 void TfrmYaJinStyle::btnAddClick()
 {
     RunGuarded([&] {
@@ -155,17 +110,13 @@ bool TfrmYaJinStyle::btnApplyClick()
 {
     if (!DataSetEditing(AdoYaJinStyle.get()))
         return true;
-    if (!RunGuarded([&] { AdoYaJinStyle->Post(); }))
-        return false;
-    StateChanged();
-    return true;
+    return RunGuarded([&] { AdoYaJinStyle->Post(); });
 }
 
 void TfrmYaJinStyle::btnCancelClick()
 {
     if (DataSetEditing(AdoYaJinStyle.get()))
         AdoYaJinStyle->Cancel();
-    StateChanged();
 }
 
 void TfrmYaJinStyle::btnDeleteClick()
@@ -173,18 +124,13 @@ void TfrmYaJinStyle::btnDeleteClick()
     TADOQuery *q = AdoYaJinStyle.get();
     if (IsDataSetEmpty(q))
         return;
-    bool declined = false;
     if (!RunGuarded([&] {
             m_style.LoadFromDataSet(q);
-            declined = !QvAsk(QStringLiteral("确认删除押金方式 \"%1\"吗？ ").arg(m_style.PayStyle),
-                              TqvMsgButtons::YesNo, TqvMsgIcon::Question);
-            if (!declined)
+            if (QvAsk(QStringLiteral("确认删除押金方式 \"%1\"吗？ ").arg(m_style.PayStyle), TqvMsgButtons::YesNo,
+                      TqvMsgIcon::Question))
                 q->Delete();
         }))
         Reopen(0);
-    else if (declined)
-        return;
-    StateChanged();
 }
 
 void TfrmYaJinStyle::Reopen(int locateId)
@@ -201,7 +147,6 @@ void TfrmYaJinStyle::Reopen(int locateId)
         RefreshDataSet(q);
         m_style.SetYaJinStyleCaptions(q);
     }
-    StateChanged();
 }
 
 void TfrmYaJinStyle::MoveRecord(bool up)
@@ -212,9 +157,8 @@ void TfrmYaJinStyle::MoveRecord(bool up)
     const int id = q->FieldByName(QStringLiteral("Id"))->AsInteger();
     RunGuarded([&] {
         // Nothing of a failed move was kept: the list shows the rows as they are stored.
-        TqvRestoreOnFailure reread([&] { Reopen(id); });
+        TqvOnFailure reread([&] { Reopen(id); });
         Reopen(MoveYaJinStyle(id, up));
-        reread.Dismiss();
     });
 }
 

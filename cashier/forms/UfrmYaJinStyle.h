@@ -37,8 +37,6 @@ public:
     void MoveRecord(bool up);
     // The mode picker over the current row; the chosen mode is written into the row (posted later).
     void PickOpMode();
-    void StateChanged();
-    void Scrolled();
 
 protected:
     void done(int result) override;

@@ -6,7 +6,6 @@
 #include "ui/Uqvimagelist.h"
 #include "ui/Uqvmenumgr.h"
 #include "ui/Uqvtoolbarmgr.h"
-#include "ui/html/UqvBalloonHintMgr.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
@@ -81,7 +80,7 @@ void SetGuardedClick(QWidget *form, QObject *control, const TqvActionHandler &ha
         QWidget *at = qobject_cast<QWidget *>(source.data());
         if (auto *action = qobject_cast<QAction *>(source.data()))
             at = ActionButton(window, action);
-        RunGuarded([&] { handler(at ? at : window.data()); });
+        RunGuarded(window.data(), [&] { handler(at ? at : window.data()); });
     });
 }
 
@@ -347,17 +346,4 @@ void AddGridColumns(TDBGridEh *grid, std::span<const TqvColumnSpec> specs)
         if (spec.Options & colSortUp)
             column->Title.SetSortMarker(smUpEh);
     }
-}
-
-void ShowBalloon(QWidget *control, const QString &text, TqvBalloonFocus focus, const QString &title)
-{
-    if (control && focus == TqvBalloonFocus::Focus)
-        control->setFocus();
-    g_BalloonHintMgr->ShowControlHint(control, title, text);
-}
-
-void ShowRefusal(QWidget *form, const QString &controlName, const QString &text, TqvBalloonFocus focus)
-{
-    QWidget *control = form && !controlName.isEmpty() ? form->findChild<QWidget *>(controlName) : nullptr;
-    ShowBalloon(control ? control : form, text, focus);
 }

@@ -1,18 +1,25 @@
 #pragma once
 // The window kit: what every window of the program is built from. A window includes this one header.
 //
-//  - RunGuarded(work): runs a handler; an Exception or std::exception it raises becomes the operator's
-//    message (the error box captioned "Prompt") instead of leaving the event handler (core/UqvGuarded.h).
-//  - Scope guards: TqvWaitCursor (the hourglass while it lives, core/Uqvprompt.h) and TqvRestoreOnFailure
-//    (runs a restore action when the scope ends unless dismissed, core/UqvGuarded.h) in place of
-//    catch (...) { restore; throw; }.
+//  - RunGuarded(work) / RunGuarded(window, work): runs a handler; an Exception or std::exception it raises
+//    becomes the operator's message (the error box captioned "Prompt") instead of leaving the event handler,
+//    a refusal (EqvRefused, core/UqvRefusal.h) the balloon at its control in the window (core/UqvGuarded.h).
+//  - Scope guards: TqvWaitCursor (the hourglass while it lives, core/Uqvprompt.h), TqvOnFailure (an action
+//    when the scope is left by an exception) and TqvAtExit (an action whenever it is left), both in
+//    core/UqvGuarded.h, in place of catch (...) { restore; throw; }.
 //  - The action table: one row per command of the window ({objectName, caption, hint, handler} and, where
 //    needed, image, shortcut, options, drop-down menu, enabling condition), from which tool bars, menus and
 //    pop-up menus are built, or which binds the buttons of the window's layout; every handler runs through
-//    the guard.
+//    the guard with the window as the window of its refusals.
 //  - The column spec (core/UColumnSpec.h): one table of a grid's columns (AddGridColumns) or of a data set's
 //    fields (ApplyFieldSpecs).
-//  - ShowBalloon / ShowRefusal: an input refusal as the program's balloon at its control.
+//  - ShowBalloon / ShowRefusal: an input refusal as the program's balloon at its control (core/UqvGuarded.h).
+//  - TqvHiddenWhileNested (ui/Uqvcontrolsfunc.h): the one way a window steps aside for a window opened from
+//    it (a picker's set-up, a dialog's print-out): hidden while the other runs and back, active, afterwards
+//    in every case; a modal dialog keeps its modal run, so closing the other window blocks nothing.
+//        { TqvHiddenWhileNested aside(this); ShowWareSetupModal(this); }   // the picker back, still modal
+//  - KeepGridButtons (core/forms/UGridEditButtons.h): a settings grid's add, delete, move, apply and cancel
+//    buttons kept in step with its data set's state and current row; DataSetEditing(dataSet).
 //
 // Usage:
 //     TfrmX::TfrmX(QWidget *owner) : QWidget(owner), ui(std::make_unique<Ui::TfrmX>())
@@ -38,12 +45,16 @@
 //     {
 //         if (ui->EditName->text().trimmed().isEmpty())
 //             return ShowBalloon(ui->EditName, "请输入名称。");
+//         if (const TqvRefusal r = m_record.Check(); r.IsRefused())
+//             return ShowRefusal(this, r); // the balloon at the control the record names
 //         TqvWaitCursor wait;
-//         m_record.Save(); // a failure reaches the operator through the guard of the button
-//     }
+//         m_record.Save(); // a failure reaches the operator through the guard of the button, a refusal
+//     }                    // (EqvRefused) as the balloon at its control
 #include "core/UColumnSpec.h"
 #include "core/UqvGuarded.h"
 #include "core/Uqvprompt.h"
+#include "core/forms/UGridEditButtons.h"
+#include "ui/Uqvcontrolsfunc.h"
 
 #include <QKeySequence>
 #include <QList>
@@ -130,16 +141,3 @@ void AddBarCopies(TqvMenuMgr &manager, QMenu *popup, const QList<QWidget *> &bar
 // Adds a column to the grid for each spec: its field, title (empty: the field's display label), width in
 // pixels (0: the grid's own), alignment, visibility, footer sum and sort marker.
 void AddGridColumns(TDBGridEh *grid, std::span<const TqvColumnSpec> specs);
-
-// --- Balloons -------------------------------------------------------------------------------------------
-
-enum class TqvBalloonFocus { Focus, Keep };
-
-// Shows the text in the program's balloon pointing at the middle of the control (of the screen's work area
-// for none), with the title (none when empty); the control gets the focus first unless asked to keep it.
-void ShowBalloon(QWidget *control, const QString &text, TqvBalloonFocus focus = TqvBalloonFocus::Focus,
-                 const QString &title = QString());
-// The same at the form's control with that object name (a refusal of a record names its control); the
-// form itself when it has none.
-void ShowRefusal(QWidget *form, const QString &controlName, const QString &text,
-                 TqvBalloonFocus focus = TqvBalloonFocus::Focus);

@@ -144,29 +144,10 @@ void TfrmCzySet::SaveClick(bool adding)
     in.IsAdmin = CheckBoxAdmin->isChecked();
     in.Password = EditKouLing->text();
     in.RePassword = EditReKouLing->text();
-    const TqvOperatorCheck check = CheckOperatorInput(in);
-    if (check.field != TqvOperatorField::None) {
-        QWidget *at = nullptr;
-        switch (check.field) {
-        case TqvOperatorField::Name:
-            at = EditOperatorName;
-            break;
-        case TqvOperatorField::Dept:
-            at = EditDept;
-            break;
-        case TqvOperatorField::OperatorId:
-            at = EditOperatorId;
-            break;
-        case TqvOperatorField::RePassword:
-            at = EditReKouLing;
-            break;
-        default:
-            at = ComboBoxUserGroup;
-            break;
-        }
-        ShowBalloon(at, check.message,
-                    check.field != TqvOperatorField::Dept ? TqvBalloonFocus::Focus : TqvBalloonFocus::Keep);
-        return;
+    if (const TqvRefusal refusal = CheckOperatorInput(in); refusal.IsRefused()) {
+        // The department is picked with its button, not typed: its box does not take the focus.
+        const bool pickedOnly = refusal.Control == QLatin1String("EditDept");
+        return ShowRefusal(this, refusal, pickedOnly ? TqvBalloonFocus::Keep : TqvBalloonFocus::Focus);
     }
     TADOTable *users = dmConnect->tbuser.get();
     if (!users->Active())

@@ -1,5 +1,6 @@
 #include "core/forms/UfrmDataRestore.h"
 
+#include "core/UQvBackUpPolicy.h"
 #include "core/Uqvappbase.h"
 #include "core/Uqvapprunopt.h"
 #include "core/Uqvcommonfunc.h"
@@ -92,7 +93,10 @@ TfrmDataRestore::TfrmDataRestore(QWidget *owner) : QDialog(owner), ui(std::make_
             RefreshList();
     });
 
-    SetRestoreDir(QDir::homePath());
+    // The folder tab starts where the backups are made.
+    CreateBackUpPolicy();
+    const QString backDir = g_BackUpPolicy->Opts.m_BackDir;
+    SetRestoreDir(QFileInfo(backDir).isDir() ? backDir : QDir::homePath());
     PageControl1->setCurrentWidget(TabRestoreFromHis);
     RefreshList();
     CreateTraceInfo(this);
@@ -158,13 +162,14 @@ void TfrmDataRestore::tbnBackDirClick()
 
 bool TfrmDataRestore::RestoreFrom(const QString &folder, bool initSysAdminPwd)
 {
-    hide();
     bool ok = false;
-    RunTelling([&] { ok = RunRestore && RunRestore(folder, initSysAdminPwd); });
-    if (ok)
-        accept();
-    else
-        show();
+    {
+        // Out of the way of the restore's own windows; back, still modal, after a refused or failed one.
+        TqvHiddenWhileNested aside(this);
+        RunTelling([&] { ok = RunRestore && RunRestore(folder, initSysAdminPwd); });
+        if (ok)
+            aside.Done(QDialog::Accepted);
+    }
     QvProcessMessages();
     return ok;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The restore window ("数据恢复"): restores the current account set from a recorded backup (first tab,
-// the list of TqvBackupItems, with deleting) or from any folder (second tab). The restore itself is
-// TqvRestoreMgr's (Uqvrestoremgr.h); after a successful one the window closes with OK.
+// the list of TqvBackupItems, with deleting) or from any folder (second tab, starting in the folder of
+// the timed backup). The restore itself is TqvRestoreMgr's (Uqvrestoremgr.h); after a successful one the
+// window closes with OK, after a refused or failed one it comes back.
 #include "core/UQvBackupMgr.h"
 
 #include <QDialog>

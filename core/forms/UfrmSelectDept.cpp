@@ -83,25 +83,15 @@ void TfrmSelectDept::OpenDepartments()
         qryDept->Locate(QStringLiteral("BuMenName"), m_dept->BuMenName);
     DBGridEhDept->SetDataSource(dsDept.get());
     AddGridColumns(DBGridEhDept, kDeptColumns);
+    KeepGridButtons(this, qryDept.get(), {.Add = BtnNew, .Delete = BtnDelete, .Apply = BtnApply, .Cancel = BtnCancel});
     StateChanged();
 }
 
 void TfrmSelectDept::StateChanged()
 {
     TADOQuery *q = qryDept.get();
-    const TDataSetState state = q->State();
-    if (state == dsBrowse) {
+    if (q->State() == dsBrowse)
         StatusCount->setText(QString::number(q->RecordCount()));
-        BtnNew->setEnabled(true);
-        BtnDelete->setEnabled(true);
-        BtnApply->setEnabled(false);
-        BtnCancel->setEnabled(false);
-    } else if (state == dsEdit || state == dsInsert) {
-        BtnNew->setEnabled(false);
-        BtnDelete->setEnabled(false);
-        BtnApply->setEnabled(true);
-        BtnCancel->setEnabled(true);
-    }
 }
 
 void TfrmSelectDept::BtnSelectClick()
@@ -123,16 +113,15 @@ void TfrmSelectDept::BtnNewClick()
 void TfrmSelectDept::BtnApplyClick()
 {
     TADOQuery *q = qryDept.get();
-    if (q->State() == dsEdit || q->State() == dsInsert) {
+    if (DataSetEditing(q))
         RunGuarded([&] { q->Post(); });
-    }
     StateChanged();
 }
 
 void TfrmSelectDept::BtnCancelClick()
 {
     TADOQuery *q = qryDept.get();
-    if (q->State() == dsEdit || q->State() == dsInsert)
+    if (DataSetEditing(q))
         q->Cancel();
     StateChanged();
 }
@@ -153,7 +142,7 @@ void TfrmSelectDept::BtnDeleteClick()
 void TfrmSelectDept::done(int result)
 {
     TADOQuery *q = qryDept.get();
-    if (q && (q->State() == dsEdit || q->State() == dsInsert) && !RunGuarded([q] { q->Post(); }))
+    if (DataSetEditing(q) && !RunGuarded([q] { q->Post(); }))
         return; // the row stays for correction
     QDialog::done(result);
 }

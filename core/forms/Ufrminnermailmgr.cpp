@@ -104,12 +104,12 @@ TfrmInnerMailMgr::TfrmInnerMailMgr(QWidget *owner)
     // Each opening (a refresh too) sets up the columns of its box.
     adoQueryRecv->AfterOpen = [](TDataSet *set) {
         set->DisableControls();
-        TqvRestoreOnFailure enable([set] { set->EnableControls(); });
+        TqvAtExit enable([set] { set->EnableControls(); });
         TqvInnerMail::SetReceivedDisplay(set);
     };
     adoQuerySend->AfterOpen = [](TDataSet *set) {
         set->DisableControls();
-        TqvRestoreOnFailure enable([set] { set->EnableControls(); });
+        TqvAtExit enable([set] { set->EnableControls(); });
         TqvInnerMail::SetSentDisplay(set);
     };
     SetupGrid(DBGridEhRecvRecord, dsRecv.get());
@@ -260,7 +260,7 @@ QList<int> TfrmInnerMailMgr::SelectedMailIds(TDBGridEh *grid)
 {
     TDataSet *set = grid->DataSet();
     QList<int> ids;
-    TBookmarkListEh &rows = grid->SelectedRows();
+    TBookmarkListEh &rows = grid->ShownSelectedRows();
     for (int i = 0; i < rows.Count(); ++i) {
         const TBookmark mark = rows[i];
         if (!set->BookmarkValid(mark))
@@ -276,7 +276,8 @@ void TfrmInnerMailMgr::tbnSetAsReadClick()
 {
     if (!adoQueryRecv->Active() || adoQueryRecv->IsEmpty())
         return;
-    if (DBGridEhRecvRecord->SelectedRows().Count() == 0)
+    // What the grid shows as selected (a row chosen by a plain click too) is what is marked.
+    if (DBGridEhRecvRecord->ShownSelectedRows().Count() == 0)
         return QvTell(QStringLiteral("请选择要设置的邮件，Ctrl键+鼠标左键可以进行多选。"));
     if (!QvAsk(QStringLiteral("确认设置所选的邮件为已读状态吗？"), TqvMsgButtons::YesNo))
         return;
@@ -290,7 +291,8 @@ bool TfrmInnerMailMgr::DeleteSelected(TDBGridEh *grid, bool inbox)
 {
     if (!grid->DataSet() || !grid->DataSet()->Active())
         return false;
-    if (grid->SelectedRows().Count() == 0) {
+    // What the grid shows as selected (a row chosen by a plain click too) is what is deleted.
+    if (grid->ShownSelectedRows().Count() == 0) {
         QvTell(QStringLiteral("请选择要删除的邮件，Ctrl键加鼠标左键可以进行多选。"));
         return false;
     }

@@ -71,6 +71,11 @@ TfrmInnerMailSend::TfrmInnerMailSend(QWidget *owner, TMode mode, const TqvInnerM
     }
     setWindowTitle(LabelTitle->text());
     resize(560, 460);
+    // Centred over the owner's window by the program itself, a place the window manager keeps as given. Left
+    // to the window manager (as Qt's own centring of a dialog leaves it), a window without a frame was mapped
+    // at the corner first and moved then, and Qt took it to stand at 0,0 while it showed centred.
+    if (QWidget *over = owner ? owner->window() : nullptr)
+        move(over->frameGeometry().center() - rect().center());
 }
 
 TfrmInnerMailSend::~TfrmInnerMailSend() = default;
@@ -136,9 +141,8 @@ TqvMailDraft TfrmInnerMailSend::Draft() const
 void TfrmInnerMailSend::btnSendClick()
 {
     const TqvMailDraft draft = Draft();
-    const TqvMailRefusal refusal = CheckMailDraft(draft);
-    if (!refusal.Ok())
-        return ShowRefusal(this, refusal.Control, refusal.Text);
+    if (const TqvRefusal refusal = CheckMailDraft(draft); refusal.IsRefused())
+        return ShowRefusal(this, refusal);
     if (!QvAsk(QStringLiteral("确认要发送吗？"), TqvMsgButtons::YesNo))
         return;
     const QStringList receivers = MailReceivers(draft);

@@ -228,7 +228,7 @@ void TDBCtrlGrid::paintEvent(QPaintEvent *)
     if (browsing)
         ds->DisableControls();
     // The data set back on its row and the grid out of painting, whether the panels painted or not.
-    const TqvRestoreOnFailure restore([&] {
+    const TqvAtExit restore([&] {
         if (browsing) {
             ds->SetRecNo(current);
             ds->EnableControls();

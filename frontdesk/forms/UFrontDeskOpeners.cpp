@@ -5,3 +5,11 @@ TFrontDeskOpeners &FrontDeskOpeners()
     static TFrontDeskOpeners openers;
     return openers;
 }
+
+std::vector<const TqvLinkSlot *> TFrontDeskOpeners::Slots() const
+{
+    return {&ShowFrmLvKeXinXi, &ShowReceptionObject,  &ShowTurnToTuanDui,      &EditGuestRegistration,
+            &SelectCommonMemo, &ShowGuestHistory,     &ShowFrmHuanFang,        &ShowFrmBatAddRoom,
+            &SelectRoomGrade,  &ShowRoomPhoneService, &CreateRoomPhoneService, &ShowReservations,
+            &ShowReadIdentity, &CreateReadIdentity,   &ShowFrmLvKePhoto};
+}

@@ -136,7 +136,7 @@ TfrmAddJddx::~TfrmAddJddx()
     // A row left pending in the in-house teams follows the modal result.
     if (dmtolq) {
         TADOQuery *teams = dmtolq->tbtuanduihuiyidengji.get();
-        if (teams->State() == dsEdit || teams->State() == dsInsert) {
+        if (DataSetEditing(teams)) {
             const bool accepted = result() == QDialog::Accepted;
             if (!RunGuarded([&] { accepted ? teams->Post() : teams->Cancel(); }))
                 teams->Cancel();
@@ -198,14 +198,13 @@ void TfrmAddJddx::btnOkClick()
         if (!wasOpen)
             OpenInHouseTeams(TInHouseTeams::NoneYet);
         {
-            TqvRestoreOnFailure restore([&] {
+            TqvOnFailure restore([&] {
                 if (teams->State() == dsInsert)
                     teams->Cancel();
                 if (!wasOpen)
                     teams->Close();
             });
             QvTransaction([&] { TuanDuiInfo.AppendToDataSet(teams); });
-            restore.Dismiss();
         }
         if (!wasOpen)
             teams->Close();
@@ -241,8 +240,6 @@ void TfrmAddJddx::btnSelAgreementClick()
 {
     if (!ui->CheckBoxAgreeMember->isChecked())
         return;
-    if (!HotelWindowLinks().SelectAgreement)
-        return HotelWindowNotAvailable(QStringLiteral("会员.协议"));
     if (!HotelWindowLinks().SelectAgreement(this, AgreeCustomer, Below(ComboBoxJDDX)))
         return;
     TakeInput();
@@ -256,8 +253,6 @@ void TfrmAddJddx::btnSelAgreementClick()
 void TfrmAddJddx::btnSelJzStyleClick()
 {
     JzStyles.SetItemIndex(ComboBoxJzStyle->currentIndex());
-    if (!HotelWindowLinks().SelectCheckoutStyle)
-        return HotelWindowNotAvailable(QStringLiteral("结帐方式"));
     HotelWindowLinks().SelectCheckoutStyle(this, JzStyles, Below(ComboBoxJzStyle));
     JzStyles.AssignTo(ComboBoxJzStyle);
     ComboBoxJzStyle->setCurrentIndex(JzStyles.ItemIndex);
@@ -269,8 +264,6 @@ void TfrmAddJddx::btnYuDingClick()
         return;
     reject();
     QCoreApplication::processEvents();
-    if (!FrontDeskOpeners().ShowReservations)
-        return HotelWindowNotAvailable(QStringLiteral("预定信息"));
     FrontDeskOpeners().ShowReservations(parentWidget());
 }
 

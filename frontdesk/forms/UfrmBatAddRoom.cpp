@@ -415,12 +415,13 @@ void TfrmBatAddRoom::tbnOKClick()
         for (int i = 0; i < m_selected.Count(); ++i)
             rooms << m_selected.GetItem(i)->RoomNum;
         QList<TRoomOption> stays;
+        QString refusedRoom;
         try {
-            stays = BuildBatchStays(templateStay, rooms);
-        } catch (const EBatchRoomRefused &e) {
+            stays = BuildBatchStays(templateStay, rooms, &refusedRoom);
+        } catch (const EqvRefused &e) {
             // The list shows the room as it is now, located; its tick can be taken off.
             tbnRefreshClick();
-            LocateRoom(e.RoomNum);
+            LocateRoom(refusedRoom);
             ListViewRooms->setFocus();
             QvShowError(e.Message());
             return;

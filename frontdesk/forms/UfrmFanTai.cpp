@@ -264,7 +264,7 @@ void Tfrmfantai::Refresh()
 {
     const bool tracing = CheckBoxTraceMouse->isChecked();
     m_gridMgr->SetTraceMouse(false);
-    const TqvRestoreOnFailure trace([&] { m_gridMgr->SetTraceMouse(tracing); }); // in every case
+    const TqvAtExit trace([&] { m_gridMgr->SetTraceMouse(tracing); });
     TqvWaitCursor wait;
     DisplayFangTai();
 }
@@ -297,10 +297,6 @@ void Tfrmfantai::LocateRoom(const TRoomOption &stay)
 
 void Tfrmfantai::ShowGuestSearch()
 {
-    if (!HotelWindowLinks().ShowFrmFindGuest) {
-        HotelWindowNotAvailable(QStringLiteral("查找旅客"));
-        return;
-    }
     QPoint at = TabControlKFDJ->mapToGlobal(QPoint(0, 0));
     at += QPoint(90, -25);
     HotelWindowLinks().ShowFrmFindGuest(this, 0, at);
@@ -425,8 +421,6 @@ void Tfrmfantai::DoDengJi()
 {
     if (!g_LoginUser.CheckLoggedIn())
         return;
-    if (!FrontDeskOpeners().ShowFrmLvKeXinXi)
-        return HotelWindowNotAvailable(QStringLiteral("旅客登记"));
     FrontDeskOpeners().ShowFrmLvKeXinXi(MdiMainForm());
 }
 
@@ -435,10 +429,6 @@ void Tfrmfantai::DoXiaoFei()
     if (!LoadInHouseStay())
         return;
     RoomOption.jzTime = dmConnect->GetServerTime();
-    if (!HotelWindowLinks().ShowFrmLvKeXiaoFei) {
-        HotelWindowNotAvailable(QStringLiteral("旅客消费"));
-        return;
-    }
     HotelWindowLinks().ShowFrmLvKeXiaoFei(this, RoomOption);
     Refresh();
 }
@@ -448,18 +438,10 @@ void Tfrmfantai::DoJieZhang()
     if (!LoadInHouseStay())
         return;
     if (RoomOption.Tuandui_id <= 0) {
-        if (!HotelWindowLinks().ShowFrmJieZhangForRoom) {
-            HotelWindowNotAvailable(QStringLiteral("旅客结帐"));
-            return;
-        }
         HotelWindowLinks().ShowFrmJieZhangForRoom(this, RoomOption);
         return;
     }
     TuanDuiInfo.LoadByTeamId(RoomOption.Tuandui_id, QLatin1String(teamschema::kInHouse));
-    if (!HotelWindowLinks().ShowFrmJieZhangForTeam) {
-        HotelWindowNotAvailable(QStringLiteral("旅客结帐"));
-        return;
-    }
     HotelWindowLinks().ShowFrmJieZhangForTeam(this, TuanDuiInfo);
 }
 
@@ -467,10 +449,6 @@ void Tfrmfantai::DoRoomInfo()
 {
     if (!LoadInHouseStay())
         return;
-    if (!HotelWindowLinks().ShowRoomHint) {
-        HotelWindowNotAvailable(QStringLiteral("房间信息"));
-        return;
-    }
     HotelWindowLinks().ShowRoomHint(RoomOption, true, m_popPoint);
 }
 
@@ -478,10 +456,6 @@ void Tfrmfantai::DoLvKeXinXi()
 {
     const QDateTime now = dmConnect->GetServerTime();
     RoomOption.AssignRoom(FangJianInfo);
-    if (!HotelWindowLinks().ShowGuestHint) {
-        HotelWindowNotAvailable(QStringLiteral("旅客信息"));
-        return;
-    }
     HotelWindowLinks().ShowGuestHint(this, RoomOption, m_popPoint, false, now);
 }
 
@@ -489,10 +463,6 @@ void Tfrmfantai::DoTuanDuiInfo()
 {
     if (!LoadInHouseStay())
         return;
-    if (!HotelWindowLinks().ShowTeamHint) {
-        HotelWindowNotAvailable(QStringLiteral("团队信息"));
-        return;
-    }
     HotelWindowLinks().ShowTeamHint(RoomOption, true, m_popPoint);
 }
 
@@ -502,10 +472,6 @@ void Tfrmfantai::DoPhoneService()
     if (!RoomOption.LoadByRoomNum(FangJianInfo.RoomNum, QLatin1String(stayschema::kInHouse))) {
         RoomOption.Clear();
         RoomOption.AssignRoom(FangJianInfo);
-    }
-    if (!FrontDeskOpeners().ShowRoomPhoneService) {
-        HotelWindowNotAvailable(QStringLiteral("电话服务"));
-        return;
     }
     FrontDeskOpeners().ShowRoomPhoneService(this, RoomOption);
 }

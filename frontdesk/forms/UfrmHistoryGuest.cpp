@@ -285,7 +285,7 @@ void TfrmHistoryGuest::tbnLvKeZiLiaoClick()
         }
         QvProcessMessages();
     };
-    const TqvRestoreOnFailure restoreAfter(restore); // after the preview, whether it failed or not
+    const TqvAtExit restoreAfter(restore); // after the preview, whether it failed or not
     PreviewLvKeInfo(this, number, 1);
 }
 
@@ -305,7 +305,7 @@ void TfrmHistoryGuest::tbnCopyInfoClick()
         guest.LoadFromDataSet(history);
         guest.GuestState = 0;
         const int historyNumber = history->FieldByName(QStringLiteral("djlsh"))->AsInteger();
-        if (m_guests->State() != dsInsert && m_guests->State() != dsEdit)
+        if (!DataSetEditing(m_guests))
             m_guests->Edit();
         // The current stay keeps its own serial.
         guest.djlsh = m_guests->FieldByName(QStringLiteral("djlsh"))->AsInteger();

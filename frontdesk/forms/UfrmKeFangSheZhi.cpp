@@ -194,44 +194,35 @@ void Tfrmkefangshezhi::SetUpChoosers()
 
 void Tfrmkefangshezhi::ConnectHandlers()
 {
-    const auto styleWindow = [this](const std::function<void(QWidget *)> &show, QAbstractButton *button) {
-        if (show)
-            show(this);
-        else
-            HotelWindowNotAvailable(button->text());
-    };
-    BindButtons(this,
-                {{"tbnSoftClient", "", "",
-                  [this](QWidget *) {
-                      EditSoftClient(this);
-                      tbnTitle->setText(QStringLiteral("单位名称：") + dmConnect->GetClientName());
-                  }},
-                 {"tbnHelp", "", "",
-                  [](QWidget *) {
-                      ShowHelpTopic(QCoreApplication::applicationDirPath() +
-                                    QStringLiteral("/tolq.chm::/tolq.htm#KeFangSheZhi"));
-                  }},
-                 {"tbnClose", "", "",
-                  [this](QWidget *) {
-                      PageControl->setFocus();
-                      close();
-                  }},
-                 {"btnYaJinStyle", "", "",
-                  [this, styleWindow](QWidget *) { styleWindow(HotelWindowLinks().ShowFrmYaJinStyle, btnYaJinStyle); }},
-                 {"btnJzStyle", "", "",
-                  [this, styleWindow](QWidget *) { styleWindow(HotelWindowLinks().ShowFrmJzStyleSet, btnJzStyle); }},
-                 {"btnApplyCanShu", "", "",
-                  [this](QWidget *) {
-                      if (SavePolicy() && SavePhoneOptions() && SavePickLists())
-                          ShowBalloon(btnApplyCanShu, QStringLiteral("设置已保存。"), TqvBalloonFocus::Keep);
-                  }},
-                 // The room page.
-                 {"tbnRefresh", "", "", [this](QWidget *) { tbnRefreshClick(); }},
-                 {"tbnNewRoom", "", "", [this](QWidget *) { tbnNewRoomClick(); }},
-                 {"tbnApply", "", "", [this](QWidget *) { tbnApplyClick(); }},
-                 {"tbnCancel", "", "", [this](QWidget *) { tbnCancelClick(); }},
-                 {"tbnDelRoom", "", "", [this](QWidget *) { tbnDelRoomClick(); }},
-                 {"tbnSelectAll", "", "", [this](QWidget *) { tbnSelectAllClick(); }}});
+    BindButtons(this, {{"tbnSoftClient", "", "",
+                        [this](QWidget *) {
+                            EditSoftClient(this);
+                            tbnTitle->setText(QStringLiteral("单位名称：") + dmConnect->GetClientName());
+                        }},
+                       {"tbnHelp", "", "",
+                        [](QWidget *) {
+                            ShowHelpTopic(QCoreApplication::applicationDirPath() +
+                                          QStringLiteral("/tolq.chm::/tolq.htm#KeFangSheZhi"));
+                        }},
+                       {"tbnClose", "", "",
+                        [this](QWidget *) {
+                            PageControl->setFocus();
+                            close();
+                        }},
+                       {"btnYaJinStyle", "", "", [this](QWidget *) { HotelWindowLinks().ShowFrmYaJinStyle(this); }},
+                       {"btnJzStyle", "", "", [this](QWidget *) { HotelWindowLinks().ShowFrmJzStyleSet(this); }},
+                       {"btnApplyCanShu", "", "",
+                        [this](QWidget *) {
+                            if (SavePolicy() && SavePhoneOptions() && SavePickLists())
+                                ShowBalloon(btnApplyCanShu, QStringLiteral("设置已保存。"), TqvBalloonFocus::Keep);
+                        }},
+                       // The room page.
+                       {"tbnRefresh", "", "", [this](QWidget *) { tbnRefreshClick(); }},
+                       {"tbnNewRoom", "", "", [this](QWidget *) { tbnNewRoomClick(); }},
+                       {"tbnApply", "", "", [this](QWidget *) { tbnApplyClick(); }},
+                       {"tbnCancel", "", "", [this](QWidget *) { tbnCancelClick(); }},
+                       {"tbnDelRoom", "", "", [this](QWidget *) { tbnDelRoomClick(); }},
+                       {"tbnSelectAll", "", "", [this](QWidget *) { tbnSelectAllClick(); }}});
 
     // The number fields: money key filter, checked when left.
     for (QLineEdit *e : {EditMoringRegAddDay, EditNoonJzAddDays, EditAfterNoonJzAddDay, EditShiHuaFreeLimit}) {
@@ -258,8 +249,11 @@ void Tfrmkefangshezhi::SetUpDataSets()
 {
     AttachRoomSettingsEvents(tbfangjianshezhi.get());
     tbfangjianshezhi->SetIndexFieldNames(QStringLiteral("RoomNum"));
-    if (m_pageSet == 0)
+    if (m_pageSet == 0) {
+        KeepGridButtons(this, tbfangjianshezhi.get(),
+                        {.Add = tbnNewRoom, .Delete = tbnDelRoom, .Apply = tbnApply, .Cancel = tbnCancel});
         dsfangjianshezhi->OnStateChange = [this](TDataSource *) { RoomStateChanged(); };
+    }
     tbCommonOpt->SetIndexFieldNames(QStringLiteral("Id"));
 }
 
@@ -304,10 +298,12 @@ void Tfrmkefangshezhi::SelectPage(QWidget *page)
         return;
     QWidget *left = m_currentPage;
     // Leaving a pick-list page posts its edits, leaving the goods page closes the goods set-up (which asks
-    // about a pending item); a refusal keeps the page.
+    // about a pending item) and leaving the supplier page closes the supplier set-up (which posts a pending
+    // row); a refusal keeps the page. The set-up is made again when its page shows again.
     if (((left == TabSheetCanShu || left == TabSheetCommonOption) && page != TabSheetCanShu &&
          page != TabSheetCommonOption && !SavePickLists()) ||
-        (left == TabXiaoFeiItem && m_wareSetup && !m_wareSetup->close())) {
+        (left == TabXiaoFeiItem && m_wareSetup && !m_wareSetup->close()) ||
+        (left == TabVenders && m_venderSetup && !m_venderSetup->close())) {
         SelectNode(left);
         return;
     }
@@ -376,16 +372,16 @@ void Tfrmkefangshezhi::PageShown(QWidget *page)
         // The colours window's own panel moves into the page.
         PanelFangTaiColor->layout()->addWidget(FangTaiColor->PanelFangTaiColor);
         FangTaiColor->PanelFangTaiColor->show();
-    } else if (page == TabXiaoFeiItem && !m_wareSetup) {
+    } else if (page == TabXiaoFeiItem && (!m_wareSetup || m_wareSetup->isHidden())) { // closed on leaving
         m_wareSetup = CreateFrmWareSetup(PanelWareSet);
         DockGoodsWindow(PanelWareSet, m_wareSetup);
     } else if (page == TabSheetWareHouseSet && !m_wareHouseSet) {
         m_wareHouseSet = CreateFrmWareHouseSet(PanelWareHouseSet);
         DockGoodsWindow(PanelWareHouseSet, m_wareHouseSet);
-    } else if (page == TabVenders && !m_venderSetup) {
+    } else if (page == TabVenders && (!m_venderSetup || m_venderSetup->isHidden())) { // closed on leaving
         m_venderSetup = CreateFrmVenderSetup(PanelVenders);
         DockGoodsWindow(PanelVenders, m_venderSetup);
-    } else if (page == TabSheetAgree && !m_agreement && HotelWindowLinks().CreateFrmAgreementCustomer) {
+    } else if (page == TabSheetAgree && !m_agreement) {
         m_agreement = HotelWindowLinks().CreateFrmAgreementCustomer(TabSheetAgree, false);
         if (m_agreement) {
             ui->LabelAgreeNotAvailable->hide();
@@ -490,13 +486,12 @@ void Tfrmkefangshezhi::ChooseForRoom(const std::function<bool(TFangJianInfo &roo
     TFangJianInfo room;
     room.LoadFromDataSet(ds);
     if (choose(room)) {
-        if (ds->State() != dsEdit && ds->State() != dsInsert)
+        if (!DataSetEditing(ds))
             ds->Edit();
         room.SaveToDataSet(ds);
         if (ds->State() == dsEdit) {
-            TqvRestoreOnFailure cancel([ds] { ds->Cancel(); });
+            TqvOnFailure cancel([ds] { ds->Cancel(); });
             ds->Post();
-            cancel.Dismiss();
         }
     }
     if (ds->State() != dsInsert)
@@ -506,28 +501,8 @@ void Tfrmkefangshezhi::ChooseForRoom(const std::function<bool(TFangJianInfo &roo
 void Tfrmkefangshezhi::RoomStateChanged()
 {
     TDataSet *ds = tbfangjianshezhi.get();
-    if (!ds) {
-        tbnApply->setEnabled(false);
-        tbnCancel->setEnabled(false);
-        tbnDelRoom->setEnabled(false);
-        return;
-    }
-    const TDataSetState s = ds->State();
-    if (s == dsBrowse) {
-        tbnApply->setEnabled(false);
-        tbnCancel->setEnabled(false);
-        tbnDelRoom->setEnabled(true);
-        tbnNewRoom->setEnabled(true);
+    if (ds->State() == dsBrowse)
         LabelRoomCount->setText(ds->IsEmpty() ? QString() : QString::number(ds->RecordCount()));
-    } else if (s == dsEdit || s == dsInsert) {
-        tbnApply->setEnabled(true);
-        tbnCancel->setEnabled(true);
-        tbnDelRoom->setEnabled(false);
-        tbnNewRoom->setEnabled(false);
-    } else {
-        tbnApply->setEnabled(false);
-        tbnCancel->setEnabled(false);
-    }
 }
 
 void Tfrmkefangshezhi::tbnRefreshClick()
@@ -545,14 +520,14 @@ void Tfrmkefangshezhi::tbnNewRoomClick()
 void Tfrmkefangshezhi::tbnApplyClick()
 {
     TDataSet *ds = tbfangjianshezhi.get();
-    if (ds->State() == dsEdit || ds->State() == dsInsert)
+    if (DataSetEditing(ds))
         ds->Post(); // a refusal keeps the row being edited
 }
 
 void Tfrmkefangshezhi::tbnCancelClick()
 {
     TDataSet *ds = tbfangjianshezhi.get();
-    if (ds->State() == dsEdit || ds->State() == dsInsert)
+    if (DataSetEditing(ds))
         ds->Cancel();
 }
 
@@ -727,9 +702,8 @@ bool Tfrmkefangshezhi::SavePolicy()
     policy.FangTaiAfterJieZhang =
         ComboBoxJZFT->currentIndex() >= 0 ? ComboBoxJZFT->currentData().toInt() : static_cast<int>(ftWaitClean);
     const bool saved = RunGuarded([&] {
-        TqvRestoreOnFailure showPage([this] { SelectPage(TabSheetCanShu); });
+        TqvOnFailure showPage([this] { SelectPage(TabSheetCanShu); });
         policy.Save();
-        showPage.Dismiss();
     });
     if (!saved)
         return false;
@@ -760,14 +734,13 @@ bool Tfrmkefangshezhi::SavePhoneOptions()
     option->ShiHuaFreeLimit = limit;
     // A refused save leaves the shared options as they were.
     return RunGuarded([&] {
-        TqvRestoreOnFailure restore([&] {
+        TqvOnFailure restore([&] {
             for (int i = 0; i < 5; ++i)
                 *flags[i] = before[i];
             option->ShiHuaFreeLimit = limitBefore;
             SelectPage(TabSheetCanShu);
         });
         option->SaveToDb();
-        restore.Dismiss();
     });
 }
 
@@ -801,7 +774,7 @@ void Tfrmkefangshezhi::OpenPickLists()
 bool Tfrmkefangshezhi::SavePickLists()
 {
     TADOTable *t = tbCommonOpt.get();
-    if (!t || !t->Active() || (t->State() != dsEdit && t->State() != dsInsert))
+    if (!DataSetEditing(t))
         return true;
     return RunGuarded([t] { t->Post(); });
 }
@@ -816,11 +789,10 @@ bool Tfrmkefangshezhi::SaveSettings()
     }
     if (m_pageSet == 0) {
         TDataSet *rooms = tbfangjianshezhi.get();
-        if (rooms->State() == dsEdit || rooms->State() == dsInsert) {
+        if (DataSetEditing(rooms)) {
             const bool posted = RunGuarded([&] {
-                TqvRestoreOnFailure showPage([this] { SelectPage(TabSheetKeFang); });
+                TqvOnFailure showPage([this] { SelectPage(TabSheetKeFang); });
                 rooms->Post();
-                showPage.Dismiss();
             });
             if (!posted)
                 return false;

@@ -115,13 +115,6 @@ void SetupStayGrid(TDBGridEh *grid, std::span<const TqvColumnSpec> columns)
     grid->viewport()->setMouseTracking(true);
 }
 
-bool NotAvailable(bool has, const QString &caption)
-{
-    if (!has)
-        HotelWindowNotAvailable(caption);
-    return !has;
-}
-
 QString HelpFile(const QString &anchor)
 {
     return QCoreApplication::applicationDirPath() + QStringLiteral("/TOLQ.chm::/TOLQ.htm") + anchor;
@@ -141,11 +134,6 @@ TADOQuery *Stays()
 TADOQuery *Teams()
 {
     return dmtolq->tbtuanduihuiyidengji.get();
-}
-
-bool Editing(TDataSet *dataSet)
-{
-    return dataSet->State() == dsEdit || dataSet->State() == dsInsert;
 }
 
 } // namespace
@@ -388,11 +376,12 @@ void TfrmLvKeXinXi::SetupTeamPanel()
     BindButtons(this, {{"btnTuanduiApply", "", "", [this](QWidget *) { btnTuanduiApplyClick(); }},
                        {"btnTuanduiCancel", "", "",
                         [](QWidget *) {
-                            if (Editing(Teams()))
+                            if (DataSetEditing(Teams()))
                                 Teams()->Cancel();
                         }},
                        {"sbtnAddOfnMemo", "", "", [this](QWidget *) { sbtnAddOfnMemoClick(); }},
                        {"BitBtnModifyJDDX", "", "", [this](QWidget *at) { tbnModifyJDDXClick(at); }}});
+    KeepGridButtons(this, Teams(), {.Apply = ui->btnTuanduiApply, .Cancel = ui->btnTuanduiCancel});
 }
 
 void TfrmLvKeXinXi::SetupStatusBars()
@@ -576,7 +565,7 @@ void TfrmLvKeXinXi::TabSheetTuanDuiShow()
 
 void TfrmLvKeXinXi::TabSheetTuanDuiHide()
 {
-    if (Editing(Teams()))
+    if (DataSetEditing(Teams()))
         Teams()->Post();
     Teams()->Close();
 }
@@ -598,8 +587,6 @@ void TfrmLvKeXinXi::TabLvKeXiaoFeiShow()
     setWindowTitle(ui->PageControl->tabText(ui->PageControl->indexOf(ui->TabLvKeXiaoFei)));
     Teams()->Close();
     if (!m_xiaoFei) {
-        if (NotAvailable(bool(HotelWindowLinks().CreateFrmJddxXiaoFeiInfo), QStringLiteral("消费及押金列表")))
-            return;
         m_xiaoFei = HotelWindowLinks().CreateFrmJddxXiaoFeiInfo(this, false);
         if (!m_xiaoFei)
             return;
@@ -667,10 +654,8 @@ void TfrmLvKeXinXi::TeamStateChange()
     TDataSet *teams = dmtolq->dstuanduihuiyidengji->DataSet();
     if (!teams)
         return;
-    const bool editing = teams->State() == dsEdit || teams->State() == dsInsert;
-    ui->btnTuanduiApply->setEnabled(editing);
-    ui->btnTuanduiCancel->setEnabled(editing);
-    ui->btnTuanduiApply->setToolTip(editing ? QStringLiteral("修改团队信息后点击这里使修改生效。 ") : QString());
+    ui->btnTuanduiApply->setToolTip(DataSetEditing(teams) ? QStringLiteral("修改团队信息后点击这里使修改生效。 ")
+                                                          : QString());
 }
 
 // ---- guards and helpers ----
@@ -679,7 +664,7 @@ bool TfrmLvKeXinXi::WarnIfNoTeam(QWidget *sender)
 {
     if (!OnTeamPage())
         return false;
-    if (Editing(Teams()))
+    if (DataSetEditing(Teams()))
         Teams()->Post();
     if (!IsDataSetEmpty(Teams()))
         return false;
@@ -734,8 +719,6 @@ void TfrmLvKeXinXi::SanKeDengJi()
 {
     if (!Stays()->Active() || !g_LoginUser.CheckLoggedIn())
         return;
-    if (NotAvailable(bool(FrontDeskOpeners().EditGuestRegistration), QStringLiteral("安排房间")))
-        return;
     FrontDeskOpeners().EditGuestRegistration(this, 0);
     Refresh();
 }
@@ -743,8 +726,6 @@ void TfrmLvKeXinXi::SanKeDengJi()
 void TfrmLvKeXinXi::XiuGaiSanKe(QWidget *sender)
 {
     if (!g_LoginUser.CheckLoggedIn() || WarnIfNoRooms(sender))
-        return;
-    if (NotAvailable(bool(FrontDeskOpeners().EditGuestRegistration), QStringLiteral("旅客信息")))
         return;
     FrontDeskOpeners().EditGuestRegistration(this, 2);
     Refresh();
@@ -755,8 +736,6 @@ void TfrmLvKeXinXi::SanKeYaJin(QWidget *sender)
     if (!g_LoginUser.CheckLoggedIn() || WarnIfNoRooms(sender))
         return;
     LoadStay();
-    if (NotAvailable(bool(HotelWindowLinks().ShowFrmYaJinJiLu), QStringLiteral("押金记录")))
-        return;
     HotelWindowLinks().ShowFrmYaJinJiLu(this, RoomOption, nullptr);
     Refresh();
 }
@@ -766,8 +745,6 @@ void TfrmLvKeXinXi::SanKeQiTaShouFei(QWidget *sender)
     if (!g_LoginUser.CheckLoggedIn() || WarnIfNoRooms(sender))
         return;
     LoadStayNow();
-    if (NotAvailable(bool(HotelWindowLinks().ShowFrmLvKeXiaoFei), QStringLiteral("旅客消费")))
-        return;
     HotelWindowLinks().ShowFrmLvKeXiaoFei(this, RoomOption);
     RefreshDataSet(Stays());
 }
@@ -784,8 +761,6 @@ void TfrmLvKeXinXi::TurnToTeam(QWidget *sender)
     if (!g_LoginUser.CheckLoggedIn() || WarnIfNoRooms(sender))
         return;
     LoadStayNow();
-    if (NotAvailable(bool(FrontDeskOpeners().ShowTurnToTuanDui), QStringLiteral("转入团队")))
-        return;
     FrontDeskOpeners().ShowTurnToTuanDui(this, RoomOption);
     Refresh();
 }
@@ -808,8 +783,6 @@ void TfrmLvKeXinXi::BatAddRoom()
             return;
         }
     }
-    if (NotAvailable(bool(FrontDeskOpeners().ShowFrmBatAddRoom), QStringLiteral("批量安排房间")))
-        return;
     if (FrontDeskOpeners().ShowFrmBatAddRoom(this, teamId) && Stays()->Active())
         RefreshDataSet(Stays());
 }
@@ -831,8 +804,6 @@ void TfrmLvKeXinXi::AgreeRewardApply(QWidget *sender)
                TqvMsgIcon::Information);
         return;
     }
-    if (NotAvailable(bool(HotelWindowLinks().ShowFrmAgreeRewardApplyForStay), QStringLiteral("会员返点")))
-        return;
     HotelWindowLinks().ShowFrmAgreeRewardApplyForStay(this, TuanDuiInfo);
 }
 
@@ -842,14 +813,10 @@ void TfrmLvKeXinXi::LvKeJieZhang(QWidget *sender)
         return;
     LoadStay();
     if (RoomOption.Tuandui_id == 0) {
-        if (NotAvailable(bool(HotelWindowLinks().ShowFrmJieZhangForRoom), QStringLiteral("旅客结帐")))
-            return;
         HotelWindowLinks().ShowFrmJieZhangForRoom(this, RoomOption);
         return;
     }
     TuanDuiInfo.LoadByTeamId(RoomOption.Tuandui_id, QLatin1String(teamschema::kInHouse));
-    if (NotAvailable(bool(HotelWindowLinks().ShowFrmJieZhangForTeam), QStringLiteral("旅客结帐")))
-        return;
     HotelWindowLinks().ShowFrmJieZhangForTeam(this, TuanDuiInfo);
 }
 
@@ -858,15 +825,11 @@ void TfrmLvKeXinXi::NYuDingInfoClick()
     if (!g_LoginUser.CheckLoggedIn() ||
         !g_LoginUser.CheckRight(QStringLiteral("NYuDingInfo"), QStringLiteral("预定信息")))
         return;
-    if (NotAvailable(bool(FrontDeskOpeners().ShowReservations), QStringLiteral("预定信息")))
-        return;
     FrontDeskOpeners().ShowReservations(this);
 }
 
 void TfrmLvKeXinXi::tbnFindGuestClick(QWidget *sender)
 {
-    if (NotAvailable(bool(HotelWindowLinks().ShowFrmFindGuest), QStringLiteral("查找旅客")))
-        return;
     HotelWindowLinks().ShowFrmFindGuest(this, 0, sender->mapToGlobal(QPoint(sender->width(), 0)));
 }
 
@@ -895,8 +858,6 @@ void TfrmLvKeXinXi::HuanFang(QWidget *sender, bool team)
 {
     if (!g_LoginUser.CheckLoggedIn() || (team ? NoStayChosen(sender) : WarnIfNoRooms(sender)))
         return;
-    if (NotAvailable(bool(FrontDeskOpeners().ShowFrmHuanFang), QStringLiteral("更换房间")))
-        return;
     FrontDeskOpeners().ShowFrmHuanFang(this);
     if (team)
         TeamRefresh();
@@ -916,8 +877,6 @@ void TfrmLvKeXinXi::tbnEditTuanDuiLvKeClick(QWidget *sender)
 {
     if (!g_LoginUser.CheckLoggedIn() || NoStayChosen(sender))
         return;
-    if (NotAvailable(bool(FrontDeskOpeners().EditGuestRegistration), QStringLiteral("旅客信息")))
-        return;
     FrontDeskOpeners().EditGuestRegistration(this, 3);
     TeamRefresh();
 }
@@ -927,8 +886,6 @@ void TfrmLvKeXinXi::tbnTdYaJinJiLuClick(QWidget *sender)
     if (!g_LoginUser.CheckLoggedIn() || NoStayChosen(sender))
         return;
     LoadStay();
-    if (NotAvailable(bool(HotelWindowLinks().ShowFrmYaJinJiLu), QStringLiteral("押金记录")))
-        return;
     HotelWindowLinks().ShowFrmYaJinJiLu(this, RoomOption, nullptr);
     QvProcessMessages();
     TeamRefresh();
@@ -989,8 +946,6 @@ void TfrmLvKeXinXi::tbnGuestHistoryClick(QWidget *sender)
 {
     if (NoStayChosen(sender))
         return;
-    if (NotAvailable(bool(FrontDeskOpeners().ShowGuestHistory), QStringLiteral("客历查询")))
-        return;
     FrontDeskOpeners().ShowGuestHistory(this, Stays());
 }
 
@@ -1003,13 +958,9 @@ void TfrmLvKeXinXi::StayHint(QWidget *sender, bool team)
     LoadStayNow();
     const QPoint below = sender->mapToGlobal(QPoint(0, sender->height()));
     if (!team) {
-        if (NotAvailable(bool(HotelWindowLinks().ShowRoomHint), QStringLiteral("房间信息")))
-            return;
         HotelWindowLinks().ShowRoomHint(RoomOption, true, below);
         return;
     }
-    if (NotAvailable(bool(HotelWindowLinks().ShowTeamHint), QStringLiteral("团队信息")))
-        return;
     HotelWindowLinks().ShowTeamHint(RoomOption, true, below);
 }
 
@@ -1018,8 +969,6 @@ void TfrmLvKeXinXi::tbnIdentityClick(QWidget *sender)
     if (NoStayChosen(sender))
         return;
     LoadStay();
-    if (NotAvailable(bool(FrontDeskOpeners().ShowReadIdentity), QStringLiteral("二代身份证")))
-        return;
     FrontDeskOpeners().ShowReadIdentity(this, RoomOption);
     Refresh();
 }
@@ -1030,8 +979,6 @@ void TfrmLvKeXinXi::tbnScanPhotoClick(QWidget *sender)
         return;
     LoadStayNow();
     repaint();
-    if (NotAvailable(bool(FrontDeskOpeners().ShowFrmLvKePhoto), QStringLiteral("证件扫描")))
-        return;
     FrontDeskOpeners().ShowFrmLvKePhoto(this, RoomOption, 0);
     QvProcessMessages();
     RefreshDataSource(dmtolq->dszhusudengji.get(), false);
@@ -1042,8 +989,6 @@ void TfrmLvKeXinXi::tbnPhoneSrvClick(QWidget *sender)
     if (NoStayChosen(sender))
         return;
     LoadStay();
-    if (NotAvailable(bool(FrontDeskOpeners().ShowRoomPhoneService), QStringLiteral("电话服务")))
-        return;
     FrontDeskOpeners().ShowRoomPhoneService(this, RoomOption);
 }
 
@@ -1052,8 +997,6 @@ void TfrmLvKeXinXi::tbnSalesRewardClick(QWidget *sender)
     if (!g_LoginUser.CheckLoggedIn() || NoStayChosen(sender))
         return;
     LoadStay();
-    if (NotAvailable(bool(HotelWindowLinks().ShowFrmRewardApply), QStringLiteral("提成申请")))
-        return;
     HotelWindowLinks().ShowFrmRewardApply(this, RoomOption);
 }
 
@@ -1085,8 +1028,6 @@ void TfrmLvKeXinXi::NNewJDDXClick()
         QvTell(QStringLiteral("登记记录已被关闭, 请退出后重新进入。"), TqvMsgIcon::Information);
         return;
     }
-    if (NotAvailable(bool(FrontDeskOpeners().ShowReceptionObject), QStringLiteral("接待对象")))
-        return;
     TTuanDuiInfo team;
     if (FrontDeskOpeners().ShowReceptionObject(this, 0, team))
         tbnTuanDuiRefreshClick();
@@ -1095,8 +1036,6 @@ void TfrmLvKeXinXi::NNewJDDXClick()
 void TfrmLvKeXinXi::tbnModifyJDDXClick(QWidget *sender)
 {
     if (!g_LoginUser.CheckLoggedIn() || WarnIfNoTeam(sender))
-        return;
-    if (NotAvailable(bool(FrontDeskOpeners().ShowReceptionObject), QStringLiteral("修改对象")))
         return;
     TuanDuiInfo.LoadFromDataSet(Teams());
     if (FrontDeskOpeners().ShowReceptionObject(this, 1, TuanDuiInfo))
@@ -1125,8 +1064,6 @@ void TfrmLvKeXinXi::NTuanDuiNewRoomClick()
         QvTell(QStringLiteral("登记记录已被关闭，请退出后重新进入。"), TqvMsgIcon::Information);
         return;
     }
-    if (NotAvailable(bool(FrontDeskOpeners().EditGuestRegistration), QStringLiteral("安排房间")))
-        return;
     FrontDeskOpeners().EditGuestRegistration(this, 1);
     TeamRefresh();
 }
@@ -1171,8 +1108,6 @@ void TfrmLvKeXinXi::tbnTuanDuiSelectJDDXClick(QWidget *sender)
     TADOQuery *stays = Stays();
     const int djlsh = stays->FieldByName(QStringLiteral("djlsh"))->AsInteger();
     LoadStayNow();
-    if (NotAvailable(bool(FrontDeskOpeners().ShowTurnToTuanDui), QStringLiteral("转入团队")))
-        return;
     FrontDeskOpeners().ShowTurnToTuanDui(this, RoomOption);
     stays->Close();
     stays->Open();
@@ -1184,7 +1119,7 @@ void TfrmLvKeXinXi::tbnTuanDuiSelectJDDXClick(QWidget *sender)
 void TfrmLvKeXinXi::btnTuanduiApplyClick()
 {
     TADOQuery *teams = Teams();
-    if (teams->State() != dsEdit && teams->State() != dsInsert)
+    if (!DataSetEditing(teams))
         return;
     if (!g_LoginUser.CheckLoggedIn() ||
         !g_LoginUser.CheckRight(QStringLiteral("NLvKeDengJi"), QStringLiteral("旅客登记")))
@@ -1194,8 +1129,6 @@ void TfrmLvKeXinXi::btnTuanduiApplyClick()
 
 void TfrmLvKeXinXi::sbtnAddOfnMemoClick()
 {
-    if (NotAvailable(bool(FrontDeskOpeners().SelectCommonMemo), QStringLiteral("常用备注")))
-        return;
     const QString memo = FrontDeskOpeners().SelectCommonMemo(this, QCursor::pos());
     TADOQuery *teams = Teams();
     if (memo.isEmpty() || IsDataSetEmpty(teams))

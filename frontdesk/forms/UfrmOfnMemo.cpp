@@ -91,7 +91,10 @@ TfrmOfnMemo::TfrmOfnMemo(QWidget *owner, QString *result)
                        {"tbnDel", "", "", [this](QWidget *) { tbnDelClick(); }},
                        {"tbnClose", "", "", [this](QWidget *) { tbnCloseClick(); }}});
 
-    // The source's state drives the buttons.
+    // The source's state drives the buttons; the memo follows the current panel.
+    KeepGridButtons(
+        this, tbOfnMemo.get(),
+        {.Add = tbnNew, .Delete = tbnDel, .Apply = tbnApply, .Cancel = tbnCancel, .BrowseOnly = {tbnSel, tbnClose}});
     dsOfnMemo->OnStateChange = [this](TDataSource *) { DataSourceStateChange(); };
     m_trace = CreateTraceInfo(this);
 }
@@ -139,7 +142,7 @@ void TfrmOfnMemo::DBCtrlGrid1PaintPanel(TDBCtrlGrid *grid, int index)
     const QRect inside = r.adjusted(1, 1, -1, -1);
 
     const bool current = index == grid->PanelIndex();
-    const bool editing = table->State() == dsEdit || table->State() == dsInsert;
+    const bool editing = DataSetEditing(table);
     QColor back = Qt::white, text = ColorToQColor(clNavy);
     if (current && editing)
         back = ColorToQColor(clCream);
@@ -198,15 +201,8 @@ void TfrmOfnMemo::done(int result)
 
 void TfrmOfnMemo::DataSourceStateChange()
 {
-    TDataSet *table = Table();
-    if (!table)
-        return;
-    const bool editing = table->State() == dsEdit || table->State() == dsInsert;
-    tbnApply->setEnabled(editing);
-    tbnCancel->setEnabled(editing);
-    for (QToolButton *b : {tbnSel, tbnNew, tbnDel, tbnClose})
-        b->setEnabled(!editing);
-    PlaceMemo();
+    if (Table())
+        PlaceMemo();
 }
 
 void TfrmOfnMemo::tbnSelClick()
@@ -229,7 +225,7 @@ void TfrmOfnMemo::tbnNewClick()
 void TfrmOfnMemo::tbnApplyClick()
 {
     TDataSet *table = Table();
-    if (table && (table->State() == dsEdit || table->State() == dsInsert)) {
+    if (DataSetEditing(table)) {
         DBMemoOfnMemo->DataLink().UpdateRecord();
         table->Post();
     }
@@ -238,7 +234,7 @@ void TfrmOfnMemo::tbnApplyClick()
 void TfrmOfnMemo::tbnCancelClick()
 {
     TDataSet *table = Table();
-    if (table && (table->State() == dsEdit || table->State() == dsInsert))
+    if (DataSetEditing(table))
         table->Cancel();
 }
 

@@ -40,7 +40,7 @@ public:
     void tbnCancelClick();
     void tbnDelClick();
     void tbnCloseClick();
-    // Enables the buttons by the table's state (browsing, or a remark being typed).
+    // Places the memo over the current panel when the table's state changes.
     void DataSourceStateChange();
     void FormResize();
     // Frame and colours of one remark panel; the editable memo goes over the current one.

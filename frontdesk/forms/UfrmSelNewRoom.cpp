@@ -106,10 +106,7 @@ void TfrmSelNewRoom::PanelClick(const QPoint &globalPos)
     m_room->LoadFromDataSet(ds);
     if (m_room->RoomState == 1 || m_room->RoomState == 2) {
         m_stay.AssignRoom(*m_room);
-        if (HotelWindowLinks().ShowGuestHint)
-            HotelWindowLinks().ShowGuestHint(this, m_stay, globalPos, true, dmConnect->GetServerTime());
-        else
-            HotelWindowNotAvailable(QStringLiteral("旅客信息"));
+        HotelWindowLinks().ShowGuestHint(this, m_stay, globalPos, true, dmConnect->GetServerTime());
     } else if (m_room->RoomState == 0) {
         if (OnRoomSelected)
             OnRoomSelected(this, *m_room);

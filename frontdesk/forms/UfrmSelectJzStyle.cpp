@@ -77,10 +77,6 @@ void TfrmSelectJzStyle::btnJzStyleSetClick()
 {
     if (!g_LoginUser.CheckRight(QStringLiteral("NJzStyleSet"), QStringLiteral("结帐方式设置")))
         return;
-    if (!HotelWindowLinks().ShowFrmJzStyleSet) {
-        HotelWindowNotAvailable(QStringLiteral("结帐方式设置"));
-        return;
-    }
     const TJzStyle *was = m_styles->GetItem(m_styles->ItemIndex);
     const QString current = was ? was->JzStyle : QString();
     {

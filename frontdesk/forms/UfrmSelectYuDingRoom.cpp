@@ -180,6 +180,19 @@ void TfrmSelectYuDingRoom::ConnectSignals()
             [this](QTreeWidgetItem *item, int) { ToggleRoom(ListViewRooms->indexOfTopLevelItem(item)); });
     connect(ListViewRoomIcons, &QListWidget::itemDoubleClicked, this,
             [this](QListWidgetItem *item) { ToggleRoom(ListViewRoomIcons->row(item)); });
+    // A click on a room's tick box ticks it as a double click on its row does (the views are filled and
+    // ticked by the window with their signals blocked, so only the operator's clicks arrive here).
+    connect(ListViewRooms, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem *item, int column) {
+        const int index = ListViewRooms->indexOfTopLevelItem(item);
+        if (column == colRoomNum && index >= 0 && index < Rooms.size() &&
+            (item->checkState(colRoomNum) == Qt::Checked) != Rooms[index].bSelected)
+            ToggleRoom(index);
+    });
+    connect(ListViewRoomIcons, &QListWidget::itemChanged, this, [this](QListWidgetItem *item) {
+        const int index = ListViewRoomIcons->row(item);
+        if (index >= 0 && index < Rooms.size() && (item->checkState() == Qt::Checked) != Rooms[index].bSelected)
+            ToggleRoom(index);
+    });
     connect(ListViewRooms->header(), &QHeaderView::sectionClicked, this, &TfrmSelectYuDingRoom::ColumnClicked);
     connect(ListViewRooms->header(), &QHeaderView::sectionResized, this, [this](int logical, int, int) {
         if (logical == SortIndex)
@@ -229,7 +242,6 @@ void TfrmSelectYuDingRoom::FillViews()
         const bool inHouse = state == 1 || state == 2;
         item->setText(colRoomNum, room.RoomNum);
         item->setCheckState(colRoomNum, room.bSelected ? Qt::Checked : Qt::Unchecked);
-        item->setFlags(item->flags() & ~Qt::ItemIsUserCheckable);
         item->setText(colLevel, room.kfDengJi);
         item->setText(colPrice, QStringLiteral("￥%1").arg(room.RoomPrice, 0, 'f', 2));
         item->setTextAlignment(colPrice, Qt::AlignRight | Qt::AlignVCenter);
@@ -259,7 +271,6 @@ void TfrmSelectYuDingRoom::FillViews()
         auto *icon = new QListWidgetItem(room.RoomNum);
         icon->setIcon(m_viewStyle == 0 ? LargeIcon(bigImages[s]) : ImageIcon(smallImages[s]));
         icon->setCheckState(room.bSelected ? Qt::Checked : Qt::Unchecked);
-        icon->setFlags(icon->flags() & ~Qt::ItemIsUserCheckable);
         icon->setToolTip(QStringLiteral("%1 %2 %3").arg(room.RoomNum, room.kfDengJi, RoomStateName(state)));
         ListViewRoomIcons->addItem(icon);
     }

@@ -1,7 +1,7 @@
 #pragma once
 // The rooms of one reservation: every room of the hotel with its level, price, state, current party and
-// any other reservation's mark; the operator ticks rooms (double click) and confirms, and the reservation's
-// rooms are replaced by the ticked ones in one transaction (a refusal or failure leaves the old rooms).
+// any other reservation's mark; the operator ticks rooms (their tick box or a double click) and confirms, and the
+// reservation's rooms are replaced by the ticked ones in one transaction (a refusal or failure leaves the old rooms).
 // Opened modally by the reservations window for the reservation at the current row of its list; the
 // window reads its reserved rooms again afterwards.
 #include "frontdesk/UFangJianInfoEx.h"

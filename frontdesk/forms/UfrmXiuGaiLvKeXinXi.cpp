@@ -312,7 +312,7 @@ void TfrmXiuGaiLvKeXinXi::ApplyRights()
 
 bool TfrmXiuGaiLvKeXinXi::RowEditing() const
 {
-    return m_stays->Active() && (m_stays->State() == dsInsert || m_stays->State() == dsEdit);
+    return DataSetEditing(m_stays);
 }
 
 void TfrmXiuGaiLvKeXinXi::WriteStayToRow()
@@ -481,9 +481,7 @@ void TfrmXiuGaiLvKeXinXi::RegDateTimePickerChange()
 
 void TfrmXiuGaiLvKeXinXi::sbtnAddMemoClick(const QPoint &at)
 {
-    QString memo;
-    if (FrontDeskOpeners().SelectCommonMemo)
-        memo = FrontDeskOpeners().SelectCommonMemo(this, at);
+    const QString memo = FrontDeskOpeners().SelectCommonMemo(this, at);
     if (memo.isEmpty() || !m_stays->Active())
         return;
     if (!RowEditing())
@@ -495,10 +493,6 @@ void TfrmXiuGaiLvKeXinXi::sbtnAddMemoClick(const QPoint &at)
 void TfrmXiuGaiLvKeXinXi::btnSelJzStyleClick()
 {
     m_styles.SetItemIndex(DBComboBoxJzStyle->currentIndex());
-    if (!HotelWindowLinks().SelectCheckoutStyle) {
-        HotelWindowNotAvailable(QStringLiteral("结帐方式"));
-        return;
-    }
     const QPoint at = DBComboBoxJzStyle->mapToGlobal(QPoint(0, DBComboBoxJzStyle->height()));
     HotelWindowLinks().SelectCheckoutStyle(this, m_styles, at);
     QStringList names;
@@ -622,15 +616,6 @@ void TfrmXiuGaiLvKeXinXi::TakeStay()
         m_stay.djlsh = m_asRead.djlsh;
 }
 
-QWidget *TfrmXiuGaiLvKeXinXi::NotAvailable(QWidget *page, const QString &caption)
-{
-    auto *label = new QLabel(QStringLiteral("“%1”在本版本中尚未提供。").arg(caption), page);
-    label->setObjectName(QStringLiteral("LabelNotAvailable"));
-    label->setAlignment(Qt::AlignCenter);
-    page->layout()->addWidget(label);
-    return label;
-}
-
 void TfrmXiuGaiLvKeXinXi::PageShown(int index)
 {
     QWidget *page = PageControl->widget(index);
@@ -653,14 +638,10 @@ void TfrmXiuGaiLvKeXinXi::TabPhoneServiceShow()
     }
     delete m_phoneService;
     m_phoneService = nullptr;
-    if (FrontDeskOpeners().CreateRoomPhoneService) {
-        m_phoneService = FrontDeskOpeners().CreateRoomPhoneService(TabPhoneService, m_stay);
-        if (m_phoneService) {
-            TabPhoneService->layout()->addWidget(m_phoneService);
-            m_phoneService->show();
-        }
-    } else {
-        m_phoneService = NotAvailable(TabPhoneService, QStringLiteral("电话服务"));
+    m_phoneService = FrontDeskOpeners().CreateRoomPhoneService(TabPhoneService, m_stay);
+    if (m_phoneService) {
+        TabPhoneService->layout()->addWidget(m_phoneService);
+        m_phoneService->show();
     }
 }
 
@@ -668,15 +649,11 @@ void TfrmXiuGaiLvKeXinXi::TabYaJinShow()
 {
     if (m_deposits)
         return;
-    if (HotelWindowLinks().CreateFrmYaJinJiLu) {
-        m_deposits = HotelWindowLinks().CreateFrmYaJinJiLu(TabYaJin, m_stay);
-        if (m_deposits) {
-            m_deposits->setWindowFlags(Qt::Widget);
-            TabYaJin->layout()->addWidget(m_deposits);
-            m_deposits->show();
-        }
-    } else {
-        m_deposits = NotAvailable(TabYaJin, QStringLiteral("押金记录"));
+    m_deposits = HotelWindowLinks().CreateFrmYaJinJiLu(TabYaJin, m_stay);
+    if (m_deposits) {
+        m_deposits->setWindowFlags(Qt::Widget);
+        TabYaJin->layout()->addWidget(m_deposits);
+        m_deposits->show();
     }
 }
 
@@ -693,14 +670,10 @@ void TfrmXiuGaiLvKeXinXi::TabIdentityShow()
 {
     if (m_identity)
         return;
-    if (FrontDeskOpeners().CreateReadIdentity) {
-        m_identity = FrontDeskOpeners().CreateReadIdentity(TabIdentity, m_stay);
-        if (m_identity) {
-            TabIdentity->layout()->addWidget(m_identity);
-            m_identity->show();
-        }
-    } else {
-        m_identity = NotAvailable(TabIdentity, QStringLiteral("读取身份证信息"));
+    m_identity = FrontDeskOpeners().CreateReadIdentity(TabIdentity, m_stay);
+    if (m_identity) {
+        TabIdentity->layout()->addWidget(m_identity);
+        m_identity->show();
     }
 }
 

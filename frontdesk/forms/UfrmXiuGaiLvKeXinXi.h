@@ -99,7 +99,6 @@ private:
     bool RowEditing() const;
     void PageShown(int index);
     void SetPageVisible(QWidget *page, bool visible);
-    QWidget *NotAvailable(QWidget *page, const QString &caption);
     void FormClose();
 
     std::unique_ptr<Ui::TfrmXiuGaiLvKeXinXi> ui;

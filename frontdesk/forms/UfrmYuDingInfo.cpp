@@ -202,6 +202,14 @@ void TfrmYuDingInfo::SetUpDataSets()
     AttachReservationListEvents(List());
     AttachReservedRoomsEvents(Rooms(), dsYuDingInfo.get());
     List()->AfterScroll = [this](TDataSet *ds) { AfterScroll(ds); };
+    // While a reservation is typed the list, its tabs and every other command wait.
+    KeepGridButtons(this, List(),
+                    {.Add = tbnNewYuDing,
+                     .Delete = tbnDelYuDing,
+                     .Apply = tbnApply,
+                     .Cancel = tbnCancel,
+                     .BrowseOnly = {tbnModifyYuDing, tbnTurnToZzJDDX, tbnNewRoom, tbnDelRoom, tbnRefresh, DBGridYdInfo,
+                                    TabControlYuDing}});
     dsYuDingInfo->OnStateChange = [this](TDataSource *) { ListStateChanged(); };
     dsYuDingRoom->OnStateChange = [this](TDataSource *) { RoomsStateChanged(); };
 }
@@ -411,20 +419,12 @@ void TfrmYuDingInfo::ReopenRooms()
 
 bool TfrmYuDingInfo::IsEditing() const
 {
-    const TDataSetState s = List()->State();
-    return s == dsEdit || s == dsInsert;
+    return DataSetEditing(List());
 }
 
 void TfrmYuDingInfo::SetEditing(bool editing)
 {
-    for (QToolButton *b :
-         {tbnNewYuDing, tbnModifyYuDing, tbnDelYuDing, tbnTurnToZzJDDX, tbnNewRoom, tbnDelRoom, tbnRefresh})
-        b->setEnabled(!editing);
-    tbnApply->setEnabled(editing);
-    tbnCancel->setEnabled(editing);
     DBGridYdRooms->SetReadOnly(editing);
-    DBGridYdInfo->setEnabled(!editing);
-    TabControlYuDing->setEnabled(!editing);
     for (QWidget *w : m_fieldControls) {
         if (auto *e = qobject_cast<TDBEdit *>(w))
             e->SetReadOnly(!editing);
@@ -623,11 +623,8 @@ void TfrmYuDingInfo::tbnApplyClick()
         YuDingInfo.AssignAgreementCustomer(AgreeCustomer, prefix);
     }
     RunGuarded([this] { YuDingInfo.DengJiYuan = g_LoginUser.GetOperatorIdOrName(); });
-    if (const TYuDingRefusal refusal = YuDingInfo.CheckInput(); !refusal.Ok()) {
-        ui->PageControlEditOrBrowse->setCurrentIndex(0);
-        ShowRefusal(this, refusal.Control, refusal.Text);
-        return;
-    }
+    if (const TqvRefusal refusal = YuDingInfo.CheckInput(); refusal.IsRefused())
+        return ShowRefusal(this, refusal); // its page to the front
     const bool saved = RunGuarded([&] {
         YuDingInfo.SaveToDataSet(list);
         list->Post();
@@ -679,7 +676,7 @@ void TfrmYuDingInfo::tbnDelRoomClick()
 {
     if (!NeedReservation(tbnDelRoom) || !NeedRooms(tbnDelRoom))
         return;
-    if (DBGridYdRooms->SelectedRows().Count() == 0) {
+    if (DBGridYdRooms->ShownSelectedRows().Count() == 0) { // a plain click chooses the row it marks
         QvTell(QStringLiteral("请选择要删除的预定房间，Ctrl+鼠标左键可选多项。"), TqvMsgIcon::Warning);
         return;
     }
@@ -785,15 +782,10 @@ void TfrmYuDingInfo::ButtonAgreementClick()
 {
     if (!CheckBoxAgreement->isChecked())
         return;
-    THotelWindowLinks &links = HotelWindowLinks();
-    if (!links.SelectAgreement) {
-        HotelWindowNotAvailable(ButtonAgreement->text());
-        return;
-    }
     TAgreeCustomer chosen;
     chosen.AgreementCode = YuDingInfo.AgreementCode;
     const QPoint at = m_jddx->mapToGlobal(QPoint(0, m_jddx->height()));
-    if (!links.SelectAgreement(this, chosen, at))
+    if (!HotelWindowLinks().SelectAgreement(this, chosen, at))
         return;
     AgreeCustomer = chosen;
     TADOQuery *list = List();
@@ -817,12 +809,7 @@ void TfrmYuDingInfo::spBtnMemoClick()
 {
     if (!List()->Active() || List()->IsEmpty())
         return;
-    TFrontDeskOpeners &openers = FrontDeskOpeners();
-    if (!openers.SelectCommonMemo) {
-        HotelWindowNotAvailable(spBtnMemo->text());
-        return;
-    }
-    const QString memo = openers.SelectCommonMemo(this, QCursor::pos()).trimmed();
+    const QString memo = FrontDeskOpeners().SelectCommonMemo(this, QCursor::pos()).trimmed();
     if (memo.isEmpty() || !IsEditing())
         return;
     RunGuarded([&] {

@@ -311,7 +311,7 @@ void TfrmFindGuest::tbnChaXunClick()
     }
     const bool opened = RunGuarded([&] {
         // A failure leaves no half-open result behind.
-        TqvRestoreOnFailure reset([this] {
+        TqvOnFailure reset([this] {
             adoRooms->Close();
             ClearPanels();
             UpdateNavigator();
@@ -330,7 +330,6 @@ void TfrmFindGuest::tbnChaXunClick()
         }
         adoRooms->Open();
         SetStayFieldCaptions(adoRooms.get());
-        reset.Dismiss();
     });
     if (!opened)
         return;

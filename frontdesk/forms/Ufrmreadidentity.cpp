@@ -228,7 +228,7 @@ void TfrmReadIdentity::btnBeginReadClick()
         return;
     bool read = false;
     {
-        const TqvRestoreOnFailure close([reader] { reader->Close(); }); // closed whatever the reading did
+        const TqvAtExit close([reader] { reader->Close(); }); // closed whatever the reading did
         read = reader->Read();
     }
     if (!read)

@@ -1,14 +1,37 @@
 #include "hotel/forms/UHotelWindowLinks.h"
 
-#include "core/Uqvprompt.h"
-
 THotelWindowLinks &HotelWindowLinks()
 {
     static THotelWindowLinks links;
     return links;
 }
 
-void HotelWindowNotAvailable(const QString &caption)
+std::vector<const TqvLinkSlot *> THotelWindowLinks::Slots() const
 {
-    QvTell(QStringLiteral("“%1”在本版本中尚未提供。").arg(caption), TqvMsgIcon::Information);
+    return {&ShowFrmJieZhangForRoom,
+            &ShowFrmJieZhangForTeam,
+            &ShowFrmLvKeXiaoFei,
+            &ShowFrmYaJinJiLu,
+            &CreateFrmYaJinJiLu,
+            &ShowFrmAddLvKeXiaoFei,
+            &ShowFrmJzStyleSet,
+            &ShowFrmYaJinStyle,
+            &ShowFrmRewardApply,
+            &ShowFrmAgreeRewardApplyForStay,
+            &CreateFrmJddxXiaoFeiInfo,
+            &CreateFrmAgreementCustomer,
+            &EditStayMemo,
+            &EditCheckedOutMemo,
+            &EditTeamMemo,
+            &EditCheckedOutTeamMemo,
+            &SelectAgreement,
+            &SelectCheckoutStyle,
+            &SelectReceptionObject,
+            &ShowCheckedOutHint,
+            &ShowRoomHint,
+            &ShowTeamHint,
+            &CreateCheckedOutHintPanel,
+            &ShowGuestHint,
+            &CreateGuestHintPanel,
+            &ShowFrmFindGuest};
 }

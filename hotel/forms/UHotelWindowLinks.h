@@ -1,14 +1,15 @@
 #pragma once
 // The windows the front desk and the cashier open of each other. Neither may include the other, so each
 // fills its openers here when its links are installed (InstallFrontDeskLinks, InstallCashierLinks) and
-// calls the other's through here. An opener that is empty belongs to a part of the program that is not
-// built: the caller disables its command or tells the operator so (HotelWindowNotAvailable).
+// calls the other's through here, as they stand (core/UqvLink.h): the composition root installs both.
+//     HotelWindowLinks().ShowFrmLvKeXiaoFei(this, stay);   // the cashier's consumption list, from the desk
+#include "core/UqvLink.h"
 #include "core/UqvStringList.h"
 
 #include <QPoint>
 #include <QString>
-#include <functional>
 #include <memory>
+#include <vector>
 
 class QDateTime;
 class QRect;
@@ -33,65 +34,68 @@ public:
 struct THotelWindowLinks {
     // ---- cashiering, opened from the board, the registration desk, check-in and the settings window ----
     // The check-out window on a stay's room / on a team (each checks the right NLvKeJieZhang itself).
-    std::function<void(QWidget *owner, const TRoomOption &stay)> ShowFrmJieZhangForRoom;
-    std::function<void(QWidget *owner, const TTuanDuiInfo &team)> ShowFrmJieZhangForTeam;
+    TqvLink<void(QWidget *owner, const TRoomOption &stay)> ShowFrmJieZhangForRoom{"ShowFrmJieZhangForRoom"};
+    TqvLink<void(QWidget *owner, const TTuanDuiInfo &team)> ShowFrmJieZhangForTeam{"ShowFrmJieZhangForTeam"};
     // The modal consumption list of a stay; returns when it is closed.
-    std::function<void(QWidget *owner, TRoomOption &stay)> ShowFrmLvKeXiaoFei;
+    TqvLink<void(QWidget *owner, TRoomOption &stay)> ShowFrmLvKeXiaoFei{"ShowFrmLvKeXiaoFei"};
     // The modal deposit records of a stay (of its team for a team stay); centred on the main window
     // when place is null.
-    std::function<void(QWidget *owner, const TRoomOption &stay, const QRect *place)> ShowFrmYaJinJiLu;
+    TqvLink<void(QWidget *owner, const TRoomOption &stay, const QRect *place)> ShowFrmYaJinJiLu{"ShowFrmYaJinJiLu"};
     // The same deposit list as a page the check-in dialog docks (the window frmYaJinJiLu).
-    std::function<QWidget *(QWidget *owner, const TRoomOption &stay)> CreateFrmYaJinJiLu;
+    TqvLink<QWidget *(QWidget *owner, const TRoomOption &stay)> CreateFrmYaJinJiLu{"CreateFrmYaJinJiLu"};
     // The modal consumption entry of one item (TfrmAddLvKeXiaoFei) over a filled template; true when the
     // operator confirmed it (the caller stores it).
-    std::function<bool(QWidget *owner, TQiTaShouFei &item)> ShowFrmAddLvKeXiaoFei;
+    TqvLink<bool(QWidget *owner, TQiTaShouFei &item)> ShowFrmAddLvKeXiaoFei{"ShowFrmAddLvKeXiaoFei"};
     // The modal settlement-style and deposit-style set-ups.
-    std::function<void(QWidget *owner)> ShowFrmJzStyleSet;
-    std::function<void(QWidget *owner)> ShowFrmYaJinStyle;
+    TqvLink<void(QWidget *owner)> ShowFrmJzStyleSet{"ShowFrmJzStyleSet"};
+    TqvLink<void(QWidget *owner)> ShowFrmYaJinStyle{"ShowFrmYaJinStyle"};
     // The modal commission application of a stay (right RewardApply) and the member rebate application
     // of a team (right NAgreeRewardApply).
-    std::function<void(QWidget *owner, const TRoomOption &stay)> ShowFrmRewardApply;
-    std::function<void(QWidget *owner, const TTuanDuiInfo &team)> ShowFrmAgreeRewardApplyForStay;
+    TqvLink<void(QWidget *owner, const TRoomOption &stay)> ShowFrmRewardApply{"ShowFrmRewardApply"};
+    TqvLink<void(QWidget *owner, const TTuanDuiInfo &team)> ShowFrmAgreeRewardApplyForStay{
+        "ShowFrmAgreeRewardApplyForStay"};
     // The in-house consumption and deposit summary frmJddxXiaoFeiInfo, as an MDI child or borderless in
     // a page of the registration desk.
-    std::function<QWidget *(QWidget *owner, bool asMdiChild)> CreateFrmJddxXiaoFeiInfo;
+    TqvLink<QWidget *(QWidget *owner, bool asMdiChild)> CreateFrmJddxXiaoFeiInfo{"CreateFrmJddxXiaoFeiInfo"};
     // The agreement-customer window frmAgreementCustomer, as an MDI child or as a page of the hotel
     // settings window.
-    std::function<QWidget *(QWidget *owner, bool asMdiChild)> CreateFrmAgreementCustomer;
+    TqvLink<QWidget *(QWidget *owner, bool asMdiChild)> CreateFrmAgreementCustomer{"CreateFrmAgreementCustomer"};
 
     // ---- the front desk, opened from the cashier's windows ----
     // Memo dialogs of an in-house / checked-out stay and team.
-    std::function<void(QWidget *owner, TRoomOption &stay)> EditStayMemo;
-    std::function<void(QWidget *owner, TRoomOption &stay)> EditCheckedOutMemo;
-    std::function<void(QWidget *owner, TTuanDuiInfo &team)> EditTeamMemo;
-    std::function<void(QWidget *owner, TTuanDuiInfo &team)> EditCheckedOutTeamMemo;
+    TqvLink<void(QWidget *owner, TRoomOption &stay)> EditStayMemo{"EditStayMemo"};
+    TqvLink<void(QWidget *owner, TRoomOption &stay)> EditCheckedOutMemo{"EditCheckedOutMemo"};
+    TqvLink<void(QWidget *owner, TTuanDuiInfo &team)> EditTeamMemo{"EditTeamMemo"};
+    TqvLink<void(QWidget *owner, TTuanDuiInfo &team)> EditCheckedOutTeamMemo{"EditCheckedOutTeamMemo"};
     // Modal pickers placed at a screen point; true unless cancelled. SelectCheckoutStyle leaves the chosen
     // index as the list's current index.
-    std::function<bool(QWidget *owner, TAgreeCustomer &customer, QPoint at)> SelectAgreement;
-    std::function<bool(QWidget *owner, TqvStrItems<TJzStyle> &styles, QPoint at)> SelectCheckoutStyle;
-    std::function<bool(QWidget *owner, TTuanDuiInfo &team, QPoint at)> SelectReceptionObject;
+    TqvLink<bool(QWidget *owner, TAgreeCustomer &customer, QPoint at)> SelectAgreement{"SelectAgreement"};
+    TqvLink<bool(QWidget *owner, TqvStrItems<TJzStyle> &styles, QPoint at)> SelectCheckoutStyle{"SelectCheckoutStyle"};
+    TqvLink<bool(QWidget *owner, TTuanDuiInfo &team, QPoint at)> SelectReceptionObject{"SelectReceptionObject"};
     // The floating room information panel of a checked-out stay (its individual or team text by the stay's
     // Tuandui_id), of an in-house stay and of its in-house team. `show` 0 fills the panel but leaves it
     // hidden, for a host that docks it; any other value shows it at the point.
-    std::function<void(const TRoomOption &stay, int show, QPoint at)> ShowCheckedOutHint;
-    std::function<void(const TRoomOption &stay, bool show, QPoint at)> ShowRoomHint;
-    std::function<void(const TRoomOption &stay, bool show, QPoint at)> ShowTeamHint;
+    TqvLink<void(const TRoomOption &stay, int show, QPoint at)> ShowCheckedOutHint{"ShowCheckedOutHint"};
+    TqvLink<void(const TRoomOption &stay, bool show, QPoint at)> ShowRoomHint{"ShowRoomHint"};
+    TqvLink<void(const TRoomOption &stay, bool show, QPoint at)> ShowTeamHint{"ShowTeamHint"};
     // The room information panel of a checked-out stay for a host that docks it: a window of its own,
-    // filled like ShowCheckedOutHint and never shown, so that floating panels are not disturbed.
-    std::function<std::unique_ptr<TDockedRoomHint>(const TRoomOption &stay)> CreateCheckedOutHintPanel;
+    // filled like ShowCheckedOutHint and never shown, so that floating panels are not disturbed (given null,
+    // the host shows the floating panel or its own summary).
+    TqvLink<std::unique_ptr<TDockedRoomHint>(const TRoomOption &stay)> CreateCheckedOutHintPanel{
+        "CreateCheckedOutHintPanel"};
     // The floating guest information of a stay (TfrmGuestHint): loads the stay by room and computes its
     // charges up to now.
-    std::function<void(QWidget *owner, TRoomOption &stay, QPoint at, bool autoHide, const QDateTime &now)>
-        ShowGuestHint;
+    TqvLink<void(QWidget *owner, TRoomOption &stay, QPoint at, bool autoHide, const QDateTime &now)> ShowGuestHint{
+        "ShowGuestHint"};
     // The guest information window of a stay (TfrmGuestHint) built into a panel of the owner (the
-    // consumption list docks it at its left); null when the front desk offers none.
-    std::function<QWidget *(QWidget *owner, TRoomOption &stay)> CreateGuestHintPanel;
+    // consumption list docks it at its left; given null, it shows the stay's totals itself).
+    TqvLink<QWidget *(QWidget *owner, TRoomOption &stay)> CreateGuestHintPanel{"CreateGuestHintPanel"};
     // The in-house guest search (right NFindGuest).
-    std::function<void(QWidget *owner, int mode, QPoint at)> ShowFrmFindGuest;
+    TqvLink<void(QWidget *owner, int mode, QPoint at)> ShowFrmFindGuest{"ShowFrmFindGuest"};
+
+    // Every slot, for the test that sees them filled.
+    std::vector<const TqvLinkSlot *> Slots() const;
 };
 
 // The openers in use.
 THotelWindowLinks &HotelWindowLinks();
-
-// Tells the operator (through QvTell) that the window named by caption is not available yet.
-void HotelWindowNotAvailable(const QString &caption);

@@ -205,6 +205,18 @@ void WireStatConditions(QWidget *form, const bool &filling, std::function<void()
                      [form, button] { ShowFreeJuXiangDialog(form, button->mapToGlobal(QPoint(0, button->height()))); });
 }
 
+void FillStatCompareBoxes(QWidget *form, TqvStrItems<TqvCmpSymbol> &cmps, TqvStrItems<TqvCmpSymbol> &durationCmps)
+{
+    auto *compare = Part<QComboBox>(form, "ComboBoxCompare");
+    FillCmpSymbols({0, 1, 2, 3, 4, 5, 6}, cmps);
+    cmps.AssignTo(compare);
+    compare->setCurrentIndex(0);
+    auto *duration = Part<QComboBox>(form, "ComboBoxDurationCmp");
+    FillDurationCmpSymbols(durationCmps);
+    durationCmps.AssignTo(duration);
+    duration->setCurrentIndex(0);
+}
+
 void InitStatPickers(QWidget *form)
 {
     const QDateTime now = dmConnect->GetServerTime();
@@ -333,17 +345,35 @@ void TStatResultGrid::Run(const std::function<void()> &compute)
     Close();
     TqvWaitCursor wait;
     m_grid->SetDataSource(nullptr);
-    TqvRestoreOnFailure attach([this] { m_grid->SetDataSource(m_source.get()); }); // in every case
+    TqvAtExit attach([this] { m_grid->SetDataSource(m_source.get()); });
     compute();
     Open();
 }
 
-bool ShowStatReport(QWidget *owner, TDHCXOption &option, const THdReportLinks::TShow &show)
+bool RunStatQuery(QWidget *form, TDHCXOption &option, const TqvStrItems<TqvCmpSymbol> &durationCmps,
+                  TStatResultGrid &result, const std::function<void(const TStatDuration &duration)> &compute)
 {
-    if (!show) {
-        QvTell(QStringLiteral("报表尚未安装。"));
+    ReadStatPeriod(form, option);
+    option.bJuXiangFilter = Part<QCheckBox>(form, "CheckBoxJuXiang")->isChecked();
+    option.bguoji = option.bguonei = option.bbendi = option.bip = option.bshihua = true;
+    option.bNeiXian = option.bComing = option.bWake = false;
+    TStatDuration duration;
+    if (!ReadStatDuration(durationCmps, Part<QCheckBox>(form, "CheckBoxDuration"),
+                          Part<QComboBox>(form, "ComboBoxDurationCmp"), Part<QTimeEdit>(form, "TimePickerDuration"),
+                          duration))
         return false;
-    }
+    SetStatConditions(option, duration);
+    result.Run([&] { compute(duration); });
+    return true;
+}
+
+bool PrintStatResult(QWidget *owner, TStatResultGrid &result, TDHCXOption &option, const QString &masterField,
+                     const QString &masterCaption, const THdReportLinks::TShow &show)
+{
+    if (!result.IsOpen() || result.IsEmpty())
+        return false;
+    option.strMasterField = masterField;
+    option.strMasterCaption = masterCaption;
     show(owner, option);
     return true;
 }

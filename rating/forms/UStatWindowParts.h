@@ -1,7 +1,8 @@
 #pragma once
 // What the charge statistics, group statistics, account statistics and monthly query windows share: the
 // field / comparison / value condition with its balloons, the duration condition, the description under
-// the print-out titles, the result grid over the window's own query of its work table, and the print-out call.
+// the print-out titles, the result grid over the window's own query of its work table, and the print-out call;
+// the charge and the account statistics also their comparison boxes, their "查询" and their print buttons.
 #include "rating/UHdReportLinks.h"
 #include "rating/UHdTongJi.h"
 
@@ -73,6 +74,10 @@ void SetStatConditions(TDHCXOption &option, const TStatDuration &duration);
 // The description after the condition: the duration, the free directions and the period.
 QString StatConditionTail(const TDHCXOption &option, const TStatDuration &duration);
 
+// The comparison boxes of a statistics window: ComboBoxCompare with the comparisons 0 to 6 of a value and
+// ComboBoxDurationCmp with those of a duration, the first of each chosen.
+void FillStatCompareBoxes(QWidget *form, TqvStrItems<TqvCmpSymbol> &cmps, TqvStrItems<TqvCmpSymbol> &durationCmps);
+
 // A window's work tables dropped as it goes; a connection that is gone leaves them to the next clean-up.
 void DropWorkTablesQuietly(TTmpTableMgr &tables);
 
@@ -118,8 +123,16 @@ private:
     std::unique_ptr<TDataSource> m_source; // after the query it shows
 };
 
-// Calls the print-out with the window as owner; tells the operator when it is not installed.
-bool ShowStatReport(QWidget *owner, TDHCXOption &option, const THdReportLinks::TShow &show);
+// "查询" of the charge and the account statistics once the window's field condition is read: the period,
+// the free-direction filter (CheckBoxJuXiang) and the duration into the option (a duration refused: false,
+// its balloon shown), every outgoing category counted and no other, then `compute` (the statistics and the
+// option's description, given the duration) run as the result's Run; a failure raises.
+bool RunStatQuery(QWidget *form, TDHCXOption &option, const TqvStrItems<TqvCmpSymbol> &durationCmps,
+                  TStatResultGrid &result, const std::function<void(const TStatDuration &duration)> &compute);
+// A print button of those windows: false without a result with rows; else the master field and caption
+// (empty for the lists) into the option and the print-out shown.
+bool PrintStatResult(QWidget *owner, TStatResultGrid &result, TDHCXOption &option, const QString &masterField,
+                     const QString &masterCaption, const THdReportLinks::TShow &show);
 
 // The help topic of a call-accounting window (the edition's help file beside the executable).
 void ShowRatingHelp(const QString &topic);

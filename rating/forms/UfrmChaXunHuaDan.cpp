@@ -294,11 +294,8 @@ bool TfrmChaXunHuaDan::Query()
 // The conditions as the query's option; a condition refused is shown at its control.
 bool TfrmChaXunHuaDan::TakeConditions()
 {
-    try {
-        BuildChaXunOption(Input(), *m_option);
-    } catch (const EChaXunInput &e) {
-        QWidget *at[] = {ui->ComboBoxField, ui->ComboBoxCompare, ui->ComboBoxValue, ui->ComboBoxDurationCmp};
-        ShowBalloon(at[e.Control], e.Message(), TqvBalloonFocus::Keep);
+    if (const TqvRefusal refusal = BuildChaXunOption(Input(), *m_option); refusal.IsRefused()) {
+        ShowRefusal(this, refusal, TqvBalloonFocus::Keep);
         return false;
     }
     return true;
@@ -308,7 +305,7 @@ void TfrmChaXunHuaDan::RunQuery()
 {
     m_result->Close();
     m_dsResult->SetEnabled(false);
-    TqvRestoreOnFailure enable([this] { m_dsResult->SetEnabled(true); }); // in every case
+    TqvAtExit enable([this] { m_dsResult->SetEnabled(true); });
     TqvWaitCursor wait;
     const bool flags[8] = {m_option->bguoji,  m_option->bguonei,  m_option->bbendi,  m_option->bip,
                            m_option->bshihua, m_option->bNeiXian, m_option->bComing, m_option->bWake};
@@ -342,10 +339,6 @@ bool TfrmChaXunHuaDan::Print(const QString &masterField, const QString &masterCa
     const THdReportLinks::TShow &show =
         masterField.isEmpty() ? (byAccount ? links.PreviewAccHuaDanList : links.PreviewHuaDanLieBiao)
                               : (byAccount ? links.PreviewAccountHdMasterDetail : links.PreviewHuaDanMasterDetail);
-    if (!show) {
-        QvTell(QStringLiteral("报表尚未安装。"));
-        return false;
-    }
     RunGuarded([&] { show(this, *m_option); });
     return true;
 }

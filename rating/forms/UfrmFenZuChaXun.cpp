@@ -159,7 +159,7 @@ void TfrmFenZuChaXun::AddGroup()
     QString name;
     if (!AskGroupName || !AskGroupName(name) || name.trimmed().isEmpty())
         return;
-    if (const TRatingRefusal r = AddFenZu(name))
+    if (const TqvRefusal r = AddFenZu(name); r.IsRefused())
         return QvTell(r.Text);
     ReopenGroups(name.trimmed());
 }
@@ -199,7 +199,8 @@ void TfrmFenZuChaXun::AddPhone()
         return QvTell(QStringLiteral("请先增加分组!"));
     if (!m_users->Active() || m_users->IsEmpty())
         return;
-    if (const TRatingRefusal r = AddFenZuUser(group, m_users->FieldByName(QStringLiteral("PhoneNum"))->AsString()))
+    if (const TqvRefusal r = AddFenZuUser(group, m_users->FieldByName(QStringLiteral("PhoneNum"))->AsString());
+        r.IsRefused())
         return QvTell(r.Text);
     ShowMembers();
 }
@@ -211,7 +212,7 @@ void TfrmFenZuChaXun::AddAllPhones()
         return QvTell(QStringLiteral("请先增加分组!"));
     if (!QvAsk(QStringLiteral("确定将所有用户加入该组吗?")))
         return;
-    if (const TRatingRefusal r = AddAllPhonesToFenZu(group))
+    if (const TqvRefusal r = AddAllPhonesToFenZu(group); r.IsRefused())
         return QvTell(r.Text);
     ShowMembers();
 }
@@ -308,7 +309,8 @@ bool TfrmFenZuTongJi::Print(bool sumList)
     m_option.strMasterField.clear();
     m_option.strMasterCaption.clear();
     const THdReportLinks &links = HdReportLinks();
-    return ShowStatReport(this, m_option, sumList ? links.PreviewHuaDanSumList : links.PreviewHuaFeiList);
+    (sumList ? links.PreviewHuaDanSumList : links.PreviewHuaFeiList)(this, m_option);
+    return true;
 }
 
 void ShowFenZuChaXun(QWidget *mainWindow)

@@ -140,7 +140,7 @@ bool TfrmHuaDanGuanLi::Query()
     }
     TqvWaitCursor wait;
     ui->PanelCondition->setEnabled(false);
-    TqvRestoreOnFailure enable([this] { ui->PanelCondition->setEnabled(true); });
+    TqvAtExit enable([this] { ui->PanelCondition->setEnabled(true); });
     CloseList();
     TqvSqlParams p;
     m_list->SQL.SetText(HuaDanGuanLiListSql(in, p));
@@ -170,7 +170,7 @@ int TfrmHuaDanGuanLi::Delete()
 {
     if (!m_list->Active() || m_list->IsEmpty())
         return 0;
-    TBookmarkListEh &selected = DBGridEh1->SelectedRows();
+    TBookmarkListEh &selected = DBGridEh1->ShownSelectedRows(); // a plain click chooses the row it marks
     if (selected.Count() == 0) {
         QvTell(QStringLiteral("请选择要删除的话单，Ctrl+鼠标左键可选多项。"));
         return 0;

@@ -51,12 +51,7 @@ TfrmHuaFeiTongJi::TfrmHuaFeiTongJi(QWidget *owner, bool asMdiChild)
     m_filling = true;
     InitStatPickers(this);
     const int deptIndex = FillStatFieldBox(*m_fields, ui->ComboBoxField);
-    FillCmpSymbols({0, 1, 2, 3, 4, 5, 6}, *m_cmps);
-    m_cmps->AssignTo(ui->ComboBoxCompare);
-    ui->ComboBoxCompare->setCurrentIndex(0);
-    FillDurationCmpSymbols(*m_durationCmps);
-    m_durationCmps->AssignTo(ui->ComboBoxDurationCmp);
-    ui->ComboBoxDurationCmp->setCurrentIndex(0);
+    FillStatCompareBoxes(this, *m_cmps, *m_durationCmps);
     ui->ComboBoxField->setCurrentIndex(deptIndex);
     m_filling = false;
     FieldChange();
@@ -102,37 +97,25 @@ bool TfrmHuaFeiTongJi::Query()
     if (!ReadFieldCompare(*m_fields, *m_cmps, ui->ComboBoxField, ui->ComboBoxCompare, ui->ComboBoxValue, selection))
         return false;
     TDHCXOption &o = *m_option;
-    ReadStatPeriod(this, o);
-    o.bJuXiangFilter = ui->CheckBoxJuXiang->isChecked();
     o.bZhangHao = false;
     o.Account.clear();
-    o.bguoji = o.bguonei = o.bbendi = o.bip = o.bshihua = true;
-    o.bNeiXian = o.bComing = o.bWake = false;
-    TStatDuration duration;
-    if (!ReadStatDuration(*m_durationCmps, ui->CheckBoxDuration, ui->ComboBoxDurationCmp, ui->TimePickerDuration,
-                          duration))
+    if (!RunStatQuery(this, o, *m_durationCmps, *m_result, [&](const TStatDuration &duration) {
+            RunHuaFeiTongJi(o, selection, *m_tables);
+            o.CxTiaoJian = ui->ComboBoxField->currentText() + ui->ComboBoxCompare->currentText() +
+                           ui->ComboBoxValue->currentText() + QStringLiteral("      ") + StatConditionTail(o, duration);
+        }))
         return false;
-    SetStatConditions(o, duration);
-    m_result->Run([&] {
-        RunHuaFeiTongJi(o, selection, *m_tables);
-        o.CxTiaoJian = ui->ComboBoxField->currentText() + ui->ComboBoxCompare->currentText() +
-                       ui->ComboBoxValue->currentText() + QStringLiteral("      ") + StatConditionTail(o, duration);
-    });
     UpdateFormActions(this);
     return true;
 }
 
 bool TfrmHuaFeiTongJi::Print(const QString &masterField, const QString &masterCaption, bool sumList)
 {
-    if (!ResultOpen() || m_result->IsEmpty())
-        return false;
-    m_option->strMasterField = masterField;
-    m_option->strMasterCaption = masterCaption;
     const THdReportLinks &links = HdReportLinks();
-    return ShowStatReport(this, *m_option,
-                          sumList                 ? links.PreviewHuaDanSumList
-                          : masterField.isEmpty() ? links.PreviewHuaFeiList
-                                                  : links.PreviewHuaFeiMasterDetail);
+    return PrintStatResult(this, *m_result, *m_option, masterField, masterCaption,
+                           sumList                 ? links.PreviewHuaDanSumList
+                           : masterField.isEmpty() ? links.PreviewHuaFeiList
+                                                   : links.PreviewHuaFeiMasterDetail);
 }
 
 void ShowHuaFeiTongJi(QWidget *mainWindow)

@@ -67,6 +67,8 @@ TfrmJiXiangPeiZhi::TfrmJiXiangPeiZhi(QWidget *owner, bool asMdiChild)
     m_source->OnStateChange = [this](TDataSource *) { StateChange(); };
     m_users->Open();
     SetupColumns();
+    KeepGridButtons(this, m_users.get(),
+                    {.Add = ui->sbtnNew, .Delete = ui->sbtnDelete, .Apply = ui->sbtnApply, .Cancel = ui->sbtnCancel});
     StateChange();
 
     PickDept = [this](QString &dept) {
@@ -124,6 +126,7 @@ void TfrmJiXiangPeiZhi::SetUpGrid()
     AddGridColumns(DBGridJxUsers, columns);
     for (int i = 4; i < DBGridJxUsers->Columns().Count(); ++i)
         DBGridJxUsers->Columns()[i]->ReadOnly = DBGridJxUsers->Columns()[i]->FieldName() != QLatin1String("PortNum");
+    DBGridJxUsers->FieldColumns(QStringLiteral("BeAddFee"))->Checkboxes = true; // one click turns it over
     DBGridJxUsers->FieldColumns(QStringLiteral("Dept"))->ButtonStyle = cbsEllipsis;
     DBGridJxUsers->FieldColumns(QStringLiteral("jfStyle"))->ButtonStyle = cbsEllipsis;
     DBGridJxUsers->OnEditButtonClick = [this](TDBGridEh *) { DoubleClick(); };
@@ -150,12 +153,7 @@ void TfrmJiXiangPeiZhi::BindCommands()
                            }},
                           {"sbtnPhoneService", "", "", [this](QWidget *) { PhoneServiceClick(); }},
                           {"sbtnPrintPreview", "", "",
-                           [this](QWidget *) {
-                               if (const auto &show = HdReportLinks().PreviewYongHuLieBiao)
-                                   show(this, m_users.get());
-                               else
-                                   QvTell(QStringLiteral("电话用户列表的打印尚未提供。"));
-                           }},
+                           [this](QWidget *) { HdReportLinks().PreviewYongHuLieBiao(this, m_users.get()); }},
                           {"sbtnRefresh", "", "", [this](QWidget *) { RefreshDataSet(m_users.get()); }},
                           {"sbtnSelectAll", "", "",
                            [this](QWidget *) {
@@ -212,13 +210,9 @@ void TfrmJiXiangPeiZhi::SetupColumns()
 void TfrmJiXiangPeiZhi::StateChange()
 {
     TADOTable *t = m_users.get();
-    const bool editing = t->State() == dsEdit || t->State() == dsInsert;
-    if (!editing && t->Active())
+    if (!DataSetEditing(t) && t->Active())
         ui->StatusPanel1->setText(QString::number(t->RecordCount()));
-    ui->sbtnNew->setEnabled(!editing);
-    ui->sbtnDelete->setEnabled(!editing);
-    ui->sbtnApply->setEnabled(editing);
-    ui->sbtnCancel->setEnabled(editing);
+    // The extension services follow the exchange's commands, not the rows.
     ui->sbtnPhoneService->setEnabled(m_cmd.CmdAvailable != 0);
 }
 
@@ -235,7 +229,7 @@ void TfrmJiXiangPeiZhi::NewClick()
 bool TfrmJiXiangPeiZhi::ApplyClick()
 {
     TADOTable *t = m_users.get();
-    if (t->State() != dsEdit && t->State() != dsInsert)
+    if (!DataSetEditing(t))
         return true;
     return RunTelling([t] {
         t->UpdateRecord();
@@ -246,13 +240,13 @@ bool TfrmJiXiangPeiZhi::ApplyClick()
 void TfrmJiXiangPeiZhi::CancelClick()
 {
     TADOTable *t = m_users.get();
-    if (t->State() == dsEdit || t->State() == dsInsert)
+    if (DataSetEditing(t))
         t->Cancel();
 }
 
 bool TfrmJiXiangPeiZhi::DeleteClick()
 {
-    if (DBGridJxUsers->SelectedRows().Count() == 0) {
+    if (DBGridJxUsers->ShownSelectedRows().Count() == 0) {
         QvTell(QStringLiteral("请选择要删除的记录，Ctrl键+鼠标左键可选多项。"));
         return false;
     }
@@ -273,7 +267,7 @@ void TfrmJiXiangPeiZhi::WriteCurrent(const std::function<void(TPhoneUser &)> &ch
     user.SetCmdFormat(m_cmd);
     user.LoadFromDataSet(t);
     change(user);
-    if (t->State() != dsEdit && t->State() != dsInsert)
+    if (!DataSetEditing(t))
         t->Edit();
     RunTelling([&] {
         user.SaveToDataSet(t);
@@ -299,11 +293,6 @@ void TfrmJiXiangPeiZhi::DoubleClick()
         user.LoadFromDataSet(t);
         if (PickJfStyle && PickJfStyle(user))
             WriteCurrent([&](TPhoneUser &u) { u.jfStyle = user.jfStyle; });
-    } else if (Is(f, "BeAddFee")) {
-        if (t->State() != dsEdit && t->State() != dsInsert)
-            t->Edit();
-        TField *flag = t->FieldByName(QStringLiteral("BeAddFee"));
-        flag->SetAsBoolean(!flag->AsBoolean());
     } else {
         if (!DBGridJxUsers->SelectedRows().CurrentRowSelected())
             DBGridJxUsers->SelectedRows().SetCurrentRowSelected(true);
@@ -333,7 +322,7 @@ bool TfrmJiXiangPeiZhi::PhoneServiceClick()
         QvTell(QStringLiteral("%1的话单格式中没有设置分机服务(交换机指令)选项。").arg(m_machine), TqvMsgIcon::Warning);
         return false;
     }
-    if (DBGridJxUsers->SelectedRows().Count() == 0) {
+    if (DBGridJxUsers->ShownSelectedRows().Count() == 0) {
         QvTell(QStringLiteral("请选择要设置的记录，Ctrl键+鼠标左键可选多项。"));
         return false;
     }
@@ -363,7 +352,7 @@ bool TfrmJiXiangPeiZhi::PhoneServiceClick()
 QStringList TfrmJiXiangPeiZhi::SelectedPhones()
 {
     QStringList phones;
-    TBookmarkListEh &rows = DBGridJxUsers->SelectedRows();
+    TBookmarkListEh &rows = DBGridJxUsers->ShownSelectedRows();
     for (int i = 0; i < rows.Count(); ++i) {
         m_users->GotoBookmark(rows.Items(i));
         phones << m_users->FieldByName(QStringLiteral("PhoneNum"))->AsString();
@@ -389,11 +378,7 @@ void TfrmJiXiangPeiZhi::YueTongJiManageClick()
 {
     if (!g_LoginUser.CheckRight(QStringLiteral("NYueTongJiManage"), QStringLiteral("月统计管理")))
         return;
-    auto it = SubsystemLinks().MenuCommands.find(QStringLiteral("NYueTongJiManage"));
-    if (it != SubsystemLinks().MenuCommands.end() && *it)
-        (*it)(window());
-    else
-        QvTell(QStringLiteral("月统计管理尚未安装。"));
+    SubsystemLinks().RunMenuCommand(QStringLiteral("NYueTongJiManage"), window());
 }
 
 void TfrmJiXiangPeiZhi::BuildBatchSetMenu()
@@ -412,7 +397,7 @@ void TfrmJiXiangPeiZhi::BuildBatchSetMenu()
             QString value = field->AsString().trimmed();
             if (Is(field, "Dept") && PickDept && PickDept(value) && !value.trimmed().isEmpty()) {
                 TDataSet *ds = field->DataSet();
-                if (ds->State() != dsEdit && ds->State() != dsInsert)
+                if (!DataSetEditing(ds))
                     ds->Edit();
                 field->SetAsString(value.trimmed());
                 CopyFieldToSelectedRows(DBGridJxUsers, field);
@@ -428,15 +413,14 @@ void TfrmJiXiangPeiZhi::BuildBatchSetMenu()
 void TfrmJiXiangPeiZhi::closeEvent(QCloseEvent *event)
 {
     TADOTable *t = m_users.get();
-    if ((t->State() == dsEdit || t->State() == dsInsert) && !ApplyClick()) {
+    if (DataSetEditing(t) && !ApplyClick()) {
         event->ignore(); // the refused row stays for correction
         return;
     }
     DBGridJxUsers->SetDataSource(nullptr);
     t->Close();
     m_source->OnStateChange = nullptr;
-    if (SubsystemLinks().ReloadJfSettings)
-        SubsystemLinks().ReloadJfSettings();
+    SubsystemLinks().ReloadJfSettings();
     event->accept();
 }
 

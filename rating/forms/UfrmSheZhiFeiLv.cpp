@@ -58,7 +58,7 @@ TDBGridEh *MakeGrid(QWidget *parent, const char *name)
 // The pending row stored; false when refused (the refusal told).
 bool PostIfEditing(TDataSet *ds)
 {
-    if (ds && ds->Active() && (ds->State() == dsEdit || ds->State() == dsInsert))
+    if (DataSetEditing(ds))
         return RunTelling([ds] { ds->Post(); }, TqvMsgIcon::Information);
     return true;
 }
@@ -160,7 +160,7 @@ TfrmGjGnIdList::~TfrmGjGnIdList()
 bool TfrmGjGnIdList::PostPending()
 {
     for (TADOQuery *q : {m_gj.get(), m_gn.get()}) {
-        if (q->Active() && (q->State() == dsEdit || q->State() == dsInsert)) {
+        if (DataSetEditing(q)) {
             const bool posted = RunTelling(
                 [q] {
                     try {
@@ -276,8 +276,15 @@ void TfrmSheZhiFeiLv::SetUpGrids()
         SetupTariffCodePickers(g);
         g->OnDblClick = [this](QObject *) { PickTariffCode(); };
     }
+    // One set of buttons over the tables of the pages: they follow the table whose state changed last. "增加"
+    // stays while a row is edited: it stores the pending row before it begins the next.
+    TqvGridEditButtons *buttons =
+        KeepGridButtons(this, nullptr, {.Delete = ui->tbnDelete, .Apply = ui->tbnApply, .Cancel = ui->tbnCancel});
     for (const auto &s : m_sources)
-        s->OnStateChange = [this](TDataSource *source) { SourceStateChange(source); };
+        s->OnStateChange = [this, buttons](TDataSource *source) {
+            buttons->SetDataSet(source->DataSet());
+            SourceStateChange(source);
+        };
 }
 
 TADOTable *TfrmSheZhiFeiLv::Table(TTariffTable table) const
@@ -302,8 +309,7 @@ void TfrmSheZhiFeiLv::BindCommands()
                            }},
                           {"tbnCancel", "", "",
                            [this](QWidget *) {
-                               if (m_lastSource && m_lastSource->DataSet() &&
-                                   (m_lastSource->State() == dsEdit || m_lastSource->State() == dsInsert))
+                               if (m_lastSource && DataSetEditing(m_lastSource->DataSet()))
                                    m_lastSource->DataSet()->Cancel();
                            }},
                           {"tbnRefresh", "", "",
@@ -429,12 +435,9 @@ void TfrmSheZhiFeiLv::SetupDefaultRows()
 void TfrmSheZhiFeiLv::SourceStateChange(TDataSource *source)
 {
     m_lastSource = source;
-    const bool editing = source->State() == dsEdit || source->State() == dsInsert;
-    ui->tbnApply->setEnabled(editing);
-    ui->tbnCancel->setEnabled(editing);
-    ui->tbnDelete->setEnabled(!editing); // "增加" stays: it stores the pending row first
-    if (!editing && source->DataSet() && source->DataSet()->Active())
-        ui->StatusCount->setText(QString::number(source->DataSet()->RecordCount()));
+    TDataSet *ds = source->DataSet();
+    if (ds && ds->Active() && !DataSetEditing(ds))
+        ui->StatusCount->setText(QString::number(ds->RecordCount()));
 }
 
 void TfrmSheZhiFeiLv::SetupTariffCodePickers(TDBGridEh *grid)
@@ -472,7 +475,7 @@ void TfrmSheZhiFeiLv::PickTariffCode()
     if (!PickCode || !PickCode(code))
         return;
     TDataSet *ds = field->DataSet();
-    if (ds->State() != dsEdit && ds->State() != dsInsert)
+    if (!DataSetEditing(ds))
         ds->Edit();
     field->SetAsString(code);
 }
@@ -599,8 +602,7 @@ void TfrmSheZhiFeiLv::closeEvent(QCloseEvent *event)
         g->SetDataSource(nullptr);
     for (const auto &t : m_tables)
         t->Close();
-    if (SubsystemLinks().ReloadJfSettings)
-        SubsystemLinks().ReloadJfSettings();
+    SubsystemLinks().ReloadJfSettings();
     event->accept();
 }
 

@@ -17,6 +17,8 @@
 
 #include <QCloseEvent>
 #include <QPointer>
+#include <QRadioButton>
+#include <vector>
 
 namespace {
 QPointer<TfrmYYTHuaFeiTongJi> frmYYTHuaFeiTongJi; // the newest
@@ -59,6 +61,8 @@ TfrmYYTHuaFeiTongJi::TfrmYYTHuaFeiTongJi(QWidget *owner, bool asMdiChild)
     pickerOf(ui->DatePickerSpanFrom, ui->RadioButtonDateSpan);
     pickerOf(ui->DatePickerSpanTo, ui->RadioButtonDateSpan);
 
+    SetUpTabChain();
+
     BindButtons(this, {{"sbtnChaXun", "", "", [this](QWidget *) { Query(); }},
                        {"sbtnMingXi", "", "", [this](QWidget *) { PrintReceipt(); }},
                        {"sbtnTongJi", "", "", [this](QWidget *) { PrintSummary(); }},
@@ -81,6 +85,46 @@ TfrmYYTHuaFeiTongJi::~TfrmYYTHuaFeiTongJi()
     } catch (const std::exception &) {
         // the connection is gone; the work table goes with it
     }
+}
+
+void TfrmYYTHuaFeiTongJi::SetUpTabChain()
+{
+    // Tab goes from the operator to the chosen statistics and through its own fields, then to 查询话单. The
+    // fields of the other choices are left out of it: entering one picks its choice, so a Tab through them
+    // would drop the shift just typed. A click reaches them, and the arrow keys on the choice change it.
+    struct Choice {
+        QRadioButton *radio;
+        std::vector<QWidget *> fields;
+    };
+    const std::vector<Choice> choices = {
+        {ui->RadioButtonDangBan, {ui->DatePickerDangBan, ui->TimePickerFrom, ui->TimePickerTo}},
+        {ui->RadioButtonDangRi, {ui->DatePickerDangRi}},
+        {ui->RadioButtonDateSpan, {ui->DatePickerSpanFrom, ui->DatePickerSpanTo}}};
+    QWidget *previous = ui->ComboBoxCZY;
+    const auto next = [&previous](QWidget *w) {
+        setTabOrder(previous, w);
+        previous = w;
+    };
+    for (const Choice &c : choices) {
+        next(c.radio);
+        for (QWidget *f : c.fields)
+            next(f);
+    }
+    for (QWidget *w : {static_cast<QWidget *>(ui->sbtnChaXun), static_cast<QWidget *>(ui->sbtnMingXi),
+                       static_cast<QWidget *>(ui->sbtnTongJi), static_cast<QWidget *>(ui->sbtnClose),
+                       static_cast<QWidget *>(DBGridEh1)})
+        next(w);
+    const auto followChoice = [choices] {
+        for (const Choice &c : choices) {
+            const bool chosen = c.radio->isChecked();
+            c.radio->setFocusPolicy(chosen ? Qt::StrongFocus : Qt::ClickFocus);
+            for (QWidget *f : c.fields)
+                f->setFocusPolicy(chosen ? Qt::WheelFocus : Qt::ClickFocus);
+        }
+    };
+    for (const Choice &c : choices)
+        connect(c.radio, &QRadioButton::toggled, this, followChoice);
+    followChoice();
 }
 
 bool TfrmYYTHuaFeiTongJi::eventFilter(QObject *watched, QEvent *event)
@@ -152,8 +196,7 @@ bool TfrmYYTHuaFeiTongJi::PrintReceipt()
         return false;
     }
     if (m_count > 0)
-        if (const auto &show = HdReportLinks().PreviewYYTLiuShuiHuaDan)
-            show(this, m_result.Rows());
+        HdReportLinks().PreviewYYTLiuShuiHuaDan(this, m_result.Rows());
     return true;
 }
 
@@ -163,8 +206,7 @@ bool TfrmYYTHuaFeiTongJi::PrintSummary()
         QvTell(QStringLiteral("请先查询话单!"));
         return false;
     }
-    if (const auto &show = HdReportLinks().PreviewYingYeTingTongJi)
-        show(this, *m_option);
+    HdReportLinks().PreviewYingYeTingTongJi(this, *m_option);
     return true;
 }
 

@@ -45,6 +45,7 @@ protected:
 
 private:
     TYYTTongJiInput Input() const;
+    void SetUpTabChain();
     std::unique_ptr<Ui::TfrmYYTHuaFeiTongJi> ui;
     std::unique_ptr<TTmpTableMgr> m_tables;
     std::unique_ptr<TDHCXOption> m_option;

@@ -132,8 +132,7 @@ bool TfrmYYTliushuihaochaxun::PrintReceipt()
         QvTell(QStringLiteral("请先查询话单！"));
         return false;
     }
-    if (const auto &show = HdReportLinks().PreviewYYTLiuShuiHuaDan)
-        show(this, m_result.Rows());
+    HdReportLinks().PreviewYYTLiuShuiHuaDan(this, m_result.Rows());
     return true;
 }
 

@@ -96,8 +96,7 @@ TDataSet *TfrmYingYeTingDianHua::Users() const
 void TfrmYingYeTingDianHua::closeEvent(QCloseEvent *event)
 {
     m_users->Close();
-    if (const auto &reload = SubsystemLinks().ReloadJfSettings)
-        reload();
+    SubsystemLinks().ReloadJfSettings();
     event->accept();
 }
 

@@ -161,7 +161,7 @@ void TfrmYouHuiSheZhi::CoefficientTimePicker()
     if (!PickTime(f->DisplayLabel(), time))
         return;
     TDataSet *ds = f->DataSet();
-    if (ds->State() != dsEdit && ds->State() != dsInsert)
+    if (!DataSetEditing(ds))
         ds->Edit();
     f->SetAsString(QString::asprintf("%02i:%02i:%02i", time.hour(), time.minute(), time.second()));
 }
@@ -169,7 +169,7 @@ void TfrmYouHuiSheZhi::CoefficientTimePicker()
 void TfrmYouHuiSheZhi::AddClick()
 {
     TADOTable *t = ActiveTable();
-    if ((t->State() == dsEdit || t->State() == dsInsert) && !RunTelling([t] { t->Post(); }, TqvMsgIcon::Information))
+    if (DataSetEditing(t) && !RunTelling([t] { t->Post(); }, TqvMsgIcon::Information))
         return;
     t->Append();
 }
@@ -191,12 +191,11 @@ void TfrmYouHuiSheZhi::done(int result)
 {
     for (int i = 0; i < 3; ++i) {
         TADOTable *t = m_tables[static_cast<size_t>(i)].get();
-        if (t->Active() && (t->State() == dsEdit || t->State() == dsInsert)) {
+        if (DataSetEditing(t)) {
             const bool posted = RunTelling(
                 [&] {
-                    TqvRestoreOnFailure showPage([&] { ui->PageControl1->setCurrentIndex(i); });
+                    TqvOnFailure showPage([&] { ui->PageControl1->setCurrentIndex(i); });
                     t->Post();
-                    showPage.Dismiss();
                 },
                 TqvMsgIcon::Information);
             if (!posted)
@@ -207,8 +206,7 @@ void TfrmYouHuiSheZhi::done(int result)
         g->SetDataSource(nullptr);
     for (const auto &t : m_tables)
         t->Close();
-    if (SubsystemLinks().ReloadJfSettings)
-        SubsystemLinks().ReloadJfSettings();
+    SubsystemLinks().ReloadJfSettings();
     QDialog::done(result);
 }
 

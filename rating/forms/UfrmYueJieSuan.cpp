@@ -217,7 +217,7 @@ bool TfrmYueJieSuan::Query()
     TqvWaitCursor wait;
     m_result->Close();
     DBGridEh1->SetDataSource(nullptr);
-    TqvRestoreOnFailure attach([this] { DBGridEh1->SetDataSource(m_dsResult.get()); });
+    TqvAtExit attach([this] { DBGridEh1->SetDataSource(m_dsResult.get()); });
     m_yueJieSuan.Nian = q.Nian;
     m_yueJieSuan.Yue = q.Yue;
     if (!RunYueJieSuanQuery(q, *m_tables, *m_option, m_yueJieSuan)) {
@@ -247,11 +247,12 @@ bool TfrmYueJieSuan::Print(const QString &masterField, const QString &masterCapt
     m_option->strMasterField = masterField;
     m_option->strMasterCaption = masterCaption;
     const THdReportLinks &links = HdReportLinks();
-    return ShowStatReport(this, *m_option,
-                          sheet                   ? links.PreviewHuaFeiYueTongJiBiao
-                          : sumList               ? links.PreviewHuaDanSumList
-                          : masterField.isEmpty() ? links.PreviewHuaFeiList
-                                                  : links.PreviewHuaFeiMasterDetail);
+    const THdReportLinks::TShow &show = sheet                   ? links.PreviewHuaFeiYueTongJiBiao
+                                        : sumList               ? links.PreviewHuaDanSumList
+                                        : masterField.isEmpty() ? links.PreviewHuaFeiList
+                                                                : links.PreviewHuaFeiMasterDetail;
+    show(this, *m_option);
+    return true;
 }
 
 void TfrmYueJieSuan::AddYueTongJi()
@@ -319,6 +320,7 @@ TfrmAddYueTongJi::TfrmAddYueTongJi(QWidget *owner, TYueJieSuan &settlement)
     layout->addLayout(buttons);
     BindButtons(this, {{"btnStart", "", "", [this](QWidget *) { Start(); }},
                        {"btnClose", "", "", [this](QWidget *) { reject(); }}});
+    KeepCaptionWhole(this); // the caption is longer than what the dialog holds
 }
 
 bool TfrmAddYueTongJi::Start()

@@ -45,8 +45,7 @@ const char *const kScopeTexts[] = {"该部电话", "该用户所有电话", "所
 // After a rule change the running call-record chain rates and settles with the new rule.
 void ReloadChain()
 {
-    if (const auto &reload = SubsystemLinks().ReloadJfSettings)
-        reload();
+    SubsystemLinks().ReloadJfSettings();
 }
 } // namespace
 
@@ -320,8 +319,8 @@ bool TfrmYueTongJiRule::Confirm()
     in.BGuoLvJuXiang = CheckBoxGuoLvJuXiang->isChecked();
     in.BShiHua = CheckBoxShiHua->isChecked();
     TYueTongJiRule rule = m_user.Rule;
-    if (const TRatingRefusal refusal = ReadYueTongJiRuleInput(in, rule)) {
-        ShowBalloon(refusal.Control == QLatin1String("YueBuZhu") ? EditYueBuZhu : EditYueZuJin, refusal.Text);
+    if (const TqvRefusal refusal = ReadYueTongJiRuleInput(in, rule); refusal.IsRefused()) {
+        ShowRefusal(this, refusal);
         return false;
     }
     const QString scope = ComboBoxScope->currentText();

@@ -59,12 +59,7 @@ TfrmZhangHaoTongJi::TfrmZhangHaoTongJi(QWidget *owner, bool asMdiChild)
     for (const TAccountField &f : kAccountFields)
         ui->ComboBoxField->addItem(QString::fromUtf8(f.caption));
     ui->ComboBoxField->setCurrentIndex(0);
-    FillCmpSymbols({0, 1, 2, 3, 4, 5, 6}, *m_cmps);
-    m_cmps->AssignTo(ui->ComboBoxCompare);
-    ui->ComboBoxCompare->setCurrentIndex(0);
-    FillDurationCmpSymbols(*m_durationCmps);
-    m_durationCmps->AssignTo(ui->ComboBoxDurationCmp);
-    ui->ComboBoxDurationCmp->setCurrentIndex(0);
+    FillStatCompareBoxes(this, *m_cmps, *m_durationCmps);
     m_filling = false;
     FieldChange();
     WireStatConditions(
@@ -138,23 +133,15 @@ bool TfrmZhangHaoTongJi::Query()
     TFieldCompare selection{QLatin1String(kAccountFields[field].field), ui->ComboBoxField->currentText(), *cmp, value,
                             ui->ComboBoxValue->currentIndex() == 0 && value == ui->ComboBoxValue->itemText(0)};
     TDHCXOption &o = *m_option;
-    ReadStatPeriod(this, o);
-    o.bJuXiangFilter = ui->CheckBoxJuXiang->isChecked();
     o.PhoneNum.clear();
     o.bZhangHao = true;
-    o.bguoji = o.bguonei = o.bbendi = o.bip = o.bshihua = true;
-    o.bNeiXian = o.bComing = o.bWake = false;
-    TStatDuration duration;
-    if (!ReadStatDuration(*m_durationCmps, ui->CheckBoxDuration, ui->ComboBoxDurationCmp, ui->TimePickerDuration,
-                          duration))
-        return false;
-    SetStatConditions(o, duration);
     QStringList warnings;
-    m_result->Run([&] {
-        RunZhangHaoTongJi(o, selection, *m_tables, &warnings);
-        o.CxTiaoJian = ui->ComboBoxField->currentText() + ui->ComboBoxCompare->currentText() + value +
-                       QStringLiteral("    ") + StatConditionTail(o, duration);
-    });
+    if (!RunStatQuery(this, o, *m_durationCmps, *m_result, [&](const TStatDuration &duration) {
+            RunZhangHaoTongJi(o, selection, *m_tables, &warnings);
+            o.CxTiaoJian = ui->ComboBoxField->currentText() + ui->ComboBoxCompare->currentText() + value +
+                           QStringLiteral("    ") + StatConditionTail(o, duration);
+        }))
+        return false;
     if (!warnings.isEmpty())
         QvTell(warnings.join(QStringLiteral("\r\n")), TqvMsgIcon::Warning);
     UpdateFormActions(this);
@@ -163,15 +150,11 @@ bool TfrmZhangHaoTongJi::Query()
 
 bool TfrmZhangHaoTongJi::Print(const QString &masterField, const QString &masterCaption, bool sumList)
 {
-    if (!ResultOpen() || m_result->IsEmpty())
-        return false;
-    m_option->strMasterField = masterField;
-    m_option->strMasterCaption = masterCaption;
     const THdReportLinks &links = HdReportLinks();
-    return ShowStatReport(this, *m_option,
-                          sumList                 ? links.PreviewHuaDanSumListByAccount
-                          : masterField.isEmpty() ? links.PreviewHuaFeiListByAccount
-                                                  : links.PreviewHuaFeiMasterDetailByAccount);
+    return PrintStatResult(this, *m_result, *m_option, masterField, masterCaption,
+                           sumList                 ? links.PreviewHuaDanSumListByAccount
+                           : masterField.isEmpty() ? links.PreviewHuaFeiListByAccount
+                                                   : links.PreviewHuaFeiMasterDetailByAccount);
 }
 
 void ShowZhangHaoTongJi(QWidget *mainWindow)

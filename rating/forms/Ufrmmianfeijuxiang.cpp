@@ -92,7 +92,7 @@ bool TqvListEditDialog::PostPending()
 {
     if (!m_dataSet->Active())
         return true;
-    if (m_dataSet->State() == dsInsert || m_dataSet->State() == dsEdit) {
+    if (DataSetEditing(m_dataSet.get())) {
         m_dataSet->UpdateRecord(); // the grid's pending cell edit
         // A new row left without a value is dropped; anything typed is kept.
         if (m_dataSet->State() == dsInsert && m_dataSet->FieldByName(m_valueField)->AsString().trimmed().isEmpty()) {
@@ -230,10 +230,8 @@ void ShowFreeJuXiangFromMenu(QWidget *mainWindow)
 }
 
 // The list just closed goes to every billing box (the box thread stopped meanwhile); a failure is shown.
-static void WriteToBillingBoxes(const std::function<int()> &write)
+static void WriteToBillingBoxes(const TqvLink<int()> &write)
 {
-    if (!write)
-        return;
     TqvWaitCursor wait;
     RunGuarded([&] { write(); });
 }

@@ -54,6 +54,11 @@ Tfrmzhanghao::Tfrmzhanghao(QWidget *owner)
                        {"btnClose", "关闭", "", [this](QWidget *) { reject(); }}});
     m_source->OnStateChange = [this](TDataSource *) { StateChange(); };
     t->Open();
+    // "增加" stays: only "删除", "应用" and "取消" follow the rows.
+    KeepGridButtons(this, t,
+                    {.Delete = findChild<QPushButton *>(QStringLiteral("btnDelete")),
+                     .Apply = findChild<QPushButton *>(QStringLiteral("btnApply")),
+                     .Cancel = findChild<QPushButton *>(QStringLiteral("btnCancel"))});
     StateChange();
     resize(420, 460);
     CreateTraceInfo(this);
@@ -68,17 +73,8 @@ Tfrmzhanghao::~Tfrmzhanghao()
 void Tfrmzhanghao::StateChange()
 {
     TADOTable *t = m_accounts.get();
-    const TDataSetState state = t->State();
-    if (state == dsBrowse) {
+    if (t->State() == dsBrowse)
         StatusPanel1->setText(QString::number(t->RecordCount()));
-        findChild<QPushButton *>(QStringLiteral("btnDelete"))->setEnabled(true);
-        findChild<QPushButton *>(QStringLiteral("btnApply"))->setEnabled(false);
-        findChild<QPushButton *>(QStringLiteral("btnCancel"))->setEnabled(false);
-    } else if (state == dsEdit || state == dsInsert) {
-        findChild<QPushButton *>(QStringLiteral("btnDelete"))->setEnabled(false);
-        findChild<QPushButton *>(QStringLiteral("btnApply"))->setEnabled(true);
-        findChild<QPushButton *>(QStringLiteral("btnCancel"))->setEnabled(true);
-    }
 }
 
 int Tfrmzhanghao::DeleteSelected()
@@ -111,8 +107,7 @@ void Tfrmzhanghao::done(int result)
         t->First();
         t->Close();
     }
-    if (const auto &reload = SubsystemLinks().ReloadJfSettings)
-        reload();
+    SubsystemLinks().ReloadJfSettings();
     QDialog::done(result);
 }
 

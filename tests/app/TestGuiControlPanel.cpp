@@ -72,7 +72,7 @@ TEST_F(GuiControlPanel, TreeShowsTheEditionsGroupsAndTheFirstGroupsCommands)
     ClickNode(Root("系统管理"));
     // Enabled, visible items of the group, in menu order, named without their accelerators ("控制面板" is
     // disabled while the panel is the active child).
-    EXPECT_EQ(Entries(), QStringList({"修改口令", "更换操作员", "数据备份及恢复", "退出系统"}));
+    EXPECT_EQ(Entries(), QStringList({"修改口令", "更换操作员", "数据备份及恢复", "数据库优化", "退出系统"}));
     EXPECT_EQ(panel.ListView->Hint(0), "修改当前操作员的口令");
     Snapshot(main.get(), QStringLiteral("control-panel"));
 
@@ -111,7 +111,7 @@ TEST_F(GuiControlPanel, DoubleClickedSubMenuIsEnteredInListAndTree)
     backups = counter.get();
     ClickNode(Root("系统管理"));
     DoubleClickEntry("数据备份及恢复");
-    EXPECT_EQ(Entries(), QStringList({"数据备份"}));
+    EXPECT_EQ(Entries(), QStringList({"数据备份", "数据恢复"}));
     ASSERT_NE(panel.TreeView->currentItem(), nullptr);
     EXPECT_EQ(panel.TreeView->currentItem()->text(0), "数据备份及恢复");
     EXPECT_TRUE(Root("系统管理")->isExpanded());

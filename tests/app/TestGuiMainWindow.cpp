@@ -32,6 +32,14 @@ namespace {
 
 class GuiMainWindow : public AppFixture {
 protected:
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        // The services the main window calls on its own after a login or a maintenance command, standing
+        // in for the subsystems this program has none of; a test that watches one puts its own in.
+        SubsystemLinks().CloseMailBox = [] {};
+        SubsystemLinks().RefreshRoomStatusBoard = [] {};
+    }
     // Replaces an item's command by a counter.
     int *Count(const QString &name)
     {
@@ -55,11 +63,9 @@ protected:
     std::vector<std::shared_ptr<int>> m_counters;
 };
 
-// The commands whose windows belong to subsystems this build does not have.
+// The commands whose windows belong to subsystems this build does not have (the menu table of the links is
+// empty here); the main window's own commands and the maintenance services are always there.
 const QStringList kUnavailable = {
-    "NSetConnect",
-    "NAccountManage",
-    "NDataRecvStyle",
     "NHdgsSet",
     "NFeiLvGuanLi",
     "NHuaDanXiShu",
@@ -72,11 +78,7 @@ const QStringList kUnavailable = {
     "NWindowStyle",
     "NOperatorSet",
     "NBackupData",
-    "NRestoreData",
-    "NCompactMDB",
     "NHuaDanGuanLi",
-    "NFilterHuaDan",
-    "NHuaDanLiuShui",
     "NChaXunHuaDan",
     "NHuaFeiTongJi",
     "NFenZuChaXun",
@@ -87,7 +89,6 @@ const QStringList kUnavailable = {
     "NYYTMonitor",
     "N41",
     "N48",
-    "NYYTLiuShuiHaoReset",
     "NWareInOut",
     "NWareQuery",
     "NWareSetup",
@@ -99,7 +100,6 @@ const QStringList kUnavailable = {
     "NMoneyHandOver",
     "N8",
     "N29",
-    "NResetDJLSH",
     "NFangTaiChaXun",
     "NZzJddxXiaoFei",
     "NFindGuest",
@@ -207,11 +207,11 @@ TEST_F(GuiMainWindow, CommandsOfMissingSubsystemsAreDisabledAndListed)
     for (const QString &name : kUnavailable)
         EXPECT_FALSE(main->MenuItem(name)->isEnabled()) << name.toStdString();
     for (const char *name : {"NModifyPassword", "NChangeCZY", "NCtrlPanel", "NCloseSystem", "NAbout", "NOemSet",
-                             "NCheckNewVersion", "NMachineLog"})
+                             "NCheckNewVersion", "NMachineLog", "NRestoreData", "NResetDJLSH"})
         EXPECT_TRUE(main->MenuItem(name)->isEnabled()) << name;
-    // Buttons follow their commands.
+    // Buttons follow their commands; the mail box is always there.
     EXPECT_FALSE(main->ToolButton("tbnLvKeDengJi")->isEnabled());
-    EXPECT_FALSE(main->ToolButton("tbnInnerMsg")->isEnabled());
+    EXPECT_TRUE(main->ToolButton("tbnInnerMsg")->isEnabled());
     EXPECT_TRUE(main->ToolButton("tbnCtrlPanel")->isEnabled());
     // A subsystem that plugs its window in enables the command.
     int *runs = Count("NLvKeDengJi");

@@ -313,7 +313,7 @@ TEST_P(PexaBoxes, TheMonitorShowsBusyLinesByTheirKeyReadsIdleOnesAndItsStopPolls
                      {QStringLiteral("digits"), nothingDialled}});
     Record(1, 1, 3, "010123456", 11, 15); // waiting on the idle phone's card
 
-    InstallCaptureChain(); // the links the monitor window calls
+    InstallCaptureChain(); // the thread control the monitor stops and starts
     StartPexaThreads();    // billing as usual before the monitor opens
     ASSERT_TRUE(PEXAThread.load() && PEXAThread.load()->Mode() == pmPolling);
     std::map<QString, TqvBoxLineState> rows; // by phone number
@@ -322,21 +322,21 @@ TEST_P(PexaBoxes, TheMonitorShowsBusyLinesByTheirKeyReadsIdleOnesAndItsStopPolls
     };
     std::set<QString> keys;
     int updates = 0;
-    BillingBoxLinks().StartLineMonitor([&](const TqvBoxLineState &s) {
+    StartPexaLineMonitor([&](const TqvBoxLineState &s) {
         rows[s.PhoneNum] = s;
         keys.insert(key(s));
         ++updates;
     });
     ASSERT_TRUE(PEXAThread.load() && PEXAThread.load()->Mode() == pmMonitor);
     ASSERT_TRUE(WaitFor([&] { return rows.size() == 3 && StoredCalls() == 1; })) << comm->All().toStdString();
-    BillingBoxLinks().StopLineMonitor();
+    StopPexaLineMonitor();
     // Polling again, and no state reaches the closed monitor any more.
     ASSERT_TRUE(PEXAThread.load() && PEXAThread.load()->Mode() == pmPolling);
     const int seen = updates;
     Record(1, 1, 3, "010765432", 12, 30);
     ASSERT_TRUE(WaitFor([&] { return StoredCalls() == 2; }));
     EXPECT_EQ(updates, seen);
-    BillingBoxLinks().StopLineMonitor(); // a second close does nothing
+    StopPexaLineMonitor(); // a second close does nothing
     EXPECT_TRUE(PEXAThread.load() && PEXAThread.load()->Mode() == pmPolling);
     StopPexaThreads();
     SetJfThreadControl(nullptr);

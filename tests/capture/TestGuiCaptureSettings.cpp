@@ -12,6 +12,7 @@
 #include "ui/html/UqvBalloonHintMgr.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QTabWidget>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -74,6 +75,37 @@ TEST_F(GuiCaptureSettings, StyleChoosesTheReceiveTabAndTheOtherTabsStay)
     Grab(&form, QStringLiteral("settings-data-save"));
     Child<QComboBox>(&form, "ComboBoxJfRecvStyle")->setCurrentIndex(rsSerialPort);
     Grab(&form, QStringLiteral("settings-serial"));
+}
+
+// Every page keeps its controls at its top, each as tall as its text needs: the height the window has beyond
+// them goes below them (a note that took it showed its text in the middle of a blank band).
+TEST_F(GuiCaptureSettings, EveryPageKeepsItsControlsAtItsTop)
+{
+    TfrmDataRecvAndForwardOpt form;
+    QTabWidget *tabs = form.PageControl();
+    form.resize(760, 520);
+    form.show();
+    for (int style : {rsSerialPort, rsLptDirect, rsTcpServer, rsTcpClient, rsPbxFile}) {
+        Child<QComboBox>(&form, "ComboBoxJfRecvStyle")->setCurrentIndex(style);
+        QCoreApplication::processEvents();
+    }
+    for (int tab = 0; tab < TfrmDataRecvAndForwardOpt::kTabCount; ++tab) {
+        if (!tabs->isTabVisible(tab)) // the receive tab of another style
+            Child<QComboBox>(&form, "ComboBoxJfRecvStyle")->setCurrentIndex(tab);
+        tabs->setCurrentIndex(tab);
+        QCoreApplication::processEvents();
+        QWidget *page = form.Page(TfrmDataRecvAndForwardOpt::TTab(tab));
+        ASSERT_NE(page, nullptr);
+        SCOPED_TRACE(page->objectName().toStdString());
+        for (QLabel *label : page->findChildren<QLabel *>()) {
+            if (!label->isVisible() || label->text().isEmpty())
+                continue;
+            const int needed = label->wordWrap() ? label->heightForWidth(label->width()) : label->sizeHint().height();
+            EXPECT_LE(label->height(), needed + 8)
+                << label->objectName().toStdString() << ": " << label->text().left(12).toStdString();
+        }
+        Grab(&form, QStringLiteral("settings-page-%1").arg(tab));
+    }
 }
 
 TEST_F(GuiCaptureSettings, CancelSavesNoPage)
@@ -361,6 +393,87 @@ TEST_P(GuiSettingsChain, APortInUseIsRefusedAndTheListenerInUseStays)
     EXPECT_TRUE(ShowDataRecvAndForwardOpt(nullptr));
     ASSERT_TRUE(WaitFor([] { return g_TcpServerRecvThread.load() && g_TcpServerRecvThread.load()->ListenPort() > 0; }));
     EXPECT_EQ(g_TcpServerRecvThread.load()->ListenPort(), port);
+}
+
+TEST_P(GuiSettingsChain, AnAddressAnotherProgramHoldsIsRefusedAlsoOnThePortInUse)
+{
+    // Another program listens on 127.0.0.1, the chain on 127.0.0.2 or on every address; the operator asks
+    // for 127.0.0.1 or every address.
+    struct Case {
+        const char *what;
+        QString chainBind;
+        bool samePort; // the other program on the chain's own port
+        QString wanted;
+    };
+    const Case cases[] = {
+        {"127.0.0.1 on the port in use at 127.0.0.2", QStringLiteral("127.0.0.2"), true, QStringLiteral("127.0.0.1")},
+        {"every address on the port in use at 127.0.0.2", QStringLiteral("127.0.0.2"), true, QString()},
+        {"127.0.0.1 on another port", QString(), false, QStringLiteral("127.0.0.1")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const int port = FreePort();
+        ASSERT_GT(port, 0);
+        UseRecvStyle(rsTcpServer);
+        {
+            TTcpServerRecvOpt opt;
+            opt.SrvPort = port;
+            opt.BindAddress = c.chainBind;
+            opt.Save();
+        }
+        StartPbxThreads();
+        ASSERT_TRUE(
+            WaitFor([] { return g_TcpServerRecvThread.load() && g_TcpServerRecvThread.load()->ListenPort() > 0; }));
+        QTcpServer other;
+        ASSERT_TRUE(other.listen(QHostAddress::LocalHost, c.samePort ? quint16(port) : quint16(0)));
+        const QString otherPort = QString::number(other.serverPort());
+        QString told;
+        OnModal answer([&](QWidget *modal) {
+            SetText(modal, "EditBindAddress", c.wanted);
+            SetText(modal, "EditSrvPort", otherPort);
+            Click(modal, "BtnOk");
+            EXPECT_TRUE(modal->isVisible());
+            told = g_BalloonHintMgr->Balloon().Description;
+            Click(modal, "BtnCancel");
+        });
+        EXPECT_FALSE(ShowDataRecvAndForwardOpt(nullptr));
+        EXPECT_TRUE(told.contains(QStringLiteral("已被本机其它程序占用"))) << told.toStdString();
+        // Nothing saved, and the listener in use goes on where it was.
+        const TTcpServerRecvOpt stored;
+        EXPECT_EQ(stored.SrvPort, port);
+        EXPECT_EQ(stored.BindAddress, c.chainBind);
+        ASSERT_NE(g_TcpServerRecvThread.load(), nullptr);
+        EXPECT_EQ(g_TcpServerRecvThread.load()->ListenPort(), port);
+        QTcpSocket exchange;
+        exchange.connectToHost(
+            c.chainBind.isEmpty() ? QHostAddress(QHostAddress::LocalHost) : QHostAddress(c.chainBind), quint16(port));
+        EXPECT_TRUE(exchange.waitForConnected(5000));
+        exchange.abort();
+        StopAllJfThreads();
+    }
+
+    // Free again: the chain moves from 127.0.0.2 to 127.0.0.1 on its port.
+    const int port = FreePort();
+    {
+        TTcpServerRecvOpt opt;
+        opt.SrvPort = port;
+        opt.BindAddress = QStringLiteral("127.0.0.2");
+        opt.Save();
+    }
+    StartPbxThreads();
+    ASSERT_TRUE(WaitFor([] { return g_TcpServerRecvThread.load() && g_TcpServerRecvThread.load()->ListenPort() > 0; }));
+    OnModal answer([](QWidget *modal) {
+        SetText(modal, "EditBindAddress", QStringLiteral("127.0.0.1"));
+        Click(modal, "BtnOk");
+    });
+    EXPECT_TRUE(ShowDataRecvAndForwardOpt(nullptr));
+    EXPECT_EQ(TTcpServerRecvOpt().BindAddress, QStringLiteral("127.0.0.1"));
+    QTcpSocket exchange;
+    ASSERT_TRUE(WaitFor([&] {
+        exchange.abort();
+        exchange.connectToHost(QHostAddress::LocalHost, quint16(port));
+        return exchange.waitForConnected(200);
+    }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, GuiSettingsChain, ::testing::Values(CoreBackend::Sqlite), CoreBackendName);

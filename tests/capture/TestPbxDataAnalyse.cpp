@@ -122,18 +122,19 @@ TEST(PbxDataAnalyse, SendingChecksItsFieldsReplacesTheUploadFileAndOpensTheBrows
     };
     EXPECT_EQ(SendPbxData({QStringLiteral("  "), QStringLiteral("a@b.c"), {}}, sample, open).Control,
               QStringLiteral("EditPbxNameAndType"));
-    const TqvPbxUploadRefusal noMail = SendPbxData({QStringLiteral("X1"), QStringLiteral(" "), {}}, sample, open);
+    const TqvRefusal noMail = SendPbxData({QStringLiteral("X1"), QStringLiteral(" "), {}}, sample, open);
     EXPECT_EQ(noMail.Control, QStringLiteral("EditEmail"));
     EXPECT_EQ(noMail.Text, QStringLiteral("请输入您的Email地址,方便我们给您回复."));
-    EXPECT_TRUE(SendPbxData({QStringLiteral("X1"), QStringLiteral("a@b.c"), {}}, sample, open).Refused()); // no service
+    EXPECT_TRUE(
+        SendPbxData({QStringLiteral("X1"), QStringLiteral("a@b.c"), {}}, sample, open).IsRefused()); // no service
     EXPECT_TRUE(opened.isEmpty());
 
     TPbxDataUploadOpt opt;
     opt.UploadHost = QStringLiteral("https://service.example");
     opt.Save();
-    EXPECT_FALSE(SendPbxData({QStringLiteral("X1"), QStringLiteral("a@b.c"), {}}, sample, open).Refused());
+    EXPECT_FALSE(SendPbxData({QStringLiteral("X1"), QStringLiteral("a@b.c"), {}}, sample, open).IsRefused());
     Write(sample, "second");
-    EXPECT_FALSE(SendPbxData({QStringLiteral("X1"), QStringLiteral("a@b.c"), {}}, sample, open).Refused());
+    EXPECT_FALSE(SendPbxData({QStringLiteral("X1"), QStringLiteral("a@b.c"), {}}, sample, open).IsRefused());
     ASSERT_EQ(opened.size(), 2);
     QFile upload(PbxUploadFilePath());
     ASSERT_TRUE(upload.open(QIODevice::ReadOnly));

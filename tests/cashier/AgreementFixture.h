@@ -46,6 +46,7 @@ protected:
         prompts = std::make_unique<TPromptScope<MemberPrompt>>();
         savedLinks = HotelWindowLinks();
         HotelWindowLinks() = THotelWindowLinks();
+        OfferNoFrontDeskPanels();
     }
     void TearDown() override
     {

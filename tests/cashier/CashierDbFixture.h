@@ -4,6 +4,7 @@
 #include "core/Uqvprompt.h"
 #include "hotel/UJzStyle.h"
 #include "hotel/forms/UHotelWindowLinks.h"
+#include "tests/cashier/FrontDeskStandIns.h"
 #include "tests/cashier/GrabToFolder.h"
 #include "tests/hotel/StayDbFixture.h"
 #include "tests/support/PromptScope.h"
@@ -50,6 +51,7 @@ protected:
         prompts = std::make_unique<TPromptScope<CashierPrompt>>();
         savedLinks = HotelWindowLinks();
         HotelWindowLinks() = THotelWindowLinks();
+        OfferNoFrontDeskPanels();
         EnsureJzStyleTable();
         Exec("delete from JzStyle");
         AddStyle(QStringLiteral("现金"), false);

@@ -4,6 +4,7 @@
 // for the modal dialogs the windows open, the balloon's last text, and grabbing windows to PNG.
 #include "cashier/forms/UfrmAddLvKeXiaoFei.h"
 #include "hotel/URoomOption.h"
+#include "tests/cashier/FrontDeskStandIns.h"
 #include "tests/cashier/GrabToFolder.h"
 #include "tests/hotel/StayDbFixture.h"
 #include "ui/html/UqvBalloonHintMgr.h"
@@ -53,10 +54,15 @@ protected:
             item = ware;
             return true;
         });
+        savedLinks = HotelWindowLinks();
+        OfferNoFrontDeskPanels();
+        linksSaved = true;
     }
     void TearDown() override
     {
         SetSelectWare(nullptr);
+        if (linksSaved)
+            HotelWindowLinks() = savedLinks;
         StayDbTest::TearDown();
     }
 
@@ -107,4 +113,8 @@ protected:
 
     TRoomOption stay;
     TxfDetail ware;
+
+private:
+    THotelWindowLinks savedLinks;
+    bool linksSaved = false;
 };

@@ -413,10 +413,6 @@ TEST_P(CheckOutRecords, WithoutTheDockedPanelAClickShowsTheFloatingOne)
     EXPECT_EQ(floating, (std::vector<std::pair<int, int>>{{61, 1}}));
     EXPECT_FALSE(f.findChild<QWidget *>(QStringLiteral("PanelJzInfo"))->isVisible());
     EXPECT_EQ(f.findChild<QWidget *>(QStringLiteral("PanelHint")), nullptr);
-    // Nothing offered at all: the click does nothing.
-    HotelWindowLinks().ShowCheckedOutHint = nullptr;
-    ClickRow(f, 0);
-    EXPECT_EQ(floating.size(), 1u);
     EXPECT_TRUE(Prompt().errors.empty());
 }
 

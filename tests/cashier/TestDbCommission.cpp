@@ -145,6 +145,7 @@ TEST_P(Commissions, TheAuditAsksSetsTheStateAndPaidOutIsFinal)
         auto *d = qobject_cast<TfrmRewardStateSet *>(w);
         ASSERT_NE(d, nullptr);
         d->Memo->setPlainText(QStringLiteral("核对无误"));
+        SaveGrab(*d, QStringLiteral("cashmem-commission-audit-state"));
         d->btnOk->click();
     });
     audit->tbnAuditClick();

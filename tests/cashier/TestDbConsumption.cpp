@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 #include <QToolButton>
 
 class ConsumptionWindows : public CashierStayTest {
@@ -171,6 +172,30 @@ TEST_P(ConsumptionWindows, BadInputIsRefusedAtTheFieldWithTheInputKeptAndNothing
     reserved.BitBtnOK->click();
     ASSERT_EQ(Prompt().errors.size(), 1u);
     EXPECT_TRUE(Prompt().errors.front().contains(QStringLiteral("由系统保留使用")));
+}
+
+// The quantity and the price typed over what is selected in them, by real keys: Ctrl+A then "-3" gives a
+// quantity of -3 (not -13), and a field tabbed into (its text selected) takes "-5" as -5 (not -512.50).
+TEST_P(ConsumptionWindows, AQuantityOrPriceTypedOverTheSelectionReplacesIt)
+{
+    TQiTaShouFei item;
+    item.AssignStay(stay);
+    TfrmAddLvKeXiaoFei dialog(nullptr, item);
+    dialog.btnSelWare->click();
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    ASSERT_EQ(dialog.EditCount->text(), QStringLiteral("1"));
+    dialog.EditCount->setFocus();
+    QTest::keyClick(dialog.EditCount, Qt::Key_End);
+    QTest::keyClick(dialog.EditCount, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(dialog.EditCount, QStringLiteral("-3"));
+    EXPECT_EQ(dialog.EditCount->text(), QStringLiteral("-3"));
+    dialog.EditUnitName->setFocus();
+    QTest::keyClick(dialog.EditUnitName, Qt::Key_Tab); // into the price, its text selected
+    ASSERT_TRUE(dialog.EditUnitPrice->hasFocus());
+    QTest::keyClicks(dialog.EditUnitPrice, QStringLiteral("-5"));
+    EXPECT_EQ(dialog.EditUnitPrice->text(), QStringLiteral("-5"));
+    EXPECT_EQ(dialog.lblXfMoney->text(), QStringLiteral("￥15.00"));
 }
 
 TEST_P(ConsumptionWindows, AStayCheckedOutByAnotherDeskGetsNoItemAndTheClerkIsTold)

@@ -21,6 +21,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -103,6 +104,28 @@ TEST_P(DepositWindows, DepositsAreEnteredListedAndReachTheConsumptionListTotals)
     list.show();
     list.frmYaJinJiLu->tbnClose->trigger();
     EXPECT_FALSE(list.isVisible());
+}
+
+// A refund typed over an amount as a clerk does (Ctrl+A, then "-155") is -155 in the question and in the
+// stored deposit, not the old amount with the new one appended.
+TEST_P(DepositWindows, ARefundTypedOverTheSelectedAmountReplacesIt)
+{
+    TYaJinOption record;
+    record.AssignStay(stay);
+    TfrmAddYaJinJilu dialog(nullptr, record, stay);
+    dialog.ComboYaJinPayStyle->setCurrentIndex(dialog.ComboYaJinPayStyle->findText(QStringLiteral("退押金")));
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    dialog.EditYaJin->setFocus();
+    QTest::keyClicks(dialog.EditYaJin, QStringLiteral("155"));
+    QTest::keyClick(dialog.EditYaJin, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(dialog.EditYaJin, QStringLiteral("-155"));
+    EXPECT_EQ(dialog.EditYaJin->text(), QStringLiteral("-155"));
+    QTest::keyClick(dialog.EditYaJin, Qt::Key_Return); // Enter confirms
+    ASSERT_FALSE(Prompt().questions.empty());
+    EXPECT_TRUE(Prompt().questions.back().startsWith(QStringLiteral("押金金额：-￥155.00")))
+        << Prompt().questions.back().toStdString();
+    EXPECT_EQ(Int("select count(*) from YaJinJiLu where YaJin = -155"), 1);
 }
 
 TEST_P(DepositWindows, BadAmountsAndSignsAreRefusedWithTheInputKeptAndNothingStored)

@@ -9,6 +9,7 @@
 #include "tests/reports/ReportTestSupport.h"
 #include "ui/UDBGridEh.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -16,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTreeWidget>
 
 class HandOver : public CashierDbTest {
@@ -211,6 +213,20 @@ TEST_P(HandOver, ListSearchDeleteAndPrint)
     f.tbnDeleteClick();
     EXPECT_EQ(Count("select count(*) from MoneyHandOver"), 2);
     EXPECT_EQ(Count("select count(*) from MoneyHandOver where HandOverMoney = 700"), 0);
+
+    // A plain click on a row marks it alone, and 删除 takes that row.
+    f.resize(900, 500);
+    f.show();
+    QApplication::setActiveWindow(&f);
+    QCoreApplication::processEvents(); // laid out at its size
+    TDBGridEh *grid = f.DBGridEhHandOver;
+    ASSERT_EQ(grid->Model()->rowCount(), 1); // the list's condition stands
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      grid->visualRect(grid->Model()->index(0, 1)).center());
+    const int clicked = f.adoMoneyHandOver->FieldByName("Id")->AsInteger();
+    f.tbnDeleteClick();
+    EXPECT_EQ(Count("select count(*) from MoneyHandOver"), 1);
+    EXPECT_EQ(Count(QStringLiteral("select count(*) from MoneyHandOver where Id = %1").arg(clicked)), 0);
 }
 
 TEST_P(HandOver, VerificationDialogPicture)

@@ -12,7 +12,9 @@
 #include "hotel/UTuanDuiInfo.h"
 #include "platform/db/UADODataSet.h"
 #include "reports/UPAgreeReward.h"
+#include "reports/UpfrmPreview.h"
 #include "reports/UqvReportExport.h"
+#include "tests/ui/UiTestSupport.h"
 #include "ui/UDBGridEh.h"
 
 #include <QComboBox>
@@ -24,6 +26,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
 
 class MemberRebates : public AgreementTest {
@@ -114,6 +117,79 @@ TEST_P(MemberRebates, PointsAreRoundedHalfToEvenAndTheWindowShowsThePendingApart
     CloseFrmAgreePointsInfo();
 }
 
+// Closes the next report preview once it shows (polling), after noting whether `window` was out of sight.
+void CloseNextPreview(QObject *scope, QPointer<QWidget> window, bool *windowHidden)
+{
+    auto *timer = new QTimer(scope);
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, window, windowHidden] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *p = qobject_cast<Tpfrmpreview *>(w); p && p->isVisible()) {
+                timer->stop();
+                timer->deleteLater();
+                *windowHidden = window && !window->isVisible();
+                p->FinishLayout();
+                p->close();
+                return;
+            }
+    });
+    timer->start();
+}
+
+// The application dialog (modal) steps aside for its application form and, with the points window, for the
+// member's consumption detail: each time it comes back as the modal window (the points window with it)
+// and takes clicks; once it is closed the window under it takes clicks again.
+TEST_P(MemberRebates, ThePrintOutsOpenedFromTheApplicationDialogLeaveNothingBlocked)
+{
+    SeedAccount();
+    QObject scope; // the watches below end with the test
+    uitest::CountingWindow main(QStringLiteral("主窗口"));
+    QPointer<TfrmAgreeRewardApply> dialog;
+    bool formHidden = false, formBack = false, detailHidden = false, detailBack = false, pointsBack = false;
+    // Back in an event loop after a print-out: the dialog's own modal run still goes on.
+    const auto backInDialog = [&] {
+        return dialog && QApplication::activeModalWidget() == dialog && dialog->isVisible();
+    };
+    uitest::OnNextModal(
+        &scope,
+        [&](QWidget *modal) {
+            dialog = qobject_cast<TfrmAgreeRewardApply *>(modal);
+            ASSERT_NE(dialog, nullptr);
+            CloseNextPreview(&scope, dialog.data(), &formHidden);
+            uitest::ClickAsUser(dialog->tbnPrint); // returns once the preview is closed
+            QTimer::singleShot(0, &scope, [&] {
+                formBack = backInDialog();
+                if (!formBack)
+                    return dialog ? dialog->reject() : void();
+                uitest::ClickAsUser(dialog->tbnViewPoints);
+                TfrmAgreePointsInfo *points = FrmAgreePointsInfo();
+                ASSERT_NE(points, nullptr);
+                CloseNextPreview(&scope, dialog.data(), &detailHidden);
+                uitest::ClickAsUser(points->findChild<QAbstractButton *>(QStringLiteral("tbnXiaoFeiMingXi")));
+                QTimer::singleShot(0, &scope, [&] {
+                    detailBack = backInDialog();
+                    pointsBack = FrmAgreePointsInfo() && FrmAgreePointsInfo()->isVisible();
+                    if (!dialog)
+                        return;
+                    uitest::ClickAsUser(dialog->tbnClose);
+                    if (dialog && dialog->isVisible())
+                        dialog->reject();
+                });
+            });
+        },
+        &main);
+    ShowFrmAgreeRewardApplyForStay(&main, Team());
+
+    EXPECT_TRUE(formHidden) << "the dialog stayed in front of the application form";
+    EXPECT_TRUE(formBack) << "the dialog's modal run ended with the application form";
+    EXPECT_TRUE(detailHidden) << "the dialog stayed in front of the consumption detail";
+    EXPECT_TRUE(detailBack) << "the dialog's modal run ended with the consumption detail";
+    EXPECT_TRUE(pointsBack) << "the points window did not come back";
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    uitest::ClickAsUser(main.button);
+    EXPECT_EQ(main.clicks, 1) << "the window under the dialog is still blocked";
+}
+
 TEST_P(MemberRebates, ApplicationsStayWithinTheAvailablePointsAndArePositive)
 {
     SeedAccount();
@@ -201,6 +277,20 @@ TEST_P(MemberRebates, ModifyingIsBoundByTheAvailablePointsAndAuditedOnesAreKept)
     TfrmAgreeRewardApply empty(nullptr, nullptr);
     EXPECT_EQ(empty.Title(), QStringLiteral("请选择在住会员"));
     EXPECT_FALSE(empty.adoAgreeReward->Active());
+    // The list's heads are the program's own from the start, and stay so once a member's list is open.
+    const auto heads = [&empty] {
+        QStringList all;
+        for (const auto &c : empty.DBGridEhRewardJiLu->Columns())
+            if (c->Visible())
+                all << c->Title.Caption();
+        return all;
+    };
+    const QStringList expectedHeads = {
+        QStringLiteral("会员编号"), QStringLiteral("本次返点数"), QStringLiteral("本次返点金额"),
+        QStringLiteral("返点方式"), QStringLiteral("审核状态"),   QStringLiteral("申请时间"),
+        QStringLiteral("登记"),     QStringLiteral("审核"),       QStringLiteral("审核时间")};
+    EXPECT_EQ(heads(), expectedHeads);
+    Grab(empty, QStringLiteral("frmAgreeRewardApply-empty"), QSize(900, 500));
     empty.tbnAddApplyClick();
     EXPECT_EQ(Prompt().LastTold(), QStringLiteral("请选择在住会员。"));
     HotelWindowLinks().SelectReceptionObject = [](QWidget *, TTuanDuiInfo &t, QPoint) {
@@ -216,6 +306,7 @@ TEST_P(MemberRebates, ModifyingIsBoundByTheAvailablePointsAndAuditedOnesAreKept)
     };
     empty.tbnSelectAgreeClick();
     EXPECT_EQ(empty.adoAgreeReward->RecordCount(), 1);
+    EXPECT_EQ(heads(), expectedHeads);
 }
 
 TEST_P(MemberRebates, TheAuditSetsStatesOnceAndRefusesWhatItMayNotChange)
@@ -252,6 +343,7 @@ TEST_P(MemberRebates, TheAuditSetsStatesOnceAndRefusesWhatItMayNotChange)
         EXPECT_EQ(d->lblAgreeReward->text(), QStringLiteral("￥100.00"));
         d->Memo->setPlainText(QStringLiteral("同意"));
         d->ListBoxAuditState->setCurrentRow(2);
+        SaveGrab(*d, QStringLiteral("cashmem-rebate-audit-state"));
         d->btnOk->click();
     });
     audit->tbnAuditClick();

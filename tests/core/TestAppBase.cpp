@@ -1,4 +1,5 @@
 #include "core/Uqvappbase.h"
+#include "core/Uqvprompt.h"
 #include "platform/Exception.h"
 #include "platform/UqvInstanceGuard.h"
 #include "tests/support/VexoTestSupport.h"
@@ -243,6 +244,45 @@ TEST(GuiAppBase, ExceptionBoxIsATopMostWarningCaptionedPrompt)
 
     app.ShowExceptionBox(nullptr, std::runtime_error("internal fault"));
     EXPECT_EQ(text, "internal fault");
+}
+
+TEST(GuiAppBase, AShortMessageBoxLeavesItsCaptionRoomBesideTheFramesButtons)
+{
+    // A window manager draws the caption between the frame's icon and its three buttons (about 120 pixels
+    // together): a box only as wide as "过滤完毕." showed "…" instead of "提示".
+    std::unique_ptr<TqvPrompt> installed = SetQvPrompt(nullptr); // the program's own boxes
+    struct Seen {
+        QString title;
+        int width = 0;
+    } seen;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            seen = {box->windowTitle(), box->width()};
+            box->accept();
+        }
+    });
+    poll.start(10);
+    const auto captionRoom = [&seen] {
+        QFont bold = QApplication::font();
+        bold.setBold(true);
+        return seen.width - QFontMetrics(bold).horizontalAdvance(seen.title);
+    };
+    QvTell(QStringLiteral("过滤完毕."));
+    EXPECT_EQ(seen.title, QStringLiteral("提示"));
+    EXPECT_GE(captionRoom(), 120) << seen.width;
+    seen = {};
+    QvAsk(QStringLiteral("确认?"), TqvMsgButtons::YesNo);
+    EXPECT_EQ(seen.title, QStringLiteral("提示"));
+    EXPECT_GE(captionRoom(), 120) << seen.width;
+    SetQvPrompt(std::move(installed));
+    // The application's exception box as well.
+    QTemporaryDir folder;
+    TestApp app(NewId(), folder.path());
+    seen = {};
+    app.ShowExceptionBox(nullptr, Exception("完毕"));
+    EXPECT_EQ(seen.title, QStringLiteral("Prompt"));
+    EXPECT_GE(captionRoom(), 120) << seen.width;
 }
 
 TEST(GuiAppBase, AnyFormModalWhileADialogRuns)

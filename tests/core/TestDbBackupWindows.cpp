@@ -2,6 +2,7 @@
 // a timed backup on the backup thread, a restore chosen from the list, deleting records.
 #include "tests/core/CoreTestWindows.h"
 #include "tests/core/TestDbCoreFixture.h"
+#include "tests/ui/UiTestSupport.h"
 
 #include "core/UQvBackUpPolicy.h"
 #include "core/UQvBackupMgr.h"
@@ -163,6 +164,85 @@ TEST_P(BackupWindows, RestoreFromTheListAndDeleteRecords)
     second.SetRestoreDir(backups->path());
     second.btnRestore->click();
     EXPECT_TRUE(Prompt().told.back().text.contains(QStringLiteral("没有所需备份可供恢复")));
+}
+
+TEST_P(BackupWindows, TheFolderTabStartsAtTheBackupsAndARefusedRestoreBringsTheWindowBack)
+{
+    RunBackup(backups->path());
+    CreateBackUpPolicy();
+    g_BackUpPolicy->Opts.m_BackDir = backups->path();
+    struct Seen {
+        QString startDir;
+        bool cameBack = false;
+    };
+    auto seen = std::make_shared<Seen>();
+    coretest::WhenModal<TfrmDataRestore>([seen](TfrmDataRestore *w) {
+        seen->startDir = w->RestoreDir();
+        w->PageControl1->setCurrentWidget(w->TabRestoreFromDir);
+        Grab(*w, "frmDataRestore-start");
+        // The folder that holds the backups is no backup itself: refused, and the window is there again.
+        coretest::WhenModal<TfrmDataRestore>([seen](TfrmDataRestore *again) {
+            seen->cameBack = again->isVisible() && again->PageControl1->currentWidget() == again->TabRestoreFromDir;
+            again->btnRestoreCancel->click();
+        });
+        w->btnRestore->click();
+    });
+    EXPECT_FALSE(ShowDataRestore(nullptr));
+    EXPECT_EQ(seen->startDir, backups->path());
+    ASSERT_FALSE(Prompt().told.empty());
+    EXPECT_TRUE(Prompt().told.back().text.contains(QStringLiteral("没有所需备份可供恢复")));
+    EXPECT_TRUE(seen->cameBack);
+    EXPECT_EQ(DataRestoreWindow(), nullptr);
+}
+
+// The window steps aside while a restore runs and stays in its one modal run: after a refused restore (no
+// backup in the folder) and after one that failed it is back, modal, and takes keys (Esc ends it); after a
+// good one the run ends confirmed. Either way the window under it takes clicks again.
+TEST_P(BackupWindows, TheWindowStaysModalThroughFailedRestoresAndBlocksNothingAfterwards)
+{
+    QObject scope;
+    uitest::CountingWindow main(QStringLiteral("主窗口"));
+    for (const bool raises : {false, true}) {
+        SCOPED_TRACE(raises ? "failed" : "refused");
+        TfrmDataRestore w(&main);
+        w.PageControl1->setCurrentWidget(w.TabRestoreFromDir);
+        w.SetRestoreDir(backups->path()); // no backup of its own
+        if (raises)
+            w.RunRestore = [](const QString &, bool) -> bool { throw Exception(QStringLiteral("恢复失败：磁盘已满")); };
+        bool hiddenMeanwhile = false, back = false;
+        uitest::OnNextModal(&scope, [&](QWidget *) {
+            const auto restore = w.RunRestore;
+            w.RunRestore = [&, restore](const QString &folder, bool init) {
+                hiddenMeanwhile = !w.isVisible();
+                return restore(folder, init);
+            };
+            w.btnRestore->click();
+            uitest::OnNextModal(&scope, [&](QWidget *modal) {
+                back = modal == &w && w.isVisible();
+                QTest::keyClick(modal, Qt::Key_Escape);
+            });
+        });
+        EXPECT_EQ(w.exec(), QDialog::Rejected);
+        EXPECT_TRUE(hiddenMeanwhile);
+        EXPECT_TRUE(back) << "the window did not come back in its modal run";
+        ASSERT_FALSE(Prompt().told.empty());
+        EXPECT_TRUE(Prompt().told.back().text.contains(raises ? QStringLiteral("磁盘已满")
+                                                              : QStringLiteral("没有所需备份可供恢复")));
+        const int clicks = main.clicks;
+        uitest::ClickAsUser(main.button);
+        EXPECT_EQ(main.clicks, clicks + 1);
+    }
+    // A good restore: the run ends confirmed, nothing shown again, nothing blocked.
+    TfrmDataRestore w(&main);
+    w.RunRestore = [](const QString &, bool) { return true; };
+    w.PageControl1->setCurrentWidget(w.TabRestoreFromDir);
+    uitest::OnNextModal(&scope, [&](QWidget *) { w.btnRestore->click(); });
+    EXPECT_EQ(w.exec(), QDialog::Accepted);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    const int clicks = main.clicks;
+    uitest::ClickAsUser(main.button);
+    EXPECT_EQ(main.clicks, clicks + 1);
 }
 
 TEST_P(BackupWindows, TheFolderTabBrowsesToABackupAndRestoresFromIt)

@@ -44,6 +44,90 @@ TEST_P(DbConnection, AnAccountSetIsCurrentWithItsName)
     }
 }
 
+// The scoped transaction on the module's connection: kept by Commit, rolled back by every other way out of its
+// scope, a save point inside another, and never raising from its destructor.
+TEST_P(DbConnection, AScopedTransactionKeepsOnlyWhatWasCommittedAndNests)
+{
+    Upgrade();
+    TADOConnection *conn = dm->ADOConnection.get();
+    const auto add = [](const char *name) {
+        TqvSqlParams p;
+        p.Add(QStringLiteral("name"), QString::fromUtf8(name));
+        g_SqlFunc->ExecSql(QStringLiteral("insert into BuMenSheZhi (BuMenName) values (:name)"), p);
+    };
+    const auto names = [] {
+        QStringList list;
+        g_SqlFunc->QueryStrings(QStringLiteral("select BuMenName from BuMenSheZhi"), QStringLiteral("BuMenName"), list);
+        list.sort();
+        return list;
+    };
+    {
+        TqvTransaction t;
+        add("前台");
+        t.Commit();
+    }
+    const auto earlyReturn = [&](bool nothingToKeep) {
+        TqvTransaction t;
+        add("早退");
+        if (nothingToKeep)
+            return; // rolled back
+        t.Commit();
+    };
+    earlyReturn(true);
+    EXPECT_THROW(
+        {
+            TqvTransaction t;
+            add("失败");
+            throw Exception(QStringLiteral("work"));
+        },
+        Exception);
+    EXPECT_THROW(QvTransaction([&] {
+                     add("函数");
+                     throw Exception(QStringLiteral("work"));
+                 }),
+                 Exception);
+    EXPECT_EQ(names(), QStringList{QStringLiteral("前台")});
+    EXPECT_FALSE(conn->InTransaction());
+
+    // Nested: an inner scope rolled back leaves the outer's work; an outer rolled back takes the inner's with it.
+    {
+        TqvTransaction outer;
+        add("客房");
+        {
+            TqvTransaction inner;
+            EXPECT_EQ(conn->TransactionLevel(), 2);
+            add("餐厅");
+        }
+        QvTransaction([&] { add("财务"); });
+        outer.Commit();
+    }
+    {
+        TqvTransaction outer;
+        TqvTransaction inner(conn);
+        add("保安");
+        inner.Commit();
+        outer.Rollback();
+        EXPECT_FALSE(conn->InTransaction());
+    }
+    QStringList kept{QStringLiteral("前台"), QStringLiteral("客房"), QStringLiteral("财务")};
+    kept.sort();
+    EXPECT_EQ(names(), kept);
+
+    // A rollback that fails (its save point released behind its back) is dropped by the destructor; the
+    // outer scope ends as well and the connection is out of every transaction afterwards.
+    EXPECT_NO_THROW({
+        TqvTransaction outer;
+        {
+            TqvTransaction inner;
+            add("丢失");
+            g_SqlFunc->ExecSql(QStringLiteral("release savepoint vexo_sp_1"));
+        }
+        EXPECT_EQ(conn->TransactionLevel(), 1);
+    });
+    EXPECT_FALSE(conn->InTransaction());
+    EXPECT_EQ(names().size(), 3);
+}
+
 VEXO_CORE_DB_SUITE(DbConnection);
 
 // --- The embedded database file ----------------------------------------------------------------------

@@ -193,7 +193,7 @@ TEST_P(DbInnerMail, RefusedDraftsSayWhyAndStoreNothing)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text.toStdString());
-        const TqvMailRefusal refusal = CheckMailDraft(c.draft);
+        const TqvRefusal refusal = CheckMailDraft(c.draft);
         EXPECT_EQ(refusal.Control, QLatin1String(c.control));
         EXPECT_EQ(refusal.Text, c.text);
         try {
@@ -411,7 +411,7 @@ TEST_P(DbInnerMail, RepliesAndResendsStartFromTheMail)
     EXPECT_EQ(resend.mailRecvBy, QStringLiteral("所有操作员"));
     EXPECT_EQ(resend.mailSendRange, msrAllOperators);
     EXPECT_EQ(resend.mailInfo, mail.mailInfo);
-    EXPECT_TRUE(CheckMailDraft(resend).Ok());
+    EXPECT_FALSE(CheckMailDraft(resend).IsRefused());
 
     QStringList list;
     FillMailRecipients(msrPerson, list);

@@ -24,6 +24,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -219,10 +220,7 @@ TEST_P(DbInnerMailWindows, TheReceiversBoxMarksReadAnswersDeletesAndResends)
     w->resize(1000, 620);
     coretest::Grab(*w, "frmInnerMailMgr");
 
-    // Mark read: without a selection only the hint; with one, that mail and no other.
-    mw::Trigger(w, "tbnSetAsRead");
-    ASSERT_EQ(Prompt().told.size(), 1u);
-    EXPECT_EQ(Prompt().told[0].text, QStringLiteral("请选择要设置的邮件，Ctrl键+鼠标左键可以进行多选。"));
+    // Mark read: the selected mail and no other.
     mw::SelectTitle(w->DBGridEhRecvRecord, mw::kMarkupTitle);
     mw::Trigger(w, "tbnSetAsRead");
     EXPECT_EQ(Prompt().questions.back(), QStringLiteral("确认设置所选的邮件为已读状态吗？"));
@@ -236,6 +234,9 @@ TEST_P(DbInnerMailWindows, TheReceiversBoxMarksReadAnswersDeletesAndResends)
     w->adoQueryRecv->First();
     QString replyTitle, replyTo;
     coretest::WhenModal<TfrmInnerMailSend>([&](TfrmInnerMailSend *d) {
+        // Placed by the program, centred over the owner's window (see the journey of the mail for why).
+        EXPECT_TRUE(d->testAttribute(Qt::WA_Moved));
+        EXPECT_LE((d->frameGeometry().center() - w->window()->frameGeometry().center()).manhattanLength(), 2);
         replyTitle = d->LabelTitle->text();
         replyTo = d->ComboBoxRecvBy->currentText();
         EXPECT_EQ(d->EditMsgTitle->text(), QStringLiteral("回复：") + mw::kMarkupTitle);
@@ -310,6 +311,53 @@ TEST_P(DbInnerMailWindows, TheReceiversBoxMarksReadAnswersDeletesAndResends)
 }
 
 // --- Two workstations in two processes, through the windows ---------------------------------------------
+
+// The rows a clerk selected with the mouse, as the inbox shows them, are what 设置为已读 and 删除 act on:
+// the row of a plain click, Ctrl+clicked rows, and not a row Ctrl+clicked off again.
+TEST_P(DbInnerMailWindows, MarkReadAndDeleteActOnTheRowsShownSelected)
+{
+    for (const char *title : {"早班交接", "302 叫醒", "会议室预订"})
+        SendInnerMail({QString::fromUtf8(title), QStringLiteral("请处理。"), msrPerson, mw::kLi, 0, 0});
+    ASSERT_TRUE(g_LoginUser.Login(mw::kLi, mw::kPassword));
+    TdmImageList images;
+    ShowFrmInnerMailMgr(nullptr);
+    TfrmInnerMailMgr *w = InnerMailMgrWindow();
+    ASSERT_TRUE(w);
+    w->resize(1000, 620);
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    TDBGridEh *grid = w->DBGridEhRecvRecord;
+    const auto click = [grid](int row, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        const QRect cell = grid->visualRect(grid->Model()->index(row, 1));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, mods, cell.center());
+    };
+    const auto state = [](const char *title) {
+        TqvSqlParams p;
+        p.Add("t", QString::fromUtf8(title));
+        return g_SqlFunc->QueryInt("select coalesce(max(mailState), -1) from InnerMailRecv where mailTitle = :t", p);
+    };
+
+    click(1); // 302 叫醒, by a plain click
+    coretest::Grab(*w, "frmInnerMailMgr-clicked");
+    mw::Trigger(w, "tbnSetAsRead");
+    EXPECT_TRUE(Prompt().told.empty()) << Prompt().told.front().text.toStdString();
+    EXPECT_EQ(state("302 叫醒"), 1);
+    EXPECT_EQ(state("早班交接"), 0);
+    EXPECT_EQ(state("会议室预订"), 0);
+
+    click(2); // 会议室预订
+    mw::Trigger(w, "tbnDelRecvRecord");
+    EXPECT_EQ(Prompt().questions.back(), QStringLiteral("确认删除所选的邮件吗？"));
+    EXPECT_EQ(state("会议室预订"), -1);
+    EXPECT_EQ(mw::InboxCount(mw::kLi), 2);
+
+    click(0, Qt::ControlModifier);
+    click(1, Qt::ControlModifier);
+    click(1, Qt::ControlModifier); // off again, though it stays the current row
+    mw::Trigger(w, "tbnDelRecvRecord");
+    EXPECT_EQ(state("早班交接"), -1);
+    EXPECT_EQ(state("302 叫醒"), 1);
+}
 
 TEST_P(DbInnerMailWindows, TwoWorkstationsExchangeMailThroughTheWindows)
 {

@@ -55,18 +55,21 @@ TEST_P(OperatorWindows, InputChecksAndClashesAreRefused)
 {
     struct Case {
         TqvOperatorInput in;
-        TqvOperatorField field;
+        const char *control; // null: nothing refused
     };
     const std::vector<Case> cases{
-        {{"", "前台", "01", "g", false, "", ""}, TqvOperatorField::Name},
-        {{"张三", " ", "01", "g", false, "", ""}, TqvOperatorField::Dept},
-        {{"张三", "前台", "", "g", false, "", ""}, TqvOperatorField::OperatorId},
-        {{"张三", "前台", "01", "g", false, "abc", "abd"}, TqvOperatorField::RePassword},
-        {{"张三", "前台", "01", "", false, "abc", "ABC"}, TqvOperatorField::UserGroup},
-        {{"张三", "前台", "01", "g", false, "abc", "ABC"}, TqvOperatorField::None},
+        {{"", "前台", "01", "g", false, "", ""}, "EditOperatorName"},
+        {{"张三", " ", "01", "g", false, "", ""}, "EditDept"},
+        {{"张三", "前台", "", "g", false, "", ""}, "EditOperatorId"},
+        {{"张三", "前台", "01", "g", false, "abc", "abd"}, "EditReKouLing"},
+        {{"张三", "前台", "01", "", false, "abc", "ABC"}, "ComboBoxUserGroup"},
+        {{"张三", "前台", "01", "g", false, "abc", "ABC"}, nullptr},
     };
-    for (const Case &c : cases)
-        EXPECT_EQ(CheckOperatorInput(c.in).field, c.field) << c.in.Name.toStdString();
+    for (const Case &c : cases) {
+        const TqvRefusal refusal = CheckOperatorInput(c.in);
+        EXPECT_EQ(refusal.IsRefused(), c.control != nullptr) << c.in.Name.toStdString();
+        EXPECT_EQ(refusal.Control, QLatin1String(c.control ? c.control : "")) << c.in.Name.toStdString();
+    }
 
     ASSERT_TRUE(AddUserGroup({QStringLiteral("前台"), QString()}));
     TqvOperatorInput in{

@@ -20,11 +20,13 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <stdexcept>
+#include <type_traits>
 
 namespace {
 
@@ -82,43 +84,95 @@ TEST(FormKitGuard, WhatIsNoStandardExceptionPassesToTheApplicationsHandler)
     EXPECT_TRUE(prompts.prompt->errors.empty());
 }
 
-// --- the restore scope ----------------------------------------------------------------------------------
-
-TEST(FormKitRestore, RestoresOnFailureAlwaysWithoutDismissAndKeepsTheFirstFailure)
+TEST(FormKitRefusal, ARefusalIsTrueOnlyWithATextAndTravelsWholeInItsException)
 {
+    EXPECT_FALSE(TqvRefusal{}.IsRefused());
+    EXPECT_FALSE((TqvRefusal{QStringLiteral("EditName"), QString()}.IsRefused())); // a control alone refuses nothing
+    EXPECT_TRUE((TqvRefusal{QString(), QStringLiteral("请先增加商品类别。")}.IsRefused()));
+    EXPECT_NO_THROW(RaiseIfRefused({QStringLiteral("EditName"), QString()}));
+    try {
+        RaiseIfRefused({QStringLiteral("EditName"), QStringLiteral("名称重复。")});
+        ADD_FAILURE() << "nothing raised";
+    } catch (const Exception &e) { // an Exception like any other: its message is the refusal's text
+        EXPECT_EQ(e.Message(), "名称重复。");
+        const auto *refused = dynamic_cast<const EqvRefused *>(&e);
+        ASSERT_NE(refused, nullptr);
+        EXPECT_EQ(refused->Refusal().Control, "EditName");
+        EXPECT_EQ(refused->Refusal().Text, "名称重复。");
+    }
+}
+
+TEST(FormKitGuard, ARefusalWithoutAWindowIsShownAsAnyOtherFailure)
+{
+    KitPrompts prompts;
+    EXPECT_FALSE(RunGuarded([] { throw EqvRefused({QStringLiteral("EditName"), QStringLiteral("名称重复。")}); }));
+    EXPECT_FALSE(RunTelling([] { throw EqvRefused({QStringLiteral("EditName"), QStringLiteral("已有该分组。")}); }));
+    ASSERT_EQ(prompts.prompt->errors.size(), 1u);
+    EXPECT_EQ(prompts.prompt->errors[0], "名称重复。");
+    ASSERT_EQ(prompts.prompt->told.size(), 1u);
+    EXPECT_EQ(prompts.prompt->told[0].text, "已有该分组。");
+    EXPECT_EQ(TqvGuardWindow::Current(), nullptr);
+}
+
+// --- the scope guards -----------------------------------------------------------------------------------
+
+static_assert(std::is_nothrow_destructible_v<TqvOnFailure> && std::is_nothrow_destructible_v<TqvAtExit>);
+
+TEST(FormKitScopeGuards, OnFailureRunsOnlyForAnExceptionAndAtExitAlwaysAndNeitherRaises)
+{
+    enum Leave { Ordinary, EarlyReturn, Failure };
     struct Case {
         const char *what;
-        bool fail;    // the work raises
-        bool dismiss; // Dismiss() after the work (reached only when it did not raise)
-        bool restoreFails;
-        bool restored;
-        const char *leaves; // the text of what leaves the scope; null for nothing
+        bool atExit; // TqvAtExit, else TqvOnFailure
+        Leave leave;
+        bool actionFails;
+        bool ran;
+        const char *leaves; // what leaves the scope; null for nothing
+        const char *shown;  // what the operator is shown; null for nothing
     };
     const Case cases[] = {
-        {"failure", true, true, false, true, "work"},
-        {"success, dismissed", false, true, false, false, nullptr},
-        {"success, not dismissed", false, false, false, true, nullptr},
-        {"failure, the restore fails too", true, true, true, true, "work"},
-        {"success, the restore fails", false, false, true, true, "restore"},
+        {"on failure, ordinary exit", false, Ordinary, false, false, nullptr, nullptr},
+        {"on failure, early return", false, EarlyReturn, false, false, nullptr, nullptr},
+        {"on failure, exception", false, Failure, false, true, "work", nullptr},
+        {"on failure, exception, the action fails too", false, Failure, true, true, "work", nullptr},
+        {"at exit, ordinary exit", true, Ordinary, false, true, nullptr, nullptr},
+        {"at exit, early return", true, EarlyReturn, false, true, nullptr, nullptr},
+        {"at exit, exception", true, Failure, false, true, "work", nullptr},
+        {"at exit, exception, the action fails too", true, Failure, true, true, "work", nullptr},
+        {"at exit, ordinary exit, the action fails", true, Ordinary, true, true, nullptr, "restore"},
     };
     for (const Case &c : cases) {
-        bool restored = false;
+        KitPrompts prompts;
+        bool ran = false;
+        bool after = false;
         std::string left;
-        try {
-            TqvRestoreOnFailure restore([&] {
-                restored = true;
-                if (c.restoreFails)
-                    throw std::runtime_error("restore");
-            });
-            if (c.fail)
+        const auto action = [&] {
+            ran = true;
+            if (c.actionFails)
+                throw Exception(QStringLiteral("restore"));
+        };
+        const auto scope = [&]<class Guard>() {
+            Guard guard(action);
+            if (c.leave == EarlyReturn)
+                return;
+            if (c.leave == Failure)
                 throw std::runtime_error("work");
-            if (c.dismiss)
-                restore.Dismiss();
-        } catch (const std::runtime_error &e) {
+            after = true;
+        };
+        try {
+            if (c.atExit)
+                scope.template operator()<TqvAtExit>();
+            else
+                scope.template operator()<TqvOnFailure>();
+        } catch (const std::exception &e) {
             left = e.what();
         }
-        EXPECT_EQ(restored, c.restored) << c.what;
+        EXPECT_EQ(ran, c.ran) << c.what;
+        EXPECT_EQ(after, c.leave == Ordinary) << c.what;
         EXPECT_EQ(left, c.leaves ? c.leaves : "") << c.what;
+        EXPECT_EQ(QStringList(prompts.prompt->errors.begin(), prompts.prompt->errors.end()),
+                  c.shown ? QStringList{QString::fromLatin1(c.shown)} : QStringList())
+            << c.what;
     }
 }
 
@@ -384,13 +438,83 @@ TEST_F(GuiFormKit, BalloonsPointAtTheControlAndTakeTheFocusUnlessKept)
     EXPECT_TRUE(edit->hasFocus());
 
     save->setFocus();
-    ShowRefusal(form.get(), "EditName", QStringLiteral("名称重复。"), TqvBalloonFocus::Keep);
+    ShowRefusal(form.get(), {QStringLiteral("EditName"), QStringLiteral("名称重复。")}, TqvBalloonFocus::Keep);
     EXPECT_EQ(balloon.Description, "名称重复。");
     EXPECT_TRUE(save->hasFocus());
 
     // A control the form lacks: the balloon points at the form.
-    ShowRefusal(form.get(), "EditGone", QStringLiteral("无此控件"), TqvBalloonFocus::Keep);
+    ShowRefusal(form.get(), {QStringLiteral("EditGone"), QStringLiteral("无此控件")}, TqvBalloonFocus::Keep);
     EXPECT_EQ(balloon.TipPoint(), form->mapToGlobal(QPoint(form->width() / 2, form->height() / 2)));
+}
+
+TEST_F(GuiFormKit, ARefusalRaisedInAnActionIsTheBalloonAtItsControlInTheActionsWindow)
+{
+    // A second page holds another edit; a dialog of the window has an edit of the same name as the window's.
+    auto *pages = new QTabWidget(form.get());
+    pages->addTab(new QLabel(QStringLiteral("基本信息")), QStringLiteral("基本"));
+    auto *other = new QWidget;
+    auto *hidden = new QLineEdit(other);
+    hidden->setObjectName(QStringLiteral("EditMemo"));
+    pages->addTab(other, QStringLiteral("其它"));
+    form->layout()->addWidget(pages);
+    QWidget dialog;
+    auto *dialogEdit = new QLineEdit(&dialog);
+    dialogEdit->setObjectName(QStringLiteral("EditName"));
+    form->show();
+    dialog.show();
+    QApplication::setActiveWindow(form.get());
+    TqvBalloonHint &balloon = g_BalloonHintMgr->Balloon();
+    const auto middle = [](QWidget *w) { return w->mapToGlobal(QPoint(w->width() / 2, w->height() / 2)); };
+
+    std::function<void()> work;
+    BindButtons(form.get(), {{"btnSave", "", "", [&](QWidget *) { work(); }}});
+    const auto refused = [](const char *control, const char *text) {
+        return EqvRefused({QLatin1String(control), QString::fromUtf8(text)});
+    };
+
+    // The action's own refusal: at the control of the window, which takes the focus; no error box.
+    save->setFocus();
+    work = [&] { throw refused("EditName", "名称重复。"); };
+    save->click();
+    EXPECT_EQ(balloon.Description, "名称重复。");
+    EXPECT_EQ(balloon.TipPoint(), middle(edit));
+    EXPECT_TRUE(edit->hasFocus());
+
+    // A guard inside the action without a window of its own points into the action's window, bringing the
+    // page that holds the control to the front; the action goes on after it.
+    bool after = false;
+    work = [&] {
+        EXPECT_FALSE(RunGuarded([&] { throw refused("EditMemo", "备注太长。"); }));
+        after = true;
+    };
+    save->click();
+    EXPECT_TRUE(after);
+    EXPECT_EQ(pages->currentWidget(), other);
+    EXPECT_EQ(balloon.Description, "备注太长。");
+    EXPECT_EQ(balloon.TipPoint(), middle(hidden));
+
+    // A guard of another window inside the action points into that window.
+    work = [&] { RunGuarded(&dialog, [&] { throw refused("EditName", "请输入姓名。"); }); };
+    save->click();
+    EXPECT_EQ(balloon.Description, "请输入姓名。");
+    EXPECT_EQ(balloon.TipPoint(), middle(dialogEdit));
+
+    EXPECT_TRUE(prompts.prompt->errors.empty());
+
+    // A refusal naming no control, or one the window lacks, is shown as any other failure: the error box, or
+    // the notice of RunTelling.
+    work = [&] { throw refused("", "没有选择房间。"); };
+    save->click();
+    work = [&] { throw refused("EditGone", "仓库已经不存在。"); };
+    save->click();
+    work = [&] { RunTelling([&] { throw refused("EditGone", "已有该分组。"); }); };
+    save->click();
+    EXPECT_EQ(QStringList(prompts.prompt->errors.begin(), prompts.prompt->errors.end()),
+              (QStringList{QStringLiteral("没有选择房间。"), QStringLiteral("仓库已经不存在。")}));
+    ASSERT_FALSE(prompts.prompt->told.empty());
+    EXPECT_EQ(prompts.prompt->told.back().text, "已有该分组。");
+    EXPECT_EQ(balloon.Description, "请输入姓名。"); // no balloon since
+    EXPECT_EQ(TqvGuardWindow::Current(), nullptr);
 }
 
 // --- the column spec -------------------------------------------------------------------------------------

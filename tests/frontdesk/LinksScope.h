@@ -1,7 +1,7 @@
 #pragma once
 // Keeps the front desk's openers and the hotel window links of one test: what the test installs
-// (InstallFrontDeskLinks) is put back at the end of the scope, so that tests run later in the same program
-// still find missing the windows they expect to be missing.
+// (InstallFrontDeskLinks, or stand-ins) is put back at the end of the scope, so that tests run later in the
+// same program find the links as their own fixtures leave them.
 #include "frontdesk/forms/UFrontDeskOpeners.h"
 #include "hotel/forms/UHotelWindowLinks.h"
 

@@ -2,6 +2,7 @@
 // setter with its refusals (also when another desk changed the room meanwhile), the status-bar counts, the
 // resize rule, locating a stay (WM_QV_LOCATESTAY), and the board hint.
 #include "tests/frontdesk/BoardDbFixture.h"
+#include "tests/frontdesk/LinksScope.h"
 #include "tests/frontdesk/WindowGrab.h"
 
 #include "core/Uqvmessages.h"
@@ -264,12 +265,16 @@ TEST_P(RoomStatusBoard, MenuFollowsTheRoomState)
     if (const QByteArray dir = qgetenv("VEXO_FRONTDESK_SNAPSHOT_DIR"); !dir.isEmpty())
         board->PopMenu1->grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/board_menu.png"));
     board->PopMenu1->hide();
-    // Items of windows built elsewhere say plainly when they are missing.
-    ASSERT_TRUE(Locate(board, QStringLiteral("101")));
-    board->PopMenu1Popup();
-    board->MenuItem(QStringLiteral("NLvKeDengJi"))->trigger();
-    ASSERT_FALSE(Prompt().told.empty());
-    EXPECT_TRUE(Prompt().told.back().text.contains(QStringLiteral("旅客登记")));
+    // Items of windows built elsewhere go through their openers.
+    {
+        TLinksScope links;
+        int desks = 0;
+        FrontDeskOpeners().ShowFrmLvKeXinXi = [&](QWidget *) { ++desks; };
+        ASSERT_TRUE(Locate(board, QStringLiteral("101")));
+        board->PopMenu1Popup();
+        board->MenuItem(QStringLiteral("NLvKeDengJi"))->trigger();
+        EXPECT_EQ(desks, 1);
+    }
     // An empty board gives an empty menu.
     board->TabControlFangTai->setCurrentIndex(6);
     for (int i = 0; i < board->TabControlKFDJ->count(); ++i)

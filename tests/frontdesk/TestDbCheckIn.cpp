@@ -9,11 +9,13 @@
 #include "frontdesk/forms/UfrmSelNewRoom.h"
 #include "frontdesk/forms/UfrmXiuGaiLvKeXinXi.h"
 #include "hotel/URoomOption.h"
+#include "tests/frontdesk/LinksScope.h"
 #include "tests/frontdesk/WindowGrab.h"
 #include "ui/UDBCtrls.h"
 
 #include <QApplication>
 #include <QDateEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -413,16 +415,25 @@ TEST_P(CheckIn, FormerGuestCopiedFromTheHistoryPage)
     EXPECT_EQ(Text(QStringLiteral("select NativePlace as v from RuZhuDengJi where djlsh = 1")), QStringLiteral("香港"));
 }
 
-TEST_P(CheckIn, PagesSayWhatIsNotAvailable)
+TEST_P(CheckIn, PagesDockWhatTheirOpenersCreate)
 {
+    TLinksScope links;
+    QString identityRoom;
+    FrontDeskOpeners().CreateReadIdentity = [&](QWidget *page, TRoomOption &stay) -> QWidget * {
+        identityRoom = stay.RoomNum;
+        auto *reader = new QLabel(QStringLiteral("二代身份证"), page);
+        reader->setObjectName(QStringLiteral("IdentityReader"));
+        return reader;
+    };
     OpenStays(QStringLiteral("102"));
     WhenShown([&] {
         TfrmXiuGaiLvKeXinXi *d = Dialog();
         ASSERT_NE(d, nullptr);
         d->PageControl->setCurrentWidget(d->TabIdentity);
-        auto *label = d->TabIdentity->findChild<QLabel *>(QStringLiteral("LabelNotAvailable"));
-        ASSERT_NE(label, nullptr);
-        EXPECT_EQ(label->text(), QStringLiteral("“读取身份证信息”在本版本中尚未提供。"));
+        auto *reader = d->TabIdentity->findChild<QLabel *>(QStringLiteral("IdentityReader"));
+        ASSERT_NE(reader, nullptr);
+        EXPECT_TRUE(reader->isVisible());
+        EXPECT_EQ(identityRoom.trimmed(), QStringLiteral("102"));
         d->PageControl->setCurrentWidget(d->TabHistory);
         d->resize(820, 600);
         SnapshotWindow(d, QStringLiteral("checkin_history"));

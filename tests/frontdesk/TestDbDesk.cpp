@@ -205,16 +205,28 @@ TEST_P(DeskDb, OtherWindowsGoThroughTheirOpeners)
     SeedHotel();
     TfrmLvKeXinXi *desk = OpenDesk();
     ASSERT_NE(desk, nullptr);
-    // Empty openers: told, nothing else.
+    // Each command reaches its window through its opener, and only that one.
+    QStringList reached;
+    TFrontDeskOpeners &o = FrontDeskOpeners();
+    THotelWindowLinks &h = HotelWindowLinks();
+    o.EditGuestRegistration = [&](QWidget *, int) { return reached << "EditGuestRegistration", false; };
+    o.ShowFrmHuanFang = [&](QWidget *) { return reached << "ShowFrmHuanFang", false; };
+    o.ShowGuestHistory = [&](QWidget *, TDataSet *) { reached << "ShowGuestHistory"; };
+    o.ShowTurnToTuanDui = [&](QWidget *, TRoomOption &) { return reached << "ShowTurnToTuanDui", false; };
+    h.ShowFrmYaJinJiLu = [&](QWidget *, const TRoomOption &, const QRect *) { reached << "ShowFrmYaJinJiLu"; };
+    h.ShowFrmJieZhangForRoom = [&](QWidget *, const TRoomOption &) { reached << "ShowFrmJieZhangForRoom"; };
+    h.ShowFrmFindGuest = [&](QWidget *, int, QPoint) { reached << "ShowFrmFindGuest"; };
     const struct {
         const char *action;
-        const char *caption;
-    } missing[] = {{"tbnSanKeDengJi", "安排房间"}, {"tbnXiuGaiSanKe", "旅客信息"},  {"tbnskHuanFang", "更换房间"},
-                   {"tbnSanKeYaJin", "押金记录"},  {"tbnLvKeJieZhang", "旅客结帐"}, {"tbnGuestHistory", "客历查询"},
-                   {"tbnTurnToTeam", "转入团队"},  {"tbnFindGuest", "查找旅客"}};
-    for (const auto &m : missing) {
-        desk->Action(m.action)->trigger();
-        EXPECT_EQ(LastTold(), QStringLiteral("“%1”在本版本中尚未提供。").arg(QString::fromUtf8(m.caption))) << m.action;
+        const char *opener;
+    } commands[] = {{"tbnSanKeDengJi", "EditGuestRegistration"},   {"tbnXiuGaiSanKe", "EditGuestRegistration"},
+                    {"tbnskHuanFang", "ShowFrmHuanFang"},          {"tbnSanKeYaJin", "ShowFrmYaJinJiLu"},
+                    {"tbnLvKeJieZhang", "ShowFrmJieZhangForRoom"}, {"tbnGuestHistory", "ShowGuestHistory"},
+                    {"tbnTurnToTeam", "ShowTurnToTuanDui"},        {"tbnFindGuest", "ShowFrmFindGuest"}};
+    for (const auto &c : commands) {
+        reached.clear();
+        desk->Action(c.action)->trigger();
+        EXPECT_EQ(reached, QStringList{QString::fromLatin1(c.opener)}) << c.action;
     }
 
     // Set openers get the current stay and the mode, and the list is read again afterwards.
@@ -285,11 +297,16 @@ TEST_P(DeskDb, TeamPageEditsTheTeamInPlace)
     auto *cancel = desk->findChild<QPushButton *>(QStringLiteral("btnTuanduiCancel"));
     ASSERT_TRUE(phone && apply && cancel);
     EXPECT_FALSE(apply->isEnabled());
+    EXPECT_FALSE(cancel->isEnabled());
+    EXPECT_TRUE(apply->toolTip().isEmpty());
+    GrabWindow(desk, "desk-team-browse", TGrabFirst::Resize);
 
     Teams()->Edit();
     Teams()->FieldByName(QStringLiteral("jddxPhone"))->SetAsString(QStringLiteral("0571-88886666"));
     EXPECT_TRUE(apply->isEnabled());
     EXPECT_TRUE(cancel->isEnabled());
+    EXPECT_FALSE(apply->toolTip().isEmpty());
+    GrabWindow(desk, "desk-team-edit");
     cancel->click();
     EXPECT_FALSE(apply->isEnabled());
     EXPECT_EQ(Int("select count(*) from TuanDuiHuiYiDengJi where jddxPhone = '0571-88886666'"), 0);

@@ -16,12 +16,16 @@
 #include "tests/frontdesk/WindowGrab.h"
 #include "ui/UDBCtrls.h"
 #include "ui/UDBGridEh.h"
+#include "ui/Uqvdatetimepicker.h"
 
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QStatusBar>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
@@ -320,6 +324,20 @@ TEST_P(Reservation, WindowRecordsAReservationWithItsChecks)
     EXPECT_EQ(list->RecordCount(), 2);
     EXPECT_EQ(list->FieldByName("JDDX")->AsString().trimmed(), QStringLiteral("远航国际旅行社"));
 
+    // A plain click on a room of the reservation marks it alone, and 删除房间 takes that room.
+    QApplication::setActiveWindow(form);
+    TDBGridEh *rooms = form->DBGridYdRooms;
+    ASSERT_EQ(form->tbYuDingRoom->RecordCount(), 2);
+    QTest::mouseClick(rooms->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      rooms->visualRect(rooms->Model()->index(1, 0)).center());
+    ASSERT_EQ(form->tbYuDingRoom->CurrentRow(), 1);
+    const QString clicked = form->tbYuDingRoom->FieldByName("RoomNum")->AsString().trimmed();
+    form->tbnDelRoom->click();
+    ASSERT_FALSE(prompt->asked.isEmpty()) << prompt->told.join('|').toStdString();
+    EXPECT_EQ(prompt->asked.last(), QStringLiteral("确定删除所选的预定房间吗？"));
+    EXPECT_EQ(Count(QStringLiteral("select count(*) from YuDingRoom where RoomNum = '%1'").arg(clicked)), 0);
+    EXPECT_EQ(Count("select count(*) from YuDingRoom where RoomNum in ('108', '204')"), 1);
+
     // Delete asks and removes it with its rooms.
     list->Locate("JDDX", QStringLiteral("星光婚宴"), 0);
     form->tbnDelYuDing->click();
@@ -370,6 +388,34 @@ TEST_P(Reservation, TypingIntoADateFieldChangesTheReservationsDate)
     list->Cancel();
 }
 
+// A reservation without a leaving date shows an empty field; a clerk clicks into it and types the date and
+// time as written, and the reservation takes it.
+TEST_P(Reservation, AnEmptyDateFieldTakesADateTypedAsWritten)
+{
+    InstallDateFieldSectionClicks(); // as the program does at start-up
+    SeedHotel();
+    TYuDingInfo r = Booking("远航国际旅行社", {"108"}, 0);
+    Exec("update YuDingInfo set LeaveDate = null where ydNumber = " + QString::number(r.ydNumber));
+    ShowReservations(nullptr);
+    TfrmYuDingInfo *form = frmYuDingInfo();
+    ASSERT_NE(form, nullptr);
+    form->showNormal();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+    TADOQuery *list = form->adoYuDingInfo.get();
+    auto *leave = form->findChild<QDateTimeEdit *>(QStringLiteral("DateTimeLeaveDate"));
+    ASSERT_NE(leave, nullptr);
+    form->tbnModifyYuDing->click();
+    ASSERT_EQ(list->State(), dsEdit);
+    ASSERT_TRUE(list->FieldByName("LeaveDate")->IsNull());
+    auto *text = leave->findChild<QLineEdit *>();
+    ASSERT_NE(text, nullptr);
+    QTest::mouseClick(text, Qt::LeftButton, Qt::NoModifier, QPoint(6, text->height() / 2));
+    QTest::keyClicks(leave, QStringLiteral("2030-06-04 12:00"));
+    EXPECT_EQ(list->FieldByName("LeaveDate")->AsDateTime(), At("2030-06-04 12:00:00"))
+        << "shown " << leave->text().toStdString();
+    list->Cancel();
+}
+
 TEST_P(Reservation, WindowConvertsAndRefusesALetRoom)
 {
     SeedHotel();
@@ -401,6 +447,62 @@ TEST_P(Reservation, WindowConvertsAndRefusesALetRoom)
     EXPECT_DOUBLE_EQ(Float("select sum(YaJin) from YaJinJiLu"), 2000.0);
     EXPECT_EQ(form->adoYuDingInfo->RecordCount(), 0);
     EXPECT_EQ(prompt->errors.size(), 1);
+}
+
+// The screen point of the tick box of a view's item (the style's own place for it).
+QPoint TickBoxAt(QAbstractItemView *view, const QModelIndex &index)
+{
+    QStyleOptionViewItem option;
+    option.initFrom(view->viewport());
+    option.rect = view->visualRect(index);
+    option.features |= QStyleOptionViewItem::HasCheckIndicator;
+    option.checkState = index.data(Qt::CheckStateRole).value<Qt::CheckState>();
+    option.showDecorationSelected = true;
+    return view->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, view->viewport()).center();
+}
+
+// A click on a room's tick box ticks or unticks it as a double click on its row does, in the detail view
+// and in the list view, and the rooms ticked so are the reservation's after "确定".
+TEST_P(Reservation, ATickBoxClickTicksARoomAsADoubleClickDoes)
+{
+    SeedHotel();
+    TYuDingInfo r = Booking("远航国际旅行社", {"108"});
+    TfrmSelectYuDingRoom dialog(nullptr, false, Reload(r.ydNumber));
+    dialog.resize(1100, 520);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    const auto indexOf = [&](const char *room) {
+        for (int i = 0; i < dialog.Rooms.size(); ++i)
+            if (dialog.Rooms[i].RoomNum == QLatin1String(room))
+                return i;
+        return -1;
+    };
+    const auto tickRow = [&](const char *room) {
+        QTreeWidget *view = dialog.ListViewRooms;
+        const QModelIndex index = view->model()->index(indexOf(room), 0);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, TickBoxAt(view, index));
+    };
+    tickRow("101");
+    tickRow("108"); // off
+    EXPECT_EQ(dialog.SelRoomNums, QStringList{QStringLiteral("101")});
+    EXPECT_EQ(dialog.ListBoxSelRooms->count(), 1);
+    EXPECT_EQ(dialog.StatusSelCount->text(), QStringLiteral("1"));
+    EXPECT_EQ(dialog.ListViewRoomIcons->item(indexOf("101"))->checkState(), Qt::Checked) << "both views";
+
+    dialog.SetViewStyle(2);
+    QListWidget *list = dialog.ListViewRoomIcons;
+    const QModelIndex index = list->model()->index(indexOf("106"), 0);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, TickBoxAt(list, index));
+    EXPECT_TRUE(dialog.Rooms[indexOf("106")].bSelected);
+    EXPECT_EQ(dialog.ListViewRooms->topLevelItem(indexOf("106"))->checkState(0), Qt::Checked);
+    SnapshotWindow(&dialog, QStringLiteral("reservation-rooms-ticked"));
+
+    dialog.tbnOK->click();
+    EXPECT_TRUE(prompt->errors.isEmpty()) << prompt->errors.join(',').toStdString();
+    EXPECT_EQ(Count("select count(*) from YuDingRoom where ydNumber = " + QString::number(r.ydNumber) +
+                    " and RoomNum in ('101', '106')"),
+              2);
+    EXPECT_EQ(Count("select count(*) from YuDingRoom where ydNumber = " + QString::number(r.ydNumber)), 2);
 }
 
 TEST_P(Reservation, RoomDialogTicksRefusesAndKeepsTheOldRoomsOnFailure)

@@ -8,10 +8,12 @@
 #include "hotel/UqvJzPolicy.h"
 #include "platform/db/UADODataSet.h"
 #include "rating/UDHCXOption.h"
+#include "tests/frontdesk/LinksScope.h"
 #include "tests/frontdesk/WindowGrab.h"
 #include "tests/hotel/StayDbFixture.h"
 #include "ui/UDBCtrls.h"
 #include "ui/UDBGridEh.h"
+#include "warehouse/forms/UfrmVenderSetup.h"
 #include "warehouse/forms/UfrmWareSetup.h"
 
 #include <QAction>
@@ -347,6 +349,7 @@ TEST_P(SettingsWindow, GoodsPageSetDocksTheGoodsSetUps)
     // A goods item typed but not applied: leaving the window asks; "no" keeps neither the item nor a save
     // of the room settings, which were never loaded.
     w->SelectPage(w->TabXiaoFeiItem);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the set-up closed when its page was left
     auto *catalogue = w->findChild<TfrmWareSetup *>();
     ASSERT_NE(catalogue, nullptr);
     auto *newItem = catalogue->findChild<QAction *>(QStringLiteral("tbnNewXfDetail"));
@@ -361,8 +364,51 @@ TEST_P(SettingsWindow, GoodsPageSetDocksTheGoodsSetUps)
     EXPECT_EQ(Int("select count(*) from djjzshezhi"), 0); // neither loaded nor saved
 }
 
+// A supplier row begun on the supplier page is posted when the page is left, as when the window closes; a
+// refused row (no name) keeps the page, its refusal shown at the grid, until it is corrected.
+TEST_P(SettingsWindow, LeavingTheSupplierPagePostsItsPendingRow)
+{
+    auto w = std::make_unique<Tfrmkefangshezhi>(nullptr, 1);
+    w->resize(1000, 640);
+    w->show();
+    for (const char *name : {"红星商贸", ""}) {
+        SCOPED_TRACE(name);
+        w->SelectPage(w->TabVenders);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        TfrmVenderSetup *venders = frmVenderSetup();
+        ASSERT_NE(venders, nullptr);
+        ASSERT_FALSE(venders->isHidden());
+        auto *add = venders->findChild<QAction *>(QStringLiteral("tbnNew"));
+        ASSERT_NE(add, nullptr);
+        add->trigger();
+        venders->adoVender->FieldByName("VenderName")->SetAsString(QString::fromUtf8(name));
+        venders->adoVender->FieldByName("Area")->SetAsString(QStringLiteral("宁波"));
+        w->SelectPage(w->TabXiaoFeiItem);
+        if (*name) {
+            EXPECT_EQ(w->PageControl->currentWidget(), w->TabXiaoFeiItem);
+            EXPECT_EQ(Int("select count(*) from Vender where VenderName = '红星商贸' and Area = '宁波'"), 1);
+        } else {
+            EXPECT_EQ(w->PageControl->currentWidget(), w->TabVenders) << "a refused row lost its page";
+            EXPECT_EQ(venders->adoVender->State(), dsInsert);
+            venders->adoVender->FieldByName("VenderName")->SetAsString(QStringLiteral("蓝天商行"));
+            w->SelectPage(w->TabXiaoFeiItem);
+            EXPECT_EQ(w->PageControl->currentWidget(), w->TabXiaoFeiItem);
+            EXPECT_EQ(Int("select count(*) from Vender where VenderName = '蓝天商行'"), 1);
+        }
+    }
+    EXPECT_TRUE(w->close());
+}
+
 TEST_P(SettingsWindow, ColoursPageHostsTheColoursWindow)
 {
+    // The member page docks the cashier's member window (a stand-in here).
+    TLinksScope links;
+    HotelWindowLinks().CreateFrmAgreementCustomer = [](QWidget *owner, bool asMdiChild) -> QWidget * {
+        EXPECT_FALSE(asMdiChild);
+        auto *members = new QLabel(QStringLiteral("会员单位"), owner);
+        members->setObjectName(QStringLiteral("frmAgreementCustomer"));
+        return members;
+    };
     Tfrmkefangshezhi w(nullptr, 0);
     w.SelectPage(w.TabFangTaiColor);
     ASSERT_NE(w.FangTaiColor, nullptr);
@@ -373,6 +419,11 @@ TEST_P(SettingsWindow, ColoursPageHostsTheColoursWindow)
     w.SelectPage(w.TabSheetCommonOption);
     GrabWindow(&w, "settings-picklists");
     w.SelectPage(w.TabSheetAgree);
+    auto *members = w.findChild<QLabel *>(QStringLiteral("frmAgreementCustomer"));
+    ASSERT_NE(members, nullptr);
+    EXPECT_EQ(members->parentWidget(), w.findChild<QWidget *>(QStringLiteral("PanelAgree")));
+    EXPECT_FALSE(members->isHidden());
+    EXPECT_TRUE(w.findChild<QLabel *>(QStringLiteral("LabelAgreeNotAvailable"))->isHidden());
     GrabWindow(&w, "settings-agree");
     EXPECT_TRUE(w.close());
 }

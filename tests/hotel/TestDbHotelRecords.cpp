@@ -348,8 +348,7 @@ TEST_P(DbHotelRecords, TwoDesksAddingToOneStayAtOnceAreBothCounted)
     TYaJinOption secondDeposit;
     secondDeposit.djlsh = 5;
     secondDeposit.YaJin = 200;
-    TADOConnection *conn = dmConnect->ADOConnection.get();
-    conn->BeginTrans();
+    TqvTransaction deskOne;
     Item(5, "101", 10.0).Insert(true);
     TYaJinOption firstDeposit;
     firstDeposit.djlsh = 5;
@@ -361,7 +360,7 @@ TEST_P(DbHotelRecords, TwoDesksAddingToOneStayAtOnceAreBothCounted)
         QvTransaction([&] { secondDeposit.Insert(sql); });
     });
     EXPECT_TRUE(desk.SeenWaiting()) << "desk two did not wait for desk one";
-    conn->CommitTrans();
+    deskOne.Commit();
     const QString failure = desk.Finish();
     EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
     EXPECT_DOUBLE_EQ(StayMoney("RuZhuDengJi", "qtFei", 5), 30.0);

@@ -61,15 +61,14 @@ TEST_P(DbHotelSerials, ARolledBackDrawLeavesTheCounterAsItWas)
 
 TEST_P(DbHotelSerials, ASecondDeskWaitsForTheFirstAndGetsTheNextNumber)
 {
-    TADOConnection *conn = dmConnect->ADOConnection.get();
-    conn->BeginTrans();
+    TqvTransaction firstDesk;
     const int first = NextHotelSerial(THotelSerial::Djlsh);
     int second = 0;
     TSecondDesk desk;
     desk.Start([&] { QvTransaction([&] { second = NextHotelSerial(THotelSerial::Djlsh); }); });
     // The counter row is held until the first desk's transaction ends.
     EXPECT_TRUE(desk.SeenWaiting()) << "the second desk did not wait for the first";
-    conn->CommitTrans();
+    firstDesk.Commit();
     const QString failure = desk.Finish();
     EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
     EXPECT_EQ(first, 1);

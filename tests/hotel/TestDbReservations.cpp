@@ -264,7 +264,7 @@ TEST(ReservationInput, TheFirstFailingCheckNamesItsControl)
         r.LeaveDate = QDateTime(QDate(2024, 6, 3), QTime(0, 0));
         return r;
     };
-    EXPECT_TRUE(valid().CheckInput().Ok());
+    EXPECT_FALSE(valid().CheckInput().IsRefused());
 
     const struct {
         const char *name;
@@ -296,8 +296,8 @@ TEST(ReservationInput, TheFirstFailingCheckNamesItsControl)
     for (const auto &c : cases) {
         TYuDingInfo r = valid();
         c.change(r);
-        const TYuDingRefusal refusal = r.CheckInput();
-        EXPECT_FALSE(refusal.Ok()) << c.name;
+        const TqvRefusal refusal = r.CheckInput();
+        EXPECT_TRUE(refusal.IsRefused()) << c.name;
         EXPECT_EQ(refusal.Control, QString::fromLatin1(c.control)) << c.name;
         EXPECT_EQ(refusal.Text, QString::fromUtf8(c.text)) << c.name;
     }

@@ -1,10 +1,13 @@
 // The call-billing edition ("RUVO") capturing over TCP: the receiving channel set up in its settings
 // window, a format chosen and saved for use in the format editor, an exchange (a test peer) sending the
 // real lines of an Avaya IP Office, another format loaded into the editor (not saved) while calls go on
-// arriving — none may be lost: every call sent ends up stored or among the rejected records — the Avaya
-// format saved for use in the editor, then the calls queried and printed (into a PDF file, as no printer
-// is installed). The same on PostgreSQL.
+// arriving — none may be lost: every call sent is stored, and the trunk calls are charged as the tariffs set
+// up for them give, worked out by hand — the Avaya format saved for use in the editor, then the calls queried
+// (their charge total that of the calls) and printed (into a PDF file, as no printer is installed). The same
+// on PostgreSQL.
 #include "tests/journey/JourneyDriver.h"
+#include "tests/journey/JourneyGrids.h"
+#include "tests/journey/JourneyHotelData.h"
 #include "tests/journey/JourneyReports.h"
 
 #include "capture/format/UHdLineParser.h"
@@ -12,12 +15,14 @@
 #include "core/UdmConnect.h"
 #include "core/UqvDbAccount.h"
 #include "core/Uqvsqlfunc.h"
+#include "platform/db/UDbCommon.h"
 #include "rating/UHdRejects.h"
 #include "rating/UHuaDan.h"
 #include "tests/support/VexoTestSupport.h"
 #include "ui/UDBGridEh.h"
 
 #include <QDateEdit>
+#include <QDateTime>
 #include <QFile>
 #include <QHostAddress>
 #include <QRegularExpression>
@@ -25,7 +30,9 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <cmath>
 #include <gtest/gtest.h>
+#include <limits>
 #include <optional>
 
 using namespace journey;
@@ -58,13 +65,13 @@ int FreePort()
     return probe.listen(QHostAddress::LocalHost, 0) ? probe.serverPort() : 0;
 }
 
-// Calls stored in every call table plus the rejected records (read on the main thread).
-int StoredOrRejected()
+// Calls stored in every call table (read on the main thread).
+int StoredInAllTables()
 {
     int n = 0;
     for (int kind = 0; kind < 8; ++kind)
         n += g_SqlFunc->QueryInt(QStringLiteral("select count(*) as n from %1").arg(HuaDanTableOfKind(kind)));
-    return n + static_cast<int>(ReadRejectedHd().size());
+    return n;
 }
 
 // Calls stored in the five call tables the query ticks at first (international, domestic, local network,
@@ -78,18 +85,60 @@ int StoredCalls()
     return n;
 }
 
-// The text of a column of the grid's current row, and of its footer (main thread).
+// The charges of the sample's trunk calls, with the tariffs the hotel set up in an earlier session (written
+// at the login dialog):
+//   YD, numbers from 6 (本地网 移动): the first 60 s 0.30, then 0.15 per started 30 s, 0.10 per call;
+//   GH, numbers from 5 (本地网 固话): 0.07 per started 6 s; from 07:00:00 to 08:00:00 at half price.
+// The callers are not registered phone users, so they pay the per-call surcharge. Worked out by hand:
+struct TExpectedCharge {
+    const char *caller;
+    const char *start;
+    double charge;
+};
+constexpr TExpectedCharge kCharges[] = {
+    {"217", "2017-07-01 08:30:22", 0.55},  // 61 s to 600988600: 0.30 + 1 × 0.15 + 0.10
+    {"222", "2017-07-03 08:14:32", 0.55},  // 79 s to 660439687: 0.30 + 1 × 0.15 + 0.10
+    {"222", "2017-07-03 14:39:04", 0.40},  // 47 s to 660439687: 0.30 + 0.10
+    {"214", "2017-07-05 07:52:11", 0.315}, // 49 s to 566786576: 9 × 0.07 = 0.63, at half price
+    {"214", "2017-07-05 10:59:51", 2.38},  // 204 s to 566786576: 34 × 0.07
+    {"222", "2017-07-05 12:15:28", 0.98},  // 79 s to 566786576: 14 × 0.07
+};
+
+void SeedCaptureTariffs(TJourney &j)
+{
+    ExecAtLogin(
+        j,
+        {QStringLiteral("insert into FeiLvDaiMa (strDaiMa, sdSeconds, sdJCMS, sdFeiLv, JCMS, FeiLv, hdFJ, fwFJ, qtFJ) "
+                        "values ('YD', 60, 60, 0.3, 30, 0.15, 0.1, 0, 0)"),
+         QStringLiteral("insert into FeiLvDaiMa (strDaiMa, sdSeconds, sdJCMS, sdFeiLv, JCMS, FeiLv, hdFJ, fwFJ, qtFJ) "
+                        "values ('GH', 0, 60, 0, 6, 0.07, 0, 0, 0)"),
+         QStringLiteral("insert into TeShuFeiLv (AreaCode, AreaName, strDaiMa, strDaiMa2, Delay) values "
+                        "('6', '移动', 'YD', '', 0)"),
+         QStringLiteral("insert into TeShuFeiLv (AreaCode, AreaName, strDaiMa, strDaiMa2, Delay) values "
+                        "('5', '固话', 'GH', '', 0)"),
+         QStringLiteral(
+             "insert into SjdYouHui (AreaCode, QSSJ, ZZSJ, XiShu) values ('5', '07:00:00', '08:00:00', 0.5)")});
+}
+
+// The stored charge of the call of the caller that started then; NaN when there is none (main thread).
+double StoredCharge(const TExpectedCharge &call)
+{
+    TqvSqlParams p;
+    p.Add(QStringLiteral("c"), QString::fromLatin1(call.caller));
+    p.Add(QStringLiteral("t"),
+          QDateTime::fromString(QString::fromLatin1(call.start), QStringLiteral("yyyy-MM-dd HH:mm:ss")), ftDateTime);
+    const QString where = QStringLiteral(" from teshuhuadan where PhoneNum = :c and startDateTime = :t");
+    if (g_SqlFunc->QueryInt(QStringLiteral("select count(*)") + where, p) != 1)
+        return std::numeric_limits<double>::quiet_NaN();
+    return g_SqlFunc->QueryFloat(QStringLiteral("select callMoney") + where, p);
+}
+
+// The text of a column of the grid's current row (main thread).
 QString FieldText(TDBGridEh *grid, const QString &field)
 {
     TColumnEh *column = grid->FieldColumns(field);
     TField *f = column ? column->Field() : nullptr;
     return f ? f->AsString().trimmed() : QString();
-}
-
-QString FooterOf(TDBGridEh *grid, const QString &field)
-{
-    TColumnEh *column = grid->FieldColumns(field);
-    return column ? grid->FooterText(column->Index()) : QString();
 }
 
 // How many of the lines the running format reads as calls (read on the main thread).
@@ -145,6 +194,7 @@ void CaptureJourney(TJourney &j)
     const QList<QByteArray> second = lines.mid(40, 40);
     const int port = FreePort();
 
+    SeedCaptureTariffs(j);
     j.Login();
     j.CheckMainWindow(QStringLiteral("login"));
 
@@ -182,7 +232,7 @@ void CaptureJourney(TJourney &j)
     const int secondCalls = j.OnMain([&] { return CallsAmong(second); });
     if (firstCalls < 10 || secondCalls < 10)
         j.Fail(QStringLiteral("the Avaya format reads too few calls: %1 and %2").arg(firstCalls).arg(secondCalls));
-    const int before = j.OnMain([] { return StoredOrRejected(); });
+    const int before = j.OnMain([] { return StoredInAllTables(); });
     std::optional<TExchange> exchange;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
     for (;;) {
@@ -194,24 +244,37 @@ void CaptureJourney(TJourney &j)
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
     exchange->Send(first);
-    j.WaitFor(
-        QStringLiteral("%1 calls stored or rejected").arg(firstCalls),
-        [&] { return StoredOrRejected() - before >= firstCalls; }, 60000);
+    // Every call is stored: one put among the rejected records is a call the hotel cannot bill.
+    if (!j.Within([&] { return StoredInAllTables() - before >= firstCalls; }, 60000))
+        j.Fail(QStringLiteral("%1 of %2 calls stored, %3 rejected")
+                   .arg(j.OnMain([&] { return StoredInAllTables() - before; }))
+                   .arg(firstCalls)
+                   .arg(j.OnMain([] { return static_cast<int>(ReadRejectedHd().size()); })));
     j.Shot(QStringLiteral("first-calls"));
 
     // Another format loaded into the editor, not saved, while the exchange goes on sending.
     LoadFormat(j, QStringLiteral("Siemens"));
     j.Shot(QStringLiteral("other-format-loaded"));
     exchange->Send(second);
-    const bool none = j.Within([&] { return StoredOrRejected() - before >= firstCalls + secondCalls; }, 10000);
-    const int got = j.OnMain([] { return StoredOrRejected(); }) - before;
+    const bool none = j.Within([&] { return StoredInAllTables() - before >= firstCalls + secondCalls; }, 10000);
+    const int got = j.OnMain([] { return StoredInAllTables(); }) - before;
     if (got > firstCalls + secondCalls)
-        j.Fail(QStringLiteral("%1 calls stored or rejected, %2 sent").arg(got).arg(firstCalls + secondCalls));
+        j.Fail(QStringLiteral("%1 calls stored, %2 sent").arg(got).arg(firstCalls + secondCalls));
     if (!none)
-        j.Fail(QStringLiteral("calls lost: %1 of %2 stored or rejected after another format was loaded into the "
-                              "editor")
+        j.Fail(QStringLiteral("calls lost: %1 of %2 stored after another format was loaded into the editor (%3 "
+                              "rejected)")
                    .arg(got)
-                   .arg(firstCalls + secondCalls));
+                   .arg(firstCalls + secondCalls)
+                   .arg(j.OnMain([] { return static_cast<int>(ReadRejectedHd().size()); })));
+    // The charges of the trunk calls, against the figures worked out by hand.
+    for (const TExpectedCharge &call : kCharges) {
+        const double charge = j.OnMain([&call] { return StoredCharge(call); });
+        if (!(std::fabs(charge - call.charge) < 1e-6))
+            j.Fail(QStringLiteral("the call of %1 at %2 was charged %3 (expected %4)")
+                       .arg(QString::fromLatin1(call.caller), QString::fromLatin1(call.start))
+                       .arg(charge)
+                       .arg(call.charge));
+    }
 
     // The Avaya format chosen again and saved for use through the editor.
     LoadFormat(j, QStringLiteral("Avaya"));
@@ -265,12 +328,24 @@ void CaptureJourney(TJourney &j)
                    .arg(rows)
                    .arg(stored)
                    .arg(firstCalled));
-    // The charge total as money: digits, one decimal point, two decimals.
+    // The charge total as money (digits, one decimal point, two decimals), and the total of the calls listed.
     static const QRegularExpression money(QStringLiteral("^[^0-9-]*-?[0-9,]+\\.[0-9]{2}$"));
     if (!money.match(footer).hasMatch()) {
         j.Note(QStringLiteral("the charge total reads \"%1\"").arg(footer));
         j.Fail(QStringLiteral("the call query's footer does not use the money format (…9999999998 for ¥794.00)"));
     }
+    const double total = j.OnMain([] {
+        double sum = 0;
+        for (const QString &table : {QStringLiteral("gjhd"), QStringLiteral("gnhd"), QStringLiteral("teshuhuadan"),
+                                     QStringLiteral("iphd"), QStringLiteral("pthd")})
+            sum += g_SqlFunc->QueryFloat(QStringLiteral("select sum(callMoney) from %1").arg(table));
+        return sum;
+    });
+    // Shown to the fen: at most half a fen from the unrounded total (0.315 makes it end in a half fen).
+    if (!(std::fabs(MoneyOf(footer) - total) < 0.0051))
+        j.Fail(QStringLiteral("the call query's charge total reads \"%1\"; the calls listed cost %2")
+                   .arg(footer)
+                   .arg(total, 0, 'f', 4));
 
     // Printed as a list; without a printer into a PDF file, read back.
     j.ClickOn(QStringLiteral("tbnHuaDanLieBiao"));

@@ -205,40 +205,19 @@ TEST(JourneyCheckIn, AGuestBuysSomethingFromTheGoods)
         j.Login();
         const int djlsh = SeedStay(j, QStringLiteral("8102"), QStringLiteral("周敏"), 1);
         j.CheckMainWindow(QStringLiteral("login"));
-        OpenDesk(j);
 
-        // 旅客消费 of the guest in 8102 → 旅客消费 (新增旅客消费): the item picked from the goods.
-        j.ClickAction(QStringLiteral("tbnSanKeQiTaShouFei"));
-        j.WaitShown(QStringLiteral("frmLvKeXiaoFei"));
-        j.ClickOn(QStringLiteral("tbnAppend"));
-        j.WaitShown(QStringLiteral("frmAddLvKeXiaoFei"));
-        // 选择商品: the wine, the first of the goods, chosen by a double click; its price comes with it.
-        j.ClickOn(QStringLiteral("btnSelWare"));
-        j.WaitShown(QStringLiteral("frmWareSelect"));
+        // 旅客消费 of the guest in 8102 → 旅客消费 (新增旅客消费) → 选择商品: the wine, the first of the goods,
+        // chosen by a double click; its price comes with it.
+        OpenGoodsPicker(j);
         j.ClickCell(QStringLiteral("DBGridEh1"), 0, 0, true);
         j.WaitGone(QStringLiteral("frmWareSelect"));
-        const QString price = j.OnMain([] {
-            auto *edit = qobject_cast<QLineEdit *>(TJourney::FindVisible(QStringLiteral("EditUnitPrice")));
-            return edit ? edit->text() : QString();
+        ConfirmConsumption(j, QStringLiteral("红酒"), kWinePrice, QStringLiteral("2"), [&] {
+            if (SqlFloat(j, QStringLiteral("select sum(xfMoney) from QiTaShouFei where djlsh = :d"), {{"d", djlsh}}) !=
+                    76.0 ||
+                SqlText(j, QStringLiteral("select xfMingCheng as v from QiTaShouFei where djlsh = :d"),
+                        {{"d", djlsh}}) != QStringLiteral("红酒"))
+                j.Fail(QStringLiteral("the consumption of 2 × 38 of wine was not stored for the stay %1").arg(djlsh));
         });
-        if (price.toDouble() != kWinePrice)
-            j.Fail(QStringLiteral("the wine's price was not taken over: \"%1\"").arg(price));
-        j.Fill(QStringLiteral("EditCount"), QStringLiteral("2"));
-        j.Shot(QStringLiteral("consumption"));
-        j.ClickOn(QStringLiteral("BitBtnOK"));
-        j.AnswerBox(QStringLiteral("确认加入下列消费吗"), {QStringLiteral("是(Y)"), QStringLiteral("Yes")});
-        j.WaitGone(QStringLiteral("frmAddLvKeXiaoFei"));
-        if (SqlFloat(j, QStringLiteral("select sum(xfMoney) from QiTaShouFei where djlsh = :d"), {{"d", djlsh}}) !=
-                76.0 ||
-            SqlText(j, QStringLiteral("select xfMingCheng as v from QiTaShouFei where djlsh = :d"), {{"d", djlsh}}) !=
-                QStringLiteral("红酒"))
-            j.Fail(QStringLiteral("the consumption of 2 × 38 of wine was not stored for the stay %1").arg(djlsh));
-        j.ClickOn(QStringLiteral("tbnClose"));
-        j.WaitGone(QStringLiteral("frmLvKeXiaoFei"));
-
-        j.ClickAction(QStringLiteral("tbnCloseWindow"));
-        j.WaitGone(QStringLiteral("TabSheetSanKe"));
-        j.CheckMainWindow(QStringLiteral("registration"));
         j.ExitProgram();
     });
 }

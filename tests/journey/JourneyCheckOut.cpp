@@ -1,6 +1,7 @@
 // The cashier's desk: a guest checks out and the bill is saved as a PDF file and read back; a check-out
 // taken back in 结帐记录管理; the shift hands its cash over to the next operator (财务交接).
 #include "tests/journey/JourneyDriver.h"
+#include "tests/journey/JourneyGrids.h"
 #include "tests/journey/JourneyHotelData.h"
 #include "tests/journey/JourneyReports.h"
 
@@ -18,13 +19,6 @@
 using namespace journey;
 
 namespace {
-
-// The rows a grid or list found by name shows (main thread).
-int RowsOf(const QString &viewName)
-{
-    auto *view = qobject_cast<QAbstractItemView *>(TJourney::FindVisible(viewName));
-    return view && view->model() ? view->model()->rowCount() : -1;
-}
 
 // A window that a menu item opens; its absence is the finding that the item opens nothing.
 void OpenByMenu(TJourney &j, const QStringList &path, const QString &shownControl, const char *caption)

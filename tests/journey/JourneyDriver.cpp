@@ -12,10 +12,12 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -28,10 +30,12 @@
 #include <QThread>
 #include <QTimer>
 #include <QToolBar>
+#include <QWindow>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <optional>
 #include <thread>
 
 // Xlib last: its macros (None, Bool, Status, KeyPress …) clash with Qt's names.
@@ -135,16 +139,24 @@ QWidget *TJourney::FindVisible(const QString &name)
     if (QWidget *active = QApplication::activeWindow())
         roots << active;
     roots << QApplication::topLevelWidgets();
+    // Two windows may both hold a control of that name (a goods window's 关闭 under a preview's 关闭): the one
+    // the operator sees in front wins, else the first visible one.
+    QWidget *covered = nullptr;
     for (QWidget *root : std::as_const(roots)) {
         if (!root->isVisible())
             continue;
         if (root->objectName() == name)
             return root;
-        for (QWidget *w : root->findChildren<QWidget *>(name))
-            if (w->isVisible())
+        for (QWidget *w : root->findChildren<QWidget *>(name)) {
+            if (!w->isVisible())
+                continue;
+            if (OnTop(w, GlobalRect(w).center()))
                 return w;
+            if (!covered)
+                covered = w;
+        }
     }
-    return nullptr;
+    return covered;
 }
 
 QRect TJourney::GlobalRect(const QWidget *widget)
@@ -182,6 +194,25 @@ void TJourney::Click(const QPoint &at, int button)
     XTestFakeButtonEvent(m_x->display, static_cast<unsigned>(button), False, CurrentTime);
     Flush();
     Pause(60);
+}
+
+void TJourney::ClickWith(const QPoint &at, int modifiers)
+{
+    std::vector<unsigned int> held;
+    if (modifiers & ModCtrl)
+        held.push_back(XKeysymToKeycode(m_x->display, XK_Control_L));
+    if (modifiers & ModShift)
+        held.push_back(XKeysymToKeycode(m_x->display, XK_Shift_L));
+    if (modifiers & ModAlt)
+        held.push_back(XKeysymToKeycode(m_x->display, XK_Alt_L));
+    MoveTo(at);
+    for (unsigned int m : held)
+        KeyCode(m, true);
+    Pause(20);
+    Click(at);
+    for (auto it = held.rbegin(); it != held.rend(); ++it)
+        KeyCode(*it, false);
+    Pause(20);
 }
 
 void TJourney::DoubleClick(const QPoint &at)
@@ -297,6 +328,7 @@ QPoint TJourney::SettledTarget(const QString &name, const QPoint &at)
     // the same place in two looks in a row.
     QPoint target;
     QRect last;
+    bool misplacedSeen = false;
     WaitFor(QStringLiteral("the control %1, visible, enabled, not covered and in place").arg(name), [&] {
         QWidget *w = FindVisible(name);
         if (!w || !w->isEnabled())
@@ -305,14 +337,77 @@ QPoint TJourney::SettledTarget(const QString &name, const QPoint &at)
         target = at.x() < 0 ? r.center() : r.topLeft() + at;
         const bool settled = r == last;
         last = r;
-        return settled && OnTop(w, target);
+        if (!settled)
+            return false;
+        // Where the window really stands on the screen (the X server's word; the journey thread waits for
+        // this call, so its connection is used by one thread at a time): a window the program takes to stand
+        // elsewhere is clicked where the operator sees it.
+        QWidget *window = w->window();
+        int x = 0, y = 0;
+        Window child = 0;
+        if (!XTranslateCoordinates(m_x->display, static_cast<Window>(window->winId()), DefaultRootWindow(m_x->display),
+                                   0, 0, &x, &y, &child))
+            return false;
+        const QPoint shift = QPoint(x, y) - window->mapToGlobal(QPoint(0, 0));
+        if (shift.isNull())
+            return OnTop(w, target);
+        if (!misplacedSeen)
+            std::fprintf(
+                stderr,
+                "journey: the window %s stands at %d,%d on the screen, the program takes it to stand at %d,%d\n",
+                qPrintable(window->objectName()), x, y, x - shift.x(), y - shift.y());
+        misplacedSeen = true;
+        // What shows at that point: the window, and in it the control (in the window's own coordinates).
+        QWindow *shown = QGuiApplication::topLevelAt(target + shift);
+        QWidget *there = window->childAt(target - window->mapToGlobal(QPoint(0, 0)));
+        if (shown != window->windowHandle() || !there || (there != w && !w->isAncestorOf(there)))
+            return false;
+        target += shift;
+        return true;
     });
     return target;
+}
+
+void TJourney::ExpectInPlace(const QString &name)
+{
+    QPoint shown, taken;
+    QString window;
+    const bool inPlace = Within(
+        [&] {
+            QWidget *w = FindVisible(name);
+            if (!w)
+                return false;
+            int x = 0, y = 0;
+            Window child = 0;
+            if (!XTranslateCoordinates(m_x->display, static_cast<Window>(w->window()->winId()),
+                                       DefaultRootWindow(m_x->display), 0, 0, &x, &y, &child))
+                return false;
+            shown = QPoint(x, y);
+            taken = w->window()->mapToGlobal(QPoint(0, 0));
+            window = w->window()->objectName();
+            return shown == taken;
+        },
+        3000);
+    if (!inPlace)
+        Fail(QStringLiteral("the window %1 stands at %2,%3 on the screen, the program takes it to stand at %4,%5")
+                 .arg(window)
+                 .arg(shown.x())
+                 .arg(shown.y())
+                 .arg(taken.x())
+                 .arg(taken.y()));
 }
 
 void TJourney::ClickOn(const QString &name, const QPoint &at)
 {
     Click(SettledTarget(name, at));
+}
+
+void TJourney::ClickBox(const QString &name)
+{
+    ClickOn(name, QPoint(8, OnMain([&name] {
+                             QWidget *w = FindVisible(name);
+                             return w ? w->height() / 2 : 0;
+                         })));
 }
 
 void TJourney::DoubleClickOn(const QString &name)
@@ -328,6 +423,12 @@ void TJourney::Fill(const QString &name, const QString &text)
 
 void TJourney::Pick(const QString &comboName, const QString &itemText)
 {
+    // What the drop-down already shows is not chosen again (its item would lie under the opening click).
+    if (!itemText.isEmpty() && OnMain([&] {
+            auto *combo = qobject_cast<QComboBox *>(FindVisible(comboName));
+            return combo && combo->isEnabled() && combo->currentText() == itemText;
+        }))
+        return;
     // An editable drop-down opens by its arrow; a click elsewhere goes into its text.
     const int arrowInset = OnMain([&comboName] {
         auto *combo = qobject_cast<QComboBox *>(FindVisible(comboName));
@@ -355,8 +456,9 @@ void TJourney::Pick(const QString &comboName, const QString &itemText)
             return true;
         found = true;
         QAbstractItemView *view = combo->view();
+        // Near the item's left end: a list wider than its drop-down window would put the centre outside.
         const QRect r = view->visualRect(view->model()->index(row, combo->modelColumn()));
-        target = view->viewport()->mapToGlobal(r.center());
+        target = view->viewport()->mapToGlobal(QPoint(r.left() + std::min(r.width() / 2, 12), r.center().y()));
         return true;
     });
     Shot(QStringLiteral("dropdown-") + comboName);
@@ -375,6 +477,15 @@ void TJourney::Pick(const QString &comboName, const QString &itemText)
 
 void TJourney::ClickCell(const QString &viewName, int row, int column, bool twice)
 {
+    const QPoint target = CellPoint(viewName, row, column);
+    if (twice)
+        DoubleClick(target);
+    else
+        Click(target);
+}
+
+QPoint TJourney::CellPoint(const QString &viewName, int row, int column)
+{
     QPoint target;
     WaitFor(QStringLiteral("row %1, column %2 of %3").arg(row).arg(column).arg(viewName), [&] {
         auto *view = qobject_cast<QAbstractItemView *>(FindVisible(viewName));
@@ -386,10 +497,7 @@ void TJourney::ClickCell(const QString &viewName, int row, int column, bool twic
         target = view->viewport()->mapToGlobal(r.center());
         return true;
     });
-    if (twice)
-        DoubleClick(target);
-    else
-        Click(target);
+    return target;
 }
 
 void TJourney::ClickItem(const QString &viewName, const QString &text, bool twice)
@@ -554,13 +662,51 @@ void TJourney::EnterDate(const QString &name, const QDate &date)
                              return w ? w->height() / 2 : 0;
                          })));
     Type(date.toString(QStringLiteral("yyyyMMdd")));
-    Key(XK_Tab);
-    // The keys reach the program in order: once the Tab has moved the focus on, the date is in the field.
-    WaitFor(QStringLiteral("the focus leaving %1 after its date was typed").arg(name), [&name] {
+    // The keys reach the program in order: once a Tab has moved the focus on, the date is in the field. In a
+    // date-and-time field Tab first passes the sections of the time.
+    const auto left = [&name] {
         QWidget *w = FindVisible(name);
         QWidget *focus = QApplication::focusWidget();
         return w && focus && focus != w && !w->isAncestorOf(focus);
-    });
+    };
+    for (int tabs = 0; tabs < 4; ++tabs) {
+        Key(XK_Tab);
+        if (Within(left, 500))
+            return;
+    }
+    WaitFor(QStringLiteral("the focus leaving %1 after its date was typed").arg(name), left);
+}
+
+namespace {
+// The value of a date, time or date-and-time field (main thread).
+QDateTime FieldDateTime(const QString &name)
+{
+    auto *edit = qobject_cast<QDateTimeEdit *>(TJourney::FindVisible(name));
+    return edit ? edit->dateTime() : QDateTime();
+}
+} // namespace
+
+void TJourney::EnterTime(const QString &name, const QTime &time)
+{
+    ClickOn(name, QPoint(8, OnMain([&name] {
+                             QWidget *w = FindVisible(name);
+                             return w ? w->height() / 2 : 0;
+                         })));
+    const QString typed = time.toString(QStringLiteral("HH:mm:ss"));
+    Type(typed);
+    // No Tab: it would enter the next field, and a picker entered may switch its window's choice.
+    // Compared as shown: a field may keep the milliseconds of its first value.
+    const bool shown = Within(
+        [&] {
+            return FieldDateTime(name).time().toString(QStringLiteral("HH:mm:ss")) ==
+                   time.toString(QStringLiteral("HH:mm:ss"));
+        },
+        3000);
+    if (!shown)
+        Fail(QStringLiteral("the time field %1 shows %2 after \"%3\" was typed into it (a time typed as HH:mm:ss, as a "
+                            "clerk types it, must stand in the field)")
+                 .arg(name, OnMain([&name] { return FieldDateTime(name).time().toString(QStringLiteral("HH:mm:ss")); }),
+                      typed));
 }
 
 void TJourney::AnswerFileDialog(const QString &path, const QString &typePattern)
@@ -939,8 +1085,11 @@ void RunProgram(const TProgramOptions &options, const std::function<void(TJourne
 {
     const ::testing::TestInfo *info = ::testing::UnitTest::GetInstance()->current_test_info();
     const QString caseName =
-        QStringLiteral("%1.%2").arg(QLatin1String(info->test_suite_name()), QLatin1String(info->name()));
-    vexotest::TempFolders folders;
+        QStringLiteral("%1.%2").arg(QLatin1String(info->test_suite_name()), QLatin1String(info->name())) +
+        (options.run.isEmpty() ? QString() : QLatin1Char('-') + options.run);
+    std::optional<vexotest::TempFolders> ownFolders;
+    if (!options.folders)
+        ownFolders.emplace();
     QTemporaryDir runtime;
     TEnvScope runtimeScope("XDG_RUNTIME_DIR", runtime.path().toUtf8());
     QTemporaryDir shotsTemp;
@@ -1040,6 +1189,12 @@ void RunProgram(const TProgramOptions &options, const std::function<void(TJourne
         ADD_FAILURE() << text.toStdString();
         break;
     case TOutcome::Known:
+        // Under CI a known fault is a failure like any other: a skip there would let it pass unseen.
+        if (vexotest::IsCi()) {
+            shotsTemp.setAutoRemove(false);
+            ADD_FAILURE() << "known fault (a failure under CI=true): " << text.toStdString();
+            break;
+        }
         GTEST_SKIP() << "known fault: " << text.toStdString();
     }
 }

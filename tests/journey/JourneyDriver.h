@@ -16,7 +16,8 @@
 //
 // Every wait polls for a positive sign and fails after its time-out with a picture of the screen. A step
 // that fails only because of a fault already reported is marked with KNOWN_FAULT(text): the rest of the
-// case is skipped with that text.
+// case is skipped with that text on a developer's machine, and fails under CI ($CI=true), where no fault
+// may pass unseen.
 #include <QCoreApplication>
 #include <QDate>
 #include <QImage>
@@ -35,6 +36,9 @@
 #include <stdexcept>
 
 class QAbstractItemView;
+namespace vexotest {
+class TempFolders;
+}
 class QAction;
 class QMenu;
 
@@ -42,8 +46,11 @@ namespace journey {
 
 // The buttons that answer a question box with yes.
 inline const QStringList kYesButtons = {QStringLiteral("是(Y)"), QStringLiteral("Yes")};
+// The buttons that answer a question box with OK.
+inline const QStringList kOkButtons = {QStringLiteral("确定"), QStringLiteral("OK")};
 
-// A step found a fault already reported elsewhere; the rest of the case is skipped with its text.
+// A step found a fault already reported elsewhere; the rest of the case is skipped with its text (a failure
+// under CI).
 struct TKnownFault {
     QString finding;
 };
@@ -107,6 +114,8 @@ public:
     // --- input through the X server ---
     void MoveTo(const QPoint &at);
     void Click(const QPoint &at, int button = 1);
+    // A left click with modifier keys held down (ModCtrl adds a row to a grid's selection).
+    void ClickWith(const QPoint &at, int modifiers);
     void DoubleClick(const QPoint &at);
     // A key by its X key symbol with modifiers held down.
     void Key(unsigned long keysym, int modifiers = ModNone);
@@ -117,16 +126,25 @@ public:
     void Retype(const QString &text);
 
     // --- steps on controls found by name ---
+    // The window of the named control stands on the screen where the program takes it to stand (the X
+    // server's word), within 3 s; fails otherwise.
+    void ExpectInPlace(const QString &name);
     // Waits until the named control is visible and enabled, then clicks its centre (or the point `at` of it).
     void ClickOn(const QString &name, const QPoint &at = QPoint(-1, -1));
     void DoubleClickOn(const QString &name);
+    // Clicks the box of the named check box or radio button (its left end, half way down), where a clerk
+    // clicks: a layout may make the control much wider or taller than its box and text.
+    void ClickBox(const QString &name);
     // Clicks into the named text field and types the text over its content.
     void Fill(const QString &name, const QString &text);
     // Opens the named drop-down, waits for its list, and picks the item with that text (or, when empty,
-    // closes the list with Escape after looking at it).
+    // closes the list with Escape after looking at it); a drop-down that shows the item already is left as
+    // it is.
     void Pick(const QString &comboName, const QString &itemText);
     // Clicks the cell of a grid or list view found by name.
     void ClickCell(const QString &viewName, int row, int column, bool twice = false);
+    // The cell's screen point, once the cell is in view.
+    QPoint CellPoint(const QString &viewName, int row, int column);
     // Clicks (or double-clicks) the item of a list, tree or grid found by name whose text in the first
     // column is `text` (at any level of a tree; its parents must be open).
     void ClickItem(const QString &viewName, const QString &text, bool twice = false);
@@ -141,6 +159,9 @@ public:
     // Types the date into the named date (or date and time) field from its first section on, digits
     // only, as a clerk does; the time of a date-and-time field is left as it is.
     void EnterDate(const QString &name, const QDate &date);
+    // Types the time into the named time field as "HH:mm:ss" from its first section on, as a clerk types it;
+    // fails when the field does not show the time typed.
+    void EnterTime(const QString &name, const QTime &time);
     // Qt's own file dialog (as the program opens it to save a file or to choose a folder): the type whose
     // filter holds `typePattern` (e.g. "*.pdf") chosen when one is given, the path typed into the name
     // field, Enter; waits until the dialog is gone.
@@ -213,12 +234,17 @@ private:
 
 // Starts the composed program with the arguments as main() does (links, login dialog, main window) on
 // fresh program and user folders, runs the script on its own thread against it, and ends it. Reports a
-// failed step as a test failure and a known fault as a skip. `before` runs on the main thread before the
-// start (settings in the program folder, a PostgreSQL account set). The pictures go to
+// failed step as a test failure and a known fault as a skip (as a failure under CI). `before` runs on the main thread
+// before the start (settings in the program folder, a PostgreSQL account set). The pictures go to
 // $VEXO_JOURNEY_SHOTS/<case> when that is set, else to the case's temporary folder (kept when it fails).
 struct TProgramOptions {
     QStringList arguments;
     std::function<void()> before;
+    // The program and user folders when the case starts the program more than once on the same folders (a
+    // restart); fresh folders of the run when null.
+    vexotest::TempFolders *folders = nullptr;
+    // The run's name in a case that starts the program more than once: its pictures go to <case>-<run>.
+    QString run = {};
 };
 void RunProgram(const TProgramOptions &options, const std::function<void(TJourney &)> &script);
 

@@ -9,6 +9,7 @@
 #include "platform/db/UDbCommon.h"
 
 #include <QDateTime>
+#include <QLineEdit>
 #include <QStringList>
 #include <vector>
 
@@ -90,6 +91,16 @@ void SeedHotel(TJourney &j)
     });
 }
 
+void ExecAtLogin(TJourney &j, const QStringList &statements)
+{
+    j.WaitShown(QStringLiteral("frmLogin"), 60000);
+    j.OnMain([&statements] {
+        for (const QString &sql : statements)
+            g_SqlFunc->ExecSql(sql);
+        return true;
+    });
+}
+
 void SeedOperator(TJourney &j, const QString &name, const QString &password)
 {
     j.WaitShown(QStringLiteral("frmLogin"), 60000);
@@ -139,9 +150,51 @@ int SeedCheckedOutStay(TJourney &j, const QString &room, const QString &guest, i
     return djlsh;
 }
 
+void OpenGoodsPicker(TJourney &j)
+{
+    j.ToolButton(QStringLiteral("tbnLvKeDengJi"));
+    j.WaitShown(QStringLiteral("TabSheetSanKe"));
+    j.ClickAction(QStringLiteral("tbnSanKeQiTaShouFei"));
+    j.WaitShown(QStringLiteral("frmLvKeXiaoFei"));
+    j.ClickOn(QStringLiteral("tbnAppend"));
+    j.WaitShown(QStringLiteral("frmAddLvKeXiaoFei"));
+    j.ClickOn(QStringLiteral("btnSelWare"));
+    j.WaitShown(QStringLiteral("frmWareSelect"));
+    j.Shot(QStringLiteral("picker"));
+}
+
+void ConfirmConsumption(TJourney &j, const QString &item, double price, const QString &count,
+                        const std::function<void()> &stored)
+{
+    const QString shown = j.OnMain([] {
+        auto *edit = qobject_cast<QLineEdit *>(TJourney::FindVisible(QStringLiteral("EditUnitPrice")));
+        return edit ? edit->text() : QString();
+    });
+    if (shown.toDouble() != price)
+        j.Fail(QStringLiteral("the price of %1 was not taken over: \"%2\"").arg(item, shown));
+    j.Fill(QStringLiteral("EditCount"), count);
+    j.Shot(QStringLiteral("consumption"));
+    j.ClickOn(QStringLiteral("BitBtnOK"));
+    j.AnswerBox(QStringLiteral("确认加入下列消费吗"), kYesButtons);
+    j.WaitGone(QStringLiteral("frmAddLvKeXiaoFei"));
+    stored();
+    j.ClickOn(QStringLiteral("tbnClose"));
+    j.WaitGone(QStringLiteral("frmLvKeXiaoFei"));
+    j.ClickAction(QStringLiteral("tbnCloseWindow"));
+    j.WaitGone(QStringLiteral("TabSheetSanKe"));
+    j.CheckMainWindow(QStringLiteral("registration"));
+}
+
 int SqlInt(TJourney &j, const QString &sql, TSqlArgs params)
 {
     return WithParams(j, params, [&sql](const TqvSqlParams &p) { return g_SqlFunc->QueryInt(sql, p); });
+}
+
+int SqlIntNow(const QString &sql, TSqlArgs params)
+{
+    TqvSqlParams p;
+    Bind(p, params);
+    return g_SqlFunc->QueryInt(sql, p);
 }
 
 double SqlFloat(TJourney &j, const QString &sql, TSqlArgs params)

@@ -6,7 +6,9 @@
 #include "tests/journey/JourneyDriver.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <initializer_list>
 #include <utility>
 
@@ -24,6 +26,8 @@ inline constexpr double kWinePrice = 38.0;
 // zero, and "挂帐", the deposit styles "现金" and "退押金", the department "前厅部", the goods) on the main
 // thread.
 void SeedHotel(TJourney &j);
+// Waits for the login dialog and runs the statements (an earlier session's set-up) on the main thread.
+void ExecAtLogin(TJourney &j, const QStringList &statements);
 // An operator of "前厅部" without a group (so without rights), job number = name; at the login dialog.
 void SeedOperator(TJourney &j, const QString &name, const QString &password);
 
@@ -34,10 +38,21 @@ int SeedStay(TJourney &j, const QString &room, const QString &guest, int daysAgo
 // The same stay, settled a minute ago and checked out "挂帐" by the program's check-out.
 int SeedCheckedOutStay(TJourney &j, const QString &room, const QString &guest, int daysAgo);
 
+// The desk's consumption of the stay shown first: 旅客登记 → 旅客消费 → 新增旅客消费 → "…" (选择商品), the
+// goods picker open.
+void OpenGoodsPicker(TJourney &j);
+// Back in 新增旅客消费 with an item picked: its price taken over (a failure names the item otherwise), the
+// count typed, 确认 and its question answered; then 关闭 of the consumption list and of the desk, and the main
+// window whole. `stored` checks the consumption between the two.
+void ConfirmConsumption(TJourney &j, const QString &item, double price, const QString &count,
+                        const std::function<void()> &stored);
+
 // Reads on the main thread: the first column of the first row as an integer or a number, or the text of
 // the column named "v"; `params` are (name, value) pairs bound by name.
 using TSqlArgs = std::initializer_list<std::pair<const char *, QVariant>>;
 int SqlInt(TJourney &j, const QString &sql, TSqlArgs params = {});
+// The same read made on the main thread itself (inside a wait's condition).
+int SqlIntNow(const QString &sql, TSqlArgs params = {});
 double SqlFloat(TJourney &j, const QString &sql, TSqlArgs params = {});
 QString SqlText(TJourney &j, const QString &sql, TSqlArgs params = {});
 

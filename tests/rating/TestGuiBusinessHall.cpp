@@ -292,6 +292,57 @@ TEST_P(BusinessHall, ANightShiftTypedFrom22To06CountsTheNight)
     EXPECT_EQ(Column(w.Rows(), "LSH"), QStringList());
 }
 
+// Tab goes through the chosen statistics' own fields and then to 查询话单: after the shift's end time it does
+// not enter 当日统计's date (which would pick 当日统计 and drop the shift). The arrow keys change the choice, and
+// Tab then goes through the new choice's fields.
+TEST_P(BusinessHall, TabAfterTheShiftsEndGoesToTheQueryButtonAndKeepsTheShift)
+{
+    TfrmYYTHuaFeiTongJi w(nullptr, false);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    // Tab (or Shift+Tab) until the focus leaves the control it is in: a date field takes Tab through its
+    // parts first.
+    const auto tab = [](bool back = false) {
+        QWidget *from = QApplication::focusWidget();
+        for (int i = 0; i < 8 && QApplication::focusWidget() == from; ++i) {
+            QTest::keyClick(from, Qt::Key_Tab, back ? Qt::ShiftModifier : Qt::NoModifier);
+            Pump();
+        }
+        return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+    };
+    auto *shift = Child<QRadioButton>(&w, "RadioButtonDangBan");
+    auto *to = Child<QTimeEdit>(&w, "TimePickerTo");
+    QTest::mouseClick(to, Qt::LeftButton, Qt::NoModifier, QPoint(8, to->height() / 2));
+    Pump();
+    ASSERT_TRUE(shift->isChecked()) << "entering the end time picks the shift";
+    to->setSelectedSection(QDateTimeEdit::HourSection);
+    QTest::keyClicks(to, "060000");
+    EXPECT_EQ(tab(), "sbtnChaXun");
+    EXPECT_TRUE(shift->isChecked()) << "Tab dropped the shift";
+    EXPECT_EQ(to->text(), "06:00:00");
+    EXPECT_EQ(tab(true), "TimePickerTo");
+
+    // From the operator: the chosen choice, its fields, the query button.
+    Child<QComboBox>(&w, "ComboBoxCZY")->setFocus();
+    QStringList order;
+    for (int i = 0; i < 5; ++i)
+        order << tab();
+    EXPECT_EQ(order,
+              QStringList({"RadioButtonDangBan", "DatePickerDangBan", "TimePickerFrom", "TimePickerTo", "sbtnChaXun"}));
+    EXPECT_TRUE(shift->isChecked());
+
+    // Down on the choice takes 当日统计; Tab then reaches its date and goes on to the query button.
+    shift->setFocus();
+    QTest::keyClick(shift, Qt::Key_Down);
+    Pump();
+    EXPECT_TRUE(Child<QRadioButton>(&w, "RadioButtonDangRi")->isChecked());
+    order.clear();
+    for (int i = 0; i < 2; ++i)
+        order << tab();
+    EXPECT_EQ(order, QStringList({"DatePickerDangRi", "sbtnChaXun"}));
+    EXPECT_TRUE(Child<QRadioButton>(&w, "RadioButtonDangRi")->isChecked());
+}
+
 // Both windows' heads read in the program's language from the start, and read the same after a query.
 TEST_P(BusinessHall, TheRecordHeadsReadInChineseBeforeTheFirstQuery)
 {

@@ -30,8 +30,10 @@
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -516,6 +518,94 @@ TEST_P(CallSetup, ANewPhoneUserIncludesTheSurchargesFromTheStart)
             "select PhoneNum || ':' || coalesce(BeAddFee::int, -1) as r from JiXiangPeiZhi order by PhoneNum"),
         "r", fees);
     EXPECT_EQ(fees, QStringList({"8101:1", "8102:1", "8103:1", "8104:1"}));
+}
+
+// 话费含附加 turns over on one click into its tick box and is stored by 应用; a double click turns it over once.
+TEST_P(CallSetup, TheSurchargeTickBoxTurnsOverOnOneClick)
+{
+    InsertUser(User("8001", "001", QStringLiteral("客房部"), "", true, 0));
+    InsertUser(User("8002", "002", QStringLiteral("客房部"), "", false, 0));
+    TfrmJiXiangPeiZhi w(nullptr, false);
+    w.resize(1100, 500);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    TDataSet *users = w.Users();
+    const auto stored = [this] {
+        QStringList fees;
+        g_SqlFunc->QueryStrings(
+            Sql("select PhoneNum || ':' || BeAddFee as r from JiXiangPeiZhi order by PhoneNum",
+                "select PhoneNum || ':' || BeAddFee::int as r from JiXiangPeiZhi order by PhoneNum"),
+            "r", fees);
+        return fees.join(' ');
+    };
+    int services = 0;
+    w.EditServices = [&services](TPhoneUser &) { return ++services, false; };
+    ClickCell(w.DBGridJxUsers, 1, "BeAddFee");
+    EXPECT_EQ(users->State(), dsEdit);
+    EXPECT_TRUE(users->FieldByName("BeAddFee")->AsBoolean());
+    MouseClick(&w, "sbtnApply");
+    EXPECT_EQ(users->State(), dsBrowse);
+    EXPECT_EQ(stored(), "8001:1 8002:1");
+
+    // A double click as delivered (press, release, double-click press, release): once, and no services.
+    QWidget *cells = w.DBGridJxUsers->viewport();
+    const QPoint at =
+        w.DBGridJxUsers
+            ->visualRect(w.DBGridJxUsers->Model()->index(0, w.DBGridJxUsers->FieldColumns("BeAddFee")->Index()))
+            .center();
+    QTest::mouseClick(cells, Qt::LeftButton, Qt::NoModifier, at);
+    QMouseEvent second(QEvent::MouseButtonDblClick, at, cells->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                       Qt::NoModifier);
+    QApplication::sendEvent(cells, &second);
+    QTest::mouseRelease(cells, Qt::LeftButton, Qt::NoModifier, at);
+    Pump();
+    MouseClick(&w, "sbtnApply");
+    EXPECT_EQ(stored(), "8001:0 8002:1");
+    EXPECT_EQ(services, 0);
+    Grab(&w, Png("phoneusers-ticks"));
+}
+
+// Straight after 增加用户 the digits typed open the editor in the cell marked (the frozen 电话号码, over it and
+// visible), Tab takes them and goes on to 用户名称, and 应用 stores the row.
+TEST_P(CallSetup, ANewPhoneUserIsTypedIntoTheMarkedCellAndTabGoesOnToTheName)
+{
+    TfrmJiXiangPeiZhi w(nullptr, false);
+    w.resize(1100, 500);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    TDataSet *users = w.Users();
+    MouseClick(&w, "sbtnNew");
+    ASSERT_EQ(users->State(), dsInsert);
+    TDBGridEh *grid = w.DBGridJxUsers;
+    const int phoneColumn = grid->FieldColumns("PhoneNum")->Index();
+    EXPECT_EQ(grid->currentIndex().column(), phoneColumn);
+    TypeKeys("8101");
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr) << "no cell editor took the digits";
+    EXPECT_EQ(editor->text(), "8101");
+    // The editor shows where the marked cell shows: what is drawn at its middle is the editor itself.
+    const QPoint middle = editor->mapTo(&w, editor->rect().center());
+    EXPECT_EQ(w.childAt(middle), editor) << "the editor is covered by "
+                                         << (w.childAt(middle)
+                                                 ? qPrintable(w.childAt(middle)->metaObject()->className())
+                                                 : "nothing");
+    QTableView *frozen = grid->FrozenView();
+    ASSERT_NE(frozen, nullptr);
+    const QRect marked(frozen->viewport()->mapTo(&w, frozen->visualRect(grid->currentIndex()).topLeft()),
+                       frozen->visualRect(grid->currentIndex()).size());
+    EXPECT_TRUE(marked.contains(middle)) << "the editor is not in the cell the grid marks";
+    SaveGrab(&w, Png("phoneuser-typing"));
+
+    TypeKeys("\t");
+    EXPECT_EQ(users->FieldByName("PhoneNum")->AsString(), "8101");
+    EXPECT_EQ(grid->currentIndex().column(), grid->FieldColumns("UserName")->Index()) << "Tab did not go on";
+    TypeKeys("801");
+    users->FieldByName("Dept")->SetAsString(QStringLiteral("客房部")); // picked, never typed (its own test)
+    MouseClick(&w, "sbtnApply");
+    EXPECT_EQ(users->State(), dsBrowse);
+    QStringList rows;
+    g_SqlFunc->QueryStrings("select PhoneNum || '/' || UserName as r from JiXiangPeiZhi", "r", rows);
+    EXPECT_EQ(rows, QStringList{"8101/801"});
 }
 
 TEST_P(CallSetup, ExtensionServicesSetTheSelectedRowsInOneGo)

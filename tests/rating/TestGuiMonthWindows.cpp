@@ -6,6 +6,8 @@
 // management window; phone accounts edited; the deletion of listed calls bounded by the rows listed.
 #include "tests/rating/MonthTestFixture.h"
 
+#include "tests/rating/GuiTestHelpers.h"
+
 #include "core/ULoginUser.h"
 #include "core/UqvSubsystemLinks.h"
 #include "platform/db/UField.h"
@@ -19,6 +21,7 @@
 #include "rating/forms/UfrmZhangHaoTongJi.h"
 #include "rating/forms/Ufrmzhanghao.h"
 #include "ui/UDBGridEh.h"
+#include "ui/Uqvcontrolsfunc.h"
 #include "ui/html/UqvBalloonHintMgr.h"
 
 #include <QCheckBox>
@@ -328,6 +331,9 @@ TEST_P(GuiMonth, AMonthSettledByHandTwiceQueriedAndPrinted)
     {
         TfrmAddYueTongJi dialog(nullptr, proposed);
         EXPECT_EQ(proposed.Yue, QDate::currentDate().month()); // today's month proposed
+        dialog.show();
+        QCoreApplication::processEvents();
+        EXPECT_GE(dialog.width(), CaptionRoom(&dialog)) << "the title \"新增或重新计算月统计\" is cut";
         Child<QSpinBox>(&dialog, "CSpinEditAddNian")->setValue(2024);
         Choose(Child<QComboBox>(&dialog, "ComboBoxAddYue"), "2");
         Grab(&dialog, Png("addmonth"));
@@ -487,9 +493,7 @@ TEST_P(GuiMonth, DeletingTheWholeListSparesCallsStoredAfterTheListing)
     EXPECT_EQ(Child<QLabel>(&w, "StatusPanel1")->text(), "9");
     Grab(&w, Png("calls"));
 
-    // Nothing selected: told how to select; then the warning cancelled: no login, nothing deleted.
-    Click(&w, "tbnDelete");
-    EXPECT_EQ(Prompt().told.back().text, QStringLiteral("请选择要删除的话单，Ctrl+鼠标左键可选多项。"));
+    // Every row selected, the warning cancelled: no login, nothing deleted.
     Click(&w, "tbnSelectAll");
     Prompt().answers = {false};
     Click(&w, "tbnDelete");
@@ -497,17 +501,18 @@ TEST_P(GuiMonth, DeletingTheWholeListSparesCallsStoredAfterTheListing)
     EXPECT_EQ(logins, 0);
     EXPECT_EQ(w.List()->RecordCount(), 9);
 
-    // One row selected: exactly that call, by its id in its own table.
-    w.DBGridEh1->SelectedRows().Clear();
-    w.List()->First();
-    const qint64 firstId = w.List()->FieldByName("id")->AsLargeInt();
-    const int firstType = w.List()->FieldByName("hdType")->AsInteger();
-    w.DBGridEh1->SelectedRows().SetCurrentRowSelected(true);
+    // A plain click on a row marks it alone: exactly that call goes, by its id in its own table.
+    w.resize(1100, 620);
+    w.show();
+    ratingtest::ClickCell(w.DBGridEh1, 2, "callNum");
+    ASSERT_EQ(w.List()->CurrentRow(), 2);
+    const qint64 clickedId = w.List()->FieldByName("id")->AsLargeInt();
+    const int clickedType = w.List()->FieldByName("hdType")->AsInteger();
     EXPECT_EQ(w.Delete(), 1);
     EXPECT_EQ(logins, 1);
     EXPECT_EQ(
         g_SqlFunc->QueryInt(
-            QStringLiteral("select count(*) from %1 where id = %2").arg(HuaDanGuanLiTable(firstType)).arg(firstId)),
+            QStringLiteral("select count(*) from %1 where id = %2").arg(HuaDanGuanLiTable(clickedType)).arg(clickedId)),
         0);
     ASSERT_EQ(w.List()->RecordCount(), 8); // listed again with the same conditions
 

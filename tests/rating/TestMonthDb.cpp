@@ -55,9 +55,9 @@ TEST_P(DbMonth, ChargeStatisticsByPhoneGroupAndAccount)
     }
 
     // A group: its members, a number without a phone user included ("没有登记").
-    ASSERT_FALSE(AddFenZu(QStringLiteral("经理")));
+    ASSERT_FALSE(AddFenZu(QStringLiteral("经理")).IsRefused());
     EXPECT_EQ(AddFenZu(QStringLiteral(" 经理 ")).Text, QStringLiteral("已有该分组。"));
-    ASSERT_FALSE(AddFenZuUser(QStringLiteral("经理"), "8001"));
+    ASSERT_FALSE(AddFenZuUser(QStringLiteral("经理"), "8001").IsRefused());
     EXPECT_EQ(AddFenZuUser(QStringLiteral("经理"), "8001").Text, QStringLiteral("分组用户中已有该用户"));
     Exec("insert into groupuser (groupname, PhoneNum, UserName) values ('经理', '8004', '旧用户')", {});
     o.SetPeriod(At("2024-03-01 00:00:00"), At("2024-03-31 23:59:59"));
@@ -66,7 +66,7 @@ TEST_P(DbMonth, ChargeStatisticsByPhoneGroupAndAccount)
     EXPECT_EQ(StatRows(o), QStringList({QStringLiteral("8001|张三|前厅 gj2/35 gn0/0 bd0/0 ip1/3 pt1/1.5 =39.5"),
                                         QStringLiteral("8004|旧用户|没有登记 gj1/12 gn0/0 bd0/0 ip0/0 pt0/0 =12")}));
     // "<<" leaves exactly one member per phone user.
-    ASSERT_FALSE(AddAllPhonesToFenZu(QStringLiteral("经理")));
+    ASSERT_FALSE(AddAllPhonesToFenZu(QStringLiteral("经理")).IsRefused());
     EXPECT_EQ(FenZuPhones(QStringLiteral("经理")), QStringList({"8001", "8002", "8003"}));
     EXPECT_EQ(AddFenZuUser(QStringLiteral("无此组"), "8001").Text, QStringLiteral("请先增加分组!"));
 

@@ -259,16 +259,19 @@ TEST_P(DbRatingStore, SerialNumbersAreDrawnInsideTheCallersTransaction)
     ASSERT_EQ(calls.size(), 1u);
     calls[0].User.yytPrintStyle = 0;
     TADOConnection *conn = dm->ADOConnection.get();
-    conn->BeginTrans();
-    const int first = StoreYytRecord(conn, calls[0]);
-    const int second = StoreYytRecord(conn, calls[0]);
-    conn->CommitTrans();
-    EXPECT_EQ(first, 1);
-    EXPECT_EQ(second, 2);
+    {
+        TqvTransaction caller(conn);
+        const int first = StoreYytRecord(conn, calls[0]);
+        const int second = StoreYytRecord(conn, calls[0]);
+        caller.Commit();
+        EXPECT_EQ(first, 1);
+        EXPECT_EQ(second, 2);
+    }
     // A draw rolled back with its transaction gives its number back.
-    conn->BeginTrans();
-    EXPECT_EQ(StoreYytRecord(conn, calls[0]), 3);
-    conn->RollbackTrans();
+    {
+        TqvTransaction caller(conn);
+        EXPECT_EQ(StoreYytRecord(conn, calls[0]), 3);
+    }
     EXPECT_EQ(StoreYytRecord(conn, calls[0]), 3);
 }
 

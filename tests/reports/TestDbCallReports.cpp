@@ -66,7 +66,7 @@ protected:
         in.AllEntry = value == QStringLiteral("全部电话");
         in.From = At("2024-03-04 00:00:00");
         in.To = At("2024-03-04 00:00:00");
-        BuildChaXunOption(in, option);
+        RaiseIfRefused(BuildChaXunOption(in, option));
         RunChaXun(option, tables);
         option.strOrderBy = "startDateTime";
     }
@@ -99,6 +99,17 @@ TEST_P(CallReports, TheListPrintsEveryCallOfTheQueryAndItsTotal)
     EXPECT_FALSE(flat.contains("01062345679")); // the other day
     EXPECT_TRUE(flat.contains(N("￥4.30"))) << text.toStdString();
     EXPECT_TRUE(flat.contains(N("￥1.25"))) << text.toStdString();
+    // The condition keeps its lines: the field and value on one, the period on a line of its own.
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    const auto lineWith = [&](const char *part) {
+        for (const QString &line : lines)
+            if (rpttest::NoSpace(line).contains(N(part)))
+                return rpttest::NoSpace(line);
+        return QString();
+    };
+    EXPECT_TRUE(lineWith("主叫号码包含全部电话").endsWith(N("主叫号码包含全部电话"))) << text.toStdString();
+    EXPECT_TRUE(lineWith("查询话单").startsWith(N("查询话单："))) << text.toStdString();
+    EXPECT_TRUE(lineWith("起止时间").startsWith(N("起止时间：从2024-03-0400:00:00"))) << text.toStdString();
 }
 
 TEST_P(CallReports, TheGroupedListKeepsCallsWithoutAGroupValueUnderAnEmptyHeading)

@@ -104,8 +104,7 @@ TEST_P(RebateExpenseReports, TeamApplicationFormPrintsEveryCaptionOverItsValueWi
     const QString heads2 = NoSpace(QStringLiteral("审核时间 审核 审核状态 返点金额 返点数 返点方式"));
     EXPECT_EQ(flat.count(heads1), 2) << flat.toStdString();
     EXPECT_EQ(flat.count(heads2), 2) << flat.toStdString();
-    // (The PDF's text layer loses the digits right after "VIP" in this font: the code is checked as "VIP".)
-    EXPECT_TRUE(flat.contains(NoSpace(QStringLiteral("VIP 华东旅游团 7 2024-05-01 10:00:00 前台甲"))))
+    EXPECT_TRUE(flat.contains(NoSpace(QStringLiteral("VIP01 华东旅游团 7 2024-05-01 10:00:00 前台甲"))))
         << flat.toStdString();
     EXPECT_TRUE(flat.contains(NoSpace(QStringLiteral("2024-05-02 09:30:00 审核甲 ") + AgreeAuditStateName(2) +
                                       QStringLiteral(" ￥100.00 200 ") + RewardStyleName(1))))
@@ -156,7 +155,7 @@ TEST_P(RebateExpenseReports, ListPrintsConditionOnFirstPageAndTotalsAtTheEnd)
     EXPECT_TRUE(last.contains(QStringLiteral("记录数:30")));
     const QString all = NoSpace(rpttest::PdfText(pdf));
     for (int i = 1; i <= 30; ++i)
-        EXPECT_TRUE(all.contains(QStringLiteral("VIP会员%1%2").arg(i).arg(i))) << i;
+        EXPECT_TRUE(all.contains(QStringLiteral("VIP%1会员%2%3").arg(i, 2, 10, QLatin1Char('0')).arg(i).arg(i))) << i;
 
     // A list without rows prints its heads and condition but no totals.
     TSQLOption none;

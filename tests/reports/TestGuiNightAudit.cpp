@@ -8,6 +8,7 @@
 #include "reports/Uqvreportmgr.h"
 #include "tests/reports/ReportStayDbTest.h"
 #include "tests/reports/ReportTestSupport.h"
+#include "tests/ui/UiTestSupport.h"
 #include "ui/html/UfrmSelectDate.h"
 
 #include <QApplication>
@@ -153,6 +154,32 @@ TEST_P(NightAudit, TheWindowComesBackWhenAReportFails)
     form.BtnGenReport->click(); // the button shows the error instead
     EXPECT_FALSE(Prompt().errors.empty());
     EXPECT_TRUE(form.isVisible());
+}
+
+// The window keeps its modal run while a report shows out of sight: back and modal when the preview closes,
+// closed later by the operator, and the window under it takes clicks afterwards.
+TEST_P(NightAudit, TheWindowKeepsItsModalRunThroughAReport)
+{
+    QObject scope;
+    uitest::CountingWindow main(QStringLiteral("主窗口"));
+    InsertRoom("301", QStringLiteral("标准间"), 180);
+    TfrmNightAudit form(&main);
+    bool hiddenMeanwhile = false, back = false;
+    QString title;
+    uitest::OnNextModal(&scope, [&](QWidget *) {
+        title = Open(form, 2, &hiddenMeanwhile);
+        uitest::OnNextModal(&scope, [&](QWidget *modal) {
+            back = modal == &form;
+            form.BtnClose->click();
+        });
+    });
+    form.exec();
+    EXPECT_FALSE(title.isEmpty()) << "no preview showed";
+    EXPECT_TRUE(hiddenMeanwhile);
+    EXPECT_TRUE(back) << "the window's run ended with the report";
+    EXPECT_FALSE(form.isVisible());
+    uitest::ClickAsUser(main.button);
+    EXPECT_EQ(main.clicks, 1);
 }
 
 TEST_P(NightAudit, TheMenuCommandShowsTheWindowAndFreesIt)

@@ -6,8 +6,10 @@
 #include "reports/UqvReportExport.h"
 #include "reports/Uqvreportmgr.h"
 #include "tests/reports/ReportTestSupport.h"
+#include "tests/ui/UiTestSupport.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTextDocument>
@@ -110,4 +112,32 @@ TEST_F(GuiRichEdit, ATopLevelWindowIsHiddenDuringThePreviewAndShownAgain)
     EXPECT_TRUE(hiddenMeanwhile);
     EXPECT_TRUE(holder.isVisible());
     EXPECT_FALSE(RichEditReportShowing());
+}
+
+// A modal window whose text is printed steps aside for the preview and keeps its modal run: back and modal
+// when the preview closes, confirmed later by the operator, and the window under it takes clicks afterwards.
+TEST_F(GuiRichEdit, AModalWindowKeepsItsRunWhileItsTextIsPreviewed)
+{
+    QObject scope;
+    uitest::CountingWindow main(QStringLiteral("主窗口"));
+    QDialog holder(&main);
+    auto *inner = new QTextEdit(&holder);
+    inner->setPlainText(QStringLiteral("房间信息"));
+    bool seen = false, hiddenMeanwhile = false, back = false;
+    uitest::OnNextModal(&scope, [&](QWidget *) {
+        QTimer::singleShot(20, [&] { hiddenMeanwhile = !holder.isVisible(); });
+        CloseNextPreview(&seen);
+        PrintRichEdit(&holder, inner, QStringLiteral("301 的住宿信息"));
+        uitest::OnNextModal(&scope, [&](QWidget *modal) {
+            back = modal == &holder;
+            holder.accept();
+        });
+    });
+    EXPECT_EQ(holder.exec(), QDialog::Accepted) << "the window's run ended with the preview";
+    EXPECT_TRUE(seen);
+    EXPECT_TRUE(hiddenMeanwhile);
+    EXPECT_TRUE(back);
+    EXPECT_FALSE(RichEditReportShowing());
+    uitest::ClickAsUser(main.button);
+    EXPECT_EQ(main.clicks, 1);
 }

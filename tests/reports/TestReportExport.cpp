@@ -1,12 +1,14 @@
 // Saving a report: plain text, RTF, XLSX, HTML and PDF read back; a folder that cannot be written; file
 // names proposed from data.
 #include "platform/Exception.h"
+#include "reports/URoomReportParts.h"
 #include "reports/UqvReport.h"
 #include "reports/UqvReportExport.h"
 #include "tests/reports/ReportTestSupport.h"
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QTextDocument>
 #include <QXmlStreamReader>
 
 using namespace rpttest;
@@ -163,6 +165,34 @@ TEST_F(Export, PdfHasThePagesOfTheReport)
     ExportReport(*report, TqvExportFormat::Pdf, Path("r.pdf"));
     EXPECT_EQ(PdfPages(Path("r.pdf")), report->PageCount());
     EXPECT_FALSE(QFile::exists(Path("r.pdf.part")));
+}
+
+TEST_F(Export, PdfGivesBackDigitsThatFollowLatinLetters)
+{
+    // Digits after Latin letters (bill codes, rooms, extensions) once printed with glyphs the PDF gave no
+    // text for: "入库单：RK-2024-05-01-0002" read back as "RK-     -".
+    RPT_REQUIRE_TOOL("pdftotext");
+    auto rows = std::make_shared<TqvRptTable>();
+    rows->columns = {QStringLiteral("grp"), QStringLiteral("name"), QStringLiteral("amount")};
+    const QStringList texts = {QStringLiteral("入库单：RK-2024-05-01-0002"), QStringLiteral("CK-2024-05-02-0013"),
+                               QStringLiteral("房间A301"), QStringLiteral("分机 Ext 8012"),
+                               QStringLiteral("入库时间：2024-05-01 23:59:59")};
+    for (const QString &t : texts)
+        rows->rows.push_back({QStringLiteral("组"), t, 1.0});
+    auto codes = ListReport(rows, false);
+    ExportReport(*codes, TqvExportFormat::Pdf, Path("codes.pdf"));
+    const QString text = NoSpace(PdfText(Path("codes.pdf")));
+    for (const QString &t : texts)
+        EXPECT_TRUE(text.contains(NoSpace(t))) << t.toStdString() << "\n" << text.toStdString();
+
+    // A remark printed as a document keeps them too.
+    const QString remark = QStringLiteral("车牌 ZJ-A12345，押金单 YJ-0042");
+    TqvReport note;
+    note.ReportTitle = QStringLiteral("备注");
+    note.AddBand(TqvBandKind::Title, 8).richText = roomrpt::NavyRemarkDocument(remark, [](QTextDocument *) {});
+    ExportReport(note, TqvExportFormat::Pdf, Path("remark.pdf"));
+    EXPECT_TRUE(NoSpace(PdfText(Path("remark.pdf"))).contains(NoSpace(remark)))
+        << PdfText(Path("remark.pdf")).toStdString();
 }
 
 TEST_F(Export, AFolderThatCannotBeWrittenIsReportedWithTheReason)

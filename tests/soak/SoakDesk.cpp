@@ -292,7 +292,7 @@ std::optional<TSoakDesk::TOutcome> TSoakDesk::OpenCheckOutWindow(bool due, QStri
     room = PickRoom(GuestRooms(due));
     if (room.isEmpty())
         return Idle();
-    if (const TDeskRefusal refusal = TJieZhangLogic().CheckSettleRoom(room))
+    if (const TqvRefusal refusal = TJieZhangLogic().CheckSettleRoom(room); refusal.IsRefused())
         return Refused(refusal.Text);
     picker = dmConnect->GetServerTime();
     return std::nullopt;
@@ -302,7 +302,7 @@ std::optional<TSoakDesk::TOutcome> TSoakDesk::SettleRoom(const QString &room, co
                                                          TRoomOption &stay)
 {
     TJieZhangLogic desk;
-    if (const TDeskRefusal refusal = desk.CheckSettleRoom(room))
+    if (const TqvRefusal refusal = desk.CheckSettleRoom(room); refusal.IsRefused())
         return Refused(refusal.Text);
     if (!desk.SettleStay(room, picker, stay))
         return Refused(room + QStringLiteral(" 房间不在旅客登记记录中，可能已被其它操作员结帐或换房。"));

@@ -7,6 +7,18 @@
 namespace {
 // ctest's "skipped" exit code of the labelled runs (see cmake/VexoHelpers.cmake).
 constexpr int kAllSkipped = 77;
+
+QtMessageHandler g_previousMessageHandler = nullptr;
+
+// A link of the composition root called while empty (core/UqvLink.h) fails the running test, also when a
+// window's guard has turned its exception into a message box: the fixture did not fill a link it reaches.
+void FailOnEmptyLink(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtCriticalMsg && context.category && qstrcmp(context.category, "vexo.links") == 0)
+        ADD_FAILURE() << "link not filled: " << message.toStdString();
+    if (g_previousMessageHandler)
+        g_previousMessageHandler(type, context, message);
+}
 } // namespace
 
 int main(int argc, char **argv)
@@ -15,6 +27,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
+    g_previousMessageHandler = qInstallMessageHandler(&FailOnEmptyLink);
     const int result = RUN_ALL_TESTS();
     // The schemas kept for the database fixtures (template databases on the test server, files).
     vexotest::schemacache::Clear();

@@ -1,10 +1,14 @@
+#include "platform/Exception.h"
 #include "tests/ui/UiTestSupport.h"
+#include "ui/UDBCtrls.h"
+#include "ui/Uimageview.h"
 #include "ui/Uqvcontrolsfunc.h"
 
 #include <QComboBox>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
@@ -74,6 +78,51 @@ TEST(GuiControlsFunc, MoneyFilterOnTypedKeys)
     edit.show();
     QTest::keyClicks(&edit, QStringLiteral("1a2.x345-6"));
     EXPECT_EQ(edit.text(), QStringLiteral("-12.345"));
+}
+
+// What the clerk sees selected is typed over, through real keys: Ctrl+A (or the whole text a field tabbed
+// into selects) then "-155" gives -155, a digit replaces a full amount, a minus over a negative amount
+// starts a new one; without a selection a minus still goes to the front.
+TEST(GuiControlsFunc, MoneyFilterTypesOverTheSelection)
+{
+    enum Select { SelectAll, TabInto, Part, None };
+    const struct {
+        const char *text;
+        Select select;
+        const char *typed;
+        const char *want;
+    } cases[] = {
+        {"155", SelectAll, "-155", "-155"}, {"100", TabInto, "-3", "-3"},    {"12.534", SelectAll, "7", "7"},
+        {"-12.5", SelectAll, "-8", "-8"},   {"12.5", SelectAll, ".5", ".5"}, {"12.5", Part, "-", "-1"},
+        {"100", None, "-3", "-1003"},       {"12.534", None, "9", "12.534"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " " + std::to_string(c.select) + " " + c.typed);
+        QWidget window;
+        auto *before = new QLineEdit(&window);
+        auto *edit = new QLineEdit(QString::fromLatin1(c.text), &window);
+        edit->move(0, 40);
+        InstallMoneyKeyFilter(edit);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        before->setFocus();
+        if (c.select == TabInto) {
+            QTest::keyClick(before, Qt::Key_Tab);
+        } else {
+            edit->setFocus();
+            QTest::keyClick(edit, Qt::Key_End);
+        }
+        ASSERT_TRUE(edit->hasFocus());
+        if (c.select == SelectAll)
+            QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        if (c.select == Part) // "2.5"
+            for (int i = 0; i < 3; ++i)
+                QTest::keyClick(edit, Qt::Key_Left, Qt::ShiftModifier);
+        if (c.select != None)
+            ASSERT_TRUE(edit->hasSelectedText());
+        QTest::keyClicks(edit, QString::fromLatin1(c.typed));
+        EXPECT_EQ(edit->text().toStdString(), c.want);
+    }
 }
 
 TEST(GuiControlsFunc, RichEditKeepsAtMostLimitPlusOneLines)
@@ -177,4 +226,38 @@ TEST(GuiControlsFunc, FocusCreamPaintsThePaletteOnly)
     PaintFocusCream(&combo, false);
     EXPECT_EQ(combo.palette().color(QPalette::Base), QColor(Qt::white));
     EXPECT_EQ(combo.style(), style);
+}
+
+namespace {
+// The image view's notice, as its commands show it.
+class NoticeView : public TImageView {
+public:
+    using TImageView::ShowMessage;
+};
+} // namespace
+
+// A message box of the toolkit keeps room for its whole caption beside the frame's icon and buttons, also
+// with a short text: the data error box (which does not wait) and the image view's notice (which does).
+TEST(GuiControlsFunc, MessageBoxesKeepRoomForTheirWholeCaption)
+{
+    QObject scope;
+    uitest::CountingWindow main(QStringLiteral("主窗口"));
+    const auto measure = [&scope](const std::function<void()> &open) {
+        int width = 0, room = 0;
+        QString caption;
+        uitest::OnNextModal(&scope, [&](QWidget *modal) {
+            width = modal->frameGeometry().width();
+            room = CaptionRoom(modal);
+            caption = modal->windowTitle();
+            if (auto *box = qobject_cast<QMessageBox *>(modal))
+                box->done(QMessageBox::Ok);
+        });
+        open();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return width > 0; }, 5000)) << "no box showed";
+        EXPECT_GE(width, room) << caption.toStdString() << ": " << width << " px for a caption that needs " << room;
+    };
+    SetDataErrorHandler(nullptr);
+    measure([&] { ReportDataError(main.button, Exception(QStringLiteral("完毕"))); });
+    NoticeView view;
+    measure([&] { view.ShowMessage(QStringLiteral("完毕"), QStringLiteral("Error"), true); });
 }

@@ -4,8 +4,10 @@
 
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QDateTimeEdit>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimeEdit>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -199,5 +201,114 @@ TEST(GuiDateTimePicker, DigitsTypedAfterAClickSetTheWholeDate)
         EXPECT_EQ(field->date().toString(Qt::ISODate), want) << "shown: " << field->text().toStdString();
         if (c.picker)
             EXPECT_EQ(static_cast<TqvDateTimePicker *>(field)->Date().toString(Qt::ISODate), want);
+    }
+}
+
+// A clerk types a time or a date as it is written, with its separators ("22:00:00") or without them
+// ("220000"), after clicking into the field, tabbing into it or with the cursor put before its first digit:
+// a section typed in full moves on by itself and the separator typed after it does not skip the next one;
+// digits typed at a cursor replace the section there (hours 13 to 23 included); an empty field (its blank
+// special text) is typed from its first section.
+TEST(GuiDateTimePicker, ATimeOrDateTypedWithOrWithoutSeparatorsIsTaken)
+{
+    InstallDateFieldSectionClicks();
+    enum Field { Time, Picker, Date, DateTime, Blank };
+    enum Entry { Click, Tab, Cursor };
+    const QDateTime start(QDate(2024, 3, 9), QTime(9, 15, 30));
+    const struct {
+        Field field;
+        Entry entry;
+        const char *typed;
+        QDateTime want;
+    } cases[] = {
+        {Time, Click, "22:00:00", QDateTime(start.date(), QTime(22, 0))},
+        {Time, Tab, "220000", QDateTime(start.date(), QTime(22, 0))},
+        {Time, Cursor, "13:45:00", QDateTime(start.date(), QTime(13, 45))},
+        {Time, Cursor, "23", QDateTime(start.date(), QTime(23, 15, 30))},
+        {Time, Click, "9:5:3", QDateTime(start.date(), QTime(9, 5, 3))},
+        {Time, Tab, "08:30", QDateTime(start.date(), QTime(8, 30, 30))},
+        {Picker, Click, "06:00:00", QDateTime(start.date(), QTime(6, 0))},
+        {Picker, Cursor, "1830", QDateTime(start.date(), QTime(18, 30, 30))},
+        {Date, Cursor, "2017-7-1", QDateTime(QDate(2017, 7, 1), QTime())},
+        {Date, Click, "2017-07-01", QDateTime(QDate(2017, 7, 1), QTime())},
+        {DateTime, Tab, "2024-03-05 22:00:00", QDateTime(QDate(2024, 3, 5), QTime(22, 0))},
+        {DateTime, Cursor, "20240305220000", QDateTime(QDate(2024, 3, 5), QTime(22, 0))},
+        {Blank, Click, "2031-07-02 12:00", QDateTime(QDate(2031, 7, 2), QTime(12, 0))},
+        {Blank, Tab, "203107021200", QDateTime(QDate(2031, 7, 2), QTime(12, 0))},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.field) + " " + std::to_string(c.entry) + " " + c.typed);
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *before = new QLineEdit(&window);
+        layout->addWidget(before);
+        QDateTimeEdit *field = nullptr;
+        TqvDateTimePicker *picker = nullptr;
+        switch (c.field) {
+        case Time:
+            field = new QTimeEdit(&window);
+            field->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+            break;
+        case Picker:
+            field = picker = new TqvDateTimePicker(&window);
+            picker->SetKind(dtkTime);
+            break;
+        case Date:
+            field = new QDateEdit(&window);
+            field->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+            field->setCalendarPopup(true);
+            break;
+        case DateTime:
+            field = new QDateTimeEdit(&window);
+            field->setDisplayFormat(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            break;
+        case Blank: // as the reservation's date fields show an empty date
+            field = new QDateTimeEdit(&window);
+            field->setDisplayFormat(QStringLiteral("yyyy-MM-dd HH:mm"));
+            field->setMinimumDateTime(QDateTime(QDate(1900, 1, 1), QTime(0, 0)));
+            field->setSpecialValueText(QStringLiteral(" "));
+            break;
+        }
+        if (picker) {
+            picker->SetDateTime(start);
+            picker->Loaded();
+        } else {
+            field->setDateTime(c.field == Blank ? field->minimumDateTime() : start);
+        }
+        layout->addWidget(field);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        before->setFocus();
+        auto *text = field->findChild<QLineEdit *>();
+        ASSERT_NE(text, nullptr);
+        if (c.entry == Tab) {
+            QTest::keyClick(before, Qt::Key_Tab);
+        } else {
+            QTest::mouseClick(text, Qt::LeftButton, Qt::NoModifier, QPoint(6, text->height() / 2));
+            if (c.entry == Cursor)
+                QTest::keyClick(field, Qt::Key_Home);
+        }
+        ASSERT_TRUE(field->hasFocus());
+        // As a keyboard types them: Shift goes down on its own before a ":".
+        for (const QChar ch : QString::fromLatin1(c.typed)) {
+            if (ch == u':') {
+                QTest::keyPress(field, Qt::Key_Shift);
+                QTest::keyClick(field, ch.toLatin1(), Qt::ShiftModifier);
+                QTest::keyRelease(field, Qt::Key_Shift);
+            } else {
+                QTest::keyClick(field, ch.toLatin1());
+            }
+        }
+        QTest::keyClick(field, Qt::Key_Tab);
+        // A time field keeps a day of its own (the picker reads a typed time into day zero), a date field a
+        // time of its own: only what the field shows counts.
+        const auto shownPart = [&c](const QDateTime &v) {
+            const QString text = c.field == Time || c.field == Picker ? v.time().toString(Qt::ISODate)
+                                 : c.field == Date                    ? v.date().toString(Qt::ISODate)
+                                                   : v.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            return text.toStdString();
+        };
+        EXPECT_EQ(shownPart(picker ? picker->DateTime() : field->dateTime()), shownPart(c.want))
+            << "shown: " << field->text().toStdString();
     }
 }

@@ -8,12 +8,14 @@
 #include <QHeaderView>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
+#include <set>
 
 namespace {
 
@@ -314,7 +316,7 @@ TEST_F(GuiDbGrid, MultiSelectGivesBookmarksOfTheChosenRows)
     ClickRow(*grid, 0);
     EXPECT_EQ(grid->SelectedRows().Count(), 0);
 
-    // Copying a value into the selected rows; deleting them.
+    // Copying a value into the selected rows; deleting them. (The row of the plain click before stays chosen.)
     ClickRow(*grid, 3, 1, Qt::ControlModifier);
     ClickRow(*grid, 5, 1, Qt::ControlModifier);
     q->SetRecNo(1);
@@ -332,6 +334,100 @@ TEST_F(GuiDbGrid, MultiSelectGivesBookmarksOfTheChosenRows)
     grid->SelectedRows().Delete();
     EXPECT_EQ(Scalar(QStringLiteral("select count(*) from Stay")).toInt(), 6);
     EXPECT_EQ(Scalar(QStringLiteral("select count(*) from Stay where djlsh in (4, 6)")).toInt(), 0);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
+// What a whole-row multi-select grid draws as selected is what ShownSelectedRows gives a command: the row
+// of a plain click, which stays chosen when Ctrl+clicks add rows; not the current row once it is clicked
+// off again.
+TEST_F(GuiDbGrid, ShownSelectedRowsAreTheRowsDrawnAsSelected)
+{
+    grid->SetOptions(grid->Options() | dgMultiSelect | dgRowSelect | dgAlwaysShowSelection);
+    // The rows drawn as selected (by their first column), read from a fresh painting.
+    const auto drawnSelected = [this] {
+        std::set<int> rows;
+        grid->OnDrawColumnCell = [&rows, this](TDBGridEh *, const QRect &, int, TColumnEh *column,
+                                               TGridDrawState state) {
+            if ((state & gdSelected) && column == grid->Columns()[0])
+                rows.insert(column->Field()->AsInteger());
+        };
+        uitest::Render(grid.get());
+        grid->OnDrawColumnCell = nullptr;
+        return rows;
+    };
+    const auto shown = [this] {
+        std::set<int> ids;
+        TBookmarkListEh &rows = grid->ShownSelectedRows();
+        for (int i = 0; i < rows.Count(); ++i) {
+            q->GotoBookmark(rows.Items(i));
+            ids.insert(Id());
+        }
+        return ids;
+    };
+    ClickRow(*grid, 2);
+    EXPECT_EQ(grid->SelectedRows().Count(), 0) << "a plain click selects nothing by itself";
+    EXPECT_EQ(drawnSelected(), (std::set<int>{3}));
+    EXPECT_EQ(shown(), (std::set<int>{3}));
+    EXPECT_EQ(drawnSelected(), (std::set<int>{3}));
+
+    ClickRow(*grid, 0);
+    ClickRow(*grid, 4, 1, Qt::ControlModifier);
+    ClickRow(*grid, 6, 1, Qt::ControlModifier);
+    EXPECT_EQ(drawnSelected(), (std::set<int>{1, 5, 7}));
+    ClickRow(*grid, 6, 1, Qt::ControlModifier); // off again: current, but no longer drawn as selected
+    EXPECT_EQ(drawnSelected(), (std::set<int>{1, 5}));
+    EXPECT_EQ(shown(), (std::set<int>{1, 5}));
+}
+
+// A tick-box column: drawn as a check box; one click, a double click (once) or Space inverts it and puts the
+// row into edit, also in a column that takes no typing; Ctrl+click only chooses the row; a read-only grid
+// or a source that does not edit by itself leaves it alone.
+TEST_F(GuiDbGrid, ATickBoxColumnTogglesOnOneClick)
+{
+    TColumnEh *tick = grid->FieldColumns(QStringLiteral("RentStyle"));
+    ASSERT_NE(tick, nullptr);
+    tick->Checkboxes = true;
+    tick->ReadOnly = true;
+    const auto cell = [&](int row) { return grid->visualRect(grid->Model()->index(row, tick->Index())).center(); };
+    const auto value = [&](int row) {
+        q->SetRecNo(row + 1);
+        return q->FieldByName(QStringLiteral("RentStyle"))->AsBoolean();
+    };
+    const bool before = value(2);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, cell(2));
+    EXPECT_EQ(q->State(), dsEdit);
+    EXPECT_EQ(q->CurrentRow(), 2);
+    EXPECT_EQ(q->FieldByName(QStringLiteral("RentStyle"))->AsBoolean(), !before);
+    uitest::Snapshot(grid.get(), QStringLiteral("dbgrid_tick"));
+    q->Cancel();
+
+    // A double click as delivered: press, release, double-click press, release.
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, cell(2));
+    QMouseEvent second(QEvent::MouseButtonDblClick, cell(2), grid->viewport()->mapToGlobal(cell(2)), Qt::LeftButton,
+                       Qt::LeftButton, Qt::NoModifier);
+    int doubleClicks = 0;
+    grid->OnDblClick = [&doubleClicks](QObject *) { ++doubleClicks; };
+    QApplication::sendEvent(grid->viewport(), &second);
+    QTest::mouseRelease(grid->viewport(), Qt::LeftButton, Qt::NoModifier, cell(2));
+    EXPECT_EQ(q->FieldByName(QStringLiteral("RentStyle"))->AsBoolean(), !before);
+    EXPECT_EQ(doubleClicks, 0);
+    grid->setFocus();
+    QTest::keyClick(grid.get(), Qt::Key_Space);
+    EXPECT_EQ(q->FieldByName(QStringLiteral("RentStyle"))->AsBoolean(), before);
+    q->Cancel();
+
+    const bool other = value(4);
+    grid->SetOptions(grid->Options() | dgMultiSelect);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::ControlModifier, cell(4));
+    EXPECT_EQ(q->State(), dsBrowse);
+    EXPECT_EQ(grid->SelectedRows().Count(), 1);
+    src->AutoEdit = false;
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, cell(4));
+    src->AutoEdit = true;
+    grid->SetReadOnly(true);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, cell(4));
+    EXPECT_EQ(q->State(), dsBrowse);
+    EXPECT_EQ(value(4), other);
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
 

@@ -54,8 +54,8 @@ TEST_P(WareBills, StockInRefusalsStoreNothing)
         change(bill, items);
         try {
             SaveWareHouseInBill(bill, items);
-        } catch (const EWareRefused &e) {
-            return e.Refusal.Control + QLatin1Char('|') + e.Message();
+        } catch (const EqvRefused &e) {
+            return e.Refusal().Control + QLatin1Char('|') + e.Message();
         } catch (const Exception &e) {
             return QLatin1Char('|') + e.Message();
         }
@@ -100,8 +100,8 @@ TEST_P(WareBills, AStockInBillTakesItsGoodsItemsAsTheyAreWhenItIsSaved)
     try {
         SaveWareHouseInBill(bill, items);
         ADD_FAILURE() << "a bill naming a deleted goods item was saved";
-    } catch (const EWareRefused &e) {
-        EXPECT_EQ(e.Refusal.Control, QStringLiteral("StringGrid1"));
+    } catch (const EqvRefused &e) {
+        EXPECT_EQ(e.Refusal().Control, QStringLiteral("StringGrid1"));
         EXPECT_EQ(e.Message(), QStringLiteral("商品 '可乐' 已经被删除，入库单没有保存。"));
     }
     EXPECT_EQ(Count("WareHouseInBill"), bills);
@@ -186,8 +186,8 @@ TEST_P(WareBills, StockOutRefusalsStoreNothing)
             items.Add(r);
         try {
             SaveWareHouseOutBill(bill, items);
-        } catch (const EWareRefused &e) {
-            return e.Refusal.Control + QLatin1Char('|') + e.Message();
+        } catch (const EqvRefused &e) {
+            return e.Refusal().Control + QLatin1Char('|') + e.Message();
         } catch (const Exception &e) {
             return QLatin1Char('|') + e.Message();
         }

@@ -82,7 +82,7 @@ TEST_P(WareHouses, DeletesRefusedWhileInUse)
     DeleteWareHouse(empty.HouseId); // gone already: nothing
     EXPECT_EQ(Count("WareHouseSet"), 2);
     // A bill into a warehouse deleted meanwhile is refused.
-    EXPECT_THROW(SaveInBill(empty, {InRow(beer, 1, 4)}), EWareRefused);
+    EXPECT_THROW(SaveInBill(empty, {InRow(beer, 1, 4)}), EqvRefused);
 }
 
 TEST_P(WareHouses, TheSupplierGridCheck)
@@ -98,7 +98,7 @@ TEST_P(WareHouses, TheSupplierGridCheck)
     EXPECT_EQ(venders->FieldByName("VenderId")->AsInteger(), 2);
     venders->Append();
     venders->FieldByName("VenderName")->SetAsString("  ");
-    EXPECT_THROW(venders->Post(), EWareRefused);
+    EXPECT_THROW(venders->Post(), EqvRefused);
     // Closing with the nameless row pending cancels it and says why.
     venders->Close();
     ASSERT_EQ(Prompt().told.size(), 1u);

@@ -8,10 +8,13 @@
 #include "warehouse/forms/UfrmWareSelect.h"
 #include "warehouse/forms/UfrmWareSetup.h"
 
+#include <QDialog>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QTreeWidget>
 
 class WarePickerWindow : public WareWindowTest {
@@ -196,6 +199,86 @@ TEST_P(WarePickerWindow, TheSetUpOpenedFromThePickerNeedsItsRightAndItsChangesAr
     EXPECT_TRUE(f.isVisible());
     EXPECT_EQ(Nodes(f).last(), QStringLiteral("香烟"));
     EXPECT_EQ(f.tbnTitle->text(), QStringLiteral("所有类别"));
+}
+
+// From a modal dialog (as the consumption entry opens it): 选择商品 → 商品设置 → an item added → 关闭. The
+// picker comes back as the modal window offering the new item and takes the choice; the dialog under it
+// and, once both are gone, the window under them take clicks again.
+TEST_P(WarePickerWindow, TheSetUpOpenedFromTheModalPickerLeavesNothingBlocked)
+{
+    QObject scope; // the watches below end with the test
+    uitest::CountingWindow main(QStringLiteral("主窗口"));
+    QDialog entry(&main);
+    entry.setObjectName(QStringLiteral("entry"));
+    auto *pick = new QPushButton(QStringLiteral("..."), &entry);
+    auto *ok = new QPushButton(QStringLiteral("确认"), &entry);
+    ok->move(0, 40);
+    QObject::connect(ok, &QPushButton::clicked, &entry, &QDialog::accept);
+    goods::TxfDetail result;
+    bool chosen = false;
+    QObject::connect(pick, &QPushButton::clicked, &entry,
+                     [&] { chosen = SelectWare(&entry, &result, false, entry.mapToGlobal(QPoint(0, 30))); });
+
+    QPointer<TfrmWareSelect> picker;
+    bool backInPicker = false, pickerShown = false, entryBack = false;
+    QStringList offered;
+    // The dialog under the picker closed by its own button (by code when it takes no clicks any more).
+    const auto closeEntry = [&] {
+        entryBack = QApplication::activeModalWidget() == &entry;
+        uitest::ClickAsUser(ok);
+        if (entry.isVisible())
+            entry.reject();
+    };
+    uitest::OnNextModal(
+        &scope,
+        [&](QWidget *) {
+            uitest::OnNextModal(
+                &scope,
+                [&](QWidget *modal) {
+                    picker = qobject_cast<TfrmWareSelect *>(modal);
+                    ASSERT_NE(picker, nullptr);
+                    uitest::OnNextModal(
+                        &scope,
+                        [&](QWidget *host) {
+                            auto *setup = host->findChild<TfrmWareSetup *>();
+                            ASSERT_NE(setup, nullptr);
+                            Command(setup, "tbnNewXfDetail");
+                            setup->adoxfDetailSet->FieldByName("WareName")->SetAsString(QStringLiteral("苏打水"));
+                            setup->adoxfDetailSet->FieldByName("UnitName")->SetAsString(QStringLiteral("瓶"));
+                            setup->adoxfDetailSet->FieldByName("UnitPrice")->SetAsFloat(4);
+                            Command(setup, "tbnApplyDetail");
+                            Command(setup, "tbnClose");
+                        },
+                        modal);
+                    uitest::ClickAsUser(picker->SpeedButtonEditWare); // returns once the set-up is closed
+                    // Back in an event loop: the picker's own run still goes on.
+                    QTimer::singleShot(0, &scope, [&] {
+                        if (!picker || QApplication::activeModalWidget() != picker)
+                            return closeEntry();
+                        backInPicker = true;
+                        pickerShown = picker->isVisible() && picker->isEnabled();
+                        offered = GridNames(*picker);
+                        picker->Wares()->Locate(QStringLiteral("WareName"), QStringLiteral("苏打水"));
+                        uitest::ClickAsUser(picker->SpeedButtonOk);
+                        uitest::WhenGone(&scope, picker, closeEntry);
+                    });
+                },
+                &entry);
+            uitest::ClickAsUser(pick);
+        },
+        &main);
+    entry.exec();
+
+    EXPECT_TRUE(backInPicker) << "the picker's modal run ended with the set-up";
+    EXPECT_TRUE(pickerShown);
+    EXPECT_TRUE(offered.contains(QStringLiteral("苏打水"))) << offered.join(',').toStdString();
+    EXPECT_TRUE(chosen);
+    EXPECT_EQ(result.WareName, QStringLiteral("苏打水"));
+    EXPECT_TRUE(entryBack) << "the dialog under the picker does not take input";
+    EXPECT_EQ(entry.result(), QDialog::Accepted);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    uitest::ClickAsUser(main.button);
+    EXPECT_EQ(main.clicks, 1) << "the window under the dialogs is still blocked";
 }
 
 TEST_P(WarePickerWindow, APickerOpenedAtTheScreensCornerStaysInsideTheWorkArea)

@@ -34,8 +34,8 @@ protected:
         return NoSpace(rpttest::PdfText(file));
     }
 
-    // The texts the report laid out, in page order and without white space: the bill codes (whose digits the
-    // PDF reader does not give back from the embedded font) are read here.
+    // The texts the report laid out, in page order and without white space (the order of the bills is read
+    // here).
     static QString Laid(TqvReport &report)
     {
         report.LayoutAll();
@@ -94,6 +94,7 @@ TEST_P(DbWareReports, TheStockInBillListHoldsEveryRowOfTheBillsTheQueryMatched)
         for (const QString &code : c.bills) {
             const int next = laid.indexOf(NoSpace(QStringLiteral("入库单：") + code));
             EXPECT_GT(next, at) << code.toStdString(); // present, in bill order
+            EXPECT_TRUE(text.contains(NoSpace(QStringLiteral("入库单：") + code))) << code.toStdString();
             at = next;
             EXPECT_TRUE(laid.indexOf(NoSpace(totals[code]), next) > next) << code.toStdString();
             EXPECT_TRUE(text.contains(NoSpace(totals[code]))) << code.toStdString();
@@ -114,6 +115,7 @@ TEST_P(DbWareReports, ASingleBillPrintsOnItsShortPageWithoutTheListBands)
     EXPECT_DOUBLE_EQ(in.PageSizeMm().height(), 120);
     const QString inText = Printed(in, QStringLiteral("in-bill"));
     EXPECT_TRUE(Laid(in).contains(NoSpace(QStringLiteral("入库单：") + bill2.InCode)));
+    EXPECT_TRUE(inText.contains(NoSpace(QStringLiteral("入库单：") + bill2.InCode))) << inText.toStdString();
     EXPECT_TRUE(inText.contains(NoSpace(QStringLiteral("入库时间：2024-05-01 23:59:59"))));
     EXPECT_TRUE(inText.contains(NoSpace(QStringLiteral("仓库：二号库经办人：李四批准：王五")))) << inText.toStdString();
     EXPECT_TRUE(inText.contains(NoSpace(QStringLiteral("啤酒瓶30￥5.00￥150.00红星商贸"))));
@@ -127,6 +129,7 @@ TEST_P(DbWareReports, ASingleBillPrintsOnItsShortPageWithoutTheListBands)
     EXPECT_DOUBLE_EQ(out.PageSizeMm().height(), 120);
     const QString outText = Printed(out, QStringLiteral("out-bill"));
     EXPECT_TRUE(Laid(out).contains(NoSpace(QStringLiteral("出库单：") + outBill.OutCode)));
+    EXPECT_TRUE(outText.contains(NoSpace(QStringLiteral("出库单：") + outBill.OutCode))) << outText.toStdString();
     EXPECT_TRUE(Laid(out).contains(NoSpace(QStringLiteral("用户名称：308房王先生"))));
     // (the reader gives some characters as their radicals: the rows are matched from the warehouse's 号)
     EXPECT_TRUE(outText.contains(NoSpace(QStringLiteral("号库啤酒瓶10￥8.00￥80.00")))) << outText.toStdString();

@@ -11,9 +11,12 @@
 #include "warehouse/forms/UfrmWareHouseSet.h"
 #include "warehouse/forms/UfrmWareSetup.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QTest>
 
 class WareSetupWindows : public WareWindowTest {
 protected:
@@ -193,19 +196,30 @@ TEST_P(WareSetupWindows, ItemsAreEditedInTheGridWithRefusalsShownThereAndPending
     EXPECT_EQ(Int("select count(*) from xfDetailSet where WareName = '可乐' and BeWareHouse = " + Sql("0", "false")),
               1);
 
-    // A double click on the stocked-goods cell toggles it and leaves the row in edit; elsewhere it does
-    // nothing.
+    // A click on the stocked-goods tick box toggles it and leaves the row in edit; a double click toggles it
+    // once; Space on it toggles it.
+    TDBGridEh *grid = f.DBGridEhXfDetail;
     items->Locate("WareName", QStringLiteral("可乐"));
-    f.DBGridEhXfDetail->SetSelectedField(items->FieldByName("UnitName"));
-    f.DBGridEhXfDetail->OnDblClick(f.DBGridEhXfDetail);
-    EXPECT_EQ(items->State(), dsBrowse);
-    f.DBGridEhXfDetail->SetSelectedField(items->FieldByName("BeWareHouse"));
-    f.DBGridEhXfDetail->OnDblClick(f.DBGridEhXfDetail);
+    const auto cellOf = [&](const char *field) {
+        return grid->visualRect(grid->model()->index(items->CurrentRow(), grid->FieldColumns(field)->Index())).center();
+    };
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, cellOf("BeWareHouse"));
     EXPECT_EQ(items->State(), dsEdit);
     EXPECT_TRUE(items->FieldByName("BeWareHouse")->AsBoolean());
     Grab(f, QStringLiteral("ware-setup-editing"));
     Command(&f, "tbnCancelDetail");
     EXPECT_FALSE(items->FieldByName("BeWareHouse")->AsBoolean());
+    // A double click as the window system delivers it: press, release, double-click press, release.
+    const QPoint tick = cellOf("BeWareHouse");
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, tick);
+    QMouseEvent second(QEvent::MouseButtonDblClick, tick, grid->viewport()->mapToGlobal(tick), Qt::LeftButton,
+                       Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(grid->viewport(), &second);
+    QTest::mouseRelease(grid->viewport(), Qt::LeftButton, Qt::NoModifier, tick);
+    EXPECT_TRUE(items->FieldByName("BeWareHouse")->AsBoolean()) << "a double click toggles once";
+    QTest::keyClick(grid, Qt::Key_Space);
+    EXPECT_FALSE(items->FieldByName("BeWareHouse")->AsBoolean());
+    Command(&f, "tbnCancelDetail");
 
     // Deleting: the beer is in stock rows and refused; the cola asks and goes.
     items->Locate("WareName", QStringLiteral("啤酒"));
@@ -342,7 +356,7 @@ TEST_P(WareSetupWindows, TheWarehouseDialogPutsTheRecordBackWhenCancelled)
     EXPECT_EQ(house.HousePlace, QStringLiteral("一楼"));
 }
 
-TEST_P(WareSetupWindows, SuppliersAreKeptInTheGridAndAPendingOneIsAskedAboutOnClosing)
+TEST_P(WareSetupWindows, SuppliersAreKeptInTheGridAndAPendingOneIsPostedOnLeavingItsRowAndOnClosing)
 {
     auto f = std::make_unique<TfrmVenderSetup>(nullptr);
     f->show();
@@ -363,12 +377,37 @@ TEST_P(WareSetupWindows, SuppliersAreKeptInTheGridAndAPendingOneIsAskedAboutOnCl
     Type(f->DBGridEh1, "VenderName", QStringLiteral("红星商贸"));
     f->DBMemo1->setPlainText(QStringLiteral("月结"));
     Grab(*f, QStringLiteral("ware-venders"));
-    // Closing asks and saves it.
-    Prompt().answers = {true};
-    EXPECT_TRUE(f->close());
-    ASSERT_EQ(Prompt().questions.size(), 1u);
+    // Leaving the row saves it, without a question and with the window open.
+    f->DBGridEh1->setFocus();
+    QTest::keyClick(f->DBGridEh1, Qt::Key_Up);
+    EXPECT_EQ(venders->State(), dsBrowse);
+    EXPECT_EQ(Int("select count(*) from Vender where VenderName = '红星商贸' and StrMemo = '月结'"), 1);
     EXPECT_EQ(Int("select count(*) from Vender where VenderName = '红星商贸'"), 2);
     EXPECT_EQ(Int("select max(VenderId) from Vender"), 2);
+
+    // Closing saves a pending supplier too, without a question; an untouched new row goes away.
+    Command(f.get(), "tbnNew");
+    Type(f->DBGridEh1, "VenderName", QStringLiteral("蓝天商行"));
+    EXPECT_TRUE(f->close());
+    EXPECT_EQ(Int("select count(*) from Vender where VenderName = '蓝天商行'"), 1);
+    f = std::make_unique<TfrmVenderSetup>(nullptr);
+    Command(f.get(), "tbnNew");
+    EXPECT_TRUE(f->close());
+    EXPECT_EQ(Int("select count(*) from Vender"), 3);
+    // A refused one keeps the window open with the reason at the grid, and nothing is lost.
+    f = std::make_unique<TfrmVenderSetup>(nullptr);
+    f->show();
+    Command(f.get(), "tbnNew");
+    Type(f->DBGridEh1, "Area", QStringLiteral("宁波"));
+    ClearBalloon();
+    EXPECT_FALSE(f->close());
+    EXPECT_EQ(Balloon(), QStringLiteral("供货商名称不能为空."));
+    EXPECT_EQ(f->adoVender->State(), dsInsert);
+    Type(f->DBGridEh1, "VenderName", QStringLiteral("东海贸易"));
+    EXPECT_TRUE(f->close());
+    EXPECT_EQ(Int("select count(*) from Vender where VenderName = '东海贸易' and Area = '宁波'"), 1);
+    EXPECT_TRUE(Prompt().questions.empty());
+    Exec("delete from Vender where VenderName <> '红星商贸'");
 
     // Deleting asks; an empty list asks and does nothing.
     f = std::make_unique<TfrmVenderSetup>(nullptr);

@@ -166,6 +166,27 @@ TEST_P(GuiWareOutBill, TypedCellsAreTakenWhenCommitted)
     EXPECT_EQ(bill->Items.Count(), 0);
 }
 
+// The quantity's cell editor types over what Ctrl+A selected in it: "-3" over the 1 shown is -3, not -13.
+TEST_P(GuiWareOutBill, AQuantityTypedOverTheSelectionInItsCellReplacesIt)
+{
+    AddBatch(beerBatch1.djNum);
+    grid->setCurrentCell(0, 5);
+    grid->editItem(grid->item(0, 5));
+    QLineEdit *editor = Editor();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_EQ(editor->text(), QStringLiteral("1"));
+    QTest::keyClick(editor, Qt::Key_End);
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, QStringLiteral("-3"));
+    EXPECT_EQ(editor->text(), QStringLiteral("-3"));
+    // And a quantity the batch has: 3 over the whole text.
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, QStringLiteral("3"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents(); // the delegate commits the editor in a queued call
+    EXPECT_EQ(bill->Items.GetItem(0)->OutCount, 3);
+}
+
 TEST_P(GuiWareOutBill, ABillDrawsAcrossTwoBatchesWithTaxAndProfit)
 {
     AddBatch(beerBatch1.djNum); // 10 left at 4.00, business tax 5 %
@@ -237,6 +258,35 @@ TEST_P(GuiWareOutBill, AnOverdrawFoundByTheSaveIsShownAtTheRowAndTheBillStays)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(bill.isNull());
     EXPECT_EQ(Int("select CurCount from WareHouseIn where djNum = " + QString::number(beerBatch3.djNum)), 0);
+}
+
+// The window goes with a quantity typed into a cell editor still open: destroyed outright (its dock going), or
+// closed by the operator, who confirms dropping the bill. Nothing typed reaches a window on its way out.
+TEST_P(GuiWareOutBill, TheWindowGoesSafelyWithACellEditorOpen)
+{
+    for (const bool closed : {false, true}) {
+        SCOPED_TRACE(closed ? "closed" : "destroyed");
+        if (!bill) {
+            bill = new TfrmWareOutBill(nullptr, batches.get());
+            bill->show();
+            grid = Child<QTableWidget>(bill, "StringGrid1");
+        }
+        AddBatch(beerBatch1.djNum);
+        Type(1, 5, QStringLiteral("50"), false);
+        ASSERT_NE(Editor(), nullptr);
+        QPointer<QLineEdit> editor = Editor();
+        if (closed) {
+            EXPECT_TRUE(bill->close());
+            EXPECT_EQ(Prompt().questions.last(), QStringLiteral("确认取消该出库单吗？"));
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        } else {
+            delete bill.data();
+        }
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(bill.isNull());
+        EXPECT_TRUE(editor.isNull());
+        EXPECT_TRUE(Prompt().told.isEmpty()) << Prompt().told.join('|').toStdString(); // the 50 was not checked
+    }
 }
 
 VEXO_WARE_DB_SUITE(GuiWareOutBill);

@@ -1,6 +1,7 @@
 #include "ui/html/UfrmSelFieldValue.h"
 
 #include "ui/Udmimagelist.h"
+#include "ui/Uqvcontrolsfunc.h"
 #include "ui/html/UqvBalloonHintMgr.h"
 
 #include <QApplication>
@@ -161,6 +162,7 @@ void TfrmSelFieldValue::btnOkClick()
                         .arg(m_field.DisplayLabel(), m_field.DisplayText()),
                     QMessageBox::Yes | QMessageBox::No, this);
     box.setObjectName(QStringLiteral("BatchConfirm"));
+    KeepCaptionWhole(&box);
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
     if (box.exec() == QMessageBox::No)
         return;

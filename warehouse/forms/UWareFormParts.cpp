@@ -1,12 +1,12 @@
 #include "warehouse/forms/UWareFormParts.h"
 
+#include "core/UqvRefusal.h"
 #include "core/Uqvprompt.h"
 #include "core/forms/UFormKit.h"
 #include "platform/db/UDataSet.h"
 #include "ui/UDBGridEh.h"
 #include "ui/UQvTitleToolBar.h"
 #include "ui/Udmimagelist.h"
-#include "warehouse/UWareRefusal.h"
 
 #include <QAction>
 #include <QVBoxLayout>
@@ -55,8 +55,8 @@ void GuardGridPosts(TDataSet *dataSet, TDBGridEh *grid, std::function<void(TData
             check(ds);
         } catch (const EAbort &) {
             throw;
-        } catch (const EWareRefused &e) {
-            ShowAtGrid(grid, e.Refusal.Control, e.Message());
+        } catch (const EqvRefused &e) {
+            ShowAtGrid(grid, e.Refusal().Control, e.Message());
             Abort();
         } catch (const Exception &e) {
             ShowAtGrid(grid, QString(), e.Message());
@@ -71,7 +71,7 @@ void GuardGridPosts(TDataSet *dataSet, TDBGridEh *grid, std::function<void(TData
 
 bool ResolvePendingRow(TDataSet *dataSet, TDBGridEh *grid, const QString &what)
 {
-    if (!dataSet || (dataSet->State() != dsEdit && dataSet->State() != dsInsert))
+    if (!DataSetEditing(dataSet))
         return true;
     if (!QvAsk(what + QStringLiteral("已经修改，是否保存？"), TqvMsgButtons::YesNo, TqvMsgIcon::Question)) {
         dataSet->Cancel();

@@ -21,7 +21,7 @@ TqvImageList *MenuImages16();
 TqvImageList *StateImages16();
 
 // The row check of a settings grid: `check` runs before each post of the data set. A refusal it raises
-// (EWareRefused naming a field, or any Exception) and a failure of the database at the post are shown as a
+// (EqvRefused naming a field, or any Exception) and a failure of the database at the post are shown as a
 // balloon at the grid, on the refused field's column; the post then stops silently (EAbort) and the row
 // stays in edit for correction or cancelling.
 void GuardGridPosts(TDataSet *dataSet, TDBGridEh *grid, std::function<void(TDataSet *)> check);

@@ -2,7 +2,6 @@
 
 #include "core/UCoreSchema.h"
 #include "core/UdmConnect.h"
-#include "core/Uqvprompt.h"
 #include "core/Uqvsqlfunc.h"
 
 TWarePickers &WarePickers()
@@ -11,22 +10,9 @@ TWarePickers &WarePickers()
     return pickers;
 }
 
-bool PickWare(QWidget *owner, goods::TxfDetail &ware, bool stockedOnly, QPoint at)
+std::vector<const TqvLinkSlot *> TWarePickers::Slots() const
 {
-    if (!WarePickers().SelectWare) {
-        QvTell(QStringLiteral("商品选择窗口没有安装，无法选择商品。"), TqvMsgIcon::Warning);
-        return false;
-    }
-    return WarePickers().SelectWare(owner, ware, stockedOnly, at);
-}
-
-bool PickWareHouse(QWidget *owner, TWareHouse &house, QPoint at)
-{
-    if (!WarePickers().SelectWareHouse) {
-        QvTell(QStringLiteral("仓库选择窗口没有安装，无法选择仓库。"), TqvMsgIcon::Warning);
-        return false;
-    }
-    return WarePickers().SelectWareHouse(owner, house, at);
+    return {&SelectWare, &SelectWareHouse};
 }
 
 QStringList ReadOperatorNames(bool withAdministrators)

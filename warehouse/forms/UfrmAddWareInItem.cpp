@@ -112,7 +112,7 @@ void TfrmAddWareInItem::btnWareNameClick()
 {
     goods::TxfDetail ware;
     const QPoint below = ui->EditWareName->mapToGlobal(QPoint(0, ui->EditWareName->height()));
-    if (!PickWare(this, ware, true, below))
+    if (!WarePickers().SelectWare(this, ware, true, below))
         return;
     TWareHouseInItem &r = *Item;
     r.kindId = ware.kindId;

@@ -4,6 +4,7 @@
 #include "core/Uqvappbase.h"
 #include "core/Uqvprompt.h"
 #include "core/forms/UFormKit.h"
+#include "platform/Exception.h"
 #include "platform/db/UADODataSet.h"
 #include "ui/UDBCtrls.h"
 #include "ui/UDBGridEh.h"
@@ -83,14 +84,24 @@ void TfrmVenderSetup::tbnDeleteClick()
     adoVender->Delete();
 }
 
-bool TfrmVenderSetup::ResolvePending()
+bool TfrmVenderSetup::PostPending()
 {
-    return ResolvePendingRow(adoVender.get(), DBGridEh1, QStringLiteral("供货商资料"));
+    if (!adoVender->Active())
+        return true;
+    try {
+        adoVender->CheckBrowseMode(); // a changed row is posted, an untouched new one dropped
+    } catch (const EAbort &) {
+        return false; // the refusal is shown at the grid
+    } catch (const Exception &e) {
+        ShowBalloon(DBGridEh1, e.Message());
+        return false;
+    }
+    return true;
 }
 
 void TfrmVenderSetup::closeEvent(QCloseEvent *event)
 {
-    if (!ResolvePending()) {
+    if (!PostPending()) {
         event->ignore();
         return;
     }

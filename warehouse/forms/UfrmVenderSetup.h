@@ -2,7 +2,8 @@
 // The supplier set-up "供货商设置": the suppliers of Vender in an editable grid with the note of the current
 // one below it; docked into the hotel settings window. A row is checked before it is posted
 // (CheckVenderBeforePost: a name is required, a new row gets its VenderId); a refusal is shown at the
-// grid and the row stays in edit. Closing with a pending row asks whether to save it or discard it.
+// grid and the row stays in edit. A row is posted when the operator leaves it in the grid and when the window
+// closes (the settings window's "退出设置" closes it too); a refused row keeps the window open.
 #include <QWidget>
 #include <memory>
 
@@ -29,8 +30,8 @@ public:
 
     void tbnNewClick();
     void tbnDeleteClick();
-    // A pending supplier: asked to save or discard; true when nothing is pending any more.
-    bool ResolvePending();
+    // Posts a changed supplier row (an untouched new one is dropped); false when the post was refused.
+    bool PostPending();
 
 protected:
     void closeEvent(QCloseEvent *event) override;

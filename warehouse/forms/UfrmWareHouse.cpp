@@ -553,7 +553,7 @@ void TfrmWareHouse::GridDoubleClicked(TDBGridEh *grid)
 
 void TfrmWareHouse::tbnHouseInBillClick()
 {
-    if (IsDataSetEmpty(adoWareHouseIn.get()) || !WareReportLinks().PreviewWareInBill)
+    if (IsDataSetEmpty(adoWareHouseIn.get()))
         return;
     TWareHouseInItem item;
     item.LoadFromDataSet(adoWareHouseIn.get());
@@ -564,13 +564,13 @@ void TfrmWareHouse::tbnHouseInBillClick()
 
 void TfrmWareHouse::tbnHouseInBillListClick()
 {
-    if (!IsDataSetEmpty(adoWareHouseIn.get()) && WareReportLinks().PreviewWareInBillList)
+    if (!IsDataSetEmpty(adoWareHouseIn.get()))
         WareReportLinks().PreviewWareInBillList(this, QueryOptions);
 }
 
 void TfrmWareHouse::tbnOutBillClick()
 {
-    if (IsDataSetEmpty(adoWareHouseOut.get()) || !WareReportLinks().PreviewWareOutBill)
+    if (IsDataSetEmpty(adoWareHouseOut.get()))
         return;
     TWareHouseOutItem item;
     item.LoadFromDataSet(adoWareHouseOut.get());
@@ -581,13 +581,13 @@ void TfrmWareHouse::tbnOutBillClick()
 
 void TfrmWareHouse::tbnHouseOutBillListClick()
 {
-    if (!IsDataSetEmpty(adoWareHouseOut.get()) && WareReportLinks().PreviewWareOutBillList)
+    if (!IsDataSetEmpty(adoWareHouseOut.get()))
         WareReportLinks().PreviewWareOutBillList(this, QueryOptions);
 }
 
 void TfrmWareHouse::tbnHouseStateReportClick()
 {
-    if (!IsDataSetEmpty(adoWareHouseState.get()) && WareReportLinks().PreviewStockState)
+    if (!IsDataSetEmpty(adoWareHouseState.get()))
         WareReportLinks().PreviewStockState(this, QueryOptions);
 }
 
@@ -660,20 +660,20 @@ void TfrmWareHouse::BatchSetField(TDBGridEh *grid, const QString &fieldName)
     TField *field = ds->FieldByName(fieldName);
     TqvDataFieldBatch batch(field);
     if (!PickValue || !PickValue(this, batch, GetFieldCellScreenPoint(grid, field))) {
-        if (ds->State() == dsEdit || ds->State() == dsInsert)
+        if (DataSetEditing(ds))
             ds->Cancel();
         return;
     }
     const QVariant value = field->Value();
     const QString shown = field->DisplayText();
-    if (ds->State() == dsEdit || ds->State() == dsInsert)
+    if (DataSetEditing(ds))
         ds->Cancel(); // the rows are written by the record operation, not through the grid
     // The rows chosen: their batch numbers (stock-in) or row numbers (stock-out), in selection order.
     QList<int> keys;
     const int current = ds->RecNo();
     ds->DisableControls();
     {
-        TqvRestoreOnFailure restore([&] {
+        TqvAtExit restore([&] {
             if (current > 0)
                 ds->SetRecNo(current);
             ds->EnableControls();
@@ -690,7 +690,7 @@ void TfrmWareHouse::BatchSetField(TDBGridEh *grid, const QString &fieldName)
     {
         TqvWaitCursor wait;
         grid->setEnabled(false);
-        TqvRestoreOnFailure enable([grid] { grid->setEnabled(true); });
+        TqvAtExit enable([grid] { grid->setEnabled(true); });
         if (in)
             BatchSetWareInField(keys, fieldName, value);
         else

@@ -206,7 +206,7 @@ void TfrmAddWareHouse::ButtonOkClick()
     m_house->HouseName = EditHouseName->text().trimmed();
     m_house->HousePlace = EditHousePlace->text().trimmed();
     m_house->strMemo = EditMemo->text().trimmed();
-    if (const TWareRefusal refusal = CheckWareHouseName(m_house->HouseName, m_house->HouseId)) {
+    if (const TqvRefusal refusal = CheckWareHouseName(m_house->HouseName, m_house->HouseId); refusal.IsRefused()) {
         ShowBalloon(EditHouseName, refusal.Text);
         return;
     }

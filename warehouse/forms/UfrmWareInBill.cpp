@@ -170,7 +170,7 @@ void TfrmWareInBill::btnModifyWareClick()
         throw Exception(QStringLiteral(" pWareInItem is NULL "));
     EntryState = esModifying;
     Repaint();
-    TqvRestoreOnFailure idle([this] {
+    TqvAtExit idle([this] {
         EntryState = esIdle;
         Repaint();
     });
@@ -197,7 +197,7 @@ void TfrmWareInBill::btnWareHouseClick()
 {
     TWareHouse house;
     const QPoint below = ui->EditWareHouse->mapToGlobal(QPoint(0, ui->EditWareHouse->height()));
-    if (!PickWareHouse(this, house, below))
+    if (!WarePickers().SelectWareHouse(this, house, below))
         return;
     House = house;
     ui->EditWareHouse->setText(House.HouseName);
@@ -209,25 +209,21 @@ void TfrmWareInBill::btnOkClick()
     Bill.HouseName = House.HouseName;
     Bill.ExecuteBy = ui->ComboBoxExecuteBy->currentText().trimmed();
     Bill.PermitBy = ui->ComboBoxPermitBy->currentText().trimmed();
-    if (const TWareRefusal refusal = CheckWareHouseInBill(Bill, Items))
-        return ShowRefusal(this, refusal.Control, refusal.Text);
+    if (const TqvRefusal refusal = CheckWareHouseInBill(Bill, Items); refusal.IsRefused())
+        return ShowRefusal(this, refusal);
     if (!QvAsk(QStringLiteral("确认要将入库单 %1 的商品入库吗？").arg(Bill.InCode)))
         return;
     if (!ConfirmLogin || !ConfirmLogin())
         return;
-    try {
-        // The code is drawn inside the save's transaction: another desk may have taken the one shown.
-        Bill.djTime = QDateTime();
-        Bill.djYuan.clear();
-        SaveWareHouseInBill(Bill, Items);
-    } catch (const EWareRefused &e) {
-        return ShowRefusal(this, e.Refusal.Control, e.Refusal.Text);
-    }
+    // The code is drawn inside the save's transaction: another desk may have taken the one shown. A refusal
+    // found there reaches the operator through the guard of the button, as the balloon at its control.
+    Bill.djTime = QDateTime();
+    Bill.djYuan.clear();
+    SaveWareHouseInBill(Bill, Items);
     m_saved = true;
     ui->lblInCode->setText(QLatin1Char(' ') + Bill.InCode + QLatin1Char(' '));
     QvTell(QStringLiteral("商品入库完毕。 \r\n入库单号：%1").arg(Bill.InCode));
-    if (WareReportLinks().PreviewWareInBill)
-        WareReportLinks().PreviewWareInBill(this, Bill);
+    WareReportLinks().PreviewWareInBill(this, Bill);
     close();
 }
 

@@ -34,6 +34,13 @@ bool IsEditableColumn(int col)
     return col == kColCount || col == kColPrice || col == kColMemo;
 }
 
+// A cell editor still open goes, its text untaken: the bill is being dropped.
+void DropCellEditor(QTableWidget *grid)
+{
+    if (QWidget *editor = grid->indexWidget(grid->currentIndex()); editor && grid->itemDelegate())
+        emit grid->itemDelegate()->closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
 QString SellText(double value)
 {
     return dbfmt::FormatFloat(QStringLiteral("￥###,###,###,##0.00"), value);
@@ -70,6 +77,9 @@ TfrmWareOutBill::TfrmWareOutBill(QWidget *owner, TDataSet *batches)
 TfrmWareOutBill::~TfrmWareOutBill()
 {
     m_closing = true; // no cell is taken into a record any more
+    // Left to the grid's own end, an open cell editor losing the focus would hand its text to this window
+    // after it is gone.
+    DropCellEditor(ui->StringGrid1);
     disconnect(ui->StringGrid1, nullptr, this, nullptr);
     if (frmWareOutBill == this)
         frmWareOutBill = nullptr;
@@ -243,8 +253,8 @@ void TfrmWareOutBill::ButtonOkToWareOutClick()
     Bill.Customer = ui->ComboBoxCustomer->currentText().trimmed();
     Bill.ExecuteBy = ui->ComboBoxExecuteBy->currentText().trimmed();
     Bill.PermitBy = ui->ComboBoxPermitBy->currentText().trimmed();
-    if (const TWareRefusal refusal = CheckWareHouseOutBill(Bill, Items))
-        return ShowRefusal(this, refusal.Control, refusal.Text);
+    if (const TqvRefusal refusal = CheckWareHouseOutBill(Bill, Items); refusal.IsRefused())
+        return ShowRefusal(this, refusal);
     if (!QvAsk(QStringLiteral("确认要将出库单 ") + Bill.OutCode + QStringLiteral(" 的商品出库吗？")))
         return;
     if (!ConfirmLogin || !ConfirmLogin())
@@ -254,16 +264,15 @@ void TfrmWareOutBill::ButtonOkToWareOutClick()
         Bill.OutTime.clear();
         Bill.djYuan.clear();
         SaveWareHouseOutBill(Bill, Items);
-    } catch (const EWareRefused &e) {
-        if (e.Refusal.Control.isEmpty())
-            return PointAtOverdrawnRow(e.Refusal.Text);
-        return ShowRefusal(this, e.Refusal.Control, e.Refusal.Text);
+    } catch (const EqvRefused &e) {
+        if (!e.Refusal().Control.isEmpty())
+            throw; // the guard of the button shows it at its control
+        return PointAtOverdrawnRow(e.Refusal().Text);
     }
     m_saved = true;
     ui->lblCKCode->setText(QLatin1Char(' ') + Bill.OutCode + QLatin1Char(' '));
     QvTell(QStringLiteral("商品出库完毕。 \r\n出库单号：%1").arg(Bill.OutCode));
-    if (WareReportLinks().PreviewWareOutBill)
-        WareReportLinks().PreviewWareOutBill(this, Bill);
+    WareReportLinks().PreviewWareOutBill(this, Bill);
     close();
 }
 
@@ -292,6 +301,8 @@ void TfrmWareOutBill::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
+    m_closing = true; // the bill is dropped: a quantity still being typed is not checked any more
+    DropCellEditor(ui->StringGrid1);
     QWidget::closeEvent(event);
 }
 

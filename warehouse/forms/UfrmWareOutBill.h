@@ -62,7 +62,7 @@ private:
     std::unique_ptr<Ui::TfrmWareOutBill> ui;
     TTraceInfo *m_trace = nullptr;
     bool m_saved = false;
-    bool m_closing = false; // being destroyed: committed cells are no longer taken
+    bool m_closing = false; // closed or being destroyed: committed cells are no longer taken
 };
 
 // The window while it exists (the goods window creates it); null otherwise.

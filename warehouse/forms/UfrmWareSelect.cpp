@@ -247,16 +247,12 @@ void TfrmWareSelect::EditWares()
 {
     if (!g_LoginUser.CheckRight(QStringLiteral("NWareSetup"), QStringLiteral("商品设置")))
         return;
-    hide();
-    QvProcessMessages();
     {
-        // The picker shows again whatever the set-up did.
-        TqvRestoreOnFailure showAgain([this] {
-            show();
-            raise();
-            activateWindow();
-        });
-        ShowWareSetupModal(parentWidget());
+        // The picker steps aside while the set-up runs and comes back as the modal window, whatever the
+        // set-up did, offering the changed catalogue.
+        TqvHiddenWhileNested aside(this);
+        QvProcessMessages();
+        ShowWareSetupModal(this);
         QvProcessMessages();
         LoadKindTree();
     }

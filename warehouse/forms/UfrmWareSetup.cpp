@@ -53,11 +53,6 @@ void DrawBeWareHouseCell(TDBGridEh *grid, const QRect &rect, int, TColumnEh *col
                  rect.top() + (rect.height() - images->Height()) / 2, image);
 }
 
-bool Pending(TDataSet *ds)
-{
-    return ds && ds->Active() && (ds->State() == dsEdit || ds->State() == dsInsert);
-}
-
 } // namespace
 
 TfrmWareSetup::TfrmWareSetup(QWidget *owner) : QWidget(owner), ui(std::make_unique<Ui::TfrmWareSetup>())
@@ -88,7 +83,15 @@ TfrmWareSetup::TfrmWareSetup(QWidget *owner) : QWidget(owner), ui(std::make_uniq
     adoxfKindSet->Open();
     adoxfDetailSet->Open();
     ShowKindTitle();
-    DetailStateChange();
+    // While an item is typed the categories wait, and the category stays where it is.
+    KeepGridButtons(this, adoxfDetailSet.get(),
+                    {.Add = FormAction(this, QStringLiteral("tbnNewXfDetail")),
+                     .Delete = FormAction(this, QStringLiteral("tbnDelXfDetail")),
+                     .Apply = FormAction(this, QStringLiteral("tbnApplyDetail")),
+                     .Cancel = FormAction(this, QStringLiteral("tbnCancelDetail")),
+                     .BrowseOnly = {FormAction(this, QStringLiteral("tbnNewKind")),
+                                    FormAction(this, QStringLiteral("tbnModifyXfKind")),
+                                    FormAction(this, QStringLiteral("tbnDelKind")), DBGridEhXfKind}});
     resize(805, 483);
     g_frmWareSetup = this;
     CreateTraceInfo(this);
@@ -137,7 +140,6 @@ void TfrmWareSetup::CreateDataSets()
     };
     adoxfDetailSet->OnNewRecord = [](TDataSet *ds) { ds->FieldByName(kBeWareHouse)->SetAsBoolean(false); };
     dsxfDetailSet = std::make_unique<TDataSource>(adoxfDetailSet.get());
-    dsxfDetailSet->OnStateChange = [this](TDataSource *) { DetailStateChange(); };
 }
 
 void TfrmWareSetup::SetUpKindGrid()
@@ -154,9 +156,12 @@ void TfrmWareSetup::SetUpDetailGrid()
     DBGridEhXfDetail->SetOptionsEh(DBGridEhXfDetail->OptionsEh() | dghRowHighlight);
     DBGridEhXfDetail->SetDataSource(dsxfDetailSet.get());
     AddGridColumns(DBGridEhXfDetail, kDetailColumns);
-    if (TColumnEh *flag = DBGridEhXfDetail->FieldColumns(kBeWareHouse))
+    // The stocked-goods flag takes no typing; a click on its tick box (or a double click, or Space) inverts it
+    // and puts the row into edit.
+    if (TColumnEh *flag = DBGridEhXfDetail->FieldColumns(kBeWareHouse)) {
         flag->ReadOnly = true;
-    DBGridEhXfDetail->OnDblClick = [this](QObject *) { ToggleBeWareHouse(); };
+        flag->Checkboxes = true;
+    }
     DBGridEhXfDetail->OnDrawColumnCell = &DrawBeWareHouseCell;
     // A refused item is shown at the grid; the row stays in edit.
     GuardGridPosts(adoxfDetailSet.get(), DBGridEhXfDetail,
@@ -174,25 +179,8 @@ TfrmWareSetup::~TfrmWareSetup()
 {
     DBGridEhXfDetail->SetDataSource(nullptr);
     DBGridEhXfKind->SetDataSource(nullptr);
-    dsxfDetailSet->OnStateChange = nullptr;
     adoxfDetailSet->Close();
     adoxfKindSet->Close();
-}
-
-void TfrmWareSetup::DetailStateChange()
-{
-    const TDataSetState state = adoxfDetailSet->State();
-    const bool editing = state == dsEdit || state == dsInsert;
-    if (!editing && state != dsBrowse && adoxfDetailSet->Active())
-        return;
-    for (const char *name : {"tbnNewXfDetail", "tbnDelXfDetail", "tbnNewKind", "tbnModifyXfKind", "tbnDelKind"})
-        if (QAction *a = FormAction(this, QString::fromLatin1(name)))
-            a->setEnabled(!editing);
-    for (const char *name : {"tbnApplyDetail", "tbnCancelDetail"})
-        if (QAction *a = FormAction(this, QString::fromLatin1(name)))
-            a->setEnabled(editing);
-    // While an item is edited the category stays where it is.
-    DBGridEhXfKind->setEnabled(!editing);
 }
 
 void TfrmWareSetup::ReopenKinds(int kindId)
@@ -218,7 +206,7 @@ void TfrmWareSetup::tbnNewKindClick()
 
 void TfrmWareSetup::tbnModifyXfKindClick()
 {
-    if (IsDataSetEmpty(adoxfKindSet.get()) || Pending(adoxfDetailSet.get()))
+    if (IsDataSetEmpty(adoxfKindSet.get()) || DataSetEditing(adoxfDetailSet.get()))
         return;
     TxfKind kind;
     kind.LoadFromDataSet(adoxfKindSet.get());
@@ -237,11 +225,11 @@ void TfrmWareSetup::tbnModifyXfKindClick()
 
 void TfrmWareSetup::tbnDelKindClick()
 {
-    if (IsDataSetEmpty(adoxfKindSet.get()) || Pending(adoxfDetailSet.get()))
+    if (IsDataSetEmpty(adoxfKindSet.get()) || DataSetEditing(adoxfDetailSet.get()))
         return;
     TxfKind kind;
     kind.LoadFromDataSet(adoxfKindSet.get());
-    if (const TWareRefusal refusal = CheckDeleteKind(kind.kindId)) {
+    if (const TqvRefusal refusal = CheckDeleteKind(kind.kindId); refusal.IsRefused()) {
         QvTell(refusal.Text, TqvMsgIcon::Warning);
         return;
     }
@@ -258,7 +246,7 @@ void TfrmWareSetup::tbnDelKindClick()
 
 void TfrmWareSetup::tbnNewXfDetailClick()
 {
-    if (!adoxfKindSet->Active() || Pending(adoxfDetailSet.get()))
+    if (!adoxfKindSet->Active() || DataSetEditing(adoxfDetailSet.get()))
         return;
     if (adoxfKindSet->IsEmpty()) {
         QvTell(QStringLiteral("请先增加商品类别。 "), TqvMsgIcon::Warning);
@@ -270,7 +258,7 @@ void TfrmWareSetup::tbnNewXfDetailClick()
 
 void TfrmWareSetup::tbnApplyDetailClick()
 {
-    if (!Pending(adoxfDetailSet.get()))
+    if (!DataSetEditing(adoxfDetailSet.get()))
         return;
     try {
         adoxfDetailSet->Post();
@@ -281,13 +269,13 @@ void TfrmWareSetup::tbnApplyDetailClick()
 
 void TfrmWareSetup::tbnCancelDetailClick()
 {
-    if (Pending(adoxfDetailSet.get()))
+    if (DataSetEditing(adoxfDetailSet.get()))
         adoxfDetailSet->Cancel();
 }
 
 void TfrmWareSetup::tbnDelXfDetailClick()
 {
-    if (IsDataSetEmpty(adoxfDetailSet.get()) || Pending(adoxfDetailSet.get()))
+    if (IsDataSetEmpty(adoxfDetailSet.get()) || DataSetEditing(adoxfDetailSet.get()))
         return;
     goods::TxfDetail ware;
     ware.LoadFromDataSet(adoxfDetailSet.get());
@@ -301,17 +289,6 @@ void TfrmWareSetup::tbnDelXfDetailClick()
         return;
     DeleteWare(ware.WareId);
     RefreshDataSet(adoxfDetailSet.get());
-}
-
-void TfrmWareSetup::ToggleBeWareHouse()
-{
-    TField *field = DBGridEhXfDetail->SelectedField();
-    if (!field || field->FieldName().compare(kBeWareHouse, Qt::CaseInsensitive) != 0 ||
-        (IsDataSetEmpty(adoxfDetailSet.get()) && adoxfDetailSet->State() != dsInsert))
-        return;
-    if (adoxfDetailSet->State() == dsBrowse)
-        adoxfDetailSet->Edit();
-    field->SetAsBoolean(!field->AsBoolean());
 }
 
 bool TfrmWareSetup::ResolvePending()
@@ -338,7 +315,7 @@ void TfrmWareSetup::closeEvent(QCloseEvent *event)
 
 // --- the category name dialog ------------------------------------------------------------------------------
 
-TfrmAddWareKind::TfrmAddWareKind(QWidget *owner, TxfKind *kind, std::function<TWareRefusal(const QString &)> check)
+TfrmAddWareKind::TfrmAddWareKind(QWidget *owner, TxfKind *kind, std::function<TqvRefusal(const QString &)> check)
     : QDialog(owner, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       m_kind(kind), m_check(std::move(check))
 {
@@ -366,7 +343,7 @@ TfrmAddWareKind::TfrmAddWareKind(QWidget *owner, TxfKind *kind, std::function<TW
 void TfrmAddWareKind::btnOkClick()
 {
     if (m_check)
-        if (const TWareRefusal refusal = m_check(EditWareKind->text())) {
+        if (const TqvRefusal refusal = m_check(EditWareKind->text()); refusal.IsRefused()) {
             ShowBalloon(EditWareKind, refusal.Text);
             return;
         }

@@ -10,7 +10,7 @@
 //
 //     TfrmWareSetup *page = CreateFrmWareSetup(panel);     // docked: the panel's layout takes it
 //     ShowWareSetupModal(owner);                            // modal, returns when it is closed
-#include "warehouse/UWareRefusal.h"
+#include "core/UqvRefusal.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -52,8 +52,6 @@ public:
     void tbnApplyDetailClick();
     void tbnCancelDetailClick();
     void tbnDelXfDetailClick();
-    // Double click on the items grid: the current item's "库存商品" flag inverted (in its BeWareHouse cell).
-    void ToggleBeWareHouse();
     // A pending item: asked to save or discard (ResolvePendingRow); true when nothing is pending any more.
     bool ResolvePending();
 
@@ -69,7 +67,6 @@ private:
     void SetUpKindGrid();
     void SetUpDetailGrid();
     void ShowKindTitle();
-    void DetailStateChange();
     void ReopenKinds(int kindId);
     void RequestClose();
 
@@ -84,7 +81,7 @@ private:
 class TfrmAddWareKind : public QDialog {
     Q_OBJECT
 public:
-    TfrmAddWareKind(QWidget *owner, TxfKind *kind, std::function<TWareRefusal(const QString &)> check = {});
+    TfrmAddWareKind(QWidget *owner, TxfKind *kind, std::function<TqvRefusal(const QString &)> check = {});
 
     QLineEdit *EditWareKind;
     QPushButton *btnOk, *btnCancel;
@@ -93,7 +90,7 @@ public:
 
 private:
     TxfKind *m_kind;
-    std::function<TWareRefusal(const QString &)> m_check;
+    std::function<TqvRefusal(const QString &)> m_check;
 };
 
 // The set-up docked into the owner (a panel); it frees itself when closed.

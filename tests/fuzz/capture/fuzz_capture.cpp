@@ -61,17 +61,6 @@ ThdgsOfSep *Avaya()
 
 } // namespace
 
-// The two helpers of the application object that the format stores use (the application object itself is
-// not part of this target).
-bool IsSameText(const QString &a, const QString &b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-QString GetExeFileName()
-{
-    return QCoreApplication::applicationFilePath();
-}
-
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     static QCoreApplication app(*argc, *argv);

@@ -38,33 +38,6 @@ void Check(bool condition)
         std::abort();
 }
 
-// Well-formed records of the layout, as seeds.
-QByteArray SeedRecords()
-{
-    QByteArray out;
-#if defined(FUZZ_LAYOUT_cc08)
-    for (int i = 0; i < 3; ++i) {
-        QByteArray r(118, '\0');
-        const char t[12] = {26, 5, 1, 8, char(i), 0, 26, 5, 1, 8, char(i + 1), 30};
-        r.replace(8, 12, QByteArray(t, 12));
-        r.replace(26, 8, QByteArray::fromHex("8001ffffffffffff"));
-        r.replace(38, 10, QByteArray::fromHex("010123456fffffffffff"));
-        r[62] = char(i);
-        out += r;
-    }
-#else
-    out += "     801  O010123456          3   2026-05-01"
-           "08:00:30"
-           "00:00:30"
-           "----";
-    out += "     802  L8003               1   2026-05-01"
-           "08:10:00"
-           "00:01:00"
-           "1234";
-#endif
-    return out;
-}
-
 bool Same(const TPbxHdFileInfo &a, const TPbxHdFileInfo &b)
 {
     return a.Path == b.Path && a.Size == b.Size && a.ReadPos == b.ReadPos;
@@ -72,28 +45,11 @@ bool Same(const TPbxHdFileInfo &a, const TPbxHdFileInfo &b)
 
 } // namespace
 
-// The helpers of the application object that the format and option stores use (the application object
-// itself is not part of this target).
-bool IsSameText(const QString &a, const QString &b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-QString GetExeFileName()
-{
-    return QCoreApplication::applicationFilePath();
-}
-
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     static QCoreApplication app(*argc, *argv);
     g_dir = new QTemporaryDir;
     QDir().mkpath(g_dir->filePath(QStringLiteral("pbx")));
-    const QByteArray seeds = qgetenv("VEXO_FUZZ_SEEDS");
-    if (!seeds.isEmpty()) {
-        QFile f(QString::fromLocal8Bit(seeds) + QStringLiteral("/seed-records"));
-        if (f.open(QIODevice::WriteOnly))
-            f.write(QByteArray("\x02\x40", 2) + SeedRecords());
-    }
     return 0;
 }
 

@@ -1,0 +1,241 @@
+// The buttons of a settings grid kept in step with its data set: the window kit's part driven through a
+// data set's states and rows (closed, the first, a middle and the last row, a new row, a row edited, one row,
+// none; a second data set; buttons, the form or the data set going first), and the department list browsing,
+// with a new row, with a row edited and empty, driven through the window's object names on SQLite and
+// PostgreSQL with pictures browsing and editing under $VEXO_GRAB_DIR.
+#include "tests/core/CoreTestWindows.h"
+#include "tests/core/TestDbCoreFixture.h"
+#include "tests/support/EnabledStates.h"
+
+#include "core/UDepartment.h"
+#include "core/forms/UFormKit.h"
+#include "core/forms/UfrmSelectDept.h"
+#include "platform/db/UADOConnection.h"
+#include "platform/db/UADODataSet.h"
+#include "ui/UDBGridEh.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QPushButton>
+#include <QToolButton>
+#include <functional>
+
+namespace {
+
+// A form with every kind of button the part knows, over a table of styles; all enabled as a layout has them.
+class DbGridEditButtonsKit : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        conn = std::make_unique<TADOConnection>(db.ConnectionString());
+        conn->Open();
+        conn->Execute(QStringLiteral("create table Style (Id integer primary key autoincrement, Name varchar(20))"));
+        for (const char *name : {"现金", "信用卡", "挂帐", "免单"})
+            conn->Execute(QStringLiteral("insert into Style (Name) values ('%1')").arg(QString::fromUtf8(name)));
+        rows = Query();
+        form = std::make_unique<QWidget>();
+        for (const char *name : {"btnAdd", "btnDelete", "btnUp", "btnDown", "btnApply", "btnCancel", "DBGridDetail"})
+            (new QPushButton(form.get()))->setObjectName(QLatin1String(name));
+        refresh = new QAction(form.get());
+        refresh->setObjectName(QStringLiteral("tbnRefresh"));
+        print = new QToolButton(form.get());
+        print->setObjectName(QStringLiteral("tbnPrint"));
+    }
+    std::unique_ptr<TADOQuery> Query()
+    {
+        auto q = std::make_unique<TADOQuery>(conn.get());
+        q->SQL.SetText(QStringLiteral("select * from Style order by Id"));
+        return q;
+    }
+    QPushButton *Button(const char *name) const { return form->findChild<QPushButton *>(QLatin1String(name)); }
+    TqvGridEditButtons *Keep(TDataSet *dataSet)
+    {
+        return KeepGridButtons(form.get(), dataSet,
+                               {.Add = Button("btnAdd"),
+                                .Delete = Button("btnDelete"),
+                                .Up = Button("btnUp"),
+                                .Down = Button("btnDown"),
+                                .Apply = Button("btnApply"),
+                                .Cancel = Button("btnCancel"),
+                                .BrowseOnly = {refresh},
+                                .EditOnly = {print},
+                                .NotWhileInserting = {Button("DBGridDetail")}});
+    }
+    std::string States() const
+    {
+        return EnabledStates(form.get(), {"btnAdd", "btnDelete", "btnUp", "btnDown", "btnApply", "btnCancel",
+                                          "tbnRefresh", "tbnPrint", "DBGridDetail"});
+    }
+    void Exec(const char *sql) { conn->Execute(QString::fromUtf8(sql)); }
+
+    vexotest::SqliteTempDatabase db;
+    std::unique_ptr<TADOConnection> conn;
+    std::unique_ptr<TADOQuery> rows;
+    std::unique_ptr<QWidget> form;
+    QAction *refresh = nullptr;
+    QToolButton *print = nullptr;
+};
+
+TEST_F(DbGridEditButtonsKit, ButtonsFollowTheStateAndThePlaceOfTheCurrentRow)
+{
+    const std::string first = "btnAdd btnDelete -btnUp btnDown -btnApply -btnCancel tbnRefresh -tbnPrint DBGridDetail";
+    const std::string middle = "btnAdd btnDelete btnUp btnDown -btnApply -btnCancel tbnRefresh -tbnPrint DBGridDetail";
+    const std::string last = "btnAdd btnDelete btnUp -btnDown -btnApply -btnCancel tbnRefresh -tbnPrint DBGridDetail";
+    const std::string alone = "btnAdd btnDelete -btnUp -btnDown -btnApply -btnCancel tbnRefresh -tbnPrint DBGridDetail";
+    const std::string editing =
+        "-btnAdd -btnDelete -btnUp -btnDown btnApply btnCancel -tbnRefresh tbnPrint DBGridDetail";
+    const std::string inserting =
+        "-btnAdd -btnDelete -btnUp -btnDown btnApply btnCancel -tbnRefresh tbnPrint -DBGridDetail";
+    TDataSet *q = rows.get();
+    struct TStep {
+        const char *what;
+        std::function<void()> act;
+        std::string expected;
+    };
+    const std::vector<TStep> steps = {
+        // Closed: nothing to apply or cancel; the rest as the layout has it.
+        {"closed", [&] { Keep(q); },
+         "btnAdd btnDelete btnUp btnDown -btnApply -btnCancel tbnRefresh -tbnPrint DBGridDetail"},
+        {"opened on the first row", [&] { q->Open(); }, first},
+        {"a middle row", [&] { q->Next(); }, middle},
+        {"the last row", [&] { q->Last(); }, last},
+        {"back to the first", [&] { q->First(); }, first},
+        {"a new row", [&] { q->Append(); }, inserting},
+        {"typed into", [&] { q->FieldByName("Name")->SetAsString("会员卡"); }, inserting},
+        {"posted: the new last row", [&] { q->Post(); }, last},
+        {"a row edited",
+         [&] {
+             q->Prior();
+             q->Edit();
+         },
+         editing},
+        {"its edit cancelled", [&] { q->Cancel(); }, middle},
+        {"a new row cancelled",
+         [&] {
+             q->Append();
+             q->Cancel();
+         },
+         last},
+        {"a row deleted",
+         [&] {
+             q->First();
+             q->Delete();
+         },
+         first},
+        {"one row left",
+         [&] {
+             Exec("delete from Style where Id > 2");
+             q->Close();
+             q->Open();
+         },
+         alone},
+        {"none left", [&] { q->Delete(); }, alone},
+        {"a new row in the empty list", [&] { q->Append(); }, inserting},
+        {"closed while typed", [&] { q->Close(); },
+         "-btnAdd -btnDelete -btnUp -btnDown -btnApply -btnCancel -tbnRefresh -tbnPrint -DBGridDetail"},
+        {"open again, empty", [&] { q->Open(); }, alone},
+    };
+    for (const TStep &step : steps) {
+        step.act();
+        EXPECT_EQ(States(), step.expected) << step.what;
+    }
+}
+
+TEST_F(DbGridEditButtonsKit, ButtonsFollowTheDataSetTheyAreGivenAndOutliveWhatGoesFirst)
+{
+    auto other = Query();
+    rows->Open();
+    other->Open();
+    other->Last();
+    other->Edit();
+    TqvGridEditButtons *buttons = Keep(rows.get());
+    EXPECT_EQ(States(), "btnAdd btnDelete -btnUp btnDown -btnApply -btnCancel tbnRefresh -tbnPrint DBGridDetail");
+
+    // Another data set, being edited: at once; the first one's moves no longer count.
+    buttons->SetDataSet(other.get());
+    EXPECT_EQ(buttons->DataSet(), other.get());
+    EXPECT_EQ(States(), "-btnAdd -btnDelete -btnUp -btnDown btnApply btnCancel -tbnRefresh tbnPrint DBGridDetail");
+    rows->Last();
+    EXPECT_FALSE(Button("btnAdd")->isEnabled());
+    other->Cancel();
+    EXPECT_EQ(States(), "btnAdd btnDelete btnUp -btnDown -btnApply -btnCancel tbnRefresh -tbnPrint DBGridDetail");
+
+    // A button that goes is passed over; the data set going first leaves the part without one.
+    delete Button("btnUp");
+    other->First();
+    EXPECT_TRUE(Button("btnDown")->isEnabled());
+    other.reset();
+    EXPECT_EQ(buttons->DataSet(), nullptr);
+    EXPECT_FALSE(Button("btnApply")->isEnabled());
+
+    // The form going first lets go of the data set, which goes on without it.
+    buttons->SetDataSet(rows.get());
+    form.reset();
+    rows->First();
+    rows->Edit();
+    rows->Cancel();
+    SUCCEED();
+}
+
+class GridEditButtons : public CoreDbTest {
+protected:
+    void SetUp() override
+    {
+        CoreDbTest::SetUp();
+        if (!dm)
+            return;
+        Upgrade();
+    }
+    static void Click(QWidget &w, const char *name)
+    {
+        auto *b = w.findChild<QAbstractButton *>(QString::fromLatin1(name));
+        ASSERT_NE(b, nullptr) << name;
+        b->click();
+    }
+};
+
+TEST_P(GridEditButtons, DepartmentsFollowTheirRows)
+{
+    for (const char *name : {"客房部", "餐饮部"}) {
+        TqvSqlParams p;
+        p.Add("n", QString::fromUtf8(name));
+        g_SqlFunc->ExecSql(QStringLiteral("insert into BuMenSheZhi (BuMenName) values (:n)"), p);
+    }
+    TBuMenOpt dept;
+    TfrmSelectDept pick(nullptr, &dept);
+    TDataSet *rows = pick.findChild<TDBGridEh *>(QStringLiteral("DBGridEhDept"))->DataSet();
+    const auto names = {"BtnNew", "BtnDelete", "BtnApply", "BtnCancel", "BtnSelect", "BtnClose"};
+    const std::string browse = "BtnNew BtnDelete -BtnApply -BtnCancel BtnSelect BtnClose";
+    const std::string editing = "-BtnNew -BtnDelete BtnApply BtnCancel BtnSelect BtnClose";
+    struct TStep {
+        const char *what;
+        std::function<void()> act;
+        std::string expected;
+    };
+    const std::vector<TStep> steps = {
+        {"browse!", {}, browse},
+        {"new row", [&] { Click(pick, "BtnNew"); }, editing},
+        {"new row cancelled", [&] { Click(pick, "BtnCancel"); }, browse},
+        {"row edited edit!", [&] { rows->Edit(); }, editing},
+        {"edit cancelled", [&] { Click(pick, "BtnCancel"); }, browse},
+        {"empty list",
+         [&] {
+             g_SqlFunc->ExecSql(QStringLiteral("delete from BuMenSheZhi"));
+             RefreshDataSet(rows);
+         },
+         browse},
+    };
+    for (const TStep &step : steps) {
+        if (step.act)
+            step.act();
+        EXPECT_EQ(EnabledStates(&pick, names), step.expected) << step.what;
+        const QByteArray what(step.what);
+        if (what.endsWith('!'))
+            coretest::Grab(pick, ("grid-selectdept-" + what.chopped(1).split(' ').last()).constData());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Db, GridEditButtons, ::testing::Values(CoreBackend::Sqlite), CoreBackendName);
+INSTANTIATE_TEST_SUITE_P(Pg, GridEditButtons, ::testing::Values(CoreBackend::Postgres), CoreBackendName);
+
+} // namespace
