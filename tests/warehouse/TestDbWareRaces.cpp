@@ -3,7 +3,8 @@
 // - Both issue the last units of one batch: exactly one bill is stored, the second desk is refused with
 //   the batch's remaining count, and no count goes below zero.
 // - A stock-in bill naming a goods item and a delete of that item (or of its category): whichever comes
-//   first wins, and no batch names an item or a category that is gone.
+//   first wins, and no batch names an item or a category that is gone; a new item of a category being
+//   deleted goes to "未分类".
 #include "tests/hotel/SecondDesk.h"
 #include "tests/warehouse/WareWorld.h"
 
@@ -97,6 +98,37 @@ TEST_P(WareRaces, ACategoryIsNotDeletedUnderABillBeingSaved)
     EXPECT_EQ(Int("select count(*) from xfKindSet where WareKind = '零食'"), 1);
     EXPECT_EQ(Int("select kindId from xfDetailSet where WareName = '薯片'"), snacks.kindId);
     EXPECT_EQ(Int("select kindId from WareHouseIn where WareName = '薯片'"), snacks.kindId);
+}
+
+// A new item posted into a category while another desk deletes the category (the item's check found the
+// category still there): the item takes the category's row after its insert, waits for the delete and goes
+// to "未分类" with the category's other items; no item is left without a category.
+TEST_P(WareRaces, ANewItemOfACategoryBeingDeletedGoesToUnsorted)
+{
+    TSecondDesk secondDesk;
+    bool moved = false;
+    QvTransaction([&] {
+        DeleteKind(snacks.kindId); // deleted, not yet committed
+        secondDesk.Start([&] {
+            // What the grid's post of the item writes, outside a transaction.
+            TqvSqlParams p;
+            p.Add("kindId", snacks.kindId, ftInteger);
+            g_SqlFunc->ExecSql("insert into xfDetailSet (kindId, WareKind, WareId, WareName, UnitName) "
+                               "values (:kindId, '零食', 9001, '瓜子', '袋')",
+                               p);
+            moved = KeepWareInItsKind(9001);
+        });
+        EXPECT_TRUE(secondDesk.SeenWaiting()) << "the new item did not wait for the delete";
+    });
+    EXPECT_EQ(secondDesk.Finish(), QString());
+    EXPECT_TRUE(moved);
+    EXPECT_EQ(Int("select count(*) from xfDetailSet where kindId not in (select kindId from xfKindSet)"), 0);
+    EXPECT_EQ(Int("select count(*) from xfDetailSet d join xfKindSet k on k.kindId = d.kindId "
+                  "where d.WareName in ('瓜子', '薯片') and k.WareKind = '未分类' and d.WareKind = '未分类'"),
+              2);
+    // An item whose category is there stays in it.
+    EXPECT_FALSE(KeepWareInItsKind(beer.WareId));
+    EXPECT_EQ(Int(QStringLiteral("select kindId from xfDetailSet where WareId = %1").arg(beer.WareId)), drinks.kindId);
 }
 
 // Desks that take several batches at once take them in the order of their numbers. A desk took batch 2
