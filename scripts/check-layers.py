@@ -18,11 +18,17 @@ sub-folder its parent and ui (and, if it likes, the forms libraries of the folde
 In forms/ and reports/ the data modules' shared data sets (dmtolq->tbzhusudengji, dmConnect->tbuser, ...) are used
 only by the units of SHARED_SET_USERS, each with the sets it may use; every other window opens its own query.
 
+Every C and C++ source of the repository (the program, its tests and its benchmarks) is formatted as the
+project's .clang-format says: an unformatted one is a fault ("clang-format -i <file>" formats it).
+
 Usage: scripts/check-layers.py [repository root]   (default: the folder above this script)
 """
 import os
 import re
+import shutil
+import subprocess
 import sys
+from concurrent.futures import ThreadPoolExecutor
 
 # The "may use" column of ARCHITECTURE.md's layout table, one row per library folder.
 MAY_USE = {
@@ -387,6 +393,39 @@ def check_shared_data_sets(root):
     return faults
 # --- end of the data modules' shared data sets -------------------------------------------------------------
 
+# --- Formatting -------------------------------------------------------------------------------------------
+FORMAT_SKIPPED = ("build", "Testing")
+FORMAT_SUFFIXES = (".h", ".cpp", ".c")
+FORMAT_FAULT = re.compile(r"^(.*?):\d+:\d+: (?:error|warning): code should be clang-formatted")
+
+
+def check_format(root):
+    """Every source formatted by the project's .clang-format (clang-format --dry-run -Werror, in batches)."""
+    tool = shutil.which("clang-format")
+    if tool is None:
+        return ["clang-format is not installed (scripts/install-deps.sh installs it): the formatting is unchecked"]
+    sources = []
+    for dirpath, dirnames, filenames in os.walk(root):
+        rel_dir = os.path.relpath(dirpath, root).replace(os.sep, "/")
+        if rel_dir == ".":
+            dirnames[:] = [d for d in dirnames if d not in FORMAT_SKIPPED and not d.startswith(".")]
+        dirnames.sort()
+        sources += [os.path.join(dirpath, n) for n in sorted(filenames) if n.endswith(FORMAT_SUFFIXES)]
+    batches = [sources[i:i + 64] for i in range(0, len(sources), 64)]
+
+    def run(batch):
+        done = subprocess.run([tool, "--dry-run", "-Werror", *batch], cwd=root, capture_output=True, text=True)
+        return done.stderr
+
+    unformatted = set()
+    with ThreadPoolExecutor(max_workers=os.cpu_count() or 2) as pool:
+        for out in pool.map(run, batches):
+            for line in out.splitlines():
+                m = FORMAT_FAULT.match(line)
+                if m:
+                    unformatted.add(os.path.relpath(m.group(1), root).replace(os.sep, "/"))
+    return [f"{rel}: not formatted as .clang-format says (clang-format -i {rel})" for rel in sorted(unformatted)]
+
 
 def main():
     root = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), ".."))
@@ -432,13 +471,14 @@ def main():
     faults += check_shared_data_sets(root)
     faults += check_cmake(root)
     faults += check_plumbing(root)
+    faults += check_format(root)
     for fault in faults:
         print(fault)
     if faults:
         print(f"check-layers: {len(faults)} fault(s) in {checked} sources and the folders' CMake files", file=sys.stderr)
         return 1
     print(f"check-layers: {checked} sources keep to their layers without new include circles, and the folders' "
-          "CMake dependencies to their rows")
+          "CMake dependencies to their rows, every source formatted")
     return 0
 
 
