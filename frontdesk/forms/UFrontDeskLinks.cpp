@@ -54,6 +54,7 @@ void InstallFrontDeskLinks(TqvSubsystemLinks &links)
     links.MenuCommands.insert(QStringLiteral("NLvKeDengJi"), [](QWidget *main) { ShowFrmLvKeXinXi(main); });
     TFrontDeskOpeners &o = FrontDeskOpeners();
     o.ShowFrmLvKeXinXi = [](QWidget *owner) { ShowFrmLvKeXinXi(owner); };
+    o.RegistrationDesk = []() -> QWidget * { return frmLvKeXinXi(); };
     o.ShowReceptionObject = [](QWidget *owner, int mode, TTuanDuiInfo &team) {
         return ShowReceptionObject(owner, mode, team);
     };

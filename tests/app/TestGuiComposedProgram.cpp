@@ -598,6 +598,7 @@ TEST_P(GuiComposedGuestRoom, EveryOpenerOfTheWindowsIsFilledAndTheConsumptionEnt
         {"CreateGuestHintPanel", bool(h.CreateGuestHintPanel)},
         {"ShowFrmFindGuest", bool(h.ShowFrmFindGuest)},
         {"ShowFrmLvKeXinXi", bool(d.ShowFrmLvKeXinXi)},
+        {"RegistrationDesk", bool(d.RegistrationDesk)},
         {"ShowReceptionObject", bool(d.ShowReceptionObject)},
         {"ShowTurnToTuanDui", bool(d.ShowTurnToTuanDui)},
         {"EditGuestRegistration", bool(d.EditGuestRegistration)},

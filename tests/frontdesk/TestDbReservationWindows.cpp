@@ -4,8 +4,10 @@
 // "today" tab, re-opening while open, conversion from the window) and the room-assignment dialog (ticks,
 // refusals, a failed replacement that leaves the old rooms).
 #include "tests/frontdesk/BoardDbFixture.h"
+#include "tests/frontdesk/LinksScope.h"
 
 #include "core/UdmConnect.h"
+#include "core/Uqvmessages.h"
 #include "core/Uqvprompt.h"
 #include "frontdesk/forms/UfrmSelectYuDingRoom.h"
 #include "frontdesk/forms/UfrmYuDingInfo.h"
@@ -416,9 +418,28 @@ TEST_P(Reservation, AnEmptyDateFieldTakesADateTypedAsWritten)
     list->Cancel();
 }
 
+// Stands for the registration desk: counts the requests to show the teams again.
+class DeskStandIn : public QWidget {
+public:
+    int teamRefreshes = 0;
+
+protected:
+    bool event(QEvent *e) override
+    {
+        if (e->type() != static_cast<QEvent::Type>(WM_QV_REFRESHTEAMS))
+            return QWidget::event(e);
+        ++teamRefreshes;
+        return true;
+    }
+};
+
 TEST_P(Reservation, WindowConvertsAndRefusesALetRoom)
 {
     SeedHotel();
+    // The registration desk is open: a conversion tells it to show the new team, a refusal does not.
+    TLinksScope links;
+    DeskStandIn desk;
+    FrontDeskOpeners().RegistrationDesk = [&desk]() -> QWidget * { return &desk; };
     TYuDingInfo r = Booking("远航国际旅行社", {"108", "204"}, 2000);
     ShowReservations(nullptr);
     TfrmYuDingInfo *form = frmYuDingInfo();
@@ -447,6 +468,7 @@ TEST_P(Reservation, WindowConvertsAndRefusesALetRoom)
     EXPECT_DOUBLE_EQ(Float("select sum(YaJin) from YaJinJiLu"), 2000.0);
     EXPECT_EQ(form->adoYuDingInfo->RecordCount(), 0);
     EXPECT_EQ(prompt->errors.size(), 1);
+    EXPECT_EQ(desk.teamRefreshes, 1);
 }
 
 // The screen point of the tick box of a view's item (the style's own place for it).
