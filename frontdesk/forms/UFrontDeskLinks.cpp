@@ -87,7 +87,7 @@ void InstallFrontDeskLinks(TqvSubsystemLinks &links)
         // Laid out by the owner in its panel.
         auto *hint = new TfrmGuestHint(owner, false, &stay);
         hint->setWindowFlags(Qt::Widget);
-        hint->tbnClose->setVisible(false);
+        hint->SetCloseVisible(false);
         hint->ShowGuest(stay);
         return hint;
     };
