@@ -18,25 +18,6 @@ namespace {
 
 constexpr double kUnitsPerMm = 10.0; // layout units: 0.1 mm
 
-bool IsNumber(const QVariant &v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-        return true;
-    default:
-        return false;
-    }
-}
-
 QTextOption WrapOption(Qt::Alignment align)
 {
     QTextOption o(align & Qt::AlignHorizontal_Mask);

@@ -22,11 +22,17 @@ A window header (*/forms/*.h, reports/*.h, app/*.h) shows in a window class's pu
 contract: no event handler (...Click, ...Change, WM...), no alias of a control and no query or data set, unless
 the comment of a member calls it a seam for tests or says that another window calls it.
 
+Every C and C++ source of the repository (the program, its tests and its benchmarks) is formatted as the
+project's .clang-format says: an unformatted one is a fault ("clang-format -i <file>" formats it).
+
 Usage: scripts/check-layers.py [repository root]   (default: the folder above this script)
 """
 import os
 import re
+import shutil
+import subprocess
 import sys
+from concurrent.futures import ThreadPoolExecutor
 
 # The "may use" column of ARCHITECTURE.md's layout table, one row per library folder.
 MAY_USE = {
@@ -391,6 +397,39 @@ def check_shared_data_sets(root):
     return faults
 # --- end of the data modules' shared data sets -------------------------------------------------------------
 
+# --- Formatting -------------------------------------------------------------------------------------------
+FORMAT_SKIPPED = ("build", "Testing")
+FORMAT_SUFFIXES = (".h", ".cpp", ".c")
+FORMAT_FAULT = re.compile(r"^(.*?):\d+:\d+: (?:error|warning): code should be clang-formatted")
+
+
+def check_format(root):
+    """Every source formatted by the project's .clang-format (clang-format --dry-run -Werror, in batches)."""
+    tool = shutil.which("clang-format")
+    if tool is None:
+        return ["clang-format is not installed (scripts/install-deps.sh installs it): the formatting is unchecked"]
+    sources = []
+    for dirpath, dirnames, filenames in os.walk(root):
+        rel_dir = os.path.relpath(dirpath, root).replace(os.sep, "/")
+        if rel_dir == ".":
+            dirnames[:] = [d for d in dirnames if d not in FORMAT_SKIPPED and not d.startswith(".")]
+        dirnames.sort()
+        sources += [os.path.join(dirpath, n) for n in sorted(filenames) if n.endswith(FORMAT_SUFFIXES)]
+    batches = [sources[i:i + 64] for i in range(0, len(sources), 64)]
+
+    def run(batch):
+        done = subprocess.run([tool, "--dry-run", "-Werror", *batch], cwd=root, capture_output=True, text=True)
+        return done.stderr
+
+    unformatted = set()
+    with ThreadPoolExecutor(max_workers=os.cpu_count() or 2) as pool:
+        for out in pool.map(run, batches):
+            for line in out.splitlines():
+                m = FORMAT_FAULT.match(line)
+                if m:
+                    unformatted.add(os.path.relpath(m.group(1), root).replace(os.sep, "/"))
+    return [f"{rel}: not formatted as .clang-format says (clang-format -i {rel})" for rel in sorted(unformatted)]
+
 
 # ---- A window's header is its contract -------------------------------------------------------------------
 # In the window headers (*/forms/*.h, reports/*.h, app/*.h) a window class (derived from QDialog or
@@ -701,13 +740,14 @@ def main():
     faults += check_plumbing(root)
     window_faults, _ = check_window_headers(root, widgets)
     faults += window_faults
+    faults += check_format(root)
     for fault in faults:
         print(fault)
     if faults:
         print(f"check-layers: {len(faults)} fault(s) in {checked} sources and the folders' CMake files", file=sys.stderr)
         return 1
     print(f"check-layers: {checked} sources keep to their layers without new include circles, and the folders' "
-          "CMake dependencies to their rows")
+          "CMake dependencies to their rows, every source formatted")
     return 0
 
 

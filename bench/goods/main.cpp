@@ -12,6 +12,7 @@
 #include "core/UqvDbAccountSets.h"
 #include "core/Uqvsqlfunc.h"
 #include "core/Uqvvexoappmgr.h"
+#include "tests/support/PgAccountSet.h"
 #include "warehouse/UWareDb.h"
 #include "warehouse/UWareHouseInBill.h"
 #include "warehouse/UWareHouseOutBill.h"
@@ -139,18 +140,7 @@ public:
             RunOnServer(m_pg, QStringLiteral("CREATE DATABASE \"%1\"").arg(m_master));
             RunOnServer(m_pg, QStringLiteral("CREATE DATABASE \"%1\"").arg(m_account));
             m_app->SetEditionFlag(roSqlServer);
-            g_LoginParam.SetMasterDatabaseName(m_master);
-            TLoginParam settings;
-            settings.ServerName = QStringLiteral("%1,%2").arg(pg->host).arg(pg->port);
-            settings.UserName = pg->user;
-            settings.Password = pg->password;
-            settings.LoginStyle = 0;
-            settings.ConnProtocol = 0;
-            settings.SaveToRegistry();
-            TqvDbAccount current;
-            current.AccountName = QStringLiteral("测试帐套");
-            current.DataBaseName = m_account;
-            current.WriteCurrent();
+            vexotest::UsePgAccountSet(pg->host, pg->port, pg->user, pg->password, m_master, m_account);
         }
         m_dm = std::make_unique<TdmConnect>();
         m_goods = std::make_unique<TdmWareHouse>();

@@ -25,6 +25,7 @@
 #include "rating/UHdTongJi.h"
 #include "rating/UYueJieSuan.h"
 #include "rating/Udmodule.h"
+#include "tests/support/PgAccountSet.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -191,18 +192,7 @@ void Run(const char *backend, const TPgServer *pg, qint64 calls, int phones, int
             RunOnServer(*pg, QStringLiteral("CREATE DATABASE \"%1\"").arg(master));
             RunOnServer(*pg, QStringLiteral("CREATE DATABASE \"%1\"").arg(account));
             app.SetEditionFlag(roSqlServer);
-            g_LoginParam.SetMasterDatabaseName(master);
-            TLoginParam settings;
-            settings.ServerName = QStringLiteral("%1,%2").arg(pg->host).arg(pg->port);
-            settings.UserName = pg->user;
-            settings.Password = pg->password;
-            settings.LoginStyle = 0;
-            settings.ConnProtocol = 0;
-            settings.SaveToRegistry();
-            TqvDbAccount current;
-            current.AccountName = QStringLiteral("测试帐套");
-            current.DataBaseName = account;
-            current.WriteCurrent();
+            vexotest::UsePgAccountSet(pg->host, pg->port, pg->user, pg->password, master, account);
         }
         {
             TdmConnect dm;

@@ -17,6 +17,7 @@
 #include "ui/Ufrmtraypopupwindow.h"
 
 #include "platform/UqvFolders.h"
+#include "tests/support/PgAccountSet.h"
 
 #include <QApplication>
 #include <QDir>
@@ -102,19 +103,8 @@ protected:
             master = std::make_unique<vexotest::PgScratchDatabase>(pg);
             account = std::make_unique<vexotest::PgScratchDatabase>(pg);
             app->SetEditionFlag(roSqlServer);
-            g_LoginParam.SetMasterDatabaseName(master->Name());
-            TLoginParam settings;
-            settings.ServerName = QStringLiteral("%1,%2").arg(pg.host).arg(pg.port);
-            settings.UserName = pg.user;
-            settings.Password = pg.password;
-            settings.LoginStyle = 0;
-            settings.ConnProtocol = 0;
-            settings.SaveToRegistry();
-            TqvDbAccount current;
-            current.AccountName = QStringLiteral("测试帐套");
-            current.DataBaseName = account->Name();
-            current.strMemo = QStringLiteral("测试");
-            current.WriteCurrent();
+            vexotest::UsePgAccountSet(pg.host, pg.port, pg.user, pg.password, master->Name(), account->Name(),
+                                      QStringLiteral("测试"));
         }
         dm = std::make_unique<TdmConnect>();
     }

@@ -74,17 +74,9 @@ TEST(JourneyConsumptionPicker, AGoodsItemAddedFromThePickerIsChargedToTheGuest)
         j.Login();
         const int djlsh = SeedStay(j, QStringLiteral("8103"), QStringLiteral("李娜"), 1);
         j.CheckMainWindow(QStringLiteral("login"));
-        j.ToolButton(QStringLiteral("tbnLvKeDengJi"));
-        j.WaitShown(QStringLiteral("TabSheetSanKe"));
 
         // 旅客消费 of the guest in 8103 → 新增旅客消费 → "…": the goods picker.
-        j.ClickAction(QStringLiteral("tbnSanKeQiTaShouFei"));
-        j.WaitShown(QStringLiteral("frmLvKeXiaoFei"));
-        j.ClickOn(QStringLiteral("tbnAppend"));
-        j.WaitShown(QStringLiteral("frmAddLvKeXiaoFei"));
-        j.ClickOn(QStringLiteral("btnSelWare"));
-        j.WaitShown(QStringLiteral("frmWareSelect"));
-        j.Shot(QStringLiteral("picker"));
+        OpenGoodsPicker(j);
 
         // 商品设置: the catalogue set-up over the picker; a new item of 酒水 typed into its grid and applied.
         j.ClickOn(QStringLiteral("SpeedButtonEditWare"));

@@ -5,6 +5,7 @@
 #include "core/UqvPasswordHash.h"
 #include "hotel/UqvJzPolicy.h"
 #include "platform/Exception.h"
+#include "tests/support/PgAccountSet.h"
 
 TSoakWorkstation::TSoakWorkstation(const TSoakRun &run)
 {
@@ -14,18 +15,7 @@ TSoakWorkstation::TSoakWorkstation(const TSoakRun &run)
     qvpassword::SetIterations(1000);
     m_app.SetEditionFlag(roGuestRoom);
     m_app.SetEditionFlag(roSqlServer);
-    g_LoginParam.SetMasterDatabaseName(run.masterDatabase);
-    TLoginParam settings;
-    settings.ServerName = QStringLiteral("%1,%2").arg(pg->host).arg(pg->port);
-    settings.UserName = pg->user;
-    settings.Password = pg->password;
-    settings.LoginStyle = 0;
-    settings.ConnProtocol = 0;
-    settings.SaveToRegistry();
-    TqvDbAccount current;
-    current.AccountName = QStringLiteral("测试帐套");
-    current.DataBaseName = run.accountDatabase;
-    current.WriteCurrent();
+    vexotest::UsePgAccountSet(pg->host, pg->port, pg->user, pg->password, run.masterDatabase, run.accountDatabase);
     m_dm = std::make_unique<TdmConnect>();
     m_calls = std::make_unique<Tdmodule>();
     m_hotel = std::make_unique<Tdmtolq>();
