@@ -163,10 +163,14 @@ QString TJieZhangLogic::CopyStayCalls(const QString &room, TDHCXOption &option, 
         tables.DropAll();
     option.strTableName = tables.CreateTempTable(QStringLiteral("HDChaXun"));
     option.strOrderBy = QStringLiteral("startDateTime");
-    option.SetPeriod(from, to);
+    // Exactly the calls the bill of the stay in house in the room counts (hotel/UStayCalls.h): not those of
+    // other stays' time in the room, which are on their bills.
+    const TStayCallTimes calls = StayCallTimes(InHouseDjlshOfRoom(roomNum), roomNum, from, to);
+    option.SetPeriod(calls.from, calls.to);
     option.UserName = roomNum;
     option.strWhere = QStringLiteral(" where UserName = :UserName and startDateTime between :time1 and :time2 "
-                                     " and BAccount = :BAccount ");
+                                     " and BAccount = :BAccount ") +
+                      TDHCXOption::ExcludedPeriodsCondition(calls.excluded, option.Params);
     struct TKind {
         bool on;
         const char *label;

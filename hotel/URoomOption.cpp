@@ -299,6 +299,22 @@ bool TakeInHouseStay(int number, const QString &roomNum)
     return ExecSqlRows(sql, p) == 1;
 }
 
+void TakeTeamInHouseStays(int teamId)
+{
+    QList<int> numbers;
+    {
+        auto q = NewQuery();
+        q->FetchBlockSize = 0;
+        q->SQL.SetText(QStringLiteral(" select djlsh from RuZhuDengJi where Tuandui_id = :Tuandui_id order by djlsh "));
+        q->Parameters.ParamByName(QStringLiteral("Tuandui_id"))->Value = teamId;
+        q->Open();
+        for (q->First(); !q->Eof(); q->Next())
+            numbers.append(q->Fields()[0]->AsInteger());
+    }
+    for (const int number : numbers)
+        TakeInHouseStay(number);
+}
+
 // --- check-in and updates -----------------------------------------------------------------------------------------
 
 void TRoomOption::CheckIn(bool requireSettlementData)

@@ -25,6 +25,7 @@
 #include "core/UqvStringList.h"
 #include "hotel/UGuestInfo.h"
 #include "hotel/UHotelEnums.h"
+#include "hotel/UStayCalls.h"
 #include "platform/Exception.h"
 
 #include <QDateTime>
@@ -197,9 +198,11 @@ public:
     // Undoes the check-out of this stay (loaded from its LvKeJieZhangJiLu row) within 24 hours of jzTime, in
     // one transaction: the room is let back to it by a conditional update (only while no stay is in it and it
     // is not under repair), a team whose in-house row is gone gets it back from its checked-out row, the stay
-    // returns to RuZhuDengJi with GuestState 0 and its make-up charges become ordinary consumption. Refusals
-    // and failures raise with the message to show; nothing is changed then. The caller asks, checks the
-    // operator's right and refreshes the board (WM_QV_REFRESHFANGTAI) afterwards.
+    // returns to RuZhuDengJi with GuestState 0 and its make-up charges become ordinary consumption, and the
+    // undo is recorded in FanJieZhangJiLu (the check-out it undid and the server time of the undo: the
+    // phone-charge rule of UStayCalls.h gives the calls of the time between to the stays that had the room
+    // then). Refusals and failures raise with the message to show; nothing is changed then. The caller asks,
+    // checks the operator's right and refreshes the board (WM_QV_REFRESHFANGTAI) afterwards.
     void UndoCheckOut();
     // The refusals of UndoCheckOut as the record and the room stand now (raised with their message), for a
     // caller that asks the operator only about an undo that can be done.
@@ -207,9 +210,9 @@ public:
 };
 
 // Deletes what hangs on a check-out record that the caller has just deleted from LvKeJieZhangJiLu in its
-// transaction: the stay's room changes, photo and consumption; an individual stay's deposits, payments and
-// commissions; when its team has no stay left in either table, the team's checked-out row, deposits,
-// payments, rebates and commissions.
+// transaction: the stay's room changes, photo, consumption and undone check-outs; an individual stay's
+// deposits, payments and commissions; when its team has no stay left in either table, the team's checked-out
+// row, deposits, payments, rebates and commissions.
 void DeleteCheckOutDependants(int djlsh, int teamId);
 
 // Lists of stays keyed by room number.
@@ -225,6 +228,10 @@ bool IsStayInHouse(int number);
 // the given room when one is given: a second desk taking, moving or checking out the same stay waits here
 // until this transaction ends. False when the stay is not in house (in that room).
 bool TakeInHouseStay(int number, const QString &roomNum = QString());
+// Takes the in-house rows of every stay of the team, in the order of their numbers — the order in which every
+// operation that takes several stays takes them (the recomputations, a team's check-out and the statements
+// that change all of a team's stays), after the team's row when it takes that too.
+void TakeTeamInHouseStays(int teamId);
 // The charge computation with save for a stay read earlier (a loop over stays): the stay is taken by its
 // number, whatever room it is in now, read again, computed and saved. False, nothing written and the stay
 // left as it was, when it is no longer in house.
@@ -254,11 +261,7 @@ void ClaimRoomForStay(const TRoomOption &stay, bool ownRoomAllowed);
 // Phone charges of the room's calls in the period (both ends included), summed on a copy of the program's
 // call-query options (the shared options are left as they are). Not rounded.
 double SumRoomPhoneCharges(const QString &roomNum, const QDateTime &from, const QDateTime &to);
-// The same for stay `djlsh`: a call is on one bill only, so the calls that started inside another stay's
-// time in the room are left out — a checked-out stay's check-in to check-out, another stay's time in the
-// room before it changed rooms, the stay now in house in it from its check-in on. (An undone check-out
-// brings a stay back with its old check-in time; the guests who had the room meanwhile paid for their calls.)
-double SumStayPhoneCharges(int djlsh, const QString &roomNum, const QDateTime &from, const QDateTime &to);
+// SumStayPhoneCharges (a stay's phone charges, the calls a bill holds): hotel/UStayCalls.h.
 // The sum of xfMoney of the stay's consumption rows.
 double CalcStayQtFei(int number);
 // CalcCharges with save for every in-house stay at the check-out time.

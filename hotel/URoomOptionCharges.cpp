@@ -36,55 +36,6 @@ double SumRoomPhoneCharges(const QString &roomNum, const QDateTime &from, const 
     return options.SumRoomPhoneCharges(roomNum, OrDayZero(from), OrDayZero(to));
 }
 
-namespace {
-
-// The times other stays than `djlsh` spent in the room that meet [from, to]: checked-out stays from their
-// check-in to their check-out, other stays' room changes out of the room from their arrival to the change,
-// another stay in house in the room from its check-in on.
-QList<QPair<QDateTime, QDateTime>> OtherStaysInRoom(int djlsh, const QString &roomNum, const QDateTime &from,
-                                                    const QDateTime &to)
-{
-    QList<QPair<QDateTime, QDateTime>> periods;
-    TqvSqlParams p;
-    p.Add(QStringLiteral("RoomNum"), roomNum.trimmed(), ftString);
-    p.Add(QStringLiteral("djlsh"), djlsh, ftInteger);
-    p.Add(QStringLiteral("fromtime"), from, ftDateTime);
-    p.Add(QStringLiteral("totime"), to, ftDateTime);
-    const auto read = [&](const QString &sql, bool open) {
-        auto q = NewQuery();
-        q->FetchBlockSize = 0;
-        q->SQL.SetText(sql);
-        AssignSqlParams(&q->Parameters, p.Params());
-        q->Open();
-        for (q->First(); !q->Eof(); q->Next()) {
-            const QDateTime start = ReadDateTime(q->Fields()[0]);
-            periods.append({start, open ? to : ReadDateTime(q->Fields()[1])});
-        }
-        q->Close();
-    };
-    read(QStringLiteral(" select djTime, jzTime from LvKeJieZhangJiLu "
-                        " where RoomNum = :RoomNum and djlsh <> :djlsh "
-                        "   and jzTime >= :fromtime and djTime <= :totime "),
-         false);
-    read(QStringLiteral(" select OldRegTime, NewRegTime from HuanFangJiLu "
-                        " where OldRoom = :RoomNum and RegNumber <> :djlsh "
-                        "   and NewRegTime >= :fromtime and OldRegTime <= :totime "),
-         false);
-    read(QStringLiteral(" select djTime from RuZhuDengJi "
-                        " where RoomNum = :RoomNum and djlsh <> :djlsh and djTime <= :totime "),
-         true);
-    return periods;
-}
-
-} // namespace
-
-double SumStayPhoneCharges(int djlsh, const QString &roomNum, const QDateTime &from, const QDateTime &to)
-{
-    const QDateTime start = OrDayZero(from), end = OrDayZero(to);
-    TDHCXOption options = *g_DhcxOptMgr.GetOption();
-    return options.SumRoomPhoneCharges(roomNum, start, end, OtherStaysInRoom(djlsh, roomNum, start, end));
-}
-
 double CalcStayQtFei(int number)
 {
     return SumStayConsumption(number);
@@ -93,7 +44,7 @@ double CalcStayQtFei(int number)
 double TRoomOption::CalcTodayPhoneCharges(const QString &roomNum, const QDateTime &checkOutTime)
 {
     const QDateTime from = OrDayZero(djTime).date() == OrDayZero(checkOutTime).date() ? djTime : DayStart(checkOutTime);
-    return SumStayPhoneCharges(djlsh, roomNum, from, checkOutTime);
+    return SumStayPhoneCharges(djlsh, roomNum, djTime, checkOutTime, from);
 }
 
 int TRoomOption::CountRoomChanges()
@@ -220,7 +171,7 @@ double TRoomOption::CalcTodayRoomChangeFees(int number, const QDateTime &checkOu
         const qint64 wholeDays = WallMsecs(change.OldRegTime, change.NewRegTime) / kDayMs;
         drhfFei += (change.ZhuSuTS - static_cast<double>(wholeDays)) * change.OldFangJia;
         const QDateTime start = OrDayZero(change.OldRegTime).date() == day ? change.OldRegTime : dayStart;
-        drhfFei += SumStayPhoneCharges(number, change.OldRoom, start, change.NewRegTime);
+        drhfFei += SumStayPhoneCharges(number, change.OldRoom, change.OldRegTime, change.NewRegTime, start);
     }
     q->Close();
     return drhfFei;

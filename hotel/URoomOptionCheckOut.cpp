@@ -1,5 +1,4 @@
-// Check-out of a stay, the recomputation of a checked-out stay, the settlement style of settled records and
-// the phone lock after check-out.
+// Check-out of a stay, the recomputation of a checked-out stay and the phone lock after check-out.
 #include "hotel/URoomOption.h"
 
 #include "core/UdmConnect.h"
@@ -105,28 +104,6 @@ void TRoomOption::RecalcCheckOutRecord(int number)
     SetSqlParams(p);
     g_SqlFunc->ExecSql(
         dmConnect->BuildUpdateSql(QStringLiteral("LvKeJieZhangJiLu")) + QStringLiteral(" where djlsh = :djlsh "), p);
-}
-
-void TRoomOption::ApplyJzStyle()
-{
-    if (Tuandui_id < 0)
-        return;
-    TqvSqlParams p;
-    p.Add(QStringLiteral("jzStyle"), jzStyle, ftString);
-    QStringList tables;
-    QString condition;
-    if (Tuandui_id == 0) {
-        tables << QStringLiteral("RuZhuDengJi") << QStringLiteral("LvKeJieZhangJiLu");
-        p.Add(QStringLiteral("djlsh"), djlsh, ftInteger);
-        condition = QStringLiteral(" where djlsh = :djlsh ");
-    } else {
-        tables << QStringLiteral("TuanDuiHuiYiDengJi") << QStringLiteral("TuanDuiHuiYiJieZhangJiLu")
-               << QStringLiteral("RuZhuDengJi") << QStringLiteral("LvKeJieZhangJiLu");
-        p.Add(QStringLiteral("Tuandui_id"), Tuandui_id, ftInteger);
-        condition = QStringLiteral(" where TuanDui_id = :Tuandui_id ");
-    }
-    for (const QString &table : tables)
-        g_SqlFunc->ExecSql(QStringLiteral(" update %1 set jzStyle = :jzStyle ").arg(table) + condition, p);
 }
 
 // --- phone lock after check-out ------------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include "hotel/UFangJianInfo.h"
 #include "hotel/UHotelEnums.h"
 #include "hotel/UStayDbHelpers.h"
+#include "hotel/UStaySchema.h"
 #include "hotel/UTuanDuiInfo.h"
 
 using namespace hotelstay;
@@ -33,10 +34,15 @@ void ApplySettledColumn(const TRoomOption &stay, const QString &column, const QS
         condition = QStringLiteral(" where TuanDui_id = :key ");
         p.Add(QStringLiteral("key"), stay.Tuandui_id, ftInteger);
     }
-    for (const QString &table : tables)
+    for (const QString &table : tables) {
+        // A team's stays in house are taken in the order of their numbers before the statement that changes
+        // them all (after the team's rows).
+        if (stay.Tuandui_id > 0 && table == QLatin1String("RuZhuDengJi"))
+            TakeTeamInHouseStays(stay.Tuandui_id);
         g_SqlFunc->ExecSql(QStringLiteral(" update ") + table + QStringLiteral(" set ") + column +
                                QStringLiteral(" = :value ") + condition,
                            p);
+    }
 }
 
 int RoomStateOf(const QString &room, bool *found)
@@ -69,6 +75,11 @@ void CheckUndoPossible(const TRoomOption &stay)
 
 } // namespace
 
+void TRoomOption::ApplyJzStyle()
+{
+    ApplySettledColumn(*this, QStringLiteral("jzStyle"), jzStyle);
+}
+
 void TRoomOption::ApplyJzDanWei()
 {
     ApplySettledColumn(*this, QStringLiteral("jzDanWei"), jzDanWei);
@@ -89,6 +100,7 @@ void TRoomOption::UndoCheckOut()
     const QString room = RoomNum.trimmed();
     const QString teamColumns = dmConnect->BuildFieldList(QStringLiteral("TuanDuiHuiYiDengJi"));
     const QString stayColumns = dmConnect->BuildFieldList(QStringLiteral("RuZhuDengJi"));
+    const QDateTime undoneAt = dmConnect->GetServerTime();
     QvTransaction([&] {
         // The room first, by the same kind of conditional claim as a check-in: it is let to the stay only
         // while no stay is in it and it is not under repair. A second desk undoing the same stay (or letting
@@ -126,6 +138,16 @@ void TRoomOption::UndoCheckOut()
                                                   "                  where Tuandui_id = :Tuandui_id ) "),
                                key);
         }
+        // The check-out undone and the undo: the stay's calls of the time between are its own only where no
+        // other stay had the room then (UStayCalls.h).
+        TqvSqlParams undo;
+        undo.Add(QStringLiteral("djlsh"), djlsh, ftInteger);
+        undo.Add(QStringLiteral("FanJzTime"), undoneAt, ftDateTime);
+        g_SqlFunc->ExecSql(QStringLiteral(" insert into %1 (djlsh, RoomNum, jzTime, FanJzTime) "
+                                          " select djlsh, RoomNum, jzTime, :FanJzTime from LvKeJieZhangJiLu "
+                                          " where djlsh = :djlsh ")
+                               .arg(QLatin1String(stayschema::kUndoneCheckOuts)),
+                           undo);
         const int restored =
             ExecSqlRows(QStringLiteral(" insert into RuZhuDengJi (") + stayColumns + QStringLiteral(") select ") +
                             stayColumns + QStringLiteral(" from LvKeJieZhangJiLu where djlsh = :djlsh "),
@@ -154,6 +176,7 @@ void DeleteCheckOutDependants(int number, int teamId)
         run(" delete from TuanDuiHuiYiJieZhangJiLu where Tuandui_id = :Tuandui_id ", team);
     run(" delete from HuanFangJiLu where RegNumber = :djlsh ", stay);
     run(" delete from LvKePhoto where djlsh = :djlsh ", stay);
+    run(" delete from FanJieZhangJiLu where djlsh = :djlsh ", stay);
     run(" delete from QiTaShouFei where djlsh = :djlsh ", stay);
     if (teamId == 0) {
         run(" delete from YaJinJiLu where djlsh = :djlsh ", stay);

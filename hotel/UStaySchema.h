@@ -103,6 +103,10 @@ inline constexpr char HuanFangMemo[] = "HuanFangMemo";
 inline constexpr char CaoZuoYuan[] = "CaoZuoYuan";
 } // namespace roomchangecol
 
+// The undone check-outs of a stay: one row per undo, with the room, the time of the check-out it undid and
+// the time of the undo (the stay's calls of the time between follow the phone-charge rule of UStayCalls.h).
+inline constexpr char kUndoneCheckOuts[] = "FanJieZhangJiLu";
+
 // A stay's consumption items (TQiTaShouFei).
 inline constexpr char kConsumption[] = "QiTaShouFei";
 namespace consumptioncol {

@@ -30,6 +30,8 @@ void TTuanDuiInfo::SaveAndPropagate()
                                 QStringLiteral(" where Tuandui_id = :Tuandui_id ");
     QvTransaction([&] {
         g_SqlFunc->ExecSql(teamUpdate, p);
+        // The team's stays in house in the order of their numbers, before the statements that change them all.
+        TakeTeamInHouseStays(Tuandui_id);
         g_SqlFunc->ExecSql(checkedOutUpdate, p);
         g_SqlFunc->ExecSql(QStringLiteral(" update RuZhuDengJi ") + stayColumns, p);
         g_SqlFunc->ExecSql(QStringLiteral(" update LvKeJieZhangJiLu ") + stayColumns, p);
@@ -62,6 +64,10 @@ void TTuanDuiInfo::CheckOutRooms(const TqvStrItems<TRoomOption> &rooms)
             key.Add(QStringLiteral("Tuandui_id"), Tuandui_id, ftInteger);
             ExecSqlRows(QStringLiteral(" update TuanDuiHuiYiDengJi set YaJin = YaJin where Tuandui_id = :Tuandui_id "),
                         key);
+            // Then every stay of the team in house, in the order of their numbers, as the recomputations of the
+            // stays and of the team take them (the settlement style below is written to all of them): a desk
+            // recomputing them meanwhile waits for this one, or this one for it, and never each for the other.
+            TakeTeamInHouseStays(Tuandui_id);
             // Then the rooms: a second desk checking out the same rooms waits for this transaction and is then
             // refused by the first room that is no longer in house, before it touches the team's record.
             TRoomOption stay;

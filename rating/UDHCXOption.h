@@ -111,6 +111,9 @@ public:
     // option, as the check-out expects.
     double SumRoomPhoneCharges(const QString &roomNum, const QDateTime &from, const QDateTime &to,
                                const QList<QPair<QDateTime, QDateTime>> &excluded = {});
+    // The condition that leaves out the calls started inside the periods (both ends included):
+    // " and not ( startDateTime between :exfrom<i> and :exto<i> ) " per period, the bounds added to `params`.
+    static QString ExcludedPeriodsCondition(const QList<QPair<QDateTime, QDateTime>> &excluded, QVariantMap &params);
 
     // Appends the free-direction condition to strWhere (its prefixes into Params).
     void AppendFreeJuXiangFilter();

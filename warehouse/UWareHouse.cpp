@@ -123,6 +123,18 @@ void TWareHouse::UpdateHouseNameInRecords() const
 {
     waredb::TWareParams p = HouseParam(HouseId);
     p.Add(QStringLiteral("HouseName"), HouseName.trimmed(), ftString);
+    // The warehouse's rows are taken first in the order of their keys — the batches as a stock-out and the
+    // batch setting take them, then the bills, then the stock-out rows — so a desk working on some of them
+    // meanwhile waits for this rename, or this rename for it, never each for the other. (On SQLite the write
+    // transaction orders the desks anyway.)
+    if (waredb::OnServer()) {
+        static const char *const rows[][2] = {
+            {"WareHouseIn", "djNum"}, {"WareHouseInBill", "InCode"}, {"WareHouseOut", "Id"}};
+        for (const auto &row : rows)
+            waredb::ForEachRow(QStringLiteral(" select %2 from %1 where HouseId = :HouseId order by %2 for update ")
+                                   .arg(QLatin1String(row[0]), QLatin1String(row[1])),
+                               p, [](TDataSet *) {});
+    }
     for (const char *table : {"WareHouseIn", "WareHouseInBill", "WareHouseOut"})
         g_SqlFunc->ExecSql(
             QStringLiteral(" update %1 set HouseName = :HouseName where HouseId = :HouseId ").arg(QLatin1String(table)),

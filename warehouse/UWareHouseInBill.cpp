@@ -12,6 +12,7 @@
 #include "platform/db/UDataSet.h"
 
 #include <QMap>
+#include <algorithm>
 
 namespace {
 
@@ -299,8 +300,14 @@ void BatchSetWareInField(const QList<int> &djNums, const QString &field, const Q
                        f.compare(QLatin1String(col::TaxRate), Qt::CaseInsensitive) == 0;
     if (!known)
         throw Exception(QStringLiteral("入库商品不能批量设置 %1。").arg(f));
+    // The batches in the order of their numbers, as a stock-out and a warehouse rename take them, then the
+    // bills they belong to in the order of their codes: two desks never wait for each other the other way.
+    QList<int> batches = djNums;
+    std::sort(batches.begin(), batches.end());
+    batches.erase(std::unique(batches.begin(), batches.end()), batches.end());
     QvTransaction([&] {
-        for (int djNum : djNums) {
+        QStringList bills;
+        for (int djNum : batches) {
             TqvSqlParams key;
             key.Add(QStringLiteral("djNum"), djNum, ftInteger);
             TWareHouseInItem item;
@@ -327,7 +334,11 @@ void BatchSetWareInField(const QList<int> &djNums, const QString &field, const Q
                                               " TaxKind = :TaxKind, TaxRate = :TaxRate, PayMoney = :PayMoney "
                                               " where djNum = :djNum "),
                                p);
-            UpdateInBillPayMoney(item.InCode);
+            bills << item.InCode;
         }
+        bills.sort();
+        bills.removeDuplicates();
+        for (const QString &inCode : bills)
+            UpdateInBillPayMoney(inCode);
     });
 }

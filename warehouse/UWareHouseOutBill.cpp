@@ -14,6 +14,7 @@
 #include "platform/db/UDbFormat.h"
 
 #include <QMap>
+#include <algorithm>
 
 namespace {
 
@@ -399,8 +400,14 @@ void BatchSetWareOutField(const QList<int> &rowIds, const QString &field, const 
     const bool rate = f.compare(QLatin1String(col::TaxRate), Qt::CaseInsensitive) == 0;
     if (!price && !kind && !rate)
         throw Exception(QStringLiteral("出库商品不能批量设置 %1。").arg(f));
+    // The rows in the order of their keys, then their bills in the order of their codes (as the batch
+    // setting of stock-in rows does).
+    QList<int> rows = rowIds;
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     QvTransaction([&] {
-        for (int id : rowIds) {
+        QStringList bills;
+        for (int id : rows) {
             TqvSqlParams key;
             key.Add(QStringLiteral("Id"), id, ftInteger);
             TWareHouseOutItem item;
@@ -427,7 +434,11 @@ void BatchSetWareOutField(const QList<int> &rowIds, const QString &field, const 
                                " GainBeforeTax = :GainBeforeTax, Tax = :Tax, GainAfterTax = :GainAfterTax "
                                " where Id = :Id "),
                 p);
-            UpdateOutBillTotals(item.OutCode);
+            bills << item.OutCode;
         }
+        bills.sort();
+        bills.removeDuplicates();
+        for (const QString &outCode : bills)
+            UpdateOutBillTotals(outCode);
     });
 }

@@ -5,6 +5,7 @@
 #include "core/Uqvprompt.h"
 #include "warehouse/UWareCaptions.h"
 #include "warehouse/UWareHouse.h"
+#include "warehouse/UWareHouseSchema.h"
 #include "warehouse/UxfDetail.h"
 
 #include "platform/db/UADODataSet.h"
@@ -43,6 +44,9 @@ TdmWareHouse::TdmWareHouse(QObject *owner) : TDataModule(owner)
     adoxfDetailSet->AfterOpen = [this](TDataSet *ds) { adoxfDetailSetAfterOpen(ds); };
     adoxfDetailSet->BeforeClose = [this](TDataSet *ds) { adoxfDetailSetBeforeClose(ds); };
     adoxfDetailSet->BeforePost = [this](TDataSet *ds) { adoxfDetailSetBeforePost(ds); };
+    adoxfDetailSet->AfterPost = [](TDataSet *ds) {
+        KeepWareInItsKind(ds->FieldByName(QLatin1String(wareschema::col::WareId))->AsInteger());
+    };
     adoxfDetailSet->OnNewRecord = [this](TDataSet *ds) { adoxfDetailSetNewRecord(ds); };
     // A database error while posting an item ends the post without a message; the row stays in edit.
     adoxfDetailSet->OnPostError = [](TDataSet *, EDatabaseError &, TDataAction &action) { action = daAbort; };

@@ -5,7 +5,8 @@
 // - adoxfKindSet / adoxfDetailSet: the catalogue. The catalogue set-up edits the items in its grid, as the
 //   detail of the current category (OpenKinds + OpenKindWares); the picker shows categories and items
 //   (OpenKinds(stockedOnly) + OpenWares). An item is posted through adoxfDetailSet, whose before-post
-//   check is CheckxfDetailBeforePost; categories are written by TxfKind's record operations.
+//   check is CheckxfDetailBeforePost (after the post, KeepWareInItsKind); categories are written by TxfKind's record
+//   operations.
 // - adoWareHouseSet: the warehouses, read-only (TWareHouse's record operations write them); the set-up
 //   window and its picking mode show it, and the stock-in bill reads the chosen row.
 // - adoVender: the suppliers, edited in the supplier grid; before-post check CheckVenderBeforePost; a

@@ -106,11 +106,11 @@ TxfKind TakeUnsortedKind()
     return unsorted;
 }
 
-// The items the condition selects (it may name the parameter fromKindId) go to the category, with its name.
-void MoveWaresToKind(const QString &where, const TxfKind &kind, int fromKindId = 0)
+// The items the condition selects (it may name the parameter key) go to the category, with its name.
+void MoveWaresToKind(const QString &where, const TxfKind &kind, int key = 0)
 {
     TqvSqlParams p;
-    p.Add(QStringLiteral("fromKindId"), fromKindId, ftInteger);
+    p.Add(QStringLiteral("key"), key, ftInteger);
     p.Add(QStringLiteral("kindId"), kind.kindId, ftInteger);
     p.Add(QStringLiteral("WareKind"), kind.WareKind, ftString);
     g_SqlFunc->ExecSql(QStringLiteral(" update xfDetailSet set kindId = :kindId, WareKind = :WareKind ") + where, p);
@@ -305,10 +305,30 @@ void DeleteKind(int kindId)
         RaiseIfRefused(CheckDeleteKind(kindId));
         if (items > 0) {
             const TxfKind unsorted = TakeUnsortedKind();
-            MoveWaresToKind(QStringLiteral(" where kindId = :fromKindId "), unsorted, kindId);
+            MoveWaresToKind(QStringLiteral(" where kindId = :key "), unsorted, kindId);
         }
         g_SqlFunc->ExecSql(QStringLiteral(" delete from xfKindSet where kindId = :kindId "), p);
     });
+}
+
+bool KeepWareInItsKind(int WareId)
+{
+    bool moved = false;
+    QvTransaction([&] {
+        // The category's row is taken after the item's insert: a desk deleting the category meanwhile has
+        // moved the item with the category's others (it was stored before the delete took the items), or
+        // this waits for the delete and finds the category gone. (On SQLite the insert itself waited.)
+        const int kindId = StoredWare(WareId).kindId;
+        if (kindId == 0 ||
+            waredb::ExecRows(QStringLiteral(" update xfKindSet set kindId = kindId where kindId = :kindId "),
+                             KindParam(kindId)) == 1)
+            return;
+        if (StoredWare(WareId).kindId != kindId)
+            return; // moved by the delete
+        MoveWaresToKind(QStringLiteral(" where WareId = :key "), TakeUnsortedKind(), WareId);
+        moved = true;
+    });
+    return moved;
 }
 
 bool WareNameExists(const QString &name, int exceptWareId)

@@ -109,6 +109,10 @@ goods::TxfDetail TakeWare(int WareId, const QString &knownName, const QString &c
 
 // Every item's WareKind becomes its category's name (one statement).
 void SyncDetailWareKinds();
+// Run after an item's post: takes the item's category's row, so that an item posted while another desk
+// deletes its category is never left without one. When the category was deleted meanwhile (and the item was
+// not moved with its others), the item goes to "未分类" (made when there is none); true then. One transaction.
+bool KeepWareInItsKind(int WareId);
 // Repairs the catalogue in one transaction: items without a WareId get new numbers in the order of their
 // row numbers; items whose category is missing move to the category "未分类" (made when there is none);
 // nothing is deleted.

@@ -159,6 +159,42 @@ protected:
     }
     int Count(const QString &sql) { return Int(sql); }
 
+    // Two guests of a room, each checked out and undone in turn, with a call in each part of their times:
+    // the first in 5 hours ago (a call of 1 half an hour later) and out 4 hours ago; the second in at that
+    // very second (a call of 16 at it), a call of 2 at 3.5 hours ago, out 3 hours ago; a call of 4 two hours
+    // ago, the room empty; then the first undone and out again, and the second undone: in house again.
+    struct TUndoneInTurn {
+        TRoomOption first, second; // the first as checked out again, the second as in house again
+    };
+    TUndoneInTurn UndoneInTurn(const QString &room)
+    {
+        QDateTime now = dmConnect->GetServerTime();
+        now = now.addMSecs(-now.time().msec());
+        const auto hoursAgo = [&now](double hours) { return now.addSecs(qint64(-hours * 3600)); };
+        const auto checkOut = [](TRoomOption &stay, const QDateTime &at) {
+            stay.CalcCharges(true, at);
+            stay.jzYuan = QStringLiteral("收银员");
+            stay.CheckOut();
+            stay.LoadByDjlsh(stay.djlsh, "LvKeJieZhangJiLu");
+        };
+        TUndoneInTurn h{NewStay(room, hoursAgo(5)), TRoomOption()};
+        CheckIn(h.first);
+        InsertCall("gjhd", room, hoursAgo(4.5), 1);
+        checkOut(h.first, hoursAgo(4));
+        h.second = NewStay(room, hoursAgo(4));
+        CheckIn(h.second);
+        InsertCall("gjhd", room, hoursAgo(4), 16);
+        InsertCall("gnhd", room, hoursAgo(3.5), 2);
+        checkOut(h.second, hoursAgo(3));
+        InsertCall("IPhd", room, hoursAgo(2), 4);
+        h.first.UndoCheckOut();
+        h.first.LoadByDjlsh(h.first.djlsh, "RuZhuDengJi");
+        checkOut(h.first, dmConnect->GetServerTime());
+        h.second.UndoCheckOut();
+        h.second.LoadByDjlsh(h.second.djlsh, "RuZhuDengJi");
+        return h;
+    }
+
     // Text of the exception the work raises ("" when it raises none).
     template <class Work> static QString Failure(Work work)
     {

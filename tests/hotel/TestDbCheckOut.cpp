@@ -248,6 +248,35 @@ TEST_P(CheckOut, ASecondDeskCheckingOutTheSameTeamRoomsIsRefused)
     EXPECT_EQ(Count("select count(*) from TuanDuiHuiYiJieZhangJiLu"), 1);
 }
 
+// A team's check-out while another desk recomputes every stay in house (the night audit, the reports, the
+// reminder list): the recomputation takes the stays in the order of their numbers, and so does the team's
+// check-out, whatever the order of its rooms. Room 102 was let first, so its stay has the lower number: the
+// check-out waits for the recomputation to finish instead of holding 101 while it waits for 102.
+TEST_P(CheckOut, ATeamCheckOutAndARecomputationOfEveryStayTakeTheStaysInOneOrder)
+{
+    InsertTeam(7, "会议团");
+    InsertRoom("101");
+    InsertRoom("102");
+    TRoomOption b = Settled("102", 7), a = Settled("101", 7);
+    ASSERT_LT(b.djlsh, a.djlsh);
+    TTuanDuiInfo team = SettledTeam(7);
+    TqvStrItems<TRoomOption> rooms;
+    rooms.Add(a.RoomNum, a);
+    rooms.Add(b.RoomNum, b);
+
+    TSecondDesk second;
+    QvTransaction([&] {
+        // The recomputation of every in-house stay, one after the other in the order of their numbers.
+        EXPECT_TRUE(RecalcInHouseStay(b, At("2024-05-02 11:00:00")));
+        second.Start([&] { team.CheckOutRooms(rooms); });
+        EXPECT_TRUE(second.SeenWaiting()) << "the second desk did not wait for the first";
+        EXPECT_TRUE(RecalcInHouseStay(a, At("2024-05-02 11:00:00")));
+    });
+    EXPECT_EQ(second.Finish(), QString());
+    EXPECT_EQ(Count("select count(*) from LvKeJieZhangJiLu"), 2);
+    EXPECT_EQ(Count("select count(*) from RuZhuDengJi"), 0);
+}
+
 // What is stored is what was settled, or nothing. Another desk's consumption, deposit or room change after
 // the bill was settled (or a bill read back after another desk's item had rolled the stay's total up)
 // refuses the check-out: nothing is stored and the stay stays in house. Settled again, the stay leaves with

@@ -5,9 +5,12 @@
 #include "platform/db/UADOConnection.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -173,6 +176,37 @@ struct TSegment {
     QString label;
     bool Holds(qint64 t) const { return from <= t && t <= to; }
 };
+
+// The bills in groups that share calls (each bill of a group shares calls with another of it, directly or
+// through others), each group with the calls its bills share.
+struct TSharingGroup {
+    std::vector<size_t> bills;
+    std::set<size_t> calls;
+};
+std::vector<TSharingGroup> SharingGroups(std::vector<size_t> open, const std::vector<std::vector<size_t>> &sharedOf)
+{
+    std::vector<TSharingGroup> groups;
+    while (!open.empty()) {
+        TSharingGroup group{{open.front()}, {sharedOf[open.front()].begin(), sharedOf[open.front()].end()}};
+        open.erase(open.begin());
+        for (bool grown = true; grown;) {
+            grown = false;
+            for (auto it = open.begin(); it != open.end();) {
+                if (std::any_of(sharedOf[*it].begin(), sharedOf[*it].end(),
+                                [&](size_t c) { return group.calls.count(c) > 0; })) {
+                    group.calls.insert(sharedOf[*it].begin(), sharedOf[*it].end());
+                    group.bills.push_back(*it);
+                    it = open.erase(it);
+                    grown = true;
+                } else {
+                    ++it;
+                }
+            }
+        }
+        groups.push_back(std::move(group));
+    }
+    return groups;
+}
 
 class TChecker {
 public:
@@ -551,6 +585,9 @@ private:
         // Each closed charge on its own; the shared calls it may hold are kept for the joint check.
         std::vector<std::vector<std::vector<bool>>> sharedChoices(segs.size());
         std::vector<std::vector<size_t>> sharedOf(segs.size());
+        // Of the bills that fit their calls: what they hold beyond their due calls, and the calls only they
+        // may hold.
+        std::vector<qint64> residuals(segs.size(), -1), ownOptional(segs.size(), 0);
         for (size_t g = 0; g < segs.size(); ++g) {
             const TSegment &seg = segs[g];
             if (!seg.closed)
@@ -575,6 +612,8 @@ private:
             }
             const qint64 residual = seg.charge - Sum(forced);
             if (Reaches(optional, residual)) {
+                residuals[g] = residual;
+                ownOptional[g] = Sum(unshared);
                 // The ways it may hold its shared calls (a few at most; more are left free).
                 const std::vector<size_t> &shared = sharedOf[g];
                 if (shared.size() <= 12)
@@ -620,6 +659,40 @@ private:
                               .arg(seg.label, figures));
         }
         CheckSharedCalls(segs, calls, sharedOf, sharedChoices);
+        CheckSharedSums(segs, calls, sharedOf, residuals, ownOptional);
+    }
+
+    // Bills that share calls (of a shared second or an undone absence) cannot hold more between them than
+    // those calls and the calls only each of them may hold: a sum beyond that holds some call twice. (The
+    // choices of CheckSharedCalls are counted for a few shared calls only; this holds for any number.)
+    void CheckSharedSums(const std::vector<TSegment> &segs, const std::vector<const TCall *> &calls,
+                         const std::vector<std::vector<size_t>> &sharedOf, const std::vector<qint64> &residuals,
+                         const std::vector<qint64> &ownOptional)
+    {
+        std::vector<size_t> open;
+        for (size_t g = 0; g < segs.size(); ++g)
+            if (residuals[g] >= 0 && !sharedOf[g].empty())
+                open.push_back(g);
+        for (const TSharingGroup &sharing : SharingGroups(open, sharedOf)) {
+            const std::vector<size_t> &group = sharing.bills;
+            if (group.size() < 2)
+                continue;
+            qint64 held = 0, holdable = 0;
+            for (size_t g : group) {
+                held += residuals[g];
+                holdable += ownOptional[g];
+            }
+            for (size_t c : sharing.calls)
+                holdable += calls[c]->cents;
+            if (held <= holdable)
+                continue;
+            QStringList labels;
+            for (size_t g : group)
+                labels << segs[g].label;
+            Violation(kOnce, "calls of a shared second or an undone absence on more than one bill",
+                      QStringLiteral("%1 hold %2 beyond their due calls, but the calls they may hold come to %3")
+                          .arg(labels.join(QStringLiteral("; ")), Yuan(held), Yuan(holdable)));
+        }
     }
 
     // The calls of a shared second may be on either bill around it, never on two: some choice of every
@@ -655,26 +728,8 @@ private:
             return false;
         };
         // Bills that share no call with each other are independent: check them in groups that do.
-        std::vector<size_t> all = constrained;
-        while (!all.empty()) {
-            std::set<size_t> callsOfGroup(sharedOf[all.front()].begin(), sharedOf[all.front()].end());
-            std::vector<size_t> group{all.front()};
-            all.erase(all.begin());
-            for (bool grown = true; grown;) {
-                grown = false;
-                for (auto it = all.begin(); it != all.end();) {
-                    const bool meets = std::any_of(sharedOf[*it].begin(), sharedOf[*it].end(),
-                                                   [&](size_t c) { return callsOfGroup.count(c) > 0; });
-                    if (meets) {
-                        callsOfGroup.insert(sharedOf[*it].begin(), sharedOf[*it].end());
-                        group.push_back(*it);
-                        it = all.erase(it);
-                        grown = true;
-                    } else {
-                        ++it;
-                    }
-                }
-            }
+        for (const TSharingGroup &sharing : SharingGroups(constrained, sharedOf)) {
+            const std::vector<size_t> &group = sharing.bills;
             if (group.size() < 2)
                 continue;
             constrained = group;
@@ -908,6 +963,36 @@ QString TSoakFindings::Report(const TSoakRun &run) const
             r += QStringLiteral("         - %1\n").arg(e);
     }
     return r;
+}
+
+void DumpSoakBooks(const QString &folder)
+{
+    const auto dump = [&folder](const QString &file, const QString &sql) {
+        QFile f(QDir(folder).filePath(file));
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+            throw Exception(QStringLiteral("soak: cannot write %1").arg(f.fileName()));
+        QSqlQuery q = Select(sql);
+        while (q.next()) {
+            QStringList fields;
+            for (int i = 0; i < q.record().count(); ++i) {
+                const QVariant v = q.value(i);
+                fields << (v.typeId() == QMetaType::QDateTime ? v.toDateTime().toString(kTimeFormat)
+                                                              : v.toString().trimmed());
+            }
+            f.write((fields.join(QLatin1Char('\t')) + QLatin1Char('\n')).toUtf8());
+        }
+    };
+    dump(QStringLiteral("stays.tsv"),
+         QStringLiteral("select 'in', djlsh, RoomNum, djTime, jzTime, dhFei, hfCiShu, hfFei from RuZhuDengJi union all "
+                        "select 'out', djlsh, RoomNum, djTime, jzTime, dhFei, hfCiShu, hfFei from LvKeJieZhangJiLu "
+                        "order by 2"));
+    dump(QStringLiteral("changes.tsv"),
+         QStringLiteral("select Id, RegNumber, OldRoom, OldRegTime, NewRoom, NewRegTime, "
+                        "DianHuaFei from HuanFangJiLu order by Id"));
+    QStringList calls;
+    for (const char *table : {"gjhd", "gnhd", "teshuhuadan", "IPhd", "pthd"})
+        calls << QStringLiteral("select callNum, UserName, startDateTime, callMoney from %1").arg(table);
+    dump(QStringLiteral("calls.tsv"), calls.join(QStringLiteral(" union all ")) + QStringLiteral(" order by 3, 1"));
 }
 
 TSoakFindings CheckSoak(const TSoakRun &run, double seconds)

@@ -18,7 +18,9 @@
 //     and the start of the next in the same room) nor a time when its stay was checked out before an
 //     undo. The calls of a bill are not stored with it, only their sum, so the check asks whether the
 //     stored charge is the sum of its due calls plus some of the calls it may hold; charges that are not
-//     tell which rule they break. Calls of a shared second must fit on at most one of the bills around it;
+//     tell which rule they break. Calls of a shared second must fit on at most one of the bills around it,
+//     and bills that share such calls (or calls of an undone absence) hold no more between them than those
+//     calls and the calls only each of them may hold;
 //   - everything a desk was told was stored exists once: stays, consumption, deposits, room changes and
 //     calls by the keys the desks were given, a stay checked out or in house as its last acknowledged
 //     check-out or undo says, and nothing stored that no desk was told of;
@@ -57,3 +59,6 @@ struct TSoakFindings {
 
 // Reads the run's logs and the account set (dmConnect's connection).
 TSoakFindings CheckSoak(const TSoakRun &run, double seconds);
+// Writes the books the checks read (stays, room changes, calls of the rooms) as tab-separated files into
+// the folder, for reading after a failed run ("stays.tsv", "changes.tsv", "calls.tsv").
+void DumpSoakBooks(const QString &folder);

@@ -117,6 +117,8 @@ TEST_P(Soak, ManyDesksAtOnceKeepRoomsStaysBillsAndCallsStraight)
     }
 
     const TSoakFindings findings = CheckSoak(run, run.settings.seconds);
+    if (!qEnvironmentVariableIsEmpty("VEXO_SOAK_LOGS"))
+        DumpSoakBooks(run.folder);
     std::printf("%s", findings.Report(run).toUtf8().constData());
     std::fflush(stdout);
     EXPECT_GT(findings.Outcomes("checkout", "done"), 0) << "no check-out was done: the run proves nothing";

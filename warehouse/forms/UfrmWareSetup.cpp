@@ -166,6 +166,10 @@ void TfrmWareSetup::SetUpDetailGrid()
     // A refused item is shown at the grid; the row stays in edit.
     GuardGridPosts(adoxfDetailSet.get(), DBGridEhXfDetail,
                    [this](TDataSet *ds) { CheckxfDetailBeforePost(ds, adoxfKindSet.get()); });
+    // An item posted while another desk deletes its category is not left without one.
+    adoxfDetailSet->AfterPost = [](TDataSet *ds) {
+        KeepWareInItsKind(ds->FieldByName(QLatin1String(wareschema::col::WareId))->AsInteger());
+    };
 }
 
 // The current category's name in the title of the items.

@@ -1,0 +1,44 @@
+#pragma once
+// Which of a room's calls a stay's bill holds: the one rule behind a stay's phone charges (its bill and the
+// check-out day's share, the figures of a room change, the check-out's comparison of the settled bill, the
+// team's totals) and behind its call list ("查询话单").
+//
+// A call is on the bill of the stay that had the room when the call started, and on no other:
+//   - A stay has a room from its check-in (or its arrival by a room change) to its check-out (or its
+//     departure by a room change). An undone check-out brings the stay back with its old check-in time: the
+//     time from the check-out it undid to the undo (FanJieZhangJiLu) is the stay's only where no other stay
+//     had the room then — the guest is taken never to have left, except while the room was let to others.
+//   - Where the times of two stays meet — the second at which one left and the next came, a check-in whose
+//     time was read before the room was free — the call is of the time that ended first: that bill was
+//     closed first and holds it.
+//   - Where two stays undone in turn both were away, the call is of the one undone first (it left the room
+//     again first and its bill holds it).
+// Every bill closes over what is stored when it closes, and what is stored later (a new stay, an undo)
+// never takes a call from a closed bill: each call is on exactly one bill.
+#include <QDateTime>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+// The calls of a room that one stay's bill holds: those of `room` that started from `from` to `to` (both
+// included), not made with an account code, and not inside any of the `excluded` periods (both included).
+struct TStayCallTimes {
+    QString room;
+    QDateTime from;
+    QDateTime to;
+    QList<QPair<QDateTime, QDateTime>> excluded;
+};
+
+// The calls stay `djlsh` holds of its time in `room` from `start` to `end` (one stay there: from its
+// check-in or arrival to its check-out, departure or the time it is computed for), taken from `from` on
+// when that is later than `start` (the share of one day). The stay's own row in the room and the
+// room-change row ending at `end` are its own; every other stay's rows of the room, and its own earlier
+// ones, are the others'.
+TStayCallTimes StayCallTimes(int djlsh, const QString &room, const QDateTime &start, const QDateTime &end,
+                             const QDateTime &from = QDateTime());
+
+// The phone charges of those calls (TDHCXOption::SumRoomPhoneCharges on a copy of the program's call-query
+// options: the kinds the check-out counts, ordinary local calls above the free limit only when they are
+// off). Not rounded.
+double SumStayPhoneCharges(int djlsh, const QString &room, const QDateTime &start, const QDateTime &end,
+                           const QDateTime &from = QDateTime());
