@@ -65,6 +65,14 @@ public:
     explicit TfrmControlPanel(QWidget *owner);
     ~TfrmControlPanel() override;
 
+    // The display name of a menu item: its caption up to its first "(".
+    static QString DisplayName(const QAction *item);
+
+    void BuildTree();
+    void AddChildNodes(QTreeWidgetItem *node);
+    void FillList(QAction *item);
+
+private:
     QWidget *PanelLeft = nullptr;
     QLabel *PanelLeftTop = nullptr;
     QTreeWidget *TreeView = nullptr;
@@ -78,25 +86,16 @@ public:
     QAction *N2 = nullptr; // list
     QAction *N3 = nullptr; // details
     QSplitter *Splitter1 = nullptr;
-
     QMenuBar *Menu() const { return m_menu; }
-
-    // The display name of a menu item: its caption up to its first "(".
-    static QString DisplayName(const QAction *item);
     // The menu item of a tree node.
     static QAction *NodeItem(const QTreeWidgetItem *node);
-
-    void BuildTree();
-    void AddChildNodes(QTreeWidgetItem *node);
     void TreeViewClick();
-    void FillList(QAction *item);
     void ListViewDblClick();
     void N1Click();
     void N2Click();
     void N3Click();
     void N4Click();
 
-private:
     void Build();
     QTreeWidgetItem *NewNode(QAction *item);
 

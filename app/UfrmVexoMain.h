@@ -37,17 +37,11 @@ public:
     explicit TfrmVexoMain(QWidget *parent = nullptr);
     ~TfrmVexoMain() override;
 
-    QMenuBar *MainMenu1 = nullptr;
-    QToolBar *ToolBarMain = nullptr;
-    TqvStatusBar *StatusBarMain = nullptr;
-    QMdiArea *MdiArea = nullptr;
-
-    // The main-menu item (menus included) or tool button of that name; null when there is none.
-    QAction *MenuItem(const QString &name) const;
-    QAction *ToolButton(const QString &name) const;
     TqvTrayIcon *TrayIcon() const { return m_trayIcon; }
     TMainStatusBarMgr *StatusBarMgr() const { return m_statusBarMgr.get(); }
     TqvMenuMgr *MenuMgr() const { return m_menuMgr.get(); }
+    // The main menu (another window calls it: the control panel and the rights window are built from it).
+    QMenuBar *MainMenu() const { return MainMenu1; }
 
     // --- commands ---
     // Runs the window command: wParam the item's command identifier (high word 0), lParam 0. Unchecked
@@ -59,6 +53,10 @@ public:
     void ClickItem(const QString &name);
     // Whether the item's command exists in this build.
     bool HasCommand(const QString &name) const;
+    // The main-menu item (menus included) or tool button of that name, any case; null when there is none
+    // (a seam for tests, which read an item's state as the operator sees it).
+    QAction *MenuItem(const QString &name) const;
+    QAction *ToolButton(const QString &name) const;
     // The commands of the menu whose windows do not exist in this build (disabled), in menu order.
     QStringList UnavailableCommands() const;
     // Replaces the command of an item (a null function removes it and disables the item).
@@ -78,16 +76,6 @@ public:
     void AppMinimize();
     void AppRestore();
 
-    // --- handlers ---
-    void StatusBarMainDblClick(const QPoint &at);
-    void tbnInnerMsgClick();
-    void NCloseSystemClick();
-    void NRestoreDataClick();
-    void NCompactMDBClick();
-    void NAccountManageClick();
-    void NResetDJLSHClick();
-    void NSetConnectClick();
-
     // Ends the message loop (QCoreApplication::exit); tests replace it.
     std::function<void()> OnTerminate;
     bool Terminated() const { return m_terminated; }
@@ -98,6 +86,20 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    QMenuBar *MainMenu1 = nullptr;
+    QToolBar *ToolBarMain = nullptr;
+    TqvStatusBar *StatusBarMain = nullptr;
+    QMdiArea *MdiArea = nullptr;
+    // --- handlers ---
+    void StatusBarMainDblClick(const QPoint &at);
+    void tbnInnerMsgClick();
+    void NCloseSystemClick();
+    void NRestoreDataClick();
+    void NCompactMDBClick();
+    void NAccountManageClick();
+    void NResetDJLSHClick();
+    void NSetConnectClick();
+
     // A message box or dialog of the program takes over / has been answered: the child in use before it is
     // the one in use after it.
     void RememberChildBeforeModal();

@@ -315,7 +315,7 @@ void TqvWorkstation::PrepareDatabase()
 
 void TqvWorkstation::ShowEditionWindows()
 {
-    ShowControlPanel(m_main.get(), m_main->MainMenu1);
+    ShowControlPanel(m_main.get(), m_main->MainMenu());
     if (m_appMgr->HasRunOpt(roCallBilling)) {
         SubsystemLinks().ShowLiveCallList(m_main.get());
         StartJfThreads();

@@ -28,15 +28,10 @@ public:
     explicit TfrmNightAudit(QWidget *owner);
     ~TfrmNightAudit() override;
 
-    QTreeWidget *ListView1;
-    QPushButton *BtnGenReport, *BtnHelp, *BtnClose;
-    QWidget *PanelButtons;
     TqvStrItems<TNightAuditItem> Items;
 
     // The row text "%02i %s" of an entry (1-based number); empty outside the list.
     QString RowText(int index) const;
-    // Opens the selected entry; without a selected row says so.
-    void BtnGenReportClick();
     // The entry's report with this window as owner; entry 0 also gets the server time.
     void OpenEntry(int index, QDateTime serverTime);
 
@@ -44,6 +39,12 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    QTreeWidget *ListView1;
+    QPushButton *BtnGenReport, *BtnHelp, *BtnClose;
+    QWidget *PanelButtons;
+    // Opens the selected entry; without a selected row says so.
+    void BtnGenReportClick();
+
     std::unique_ptr<Ui::TfrmNightAudit> ui;
     QPoint m_dragFrom;
 };

@@ -60,13 +60,8 @@ public:
     // The name the save dialog proposes (title + date, cleaned) in the documents folder.
     QString ProposedFileName() const;
 
-    void tbnPrintClick();
-    void tbnPageSetUpClick();
-    void tbnDefineClick();
-    void tbnSaveAsClick();
     // Without a printer: the pages printed into a PDF file the operator names.
     void PrintToPdfFile();
-    void tbnCloseClick();
 
     // Replaces the print dialog (tests): gets the prepared printer, answers whether to print and sets the
     // range (from, to).
@@ -81,6 +76,12 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void tbnPrintClick();
+    void tbnPageSetUpClick();
+    void tbnDefineClick();
+    void tbnSaveAsClick();
+    void tbnCloseClick();
+
     void SetUpStatusBar();
     // The printer panel from the last answer of the printer look-up, again when a newer answer comes.
     void ShowPrinterName();

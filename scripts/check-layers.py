@@ -18,6 +18,10 @@ sub-folder its parent and ui (and, if it likes, the forms libraries of the folde
 In forms/ and reports/ the data modules' shared data sets (dmtolq->tbzhusudengji, dmConnect->tbuser, ...) are used
 only by the units of SHARED_SET_USERS, each with the sets it may use; every other window opens its own query.
 
+A window header (*/forms/*.h, reports/*.h, app/*.h) shows in a window class's public part only the window's
+contract: no event handler (...Click, ...Change, WM...), no alias of a control and no query or data set, unless
+the comment of a member calls it a seam for tests or says that another window calls it.
+
 Every C and C++ source of the repository (the program, its tests and its benchmarks) is formatted as the
 project's .clang-format says: an unformatted one is a fault ("clang-format -i <file>" formats it).
 
@@ -425,6 +429,269 @@ def check_format(root):
     return [f"{rel}: not formatted as .clang-format says (clang-format -i {rel})" for rel in sorted(unformatted)]
 
 
+# ---- A window's header is its contract -------------------------------------------------------------------
+# In the window headers (*/forms/*.h, reports/*.h, app/*.h) a window class (derived from QDialog or
+# QMainWindow, or from QWidget in a window unit Ufrm…/Upfrm…, directly or through another window class)
+# shows in its public part only what its callers and tests use: the values in and out, what another window
+# calls, and the seams tests use; its Show… function lies outside the class. Refused in the public part:
+#   - an event handler: a name ending in an event (…Click, …Change, …KeyPress, …StateChange, a control's or
+#     page's …Show/…Exit …) or a message handler (WM…);
+#   - an alias of a control: a member pointing to a widget, menu or action (QPushButton *btnOk), or a
+#     function handing one out (QComboBox *Combo());
+#   - a query, data set, data source or model, as a member or handed out by a function.
+# Tests click and read controls by object name (findChild). A member a test truly needs stays public when the
+# comment above it (up to the blank line before it) or on its line calls it a seam ("A seam for tests: …");
+# a member another window calls (the rights window runs the operator set-up's help, say) when that comment
+# says "another window calls".
+WINDOW_HEADER_GLOBS = ("*/forms/*.h", "capture/format/forms/*.h", "reports/*.h", "app/*.h")
+WINDOW_QT_BASES = {"QDialog", "QMainWindow"}
+# Handler suffixes that only an event has; and the ones an ordinary name may have too (CanClose,
+# SaveAndClose), which count only after a control's, the form's or a page's name.
+HANDLER_ALWAYS = ("Click", "DblClick", "Change", "Changed", "Changing", "KeyPress", "KeyDown", "KeyUp",
+                  "MouseMove", "MouseDown", "MouseUp", "MouseLeave", "MouseEnter", "DrawColumnCell",
+                  "DrawDataCell", "DrawCell", "DrawItem", "GetCellParams", "PaintPanel", "Popup", "DataChange",
+                  "StateChange", "AfterScroll", "BeforeScroll", "BeforePost", "AfterPost", "BeforeInsert",
+                  "AfterInsert", "BeforeDelete", "AfterDelete", "BeforeOpen", "AfterOpen", "ColEnter",
+                  "ColExit", "CloseQuery", "Timer", "CloseUp", "DropDown", "CalcFields", "FilterRecord",
+                  "NewRecord", "GetText", "SetText")
+HANDLER_AFTER_CONTROL = ("Show", "Hide", "Close", "Enter", "Exit", "Select", "Resize", "Create", "Destroy",
+                         "Activate", "Deactivate", "Execute", "Expanded", "Collapsed", "Paint", "Scroll")
+CONTROL_PREFIX = re.compile(r"^(Form|Tab|TabSheet|Page|PageControl|btn|tbn|sbtn|spBtn|Bit|Btn|Button|Edit|"
+                            r"Combo|ComboBox|DBComboBox|ListBox|ListView|TreeView|DBGrid|Memo|Panel|Timer|"
+                            r"N\d|Popup|PopMenu|Action|CheckBox|Radio|DateTime|lbl|Label|Speed|ToolButton|"
+                            r"StringGrid|StatusBar|Splitter|Image)")
+HANDLER_NAME = re.compile(r"^(?:WM[A-Z]\w*|\w+(?:%s)|\w+(?:%s))$"
+                          % ("|".join(HANDLER_ALWAYS), "|".join(HANDLER_AFTER_CONTROL)))
+# Data sets, queries, data sources and models of the data-set layer, QtSql and Qt's item models.
+DATA_SET_TYPES = {"TDataSet", "TCustomADODataSet", "TADOQuery", "TADODataSet", "TADOTable", "TADOStoredProc",
+                  "TDataSource", "TDataSetModel", "QSqlQuery", "QSqlQueryModel", "QSqlTableModel",
+                  "QSqlRelationalTableModel", "QStandardItemModel", "QAbstractItemModel", "QAbstractTableModel",
+                  "QAbstractListModel", "QStringListModel", "QSortFilterProxyModel"}
+# Controls that are not widgets.
+CONTROL_EXTRA = {"QAction", "QActionGroup"}
+
+
+def strip_cpp_comments(text):
+    """The code with comments and string literals blanked (lines kept), and {line: [comment texts]}."""
+    out, comments = [], {}
+    i, n, line = 0, len(text), 1
+    while i < n:
+        if text.startswith("//", i):
+            j = text.find("\n", i)
+            j = n if j < 0 else j
+            comments.setdefault(line, []).append(text[i + 2:j])
+            i = j
+        elif text.startswith("/*", i):
+            j = text.find("*/", i + 2)
+            j = n if j < 0 else j
+            chunk = text[i:j + 2]
+            for k, part in enumerate(chunk.split("\n")):
+                comments.setdefault(line + k, []).append(part)
+            out.append("\n" * chunk.count("\n"))
+            line += chunk.count("\n")
+            i = j + 2
+        elif text[i] in "\"'":
+            quote, j = text[i], i + 1
+            while j < n and text[j] != quote and text[j] != "\n":
+                j += 2 if text[j] == "\\" else 1
+            out.append(quote * 2)
+            i = j + 1
+        else:
+            if text[i] == "\n":
+                line += 1
+            out.append(text[i])
+            i += 1
+    return "".join(out), comments
+
+
+CLASS_HEAD = re.compile(r"\b(class|struct)\s+(\w+)\s*(?:final\s*)?:\s*([^{;()]*)\{")
+
+
+def matching_brace(code, i, end):
+    """The index after the brace that closes the one before i."""
+    depth = 1
+    while depth and i < end:
+        if code[i] == "{":
+            depth += 1
+        elif code[i] == "}":
+            depth -= 1
+        i += 1
+    return i
+
+
+def class_members(code, start, end, kind):
+    """(access, declaration, first line) of each top-level declaration in a class body."""
+    access = "public" if kind == "struct" else "private"
+    i, decl, first = start, [], None
+    access_label = re.compile(r"(public|private|protected|signals|Q_SIGNALS)(\s+(slots|Q_SLOTS))?\s*:(?!:)")
+    while i < end:
+        c = code[i]
+        if c == "{":
+            j = matching_brace(code, i + 1, end)
+            text = "".join(decl).strip()
+            if re.search(r"\)[\w\s&]*$", text) or re.search(r"\)\s*:", text) or \
+                    re.match(r"(class|struct|enum|union)\b", text):
+                if text:
+                    yield access, text, first
+                decl, first = [], None
+                k = j
+                while k < end and code[k] in " \t\r\n":
+                    k += 1
+                i = k + 1 if k < end and code[k] == ";" else j
+                continue
+            decl.append(code[i:j])
+            i = j
+            continue
+        if c == ";":
+            text = "".join(decl).strip()
+            if text:
+                yield access, text, first
+            decl, first = [], None
+            i += 1
+            continue
+        if not "".join(decl).strip():
+            m = access_label.match(code, i, end)
+            if m:
+                access = "signals" if m.group(1) in ("signals", "Q_SIGNALS") else m.group(1)
+                i = m.end()
+                continue
+            m = re.compile(r"Q_(OBJECT|GADGET|DISABLE_COPY\w*\([^)]*\))").match(code, i, end)
+            if m:
+                i = m.end()
+                continue
+        if first is None and not c.isspace():
+            first = code.count("\n", 0, i) + 1
+        decl.append(c)
+        i += 1
+
+
+SEAM_MARK = re.compile(r"\bseams?\b|another window calls", re.I)
+
+
+def seam_marked(lines, comments, line):
+    """True when the declaration at line, or the comments above it back to a blank line, call it a seam or
+    say that another window calls it."""
+    k = line
+    while k >= 1 and (k == line or lines[k - 1].strip()):
+        if any(SEAM_MARK.search(c) for c in comments.get(k, [])):
+            return True
+        k -= 1
+    return False
+
+
+def program_classes(root):
+    """{class: [bases]} of every class the program's headers derive from another."""
+    bases = {}
+    for dirpath, dirnames, filenames in os.walk(root):
+        rel_dir = os.path.relpath(dirpath, root).replace(os.sep, "/")
+        if rel_dir == ".":
+            dirnames[:] = [d for d in dirnames if d not in SKIPPED and not d.startswith(".")] + ["app"]
+            continue
+        for name in filenames:
+            if name.endswith(".h"):
+                with open(os.path.join(dirpath, name), encoding="utf-8", errors="replace") as f:
+                    code, _ = strip_cpp_comments(f.read())
+                for m in CLASS_HEAD.finditer(code):
+                    bases[m.group(2)] = [b.split()[-1].split("<")[0] for b in m.group(3).split(",") if b.split()]
+    return bases
+
+
+def derived_from(bases, roots):
+    """The classes that derive, directly or not, from one of roots (roots included)."""
+    found = set(roots)
+    changed = True
+    while changed:
+        changed = False
+        for name, of in bases.items():
+            if name not in found and any(b in found for b in of):
+                found.add(name)
+                changed = True
+    return found
+
+
+def type_names(text):
+    """The names in a declared type, leaving out a callback's signature (std::function<...>)."""
+    while True:
+        m = re.search(r"std::function\s*<", text)
+        if not m:
+            break
+        depth, i = 1, m.end()
+        while depth and i < len(text):
+            depth += {"<": 1, ">": -1}.get(text[i], 0)
+            i += 1
+        text = text[:m.start()] + text[i:]
+    return set(re.findall(r"\b[A-Za-z_]\w*\b", text))
+
+
+def check_window_headers(root, widgets):
+    import glob
+    bases = program_classes(root)
+    # A control is a widget, a menu or an action; an item of a list or tree is not one.
+    controls = derived_from(bases, {w for w in widgets if not w.endswith("Item")} | CONTROL_EXTRA | {"QWidget"})
+    data_sets = derived_from(bases, DATA_SET_TYPES)
+    faults, counts = [], {"handler": 0, "control": 0, "data set": 0}
+    paths = sorted({p for g in WINDOW_HEADER_GLOBS for p in glob.glob(os.path.join(root, g))})
+    headers = []
+    for path in paths:
+        with open(path, encoding="utf-8", errors="replace") as f:
+            text = f.read()
+        code, comments = strip_cpp_comments(text)
+        headers.append((os.path.relpath(path, root).replace(os.sep, "/"), text.split("\n"), code, comments))
+    # The window classes: the dialogs and main windows, and the widgets of the window units, and what derives
+    # from those.
+    window_roots = set(WINDOW_QT_BASES)
+    for rel, _, code, _ in headers:
+        unit = os.path.basename(rel).lower()
+        for m in CLASS_HEAD.finditer(code):
+            of = [b.split()[-1].split("<")[0] for b in m.group(3).split(",") if b.split()]
+            if "QWidget" in of and unit.startswith(("ufrm", "upfrm")):
+                window_roots.add(m.group(2))
+    windows = derived_from(bases, window_roots)
+    for rel, lines, code, comments in headers:
+        for m in CLASS_HEAD.finditer(code):
+            name = m.group(2)
+            if name not in windows:
+                continue
+            end = matching_brace(code, m.end(), len(code)) - 1
+            for access, decl, line in class_members(code, m.end(), end, m.group(1)):
+                if access != "public" or re.match(r"(using|friend|enum|class|struct|typedef|static_assert)\b", decl):
+                    continue
+                flat = " ".join(decl.split())
+                head = re.split(r"\s*=\s*|\{", flat)[0]
+                call = re.search(r"(~?\w+)\s*\(", head)
+                is_function = bool(call) and not re.search(r"std::function|\(\s*\*", head[:call.end()])
+                kind = None
+                if is_function:
+                    fname = call.group(1)
+                    result = head[:call.start()]
+                    if fname in (name, "~" + name) or fname.startswith("operator"):
+                        continue
+                    if HANDLER_NAME.match(fname) and not (
+                            fname.endswith(HANDLER_AFTER_CONTROL) and not fname.endswith(HANDLER_ALWAYS)
+                            and not fname.startswith("WM")
+                            and not CONTROL_PREFIX.match(fname)):
+                        kind = "handler"
+                    elif type_names(result) & data_sets:
+                        kind = "data set"
+                    elif "*" in result and type_names(result) & controls:
+                        kind = "control"
+                else:
+                    names = type_names(head)
+                    if names & data_sets:
+                        kind = "data set"
+                    elif names & controls and re.search(r"\*|QPointer", re.sub(r"std::function\s*<.*>", "", head)):
+                        kind = "control"
+                if kind is None or seam_marked(lines, comments, line):
+                    continue
+                counts[kind] += 1
+                what = {"handler": "a public handler", "control": "a public alias of a control",
+                        "data set": "a public query or data set"}[kind]
+                faults.append(f"{rel}:{line}: {name} shows {what} (make it private; a test finds the control "
+                              f"by object name, or a comment calls a needed member a seam): {flat}")
+    return faults, counts
+# ---- end of: a window's header is its contract -----------------------------------------------------------
+
+
 def main():
     root = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), ".."))
     widgets = widget_headers()
@@ -469,6 +736,8 @@ def main():
     faults += check_shared_data_sets(root)
     faults += check_cmake(root)
     faults += check_plumbing(root)
+    window_faults, _ = check_window_headers(root, widgets)
+    faults += window_faults
     faults += check_format(root)
     for fault in faults:
         print(fault)

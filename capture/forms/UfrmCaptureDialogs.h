@@ -39,9 +39,10 @@ public:
     ~TfrmSelHuanHangChar() override;
     // "确认": 0 refused (the window stays), else asked and taken into the format.
     void Confirm();
-    QComboBox *Combo() const { return m_combo; }
 
 private:
+    QComboBox *Combo() const { return m_combo; }
+
     ThdgsBase &m_format;
     QComboBox *m_combo;
 };
@@ -55,9 +56,10 @@ public:
     TfrmSelTime(QWidget *owner, TField *field);
     ~TfrmSelTime() override;
     void Confirm();
-    TqvDateTimePicker *Picker() const { return m_picker; }
 
 private:
+    TqvDateTimePicker *Picker() const { return m_picker; }
+
     TField *m_field;
     TqvDateTimePicker *m_picker;
 };

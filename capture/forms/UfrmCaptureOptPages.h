@@ -73,9 +73,9 @@ public:
     // The port, the bind address (empty or an IP address) and the allow-list (IP addresses).
     void ReadOpt() override;
     void SaveOpt() override;
-    // Where a refusal of the port is shown.
-    QWidget *PortEdit() const;
     TTcpServerRecvOpt Opt;
+    // Where a refusal of the port is shown (another window calls it: the options dialog that holds the page).
+    QWidget *PortEdit() const;
 
 private:
     std::unique_ptr<Ui::TfrmTcpServerRecvOpt> ui;

@@ -45,6 +45,8 @@ public:
 
     // Shows the tab of the selected style (the others of the five receive tabs hidden) and activates it.
     void ShowRecvStylePage();
+
+private:
     // "确认".
     void BtnOkClick();
     // The page of a tab, made when missing.
@@ -53,7 +55,6 @@ public:
     TqvCaptureOptPage *PageIfMade(TTab tab) const;
     QTabWidget *PageControl() const;
 
-private:
     void ShowTab(int index);
     std::unique_ptr<Ui::TfrmDataRecvAndForwardOpt> ui;
     std::array<QPointer<TqvCaptureOptPage>, kTabCount> m_pages;

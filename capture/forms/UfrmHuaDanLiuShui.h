@@ -21,7 +21,6 @@ public:
     void AddCall(const TRatedHd &call);
     // 24 rows below a 768-pixel-high screen, else 37.
     int RowLimit() const;
-    QTreeWidget *List() const;
     // The rows shown since the program started.
     static qint64 ProcessedCount();
     // Docks the communication window into PanelCommInfo.
@@ -32,6 +31,8 @@ protected:
     void timerEvent(QTimerEvent *e) override;
 
 private:
+    QTreeWidget *List() const;
+
     void Tick();
     void PostToMain(int message);
 

@@ -24,9 +24,10 @@ public:
     void AddRight();
     void DeleteRight();
     void SaveAndClose();
-    QTableWidget *Grid() const;
 
 private:
+    QTableWidget *Grid() const;
+
     void Fill(int current);
     std::unique_ptr<Ui::TfrmPBXCallRight> ui;
     ThdgsBase &m_format;
@@ -45,9 +46,10 @@ public:
     void SetKind(int row, int kind);
     // Toggles the billed flag of a row (what a click on the cell does).
     void ToggleBilled(int row);
-    QTableWidget *Grid() const;
 
 private:
+    QTableWidget *Grid() const;
+
     void Fill(int current);
     std::unique_ptr<Ui::TfrmPbxCallType> ui;
     ThdgsBase &m_format;

@@ -19,10 +19,13 @@ public:
     // Appends one report: time line and text in the colour (a colour reference, red in the low byte),
     // then a separator of 34 '-'. At most 99 lines are kept before each report.
     void AddInfo(const QString &text, unsigned colour);
+    // The title panel (another window calls it: the live record window docks this one and gives the title
+    // its colours).
     QLabel *PanelTitle() const;
-    QTextEdit *RichEditMsg() const;
 
 private:
+    QTextEdit *RichEditMsg() const;
+
     std::unique_ptr<Ui::TfrmCommInfo> ui;
 };
 

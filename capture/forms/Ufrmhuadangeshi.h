@@ -27,7 +27,6 @@ public:
 
     ThdgsBase *Format() const { return m_hdgs.get(); }
     bool Saved() const { return m_saved; }
-    QPlainTextEdit *Memo() const;
 
     void ShowHdgsInControls();
     void ShowExtractStylePages();
@@ -67,6 +66,8 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    QPlainTextEdit *Memo() const;
+
     void SetUpControls();
     void SetLampColour(const QColor &colour);
     void ConnectFormatEdits();

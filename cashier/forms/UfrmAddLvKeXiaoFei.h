@@ -31,22 +31,21 @@ public:
     TfrmAddLvKeXiaoFei(QWidget *owner, TQiTaShouFei &item);
     ~TfrmAddLvKeXiaoFei() override;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
     QLineEdit *EditWareName, *EditUnitName, *EditUnitPrice, *EditCount, *EditUnitCost, *EditTaxRate;
     QToolButton *btnSelWare;
     QSpinBox *UpDown1;
     QLabel *lblXfMoney;
     QDateEdit *DatePicker;
     QPushButton *BitBtnOK, *BitBtnCancel;
-
     void btnSelWareClick();
     void EditUnitPriceChange();
     void BitBtnOKClick();
     void BitBtnCancelClick();
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
     bool Refuse(QWidget *control, const QString &text);
     std::unique_ptr<Ui::TfrmAddLvKeXiaoFei> ui;
     TQiTaShouFei &m_item;

@@ -25,19 +25,9 @@ public:
     TfrmAddYaJinJilu(QWidget *owner, TYaJinOption &record, const TRoomOption &stay);
     ~TfrmAddYaJinJilu() override;
 
-    QLineEdit *EditYaJin;
-    QLabel *lblYaJin;
-    QComboBox *ComboYaJinPayStyle;
-    QToolButton *btnSelStyle;
-    QPushButton *btnYaJinStyleSet, *btnOk, *btnCancel;
-
     // The styles again from the table; the style chosen before stays chosen (found by name, else by its
     // key), none when it is gone.
     void ReloadStyles();
-    void btnSelStyleClick();
-    void btnYaJinStyleSetClick();
-    void EditYaJinChange();
-    void btnOkClick();
 
     const TqvStrItems<TYaJinStyle> &Styles() const { return m_styles; }
     // The key of the movement stored by the last confirmation (0 before).
@@ -47,6 +37,16 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    QLineEdit *EditYaJin;
+    QLabel *lblYaJin;
+    QComboBox *ComboYaJinPayStyle;
+    QToolButton *btnSelStyle;
+    QPushButton *btnYaJinStyleSet, *btnOk, *btnCancel;
+    void btnSelStyleClick();
+    void btnYaJinStyleSetClick();
+    void EditYaJinChange();
+    void btnOkClick();
+
     void Refuse(const QString &text);
     std::unique_ptr<Ui::TfrmAddYaJinJilu> ui;
     TYaJinOption &m_record;
@@ -60,10 +60,10 @@ class TfrmSelYaJinStyle : public QDialog {
 public:
     TfrmSelYaJinStyle(QWidget *owner, TqvStrItems<TYaJinStyle> &styles);
 
+private:
     QTreeWidget *ListView1;
     QPushButton *btnOk, *btnCancel;
     void btnOkClick();
 
-private:
     TqvStrItems<TYaJinStyle> &m_styles;
 };

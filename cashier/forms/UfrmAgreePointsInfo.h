@@ -18,8 +18,6 @@ public:
     TfrmAgreePointsInfo(QWidget *owner, TAgreeReward *reward);
     ~TfrmAgreePointsInfo() override;
 
-    QLabel *lblTotalPoints, *lblAuditedReturnPoints, *lblNotAuditedReturnPoints, *lblLeftPoints;
-    QLabel *PanelPointsInfoTitle;
     void FillValues();
     // "历史消费累计": the member's settled stays with their sums, the window and a modal owner hidden meanwhile.
     void PreviewMemberHistory();
@@ -28,6 +26,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    QLabel *lblTotalPoints, *lblAuditedReturnPoints, *lblNotAuditedReturnPoints, *lblLeftPoints;
+    QLabel *PanelPointsInfoTitle;
+
     std::unique_ptr<Ui::TfrmAgreePointsInfo> ui;
     TAgreeReward *m_reward;
     QPoint m_dragFrom;

@@ -23,15 +23,18 @@ public:
     TfrmAgreeRewardApply(QWidget *owner, const TTuanDuiInfo *team);
     ~TfrmAgreeRewardApply() override;
 
+    // The member, team and the row last opened.
+    TAgreeReward AgreeReward;
+
+    void LoadList();
+    QString Title() const;
+
+private:
     TDBGridEh *DBGridEhRewardJiLu;
     QToolButton *tbnSelectAgree, *tbnRefresh, *tbnAddApply, *tbnModifyApply, *tbnDeleteApply, *tbnPrint, *tbnViewPoints,
         *tbnZhuShuInfo, *tbnHelp, *tbnClose;
     std::unique_ptr<TADOQuery> adoAgreeReward;
     std::unique_ptr<TDataSource> dsAgreeReward;
-    // The member, team and the row last opened.
-    TAgreeReward AgreeReward;
-
-    void LoadList();
     void tbnSelectAgreeClick();
     void tbnAddApplyClick();
     void tbnModifyApplyClick();
@@ -40,9 +43,7 @@ public:
     void tbnViewPointsClick();
     void tbnZhuShuInfoClick();
     void tbnRefreshClick();
-    QString Title() const;
 
-private:
     // Loads the current row into the record; its Id (0 when the list is empty).
     int LoadCurrent();
     std::unique_ptr<Ui::TfrmAgreeRewardApply> ui;

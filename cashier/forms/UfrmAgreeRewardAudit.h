@@ -31,6 +31,15 @@ public:
     explicit TfrmAgreeRewardAudit(QWidget *owner);
     ~TfrmAgreeRewardAudit() override;
 
+    TAgreeCustomer AgreeCustomer;
+    TAgreeReward AgreeReward;
+    TSQLOption SqlOption;
+
+    void BuildFilter();
+
+private:
+    friend TfrmAgreeRewardAudit *ShowFrmAgreeRewardAudit(QWidget *owner);
+
     QComboBox *ComboBoxAgreeCodeSelect;
     QDateEdit *DatePickerFrom, *DatePickerTo;
     QListWidget *CheckListBoxAudit;
@@ -39,11 +48,6 @@ public:
         *tbnCleanReward, *tbnHelp, *tbnClose;
     std::unique_ptr<TADOQuery> adoAgreeReward;
     std::unique_ptr<TDataSource> dsAgreeReward;
-    TAgreeCustomer AgreeCustomer;
-    TAgreeReward AgreeReward;
-    TSQLOption SqlOption;
-
-    void BuildFilter();
     void tbnQueryClick();
     void tbnAuditClick();
     void btnSelectAgreeClick();
@@ -53,7 +57,6 @@ public:
     void tbnReportClick();
     void tbnCleanRewardClick();
 
-private:
     void SetUpRewardGrid();
     void FillConditions();
     void BindCommands();
@@ -68,6 +71,7 @@ class TfrmAgreeRewardAuditStateSet : public QDialog {
 public:
     TfrmAgreeRewardAuditStateSet(QWidget *owner, TAgreeReward &reward);
 
+private:
     QLabel *lblTotalPoints, *lblAuditedReturnPoints, *lblNotAuditedReturnPoints, *lblLeftPoints;
     QLabel *lblReturnPoints, *lblAgreeReward, *lblRewardStyle, *tbnTitle;
     QPlainTextEdit *Memo;
@@ -75,7 +79,6 @@ public:
     QPushButton *btnOk, *btnCancel;
     void btnOkClick();
 
-private:
     TAgreeReward &m_reward;
     TAgreeReward m_copy;
 };

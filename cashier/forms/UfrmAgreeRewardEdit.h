@@ -17,6 +17,7 @@ public:
     // mode 0: a new application; 1: a change of the record's.
     TfrmAgreeRewardEdit(QWidget *owner, TAgreeReward &reward, int mode);
 
+private:
     QLineEdit *EditReturnPoints, *EditAgreeReward;
     QPlainTextEdit *Memo1;
     QRadioButton *RadioStyle[2];
@@ -24,7 +25,6 @@ public:
     QPushButton *btnOk, *btnCancel;
     void btnOkClick();
 
-private:
     TAgreeReward &m_reward;
 };
 

@@ -27,6 +27,16 @@ public:
     TfrmAgreementCustomer(QWidget *owner, bool asMdiChild);
     ~TfrmAgreementCustomer() override;
 
+    TAgreeCustomer AgreeCustomer;
+    TAgreeReward AgreeReward;
+
+    // Moves to the first customer whose code begins with the text, ignoring case.
+    void LocateIndex(const QString &text);
+    void FillPickLists();
+    // The prices of the customer under the cursor (none while a new customer is inserted).
+    void ReloadPrices();
+
+private:
     TDBGridEh *DBGridEhAgreeMember;
     TDBGridEh *DBGridAgreePrice;
     TDBMemo *DBMemo1;
@@ -38,9 +48,6 @@ public:
     std::unique_ptr<TDataSource> dsAgreementCustomer;
     std::unique_ptr<TADOQuery> tbAgreeRoomPrice;
     std::unique_ptr<TDataSource> dsAgreeRoomPrice;
-    TAgreeCustomer AgreeCustomer;
-    TAgreeReward AgreeReward;
-
     void tbnAddClick();
     // True when nothing is pending any more.
     bool tbnApplyClick();
@@ -51,14 +58,8 @@ public:
     void tbnAgreePointsInfoClick();
     void BitBtnAddClick();
     void BitBtnDeleteClick();
-    // Moves to the first customer whose code begins with the text, ignoring case.
-    void LocateIndex(const QString &text);
     void StateChanged();
-    void FillPickLists();
-    // The prices of the customer under the cursor (none while a new customer is inserted).
-    void ReloadPrices();
 
-private:
     void CreateDataSets();
     std::unique_ptr<Ui::TfrmAgreementCustomer> ui;
 };

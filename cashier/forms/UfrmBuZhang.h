@@ -25,15 +25,15 @@ public:
     TfrmBuZhang(QWidget *owner, TRoomOption &stay);
     ~TfrmBuZhang() override;
 
-    void tbnNewClick();
-    void tbnRefreshClick(bool newRow);
-    void tbnMemoClick();
-    void TabControlLvKeInfoChange();
-
     // Asks for the new charge (the consumption entry dialog, ShowFrmAddLvKeXiaoFei, with the goods picker);
     // false when cancelled. Tests replace it.
     std::function<bool(QWidget *owner, TQiTaShouFei &item)> EnterCharge;
 
+private:
+    void tbnNewClick();
+    void tbnRefreshClick(bool newRow);
+    void tbnMemoClick();
+    void TabControlLvKeInfoChange();
     QTabBar *TabControlLvKeInfo = nullptr;
     QTableWidget *PanelStringGrid = nullptr;
     TDBGridEh *DBGridEhBuZhang = nullptr;
@@ -41,7 +41,6 @@ public:
     std::unique_ptr<TADOQuery> tbqitashoufei;
     std::unique_ptr<TDataSource> dsqitashoufei;
 
-private:
     void OpenList();
     void ShowGuest(int kind);
 

@@ -25,8 +25,8 @@ class TfrmAddFuKuanJiLu : public QDialog {
 public:
     TfrmAddFuKuanJiLu(QWidget *owner, TFuKuanJiLu &record, const TRoomOption &stay);
 
+private:
     void BitBtnAddClick();
-
     QDateEdit *FuKuanDateTimePicker = nullptr;
     QComboBox *ComboBoxFuKuanStyle = nullptr;
     QLineEdit *EditFuKuanRen = nullptr;
@@ -34,7 +34,6 @@ public:
     QPushButton *BitBtnAdd = nullptr;
     QPushButton *BitBtnCancel = nullptr;
 
-private:
     TFuKuanJiLu &m_record;
     const TRoomOption &m_stay;
 };
@@ -48,13 +47,13 @@ public:
     void LoadStayPayments();
     void LoadTeamPayments(int teamId);
     void ShowStayHint();
-    void tbnAddClick();
 
+private:
+    void tbnAddClick();
     TDBGridEh *DBGridEh1 = nullptr;
     std::unique_ptr<TADOQuery> tbFuKuanJiLu;
     std::unique_ptr<TDataSource> dsFuKuanJiLu;
 
-private:
     void Reopen();
     void DockStayHint();
 

@@ -26,7 +26,6 @@ public:
     TfrmJddxXiaoFeiInfo(QWidget *owner, bool asMdiChild);
     ~TfrmJddxXiaoFeiInfo() override;
 
-    void BtnReFreshClick();
     // Reopens both lists as stored (after a report recomputed the stays), keeping the current team.
     void ReopenMaster();
     void OpenRooms();
@@ -37,6 +36,14 @@ public:
     double Threshold() const;
 
     QDateTime RefreshTime;
+
+protected:
+    bool event(QEvent *event) override;
+
+private:
+    friend TfrmJddxXiaoFeiInfo *ShowFrmJddxXiaoFeiInfo(QWidget *mainWindow, bool asMdiChild);
+
+    void BtnReFreshClick();
     TDBGridEh *DBGridEhJDDXMaster = nullptr;
     TDBGridEh *DBGridEhRooms = nullptr;
     QLineEdit *EditLeftYaJin = nullptr;
@@ -46,10 +53,6 @@ public:
     std::unique_ptr<TADOQuery> tbzhusudengji;
     std::unique_ptr<TDataSource> dszhusudengji;
 
-protected:
-    bool event(QEvent *event) override;
-
-private:
     void BindCommands();
     void AttachRoomPopup();
     void MasterScrolled();

@@ -42,38 +42,10 @@ public:
     TfrmJieZhang(QWidget *owner, const TTuanDuiInfo &team);
     ~TfrmJieZhang() override;
 
-    // --- the individual page ---
-    void TabSheetSanKeShow();
-    void ComboBoxSanKeRoomChange();
-    void tbnSanKeJieSuanClick();
-    void tbnSanKeJieZhangClick();
-    void tbnSanKeQiTaShouFeiClick();
-    void tbnYaJinJiLuClick();
-    void tbnSanKeHuaDanCXClick();
-    void tbnSkRoomInfoClick();
-    void tbnSKHuanFangJiLuClick();
-    void tbnMemoClick();
-    void btnSeSanKeJzStyleClick();
-    void RegDateTimePickerChange();
-
-    // --- the team page ---
-    void TabSheetTuanDuiShow();
-    void tbnSelectJDDXClick();
     void LoadTeam(const TTuanDuiInfo &team);
-    void tbnTuanDuiJieSuanClick();
-    void tbnTuanDuiRoomJieZhangClick();
-    void tbnTuanDuiAllJieZhangClick();
     // "房间结帐" (the current room) or "全部结帐" (every room left): style, question, login, right, the
     // rooms checked out in one transaction, the phones locked and the outcome told.
     void CheckOutTeam(bool wholeTeam);
-    void tbnTuanDuiQiTaShouFeiClick();
-    void tbntdYaJinJiLuClick();
-    void tbnTuanDuiMemoClick();
-    void tbnTuanDuiChaXunHuaDanClick();
-    void tbnTdRoomInfoClick();
-    void tbnTeamInfoClick();
-    void btnSelTdJzStyleClick();
-    void EditRoomNumChange();
     void RefreshTeamRooms(int teamId, int *inHouse = nullptr, int *checkedOut = nullptr);
 
     // The login asked again before a check-out (ShowLoginDialog; tests replace it).
@@ -92,12 +64,43 @@ public:
     // The stay being settled on the individual page and the team of the team page.
     TRoomOption WorkStay;
     TTuanDuiInfo WorkTeam;
+
+private:
+    friend TfrmJieZhang *ShowFrmJieZhangForRoom(QWidget *owner, const TRoomOption &stay);
+    friend TfrmJieZhang *ShowFrmJieZhangForTeam(QWidget *owner, const TTuanDuiInfo &team);
+
+    // --- the individual page ---
+    void TabSheetSanKeShow();
+    void ComboBoxSanKeRoomChange();
+    void tbnSanKeJieSuanClick();
+    void tbnSanKeJieZhangClick();
+    void tbnSanKeQiTaShouFeiClick();
+    void tbnYaJinJiLuClick();
+    void tbnSanKeHuaDanCXClick();
+    void tbnSkRoomInfoClick();
+    void tbnSKHuanFangJiLuClick();
+    void tbnMemoClick();
+    void btnSeSanKeJzStyleClick();
+    void RegDateTimePickerChange();
+    // --- the team page ---
+    void TabSheetTuanDuiShow();
+    void tbnSelectJDDXClick();
+    void tbnTuanDuiJieSuanClick();
+    void tbnTuanDuiRoomJieZhangClick();
+    void tbnTuanDuiAllJieZhangClick();
+    void tbnTuanDuiQiTaShouFeiClick();
+    void tbntdYaJinJiLuClick();
+    void tbnTuanDuiMemoClick();
+    void tbnTuanDuiChaXunHuaDanClick();
+    void tbnTdRoomInfoClick();
+    void tbnTeamInfoClick();
+    void btnSelTdJzStyleClick();
+    void EditRoomNumChange();
     // The settled stay of the individual page or the team's rooms, and the team: this window's own.
     std::unique_ptr<TADOQuery> tbzhusudengji;
     std::unique_ptr<TDataSource> dszhusudengji;
     std::unique_ptr<TADOQuery> tbtuanduihuiyidengji;
     std::unique_ptr<TDataSource> dstuanduihuiyidengji;
-
     QTabWidget *PageControl1 = nullptr;
     QComboBox *ComboBoxSanKeRoom = nullptr;
     QComboBox *ComboSanKeJzStyle = nullptr;
@@ -112,7 +115,6 @@ public:
     QLabel *lblJzCnt = nullptr;
     QLabel *lblWjzCnt = nullptr;
 
-private:
     void InitForm();
     void OpenOwnData();
     void BuildFieldPanels();

@@ -31,17 +31,9 @@ public:
     ~TfrmJzChaXun() override;
 
     void RunQuery();
-    void ComboBoxFieldChange();
     void FillValueList();
     bool BuildQueryOption();
-    void tbnReverseClick();
-    void tbnSelectAllClick();
     void ModifyColumn(bool jzDanWei);
-    void tbnDeleteClick();
-    void tbnTuanDuiMemoClick();
-    void tbnModifyMemoClick();
-    void tbnJzManageClick();
-    void tbnJzTongJiClick();
     bool IsManageMode() const;
 
     // The login asked again before a correction (ShowLoginDialog; tests replace it).
@@ -49,6 +41,17 @@ public:
     // The value picker of a batch change (SelectFieldValueForRecords; tests replace it).
     std::function<bool(QWidget *owner, TqvBatchField &field, QPoint at)> PickValue;
 
+    TSQLOption Option;
+
+private:
+    void ComboBoxFieldChange();
+    void tbnReverseClick();
+    void tbnSelectAllClick();
+    void tbnDeleteClick();
+    void tbnTuanDuiMemoClick();
+    void tbnModifyMemoClick();
+    void tbnJzManageClick();
+    void tbnJzTongJiClick();
     TDBGridEh *DBGridEh = nullptr;
     QComboBox *ComboBoxField = nullptr;
     QComboBox *ComboBoxCompare = nullptr;
@@ -57,9 +60,7 @@ public:
     QDateEdit *DateTimePickerTo = nullptr;
     std::unique_ptr<TADOQuery> qryJz; // rows of LvKeJieZhangJiLu
     std::unique_ptr<TDataSource> dsJz;
-    TSQLOption Option;
 
-private:
     void BindCommands();
     void AttachGridPopup();
     void SetToolPage(bool manage);

@@ -20,25 +20,25 @@ public:
     explicit TfrmJzStyleSet(QWidget *owner);
     ~TfrmJzStyleSet() override;
 
-    TDBGridEh *DBGridEh1;
-    QPushButton *btnAdd, *btnDelete, *btnApply, *btnCancel, *btnHelp, *btnClose;
-    QToolButton *btnMoveRecordPrior, *btnMoveRecordNext;
-    std::unique_ptr<TADOQuery> AdoJzStyle;
-    std::unique_ptr<TDataSource> dsJzStyle;
-
-    void btnAddClick();
-    bool btnApplyClick();
-    void btnCancelClick();
-    void btnDeleteClick();
     void MoveRecord(bool up);
-    // A double click toggles the flag when the mouse is over the flag cell of the current row.
-    void DBGridEh1DblClick();
     void ToggleZeroYingBu();
 
 protected:
     void done(int result) override;
 
 private:
+    TDBGridEh *DBGridEh1;
+    QPushButton *btnAdd, *btnDelete, *btnApply, *btnCancel, *btnHelp, *btnClose;
+    QToolButton *btnMoveRecordPrior, *btnMoveRecordNext;
+    std::unique_ptr<TADOQuery> AdoJzStyle;
+    std::unique_ptr<TDataSource> dsJzStyle;
+    void btnAddClick();
+    bool btnApplyClick();
+    void btnCancelClick();
+    void btnDeleteClick();
+    // A double click toggles the flag when the mouse is over the flag cell of the current row.
+    void DBGridEh1DblClick();
+
     void Reopen(int locateId);
     std::unique_ptr<Ui::TfrmJzStyleSet> ui;
 };

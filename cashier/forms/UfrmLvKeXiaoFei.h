@@ -30,6 +30,17 @@ public:
     TfrmLvKeXiaoFei(QWidget *owner, TRoomOption &stay);
     ~TfrmLvKeXiaoFei() override;
 
+    // The entry template: the stay's fields, the last entered values.
+    TQiTaShouFei Item;
+
+    void OpenList();
+    // The guest information again (after a change of consumption or deposits).
+    void ShowGuest();
+
+protected:
+    bool event(QEvent *event) override;
+
+private:
     QWidget *PanelLeft;
     TQvTitleToolBar *TitleToolBar;
     QTabWidget *PageControlRoomXiaoFei;
@@ -42,21 +53,11 @@ public:
     TfrmYaJinJiLu *frmYaJinJiLu = nullptr;
     // The guest's identity and totals when no guest information window is docked.
     QLabel *lblGuestInfo = nullptr;
-    // The entry template: the stay's fields, the last entered values.
-    TQiTaShouFei Item;
-
-    void OpenList();
     void tbnAppendClick();
     void tbnMemoClick();
     void tbnRefreshClick();
     void TitleClick(TColumnEh *column);
-    // The guest information again (after a change of consumption or deposits).
-    void ShowGuest();
 
-protected:
-    bool event(QEvent *event) override;
-
-private:
     std::unique_ptr<Ui::TfrmLvKeXiaoFei> ui;
     TRoomOption &m_stay;
     QWidget *m_guest = nullptr;

@@ -91,7 +91,7 @@ TfrmHandOverItem::TfrmHandOverItem(QWidget *owner, TMoneyHandOver &item) : QDial
     buttons->addWidget(btnOk);
     buttons->addWidget(btnCancel);
     form->addRow(buttons);
-    // The inputs start empty; the caller fills them for a change.
+    // The inputs start empty; ShowItem fills them for a change.
     EditHandOverMoney->clear();
     ComboBoxMoneyKind->setEditText(QString());
     Memo1->clear();
@@ -99,6 +99,13 @@ TfrmHandOverItem::TfrmHandOverItem(QWidget *owner, TMoneyHandOver &item) : QDial
                           {"btnOk", "", "", [this](QWidget *) { btnOkClick(); }},
                           {"btnCancel", "", "", [this](QWidget *) { reject(); }},
                       });
+}
+
+void TfrmHandOverItem::ShowItem()
+{
+    EditHandOverMoney->setText(QString::number(m_item.HandOverMoney, 'f', 2));
+    ComboBoxMoneyKind->setEditText(m_item.MoneyKind);
+    Memo1->setPlainText(m_item.strMemo);
 }
 
 void TfrmHandOverItem::btnOkClick()
@@ -230,9 +237,7 @@ void TfrmMoneyHandOverVerify::btnModifyClick()
         throw Exception(QStringLiteral("请选择要修改的交接项。"));
     TfrmHandOverItem dialog(this, *item);
     dialog.setWindowTitle(QStringLiteral("修改交接项"));
-    dialog.EditHandOverMoney->setText(QString::number(item->HandOverMoney, 'f', 2));
-    dialog.ComboBoxMoneyKind->setEditText(item->MoneyKind);
-    dialog.Memo1->setPlainText(item->strMemo);
+    dialog.ShowItem();
     if (RunItemDialog(dialog) != QDialog::Rejected)
         RefreshList();
 }

@@ -32,15 +32,17 @@ class TfrmHandOverItem : public QDialog {
     Q_OBJECT
 public:
     TfrmHandOverItem(QWidget *owner, TMoneyHandOver &item);
-    void btnOkClick();
+    // The item's amount, kind and remark in the inputs, for a change (a new item starts empty).
+    void ShowItem();
 
+private:
+    void btnOkClick();
     QLineEdit *EditHandOverMoney = nullptr;
     QComboBox *ComboBoxMoneyKind = nullptr;
     QPlainTextEdit *Memo1 = nullptr;
     QPushButton *btnOk = nullptr;
     QPushButton *btnCancel = nullptr;
 
-private:
     TMoneyHandOver &m_item;
 };
 
@@ -51,11 +53,6 @@ public:
     ~TfrmMoneyHandOverVerify() override;
 
     void ResetVerification();
-    void btnNewClick();
-    void btnModifyClick();
-    void btnDeleteClick();
-    void btnHandOverVerfyClick();
-    void btnTakeOverVerfyClick();
     void RefreshList();
 
     // Runs an item dialog modally (tests replace it to fill and confirm it).
@@ -64,13 +61,20 @@ public:
     TqvItems<TMoneyHandOver> Items;
     TLoginUser HandOverUser;
     TLoginUser TakeOverUser;
+
+    std::unique_ptr<Ui::TfrmMoneyHandOverVerify> ui;
+
+private:
+    void btnNewClick();
+    void btnModifyClick();
+    void btnDeleteClick();
+    void btnHandOverVerfyClick();
+    void btnTakeOverVerfyClick();
     QComboBox *ComboBoxHandOverPerson = nullptr;
     QComboBox *ComboBoxTakeOverPerson = nullptr;
     QLineEdit *EditHandOverPassword = nullptr;
     QLineEdit *EditTakeOverPassword = nullptr;
     QTreeWidget *ListViewHandOver = nullptr;
-
-    std::unique_ptr<Ui::TfrmMoneyHandOverVerify> ui;
 };
 
 class TfrmMoneyHandOver : public QWidget {
@@ -80,8 +84,6 @@ public:
     ~TfrmMoneyHandOver() override;
 
     void QueryHandOvers();
-    void tbnAddHandOverClick();
-    void tbnDeleteClick();
     void Print(bool current);
     QString RowHint(const QPoint &viewportPos);
 
@@ -92,6 +94,14 @@ public:
     // Shows a report (the preview; tests replace it to export it).
     std::function<void(std::shared_ptr<TpMoneyHandOver>)> ShowReport;
 
+    THandOverSearchOpt SearchOpt;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void tbnAddHandOverClick();
+    void tbnDeleteClick();
     QDateEdit *DateFrom = nullptr;
     QDateEdit *DateTo = nullptr;
     QComboBox *ComboBoxField = nullptr;
@@ -99,12 +109,7 @@ public:
     TDBGridEh *DBGridEhHandOver = nullptr;
     std::unique_ptr<TADOQuery> adoMoneyHandOver;
     std::unique_ptr<TDataSource> dsMoneyHandOver;
-    THandOverSearchOpt SearchOpt;
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
     std::unique_ptr<Ui::TfrmMoneyHandOver> ui;
     TMoneyHandOver m_row;
 };

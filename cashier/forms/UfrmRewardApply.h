@@ -26,21 +26,22 @@ public:
     TfrmRewardApply(QWidget *owner, const TRoomOption &stay);
     ~TfrmRewardApply() override;
 
+    TRewardJiLu RewardJiLu;
+
+    QString Title() const;
+    void LoadList();
+
+private:
     TDBGridEh *DBGridEhRewardJiLu;
     QToolButton *tbnRefresh, *tbnAddApply, *tbnModifyApply, *tbnDeleteApply, *tbnPrint, *tbnSalesMan, *tbnHelp,
         *tbnClose;
     std::unique_ptr<TADOQuery> tbRewardJiLu;
     std::unique_ptr<TDataSource> dsRewardJiLu;
-    TRewardJiLu RewardJiLu;
-
-    QString Title() const;
-    void LoadList();
     void tbnAddApplyClick();
     void tbnModifyApplyClick();
     void tbnDeleteApplyClick();
     void tbnPrintClick();
 
-private:
     int LoadCurrent();
     std::unique_ptr<Ui::TfrmRewardApply> ui;
     TRoomOption m_stay;
@@ -52,13 +53,13 @@ public:
     // mode 0: a new application; 1: a change of the record's.
     TfrmRewardModify(QWidget *owner, TRewardJiLu &claim, int mode);
 
+private:
     QComboBox *ComboBoxRewarder;
     QLineEdit *EditReward;
     QPlainTextEdit *Memo;
     QPushButton *btnOk, *btnCancel;
     void btnOkClick();
 
-private:
     TRewardJiLu &m_claim;
 };
 

@@ -30,6 +30,14 @@ public:
     explicit TfrmRewardAudit(QWidget *owner);
     ~TfrmRewardAudit() override;
 
+    TRewardJiLu RewardJiLu;
+    TSQLOption SqlOption;
+
+    void BuildFilter();
+
+private:
+    friend TfrmRewardAudit *ShowFrmRewardAudit(QWidget *owner);
+
     QComboBox *ComboBoxRewarderSelect;
     QDateEdit *DatePickerFrom, *DatePickerTo;
     QListWidget *CheckListBoxAudit;
@@ -37,17 +45,12 @@ public:
     QToolButton *tbnQuery, *tbnAudit, *tbnSaleInfo, *tbnPrnApply, *tbnReport, *tbnHelp, *tbnClose;
     std::unique_ptr<TADOQuery> tbRewardJiLu;
     std::unique_ptr<TDataSource> dsRewardJiLu;
-    TRewardJiLu RewardJiLu;
-    TSQLOption SqlOption;
-
-    void BuildFilter();
     void tbnQueryClick();
     void tbnAuditClick();
     void tbnSaleInfoClick();
     void tbnPrnApplyClick();
     void tbnReportClick();
 
-private:
     int LoadCurrent();
     std::unique_ptr<Ui::TfrmRewardAudit> ui;
     bool m_building = true;
@@ -58,13 +61,13 @@ class TfrmRewardStateSet : public QDialog {
 public:
     TfrmRewardStateSet(QWidget *owner, TRewardJiLu &claim);
 
+private:
     QLabel *tbnTitle, *lblRewarder, *lblReward;
     QListWidget *ListBoxAudit;
     QPlainTextEdit *Memo;
     QPushButton *btnOk, *btnCancel;
     void btnOkClick();
 
-private:
     TRewardJiLu &m_claim;
 };
 

@@ -19,22 +19,22 @@ public:
     explicit TfrmSalesMan(QWidget *owner);
     ~TfrmSalesMan() override;
 
+    // Closing saves a pending row first; a refused one is discarded and the window stays open.
+    void done(int result) override;
+
+private:
     TDBGridEh *DBGrid1;
     TDBMemo *DBMemo1;
     QToolButton *tbnRefresh, *tbnNew, *tbnDelete, *tbnApply, *tbnClose;
     std::unique_ptr<TADOQuery> tbSalesMember;
     std::unique_ptr<TDataSource> dsSalesMember;
-
     void tbnNewClick();
     void tbnDeleteClick();
     // Posts a pending row; a refused one is shown, discarded, and false returned.
     bool tbnApplyClick();
     void tbnRefreshClick();
     void StateChanged();
-    // Closing saves a pending row first; a refused one is discarded and the window stays open.
-    void done(int result) override;
 
-private:
     std::unique_ptr<Ui::TfrmSalesMan> ui;
 };
 

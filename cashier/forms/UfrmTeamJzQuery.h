@@ -25,12 +25,15 @@ public:
     ~TfrmTeamJzQuery() override;
 
     void FillJDDXList();
-    void BitBtnQueryClick();
     void OpenTeamRooms();
     void CheckRoomsNotEmpty();
+
+    TSQLOption Option;
+
+private:
+    void BitBtnQueryClick();
     void tbnXiaoFeiMingXiClick();
     void BitBtnModifyTdMemoClick();
-
     QComboBox *ComboBoxJDDX = nullptr;
     QDateEdit *DateFrom = nullptr;
     QDateEdit *DateTo = nullptr;
@@ -40,9 +43,7 @@ public:
     std::unique_ptr<TDataSource> dsTeamJzJiLu;
     std::unique_ptr<TADOQuery> qryLvKeJzJiLu;
     std::unique_ptr<TDataSource> dsLvKeJzJiLu;
-    TSQLOption Option;
 
-private:
     void BindCommands();
     void AttachRoomPopup();
     void TeamScrolled();

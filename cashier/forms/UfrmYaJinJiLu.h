@@ -27,6 +27,17 @@ public:
     TfrmYaJinJiLu(QWidget *owner, const TRoomOption &stay);
     ~TfrmYaJinJiLu() override;
 
+    // The record that selects the list and that the entry dialog fills.
+    TYaJinOption Record;
+
+    bool IsTeam() const { return m_stay.Tuandui_id != 0; }
+    // Reloads the list; after an entry the stored movement (by the key its insert returned) becomes current.
+    void Refresh(int newId = 0);
+    void PrintDeposits(bool currentOnly);
+    // Puts the window into a page of another window: no border, filling the parent.
+    void EmbedInto(QWidget *parent);
+
+private:
     TQvTitleToolBar *TitleToolBar;
     QAction *tbnTitle;
     QToolBar *ToolBar1;
@@ -34,19 +45,9 @@ public:
     TDBGridEh *DBGridEhYaJinJiLu;
     std::unique_ptr<TADOQuery> tbYaJin;
     std::unique_ptr<TDataSource> dsYaJin;
-    // The record that selects the list and that the entry dialog fills.
-    TYaJinOption Record;
-
-    bool IsTeam() const { return m_stay.Tuandui_id != 0; }
     void tbnAddYaJinClick();
-    // Reloads the list; after an entry the stored movement (by the key its insert returned) becomes current.
-    void Refresh(int newId = 0);
-    void PrintDeposits(bool currentOnly);
     void tbnCloseClick();
-    // Puts the window into a page of another window: no border, filling the parent.
-    void EmbedInto(QWidget *parent);
 
-private:
     std::unique_ptr<Ui::TfrmYaJinJiLu> ui;
     TRoomOption m_stay;
 };

@@ -23,17 +23,6 @@ public:
     explicit TfrmYaJinStyle(QWidget *owner);
     ~TfrmYaJinStyle() override;
 
-    TDBGridEh *DBGridEh1;
-    QPushButton *btnAdd, *btnDelete, *btnApply, *btnCancel, *btnHelp, *btnClose;
-    QToolButton *btnMoveRecordPrior, *btnMoveRecordNext;
-    std::unique_ptr<TADOQuery> AdoYaJinStyle;
-    std::unique_ptr<TDataSource> dsYaJinStyle;
-
-    void btnAddClick();
-    // True when nothing is pending any more (posted, or nothing to post).
-    bool btnApplyClick();
-    void btnCancelClick();
-    void btnDeleteClick();
     void MoveRecord(bool up);
     // The mode picker over the current row; the chosen mode is written into the row (posted later).
     void PickOpMode();
@@ -43,6 +32,17 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    TDBGridEh *DBGridEh1;
+    QPushButton *btnAdd, *btnDelete, *btnApply, *btnCancel, *btnHelp, *btnClose;
+    QToolButton *btnMoveRecordPrior, *btnMoveRecordNext;
+    std::unique_ptr<TADOQuery> AdoYaJinStyle;
+    std::unique_ptr<TDataSource> dsYaJinStyle;
+    void btnAddClick();
+    // True when nothing is pending any more (posted, or nothing to post).
+    bool btnApplyClick();
+    void btnCancelClick();
+    void btnDeleteClick();
+
     void Reopen(int locateId);
     std::unique_ptr<Ui::TfrmYaJinStyle> ui;
     TYaJinStyle m_style;
@@ -52,11 +52,12 @@ class TfrmSelYaJinOpMode : public QDialog {
     Q_OBJECT
 public:
     TfrmSelYaJinOpMode(QWidget *owner, int *mode);
+
+private:
     QRadioButton *qvRadioYaJinPlusMode, *qvRadioYaJinMinusMode;
     QPushButton *btnOk, *btnCancel;
     void btnOkClick();
 
-private:
     int *m_mode;
 };
 

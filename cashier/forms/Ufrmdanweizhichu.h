@@ -29,8 +29,9 @@ class TfrmAddDanWeiZhiChu : public QDialog {
 public:
     TfrmAddDanWeiZhiChu(QWidget *owner, TDanWeiZhiChu &record);
     void FillPickLists();
-    void btnOkClick();
 
+private:
+    void btnOkClick();
     QComboBox *BuMenName = nullptr;
     QLineEdit *PayItemName = nullptr;
     QLineEdit *PayOutMoney = nullptr;
@@ -45,7 +46,6 @@ public:
     QPushButton *btnOk = nullptr;
     QPushButton *btnCancel = nullptr;
 
-private:
     TDanWeiZhiChu &m_record;
 };
 
@@ -56,10 +56,6 @@ public:
     ~Tfrmdanweizhichu() override;
 
     void QueryExpenses();
-    void tbnAddClick();
-    void tbnModifyClick();
-    void tbnDeleteClick();
-    void tbnTongJiClick();
 
     // The login asked again before a deletion (ShowLoginDialog; tests replace it).
     std::function<bool()> ConfirmLogin;
@@ -68,16 +64,21 @@ public:
     // Shows the statistics report (the preview; tests replace it to export it).
     std::function<void(std::shared_ptr<class TpDanWeiZhiChuTongJi>)> ShowReport;
 
+    TSQLOption Option;
+    QString DepartmentText;
+
+private:
+    void tbnAddClick();
+    void tbnModifyClick();
+    void tbnDeleteClick();
+    void tbnTongJiClick();
     QTreeWidget *TreeViewBuMen = nullptr;
     QDateEdit *DatePickerFrom = nullptr;
     QDateEdit *DatePickerTo = nullptr;
     TDBGridEh *DBGridEh1 = nullptr;
     std::unique_ptr<TADOQuery> adoDanWeiZhiChu;
     std::unique_ptr<TDataSource> dsDanWeiZhiChu;
-    TSQLOption Option;
-    QString DepartmentText;
 
-private:
     void FillDepartmentTree();
     bool ListEmpty() const;
 

@@ -21,6 +21,13 @@ public:
 
     TSoftVender Vender;
 
+    // Selecting a cell: the web-site and e-mail values open the browser and the mail program.
+    void StringGridAboutSelectCell(int column, int row);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
     QTabWidget *PageControl = nullptr;
     QWidget *TabSheetAbout = nullptr;
     QWidget *TabSheetOem = nullptr;
@@ -40,9 +47,6 @@ public:
     QLabel *lblEmail = nullptr;
     QLabel *lblContactPerson = nullptr;
     QLabel *lblCreateTime = nullptr;
-
-    // Selecting a cell: the web-site and e-mail values open the browser and the mail program.
-    void StringGridAboutSelectCell(int column, int row);
     // The cursor over a cell: the hand over the web-site and e-mail values.
     void StringGridAboutMouseMove(int column, int row);
     void lblHowToUpdateClick();
@@ -50,10 +54,6 @@ public:
     void lblEmailClick();
     void TabSheetAboutShow();
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
     QWidget *BuildAboutPage();
     void BuildProductPanel(QWidget *page);
     void BuildAboutGrid(const QColor &background);

@@ -148,7 +148,7 @@ TfrmCzyOpts::TfrmCzyOpts(QWidget *owner, QWidget *mainMenu)
                            {{"NNewUserGroup", "新增分组", "", [this](QWidget *) { tbnNewUserGroupClick(); }},
                             {"NModifyUserGroup", "修改分组", "", [this](QWidget *) { tbnModifyUserGroupClick(); }},
                             {"NDeleteUserGroup", "删除分组", "", [this](QWidget *) { tbnDeleteUserGroupClick(); }},
-                            {"NHelp", "帮助", "", [this](QWidget *) { CzySet->btnHelpClick(); }},
+                            {"NHelp", "帮助", "", [this](QWidget *) { CzySet->ShowHelp(); }},
                             {"NUserGroupClose", "关闭", "", [this](QWidget *) { reject(); }}});
     connect(TvUserGroup, &QWidget::customContextMenuRequested, PopupMenu1,
             [this](const QPoint &at) { PopupMenu1->popup(TvUserGroup->viewport()->mapToGlobal(at)); });
@@ -177,7 +177,7 @@ TfrmCzyOpts::TfrmCzyOpts(QWidget *owner, QWidget *mainMenu)
                           {"tbnNewUserGroup", "", "", [this](QWidget *) { tbnNewUserGroupClick(); }},
                           {"tbnModifyUserGroup", "", "", [this](QWidget *) { tbnModifyUserGroupClick(); }},
                           {"tbnDeleteUserGroup", "", "", [this](QWidget *) { tbnDeleteUserGroupClick(); }},
-                          {"tbnHelp", "", "", [this](QWidget *) { CzySet->btnHelpClick(); }},
+                          {"tbnHelp", "", "", [this](QWidget *) { CzySet->ShowHelp(); }},
                           {"tbnUserGroupClose", "", "", [this](QWidget *) { reject(); }},
                       });
     CreateTraceInfo(this);

@@ -32,12 +32,13 @@ class TfrmUserGroup : public QDialog {
 public:
     TfrmUserGroup(QWidget *owner, TqvUserGroup *group, const QString &caption);
     ~TfrmUserGroup() override;
+
+private:
     QLineEdit *EditUserGroup;
     QPlainTextEdit *MemoUserGroup;
     QPushButton *btnOk, *btnCancel;
     void btnOkClick();
 
-private:
     std::unique_ptr<Ui::TfrmUserGroup> ui;
     TqvUserGroup *m_group;
 };
@@ -48,24 +49,11 @@ public:
     TfrmCzyOpts(QWidget *owner, QWidget *mainMenu);
     ~TfrmCzyOpts() override;
 
-    QTabWidget *PageControl;
-    QWidget *TabSheetSetCaoZuoYuan, *TabSheetUserGroupRights;
-    QTreeWidget *TvUserGroup, *TreeViewGroupRight;
-    QLabel *PanelRightTop;
-    QToolButton *tbnCheckAll, *tbnUnCheckAll, *tbnNewUserGroup, *tbnModifyUserGroup, *tbnDeleteUserGroup, *tbnHelp,
-        *tbnUserGroupClose;
-    QMenu *PopupMenu1;
-    TfrmCzySet *CzySet;
-
     void LoadGroupTree();
     void BuildRightsTree();
     void LoadGroupRights(const TqvUserGroup &group);
     void SaveGroupRights();
     void ShowRightsPage();
-    void tbnCheckAllClick(bool grant);
-    void tbnNewUserGroupClick();
-    void tbnModifyUserGroupClick();
-    void tbnDeleteUserGroupClick();
     // A leaf's state: 2 granted, 1 not granted, -1 a node with sub-items.
     static int NodeState(QTreeWidgetItem *node);
     // The group dialog (tests replace it): true when confirmed with the record filled in.
@@ -75,6 +63,19 @@ protected:
     void done(int result) override;
 
 private:
+    QTabWidget *PageControl;
+    QWidget *TabSheetSetCaoZuoYuan, *TabSheetUserGroupRights;
+    QTreeWidget *TvUserGroup, *TreeViewGroupRight;
+    QLabel *PanelRightTop;
+    QToolButton *tbnCheckAll, *tbnUnCheckAll, *tbnNewUserGroup, *tbnModifyUserGroup, *tbnDeleteUserGroup, *tbnHelp,
+        *tbnUserGroupClose;
+    QMenu *PopupMenu1;
+    TfrmCzySet *CzySet;
+    void tbnCheckAllClick(bool grant);
+    void tbnNewUserGroupClick();
+    void tbnModifyUserGroupClick();
+    void tbnDeleteUserGroupClick();
+
     void AddMenuChildren(QTreeWidgetItem *node, QAction *item);
     QTreeWidgetItem *AddRightNode(QTreeWidgetItem *parent, QAction *item);
     TqvUserGroup *SelectedGroup() const;

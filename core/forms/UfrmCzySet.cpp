@@ -74,7 +74,7 @@ TfrmCzySet::TfrmCzySet(QWidget *parent) : QWidget(parent), ui(std::make_unique<U
                           {"btnAdd", "", "", [this](QWidget *) { SaveClick(true); }},
                           {"btnModify", "", "", [this](QWidget *) { SaveClick(false); }},
                           {"btnDelete", "", "", [this](QWidget *) { btnDeleteClick(); }},
-                          {"btnHelp", "", "", [this](QWidget *) { btnHelpClick(); }},
+                          {"btnHelp", "", "", [this](QWidget *) { ShowHelp(); }},
                           {"btnSelDept", "", "", [this](QWidget *) { SelectDeptClick(); }},
                           {"btnClose", "", "", [this](QWidget *) { window()->close(); }},
                       });
@@ -180,7 +180,7 @@ void TfrmCzySet::btnDeleteClick()
     ShowCurrentOperator(users);
 }
 
-void TfrmCzySet::btnHelpClick()
+void TfrmCzySet::ShowHelp()
 {
     const QDir dir(QCoreApplication::applicationDirPath());
     if (g_App && g_App->HasRunOpt(roGuestRoom))

@@ -22,26 +22,28 @@ public:
     explicit TfrmCzySet(QWidget *parent = nullptr);
     ~TfrmCzySet() override;
 
-    TDBGridEh *DBGridEhUsers;
-    QLineEdit *EditOperatorName, *EditOperatorId, *EditKouLing, *EditReKouLing, *EditDept;
-    QComboBox *ComboBoxUserGroup;
-    QToolButton *btnSelDept;
-    QCheckBox *CheckBoxAdmin;
-    QPushButton *btnAdd, *btnModify, *btnDelete, *btnHelp, *btnClose;
-
+    // The group list again (another window calls it: the rights window, after its groups changed).
     void RefreshGroups();
-    void ShowCurrentOperator(TDataSet *dataSet);
-    void SaveClick(bool adding);
-    void btnDeleteClick();
-    void btnHelpClick();
-    void SelectDeptClick();
-    // The department pick (tests replace it): true with the chosen name.
+    // The operator set-up's help page (the rights window's help is this one's).
+    void ShowHelp();
+    // The department pick (a seam for tests, which replace it): true with the chosen name.
     std::function<bool(QString &dept)> PickDept;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    TDBGridEh *DBGridEhUsers;
+    QLineEdit *EditOperatorName, *EditOperatorId, *EditKouLing, *EditReKouLing, *EditDept;
+    QComboBox *ComboBoxUserGroup;
+    QToolButton *btnSelDept;
+    QCheckBox *CheckBoxAdmin;
+    QPushButton *btnAdd, *btnModify, *btnDelete, *btnHelp, *btnClose;
+    void SaveClick(bool adding);
+    void btnDeleteClick();
+    void SelectDeptClick();
+    void ShowCurrentOperator(TDataSet *dataSet);
+
     std::unique_ptr<Ui::TfrmCzySet> ui;
     std::function<void(TDataSet *)> m_previousAfterScroll;
 };

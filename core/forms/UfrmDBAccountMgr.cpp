@@ -252,15 +252,20 @@ void TfrmDBAccountMgr::btnDeleteAccountClick()
     QvProcessMessages();
 }
 
+void TfrmDBAccountMgr::Open(bool allowCreateDelete)
+{
+    btnNewAccount->setEnabled(allowCreateDelete);
+    btnDeleteAccount->setEnabled(allowCreateDelete);
+    TabAccountInfoShow();
+}
+
 bool ShowAccountSetManager(QWidget *owner, bool allowCreateDelete)
 {
     if (frmDBAccountMgr)
         return false;
     auto form = std::make_unique<TfrmDBAccountMgr>(owner);
     frmDBAccountMgr = form.get();
-    form->btnNewAccount->setEnabled(allowCreateDelete);
-    form->btnDeleteAccount->setEnabled(allowCreateDelete);
-    form->TabAccountInfoShow();
+    form->Open(allowCreateDelete);
     const int result = form->exec();
     form.reset();
     QvProcessMessages();

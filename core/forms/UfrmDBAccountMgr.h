@@ -23,24 +23,28 @@ public:
     explicit TfrmDBAccountMgr(QWidget *owner = nullptr);
     ~TfrmDBAccountMgr() override;
 
+    TqvDbAccount Account; // the working account set
+    // The window as it opens: 新建帐套 and 删除帐套 enabled or not, the account list shown (asking for a
+    // default set when there is none). ShowAccountSetManager runs it before the modal run.
+    void Open(bool allowCreateDelete);
+
+    void RefreshList();
+    // The login again before creating or deleting (a seam for tests, which replace it): true when an operator
+    // logged in.
+    std::function<bool()> ConfirmLogin;
+
+private:
     QStackedWidget *PageControlDBAccount;
     QWidget *TabAccountInfo, *TabNewAccount;
     TDBGridEh *DBGrid1;
     QPlainTextEdit *DBMemo1, *Memo;
     QPushButton *ButtonOk, *btnDeleteAccount, *btnNewAccount, *btnCreateAccount, *btnCancelNewAccount;
     QLineEdit *EditAccountName, *EditDBName;
-
-    TqvDbAccount Account; // the working account set
-
     void TabAccountInfoShow();
     void ButtonOkClick();
     void btnCreateAccountClick();
     void btnDeleteAccountClick();
-    void RefreshList();
-    // The login again before creating or deleting (tests replace it): true when an operator logged in.
-    std::function<bool()> ConfirmLogin;
 
-private:
     void ReopenList();
     bool TakeCurrentRow();
     void ShowMemo();

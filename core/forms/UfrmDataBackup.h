@@ -23,23 +23,23 @@ public:
 
     TqvBackupOpt Opts; // the options being edited
 
-    QLabel *lblBackDestDir;
-    QPushButton *btnSelectBackDir, *btnApplyOpts, *BtnManualBackUp, *btnHelp, *btnBackCancel;
-    QCheckBox *CheckBoxAutoBack, *CheckBoxPopupDialog;
-    QTimeEdit *StartDateTimePicker;
-    QSpinBox *CSpinEditDays;
-
     void ShowOptions();
-    void btnSelectBackDirClick();
-    void btnApplyOptsClick();
-    void BtnManualBackUpClick();
-    void btnHelpClick();
     // The folder dialog (tests replace it): true with the chosen folder.
     std::function<bool(QString &folder)> ChooseFolder;
     // The manual backup's start (tests replace it): default StartBackupThread.
     std::function<void(const QString &dir)> StartBackup;
 
 private:
+    QLabel *lblBackDestDir;
+    QPushButton *btnSelectBackDir, *btnApplyOpts, *BtnManualBackUp, *btnHelp, *btnBackCancel;
+    QCheckBox *CheckBoxAutoBack, *CheckBoxPopupDialog;
+    QTimeEdit *StartDateTimePicker;
+    QSpinBox *CSpinEditDays;
+    void btnSelectBackDirClick();
+    void btnApplyOptsClick();
+    void BtnManualBackUpClick();
+    void btnHelpClick();
+
     void Edited(const std::function<void()> &change);
     std::unique_ptr<Ui::TfrmDataBackup> ui;
     bool m_showing = false;

@@ -28,6 +28,17 @@ public:
     explicit TfrmDataRestore(QWidget *owner = nullptr);
     ~TfrmDataRestore() override;
 
+    TqvBackupItems &Items() { return m_items; }
+    void RefreshList();
+    // Browses the folder controls to the folder (lblRestoreDir follows).
+    void SetRestoreDir(const QString &folder);
+    // The folder the folder tab restores from, exactly as on disk (lblRestoreDir shows it readably).
+    QString RestoreDir() const { return m_restoreDir; }
+
+    // Runs the restore (tests replace it): default a TqvRestoreMgr with the check box's setting.
+    std::function<bool(const QString &folder, bool initSysAdminPwd)> RunRestore;
+
+private:
     QTabWidget *PageControl1;
     QWidget *TabRestoreFromHis, *TabRestoreFromDir;
     QTreeWidget *BkListView;
@@ -38,23 +49,12 @@ public:
     QToolButton *tbnBackDir;
     QLabel *Label4, *lblRestoreDir;
     QMenu *PopupMenu1;
-
-    TqvBackupItems &Items() { return m_items; }
-    void RefreshList();
     void btnOkRestoreClick();
     void btnRestoreClick();
     void btnDeleteClick();
     void btnDelInvalideClick();
     void tbnBackDirClick();
-    // Browses the folder controls to the folder (lblRestoreDir follows).
-    void SetRestoreDir(const QString &folder);
-    // The folder the folder tab restores from, exactly as on disk (lblRestoreDir shows it readably).
-    QString RestoreDir() const { return m_restoreDir; }
 
-    // Runs the restore (tests replace it): default a TqvRestoreMgr with the check box's setting.
-    std::function<bool(const QString &folder, bool initSysAdminPwd)> RunRestore;
-
-private:
     void BindCommands();
     bool RestoreFrom(const QString &folder, bool initSysAdminPwd);
     std::unique_ptr<Ui::TfrmDataRestore> ui;

@@ -21,6 +21,10 @@ public:
     explicit TfrmDbConnect(QWidget *owner = nullptr);
     ~TfrmDbConnect() override;
 
+    // The settings as the window shows them; the saved password unless another one was typed.
+    TLoginParam Settings() const;
+
+private:
     QCheckBox *chkUseServer = nullptr;
     QLineEdit *EditServerName = nullptr;
     QComboBox *ComboBoxLoginStyle = nullptr;
@@ -29,13 +33,9 @@ public:
     QPushButton *btnTest = nullptr;
     QPushButton *btnOk = nullptr;
     QPushButton *btnCancel = nullptr;
-
     void btnTestClick();
     void btnOkClick();
-    // The settings as the window shows them; the saved password unless another one was typed.
-    TLoginParam Settings() const;
 
-private:
     void BindCommands();
     void LayOut();
     void LoginStyleChanged();

@@ -20,6 +20,10 @@ public:
     TQvStartGraph StartGraph;
     TSoftVender Vender;
 
+    // Shows the stored start picture in Image1 (its path as the hint).
+    void ShowPreview();
+
+private:
     QPushButton *btnSelectGraph = nullptr;
     QPushButton *btnClose = nullptr;
     QPushButton *btnCancel = nullptr;
@@ -36,14 +40,10 @@ public:
     QLineEdit *EditWebSite = nullptr;
     QLineEdit *EditEmail = nullptr;
     QLineEdit *EditContactPerson = nullptr;
-
     void btnSelectGraphClick();
     void btnCloseClick();
     void btnCancelClick();
-    // Shows the stored start picture in Image1 (its path as the hint).
-    void ShowPreview();
 
-private:
     void CreateButtons();
     void CreatePreview();
     void CreateOemInfo();

@@ -37,6 +37,7 @@ TfrmSelectDept::TfrmSelectDept(QWidget *owner, TBuMenOpt *dept)
     setWindowFlag(Qt::WindowStaysOnTopHint);
     StatusText = new QLabel(QStringLiteral("记录数"), StatusBar);
     StatusCount = new QLabel(StatusBar);
+    StatusCount->setObjectName(QStringLiteral("StatusCount"));
     StatusBar->addWidget(StatusText);
     StatusBar->addWidget(StatusCount, 1);
 

@@ -23,6 +23,10 @@ public:
     TfrmSelectDept(QWidget *owner, TBuMenOpt *dept);
     ~TfrmSelectDept() override;
 
+protected:
+    void done(int result) override;
+
+private:
     QStatusBar *StatusBar;
     QLabel *StatusText, *StatusCount; // panels 0 and 1
     TDBGridEh *DBGridEhDept;
@@ -30,7 +34,6 @@ public:
     // The window's departments (" select * from BuMenSheZhi order by Id") and the grid's source.
     std::unique_ptr<TADOQuery> qryDept;
     std::unique_ptr<TDataSource> dsDept;
-
     void BtnSelectClick();
     void BtnNewClick();
     void BtnDeleteClick();
@@ -38,10 +41,6 @@ public:
     void BtnCancelClick();
     void StateChanged();
 
-protected:
-    void done(int result) override;
-
-private:
     std::unique_ptr<Ui::TfrmSelectDept> ui;
     void OpenDepartments();
 

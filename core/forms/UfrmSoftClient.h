@@ -16,13 +16,12 @@ public:
     explicit TfrmSoftClient(QWidget *owner = nullptr);
     ~TfrmSoftClient() override;
 
+private:
     QLineEdit *EditClientName, *EditArea, *EditAddress, *EditPostCode, *EditPhoneNum, *EditFaxNum, *EditWebSite,
         *EditEmail, *EditContactPerson;
     QPushButton *btnOk, *btnCancel;
-
     void btnOkClick();
 
-private:
     std::unique_ptr<Ui::TfrmSoftClient> ui;
 };
 

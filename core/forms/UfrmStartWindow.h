@@ -15,9 +15,6 @@ public:
     explicit TfrmStartWindow(QWidget *owner = nullptr);
     ~TfrmStartWindow() override;
 
-    QLabel *LabelTitle = nullptr;
-    QLabel *LabelVersion = nullptr;
-    QLabel *Image1 = nullptr;
     // True when the start picture is shown instead of the title and version.
     bool ShowsPicture() const { return m_picture; }
 
@@ -34,6 +31,10 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    QLabel *LabelTitle = nullptr;
+    QLabel *LabelVersion = nullptr;
+    QLabel *Image1 = nullptr;
+
     TqvGdiDraw m_draw;
     bool m_picture = false;
     bool m_steppedAside = false;

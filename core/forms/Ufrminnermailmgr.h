@@ -26,6 +26,7 @@ public:
     explicit TfrmInnerMailMgr(QWidget *owner = nullptr);
     ~TfrmInnerMailMgr() override;
 
+private:
     QTreeWidget *TreeViewMailOpt;
     QTabWidget *PageControl1;
     QWidget *TabSheetRecvd, *TabSheetSended;
@@ -35,7 +36,6 @@ public:
     QMenu *PopupMenu1 = nullptr;
     std::unique_ptr<TADOQuery> adoQueryRecv, adoQuerySend;
     std::unique_ptr<TDataSource> dsRecv, dsSend;
-
     // The pages as they are shown: the title, the focus, the box opened for the logged-in operator.
     void TabSheetRecvdShow();
     void TabSheetSendedShow();
@@ -51,7 +51,6 @@ public:
     void tbnSendNewMailClick();
     void ToolButton1Click();
 
-private:
     void BuildToolBars();
     void BuildNavigator();
     void SetupGrid(TDBGridEh *grid, TDataSource *source);

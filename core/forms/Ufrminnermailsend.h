@@ -27,17 +27,8 @@ public:
     explicit TfrmInnerMailSend(QWidget *owner = nullptr, TMode mode = NewMail, const TqvInnerMail *mail = nullptr);
     ~TfrmInnerMailSend() override;
 
-    TGradientPanel *PanelTitle;
-    QLabel *Image1, *LabelTitle;
-    QToolButton *SpeedButton1;
-    QLineEdit *EditMsgTitle;
-    QPlainTextEdit *RichEditMsgInfo;
-    QComboBox *ComboBoxMsgSendRange, *ComboBoxRecvBy, *ComboBoxMsgType, *ComboBoxMsgLevel;
-    QPushButton *btnSend, *btnClose;
-
     // The draft as the controls hold it.
     TqvMailDraft Draft() const;
-    void btnSendClick();
     // The recipient box for the chosen send range.
     void FillRecipients();
 
@@ -46,6 +37,15 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    TGradientPanel *PanelTitle;
+    QLabel *Image1, *LabelTitle;
+    QToolButton *SpeedButton1;
+    QLineEdit *EditMsgTitle;
+    QPlainTextEdit *RichEditMsgInfo;
+    QComboBox *ComboBoxMsgSendRange, *ComboBoxRecvBy, *ComboBoxMsgType, *ComboBoxMsgLevel;
+    QPushButton *btnSend, *btnClose;
+    void btnSendClick();
+
     void FillChoiceLists();
     void ShowDraft(const TqvMailDraft &draft);
     std::unique_ptr<Ui::TfrmInnerMailSend> ui;

@@ -136,6 +136,7 @@ TfrmLogin::TfrmLogin(QWidget *owner) : QDialog(owner, kLoginDialogFlags | Qt::Wi
     LayOut(prompt);
 
     HintWnd = new TqvManualHintWnd(this);
+    HintWnd->setObjectName(QStringLiteral("HintWnd"));
     HintWnd->SetShapeStyle(2);
 
     BindCommands();

@@ -25,17 +25,6 @@ public:
     explicit TfrmLogin(QWidget *owner = nullptr);
     ~TfrmLogin() override;
 
-    QComboBox *ComboBoxCZY = nullptr;
-    QLineEdit *EditPassword = nullptr;
-    QLineEdit *StaticOperatorId = nullptr;
-    QLabel *lblAccountName = nullptr;
-    QPushButton *btnOk = nullptr;
-    QPushButton *btnCancel = nullptr;
-    QPushButton *btnGetPassword = nullptr;
-    TqvManualHintWnd *HintWnd = nullptr;
-
-    void btnOkClick();
-    void btnGetPasswordClick();
     // The text the readme hint shows.
     static QString ReadmeHintText();
 
@@ -44,6 +33,17 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    QComboBox *ComboBoxCZY = nullptr;
+    QLineEdit *EditPassword = nullptr;
+    QLineEdit *StaticOperatorId = nullptr;
+    QLabel *lblAccountName = nullptr;
+    QPushButton *btnOk = nullptr;
+    QPushButton *btnCancel = nullptr;
+    QPushButton *btnGetPassword = nullptr;
+    TqvManualHintWnd *HintWnd = nullptr;
+    void btnOkClick();
+    void btnGetPasswordClick();
+
     void BindCommands();
     void LayOut(QLabel *prompt);
     void FillForm();
@@ -59,6 +59,7 @@ public:
     explicit TfrmModifyPassword(QWidget *owner = nullptr);
     ~TfrmModifyPassword() override;
 
+private:
     QLabel *LabelCaoZuoYuan = nullptr;
     QLabel *lblAccountName = nullptr;
     QLineEdit *EditOldPassword = nullptr;
@@ -66,7 +67,6 @@ public:
     QLineEdit *EditRePassword = nullptr;
     QPushButton *ButtonOk = nullptr;
     QPushButton *ButtonCancel = nullptr;
-
     void ButtonOkClick();
 };
 

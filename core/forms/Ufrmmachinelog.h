@@ -13,9 +13,9 @@ public:
     explicit TfrmMachineLog(QWidget *owner = nullptr);
     ~TfrmMachineLog() override;
 
+private:
     QPlainTextEdit *Memo = nullptr;
 
-private:
     TTraceInfo *m_traceInfo = nullptr; // owned by this window (Qt parent)
 };
 

@@ -54,6 +54,7 @@ void InstallFrontDeskLinks(TqvSubsystemLinks &links)
     links.MenuCommands.insert(QStringLiteral("NLvKeDengJi"), [](QWidget *main) { ShowFrmLvKeXinXi(main); });
     TFrontDeskOpeners &o = FrontDeskOpeners();
     o.ShowFrmLvKeXinXi = [](QWidget *owner) { ShowFrmLvKeXinXi(owner); };
+    o.RegistrationDesk = []() -> QWidget * { return frmLvKeXinXi(); };
     o.ShowReceptionObject = [](QWidget *owner, int mode, TTuanDuiInfo &team) {
         return ShowReceptionObject(owner, mode, team);
     };
@@ -86,7 +87,7 @@ void InstallFrontDeskLinks(TqvSubsystemLinks &links)
         // Laid out by the owner in its panel.
         auto *hint = new TfrmGuestHint(owner, false, &stay);
         hint->setWindowFlags(Qt::Widget);
-        hint->tbnClose->setVisible(false);
+        hint->SetCloseVisible(false);
         hint->ShowGuest(stay);
         return hint;
     };

@@ -8,8 +8,8 @@ TFrontDeskOpeners &FrontDeskOpeners()
 
 std::vector<const TqvLinkSlot *> TFrontDeskOpeners::Slots() const
 {
-    return {&ShowFrmLvKeXinXi, &ShowReceptionObject,  &ShowTurnToTuanDui,      &EditGuestRegistration,
-            &SelectCommonMemo, &ShowGuestHistory,     &ShowFrmHuanFang,        &ShowFrmBatAddRoom,
-            &SelectRoomGrade,  &ShowRoomPhoneService, &CreateRoomPhoneService, &ShowReservations,
-            &ShowReadIdentity, &CreateReadIdentity,   &ShowFrmLvKePhoto};
+    return {&ShowFrmLvKeXinXi,      &RegistrationDesk, &ShowReceptionObject,  &ShowTurnToTuanDui,
+            &EditGuestRegistration, &SelectCommonMemo, &ShowGuestHistory,     &ShowFrmHuanFang,
+            &ShowFrmBatAddRoom,     &SelectRoomGrade,  &ShowRoomPhoneService, &CreateRoomPhoneService,
+            &ShowReservations,      &ShowReadIdentity, &CreateReadIdentity,   &ShowFrmLvKePhoto};
 }

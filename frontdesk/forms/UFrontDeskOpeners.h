@@ -21,6 +21,9 @@ struct TFrontDeskOpeners {
     // ---- the registration desk and its team page ----
     // The registration desk TfrmLvKeXinXi (checks the right NLvKeDengJi itself).
     TqvLink<void(QWidget *owner)> ShowFrmLvKeXinXi{"ShowFrmLvKeXinXi"};
+    // The registration desk while it is open, else null: the window the others send their messages to
+    // (WM_QV_REFRESHTEAMS from the reservations window after a conversion).
+    TqvLink<QWidget *()> RegistrationDesk{"RegistrationDesk"};
     // The reception-object dialog: mode 0 new, 1 modify the given team; true when saved.
     TqvLink<bool(QWidget *owner, int mode, TTuanDuiInfo &team)> ShowReceptionObject{"ShowReceptionObject"};
     // Moving an in-house room into a team (TfrmTurnToTuanDui); true when moved.

@@ -32,21 +32,22 @@ public:
     TRoomOption RoomOption;         // the stay waiting for the team (empty otherwise)
     TqvStrItems<TJzStyle> JzStyles; // the settlement styles
 
-    QComboBox *ComboBoxJDDX, *ComboBoxJzStyle, *ComboBoxJzDanWei;
-    QPushButton *btnOk, *btnYuDing, *btnCancel;
-
-    void btnOkClick();
-    void btnSelAgreementClick();
-    void btnSelJzStyleClick();
-    void btnYuDingClick();
-    void CheckBoxAgreeMemberClick();
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
 
 private:
+    friend bool ShowReceptionObject(QWidget *owner, int mode, TTuanDuiInfo &team, const TRoomOption *stay);
+
+    QComboBox *ComboBoxJDDX, *ComboBoxJzStyle, *ComboBoxJzDanWei;
+    QPushButton *btnOk, *btnYuDing, *btnCancel;
+    void btnOkClick();
+    void btnSelAgreementClick();
+    void btnSelJzStyleClick();
+    void btnYuDingClick();
+    void CheckBoxAgreeMemberClick();
+
     // The pick lists: names of the waiting guest and of recent teams, payers, settlement styles.
     void FillPickLists(const QDateTime &now);
     // Mode 1: the team at the current row of the in-house teams.

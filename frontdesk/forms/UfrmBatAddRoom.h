@@ -33,6 +33,19 @@ public:
     TfrmBatAddRoom(QWidget *owner, int teamId);
     ~TfrmBatAddRoom() override;
 
+    int RoomCount() const { return static_cast<int>(m_rooms.size()); }
+    const TFangJianInfoEx &Room(int index) const { return m_rooms.at(index); }
+    QString SortField() const { return m_sortField; }
+    int SelectedCount() const { return m_selected.Count(); }
+    QString StatusText(int panel) const;
+
+    // Ticks or unticks the room at the list index (the double click).
+    void ToggleRoom(int index);
+    void LocateRoom(const QString &roomNum);
+    // 0 icons, 1 small icons, 2 list, 3 report.
+    void SetViewStyle(int style);
+
+private:
     QComboBox *ComboBoxSortField;
     QLineEdit *lblEditIndx;
     QToolButton *tbnViewStyle, *tbnRefresh, *tbnOK, *tbnCancel;
@@ -42,24 +55,11 @@ public:
     QStatusBar *StatusBar1;
     QMenu *PopupMenu1;
     QAction *N1, *N2, *N3, *N4; // 图标, 小图标, 列表, 详细
-
-    int RoomCount() const { return static_cast<int>(m_rooms.size()); }
-    const TFangJianInfoEx &Room(int index) const { return m_rooms.at(index); }
-    QString SortField() const { return m_sortField; }
-    int SelectedCount() const { return m_selected.Count(); }
-    QString StatusText(int panel) const;
-
     void tbnOKClick();
     void tbnRefreshClick();
     void ComboBoxSortFieldSelect();
     void ListViewRoomsColumnClick(int column);
-    // Ticks or unticks the room at the list index (the double click).
-    void ToggleRoom(int index);
-    void LocateRoom(const QString &roomNum);
-    // 0 icons, 1 small icons, 2 list, 3 report.
-    void SetViewStyle(int style);
 
-private:
     void SetupStatusBarAndViewMenu(); // the count panels and the view-style menu
     void ConnectHandlers();
     void FillSortFields();

@@ -33,16 +33,6 @@ public:
     explicit Tfrmfantai(QWidget *owner);
     ~Tfrmfantai() override;
 
-    QTabBar *TabControlFangTai, *TabControlKFDJ;
-    TDBCtrlGrid *DBCtrlGridFangTai;
-    QToolButton *tbnRefresh, *tbnModifyFangTai, *tbnFindGuest;
-    QCheckBox *CheckBoxTraceMouse;
-    QLineEdit *LabeledEditRoomFind;
-    TqvStatusBar *StatusBarFangTai;
-    QMenu *PopMenu1;
-    std::unique_ptr<TADOQuery> adoFangJian;
-    std::unique_ptr<TDataSource> dsAdoFangJian;
-
     TFangJianInfo FangJianInfo; // the room last taken from the grid (and re-located after each refresh)
     TRoomOption RoomOption;     // the stay of a pop-up action
     TTuanDuiInfo TuanDuiInfo;   // the team of a team check-out
@@ -58,16 +48,8 @@ public:
     void FillLevelTabs();
     // "刷新房态": the board query again, with the hourglass and without mouse tracing meanwhile.
     void Refresh();
-    void StateTabChanged();
-    void LevelTabChanged();
-    // A click on a panel: remembers the panel and the point and pops the menu up there.
-    void PanelClick(const QPoint &globalPos);
-    // Rebuilds the pop-up menu for the current room (PopMenu1Popup); the menu is then shown by the caller.
-    void PopMenu1Popup();
     // "设置房态" from the tool button (fromMenu false) or the pop-up menu.
     void ModifyFangTai(bool fromMenu);
-    // The pop-up menu's item of the name (null when absent).
-    QAction *MenuItem(const QString &name) const;
     // Grid columns and rows for the grid's size.
     void ResizeGrid();
 
@@ -76,6 +58,24 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    QTabBar *TabControlFangTai, *TabControlKFDJ;
+    TDBCtrlGrid *DBCtrlGridFangTai;
+    QToolButton *tbnRefresh, *tbnModifyFangTai, *tbnFindGuest;
+    QCheckBox *CheckBoxTraceMouse;
+    QLineEdit *LabeledEditRoomFind;
+    TqvStatusBar *StatusBarFangTai;
+    QMenu *PopMenu1;
+    std::unique_ptr<TADOQuery> adoFangJian;
+    std::unique_ptr<TDataSource> dsAdoFangJian;
+    void StateTabChanged();
+    void LevelTabChanged();
+    // A click on a panel: remembers the panel and the point and pops the menu up there.
+    void PanelClick(const QPoint &globalPos);
+    // Rebuilds the pop-up menu for the current room (PopMenu1Popup); the menu is then shown by the caller.
+    void PopMenu1Popup();
+    // The pop-up menu's item of the name (null when absent).
+    QAction *MenuItem(const QString &name) const;
+
     void TakeControls();
     void SetUpRoomQuery();
     void BindCommands();

@@ -147,6 +147,13 @@ TfrmFangTaiColor::TfrmFangTaiColor(QWidget *owner) : QWidget(owner), ui(std::mak
 
 TfrmFangTaiColor::~TfrmFangTaiColor() = default;
 
+void TfrmFangTaiColor::DockInto(QWidget *panel)
+{
+    hide();
+    panel->layout()->addWidget(PanelFangTaiColor);
+    PanelFangTaiColor->show();
+}
+
 void TfrmFangTaiColor::ShowColors(const TFangTaiColor &c)
 {
     const struct {

@@ -27,11 +27,9 @@ public:
 
     // The samples, buttons and glyph buttons take the record's look.
     void ShowColors(const TFangTaiColor &colors);
-
-    QFrame *PanelFangTaiColor;
-    QLabel *lblEmpty, *lblSanKe, *lblTuanDui, *lblWaitClean, *lblZiYong, *lblRepair, *lblBorder, *lblSelBorder;
-    QToolButton *sbtnClock, *sbtnNoLock, *sbtnLock;
-    QPushButton *btnDefaultSetup;
+    // Moves the window's content panel into a host's panel (the settings window's page), the window itself
+    // staying hidden.
+    void DockInto(QWidget *panel);
 
     // The dialogs: true (with the value changed) when confirmed.
     std::function<bool(QColor &color, const QString &title)> ExecuteColorDialog;
@@ -39,12 +37,16 @@ public:
     // The chosen picture file, empty when cancelled.
     std::function<QString(const QString &title, const QString &folder)> ExecutePictureDialog;
 
+private:
+    QFrame *PanelFangTaiColor;
+    QLabel *lblEmpty, *lblSanKe, *lblTuanDui, *lblWaitClean, *lblZiYong, *lblRepair, *lblBorder, *lblSelBorder;
+    QToolButton *sbtnClock, *sbtnNoLock, *sbtnLock;
+    QPushButton *btnDefaultSetup;
     void ColorButtonClick(QAbstractButton *button);
     void FontButtonClick(QAbstractButton *button);
     void GlyphButtonClick(QAbstractButton *button);
     void btnDefaultSetupClick();
 
-private:
     void SaveColors(TFangTaiColor &colors);
     std::unique_ptr<Ui::TfrmFangTaiColor> ui;
 };

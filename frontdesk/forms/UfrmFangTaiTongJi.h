@@ -27,23 +27,25 @@ public:
     explicit TfrmFangTaiTongJi(QWidget *owner);
     ~TfrmFangTaiTongJi() override;
 
+    QDateTime StatTime;         // the moment of the last statistics
+    TFangJianInfo FangJianInfo; // owns the statistics work table
+
+    // Removes the border and fills the page it is placed into (the registration desk's "房态统计" page).
+    void PlaceInto(QWidget *page);
+
+private:
+    friend TfrmFangTaiTongJi *ShowFrmFangTaiTongJi(QWidget *owner);
+
     TDBGridEh *DBGridEhFtTongJi;
     QToolButton *tbnRefresh, *tbnFangTaiTongJi, *tbnFangTaiReport, *tbnEmptyRoomReport, *tbnClose;
     QLabel *StatusTimeLabel, *StatusTime;          // "刷新时间" and the time
     QMenu *PopupMenu1;                             // the tool buttons' commands
     std::unique_ptr<TADOQuery> adoRoomStateTongJi; // the statistics work table, read-only
     std::unique_ptr<TDataSource> dsRoomStateTongJi;
-
-    QDateTime StatTime;         // the moment of the last statistics
-    TFangJianInfo FangJianInfo; // owns the statistics work table
-
     void tbnRefreshClick();
     void tbnCloseClick();
-    // Removes the border and fills the page it is placed into (the registration desk's "房态统计" page).
-    void PlaceInto(QWidget *page);
     QWidget *HostForm() const;
 
-private:
     void TakeControls();
     void SetUpStatusBar();
     void SetUpGrid();

@@ -73,6 +73,16 @@ void TfrmGuestHint::ShowGuest(TRoomOption &stay)
     m_hintMgr->FillGrid(StringGrid1, m_stay);
 }
 
+void TfrmGuestHint::SetTitleVisible(bool visible)
+{
+    PanelTitle->setVisible(visible);
+}
+
+void TfrmGuestHint::SetCloseVisible(bool visible)
+{
+    tbnClose->setVisible(visible);
+}
+
 void TfrmGuestHint::DockInto(QWidget *panel)
 {
     setWindowFlags(Qt::Widget);

@@ -33,15 +33,14 @@ public:
     void ShowGuest(TRoomOption &stay);
     // Puts the window into a host's panel, borderless, filling it.
     void DockInto(QWidget *panel);
+    // A host that shows the window as a plain part of its own hides the title panel, or only the close
+    // button.
+    void SetTitleVisible(bool visible);
+    void SetCloseVisible(bool visible);
 
     int Kind() const { return m_kind; }
     QString Title() const;
     bool AutoHide() const { return m_autoHide; }
-
-    QFrame *PanelTitle;
-    QLabel *LabelTitle;
-    QToolButton *tbnClose;
-    QTableWidget *StringGrid1;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -49,6 +48,11 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
 
 private:
+    QFrame *PanelTitle;
+    QLabel *LabelTitle;
+    QToolButton *tbnClose;
+    QTableWidget *StringGrid1;
+
     std::unique_ptr<Ui::TfrmGuestHint> ui;
     TRoomOption *m_stay;
     std::unique_ptr<TGuestHintMgr> m_hintMgr;

@@ -30,6 +30,13 @@ public:
     TfrmHistoryGuest(QWidget *owner, bool mdiChild, TDataSet *guestDataSet);
     ~TfrmHistoryGuest() override;
 
+    TqvStrItems<TQvCXField> Fields;
+    TqvStrItems<TqvCmpSymbol> CmpSymbols;
+
+    // Embeds the window into a parent (no border, filling it, no close button); the host receives 4037.
+    void PlaceInto(QWidget *parent, QWidget *hostForm);
+
+private:
     QComboBox *ComboBoxField, *ComboBoxCompare, *ComboBoxValue;
     QWidget *PanelDateTime;
     QLabel *LabelJZTime;
@@ -40,14 +47,7 @@ public:
     QMenu *PopupMenu1;
     std::unique_ptr<TADOQuery> tblvkejiezhangjilu; // the checked-out stays found, read-only
     std::unique_ptr<TDataSource> dslvkejiezhangjilu;
-
-    TqvStrItems<TQvCXField> Fields;
-    TqvStrItems<TqvCmpSymbol> CmpSymbols;
-
-    // Embeds the window into a parent (no border, filling it, no close button); the host receives 4037.
-    void PlaceInto(QWidget *parent, QWidget *hostForm);
     QWidget *HostForm() const { return m_hostForm; }
-
     void tbnChaXunClick();
     void tbnLvKeZiLiaoClick();
     void tbnCopyInfoClick();
@@ -55,7 +55,6 @@ public:
     void ComboBoxFieldChange();
     void CriteriaChanged();
 
-private:
     void PrepareFromGuest();
     void FillValueSuggestions(const QString &column);
 

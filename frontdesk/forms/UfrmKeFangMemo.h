@@ -18,17 +18,16 @@ public:
     TfrmKeFangMemo(QWidget *owner, TTuanDuiInfo *team);
     ~TfrmKeFangMemo() override;
 
+private:
     TQvTitleToolBar *TitleBar;
     QAction *tbnTitle;
     QToolBar *ToolBar;
     QAction *tbnAddMemo;
     QAction *tbnOk;
     QPlainTextEdit *Memo;
-
     void tbnOkClick();
     void tbnAddMemoClick();
 
-private:
     void Build();
     TRoomOption *m_stay = nullptr;
     TTuanDuiInfo *m_team = nullptr;

@@ -368,10 +368,7 @@ void Tfrmkefangshezhi::PageShown(QWidget *page)
         OpenPickLists();
     } else if (page == TabFangTaiColor && !FangTaiColor) {
         FangTaiColor = new TfrmFangTaiColor(this);
-        FangTaiColor->hide();
-        // The colours window's own panel moves into the page.
-        PanelFangTaiColor->layout()->addWidget(FangTaiColor->PanelFangTaiColor);
-        FangTaiColor->PanelFangTaiColor->show();
+        FangTaiColor->DockInto(PanelFangTaiColor);
     } else if (page == TabXiaoFeiItem && (!m_wareSetup || m_wareSetup->isHidden())) { // closed on leaving
         m_wareSetup = CreateFrmWareSetup(PanelWareSet);
         DockGoodsWindow(PanelWareSet, m_wareSetup);

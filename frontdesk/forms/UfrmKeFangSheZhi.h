@@ -56,13 +56,6 @@ public:
     bool SavePhoneOptions();
     bool SavePickLists();
 
-    // The room page's commands.
-    void tbnRefreshClick();
-    void tbnNewRoomClick();
-    void tbnApplyClick();
-    void tbnCancelClick();
-    void tbnDelRoomClick();
-    void tbnSelectAllClick();
     void ChooseRoomState();
     void ChooseRoomGrade();
     // Runs a chooser on the current room and, when it chose, stores the room's row.
@@ -74,6 +67,20 @@ public:
     std::function<bool(int &state, QPoint at)> ExecuteStateChooser;
     std::function<bool(QString &grade, QPoint at)> ExecuteGradeChooser;
 
+    TqvMenuMgr *PopupMenuMgr; // the batch menu's copies of the buttons
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // The room page's commands.
+    void tbnRefreshClick();
+    void tbnNewRoomClick();
+    void tbnApplyClick();
+    void tbnCancelClick();
+    void tbnDelRoomClick();
+    void tbnSelectAllClick();
     QTreeWidget *TreeViewSetOpt;
     QStackedWidget *PageControl;
     QToolButton *tbnTitle, *tbnSoftClient, *tbnHelp, *tbnClose, *tbnSetTitle;
@@ -86,7 +93,6 @@ public:
     QToolButton *tbnRefresh, *tbnNewRoom, *tbnApply, *tbnCancel, *tbnDelRoom, *tbnSelectAll, *tbnBatProcess;
     QLabel *LabelRoomCount;
     QMenu *PopupMenu1;
-    TqvMenuMgr *PopupMenuMgr; // the batch menu's copies of the buttons
     QTimeEdit *DateTimePickerMorningReg, *DateTimePickerNoon, *DateTimePickerAfterNoon;
     QLineEdit *EditMoringRegAddDay, *EditNoonJzAddDays, *EditAfterNoonJzAddDay, *EditShiHuaFreeLimit;
     QCheckBox *CheckBoxBDanRiJieZhangAdd, *CheckBoxBLockPhoneAfterLeave;
@@ -100,11 +106,6 @@ public:
     std::unique_ptr<TADOTable> tbCommonOpt;
     std::unique_ptr<TDataSource> dsoption;
 
-protected:
-    void closeEvent(QCloseEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
     void TakeControls();
     void SetUpDataSets();
     void SetUpChoosers();

@@ -608,7 +608,8 @@ void TfrmLvKeXinXi::TabFangTaiTongJiShow()
         tongJi->PlaceInto(ui->TabFangTaiTongJi);
     }
     tongJi->show();
-    tongJi->tbnRefresh->click();
+    if (auto *refresh = tongJi->findChild<QToolButton *>(QStringLiteral("tbnRefresh")))
+        refresh->click();
 }
 
 // ---- row-driven updates ----

@@ -36,12 +36,22 @@ public:
     TRoomOption RoomOption;
     TTuanDuiInfo TuanDuiInfo;
 
+    void OpenStayQuery(TInHouseStays list);
+    // Guards: true when the action must stop (the balloon was shown at the sender).
+    bool WarnIfNoTeam(QWidget *sender);
+    bool WarnIfNoRooms(QWidget *sender);
+    bool NoStayChosen(QWidget *sender); // either of the two
+
+protected:
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
     // Controls by their names (also found with findChild).
     TDBGridEh *DBGridEhSanKeRooms, *DBGridEhTuanDuiRooms, *DBGridEhFenLei, *DBGridEhJDDX;
     QToolBar *ToolBarFindGuest, *ToolBarCommon, *ToolBarSanKe, *ToolBarTuanDui, *ToolBarFenLei;
     QMenu *PopupMenuAddRoom, *PopupMenuNewJDDX, *PopupMenu1;
     QAction *Action(const char *name) const;
-
     // Page handlers.
     void TabSheetSanKeShow();
     void TabSheetTuanDuiShow();
@@ -49,21 +59,11 @@ public:
     void TabSheetLvKeFenLeiShow();
     void TabLvKeXiaoFeiShow();
     void TabFangTaiTongJiShow();
-    void OpenStayQuery(TInHouseStays list);
-    // Guards: true when the action must stop (the balloon was shown at the sender).
-    bool WarnIfNoTeam(QWidget *sender);
-    bool WarnIfNoRooms(QWidget *sender);
-    bool NoStayChosen(QWidget *sender); // either of the two
     // The message handlers (results as the messages answer).
     int WMRefreshDengJi();
     int WMLocateStay(const TRoomOption *stay);
     int WMRefreshTeams();
 
-protected:
-    bool event(QEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
     void BuildToolBars();
     // The bars the grids' pop-up menu offers: the active page's own (none on the other pages), then the
     // common bar.

@@ -27,13 +27,18 @@ public:
     // Height of one remark panel as designed; the grid shows as many panels as fit, at least one.
     static constexpr int kDesignedPanelHeight = 46;
 
+protected:
+    void showEvent(QShowEvent *event) override;
+    void done(int result) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
     TDBCtrlGrid *DBCtrlGrid1;
     TDBMemo *DBMemoOfnMemo;
     QToolButton *NavFirst, *NavPrior, *NavNext, *NavLast;
     QToolButton *tbnSel, *tbnNew, *tbnApply, *tbnCancel, *tbnDel, *tbnClose;
     std::unique_ptr<TADOTable> tbOfnMemo; // the remarks by Id, open while the picker shows
     std::unique_ptr<TDataSource> dsOfnMemo;
-
     void tbnSelClick();
     void tbnNewClick();
     void tbnApplyClick();
@@ -46,12 +51,6 @@ public:
     // Frame and colours of one remark panel; the editable memo goes over the current one.
     void DBCtrlGrid1PaintPanel(TDBCtrlGrid *grid, int index);
 
-protected:
-    void showEvent(QShowEvent *event) override;
-    void done(int result) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
     TDataSet *Table() const;
     void PlaceMemo();
 

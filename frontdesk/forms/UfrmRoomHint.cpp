@@ -46,8 +46,9 @@ int CheckedOutKind(const TRoomOption &stay)
 // the host's layout from the moment the host takes it, so both go when this does.
 class TDockedRoomHintPanel : public TDockedRoomHint {
 public:
-    explicit TDockedRoomHintPanel(const TRoomOption &stay)
-        : m_window(std::make_unique<TfrmRoomHint>(nullptr, CheckedOutKind(stay), stay)), m_panel(m_window->PanelHint)
+    // The window and its panel PanelHint, which the host takes.
+    TDockedRoomHintPanel(std::unique_ptr<TfrmRoomHint> window, QFrame *panel, const TRoomOption &stay)
+        : m_window(std::move(window)), m_panel(panel)
     {
         m_window->setObjectName(QStringLiteral("frmRoomHintDocked"));
         ShowCheckedOut(stay);
@@ -253,5 +254,7 @@ TfrmRoomHint *RoomHintPanel()
 
 std::unique_ptr<TDockedRoomHint> CreateDockedCheckedOutHint(const TRoomOption &stay)
 {
-    return std::make_unique<TDockedRoomHintPanel>(stay);
+    auto window = std::make_unique<TfrmRoomHint>(nullptr, CheckedOutKind(stay), stay);
+    QFrame *panel = window->PanelHint;
+    return std::make_unique<TDockedRoomHintPanel>(std::move(window), panel, stay);
 }

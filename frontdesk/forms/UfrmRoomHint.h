@@ -2,9 +2,8 @@
 // The room information panel (TfrmRoomHint): a borderless top-most window with the information text of an
 // in-house stay (kind 0), a checked-out stay (1), an in-house team (2) or a checked-out team (3), which
 // can be saved as an RTF file and printed page by page. One instance serves the program; the openers
-// ShowRoomHint, ShowTeamHint and ShowCheckedOutHint create it on first use and refill it. Docking hosts
-// call an opener with show off and take PanelHint into their own window, or get a panel of their own
-// (CreateDockedCheckedOutHint).
+// ShowRoomHint, ShowTeamHint and ShowCheckedOutHint create it on first use and refill it. A docking host
+// gets a panel of its own (CreateDockedCheckedOutHint).
 #include "hotel/URoomOption.h"
 
 #include <QPoint>
@@ -19,6 +18,7 @@ class QFrame;
 class QLabel;
 class QTextEdit;
 class QToolButton;
+class TDockedRoomHint;
 class TRoomHintMgr;
 
 class TfrmRoomHint : public QWidget {
@@ -30,18 +30,11 @@ public:
     // Hides the panel, builds the text of the kind for a copy of the stay, and with `show` places the panel
     // at the point inside the work area and shows it top-most without taking the focus.
     void ShowInfo(const TRoomOption &stay, bool show, QPoint at, int kind);
-    void sbtnSaveClick();
-    void sbtnPrintClick();
 
     int Kind() const { return m_kind; }
     const TRoomOption &Stay() const { return m_stay; }
     QString Title() const;
     bool ScrollResetPending() const { return m_scrollResetPending; }
-
-    QFrame *PanelHint, *PanelTitle;
-    QLabel *LabelTitle;
-    QTextEdit *RichEditHint;
-    QToolButton *sbtnSave, *sbtnPrint, *sbtnClose;
 
     // The save dialog (tests replace it): the chosen file, empty when cancelled.
     std::function<QString(const QString &proposedName, const QString &folder)> ExecuteSaveDialog;
@@ -53,6 +46,15 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    friend std::unique_ptr<TDockedRoomHint> CreateDockedCheckedOutHint(const TRoomOption &stay);
+
+    void sbtnSaveClick();
+    void sbtnPrintClick();
+    QFrame *PanelHint, *PanelTitle;
+    QLabel *LabelTitle;
+    QTextEdit *RichEditHint;
+    QToolButton *sbtnSave, *sbtnPrint, *sbtnClose;
+
     std::unique_ptr<Ui::TfrmRoomHint> ui;
     TRoomOption m_stay;
     int m_kind;
@@ -71,7 +73,6 @@ void ShowCheckedOutHint(const TRoomOption &stay, bool show, QPoint at);
 // The one panel, null before the first opener.
 TfrmRoomHint *RoomHintPanel();
 
-class TDockedRoomHint;
 // A panel of its own for a host that docks it (THotelWindowLinks::CreateCheckedOutHintPanel): a hidden
 // TfrmRoomHint filled with the checked-out text of the stay; its PanelHint is handed to the host.
 std::unique_ptr<TDockedRoomHint> CreateDockedCheckedOutHint(const TRoomOption &stay);

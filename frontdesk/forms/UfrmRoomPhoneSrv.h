@@ -32,6 +32,12 @@ public:
                      const QList<TCallRightItem> *callRights = nullptr);
     ~TfrmRoomPhoneSrv() override;
 
+    const TPhoneUser &PhoneUser() const { return m_user; }
+
+    // Docks the window into a parent: no border, filling it.
+    void PlaceInto(QWidget *parent);
+
+private:
     QToolButton *tbnTitle;
     QTabWidget *PageControl1;
     QWidget *TabSheetCallBilling, *TabSheetBillingBox;
@@ -41,16 +47,10 @@ public:
     QSpinBox *CSpinEditHour, *CSpinEditMin;
     QPushButton *BitBtnSendCmd, *BitBtnOkSet;
     QButtonGroup *RadioGroupBHQX;
-
-    const TPhoneUser &PhoneUser() const { return m_user; }
-
     void ListBoxRoomPhoneClick();
     void BitBtnSendCmdClick();
     void BitBtnOkSetClick();
-    // Docks the window into a parent: no border, filling it.
-    void PlaceInto(QWidget *parent);
 
-private:
     bool HasAnyCmd() const;
     void PreparePages();
     void LoadRoom();

@@ -24,22 +24,23 @@ public:
     TfrmSelNewRoom(QWidget *owner, TFangJianInfo *room);
     ~TfrmSelNewRoom() override;
 
-    QTabBar *TabControlKFDJ;
-    TDBCtrlGrid *DBCtrlGridFangTai;
     std::function<void(TfrmSelNewRoom *sender, TFangJianInfo &room)> OnRoomSelected;
-    std::unique_ptr<TADOTable> tbfangjianshezhi; // the rooms of the chosen level
-    std::unique_ptr<TDataSource> dsfangjianshezhi;
 
     void FillLevelTabs();
-    void LevelTabChanged();
-    // A click on the current panel (at a screen point).
-    void PanelClick(const QPoint &globalPos);
     // Locates the room number ignoring case.
     void LocateRoom(const QString &roomNum);
     // Docks the picker into a parent: no border, filling it, with its background.
     void PlaceInto(QWidget *parent);
 
 private:
+    QTabBar *TabControlKFDJ;
+    TDBCtrlGrid *DBCtrlGridFangTai;
+    std::unique_ptr<TADOTable> tbfangjianshezhi; // the rooms of the chosen level
+    std::unique_ptr<TDataSource> dsfangjianshezhi;
+    void LevelTabChanged();
+    // A click on the current panel (at a screen point).
+    void PanelClick(const QPoint &globalPos);
+
     std::unique_ptr<Ui::TfrmSelNewRoom> ui;
     TFangJianInfo *m_room;
     TRoomOption m_stay;

@@ -24,6 +24,14 @@ public:
     TfrmSelectAgreement(QWidget *owner, TAgreeCustomer *customer);
     ~TfrmSelectAgreement() override;
 
+    // Locates the first customer whose code ("编号索引") or name ("名称索引") begins with the text, ignoring case.
+    void LocateText(const QString &text);
+
+protected:
+    void changeEvent(QEvent *event) override;
+    void done(int result) override;
+
+private:
     QComboBox *ComboBoxIndexFld;
     QLineEdit *EditIndexValue;
     TDBGridEh *DBGridEh1;
@@ -31,16 +39,8 @@ public:
     QPushButton *sbtnOk, *SpeedButton1;
     std::unique_ptr<TADOQuery> tbAgreementCustomer; // the customers by code
     std::unique_ptr<TDataSource> dsAgreementCustomer;
-
-    // Locates the first customer whose code ("编号索引") or name ("名称索引") begins with the text, ignoring case.
-    void LocateText(const QString &text);
     void sbtnOkClick();
 
-protected:
-    void changeEvent(QEvent *event) override;
-    void done(int result) override;
-
-private:
     std::unique_ptr<Ui::TfrmSelectAgreement> ui;
     TAgreeCustomer *m_customer;
     bool m_wasActive = false;

@@ -21,10 +21,6 @@ public:
     TfrmSelectJDDX(QWidget *owner, TTuanDuiInfo *team);
     ~TfrmSelectJDDX() override;
 
-    TqvListView *ListViewJDDX;
-    QPushButton *sbtnOk, *sbtnCancel;
-
-    void sbtnOkClick();
     int TeamCount() const { return m_teams.Count(); }
 
 protected:
@@ -32,6 +28,10 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
 
 private:
+    TqvListView *ListViewJDDX;
+    QPushButton *sbtnOk, *sbtnCancel;
+    void sbtnOkClick();
+
     std::unique_ptr<Ui::TfrmSelectJDDX> ui;
     TTuanDuiInfo *m_team;
     TqvStrItems<TTuanDuiInfo> m_teams;

@@ -21,13 +21,12 @@ public:
     TfrmSelectJzStyle(QWidget *owner, TqvStrItems<TJzStyle> *styles);
     ~TfrmSelectJzStyle() override;
 
+private:
     TqvListView *ListView1;
     QPushButton *btnOk, *btnCancel, *btnJzStyleSet;
-
     void btnOkClick();
     void btnJzStyleSetClick();
 
-private:
     void BuildItems();
 
     std::unique_ptr<Ui::TfrmSelectJzStyle> ui;

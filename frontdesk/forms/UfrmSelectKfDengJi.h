@@ -21,21 +21,20 @@ public:
     TfrmSelectKfDengJi(QWidget *owner, TFangJianInfo *room);
     ~TfrmSelectKfDengJi() override;
 
-    QListWidget *ListBox1;
-    QPushButton *btnSel, *btnNew, *BtnModify, *btnDel, *btnCancel;
-
     // The input box (title, prompt, value in and out); false when cancelled. Tests replace it.
     std::function<bool(const QString &title, const QString &prompt, QString &value)> InputQuery;
 
     bool Changed() const { return m_changed; }
     QStringList Grades() const;
 
+private:
+    QListWidget *ListBox1;
+    QPushButton *btnSel, *btnNew, *BtnModify, *btnDel, *btnCancel;
     void btnSelClick();
     void btnNewClick();
     void BtnModifyClick();
     void btnDelClick();
 
-private:
     std::unique_ptr<Ui::TfrmSelectKfDengJi> ui;
     TFangJianInfo *m_room;
     bool m_changed = false;

@@ -35,28 +35,12 @@ public:
     TfrmSelectYuDingRoom(QWidget *owner, bool asMdiChild, const TYuDingInfo &reservation);
     ~TfrmSelectYuDingRoom() override;
 
-    QToolButton *tbnViewStyle, *tbnRefresh, *tbnOK, *tbnCancel;
-    QComboBox *ComboBoxSortField;
-    QLineEdit *lblEditIndx;
-    QTreeWidget *ListViewRooms;     // the report view
-    QListWidget *ListViewRoomIcons; // the icon, small-icon and list views
-    QListWidget *ListBoxSelRooms;
-    QStatusBar *StatusBar1;
-    QLabel *StatusRoomCount, *StatusSelCount; // panels 1 and 3
-    QMenu *PopupMenu1;
-
     TYuDingInfo YuDingInfo;
     QList<TFangJianInfoEx> Rooms;
     QStringList SelRoomNums;
     TqvStrItems<TRoomListColumn> SortFields;
     int SortIndex = 1;
 
-    void tbnRefreshClick();
-    void tbnOKClick();
-    void tbnCancelClick();
-    void ComboBoxSortFieldSelect();
-    void lblEditIndxChange(const QString &text);
-    void ListBoxSelRoomsClick();
     // 0 icons, 1 small icons, 2 list, 3 report.
     void SetViewStyle(int style);
     int ViewStyle() const { return m_viewStyle; }
@@ -67,6 +51,22 @@ public:
     int CurrentRoomIndex() const;
 
 private:
+    QToolButton *tbnViewStyle, *tbnRefresh, *tbnOK, *tbnCancel;
+    QComboBox *ComboBoxSortField;
+    QLineEdit *lblEditIndx;
+    QTreeWidget *ListViewRooms;     // the report view
+    QListWidget *ListViewRoomIcons; // the icon, small-icon and list views
+    QListWidget *ListBoxSelRooms;
+    QStatusBar *StatusBar1;
+    QLabel *StatusRoomCount, *StatusSelCount; // panels 1 and 3
+    QMenu *PopupMenu1;
+    void tbnRefreshClick();
+    void tbnOKClick();
+    void tbnCancelClick();
+    void ComboBoxSortFieldSelect();
+    void lblEditIndxChange(const QString &text);
+    void ListBoxSelRoomsClick();
+
     void TakeControls();
     void SetUpStatusBar();
     void BindCommands();

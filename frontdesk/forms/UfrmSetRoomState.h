@@ -22,16 +22,15 @@ public:
     TfrmSetRoomState(QWidget *owner, const QSet<int> &states, TFangJianInfo *room);
     ~TfrmSetRoomState() override;
 
-    QListWidget *ListBoxFangTai;
-    QPushButton *BitBtnOk, *BitBtnCancel;
-
     // The state of a list line.
     int StateOfLine(int line) const;
     const TFangTaiColor &Colors() const { return *m_colors; }
 
+private:
+    QListWidget *ListBoxFangTai;
+    QPushButton *BitBtnOk, *BitBtnCancel;
     void BitBtnOkClick();
 
-private:
     std::unique_ptr<Ui::TfrmSetRoomState> ui;
     TFangJianInfo *m_room;
     TqvStrItems<TqvFtItem> m_items;

@@ -60,8 +60,7 @@ TfrmTurnToTuanDui::TfrmTurnToTuanDui(QWidget *owner, const TRoomOption &stay)
     // The room's guest information, a plain part of the dialog.
     GuestHint = new TfrmGuestHint(PanelRoomInfo, false, &RoomOption);
     GuestHint->setWindowFlags(Qt::Widget);
-    if (GuestHint->PanelTitle)
-        GuestHint->PanelTitle->hide();
+    GuestHint->SetTitleVisible(false);
     GuestHint->ShowGuest(RoomOption);
     ui->PanelRoomInfoLayout->addWidget(GuestHint, 1);
 

@@ -28,16 +28,16 @@ public:
     TRoomOption RoomOption;             // the stay being moved
     TqvStrItems<TTuanDuiInfo> TeamList; // the in-house teams offered
 
+    void FillTeams();
+
+private:
     QWidget *PanelRoomInfo;
     QTreeWidget *ListViewJDDX;
     QAction *tbnNewJDDX, *tbnOk, *tbnHelp, *tbnCancel;
     TfrmGuestHint *GuestHint = nullptr;
-
-    void FillTeams();
     void tbnNewJDDXClick();
     void tbnOkClick();
 
-private:
     std::unique_ptr<Ui::TfrmTurnToTuanDui> ui;
 };
 

@@ -40,6 +40,22 @@ public:
     TRoomOption &Stay() { return m_stay; }
     TFangJianInfo &Room() { return m_room; }
 
+    // The picker's choice of a vacant room.
+    void RoomPicked(TfrmSelNewRoom *sender, TFangJianInfo &room);
+    // In modify modes: the guest page of the row's guest kind (also on message 4037).
+    void ShowGuestKindPage();
+
+    // Sets a combo's index without running its handlers (an index outside the items becomes -1).
+    static void SetComboIndexSilently(QComboBox *combo, int index);
+
+protected:
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void done(int result) override;
+
+private:
+    friend bool EditGuestRegistration(QWidget *owner, int mode, const QString &roomNum);
+
     QTabWidget *PageControl;
     QWidget *TabGuoNei, *TabHuaQiao, *TabGuoWai, *TabFangTai, *TabPhoneService, *TabYaJin, *TabClockRoom, *TabHistory,
         *TabIdentity;
@@ -52,7 +68,6 @@ public:
     QSpinBox *CSpinEditRenShu;
     QComboBox *ComboBoxRentStyle;
     QPushButton *btnOk, *btnCancel, *btnHelp, *btnSelJzStyle;
-
     // --- handlers ---
     void btnOkClick();
     void btnCancelClick();
@@ -69,20 +84,7 @@ public:
     void TabYaJinShow();
     void TabHistoryShow();
     void TabIdentityShow();
-    // The picker's choice of a vacant room.
-    void RoomPicked(TfrmSelNewRoom *sender, TFangJianInfo &room);
-    // In modify modes: the guest page of the row's guest kind (also on message 4037).
-    void ShowGuestKindPage();
 
-    // Sets a combo's index without running its handlers (an index outside the items becomes -1).
-    static void SetComboIndexSilently(QComboBox *combo, int index);
-
-protected:
-    bool event(QEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    void done(int result) override;
-
-private:
     TRoomCheck CheckRoom(const QString &roomNum);
     void BindFields();
     void StartNewStay();     // the room picker and a new row for the new stay

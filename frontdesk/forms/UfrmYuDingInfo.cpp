@@ -10,7 +10,6 @@
 #include "core/Uqvsqlfunc.h"
 #include "core/forms/UFormKit.h"
 #include "frontdesk/forms/UFrontDeskOpeners.h"
-#include "frontdesk/forms/UfrmLvKeXinXi.h"
 #include "frontdesk/forms/UfrmSelectYuDingRoom.h"
 #include "frontdesk/forms/UqvDBDateTimeEdit.h"
 #include "frontdesk/forms/ui_UfrmYuDingInfo.h"
@@ -738,7 +737,8 @@ void TfrmYuDingInfo::tbnTurnToZzJDDXClick()
     QvProcessMessages();
     QvTell(QStringLiteral("接待对象：%1 已经成功转为在住对象.").arg(YuDingInfo.JDDX));
     tbnRefreshClick();
-    if (TfrmLvKeXinXi *desk = frmLvKeXinXi()) {
+    // The registration desk, when open, shows the new team: it is told by its message.
+    if (QWidget *desk = FrontDeskOpeners().RegistrationDesk()) {
         TqvMessageEvent teams(WM_QV_REFRESHTEAMS);
         QCoreApplication::sendEvent(desk, &teams);
     }

@@ -33,6 +33,21 @@ public:
     explicit TfrmYuDingInfo(QWidget *owner);
     ~TfrmYuDingInfo() override;
 
+    TYuDingInfo YuDingInfo;       // the reservation at the current row
+    TAgreeCustomer AgreeCustomer; // its member customer
+    QString TabCaptions[2];       // "所有预定记录", "今日抵达预订"
+
+    // (Re)opens the list of the selected tab.
+    void OpenList();
+    // Reads the reserved rooms of the current reservation again (when they are shown).
+    void ReopenRooms();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    friend void ShowReservations(QWidget *owner);
+
     QToolButton *tbnRefresh, *tbnNewYuDing, *tbnModifyYuDing, *tbnApply, *tbnCancel, *tbnDelYuDing, *tbnNewRoom,
         *tbnDelRoom, *tbnTurnToZzJDDX, *tbnHelp, *tbnClose;
     QTabBar *TabControlYuDing;
@@ -49,11 +64,6 @@ public:
     std::unique_ptr<TDataSource> dsYuDingInfo;
     std::unique_ptr<TADOQuery> tbYuDingRoom;
     std::unique_ptr<TDataSource> dsYuDingRoom;
-
-    TYuDingInfo YuDingInfo;       // the reservation at the current row
-    TAgreeCustomer AgreeCustomer; // its member customer
-    QString TabCaptions[2];       // "所有预定记录", "今日抵达预订"
-
     void tbnRefreshClick();
     void tbnNewYuDingClick();
     void tbnModifyYuDingClick();
@@ -66,15 +76,7 @@ public:
     void tbnHelpClick();
     void tbnCloseClick();
     void TabControlYuDingChange();
-    // (Re)opens the list of the selected tab.
-    void OpenList();
-    // Reads the reserved rooms of the current reservation again (when they are shown).
-    void ReopenRooms();
 
-protected:
-    void closeEvent(QCloseEvent *event) override;
-
-private:
     void AfterScroll(TDataSet *dataSet);
     void ListStateChanged();
     void RoomsStateChanged();

@@ -32,6 +32,20 @@ public:
     TfrmFindGuest(QWidget *owner, bool fullWindow);
     ~TfrmFindGuest() override;
 
+    bool FullWindow;
+    TqvStrItems<TQvCXField> Fields;
+    TqvStrItems<TqvCmpSymbol> CmpSymbols;
+    TRoomOption RoomOption; // the current stay, handed to the window beneath
+    int RecordCount = 0;
+
+    // Closes the result and empties the status panels 1, 2, 4 and 6.
+    void CloseResult();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+
+private:
     QComboBox *ComboBoxField, *ComboBoxCompare, *ComboBoxValue;
     QWidget *PanelDateTime;
     QDateEdit *DatePickerFrom, *DatePickerTo;
@@ -41,27 +55,13 @@ public:
     QLabel *Panels[7];
     TQvTitleToolBar *TitleBar = nullptr;
     QMenu *PopupMenu1;
-
-    bool FullWindow;
-    TqvStrItems<TQvCXField> Fields;
-    TqvStrItems<TqvCmpSymbol> CmpSymbols;
-    TRoomOption RoomOption; // the current stay, handed to the window beneath
-    int RecordCount = 0;
     std::unique_ptr<TADOQuery> adoRooms;
     std::unique_ptr<TDataSource> dsRooms;
-
     void ComboBoxFieldChange();
     void tbnChaXunClick();
     void tbnLvKeZiLiaoClick();
     void tbnCloseClick();
-    // Closes the result and empties the status panels 1, 2, 4 and 6.
-    void CloseResult();
 
-protected:
-    void closeEvent(QCloseEvent *event) override;
-    void contextMenuEvent(QContextMenuEvent *event) override;
-
-private:
     void TakeControls();
     void BindCommands();
     void SetUpStatusBar();

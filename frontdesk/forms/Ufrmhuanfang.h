@@ -28,26 +28,12 @@ public:
     explicit Tfrmhuanfang(QWidget *owner);
     ~Tfrmhuanfang() override;
 
-    QLabel *StaticTextOldRoom, *StaticTextRoomNum, *StaticTextName, *StaticTextCaoZuoYuan, *StaticTextDJTime,
-        *StaticTextHFTime, *StaticTextDays, *StaticTextJieDaiDuiXiang, *StaticTextRentStyle, *StaticTextFangJia,
-        *StaticTextZhuSuFei, *StaticTextDianHuaFei, *StaticTextBenCiHuanFangFei, *StaticTextHFCiShu,
-        *StaticTextOldHuanFangFei;
-    QListWidget *ListBox1;
-    QComboBox *ComboBoxNewRoom;
-    QLineEdit *EditNewRoomPrice;
-    QDateTimeEdit *DateTimeHuanFang;
-    QPushButton *btnNewRoom, *sbtnOk, *sbtnCancel, *sbtnHelp;
-
     // The fresh login before the change (tests replace it); true when an operator is logged in.
     std::function<bool()> ConfirmLogin;
 
     const TRoomOption &OldStay() const { return m_oldStay; }
     const TRoomOption &NewStay() const { return m_newStay; }
 
-    void sbtnOkClick();
-    void ComboBoxNewRoomChange(QObject *sender);
-    void DateTimeDengJiChange();
-    void btnNewRoomClick();
     void NewRoomPicked(TfrmSelNewRoom *picker, TFangJianInfo &room);
 
 protected:
@@ -57,6 +43,20 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    QLabel *StaticTextOldRoom, *StaticTextRoomNum, *StaticTextName, *StaticTextCaoZuoYuan, *StaticTextDJTime,
+        *StaticTextHFTime, *StaticTextDays, *StaticTextJieDaiDuiXiang, *StaticTextRentStyle, *StaticTextFangJia,
+        *StaticTextZhuSuFei, *StaticTextDianHuaFei, *StaticTextBenCiHuanFangFei, *StaticTextHFCiShu,
+        *StaticTextOldHuanFangFei;
+    QListWidget *ListBox1;
+    QComboBox *ComboBoxNewRoom;
+    QLineEdit *EditNewRoomPrice;
+    QDateTimeEdit *DateTimeHuanFang;
+    QPushButton *btnNewRoom, *sbtnOk, *sbtnCancel, *sbtnHelp;
+    void sbtnOkClick();
+    void ComboBoxNewRoomChange(QObject *sender);
+    void DateTimeDengJiChange();
+    void btnNewRoomClick();
+
     void ShowFigures();
     // fromConfirmation: a stay that left meanwhile is told (when checked from the combo it fails silently).
     bool CheckNewRoom(const QString &roomNum, bool fromConfirmation = false);

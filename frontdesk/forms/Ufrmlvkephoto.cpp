@@ -159,7 +159,7 @@ void TfrmLvKePhoto::ShowGuestPanel()
 {
     // The stay's guest information on the left, without its title.
     m_guestHint = new TfrmGuestHint(this, false, &m_stay);
-    m_guestHint->PanelTitle->setVisible(false);
+    m_guestHint->SetTitleVisible(false);
     m_guestHint->DockInto(ui->PanelLeft);
     m_guestHint->ShowGuest(m_stay);
 }

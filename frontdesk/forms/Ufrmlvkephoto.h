@@ -29,25 +29,25 @@ public:
     TfrmLvKePhoto(QWidget *owner, int mode, const TRoomOption &stay);
     ~TfrmLvKePhoto() override;
 
+    const TRoomOption &Stay() const { return m_stay; }
+    int Mode() const { return m_mode; }
+    TQvTwain &Twain() { return *m_twain; }
+
+    // The scanner's picture (the image callback).
+    void ImageCallback(const QImage &picture);
+    void LoadStoredPhoto();
+
+private:
     QToolButton *tbnScanTWain, *tbnOpenPhotoFile, *tbnApplyZoom, *tbnCutOut, *tbnSaveToDB, *tbnSaveToFile, *tbnClose;
     QLineEdit *EditZoom, *EditQuality;
     QSpinBox *UpDownZoom, *UpDownQuality;
     TImageView *ImageView;
     QLabel *SizePanel;
     QMenu *PopupMenu1; // the picture's pop-up menu: the tool bar's buttons
-
-    const TRoomOption &Stay() const { return m_stay; }
-    int Mode() const { return m_mode; }
-    TQvTwain &Twain() { return *m_twain; }
     TfrmGuestHint *GuestHint() const { return m_guestHint; }
-
-    // The scanner's picture (the image callback).
-    void ImageCallback(const QImage &picture);
     void tbnScanTWainClick();
     void tbnSaveToDBClick();
-    void LoadStoredPhoto();
 
-private:
     void TakeControls();
     void SetUpStatusBar();
     void SetUpImageView();

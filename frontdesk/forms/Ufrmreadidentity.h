@@ -34,7 +34,19 @@ public:
     // Docks the window into the page: borderless, filling it, "关闭" hidden; the host form becomes the
     // page's window.
     void SetParentPage(QWidget *page);
+    // The window told when a card was copied into the stay: the page's window when docked, else this one
+    // (a seam for tests).
+    QWidget *HostForm() const { return m_host; }
 
+    TqvStrItems<TqvIdReader> &Readers() { return m_readers; }
+    TqvIdReader *CurrentReader() const { return m_current; }
+    const TIdReaderCfg &Cfg() const { return m_cfg; }
+    const QImage &ShownPhoto() const { return m_shownPhoto; }
+
+protected:
+    bool event(QEvent *e) override;
+
+private:
     QToolButton *tbnTitle;
     QLabel *Image1;
     QLineEdit *EditName, *EditSex, *EditNation, *EditBirth, *EditAddress, *EditIdNum, *EditDept, *EditIdentityPeriod;
@@ -42,20 +54,9 @@ public:
     QLabel *LabelReaderSoft;
     QPushButton *btnBeginRead, *btnCopyInfo, *btnHelp, *btnClose;
     QTextEdit *RichEditMsg;
-
-    TqvStrItems<TqvIdReader> &Readers() { return m_readers; }
-    TqvIdReader *CurrentReader() const { return m_current; }
-    const TIdReaderCfg &Cfg() const { return m_cfg; }
-    QWidget *HostForm() const { return m_host; }
-    const QImage &ShownPhoto() const { return m_shownPhoto; }
-
     void btnBeginReadClick();
     void btnCopyInfoClick();
 
-protected:
-    bool event(QEvent *e) override;
-
-private:
     void FillReaderSettings();
     void ReaderChanged();
     void ConnStyleChanged();

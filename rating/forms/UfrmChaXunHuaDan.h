@@ -29,14 +29,9 @@ public:
     explicit TfrmChaXunHuaDan(QWidget *owner = nullptr, bool asMdiChild = true);
     ~TfrmChaXunHuaDan() override;
 
-    TDBGridEh *DBGridEh1 = nullptr;
     TDHCXOption &Option() { return *m_option; }
     bool ResultOpen() const;
-    // The calls shown, in the window's own query (closed until the first query).
-    TDataSet *Rows() const;
 
-    // The field box's column and the value box's refill.
-    void ComboBoxFieldChange();
     void CloseResult();
     // "查询": false when refused or failed (the refusal is shown).
     bool Query();
@@ -47,6 +42,12 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    TDBGridEh *DBGridEh1 = nullptr;
+    // The calls shown, in the window's own query (closed until the first query).
+    TDataSet *Rows() const;
+    // The field box's column and the value box's refill.
+    void ComboBoxFieldChange();
+
     void SetUpGrid();
     void FillConditions();
     void ConnectConditions();

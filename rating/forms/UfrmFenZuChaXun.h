@@ -28,10 +28,6 @@ public:
     explicit TfrmFenZuChaXun(QWidget *owner = nullptr, bool asMdiChild = true);
     ~TfrmFenZuChaXun() override;
 
-    TDBGridEh *DBGridGroupName = nullptr, *DBGridGroupUser = nullptr, *DBGridJxUser = nullptr;
-    TADOQuery *Groups() const { return m_groups.get(); }
-    TADOQuery *Members() const { return m_members.get(); }
-    TADOQuery *PhoneUsers() const { return m_users.get(); }
     // The name of a new group ("增加新组"); an input box unless replaced.
     std::function<bool(QString &name)> AskGroupName;
 
@@ -42,10 +38,15 @@ public:
     void ClearGroup();
     void AddPhone();
     void AddAllPhones();
+
+private:
+    TDBGridEh *DBGridGroupName = nullptr, *DBGridGroupUser = nullptr, *DBGridJxUser = nullptr;
+    TADOQuery *Groups() const { return m_groups.get(); }
+    TADOQuery *Members() const { return m_members.get(); }
+    TADOQuery *PhoneUsers() const { return m_users.get(); }
     // "确认查询": the new result window, null when refused.
     TfrmFenZuTongJi *Query();
 
-private:
     void ShowMembers();
     void ReopenGroups(const QString &current);
     std::unique_ptr<Ui::TfrmFenZuChaXun> ui;
@@ -63,13 +64,14 @@ class TfrmFenZuTongJi : public QWidget {
 public:
     TfrmFenZuTongJi(QWidget *owner, TDHCXOption &option, bool asMdiChild);
     ~TfrmFenZuTongJi() override;
-    TDBGridEh *DBGridEh1 = nullptr;
-    QPlainTextEdit *Memo1 = nullptr;
     bool Print(bool sumList);
     // The run it shows (the group window's option).
     const TDHCXOption &Option() const { return m_option; }
 
 private:
+    TDBGridEh *DBGridEh1 = nullptr;
+    QPlainTextEdit *Memo1 = nullptr;
+
     TDHCXOption &m_option;
     std::unique_ptr<TStatResultGrid> m_result;
 };

@@ -23,8 +23,6 @@ public:
     explicit TfrmHuaDanGuanLi(QWidget *owner = nullptr, bool asMdiChild = true);
     ~TfrmHuaDanGuanLi() override;
 
-    TDBGridEh *DBGridEh1 = nullptr;
-    TADOQuery *List() const { return m_list.get(); }
     // The operator login of a deletion (ShowLoginDialog unless replaced): true when somebody is logged in.
     std::function<bool()> Login;
 
@@ -35,6 +33,9 @@ public:
     int Delete();
 
 private:
+    TDBGridEh *DBGridEh1 = nullptr;
+    TADOQuery *List() const { return m_list.get(); }
+
     void FieldChange();
     void CloseList();
     THuaDanGuanLiInput Input() const;

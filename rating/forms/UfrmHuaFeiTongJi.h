@@ -26,8 +26,6 @@ public:
     explicit TfrmHuaFeiTongJi(QWidget *owner = nullptr, bool asMdiChild = true);
     ~TfrmHuaFeiTongJi() override;
 
-    TDBGridEh *DBGridEh1 = nullptr;
-    QToolBar *ToolBar1 = nullptr;
     TDHCXOption &Option() { return *m_option; }
     bool ResultOpen() const;
 
@@ -40,6 +38,9 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    TDBGridEh *DBGridEh1 = nullptr;
+    QToolBar *ToolBar1 = nullptr;
+
     void FieldChange();
     void CloseResult();
     std::unique_ptr<Ui::TfrmHuaFeiTongJi> ui;

@@ -29,22 +29,10 @@ public:
     explicit TfrmJiXiangPeiZhi(QWidget *owner = nullptr, bool asMdiChild = true);
     ~TfrmJiXiangPeiZhi() override;
 
-    TDBGridEh *DBGridJxUsers = nullptr;
-    // The phone users the grid shows.
-    TDataSet *Users() const;
     // The format's commands and call classes (tests set their own).
     void SetCmdFormat(const TPhoneCmdFormat &format, std::vector<std::pair<int, QString>> rights,
                       const QString &machine);
     const TPhoneCmdFormat &CmdFormat() const { return m_cmd; }
-
-    void NewClick();
-    bool ApplyClick();
-    void CancelClick();
-    bool DeleteClick();
-    // The extension services for the selected rows; false when nothing was set.
-    bool PhoneServiceClick();
-    void YueTongJiManageClick();
-    void DoubleClick();
 
     // The dialogs (tests replace them): the service dialog edits the user; the department and billing
     // pickers return true when confirmed.
@@ -57,6 +45,18 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    TDBGridEh *DBGridJxUsers = nullptr;
+    // The phone users the grid shows.
+    TDataSet *Users() const;
+    void NewClick();
+    bool ApplyClick();
+    void CancelClick();
+    bool DeleteClick();
+    // The extension services for the selected rows; false when nothing was set.
+    bool PhoneServiceClick();
+    void YueTongJiManageClick();
+    void DoubleClick();
+
     void BindCommands();
     void SetUpGrid();
     void StateChange();

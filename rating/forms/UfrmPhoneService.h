@@ -19,9 +19,10 @@ public:
     TfrmPhoneService(QWidget *owner, TPhoneUser &user, const TPhoneCmdFormat &format,
                      const std::vector<std::pair<int, QString>> &rights);
     ~TfrmPhoneService() override;
-    void OkClick();
 
 private:
+    void OkClick();
+
     std::unique_ptr<Ui::TfrmPhoneService> ui;
     TPhoneUser &m_user;
     TPhoneCmdFormat m_format;

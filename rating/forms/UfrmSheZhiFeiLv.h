@@ -29,13 +29,14 @@ class TfrmGjGnIdList : public QWidget {
 public:
     explicit TfrmGjGnIdList(QWidget *owner = nullptr);
     ~TfrmGjGnIdList() override;
-    TDBGridEh *DBGridGj = nullptr, *DBGridGn = nullptr;
-    TADOQuery *QueryGj() const { return m_gj.get(); }
-    TADOQuery *QueryGn() const { return m_gn.get(); }
     // Posts pending rows (a blank prefix row is dropped); false when a row is refused.
     bool PostPending();
 
 private:
+    TDBGridEh *DBGridGj = nullptr, *DBGridGn = nullptr;
+    TADOQuery *QueryGj() const { return m_gj.get(); }
+    TADOQuery *QueryGn() const { return m_gn.get(); }
+
     std::unique_ptr<TADOQuery> m_gj, m_gn;
     std::unique_ptr<TDataSource> m_dsGj, m_dsGn;
 };
@@ -46,15 +47,7 @@ public:
     explicit TfrmSheZhiFeiLv(QWidget *owner = nullptr, bool asMdiChild = true);
     ~TfrmSheZhiFeiLv() override;
 
-    TDBGridEh *DBGridGjGnBd = nullptr, *DBGridIP = nullptr, *DBGridMoRen = nullptr, *DBGridFeiLvDaiMa = nullptr;
-    TfrmGjGnIdList *frmGjGnIdList = nullptr;
-
-    // The grid of the active page (null on the rules page).
-    TDBGridEh *ActiveGrid() const;
-    TDataSet *ActiveDataSet() const;
     void ShowPage(int index);
-    // "增加": stores the pending row of the page (a refused row stays, its refusal told), then appends a row.
-    void NewClick();
     // Deletes the selected rows of the page's grid in one transaction after asking; false when nothing was
     // deleted.
     bool DeleteSelectedTariffRows();
@@ -69,6 +62,14 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    TDBGridEh *DBGridGjGnBd = nullptr, *DBGridIP = nullptr, *DBGridMoRen = nullptr, *DBGridFeiLvDaiMa = nullptr;
+    TfrmGjGnIdList *frmGjGnIdList = nullptr;
+    // The grid of the active page (null on the rules page).
+    TDBGridEh *ActiveGrid() const;
+    TDataSet *ActiveDataSet() const;
+    // "增加": stores the pending row of the page (a refused row stays, its refusal told), then appends a row.
+    void NewClick();
+
     void BindCommands();
     void SetUpGrids();
     void SourceStateChange(TDataSource *source);

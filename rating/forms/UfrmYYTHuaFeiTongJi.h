@@ -24,14 +24,11 @@ public:
     explicit TfrmYYTHuaFeiTongJi(QWidget *owner = nullptr, bool asMdiChild = true);
     ~TfrmYYTHuaFeiTongJi() override;
 
-    TDBGridEh *DBGridEh1 = nullptr;
     const TDHCXOption &Option() const { return *m_option; }
     int Count() const { return m_count; }
     double Total() const { return m_total; }
     bool ResultOpen() const;
     void CloseResult();
-    // The records shown (closed until the first run).
-    TDataSet *Rows() const { return m_result.Rows(); }
 
     // "查询话单": false when refused (the refusal is shown).
     bool Query();
@@ -44,6 +41,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    TDBGridEh *DBGridEh1 = nullptr;
+    // The records shown (closed until the first run).
+    TDataSet *Rows() const { return m_result.Rows(); }
+
     TYYTTongJiInput Input() const;
     void SetUpTabChain();
     std::unique_ptr<Ui::TfrmYYTHuaFeiTongJi> ui;

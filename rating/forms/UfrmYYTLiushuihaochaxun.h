@@ -20,11 +20,8 @@ public:
     explicit TfrmYYTliushuihaochaxun(QWidget *owner = nullptr, bool asMdiChild = true);
     ~TfrmYYTliushuihaochaxun() override;
 
-    TDBGridEh *DBGridEh1 = nullptr;
     bool ResultOpen() const;
     void CloseResult();
-    // The records shown (closed until the first run).
-    TDataSet *Rows() const { return m_result.Rows(); }
     // "查询话单" and "详细记录": false when refused.
     bool Query();
     bool PrintReceipt();
@@ -34,6 +31,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    TDBGridEh *DBGridEh1 = nullptr;
+    // The records shown (closed until the first run).
+    TDataSet *Rows() const { return m_result.Rows(); }
+
     std::unique_ptr<Ui::TfrmYYTliushuihaochaxun> ui;
     TYYTQueryResult m_result;
 };

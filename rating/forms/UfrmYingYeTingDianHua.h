@@ -27,9 +27,6 @@ public:
     explicit TfrmYingYeTingDianHua(QWidget *owner = nullptr, bool asMdiChild = true);
     ~TfrmYingYeTingDianHua() override;
 
-    TDBGridEh *DBGridPhoneUser = nullptr;
-    // The phone users the grid shows.
-    TDataSet *Users() const;
     // The pay-phone list again.
     void FillYYTList();
     // "加入营业厅", "监控设置", "删除": false when refused or cancelled.
@@ -44,6 +41,10 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    TDBGridEh *DBGridPhoneUser = nullptr;
+    // The phone users the grid shows.
+    TDataSet *Users() const;
+
     void Rewrite(TPhoneUser &user);
     std::unique_ptr<Ui::TfrmYingYeTingDianHua> ui;
     TPhoneUser m_user;

@@ -22,11 +22,6 @@ public:
     explicit TfrmYouHuiSheZhi(QWidget *owner = nullptr);
     ~TfrmYouHuiSheZhi() override;
 
-    TDBGridEh *DBGridXinQi = nullptr, *DBGridRiQi = nullptr, *DBGridSjd = nullptr;
-    TDBGridEh *ActiveGrid() const;
-    TADOTable *ActiveTable() const;
-    void AddClick();
-    void DeleteClick();
     void CoefficientTimePicker();
     // Tests replace the time picker: true with the chosen time.
     std::function<bool(const QString &caption, QTime &time)> PickTime;
@@ -36,6 +31,12 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    TDBGridEh *DBGridXinQi = nullptr, *DBGridRiQi = nullptr, *DBGridSjd = nullptr;
+    TDBGridEh *ActiveGrid() const;
+    TADOTable *ActiveTable() const;
+    void AddClick();
+    void DeleteClick();
+
     void SetupCoefficientGrid(TDBGridEh *grid);
     std::unique_ptr<Ui::TfrmYouHuiSheZhi> ui;
     // Weekday, date and time-band coefficients in page order, each with its source (after its table).

@@ -30,8 +30,6 @@ public:
     explicit TfrmYueJieSuan(QWidget *owner = nullptr, bool asMdiChild = true);
     ~TfrmYueJieSuan() override;
 
-    TDBGridEh *DBGridEh1 = nullptr;
-    QToolBar *ToolBar1 = nullptr;
     TDHCXOption &Option() { return *m_option; }
     bool ResultOpen() const;
 
@@ -48,6 +46,9 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    TDBGridEh *DBGridEh1 = nullptr;
+    QToolBar *ToolBar1 = nullptr;
+
     void BuildActions();
     void SetUpGrid();
     void FillConditionBoxes();
@@ -73,12 +74,13 @@ class TfrmAddYueTongJi : public QDialog {
     Q_OBJECT
 public:
     TfrmAddYueTongJi(QWidget *owner, TYueJieSuan &settlement);
-    QSpinBox *CSpinEditAddNian = nullptr;
-    QComboBox *ComboBoxAddYue = nullptr;
     // "开始统计": false when the operator said no.
     bool Start();
 
 private:
+    QSpinBox *CSpinEditAddNian = nullptr;
+    QComboBox *ComboBoxAddYue = nullptr;
+
     TYueJieSuan &m_settlement;
 };
 

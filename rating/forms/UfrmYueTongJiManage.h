@@ -26,11 +26,6 @@ public:
     explicit TfrmYueTongJiManage(QWidget *owner = nullptr, bool asMdiChild = true);
     ~TfrmYueTongJiManage() override;
 
-    TDBGridEh *DBGridEhRule = nullptr;
-    TDBGridEh *DBGridEhYueTongJiJiLu = nullptr;
-    TADOQuery *Phones() const { return m_phones.get(); }
-    TADOQuery *Settlements() const { return m_settlements.get(); }
-
     // The phones of a user name (and their settlement rows).
     void ShowUser(const QString &name);
     // The rule dialog for the current phone: editing, or re-initialising (the settlement rows of the scope
@@ -39,6 +34,11 @@ public:
     std::function<bool(class TfrmYueTongJiRule &)> EditRule;
 
 private:
+    TDBGridEh *DBGridEhRule = nullptr;
+    TDBGridEh *DBGridEhYueTongJiJiLu = nullptr;
+    TADOQuery *Phones() const { return m_phones.get(); }
+    TADOQuery *Settlements() const { return m_settlements.get(); }
+
     void PhoneChanged();
     void OpenSettlements();
     void Refresh();
@@ -57,16 +57,17 @@ class TfrmYueTongJiRule : public QDialog {
     Q_OBJECT
 public:
     TfrmYueTongJiRule(QWidget *owner, TPhoneUser &user, bool initialise);
-    QDateTimeEdit *DateTimePickerInit = nullptr;
-    QLineEdit *EditYueZuJin = nullptr, *EditYueBuZhu = nullptr, *EditRi = nullptr;
-    QCheckBox *CheckBoxYaJinControl = nullptr, *CheckBoxLeftBuZhuToZero = nullptr, *CheckBoxGuoLvJuXiang = nullptr,
-              *CheckBoxShiHua = nullptr, *CheckBoxAutoYueTongJi = nullptr;
-    QComboBox *ComboBoxScope = nullptr;
     int Scope() const;
     // "确认": false when a value was refused or the operator cancelled the question.
     bool Confirm();
 
 private:
+    QDateTimeEdit *DateTimePickerInit = nullptr;
+    QLineEdit *EditYueZuJin = nullptr, *EditYueBuZhu = nullptr, *EditRi = nullptr;
+    QCheckBox *CheckBoxYaJinControl = nullptr, *CheckBoxLeftBuZhuToZero = nullptr, *CheckBoxGuoLvJuXiang = nullptr,
+              *CheckBoxShiHua = nullptr, *CheckBoxAutoYueTongJi = nullptr;
+    QComboBox *ComboBoxScope = nullptr;
+
     TPhoneUser &m_user;
     bool m_initialise;
 };

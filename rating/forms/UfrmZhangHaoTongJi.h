@@ -23,8 +23,6 @@ public:
     explicit TfrmZhangHaoTongJi(QWidget *owner = nullptr, bool asMdiChild = true);
     ~TfrmZhangHaoTongJi() override;
 
-    TDBGridEh *DBGridEh = nullptr;
-    QToolBar *ToolBar1 = nullptr;
     TDHCXOption &Option() { return *m_option; }
     bool ResultOpen() const;
     // "查询": false when refused (the balloon shown); a failure raises.
@@ -36,6 +34,9 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    TDBGridEh *DBGridEh = nullptr;
+    QToolBar *ToolBar1 = nullptr;
+
     void FieldChange();
     void CloseResult();
     std::unique_ptr<Ui::TfrmZhangHaoTongJi> ui;

@@ -18,11 +18,6 @@ class TDataSource;
 class TqvListEditDialog : public QDialog {
     Q_OBJECT
 public:
-    TDBGridEh *DBGrid1 = nullptr;
-    TDataSet *DataSet() const { return m_dataSet.get(); }
-    void NewClick();
-    // Asks (unless the list is empty) and deletes the current row; false when nothing was deleted.
-    bool DeleteClick();
     // Posts what is pending; false (and the row kept current) when the checks refuse it.
     bool PostPending();
 
@@ -38,6 +33,10 @@ protected:
     std::unique_ptr<TDataSource> m_source;
     QString m_valueField, m_deleteText, m_deleteCaption;
     QLabel *m_status = nullptr;
+    TDBGridEh *DBGrid1 = nullptr;
+    void NewClick();
+    // Asks (unless the list is empty) and deletes the current row; false when nothing was deleted.
+    bool DeleteClick();
 };
 
 namespace Ui {

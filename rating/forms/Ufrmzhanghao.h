@@ -15,8 +15,6 @@ class Tfrmzhanghao : public QDialog {
 public:
     explicit Tfrmzhanghao(QWidget *owner = nullptr);
     ~Tfrmzhanghao() override;
-    TDBGridEh *DBGrid1 = nullptr;
-    QLabel *StatusPanel1 = nullptr;
     // "删除": the rows deleted.
     int DeleteSelected();
 
@@ -24,6 +22,9 @@ protected:
     void done(int result) override;
 
 private:
+    TDBGridEh *DBGrid1 = nullptr;
+    QLabel *StatusPanel1 = nullptr;
+
     void StateChange();
     std::unique_ptr<TADOTable> m_accounts;
     std::unique_ptr<TDataSource> m_source; // after its table

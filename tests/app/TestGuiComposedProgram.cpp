@@ -5,6 +5,7 @@
 // the browser). After every window it opened has closed, the main window shows its menu bar and tool bar
 // again, with the room-status board, the live call list or the control panel under them.
 #include "tests/app/AppTestSupport.h"
+#include "tests/support/WindowControls.h"
 
 #include "app/UMainMenuDef.h"
 #include "app/UfrmControlPanel.h"
@@ -72,9 +73,9 @@ public:
             shown.insert(QString::fromLatin1(modal->metaObject()->className()));
             // The login that confirms an operator: the administrator again.
             if (auto *login = qobject_cast<TfrmLogin *>(modal)) {
-                login->ComboBoxCZY->setEditText(AdminName());
-                login->EditPassword->setText(AdminPassword());
-                login->btnOk->click();
+                vexotest::Find<QComboBox>(login, "ComboBoxCZY")->setEditText(AdminName());
+                vexotest::Find<QLineEdit>(login, "EditPassword")->setText(AdminPassword());
+                vexotest::Find<QPushButton>(login, "btnOk")->click();
                 return;
             }
             if (auto *date = qobject_cast<TfrmSelectDate *>(modal)) {
@@ -293,9 +294,9 @@ protected:
         qputenv("XDG_RUNTIME_DIR", m_runtime.path().toUtf8());
         InstallSubsystemLinks();
         WhenModal<TfrmLogin>([](TfrmLogin *login) {
-            login->ComboBoxCZY->setEditText(AdminName());
-            login->EditPassword->setText(AdminPassword());
-            login->btnOk->click();
+            vexotest::Find<QComboBox>(login, "ComboBoxCZY")->setEditText(AdminName());
+            vexotest::Find<QLineEdit>(login, "EditPassword")->setText(AdminPassword());
+            vexotest::Find<QPushButton>(login, "btnOk")->click();
         });
         ASSERT_TRUE(workstation->Start(GetParam() == roCallBilling ? QStringList{"RUVO"} : QStringList{}));
         main = workstation->MainWindow();
@@ -316,14 +317,14 @@ protected:
     QList<QMdiSubWindow *> Children() const
     {
         QList<QMdiSubWindow *> list;
-        for (QMdiSubWindow *sub : main->MdiArea->subWindowList())
+        for (QMdiSubWindow *sub : vexotest::Find<QMdiArea>(main, "MdiArea")->subWindowList())
             if (sub->isVisible() && sub->widget() && sub->widget()->isVisible())
                 list << sub;
         return list;
     }
     QString ActiveClass() const
     {
-        QMdiSubWindow *sub = main->MdiArea->activeSubWindow();
+        QMdiSubWindow *sub = vexotest::Find<QMdiArea>(main, "MdiArea")->activeSubWindow();
         return sub && sub->widget() ? QString::fromLatin1(sub->widget()->metaObject()->className()) : QString();
     }
     // The main window as the operator finds it between two functions.
@@ -332,13 +333,13 @@ protected:
         SCOPED_TRACE(after.toStdString());
         Snapshot(main, after);
         const QString active = ActiveClass();
-        EXPECT_TRUE(main->MainMenu1->isVisible());
+        EXPECT_TRUE(vexotest::Find<QMenuBar>(main, "MainMenu1")->isVisible());
         // The live call list has the frame's menu bar without its tool bar.
-        EXPECT_EQ(main->ToolBarMain->isVisible(), active != "TfrmHuaDanLiuShui");
+        EXPECT_EQ(vexotest::Find<QToolBar>(main, "ToolBarMain")->isVisible(), active != "TfrmHuaDanLiuShui");
         EXPECT_TRUE(active == "TfrmControlPanel" || active == "Tfrmfantai" || active == "TfrmHuaDanLiuShui")
             << active.toStdString();
         // Alt+letter reaches the menu bar: its items are enabled and it takes the keyboard.
-        EXPECT_TRUE(main->MainMenu1->isEnabled());
+        EXPECT_TRUE(vexotest::Find<QMenuBar>(main, "MainMenu1")->isEnabled());
         EXPECT_TRUE(main->MenuItem("NSysAdmin")->isVisible());
     }
 
@@ -352,7 +353,7 @@ protected:
                 return false;
             top = parent;
         }
-        return main->MainMenu1->actions().contains(main->MenuItem(top));
+        return vexotest::Find<QMenuBar>(main, "MainMenu1")->actions().contains(main->MenuItem(top));
     }
 
     // The menu the item is in ("" for a menu of the menu bar).
@@ -498,11 +499,11 @@ TEST_P(GuiComposedProgram, EveryEntryOfTheMenuAndToolBarOpensWhatItShouldOrIsHid
         if (ruleHides)
             continue;
         // The live call list takes the tool bar away: the operator goes to the control panel first.
-        if (!main->ToolBarMain->isVisible()) {
+        if (!vexotest::Find<QToolBar>(main, "ToolBarMain")->isVisible()) {
             main->MenuItem(QStringLiteral("NCtrlPanel"))->trigger();
-            WaitFor([this] { return main->ToolBarMain->isVisible(); }, 3000);
+            WaitFor([this] { return vexotest::Find<QToolBar>(main, "ToolBarMain")->isVisible(); }, 3000);
         }
-        ASSERT_TRUE(main->ToolBarMain->isVisible());
+        ASSERT_TRUE(vexotest::Find<QToolBar>(main, "ToolBarMain")->isVisible());
         QToolButton *widget = ToolButtonOf(button);
         ASSERT_NE(widget, nullptr);
         runAndCheck(
@@ -529,7 +530,7 @@ TEST_P(GuiComposedProgram, TheBoardAndTheLiveListOpenAgainAfterAnotherWindow)
         // A function window, closed again.
         main->ClickItem(QStringLiteral("NFindGuest"));
         Pump();
-        main->MdiArea->activeSubWindow()->widget()->close();
+        vexotest::Find<QMdiArea>(main, "MdiArea")->activeSubWindow()->widget()->close();
         Pump();
         main->MenuItem(name)->trigger();
         Pump();
@@ -598,6 +599,7 @@ TEST_P(GuiComposedGuestRoom, EveryOpenerOfTheWindowsIsFilledAndTheConsumptionEnt
         {"CreateGuestHintPanel", bool(h.CreateGuestHintPanel)},
         {"ShowFrmFindGuest", bool(h.ShowFrmFindGuest)},
         {"ShowFrmLvKeXinXi", bool(d.ShowFrmLvKeXinXi)},
+        {"RegistrationDesk", bool(d.RegistrationDesk)},
         {"ShowReceptionObject", bool(d.ShowReceptionObject)},
         {"ShowTurnToTuanDui", bool(d.ShowTurnToTuanDui)},
         {"EditGuestRegistration", bool(d.EditGuestRegistration)},

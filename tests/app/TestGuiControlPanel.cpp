@@ -1,6 +1,7 @@
 // The control panel: the menu's groups as a tree, the commands of a group as a list, commands sent to the
 // main window through its right check, sub-menus entered from the list, and a rebuilt panel after closing.
 #include "tests/app/AppTestSupport.h"
+#include "tests/support/WindowControls.h"
 
 #include "app/UfrmControlPanel.h"
 #include "ui/Uqvmdichildmgr.h"
@@ -22,42 +23,45 @@ protected:
     {
         MakeMain(edition);
         main->show();
-        ShowControlPanel(main.get(), main->MainMenu1);
+        ShowControlPanel(main.get(), vexotest::Find<QMenuBar>(main, "MainMenu1"));
         WaitFor([this] { return !main->MenuItem("NCtrlPanel")->isEnabled(); });
         return *FrmControlPanel();
     }
     QStringList Roots() const
     {
         QStringList names;
-        for (int i = 0; i < FrmControlPanel()->TreeView->topLevelItemCount(); ++i)
-            names << FrmControlPanel()->TreeView->topLevelItem(i)->text(0);
+        for (int i = 0; i < vexotest::Find<QTreeWidget>(FrmControlPanel(), "TreeView")->topLevelItemCount(); ++i)
+            names << vexotest::Find<QTreeWidget>(FrmControlPanel(), "TreeView")->topLevelItem(i)->text(0);
         return names;
     }
     QStringList Entries() const
     {
         QStringList names;
-        for (int i = 0; i < FrmControlPanel()->ListView->Count(); ++i)
-            names << FrmControlPanel()->ListView->Text(i);
+        for (int i = 0; i < vexotest::Find<TqvCommandListView>(FrmControlPanel(), "ListView")->Count(); ++i)
+            names << vexotest::Find<TqvCommandListView>(FrmControlPanel(), "ListView")->Text(i);
         return names;
     }
     QTreeWidgetItem *Root(const QString &text) const
     {
-        for (int i = 0; i < FrmControlPanel()->TreeView->topLevelItemCount(); ++i)
-            if (FrmControlPanel()->TreeView->topLevelItem(i)->text(0) == text)
-                return FrmControlPanel()->TreeView->topLevelItem(i);
+        for (int i = 0; i < vexotest::Find<QTreeWidget>(FrmControlPanel(), "TreeView")->topLevelItemCount(); ++i)
+            if (vexotest::Find<QTreeWidget>(FrmControlPanel(), "TreeView")->topLevelItem(i)->text(0) == text)
+                return vexotest::Find<QTreeWidget>(FrmControlPanel(), "TreeView")->topLevelItem(i);
         return nullptr;
     }
     void ClickNode(QTreeWidgetItem *node)
     {
-        FrmControlPanel()->TreeView->setCurrentItem(node);
-        FrmControlPanel()->TreeViewClick();
+        vexotest::ClickItem(vexotest::Find<QTreeWidget>(FrmControlPanel(), "TreeView"), node);
     }
     void DoubleClickEntry(const QString &text)
     {
         const int row = Entries().indexOf(text);
         ASSERT_GE(row, 0) << text.toStdString();
-        FrmControlPanel()->ListView->Select(row);
-        FrmControlPanel()->ListViewDblClick();
+        auto *list = vexotest::Find<TqvCommandListView>(FrmControlPanel(), "ListView");
+        list->Select(row);
+        QAbstractItemView *shown = list->ViewStyle() == TqvCommandListView::vsReport
+                                       ? static_cast<QAbstractItemView *>(list->ReportView())
+                                       : list->IconView();
+        vexotest::ClickIndex(shown, shown->model()->index(row, 0), true);
     }
 };
 
@@ -67,13 +71,13 @@ TEST_F(GuiControlPanel, TreeShowsTheEditionsGroupsAndTheFirstGroupsCommands)
 {
     TfrmControlPanel &panel = Open(roGuestRoom);
     EXPECT_EQ(Roots(), QStringList({"系统管理", "商品管理", "会员管理", "住宿登记", "客房查询", "结帐、查询", "帮助"}));
-    EXPECT_EQ(panel.PanelLeftTop->text(), "　功能选项");
-    EXPECT_EQ(panel.PanelRightTop->text(), "　系统管理");
+    EXPECT_EQ(vexotest::Find<QLabel>(panel, "PanelLeftTop")->text(), "　功能选项");
+    EXPECT_EQ(vexotest::Find<QLabel>(panel, "PanelRightTop")->text(), "　系统管理");
     ClickNode(Root("系统管理"));
     // Enabled, visible items of the group, in menu order, named without their accelerators ("控制面板" is
     // disabled while the panel is the active child).
     EXPECT_EQ(Entries(), QStringList({"修改口令", "更换操作员", "数据备份及恢复", "数据库优化", "退出系统"}));
-    EXPECT_EQ(panel.ListView->Hint(0), "修改当前操作员的口令");
+    EXPECT_EQ(vexotest::Find<TqvCommandListView>(panel, "ListView")->Hint(0), "修改当前操作员的口令");
     Snapshot(main.get(), QStringLiteral("control-panel"));
 
     main.reset();
@@ -97,7 +101,7 @@ TEST_F(GuiControlPanel, GroupsGetTheirSubMenusAsChildNodesOnFirstClick)
     ClickNode(help);
     EXPECT_EQ(help->childCount(), 0);
     EXPECT_EQ(help->childIndicatorPolicy(), QTreeWidgetItem::DontShowIndicator);
-    EXPECT_EQ(panel.PanelRightTop->text(), "　帮助");
+    EXPECT_EQ(vexotest::Find<QLabel>(panel, "PanelRightTop")->text(), "　帮助");
     // The help pages installed beside the program make the two help commands available.
     EXPECT_EQ(Entries(), QStringList({"关于系统", "Oem设置", "系统帮助", "升级说明", "检查新版本", "操作日志"}));
 }
@@ -112,8 +116,8 @@ TEST_F(GuiControlPanel, DoubleClickedSubMenuIsEnteredInListAndTree)
     ClickNode(Root("系统管理"));
     DoubleClickEntry("数据备份及恢复");
     EXPECT_EQ(Entries(), QStringList({"数据备份", "数据恢复"}));
-    ASSERT_NE(panel.TreeView->currentItem(), nullptr);
-    EXPECT_EQ(panel.TreeView->currentItem()->text(0), "数据备份及恢复");
+    ASSERT_NE(vexotest::Find<QTreeWidget>(panel, "TreeView")->currentItem(), nullptr);
+    EXPECT_EQ(vexotest::Find<QTreeWidget>(panel, "TreeView")->currentItem()->text(0), "数据备份及恢复");
     EXPECT_TRUE(Root("系统管理")->isExpanded());
     LoginAdmin();
     DoubleClickEntry("数据备份");
@@ -151,34 +155,37 @@ TEST_F(GuiControlPanel, ClosedPanelIsRebuiltWithTheFirstGroupSelected)
 {
     TfrmControlPanel &panel = Open();
     ClickNode(Root("帮助"));
-    panel.N3Click();
-    EXPECT_EQ(panel.ListView->ViewStyle(), TqvCommandListView::vsReport);
+    vexotest::Click(panel, "N3");
+    EXPECT_EQ(vexotest::Find<TqvCommandListView>(panel, "ListView")->ViewStyle(), TqvCommandListView::vsReport);
     QPointer<TfrmControlPanel> old = &panel;
     MdiChildMgrOf(&panel)->SubWindow()->close();
     ASSERT_TRUE(WaitFor([&] { return old.isNull(); }));
     EXPECT_EQ(FrmControlPanel(), nullptr);
     // Without the panel its command can open it again.
     EXPECT_TRUE(WaitFor([&] { return main->MenuItem("NCtrlPanel")->isEnabled(); }));
-    ShowControlPanel(main.get(), main->MainMenu1);
+    ShowControlPanel(main.get(), vexotest::Find<QMenuBar>(main, "MainMenu1"));
     ASSERT_NE(FrmControlPanel(), nullptr);
-    EXPECT_EQ(FrmControlPanel()->TreeView->currentItem(), FrmControlPanel()->TreeView->topLevelItem(0));
-    EXPECT_EQ(FrmControlPanel()->ListView->ViewStyle(), TqvCommandListView::vsIcon);
-    EXPECT_EQ(FrmControlPanel()->PanelRightTop->text(), "　系统管理");
+    EXPECT_EQ(vexotest::Find<QTreeWidget>(FrmControlPanel(), "TreeView")->currentItem(),
+              vexotest::Find<QTreeWidget>(FrmControlPanel(), "TreeView")->topLevelItem(0));
+    EXPECT_EQ(vexotest::Find<TqvCommandListView>(FrmControlPanel(), "ListView")->ViewStyle(),
+              TqvCommandListView::vsIcon);
+    EXPECT_EQ(vexotest::Find<QLabel>(FrmControlPanel(), "PanelRightTop")->text(), "　系统管理");
     EXPECT_EQ(Entries().value(0), "修改口令");
 }
 
 TEST_F(GuiControlPanel, ViewStylesSwitchTheList)
 {
     TfrmControlPanel &panel = Open();
-    panel.N4Click();
-    EXPECT_EQ(panel.ListView->ViewStyle(), TqvCommandListView::vsSmallIcon);
-    EXPECT_EQ(panel.ListView->IconView()->iconSize(), QSize(16, 16));
-    panel.N2Click();
-    EXPECT_EQ(panel.ListView->ViewStyle(), TqvCommandListView::vsList);
-    EXPECT_EQ(panel.ListView->IconView()->flow(), QListView::TopToBottom);
-    panel.N3Click();
-    EXPECT_EQ(panel.ListView->currentWidget(), panel.ListView->ReportView());
-    panel.N1Click();
-    EXPECT_EQ(panel.ListView->IconView()->viewMode(), QListView::IconMode);
-    EXPECT_EQ(panel.ListView->IconView()->iconSize(), QSize(32, 32));
+    vexotest::Click(panel, "N4");
+    EXPECT_EQ(vexotest::Find<TqvCommandListView>(panel, "ListView")->ViewStyle(), TqvCommandListView::vsSmallIcon);
+    EXPECT_EQ(vexotest::Find<TqvCommandListView>(panel, "ListView")->IconView()->iconSize(), QSize(16, 16));
+    vexotest::Click(panel, "N2");
+    EXPECT_EQ(vexotest::Find<TqvCommandListView>(panel, "ListView")->ViewStyle(), TqvCommandListView::vsList);
+    EXPECT_EQ(vexotest::Find<TqvCommandListView>(panel, "ListView")->IconView()->flow(), QListView::TopToBottom);
+    vexotest::Click(panel, "N3");
+    EXPECT_EQ(vexotest::Find<TqvCommandListView>(panel, "ListView")->currentWidget(),
+              vexotest::Find<TqvCommandListView>(panel, "ListView")->ReportView());
+    vexotest::Click(panel, "N1");
+    EXPECT_EQ(vexotest::Find<TqvCommandListView>(panel, "ListView")->IconView()->viewMode(), QListView::IconMode);
+    EXPECT_EQ(vexotest::Find<TqvCommandListView>(panel, "ListView")->IconView()->iconSize(), QSize(32, 32));
 }

@@ -2,6 +2,7 @@
 // lacks, the right check on every path into a command, the tray and shut-down, the synchronisation with
 // the active child window, the status bar and the private messages, and the maintenance commands.
 #include "tests/app/AppTestSupport.h"
+#include "tests/support/WindowControls.h"
 
 #include "app/UMainMenuDef.h"
 #include "app/UMainStatusBarMgr.h"
@@ -58,7 +59,7 @@ protected:
         TqvMessageEvent event(message, wParam, lParam);
         QCoreApplication::sendEvent(main.get(), &event);
     }
-    QString Panel(int index) const { return main->StatusBarMain->Panel(index)->Text; }
+    QString Panel(int index) const { return vexotest::Find<TqvStatusBar>(main, "StatusBarMain")->Panel(index)->Text; }
 
     std::vector<std::shared_ptr<int>> m_counters;
 };
@@ -131,9 +132,9 @@ const QStringList kUnavailable = {
 TEST_F(GuiMainWindow, MenuItemsToolButtonsAndBarsCarryTheirNames)
 {
     MakeMain();
-    EXPECT_EQ(main->MainMenu1->objectName(), "MainMenu1");
-    EXPECT_EQ(main->ToolBarMain->objectName(), "ToolBarMain");
-    EXPECT_EQ(main->StatusBarMain->objectName(), "StatusBarMain");
+    EXPECT_EQ(vexotest::Find<QMenuBar>(main, "MainMenu1")->objectName(), "MainMenu1");
+    EXPECT_EQ(vexotest::Find<QToolBar>(main, "ToolBarMain")->objectName(), "ToolBarMain");
+    EXPECT_EQ(vexotest::Find<TqvStatusBar>(main, "StatusBarMain")->objectName(), "StatusBarMain");
     EXPECT_TRUE(main->inherits("TfrmVexoMain"));
     for (const TqvMenuItemDef &def : MainMenuItemDefs()) {
         if (def.Name == "-")
@@ -143,7 +144,7 @@ TEST_F(GuiMainWindow, MenuItemsToolButtonsAndBarsCarryTheirNames)
         EXPECT_EQ(item->text(), def.Caption);
     }
     QStringList buttons;
-    for (QAction *a : main->ToolBarMain->actions())
+    for (QAction *a : vexotest::Find<QToolBar>(main, "ToolBarMain")->actions())
         buttons << a->objectName();
     EXPECT_EQ(buttons, QStringList({"tbnChaXunHuaDan", "tbnHuaFeiTongJi", "tbnHuaDanliuShui", "tbnCtrlPanel",
                                     "tbnFangTaiChaXun", "tbnLvKeDengJi", "tbnYuDingInfo", "tbnLvKeJieZhang",
@@ -176,7 +177,8 @@ TEST_P(GuiMainWindowEdition, MenusFollowTheEdition)
         ASSERT_NE(a, nullptr) << name.toStdString();
         EXPECT_FALSE(a->isVisible()) << name.toStdString();
     }
-    EXPECT_EQ(main->MainMenu1->actions().contains(main->MenuItem("NDianHuaYYT")), c.businessHallOnMenuBar);
+    EXPECT_EQ(vexotest::Find<QMenuBar>(main, "MainMenu1")->actions().contains(main->MenuItem("NDianHuaYYT")),
+              c.businessHallOnMenuBar);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -357,7 +359,7 @@ TEST_F(GuiMainWindow, CloseSystemChecksTheRightAsksAndEnds)
     EXPECT_EQ(terminated, 1);
     EXPECT_EQ(jf->calls, std::vector<std::string>({"stop"}));
     Pump();
-    EXPECT_TRUE(main->MdiArea->subWindowList().isEmpty());
+    EXPECT_TRUE(vexotest::Find<QMdiArea>(main, "MdiArea")->subWindowList().isEmpty());
 }
 
 TEST_F(GuiMainWindow, TitleBarCloseKeepsTheProgramRunning)
@@ -503,11 +505,11 @@ TEST_F(GuiMainWindow, MenuAndToolBarFollowTheActiveChild)
     MakeMain();
     LoginAdmin();
     main->show();
-    ShowControlPanel(main.get(), main->MainMenu1);
-    ASSERT_TRUE(WaitFor([&] { return main->MdiArea->currentSubWindow() != nullptr; }));
+    ShowControlPanel(main.get(), vexotest::Find<QMenuBar>(main, "MainMenu1"));
+    ASSERT_TRUE(WaitFor([&] { return vexotest::Find<QMdiArea>(main, "MdiArea")->currentSubWindow() != nullptr; }));
     main->SyncMainMenu();
-    EXPECT_TRUE(main->MainMenu1->isVisible());
-    EXPECT_TRUE(main->ToolBarMain->isVisible());
+    EXPECT_TRUE(vexotest::Find<QMenuBar>(main, "MainMenu1")->isVisible());
+    EXPECT_TRUE(vexotest::Find<QToolBar>(main, "ToolBarMain")->isVisible());
     EXPECT_FALSE(main->MenuItem("NCtrlPanel")->isEnabled());
     EXPECT_FALSE(main->ToolButton("tbnCtrlPanel")->isEnabled());
 
@@ -516,17 +518,17 @@ TEST_F(GuiMainWindow, MenuAndToolBarFollowTheActiveChild)
     function->setObjectName("frmFunction");
     SetAsMDIChildForm(function);
     function->show();
-    main->MdiArea->setActiveSubWindow(MdiChildMgrOf(function)->SubWindow());
+    vexotest::Find<QMdiArea>(main, "MdiArea")->setActiveSubWindow(MdiChildMgrOf(function)->SubWindow());
     main->SyncMainMenu();
-    EXPECT_FALSE(main->MainMenu1->isVisible());
-    EXPECT_FALSE(main->ToolBarMain->isVisible());
+    EXPECT_FALSE(vexotest::Find<QMenuBar>(main, "MainMenu1")->isVisible());
+    EXPECT_FALSE(vexotest::Find<QToolBar>(main, "ToolBarMain")->isVisible());
     EXPECT_TRUE(main->MenuItem("NCtrlPanel")->isEnabled());
 
     // Back to the control panel: both come back.
-    main->MdiArea->setActiveSubWindow(MdiChildMgrOf(FrmControlPanel())->SubWindow());
+    vexotest::Find<QMdiArea>(main, "MdiArea")->setActiveSubWindow(MdiChildMgrOf(FrmControlPanel())->SubWindow());
     main->SyncMainMenu();
-    EXPECT_TRUE(main->MainMenu1->isVisible());
-    EXPECT_TRUE(main->ToolBarMain->isVisible());
+    EXPECT_TRUE(vexotest::Find<QMenuBar>(main, "MainMenu1")->isVisible());
+    EXPECT_TRUE(vexotest::Find<QToolBar>(main, "ToolBarMain")->isVisible());
     // Commands without their window stay disabled whatever the active child.
     EXPECT_FALSE(main->MenuItem("NFangTaiChaXun")->isEnabled());
 }
@@ -559,7 +561,7 @@ TEST_F(GuiMainWindow, StatusBarShowsOperatorLoginTimeAccountAndMail)
 TEST_F(GuiMainWindow, CaptureStatusShowsInTheCallBillingEditionOnly)
 {
     MakeMain(roGuestRoom);
-    main->StatusBarMain->SetPanelText(TMainStatusBarMgr::PanelComm, "old");
+    vexotest::Find<TqvStatusBar>(main, "StatusBarMain")->SetPanelText(TMainStatusBarMgr::PanelComm, "old");
     Send(WM_QV_STATUSTEXT, {}, QStringLiteral("串口COM1 已打开"));
     EXPECT_EQ(Panel(TMainStatusBarMgr::PanelComm), "");
     main.reset();
@@ -603,9 +605,9 @@ TEST_P(GuiMaintenance, SerialResetRestartsOnlyThreadsThatRan)
     LoginAdmin();
     jf->running = GetParam();
     WhenModal<TfrmLogin>([](TfrmLogin *login) {
-        login->ComboBoxCZY->setEditText(AdminName());
-        login->EditPassword->setText(AdminPassword());
-        login->btnOk->click();
+        vexotest::Find<QComboBox>(login, "ComboBoxCZY")->setEditText(AdminName());
+        vexotest::Find<QLineEdit>(login, "EditPassword")->setText(AdminPassword());
+        vexotest::Find<QPushButton>(login, "btnOk")->click();
     });
     Exec("NResetDJLSH");
     EXPECT_EQ(jf->calls, Expected());
@@ -670,16 +672,20 @@ TEST_F(GuiMainWindow, ConnectionSettingsAskOpenTheWindowAndEndTheProgramOnceSave
         MakeMain(roCallBilling);
         LoginAdmin();
         EXPECT_TRUE(main->HasCommand("NSetConnect"));
-        // The server edition for the command alone (the test's database is the embedded one).
-        if (c.server)
+        // The server edition for the command and its menu item alone (the test's database is the embedded
+        // one).
+        if (c.server) {
             app->SetEditionFlag(roSqlServer);
+            main->MenuItem("NSetConnect")->setVisible(true);
+            main->MenuItem("NSetConnect")->setEnabled(true);
+        }
         jf->running = true;
         jf->calls.clear();
         terminated = 0;
         Prompt().questions.clear();
         Prompt().captions.clear();
         Prompt().answers = {c.yes};
-        main->NSetConnectClick();
+        Exec("NSetConnect");
         EXPECT_EQ(opened, c.opened);
         EXPECT_EQ(terminated, c.ends ? 1 : 0);
         EXPECT_EQ(jf->calls, c.ends ? std::vector<std::string>({"stop"}) : std::vector<std::string>());

@@ -2,6 +2,7 @@
 // login of the built-in administrator, the main window of each edition, a cancelled login, a second
 // start that brings the first to the front, and the services wired by the composition root.
 #include "tests/app/AppTestSupport.h"
+#include "tests/support/WindowControls.h"
 
 #include "app/UfrmControlPanel.h"
 #include "app/UqvStartup.h"
@@ -98,18 +99,18 @@ protected:
     void AnswerLogin(const QString &name, const QString &password, bool cancel = false)
     {
         WhenModal<TfrmLogin>([this, name, password, cancel](TfrmLogin *login) {
-            loginNameShown = login->ComboBoxCZY->currentText();
+            loginNameShown = vexotest::Find<QComboBox>(login, "ComboBoxCZY")->currentText();
             Snapshot(login, QStringLiteral("login"));
             Snapshot(FrmStartWindow(), QStringLiteral("start-window"));
             startWindowShown = FrmStartWindow() != nullptr && FrmStartWindow()->isVisible();
             mainWindowHidden = FrmVexoMain() != nullptr && !FrmVexoMain()->isVisible();
             if (cancel) {
-                login->btnCancel->click();
+                vexotest::Find<QPushButton>(login, "btnCancel")->click();
                 return;
             }
-            login->ComboBoxCZY->setEditText(name);
-            login->EditPassword->setText(password);
-            login->btnOk->click();
+            vexotest::Find<QComboBox>(login, "ComboBoxCZY")->setEditText(name);
+            vexotest::Find<QLineEdit>(login, "EditPassword")->setText(password);
+            vexotest::Find<QPushButton>(login, "btnOk")->click();
         });
     }
 
@@ -176,7 +177,9 @@ TEST_F(GuiStartup, RuvoStartsTheCallBillingEdition)
     // Start-up sets the product code of the stand-alone guest-room edition in every edition.
     EXPECT_EQ(FrmVexoMain()->windowTitle(), "客房管理系统（单机版）");
     EXPECT_TRUE(FrmVexoMain()->MenuItem("NChaXunAndTongJi")->isVisible());
-    EXPECT_TRUE(FrmVexoMain()->MainMenu1->actions().contains(FrmVexoMain()->MenuItem("NDianHuaYYT")));
+    EXPECT_TRUE(vexotest::Find<QMenuBar>(FrmVexoMain(), "MainMenu1")
+                    ->actions()
+                    .contains(FrmVexoMain()->MenuItem("NDianHuaYYT")));
 }
 
 TEST_F(GuiStartup, CancelledOrRefusedLoginEndsWithoutTheMainWindow)
@@ -340,7 +343,7 @@ TEST_F(GuiStartup, ASecondStartDuringTheLoginShowsTheLoginDialog)
         answered = second.AskRunningInstance(QStringLiteral("TfrmVexoMain"));
         mainHidden = FrmVexoMain() && !FrmVexoMain()->isVisible();
         loginShown = login->isVisible();
-        login->btnCancel->click();
+        vexotest::Find<QPushButton>(login, "btnCancel")->click();
     });
     EXPECT_FALSE(workstation->Start({}));
     EXPECT_TRUE(answered);
@@ -406,9 +409,9 @@ TEST_F(GuiStartup, AnUnreachableServerShowsItsTextThenTheSettingsAndCancelEnds)
         Snapshot(w, QStringLiteral("db-connect"));
         toldBefore = Prompt().told.size();
         serverEdition = g_App->HasRunOpt(roSqlServer);
-        EXPECT_TRUE(w->chkUseServer->isChecked());
-        EXPECT_EQ(w->EditServerName->text(), "127.0.0.1:1");
-        w->btnCancel->click();
+        EXPECT_TRUE(vexotest::Find<QCheckBox>(w, "chkUseServer")->isChecked());
+        EXPECT_EQ(vexotest::Find<QLineEdit>(w, "EditServerName")->text(), "127.0.0.1:1");
+        vexotest::Find<QPushButton>(w, "btnCancel")->click();
     });
     EXPECT_FALSE(workstation->Start({}));
     // The text first (caption "提示", warning), then the settings; cancelled: the program ends.
@@ -437,10 +440,10 @@ TEST_F(GuiStartup, SavedSettingsAreTriedAgainAndMayChooseTheEmbeddedDatabase)
         ++shown;
         WhenModal<TfrmDbConnect>([&](TfrmDbConnect *second) {
             ++shown;
-            second->chkUseServer->setChecked(false);
-            second->btnOk->click();
+            vexotest::Find<QCheckBox>(second, "chkUseServer")->setChecked(false);
+            vexotest::Find<QPushButton>(second, "btnOk")->click();
         });
-        first->btnOk->click();
+        vexotest::Find<QPushButton>(first, "btnOk")->click();
     });
     AnswerLogin(AdminName(), AdminPassword());
     ASSERT_TRUE(workstation->Start({}));
@@ -461,8 +464,8 @@ TEST_F(GuiStartup, SetConnectArgumentOpensTheSettingsBeforeTheDatabase)
         databaseMissing = !QFileInfo::exists(qvfolders::InProgramFolder("dulv.mdb"));
         startWindowShown = FrmStartWindow() != nullptr;
         callBilling = g_App->HasRunOpt(roCallBilling);
-        EXPECT_FALSE(w->chkUseServer->isChecked());
-        w->btnCancel->click();
+        EXPECT_FALSE(vexotest::Find<QCheckBox>(w, "chkUseServer")->isChecked());
+        vexotest::Find<QPushButton>(w, "btnCancel")->click();
     });
     AnswerLogin(AdminName(), AdminPassword());
     ASSERT_TRUE(workstation->Start({"RUVO", "/SetConnect"}));
@@ -479,12 +482,12 @@ TEST_F(GuiStartup, SetConnectArgumentOpensTheSettingsBeforeTheDatabase)
         ++shown;
         WhenModal<TfrmDbConnect>([&](TfrmDbConnect *second) {
             ++shown;
-            second->btnCancel->click();
+            vexotest::Find<QPushButton>(second, "btnCancel")->click();
         });
-        first->chkUseServer->setChecked(true);
-        first->EditServerName->setText("127.0.0.1:1");
-        first->EditUserName->setText("frontdesk");
-        first->btnOk->click();
+        vexotest::Find<QCheckBox>(first, "chkUseServer")->setChecked(true);
+        vexotest::Find<QLineEdit>(first, "EditServerName")->setText("127.0.0.1:1");
+        vexotest::Find<QLineEdit>(first, "EditUserName")->setText("frontdesk");
+        vexotest::Find<QPushButton>(first, "btnOk")->click();
     });
     workstation = std::make_unique<TqvWorkstation>();
     EXPECT_FALSE(workstation->Start({"/setconnect"}));
@@ -524,8 +527,8 @@ TEST_F(PgStartup, TheServerChosenInTheSettingsOpensItsAccountSet)
         if (c.settingsShown > 0)
             WhenModal<TfrmDbConnect>([&](TfrmDbConnect *w) {
                 ++shown;
-                w->EditServerName->setText(server);
-                w->btnOk->click();
+                vexotest::Find<QLineEdit>(w, "EditServerName")->setText(server);
+                vexotest::Find<QPushButton>(w, "btnOk")->click();
             });
         AnswerLogin(AdminName(), AdminPassword());
         workstation = std::make_unique<TqvWorkstation>();

@@ -1,6 +1,7 @@
 // A new database starts with the same rows on both back ends: the embedded file made by a first start, an
 // empty server database opened by a start, and a new account set made in the account-set window's way.
 #include "tests/app/AppTestSupport.h"
+#include "tests/support/WindowControls.h"
 
 #include "app/UqvStartup.h"
 #include "core/UDBConnMgr.h"
@@ -109,9 +110,9 @@ protected:
             settings.SaveToRegistry();
         }
         WhenModal<TfrmLogin>([](TfrmLogin *login) {
-            login->ComboBoxCZY->setEditText(AdminName());
-            login->EditPassword->setText(AdminPassword());
-            login->btnOk->click();
+            vexotest::Find<QComboBox>(login, "ComboBoxCZY")->setEditText(AdminName());
+            vexotest::Find<QLineEdit>(login, "EditPassword")->setText(AdminPassword());
+            vexotest::Find<QPushButton>(login, "btnOk")->click();
         });
         TqvWorkstation workstation;
         EXPECT_TRUE(workstation.Start({}));

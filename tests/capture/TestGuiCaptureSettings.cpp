@@ -9,6 +9,7 @@
 #include "capture/forms/UfrmDataRecvAndForwardOpt.h"
 #include "tests/capture/CaptureFormsSupport.h"
 #include "tests/capture/CaptureTestSupport.h"
+#include "tests/support/WindowControls.h"
 #include "ui/html/UqvBalloonHintMgr.h"
 
 #include <QCheckBox>
@@ -50,11 +51,11 @@ TEST_F(GuiCaptureSettings, StyleChoosesTheReceiveTabAndTheOtherTabsStay)
 {
     UseRecvStyle(rsSerialPort);
     TfrmDataRecvAndForwardOpt form;
-    QTabWidget *tabs = form.PageControl();
+    QTabWidget *tabs = vexotest::Find<QTabWidget>(form, "PageControlComm");
     EXPECT_EQ(tabs->currentIndex(), int(TfrmDataRecvAndForwardOpt::tabRS232));
     EXPECT_EQ(tabs->tabText(0), QStringLiteral("  接收话单的串口参数  ")); // captions keep their blanks
-    EXPECT_NE(form.PageIfMade(TfrmDataRecvAndForwardOpt::tabRS232), nullptr);
-    EXPECT_EQ(form.PageIfMade(TfrmDataRecvAndForwardOpt::tabTcpClient), nullptr); // made on first show
+    EXPECT_NE(form.findChild<TfrmPbxRS232Opt *>(), nullptr);
+    EXPECT_EQ(form.findChild<TfrmTcpClientRecvOpt *>(), nullptr); // made on first show
     Child<QComboBox>(&form, "ComboBoxJfRecvStyle")->setCurrentIndex(rsTcpClient);
     EXPECT_FALSE(tabs->isTabVisible(TfrmDataRecvAndForwardOpt::tabRS232));
     EXPECT_TRUE(tabs->isTabVisible(TfrmDataRecvAndForwardOpt::tabTcpClient));
@@ -62,7 +63,7 @@ TEST_F(GuiCaptureSettings, StyleChoosesTheReceiveTabAndTheOtherTabsStay)
     for (int tab : {TfrmDataRecvAndForwardOpt::tabDataSave, TfrmDataRecvAndForwardOpt::tabForwardSerial,
                     TfrmDataRecvAndForwardOpt::tabTcpForward})
         EXPECT_TRUE(tabs->isTabVisible(tab));
-    ASSERT_NE(form.PageIfMade(TfrmDataRecvAndForwardOpt::tabTcpClient), nullptr);
+    ASSERT_NE(form.findChild<TfrmTcpClientRecvOpt *>(), nullptr);
     // The serial page lists the ports 1..256 and the names of the stop bits, parities and flow controls.
     auto *port = Child<QComboBox>(&form, "ComboBoxComm");
     ASSERT_NE(port, nullptr);
@@ -82,7 +83,7 @@ TEST_F(GuiCaptureSettings, StyleChoosesTheReceiveTabAndTheOtherTabsStay)
 TEST_F(GuiCaptureSettings, EveryPageKeepsItsControlsAtItsTop)
 {
     TfrmDataRecvAndForwardOpt form;
-    QTabWidget *tabs = form.PageControl();
+    QTabWidget *tabs = vexotest::Find<QTabWidget>(form, "PageControlComm");
     form.resize(760, 520);
     form.show();
     for (int style : {rsSerialPort, rsLptDirect, rsTcpServer, rsTcpClient, rsPbxFile}) {
@@ -94,7 +95,8 @@ TEST_F(GuiCaptureSettings, EveryPageKeepsItsControlsAtItsTop)
             Child<QComboBox>(&form, "ComboBoxJfRecvStyle")->setCurrentIndex(tab);
         tabs->setCurrentIndex(tab);
         QCoreApplication::processEvents();
-        QWidget *page = form.Page(TfrmDataRecvAndForwardOpt::TTab(tab));
+        // The page the tab made when it was shown.
+        QWidget *page = tabs->widget(tab)->findChild<TqvCaptureOptPage *>();
         ASSERT_NE(page, nullptr);
         SCOPED_TRACE(page->objectName().toStdString());
         for (QLabel *label : page->findChildren<QLabel *>()) {
@@ -114,7 +116,7 @@ TEST_F(GuiCaptureSettings, CancelSavesNoPage)
     {
         TfrmDataRecvAndForwardOpt form;
         SetText(&form, "ComboBoxComm", QStringLiteral("7"));
-        form.PageControl()->setCurrentIndex(TfrmDataRecvAndForwardOpt::tabDataSave);
+        vexotest::Find<QTabWidget>(form, "PageControlComm")->setCurrentIndex(TfrmDataRecvAndForwardOpt::tabDataSave);
         SetText(&form, "EditRawDataSize", QStringLiteral("33"));
         Child<QComboBox>(&form, "ComboBoxJfRecvStyle")->setCurrentIndex(rsTcpServer);
         Click(&form, "BtnCancel");
@@ -136,12 +138,13 @@ TEST_F(GuiCaptureSettings, OkChecksEveryPageBeforeItSavesAny)
     // A size made of letters on the data save page: refused at its edit, nothing saved (also not the
     // serial port changed on another page).
     SetText(&form, "ComboBoxComm", QStringLiteral("3"));
-    form.PageControl()->setCurrentIndex(TfrmDataRecvAndForwardOpt::tabDataSave);
+    vexotest::Find<QTabWidget>(form, "PageControlComm")->setCurrentIndex(TfrmDataRecvAndForwardOpt::tabDataSave);
     SetText(&form, "EditRawDataSize", QStringLiteral("3x"));
-    form.PageControl()->setCurrentIndex(TfrmDataRecvAndForwardOpt::tabRS232);
+    vexotest::Find<QTabWidget>(form, "PageControlComm")->setCurrentIndex(TfrmDataRecvAndForwardOpt::tabRS232);
     Click(&form, "BtnOk");
     EXPECT_NE(form.result(), int(QDialog::Accepted));
-    EXPECT_EQ(form.PageControl()->currentIndex(), int(TfrmDataRecvAndForwardOpt::tabDataSave));
+    EXPECT_EQ(vexotest::Find<QTabWidget>(form, "PageControlComm")->currentIndex(),
+              int(TfrmDataRecvAndForwardOpt::tabDataSave));
     {
         TPBXComm comm;
         comm.Load();
@@ -150,13 +153,14 @@ TEST_F(GuiCaptureSettings, OkChecksEveryPageBeforeItSavesAny)
     // The receive port and the forward port on one device while forwarding is on: refused, nothing saved.
     SetText(&form, "EditRawDataSize", QStringLiteral("30"));
     SetText(&form, "EditRawDataLeftSize", QStringLiteral("40"));
-    form.PageControl()->setCurrentIndex(TfrmDataRecvAndForwardOpt::tabForwardSerial);
+    vexotest::Find<QTabWidget>(form, "PageControlComm")->setCurrentIndex(TfrmDataRecvAndForwardOpt::tabForwardSerial);
     SetText(&form, "cbxForwardCom", QStringLiteral("3"));
     Child<QCheckBox>(&form, "CheckBoxBForwardData")->setChecked(true);
     Click(&form, "BtnOk");
     EXPECT_NE(form.result(), int(QDialog::Accepted));
     EXPECT_TRUE(Told(QStringLiteral("接收数据的串口与转发数据的串口不能使用同一个串口.")));
-    EXPECT_EQ(form.PageControl()->currentIndex(), int(TfrmDataRecvAndForwardOpt::tabForwardSerial));
+    EXPECT_EQ(vexotest::Find<QTabWidget>(form, "PageControlComm")->currentIndex(),
+              int(TfrmDataRecvAndForwardOpt::tabForwardSerial));
     {
         TForwardComm fwd;
         fwd.Load();
@@ -191,7 +195,7 @@ TEST_F(GuiCaptureSettings, TcpForwardToTheOwnServerIsRefused)
          {Case{"127.0.0.1", "5000", false}, Case{"10.20.30.40", "5000", true}, Case{"127.0.0.1", "5001", true}}) {
         TfrmDataRecvAndForwardOpt form;
         SetText(&form, "EditSrvPort", QString::number(port));
-        form.PageControl()->setCurrentIndex(TfrmDataRecvAndForwardOpt::tabTcpForward);
+        vexotest::Find<QTabWidget>(form, "PageControlComm")->setCurrentIndex(TfrmDataRecvAndForwardOpt::tabTcpForward);
         SetText(&form, "EditRemoteSrvIP", QLatin1String(c.ip));
         SetText(&form, "EditRemoteSrvPort", portText(c.port));
         Child<QCheckBox>(&form, "CheckBoxForwardDataByTcp")->setChecked(true);
@@ -291,7 +295,7 @@ TEST_F(GuiCaptureSettings, ParallelPortPageTakesHexAndSwallowsOtherKeys)
     base->clear();
     QTest::keyClicks(base, QStringLiteral("2x7g8"));
     EXPECT_EQ(base->text(), QStringLiteral("278"));
-    auto *page = static_cast<TfrmLptOpt *>(form.PageIfMade(TfrmDataRecvAndForwardOpt::tabLpt));
+    auto *page = form.findChild<TfrmLptOpt *>();
     page->ReadOpt();
     EXPECT_EQ(page->Opt.PortBase, 0x278);
     base->clear();
@@ -494,7 +498,8 @@ TEST_F(GuiCaptureSettings, PbxFilePageTakesTypeAndFolderAndResetsTheReadHistoryO
     };
     writeHistory();
     TfrmDataRecvAndForwardOpt form;
-    EXPECT_EQ(form.PageControl()->currentIndex(), int(TfrmDataRecvAndForwardOpt::tabPbxFile));
+    EXPECT_EQ(vexotest::Find<QTabWidget>(form, "PageControlComm")->currentIndex(),
+              int(TfrmDataRecvAndForwardOpt::tabPbxFile));
     auto *type = Child<QComboBox>(&form, "ComboBoxPbxType");
     ASSERT_NE(type, nullptr);
     ASSERT_EQ(type->count(), 2);

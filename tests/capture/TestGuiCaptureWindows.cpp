@@ -5,6 +5,7 @@
 #include "capture/forms/UfrmHuaDanLiuShui.h"
 #include "capture/forms/Ufrmcomminfo.h"
 #include "tests/capture/CaptureTestSupport.h"
+#include "tests/support/WindowControls.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -62,7 +63,7 @@ TEST(GuiCommInfo, LinesAreDroppedWithoutTheWindow)
     Pump();
     TfrmCommInfo form;
     Pump();
-    EXPECT_EQ(form.RichEditMsg()->document()->blockCount(), 1);
+    EXPECT_EQ(vexotest::Find<QTextEdit>(form, "RichEditMsg")->document()->blockCount(), 1);
 }
 
 TEST(GuiLivePage, RowsAreLimitedAndTheCountGoesOnAcrossPages)
@@ -112,12 +113,12 @@ TEST_P(GuiLiveStream, TheLivePageShowsARealStream)
     const QList<QByteArray> lines = AvayaLines().mid(1, 45);
     for (const QByteArray &l : lines)
         pty.Write(l + "\r\n");
-    QTreeWidget *list = page->List();
+    QTreeWidget *list = vexotest::Find<QTreeWidget>(page, "ListView1");
     ASSERT_TRUE(WaitFor([&] { return list->topLevelItemCount() >= 30; }));
     Pump();
     Snapshot(page.get(), QStringLiteral("live-call-page"));
     Snapshot(FrmCommInfo(), QStringLiteral("comm-info"));
-    EXPECT_GT(FrmCommInfo()->RichEditMsg()->document()->blockCount(), 3);
+    EXPECT_GT(vexotest::Find<QTextEdit>(FrmCommInfo(), "RichEditMsg")->document()->blockCount(), 3);
     StopAllJfThreads();
     page.reset();
     EXPECT_EQ(FrmCommInfo(), nullptr);

@@ -15,6 +15,7 @@
 #include "platform/db/UADODataSet.h"
 #include "tests/capture/CaptureFormsSupport.h"
 #include "tests/capture/CaptureTestSupport.h"
+#include "tests/support/WindowControls.h"
 #include "ui/Uqvdatetimepicker.h"
 
 #include <QCheckBox>
@@ -122,7 +123,8 @@ TEST_F(GuiFormatEditor, FixedAndSeparatorFormatsBuiltForRealSamplesParseThem)
     form.show();
     // The raw lines of the exchange in the memo, as they would arrive.
     form.LoadSampleFile(SampleFile(dir, "siemens", siemens));
-    EXPECT_EQ(form.Memo()->document()->blockCount(), qMin(101, int(siemens.size())));
+    EXPECT_EQ(vexotest::Find<QPlainTextEdit>(form, "MemoHDShuJu")->document()->blockCount(),
+              qMin(101, int(siemens.size())));
     TypeSiemensColumns(&form);
     Grab(&form, QStringLiteral("format-editor-siemens"));
     SaveAs(form, QStringLiteral("Siemens HiPath 3000 现场"));
@@ -152,7 +154,7 @@ TEST_F(GuiFormatEditor, FixedAndSeparatorFormatsBuiltForRealSamplesParseThem)
     }
 
     // The separator format for the Avaya sample, built in the same window.
-    form.Memo()->clear();
+    vexotest::Find<QPlainTextEdit>(form, "MemoHDShuJu")->clear();
     form.LoadSampleFile(SampleFile(dir, "avaya", avaya));
     TypeAvayaFields(&form);
     Grab(&form, QStringLiteral("format-editor-avaya"));
@@ -285,8 +287,9 @@ TEST_F(GuiFormatEditor, ClicksIntoTheRawLinesAnswerWithColumnsAndSeparators)
     // The memo keeps at most 101 lines.
     for (int i = 0; i < 150; ++i)
         form.AddRawLine(QStringLiteral("line %1").arg(i));
-    EXPECT_EQ(form.Memo()->document()->blockCount(), 101);
-    EXPECT_EQ(form.Memo()->document()->lastBlock().text(), QStringLiteral("line 149"));
+    EXPECT_EQ(vexotest::Find<QPlainTextEdit>(form, "MemoHDShuJu")->document()->blockCount(), 101);
+    EXPECT_EQ(vexotest::Find<QPlainTextEdit>(form, "MemoHDShuJu")->document()->lastBlock().text(),
+              QStringLiteral("line 149"));
     // The data lamp lights once per 40 ms at most.
     form.DataArrived();
     EXPECT_TRUE(form.LampLit());
@@ -306,10 +309,10 @@ TEST_F(GuiFormatEditor, SmallWindowsOfTheEditor)
             auto *w = qobject_cast<TfrmPbxCallType *>(modal);
             ASSERT_NE(w, nullptr);
             w->AddType();
-            w->Grid()->item(0, 0)->setText(QStringLiteral("I"));
+            vexotest::Find<QTableWidget>(w, "StringGrid1")->item(0, 0)->setText(QStringLiteral("I"));
             w->SetKind(0, 1);
             w->ToggleBilled(0);
-            w->Grid()->item(0, 3)->setText(QStringLiteral("来话"));
+            vexotest::Find<QTableWidget>(w, "StringGrid1")->item(0, 3)->setText(QStringLiteral("来话"));
             w->resize(560, 300);
             Grab(w, QStringLiteral("call-types"));
             w->SaveAndClose();
@@ -331,8 +334,8 @@ TEST_F(GuiFormatEditor, SmallWindowsOfTheEditor)
             w->AddRight();
             EXPECT_THROW(w->AddRight(), Exception);
             EXPECT_THROW(w->SaveAndClose(), Exception);
-            w->Grid()->item(0, 0)->setText(QStringLiteral("3"));
-            w->Grid()->item(0, 1)->setText(QStringLiteral("国内长途"));
+            vexotest::Find<QTableWidget>(w, "StringGrid1")->item(0, 0)->setText(QStringLiteral("3"));
+            vexotest::Find<QTableWidget>(w, "StringGrid1")->item(0, 1)->setText(QStringLiteral("国内长途"));
             Grab(w, QStringLiteral("call-rights"));
             w->SaveAndClose();
         });
@@ -359,10 +362,10 @@ TEST_F(GuiFormatEditor, SmallWindowsOfTheEditor)
         OnModal answer8([](QWidget *modal) {
             auto *w = qobject_cast<TfrmSelHuanHangChar *>(modal);
             ASSERT_NE(w, nullptr);
-            w->Combo()->setCurrentText(QStringLiteral("0"));
+            vexotest::Find<QComboBox>(w, "ComboHuanHangChar")->setCurrentText(QStringLiteral("0"));
             w->Confirm();
             EXPECT_TRUE(w->isVisible());
-            w->Combo()->setCurrentText(QStringLiteral("13"));
+            vexotest::Find<QComboBox>(w, "ComboHuanHangChar")->setCurrentText(QStringLiteral("13"));
             Grab(w, QStringLiteral("separator-picker"));
             w->Confirm();
         });
@@ -569,8 +572,9 @@ TEST_P(GuiFormatFileTest, TimePickerWritesTheTimeOfDayIntoTheField)
     {
         TfrmSelTime picker(nullptr, start);
         EXPECT_EQ(picker.windowTitle(), QStringLiteral("请选择起始时间"));
-        EXPECT_EQ(picker.Picker()->dateTime().time(), QTime(8, 30, 0));
-        EXPECT_EQ(picker.Picker()->dateTime().date(), QDate::currentDate());
+        EXPECT_EQ(vexotest::Find<TqvDateTimePicker>(picker, "DateTimePicker1")->dateTime().time(), QTime(8, 30, 0));
+        EXPECT_EQ(vexotest::Find<TqvDateTimePicker>(picker, "DateTimePicker1")->dateTime().date(),
+                  QDate::currentDate());
         picker.show();
         Grab(&picker, QStringLiteral("time-picker"));
         picker.Confirm();
@@ -579,8 +583,9 @@ TEST_P(GuiFormatFileTest, TimePickerWritesTheTimeOfDayIntoTheField)
     EXPECT_EQ(start->Text(), QStringLiteral("08:30:00")); // two digits per part
     TField *end = q.FieldByName(QStringLiteral("ZZSJ"));
     TfrmSelTime picker(nullptr, end);
-    EXPECT_EQ(picker.Picker()->dateTime().time(), QTime(0, 0, 0)); // an empty field opens at midnight
-    picker.Picker()->setTime(QTime(23, 59, 59));
+    EXPECT_EQ(vexotest::Find<TqvDateTimePicker>(picker, "DateTimePicker1")->dateTime().time(),
+              QTime(0, 0, 0)); // an empty field opens at midnight
+    vexotest::Find<TqvDateTimePicker>(picker, "DateTimePicker1")->setTime(QTime(23, 59, 59));
     picker.Confirm();
     EXPECT_EQ(end->Text(), QStringLiteral("23:59:59"));
     q.Cancel();

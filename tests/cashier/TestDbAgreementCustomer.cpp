@@ -3,6 +3,7 @@
 // prices, the price grid following the customer, the index search, the clean-up of orphan prices on
 // closing, and the docked page; salesmen with unique names.
 #include "tests/cashier/AgreementFixture.h"
+#include "tests/support/WindowControls.h"
 
 #include "cashier/forms/UCashierLinks.h"
 #include "cashier/forms/UfrmAgreementCustomer.h"
@@ -28,7 +29,7 @@ protected:
     }
     QString CurrentCode(TfrmAgreementCustomer &f)
     {
-        return f.tbAgreementCustomer->FieldByName("AgreementCode")->AsString().trimmed();
+        return vexotest::GridRows(f, "DBGridEhAgreeMember")->FieldByName("AgreementCode")->AsString().trimmed();
     }
 };
 
@@ -36,8 +37,8 @@ TEST_P(AgreementCustomerWindow, CustomersArePostedWithTheModelChecksAndDeletedWi
 {
     SeedCustomers();
     TfrmAgreementCustomer form(nullptr, false);
-    TADOQuery *customers = form.tbAgreementCustomer.get();
-    TADOQuery *prices = form.tbAgreeRoomPrice.get();
+    TDataSet *customers = vexotest::GridRows(form, "DBGridEhAgreeMember");
+    TDataSet *prices = vexotest::GridRows(form, "DBGridAgreePrice");
     ASSERT_EQ(customers->RecordCount(), 4);
     EXPECT_EQ(CurrentCode(form), QStringLiteral("HZ001"));
     EXPECT_EQ(prices->RecordCount(), 1); // the prices of the row under the cursor
@@ -46,48 +47,48 @@ TEST_P(AgreementCustomerWindow, CustomersArePostedWithTheModelChecksAndDeletedWi
 
     // A new customer: the price grid is off while it is inserted; a code taken in another letter case is
     // refused and the row stays for correction; a new code posts, and its price list starts empty.
-    form.tbnAdd->click();
+    vexotest::Find<QToolButton>(form, "tbnAdd")->click();
     EXPECT_EQ(customers->State(), dsInsert);
-    EXPECT_FALSE(form.DBGridAgreePrice->isEnabled());
-    EXPECT_FALSE(form.tbnAdd->isEnabled());
-    EXPECT_TRUE(form.tbnApply->isEnabled());
+    EXPECT_FALSE(vexotest::Find<TDBGridEh>(form, "DBGridAgreePrice")->isEnabled());
+    EXPECT_FALSE(vexotest::Find<QToolButton>(form, "tbnAdd")->isEnabled());
+    EXPECT_TRUE(vexotest::Find<QToolButton>(form, "tbnApply")->isEnabled());
     customers->FieldByName("AgreementCode")->SetAsString("hz001");
     customers->FieldByName("JDDX")->SetAsString("重复编号公司");
-    EXPECT_FALSE(form.tbnApplyClick());
+    vexotest::Click(form, "tbnApply");
     EXPECT_EQ(Prompt().LastError(), QStringLiteral("会员(协议)编号 hz001 已经存在。"));
     EXPECT_EQ(customers->State(), dsInsert);
     customers->FieldByName("AgreementCode")->SetAsString("NB200");
     customers->FieldByName("JDDX")->SetAsString(" ");
-    EXPECT_FALSE(form.tbnApplyClick());
+    vexotest::Click(form, "tbnApply");
     EXPECT_EQ(Prompt().LastError(), QStringLiteral("会员(协议)客户名称不能为空。"));
     customers->FieldByName("JDDX")->SetAsString("宁波港务集团");
-    EXPECT_TRUE(form.tbnApplyClick());
+    vexotest::Click(form, "tbnApply");
     EXPECT_EQ(customers->State(), dsBrowse);
-    EXPECT_TRUE(form.DBGridAgreePrice->isEnabled());
+    EXPECT_TRUE(vexotest::Find<TDBGridEh>(form, "DBGridAgreePrice")->isEnabled());
     EXPECT_EQ(prices->RecordCount(), 0);
     EXPECT_EQ(Int("select count(*) from AgreementCustomer"), 5);
 
     // A price row takes the customer's code.
-    form.BitBtnAdd->click();
+    vexotest::Find<QPushButton>(form, "BitBtnAdd")->click();
     prices->FieldByName("RoomLevel")->SetAsString("豪华单人间");
     prices->FieldByName("FangJia")->SetAsCurrency(280);
     prices->Post();
     EXPECT_EQ(Int("select count(*) from AgreementRoomPrice where AgreementCode = 'NB200'"), 1);
 
     // Delete with nothing selected warns and deletes nothing.
-    form.tbnDelete->click();
+    vexotest::Find<QToolButton>(form, "tbnDelete")->click();
     EXPECT_EQ(Prompt().LastTold(), QStringLiteral("请选择要删除的会员(协议)客户，Ctrl+鼠标左键可选多项。"));
     EXPECT_EQ(Int("select count(*) from AgreementCustomer"), 5);
 
     // Three selected customers go with their prices, in one step; the list is read again.
     for (const char *code : {"HZ001", "HZ002", "NB200"}) {
         ASSERT_TRUE(customers->Locate("AgreementCode", QString::fromLatin1(code)));
-        form.DBGridEhAgreeMember->SelectedRows().SetCurrentRowSelected(true);
+        vexotest::Find<TDBGridEh>(form, "DBGridEhAgreeMember")->SelectedRows().SetCurrentRowSelected(true);
     }
     Prompt().answers = {false};
-    form.tbnDelete->click();
+    vexotest::Find<QToolButton>(form, "tbnDelete")->click();
     EXPECT_EQ(Int("select count(*) from AgreementCustomer"), 5); // answered No
-    form.tbnDelete->click();
+    vexotest::Find<QToolButton>(form, "tbnDelete")->click();
     EXPECT_EQ(Prompt().questions.back(), QStringLiteral("真的删除所选的会员(协议)客户吗？"));
     EXPECT_EQ(Int("select count(*) from AgreementCustomer"), 2);
     EXPECT_EQ(Int("select count(*) from AgreementRoomPrice"), 0);
@@ -104,7 +105,7 @@ TEST_P(AgreementCustomerWindow, IndexFindsACodeBeginningIgnoringCaseAndTakesWild
     } cases[] = {{"sh", "SH100"}, {"hz00", "HZ001"}, {"HZ002", "HZ002"},
                  {"m%", "M%01"},  {"%", "M%01"},     {"_Z", "M%01"} /* no code begins with "_Z": the position stays */};
     for (const Case &c : cases) {
-        form.LabeledEditIndx->setText(QString::fromUtf8(c.typed));
+        vexotest::Find<QLineEdit>(form, "LabeledEditIndx")->setText(QString::fromUtf8(c.typed));
         EXPECT_EQ(CurrentCode(form), QString::fromUtf8(c.expected)) << c.typed;
     }
 }
@@ -133,14 +134,14 @@ TEST_P(AgreementCustomerWindow, SalesmenHaveUniqueNamesAndABadRowIsDiscardedOnCl
     AddSalesMan("李销售");
     AddSalesMan("王销售", "市场部");
     TfrmSalesMan form(nullptr);
-    TADOQuery *q = form.tbSalesMember.get();
+    TDataSet *q = vexotest::GridRows(form, "DBGrid1");
     ASSERT_EQ(q->RecordCount(), 2);
     Grab(form, QStringLiteral("cashmem-salesmen"), QSize(520, 380));
 
     // A name that exists (in any letter case) is refused and the new row discarded.
-    form.tbnNew->click();
+    vexotest::Find<QToolButton>(form, "tbnNew")->click();
     q->FieldByName("SalesMan")->SetAsString("王销售");
-    EXPECT_FALSE(form.tbnApplyClick());
+    vexotest::Click(form, "tbnApply");
     EXPECT_EQ(Prompt().LastTold(), QStringLiteral("销售员 王销售 已经存在."));
     EXPECT_EQ(q->State(), dsBrowse);
     EXPECT_EQ(Int("select count(*) from SalesMember"), 2);
@@ -149,21 +150,21 @@ TEST_P(AgreementCustomerWindow, SalesmenHaveUniqueNamesAndABadRowIsDiscardedOnCl
     ASSERT_TRUE(q->Locate("SalesMan", QStringLiteral("李销售")));
     q->Edit();
     q->FieldByName("Department")->SetAsString("大客户部");
-    EXPECT_TRUE(form.tbnApplyClick());
+    vexotest::Click(form, "tbnApply");
     EXPECT_EQ(q->FieldByName("SalesMan")->AsString().trimmed(), QStringLiteral("李销售")); // the saved row selected
     q->Edit();
     q->FieldByName("SalesMan")->SetAsString("王销售");
-    EXPECT_FALSE(form.tbnApplyClick());
+    vexotest::Click(form, "tbnApply");
     EXPECT_EQ(Int("select count(*) from SalesMember where SalesMan = '李销售'"), 1);
 
     // A valid pending row is saved by closing; an invalid one keeps the window open once.
-    form.tbnNew->click();
+    vexotest::Find<QToolButton>(form, "tbnNew")->click();
     q->FieldByName("SalesMan")->SetAsString("陈销售");
     form.show();
     form.done(QDialog::Accepted);
     EXPECT_EQ(Int("select count(*) from SalesMember where SalesMan = '陈销售'"), 1);
     form.show();
-    form.tbnNew->click();
+    vexotest::Find<QToolButton>(form, "tbnNew")->click();
     q->FieldByName("SalesMan")->SetAsString("");
     form.done(QDialog::Accepted);
     EXPECT_TRUE(form.isVisible());

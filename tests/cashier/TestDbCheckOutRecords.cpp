@@ -8,6 +8,7 @@
 #include "frontdesk/forms/UfrmRoomHint.h"
 #include "platform/db/UADODataSet.h"
 #include "tests/cashier/CashierDbFixture.h"
+#include "tests/support/WindowControls.h"
 #include "ui/UDBGridEh.h"
 #include "ui/html/UqvPickerSources.h"
 
@@ -47,13 +48,15 @@ protected:
     }
     void Query(TfrmJzChaXun &f, const char *field, const QString &cmp, const QString &value, const QDate &day)
     {
-        f.DateTimePickerFrom->setDate(day);
-        f.DateTimePickerTo->setDate(day);
-        f.ComboBoxField->setCurrentIndex(
-            f.ComboBoxField->findData(QString::fromLatin1(field), Qt::UserRole, Qt::MatchFixedString));
+        vexotest::Find<QDateEdit>(f, "DateTimePickerFrom")->setDate(day);
+        vexotest::Find<QDateEdit>(f, "DateTimePickerTo")->setDate(day);
+        vexotest::Find<QComboBox>(f, "ComboBoxField")
+            ->setCurrentIndex(vexotest::Find<QComboBox>(f, "ComboBoxField")
+                                  ->findData(QString::fromLatin1(field), Qt::UserRole, Qt::MatchFixedString));
         if (!cmp.isEmpty())
-            f.ComboBoxCompare->setCurrentIndex(f.ComboBoxCompare->findText(cmp));
-        f.ComboBoxValue->setEditText(value);
+            vexotest::Find<QComboBox>(f, "ComboBoxCompare")
+                ->setCurrentIndex(vexotest::Find<QComboBox>(f, "ComboBoxCompare")->findText(cmp));
+        vexotest::Find<QComboBox>(f, "ComboBoxValue")->setEditText(value);
         f.RunQuery();
     }
     QDateTime Now() { return dmConnect->GetServerTime(); }
@@ -75,9 +78,10 @@ protected:
     }
     static void ClickRow(TfrmJzChaXun &f, int row)
     {
-        const QRect cell = f.DBGridEh->visualRect(f.DBGridEh->model()->index(row, 2));
+        const QRect cell = vexotest::Find<TDBGridEh>(f, "DBGridEh")
+                               ->visualRect(vexotest::Find<TDBGridEh>(f, "DBGridEh")->model()->index(row, 2));
         ASSERT_TRUE(cell.isValid()) << row;
-        QTest::mouseClick(f.DBGridEh->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseClick(vexotest::Find<TDBGridEh>(f, "DBGridEh")->viewport(), Qt::LeftButton, {}, cell.center());
     }
     static QString HintText(QWidget *host)
     {
@@ -99,26 +103,26 @@ TEST_P(CheckOutRecords, QueryBindsTheValueAndDescribesTheCondition)
     TfrmJzChaXun f(nullptr, false);
     EXPECT_EQ(f.windowTitle(), QStringLiteral("结帐查询、统计"));
     Query(f, "LvKeName", QStringLiteral("包含"), QString(), t.date());
-    ASSERT_TRUE(f.qryJz->Active());
-    EXPECT_EQ(f.qryJz->RecordCount(), 3);
+    ASSERT_TRUE(vexotest::GridRows(f, "DBGridEh")->Active());
+    EXPECT_EQ(vexotest::GridRows(f, "DBGridEh")->RecordCount(), 3);
     EXPECT_TRUE(
         f.Option.ConditionText.startsWith(QStringLiteral("旅客姓名 包含 所有旅客姓名,结帐时间从2024-05-10 00:00:00")))
         << f.Option.ConditionText.toStdString();
     Query(f, "LvKeName", QStringLiteral("等于"), QStringLiteral("O'Neil"), t.date());
-    EXPECT_EQ(f.qryJz->RecordCount(), 1);
+    EXPECT_EQ(vexotest::GridRows(f, "DBGridEh")->RecordCount(), 1);
     // A wildcard typed is a character to find, not a pattern.
     Query(f, "LvKeName", QStringLiteral("包含"), QStringLiteral("%"), t.date());
-    EXPECT_EQ(f.qryJz->RecordCount(), 1);
+    EXPECT_EQ(vexotest::GridRows(f, "DBGridEh")->RecordCount(), 1);
     Query(f, "LvKeName", QStringLiteral("包含"), QStringLiteral("_"), t.date());
-    EXPECT_EQ(f.qryJz->RecordCount(), 0);
+    EXPECT_EQ(vexotest::GridRows(f, "DBGridEh")->RecordCount(), 0);
     Query(f, "djlsh", QStringLiteral("大于"), QStringLiteral("1"), t.date());
-    EXPECT_EQ(f.qryJz->RecordCount(), 2);
+    EXPECT_EQ(vexotest::GridRows(f, "DBGridEh")->RecordCount(), 2);
     Query(f, "LvKeName", QStringLiteral("包含"), QString(), t.date());
     Grab(&f, QStringLiteral("cashback_records_query"));
     Query(f, "jzTime", QString(), QString(), t.date());
-    EXPECT_EQ(f.ComboBoxCompare->currentText(), QStringLiteral("从"));
-    EXPECT_FALSE(f.ComboBoxValue->isVisibleTo(&f));
-    EXPECT_EQ(f.qryJz->RecordCount(), 3);
+    EXPECT_EQ(vexotest::Find<QComboBox>(f, "ComboBoxCompare")->currentText(), QStringLiteral("从"));
+    EXPECT_FALSE(vexotest::Find<QComboBox>(f, "ComboBoxValue")->isVisibleTo(&f));
+    EXPECT_EQ(vexotest::GridRows(f, "DBGridEh")->RecordCount(), 3);
 
     // A column outside the fixed list is refused.
     TJzQueryInput bad;
@@ -130,10 +134,10 @@ TEST_P(CheckOutRecords, QueryBindsTheValueAndDescribesTheCondition)
     EXPECT_TRUE(names.contains(QStringLiteral("李四")));
     EXPECT_FALSE(names.contains(QStringLiteral("王五")));
     // A changed condition closes the result.
-    f.ComboBoxValue->setEditText(QStringLiteral("x"));
+    vexotest::Find<QComboBox>(f, "ComboBoxValue")->setEditText(QStringLiteral("x"));
     Query(f, "LvKeName", QStringLiteral("包含"), QString(), t.date());
-    f.DateTimePickerFrom->setDate(t.date().addDays(-1));
-    EXPECT_FALSE(f.qryJz->Active());
+    vexotest::Find<QDateEdit>(f, "DateTimePickerFrom")->setDate(t.date().addDays(-1));
+    EXPECT_FALSE(vexotest::GridRows(f, "DBGridEh")->Active());
 }
 
 TEST_P(CheckOutRecords, ReverseCheckOutThroughTheModelsUndo)
@@ -153,7 +157,7 @@ TEST_P(CheckOutRecords, ReverseCheckOutThroughTheModelsUndo)
         return true;
     };
     Query(f, "djlsh", QStringLiteral("等于"), "7", now.addSecs(-25 * 3600).date());
-    ASSERT_EQ(f.qryJz->RecordCount(), 1);
+    ASSERT_EQ(vexotest::GridRows(f, "DBGridEh")->RecordCount(), 1);
     Click(&f, "tbnReverse");
     EXPECT_EQ(Prompt().LastError(), QStringLiteral("对不起，反结帐操作只能结帐后24小时内进行。"));
     EXPECT_EQ(logins, 0);
@@ -161,7 +165,7 @@ TEST_P(CheckOutRecords, ReverseCheckOutThroughTheModelsUndo)
 
     // The team record: the team that had left comes back in house with its room.
     Query(f, "djlsh", QStringLiteral("等于"), "8", now.addSecs(-3600).date());
-    ASSERT_EQ(f.qryJz->RecordCount(), 1);
+    ASSERT_EQ(vexotest::GridRows(f, "DBGridEh")->RecordCount(), 1);
     Prompt().answers = {false};
     Click(&f, "tbnReverse");
     EXPECT_EQ(logins, 0);
@@ -172,7 +176,7 @@ TEST_P(CheckOutRecords, ReverseCheckOutThroughTheModelsUndo)
     EXPECT_EQ(Count("select count(*) from RuZhuDengJi where djlsh = 8"), 1);
     EXPECT_EQ(Count("select count(*) from TuanDuiHuiYiDengJi where Tuandui_id = 9"), 1);
     EXPECT_EQ(Count("select RoomState from FangJianSheZhi where RoomNum = '202'"), 2);
-    EXPECT_EQ(f.qryJz->RecordCount(), 0);
+    EXPECT_EQ(vexotest::GridRows(f, "DBGridEh")->RecordCount(), 0);
 }
 
 TEST_P(CheckOutRecords, BatchStyleChangeAndDeletionInOneTransaction)
@@ -196,7 +200,7 @@ TEST_P(CheckOutRecords, BatchStyleChangeAndDeletionInOneTransaction)
         return true;
     };
     Query(f, "djlsh", QStringLiteral("等于"), "11", t.date());
-    ASSERT_EQ(f.qryJz->RecordCount(), 1);
+    ASSERT_EQ(vexotest::GridRows(f, "DBGridEh")->RecordCount(), 1);
     Click(&f, "tbnModifyJzStyle");
     EXPECT_EQ(Count("select count(*) from LvKeJieZhangJiLu where jzStyle = '挂帐'"), 2); // the whole team
     EXPECT_EQ(Count("select count(*) from TuanDuiHuiYiJieZhangJiLu where jzStyle = '挂帐'"), 1);
@@ -204,7 +208,7 @@ TEST_P(CheckOutRecords, BatchStyleChangeAndDeletionInOneTransaction)
 
     // A cancelled login deletes nothing.
     Query(f, "JDDX", QStringLiteral("包含"), QString(), t.date());
-    ASSERT_EQ(f.qryJz->RecordCount(), 3);
+    ASSERT_EQ(vexotest::GridRows(f, "DBGridEh")->RecordCount(), 3);
     allow = false;
     Click(&f, "tbnSelectAll");
     Click(&f, "tbnDelete");
@@ -213,7 +217,7 @@ TEST_P(CheckOutRecords, BatchStyleChangeAndDeletionInOneTransaction)
     // One room of the team goes, the team's rows stay; the individual stay goes with its own rows.
     allow = true;
     Query(f, "djlsh", QStringLiteral("小于"), "12", t.date());
-    ASSERT_EQ(f.qryJz->RecordCount(), 1);
+    ASSERT_EQ(vexotest::GridRows(f, "DBGridEh")->RecordCount(), 1);
     Click(&f, "tbnDelete");
     EXPECT_EQ(Count("select count(*) from LvKeJieZhangJiLu"), 2);
     EXPECT_EQ(Count("select count(*) from TuanDuiHuiYiJieZhangJiLu"), 1);
@@ -252,9 +256,9 @@ TEST_P(CheckOutRecords, PaymentsAfterCheckOut)
     TfrmFuKuanJiLu list(nullptr, stay);
     TFuKuanJiLu record;
     TfrmAddFuKuanJiLu add(&list, record, stay);
-    add.ComboBoxFuKuanStyle->setEditText(QStringLiteral("  内部转帐 "));
-    add.EditFuKuanRen->setText(QStringLiteral("某公司"));
-    add.FuKuanDateTimePicker->setDate(QDate(2024, 5, 12));
+    vexotest::Find<QComboBox>(add, "ComboBoxFuKuanStyle")->setEditText(QStringLiteral("  内部转帐 "));
+    vexotest::Find<QLineEdit>(add, "EditFuKuanRen")->setText(QStringLiteral("某公司"));
+    vexotest::Find<QDateEdit>(add, "FuKuanDateTimePicker")->setDate(QDate(2024, 5, 12));
     struct Case {
         const char *amount;
         const char *balloon;
@@ -265,24 +269,26 @@ TEST_P(CheckOutRecords, PaymentsAfterCheckOut)
                  {"-5", "付款金额必须大于 0 。"}};
     for (const Case &c : cases) {
         ClearBalloon();
-        add.EditFuKuanMoney->setText(QString::fromLatin1(c.amount));
-        add.BitBtnAdd->click();
+        vexotest::Find<QLineEdit>(add, "EditFuKuanMoney")->setText(QString::fromLatin1(c.amount));
+        vexotest::Find<QPushButton>(add, "BitBtnAdd")->click();
         EXPECT_EQ(Balloon(), QString::fromUtf8(c.balloon)) << c.amount;
     }
-    EXPECT_TRUE(add.EditFuKuanMoney->text().isEmpty() || add.EditFuKuanMoney->text() == "-5");
-    add.EditFuKuanMoney->setText("1280.5");
+    EXPECT_TRUE(vexotest::Find<QLineEdit>(add, "EditFuKuanMoney")->text().isEmpty() ||
+                vexotest::Find<QLineEdit>(add, "EditFuKuanMoney")->text() == "-5");
+    vexotest::Find<QLineEdit>(add, "EditFuKuanMoney")->setText("1280.5");
     Prompt().answers = {false};
-    add.BitBtnAdd->click();
-    EXPECT_EQ(add.EditFuKuanMoney->text(), QStringLiteral("1280.5")); // No keeps every entry
+    vexotest::Find<QPushButton>(add, "BitBtnAdd")->click();
+    EXPECT_EQ(vexotest::Find<QLineEdit>(add, "EditFuKuanMoney")->text(),
+              QStringLiteral("1280.5")); // No keeps every entry
     EXPECT_TRUE(Prompt().questions.back().contains(QStringLiteral("付款金额:￥1,280.50")));
-    add.BitBtnAdd->click();
+    vexotest::Find<QPushButton>(add, "BitBtnAdd")->click();
     EXPECT_EQ(add.result(), QDialog::Accepted);
     EXPECT_EQ(Count("select count(*) from FuKuanJiLu where djlsh = 21 and FuKuanStyle = '内部转帐'"), 1);
     TqvSqlParams day;
     day.Add("t", At("2024-05-12 00:00:00"), ftDateTime);
     EXPECT_EQ(Int("select count(*) from FuKuanJiLu where FuKuanTime = :t", day), 1);
     list.LoadStayPayments();
-    EXPECT_EQ(list.tbFuKuanJiLu->RecordCount(), 1);
+    EXPECT_EQ(vexotest::GridRows(list, "DBGridEh1")->RecordCount(), 1);
     Grab(&list, QStringLiteral("cashback_payments"), QSize(1040, 420));
     Grab(&add, QStringLiteral("cashback_payment_add"), QSize());
 }
@@ -305,23 +311,23 @@ TEST_P(CheckOutRecords, TeamQueryByPeriodAndName)
     TfrmTeamJzQuery f(nullptr);
     EXPECT_EQ(f.windowTitle(), QStringLiteral("团队会议结帐查询"));
     auto query = [&](const QString &name, const QDate &from, const QDate &to) {
-        f.ComboBoxJDDX->setEditText(name);
-        f.DateFrom->setDate(from);
-        f.DateTo->setDate(to);
-        f.BitBtnQueryClick();
-        return f.qryTeamJzJiLu->RecordCount();
+        vexotest::Find<QComboBox>(f, "ComboBoxJDDX")->setEditText(name);
+        vexotest::Find<QDateEdit>(f, "DateFrom")->setDate(from);
+        vexotest::Find<QDateEdit>(f, "DateTo")->setDate(to);
+        vexotest::Click(f, "BitBtnQuery");
+        return vexotest::GridRows(f, "DBGridJDDX")->RecordCount();
     };
     EXPECT_EQ(query(QString(), QDate(2024, 5, 10), QDate(2024, 5, 10)), 1);
     EXPECT_EQ(query(QString(), QDate(2024, 5, 12), QDate(2024, 5, 12)), 2);
     EXPECT_EQ(query(QStringLiteral("旅游"), QDate(2024, 5, 1), QDate(2024, 5, 31)), 1);
     EXPECT_EQ(f.findChild<QLabel *>("LblZzCount")->text(), QStringLiteral("1"));
     EXPECT_EQ(f.findChild<QLabel *>("LblRoomCount")->text(), QStringLiteral("2"));
-    EXPECT_EQ(f.qryLvKeJzJiLu->RecordCount(), 1);
+    EXPECT_EQ(vexotest::GridRows(f, "DBGridEhRooms")->RecordCount(), 1);
     // A typed % is a character to find.
     EXPECT_EQ(query(QStringLiteral("%"), QDate(2024, 5, 1), QDate(2024, 5, 31)), 1);
-    EXPECT_EQ(f.qryLvKeJzJiLu->RecordCount(), 2);
-    f.ComboBoxJDDX->setEditText(QStringLiteral("x"));
-    EXPECT_FALSE(f.qryTeamJzJiLu->Active());
+    EXPECT_EQ(vexotest::GridRows(f, "DBGridEhRooms")->RecordCount(), 2);
+    vexotest::Find<QComboBox>(f, "ComboBoxJDDX")->setEditText(QStringLiteral("x"));
+    EXPECT_FALSE(vexotest::GridRows(f, "DBGridJDDX")->Active());
     Click(&f, "tbnYaJinJiLu");
     EXPECT_EQ(Prompt().LastError(), QStringLiteral("请先查询结帐记录。"));
     query(QString(), QDate(2024, 5, 1), QDate(2024, 5, 31));
@@ -349,7 +355,7 @@ TEST_P(CheckOutRecords, RecordPanelDocksBelowTheGridFollowsTheClickedRowAndGoesW
     auto *info = f->findChild<QWidget *>(QStringLiteral("PanelJzInfo"));
     ASSERT_NE(info, nullptr);
     Query(*f, "LvKeName", QStringLiteral("包含"), QString(), t.date());
-    ASSERT_EQ(f->qryJz->RecordCount(), 2);
+    ASSERT_EQ(vexotest::GridRows(f, "DBGridEh")->RecordCount(), 2);
     EXPECT_FALSE(info->isVisible());
 
     // The first click docks the panel, a third of the grid's height, filled with the clicked record.
@@ -449,13 +455,13 @@ TEST_P(CheckOutRecords, PaymentListDocksTheStayPanelAndShowsTheNewTotal)
     QTimer::singleShot(0, [] {
         TfrmAddFuKuanJiLu *add = FrmAddFuKuanJiLu();
         ASSERT_NE(add, nullptr);
-        add->ComboBoxFuKuanStyle->setEditText(QStringLiteral("转帐"));
-        add->EditFuKuanRen->setText(QStringLiteral("蜀汉贸易公司"));
-        add->EditFuKuanMoney->setText(QStringLiteral("480"));
-        add->BitBtnAdd->click();
+        vexotest::Find<QComboBox>(add, "ComboBoxFuKuanStyle")->setEditText(QStringLiteral("转帐"));
+        vexotest::Find<QLineEdit>(add, "EditFuKuanRen")->setText(QStringLiteral("蜀汉贸易公司"));
+        vexotest::Find<QLineEdit>(add, "EditFuKuanMoney")->setText(QStringLiteral("480"));
+        vexotest::Find<QPushButton>(add, "BitBtnAdd")->click();
     });
-    list->tbnAddClick();
-    EXPECT_EQ(list->tbFuKuanJiLu->RecordCount(), 1);
+    vexotest::Click(list, "tbnAdd");
+    EXPECT_EQ(vexotest::GridRows(list, "DBGridEh1")->RecordCount(), 1);
     text = HintText(list.get());
     EXPECT_TRUE(text.contains(QStringLiteral("转帐"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("￥480.00")));

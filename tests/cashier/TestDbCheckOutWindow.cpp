@@ -15,6 +15,7 @@
 #include "reports/UpfrmPreview.h"
 #include "reports/UqvReportExport.h"
 #include "tests/cashier/CashierDbFixture.h"
+#include "tests/support/WindowControls.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/UDBGridEh.h"
 #include "ui/Uqvdatetimepicker.h"
@@ -53,8 +54,8 @@ protected:
         TfrmJieZhang *f = ShowFrmJieZhang(nullptr);
         f->ConfirmLogin = [] { return true; };
         f->ShowBill = [this](int djlsh, QWidget *) { billed.push_back(djlsh); };
-        f->ComboBoxSanKeRoom->setEditText(room);
-        f->SanKeDtPicker->SetDateTime(at);
+        vexotest::Find<QComboBox>(f, "ComboBoxSanKeRoom")->setEditText(room);
+        vexotest::Find<TqvDateTimePicker>(f, "SanKeDtPicker")->SetDateTime(at);
         Click(f, "tbnSanKeJieSuan");
         return f;
     }
@@ -94,7 +95,7 @@ protected:
             return nullptr;
         f->ConfirmLogin = [] { return true; };
         f->ShowTeamBill = [this](int teamId, QWidget *) { teamBills.push_back(teamId); };
-        f->TuanDuiDtPicker->SetDateTime(At("2024-03-03 11:00:00"));
+        vexotest::Find<TqvDateTimePicker>(f, "TuanDuiDtPicker")->SetDateTime(At("2024-03-03 11:00:00"));
         Click(f, "tbnTuanDuiJieSuan");
         return f;
     }
@@ -118,13 +119,14 @@ TEST_P(CheckOutWindow, SingleGuestIsCheckedOutAndItsBillPrintsWhatIsStored)
 {
     SeedGuest();
     TfrmJieZhang *f = OpenOnRoom("101", At("2024-03-03 11:00:00"));
-    ASSERT_TRUE(f->tbzhusudengji->Active());
+    ASSERT_TRUE(vexotest::GridRows(f, "DBGridEhTuanDuiRooms")->Active());
     // Settled: two days of 180, the consumption and the deposit.
-    EXPECT_DOUBLE_EQ(f->tbzhusudengji->FieldByName("zsFei")->AsFloat(), 360.0);
-    EXPECT_DOUBLE_EQ(f->tbzhusudengji->FieldByName("YingBu")->AsFloat(), 295.5);
+    EXPECT_DOUBLE_EQ(vexotest::GridRows(f, "DBGridEhTuanDuiRooms")->FieldByName("zsFei")->AsFloat(), 360.0);
+    EXPECT_DOUBLE_EQ(vexotest::GridRows(f, "DBGridEhTuanDuiRooms")->FieldByName("YingBu")->AsFloat(), 295.5);
     Grab(f, QStringLiteral("checkout_single"));
 
-    f->ComboSanKeJzStyle->setCurrentIndex(f->ComboSanKeJzStyle->findText(QStringLiteral("现金")));
+    vexotest::Find<QComboBox>(f, "ComboSanKeJzStyle")
+        ->setCurrentIndex(vexotest::Find<QComboBox>(f, "ComboSanKeJzStyle")->findText(QStringLiteral("现金")));
     Click(f, "tbnSanKeJieZhang");
     ASSERT_TRUE(Prompt().errors.empty()) << Prompt().LastError().toStdString();
     ASSERT_EQ(Prompt().questions.size(), 1u);
@@ -134,7 +136,7 @@ TEST_P(CheckOutWindow, SingleGuestIsCheckedOutAndItsBillPrintsWhatIsStored)
     EXPECT_TRUE(Prompt().LastTold().startsWith(QStringLiteral("房间 101 结帐完毕。  ")));
     EXPECT_TRUE(Prompt().LastTold().contains(QStringLiteral("没有锁定"))) << Prompt().LastTold().toStdString();
     EXPECT_EQ(Count("select count(*) from RuZhuDengJi"), 0);
-    EXPECT_EQ(f->ComboBoxSanKeRoom->count(), 0);
+    EXPECT_EQ(vexotest::Find<QComboBox>(f, "ComboBoxSanKeRoom")->count(), 0);
     ASSERT_EQ(billed, std::vector<int>{11});
 
     // The stored record is what was settled; the bill prints it.
@@ -166,10 +168,11 @@ TEST_P(CheckOutWindow, CheckOutShowsTheBillInThePreview)
     SetMdiMainWindow(area, &main);
     TfrmJieZhang *f = ShowFrmJieZhang(&main);
     f->ConfirmLogin = [] { return true; };
-    f->ComboBoxSanKeRoom->setEditText(QStringLiteral("101"));
-    f->SanKeDtPicker->SetDateTime(At("2024-03-03 11:00:00"));
+    vexotest::Find<QComboBox>(f, "ComboBoxSanKeRoom")->setEditText(QStringLiteral("101"));
+    vexotest::Find<TqvDateTimePicker>(f, "SanKeDtPicker")->SetDateTime(At("2024-03-03 11:00:00"));
     Click(f, "tbnSanKeJieSuan");
-    f->ComboSanKeJzStyle->setCurrentIndex(f->ComboSanKeJzStyle->findText(QStringLiteral("现金")));
+    vexotest::Find<QComboBox>(f, "ComboSanKeJzStyle")
+        ->setCurrentIndex(vexotest::Find<QComboBox>(f, "ComboSanKeJzStyle")->findText(QStringLiteral("现金")));
     QString title;
     int pages = 0;
     QObject scope;
@@ -182,7 +185,7 @@ TEST_P(CheckOutWindow, CheckOutShowsTheBillInThePreview)
                 title = preview->Report()->ReportTitle;
                 pages = preview->Report()->PageCount();
                 main.grab().save(QDir::temp().filePath(QStringLiteral("checkout_bill_preview.png")));
-                preview->tbnCloseClick();
+                vexotest::Click(preview, "tbnClose");
             }
     });
     watch->start();
@@ -209,9 +212,9 @@ TEST_P(CheckOutWindow, TheDeskOpensTheWindowSettledOnTheRoomThroughTheLinks)
     HotelWindowLinks().ShowFrmJieZhangForRoom(nullptr, stay);
     TfrmJieZhang *f = FrmJieZhang();
     ASSERT_NE(f, nullptr);
-    EXPECT_EQ(f->ComboBoxSanKeRoom->currentText(), QStringLiteral("101"));
-    ASSERT_TRUE(f->tbzhusudengji->Active());
-    EXPECT_EQ(f->tbzhusudengji->FieldByName("djlsh")->AsInteger(), 11);
+    EXPECT_EQ(vexotest::Find<QComboBox>(f, "ComboBoxSanKeRoom")->currentText(), QStringLiteral("101"));
+    ASSERT_TRUE(vexotest::GridRows(f, "DBGridEhTuanDuiRooms")->Active());
+    EXPECT_EQ(vexotest::GridRows(f, "DBGridEhTuanDuiRooms")->FieldByName("djlsh")->AsInteger(), 11);
     // A team room typed into the room box is sent to the team page.
     InsertTeam(7, QStringLiteral("会议团"));
     InsertRoom("201");
@@ -221,7 +224,7 @@ TEST_P(CheckOutWindow, TheDeskOpensTheWindowSettledOnTheRoomThroughTheLinks)
     t.teamId = 7;
     t.jddx = QStringLiteral("会议团");
     InsertStay(t);
-    f->ComboBoxSanKeRoom->setEditText(QStringLiteral("201"));
+    vexotest::Find<QComboBox>(f, "ComboBoxSanKeRoom")->setEditText(QStringLiteral("201"));
     Click(f, "tbnSanKeJieSuan");
     EXPECT_EQ(Balloon(), QStringLiteral("201 房间为团队房间，\r\n接待对象是: \"会议团\"，\r\n请使用团队会议结帐。"));
 }
@@ -232,35 +235,38 @@ TEST_P(CheckOutWindow, ConfirmationRefusalsStoreNothing)
     TfrmJieZhang *f = OpenOnRoom("101", At("2024-03-03 11:00:00"));
     ClearBalloon();
     // No style chosen.
-    f->ComboSanKeJzStyle->setCurrentIndex(-1);
+    vexotest::Find<QComboBox>(f, "ComboSanKeJzStyle")->setCurrentIndex(-1);
     Click(f, "tbnSanKeJieZhang");
     EXPECT_EQ(Balloon(), QStringLiteral("请选择结帐方式。 "));
     // A style with the zero rule while 295.50 is still owed.
-    f->ComboSanKeJzStyle->setCurrentIndex(f->ComboSanKeJzStyle->findText(QStringLiteral("挂帐")));
+    vexotest::Find<QComboBox>(f, "ComboSanKeJzStyle")
+        ->setCurrentIndex(vexotest::Find<QComboBox>(f, "ComboSanKeJzStyle")->findText(QStringLiteral("挂帐")));
     Click(f, "tbnSanKeJieZhang");
     ASSERT_EQ(Prompt().errors.size(), 1u);
     EXPECT_TRUE(Prompt().errors[0].contains(QStringLiteral("尚未结清该旅客款项")));
     EXPECT_TRUE(Prompt().errors[0].contains(QStringLiteral("请通过按钮\"押金记录\"加收旅客款项: ￥295.50")));
     // A style deleted by another desk meanwhile.
-    f->ComboSanKeJzStyle->setCurrentIndex(f->ComboSanKeJzStyle->findText(QStringLiteral("现金")));
+    vexotest::Find<QComboBox>(f, "ComboSanKeJzStyle")
+        ->setCurrentIndex(vexotest::Find<QComboBox>(f, "ComboSanKeJzStyle")->findText(QStringLiteral("现金")));
     Exec("delete from JzStyle where JzStyle = '现金'");
     Click(f, "tbnSanKeJieZhang");
     EXPECT_TRUE(Balloon().contains(QStringLiteral("已经不存在")));
     AddStyle(QStringLiteral("现金"), false);
     // A new check-out time after settling needs a new settling.
-    f->SanKeDtPicker->SetDateTime(At("2024-03-03 12:00:00"));
-    f->RegDateTimePickerChange();
-    f->ComboSanKeJzStyle->setCurrentIndex(f->ComboSanKeJzStyle->findText(QStringLiteral("现金")));
+    vexotest::Find<TqvDateTimePicker>(f, "SanKeDtPicker")->setDateTime(At("2024-03-03 12:00:00")); // as typed
+    vexotest::Find<QComboBox>(f, "ComboSanKeJzStyle")
+        ->setCurrentIndex(vexotest::Find<QComboBox>(f, "ComboSanKeJzStyle")->findText(QStringLiteral("现金")));
     Click(f, "tbnSanKeJieZhang");
     EXPECT_EQ(Balloon(), QStringLiteral("请先结算费用。   "));
     // A check-out time before the arrival.
-    f->SanKeDtPicker->SetDateTime(At("2024-02-28 12:00:00"));
+    vexotest::Find<TqvDateTimePicker>(f, "SanKeDtPicker")->SetDateTime(At("2024-02-28 12:00:00"));
     Click(f, "tbnSanKeJieSuan");
     EXPECT_EQ(Prompt().LastError(), QStringLiteral("结算时间不能早于登记时间。"));
     // Cancelling the question or the login stores nothing.
-    f->SanKeDtPicker->SetDateTime(At("2024-03-03 11:00:00"));
+    vexotest::Find<TqvDateTimePicker>(f, "SanKeDtPicker")->SetDateTime(At("2024-03-03 11:00:00"));
     Click(f, "tbnSanKeJieSuan");
-    f->ComboSanKeJzStyle->setCurrentIndex(f->ComboSanKeJzStyle->findText(QStringLiteral("现金")));
+    vexotest::Find<QComboBox>(f, "ComboSanKeJzStyle")
+        ->setCurrentIndex(vexotest::Find<QComboBox>(f, "ComboSanKeJzStyle")->findText(QStringLiteral("现金")));
     Prompt().answers = {false};
     Click(f, "tbnSanKeJieZhang");
     f->ConfirmLogin = [] { return false; };
@@ -273,7 +279,7 @@ TEST_P(CheckOutWindow, ConfirmationRefusalsStoreNothing)
              {QString(), QStringLiteral("请输入或选择结帐房间。   ")},
              {QStringLiteral("999"), QStringLiteral("没有 999 房间。")},
          }) {
-        f->ComboBoxSanKeRoom->setEditText(room);
+        vexotest::Find<QComboBox>(f, "ComboBoxSanKeRoom")->setEditText(room);
         Click(f, "tbnSanKeJieSuan");
         EXPECT_EQ(Balloon(), balloon);
     }
@@ -286,8 +292,9 @@ TEST_P(CheckOutWindow, AnEntryOfAnotherDeskAfterSettlingIsNotCheckedOutUnseen)
 {
     SeedGuest();
     TfrmJieZhang *f = OpenOnRoom("101", At("2024-03-03 11:00:00"));
-    EXPECT_DOUBLE_EQ(f->tbzhusudengji->FieldByName("YingBu")->AsFloat(), 295.5);
-    f->ComboSanKeJzStyle->setCurrentIndex(f->ComboSanKeJzStyle->findText(QStringLiteral("现金")));
+    EXPECT_DOUBLE_EQ(vexotest::GridRows(f, "DBGridEhTuanDuiRooms")->FieldByName("YingBu")->AsFloat(), 295.5);
+    vexotest::Find<QComboBox>(f, "ComboSanKeJzStyle")
+        ->setCurrentIndex(vexotest::Find<QComboBox>(f, "ComboSanKeJzStyle")->findText(QStringLiteral("现金")));
     OtherDeskAdds("101", 24.5, 300);
 
     Click(f, "tbnSanKeJieZhang");
@@ -297,15 +304,15 @@ TEST_P(CheckOutWindow, AnEntryOfAnotherDeskAfterSettlingIsNotCheckedOutUnseen)
     EXPECT_EQ(Count("select count(*) from RuZhuDengJi"), 1);
     EXPECT_EQ(RoomState("101"), 1);
     EXPECT_TRUE(billed.empty());
-    EXPECT_FALSE(f->tbzhusudengji->Active());
-    EXPECT_EQ(f->ComboBoxSanKeRoom->currentText(), QStringLiteral("101"));
+    EXPECT_FALSE(vexotest::GridRows(f, "DBGridEhTuanDuiRooms")->Active());
+    EXPECT_EQ(vexotest::Find<QComboBox>(f, "ComboBoxSanKeRoom")->currentText(), QStringLiteral("101"));
     Grab(f, QStringLiteral("checkout_single_refused"));
 
     // Settled again: 360 + 35.50 + 24.50 against 400 of deposits.
     Click(f, "tbnSanKeJieSuan");
-    ASSERT_TRUE(f->tbzhusudengji->Active());
-    EXPECT_DOUBLE_EQ(f->tbzhusudengji->FieldByName("qtFei")->AsFloat(), 60.0);
-    EXPECT_DOUBLE_EQ(f->tbzhusudengji->FieldByName("YingBu")->AsFloat(), 20.0);
+    ASSERT_TRUE(vexotest::GridRows(f, "DBGridEhTuanDuiRooms")->Active());
+    EXPECT_DOUBLE_EQ(vexotest::GridRows(f, "DBGridEhTuanDuiRooms")->FieldByName("qtFei")->AsFloat(), 60.0);
+    EXPECT_DOUBLE_EQ(vexotest::GridRows(f, "DBGridEhTuanDuiRooms")->FieldByName("YingBu")->AsFloat(), 20.0);
     Click(f, "tbnSanKeJieZhang");
     ASSERT_EQ(Prompt().errors.size(), 1u) << Prompt().LastError().toStdString();
     ASSERT_EQ(billed, std::vector<int>{11});
@@ -327,7 +334,8 @@ TEST_P(CheckOutWindow, AStayCheckedOutByAnotherDeskMeanwhileIsRefused)
 {
     SeedGuest();
     TfrmJieZhang *f = OpenOnRoom("101", At("2024-03-03 11:00:00"));
-    f->ComboSanKeJzStyle->setCurrentIndex(f->ComboSanKeJzStyle->findText(QStringLiteral("现金")));
+    vexotest::Find<QComboBox>(f, "ComboSanKeJzStyle")
+        ->setCurrentIndex(vexotest::Find<QComboBox>(f, "ComboSanKeJzStyle")->findText(QStringLiteral("现金")));
     // The other desk checks the same stay out and lets the room to the next guest.
     TRoomOption other;
     ASSERT_TRUE(other.LoadByRoomNum("101", "RuZhuDengJi"));
@@ -345,7 +353,7 @@ TEST_P(CheckOutWindow, AStayCheckedOutByAnotherDeskMeanwhileIsRefused)
     EXPECT_EQ(Prompt().LastError(), QStringLiteral("101 房间已经不在入住房间中。"));
     EXPECT_EQ(Count("select count(*) from LvKeJieZhangJiLu"), 1);
     EXPECT_EQ(Count("select count(*) from RuZhuDengJi where djlsh = 12"), 1);
-    EXPECT_FALSE(f->tbzhusudengji->Active());
+    EXPECT_FALSE(vexotest::GridRows(f, "DBGridEhTuanDuiRooms")->Active());
     EXPECT_TRUE(billed.empty());
 }
 
@@ -428,18 +436,19 @@ TEST_P(CheckOutWindow, TeamRoomByRoomThenWhole)
 {
     TfrmJieZhang *f = OpenTeam({"201", "202", "203"});
     ASSERT_NE(f, nullptr);
-    ASSERT_TRUE(f->tbzhusudengji->Active());
-    EXPECT_EQ(f->lblWjzCnt->text(), QStringLiteral("3"));
+    ASSERT_TRUE(vexotest::GridRows(f, "DBGridEhTuanDuiRooms")->Active());
+    EXPECT_EQ(vexotest::Find<QLabel>(f, "lblWjzCnt")->text(), QStringLiteral("3"));
     Grab(f, QStringLiteral("checkout_team"));
 
     // The style with the zero rule does not stop an early check-out of one room.
-    f->ComboTuanDuiJzStyle->setCurrentIndex(f->ComboTuanDuiJzStyle->findText(QStringLiteral("挂帐")));
-    ASSERT_TRUE(f->tbzhusudengji->Locate("RoomNum", QStringLiteral("201")));
+    vexotest::Find<QComboBox>(f, "ComboTuanDuiJzStyle")
+        ->setCurrentIndex(vexotest::Find<QComboBox>(f, "ComboTuanDuiJzStyle")->findText(QStringLiteral("挂帐")));
+    ASSERT_TRUE(vexotest::GridRows(f, "DBGridEhTuanDuiRooms")->Locate("RoomNum", QStringLiteral("201")));
     Click(f, "tbnTuanDuiRoomJieZhang");
     ASSERT_TRUE(Prompt().errors.empty()) << Prompt().LastError().toStdString();
     EXPECT_TRUE(Prompt().LastTold().startsWith(QStringLiteral("房间: 201  结帐完毕。   ")));
-    EXPECT_EQ(f->lblJzCnt->text(), QStringLiteral("1"));
-    EXPECT_EQ(f->lblWjzCnt->text(), QStringLiteral("2"));
+    EXPECT_EQ(vexotest::Find<QLabel>(f, "lblJzCnt")->text(), QStringLiteral("1"));
+    EXPECT_EQ(vexotest::Find<QLabel>(f, "lblWjzCnt")->text(), QStringLiteral("2"));
     // The team's statement follows every check-out of its rooms.
     EXPECT_EQ(teamBills, (std::vector<int>{7}));
 
@@ -452,7 +461,8 @@ TEST_P(CheckOutWindow, TeamRoomByRoomThenWhole)
     EXPECT_EQ(Count("select count(*) from RuZhuDengJi"), 2);
 
     // Another desk checks room 202 out meanwhile: the whole check-out is refused, nothing stored.
-    f->ComboTuanDuiJzStyle->setCurrentIndex(f->ComboTuanDuiJzStyle->findText(QStringLiteral("现金")));
+    vexotest::Find<QComboBox>(f, "ComboTuanDuiJzStyle")
+        ->setCurrentIndex(vexotest::Find<QComboBox>(f, "ComboTuanDuiJzStyle")->findText(QStringLiteral("现金")));
     Prompt().answers = {true};
     // The second desk acts while the question is asked: simulate with a prompt answer hook.
     {
@@ -476,7 +486,8 @@ TEST_P(CheckOutWindow, TeamRoomByRoomThenWhole)
 
     // The remaining room leaves with "全部结帐": the team is done and the page emptied.
     Click(f, "tbnTuanDuiJieSuan");
-    f->ComboTuanDuiJzStyle->setCurrentIndex(f->ComboTuanDuiJzStyle->findText(QStringLiteral("现金")));
+    vexotest::Find<QComboBox>(f, "ComboTuanDuiJzStyle")
+        ->setCurrentIndex(vexotest::Find<QComboBox>(f, "ComboTuanDuiJzStyle")->findText(QStringLiteral("现金")));
     Click(f, "tbnTuanDuiAllJieZhang");
     ASSERT_EQ(Prompt().errors.size(), 1u) << Prompt().LastError().toStdString();
     EXPECT_TRUE(Prompt().LastTold().startsWith(QStringLiteral("接待对象 \"会议团\" 结帐完毕。  ")));
@@ -486,8 +497,8 @@ TEST_P(CheckOutWindow, TeamRoomByRoomThenWhole)
     // The style of the last check-out is the style of the whole team.
     EXPECT_EQ(Count("select count(*) from LvKeJieZhangJiLu where jzStyle = '现金'"), 3);
     EXPECT_EQ(Count("select count(*) from TuanDuiHuiYiJieZhangJiLu where Tuandui_id = 7 and jzStyle = '现金'"), 1);
-    EXPECT_FALSE(f->tbtuanduihuiyidengji->Active());
-    EXPECT_TRUE(f->lblRoomCnt->text().isEmpty());
+    EXPECT_FALSE(vexotest::GridRows(f, "DBGridEhTuanDuiXiaoFei")->Active());
+    EXPECT_TRUE(vexotest::Find<QLabel>(f, "lblRoomCnt")->text().isEmpty());
     EXPECT_EQ(teamBills, (std::vector<int>{7, 7}));
 }
 
@@ -499,8 +510,9 @@ TEST_P(CheckOutWindow, AnEntryOfAnotherDeskAfterSettlingTheTeamIsNotCheckedOutUn
     TfrmJieZhang *f = OpenTeam({"201", "202"});
     ASSERT_NE(f, nullptr);
     // Two rooms of two days at 180, less the team's deposit of 200.
-    EXPECT_DOUBLE_EQ(f->tbtuanduihuiyidengji->FieldByName("YingBu")->AsFloat(), 520.0);
-    f->ComboTuanDuiJzStyle->setCurrentIndex(f->ComboTuanDuiJzStyle->findText(QStringLiteral("现金")));
+    EXPECT_DOUBLE_EQ(vexotest::GridRows(f, "DBGridEhTuanDuiXiaoFei")->FieldByName("YingBu")->AsFloat(), 520.0);
+    vexotest::Find<QComboBox>(f, "ComboTuanDuiJzStyle")
+        ->setCurrentIndex(vexotest::Find<QComboBox>(f, "ComboTuanDuiJzStyle")->findText(QStringLiteral("现金")));
     OtherDeskAdds("202", 30, 150);
 
     Click(f, "tbnTuanDuiAllJieZhang");
@@ -510,12 +522,12 @@ TEST_P(CheckOutWindow, AnEntryOfAnotherDeskAfterSettlingTheTeamIsNotCheckedOutUn
     EXPECT_EQ(Count("select count(*) from LvKeJieZhangJiLu"), 0);
     EXPECT_EQ(Count("select count(*) from TuanDuiHuiYiJieZhangJiLu"), 0);
     EXPECT_TRUE(teamBills.empty());
-    EXPECT_FALSE(f->tbzhusudengji->Active());
+    EXPECT_FALSE(vexotest::GridRows(f, "DBGridEhTuanDuiRooms")->Active());
     Click(f, "tbnTuanDuiAllJieZhang");
     EXPECT_EQ(Balloon(), QStringLiteral("请先结算费用."));
 
     Click(f, "tbnTuanDuiJieSuan");
-    EXPECT_DOUBLE_EQ(f->tbtuanduihuiyidengji->FieldByName("YingBu")->AsFloat(), 400.0);
+    EXPECT_DOUBLE_EQ(vexotest::GridRows(f, "DBGridEhTuanDuiXiaoFei")->FieldByName("YingBu")->AsFloat(), 400.0);
     Click(f, "tbnTuanDuiAllJieZhang");
     EXPECT_TRUE(Prompt().LastTold().startsWith(QStringLiteral("接待对象 \"会议团\" 结帐完毕。  ")));
     EXPECT_EQ(teamBills, (std::vector<int>{7}));
@@ -570,10 +582,11 @@ TEST_P(CheckOutWindow, AGoodsItemPickedAtTheDeskIsInTheStaysListAndOnItsBill)
             onModal(entry, [&](QWidget *m) {
                 auto *picker = qobject_cast<TfrmWareSelect *>(m);
                 ASSERT_NE(picker, nullptr);
-                picker->EditIndex->setText(QStringLiteral("红酒"));
-                picker->btnSearch->click();
-                ASSERT_EQ(picker->ListBoxSearchResult->count(), 1);
-                picker->DBGridEh1->OnDblClick(picker->DBGridEh1);
+                vexotest::Find<QLineEdit>(picker, "EditIndex")->setText(QStringLiteral("红酒"));
+                vexotest::Find<QPushButton>(picker, "btnSearch")->click();
+                ASSERT_EQ(vexotest::Find<QListWidget>(picker, "ListBoxSearchResult")->count(), 1);
+                vexotest::Find<TDBGridEh>(picker, "DBGridEh1")
+                    ->OnDblClick(vexotest::Find<TDBGridEh>(picker, "DBGridEh1"));
             });
             Child(entry, "btnSelWare")->click();
             EXPECT_EQ(Child<QLineEdit>(entry, "EditUnitPrice")->text().toDouble(), 38.0);
@@ -584,8 +597,9 @@ TEST_P(CheckOutWindow, AGoodsItemPickedAtTheDeskIsInTheStaysListAndOnItsBill)
                 entry->reject();
         });
         list->findChild<QAction *>(QStringLiteral("tbnAppend"))->trigger();
-        for (list->tbqitashoufei->First(); !list->tbqitashoufei->Eof(); list->tbqitashoufei->Next())
-            listed << list->tbqitashoufei->FieldByName("xfMingCheng")->AsString();
+        for (vexotest::GridRows(list, "DBGridEhQtFei")->First(); !vexotest::GridRows(list, "DBGridEhQtFei")->Eof();
+             vexotest::GridRows(list, "DBGridEhQtFei")->Next())
+            listed << vexotest::GridRows(list, "DBGridEhQtFei")->FieldByName("xfMingCheng")->AsString();
         Grab(list, QStringLiteral("checkout_goods_list"), QSize(1000, 480));
         list->close();
     });
@@ -606,8 +620,9 @@ TEST_P(CheckOutWindow, AGoodsItemPickedAtTheDeskIsInTheStaysListAndOnItsBill)
 
     // Settled with the earlier 35.50 and printed on the bill.
     TfrmJieZhang *f = OpenOnRoom("101", At("2024-03-03 11:00:00"));
-    EXPECT_DOUBLE_EQ(f->tbzhusudengji->FieldByName("qtFei")->AsFloat(), 111.5);
-    f->ComboSanKeJzStyle->setCurrentIndex(f->ComboSanKeJzStyle->findText(QStringLiteral("现金")));
+    EXPECT_DOUBLE_EQ(vexotest::GridRows(f, "DBGridEhTuanDuiRooms")->FieldByName("qtFei")->AsFloat(), 111.5);
+    vexotest::Find<QComboBox>(f, "ComboSanKeJzStyle")
+        ->setCurrentIndex(vexotest::Find<QComboBox>(f, "ComboSanKeJzStyle")->findText(QStringLiteral("现金")));
     Click(f, "tbnSanKeJieZhang");
     ASSERT_EQ(billed, std::vector<int>{11});
     EXPECT_DOUBLE_EQ(Money("select qtFei from LvKeJieZhangJiLu where djlsh = :d", 11), 111.5);
@@ -658,13 +673,14 @@ TEST_P(CheckOutWindow, TheDeskListStaysRightAroundACheckOutItOpened)
     Click(desk, "tbnLvKeJieZhang");
     TfrmJieZhang *f = FrmJieZhang();
     ASSERT_NE(f, nullptr);
-    ASSERT_TRUE(f->tbzhusudengji->Active());
-    EXPECT_EQ(f->tbzhusudengji->FieldByName("djlsh")->AsInteger(), 11);
+    ASSERT_TRUE(vexotest::GridRows(f, "DBGridEhTuanDuiRooms")->Active());
+    EXPECT_EQ(vexotest::GridRows(f, "DBGridEhTuanDuiRooms")->FieldByName("djlsh")->AsInteger(), 11);
     // The settled stay is the window's own: the desk still lists both rooms.
     EXPECT_EQ(deskRooms(), QStringList({"101", "102"}));
     f->ConfirmLogin = [] { return true; };
     f->ShowBill = [](int, QWidget *) {};
-    f->ComboSanKeJzStyle->setCurrentIndex(f->ComboSanKeJzStyle->findText(QStringLiteral("现金")));
+    vexotest::Find<QComboBox>(f, "ComboSanKeJzStyle")
+        ->setCurrentIndex(vexotest::Find<QComboBox>(f, "ComboSanKeJzStyle")->findText(QStringLiteral("现金")));
     Click(f, "tbnSanKeJieZhang");
     ASSERT_TRUE(Prompt().errors.empty()) << Prompt().LastError().toStdString();
     ASSERT_EQ(Count("select count(*) from RuZhuDengJi where djlsh = 11"), 0);

@@ -2,6 +2,7 @@
 // refused, modified and deleted through the application window; the audit with its state dialog, the final
 // state, the refusal of an application audited meanwhile by another desk, and the print-outs.
 #include "tests/cashier/AgreementFixture.h"
+#include "tests/support/WindowControls.h"
 
 #include "cashier/forms/UfrmRewardApply.h"
 #include "cashier/forms/UfrmRewardAudit.h"
@@ -33,10 +34,10 @@ protected:
         OnModal([rewarder, amount](QWidget *w) {
             auto *d = qobject_cast<TfrmRewardModify *>(w);
             ASSERT_NE(d, nullptr);
-            d->ComboBoxRewarder->setCurrentText(rewarder);
-            d->EditReward->setText(amount);
-            d->Memo->setPlainText(QStringLiteral("介绍入住"));
-            d->btnOk->click();
+            vexotest::Find<QComboBox>(d, "ComboBoxRewarder")->setCurrentText(rewarder);
+            vexotest::Find<QLineEdit>(d, "EditReward")->setText(amount);
+            vexotest::Find<QPlainTextEdit>(d, "Memo")->setPlainText(QStringLiteral("介绍入住"));
+            vexotest::Find<QPushButton>(d, "btnOk")->click();
             if (d->isVisible())
                 d->reject();
         });
@@ -56,15 +57,15 @@ TEST_P(Commissions, AStaysAndATeamsApplicationsAreMadeWithPositiveAmounts)
                    {"李销售", "-30", "提成金额必须大于零。 "}};
     for (const auto &r : refused) {
         EnterClaim(QString::fromUtf8(r.rewarder), QString::fromLatin1(r.amount));
-        single.tbnAddApplyClick();
+        vexotest::Click(single, "tbnAddApply");
         EXPECT_EQ(Prompt().LastTold(), QString::fromUtf8(r.message)) << r.amount;
     }
     EnterClaim(QStringLiteral("李销售"), QStringLiteral("88.50"));
-    single.tbnAddApplyClick();
+    vexotest::Click(single, "tbnAddApply");
     EXPECT_EQ(Int("select count(*) from RewardJiLu where djlsh = 11 and RoomNum = '8101' and Tuandui_id = 0 and "
                   "Rewarder = '李销售' and RewardState = 0"),
               1);
-    EXPECT_EQ(single.tbRewardJiLu->RecordCount(), 1);
+    EXPECT_EQ(vexotest::GridRows(single, "DBGridEhRewardJiLu")->RecordCount(), 1);
     Grab(single, QStringLiteral("cashmem-commission-apply"), QSize(1000, 480));
 
     // A team's stay, opened from any of its rooms, lists and makes the team's applications.
@@ -77,12 +78,12 @@ TEST_P(Commissions, AStaysAndATeamsApplicationsAreMadeWithPositiveAmounts)
     room.JDDX = QStringLiteral("江南旅游团");
     TfrmRewardApply team(nullptr, room);
     EXPECT_EQ(team.Title(), QStringLiteral("接待对象:江南旅游团    团队编号:700"));
-    EXPECT_EQ(team.tbRewardJiLu->RecordCount(), 1);
+    EXPECT_EQ(vexotest::GridRows(team, "DBGridEhRewardJiLu")->RecordCount(), 1);
     EnterClaim(QStringLiteral("李销售"), QStringLiteral("200"));
-    team.tbnAddApplyClick();
+    vexotest::Click(team, "tbnAddApply");
     EXPECT_EQ(
         Int("select count(*) from RewardJiLu where Tuandui_id = 700 and djlsh = 0 and coalesce(RoomNum, '') = ''"), 2);
-    EXPECT_EQ(team.tbRewardJiLu->RecordCount(), 2);
+    EXPECT_EQ(vexotest::GridRows(team, "DBGridEhRewardJiLu")->RecordCount(), 2);
 
     // The application form of the team lists all its applications and prints no sums.
     auto form = NewRewardJiLuReport(0, [&] {
@@ -100,25 +101,25 @@ TEST_P(Commissions, ModifyingReturnsToWaitingAndAuditedOnesAreKept)
     const int waiting = AddClaim(11, "8101", 0, QStringLiteral("李销售"), 50, 1);
     const int approved = AddClaim(11, "8101", 0, QStringLiteral("王销售"), 60, 2);
     TfrmRewardApply form(nullptr, stay);
-    TADOQuery *q = form.tbRewardJiLu.get();
+    TDataSet *q = vexotest::GridRows(form, "DBGridEhRewardJiLu");
     ASSERT_TRUE(q->Locate("Id", waiting));
     EnterClaim(QStringLiteral("王销售"), QStringLiteral("75"));
-    form.tbnModifyApplyClick();
+    vexotest::Click(form, "tbnModifyApply");
     EXPECT_EQ(Int(QStringLiteral("select count(*) from RewardJiLu where Id = %1 and RewardState = 0 and Rewarder = "
                                  "'王销售' and Reward = 75 and djYuan = '系统管理员'")
                       .arg(waiting)),
               1);
     ASSERT_TRUE(q->Locate("Id", approved));
-    form.tbnModifyApplyClick();
+    vexotest::Click(form, "tbnModifyApply");
     EXPECT_EQ(Prompt().LastTold(), QStringLiteral("当前审核状态为:审核已通过，已经不允许修改该记录！"));
-    form.tbnDeleteApplyClick();
+    vexotest::Click(form, "tbnDeleteApply");
     EXPECT_EQ(Prompt().LastTold(), QStringLiteral("当前审核状态为:审核已通过，已经不允许删除该记录！"));
     EXPECT_THROW(DeleteRewardClaim(approved), Exception);
     ASSERT_TRUE(q->Locate("Id", waiting));
     Prompt().answers = {false};
-    form.tbnDeleteApplyClick();
+    vexotest::Click(form, "tbnDeleteApply");
     EXPECT_EQ(Int("select count(*) from RewardJiLu"), 2);
-    form.tbnDeleteApplyClick();
+    vexotest::Click(form, "tbnDeleteApply");
     EXPECT_EQ(Int("select count(*) from RewardJiLu"), 1);
 }
 
@@ -131,24 +132,26 @@ TEST_P(Commissions, TheAuditAsksSetsTheStateAndPaidOutIsFinal)
     TfrmRewardAudit *other = ShowFrmRewardAudit(nullptr); // a second opening gives a second window
     EXPECT_NE(other, audit);
     delete other;
-    audit->DatePickerFrom->setDate(QDate::currentDate().addDays(-1));
-    TADOQuery *q = audit->tbRewardJiLu.get();
+    vexotest::Find<QDateEdit>(audit, "DatePickerFrom")->setDate(QDate::currentDate().addDays(-1));
+    TDataSet *q = vexotest::GridRows(audit, "DBGridEh1");
     ASSERT_EQ(q->RecordCount(), 2);
     Grab(*audit, QStringLiteral("cashmem-commission-audit"), QSize(1200, 600));
-    audit->ComboBoxRewarderSelect->setCurrentIndex(audit->ComboBoxRewarderSelect->findText(QStringLiteral("王销售")));
+    vexotest::Find<QComboBox>(audit, "ComboBoxRewarderSelect")
+        ->setCurrentIndex(
+            vexotest::Find<QComboBox>(audit, "ComboBoxRewarderSelect")->findText(QStringLiteral("王销售")));
     EXPECT_EQ(q->RecordCount(), 1);
-    audit->ComboBoxRewarderSelect->setCurrentIndex(0);
+    vexotest::Find<QComboBox>(audit, "ComboBoxRewarderSelect")->setCurrentIndex(0);
 
     // The state unchanged still asks, then stores the auditor, time and memo.
     ASSERT_TRUE(q->Locate("Id", first));
     OnModal([](QWidget *w) {
         auto *d = qobject_cast<TfrmRewardStateSet *>(w);
         ASSERT_NE(d, nullptr);
-        d->Memo->setPlainText(QStringLiteral("核对无误"));
+        vexotest::Find<QPlainTextEdit>(d, "Memo")->setPlainText(QStringLiteral("核对无误"));
         SaveGrab(*d, QStringLiteral("cashmem-commission-audit-state"));
-        d->btnOk->click();
+        vexotest::Find<QPushButton>(d, "btnOk")->click();
     });
-    audit->tbnAuditClick();
+    vexotest::Click(audit, "tbnAudit");
     EXPECT_EQ(Prompt().questions.back(),
               QStringLiteral("\r\n该申请当前审核状态为:'等待审核'，\r\n\r\n确认要将审核状态改为:'等待审核' 吗？"));
     EXPECT_EQ(
@@ -161,14 +164,14 @@ TEST_P(Commissions, TheAuditAsksSetsTheStateAndPaidOutIsFinal)
     ASSERT_TRUE(q->Locate("Id", first));
     OnModal([](QWidget *w) {
         auto *d = qobject_cast<TfrmRewardStateSet *>(w);
-        d->ListBoxAudit->setCurrentRow(3);
-        d->btnOk->click();
+        vexotest::Find<QListWidget>(d, "ListBoxAudit")->setCurrentRow(3);
+        vexotest::Find<QPushButton>(d, "btnOk")->click();
     });
-    audit->tbnAuditClick();
+    vexotest::Click(audit, "tbnAudit");
     EXPECT_TRUE(Prompt().questions.back().contains(QStringLiteral("后系统将视为永久状态，不允许再做修改！")));
     EXPECT_EQ(State("RewardJiLu", "RewardState", first), 3);
     ASSERT_TRUE(q->Locate("Id", first));
-    audit->tbnAuditClick();
+    vexotest::Click(audit, "tbnAudit");
     EXPECT_EQ(Prompt().LastTold(), QStringLiteral("该提成已经兑现，已经不再允许修改！"));
 
     // Audited meanwhile by another desk: refused, the other desk's state stays.
@@ -193,7 +196,7 @@ TEST_P(Commissions, TheAuditAsksSetsTheStateAndPaidOutIsFinal)
     ASSERT_TRUE(pdfDir.isValid());
     ExportReportToPdf(*list, pdfDir.filePath(QStringLiteral("cashmem-commission-list.pdf")));
     for (int i = 0; i < 4; ++i)
-        audit->CheckListBoxAudit->item(i)->setCheckState(Qt::Unchecked);
+        vexotest::Find<QListWidget>(audit, "CheckListBoxAudit")->item(i)->setCheckState(Qt::Unchecked);
     EXPECT_EQ(q->RecordCount(), 0);
     delete guard.data();
 }

@@ -3,6 +3,7 @@
 // refused at the field with the input kept; a stay checked out by another desk gets no item; the goods item
 // is taken as it is when the entry is stored, and a delete of it by another desk waits or is waited for.
 #include "tests/cashier/CashierStayFixture.h"
+#include "tests/support/WindowControls.h"
 
 #include "cashier/forms/UfrmLvKeXiaoFei.h"
 #include "cashier/forms/UfrmYaJinJiLu.h"
@@ -13,12 +14,32 @@
 
 #include <QAction>
 #include <QDateEdit>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
+
+namespace {
+
+// A click on the title of the grid's column (by its place among the grid's columns).
+void ClickTitle(TDBGridEh *grid, int column)
+{
+    const TColumnEh *wanted = grid->Columns()[column];
+    QHeaderView *header = grid->horizontalHeader();
+    for (int section = 0; section < grid->Model()->columnCount(); ++section)
+        if (grid->ColumnOfModelColumn(section) == wanted) {
+            const QPoint at(header->sectionViewportPosition(section) + header->sectionSize(section) / 2,
+                            header->height() / 2);
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+            return;
+        }
+    ADD_FAILURE() << "no title of column " << column;
+}
+
+} // namespace
 
 class ConsumptionWindows : public CashierStayTest {
 protected:
@@ -60,9 +81,11 @@ TEST_P(ConsumptionWindows, AnItemIsEnteredStoredWithTheTotalAndBecomesCurrent)
     InsertConsumption(11, 20.0, At("2024-03-01 18:00:00"));
     TfrmLvKeXiaoFei form(nullptr, stay);
     EXPECT_EQ(form.windowTitle(), QStringLiteral("旅客消费信息"));
-    EXPECT_EQ(form.PageControlRoomXiaoFei->currentWidget(), form.TabRoomXiaoFei);
+    EXPECT_EQ(vexotest::Find<QTabWidget>(form, "PageControlRoomXiaoFei")->currentWidget(),
+              vexotest::Find<QWidget>(form, "TabRoomXiaoFei"));
     ASSERT_NE(form.findChild<TfrmYaJinJiLu *>(), nullptr);
-    EXPECT_EQ(form.PageControlRoomXiaoFei->widget(1)->objectName(), QStringLiteral("TabYaJinJiLu"));
+    EXPECT_EQ(vexotest::Find<QTabWidget>(form, "PageControlRoomXiaoFei")->widget(1)->objectName(),
+              QStringLiteral("TabYaJinJiLu"));
 
     OnModal([](QWidget *m) { Enter(m, QStringLiteral("3")); }, &form);
     form.findChild<QAction *>("tbnAppend")->trigger();
@@ -81,15 +104,15 @@ TEST_P(ConsumptionWindows, AnItemIsEnteredStoredWithTheTotalAndBecomesCurrent)
     EXPECT_TRUE(Prompt().questions.back().contains(QStringLiteral("消费名称: 青岛啤酒")));
     EXPECT_TRUE(Prompt().questions.back().contains(QStringLiteral("消费金额: ￥37.50")));
     // The new row is current, found by its own key; the footer sums the list; the totals at the left follow.
-    EXPECT_EQ(form.tbqitashoufei->FieldByName("Id")->AsInteger(), newId);
-    EXPECT_EQ(form.tbqitashoufei->RecordCount(), 2);
-    EXPECT_TRUE(form.lblGuestInfo->text().contains(QStringLiteral("57.50")));
+    EXPECT_EQ(vexotest::GridRows(form, "DBGridEhQtFei")->FieldByName("Id")->AsInteger(), newId);
+    EXPECT_EQ(vexotest::GridRows(form, "DBGridEhQtFei")->RecordCount(), 2);
+    EXPECT_TRUE(vexotest::Find<QLabel>(form, "lblGuestInfo")->text().contains(QStringLiteral("57.50")));
     Grab(form, QStringLiteral("cashier-consumption-list"), QSize(1000, 480));
 
     // A title click orders the list by that column.
-    form.TitleClick(form.DBGridEhQtFei->Columns()[4]);
-    form.tbqitashoufei->First();
-    EXPECT_DOUBLE_EQ(form.tbqitashoufei->FieldByName("xfMoney")->AsFloat(), 20.0);
+    ClickTitle(vexotest::Find<TDBGridEh>(form, "DBGridEhQtFei"), 4);
+    vexotest::GridRows(form, "DBGridEhQtFei")->First();
+    EXPECT_DOUBLE_EQ(vexotest::GridRows(form, "DBGridEhQtFei")->FieldByName("xfMoney")->AsFloat(), 20.0);
 }
 
 TEST_P(ConsumptionWindows, BadInputIsRefusedAtTheFieldWithTheInputKeptAndNothingStored)
@@ -98,14 +121,14 @@ TEST_P(ConsumptionWindows, BadInputIsRefusedAtTheFieldWithTheInputKeptAndNothing
     item.AssignStay(stay);
     TfrmAddLvKeXiaoFei dialog(nullptr, item);
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("新增旅客消费"));
-    EXPECT_EQ(dialog.DatePicker->date(), dmConnect->GetServerTime().date());
+    EXPECT_EQ(vexotest::Find<QDateEdit>(dialog, "DatePicker")->date(), dmConnect->GetServerTime().date());
     // Nothing picked yet: the name is asked for.
-    dialog.BitBtnOK->click();
+    vexotest::Find<QPushButton>(dialog, "BitBtnOK")->click();
     EXPECT_EQ(Balloon(), QStringLiteral("请输入消费名称."));
-    dialog.btnSelWare->click();
-    EXPECT_EQ(dialog.EditUnitPrice->text(), QStringLiteral("12.50"));
-    EXPECT_EQ(dialog.EditTaxRate->text(), QStringLiteral("5"));
-    EXPECT_EQ(dialog.lblXfMoney->text(), QStringLiteral("￥12.50"));
+    vexotest::Find<QToolButton>(dialog, "btnSelWare")->click();
+    EXPECT_EQ(vexotest::Find<QLineEdit>(dialog, "EditUnitPrice")->text(), QStringLiteral("12.50"));
+    EXPECT_EQ(vexotest::Find<QLineEdit>(dialog, "EditTaxRate")->text(), QStringLiteral("5"));
+    EXPECT_EQ(vexotest::Find<QLabel>(dialog, "lblXfMoney")->text(), QStringLiteral("￥12.50"));
     Grab(dialog, QStringLiteral("cashier-consumption-entry"));
 
     struct Case {
@@ -121,12 +144,12 @@ TEST_P(ConsumptionWindows, BadInputIsRefusedAtTheFieldWithTheInputKeptAndNothing
     };
     for (const Case &c : cases) {
         ClearBalloon();
-        dialog.EditUnitPrice->setText(QString::fromUtf8(c.price));
-        dialog.EditCount->setText(QString::fromUtf8(c.count));
-        dialog.BitBtnOK->click();
+        vexotest::Find<QLineEdit>(dialog, "EditUnitPrice")->setText(QString::fromUtf8(c.price));
+        vexotest::Find<QLineEdit>(dialog, "EditCount")->setText(QString::fromUtf8(c.count));
+        vexotest::Find<QPushButton>(dialog, "BitBtnOK")->click();
         EXPECT_EQ(Balloon(), QString::fromUtf8(c.balloon)) << c.price << " x " << c.count;
-        EXPECT_EQ(dialog.EditUnitPrice->text(), QString::fromUtf8(c.price));
-        EXPECT_EQ(dialog.EditCount->text(), QString::fromUtf8(c.count));
+        EXPECT_EQ(vexotest::Find<QLineEdit>(dialog, "EditUnitPrice")->text(), QString::fromUtf8(c.price));
+        EXPECT_EQ(vexotest::Find<QLineEdit>(dialog, "EditCount")->text(), QString::fromUtf8(c.count));
         EXPECT_EQ(dialog.result(), QDialog::Rejected);
     }
     // Rules raised after the input was accepted: a zero amount, the sign against the goods settings.
@@ -139,24 +162,24 @@ TEST_P(ConsumptionWindows, BadInputIsRefusedAtTheFieldWithTheInputKeptAndNothing
     };
     for (const Raised &r : raised) {
         Prompt().errors.clear();
-        dialog.EditUnitPrice->setText(QString::fromUtf8(r.price));
-        dialog.EditCount->setText(QString::fromUtf8(r.count));
-        dialog.BitBtnOK->click();
+        vexotest::Find<QLineEdit>(dialog, "EditUnitPrice")->setText(QString::fromUtf8(r.price));
+        vexotest::Find<QLineEdit>(dialog, "EditCount")->setText(QString::fromUtf8(r.count));
+        vexotest::Find<QPushButton>(dialog, "BitBtnOK")->click();
         ASSERT_EQ(Prompt().errors.size(), 1u) << r.price;
         EXPECT_EQ(Prompt().errors.front(), QString::fromUtf8(r.error));
         EXPECT_EQ(dialog.result(), QDialog::Rejected);
     }
     // A negative count with a positive price is accepted (only the price is compared); empty cost and
     // rate become 0; "No" in the confirmation keeps the dialog open.
-    dialog.EditUnitPrice->setText("12.5");
-    dialog.EditCount->setText("-2");
-    dialog.EditUnitCost->clear();
-    dialog.EditTaxRate->clear();
+    vexotest::Find<QLineEdit>(dialog, "EditUnitPrice")->setText("12.5");
+    vexotest::Find<QLineEdit>(dialog, "EditCount")->setText("-2");
+    vexotest::Find<QLineEdit>(dialog, "EditUnitCost")->clear();
+    vexotest::Find<QLineEdit>(dialog, "EditTaxRate")->clear();
     Prompt().answers = {false};
-    dialog.BitBtnOK->click();
+    vexotest::Find<QPushButton>(dialog, "BitBtnOK")->click();
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
-    EXPECT_EQ(dialog.EditUnitCost->text(), QStringLiteral("0"));
-    dialog.BitBtnOK->click();
+    EXPECT_EQ(vexotest::Find<QLineEdit>(dialog, "EditUnitCost")->text(), QStringLiteral("0"));
+    vexotest::Find<QPushButton>(dialog, "BitBtnOK")->click();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_DOUBLE_EQ(item.xfMoney, -25.0);
     EXPECT_DOUBLE_EQ(item.TaxRate, 0.0);
@@ -167,9 +190,9 @@ TEST_P(ConsumptionWindows, BadInputIsRefusedAtTheFieldWithTheInputKeptAndNothing
     ware.WareName = QStringLiteral("押金");
     TQiTaShouFei other;
     TfrmAddLvKeXiaoFei reserved(nullptr, other);
-    reserved.btnSelWare->click();
+    vexotest::Find<QToolButton>(reserved, "btnSelWare")->click();
     Prompt().errors.clear();
-    reserved.BitBtnOK->click();
+    vexotest::Find<QPushButton>(reserved, "BitBtnOK")->click();
     ASSERT_EQ(Prompt().errors.size(), 1u);
     EXPECT_TRUE(Prompt().errors.front().contains(QStringLiteral("由系统保留使用")));
 }
@@ -181,21 +204,22 @@ TEST_P(ConsumptionWindows, AQuantityOrPriceTypedOverTheSelectionReplacesIt)
     TQiTaShouFei item;
     item.AssignStay(stay);
     TfrmAddLvKeXiaoFei dialog(nullptr, item);
-    dialog.btnSelWare->click();
+    vexotest::Find<QToolButton>(dialog, "btnSelWare")->click();
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
-    ASSERT_EQ(dialog.EditCount->text(), QStringLiteral("1"));
-    dialog.EditCount->setFocus();
-    QTest::keyClick(dialog.EditCount, Qt::Key_End);
-    QTest::keyClick(dialog.EditCount, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(dialog.EditCount, QStringLiteral("-3"));
-    EXPECT_EQ(dialog.EditCount->text(), QStringLiteral("-3"));
-    dialog.EditUnitName->setFocus();
-    QTest::keyClick(dialog.EditUnitName, Qt::Key_Tab); // into the price, its text selected
-    ASSERT_TRUE(dialog.EditUnitPrice->hasFocus());
-    QTest::keyClicks(dialog.EditUnitPrice, QStringLiteral("-5"));
-    EXPECT_EQ(dialog.EditUnitPrice->text(), QStringLiteral("-5"));
-    EXPECT_EQ(dialog.lblXfMoney->text(), QStringLiteral("￥15.00"));
+    ASSERT_EQ(vexotest::Find<QLineEdit>(dialog, "EditCount")->text(), QStringLiteral("1"));
+    vexotest::Find<QLineEdit>(dialog, "EditCount")->setFocus();
+    QTest::keyClick(vexotest::Find<QLineEdit>(dialog, "EditCount"), Qt::Key_End);
+    QTest::keyClick(vexotest::Find<QLineEdit>(dialog, "EditCount"), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(vexotest::Find<QLineEdit>(dialog, "EditCount"), QStringLiteral("-3"));
+    EXPECT_EQ(vexotest::Find<QLineEdit>(dialog, "EditCount")->text(), QStringLiteral("-3"));
+    vexotest::Find<QLineEdit>(dialog, "EditUnitName")->setFocus();
+    QTest::keyClick(vexotest::Find<QLineEdit>(dialog, "EditUnitName"),
+                    Qt::Key_Tab); // into the price, its text selected
+    ASSERT_TRUE(vexotest::Find<QLineEdit>(dialog, "EditUnitPrice")->hasFocus());
+    QTest::keyClicks(vexotest::Find<QLineEdit>(dialog, "EditUnitPrice"), QStringLiteral("-5"));
+    EXPECT_EQ(vexotest::Find<QLineEdit>(dialog, "EditUnitPrice")->text(), QStringLiteral("-5"));
+    EXPECT_EQ(vexotest::Find<QLabel>(dialog, "lblXfMoney")->text(), QStringLiteral("￥15.00"));
 }
 
 TEST_P(ConsumptionWindows, AStayCheckedOutByAnotherDeskGetsNoItemAndTheClerkIsTold)
@@ -203,11 +227,11 @@ TEST_P(ConsumptionWindows, AStayCheckedOutByAnotherDeskGetsNoItemAndTheClerkIsTo
     TfrmLvKeXiaoFei form(nullptr, stay);
     CheckOutElsewhere(11);
     OnModal([](QWidget *m) { Enter(m, QStringLiteral("2")); }, &form);
-    form.tbnAppend->trigger();
+    vexotest::Find<QAction>(form, "tbnAppend")->trigger();
     EXPECT_EQ(Items(), 0);
     ASSERT_EQ(Prompt().errors.size(), 1u);
     EXPECT_EQ(Prompt().errors.front(), QStringLiteral("8101 房间已经不在入住房间中，不能再登记消费。"));
-    EXPECT_EQ(form.tbqitashoufei->RecordCount(), 0);
+    EXPECT_EQ(vexotest::GridRows(form, "DBGridEhQtFei")->RecordCount(), 0);
 }
 
 TEST_P(ConsumptionWindows, AGoodsItemIsTakenAsItIsWhenTheConsumptionIsStored)
@@ -216,7 +240,7 @@ TEST_P(ConsumptionWindows, AGoodsItemIsTakenAsItIsWhenTheConsumptionIsStored)
     // Picked, then renamed by another desk before the entry is stored: the item's name of now is stored.
     Exec("update xfDetailSet set WareName = '青岛纯生', UnitName = '听' where WareId = 31");
     OnModal([](QWidget *m) { Enter(m, QStringLiteral("2")); }, &form);
-    form.tbnAppend->trigger();
+    vexotest::Find<QAction>(form, "tbnAppend")->trigger();
     EXPECT_TRUE(Prompt().errors.empty()) << (Prompt().errors.empty() ? "" : Prompt().errors.front().toStdString());
     EXPECT_EQ(
         Int("select count(*) from QiTaShouFei where WareId = 31 and xfMingCheng = '青岛纯生' and UnitName = '听'"), 1);
@@ -225,7 +249,7 @@ TEST_P(ConsumptionWindows, AGoodsItemIsTakenAsItIsWhenTheConsumptionIsStored)
     Exec("delete from QiTaShouFei");
     Exec("delete from xfDetailSet where WareId = 31");
     OnModal([](QWidget *m) { Enter(m, QStringLiteral("2")); }, &form);
-    form.tbnAppend->trigger();
+    vexotest::Find<QAction>(form, "tbnAppend")->trigger();
     EXPECT_EQ(Items(), 0);
     ASSERT_EQ(Prompt().errors.size(), 1u);
     EXPECT_EQ(Prompt().errors.front(), QStringLiteral("商品 '青岛啤酒' 已经被删除，请重新选择商品。"));

@@ -3,6 +3,7 @@
 // teams no longer in house, the style chosen again after the style set-up, and the deposit receipt printed
 // to PDF with its sum (a net refund prints its real sum).
 #include "tests/cashier/CashierStayFixture.h"
+#include "tests/support/WindowControls.h"
 
 #include "cashier/forms/UfrmAddYaJinJilu.h"
 #include "cashier/forms/UfrmLvKeXiaoFei.h"
@@ -76,33 +77,36 @@ TEST_P(DepositWindows, DepositsAreEnteredListedAndReachTheConsumptionListTotals)
 {
     TfrmYaJinJiLu records(nullptr, stay);
     EXPECT_EQ(records.windowTitle(), QStringLiteral(" 散客押金记录"));
-    EXPECT_EQ(records.tbnTitle->text(), QStringLiteral("流水号:11    房间号:8101    旅客姓名:王小明    "));
+    EXPECT_EQ(vexotest::Find<QAction>(records, "tbnTitle")->text(),
+              QStringLiteral("流水号:11    房间号:8101    旅客姓名:王小明    "));
     OnModal([](QWidget *m) { Enter(m, QStringLiteral("500"), QStringLiteral("现金")); }, &records);
-    records.tbnAddYaJin->trigger();
+    vexotest::Find<QAction>(records, "tbnAddYaJin")->trigger();
     EXPECT_TRUE(Prompt().errors.empty()) << (Prompt().errors.empty() ? "" : Prompt().errors.front().toStdString());
     ASSERT_EQ(Deposits(), 1);
     EXPECT_DOUBLE_EQ(StayDeposit(), 500.0);
     EXPECT_EQ(Prompt().questions.back(),
               QStringLiteral("押金金额：￥500.00\r\n\r\n押金方式：\"现金\"\r\n\r\n确认追加该笔押金吗？"));
-    EXPECT_EQ(records.tbYaJin->RecordCount(), 1);
-    EXPECT_EQ(records.tbYaJin->FieldByName("Id")->AsInteger(), Int("select max(Id) from YaJinJiLu"));
+    EXPECT_EQ(vexotest::GridRows(records, "DBGridEhYaJinJiLu")->RecordCount(), 1);
+    EXPECT_EQ(vexotest::GridRows(records, "DBGridEhYaJinJiLu")->FieldByName("Id")->AsInteger(),
+              Int("select max(Id) from YaJinJiLu"));
 
     // Embedded in the consumption list, a new movement reaches the guest totals at once.
     TfrmLvKeXiaoFei list(nullptr, stay);
-    ASSERT_NE(list.frmYaJinJiLu, nullptr);
-    EXPECT_TRUE(list.lblGuestInfo->text().contains(QStringLiteral("500.00")));
+    ASSERT_NE(vexotest::Find<TfrmYaJinJiLu>(list, "frmYaJinJiLu"), nullptr);
+    EXPECT_TRUE(vexotest::Find<QLabel>(list, "lblGuestInfo")->text().contains(QStringLiteral("500.00")));
     OnModal([](QWidget *m) { Enter(m, QStringLiteral("-120.50"), QStringLiteral("退押金")); }, &list);
-    list.frmYaJinJiLu->tbnAddYaJin->trigger();
+    vexotest::Find<QAction>(vexotest::Find<TfrmYaJinJiLu>(list, "frmYaJinJiLu"), "tbnAddYaJin")->trigger();
     EXPECT_DOUBLE_EQ(StayDeposit(), 379.5);
-    EXPECT_TRUE(list.lblGuestInfo->text().contains(QStringLiteral("379.50")))
-        << list.lblGuestInfo->text().toStdString();
-    EXPECT_EQ(list.frmYaJinJiLu->tbYaJin->RecordCount(), 2);
-    list.PageControlRoomXiaoFei->setCurrentWidget(list.TabYaJinJiLu);
+    EXPECT_TRUE(vexotest::Find<QLabel>(list, "lblGuestInfo")->text().contains(QStringLiteral("379.50")))
+        << vexotest::Find<QLabel>(list, "lblGuestInfo")->text().toStdString();
+    EXPECT_EQ(vexotest::GridRows(list, "DBGridEhYaJinJiLu")->RecordCount(), 2);
+    vexotest::Find<QTabWidget>(list, "PageControlRoomXiaoFei")
+        ->setCurrentWidget(vexotest::Find<QWidget>(list, "TabYaJinJiLu"));
     Grab(list, QStringLiteral("cashier-consumption-deposits-page"), QSize(1000, 420));
     Grab(records, QStringLiteral("cashier-deposit-records"), QSize(700, 320));
     // "关闭" on the embedded page closes the whole consumption list.
     list.show();
-    list.frmYaJinJiLu->tbnClose->trigger();
+    vexotest::Find<QAction>(vexotest::Find<TfrmYaJinJiLu>(list, "frmYaJinJiLu"), "tbnClose")->trigger();
     EXPECT_FALSE(list.isVisible());
 }
 
@@ -113,15 +117,16 @@ TEST_P(DepositWindows, ARefundTypedOverTheSelectedAmountReplacesIt)
     TYaJinOption record;
     record.AssignStay(stay);
     TfrmAddYaJinJilu dialog(nullptr, record, stay);
-    dialog.ComboYaJinPayStyle->setCurrentIndex(dialog.ComboYaJinPayStyle->findText(QStringLiteral("退押金")));
+    vexotest::Find<QComboBox>(dialog, "ComboYaJinPayStyle")
+        ->setCurrentIndex(vexotest::Find<QComboBox>(dialog, "ComboYaJinPayStyle")->findText(QStringLiteral("退押金")));
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
-    dialog.EditYaJin->setFocus();
-    QTest::keyClicks(dialog.EditYaJin, QStringLiteral("155"));
-    QTest::keyClick(dialog.EditYaJin, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(dialog.EditYaJin, QStringLiteral("-155"));
-    EXPECT_EQ(dialog.EditYaJin->text(), QStringLiteral("-155"));
-    QTest::keyClick(dialog.EditYaJin, Qt::Key_Return); // Enter confirms
+    vexotest::Find<QLineEdit>(dialog, "EditYaJin")->setFocus();
+    QTest::keyClicks(vexotest::Find<QLineEdit>(dialog, "EditYaJin"), QStringLiteral("155"));
+    QTest::keyClick(vexotest::Find<QLineEdit>(dialog, "EditYaJin"), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(vexotest::Find<QLineEdit>(dialog, "EditYaJin"), QStringLiteral("-155"));
+    EXPECT_EQ(vexotest::Find<QLineEdit>(dialog, "EditYaJin")->text(), QStringLiteral("-155"));
+    QTest::keyClick(vexotest::Find<QLineEdit>(dialog, "EditYaJin"), Qt::Key_Return); // Enter confirms
     ASSERT_FALSE(Prompt().questions.empty());
     EXPECT_TRUE(Prompt().questions.back().startsWith(QStringLiteral("押金金额：-￥155.00")))
         << Prompt().questions.back().toStdString();
@@ -133,8 +138,8 @@ TEST_P(DepositWindows, BadAmountsAndSignsAreRefusedWithTheInputKeptAndNothingSto
     TYaJinOption record;
     record.AssignStay(stay);
     TfrmAddYaJinJilu dialog(nullptr, record, stay);
-    ASSERT_EQ(dialog.ComboYaJinPayStyle->count(), 3);
-    EXPECT_EQ(dialog.ComboYaJinPayStyle->currentText(), QStringLiteral("现金"));
+    ASSERT_EQ(vexotest::Find<QComboBox>(dialog, "ComboYaJinPayStyle")->count(), 3);
+    EXPECT_EQ(vexotest::Find<QComboBox>(dialog, "ComboYaJinPayStyle")->currentText(), QStringLiteral("现金"));
     // The picker lists the styles with their modes; the one chosen there goes into the combo.
     OnModal(
         [](QWidget *m) {
@@ -148,12 +153,12 @@ TEST_P(DepositWindows, BadAmountsAndSignsAreRefusedWithTheInputKeptAndNothingSto
             m->findChild<QPushButton *>("btnOk")->click();
         },
         &dialog);
-    dialog.btnSelStyle->click();
-    EXPECT_EQ(dialog.ComboYaJinPayStyle->currentText(), QStringLiteral("退押金"));
-    dialog.ComboYaJinPayStyle->setCurrentIndex(0);
+    vexotest::Find<QToolButton>(dialog, "btnSelStyle")->click();
+    EXPECT_EQ(vexotest::Find<QComboBox>(dialog, "ComboYaJinPayStyle")->currentText(), QStringLiteral("退押金"));
+    vexotest::Find<QComboBox>(dialog, "ComboYaJinPayStyle")->setCurrentIndex(0);
     // Enter in the amount confirms (here: asks for the amount).
     ClearBalloon();
-    QTest::keyClick(dialog.EditYaJin, Qt::Key_Return);
+    QTest::keyClick(vexotest::Find<QLineEdit>(dialog, "EditYaJin"), Qt::Key_Return);
     EXPECT_EQ(Balloon(), QStringLiteral("请输入要追加的押金."));
     Grab(dialog, QStringLiteral("cashier-deposit-entry"));
     struct Case {
@@ -167,15 +172,15 @@ TEST_P(DepositWindows, BadAmountsAndSignsAreRefusedWithTheInputKeptAndNothingSto
     };
     for (const Case &c : cases) {
         ClearBalloon();
-        dialog.EditYaJin->setText(QString::fromUtf8(c.amount));
-        dialog.btnOk->click();
+        vexotest::Find<QLineEdit>(dialog, "EditYaJin")->setText(QString::fromUtf8(c.amount));
+        vexotest::Find<QPushButton>(dialog, "btnOk")->click();
         EXPECT_EQ(Balloon(), QString::fromUtf8(c.balloon)) << c.amount;
-        EXPECT_EQ(dialog.EditYaJin->text(), QString::fromUtf8(c.amount));
+        EXPECT_EQ(vexotest::Find<QLineEdit>(dialog, "EditYaJin")->text(), QString::fromUtf8(c.amount));
     }
-    dialog.EditYaJin->setText("0.00");
-    dialog.btnOk->click();
+    vexotest::Find<QLineEdit>(dialog, "EditYaJin")->setText("0.00");
+    vexotest::Find<QPushButton>(dialog, "btnOk")->click();
     EXPECT_EQ(Balloon(), QStringLiteral("不允许追加 0 押金"));
-    EXPECT_TRUE(dialog.EditYaJin->text().isEmpty());
+    EXPECT_TRUE(vexotest::Find<QLineEdit>(dialog, "EditYaJin")->text().isEmpty());
     struct Sign {
         const char *amount, *style, *error;
     };
@@ -185,12 +190,14 @@ TEST_P(DepositWindows, BadAmountsAndSignsAreRefusedWithTheInputKeptAndNothingSto
     };
     for (const Sign &s : signs) {
         Prompt().errors.clear();
-        dialog.EditYaJin->setText(QString::fromUtf8(s.amount));
-        dialog.ComboYaJinPayStyle->setCurrentIndex(dialog.ComboYaJinPayStyle->findText(QString::fromUtf8(s.style)));
-        dialog.btnOk->click();
+        vexotest::Find<QLineEdit>(dialog, "EditYaJin")->setText(QString::fromUtf8(s.amount));
+        vexotest::Find<QComboBox>(dialog, "ComboYaJinPayStyle")
+            ->setCurrentIndex(
+                vexotest::Find<QComboBox>(dialog, "ComboYaJinPayStyle")->findText(QString::fromUtf8(s.style)));
+        vexotest::Find<QPushButton>(dialog, "btnOk")->click();
         ASSERT_EQ(Prompt().errors.size(), 1u);
         EXPECT_EQ(Prompt().errors.front(), QString::fromUtf8(s.error));
-        EXPECT_EQ(dialog.EditYaJin->text(), QString::fromUtf8(s.amount));
+        EXPECT_EQ(vexotest::Find<QLineEdit>(dialog, "EditYaJin")->text(), QString::fromUtf8(s.amount));
     }
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
     EXPECT_EQ(Deposits(), 0);
@@ -198,10 +205,10 @@ TEST_P(DepositWindows, BadAmountsAndSignsAreRefusedWithTheInputKeptAndNothingSto
     // With an empty style table the combo is empty and storing asks for a style.
     Exec("delete from YaJinStyle");
     TfrmAddYaJinJilu empty(nullptr, record, stay);
-    EXPECT_EQ(empty.ComboYaJinPayStyle->count(), 0);
+    EXPECT_EQ(vexotest::Find<QComboBox>(empty, "ComboYaJinPayStyle")->count(), 0);
     Prompt().errors.clear();
-    empty.EditYaJin->setText("100");
-    empty.btnOk->click();
+    vexotest::Find<QLineEdit>(empty, "EditYaJin")->setText("100");
+    vexotest::Find<QPushButton>(empty, "btnOk")->click();
     ASSERT_EQ(Prompt().errors.size(), 1u);
     EXPECT_EQ(Prompt().errors.front(), QStringLiteral("请选择押金方式。"));
     EXPECT_EQ(Deposits(), 0);
@@ -213,11 +220,11 @@ TEST_P(DepositWindows, StaysAndTeamsThatLeftTheHouseGetNoDeposit)
     record.AssignStay(stay);
     TfrmAddYaJinJilu dialog(nullptr, record, stay);
     CheckOutElsewhere(11);
-    dialog.EditYaJin->setText("300");
-    dialog.btnOk->click();
+    vexotest::Find<QLineEdit>(dialog, "EditYaJin")->setText("300");
+    vexotest::Find<QPushButton>(dialog, "btnOk")->click();
     ASSERT_EQ(Prompt().errors.size(), 1u);
     EXPECT_EQ(Prompt().errors.front(), QStringLiteral("8101 房间已经不在入住房间中，不能再登记押金。"));
-    EXPECT_EQ(dialog.EditYaJin->text(), QStringLiteral("300"));
+    EXPECT_EQ(vexotest::Find<QLineEdit>(dialog, "EditYaJin")->text(), QStringLiteral("300"));
     EXPECT_EQ(Deposits(), 0);
 
     // A team member's window keeps the team's deposits: no room and no guest, both team totals.
@@ -235,9 +242,10 @@ TEST_P(DepositWindows, StaysAndTeamsThatLeftTheHouseGetNoDeposit)
     memberStay.LoadByDjlsh(12, QStringLiteral("RuZhuDengJi"));
     TfrmYaJinJiLu team(nullptr, memberStay);
     EXPECT_EQ(team.windowTitle(), QStringLiteral(" 团队押金记录"));
-    EXPECT_EQ(team.tbnTitle->text(), QStringLiteral("接待对象:华东医药年会     团队编号:7  "));
+    EXPECT_EQ(vexotest::Find<QAction>(team, "tbnTitle")->text(),
+              QStringLiteral("接待对象:华东医药年会     团队编号:7  "));
     OnModal([](QWidget *m) { Enter(m, QStringLiteral("2000"), QStringLiteral("信用卡")); }, &team);
-    team.tbnAddYaJin->trigger();
+    vexotest::Find<QAction>(team, "tbnAddYaJin")->trigger();
     ASSERT_EQ(Deposits(), 1);
     EXPECT_EQ(Int("select djlsh from YaJinJiLu"), 0);
     EXPECT_EQ(g_SqlFunc->QueryInt("select count(*) from YaJinJiLu where RoomNum = '' or RoomNum is null"), 1);
@@ -249,7 +257,7 @@ TEST_P(DepositWindows, StaysAndTeamsThatLeftTheHouseGetNoDeposit)
     Exec("delete from TuanDuiHuiYiDengJi where Tuandui_id = 7");
     Prompt().errors.clear();
     OnModal([](QWidget *m) { Enter(m, QStringLiteral("100"), QStringLiteral("现金")); }, &team);
-    team.tbnAddYaJin->trigger();
+    vexotest::Find<QAction>(team, "tbnAddYaJin")->trigger();
     ASSERT_EQ(Prompt().errors.size(), 1u);
     EXPECT_TRUE(Prompt().errors.front().contains(QStringLiteral("华东医药年会")))
         << Prompt().errors.front().toStdString();
@@ -260,23 +268,24 @@ TEST_P(DepositWindows, TheChosenStyleIsFoundAgainByNameOrKeyAfterTheStyleSetUp)
 {
     TYaJinOption record;
     TfrmAddYaJinJilu dialog(nullptr, record, stay);
-    dialog.ComboYaJinPayStyle->setCurrentIndex(dialog.ComboYaJinPayStyle->findText("信用卡"));
+    vexotest::Find<QComboBox>(dialog, "ComboYaJinPayStyle")
+        ->setCurrentIndex(vexotest::Find<QComboBox>(dialog, "ComboYaJinPayStyle")->findText("信用卡"));
     // Moved up: the same style, now first.
     const int first = StyleId("现金");
     EXPECT_EQ(MoveYaJinStyle(StyleId("信用卡"), true), first);
     EXPECT_EQ(StyleId("信用卡"), first);
     dialog.ReloadStyles();
-    EXPECT_EQ(dialog.ComboYaJinPayStyle->currentIndex(), 0);
-    EXPECT_EQ(dialog.ComboYaJinPayStyle->currentText(), QStringLiteral("信用卡"));
+    EXPECT_EQ(vexotest::Find<QComboBox>(dialog, "ComboYaJinPayStyle")->currentIndex(), 0);
+    EXPECT_EQ(vexotest::Find<QComboBox>(dialog, "ComboYaJinPayStyle")->currentText(), QStringLiteral("信用卡"));
     // Renamed: found by its key.
     Exec("update YaJinStyle set PayStyle = '银行卡' where PayStyle = '信用卡'");
     dialog.ReloadStyles();
-    EXPECT_EQ(dialog.ComboYaJinPayStyle->currentText(), QStringLiteral("银行卡"));
+    EXPECT_EQ(vexotest::Find<QComboBox>(dialog, "ComboYaJinPayStyle")->currentText(), QStringLiteral("银行卡"));
     // Deleted: none is chosen, and storing asks for a style.
     Exec("delete from YaJinStyle where PayStyle = '银行卡'");
     dialog.ReloadStyles();
-    EXPECT_EQ(dialog.ComboYaJinPayStyle->currentIndex(), -1);
-    EXPECT_EQ(dialog.ComboYaJinPayStyle->count(), 2);
+    EXPECT_EQ(vexotest::Find<QComboBox>(dialog, "ComboYaJinPayStyle")->currentIndex(), -1);
+    EXPECT_EQ(vexotest::Find<QComboBox>(dialog, "ComboYaJinPayStyle")->count(), 2);
 }
 
 // 押金记录 → 新增押金记录 → 押金方式设置 → 新增 → 应用 → 关闭: the entry dialog comes back as the modal window
@@ -301,10 +310,10 @@ TEST_P(DepositWindows, TheStyleSetUpOpenedFromTheEntryDialogLeavesNothingBlocked
                 [&](QWidget *setUp) {
                     auto *form = qobject_cast<TfrmYaJinStyle *>(setUp);
                     ASSERT_NE(form, nullptr);
-                    uitest::ClickAsUser(form->btnAdd);
-                    form->AdoYaJinStyle->FieldByName("PayStyle")->SetAsString(QStringLiteral("支票"));
-                    uitest::ClickAsUser(form->btnApply);
-                    uitest::ClickAsUser(form->btnClose);
+                    uitest::ClickAsUser(vexotest::Find<QPushButton>(form, "btnAdd"));
+                    vexotest::GridRows(form, "DBGridEh1")->FieldByName("PayStyle")->SetAsString(QStringLiteral("支票"));
+                    uitest::ClickAsUser(vexotest::Find<QPushButton>(form, "btnApply"));
+                    uitest::ClickAsUser(vexotest::Find<QPushButton>(form, "btnClose"));
                     // Back in the entry dialog's own run once the set-up is gone.
                     uitest::WhenGone(&scope, setUp, [&] {
                         if (!entry)
@@ -322,7 +331,7 @@ TEST_P(DepositWindows, TheStyleSetUpOpenedFromTheEntryDialogLeavesNothingBlocked
             uitest::ClickAsUser(dialog->findChild<QPushButton *>("btnYaJinStyleSet"));
         },
         &records);
-    records.tbnAddYaJin->trigger();
+    vexotest::Find<QAction>(records, "tbnAddYaJin")->trigger();
 
     EXPECT_TRUE(Prompt().errors.empty()) << (Prompt().errors.empty() ? "" : Prompt().errors.front().toStdString());
     EXPECT_TRUE(backInEntry) << "the entry dialog's modal run ended with the set-up";

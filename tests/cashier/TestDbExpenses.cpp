@@ -6,6 +6,7 @@
 #include "reports/UqvReportExport.h"
 #include "tests/cashier/CashierDbFixture.h"
 #include "tests/reports/ReportTestSupport.h"
+#include "tests/support/WindowControls.h"
 #include "ui/UDBGridEh.h"
 
 #include <QComboBox>
@@ -37,52 +38,53 @@ TEST_P(Expenses, EnteredChangedDeletedAndTotalled)
          old);
 
     Tfrmdanweizhichu f(nullptr);
-    QTreeWidgetItem *root = f.TreeViewBuMen->topLevelItem(0);
+    QTreeWidgetItem *root = vexotest::Find<QTreeWidget>(f, "TreeViewBuMen")->topLevelItem(0);
     ASSERT_NE(root, nullptr);
     ASSERT_EQ(root->childCount(), 3);
     EXPECT_EQ(root->child(2)->text(0), QStringLiteral("旧部门")); // after the departments of BuMenSheZhi
-    EXPECT_EQ(f.adoDanWeiZhiChu->RecordCount(), 1);
+    EXPECT_EQ(vexotest::GridRows(f, "DBGridEh1")->RecordCount(), 1);
     EXPECT_EQ(f.DepartmentText, QStringLiteral("所有部门"));
 
     // The entry dialog's refusals leave the dialog open and write nothing; a good entry gets number 8.
     QStringList balloons;
     f.RunDialog = [&](TfrmAddDanWeiZhiChu &d) {
-        d.BuMenName->setCurrentIndex(d.BuMenName->findText(QStringLiteral("客房部")));
-        d.PayItemName->setText(QStringLiteral("洗涤费"));
-        d.ExecuteBy->setEditText(QStringLiteral("小李"));
+        vexotest::Find<QComboBox>(d, "BuMenName")
+            ->setCurrentIndex(vexotest::Find<QComboBox>(d, "BuMenName")->findText(QStringLiteral("客房部")));
+        vexotest::Find<QLineEdit>(d, "PayItemName")->setText(QStringLiteral("洗涤费"));
+        vexotest::Find<QComboBox>(d, "ExecuteBy")->setEditText(QStringLiteral("小李"));
         for (const char *bad : {"0", "-12"}) {
             ClearBalloon();
-            d.PayOutMoney->setText(QString::fromLatin1(bad));
-            d.btnOk->click();
+            vexotest::Find<QLineEdit>(d, "PayOutMoney")->setText(QString::fromLatin1(bad));
+            vexotest::Find<QPushButton>(d, "btnOk")->click();
             balloons << Balloon();
         }
-        d.PayOutMoney->setText("256.8");
-        d.btnOk->click();
+        vexotest::Find<QLineEdit>(d, "PayOutMoney")->setText("256.8");
+        vexotest::Find<QPushButton>(d, "btnOk")->click();
         return d.result();
     };
-    f.TreeViewBuMen->setCurrentItem(root->child(0));
-    f.tbnAddClick();
+    vexotest::Find<QTreeWidget>(f, "TreeViewBuMen")->setCurrentItem(root->child(0));
+    vexotest::Click(f, "tbnAdd");
     EXPECT_EQ(balloons, (QStringList{QStringLiteral("请输入支出金额."), QStringLiteral("支付金额必须大于 0 。")}));
     EXPECT_EQ(Count("select count(*) from DanWeiZhiChu"), 2);
     EXPECT_EQ(Count("select djNum from DanWeiZhiChu where PayItemName = '洗涤费'"), 8);
     EXPECT_EQ(f.DepartmentText, QStringLiteral("客房部")); // the node chosen for the new expense
-    EXPECT_EQ(f.adoDanWeiZhiChu->RecordCount(), 1);
+    EXPECT_EQ(vexotest::GridRows(f, "DBGridEh1")->RecordCount(), 1);
 
     // A change keeps the number.
-    ASSERT_TRUE(f.adoDanWeiZhiChu->Locate("djNum", 8));
+    ASSERT_TRUE(vexotest::GridRows(f, "DBGridEh1")->Locate("djNum", 8));
     f.RunDialog = [](TfrmAddDanWeiZhiChu &d) {
-        d.PayOutMoney->setText("300");
-        d.btnOk->click();
+        vexotest::Find<QLineEdit>(d, "PayOutMoney")->setText("300");
+        vexotest::Find<QPushButton>(d, "btnOk")->click();
         return d.result();
     };
-    f.tbnModifyClick();
+    vexotest::Click(f, "tbnModify");
     EXPECT_DOUBLE_EQ(Float("select PayOutMoney from DanWeiZhiChu where djNum = 8"), 300.0);
     EXPECT_EQ(Count("select count(*) from DanWeiZhiChu"), 2);
 
     // The statistics of the whole list, read back from its PDF.
-    f.TreeViewBuMen->setCurrentItem(root);
-    emit f.TreeViewBuMen->itemClicked(root, 0);
-    ASSERT_EQ(f.adoDanWeiZhiChu->RecordCount(), 2);
+    vexotest::Find<QTreeWidget>(f, "TreeViewBuMen")->setCurrentItem(root);
+    emit vexotest::Find<QTreeWidget>(f, "TreeViewBuMen")->itemClicked(root, 0);
+    ASSERT_EQ(vexotest::GridRows(f, "DBGridEh1")->RecordCount(), 2);
     QTemporaryDir dir;
     QString pdf;
     double total = 0;
@@ -91,7 +93,7 @@ TEST_P(Expenses, EnteredChangedDeletedAndTotalled)
         pdf = dir.filePath("expenses.pdf");
         ExportReportToPdf(*r, pdf);
     };
-    f.tbnTongJiClick();
+    vexotest::Click(f, "tbnTongJi");
     EXPECT_DOUBLE_EQ(total, 330.0);
     if (!QStandardPaths::findExecutable("pdftotext").isEmpty()) {
         const QString text = rpttest::PdfText(pdf);
@@ -106,22 +108,22 @@ TEST_P(Expenses, EnteredChangedDeletedAndTotalled)
     // Deleting needs the login again.
     bool allow = false;
     f.ConfirmLogin = [&] { return allow; };
-    ASSERT_TRUE(f.adoDanWeiZhiChu->Locate("djNum", 8));
-    f.tbnDeleteClick();
+    ASSERT_TRUE(vexotest::GridRows(f, "DBGridEh1")->Locate("djNum", 8));
+    vexotest::Click(f, "tbnDelete");
     EXPECT_EQ(Count("select count(*) from DanWeiZhiChu"), 2);
     allow = true;
-    f.tbnDeleteClick();
+    vexotest::Click(f, "tbnDelete");
     EXPECT_EQ(Count("select count(*) from DanWeiZhiChu"), 1);
-    EXPECT_EQ(f.adoDanWeiZhiChu->RecordCount(), 1);
+    EXPECT_EQ(vexotest::GridRows(f, "DBGridEh1")->RecordCount(), 1);
 
     // One department; then an empty period.
-    f.TreeViewBuMen->setCurrentItem(root->child(1));
-    emit f.TreeViewBuMen->itemClicked(root->child(1), 0);
+    vexotest::Find<QTreeWidget>(f, "TreeViewBuMen")->setCurrentItem(root->child(1));
+    emit vexotest::Find<QTreeWidget>(f, "TreeViewBuMen")->itemClicked(root->child(1), 0);
     EXPECT_EQ(f.DepartmentText, QStringLiteral("餐饮部"));
-    EXPECT_EQ(f.adoDanWeiZhiChu->RecordCount(), 0);
-    f.tbnTongJiClick();
+    EXPECT_EQ(vexotest::GridRows(f, "DBGridEh1")->RecordCount(), 0);
+    vexotest::Click(f, "tbnTongJi");
     EXPECT_EQ(Prompt().LastTold(), QStringLiteral("没有支出记录可统计."));
-    f.tbnModifyClick();
+    vexotest::Click(f, "tbnModify");
     EXPECT_EQ(Prompt().LastTold(), QStringLiteral("请先查询记录"));
 }
 

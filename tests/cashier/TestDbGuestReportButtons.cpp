@@ -10,6 +10,7 @@
 #include "reports/UpLvKeInfo.h"
 #include "reports/UpfrmPreview.h"
 #include "tests/cashier/CashierDbFixture.h"
+#include "tests/support/WindowControls.h"
 #include "ui/Uqvdatetimepicker.h"
 
 #include <QApplication>
@@ -86,10 +87,10 @@ TEST_P(GuestReportButtons, CheckOutRecordsPrintTheGuestFileAndRoomChangesOfTheRe
     for (bool manage : {false, true}) {
         SCOPED_TRACE(manage);
         TfrmJzChaXun f(nullptr, manage);
-        f.DateTimePickerFrom->setDate(QDate(2024, 5, 10));
-        f.DateTimePickerTo->setDate(QDate(2024, 5, 10));
+        vexotest::Find<QDateEdit>(f, "DateTimePickerFrom")->setDate(QDate(2024, 5, 10));
+        vexotest::Find<QDateEdit>(f, "DateTimePickerTo")->setDate(QDate(2024, 5, 10));
         f.RunQuery();
-        ASSERT_EQ(f.qryJz->RecordCount(), 1);
+        ASSERT_EQ(vexotest::GridRows(f, "DBGridEh")->RecordCount(), 1);
         Seen file = ClickForPreview(&f, manage ? "ToolButton2" : "tbnLvKeZiLiao");
         EXPECT_EQ(file.title, QStringLiteral("旅客资料"));
         EXPECT_EQ(file.djlsh, 21);
@@ -106,11 +107,11 @@ TEST_P(GuestReportButtons, TeamCheckOutQueryPrintsTheGuestFileAndRoomChangesOfTh
     OutStay(31, "701", 40, QStringLiteral("秋季会议"));
     InsertTeam(40, QStringLiteral("秋季会议"), "TuanDuiHuiYiJieZhangJiLu");
     TfrmTeamJzQuery f(nullptr);
-    f.ComboBoxJDDX->setEditText(QString());
-    f.DateFrom->setDate(QDate(2024, 5, 10));
-    f.DateTo->setDate(QDate(2024, 5, 10));
-    f.BitBtnQueryClick();
-    ASSERT_EQ(f.qryLvKeJzJiLu->RecordCount(), 1);
+    vexotest::Find<QComboBox>(f, "ComboBoxJDDX")->setEditText(QString());
+    vexotest::Find<QDateEdit>(f, "DateFrom")->setDate(QDate(2024, 5, 10));
+    vexotest::Find<QDateEdit>(f, "DateTo")->setDate(QDate(2024, 5, 10));
+    vexotest::Click(f, "BitBtnQuery");
+    ASSERT_EQ(vexotest::GridRows(f, "DBGridEhRooms")->RecordCount(), 1);
     Seen file = ClickForPreview(&f, "ToolButtonLvKeZiLiao");
     EXPECT_EQ(file.title, QStringLiteral("旅客资料"));
     EXPECT_EQ(file.djlsh, 31);
@@ -133,8 +134,8 @@ TEST_P(GuestReportButtons, CheckOutWindowPrintsTheRoomChangesOfTheSettledStay)
     Click(f, "tbnSKHuanFangJiLu");
     EXPECT_EQ(Balloon(), QStringLiteral("请先结算费用.    "));
     f->ConfirmLogin = [] { return true; };
-    f->ComboBoxSanKeRoom->setEditText(QStringLiteral("101"));
-    f->SanKeDtPicker->SetDateTime(At("2024-03-03 11:00:00"));
+    vexotest::Find<QComboBox>(f, "ComboBoxSanKeRoom")->setEditText(QStringLiteral("101"));
+    vexotest::Find<TqvDateTimePicker>(f, "SanKeDtPicker")->SetDateTime(At("2024-03-03 11:00:00"));
     Click(f, "tbnSanKeJieSuan");
     Seen changes = ClickForPreview(f, "tbnSKHuanFangJiLu");
     EXPECT_EQ(changes.title, QStringLiteral("换房记录表"));
@@ -150,9 +151,9 @@ TEST_P(GuestReportButtons, InHouseConsumptionListPrintsTheRoomChangesOfTheRoom)
     InsertStay(s);
     TfrmJddxXiaoFeiInfo *f = ShowFrmJddxXiaoFeiInfo(nullptr, false);
     ASSERT_NE(f, nullptr);
-    f->BtnReFreshClick();
-    ASSERT_TRUE(f->tbzhusudengji->Active());
-    ASSERT_TRUE(f->tbzhusudengji->Locate("djlsh", 41));
+    vexotest::Click(f, "BtnReFresh");
+    ASSERT_TRUE(vexotest::GridRows(f, "DBGridEhRooms")->Active());
+    ASSERT_TRUE(vexotest::GridRows(f, "DBGridEhRooms")->Locate("djlsh", 41));
     Seen changes = ClickForPreview(f, "tbnHuanFangJiLu");
     EXPECT_EQ(changes.title, QStringLiteral("换房记录表"));
     EXPECT_EQ(changes.djlsh, 41);

@@ -9,6 +9,7 @@
 #include "platform/db/UADODataSet.h"
 #include "platform/db/UParameters.h"
 #include "tests/cashier/CashierDbFixture.h"
+#include "tests/support/WindowControls.h"
 #include "ui/UDBGridEh.h"
 
 #include <QDialog>
@@ -58,13 +59,13 @@ TEST_P(MakeUpCharges, AChargeAfterCheckOutAndItsRefusalAfterAnUndo)
         item.xfMoney = 12.5;
         return true;
     };
-    EXPECT_EQ(f.TabControlLvKeInfo->tabText(0), QStringLiteral("旅客消费信息"));
+    EXPECT_EQ(vexotest::Find<QTabBar>(f, "TabControlLvKeInfo")->tabText(0), QStringLiteral("旅客消费信息"));
     Click(&f, "tbnNew");
     ASSERT_TRUE(Prompt().errors.empty()) << Prompt().LastError().toStdString();
     EXPECT_EQ(Count("select count(*) from QiTaShouFei where djlsh = 31"), 2);
-    EXPECT_EQ(f.tbqitashoufei->RecordCount(), 1); // only the make-up charge
-    EXPECT_EQ(f.tbqitashoufei->FieldByName("xfMingCheng")->AsString(), QStringLiteral("洗衣"));
-    EXPECT_TRUE(f.tbqitashoufei->FieldByName("BChongZhang")->AsBoolean());
+    EXPECT_EQ(vexotest::GridRows(f, "DBGridEhBuZhang")->RecordCount(), 1); // only the make-up charge
+    EXPECT_EQ(vexotest::GridRows(f, "DBGridEhBuZhang")->FieldByName("xfMingCheng")->AsString(), QStringLiteral("洗衣"));
+    EXPECT_TRUE(vexotest::GridRows(f, "DBGridEhBuZhang")->FieldByName("BChongZhang")->AsBoolean());
     EXPECT_DOUBLE_EQ(Money("select qtFei from LvKeJieZhangJiLu where djlsh = :d", 31), 22.5);
     Grab(&f, QStringLiteral("makeup"));
 
@@ -211,9 +212,9 @@ TEST_P(ReminderList, ShowsSeededConsumptionAndDepositsAndMarksLowDeposits)
 
     TfrmJddxXiaoFeiInfo *f = ShowFrmJddxXiaoFeiInfo(nullptr, false);
     ASSERT_NE(f, nullptr);
-    f->BtnReFreshClick();
+    vexotest::Click(f, "BtnReFresh");
     ASSERT_TRUE(Prompt().errors.empty()) << Prompt().LastError().toStdString();
-    TDataSet *master = f->adoJDDXMasterDataSet.get();
+    TDataSet *master = vexotest::GridRows(f, "DBGridEhJDDXMaster");
     ASSERT_EQ(master->RecordCount(), 2);
     master->First();
     EXPECT_EQ(master->FieldByName("JDDX")->AsString(), QStringLiteral("散客"));
@@ -221,7 +222,7 @@ TEST_P(ReminderList, ShowsSeededConsumptionAndDepositsAndMarksLowDeposits)
     EXPECT_DOUBLE_EQ(master->FieldByName("YaJin")->AsFloat(), 1050.0);
     EXPECT_DOUBLE_EQ(master->FieldByName("qtFei")->AsFloat(), 88.0);
 
-    TDataSet *rooms = f->tbzhusudengji.get();
+    TDataSet *rooms = vexotest::GridRows(f, "DBGridEhRooms");
     ASSERT_EQ(rooms->RecordCount(), 2);
     ASSERT_TRUE(rooms->Locate("djlsh", 41));
     EXPECT_DOUBLE_EQ(rooms->FieldByName("qtFei")->AsFloat(), 88.0);
@@ -232,17 +233,17 @@ TEST_P(ReminderList, ShowsSeededConsumptionAndDepositsAndMarksLowDeposits)
     EXPECT_GT(left41, 100.0);
     EXPECT_LT(left42, 0.0); // a day's room exceeds the deposit of 50
     // With the threshold 100 the second guest is red, the first not; team rooms never.
-    f->EditLeftYaJin->setText(QStringLiteral("100"));
+    vexotest::Find<QLineEdit>(f, "EditLeftYaJin")->setText(QStringLiteral("100"));
     EXPECT_TRUE(TJieZhangLogic::IsDepositLow(0, left42, f->Threshold()));
     EXPECT_FALSE(TJieZhangLogic::IsDepositLow(0, left41, f->Threshold()));
     EXPECT_TRUE(TJieZhangLogic::IsDepositLow(0, 0.0, 0.0));
     EXPECT_FALSE(TJieZhangLogic::IsDepositLow(0, 0.01, 0.0));
     EXPECT_FALSE(TJieZhangLogic::IsDepositLow(9, -500.0, 0.0));
     // A threshold that is no number counts as 0 and becomes "0" at the refresh.
-    f->EditLeftYaJin->setText(QStringLiteral("abc"));
+    vexotest::Find<QLineEdit>(f, "EditLeftYaJin")->setText(QStringLiteral("abc"));
     EXPECT_EQ(f->Threshold(), 0.0);
-    f->BtnReFreshClick();
-    EXPECT_EQ(f->EditLeftYaJin->text(), QStringLiteral("0"));
+    vexotest::Click(f, "BtnReFresh");
+    EXPECT_EQ(vexotest::Find<QLineEdit>(f, "EditLeftYaJin")->text(), QStringLiteral("0"));
     Grab(f, QStringLiteral("reminder"));
 
     // WM_QV_LOCATESTAY finds the team's stay: the team row, then its room.
@@ -311,19 +312,19 @@ TEST_P(ReminderList, LeavesTheDesksStaysAsTheyWere)
 
     TfrmJddxXiaoFeiInfo *f = ShowFrmJddxXiaoFeiInfo(nullptr, false);
     ASSERT_NE(f, nullptr);
-    f->BtnReFreshClick();
+    vexotest::Click(f, "BtnReFresh");
     ASSERT_TRUE(Prompt().errors.empty()) << Prompt().LastError().toStdString();
-    ASSERT_TRUE(f->adoJDDXMasterDataSet->Locate("Tuandui_id", 9));
-    TDataSet *rooms = f->tbzhusudengji.get();
+    ASSERT_TRUE(vexotest::GridRows(f, "DBGridEhJDDXMaster")->Locate("Tuandui_id", 9));
+    TDataSet *rooms = vexotest::GridRows(f, "DBGridEhRooms");
     ASSERT_TRUE(rooms->Active());
     EXPECT_EQ(rooms->RecordCount(), 2); // both rooms of the team, unfiltered
-    EXPECT_EQ(f->DBGridEhRooms->DataSource()->DataSet(), rooms);
-    f->adoJDDXMasterDataSet->Locate("Tuandui_id", 0);
+    EXPECT_EQ(vexotest::Find<TDBGridEh>(f, "DBGridEhRooms")->DataSource()->DataSet(), rooms);
+    vexotest::GridRows(f, "DBGridEhJDDXMaster")->Locate("Tuandui_id", 0);
     EXPECT_EQ(rooms->FieldByName("djlsh")->AsInteger(), 41);
     EXPECT_EQ(deskStays(), before);
     // A new threshold empties the list's rooms, not the desk's.
-    f->EditLeftYaJin->setText(QString());
-    emit f->EditLeftYaJin->textEdited(QString());
+    vexotest::Find<QLineEdit>(f, "EditLeftYaJin")->setText(QString());
+    emit vexotest::Find<QLineEdit>(f, "EditLeftYaJin")->textEdited(QString());
     EXPECT_FALSE(rooms->Active());
     EXPECT_EQ(deskStays(), before);
 

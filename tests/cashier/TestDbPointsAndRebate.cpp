@@ -4,6 +4,7 @@
 // refusals (another desk's audit, style 0 to paid out, a team already checked out), the clean-up and the
 // print-outs.
 #include "tests/cashier/AgreementFixture.h"
+#include "tests/support/WindowControls.h"
 
 #include "cashier/forms/UfrmAgreePointsInfo.h"
 #include "cashier/forms/UfrmAgreeRewardApply.h"
@@ -55,11 +56,11 @@ protected:
         OnModal([points, amount, style](QWidget *w) {
             auto *d = qobject_cast<TfrmAgreeRewardEdit *>(w);
             ASSERT_NE(d, nullptr);
-            d->EditReturnPoints->setText(points);
-            d->EditAgreeReward->setText(amount);
-            d->RadioStyle[style]->setChecked(true);
-            d->Memo1->setPlainText(QStringLiteral("年会返点"));
-            d->btnOk->click();
+            vexotest::Find<QLineEdit>(d, "EditReturnPoints")->setText(points);
+            vexotest::Find<QLineEdit>(d, "EditAgreeReward")->setText(amount);
+            vexotest::Find<QRadioButton>(d, style == 1 ? "RadioStyle1" : "RadioStyle0")->setChecked(true);
+            vexotest::Find<QPlainTextEdit>(d, "Memo1")->setPlainText(QStringLiteral("年会返点"));
+            vexotest::Find<QPushButton>(d, "btnOk")->click();
             if (d->isVisible())
                 d->reject();
         });
@@ -91,11 +92,12 @@ TEST_P(MemberRebates, PointsAreRoundedHalfToEvenAndTheWindowShowsThePendingApart
     TfrmAgreePointsInfo *w = ShowFrmAgreePointsInfo(nullptr, &reward, QPoint(40, 40));
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(reward.JDDX, QStringLiteral("杭州华东科技有限公司"));
-    EXPECT_EQ(w->lblTotalPoints->text(), QStringLiteral("1000点"));
-    EXPECT_EQ(w->lblAuditedReturnPoints->text(), QStringLiteral("300点"));
-    EXPECT_EQ(w->lblNotAuditedReturnPoints->text(), QStringLiteral("200点"));
-    EXPECT_EQ(w->lblLeftPoints->text(), QStringLiteral("500点")); // the model's value, as the dialogs allow
-    EXPECT_EQ(w->PanelPointsInfoTitle->text(), QStringLiteral("杭州华东科技有限公司的积分信息"));
+    EXPECT_EQ(vexotest::Find<QLabel>(w, "lblTotalPoints")->text(), QStringLiteral("1000点"));
+    EXPECT_EQ(vexotest::Find<QLabel>(w, "lblAuditedReturnPoints")->text(), QStringLiteral("300点"));
+    EXPECT_EQ(vexotest::Find<QLabel>(w, "lblNotAuditedReturnPoints")->text(), QStringLiteral("200点"));
+    EXPECT_EQ(vexotest::Find<QLabel>(w, "lblLeftPoints")->text(),
+              QStringLiteral("500点")); // the model's value, as the dialogs allow
+    EXPECT_EQ(vexotest::Find<QLabel>(w, "LabelTitle")->text(), QStringLiteral("杭州华东科技有限公司的积分信息"));
     Grab(*w, QStringLiteral("cashmem-points"));
     // A second opening replaces the first.
     QPointer<TfrmAgreePointsInfo> first = w;
@@ -108,7 +110,9 @@ TEST_P(MemberRebates, PointsAreRoundedHalfToEvenAndTheWindowShowsThePendingApart
     TAgreeReward none;
     none.AgreementCode = QStringLiteral("EMPTY");
     w = ShowFrmAgreePointsInfo(nullptr, &none, QPoint(0, 0));
-    for (QLabel *l : {w->lblTotalPoints, w->lblAuditedReturnPoints, w->lblNotAuditedReturnPoints, w->lblLeftPoints})
+    for (QLabel *l :
+         {vexotest::Find<QLabel>(w, "lblTotalPoints"), vexotest::Find<QLabel>(w, "lblAuditedReturnPoints"),
+          vexotest::Find<QLabel>(w, "lblNotAuditedReturnPoints"), vexotest::Find<QLabel>(w, "lblLeftPoints")})
         EXPECT_EQ(l->text(), QStringLiteral("0点"));
     TAgreeReward unknown;
     unknown.AgreementCode = QStringLiteral("NOPE");
@@ -156,12 +160,12 @@ TEST_P(MemberRebates, ThePrintOutsOpenedFromTheApplicationDialogLeaveNothingBloc
             dialog = qobject_cast<TfrmAgreeRewardApply *>(modal);
             ASSERT_NE(dialog, nullptr);
             CloseNextPreview(&scope, dialog.data(), &formHidden);
-            uitest::ClickAsUser(dialog->tbnPrint); // returns once the preview is closed
+            uitest::ClickAsUser(vexotest::Find<QToolButton>(dialog, "tbnPrint")); // returns once the preview is closed
             QTimer::singleShot(0, &scope, [&] {
                 formBack = backInDialog();
                 if (!formBack)
                     return dialog ? dialog->reject() : void();
-                uitest::ClickAsUser(dialog->tbnViewPoints);
+                uitest::ClickAsUser(vexotest::Find<QToolButton>(dialog, "tbnViewPoints"));
                 TfrmAgreePointsInfo *points = FrmAgreePointsInfo();
                 ASSERT_NE(points, nullptr);
                 CloseNextPreview(&scope, dialog.data(), &detailHidden);
@@ -171,7 +175,7 @@ TEST_P(MemberRebates, ThePrintOutsOpenedFromTheApplicationDialogLeaveNothingBloc
                     pointsBack = FrmAgreePointsInfo() && FrmAgreePointsInfo()->isVisible();
                     if (!dialog)
                         return;
-                    uitest::ClickAsUser(dialog->tbnClose);
+                    uitest::ClickAsUser(vexotest::Find<QToolButton>(dialog, "tbnClose"));
                     if (dialog && dialog->isVisible())
                         dialog->reject();
                 });
@@ -196,7 +200,7 @@ TEST_P(MemberRebates, ApplicationsStayWithinTheAvailablePointsAndArePositive)
     const TTuanDuiInfo team = Team();
     TfrmAgreeRewardApply form(nullptr, &team);
     EXPECT_EQ(form.Title(), QStringLiteral("会员编号:HZ001  会员名称:华东科技年会 入住团对编号:501 "));
-    ASSERT_EQ(form.adoAgreeReward->RecordCount(), 2);
+    ASSERT_EQ(vexotest::GridRows(form, "DBGridEhRewardJiLu")->RecordCount(), 2);
     Grab(form, QStringLiteral("cashmem-rebate-apply"), QSize(1000, 520));
 
     // Beyond the 500 available points, zero, negative or non-numeric: refused, nothing written.
@@ -206,17 +210,17 @@ TEST_P(MemberRebates, ApplicationsStayWithinTheAvailablePointsAndArePositive)
                    {"100", "-20"}, {"1.5", "10"}, {"abc", "10"}};
     for (const auto &r : refused) {
         EnterRebate(QString::fromLatin1(r.points), QString::fromLatin1(r.amount));
-        form.tbnAddApplyClick();
+        vexotest::Click(form, "tbnAddApply");
         EXPECT_EQ(Int("select count(*) from AgreeReward"), 2) << r.points << " " << r.amount;
     }
     // Every available point may be applied for; then nothing is left and the dialog does not open.
     EnterRebate(QStringLiteral("500"), QStringLiteral("250.00"));
-    form.tbnAddApplyClick();
+    vexotest::Click(form, "tbnAddApply");
     EXPECT_EQ(Int("select count(*) from AgreeReward"), 3);
     EXPECT_EQ(Int("select count(*) from AgreeReward where ReturnPoints = 500 and AuditState = 0 and RewardStyle = 1 "
                   "and Tuandui_id = 501 and djYuan = '系统管理员'"),
               1);
-    form.tbnAddApplyClick();
+    vexotest::Click(form, "tbnAddApply");
     EXPECT_EQ(Prompt().LastTold(), QStringLiteral("会员 \"杭州华东科技有限公司\" 已经没有可用积分了。 "));
 
     // Another desk took points meanwhile: the model refuses what the dialog allowed.
@@ -235,18 +239,18 @@ TEST_P(MemberRebates, ModifyingIsBoundByTheAvailablePointsAndAuditedOnesAreKept)
     SeedAccount();
     const TTuanDuiInfo team = Team();
     TfrmAgreeRewardApply form(nullptr, &team);
-    TADOQuery *q = form.adoAgreeReward.get();
+    TDataSet *q = vexotest::GridRows(form, "DBGridEhRewardJiLu");
 
     // The pending application of 200 may become at most 500 (its own points still count as pending).
     ASSERT_TRUE(q->Locate("Id", pendingId));
     EnterRebate(QStringLiteral("501"), QStringLiteral("200"));
-    form.tbnModifyApplyClick();
+    vexotest::Click(form, "tbnModifyApply");
     EXPECT_EQ(State("AgreeReward", "ReturnPoints", pendingId), 200);
     Exec(QStringLiteral("update AgreeReward set AuditState = 1 where Id = %1").arg(pendingId));
     RefreshDataSet(q);
     ASSERT_TRUE(q->Locate("Id", pendingId));
     EnterRebate(QStringLiteral("500"), QStringLiteral("200"), 0);
-    form.tbnModifyApplyClick();
+    vexotest::Click(form, "tbnModifyApply");
     EXPECT_EQ(State("AgreeReward", "ReturnPoints", pendingId), 500);
     EXPECT_EQ(State("AgreeReward", "AuditState", pendingId), 0); // back to waiting
     EXPECT_EQ(State("AgreeReward", "RewardStyle", pendingId), 0);
@@ -254,21 +258,21 @@ TEST_P(MemberRebates, ModifyingIsBoundByTheAvailablePointsAndAuditedOnesAreKept)
     // Cancelling changes nothing.
     ASSERT_TRUE(q->Locate("Id", pendingId));
     OnModal([](QWidget *w) { qobject_cast<QDialog *>(w)->reject(); });
-    form.tbnModifyApplyClick();
+    vexotest::Click(form, "tbnModifyApply");
     EXPECT_EQ(State("AgreeReward", "ReturnPoints", pendingId), 500);
 
     // An approved one can be neither changed nor deleted.
     ASSERT_TRUE(q->Locate("Id", approvedId));
-    form.tbnModifyApplyClick();
+    vexotest::Click(form, "tbnModifyApply");
     EXPECT_EQ(Prompt().LastTold(), QStringLiteral("当前审核状态为:审核已通过，已经不允许修改该记录。 "));
-    form.tbnDeleteApplyClick();
+    vexotest::Click(form, "tbnDeleteApply");
     EXPECT_EQ(Prompt().LastTold(), QStringLiteral("当前审核状态为:审核已通过，已经不允许删除该记录。 "));
     EXPECT_THROW(DeleteAgreeReward(approvedId), Exception);
     EXPECT_EQ(Int("select count(*) from AgreeReward"), 2);
 
     // A waiting one is deleted after the question.
     ASSERT_TRUE(q->Locate("Id", pendingId));
-    form.tbnDeleteApplyClick();
+    vexotest::Click(form, "tbnDeleteApply");
     EXPECT_EQ(Prompt().questions.back(), QStringLiteral("确认删除当前记录吗？"));
     EXPECT_EQ(Int("select count(*) from AgreeReward"), 1);
 
@@ -276,11 +280,11 @@ TEST_P(MemberRebates, ModifyingIsBoundByTheAvailablePointsAndAuditedOnesAreKept)
     // member code is refused.
     TfrmAgreeRewardApply empty(nullptr, nullptr);
     EXPECT_EQ(empty.Title(), QStringLiteral("请选择在住会员"));
-    EXPECT_FALSE(empty.adoAgreeReward->Active());
+    EXPECT_FALSE(vexotest::GridRows(empty, "DBGridEhRewardJiLu")->Active());
     // The list's heads are the program's own from the start, and stay so once a member's list is open.
     const auto heads = [&empty] {
         QStringList all;
-        for (const auto &c : empty.DBGridEhRewardJiLu->Columns())
+        for (const auto &c : vexotest::Find<TDBGridEh>(empty, "DBGridEhRewardJiLu")->Columns())
             if (c->Visible())
                 all << c->Title.Caption();
         return all;
@@ -291,21 +295,21 @@ TEST_P(MemberRebates, ModifyingIsBoundByTheAvailablePointsAndAuditedOnesAreKept)
         QStringLiteral("登记"),     QStringLiteral("审核"),       QStringLiteral("审核时间")};
     EXPECT_EQ(heads(), expectedHeads);
     Grab(empty, QStringLiteral("frmAgreeRewardApply-empty"), QSize(900, 500));
-    empty.tbnAddApplyClick();
+    vexotest::Click(empty, "tbnAddApply");
     EXPECT_EQ(Prompt().LastTold(), QStringLiteral("请选择在住会员。"));
     HotelWindowLinks().SelectReceptionObject = [](QWidget *, TTuanDuiInfo &t, QPoint) {
         t.Tuandui_id = 502;
         t.JDDX = QStringLiteral("散客团");
         return true;
     };
-    empty.tbnSelectAgreeClick();
+    vexotest::Click(empty, "tbnSelectAgree");
     EXPECT_EQ(Prompt().LastTold(), QStringLiteral("\"散客团\" 不是会员客户，不可以申请返点。 "));
     HotelWindowLinks().SelectReceptionObject = [this](QWidget *, TTuanDuiInfo &t, QPoint) {
         t = Team();
         return true;
     };
-    empty.tbnSelectAgreeClick();
-    EXPECT_EQ(empty.adoAgreeReward->RecordCount(), 1);
+    vexotest::Click(empty, "tbnSelectAgree");
+    EXPECT_EQ(vexotest::GridRows(empty, "DBGridEhRewardJiLu")->RecordCount(), 1);
     EXPECT_EQ(heads(), expectedHeads);
 }
 
@@ -318,20 +322,21 @@ TEST_P(MemberRebates, TheAuditSetsStatesOnceAndRefusesWhatItMayNotChange)
     const int cashed = AddReward("SH100", 601, 100, 50, 2, 0, QStringLiteral("浦江贸易团"));
     TfrmAgreeRewardAudit *audit = ShowFrmAgreeRewardAudit(nullptr);
     QPointer<TfrmAgreeRewardAudit> guard = audit;
-    audit->DatePickerFrom->setDate(QDate::currentDate().addDays(-1));
-    TADOQuery *q = audit->adoAgreeReward.get();
+    vexotest::Find<QDateEdit>(audit, "DatePickerFrom")->setDate(QDate::currentDate().addDays(-1));
+    TDataSet *q = vexotest::GridRows(audit, "DBGridEhRewardJiLu");
     ASSERT_EQ(q->RecordCount(), 4);
     Grab(*audit, QStringLiteral("cashmem-rebate-audit"), QSize(1200, 600));
 
     // One member, and the states: unchecking all lists nothing.
-    audit->ComboBoxAgreeCodeSelect->setCurrentText(QStringLiteral("HZ001"));
-    audit->ComboBoxAgreeCodeSelect->setCurrentIndex(audit->ComboBoxAgreeCodeSelect->findText("HZ001"));
+    vexotest::Find<QComboBox>(audit, "ComboBoxAgreeCodeSelect")->setCurrentText(QStringLiteral("HZ001"));
+    vexotest::Find<QComboBox>(audit, "ComboBoxAgreeCodeSelect")
+        ->setCurrentIndex(vexotest::Find<QComboBox>(audit, "ComboBoxAgreeCodeSelect")->findText("HZ001"));
     EXPECT_EQ(q->RecordCount(), 2);
     for (int i = 0; i < 4; ++i)
-        audit->CheckListBoxAudit->item(i)->setCheckState(Qt::Unchecked);
+        vexotest::Find<QListWidget>(audit, "CheckListBoxAudit")->item(i)->setCheckState(Qt::Unchecked);
     EXPECT_EQ(q->RecordCount(), 0);
     for (int i = 0; i < 4; ++i)
-        audit->CheckListBoxAudit->item(i)->setCheckState(Qt::Checked);
+        vexotest::Find<QListWidget>(audit, "CheckListBoxAudit")->item(i)->setCheckState(Qt::Checked);
     EXPECT_TRUE(audit->SqlOption.ConditionText.startsWith(QStringLiteral("会员编号: HZ001")));
 
     // To "审核已通过" through the dialog, which shows the model's point account.
@@ -339,14 +344,14 @@ TEST_P(MemberRebates, TheAuditSetsStatesOnceAndRefusesWhatItMayNotChange)
     OnModal([](QWidget *w) {
         auto *d = qobject_cast<TfrmAgreeRewardAuditStateSet *>(w);
         ASSERT_NE(d, nullptr);
-        EXPECT_EQ(d->lblLeftPoints->text(), QStringLiteral("500点"));
-        EXPECT_EQ(d->lblAgreeReward->text(), QStringLiteral("￥100.00"));
-        d->Memo->setPlainText(QStringLiteral("同意"));
-        d->ListBoxAuditState->setCurrentRow(2);
+        EXPECT_EQ(vexotest::Find<QLabel>(d, "lblLeftPoints")->text(), QStringLiteral("500点"));
+        EXPECT_EQ(vexotest::Find<QLabel>(d, "lblAgreeReward")->text(), QStringLiteral("￥100.00"));
+        vexotest::Find<QPlainTextEdit>(d, "Memo")->setPlainText(QStringLiteral("同意"));
+        vexotest::Find<QListWidget>(d, "ListBoxAuditState")->setCurrentRow(2);
         SaveGrab(*d, QStringLiteral("cashmem-rebate-audit-state"));
-        d->btnOk->click();
+        vexotest::Find<QPushButton>(d, "btnOk")->click();
     });
-    audit->tbnAuditClick();
+    vexotest::Click(audit, "tbnAudit");
     EXPECT_EQ(State("AgreeReward", "AuditState", pendingId), 2);
     EXPECT_EQ(Int(QStringLiteral("select count(*) from AgreeReward where Id = %1 and Auditer = '系统管理员' and "
                                  "strMemo = '同意' and AuditTime is not null")
@@ -371,22 +376,22 @@ TEST_P(MemberRebates, TheAuditSetsStatesOnceAndRefusesWhatItMayNotChange)
     ASSERT_TRUE(q->Locate("Id", pendingId));
     OnModal([](QWidget *w) {
         auto *d = qobject_cast<TfrmAgreeRewardAuditStateSet *>(w);
-        d->ListBoxAuditState->setCurrentRow(3);
-        d->btnOk->click();
+        vexotest::Find<QListWidget>(d, "ListBoxAuditState")->setCurrentRow(3);
+        vexotest::Find<QPushButton>(d, "btnOk")->click();
         EXPECT_TRUE(d->isVisible());
         d->reject();
     });
-    audit->tbnAuditClick();
+    vexotest::Click(audit, "tbnAudit");
     EXPECT_TRUE(Prompt().LastTold().contains(QStringLiteral("系统会在团队结帐时自动将审核状态设为: \"返点已兑现\"")));
     EXPECT_EQ(State("AgreeReward", "AuditState", pendingId), 2);
 
     // A style-0 application of a checked-out team is closed to the audit.
-    audit->ComboBoxAgreeCodeSelect->setCurrentIndex(0);
+    vexotest::Find<QComboBox>(audit, "ComboBoxAgreeCodeSelect")->setCurrentIndex(0);
     ASSERT_TRUE(q->Locate("Id", cashed));
-    audit->tbnAuditClick();
+    vexotest::Click(audit, "tbnAudit");
     EXPECT_TRUE(Prompt().LastTold().contains(QStringLiteral("已经不可以修改这条返点记录。")));
     ASSERT_TRUE(q->Locate("Id", leftOver));
-    audit->tbnAuditClick();
+    vexotest::Click(audit, "tbnAudit");
     EXPECT_TRUE(Prompt().LastTold().endsWith(QStringLiteral("请通过记录清理删除该条返点申请。 ")));
 
     // The list report sums what the filter lists; the clean-up drops the left-over waiting application.
@@ -398,7 +403,7 @@ TEST_P(MemberRebates, TheAuditSetsStatesOnceAndRefusesWhatItMayNotChange)
     QTemporaryDir pdfDir;
     ASSERT_TRUE(pdfDir.isValid());
     ExportReportToPdf(*report, pdfDir.filePath(QStringLiteral("cashmem-rebate-list.pdf")));
-    audit->tbnCleanRewardClick();
+    vexotest::Click(audit, "tbnCleanReward");
     EXPECT_EQ(Prompt().LastTold(), QStringLiteral("‘记录清理’完毕。 "));
     EXPECT_EQ(Int(QStringLiteral("select count(*) from AgreeReward where Id = %1").arg(leftOver)), 0);
     EXPECT_EQ(q->RecordCount(), 3);

@@ -2,6 +2,7 @@
 // and deleted through the windows; the name checks; a move is one transaction, so a failure in its middle
 // leaves the list as it was.
 #include "tests/cashier/CashierStayFixture.h"
+#include "tests/support/WindowControls.h"
 
 #include "cashier/forms/UfrmJzStyleSet.h"
 #include "cashier/forms/UfrmYaJinStyle.h"
@@ -60,27 +61,27 @@ TEST_P(StyleWindows, SettlementStylesAreAddedRenamedMovedAndDeleted)
     if (!dmImageList)
         images = std::make_unique<TdmImageList>();
     TfrmJzStyleSet form(nullptr);
-    TADOQuery *q = form.AdoJzStyle.get();
+    TDataSet *q = vexotest::GridRows(form, "DBGridEh1");
     ASSERT_EQ(q->RecordCount(), 4);
-    EXPECT_FALSE(form.btnMoveRecordPrior->isEnabled()); // on the first row
-    EXPECT_TRUE(form.btnMoveRecordNext->isEnabled());
+    EXPECT_FALSE(vexotest::Find<QToolButton>(form, "btnMoveRecordPrior")->isEnabled()); // on the first row
+    EXPECT_TRUE(vexotest::Find<QToolButton>(form, "btnMoveRecordNext")->isEnabled());
     Grab(form, QStringLiteral("cashier-settlement-styles"));
 
     // Added: a fresh row has the flag set; a name of blanks and an existing name are refused and the row
     // stays for correction.
-    form.btnAdd->click();
+    vexotest::Find<QPushButton>(form, "btnAdd")->click();
     EXPECT_EQ(q->State(), dsInsert);
     EXPECT_TRUE(q->FieldByName("BZeroYingBu")->AsBoolean());
-    EXPECT_FALSE(form.btnAdd->isEnabled());
+    EXPECT_FALSE(vexotest::Find<QPushButton>(form, "btnAdd")->isEnabled());
     q->FieldByName("JzStyle")->SetAsString("   ");
-    EXPECT_FALSE(form.btnApplyClick());
+    vexotest::Click(form, "btnApply");
     EXPECT_EQ(Prompt().errors.back(), QStringLiteral("结帐方式不能为空。"));
     q->FieldByName("JzStyle")->SetAsString("现金");
-    form.btnApply->click();
+    vexotest::Find<QPushButton>(form, "btnApply")->click();
     EXPECT_EQ(Prompt().errors.back(), QStringLiteral("结帐方式：现金 已经存在。 "));
     EXPECT_EQ(q->State(), dsInsert);
     q->FieldByName("JzStyle")->SetAsString(" 会员卡 ");
-    form.btnApply->click();
+    vexotest::Find<QPushButton>(form, "btnApply")->click();
     EXPECT_EQ(q->State(), dsBrowse);
     EXPECT_EQ(JzNames(), (QStringList{"现金", "信用卡", "挂帐", "免单", "会员卡"}));
 
@@ -88,32 +89,32 @@ TEST_P(StyleWindows, SettlementStylesAreAddedRenamedMovedAndDeleted)
     ASSERT_TRUE(q->Locate("JzStyle", QStringLiteral("免单")));
     q->Edit();
     q->FieldByName("JzStyle")->SetAsString("招待");
-    form.btnApply->click();
+    vexotest::Find<QPushButton>(form, "btnApply")->click();
     ASSERT_TRUE(q->Locate("JzStyle", QStringLiteral("挂帐")));
     form.ToggleZeroYingBu();
-    form.btnApply->click();
+    vexotest::Find<QPushButton>(form, "btnApply")->click();
     EXPECT_EQ(Int("select count(*) from JzStyle where JzStyle = '挂帐' and BZeroYingBu = " +
                   QString(dmConnect->ADOConnection->IsPostgres() ? "true" : "1")),
               1);
     // A rename onto another style's name is refused.
     q->Edit();
     q->FieldByName("JzStyle")->SetAsString("信用卡");
-    EXPECT_FALSE(form.btnApplyClick());
-    form.btnCancel->click();
+    vexotest::Click(form, "btnApply");
+    vexotest::Find<QPushButton>(form, "btnCancel")->click();
     EXPECT_EQ(JzNames(), (QStringList{"现金", "信用卡", "挂帐", "招待", "会员卡"}));
 
     // Moved up and down: contents swap, the current row follows the style; the ends do nothing.
     ASSERT_TRUE(q->Locate("JzStyle", QStringLiteral("挂帐")));
-    form.btnMoveRecordPrior->click();
+    vexotest::Find<QToolButton>(form, "btnMoveRecordPrior")->click();
     EXPECT_EQ(JzNames(), (QStringList{"现金", "挂帐", "信用卡", "招待", "会员卡"}));
     EXPECT_EQ(q->FieldByName("JzStyle")->AsString(), QStringLiteral("挂帐"));
     EXPECT_EQ(q->RecNo(), 2);
-    form.btnMoveRecordPrior->click();
+    vexotest::Find<QToolButton>(form, "btnMoveRecordPrior")->click();
     EXPECT_EQ(JzNames(), (QStringList{"挂帐", "现金", "信用卡", "招待", "会员卡"}));
-    EXPECT_FALSE(form.btnMoveRecordPrior->isEnabled());
+    EXPECT_FALSE(vexotest::Find<QToolButton>(form, "btnMoveRecordPrior")->isEnabled());
     form.MoveRecord(true);
     EXPECT_EQ(JzNames(), (QStringList{"挂帐", "现金", "信用卡", "招待", "会员卡"}));
-    form.btnMoveRecordNext->click();
+    vexotest::Find<QToolButton>(form, "btnMoveRecordNext")->click();
     EXPECT_EQ(JzNames(), (QStringList{"现金", "挂帐", "信用卡", "招待", "会员卡"}));
     EXPECT_EQ(Int("select count(*) from JzStyle where JzStyle = '挂帐' and BZeroYingBu = " +
                   QString(dmConnect->ADOConnection->IsPostgres() ? "true" : "1")),
@@ -121,7 +122,7 @@ TEST_P(StyleWindows, SettlementStylesAreAddedRenamedMovedAndDeleted)
     // A move while a row is being edited does nothing.
     q->Edit();
     form.MoveRecord(false);
-    form.btnCancel->click();
+    vexotest::Find<QPushButton>(form, "btnCancel")->click();
     EXPECT_EQ(JzNames(), (QStringList{"现金", "挂帐", "信用卡", "招待", "会员卡"}));
     // The pickers list the new order.
     TqvStrItems<TJzStyle> styles;
@@ -131,9 +132,9 @@ TEST_P(StyleWindows, SettlementStylesAreAddedRenamedMovedAndDeleted)
     // Deleted after the question; "No" keeps it.
     ASSERT_TRUE(q->Locate("JzStyle", QStringLiteral("招待")));
     Prompt().answers = {false};
-    form.btnDelete->click();
+    vexotest::Find<QPushButton>(form, "btnDelete")->click();
     EXPECT_EQ(JzNames().size(), 5);
-    form.btnDelete->click();
+    vexotest::Find<QPushButton>(form, "btnDelete")->click();
     EXPECT_EQ(Prompt().questions.back(), QStringLiteral(" 确认删除结帐方式 \"招待\" 吗？"));
     EXPECT_EQ(JzNames(), (QStringList{"现金", "挂帐", "信用卡", "会员卡"}));
 
@@ -154,9 +155,9 @@ TEST_P(StyleWindows, AMoveThatFailsHalfwayLeavesBothListsAsTheyWere)
     SeedJz();
     RefuseName(QStringLiteral("JzStyle"), QStringLiteral("JzStyle"), QStringLiteral("挂帐"));
     TfrmJzStyleSet form(nullptr);
-    TADOQuery *q = form.AdoJzStyle.get();
+    TDataSet *q = vexotest::GridRows(form, "DBGridEh1");
     ASSERT_TRUE(q->Locate("JzStyle", QStringLiteral("挂帐")));
-    form.btnMoveRecordPrior->click();
+    vexotest::Find<QToolButton>(form, "btnMoveRecordPrior")->click();
     ASSERT_FALSE(Prompt().errors.empty());
     EXPECT_EQ(JzNames(), (QStringList{"现金", "信用卡", "挂帐", "免单"}));
     EXPECT_EQ(q->FieldByName("JzStyle")->AsString(), QStringLiteral("挂帐"));
@@ -175,9 +176,9 @@ TEST_P(StyleWindows, AMoveThatFailsHalfwayLeavesBothListsAsTheyWere)
         RawExec("DROP FUNCTION refuse_name()");
     RefuseName(QStringLiteral("YaJinStyle"), QStringLiteral("PayStyle"), QStringLiteral("退押金"));
     TfrmYaJinStyle deposits(nullptr);
-    ASSERT_TRUE(deposits.AdoYaJinStyle->Locate("PayStyle", QStringLiteral("退押金")));
+    ASSERT_TRUE(vexotest::GridRows(deposits, "DBGridEh1")->Locate("PayStyle", QStringLiteral("退押金")));
     Prompt().errors.clear();
-    deposits.btnMoveRecordPrior->click();
+    vexotest::Find<QToolButton>(deposits, "btnMoveRecordPrior")->click();
     ASSERT_EQ(Prompt().errors.size(), 1u);
     EXPECT_EQ(YjNames(), (QStringList{"现金", "退押金"}));
     EXPECT_EQ(Int("select YaJinOpMode from YaJinStyle where PayStyle = '退押金'"), 1);
@@ -189,9 +190,9 @@ TEST_P(StyleWindows, DepositStylesAreAddedWithTheirModeMovedAndDeleted)
     Exec("insert into YaJinStyle (PayStyle, YaJinOpMode) values ('现金', 0)");
     Exec("insert into YaJinStyle (PayStyle, YaJinOpMode) values ('支票', 0)");
     TfrmYaJinStyle form(nullptr);
-    TADOQuery *q = form.AdoYaJinStyle.get();
+    TDataSet *q = vexotest::GridRows(form, "DBGridEh1");
     EXPECT_EQ(form.windowTitle(), QStringLiteral("押金方式设置"));
-    form.btnAdd->click();
+    vexotest::Find<QPushButton>(form, "btnAdd")->click();
     q->FieldByName("PayStyle")->SetAsString("退还押金");
     // The mode only through the picker.
     OnModal(
@@ -204,20 +205,20 @@ TEST_P(StyleWindows, DepositStylesAreAddedWithTheirModeMovedAndDeleted)
         },
         &form);
     form.PickOpMode();
-    form.btnApply->click();
+    vexotest::Find<QPushButton>(form, "btnApply")->click();
     EXPECT_TRUE(Prompt().errors.empty()) << (Prompt().errors.empty() ? "" : Prompt().errors.front().toStdString());
     EXPECT_EQ(YjNames(), (QStringList{"现金", "支票", "退还押金"}));
     EXPECT_EQ(Int("select YaJinOpMode from YaJinStyle where PayStyle = '退还押金'"), 1);
     EXPECT_EQ(q->FieldByName("YaJinOpMode")->DisplayText(), QStringLiteral("相减项(负数)"));
     // An empty name is refused at the post.
-    form.btnAdd->click();
-    EXPECT_FALSE(form.btnApplyClick());
+    vexotest::Find<QPushButton>(form, "btnAdd")->click();
+    vexotest::Click(form, "btnApply");
     EXPECT_EQ(Prompt().errors.back(), QStringLiteral("押金支付方式不能为空。"));
-    form.btnCancel->click();
+    vexotest::Find<QPushButton>(form, "btnCancel")->click();
     Grab(form, QStringLiteral("cashier-deposit-styles"));
 
     ASSERT_TRUE(q->Locate("PayStyle", QStringLiteral("退还押金")));
-    form.btnMoveRecordPrior->click();
+    vexotest::Find<QToolButton>(form, "btnMoveRecordPrior")->click();
     EXPECT_EQ(YjNames(), (QStringList{"现金", "退还押金", "支票"}));
     EXPECT_EQ(q->FieldByName("PayStyle")->AsString(), QStringLiteral("退还押金"));
     EXPECT_EQ(Int("select YaJinOpMode from YaJinStyle where PayStyle = '退还押金'"), 1);
@@ -226,7 +227,7 @@ TEST_P(StyleWindows, DepositStylesAreAddedWithTheirModeMovedAndDeleted)
     // Deleting a style keeps the deposits that name it.
     InsertDeposit(11, 100.0);
     ASSERT_TRUE(q->Locate("PayStyle", QStringLiteral("现金")));
-    form.btnDelete->click();
+    vexotest::Find<QPushButton>(form, "btnDelete")->click();
     EXPECT_EQ(Prompt().questions.back(), QStringLiteral("确认删除押金方式 \"现金\"吗？ "));
     EXPECT_EQ(YjNames(), (QStringList{"退还押金", "支票"}));
     EXPECT_EQ(Int("select count(*) from YaJinJiLu where PayStyle = '现金'"), 1);

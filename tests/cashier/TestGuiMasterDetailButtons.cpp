@@ -10,6 +10,7 @@
 #include "reports/UpfrmPreview.h"
 #include "reports/Uqvreportmgr.h"
 #include "tests/cashier/CashierDbFixture.h"
+#include "tests/support/WindowControls.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -90,7 +91,7 @@ TEST_P(GuiMasterDetailButtons, CheckOutRecordsPreviewTheQueriedCheckOuts)
     EXPECT_EQ(Balloon(), QStringLiteral("请先查询结帐记录."));
 
     Click(window, "tbnChaXun");
-    ASSERT_EQ(window->qryJz->RecordCount(), 2) << Prompt().LastError().toStdString();
+    ASSERT_EQ(vexotest::GridRows(window, "DBGridEh")->RecordCount(), 2) << Prompt().LastError().toStdString();
     auto jddx = std::dynamic_pointer_cast<TPJDDXMasterDetail>(Press(window, "tbnJDDX"));
     ASSERT_NE(jddx, nullptr) << Prompt().LastError().toStdString();
     EXPECT_EQ(jddx->Form, 1);
@@ -127,7 +128,7 @@ TEST_P(GuiMasterDetailButtons, TheReminderListPreviewsEverybodyInHouse)
 
     TfrmJddxXiaoFeiInfo *list = ShowFrmJddxXiaoFeiInfo(nullptr, false);
     ASSERT_NE(list, nullptr);
-    list->BtnReFreshClick();
+    vexotest::Click(list, "BtnReFresh");
     auto jddx = std::dynamic_pointer_cast<TPJDDXMasterDetail>(Press(list, "btnJDDXList"));
     ASSERT_NE(jddx, nullptr) << Prompt().LastError().toStdString();
     EXPECT_EQ(jddx->Form, 0);

@@ -8,6 +8,7 @@
 #include "reports/UpfrmPreview.h"
 #include "reports/Uqvreportmgr.h"
 #include "tests/cashier/CashierDbFixture.h"
+#include "tests/support/WindowControls.h"
 #include "ui/html/UfrmSelectDate.h"
 
 #include <QComboBox>
@@ -46,7 +47,7 @@ protected:
                         p->resize(1000, 760);
                         SaveGrab(*p, grab);
                     }
-                    p->tbnCloseClick();
+                    vexotest::Click(p, "tbnClose");
                 }
         });
         poll.start();
@@ -80,7 +81,7 @@ TEST_P(MoneyReportButtons, TheInHouseListOpensTheConsumptionAndDepositReports)
     InsertDeposit(stay.djlsh, 300);
     TfrmJddxXiaoFeiInfo *f = ShowFrmJddxXiaoFeiInfo(nullptr, false);
     ASSERT_NE(f, nullptr);
-    f->BtnReFreshClick();
+    vexotest::Click(f, "BtnReFresh");
     EXPECT_FALSE(OpenedPreview(f, "tbnMingXiList", QStringLiteral("rpt-xf-button")).isEmpty());
     // The report recomputed the stay: its lodging charge is stored.
     EXPECT_GT(Money("select zsFei from RuZhuDengJi where djlsh = :d", stay.djlsh), 0.0);
@@ -97,19 +98,20 @@ TEST_P(MoneyReportButtons, TheCheckOutQueriesOpenTheConsumptionReportOfTheirStay
     InsertTeam(9, QStringLiteral("会议团"), "TuanDuiHuiYiJieZhangJiLu");
 
     TfrmJzChaXun q(nullptr, false);
-    q.DateTimePickerFrom->setDate(t.date());
-    q.DateTimePickerTo->setDate(t.date());
-    q.ComboBoxField->setCurrentIndex(
-        q.ComboBoxField->findData(QStringLiteral("jzTime"), Qt::UserRole, Qt::MatchFixedString));
+    vexotest::Find<QDateEdit>(q, "DateTimePickerFrom")->setDate(t.date());
+    vexotest::Find<QDateEdit>(q, "DateTimePickerTo")->setDate(t.date());
+    vexotest::Find<QComboBox>(q, "ComboBoxField")
+        ->setCurrentIndex(vexotest::Find<QComboBox>(q, "ComboBoxField")
+                              ->findData(QStringLiteral("jzTime"), Qt::UserRole, Qt::MatchFixedString));
     q.RunQuery();
-    ASSERT_TRUE(q.qryJz->Active());
+    ASSERT_TRUE(vexotest::GridRows(q, "DBGridEh")->Active());
     EXPECT_FALSE(OpenedPreview(&q, "tbnXiaoFeiMingXi").isEmpty());
 
     TfrmTeamJzQuery team(nullptr);
-    team.DateFrom->setDate(t.date());
-    team.DateTo->setDate(t.date());
-    team.BitBtnQueryClick();
-    ASSERT_EQ(team.qryTeamJzJiLu->RecordCount(), 1);
+    vexotest::Find<QDateEdit>(team, "DateFrom")->setDate(t.date());
+    vexotest::Find<QDateEdit>(team, "DateTo")->setDate(t.date());
+    vexotest::Click(team, "BitBtnQuery");
+    ASSERT_EQ(vexotest::GridRows(team, "DBGridJDDX")->RecordCount(), 1);
     EXPECT_FALSE(OpenedPreview(&team, "tbnXiaoFeiMingXi").isEmpty());
     EXPECT_TRUE(Prompt().errors.empty()) << Prompt().LastError().toStdString();
 }

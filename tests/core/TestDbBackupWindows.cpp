@@ -2,6 +2,7 @@
 // a timed backup on the backup thread, a restore chosen from the list, deleting records.
 #include "tests/core/CoreTestWindows.h"
 #include "tests/core/TestDbCoreFixture.h"
+#include "tests/support/WindowControls.h"
 #include "tests/ui/UiTestSupport.h"
 
 #include "core/UQvBackUpPolicy.h"
@@ -62,31 +63,32 @@ TEST_P(BackupWindows, SettingsManualAndTimedBackup)
 {
     TfrmDataBackup w;
     ASSERT_TRUE(g_BackUpPolicy);
-    EXPECT_FALSE(w.btnApplyOpts->isEnabled());
+    EXPECT_FALSE(vexotest::Find<QPushButton>(w, "btnApplyOpts")->isEnabled());
     w.ChooseFolder = [&](QString &folder) {
         folder = backups->path();
         return true;
     };
-    w.btnSelectBackDir->click();
-    EXPECT_EQ(w.lblBackDestDir->text(), QDir::toNativeSeparators(backups->path()));
-    EXPECT_TRUE(w.btnApplyOpts->isEnabled());
-    w.CheckBoxAutoBack->setChecked(true);
-    EXPECT_TRUE(w.CheckBoxPopupDialog->isEnabled());
-    w.CheckBoxPopupDialog->setChecked(true);
-    w.CheckBoxAutoBack->setChecked(false); // unchecking also unchecks and disables the question
-    EXPECT_FALSE(w.CheckBoxPopupDialog->isChecked());
-    EXPECT_FALSE(w.CheckBoxPopupDialog->isEnabled());
-    w.CheckBoxAutoBack->setChecked(true);
-    w.CSpinEditDays->setValue(3);
+    vexotest::Find<QPushButton>(w, "btnSelectBackDir")->click();
+    EXPECT_EQ(vexotest::Find<QLabel>(w, "lblBackDestDir")->text(), QDir::toNativeSeparators(backups->path()));
+    EXPECT_TRUE(vexotest::Find<QPushButton>(w, "btnApplyOpts")->isEnabled());
+    vexotest::Find<QCheckBox>(w, "CheckBoxAutoBack")->setChecked(true);
+    EXPECT_TRUE(vexotest::Find<QCheckBox>(w, "CheckBoxPopupDialog")->isEnabled());
+    vexotest::Find<QCheckBox>(w, "CheckBoxPopupDialog")->setChecked(true);
+    vexotest::Find<QCheckBox>(w, "CheckBoxAutoBack")
+        ->setChecked(false); // unchecking also unchecks and disables the question
+    EXPECT_FALSE(vexotest::Find<QCheckBox>(w, "CheckBoxPopupDialog")->isChecked());
+    EXPECT_FALSE(vexotest::Find<QCheckBox>(w, "CheckBoxPopupDialog")->isEnabled());
+    vexotest::Find<QCheckBox>(w, "CheckBoxAutoBack")->setChecked(true);
+    vexotest::Find<QSpinBox>(w, "CSpinEditDays")->setValue(3);
     Grab(w, "frmDataBackup");
-    w.btnApplyOpts->click();
-    EXPECT_FALSE(w.btnApplyOpts->isEnabled());
+    vexotest::Find<QPushButton>(w, "btnApplyOpts")->click();
+    EXPECT_FALSE(vexotest::Find<QPushButton>(w, "btnApplyOpts")->isEnabled());
     EXPECT_TRUE(g_BackUpPolicy->IsRunning());
     EXPECT_EQ(g_BackUpPolicy->Opts.Days, 3);
     EXPECT_EQ(g_BackUpPolicy->Opts.m_BackDir, backups->path());
 
     // Manual backup: asks, closes the window and runs on the backup thread.
-    w.BtnManualBackUp->click();
+    vexotest::Find<QPushButton>(w, "BtnManualBackUp")->click();
     EXPECT_TRUE(Prompt().questions.back().startsWith(QStringLiteral("备份目录为 '")));
     EXPECT_FALSE(w.isVisible());
     ASSERT_TRUE(WaitForWindowWork([] { return GetRunningBackupCount() == 0; }));
@@ -98,9 +100,9 @@ TEST_P(BackupWindows, SettingsManualAndTimedBackup)
 
     // Timed backup: due a second from now, without the question.
     TfrmDataBackup again;
-    again.CheckBoxPopupDialog->setChecked(false);
-    again.StartDateTimePicker->setTime(QTime::currentTime().addSecs(2));
-    again.btnApplyOpts->click();
+    vexotest::Find<QCheckBox>(again, "CheckBoxPopupDialog")->setChecked(false);
+    vexotest::Find<QTimeEdit>(again, "StartDateTimePicker")->setTime(QTime::currentTime().addSecs(2));
+    vexotest::Find<QPushButton>(again, "btnApplyOpts")->click();
     ASSERT_TRUE(g_BackUpPolicy->IsRunning());
     QThread::msleep(1100); // never two backups in one folder name anyway; keeps the names apart
     ASSERT_TRUE(WaitForWindowWork(
@@ -119,50 +121,55 @@ TEST_P(BackupWindows, RestoreFromTheListAndDeleteRecords)
     QDir(gone.BackDir).removeRecursively();
 
     TfrmDataRestore w;
-    EXPECT_EQ(w.PageControl1->currentWidget(), w.TabRestoreFromHis);
-    ASSERT_EQ(w.BkListView->topLevelItemCount(), 2);
+    EXPECT_EQ(vexotest::Find<QTabWidget>(w, "PageControl1")->currentWidget(),
+              vexotest::Find<QWidget>(w, "TabRestoreFromHis"));
+    ASSERT_EQ(vexotest::Find<QTreeWidget>(w, "BkListView")->topLevelItemCount(), 2);
     const QString password = qvinstall::AdminInitialPassword();
     if (!password.isEmpty()) {
-        EXPECT_FALSE(w.CheckBoxInitSysAdminPwd->text().contains(password));
-        EXPECT_FALSE(w.CheckBoxReInitSysAdminPwd->text().contains(password));
+        EXPECT_FALSE(vexotest::Find<QCheckBox>(w, "CheckBoxInitSysAdminPwd")->text().contains(password));
+        EXPECT_FALSE(vexotest::Find<QCheckBox>(w, "CheckBoxReInitSysAdminPwd")->text().contains(password));
     }
     Grab(w, "frmDataRestore");
-    w.PageControl1->setCurrentWidget(w.TabRestoreFromDir);
+    vexotest::Find<QTabWidget>(w, "PageControl1")->setCurrentWidget(vexotest::Find<QWidget>(w, "TabRestoreFromDir"));
     Grab(w, "frmDataRestore-dir");
-    w.PageControl1->setCurrentWidget(w.TabRestoreFromHis);
+    vexotest::Find<QTabWidget>(w, "PageControl1")->setCurrentWidget(vexotest::Find<QWidget>(w, "TabRestoreFromHis"));
 
     // Nothing selected: a warning.
-    w.BkListView->setCurrentItem(nullptr);
-    w.btnOkRestore->click();
+    vexotest::Find<QTreeWidget>(w, "BkListView")->setCurrentItem(nullptr);
+    vexotest::Find<QPushButton>(w, "btnOkRestore")->click();
     EXPECT_EQ(Prompt().told.back().text, QStringLiteral("请选择要恢复的记录。 "));
 
     // The invalid record is grey and goes with "删除无效备份路径".
     int goneLine = -1;
     for (int i = 0; i < 2; ++i)
-        if (w.BkListView->topLevelItem(i)->text(1) == QDir::toNativeSeparators(gone.BackDir))
+        if (vexotest::Find<QTreeWidget>(w, "BkListView")->topLevelItem(i)->text(1) ==
+            QDir::toNativeSeparators(gone.BackDir))
             goneLine = i;
     ASSERT_GE(goneLine, 0);
-    EXPECT_EQ(w.BkListView->topLevelItem(goneLine)->foreground(0).color(), QColor(Qt::gray));
-    w.btnDelInvalide->click();
-    ASSERT_EQ(w.BkListView->topLevelItemCount(), 1);
+    EXPECT_EQ(vexotest::Find<QTreeWidget>(w, "BkListView")->topLevelItem(goneLine)->foreground(0).color(),
+              QColor(Qt::gray));
+    vexotest::Find<QPushButton>(w, "btnDelInvalide")->click();
+    ASSERT_EQ(vexotest::Find<QTreeWidget>(w, "BkListView")->topLevelItemCount(), 1);
 
-    w.BkListView->setCurrentItem(w.BkListView->topLevelItem(0));
+    vexotest::Find<QTreeWidget>(w, "BkListView")
+        ->setCurrentItem(vexotest::Find<QTreeWidget>(w, "BkListView")->topLevelItem(0));
     w.show();
-    w.btnOkRestore->click();
+    vexotest::Find<QPushButton>(w, "btnOkRestore")->click();
     EXPECT_EQ(w.result(), QDialog::Accepted);
     EXPECT_EQ(Count("BuMenSheZhi"), 5);
 
     // Deleting the record removes the backup folder.
     TfrmDataRestore second;
-    second.BkListView->setCurrentItem(second.BkListView->topLevelItem(0));
-    second.btnDelete->click();
+    vexotest::Find<QTreeWidget>(second, "BkListView")
+        ->setCurrentItem(vexotest::Find<QTreeWidget>(second, "BkListView")->topLevelItem(0));
+    vexotest::Find<QPushButton>(second, "btnDelete")->click();
     EXPECT_TRUE(Prompt().questions.back().startsWith(QStringLiteral("确认删除该备份吗？")));
-    EXPECT_EQ(second.BkListView->topLevelItemCount(), 0);
+    EXPECT_EQ(vexotest::Find<QTreeWidget>(second, "BkListView")->topLevelItemCount(), 0);
     EXPECT_FALSE(QFileInfo::exists(item.BackDir));
 
     // From a folder: the folder tab's restore with a folder that holds no backup.
     second.SetRestoreDir(backups->path());
-    second.btnRestore->click();
+    vexotest::Find<QPushButton>(second, "btnRestore")->click();
     EXPECT_TRUE(Prompt().told.back().text.contains(QStringLiteral("没有所需备份可供恢复")));
 }
 
@@ -178,14 +185,16 @@ TEST_P(BackupWindows, TheFolderTabStartsAtTheBackupsAndARefusedRestoreBringsTheW
     auto seen = std::make_shared<Seen>();
     coretest::WhenModal<TfrmDataRestore>([seen](TfrmDataRestore *w) {
         seen->startDir = w->RestoreDir();
-        w->PageControl1->setCurrentWidget(w->TabRestoreFromDir);
+        vexotest::Find<QTabWidget>(w, "PageControl1")
+            ->setCurrentWidget(vexotest::Find<QWidget>(w, "TabRestoreFromDir"));
         Grab(*w, "frmDataRestore-start");
         // The folder that holds the backups is no backup itself: refused, and the window is there again.
         coretest::WhenModal<TfrmDataRestore>([seen](TfrmDataRestore *again) {
-            seen->cameBack = again->isVisible() && again->PageControl1->currentWidget() == again->TabRestoreFromDir;
-            again->btnRestoreCancel->click();
+            seen->cameBack = again->isVisible() && vexotest::Find<QTabWidget>(again, "PageControl1")->currentWidget() ==
+                                                       vexotest::Find<QWidget>(again, "TabRestoreFromDir");
+            vexotest::Find<QPushButton>(again, "btnRestoreCancel")->click();
         });
-        w->btnRestore->click();
+        vexotest::Find<QPushButton>(w, "btnRestore")->click();
     });
     EXPECT_FALSE(ShowDataRestore(nullptr));
     EXPECT_EQ(seen->startDir, backups->path());
@@ -205,7 +214,8 @@ TEST_P(BackupWindows, TheWindowStaysModalThroughFailedRestoresAndBlocksNothingAf
     for (const bool raises : {false, true}) {
         SCOPED_TRACE(raises ? "failed" : "refused");
         TfrmDataRestore w(&main);
-        w.PageControl1->setCurrentWidget(w.TabRestoreFromDir);
+        vexotest::Find<QTabWidget>(w, "PageControl1")
+            ->setCurrentWidget(vexotest::Find<QWidget>(w, "TabRestoreFromDir"));
         w.SetRestoreDir(backups->path()); // no backup of its own
         if (raises)
             w.RunRestore = [](const QString &, bool) -> bool { throw Exception(QStringLiteral("恢复失败：磁盘已满")); };
@@ -216,7 +226,7 @@ TEST_P(BackupWindows, TheWindowStaysModalThroughFailedRestoresAndBlocksNothingAf
                 hiddenMeanwhile = !w.isVisible();
                 return restore(folder, init);
             };
-            w.btnRestore->click();
+            vexotest::Click(w, "btnRestore");
             uitest::OnNextModal(&scope, [&](QWidget *modal) {
                 back = modal == &w && w.isVisible();
                 QTest::keyClick(modal, Qt::Key_Escape);
@@ -235,8 +245,8 @@ TEST_P(BackupWindows, TheWindowStaysModalThroughFailedRestoresAndBlocksNothingAf
     // A good restore: the run ends confirmed, nothing shown again, nothing blocked.
     TfrmDataRestore w(&main);
     w.RunRestore = [](const QString &, bool) { return true; };
-    w.PageControl1->setCurrentWidget(w.TabRestoreFromDir);
-    uitest::OnNextModal(&scope, [&](QWidget *) { w.btnRestore->click(); });
+    vexotest::Find<QTabWidget>(w, "PageControl1")->setCurrentWidget(vexotest::Find<QWidget>(w, "TabRestoreFromDir"));
+    uitest::OnNextModal(&scope, [&](QWidget *) { vexotest::Click(w, "btnRestore"); });
     EXPECT_EQ(w.exec(), QDialog::Accepted);
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
@@ -259,48 +269,54 @@ TEST_P(BackupWindows, TheFolderTabBrowsesToABackupAndRestoresFromIt)
     TfrmDataRestore w;
     w.resize(760, 520);
     w.show();
-    w.PageControl1->setCurrentWidget(w.TabRestoreFromDir);
-    EXPECT_EQ(w.ShellListView->Root(), QStringLiteral("rfMyComputer"));
-    EXPECT_EQ(w.ShellComboBox->Root(), QStringLiteral("rfMyComputer"));
+    vexotest::Find<QTabWidget>(w, "PageControl1")->setCurrentWidget(vexotest::Find<QWidget>(w, "TabRestoreFromDir"));
+    EXPECT_EQ(vexotest::Find<TqvShellListView>(w, "ShellListView")->Root(), QStringLiteral("rfMyComputer"));
+    EXPECT_EQ(vexotest::Find<TqvShellComboBox>(w, "ShellComboBox")->Root(), QStringLiteral("rfMyComputer"));
     w.SetRestoreDir(backups->path());
     EXPECT_EQ(w.RestoreDir(), backups->path());
 
     const auto row = [&](const QString &path) {
-        for (int i = 0; i < w.ShellListView->FolderCount(); ++i)
-            if (w.ShellListView->GetqvFolder(i).PathName() == path)
+        for (int i = 0; i < vexotest::Find<TqvShellListView>(w, "ShellListView")->FolderCount(); ++i)
+            if (vexotest::Find<TqvShellListView>(w, "ShellListView")->GetqvFolder(i).PathName() == path)
                 return i;
         return -1;
     };
     const auto rowPoint = [&](int i) {
-        return w.ShellListView->visualRect(w.ShellListView->model()->index(i, 0)).center();
+        return vexotest::Find<TqvShellListView>(w, "ShellListView")
+            ->visualRect(vexotest::Find<TqvShellListView>(w, "ShellListView")->model()->index(i, 0))
+            .center();
     };
     // A click on a folder names it; a name with a line break is shown on one line and kept exactly.
     const int oddRow = row(odd);
     ASSERT_GE(oddRow, 0);
-    QTest::mouseClick(w.ShellListView->viewport(), Qt::LeftButton, {}, rowPoint(oddRow));
+    QTest::mouseClick(vexotest::Find<TqvShellListView>(w, "ShellListView")->viewport(), Qt::LeftButton, {},
+                      rowPoint(oddRow));
     EXPECT_EQ(w.RestoreDir(), odd);
-    EXPECT_FALSE(w.lblRestoreDir->text().contains(QLatin1Char('\n')));
+    EXPECT_FALSE(vexotest::Find<QLabel>(w, "lblRestoreDir")->text().contains(QLatin1Char('\n')));
 
     // A double click enters the folder; the path box and the label follow.
     const int nightRow = row(night);
     ASSERT_GE(nightRow, 0);
-    QTest::mouseDClick(w.ShellListView->viewport(), Qt::LeftButton, {}, rowPoint(nightRow));
-    EXPECT_EQ(w.ShellListView->RootFolder().PathName(), night);
-    EXPECT_EQ(w.ShellComboBox->GetPath(), night);
+    QTest::mouseDClick(vexotest::Find<TqvShellListView>(w, "ShellListView")->viewport(), Qt::LeftButton, {},
+                       rowPoint(nightRow));
+    EXPECT_EQ(vexotest::Find<TqvShellListView>(w, "ShellListView")->RootFolder().PathName(), night);
+    EXPECT_EQ(vexotest::Find<TqvShellComboBox>(w, "ShellComboBox")->GetPath(), night);
     EXPECT_EQ(w.RestoreDir(), night);
-    EXPECT_EQ(w.lblRestoreDir->text(), QDir::toNativeSeparators(night));
+    EXPECT_EQ(vexotest::Find<QLabel>(w, "lblRestoreDir")->text(), QDir::toNativeSeparators(night));
 
     // "上一级目录" goes back up; then the backup folder itself is chosen.
-    w.tbnBackDir->click();
+    vexotest::Find<QToolButton>(w, "tbnBackDir")->click();
     EXPECT_EQ(w.RestoreDir(), backups->path());
-    QTest::mouseDClick(w.ShellListView->viewport(), Qt::LeftButton, {}, rowPoint(row(night)));
+    QTest::mouseDClick(vexotest::Find<TqvShellListView>(w, "ShellListView")->viewport(), Qt::LeftButton, {},
+                       rowPoint(row(night)));
     const int backupRow = row(item.BackDir);
     ASSERT_GE(backupRow, 0);
-    QTest::mouseClick(w.ShellListView->viewport(), Qt::LeftButton, {}, rowPoint(backupRow));
+    QTest::mouseClick(vexotest::Find<TqvShellListView>(w, "ShellListView")->viewport(), Qt::LeftButton, {},
+                      rowPoint(backupRow));
     EXPECT_EQ(w.RestoreDir(), item.BackDir);
     Grab(w, "frmDataRestore-browsed");
 
-    w.btnRestore->click();
+    vexotest::Find<QPushButton>(w, "btnRestore")->click();
     EXPECT_EQ(w.result(), QDialog::Accepted);
     EXPECT_EQ(Count("BuMenSheZhi"), 5);
 }

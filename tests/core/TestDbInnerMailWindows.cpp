@@ -4,6 +4,7 @@
 #include "tests/core/CoreTestWindows.h"
 #include "tests/core/InnerMailTestSupport.h"
 #include "tests/core/TestDbCoreFixture.h"
+#include "tests/support/WindowControls.h"
 
 #include "core/Uqvinnermailthread.h"
 #include "core/forms/UFormKit.h"
@@ -69,11 +70,12 @@ bool LastFound(const innermailtest::MailTarget &main, int found)
 // Fills the dialog as an operator would and presses "确认发送".
 void Compose(TfrmInnerMailSend &w, int range, const QString &to, const QString &title, const QString &info)
 {
-    w.ComboBoxMsgSendRange->setCurrentIndex(range);
-    w.ComboBoxRecvBy->setCurrentIndex(w.ComboBoxRecvBy->findText(to));
-    w.EditMsgTitle->setText(title);
-    w.RichEditMsgInfo->setPlainText(info);
-    QTest::mouseClick(w.btnSend, Qt::LeftButton);
+    vexotest::Find<QComboBox>(w, "ComboBoxMsgSendRange")->setCurrentIndex(range);
+    vexotest::Find<QComboBox>(w, "ComboBoxRecvBy")
+        ->setCurrentIndex(vexotest::Find<QComboBox>(w, "ComboBoxRecvBy")->findText(to));
+    vexotest::Find<QLineEdit>(w, "EditMsgTitle")->setText(title);
+    vexotest::Find<QPlainTextEdit>(w, "RichEditMsgInfo")->setPlainText(info);
+    QTest::mouseClick(vexotest::Find<QPushButton>(w, "btnSend"), Qt::LeftButton);
 }
 
 void Trigger(QWidget *form, const char *action)
@@ -128,12 +130,12 @@ TEST_P(DbInnerMailWindows, ComposeRefusesAtTheControlAndSendsOnlyWhatItShould)
 {
     TfrmInnerMailSend w;
     w.show();
-    EXPECT_EQ(w.LabelTitle->text(), QStringLiteral("发新邮件"));
-    EXPECT_EQ(w.ComboBoxMsgSendRange->count(), 3);
-    EXPECT_EQ(w.ComboBoxMsgType->currentText(), QStringLiteral("个人邮件"));
-    EXPECT_EQ(w.ComboBoxMsgLevel->count(), 3);
-    EXPECT_NE(w.ComboBoxRecvBy->findText(mw::kLi), -1);
-    EXPECT_TRUE(w.ComboBoxRecvBy->currentText().isEmpty()); // nobody chosen yet
+    EXPECT_EQ(vexotest::Find<QLabel>(w, "LabelTitle")->text(), QStringLiteral("发新邮件"));
+    EXPECT_EQ(vexotest::Find<QComboBox>(w, "ComboBoxMsgSendRange")->count(), 3);
+    EXPECT_EQ(vexotest::Find<QComboBox>(w, "ComboBoxMsgType")->currentText(), QStringLiteral("个人邮件"));
+    EXPECT_EQ(vexotest::Find<QComboBox>(w, "ComboBoxMsgLevel")->count(), 3);
+    EXPECT_NE(vexotest::Find<QComboBox>(w, "ComboBoxRecvBy")->findText(mw::kLi), -1);
+    EXPECT_TRUE(vexotest::Find<QComboBox>(w, "ComboBoxRecvBy")->currentText().isEmpty()); // nobody chosen yet
 
     // Refused drafts: the balloon at the control, no question, nothing stored.
     TqvBalloonHint &balloon = g_BalloonHintMgr->Balloon();
@@ -142,10 +144,11 @@ TEST_P(DbInnerMailWindows, ComposeRefusesAtTheControlAndSendsOnlyWhatItShould)
         QWidget *control;
         QString text;
     } refused[] = {
-        {mw::kLi, QStringLiteral("   "), QStringLiteral("正文"), w.EditMsgTitle, QStringLiteral("请输入标题。")},
-        {QString(), QStringLiteral("标题"), QStringLiteral("正文"), w.ComboBoxRecvBy,
+        {mw::kLi, QStringLiteral("   "), QStringLiteral("正文"), vexotest::Find<QLineEdit>(w, "EditMsgTitle"),
+         QStringLiteral("请输入标题。")},
+        {QString(), QStringLiteral("标题"), QStringLiteral("正文"), vexotest::Find<QComboBox>(w, "ComboBoxRecvBy"),
          QStringLiteral("请选择收件人。 ")},
-        {mw::kLi, QStringLiteral("标题"), QStringLiteral(" \n "), w.RichEditMsgInfo,
+        {mw::kLi, QStringLiteral("标题"), QStringLiteral(" \n "), vexotest::Find<QPlainTextEdit>(w, "RichEditMsgInfo"),
          QStringLiteral("请输入邮件内容。")},
     };
     for (const Refused &r : refused) {
@@ -181,11 +184,12 @@ TEST_P(DbInnerMailWindows, ComposeRefusesAtTheControlAndSendsOnlyWhatItShould)
     EXPECT_TRUE(w.isVisible());
 
     // To all operators: the recipient box holds that one entry and cannot be changed.
-    w.ComboBoxMsgSendRange->setCurrentIndex(msrAllOperators);
-    EXPECT_EQ(w.ComboBoxRecvBy->currentText(), QString::fromUtf16(kAllOperatorsText));
-    EXPECT_FALSE(w.ComboBoxRecvBy->isEnabled());
-    w.EditMsgTitle->setText(QStringLiteral("全体：明早开会"));
-    w.RichEditMsgInfo->setPlainText(QStringLiteral("明早 8 点在三楼会议室开会，请各班组长准时参加。"));
+    vexotest::Find<QComboBox>(w, "ComboBoxMsgSendRange")->setCurrentIndex(msrAllOperators);
+    EXPECT_EQ(vexotest::Find<QComboBox>(w, "ComboBoxRecvBy")->currentText(), QString::fromUtf16(kAllOperatorsText));
+    EXPECT_FALSE(vexotest::Find<QComboBox>(w, "ComboBoxRecvBy")->isEnabled());
+    vexotest::Find<QLineEdit>(w, "EditMsgTitle")->setText(QStringLiteral("全体：明早开会"));
+    vexotest::Find<QPlainTextEdit>(w, "RichEditMsgInfo")
+        ->setPlainText(QStringLiteral("明早 8 点在三楼会议室开会，请各班组长准时参加。"));
     coretest::Grab(w, "frmInnerMailSend");
 }
 
@@ -209,19 +213,20 @@ TEST_P(DbInnerMailWindows, TheReceiversBoxMarksReadAnswersDeletesAndResends)
     ShowFrmInnerMailMgr(nullptr); // a second call: the same window
     EXPECT_EQ(InnerMailMgrWindow(), w);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("\"李四\" 的内部邮箱管理"));
-    EXPECT_EQ(w->tbnRecvdTitle->text(), QStringLiteral("\"李四\"的收件箱"));
-    EXPECT_EQ(w->TreeViewMailOpt->topLevelItemCount(), 2);
-    EXPECT_FALSE(w->PageControl1->tabBar()->isVisible());
-    ASSERT_EQ(w->adoQueryRecv->RecordCount(), 2);
-    w->adoQueryRecv->First();
+    EXPECT_EQ(vexotest::Find<QToolButton>(w, "tbnRecvdTitle")->text(), QStringLiteral("\"李四\"的收件箱"));
+    EXPECT_EQ(vexotest::Find<QTreeWidget>(w, "TreeViewMailOpt")->topLevelItemCount(), 2);
+    EXPECT_FALSE(vexotest::Find<QTabWidget>(w, "PageControl1")->tabBar()->isVisible());
+    ASSERT_EQ(vexotest::GridRows(w, "DBGridEhRecvRecord")->RecordCount(), 2);
+    vexotest::GridRows(w, "DBGridEhRecvRecord")->First();
     EXPECT_EQ(w->findChild<TDBText *>("DBTextRecvdMailTitle")->text(), mw::kMarkupTitle); // shown as typed
     EXPECT_EQ(w->findChild<TDBText *>("DBTextRecvdSendBy")->text(), mw::kZhang);
-    EXPECT_EQ(w->adoQueryRecv->FieldByName("mailState")->DisplayText(), QStringLiteral("新"));
+    EXPECT_EQ(vexotest::GridRows(w, "DBGridEhRecvRecord")->FieldByName("mailState")->DisplayText(),
+              QStringLiteral("新"));
     w->resize(1000, 620);
     coretest::Grab(*w, "frmInnerMailMgr");
 
     // Mark read: the selected mail and no other.
-    mw::SelectTitle(w->DBGridEhRecvRecord, mw::kMarkupTitle);
+    mw::SelectTitle(vexotest::Find<TDBGridEh>(w, "DBGridEhRecvRecord"), mw::kMarkupTitle);
     mw::Trigger(w, "tbnSetAsRead");
     EXPECT_EQ(Prompt().questions.back(), QStringLiteral("确认设置所选的邮件为已读状态吗？"));
     TqvSqlParams p;
@@ -230,19 +235,21 @@ TEST_P(DbInnerMailWindows, TheReceiversBoxMarksReadAnswersDeletesAndResends)
     EXPECT_EQ(mw::Count("select count(*) from InnerMailRecv where mailState = 0"), 1);
 
     // Answer the current mail: the dialog comes filled in; sending reaches the sender.
-    mw::SelectTitle(w->DBGridEhRecvRecord, QString());
-    w->adoQueryRecv->First();
+    mw::SelectTitle(vexotest::Find<TDBGridEh>(w, "DBGridEhRecvRecord"), QString());
+    vexotest::GridRows(w, "DBGridEhRecvRecord")->First();
     QString replyTitle, replyTo;
     coretest::WhenModal<TfrmInnerMailSend>([&](TfrmInnerMailSend *d) {
         // Placed by the program, centred over the owner's window (see the journey of the mail for why).
         EXPECT_TRUE(d->testAttribute(Qt::WA_Moved));
         EXPECT_LE((d->frameGeometry().center() - w->window()->frameGeometry().center()).manhattanLength(), 2);
-        replyTitle = d->LabelTitle->text();
-        replyTo = d->ComboBoxRecvBy->currentText();
-        EXPECT_EQ(d->EditMsgTitle->text(), QStringLiteral("回复：") + mw::kMarkupTitle);
-        EXPECT_EQ(d->ComboBoxMsgLevel->currentIndex(), 2);
-        EXPECT_TRUE(d->RichEditMsgInfo->toPlainText().contains(QStringLiteral("302 房客人要求明早 7 点叫醒。")));
-        QTest::mouseClick(d->btnSend, Qt::LeftButton);
+        replyTitle = vexotest::Find<QLabel>(d, "LabelTitle")->text();
+        replyTo = vexotest::Find<QComboBox>(d, "ComboBoxRecvBy")->currentText();
+        EXPECT_EQ(vexotest::Find<QLineEdit>(d, "EditMsgTitle")->text(), QStringLiteral("回复：") + mw::kMarkupTitle);
+        EXPECT_EQ(vexotest::Find<QComboBox>(d, "ComboBoxMsgLevel")->currentIndex(), 2);
+        EXPECT_TRUE(vexotest::Find<QPlainTextEdit>(d, "RichEditMsgInfo")
+                        ->toPlainText()
+                        .contains(QStringLiteral("302 房客人要求明早 7 点叫醒。")));
+        QTest::mouseClick(vexotest::Find<QPushButton>(d, "btnSend"), Qt::LeftButton);
         d->close();
     });
     mw::Trigger(w, "tbnReply");
@@ -251,26 +258,27 @@ TEST_P(DbInnerMailWindows, TheReceiversBoxMarksReadAnswersDeletesAndResends)
     EXPECT_EQ(mw::InboxCount(mw::kZhang), 1);
 
     // Delete: a question, then the selected mail is gone from the table and the view.
-    mw::SelectTitle(w->DBGridEhRecvRecord, mw::kMarkupTitle);
+    mw::SelectTitle(vexotest::Find<TDBGridEh>(w, "DBGridEhRecvRecord"), mw::kMarkupTitle);
     Prompt().answers = {false};
     mw::Trigger(w, "tbnDelRecvRecord");
-    EXPECT_EQ(w->adoQueryRecv->RecordCount(), 2);
-    mw::SelectTitle(w->DBGridEhRecvRecord, mw::kMarkupTitle);
+    EXPECT_EQ(vexotest::GridRows(w, "DBGridEhRecvRecord")->RecordCount(), 2);
+    mw::SelectTitle(vexotest::Find<TDBGridEh>(w, "DBGridEhRecvRecord"), mw::kMarkupTitle);
     mw::Trigger(w, "tbnDelRecvRecord");
     EXPECT_EQ(Prompt().questions.back(), QStringLiteral("确认删除所选的邮件吗？"));
-    EXPECT_EQ(w->adoQueryRecv->RecordCount(), 1);
+    EXPECT_EQ(vexotest::GridRows(w, "DBGridEhRecvRecord")->RecordCount(), 1);
     EXPECT_EQ(mw::InboxCount(mw::kLi), 1);
 
     // The sent box through the navigator; resending the reply comes filled in.
-    w->TreeViewMailOpt->setCurrentItem(w->TreeViewMailOpt->topLevelItem(1));
-    w->TreeViewMailOptClick();
-    EXPECT_EQ(w->PageControl1->currentWidget(), w->TabSheetSended);
-    EXPECT_EQ(w->tbnSendedTitle->text(), QStringLiteral("\"李四\"的已发邮件"));
-    ASSERT_EQ(w->adoQuerySend->RecordCount(), 1);
+    auto *navigator = vexotest::Find<QTreeWidget>(w, "TreeViewMailOpt");
+    vexotest::ClickItem(navigator, navigator->topLevelItem(1));
+    EXPECT_EQ(vexotest::Find<QTabWidget>(w, "PageControl1")->currentWidget(),
+              vexotest::Find<QWidget>(w, "TabSheetSended"));
+    EXPECT_EQ(vexotest::Find<QToolButton>(w, "tbnSendedTitle")->text(), QStringLiteral("\"李四\"的已发邮件"));
+    ASSERT_EQ(vexotest::GridRows(w, "DBGridEhSendRecord")->RecordCount(), 1);
     QString resendTitle, resendTo;
     coretest::WhenModal<TfrmInnerMailSend>([&](TfrmInnerMailSend *d) {
-        resendTitle = d->LabelTitle->text();
-        resendTo = d->ComboBoxRecvBy->currentText();
+        resendTitle = vexotest::Find<QLabel>(d, "LabelTitle")->text();
+        resendTo = vexotest::Find<QComboBox>(d, "ComboBoxRecvBy")->currentText();
         d->close();
     });
     mw::Trigger(w, "tbnReSend");
@@ -278,27 +286,27 @@ TEST_P(DbInnerMailWindows, TheReceiversBoxMarksReadAnswersDeletesAndResends)
     EXPECT_EQ(resendTo, mw::kZhang);
 
     // The pop-up menu copies the active page's bar.
-    ASSERT_TRUE(w->PopupMenu1);
-    emit w->PopupMenu1->aboutToShow();
+    ASSERT_TRUE(vexotest::Find<QMenu>(w, "PopupMenu1"));
+    emit vexotest::Find<QMenu>(w, "PopupMenu1")->aboutToShow();
     QStringList items;
-    for (QAction *a : w->PopupMenu1->actions())
+    for (QAction *a : vexotest::Find<QMenu>(w, "PopupMenu1")->actions())
         if (!a->isSeparator())
             items << a->text();
     EXPECT_TRUE(items.contains(QStringLiteral("重发邮件")));
     EXPECT_FALSE(items.contains(QStringLiteral("回复来信")));
 
     // A reply to a sender who is no longer an operator opens without a recipient and stops at the balloon.
-    w->TreeViewMailOpt->setCurrentItem(w->TreeViewMailOpt->topLevelItem(0));
-    w->TreeViewMailOptClick();
-    ASSERT_EQ(w->PageControl1->currentWidget(), w->TabSheetRecvd);
+    vexotest::ClickItem(navigator, navigator->topLevelItem(0));
+    ASSERT_EQ(vexotest::Find<QTabWidget>(w, "PageControl1")->currentWidget(),
+              vexotest::Find<QWidget>(w, "TabSheetRecvd"));
     TqvSqlParams gone;
     gone.Add("n", mw::kZhang);
     g_SqlFunc->ExecSql("delete from Users where strName = :n", gone);
     const int sent = mw::Count("select count(*) from InnerMailSend");
     QString orphanTo = QStringLiteral("?");
     coretest::WhenModal<TfrmInnerMailSend>([&](TfrmInnerMailSend *d) {
-        orphanTo = d->ComboBoxRecvBy->currentText();
-        QTest::mouseClick(d->btnSend, Qt::LeftButton);
+        orphanTo = vexotest::Find<QComboBox>(d, "ComboBoxRecvBy")->currentText();
+        QTest::mouseClick(vexotest::Find<QPushButton>(d, "btnSend"), Qt::LeftButton);
         d->close();
     });
     mw::Trigger(w, "tbnReply");
@@ -326,7 +334,7 @@ TEST_P(DbInnerMailWindows, MarkReadAndDeleteActOnTheRowsShownSelected)
     w->resize(1000, 620);
     w->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
-    TDBGridEh *grid = w->DBGridEhRecvRecord;
+    TDBGridEh *grid = vexotest::Find<TDBGridEh>(w, "DBGridEhRecvRecord");
     const auto click = [grid](int row, Qt::KeyboardModifiers mods = Qt::NoModifier) {
         const QRect cell = grid->visualRect(grid->Model()->index(row, 1));
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, mods, cell.center());
@@ -420,20 +428,20 @@ TEST(InnerMailWindowChild, Workstation)
     ShowFrmInnerMailMgr(nullptr);
     TfrmInnerMailMgr *w = InnerMailMgrWindow();
     ASSERT_TRUE(w);
-    ASSERT_EQ(w->adoQueryRecv->RecordCount(), 1);
-    mw::SelectTitle(w->DBGridEhRecvRecord, QStringLiteral("请到前台"));
+    ASSERT_EQ(vexotest::GridRows(w, "DBGridEhRecvRecord")->RecordCount(), 1);
+    mw::SelectTitle(vexotest::Find<TDBGridEh>(w, "DBGridEhRecvRecord"), QStringLiteral("请到前台"));
     const size_t before = main.notices.size();
     mw::Trigger(w, "tbnSetAsRead"); // asks the thread at once: no unread mail is left
     EXPECT_TRUE(mw::WaitFor([&] { return main.notices.size() > before && mw::LastFound(main, 0); }, 30000));
 
     coretest::WhenModal<TfrmInnerMailSend>([](TfrmInnerMailSend *d) {
-        QTest::mouseClick(d->btnSend, Qt::LeftButton);
+        QTest::mouseClick(vexotest::Find<QPushButton>(d, "btnSend"), Qt::LeftButton);
         d->close();
     });
     mw::Trigger(w, "tbnReply");
-    mw::SelectTitle(w->DBGridEhRecvRecord, QStringLiteral("请到前台"));
+    mw::SelectTitle(vexotest::Find<TDBGridEh>(w, "DBGridEhRecvRecord"), QStringLiteral("请到前台"));
     mw::Trigger(w, "tbnDelRecvRecord");
-    EXPECT_EQ(w->adoQueryRecv->RecordCount(), 0);
+    EXPECT_EQ(vexotest::GridRows(w, "DBGridEhRecvRecord")->RecordCount(), 0);
     EXPECT_TRUE(prompts.prompt->errors.empty());
     delete w;
     thread.Stop();

@@ -2,6 +2,7 @@
 // PostgreSQL: an operator made in a group with rights logs in with only those rights; the refusals.
 #include "tests/core/CoreTestWindows.h"
 #include "tests/core/TestDbCoreFixture.h"
+#include "tests/support/WindowControls.h"
 
 #include "core/UqvOperatorMgr.h"
 #include "core/forms/UfrmCzyOpts.h"
@@ -122,48 +123,56 @@ TEST_P(OperatorWindows, OperatorMadeInAGroupLogsInWithOnlyItsRights)
         g.StrMemo = QStringLiteral("收银员的权限");
         return true;
     };
-    w.PageControl->setCurrentWidget(w.TabSheetUserGroupRights);
-    w.tbnNewUserGroup->click();
-    ASSERT_EQ(w.TvUserGroup->topLevelItemCount(), 1);
-    EXPECT_EQ(w.PanelRightTop->text(), QStringLiteral("收银 的操作权限"));
-    QTreeWidgetItem *backup = FindNode(w.TreeViewGroupRight, QStringLiteral("数据备份"));
-    QTreeWidgetItem *parent = FindNode(w.TreeViewGroupRight, QStringLiteral("数据备份与恢复"));
+    vexotest::Find<QTabWidget>(w, "PageControl")
+        ->setCurrentWidget(vexotest::Find<QWidget>(w, "TabSheetUserGroupRights"));
+    vexotest::Find<QToolButton>(w, "tbnNewUserGroup")->click();
+    ASSERT_EQ(vexotest::Find<QTreeWidget>(w, "TvUserGroup")->topLevelItemCount(), 1);
+    EXPECT_EQ(vexotest::Find<QLabel>(w, "PanelRightTop")->text(), QStringLiteral("收银 的操作权限"));
+    QTreeWidgetItem *backup =
+        FindNode(vexotest::Find<QTreeWidget>(w, "TreeViewGroupRight"), QStringLiteral("数据备份"));
+    QTreeWidgetItem *parent =
+        FindNode(vexotest::Find<QTreeWidget>(w, "TreeViewGroupRight"), QStringLiteral("数据备份与恢复"));
     ASSERT_TRUE(backup && parent);
     EXPECT_EQ(TfrmCzyOpts::NodeState(backup), 1);
-    emit w.TreeViewGroupRight->itemDoubleClicked(backup, 0);
-    emit w.TreeViewGroupRight->itemDoubleClicked(parent, 0); // a node with sub-items does not toggle
+    emit vexotest::Find<QTreeWidget>(w, "TreeViewGroupRight")->itemDoubleClicked(backup, 0);
+    emit vexotest::Find<QTreeWidget>(w, "TreeViewGroupRight")
+        ->itemDoubleClicked(parent, 0); // a node with sub-items does not toggle
     EXPECT_EQ(TfrmCzyOpts::NodeState(backup), 2);
     EXPECT_EQ(TfrmCzyOpts::NodeState(parent), -1);
     Grab(w, "frmCzyOpts-rights");
     // The groups' pop-up offers the commands of the group tool bar, in its order.
     QStringList popup, buttons;
-    for (QAction *item : w.PopupMenu1->actions())
+    for (QAction *item : vexotest::Find<QMenu>(w, "PopupMenu1")->actions())
         popup << item->text();
     for (QToolButton *b :
-         {w.tbnNewUserGroup, w.tbnModifyUserGroup, w.tbnDeleteUserGroup, w.tbnHelp, w.tbnUserGroupClose})
+         {vexotest::Find<QToolButton>(w, "tbnNewUserGroup"), vexotest::Find<QToolButton>(w, "tbnModifyUserGroup"),
+          vexotest::Find<QToolButton>(w, "tbnDeleteUserGroup"), vexotest::Find<QToolButton>(w, "tbnHelp"),
+          vexotest::Find<QToolButton>(w, "tbnUserGroupClose")})
         buttons << b->text();
     EXPECT_EQ(popup, buttons);
 
     // The operator page: a new operator in the group.
-    w.PageControl->setCurrentWidget(w.TabSheetSetCaoZuoYuan); // leaving the rights page saves them
-    TfrmCzySet *set = w.CzySet;
+    vexotest::Find<QTabWidget>(w, "PageControl")
+        ->setCurrentWidget(vexotest::Find<QWidget>(w, "TabSheetSetCaoZuoYuan")); // leaving the rights page saves them
+    TfrmCzySet *set = vexotest::Find<TfrmCzySet>(w, "TfrmCzySet");
     set->PickDept = [](QString &dept) {
         dept = QStringLiteral(" 前厅部 ");
         return true;
     };
-    set->EditOperatorName->setText(QStringLiteral("小王"));
-    set->btnAdd->click(); // no department yet
+    vexotest::Find<QLineEdit>(set, "EditOperatorName")->setText(QStringLiteral("小王"));
+    vexotest::Find<QPushButton>(set, "btnAdd")->click(); // no department yet
     EXPECT_EQ(Count("Users"), 0);
-    set->btnSelDept->click();
-    EXPECT_EQ(set->EditDept->text(), QStringLiteral("前厅部"));
-    set->EditOperatorId->setText("007");
-    set->EditKouLing->setText("secret");
-    set->EditReKouLing->setText("SECRET");
-    set->ComboBoxUserGroup->setCurrentIndex(set->ComboBoxUserGroup->findText(QStringLiteral("收银")));
-    set->btnAdd->click();
+    vexotest::Find<QToolButton>(set, "btnSelDept")->click();
+    EXPECT_EQ(vexotest::Find<QLineEdit>(set, "EditDept")->text(), QStringLiteral("前厅部"));
+    vexotest::Find<QLineEdit>(set, "EditOperatorId")->setText("007");
+    vexotest::Find<QLineEdit>(set, "EditKouLing")->setText("secret");
+    vexotest::Find<QLineEdit>(set, "EditReKouLing")->setText("SECRET");
+    vexotest::Find<QComboBox>(set, "ComboBoxUserGroup")
+        ->setCurrentIndex(vexotest::Find<QComboBox>(set, "ComboBoxUserGroup")->findText(QStringLiteral("收银")));
+    vexotest::Find<QPushButton>(set, "btnAdd")->click();
     EXPECT_EQ(Count("Users"), 1);
     Grab(w, "frmCzyOpts-operators");
-    set->btnAdd->click(); // the same name again
+    vexotest::Find<QPushButton>(set, "btnAdd")->click(); // the same name again
     EXPECT_EQ(Prompt().told.back().text, QStringLiteral("操作员 小王 已经存在."));
     w.reject();
 
@@ -175,9 +184,12 @@ TEST_P(OperatorWindows, OperatorMadeInAGroupLogsInWithOnlyItsRights)
     // Saving twice leaves one row per node; deleting the group with its operator is refused.
     {
         TfrmCzyOpts again(nullptr, &menu);
-        again.PageControl->setCurrentWidget(again.TabSheetUserGroupRights);
-        EXPECT_EQ(TfrmCzyOpts::NodeState(FindNode(again.TreeViewGroupRight, QStringLiteral("数据备份"))), 2);
-        again.tbnDeleteUserGroup->click();
+        vexotest::Find<QTabWidget>(again, "PageControl")
+            ->setCurrentWidget(vexotest::Find<QWidget>(again, "TabSheetUserGroupRights"));
+        EXPECT_EQ(TfrmCzyOpts::NodeState(
+                      FindNode(vexotest::Find<QTreeWidget>(again, "TreeViewGroupRight"), QStringLiteral("数据备份"))),
+                  2);
+        vexotest::Find<QToolButton>(again, "tbnDeleteUserGroup")->click();
         EXPECT_TRUE(Prompt().told.back().text.contains(QStringLiteral("还有 1 个操作员")));
         again.reject();
     }
@@ -192,27 +204,27 @@ TEST_P(OperatorWindows, DepartmentsAndOrganisation)
     TBuMenOpt dept;
     dept.BuMenName = QStringLiteral("不存在");
     TfrmSelectDept pick(nullptr, &dept);
-    EXPECT_TRUE(pick.BtnNew->isEnabled());
-    EXPECT_FALSE(pick.BtnApply->isEnabled());
-    pick.BtnSelect->click(); // an empty list keeps the window open
+    EXPECT_TRUE(vexotest::Find<QPushButton>(pick, "BtnNew")->isEnabled());
+    EXPECT_FALSE(vexotest::Find<QPushButton>(pick, "BtnApply")->isEnabled());
+    vexotest::Find<QPushButton>(pick, "BtnSelect")->click(); // an empty list keeps the window open
     EXPECT_NE(pick.result(), QDialog::Accepted);
-    pick.BtnNew->click();
-    EXPECT_FALSE(pick.BtnNew->isEnabled());
-    EXPECT_TRUE(pick.BtnApply->isEnabled());
-    pick.qryDept->FieldByName("BuMenName")->SetAsString(QStringLiteral("客房部"));
-    pick.BtnApply->click();
-    EXPECT_TRUE(pick.BtnNew->isEnabled());
-    EXPECT_EQ(pick.StatusCount->text(), "1");
+    vexotest::Find<QPushButton>(pick, "BtnNew")->click();
+    EXPECT_FALSE(vexotest::Find<QPushButton>(pick, "BtnNew")->isEnabled());
+    EXPECT_TRUE(vexotest::Find<QPushButton>(pick, "BtnApply")->isEnabled());
+    vexotest::GridRows(pick, "DBGridEhDept")->FieldByName("BuMenName")->SetAsString(QStringLiteral("客房部"));
+    vexotest::Find<QPushButton>(pick, "BtnApply")->click();
+    EXPECT_TRUE(vexotest::Find<QPushButton>(pick, "BtnNew")->isEnabled());
+    EXPECT_EQ(vexotest::Find<QLabel>(pick, "StatusCount")->text(), "1");
     Grab(pick, "frmSelectDept");
-    pick.BtnSelect->click();
+    vexotest::Find<QPushButton>(pick, "BtnSelect")->click();
     EXPECT_EQ(pick.result(), QDialog::Accepted);
     EXPECT_EQ(dept.BuMenName, QStringLiteral("客房部"));
 
     TfrmSoftClient client;
-    client.EditClientName->setText(QStringLiteral("  海景酒店 "));
-    client.EditPhoneNum->setText("0898-1234567");
+    vexotest::Find<QLineEdit>(client, "EditClientName")->setText(QStringLiteral("  海景酒店 "));
+    vexotest::Find<QLineEdit>(client, "EditPhoneNum")->setText("0898-1234567");
     Grab(client, "frmSoftClient");
-    client.btnOk->click();
+    vexotest::Find<QPushButton>(client, "btnOk")->click();
     TSoftClient stored;
     EXPECT_EQ(stored.ClientName, QStringLiteral("海景酒店"));
     EXPECT_EQ(stored.PhoneNum, QStringLiteral("0898-1234567"));

@@ -1,6 +1,7 @@
 // The start window, the About box and the reseller details window.
 #include "tests/core/CoreTestWindows.h"
 #include "tests/core/TestDbCoreFixture.h"
+#include "tests/support/WindowControls.h"
 
 #include "core/Uqvoemmgr.h"
 #include "core/forms/UfrmAbout.h"
@@ -69,11 +70,12 @@ TEST_P(GuiAboutBox, StartWindowShowsTitleAndVersionWithoutAPicture)
     ASSERT_NE(FrmStartWindow(), nullptr);
     EXPECT_EQ(FrmStartWindow()->size(), QSize(521, 321));
     EXPECT_FALSE(FrmStartWindow()->ShowsPicture());
-    EXPECT_TRUE(FrmStartWindow()->LabelTitle->isVisible());
-    EXPECT_EQ(FrmStartWindow()->LabelTitle->text(), "客房管理系统（单机版）");
-    EXPECT_EQ(FrmStartWindow()->LabelVersion->text(), app->GetShortVersionText());
+    EXPECT_TRUE(vexotest::Find<QLabel>(FrmStartWindow(), "LabelTitle")->isVisible());
+    EXPECT_EQ(vexotest::Find<QLabel>(FrmStartWindow(), "LabelTitle")->text(), "客房管理系统（单机版）");
+    EXPECT_EQ(vexotest::Find<QLabel>(FrmStartWindow(), "LabelVersion")->text(), app->GetShortVersionText());
     // Both centred.
-    for (QLabel *label : {FrmStartWindow()->LabelTitle, FrmStartWindow()->LabelVersion})
+    for (QLabel *label : {vexotest::Find<QLabel>(FrmStartWindow(), "LabelTitle"),
+                          vexotest::Find<QLabel>(FrmStartWindow(), "LabelVersion")})
         EXPECT_LE(std::abs(label->geometry().center().x() - 521 / 2), 1);
     // The gradient: teal at the top.
     const QImage shot = FrmStartWindow()->grab().toImage();
@@ -121,8 +123,8 @@ TEST_P(GuiAboutBox, StartWindowShowsOnlyTheStoredPictureWhileItsFileExists)
     graph.SetFileName(Picture(520, 320));
     ShowStartWindow();
     EXPECT_TRUE(FrmStartWindow()->ShowsPicture());
-    EXPECT_FALSE(FrmStartWindow()->LabelTitle->isVisible());
-    EXPECT_FALSE(FrmStartWindow()->LabelVersion->isVisible());
+    EXPECT_FALSE(vexotest::Find<QLabel>(FrmStartWindow(), "LabelTitle")->isVisible());
+    EXPECT_FALSE(vexotest::Find<QLabel>(FrmStartWindow(), "LabelVersion")->isVisible());
     CloseStartWindow();
 
     QFile::remove(graph.FileName);
@@ -137,12 +139,13 @@ TEST_P(GuiAboutBox, AboutBoxShowsItsOwnPageUntilAResellerIsSet)
     QStringList cells;
     int lastRow = 0, emailRow = 0;
     WhenModal<TfrmAbout>([&](TfrmAbout *about) {
-        page = about->PageControl->currentWidget()->objectName();
+        page = vexotest::Find<QTabWidget>(about, "PageControl")->currentWidget()->objectName();
         for (int row = 0; row < TfrmAbout::RowCount; ++row)
-            cells << about->StringGridAbout->item(row, 0)->text() + "|" + about->StringGridAbout->item(row, 1)->text();
-        lastRow = about->StringGridAbout->rowHeight(TfrmAbout::RowLast);
+            cells << vexotest::Find<QTableWidget>(about, "StringGridAbout")->item(row, 0)->text() + "|" +
+                         vexotest::Find<QTableWidget>(about, "StringGridAbout")->item(row, 1)->text();
+        lastRow = vexotest::Find<QTableWidget>(about, "StringGridAbout")->rowHeight(TfrmAbout::RowLast);
         Snapshot(about, QStringLiteral("about"));
-        emailRow = about->StringGridAbout->rowHeight(TfrmAbout::RowEmail);
+        emailRow = vexotest::Find<QTableWidget>(about, "StringGridAbout")->rowHeight(TfrmAbout::RowEmail);
         EXPECT_EQ(about->windowTitle(), "关于客房管理系统（单机版）");
         about->accept();
     });
@@ -158,10 +161,10 @@ TEST_P(GuiAboutBox, AboutBoxShowsItsOwnPageUntilAResellerIsSet)
     vender.Save();
     QString company, version;
     WhenModal<TfrmAbout>([&](TfrmAbout *about) {
-        page = about->PageControl->currentWidget()->objectName();
-        company = about->lblCompanyName->text();
+        page = vexotest::Find<QTabWidget>(about, "PageControl")->currentWidget()->objectName();
+        company = vexotest::Find<QLabel>(about, "lblCompanyName")->text();
         Snapshot(about, QStringLiteral("about-reseller"));
-        version = about->lblSoftver->text();
+        version = vexotest::Find<QLabel>(about, "lblSoftver")->text();
         about->accept();
     });
     ShowAbout(nullptr);
@@ -174,9 +177,9 @@ TEST_P(GuiAboutBox, ResellerWindowSavesDetailsAndCancelRemovesThePicture)
 {
     WhenModal<TfrmOemSet>([](TfrmOemSet *oem) {
         EXPECT_EQ(oem->windowTitle(), "Oem设置");
-        oem->EditCompanyName->setText(QStringLiteral("  代理商甲 "));
-        oem->EditPhoneNum->setText(QStringLiteral("0571-1234567"));
-        oem->btnClose->click();
+        vexotest::Find<QLineEdit>(oem, "EditCompanyName")->setText(QStringLiteral("  代理商甲 "));
+        vexotest::Find<QLineEdit>(oem, "EditPhoneNum")->setText(QStringLiteral("0571-1234567"));
+        vexotest::Find<QPushButton>(oem, "btnClose")->click();
     });
     ShowOemSet(nullptr);
     EXPECT_EQ(FrmOemSet(), nullptr);
@@ -188,10 +191,10 @@ TEST_P(GuiAboutBox, ResellerWindowSavesDetailsAndCancelRemovesThePicture)
     graph.SetFileName(Picture(100, 80));
     QString hint;
     WhenModal<TfrmOemSet>([&](TfrmOemSet *oem) {
-        hint = oem->Image1->toolTip();
+        hint = vexotest::Find<QLabel>(oem, "Image1")->toolTip();
         Snapshot(oem, QStringLiteral("oem-set"));
-        EXPECT_EQ(oem->EditCompanyName->text(), "代理商甲");
-        oem->btnCancel->click();
+        EXPECT_EQ(vexotest::Find<QLineEdit>(oem, "EditCompanyName")->text(), "代理商甲");
+        vexotest::Find<QPushButton>(oem, "btnCancel")->click();
     });
     ShowOemSet(nullptr);
     EXPECT_EQ(hint, graph.FileName);

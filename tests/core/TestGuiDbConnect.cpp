@@ -2,6 +2,7 @@
 // its owner-only file, never back in a control), its refusals, cancel, and "测试连接" against an
 // unreachable server and against the test server.
 #include "tests/core/TestDbCoreFixture.h"
+#include "tests/support/WindowControls.h"
 
 #include "core/forms/UfrmDbConnect.h"
 #include "platform/UqvRegistry.h"
@@ -47,7 +48,8 @@ protected:
     static void Click(QAbstractButton *button) { QTest::mouseClick(button, Qt::LeftButton); }
     static void SetLoginStyle(TfrmDbConnect &w, int style)
     {
-        w.ComboBoxLoginStyle->setCurrentIndex(w.ComboBoxLoginStyle->findData(style));
+        vexotest::Find<QComboBox>(w, "ComboBoxLoginStyle")
+            ->setCurrentIndex(vexotest::Find<QComboBox>(w, "ComboBoxLoginStyle")->findData(style));
     }
     // Every text value of the DSN key, to look for the password in it.
     static QStringList HiveTexts()
@@ -81,16 +83,16 @@ TEST_F(GuiDbConnect, SavedSettingsComeBackAndThePasswordStaysInItsOwnerOnlyFile)
     {
         auto w = Open();
         EXPECT_EQ(w->windowTitle(), "数据库连接设置");
-        EXPECT_FALSE(w->chkUseServer->isChecked());
-        EXPECT_EQ(w->btnTest->text(), "测试连接");
-        EXPECT_EQ(w->btnOk->text(), "确定");
-        EXPECT_EQ(w->btnCancel->text(), "取消");
-        EXPECT_EQ(w->EditPassword->echoMode(), QLineEdit::Password);
-        Click(w->chkUseServer);
-        Type(w->EditServerName, "db.hotel.lan:5433");
-        Type(w->EditUserName, "frontdesk");
-        Type(w->EditPassword, kPassword);
-        Click(w->btnOk);
+        EXPECT_FALSE(vexotest::Find<QCheckBox>(w, "chkUseServer")->isChecked());
+        EXPECT_EQ(vexotest::Find<QPushButton>(w, "btnTest")->text(), "测试连接");
+        EXPECT_EQ(vexotest::Find<QPushButton>(w, "btnOk")->text(), "确定");
+        EXPECT_EQ(vexotest::Find<QPushButton>(w, "btnCancel")->text(), "取消");
+        EXPECT_EQ(vexotest::Find<QLineEdit>(w, "EditPassword")->echoMode(), QLineEdit::Password);
+        Click(vexotest::Find<QCheckBox>(w, "chkUseServer"));
+        Type(vexotest::Find<QLineEdit>(w, "EditServerName"), "db.hotel.lan:5433");
+        Type(vexotest::Find<QLineEdit>(w, "EditUserName"), "frontdesk");
+        Type(vexotest::Find<QLineEdit>(w, "EditPassword"), kPassword);
+        Click(vexotest::Find<QPushButton>(w, "btnOk"));
         EXPECT_EQ(w->result(), QDialog::Accepted);
     }
     EXPECT_TRUE(TLoginParam::ServerEditionChosen());
@@ -111,15 +113,15 @@ TEST_F(GuiDbConnect, SavedSettingsComeBackAndThePasswordStaysInItsOwnerOnlyFile)
     // Shown again without the password; an empty password box keeps the saved one.
     {
         auto w = Open();
-        EXPECT_TRUE(w->chkUseServer->isChecked());
-        EXPECT_EQ(w->EditServerName->text(), "db.hotel.lan:5433");
-        EXPECT_EQ(w->EditUserName->text(), "frontdesk");
-        EXPECT_TRUE(w->EditPassword->text().isEmpty());
-        EXPECT_FALSE(w->EditPassword->placeholderText().isEmpty());
+        EXPECT_TRUE(vexotest::Find<QCheckBox>(w, "chkUseServer")->isChecked());
+        EXPECT_EQ(vexotest::Find<QLineEdit>(w, "EditServerName")->text(), "db.hotel.lan:5433");
+        EXPECT_EQ(vexotest::Find<QLineEdit>(w, "EditUserName")->text(), "frontdesk");
+        EXPECT_TRUE(vexotest::Find<QLineEdit>(w, "EditPassword")->text().isEmpty());
+        EXPECT_FALSE(vexotest::Find<QLineEdit>(w, "EditPassword")->placeholderText().isEmpty());
         for (QLineEdit *edit : w->findChildren<QLineEdit *>())
             EXPECT_FALSE(edit->text().contains(kPassword)) << edit->objectName().toStdString();
-        Type(w->EditServerName, "db2");
-        Click(w->btnOk);
+        Type(vexotest::Find<QLineEdit>(w, "EditServerName"), "db2");
+        Click(vexotest::Find<QPushButton>(w, "btnOk"));
     }
     read.ReadFromRegistry();
     EXPECT_EQ(read.ServerName, "db2");
@@ -128,18 +130,18 @@ TEST_F(GuiDbConnect, SavedSettingsComeBackAndThePasswordStaysInItsOwnerOnlyFile)
     // A new password replaces it; the local user's own login keeps none; the embedded database again.
     {
         auto w = Open();
-        Type(w->EditPassword, "other");
-        Click(w->btnOk);
+        Type(vexotest::Find<QLineEdit>(w, "EditPassword"), "other");
+        Click(vexotest::Find<QPushButton>(w, "btnOk"));
     }
     read.ReadFromRegistry();
     EXPECT_EQ(read.Password, "other");
     {
         auto w = Open();
         SetLoginStyle(*w, 1);
-        EXPECT_FALSE(w->EditUserName->isEnabled());
-        EXPECT_FALSE(w->EditPassword->isEnabled());
-        Click(w->chkUseServer);
-        Click(w->btnOk);
+        EXPECT_FALSE(vexotest::Find<QLineEdit>(w, "EditUserName")->isEnabled());
+        EXPECT_FALSE(vexotest::Find<QLineEdit>(w, "EditPassword")->isEnabled());
+        Click(vexotest::Find<QCheckBox>(w, "chkUseServer"));
+        Click(vexotest::Find<QPushButton>(w, "btnOk"));
         EXPECT_EQ(w->result(), QDialog::Accepted);
     }
     read.ReadFromRegistry();
@@ -167,11 +169,11 @@ TEST_F(GuiDbConnect, IncompleteServerSettingsAndCancelStoreNothing)
         SCOPED_TRACE(c.told.toStdString());
         Prompt().told.clear();
         auto w = Open();
-        Click(w->chkUseServer);
-        Type(w->EditServerName, c.server);
+        Click(vexotest::Find<QCheckBox>(w, "chkUseServer"));
+        Type(vexotest::Find<QLineEdit>(w, "EditServerName"), c.server);
         SetLoginStyle(*w, c.style);
-        Type(w->EditUserName, c.user);
-        Click(w->btnOk);
+        Type(vexotest::Find<QLineEdit>(w, "EditUserName"), c.user);
+        Click(vexotest::Find<QPushButton>(w, "btnOk"));
         EXPECT_TRUE(w->isVisible());
         EXPECT_NE(w->result(), QDialog::Accepted);
         ASSERT_EQ(Prompt().told.size(), 1u);
@@ -181,9 +183,9 @@ TEST_F(GuiDbConnect, IncompleteServerSettingsAndCancelStoreNothing)
     // Cancelled: nothing is stored, and the modal window reports it.
     QTimer::singleShot(0, [] {
         if (auto *w = qobject_cast<TfrmDbConnect *>(QApplication::activeModalWidget())) {
-            w->EditServerName->setText("db");
-            w->EditPassword->setText(kPassword);
-            w->btnCancel->click();
+            vexotest::Find<QLineEdit>(w, "EditServerName")->setText("db");
+            vexotest::Find<QLineEdit>(w, "EditPassword")->setText(kPassword);
+            vexotest::Find<QPushButton>(w, "btnCancel")->click();
         }
     });
     EXPECT_FALSE(ShowDbConnectSettings(nullptr));
@@ -192,7 +194,7 @@ TEST_F(GuiDbConnect, IncompleteServerSettingsAndCancelStoreNothing)
     // Saved: the modal window reports it.
     QTimer::singleShot(0, [] {
         if (auto *w = qobject_cast<TfrmDbConnect *>(QApplication::activeModalWidget()))
-            w->btnOk->click();
+            vexotest::Find<QPushButton>(w, "btnOk")->click();
     });
     EXPECT_TRUE(ShowDbConnectSettings(nullptr));
     EXPECT_FALSE(TLoginParam::ServerEditionChosen());
@@ -201,11 +203,11 @@ TEST_F(GuiDbConnect, IncompleteServerSettingsAndCancelStoreNothing)
 TEST_F(GuiDbConnect, TestingAnUnreachableServerTellsWhyWithoutThePassword)
 {
     auto w = Open();
-    Click(w->chkUseServer);
-    Type(w->EditServerName, "127.0.0.1:1");
-    Type(w->EditUserName, "frontdesk");
-    Type(w->EditPassword, kPassword);
-    Click(w->btnTest);
+    Click(vexotest::Find<QCheckBox>(w, "chkUseServer"));
+    Type(vexotest::Find<QLineEdit>(w, "EditServerName"), "127.0.0.1:1");
+    Type(vexotest::Find<QLineEdit>(w, "EditUserName"), "frontdesk");
+    Type(vexotest::Find<QLineEdit>(w, "EditPassword"), kPassword);
+    Click(vexotest::Find<QPushButton>(w, "btnTest"));
     ASSERT_EQ(Prompt().told.size(), 1u);
     EXPECT_TRUE(Prompt().told[0].text.startsWith("连接数据库服务器失败。")) << Prompt().told[0].text.toStdString();
     EXPECT_TRUE(Prompt().told[0].text.contains("127.0.0.1")) << Prompt().told[0].text.toStdString();
@@ -274,16 +276,16 @@ TEST(PgDbConnect, TestingTellsWhetherTheServerAndTheAccountSetDatabaseOpen)
         current.WriteCurrent();
         prompts.prompt->told.clear();
         TfrmDbConnect w;
-        w.btnTest->click();
+        vexotest::Find<QPushButton>(w, "btnTest")->click();
         ASSERT_EQ(prompts.prompt->told.size(), 1u);
         EXPECT_TRUE(prompts.prompt->told[0].text.startsWith(c.start)) << prompts.prompt->told[0].text.toStdString();
         EXPECT_EQ(prompts.prompt->told[0].icon, c.ok ? TqvMsgIcon::Information : TqvMsgIcon::Warning);
     }
     // A login the server refuses.
     TfrmDbConnect w;
-    w.EditUserName->setText("no_such_login");
+    vexotest::Find<QLineEdit>(w, "EditUserName")->setText("no_such_login");
     prompts.prompt->told.clear();
-    w.btnTest->click();
+    vexotest::Find<QPushButton>(w, "btnTest")->click();
     ASSERT_EQ(prompts.prompt->told.size(), 1u);
     EXPECT_TRUE(prompts.prompt->told[0].text.startsWith("连接数据库服务器失败。"));
     g_LoginParam = TLoginParam();

@@ -2,6 +2,7 @@
 // by the recording prompt.
 #include "tests/core/CoreTestWindows.h"
 #include "tests/core/TestDbCoreFixture.h"
+#include "tests/support/WindowControls.h"
 
 #include "core/UqvInstallSettings.h"
 #include "core/forms/Ufrmlogin.h"
@@ -48,13 +49,13 @@ protected:
     bool Login(const QString &name, const QString &password, const char *button = "btnOk")
     {
         WhenModal<TfrmLogin>([this, name, password, button](TfrmLogin *login) {
-            shownName = login->ComboBoxCZY->currentText();
-            shownAccount = login->lblAccountName->text();
-            for (int i = 0; i < login->ComboBoxCZY->count(); ++i)
-                names << login->ComboBoxCZY->itemText(i);
-            login->ComboBoxCZY->setEditText(name);
-            shownJobNumber = login->StaticOperatorId->text();
-            login->EditPassword->setText(password);
+            shownName = vexotest::Find<QComboBox>(login, "ComboBoxCZY")->currentText();
+            shownAccount = vexotest::Find<QLabel>(login, "lblAccountName")->text();
+            for (int i = 0; i < vexotest::Find<QComboBox>(login, "ComboBoxCZY")->count(); ++i)
+                names << vexotest::Find<QComboBox>(login, "ComboBoxCZY")->itemText(i);
+            vexotest::Find<QComboBox>(login, "ComboBoxCZY")->setEditText(name);
+            shownJobNumber = vexotest::Find<QLineEdit>(login, "StaticOperatorId")->text();
+            vexotest::Find<QLineEdit>(login, "EditPassword")->setText(password);
             login->findChild<QPushButton *>(button)->click();
         });
         return ShowLoginDialog();
@@ -111,11 +112,11 @@ TEST_P(LoginDialog, EmptyNameKeepsTheDialogOpen)
 {
     bool stillOpen = false;
     WhenModal<TfrmLogin>([&](TfrmLogin *login) {
-        login->ComboBoxCZY->setEditText(QStringLiteral("   "));
-        login->EditPassword->setText(AdminPassword());
-        login->btnOk->click();
+        vexotest::Find<QComboBox>(login, "ComboBoxCZY")->setEditText(QStringLiteral("   "));
+        vexotest::Find<QLineEdit>(login, "EditPassword")->setText(AdminPassword());
+        vexotest::Find<QPushButton>(login, "btnOk")->click();
         stillOpen = login->isVisible();
-        login->btnCancel->click();
+        vexotest::Find<QPushButton>(login, "btnCancel")->click();
     });
     EXPECT_FALSE(ShowLoginDialog());
     EXPECT_TRUE(stillOpen);
@@ -140,10 +141,10 @@ TEST_P(LoginDialog, ReadmeHintLinesFitBesideTheDialog)
     for (bool module : {false, true}) {
         if (module)
             InstallResourceModule(TqvLanguageModule::LoadFromFile(english));
-        login.HintWnd->ShowAt(TfrmLogin::ReadmeHintText(), 100, 100);
-        EXPECT_GT(login.HintWnd->width(), 200) << module;
-        EXPECT_LT(login.HintWnd->width(), 800) << module;
-        login.HintWnd->HideWindow();
+        vexotest::Find<TqvManualHintWnd>(login, "HintWnd")->ShowAt(TfrmLogin::ReadmeHintText(), 100, 100);
+        EXPECT_GT(vexotest::Find<TqvManualHintWnd>(login, "HintWnd")->width(), 200) << module;
+        EXPECT_LT(vexotest::Find<TqvManualHintWnd>(login, "HintWnd")->width(), 800) << module;
+        vexotest::Find<TqvManualHintWnd>(login, "HintWnd")->HideWindow();
     }
     FreeResourceModule();
 }
@@ -183,15 +184,15 @@ TEST_P(LoginDialog, PasswordChangeChecksOldAndConfirmation)
     };
     for (const Attempt &a : attempts) {
         WhenModal<TfrmModifyPassword>([&a, this](TfrmModifyPassword *window) {
-            EXPECT_EQ(window->LabelCaoZuoYuan->text(), "张三");
-            EXPECT_EQ(window->lblAccountName->text(), AccountName());
-            EXPECT_TRUE(window->EditOldPassword->text().isEmpty());
-            window->EditOldPassword->setText(a.old);
-            window->EditNewPassword->setText(a.fresh);
-            window->EditRePassword->setText(a.again);
-            window->ButtonOk->click();
+            EXPECT_EQ(vexotest::Find<QLabel>(window, "LabelCaoZuoYuan")->text(), "张三");
+            EXPECT_EQ(vexotest::Find<QLabel>(window, "lblAccountName")->text(), AccountName());
+            EXPECT_TRUE(vexotest::Find<QLineEdit>(window, "EditOldPassword")->text().isEmpty());
+            vexotest::Find<QLineEdit>(window, "EditOldPassword")->setText(a.old);
+            vexotest::Find<QLineEdit>(window, "EditNewPassword")->setText(a.fresh);
+            vexotest::Find<QLineEdit>(window, "EditRePassword")->setText(a.again);
+            vexotest::Find<QPushButton>(window, "ButtonOk")->click();
             if (window->isVisible())
-                window->ButtonCancel->click();
+                vexotest::Find<QPushButton>(window, "ButtonCancel")->click();
         });
         ShowModifyPassword(nullptr);
         EXPECT_EQ(Prompt().told.back().text, a.message);

@@ -2,6 +2,7 @@
 #include "core/Uqvappbase.h"
 #include "core/forms/Ufrmmachinelog.h"
 #include "tests/support/VexoTestSupport.h"
+#include "tests/support/WindowControls.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>
@@ -30,7 +31,7 @@ TEST(GuiMachineLog, ShowsTheWholeLogEndingWithItsOwnEntryLine)
     EXPECT_EQ(form.objectName(), "frmMachineLog");
     EXPECT_EQ(form.windowTitle(), "操作日志");
     auto *memo = form.findChild<QPlainTextEdit *>("Memo");
-    ASSERT_EQ(memo, form.Memo);
+    ASSERT_EQ(memo, vexotest::Find<QPlainTextEdit>(form, "Memo"));
     EXPECT_TRUE(memo->isReadOnly());
     EXPECT_EQ(memo->lineWrapMode(), QPlainTextEdit::NoWrap);
 
@@ -55,7 +56,7 @@ TEST(GuiMachineLog, MissingLogShowsOnlyTheViewersOwnLine)
 {
     vexotest::TempFolders folders;
     TfrmMachineLog form;
-    const QStringList shown = form.Memo->toPlainText().split('\n');
+    const QStringList shown = vexotest::Find<QPlainTextEdit>(form, "Memo")->toPlainText().split('\n');
     ASSERT_EQ(shown.size(), 1);
     EXPECT_TRUE(shown.first().endsWith("操作日志。"));
 }

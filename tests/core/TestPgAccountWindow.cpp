@@ -1,6 +1,7 @@
 // The account-set window on the PostgreSQL server: the first set of an empty server, more sets with the
 // login, choosing, deleting (a cancelled login changes nothing), refusals; a new set's initial data.
 #include "tests/core/TestDbCoreFixture.h"
+#include "tests/support/WindowControls.h"
 
 #include "core/UQvBackupMgr.h"
 #include "core/UqvDbAccountSets.h"
@@ -18,10 +19,10 @@ class PgAccountWindow : public CoreDbTest {
 protected:
     void Fill(TfrmDBAccountMgr &w, const QString &name, const QString &db)
     {
-        w.btnNewAccount->click();
-        w.EditAccountName->setText(name);
-        w.EditDBName->setText(db);
-        w.Memo->setPlainText(QStringLiteral("说明 ") + name);
+        vexotest::Find<QPushButton>(w, "btnNewAccount")->click();
+        vexotest::Find<QLineEdit>(w, "EditAccountName")->setText(name);
+        vexotest::Find<QLineEdit>(w, "EditDBName")->setText(db);
+        vexotest::Find<QPlainTextEdit>(w, "Memo")->setPlainText(QStringLiteral("说明 ") + name);
     }
     void Locate(const QString &name) { ASSERT_TRUE(dm->adoQvDBAccount->Locate(QStringLiteral("AccountName"), name)); }
 };
@@ -49,18 +50,19 @@ TEST_P(PgAccountWindow, SetsAreCreatedChosenAndDeletedFromTheWindow)
         return g_LoginUser.Login(QStringLiteral("系统管理员"), QStringLiteral("abc"));
     };
     Prompt().answers = {false}; // no default set
-    w.TabAccountInfoShow();
+    w.Open(true);
     EXPECT_EQ(Prompt().questions.back(), QStringLiteral("系统没有帐套可供选择,是否创建默认帐套？"));
 
     // A database name that is no safe identifier, then the first set without a login.
     Fill(w, QStringLiteral("总店"), QStringLiteral("1bad;drop"));
-    w.btnCreateAccount->click();
+    vexotest::Find<QPushButton>(w, "btnCreateAccount")->click();
     EXPECT_TRUE(Prompt().errors.back().contains(QStringLiteral("不能使用")));
     EXPECT_FALSE(AnyAccountExists());
-    w.EditDBName->setText(db1);
-    w.btnCreateAccount->click();
+    vexotest::Find<QLineEdit>(w, "EditDBName")->setText(db1);
+    vexotest::Find<QPushButton>(w, "btnCreateAccount")->click();
     ASSERT_TRUE(AnyAccountExists()) << (Prompt().errors.empty() ? "" : Prompt().errors.back().toStdString());
-    EXPECT_EQ(w.PageControlDBAccount->currentWidget(), w.TabAccountInfo);
+    EXPECT_EQ(vexotest::Find<QStackedWidget>(w, "PageControlDBAccount")->currentWidget(),
+              vexotest::Find<QWidget>(w, "TabAccountInfo"));
     EXPECT_EQ(g_DbAccount.DataBaseName, db1);
     EXPECT_EQ(Count("BuMenSheZhi"), 1); // the initial data
     if (!qEnvironmentVariable("VEXO_GRAB_DIR").isEmpty()) {
@@ -71,26 +73,27 @@ TEST_P(PgAccountWindow, SetsAreCreatedChosenAndDeletedFromTheWindow)
 
     // A name already listed: the balloon, nothing created.
     Fill(w, QStringLiteral(" 总店 "), db2);
-    w.btnCreateAccount->click();
-    EXPECT_EQ(w.PageControlDBAccount->currentWidget(), w.TabNewAccount);
+    vexotest::Find<QPushButton>(w, "btnCreateAccount")->click();
+    EXPECT_EQ(vexotest::Find<QStackedWidget>(w, "PageControlDBAccount")->currentWidget(),
+              vexotest::Find<QWidget>(w, "TabNewAccount"));
     EXPECT_FALSE(DatabaseExists(db2));
-    w.EditAccountName->setText(QStringLiteral("分店"));
+    vexotest::Find<QLineEdit>(w, "EditAccountName")->setText(QStringLiteral("分店"));
     if (!qEnvironmentVariable("VEXO_GRAB_DIR").isEmpty())
         w.grab().save(qEnvironmentVariable("VEXO_GRAB_DIR") + "/frmDBAccountMgr-new.png");
-    w.btnCreateAccount->click();
+    vexotest::Find<QPushButton>(w, "btnCreateAccount")->click();
     ASSERT_TRUE(DatabaseExists(db2));
     EXPECT_EQ(g_DbAccount.DataBaseName, db2);
 
     // Choosing the first set again.
     Locate(QStringLiteral("总店"));
-    w.ButtonOkClick();
+    vexotest::Click(w, "ButtonOk");
     EXPECT_EQ(w.result(), QDialog::Accepted);
     EXPECT_EQ(g_DbAccount.DataBaseName, db1);
 
     // Deleting the second: a cancelled login changes nothing.
     w.ConfirmLogin = [] { return false; };
     Locate(QStringLiteral("分店"));
-    w.btnDeleteAccount->click();
+    vexotest::Find<QPushButton>(w, "btnDeleteAccount")->click();
     EXPECT_TRUE(DatabaseExists(db2));
     EXPECT_EQ(g_DbAccount.DataBaseName, db1);
     w.ConfirmLogin = [this] {
@@ -98,7 +101,7 @@ TEST_P(PgAccountWindow, SetsAreCreatedChosenAndDeletedFromTheWindow)
         return g_LoginUser.Login(QStringLiteral("系统管理员"), QStringLiteral("abc"));
     };
     Locate(QStringLiteral("分店"));
-    w.btnDeleteAccount->click();
+    vexotest::Find<QPushButton>(w, "btnDeleteAccount")->click();
     EXPECT_FALSE(DatabaseExists(db2));
     TqvDbAccount gone;
     gone.DataBaseName = db2;

@@ -4,6 +4,7 @@
 #include "tests/frontdesk/BoardDbFixture.h"
 #include "tests/frontdesk/LinksScope.h"
 #include "tests/frontdesk/WindowGrab.h"
+#include "tests/support/WindowControls.h"
 
 #include "core/Uqvmessages.h"
 #include "frontdesk/UFangTaiBoard.h"
@@ -22,6 +23,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
@@ -153,14 +155,21 @@ protected:
     static QStringList Rooms(Tfrmfantai *board)
     {
         QStringList rooms;
-        TDataSet *ds = board->adoFangJian.get();
+        TDataSet *ds = vexotest::GridRows<TDBCtrlGrid>(board, "DBCtrlGridFangTai");
         for (ds->First(); !ds->Eof(); ds->Next())
             rooms << ds->FieldByName(QStringLiteral("RoomNum"))->AsString().trimmed();
         return rooms;
     }
     static bool Locate(Tfrmfantai *board, const QString &room)
     {
-        return board->adoFangJian->Locate(QStringLiteral("RoomNum"), room);
+        return vexotest::GridRows<TDBCtrlGrid>(board, "DBCtrlGridFangTai")->Locate(QStringLiteral("RoomNum"), room);
+    }
+    // Clicks the board's current panel as the operator does: the pop-up menu opens there.
+    static QMenu *ClickCurrentPanel(Tfrmfantai *board)
+    {
+        auto *grid = vexotest::Find<TDBCtrlGrid>(board, "DBCtrlGridFangTai");
+        QTest::mouseClick(grid, Qt::LeftButton, Qt::NoModifier, grid->PanelRect(grid->PanelIndex()).center());
+        return vexotest::Find<QMenu>(board, "PopMenu1");
     }
     RecordingPrompt &Prompt() { return *prompts->prompt; }
 };
@@ -170,8 +179,8 @@ TEST_P(RoomStatusBoard, ShowsTheRoomsOfEachTab)
     Tfrmfantai *board = Open();
     ASSERT_NE(board, nullptr);
     EXPECT_EQ(board->windowTitle(), QStringLiteral("房态查询"));
-    ASSERT_EQ(board->TabControlFangTai->count(), 9);
-    EXPECT_EQ(board->TabControlKFDJ->tabText(0), QStringLiteral("所有客房等级"));
+    ASSERT_EQ(vexotest::Find<QTabBar>(board, "TabControlFangTai")->count(), 9);
+    EXPECT_EQ(vexotest::Find<QTabBar>(board, "TabControlKFDJ")->tabText(0), QStringLiteral("所有客房等级"));
     const struct {
         int tab;
         QStringList rooms;
@@ -187,31 +196,32 @@ TEST_P(RoomStatusBoard, ShowsTheRoomsOfEachTab)
         {8, {"107", "201", "202"}},
     };
     for (const auto &c : cases) {
-        board->TabControlFangTai->setCurrentIndex(c.tab);
+        vexotest::Find<QTabBar>(board, "TabControlFangTai")->setCurrentIndex(c.tab);
         EXPECT_EQ(Rooms(board), c.rooms) << c.tab;
         if (c.tab > 0)
-            EXPECT_EQ(board->TabControlKFDJ->tabText(0), QStringLiteral("所有") + g_FangTaiTabNames.at(c.tab));
+            EXPECT_EQ(vexotest::Find<QTabBar>(board, "TabControlKFDJ")->tabText(0),
+                      QStringLiteral("所有") + g_FangTaiTabNames.at(c.tab));
     }
     // The level tabs: a level alone; the room without a level never shows.
-    board->TabControlFangTai->setCurrentIndex(0);
+    vexotest::Find<QTabBar>(board, "TabControlFangTai")->setCurrentIndex(0);
     QStringList levels;
-    for (int i = 0; i < board->TabControlKFDJ->count(); ++i)
-        levels << board->TabControlKFDJ->tabText(i);
+    for (int i = 0; i < vexotest::Find<QTabBar>(board, "TabControlKFDJ")->count(); ++i)
+        levels << vexotest::Find<QTabBar>(board, "TabControlKFDJ")->tabText(i);
     ASSERT_EQ(levels.size(), 4);
     EXPECT_EQ(levels.at(0), QStringLiteral("所有客房等级"));
     for (const char16_t *level : {u"商务套房", u"标准间", u"豪华间"})
         EXPECT_TRUE(levels.contains(QString::fromUtf16(level)));
-    board->TabControlKFDJ->setCurrentIndex(levels.indexOf(QStringLiteral("豪华间")));
+    vexotest::Find<QTabBar>(board, "TabControlKFDJ")->setCurrentIndex(levels.indexOf(QStringLiteral("豪华间")));
     EXPECT_EQ(Rooms(board), QStringList({"201", "202", "203", "204"}));
-    board->TabControlFangTai->setCurrentIndex(1);
-    EXPECT_EQ(board->TabControlKFDJ->currentIndex(), 0);
+    vexotest::Find<QTabBar>(board, "TabControlFangTai")->setCurrentIndex(1);
+    EXPECT_EQ(vexotest::Find<QTabBar>(board, "TabControlKFDJ")->currentIndex(), 0);
     EXPECT_EQ(Rooms(board), QStringList({"101", "107", "108", "201", "204", "301"}));
 }
 
 TEST_P(RoomStatusBoard, StatusBarCountsTheStates)
 {
     Tfrmfantai *board = Open();
-    TqvStatusBar *bar = board->StatusBarFangTai;
+    TqvStatusBar *bar = vexotest::Find<TqvStatusBar>(board, "StatusBarFangTai");
     ASSERT_EQ(bar->PanelCount(), 24);
     auto text = [bar](int i) { return bar->Panel(i)->Text; };
     // 15 rooms (999 too: the status bar counts every room), 7 vacant, 4 in house.
@@ -242,10 +252,11 @@ TEST_P(RoomStatusBoard, MenuFollowsTheRoomState)
                  {"105", true, false, false, false}, {"106", true, false, false, false}};
     for (const auto &c : cases) {
         ASSERT_TRUE(Locate(board, QString::fromLatin1(c.room)));
-        board->PopMenu1Popup();
+        QMenu *menu = ClickCurrentPanel(board);
+        EXPECT_TRUE(menu->isVisible()) << c.room;
         const QString room = QString::fromLatin1(c.room);
-        auto enabled = [board](const char *name) {
-            QAction *a = board->MenuItem(QString::fromLatin1(name));
+        auto enabled = [menu](const char *name) {
+            auto *a = menu->findChild<QAction *>(QString::fromLatin1(name));
             return a && a->isEnabled();
         };
         EXPECT_EQ(enabled("tbnModifyFangTai"), c.setState) << c.room;
@@ -256,33 +267,36 @@ TEST_P(RoomStatusBoard, MenuFollowsTheRoomState)
         EXPECT_TRUE(enabled("NFindGuest"));
         EXPECT_TRUE(enabled("tbnRefresh"));
         EXPECT_EQ(board->FangJianInfo.RoomNum, room);
+        menu->hide();
     }
     // The menu pops up at the clicked panel.
     ASSERT_TRUE(Locate(board, QStringLiteral("103")));
-    const QRect panel = board->DBCtrlGridFangTai->PanelRect(board->DBCtrlGridFangTai->PanelIndex());
-    board->PanelClick(board->DBCtrlGridFangTai->mapToGlobal(panel.center()));
-    EXPECT_TRUE(board->PopMenu1->isVisible());
+    QMenu *menu = ClickCurrentPanel(board);
+    EXPECT_TRUE(menu->isVisible());
     if (const QByteArray dir = qgetenv("VEXO_FRONTDESK_SNAPSHOT_DIR"); !dir.isEmpty())
-        board->PopMenu1->grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/board_menu.png"));
-    board->PopMenu1->hide();
+        menu->grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/board_menu.png"));
+    menu->hide();
     // Items of windows built elsewhere go through their openers.
     {
         TLinksScope links;
         int desks = 0;
         FrontDeskOpeners().ShowFrmLvKeXinXi = [&](QWidget *) { ++desks; };
         ASSERT_TRUE(Locate(board, QStringLiteral("101")));
-        board->PopMenu1Popup();
-        board->MenuItem(QStringLiteral("NLvKeDengJi"))->trigger();
+        ClickCurrentPanel(board)->hide();
+        vexotest::Find<QAction>(menu, "NLvKeDengJi")->trigger();
         EXPECT_EQ(desks, 1);
     }
-    // An empty board gives an empty menu.
-    board->TabControlFangTai->setCurrentIndex(6);
-    for (int i = 0; i < board->TabControlKFDJ->count(); ++i)
-        if (board->TabControlKFDJ->tabText(i) == QStringLiteral("商务套房")) // no own-use room there
-            board->TabControlKFDJ->setCurrentIndex(i);
-    EXPECT_TRUE(board->adoFangJian->IsEmpty());
-    board->PopMenu1Popup();
-    EXPECT_TRUE(board->PopMenu1->actions().isEmpty());
+    // An empty board opens no menu.
+    auto *states = vexotest::Find<QTabBar>(board, "TabControlFangTai");
+    auto *levels = vexotest::Find<QTabBar>(board, "TabControlKFDJ");
+    states->setCurrentIndex(6);
+    for (int i = 0; i < levels->count(); ++i)
+        if (levels->tabText(i) == QStringLiteral("商务套房")) // no own-use room there
+            levels->setCurrentIndex(i);
+    EXPECT_TRUE(vexotest::GridRows<TDBCtrlGrid>(board, "DBCtrlGridFangTai")->IsEmpty());
+    QTest::mouseClick(vexotest::Find<TDBCtrlGrid>(board, "DBCtrlGridFangTai"), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(20, 20));
+    EXPECT_FALSE(menu->isVisible());
 }
 
 // Answers the state setter: picks the line of `state` (or none) and presses OK, after `meanwhile` ran.
@@ -292,14 +306,14 @@ void AnswerSetter(int state, std::function<void()> meanwhile = nullptr, QStringL
         TfrmSetRoomState *form = CurrentSetRoomStateForm();
         ASSERT_NE(form, nullptr);
         if (offered)
-            for (int i = 0; i < form->ListBoxFangTai->count(); ++i)
-                *offered << form->ListBoxFangTai->item(i)->text();
-        for (int i = 0; i < form->ListBoxFangTai->count(); ++i)
+            for (int i = 0; i < vexotest::Find<QListWidget>(form, "ListBoxFangTai")->count(); ++i)
+                *offered << vexotest::Find<QListWidget>(form, "ListBoxFangTai")->item(i)->text();
+        for (int i = 0; i < vexotest::Find<QListWidget>(form, "ListBoxFangTai")->count(); ++i)
             if (form->StateOfLine(i) == state)
-                form->ListBoxFangTai->setCurrentRow(i);
+                vexotest::Find<QListWidget>(form, "ListBoxFangTai")->setCurrentRow(i);
         if (meanwhile)
             meanwhile();
-        form->BitBtnOk->click();
+        vexotest::Find<QPushButton>(form, "BitBtnOk")->click();
     });
 }
 
@@ -316,7 +330,10 @@ TEST_P(RoomStatusBoard, SetterChangesTheStateOfAFreeRoom)
         EXPECT_EQ(StateOf("101"), to);
         EXPECT_EQ(offered, QStringList({"空", "维修", "自用", "待清洁"}));
         ASSERT_TRUE(Locate(board, QStringLiteral("101")));
-        EXPECT_EQ(board->adoFangJian->FieldByName(QStringLiteral("RoomState"))->AsInteger(), to);
+        EXPECT_EQ(vexotest::GridRows<TDBCtrlGrid>(board, "DBCtrlGridFangTai")
+                      ->FieldByName(QStringLiteral("RoomState"))
+                      ->AsInteger(),
+                  to);
     }
     EXPECT_TRUE(Prompt().told.empty());
     EXPECT_TRUE(Prompt().errors.empty());
@@ -342,7 +359,10 @@ TEST_P(RoomStatusBoard, SetterRefusesOccupiedRoomsAndRacesWithOtherDesks)
     EXPECT_TRUE(Prompt().told.back().text.contains(QStringLiteral("已经被其他操作员改为 \"维修\"")))
         << Prompt().told.back().text.toStdString();
     ASSERT_TRUE(Locate(board, QStringLiteral("108")));
-    EXPECT_EQ(board->adoFangJian->FieldByName(QStringLiteral("RoomState"))->AsInteger(), 3); // reloaded
+    EXPECT_EQ(vexotest::GridRows<TDBCtrlGrid>(board, "DBCtrlGridFangTai")
+                  ->FieldByName(QStringLiteral("RoomState"))
+                  ->AsInteger(),
+              3); // reloaded
 
     // Another desk lets the room while this one chooses waiting for cleaning.
     ASSERT_TRUE(Locate(board, QStringLiteral("204")));
@@ -355,7 +375,10 @@ TEST_P(RoomStatusBoard, SetterRefusesOccupiedRoomsAndRacesWithOtherDesks)
     EXPECT_EQ(StateOf("204"), 1);
     EXPECT_TRUE(Prompt().told.back().text.contains(QStringLiteral("安排了旅客")));
     ASSERT_TRUE(Locate(board, QStringLiteral("204")));
-    EXPECT_EQ(board->adoFangJian->FieldByName(QStringLiteral("RoomState"))->AsInteger(), 1);
+    EXPECT_EQ(vexotest::GridRows<TDBCtrlGrid>(board, "DBCtrlGridFangTai")
+                  ->FieldByName(QStringLiteral("RoomState"))
+                  ->AsInteger(),
+              1);
     EXPECT_TRUE(Prompt().errors.empty());
 }
 
@@ -370,14 +393,14 @@ TEST_P(RoomStatusBoard, SetterDialogLinesAndOk)
     QTimer::singleShot(0, [&] {
         TfrmSetRoomState *form = CurrentSetRoomStateForm();
         ASSERT_NE(form, nullptr);
-        for (int i = 0; i < form->ListBoxFangTai->count(); ++i)
-            offered << form->ListBoxFangTai->item(i)->text();
-        EXPECT_EQ(form->StateOfLine(form->ListBoxFangTai->currentRow()), 3);
-        form->ListBoxFangTai->clearSelection();
-        form->ListBoxFangTai->setCurrentRow(-1);
-        form->BitBtnOk->click();
+        for (int i = 0; i < vexotest::Find<QListWidget>(form, "ListBoxFangTai")->count(); ++i)
+            offered << vexotest::Find<QListWidget>(form, "ListBoxFangTai")->item(i)->text();
+        EXPECT_EQ(form->StateOfLine(vexotest::Find<QListWidget>(form, "ListBoxFangTai")->currentRow()), 3);
+        vexotest::Find<QListWidget>(form, "ListBoxFangTai")->clearSelection();
+        vexotest::Find<QListWidget>(form, "ListBoxFangTai")->setCurrentRow(-1);
+        vexotest::Find<QPushButton>(form, "BitBtnOk")->click();
         stayedOpen = form->isVisible();
-        form->BitBtnCancel->click();
+        vexotest::Find<QPushButton>(form, "BitBtnCancel")->click();
     });
     EXPECT_FALSE(ShowSetRoomState(nullptr, room, {0, 1, 2, 3, 4, 5}, QPoint(100, 100)));
     EXPECT_TRUE(stayedOpen);
@@ -388,26 +411,32 @@ TEST_P(RoomStatusBoard, SetterDialogLinesAndOk)
 TEST_P(RoomStatusBoard, LocatesAStayAndResizes)
 {
     Tfrmfantai *board = Open();
-    board->TabControlFangTai->setCurrentIndex(7);
+    vexotest::Find<QTabBar>(board, "TabControlFangTai")->setCurrentIndex(7);
     // WM_QV_LOCATESTAY without a stay changes nothing and answers 1.
     TqvMessageEvent empty(WM_QV_LOCATESTAY, 0, QVariant::fromValue<quintptr>(0));
     QCoreApplication::sendEvent(board, &empty);
     EXPECT_EQ(empty.Result, 1);
-    EXPECT_EQ(board->TabControlFangTai->currentIndex(), 7);
+    EXPECT_EQ(vexotest::Find<QTabBar>(board, "TabControlFangTai")->currentIndex(), 7);
     TRoomOption stay;
     stay.RoomNum = QStringLiteral("203");
     TqvMessageEvent locate(WM_QV_LOCATESTAY, 0, QVariant::fromValue<quintptr>(reinterpret_cast<quintptr>(&stay)));
     QCoreApplication::sendEvent(board, &locate);
     EXPECT_EQ(locate.Result, 1);
-    EXPECT_EQ(board->TabControlFangTai->currentIndex(), 0);
-    EXPECT_EQ(board->adoFangJian->FieldByName(QStringLiteral("RoomNum"))->AsString(), QStringLiteral("203"));
+    EXPECT_EQ(vexotest::Find<QTabBar>(board, "TabControlFangTai")->currentIndex(), 0);
+    EXPECT_EQ(
+        vexotest::GridRows<TDBCtrlGrid>(board, "DBCtrlGridFangTai")->FieldByName(QStringLiteral("RoomNum"))->AsString(),
+        QStringLiteral("203"));
     // Typing in the room index jumps only on an exact number.
-    board->LabeledEditRoomFind->setText(QStringLiteral("30"));
-    EXPECT_EQ(board->adoFangJian->FieldByName(QStringLiteral("RoomNum"))->AsString(), QStringLiteral("203"));
-    board->LabeledEditRoomFind->setText(QStringLiteral("301"));
-    EXPECT_EQ(board->adoFangJian->FieldByName(QStringLiteral("RoomNum"))->AsString(), QStringLiteral("301"));
+    vexotest::Find<QLineEdit>(board, "LabeledEditRoomFind")->setText(QStringLiteral("30"));
+    EXPECT_EQ(
+        vexotest::GridRows<TDBCtrlGrid>(board, "DBCtrlGridFangTai")->FieldByName(QStringLiteral("RoomNum"))->AsString(),
+        QStringLiteral("203"));
+    vexotest::Find<QLineEdit>(board, "LabeledEditRoomFind")->setText(QStringLiteral("301"));
+    EXPECT_EQ(
+        vexotest::GridRows<TDBCtrlGrid>(board, "DBCtrlGridFangTai")->FieldByName(QStringLiteral("RoomNum"))->AsString(),
+        QStringLiteral("301"));
     // The grid's panels follow its size.
-    TDBCtrlGrid *grid = board->DBCtrlGridFangTai;
+    TDBCtrlGrid *grid = vexotest::Find<TDBCtrlGrid>(board, "DBCtrlGridFangTai");
     board->resize(1200, 700);
     QApplication::processEvents();
     const QSize expected = FangTaiGridSize(grid->width(), grid->height());
@@ -418,7 +447,7 @@ TEST_P(RoomStatusBoard, LocatesAStayAndResizes)
 TEST_P(RoomStatusBoard, TracingGivesTheRoomHint)
 {
     Tfrmfantai *board = Open();
-    TDBCtrlGrid *grid = board->DBCtrlGridFangTai;
+    TDBCtrlGrid *grid = vexotest::Find<TDBCtrlGrid>(board, "DBCtrlGridFangTai");
     ASSERT_TRUE(board->GridMgr()->TraceMouse());
     // Panel of 107 (reserved and locked, vacant): only the reservation lines.
     ASSERT_TRUE(Locate(board, QStringLiteral("107")));
@@ -427,19 +456,25 @@ TEST_P(RoomStatusBoard, TracingGivesTheRoomHint)
     ASSERT_TRUE(Locate(board, QStringLiteral("101")));
     const QPoint centre = grid->PanelRect(index).center();
     board->GridMgr()->GridMouseMove(centre.x(), centre.y());
-    EXPECT_EQ(board->adoFangJian->FieldByName(QStringLiteral("RoomNum"))->AsString(), QStringLiteral("107"));
+    EXPECT_EQ(
+        vexotest::GridRows<TDBCtrlGrid>(board, "DBCtrlGridFangTai")->FieldByName(QStringLiteral("RoomNum"))->AsString(),
+        QStringLiteral("107"));
     EXPECT_TRUE(board->GridMgr()->Hint().contains(QStringLiteral("&lt;b&gt;张")));
     EXPECT_FALSE(board->GridMgr()->Hint().contains(QStringLiteral("在住对象")));
     // Outside every panel: no hint, the room stays.
     board->GridMgr()->GridMouseMove(grid->width() - 1, grid->height() - 1);
     EXPECT_TRUE(board->GridMgr()->Hint().isEmpty());
-    EXPECT_EQ(board->adoFangJian->FieldByName(QStringLiteral("RoomNum"))->AsString(), QStringLiteral("107"));
+    EXPECT_EQ(
+        vexotest::GridRows<TDBCtrlGrid>(board, "DBCtrlGridFangTai")->FieldByName(QStringLiteral("RoomNum"))->AsString(),
+        QStringLiteral("107"));
     // Tracing off (check box): moving changes nothing.
-    board->CheckBoxTraceMouse->click();
+    vexotest::Find<QCheckBox>(board, "CheckBoxTraceMouse")->click();
     EXPECT_FALSE(board->GridMgr()->TraceMouse());
     const QPoint first = grid->PanelRect(0).center();
     board->GridMgr()->GridMouseMove(first.x(), first.y());
-    EXPECT_EQ(board->adoFangJian->FieldByName(QStringLiteral("RoomNum"))->AsString(), QStringLiteral("107"));
+    EXPECT_EQ(
+        vexotest::GridRows<TDBCtrlGrid>(board, "DBCtrlGridFangTai")->FieldByName(QStringLiteral("RoomNum"))->AsString(),
+        QStringLiteral("107"));
     // The whole board paints.
     const QImage shot = board->grab().toImage();
     EXPECT_FALSE(shot.isNull());

@@ -3,6 +3,7 @@
 // after it was ticked stops the batch with its message, and a failure inside the transaction leaves no stay
 // of the batch.
 #include "tests/frontdesk/BoardDbFixture.h"
+#include "tests/support/WindowControls.h"
 
 #include "frontdesk/UBatchCheckIn.h"
 #include "frontdesk/forms/UfrmBatAddRoom.h"
@@ -35,8 +36,8 @@ protected:
     QStringList SelectedLines(TfrmBatAddRoom &form)
     {
         QStringList lines;
-        for (int i = 0; i < form.ListBoxSelRooms->count(); ++i)
-            lines << form.ListBoxSelRooms->item(i)->text();
+        for (int i = 0; i < vexotest::Find<QListWidget>(form, "ListBoxSelRooms")->count(); ++i)
+            lines << vexotest::Find<QListWidget>(form, "ListBoxSelRooms")->item(i)->text();
         return lines;
     }
     int Stays(const QString &where) { return Int(QStringLiteral("select count(*) from RuZhuDengJi where ") + where); }
@@ -51,8 +52,8 @@ TEST_P(Batch, TeamOfThreeRooms)
     EXPECT_EQ(form.RoomCount(), 15); // every room, whatever its state
     EXPECT_EQ(form.StatusText(1), QStringLiteral("15"));
     EXPECT_EQ(form.SortField(), QStringLiteral("kfDengJi"));
-    EXPECT_EQ(form.ComboBoxSortField->currentText(), QStringLiteral("客房等级"));
-    EXPECT_EQ(form.ListViewRooms->columnCount(), 9);
+    EXPECT_EQ(vexotest::Find<QComboBox>(form, "ComboBoxSortField")->currentText(), QStringLiteral("客房等级"));
+    EXPECT_EQ(vexotest::Find<TqvListView>(form, "ListViewRooms")->columnCount(), 9);
 
     // Occupied, repaired and locked rooms are refused with a balloon; vacant ones (reserved without lock
     // too) are ticked.
@@ -71,17 +72,20 @@ TEST_P(Batch, TeamOfThreeRooms)
     EXPECT_EQ(form.StatusText(3), QStringLiteral("3"));
     GrabWindow(&form, "batch-rooms", TGrabFirst::Show);
     // Ticks survive sorting by room number; the right pane follows the list order.
-    form.ListViewRoomsColumnClick(0);
+    {
+        auto *sort = vexotest::Find<QComboBox>(form, "ComboBoxSortField");
+        vexotest::Pick(sort, sort->itemText(0));
+    }
     EXPECT_EQ(form.SortField(), QStringLiteral("RoomNum"));
     EXPECT_EQ(form.Room(0).RoomNum, QStringLiteral("101"));
     EXPECT_EQ(SelectedLines(form), QStringList({QStringLiteral("101(标准间)"), QStringLiteral("108(标准间)"),
                                                 QStringLiteral("201(豪华间)")}));
     EXPECT_TRUE(form.Room(IndexOf(form, "108")).bSelected);
     // A typed room number that matches nothing leaves the current row.
-    form.lblEditIndx->setText(QStringLiteral("108"));
-    EXPECT_EQ(form.ListViewRooms->currentItem()->text(0), QStringLiteral("108"));
-    form.lblEditIndx->setText(QStringLiteral("777"));
-    EXPECT_EQ(form.ListViewRooms->currentItem()->text(0), QStringLiteral("108"));
+    vexotest::Find<QLineEdit>(form, "lblEditIndx")->setText(QStringLiteral("108"));
+    EXPECT_EQ(vexotest::Find<TqvListView>(form, "ListViewRooms")->currentItem()->text(0), QStringLiteral("108"));
+    vexotest::Find<QLineEdit>(form, "lblEditIndx")->setText(QStringLiteral("777"));
+    EXPECT_EQ(vexotest::Find<TqvListView>(form, "ListViewRooms")->currentItem()->text(0), QStringLiteral("108"));
     if (const QByteArray dir = qgetenv("VEXO_FRONTDESK_SNAPSHOT_DIR"); !dir.isEmpty()) {
         form.resize(1000, 520);
         form.show();
@@ -95,10 +99,10 @@ TEST_P(Batch, TeamOfThreeRooms)
 
     // Cancelling the question writes nothing.
     prompts->prompt->answers = {false};
-    form.tbnOKClick();
+    vexotest::Click(form, "tbnOK");
     EXPECT_EQ(Stays("Tuandui_id = 7"), 2);
     prompts->prompt->answers = {true};
-    form.tbnOKClick();
+    vexotest::Click(form, "tbnOK");
     EXPECT_EQ(form.result(), QDialog::Accepted);
     ASSERT_FALSE(prompts->prompt->questions.empty());
     EXPECT_TRUE(prompts->prompt->questions.back().startsWith(
@@ -125,10 +129,11 @@ TEST_P(Batch, TickBoxesTickRoomsAsTheDoubleClickDoes)
     SeedHotel();
     TfrmBatAddRoom form(nullptr, 0);
     auto row = [&](const char *room) {
-        return form.ListViewRooms->topLevelItem(IndexOf(form, QString::fromLatin1(room)));
+        return vexotest::Find<TqvListView>(form, "ListViewRooms")
+            ->topLevelItem(IndexOf(form, QString::fromLatin1(room)));
     };
     auto icon = [&](const char *room) {
-        return form.ListViewRoomIcons->item(IndexOf(form, QString::fromLatin1(room)));
+        return vexotest::Find<QListWidget>(form, "ListViewRoomIcons")->item(IndexOf(form, QString::fromLatin1(room)));
     };
 
     row("101")->setCheckState(0, Qt::Checked);
@@ -155,13 +160,13 @@ TEST_P(Batch, IndividualRoomsTakeTheDefaults)
     TfrmBatAddRoom form(nullptr, 0);
     EXPECT_EQ(form.windowTitle(), QStringLiteral("批量追加散客房间"));
     // Nothing ticked.
-    form.tbnOKClick();
+    vexotest::Click(form, "tbnOK");
     ASSERT_FALSE(prompts->prompt->errors.empty());
     EXPECT_EQ(prompts->prompt->errors.back(),
               QStringLiteral("没有选择房间，双击房间所在行可以选择（或取消选择）房间。"));
     Tick(form, "301");
     Tick(form, "204");
-    form.tbnOKClick();
+    vexotest::Click(form, "tbnOK");
     EXPECT_EQ(form.result(), QDialog::Accepted);
     for (const char *r : {"204", "301"}) {
         SCOPED_TRACE(r);
@@ -190,19 +195,19 @@ TEST_P(Batch, RoomLetByAnotherDeskStopsTheBatch)
     StayRow other;
     other.djlsh = 30, other.room = "108", other.guest = QStringLiteral("陈静");
     InsertStay(other);
-    form.tbnOKClick();
+    vexotest::Click(form, "tbnOK");
     EXPECT_NE(form.result(), QDialog::Accepted);
     ASSERT_FALSE(prompts->prompt->errors.empty());
     EXPECT_TRUE(prompts->prompt->errors.back().contains(QStringLiteral("108 房间为")))
         << prompts->prompt->errors.back().toStdString();
-    EXPECT_EQ(form.ListViewRooms->currentItem()->text(0), QStringLiteral("108"));
+    EXPECT_EQ(vexotest::Find<TqvListView>(form, "ListViewRooms")->currentItem()->text(0), QStringLiteral("108"));
     EXPECT_EQ(Stays("Tuandui_id = 7"), 2);
     EXPECT_EQ(StateOf("101"), 0);
     // The refused room can be unticked, and the rest goes in.
     Tick(form, "108");
     EXPECT_EQ(form.SelectedCount(), 2);
     prompts->prompt->answers = {true};
-    form.tbnOKClick();
+    vexotest::Click(form, "tbnOK");
     EXPECT_EQ(form.result(), QDialog::Accepted);
     EXPECT_EQ(Stays("Tuandui_id = 7"), 4);
 

@@ -2,6 +2,7 @@
 // registration edited, the refusals that leave the dialog open with nothing written, and another desk's
 // change or check-out of the same stay while the dialog was open.
 #include "tests/frontdesk/CheckInDbFixture.h"
+#include "tests/support/WindowControls.h"
 
 #include "frontdesk/forms/UFrontDeskOpeners.h"
 #include "frontdesk/forms/UfrmFanTai.h"
@@ -42,9 +43,17 @@ public:
                 const QString &payer = QStringLiteral("个人"))
     {
         Field("jzStyle")->SetAsString(style);
-        d->DBComboBoxJzStyle->setCurrentIndex(d->DBComboBoxJzStyle->findText(style));
+        vexotest::Find<TDBComboBox>(d, "DBComboBoxJzStyle")
+            ->setCurrentIndex(vexotest::Find<TDBComboBox>(d, "DBComboBoxJzStyle")->findText(style));
         Field("jzDanWei")->SetAsString(payer);
-        d->DBComboBoxJzDanWei->setCurrentText(payer);
+        vexotest::Find<TDBComboBox>(d, "DBComboBoxJzDanWei")->setCurrentText(payer);
+    }
+    // A room number typed into the room box and Enter pressed, as the clerk chooses a room by hand.
+    static void TypeRoom(TfrmXiuGaiLvKeXinXi *d, const QString &room)
+    {
+        auto *box = vexotest::Find<TDBComboBox>(d, "DBComboBoxRoomNum");
+        box->setCurrentText(room);
+        QTest::keyClick(box, Qt::Key_Return);
     }
     int StaysIn(const QString &room)
     {
@@ -62,8 +71,12 @@ TEST_P(CheckIn, IndividualRoomFromTheBoardsRoom)
         TfrmXiuGaiLvKeXinXi *d = Dialog();
         ASSERT_NE(d, nullptr);
         EXPECT_EQ(d->windowTitle(), QStringLiteral("安排散客房间"));
-        EXPECT_FALSE(d->PageControl->isTabVisible(d->PageControl->indexOf(d->TabGuoNei)));
-        EXPECT_EQ(d->PageControl->currentWidget(), d->TabFangTai);
+        EXPECT_FALSE(
+            vexotest::Find<QTabWidget>(d, "PageControl")
+                ->isTabVisible(
+                    vexotest::Find<QTabWidget>(d, "PageControl")->indexOf(vexotest::Find<QWidget>(d, "TabGuoNei"))));
+        EXPECT_EQ(vexotest::Find<QTabWidget>(d, "PageControl")->currentWidget(),
+                  vexotest::Find<QWidget>(d, "TabFangTai"));
         EXPECT_EQ(d->Stay().RoomNum, QStringLiteral("101")); // chosen by the board
         EXPECT_DOUBLE_EQ(Field("FangJia")->AsFloat(), 180.0);
         EXPECT_EQ(d->Stay().LeaveDate, d->Stay().djTime.addDays(1));
@@ -71,7 +84,7 @@ TEST_P(CheckIn, IndividualRoomFromTheBoardsRoom)
         d->resize(820, 600);
         SnapshotWindow(d, QStringLiteral("checkin_new"));
         checked = true;
-        d->btnOk->click();
+        vexotest::Find<QPushButton>(d, "btnOk")->click();
     });
     EXPECT_TRUE(EditGuestRegistration(nullptr, xmNewSanKe, QStringLiteral("101")));
     ASSERT_TRUE(checked);
@@ -103,9 +116,9 @@ TEST_P(CheckIn, DepartureBeforeTheArrivalIsCorrectedAndTheClerkIsTold)
         ASSERT_NE(d, nullptr);
         registered = d->Stay().djTime;
         Settle(d);
-        d->DBDateTimeLeaveDate->setDate(registered.date().addDays(-2));
-        d->btnOk->click();
-        shownAfter = d->DBDateTimeLeaveDate->date();
+        vexotest::Find<QDateEdit>(d, "DBDateTimeLeaveDate")->setDate(registered.date().addDays(-2));
+        vexotest::Find<QPushButton>(d, "btnOk")->click();
+        shownAfter = vexotest::Find<QDateEdit>(d, "DBDateTimeLeaveDate")->date();
     });
     EXPECT_TRUE(EditGuestRegistration(nullptr, xmNewSanKe, QStringLiteral("101")));
     const QDate nextDay = registered.date().addDays(1);
@@ -129,14 +142,14 @@ TEST_P(CheckIn, TeamRoomChosenInThePicker)
         TfrmXiuGaiLvKeXinXi *d = Dialog();
         ASSERT_NE(d, nullptr);
         EXPECT_EQ(d->windowTitle(), QStringLiteral("安排华东旅游团的房间"));
-        EXPECT_FALSE(d->DBComboBoxJzStyle->isEnabled());
-        EXPECT_FALSE(d->btnSelJzStyle->isEnabled());
+        EXPECT_FALSE(vexotest::Find<TDBComboBox>(d, "DBComboBoxJzStyle")->isEnabled());
+        EXPECT_FALSE(vexotest::Find<QPushButton>(d, "btnSelJzStyle")->isEnabled());
         TFangJianInfo room;
         ASSERT_TRUE(room.LoadByRoomNum(QStringLiteral("204")));
         d->RoomPicked(frmSelNewRoom(), room);
-        EXPECT_EQ(d->DBComboBoxRoomNum->currentText(), QStringLiteral("204"));
+        EXPECT_EQ(vexotest::Find<TDBComboBox>(d, "DBComboBoxRoomNum")->currentText(), QStringLiteral("204"));
         EXPECT_DOUBLE_EQ(Field("FangJia")->AsFloat(), 280.0);
-        d->btnOk->click();
+        vexotest::Find<QPushButton>(d, "btnOk")->click();
     });
     EXPECT_TRUE(EditGuestRegistration(nullptr, xmNewTuanDui));
     TRoomOption stay;
@@ -161,31 +174,28 @@ TEST_P(CheckIn, RefusalsLeaveTheDialogOpenAndWriteNothing)
         {"typed without Enter",
          [](CheckIn *t, TfrmXiuGaiLvKeXinXi *d) {
              t->Settle(d);
-             d->DBComboBoxRoomNum->setFocus();
-             QTest::keyClicks(d->DBComboBoxRoomNum, QStringLiteral("108"));
+             vexotest::Find<TDBComboBox>(d, "DBComboBoxRoomNum")->setFocus();
+             QTest::keyClicks(vexotest::Find<TDBComboBox>(d, "DBComboBoxRoomNum"), QStringLiteral("108"));
          },
          QStringLiteral("请选择房间号,别忘了在您手工输入房间号后需要按回车键选择房间，\r\n\r\n") +
              QStringLiteral("从房态栏选择房间或从房间号栏的下拉列表选择房间不需要按回车键。")},
         {"occupied room",
          [](CheckIn *t, TfrmXiuGaiLvKeXinXi *d) {
              t->Settle(d);
-             d->DBComboBoxRoomNum->setCurrentText(QStringLiteral("102"));
-             d->DBComboBoxRoomNumChange(d->DBComboBoxRoomNum);
+             TypeRoom(d, QStringLiteral("102"));
          },
          QStringLiteral("102 房间为 散客 房，请重新安排房间。")},
         {"locked reservation",
          [](CheckIn *t, TfrmXiuGaiLvKeXinXi *d) {
              t->Settle(d);
-             d->DBComboBoxRoomNum->setCurrentText(QStringLiteral("107"));
-             d->DBComboBoxRoomNumChange(d->DBComboBoxRoomNum);
+             TypeRoom(d, QStringLiteral("107"));
          },
          QStringLiteral("107 房间已被 <b>张</b>先生 锁定预定，抵达时间为：2024-03-05 ，请重新安排房间。")},
         {"reservation declined",
          [](CheckIn *t, TfrmXiuGaiLvKeXinXi *d) {
              t->Settle(d);
              t->Prompt().answers = {false};
-             d->DBComboBoxRoomNum->setCurrentText(QStringLiteral("201"));
-             d->DBComboBoxRoomNumChange(d->DBComboBoxRoomNum);
+             TypeRoom(d, QStringLiteral("201"));
              EXPECT_TRUE(d->Stay().RoomNum.isEmpty());
          },
          QStringLiteral("请选择房间号,别忘了在您手工输入房间号后需要按回车键选择房间，\r\n\r\n") +
@@ -193,31 +203,27 @@ TEST_P(CheckIn, RefusalsLeaveTheDialogOpenAndWriteNothing)
         {"no settlement style",
          [](CheckIn *t, TfrmXiuGaiLvKeXinXi *d) {
              t->Field("jzDanWei")->SetAsString(QStringLiteral("个人"));
-             d->DBComboBoxJzDanWei->setCurrentText(QStringLiteral("个人"));
-             d->DBComboBoxRoomNum->setCurrentText(QStringLiteral("108"));
-             d->DBComboBoxRoomNumChange(d->DBComboBoxRoomNum);
+             vexotest::Find<TDBComboBox>(d, "DBComboBoxJzDanWei")->setCurrentText(QStringLiteral("个人"));
+             TypeRoom(d, QStringLiteral("108"));
          },
          QString()},
         {"no paying organisation",
          [](CheckIn *t, TfrmXiuGaiLvKeXinXi *d) {
              t->Settle(d, QStringLiteral("现金"), QString());
-             d->DBComboBoxRoomNum->setCurrentText(QStringLiteral("108"));
-             d->DBComboBoxRoomNumChange(d->DBComboBoxRoomNum);
+             TypeRoom(d, QStringLiteral("108"));
          },
          QString()},
         {"negative price",
          [](CheckIn *t, TfrmXiuGaiLvKeXinXi *d) {
              t->Settle(d);
-             d->DBComboBoxRoomNum->setCurrentText(QStringLiteral("108"));
-             d->DBComboBoxRoomNumChange(d->DBComboBoxRoomNum);
+             TypeRoom(d, QStringLiteral("108"));
              t->Field("FangJia")->SetAsFloat(-5);
          },
          QString()},
         {"confirmation cancelled",
          [](CheckIn *t, TfrmXiuGaiLvKeXinXi *d) {
              t->Settle(d);
-             d->DBComboBoxRoomNum->setCurrentText(QStringLiteral("108"));
-             d->DBComboBoxRoomNumChange(d->DBComboBoxRoomNum);
+             TypeRoom(d, QStringLiteral("108"));
              t->Prompt().answers = {false};
          },
          QString()},
@@ -233,9 +239,9 @@ TEST_P(CheckIn, RefusalsLeaveTheDialogOpenAndWriteNothing)
             TfrmXiuGaiLvKeXinXi *d = Dialog();
             ASSERT_NE(d, nullptr);
             c.act(this, d);
-            d->btnOk->click();
+            vexotest::Find<QPushButton>(d, "btnOk")->click();
             stillOpen = d->isVisible();
-            d->btnCancel->click();
+            vexotest::Find<QPushButton>(d, "btnCancel")->click();
         });
         EXPECT_FALSE(EditGuestRegistration(nullptr, xmNewSanKe));
         EXPECT_TRUE(stillOpen);
@@ -258,11 +264,9 @@ TEST_P(CheckIn, RoomRefusalMessagesAtTheRoomChoice)
     WhenShown([&] {
         TfrmXiuGaiLvKeXinXi *d = Dialog();
         ASSERT_NE(d, nullptr);
-        d->DBComboBoxRoomNum->setCurrentText(QStringLiteral("104"));
-        d->DBComboBoxRoomNumChange(d->DBComboBoxRoomNum);
-        d->DBComboBoxRoomNum->setCurrentText(QStringLiteral("555"));
-        d->DBComboBoxRoomNumChange(d->DBComboBoxRoomNum);
-        d->btnCancel->click();
+        TypeRoom(d, QStringLiteral("104"));
+        TypeRoom(d, QStringLiteral("555"));
+        vexotest::Find<QPushButton>(d, "btnCancel")->click();
     });
     EditGuestRegistration(nullptr, xmNewSanKe);
     ASSERT_EQ(Prompt().told.size(), 2u);
@@ -278,9 +282,13 @@ TEST_P(CheckIn, RegistrationEdited)
         TfrmXiuGaiLvKeXinXi *d = Dialog();
         ASSERT_NE(d, nullptr);
         EXPECT_EQ(d->windowTitle(), QStringLiteral("房间 102 的旅客信息，接待对象：散客"));
-        EXPECT_FALSE(d->DBComboBoxRoomNum->isEnabled());
-        EXPECT_EQ(d->PageControl->currentWidget(), d->TabGuoNei);
-        EXPECT_FALSE(d->PageControl->isTabVisible(d->PageControl->indexOf(d->TabFangTai)));
+        EXPECT_FALSE(vexotest::Find<TDBComboBox>(d, "DBComboBoxRoomNum")->isEnabled());
+        EXPECT_EQ(vexotest::Find<QTabWidget>(d, "PageControl")->currentWidget(),
+                  vexotest::Find<QWidget>(d, "TabGuoNei"));
+        EXPECT_FALSE(
+            vexotest::Find<QTabWidget>(d, "PageControl")
+                ->isTabVisible(
+                    vexotest::Find<QTabWidget>(d, "PageControl")->indexOf(vexotest::Find<QWidget>(d, "TabFangTai"))));
         Field("LvKeName")->SetAsString(QStringLiteral("王建华"));
         Field("zjNumber")->SetAsString(QStringLiteral("110101199003071234"));
         // Consumption entered at another desk meanwhile: its total is not the dialog's to overwrite.
@@ -288,7 +296,7 @@ TEST_P(CheckIn, RegistrationEdited)
         d->resize(820, 600);
         SnapshotWindow(d, QStringLiteral("checkin_modify"));
         Prompt().answers = {false}; // no deposit now
-        d->btnOk->click();
+        vexotest::Find<QPushButton>(d, "btnOk")->click();
     });
     EXPECT_TRUE(EditGuestRegistration(nullptr, xmModifySanKe));
     ASSERT_FALSE(Prompt().questions.empty());
@@ -311,9 +319,9 @@ TEST_P(CheckIn, AnotherDesksChangeMeanwhileIsRefused)
         // The second desk edits the same stay and saves first.
         Exec("update RuZhuDengJi set Sex = '女', djYuan = '李会计' where djlsh = 1");
         Prompt().answers = {false};
-        d->btnOk->click();
+        vexotest::Find<QPushButton>(d, "btnOk")->click();
         EXPECT_TRUE(d->isVisible());
-        d->btnCancel->click();
+        vexotest::Find<QPushButton>(d, "btnCancel")->click();
     });
     EXPECT_FALSE(EditGuestRegistration(nullptr, xmModifySanKe));
     ASSERT_EQ(Prompt().errors.size(), 1u);
@@ -333,9 +341,9 @@ TEST_P(CheckIn, StayCheckedOutMeanwhileIsRefused)
         other.LoadByDjlsh(1, QStringLiteral("RuZhuDengJi"));
         other.jzYuan = QStringLiteral("张出纳");
         other.MoveToCheckedOut(GetCheckOutInsertSql(), 5);
-        d->btnOk->click();
+        vexotest::Find<QPushButton>(d, "btnOk")->click();
         EXPECT_TRUE(d->isVisible());
-        d->btnCancel->click();
+        vexotest::Find<QPushButton>(d, "btnCancel")->click();
     });
     EXPECT_FALSE(EditGuestRegistration(nullptr, xmModifySanKe));
     ASSERT_FALSE(Prompt().told.empty());
@@ -394,21 +402,22 @@ TEST_P(CheckIn, FormerGuestCopiedFromTheHistoryPage)
     WhenShown([&] {
         TfrmXiuGaiLvKeXinXi *d = Dialog();
         ASSERT_NE(d, nullptr);
-        d->PageControl->setCurrentWidget(d->TabHistory);
-        TfrmHistoryGuest *history = d->TabHistory->findChild<TfrmHistoryGuest *>();
+        vexotest::Find<QTabWidget>(d, "PageControl")->setCurrentWidget(vexotest::Find<QWidget>(d, "TabHistory"));
+        TfrmHistoryGuest *history = vexotest::Find<QWidget>(d, "TabHistory")->findChild<TfrmHistoryGuest *>();
         ASSERT_NE(history, nullptr);
-        EXPECT_TRUE(history->tbnCopyInfo->isEnabled());
-        history->tbnChaXunClick(); // by the name: 王建国
+        EXPECT_TRUE(vexotest::Find<QToolButton>(history, "tbnCopyInfo")->isEnabled());
+        vexotest::Click(history, "tbnChaXun"); // by the name: 王建国
         Prompt().answers = {true};
-        history->tbnCopyInfoClick();
+        vexotest::Click(history, "tbnCopyInfo");
         // The dialog shows the overseas Chinese page with the copied data.
-        EXPECT_EQ(d->PageControl->currentWidget(), d->TabHuaQiao);
-        EXPECT_EQ(d->DBComboBoxGuestKind->currentIndex(), 1);
+        EXPECT_EQ(vexotest::Find<QTabWidget>(d, "PageControl")->currentWidget(),
+                  vexotest::Find<QWidget>(d, "TabHuaQiao"));
+        EXPECT_EQ(vexotest::Find<TDBComboBox>(d, "DBComboBoxGuestKind")->currentIndex(), 1);
         EXPECT_EQ(d->findChild<QLineEdit *>(QStringLiteral("DBEditHqNativePlace"))->text(), QStringLiteral("香港"));
         d->resize(820, 600);
         SnapshotWindow(d, QStringLiteral("checkin_huaqiao"));
         Prompt().answers = {false}; // no deposit now
-        d->btnOk->click();
+        vexotest::Find<QPushButton>(d, "btnOk")->click();
     });
     EXPECT_TRUE(EditGuestRegistration(nullptr, xmModifySanKe));
     EXPECT_EQ(Int(QStringLiteral("select GuestKind from RuZhuDengJi where djlsh = 1")), 1);
@@ -429,15 +438,17 @@ TEST_P(CheckIn, PagesDockWhatTheirOpenersCreate)
     WhenShown([&] {
         TfrmXiuGaiLvKeXinXi *d = Dialog();
         ASSERT_NE(d, nullptr);
-        d->PageControl->setCurrentWidget(d->TabIdentity);
-        auto *reader = d->TabIdentity->findChild<QLabel *>(QStringLiteral("IdentityReader"));
+        auto *pages = vexotest::Find<QTabWidget>(d, "PageControl");
+        auto *identity = vexotest::Find<QWidget>(d, "TabIdentity");
+        pages->setCurrentWidget(identity);
+        auto *reader = identity->findChild<QLabel *>(QStringLiteral("IdentityReader"));
         ASSERT_NE(reader, nullptr);
         EXPECT_TRUE(reader->isVisible());
         EXPECT_EQ(identityRoom.trimmed(), QStringLiteral("102"));
-        d->PageControl->setCurrentWidget(d->TabHistory);
+        pages->setCurrentWidget(vexotest::Find<QWidget>(d, "TabHistory"));
         d->resize(820, 600);
         SnapshotWindow(d, QStringLiteral("checkin_history"));
-        d->btnCancel->click();
+        vexotest::Find<QPushButton>(d, "btnCancel")->click();
     });
     EditGuestRegistration(nullptr, xmModifySanKe);
     EXPECT_NE(hotelModule->tbzhusudengji->State(), dsEdit);

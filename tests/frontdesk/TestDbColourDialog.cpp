@@ -4,6 +4,7 @@
 #include "frontdesk/forms/UfrmFangTaiColor.h"
 #include "hotel/UFangTaiColor.h"
 #include "tests/hotel/HotelDbFixture.h"
+#include "tests/support/WindowControls.h"
 #include "ui/Uqvcolor.h"
 
 #include <QDir>
@@ -34,7 +35,7 @@ TEST_P(ColourDialog, ColoursAndFontsAreSavedAtOnceAndReloaded)
     w.findChild<QPushButton *>(QStringLiteral("btnSanKe"))->click();
     EXPECT_EQ(title, QStringLiteral("散客房的背景色"));
     EXPECT_EQ(Stored().colours.SanKeColor, static_cast<TColor>(RGBRef(10, 20, 30)));
-    EXPECT_EQ(w.lblSanKe->palette().color(QPalette::Window), QColor(10, 20, 30));
+    EXPECT_EQ(vexotest::Find<QLabel>(w, "lblSanKe")->palette().color(QPalette::Window), QColor(10, 20, 30));
 
     w.findChild<QPushButton *>(QStringLiteral("btnRepairFontColor"))->click();
     EXPECT_EQ(title, QStringLiteral("维修房的字体颜色"));
@@ -69,10 +70,10 @@ TEST_P(ColourDialog, ColoursAndFontsAreSavedAtOnceAndReloaded)
 
     // "取系统默认值" answered No keeps the look; Yes restores the defaults.
     Prompt().answers = {false};
-    w.btnDefaultSetup->click();
+    vexotest::Find<QPushButton>(w, "btnDefaultSetup")->click();
     EXPECT_EQ(Stored().colours.SanKeColor, static_cast<TColor>(RGBRef(10, 20, 30)));
     Prompt().answers = {true};
-    w.btnDefaultSetup->click();
+    vexotest::Find<QPushButton>(w, "btnDefaultSetup")->click();
     EXPECT_EQ(Prompt().questions.back(), QStringLiteral("要使用系统默认值吗?"));
     EXPECT_EQ(Stored().colours.SanKeColor, clRed);
     EXPECT_EQ(Stored().colours.EmptyFont.FaceName(), QStringLiteral("宋体"));
@@ -98,7 +99,7 @@ TEST_P(ColourDialog, AGlyphKeepsTheTopLeftOfALargerPicture)
         title = t;
         return file;
     };
-    w.sbtnClock->click();
+    vexotest::Find<QToolButton>(w, "sbtnClock")->click();
     EXPECT_EQ(title, QStringLiteral("钟点房图标符号...       "));
     const Stored s;
     ASSERT_EQ(s.colours.ClockGlyph.size(), QSize(16, 16));
@@ -111,7 +112,7 @@ TEST_P(ColourDialog, AGlyphKeepsTheTopLeftOfALargerPicture)
     f.write("not a picture");
     f.close();
     w.ExecutePictureDialog = [&](const QString &, const QString &) { return bad; };
-    w.sbtnClock->click();
+    vexotest::Find<QToolButton>(w, "sbtnClock")->click();
     EXPECT_FALSE(Prompt().errors.empty());
     EXPECT_EQ(QColor(Stored().colours.ClockGlyph.pixel(15, 15)), QColor(255, 0, 0));
 }

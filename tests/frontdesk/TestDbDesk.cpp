@@ -3,6 +3,7 @@
 // openers (or told not available), the team page's in-place edit, the member rebate refused for an
 // individual stay, the locate message, and moving a team room back to the individual guests.
 #include "tests/frontdesk/BoardDbFixture.h"
+#include "tests/support/WindowControls.h"
 
 #include "core/Uqvmessages.h"
 #include "frontdesk/URegistrationDesk.h"
@@ -107,12 +108,12 @@ TEST_P(DeskDb, PagesListTheirStaysWithCounts)
     EXPECT_EQ(desk->windowTitle(), QStringLiteral("散客登记"));
     EXPECT_EQ(StayRooms(), (QStringList{QStringLiteral("102"), QStringLiteral("202")}));
     EXPECT_EQ(Label(desk, "SanKeCount"), QStringLiteral("2"));
-    EXPECT_FALSE(desk->Action("tbnTeamInfo")->isEnabled()); // an individual row
-    EXPECT_FALSE(desk->Action("tbnAgreeRewardApply")->isEnabled());
+    EXPECT_FALSE(vexotest::Find<QAction>(desk, "tbnTeamInfo")->isEnabled()); // an individual row
+    EXPECT_FALSE(vexotest::Find<QAction>(desk, "tbnAgreeRewardApply")->isEnabled());
     GrabWindow(desk, "desk-individual", TGrabFirst::Resize);
 
     // A title click orders by that column, and the page keeps the order when shown again.
-    TDBGridEh *grid = desk->DBGridEhSanKeRooms;
+    TDBGridEh *grid = vexotest::Find<TDBGridEh>(desk, "DBGridEhSanKeRooms");
     grid->Columns()[0]->Title.SetSortMarker(smNoneEh);
     grid->FieldColumns(QStringLiteral("LvKeName"))->Title.SetSortMarker(smUpEh);
     desk->OpenStayQuery(TInHouseStays::Individuals);
@@ -127,7 +128,7 @@ TEST_P(DeskDb, PagesListTheirStaysWithCounts)
     EXPECT_EQ(Label(desk, "TeamAllRooms"), QStringLiteral("3"));
     EXPECT_EQ(Label(desk, "TeamInHouseRooms"), QStringLiteral("2"));
     EXPECT_EQ(Label(desk, "TeamCheckedOutRooms"), QStringLiteral("1"));
-    EXPECT_TRUE(desk->Action("tbnTeamInfo")->isEnabled());
+    EXPECT_TRUE(vexotest::Find<QAction>(desk, "tbnTeamInfo")->isEnabled());
     EXPECT_EQ(desk->findChild<TDBText *>(QStringLiteral("DBTextJDDX"))->text(), QStringLiteral("华东旅游团"));
     GrabWindow(desk, "desk-team", TGrabFirst::Resize);
     // A right click on a grid of the page offers exactly the page's own and the common commands, the two
@@ -138,12 +139,14 @@ TEST_P(DeskDb, PagesListTheirStaysWithCounts)
             texts << a->text() + (a->isEnabled() ? QString() : QStringLiteral("(disabled)"));
         return texts;
     };
-    const QStringList teamCommands =
-        barItems(desk->ToolBarTuanDui) + QStringList{QStringLiteral("-")} + barItems(desk->ToolBarCommon);
-    for (TDBGridEh *teamGrid : {desk->DBGridEhJDDX, desk->DBGridEhTuanDuiRooms}) {
+    const QStringList teamCommands = barItems(vexotest::Find<QToolBar>(desk, "ToolBarTuanDui")) +
+                                     QStringList{QStringLiteral("-")} +
+                                     barItems(vexotest::Find<QToolBar>(desk, "ToolBarCommon"));
+    for (TDBGridEh *teamGrid :
+         {vexotest::Find<TDBGridEh>(desk, "DBGridEhJDDX"), vexotest::Find<TDBGridEh>(desk, "DBGridEhTuanDuiRooms")}) {
         QStringList items;
         EXPECT_TRUE(WithContextMenu(teamGrid, QPoint(40, 30), [&](QMenu *menu) {
-            EXPECT_EQ(menu, desk->PopupMenu1);
+            EXPECT_EQ(menu, vexotest::Find<QMenu>(desk, "PopupMenu1"));
             items = MenuItemTexts(menu);
             GrabWindow(menu, "desk-team-popup");
         })) << teamGrid->objectName().toStdString();
@@ -177,14 +180,14 @@ TEST_P(DeskDb, GuardsStopActionsWithTheirWords)
     int calls = 0;
     FrontDeskOpeners().EditGuestRegistration = [&](QWidget *, int) { return ++calls, true; };
 
-    desk->Action("tbnXiuGaiSanKe")->trigger();
+    vexotest::Find<QAction>(desk, "tbnXiuGaiSanKe")->trigger();
     EXPECT_EQ(g_BalloonHintMgr->Balloon().Description,
               QStringLiteral("没有在住房间。\r\n可以单击按钮 \"+房间\" 安排房间。"));
     ShowPage(desk, "TabSheetLvKeFenLei");
-    desk->Action("tbnLvKeFileInfo")->trigger();
+    vexotest::Find<QAction>(desk, "tbnLvKeFileInfo")->trigger();
     EXPECT_EQ(g_BalloonHintMgr->Balloon().Description, QStringLiteral("没有在住房间。"));
     ShowPage(desk, "TabSheetTuanDui");
-    desk->Action("tbnEditTuanDuiLvKe")->trigger();
+    vexotest::Find<QAction>(desk, "tbnEditTuanDuiLvKe")->trigger();
     EXPECT_EQ(g_BalloonHintMgr->Balloon().Description,
               QStringLiteral("没有在住团队。\r\n可以单击按钮 \"+接待对象\" 新增团队。"));
     EXPECT_EQ(calls, 0);
@@ -192,7 +195,7 @@ TEST_P(DeskDb, GuardsStopActionsWithTheirWords)
     // Nobody logged in: the locked message, nothing opened.
     ShowPage(desk, "TabSheetSanKe");
     g_LoginUser.Clear();
-    desk->Action("tbnSanKeDengJi")->trigger();
+    vexotest::Find<QAction>(desk, "tbnSanKeDengJi")->trigger();
     EXPECT_EQ(LastTold(), QStringLiteral("系统已被锁定,请更换操作员。"));
     EXPECT_EQ(calls, 0);
     delete desk;
@@ -225,7 +228,7 @@ TEST_P(DeskDb, OtherWindowsGoThroughTheirOpeners)
                     {"tbnTurnToTeam", "ShowTurnToTuanDui"},        {"tbnFindGuest", "ShowFrmFindGuest"}};
     for (const auto &c : commands) {
         reached.clear();
-        desk->Action(c.action)->trigger();
+        vexotest::Find<QAction>(desk, c.action)->trigger();
         EXPECT_EQ(reached, QStringList{QString::fromLatin1(c.opener)}) << c.action;
     }
 
@@ -241,11 +244,11 @@ TEST_P(DeskDb, OtherWindowsGoThroughTheirOpeners)
     HotelWindowLinks().ShowFrmJieZhangForRoom = [&](QWidget *, const TRoomOption &stay) {
         checkedOutRoom = stay.RoomNum;
     };
-    desk->Action("tbnSanKeDengJi")->trigger();
-    desk->Action("tbnXiuGaiSanKe")->trigger();
+    vexotest::Find<QAction>(desk, "tbnSanKeDengJi")->trigger();
+    vexotest::Find<QAction>(desk, "tbnXiuGaiSanKe")->trigger();
     EXPECT_EQ(modes, (QList<int>{0, 2}));
     EXPECT_EQ(Stays()->FieldByName(QStringLiteral("LvKeName"))->AsString().trimmed(), QStringLiteral("王建国二"));
-    desk->Action("tbnLvKeJieZhang")->trigger();
+    vexotest::Find<QAction>(desk, "tbnLvKeJieZhang")->trigger();
     EXPECT_EQ(checkedOutRoom, QStringLiteral("102"));
 
     ShowPage(desk, "TabSheetTuanDui");
@@ -253,9 +256,9 @@ TEST_P(DeskDb, OtherWindowsGoThroughTheirOpeners)
     HotelWindowLinks().ShowFrmJieZhangForTeam = [&](QWidget *, const TTuanDuiInfo &team) {
         teamCheckOut = team.Tuandui_id;
     };
-    desk->Action("tbnTuanDuiNewRoom")->trigger();
-    desk->Action("tbnEditTuanDuiLvKe")->trigger();
-    desk->Action("tbnLvKeJieZhang")->trigger();
+    vexotest::Find<QAction>(desk, "tbnTuanDuiNewRoom")->trigger();
+    vexotest::Find<QAction>(desk, "tbnEditTuanDuiLvKe")->trigger();
+    vexotest::Find<QAction>(desk, "tbnLvKeJieZhang")->trigger();
     EXPECT_EQ(modes, (QList<int>{0, 2, 1, 3}));
     EXPECT_EQ(teamCheckOut, 7);
 }
@@ -271,19 +274,19 @@ TEST_P(DeskDb, MemberRebateOnlyForATeamStay)
     TfrmLvKeXinXi *desk = OpenDesk();
     ASSERT_NE(desk, nullptr);
     ShowPage(desk, "TabSheetTuanDui"); // the desk's working team is now team 7
-    desk->Action("tbnAgreeRewardApply")->trigger();
+    vexotest::Find<QAction>(desk, "tbnAgreeRewardApply")->trigger();
     EXPECT_EQ(applied, 7);
 
     applied = -1;
     ShowPage(desk, "TabSheetSanKe");
-    EXPECT_TRUE(desk->Action("tbnAgreeRewardApply")->isEnabled());
-    desk->Action("tbnAgreeRewardApply")->trigger();
+    EXPECT_TRUE(vexotest::Find<QAction>(desk, "tbnAgreeRewardApply")->isEnabled());
+    vexotest::Find<QAction>(desk, "tbnAgreeRewardApply")->trigger();
     EXPECT_EQ(applied, -1); // never the team last loaded
     EXPECT_EQ(LastTold(), QStringLiteral("102 房间不属于在住团队，不能申请会员返点。"));
 
     Exec("update RuZhuDengJi set AgreementCode = '' where djlsh = 1");
-    desk->Action("tbnSanKeRefresh")->trigger();
-    EXPECT_FALSE(desk->Action("tbnAgreeRewardApply")->isEnabled()); // a row without a member code
+    vexotest::Find<QAction>(desk, "tbnSanKeRefresh")->trigger();
+    EXPECT_FALSE(vexotest::Find<QAction>(desk, "tbnAgreeRewardApply")->isEnabled()); // a row without a member code
 }
 
 TEST_P(DeskDb, TeamPageEditsTheTeamInPlace)
@@ -357,10 +360,10 @@ TEST_P(DeskDb, TeamRoomTurnsIntoAnIndividualRoom)
     ShowPage(desk, "TabSheetTuanDui");
     ASSERT_TRUE(Stays()->Locate(QStringLiteral("djlsh"), 4));
     Prompt().answers = {false};
-    desk->Action("tbnTurnToSanKe")->trigger();
+    vexotest::Find<QAction>(desk, "tbnTurnToSanKe")->trigger();
     EXPECT_EQ(Int("select Tuandui_id from RuZhuDengJi where djlsh = 4"), 7);
     ASSERT_TRUE(Stays()->Locate(QStringLiteral("djlsh"), 4));
-    desk->Action("tbnTurnToSanKe")->trigger();
+    vexotest::Find<QAction>(desk, "tbnTurnToSanKe")->trigger();
     EXPECT_EQ(Prompt().questions.back(), QStringLiteral("要将 '203' 房间转为散客房间吗？"));
     EXPECT_EQ(Int("select Tuandui_id from RuZhuDengJi where djlsh = 4"), 0);
     EXPECT_EQ(StayRooms(), QStringList{QStringLiteral("103")});
@@ -385,14 +388,14 @@ TEST_P(DeskDb, ReceptionObjectAndMoveFromTheDesk)
     QTimer::singleShot(0, [] {
         auto *d = qobject_cast<TfrmAddJddx *>(QApplication::activeModalWidget());
         ASSERT_NE(d, nullptr);
-        d->ComboBoxJDDX->setEditText(QStringLiteral("春季订货会"));
-        d->ComboBoxJzStyle->setCurrentIndex(0);
-        d->ComboBoxJzDanWei->setEditText(QStringLiteral("海天公司"));
-        d->btnOk->click();
+        vexotest::Find<QComboBox>(d, "ComboBoxJDDX")->setEditText(QStringLiteral("春季订货会"));
+        vexotest::Find<QComboBox>(d, "ComboBoxJzStyle")->setCurrentIndex(0);
+        vexotest::Find<QComboBox>(d, "ComboBoxJzDanWei")->setEditText(QStringLiteral("海天公司"));
+        vexotest::Find<QPushButton>(d, "btnOk")->click();
         if (QApplication::activeModalWidget() == d)
             d->reject();
     });
-    desk->Action("tbnNewJDDX")->trigger();
+    vexotest::Find<QAction>(desk, "tbnNewJDDX")->trigger();
     EXPECT_EQ(Teams()->RecordCount(), 2);
     const int newTeam = Int("select Tuandui_id from TuanDuiHuiYiDengJi where JDDX = '春季订货会'");
     ASSERT_GT(newTeam, 7);
@@ -402,14 +405,16 @@ TEST_P(DeskDb, ReceptionObjectAndMoveFromTheDesk)
     QTimer::singleShot(0, [] {
         auto *d = qobject_cast<TfrmTurnToTuanDui *>(QApplication::activeModalWidget());
         ASSERT_NE(d, nullptr);
-        QTreeWidgetItem *item = d->ListViewJDDX->findItems(QStringLiteral("春季订货会"), Qt::MatchExactly).value(0);
+        QTreeWidgetItem *item = vexotest::Find<QTreeWidget>(d, "ListViewJDDX")
+                                    ->findItems(QStringLiteral("春季订货会"), Qt::MatchExactly)
+                                    .value(0);
         ASSERT_NE(item, nullptr);
-        d->ListViewJDDX->setCurrentItem(item);
-        d->tbnOk->trigger();
+        vexotest::Find<QTreeWidget>(d, "ListViewJDDX")->setCurrentItem(item);
+        vexotest::Find<QAction>(d, "tbnOk")->trigger();
         if (QApplication::activeModalWidget() == d)
             d->reject();
     });
-    desk->Action("tbnTurnToTeam")->trigger();
+    vexotest::Find<QAction>(desk, "tbnTurnToTeam")->trigger();
     TqvSqlParams p;
     p.Add("Tuandui_id", newTeam, ftInteger);
     EXPECT_EQ(Int("select count(*) from RuZhuDengJi where djlsh = 3 and Tuandui_id = :Tuandui_id", p), 1);

@@ -3,6 +3,7 @@
 // a blank value is refused; an empty result says so in red and still hands an empty stay on; the compact
 // finder drives the window beneath it through the results.
 #include "tests/frontdesk/BoardDbFixture.h"
+#include "tests/support/WindowControls.h"
 
 #include "core/Uqvmessages.h"
 #include "core/Uqvprompt.h"
@@ -85,17 +86,19 @@ protected:
     QStringList Found(TfrmFindGuest *form, const char *field, const char *cmp, const QString &value,
                       QDate from = QDate(), QDate to = QDate())
     {
-        form->ComboBoxField->setCurrentIndex(form->Fields.IndexOf(QString::fromUtf8(field)));
-        form->ComboBoxCompare->setCurrentIndex(form->CmpSymbols.IndexOf(QString::fromUtf8(cmp)));
+        vexotest::Find<QComboBox>(form, "ComboBoxField")
+            ->setCurrentIndex(form->Fields.IndexOf(QString::fromUtf8(field)));
+        vexotest::Find<QComboBox>(form, "ComboBoxCompare")
+            ->setCurrentIndex(form->CmpSymbols.IndexOf(QString::fromUtf8(cmp)));
         if (from.isValid()) {
-            form->DatePickerFrom->setDate(from);
-            form->DatePickerTo->setDate(to);
+            vexotest::Find<QDateEdit>(form, "DatePickerFrom")->setDate(from);
+            vexotest::Find<QDateEdit>(form, "DatePickerTo")->setDate(to);
         } else {
-            form->ComboBoxValue->setEditText(value);
+            vexotest::Find<QComboBox>(form, "ComboBoxValue")->setEditText(value);
         }
-        form->tbnChaXunClick();
+        vexotest::Click(form, "tbnChaXun");
         QStringList rooms;
-        TADOQuery *q = form->adoRooms.get();
+        TDataSet *q = vexotest::GridRows(form, "DBGridEhRooms");
         if (!q->Active())
             return {QStringLiteral("<closed>")};
         for (q->First(); !q->Eof(); q->Next())
@@ -121,30 +124,30 @@ TEST_P(FindGuest, SearchesAsTypedAndLiterally)
     TfrmFindGuest *form = frmFindGuest();
     ASSERT_NE(form, nullptr);
     // Opens on the guest's name with "包含".
-    const TQvCXField *field = form->Fields.GetItem(form->ComboBoxField->currentIndex());
+    const TQvCXField *field = form->Fields.GetItem(vexotest::Find<QComboBox>(form, "ComboBoxField")->currentIndex());
     ASSERT_NE(field, nullptr);
     EXPECT_EQ(field->FieldName.toLower(), QStringLiteral("lvkename"));
-    EXPECT_EQ(form->ComboBoxCompare->currentText(), QStringLiteral("包含"));
-    EXPECT_FALSE(form->tbnFirst->isEnabled());
+    EXPECT_EQ(vexotest::Find<QComboBox>(form, "ComboBoxCompare")->currentText(), QStringLiteral("包含"));
+    EXPECT_FALSE(vexotest::Find<QToolButton>(form, "tbnFirst")->isEnabled());
 
     // Part of a name and Enter.
-    form->ComboBoxValue->setEditText(QStringLiteral("王"));
-    QTest::keyClick(form->ComboBoxValue->lineEdit(), Qt::Key_Return);
-    ASSERT_TRUE(form->adoRooms->Active());
+    vexotest::Find<QComboBox>(form, "ComboBoxValue")->setEditText(QStringLiteral("王"));
+    QTest::keyClick(vexotest::Find<QComboBox>(form, "ComboBoxValue")->lineEdit(), Qt::Key_Return);
+    ASSERT_TRUE(vexotest::GridRows(form, "DBGridEhRooms")->Active());
     EXPECT_EQ(form->RecordCount, 4);
-    EXPECT_EQ(form->Panels[1]->text(), QStringLiteral("4"));
-    EXPECT_EQ(form->Panels[2]->text(), QStringLiteral("第 1 条记录"));
-    EXPECT_EQ(form->Panels[4]->text(), QStringLiteral("1")) << "sorted by djlsh";
-    EXPECT_FALSE(form->tbnPrevious->isEnabled());
-    EXPECT_TRUE(form->tbnNext->isEnabled());
+    EXPECT_EQ(vexotest::Find<QLabel>(form, "StatusPanel1")->text(), QStringLiteral("4"));
+    EXPECT_EQ(vexotest::Find<QLabel>(form, "StatusPanel2")->text(), QStringLiteral("第 1 条记录"));
+    EXPECT_EQ(vexotest::Find<QLabel>(form, "StatusPanel4")->text(), QStringLiteral("1")) << "sorted by djlsh";
+    EXPECT_FALSE(vexotest::Find<QToolButton>(form, "tbnPrevious")->isEnabled());
+    EXPECT_TRUE(vexotest::Find<QToolButton>(form, "tbnNext")->isEnabled());
     form->showNormal();
     form->resize(1100, 420);
     QApplication::processEvents();
     SnapshotWindow(form, QStringLiteral("findguest-full"));
-    form->tbnLast->click();
-    EXPECT_EQ(form->Panels[2]->text(), QStringLiteral("第 4 条记录"));
-    EXPECT_FALSE(form->tbnNext->isEnabled());
-    EXPECT_TRUE(form->tbnFirst->isEnabled());
+    vexotest::Find<QToolButton>(form, "tbnLast")->click();
+    EXPECT_EQ(vexotest::Find<QLabel>(form, "StatusPanel2")->text(), QStringLiteral("第 4 条记录"));
+    EXPECT_FALSE(vexotest::Find<QToolButton>(form, "tbnNext")->isEnabled());
+    EXPECT_TRUE(vexotest::Find<QToolButton>(form, "tbnFirst")->isEnabled());
 
     const struct {
         const char *field, *cmp;
@@ -162,7 +165,8 @@ TEST_P(FindGuest, SearchesAsTypedAndLiterally)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.cmp) + " " + c.value.toStdString());
-        const QString caption = form->Fields.GetItem(form->ComboBoxField->currentIndex())->DisplayName;
+        const QString caption =
+            form->Fields.GetItem(vexotest::Find<QComboBox>(form, "ComboBoxField")->currentIndex())->DisplayName;
         EXPECT_EQ(Found(form, caption.toUtf8().constData(), c.cmp, c.value), c.rooms);
     }
     // Numbers compare as numbers: 11 > 4 (as text it would not be).
@@ -188,16 +192,16 @@ TEST_P(FindGuest, SearchesAsTypedAndLiterally)
             dateField = i;
     ASSERT_GE(dateField, 0);
     const QByteArray dateCaption = form->Fields.GetItem(dateField)->DisplayName.toUtf8();
-    form->ComboBoxField->setCurrentIndex(dateField);
-    EXPECT_FALSE(form->ComboBoxValue->isVisibleTo(form));
-    EXPECT_TRUE(form->PanelDateTime->isVisibleTo(form));
-    EXPECT_EQ(form->ComboBoxCompare->currentText(), QStringLiteral("从"));
+    vexotest::Find<QComboBox>(form, "ComboBoxField")->setCurrentIndex(dateField);
+    EXPECT_FALSE(vexotest::Find<QComboBox>(form, "ComboBoxValue")->isVisibleTo(form));
+    EXPECT_TRUE(vexotest::Find<QWidget>(form, "PanelDateTime")->isVisibleTo(form));
+    EXPECT_EQ(vexotest::Find<QComboBox>(form, "ComboBoxCompare")->currentText(), QStringLiteral("从"));
     EXPECT_EQ(Found(form, dateCaption.constData(), "从", QString(), QDate(2024, 3, 2), QDate(2024, 3, 3)),
               (QStringList{"101", "108"}));
     // Changing a criterion closes the result.
-    form->DatePickerTo->setDate(QDate(2024, 3, 4));
-    EXPECT_FALSE(form->adoRooms->Active());
-    EXPECT_TRUE(form->Panels[1]->text().isEmpty());
+    vexotest::Find<QDateEdit>(form, "DatePickerTo")->setDate(QDate(2024, 3, 4));
+    EXPECT_FALSE(vexotest::GridRows(form, "DBGridEhRooms")->Active());
+    EXPECT_TRUE(vexotest::Find<QLabel>(form, "StatusPanel1")->text().isEmpty());
 }
 
 TEST_P(FindGuest, BlankAndEmptyResultsAndTheCompactFinderDrivesTheWindowBeneath)
@@ -216,30 +220,30 @@ TEST_P(FindGuest, BlankAndEmptyResultsAndTheCompactFinderDrivesTheWindowBeneath)
     ShowFrmFindGuest(nullptr, false, QPoint(100, 100));
     TfrmFindGuest *form = frmFindGuest();
     ASSERT_NE(form, nullptr);
-    EXPECT_FALSE(form->DBGridEhRooms->isVisibleTo(form));
-    EXPECT_FALSE(form->tbnLvKeZiLiao->isVisibleTo(form));
+    EXPECT_FALSE(vexotest::Find<TDBGridEh>(form, "DBGridEhRooms")->isVisibleTo(form));
+    EXPECT_FALSE(vexotest::Find<QToolButton>(form, "tbnLvKeZiLiao")->isVisibleTo(form));
     EXPECT_TRUE(form->windowFlags() & Qt::WindowStaysOnTopHint);
     // Blanks only: refused, nothing queried.
-    form->ComboBoxValue->setEditText(QStringLiteral("   "));
-    form->tbnChaXun->click();
-    EXPECT_FALSE(form->adoRooms->Active());
+    vexotest::Find<QComboBox>(form, "ComboBoxValue")->setEditText(QStringLiteral("   "));
+    vexotest::Find<QToolButton>(form, "tbnChaXun")->click();
+    EXPECT_FALSE(vexotest::GridRows(form, "DBGridEhRooms")->Active());
     EXPECT_TRUE(beneath->rooms.isEmpty());
     // No match: red text, empty count, navigation off, an empty stay handed on.
-    form->ComboBoxValue->setEditText(QStringLiteral("无此人"));
-    form->tbnChaXun->click();
-    ASSERT_TRUE(form->adoRooms->Active());
-    EXPECT_EQ(form->Panels[2]->text(), QStringLiteral("没有找到符合条件的记录."));
-    EXPECT_TRUE(form->Panels[2]->styleSheet().contains("red"));
-    EXPECT_TRUE(form->Panels[1]->text().isEmpty());
-    EXPECT_FALSE(form->tbnNext->isEnabled());
+    vexotest::Find<QComboBox>(form, "ComboBoxValue")->setEditText(QStringLiteral("无此人"));
+    vexotest::Find<QToolButton>(form, "tbnChaXun")->click();
+    ASSERT_TRUE(vexotest::GridRows(form, "DBGridEhRooms")->Active());
+    EXPECT_EQ(vexotest::Find<QLabel>(form, "StatusPanel2")->text(), QStringLiteral("没有找到符合条件的记录."));
+    EXPECT_TRUE(vexotest::Find<QLabel>(form, "StatusPanel2")->styleSheet().contains("red"));
+    EXPECT_TRUE(vexotest::Find<QLabel>(form, "StatusPanel1")->text().isEmpty());
+    EXPECT_FALSE(vexotest::Find<QToolButton>(form, "tbnNext")->isEnabled());
     EXPECT_EQ(beneath->rooms, QStringList{QString()});
     // Moving through the results moves the window beneath.
     beneath->rooms.clear();
-    form->ComboBoxValue->setEditText(QStringLiteral("王"));
-    form->tbnChaXun->click();
-    form->tbnNext->click();
-    form->tbnNext->click();
-    form->tbnLast->click();
+    vexotest::Find<QComboBox>(form, "ComboBoxValue")->setEditText(QStringLiteral("王"));
+    vexotest::Find<QToolButton>(form, "tbnChaXun")->click();
+    vexotest::Find<QToolButton>(form, "tbnNext")->click();
+    vexotest::Find<QToolButton>(form, "tbnNext")->click();
+    vexotest::Find<QToolButton>(form, "tbnLast")->click();
     EXPECT_EQ(beneath->rooms.mid(beneath->rooms.size() - 4), (QStringList{"102", "108", "204", "301"}));
     SnapshotWindow(form, QStringLiteral("findguest-compact"));
     // Opening again replaces the window.

@@ -10,6 +10,7 @@
 #include "tests/frontdesk/LinksScope.h"
 #include "tests/frontdesk/WindowGrab.h"
 #include "tests/hotel/StayDbFixture.h"
+#include "tests/support/WindowControls.h"
 
 #include <QDir>
 #include <QFile>
@@ -98,7 +99,7 @@ TEST_P(GuestInfo, InHouseGuestShowsChargesUpToNowWithoutSavingThem)
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->Title(), QStringLiteral("旅客信息 No: 1 "));
-    QTableWidget *g = w->StringGrid1;
+    QTableWidget *g = vexotest::Find<QTableWidget>(w, "StringGrid1");
     ASSERT_EQ(g->rowCount(), 23);
     EXPECT_EQ(Cell(g, 0, 1), QStringLiteral("1"));
     EXPECT_EQ(Cell(g, 1, 1), QStringLiteral("301"));
@@ -146,7 +147,7 @@ TEST_P(GuestInfo, CheckedOutGuestShowsTheStoredSettledFiguresAndRewritesNothing)
     TRoomOption stay;
     stay.djlsh = 7;
     w.ShowGuest(stay);
-    QTableWidget *g = w.StringGrid1;
+    QTableWidget *g = vexotest::Find<QTableWidget>(w, "StringGrid1");
     ASSERT_EQ(g->rowCount(), 23);
     EXPECT_EQ(Cell(g, 3, 1), QStringLiteral("王小明"));
     EXPECT_EQ(Cell(g, 8, 1), QStringLiteral("收银员甲"));
@@ -241,10 +242,10 @@ TEST_P(GuestInfo, RoomPanelShowsSavesAndOpensTheCheckedOutText)
     TfrmRoomHint *panel = RoomHintPanel();
     ASSERT_NE(panel, nullptr);
     EXPECT_FALSE(panel->isVisible());
-    EXPECT_FALSE(panel->sbtnClose->isVisible());
+    EXPECT_FALSE(vexotest::Find<QToolButton>(panel, "sbtnClose")->isVisible());
     EXPECT_EQ(panel->Kind(), 1);
     EXPECT_EQ(panel->Title(), QStringLiteral(" 散客结帐信息(7)"));
-    const QString text = panel->RichEditHint->toPlainText();
+    const QString text = vexotest::Find<QTextEdit>(panel, "RichEditHint")->toPlainText();
     EXPECT_TRUE(text.contains(QStringLiteral("结帐时间:2024-03-03 11:00:00")));
     EXPECT_TRUE(
         text.contains(QString(3, ' ') + QStringLiteral("其它消费:") + QString(13, ' ') + QStringLiteral("￥80.00")));
@@ -267,7 +268,7 @@ TEST_P(GuestInfo, RoomPanelShowsSavesAndOpensTheCheckedOutText)
         return dir.filePath(QStringLiteral("info"));
     };
     panel->OpenFile = [&](const QString &file) { opened = file; };
-    panel->sbtnSaveClick();
+    vexotest::Click(panel, "sbtnSave");
     EXPECT_EQ(proposed, QStringLiteral("旅客结帐信息(7)"));
     EXPECT_EQ(opened, dir.filePath(QStringLiteral("info.rtf")));
     QFile saved(opened);
@@ -278,7 +279,7 @@ TEST_P(GuestInfo, RoomPanelShowsSavesAndOpensTheCheckedOutText)
     // A cancelled dialog writes nothing.
     opened.clear();
     panel->ExecuteSaveDialog = [](const QString &, const QString &) { return QString(); };
-    panel->sbtnSaveClick();
+    vexotest::Click(panel, "sbtnSave");
     EXPECT_TRUE(opened.isEmpty());
 }
 

@@ -3,6 +3,7 @@
 // search's and the guest history's guest file. The history's host form steps aside during the preview
 // unless it is modal (the registration dialog), which stays open.
 #include "tests/frontdesk/BoardDbFixture.h"
+#include "tests/support/WindowControls.h"
 
 #include "frontdesk/forms/UFrontDeskOpeners.h"
 #include "frontdesk/forms/UfrmHistoryGuest.h"
@@ -132,7 +133,7 @@ TEST_P(GuestReportButtons, RegistrationDeskPrintsTheNoticesRoomChangesAndGuestFi
                           {"tbnSanKeHuanFangJiLu", "换房记录表", -1},
                           {"tbnLvKeFileInfo", "旅客资料", 0}};
     for (const auto &c : individualPage) {
-        const Seen seen = Preview([&] { desk->Action(c.action)->trigger(); });
+        const Seen seen = Preview([&] { vexotest::Find<QAction>(desk, c.action)->trigger(); });
         EXPECT_EQ(seen.title, QString::fromUtf8(c.title)) << c.action;
         EXPECT_EQ(seen.number, individual) << c.action;
         EXPECT_EQ(seen.kind, c.kind) << c.action;
@@ -150,7 +151,7 @@ TEST_P(GuestReportButtons, RegistrationDeskPrintsTheNoticesRoomChangesAndGuestFi
                     {"tbnLvKeFileInfo", "旅客资料", teamRoom},
                     {"tbnTuanduiNotice", "团队通知单", 7}};
     for (const auto &c : teamPage) {
-        const Seen seen = Preview([&] { desk->Action(c.action)->trigger(); });
+        const Seen seen = Preview([&] { vexotest::Find<QAction>(desk, c.action)->trigger(); });
         EXPECT_EQ(seen.title, QString::fromUtf8(c.title)) << c.action;
         EXPECT_EQ(seen.number, c.number) << c.action;
     }
@@ -158,7 +159,7 @@ TEST_P(GuestReportButtons, RegistrationDeskPrintsTheNoticesRoomChangesAndGuestFi
     // The classification grid's guest file opens on a double click as well.
     ShowPage(desk, "TabSheetLvKeFenLei");
     const int listed = CurrentStay();
-    const Seen seen = Preview([&] { desk->Action("tbnLvKeFileInfo")->trigger(); });
+    const Seen seen = Preview([&] { vexotest::Find<QAction>(desk, "tbnLvKeFileInfo")->trigger(); });
     EXPECT_EQ(seen.title, QStringLiteral("旅客资料"));
     EXPECT_EQ(seen.number, listed);
 }
@@ -169,12 +170,12 @@ TEST_P(GuestReportButtons, GuestSearchPrintsTheGuestFileOfTheRowFound)
     TfrmFindGuest *form = frmFindGuest();
     ASSERT_NE(form, nullptr);
     // Nothing found yet: nothing opens.
-    form->tbnLvKeZiLiaoClick();
-    form->ComboBoxValue->setEditText(QStringLiteral("赵丽"));
-    form->tbnChaXunClick();
-    ASSERT_TRUE(form->adoRooms->Active());
-    ASSERT_EQ(form->adoRooms->RecordCount(), 1);
-    const Seen seen = Preview([&] { form->tbnLvKeZiLiao->click(); });
+    vexotest::Click(form, "tbnLvKeZiLiao");
+    vexotest::Find<QComboBox>(form, "ComboBoxValue")->setEditText(QStringLiteral("赵丽"));
+    vexotest::Click(form, "tbnChaXun");
+    ASSERT_TRUE(vexotest::GridRows(form, "DBGridEhRooms")->Active());
+    ASSERT_EQ(vexotest::GridRows(form, "DBGridEhRooms")->RecordCount(), 1);
+    const Seen seen = Preview([&] { vexotest::Find<QToolButton>(form, "tbnLvKeZiLiao")->click(); });
     EXPECT_EQ(seen.title, QStringLiteral("旅客资料"));
     EXPECT_EQ(seen.number, 3);
     EXPECT_EQ(seen.kind, 0);
@@ -191,20 +192,20 @@ TEST_P(GuestReportButtons, GuestHistoryPrintsTheFileOfTheCheckedOutStay)
     stays->Close();
     stays->SQL.SetText(QStringLiteral("select * from RuZhuDengJi order by djlsh"));
     stays->Open();
-    // The window's result as a search would leave it.
+    // The former guest searched by name.
     auto openHistory = [](TfrmHistoryGuest *form) {
-        TADOQuery *history = form->tblvkejiezhangjilu.get();
-        history->Close();
-        history->SQL.SetText(QStringLiteral("select * from LvKeJieZhangJiLu"));
-        history->Open();
+        vexotest::Pick(vexotest::Find<QComboBox>(form, "ComboBoxField"), QStringLiteral("旅客姓名"));
+        vexotest::Find<QComboBox>(form, "ComboBoxValue")->setEditText(QStringLiteral("周老"));
+        vexotest::Click(form, "tbnChaXun");
+        ASSERT_EQ(vexotest::GridRows(form, "DBGridEhHistory")->RecordCount(), 1);
     };
 
     // In its own window.
     {
         TfrmHistoryGuest form(nullptr, false, stays);
-        form.tbnLvKeZiLiaoClick(); // nothing searched: nothing opens
+        vexotest::Click(form, "tbnLvKeZiLiao"); // nothing searched: nothing opens
         openHistory(&form);
-        const Seen seen = Preview([&] { form.tbnLvKeZiLiao->click(); });
+        const Seen seen = Preview([&] { vexotest::Find<QToolButton>(form, "tbnLvKeZiLiao")->click(); });
         EXPECT_EQ(seen.title, QStringLiteral("旅客资料"));
         EXPECT_EQ(seen.number, 51);
         EXPECT_EQ(seen.kind, 1);
@@ -219,7 +220,7 @@ TEST_P(GuestReportButtons, GuestHistoryPrintsTheFileOfTheCheckedOutStay)
         auto *form = new TfrmHistoryGuest(page, false, stays);
         form->PlaceInto(page, &host);
         openHistory(form);
-        const Seen seen = Preview([&] { form->tbnLvKeZiLiao->click(); }, &host);
+        const Seen seen = Preview([&] { vexotest::Find<QToolButton>(form, "tbnLvKeZiLiao")->click(); }, &host);
         EXPECT_EQ(seen.number, 51);
         EXPECT_FALSE(seen.hostVisible);
         EXPECT_TRUE(host.isVisible());
@@ -236,7 +237,7 @@ TEST_P(GuestReportButtons, GuestHistoryPrintsTheFileOfTheCheckedOutStay)
         Seen seen;
         int result = -1;
         QTimer::singleShot(0, [&] {
-            seen = Preview([&] { form->tbnLvKeZiLiao->click(); }, &host);
+            seen = Preview([&] { vexotest::Find<QToolButton>(form, "tbnLvKeZiLiao")->click(); }, &host);
             EXPECT_TRUE(host.isVisible());
             host.accept();
         });

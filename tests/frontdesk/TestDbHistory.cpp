@@ -1,6 +1,7 @@
 // The guest history: the search prepared from the current guest, searches by text and by date, and the copy
 // of a former guest into the current registration (refused in the desk's stand-alone window).
 #include "tests/frontdesk/CheckInDbFixture.h"
+#include "tests/support/WindowControls.h"
 
 #include "core/Uqvmessages.h"
 #include "frontdesk/forms/UFrontDeskOpeners.h"
@@ -65,50 +66,47 @@ TEST_P(History, SearchPreparedFromTheCurrentGuest)
     TADOQuery *stays = OpenStays(QStringLiteral("102"));
     TfrmHistoryGuest form(nullptr, false, stays);
     form.resize(900, 420);
-    EXPECT_EQ(form.ComboBoxField->currentText(), QStringLiteral("证件号码"));
-    EXPECT_EQ(form.ComboBoxValue->currentText(), QStringLiteral("110101199003071234"));
-    EXPECT_EQ(form.ComboBoxCompare->currentText(), QStringLiteral("包含"));
-    EXPECT_GE(form.ComboBoxValue->count(), 1); // suggestions of the last two years
-    form.tbnChaXunClick();
-    EXPECT_EQ(form.StatusBarJilu->Panel(1)->Text, QStringLiteral("1"));
-    ASSERT_TRUE(form.tblvkejiezhangjilu->Active());
-    EXPECT_EQ(form.tblvkejiezhangjilu->FieldByName(QStringLiteral("djlsh"))->AsInteger(), 11);
+    EXPECT_EQ(vexotest::Find<QComboBox>(form, "ComboBoxField")->currentText(), QStringLiteral("证件号码"));
+    EXPECT_EQ(vexotest::Find<QComboBox>(form, "ComboBoxValue")->currentText(), QStringLiteral("110101199003071234"));
+    EXPECT_EQ(vexotest::Find<QComboBox>(form, "ComboBoxCompare")->currentText(), QStringLiteral("包含"));
+    EXPECT_GE(vexotest::Find<QComboBox>(form, "ComboBoxValue")->count(), 1); // suggestions of the last two years
+    vexotest::Click(form, "tbnChaXun");
+    EXPECT_EQ(vexotest::Find<TqvStatusBar>(form, "StatusBarJilu")->Panel(1)->Text, QStringLiteral("1"));
+    ASSERT_TRUE(vexotest::GridRows(form, "DBGridEhHistory")->Active());
+    EXPECT_EQ(vexotest::GridRows(form, "DBGridEhHistory")->FieldByName(QStringLiteral("djlsh"))->AsInteger(), 11);
     if (const QByteArray dir = qgetenv("VEXO_FRONTDESK_SNAPSHOT_DIR"); !dir.isEmpty())
         form.grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/history.png"));
 
     // Changing the criteria drops the result.
-    form.ComboBoxValue->setEditText(QStringLiteral("王"));
-    EXPECT_FALSE(form.tblvkejiezhangjilu->Active());
-    EXPECT_TRUE(form.StatusBarJilu->Panel(1)->Text.isEmpty());
+    vexotest::Find<QComboBox>(form, "ComboBoxValue")->setEditText(QStringLiteral("王"));
+    EXPECT_FALSE(vexotest::GridRows(form, "DBGridEhHistory")->Active());
+    EXPECT_TRUE(vexotest::Find<TqvStatusBar>(form, "StatusBarJilu")->Panel(1)->Text.isEmpty());
 
     // "包含" 王 on the name finds every name containing it.
-    form.ComboBoxField->setCurrentIndex(form.ComboBoxField->findText(QStringLiteral("旅客姓名")));
-    form.ComboBoxFieldChange();
-    form.ComboBoxValue->setEditText(QStringLiteral("王"));
-    form.tbnChaXunClick();
-    EXPECT_EQ(form.StatusBarJilu->Panel(1)->Text, QStringLiteral("2"));
+    vexotest::Pick(vexotest::Find<QComboBox>(form, "ComboBoxField"), QStringLiteral("旅客姓名"));
+    vexotest::Find<QComboBox>(form, "ComboBoxValue")->setEditText(QStringLiteral("王"));
+    vexotest::Click(form, "tbnChaXun");
+    EXPECT_EQ(vexotest::Find<TqvStatusBar>(form, "StatusBarJilu")->Panel(1)->Text, QStringLiteral("2"));
 
     // A date column offers only 从 and searches whole days.
-    form.ComboBoxField->setCurrentIndex(form.ComboBoxField->findText(QStringLiteral("结帐时间")));
-    form.ComboBoxFieldChange();
-    EXPECT_FALSE(form.ComboBoxValue->isVisibleTo(&form));
-    ASSERT_EQ(form.ComboBoxCompare->count(), 1);
-    EXPECT_EQ(form.ComboBoxCompare->currentText(), QStringLiteral("从"));
-    form.DateTimePickerFrom->setDate(checkedOutDay);
-    form.DateTimePickerTo->setDate(checkedOutDay);
-    form.tbnChaXunClick();
-    EXPECT_EQ(form.StatusBarJilu->Panel(1)->Text, QStringLiteral("3"));
-    form.DateTimePickerFrom->setDate(checkedOutDay.addDays(1));
-    form.DateTimePickerTo->setDate(checkedOutDay.addDays(2));
-    form.tbnChaXunClick();
-    EXPECT_EQ(form.StatusBarJilu->Panel(1)->Text, QStringLiteral("0"));
+    vexotest::Pick(vexotest::Find<QComboBox>(form, "ComboBoxField"), QStringLiteral("结帐时间"));
+    EXPECT_FALSE(vexotest::Find<QComboBox>(form, "ComboBoxValue")->isVisibleTo(&form));
+    ASSERT_EQ(vexotest::Find<QComboBox>(form, "ComboBoxCompare")->count(), 1);
+    EXPECT_EQ(vexotest::Find<QComboBox>(form, "ComboBoxCompare")->currentText(), QStringLiteral("从"));
+    vexotest::Find<QDateEdit>(form, "DateTimePickerFrom")->setDate(checkedOutDay);
+    vexotest::Find<QDateEdit>(form, "DateTimePickerTo")->setDate(checkedOutDay);
+    vexotest::Click(form, "tbnChaXun");
+    EXPECT_EQ(vexotest::Find<TqvStatusBar>(form, "StatusBarJilu")->Panel(1)->Text, QStringLiteral("3"));
+    vexotest::Find<QDateEdit>(form, "DateTimePickerFrom")->setDate(checkedOutDay.addDays(1));
+    vexotest::Find<QDateEdit>(form, "DateTimePickerTo")->setDate(checkedOutDay.addDays(2));
+    vexotest::Click(form, "tbnChaXun");
+    EXPECT_EQ(vexotest::Find<TqvStatusBar>(form, "StatusBarJilu")->Panel(1)->Text, QStringLiteral("0"));
 
     // A value typed as SQL is only ever a value.
-    form.ComboBoxField->setCurrentIndex(form.ComboBoxField->findText(QStringLiteral("旅客姓名")));
-    form.ComboBoxFieldChange();
-    form.ComboBoxValue->setEditText(QStringLiteral("' or 1=1 --"));
-    form.tbnChaXunClick();
-    EXPECT_EQ(form.StatusBarJilu->Panel(1)->Text, QStringLiteral("0"));
+    vexotest::Pick(vexotest::Find<QComboBox>(form, "ComboBoxField"), QStringLiteral("旅客姓名"));
+    vexotest::Find<QComboBox>(form, "ComboBoxValue")->setEditText(QStringLiteral("' or 1=1 --"));
+    vexotest::Click(form, "tbnChaXun");
+    EXPECT_EQ(vexotest::Find<TqvStatusBar>(form, "StatusBarJilu")->Panel(1)->Text, QStringLiteral("0"));
 }
 
 TEST_P(History, FormerGuestCopiedIntoTheRegistration)
@@ -117,16 +115,16 @@ TEST_P(History, FormerGuestCopiedIntoTheRegistration)
     Host host;
     auto *form = new TfrmHistoryGuest(&host, false, stays);
     form->PlaceInto(&host, &host);
-    EXPECT_FALSE(form->tbnClose->isVisibleTo(&host));
+    EXPECT_FALSE(vexotest::Find<QToolButton>(form, "tbnClose")->isVisibleTo(&host));
     // Embedded, the grid's pop-up menu offers no closing either.
     QStringList items;
-    EXPECT_TRUE(
-        WithContextMenu(form->DBGridEhHistory, QPoint(40, 30), [&](QMenu *menu) { items = MenuItemTexts(menu); }));
+    EXPECT_TRUE(WithContextMenu(vexotest::Find<TDBGridEh>(form, "DBGridEhHistory"), QPoint(40, 30),
+                                [&](QMenu *menu) { items = MenuItemTexts(menu); }));
     EXPECT_EQ(items, QStringList({QStringLiteral("查询"), QStringLiteral("旅客资料"), QStringLiteral("复制资料")}));
-    form->tbnChaXunClick();
+    vexotest::Click(form, "tbnChaXun");
     Prompt().answers = {true};
     stays->Edit();
-    form->tbnCopyInfoClick();
+    vexotest::Click(form, "tbnCopyInfo");
     EXPECT_EQ(host.copied, 1);
     ASSERT_FALSE(Prompt().told.empty());
     EXPECT_EQ(Prompt().told.back().text, QStringLiteral("旅客资料复制完毕，请核对资料是否准确。"));
@@ -140,9 +138,9 @@ TEST_P(History, FormerGuestCopiedIntoTheRegistration)
 
     // Answering no copies nothing.
     auto *again = new TfrmHistoryGuest(&host, false, stays);
-    again->tbnChaXunClick();
+    vexotest::Click(again, "tbnChaXun");
     Prompt().answers = {false};
-    again->tbnCopyInfoClick();
+    vexotest::Click(again, "tbnCopyInfo");
     EXPECT_EQ(host.copied, 1);
     delete again;
 }
@@ -152,14 +150,15 @@ TEST_P(History, StandAloneWindowCannotCopyAndNeedsAGuest)
     TADOQuery *stays = OpenStays(QStringLiteral("102"));
     ShowGuestHistory(nullptr, stays);
     ASSERT_NE(frmHistoryGuest(), nullptr);
-    EXPECT_FALSE(frmHistoryGuest()->tbnCopyInfo->isEnabled());
+    EXPECT_FALSE(vexotest::Find<QToolButton>(frmHistoryGuest(), "tbnCopyInfo")->isEnabled());
     // A right click on the grid offers the same commands in the same states.
     QStringList items;
-    EXPECT_TRUE(WithContextMenu(frmHistoryGuest()->DBGridEhHistory, QPoint(40, 30), [&](QMenu *menu) {
-        EXPECT_EQ(menu, frmHistoryGuest()->PopupMenu1);
-        items = MenuItemTexts(menu);
-        GrabWindow(menu, "history-popup");
-    }));
+    EXPECT_TRUE(WithContextMenu(vexotest::Find<TDBGridEh>(frmHistoryGuest(), "DBGridEhHistory"), QPoint(40, 30),
+                                [&](QMenu *menu) {
+                                    EXPECT_EQ(menu, vexotest::Find<QMenu>(frmHistoryGuest(), "PopupMenu1"));
+                                    items = MenuItemTexts(menu);
+                                    GrabWindow(menu, "history-popup");
+                                }));
     EXPECT_EQ(items, QStringList({QStringLiteral("查询"), QStringLiteral("旅客资料"),
                                   QStringLiteral("复制资料(disabled)"), QStringLiteral("关闭")}));
     delete frmHistoryGuest();

@@ -10,6 +10,7 @@
 #include "tests/frontdesk/LinksScope.h"
 #include "tests/frontdesk/WindowGrab.h"
 #include "tests/hotel/StayDbFixture.h"
+#include "tests/support/WindowControls.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -58,32 +59,34 @@ TEST_P(IdentityWindow, ReadsACardAndCopiesItIntoTheStay)
     TfrmReadIdentity w(nullptr, stay);
     w.resize(860, 480);
     w.show();
-    EXPECT_EQ(w.tbnTitle->text(), QStringLiteral("流水号:12  房间号:301  接待对象:散客"));
-    EXPECT_EQ(w.EditName->text(), QStringLiteral("李四"));
+    EXPECT_EQ(vexotest::Find<QToolButton>(w, "tbnTitle")->text(),
+              QStringLiteral("流水号:12  房间号:301  接待对象:散客"));
+    EXPECT_EQ(vexotest::Find<QLineEdit>(w, "EditName")->text(), QStringLiteral("李四"));
     // No stored photo: a white picture.
     EXPECT_EQ(w.ShownPhoto().pixel(5, 5), qRgb(255, 255, 255));
-    EXPECT_FALSE(w.btnCopyInfo->isEnabled());
-    EXPECT_FALSE(w.ComboBoxIdReaders->isVisible());
-    EXPECT_EQ(w.ComboBoxConnStyle->count(), 2);
-    EXPECT_EQ(w.ComboBoxUsbPort->count(), 17);
-    EXPECT_EQ(w.ComboBoxConnStyle->currentIndex(), 1); // USB by default
+    EXPECT_FALSE(vexotest::Find<QPushButton>(w, "btnCopyInfo")->isEnabled());
+    EXPECT_FALSE(vexotest::Find<QComboBox>(w, "ComboBoxIdReaders")->isVisible());
+    EXPECT_EQ(vexotest::Find<QComboBox>(w, "ComboBoxConnStyle")->count(), 2);
+    EXPECT_EQ(vexotest::Find<QComboBox>(w, "ComboBoxUsbPort")->count(), 17);
+    EXPECT_EQ(vexotest::Find<QComboBox>(w, "ComboBoxConnStyle")->currentIndex(), 1); // USB by default
 
-    // Copy before a read: the balloon, nothing written.
-    w.btnCopyInfoClick();
+    // Copy before a read: the button does nothing, nothing is asked or written.
+    vexotest::Find<QPushButton>(w, "btnCopyInfo")->click();
     EXPECT_TRUE(Prompt().questions.empty());
 
-    w.btnBeginRead->click();
-    EXPECT_TRUE(w.btnBeginRead->isEnabled());
-    EXPECT_TRUE(w.btnClose->isEnabled());
-    EXPECT_EQ(w.EditName->text(), QStringLiteral("张三丰"));
-    EXPECT_EQ(w.EditSex->text(), QStringLiteral("男"));
-    EXPECT_EQ(w.EditNation->text(), QStringLiteral("汉"));
-    EXPECT_EQ(w.EditBirth->text(), QStringLiteral("1980-01-01"));
-    EXPECT_EQ(w.EditIdNum->text(), QStringLiteral("330106198001011234"));
-    EXPECT_EQ(w.EditIdentityPeriod->text(), QStringLiteral("2010-01-01---2020-01-01"));
+    vexotest::Find<QPushButton>(w, "btnBeginRead")->click();
+    EXPECT_TRUE(vexotest::Find<QPushButton>(w, "btnBeginRead")->isEnabled());
+    EXPECT_TRUE(vexotest::Find<QPushButton>(w, "btnClose")->isEnabled());
+    EXPECT_EQ(vexotest::Find<QLineEdit>(w, "EditName")->text(), QStringLiteral("张三丰"));
+    EXPECT_EQ(vexotest::Find<QLineEdit>(w, "EditSex")->text(), QStringLiteral("男"));
+    EXPECT_EQ(vexotest::Find<QLineEdit>(w, "EditNation")->text(), QStringLiteral("汉"));
+    EXPECT_EQ(vexotest::Find<QLineEdit>(w, "EditBirth")->text(), QStringLiteral("1980-01-01"));
+    EXPECT_EQ(vexotest::Find<QLineEdit>(w, "EditIdNum")->text(), QStringLiteral("330106198001011234"));
+    EXPECT_EQ(vexotest::Find<QLineEdit>(w, "EditIdentityPeriod")->text(), QStringLiteral("2010-01-01---2020-01-01"));
     EXPECT_EQ(w.ShownPhoto().size(), QSize(102, 126));
-    EXPECT_TRUE(w.RichEditMsg->toPlainText().contains(QStringLiteral("身份证信息读取完毕。")));
-    EXPECT_TRUE(w.btnCopyInfo->isEnabled());
+    EXPECT_TRUE(
+        vexotest::Find<QTextEdit>(w, "RichEditMsg")->toPlainText().contains(QStringLiteral("身份证信息读取完毕。")));
+    EXPECT_TRUE(vexotest::Find<QPushButton>(w, "btnCopyInfo")->isEnabled());
     // The settings were written before the read.
     TIdReaderCfg saved;
     saved.ConnStyle = -5;
@@ -93,11 +96,11 @@ TEST_P(IdentityWindow, ReadsACardAndCopiesItIntoTheStay)
 
     // Refused at the question: nothing written.
     Prompt().answers = {false};
-    w.btnCopyInfoClick();
+    vexotest::Click(w, "btnCopyInfo");
     EXPECT_EQ(Int("select count(*) from LvKePhoto"), 0);
     Prompt().answers = {true};
-    w.btnCopyInfoClick();
-    EXPECT_FALSE(w.btnCopyInfo->isEnabled());
+    vexotest::Click(w, "btnCopyInfo");
+    EXPECT_FALSE(vexotest::Find<QPushButton>(w, "btnCopyInfo")->isEnabled());
     TRoomOption reloaded;
     ASSERT_TRUE(reloaded.LoadByRoomNum(QStringLiteral("301"), QStringLiteral("RuZhuDengJi")));
     const TGuestInfo &g = reloaded.GuestInfo;
@@ -133,11 +136,11 @@ TEST_P(IdentityWindow, DockedItHidesCloseAndNotifiesItsHost)
     auto *w = qobject_cast<TfrmReadIdentity *>(docked);
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(frmReadIdentity(), w);
-    EXPECT_FALSE(w->btnClose->isVisible());
+    EXPECT_FALSE(vexotest::Find<QPushButton>(w, "btnClose")->isVisible());
     EXPECT_EQ(w->HostForm(), &host);
-    w->btnBeginRead->click();
+    vexotest::Find<QPushButton>(w, "btnBeginRead")->click();
     Prompt().answers = {true};
-    w->btnCopyInfoClick();
+    vexotest::Click(w, "btnCopyInfo");
     EXPECT_EQ(host.copied, 1);
     delete w;
     EXPECT_EQ(frmReadIdentity(), nullptr);
@@ -156,31 +159,37 @@ TEST_P(IdentityWindow, RefusalsLeaveTheStayAsItWas)
     {
         // No library configured: the log says so plainly, and the label too.
         TfrmReadIdentity w(nullptr, stay);
-        EXPECT_TRUE(w.LabelReaderSoft->text().contains(QStringLiteral("没有配置身份证阅读器程序库")));
-        w.btnBeginRead->click();
-        EXPECT_TRUE(w.RichEditMsg->toPlainText().contains(QStringLiteral("没有配置身份证阅读器程序库")));
-        EXPECT_FALSE(w.btnCopyInfo->isEnabled());
-        EXPECT_TRUE(w.btnBeginRead->isEnabled());
+        EXPECT_TRUE(vexotest::Find<QLabel>(w, "LabelReaderSoft")
+                        ->text()
+                        .contains(QStringLiteral("没有配置身份证阅读器程序库")));
+        vexotest::Find<QPushButton>(w, "btnBeginRead")->click();
+        EXPECT_TRUE(vexotest::Find<QTextEdit>(w, "RichEditMsg")
+                        ->toPlainText()
+                        .contains(QStringLiteral("没有配置身份证阅读器程序库")));
+        EXPECT_FALSE(vexotest::Find<QPushButton>(w, "btnCopyInfo")->isEnabled());
+        EXPECT_TRUE(vexotest::Find<QPushButton>(w, "btnBeginRead")->isEnabled());
     }
     {
         // A truncated text block: refused, nothing to copy.
         idtest::CardReaderScope card(idtest::TextBlock(idtest::Card()).left(120));
         TfrmReadIdentity w(nullptr, stay);
-        w.btnBeginRead->click();
-        EXPECT_TRUE(w.RichEditMsg->toPlainText().contains(QStringLiteral("身份证文字信息不完整")));
-        EXPECT_FALSE(w.btnCopyInfo->isEnabled());
+        vexotest::Find<QPushButton>(w, "btnBeginRead")->click();
+        EXPECT_TRUE(vexotest::Find<QTextEdit>(w, "RichEditMsg")
+                        ->toPlainText()
+                        .contains(QStringLiteral("身份证文字信息不完整")));
+        EXPECT_FALSE(vexotest::Find<QPushButton>(w, "btnCopyInfo")->isEnabled());
     }
     {
         // A settings file with USB port 16 selects the last entry; 17 selects automatic search.
         SaveIdReaderCfg({0, 1, 0, 16});
         TfrmReadIdentity a(nullptr, stay);
-        EXPECT_EQ(a.ComboBoxUsbPort->currentIndex(), 16);
-        EXPECT_FALSE(a.ComboBoxComPort->isEnabled());
+        EXPECT_EQ(vexotest::Find<QComboBox>(a, "ComboBoxUsbPort")->currentIndex(), 16);
+        EXPECT_FALSE(vexotest::Find<QComboBox>(a, "ComboBoxComPort")->isEnabled());
         SaveIdReaderCfg({0, 0, 3, 17});
         TfrmReadIdentity b(nullptr, stay);
-        EXPECT_EQ(b.ComboBoxUsbPort->currentIndex(), 0);
-        EXPECT_EQ(b.ComboBoxComPort->currentIndex(), 3);
-        EXPECT_TRUE(b.ComboBoxComPort->isEnabled());
+        EXPECT_EQ(vexotest::Find<QComboBox>(b, "ComboBoxUsbPort")->currentIndex(), 0);
+        EXPECT_EQ(vexotest::Find<QComboBox>(b, "ComboBoxComPort")->currentIndex(), 3);
+        EXPECT_TRUE(vexotest::Find<QComboBox>(b, "ComboBoxComPort")->isEnabled());
     }
     // The stay is untouched.
     TRoomOption reloaded;

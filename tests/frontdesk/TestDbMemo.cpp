@@ -1,5 +1,6 @@
 // Memo dialogs of in-house and checked-out stays and teams, and the common-remarks picker.
 #include "tests/frontdesk/CheckInDbFixture.h"
+#include "tests/support/WindowControls.h"
 
 #include "frontdesk/forms/UDBCtrlGrid.h"
 #include "frontdesk/forms/UfrmKeFangMemo.h"
@@ -41,17 +42,18 @@ TEST_P(Memo, SavedInHouseAndCheckedOut)
         TfrmKeFangMemo *d = frmKeFangMemo();
         ASSERT_NE(d, nullptr);
         EXPECT_EQ(d->windowTitle(), QStringLiteral("旅客备注"));
-        EXPECT_EQ(d->tbnTitle->text(), QStringLiteral("流水号:1    房间号:102    旅客姓名:王建国"));
-        d->Memo->setPlainText(QStringLiteral("需要加床"));
+        EXPECT_EQ(vexotest::Find<QAction>(d, "tbnTitle")->text(),
+                  QStringLiteral("流水号:1    房间号:102    旅客姓名:王建国"));
+        vexotest::Find<QPlainTextEdit>(d, "Memo")->setPlainText(QStringLiteral("需要加床"));
         SnapshotWindow(d, QStringLiteral("memo"));
-        d->tbnOk->trigger();
+        vexotest::Find<QAction>(d, "tbnOk")->trigger();
     });
     EditStayMemo(nullptr, stay);
     EXPECT_EQ(StoredMemo("RuZhuDengJi", "djlsh", 1), QStringLiteral("需要加床"));
 
     // Closing with the close box stores nothing.
     CheckInDbTest::WhenShown([] {
-        frmKeFangMemo()->Memo->setPlainText(QStringLiteral("不要保存"));
+        vexotest::Find<QPlainTextEdit>(frmKeFangMemo(), "Memo")->setPlainText(QStringLiteral("不要保存"));
         frmKeFangMemo()->reject();
     });
     EditStayMemo(nullptr, stay);
@@ -66,9 +68,9 @@ TEST_P(Memo, SavedInHouseAndCheckedOut)
     old.djlsh = 20;
     QString shown;
     CheckInDbTest::WhenShown([&] {
-        shown = frmKeFangMemo()->Memo->toPlainText();
-        frmKeFangMemo()->Memo->setPlainText(shown + QStringLiteral("，已退房"));
-        frmKeFangMemo()->tbnOk->trigger();
+        shown = vexotest::Find<QPlainTextEdit>(frmKeFangMemo(), "Memo")->toPlainText();
+        vexotest::Find<QPlainTextEdit>(frmKeFangMemo(), "Memo")->setPlainText(shown + QStringLiteral("，已退房"));
+        vexotest::Find<QAction>(frmKeFangMemo(), "tbnOk")->trigger();
     });
     EditCheckedOutMemo(nullptr, old);
     EXPECT_EQ(shown, QStringLiteral("老客户"));
@@ -80,9 +82,10 @@ TEST_P(Memo, TeamsInHouseAndCheckedOut)
     TTuanDuiInfo team;
     team.LoadByTeamId(7, QStringLiteral("TuanDuiHuiYiDengJi"));
     CheckInDbTest::WhenShown([] {
-        EXPECT_EQ(frmKeFangMemo()->tbnTitle->text(), QStringLiteral("接待对象:华东旅游团      团队编号:7"));
-        frmKeFangMemo()->Memo->setPlainText(QStringLiteral("导游住 203"));
-        frmKeFangMemo()->tbnOk->trigger();
+        EXPECT_EQ(vexotest::Find<QAction>(frmKeFangMemo(), "tbnTitle")->text(),
+                  QStringLiteral("接待对象:华东旅游团      团队编号:7"));
+        vexotest::Find<QPlainTextEdit>(frmKeFangMemo(), "Memo")->setPlainText(QStringLiteral("导游住 203"));
+        vexotest::Find<QAction>(frmKeFangMemo(), "tbnOk")->trigger();
     });
     EditTeamMemo(nullptr, team);
     EXPECT_EQ(StoredMemo("TuanDuiHuiYiDengJi", "Tuandui_id", 7), QStringLiteral("导游住 203"));
@@ -90,8 +93,8 @@ TEST_P(Memo, TeamsInHouseAndCheckedOut)
     TTuanDuiInfo old;
     old.LoadByTeamId(9, QStringLiteral("TuanDuiHuiYiJieZhangJiLu"));
     CheckInDbTest::WhenShown([] {
-        frmKeFangMemo()->Memo->setPlainText(QStringLiteral("已结清"));
-        frmKeFangMemo()->tbnOk->trigger();
+        vexotest::Find<QPlainTextEdit>(frmKeFangMemo(), "Memo")->setPlainText(QStringLiteral("已结清"));
+        vexotest::Find<QAction>(frmKeFangMemo(), "tbnOk")->trigger();
     });
     EditCheckedOutTeamMemo(nullptr, old);
     EXPECT_EQ(StoredMemo("TuanDuiHuiYiJieZhangJiLu", "Tuandui_id", 9), QStringLiteral("已结清"));
@@ -109,13 +112,14 @@ TEST_P(Memo, CommonRemarkPickedTrimmedAndAppended)
             TfrmOfnMemo *picker = frmOfnMemo();
             ASSERT_NE(picker, nullptr);
             EXPECT_EQ(picker->windowTitle(), QStringLiteral("常用备注列表"));
-            picker->tbnSel->click();
+            vexotest::Find<QToolButton>(picker, "tbnSel")->click();
         });
-        d->tbnAddMemo->trigger();
-        const QString text = d->Memo->toPlainText(); // an empty memo: starts with a line break
+        vexotest::Find<QAction>(d, "tbnAddMemo")->trigger();
+        const QString text =
+            vexotest::Find<QPlainTextEdit>(d, "Memo")->toPlainText(); // an empty memo: starts with a line break
         EXPECT_TRUE(text.startsWith(QLatin1Char('\r')) || text.startsWith(QLatin1Char('\n')));
         EXPECT_EQ(text.trimmed(), QStringLiteral("无烟房"));
-        d->tbnOk->trigger();
+        vexotest::Find<QAction>(d, "tbnOk")->trigger();
     });
     EditStayMemo(nullptr, stay);
     EXPECT_EQ(stay.GuestInfo.strMemo.trimmed(), QStringLiteral("无烟房"));
@@ -133,25 +137,27 @@ TEST_P(Memo, PickerKeepsTheListAndPlacesItselfOnScreen)
         EXPECT_LE(picker->x() + picker->width(), area.width());
         EXPECT_LE(picker->y() + picker->height(), area.height());
         SnapshotWindow(picker, QStringLiteral("common_memo"));
-        picker->tbnNew->click();
-        EXPECT_TRUE(picker->tbnApply->isEnabled());
-        EXPECT_TRUE(picker->tbnCancel->isEnabled());
-        EXPECT_FALSE(picker->tbnSel->isEnabled());
-        EXPECT_FALSE(picker->tbnClose->isEnabled());
-        picker->DBMemoOfnMemo->setPlainText(QStringLiteral("加床一张"));
-        picker->tbOfnMemo->FieldByName(QStringLiteral("strMemo"))->SetAsString(QStringLiteral("加床一张"));
-        picker->tbnApply->click();
-        EXPECT_TRUE(picker->tbnSel->isEnabled());
-        EXPECT_FALSE(picker->tbnApply->isEnabled());
-        picker->tbnClose->click();
+        vexotest::Find<QToolButton>(picker, "tbnNew")->click();
+        EXPECT_TRUE(vexotest::Find<QToolButton>(picker, "tbnApply")->isEnabled());
+        EXPECT_TRUE(vexotest::Find<QToolButton>(picker, "tbnCancel")->isEnabled());
+        EXPECT_FALSE(vexotest::Find<QToolButton>(picker, "tbnSel")->isEnabled());
+        EXPECT_FALSE(vexotest::Find<QToolButton>(picker, "tbnClose")->isEnabled());
+        vexotest::Find<TDBMemo>(picker, "DBMemoOfnMemo")->setPlainText(QStringLiteral("加床一张"));
+        vexotest::GridRows<TDBCtrlGrid>(picker, "DBCtrlGrid1")
+            ->FieldByName(QStringLiteral("strMemo"))
+            ->SetAsString(QStringLiteral("加床一张"));
+        vexotest::Find<QToolButton>(picker, "tbnApply")->click();
+        EXPECT_TRUE(vexotest::Find<QToolButton>(picker, "tbnSel")->isEnabled());
+        EXPECT_FALSE(vexotest::Find<QToolButton>(picker, "tbnApply")->isEnabled());
+        vexotest::Find<QToolButton>(picker, "tbnClose")->click();
     });
     EXPECT_TRUE(SelectCommonMemo(nullptr, QPoint(100000, 100000)).isEmpty());
     EXPECT_EQ(Int(QStringLiteral("select count(*) from OfnMemo")), 2);
     // Deleting asks first.
     Prompt().answers = {true};
     CheckInDbTest::WhenShown([] {
-        frmOfnMemo()->tbnDel->click();
-        frmOfnMemo()->tbnClose->click();
+        vexotest::Find<QToolButton>(frmOfnMemo(), "tbnDel")->click();
+        vexotest::Find<QToolButton>(frmOfnMemo(), "tbnClose")->click();
     });
     SelectCommonMemo(nullptr, QPoint(10, 10));
     ASSERT_FALSE(Prompt().questions.empty());
@@ -168,7 +174,7 @@ TEST_P(Memo, PickerShowsOneRemarkAPanelAndTypesInTheCurrentOne)
     CheckInDbTest::WhenShown([&] {
         TfrmOfnMemo *picker = frmOfnMemo();
         ASSERT_NE(picker, nullptr);
-        TDBCtrlGrid *grid = picker->DBCtrlGrid1;
+        TDBCtrlGrid *grid = vexotest::Find<TDBCtrlGrid>(picker, "DBCtrlGrid1");
         // As many 46-pixel panels as fit, at least one.
         picker->resize(440, 300);
         QApplication::processEvents();
@@ -179,34 +185,35 @@ TEST_P(Memo, PickerShowsOneRemarkAPanelAndTypesInTheCurrentOne)
         picker->resize(440, 300);
         QApplication::processEvents();
         // The editable memo lies over the current panel only.
-        TDataSet *table = picker->tbOfnMemo.get();
+        TDataSet *table = vexotest::GridRows<TDBCtrlGrid>(picker, "DBCtrlGrid1");
         table->First();
         QApplication::processEvents();
         grid->repaint();
-        EXPECT_TRUE(picker->DBMemoOfnMemo->isVisible());
-        EXPECT_TRUE(grid->PanelRect(grid->PanelIndex()).contains(picker->DBMemoOfnMemo->geometry()));
-        EXPECT_EQ(picker->DBMemoOfnMemo->toPlainText(), QStringLiteral("无烟房"));
+        EXPECT_TRUE(vexotest::Find<TDBMemo>(picker, "DBMemoOfnMemo")->isVisible());
+        EXPECT_TRUE(
+            grid->PanelRect(grid->PanelIndex()).contains(vexotest::Find<TDBMemo>(picker, "DBMemoOfnMemo")->geometry()));
+        EXPECT_EQ(vexotest::Find<TDBMemo>(picker, "DBMemoOfnMemo")->toPlainText(), QStringLiteral("无烟房"));
         table->Next();
         grid->repaint();
-        EXPECT_TRUE(grid->PanelRect(1).contains(picker->DBMemoOfnMemo->geometry()));
+        EXPECT_TRUE(grid->PanelRect(1).contains(vexotest::Find<TDBMemo>(picker, "DBMemoOfnMemo")->geometry()));
 
         // A new remark being typed survives repaints of the other panels: it is neither posted nor lost.
-        picker->tbnNew->click();
+        vexotest::Find<QToolButton>(picker, "tbnNew")->click();
         ASSERT_EQ(table->State(), dsInsert);
         table->FieldByName(QStringLiteral("strMemo"))->SetAsString(QStringLiteral("加床一张"));
-        picker->DBMemoOfnMemo->setPlainText(QStringLiteral("加床一张"));
+        vexotest::Find<TDBMemo>(picker, "DBMemoOfnMemo")->setPlainText(QStringLiteral("加床一张"));
         grid->repaint();
         EXPECT_EQ(table->State(), dsInsert);
         EXPECT_EQ(Int(QStringLiteral("select count(*) from OfnMemo")), 3);
         SnapshotWindow(picker, QStringLiteral("common_memo_typing"));
-        picker->tbnCancel->click();
+        vexotest::Find<QToolButton>(picker, "tbnCancel")->click();
         EXPECT_EQ(table->State(), dsBrowse);
         EXPECT_EQ(Int(QStringLiteral("select count(*) from OfnMemo")), 3);
 
         // A double click on the remark picks it.
         table->First();
         grid->repaint();
-        QTest::mouseDClick(picker->DBMemoOfnMemo->viewport(), Qt::LeftButton);
+        QTest::mouseDClick(vexotest::Find<TDBMemo>(picker, "DBMemoOfnMemo")->viewport(), Qt::LeftButton);
     });
     picked = SelectCommonMemo(nullptr, QPoint(10, 10));
     EXPECT_EQ(picked, QStringLiteral("无烟房"));

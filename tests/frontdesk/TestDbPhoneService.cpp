@@ -3,6 +3,7 @@
 // only a call-right pattern offers only that; the dialog says the commands were queued, or that the capture
 // side does not run; the direct-dial page stores the dial right and the deposit control on the chosen stay.
 #include "tests/frontdesk/BoardDbFixture.h"
+#include "tests/support/WindowControls.h"
 
 #include "core/UqvJfThreadControl.h"
 #include "frontdesk/forms/UfrmRoomPhoneSrv.h"
@@ -111,31 +112,31 @@ TEST_P(PhoneService, SelectedExtensionOnly)
     const QList<TCallRightItem> rights = Rights();
     TfrmRoomPhoneSrv form(nullptr, &stay, &format, &rights);
     EXPECT_EQ(form.windowTitle(), QStringLiteral("电话服务"));
-    EXPECT_EQ(form.tbnTitle->text(), QStringLiteral("电话服务  客房:102"));
-    EXPECT_EQ(form.PageControl1->currentWidget(), form.TabSheetCallBilling);
-    ASSERT_EQ(form.ListBoxRoomPhone->count(), 2);
-    EXPECT_EQ(form.ListBoxRoomPhone->currentRow(), 0);
-    EXPECT_EQ(form.ComboBoxCallRight->currentText(), QStringLiteral("市话"));
-    EXPECT_TRUE(form.BitBtnSendCmd->isEnabled());
-    EXPECT_EQ(form.CSpinEditHour->maximum(), 23);
+    EXPECT_EQ(vexotest::Find<QToolButton>(form, "tbnTitle")->text(), QStringLiteral("电话服务  客房:102"));
+    EXPECT_EQ(vexotest::Find<QTabWidget>(form, "PageControl1")->currentWidget(),
+              vexotest::Find<QWidget>(form, "TabSheetCallBilling"));
+    ASSERT_EQ(vexotest::Find<QListWidget>(form, "ListBoxRoomPhone")->count(), 2);
+    EXPECT_EQ(vexotest::Find<QListWidget>(form, "ListBoxRoomPhone")->currentRow(), 0);
+    EXPECT_EQ(vexotest::Find<QComboBox>(form, "ComboBoxCallRight")->currentText(), QStringLiteral("市话"));
+    EXPECT_TRUE(vexotest::Find<QPushButton>(form, "BitBtnSendCmd")->isEnabled());
+    EXPECT_EQ(vexotest::Find<QSpinBox>(form, "CSpinEditHour")->maximum(), 23);
 
     // The second extension: international calls, a wake-up call at 06:30, do not disturb, unlocked.
-    form.ListBoxRoomPhone->setCurrentRow(1);
-    form.ListBoxRoomPhoneClick();
+    vexotest::ClickRow(vexotest::Find<QListWidget>(form, "ListBoxRoomPhone"), 1);
     EXPECT_EQ(form.PhoneUser().PhoneNum, QStringLiteral("8112"));
-    form.ComboBoxCallRight->setCurrentIndex(2);
-    form.CheckBoxWakeCall->setChecked(true);
-    form.CSpinEditHour->setValue(6);
-    form.CSpinEditMin->setValue(30);
-    form.CheckBoxFreeDisturb->setChecked(true);
-    form.CheckBoxLockPhone->setChecked(false);
+    vexotest::Find<QComboBox>(form, "ComboBoxCallRight")->setCurrentIndex(2);
+    vexotest::Find<QCheckBox>(form, "CheckBoxWakeCall")->setChecked(true);
+    vexotest::Find<QSpinBox>(form, "CSpinEditHour")->setValue(6);
+    vexotest::Find<QSpinBox>(form, "CSpinEditMin")->setValue(30);
+    vexotest::Find<QCheckBox>(form, "CheckBoxFreeDisturb")->setChecked(true);
+    vexotest::Find<QCheckBox>(form, "CheckBoxLockPhone")->setChecked(false);
     if (const QByteArray dir = qgetenv("VEXO_FRONTDESK_SNAPSHOT_DIR"); !dir.isEmpty()) {
         form.show();
         QApplication::processEvents();
         form.grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/phone_service.png"));
     }
     // Nobody serves the command queue: the dialog says the commands were not sent.
-    form.BitBtnSendCmdClick();
+    vexotest::Click(form, "BitBtnSendCmd");
     EXPECT_EQ(sent, QStringList({"CR 22 3", "WK 22 6 30", "DND 22", "UNLOCK 22", "CR 22 3"}));
     ASSERT_FALSE(prompts->prompt->told.empty());
     EXPECT_TRUE(prompts->prompt->told.back().text.contains(QStringLiteral("话单采集没有运行")));
@@ -154,9 +155,9 @@ TEST_P(PhoneService, SelectedExtensionOnly)
     // With the capture side running: queued, and said so. No wake-up call and locked.
     SetJfThreadControl(std::make_unique<RunningThreads>());
     sent.clear();
-    form.CheckBoxWakeCall->setChecked(false);
-    form.CheckBoxLockPhone->setChecked(true);
-    form.BitBtnSendCmdClick();
+    vexotest::Find<QCheckBox>(form, "CheckBoxWakeCall")->setChecked(false);
+    vexotest::Find<QCheckBox>(form, "CheckBoxLockPhone")->setChecked(true);
+    vexotest::Click(form, "BitBtnSendCmd");
     EXPECT_EQ(sent, QStringList({"CR 22 3", "DND 22", "LOCK 22"}));
     EXPECT_TRUE(prompts->prompt->told.back().text.contains(QStringLiteral("已加入发送队列")));
     EXPECT_FALSE(User(QStringLiteral("8112")).HasWakeTime());
@@ -172,15 +173,16 @@ TEST_P(PhoneService, FormatAndEditionDecideWhatIsOffered)
     {
         // Both editions: the call-billing page; only the call right is offered, sent and stored.
         TfrmRoomPhoneSrv form(nullptr, &stay, &onlyRight, &rights);
-        EXPECT_EQ(form.PageControl1->currentWidget(), form.TabSheetCallBilling);
-        EXPECT_TRUE(form.ComboBoxCallRight->isEnabled());
-        EXPECT_FALSE(form.CheckBoxWakeCall->isEnabled());
-        EXPECT_FALSE(form.CSpinEditHour->isEnabled());
-        EXPECT_FALSE(form.CheckBoxFreeDisturb->isEnabled());
-        EXPECT_FALSE(form.CheckBoxLockPhone->isEnabled());
-        form.CheckBoxLockPhone->setChecked(true);
-        form.ComboBoxCallRight->setCurrentIndex(1);
-        form.BitBtnSendCmdClick();
+        EXPECT_EQ(vexotest::Find<QTabWidget>(form, "PageControl1")->currentWidget(),
+                  vexotest::Find<QWidget>(form, "TabSheetCallBilling"));
+        EXPECT_TRUE(vexotest::Find<QComboBox>(form, "ComboBoxCallRight")->isEnabled());
+        EXPECT_FALSE(vexotest::Find<QCheckBox>(form, "CheckBoxWakeCall")->isEnabled());
+        EXPECT_FALSE(vexotest::Find<QSpinBox>(form, "CSpinEditHour")->isEnabled());
+        EXPECT_FALSE(vexotest::Find<QCheckBox>(form, "CheckBoxFreeDisturb")->isEnabled());
+        EXPECT_FALSE(vexotest::Find<QCheckBox>(form, "CheckBoxLockPhone")->isEnabled());
+        vexotest::Find<QCheckBox>(form, "CheckBoxLockPhone")->setChecked(true);
+        vexotest::Find<QComboBox>(form, "ComboBoxCallRight")->setCurrentIndex(1);
+        vexotest::Click(form, "BitBtnSendCmd");
         EXPECT_EQ(sent, QStringList({"CR 21 2"}));
         EXPECT_EQ(User(QStringLiteral("8102")).CallRight, 2);
         EXPECT_FALSE(User(QStringLiteral("8102")).BLockPhone);
@@ -190,10 +192,10 @@ TEST_P(PhoneService, FormatAndEditionDecideWhatIsOffered)
         TRoomOption vacant;
         vacant.RoomNum = QStringLiteral("101");
         TfrmRoomPhoneSrv form(nullptr, &vacant, &onlyRight, &rights);
-        EXPECT_EQ(form.ListBoxRoomPhone->count(), 0);
-        EXPECT_FALSE(form.BitBtnSendCmd->isEnabled());
+        EXPECT_EQ(vexotest::Find<QListWidget>(form, "ListBoxRoomPhone")->count(), 0);
+        EXPECT_FALSE(vexotest::Find<QPushButton>(form, "BitBtnSendCmd")->isEnabled());
         sent.clear();
-        form.BitBtnSendCmdClick();
+        vexotest::Find<QPushButton>(form, "BitBtnSendCmd")->click(); // disabled: does nothing
         EXPECT_TRUE(sent.isEmpty());
     }
 }
@@ -211,12 +213,13 @@ TEST_P(PhoneService, DirectDialRightAndDepositControlOfTheStay)
     const TPhoneCmdFormat format = AllCommands();
     const QList<TCallRightItem> rights = Rights();
     TfrmRoomPhoneSrv form(nullptr, &stay, &format, &rights);
-    EXPECT_EQ(form.PageControl1->currentWidget(), form.TabSheetBillingBox);
-    EXPECT_EQ(form.RadioGroupBHQX->checkedId(), stay.DialRight);
-    EXPECT_TRUE(form.DBCheckBoxYJCZ->isEnabled());
-    form.RadioGroupBHQX->button(3)->setChecked(true);
-    form.DBCheckBoxYJCZ->setChecked(true);
-    form.BitBtnOkSetClick();
+    EXPECT_EQ(vexotest::Find<QTabWidget>(form, "PageControl1")->currentWidget(),
+              vexotest::Find<QWidget>(form, "TabSheetBillingBox"));
+    EXPECT_EQ(vexotest::Find<QButtonGroup>(form, "RadioGroupBHQXButtons")->checkedId(), stay.DialRight);
+    EXPECT_TRUE(vexotest::Find<QCheckBox>(form, "DBCheckBoxYJCZ")->isEnabled());
+    vexotest::Find<QButtonGroup>(form, "RadioGroupBHQXButtons")->button(3)->setChecked(true);
+    vexotest::Find<QCheckBox>(form, "DBCheckBoxYJCZ")->setChecked(true);
+    vexotest::Click(form, "BitBtnOkSet");
     ASSERT_EQ(written.size(), 1);
     EXPECT_EQ(written[0], qMakePair(3, QStringLiteral("102")));
     EXPECT_EQ(threads->stops, 1);
@@ -232,7 +235,7 @@ TEST_P(PhoneService, DirectDialRightAndDepositControlOfTheStay)
     TRoomOption vacant;
     vacant.RoomNum = QStringLiteral("101");
     TfrmRoomPhoneSrv other(nullptr, &vacant, &format, &rights);
-    EXPECT_FALSE(other.DBCheckBoxYJCZ->isEnabled());
+    EXPECT_FALSE(vexotest::Find<QCheckBox>(other, "DBCheckBoxYJCZ")->isEnabled());
 }
 
 } // namespace

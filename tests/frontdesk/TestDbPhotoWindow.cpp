@@ -12,6 +12,7 @@
 #include "tests/frontdesk/ScanTestSupport.h"
 #include "tests/frontdesk/WindowGrab.h"
 #include "tests/hotel/StayDbFixture.h"
+#include "tests/support/WindowControls.h"
 #include "ui/Uimageview.h"
 
 #include <QLabel>
@@ -57,12 +58,12 @@ TEST_P(PhotoWindow, AScanIsStoredWithTheStayAndShownAgain)
     w->resize(1000, 620);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("旅客证件"));
     // No stored photo: white 106 x 126, not storable.
-    EXPECT_EQ(w->ImageView->Picture().size(), QSize(106, 126));
-    EXPECT_FALSE(w->tbnSaveToDB->isEnabled());
-    EXPECT_FALSE(w->tbnApplyZoom->isEnabled());
-    EXPECT_FALSE(w->tbnCutOut->isEnabled());
+    EXPECT_EQ(vexotest::Find<TImageView>(w, "ImageView")->Picture().size(), QSize(106, 126));
+    EXPECT_FALSE(vexotest::Find<QToolButton>(w, "tbnSaveToDB")->isEnabled());
+    EXPECT_FALSE(vexotest::Find<QToolButton>(w, "tbnApplyZoom")->isEnabled());
+    EXPECT_FALSE(vexotest::Find<QToolButton>(w, "tbnCutOut")->isEnabled());
     // The guest information on the left is the stay's.
-    EXPECT_TRUE(w->GuestHint()->Title().contains(QStringLiteral("21")));
+    EXPECT_TRUE(w->findChild<TfrmGuestHint *>()->Title().contains(QStringLiteral("21")));
 
     // The desk moves on: the window keeps its stay.
     stay.djlsh = 999;
@@ -73,19 +74,19 @@ TEST_P(PhotoWindow, AScanIsStoredWithTheStayAndShownAgain)
         chosen = 0;
         return !all.isEmpty();
     });
-    w->tbnScanTWainClick();
+    vexotest::Click(w, "tbnScanTWain");
     ASSERT_TRUE(Prompt().told.empty()) << Prompt().told.front().text.toStdString();
-    EXPECT_EQ(w->ImageView->Picture().size(), QSize(157, 196));
-    EXPECT_TRUE(w->tbnSaveToDB->isEnabled());
-    EXPECT_EQ(w->SizePanel->text(), QStringLiteral("157 x 196"));
+    EXPECT_EQ(vexotest::Find<TImageView>(w, "ImageView")->Picture().size(), QSize(157, 196));
+    EXPECT_TRUE(vexotest::Find<QToolButton>(w, "tbnSaveToDB")->isEnabled());
+    EXPECT_EQ(vexotest::Find<QLabel>(w, "SizePanel")->text(), QStringLiteral("157 x 196"));
 
     // Crop a part, then store at quality 90.
-    w->ImageView->SetZoom(100);
-    w->EditQuality->setText(QStringLiteral("90"));
-    EXPECT_EQ(w->UpDownQuality->value(), 90);
+    vexotest::Find<TImageView>(w, "ImageView")->SetZoom(100);
+    vexotest::Find<QLineEdit>(w, "EditQuality")->setText(QStringLiteral("90"));
+    EXPECT_EQ(vexotest::Find<QSpinBox>(w, "UpDownQuality")->value(), 90);
     GrabWindow(w, "LvKePhoto_scanned");
-    w->tbnSaveToDB->click();
-    EXPECT_FALSE(w->tbnSaveToDB->isEnabled());
+    vexotest::Find<QToolButton>(w, "tbnSaveToDB")->click();
+    EXPECT_FALSE(vexotest::Find<QToolButton>(w, "tbnSaveToDB")->isEnabled());
     EXPECT_EQ(Int("select count(*) from LvKePhoto where djlsh = 21"), 1);
     EXPECT_EQ(Int("select count(*) from LvKePhoto where djlsh = 999"), 0);
     TLvKePhoto stored;
@@ -98,46 +99,49 @@ TEST_P(PhotoWindow, AScanIsStoredWithTheStayAndShownAgain)
     FrontDeskOpeners().ShowFrmLvKePhoto(nullptr, again, 0);
     w = frmLvKePhoto();
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(w->ImageView->Picture().size(), QSize(157, 196));
-    EXPECT_FALSE(w->tbnSaveToDB->isEnabled());
+    EXPECT_EQ(vexotest::Find<TImageView>(w, "ImageView")->Picture().size(), QSize(157, 196));
+    EXPECT_FALSE(vexotest::Find<QToolButton>(w, "tbnSaveToDB")->isEnabled());
 }
 
 TEST_P(PhotoWindow, ZoomEditsApplyZoomAndViewOnlyMode)
 {
     TRoomOption stay = SeedStay();
     TfrmLvKePhoto *w = ShowFrmLvKePhoto(nullptr, stay, 0);
-    w->EditZoom->setText(QString());
-    EXPECT_EQ(w->EditZoom->text(), QStringLiteral("100"));
-    EXPECT_EQ(w->ImageView->Zoom(), 100.0);
-    w->EditZoom->setText(QStringLiteral("900"));
-    EXPECT_EQ(w->UpDownZoom->value(), 800);
-    EXPECT_EQ(w->ImageView->Zoom(), 800.0);
-    EXPECT_TRUE(w->tbnApplyZoom->isEnabled());
-    EXPECT_EQ(w->SizePanel->text(), QStringLiteral("848 x 1008"));
-    w->tbnApplyZoom->click();
-    EXPECT_EQ(w->ImageView->Zoom(), 100.0);
-    EXPECT_EQ(w->UpDownZoom->value(), 100);
-    EXPECT_FALSE(w->tbnApplyZoom->isEnabled());
-    EXPECT_EQ(w->ImageView->Picture().size(), QSize(848, 1008));
+    vexotest::Find<QLineEdit>(w, "EditZoom")->setText(QString());
+    EXPECT_EQ(vexotest::Find<QLineEdit>(w, "EditZoom")->text(), QStringLiteral("100"));
+    EXPECT_EQ(vexotest::Find<TImageView>(w, "ImageView")->Zoom(), 100.0);
+    vexotest::Find<QLineEdit>(w, "EditZoom")->setText(QStringLiteral("900"));
+    EXPECT_EQ(vexotest::Find<QSpinBox>(w, "UpDownZoom")->value(), 800);
+    EXPECT_EQ(vexotest::Find<TImageView>(w, "ImageView")->Zoom(), 800.0);
+    EXPECT_TRUE(vexotest::Find<QToolButton>(w, "tbnApplyZoom")->isEnabled());
+    EXPECT_EQ(vexotest::Find<QLabel>(w, "SizePanel")->text(), QStringLiteral("848 x 1008"));
+    vexotest::Find<QToolButton>(w, "tbnApplyZoom")->click();
+    EXPECT_EQ(vexotest::Find<TImageView>(w, "ImageView")->Zoom(), 100.0);
+    EXPECT_EQ(vexotest::Find<QSpinBox>(w, "UpDownZoom")->value(), 100);
+    EXPECT_FALSE(vexotest::Find<QToolButton>(w, "tbnApplyZoom")->isEnabled());
+    EXPECT_EQ(vexotest::Find<TImageView>(w, "ImageView")->Picture().size(), QSize(848, 1008));
 
     // A selection enables the crop; the crop takes it.
-    w->ImageView->SetSrcBitmap(QImage(200, 100, QImage::Format_RGB32));
-    EXPECT_FALSE(w->tbnCutOut->isEnabled());
+    vexotest::Find<TImageView>(w, "ImageView")->SetSrcBitmap(QImage(200, 100, QImage::Format_RGB32));
+    EXPECT_FALSE(vexotest::Find<QToolButton>(w, "tbnCutOut")->isEnabled());
 
     // View only.
     TfrmLvKePhoto *v = ShowFrmLvKePhoto(nullptr, stay, 1);
     EXPECT_EQ(frmLvKePhoto(), v);
-    EXPECT_FALSE(v->tbnScanTWain->isEnabled());
-    EXPECT_FALSE(v->tbnCutOut->isEnabled());
-    EXPECT_FALSE(v->tbnOpenPhotoFile->isEnabled());
-    EXPECT_TRUE(v->tbnSaveToFile->isEnabled());
+    EXPECT_FALSE(vexotest::Find<QToolButton>(v, "tbnScanTWain")->isEnabled());
+    EXPECT_FALSE(vexotest::Find<QToolButton>(v, "tbnCutOut")->isEnabled());
+    EXPECT_FALSE(vexotest::Find<QToolButton>(v, "tbnOpenPhotoFile")->isEnabled());
+    EXPECT_TRUE(vexotest::Find<QToolButton>(v, "tbnSaveToFile")->isEnabled());
     GrabWindow(v, "LvKePhoto_viewonly");
 
     // A right click on the picture offers the tool bar's buttons as they stand, each time it opens.
-    const QList<QToolButton *> buttons = {v->tbnScanTWain, v->tbnOpenPhotoFile, v->tbnApplyZoom, v->tbnCutOut,
-                                          v->tbnSaveToDB,  v->tbnSaveToFile,    v->tbnClose};
+    const QList<QToolButton *> buttons = {
+        vexotest::Find<QToolButton>(v, "tbnScanTWain"), vexotest::Find<QToolButton>(v, "tbnOpenPhotoFile"),
+        vexotest::Find<QToolButton>(v, "tbnApplyZoom"), vexotest::Find<QToolButton>(v, "tbnCutOut"),
+        vexotest::Find<QToolButton>(v, "tbnSaveToDB"),  vexotest::Find<QToolButton>(v, "tbnSaveToFile"),
+        vexotest::Find<QToolButton>(v, "tbnClose")};
     const auto expectButtons = [&](QMenu *menu) {
-        EXPECT_EQ(menu, v->PopupMenu1);
+        EXPECT_EQ(menu, vexotest::Find<QMenu>(v, "PopupMenu1"));
         const QList<QAction *> items = menu->actions();
         ASSERT_EQ(items.size(), buttons.size());
         for (int i = 0; i < buttons.size(); ++i) {
@@ -145,20 +149,20 @@ TEST_P(PhotoWindow, ZoomEditsApplyZoomAndViewOnlyMode)
             EXPECT_EQ(items[i]->isEnabled(), buttons[i]->isEnabled()) << buttons[i]->objectName().toStdString();
         }
     };
-    EXPECT_TRUE(WithContextMenu(v->ImageView, QPoint(30, 30), [&](QMenu *menu) {
+    EXPECT_TRUE(WithContextMenu(vexotest::Find<TImageView>(v, "ImageView"), QPoint(30, 30), [&](QMenu *menu) {
         expectButtons(menu);
         GrabWindow(menu, "LvKePhoto_popup");
     }));
-    v->EditZoom->setText(QStringLiteral("200"));
-    EXPECT_TRUE(WithContextMenu(v->ImageView, QPoint(30, 30), [&](QMenu *menu) {
+    vexotest::Find<QLineEdit>(v, "EditZoom")->setText(QStringLiteral("200"));
+    EXPECT_TRUE(WithContextMenu(vexotest::Find<TImageView>(v, "ImageView"), QPoint(30, 30), [&](QMenu *menu) {
         expectButtons(menu);
         QAction *applyZoom = menu->actions().value(2);
         ASSERT_NE(applyZoom, nullptr);
         ASSERT_TRUE(applyZoom->isEnabled());
         applyZoom->trigger();
     }));
-    EXPECT_EQ(v->ImageView->Zoom(), 100.0);
-    EXPECT_FALSE(v->tbnApplyZoom->isEnabled());
+    EXPECT_EQ(vexotest::Find<TImageView>(v, "ImageView")->Zoom(), 100.0);
+    EXPECT_FALSE(vexotest::Find<QToolButton>(v, "tbnApplyZoom")->isEnabled());
 }
 
 TEST_P(PhotoWindow, HostileFilesLeaveThePhotoAlone)
@@ -169,8 +173,8 @@ TEST_P(PhotoWindow, HostileFilesLeaveThePhotoAlone)
     face.fill(QColor(10, 120, 10));
     ASSERT_TRUE(first.SaveGraphic(21, face));
     TfrmLvKePhoto *w = ShowFrmLvKePhoto(nullptr, stay, 0);
-    ASSERT_EQ(w->ImageView->Picture().size(), QSize(60, 80));
-    EXPECT_FALSE(w->tbnSaveToDB->isEnabled());
+    ASSERT_EQ(vexotest::Find<TImageView>(w, "ImageView")->Picture().size(), QSize(60, 80));
+    EXPECT_FALSE(vexotest::Find<QToolButton>(w, "tbnSaveToDB")->isEnabled());
 
     // Damaged and not-picture files do not replace the picture.
     QTemporaryDir dir;
@@ -178,12 +182,12 @@ TEST_P(PhotoWindow, HostileFilesLeaveThePhotoAlone)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("\x89PNG\r\n\x1a\n broken");
     f.close();
-    EXPECT_FALSE(w->ImageView->LoadFromFileName(dir.filePath(QStringLiteral("x.png"))));
-    EXPECT_EQ(w->ImageView->Picture().size(), QSize(60, 80));
+    EXPECT_FALSE(vexotest::Find<TImageView>(w, "ImageView")->LoadFromFileName(dir.filePath(QStringLiteral("x.png"))));
+    EXPECT_EQ(vexotest::Find<TImageView>(w, "ImageView")->Picture().size(), QSize(60, 80));
 
     // An empty picture is not stored.
-    w->ImageView->ClearImage();
-    EXPECT_FALSE(w->tbnSaveToDB->isEnabled());
+    vexotest::Find<TImageView>(w, "ImageView")->ClearImage();
+    EXPECT_FALSE(vexotest::Find<QToolButton>(w, "tbnSaveToDB")->isEnabled());
     TLvKePhoto back;
     EXPECT_EQ(back.Load(21, 1, 1).size(), QSize(60, 80));
 }

@@ -3,6 +3,7 @@
 // the set-up adds a style and keeps the current one); room grades defined and chosen (a cancelled picker
 // still saves a changed grade list, but leaves the room's grade).
 #include "tests/frontdesk/BoardDbFixture.h"
+#include "tests/support/WindowControls.h"
 
 #include "frontdesk/forms/UfrmSelectAgreement.h"
 #include "frontdesk/forms/UfrmSelectJDDX.h"
@@ -48,7 +49,7 @@ protected:
     }
     static QString CurrentCode(TfrmSelectAgreement *form)
     {
-        return form->tbAgreementCustomer->FieldByName("AgreementCode")->AsString();
+        return vexotest::GridRows(form, "DBGridEh1")->FieldByName("AgreementCode")->AsString();
     }
 };
 
@@ -61,19 +62,19 @@ TEST_P(Picker, MemberCustomerLocatedByCodeOrName)
     {
         TfrmSelectAgreement form(nullptr, &customer);
         EXPECT_EQ(form.windowTitle(), QStringLiteral("选择会员.协议客户"));
-        EXPECT_EQ(form.ComboBoxIndexFld->currentText(), QStringLiteral("编号索引"));
-        form.EditIndexValue->setText(QStringLiteral("xy"));
+        EXPECT_EQ(vexotest::Find<QComboBox>(form, "ComboBoxIndexFld")->currentText(), QStringLiteral("编号索引"));
+        vexotest::Find<QLineEdit>(form, "EditIndexValue")->setText(QStringLiteral("xy"));
         EXPECT_EQ(CurrentCode(&form), QStringLiteral("XY100"));
-        form.EditIndexValue->setText(QStringLiteral("ht00"));
+        vexotest::Find<QLineEdit>(form, "EditIndexValue")->setText(QStringLiteral("ht00"));
         EXPECT_EQ(CurrentCode(&form), QStringLiteral("HT001"));
-        form.ComboBoxIndexFld->setCurrentIndex(1);
-        form.EditIndexValue->setText(QStringLiteral("xinyu"));
+        vexotest::Find<QComboBox>(form, "ComboBoxIndexFld")->setCurrentIndex(1);
+        vexotest::Find<QLineEdit>(form, "EditIndexValue")->setText(QStringLiteral("xinyu"));
         EXPECT_EQ(CurrentCode(&form), QStringLiteral("XY100"));
-        form.EditIndexValue->setText(QStringLiteral("华通"));
+        vexotest::Find<QLineEdit>(form, "EditIndexValue")->setText(QStringLiteral("华通"));
         EXPECT_EQ(CurrentCode(&form), QStringLiteral("HT002"));
-        form.EditIndexValue->setText(QStringLiteral("没有这个"));
+        vexotest::Find<QLineEdit>(form, "EditIndexValue")->setText(QStringLiteral("没有这个"));
         EXPECT_EQ(CurrentCode(&form), QStringLiteral("HT002"));
-        form.sbtnOkClick();
+        vexotest::Click(form, "sbtnOk");
         EXPECT_EQ(form.result(), QDialog::Accepted);
     }
     EXPECT_EQ(customer.AgreementCode, QStringLiteral("HT002"));
@@ -88,14 +89,14 @@ TEST_P(Picker, MemberCustomerLocatedByCodeOrName)
         ASSERT_NE(f, nullptr);
         EXPECT_EQ(CurrentCode(f), QStringLiteral("HT001"));
         SnapshotWindow(f, QStringLiteral("picker_member"), TGrabFirst::Show);
-        f->sbtnOk->click();
+        vexotest::Find<QPushButton>(f, "sbtnOk")->click();
     });
     EXPECT_TRUE(SelectAgreement(nullptr, preset, QPoint(100, 100)));
     EXPECT_EQ(preset.JDDX, QStringLiteral("海天贸易公司"));
     EXPECT_EQ(preset.strMemo, QStringLiteral("月结，每月 25 日对帐"));
     // Cancelling leaves the customer as it was.
     TAgreeCustomer untouched;
-    QTimer::singleShot(0, [] { frmSelectAgreement()->SpeedButton1->click(); });
+    QTimer::singleShot(0, [] { vexotest::Find<QPushButton>(frmSelectAgreement(), "SpeedButton1")->click(); });
     EXPECT_FALSE(SelectAgreement(nullptr, untouched, QPoint(100, 100)));
     EXPECT_TRUE(untouched.AgreementCode.isEmpty());
 }
@@ -106,8 +107,8 @@ TEST_P(Picker, ReceptionObjects)
     TTuanDuiInfo team;
     {
         TfrmSelectJDDX form(nullptr, &team);
-        EXPECT_EQ(form.ListViewJDDX->topLevelItemCount(), 0);
-        form.sbtnOkClick();
+        EXPECT_EQ(vexotest::Find<TqvListView>(form, "ListViewJDDX")->topLevelItemCount(), 0);
+        vexotest::Click(form, "sbtnOk");
         EXPECT_NE(form.result(), QDialog::Accepted);
         ASSERT_FALSE(prompts->prompt->told.empty());
         EXPECT_EQ(prompts->prompt->told.back().text, QStringLiteral("请选择接待对象。"));
@@ -118,17 +119,17 @@ TEST_P(Picker, ReceptionObjects)
     QTimer::singleShot(0, [] {
         TfrmSelectJDDX *f = frmSelectJDDX();
         ASSERT_NE(f, nullptr);
-        ASSERT_EQ(f->ListViewJDDX->topLevelItemCount(), 2);
+        ASSERT_EQ(vexotest::Find<TqvListView>(f, "ListViewJDDX")->topLevelItemCount(), 2);
         QTreeWidgetItem *meeting = nullptr;
         for (int i = 0; i < 2; ++i)
-            if (f->ListViewJDDX->topLevelItem(i)->text(0) == QStringLiteral("星光会议"))
-                meeting = f->ListViewJDDX->topLevelItem(i);
+            if (vexotest::Find<TqvListView>(f, "ListViewJDDX")->topLevelItem(i)->text(0) == QStringLiteral("星光会议"))
+                meeting = vexotest::Find<TqvListView>(f, "ListViewJDDX")->topLevelItem(i);
         ASSERT_NE(meeting, nullptr);
         EXPECT_EQ(meeting->text(1), QStringLiteral("9"));
         EXPECT_EQ(meeting->text(2), QStringLiteral("HT001"));
-        f->ListViewJDDX->setCurrentItem(meeting);
+        vexotest::Find<TqvListView>(f, "ListViewJDDX")->setCurrentItem(meeting);
         SnapshotWindow(f, QStringLiteral("picker_team"), TGrabFirst::Show);
-        f->sbtnOk->click();
+        vexotest::Find<QPushButton>(f, "sbtnOk")->click();
     });
     EXPECT_TRUE(SelectReceptionObject(nullptr, team, QPoint(50, 50)));
     EXPECT_EQ(team.Tuandui_id, 9);
@@ -147,15 +148,13 @@ TEST_P(Picker, SettlementStyles)
     {
         // No current style: nothing selected, confirming refuses, cancelling keeps -1.
         TfrmSelectJzStyle form(nullptr, &styles);
-        EXPECT_EQ(form.ListView1->topLevelItemCount(), 3);
-        EXPECT_TRUE(form.ListView1->selectedItems().isEmpty());
-        try {
-            form.btnOkClick();
-            ADD_FAILURE() << "confirmed without a style";
-        } catch (const Exception &e) {
-            EXPECT_EQ(e.Message(), QStringLiteral("请选择结帐方式"));
-        }
-        form.btnCancel->click();
+        EXPECT_EQ(vexotest::Find<TqvListView>(form, "ListView1")->topLevelItemCount(), 3);
+        EXPECT_TRUE(vexotest::Find<TqvListView>(form, "ListView1")->selectedItems().isEmpty());
+        vexotest::Click(form, "btnOk");
+        ASSERT_FALSE(prompts->prompt->errors.empty()) << "confirmed without a style";
+        EXPECT_EQ(prompts->prompt->errors.back(), QStringLiteral("请选择结帐方式"));
+        EXPECT_NE(form.result(), QDialog::Accepted);
+        vexotest::Find<QPushButton>(form, "btnCancel")->click();
     }
     EXPECT_EQ(styles.ItemIndex, -1);
     // The set-up adds a style; the current one stays current.
@@ -163,16 +162,17 @@ TEST_P(Picker, SettlementStyles)
     HotelWindowLinks().ShowFrmJzStyleSet = [this](QWidget *) { Style(QStringLiteral("支票"), false); };
     {
         TfrmSelectJzStyle form(nullptr, &styles);
-        ASSERT_EQ(form.ListView1->selectedItems().size(), 1);
-        EXPECT_EQ(form.ListView1->selectedItems().front()->text(0), QStringLiteral("挂帐"));
-        form.btnJzStyleSet->click();
-        EXPECT_EQ(form.ListView1->topLevelItemCount(), 4);
+        ASSERT_EQ(vexotest::Find<TqvListView>(form, "ListView1")->selectedItems().size(), 1);
+        EXPECT_EQ(vexotest::Find<TqvListView>(form, "ListView1")->selectedItems().front()->text(0),
+                  QStringLiteral("挂帐"));
+        vexotest::Find<QPushButton>(form, "btnJzStyleSet")->click();
+        EXPECT_EQ(vexotest::Find<TqvListView>(form, "ListView1")->topLevelItemCount(), 4);
         EXPECT_EQ(styles.Count(), 4);
         EXPECT_EQ(styles.GetItem(styles.ItemIndex)->JzStyle, QStringLiteral("挂帐"));
         SnapshotWindow(&form, QStringLiteral("picker_style"), TGrabFirst::Show);
-        QTreeWidgetItem *cheque = form.ListView1->topLevelItem(3);
-        form.ListView1->setCurrentItem(cheque);
-        form.btnOkClick();
+        QTreeWidgetItem *cheque = vexotest::Find<TqvListView>(form, "ListView1")->topLevelItem(3);
+        vexotest::Find<TqvListView>(form, "ListView1")->setCurrentItem(cheque);
+        vexotest::Click(form, "btnOk");
         EXPECT_EQ(form.result(), QDialog::Accepted);
     }
     HotelWindowLinks().ShowFrmJzStyleSet = nullptr;
@@ -219,14 +219,15 @@ TEST_P(Picker, StyleSetUpOpenedFromThePickerLeavesNothingBlocked)
                             return;
                         backInPicker = QApplication::activeModalWidget() == back;
                         pickerShown = back->isVisible() && back->isEnabled();
-                        listed = back->ListView1->topLevelItemCount();
+                        listed = vexotest::Find<TqvListView>(back, "ListView1")->topLevelItemCount();
                         if (listed == 3)
-                            back->ListView1->setCurrentItem(back->ListView1->topLevelItem(2));
-                        uitest::ClickAsUser(back->btnOk);
+                            vexotest::Find<TqvListView>(back, "ListView1")
+                                ->setCurrentItem(vexotest::Find<TqvListView>(back, "ListView1")->topLevelItem(2));
+                        uitest::ClickAsUser(vexotest::Find<QPushButton>(back, "btnOk"));
                     });
                 },
                 modal);
-            uitest::ClickAsUser(form->btnJzStyleSet);
+            uitest::ClickAsUser(vexotest::Find<QPushButton>(form, "btnJzStyleSet"));
         },
         &owner);
     const bool chosen = SelectCheckoutStyle(&owner, styles, owner.mapToGlobal(QPoint(10, 10)));
@@ -264,26 +265,26 @@ TEST_P(Picker, RoomGradesDefinedAndChosen)
         TfrmSelectKfDengJi form(nullptr, &room);
         form.InputQuery = input;
         EXPECT_EQ(form.windowTitle(), QStringLiteral("301 的客房等级设置为"));
-        ASSERT_NE(form.ListBox1->currentItem(), nullptr);
-        EXPECT_EQ(form.ListBox1->currentItem()->text(), QStringLiteral("豪华间"));
+        ASSERT_NE(vexotest::Find<QListWidget>(form, "ListBox1")->currentItem(), nullptr);
+        EXPECT_EQ(vexotest::Find<QListWidget>(form, "ListBox1")->currentItem()->text(), QStringLiteral("豪华间"));
         // A grade already listed in another letter case is only selected.
         inputs << QStringLiteral(" suite ");
-        form.btnNewClick();
-        EXPECT_EQ(form.ListBox1->count(), 3);
-        EXPECT_EQ(form.ListBox1->currentItem()->text(), QStringLiteral("Suite"));
+        vexotest::Click(form, "btnNew");
+        EXPECT_EQ(vexotest::Find<QListWidget>(form, "ListBox1")->count(), 3);
+        EXPECT_EQ(vexotest::Find<QListWidget>(form, "ListBox1")->currentItem()->text(), QStringLiteral("Suite"));
         EXPECT_FALSE(form.Changed());
         // Renaming to an empty text changes nothing.
         inputs << QStringLiteral("  ");
-        form.BtnModifyClick();
-        EXPECT_EQ(form.ListBox1->currentItem()->text(), QStringLiteral("Suite"));
+        vexotest::Click(form, "BtnModify");
+        EXPECT_EQ(vexotest::Find<QListWidget>(form, "ListBox1")->currentItem()->text(), QStringLiteral("Suite"));
         EXPECT_FALSE(form.Changed());
         // A new grade is added and selected; then the operator cancels.
         inputs << QStringLiteral(" 商务套房 ");
-        form.btnNewClick();
-        EXPECT_EQ(form.ListBox1->currentItem()->text(), QStringLiteral("商务套房"));
+        vexotest::Click(form, "btnNew");
+        EXPECT_EQ(vexotest::Find<QListWidget>(form, "ListBox1")->currentItem()->text(), QStringLiteral("商务套房"));
         EXPECT_TRUE(form.Changed());
         SnapshotWindow(&form, QStringLiteral("picker_grade"), TGrabFirst::Show);
-        form.btnCancel->click();
+        vexotest::Find<QPushButton>(form, "btnCancel")->click();
     }
     EXPECT_EQ(room.kfDengJi, QStringLiteral("豪华间"));
     EXPECT_EQ(TCommonOption().Kefangdengji, QStringLiteral("标准间\r\n豪华间\r\nSuite\r\n商务套房"));
@@ -292,12 +293,12 @@ TEST_P(Picker, RoomGradesDefinedAndChosen)
     QTimer::singleShot(0, [this] {
         TfrmSelectKfDengJi *f = frmSelectKfDengJi();
         ASSERT_NE(f, nullptr);
-        f->ListBox1->setCurrentRow(3);
+        vexotest::Find<QListWidget>(f, "ListBox1")->setCurrentRow(3);
         prompts->prompt->answers = {true, true};
-        f->btnDelClick();
-        EXPECT_EQ(f->ListBox1->count(), 3);
-        EXPECT_EQ(f->ListBox1->currentItem()->text(), QStringLiteral("Suite"));
-        f->btnSel->click();
+        vexotest::Click(f, "btnDel");
+        EXPECT_EQ(vexotest::Find<QListWidget>(f, "ListBox1")->count(), 3);
+        EXPECT_EQ(vexotest::Find<QListWidget>(f, "ListBox1")->currentItem()->text(), QStringLiteral("Suite"));
+        vexotest::Find<QPushButton>(f, "btnSel")->click();
     });
     EXPECT_TRUE(SelectRoomGrade(nullptr, room, QPoint(10, 10)));
     EXPECT_EQ(room.kfDengJi, QStringLiteral("Suite"));
@@ -311,12 +312,14 @@ TEST_P(Picker, RoomGradesDefinedAndChosen)
         common.Save();
     }
     TfrmSelectKfDengJi form(nullptr, &room);
-    form.ListBox1->setCurrentRow(0);
+    vexotest::Find<QListWidget>(form, "ListBox1")->setCurrentRow(0);
     prompts->prompt->answers = {true};
-    form.btnDelClick();
-    EXPECT_EQ(form.ListBox1->count(), 0);
-    EXPECT_EQ(form.ListBox1->currentItem(), nullptr);
-    EXPECT_THROW(form.BtnModifyClick(), Exception);
+    vexotest::Click(form, "btnDel");
+    EXPECT_EQ(vexotest::Find<QListWidget>(form, "ListBox1")->count(), 0);
+    EXPECT_EQ(vexotest::Find<QListWidget>(form, "ListBox1")->currentItem(), nullptr);
+    vexotest::Click(form, "BtnModify");
+    ASSERT_FALSE(prompts->prompt->errors.empty());
+    EXPECT_EQ(prompts->prompt->errors.back(), QStringLiteral("请选择要修改的客房等级定义。"));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // day unless its day changed and carries its data to its stays; the move dialog never offers the room's
 // own team, warns without a choice, refuses a room with a deposit and moves the stay into the chosen team.
 #include "tests/frontdesk/BoardDbFixture.h"
+#include "tests/support/WindowControls.h"
 
 #include "frontdesk/forms/UfrmAddJddx.h"
 #include "frontdesk/forms/UfrmTurnToTuanDui.h"
@@ -52,9 +53,10 @@ protected:
     }
     static void Fill(TfrmAddJddx &d, const QString &name, const QString &style, const QString &payer)
     {
-        d.ComboBoxJDDX->setEditText(name);
-        d.ComboBoxJzStyle->setCurrentIndex(d.ComboBoxJzStyle->findText(style));
-        d.ComboBoxJzDanWei->setEditText(payer);
+        vexotest::Find<QComboBox>(d, "ComboBoxJDDX")->setEditText(name);
+        vexotest::Find<QComboBox>(d, "ComboBoxJzStyle")
+            ->setCurrentIndex(vexotest::Find<QComboBox>(d, "ComboBoxJzStyle")->findText(style));
+        vexotest::Find<QComboBox>(d, "ComboBoxJzDanWei")->setEditText(payer);
     }
 };
 
@@ -73,20 +75,20 @@ TEST_P(ReceptionDb, NewObjectIsStoredWithWholeDays)
                    {"春季订货会", "现金", "  ", "请输入结帐单位（由谁付款）."}};
     for (const auto &r : refused) {
         Fill(d, QString::fromUtf8(r.name), QString::fromUtf8(r.style), QString::fromUtf8(r.payer));
-        d.btnOkClick();
+        vexotest::Click(d, "btnOk");
         EXPECT_EQ(g_BalloonHintMgr->Balloon().Description, QString::fromUtf8(r.balloon));
         EXPECT_NE(d.result(), QDialog::Accepted);
     }
     // An in-house team of that name.
     Fill(d, QStringLiteral("华东旅游团"), QStringLiteral("现金"), QStringLiteral("公司"));
-    d.btnOkClick();
+    vexotest::Click(d, "btnOk");
     EXPECT_TRUE(Prompt().told.back().text.startsWith(QStringLiteral("接待对象 华东旅游团 已经存在")));
     EXPECT_EQ(Int("select count(*) from TuanDuiHuiYiDengJi"), 1);
 
     Fill(d, QStringLiteral(" 春季订货会 "), QStringLiteral("挂帐"), QStringLiteral("海天公司"));
     d.findChild<QDateEdit *>(QStringLiteral("djDtPicker"))->setDate(QDate(2024, 3, 5));
     d.findChild<QDateEdit *>(QStringLiteral("leaveDtPicker"))->setDate(QDate(2024, 3, 8));
-    d.btnOkClick();
+    vexotest::Click(d, "btnOk");
     EXPECT_EQ(d.result(), QDialog::Accepted);
     ASSERT_GT(d.TuanDuiInfo.Tuandui_id, 0);
     TTuanDuiInfo stored;
@@ -108,7 +110,9 @@ TEST_P(ReceptionDb, DropDownsOpenAfterTheFocusPainting)
     d.show();
     d.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
-    for (QComboBox *combo : {d.ComboBoxJzStyle, d.ComboBoxJDDX, d.ComboBoxJzDanWei}) {
+    for (QComboBox *combo :
+         {vexotest::Find<QComboBox>(d, "ComboBoxJzStyle"), vexotest::Find<QComboBox>(d, "ComboBoxJDDX"),
+          vexotest::Find<QComboBox>(d, "ComboBoxJzDanWei")}) {
         SCOPED_TRACE(combo->objectName().toStdString());
         QTest::mouseClick(combo, Qt::LeftButton); // the focus, then the pop-up
         QTRY_VERIFY(combo->view()->isVisible() || combo->count() == 0);
@@ -155,16 +159,16 @@ TEST_P(ReceptionDb, ModifiedObjectKeepsItsTimeOfDayAndReachesItsStays)
     {
         TfrmAddJddx d(nullptr, 1);
         EXPECT_EQ(d.windowTitle(), QStringLiteral("修改接待对象"));
-        EXPECT_FALSE(d.btnYuDing->isEnabled());
-        EXPECT_EQ(d.ComboBoxJDDX->currentText(), QStringLiteral("华东旅游团"));
-        EXPECT_EQ(d.ComboBoxJzStyle->currentText(), QStringLiteral("现金"));
+        EXPECT_FALSE(vexotest::Find<QPushButton>(d, "btnYuDing")->isEnabled());
+        EXPECT_EQ(vexotest::Find<QComboBox>(d, "ComboBoxJDDX")->currentText(), QStringLiteral("华东旅游团"));
+        EXPECT_EQ(vexotest::Find<QComboBox>(d, "ComboBoxJzStyle")->currentText(), QStringLiteral("现金"));
         EXPECT_EQ(d.findChild<QDateEdit *>(QStringLiteral("djDtPicker"))->date(), QDate(2024, 3, 1));
         GrabWindow(&d, "reception-modify", TGrabFirst::Show);
         // Unticking the member box removes the member link from the team and its stays.
         d.findChild<QCheckBox *>(QStringLiteral("CheckBoxAgreeMember"))->click();
-        d.ComboBoxJDDX->setEditText(QStringLiteral("华东旅游团(二)"));
-        d.ComboBoxJzDanWei->setEditText(QStringLiteral("华东旅行社"));
-        d.btnOkClick();
+        vexotest::Find<QComboBox>(d, "ComboBoxJDDX")->setEditText(QStringLiteral("华东旅游团(二)"));
+        vexotest::Find<QComboBox>(d, "ComboBoxJzDanWei")->setEditText(QStringLiteral("华东旅行社"));
+        vexotest::Click(d, "btnOk");
         EXPECT_EQ(d.result(), QDialog::Accepted);
     }
     EXPECT_EQ(Team(7).djTime, At("2024-03-01 14:30:00"));
@@ -180,7 +184,7 @@ TEST_P(ReceptionDb, ModifiedObjectKeepsItsTimeOfDayAndReachesItsStays)
     {
         TfrmAddJddx d(nullptr, 1);
         d.findChild<QDateEdit *>(QStringLiteral("djDtPicker"))->setDate(QDate(2024, 3, 2));
-        d.btnOkClick();
+        vexotest::Click(d, "btnOk");
     }
     EXPECT_EQ(Team(7).djTime, At("2024-03-02 00:00:00"));
     teams->Close();
@@ -194,8 +198,9 @@ TEST_P(ReceptionDb, RoomMovesIntoAnotherTeam)
     teamRoom.LoadByDjlsh(2, QStringLiteral("RuZhuDengJi")); // 103 of team 7
     {
         TfrmTurnToTuanDui d(nullptr, teamRoom);
-        ASSERT_EQ(d.ListViewJDDX->topLevelItemCount(), 1); // never its own team
-        EXPECT_EQ(d.ListViewJDDX->topLevelItem(0)->text(0), QStringLiteral("春季订货会"));
+        ASSERT_EQ(vexotest::Find<QTreeWidget>(d, "ListViewJDDX")->topLevelItemCount(), 1); // never its own team
+        EXPECT_EQ(vexotest::Find<QTreeWidget>(d, "ListViewJDDX")->topLevelItem(0)->text(0),
+                  QStringLiteral("春季订货会"));
     }
 
     TRoomOption stay;
@@ -203,17 +208,18 @@ TEST_P(ReceptionDb, RoomMovesIntoAnotherTeam)
     stay.jzTime = At("2024-03-02 10:00:00");
     TfrmTurnToTuanDui d(nullptr, stay);
     EXPECT_EQ(d.windowTitle(), QStringLiteral("房间转入团队"));
-    ASSERT_EQ(d.ListViewJDDX->topLevelItemCount(), 2);
+    ASSERT_EQ(vexotest::Find<QTreeWidget>(d, "ListViewJDDX")->topLevelItemCount(), 2);
     GrabWindow(&d, "turn-into-team", TGrabFirst::Show);
-    d.tbnOk->trigger();
+    vexotest::Find<QAction>(d, "tbnOk")->trigger();
     EXPECT_EQ(Prompt().told.back().text, QStringLiteral("请选择房间要转入的接待对象。"));
 
     // With a deposit left the move is refused; nothing changes.
-    QTreeWidgetItem *team7 = d.ListViewJDDX->findItems(QStringLiteral("7"), Qt::MatchExactly, 1).value(0);
+    QTreeWidgetItem *team7 =
+        vexotest::Find<QTreeWidget>(d, "ListViewJDDX")->findItems(QStringLiteral("7"), Qt::MatchExactly, 1).value(0);
     ASSERT_NE(team7, nullptr);
-    d.ListViewJDDX->setCurrentItem(team7);
+    vexotest::Find<QTreeWidget>(d, "ListViewJDDX")->setCurrentItem(team7);
     Exec("insert into YaJinJiLu (djlsh, Tuandui_id, YaJin, PayStyle) values (1, 0, 200, '现金')");
-    d.tbnOk->trigger();
+    vexotest::Find<QAction>(d, "tbnOk")->trigger();
     EXPECT_TRUE(Prompt().told.back().text.startsWith(QStringLiteral("102 的旅客尚有押金未处理")));
     EXPECT_EQ(Int("select Tuandui_id from RuZhuDengJi where djlsh = 1"), 0);
     Exec("delete from YaJinJiLu");
@@ -221,9 +227,9 @@ TEST_P(ReceptionDb, RoomMovesIntoAnotherTeam)
 
     // Answer no: nothing; answer yes: moved, told, accepted.
     Prompt().answers = {false};
-    d.tbnOk->trigger();
+    vexotest::Find<QAction>(d, "tbnOk")->trigger();
     EXPECT_EQ(Int("select Tuandui_id from RuZhuDengJi where djlsh = 1"), 0);
-    d.tbnOk->trigger();
+    vexotest::Find<QAction>(d, "tbnOk")->trigger();
     EXPECT_EQ(Prompt().questions.back(), QStringLiteral("要将 '102'  房间转为团队：'华东旅游团' 下的房间吗?"));
     EXPECT_EQ(Int("select Tuandui_id from RuZhuDengJi where djlsh = 1"), 7);
     EXPECT_EQ(Text("select JDDX from RuZhuDengJi where djlsh = 1", "JDDX"), QStringLiteral("华东旅游团"));
@@ -237,10 +243,11 @@ TEST_P(ReceptionDb, TeamGoneMeanwhileIsReported)
     TRoomOption stay;
     stay.LoadByDjlsh(1, QStringLiteral("RuZhuDengJi"));
     TfrmTurnToTuanDui d(nullptr, stay);
-    ASSERT_EQ(d.ListViewJDDX->topLevelItemCount(), 1);
-    d.ListViewJDDX->setCurrentItem(d.ListViewJDDX->topLevelItem(0));
+    ASSERT_EQ(vexotest::Find<QTreeWidget>(d, "ListViewJDDX")->topLevelItemCount(), 1);
+    vexotest::Find<QTreeWidget>(d, "ListViewJDDX")
+        ->setCurrentItem(vexotest::Find<QTreeWidget>(d, "ListViewJDDX")->topLevelItem(0));
     Exec("delete from TuanDuiHuiYiDengJi where Tuandui_id = 7");
-    d.tbnOk->trigger();
+    vexotest::Find<QAction>(d, "tbnOk")->trigger();
     ASSERT_FALSE(Prompt().errors.empty());
     EXPECT_EQ(Prompt().errors.back(), QStringLiteral("没有读取到团队编号为 7 的在住团队信息 "));
     EXPECT_EQ(Int("select Tuandui_id from RuZhuDengJi where djlsh = 1"), 0);
@@ -248,8 +255,8 @@ TEST_P(ReceptionDb, TeamGoneMeanwhileIsReported)
 
     // A reception object opened for the room starts its names with the guest's.
     TfrmAddJddx add(nullptr, 0, &stay);
-    ASSERT_GT(add.ComboBoxJDDX->count(), 0);
-    EXPECT_EQ(add.ComboBoxJDDX->itemText(0), QStringLiteral("王建国"));
+    ASSERT_GT(vexotest::Find<QComboBox>(add, "ComboBoxJDDX")->count(), 0);
+    EXPECT_EQ(vexotest::Find<QComboBox>(add, "ComboBoxJDDX")->itemText(0), QStringLiteral("王建国"));
 }
 
 VEXO_HOTEL_DB_SUITE(ReceptionDb);

@@ -4,8 +4,11 @@
 // "today" tab, re-opening while open, conversion from the window) and the room-assignment dialog (ticks,
 // refusals, a failed replacement that leaves the old rooms).
 #include "tests/frontdesk/BoardDbFixture.h"
+#include "tests/frontdesk/LinksScope.h"
+#include "tests/support/WindowControls.h"
 
 #include "core/UdmConnect.h"
+#include "core/Uqvmessages.h"
 #include "core/Uqvprompt.h"
 #include "frontdesk/forms/UfrmSelectYuDingRoom.h"
 #include "frontdesk/forms/UfrmYuDingInfo.h"
@@ -263,19 +266,19 @@ TEST_P(Reservation, WindowRecordsAReservationWithItsChecks)
     form->showNormal();
     form->resize(1180, 720);
     QApplication::processEvents();
-    TADOQuery *list = form->adoYuDingInfo.get();
+    TDataSet *list = vexotest::GridRows(form, "DBGridYdInfo");
     ASSERT_TRUE(list->Active());
     EXPECT_EQ(list->RecordCount(), 1);
-    EXPECT_EQ(form->tbYuDingRoom->RecordCount(), 2);
-    EXPECT_EQ(form->StatusRoomCount->text(), QStringLiteral("2"));
-    EXPECT_FALSE(form->tbnApply->isEnabled());
+    EXPECT_EQ(vexotest::GridRows(form, "DBGridYdRooms")->RecordCount(), 2);
+    EXPECT_EQ(vexotest::Find<QLabel>(form, "StatusRoomCount")->text(), QStringLiteral("2"));
+    EXPECT_FALSE(vexotest::Find<QToolButton>(form, "tbnApply")->isEnabled());
     SnapshotWindow(form, QStringLiteral("reservations-browse"));
 
     // A new reservation starts today at 00:00 and leaves tomorrow.
-    form->tbnNewYuDing->click();
+    vexotest::Find<QToolButton>(form, "tbnNewYuDing")->click();
     EXPECT_EQ(list->State(), dsInsert);
-    EXPECT_TRUE(form->tbnApply->isEnabled());
-    EXPECT_FALSE(form->tbnNewYuDing->isEnabled());
+    EXPECT_TRUE(vexotest::Find<QToolButton>(form, "tbnApply")->isEnabled());
+    EXPECT_FALSE(vexotest::Find<QToolButton>(form, "tbnNewYuDing")->isEnabled());
     const QDate today = dmConnect->GetServerTime().date();
     EXPECT_EQ(list->FieldByName("ArrivedDate")->AsDateTime(), QDateTime(today, QTime(0, 0)));
     EXPECT_EQ(list->FieldByName("LeaveDate")->AsDateTime(), QDateTime(today.addDays(1), QTime(0, 0)));
@@ -283,37 +286,37 @@ TEST_P(Reservation, WindowRecordsAReservationWithItsChecks)
     list->FieldByName("JDDX")->SetAsString(QStringLiteral("  散客 "));
     list->FieldByName("jzDanWei")->SetAsString(QStringLiteral("个人"));
     list->FieldByName("jzStyle")->SetAsString(QStringLiteral("现金"));
-    form->tbnApply->click();
+    vexotest::Find<QToolButton>(form, "tbnApply")->click();
     EXPECT_EQ(list->State(), dsInsert);
     EXPECT_EQ(Count("select count(*) from YuDingInfo"), 1);
     list->FieldByName("JDDX")->SetAsString(QStringLiteral("星光婚宴"));
     list->FieldByName("jzStyle")->SetAsString(QString());
-    form->tbnApply->click();
+    vexotest::Find<QToolButton>(form, "tbnApply")->click();
     EXPECT_EQ(list->State(), dsInsert);
     list->FieldByName("jzStyle")->SetAsString(QStringLiteral("现金"));
     // Leaving before arriving.
     list->FieldByName("LeaveDate")->SetAsDateTime(QDateTime(today.addDays(-1), QTime(12, 0)));
-    form->tbnApply->click();
+    vexotest::Find<QToolButton>(form, "tbnApply")->click();
     EXPECT_EQ(list->State(), dsInsert);
     list->FieldByName("LeaveDate")->SetAsDateTime(QDateTime(today.addDays(1), QTime(0, 0)));
     list->FieldByName("PrePay")->SetAsFloat(-5);
-    form->tbnApply->click();
+    vexotest::Find<QToolButton>(form, "tbnApply")->click();
     EXPECT_EQ(list->State(), dsInsert);
     EXPECT_EQ(Count("select count(*) from YuDingInfo"), 1);
     ASSERT_EQ(prompt->errors.size(), 1);
     EXPECT_EQ(prompt->errors.takeLast(), QStringLiteral("预付金额不能小于 0 "));
     list->FieldByName("PrePay")->SetAsFloat(0);
     SnapshotWindow(form, QStringLiteral("reservations-edit"));
-    form->tbnApply->click();
+    vexotest::Find<QToolButton>(form, "tbnApply")->click();
     EXPECT_EQ(list->State(), dsBrowse);
     EXPECT_EQ(Count("select count(*) from YuDingInfo where JDDX = '星光婚宴'"), 1);
     EXPECT_EQ(Count("select count(*) from YuDingInfo where JDDX = '星光婚宴' and DengJiYuan = '系统管理员'"), 1);
 
     // Today's arrivals: only the new one.
-    form->TabControlYuDing->setCurrentIndex(1);
+    vexotest::Find<QTabBar>(form, "TabControlYuDing")->setCurrentIndex(1);
     EXPECT_EQ(list->RecordCount(), 1);
     EXPECT_EQ(list->FieldByName("JDDX")->AsString().trimmed(), QStringLiteral("星光婚宴"));
-    form->TabControlYuDing->setCurrentIndex(0);
+    vexotest::Find<QTabBar>(form, "TabControlYuDing")->setCurrentIndex(0);
     EXPECT_EQ(list->RecordCount(), 2);
 
     // Opening again while open keeps the window's list open and current.
@@ -326,13 +329,14 @@ TEST_P(Reservation, WindowRecordsAReservationWithItsChecks)
 
     // A plain click on a room of the reservation marks it alone, and 删除房间 takes that room.
     QApplication::setActiveWindow(form);
-    TDBGridEh *rooms = form->DBGridYdRooms;
-    ASSERT_EQ(form->tbYuDingRoom->RecordCount(), 2);
+    auto *rooms = vexotest::Find<TDBGridEh>(form, "DBGridYdRooms");
+    TDataSet *roomRows = vexotest::GridRows(form, "DBGridYdRooms");
+    ASSERT_EQ(roomRows->RecordCount(), 2);
     QTest::mouseClick(rooms->viewport(), Qt::LeftButton, Qt::NoModifier,
                       rooms->visualRect(rooms->Model()->index(1, 0)).center());
-    ASSERT_EQ(form->tbYuDingRoom->CurrentRow(), 1);
-    const QString clicked = form->tbYuDingRoom->FieldByName("RoomNum")->AsString().trimmed();
-    form->tbnDelRoom->click();
+    ASSERT_EQ(roomRows->CurrentRow(), 1);
+    const QString clicked = roomRows->FieldByName("RoomNum")->AsString().trimmed();
+    vexotest::Click(form, "tbnDelRoom");
     ASSERT_FALSE(prompt->asked.isEmpty()) << prompt->told.join('|').toStdString();
     EXPECT_EQ(prompt->asked.last(), QStringLiteral("确定删除所选的预定房间吗？"));
     EXPECT_EQ(Count(QStringLiteral("select count(*) from YuDingRoom where RoomNum = '%1'").arg(clicked)), 0);
@@ -340,7 +344,7 @@ TEST_P(Reservation, WindowRecordsAReservationWithItsChecks)
 
     // Delete asks and removes it with its rooms.
     list->Locate("JDDX", QStringLiteral("星光婚宴"), 0);
-    form->tbnDelYuDing->click();
+    vexotest::Find<QToolButton>(form, "tbnDelYuDing")->click();
     EXPECT_EQ(prompt->asked.last(), QStringLiteral("确定删除 星光婚宴 的预定记录吗？"));
     EXPECT_EQ(Count("select count(*) from YuDingInfo where JDDX = '星光婚宴'"), 0);
     EXPECT_TRUE(prompt->errors.isEmpty()) << prompt->errors.join("\n").toStdString();
@@ -356,11 +360,11 @@ TEST_P(Reservation, TypingIntoADateFieldChangesTheReservationsDate)
     TfrmYuDingInfo *form = frmYuDingInfo();
     ASSERT_NE(form, nullptr);
     form->showNormal();
-    TADOQuery *list = form->adoYuDingInfo.get();
+    TDataSet *list = vexotest::GridRows(form, "DBGridYdInfo");
     ASSERT_TRUE(list->Active());
     auto *arrived = form->findChild<QDateTimeEdit *>(QStringLiteral("DateTimeArrivedDate"));
     ASSERT_NE(arrived, nullptr);
-    form->tbnModifyYuDing->click(); // "修改" opens the fields for typing
+    vexotest::Find<QToolButton>(form, "tbnModifyYuDing")->click(); // "修改" opens the fields for typing
     ASSERT_EQ(list->State(), dsEdit);
     const QDateTime before = list->FieldByName("ArrivedDate")->AsDateTime();
     const struct {
@@ -401,10 +405,10 @@ TEST_P(Reservation, AnEmptyDateFieldTakesADateTypedAsWritten)
     ASSERT_NE(form, nullptr);
     form->showNormal();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
-    TADOQuery *list = form->adoYuDingInfo.get();
+    TDataSet *list = vexotest::GridRows(form, "DBGridYdInfo");
     auto *leave = form->findChild<QDateTimeEdit *>(QStringLiteral("DateTimeLeaveDate"));
     ASSERT_NE(leave, nullptr);
-    form->tbnModifyYuDing->click();
+    vexotest::Find<QToolButton>(form, "tbnModifyYuDing")->click();
     ASSERT_EQ(list->State(), dsEdit);
     ASSERT_TRUE(list->FieldByName("LeaveDate")->IsNull());
     auto *text = leave->findChild<QLineEdit *>();
@@ -416,9 +420,28 @@ TEST_P(Reservation, AnEmptyDateFieldTakesADateTypedAsWritten)
     list->Cancel();
 }
 
+// Stands for the registration desk: counts the requests to show the teams again.
+class DeskStandIn : public QWidget {
+public:
+    int teamRefreshes = 0;
+
+protected:
+    bool event(QEvent *e) override
+    {
+        if (e->type() != static_cast<QEvent::Type>(WM_QV_REFRESHTEAMS))
+            return QWidget::event(e);
+        ++teamRefreshes;
+        return true;
+    }
+};
+
 TEST_P(Reservation, WindowConvertsAndRefusesALetRoom)
 {
     SeedHotel();
+    // The registration desk is open: a conversion tells it to show the new team, a refusal does not.
+    TLinksScope links;
+    DeskStandIn desk;
+    FrontDeskOpeners().RegistrationDesk = [&desk]() -> QWidget * { return &desk; };
     TYuDingInfo r = Booking("远航国际旅行社", {"108", "204"}, 2000);
     ShowReservations(nullptr);
     TfrmYuDingInfo *form = frmYuDingInfo();
@@ -427,7 +450,7 @@ TEST_P(Reservation, WindowConvertsAndRefusesALetRoom)
     StayRow s;
     s.djlsh = 60, s.room = "204", s.guest = QStringLiteral("周杰");
     InsertStay(s);
-    form->tbnTurnToZzJDDX->click();
+    vexotest::Find<QToolButton>(form, "tbnTurnToZzJDDX")->click();
     ASSERT_EQ(prompt->errors.size(), 1);
     EXPECT_EQ(prompt->errors.last(),
               QStringLiteral("204 房间当前为 %1 房,不能转为在住房间，请重新安排房间。").arg(RoomStateName(1)));
@@ -436,17 +459,18 @@ TEST_P(Reservation, WindowConvertsAndRefusesALetRoom)
     Exec("delete from RuZhuDengJi where djlsh = 60");
     Exec("update FangJianSheZhi set RoomState = 0, djlsh = 0 where RoomNum = '204'");
     prompt->answer = false;
-    form->tbnTurnToZzJDDX->click();
+    vexotest::Find<QToolButton>(form, "tbnTurnToZzJDDX")->click();
     EXPECT_EQ(prompt->asked.last(), QStringLiteral("是否将接待对象 \"远航国际旅行社\" 转为在住对象？"));
     ExpectUnconverted(r, 2);
     prompt->answer = true;
-    form->tbnTurnToZzJDDX->click();
+    vexotest::Find<QToolButton>(form, "tbnTurnToZzJDDX")->click();
     EXPECT_EQ(prompt->told.last(), QStringLiteral("接待对象：远航国际旅行社 已经成功转为在住对象."));
     EXPECT_EQ(Count("select count(*) from YuDingInfo"), 0);
     EXPECT_EQ(Count("select count(*) from RuZhuDengJi where JDDX = '远航国际旅行社'"), 2);
     EXPECT_DOUBLE_EQ(Float("select sum(YaJin) from YaJinJiLu"), 2000.0);
-    EXPECT_EQ(form->adoYuDingInfo->RecordCount(), 0);
+    EXPECT_EQ(vexotest::GridRows(form, "DBGridYdInfo")->RecordCount(), 0);
     EXPECT_EQ(prompt->errors.size(), 1);
+    EXPECT_EQ(desk.teamRefreshes, 1);
 }
 
 // The screen point of the tick box of a view's item (the style's own place for it).
@@ -478,26 +502,28 @@ TEST_P(Reservation, ATickBoxClickTicksARoomAsADoubleClickDoes)
         return -1;
     };
     const auto tickRow = [&](const char *room) {
-        QTreeWidget *view = dialog.ListViewRooms;
+        QTreeWidget *view = vexotest::Find<QTreeWidget>(dialog, "ListViewRooms");
         const QModelIndex index = view->model()->index(indexOf(room), 0);
         QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, TickBoxAt(view, index));
     };
     tickRow("101");
     tickRow("108"); // off
     EXPECT_EQ(dialog.SelRoomNums, QStringList{QStringLiteral("101")});
-    EXPECT_EQ(dialog.ListBoxSelRooms->count(), 1);
-    EXPECT_EQ(dialog.StatusSelCount->text(), QStringLiteral("1"));
-    EXPECT_EQ(dialog.ListViewRoomIcons->item(indexOf("101"))->checkState(), Qt::Checked) << "both views";
+    EXPECT_EQ(vexotest::Find<QListWidget>(dialog, "ListBoxSelRooms")->count(), 1);
+    EXPECT_EQ(vexotest::Find<QLabel>(dialog, "StatusSelCount")->text(), QStringLiteral("1"));
+    EXPECT_EQ(vexotest::Find<QListWidget>(dialog, "ListViewRoomIcons")->item(indexOf("101"))->checkState(), Qt::Checked)
+        << "both views";
 
     dialog.SetViewStyle(2);
-    QListWidget *list = dialog.ListViewRoomIcons;
+    QListWidget *list = vexotest::Find<QListWidget>(dialog, "ListViewRoomIcons");
     const QModelIndex index = list->model()->index(indexOf("106"), 0);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, TickBoxAt(list, index));
     EXPECT_TRUE(dialog.Rooms[indexOf("106")].bSelected);
-    EXPECT_EQ(dialog.ListViewRooms->topLevelItem(indexOf("106"))->checkState(0), Qt::Checked);
+    EXPECT_EQ(vexotest::Find<QTreeWidget>(dialog, "ListViewRooms")->topLevelItem(indexOf("106"))->checkState(0),
+              Qt::Checked);
     SnapshotWindow(&dialog, QStringLiteral("reservation-rooms-ticked"));
 
-    dialog.tbnOK->click();
+    vexotest::Find<QToolButton>(dialog, "tbnOK")->click();
     EXPECT_TRUE(prompt->errors.isEmpty()) << prompt->errors.join(',').toStdString();
     EXPECT_EQ(Count("select count(*) from YuDingRoom where ydNumber = " + QString::number(r.ydNumber) +
                     " and RoomNum in ('101', '106')"),
@@ -519,13 +545,13 @@ TEST_P(Reservation, RoomDialogTicksRefusesAndKeepsTheOldRoomsOnFailure)
     TfrmSelectYuDingRoom dialog(nullptr, false, Reload(r.ydNumber));
     dialog.resize(1100, 520);
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("选择 远航国际旅行社 的预定房间"));
-    EXPECT_EQ(dialog.ListBoxSelRooms->count(), 2);
+    EXPECT_EQ(vexotest::Find<QListWidget>(dialog, "ListBoxSelRooms")->count(), 2);
     QStringList shown;
-    for (int i = 0; i < dialog.ListBoxSelRooms->count(); ++i)
-        shown << dialog.ListBoxSelRooms->item(i)->text();
+    for (int i = 0; i < vexotest::Find<QListWidget>(dialog, "ListBoxSelRooms")->count(); ++i)
+        shown << vexotest::Find<QListWidget>(dialog, "ListBoxSelRooms")->item(i)->text();
     shown.sort();
     EXPECT_EQ(shown, (QStringList{"108(标准间)", "204(豪华间)"}));
-    EXPECT_EQ(dialog.StatusRoomCount->text(), QStringLiteral("15"));
+    EXPECT_EQ(vexotest::Find<QLabel>(dialog, "StatusRoomCount")->text(), QStringLiteral("15"));
     auto indexOf = [&](const char *room) {
         for (int i = 0; i < dialog.Rooms.size(); ++i)
             if (dialog.Rooms[i].RoomNum == QLatin1String(room))
@@ -533,14 +559,16 @@ TEST_P(Reservation, RoomDialogTicksRefusesAndKeepsTheOldRoomsOnFailure)
         return -1;
     };
     // Sorting keeps the ticks; an unknown room number changes nothing.
-    dialog.ComboBoxSortField->setCurrentIndex(0);
-    dialog.ComboBoxSortFieldSelect();
+    {
+        auto *sort = vexotest::Find<QComboBox>(dialog, "ComboBoxSortField");
+        vexotest::Pick(sort, sort->itemText(0));
+    }
     EXPECT_EQ(dialog.SelRoomNums, (QStringList{"108", "204"})) << "in room-number order";
     EXPECT_TRUE(dialog.LocateRoom("101"));
     EXPECT_FALSE(dialog.LocateRoom("10"));
     EXPECT_EQ(dialog.Rooms[dialog.CurrentRoomIndex()].RoomNum, QStringLiteral("101"));
     // The other reservation's lock is shown.
-    QTreeWidgetItem *locked = dialog.ListViewRooms->topLevelItem(indexOf("301"));
+    QTreeWidgetItem *locked = vexotest::Find<QTreeWidget>(dialog, "ListViewRooms")->topLevelItem(indexOf("301"));
     EXPECT_EQ(locked->text(6), QStringLiteral("预定锁定"));
     EXPECT_EQ(locked->text(7), QStringLiteral("锁房会议"));
     SnapshotWindow(&dialog, QStringLiteral("reservation-rooms"));
@@ -556,7 +584,7 @@ TEST_P(Reservation, RoomDialogTicksRefusesAndKeepsTheOldRoomsOnFailure)
     for (const Case &c : refusals) {
         prompt->errors.clear();
         dialog.ToggleRoom(indexOf(c.room));
-        dialog.tbnOK->click();
+        vexotest::Find<QToolButton>(dialog, "tbnOK")->click();
         ASSERT_EQ(prompt->errors.size(), 1) << c.room;
         EXPECT_EQ(prompt->errors.last(), c.message);
         EXPECT_EQ(dialog.Rooms[dialog.CurrentRoomIndex()].RoomNum, QLatin1String(c.room)) << "located";
@@ -568,7 +596,7 @@ TEST_P(Reservation, RoomDialogTicksRefusesAndKeepsTheOldRoomsOnFailure)
     dialog.ToggleRoom(indexOf("101"));
     Exec("delete from FangJianSheZhi where RoomNum = '101'");
     dialog.Rooms[indexOf("101")].RoomNum = QStringLiteral("101"); // still ticked in the dialog
-    dialog.tbnOK->click();
+    vexotest::Find<QToolButton>(dialog, "tbnOK")->click();
     ASSERT_EQ(prompt->errors.size(), 1);
     EXPECT_EQ(prompt->errors.last(), QStringLiteral("房间设置中没有该房间：101 。"));
     InsertRoom("101");
@@ -579,7 +607,7 @@ TEST_P(Reservation, RoomDialogTicksRefusesAndKeepsTheOldRoomsOnFailure)
                         "values (%1, '101', '标准间', '抢房团', :a, :l, 1)")
              .arg(rival.ydNumber),
          TqvSqlParams().Add("a", r.ArrivedDate, ftDateTime).Add("l", r.LeaveDate, ftDateTime));
-    dialog.tbnOK->click();
+    vexotest::Find<QToolButton>(dialog, "tbnOK")->click();
     ASSERT_EQ(prompt->errors.size(), 1);
     EXPECT_TRUE(prompt->errors.last().startsWith(QStringLiteral("101 房间在该时段已经被预定")));
     TqvSqlParams own;
@@ -592,7 +620,7 @@ TEST_P(Reservation, RoomDialogTicksRefusesAndKeepsTheOldRoomsOnFailure)
     // Without the rival the new set is written and marked.
     Exec(QStringLiteral("delete from YuDingRoom where ydNumber = %1").arg(rival.ydNumber));
     dialog.ToggleRoom(indexOf("108"));
-    dialog.tbnOK->click();
+    vexotest::Find<QToolButton>(dialog, "tbnOK")->click();
     EXPECT_EQ(dialog.result(), int(QDialog::Accepted));
     kept.clear();
     g_SqlFunc->QueryStrings("select RoomNum from YuDingRoom where ydNumber = :ydNumber order by RoomNum", "RoomNum",

@@ -2,6 +2,7 @@
 // serial; the refusals of the new room (occupied, locked, reserved and declined, missing); another desk
 // letting the target room or checking the stay out while the window is open.
 #include "tests/frontdesk/BoardDbFixture.h"
+#include "tests/support/WindowControls.h"
 
 #include "frontdesk/forms/Ufrmhuanfang.h"
 #include "hotel/UHuanFangJiLu.h"
@@ -36,11 +37,11 @@ protected:
         EXPECT_TRUE(stays->Locate(QStringLiteral("RoomNum"), room));
         form = std::make_unique<Tfrmhuanfang>(nullptr);
         form->ConfirmLogin = [] { return true; };
-        form->DateTimeHuanFang->setDateTime(At("2024-03-03 10:30:00"));
+        vexotest::Find<QDateTimeEdit>(form, "DateTimeHuanFang")->setDateTime(At("2024-03-03 10:30:00"));
         return form.get();
     }
     QString BalloonText() { return g_BalloonHintMgr->Balloon().Description; }
-    void Choose(const QString &room) { form->ComboBoxNewRoom->setEditText(room); }
+    void Choose(const QString &room) { vexotest::Find<QComboBox>(form, "ComboBoxNewRoom")->setEditText(room); }
     int StayCount(const QString &where)
     {
         return Int(QStringLiteral("select count(*) from RuZhuDengJi where ") + where);
@@ -54,14 +55,14 @@ TEST_P(RoomChange, MidStayChangeCarriesTheOldRoomsCharges)
     SeedHotel();
     Tfrmhuanfang *f = Open(QStringLiteral("102"));
     EXPECT_EQ(f->windowTitle(), QStringLiteral("更换房间"));
-    EXPECT_EQ(f->StaticTextOldRoom->text(), QStringLiteral("102"));
-    EXPECT_EQ(f->StaticTextName->text(), QStringLiteral("王建国"));
-    EXPECT_EQ(f->StaticTextHFTime->text(), QStringLiteral("2024-03-03 10:30:00"));
-    EXPECT_TRUE(f->StaticTextDays->text().endsWith(QStringLiteral("天")));
+    EXPECT_EQ(vexotest::Find<QLabel>(f, "StaticTextOldRoom")->text(), QStringLiteral("102"));
+    EXPECT_EQ(vexotest::Find<QLabel>(f, "StaticTextName")->text(), QStringLiteral("王建国"));
+    EXPECT_EQ(vexotest::Find<QLabel>(f, "StaticTextHFTime")->text(), QStringLiteral("2024-03-03 10:30:00"));
+    EXPECT_TRUE(vexotest::Find<QLabel>(f, "StaticTextDays")->text().endsWith(QStringLiteral("天")));
     // Choosing the room fills its price.
     Choose(QStringLiteral("204"));
-    EXPECT_EQ(f->EditNewRoomPrice->text(), QStringLiteral("280.00"));
-    f->EditNewRoomPrice->setText(QStringLiteral("260"));
+    EXPECT_EQ(vexotest::Find<QLineEdit>(f, "EditNewRoomPrice")->text(), QStringLiteral("280.00"));
+    vexotest::Find<QLineEdit>(f, "EditNewRoomPrice")->setText(QStringLiteral("260"));
     if (const QByteArray dir = qgetenv("VEXO_FRONTDESK_SNAPSHOT_DIR"); !dir.isEmpty()) {
         f->show();
         QApplication::processEvents();
@@ -69,7 +70,7 @@ TEST_P(RoomChange, MidStayChangeCarriesTheOldRoomsCharges)
     }
     const double oldFee = f->OldStay().zsFei + f->OldStay().dhFei;
     EXPECT_GT(oldFee, 0);
-    f->sbtnOkClick();
+    vexotest::Click(f, "sbtnOk");
     EXPECT_EQ(f->result(), QDialog::Accepted);
     ASSERT_FALSE(prompts->prompt->told.empty());
     EXPECT_TRUE(prompts->prompt->told.back().text.startsWith(QStringLiteral("换房完毕。")));
@@ -100,10 +101,10 @@ TEST_P(RoomChange, MidStayChangeCarriesTheOldRoomsCharges)
     // A second change counts the first.
     form.reset();
     Tfrmhuanfang *g = Open(QStringLiteral("204"));
-    g->DateTimeHuanFang->setDateTime(At("2024-03-04 09:00:00"));
-    EXPECT_EQ(g->StaticTextHFCiShu->text(), QStringLiteral("1"));
+    vexotest::Find<QDateTimeEdit>(g, "DateTimeHuanFang")->setDateTime(At("2024-03-04 09:00:00"));
+    EXPECT_EQ(vexotest::Find<QLabel>(g, "StaticTextHFCiShu")->text(), QStringLiteral("1"));
     Choose(QStringLiteral("108"));
-    g->sbtnOkClick();
+    vexotest::Click(g, "sbtnOk");
     TRoomOption twice;
     twice.LoadByDjlsh(1, QStringLiteral("RuZhuDengJi"));
     EXPECT_EQ(twice.RoomNum, QStringLiteral("108"));
@@ -134,8 +135,8 @@ TEST_P(RoomChange, RefusedRoomsChangeNothing)
         prompts->prompt->answers = {c.answer, c.answer};
         const size_t asked = prompts->prompt->questions.size();
         Choose(QString::fromLatin1(c.room));
-        f->EditNewRoomPrice->setText(QStringLiteral("100"));
-        f->sbtnOkClick();
+        vexotest::Find<QLineEdit>(f, "EditNewRoomPrice")->setText(QStringLiteral("100"));
+        vexotest::Click(f, "sbtnOk");
         EXPECT_NE(f->result(), QDialog::Accepted);
         if (*c.balloonPart)
             EXPECT_TRUE(BalloonText().contains(QString::fromUtf8(c.balloonPart))) << BalloonText().toStdString();
@@ -147,23 +148,23 @@ TEST_P(RoomChange, RefusedRoomsChangeNothing)
     }
     // An empty room number and an empty or invalid price are balloons at their fields.
     Tfrmhuanfang *f = Open(QStringLiteral("102"));
-    f->sbtnOkClick();
+    vexotest::Click(f, "sbtnOk");
     EXPECT_EQ(BalloonText(), QStringLiteral("请选择新房间号."));
     Choose(QStringLiteral("101"));
-    f->EditNewRoomPrice->clear();
-    f->sbtnOkClick();
+    vexotest::Find<QLineEdit>(f, "EditNewRoomPrice")->clear();
+    vexotest::Click(f, "sbtnOk");
     EXPECT_EQ(BalloonText(), QStringLiteral("请输入新房价."));
-    f->EditNewRoomPrice->setText(QStringLiteral("-5"));
-    f->sbtnOkClick();
+    vexotest::Find<QLineEdit>(f, "EditNewRoomPrice")->setText(QStringLiteral("-5"));
+    vexotest::Click(f, "sbtnOk");
     EXPECT_TRUE(BalloonText().contains(QStringLiteral("新房价")));
     // Enter in an entry moves on and never confirms.
     f->show();
     f->activateWindow();
-    f->EditNewRoomPrice->setFocus();
+    vexotest::Find<QLineEdit>(f, "EditNewRoomPrice")->setFocus();
     QApplication::processEvents();
-    QTest::keyClick(f->EditNewRoomPrice, Qt::Key_Return);
+    QTest::keyClick(vexotest::Find<QLineEdit>(f, "EditNewRoomPrice"), Qt::Key_Return);
     QApplication::processEvents();
-    EXPECT_FALSE(f->EditNewRoomPrice->hasFocus());
+    EXPECT_FALSE(vexotest::Find<QLineEdit>(f, "EditNewRoomPrice")->hasFocus());
     EXPECT_NE(f->result(), QDialog::Accepted);
     EXPECT_EQ(StayCount("djlsh = 1 and RoomNum = '102'"), 1);
     // A change time before the registration is refused by the model as well.
@@ -180,11 +181,11 @@ TEST_P(RoomChange, AnotherDeskMeanwhile)
     // Another desk lets the chosen room while the window is open: refused, nothing written.
     Tfrmhuanfang *f = Open(QStringLiteral("102"));
     Choose(QStringLiteral("101"));
-    ASSERT_EQ(f->EditNewRoomPrice->text(), QStringLiteral("180.00"));
+    ASSERT_EQ(vexotest::Find<QLineEdit>(f, "EditNewRoomPrice")->text(), QStringLiteral("180.00"));
     StayRow other;
     other.djlsh = 20, other.room = "101", other.guest = QStringLiteral("陈静");
     InsertStay(other);
-    f->sbtnOkClick();
+    vexotest::Click(f, "sbtnOk");
     EXPECT_NE(f->result(), QDialog::Accepted);
     EXPECT_TRUE(BalloonText().contains(QStringLiteral("101 房间为"))) << BalloonText().toStdString();
     EXPECT_EQ(StayCount("djlsh = 1 and RoomNum = '102'"), 1);
@@ -209,7 +210,7 @@ TEST_P(RoomChange, AnotherDeskMeanwhile)
     Choose(QStringLiteral("108"));
     Exec("delete from RuZhuDengJi where djlsh = 1");
     prompts->prompt->told.clear();
-    f->sbtnOkClick();
+    vexotest::Click(f, "sbtnOk");
     EXPECT_NE(f->result(), QDialog::Accepted);
     ASSERT_FALSE(prompts->prompt->told.empty());
     EXPECT_TRUE(prompts->prompt->told.back().text.contains(QStringLiteral("已经结帐")));

@@ -11,6 +11,7 @@
 #include "tests/frontdesk/LinksScope.h"
 #include "tests/frontdesk/WindowGrab.h"
 #include "tests/hotel/StayDbFixture.h"
+#include "tests/support/WindowControls.h"
 #include "ui/UDBCtrls.h"
 #include "ui/UDBGridEh.h"
 #include "warehouse/forms/UfrmVenderSetup.h"
@@ -41,20 +42,20 @@ protected:
             return;
         SetPolicy();
     }
-    static TADOTable *Rooms(Tfrmkefangshezhi &w) { return w.tbfangjianshezhi.get(); }
+    static TDataSet *Rooms(Tfrmkefangshezhi &w) { return vexotest::GridRows(w, "DBGridRoomSet"); }
     int RoomCount() { return Int("select count(*) from FangJianSheZhi"); }
 
     // Types a new room's values into the appended row and presses 应用.
     void AddRoom(Tfrmkefangshezhi &w, const QString &room, double price = 198, int hourLimit = 5, int sdHour = 3)
     {
-        w.tbnNewRoom->click();
+        vexotest::Find<QToolButton>(w, "tbnNewRoom")->click();
         ASSERT_EQ(Rooms(w)->State(), dsInsert);
         Rooms(w)->FieldByName("RoomNum")->SetAsString(room);
         Rooms(w)->FieldByName("kfDengJi")->SetAsString(QStringLiteral("标准间"));
         Rooms(w)->FieldByName("RoomPrice")->SetAsFloat(price);
         Rooms(w)->FieldByName("HourLimit")->SetAsInteger(hourLimit);
         Rooms(w)->FieldByName("sdHour")->SetAsInteger(sdHour);
-        w.tbnApply->click();
+        vexotest::Find<QToolButton>(w, "tbnApply")->click();
     }
 };
 
@@ -62,16 +63,17 @@ TEST_P(SettingsWindow, RoomsSetUpInTheWindowAreStored)
 {
     Tfrmkefangshezhi w(nullptr, 0);
     w.show();
-    EXPECT_EQ(w.TreeViewSetOpt->topLevelItemCount(), 8);
-    EXPECT_EQ(w.PageControl->currentWidget(), w.TabSheetKeFang);
+    EXPECT_EQ(vexotest::Find<QTreeWidget>(w, "TreeViewSetOpt")->topLevelItemCount(), 8);
+    EXPECT_EQ(vexotest::Find<QStackedWidget>(w, "PageControl")->currentWidget(),
+              vexotest::Find<QWidget>(w, "TabSheetKeFang"));
     EXPECT_EQ(w.windowTitle(), QStringLiteral("客房设置"));
     AddRoom(w, QStringLiteral("8101"));
     AddRoom(w, QStringLiteral("8102"), 268);
     EXPECT_TRUE(Prompt().errors.empty());
     EXPECT_EQ(RoomCount(), 2);
     EXPECT_DOUBLE_EQ(Float("select RoomPrice from FangJianSheZhi where RoomNum = '8102'"), 268.0);
-    EXPECT_EQ(w.LabelRoomCount->text(), QStringLiteral("2"));
-    EXPECT_FALSE(w.tbnApply->isEnabled());
+    EXPECT_EQ(vexotest::Find<QLabel>(w, "LabelRoomCount")->text(), QStringLiteral("2"));
+    EXPECT_FALSE(vexotest::Find<QToolButton>(w, "tbnApply")->isEnabled());
 
     // The state chooser writes and posts at once.
     ASSERT_TRUE(Rooms(w)->Locate(QStringLiteral("RoomNum"), QStringLiteral("8101")));
@@ -93,23 +95,26 @@ TEST_P(SettingsWindow, RoomsSetUpInTheWindowAreStored)
     // The batch menu lists every column but the room number and its state.
     w.BuildBatchMenu();
     QStringList items;
-    for (QAction *a : w.PopupMenu1->actions())
+    for (QAction *a : vexotest::Find<QMenu>(w, "PopupMenu1")->actions())
         if (a->objectName().startsWith(QLatin1String("Batch")))
             items << a->objectName();
     EXPECT_EQ(items, (QStringList{"BatchkfDengJi", "BatchBedCnt", "BatchRoomPrice", "BatchHourLimit", "BatchsdHour",
                                   "BatchsdPrice", "BatchPricePerHour"}));
     // Then the window's commands: copies of its buttons as they stand, the program's buttons apart.
     QStringList commands;
-    const QList<QAction *> actions = w.PopupMenu1->actions();
-    for (qsizetype i = actions.indexOf(w.PopupMenu1->findChild<QAction *>(QStringLiteral("BatchPricePerHour"))) + 1;
+    const QList<QAction *> actions = vexotest::Find<QMenu>(w, "PopupMenu1")->actions();
+    for (qsizetype i =
+             actions.indexOf(
+                 vexotest::Find<QMenu>(w, "PopupMenu1")->findChild<QAction *>(QStringLiteral("BatchPricePerHour"))) +
+             1;
          i < actions.size(); ++i)
         commands << (actions[i]->isSeparator() ? QStringLiteral("-")
                                                : actions[i]->objectName() + (actions[i]->isEnabled() ? "" : "(off)"));
     EXPECT_EQ(commands, (QStringList{"-", "(off)", "-", "tbnRefresh", "tbnNewRoom", "tbnApply(off)", "tbnCancel(off)",
                                      "tbnDelRoom", "tbnSelectAll", "-", "tbnSoftClient", "tbnHelp", "tbnClose"}));
-    w.PopupMenu1->popup(w.mapToGlobal(QPoint(20, 20)));
-    GrabWindow(w.PopupMenu1, "popup-settings-rooms-batch");
-    w.PopupMenu1->close();
+    vexotest::Find<QMenu>(w, "PopupMenu1")->popup(w.mapToGlobal(QPoint(20, 20)));
+    GrabWindow(vexotest::Find<QMenu>(w, "PopupMenu1"), "popup-settings-rooms-batch");
+    vexotest::Find<QMenu>(w, "PopupMenu1")->close();
     GrabWindow(&w, "settings-rooms");
     w.close();
 }
@@ -124,14 +129,14 @@ TEST_P(SettingsWindow, TheRoomPickerKeepsItsRoomsWhileTheSettingsAreEdited)
     TFangJianInfo chosen;
     std::unique_ptr<TfrmSelNewRoom> picker(CreateFrmSelNewRoom(nullptr, &chosen));
     const int level = [&] {
-        for (int i = 0; i < picker->TabControlKFDJ->count(); ++i)
-            if (picker->TabControlKFDJ->tabText(i) == QStringLiteral("标准间"))
+        for (int i = 0; i < vexotest::Find<QTabBar>(picker, "TabControlKFDJ")->count(); ++i)
+            if (vexotest::Find<QTabBar>(picker, "TabControlKFDJ")->tabText(i) == QStringLiteral("标准间"))
                 return i;
         return -1;
     }();
     ASSERT_GT(level, 0);
-    picker->TabControlKFDJ->setCurrentIndex(level);
-    TDataSet *rooms = picker->DBCtrlGridFangTai->DataSet();
+    vexotest::Find<QTabBar>(picker, "TabControlKFDJ")->setCurrentIndex(level);
+    TDataSet *rooms = vexotest::Find<TDBCtrlGrid>(picker, "DBCtrlGridFangTai")->DataSet();
     const auto shown = [rooms] {
         QStringList numbers;
         if (!rooms->Active())
@@ -147,9 +152,9 @@ TEST_P(SettingsWindow, TheRoomPickerKeepsItsRoomsWhileTheSettingsAreEdited)
     {
         Tfrmkefangshezhi w(nullptr, 0);
         w.show();
-        TColumnEh *price = w.DBGridRoomSet->FieldColumns(QStringLiteral("RoomPrice"));
+        TColumnEh *price = vexotest::Find<TDBGridEh>(w, "DBGridRoomSet")->FieldColumns(QStringLiteral("RoomPrice"));
         ASSERT_NE(price, nullptr);
-        w.DBGridRoomSet->OnTitleClick(price);
+        vexotest::Find<TDBGridEh>(w, "DBGridRoomSet")->OnTitleClick(price);
         Rooms(w)->First();
         EXPECT_EQ(Rooms(w)->FieldByName(QStringLiteral("RoomNum"))->AsString().trimmed(), QStringLiteral("102"));
         AddRoom(w, QStringLiteral("103"));
@@ -185,7 +190,7 @@ TEST_P(SettingsWindow, BadRoomsAreRefusedAndNothingIsHalfSaved)
         AddRoom(w, QString::fromUtf8(c.room), c.price, c.hourLimit, c.sdHour);
         EXPECT_EQ(Prompt().errors.size(), errors + 1) << c.room;
         EXPECT_EQ(Rooms(w)->State(), dsInsert) << c.room; // the row stays for correction
-        w.tbnCancel->click();
+        vexotest::Find<QToolButton>(w, "tbnCancel")->click();
         EXPECT_EQ(RoomCount(), 1) << c.room;
     }
 }
@@ -204,26 +209,26 @@ TEST_P(SettingsWindow, RoomsInUseCannotBeDeleted)
 
     Tfrmkefangshezhi w(nullptr, 0);
     // Nothing selected: told how to select.
-    w.tbnDelRoomClick();
+    vexotest::Click(w, "tbnDelRoom");
     ASSERT_FALSE(Prompt().told.empty());
     EXPECT_EQ(Prompt().told.back().text, QStringLiteral("请选择要删除的记录，Ctrl键+鼠标左键可选多项。"));
 
     for (const char *room : {"101", "102", "103"}) {
-        w.DBGridRoomSet->SelectedRows().Clear();
+        vexotest::Find<TDBGridEh>(w, "DBGridRoomSet")->SelectedRows().Clear();
         ASSERT_TRUE(Rooms(w)->Locate(QStringLiteral("RoomNum"), QString::fromLatin1(room)));
-        w.DBGridRoomSet->SelectedRows().SetCurrentRowSelected(true);
+        vexotest::Find<TDBGridEh>(w, "DBGridRoomSet")->SelectedRows().SetCurrentRowSelected(true);
         ASSERT_TRUE(Rooms(w)->Locate(QStringLiteral("RoomNum"), QStringLiteral("104")));
-        w.DBGridRoomSet->SelectedRows().SetCurrentRowSelected(true);
+        vexotest::Find<TDBGridEh>(w, "DBGridRoomSet")->SelectedRows().SetCurrentRowSelected(true);
         const size_t errors = Prompt().errors.size();
-        w.tbnDelRoom->click();
+        vexotest::Find<QToolButton>(w, "tbnDelRoom")->click();
         EXPECT_EQ(Prompt().errors.size(), errors + 1) << room;
         EXPECT_EQ(RoomCount(), 4) << room; // not even the free room of the selection went
     }
     // A free room goes after the question.
-    w.DBGridRoomSet->SelectedRows().Clear();
+    vexotest::Find<TDBGridEh>(w, "DBGridRoomSet")->SelectedRows().Clear();
     ASSERT_TRUE(Rooms(w)->Locate(QStringLiteral("RoomNum"), QStringLiteral("104")));
-    w.DBGridRoomSet->SelectedRows().SetCurrentRowSelected(true);
-    w.tbnDelRoom->click();
+    vexotest::Find<TDBGridEh>(w, "DBGridRoomSet")->SelectedRows().SetCurrentRowSelected(true);
+    vexotest::Find<QToolButton>(w, "tbnDelRoom")->click();
     EXPECT_EQ(Prompt().questions.back(), QStringLiteral("确认删除所选记录吗？"));
     EXPECT_EQ(RoomCount(), 3);
 }
@@ -232,41 +237,42 @@ TEST_P(SettingsWindow, PolicyAndPhoneFieldsAreCheckedAndSavedOnApplyAndClose)
 {
     Exec("delete from DHCXOption");
     auto *w = new Tfrmkefangshezhi(nullptr, 0);
-    w->SelectPage(w->TabSheetCanShu);
-    EXPECT_EQ(w->EditNoonJzAddDays->text(), QStringLiteral("0.5"));
-    EXPECT_EQ(w->ComboBoxJZFT->currentText(), QStringLiteral("空"));
+    w->SelectPage(vexotest::Find<QWidget>(w, "TabSheetCanShu"));
+    EXPECT_EQ(vexotest::Find<QLineEdit>(w, "EditNoonJzAddDays")->text(), QStringLiteral("0.5"));
+    EXPECT_EQ(vexotest::Find<QComboBox>(w, "ComboBoxJZFT")->currentText(), QStringLiteral("空"));
     // The four first phone categories are ticked and cannot be changed.
-    ASSERT_EQ(w->CheckListBoxDHCXOpt->count(), 5);
-    EXPECT_EQ(w->CheckListBoxDHCXOpt->item(0)->checkState(), Qt::Checked);
-    EXPECT_FALSE(w->CheckListBoxDHCXOpt->item(0)->flags() & Qt::ItemIsEnabled);
+    ASSERT_EQ(vexotest::Find<QListWidget>(w, "CheckListBoxDHCXOpt")->count(), 5);
+    EXPECT_EQ(vexotest::Find<QListWidget>(w, "CheckListBoxDHCXOpt")->item(0)->checkState(), Qt::Checked);
+    EXPECT_FALSE(vexotest::Find<QListWidget>(w, "CheckListBoxDHCXOpt")->item(0)->flags() & Qt::ItemIsEnabled);
 
     // A lone "-" or "." is refused, not stored as 0; the window stays open on the page.
     for (const char *bad : {"-", ".", "abc", "11"}) {
-        w->EditNoonJzAddDays->setText(QString::fromLatin1(bad));
+        vexotest::Find<QLineEdit>(w, "EditNoonJzAddDays")->setText(QString::fromLatin1(bad));
         EXPECT_FALSE(w->SaveSettings()) << bad;
         EXPECT_FALSE(w->close()) << bad;
-        EXPECT_EQ(w->PageControl->currentWidget(), w->TabSheetCanShu);
+        EXPECT_EQ(vexotest::Find<QStackedWidget>(w, "PageControl")->currentWidget(),
+                  vexotest::Find<QWidget>(w, "TabSheetCanShu"));
         EXPECT_DOUBLE_EQ(Float("select Add_day1 from djjzshezhi"), 0.5) << bad;
     }
-    w->EditNoonJzAddDays->setText(QStringLiteral("1"));
-    w->EditShiHuaFreeLimit->setText(QStringLiteral("."));
+    vexotest::Find<QLineEdit>(w, "EditNoonJzAddDays")->setText(QStringLiteral("1"));
+    vexotest::Find<QLineEdit>(w, "EditShiHuaFreeLimit")->setText(QStringLiteral("."));
     EXPECT_FALSE(w->SaveSettings());
     EXPECT_EQ(Int("select count(*) from DHCXOption"), 0);
-    w->EditShiHuaFreeLimit->setText(QString());
+    vexotest::Find<QLineEdit>(w, "EditShiHuaFreeLimit")->setText(QString());
 
     // Cut-off times out of order are refused.
-    w->DateTimePickerNoon->setTime(QTime(19, 0));
+    vexotest::Find<QTimeEdit>(w, "DateTimePickerNoon")->setTime(QTime(19, 0));
     EXPECT_FALSE(w->SaveSettings());
-    w->DateTimePickerNoon->setTime(QTime(12, 30));
+    vexotest::Find<QTimeEdit>(w, "DateTimePickerNoon")->setTime(QTime(12, 30));
     // The morning time is capped at once.
-    w->DateTimePickerMorningReg->setTime(QTime(13, 0));
-    EXPECT_EQ(w->DateTimePickerMorningReg->time(), QTime(11, 59, 59));
-    w->DateTimePickerMorningReg->setTime(QTime(5, 0));
-    w->ComboBoxJZFT->setCurrentIndex(0); // 待清洁
-    w->CheckListBoxDHCXOpt->item(4)->setCheckState(Qt::Unchecked);
+    vexotest::Find<QTimeEdit>(w, "DateTimePickerMorningReg")->setTime(QTime(13, 0));
+    EXPECT_EQ(vexotest::Find<QTimeEdit>(w, "DateTimePickerMorningReg")->time(), QTime(11, 59, 59));
+    vexotest::Find<QTimeEdit>(w, "DateTimePickerMorningReg")->setTime(QTime(5, 0));
+    vexotest::Find<QComboBox>(w, "ComboBoxJZFT")->setCurrentIndex(0); // 待清洁
+    vexotest::Find<QListWidget>(w, "CheckListBoxDHCXOpt")->item(4)->setCheckState(Qt::Unchecked);
     GrabWindow(w, "settings-policy");
 
-    w->btnApplyCanShu->click();
+    vexotest::Find<QPushButton>(w, "btnApplyCanShu")->click();
     EXPECT_DOUBLE_EQ(Float("select Add_day1 from djjzshezhi"), 1.0);
     EXPECT_EQ(Int("select FangTaiAfterJieZhang from djjzshezhi"), int(ftWaitClean));
     EXPECT_EQ(g_JzPolicyMgr.GetPolicy().Jiesuan_time1.time(), QTime(12, 30));
@@ -279,7 +285,7 @@ TEST_P(SettingsWindow, PolicyAndPhoneFieldsAreCheckedAndSavedOnApplyAndClose)
     EXPECT_DOUBLE_EQ(stored.ShiHuaFreeLimit, 0.0);
 
     // Closing saves again; the window goes.
-    w->EditAfterNoonJzAddDay->setText(QStringLiteral("2"));
+    vexotest::Find<QLineEdit>(w, "EditAfterNoonJzAddDay")->setText(QStringLiteral("2"));
     EXPECT_TRUE(w->close());
     EXPECT_DOUBLE_EQ(Float("select Add_day2 from djjzshezhi"), 2.0);
     delete w;
@@ -288,11 +294,11 @@ TEST_P(SettingsWindow, PolicyAndPhoneFieldsAreCheckedAndSavedOnApplyAndClose)
 TEST_P(SettingsWindow, PickListsAreEditedInPlaceAndPostedWhenThePageIsLeft)
 {
     Tfrmkefangshezhi w(nullptr, 0);
-    w.SelectPage(w.TabSheetCommonOption);
+    w.SelectPage(vexotest::Find<QWidget>(w, "TabSheetCommonOption"));
     auto *nation = w.findChild<TDBMemo *>(QStringLiteral("DBMemoNation"));
     ASSERT_NE(nation, nullptr);
     nation->insertPlainText(QStringLiteral("汉族\n回族"));
-    w.SelectPage(w.TabSheetKeFang);
+    w.SelectPage(vexotest::Find<QWidget>(w, "TabSheetKeFang"));
     EXPECT_EQ(Int("select count(*) from CommonOption"), 1);
     TCommonOption stored;
     EXPECT_EQ(stored.Nation.split(QRegularExpression(QStringLiteral("[\r\n]+"))),
@@ -309,15 +315,17 @@ TEST_P(SettingsWindow, GoodsPageSetDocksTheGoodsSetUps)
     auto w = std::make_unique<Tfrmkefangshezhi>(nullptr, 1);
     w->resize(1000, 640);
     w->show();
-    ASSERT_EQ(w->TreeViewSetOpt->topLevelItemCount(), 3);
-    EXPECT_EQ(w->TreeViewSetOpt->topLevelItem(0)->text(0), QStringLiteral("商品设置"));
-    EXPECT_EQ(w->PageControl->currentWidget(), w->TabXiaoFeiItem);
+    ASSERT_EQ(vexotest::Find<QTreeWidget>(w, "TreeViewSetOpt")->topLevelItemCount(), 3);
+    EXPECT_EQ(vexotest::Find<QTreeWidget>(w, "TreeViewSetOpt")->topLevelItem(0)->text(0), QStringLiteral("商品设置"));
+    EXPECT_EQ(vexotest::Find<QStackedWidget>(w, "PageControl")->currentWidget(),
+              vexotest::Find<QWidget>(w, "TabXiaoFeiItem"));
     const struct {
         QWidget *page;
         const char *panel, *form, *title;
-    } pages[] = {{w->TabXiaoFeiItem, "PanelWareSet", "TfrmWareSetup", "商品资料设置"},
-                 {w->TabSheetWareHouseSet, "PanelWareHouseSet", "TfrmWareHouseSet", "仓库设置"},
-                 {w->TabVenders, "PanelVenders", "TfrmVenderSetup", "供货商设置"}};
+    } pages[] = {
+        {vexotest::Find<QWidget>(w, "TabXiaoFeiItem"), "PanelWareSet", "TfrmWareSetup", "商品资料设置"},
+        {vexotest::Find<QWidget>(w, "TabSheetWareHouseSet"), "PanelWareHouseSet", "TfrmWareHouseSet", "仓库设置"},
+        {vexotest::Find<QWidget>(w, "TabVenders"), "PanelVenders", "TfrmVenderSetup", "供货商设置"}};
     for (const auto &p : pages) {
         SCOPED_TRACE(p.form);
         w->SelectPage(p.page);
@@ -348,14 +356,14 @@ TEST_P(SettingsWindow, GoodsPageSetDocksTheGoodsSetUps)
 
     // A goods item typed but not applied: leaving the window asks; "no" keeps neither the item nor a save
     // of the room settings, which were never loaded.
-    w->SelectPage(w->TabXiaoFeiItem);
+    w->SelectPage(vexotest::Find<QWidget>(w, "TabXiaoFeiItem"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the set-up closed when its page was left
     auto *catalogue = w->findChild<TfrmWareSetup *>();
     ASSERT_NE(catalogue, nullptr);
     auto *newItem = catalogue->findChild<QAction *>(QStringLiteral("tbnNewXfDetail"));
     ASSERT_NE(newItem, nullptr);
     newItem->trigger();
-    catalogue->adoxfDetailSet->FieldByName("WareName")->SetAsString(QStringLiteral("可乐"));
+    vexotest::GridRows(catalogue, "DBGridEhXfDetail")->FieldByName("WareName")->SetAsString(QStringLiteral("可乐"));
     Prompt().answers = {false};
     const size_t asked = Prompt().questions.size();
     EXPECT_TRUE(w->close());
@@ -371,9 +379,12 @@ TEST_P(SettingsWindow, LeavingTheSupplierPagePostsItsPendingRow)
     auto w = std::make_unique<Tfrmkefangshezhi>(nullptr, 1);
     w->resize(1000, 640);
     w->show();
+    auto *pages = vexotest::Find<QStackedWidget>(w, "PageControl");
+    auto *supplierPage = vexotest::Find<QWidget>(w, "TabVenders");
+    auto *goodsPage = vexotest::Find<QWidget>(w, "TabXiaoFeiItem");
     for (const char *name : {"红星商贸", ""}) {
         SCOPED_TRACE(name);
-        w->SelectPage(w->TabVenders);
+        w->SelectPage(supplierPage);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         TfrmVenderSetup *venders = frmVenderSetup();
         ASSERT_NE(venders, nullptr);
@@ -381,18 +392,20 @@ TEST_P(SettingsWindow, LeavingTheSupplierPagePostsItsPendingRow)
         auto *add = venders->findChild<QAction *>(QStringLiteral("tbnNew"));
         ASSERT_NE(add, nullptr);
         add->trigger();
-        venders->adoVender->FieldByName("VenderName")->SetAsString(QString::fromUtf8(name));
-        venders->adoVender->FieldByName("Area")->SetAsString(QStringLiteral("宁波"));
-        w->SelectPage(w->TabXiaoFeiItem);
+        vexotest::GridRows(venders, "DBGridEh1")->FieldByName("VenderName")->SetAsString(QString::fromUtf8(name));
+        vexotest::GridRows(venders, "DBGridEh1")->FieldByName("Area")->SetAsString(QStringLiteral("宁波"));
+        w->SelectPage(goodsPage);
         if (*name) {
-            EXPECT_EQ(w->PageControl->currentWidget(), w->TabXiaoFeiItem);
+            EXPECT_EQ(pages->currentWidget(), goodsPage);
             EXPECT_EQ(Int("select count(*) from Vender where VenderName = '红星商贸' and Area = '宁波'"), 1);
         } else {
-            EXPECT_EQ(w->PageControl->currentWidget(), w->TabVenders) << "a refused row lost its page";
-            EXPECT_EQ(venders->adoVender->State(), dsInsert);
-            venders->adoVender->FieldByName("VenderName")->SetAsString(QStringLiteral("蓝天商行"));
-            w->SelectPage(w->TabXiaoFeiItem);
-            EXPECT_EQ(w->PageControl->currentWidget(), w->TabXiaoFeiItem);
+            EXPECT_EQ(pages->currentWidget(), supplierPage) << "a refused row lost its page";
+            EXPECT_EQ(vexotest::GridRows(venders, "DBGridEh1")->State(), dsInsert);
+            vexotest::GridRows(venders, "DBGridEh1")
+                ->FieldByName("VenderName")
+                ->SetAsString(QStringLiteral("蓝天商行"));
+            w->SelectPage(goodsPage);
+            EXPECT_EQ(pages->currentWidget(), goodsPage);
             EXPECT_EQ(Int("select count(*) from Vender where VenderName = '蓝天商行'"), 1);
         }
     }
@@ -410,15 +423,18 @@ TEST_P(SettingsWindow, ColoursPageHostsTheColoursWindow)
         return members;
     };
     Tfrmkefangshezhi w(nullptr, 0);
-    w.SelectPage(w.TabFangTaiColor);
-    ASSERT_NE(w.FangTaiColor, nullptr);
-    EXPECT_EQ(w.FangTaiColor->PanelFangTaiColor->parentWidget(), w.PanelFangTaiColor);
+    w.SelectPage(vexotest::Find<QWidget>(w, "TabFangTaiColor"));
+    // The colours window stays hidden; its own panel of the same name moved into the page's.
+    auto *colours = vexotest::Find<TfrmFangTaiColor>(w, "frmFangTaiColor");
+    EXPECT_TRUE(colours->isHidden());
+    auto *page = vexotest::Find<QWidget>(w, "PanelFangTaiColor");
+    EXPECT_NE(page->findChild<QFrame *>(QStringLiteral("PanelFangTaiColor"), Qt::FindDirectChildrenOnly), nullptr);
     EXPECT_EQ(w.windowTitle(), QStringLiteral("房态颜色、图标"));
     w.resize(1000, 640);
     GrabWindow(&w, "settings-colours");
-    w.SelectPage(w.TabSheetCommonOption);
+    w.SelectPage(vexotest::Find<QWidget>(w, "TabSheetCommonOption"));
     GrabWindow(&w, "settings-picklists");
-    w.SelectPage(w.TabSheetAgree);
+    w.SelectPage(vexotest::Find<QWidget>(w, "TabSheetAgree"));
     auto *members = w.findChild<QLabel *>(QStringLiteral("frmAgreementCustomer"));
     ASSERT_NE(members, nullptr);
     EXPECT_EQ(members->parentWidget(), w.findChild<QWidget *>(QStringLiteral("PanelAgree")));

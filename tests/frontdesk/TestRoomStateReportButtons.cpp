@@ -1,6 +1,7 @@
 // The room-state statistics window's report buttons: each opens its report's preview ("房态统计表",
 // "房态报表", "空房报表") and the window's statistics are built again when the preview closes.
 #include "tests/frontdesk/BoardDbFixture.h"
+#include "tests/support/WindowControls.h"
 
 #include "core/UTmpTableMgr.h"
 #include "core/UdmConnect.h"
@@ -37,9 +38,10 @@ TEST_P(RoomStateReportButtons, EachButtonOpensItsPreviewAndRefreshesAfterwards)
     g_ReportMgr.ForgetMemoryPapers();
     TfrmFangTaiTongJi *form = ShowFrmFangTaiTongJi(nullptr);
     ASSERT_NE(form, nullptr);
-    const std::pair<QToolButton *, const char *> buttons[] = {{form->tbnFangTaiTongJi, "房态统计表"},
-                                                              {form->tbnFangTaiReport, "房态报表"},
-                                                              {form->tbnEmptyRoomReport, "空房报表"}};
+    const std::pair<QToolButton *, const char *> buttons[] = {
+        {vexotest::Find<QToolButton>(form, "tbnFangTaiTongJi"), "房态统计表"},
+        {vexotest::Find<QToolButton>(form, "tbnFangTaiReport"), "房态报表"},
+        {vexotest::Find<QToolButton>(form, "tbnEmptyRoomReport"), "空房报表"}};
     for (const auto &[button, title] : buttons) {
         SCOPED_TRACE(title);
         const QString before = form->FangJianInfo.StatTableName;
@@ -51,7 +53,7 @@ TEST_P(RoomStateReportButtons, EachButtonOpensItsPreviewAndRefreshesAfterwards)
                     for (int i = 0; i < 400 && p->Generating(); ++i)
                         QTest::qWait(5);
                     shown = p->Report()->ReportTitle;
-                    p->tbnCloseClick();
+                    vexotest::Click(p, "tbnClose");
                     return;
                 }
             QTimer::singleShot(20, poll);
@@ -61,7 +63,7 @@ TEST_P(RoomStateReportButtons, EachButtonOpensItsPreviewAndRefreshesAfterwards)
         EXPECT_EQ(shown, QString::fromUtf8(title)) << prompts.prompt->errors.join('\n').toStdString();
         // Refreshed: a new work table, shown again in the grid.
         EXPECT_NE(form->FangJianInfo.StatTableName, before);
-        EXPECT_TRUE(form->adoRoomStateTongJi->Active());
+        EXPECT_TRUE(vexotest::GridRows(form, "DBGridEhFtTongJi")->Active());
         EXPECT_EQ(form->FangJianInfo.TmpTableMgr->Count(), 1);
     }
 }

@@ -2,6 +2,7 @@
 // table however often it is refreshed) and the new-room picker (a vacant room goes to the owner, other
 // states do nothing, the level tabs filter the shared rooms table, a typed room number is found in any case).
 #include "tests/frontdesk/BoardDbFixture.h"
+#include "tests/support/WindowControls.h"
 
 #include "core/UTmpTableMgr.h"
 #include "core/UdmConnect.h"
@@ -45,7 +46,7 @@ TEST_P(RoomStateWindows, StatisticsEqualAHandCount)
     ASSERT_NE(form, nullptr);
     form->resize(980, 300);
     QApplication::processEvents();
-    TADOQuery *q = form->adoRoomStateTongJi.get();
+    TDataSet *q = vexotest::GridRows(form, "DBGridEhFtTongJi");
     ASSERT_TRUE(q->Active());
     // level: rooms, in house, individual, team, own use, repair, waiting, vacant
     const QMap<QString, QList<int>> expected = {
@@ -72,8 +73,8 @@ TEST_P(RoomStateWindows, StatisticsEqualAHandCount)
     SnapshotWindow(form, QStringLiteral("statistics"));
     // Refreshing again replaces the work table.
     const QString first = form->FangJianInfo.StatTableName;
-    form->tbnRefresh->click();
-    form->tbnRefresh->click();
+    vexotest::Find<QToolButton>(form, "tbnRefresh")->click();
+    vexotest::Find<QToolButton>(form, "tbnRefresh")->click();
     EXPECT_NE(form->FangJianInfo.StatTableName, first);
     EXPECT_EQ(form->FangJianInfo.TmpTableMgr->Count(), 1);
     EXPECT_FALSE(dmConnect->TableExists(first));
@@ -86,19 +87,19 @@ TEST_P(RoomStateWindows, StatisticsEqualAHandCount)
                 for (int i = 0; i < 400 && p->Generating(); ++i)
                     QTest::qWait(5);
                 shown = p->Report()->ReportTitle;
-                p->tbnCloseClick();
+                vexotest::Click(p, "tbnClose");
                 return;
             }
         QTimer::singleShot(20, closePreview);
     };
     QTimer::singleShot(20, closePreview);
-    form->tbnFangTaiReport->click();
+    vexotest::Find<QToolButton>(form, "tbnFangTaiReport")->click();
     EXPECT_EQ(shown, QStringLiteral("房态报表"));
     EXPECT_NE(form->FangJianInfo.StatTableName, beforeReport);
     EXPECT_EQ(form->FangJianInfo.TmpTableMgr->Count(), 1);
     // Closing drops the work table.
     const QString last = form->FangJianInfo.StatTableName;
-    form->tbnClose->click();
+    vexotest::Find<QToolButton>(form, "tbnClose")->click();
     QApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(frmFangTaiTongJi(), nullptr);
@@ -115,44 +116,48 @@ TEST_P(RoomStateWindows, NewRoomPicker)
     picker->show();
     QApplication::processEvents();
     EXPECT_EQ(picker->windowTitle(), QStringLiteral("选择入住房间"));
-    EXPECT_EQ(picker->TabControlKFDJ->tabText(0), QStringLiteral("所有房间"));
-    TDBCtrlGrid *grid = picker->DBCtrlGridFangTai;
+    EXPECT_EQ(vexotest::Find<QTabBar>(picker, "TabControlKFDJ")->tabText(0), QStringLiteral("所有房间"));
+    TDBCtrlGrid *grid = vexotest::Find<TDBCtrlGrid>(picker, "DBCtrlGridFangTai");
     EXPECT_EQ(grid->ColCount(), 9);
     EXPECT_EQ(grid->RowCount(), 4);
     TDataSet *rooms = grid->DataSet();
+    // A click on the panel of the current room, as the clerk picks it.
+    auto clickCurrent = [grid] {
+        QTest::mouseClick(grid, Qt::LeftButton, Qt::NoModifier, grid->PanelRect(grid->PanelIndex()).center());
+    };
     SnapshotWindow(picker, QStringLiteral("new_room_picker"));
     // Vacant: handed over; repair, own use, waiting for cleaning: nothing.
     ASSERT_TRUE(rooms->Locate(QStringLiteral("RoomNum"), QStringLiteral("108")));
-    picker->PanelClick(QPoint(10, 10));
+    clickCurrent();
     EXPECT_EQ(fired, 1);
     EXPECT_EQ(chosen.RoomNum, QStringLiteral("108"));
     for (const char *r : {"104", "105", "106"}) {
         ASSERT_TRUE(rooms->Locate(QStringLiteral("RoomNum"), QString::fromLatin1(r)));
-        picker->PanelClick(QPoint(10, 10));
+        clickCurrent();
     }
     EXPECT_EQ(fired, 1);
     EXPECT_TRUE(prompts->prompt->told.empty());
     // A level tab filters, "所有房间" unfilters.
     int luxury = -1;
-    for (int i = 0; i < picker->TabControlKFDJ->count(); ++i)
-        if (picker->TabControlKFDJ->tabText(i) == QStringLiteral("豪华间"))
+    for (int i = 0; i < vexotest::Find<QTabBar>(picker, "TabControlKFDJ")->count(); ++i)
+        if (vexotest::Find<QTabBar>(picker, "TabControlKFDJ")->tabText(i) == QStringLiteral("豪华间"))
             luxury = i;
     ASSERT_GT(luxury, 0);
-    picker->TabControlKFDJ->setCurrentIndex(luxury);
+    vexotest::Find<QTabBar>(picker, "TabControlKFDJ")->setCurrentIndex(luxury);
     EXPECT_EQ(rooms->RecordCount(), 4);
-    picker->TabControlKFDJ->setCurrentIndex(0);
+    vexotest::Find<QTabBar>(picker, "TabControlKFDJ")->setCurrentIndex(0);
     EXPECT_FALSE(rooms->Filtered());
     EXPECT_EQ(rooms->RecordCount(), 15);
     // Letter case does not matter when locating.
     InsertRoom(QStringLiteral("A12"), QStringLiteral("标准间"));
-    picker->TabControlKFDJ->setCurrentIndex(luxury);
-    picker->TabControlKFDJ->setCurrentIndex(0);
+    vexotest::Find<QTabBar>(picker, "TabControlKFDJ")->setCurrentIndex(luxury);
+    vexotest::Find<QTabBar>(picker, "TabControlKFDJ")->setCurrentIndex(0);
     picker->LocateRoom(QStringLiteral("a12"));
     EXPECT_EQ(rooms->FieldByName(QStringLiteral("RoomNum"))->AsString(), QStringLiteral("A12"));
     // No event set: only the owner's record changes.
     picker->OnRoomSelected = nullptr;
     ASSERT_TRUE(rooms->Locate(QStringLiteral("RoomNum"), QStringLiteral("301")));
-    picker->PanelClick(QPoint(10, 10));
+    clickCurrent();
     EXPECT_EQ(chosen.RoomNum, QStringLiteral("301"));
 }
 
@@ -166,7 +171,7 @@ TEST_P(RoomStateWindows, SetterDialogPicture)
         ASSERT_NE(form, nullptr);
         EXPECT_EQ(form->windowTitle(), QStringLiteral("设置房态"));
         SnapshotWindow(form, QStringLiteral("set_room_state"));
-        form->BitBtnCancel->click();
+        vexotest::Find<QPushButton>(form, "BitBtnCancel")->click();
     });
     EXPECT_FALSE(ShowSetRoomState(nullptr, room, {0, 3, 4, 5}, QPoint(200, 200)));
     EXPECT_EQ(room.RoomState, 5);

@@ -1,4 +1,5 @@
 #include "tests/journey/JourneyDriver.h"
+#include "tests/support/WindowControls.h"
 
 #include "app/UfrmVexoMain.h"
 #include "app/UqvStartup.h"
@@ -611,7 +612,7 @@ void TJourney::Menu(const QStringList &path)
                     return false;
                 }
                 if (i == 0) {
-                    QMenuBar *bar = FrmVexoMain()->MainMenu1;
+                    QMenuBar *bar = vexotest::Find<QMenuBar>(FrmVexoMain(), "MainMenu1");
                     if (!bar->isVisible()) {
                         state = QStringLiteral("the menu bar is hidden");
                         return false;
@@ -877,9 +878,9 @@ void TJourney::Login(const QString &name, const QString &password)
 
 QString TJourney::CurrentMdiChildName()
 {
-    if (!FrmVexoMain() || !FrmVexoMain()->MdiArea)
+    if (!FrmVexoMain() || !vexotest::Find<QMdiArea>(FrmVexoMain(), "MdiArea"))
         return QString();
-    QMdiSubWindow *sub = FrmVexoMain()->MdiArea->currentSubWindow();
+    QMdiSubWindow *sub = vexotest::Find<QMdiArea>(FrmVexoMain(), "MdiArea")->currentSubWindow();
     return sub && sub->widget() ? sub->widget()->objectName() : QString();
 }
 
@@ -924,7 +925,7 @@ void TJourney::CheckMainWindow(const QString &after)
                 state = QStringLiteral("a dialog or menu is still open");
                 return false;
             }
-            QMdiSubWindow *sub = FrmVexoMain()->MdiArea->currentSubWindow();
+            QMdiSubWindow *sub = vexotest::Find<QMdiArea>(FrmVexoMain(), "MdiArea")->currentSubWindow();
             QWidget *child = sub ? sub->widget() : nullptr;
             // The board or the control panel with the menu bar and the tool bar; the live call page of the
             // call-billing edition has the menu bar alone (its own tool bar stands in for the main one).
@@ -932,11 +933,11 @@ void TJourney::CheckMainWindow(const QString &after)
                 child && child->isVisible() && (child->inherits("TfrmControlPanel") || child->inherits("Tfrmfantai"));
             const bool livePage = child && child->isVisible() && child->inherits("TfrmHuaDanLiuShui");
             state = QStringLiteral("menu bar %1, tool bar %2, current child %3")
-                        .arg(FrmVexoMain()->MainMenu1->isVisible() ? "shown" : "hidden")
-                        .arg(FrmVexoMain()->ToolBarMain->isVisible() ? "shown" : "hidden")
+                        .arg(vexotest::Find<QMenuBar>(FrmVexoMain(), "MainMenu1")->isVisible() ? "shown" : "hidden")
+                        .arg(vexotest::Find<QToolBar>(FrmVexoMain(), "ToolBarMain")->isVisible() ? "shown" : "hidden")
                         .arg(child ? child->metaObject()->className() : "none");
-            return FrmVexoMain()->MainMenu1->isVisible() &&
-                   ((home && FrmVexoMain()->ToolBarMain->isVisible()) || livePage);
+            return vexotest::Find<QMenuBar>(FrmVexoMain(), "MainMenu1")->isVisible() &&
+                   ((home && vexotest::Find<QToolBar>(FrmVexoMain(), "ToolBarMain")->isVisible()) || livePage);
         },
         5000);
     Shot(QStringLiteral("main-after-") + after);

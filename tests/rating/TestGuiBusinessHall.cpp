@@ -6,6 +6,7 @@
 #include "tests/rating/GuiTestHelpers.h"
 #include "tests/rating/TestRatingDbFixture.h"
 #include "tests/rating/YytSeed.h"
+#include "tests/support/WindowControls.h"
 
 #include "core/ULoginUser.h"
 #include "core/UqvSubsystemLinks.h"
@@ -226,7 +227,7 @@ TEST_P(BusinessHall, StatisticsCountAndTotalTheShiftDayOrSpanOfOneOperatorOrAll)
         EXPECT_TRUE(Child<QRadioButton>(&w, c.radio)->isChecked());
         Click(&w, "sbtnChaXun");
         ASSERT_TRUE(w.ResultOpen());
-        EXPECT_EQ(Column(w.Rows(), "LSH"), c.lsh);
+        EXPECT_EQ(Column(vexotest::GridRows(w, "DBGridEh1"), "LSH"), c.lsh);
         EXPECT_EQ(w.Count(), c.lsh.size());
         EXPECT_NEAR(w.Total(), c.total, 1e-9);
         const QString summary = w.Option().CxTiaoJian;
@@ -267,7 +268,7 @@ TEST_P(BusinessHall, ANightShiftTypedFrom22To06CountsTheNight)
         EXPECT_TRUE(Child<QRadioButton>(&w, "RadioButtonDangBan")->isChecked());
         MouseClick(&w, "sbtnChaXun");
         ASSERT_TRUE(w.ResultOpen());
-        EXPECT_EQ(Column(w.Rows(), "LSH"), QStringList{"5"});
+        EXPECT_EQ(Column(vexotest::GridRows(w, "DBGridEh1"), "LSH"), QStringList{"5"});
         EXPECT_NEAR(w.Total(), 3.40, 1e-9);
         EXPECT_TRUE(
             w.Option().CxTiaoJian.contains(QStringLiteral("当班时间:  从 2024-03-04 22:00:00 至 2024-03-05 06:00:00")))
@@ -283,13 +284,13 @@ TEST_P(BusinessHall, ANightShiftTypedFrom22To06CountsTheNight)
     typeInto(to, QDateTimeEdit::HourSection, "06");
     EXPECT_EQ(to->dateTime(), At("2024-03-05 06:00:00"));
     MouseClick(&w, "sbtnChaXun");
-    EXPECT_EQ(Column(w.Rows(), "LSH"), QStringList{"5"});
+    EXPECT_EQ(Column(vexotest::GridRows(w, "DBGridEh1"), "LSH"), QStringList{"5"});
     typeInto(from, QDateTimeEdit::DaySection, "05"); // now later than "至"
     EXPECT_EQ(from->dateTime(), At("2024-03-05 22:00:00"));
     EXPECT_FALSE(w.ResultOpen());
     MouseClick(&w, "sbtnChaXun");
     EXPECT_TRUE(w.ResultOpen());
-    EXPECT_EQ(Column(w.Rows(), "LSH"), QStringList());
+    EXPECT_EQ(Column(vexotest::GridRows(w, "DBGridEh1"), "LSH"), QStringList());
 }
 
 // Tab goes through the chosen statistics' own fields and then to 查询话单: after the shift's end time it does
@@ -356,15 +357,15 @@ TEST_P(BusinessHall, TheRecordHeadsReadInChineseBeforeTheFirstQuery)
     };
     TfrmYYTHuaFeiTongJi statistics(nullptr, false);
     TfrmYYTliushuihaochaxun records(nullptr, false);
-    EXPECT_EQ(shown(statistics.DBGridEh1), heads);
-    EXPECT_EQ(shown(records.DBGridEh1), heads);
+    EXPECT_EQ(shown(vexotest::Find<TDBGridEh>(statistics, "DBGridEh1")), heads);
+    EXPECT_EQ(shown(vexotest::Find<TDBGridEh>(records, "DBGridEh1")), heads);
     Grab(&statistics, Png("statistics-empty"), QSize(1000, 560));
     Grab(&records, Png("record-query-empty"), QSize(1000, 520));
     Click(&statistics, "sbtnChaXun");
     Click(&records, "sbtnChaXun");
     ASSERT_TRUE(statistics.ResultOpen() && records.ResultOpen());
-    EXPECT_EQ(shown(statistics.DBGridEh1), heads);
-    EXPECT_EQ(shown(records.DBGridEh1), heads);
+    EXPECT_EQ(shown(vexotest::Find<TDBGridEh>(statistics, "DBGridEh1")), heads);
+    EXPECT_EQ(shown(vexotest::Find<TDBGridEh>(records, "DBGridEh1")), heads);
 }
 
 TEST_P(BusinessHall, StatisticsPrintOutsMatchTheResultOnScreen)
@@ -382,11 +383,11 @@ TEST_P(BusinessHall, StatisticsPrintOutsMatchTheResultOnScreen)
     Click(&w, "sbtnChaXun");
     ASSERT_TRUE(w.ResultOpen());
     // The title click sorts by the clicked column and runs again.
-    TColumnEh *money = w.DBGridEh1->FieldColumns("callMoney");
+    TColumnEh *money = vexotest::Find<TDBGridEh>(w, "DBGridEh1")->FieldColumns("callMoney");
     ASSERT_NE(money, nullptr);
-    w.DBGridEh1->OnTitleClick(money);
-    EXPECT_EQ(Column(w.Rows(), "LSH"), QStringList({"6", "7"}));
-    w.Rows()->Last();
+    vexotest::Find<TDBGridEh>(w, "DBGridEh1")->OnTitleClick(money);
+    EXPECT_EQ(Column(vexotest::GridRows(w, "DBGridEh1"), "LSH"), QStringList({"6", "7"}));
+    vexotest::GridRows(w, "DBGridEh1")->Last();
     Click(&w, "sbtnMingXi");
     EXPECT_EQ(receipts, 1);
     EXPECT_EQ(receiptLsh, "7");
@@ -403,9 +404,9 @@ TEST_P(BusinessHall, StatisticsPrintOutsMatchTheResultOnScreen)
     EXPECT_EQ(receipts, 1);
     // Closing the window closes its result.
     Click(&w, "sbtnChaXun");
-    EXPECT_TRUE(w.Rows()->Active());
+    EXPECT_TRUE(vexotest::GridRows(w, "DBGridEh1")->Active());
     w.close();
-    EXPECT_FALSE(w.Rows()->Active());
+    EXPECT_FALSE(vexotest::GridRows(w, "DBGridEh1")->Active());
 }
 
 TEST_P(BusinessHall, RecordQueryBySerialNumberStartTimeAndPhone)
@@ -418,7 +419,7 @@ TEST_P(BusinessHall, RecordQueryBySerialNumberStartTimeAndPhone)
     EXPECT_EQ(phone->itemText(0), "所有营业厅电话");
     auto *from = Child<QSpinBox>(&w, "CSpinEdit1");
     auto *to = Child<QSpinBox>(&w, "CSpinEdit2");
-    auto lsh = [&] { return Column(w.Rows(), "LSH"); };
+    auto lsh = [&] { return Column(vexotest::GridRows(w, "DBGridEh1"), "LSH"); };
 
     // "从" alone queries one serial number: its change is copied into "至".
     from->setValue(3);
@@ -472,7 +473,7 @@ TEST_P(BusinessHall, PayPhonesAreAddedAndRemovedByAdministratorsAndTheirPrintSty
         return r;
     };
     EXPECT_EQ(rows(), QStringList{"8802|√打印收据"});
-    TDataSet *users = w->Users();
+    TDataSet *users = vexotest::GridRows(w, "DBGridPhoneUser");
 
     // Nobody logged in is no administrator: the phone is not added.
     ASSERT_TRUE(users->Locate("PhoneNum", "8801"));

@@ -4,6 +4,7 @@
 // period and number and handed to the print-outs with the window's conditions.
 #include "tests/rating/GuiTestHelpers.h"
 #include "tests/rating/TestRatingDbFixture.h"
+#include "tests/support/WindowControls.h"
 
 #include "core/UDataSetHelpers.h"
 #include "core/UqvSubsystemLinks.h"
@@ -103,7 +104,7 @@ TEST_P(CallSetup, ATariffACoefficientAndAPhoneUserEnteredInTheWindowsRateACall)
         auto *pages = Child<QTabWidget>(&w, "PageControl1");
         pages->setCurrentIndex(5); // tariff codes
         Click(&w, "tbnNew");
-        TDataSet *codes = w.ActiveDataSet();
+        TDataSet *codes = vexotest::GridRows(w, "DBGridFeiLvDaiMa");
         ASSERT_EQ(codes->State(), dsInsert);
         Set(codes, "strDaiMa", "GN1");
         Set(codes, "sdSeconds", 180);
@@ -116,7 +117,7 @@ TEST_P(CallSetup, ATariffACoefficientAndAPhoneUserEnteredInTheWindowsRateACall)
 
         pages->setCurrentIndex(1); // domestic
         Click(&w, "tbnNew");
-        TDataSet *areas = w.ActiveDataSet();
+        TDataSet *areas = vexotest::GridRows(w, "DBGridGjGnBd");
         Set(areas, "AreaCode", "020");
         Set(areas, "AreaName", "广东省广州市");
         // The code is picked, never typed.
@@ -124,13 +125,17 @@ TEST_P(CallSetup, ATariffACoefficientAndAPhoneUserEnteredInTheWindowsRateACall)
             code = QStringLiteral("GN1");
             return true;
         };
-        w.DBGridGjGnBd->SetSelectedField(areas->FieldByName("strDaiMa"));
-        QTest::keyClick(w.DBGridGjGnBd, Qt::Key_X);
+        vexotest::Find<TDBGridEh>(w, "DBGridGjGnBd")->SetSelectedField(areas->FieldByName("strDaiMa"));
+        QTest::keyClick(vexotest::Find<TDBGridEh>(w, "DBGridGjGnBd"), Qt::Key_X);
         EXPECT_EQ(areas->FieldByName("strDaiMa")->AsString(), "GN1");
         Click(&w, "tbnApply");
         EXPECT_EQ(areas->State(), dsBrowse);
         EXPECT_EQ(g_SqlFunc->QueryInt("select count(*) from GnFeiLv where AreaCode = '020' and strDaiMa = 'GN1'"), 1);
-        EXPECT_EQ(w.DBGridGjGnBd->Model()->data(w.DBGridGjGnBd->Model()->index(0, 0)).toString(), "020");
+        EXPECT_EQ(vexotest::Find<TDBGridEh>(w, "DBGridGjGnBd")
+                      ->Model()
+                      ->data(vexotest::Find<TDBGridEh>(w, "DBGridGjGnBd")->Model()->index(0, 0))
+                      .toString(),
+                  "020");
         Grab(&w, Png("tariffs"));
         EXPECT_TRUE(w.close());
         EXPECT_EQ(reloads, 1);
@@ -140,17 +145,17 @@ TEST_P(CallSetup, ATariffACoefficientAndAPhoneUserEnteredInTheWindowsRateACall)
         TfrmYouHuiSheZhi w;
         Child<QTabWidget>(&w, "PageControl1")->setCurrentIndex(2);
         Click(&w, "btnAdd");
-        TDataSet *band = w.ActiveTable();
+        TDataSet *band = vexotest::GridRows(w, "DBGridSjd");
         Set(band, "AreaCode", "0");
         QTime next(0, 0, 0);
         w.PickTime = [&](const QString &, QTime &time) {
             time = next;
             return true;
         };
-        w.DBGridSjd->SetSelectedField(band->FieldByName("QSSJ"));
-        QTest::keyClick(w.DBGridSjd, Qt::Key_1); // a key opens the picker
+        vexotest::Find<TDBGridEh>(w, "DBGridSjd")->SetSelectedField(band->FieldByName("QSSJ"));
+        QTest::keyClick(vexotest::Find<TDBGridEh>(w, "DBGridSjd"), Qt::Key_1); // a key opens the picker
         next = QTime(7, 0, 0);
-        w.DBGridSjd->SetSelectedField(band->FieldByName("ZZSJ"));
+        vexotest::Find<TDBGridEh>(w, "DBGridSjd")->SetSelectedField(band->FieldByName("ZZSJ"));
         w.CoefficientTimePicker();
         EXPECT_EQ(band->FieldByName("QSSJ")->AsString(), "00:00:00");
         EXPECT_EQ(band->FieldByName("ZZSJ")->AsString(), "07:00:00");
@@ -164,7 +169,7 @@ TEST_P(CallSetup, ATariffACoefficientAndAPhoneUserEnteredInTheWindowsRateACall)
     {
         TfrmJiXiangPeiZhi w(nullptr, false);
         Click(&w, "sbtnNew");
-        TDataSet *users = w.Users();
+        TDataSet *users = vexotest::GridRows(w, "DBGridJxUsers");
         ASSERT_EQ(users->State(), dsInsert);
         EXPECT_FALSE(Child<QPushButton>(&w, "sbtnNew")->isEnabled());
         Set(users, "PhoneNum", "8101");
@@ -206,7 +211,7 @@ TEST_P(CallSetup, TheTariffWindowRefusesBadRowsAtTheFieldAndClosesOnlyWhenEveryC
     for (const Case &c : cases) {
         Prompt().told.clear();
         Click(&w, "tbnNew");
-        TDataSet *codes = w.ActiveDataSet();
+        TDataSet *codes = vexotest::GridRows(w, "DBGridFeiLvDaiMa");
         Set(codes, "strDaiMa", "T1");
         Set(codes, "sdJCMS", 60);
         Set(codes, "JCMS", 60);
@@ -223,7 +228,7 @@ TEST_P(CallSetup, TheTariffWindowRefusesBadRowsAtTheFieldAndClosesOnlyWhenEveryC
     pages->setCurrentIndex(0);
     Prompt().told.clear();
     Click(&w, "tbnNew");
-    Set(w.ActiveDataSet(), "AreaCode", "00a1");
+    Set(vexotest::GridRows(w, "DBGridGjGnBd"), "AreaCode", "00a1");
     Click(&w, "tbnApply");
     EXPECT_EQ(Told(Prompt()), QStringList{"区号 \"00a1\" 只能由数字组成."});
     Click(&w, "tbnCancel");
@@ -237,7 +242,7 @@ TEST_P(CallSetup, TheTariffWindowRefusesBadRowsAtTheFieldAndClosesOnlyWhenEveryC
     EXPECT_FALSE(w.close());
     EXPECT_EQ(pages->currentIndex(), 2);
     EXPECT_EQ(Told(Prompt()), QStringList{"费率代码: NOPE 在费率代码表中没有被设置，请重新设置。"});
-    EXPECT_EQ(w.DBGridIP->SelectedField()->FieldName().toLower(), "strdaima2");
+    EXPECT_EQ(vexotest::Find<TDBGridEh>(w, "DBGridIP")->SelectedField()->FieldName().toLower(), "strdaima2");
     EXPECT_EQ(reloads, 0);
 
     // The default page makes exactly three rows; without codes the window stays open on them.
@@ -245,25 +250,25 @@ TEST_P(CallSetup, TheTariffWindowRefusesBadRowsAtTheFieldAndClosesOnlyWhenEveryC
     for (int i = 0; i < 5; ++i)
         g_SqlFunc->ExecSql(QStringLiteral("insert into MrFeiLv (AreaCode, strDaiMa) values ('%1', 'IP1')").arg(i));
     pages->setCurrentIndex(4);
-    EXPECT_EQ(w.ActiveDataSet()->RecordCount(), 3);
+    EXPECT_EQ(vexotest::GridRows(w, "DBGridMoRen")->RecordCount(), 3);
     QStringList names;
     g_SqlFunc->QueryStrings("select AreaCode from MrFeiLv order by id", "AreaCode", names);
     EXPECT_EQ(names, QStringList({"国际默认", "国内默认", "普通市话"}));
     Grab(&w, Png("tariffs-default"));
     pages->setCurrentIndex(6);
-    ASSERT_NE(w.frmGjGnIdList, nullptr);
+    ASSERT_NE(vexotest::Find<TfrmGjGnIdList>(w, "frmGjGnIdList"), nullptr);
     // A blank prefix row is dropped; a prefix with non-digits is refused.
-    Click(w.frmGjGnIdList, "btnGjNew");
-    EXPECT_TRUE(w.frmGjGnIdList->PostPending());
+    Click(vexotest::Find<TfrmGjGnIdList>(w, "frmGjGnIdList"), "btnGjNew");
+    EXPECT_TRUE(vexotest::Find<TfrmGjGnIdList>(w, "frmGjGnIdList")->PostPending());
     EXPECT_EQ(g_SqlFunc->CountRows("GjIdList"), 0);
-    Click(w.frmGjGnIdList, "btnGjNew");
-    Set(w.frmGjGnIdList->QueryGj(), "strId", "00x");
+    Click(vexotest::Find<TfrmGjGnIdList>(w, "frmGjGnIdList"), "btnGjNew");
+    Set(vexotest::GridRows(w, "DBGridGj"), "strId", "00x");
     Prompt().told.clear();
-    EXPECT_FALSE(w.frmGjGnIdList->PostPending());
+    EXPECT_FALSE(vexotest::Find<TfrmGjGnIdList>(w, "frmGjGnIdList")->PostPending());
     EXPECT_EQ(Told(Prompt()), QStringList{"拨号前缀 \"00x\" 只能由数字组成."});
     EXPECT_EQ(Prompt().told.back().icon, TqvMsgIcon::Information);
-    Set(w.frmGjGnIdList->QueryGj(), "strId", "00");
-    EXPECT_TRUE(w.frmGjGnIdList->PostPending());
+    Set(vexotest::GridRows(w, "DBGridGj"), "strId", "00");
+    EXPECT_TRUE(vexotest::Find<TfrmGjGnIdList>(w, "frmGjGnIdList")->PostPending());
     EXPECT_EQ(g_SqlFunc->CountRows("GjIdList"), 1);
     Grab(&w, Png("tariffs-rules"));
     // Deleting with nothing selected only tells how.
@@ -303,8 +308,8 @@ TEST_P(CallSetup, WhatIsTypedAfterAddingATariffCodeGoesIntoTheNewRow)
     w.show();
     QApplication::setActiveWindow(&w);
     Child<QTabWidget>(&w, "PageControl1")->setCurrentIndex(5); // tariff codes
-    TDBGridEh *grid = w.DBGridFeiLvDaiMa;
-    TDataSet *ds = w.ActiveDataSet();
+    TDBGridEh *grid = vexotest::Find<TDBGridEh>(w, "DBGridFeiLvDaiMa");
+    TDataSet *ds = vexotest::GridRows(w, "DBGridFeiLvDaiMa");
     grid->setFocus();
     ClickCell(grid, 0, "qtFJ"); // GN1
     TypeKeys("8");
@@ -343,11 +348,11 @@ TEST_P(CallSetup, SelectedTariffRowsAndPhoneUsersAreDeletedTogetherAndEachWindow
     {
         TfrmSheZhiFeiLv w(nullptr, false);
         Child<QTabWidget>(&w, "PageControl1")->setCurrentIndex(1); // domestic
-        TDataSet *areas = w.ActiveDataSet();
+        TDataSet *areas = vexotest::GridRows(w, "DBGridGjGnBd");
         areas->First();
-        w.DBGridGjGnBd->SelectedRows().SetCurrentRowSelected(true);
+        vexotest::Find<TDBGridEh>(w, "DBGridGjGnBd")->SelectedRows().SetCurrentRowSelected(true);
         areas->Last();
-        w.DBGridGjGnBd->SelectedRows().SetCurrentRowSelected(true);
+        vexotest::Find<TDBGridEh>(w, "DBGridGjGnBd")->SelectedRows().SetCurrentRowSelected(true);
         Prompt().answers = {false};
         EXPECT_FALSE(w.DeleteSelectedTariffRows());
         EXPECT_EQ(g_SqlFunc->CountRows("GnFeiLv"), 3);
@@ -358,29 +363,29 @@ TEST_P(CallSetup, SelectedTariffRowsAndPhoneUsersAreDeletedTogetherAndEachWindow
         EXPECT_EQ(left, QStringList{"020"});
         EXPECT_EQ(areas->RecordCount(), 1);
         EXPECT_EQ(Child<QLabel>(&w, "StatusCount")->text(), "1");
-        EXPECT_EQ(w.DBGridGjGnBd->SelectedRows().Count(), 0);
+        EXPECT_EQ(vexotest::Find<TDBGridEh>(w, "DBGridGjGnBd")->SelectedRows().Count(), 0);
         EXPECT_TRUE(w.close());
     }
     for (const char *phone : {"8001", "8002", "8003"})
         InsertUser(User(phone, QString::fromLatin1(phone).right(3), QStringLiteral("客房部"), ""));
     auto *users = new TfrmJiXiangPeiZhi(nullptr, false);
     TfrmYingYeTingDianHua hall(nullptr, false);
-    users->Users()->First();
-    users->DBGridJxUsers->SelectedRows().SetCurrentRowSelected(true);
-    users->Users()->Last();
-    users->DBGridJxUsers->SelectedRows().SetCurrentRowSelected(true);
-    EXPECT_TRUE(users->DeleteClick());
+    vexotest::GridRows(users, "DBGridJxUsers")->First();
+    vexotest::Find<TDBGridEh>(users, "DBGridJxUsers")->SelectedRows().SetCurrentRowSelected(true);
+    vexotest::GridRows(users, "DBGridJxUsers")->Last();
+    vexotest::Find<TDBGridEh>(users, "DBGridJxUsers")->SelectedRows().SetCurrentRowSelected(true);
+    vexotest::Click(users, "sbtnDelete");
     QStringList left;
     g_SqlFunc->QueryStrings("select PhoneNum from JiXiangPeiZhi", "PhoneNum", left);
     EXPECT_EQ(left, QStringList{"8002"});
-    EXPECT_EQ(users->Users()->RecordCount(), 1);
+    EXPECT_EQ(vexotest::GridRows(users, "DBGridJxUsers")->RecordCount(), 1);
     EXPECT_EQ(Child<QLabel>(users, "StatusPanel1")->text(), "1");
     // The hall window's rows are its own: they stay until it reads them again, and closing the phone-user
     // window does not close them.
-    EXPECT_EQ(hall.Users()->RecordCount(), 3);
+    EXPECT_EQ(vexotest::GridRows(hall, "DBGridPhoneUser")->RecordCount(), 3);
     EXPECT_TRUE(users->close()); // deletes itself
-    EXPECT_TRUE(hall.Users()->Active());
-    EXPECT_EQ(hall.DBGridPhoneUser->Model()->rowCount(), 3);
+    EXPECT_TRUE(vexotest::GridRows(hall, "DBGridPhoneUser")->Active());
+    EXPECT_EQ(vexotest::Find<TDBGridEh>(hall, "DBGridPhoneUser")->Model()->rowCount(), 3);
 }
 
 TEST_P(CallSetup, CoefficientsRefuseBandsEndingBeforeTheyStartAndTake29February)
@@ -390,7 +395,7 @@ TEST_P(CallSetup, CoefficientsRefuseBandsEndingBeforeTheyStartAndTake29February)
     // Time band: the end before the start is refused and the dialog stays open on the row.
     pages->setCurrentIndex(2);
     Click(&w, "btnAdd");
-    TDataSet *band = w.ActiveTable();
+    TDataSet *band = vexotest::GridRows(w, "DBGridSjd");
     Set(band, "AreaCode", "0");
     Set(band, "QSSJ", "22:00:00");
     Set(band, "ZZSJ", "06:00:00");
@@ -404,7 +409,7 @@ TEST_P(CallSetup, CoefficientsRefuseBandsEndingBeforeTheyStartAndTake29February)
     // Date rows: 29 February is a date (of the leap years), 30 February is not.
     pages->setCurrentIndex(1);
     Click(&w, "btnAdd"); // posts the corrected band first
-    TDataSet *date = w.ActiveTable();
+    TDataSet *date = vexotest::GridRows(w, "DBGridRiQi");
     Set(date, "AreaCode", "0");
     Set(date, "Yue", 2);
     Set(date, "Ri", 30);
@@ -432,7 +437,7 @@ TEST_P(CallSetup, PhoneUsersRefuseAUsedExtensionIgnoringCaseAndControlCharacters
     TPhoneUser u = User("A801", "801", QStringLiteral("客房部"), "", true, 0);
     InsertUser(u);
     TfrmJiXiangPeiZhi w(nullptr, false);
-    TDataSet *users = w.Users();
+    TDataSet *users = vexotest::GridRows(w, "DBGridJxUsers");
     struct Case {
         const char *phone;
         const char *name;
@@ -494,7 +499,7 @@ TEST_P(CallSetup, ANewPhoneUserIncludesTheSurchargesFromTheStart)
         dept = QStringLiteral("客房部");
         return true;
     };
-    TDataSet *users = w.Users();
+    TDataSet *users = vexotest::GridRows(w, "DBGridJxUsers");
     int i = 0;
     for (const char *phone : {"8101", "8102", "8103", "8104"}) {
         SCOPED_TRACE(phone);
@@ -507,8 +512,9 @@ TEST_P(CallSetup, ANewPhoneUserIncludesTheSurchargesFromTheStart)
             Set(users, "Dept", "前台");
             Click(&w, "sbtnApply");
         } else {
-            w.DBGridJxUsers->SetSelectedField(users->FieldByName("Dept"));
-            w.DoubleClick();
+            auto *grid = vexotest::Find<TDBGridEh>(w, "DBGridJxUsers");
+            grid->SetSelectedField(users->FieldByName("Dept"));
+            QTest::keyClick(grid, Qt::Key_X); // a key in the column picks the department, never types it
         }
         EXPECT_EQ(users->State(), dsBrowse);
     }
@@ -529,7 +535,7 @@ TEST_P(CallSetup, TheSurchargeTickBoxTurnsOverOnOneClick)
     w.resize(1100, 500);
     w.show();
     QApplication::setActiveWindow(&w);
-    TDataSet *users = w.Users();
+    TDataSet *users = vexotest::GridRows(w, "DBGridJxUsers");
     const auto stored = [this] {
         QStringList fees;
         g_SqlFunc->QueryStrings(
@@ -540,7 +546,8 @@ TEST_P(CallSetup, TheSurchargeTickBoxTurnsOverOnOneClick)
     };
     int services = 0;
     w.EditServices = [&services](TPhoneUser &) { return ++services, false; };
-    ClickCell(w.DBGridJxUsers, 1, "BeAddFee");
+    auto *grid = vexotest::Find<TDBGridEh>(w, "DBGridJxUsers");
+    ClickCell(grid, 1, "BeAddFee");
     EXPECT_EQ(users->State(), dsEdit);
     EXPECT_TRUE(users->FieldByName("BeAddFee")->AsBoolean());
     MouseClick(&w, "sbtnApply");
@@ -548,11 +555,8 @@ TEST_P(CallSetup, TheSurchargeTickBoxTurnsOverOnOneClick)
     EXPECT_EQ(stored(), "8001:1 8002:1");
 
     // A double click as delivered (press, release, double-click press, release): once, and no services.
-    QWidget *cells = w.DBGridJxUsers->viewport();
-    const QPoint at =
-        w.DBGridJxUsers
-            ->visualRect(w.DBGridJxUsers->Model()->index(0, w.DBGridJxUsers->FieldColumns("BeAddFee")->Index()))
-            .center();
+    QWidget *cells = grid->viewport();
+    const QPoint at = grid->visualRect(grid->Model()->index(0, grid->FieldColumns("BeAddFee")->Index())).center();
     QTest::mouseClick(cells, Qt::LeftButton, Qt::NoModifier, at);
     QMouseEvent second(QEvent::MouseButtonDblClick, at, cells->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
                        Qt::NoModifier);
@@ -573,10 +577,10 @@ TEST_P(CallSetup, ANewPhoneUserIsTypedIntoTheMarkedCellAndTabGoesOnToTheName)
     w.resize(1100, 500);
     w.show();
     QApplication::setActiveWindow(&w);
-    TDataSet *users = w.Users();
+    TDataSet *users = vexotest::GridRows(w, "DBGridJxUsers");
     MouseClick(&w, "sbtnNew");
     ASSERT_EQ(users->State(), dsInsert);
-    TDBGridEh *grid = w.DBGridJxUsers;
+    auto *grid = vexotest::Find<TDBGridEh>(w, "DBGridJxUsers");
     const int phoneColumn = grid->FieldColumns("PhoneNum")->Index();
     EXPECT_EQ(grid->currentIndex().column(), phoneColumn);
     TypeKeys("8101");
@@ -617,8 +621,8 @@ TEST_P(CallSetup, ExtensionServicesSetTheSelectedRowsInOneGo)
     format.CmdAvailable = 1u << hcWakeCall;
     w.SetCmdFormat(format, {}, "PBX");
     EXPECT_TRUE(Child<QPushButton>(&w, "sbtnPhoneService")->isEnabled());
-    EXPECT_FALSE(w.DBGridJxUsers->FieldColumns("CallRight")->Visible());
-    EXPECT_TRUE(w.DBGridJxUsers->FieldColumns("WakeTime")->Visible());
+    EXPECT_FALSE(vexotest::Find<TDBGridEh>(w, "DBGridJxUsers")->FieldColumns("CallRight")->Visible());
+    EXPECT_TRUE(vexotest::Find<TDBGridEh>(w, "DBGridJxUsers")->FieldColumns("WakeTime")->Visible());
     {
         TPhoneUser shown = User("8001", "001", QStringLiteral("客房部"), "");
         shown.WakeTime = WakeTimeOf(6, 30);
@@ -631,12 +635,12 @@ TEST_P(CallSetup, ExtensionServicesSetTheSelectedRowsInOneGo)
         QCoreApplication::processEvents();
         SaveGrab(&dialog, Png("phoneservice"));
     }
-    w.DBGridJxUsers->SelectedRows().SelectAll();
+    vexotest::Find<TDBGridEh>(w, "DBGridJxUsers")->SelectedRows().SelectAll();
     w.EditServices = [](TPhoneUser &user) {
         user.WakeTime = WakeTimeOf(6, 30);
         return true;
     };
-    EXPECT_TRUE(w.PhoneServiceClick());
+    vexotest::Click(w, "sbtnPhoneService");
     QStringList names;
     g_SqlFunc->QueryStrings("select UserName from JiXiangPeiZhi where WakeTime is not null order by PhoneNum",
                             "UserName", names);
@@ -646,15 +650,15 @@ TEST_P(CallSetup, ExtensionServicesSetTheSelectedRowsInOneGo)
     // A row refused on the way: no row is changed, the rows are read again, the refusal is told.
     g_SqlFunc->ExecSql("update JiXiangPeiZhi set WakeTime = null");
     g_SqlFunc->ExecSql(QStringLiteral("update JiXiangPeiZhi set UserName = '00\t2' where PhoneNum = '8002'"));
-    RefreshDataSet(w.Users());
-    w.DBGridJxUsers->SelectedRows().SelectAll();
+    RefreshDataSet(vexotest::GridRows(w, "DBGridJxUsers"));
+    vexotest::Find<TDBGridEh>(w, "DBGridJxUsers")->SelectedRows().SelectAll();
     Prompt().told.clear();
-    EXPECT_FALSE(w.PhoneServiceClick());
+    vexotest::Click(w, "sbtnPhoneService");
     ASSERT_EQ(Told(Prompt()), QStringList{"用户名称不能含有控制字符。"});
     EXPECT_EQ(Prompt().told[0].icon, TqvMsgIcon::Warning);
     EXPECT_EQ(g_SqlFunc->QueryInt("select count(*) from JiXiangPeiZhi where WakeTime is not null"), 0);
-    EXPECT_EQ(w.Users()->State(), dsBrowse);
-    EXPECT_EQ(w.Users()->RecordCount(), 3);
+    EXPECT_EQ(vexotest::GridRows(w, "DBGridJxUsers")->State(), dsBrowse);
+    EXPECT_EQ(vexotest::GridRows(w, "DBGridJxUsers")->RecordCount(), 3);
 }
 
 TEST_P(CallSetup, TheFreeDirectionWindowPostsANewRowOnClosingAndRefusesWithoutTheRight)
@@ -669,8 +673,9 @@ TEST_P(CallSetup, TheFreeDirectionWindowPostsANewRowOnClosingAndRefusesWithoutTh
         Click(&w, "btnDelete"); // empty: asks nothing
         EXPECT_TRUE(Prompt().questions.empty());
         Click(&w, "btnNew");
-        ASSERT_EQ(w.DataSet()->State(), dsInsert) << Told(Prompt()).join("|").toStdString() << Prompt().errors.size();
-        Set(w.DataSet(), "JuXiang", "168");
+        ASSERT_EQ(vexotest::GridRows(w, "DBGrid1")->State(), dsInsert)
+            << Told(Prompt()).join("|").toStdString() << Prompt().errors.size();
+        Set(vexotest::GridRows(w, "DBGrid1"), "JuXiang", "168");
         Click(&w, "btnNew"); // the first row is posted, a second one begun and left empty
         Click(&w, "btnClose");
     }
@@ -680,7 +685,7 @@ TEST_P(CallSetup, TheFreeDirectionWindowPostsANewRowOnClosingAndRefusesWithoutTh
     {
         TfrmXianBoJuHao w;
         Click(&w, "btnNew");
-        Set(w.DataSet(), "SpecialJuHao", "9");
+        Set(vexotest::GridRows(w, "DBGrid1"), "SpecialJuHao", "9");
         Grab(&w, Png("xianbo"));
         Click(&w, "btnClose"); // the new row is posted, not dropped
     }
@@ -688,9 +693,9 @@ TEST_P(CallSetup, TheFreeDirectionWindowPostsANewRowOnClosingAndRefusesWithoutTh
     {
         TfrmBoHaoCanShu w;
         Click(&w, "btnNew");
-        Set(w.DataSet(), "strDialPrefix", "17");
-        Set(w.DataSet(), "maxDialLength", 12);
-        Set(w.DataSet(), "DelayTime", 5);
+        Set(vexotest::GridRows(w, "DBGrid1"), "strDialPrefix", "17");
+        Set(vexotest::GridRows(w, "DBGrid1"), "maxDialLength", 12);
+        Set(vexotest::GridRows(w, "DBGrid1"), "DelayTime", 5);
         Click(&w, "btnNew");
         EXPECT_EQ(Child<QLabel>(&w, "StatusBar1")->text(), "记录数：1");
         Grab(&w, Png("bohao"));
@@ -725,7 +730,9 @@ TEST_P(CallSetup, TheQueryWindowFindsCallsByRoomPeriodAndNumber)
     auto *value = Child<QComboBox>(&w, "ComboBoxValue");
     Child<QDateEdit>(&w, "DatePickerFrom")->setDate(QDate(2024, 3, 4));
     Child<QDateEdit>(&w, "DatePickerTo")->setDate(QDate(2024, 3, 4));
-    auto rows = [&] { return w.Rows()->Active() ? w.Rows()->RecordCount() : -1; };
+    auto rows = [&] {
+        return vexotest::GridRows(w, "DBGridEh1")->Active() ? vexotest::GridRows(w, "DBGridEh1")->RecordCount() : -1;
+    };
 
     // By room (user name) over one day: both ends of the day are in, the next day is out.
     field->setCurrentIndex(field->findText("用户名称"));
@@ -758,7 +765,7 @@ TEST_P(CallSetup, TheQueryWindowFindsCallsByRoomPeriodAndNumber)
                          << QStringList(w.Option().Params.keys()).join(",").toStdString() << " | "
                          << w.Option().Params.value("CxValue").toString().toStdString() << " | "
                          << w.Option().time2.toString().toStdString();
-    EXPECT_EQ(w.Rows()->FieldByName("callNum")->AsString(), "88%6_66");
+    EXPECT_EQ(vexotest::GridRows(w, "DBGridEh1")->FieldByName("callNum")->AsString(), "88%6_66");
     // A quote is a character like any other.
     value->setCurrentText("8' or '1'='1");
     ASSERT_TRUE(w.Query());
@@ -774,7 +781,10 @@ TEST_P(CallSetup, TheQueryWindowFindsCallsByRoomPeriodAndNumber)
     value->setCurrentText("8001");
     ASSERT_TRUE(w.Query());
     EXPECT_EQ(rows(), 3);
-    EXPECT_DOUBLE_EQ(w.DBGridEh1->FooterValue(w.DBGridEh1->FieldColumns("callMoney")->Index()).toDouble(), 1.8);
+    EXPECT_DOUBLE_EQ(vexotest::Find<TDBGridEh>(w, "DBGridEh1")
+                         ->FooterValue(vexotest::Find<TDBGridEh>(w, "DBGridEh1")->FieldColumns("callMoney")->Index())
+                         .toDouble(),
+                     1.8);
     Grab(&w, Png("query"));
     QString printed;
     HdReportLinks().PreviewHuaDanMasterDetail = [&](QWidget *, TDHCXOption &o) {

@@ -5,6 +5,7 @@
 #include "tests/rating/GuiTestHelpers.h"
 #include "tests/rating/TestRatingDbFixture.h"
 #include "tests/support/EnabledStates.h"
+#include "tests/support/WindowControls.h"
 
 #include "core/UqvSubsystemLinks.h"
 #include "rating/forms/UfrmJiXiangPeiZhi.h"
@@ -128,6 +129,15 @@ TEST_P(RatingGridButtons, PhoneUsersAndAccounts)
     }
 }
 
+// The rows the grid of the tariff window's page shows (international, domestic, IP, local, default, codes);
+// none on the rules page.
+TDataSet *ShownTariffRows(QWidget &w, int page)
+{
+    static const char *const grids[] = {"DBGridGjGnBd", "DBGridGjGnBd", "DBGridIP",
+                                        "DBGridGjGnBd", "DBGridMoRen",  "DBGridFeiLvDaiMa"};
+    return page >= 0 && page < 6 ? vexotest::GridRows(w, grids[page]) : nullptr;
+}
+
 TEST_P(RatingGridButtons, TariffTablesFollowThePageShown)
 {
     TfrmSheZhiFeiLv w(nullptr, false);
@@ -137,7 +147,8 @@ TEST_P(RatingGridButtons, TariffTablesFollowThePageShown)
     const std::string editing = "tbnNew -tbnDelete tbnApply tbnCancel tbnRefresh";
     const std::string rules = "-tbnNew -tbnDelete -tbnApply -tbnCancel -tbnRefresh";
     RunSteps(
-        w, [&w] { return w.ActiveDataSet(); }, {"tbnNew", "tbnDelete", "tbnApply", "tbnCancel", "tbnRefresh"},
+        w, [&w, pages] { return ShownTariffRows(w, pages->currentIndex()); },
+        {"tbnNew", "tbnDelete", "tbnApply", "tbnCancel", "tbnRefresh"},
         {
             {"international browse!", {}, browse},
             {"new area", [](QWidget &w, TDataSet *) { Click(&w, "tbnNew"); }, editing},

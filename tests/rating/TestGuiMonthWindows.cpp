@@ -5,6 +5,7 @@
 // window, a month without rows and a refused comparison; monthly rules changed and re-initialised in the
 // management window; phone accounts edited; the deletion of listed calls bounded by the rows listed.
 #include "tests/rating/MonthTestFixture.h"
+#include "tests/support/WindowControls.h"
 
 #include "tests/rating/GuiTestHelpers.h"
 
@@ -126,7 +127,7 @@ TEST_P(GuiMonth, ChargeStatisticsByPhoneForAPeriodAndTheirPrintOuts)
               QStringList({QStringLiteral("8001|张三|前厅 gj2/35 gn0/0 bd0/0 ip1/3 pt1/1.5 =39.5"),
                            QStringLiteral("8002|李四| gj0/0 gn0/0 bd0/0 ip0/0 pt1/2 =2"),
                            QStringLiteral("8003|王五|前厅 gj0/0 gn0/0 bd0/0 ip0/0 pt0/0 =0")}));
-    EXPECT_EQ(w.DBGridEh1->Model()->rowCount(), 3);
+    EXPECT_EQ(vexotest::Find<TDBGridEh>(w, "DBGridEh1")->Model()->rowCount(), 3);
     EXPECT_TRUE(w.Option().CxTiaoJian.startsWith(QStringLiteral("主叫号码包含全部电话      ")));
     EXPECT_TRUE(
         w.Option().CxTiaoJian.endsWith(QStringLiteral("起止时间: 从 2024-03-01 00:00:00 至 2024-03-31 23:59:59")))
@@ -193,12 +194,12 @@ TEST_P(GuiMonth, TwoStatisticsWindowsEachKeepTheirOwnResult)
         TfrmHuaFeiTongJi all(nullptr, false);
         query(all, "全部电话");
         ASSERT_TRUE(all.ResultOpen()) << Prompt().errors.size();
-        EXPECT_EQ(all.DBGridEh1->Model()->rowCount(), 3);
-        EXPECT_EQ(one.DBGridEh1->Model()->rowCount(), 1);
+        EXPECT_EQ(vexotest::Find<TDBGridEh>(all, "DBGridEh1")->Model()->rowCount(), 3);
+        EXPECT_EQ(vexotest::Find<TDBGridEh>(one, "DBGridEh1")->Model()->rowCount(), 1);
     }
     // The other window's end leaves this one's result as it was.
     EXPECT_TRUE(one.ResultOpen());
-    EXPECT_EQ(one.DBGridEh1->Model()->rowCount(), 1);
+    EXPECT_EQ(vexotest::Find<TDBGridEh>(one, "DBGridEh1")->Model()->rowCount(), 1);
     Click(&one, "tbnHuaFeiList");
     EXPECT_EQ(printed, QStringList({"list  " + one.Option().strTableName}));
     EXPECT_EQ(printedRows, 1);
@@ -252,27 +253,30 @@ TEST_P(GuiMonth, GroupsEditedAndTheirStatisticsForAPeriod)
     Click(&w, "sbtnAddGroup");
     EXPECT_EQ(w.CurrentGroup(), "经理");
     EXPECT_EQ(Child<QLabel>(&w, "DBTextGroupName")->text(), "经理");
-    ASSERT_EQ(w.PhoneUsers()->FieldByName("PhoneNum")->AsString().trimmed(), "8001");
+    ASSERT_EQ(vexotest::GridRows(w, "DBGridJxUser")->FieldByName("PhoneNum")->AsString().trimmed(), "8001");
     Click(&w, "sbtnAddUser");
     Click(&w, "sbtnAddUser");
     EXPECT_EQ(Prompt().told.back().text, QStringLiteral("分组用户中已有该用户"));
-    EXPECT_EQ(w.Members()->RecordCount(), 1);
+    EXPECT_EQ(vexotest::GridRows(w, "DBGridGroupUser")->RecordCount(), 1);
     // A member whose number is no longer a phone user still counts.
     Exec("insert into groupuser (groupname, PhoneNum, UserName) values ('经理', '8004', '旧用户')", {});
     Child<QDateEdit>(&w, "DatePickerFrom")->setDate(QDate(2024, 3, 1));
     Child<QDateEdit>(&w, "DatePickerTo")->setDate(QDate(2024, 3, 31));
-    TfrmFenZuTongJi *result = w.Query();
-    ASSERT_NE(result, nullptr);
+    Click(&w, "btnQuery");
+    auto *result = vexotest::Find<TfrmFenZuTongJi>(w, "frmFenZuTongJi"); // the result window, the query's own
     EXPECT_EQ(result->windowTitle(), "自定义分组名:经理");
-    EXPECT_EQ(result->DBGridEh1->Model()->rowCount(), 2);
+    EXPECT_EQ(vexotest::Find<TDBGridEh>(result, "DBGridEh1")->Model()->rowCount(), 2);
     TDHCXOption shown;
     shown.strTableName = result->Option().strTableName;
     EXPECT_EQ(StatRows(shown),
               QStringList({QStringLiteral("8001|张三|前厅 gj2/35 gn0/0 bd0/0 ip1/3 pt1/1.5 =39.5"),
                            QStringLiteral("8004|旧用户|没有登记 gj1/12 gn0/0 bd0/0 ip0/0 pt0/0 =12")}));
-    EXPECT_TRUE(result->Memo1->toPlainText().startsWith(QStringLiteral("查询条件:\n\n自定义分组名: 经理")));
-    EXPECT_TRUE(result->Memo1->toPlainText().endsWith(
-        QStringLiteral("起止时间：从2024-03-01 00:00:00  至  2024-03-31 23:59:59")));
+    EXPECT_TRUE(vexotest::Find<QPlainTextEdit>(result, "Memo1")
+                    ->toPlainText()
+                    .startsWith(QStringLiteral("查询条件:\n\n自定义分组名: 经理")));
+    EXPECT_TRUE(vexotest::Find<QPlainTextEdit>(result, "Memo1")
+                    ->toPlainText()
+                    .endsWith(QStringLiteral("起止时间：从2024-03-01 00:00:00  至  2024-03-31 23:59:59")));
     Grab(result, Png("groupresult"));
     Click(result, "tbnHuaFeiList");
     EXPECT_EQ(printed, QStringList({"list  " + shown.strTableName}));
@@ -280,7 +284,7 @@ TEST_P(GuiMonth, GroupsEditedAndTheirStatisticsForAPeriod)
     // "<<": exactly one member per phone user; deleting the group takes its members with it.
     Click(&w, "sbtnAddAllUsers");
     EXPECT_EQ(FenZuPhones(QStringLiteral("经理")), QStringList({"8001", "8002", "8003"}));
-    EXPECT_EQ(w.Members()->RecordCount(), 3);
+    EXPECT_EQ(vexotest::GridRows(w, "DBGridGroupUser")->RecordCount(), 3);
     Grab(&w, Png("groups"));
     Click(&w, "sbtnDeleteGroup");
     EXPECT_TRUE(w.CurrentGroup().isEmpty());
@@ -293,27 +297,27 @@ TEST_P(GuiMonth, PhoneAccountsAddedAndTheSelectedOnesDeletedAfterOneQuestion)
     SubsystemLinks().ReloadJfSettings = [&] { ++reloads; };
     {
         Tfrmzhanghao w;
-        TDataSet *t = w.DBGrid1->DataSet();
-        EXPECT_EQ(w.StatusPanel1->text(), "3");
+        TDataSet *t = vexotest::Find<TDBGridEh>(w, "DBGrid1")->DataSet();
+        EXPECT_EQ(vexotest::Find<QLabel>(w, "StatusPanel1")->text(), "3");
         Click(&w, "btnAdd");
         EXPECT_FALSE(Child<QPushButton>(&w, "btnDelete")->isEnabled());
         t->FieldByName("Account")->SetValue("A4");
         t->FieldByName("AccountUser")->SetValue(QStringLiteral("丁"));
         Click(&w, "btnApply");
-        EXPECT_EQ(w.StatusPanel1->text(), "4");
+        EXPECT_EQ(vexotest::Find<QLabel>(w, "StatusPanel1")->text(), "4");
         EXPECT_TRUE(Child<QPushButton>(&w, "btnDelete")->isEnabled());
         Click(&w, "btnDelete"); // nothing selected: refused
         ASSERT_EQ(Prompt().errors.size(), 1u);
         EXPECT_EQ(Prompt().errors[0], QStringLiteral("请选择要删除的帐号."));
         t->First();
-        w.DBGrid1->SelectedRows().SetCurrentRowSelected(true);
+        vexotest::Find<TDBGridEh>(w, "DBGrid1")->SelectedRows().SetCurrentRowSelected(true);
         t->Next();
-        w.DBGrid1->SelectedRows().SetCurrentRowSelected(true);
+        vexotest::Find<TDBGridEh>(w, "DBGrid1")->SelectedRows().SetCurrentRowSelected(true);
         Prompt().answers = {false};
         Click(&w, "btnDelete");
         EXPECT_EQ(g_SqlFunc->CountRows("tel_zhanghao"), 4);
         EXPECT_EQ(w.DeleteSelected(), 2);
-        EXPECT_EQ(w.StatusPanel1->text(), "2");
+        EXPECT_EQ(vexotest::Find<QLabel>(w, "StatusPanel1")->text(), "2");
         Grab(&w, Png("zhanghao"));
         Click(&w, "btnClose");
     }
@@ -367,7 +371,7 @@ TEST_P(GuiMonth, AMonthSettledByHandTwiceQueriedAndPrinted)
     EXPECT_EQ(Child<QTabBar>(&w, "TabControlMonth")->currentIndex(), 2);
     ASSERT_TRUE(w.ResultOpen());
     // The department field with its "all" entry: the rows with a department (8002 has none).
-    EXPECT_EQ(w.DBGridEh1->Model()->rowCount(), 1);
+    EXPECT_EQ(vexotest::Find<TDBGridEh>(w, "DBGridEh1")->Model()->rowCount(), 1);
     EXPECT_EQ(w.Option().CxTiaoJian.left(10), QStringLiteral("部门名称包含所有部门"));
     Grab(&w, Png("monthly"));
     Click(&w, "tbnYueTongJiBiao");
@@ -382,7 +386,7 @@ TEST_P(GuiMonth, AMonthSettledByHandTwiceQueriedAndPrinted)
     Child<QComboBox>(&w, "ComboBoxValue")->setEditText("02");
     Click(&w, "tbnQuery");
     ASSERT_TRUE(w.ResultOpen());
-    EXPECT_EQ(w.DBGridEh1->Model()->rowCount(), 1);
+    EXPECT_EQ(vexotest::Find<TDBGridEh>(w, "DBGridEh1")->Model()->rowCount(), 1);
 
     // A month without rows: the message, nothing shown; a tab re-queries at once.
     Prompt().told.clear();
@@ -413,7 +417,7 @@ TEST_P(GuiMonth, MonthlyRulesChangedAndReinitialisedInTheManagementWindow)
     auto *users = Child<QListWidget>(&w, "ListViewPhoneUser");
     ASSERT_EQ(users->count(), 3);
     EXPECT_EQ(Child<QLabel>(&w, "tbnTitle")->text(), "电话号码：8001 的月统计记录");
-    EXPECT_EQ(w.Settlements()->RecordCount(), 2); // February and March of 8001
+    EXPECT_EQ(vexotest::GridRows(w, "DBGridEhYueTongJiJiLu")->RecordCount(), 2); // February and March of 8001
     QKeyEvent typed(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("四"));
     QCoreApplication::sendEvent(Child<QLineEdit>(&w, "EditFindUser"), &typed);
     EXPECT_EQ(users->currentItem()->text(), "李四");
@@ -426,32 +430,32 @@ TEST_P(GuiMonth, MonthlyRulesChangedAndReinitialisedInTheManagementWindow)
     // saved as 28, and the dialog says so where it is typed.
     w.EditRule = [&](TfrmYueTongJiRule &d) {
         EXPECT_EQ(d.windowTitle(), "修改月统计规则");
-        EXPECT_FALSE(d.DateTimePickerInit->isEnabled());
+        EXPECT_FALSE(vexotest::Find<QDateTimeEdit>(d, "DateTimePickerInit")->isEnabled());
         auto *note = Child<QLabel>(&d, "LabelRiNote");
         d.show();
-        EXPECT_EQ(d.EditRi->text(), "31"); // the phone's day as stored: it is saved as 28
+        EXPECT_EQ(vexotest::Find<QLineEdit>(d, "EditRi")->text(), "31"); // the phone's day as stored: it is saved as 28
         EXPECT_TRUE(note->isVisible());
         struct Day {
             const char *typed, *note;
         } days[] = {{"31", "结算日为1到28日，将按28日结算。"}, {"", "结算日为1到28日，将按21日结算。"}, {"15", ""}};
         for (const Day &day : days) {
-            d.EditRi->setText(QString::fromUtf8(day.typed));
+            vexotest::Find<QLineEdit>(d, "EditRi")->setText(QString::fromUtf8(day.typed));
             EXPECT_EQ(note->text(), QString::fromUtf8(day.note)) << day.typed;
             EXPECT_EQ(note->isVisible(), *day.note != 0) << day.typed;
         }
-        d.EditRi->setText("31");
-        d.EditYueZuJin->setText("十元");
+        vexotest::Find<QLineEdit>(d, "EditRi")->setText("31");
+        vexotest::Find<QLineEdit>(d, "EditYueZuJin")->setText("十元");
         Grab(&d, Png("rule"));
         const size_t asked = Prompt().questions.size();
         Click(&d, "btnOk");
         EXPECT_EQ(g_BalloonHintMgr->Balloon().Description, "月租金必须是数字。");
         EXPECT_EQ(Prompt().questions.size(), asked); // nothing asked about a rule that cannot be saved
         EXPECT_EQ(d.result(), 0);
-        d.EditYueZuJin->setText("12.5");
+        vexotest::Find<QLineEdit>(d, "EditYueZuJin")->setText("12.5");
         Prompt().answers = {false};
         Click(&d, "btnOk"); // the question cancelled: the dialog stays with the values typed
         EXPECT_EQ(d.result(), 0);
-        EXPECT_EQ(d.EditYueZuJin->text(), "12.5");
+        EXPECT_EQ(vexotest::Find<QLineEdit>(d, "EditYueZuJin")->text(), "12.5");
         Click(&d, "btnOk");
         EXPECT_EQ(Prompt().questions.back(), "确认修改该部电话的月统计规则吗？");
         return d.result() == QDialog::Accepted;
@@ -472,7 +476,7 @@ TEST_P(GuiMonth, MonthlyRulesChangedAndReinitialisedInTheManagementWindow)
     w.ChangeRule(true);
     EXPECT_EQ(g_SqlFunc->QueryInt("select count(*) from YueJieSuan where PhoneNum = '8002'"), 0);
     EXPECT_EQ(g_SqlFunc->QueryInt("select count(*) from YueJieSuan where PhoneNum = '8001'"), 2);
-    EXPECT_TRUE(w.Settlements()->IsEmpty());
+    EXPECT_TRUE(vexotest::GridRows(w, "DBGridEhYueTongJiJiLu")->IsEmpty());
     EXPECT_EQ(reloads, 2);
     SubsystemLinks().ReloadJfSettings = nullptr;
 }
@@ -489,7 +493,8 @@ TEST_P(GuiMonth, DeletingTheWholeListSparesCallsStoredAfterTheListing)
         return g_LoginUser.Login(QStringLiteral("系统管理员"), QStringLiteral("abc"));
     };
     Click(&w, "tbnQuery");
-    ASSERT_EQ(w.List()->RecordCount(), 9); // March's calls of every table, the internal one included
+    ASSERT_EQ(vexotest::GridRows(w, "DBGridEh1")->RecordCount(),
+              9); // March's calls of every table, the internal one included
     EXPECT_EQ(Child<QLabel>(&w, "StatusPanel1")->text(), "9");
     Grab(&w, Png("calls"));
 
@@ -499,29 +504,30 @@ TEST_P(GuiMonth, DeletingTheWholeListSparesCallsStoredAfterTheListing)
     Click(&w, "tbnDelete");
     EXPECT_EQ(Prompt().questions.back(), QStringLiteral("请谨慎考虑，是否要删除所选择的话单？"));
     EXPECT_EQ(logins, 0);
-    EXPECT_EQ(w.List()->RecordCount(), 9);
+    EXPECT_EQ(vexotest::GridRows(w, "DBGridEh1")->RecordCount(), 9);
 
     // A plain click on a row marks it alone: exactly that call goes, by its id in its own table.
     w.resize(1100, 620);
     w.show();
-    ratingtest::ClickCell(w.DBGridEh1, 2, "callNum");
-    ASSERT_EQ(w.List()->CurrentRow(), 2);
-    const qint64 clickedId = w.List()->FieldByName("id")->AsLargeInt();
-    const int clickedType = w.List()->FieldByName("hdType")->AsInteger();
+    ratingtest::ClickCell(vexotest::Find<TDBGridEh>(w, "DBGridEh1"), 2, "callNum");
+    TDataSet *rows = vexotest::GridRows(w, "DBGridEh1");
+    ASSERT_EQ(rows->CurrentRow(), 2);
+    const qint64 clickedId = rows->FieldByName("id")->AsLargeInt();
+    const int clickedType = rows->FieldByName("hdType")->AsInteger();
     EXPECT_EQ(w.Delete(), 1);
     EXPECT_EQ(logins, 1);
     EXPECT_EQ(
         g_SqlFunc->QueryInt(
             QStringLiteral("select count(*) from %1 where id = %2").arg(HuaDanGuanLiTable(clickedType)).arg(clickedId)),
         0);
-    ASSERT_EQ(w.List()->RecordCount(), 8); // listed again with the same conditions
+    ASSERT_EQ(vexotest::GridRows(w, "DBGridEh1")->RecordCount(), 8); // listed again with the same conditions
 
     // A call stored after the listing matches the conditions but was not listed: it stays.
     AddCall({"pthd", "8003", "2024-03-15 09:00:00", 0.4});
     Click(&w, "tbnSelectAll");
     EXPECT_EQ(w.Delete(), 8);
-    ASSERT_EQ(w.List()->RecordCount(), 1);
-    EXPECT_EQ(w.List()->FieldByName("PhoneNum")->AsString().trimmed(), "8003");
+    ASSERT_EQ(vexotest::GridRows(w, "DBGridEh1")->RecordCount(), 1);
+    EXPECT_EQ(vexotest::GridRows(w, "DBGridEh1")->FieldByName("PhoneNum")->AsString().trimmed(), "8003");
     EXPECT_EQ(g_SqlFunc->QueryInt("select count(*) from gjhd"), 0);
 }
 

@@ -12,6 +12,7 @@
 #include "reports/UqvReport.h"
 #include "reports/Uqvreportmgr.h"
 #include "tests/frontdesk/BoardDbFixture.h"
+#include "tests/support/WindowControls.h"
 #include "ui/UDBGridEh.h"
 #include "ui/html/UqvBalloonHintMgr.h"
 
@@ -82,7 +83,7 @@ protected:
     {
         TSeenPreview seen;
         CloseNextPreview(&seen);
-        desk->Action(action)->trigger();
+        vexotest::Find<QAction>(desk, action)->trigger();
         QCoreApplication::processEvents();
         return seen;
     }
@@ -152,11 +153,11 @@ TEST_P(ListButtons, TheTeamQuerySettlesTheTeamAndPrintsItsStatement)
 
     TfrmTeamJzQuery *w = ShowFrmTeamJzQuery(nullptr);
     ASSERT_NE(w, nullptr);
-    w->ComboBoxJDDX->setEditText(QStringLiteral("金秋"));
-    w->DateFrom->setDate(QDate(2024, 3, 1));
-    w->DateTo->setDate(QDate(2024, 3, 3));
-    w->BitBtnQueryClick();
-    ASSERT_TRUE(w->qryLvKeJzJiLu->Active());
+    vexotest::Find<QComboBox>(w, "ComboBoxJDDX")->setEditText(QStringLiteral("金秋"));
+    vexotest::Find<QDateEdit>(w, "DateFrom")->setDate(QDate(2024, 3, 1));
+    vexotest::Find<QDateEdit>(w, "DateTo")->setDate(QDate(2024, 3, 3));
+    vexotest::Click(w, "BitBtnQuery");
+    ASSERT_TRUE(vexotest::GridRows(w, "DBGridEhRooms")->Active());
 
     TSeenPreview seen;
     CloseNextPreview(&seen);

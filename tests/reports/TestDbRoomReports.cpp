@@ -16,6 +16,7 @@
 #include "reports/Uqvreportmgr.h"
 #include "tests/hotel/HotelDbFixture.h"
 #include "tests/reports/ReportTestSupport.h"
+#include "tests/support/WindowControls.h"
 
 #include <QApplication>
 #include <QRegularExpression>
@@ -57,7 +58,7 @@ struct PreviewCloser {
                         QTest::qWait(5);
                     title = p->Report()->ReportTitle;
                     pages = p->Report()->PageCount();
-                    p->tbnCloseClick();
+                    vexotest::Click(p, "tbnClose");
                     return;
                 }
             Arm(); // not open yet

@@ -12,6 +12,7 @@
 #include "reports/UpfrmPreview.h"
 #include "reports/Uqvreportmgr.h"
 #include "tests/cashier/CashierDbFixture.h"
+#include "tests/support/WindowControls.h"
 #include "ui/html/UfrmSelectDate.h"
 
 #include <QApplication>
@@ -53,7 +54,7 @@ protected:
                     if (whileShown)
                         whileShown();
                     p->FinishLayout();
-                    p->tbnCloseClick();
+                    vexotest::Click(p, "tbnClose");
                 }
         });
         timer.start();
@@ -88,14 +89,14 @@ protected:
 TEST_P(ConsumptionButtons, InHouseListOpensTheRoomListAndTheRoomConsumption)
 {
     TfrmJddxXiaoFeiInfo *f = ShowFrmJddxXiaoFeiInfo(nullptr, false);
-    f->BtnReFreshClick();
+    vexotest::Click(f, "BtnReFresh");
     // No room in house: the room consumption opens nothing, the room list shows its heads.
     EXPECT_EQ(Preview([&] { Child<QToolButton>(f, "tbnXiaoFeiList")->click(); }), nullptr);
     EXPECT_EQ(Title(Preview([&] { Child<QToolButton>(f, "tbnRoomList")->click(); })), QStringLiteral("在住房间列表"));
 
     InHouse(1, "102");
     InHouse(2, "101");
-    f->BtnReFreshClick();
+    vexotest::Click(f, "BtnReFresh");
     const auto cards = Preview([&] { Child<QToolButton>(f, "tbnXiaoFeiList")->click(); });
     EXPECT_EQ(Title(cards), QStringLiteral("在住客房消费明细表"));
     ASSERT_TRUE(cards && cards->table);
@@ -115,10 +116,11 @@ TEST_P(ConsumptionButtons, CheckOutRecordsOpenTheHistoryAndTheRoomList)
     Out(2, "101", QString());
     Out(3, "102", QString());
     TfrmJzChaXun f(nullptr, false);
-    f.DateTimePickerFrom->setDate(dmConnect->GetServerTime().date());
-    f.DateTimePickerTo->setDate(dmConnect->GetServerTime().date());
-    f.ComboBoxField->setCurrentIndex(
-        f.ComboBoxField->findData(QStringLiteral("jzTime"), Qt::UserRole, Qt::MatchFixedString));
+    vexotest::Find<QDateEdit>(f, "DateTimePickerFrom")->setDate(dmConnect->GetServerTime().date());
+    vexotest::Find<QDateEdit>(f, "DateTimePickerTo")->setDate(dmConnect->GetServerTime().date());
+    vexotest::Find<QComboBox>(f, "ComboBoxField")
+        ->setCurrentIndex(vexotest::Find<QComboBox>(f, "ComboBoxField")
+                              ->findData(QStringLiteral("jzTime"), Qt::UserRole, Qt::MatchFixedString));
     f.RunQuery();
     const auto history = Preview([&] { Child<QToolButton>(&f, "tbnXiaoFeiLeiJi")->click(); });
     EXPECT_EQ(Title(history), QStringLiteral("历史消费累计"));

@@ -7,6 +7,7 @@
 #include "reports/Uqvreportmgr.h"
 #include "tests/reports/ReportStayDbTest.h"
 #include "tests/reports/ReportTestSupport.h"
+#include "tests/support/WindowControls.h"
 #include "ui/html/UfrmSelectDate.h"
 
 #include <QApplication>
@@ -30,7 +31,7 @@ protected:
             for (QWidget *w : QApplication::topLevelWidgets())
                 if (auto *p = qobject_cast<Tpfrmpreview *>(w); p && p->isVisible() && !p->Generating()) {
                     title = p->windowTitle();
-                    p->tbnCloseClick();
+                    vexotest::Click(p, "tbnClose");
                 }
         });
         poll.start();

@@ -8,6 +8,7 @@
 #include "reports/Uqvreportmgr.h"
 #include "tests/reports/ReportStayDbTest.h"
 #include "tests/reports/ReportTestSupport.h"
+#include "tests/support/WindowControls.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/html/UfrmSelectDate.h"
 
@@ -27,9 +28,10 @@ protected:
     // preview showed and closes the preview. The caption of the preview that opened.
     QString Open(TfrmNightAudit &form, int row, bool *hiddenMeanwhile)
     {
-        form.ListView1->setCurrentItem(form.ListView1->topLevelItem(row));
+        vexotest::Find<QTreeWidget>(form, "ListView1")
+            ->setCurrentItem(vexotest::Find<QTreeWidget>(form, "ListView1")->topLevelItem(row));
         return Opened(
-            form, [&] { form.BtnGenReport->click(); }, hiddenMeanwhile);
+            form, [&] { vexotest::Find<QPushButton>(form, "BtnGenReport")->click(); }, hiddenMeanwhile);
     }
 
     // Runs `trigger`, answering a date question and closing the preview it opens as Open does.
@@ -47,7 +49,7 @@ protected:
                 if (auto *p = qobject_cast<Tpfrmpreview *>(w); p && p->isVisible() && !p->Generating()) {
                     title = p->windowTitle();
                     *hiddenMeanwhile = !form.isVisible();
-                    p->tbnCloseClick();
+                    vexotest::Click(p, "tbnClose");
                 }
         });
         poll.start();
@@ -64,16 +66,19 @@ TEST_P(NightAudit, ListsTheEighteenReportsAndOpensThemOutOfSight)
 {
     TfrmNightAudit form(nullptr);
     form.show();
-    ASSERT_EQ(form.ListView1->topLevelItemCount(), 18);
-    EXPECT_EQ(form.ListView1->topLevelItem(0)->text(0), QStringLiteral("01 房态统计表"));
-    EXPECT_EQ(form.ListView1->topLevelItem(3)->text(0), QStringLiteral("04 在住房间列表"));
-    EXPECT_EQ(form.ListView1->topLevelItem(17)->text(0), QStringLiteral("18 结帐后付款方式明细表"));
+    ASSERT_EQ(vexotest::Find<QTreeWidget>(form, "ListView1")->topLevelItemCount(), 18);
+    EXPECT_EQ(vexotest::Find<QTreeWidget>(form, "ListView1")->topLevelItem(0)->text(0),
+              QStringLiteral("01 房态统计表"));
+    EXPECT_EQ(vexotest::Find<QTreeWidget>(form, "ListView1")->topLevelItem(3)->text(0),
+              QStringLiteral("04 在住房间列表"));
+    EXPECT_EQ(vexotest::Find<QTreeWidget>(form, "ListView1")->topLevelItem(17)->text(0),
+              QStringLiteral("18 结帐后付款方式明细表"));
     EXPECT_EQ(form.RowText(18), QString());
 
     // No row chosen: the message, and nothing opens.
-    form.ListView1->setCurrentItem(nullptr);
-    form.ListView1->clearSelection();
-    form.BtnGenReport->click();
+    vexotest::Find<QTreeWidget>(form, "ListView1")->setCurrentItem(nullptr);
+    vexotest::Find<QTreeWidget>(form, "ListView1")->clearSelection();
+    vexotest::Find<QPushButton>(form, "BtnGenReport")->click();
     ASSERT_FALSE(Prompt().told.empty());
     EXPECT_EQ(Prompt().told.back().text, QStringLiteral("请选择报表所在行或双击所在行。"));
     EXPECT_TRUE(form.isVisible());
@@ -96,37 +101,42 @@ TEST_P(NightAudit, TheKeyboardMovesThroughTheWindowOpensARowWithEnterAndClosesWi
     form.show();
     form.activateWindow();
     QApplication::setActiveWindow(&form);
-    form.ListView1->setFocus(Qt::TabFocusReason);
-    ASSERT_EQ(QApplication::focusWidget(), form.ListView1);
+    vexotest::Find<QTreeWidget>(form, "ListView1")->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), vexotest::Find<QTreeWidget>(form, "ListView1"));
 
     // Tab goes from the list through the buttons left to right and back to the list.
-    const std::vector<QWidget *> order = {form.BtnGenReport, form.BtnHelp, form.BtnClose, form.ListView1};
+    const std::vector<QWidget *> order = {
+        vexotest::Find<QPushButton>(form, "BtnGenReport"), vexotest::Find<QPushButton>(form, "BtnHelp"),
+        vexotest::Find<QPushButton>(form, "BtnClose"), vexotest::Find<QTreeWidget>(form, "ListView1")};
     for (QWidget *next : order) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         EXPECT_EQ(QApplication::focusWidget(), next) << next->objectName().toStdString();
     }
 
     // Home and Down pick the second row; Enter opens its report as "生成报表" does.
-    QTest::keyClick(form.ListView1, Qt::Key_Home);
-    QTest::keyClick(form.ListView1, Qt::Key_Down);
-    ASSERT_EQ(form.ListView1->indexOfTopLevelItem(form.ListView1->currentItem()), 1);
-    EXPECT_TRUE(form.ListView1->currentItem()->isSelected());
+    QTest::keyClick(vexotest::Find<QTreeWidget>(form, "ListView1"), Qt::Key_Home);
+    QTest::keyClick(vexotest::Find<QTreeWidget>(form, "ListView1"), Qt::Key_Down);
+    ASSERT_EQ(vexotest::Find<QTreeWidget>(form, "ListView1")
+                  ->indexOfTopLevelItem(vexotest::Find<QTreeWidget>(form, "ListView1")->currentItem()),
+              1);
+    EXPECT_TRUE(vexotest::Find<QTreeWidget>(form, "ListView1")->currentItem()->isSelected());
     bool hidden = false;
-    EXPECT_EQ(Opened(
-                  form, [&] { QTest::keyClick(form.ListView1, Qt::Key_Return); }, &hidden),
-              QStringLiteral("房态报表"));
+    EXPECT_EQ(
+        Opened(
+            form, [&] { QTest::keyClick(vexotest::Find<QTreeWidget>(form, "ListView1"), Qt::Key_Return); }, &hidden),
+        QStringLiteral("房态报表"));
     EXPECT_TRUE(hidden);
     EXPECT_TRUE(form.isVisible());
 
     // Escape closes the window.
-    QTest::keyClick(form.ListView1, Qt::Key_Escape);
+    QTest::keyClick(vexotest::Find<QTreeWidget>(form, "ListView1"), Qt::Key_Escape);
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(form.result(), QDialog::Rejected);
 
     // Enter on "关闭" closes the window, not opens the selected report.
     form.show();
     QApplication::setActiveWindow(&form);
-    form.BtnClose->setFocus(Qt::TabFocusReason);
+    vexotest::Find<QPushButton>(form, "BtnClose")->setFocus(Qt::TabFocusReason);
     bool opened = false;
     QTimer watch;
     watch.setInterval(20);
@@ -134,11 +144,11 @@ TEST_P(NightAudit, TheKeyboardMovesThroughTheWindowOpensARowWithEnterAndClosesWi
         for (QWidget *w : QApplication::topLevelWidgets())
             if (auto *p = qobject_cast<Tpfrmpreview *>(w); p && p->isVisible() && !p->Generating()) {
                 opened = true;
-                p->tbnCloseClick();
+                vexotest::Click(p, "tbnClose");
             }
     });
     watch.start();
-    QTest::keyClick(form.BtnClose, Qt::Key_Return);
+    QTest::keyClick(vexotest::Find<QPushButton>(form, "BtnClose"), Qt::Key_Return);
     watch.stop();
     EXPECT_FALSE(opened);
     EXPECT_FALSE(form.isVisible());
@@ -149,9 +159,9 @@ TEST_P(NightAudit, TheWindowComesBackWhenAReportFails)
     TfrmNightAudit form(nullptr);
     form.show();
     Exec("drop table FangJianSheZhi"); // the room reports cannot read their rooms
-    form.ListView1->setCurrentItem(form.ListView1->topLevelItem(1));
-    EXPECT_ANY_THROW(form.BtnGenReportClick());
-    form.BtnGenReport->click(); // the button shows the error instead
+    vexotest::Find<QTreeWidget>(form, "ListView1")
+        ->setCurrentItem(vexotest::Find<QTreeWidget>(form, "ListView1")->topLevelItem(1));
+    vexotest::Click(form, "BtnGenReport"); // the button shows the error
     EXPECT_FALSE(Prompt().errors.empty());
     EXPECT_TRUE(form.isVisible());
 }
@@ -170,7 +180,7 @@ TEST_P(NightAudit, TheWindowKeepsItsModalRunThroughAReport)
         title = Open(form, 2, &hiddenMeanwhile);
         uitest::OnNextModal(&scope, [&](QWidget *modal) {
             back = modal == &form;
-            form.BtnClose->click();
+            vexotest::Click(form, "BtnClose");
         });
     });
     form.exec();
@@ -191,7 +201,7 @@ TEST_P(NightAudit, TheMenuCommandShowsTheWindowAndFreesIt)
     QTimer::singleShot(0, [&] {
         shown = FrmNightAudit() && FrmNightAudit()->isVisible() && FrmNightAudit()->isModal();
         if (FrmNightAudit())
-            FrmNightAudit()->BtnClose->click();
+            vexotest::Find<QPushButton>(FrmNightAudit(), "BtnClose")->click();
     });
     links.MenuCommands.value(QStringLiteral("NNightAudit"))(nullptr);
     EXPECT_TRUE(shown);

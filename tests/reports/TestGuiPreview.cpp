@@ -8,6 +8,7 @@
 #include "reports/Uqvpagesetup.h"
 #include "reports/Uqvreportmgr.h"
 #include "tests/reports/ReportTestSupport.h"
+#include "tests/support/WindowControls.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/Uqvmdichildmgr.h"
 
@@ -201,7 +202,7 @@ TEST_F(GuiPreview, PrintingARangeOrTheCurrentPagePrintsOnlyThosePages)
             to = c.to;
             return true;
         };
-        window->tbnPrintClick();
+        vexotest::Click(window, "tbnPrint");
         EXPECT_TRUE(prompts.prompt->errors.isEmpty());
         EXPECT_EQ(PdfPages(file), c.want);
         if (c.from == 2)
@@ -223,7 +224,7 @@ TEST_F(GuiPreview, PrintAndExportFailuresAreReportedWithTheirReason)
         printer.setOutputFileName(plain.fileName() + QStringLiteral("/x.pdf"));
         return true;
     };
-    window->tbnPrintClick();
+    vexotest::Click(window, "tbnPrint");
     ASSERT_EQ(prompts.prompt->errors.size(), 1);
     EXPECT_TRUE(prompts.prompt->errors[0].startsWith(QStringLiteral("BeginPrint() error.")));
     EXPECT_TRUE(prompts.prompt->errors[0].contains(QStringLiteral("x.pdf")));
@@ -289,7 +290,7 @@ TEST_F(GuiPreview, SaveAsAndPrintingWithoutAPrinterWritePdfFilesNamedInTheDialog
         });
     };
     answer(4, QStringLiteral("x.pdf"));
-    window->tbnSaveAsClick();
+    vexotest::Click(window, "tbnSaveAs");
     EXPECT_TRUE(prompts.prompt->errors.isEmpty()) << prompts.prompt->errors.join('\n').toStdString();
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("x.pdf.txt"))));
     ASSERT_TRUE(QFile::exists(dir.filePath(QStringLiteral("x.pdf"))));
@@ -300,7 +301,7 @@ TEST_F(GuiPreview, SaveAsAndPrintingWithoutAPrinterWritePdfFilesNamedInTheDialog
     if (HasCurrentPrinter())
         GTEST_SKIP() << "a printer is installed here";
     answer(0, QStringLiteral("printed"));
-    window->tbnPrintClick();
+    vexotest::Click(window, "tbnPrint");
     ASSERT_EQ(prompts.prompt->questions.size(), 1);
     EXPECT_TRUE(prompts.prompt->questions[0].contains(QStringLiteral("PDF")))
         << prompts.prompt->questions[0].toStdString();
@@ -344,7 +345,7 @@ TEST_F(GuiPreview, ShowReportPreviewReturnsWhenItsWindowIsClosedAndAsAnMdiChild)
                 for (int i = 0; i < 200 && p->Generating(); ++i)
                     QTest::qWait(5);
                 rpttest::SaveGrab(&main, QStringLiteral("rpt-preview-mdi"));
-                p->tbnCloseClick();
+                vexotest::Click(p, "tbnClose");
             }
     });
     ShowReportPreview(Shared(ListReport(NumberedRows(50, 10))));

@@ -1,6 +1,7 @@
 // The goods picker on SQLite and PostgreSQL, driven by its controls: categories and their goods, stocked
 // goods only, the search (wildcards taken literally, a hit in another category located by its own item),
 // choosing and cancelling, the catalogue set-up opened from it, and its place on the screen.
+#include "tests/support/WindowControls.h"
 #include "tests/warehouse/WareWindowFixture.h"
 
 #include "ui/UDBGridEh.h"
@@ -36,14 +37,14 @@ protected:
     static QStringList Nodes(TfrmWareSelect &f)
     {
         QStringList out;
-        for (int i = 0; i < f.TreeViewXfKind->topLevelItemCount(); ++i)
-            out << f.TreeViewXfKind->topLevelItem(i)->text(0);
+        for (int i = 0; i < vexotest::Find<QTreeWidget>(f, "TreeViewXfKind")->topLevelItemCount(); ++i)
+            out << vexotest::Find<QTreeWidget>(f, "TreeViewXfKind")->topLevelItem(i)->text(0);
         return out;
     }
     static QStringList GridNames(TfrmWareSelect &f)
     {
         QStringList out;
-        TADOQuery *q = f.Wares();
+        TDataSet *q = vexotest::GridRows(f, "DBGridEh1");
         for (q->First(); !q->Eof(); q->Next())
             out << q->FieldByName("WareName")->AsString();
         q->First();
@@ -51,10 +52,11 @@ protected:
     }
     static void ClickNode(TfrmWareSelect &f, const QString &text)
     {
-        const QList<QTreeWidgetItem *> found = f.TreeViewXfKind->findItems(text, Qt::MatchExactly);
+        const QList<QTreeWidgetItem *> found =
+            vexotest::Find<QTreeWidget>(f, "TreeViewXfKind")->findItems(text, Qt::MatchExactly);
         ASSERT_EQ(found.size(), 1) << text.toStdString();
-        f.TreeViewXfKind->setCurrentItem(found.first());
-        emit f.TreeViewXfKind->itemClicked(found.first(), 0);
+        vexotest::Find<QTreeWidget>(f, "TreeViewXfKind")->setCurrentItem(found.first());
+        emit vexotest::Find<QTreeWidget>(f, "TreeViewXfKind")->itemClicked(found.first(), 0);
     }
     TxfKind snacks;
     goods::TxfDetail giftBox;
@@ -66,12 +68,12 @@ TEST_P(WarePickerWindow, CategoriesShowTheirGoodsAndStockedOnlyLeavesTheOthersOu
     TfrmWareSelect f(nullptr, &result, false, QPoint(0, 0));
     EXPECT_EQ(f.windowTitle(), QStringLiteral("选择商品"));
     EXPECT_EQ(Nodes(f), (QStringList{"所有类别", "饮料", "零食", "空类别"}));
-    EXPECT_EQ(f.tbnTitle->text(), QStringLiteral("所有类别"));
-    EXPECT_EQ(f.tbnSearchResult->text(), QStringLiteral("商品搜索"));
+    EXPECT_EQ(vexotest::Find<QAction>(f, "tbnTitle")->text(), QStringLiteral("所有类别"));
+    EXPECT_EQ(vexotest::Find<QAction>(f, "tbnSearchResult")->text(), QStringLiteral("商品搜索"));
     EXPECT_EQ(GridNames(f), (QStringList{"矿泉水", "啤酒礼盒", "薯片%装", "啤酒"}));
-    EXPECT_EQ(f.DBGridEh1->Columns()[0]->Title.Caption(), QStringLiteral("商品名称"));
+    EXPECT_EQ(vexotest::Find<TDBGridEh>(f, "DBGridEh1")->Columns()[0]->Title.Caption(), QStringLiteral("商品名称"));
     ClickNode(f, QStringLiteral("零食"));
-    EXPECT_EQ(f.tbnTitle->text(), QStringLiteral("零食"));
+    EXPECT_EQ(vexotest::Find<QAction>(f, "tbnTitle")->text(), QStringLiteral("零食"));
     EXPECT_EQ(GridNames(f), (QStringList{"啤酒礼盒", "薯片%装"}));
     ClickNode(f, QStringLiteral("空类别"));
     EXPECT_TRUE(GridNames(f).isEmpty());
@@ -89,37 +91,39 @@ TEST_P(WarePickerWindow, TheSearchListsHitsTakesWildcardsLiterallyAndLocatesTheF
     goods::TxfDetail result;
     TfrmWareSelect f(nullptr, &result, false, QPoint(0, 0));
     const auto search = [&](const QString &text) {
-        f.EditIndex->setText(text);
-        QTest::keyClick(f.EditIndex, Qt::Key_Return);
+        vexotest::Find<QLineEdit>(f, "EditIndex")->setText(text);
+        QTest::keyClick(vexotest::Find<QLineEdit>(f, "EditIndex"), Qt::Key_Return);
         QStringList lines;
-        for (int i = 0; i < f.ListBoxSearchResult->count(); ++i)
-            lines << f.ListBoxSearchResult->item(i)->text();
+        for (int i = 0; i < vexotest::Find<QListWidget>(f, "ListBoxSearchResult")->count(); ++i)
+            lines << vexotest::Find<QListWidget>(f, "ListBoxSearchResult")->item(i)->text();
         return lines;
     };
     f.show();
     EXPECT_EQ(search(QStringLiteral("  ")), QStringList{"请输入商品名称中包含的字或词。"});
-    EXPECT_TRUE(f.EditIndex->hasFocus() || !QApplication::focusWidget());
+    EXPECT_TRUE(vexotest::Find<QLineEdit>(f, "EditIndex")->hasFocus() || !QApplication::focusWidget());
     EXPECT_EQ(search(QStringLiteral("%")), QStringList{"薯片%装"});
     EXPECT_EQ(search(QStringLiteral("_")), QStringList{"没有找到满足条件商品！"});
     // Typing empties the result list at once.
-    f.EditIndex->setText(QStringLiteral("啤"));
-    EXPECT_EQ(f.ListBoxSearchResult->count(), 0);
+    vexotest::Find<QLineEdit>(f, "EditIndex")->setText(QStringLiteral("啤"));
+    EXPECT_EQ(vexotest::Find<QListWidget>(f, "ListBoxSearchResult")->count(), 0);
 
     // Both hits are listed; the first, in the other category, is located at once; the second is the beer
     // itself, not the gift box whose name begins with it.
     EXPECT_EQ(search(QStringLiteral("啤酒")), (QStringList{"啤酒礼盒", "啤酒"}));
-    EXPECT_EQ(f.tbnTitle->text(), QStringLiteral("零食"));
-    EXPECT_EQ(f.Wares()->FieldByName("WareName")->AsString(), QStringLiteral("啤酒礼盒"));
-    emit f.ListBoxSearchResult->itemClicked(f.ListBoxSearchResult->item(1));
-    EXPECT_EQ(f.tbnTitle->text(), QStringLiteral("饮料"));
-    EXPECT_EQ(f.Wares()->FieldByName("WareName")->AsString(), QStringLiteral("啤酒"));
-    EXPECT_EQ(f.TreeViewXfKind->currentItem()->text(0), QStringLiteral("饮料"));
+    EXPECT_EQ(vexotest::Find<QAction>(f, "tbnTitle")->text(), QStringLiteral("零食"));
+    EXPECT_EQ(vexotest::GridRows(f, "DBGridEh1")->FieldByName("WareName")->AsString(), QStringLiteral("啤酒礼盒"));
+    emit vexotest::Find<QListWidget>(f, "ListBoxSearchResult")
+        ->itemClicked(vexotest::Find<QListWidget>(f, "ListBoxSearchResult")->item(1));
+    EXPECT_EQ(vexotest::Find<QAction>(f, "tbnTitle")->text(), QStringLiteral("饮料"));
+    EXPECT_EQ(vexotest::GridRows(f, "DBGridEh1")->FieldByName("WareName")->AsString(), QStringLiteral("啤酒"));
+    EXPECT_EQ(vexotest::Find<QTreeWidget>(f, "TreeViewXfKind")->currentItem()->text(0), QStringLiteral("饮料"));
     Grab(f, QStringLiteral("ware-picker-search"));
 
     // A message line locates nothing; while the category shown has no goods, nothing is searched.
     search(QStringLiteral("  "));
-    emit f.ListBoxSearchResult->itemClicked(f.ListBoxSearchResult->item(0));
-    EXPECT_EQ(f.Wares()->FieldByName("WareName")->AsString(), QStringLiteral("啤酒"));
+    emit vexotest::Find<QListWidget>(f, "ListBoxSearchResult")
+        ->itemClicked(vexotest::Find<QListWidget>(f, "ListBoxSearchResult")->item(0));
+    EXPECT_EQ(vexotest::GridRows(f, "DBGridEh1")->FieldByName("WareName")->AsString(), QStringLiteral("啤酒"));
     ClickNode(f, QStringLiteral("空类别"));
     EXPECT_TRUE(search(QStringLiteral("啤酒")).isEmpty());
 }
@@ -132,10 +136,11 @@ TEST_P(WarePickerWindow, ChoosingFillsTheRecordAndCancellingOrAnEmptyGridLeaveIt
         auto *f = qobject_cast<TfrmWareSelect *>(m);
         ASSERT_NE(f, nullptr);
         ASSERT_EQ(frmWareSelect(), f);
-        f->EditIndex->setText(QStringLiteral("啤酒"));
-        f->btnSearch->click();
-        emit f->ListBoxSearchResult->itemClicked(f->ListBoxSearchResult->item(1));
-        f->DBGridEh1->OnDblClick(f->DBGridEh1);
+        vexotest::Find<QLineEdit>(f, "EditIndex")->setText(QStringLiteral("啤酒"));
+        vexotest::Find<QPushButton>(f, "btnSearch")->click();
+        emit vexotest::Find<QListWidget>(f, "ListBoxSearchResult")
+            ->itemClicked(vexotest::Find<QListWidget>(f, "ListBoxSearchResult")->item(1));
+        vexotest::Find<TDBGridEh>(f, "DBGridEh1")->OnDblClick(vexotest::Find<TDBGridEh>(f, "DBGridEh1"));
     });
     ASSERT_TRUE(SelectWare(nullptr, &result, false, QPoint(10, 10)));
     EXPECT_EQ(frmWareSelect(), nullptr);
@@ -154,9 +159,9 @@ TEST_P(WarePickerWindow, ChoosingFillsTheRecordAndCancellingOrAnEmptyGridLeaveIt
         auto *f = qobject_cast<TfrmWareSelect *>(m);
         ASSERT_NE(f, nullptr);
         ClickNode(*f, QStringLiteral("空类别"));
-        f->SpeedButtonOk->click();
+        vexotest::Find<QToolButton>(f, "SpeedButtonOk")->click();
         EXPECT_TRUE(f->isVisible());
-        f->SpeedButtonCancel->click();
+        vexotest::Find<QToolButton>(f, "SpeedButtonCancel")->click();
     });
     EXPECT_FALSE(SelectWare(nullptr, &result, false, QPoint(10, 10)));
     EXPECT_EQ(result.WareName, QStringLiteral("啤酒"));
@@ -165,7 +170,7 @@ TEST_P(WarePickerWindow, ChoosingFillsTheRecordAndCancellingOrAnEmptyGridLeaveIt
     OnModal([&](QWidget *m) {
         auto *f = qobject_cast<TfrmWareSelect *>(m);
         ASSERT_NE(f, nullptr);
-        f->SpeedButtonOk->click();
+        vexotest::Find<QToolButton>(f, "SpeedButtonOk")->click();
     });
     ASSERT_TRUE(SelectWare(nullptr, &result, true, QPoint(10, 10)));
     EXPECT_EQ(result.WareName, QStringLiteral("矿泉水"));
@@ -178,7 +183,7 @@ TEST_P(WarePickerWindow, TheSetUpOpenedFromThePickerNeedsItsRightAndItsChangesAr
     f.show();
     // Without the right nothing opens.
     g_LoginUser.Clear();
-    f.SpeedButtonEditWare->click();
+    vexotest::Find<QToolButton>(f, "SpeedButtonEditWare")->click();
     ASSERT_FALSE(Prompt().told.empty());
     EXPECT_TRUE(f.isVisible());
     ASSERT_TRUE(g_LoginUser.Login(QStringLiteral("系统管理员"), QStringLiteral("abc")));
@@ -195,10 +200,10 @@ TEST_P(WarePickerWindow, TheSetUpOpenedFromThePickerNeedsItsRightAndItsChangesAr
         Command(setup, "tbnNewKind");
         Command(setup, "tbnClose");
     });
-    f.SpeedButtonEditWare->click();
+    vexotest::Find<QToolButton>(f, "SpeedButtonEditWare")->click();
     EXPECT_TRUE(f.isVisible());
     EXPECT_EQ(Nodes(f).last(), QStringLiteral("香烟"));
-    EXPECT_EQ(f.tbnTitle->text(), QStringLiteral("所有类别"));
+    EXPECT_EQ(vexotest::Find<QAction>(f, "tbnTitle")->text(), QStringLiteral("所有类别"));
 }
 
 // From a modal dialog (as the consumption entry opens it): 选择商品 → 商品设置 → an item added → 关闭. The
@@ -243,14 +248,19 @@ TEST_P(WarePickerWindow, TheSetUpOpenedFromTheModalPickerLeavesNothingBlocked)
                             auto *setup = host->findChild<TfrmWareSetup *>();
                             ASSERT_NE(setup, nullptr);
                             Command(setup, "tbnNewXfDetail");
-                            setup->adoxfDetailSet->FieldByName("WareName")->SetAsString(QStringLiteral("苏打水"));
-                            setup->adoxfDetailSet->FieldByName("UnitName")->SetAsString(QStringLiteral("瓶"));
-                            setup->adoxfDetailSet->FieldByName("UnitPrice")->SetAsFloat(4);
+                            vexotest::GridRows(setup, "DBGridEhXfDetail")
+                                ->FieldByName("WareName")
+                                ->SetAsString(QStringLiteral("苏打水"));
+                            vexotest::GridRows(setup, "DBGridEhXfDetail")
+                                ->FieldByName("UnitName")
+                                ->SetAsString(QStringLiteral("瓶"));
+                            vexotest::GridRows(setup, "DBGridEhXfDetail")->FieldByName("UnitPrice")->SetAsFloat(4);
                             Command(setup, "tbnApplyDetail");
                             Command(setup, "tbnClose");
                         },
                         modal);
-                    uitest::ClickAsUser(picker->SpeedButtonEditWare); // returns once the set-up is closed
+                    uitest::ClickAsUser(vexotest::Find<QToolButton>(
+                        picker, "SpeedButtonEditWare")); // returns once the set-up is closed
                     // Back in an event loop: the picker's own run still goes on.
                     QTimer::singleShot(0, &scope, [&] {
                         if (!picker || QApplication::activeModalWidget() != picker)
@@ -258,8 +268,9 @@ TEST_P(WarePickerWindow, TheSetUpOpenedFromTheModalPickerLeavesNothingBlocked)
                         backInPicker = true;
                         pickerShown = picker->isVisible() && picker->isEnabled();
                         offered = GridNames(*picker);
-                        picker->Wares()->Locate(QStringLiteral("WareName"), QStringLiteral("苏打水"));
-                        uitest::ClickAsUser(picker->SpeedButtonOk);
+                        vexotest::GridRows(picker, "DBGridEh1")
+                            ->Locate(QStringLiteral("WareName"), QStringLiteral("苏打水"));
+                        uitest::ClickAsUser(vexotest::Find<QToolButton>(picker, "SpeedButtonOk"));
                         uitest::WhenGone(&scope, picker, closeEntry);
                     });
                 },

@@ -2,6 +2,7 @@
 // (repair on opening, categories through their dialog, items in the grid with their check shown at the
 // grid, renames that ask, refused deletes, save or discard on closing), the warehouses (set-up and picker)
 // and the suppliers.
+#include "tests/support/WindowControls.h"
 #include "tests/warehouse/WareWindowFixture.h"
 
 #include "platform/db/UADODataSet.h"
@@ -34,12 +35,12 @@ protected:
         OnModal([name, balloon](QWidget *m) {
             auto *d = qobject_cast<TfrmAddWareKind *>(m);
             ASSERT_NE(d, nullptr);
-            d->EditWareKind->setText(name);
-            d->btnOk->click();
+            vexotest::Find<QLineEdit>(d, "EditWareKind")->setText(name);
+            vexotest::Find<QPushButton>(d, "btnOk")->click();
             if (balloon)
                 *balloon = Balloon();
             if (d->isVisible())
-                d->btnCancel->click();
+                vexotest::Find<QPushButton>(d, "btnCancel")->click();
         });
     }
 };
@@ -58,8 +59,8 @@ TEST_P(WareSetupWindows, OpeningRepairsTheCatalogueAndCategoriesGoThroughTheirDi
     EXPECT_EQ(f.windowTitle(), QStringLiteral("商品资料设置"));
     EXPECT_GT(Int("select WareId from xfDetailSet where WareName = '果汁'"), water.WareId);
     EXPECT_EQ(Text("select WareKind as t from xfDetailSet where WareName = '口香糖'"), QStringLiteral("未分类"));
-    EXPECT_EQ(f.tbnTitle->text(), QStringLiteral("饮料"));
-    EXPECT_EQ(f.adoxfDetailSet->RecordCount(), 3); // beer, water, juice of 饮料
+    EXPECT_EQ(vexotest::Find<QAction>(f, "tbnTitle")->text(), QStringLiteral("饮料"));
+    EXPECT_EQ(vexotest::GridRows(f, "DBGridEhXfDetail")->RecordCount(), 3); // beer, water, juice of 饮料
 
     // A new category: empty or taken names are refused at the dialog's edit; a good one is current after.
     QString balloon;
@@ -72,13 +73,13 @@ TEST_P(WareSetupWindows, OpeningRepairsTheCatalogueAndCategoriesGoThroughTheirDi
     AnswerKindDialog(QStringLiteral(" 香烟 "));
     Command(&f, "tbnNewKind");
     EXPECT_EQ(Int("select count(*) from xfKindSet where WareKind = '香烟'"), 1);
-    EXPECT_EQ(f.tbnTitle->text(), QStringLiteral("香烟"));
-    EXPECT_TRUE(f.adoxfDetailSet->IsEmpty());
+    EXPECT_EQ(vexotest::Find<QAction>(f, "tbnTitle")->text(), QStringLiteral("香烟"));
+    EXPECT_TRUE(vexotest::GridRows(f, "DBGridEhXfDetail")->IsEmpty());
 
     // Renaming: an unchanged name asks nothing; the beer's category is in use (stock rows, a consumption):
     // asked, then carried into every copy; declining changes nothing.
     InsertConsumption(beer);
-    f.adoxfKindSet->Locate("kindId", drinks.kindId);
+    vexotest::GridRows(f, "DBGridEhXfKind")->Locate("kindId", drinks.kindId);
     AnswerKindDialog(QStringLiteral("饮料"));
     Command(&f, "tbnModifyXfKind");
     EXPECT_TRUE(Prompt().questions.empty());
@@ -97,14 +98,14 @@ TEST_P(WareSetupWindows, OpeningRepairsTheCatalogueAndCategoriesGoThroughTheirDi
         EXPECT_EQ(Int(QStringLiteral("select count(*) from %1 where WareKind = '饮料'").arg(QLatin1String(table))), 0)
             << table;
     EXPECT_EQ(Text("select WareKind as t from QiTaShouFei"), QStringLiteral("酒水饮料"));
-    EXPECT_EQ(f.tbnTitle->text(), QStringLiteral("酒水饮料"));
+    EXPECT_EQ(vexotest::Find<QAction>(f, "tbnTitle")->text(), QStringLiteral("酒水饮料"));
 
     // Deleting: the category in use is refused with its message, and so is "未分类" while it holds items.
     Command(&f, "tbnDelKind");
     ASSERT_FALSE(Prompt().told.empty());
     EXPECT_EQ(Prompt().told.back().text,
               QStringLiteral("商品类 '酒水饮料' 的标识符已经在商品管理业务或旅客消费记录中使用，不允许删除。"));
-    f.adoxfKindSet->Locate("WareKind", QStringLiteral("未分类"));
+    vexotest::GridRows(f, "DBGridEhXfKind")->Locate("WareKind", QStringLiteral("未分类"));
     Prompt().questions.clear();
     Command(&f, "tbnDelKind");
     EXPECT_TRUE(Prompt().questions.empty());
@@ -120,8 +121,8 @@ TEST_P(WareSetupWindows, DeletingACategorySaysItsItemsMoveToUnsortedAndMovesThem
     AddWare(snacks, QStringLiteral("饼干"), QStringLiteral("盒"), 6, 3);
     const TxfKind empty = AddKind(QStringLiteral("香烟"));
     TfrmWareSetup f(nullptr);
-    ASSERT_TRUE(f.adoxfKindSet->Locate("kindId", snacks.kindId));
-    EXPECT_EQ(f.adoxfDetailSet->RecordCount(), 2);
+    ASSERT_TRUE(vexotest::GridRows(f, "DBGridEhXfKind")->Locate("kindId", snacks.kindId));
+    EXPECT_EQ(vexotest::GridRows(f, "DBGridEhXfDetail")->RecordCount(), 2);
 
     // The question says where the items go; declining changes nothing.
     const QString question =
@@ -147,12 +148,12 @@ TEST_P(WareSetupWindows, DeletingACategorySaysItsItemsMoveToUnsortedAndMovesThem
     EXPECT_EQ(shown, question);
     EXPECT_EQ(Int("select count(*) from xfKindSet where WareKind = '零食'"), 0);
     EXPECT_EQ(Int("select count(*) from xfDetailSet where WareKind = '未分类' and WareName in ('薯片', '饼干')"), 2);
-    EXPECT_TRUE(f.adoxfKindSet->Locate("WareKind", QStringLiteral("未分类")));
-    EXPECT_EQ(f.adoxfDetailSet->RecordCount(), 2);
+    EXPECT_TRUE(vexotest::GridRows(f, "DBGridEhXfKind")->Locate("WareKind", QStringLiteral("未分类")));
+    EXPECT_EQ(vexotest::GridRows(f, "DBGridEhXfDetail")->RecordCount(), 2);
 
     // A category without items is asked about as before.
     Prompt().questions.clear();
-    ASSERT_TRUE(f.adoxfKindSet->Locate("kindId", empty.kindId));
+    ASSERT_TRUE(vexotest::GridRows(f, "DBGridEhXfKind")->Locate("kindId", empty.kindId));
     Command(&f, "tbnDelKind");
     ASSERT_EQ(Prompt().questions.size(), 1u);
     EXPECT_EQ(Prompt().questions[0], QStringLiteral("确认删除商品类 '香烟' 吗？"));
@@ -163,7 +164,7 @@ TEST_P(WareSetupWindows, ItemsAreEditedInTheGridWithRefusalsShownThereAndPending
 {
     TfrmWareSetup f(nullptr);
     f.show();
-    TADOQuery *items = f.adoxfDetailSet.get();
+    TDataSet *items = vexotest::GridRows(f, "DBGridEhXfDetail");
     EXPECT_TRUE(Enabled(&f, "tbnNewXfDetail"));
     EXPECT_FALSE(Enabled(&f, "tbnApplyDetail"));
 
@@ -176,21 +177,21 @@ TEST_P(WareSetupWindows, ItemsAreEditedInTheGridWithRefusalsShownThereAndPending
     EXPECT_FALSE(Enabled(&f, "tbnDelKind"));
     EXPECT_TRUE(Enabled(&f, "tbnApplyDetail"));
     EXPECT_TRUE(Enabled(&f, "tbnCancelDetail"));
-    EXPECT_FALSE(f.DBGridEhXfKind->isEnabled());
-    Type(f.DBGridEhXfDetail, "WareName", QStringLiteral(" 啤酒 "));
-    Type(f.DBGridEhXfDetail, "UnitName", QStringLiteral("瓶"));
-    Type(f.DBGridEhXfDetail, "UnitPrice", QStringLiteral("6"));
+    EXPECT_FALSE(vexotest::Find<TDBGridEh>(f, "DBGridEhXfKind")->isEnabled());
+    Type(vexotest::Find<TDBGridEh>(f, "DBGridEhXfDetail"), "WareName", QStringLiteral(" 啤酒 "));
+    Type(vexotest::Find<TDBGridEh>(f, "DBGridEhXfDetail"), "UnitName", QStringLiteral("瓶"));
+    Type(vexotest::Find<TDBGridEh>(f, "DBGridEhXfDetail"), "UnitPrice", QStringLiteral("6"));
     // A taken name is shown at the grid, on the name's column; the row stays in insert state.
     ClearBalloon();
     Command(&f, "tbnApplyDetail");
     EXPECT_EQ(Balloon(), QStringLiteral("商品名称  \"啤酒\"  已经存在。 "));
     EXPECT_EQ(items->State(), dsInsert);
-    EXPECT_EQ(f.DBGridEhXfDetail->SelectedField()->FieldName().toLower(), "warename");
-    Type(f.DBGridEhXfDetail, "WareName", QStringLiteral("可乐"));
+    EXPECT_EQ(vexotest::Find<TDBGridEh>(f, "DBGridEhXfDetail")->SelectedField()->FieldName().toLower(), "warename");
+    Type(vexotest::Find<TDBGridEh>(f, "DBGridEhXfDetail"), "WareName", QStringLiteral("可乐"));
     Command(&f, "tbnApplyDetail");
     EXPECT_EQ(items->State(), dsBrowse);
     EXPECT_TRUE(Enabled(&f, "tbnNewKind"));
-    EXPECT_TRUE(f.DBGridEhXfKind->isEnabled());
+    EXPECT_TRUE(vexotest::Find<TDBGridEh>(f, "DBGridEhXfKind")->isEnabled());
     EXPECT_GT(Int("select WareId from xfDetailSet where WareName = '可乐'"), beer.WareId);
     EXPECT_EQ(Int("select kindId from xfDetailSet where WareName = '可乐'"), drinks.kindId);
     EXPECT_EQ(Int("select count(*) from xfDetailSet where WareName = '可乐' and BeWareHouse = " + Sql("0", "false")),
@@ -198,7 +199,7 @@ TEST_P(WareSetupWindows, ItemsAreEditedInTheGridWithRefusalsShownThereAndPending
 
     // A click on the stocked-goods tick box toggles it and leaves the row in edit; a double click toggles it
     // once; Space on it toggles it.
-    TDBGridEh *grid = f.DBGridEhXfDetail;
+    TDBGridEh *grid = vexotest::Find<TDBGridEh>(f, "DBGridEhXfDetail");
     items->Locate("WareName", QStringLiteral("可乐"));
     const auto cellOf = [&](const char *field) {
         return grid->visualRect(grid->model()->index(items->CurrentRow(), grid->FieldColumns(field)->Index())).center();
@@ -236,7 +237,7 @@ TEST_P(WareSetupWindows, ItemsAreEditedInTheGridWithRefusalsShownThereAndPending
 
     // Closing with a pending row asks: a refused one keeps the window open, "no" discards it.
     Command(&f, "tbnNewXfDetail");
-    Type(f.DBGridEhXfDetail, "WareName", QStringLiteral("雪碧"));
+    Type(vexotest::Find<TDBGridEh>(f, "DBGridEhXfDetail"), "WareName", QStringLiteral("雪碧"));
     Prompt().answers = {true};
     EXPECT_FALSE(f.close());
     EXPECT_EQ(Balloon(), QStringLiteral("计量单位不能为空。 "));
@@ -254,7 +255,7 @@ TEST_P(WareSetupWindows, NoCategoryMeansNoItem)
     Command(&f, "tbnNewXfDetail");
     ASSERT_FALSE(Prompt().told.empty());
     EXPECT_EQ(Prompt().told.back().text, QStringLiteral("请先增加商品类别。 "));
-    EXPECT_EQ(f.adoxfDetailSet->State(), dsBrowse);
+    EXPECT_EQ(vexotest::GridRows(f, "DBGridEhXfDetail")->State(), dsBrowse);
 }
 
 TEST_P(WareSetupWindows, WarehousesAreAddedRenamedAndDeletedAndPickedByADoubleClick)
@@ -262,18 +263,18 @@ TEST_P(WareSetupWindows, WarehousesAreAddedRenamedAndDeletedAndPickedByADoubleCl
     TfrmWareHouseSet f(nullptr, 0);
     EXPECT_EQ(f.windowTitle(), QStringLiteral("仓库设置"));
     EXPECT_EQ(f.findChild<QAction *>("tbnSelectHouse"), nullptr);
-    EXPECT_EQ(f.adoWareHouseSet->RecordCount(), 2);
+    EXPECT_EQ(vexotest::GridRows(f, "DBGridEh1")->RecordCount(), 2);
     const auto answer = [](const QString &name, const QString &place, QString *balloon = nullptr) {
         OnModal([=](QWidget *m) {
             auto *d = qobject_cast<TfrmAddWareHouse *>(m);
             ASSERT_NE(d, nullptr);
-            d->EditHouseName->setText(name);
-            d->EditHousePlace->setText(place);
-            d->ButtonOk->click();
+            vexotest::Find<QLineEdit>(d, "EditHouseName")->setText(name);
+            vexotest::Find<QLineEdit>(d, "EditHousePlace")->setText(place);
+            vexotest::Find<QPushButton>(d, "ButtonOk")->click();
             if (balloon)
                 *balloon = Balloon();
             if (d->isVisible())
-                d->ButtonCancel->click();
+                vexotest::Find<QPushButton>(d, "ButtonCancel")->click();
         });
     };
     // Add: an empty or taken name stays in the dialog; a good one is stored with its creator.
@@ -288,10 +289,10 @@ TEST_P(WareSetupWindows, WarehousesAreAddedRenamedAndDeletedAndPickedByADoubleCl
     answer(QStringLiteral(" 冷库 "), QStringLiteral("后院"));
     Command(&f, "tbnAddNewHouse");
     EXPECT_EQ(Text("select CreateBy as t from WareHouseSet where HouseName = '冷库'"), QStringLiteral("系统管理员"));
-    EXPECT_EQ(f.adoWareHouseSet->FieldByName("HouseName")->AsString(), QStringLiteral("冷库"));
+    EXPECT_EQ(vexotest::GridRows(f, "DBGridEh1")->FieldByName("HouseName")->AsString(), QStringLiteral("冷库"));
 
     // Change: only the place asks nothing; renaming one with stock rows asks, then carries the name.
-    f.adoWareHouseSet->Locate("HouseId", house1.HouseId);
+    vexotest::GridRows(f, "DBGridEh1")->Locate("HouseId", house1.HouseId);
     answer(QStringLiteral("一号库"), QStringLiteral("一楼东"));
     Command(&f, "tbnModify");
     EXPECT_TRUE(Prompt().questions.empty());
@@ -313,15 +314,15 @@ TEST_P(WareSetupWindows, WarehousesAreAddedRenamedAndDeletedAndPickedByADoubleCl
     Command(&f, "tbnDelWareHouse");
     ASSERT_FALSE(Prompt().errors.empty());
     EXPECT_EQ(Prompt().errors.back(), QStringLiteral("‘总库’已经在商品管理业务中使用，不允许删除！"));
-    f.adoWareHouseSet->Locate("HouseName", QStringLiteral("冷库"));
+    vexotest::GridRows(f, "DBGridEh1")->Locate("HouseName", QStringLiteral("冷库"));
     Prompt().answers = {false};
     Command(&f, "tbnDelWareHouse");
     EXPECT_EQ(Int("select count(*) from WareHouseSet"), 3);
     Command(&f, "tbnDelWareHouse");
     EXPECT_EQ(Int("select count(*) from WareHouseSet"), 2);
     // In set-up mode a double click chooses nothing.
-    f.DBGridEh1->OnDblClick(f.DBGridEh1);
-    EXPECT_EQ(f.adoWareHouseSet->State(), dsBrowse);
+    vexotest::Find<TDBGridEh>(f, "DBGridEh1")->OnDblClick(vexotest::Find<TDBGridEh>(f, "DBGridEh1"));
+    EXPECT_EQ(vexotest::GridRows(f, "DBGridEh1")->State(), dsBrowse);
 
     // Picker: a double click on a row chooses it; "关闭" chooses nothing.
     OnModal([&](QWidget *m) {
@@ -330,9 +331,9 @@ TEST_P(WareSetupWindows, WarehousesAreAddedRenamedAndDeletedAndPickedByADoubleCl
         EXPECT_EQ(picker->windowTitle(), QStringLiteral("选择仓库"));
         EXPECT_EQ(m->windowTitle(), QStringLiteral("选择仓库"));
         EXPECT_EQ(picker->findChild<QAction *>("tbnAddNewHouse"), nullptr);
-        picker->adoWareHouseSet->Locate("HouseId", house2.HouseId);
+        vexotest::GridRows(picker, "DBGridEh1")->Locate("HouseId", house2.HouseId);
         Grab(*m, QStringLiteral("ware-house-picker"));
-        picker->DBGridEh1->OnDblClick(picker->DBGridEh1);
+        vexotest::Find<TDBGridEh>(picker, "DBGridEh1")->OnDblClick(vexotest::Find<TDBGridEh>(picker, "DBGridEh1"));
     });
     TWareHouse chosen;
     ASSERT_TRUE(SelectWareHouse(nullptr, chosen, QPoint(20, 20)));
@@ -346,12 +347,12 @@ TEST_P(WareSetupWindows, TheWarehouseDialogPutsTheRecordBackWhenCancelled)
 {
     TWareHouse house = house1;
     TfrmAddWareHouse d(nullptr, &house);
-    d.EditHouseName->setText(QStringLiteral("  "));
-    d.EditHousePlace->setText(QStringLiteral("别处"));
-    d.ButtonOk->click();
+    vexotest::Find<QLineEdit>(d, "EditHouseName")->setText(QStringLiteral("  "));
+    vexotest::Find<QLineEdit>(d, "EditHousePlace")->setText(QStringLiteral("别处"));
+    vexotest::Find<QPushButton>(d, "ButtonOk")->click();
     EXPECT_EQ(Balloon(), QStringLiteral("请输入仓库名称。 "));
     EXPECT_EQ(house.HouseName, QString());
-    d.ButtonCancel->click();
+    vexotest::Find<QPushButton>(d, "ButtonCancel")->click();
     EXPECT_EQ(house.HouseName, QStringLiteral("一号库"));
     EXPECT_EQ(house.HousePlace, QStringLiteral("一楼"));
 }
@@ -361,11 +362,11 @@ TEST_P(WareSetupWindows, SuppliersAreKeptInTheGridAndAPendingOneIsPostedOnLeavin
     auto f = std::make_unique<TfrmVenderSetup>(nullptr);
     f->show();
     EXPECT_EQ(f->windowTitle(), QStringLiteral("供货商设置"));
-    TADOQuery *venders = f->adoVender.get();
+    TDataSet *venders = vexotest::GridRows(f, "DBGridEh1");
     EXPECT_EQ(venders->RecordCount(), 1);
     // A supplier without a name is refused at the grid and stays in insert state.
     Command(f.get(), "tbnNew");
-    Type(f->DBGridEh1, "Area", QStringLiteral("杭州"));
+    Type(vexotest::Find<TDBGridEh>(f, "DBGridEh1"), "Area", QStringLiteral("杭州"));
     ClearBalloon();
     try {
         venders->Post();
@@ -374,12 +375,12 @@ TEST_P(WareSetupWindows, SuppliersAreKeptInTheGridAndAPendingOneIsPostedOnLeavin
     EXPECT_EQ(Balloon(), QStringLiteral("供货商名称不能为空."));
     EXPECT_EQ(venders->State(), dsInsert);
     // The same name twice is allowed; the note is edited below the grid.
-    Type(f->DBGridEh1, "VenderName", QStringLiteral("红星商贸"));
-    f->DBMemo1->setPlainText(QStringLiteral("月结"));
+    Type(vexotest::Find<TDBGridEh>(f, "DBGridEh1"), "VenderName", QStringLiteral("红星商贸"));
+    vexotest::Find<TDBMemo>(f, "DBMemo1")->setPlainText(QStringLiteral("月结"));
     Grab(*f, QStringLiteral("ware-venders"));
     // Leaving the row saves it, without a question and with the window open.
-    f->DBGridEh1->setFocus();
-    QTest::keyClick(f->DBGridEh1, Qt::Key_Up);
+    vexotest::Find<TDBGridEh>(f, "DBGridEh1")->setFocus();
+    QTest::keyClick(vexotest::Find<TDBGridEh>(f, "DBGridEh1"), Qt::Key_Up);
     EXPECT_EQ(venders->State(), dsBrowse);
     EXPECT_EQ(Int("select count(*) from Vender where VenderName = '红星商贸' and StrMemo = '月结'"), 1);
     EXPECT_EQ(Int("select count(*) from Vender where VenderName = '红星商贸'"), 2);
@@ -387,7 +388,7 @@ TEST_P(WareSetupWindows, SuppliersAreKeptInTheGridAndAPendingOneIsPostedOnLeavin
 
     // Closing saves a pending supplier too, without a question; an untouched new row goes away.
     Command(f.get(), "tbnNew");
-    Type(f->DBGridEh1, "VenderName", QStringLiteral("蓝天商行"));
+    Type(vexotest::Find<TDBGridEh>(f, "DBGridEh1"), "VenderName", QStringLiteral("蓝天商行"));
     EXPECT_TRUE(f->close());
     EXPECT_EQ(Int("select count(*) from Vender where VenderName = '蓝天商行'"), 1);
     f = std::make_unique<TfrmVenderSetup>(nullptr);
@@ -398,12 +399,12 @@ TEST_P(WareSetupWindows, SuppliersAreKeptInTheGridAndAPendingOneIsPostedOnLeavin
     f = std::make_unique<TfrmVenderSetup>(nullptr);
     f->show();
     Command(f.get(), "tbnNew");
-    Type(f->DBGridEh1, "Area", QStringLiteral("宁波"));
+    Type(vexotest::Find<TDBGridEh>(f, "DBGridEh1"), "Area", QStringLiteral("宁波"));
     ClearBalloon();
     EXPECT_FALSE(f->close());
     EXPECT_EQ(Balloon(), QStringLiteral("供货商名称不能为空."));
-    EXPECT_EQ(f->adoVender->State(), dsInsert);
-    Type(f->DBGridEh1, "VenderName", QStringLiteral("东海贸易"));
+    EXPECT_EQ(vexotest::GridRows(f, "DBGridEh1")->State(), dsInsert);
+    Type(vexotest::Find<TDBGridEh>(f, "DBGridEh1"), "VenderName", QStringLiteral("东海贸易"));
     EXPECT_TRUE(f->close());
     EXPECT_EQ(Int("select count(*) from Vender where VenderName = '东海贸易' and Area = '宁波'"), 1);
     EXPECT_TRUE(Prompt().questions.empty());
@@ -417,7 +418,7 @@ TEST_P(WareSetupWindows, SuppliersAreKeptInTheGridAndAPendingOneIsPostedOnLeavin
     Exec("delete from Vender");
     f = std::make_unique<TfrmVenderSetup>(nullptr);
     Command(f.get(), "tbnDelete");
-    EXPECT_EQ(f->adoVender->RecordCount(), 0);
+    EXPECT_EQ(vexotest::GridRows(f, "DBGridEh1")->RecordCount(), 0);
 }
 
 VEXO_WARE_DB_SUITE(WareSetupWindows);

@@ -7,6 +7,7 @@
 #include "core/UqvSubsystemLinks.h"
 #include "core/forms/UFormKit.h"
 #include "platform/db/UADODataSet.h"
+#include "tests/support/WindowControls.h"
 #include "tests/warehouse/WareFormFixture.h"
 #include "ui/UDBGridEh.h"
 #include "ui/html/UqvPickerSources.h"
@@ -139,7 +140,8 @@ TEST_P(GuiWareHouse, ANewWindowListsTheStockedGoodsAndQueriesNothing)
     EXPECT_EQ(Items(Box("ComboBoxWareName")), QStringList({"所有类别的所有商品", "啤酒", "矿泉水"}));
     EXPECT_FALSE(Child<QCheckBox>(w, "CheckBoxDate")->isChecked());
     EXPECT_EQ(Child<QTabWidget>(w, "PageControl1")->currentWidget()->objectName(), QStringLiteral("TabWareHouseIn"));
-    for (TADOQuery *q : {w->adoWareHouseIn.get(), w->adoWareHouseOut.get(), w->adoWareHouseState.get()})
+    for (TDataSet *q : {vexotest::GridRows(w, "DBGridEhWareHouseIn"), vexotest::GridRows(w, "DBGridEhWareHouseOut"),
+                        vexotest::GridRows(w, "DBGridEhWareHouseState")})
         EXPECT_FALSE(q->Active());
 
     // A category chosen lists its own goods under its name.
@@ -154,9 +156,9 @@ TEST_P(GuiWareHouse, ANewWindowListsTheStockedGoodsAndQueriesNothing)
         EXPECT_FALSE(Button(name)->isVisible() || Button(name)->isEnabled()) << name;
     }
     Press("tbnQuery");
-    w->BuildPopupMenu(w->adoWareHouseIn.get());
+    w->BuildPopupMenu(vexotest::GridRows(w, "DBGridEhWareHouseIn"));
     int batchItems = 0;
-    for (QAction *a : w->WarePopMenu()->actions())
+    for (QAction *a : vexotest::Find<QMenu>(w, "WarePopMenu")->actions())
         if (a->objectName().startsWith(QStringLiteral("miBatch"))) {
             ++batchItems;
             EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
@@ -168,7 +170,7 @@ TEST_P(GuiWareHouse, ANewWindowListsTheStockedGoodsAndQueriesNothing)
 
 TEST_P(GuiWareHouse, TheStockQueryFollowsTheConditionsAndAnyChangeClosesIt)
 {
-    TADOQuery *in = w->adoWareHouseIn.get();
+    TDataSet *in = vexotest::GridRows(w, "DBGridEhWareHouseIn");
     Press("tbnQuery");
     ASSERT_TRUE(in->Active());
     EXPECT_EQ(Column(in, "djNum").size(), 4);
@@ -235,7 +237,7 @@ TEST_P(GuiWareHouse, TheStockOutAndStockStateTabsShowTheDrawnBeerWithItsProfit)
     QCoreApplication::processEvents();
     EXPECT_EQ(Child<QCheckBox>(w, "CheckBoxDate")->text(), QStringLiteral("出库日期从"));
     Press("tbnOutQuery");
-    TADOQuery *out = w->adoWareHouseOut.get();
+    TDataSet *out = vexotest::GridRows(w, "DBGridEhWareHouseOut");
     ASSERT_TRUE(out->Active());
     EXPECT_EQ(Column(out, "OutCount"), QStringList({"10", "2"}));
     // Sold 12 × 8.00 = 96.00; paid 10 × 4.00 + 2 × 5.00 = 50.00; profit before tax 46.00; tax: batch 1 business
@@ -253,7 +255,7 @@ TEST_P(GuiWareHouse, TheStockOutAndStockStateTabsShowTheDrawnBeerWithItsProfit)
     EXPECT_FALSE(out->Active());
     EXPECT_FALSE(Child<QWidget>(w, "PanelDateCondition")->isVisible());
     Press("tbnStateQuery");
-    TADOQuery *state = w->adoWareHouseState.get();
+    TDataSet *state = vexotest::GridRows(w, "DBGridEhWareHouseState");
     ASSERT_TRUE(state->Active());
     QStringList rows;
     for (state->First(); !state->Eof(); state->Next())
@@ -313,7 +315,7 @@ TEST_P(GuiWareHouse, TheBillWindowsDockBelowTheBatchesAndADoubleClickFeedsTheSto
     EXPECT_TRUE(Button("tbnAddWareIn")->isEnabled());
 
     // The batch under the double click goes into the stock-out bill instead of printing.
-    TADOQuery *in = w->adoWareHouseIn.get();
+    TDataSet *in = vexotest::GridRows(w, "DBGridEhWareHouseIn");
     ASSERT_TRUE(in->Locate(QStringLiteral("djNum"), beerBatch3.djNum));
     auto *grid = Child<TDBGridEh>(w, "DBGridEhWareHouseIn");
     emit grid->doubleClicked(grid->currentIndex());
@@ -343,7 +345,7 @@ TEST_P(GuiWareHouse, TheBillWindowsDockBelowTheBatchesAndADoubleClickFeedsTheSto
 
 TEST_P(GuiWareHouse, ABatchSettingAsksTheLoginNeedsItsRightAndIsLogged)
 {
-    TADOQuery *in = w->adoWareHouseIn.get();
+    TDataSet *in = vexotest::GridRows(w, "DBGridEhWareHouseIn");
     auto *grid = Child<TDBGridEh>(w, "DBGridEhWareHouseIn");
     const auto unitCosts = [this] {
         return QStringList(
@@ -422,7 +424,7 @@ TEST_P(GuiWareHouse, ABatchSettingAsksTheLoginNeedsItsRightAndIsLogged)
     g_LoginUser.isAdmin = true;
     Child<QTabWidget>(w, "PageControl1")->setCurrentWidget(Child<QWidget>(w, "TabWareHouseOut"));
     Press("tbnOutQuery");
-    TADOQuery *out = w->adoWareHouseOut.get();
+    TDataSet *out = vexotest::GridRows(w, "DBGridEhWareHouseOut");
     auto *outGrid = Child<TDBGridEh>(w, "DBGridEhWareHouseOut");
     SelectRows(outGrid, out, "djNum", {QString::number(beerBatch3.djNum)});
     PickAnswers(9.0);

@@ -25,15 +25,15 @@ public:
     TWareHouseInItem *Item;     // the caller's row, written directly
     TWareHouseInItem SavedItem; // the row as it was when the dialog opened
 
-    void btnWareNameClick();
-    void btnOkClick();
-    void btnCancelClick();
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void reject() override;
 
 private:
+    void btnWareNameClick();
+    void btnOkClick();
+    void btnCancelClick();
+
     void LoadTaxKinds();
     void LoadVenderNames();
     void LoadOperatorNames();

@@ -22,14 +22,6 @@ public:
     explicit TfrmVenderSetup(QWidget *owner);
     ~TfrmVenderSetup() override;
 
-    TDBGridEh *DBGridEh1;
-    TDBMemo *DBMemo1;
-    QToolBar *ToolBarVender;
-    std::unique_ptr<TADOQuery> adoVender;
-    std::unique_ptr<TDataSource> dsVender;
-
-    void tbnNewClick();
-    void tbnDeleteClick();
     // Posts a changed supplier row (an untouched new one is dropped); false when the post was refused.
     bool PostPending();
 
@@ -37,6 +29,14 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    TDBGridEh *DBGridEh1;
+    TDBMemo *DBMemo1;
+    QToolBar *ToolBarVender;
+    std::unique_ptr<TADOQuery> adoVender;
+    std::unique_ptr<TDataSource> dsVender;
+    void tbnNewClick();
+    void tbnDeleteClick();
+
     std::unique_ptr<Ui::TfrmVenderSetup> ui;
 };
 

@@ -48,14 +48,24 @@ public:
     std::vector<TxfKind> WareKindList;
     std::vector<goods::TxfDetail> WareNameList;
 
-    // The window's queries of the three tabs.
-    std::unique_ptr<TADOQuery> adoWareHouseIn, adoWareHouseOut, adoWareHouseState;
-
     // The login asked again before a batch setting (ShowLoginDialog; tests replace it).
     std::function<bool()> ConfirmLogin;
     // The value picker of a batch setting (SelectFieldValueForRecords; tests replace it).
     std::function<bool(QWidget *owner, TqvBatchField &field, QPoint at)> PickValue;
 
+    void SelectAll(TDBGridEh *grid);
+    // Batch setting of a field of the selected rows (goods-in or goods-out grid).
+    void BatchSetField(TDBGridEh *grid, const QString &fieldName);
+    // Fills WarePopMenu for the data set of the active tab's grid (none: empty).
+    void BuildPopupMenu(TDataSet *dataSet);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // The window's queries of the three tabs.
+    std::unique_ptr<TADOQuery> adoWareHouseIn, adoWareHouseOut, adoWareHouseState;
     void tbnQueryClick();
     void tbnOutQueryClick();
     void tbnStateQueryClick();
@@ -66,18 +76,8 @@ public:
     void tbnOutBillClick();
     void tbnHouseOutBillListClick();
     void tbnHouseStateReportClick();
-    void SelectAll(TDBGridEh *grid);
-    // Batch setting of a field of the selected rows (goods-in or goods-out grid).
-    void BatchSetField(TDBGridEh *grid, const QString &fieldName);
-    // Fills WarePopMenu for the data set of the active tab's grid (none: empty).
-    void BuildPopupMenu(TDataSet *dataSet);
     QMenu *WarePopMenu() const { return m_popup; }
 
-protected:
-    void closeEvent(QCloseEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
     void Init();
     void BuildToolBars();
     void SetupGrids();

@@ -35,16 +35,7 @@ public:
     ~TfrmWareHouseSet() override;
 
     int Mode() const { return m_mode; }
-    TDBGridEh *DBGridEh1;
-    QToolBar *ToolBarHouse;
-    std::unique_ptr<TADOQuery> adoWareHouseSet;
-    std::unique_ptr<TDataSource> dsWareHouseSet;
 
-    void tbnAddNewHouseClick();
-    void tbnModifyClick();
-    void tbnDelWareHouseClick();
-    // Picker: the current row is the choice (the modal frame closes with OK).
-    void tbnSelectHouseClick();
     // The current row as a record; false when there is none.
     bool CurrentHouse(TWareHouse &house) const;
 
@@ -52,6 +43,16 @@ public:
     std::function<bool(const QString &caption, TWareHouse &house)> ExecuteHouseDialog;
 
 private:
+    TDBGridEh *DBGridEh1;
+    QToolBar *ToolBarHouse;
+    std::unique_ptr<TADOQuery> adoWareHouseSet;
+    std::unique_ptr<TDataSource> dsWareHouseSet;
+    void tbnAddNewHouseClick();
+    void tbnModifyClick();
+    void tbnDelWareHouseClick();
+    // Picker: the current row is the choice (the modal frame closes with OK).
+    void tbnSelectHouseClick();
+
     void Reopen(int houseId);
     void Finish(bool chosen);
 
@@ -69,15 +70,15 @@ class TfrmAddWareHouse : public QDialog {
 public:
     TfrmAddWareHouse(QWidget *owner, TWareHouse *house);
 
-    QLineEdit *EditHouseName, *EditHousePlace, *EditMemo;
-    QPushButton *ButtonOk, *ButtonCancel;
-
-    void ButtonOkClick();
-    void ButtonCancelClick();
     // Every way of cancelling puts the record back.
     void reject() override;
 
 private:
+    QLineEdit *EditHouseName, *EditHousePlace, *EditMemo;
+    QPushButton *ButtonOk, *ButtonCancel;
+    void ButtonOkClick();
+    void ButtonCancelClick();
+
     TWareHouse *m_house;
     TWareHouse m_before;
 };

@@ -36,11 +36,6 @@ public:
     // The login asked again before the save (ShowLoginDialog; tests replace it).
     std::function<bool()> ConfirmLogin;
 
-    void btnNewWareItemClick();
-    void btnModifyWareClick();
-    void btnDelWareItemClick();
-    void btnOkClick();
-    void btnWareHouseClick();
     // The bill's code the save drew; empty before a successful save.
     QString SavedInCode() const { return m_saved ? Bill.InCode : QString(); }
     // Current data row (from 1); 0 when the grid has none.
@@ -51,6 +46,12 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void btnNewWareItemClick();
+    void btnModifyWareClick();
+    void btnDelWareItemClick();
+    void btnOkClick();
+    void btnWareHouseClick();
+
     void SetupGrid();
     void LoadOperatorNames();
     void ShowInCode();

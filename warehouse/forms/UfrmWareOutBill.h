@@ -31,7 +31,6 @@ public:
     TfrmWareOutBill(QWidget *owner, TDataSet *batches);
     ~TfrmWareOutBill() override;
 
-    TDataSet *Batches;                 // the goods window's stock batches (not owned)
     TWareHouseInItem Batch;            // the batch last read from Batches
     TWareHouseOutBill Bill;            // the head; OutCode shows the code the bill would get now
     TqvItems<TWareHouseOutItem> Items; // the rows: grid row r shows entry r - 1
@@ -39,9 +38,6 @@ public:
     // The login asked again before the save (ShowLoginDialog; tests replace it).
     std::function<bool()> ConfirmLogin;
 
-    void ButtonAddToWareOutClick();
-    void btnDelWareItemClick();
-    void ButtonOkToWareOutClick();
     // Takes a committed cell text into the row's record (quantity, sale price, note).
     void TakeCellText(int row, int col, const QString &text);
     QString SavedOutCode() const { return m_saved ? Bill.OutCode : QString(); }
@@ -52,6 +48,11 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    TDataSet *Batches; // the goods window's stock batches (not owned)
+    void ButtonAddToWareOutClick();
+    void btnDelWareItemClick();
+    void ButtonOkToWareOutClick();
+
     void SetupGrid();
     void ShowOutCode();
     void ShowItemInRow(int row, const TWareHouseOutItem &item);

@@ -41,14 +41,6 @@ public:
     goods::TxfDetail *ResultDetail; // the caller's record (not owned)
     bool StockedOnly;               // only stocked goods and the categories owning one
 
-    QTreeWidget *TreeViewXfKind;
-    TDBGridEh *DBGridEh1;
-    QAction *tbnTitle, *tbnSearchResult;
-    QLineEdit *EditIndex;
-    QPushButton *btnSearch;
-    QListWidget *ListBoxSearchResult;
-    QToolButton *SpeedButtonOk, *SpeedButtonEditWare, *SpeedButtonCancel;
-
     // The categories again ("所有类别" first, current), and the goods of all of them.
     void LoadKindTree();
     // The goods of the node's category (all for "所有类别").
@@ -63,13 +55,20 @@ public:
     void EditWares();
     void ClearSearchResults();
 
-    // The items shown in the grid (for tests and the caller's look).
-    TADOQuery *Wares() const { return m_wares.get(); }
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    QTreeWidget *TreeViewXfKind;
+    TDBGridEh *DBGridEh1;
+    QAction *tbnTitle, *tbnSearchResult;
+    QLineEdit *EditIndex;
+    QPushButton *btnSearch;
+    QListWidget *ListBoxSearchResult;
+    QToolButton *SpeedButtonOk, *SpeedButtonEditWare, *SpeedButtonCancel;
+    // The items shown in the grid (for tests and the caller's look).
+    TADOQuery *Wares() const { return m_wares.get(); }
+
     void KindClicked(QTreeWidgetItem *node);
 
     std::unique_ptr<Ui::TfrmWareSelect> ui;

@@ -36,22 +36,6 @@ public:
     explicit TfrmWareSetup(QWidget *owner);
     ~TfrmWareSetup() override;
 
-    TDBGridEh *DBGridEhXfKind, *DBGridEhXfDetail;
-    QToolBar *ToolBarXfKind, *ToolBarXfDetail;
-    QAction *tbnTitle;
-
-    std::unique_ptr<TADOQuery> adoxfKindSet; // the categories
-    std::unique_ptr<TDataSource> dsxfKindSet;
-    std::unique_ptr<TADOQuery> adoxfDetailSet; // the items of the current category
-    std::unique_ptr<TDataSource> dsxfDetailSet;
-
-    void tbnNewKindClick();
-    void tbnModifyXfKindClick();
-    void tbnDelKindClick();
-    void tbnNewXfDetailClick();
-    void tbnApplyDetailClick();
-    void tbnCancelDetailClick();
-    void tbnDelXfDetailClick();
     // A pending item: asked to save or discard (ResolvePendingRow); true when nothing is pending any more.
     bool ResolvePending();
 
@@ -62,6 +46,21 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    TDBGridEh *DBGridEhXfKind, *DBGridEhXfDetail;
+    QToolBar *ToolBarXfKind, *ToolBarXfDetail;
+    QAction *tbnTitle;
+    std::unique_ptr<TADOQuery> adoxfKindSet; // the categories
+    std::unique_ptr<TDataSource> dsxfKindSet;
+    std::unique_ptr<TADOQuery> adoxfDetailSet; // the items of the current category
+    std::unique_ptr<TDataSource> dsxfDetailSet;
+    void tbnNewKindClick();
+    void tbnModifyXfKindClick();
+    void tbnDelKindClick();
+    void tbnNewXfDetailClick();
+    void tbnApplyDetailClick();
+    void tbnCancelDetailClick();
+    void tbnDelXfDetailClick();
+
     void BuildToolBars();
     void CreateDataSets();
     void SetUpKindGrid();
@@ -83,12 +82,11 @@ class TfrmAddWareKind : public QDialog {
 public:
     TfrmAddWareKind(QWidget *owner, TxfKind *kind, std::function<TqvRefusal(const QString &)> check = {});
 
+private:
     QLineEdit *EditWareKind;
     QPushButton *btnOk, *btnCancel;
-
     void btnOkClick();
 
-private:
     TxfKind *m_kind;
     std::function<TqvRefusal(const QString &)> m_check;
 };

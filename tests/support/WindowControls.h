@@ -1,0 +1,117 @@
+#pragma once
+// Reaching a window's controls the way an operator does: by object name. A window's header shows only its
+// contract (its Show… function, the values in and out and a few seams), so a test finds a control with
+// Find<QLineEdit>(window, "EditName"), presses a button or a tool-bar command with Click(window, "btnOk") and
+// reads the rows a grid shows with GridRows(window, "DBGridEh1"). A control that is not there fails the case
+// with its name (an exception, caught by GoogleTest, instead of a null pointer that would stop the whole
+// program).
+#include "platform/db/UDataSet.h"
+#include "ui/UDBGridEh.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAction>
+#include <QComboBox>
+#include <QListWidget>
+#include <QObject>
+#include <QString>
+#include <QTest>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+#include <memory>
+#include <stdexcept>
+#include <type_traits>
+
+namespace vexotest {
+
+// The window behind a pointer, a smart pointer or a reference.
+template <class W> QObject *WindowObject(W &&window)
+{
+    using Plain = std::remove_cv_t<std::remove_reference_t<W>>;
+    if constexpr (std::is_pointer_v<Plain>)
+        return window;
+    else if constexpr (std::is_base_of_v<QObject, Plain>)
+        return const_cast<QObject *>(static_cast<const QObject *>(&window));
+    else
+        return window ? &*window : nullptr; // std::unique_ptr, QPointer
+}
+
+// The child of that class and object name; a failure when there is none.
+template <class T = QWidget, class W> T *Find(W &&window, const char *name)
+{
+    QObject *w = WindowObject(std::forward<W>(window));
+    T *child = w ? w->findChild<T *>(QString::fromLatin1(name)) : nullptr;
+    if (!child) {
+        ADD_FAILURE() << "no control " << name << " of that class in "
+                      << (w ? w->objectName().toStdString() : std::string("(no window)"));
+        throw std::runtime_error(std::string("no control ") + name);
+    }
+    return child;
+}
+
+// Presses the button of that name, or triggers the menu or tool-bar command of that name, as a click
+// does; a failure when there is none or it is disabled.
+template <class W> void Click(W &&window, const char *name)
+{
+    QObject *w = WindowObject(std::forward<W>(window));
+    const QString objectName = QString::fromLatin1(name);
+    if (auto *button = w ? w->findChild<QAbstractButton *>(objectName) : nullptr) {
+        EXPECT_TRUE(button->isEnabled()) << name << " is disabled";
+        button->click();
+        return;
+    }
+    if (auto *action = w ? w->findChild<QAction *>(objectName) : nullptr) {
+        EXPECT_TRUE(action->isEnabled()) << name << " is disabled";
+        action->trigger();
+        return;
+    }
+    ADD_FAILURE() << "no button or command " << name;
+    throw std::runtime_error(std::string("no button or command ") + name);
+}
+
+// Chooses the entry of that text from a drop-down list as the operator does: it becomes the current one and
+// the list reports the choice (activated), which a set-up by program does not.
+inline void Pick(QComboBox *box, const QString &text)
+{
+    const int index = box->findText(text);
+    ASSERT_GE(index, 0) << text.toStdString();
+    box->setCurrentIndex(index);
+    emit box->activated(index);
+    emit box->textActivated(text);
+}
+
+// Clicks (or double-clicks) an entry of a list, tree or grid where it shows, the view scrolled to it first,
+// as the mouse does.
+inline void ClickIndex(QAbstractItemView *view, const QModelIndex &index, bool doubleClick = false)
+{
+    ASSERT_TRUE(index.isValid());
+    view->scrollTo(index);
+    const QPoint at = view->visualRect(index).center();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    if (doubleClick) { // the second press comes as the double click, as the window system delivers it
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    }
+}
+inline void ClickItem(QTreeWidget *tree, QTreeWidgetItem *item, bool doubleClick = false)
+{
+    ClickIndex(tree, tree->indexFromItem(item), doubleClick);
+}
+inline void ClickRow(QListWidget *list, int row, bool doubleClick = false)
+{
+    ClickIndex(list, list->model()->index(row, 0), doubleClick);
+}
+
+// The data set the grid of that name (a TDBGridEh, or another grid over a data source) shows: the rows as
+// the operator sees them; a failure when the grid shows none.
+template <class TGrid = TDBGridEh, class W> TDataSet *GridRows(W &&window, const char *gridName)
+{
+    TDataSet *rows = Find<TGrid>(std::forward<W>(window), gridName)->DataSet();
+    if (!rows) {
+        ADD_FAILURE() << "the grid " << gridName << " shows no data set";
+        throw std::runtime_error(std::string("no data set in the grid ") + gridName);
+    }
+    return rows;
+}
+
+} // namespace vexotest
