@@ -12,7 +12,12 @@ scripts/install-deps.sh
 python3 scripts/check-layers.py
 
 BUILD=build/test
-JOBS=${VEXO_JOBS:-$(nproc)}
+# One compile more than there are cores: one waiting for its files leaves no core idle (each takes up to
+# 1.7 GB of memory in a whole-target unit).
+JOBS=${VEXO_JOBS:-$(($(nproc) + 1))}
+# Test programs wait much of their time (for the PostgreSQL server, sockets, the display, a child they
+# killed): twice as many as there are cores keep the cores busy. VEXO_TEST_JOBS sets it, else VEXO_JOBS.
+TEST_JOBS=${VEXO_TEST_JOBS:-${VEXO_JOBS:-$(($(nproc) * 2))}}
 # Line tables only (-g1): the sanitizers' reports keep their file:line and the build takes a sixth less time.
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1 \
   -DVEXO_SANITIZE=ON -DVEXO_BUILD_TESTS=ON -DVEXO_UNITY=ON -DVEXO_UNITY_BATCH="${VEXO_UNITY_BATCH:-16}" >/dev/null
@@ -92,8 +97,19 @@ fi
 
 # --- the tests --------------------------------------------------------------------------------------
 export QT_QPA_PLATFORM=offscreen
+# The local time zone named once, as the program's main names it: otherwise the C library looks at
+# /etc/localtime again at every local-time conversion.
+if [ -z "${TZ+set}" ] && [ -e /etc/localtime ]; then
+  export TZ=:/etc/localtime
+fi
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:strict_string_checks=0}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$ROOT/tests/support/lsan.supp:print_suppressions=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 cd "$BUILD"
-ctest --output-on-failure -j "$JOBS" "$@"
+# The longest entries start first (ctest orders by the times of earlier runs, else by each entry's COST,
+# cmake/VexoHelpers.cmake): on a new build the journeys, whose entry has no COST of its own, get an estimate.
+if [ ! -e Testing/Temporary/CTestCostData.txt ]; then
+  mkdir -p Testing/Temporary
+  printf 'journey 1 300\n---\n' >Testing/Temporary/CTestCostData.txt
+fi
+ctest --output-on-failure -j "$TEST_JOBS" "$@"

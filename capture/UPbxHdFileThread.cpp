@@ -9,6 +9,7 @@
 #include "core/Uqvmessages.h"
 #include "platform/Exception.h"
 #include "platform/db/UADODataSet.h"
+#include "platform/db/UqvBulkInsert.h"
 #include "rating/UHdRejects.h"
 #include "rating/UHuaDanBulkStore.h"
 #include "rating/URatingDb.h"
@@ -16,14 +17,27 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QPointer>
 #include <QWidget>
+#include <ctime>
 #include <optional>
 
 std::atomic<TPbxHdFileThread *> g_PbxHdFileThread{nullptr};
+
+namespace {
+
+qint64 NowNs(clockid_t id)
+{
+    timespec ts{};
+    clock_gettime(id, &ts);
+    return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+} // namespace
 
 void SendCaptureStatusText(const QString &text)
 {
@@ -54,6 +68,30 @@ TPbxHdFileThread::~TPbxHdFileThread()
     }
     TPbxHdFileThread *self = this;
     g_PbxHdFileThread.compare_exchange_strong(self, nullptr);
+}
+
+TPbxHdFileThread::TStepTimes TPbxHdFileThread::StepTimes() const
+{
+    QMutexLocker lock(&m_timesLock);
+    return m_times;
+}
+
+void TPbxHdFileThread::StartLap()
+{
+    m_lapWall = NowNs(CLOCK_MONOTONIC);
+    m_lapCpu = NowNs(CLOCK_THREAD_CPUTIME_ID);
+}
+
+void TPbxHdFileThread::Lap(qint64 TStepTimes::*wallNs, qint64 TStepTimes::*cpuNs)
+{
+    const qint64 wall = NowNs(CLOCK_MONOTONIC), cpu = NowNs(CLOCK_THREAD_CPUTIME_ID);
+    {
+        QMutexLocker lock(&m_timesLock);
+        m_times.*wallNs += wall - m_lapWall;
+        m_times.*cpuNs += cpu - m_lapCpu;
+    }
+    m_lapWall = wall;
+    m_lapCpu = cpu;
 }
 
 void TPbxHdFileThread::SignalReload()
@@ -164,6 +202,7 @@ void TPbxHdFileThread::StoreChunk(const std::vector<TqvFetchedHd> &records, cons
 {
     if ((m_reload.exchange(false) || !m_rater) && !LoadRater() && !m_rater)
         throw Exception(QStringLiteral("计费数据未能读取，文件话单等待下次读取。"));
+    StartLap();
     std::optional<QSet<QString>> rejected;
     std::vector<TqvRatedRow> rows;
     rows.reserve(records.size());
@@ -194,11 +233,14 @@ void TPbxHdFileThread::StoreChunk(const std::vector<TqvFetchedHd> &records, cons
         }
         rows.push_back(std::move(row));
     }
+    Lap(&TStepTimes::RateNs, &TStepTimes::RateCpuNs);
     DropStoredCalls(rows);
+    Lap(&TStepTimes::GuardNs, &TStepTimes::GuardCpuNs);
     if (rows.empty())
         return;
     TqvHuaDanBulkStore store;
     const std::vector<bool> ok = store.Store(rows);
+    Lap(&TStepTimes::StoreNs, &TStepTimes::StoreCpuNs);
     // The live call page and the daily record files take the stored calls as rated calls (only made
     // when one of them is there).
     TqvHdSaveThread *saver = g_HdSaveThread.load();
@@ -240,27 +282,42 @@ void TPbxHdFileThread::ReadPass(QFileSystemWatcher &watcher)
     }
     m_reader->UpdatePbxHdFileInfo();
 
+    // A backlog of more than one chunk is stored with the bulk road's page cache (given back when the pass
+    // ends): the call tables' index pages stay at hand from chunk to chunk.
+    qint64 backlog = 0;
+    for (const TPbxHdFileInfo &h : m_reader->History())
+        if (h.Size > h.ReadPos)
+            backlog += qint64(h.Size / quint64(m_reader->RecordSize()) - h.ReadPos / quint64(m_reader->RecordSize()));
+    std::optional<TqvBulkSettings> bulk;
+    if (backlog > kChunkRecords)
+        bulk.emplace(dmConnect->ADOConnection.get());
+
     THdForwardThread *forwarder = g_HdForwardThread.load();
     std::vector<TqvFetchedHd> records;
     std::vector<char> retaken;
+    qint64 chunk = kChunkRecords;
     while (!Terminated()) {
         const std::vector<TPbxHdFileInfo> confirmed = m_reader->History();
         records.clear();
         retaken.clear();
+        QElapsedTimer took;
+        took.start();
+        StartLap();
         m_reader->ReadNewHd(
             [&](const TqvFetchedHd &record) {
                 records.push_back(record);
-                // A record up to one chunk beyond where this run started (or the file's first chunk, for a
-                // file the history did not know) may have been handled by a run that was killed.
+                // A record up to the largest chunk beyond where this run started (or in the file's first
+                // chunk, for a file the history did not know) may have been handled by a run that was killed.
                 const TPbxHdFileInfo *file = m_reader->CurrentFile();
-                retaken.push_back(file &&
-                                  m_reader->CurrentRecordNo() <
-                                      qint64(m_startPos.value(file->Path, 0)) / m_reader->RecordSize() + kChunkRecords);
+                retaken.push_back(file && m_reader->CurrentRecordNo() <
+                                              qint64(m_startPos.value(file->Path, 0)) / m_reader->RecordSize() +
+                                                  kMaxChunkRecords);
                 if (forwarder)
                     forwarder->AddLine(record.ToText());
             },
-            kChunkRecords);
+            chunk);
         const qint64 read = m_reader->RecordsRead();
+        Lap(&TStepTimes::ReadNs, &TStepTimes::ReadCpuNs);
         if (read == 0)
             break;
         try {
@@ -269,9 +326,13 @@ void TPbxHdFileThread::ReadPass(QFileSystemWatcher &watcher)
             m_reader->SetHistory(confirmed); // not stored: read again at the next pass
             throw;
         }
+        StartLap();
         m_reader->WritePbxHdFileHis();
-        if (read < kChunkRecords)
+        Lap(&TStepTimes::HistoryNs, &TStepTimes::HistoryCpuNs);
+        if (read < chunk)
             break;
+        if (took.elapsed() < kChunkTargetMs)
+            chunk = qMin(chunk * 2, kMaxChunkRecords);
     }
     ++m_passes;
 }

@@ -17,6 +17,7 @@
 #include "capture/format/UqvFetchedHd.h"
 
 #include <QHash>
+#include <QMutex>
 #include <memory>
 #include <vector>
 
@@ -28,14 +29,29 @@ struct TqvRatedRow;
 class TPbxHdFileThread : public TJfThread {
     Q_OBJECT
 public:
-    // Records read, rated and stored before the history is written.
+    // A pass reads the new records a chunk at a time; each chunk is rated, guarded and stored in one
+    // transaction before the history is written. A pass starts with a chunk of kChunkRecords; under a
+    // backlog each next chunk doubles while the last one took less than kChunkTargetMs, up to
+    // kMaxChunkRecords: fewer commits and history writes, and no transaction keeps the other workstations
+    // from writing for long.
     static constexpr qint64 kChunkRecords = 2000;
+    static constexpr qint64 kMaxChunkRecords = 32000;
+    static constexpr int kChunkTargetMs = 250;
 
     TPbxHdFileThread();
     ~TPbxHdFileThread() override;
 
     // Passes that read and stored every new record (for tests and the status line).
     int Passes() const { return m_passes.load(); }
+    // Where the run's time went, wall and the thread's CPU time in nanoseconds (for the bench).
+    struct TStepTimes {
+        qint64 ReadNs = 0, ReadCpuNs = 0;       // records read and decoded
+        qint64 RateNs = 0, RateCpuNs = 0;       // rated
+        qint64 GuardNs = 0, GuardCpuNs = 0;     // the duplicate guard
+        qint64 StoreNs = 0, StoreCpuNs = 0;     // stored
+        qint64 HistoryNs = 0, HistoryCpuNs = 0; // the read history written
+    };
+    TStepTimes StepTimes() const;
     // Rebuild the rating tables before the next chunk.
     void SignalReload();
 
@@ -51,16 +67,22 @@ private:
     void DropStoredCalls(std::vector<TqvRatedRow> &rows);
     bool LoadRater();
     void PostState(const QString &state) const;
+    // The step clock: StartLap begins a step, Lap adds its time to the step's counters and begins the next.
+    void StartLap();
+    void Lap(qint64 TStepTimes::*wallNs, qint64 TStepTimes::*cpuNs);
 
     TPbxHdFileOpt m_opt;
     QString m_styleDesc;
     std::unique_ptr<IqvPbxHdFileRead> m_reader;
     std::unique_ptr<THuaDan> m_rater;
     std::atomic_bool m_reload{false};
-    // Per file: the read position the run started from; records up to one chunk beyond it may have been
-    // handled by an earlier run that was killed.
+    // Per file: the read position the run started from; records up to the largest chunk beyond it may have
+    // been handled by an earlier run that was killed.
     QHash<QString, quint64> m_startPos;
     std::atomic_int m_passes{0};
+    mutable QMutex m_timesLock;
+    TStepTimes m_times;
+    qint64 m_lapWall = 0, m_lapCpu = 0;
 };
 
 extern std::atomic<TPbxHdFileThread *> g_PbxHdFileThread;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <optional>
 
 using ratingdb::ConnectionOrDefault;
 
@@ -92,18 +93,12 @@ std::vector<bool> TqvHuaDanBulkStore::Store(std::span<const TqvRatedRow> rows)
     if (!plain)
         return StoreStep(rows);
 
-    const int outer = conn->TransactionLevel();
     try {
-        conn->BeginTrans();
+        TqvTransaction transaction(conn);
         for (const TqvRatedRow &r : rows)
             Bind(r);
-        conn->CommitTrans();
+        transaction.Commit();
     } catch (const std::exception &) {
-        try {
-            while (conn->TransactionLevel() > outer)
-                conn->RollbackTrans();
-        } catch (const std::exception &) {
-        }
         // The store step's road: a save point per call, rejected calls to the file.
         return StoreStep(rows);
     }
@@ -156,16 +151,8 @@ TqvBulkLines TqvHuaDanBulkStore::StoreLines(std::span<const QString> lines, TqvH
     // Rows are bound as their chunk is rated while the batch may be written in one go; a business-hall
     // phone's call or a failed statement ends that, and the batch then goes the store step's road whole.
     bool binding = conn->IsSqlite();
-    bool inTransaction = false;
-    const int outer = conn->TransactionLevel();
-    auto rollBack = [&] {
-        try {
-            while (conn->TransactionLevel() > outer)
-                conn->RollbackTrans();
-        } catch (const std::exception &) {
-        }
-        inTransaction = false;
-    };
+    // Begun with the first bound chunk; leaving it unfinished (reset) rolls the batch back.
+    std::optional<TqvTransaction> transaction;
     TStepClock clock{times};
     std::vector<char> cut(std::min(chunk, lines.size()));
     for (size_t at = 0; at < lines.size(); at += chunk) {
@@ -208,18 +195,16 @@ TqvBulkLines TqvHuaDanBulkStore::StoreLines(std::span<const QString> lines, TqvH
             for (size_t i = first; i < m_rowCount; ++i)
                 m_order[start[static_cast<size_t>(TableSlot(m_rows[i].m_hdKind))]++] = i;
             try {
-                if (!inTransaction) {
-                    conn->BeginTrans();
-                    inTransaction = true;
-                }
+                if (!transaction)
+                    transaction.emplace(conn);
                 for (const size_t i : m_order)
                     Bind(m_rows[i]);
             } catch (const std::exception &) {
                 binding = false;
             }
         }
-        if (!binding && inTransaction)
-            rollBack();
+        if (!binding)
+            transaction.reset();
         if (times)
             clock.Add(times->StoreNs, times->StoreCpuNs);
     }
@@ -227,15 +212,14 @@ TqvBulkLines TqvHuaDanBulkStore::StoreLines(std::span<const QString> lines, TqvH
 
     clock.Start();
     const std::span<const TqvRatedRow> rows = LastRows();
-    if (binding && inTransaction) {
+    if (binding && transaction) {
         try {
-            conn->CommitTrans();
-            inTransaction = false;
+            transaction->Commit();
             result.Stored = result.Rated;
         } catch (const std::exception &) {
-            rollBack();
             binding = false;
         }
+        transaction.reset();
         if (binding)
             QueueMonthlyJobs(rows);
     }

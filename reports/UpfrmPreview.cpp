@@ -4,6 +4,7 @@
 #include "core/Uqvappbase.h"
 #include "core/Uqvprompt.h"
 #include "platform/Exception.h"
+#include "platform/UqvPrinterList.h"
 #include "reports/Ufrmselfdefinepage.h"
 #include "reports/UqvReport.h"
 #include "reports/UqvReportExport.h"
@@ -107,9 +108,28 @@ void Tpfrmpreview::SetUpStatusBar()
     }
     m_panels[1]->setText(QStringLiteral("当前打印机："));
     m_panels[3]->setText(QStringLiteral("纸张尺寸："));
-    m_panels[2]->setText(HasCurrentPrinter() ? (g_ReportMgr.printerName.isEmpty() ? QPrinterInfo::defaultPrinterName()
-                                                                                  : g_ReportMgr.printerName)
-                                             : QStringLiteral("（没有打印机）"));
+    // The printer's name comes from the session's printer look-up, asked again now for the next time: the
+    // window never waits for the print server, which may take seconds to answer.
+    qvprinters::StartLookup();
+    m_printerTimer = new QTimer(this);
+    m_printerTimer->setInterval(50);
+    connect(m_printerTimer, &QTimer::timeout, this, &Tpfrmpreview::ShowPrinterName);
+    ShowPrinterName();
+    m_printerTimer->start();
+}
+
+void Tpfrmpreview::ShowPrinterName()
+{
+    const int answer = qvprinters::Generation();
+    if (answer != m_printerAnswer) {
+        m_printerAnswer = answer;
+        if (const std::optional<qvprinters::TqvPrinterNames> known = qvprinters::Known())
+            m_panels[2]->setText(known->Names.isEmpty()              ? QStringLiteral("（没有打印机）")
+                                 : g_ReportMgr.printerName.isEmpty() ? known->Default
+                                                                     : g_ReportMgr.printerName);
+    }
+    if (!qvprinters::LookupRunning())
+        m_printerTimer->stop();
 }
 
 void Tpfrmpreview::GoToLastPage()

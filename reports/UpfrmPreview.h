@@ -83,6 +83,8 @@ private:
     void tbnCloseClick();
 
     void SetUpStatusBar();
+    // The printer panel from the last answer of the printer look-up, again when a newer answer comes.
+    void ShowPrinterName();
     void BindCommands();
     void BindKeys();
     void SetUpPagePopup();
@@ -100,6 +102,8 @@ private:
     std::shared_ptr<TqvReport> m_report;
     TqvPageView *m_view = nullptr;
     QTimer *m_layoutTimer = nullptr;
+    QTimer *m_printerTimer = nullptr;
+    int m_printerAnswer = -1; // the look-up's answer the printer panel shows
     QLabel *m_panels[5] = {};
     bool m_generating = false;
     int m_page = 1;

@@ -245,9 +245,7 @@ def check_cmake(root):
 PLUMBING_SKIPPED = ("build", "resources", "scripts", "cmake")
 TRANSACTION_OWNERS = ("core/", "platform/", "tests/core/", "tests/platform/")
 # Sources that may still call the connection's transaction calls themselves, each with the reason.
-TRANSACTION_EXCEPTIONS = {
-    "rating/UHuaDanBulkStore.cpp": "the record-file storing road is being reworked; it moves onto TqvTransaction then",
-}
+TRANSACTION_EXCEPTIONS = {}
 REFUSAL_TYPE = re.compile(r"\b(?:struct|class)\s+(?:\[\[\w+\]\]\s*)?(\w*Refusal)\b\s*(?!;)")
 EXCEPTION_CLASS = re.compile(
     r"\b(?:struct|class)\s+(\w+)\s*(?:final\s*)?:\s*(?:public\s+)?((?:std::)?\w+)\s*(?:,[^{]*)?\{")

@@ -30,6 +30,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtEndian>
@@ -79,6 +80,9 @@ void DeleteCalls()
 
 int main(int argc, char *argv[])
 {
+    // The local time zone named once, as the program's main does (both roads convert local times).
+    if (!qEnvironmentVariableIsSet("TZ") && QFileInfo::exists(QStringLiteral("/etc/localtime")))
+        qputenv("TZ", ":/etc/localtime");
     QCoreApplication qapp(argc, argv);
     const qint64 records = argc > 1 ? std::atoll(argv[1]) : 1000000;
     const qint64 bulkBatch = argc > 2 ? std::atoll(argv[2]) : 100000;
@@ -174,6 +178,17 @@ int main(int argc, char *argv[])
                           (!live || WaitFor([&] { return g_shown.load() >= records; }, 600000, 20, 20));
         const double s = double(t.nsecsElapsed()) / 1e9;
         const double cpu = CpuSeconds() - cpu0;
+        if (TPbxHdFileThread *thread = g_PbxHdFileThread.load()) {
+            const TPbxHdFileThread::TStepTimes st = thread->StepTimes();
+            const auto step = [](const char *name, qint64 wall, qint64 cpu) {
+                std::printf("  %-8s %7.2f s (CPU %.2f s)\n", name, double(wall) / 1e9, double(cpu) / 1e9);
+            };
+            step("read", st.ReadNs, st.ReadCpuNs);
+            step("rate", st.RateNs, st.RateCpuNs);
+            step("guard", st.GuardNs, st.GuardCpuNs);
+            step("store", st.StoreNs, st.StoreCpuNs);
+            step("history", st.HistoryNs, st.HistoryCpuNs);
+        }
         StopAllJfThreads();
         const int rows = StoredRows();
         std::printf("PBX-file receive style%s: %d stored in %.1f s = %.0f records/s (CPU %.1f s)%s\n",
