@@ -230,6 +230,18 @@ private:
     QStringList m_createdDatabases;
 };
 
+// A CoreDbTest whose account set has the program's schema: the upgrade runs in SetUp.
+class CoreSchemaDbTest : public CoreDbTest {
+protected:
+    void SetUp() override
+    {
+        CoreDbTest::SetUp();
+        if (!dm)
+            return;
+        Upgrade();
+    }
+};
+
 #define VEXO_CORE_DB_SUITE(Suite)                                                                                      \
     INSTANTIATE_TEST_SUITE_P(Db, Suite, ::testing::Values(CoreBackend::Sqlite), CoreBackendName);                      \
     INSTANTIATE_TEST_SUITE_P(Pg, Suite, ::testing::Values(CoreBackend::Postgres), CoreBackendName)

@@ -177,15 +177,8 @@ TEST_F(DbGridEditButtonsKit, ButtonsFollowTheDataSetTheyAreGivenAndOutliveWhatGo
     SUCCEED();
 }
 
-class GridEditButtons : public CoreDbTest {
+class GridEditButtons : public CoreSchemaDbTest {
 protected:
-    void SetUp() override
-    {
-        CoreDbTest::SetUp();
-        if (!dm)
-            return;
-        Upgrade();
-    }
     static void Click(QWidget &w, const char *name)
     {
         auto *b = w.findChild<QAbstractButton *>(QString::fromLatin1(name));

@@ -9,15 +9,8 @@
 #include <QMenuBar>
 #include <functional>
 
-class DbLoginUser : public CoreDbTest {
+class DbLoginUser : public CoreSchemaDbTest {
 protected:
-    void SetUp() override
-    {
-        CoreDbTest::SetUp();
-        if (!dm)
-            return;
-        Upgrade();
-    }
     // An operator row in one of the stored password forms.
     void AddOperator(const QString &name, const QString &group, const QString &storedPassword, bool encoded,
                      const QString &operatorId = QString(), bool admin = false)

@@ -7,16 +7,7 @@
 #include "core/UqvScriptRunner.h"
 #include "core/Uqvvexoappmgr.h"
 
-class DbSchema : public CoreDbTest {
-protected:
-    void SetUp() override
-    {
-        CoreDbTest::SetUp();
-        if (!dm)
-            return;
-        Upgrade();
-    }
-};
+class DbSchema : public CoreSchemaDbTest {};
 
 TEST_P(DbSchema, AScriptWithASyntaxErrorChangesNothing)
 {

@@ -5,15 +5,8 @@
 #include <QThread>
 #include <atomic>
 
-class DbSqlFunc : public CoreDbTest {
+class DbSqlFunc : public CoreSchemaDbTest {
 protected:
-    void SetUp() override
-    {
-        CoreDbTest::SetUp();
-        if (!dm)
-            return;
-        Upgrade();
-    }
     void AddDepartments(const QStringList &names)
     {
         for (const QString &name : names) {

@@ -6,16 +6,7 @@
 
 #include <QRegularExpression>
 
-class DbTmpTableMgr : public CoreDbTest {
-protected:
-    void SetUp() override
-    {
-        CoreDbTest::SetUp();
-        if (!dm)
-            return;
-        Upgrade();
-    }
-};
+class DbTmpTableMgr : public CoreSchemaDbTest {};
 
 TEST_P(DbTmpTableMgr, TwoManagersGetTheirOwnTablesDroppedAtTheEnd)
 {

@@ -4,15 +4,8 @@
 
 #include "platform/UqvIniFile.h"
 
-class PgAccountSets : public CoreDbTest {
+class PgAccountSets : public CoreSchemaDbTest {
 protected:
-    void SetUp() override
-    {
-        CoreDbTest::SetUp();
-        if (!dm)
-            return;
-        Upgrade();
-    }
     TqvDbAccount NewSet(const QString &name)
     {
         TqvDbAccount set;
