@@ -10,6 +10,10 @@
 
 namespace vexotest {
 
+// A test program's run: a headless QApplication (offscreen unless QT_QPA_PLATFORM says otherwise) around
+// GoogleTest; a link left empty that a test reaches fails it; 77 (ctest's "skipped") when every test skipped.
+int RunTestProgram(int argc, char **argv);
+
 // The text of the std::exception the action raises ("" when it runs through).
 QString ErrorOf(const std::function<void()> &action);
 
