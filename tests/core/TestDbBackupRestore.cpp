@@ -54,14 +54,13 @@ void Patch(const QString &file, const std::function<void(QByteArray &)> &change)
 
 } // namespace
 
-class BackupRestore : public CoreDbTest {
+class BackupRestore : public CoreSchemaDbTest {
 protected:
     void SetUp() override
     {
-        CoreDbTest::SetUp();
+        CoreSchemaDbTest::SetUp();
         if (!dm)
             return;
-        Upgrade();
         backups = std::make_unique<QTemporaryDir>();
         safety = std::make_unique<QTemporaryDir>();
     }

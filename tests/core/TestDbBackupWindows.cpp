@@ -35,14 +35,13 @@ bool WaitForWindowWork(const std::function<bool()> &done, int ms = 60000)
 using coretest::Grab;
 } // namespace
 
-class BackupWindows : public CoreDbTest {
+class BackupWindows : public CoreSchemaDbTest {
 protected:
     void SetUp() override
     {
-        CoreDbTest::SetUp();
+        CoreSchemaDbTest::SetUp();
         if (!dm)
             return;
-        Upgrade();
         backups = std::make_unique<QTemporaryDir>();
         for (int i = 0; i < 5; ++i) {
             TqvSqlParams p;

@@ -32,14 +32,13 @@ QTreeWidgetItem *FindNode(QTreeWidget *tree, const QString &text)
 }
 } // namespace
 
-class OperatorWindows : public CoreDbTest {
+class OperatorWindows : public CoreSchemaDbTest {
 protected:
     void SetUp() override
     {
-        CoreDbTest::SetUp();
+        CoreSchemaDbTest::SetUp();
         if (!dm)
             return;
-        Upgrade();
         auto *sys = menu.addMenu(QStringLiteral("系统管理(&S)"));
         sys->menuAction()->setObjectName("NSysAdmin");
         auto *backup = sys->addMenu(QStringLiteral("数据备份与恢复"));

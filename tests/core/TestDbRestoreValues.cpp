@@ -82,14 +82,13 @@ std::vector<PhotoCase> PhotoCases()
 
 } // namespace
 
-class RestoreValues : public CoreDbTest {
+class RestoreValues : public CoreSchemaDbTest {
 protected:
     void SetUp() override
     {
-        CoreDbTest::SetUp();
+        CoreSchemaDbTest::SetUp();
         if (!dm)
             return;
-        Upgrade();
         backup = std::make_unique<QTemporaryDir>();
     }
     QStringList Rows(const QString &sql)
