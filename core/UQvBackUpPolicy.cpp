@@ -41,24 +41,30 @@ QString TqvBackUpPolicy::KeyPath()
 
 void TqvBackUpPolicy::Load()
 {
+    Opts = ReadOpts(Opts);
+}
+
+TqvBackupOpt TqvBackUpPolicy::ReadOpts(TqvBackupOpt from)
+{
     TRegistry reg(HKEY_LOCAL_MACHINE);
     if (reg.OpenKey(KeyPath(), true)) {
         try {
             if (reg.ValueExists(QStringLiteral("BAutoBackUp")))
-                Opts.BAutoBackUp = reg.ReadBool(QStringLiteral("BAutoBackUp"));
+                from.BAutoBackUp = reg.ReadBool(QStringLiteral("BAutoBackUp"));
             if (reg.ValueExists(QStringLiteral("BPopupDialog")))
-                Opts.BPopupDialog = reg.ReadBool(QStringLiteral("BPopupDialog"));
+                from.BPopupDialog = reg.ReadBool(QStringLiteral("BPopupDialog"));
             if (reg.ValueExists(QStringLiteral("StartDateTime")))
-                Opts.StartDateTime = reg.ReadDateTime(QStringLiteral("StartDateTime"));
+                from.StartDateTime = reg.ReadDateTime(QStringLiteral("StartDateTime"));
             if (reg.ValueExists(QStringLiteral("Days")))
-                Opts.Days = reg.ReadInteger(QStringLiteral("Days"));
+                from.Days = reg.ReadInteger(QStringLiteral("Days"));
             if (reg.ValueExists(QStringLiteral("m_BackDir")))
-                Opts.m_BackDir = reg.ReadString(QStringLiteral("m_BackDir"));
+                from.m_BackDir = reg.ReadString(QStringLiteral("m_BackDir"));
         } catch (const Exception &) {
             // a value of another type keeps the field
         }
     }
-    Opts.Validate();
+    from.Validate();
+    return from;
 }
 
 void TqvBackUpPolicy::Save()

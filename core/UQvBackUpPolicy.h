@@ -23,6 +23,8 @@ public:
 
     // Reads the values that exist (a missing one keeps the field), then Validate.
     void Load();
+    // The stored settings read over `from` as Load reads them, without a policy (nothing armed).
+    static TqvBackupOpt ReadOpts(TqvBackupOpt from = TqvBackupOpt());
     void Save();
     // Stop, then (with BAutoBackUp) arms the timer for the next due time.
     void Start();

@@ -93,9 +93,9 @@ TfrmDataRestore::TfrmDataRestore(QWidget *owner) : QDialog(owner), ui(std::make_
             RefreshList();
     });
 
-    // The folder tab starts where the backups are made.
-    CreateBackUpPolicy();
-    const QString backDir = g_BackUpPolicy->Opts.m_BackDir;
+    // The folder tab starts where the backups are made (read, not armed: an edition without timed backup
+    // keeps it off).
+    const QString backDir = (g_BackUpPolicy ? g_BackUpPolicy->Opts : TqvBackUpPolicy::ReadOpts()).m_BackDir;
     SetRestoreDir(QFileInfo(backDir).isDir() ? backDir : QDir::homePath());
     PageControl1->setCurrentWidget(TabRestoreFromHis);
     RefreshList();
