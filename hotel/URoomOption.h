@@ -147,7 +147,8 @@ public:
     void SaveMemo(const QString &tableName);
 
     // --- charges ---
-    double CalcTodayPhoneCharges(const QString &roomNum, const QDateTime &checkOutTime);
+    // The check-out day's share of the stay's phone charges, of its calls as StayCallTimes gives them.
+    double CalcTodayPhoneCharges(const TStayCallTimes &calls, const QDateTime &checkOutTime);
     double CalcRoomCharge();
     double CalcHourlyPrice();
     double CalcRoomChangeCharge();

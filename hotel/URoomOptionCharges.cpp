@@ -41,10 +41,10 @@ double CalcStayQtFei(int number)
     return SumStayConsumption(number);
 }
 
-double TRoomOption::CalcTodayPhoneCharges(const QString &roomNum, const QDateTime &checkOutTime)
+double TRoomOption::CalcTodayPhoneCharges(const TStayCallTimes &calls, const QDateTime &checkOutTime)
 {
     const QDateTime from = OrDayZero(djTime).date() == OrDayZero(checkOutTime).date() ? djTime : DayStart(checkOutTime);
-    return SumStayPhoneCharges(djlsh, roomNum, djTime, checkOutTime, from);
+    return SumStayPhoneCharges(calls, from);
 }
 
 int TRoomOption::CountRoomChanges()
@@ -196,7 +196,8 @@ bool CalcChargesWith(TRoomOption &s, bool save, const QDateTime &checkOutTime, c
     s.zsFei = R(s.CalcRoomCharge());
     s.YaJin = R(s.CalcDeposit());
     s.hfFei = R(s.CalcRoomChangeFees());
-    s.dhFei = R(SumStayPhoneCharges(s.djlsh, s.RoomNum, s.djTime, s.jzTime));
+    const TStayCallTimes calls = StayCallTimes(s.djlsh, s.RoomNum, s.djTime, s.jzTime);
+    s.dhFei = R(SumStayPhoneCharges(calls));
     s.qtFei = R(CalcStayQtFei(s.djlsh));
     s.jzMoney = R(s.zsFei + s.hfFei + s.dhFei + s.qtFei);
     s.YingBu = R(s.jzMoney - s.YaJin);
@@ -204,7 +205,7 @@ bool CalcChargesWith(TRoomOption &s, bool save, const QDateTime &checkOutTime, c
     const QDateTime dayStart = DayStart(s.jzTime);
     const QDateTime dayEnd = DayEnd(s.jzTime);
     s.drzsFei = R(s.RentStyle == 0 ? s.FangJia : s.RentStyle == 1 ? s.zsFei : 0.0);
-    s.drdhFei = R(s.CalcTodayPhoneCharges(s.RoomNum, s.jzTime));
+    s.drdhFei = R(s.CalcTodayPhoneCharges(calls, s.jzTime));
     s.drhfFei = R(s.CalcTodayRoomChangeFees(s.djlsh, s.jzTime));
     s.drqtFei = R(SumStayConsumptionBetween(s.djlsh, dayStart, dayEnd));
     s.drXiaoFei = R(s.drzsFei + s.drdhFei + s.drqtFei + s.drhfFei);

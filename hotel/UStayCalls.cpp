@@ -197,7 +197,13 @@ TStayCallTimes StayCallTimes(int djlsh, const QString &room, const QDateTime &st
 double SumStayPhoneCharges(int djlsh, const QString &room, const QDateTime &start, const QDateTime &end,
                            const QDateTime &from)
 {
-    const TStayCallTimes calls = StayCallTimes(djlsh, room, start, end, from);
+    return SumStayPhoneCharges(StayCallTimes(djlsh, room, start, end), from);
+}
+
+double SumStayPhoneCharges(TStayCallTimes calls, const QDateTime &from)
+{
+    if (from.isValid() && OrDayZero(from) > calls.from)
+        calls.from = OrDayZero(from);
     // A copy of the program's options: the sum sets its kinds and the account flag in the options it works
     // on, and the shared ones stay as the windows left them.
     TDHCXOption options = *g_DhcxOptMgr.GetOption();

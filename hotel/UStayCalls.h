@@ -42,3 +42,6 @@ TStayCallTimes StayCallTimes(int djlsh, const QString &room, const QDateTime &st
 // off). Not rounded.
 double SumStayPhoneCharges(int djlsh, const QString &room, const QDateTime &start, const QDateTime &end,
                            const QDateTime &from = QDateTime());
+// The same for calls already worked out by StayCallTimes, taken from `from` on when that is later than their
+// start (one rule for a bill and its day's share without working it out twice).
+double SumStayPhoneCharges(TStayCallTimes calls, const QDateTime &from = QDateTime());
