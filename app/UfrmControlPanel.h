@@ -65,6 +65,7 @@ public:
     explicit TfrmControlPanel(QWidget *owner);
     ~TfrmControlPanel() override;
 
+private:
     // The display name of a menu item: its caption up to its first "(".
     static QString DisplayName(const QAction *item);
 
@@ -72,7 +73,6 @@ public:
     void AddChildNodes(QTreeWidgetItem *node);
     void FillList(QAction *item);
 
-private:
     QWidget *PanelLeft = nullptr;
     QLabel *PanelLeftTop = nullptr;
     QTreeWidget *TreeView = nullptr;

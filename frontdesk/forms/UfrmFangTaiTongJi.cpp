@@ -117,7 +117,7 @@ void TfrmFangTaiTongJi::SetUpGrid()
 
 void TfrmFangTaiTongJi::BindCommands()
 {
-    BindButtons(this, {{"tbnRefresh", "", "", [this](QWidget *) { tbnRefreshClick(); }, 37},
+    BindButtons(this, {{"tbnRefresh", "", "", [this](QWidget *) { Refresh(); }, 37},
                        {"tbnFangTaiTongJi", "", "",
                         [this](QWidget *) { RunReport([this] { PreviewFangTaiTongJi(HostForm(), StatTime); }); }, 17},
                        {"tbnFangTaiReport", "", "",
@@ -144,10 +144,10 @@ void TfrmFangTaiTongJi::RunReport(const std::function<void()> &preview)
 {
     // The reports rebuild the statistics on the shared query: the window's own are built again afterwards.
     RunGuarded(preview);
-    tbnRefreshClick();
+    Refresh();
 }
 
-void TfrmFangTaiTongJi::tbnRefreshClick()
+void TfrmFangTaiTongJi::Refresh()
 {
     StatusTime->clear();
     QDateTime day;
@@ -193,7 +193,7 @@ TfrmFangTaiTongJi *ShowFrmFangTaiTongJi(QWidget *owner)
     if (!g_frmFangTaiTongJi)
         g_frmFangTaiTongJi = new TfrmFangTaiTongJi(owner);
     g_frmFangTaiTongJi->show();
-    g_frmFangTaiTongJi->tbnRefreshClick();
+    g_frmFangTaiTongJi->Refresh();
     return g_frmFangTaiTongJi.data();
 }
 

@@ -32,6 +32,8 @@ public:
 
     // Removes the border and fills the page it is placed into (the registration desk's "房态统计" page).
     void PlaceInto(QWidget *page);
+    // Builds the statistics again and shows them ("刷新").
+    void Refresh();
 
 private:
     friend TfrmFangTaiTongJi *ShowFrmFangTaiTongJi(QWidget *owner);
@@ -42,7 +44,6 @@ private:
     QMenu *PopupMenu1;                             // the tool buttons' commands
     std::unique_ptr<TADOQuery> adoRoomStateTongJi; // the statistics work table, read-only
     std::unique_ptr<TDataSource> dsRoomStateTongJi;
-    void tbnRefreshClick();
     void tbnCloseClick();
     QWidget *HostForm() const;
 

@@ -608,8 +608,7 @@ void TfrmLvKeXinXi::TabFangTaiTongJiShow()
         tongJi->PlaceInto(ui->TabFangTaiTongJi);
     }
     tongJi->show();
-    if (auto *refresh = tongJi->findChild<QToolButton *>(QStringLiteral("tbnRefresh")))
-        refresh->click();
+    tongJi->Refresh();
 }
 
 // ---- row-driven updates ----
