@@ -14,6 +14,7 @@
 #include "rating/UPhoneUser.h"
 #include "rating/URatingSchema.h"
 #include "rating/forms/URatingGrids.h"
+#include "rating/forms/UStatWindowParts.h"
 #include "rating/forms/Ufrmmianfeijuxiang.h"
 #include "rating/forms/ui_UfrmChaXunHuaDan.h"
 #include "ui/UDBGridEh.h"
@@ -122,12 +123,7 @@ void TfrmChaXunHuaDan::FillConditions()
     }
     AddHuaDanQueryFields(*m_fields);
     m_fields->AssignTo(ui->ComboBoxField);
-    FillCmpSymbols({0, 1, 2, 3, 4, 5, 6}, *m_cmps);
-    m_cmps->AssignTo(ui->ComboBoxCompare);
-    ui->ComboBoxCompare->setCurrentIndex(0);
-    FillDurationCmpSymbols(*m_durationCmps);
-    m_durationCmps->AssignTo(ui->ComboBoxDurationCmp);
-    ui->ComboBoxDurationCmp->setCurrentIndex(0);
+    FillStatCompareBoxes(this, *m_cmps, *m_durationCmps);
     ui->TimePickerDuration->setTime(QTime(0, 0));
     m_filling = false;
     ui->ComboBoxField->setCurrentIndex(0);

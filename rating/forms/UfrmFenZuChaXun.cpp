@@ -304,13 +304,9 @@ TfrmFenZuTongJi::~TfrmFenZuTongJi() = default;
 
 bool TfrmFenZuTongJi::Print(bool sumList)
 {
-    if (!m_result->IsOpen() || m_result->IsEmpty())
-        return false;
-    m_option.strMasterField.clear();
-    m_option.strMasterCaption.clear();
     const THdReportLinks &links = HdReportLinks();
-    (sumList ? links.PreviewHuaDanSumList : links.PreviewHuaFeiList)(this, m_option);
-    return true;
+    return PrintStatResult(this, *m_result, m_option, {}, {},
+                           sumList ? links.PreviewHuaDanSumList : links.PreviewHuaFeiList);
 }
 
 void ShowFenZuChaXun(QWidget *mainWindow)
