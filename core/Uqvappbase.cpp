@@ -316,9 +316,7 @@ void TqvApp::ShowExceptionBox(QObject *sender, const std::exception &e)
     const QString text = own ? own->Message() : QString::fromLocal8Bit(e.what());
     QMessageBox box(QMessageBox::Warning, QStringLiteral("Prompt"), text, QMessageBox::Ok);
     box.setObjectName(QStringLiteral("ExceptionBox"));
-    KeepCaptionWhole(&box);
-    box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
-    box.exec();
+    ExecMessageBox(box);
 }
 
 void TqvApp::RestoreOnShowWindow()

@@ -43,17 +43,13 @@ public:
                                                      ? QMessageBox::StandardButtons(QMessageBox::Ok)
                                                      : (QMessageBox::Ok | QMessageBox::Cancel);
         QMessageBox box(BoxIcon(icon), caption, text, set);
-        KeepCaptionWhole(&box);
-        box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
-        const int answer = box.exec();
+        const int answer = ExecMessageBox(box);
         return answer == QMessageBox::Ok || answer == QMessageBox::Yes;
     }
     void Tell(const QString &text, const QString &caption, TqvMsgIcon icon) override
     {
         QMessageBox box(BoxIcon(icon), caption, text, QMessageBox::Ok);
-        KeepCaptionWhole(&box);
-        box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
-        box.exec();
+        ExecMessageBox(box);
     }
     void ShowError(const QString &text) override { Tell(text, QStringLiteral("Prompt"), TqvMsgIcon::Warning); }
 };

@@ -621,7 +621,5 @@ QString TImageView::PromptSaveFile(const QString &filter, int &filterIndex)
 void TImageView::ShowMessage(const QString &text, const QString &caption, bool warning)
 {
     QMessageBox box(warning ? QMessageBox::Warning : QMessageBox::Information, caption, text, QMessageBox::Ok, this);
-    KeepCaptionWhole(&box);
-    box.setWindowFlag(Qt::WindowStaysOnTopHint);
-    box.exec();
+    ExecMessageBox(box);
 }

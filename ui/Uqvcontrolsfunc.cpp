@@ -199,6 +199,13 @@ void KeepCaptionWhole(QWidget *window)
     window->setMinimumWidth(std::max(window->minimumWidth(), room));
 }
 
+int ExecMessageBox(QMessageBox &box)
+{
+    KeepCaptionWhole(&box);
+    box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    return box.exec();
+}
+
 TqvHiddenWhileNested::TqvHiddenWhileNested(QWidget *window)
     : m_window(window), m_wasVisible(window && window->isVisible())
 {

@@ -10,6 +10,7 @@
 #include <QString>
 
 class QLineEdit;
+class QMessageBox;
 class QTextEdit;
 class QWidget;
 
@@ -46,6 +47,8 @@ void PaintFocusCream(QWidget *control, bool focused);
 // itself by its layout) gets a spacer as wide; any other window takes it as its least width.
 int CaptionRoom(const QWidget *window);
 void KeepCaptionWhole(QWidget *window);
+// Runs a message box of the program: its caption kept whole, above the other windows; returns what exec returns.
+int ExecMessageBox(QMessageBox &box);
 
 // Hides a window while a window opened from it runs (the set-up window of a picker, a report's preview),
 // and gives it back its visibility when the scope ends, in every case. A dialog's own modal run goes on:

@@ -57,9 +57,7 @@ void ShowHintBox(const QString &text)
 {
     auto show = [text] {
         QMessageBox box(QMessageBox::Critical, QStringLiteral("Hint"), text, QMessageBox::Ok);
-        KeepCaptionWhole(&box);
-        box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
-        box.exec();
+        ExecMessageBox(box);
     };
     if (!qobject_cast<QApplication *>(QCoreApplication::instance())) {
         qWarning("%s", qPrintable(text));

@@ -162,9 +162,7 @@ void TfrmSelFieldValue::btnOkClick()
                         .arg(m_field.DisplayLabel(), m_field.DisplayText()),
                     QMessageBox::Yes | QMessageBox::No, this);
     box.setObjectName(QStringLiteral("BatchConfirm"));
-    KeepCaptionWhole(&box);
-    box.setWindowFlag(Qt::WindowStaysOnTopHint);
-    if (box.exec() == QMessageBox::No)
+    if (ExecMessageBox(box) == QMessageBox::No)
         return;
     accept();
 }
