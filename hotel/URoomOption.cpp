@@ -299,6 +299,13 @@ bool TakeInHouseStay(int number, const QString &roomNum)
     return ExecSqlRows(sql, p) == 1;
 }
 
+void TakeInHouseTeam(int teamId)
+{
+    TqvSqlParams key;
+    key.Add(QStringLiteral("Tuandui_id"), teamId, ftInteger);
+    ExecSqlRows(QStringLiteral(" update TuanDuiHuiYiDengJi set YaJin = YaJin where Tuandui_id = :Tuandui_id "), key);
+}
+
 void TakeTeamInHouseStays(int teamId)
 {
     QList<int> numbers;

@@ -229,6 +229,9 @@ bool IsStayInHouse(int number);
 // the given room when one is given: a second desk taking, moving or checking out the same stay waits here
 // until this transaction ends. False when the stay is not in house (in that room).
 bool TakeInHouseStay(int number, const QString &roomNum = QString());
+// Takes the in-house team's row for the rest of the caller's transaction (a write that changes nothing), as a
+// team deposit takes it: the first row of every operation that takes a team and its stays.
+void TakeInHouseTeam(int teamId);
 // Takes the in-house rows of every stay of the team, in the order of their numbers — the order in which every
 // operation that takes several stays takes them (the recomputations, a team's check-out and the statements
 // that change all of a team's stays), after the team's row when it takes that too.

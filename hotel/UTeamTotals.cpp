@@ -101,12 +101,8 @@ void RecomputeTeam(TTuanDuiInfo &team, const QDateTime &checkOutTime, bool save,
     team.zsFei = team.dhFei = team.hfFei = team.qtFei = 0;
     team.jzMoney = team.YaJin = team.AgreeReward = team.YingBu = 0;
     int inHouse = 0;
-    if (save) {
-        TqvSqlParams key;
-        key.Add(QStringLiteral("Tuandui_id"), id, ftInteger);
-        ExecSqlRows(QStringLiteral(" update TuanDuiHuiYiDengJi set YaJin = YaJin where Tuandui_id = :Tuandui_id "),
-                    key);
-    }
+    if (save)
+        TakeInHouseTeam(id);
     {
         auto q = NewQuery();
         q->FetchBlockSize = 0; // one read of every row; the rows are rewritten while the loop runs

@@ -60,10 +60,7 @@ void TTuanDuiInfo::CheckOutRooms(const TqvStrItems<TRoomOption> &rooms)
             // The team's in-house row is taken first (a write that changes nothing), as a team deposit takes
             // it: a deposit entered at another desk meanwhile either counts in what is checked below or waits
             // for this check-out and is then refused.
-            TqvSqlParams key;
-            key.Add(QStringLiteral("Tuandui_id"), Tuandui_id, ftInteger);
-            ExecSqlRows(QStringLiteral(" update TuanDuiHuiYiDengJi set YaJin = YaJin where Tuandui_id = :Tuandui_id "),
-                        key);
+            TakeInHouseTeam(Tuandui_id);
             // Then every stay of the team in house, in the order of their numbers, as the recomputations of the
             // stays and of the team take them (the settlement style below is written to all of them): a desk
             // recomputing them meanwhile waits for this one, or this one for it, and never each for the other.
