@@ -44,9 +44,7 @@ TdmWareHouse::TdmWareHouse(QObject *owner) : TDataModule(owner)
     adoxfDetailSet->AfterOpen = [this](TDataSet *ds) { adoxfDetailSetAfterOpen(ds); };
     adoxfDetailSet->BeforeClose = [this](TDataSet *ds) { adoxfDetailSetBeforeClose(ds); };
     adoxfDetailSet->BeforePost = [this](TDataSet *ds) { adoxfDetailSetBeforePost(ds); };
-    adoxfDetailSet->AfterPost = [](TDataSet *ds) {
-        KeepWareInItsKind(ds->FieldByName(QLatin1String(wareschema::col::WareId))->AsInteger());
-    };
+    adoxfDetailSet->AfterPost = KeepPostedWareInItsKind;
     adoxfDetailSet->OnNewRecord = [this](TDataSet *ds) { adoxfDetailSetNewRecord(ds); };
     // A database error while posting an item ends the post without a message; the row stays in edit.
     adoxfDetailSet->OnPostError = [](TDataSet *, EDatabaseError &, TDataAction &action) { action = daAbort; };

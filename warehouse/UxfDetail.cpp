@@ -311,6 +311,11 @@ void DeleteKind(int kindId)
     });
 }
 
+void KeepPostedWareInItsKind(TDataSet *items)
+{
+    KeepWareInItsKind(items->FieldByName(QLatin1String(wareschema::col::WareId))->AsInteger());
+}
+
 bool KeepWareInItsKind(int WareId)
 {
     bool moved = false;

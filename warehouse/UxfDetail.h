@@ -113,6 +113,8 @@ void SyncDetailWareKinds();
 // deletes its category is never left without one. When the category was deleted meanwhile (and the item was
 // not moved with its others), the item goes to "未分类" (made when there is none); true then. One transaction.
 bool KeepWareInItsKind(int WareId);
+// The after-post rule of a data set of items: KeepWareInItsKind for the item just posted.
+void KeepPostedWareInItsKind(TDataSet *items);
 // Repairs the catalogue in one transaction: items without a WareId get new numbers in the order of their
 // row numbers; items whose category is missing move to the category "未分类" (made when there is none);
 // nothing is deleted.

@@ -167,9 +167,7 @@ void TfrmWareSetup::SetUpDetailGrid()
     GuardGridPosts(adoxfDetailSet.get(), DBGridEhXfDetail,
                    [this](TDataSet *ds) { CheckxfDetailBeforePost(ds, adoxfKindSet.get()); });
     // An item posted while another desk deletes its category is not left without one.
-    adoxfDetailSet->AfterPost = [](TDataSet *ds) {
-        KeepWareInItsKind(ds->FieldByName(QLatin1String(wareschema::col::WareId))->AsInteger());
-    };
+    adoxfDetailSet->AfterPost = KeepPostedWareInItsKind;
 }
 
 // The current category's name in the title of the items.
