@@ -8,6 +8,7 @@
 #include "hotel/UFangJianInfo.h"
 #include "hotel/UHotelEnums.h"
 #include "hotel/UQiTaShouFei.h"
+#include "hotel/UStaySchema.h"
 #include "hotel/UYaJinOption.h"
 
 void UpgradeRiBaoBiaoTable()
@@ -29,6 +30,22 @@ void UpgradeAgreeRewardTable()
                                .arg(table, QStringLiteral("RewardStyle"), QStringLiteral(" int default 0 not null ")));
 }
 
+// The moments check-outs and room changes were written (the phone-charge rule of UStayCalls.h): rows written
+// before have none and keep their stated times.
+void UpgradeBillClosingColumns()
+{
+    const QString dateTime = dmConnect->Dialect() == TSqlDialect::Postgres ? QStringLiteral(" timestamp(0) null ")
+                                                                           : QStringLiteral(" datetime null ");
+    const std::pair<const char *, const char *> columns[] = {
+        {stayschema::kCheckedOut, stayschema::kCheckOutWritten},
+        {stayschema::kRoomChanges, stayschema::roomchangecol::XieRuTime},
+        {stayschema::kUndoneCheckOuts, stayschema::kCheckOutWritten},
+    };
+    for (const auto &[table, column] : columns)
+        if (dmConnect->TableExists(QLatin1String(table)))
+            dmConnect->AddFieldIfMissing(QLatin1String(table), QLatin1String(column), dateTime);
+}
+
 void UpgradeHotelSchema()
 {
     UpgradeRoomStateColumn();
@@ -37,6 +54,7 @@ void UpgradeHotelSchema()
     UpgradeRiBaoBiaoTable();
     UpgradeAgreeRewardTable();
     UpgradeDanWeiZhiChuTable();
+    UpgradeBillClosingColumns();
 }
 
 void RegisterHotelUpgrade()

@@ -40,6 +40,8 @@ const C kRoomChangeColumns[] = {
         col::HuanFangMemo, [](R &r) -> QString & { return r.HuanFangMemo; }, cfNoBind),
     C::Text(
         col::CaoZuoYuan, [](R &r) -> QString & { return r.CaoZuoYuan; }, cfBindAsIs),
+    C::Date(
+        col::XieRuTime, [](R &r) -> QDateTime & { return r.XieRuTime; }, cfOptional),
 };
 
 } // namespace huanfangjilu
@@ -83,6 +85,9 @@ void THuanFangJiLu::RecordRoomChange(const QString &insertSql, const TRoomOption
     NewRegTime = after.djTime;
     CaoZuoYuan = after.djYuan;
     HuanFangMemo.clear();
+    // When the old room's bill closed: its calls after this moment are not on it, whatever change time was
+    // stated (hotel/UStayCalls.h).
+    XieRuTime = dmConnect->GetServerTime();
     Insert(insertSql);
 }
 

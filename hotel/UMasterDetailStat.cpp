@@ -285,7 +285,13 @@ void FillJDDXDetail(int mode, const TSQLOption &option, const QString &masterTab
     const std::vector<int> numbers = TeamNumbers(masterTable);
     if (numbers.empty())
         return;
-    const QString columns = dmConnect->BuildFieldList(detailTable);
+    // The stay columns of both stay tables: the detail is a copy of the checked-out table, which also keeps
+    // when each check-out was written.
+    QStringList fields = dmConnect->BuildFieldList(detailTable).split(QLatin1Char(','));
+    fields.removeIf([](const QString &f) {
+        return f.compare(QLatin1String(stayschema::kCheckOutWritten), Qt::CaseInsensitive) == 0;
+    });
+    const QString columns = fields.join(QLatin1Char(','));
     const QString insert = QStringLiteral(" Insert into %1(%2) ").arg(detailTable, columns);
     auto progress = OpenHotelProgress(0, static_cast<int>(numbers.size()), false);
     for (int number : numbers) {

@@ -262,10 +262,8 @@ void SetRoomCurrentStay(const TRoomOption &stay);
 // "%s 房间为 %s 房，请重新安排房间。" for a room in another state.
 void ClaimRoomForStay(const TRoomOption &stay, bool ownRoomAllowed);
 
-// Phone charges of the room's calls in the period (both ends included), summed on a copy of the program's
-// call-query options (the shared options are left as they are). Not rounded.
-double SumRoomPhoneCharges(const QString &roomNum, const QDateTime &from, const QDateTime &to);
-// SumStayPhoneCharges (a stay's phone charges, the calls a bill holds): hotel/UStayCalls.h.
+// A stay's phone charges are the calls its bill holds, worked out by the one rule of hotel/UStayCalls.h
+// (SumStayPhoneCharges): never the sum of all the room's calls of a period, which may be on other bills.
 // The sum of xfMoney of the stay's consumption rows.
 double CalcStayQtFei(int number);
 // CalcCharges with save for every in-house stay at the check-out time.

@@ -11,7 +11,6 @@
 #include "hotel/UStayDbHelpers.h"
 #include "hotel/UYaJinOption.h"
 #include "hotel/UqvJzPolicy.h"
-#include "rating/UDHCXOption.h"
 
 using namespace hotelstay;
 
@@ -27,14 +26,6 @@ QString StayUpdateHead()
 }
 
 } // namespace
-
-double SumRoomPhoneCharges(const QString &roomNum, const QDateTime &from, const QDateTime &to)
-{
-    // The sum sets its kinds and the account flag in the options it works on: a copy, so the program's
-    // shared options (which the call lists use) stay as their windows left them.
-    TDHCXOption options = *g_DhcxOptMgr.GetOption();
-    return options.SumRoomPhoneCharges(roomNum, OrDayZero(from), OrDayZero(to));
-}
 
 double CalcStayQtFei(int number)
 {
@@ -171,7 +162,10 @@ double TRoomOption::CalcTodayRoomChangeFees(int number, const QDateTime &checkOu
         const qint64 wholeDays = WallMsecs(change.OldRegTime, change.NewRegTime) / kDayMs;
         drhfFei += (change.ZhuSuTS - static_cast<double>(wholeDays)) * change.OldFangJia;
         const QDateTime start = OrDayZero(change.OldRegTime).date() == day ? change.OldRegTime : dayStart;
-        drhfFei += SumStayPhoneCharges(number, change.OldRoom, change.OldRegTime, change.NewRegTime, start);
+        // The old room's bill closed when the change was written (older rows: at the change time stated).
+        const QDateTime closed = change.XieRuTime.isValid() ? change.XieRuTime : change.NewRegTime;
+        drhfFei += SumStayPhoneCharges(
+            StayCallTimes(number, change.OldRoom, change.OldRegTime, change.NewRegTime, start, closed));
     }
     q->Close();
     return drhfFei;

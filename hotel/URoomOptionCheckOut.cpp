@@ -9,6 +9,7 @@
 #include "hotel/UFangJianInfo.h"
 #include "hotel/UQiTaShouFei.h"
 #include "hotel/UStayDbHelpers.h"
+#include "hotel/UStaySchema.h"
 #include "hotel/UqvJzPolicy.h"
 #include "rating/UHuaDanStore.h"
 #include "rating/UPhoneUser.h"
@@ -39,6 +40,9 @@ void TRoomOption::MoveToCheckedOut(const QString &insertSql, int roomState)
         throw Exception(QStringLiteral("%1 房间已经不在入住房间中。").arg(RoomNum.trimmed()));
     TqvSqlParams p;
     SetSqlParams(p);
+    // When the bill closed: whatever check-out time was stated, the calls after this moment are not on it
+    // (hotel/UStayCalls.h).
+    p.Add(QLatin1String(stayschema::kCheckOutWritten), dmConnect->GetServerTime(), ftDateTime);
     g_SqlFunc->ExecSql(insertSql, p);
     SetRoomState(RoomNum, roomState);
 }
@@ -80,6 +84,7 @@ void TRoomOption::CheckSettledFigures() const
 
 void TRoomOption::RecalcCheckOutRecord(int number)
 {
+    QDateTime written; // when the check-out was written: the row keeps it
     {
         const auto q = NewQuery();
         q->SQL.SetText(QStringLiteral(" select * from LvKeJieZhangJiLu where djlsh = :djlsh "));
@@ -88,6 +93,8 @@ void TRoomOption::RecalcCheckOutRecord(int number)
         if (q->IsEmpty())
             throw Exception(QStringLiteral("流水号 %1  的旅客结帐记录不存在。").arg(number));
         LoadFromDataSet(q.get());
+        if (TField *f = Opt(q.get(), stayschema::kCheckOutWritten))
+            written = ReadDateTime(f);
     }
     // The totals are rounded as the bill's are. What was settled at check-out stays as it was: zsFei, dhFei,
     // LeftYaJin (the deposit left over or paid back then) and the check-out day's fields keep their stored
@@ -102,6 +109,7 @@ void TRoomOption::RecalcCheckOutRecord(int number)
     YingBu = R(jzMoney - YaJin);
     TqvSqlParams p;
     SetSqlParams(p);
+    p.Add(QLatin1String(stayschema::kCheckOutWritten), DateOrNull(written), ftDateTime);
     g_SqlFunc->ExecSql(
         dmConnect->BuildUpdateSql(QStringLiteral("LvKeJieZhangJiLu")) + QStringLiteral(" where djlsh = :djlsh "), p);
 }

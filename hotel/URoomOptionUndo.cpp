@@ -143,11 +143,12 @@ void TRoomOption::UndoCheckOut()
         TqvSqlParams undo;
         undo.Add(QStringLiteral("djlsh"), djlsh, ftInteger);
         undo.Add(QStringLiteral("FanJzTime"), undoneAt, ftDateTime);
-        g_SqlFunc->ExecSql(QStringLiteral(" insert into %1 (djlsh, RoomNum, jzTime, FanJzTime) "
-                                          " select djlsh, RoomNum, jzTime, :FanJzTime from LvKeJieZhangJiLu "
-                                          " where djlsh = :djlsh ")
-                               .arg(QLatin1String(stayschema::kUndoneCheckOuts)),
-                           undo);
+        g_SqlFunc->ExecSql(
+            QStringLiteral(" insert into %1 (djlsh, RoomNum, jzTime, jzXieRuTime, FanJzTime) "
+                           " select djlsh, RoomNum, jzTime, %2, :FanJzTime from LvKeJieZhangJiLu "
+                           " where djlsh = :djlsh ")
+                .arg(QLatin1String(stayschema::kUndoneCheckOuts), QLatin1String(stayschema::kCheckOutWritten)),
+            undo);
         const int restored =
             ExecSqlRows(QStringLiteral(" insert into RuZhuDengJi (") + stayColumns + QStringLiteral(") select ") +
                             stayColumns + QStringLiteral(" from LvKeJieZhangJiLu where djlsh = :djlsh "),

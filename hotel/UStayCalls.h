@@ -5,14 +5,21 @@
 //
 // A call is on the bill of the stay that had the room when the call started, and on no other:
 //   - A stay has a room from its check-in (or its arrival by a room change) to its check-out (or its
-//     departure by a room change). An undone check-out brings the stay back with its old check-in time: the
-//     time from the check-out it undid to the undo (FanJieZhangJiLu) is the stay's only where no other stay
-//     had the room then — the guest is taken never to have left, except while the room was let to others.
-//   - Where the times of two stays meet — the second at which one left and the next came, a check-in whose
-//     time was read before the room was free — the call is of the time that ended first: that bill was
-//     closed first and holds it.
-//   - Where two stays undone in turn both were away, the call is of the one undone first (it left the room
-//     again first and its bill holds it).
+//     departure by a room change), as the operator stated them. A check-out or room change also keeps the
+//     server time at which it was written: its bill closed then and could hold no call after it, so the
+//     stay's time there ends at the earlier of the two (a check-out time stated later than the moment it was
+//     written gives the calls after that moment to whoever has the room next).
+//   - An undone check-out brings the stay back with its old check-in time: the time from the check-out it
+//     undid to the undo (FanJieZhangJiLu) is the stay's away time; it is the stay's own only where no bill
+//     that closed before the stay's next one holds it — the guest is taken never to have left, except while
+//     the room was let to others.
+//   - Where the times of two stays (or parts of them) meet — the second at which one left and the next came,
+//     a check-in or check-out time typed earlier or later than the moment it was entered — the call is of
+//     the bill that closed first (the moments written; a stay in house has not closed). Bills closed in the
+//     same second: the stay that had the room before the one that was away, of two away the one undone
+//     first, else the time that ended first.
+//   - A deleted check-out record keeps its times in rooms (ShanChuJieZhangShiDuan): its calls were billed
+//     once and are on no other bill.
 // Every bill closes over what is stored when it closes, and what is stored later (a new stay, an undo)
 // never takes a call from a closed bill: each call is on exactly one bill.
 #include <QDateTime>
@@ -31,11 +38,12 @@ struct TStayCallTimes {
 
 // The calls stay `djlsh` holds of its time in `room` from `start` to `end` (one stay there: from its
 // check-in or arrival to its check-out, departure or the time it is computed for), taken from `from` on
-// when that is later than `start` (the share of one day). The stay's own row in the room and the
-// room-change row ending at `end` are its own; every other stay's rows of the room, and its own earlier
-// ones, are the others'.
+// when that is later than `start` (the share of one day). `closedAt`: where that time ended by a room change
+// that was written, the server time it was written (invalid: the stay is still in house there, its bill
+// not yet closed). The stay's own row in the room and the room-change row ending at `end` are its own; every
+// other stay's rows of the room, and its own earlier ones, are the others'.
 TStayCallTimes StayCallTimes(int djlsh, const QString &room, const QDateTime &start, const QDateTime &end,
-                             const QDateTime &from = QDateTime());
+                             const QDateTime &from = QDateTime(), const QDateTime &closedAt = QDateTime());
 
 // The phone charges of those calls (TDHCXOption::SumRoomPhoneCharges on a copy of the program's call-query
 // options: the kinds the check-out counts, ordinary local calls above the free limit only when they are
@@ -45,3 +53,8 @@ double SumStayPhoneCharges(int djlsh, const QString &room, const QDateTime &star
 // The same for calls already worked out by StayCallTimes, taken from `from` on when that is later than their
 // start (one rule for a bill and its day's share without working it out twice).
 double SumStayPhoneCharges(TStayCallTimes calls, const QDateTime &from = QDateTime());
+
+// Before a check-out record is deleted (in the deleting transaction): keeps the times its stay had rooms or
+// was away, as this rule cuts them, with the moments their bills closed (ShanChuJieZhangShiDuan), so that a
+// stay undone across them later does not bill their calls again.
+void KeepDeletedStayTimes(int djlsh);

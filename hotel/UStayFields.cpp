@@ -5,6 +5,7 @@
 #include "hotel/UHotelEnums.h"
 #include "hotel/UHotelFieldTexts.h"
 #include "hotel/UStayDbHelpers.h"
+#include "hotel/UStaySchema.h"
 
 using namespace hotelstay;
 
@@ -68,6 +69,8 @@ void SetStayFieldCaptions(TDataSet *ds)
         Req(ds, name)->OnGetText = &TdmConnect::CurrencyGetText;
     if (TField *id = Opt(ds, "Id"))
         id->SetVisible(false);
+    if (TField *written = Opt(ds, stayschema::kCheckOutWritten)) // the phone-charge rule's, not the clerk's
+        written->SetVisible(false);
     for (const char *name : {"ydNumber", "drXiaoFei", "HourLimit", "sdHour", "sdPrice", "PricePerHour", "bYaJinControl",
                              "DialRight", "LeftYaJin"})
         Req(ds, name)->SetVisible(false);

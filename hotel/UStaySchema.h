@@ -8,6 +8,9 @@ namespace stayschema {
 
 inline constexpr char kInHouse[] = "RuZhuDengJi";
 inline constexpr char kCheckedOut[] = "LvKeJieZhangJiLu";
+// Of a checked-out stay only: the server time at which its check-out was written (empty in rows written
+// before it was kept). The check-out time jzTime is the time the operator stated, which may be later.
+inline constexpr char kCheckOutWritten[] = "jzXieRuTime";
 
 // The stay columns (TRoomOption).
 namespace col {
@@ -101,11 +104,20 @@ inline constexpr char NewRoom[] = "NewRoom";
 inline constexpr char NewRegTime[] = "NewRegTime";
 inline constexpr char HuanFangMemo[] = "HuanFangMemo";
 inline constexpr char CaoZuoYuan[] = "CaoZuoYuan";
+// The server time at which the change was written (empty in rows written before it was kept); NewRegTime
+// is the change time the operator stated.
+inline constexpr char XieRuTime[] = "XieRuTime";
 } // namespace roomchangecol
 
-// The undone check-outs of a stay: one row per undo, with the room, the time of the check-out it undid and
-// the time of the undo (the stay's calls of the time between follow the phone-charge rule of UStayCalls.h).
+// The undone check-outs of a stay: one row per undo, with the room, the time of the check-out it undid (as
+// stated, jzTime, and as written, jzXieRuTime) and the time of the undo (the stay's calls of the time between
+// follow the phone-charge rule of UStayCalls.h).
 inline constexpr char kUndoneCheckOuts[] = "FanJieZhangJiLu";
+
+// The times in rooms of deleted check-out records (ShanChuJieZhangShiDuan): when a check-out record is
+// deleted, the times its stay had its rooms (or was away after an undo) stay here, with the time its bill
+// closed, so that the calls of those times are not billed to another stay again (UStayCalls.h).
+inline constexpr char kDeletedStayTimes[] = "ShanChuJieZhangShiDuan";
 
 // A stay's consumption items (TQiTaShouFei).
 inline constexpr char kConsumption[] = "QiTaShouFei";

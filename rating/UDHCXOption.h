@@ -14,11 +14,13 @@
 // next month, so a call at midnight on the first counts in one month only. PeriodCondition() is the
 // matching condition for conditions that windows write.
 //
-// The hotel's check-out sums a room's phone charges with
-//     double charges = g_DhcxOptMgr.GetOption()->SumRoomPhoneCharges(roomNum, djTime, jzTime);
-// (the calls whose UserName is the room number, not made with an account code, started between check-in
-// and check-out, both ends included, in gjhd, gnhd, teshuhuadan, IPhd and pthd; ordinary local calls all
-// when bshihua is on, else only those dearer than ShiHuaFreeLimit).
+// SumRoomPhoneCharges is the sum under a stay's phone charges: the calls whose UserName is the room number,
+// not made with an account code, started in a period (both ends included) and outside the periods left out,
+// in gjhd, gnhd, teshuhuadan, IPhd and pthd; ordinary local calls all when bshihua is on, else only those
+// dearer than ShiHuaFreeLimit. A bill never calls it with just the stay's check-in and check-out: a room's
+// calls of that period may be on other stays' bills (a guest who had the room before, a check-out undone).
+// The hotel works out which calls a stay's bill holds by its one rule (hotel/UStayCalls.h,
+// SumStayPhoneCharges), which passes the period and the periods to leave out.
 #include "core/UqvStringList.h"
 
 #include <QDateTime>
@@ -106,9 +108,9 @@ public:
     void CopyRecordsTo(const QString &sourceTable, const QString &destTable);
 
     // The room's phone charges in the period [from, to] (see the head of this file), leaving out the calls
-    // that started inside one of the `excluded` periods (both ends included; the hotel passes the times
-    // other stays spent in the room). Sets bguoji, bguonei, bbendi and bip on and bZhangHao off in this
-    // option, as the check-out expects.
+    // that started inside one of the `excluded` periods (both ends included; the hotel's rule passes the
+    // times whose calls are on other stays' bills). Sets bguoji, bguonei, bbendi and bip on and bZhangHao off
+    // in this option, as the check-out expects.
     double SumRoomPhoneCharges(const QString &roomNum, const QDateTime &from, const QDateTime &to,
                                const QList<QPair<QDateTime, QDateTime>> &excluded = {});
     // The condition that leaves out the calls started inside the periods (both ends included):

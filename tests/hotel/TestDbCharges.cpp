@@ -206,11 +206,11 @@ TEST_P(Charges, PhoneSumWorksOnItsOwnCopyOfTheQueryOptions)
     InsertCall("gjhd", "101", At("2024-05-02 10:00:00"), 8);
     InsertCall("pthd", "101", At("2024-05-02 10:00:00"), 0.51);
     InsertCall("pthd", "101", At("2024-05-02 10:00:00"), 0.5);
-    EXPECT_DOUBLE_EQ(SumRoomPhoneCharges(" 101 ", At("2024-05-02 00:00:00"), At("2024-05-02 10:00:00")), 8.51);
+    EXPECT_DOUBLE_EQ(SumStayPhoneCharges(0, " 101 ", At("2024-05-02 00:00:00"), At("2024-05-02 10:00:00")), 8.51);
     EXPECT_FALSE(shared->bguoji);
     EXPECT_TRUE(shared->bZhangHao);
     shared->bshihua = true;
-    EXPECT_DOUBLE_EQ(SumRoomPhoneCharges("101", At("2024-05-02 10:00:00"), At("2024-05-02 10:00:00")), 9.01);
+    EXPECT_DOUBLE_EQ(SumStayPhoneCharges(0, "101", At("2024-05-02 10:00:00"), At("2024-05-02 10:00:00")), 9.01);
 }
 
 TEST_P(Charges, TeamStayDepositsBelongToTheTeam)

@@ -3,6 +3,7 @@ CREATE TABLE FanJieZhangJiLu (
     djlsh int DEFAULT 0 NOT NULL,
     RoomNum citext,
     jzTime timestamp(0),
+    jzXieRuTime timestamp(0),
     FanJzTime timestamp(0)
 )
 go

@@ -13,7 +13,8 @@ CREATE TABLE HuanFangJiLu (
     NewRoom citext,
     NewRegTime timestamp(0),
     HuanFangMemo citext,
-    CaoZuoYuan citext
+    CaoZuoYuan citext,
+    XieRuTime timestamp(0)
 )
 go
 CREATE INDEX IX_HuanFangJiLu_RegNumber ON HuanFangJiLu (RegNumber)

@@ -65,6 +65,7 @@ CREATE TABLE LvKeJieZhangJiLu (
     strMemo citext,
     VisaTypeAndPeriod citext,
     ResidencePermit citext,
+    jzXieRuTime timestamp(0),
     CONSTRAINT PK_LvKeJieZhangJiLu PRIMARY KEY (djlsh)
 )
 go

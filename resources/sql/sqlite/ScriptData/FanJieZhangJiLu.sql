@@ -3,6 +3,7 @@ CREATE TABLE FanJieZhangJiLu (
     djlsh int DEFAULT 0 NOT NULL,
     RoomNum varchar(50) COLLATE NOCASE,
     jzTime datetime,
+    jzXieRuTime datetime,
     FanJzTime datetime
 )
 go

@@ -13,7 +13,8 @@ CREATE TABLE HuanFangJiLu (
     NewRoom varchar(50) COLLATE NOCASE,
     NewRegTime datetime,
     HuanFangMemo text COLLATE NOCASE,
-    CaoZuoYuan varchar(50) COLLATE NOCASE
+    CaoZuoYuan varchar(50) COLLATE NOCASE,
+    XieRuTime datetime
 )
 go
 CREATE INDEX IX_HuanFangJiLu_RegNumber ON HuanFangJiLu (RegNumber)

@@ -65,6 +65,7 @@ CREATE TABLE LvKeJieZhangJiLu (
     strMemo text COLLATE NOCASE,
     VisaTypeAndPeriod varchar(100) COLLATE NOCASE,
     ResidencePermit varchar(100) COLLATE NOCASE,
+    jzXieRuTime datetime,
     CONSTRAINT PK_LvKeJieZhangJiLu PRIMARY KEY (djlsh)
 )
 go

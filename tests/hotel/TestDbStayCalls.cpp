@@ -1,0 +1,130 @@
+// Which calls a bill holds when the times people type do not match the moments the records were written: a
+// check-out or room change stated later than the moment it was written, and a check-out record deleted before
+// a stay is undone across its time. Every call of the room is on exactly one bill.
+#include "hotel/UHuanFangJiLu.h"
+#include "tests/hotel/StayDbFixture.h"
+
+class StayCalls : public StayDbTest {
+protected:
+    void SetUp() override
+    {
+        StayDbTest::SetUp();
+        SetPolicy(0, 0);
+        InsertRoom("101");
+        InsertRoom("102");
+        now = dmConnect->GetServerTime();
+        now = now.addMSecs(-now.time().msec());
+    }
+    QDateTime Hours(double hours) const { return now.addSecs(qint64(hours * 3600)); }
+
+    void CheckOutAt(TRoomOption &stay, const QDateTime &stated)
+    {
+        stay.CalcCharges(true, stated);
+        stay.jzYuan = QStringLiteral("收银员");
+        stay.CheckOut();
+    }
+    double StoredBill(int djlsh)
+    {
+        TqvSqlParams p;
+        p.Add("d", djlsh, ftInteger);
+        return Float("select dhFei from LvKeJieZhangJiLu where djlsh = :d", p);
+    }
+    double AllCalls() { return Float("select sum(callMoney) from gjhd"); }
+
+    QDateTime now; // the server time at the start, whole seconds
+};
+
+// Guest A leaves 101 now (the moment the record is written), but the operator states a time three hours
+// later: by check-out, or by a room change to 102. Guest B checks into 101 an hour from now and calls half an
+// hour later. A's bill closed now and could not hold B's call: it is on B's bill, and A's bill is as it was
+// (its own call). The room change's share of the day for 101 holds only A's call too.
+TEST_P(StayCalls, ATimeStatedLaterThanTheBillClosedLeavesTheNextGuestsCallsToTheNextGuest)
+{
+    for (const bool moves : {false, true}) {
+        SCOPED_TRACE(moves ? "A moves to 102" : "A checks out");
+        for (const char *table : {"RuZhuDengJi", "LvKeJieZhangJiLu", "HuanFangJiLu", "gjhd"})
+            Exec(QStringLiteral("delete from %1").arg(QLatin1String(table)));
+        Exec("update FangJianSheZhi set RoomState = 0, djlsh = 0");
+        TRoomOption a = NewStay("101", Hours(-3));
+        CheckIn(a);
+        InsertCall("gjhd", "101", Hours(-2), 1); // A's
+        double aBill = 0;
+        TRoomOption aMoved;
+        if (moves) {
+            aMoved = ChangeStayRoom(a, "102", 180, Hours(3), QStringLiteral("前台"), 0);
+            TqvSqlParams p;
+            p.Add("d", a.djlsh, ftInteger);
+            aBill = Float("select DianHuaFei from HuanFangJiLu where RegNumber = :d", p);
+        } else {
+            CheckOutAt(a, Hours(3));
+            aBill = StoredBill(a.djlsh);
+        }
+        EXPECT_DOUBLE_EQ(aBill, 1);
+
+        TRoomOption b = NewStay("101", Hours(1));
+        CheckIn(b);
+        InsertCall("gjhd", "101", Hours(1.5), 2); // B's
+        b.CalcCharges(false, Hours(4));
+        EXPECT_DOUBLE_EQ(b.dhFei, 2) << "B's call is on no bill";
+        EXPECT_DOUBLE_EQ(aBill + b.dhFei, AllCalls());
+        if (moves) {
+            // A's day share of 101 (the change was stated for today): A's call only, not B's.
+            aMoved.LoadByDjlsh(a.djlsh, "RuZhuDengJi");
+            const double share = aMoved.CalcTodayRoomChangeFees(a.djlsh, Hours(3));
+            Exec("delete from gjhd where callMoney = 2");
+            EXPECT_DOUBLE_EQ(aMoved.CalcTodayRoomChangeFees(a.djlsh, Hours(3)), share);
+        }
+    }
+}
+
+// A check-out stated earlier than the moment it was written ends the guest's time where it was stated: a
+// call between the two is not on that bill, and a guest whose check-in was typed into that time holds it.
+TEST_P(StayCalls, ATimeStatedEarlierEndsTheBillWhereItWasStated)
+{
+    TRoomOption a = NewStay("101", Hours(-5));
+    CheckIn(a);
+    InsertCall("gjhd", "101", Hours(-4), 1);   // A's
+    InsertCall("gjhd", "101", Hours(-0.5), 4); // after the time stated
+    CheckOutAt(a, Hours(-1));
+    EXPECT_DOUBLE_EQ(StoredBill(a.djlsh), 1);
+    TRoomOption b = NewStay("101", Hours(-0.75));
+    CheckIn(b);
+    InsertCall("gjhd", "101", Hours(0.5), 2);
+    b.CalcCharges(false, Hours(1));
+    EXPECT_DOUBLE_EQ(b.dhFei, 4 + 2);
+}
+
+// X had 101 and left; Y had it after X and left; Y's check-out record is deleted; then X's check-out is
+// undone and X leaves again. Y's call was billed to Y once: X's bill, which spans Y's time, does not hold it.
+TEST_P(StayCalls, ADeletedRecordsCallsAreBilledOnce)
+{
+    TRoomOption x = NewStay("101", Hours(-6));
+    CheckIn(x);
+    InsertCall("gjhd", "101", Hours(-5.5), 1); // X's
+    CheckOutAt(x, Hours(-5));
+    TRoomOption y = NewStay("101", Hours(-4));
+    CheckIn(y);
+    InsertCall("gjhd", "101", Hours(-3.5), 2); // Y's
+    CheckOutAt(y, Hours(-3));
+    EXPECT_DOUBLE_EQ(StoredBill(y.djlsh), 2);
+    InsertCall("gjhd", "101", Hours(-2), 4); // the room empty: X's once X is back
+
+    QvTransaction([&] {
+        KeepDeletedStayTimes(y.djlsh);
+        TqvSqlParams p;
+        p.Add("djlsh", y.djlsh, ftInteger);
+        Exec("delete from LvKeJieZhangJiLu where djlsh = :djlsh", p);
+        DeleteCheckOutDependants(y.djlsh, 0);
+    });
+    TRoomOption record;
+    record.LoadByDjlsh(x.djlsh, "LvKeJieZhangJiLu");
+    record.UndoCheckOut();
+    TRoomOption back;
+    back.LoadByDjlsh(x.djlsh, "RuZhuDengJi");
+    back.CalcCharges(false, now);
+    EXPECT_DOUBLE_EQ(back.dhFei, 1 + 4) << "Y's call billed again";
+    TRoomOption moving = back;
+    EXPECT_DOUBLE_EQ(CalcRoomChangeFigures(moving, now) - moving.zsFei, 1 + 4);
+}
+
+VEXO_HOTEL_DB_SUITE(StayCalls);
