@@ -232,6 +232,8 @@ TEST_P(CheckOutRecords, BatchStyleChangeAndDeletionInOneTransaction)
     EXPECT_EQ(Count("select count(*) from FuKuanJiLu"), 0);
     EXPECT_EQ(Count("select count(*) from AgreeReward"), 0);
     EXPECT_TRUE(Prompt().questions.back().startsWith(QStringLiteral("删除记录前请先做好数据备份")));
+    // Their times in the rooms stay known (their calls were billed once, and are on no other bill).
+    EXPECT_EQ(Count("select count(*) from ShanChuJieZhangShiDuan where RoomNum in ('301', '302', '303')"), 3);
 }
 
 TEST_P(CheckOutRecords, PaymentsAfterCheckOut)
