@@ -4,6 +4,7 @@
 #include "core/UTmpTableMgr.h"
 #include "core/UdmConnect.h"
 #include "platform/db/UADODataSet.h"
+#include "platform/db/UDbFormat.h"
 #include "rating/UDHCXOption.h"
 #include "rating/URatingDb.h"
 
@@ -117,6 +118,14 @@ const QStringList &HdTongJiColumns()
     return names;
 }
 
+// The charges of a statistics row, or of a total, as shown.
+void ShowCharges(THdTongJi &r)
+{
+    for (double *money : {&r.gjMoney, &r.gnMoney, &r.bdMoney, &r.ipMoney, &r.ptMoney, &r.sumMoney})
+        *money = ShownMoney(*money);
+}
+
+// The rows a statement reads, their charges as shown.
 std::vector<THdTongJi> ReadHdTongJiRows(const QString &sql)
 {
     std::vector<THdTongJi> rows;
@@ -126,6 +135,7 @@ std::vector<THdTongJi> ReadHdTongJiRows(const QString &sql)
     for (q.First(); !q.Eof(); q.Next()) {
         THdTongJi r;
         r.LoadFromDataSet(&q);
+        ShowCharges(r);
         rows.push_back(r);
     }
     q.Close();
@@ -133,6 +143,12 @@ std::vector<THdTongJi> ReadHdTongJiRows(const QString &sql)
 }
 
 } // namespace
+
+double ShownMoney(double value)
+{
+    const double shown = dbfmt::RoundTo(value, 2);
+    return shown == 0.0 ? 0.0 : shown; // no "-0.00"
+}
 
 QString TimestampParam(const QString &name)
 {
@@ -336,6 +352,7 @@ THuaFeiListRows HuaFeiListRows(const TDHCXOption &o, bool byAccount)
     result.Rows = ReadHdTongJiRows(QStringLiteral(" select * from %1 Order By %2 ").arg(o.strTableName, order));
     for (const THdTongJi &r : result.Rows)
         result.Total.Add(r);
+    ShowCharges(result.Total);
     return result;
 }
 
@@ -379,5 +396,7 @@ std::vector<THuaFeiGroup> HuaFeiMasterDetailRows(const TDHCXOption &o, bool byAc
         groups.back().Rows.push_back(r);
         groups.back().Total.Add(r);
     }
+    for (THuaFeiGroup &g : groups)
+        ShowCharges(g.Total);
     return groups;
 }

@@ -84,9 +84,15 @@ int RunZhangHaoTongJi(TDHCXOption &option, const TFieldCompare &selection, TTmpT
                       QStringList *warnings = nullptr);
 
 // --- Rows of the charge print-outs (the work table named in the option) ---
+// A charge as the charge lists and grids show it: rounded to the fen, half away from zero (dbfmt::RoundTo,
+// the one rounding of the program's money). The rows below carry their charges so, and each total adds the
+// charges as shown and is rounded again: a total is what its rows add up to, where the stored amounts
+// (calls of half a fen) could add up to a fen or two less. The stored amounts keep their precision.
+double ShownMoney(double value);
+
 struct THuaFeiListRows {
-    std::vector<THdTongJi> Rows; // in strOrderBy order (PhoneNum, or Account by account)
-    THdTongJi Total;
+    std::vector<THdTongJi> Rows; // in strOrderBy order (PhoneNum, or Account by account); charges as shown
+    THdTongJi Total;             // the counts and the charges as shown, added
 };
 THuaFeiListRows HuaFeiListRows(const TDHCXOption &option, bool byAccount = false);
 
@@ -94,8 +100,8 @@ THuaFeiListRows HuaFeiListRows(const TDHCXOption &option, bool byAccount = false
 // key, printed and totalled like the others.
 struct THuaFeiGroup {
     QString Key;
-    std::vector<THdTongJi> Rows;
-    THdTongJi Total;
+    std::vector<THdTongJi> Rows; // charges as shown
+    THdTongJi Total;             // the group's counts and charges as shown, added
 };
 std::vector<THuaFeiGroup> HuaFeiMasterDetailRows(const TDHCXOption &option, bool byAccount = false);
 

@@ -559,19 +559,22 @@ TYueTongJiBiaoRows YueTongJiBiaoRows(const TDHCXOption &option)
     TADOQuery q(YjsConn());
     q.SQL.SetText(QStringLiteral(" select * from %1 Order By %2 ").arg(option.strTableName, order));
     q.Open();
+    static constexpr double TYueJieSuan::*kMoney[] = {
+        &TYueJieSuan::gjMoney,   &TYueJieSuan::gnMoney,       &TYueJieSuan::bdMoney,       &TYueJieSuan::ipMoney,
+        &TYueJieSuan::ptMoney,   &TYueJieSuan::sumMoney,      &TYueJieSuan::YueZuJin,      &TYueJieSuan::YueBuZhu,
+        &TYueJieSuan::LeftBuZhu, &TYueJieSuan::LastLeftBuZhu, &TYueJieSuan::YingJiaoHuaFei};
     for (q.First(); !q.Eof(); q.Next()) {
         TYueJieSuan r;
         r.LoadFromDataSet(&q);
+        for (double TYueJieSuan::*money : kMoney) {
+            r.*money = ShownMoney(r.*money);
+            result.Total.*money += r.*money;
+        }
         result.Rows.push_back(r);
-        TYueJieSuan &t = result.Total;
-        t.sumMoney += r.sumMoney;
-        t.YueZuJin += r.YueZuJin;
-        t.YueBuZhu += r.YueBuZhu;
-        t.LastLeftBuZhu += r.LastLeftBuZhu;
-        t.LeftBuZhu += r.LeftBuZhu;
-        t.YingJiaoHuaFei += r.YingJiaoHuaFei;
     }
     q.Close();
+    for (double TYueJieSuan::*money : kMoney)
+        result.Total.*money = ShownMoney(result.Total.*money);
     return result;
 }
 

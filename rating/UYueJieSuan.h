@@ -132,10 +132,11 @@ bool RunYueJieSuanQuery(const TYueJieSuanQuery &query, TTmpTableMgr &tables, TDH
 // Labels and displays of a data set over YueJieSuan.
 void SetupYueJieSuanColumns(TDataSet *dataSet);
 
-// The monthly statistics sheet: the rows of the option's work table in its order, and their sums.
+// The monthly statistics sheet: the rows of the option's work table in its order, their money columns as
+// shown (ShownMoney: to the fen), and the totals of those amounts, rounded again.
 struct TYueTongJiBiaoRows {
     std::vector<TYueJieSuan> Rows;
-    TYueJieSuan Total; // sums of the money columns
+    TYueJieSuan Total; // the money columns' totals
 };
 TYueTongJiBiaoRows YueTongJiBiaoRows(const TDHCXOption &option);
 

@@ -7,7 +7,9 @@
 //  - TpHuaFeiYueTongJiBiao "话费月统计表": the settlement rows of the monthly query's work table with the
 //    settled amounts and their totals.
 // Each reads only the work table named in the caller's options (strTableName, strOrderBy, CxTiaoJian) and
-// copies its rows when built. Show functions return when the preview is closed.
+// copies its rows when built, their amounts as printed (to the fen, ShownMoney), so that every total (the
+// list's total line, a group's sums, the sheet's sums) is what the printed rows add up to. Show functions
+// return when the preview is closed.
 //
 //     TPHuaFeiList list(owner, option);                // option filled by a statistics run
 //     ExportReportToPdf(list, file);                   // or PreviewHuaFeiList(owner, option)

@@ -7,9 +7,11 @@
 #include "core/Uqvcommonfunc.h"
 #include "core/forms/UFormKit.h"
 #include "platform/db/UADODataSet.h"
+#include "platform/db/UDbFormat.h"
 #include "rating/UDHCXOption.h"
 #include "rating/UHuaDanStore.h"
 #include "rating/UPhoneUser.h"
+#include "rating/UYueJieSuan.h"
 #include "rating/forms/URatingGrids.h"
 #include "rating/forms/Ufrmmianfeijuxiang.h"
 #include "ui/UDBGridEh.h"
@@ -21,6 +23,7 @@
 #include <QCoreApplication>
 #include <QDateEdit>
 #include <QLayout>
+#include <QPointer>
 #include <QRadioButton>
 #include <QTimeEdit>
 #include <QToolButton>
@@ -285,12 +288,67 @@ TDBGridEh *MakeStatGrid(QWidget *form, QLayout *layout, const char *name, bool b
     return grid;
 }
 
+namespace {
+// The footers of the columns named, each with its total in the footers' money picture.
+void ShowMoneyFooters(TDBGridEh *grid, std::initializer_list<std::pair<const char *, double>> totals)
+{
+    for (const auto &[field, total] : totals) {
+        TColumnEh *column = grid->FieldColumns(QLatin1String(field));
+        if (!column)
+            continue;
+        TColumnFooterEh &footer = column->Footer();
+        footer.ValueType = fvtStaticText;
+        footer.Value = dbfmt::FormatFloat(QLatin1String(kFooterMoneyFormat), total);
+        footer.Alignment = taRightJustify;
+        footer.AlignmentSet = true;
+    }
+    grid->InvalidateFooters();
+}
+} // namespace
+
+void ShowStatTotals(TDBGridEh *grid, const THdTongJi &t)
+{
+    ShowMoneyFooters(grid, {{"gjMoney", t.gjMoney},
+                            {"gnMoney", t.gnMoney},
+                            {"bdMoney", t.bdMoney},
+                            {"ipMoney", t.ipMoney},
+                            {"ptMoney", t.ptMoney},
+                            {"sumMoney", t.sumMoney}});
+}
+
+void ShowMonthTotals(TDBGridEh *grid, const TYueJieSuan &t)
+{
+    ShowMoneyFooters(grid, {{"gjMoney", t.gjMoney},
+                            {"gnMoney", t.gnMoney},
+                            {"bdMoney", t.bdMoney},
+                            {"ipMoney", t.ipMoney},
+                            {"ptMoney", t.ptMoney},
+                            {"sumMoney", t.sumMoney},
+                            {"YueZuJin", t.YueZuJin},
+                            {"YueBuZhu", t.YueBuZhu},
+                            {"LastLeftBuZhu", t.LastLeftBuZhu},
+                            {"LeftBuZhu", t.LeftBuZhu},
+                            {"YingJiaoHuaFei", t.YingJiaoHuaFei}});
+}
+
+void BlankMoneyTotals(TDBGridEh *grid)
+{
+    for (const auto &column : grid->Columns())
+        if (column->Footer().ValueType == fvtStaticText) // the totals put there
+            column->Footer().Value.clear();
+    grid->InvalidateFooters();
+}
+
 TStatResultGrid::TStatResultGrid(TDBGridEh *grid, TDHCXOption &option, TTmpTableMgr *tables, QString defaultSort)
     : m_grid(grid), m_option(option), m_tables(tables), m_defaultSort(std::move(defaultSort)),
       m_query(std::make_unique<TADOQuery>(dmConnect->ADOConnection.get())),
       m_source(std::make_unique<TDataSource>(m_query.get()))
 {
     m_grid->SetDataSource(m_source.get());
+    m_query->AfterClose = [grid = QPointer<TDBGridEh>(m_grid)](TDataSet *) {
+        if (grid)
+            BlankMoneyTotals(grid);
+    };
     m_grid->OnTitleClick = [this](TColumnEh *column) {
         column->Title.SetSortMarker(smUpEh);
         if (IsOpen())
@@ -338,6 +396,7 @@ void TStatResultGrid::Open()
     m_query->Open();
     m_shownTable = m_option.strTableName;
     SetupHuaFeiTongJiColumns(m_query.get());
+    ShowStatTotals(m_grid, HuaFeiListRows(m_option).Total);
 }
 
 void TStatResultGrid::Run(const std::function<void()> &compute)

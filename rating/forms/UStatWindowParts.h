@@ -21,6 +21,7 @@ class TADOQuery;
 class TDHCXOption;
 class TDataSource;
 class TTmpTableMgr;
+class TYueJieSuan;
 struct TQvCXField;
 template <class T> class TqvStrItems;
 
@@ -85,10 +86,18 @@ void DropWorkTablesQuietly(TTmpTableMgr &tables);
 // statistics columns (AddStatGridColumns) with the statistics titles and footers (SetupStatGrid).
 TDBGridEh *MakeStatGrid(QWidget *form, QLayout *layout, const char *name, bool byAccount, int frozenCols);
 
+// The money footers of a statistics or monthly grid: the totals the print-outs print (HuaFeiListRows,
+// YueTongJiBiaoRows: the amounts the rows show, to the fen, added), not the database's sum of the stored
+// amounts, which can be a fen or two off the rows. Shown for an open result; blanked when it closes.
+void ShowStatTotals(TDBGridEh *grid, const THdTongJi &total);
+void ShowMonthTotals(TDBGridEh *grid, const TYueJieSuan &total);
+void BlankMoneyTotals(TDBGridEh *grid);
+
 // The result of a statistics window: the window's own query over the option's work table
 // (" SELECT * FROM <work table> ORDER BY <sort column> ") in the window's grid (MakeStatGrid); a click on a
 // title marks it and sorts an open result by it (PhoneNum, or `defaultSort`, while no title is marked). When
-// it goes, the grid is detached, the result closed and the window's work tables (when given) dropped.
+// it goes, the grid is detached, the result closed and the window's work tables (when given) dropped. The
+// money footers show the statistics' totals (ShowStatTotals) while the result is open.
 //
 //     m_result = std::make_unique<TStatResultGrid>(DBGridEh1, *m_option, m_tables.get());
 //     m_result->Run([&] { RunHuaFeiTongJi(*m_option, selection, *m_tables); }); // "查询"

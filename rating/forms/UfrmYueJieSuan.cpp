@@ -70,8 +70,9 @@ void TfrmYueJieSuan::BuildActions()
     AttachBarPopup(this, QStringLiteral("PopupMenu1"), [this] { return QList<QWidget *>{ToolBar1}; });
 }
 
-// The settlements of the month in the window's result query, with the statistics columns and their totals; a
-// click on a title sorts the open result by that column.
+// The settlements of the month in the window's result query, with the statistics columns and their totals
+// (the money totals those of the monthly sheet, while the result is open); a click on a title sorts the open
+// result by that column.
 void TfrmYueJieSuan::SetUpGrid()
 {
     DBGridEh1 = new TDBGridEh(this);
@@ -81,6 +82,10 @@ void TfrmYueJieSuan::SetUpGrid()
     DBGridEh1->SetDataSource(m_dsResult.get());
     AddMonthGridColumns(DBGridEh1);
     SetupStatGrid(DBGridEh1, 7);
+    m_result->AfterClose = [grid = QPointer<TDBGridEh>(DBGridEh1)](TDataSet *) {
+        if (grid)
+            BlankMoneyTotals(grid);
+    };
     DBGridEh1->OnTitleClick = [this](TColumnEh *column) {
         column->Title.SetSortMarker(smUpEh);
         if (ResultOpen()) {
@@ -238,6 +243,7 @@ void TfrmYueJieSuan::OpenResult()
     t->SQL.SetText(QStringLiteral(" select * from %1 Order By %2").arg(m_option->strTableName, m_option->strOrderBy));
     t->Open();
     SetupYueJieSuanColumns(t);
+    ShowMonthTotals(DBGridEh1, YueTongJiBiaoRows(*m_option).Total);
 }
 
 bool TfrmYueJieSuan::Print(const QString &masterField, const QString &masterCaption, bool sumList, bool sheet)

@@ -84,7 +84,69 @@ protected:
              p);
     }
 
-    // "PhoneNum cs/money ... sum" of each row of a statistics work table, in PhoneNum or Account order.
+    // Four phones of the department 客房 whose calls cost half fens, so that a column's total of the amounts
+    // as shown (each to the fen) is not the stored amounts' total rounded: settlement day 21, counted from
+    // 2024-01-01, local calls in. One call per amount, on 2024-03-05 (in March's statistics and in the
+    // settlement month 2024-02-21 .. 2024-03-21); February's rows leave the allowance in the last column:
+    //          gj     gn     bd     ip     pt    | sum    rent    allowance | left in February
+    //   8101  0.845  0.125  0.335  1.005  0.665  | 2.975  10.005  2.125     |  0.33
+    //   8102  0.125  0.845  0.665  0.335  1.005  | 2.975   5.125  0.335     |  0.20
+    //   8103  0.845                              | 0.845   0.125  0.10      | 20.725
+    //   8104         0.125                       | 0.125   0      1.005     |  3.335
+    // March settled (due = sum + rent − last − allowance, left = last + allowance − sum − rent, neither below 0):
+    //   8101 due 2.975 + 10.005 − 0.33 − 2.125 = 10.525, left 0
+    //   8102 due 2.975 + 5.125 − 0.20 − 0.335 = 7.565, left 0
+    //   8103 due 0, left 20.725 + 0.10 − 0.845 − 0.125 = 19.855
+    //   8104 due 0, left 3.335 + 1.005 − 0.125 − 0 = 4.215
+    // The rows as shown, to the fen (half away from zero), and each column's total, the amounts as shown added
+    // (in brackets the stored amounts' total rounded, a fen or two less):
+    //   gj   0.85 + 0.13 + 0.85          =  1.83  (1.815 →  1.82)
+    //   gn   0.13 + 0.85 + 0.13          =  1.11  (1.095 →  1.10)
+    //   bd   0.34 + 0.67                 =  1.01  (1.00)
+    //   ip   1.01 + 0.34                 =  1.35  (1.34)
+    //   pt   0.67 + 1.01                 =  1.68  (1.67)
+    //   sum  2.98 + 2.98 + 0.85 + 0.13   =  6.94  (6.92)
+    //   rent 10.01 + 5.13 + 0.13 + 0     = 15.27  (15.255 → 15.26)
+    //   allowance 2.13 + 0.34 + 0.10 + 1.01 = 3.58 (3.565 → 3.57)
+    //   last 0.33 + 0.20 + 20.73 + 3.34  = 24.60  (24.59)
+    //   left 0 + 0 + 19.86 + 4.22        = 24.08  (24.07)
+    //   due  10.53 + 7.57 + 0 + 0        = 18.10  (18.09)
+    void AddHalfFenPhones()
+    {
+        const struct {
+            const char *phone, *name;
+            double rent, allowance, leftInFebruary;
+            double money[5]; // gj, gn, bd, ip, pt
+        } phones[] = {
+            {"8101", "赵六", 10.005, 2.125, 0.33, {0.845, 0.125, 0.335, 1.005, 0.665}},
+            {"8102", "钱七", 5.125, 0.335, 0.20, {0.125, 0.845, 0.665, 0.335, 1.005}},
+            {"8103", "孙八", 0.125, 0.10, 20.725, {0.845, 0, 0, 0, 0}},
+            {"8104", "周九", 0, 1.005, 3.335, {0, 0.125, 0, 0, 0}},
+        };
+        const char *tables[] = {"gjhd", "gnhd", "teshuhuadan", "IPhd", "pthd"};
+        for (const auto &p : phones) {
+            AddUser(QLatin1String(p.phone), QString::fromUtf8(p.name), QStringLiteral("客房"), 21,
+                    "2024-01-01 00:00:00", p.rent, p.allowance, true);
+            for (int i = 0; i < 5; ++i)
+                if (p.money[i] != 0)
+                    AddCall({tables[i], p.phone, "2024-03-05 10:00:00", p.money[i]});
+            TYueJieSuan february;
+            february.PhoneNum = QLatin1String(p.phone);
+            february.UserName = QString::fromUtf8(p.name);
+            february.Dept = QStringLiteral("客房");
+            february.Nian = 2024;
+            february.Yue = 2;
+            february.Ri = 21;
+            february.QSSJ = At("2024-01-21 00:00:00");
+            february.ZZSJ = At("2024-02-21 00:00:00");
+            february.YueBuZhu = p.allowance;
+            february.LeftBuZhu = p.leftInFebruary;
+            february.Save();
+        }
+    }
+
+    // "PhoneNum cs/money ... sum" of each row of a statistics work table as the print-outs take it (charges to
+    // the fen), in PhoneNum or Account order.
     QStringList StatRows(const TDHCXOption &o, bool byAccount = false)
     {
         QStringList out;

@@ -36,6 +36,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTimeEdit>
@@ -405,6 +406,55 @@ TEST_P(GuiMonth, AMonthSettledByHandTwiceQueriedAndPrinted)
     ASSERT_FALSE(Prompt().errors.empty());
     EXPECT_EQ(Prompt().errors.back(), QStringLiteral("\"主叫号码 小于 全部电话\"的含义是不需要查询。"));
     EXPECT_FALSE(w.ResultOpen());
+}
+
+// The money footers of the statistics and monthly grids are the amounts the rows show, to the fen, added:
+// half-fen calls (figures in AddHalfFenPhones) would otherwise give totals a fen or two below their rows.
+TEST_P(GuiMonth, TheMoneyFootersAreWhatTheRowsShowAddedUp)
+{
+    AddHalfFenPhones();
+    const auto footers = [](QWidget &w, const std::vector<const char *> &fields) {
+        TDBGridEh *grid = vexotest::Find<TDBGridEh>(w, "DBGridEh1");
+        QStringList out;
+        for (const char *f : fields)
+            out << grid->FooterText(grid->FieldColumns(QLatin1String(f))->Index()).trimmed();
+        return out;
+    };
+    const std::vector<const char *> charges = {"gjMoney", "gnMoney", "bdMoney", "ipMoney", "ptMoney", "sumMoney"};
+    {
+        TfrmHuaFeiTongJi w(nullptr, false);
+        Choose(Child<QComboBox>(&w, "ComboBoxValue"), "客房"); // of the department field
+        Choose(Child<QComboBox>(&w, "ComboBoxCompare"), "等于");
+        Child<QDateEdit>(&w, "DatePickerFrom")->setDate(QDate(2024, 3, 1));
+        Child<QDateEdit>(&w, "DatePickerTo")->setDate(QDate(2024, 3, 31));
+        Click(&w, "tbnQuery");
+        ASSERT_TRUE(w.ResultOpen()) << Prompt().errors.size();
+        EXPECT_EQ(footers(w, charges), QStringList({"1.83", "1.11", "1.01", "1.35", "1.68", "6.94"}));
+        EXPECT_EQ(footers(w, {"PhoneNum", "gjCS", "ptCS"}), QStringList({"4", "3", "2"}));
+        Grab(&w, Png("halffen-charges"));
+        // A changed condition closes the result, and its totals go with it.
+        Child<QCheckBox>(&w, "CheckBoxJuXiang")->click();
+        ASSERT_FALSE(w.ResultOpen());
+        EXPECT_EQ(footers(w, charges), QStringList(6, QString()));
+    }
+
+    RecomputeYueTongJiMonth(2024, 3);
+    TfrmYueJieSuan w(nullptr, false);
+    w.PositionOnNewestMonth();
+    Choose(Child<QComboBox>(&w, "ComboBoxValue"), "客房");
+    Choose(Child<QComboBox>(&w, "ComboBoxCompare"), "等于");
+    Click(&w, "tbnQuery");
+    ASSERT_TRUE(w.ResultOpen());
+    std::vector<const char *> settled = charges;
+    settled.insert(settled.end(), {"YueZuJin", "YueBuZhu", "LastLeftBuZhu", "LeftBuZhu", "YingJiaoHuaFei"});
+    EXPECT_EQ(footers(w, settled), QStringList({"1.83", "1.11", "1.01", "1.35", "1.68", "6.94", "15.27", "3.58",
+                                                "24.60", "24.08", "18.10"}));
+    QScrollBar *across = vexotest::Find<TDBGridEh>(w, "DBGridEh1")->horizontalScrollBar();
+    across->setValue(across->maximum()); // the picture shows the settled amounts' totals
+    Grab(&w, Png("halffen-monthly"));
+    Choose(Child<QComboBox>(&w, "ComboBoxCompare"), "包含");
+    ASSERT_FALSE(w.ResultOpen());
+    EXPECT_EQ(footers(w, settled), QStringList(11, QString()));
 }
 
 TEST_P(GuiMonth, MonthlyRulesChangedAndReinitialisedInTheManagementWindow)

@@ -159,6 +159,76 @@ TEST_P(DbMonth, MonthRecomputedTwiceGivesTheSameRows)
     EXPECT_EQ(g_SqlFunc->QueryInt("select count(*) from YueJieSuan"), 2);
 }
 
+// The rows the charge print-outs and grids take carry the amounts as shown, to the fen, and their totals add
+// those, so a total is what its rows add up to; the stored amounts keep their precision. Figures worked out
+// in AddHalfFenPhones.
+TEST_P(DbMonth, PrintedRowsAreTheAmountsAsShownAndTheTotalsAddThem)
+{
+    AddHalfFenPhones();
+    TDHCXOption o;
+    o.SetPeriod(At("2024-03-01 00:00:00"), At("2024-03-31 23:59:59"));
+    TTmpTableMgr tables;
+    TFieldCompare rooms{"Dept", QStringLiteral("部门名称"), Cmp("=", "等于"), QStringLiteral("客房"), false};
+    ASSERT_EQ(RunHuaFeiTongJi(o, rooms, tables), 4);
+    EXPECT_DOUBLE_EQ(
+        g_SqlFunc->QueryFloat(QStringLiteral("select sumMoney from %1 where PhoneNum = '8101'").arg(o.strTableName)),
+        2.975); // as stored
+    EXPECT_EQ(StatRows(o),
+              QStringList({QStringLiteral("8101|赵六|客房 gj1/0.85 gn1/0.13 bd1/0.34 ip1/1.01 pt1/0.67 =2.98"),
+                           QStringLiteral("8102|钱七|客房 gj1/0.13 gn1/0.85 bd1/0.67 ip1/0.34 pt1/1.01 =2.98"),
+                           QStringLiteral("8103|孙八|客房 gj1/0.85 gn0/0 bd0/0 ip0/0 pt0/0 =0.85"),
+                           QStringLiteral("8104|周九|客房 gj0/0 gn1/0.13 bd0/0 ip0/0 pt0/0 =0.13")}));
+    o.strMasterField = "Dept";
+    const THuaFeiListRows list = HuaFeiListRows(o);
+    const std::vector<THuaFeiGroup> groups = HuaFeiMasterDetailRows(o);
+    ASSERT_EQ(groups.size(), 1u);
+    const struct {
+        const char *column;
+        double THdTongJi::*money;
+        double total;
+    } charges[] = {{"gjMoney", &THdTongJi::gjMoney, 1.83}, {"gnMoney", &THdTongJi::gnMoney, 1.11},
+                   {"bdMoney", &THdTongJi::bdMoney, 1.01}, {"ipMoney", &THdTongJi::ipMoney, 1.35},
+                   {"ptMoney", &THdTongJi::ptMoney, 1.68}, {"sumMoney", &THdTongJi::sumMoney, 6.94}};
+    for (const auto &c : charges) {
+        EXPECT_DOUBLE_EQ(list.Total.*c.money, c.total) << c.column;
+        EXPECT_DOUBLE_EQ(groups[0].Total.*c.money, c.total) << c.column;
+    }
+
+    // The month: the settlement stores what it computes; the sheet's rows and totals are as shown.
+    RecomputeYueTongJiMonth(2024, 3);
+    EXPECT_TRUE(MonthRows(2024, 3).contains(
+        QStringLiteral("8101 2024-02-21 00:00..2024-03-21 00:00 1/1/1/1/1 0.845/0.125/0.335/1.005/0.665 =2.975 "
+                       "rent10.005 allow2.125 last0.33 left0 due10.525")))
+        << MonthRows(2024, 3).join('\n').toStdString();
+    TYueJieSuanQuery query{
+        2024, 3, "Dept", QStringLiteral("部门名称"), 0, QStringLiteral("等于"), QStringLiteral("客房"), false};
+    TDHCXOption month;
+    month.strOrderBy = "PhoneNum";
+    TYueJieSuan first;
+    ASSERT_TRUE(RunYueJieSuanQuery(query, tables, month, first));
+    const TYueTongJiBiaoRows sheet = YueTongJiBiaoRows(month);
+    ASSERT_EQ(sheet.Rows.size(), 4u);
+    EXPECT_DOUBLE_EQ(sheet.Rows[0].YingJiaoHuaFei, 10.53);
+    EXPECT_DOUBLE_EQ(sheet.Rows[2].LeftBuZhu, 19.86);
+    const struct {
+        const char *column;
+        double TYueJieSuan::*money;
+        double total;
+    } settled[] = {{"gjMoney", &TYueJieSuan::gjMoney, 1.83},
+                   {"gnMoney", &TYueJieSuan::gnMoney, 1.11},
+                   {"bdMoney", &TYueJieSuan::bdMoney, 1.01},
+                   {"ipMoney", &TYueJieSuan::ipMoney, 1.35},
+                   {"ptMoney", &TYueJieSuan::ptMoney, 1.68},
+                   {"sumMoney", &TYueJieSuan::sumMoney, 6.94},
+                   {"YueZuJin", &TYueJieSuan::YueZuJin, 15.27},
+                   {"YueBuZhu", &TYueJieSuan::YueBuZhu, 3.58},
+                   {"LastLeftBuZhu", &TYueJieSuan::LastLeftBuZhu, 24.60},
+                   {"LeftBuZhu", &TYueJieSuan::LeftBuZhu, 24.08},
+                   {"YingJiaoHuaFei", &TYueJieSuan::YingJiaoHuaFei, 18.10}};
+    for (const auto &c : settled)
+        EXPECT_DOUBLE_EQ(sheet.Total.*c.money, c.total) << c.column;
+}
+
 TEST_P(DbMonth, EachPhoneKeepsItsOwnStartAndFreeDirections)
 {
     // Read in one pass with the other phones of the month, each phone still counts only its own calls:

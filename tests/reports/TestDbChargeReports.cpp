@@ -132,6 +132,58 @@ TEST_P(ChargeReports, TheMonthlySheetOfAMonthSettledTwice)
         << lines.join('\n').toStdString();
 }
 
+// Every total of the charge print-outs is what its rows add up to as printed, to the fen, on paper and in
+// a text export: half-fen calls (figures in AddHalfFenPhones) would otherwise print totals a fen or two
+// below their rows.
+TEST_P(ChargeReports, EveryTotalIsWhatItsPrintedRowsAddUpTo)
+{
+    RPT_REQUIRE_TOOL("pdftotext");
+    AddHalfFenPhones();
+    option.SetPeriod(At("2024-03-01 00:00:00"), At("2024-03-31 23:59:59"));
+    option.CxTiaoJian = QStringLiteral("部门名称等于客房      ");
+    TFieldCompare rooms{"Dept", QStringLiteral("部门名称"), Cmp("=", "等于"), QStringLiteral("客房"), false};
+    ASSERT_EQ(RunHuaFeiTongJi(option, rooms, tables), 4);
+    option.strOrderBy = "PhoneNum";
+    // gj, gn, bd, ip, pt, sum: the rows 0.85 + 0.13 + 0.85 and so on.
+    const QStringList totals = {"￥1.83", "￥1.11", "￥1.01", "￥1.35", "￥1.68", "￥6.94"};
+    TPHuaFeiList list(nullptr, option);
+    EXPECT_EQ(list.TotalTexts(), totals);
+    const QString listText = Pdf(list, "halffen-list");
+    for (const char *s : {"8101赵六￥0.85￥0.13￥0.34￥1.01￥0.67￥2.98", "8104周九￥0.13￥0.13"})
+        EXPECT_TRUE(listText.contains(N(s))) << s << "\n" << listText.toStdString();
+    EXPECT_TRUE(listText.contains(N("￥1.83￥1.11￥1.01￥1.35￥1.68￥6.94"))) << listText.toStdString();
+
+    // Grouped by department: one group, its totals those of the list.
+    option.strMasterField = "Dept";
+    option.strMasterCaption = "部门名称";
+    TPHuaFeiMasterDetail grouped(nullptr, option);
+    ASSERT_EQ(grouped.Groups().size(), 1u);
+    EXPECT_DOUBLE_EQ(grouped.Groups()[0].Total.sumMoney, 6.94);
+    const QString groupedText = Pdf(grouped, "halffen-grouped");
+    EXPECT_TRUE(groupedText.contains(N("￥1.83￥1.11￥1.01￥1.35￥1.68￥6.94"))) << groupedText.toStdString();
+
+    // The monthly sheet: sum, rent, allowance, last month's and this month's allowance left, due.
+    RecomputeYueTongJiMonth(2024, 3);
+    TYueJieSuanQuery q{2024, 3, "Dept", QStringLiteral("部门名称"), 0, QStringLiteral("等于"), QStringLiteral("客房"),
+                       false};
+    TYueJieSuan first;
+    ASSERT_TRUE(RunYueJieSuanQuery(q, tables, option, first));
+    TpHuaFeiYueTongJiBiao sheet(nullptr, option);
+    EXPECT_DOUBLE_EQ(sheet.Total().YingJiaoHuaFei, 18.10);
+    const QString sheetText = Pdf(sheet, "halffen-sheet");
+    const char *sheetRow = "8101赵六￥2.98￥10.01￥2.13￥0.33￥0.00￥10.53";
+    const char *sheetTotals = "￥6.94￥15.27￥3.58￥24.60￥24.08￥18.10";
+    EXPECT_TRUE(sheetText.contains(N(sheetRow))) << sheetText.toStdString();
+    EXPECT_TRUE(sheetText.contains(N(sheetTotals))) << sheetText.toStdString();
+    const QString file = dir.filePath("halffen-sheet.txt");
+    ExportReport(sheet, TqvExportFormat::Text, file);
+    QFile exported(file);
+    ASSERT_TRUE(exported.open(QIODevice::ReadOnly));
+    const QString exportedText = rpttest::NoSpace(QString::fromUtf8(exported.readAll()));
+    EXPECT_TRUE(exportedText.contains(N(sheetRow))) << exportedText.toStdString();
+    EXPECT_TRUE(exportedText.contains(N(sheetTotals))) << exportedText.toStdString();
+}
+
 TEST_P(ChargeReports, TheLinksReachTheShowFunctions)
 {
     InstallChargeReportLinks();
