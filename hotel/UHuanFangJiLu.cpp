@@ -85,9 +85,9 @@ void THuanFangJiLu::RecordRoomChange(const QString &insertSql, const TRoomOption
     NewRegTime = after.djTime;
     CaoZuoYuan = after.djYuan;
     HuanFangMemo.clear();
-    // When the old room's bill closed: its calls after this moment are not on it, whatever change time was
-    // stated (hotel/UStayCalls.h).
-    XieRuTime = dmConnect->GetServerTime();
+    // When the old room's bill closed (the change has read its calls): its calls after this moment are not on
+    // it, whatever change time was stated (hotel/UStayCalls.h).
+    XieRuTime = BillClosingMoment();
     Insert(insertSql);
 }
 

@@ -31,7 +31,7 @@ public:
     QDateTime NewRegTime;   // time of the move
     QString HuanFangMemo;   // 换房备注: memo of the change
     QString CaoZuoYuan;     // 操作员: operator
-    QDateTime XieRuTime;    // 写入时间: the server time the change was written (RecordRoomChange sets it)
+    QDateTime XieRuTime;    // 写入时间: when the old room's bill closed (RecordRoomChange sets it)
 
     void LoadFromDataSet(TDataSet *dataSet);
     // RegNumber and Tuandui_id of the stay.
@@ -39,8 +39,8 @@ public:
     // HuanFangFei := ZhuSuFei + DianHuaFei, then the insert with one parameter per column.
     void Insert(const QString &insertSql);
     // Fills the record from the stay before the change (carrying its charges up to the change) and the
-    // stay after it (the change time as djTime, the operator as djYuan), with the server time as the moment
-    // written, then Insert.
+    // stay after it (the change time as djTime, the operator as djYuan), with BillClosingMoment as the
+    // moment written (the caller holds the calls' bill lock and has read the old room's calls), then Insert.
     void RecordRoomChange(const QString &insertSql, const TRoomOption &before, const TRoomOption &after);
     // " Update HuanFangJiLu Set Tuandui_id = %i where RegNumber = %i " for the record's RegNumber.
     void MoveToTeam(int teamId);

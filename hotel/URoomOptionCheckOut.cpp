@@ -40,9 +40,8 @@ void TRoomOption::MoveToCheckedOut(const QString &insertSql, int roomState)
         throw Exception(QStringLiteral("%1 房间已经不在入住房间中。").arg(RoomNum.trimmed()));
     TqvSqlParams p;
     SetSqlParams(p);
-    // When the bill closed: whatever check-out time was stated, the calls after this moment are not on it
-    // (hotel/UStayCalls.h).
-    p.Add(QLatin1String(stayschema::kCheckOutWritten), dmConnect->GetServerTime(), ftDateTime);
+    // When the bill closed: written once it has read the calls (StampCheckOutClosed).
+    p.Add(QLatin1String(stayschema::kCheckOutWritten), QVariant(), ftDateTime);
     g_SqlFunc->ExecSql(insertSql, p);
     SetRoomState(RoomNum, roomState);
 }
@@ -56,6 +55,9 @@ void TRoomOption::CheckOut()
             MoveToCheckedOut(insertSql, stateAfter);
             LockCallsForBill(nullptr);
             CheckSettledFigures();
+            // Whatever check-out time was stated, the calls after this moment are not on the bill
+            // (hotel/UStayCalls.h).
+            StampCheckOutClosed(djlsh, BillClosingMoment());
         });
     } catch (const ESettledBillMoved &) {
         throw;

@@ -1,8 +1,10 @@
 // Which of a room's calls a stay's bill holds (the rule is told in UStayCalls.h).
 #include "hotel/UStayCalls.h"
 
+#include "core/Uqvsqlfunc.h"
 #include "hotel/UStayDbHelpers.h"
 #include "hotel/UStaySchema.h"
+#include "platform/UqvClock.h"
 #include "rating/UDHCXOption.h"
 
 #include <algorithm>
@@ -335,4 +337,31 @@ void KeepDeletedStayTimes(int djlsh)
                                w);
         }
     }
+}
+
+QDateTime BillClosingMoment()
+{
+    if (!ServerBackEnd()) {
+        const QDateTime now = qvclock::Now();
+        return now.time().msec() > 0 ? WholeSeconds(now).addSecs(1) : now;
+    }
+    // The server's clock as it runs (localtimestamp would be the start of the transaction, which may have
+    // waited for the lock while calls were stored), in the session's time like the server time.
+    QDateTime moment;
+    ForEachRow(QStringLiteral(" select date_trunc('second', cast(clock_timestamp() as timestamp) "
+                              "                           + interval '999999 microseconds') as moment "),
+               TqvSqlParams(), [&](TDataSet *q) { moment = DateTimeAt(q, 0); });
+    if (!moment.isValid())
+        throw Exception(QStringLiteral("The server did not tell its time."));
+    return moment;
+}
+
+void StampCheckOutClosed(int djlsh, const QDateTime &moment)
+{
+    TqvSqlParams p;
+    p.Add(QStringLiteral("moment"), moment, ftDateTime);
+    p.Add(QStringLiteral("djlsh"), djlsh, ftInteger);
+    g_SqlFunc->ExecSql(QStringLiteral(" update %1 set %2 = :moment where djlsh = :djlsh ")
+                           .arg(QLatin1String(stayschema::kCheckedOut), QLatin1String(stayschema::kCheckOutWritten)),
+                       p);
 }

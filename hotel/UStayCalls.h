@@ -58,3 +58,11 @@ double SumStayPhoneCharges(TStayCallTimes calls, const QDateTime &from = QDateTi
 // was away, as this rule cuts them, with the moments their bills closed (ShanChuJieZhangShiDuan), so that a
 // stay undone across them later does not bill their calls again.
 void KeepDeletedStayTimes(int djlsh);
+
+// The moment a bill closes, for a check-out or room change that holds the calls' bill lock (LockCallsForBill)
+// and has read the room's calls: the server's clock now (not the time its transaction began), up to the next
+// whole second, so that every call stored before the bill read the calls started at or before it. The
+// check-out and room-change rows keep it (jzXieRuTime, XieRuTime).
+QDateTime BillClosingMoment();
+// Writes that moment to the stay's check-out row (inside the check-out's transaction, after it read the calls).
+void StampCheckOutClosed(int djlsh, const QDateTime &moment);

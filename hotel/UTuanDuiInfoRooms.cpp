@@ -88,6 +88,10 @@ void TTuanDuiInfo::CheckOutRooms(const TqvStrItems<TRoomOption> &rooms)
             for (int i = 0; i < rooms.Count(); ++i)
                 rooms.GetItem(i)->CheckSettledFigures();
             CheckTeamSettledTotals(*this);
+            // The rooms' bills closed now, whatever check-out time was stated (hotel/UStayCalls.h).
+            const QDateTime closed = BillClosingMoment();
+            for (int i = 0; i < rooms.Count(); ++i)
+                StampCheckOutClosed(rooms.GetItem(i)->djlsh, closed);
         });
     } catch (const ESettledBillMoved &) {
         progress.reset();

@@ -4,6 +4,8 @@
 #include "hotel/UHuanFangJiLu.h"
 #include "tests/hotel/StayDbFixture.h"
 
+#include <QThread>
+
 class StayCalls : public StayDbTest {
 protected:
     void SetUp() override
@@ -74,6 +76,43 @@ TEST_P(StayCalls, ATimeStatedLaterThanTheBillClosedLeavesTheNextGuestsCallsToThe
             Exec("delete from gjhd where callMoney = 2");
             EXPECT_DOUBLE_EQ(aMoved.CalcTodayRoomChangeFees(a.djlsh, Hours(3)), share);
         }
+    }
+}
+
+// A desk's transaction that closes A's bill runs for a while (it waits for rows, for the calls' bill lock);
+// a call of 101 is stored meanwhile, after the transaction began and before the bill reads the calls. The
+// bill holds it (it read it), so the moment the bill closed is after the call started, and B, who comes next
+// with a check-in typed back to when the transaction began, does not hold it too.
+TEST_P(StayCalls, ACallStoredWhileTheBillIsClosingIsOnThatBillOnly)
+{
+    for (const bool moves : {false, true}) {
+        SCOPED_TRACE(moves ? "A moves to 102" : "A checks out");
+        for (const char *table : {"RuZhuDengJi", "LvKeJieZhangJiLu", "HuanFangJiLu", "gjhd"})
+            Exec(QStringLiteral("delete from %1").arg(QLatin1String(table)));
+        Exec("update FangJianSheZhi set RoomState = 0, djlsh = 0");
+        TRoomOption a = NewStay("101", Hours(-3));
+        CheckIn(a);
+        QDateTime began;
+        double aBill = 0;
+        QvTransaction([&] {
+            began = dmConnect->GetServerTime(); // in a transaction on the server: when it began
+            began = began.addMSecs(-began.time().msec());
+            QThread::msleep(2100); // the transaction runs on while the call is stored
+            InsertCall("gjhd", "101", began.addSecs(1), 4);
+            if (moves) {
+                ChangeStayRoom(a, "102", 180, Hours(3), QStringLiteral("前台"), 0);
+            } else {
+                CheckOutAt(a, Hours(3));
+            }
+        });
+        TqvSqlParams p;
+        p.Add("d", a.djlsh, ftInteger);
+        aBill = moves ? Float("select DianHuaFei from HuanFangJiLu where RegNumber = :d", p) : StoredBill(a.djlsh);
+        EXPECT_DOUBLE_EQ(aBill, 4);
+        TRoomOption b = NewStay("101", began);
+        CheckIn(b);
+        b.CalcCharges(false, Hours(4));
+        EXPECT_DOUBLE_EQ(b.dhFei, 0) << "the call is on two bills";
     }
 }
 
