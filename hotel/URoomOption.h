@@ -272,7 +272,8 @@ void RecomputeInHouseStays(const QDateTime &checkOutTime);
 // --- phone lock after check-out ---
 // Locks the phones of every listed room (the call-record threads stopped around it in the direct-dial
 // edition); returns the rooms whose phones could not be locked (no telephone functions, or nobody serving
-// the exchange's command queue), so the window can say so.
+// the exchange's command queue), so the window can say so. A room without extensions (no phone user of
+// that name) has nothing to lock and is never returned.
 QStringList ApplyPhoneRightsAfterCheckOut(const TqvStrItems<TRoomOption> &rooms);
 // Locks one room's phones; false when nothing could be locked.
 bool ApplyRoomPhoneRights(const QString &roomNum);

@@ -13,6 +13,7 @@
 #include "hotel/UqvJzPolicy.h"
 #include "rating/UHuaDanStore.h"
 #include "rating/UPhoneUser.h"
+#include "rating/URatingSchema.h"
 
 using namespace hotelstay;
 
@@ -175,6 +176,20 @@ bool ApplyRoomPhoneRights(const QString &roomNum)
     return locked;
 }
 
+namespace {
+
+// Whether any extension's phone user is the room.
+bool RoomHasPhones(const QString &roomNum)
+{
+    TqvSqlParams p;
+    p.Add(QStringLiteral("UserName"), roomNum, ftString);
+    return g_SqlFunc->QueryInt(QStringLiteral(" select count(*) from %1 where UserName = :UserName ")
+                                   .arg(QLatin1String(ratingschema::kPhoneUsers)),
+                               p) > 0;
+}
+
+} // namespace
+
 QStringList ApplyPhoneRightsAfterCheckOut(const TqvStrItems<TRoomOption> &rooms)
 {
     const bool billingBox = g_App && g_App->HasRunOpt(roBillingBox);
@@ -186,7 +201,8 @@ QStringList ApplyPhoneRightsAfterCheckOut(const TqvStrItems<TRoomOption> &rooms)
         try {
             for (int i = 0; i < rooms.Count(); ++i) {
                 const QString room = rooms.GetItem(i)->RoomNum.trimmed();
-                if (!ApplyRoomPhoneRights(room))
+                // A room without extensions has no phone to lock, whatever the edition.
+                if (!ApplyRoomPhoneRights(room) && RoomHasPhones(room))
                     notLocked << room;
             }
         } catch (...) {

@@ -132,9 +132,8 @@ TEST_P(CheckOutWindow, SingleGuestIsCheckedOutAndItsBillPrintsWhatIsStored)
     ASSERT_EQ(Prompt().questions.size(), 1u);
     EXPECT_TRUE(
         Prompt().questions[0].startsWith(QStringLiteral("结帐房间：101 \r\n旅客姓名：张三 \r\n\r\n结帐方式：现金")));
-    // No exchange sender runs here: the message says that the phones were not locked.
-    EXPECT_TRUE(Prompt().LastTold().startsWith(QStringLiteral("房间 101 结帐完毕。  ")));
-    EXPECT_TRUE(Prompt().LastTold().contains(QStringLiteral("没有锁定"))) << Prompt().LastTold().toStdString();
+    // Room 101 has no extension: there is no phone to lock and nothing more to say.
+    EXPECT_EQ(Prompt().LastTold(), QStringLiteral("房间 101 结帐完毕。  "));
     EXPECT_EQ(Count("select count(*) from RuZhuDengJi"), 0);
     EXPECT_EQ(vexotest::Find<QComboBox>(f, "ComboBoxSanKeRoom")->count(), 0);
     ASSERT_EQ(billed, std::vector<int>{11});
@@ -436,6 +435,8 @@ TEST_P(CheckOutWindow, TeamRoomByRoomThenWhole)
 {
     TfrmJieZhang *f = OpenTeam({"201", "202", "203"});
     ASSERT_NE(f, nullptr);
+    // Only room 203 has an extension.
+    Exec("insert into JiXiangPeiZhi (PhoneNum, UserName, Dept) values ('8203', '203', '客房')");
     ASSERT_TRUE(vexotest::GridRows(f, "DBGridEhTuanDuiRooms")->Active());
     EXPECT_EQ(vexotest::Find<QLabel>(f, "lblWjzCnt")->text(), QStringLiteral("3"));
     Grab(f, QStringLiteral("checkout_team"));
@@ -446,7 +447,8 @@ TEST_P(CheckOutWindow, TeamRoomByRoomThenWhole)
     ASSERT_TRUE(vexotest::GridRows(f, "DBGridEhTuanDuiRooms")->Locate("RoomNum", QStringLiteral("201")));
     Click(f, "tbnTuanDuiRoomJieZhang");
     ASSERT_TRUE(Prompt().errors.empty()) << Prompt().LastError().toStdString();
-    EXPECT_TRUE(Prompt().LastTold().startsWith(QStringLiteral("房间: 201  结帐完毕。   ")));
+    // 201 has no phone to lock: nothing is said of phones.
+    EXPECT_EQ(Prompt().LastTold(), QStringLiteral("房间: 201  结帐完毕。   "));
     EXPECT_EQ(vexotest::Find<QLabel>(f, "lblJzCnt")->text(), QStringLiteral("1"));
     EXPECT_EQ(vexotest::Find<QLabel>(f, "lblWjzCnt")->text(), QStringLiteral("2"));
     // The team's statement follows every check-out of its rooms.
@@ -491,6 +493,10 @@ TEST_P(CheckOutWindow, TeamRoomByRoomThenWhole)
     Click(f, "tbnTuanDuiAllJieZhang");
     ASSERT_EQ(Prompt().errors.size(), 1u) << Prompt().LastError().toStdString();
     EXPECT_TRUE(Prompt().LastTold().startsWith(QStringLiteral("接待对象 \"会议团\" 结帐完毕。  ")));
+    // No exchange sender runs here: the phone of 203 stays unlocked, and the message says so.
+    EXPECT_TRUE(Prompt().LastTold().endsWith(
+        QStringLiteral("\r\n\r\n电话命令没有发送（话单采集没有运行），房间 203 的电话没有锁定。")))
+        << Prompt().LastTold().toStdString();
     EXPECT_EQ(Count("select count(*) from RuZhuDengJi"), 0);
     EXPECT_EQ(Count("select count(*) from TuanDuiHuiYiDengJi"), 0);
     EXPECT_EQ(Count("select count(*) from LvKeJieZhangJiLu where Tuandui_id = 7"), 3);

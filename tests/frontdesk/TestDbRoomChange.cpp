@@ -73,7 +73,8 @@ TEST_P(RoomChange, MidStayChangeCarriesTheOldRoomsCharges)
     vexotest::Click(f, "sbtnOk");
     EXPECT_EQ(f->result(), QDialog::Accepted);
     ASSERT_FALSE(prompts->prompt->told.empty());
-    EXPECT_TRUE(prompts->prompt->told.back().text.startsWith(QStringLiteral("换房完毕。")));
+    // Room 102 has no extension: nothing is said of locking its phones.
+    EXPECT_EQ(prompts->prompt->told.back().text, QStringLiteral("换房完毕。   "));
 
     // The stay keeps its serial, moves with the new price and the change time; the fee is carried.
     EXPECT_EQ(StayCount("djlsh = 1 and RoomNum = '204'"), 1);

@@ -547,11 +547,15 @@ TEST_P(CheckOut, RecomputingACheckedOutStay)
               QStringLiteral("流水号 %1  的旅客结帐记录不存在。").arg(inHouse.djlsh));
 }
 
+// Room 101 has an extension, room 102 none: only 101 has a phone that can stay unlocked.
 TEST_P(CheckOut, PhoneLockAfterCheckOut)
 {
     InsertRoom("101");
+    InsertRoom("102");
     TRoomOption stay = Settled("101");
     stay.CheckOut();
+    TRoomOption withoutPhone = Settled("102");
+    withoutPhone.CheckOut();
     TPhoneUser phone;
     phone.PhoneNum = "8101";
     phone.UserName = "101";
@@ -568,9 +572,11 @@ TEST_P(CheckOut, PhoneLockAfterCheckOut)
     });
     TqvStrItems<TRoomOption> rooms;
     rooms.Add(stay.RoomNum, stay);
+    rooms.Add(withoutPhone.RoomNum, withoutPhone);
 
-    // An edition without telephone functions locks nothing.
+    // An edition without telephone functions locks nothing; only the room with an extension is reported.
     EXPECT_FALSE(ApplyRoomPhoneRights("101"));
+    EXPECT_FALSE(ApplyRoomPhoneRights("102"));
     EXPECT_EQ(ApplyPhoneRightsAfterCheckOut(rooms), QStringList{"101"});
     EXPECT_TRUE(sent.isEmpty());
 

@@ -60,7 +60,10 @@ TEST(JourneyCheckOut, AGuestLeavesAndTheBillIsSavedAsPdf)
         j.ClickOn(QStringLiteral("tbnSanKeJieZhang"));
         j.AnswerBox(QStringLiteral("确认要给该旅客结帐吗"));
         j.LoginAgain();
-        j.AnswerBox(QStringLiteral("8103 结帐完毕"));
+        // 8103 has no extension: the message says nothing of locking its phones.
+        const QString done = j.AnswerBox(QStringLiteral("8103 结帐完毕"));
+        if (done.contains(QStringLiteral("电话")))
+            j.Fail(QStringLiteral("the check-out of a room without extensions ends with \"%1\"").arg(done));
         if (SqlInt(j, QStringLiteral("select count(*) from LvKeJieZhangJiLu where djlsh = :d"), {{"d", djlsh}}) != 1 ||
             SqlInt(j, QStringLiteral("select count(*) from RuZhuDengJi where djlsh = :d"), {{"d", djlsh}}) != 0)
             j.Fail(QStringLiteral("the stay %1 was not checked out").arg(djlsh));
