@@ -13,7 +13,6 @@
 #include <QSqlRecord>
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <limits>
 #include <set>
 
