@@ -13,7 +13,6 @@
 #include <QSqlRecord>
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <limits>
 #include <set>
 
@@ -29,7 +28,7 @@ const char *const kInvariantNames[kInvariantCount] = {
     "every stay's room changes form one chain",
     "every bill equals its rows",
     "every call is on at most one bill",
-    "every call stored during a stay is on a bill",
+    "every call stored during a stay is on the bill that holds it",
     "everything a desk was told was stored exists once",
     "no error other than a refusal",
 };
@@ -114,6 +113,7 @@ struct TStay {
     int djlsh = 0;
     QString room;
     qint64 from = 0, to = 0; // djTime, jzTime
+    qint64 written = 0;      // jzXieRuTime: when its check-out was written (0: in house, or not kept)
     bool inHouse = false;
     int hfCiShu = 0;
     qint64 zsFei = 0, hfFei = 0, dhFei = 0, qtFei = 0, jzMoney = 0, yaJin = 0, yingBu = 0;
@@ -124,6 +124,7 @@ struct TChange {
     int id = 0, djlsh = 0;
     QString oldRoom, newRoom;
     qint64 oldTime = 0, newTime = 0;
+    qint64 written = 0; // XieRuTime: when the change was written (0: not kept)
     qint64 zhuSu = 0, dianHua = 0, huanFang = 0;
 };
 
@@ -165,48 +166,113 @@ QString ChangeKey(int djlsh, const QString &from, const QString &to, qint64 time
     return QStringLiteral("%1|%2|%3|%4").arg(djlsh).arg(from, to).arg(time);
 }
 
-// --- one closed phone charge (a bill) or an open stay, in one room --------------------------------------------
+// --- which bill holds a call ----------------------------------------------------------------------------------
+//
+// Written out here on its own, from the books alone, so that the check sees the program decide it wrongly:
+//   - a stay's time in a room runs from its check-in (or its arrival by a room change) to its check-out (or
+//     its departure by a room change) as stated, and no further than the moment that check-out or room change
+//     was written: its bill closed then (rows without that moment keep their stated end);
+//   - an undone check-out cuts the stay's time there: up to the check-out it undid (as it ended) the stay had
+//     the room, a bill that closed when that check-out was written; from the second after it to the second
+//     before the undo the stay was away, a bill that closed at the stay's next closing after the undo (its
+//     next check-out undone later, else the end of the time);
+//   - a call is held by the one of the times (or parts) covering its start whose bill closed first (a stay
+//     in house has not closed); in the same second: one that had the room before one that was away, of two
+//     away the one undone first, else the one that ended first, then the earlier start, then the lower stay
+//     number.
 
-struct TSegment {
-    qint64 from = 0, to = kOpenEnd;
-    bool closed = false;
+// One stay's time in one room: closed by a bill (a check-out or a room change), or the stay is in house.
+struct TStretch {
+    int djlsh = 0;
+    qint64 from = 0;
+    qint64 stated = kOpenEnd; // the end as stated
+    qint64 end = kOpenEnd;    // the end as the rule takes it
+    qint64 closed = kOpenEnd; // when its bill closed (kOpenEnd: in house)
+    int bill = -1;            // the bill that closed it (-1: in house)
+};
+
+// The stretch of a stay (or a bill) from `from` to the end stated, its bill written at `written` (0: not
+// kept).
+TStretch ClosedStretch(int djlsh, qint64 from, qint64 stated, qint64 written, int bill)
+{
+    TStretch s;
+    s.djlsh = djlsh;
+    s.from = from;
+    s.stated = stated;
+    s.end = written > 0 ? std::min(stated, written) : stated;
+    s.closed = written > 0 ? written : stated;
+    s.bill = bill;
+    return s;
+}
+
+// An undone check-out (FanJieZhangJiLu).
+struct TUndo {
+    int id = 0, djlsh = 0;
+    qint64 out = 0;    // the check-out undone, as it ended (its stated time, no later than it was written)
+    qint64 closed = 0; // when that check-out was written
+    qint64 back = 0;   // the undo
+};
+
+// A part of a stretch (both ends included): the stay had the room, or was away before an undo.
+struct TPart {
+    const TStretch *stretch = nullptr;
+    qint64 from = 0, to = 0;
+    qint64 closed = kOpenEnd;
+    bool away = false;
+    const TUndo *undo = nullptr; // away: the undo that ended it
+};
+
+// Whether part `a` holds the calls it shares with part `b` (the other way round, `b` holds them).
+bool HoldsBefore(const TPart &a, const TPart &b)
+{
+    if (a.closed != b.closed)
+        return a.closed < b.closed;
+    if (a.away != b.away)
+        return !a.away;
+    if (a.away)
+        return std::pair(a.undo->back, a.undo->id) < std::pair(b.undo->back, b.undo->id);
+    if (a.to != b.to)
+        return a.to < b.to;
+    if (a.from != b.from)
+        return a.from < b.from;
+    return a.stretch->djlsh < b.stretch->djlsh;
+}
+
+// The stretch cut by the undone check-outs `undos` of its stay in its room (in the order they were undone).
+std::vector<TPart> PartsOf(const TStretch &s, const std::vector<const TUndo *> &undos)
+{
+    std::vector<const TUndo *> cutting;
+    for (const TUndo *u : undos)
+        if (u->out < s.end && u->back > s.from)
+            cutting.push_back(u);
+    std::sort(cutting.begin(), cutting.end(), [](const TUndo *a, const TUndo *b) { return a->out < b->out; });
+    std::vector<TPart> parts;
+    qint64 at = s.from;
+    for (const TUndo *u : cutting) {
+        if (at <= u->out)
+            parts.push_back({&s, at, u->out, u->closed, false, nullptr});
+        // Away until the undo; that time's bill closed at the stay's next closing after the undo.
+        qint64 next = s.closed;
+        for (const TUndo *later : undos)
+            if (later->id > u->id)
+                next = std::min(next, later->closed);
+        const qint64 awayFrom = std::max(at, u->out + 1), awayTo = std::min(s.end, u->back - 1);
+        if (awayFrom <= awayTo)
+            parts.push_back({&s, awayFrom, awayTo, next, true, u});
+        at = std::max(at, u->back);
+    }
+    if (at <= s.end)
+        parts.push_back({&s, at, s.end, s.closed, false, nullptr});
+    return parts;
+}
+
+// A closed phone charge: a checked-out stay's dhFei over its last room and time, or a room change's
+// DianHuaFei over the room and time it left.
+struct TBill {
     qint64 charge = 0;
     qint64 closeBegin = -1; // when the desk began the storing call that closed it (-1: not known)
-    int djlsh = 0;
     QString label;
-    bool Holds(qint64 t) const { return from <= t && t <= to; }
 };
-
-// The bills in groups that share calls (each bill of a group shares calls with another of it, directly or
-// through others), each group with the calls its bills share.
-struct TSharingGroup {
-    std::vector<size_t> bills;
-    std::set<size_t> calls;
-};
-std::vector<TSharingGroup> SharingGroups(std::vector<size_t> open, const std::vector<std::vector<size_t>> &sharedOf)
-{
-    std::vector<TSharingGroup> groups;
-    while (!open.empty()) {
-        TSharingGroup group{{open.front()}, {sharedOf[open.front()].begin(), sharedOf[open.front()].end()}};
-        open.erase(open.begin());
-        for (bool grown = true; grown;) {
-            grown = false;
-            for (auto it = open.begin(); it != open.end();) {
-                if (std::any_of(sharedOf[*it].begin(), sharedOf[*it].end(),
-                                [&](size_t c) { return group.calls.count(c) > 0; })) {
-                    group.calls.insert(sharedOf[*it].begin(), sharedOf[*it].end());
-                    group.bills.push_back(*it);
-                    it = open.erase(it);
-                    grown = true;
-                } else {
-                    ++it;
-                }
-            }
-        }
-        groups.push_back(std::move(group));
-    }
-    return groups;
-}
 
 class TChecker {
 public:
@@ -302,16 +368,18 @@ private:
         while (rooms.next())
             m_rooms.push_back({rooms.value(0).toString().trimmed(), rooms.value(1).toInt(), rooms.value(2).toInt()});
         for (const char *table : {"RuZhuDengJi", "LvKeJieZhangJiLu"}) {
-            QSqlQuery q = Select(QStringLiteral("select djlsh, RoomNum, djTime, jzTime, hfCiShu, zsFei, hfFei, dhFei, "
-                                                "qtFei, jzMoney, YaJin, YingBu, zsDays, FangJia from %1")
-                                     .arg(QLatin1String(table)));
+            const bool inHouse = qstrcmp(table, "RuZhuDengJi") == 0;
+            QSqlQuery q = Select(
+                QStringLiteral("select djlsh, RoomNum, djTime, jzTime, hfCiShu, zsFei, hfFei, dhFei, "
+                               "qtFei, jzMoney, YaJin, YingBu, zsDays, FangJia, %1 from %2")
+                    .arg(inHouse ? QStringLiteral("null") : QStringLiteral("jzXieRuTime"), QLatin1String(table)));
             while (q.next()) {
                 TStay s;
                 s.djlsh = q.value(0).toInt();
                 s.room = q.value(1).toString().trimmed();
                 s.from = Secs(q.value(2));
                 s.to = Secs(q.value(3));
-                s.inHouse = qstrcmp(table, "RuZhuDengJi") == 0;
+                s.inHouse = inHouse;
                 s.hfCiShu = q.value(4).toInt();
                 s.zsFei = Cents(q.value(5));
                 s.hfFei = Cents(q.value(6));
@@ -322,11 +390,13 @@ private:
                 s.yingBu = Cents(q.value(11));
                 s.zsDays = q.value(12).toDouble();
                 s.fangJia = q.value(13).toDouble();
+                s.written = Secs(q.value(14));
                 m_stays.push_back(s);
             }
         }
-        QSqlQuery changes = Select(QStringLiteral("select Id, RegNumber, OldRoom, OldRegTime, NewRoom, NewRegTime, "
-                                                  "ZhuSuFei, DianHuaFei, HuanFangFei from HuanFangJiLu order by Id"));
+        QSqlQuery changes =
+            Select(QStringLiteral("select Id, RegNumber, OldRoom, OldRegTime, NewRoom, NewRegTime, "
+                                  "ZhuSuFei, DianHuaFei, HuanFangFei, XieRuTime from HuanFangJiLu order by Id"));
         while (changes.next()) {
             TChange c;
             c.id = changes.value(0).toInt();
@@ -338,7 +408,20 @@ private:
             c.zhuSu = Cents(changes.value(6));
             c.dianHua = Cents(changes.value(7));
             c.huanFang = Cents(changes.value(8));
+            c.written = Secs(changes.value(9));
             m_stayChanges[c.djlsh].push_back(c);
+        }
+        QSqlQuery undos =
+            Select(QStringLiteral("select Id, djlsh, RoomNum, jzTime, jzXieRuTime, FanJzTime from FanJieZhangJiLu"));
+        while (undos.next()) {
+            TUndo u;
+            u.id = undos.value(0).toInt();
+            u.djlsh = undos.value(1).toInt();
+            const qint64 stated = Secs(undos.value(3)), written = Secs(undos.value(4));
+            u.out = written > 0 ? std::min(stated, written) : stated;
+            u.closed = written > 0 ? written : stated;
+            u.back = Secs(undos.value(5));
+            m_undoneCheckOuts[undos.value(2).toString().trimmed()].push_back(u);
         }
         for (const auto &[table, column] : {std::pair{"QiTaShouFei", "xfMoney"}, std::pair{"YaJinJiLu", "YaJin"}}) {
             QSqlQuery q = Select(QStringLiteral("select Id, djlsh, %1 from %2").arg(column, table));
@@ -483,154 +566,129 @@ private:
 
     void CheckPhoneCharges()
     {
-        // The times a restored stay was checked out before its undo.
-        std::map<int, std::vector<std::pair<qint64, qint64>>> away;
-        for (const auto &[djlsh, undos] : m_undos)
-            for (const TTold &u : undos)
-                away[djlsh].push_back({u.checkedOut, u.time});
-        // The bills, room changes and open stays of each room.
-        std::map<QString, std::vector<TSegment>> segments;
         std::map<QString, qint64> changeBegins;
         for (const TTold &c : m_changes)
             changeBegins.emplace(ChangeKey(c.djlsh, c.from, c.to, c.time), c.begin);
+        const auto written = [](qint64 w) {
+            return w > 0 ? QStringLiteral(", written %1").arg(TimeText(w)) : QString();
+        };
+        // The stretches of each room — the stays' last rooms, checked out or in house, and the rooms they left
+        // — and the bills that closed them.
+        std::map<QString, std::vector<TStretch>> stretches;
+        std::vector<TBill> bills;
         for (const TStay &s : m_stays) {
-            TSegment g;
-            g.from = s.from;
-            g.djlsh = s.djlsh;
-            if (!s.inHouse) {
-                g.to = s.to;
-                g.closed = true;
-                g.charge = s.dhFei;
+            if (s.inHouse) {
+                TStretch open;
+                open.djlsh = s.djlsh;
+                open.from = s.from;
+                stretches[s.room].push_back(open);
+            } else {
+                TBill bill;
+                bill.charge = s.dhFei;
                 const auto outs = m_checkOuts.find(s.djlsh);
-                if (outs != m_checkOuts.end()) {
-                    const TTold &last = *std::max_element(outs->second.begin(), outs->second.end(),
-                                                          [](const TTold &a, const TTold &b) { return a.ack < b.ack; });
-                    g.closeBegin = last.begin;
-                }
-                g.label = QStringLiteral("the bill of stay %1 in %2 (%3 – %4)")
-                              .arg(s.djlsh)
-                              .arg(s.room, TimeText(g.from), TimeText(g.to));
+                if (outs != m_checkOuts.end())
+                    bill.closeBegin =
+                        std::max_element(outs->second.begin(), outs->second.end(), [](const TTold &a, const TTold &b) {
+                            return a.ack < b.ack;
+                        })->begin;
+                bill.label = QStringLiteral("the bill of stay %1 in %2 (%3 – %4%5)")
+                                 .arg(s.djlsh)
+                                 .arg(s.room, TimeText(s.from), TimeText(s.to), written(s.written));
+                stretches[s.room].push_back(
+                    ClosedStretch(s.djlsh, s.from, s.to, s.written, static_cast<int>(bills.size())));
+                bills.push_back(bill);
             }
-            segments[s.room].push_back(g);
             for (const TChange &c : m_stayChanges[s.djlsh]) {
-                TSegment h;
-                h.from = c.oldTime;
-                h.to = c.newTime;
-                h.closed = true;
-                h.charge = c.dianHua;
-                h.djlsh = c.djlsh;
+                TBill bill;
+                bill.charge = c.dianHua;
                 const auto begin = changeBegins.find(ChangeKey(c.djlsh, c.oldRoom, c.newRoom, c.newTime));
                 if (begin != changeBegins.end())
-                    h.closeBegin = begin->second;
-                h.label = QStringLiteral("room change %1 of stay %2 out of %3 (%4 – %5)")
-                              .arg(c.id)
-                              .arg(c.djlsh)
-                              .arg(c.oldRoom, TimeText(h.from), TimeText(h.to));
-                segments[c.oldRoom].push_back(h);
+                    bill.closeBegin = begin->second;
+                bill.label = QStringLiteral("room change %1 of stay %2 out of %3 (%4 – %5%6)")
+                                 .arg(c.id)
+                                 .arg(c.djlsh)
+                                 .arg(c.oldRoom, TimeText(c.oldTime), TimeText(c.newTime), written(c.written));
+                stretches[c.oldRoom].push_back(
+                    ClosedStretch(c.djlsh, c.oldTime, c.newTime, c.written, static_cast<int>(bills.size())));
+                bills.push_back(bill);
             }
         }
+        std::map<QString, std::vector<const TUndo *>> undosOf;
+        for (const auto &[room, undos] : m_undoneCheckOuts)
+            for (const TUndo &u : undos)
+                undosOf[room].push_back(&u);
         std::map<QString, std::vector<const TCall *>> callsOf;
         for (const auto &[number, call] : m_calls)
             if (call.ack >= 0)
                 callsOf[call.room].push_back(&call);
-        for (auto &[room, segs] : segments) {
+        for (const auto &[room, list] : stretches) {
             auto &calls = callsOf[room];
             std::sort(calls.begin(), calls.end(), [](const TCall *a, const TCall *b) { return a->start < b->start; });
-            CheckRoomPhoneCharges(segs, calls, away);
+            CheckRoomPhoneCharges(list, bills, calls, undosOf[room]);
         }
     }
 
-    struct TCallPlace {
-        int owner = -1;
-        bool shared = false; // a shared second, or a time its stay was away
-        bool due = false;
-    };
-
-    void CheckRoomPhoneCharges(const std::vector<TSegment> &segs, const std::vector<const TCall *> &calls,
-                               const std::map<int, std::vector<std::pair<qint64, qint64>>> &away)
+    void CheckRoomPhoneCharges(const std::vector<TStretch> &stretches, const std::vector<TBill> &bills,
+                               const std::vector<const TCall *> &calls, const std::vector<const TUndo *> &undos)
     {
-        std::vector<TCallPlace> places(calls.size());
+        std::vector<TPart> parts;
+        for (const TStretch &s : stretches) {
+            std::vector<const TUndo *> own;
+            for (const TUndo *u : undos)
+                if (u->djlsh == s.djlsh)
+                    own.push_back(u);
+            for (const TPart &p : PartsOf(s, own))
+                parts.push_back(p);
+        }
+        // The bill that holds each call (-1: none, or a stay in house), and whether the call is due on it: it
+        // was stored (its store returned) before the desk began the storing call that closed the bill. A call
+        // stored later may be on it or not, as its store and the bill's close met.
+        std::vector<int> owner(calls.size(), -1);
+        std::vector<bool> due(calls.size(), false);
         for (size_t i = 0; i < calls.size(); ++i) {
             const qint64 t = calls[i]->start;
-            TCallPlace &p = places[i];
-            bool tie = false, boundary = false;
-            int holders = 0;
-            for (size_t g = 0; g < segs.size(); ++g) {
-                if (!segs[g].Holds(t))
-                    continue;
-                ++holders;
-                boundary = boundary || t == segs[g].from || (segs[g].closed && t == segs[g].to);
-                if (p.owner < 0 || segs[g].from > segs[p.owner].from) {
-                    p.owner = static_cast<int>(g);
-                    tie = false;
-                } else if (segs[g].from == segs[p.owner].from) {
-                    tie = true;
+            const TPart *holder = nullptr;
+            int covering = 0;
+            for (const TPart &p : parts)
+                if (p.from <= t && t <= p.to) {
+                    ++covering;
+                    if (!holder || HoldsBefore(p, *holder))
+                        holder = &p;
                 }
-            }
-            if (p.owner < 0)
-                continue;
-            const TSegment &owner = segs[p.owner];
-            const auto gone = away.find(owner.djlsh);
-            if (gone != away.end())
-                for (const auto &[out, back] : gone->second)
-                    if (out <= t && t <= back)
-                        p.shared = true;
-            p.shared = p.shared || tie || (holders > 1 && boundary);
-            p.due = !p.shared && owner.closed && owner.closeBegin >= 0 && calls[i]->ack < owner.closeBegin;
-            if (p.shared)
+            if (covering > 1)
                 ++m_f.sharedCalls;
-            if (p.due)
-                ++m_f.dueCalls;
+            if (!holder || holder->stretch->bill < 0)
+                continue;
+            owner[i] = holder->stretch->bill;
+            const TBill &bill = bills[static_cast<size_t>(owner[i])];
+            due[i] = bill.closeBegin >= 0 && calls[i]->ack < bill.closeBegin;
+            if (!due[i])
+                continue;
+            ++m_f.dueCalls;
+            // Due on its bill although another bill's time as stated holds its start: that bill was written
+            // before it.
+            if (std::any_of(stretches.begin(), stretches.end(),
+                            [&](const TStretch &s) { return s.end < t && t <= s.stated && holder->stretch != &s; }))
+                ++m_f.laterCalls;
         }
-        // Each closed charge on its own; the shared calls it may hold are kept for the joint check.
-        std::vector<std::vector<std::vector<bool>>> sharedChoices(segs.size());
-        std::vector<std::vector<size_t>> sharedOf(segs.size());
-        // Of the bills that fit their calls: what they hold beyond their due calls, and the calls only they
-        // may hold.
-        std::vector<qint64> residuals(segs.size(), -1), ownOptional(segs.size(), 0);
-        for (size_t g = 0; g < segs.size(); ++g) {
-            const TSegment &seg = segs[g];
-            if (!seg.closed)
+        // Each bill: its due calls and some of the calls it may hold, nothing else.
+        for (const TStretch &s : stretches) {
+            if (s.bill < 0)
                 continue;
+            const TBill &bill = bills[static_cast<size_t>(s.bill)];
             ++m_f.closedBills;
-            std::vector<qint64> forced, optional, foreign, unshared;
+            std::vector<qint64> forced, optional, foreign;
+            const qint64 last = std::max(s.stated, s.end);
             for (size_t i = 0; i < calls.size(); ++i) {
-                if (!seg.Holds(calls[i]->start))
-                    continue;
-                const TCallPlace &p = places[i];
                 const qint64 cents = calls[i]->cents;
-                if (p.shared) {
-                    optional.push_back(cents);
-                    sharedOf[g].push_back(i);
-                } else if (p.owner == static_cast<int>(g)) {
-                    (p.due ? forced : optional).push_back(cents);
-                    if (!p.due)
-                        unshared.push_back(cents);
-                } else {
+                if (owner[i] == s.bill)
+                    (due[i] ? forced : optional).push_back(cents);
+                else if (s.from <= calls[i]->start && calls[i]->start <= last)
                     foreign.push_back(cents);
-                }
             }
-            const qint64 residual = seg.charge - Sum(forced);
-            if (Reaches(optional, residual)) {
-                residuals[g] = residual;
-                ownOptional[g] = Sum(unshared);
-                // The ways it may hold its shared calls (a few at most; more are left free).
-                const std::vector<size_t> &shared = sharedOf[g];
-                if (shared.size() <= 12)
-                    for (unsigned mask = 0; mask < (1u << shared.size()); ++mask) {
-                        qint64 taken = 0;
-                        for (size_t k = 0; k < shared.size(); ++k)
-                            if (mask & (1u << k))
-                                taken += calls[shared[k]]->cents;
-                        if (Reaches(unshared, residual - taken)) {
-                            std::vector<bool> choice(shared.size());
-                            for (size_t k = 0; k < shared.size(); ++k)
-                                choice[k] = mask & (1u << k);
-                            sharedChoices[g].push_back(choice);
-                        }
-                    }
+            const qint64 residual = bill.charge - Sum(forced);
+            if (Reaches(optional, residual))
                 continue;
-            }
             std::vector<qint64> withForeign = optional;
             withForeign.insert(withForeign.end(), foreign.begin(), foreign.end());
             std::vector<qint64> withoutDue = forced;
@@ -638,138 +696,25 @@ private:
             const QString figures =
                 QStringLiteral("charge %1, due calls %2 (%3 of them), calls it may hold %4, calls of "
                                "other stays' time %5")
-                    .arg(Yuan(seg.charge), Yuan(Sum(forced)))
+                    .arg(Yuan(bill.charge), Yuan(Sum(forced)))
                     .arg(forced.size())
                     .arg(Yuan(Sum(optional)), Yuan(Sum(foreign)));
             if (Reaches(withForeign, residual))
-                Violation(kOnce, "calls of another stay's time on a bill (a stay restored by an undo spans it)",
-                          QStringLiteral("%1 carries calls of another stay's time: %2").arg(seg.label, figures));
-            else if (Reaches(withoutDue, seg.charge))
+                Violation(kOnce, "calls of another stay's time on a bill",
+                          QStringLiteral("%1 carries calls of another stay's time: %2").arg(bill.label, figures));
+            else if (Reaches(withoutDue, bill.charge))
                 Violation(kBilled, "calls stored before the bill closed missing from it",
-                          QStringLiteral("%1 misses calls stored before it closed: %2").arg(seg.label, figures));
+                          QStringLiteral("%1 misses calls stored before it closed: %2").arg(bill.label, figures));
             else if (std::vector<qint64> all = withoutDue;
-                     all.insert(all.end(), foreign.begin(), foreign.end()), Reaches(all, seg.charge))
+                     all.insert(all.end(), foreign.begin(), foreign.end()), Reaches(all, bill.charge))
                 Violation(kBilled, "calls stored before the bill closed missing, others' calls on it",
                           QStringLiteral("%1 misses calls stored before it closed and carries calls of another "
                                          "stay's time: %2")
-                              .arg(seg.label, figures));
+                              .arg(bill.label, figures));
             else
                 Violation(kBills, "a phone charge that fits no set of its calls",
                           QStringLiteral("%1: the phone charge fits no set of the calls in its time: %2")
-                              .arg(seg.label, figures));
-        }
-        CheckSharedCalls(segs, calls, sharedOf, sharedChoices);
-        CheckSharedSums(segs, calls, sharedOf, residuals, ownOptional);
-    }
-
-    // Bills that share calls (of a shared second or an undone absence) cannot hold more between them than
-    // those calls and the calls only each of them may hold: a sum beyond that holds some call twice. (The
-    // choices of CheckSharedCalls are counted for a few shared calls only; this holds for any number.)
-    void CheckSharedSums(const std::vector<TSegment> &segs, const std::vector<const TCall *> &calls,
-                         const std::vector<std::vector<size_t>> &sharedOf, const std::vector<qint64> &residuals,
-                         const std::vector<qint64> &ownOptional)
-    {
-        std::vector<size_t> open;
-        for (size_t g = 0; g < segs.size(); ++g)
-            if (residuals[g] >= 0 && !sharedOf[g].empty())
-                open.push_back(g);
-        for (const TSharingGroup &sharing : SharingGroups(open, sharedOf)) {
-            const std::vector<size_t> &group = sharing.bills;
-            if (group.size() < 2)
-                continue;
-            qint64 held = 0, holdable = 0;
-            for (size_t g : group) {
-                held += residuals[g];
-                holdable += ownOptional[g];
-            }
-            for (size_t c : sharing.calls)
-                holdable += calls[c]->cents;
-            if (held <= holdable)
-                continue;
-            QStringList labels;
-            for (size_t g : group)
-                labels << segs[g].label;
-            Violation(kOnce, "calls of a shared second or an undone absence on more than one bill",
-                      QStringLiteral("%1 hold %2 beyond their due calls, but the calls they may hold come to %3")
-                          .arg(labels.join(QStringLiteral("; ")), Yuan(held), Yuan(holdable)));
-        }
-    }
-
-    // The calls of a shared second may be on either bill around it, never on two: some choice of every
-    // bill must take each of them at most once.
-    void CheckSharedCalls(const std::vector<TSegment> &segs, const std::vector<const TCall *> &calls,
-                          const std::vector<std::vector<size_t>> &sharedOf,
-                          const std::vector<std::vector<std::vector<bool>>> &choices)
-    {
-        std::vector<size_t> constrained;
-        for (size_t g = 0; g < segs.size(); ++g)
-            if (!choices[g].empty() && !sharedOf[g].empty())
-                constrained.push_back(g);
-        std::map<size_t, int> takenBy;
-        std::function<bool(size_t)> place = [&](size_t k) -> bool {
-            if (k == constrained.size())
-                return true;
-            const size_t g = constrained[k];
-            for (const std::vector<bool> &choice : choices[g]) {
-                bool clash = false;
-                for (size_t j = 0; j < choice.size() && !clash; ++j)
-                    clash = choice[j] && takenBy.count(sharedOf[g][j]);
-                if (clash)
-                    continue;
-                for (size_t j = 0; j < choice.size(); ++j)
-                    if (choice[j])
-                        takenBy[sharedOf[g][j]] = static_cast<int>(g);
-                if (place(k + 1))
-                    return true;
-                for (size_t j = 0; j < choice.size(); ++j)
-                    if (choice[j])
-                        takenBy.erase(sharedOf[g][j]);
-            }
-            return false;
-        };
-        // Bills that share no call with each other are independent: check them in groups that do.
-        for (const TSharingGroup &sharing : SharingGroups(constrained, sharedOf)) {
-            const std::vector<size_t> &group = sharing.bills;
-            if (group.size() < 2)
-                continue;
-            constrained = group;
-            takenBy.clear();
-            if (place(0))
-                continue;
-            // Name the pairs of bills that cannot both be right; a group that fails only as a whole is
-            // named whole.
-            std::vector<std::pair<const char *, QString>> pairs;
-            for (size_t a = 0; a < group.size(); ++a)
-                for (size_t b = a + 1; b < group.size(); ++b) {
-                    constrained = {group[a], group[b]};
-                    takenBy.clear();
-                    if (place(0))
-                        continue;
-                    QStringList times;
-                    for (size_t c : sharedOf[group[a]])
-                        if (std::count(sharedOf[group[b]].begin(), sharedOf[group[b]].end(), c))
-                            times << TimeText(calls[c]->start);
-                    times.removeDuplicates();
-                    const bool sameStay = segs[group[a]].djlsh == segs[group[b]].djlsh;
-                    pairs.push_back(
-                        {sameStay ? "calls of one second twice on one bill" : "calls of a shared second on two bills",
-                         QStringLiteral("%1 at %2 %3: %4 and %5")
-                             .arg(sameStay ? QStringLiteral("the same calls twice on one bill")
-                                           : QStringLiteral("calls on two bills"))
-                             .arg(times.join(QStringLiteral(", ")))
-                             .arg(sameStay ? QStringLiteral("(its own room change and its last room)") : QString(),
-                                  segs[group[a]].label, segs[group[b]].label)});
-                }
-            if (pairs.empty()) {
-                QStringList labels;
-                for (size_t g : group)
-                    labels << segs[g].label;
-                pairs.push_back({"calls of a shared second on two bills",
-                                 QStringLiteral("calls of shared seconds are on more than one of: %1")
-                                     .arg(labels.join(QStringLiteral("; ")))});
-            }
-            for (const auto &[kind, pair] : pairs)
-                Violation(kOnce, kind, pair);
+                              .arg(bill.label, figures));
         }
     }
 
@@ -875,6 +820,7 @@ private:
     std::vector<TRoom> m_rooms;
     std::vector<TStay> m_stays;
     std::map<int, std::vector<TChange>> m_stayChanges;
+    std::map<QString, std::vector<TUndo>> m_undoneCheckOuts;                // by room
     std::map<int, std::pair<int, qint64>> m_consumptionRows, m_depositRows; // id -> (djlsh, cents)
     std::map<QString, TCall> m_calls;
 };
@@ -946,11 +892,12 @@ QString TSoakFindings::Report(const TSoakRun &run) const
     r += QStringLiteral("refusals:\n");
     for (size_t i = 0; i < reasons.size() && i < 16; ++i)
         r += QStringLiteral("  %1  %2\n").arg(reasons[i].first, 6).arg(reasons[i].second);
-    r += QStringLiteral("phone charges checked: %1 bills and room changes, %2 due calls, %3 calls of a shared second "
-                        "or an undone absence\n")
+    r += QStringLiteral("phone charges checked: %1 bills and room changes, %2 due calls, %3 calls in times several "
+                        "stays share, %4 due calls in another bill's time stated later than that bill was written\n")
              .arg(closedBills)
              .arg(dueCalls)
-             .arg(sharedCalls);
+             .arg(sharedCalls)
+             .arg(laterCalls);
     r += QStringLiteral("invariants:\n");
     for (const TInvariant &inv : invariants) {
         r += QStringLiteral("  %1 %2\n")
@@ -983,12 +930,15 @@ void DumpSoakBooks(const QString &folder)
         }
     };
     dump(QStringLiteral("stays.tsv"),
-         QStringLiteral("select 'in', djlsh, RoomNum, djTime, jzTime, dhFei, hfCiShu, hfFei from RuZhuDengJi union all "
-                        "select 'out', djlsh, RoomNum, djTime, jzTime, dhFei, hfCiShu, hfFei from LvKeJieZhangJiLu "
-                        "order by 2"));
+         QStringLiteral("select 'in', djlsh, RoomNum, djTime, jzTime, cast(null as timestamp), dhFei, hfCiShu, hfFei "
+                        "from RuZhuDengJi union all "
+                        "select 'out', djlsh, RoomNum, djTime, jzTime, jzXieRuTime, dhFei, hfCiShu, hfFei "
+                        "from LvKeJieZhangJiLu order by 2"));
     dump(QStringLiteral("changes.tsv"),
-         QStringLiteral("select Id, RegNumber, OldRoom, OldRegTime, NewRoom, NewRegTime, "
+         QStringLiteral("select Id, RegNumber, OldRoom, OldRegTime, NewRoom, NewRegTime, XieRuTime, "
                         "DianHuaFei from HuanFangJiLu order by Id"));
+    dump(QStringLiteral("undos.tsv"),
+         QStringLiteral("select Id, djlsh, RoomNum, jzTime, jzXieRuTime, FanJzTime from FanJieZhangJiLu order by Id"));
     QStringList calls;
     for (const char *table : {"gjhd", "gnhd", "teshuhuadan", "IPhd", "pthd"})
         calls << QStringLiteral("select callNum, UserName, startDateTime, callMoney from %1").arg(table);

@@ -9,18 +9,23 @@
 //   - every bill equals its rows: a checked-out stay's consumption, deposits, room-change count and fees
 //     are the sums of its rows, its total and amount to pay the sums of its parts, its room charge days
 //     times price, each change's fee its room and phone charges;
-//   - every call is on at most one bill, and every call stored during a stay is on one. A "bill" here is
-//     a phone charge that was closed: a checked-out stay's dhFei over its last room and time, a room
-//     change's DianHuaFei over the room and time it left. A call belongs to the innermost of them whose
-//     time holds its start (a stay restored by an undo spans the stays let in between; the calls of those
-//     are theirs). A call is due on its bill when it was stored (its store returned) before the desk
-//     began the storing call that closed the bill, and its start is no shared second (the end of one stay
-//     and the start of the next in the same room) nor a time when its stay was checked out before an
-//     undo. The calls of a bill are not stored with it, only their sum, so the check asks whether the
-//     stored charge is the sum of its due calls plus some of the calls it may hold; charges that are not
-//     tell which rule they break. Calls of a shared second must fit on at most one of the bills around it,
-//     and bills that share such calls (or calls of an undone absence) hold no more between them than those
-//     calls and the calls only each of them may hold;
+//   - every call is on at most one bill, and every call stored during a stay is on the bill that holds it.
+//     A "bill" here is a phone charge that was closed: a checked-out stay's dhFei over its last room and
+//     time, a room change's DianHuaFei over the room and time it left. Which bill holds a call is worked
+//     out here from the books alone, by the program's rule written out on its own (never by the program's
+//     code, so that the check sees the program get it wrong): a stay's time in a room runs from its
+//     check-in or arrival to its check-out or departure as stated, but no later than the moment that
+//     check-out or room change was written (jzXieRuTime, XieRuTime); an undone check-out (FanJieZhangJiLu)
+//     leaves the stay a time away from the check-out it undid to the undo, whose bill closes at the stay's
+//     next closing after the undo; of the times (and parts) covering a call's start, the one whose bill
+//     closed first holds it (a stay in house has not closed; in the same second: one that had the room
+//     before one that was away, of two away the one undone first, else the one that ended first, the
+//     earlier start, the lower stay number). No desk deletes a check-out record, so no times are kept of
+//     deleted ones. A call is due on the bill that holds it when it was stored (its store returned) before
+//     the desk began the storing call that closed that bill; one stored later may be on it or not, as its
+//     store and the close met. The calls of a bill are not stored with it, only their sum, so the check
+//     asks whether the stored charge is the sum of its due calls plus some of the other calls it holds,
+//     and no call of another bill or of no bill; charges that are not tell which rule they break;
 //   - everything a desk was told was stored exists once: stays, consumption, deposits, room changes and
 //     calls by the keys the desks were given, a stay checked out or in house as its last acknowledged
 //     check-out or undo says, and nothing stored that no desk was told of;
@@ -47,7 +52,8 @@ struct TSoakFindings {
     int settledAgain = 0; // check-outs whose bill moved after settling and were settled again
     int closedBills = 0;  // bills and room changes whose phone charge was checked
     int dueCalls = 0;     // calls that had to be on a bill
-    int sharedCalls = 0;  // calls of a shared second or of an undone absence
+    int sharedCalls = 0;  // calls in times (or parts) of several stays
+    int laterCalls = 0;   // due calls in another bill's time stated later than that bill was written
     double seconds = 0;   // how long the desks worked
 
     int Outcomes(const QString &op, const QString &outcome) const;
@@ -59,6 +65,7 @@ struct TSoakFindings {
 
 // Reads the run's logs and the account set (dmConnect's connection).
 TSoakFindings CheckSoak(const TSoakRun &run, double seconds);
-// Writes the books the checks read (stays, room changes, calls of the rooms) as tab-separated files into
-// the folder, for reading after a failed run ("stays.tsv", "changes.tsv", "calls.tsv").
+// Writes the books the checks read (stays, room changes, undone check-outs, calls of the rooms) as
+// tab-separated files into the folder, for reading after a failed run ("stays.tsv", "changes.tsv",
+// "undos.tsv", "calls.tsv").
 void DumpSoakBooks(const QString &folder);

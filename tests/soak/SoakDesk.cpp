@@ -19,6 +19,7 @@
 #include "tests/soak/SoakWorkstation.h"
 
 #include <QThread>
+#include <algorithm>
 
 namespace {
 
@@ -49,7 +50,8 @@ bool LoadStay(int djlsh, const QString &table, TRoomOption &stay)
 } // namespace
 
 TSoakDesk::TSoakDesk(const TSoakRun &run, int index, TSoakPrompt &prompt)
-    : m_run(run), m_index(index), m_prompt(prompt), m_random(run.settings.SeedOf(index)), m_log(run.DeskLog(index))
+    : m_run(run), m_index(index), m_prompt(prompt), m_random(run.settings.SeedOf(index)), m_log(run.DeskLog(index)),
+      m_mayChangeTime(index > 0)
 {
 }
 
@@ -192,9 +194,15 @@ TSoakDesk::TOutcome TSoakDesk::ChangeRoom()
     if (std::optional<TOutcome> none = PickGuest(true, old))
         return *none;
     const QString room = old.RoomNum.trimmed();
-    const QDateTime changeTime = dmConnect->GetServerTime();
+    QDateTime changeTime = dmConnect->GetServerTime();
     TRoomOption shown = old;
     CalcRoomChangeFigures(shown, changeTime);
+    // The clerk may move the change time; the window shows the figures at the time stated.
+    if (const QDateTime stated = StatedTime(changeTime, old.djTime, 15); stated != changeTime) {
+        changeTime = stated;
+        shown = old;
+        CalcRoomChangeFigures(shown, changeTime);
+    }
     // The clerk picks a vacant room of the list.
     const QStringList vacant = VacantRooms();
     if (vacant.isEmpty())
@@ -295,6 +303,12 @@ std::optional<TSoakDesk::TOutcome> TSoakDesk::OpenCheckOutWindow(bool due, QStri
     if (const TqvRefusal refusal = TJieZhangLogic().CheckSettleRoom(room); refusal.IsRefused())
         return Refused(refusal.Text);
     picker = dmConnect->GetServerTime();
+    // The window shows the room's stay; the clerk may move the picker from the server time.
+    if (m_mayChangeTime) {
+        TRoomOption shown;
+        if (shown.LoadByRoomNum(room, kInHouse))
+            picker = StatedTime(picker, shown.djTime, 180);
+    }
     return std::nullopt;
 }
 
@@ -401,6 +415,24 @@ QStringList TSoakDesk::GuestRooms(bool due)
 int TSoakDesk::Between(int low, int high)
 {
     return std::uniform_int_distribution<int>(low, high)(m_random);
+}
+
+QDateTime TSoakDesk::StatedTime(const QDateTime &shown, const QDateTime &checkIn, int laterSeconds)
+{
+    if (!m_mayChangeTime)
+        return shown;
+    QDateTime stated;
+    switch (Between(1, 6)) {
+    case 1:
+        return shown;
+    case 2:
+        stated = shown.addSecs(-Between(1, 120));
+        break;
+    default:
+        stated = shown.addSecs(Between(1, laterSeconds));
+        break;
+    }
+    return std::max(stated, checkIn);
 }
 
 void TSoakDesk::Think()

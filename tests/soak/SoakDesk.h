@@ -20,6 +20,12 @@
 // run's small set instead. The lists are short and the same for every desk, so the desks meet on the
 // same rooms and stays on purpose; between what a window reads and what it writes the clerk pauses a
 // little (up to thinkMs), so what one desk read another may change meanwhile.
+// The clerks of every desk but the first have the right to change the check-out time: in the check-out and
+// room-change windows they mostly move the time the window shows (the server time), now and then earlier,
+// mostly later, never before the stay's check-in — a check-out up to three minutes later, a room change up
+// to a quarter of a minute later (the guest is due to move or leave again only after that time), either up
+// to two minutes earlier — and the windows settle or show the figures at the time stated. So the calls of
+// a room after a bill was written and before the time it states fall on the next guests' bills.
 #include "tests/soak/SoakRun.h"
 
 #include <QDateTime>
@@ -68,6 +74,10 @@ private:
     // stay.
     QStringList GuestRooms(bool due);
     int Between(int low, int high);
+    // The time a clerk states in a window that shows `shown`: as shown, or, at a desk with the right to
+    // change it, mostly later (up to `laterSeconds`) and now and then earlier (up to two minutes), never
+    // before `checkIn`.
+    QDateTime StatedTime(const QDateTime &shown, const QDateTime &checkIn, int laterSeconds);
     void Think();
     static TOutcome Done(QJsonObject told);
     // Nothing to work on: the window's list was empty.
@@ -83,4 +93,5 @@ private:
     std::mt19937_64 m_random;
     TSoakLog m_log;
     int m_guests = 0;
+    bool m_mayChangeTime; // the clerk may change the check-out and room-change time
 };
