@@ -5,6 +5,7 @@
 #include "core/UdmConnect.h"
 #include "platform/db/UADODataSet.h"
 #include "platform/db/UDbFormat.h"
+#include "platform/db/USqlText.h"
 #include "rating/UDHCXOption.h"
 #include "rating/URatingDb.h"
 
@@ -148,6 +149,22 @@ double ShownMoney(double value)
 {
     const double shown = dbfmt::RoundTo(value, 2);
     return shown == 0.0 ? 0.0 : shown; // no "-0.00"
+}
+
+double ShownCallMoneyTotal(const QString &sql, const TqvSqlParams *params)
+{
+    TADOQuery q(dmConnect->ADOConnection.get());
+    // Only the charges are read; the order of the rows does not change their total.
+    q.SQL.SetText(QStringLiteral(" select callMoney from (%1) shown_calls ")
+                      .arg(sqltext::WithoutFinalOrderBy(sql, dmConnect->Dialect())));
+    if (params)
+        AssignSqlParams(&q.Parameters, params->Params());
+    q.Open();
+    double total = 0;
+    for (q.First(); !q.Eof(); q.Next())
+        total += ShownMoney(q.FieldByName(QStringLiteral("callMoney"))->AsCurrency());
+    q.Close();
+    return ShownMoney(total);
 }
 
 QString TimestampParam(const QString &name)

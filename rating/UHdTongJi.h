@@ -89,6 +89,11 @@ int RunZhangHaoTongJi(TDHCXOption &option, const TFieldCompare &selection, TTmpT
 // charges as shown and is rounded again: a total is what its rows add up to, where the stored amounts
 // (calls of half a fen) could add up to a fen or two less. The stored amounts keep their precision.
 double ShownMoney(double value);
+// The total of the charges (callMoney) of the calls a statement reads (its parameters bound by name from
+// `params`), as a call list shows them: each call's charge as its currency text gives it, to the fen
+// (ShownMoney), added and rounded again. The charge footers of the call lists and the business hall's
+// total show it, so that a total is what the listed calls add up to.
+double ShownCallMoneyTotal(const QString &sql, const TqvSqlParams *params = nullptr);
 
 struct THuaFeiListRows {
     std::vector<THdTongJi> Rows; // in strOrderBy order (PhoneNum, or Account by account); charges as shown

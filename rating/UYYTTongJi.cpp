@@ -4,6 +4,7 @@
 #include "core/UdmConnect.h"
 #include "platform/db/UDbFormat.h"
 #include "rating/UDHCXOption.h"
+#include "rating/UHdTongJi.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ TYYTTongJiResult RunYYTTongJi(const TYYTTongJiInput &in, TTmpTableMgr &tables, T
                            .arg(r.Table, columns, where, order),
                        p);
     r.Count = g_SqlFunc->QueryInt(QStringLiteral(" select Count(*) as cnt from %1").arg(r.Table));
-    r.Total = g_SqlFunc->QueryFloat(QStringLiteral(" select Sum(callMoney) as sumMoney from %1").arg(r.Table));
+    r.Total = ShownCallMoneyTotal(QStringLiteral(" select callMoney from %1").arg(r.Table));
 
     QString text = QStringLiteral("操 作 员:  ") + in.Operator;
     switch (in.Mode) {

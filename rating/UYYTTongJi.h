@@ -3,7 +3,8 @@
 //
 // Statistics: the business-hall records (YinYeTingHD) of one operator, or of all, in a shift of one day,
 // in one day or in a span of days, copied into a private work table (a copy of YinYeTinghd) with their
-// count, charge total and the summary text the statistics sheet prints.
+// count, charge total (the charges as the records list shows them, to the fen, added: ShownCallMoneyTotal)
+// and the summary text the statistics sheet prints.
 //
 //     TYYTTongJiInput in;  in.Mode = TYYTTongJiMode::Shift;  in.Day = d;  in.ShiftFrom = QTime(20, 0);
 //     in.ShiftTo = QTime(8, 0);          // a night shift: ends at 08:00 of the next day
@@ -41,7 +42,7 @@ void YYTTongJiPeriod(const TYYTTongJiInput &input, QDateTime &from, QDateTime &t
 struct TYYTTongJiResult {
     QString Table; // the work table (also option.strTableName)
     int Count = 0;
-    double Total = 0;
+    double Total = 0; // the records' charges as shown, added
     QDateTime From, To;
 };
 // Drops the earlier work tables, copies the records and sets option.strTableName and option.CxTiaoJian.

@@ -552,13 +552,11 @@ void SetupYueJieSuanColumns(TDataSet *ds)
         f->SetDisplayWidth(4);
 }
 
-TYueTongJiBiaoRows YueTongJiBiaoRows(const TDHCXOption &option)
+namespace {
+// The settlement rows an open query reads, their money columns as shown, and the totals of those.
+TYueTongJiBiaoRows ReadShownMonthRows(TADOQuery &q)
 {
-    const QString order = CheckedYueJieSuanColumn(option.strOrderBy);
     TYueTongJiBiaoRows result;
-    TADOQuery q(YjsConn());
-    q.SQL.SetText(QStringLiteral(" select * from %1 Order By %2 ").arg(option.strTableName, order));
-    q.Open();
     static constexpr double TYueJieSuan::*kMoney[] = {
         &TYueJieSuan::gjMoney,   &TYueJieSuan::gnMoney,       &TYueJieSuan::bdMoney,       &TYueJieSuan::ipMoney,
         &TYueJieSuan::ptMoney,   &TYueJieSuan::sumMoney,      &TYueJieSuan::YueZuJin,      &TYueJieSuan::YueBuZhu,
@@ -576,6 +574,30 @@ TYueTongJiBiaoRows YueTongJiBiaoRows(const TDHCXOption &option)
     for (double TYueJieSuan::*money : kMoney)
         result.Total.*money = ShownMoney(result.Total.*money);
     return result;
+}
+} // namespace
+
+TYueTongJiBiaoRows YueTongJiBiaoRows(const TDHCXOption &option)
+{
+    const QString order = CheckedYueJieSuanColumn(option.strOrderBy);
+    TADOQuery q(YjsConn());
+    q.SQL.SetText(QStringLiteral(" select * from %1 Order By %2 ").arg(option.strTableName, order));
+    q.Open();
+    return ReadShownMonthRows(q);
+}
+
+QString YueJieSuanOfPhoneSql()
+{
+    return QStringLiteral(" select * from YueJieSuan where PhoneNum = :PhoneNum Order by Nian,Yue ASC ");
+}
+
+TYueTongJiBiaoRows YueJieSuanRowsOfPhone(const QString &phone)
+{
+    TADOQuery q(YjsConn());
+    q.SQL.SetText(YueJieSuanOfPhoneSql());
+    q.Parameters.ParamByName(QStringLiteral("PhoneNum"))->SetValue(phone);
+    q.Open();
+    return ReadShownMonthRows(q);
 }
 
 void AddYueJieSuanUniqueKey()

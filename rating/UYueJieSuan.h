@@ -139,6 +139,10 @@ struct TYueTongJiBiaoRows {
     TYueJieSuan Total; // the money columns' totals
 };
 TYueTongJiBiaoRows YueTongJiBiaoRows(const TDHCXOption &option);
+// The settlement rows of one phone, every month in order (Nian, Yue), as the management window lists them:
+// the statement (parameter :PhoneNum), and the rows with their money columns as shown and their totals.
+QString YueJieSuanOfPhoneSql();
+TYueTongJiBiaoRows YueJieSuanRowsOfPhone(const QString &phone);
 
 // The unique key (PhoneNum, Nian, Yue) on a database made before it (duplicates reduced to the newest).
 void AddYueJieSuanUniqueKey();

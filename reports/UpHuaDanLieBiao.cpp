@@ -9,6 +9,7 @@
 #include "platform/db/UField.h"
 #include "rating/UDHCXOption.h"
 #include "rating/UHdReportLinks.h"
+#include "rating/UHdTongJi.h"
 #include "rating/UHuaDanStore.h"
 #include "reports/UCallReportParts.h"
 #include "reports/URoomReportParts.h"
@@ -89,8 +90,9 @@ void AddFrame(TqvReport &r, const QString &title, const QString &condition, doub
     AddCallReportFrame(r, f);
 }
 
-// The rows of the call-record work table as printed: the display texts of the columns, the raw charge
-// ("callMoneyValue") and, when grouped, the trimmed group value ("grp", empty for null).
+// The rows of the call-record work table as printed: the display texts of the columns, the charge as
+// printed, to the fen ("callMoneyValue", what the totals add) and, when grouped, the trimmed group value
+// ("grp", empty for null). `total`: the printed charges added.
 std::shared_ptr<TqvRptTable> CallRows(const TDHCXOption &o, const QString &groupField, double &total)
 {
     const QString order = ColumnName(o.strOrderBy, QStringLiteral("startDateTime"));
@@ -114,7 +116,7 @@ std::shared_ptr<TqvRptTable> CallRows(const TDHCXOption &o, const QString &group
             TField *f = q->FindField(QLatin1String(c));
             row.push_back(f ? f->DisplayText().trimmed() : QString());
         }
-        const double money = q->FieldByName(QStringLiteral("callMoney"))->AsFloat();
+        const double money = ShownMoney(q->FieldByName(QStringLiteral("callMoney"))->AsCurrency());
         total += money;
         row.push_back(money);
         QString group;
@@ -125,6 +127,7 @@ std::shared_ptr<TqvRptTable> CallRows(const TDHCXOption &o, const QString &group
         t->rows.push_back(std::move(row));
     }
     q->Close();
+    total = ShownMoney(total);
     if (!groupField.isEmpty()) // null and empty values form one group; the databases order nulls differently
         std::stable_sort(t->rows.begin(), t->rows.end(),
                          [](const std::vector<QVariant> &a, const std::vector<QVariant> &b) {
@@ -257,6 +260,8 @@ TPHuaDanMasterDetail::TPHuaDanMasterDetail(QWidget *, const TDHCXOption &o, bool
             m_groups.emplace_back(key, 0.0);
         m_groups.back().second += row[rows->columns.indexOf(QStringLiteral("callMoneyValue"))].toDouble();
     }
+    for (auto &group : m_groups)
+        group.second = ShownMoney(group.second);
     table = rows;
     const double width = 196;
     AddFrame(*this, o.strMasterCaption + QStringLiteral("'话单明细表'"), o.CxTiaoJian, width, "黑体", 144.7);

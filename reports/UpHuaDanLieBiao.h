@@ -1,6 +1,7 @@
 #pragma once
 // The call-record print-outs of the query windows. Each reads only the work table named in the caller's
-// options (strTableName, sorted by strOrderBy, condition text CxTiaoJian) and sums what it holds:
+// options (strTableName, sorted by strOrderBy, condition text CxTiaoJian) and sums what it holds, each
+// call's charge as printed (to the fen, ShownMoney), so that a total is what its printed calls add up to:
 //  - TpHuaDanLieBiao "话单列表": one line per call and the grand total of callMoney;
 //  - TpAccHuaDanList "帐号话单列表": the same with the calling account first;
 //  - TPHuaDanMasterDetail / TPAccountHdMasterDetail: the calls grouped by strMasterField (printed as
@@ -17,7 +18,7 @@ class TpHuaDanLieBiao : public TqvReport {
 public:
     TpHuaDanLieBiao(QWidget *owner, const TDHCXOption &option, bool byAccount = false);
     void ApplyPaperMethod() override;
-    // The sum of callMoney over the rows (the grand total printed).
+    // The charges of the rows as printed, added (the grand total printed).
     double Total() const { return m_total; }
 
 private:
@@ -34,7 +35,7 @@ class TPHuaDanMasterDetail : public TqvReport {
 public:
     TPHuaDanMasterDetail(QWidget *owner, const TDHCXOption &option, bool byAccount = false);
     void ApplyPaperMethod() override;
-    // The groups in print order with their totals.
+    // The groups in print order with their totals (their printed charges added).
     const std::vector<std::pair<QString, double>> &Groups() const { return m_groups; }
 
 private:

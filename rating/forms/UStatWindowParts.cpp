@@ -331,6 +331,11 @@ void ShowMonthTotals(TDBGridEh *grid, const TYueJieSuan &t)
                             {"YingJiaoHuaFei", t.YingJiaoHuaFei}});
 }
 
+void ShowCallMoneyTotal(TDBGridEh *grid, double total)
+{
+    ShowMoneyFooters(grid, {{"callMoney", total}});
+}
+
 void BlankMoneyTotals(TDBGridEh *grid)
 {
     for (const auto &column : grid->Columns())

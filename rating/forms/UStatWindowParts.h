@@ -91,6 +91,10 @@ TDBGridEh *MakeStatGrid(QWidget *form, QLayout *layout, const char *name, bool b
 // amounts, which can be a fen or two off the rows. Shown for an open result; blanked when it closes.
 void ShowStatTotals(TDBGridEh *grid, const THdTongJi &total);
 void ShowMonthTotals(TDBGridEh *grid, const TYueJieSuan &total);
+// The charge footer (callMoney) of a call-record grid: the calls' charges as the rows show them, added
+// (ShownCallMoneyTotal), not the database's sum of the stored charges. Shown for an open list; blanked
+// (BlankMoneyTotals) when it closes.
+void ShowCallMoneyTotal(TDBGridEh *grid, double total);
 void BlankMoneyTotals(TDBGridEh *grid);
 
 // The result of a statistics window: the window's own query over the option's work table

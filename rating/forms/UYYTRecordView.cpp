@@ -5,7 +5,9 @@
 #include "core/forms/UFormKit.h"
 #include "platform/db/UADODataSet.h"
 #include "rating/UDHCXOption.h"
+#include "rating/UHdTongJi.h"
 #include "rating/forms/URatingGrids.h"
+#include "rating/forms/UStatWindowParts.h"
 #include "ui/UDBGridEh.h"
 
 #include <QLayout>
@@ -14,9 +16,16 @@ TYYTQueryResult::TYYTQueryResult()
     : m_query(std::make_unique<TADOQuery>(dmConnect->ADOConnection.get())),
       m_source(std::make_unique<TDataSource>(m_query.get()))
 {
+    m_query->AfterClose = [this](TDataSet *) {
+        if (m_grid)
+            BlankMoneyTotals(m_grid);
+    };
 }
 
-TYYTQueryResult::~TYYTQueryResult() = default;
+TYYTQueryResult::~TYYTQueryResult()
+{
+    m_query->AfterClose = nullptr; // its grid may be gone by now
+}
 
 bool TYYTQueryResult::IsOpen() const
 {
@@ -41,6 +50,8 @@ void TYYTQueryResult::Open(const QString &sql, const TqvSqlParams *params)
         AssignSqlParams(&m_query->Parameters, params->Params());
     m_query->Open();
     SetupYYTHdColumns(m_query.get());
+    if (m_grid)
+        ShowCallMoneyTotal(m_grid, ShownCallMoneyTotal(sql, params));
 }
 
 TDataSet *TYYTQueryResult::Rows() const
@@ -55,6 +66,7 @@ TDBGridEh *NewYYTRecordGrid(QWidget *form, QLayout *layout, TYYTQueryResult &res
     grid->setMinimumHeight(300);
     layout->addWidget(grid);
     grid->SetDataSource(result.Source());
+    result.m_grid = grid;
     static constexpr TqvColumnSpec columns[] = {
         {"LSH", "", 70},         {"CZY", "", 90},        {"PhoneNum", "", 90},       {"UserName", "", 120},
         {"callNum", "", 120},    {"callPlace", "", 120}, {"startDateTime", "", 150}, {"Duration", "", 80},

@@ -10,6 +10,7 @@
 #include "core/forms/UFormKit.h"
 #include "platform/db/UADODataSet.h"
 #include "rating/UHdReportLinks.h"
+#include "rating/UHdTongJi.h"
 #include "rating/UHuaDanStore.h"
 #include "rating/UPhoneUser.h"
 #include "rating/URatingSchema.h"
@@ -96,6 +97,10 @@ void TfrmChaXunHuaDan::SetUpGrid()
     DBGridEh1->SetDataSource(m_dsResult.get());
     AddGridColumns(DBGridEh1, kQueryCallColumns);
     SetupHuaDanGrid(DBGridEh1, 4);
+    m_result->AfterClose = [grid = QPointer<TDBGridEh>(DBGridEh1)](TDataSet *) {
+        if (grid)
+            BlankMoneyTotals(grid);
+    };
     DBGridEh1->OnTitleClick = [this](TColumnEh *column) {
         column->Title.SetSortMarker(smUpEh);
         if (ResultOpen() && !m_result->IsEmpty())
@@ -320,6 +325,7 @@ void TfrmChaXunHuaDan::OpenResult()
     q->SQL.SetText(ChaXunResultSql(*m_option));
     q->Open();
     SetupHuaDanColumns(q);
+    ShowCallMoneyTotal(DBGridEh1, ShownCallMoneyTotal(ChaXunResultSql(*m_option)));
 }
 
 bool TfrmChaXunHuaDan::Print(const QString &masterField, const QString &masterCaption, bool byAccount)

@@ -7,9 +7,11 @@
 #include "core/forms/Ufrmlogin.h"
 #include "platform/db/UADODataSet.h"
 #include "platform/db/UField.h"
+#include "rating/UHdTongJi.h"
 #include "rating/UHuaDanStore.h"
 #include "rating/UPhoneUser.h"
 #include "rating/forms/URatingGrids.h"
+#include "rating/forms/UStatWindowParts.h"
 #include "rating/forms/ui_UfrmHuaDanGuanLi.h"
 #include "ui/UDBGridEh.h"
 #include "ui/Uqvdatetimefunc.h"
@@ -49,6 +51,10 @@ TfrmHuaDanGuanLi::TfrmHuaDanGuanLi(QWidget *owner, bool asMdiChild)
     DBGridEh1->SetDataSource(m_dsList.get());
     AddGridColumns(DBGridEh1, kListedCallColumns);
     SetupHuaDanGrid(DBGridEh1, 1);
+    m_list->AfterClose = [grid = QPointer<TDBGridEh>(DBGridEh1)](TDataSet *) {
+        if (grid)
+            BlankMoneyTotals(grid);
+    };
     DBGridEh1->SetOptions(DBGridEh1->Options() | dgMultiSelect | dgIndicator);
     DBGridEh1->SetReadOnly(true);
 
@@ -143,7 +149,8 @@ bool TfrmHuaDanGuanLi::Query()
     TqvAtExit enable([this] { ui->PanelCondition->setEnabled(true); });
     CloseList();
     TqvSqlParams p;
-    m_list->SQL.SetText(HuaDanGuanLiListSql(in, p));
+    const QString sql = HuaDanGuanLiListSql(in, p);
+    m_list->SQL.SetText(sql);
     m_list->Parameters.AssignValues(*p.Params());
     m_list->Open();
     m_listed = in;
@@ -152,6 +159,7 @@ bool TfrmHuaDanGuanLi::Query()
     for (const char *hidden : {"id", "hdType"})
         if (TField *f = m_list->FindField(QLatin1String(hidden)))
             f->SetVisible(false);
+    ShowCallMoneyTotal(DBGridEh1, ShownCallMoneyTotal(sql, &p));
     ui->StatusPanel1->setText(QString::number(m_list->RecordCount()));
     return true;
 }

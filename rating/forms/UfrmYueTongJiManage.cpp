@@ -73,6 +73,10 @@ TfrmYueTongJiManage::TfrmYueTongJiManage(QWidget *owner, bool asMdiChild)
     AddGridColumns(DBGridEhYueTongJiJiLu, kPeriodColumns);
     AddMonthGridColumns(DBGridEhYueTongJiJiLu);
     SetupStatGrid(DBGridEhYueTongJiJiLu, 6);
+    m_settlements->AfterClose = [grid = QPointer<TDBGridEh>(DBGridEhYueTongJiJiLu)](TDataSet *) {
+        if (grid)
+            BlankMoneyTotals(grid);
+    };
 
     m_phones->AfterOpen = [this](TDataSet *ds) { SetupJiXiangPeiZhiColumns(ds, m_user); };
     m_phones->AfterScroll = [this](TDataSet *) { PhoneChanged(); };
@@ -151,11 +155,12 @@ void TfrmYueTongJiManage::OpenSettlements()
     m_settlements->Close();
     if (m_user.PhoneNum.isEmpty())
         return;
-    m_settlements->SQL.SetText(QStringLiteral(" select * from %1 where PhoneNum = :PhoneNum Order by Nian,Yue ASC ")
-                                   .arg(QLatin1String(ratingschema::kMonthly)));
+    m_settlements->SQL.SetText(YueJieSuanOfPhoneSql());
     m_settlements->Parameters.ParamByName(QStringLiteral("PhoneNum"))->SetValue(m_user.PhoneNum);
     m_settlements->Open();
     SetupYueJieSuanColumns(m_settlements.get());
+    // The money totals: the phone's settlements as the rows show them, added.
+    ShowMonthTotals(DBGridEhYueTongJiJiLu, YueJieSuanRowsOfPhone(m_user.PhoneNum).Total);
 }
 
 void TfrmYueTongJiManage::Refresh()

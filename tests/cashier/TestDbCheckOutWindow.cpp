@@ -1,6 +1,7 @@
 // The check-out window driven by its controls: one guest settled, checked out and billed (the bill read
-// back from its PDF), the refusals of the confirmation, two desks on one stay, a team checked out room by
-// room and then whole, and the registration desk's list around a check-out it opened.
+// back from its PDF), the refusals of the confirmation, two desks on one stay, the stay's call list and its
+// total, a team checked out room by room and then whole, and the registration desk's list around a
+// check-out it opened.
 #include "cashier/forms/UCashierLinks.h"
 #include "cashier/forms/UfrmAddLvKeXiaoFei.h"
 #include "cashier/forms/UfrmJieZhang.h"
@@ -429,6 +430,42 @@ TEST_P(CheckOutWindow, CallListHoldsTheRoomsChargedCallsOfTheStay)
     Click(f, "tbnSanKeHuaDanCX");
     EXPECT_NE(table, first);
     EXPECT_FALSE(dmConnect->TableExists(first));
+}
+
+// The stay's call list totals the charges as it prints them, each to the fen: calls of 0.845, 0.125 and
+// 1.005 print 0.85 + 0.13 + 1.01 = 1.99 (stored 1.975).
+TEST_P(CheckOutWindow, TheCallListTotalsTheChargesItPrints)
+{
+    SeedGuest();
+    Exec("delete from DHCXOption");
+    {
+        TqvSqlParams p;
+        p.Add("on", true, ftBoolean).Add("off", false, ftBoolean).Add("limit", 0.5, ftCurrency);
+        Exec("insert into DHCXOption (bguoji, bguonei, bbendi, bip, bshihua, bZhangHao, ShiHuaFreeLimit) "
+             "values (:on, :on, :on, :on, :off, :on, :limit)",
+             p);
+    }
+    const std::pair<const char *, double> calls[] = {
+        {"2024-03-02 10:00:00", 0.845}, {"2024-03-02 10:10:00", 0.125}, {"2024-03-02 10:20:00", 1.005}};
+    for (const auto &[at, money] : calls) {
+        TqvSqlParams p;
+        p.Add("acc", false, ftBoolean).Add("at", At(at), ftDateTime).Add("money", money, ftFloat);
+        Exec("insert into gjhd (PhoneNum, UserName, BAccount, callNum, startDateTime, Duration, callMoney) "
+             "values ('8101', '101', :acc, '0085212345678', :at, '00:02:00', :money)",
+             p);
+    }
+    TfrmJieZhang *f = OpenOnRoom("101", At("2024-03-03 11:00:00"));
+    double total = -1;
+    QString printed;
+    f->ShowCalls = [&](TDHCXOption &option, QWidget *) {
+        total = TpHuaDanLieBiao(nullptr, option).Total();
+        printed = PdfText(TpHuaDanLieBiao(nullptr, option));
+    };
+    Click(f, "tbnSanKeHuaDanCX");
+    ASSERT_TRUE(Prompt().errors.empty()) << Prompt().LastError().toStdString();
+    EXPECT_DOUBLE_EQ(total, 1.99);
+    for (const char *money : {"¥0.85", "¥0.13", "¥1.01", "¥1.99"})
+        EXPECT_TRUE(printed.contains(QString::fromUtf8(money))) << money << "\n" << printed.toStdString();
 }
 
 TEST_P(CheckOutWindow, TeamRoomByRoomThenWhole)

@@ -3,7 +3,8 @@
 // handed the window's options, a condition change closing the result, the duration condition bound;
 // a month settled by hand in the recomputation dialog (twice, the same rows), queried in the monthly
 // window, a month without rows and a refused comparison; monthly rules changed and re-initialised in the
-// management window; phone accounts edited; the deletion of listed calls bounded by the rows listed.
+// management window; phone accounts edited; the deletion of listed calls bounded by the rows listed; the
+// money footers of the statistics, monthly, call and business-hall grids what their rows show, added.
 #include "tests/rating/MonthTestFixture.h"
 #include "tests/support/WindowControls.h"
 
@@ -14,9 +15,12 @@
 #include "platform/db/UField.h"
 #include "rating/UFenZu.h"
 #include "rating/UHdReportLinks.h"
+#include "rating/forms/UfrmChaXunHuaDan.h"
 #include "rating/forms/UfrmFenZuChaXun.h"
 #include "rating/forms/UfrmHuaDanGuanLi.h"
 #include "rating/forms/UfrmHuaFeiTongJi.h"
+#include "rating/forms/UfrmYYTHuaFeiTongJi.h"
+#include "rating/forms/UfrmYYTLiushuihaochaxun.h"
 #include "rating/forms/UfrmYueJieSuan.h"
 #include "rating/forms/UfrmYueTongJiManage.h"
 #include "rating/forms/UfrmZhangHaoTongJi.h"
@@ -36,6 +40,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTabBar>
@@ -105,6 +110,16 @@ protected:
         MonthDbTest::TearDown();
     }
     QString Png(const char *name) const { return QLatin1String(name) + (Pg() ? QStringLiteral("-pg") : QString()); }
+
+    // The footer texts of a grid's columns, by field.
+    static QStringList Footers(QWidget &w, const char *gridName, const std::vector<const char *> &fields)
+    {
+        TDBGridEh *grid = vexotest::Find<TDBGridEh>(w, gridName);
+        QStringList out;
+        for (const char *f : fields)
+            out << grid->FooterText(grid->FieldColumns(QLatin1String(f))->Index()).trimmed();
+        return out;
+    }
 
     QStringList printed;
     int printedRows = 0;
@@ -455,6 +470,146 @@ TEST_P(GuiMonth, TheMoneyFootersAreWhatTheRowsShowAddedUp)
     Choose(Child<QComboBox>(&w, "ComboBoxCompare"), "包含");
     ASSERT_FALSE(w.ResultOpen());
     EXPECT_EQ(footers(w, settled), QStringList(11, QString()));
+}
+
+// The charge footer of the call lists (the call query's and the call management's) is the calls as their
+// rows show them, to the fen, added. The twelve half-fen calls of AddHalfFenPhones (2024-03-05) show
+// 8101 0.85 + 0.13 + 0.34 + 1.01 + 0.67, 8102 0.13 + 0.85 + 0.67 + 0.34 + 1.01, 8103 0.85, 8104 0.13:
+// 6.98 (stored 6.92); with the fixture's ordinary calls of that day (1.50 and 2.00) 10.48 (stored 10.42).
+TEST_P(GuiMonth, TheCallListsTotalTheChargesTheirRowsShow)
+{
+    AddHalfFenPhones();
+    {
+        TfrmChaXunHuaDan w(nullptr, false);
+        auto *field = Child<QComboBox>(&w, "ComboBoxField");
+        field->setCurrentIndex(field->findText("主叫号码"));
+        Choose(Child<QComboBox>(&w, "ComboBoxCompare"), "包含");
+        Child<QComboBox>(&w, "ComboBoxValue")->setCurrentText("81");
+        Child<QDateEdit>(&w, "DatePickerFrom")->setDate(QDate(2024, 3, 5));
+        Child<QDateEdit>(&w, "DatePickerTo")->setDate(QDate(2024, 3, 5));
+        Click(&w, "tbnChaXun");
+        ASSERT_TRUE(w.ResultOpen()) << Prompt().errors.size();
+        EXPECT_EQ(vexotest::GridRows(w, "DBGridEh1")->RecordCount(), 12);
+        EXPECT_EQ(Footers(w, "DBGridEh1", {"PhoneNum", "callMoney"}), QStringList({"12", "6.98"}));
+        QScrollBar *across = vexotest::Find<TDBGridEh>(w, "DBGridEh1")->horizontalScrollBar();
+        across->setValue(across->maximum()); // the picture shows the charges and their total
+        Grab(&w, Png("halffen-query"));
+        // A changed condition closes the result, and its total goes with it.
+        Child<QCheckBox>(&w, "CheckBoxJuXiang")->click();
+        ASSERT_FALSE(w.ResultOpen());
+        EXPECT_EQ(Footers(w, "DBGridEh1", {"callMoney"}), QStringList({""}));
+    }
+
+    TfrmHuaDanGuanLi w(nullptr, false);
+    Child<QDateTimeEdit>(&w, "DateTimePickerFrom")->setDateTime(At("2024-03-05 00:00:00"));
+    Child<QDateTimeEdit>(&w, "DateTimePickerTo")->setDateTime(At("2024-03-05 23:59:59"));
+    Click(&w, "tbnQuery");
+    ASSERT_EQ(vexotest::GridRows(w, "DBGridEh1")->RecordCount(), 14);
+    EXPECT_EQ(Footers(w, "DBGridEh1", {"callMoney"}), QStringList({"10.48"}));
+    QScrollBar *across = vexotest::Find<TDBGridEh>(w, "DBGridEh1")->horizontalScrollBar();
+    across->setValue(across->maximum()); // the picture shows the charges and their total
+    Grab(&w, Png("halffen-calls"));
+    Child<QComboBox>(&w, "ComboBoxValue")->setCurrentText("8101"); // closes the list
+    ASSERT_FALSE(vexotest::GridRows(w, "DBGridEh1")->Active());
+    EXPECT_EQ(Footers(w, "DBGridEh1", {"callMoney"}), QStringList({""}));
+}
+
+// The settlement rows of a phone in the management window total what they show, each amount to the fen.
+// 8101 of AddHalfFenPhones with a January row of half fens too; March as settled (see the fixture):
+//            gj     gn     bd     ip     pt     sum    rent    allowance last  left  due
+//   January  0.845  0.125  0.335  1.005  0.665  2.975  10.005  2.125     0     0     10.855
+//   February                                                   2.125           0.33
+//   March    0.845  0.125  0.335  1.005  0.665  2.975  10.005  2.125     0.33  0     10.525
+// As shown, added: 1.70 0.26 0.68 2.02 1.34 5.96 20.02 6.39 0.33 0.33 21.39 (stored, rounded: 1.69 0.25
+// 0.67 2.01 1.33 5.95 20.01 6.38 0.33 0.33 21.38).
+TEST_P(GuiMonth, TheManagementWindowTotalsAPhonesSettlementsAsShown)
+{
+    AddHalfFenPhones();
+    TYueJieSuan january;
+    january.PhoneNum = "8101";
+    january.UserName = QStringLiteral("赵六");
+    january.Dept = QStringLiteral("客房");
+    january.Nian = 2024;
+    january.Yue = 1;
+    january.Ri = 21;
+    january.QSSJ = At("2023-12-21 00:00:00");
+    january.ZZSJ = At("2024-01-21 00:00:00");
+    january.gjCS = january.gnCS = january.bdCS = january.ipCS = january.ptCS = 1;
+    january.gjMoney = 0.845;
+    january.gnMoney = 0.125;
+    january.bdMoney = 0.335;
+    january.ipMoney = 1.005;
+    january.ptMoney = 0.665;
+    january.sumMoney = 2.975;
+    january.YueZuJin = 10.005;
+    january.YueBuZhu = 2.125;
+    january.YingJiaoHuaFei = 10.855;
+    january.Save();
+    RecomputeYueTongJiMonth(2024, 3);
+
+    TfrmYueTongJiManage w(nullptr, false);
+    w.resize(1100, 620);
+    w.show();
+    auto *users = Child<QListWidget>(&w, "ListViewPhoneUser");
+    const QList<QListWidgetItem *> zhao = users->findItems(QStringLiteral("赵六"), Qt::MatchExactly);
+    ASSERT_EQ(zhao.size(), 1);
+    vexotest::ClickRow(users, users->row(zhao.front()));
+    EXPECT_EQ(Child<QLabel>(&w, "tbnTitle")->text(), "电话号码：8101 的月统计记录");
+    ASSERT_EQ(vexotest::GridRows(w, "DBGridEhYueTongJiJiLu")->RecordCount(), 3);
+    const std::vector<const char *> money = {"gjMoney",       "gnMoney",   "bdMoney",       "ipMoney",
+                                             "ptMoney",       "sumMoney",  "YueZuJin",      "YueBuZhu",
+                                             "LastLeftBuZhu", "LeftBuZhu", "YingJiaoHuaFei"};
+    EXPECT_EQ(Footers(w, "DBGridEhYueTongJiJiLu", money),
+              QStringList({"1.70", "0.26", "0.68", "2.02", "1.34", "5.96", "20.02", "6.39", "0.33", "0.33", "21.39"}));
+    EXPECT_EQ(Footers(w, "DBGridEhYueTongJiJiLu", {"gjCS", "ptCS"}), QStringList({"2", "2"}));
+    QScrollBar *across = vexotest::Find<TDBGridEh>(w, "DBGridEhYueTongJiJiLu")->horizontalScrollBar();
+    across->setValue(across->maximum()); // the picture shows the settled amounts' totals
+    Grab(&w, Png("halffen-manage"));
+
+    // Another phone's rows bring their own totals; a phone without rows none.
+    vexotest::ClickRow(users, users->row(users->findItems(QStringLiteral("周九"), Qt::MatchExactly).front()));
+    EXPECT_EQ(Child<QLabel>(&w, "tbnTitle")->text(), "电话号码：8104 的月统计记录");
+    EXPECT_EQ(Footers(w, "DBGridEhYueTongJiJiLu", {"gnMoney", "YueBuZhu", "LastLeftBuZhu", "LeftBuZhu"}),
+              QStringList({"0.13", "2.02", "3.34", "7.56"}));
+}
+
+// The business-hall lists total the charges their rows show, to the fen, and so does the statistics'
+// summary: five records of 2024-03-05 by 甲, 0.845 0.125 0.335 1.005 0.665, show 0.85 + 0.13 + 0.34 + 1.01
+// + 0.67 = 3.00 (stored 2.975 → 2.98).
+TEST_P(GuiMonth, TheBusinessHallListsTotalTheChargesTheirRowsShow)
+{
+    const double money[] = {0.845, 0.125, 0.335, 1.005, 0.665};
+    for (int i = 0; i < 5; ++i) {
+        TqvSqlParams p;
+        p.Add("LSH", i + 1, ftInteger).Add("CZY", QStringLiteral("甲"));
+        p.Add("start", At(QStringLiteral("2024-03-05 1%1:00:00").arg(i)), ftDateTime).Add("money", money[i], ftFloat);
+        Exec("insert into YinYeTingHD (LSH, CZY, PhoneNum, UserName, callNum, callPlace, startDateTime, Duration, "
+             "coefficient, callMoney) values (:LSH, :CZY, '8801', '营业厅8801', '01062345678', '北京市', :start, "
+             "'00:01:05', '100%', :money)",
+             p);
+    }
+    {
+        TfrmYYTHuaFeiTongJi w(nullptr, false);
+        Child<QDateEdit>(&w, "DatePickerDangRi")->setDate(QDate(2024, 3, 5));
+        ASSERT_TRUE(Child<QRadioButton>(&w, "RadioButtonDangRi")->isChecked());
+        Click(&w, "sbtnChaXun");
+        ASSERT_TRUE(w.ResultOpen());
+        EXPECT_EQ(w.Count(), 5);
+        EXPECT_DOUBLE_EQ(w.Total(), 3.00);
+        EXPECT_TRUE(w.Option().CxTiaoJian.endsWith(QStringLiteral("话费合计： ￥3.00")))
+            << w.Option().CxTiaoJian.toStdString();
+        EXPECT_EQ(Footers(w, "DBGridEh1", {"callMoney"}), QStringList({"3.00"}));
+        Grab(&w, Png("halffen-hall"));
+        Child<QDateEdit>(&w, "DatePickerDangRi")->setDate(QDate(2024, 3, 6)); // closes the result
+        ASSERT_FALSE(w.ResultOpen());
+        EXPECT_EQ(Footers(w, "DBGridEh1", {"callMoney"}), QStringList({""}));
+    }
+    TfrmYYTliushuihaochaxun w(nullptr, false);
+    Child<QSpinBox>(&w, "CSpinEdit1")->setValue(2);
+    Child<QSpinBox>(&w, "CSpinEdit2")->setValue(5); // 0.13 + 0.34 + 1.01 + 0.67 (stored 2.13)
+    Click(&w, "sbtnChaXun");
+    ASSERT_EQ(vexotest::GridRows(w, "DBGridEh1")->RecordCount(), 4);
+    EXPECT_EQ(Footers(w, "DBGridEh1", {"callMoney"}), QStringList({"2.15"}));
 }
 
 TEST_P(GuiMonth, MonthlyRulesChangedAndReinitialisedInTheManagementWindow)

@@ -229,6 +229,31 @@ TEST_P(DbMonth, PrintedRowsAreTheAmountsAsShownAndTheTotalsAddThem)
         EXPECT_DOUBLE_EQ(sheet.Total.*c.money, c.total) << c.column;
 }
 
+// A phone's settlement rows as the management window lists them, and a call list's charge total, carry the
+// amounts as shown and add those (figures in AddHalfFenPhones); the stored amounts keep their precision.
+TEST_P(DbMonth, APhonesSettlementsAndACallListTotalTheAmountsAsShown)
+{
+    AddHalfFenPhones();
+    RecomputeYueTongJiMonth(2024, 3);
+    const TYueTongJiBiaoRows rows = YueJieSuanRowsOfPhone("8104");
+    ASSERT_EQ(rows.Rows.size(), 2u);
+    EXPECT_EQ(rows.Rows[0].Yue, 2);
+    EXPECT_DOUBLE_EQ(rows.Rows[1].LeftBuZhu, 4.22); // 4.215 as stored
+    EXPECT_DOUBLE_EQ(
+        g_SqlFunc->QueryFloat("select LeftBuZhu from YueJieSuan where PhoneNum = '8104' and Nian = 2024 and Yue = 3"),
+        4.215);
+    EXPECT_DOUBLE_EQ(rows.Total.YueBuZhu, 2.02);  // 1.01 + 1.01 (2.01 stored)
+    EXPECT_DOUBLE_EQ(rows.Total.LeftBuZhu, 7.56); // 3.34 + 4.22 (7.55 stored)
+    EXPECT_TRUE(YueJieSuanRowsOfPhone("8003").Rows.empty());
+
+    // International calls of 81..: 0.85 + 0.13 + 0.85 (1.815 stored); ordinary ones 0.67 + 1.01 (1.67).
+    TqvSqlParams p;
+    p.Add("phone", QStringLiteral("81%"), ftString);
+    EXPECT_DOUBLE_EQ(ShownCallMoneyTotal(" select * from gjhd where PhoneNum like :phone order by startDateTime ", &p),
+                     1.83);
+    EXPECT_DOUBLE_EQ(ShownCallMoneyTotal(" select callMoney from pthd where PhoneNum like '81%' "), 1.68);
+}
+
 TEST_P(DbMonth, EachPhoneKeepsItsOwnStartAndFreeDirections)
 {
     // Read in one pass with the other phones of the month, each phone still counts only its own calls:

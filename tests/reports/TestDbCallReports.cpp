@@ -1,6 +1,7 @@
 // The call-record print-outs over a query's work table on SQLite and PostgreSQL, printed to PDF and read
 // back: the list with its grand total, the grouped list with a total per group (calls without a group
-// value kept under an empty heading), the statistics list, and an empty result.
+// value kept under an empty heading), each total what its printed calls add up to, the statistics list,
+// and an empty result.
 #include "tests/rating/TestRatingDbFixture.h"
 #include "tests/reports/ReportTestSupport.h"
 
@@ -10,6 +11,7 @@
 #include "reports/UpHuaDanLieBiao.h"
 #include "reports/UqvReportExport.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 using namespace ratingtest;
@@ -54,8 +56,8 @@ protected:
                  .arg(QLatin1String(table)),
              p);
     }
-    // Runs the query of the query window: every phone on 2024-03-04.
-    void QueryDay(const QString &value = QStringLiteral("全部电话"))
+    // Runs the query of the query window: every phone on the day (2024-03-04 unless named).
+    void QueryDay(const QString &value = QStringLiteral("全部电话"), const char *day = "2024-03-04 00:00:00")
     {
         TChaXunInput in;
         in.Field = "PhoneNum";
@@ -64,8 +66,8 @@ protected:
         in.CmpCaption = "包含";
         in.Value = value;
         in.AllEntry = value == QStringLiteral("全部电话");
-        in.From = At("2024-03-04 00:00:00");
-        in.To = At("2024-03-04 00:00:00");
+        in.From = At(QLatin1String(day));
+        in.To = At(QLatin1String(day));
         RaiseIfRefused(BuildChaXunOption(in, option));
         RunChaXun(option, tables);
         option.strOrderBy = "startDateTime";
@@ -135,6 +137,55 @@ TEST_P(CallReports, TheGroupedListKeepsCallsWithoutAGroupValueUnderAnEmptyHeadin
         EXPECT_TRUE(flat.contains(N(sum))) << sum << text.toStdString();
     for (const char *number : {"88886666", "88886667"})
         EXPECT_TRUE(flat.contains(QLatin1String(number))) << number;
+}
+
+// Every total of the call lists is what its printed calls add up to, each to the fen, on paper and in a
+// text export: calls of half a fen would otherwise print totals a few fen below their rows. The calls of
+// 2024-03-07 and their charges as printed:
+//   trunk 01: 0.845 0.125 0.335 1.005 0.665 → 0.85 + 0.13 + 0.34 + 1.01 + 0.67 = 3.00  (stored 2.975 → 2.98)
+//   trunk 02: 0.845 0.125                   → 0.85 + 0.13                     = 0.98  (stored 0.97)
+//   all                                                                         3.98  (stored 3.945)
+TEST_P(CallReports, EveryTotalIsWhatItsPrintedCallsAddUpTo)
+{
+    RPT_REQUIRE_TOOL("pdftotext");
+    const struct {
+        const char *table, *phone, *trk, *number, *start;
+        double money;
+    } calls[] = {{"gnhd", "8001", "01", "02088880001", "2024-03-07 09:00:00", 0.845},
+                 {"pthd", "8001", "01", "88880002", "2024-03-07 09:10:00", 0.125},
+                 {"gnhd", "8001", "01", "02088880003", "2024-03-07 09:20:00", 0.335},
+                 {"pthd", "8001", "01", "88880004", "2024-03-07 09:30:00", 1.005},
+                 {"gnhd", "8001", "01", "02088880005", "2024-03-07 09:40:00", 0.665},
+                 {"gnhd", "8002", "02", "02088880006", "2024-03-07 10:00:00", 0.845},
+                 {"pthd", "8002", "02", "88880007", "2024-03-07 10:10:00", 0.125}};
+    for (const auto &c : calls)
+        Call(c.table, c.phone, c.phone == QLatin1String("8001") ? "801" : "802", c.trk, c.number, c.start, c.money);
+    QueryDay(QStringLiteral("全部电话"), "2024-03-07 00:00:00");
+    ASSERT_EQ(g_SqlFunc->CountRows(option.strTableName), 7);
+
+    TpHuaDanLieBiao list(nullptr, option);
+    EXPECT_DOUBLE_EQ(list.Total(), 3.98);
+    const QString listText = rpttest::Squeeze(Pdf(list, "halffen-list"));
+    for (const char *s : {"02088880001", "￥0.85", "￥0.13", "￥0.34", "￥1.01", "￥0.67", "￥3.98"})
+        EXPECT_TRUE(listText.contains(N(s))) << s << "\n" << listText.toStdString();
+    const QString file = dir.filePath("halffen-list.txt");
+    ExportReport(list, TqvExportFormat::Text, file);
+    QFile exported(file);
+    ASSERT_TRUE(exported.open(QIODevice::ReadOnly));
+    const QString exportedText = rpttest::NoSpace(QString::fromUtf8(exported.readAll()));
+    EXPECT_TRUE(exportedText.contains(N("￥3.98"))) << exportedText.toStdString();
+
+    option.strMasterField = "Trk";
+    option.strMasterCaption = "中继号";
+    TPHuaDanMasterDetail grouped(nullptr, option);
+    ASSERT_EQ(grouped.Groups().size(), 2u);
+    EXPECT_EQ(grouped.Groups()[0].first, "01");
+    EXPECT_DOUBLE_EQ(grouped.Groups()[0].second, 3.00);
+    EXPECT_EQ(grouped.Groups()[1].first, "02");
+    EXPECT_DOUBLE_EQ(grouped.Groups()[1].second, 0.98);
+    const QString groupedText = rpttest::Squeeze(Pdf(grouped, "halffen-grouped"));
+    for (const char *sum : {"￥3.00", "￥0.98"})
+        EXPECT_TRUE(groupedText.contains(N(sum))) << sum << "\n" << groupedText.toStdString();
 }
 
 TEST_P(CallReports, AnEmptyResultStillPrintsOnePageWithAZeroTotal)
