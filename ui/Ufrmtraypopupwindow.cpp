@@ -180,6 +180,9 @@ void SlideUp(QWidget *window, int ms)
 TfrmTrayPopupWindow *ShowTrayPopupWindow(const QString &title, const QString &text, int displayMs)
 {
     auto *window = new TfrmTrayPopupWindow(nullptr, title, text, displayMs);
+    // It has no owner and goes when its time is up; a program that ends before that takes it along.
+    if (QCoreApplication *app = QCoreApplication::instance())
+        QObject::connect(app, &QCoreApplication::aboutToQuit, window, [window] { delete window; });
     SlideUp(window, 200);
     return window;
 }
