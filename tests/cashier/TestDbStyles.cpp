@@ -8,8 +8,10 @@
 #include "cashier/forms/UfrmYaJinStyle.h"
 #include "hotel/UJzStyle.h"
 #include "platform/db/UADODataSet.h"
+#include "ui/UDBGridEh.h"
 #include "ui/Udmimagelist.h"
 
+#include <QApplication>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
@@ -85,13 +87,14 @@ TEST_P(StyleWindows, SettlementStylesAreAddedRenamedMovedAndDeleted)
     EXPECT_EQ(q->State(), dsBrowse);
     EXPECT_EQ(JzNames(), (QStringList{"现金", "信用卡", "挂帐", "免单", "会员卡"}));
 
-    // Renamed, and the flag toggled without a name check.
+    // Renamed, and the flag turned over by a click on its cell without a name check.
     ASSERT_TRUE(q->Locate("JzStyle", QStringLiteral("免单")));
     q->Edit();
     q->FieldByName("JzStyle")->SetAsString("招待");
     vexotest::Find<QPushButton>(form, "btnApply")->click();
     ASSERT_TRUE(q->Locate("JzStyle", QStringLiteral("挂帐")));
-    form.ToggleZeroYingBu();
+    form.show();
+    vexotest::ClickCell(vexotest::Find<TDBGridEh>(form, "DBGridEh1"), q->CurrentRow(), "BZeroYingBu");
     vexotest::Find<QPushButton>(form, "btnApply")->click();
     EXPECT_EQ(Int("select count(*) from JzStyle where JzStyle = '挂帐' and BZeroYingBu = " +
                   QString(dmConnect->ADOConnection->IsPostgres() ? "true" : "1")),
@@ -148,6 +151,44 @@ TEST_P(StyleWindows, SettlementStylesAreAddedRenamedMovedAndDeleted)
     form.close();
     EXPECT_FALSE(form.isVisible());
     EXPECT_TRUE(JzNames().contains(QStringLiteral("支票")));
+}
+
+// The flag "结帐时须结清帐款" turns over on one click on its cell (a double click turns it over once), as every
+// tick box of the program; it is stored by "应用".
+TEST_P(StyleWindows, TheSettlementFlagTurnsOverOnOneClick)
+{
+    SeedJz(); // 挂帐 settles on account: its flag is off
+    std::unique_ptr<TdmImageList> images;
+    if (!dmImageList)
+        images = std::make_unique<TdmImageList>();
+    TfrmJzStyleSet form(nullptr);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    auto *grid = vexotest::Find<TDBGridEh>(form, "DBGridEh1");
+    TDataSet *q = grid->DataSet();
+    const auto flagOf = [this](const char *name) {
+        TqvSqlParams p;
+        p.Add("n", QString::fromUtf8(name), ftString);
+        return Int("select count(*) from JzStyle where BZeroYingBu = " +
+                       QString(dmConnect->ADOConnection->IsPostgres() ? "true" : "1") + " and JzStyle = :n",
+                   p) == 1;
+    };
+    ASSERT_TRUE(q->Locate("JzStyle", QStringLiteral("挂帐")));
+    const int row = q->CurrentRow();
+    vexotest::ClickCell(grid, row, "BZeroYingBu");
+    EXPECT_EQ(q->State(), dsEdit);
+    EXPECT_TRUE(q->FieldByName("BZeroYingBu")->AsBoolean()) << "one click left the flag as it was";
+    Grab(form, QStringLiteral("cashier-settlement-flag"));
+    vexotest::MouseClick(form, "btnApply");
+    EXPECT_TRUE(flagOf("挂帐"));
+    // A double click turns it over once, back off.
+    TColumnEh *flag = grid->FieldColumns(QStringLiteral("BZeroYingBu"));
+    vexotest::ClickIndex(grid, grid->Model()->index(row, flag->Index()), true);
+    EXPECT_FALSE(q->FieldByName("BZeroYingBu")->AsBoolean());
+    vexotest::MouseClick(form, "btnApply");
+    EXPECT_FALSE(flagOf("挂帐"));
+    EXPECT_TRUE(flagOf("现金"));
+    EXPECT_TRUE(Prompt().errors.empty());
 }
 
 TEST_P(StyleWindows, AMoveThatFailsHalfwayLeavesBothListsAsTheyWere)
