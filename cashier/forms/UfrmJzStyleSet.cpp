@@ -92,12 +92,7 @@ TfrmJzStyleSet::~TfrmJzStyleSet()
 
 void TfrmJzStyleSet::btnAddClick()
 {
-    RunGuarded([&] {
-        AdoJzStyle->Append();
-        TJzStyle fresh;
-        fresh.SaveToDataSet(AdoJzStyle.get());
-        DBGridEh1->setFocus();
-    });
+    AppendGridRow(DBGridEh1, [](TDataSet *ds) { TJzStyle().SaveToDataSet(ds); }); // empty name, flag set
 }
 
 bool TfrmJzStyleSet::btnApplyClick()

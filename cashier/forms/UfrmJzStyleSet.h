@@ -1,7 +1,8 @@
 #pragma once
 // The settlement styles ("结帐方式设置"): the styles of JzStyle, each with the rule "结帐时须结清帐款"
 // (BZeroYingBu), in the order every picker offers them. Names are typed into the grid, the flag is turned
-// over by one click on its cell; a move swaps two neighbouring styles in one transaction.
+// over by one click on its cell; "新增" stores a row being typed first; a move swaps two neighbouring styles in
+// one transaction.
 #include <QDialog>
 #include <memory>
 
