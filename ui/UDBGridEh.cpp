@@ -472,6 +472,7 @@ protected:
     void UpdateData() override { m_grid->UpdateData(); }
     void RowsInserted(int, int) override { m_grid->InvalidateFooters(); }
     void RowsRemoved(int, int) override { m_grid->InvalidateFooters(); }
+    QString FieldCaption(const TField *field) const override { return m_grid->TitleOfField(field); }
 
 private:
     TDBGridEh *m_grid;
@@ -1095,6 +1096,18 @@ int TDBGridEh::DefaultColumnWidth(const TColumnEh *column) const
     const int byField = chars * fm.horizontalAdvance(QLatin1Char('0')) + 6;
     const int byTitle = tm.horizontalAdvance(title) + (column->Title.SortMarker() != smNoneEh ? 20 : 8);
     return std::clamp(std::max(byField, byTitle), 24, 320);
+}
+
+QString TDBGridEh::TitleOfField(const TField *field) const
+{
+    for (const auto &c : m_columns) {
+        if (!field || !c->Visible() || !c->Title.m_captionSet || c->Field() != field)
+            continue;
+        const QString caption = QString(c->Title.Caption()).replace(QLatin1Char('|'), QLatin1Char(' ')).simplified();
+        if (!caption.isEmpty())
+            return caption;
+    }
+    return QString();
 }
 
 void TDBGridEh::ColumnLookChanged()

@@ -477,6 +477,10 @@ private:
     bool EditRow(int row);
     QModelIndex IndexAtGridPoint(const QPoint &pos, bool *inFrozen = nullptr) const;
     int DefaultColumnWidth(const TColumnEh *column) const;
+    // The title of the first shown column that gives the field a title of its own, bands and title joined
+    // by a space ("首段|秒数/次" reads "首段 秒数/次"); empty when none does. The data layer names the field so
+    // in its messages when the field has no display label of its own.
+    QString TitleOfField(const TField *field) const;
     void ReportError(const std::exception &e);
 
     std::unique_ptr<Link> m_link;

@@ -232,9 +232,7 @@ void TfrmAgreementCustomer::StateChanged()
 
 void TfrmAgreementCustomer::tbnAddClick()
 {
-    DBGridEhAgreeMember->SelectedRows().Clear();
-    tbAgreementCustomer->Append();
-    DBGridEhAgreeMember->setFocus();
+    AppendGridRow(DBGridEhAgreeMember); // a row being typed is stored first
 }
 
 bool TfrmAgreementCustomer::tbnApplyClick()

@@ -12,7 +12,6 @@
 #include "ui/UDBGridEh.h"
 #include "ui/Udmimagelist.h"
 
-#include <QCursor>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
@@ -59,7 +58,10 @@ TfrmJzStyleSet::TfrmJzStyleSet(QWidget *owner) : QDialog(owner), ui(std::make_un
     DBGridEh1->setMinimumSize(330, 260);
     DBGridEh1->SetDataSource(dsJzStyle.get());
     AddGridColumns(DBGridEh1, kJzStyleColumns);
-    DBGridEh1->FieldColumns(QStringLiteral("BZeroYingBu"))->ReadOnly = true; // changed by a double click
+    // The flag takes no typing: one click on its cell (or Space) turns it over, as every tick box of the program.
+    TColumnEh *flag = DBGridEh1->FieldColumns(QStringLiteral("BZeroYingBu"));
+    flag->ReadOnly = true;
+    flag->Checkboxes = true;
     DBGridEh1->SetFrozenCols(1);
     DBGridEh1->OnDrawColumnCell = [](TDBGridEh *grid, const QRect &rect, int, TColumnEh *column, TGridDrawState) {
         if (!column || column->FieldName().compare(QStringLiteral("BZeroYingBu"), Qt::CaseInsensitive) != 0)
@@ -67,11 +69,12 @@ TfrmJzStyleSet::TfrmJzStyleSet(QWidget *owner) : QDialog(owner), ui(std::make_un
         TField *field = column->Field();
         if (!field || !dmImageList || !dmImageList->ImageListMenu16 || !grid->Canvas()->Painter)
             return;
+        // The flag's own pictures in place of the grid's check box.
+        grid->Canvas()->FillRect(rect);
         TqvImageList *images = dmImageList->ImageListMenu16;
         const int left = rect.left() + rect.width() / 2 - images->Width() / 2;
         images->Draw(*grid->Canvas()->Painter, left, rect.top(), field->AsBoolean() ? 64 : 65);
     };
-    DBGridEh1->OnDblClick = [this](QObject *) { DBGridEh1DblClick(); };
     ui->gridLayout->addWidget(DBGridEh1);
 
     BindStyleListButtons(this, AdoJzStyle.get(),
@@ -89,12 +92,7 @@ TfrmJzStyleSet::~TfrmJzStyleSet()
 
 void TfrmJzStyleSet::btnAddClick()
 {
-    RunGuarded([&] {
-        AdoJzStyle->Append();
-        TJzStyle fresh;
-        fresh.SaveToDataSet(AdoJzStyle.get());
-        DBGridEh1->setFocus();
-    });
+    AppendGridRow(DBGridEh1, [](TDataSet *ds) { TJzStyle().SaveToDataSet(ds); }); // empty name, flag set
 }
 
 bool TfrmJzStyleSet::btnApplyClick()
@@ -158,36 +156,6 @@ void TfrmJzStyleSet::MoveRecord(bool up)
         // The move runs in one transaction: nothing of a failed one was kept.
         TqvOnFailure reread([&] { Reopen(id); });
         Reopen(MoveJzStyle(id, up));
-    });
-}
-
-void TfrmJzStyleSet::DBGridEh1DblClick()
-{
-    int column = -1;
-    for (int i = 0; i < DBGridEh1->Columns().Count(); ++i)
-        if (DBGridEh1->Columns()[i]->FieldName().compare(QStringLiteral("BZeroYingBu"), Qt::CaseInsensitive) == 0)
-            column = i;
-    if (column < 0)
-        return;
-    const QRect cell = DBGridEh1->CellRect(column + DBGridEh1->IndicatorOffset(), DBGridEh1->Row());
-    if (cell.isEmpty())
-        return;
-    const QPoint mouse = DBGridEh1->viewport()->mapFromGlobal(QCursor::pos());
-    if (!cell.contains(mouse) && !cell.contains(DBGridEh1->mapFromGlobal(QCursor::pos())))
-        return;
-    ToggleZeroYingBu();
-}
-
-void TfrmJzStyleSet::ToggleZeroYingBu()
-{
-    TADOQuery *q = AdoJzStyle.get();
-    if (!q->Active() || (q->IsEmpty() && q->State() != dsInsert))
-        return;
-    RunGuarded([&] {
-        if (q->State() == dsBrowse)
-            q->Edit();
-        TField *f = q->FieldByName(QStringLiteral("BZeroYingBu"));
-        f->SetAsBoolean(!f->AsBoolean());
     });
 }
 

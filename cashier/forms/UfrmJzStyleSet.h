@@ -1,7 +1,8 @@
 #pragma once
 // The settlement styles ("结帐方式设置"): the styles of JzStyle, each with the rule "结帐时须结清帐款"
-// (BZeroYingBu), in the order every picker offers them. Names are typed into the grid, the flag is toggled
-// by a double click on its cell; a move swaps two neighbouring styles in one transaction.
+// (BZeroYingBu), in the order every picker offers them. Names are typed into the grid, the flag is turned
+// over by one click on its cell; "新增" stores a row being typed first; a move swaps two neighbouring styles in
+// one transaction.
 #include <QDialog>
 #include <memory>
 
@@ -21,7 +22,6 @@ public:
     ~TfrmJzStyleSet() override;
 
     void MoveRecord(bool up);
-    void ToggleZeroYingBu();
 
 protected:
     void done(int result) override;
@@ -36,8 +36,6 @@ private:
     bool btnApplyClick();
     void btnCancelClick();
     void btnDeleteClick();
-    // A double click toggles the flag when the mouse is over the flag cell of the current row.
-    void DBGridEh1DblClick();
 
     void Reopen(int locateId);
     std::unique_ptr<Ui::TfrmJzStyleSet> ui;

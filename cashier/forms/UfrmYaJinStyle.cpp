@@ -99,11 +99,7 @@ bool TfrmYaJinStyle::eventFilter(QObject *watched, QEvent *event)
 
 void TfrmYaJinStyle::btnAddClick()
 {
-    RunGuarded([&] {
-        AdoYaJinStyle->Append();
-        AdoYaJinStyle->FieldByName(QStringLiteral("YaJinOpMode"))->SetAsInteger(0);
-        DBGridEh1->setFocus();
-    });
+    AppendGridRow(DBGridEh1, [](TDataSet *ds) { ds->FieldByName(QStringLiteral("YaJinOpMode"))->SetAsInteger(0); });
 }
 
 bool TfrmYaJinStyle::btnApplyClick()

@@ -1,7 +1,8 @@
 #pragma once
 // The deposit style set-up ("押金方式设置"): the styles of YaJinStyle with their mode (added, positive /
 // subtracted, negative) and their order. Names are typed into the grid; a mode is set only through the
-// picker "选择押金累计模式" (TfrmSelYaJinOpMode). A move swaps two neighbouring styles in one transaction.
+// picker "选择押金累计模式" (TfrmSelYaJinOpMode). "新增" stores a row being typed first. A move swaps two
+// neighbouring styles in one transaction.
 #include "hotel/UYaJinOption.h"
 
 #include <QDialog>

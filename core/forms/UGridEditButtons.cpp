@@ -1,7 +1,54 @@
 #include "core/forms/UGridEditButtons.h"
 
+#include "core/UqvGuarded.h"
+#include "platform/db/UDbCommon.h"
+#include "platform/db/UField.h"
+#include "ui/UDBGridEh.h"
+#include "ui/html/UqvBalloonHintMgr.h"
+
 #include <QAction>
 #include <QWidget>
+
+namespace {
+
+// The refusal of the grid's pending row as the balloon at the cell of the field it names (else the current
+// cell) in that row, that cell made current; at the grid when the cell is out of sight.
+void ShowRowRefusal(TDBGridEh *grid, const QString &fieldName, const QString &text)
+{
+    TDataSet *ds = grid->DataSet();
+    if (TField *field = fieldName.isEmpty() || !ds ? nullptr : ds->FindField(fieldName);
+        field && grid->FieldColumns(field->FieldName()))
+        grid->SetSelectedField(field);
+    grid->setFocus();
+    const QRect cell = grid->visualRect(grid->currentIndex());
+    if (!grid->currentIndex().isValid() || cell.isEmpty() || !grid->viewport()->rect().intersects(cell))
+        return ShowBalloon(grid, text);
+    const QPoint at = grid->viewport()->mapToGlobal(cell.center());
+    g_BalloonHintMgr->ShowHintAt(QString(), text, at.x(), at.y());
+}
+
+// The row being typed stored; false when it was refused (the refusal shown at its cell, the row kept).
+bool PostGridRow(TDBGridEh *grid)
+{
+    TDataSet *ds = grid ? grid->DataSet() : nullptr;
+    if (!DataSetEditing(ds))
+        return true;
+    try {
+        ds->Post();
+        return true;
+    } catch (const EAbort &) {
+        return !DataSetEditing(ds); // dropped by its check, or stopped without a word
+    } catch (const EqvRefused &e) {
+        ShowRowRefusal(grid, e.Refusal().Control, e.Message());
+    } catch (const EFieldRequired &e) {
+        ShowRowRefusal(grid, e.FieldName, e.Message());
+    } catch (const std::exception &e) {
+        ShowRowRefusal(grid, QString(), FailureText(e));
+    }
+    return false;
+}
+
+} // namespace
 
 // The part's own view of the data set: told of every change of its state, its rows and its current row.
 class TqvGridEditButtons::TLink : public TDataLink {
@@ -19,7 +66,7 @@ private:
 };
 
 TqvGridEditButtons::TqvGridEditButtons(QObject *owner, TDataSet *dataSet, const TqvGridButtons &buttons)
-    : QObject(owner), m_browse(Targets({buttons.Add, buttons.Delete}, buttons.BrowseOnly)),
+    : QObject(owner), m_add(buttons.Add), m_browse(Targets({buttons.Delete}, buttons.BrowseOnly)),
       m_edit(Targets({buttons.Apply, buttons.Cancel}, buttons.EditOnly)),
       m_notInserting(Targets({}, buttons.NotWhileInserting)), m_up(buttons.Up), m_down(buttons.Down),
       m_source(std::make_unique<TDataSource>()), m_link(std::make_unique<TLink>(this))
@@ -76,12 +123,14 @@ void TqvGridEditButtons::Follow(bool always)
         m_shown = state;
         switch (state) {
         case dsBrowse:
+            Enable({m_add}, true);
             Enable(m_browse, true);
             Enable(m_edit, false);
             Enable(m_notInserting, true);
             break;
         case dsEdit:
         case dsInsert:
+            Enable({m_add}, true); // it stores the row being typed first
             Enable(m_browse, false);
             Enable({m_up, m_down}, false);
             Enable(m_edit, true);
@@ -104,4 +153,19 @@ void TqvGridEditButtons::Follow(bool always)
 TqvGridEditButtons *KeepGridButtons(QWidget *form, TDataSet *dataSet, const TqvGridButtons &buttons)
 {
     return new TqvGridEditButtons(form, dataSet, buttons);
+}
+
+bool AppendGridRow(TDBGridEh *grid, const std::function<void(TDataSet *)> &fill)
+{
+    TDataSet *ds = grid ? grid->DataSet() : nullptr;
+    if (!ds || !ds->Active() || !PostGridRow(grid))
+        return false;
+    grid->SelectedRows().Clear();
+    ds->Append();
+    if (fill) {
+        TqvOnFailure drop([ds] { ds->Cancel(); }); // no half-filled row is left behind
+        fill(ds);
+    }
+    grid->setFocus(); // what is typed next goes into the new row
+    return true;
 }

@@ -4,12 +4,14 @@
 // the current row stands, so a window names its buttons once, by what they are, and keeps only what is
 // really its own (a count in its status bar, a tool tip, a page that switches its tools off):
 //
-//  - browsing: Add, Delete and the BrowseOnly commands enabled; Up while there is a row above the current
+//  - browsing: Delete and the BrowseOnly commands enabled; Up while there is a row above the current
 //    one, Down while there is one below it; Apply, Cancel and the EditOnly commands disabled;
 //    NotWhileInserting enabled;
 //  - a row edited: the reverse, Up and Down disabled, NotWhileInserting enabled;
 //  - a new row inserted: the same, and NotWhileInserting disabled too;
 //  - closed: Apply, Cancel and the EditOnly commands disabled, the others as they were.
+// Add ("增加") stays enabled whatever the state: it stores the row being typed before it begins the next one
+// (AppendGridRow below); a command that begins a row only from browsing is one of the BrowseOnly commands.
 // The states follow every change of the data set's state and, where there is an up or a down button, every
 // move of its current row (and every change of its rows). A button is a widget or an action (a tool bar's
 // entry); one the window does not have stays null; one that goes away is passed over. The part lives as a
@@ -31,14 +33,19 @@
 //     // One set of buttons over the tables of several pages: they follow the table shown.
 //     TqvGridEditButtons *buttons = KeepGridButtons(this, Table(page), {…});
 //     source->OnStateChange = [buttons](TDataSource *s) { buttons->SetDataSet(s->DataSet()); };
+//
+// A settings grid's "增加", alike in every window (the row being typed stored first, typing lands in the new row):
+//     void TfrmX::btnAddClick() { AppendGridRow(DBGridEh1, [](TDataSet *ds) { TStyle().SaveToDataSet(ds); }); }
 #include "platform/db/UDataSet.h"
 
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <functional>
 #include <memory>
 
 class QWidget;
+class TDBGridEh;
 
 // True while the data set is open with a row being edited or inserted.
 inline bool DataSetEditing(const TDataSet *dataSet)
@@ -80,6 +87,7 @@ private:
     // buttons whenever a browsing data set reports.
     void Follow(bool always);
 
+    QPointer<QObject> m_add;
     TTargets m_browse, m_edit, m_notInserting;
     QPointer<QObject> m_up, m_down;
     TDataSetState m_shown = dsInactive;
@@ -89,3 +97,12 @@ private:
 
 // Keeps the form's buttons in step with the data set for the form's lifetime; the part (a child of the form).
 TqvGridEditButtons *KeepGridButtons(QWidget *form, TDataSet *dataSet, const TqvGridButtons &buttons);
+
+// A settings grid's "增加": the row being typed stored first (the data set's post; a row its own check drops
+// without a word is gone), then a row appended to the grid's data set, `fill` giving it its starting values,
+// and the grid focused on the new row's first editable cell, so that what is typed next goes into the new
+// row. A refused row stays as typed and no row is begun: the refusal shows as the program's balloon at the
+// grid's cell of the field it names (an EqvRefused whose control is a field of the row, a required field left
+// empty), else at the grid's current cell. False when no row was begun. A failure of the append or of `fill` raises
+// (the window's guard shows it) and leaves no new row.
+bool AppendGridRow(TDBGridEh *grid, const std::function<void(TDataSet *)> &fill = {});

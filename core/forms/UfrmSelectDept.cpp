@@ -107,8 +107,7 @@ void TfrmSelectDept::BtnSelectClick()
 
 void TfrmSelectDept::BtnNewClick()
 {
-    qryDept->Append();
-    DBGridEhDept->setFocus();
+    AppendGridRow(DBGridEhDept); // a row being typed is stored first
 }
 
 void TfrmSelectDept::BtnApplyClick()

@@ -509,9 +509,7 @@ void Tfrmkefangshezhi::tbnRefreshClick()
 
 void Tfrmkefangshezhi::tbnNewRoomClick()
 {
-    DBGridRoomSet->SelectedRows().Clear();
-    tbfangjianshezhi->Append();
-    DBGridRoomSet->setFocus();
+    AppendGridRow(DBGridRoomSet); // a row being typed is stored first
 }
 
 void Tfrmkefangshezhi::tbnApplyClick()

@@ -94,7 +94,8 @@ TfrmOfnMemo::TfrmOfnMemo(QWidget *owner, QString *result)
     // The source's state drives the buttons; the memo follows the current panel.
     KeepGridButtons(
         this, tbOfnMemo.get(),
-        {.Add = tbnNew, .Delete = tbnDel, .Apply = tbnApply, .Cancel = tbnCancel, .BrowseOnly = {tbnSel, tbnClose}});
+        // a phrase is typed into the memo, not the grid: "新增" only while none is typed
+        {.Delete = tbnDel, .Apply = tbnApply, .Cancel = tbnCancel, .BrowseOnly = {tbnNew, tbnSel, tbnClose}});
     dsOfnMemo->OnStateChange = [this](TDataSource *) { DataSourceStateChange(); };
     m_trace = CreateTraceInfo(this);
 }

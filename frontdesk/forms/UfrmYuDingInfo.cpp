@@ -203,12 +203,12 @@ void TfrmYuDingInfo::SetUpDataSets()
     List()->AfterScroll = [this](TDataSet *ds) { AfterScroll(ds); };
     // While a reservation is typed the list, its tabs and every other command wait.
     KeepGridButtons(this, List(),
-                    {.Add = tbnNewYuDing,
-                     .Delete = tbnDelYuDing,
+                    {.Delete = tbnDelYuDing,
                      .Apply = tbnApply,
                      .Cancel = tbnCancel,
-                     .BrowseOnly = {tbnModifyYuDing, tbnTurnToZzJDDX, tbnNewRoom, tbnDelRoom, tbnRefresh, DBGridYdInfo,
-                                    TabControlYuDing}});
+                     // a reservation is begun only from the list, on its edit page
+                     .BrowseOnly = {tbnNewYuDing, tbnModifyYuDing, tbnTurnToZzJDDX, tbnNewRoom, tbnDelRoom, tbnRefresh,
+                                    DBGridYdInfo, TabControlYuDing}});
     dsYuDingInfo->OnStateChange = [this](TDataSource *) { ListStateChanged(); };
     dsYuDingRoom->OnStateChange = [this](TDataSource *) { RoomsStateChanged(); };
 }

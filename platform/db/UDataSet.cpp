@@ -259,7 +259,7 @@ void TDataSet::SetFieldValue(TField *field, const QVariant &value)
     if (m_state != dsEdit && m_state != dsInsert)
         throw EDatabaseError(Prefix() + QStringLiteral("Dataset not in edit or insert mode"));
     if (field->ReadOnly())
-        throw EDatabaseError(FieldReadOnlyText(field->DisplayName()));
+        throw EDatabaseError(FieldReadOnlyText(field->Caption()));
     TRecord *rec = m_view[static_cast<size_t>(m_cur)];
     const QVariant old = rec->values[idx];
     rec->values[idx] = value;
@@ -969,7 +969,7 @@ void TDataSet::CheckRequiredFields()
 {
     for (const auto &f : m_fields) {
         if (f->FieldKind() == fkData && f->Required() && !f->ReadOnly() && f->IsNull())
-            throw EDatabaseError(FieldRequiredText(f->DisplayName()));
+            throw EFieldRequired(FieldRequiredText(f->Caption()), f->FieldName());
     }
 }
 
@@ -1709,6 +1709,16 @@ TDataSetState TDataSource::State() const
     return s == dsCalcFields || s == dsFilter ? dsBrowse : s;
 }
 
+QString TDataSource::FieldCaption(const TField *field) const
+{
+    for (const TDataLink *link : m_links) {
+        const QString caption = link->FieldCaption(field);
+        if (!caption.isEmpty())
+            return caption;
+    }
+    return QString();
+}
+
 void TDataSource::Edit()
 {
     if (AutoEdit && m_dataSet && State() == dsBrowse)
@@ -1803,6 +1813,19 @@ void TField::SetDisplayLabel(const QString &label)
     m_dataSet->LayoutChanged();
 }
 
+QString TField::Caption() const
+{
+    if (!m_displayLabel.isEmpty())
+        return m_displayLabel;
+    // A field left without a label of its own is named as the operator sees it titled.
+    for (const TDataSource *source : m_dataSet ? m_dataSet->m_sources : std::list<TDataSource *>()) {
+        const QString caption = source->FieldCaption(this);
+        if (!caption.isEmpty())
+            return caption;
+    }
+    return m_fieldName;
+}
+
 int TField::DisplayWidth() const
 {
     return m_displayWidth >= 0 ? m_displayWidth : DefaultDisplayWidth();
@@ -1878,7 +1901,7 @@ QVariant TField::Convert(const QVariant &value) const
     bool ok = true;
     const QVariant v = dbvalue::ToCanonical(value, m_dataType, &ok);
     if (!ok)
-        throw EDatabaseError(InvalidFieldValueText(value.toString(), m_dataType, DisplayName()));
+        throw EDatabaseError(InvalidFieldValueText(value.toString(), m_dataType, Caption()));
     return v;
 }
 
@@ -1916,7 +1939,7 @@ qint64 TField::AsLargeInt() const
     bool ok = true;
     const QVariant c = dbvalue::ToCanonical(v, ftLargeint, &ok);
     if (!ok)
-        throw EDatabaseError(InvalidFieldValueText(v.toString(), ftLargeint, DisplayName()));
+        throw EDatabaseError(InvalidFieldValueText(v.toString(), ftLargeint, Caption()));
     return c.toLongLong();
 }
 
@@ -1933,7 +1956,7 @@ double TField::AsFloat() const
     bool ok = true;
     const QVariant c = dbvalue::ToCanonical(v, ftFloat, &ok);
     if (!ok)
-        throw EDatabaseError(InvalidFieldValueText(v.toString(), ftFloat, DisplayName()));
+        throw EDatabaseError(InvalidFieldValueText(v.toString(), ftFloat, Caption()));
     return c.toDouble();
 }
 
@@ -1960,7 +1983,7 @@ bool TField::AsBoolean() const
     bool ok = true;
     const QVariant c = dbvalue::ToCanonical(v, ftBoolean, &ok);
     if (!ok)
-        throw EDatabaseError(InvalidFieldValueText(v.toString(), ftBoolean, DisplayName()));
+        throw EDatabaseError(InvalidFieldValueText(v.toString(), ftBoolean, Caption()));
     return c.toBool();
 }
 
@@ -1977,7 +2000,7 @@ QDateTime TField::AsDateTime() const
     bool ok = true;
     const QVariant c = dbvalue::ToCanonical(v, ftDateTime, &ok);
     if (!ok)
-        throw EDatabaseError(InvalidFieldValueText(v.toString(), ftDateTime, DisplayName()));
+        throw EDatabaseError(InvalidFieldValueText(v.toString(), ftDateTime, Caption()));
     return c.toDateTime();
 }
 

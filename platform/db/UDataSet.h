@@ -427,6 +427,8 @@ protected:
     // Visible rows [first, first + count) were added or removed (already done when this is called).
     virtual void RowsInserted(int /*first*/, int /*count*/) { DataSetChanged(); }
     virtual void RowsRemoved(int /*first*/, int /*count*/) { DataSetChanged(); }
+    // The title under which the view shows the field; empty when it gives it none of its own.
+    virtual QString FieldCaption(const TField * /*field*/) const { return QString(); }
 
 private:
     TDataSource *m_source = nullptr;
@@ -455,6 +457,9 @@ public:
     TDataSourceNotifyEvent OnStateChange;
     TDataChangeEvent OnDataChange;
     TDataSourceNotifyEvent OnUpdateData;
+
+    // The title under which the first of its views that titles the field shows it; empty when none does.
+    QString FieldCaption(const TField *field) const;
 
 private:
     friend class TDataSet;

@@ -17,6 +17,17 @@ VEXO_DECLARE_EXCEPTION(EDatabaseError, Exception);
 // A silent stop of an operation: the application's error display does not show it.
 VEXO_DECLARE_EXCEPTION(EAbort, Exception);
 
+// A field that must have a value has none when its record is posted; FieldName names it (the message by its
+// caption, TField::Caption).
+class EFieldRequired : public EDatabaseError {
+public:
+    EFieldRequired(QString message, QString fieldName)
+        : EDatabaseError(std::move(message)), FieldName(std::move(fieldName))
+    {
+    }
+    QString FieldName;
+};
+
 // The connection could not be opened. Kind tells why; the message names the server, the database and the
 // login, never the password.
 class EConnectFailed : public EDatabaseError {

@@ -40,6 +40,9 @@ public:
     QString DisplayLabel() const { return m_displayLabel.isEmpty() ? m_fieldName : m_displayLabel; }
     void SetDisplayLabel(const QString &label);
     QString DisplayName() const { return DisplayLabel(); }
+    // The name the operator reads for the field in the data layer's messages: its own display label, else
+    // the title a view of its data set shows it under (a grid column's), else its field name.
+    QString Caption() const;
     int DisplayWidth() const; // in characters
     void SetDisplayWidth(int width);
     bool Visible() const { return m_visible; }

@@ -218,12 +218,7 @@ void TfrmJiXiangPeiZhi::StateChange()
 
 void TfrmJiXiangPeiZhi::NewClick()
 {
-    TADOTable *t = m_users.get();
-    if (!t->Active())
-        return;
-    DBGridJxUsers->SelectedRows().Clear();
-    t->Append();
-    DBGridJxUsers->setFocus();
+    AppendGridRow(DBGridJxUsers); // a row being typed is stored first
 }
 
 bool TfrmJiXiangPeiZhi::ApplyClick()

@@ -3,9 +3,9 @@
 // department, agreement number, surcharge flag, billing method and port, and its extension services,
 // which it can send to the exchange, in a table of its own (URatingDataSets.h). Rows are checked before they
 // are stored (an extension used already, ignoring case, and names with control characters are refused); a
-// new row starts with the values of a new phone user. Deleting the selected rows and setting the services of
-// the selected rows are rating's record operations, one transaction each (DeletePhoneUsers,
-// SetPhoneServices). Closing reloads the rating caches.
+// new row starts with the values of a new phone user ("增加用户" stores a row being typed first). Deleting the selected
+// rows and setting the services of the selected rows are rating's record operations, one transaction each
+// (DeletePhoneUsers, SetPhoneServices). Closing reloads the rating caches.
 #include "rating/UPhoneUser.h"
 
 #include <QWidget>

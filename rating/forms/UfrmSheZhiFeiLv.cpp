@@ -127,10 +127,7 @@ TfrmGjGnIdList::TfrmGjGnIdList(QWidget *owner) : QWidget(owner)
         buttons->addWidget(help);
         v->addLayout(buttons);
         row->addWidget(box);
-        connect(add, &QPushButton::clicked, this, [q] {
-            if (PostIfEditing(q))
-                q->Append();
-        });
+        connect(add, &QPushButton::clicked, this, [grid] { RunGuarded([grid] { AppendGridRow(grid); }); });
         connect(del, &QPushButton::clicked, this, [q] {
             if (!q->IsEmpty() && QvAsk(QStringLiteral("确认删除该记录吗？"), TqvMsgButtons::YesNo))
                 q->Delete();
@@ -483,13 +480,12 @@ void TfrmSheZhiFeiLv::PickTariffCode()
 void TfrmSheZhiFeiLv::NewClick()
 {
     const int page = ui->PageControl1->currentIndex();
-    TDataSet *ds = ActiveDataSet();
-    if (page == pgMr || page == pgRules || !ds || !ds->Active() || !PostIfEditing(ds))
-        return; // a refused row stays for correction, its refusal told
+    if (page == pgMr || page == pgRules)
+        return;
+    if (!AppendGridRow(ActiveGrid()))
+        return; // a refused row stays for correction, its refusal shown at its cell
     for (TDBGridEh *g : {DBGridGjGnBd, DBGridIP, DBGridMoRen, DBGridFeiLvDaiMa})
         g->SelectedRows().Clear();
-    ds->Append();
-    ActiveGrid()->setFocus(); // what is typed next goes into the new row
 }
 
 bool TfrmSheZhiFeiLv::DeleteSelectedTariffRows()

@@ -67,7 +67,8 @@ private:
     // The grid of the active page (null on the rules page).
     TDBGridEh *ActiveGrid() const;
     TDataSet *ActiveDataSet() const;
-    // "增加": stores the pending row of the page (a refused row stays, its refusal told), then appends a row.
+    // "增加": stores the pending row of the page (a refused row stays, its refusal shown at its cell), then
+    // appends a row (AppendGridRow).
     void NewClick();
 
     void BindCommands();

@@ -168,10 +168,7 @@ void TfrmYouHuiSheZhi::CoefficientTimePicker()
 
 void TfrmYouHuiSheZhi::AddClick()
 {
-    TADOTable *t = ActiveTable();
-    if (DataSetEditing(t) && !RunTelling([t] { t->Post(); }, TqvMsgIcon::Information))
-        return;
-    t->Append();
+    AppendGridRow(ActiveGrid()); // a row being typed is stored first
 }
 
 void TfrmYouHuiSheZhi::DeleteClick()

@@ -47,16 +47,16 @@ Tfrmzhanghao::Tfrmzhanghao(QWidget *owner)
     layout->addWidget(DBGrid1, 1);
     layout->addLayout(buttons);
     layout->addLayout(status);
-    BindButtons(this, {{"btnAdd", "增加", "", [t](QWidget *) { t->Append(); }},
+    BindButtons(this, {{"btnAdd", "增加", "", [this](QWidget *) { AppendGridRow(DBGrid1); }},
                        {"btnApply", "应用", "", [t](QWidget *) { t->Post(); }},
                        {"btnCancel", "取消", "", [t](QWidget *) { t->Cancel(); }},
                        {"btnDelete", "删除", "", [this](QWidget *) { DeleteSelected(); }},
                        {"btnClose", "关闭", "", [this](QWidget *) { reject(); }}});
     m_source->OnStateChange = [this](TDataSource *) { StateChange(); };
     t->Open();
-    // "增加" stays: only "删除", "应用" and "取消" follow the rows.
     KeepGridButtons(this, t,
-                    {.Delete = findChild<QPushButton *>(QStringLiteral("btnDelete")),
+                    {.Add = findChild<QPushButton *>(QStringLiteral("btnAdd")),
+                     .Delete = findChild<QPushButton *>(QStringLiteral("btnDelete")),
                      .Apply = findChild<QPushButton *>(QStringLiteral("btnApply")),
                      .Cancel = findChild<QPushButton *>(QStringLiteral("btnCancel"))});
     StateChange();

@@ -1,7 +1,8 @@
 #pragma once
 // The phone-account window Tfrmzhanghao ("设置电话帐号"): the codes of tel_zhanghao with their holders,
-// edited in a grid over a table of its own (URatingDataSets.h); the selected rows deleted after one question
-// (rating's DeletePhoneAccounts, one transaction). Closing makes the call-record chain reload its settings.
+// edited in a grid over a table of its own (URatingDataSets.h); "增加" stores a row being typed first and what
+// is typed next goes into the new row; the selected rows deleted after one question (rating's
+// DeletePhoneAccounts, one transaction). Closing makes the call-record chain reload its settings.
 #include <QDialog>
 #include <memory>
 

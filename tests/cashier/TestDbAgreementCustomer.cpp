@@ -12,6 +12,7 @@
 #include "platform/db/UADODataSet.h"
 #include "ui/UDBGridEh.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
@@ -50,7 +51,7 @@ TEST_P(AgreementCustomerWindow, CustomersArePostedWithTheModelChecksAndDeletedWi
     vexotest::Find<QToolButton>(form, "tbnAdd")->click();
     EXPECT_EQ(customers->State(), dsInsert);
     EXPECT_FALSE(vexotest::Find<TDBGridEh>(form, "DBGridAgreePrice")->isEnabled());
-    EXPECT_FALSE(vexotest::Find<QToolButton>(form, "tbnAdd")->isEnabled());
+    EXPECT_TRUE(vexotest::Find<QToolButton>(form, "tbnAdd")->isEnabled()); // it stores the row being typed first
     EXPECT_TRUE(vexotest::Find<QToolButton>(form, "tbnApply")->isEnabled());
     customers->FieldByName("AgreementCode")->SetAsString("hz001");
     customers->FieldByName("JDDX")->SetAsString("重复编号公司");
@@ -127,6 +128,35 @@ TEST_P(AgreementCustomerWindow, ClosingRemovesOrphanPricesAndTheSettingsPageGets
     EXPECT_EQ(FrmAgreementCustomer(), nullptr);
     EXPECT_EQ(Int("select count(*) from AgreementRoomPrice"), 2);
     EXPECT_EQ(Int("select count(*) from AgreementRoomPrice where AgreementCode = 'GONE'"), 0);
+}
+
+// "新增" while a customer is being typed stores that customer first and begins the next, whose code is what is
+// typed next; a customer that is refused stays, its refusal in a balloon at the grid, and none is begun.
+TEST_P(AgreementCustomerWindow, AddingACustomerStoresTheOneBeingTypedAndTypingGoesIntoTheNewRow)
+{
+    SeedCustomers();
+    TfrmAgreementCustomer form(nullptr, false);
+    form.resize(1150, 620);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    TDataSet *customers = vexotest::GridRows(form, "DBGridEhAgreeMember");
+    vexotest::MouseClick(form, "tbnAdd");
+    ASSERT_EQ(customers->State(), dsInsert);
+    vexotest::TypeKeys(QStringLiteral("NB300\t宁波港务"));
+    vexotest::MouseClick(form, "tbnAdd");
+    ASSERT_EQ(customers->State(), dsInsert) << "新增 began no row";
+    EXPECT_EQ(Int("select count(*) from AgreementCustomer where AgreementCode = 'NB300' and JDDX = '宁波港务'"), 1);
+    vexotest::TypeKeys(QStringLiteral("NB301"));
+    ClearBalloon();
+    vexotest::MouseClick(form, "tbnAdd"); // no name: refused, the row stays
+    EXPECT_EQ(customers->State(), dsInsert);
+    EXPECT_EQ(customers->FieldByName("AgreementCode")->AsString(), QStringLiteral("NB301"));
+    EXPECT_EQ(Balloon(), QStringLiteral("会员(协议)客户名称不能为空。"));
+    EXPECT_TRUE(Prompt().errors.empty()) << Prompt().LastError().toStdString();
+    EXPECT_EQ(Int("select count(*) from AgreementCustomer"), 5);
+    Grab(form, QStringLiteral("cashmem-agreement-refused"), QSize(1150, 620));
+    vexotest::MouseClick(form, "tbnCancel");
+    EXPECT_EQ(customers->State(), dsBrowse);
 }
 
 TEST_P(AgreementCustomerWindow, SalesmenHaveUniqueNamesAndABadRowIsDiscardedOnClose)

@@ -81,7 +81,8 @@ TEST_P(CashierGridButtons, StylesMoveOnlyWhileBrowsingAndNotPastTheirEnds)
     const std::string first = "btnAdd btnDelete -btnMoveRecordPrior btnMoveRecordNext -btnApply -btnCancel";
     const std::string last = "btnAdd btnDelete btnMoveRecordPrior -btnMoveRecordNext -btnApply -btnCancel";
     const std::string alone = "btnAdd btnDelete -btnMoveRecordPrior -btnMoveRecordNext -btnApply -btnCancel";
-    const std::string editing = "-btnAdd -btnDelete -btnMoveRecordPrior -btnMoveRecordNext btnApply btnCancel";
+    // "新增" stays while a row is typed: it stores that row before it begins the next.
+    const std::string editing = "btnAdd -btnDelete -btnMoveRecordPrior -btnMoveRecordNext btnApply btnCancel";
     const std::vector<TGridStep> steps = {
         {"first row browse!", {}, first},
         {"middle row", [](QWidget &, TDataSet *r) { r->Next(); }, browse},
@@ -136,11 +137,10 @@ TEST_P(CashierGridButtons, CustomersAndSalesmenKeepTheirOtherCommandsWhileBrowsi
     {
         const std::string browse = "tbnAdd tbnDelete -tbnApply -tbnCancel tbnRefresh tbnAgreePointsInfo BitBtnAdd "
                                    "BitBtnDelete DBGridAgreePrice";
-        const std::string editing = "-tbnAdd -tbnDelete tbnApply tbnCancel -tbnRefresh -tbnAgreePointsInfo -BitBtnAdd "
+        const std::string editing = "tbnAdd -tbnDelete tbnApply tbnCancel -tbnRefresh -tbnAgreePointsInfo -BitBtnAdd "
                                     "-BitBtnDelete DBGridAgreePrice";
-        const std::string inserting =
-            "-tbnAdd -tbnDelete tbnApply tbnCancel -tbnRefresh -tbnAgreePointsInfo -BitBtnAdd "
-            "-BitBtnDelete -DBGridAgreePrice";
+        const std::string inserting = "tbnAdd -tbnDelete tbnApply tbnCancel -tbnRefresh -tbnAgreePointsInfo -BitBtnAdd "
+                                      "-BitBtnDelete -DBGridAgreePrice";
         TfrmAgreementCustomer form(nullptr, false);
         RunSteps(form, "DBGridEhAgreeMember",
                  {"tbnAdd", "tbnDelete", "tbnApply", "tbnCancel", "tbnRefresh", "tbnAgreePointsInfo", "BitBtnAdd",

@@ -8,8 +8,10 @@
 #include "cashier/forms/UfrmYaJinStyle.h"
 #include "hotel/UJzStyle.h"
 #include "platform/db/UADODataSet.h"
+#include "ui/UDBGridEh.h"
 #include "ui/Udmimagelist.h"
 
+#include <QApplication>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
@@ -72,7 +74,7 @@ TEST_P(StyleWindows, SettlementStylesAreAddedRenamedMovedAndDeleted)
     vexotest::Find<QPushButton>(form, "btnAdd")->click();
     EXPECT_EQ(q->State(), dsInsert);
     EXPECT_TRUE(q->FieldByName("BZeroYingBu")->AsBoolean());
-    EXPECT_FALSE(vexotest::Find<QPushButton>(form, "btnAdd")->isEnabled());
+    EXPECT_TRUE(vexotest::Find<QPushButton>(form, "btnAdd")->isEnabled()); // it stores the row first
     q->FieldByName("JzStyle")->SetAsString("   ");
     vexotest::Click(form, "btnApply");
     EXPECT_EQ(Prompt().errors.back(), QStringLiteral("结帐方式不能为空。"));
@@ -85,13 +87,14 @@ TEST_P(StyleWindows, SettlementStylesAreAddedRenamedMovedAndDeleted)
     EXPECT_EQ(q->State(), dsBrowse);
     EXPECT_EQ(JzNames(), (QStringList{"现金", "信用卡", "挂帐", "免单", "会员卡"}));
 
-    // Renamed, and the flag toggled without a name check.
+    // Renamed, and the flag turned over by a click on its cell without a name check.
     ASSERT_TRUE(q->Locate("JzStyle", QStringLiteral("免单")));
     q->Edit();
     q->FieldByName("JzStyle")->SetAsString("招待");
     vexotest::Find<QPushButton>(form, "btnApply")->click();
     ASSERT_TRUE(q->Locate("JzStyle", QStringLiteral("挂帐")));
-    form.ToggleZeroYingBu();
+    form.show();
+    vexotest::ClickCell(vexotest::Find<TDBGridEh>(form, "DBGridEh1"), q->CurrentRow(), "BZeroYingBu");
     vexotest::Find<QPushButton>(form, "btnApply")->click();
     EXPECT_EQ(Int("select count(*) from JzStyle where JzStyle = '挂帐' and BZeroYingBu = " +
                   QString(dmConnect->ADOConnection->IsPostgres() ? "true" : "1")),
@@ -148,6 +151,103 @@ TEST_P(StyleWindows, SettlementStylesAreAddedRenamedMovedAndDeleted)
     form.close();
     EXPECT_FALSE(form.isVisible());
     EXPECT_TRUE(JzNames().contains(QStringLiteral("支票")));
+}
+
+// The flag "结帐时须结清帐款" turns over on one click on its cell (a double click turns it over once), as every
+// tick box of the program; it is stored by "应用".
+TEST_P(StyleWindows, TheSettlementFlagTurnsOverOnOneClick)
+{
+    SeedJz(); // 挂帐 settles on account: its flag is off
+    std::unique_ptr<TdmImageList> images;
+    if (!dmImageList)
+        images = std::make_unique<TdmImageList>();
+    TfrmJzStyleSet form(nullptr);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    auto *grid = vexotest::Find<TDBGridEh>(form, "DBGridEh1");
+    TDataSet *q = grid->DataSet();
+    const auto flagOf = [this](const char *name) {
+        TqvSqlParams p;
+        p.Add("n", QString::fromUtf8(name), ftString);
+        return Int("select count(*) from JzStyle where BZeroYingBu = " +
+                       QString(dmConnect->ADOConnection->IsPostgres() ? "true" : "1") + " and JzStyle = :n",
+                   p) == 1;
+    };
+    ASSERT_TRUE(q->Locate("JzStyle", QStringLiteral("挂帐")));
+    const int row = q->CurrentRow();
+    vexotest::ClickCell(grid, row, "BZeroYingBu");
+    EXPECT_EQ(q->State(), dsEdit);
+    EXPECT_TRUE(q->FieldByName("BZeroYingBu")->AsBoolean()) << "one click left the flag as it was";
+    Grab(form, QStringLiteral("cashier-settlement-flag"));
+    vexotest::MouseClick(form, "btnApply");
+    EXPECT_TRUE(flagOf("挂帐"));
+    // A double click turns it over once, back off.
+    TColumnEh *flag = grid->FieldColumns(QStringLiteral("BZeroYingBu"));
+    vexotest::ClickIndex(grid, grid->Model()->index(row, flag->Index()), true);
+    EXPECT_FALSE(q->FieldByName("BZeroYingBu")->AsBoolean());
+    vexotest::MouseClick(form, "btnApply");
+    EXPECT_FALSE(flagOf("挂帐"));
+    EXPECT_TRUE(flagOf("现金"));
+    EXPECT_TRUE(Prompt().errors.empty());
+}
+
+// "新增" in either style window: what is typed next goes into the new row; with a row being typed it stores
+// that row first, and a row that is refused stays with its refusal in a balloon at the grid, no row begun.
+TEST_P(StyleWindows, AddingAStyleStoresTheRowBeingTypedAndTypingGoesIntoTheNewRow)
+{
+    SeedJz();
+    Exec("delete from YaJinStyle");
+    Exec("insert into YaJinStyle (PayStyle, YaJinOpMode) values ('现金', 0)");
+    std::unique_ptr<TdmImageList> images;
+    if (!dmImageList)
+        images = std::make_unique<TdmImageList>();
+    struct Window {
+        std::function<std::unique_ptr<QDialog>()> make;
+        const char *names;   // the stored names, in order
+        const char *refusal; // of an empty name
+        const char *picture;
+    };
+    const Window windows[] = {
+        {[] { return std::make_unique<TfrmJzStyleSet>(nullptr); }, "select JzStyle as n from JzStyle order by Id",
+         "结帐方式不能为空。", "cashier-settlement-styles-added"},
+        {[] { return std::make_unique<TfrmYaJinStyle>(nullptr); }, "select PayStyle as n from YaJinStyle order by Id",
+         "押金支付方式不能为空。", "cashier-deposit-styles-added"},
+    };
+    for (const Window &window : windows) {
+        SCOPED_TRACE(window.picture);
+        const QStringList before = Names(window.names);
+        std::unique_ptr<QDialog> form = window.make();
+        form->resize(560, 360);
+        form->show();
+        QApplication::setActiveWindow(form.get());
+        auto *grid = vexotest::Find<TDBGridEh>(form, "DBGridEh1");
+        TDataSet *q = grid->DataSet();
+        vexotest::MouseClick(form, "btnAdd");
+        ASSERT_EQ(q->State(), dsInsert);
+        vexotest::TypeKeys(QStringLiteral("VIP"));
+        EXPECT_EQ(q->State(), dsInsert);
+        // The row typed is stored before the next one begins; the next one takes what is typed now.
+        vexotest::MouseClick(form, "btnAdd");
+        ASSERT_EQ(q->State(), dsInsert);
+        EXPECT_EQ(Names(window.names), before + QStringList{"VIP"});
+        vexotest::TypeKeys(QStringLiteral("会员卡"));
+        vexotest::MouseClick(form, "btnApply");
+        EXPECT_EQ(q->State(), dsBrowse);
+        EXPECT_EQ(Names(window.names), before + QStringList({"VIP", "会员卡"}));
+        // A new row left empty is refused when the next is added: it stays, told at the grid.
+        vexotest::MouseClick(form, "btnAdd");
+        ClearBalloon();
+        vexotest::MouseClick(form, "btnAdd");
+        EXPECT_EQ(q->State(), dsInsert);
+        EXPECT_EQ(Balloon(), QString::fromUtf8(window.refusal));
+        EXPECT_TRUE(g_BalloonHintMgr->Balloon().isVisible());
+        EXPECT_EQ(q->RecordCount(), before.size() + 3);
+        Grab(*form, QString::fromLatin1(window.picture));
+        vexotest::MouseClick(form, "btnCancel");
+        EXPECT_EQ(q->State(), dsBrowse);
+        EXPECT_EQ(Names(window.names), before + QStringList({"VIP", "会员卡"}));
+        EXPECT_TRUE(Prompt().errors.empty()) << (Prompt().errors.empty() ? "" : Prompt().errors.back().toStdString());
+    }
 }
 
 TEST_P(StyleWindows, AMoveThatFailsHalfwayLeavesBothListsAsTheyWere)

@@ -6,6 +6,7 @@
 #include "tests/core/CoreTestWindows.h"
 #include "tests/core/TestDbCoreFixture.h"
 #include "tests/support/EnabledStates.h"
+#include "tests/support/WindowControls.h"
 
 #include "core/UDepartment.h"
 #include "core/forms/UFormKit.h"
@@ -13,9 +14,11 @@
 #include "platform/db/UADOConnection.h"
 #include "platform/db/UADODataSet.h"
 #include "ui/UDBGridEh.h"
+#include "ui/html/UqvBalloonHintMgr.h"
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QPushButton>
 #include <QToolButton>
 #include <functional>
@@ -82,10 +85,11 @@ TEST_F(DbGridEditButtonsKit, ButtonsFollowTheStateAndThePlaceOfTheCurrentRow)
     const std::string middle = "btnAdd btnDelete btnUp btnDown -btnApply -btnCancel tbnRefresh -tbnPrint DBGridDetail";
     const std::string last = "btnAdd btnDelete btnUp -btnDown -btnApply -btnCancel tbnRefresh -tbnPrint DBGridDetail";
     const std::string alone = "btnAdd btnDelete -btnUp -btnDown -btnApply -btnCancel tbnRefresh -tbnPrint DBGridDetail";
+    // Add stays while a row is typed: it stores that row before it begins the next.
     const std::string editing =
-        "-btnAdd -btnDelete -btnUp -btnDown btnApply btnCancel -tbnRefresh tbnPrint DBGridDetail";
+        "btnAdd -btnDelete -btnUp -btnDown btnApply btnCancel -tbnRefresh tbnPrint DBGridDetail";
     const std::string inserting =
-        "-btnAdd -btnDelete -btnUp -btnDown btnApply btnCancel -tbnRefresh tbnPrint -DBGridDetail";
+        "btnAdd -btnDelete -btnUp -btnDown btnApply btnCancel -tbnRefresh tbnPrint -DBGridDetail";
     TDataSet *q = rows.get();
     struct TStep {
         const char *what;
@@ -132,7 +136,7 @@ TEST_F(DbGridEditButtonsKit, ButtonsFollowTheStateAndThePlaceOfTheCurrentRow)
         {"none left", [&] { q->Delete(); }, alone},
         {"a new row in the empty list", [&] { q->Append(); }, inserting},
         {"closed while typed", [&] { q->Close(); },
-         "-btnAdd -btnDelete -btnUp -btnDown -btnApply -btnCancel -tbnRefresh -tbnPrint -DBGridDetail"},
+         "btnAdd -btnDelete -btnUp -btnDown -btnApply -btnCancel -tbnRefresh -tbnPrint -DBGridDetail"},
         {"open again, empty", [&] { q->Open(); }, alone},
     };
     for (const TStep &step : steps) {
@@ -154,9 +158,9 @@ TEST_F(DbGridEditButtonsKit, ButtonsFollowTheDataSetTheyAreGivenAndOutliveWhatGo
     // Another data set, being edited: at once; the first one's moves no longer count.
     buttons->SetDataSet(other.get());
     EXPECT_EQ(buttons->DataSet(), other.get());
-    EXPECT_EQ(States(), "-btnAdd -btnDelete -btnUp -btnDown btnApply btnCancel -tbnRefresh tbnPrint DBGridDetail");
+    EXPECT_EQ(States(), "btnAdd -btnDelete -btnUp -btnDown btnApply btnCancel -tbnRefresh tbnPrint DBGridDetail");
     rows->Last();
-    EXPECT_FALSE(Button("btnAdd")->isEnabled());
+    EXPECT_FALSE(Button("btnDelete")->isEnabled());
     other->Cancel();
     EXPECT_EQ(States(), "btnAdd btnDelete btnUp -btnDown -btnApply -btnCancel tbnRefresh -tbnPrint DBGridDetail");
 
@@ -199,7 +203,7 @@ TEST_P(GridEditButtons, DepartmentsFollowTheirRows)
     TDataSet *rows = pick.findChild<TDBGridEh *>(QStringLiteral("DBGridEhDept"))->DataSet();
     const auto names = {"BtnNew", "BtnDelete", "BtnApply", "BtnCancel", "BtnSelect", "BtnClose"};
     const std::string browse = "BtnNew BtnDelete -BtnApply -BtnCancel BtnSelect BtnClose";
-    const std::string editing = "-BtnNew -BtnDelete BtnApply BtnCancel BtnSelect BtnClose";
+    const std::string editing = "BtnNew -BtnDelete BtnApply BtnCancel BtnSelect BtnClose";
     struct TStep {
         const char *what;
         std::function<void()> act;
@@ -226,6 +230,38 @@ TEST_P(GridEditButtons, DepartmentsFollowTheirRows)
         if (what.endsWith('!'))
             coretest::Grab(pick, ("grid-selectdept-" + what.chopped(1).split(' ').last()).constData());
     }
+}
+
+// "新增" while a department is being typed stores it first and begins the next, which takes what is typed next;
+// a department that is refused stays, its refusal in a balloon at the grid, and none is begun.
+TEST_P(GridEditButtons, AddingADepartmentStoresTheOneBeingTypedAndTypingGoesIntoTheNewRow)
+{
+    TBuMenOpt dept;
+    TfrmSelectDept pick(nullptr, &dept);
+    pick.show();
+    QApplication::setActiveWindow(&pick);
+    TDataSet *rows = vexotest::GridRows(pick, "DBGridEhDept");
+    const auto stored = [] {
+        QStringList names;
+        g_SqlFunc->QueryStrings(QStringLiteral("select BuMenName from BuMenSheZhi order by Id"),
+                                QStringLiteral("BuMenName"), names);
+        return names;
+    };
+    vexotest::MouseClick(pick, "BtnNew");
+    ASSERT_EQ(rows->State(), dsInsert);
+    vexotest::TypeKeys(QStringLiteral("Front"));
+    vexotest::MouseClick(pick, "BtnNew");
+    ASSERT_EQ(rows->State(), dsInsert) << "新增 began no row";
+    EXPECT_EQ(stored(), QStringList{"Front"});
+    vexotest::TypeKeys(QStringLiteral("Front"));
+    g_BalloonHintMgr->Balloon().Description.clear();
+    vexotest::MouseClick(pick, "BtnNew"); // taken: refused, the row stays
+    EXPECT_EQ(rows->State(), dsInsert);
+    EXPECT_EQ(g_BalloonHintMgr->Balloon().Description, QStringLiteral("部门 Front 已经存在."));
+    EXPECT_EQ(stored(), QStringList{"Front"});
+    coretest::Grab(pick, "grid-selectdept-refused");
+    vexotest::MouseClick(pick, "BtnCancel");
+    EXPECT_EQ(rows->State(), dsBrowse);
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, GridEditButtons, ::testing::Values(CoreBackend::Sqlite), CoreBackendName);

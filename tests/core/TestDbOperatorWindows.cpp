@@ -208,7 +208,7 @@ TEST_P(OperatorWindows, DepartmentsAndOrganisation)
     vexotest::Find<QPushButton>(pick, "BtnSelect")->click(); // an empty list keeps the window open
     EXPECT_NE(pick.result(), QDialog::Accepted);
     vexotest::Find<QPushButton>(pick, "BtnNew")->click();
-    EXPECT_FALSE(vexotest::Find<QPushButton>(pick, "BtnNew")->isEnabled());
+    EXPECT_TRUE(vexotest::Find<QPushButton>(pick, "BtnNew")->isEnabled()); // it stores the row being typed first
     EXPECT_TRUE(vexotest::Find<QPushButton>(pick, "BtnApply")->isEnabled());
     vexotest::GridRows(pick, "DBGridEhDept")->FieldByName("BuMenName")->SetAsString(QStringLiteral("客房部"));
     vexotest::Find<QPushButton>(pick, "BtnApply")->click();

@@ -76,7 +76,8 @@ TEST_P(FrontdeskGridButtons, RoomsAndCommonRemarks)
         w.resize(1000, 640);
         w.show();
         const std::string browse = "tbnNewRoom tbnDelRoom -tbnApply -tbnCancel tbnRefresh tbnSelectAll";
-        const std::string editing = "-tbnNewRoom -tbnDelRoom tbnApply tbnCancel tbnRefresh tbnSelectAll";
+        // "新增" stays while a room is typed: it stores that room before it begins the next.
+        const std::string editing = "tbnNewRoom -tbnDelRoom tbnApply tbnCancel tbnRefresh tbnSelectAll";
         RunSteps(w, w.findChild<TDBGridEh *>(QStringLiteral("DBGridRoomSet"))->DataSet(),
                  {"tbnNewRoom", "tbnDelRoom", "tbnApply", "tbnCancel", "tbnRefresh", "tbnSelectAll"},
                  {

@@ -14,10 +14,12 @@
 #include "tests/support/WindowControls.h"
 #include "ui/UDBCtrls.h"
 #include "ui/UDBGridEh.h"
+#include "ui/html/UqvBalloonHintMgr.h"
 #include "warehouse/forms/UfrmVenderSetup.h"
 #include "warehouse/forms/UfrmWareSetup.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
@@ -193,6 +195,40 @@ TEST_P(SettingsWindow, BadRoomsAreRefusedAndNothingIsHalfSaved)
         vexotest::Find<QToolButton>(w, "tbnCancel")->click();
         EXPECT_EQ(RoomCount(), 1) << c.room;
     }
+}
+
+// "新增" while a room is being typed stores that room first and begins the next, whose number is what is typed
+// next; a room that is refused stays, its refusal in a balloon at the grid, and none is begun.
+TEST_P(SettingsWindow, AddingARoomStoresTheOneBeingTypedAndTypingGoesIntoTheNewRow)
+{
+    Tfrmkefangshezhi w(nullptr, 0);
+    w.resize(1100, 600);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    const auto describe = [&w](const QString &level) {
+        Rooms(w)->FieldByName("kfDengJi")->SetAsString(level);
+        Rooms(w)->FieldByName("RoomPrice")->SetAsFloat(198);
+        Rooms(w)->FieldByName("HourLimit")->SetAsInteger(5);
+        Rooms(w)->FieldByName("sdHour")->SetAsInteger(3);
+    };
+    vexotest::MouseClick(w, "tbnNewRoom");
+    ASSERT_EQ(Rooms(w)->State(), dsInsert);
+    vexotest::TypeKeys(QStringLiteral("8101"));
+    describe(QStringLiteral("标准间"));
+    vexotest::MouseClick(w, "tbnNewRoom");
+    ASSERT_EQ(Rooms(w)->State(), dsInsert) << "新增 began no row";
+    EXPECT_EQ(Int("select count(*) from FangJianSheZhi where RoomNum = '8101'"), 1);
+    vexotest::TypeKeys(QStringLiteral("8101"));
+    describe(QStringLiteral("标准间"));
+    g_BalloonHintMgr->Balloon().Description.clear();
+    const size_t errors = Prompt().errors.size();
+    vexotest::MouseClick(w, "tbnNewRoom"); // taken: refused, the row stays
+    EXPECT_EQ(Rooms(w)->State(), dsInsert);
+    EXPECT_EQ(g_BalloonHintMgr->Balloon().Description, QStringLiteral("房间号 8101 已经存在。"));
+    EXPECT_EQ(Prompt().errors.size(), errors);
+    EXPECT_EQ(RoomCount(), 1);
+    vexotest::MouseClick(w, "tbnCancel");
+    EXPECT_EQ(Rooms(w)->State(), dsBrowse);
 }
 
 TEST_P(SettingsWindow, RoomsInUseCannotBeDeleted)

@@ -171,7 +171,7 @@ TEST_P(CallSetup, ATariffACoefficientAndAPhoneUserEnteredInTheWindowsRateACall)
         Click(&w, "sbtnNew");
         TDataSet *users = vexotest::GridRows(w, "DBGridJxUsers");
         ASSERT_EQ(users->State(), dsInsert);
-        EXPECT_FALSE(Child<QPushButton>(&w, "sbtnNew")->isEnabled());
+        EXPECT_TRUE(Child<QPushButton>(&w, "sbtnNew")->isEnabled()); // it stores the row being typed first
         Set(users, "PhoneNum", "8101");
         Set(users, "UserName", "801");
         Set(users, "Dept", "客房部");
@@ -324,13 +324,15 @@ TEST_P(CallSetup, WhatIsTypedAfterAddingATariffCodeGoesIntoTheNewRow)
     EXPECT_EQ(codes().join(' '),
               QStringList({"571|120|60|0.5|60|0.3|0", before[0].section('|', 0, 5) + "|8", before[1]}).join(' '));
 
-    // A pending row that is refused stays for correction, its refusal told; no row is begun.
+    // A pending row that is refused stays for correction, its refusal in a balloon at the grid; no row is begun.
     ClickCell(grid, 0, "sdJCMS"); // GN1
     TypeKeys("0");
     Prompt().told.clear();
+    g_BalloonHintMgr->Balloon().Description.clear();
     MouseClick(&w, "tbnNew");
     EXPECT_EQ(ds->State(), dsEdit);
-    EXPECT_EQ(Told(Prompt()), QStringList{"\"首段 秒数/次\" 不能为 0"});
+    EXPECT_EQ(g_BalloonHintMgr->Balloon().Description, "\"首段 秒数/次\" 不能为 0");
+    EXPECT_TRUE(Told(Prompt()).isEmpty());
     EXPECT_EQ(ds->RecordCount(), 3);
     MouseClick(&w, "tbnCancel");
     Grab(&w, Png("tariffs-codes"));
@@ -430,6 +432,38 @@ TEST_P(CallSetup, CoefficientsRefuseBandsEndingBeforeTheyStartAndTake29February)
     EXPECT_EQ(w.result(), QDialog::Accepted);
     EXPECT_EQ(g_SqlFunc->QueryInt("select count(*) from RiQiYouHui where Yue = 2 and Ri = 29"), 1);
     EXPECT_EQ(g_SqlFunc->QueryInt("select count(*) from SjdYouHui where ZZSJ = '23:59:59'"), 1);
+}
+
+// 增加 in the coefficient window: what is typed next goes into the new row's area code; a row being typed is
+// stored first, and one that is refused stays with its refusal in a balloon at the grid, no row begun.
+TEST_P(CallSetup, AddingACoefficientStoresTheRowBeingTypedAndTypingGoesIntoTheNewRow)
+{
+    TfrmYouHuiSheZhi w;
+    w.resize(900, 500);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    Child<QTabWidget>(&w, "PageControl1")->setCurrentIndex(2); // time bands
+    TDataSet *band = vexotest::GridRows(w, "DBGridSjd");
+    MouseClick(&w, "btnAdd");
+    ASSERT_EQ(band->State(), dsInsert);
+    TypeKeys("0");
+    Set(band, "QSSJ", "08:00:00"); // times are picked, never typed
+    Set(band, "ZZSJ", "12:00:00");
+    Set(band, "XiShu", 0.5);
+    MouseClick(&w, "btnAdd");
+    ASSERT_EQ(band->State(), dsInsert) << "增加 began no row";
+    EXPECT_EQ(g_SqlFunc->QueryInt("select count(*) from SjdYouHui where AreaCode = '0' and QSSJ = '08:00:00'"), 1);
+    TypeKeys("571");
+    g_BalloonHintMgr->Balloon().Description.clear();
+    Prompt().told.clear();
+    MouseClick(&w, "btnAdd"); // no times: refused, the row stays
+    EXPECT_EQ(band->State(), dsInsert);
+    EXPECT_EQ(band->FieldByName("AreaCode")->AsString().trimmed(), "571");
+    EXPECT_EQ(g_BalloonHintMgr->Balloon().Description, QStringLiteral("时间段优惠的起始时间不能为空."));
+    EXPECT_TRUE(Told(Prompt()).isEmpty());
+    EXPECT_EQ(g_SqlFunc->CountRows("SjdYouHui"), 1);
+    SaveGrab(&w, Png("coefficients-refused"));
+    band->Cancel();
 }
 
 TEST_P(CallSetup, PhoneUsersRefuseAUsedExtensionIgnoringCaseAndControlCharacters)
@@ -610,6 +644,42 @@ TEST_P(CallSetup, ANewPhoneUserIsTypedIntoTheMarkedCellAndTabGoesOnToTheName)
     QStringList rows;
     g_SqlFunc->QueryStrings("select PhoneNum || '/' || UserName as r from JiXiangPeiZhi", "r", rows);
     EXPECT_EQ(rows, QStringList{"8101/801"});
+}
+
+// 增加用户 while a phone user is being typed stores that user first and begins the next, whose number is what is
+// typed next; a user that is refused stays, its refusal in a balloon at the grid, and no user is begun.
+TEST_P(CallSetup, AddingAPhoneUserStoresTheOneBeingTypedAndTypingGoesIntoTheNewRow)
+{
+    TfrmJiXiangPeiZhi w(nullptr, false);
+    w.resize(1100, 500);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    TDataSet *users = vexotest::GridRows(w, "DBGridJxUsers");
+    const auto stored = [] {
+        QStringList rows;
+        g_SqlFunc->QueryStrings("select PhoneNum || '/' || UserName as r from JiXiangPeiZhi order by PhoneNum", "r",
+                                rows);
+        return rows;
+    };
+    MouseClick(&w, "sbtnNew");
+    ASSERT_EQ(users->State(), dsInsert);
+    TypeKeys("8101\t801");
+    users->FieldByName("Dept")->SetAsString(QStringLiteral("客房部")); // picked, never typed
+    MouseClick(&w, "sbtnNew");
+    ASSERT_EQ(users->State(), dsInsert) << "增加用户 began no row";
+    EXPECT_EQ(stored(), QStringList{"8101/801"});
+    TypeKeys("8102");
+    g_BalloonHintMgr->Balloon().Description.clear();
+    Prompt().told.clear();
+    MouseClick(&w, "sbtnNew"); // no name: refused, the row stays
+    EXPECT_EQ(users->State(), dsInsert);
+    EXPECT_EQ(users->FieldByName("PhoneNum")->AsString(), "8102");
+    EXPECT_EQ(g_BalloonHintMgr->Balloon().Description, QStringLiteral("用户名称不能为空。"));
+    EXPECT_TRUE(Told(Prompt()).isEmpty());
+    EXPECT_EQ(stored(), QStringList{"8101/801"});
+    SaveGrab(&w, Png("phoneuser-refused"));
+    MouseClick(&w, "sbtnCancel");
+    EXPECT_EQ(users->State(), dsBrowse);
 }
 
 TEST_P(CallSetup, ExtensionServicesSetTheSelectedRowsInOneGo)

@@ -82,9 +82,9 @@ TEST_P(RatingGridButtons, PhoneUsersAndAccounts)
     InsertUser(user);
     {
         TfrmJiXiangPeiZhi w(nullptr, false);
-        // "分机服务" follows the exchange's commands, not the rows.
+        // "分机服务" follows the exchange's commands, not the rows; "增加用户" stays: it stores the row being typed.
         const std::string browse = "sbtnNew sbtnDelete -sbtnApply -sbtnCancel";
-        const std::string editing = "-sbtnNew -sbtnDelete sbtnApply sbtnCancel";
+        const std::string editing = "sbtnNew -sbtnDelete sbtnApply sbtnCancel";
         RunSteps(
             w, [&w] { return GridRows(w, "DBGridJxUsers"); }, {"sbtnNew", "sbtnDelete", "sbtnApply", "sbtnCancel"},
             {
@@ -106,7 +106,7 @@ TEST_P(RatingGridButtons, PhoneUsersAndAccounts)
     Exec("insert into tel_zhanghao (Account, AccountUser) values ('A1', '甲'), ('A2', '乙')", {});
     {
         Tfrmzhanghao w;
-        // "增加" stays: only "删除", "应用" and "取消" follow the rows.
+        // "增加" stays: it stores the row being typed first.
         const std::string browse = "btnAdd btnDelete -btnApply -btnCancel";
         const std::string editing = "btnAdd -btnDelete btnApply btnCancel";
         RunSteps(

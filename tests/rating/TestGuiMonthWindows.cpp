@@ -29,6 +29,7 @@
 #include "ui/Uqvcontrolsfunc.h"
 #include "ui/html/UqvBalloonHintMgr.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -341,6 +342,62 @@ TEST_P(GuiMonth, PhoneAccountsAddedAndTheSelectedOnesDeletedAfterOneQuestion)
     g_SqlFunc->QueryStrings("select Account from tel_zhanghao order by Account", "Account", left);
     EXPECT_EQ(left, QStringList({"A3", "A4"}));
     EXPECT_EQ(reloads, 1);
+    SubsystemLinks().ReloadJfSettings = nullptr;
+}
+
+// Straight after 增加 what is typed goes into the new account; 增加 with an account being typed stores it first;
+// a holder typed without a code is refused naming the column 帐号 (by 应用 in the error box, by 增加 in a
+// balloon at the grid, the row kept).
+TEST_P(GuiMonth, AnAccountTypedAfterAddingGoesIntoTheNewRowAndAnEmptyCodeIsRefusedByItsCaption)
+{
+    SubsystemLinks().ReloadJfSettings = [] {};
+    const auto accounts = [] {
+        QStringList rows;
+        g_SqlFunc->QueryStrings("select Account || '/' || coalesce(AccountUser, '') as r from tel_zhanghao "
+                                "order by Account",
+                                "r", rows);
+        return rows.join(' ');
+    };
+    const QString before = accounts();
+    {
+        Tfrmzhanghao w;
+        w.show();
+        QApplication::setActiveWindow(&w);
+        TDataSet *t = vexotest::GridRows(w, "DBGrid1");
+        vexotest::MouseClick(w, "btnAdd");
+        ASSERT_EQ(t->State(), dsInsert);
+        vexotest::TypeKeys(QStringLiteral("A8\t甲乙"));
+        vexotest::MouseClick(w, "btnAdd"); // A8 stored, the next account begun
+        ASSERT_EQ(t->State(), dsInsert);
+        EXPECT_EQ(accounts(), before + QStringLiteral(" A8/甲乙"));
+        vexotest::TypeKeys(QStringLiteral("A9"));
+        vexotest::MouseClick(w, "btnApply");
+        EXPECT_EQ(t->State(), dsBrowse);
+        EXPECT_EQ(accounts(), before + QStringLiteral(" A8/甲乙 A9/"));
+
+        // A holder typed without a code.
+        vexotest::MouseClick(w, "btnAdd");
+        vexotest::TypeKeys(QStringLiteral("\t丙"));
+        vexotest::MouseClick(w, "btnApply");
+        ASSERT_EQ(Prompt().errors.size(), 1u);
+        EXPECT_EQ(Prompt().errors[0], QStringLiteral("\"帐号\" 不能为空。"));
+        g_BalloonHintMgr->Balloon().Description.clear();
+        vexotest::MouseClick(w, "btnAdd");
+        EXPECT_EQ(t->State(), dsInsert);
+        EXPECT_EQ(g_BalloonHintMgr->Balloon().Description, QStringLiteral("\"帐号\" 不能为空。"));
+        EXPECT_TRUE(g_BalloonHintMgr->Balloon().isVisible());
+        auto *grid = vexotest::Find<TDBGridEh>(w, "DBGrid1");
+        EXPECT_EQ(grid->SelectedField(), t->FieldByName("Account")) << "the balloon is not at the empty code";
+        const QRect code = grid->visualRect(grid->currentIndex());
+        EXPECT_TRUE(code.contains(grid->viewport()->mapFromGlobal(g_BalloonHintMgr->Balloon().TipPoint())));
+        EXPECT_EQ(Prompt().errors.size(), 1u) << "增加 told its refusal in a box";
+        Grab(&w, Png("zhanghao-refused"));
+        if (const QString dir = qEnvironmentVariable("VEXO_GRAB_DIR"); !dir.isEmpty())
+            g_BalloonHintMgr->Balloon().grab().save(QDir(dir).filePath("month-" + Png("zhanghao-balloon") + ".png"));
+        vexotest::MouseClick(w, "btnCancel");
+        Click(&w, "btnClose");
+    }
+    EXPECT_EQ(accounts(), before + QStringLiteral(" A8/甲乙 A9/"));
     SubsystemLinks().ReloadJfSettings = nullptr;
 }
 

@@ -2,7 +2,8 @@
 // Reaching a window's controls the way an operator does: by object name. A window's header shows only its
 // contract (its Show… function, the values in and out and a few seams), so a test finds a control with
 // Find<QLineEdit>(window, "EditName"), presses a button or a tool-bar command with Click(window, "btnOk") and
-// reads the rows a grid shows with GridRows(window, "DBGridEh1"). A control that is not there fails the case
+// reads the rows a grid shows with GridRows(window, "DBGridEh1"); where what is typed matters, MouseClick,
+// ClickCell and TypeKeys give real clicks and keys. A control that is not there fails the case
 // with its name (an exception, caught by GoogleTest, instead of a null pointer that would stop the whole
 // program).
 #include "platform/db/UDataSet.h"
@@ -11,7 +12,9 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QObject>
 #include <QString>
@@ -78,6 +81,57 @@ inline void Pick(QComboBox *box, const QString &text)
     box->setCurrentIndex(index);
     emit box->activated(index);
     emit box->textActivated(text);
+}
+
+// Lets the event queue deliver what a click or a key started (an editor's commit, a focus change).
+inline void PumpEvents()
+{
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+}
+
+// A mouse click on the button of that name where it shows (nothing happens while it is disabled, as for the
+// operator); a failure when there is none. Unlike Click, the button takes the focus from the grid as a real
+// click does.
+template <class W> void MouseClick(W &&window, const char *name)
+{
+    auto *button = Find<QAbstractButton>(std::forward<W>(window), name);
+    QTest::mouseClick(button, Qt::LeftButton);
+    PumpEvents();
+}
+
+// A mouse click into the cell of the grid's row (of the rows it shows) and field.
+inline void ClickCell(TDBGridEh *grid, int row, const char *field)
+{
+    PumpEvents();
+    TColumnEh *column = grid->FieldColumns(QLatin1String(field));
+    ASSERT_NE(column, nullptr) << field;
+    const QModelIndex cell = grid->Model()->index(row, column->Index());
+    static_cast<QAbstractItemView *>(grid)->scrollTo(cell);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, grid->visualRect(cell).center());
+    PumpEvents();
+}
+
+// Keys typed where the focus is, one after the other, as the keyboard gives them (the first key into a grid
+// opens the cell's editor, which takes the rest); "\t" is the Tab key, a character without a key of its own
+// (Chinese) comes as a key event carrying its text, as an input method commits it.
+inline void TypeKeys(const QString &text)
+{
+    for (const QChar ch : text) {
+        QWidget *to = QApplication::focusWidget();
+        ASSERT_NE(to, nullptr) << "nothing has the focus";
+        if (ch == QLatin1Char('\t')) {
+            QTest::keyClick(to, Qt::Key_Tab);
+        } else if (ch.unicode() < 128) {
+            QTest::keyClick(to, ch.toLatin1());
+        } else {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(to, &press);
+            QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(to, &release);
+        }
+        PumpEvents();
+    }
 }
 
 // Clicks (or double-clicks) an entry of a list, tree or grid where it shows, the view scrolled to it first,

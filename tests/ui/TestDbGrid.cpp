@@ -15,6 +15,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
+#include <functional>
 #include <set>
 
 namespace {
@@ -429,6 +430,73 @@ TEST_F(GuiDbGrid, ATickBoxColumnTogglesOnOneClick)
     EXPECT_EQ(q->State(), dsBrowse);
     EXPECT_EQ(value(4), other);
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
+// The data layer's refusals name a field as the operator reads it: its own display label, else the title of
+// the grid column that shows it (bands and title as one text), else its field name (a column titled by the
+// field's label, a hidden column, or no grid at all give no title of their own).
+TEST_F(GuiDbGrid, AFieldLeftEmptyIsNamedByItsLabelOrByTheTitleOfItsColumn)
+{
+    Exec(QStringLiteral("create table Acct (id integer primary key autoincrement, Account varchar(20) not null, "
+                        "Holder varchar(20), Rate int)"));
+    // The text of the failure of the work; empty when it went through.
+    const auto refusal = [](const std::function<void()> &work) {
+        try {
+            work();
+        } catch (const Exception &e) {
+            return e.Message();
+        }
+        return QString();
+    };
+    struct Case {
+        const char *what;
+        const char *title; // the column's title; empty: the grid's default (the field's label)
+        const char *label; // the field's own display label; empty: none
+        bool shown;        // the column is visible
+        const char *expected;
+    };
+    const Case cases[] = {
+        {"titled column", "帐号", "", true, "\"帐号\" 不能为空。"},
+        {"band over title", "电话|帐号", "", true, "\"电话 帐号\" 不能为空。"},
+        {"own label first", "帐号", "电话帐号", true, "\"电话帐号\" 不能为空。"},
+        {"untitled column", "", "", true, "\"Account\" 不能为空。"},
+        {"hidden column", "帐号", "", false, "\"Account\" 不能为空。"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TADOQuery rows(conn.get());
+        rows.SQL.SetText(QStringLiteral("select * from Acct order by id"));
+        TDataSource source(&rows);
+        TDBGridEh shown;
+        shown.SetDataSource(&source);
+        shown.Columns().Add(QStringLiteral("Account"), QString::fromUtf8(c.title), 80)->SetVisible(c.shown);
+        shown.Columns().Add(QStringLiteral("Holder"), QStringLiteral("帐号用户"), 80);
+        shown.Columns().Add(QStringLiteral("Rate"), QStringLiteral("费率"), 60);
+        rows.Open();
+        if (*c.label)
+            rows.FieldByName(QStringLiteral("Account"))->SetDisplayLabel(QString::fromUtf8(c.label));
+        rows.Append();
+        rows.FieldByName(QStringLiteral("Holder"))->SetAsString(QStringLiteral("张三"));
+        EXPECT_EQ(refusal([&] { rows.Post(); }), QString::fromUtf8(c.expected));
+        // A value the field cannot take is named alike.
+        EXPECT_EQ(refusal([&] { rows.FieldByName(QStringLiteral("Rate"))->SetAsString(QStringLiteral("x1")); }),
+                  QStringLiteral("\"x1\" 不是有效的整数（费率）。"));
+        rows.Cancel();
+        shown.SetDataSource(nullptr);
+    }
+    // A grid over another data set gives the field no title.
+    TADOQuery alone(conn.get());
+    alone.SQL.SetText(QStringLiteral("select * from Acct order by id"));
+    alone.Open();
+    alone.Append();
+    EXPECT_EQ(refusal([&] { alone.Post(); }), QStringLiteral("\"Account\" 不能为空。"));
+    try { // the refusal names the field, so that a window can point at its cell
+        alone.Post();
+        ADD_FAILURE() << "a row without its account was stored";
+    } catch (const EFieldRequired &e) {
+        EXPECT_EQ(e.FieldName, QStringLiteral("Account"));
+    }
+    alone.Cancel();
 }
 
 TEST_F(GuiDbGrid, FrozenColumnsStayWhileTheRestScrollsSideways)

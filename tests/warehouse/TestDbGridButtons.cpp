@@ -26,7 +26,8 @@ TEST_P(WareGridButtons, CatalogueCommandsFollowTheItems)
                         "tbnNewKind",     "tbnModifyXfKind", "tbnDelKind",     "DBGridEhXfKind"};
     const std::string browse = "tbnNewXfDetail tbnDelXfDetail -tbnApplyDetail -tbnCancelDetail tbnNewKind "
                                "tbnModifyXfKind tbnDelKind DBGridEhXfKind";
-    const std::string editing = "-tbnNewXfDetail -tbnDelXfDetail tbnApplyDetail tbnCancelDetail -tbnNewKind "
+    // "新增" stays while an item is typed: it stores that item before it begins the next.
+    const std::string editing = "tbnNewXfDetail -tbnDelXfDetail tbnApplyDetail tbnCancelDetail -tbnNewKind "
                                 "-tbnModifyXfKind -tbnDelKind -DBGridEhXfKind";
     struct TStep {
         const char *what;

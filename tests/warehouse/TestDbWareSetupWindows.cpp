@@ -18,6 +18,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
+#include <functional>
 
 class WareSetupWindows : public WareWindowTest {
 protected:
@@ -170,7 +171,7 @@ TEST_P(WareSetupWindows, ItemsAreEditedInTheGridWithRefusalsShownThereAndPending
 
     // A new item typed into the grid; while it is pending the category commands wait.
     Command(&f, "tbnNewXfDetail");
-    EXPECT_FALSE(Enabled(&f, "tbnNewXfDetail"));
+    EXPECT_TRUE(Enabled(&f, "tbnNewXfDetail")); // it stores the item being typed first
     EXPECT_FALSE(Enabled(&f, "tbnDelXfDetail"));
     EXPECT_FALSE(Enabled(&f, "tbnNewKind"));
     EXPECT_FALSE(Enabled(&f, "tbnModifyXfKind"));
@@ -245,6 +246,52 @@ TEST_P(WareSetupWindows, ItemsAreEditedInTheGridWithRefusalsShownThereAndPending
     Prompt().answers = {false};
     EXPECT_TRUE(f.close());
     EXPECT_EQ(Int("select count(*) from xfDetailSet where WareName = '雪碧'"), 0);
+}
+
+// "新增" of the items and of the suppliers while a row is being typed stores that row first and begins the next,
+// which takes what is typed next; a row that is refused stays, its refusal in a balloon at the grid (and in
+// no box), and none is begun.
+TEST_P(WareSetupWindows, AddingAnItemOrASupplierStoresTheOneBeingTypedAndTypingGoesIntoTheNewRow)
+{
+    struct Window {
+        const char *what;
+        std::function<std::unique_ptr<QWidget>()> make;
+        const char *grid, *add;
+        const char *typed;  // the first row, from its first column
+        const char *stored; // counts the first row stored
+        const char *next;   // typed into the next row, refused when that one is added to
+        const char *refusal;
+    };
+    const Window windows[] = {
+        {"items", [] { return std::make_unique<TfrmWareSetup>(nullptr); }, "DBGridEhXfDetail", "tbnNewXfDetail",
+         "Cola\tbottle", "select count(*) from xfDetailSet where WareName = 'Cola' and UnitName = 'bottle'", "Soda",
+         "计量单位不能为空。 "},
+        {"suppliers", [] { return std::make_unique<TfrmVenderSetup>(nullptr); }, "DBGridEh1", "tbnNew", "Hongxing",
+         "select count(*) from Vender where VenderName = 'Hongxing'", "\tNingbo", "供货商名称不能为空."},
+    };
+    for (const Window &window : windows) {
+        SCOPED_TRACE(window.what);
+        std::unique_ptr<QWidget> f = window.make();
+        f->resize(900, 520);
+        f->show();
+        QApplication::setActiveWindow(f.get());
+        TDataSet *rows = vexotest::GridRows(f, window.grid);
+        const int before = rows->RecordCount();
+        vexotest::MouseClick(f, window.add);
+        ASSERT_EQ(rows->State(), dsInsert);
+        vexotest::TypeKeys(QString::fromUtf8(window.typed));
+        vexotest::MouseClick(f, window.add);
+        ASSERT_EQ(rows->State(), dsInsert) << "新增 began no row";
+        EXPECT_EQ(Int(window.stored), 1);
+        vexotest::TypeKeys(QString::fromUtf8(window.next));
+        ClearBalloon();
+        vexotest::MouseClick(f, window.add); // refused: the row stays
+        EXPECT_EQ(rows->State(), dsInsert);
+        EXPECT_EQ(Balloon(), QString::fromUtf8(window.refusal));
+        EXPECT_TRUE(Prompt().errors.empty()) << "a box besides the balloon";
+        EXPECT_EQ(rows->RecordCount(), before + 2);
+        rows->Cancel();
+    }
 }
 
 TEST_P(WareSetupWindows, NoCategoryMeansNoItem)

@@ -67,8 +67,7 @@ TfrmVenderSetup::~TfrmVenderSetup()
 
 void TfrmVenderSetup::tbnNewClick()
 {
-    adoVender->Append();
-    DBGridEh1->setFocus();
+    AppendGridRow(DBGridEh1); // a supplier being typed is stored first
 }
 
 void TfrmVenderSetup::tbnDeleteClick()

@@ -248,14 +248,13 @@ void TfrmWareSetup::tbnDelKindClick()
 
 void TfrmWareSetup::tbnNewXfDetailClick()
 {
-    if (!adoxfKindSet->Active() || DataSetEditing(adoxfDetailSet.get()))
+    if (!adoxfKindSet->Active())
         return;
     if (adoxfKindSet->IsEmpty()) {
         QvTell(QStringLiteral("请先增加商品类别。 "), TqvMsgIcon::Warning);
         return;
     }
-    adoxfDetailSet->Append();
-    DBGridEhXfDetail->setFocus();
+    AppendGridRow(DBGridEhXfDetail); // an item being typed is stored first
 }
 
 void TfrmWareSetup::tbnApplyDetailClick()
