@@ -108,6 +108,6 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:strict_strin
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$ROOT/tests/support/lsan.supp:print_suppressions=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 cd "$BUILD"
-# The longest entries start first: ctest orders them by each entry's COST (cmake/VexoHelpers.cmake,
-# tests/journey, tests/fuzz).
+# The longest entries start first: ctest orders them by each entry's COST (cmake/VexoHelpers.cmake and
+# tests/journey/CMakeLists.txt), which wins over the times ctest keeps from earlier runs.
 ctest --output-on-failure -j "$TEST_JOBS" "$@"
