@@ -2,7 +2,8 @@
 # Builds the program and its tests (with AddressSanitizer and UndefinedBehaviorSanitizer), starts a
 # throw-away PostgreSQL cluster on a local port, runs every test headless, and stops the server. The
 # include-layer check (scripts/check-layers.py) runs first.
-# Extra arguments go to ctest (./test.sh -L db, ./test.sh -R platform).
+# Extra arguments go to ctest (./test.sh -L db, ./test.sh -R platform). VEXO_BUILD_BENCH=ON builds the
+# benchmarks of bench/ in the same tree as well (.ci/run does).
 set -euo pipefail
 cd "$(dirname "$0")"
 ROOT=$(pwd)
@@ -20,7 +21,8 @@ JOBS=${VEXO_JOBS:-$(($(nproc) + 1))}
 TEST_JOBS=${VEXO_TEST_JOBS:-${VEXO_JOBS:-$(($(nproc) * 2))}}
 # Line tables only (-g1): the sanitizers' reports keep their file:line and the build takes a sixth less time.
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1 \
-  -DVEXO_SANITIZE=ON -DVEXO_BUILD_TESTS=ON -DVEXO_UNITY=ON -DVEXO_UNITY_BATCH="${VEXO_UNITY_BATCH:-16}" >/dev/null
+  -DVEXO_SANITIZE=ON -DVEXO_BUILD_TESTS=ON -DVEXO_UNITY=ON -DVEXO_UNITY_BATCH="${VEXO_UNITY_BATCH:-16}" \
+  -DVEXO_BUILD_BENCH="${VEXO_BUILD_BENCH:-OFF}" >/dev/null
 cmake --build "$BUILD" -j "$JOBS"
 
 # --- the throw-away PostgreSQL cluster -------------------------------------------------------------
@@ -106,10 +108,6 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:strict_strin
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$ROOT/tests/support/lsan.supp:print_suppressions=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 cd "$BUILD"
-# The longest entries start first (ctest orders by the times of earlier runs, else by each entry's COST,
-# cmake/VexoHelpers.cmake): on a new build the journeys, whose entry has no COST of its own, get an estimate.
-if [ ! -e Testing/Temporary/CTestCostData.txt ]; then
-  mkdir -p Testing/Temporary
-  printf 'journey 1 300\n---\n' >Testing/Temporary/CTestCostData.txt
-fi
+# The longest entries start first: ctest orders them by each entry's COST (cmake/VexoHelpers.cmake and
+# tests/journey/CMakeLists.txt), which wins over the times ctest keeps from earlier runs.
 ctest --output-on-failure -j "$TEST_JOBS" "$@"

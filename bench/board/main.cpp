@@ -2,6 +2,7 @@
 // individual, 100 in 10 teams), 40 reserved rooms and rooms in every other state, painted offscreen.
 //   LoadAndFirstPaint  — the board built (room states brought up to date, tabs, query, counts) and painted
 //   RefreshAfterChange — one room's state changed by hand, then "刷新房态" and the repaint
+// The board is driven as an operator drives it: its grid and its refresh button are found by object name.
 // Runs on an embedded SQLite database in a temporary program folder, then, when VEXO_TEST_PGHOST is set
 // (./test.sh exports it; VEXO_TEST_PGPORT, VEXO_TEST_PGUSER, VEXO_TEST_PGPASSWORD), on scratch PostgreSQL
 // databases that are dropped afterwards. Measures only.
@@ -19,6 +20,7 @@
 #include "rating/Udmodule.h"
 #include "tests/support/PgAccountSet.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -181,6 +183,15 @@ private:
     std::unique_ptr<Tdmtolq> m_hotel;
 };
 
+// The board's room grid, found by its object name as the operator sees it.
+TDBCtrlGrid *RoomGrid(Tfrmfantai *board)
+{
+    auto *grid = board->findChild<TDBCtrlGrid *>(QStringLiteral("DBCtrlGridFangTai"));
+    if (!grid)
+        throw std::runtime_error("the board has no room grid DBCtrlGridFangTai");
+    return grid;
+}
+
 void PaintBoard(Tfrmfantai *board)
 {
     const QPixmap shot = board->grab();
@@ -194,7 +205,7 @@ void LoadAndFirstPaint(benchmark::State &state)
         auto board = std::make_unique<Tfrmfantai>(nullptr);
         board->resize(1280, 800);
         PaintBoard(board.get());
-        panels = board->DBCtrlGridFangTai->PaintedPanels();
+        panels = RoomGrid(board.get())->PaintedPanels();
         state.PauseTiming();
         board.reset();
         state.ResumeTiming();
@@ -208,9 +219,14 @@ void RefreshAfterChange(benchmark::State &state)
     auto board = std::make_unique<Tfrmfantai>(nullptr);
     board->resize(1280, 800);
     PaintBoard(board.get());
+    QAbstractButton *refresh = board->findChild<QAbstractButton *>(QStringLiteral("tbnRefresh"));
+    if (!refresh) {
+        state.SkipWithError("the board has no button tbnRefresh");
+        return;
+    }
     QString freeRoom;
     {
-        TDataSet *ds = board->adoFangJian.get();
+        TDataSet *ds = RoomGrid(board.get())->DataSet();
         for (ds->First(); !ds->Eof(); ds->Next())
             if (ds->FieldByName(QStringLiteral("RoomState"))->AsInteger() == 0) {
                 freeRoom = ds->FieldByName(QStringLiteral("RoomNum"))->AsString();
@@ -222,7 +238,7 @@ void RefreshAfterChange(benchmark::State &state)
         const int next = shown == 0 ? 5 : 0;
         SetRoomStateIfUnchanged(freeRoom, shown, next);
         shown = next;
-        board->Refresh();
+        refresh->click(); // "刷新房态"
         PaintBoard(board.get());
     }
     state.counters["rooms"] = kRooms;

@@ -9,8 +9,9 @@
 #       crashes land in build/fuzz/crashes-<target>/.
 #   tests/fuzz/fuzz.sh build <build folder> [optimisation 0|1]
 #   tests/fuzz/fuzz.sh replay <build folder> <target>
-#       what ctest's fuzz entries run (label fuzz): the build, and a short bounded run (fixed seed, -runs=)
-#       over the committed seeds and the real exchange output; a crash or sanitizer report fails it.
+#       the build is a step of the test build (target vexo_fuzz_targets, into fuzz/ of build/test); the
+#       replay is what ctest's fuzz entries run (label fuzz): a short bounded run (fixed seed, -runs=) over
+#       the committed seeds and the real exchange output; a crash or sanitizer report fails it.
 #
 # Without clang or its libFuzzer runtime the build is skipped (exit 77); under CI=true it fails.
 # The real exchange output is read from $VEXO_REALDATA_DIR (default ../shared/realdata beside the
@@ -20,13 +21,15 @@ HERE=$(cd "$(dirname "$0")" && pwd)
 ROOT=$(cd "$HERE/../.." && pwd)
 REALDATA=${VEXO_REALDATA_DIR:-$ROOT/../shared/realdata}
 
+# A skip ends with status 77 (ctest's skip), or with $VEXO_FUZZ_SKIP_STATUS: the build step of the test build
+# sets 0, so that a build without clang goes on (the replays then skip themselves).
 fail_or_skip() {
   if [ "${CI:-}" = "true" ]; then
     echo "error: $1" >&2
     exit 1
   fi
   echo "skipped: $1" >&2
-  exit 77
+  exit "${VEXO_FUZZ_SKIP_STATUS:-77}"
 }
 
 # The committed seed folder of a target, how many inputs its replay runs (the seeds, then mutations of them
@@ -88,11 +91,14 @@ build() {
   rm -rf "$probe"
   mkdir -p "$dir"
   # One build at a time in a folder (two timed runs may start together); one unit per library: the least
-  # compile time for a build that is made from scratch.
+  # compile time for a build that is made from scratch. A tree configured before is only built: the build
+  # configures itself again when a CMakeLists.txt changed.
   (
     flock 9
-    cmake -S "$ROOT" -B "$dir" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE= \
-      -DVEXO_FUZZ=ON -DVEXO_FUZZ_OPT="$opt" -DVEXO_BUILD_TESTS=OFF -DVEXO_UNITY=ON -DVEXO_UNITY_BATCH=0 >/dev/null
+    if [ ! -f "$dir/build.ninja" ] || ! grep -qx "VEXO_FUZZ_OPT:STRING=$opt" "$dir/CMakeCache.txt" 2>/dev/null; then
+      cmake -S "$ROOT" -B "$dir" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE= \
+        -DVEXO_FUZZ=ON -DVEXO_FUZZ_OPT="$opt" -DVEXO_BUILD_TESTS=OFF -DVEXO_UNITY=ON -DVEXO_UNITY_BATCH=0 >/dev/null
+    fi
     cmake --build "$dir" -j "${VEXO_FUZZ_JOBS:-${VEXO_JOBS:-$(nproc)}}" --target vexo_fuzz
   ) 9>"$dir/.build-lock"
 }
