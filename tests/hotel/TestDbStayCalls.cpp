@@ -19,6 +19,17 @@ protected:
     }
     QDateTime Hours(double hours) const { return now.addSecs(qint64(hours * 3600)); }
 
+    // Guest A checked into 101 three hours ago, with no other stay, room change or call left from a case before.
+    TRoomOption FreshStayIn101()
+    {
+        for (const char *table : {"RuZhuDengJi", "LvKeJieZhangJiLu", "HuanFangJiLu", "gjhd"})
+            Exec(QStringLiteral("delete from %1").arg(QLatin1String(table)));
+        Exec("update FangJianSheZhi set RoomState = 0, djlsh = 0");
+        TRoomOption a = NewStay("101", Hours(-3));
+        CheckIn(a);
+        return a;
+    }
+
     void CheckOutAt(TRoomOption &stay, const QDateTime &stated)
     {
         stay.CalcCharges(true, stated);
@@ -44,11 +55,7 @@ TEST_P(StayCalls, ATimeStatedLaterThanTheBillClosedLeavesTheNextGuestsCallsToThe
 {
     for (const bool moves : {false, true}) {
         SCOPED_TRACE(moves ? "A moves to 102" : "A checks out");
-        for (const char *table : {"RuZhuDengJi", "LvKeJieZhangJiLu", "HuanFangJiLu", "gjhd"})
-            Exec(QStringLiteral("delete from %1").arg(QLatin1String(table)));
-        Exec("update FangJianSheZhi set RoomState = 0, djlsh = 0");
-        TRoomOption a = NewStay("101", Hours(-3));
-        CheckIn(a);
+        TRoomOption a = FreshStayIn101();
         InsertCall("gjhd", "101", Hours(-2), 1); // A's
         double aBill = 0;
         TRoomOption aMoved;
@@ -87,11 +94,7 @@ TEST_P(StayCalls, ACallStoredWhileTheBillIsClosingIsOnThatBillOnly)
 {
     for (const bool moves : {false, true}) {
         SCOPED_TRACE(moves ? "A moves to 102" : "A checks out");
-        for (const char *table : {"RuZhuDengJi", "LvKeJieZhangJiLu", "HuanFangJiLu", "gjhd"})
-            Exec(QStringLiteral("delete from %1").arg(QLatin1String(table)));
-        Exec("update FangJianSheZhi set RoomState = 0, djlsh = 0");
-        TRoomOption a = NewStay("101", Hours(-3));
-        CheckIn(a);
+        TRoomOption a = FreshStayIn101();
         QDateTime began;
         double aBill = 0;
         QvTransaction([&] {

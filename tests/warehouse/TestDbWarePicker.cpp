@@ -242,7 +242,7 @@ TEST_P(WarePickerWindow, TheSetUpOpenedFromTheModalPickerLeavesNothingBlocked)
                 [&](QWidget *modal) {
                     picker = qobject_cast<TfrmWareSelect *>(modal);
                     ASSERT_NE(picker, nullptr);
-                    uitest::OnNextModal(
+                    uitest::OnNextModalHolding<TfrmWareSetup>(
                         &scope,
                         [&](QWidget *host) {
                             auto *setup = host->findChild<TfrmWareSetup *>();
@@ -257,8 +257,7 @@ TEST_P(WarePickerWindow, TheSetUpOpenedFromTheModalPickerLeavesNothingBlocked)
                             vexotest::GridRows(setup, "DBGridEhXfDetail")->FieldByName("UnitPrice")->SetAsFloat(4);
                             Command(setup, "tbnApplyDetail");
                             Command(setup, "tbnClose");
-                        },
-                        modal);
+                        });
                     uitest::ClickAsUser(vexotest::Find<QToolButton>(
                         picker, "SpeedButtonEditWare")); // returns once the set-up is closed
                     // Back in an event loop: the picker's own run still goes on.
