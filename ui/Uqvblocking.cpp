@@ -56,23 +56,41 @@ bool IsBlockingWindow(const QWidget *widget)
 
 TqvWindowList DisableTaskWindows(QWidget *keepEnabled)
 {
+    // Each window's focus is noted before any is disabled: disabling a window disables the windows it owns as
+    // well, and takes their focus too.
     TqvWindowList list;
     for (QWidget *w : QApplication::topLevelWidgets()) {
         if (w == keepEnabled || !w->isVisible() || !w->isEnabled() || IsBlockingWindow(w))
             continue;
         if (w->windowType() == Qt::ToolTip || w->windowType() == Qt::Popup)
             continue;
-        w->setEnabled(false);
-        list.append(w);
+        list.append(TqvDisabledWindow{w, w->focusWidget()});
     }
+    for (const TqvDisabledWindow &d : std::as_const(list))
+        d.window->setEnabled(false);
     return list;
 }
 
 void EnableTaskWindows(const TqvWindowList &windows)
 {
-    for (const QPointer<QWidget> &w : windows)
-        if (w)
-            w->setEnabled(true);
+    bool enabled = false;
+    for (const TqvDisabledWindow &d : windows) {
+        if (d.window) {
+            d.window->setEnabled(true);
+            enabled = true;
+        }
+    }
+    // The focus once all of them are enabled again (a window stays disabled while its owner is).
+    for (const TqvDisabledWindow &d : windows)
+        if (d.window && d.focus && !d.window->focusWidget() && d.focus->isVisible() && d.focus->isEnabled())
+            d.focus->setFocus(Qt::OtherFocusReason);
+    if (!enabled || QApplication::activeWindow() || QApplication::activePopupWidget())
+        return;
+    QWidget *target = QApplication::activeModalWidget();
+    if (!target)
+        target = MainForm();
+    if (target && target->isVisible() && target->isEnabled() && !IsBlockingWindow(target))
+        target->activateWindow();
 }
 
 void InstallBlockingHooks(QObject *owner)

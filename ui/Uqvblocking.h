@@ -15,7 +15,12 @@
 
 enum TqvBlockingKind { bkProgressWindow = 1, bkLengthyHint = 2, bkProgressBar = 3 };
 
-using TqvWindowList = QList<QPointer<QWidget>>;
+// A window the blocking disabled, with the control that had its focus then (disabling takes it away).
+struct TqvDisabledWindow {
+    QPointer<QWidget> window;
+    QPointer<QWidget> focus;
+};
+using TqvWindowList = QList<TqvDisabledWindow>;
 
 void MarkBlockingWindow(QWidget *window, TqvBlockingKind kind);
 // True for a widget whose window is marked as a blocking window (of any kind).
@@ -24,6 +29,10 @@ bool IsBlockingWindow(const QWidget *widget);
 // Disables every visible, enabled top-level window except `keepEnabled`, the blocking windows, tool tips
 // and pop-ups; returns the windows it disabled.
 TqvWindowList DisableTaskWindows(QWidget *keepEnabled);
+// Enables the windows again, each with the focus back on the control that had it. When none of the program's
+// windows is active then (the window the operator worked in closed itself as the job began, and the window
+// manager handed the focus to none), every key would go nowhere: the modal dialog shown, else the main window,
+// is activated.
 void EnableTaskWindows(const TqvWindowList &windows);
 
 // Installs the filter on behalf of `owner` (once per owner; the owner's destruction removes it).

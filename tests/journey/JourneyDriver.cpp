@@ -325,19 +325,32 @@ void TJourney::Retype(const QString &text)
 
 QPoint TJourney::SettledTarget(const QString &name, const QPoint &at)
 {
-    // A window just shown may still be laid out or maximised: the control is clicked once it stands at
-    // the same place in two looks in a row.
+    return SettledPoint(name, QStringLiteral("the control %1, visible, enabled").arg(name),
+                        [&at](QWidget *w, QPoint &point) {
+                            point = at.x() < 0 ? w->rect().center() : at;
+                            return w->isEnabled();
+                        });
+}
+
+QPoint TJourney::SettledPoint(const QString &name, const QString &what,
+                              const std::function<bool(QWidget *, QPoint &)> &pointIn)
+{
+    // A window just shown may still be laid out, placed by the window manager or maximised: the point is
+    // clicked once it stands at the same place in two looks in a row, where the X server shows it.
     QPoint target;
     QRect last;
+    QPoint lastTarget;
     bool misplacedSeen = false;
-    WaitFor(QStringLiteral("the control %1, visible, enabled, not covered and in place").arg(name), [&] {
+    WaitFor(what + QStringLiteral(", not covered and in place"), [&] {
         QWidget *w = FindVisible(name);
-        if (!w || !w->isEnabled())
+        QPoint point;
+        if (!w || !pointIn(w, point))
             return false;
         const QRect r = GlobalRect(w);
-        target = at.x() < 0 ? r.center() : r.topLeft() + at;
-        const bool settled = r == last;
+        target = w->mapToGlobal(point);
+        const bool settled = r == last && target == lastTarget;
         last = r;
+        lastTarget = target;
         if (!settled)
             return false;
         // Where the window really stands on the screen (the X server's word; the journey thread waits for
@@ -487,18 +500,18 @@ void TJourney::ClickCell(const QString &viewName, int row, int column, bool twic
 
 QPoint TJourney::CellPoint(const QString &viewName, int row, int column)
 {
-    QPoint target;
-    WaitFor(QStringLiteral("row %1, column %2 of %3").arg(row).arg(column).arg(viewName), [&] {
-        auto *view = qobject_cast<QAbstractItemView *>(FindVisible(viewName));
-        if (!view || !view->model() || row >= view->model()->rowCount() || column >= view->model()->columnCount())
-            return false;
-        const QRect r = view->visualRect(view->model()->index(row, column));
-        if (!r.isValid() || !view->viewport()->rect().contains(r.center()))
-            return false;
-        target = view->viewport()->mapToGlobal(r.center());
-        return true;
-    });
-    return target;
+    return SettledPoint(viewName, QStringLiteral("row %1, column %2 of %3").arg(row).arg(column).arg(viewName),
+                        [row, column](QWidget *w, QPoint &point) {
+                            auto *view = qobject_cast<QAbstractItemView *>(w);
+                            if (!view || !view->model() || row >= view->model()->rowCount() ||
+                                column >= view->model()->columnCount())
+                                return false;
+                            const QRect r = view->visualRect(view->model()->index(row, column));
+                            if (!r.isValid() || !view->viewport()->rect().contains(r.center()))
+                                return false;
+                            point = view->viewport()->mapTo(view, r.center());
+                            return true;
+                        });
 }
 
 void TJourney::ClickItem(const QString &viewName, const QString &text, bool twice)
@@ -946,6 +959,22 @@ void TJourney::CheckMainWindow(const QString &after)
                      qPrintable(state));
         Fail(
             QStringLiteral("blank main window after closing a module (no menu bar, tool bar, board or control panel)"));
+    }
+    // The keys go to the active window: the main window is it once the window manager has handed the focus
+    // back (a moment after a window closed, longer on a loaded machine). None of the program's windows active
+    // for good is a fault of the program: a clerk's keys would go nowhere.
+    QString active;
+    const bool isActive = Within(
+        [&] {
+            QWidget *window = QApplication::activeWindow();
+            active = window ? QString::fromLatin1(window->metaObject()->className()) : QStringLiteral("none");
+            return window == FrmVexoMain();
+        },
+        5000);
+    if (!isActive) {
+        std::fprintf(stderr, "journey: after %s the main window is not active (the active window: %s)\n",
+                     qPrintable(after), qPrintable(active));
+        Fail(QStringLiteral("the main window is not active after closing a module: the keys typed go nowhere"));
     }
     // An Alt key opens its menu ("系统管理(&S)" is in every edition), Escape closes it again.
     Key(XK_s, ModAlt);

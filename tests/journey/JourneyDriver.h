@@ -143,7 +143,7 @@ public:
     void Pick(const QString &comboName, const QString &itemText);
     // Clicks the cell of a grid or list view found by name.
     void ClickCell(const QString &viewName, int row, int column, bool twice = false);
-    // The cell's screen point, once the cell is in view.
+    // The cell's screen point, once the cell is in view, not covered and in place (as a control for ClickOn).
     QPoint CellPoint(const QString &viewName, int row, int column);
     // Clicks (or double-clicks) the item of a list, tree or grid found by name whose text in the first
     // column is `text` (at any level of a tree; its parents must be open).
@@ -219,6 +219,10 @@ private:
     // The screen point of the named control (its centre, or `at` within it) once it is visible, enabled,
     // not covered and no longer moving.
     QPoint SettledTarget(const QString &name, const QPoint &at);
+    // The same for the point `pointIn` finds in the named widget (false while there is none yet); `what` names
+    // it in the failure.
+    QPoint SettledPoint(const QString &name, const QString &what,
+                        const std::function<bool(QWidget *, QPoint &)> &pointIn);
     QImage GrabScreen();
     void KeyCode(unsigned int code, bool down);
     void Flush();

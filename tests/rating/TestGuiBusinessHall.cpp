@@ -22,6 +22,7 @@
 #include "rating/forms/UfrmYingYeTingDianHua.h"
 #include "rating/forms/Ufrmjiankong.h"
 #include "ui/UDBGridEh.h"
+#include "ui/Uqvdatetimepicker.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -243,26 +244,31 @@ TEST_P(BusinessHall, StatisticsCountAndTotalTheShiftDayOrSpanOfOneOperatorOrAll)
     EXPECT_EQ(Told(), QStringList({"请先查询话单!", "请先查询话单!"}));
 }
 
-// Times typed with keys into the fields' sections: a night shift from 22:00 to 06:00 is asked for as it is typed
-// and counts the night (no field holds "从" to "至"); the record query takes a "从" later than its "至" and finds
-// nothing.
+// A clerk clicks into each field and types the date or time as it is written, with or without its separators:
+// a night shift from 22:00 to 06:00 is asked for as it is typed and counts the night (no field holds "从" to "至");
+// the record query takes a "从" later than its "至" and finds nothing.
 TEST_P(BusinessHall, ANightShiftTypedFrom22To06CountsTheNight)
 {
-    const auto typeInto = [](QDateTimeEdit *field, QDateTimeEdit::Section section, const char *keys) {
-        field->setFocus();
-        field->setSelectedSection(section);
-        QTest::keyClicks(field, keys);
+    InstallDateFieldSectionClicks(); // as the program does at start-up
+    // A click at the left edge of the field's text (its first section), then the keys.
+    const auto typeInto = [](QDateTimeEdit *field, const char *keys) {
+        auto *text = field->findChild<QLineEdit *>();
+        ASSERT_NE(text, nullptr);
+        QTest::mouseClick(text, Qt::LeftButton, Qt::NoModifier, QPoint(6, text->height() / 2));
+        QTest::keyClicks(field, QLatin1String(keys));
         Pump();
     };
     {
         TfrmYYTHuaFeiTongJi w(nullptr, false);
         w.show();
         QApplication::setActiveWindow(&w);
-        Child<QDateEdit>(&w, "DatePickerDangBan")->setDate(QDate(2024, 3, 4));
+        auto *day = Child<QDateEdit>(&w, "DatePickerDangBan");
         auto *from = Child<QTimeEdit>(&w, "TimePickerFrom");
         auto *to = Child<QTimeEdit>(&w, "TimePickerTo");
-        typeInto(to, QDateTimeEdit::HourSection, "060000");
-        typeInto(from, QDateTimeEdit::HourSection, "220000");
+        typeInto(day, "2024-03-04");
+        typeInto(from, "22:00:00");
+        typeInto(to, "060000");
+        EXPECT_EQ(day->date(), QDate(2024, 3, 4)) << day->text().toStdString();
         EXPECT_EQ(from->text(), "22:00:00");
         EXPECT_EQ(to->text(), "06:00:00");
         EXPECT_TRUE(Child<QRadioButton>(&w, "RadioButtonDangBan")->isChecked());
@@ -279,14 +285,14 @@ TEST_P(BusinessHall, ANightShiftTypedFrom22To06CountsTheNight)
     QApplication::setActiveWindow(&w);
     auto *from = Child<QDateTimeEdit>(&w, "DateTimePickerFrom");
     auto *to = Child<QDateTimeEdit>(&w, "DateTimePickerTo");
-    from->setDateTime(At("2024-03-04 22:00:00"));
-    to->setDateTime(At("2024-03-05 23:00:00"));
-    typeInto(to, QDateTimeEdit::HourSection, "06");
-    EXPECT_EQ(to->dateTime(), At("2024-03-05 06:00:00"));
+    typeInto(from, "2024-03-04 22:00:00");
+    typeInto(to, "20240305060000");
+    EXPECT_EQ(from->dateTime(), At("2024-03-04 22:00:00")) << from->text().toStdString();
+    EXPECT_EQ(to->dateTime(), At("2024-03-05 06:00:00")) << to->text().toStdString();
     MouseClick(&w, "sbtnChaXun");
     EXPECT_EQ(Column(vexotest::GridRows(w, "DBGridEh1"), "LSH"), QStringList{"5"});
-    typeInto(from, QDateTimeEdit::DaySection, "05"); // now later than "至"
-    EXPECT_EQ(from->dateTime(), At("2024-03-05 22:00:00"));
+    typeInto(from, "2024-03-05 22:00:00"); // now later than "至"
+    EXPECT_EQ(from->dateTime(), At("2024-03-05 22:00:00")) << from->text().toStdString();
     EXPECT_FALSE(w.ResultOpen());
     MouseClick(&w, "sbtnChaXun");
     EXPECT_TRUE(w.ResultOpen());

@@ -1,10 +1,14 @@
 #include "tests/ui/UiTestSupport.h"
 #include "ui/UqvProgressBar.h"
 
+#include <QDialog>
+#include <QLineEdit>
+#include <QMainWindow>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 #include <QThread>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -55,6 +59,57 @@ TEST(GuiStandaloneProgressBar, BlocksTheOtherWindowsWhileItExists)
     EXPECT_TRUE(other.isEnabled());
     EXPECT_FALSE(BlockingHooksInstalled());
     EXPECT_TRUE(button->isEnabled());
+}
+
+// A job under the bar leaves the program as the operator can type into it: the window that should be active is,
+// with the focus on the control that had it (disabling the windows took it away), also where none of the
+// program's windows was active any more (a window manager may leave it so when the backup window closes itself
+// as its question box closes; here the bar takes the activation with it when it goes).
+TEST(GuiStandaloneProgressBar, WhenItGoesTheOperatorsWindowIsActiveWithItsFocus)
+{
+    enum Course { MainWindowAlone, DialogHidesItself, ModalDialogStays };
+    for (const Course course : {MainWindowAlone, DialogHidesItself, ModalDialogStays}) {
+        SCOPED_TRACE(course);
+        // Each window with two fields, the focus in its second one.
+        QMainWindow main;
+        auto *central = new QWidget(&main);
+        (new QVBoxLayout(central))->addWidget(new QLineEdit(central));
+        auto *board = new QLineEdit(central);
+        central->layout()->addWidget(board);
+        main.setCentralWidget(central);
+        main.show();
+        QDialog dialog(&main);
+        (new QVBoxLayout(&dialog))->addWidget(new QLineEdit(&dialog));
+        auto *field = new QLineEdit(&dialog);
+        dialog.layout()->addWidget(field);
+        dialog.setModal(true);
+        board->setFocus();
+        main.activateWindow();
+        ASSERT_TRUE(uitest::WaitFor([&] { return QApplication::activeWindow() == &main; }));
+        QWidget *window = &main;
+        QWidget *focus = board;
+        if (course != MainWindowAlone) {
+            dialog.show();
+            field->setFocus();
+            dialog.activateWindow();
+            ASSERT_TRUE(uitest::WaitFor([&] { return QApplication::activeWindow() == &dialog; }));
+            if (course == DialogHidesItself) {
+                dialog.hide();
+            } else {
+                window = &dialog;
+                focus = field;
+            }
+        }
+        {
+            TqvProgressBar bar(nullptr, 0, 1);
+            uitest::Pump();
+            EXPECT_NE(QApplication::activeWindow(), window) << "the bar took the activation";
+        }
+        EXPECT_TRUE(uitest::WaitFor([&] { return QApplication::activeWindow() == window; }))
+            << "active: "
+            << (QApplication::activeWindow() ? qPrintable(QApplication::activeWindow()->objectName()) : "none");
+        EXPECT_EQ(QApplication::focusWidget(), focus);
+    }
 }
 
 TEST(GuiStandaloneProgressBar, StepsShowTextCountAndElapsedTime)
