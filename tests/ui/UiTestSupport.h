@@ -67,37 +67,34 @@ inline void SnapshotImage(const QImage &image, const QString &name)
 
 // Runs `work` once, on the next shown modal window that `wanted` takes (polling every 10 ms); the caller then
 // starts what opens it. The watch ends with `scope` (an object of the test) at the latest.
-inline void OnNextModalWhere(QObject *scope, std::function<bool(QWidget *)> wanted,
-                             std::function<void(QWidget *)> work)
+inline void OnNextModalWhere(QObject *scope, std::function<bool(QWidget *)> wanted, std::function<void(QWidget *)> work)
 {
     auto *timer = new QTimer(scope);
     timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout,
-                     [timer, wanted = std::move(wanted), work = std::move(work)] {
-                         QWidget *modal = QApplication::activeModalWidget();
-                         if (!modal || !modal->isVisible() || !wanted(modal))
-                             return;
-                         timer->stop();
-                         timer->deleteLater();
-                         work(modal);
-                     });
+    QObject::connect(timer, &QTimer::timeout, [timer, wanted = std::move(wanted), work = std::move(work)] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible() || !wanted(modal))
+            return;
+        timer->stop();
+        timer->deleteLater();
+        work(modal);
+    });
     timer->start();
 }
 
 // The same for the next modal window other than `except`.
 inline void OnNextModal(QObject *scope, std::function<void(QWidget *)> work, QWidget *except = nullptr)
 {
-    OnNextModalWhere(scope, [except](QWidget *modal) { return modal != except; }, std::move(work));
+    OnNextModalWhere(
+        scope, [except](QWidget *modal) { return modal != except; }, std::move(work));
 }
 
 // The same for the next modal window that is, or holds, a window of type T: a window that steps aside for a
 // nested one leaves the one under it modal for a moment, which is not the window awaited.
-template <class T>
-void OnNextModalHolding(QObject *scope, std::function<void(QWidget *)> work)
+template <class T> void OnNextModalHolding(QObject *scope, std::function<void(QWidget *)> work)
 {
     OnNextModalWhere(
-        scope, [](QWidget *modal) { return qobject_cast<T *>(modal) || modal->findChild<T *>(); },
-        std::move(work));
+        scope, [](QWidget *modal) { return qobject_cast<T *>(modal) || modal->findChild<T *>(); }, std::move(work));
 }
 
 // Runs `work` once the object is gone (polling every 10 ms); the watch ends with `scope` at the latest.

@@ -242,22 +242,20 @@ TEST_P(WarePickerWindow, TheSetUpOpenedFromTheModalPickerLeavesNothingBlocked)
                 [&](QWidget *modal) {
                     picker = qobject_cast<TfrmWareSelect *>(modal);
                     ASSERT_NE(picker, nullptr);
-                    uitest::OnNextModalHolding<TfrmWareSetup>(
-                        &scope,
-                        [&](QWidget *host) {
-                            auto *setup = host->findChild<TfrmWareSetup *>();
-                            ASSERT_NE(setup, nullptr);
-                            Command(setup, "tbnNewXfDetail");
-                            vexotest::GridRows(setup, "DBGridEhXfDetail")
-                                ->FieldByName("WareName")
-                                ->SetAsString(QStringLiteral("苏打水"));
-                            vexotest::GridRows(setup, "DBGridEhXfDetail")
-                                ->FieldByName("UnitName")
-                                ->SetAsString(QStringLiteral("瓶"));
-                            vexotest::GridRows(setup, "DBGridEhXfDetail")->FieldByName("UnitPrice")->SetAsFloat(4);
-                            Command(setup, "tbnApplyDetail");
-                            Command(setup, "tbnClose");
-                        });
+                    uitest::OnNextModalHolding<TfrmWareSetup>(&scope, [&](QWidget *host) {
+                        auto *setup = host->findChild<TfrmWareSetup *>();
+                        ASSERT_NE(setup, nullptr);
+                        Command(setup, "tbnNewXfDetail");
+                        vexotest::GridRows(setup, "DBGridEhXfDetail")
+                            ->FieldByName("WareName")
+                            ->SetAsString(QStringLiteral("苏打水"));
+                        vexotest::GridRows(setup, "DBGridEhXfDetail")
+                            ->FieldByName("UnitName")
+                            ->SetAsString(QStringLiteral("瓶"));
+                        vexotest::GridRows(setup, "DBGridEhXfDetail")->FieldByName("UnitPrice")->SetAsFloat(4);
+                        Command(setup, "tbnApplyDetail");
+                        Command(setup, "tbnClose");
+                    });
                     uitest::ClickAsUser(vexotest::Find<QToolButton>(
                         picker, "SpeedButtonEditWare")); // returns once the set-up is closed
                     // Back in an event loop: the picker's own run still goes on.
