@@ -111,6 +111,21 @@ protected:
     //   last 0.33 + 0.20 + 20.73 + 3.34  = 24.60  (24.59)
     //   left 0 + 0 + 19.86 + 4.22        = 24.08  (24.07)
     //   due  10.53 + 7.57 + 0 + 0        = 18.10  (18.09)
+    // A settlement row of a phone of 客房 for a month of 2024 (settled on the 21st), between the times given.
+    static TYueJieSuan MonthRow(const QString &phone, const QString &name, int month, const char *from, const char *to)
+    {
+        TYueJieSuan row;
+        row.PhoneNum = phone;
+        row.UserName = name;
+        row.Dept = QStringLiteral("客房");
+        row.Nian = 2024;
+        row.Yue = month;
+        row.Ri = 21;
+        row.QSSJ = At(from);
+        row.ZZSJ = At(to);
+        return row;
+    }
+
     void AddHalfFenPhones()
     {
         const struct {
@@ -130,15 +145,8 @@ protected:
             for (int i = 0; i < 5; ++i)
                 if (p.money[i] != 0)
                     AddCall({tables[i], p.phone, "2024-03-05 10:00:00", p.money[i]});
-            TYueJieSuan february;
-            february.PhoneNum = QLatin1String(p.phone);
-            february.UserName = QString::fromUtf8(p.name);
-            february.Dept = QStringLiteral("客房");
-            february.Nian = 2024;
-            february.Yue = 2;
-            february.Ri = 21;
-            february.QSSJ = At("2024-01-21 00:00:00");
-            february.ZZSJ = At("2024-02-21 00:00:00");
+            TYueJieSuan february = MonthRow(QLatin1String(p.phone), QString::fromUtf8(p.name), 2, "2024-01-21 00:00:00",
+                                            "2024-02-21 00:00:00");
             february.YueBuZhu = p.allowance;
             february.LeftBuZhu = p.leftInFebruary;
             february.Save();

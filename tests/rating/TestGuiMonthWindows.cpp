@@ -582,15 +582,8 @@ TEST_P(GuiMonth, TheCallListsTotalTheChargesTheirRowsShow)
 TEST_P(GuiMonth, TheManagementWindowTotalsAPhonesSettlementsAsShown)
 {
     AddHalfFenPhones();
-    TYueJieSuan january;
-    january.PhoneNum = "8101";
-    january.UserName = QStringLiteral("赵六");
-    january.Dept = QStringLiteral("客房");
-    january.Nian = 2024;
-    january.Yue = 1;
-    january.Ri = 21;
-    january.QSSJ = At("2023-12-21 00:00:00");
-    january.ZZSJ = At("2024-01-21 00:00:00");
+    TYueJieSuan january =
+        MonthRow(QStringLiteral("8101"), QStringLiteral("赵六"), 1, "2023-12-21 00:00:00", "2024-01-21 00:00:00");
     january.gjCS = january.gnCS = january.bdCS = january.ipCS = january.ptCS = 1;
     january.gjMoney = 0.845;
     january.gnMoney = 0.125;
