@@ -66,6 +66,14 @@ void SaveGrab(QWidget *w, const QString &name)
         w->grab().save(QDir(dir).filePath(QStringLiteral("callq-%1.png").arg(name)));
 }
 
+// Shown at a working size and made the active window, so that typed keys reach it.
+void ShowToType(QWidget &w)
+{
+    w.resize(1100, 500);
+    w.show();
+    QApplication::setActiveWindow(&w);
+}
+
 void Grab(QWidget *w, const QString &name)
 {
     w->resize(w->sizeHint().expandedTo(QSize(1000, 620)));
@@ -566,9 +574,7 @@ TEST_P(CallSetup, TheSurchargeTickBoxTurnsOverOnOneClick)
     InsertUser(User("8001", "001", QStringLiteral("客房部"), "", true, 0));
     InsertUser(User("8002", "002", QStringLiteral("客房部"), "", false, 0));
     TfrmJiXiangPeiZhi w(nullptr, false);
-    w.resize(1100, 500);
-    w.show();
-    QApplication::setActiveWindow(&w);
+    ShowToType(w);
     TDataSet *users = vexotest::GridRows(w, "DBGridJxUsers");
     const auto stored = [this] {
         QStringList fees;
@@ -608,9 +614,7 @@ TEST_P(CallSetup, TheSurchargeTickBoxTurnsOverOnOneClick)
 TEST_P(CallSetup, ANewPhoneUserIsTypedIntoTheMarkedCellAndTabGoesOnToTheName)
 {
     TfrmJiXiangPeiZhi w(nullptr, false);
-    w.resize(1100, 500);
-    w.show();
-    QApplication::setActiveWindow(&w);
+    ShowToType(w);
     TDataSet *users = vexotest::GridRows(w, "DBGridJxUsers");
     MouseClick(&w, "sbtnNew");
     ASSERT_EQ(users->State(), dsInsert);
@@ -651,9 +655,7 @@ TEST_P(CallSetup, ANewPhoneUserIsTypedIntoTheMarkedCellAndTabGoesOnToTheName)
 TEST_P(CallSetup, AddingAPhoneUserStoresTheOneBeingTypedAndTypingGoesIntoTheNewRow)
 {
     TfrmJiXiangPeiZhi w(nullptr, false);
-    w.resize(1100, 500);
-    w.show();
-    QApplication::setActiveWindow(&w);
+    ShowToType(w);
     TDataSet *users = vexotest::GridRows(w, "DBGridJxUsers");
     const auto stored = [] {
         QStringList rows;
