@@ -69,23 +69,11 @@ struct TPart {
 // The span cut by the stay's absences into the times it had the room and the times it was away. A time it
 // had the room up to a check-out that was undone was held by that check-out's bill; a time away, by the
 // stay's next bill after the undo: its next check-out or room change, or the one ending the span.
-// A check-out that was undone held the stay's time up to where it ended, also when the stay leaves again
-// stated earlier than that: the bills that closed after it left that time to it, so it stays the stay's.
-QDateTime HeldEnd(const TSpan &span, const QList<TAbsence> &all)
-{
-    QDateTime end = span.to;
-    for (const TAbsence &a : all)
-        if (a.djlsh == span.djlsh && a.back > span.from && a.out >= span.from && a.out > end)
-            end = a.out;
-    return end;
-}
-
 QList<TPart> PartsOf(const TSpan &span, const QList<TAbsence> &all)
 {
-    const QDateTime end = HeldEnd(span, all);
     QList<TAbsence> absences;
     for (const TAbsence &a : all)
-        if (a.djlsh == span.djlsh && a.back > span.from && (end > span.to ? a.out <= end : a.out < span.to))
+        if (a.djlsh == span.djlsh && a.back > span.from && a.out < span.to)
             absences.append(a);
     std::sort(absences.begin(), absences.end(), [](const TAbsence &a, const TAbsence &b) { return a.out < b.out; });
     const auto nextClosing = [&](const TAbsence &a) {
@@ -101,13 +89,13 @@ QList<TPart> PartsOf(const TSpan &span, const QList<TAbsence> &all)
         if (at <= a.out)
             parts.append({span.djlsh, at, a.out, a.closed, false, 0});
         const QDateTime awayFrom = std::max(at, a.out.addSecs(1));
-        const QDateTime awayTo = std::min(end, a.back.addSecs(-1));
+        const QDateTime awayTo = std::min(span.to, a.back.addSecs(-1));
         if (awayFrom <= awayTo)
             parts.append({span.djlsh, awayFrom, awayTo, nextClosing(a), true, a.id});
         at = std::max(at, a.back);
     }
-    if (at <= end)
-        parts.append({span.djlsh, at, end, span.closed, false, 0});
+    if (at <= span.to)
+        parts.append({span.djlsh, at, span.to, span.closed, false, 0});
     return parts;
 }
 
@@ -169,24 +157,15 @@ QList<TSpan> OtherSpans(const TSpan &own, const QString &room, const QDateTime &
     p.Add(QStringLiteral("fromtime"), own.from, ftDateTime);
     p.Add(QStringLiteral("totime"), own.to, ftDateTime);
     p.Add(QStringLiteral("endtime"), end, ftDateTime);
-    // A time that ended before the period still meets it where a check-out of that stay in the room, since
-    // undone, ended in it (HeldEnd).
-    const auto undoneMeets = [](const char *stay) {
-        return QStringLiteral(" exists ( select djlsh from %1 u where u.djlsh = %2 and u.RoomNum = :RoomNum "
-                              "          and u.jzTime >= :fromtime and ( u.%3 is null or u.%3 >= :fromtime ) ) ")
-            .arg(QLatin1String(stayschema::kUndoneCheckOuts), QLatin1String(stay),
-                 QLatin1String(stayschema::kCheckOutWritten));
-    };
     ForEachRow(QStringLiteral(" select djlsh, djTime, jzTime, %1 from LvKeJieZhangJiLu "
                               " where RoomNum = :RoomNum and djlsh <> :djlsh "
-                              "   and ( jzTime >= :fromtime or %2 ) and djTime <= :totime ")
-                   .arg(QLatin1String(stayschema::kCheckOutWritten), undoneMeets("LvKeJieZhangJiLu.djlsh")),
+                              "   and jzTime >= :fromtime and djTime <= :totime ")
+                   .arg(QLatin1String(stayschema::kCheckOutWritten)),
                p, [&](TDataSet *q) { AddClosedSpan(spans, q); });
     ForEachRow(QStringLiteral(" select RegNumber, OldRegTime, NewRegTime, %1 from HuanFangJiLu "
-                              " where OldRoom = :RoomNum and ( NewRegTime >= :fromtime or %2 ) "
-                              "   and OldRegTime <= :totime "
+                              " where OldRoom = :RoomNum and NewRegTime >= :fromtime and OldRegTime <= :totime "
                               "   and ( RegNumber <> :djlsh or NewRegTime < :endtime ) ")
-                   .arg(QLatin1String(stayschema::roomchangecol::XieRuTime), undoneMeets("HuanFangJiLu.RegNumber")),
+                   .arg(QLatin1String(stayschema::roomchangecol::XieRuTime)),
                p, [&](TDataSet *q) { AddClosedSpan(spans, q); });
     ForEachRow(QStringLiteral(" select djlsh, djTime from RuZhuDengJi "
                               " where RoomNum = :RoomNum and djlsh <> :djlsh and djTime <= :totime "),
@@ -237,14 +216,16 @@ QList<TAbsence> ReadAbsences(const QString &sql, const TqvSqlParams &p)
     return absences;
 }
 
-// The undone check-outs of the room undone after `from` (also those ending after the period: HeldEnd).
-QList<TAbsence> AbsencesIn(const QString &room, const QDateTime &from)
+// The undone check-outs of the room that meet the period.
+QList<TAbsence> AbsencesIn(const QString &room, const QDateTime &from, const QDateTime &to)
 {
     TqvSqlParams p;
     p.Add(QStringLiteral("RoomNum"), room, ftString);
     p.Add(QStringLiteral("fromtime"), from, ftDateTime);
+    p.Add(QStringLiteral("totime"), to, ftDateTime);
     return ReadAbsences(QStringLiteral(" select Id, djlsh, jzTime, jzXieRuTime, FanJzTime from %1 "
-                                       " where RoomNum = :RoomNum and FanJzTime > :fromtime "),
+                                       " where RoomNum = :RoomNum and FanJzTime > :fromtime "
+                                       "   and ( jzTime < :totime or jzXieRuTime < :totime ) "),
                         p);
 }
 
@@ -265,20 +246,14 @@ TStayCallTimes StayCallTimes(int djlsh, const QString &room, const QDateTime &st
     const TSpan own{djlsh, WholeSeconds(OrDayZero(start)), WholeSeconds(calls.to), closed};
     if (own.to < own.from || calls.to < calls.from)
         return calls;
-    // A check-out of this stay in the room, since undone, may hold time after the end stated (HeldEnd).
-    QList<TAbsence> absences = AbsencesIn(calls.room, own.from);
-    TSpan reach = own; // the time the stay's parts reach: the others met there
-    reach.to = HeldEnd(own, absences);
-    calls.to = std::max(calls.to, reach.to);
-    const QList<TSpan> others = OtherSpans(reach, calls.room, stated);
-    const QList<TPart> deleted = DeletedParts(calls.room, reach.from, reach.to);
+    const QList<TSpan> others = OtherSpans(own, calls.room, stated);
+    const QList<TPart> deleted = DeletedParts(calls.room, own.from, own.to);
     if (others.isEmpty() && deleted.isEmpty())
         return calls;
     QDateTime earliest = own.from;
     for (const TSpan &s : others)
         earliest = std::min(earliest, s.from);
-    if (earliest < own.from)
-        absences = AbsencesIn(calls.room, earliest);
+    const QList<TAbsence> absences = AbsencesIn(calls.room, earliest, own.to);
     const QList<TPart> ownParts = PartsOf(own, absences);
     QList<TPart> otherParts = deleted;
     for (const TSpan &other : others)

@@ -12,9 +12,7 @@
 //   - An undone check-out brings the stay back with its old check-in time: the time from the check-out it
 //     undid to the undo (FanJieZhangJiLu) is the stay's away time; it is the stay's own only where no bill
 //     that closed before the stay's next one holds it — the guest is taken never to have left, except while
-//     the room was let to others. The time up to where the undone check-out ended stays the stay's even
-//     when it leaves again stated earlier than that: the bills that closed after that check-out left those
-//     calls to it.
+//     the room was let to others.
 //   - Where the times of two stays (or parts of them) meet — the second at which one left and the next came,
 //     a check-in or check-out time typed earlier or later than the moment it was entered — the call is of
 //     the bill that closed first (the moments written; a stay in house has not closed). Bills closed in the

@@ -169,30 +169,4 @@ TEST_P(StayCalls, ADeletedRecordsCallsAreBilledOnce)
     EXPECT_DOUBLE_EQ(CalcRoomChangeFigures(moving, now) - moving.zsFei, 1 + 4);
 }
 
-// X leaves 101 (stated later, written now); Y's check-in is typed back into X's time and Y calls then; Y leaves
-// a second later, so X's bill, closed first, holds that call and Y's does not. X's check-out is undone and X
-// leaves again, stated before Y's call. The time X's undone check-out held is still X's: the call is on X's
-// bill, not on none.
-TEST_P(StayCalls, AnUndoneCheckOutsTimeStaysTheStaysWhenItLeavesAgainStatedEarlier)
-{
-    TRoomOption x = FreshStayIn101();
-    InsertCall("gjhd", "101", Hours(-2.5), 1); // X's
-    CheckOutAt(x, Hours(3));
-    QThread::msleep(1100); // Y's bill closes in a later second than X's
-    TRoomOption y = NewStay("101", Hours(-1));
-    CheckIn(y);
-    InsertCall("gjhd", "101", Hours(-0.5), 2); // in both times: X's bill closed first
-    CheckOutAt(y, Hours(2));
-    EXPECT_DOUBLE_EQ(StoredBill(y.djlsh), 0);
-
-    TRoomOption record;
-    record.LoadByDjlsh(x.djlsh, "LvKeJieZhangJiLu");
-    record.UndoCheckOut();
-    TRoomOption back;
-    back.LoadByDjlsh(x.djlsh, "RuZhuDengJi");
-    CheckOutAt(back, Hours(-2));
-    EXPECT_DOUBLE_EQ(StoredBill(x.djlsh), 1 + 2) << "a call on no bill";
-    EXPECT_DOUBLE_EQ(StoredBill(x.djlsh) + StoredBill(y.djlsh), AllCalls());
-}
-
 VEXO_HOTEL_DB_SUITE(StayCalls);

@@ -173,8 +173,7 @@ QString ChangeKey(int djlsh, const QString &from, const QString &to, qint64 time
 //     its departure by a room change) as stated, and no further than the moment that check-out or room change
 //     was written: its bill closed then (rows without that moment keep their stated end);
 //   - an undone check-out cuts the stay's time there: up to the check-out it undid (as it ended) the stay had
-//     the room (also where the stay left again stated earlier than that), a bill that closed when that
-//     check-out was written; from the second after it to the second
+//     the room, a bill that closed when that check-out was written; from the second after it to the second
 //     before the undo the stay was away, a bill that closed at the stay's next closing after the undo (its
 //     next check-out undone later, else the end of the time);
 //   - a call is held by the one of the times (or parts) covering its start whose bill closed first (a stay
@@ -242,14 +241,9 @@ bool HoldsBefore(const TPart &a, const TPart &b)
 // The stretch cut by the undone check-outs `undos` of its stay in its room (in the order they were undone).
 std::vector<TPart> PartsOf(const TStretch &s, const std::vector<const TUndo *> &undos)
 {
-    // Up to where an undone check-out ended the time is the stay's, also when it left again stated earlier.
-    qint64 end = s.end;
-    for (const TUndo *u : undos)
-        if (u->back > s.from && u->out >= s.from && u->out > end)
-            end = u->out;
     std::vector<const TUndo *> cutting;
     for (const TUndo *u : undos)
-        if ((end > s.end ? u->out <= end : u->out < s.end) && u->back > s.from)
+        if (u->out < s.end && u->back > s.from)
             cutting.push_back(u);
     std::sort(cutting.begin(), cutting.end(), [](const TUndo *a, const TUndo *b) { return a->out < b->out; });
     std::vector<TPart> parts;
@@ -262,13 +256,13 @@ std::vector<TPart> PartsOf(const TStretch &s, const std::vector<const TUndo *> &
         for (const TUndo *later : undos)
             if (later->id > u->id)
                 next = std::min(next, later->closed);
-        const qint64 awayFrom = std::max(at, u->out + 1), awayTo = std::min(end, u->back - 1);
+        const qint64 awayFrom = std::max(at, u->out + 1), awayTo = std::min(s.end, u->back - 1);
         if (awayFrom <= awayTo)
             parts.push_back({&s, awayFrom, awayTo, next, true, u});
         at = std::max(at, u->back);
     }
-    if (at <= end)
-        parts.push_back({&s, at, end, s.closed, false, nullptr});
+    if (at <= s.end)
+        parts.push_back({&s, at, s.end, s.closed, false, nullptr});
     return parts;
 }
 
