@@ -7,6 +7,7 @@
 #include "hotel/UFangJianInfo.h"
 #include "hotel/URoomOption.h"
 #include "platform/db/UDbCommon.h"
+#include "tests/support/VexoTestSupport.h"
 
 #include <QDateTime>
 #include <QLineEdit>
@@ -141,7 +142,8 @@ int SeedCheckedOutStay(TJourney &j, const QString &room, const QString &guest, i
     j.OnMain([&] {
         TRoomOption stay;
         stay.LoadByRoomNum(room, QStringLiteral("RuZhuDengJi"));
-        stay.CalcCharges(true, dmConnect->GetServerTime().addSecs(-60));
+        // Today's check-out, also just after midnight.
+        stay.CalcCharges(true, vexotest::EarlierToday(dmConnect->GetServerTime(), 60));
         stay.jzYuan = g_LoginUser.GetOperatorIdOrName();
         stay.jzStyle = QStringLiteral("挂帐");
         stay.CheckOut();

@@ -11,6 +11,7 @@
 #include "reports/Uqvreportmgr.h"
 #include "tests/reports/ReportStayDbTest.h"
 #include "tests/reports/ReportTestSupport.h"
+#include "tests/support/VexoTestSupport.h"
 
 #include <QRegularExpression>
 
@@ -131,8 +132,9 @@ TEST_P(InHouseLists, DayListRecomputesTheStaysAndSumsTheDayShares)
     TRoomOption free = NewStay("203", now.addSecs(-3600));
     free.FangJia = 0;
     CheckIn(free);
-    InsertConsumption(day.djlsh, 36, now.addSecs(-60));
-    InsertCall("gnhd", "201", now.addSecs(-120), 2.5);
+    // Both within today, also just after midnight.
+    InsertConsumption(day.djlsh, 36, vexotest::EarlierToday(now, 60));
+    InsertCall("gnhd", "201", vexotest::EarlierToday(now, 120), 2.5);
     Exec("update RuZhuDengJi set zsFei = 0, drzsFei = 0, drdhFei = 0, drqtFei = 0, drXiaoFei = 0");
 
     TPZaiZhuDrXiaoFei list(nullptr);

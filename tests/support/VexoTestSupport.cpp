@@ -16,6 +16,7 @@
 #include <QSqlQuery>
 #include <QThread>
 #include <QUuid>
+#include <algorithm>
 #include <atomic>
 #include <stdexcept>
 
@@ -69,6 +70,11 @@ FixedClock::FixedClock(const QDateTime &now)
 FixedClock::~FixedClock()
 {
     qvclock::SetFixedNow(std::nullopt);
+}
+
+QDateTime EarlierToday(const QDateTime &now, int seconds)
+{
+    return std::max(now.addSecs(-seconds), QDateTime(now.date(), QTime(0, 0)));
 }
 
 bool IsCi()

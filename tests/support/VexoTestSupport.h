@@ -40,6 +40,10 @@ public:
     ~FixedClock();
 };
 
+// `seconds` before `now`, but not before the start of now's day: a moment that "today" still holds when the
+// test runs just after midnight.
+QDateTime EarlierToday(const QDateTime &now, int seconds);
+
 // Connection settings of the throw-away PostgreSQL server that ./test.sh starts
 // ($VEXO_TEST_PGHOST, $VEXO_TEST_PGPORT, $VEXO_TEST_PGUSER); empty when none is configured.
 struct PgSettings {
