@@ -12,7 +12,7 @@ PACKAGES=(
   fonts-noto-cjk
   postgresql postgresql-contrib
   xvfb xauth openbox libxtst-dev
-  clang clang-format libclang-rt-14-dev
+  clang clang-format libclang-rt-14-dev lld
 )
 
 missing=()
