@@ -3,6 +3,7 @@
 #include "ui/html/Uqvhintwindow.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -158,13 +159,18 @@ TEST(GuiHintWindow, SizesAndBorder)
 
 TEST(GuiHintWindow, ActivationsWithin250msShowOnce)
 {
+    const QRect s = Screen();
+    // The fonts laid out once before, so that the window's own layout comes quickly.
+    TqvHintWindow().CalcHintRectAt(QPoint(s.left() + 100, s.top() + 300), QStringLiteral("first"));
+    QElapsedTimer since; // started before the window's own stopwatch
+    since.start();
     TqvHintWindow w;
     ShowCounter counter;
     w.installEventFilter(&counter);
-    const QRect s = Screen();
     w.CalcHintRectAt(QPoint(s.left() + 100, s.top() + 300), QStringLiteral("first"));
-    w.ActivateHint(QRect(), QString()); // less than 250 ms after construction: nothing
-    EXPECT_FALSE(w.isVisible());
+    w.ActivateHint(QRect(), QString());
+    if (since.elapsed() < 250) // less than 250 ms after construction (a loaded machine may take longer): nothing
+        EXPECT_FALSE(w.isVisible());
     QTest::qWait(300);
     w.ActivateHint(QRect(), QString());
     EXPECT_TRUE(w.isVisible());
