@@ -389,9 +389,12 @@ TEST(JourneyCallMonth, AGroupAnAccountTheNightShiftAndCallsDeleted)
         j.Menu({QStringLiteral("NChaXunAndTongJi"), QStringLiteral("NFenZuChaXun")});
         j.WaitShown(QStringLiteral("DBGridJxUser"));
         j.ClickOn(QStringLiteral("sbtnAddGroup"));
-        j.WaitFor(QStringLiteral("the box 增加新组"), [] {
-            return QApplication::activeModalWidget() &&
-                   QApplication::activeModalWidget()->windowTitle() == QStringLiteral("增加新组");
+        // The keys go to the box once the window manager has handed it the focus (a moment after it opened,
+        // longer on a loaded machine).
+        j.WaitFor(QStringLiteral("the box 增加新组 active, its field with the focus"), [] {
+            QWidget *box = QApplication::activeModalWidget();
+            return box && box->windowTitle() == QStringLiteral("增加新组") && QApplication::activeWindow() == box &&
+                   box->isAncestorOf(QApplication::focusWidget());
         });
         j.Type(QStringLiteral("管理层"));
         j.Key("Return");
