@@ -168,10 +168,19 @@ QString RowFigures(TDBGridEh *grid, const QString &keyField, const QString &key,
 // 电话用户: a new phone, its number and user typed into their cells of the new row, 应用. (The cells are
 // clicked first: typed straight after 增加用户 the number goes into an editor hidden under the grid's
 // frozen first column, and Tab does not move on to the user's name.)
+// A click on the grid's add button and the new row it appends (the click is handled a moment later on a
+// loaded machine: typing before the row is there would write over the row before it).
+int AppendRow(TJourney &j, const QString &button, const QString &grid)
+{
+    const int before = j.OnMain([&grid] { return RowsOf(grid); });
+    j.ClickOn(button);
+    j.WaitFor(QStringLiteral("a new row in %1").arg(grid), [&] { return RowsOf(grid) == before + 1; });
+    return before;
+}
+
 void AddPhoneUser(TJourney &j, const QString &phone, const QString &user, const QString &dept)
 {
-    j.ClickOn(QStringLiteral("sbtnNew"));
-    const int row = j.OnMain([] { return RowsOf(QStringLiteral("DBGridJxUsers")) - 1; });
+    const int row = AppendRow(j, QStringLiteral("sbtnNew"), QStringLiteral("DBGridJxUsers"));
     j.ClickCell(QStringLiteral("DBGridJxUsers"), row, 0);
     j.Type(phone);
     j.ClickCell(QStringLiteral("DBGridJxUsers"), row, 1);
@@ -360,8 +369,7 @@ TEST(JourneyCallMonth, AGroupAnAccountTheNightShiftAndCallsDeleted)
         // 电话用户、帐号设置 → 帐号设置: the account 1001 of 王总.
         j.Menu({QStringLiteral("NSysAdmin"), QStringLiteral("NPhoneUserAndAccount"), QStringLiteral("NPhoneAccount")});
         j.WaitShown(QStringLiteral("frmzhanghao"));
-        j.ClickOn(QStringLiteral("btnAdd"));
-        const int row = j.OnMain([] { return RowsOf(QStringLiteral("DBGrid1")) - 1; });
+        const int row = AppendRow(j, QStringLiteral("btnAdd"), QStringLiteral("DBGrid1"));
         j.ClickCell(QStringLiteral("DBGrid1"), row, 0);
         j.Type(QStringLiteral("1001"));
         j.ClickCell(QStringLiteral("DBGrid1"), row, 1);
