@@ -165,9 +165,6 @@ QString RowFigures(TDBGridEh *grid, const QString &keyField, const QString &key,
     return figures.join(QLatin1Char('|'));
 }
 
-// 电话用户: a new phone, its number and user typed into their cells of the new row, 应用. (The cells are
-// clicked first: typed straight after 增加用户 the number goes into an editor hidden under the grid's
-// frozen first column, and Tab does not move on to the user's name.)
 // A click on the grid's add button and the new row it appends (the click is handled a moment later on a
 // loaded machine: typing before the row is there would write over the row before it).
 int AppendRow(TJourney &j, const QString &button, const QString &grid)
@@ -178,6 +175,9 @@ int AppendRow(TJourney &j, const QString &button, const QString &grid)
     return before;
 }
 
+// 电话用户: a new phone, its number and user typed into their cells of the new row, 应用. (The cells are
+// clicked first: typed straight after 增加用户 the number goes into an editor hidden under the grid's
+// frozen first column, and Tab does not move on to the user's name.)
 void AddPhoneUser(TJourney &j, const QString &phone, const QString &user, const QString &dept)
 {
     const int row = AppendRow(j, QStringLiteral("sbtnNew"), QStringLiteral("DBGridJxUsers"));
