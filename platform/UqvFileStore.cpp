@@ -117,12 +117,20 @@ bool ReadWholeFile(const QString &path, QByteArray &bytes, bool &missing, QStrin
     bytes.clear();
     missing = false;
     error.clear();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (!QFileInfo::exists(path)) {
+    // Whether the file is missing is the answer of the open itself: looking again afterwards could see
+    // a file another writer created in between and take the failed open for an error.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR) {
             missing = true;
             return true;
         }
+        error = QStringLiteral("cannot read \"%1\": %2").arg(path, QString::fromLocal8Bit(strerror(errno)));
+        return false;
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
         error = QStringLiteral("cannot read \"%1\": %2").arg(path, file.errorString());
         return false;
     }

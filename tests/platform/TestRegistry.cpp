@@ -1,3 +1,4 @@
+#include "platform/UqvFileStore.h"
 #include "platform/UqvRegHiveStore.h"
 #include "platform/UqvRegistry.h"
 #include "tests/platform/PlatformTestFiles.h"
@@ -10,6 +11,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QtEndian>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -376,6 +378,45 @@ void WriteMany(const QString &prefix, int count)
 
 // The writer run in a second process by the test below; skipped in a normal run. It says "ready" and
 // waits for one byte on its standard input (the start barrier the parent's writers wait on too).
+// A hive file that another process creates while this one reads it is either missing or whole to the
+// reader, never an error: the first writer of a fresh folder must not break a reader beside it.
+TEST(Registry, AHiveFileCreatedWhileItIsReadIsMissingOrWhole)
+{
+    vexotest::TempFolders folders;
+    const QString path = QDir(folders.ProgramFolder()).filePath("created.json");
+    const QByteArray content(4096, 'x');
+    std::atomic<bool> stop{false};
+    std::atomic<int> created{0};
+    std::thread writer([&] {
+        while (!stop) {
+            if (!qvstore::WriteFileAtomically(path, content).isEmpty())
+                return;
+            ++created;
+            QFile::remove(path);
+        }
+    });
+    int missing = 0;
+    int whole = 0;
+    QStringList errors;
+    for (int i = 0; i < 20000 && errors.size() < 3 && (i < 2000 || missing == 0 || whole == 0); ++i) {
+        QByteArray bytes;
+        bool isMissing = false;
+        QString error;
+        if (!qvstore::ReadWholeFile(path, bytes, isMissing, error))
+            errors << error;
+        else if (isMissing)
+            ++missing;
+        else if (bytes == content)
+            ++whole;
+        else
+            errors << QStringLiteral("a part of the file: %1 bytes").arg(bytes.size());
+    }
+    stop = true;
+    writer.join();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+    EXPECT_GT(created.load(), 0);
+}
+
 TEST(RegistryChildProcess, WriteMany)
 {
     const QString prefix = qEnvironmentVariable("VEXO_REGISTRY_CHILD_PREFIX");
