@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 
 using namespace hotelstay;
 
@@ -58,44 +59,83 @@ struct TAbsence {
 };
 
 // A part of a stay's time in the room (both ends included): `away` while it was checked out before an undo
-// (`undo`: the undo's row), else the stay had the room; `closed`: when the first bill holding it closed.
+// (`undo`: the undo's row), else the stay had the room; `closed`: when the first bill holding it closed;
+// `spanClosed`: when the bill ending the whole time closed (OpenEnd: not yet), `spanFrom` where that began.
+// `beyond`: after the end stated last, up to where a check-out undone since had ended. That check-out's bill
+// held the part's calls against the times of others, and bills that closed before the stay's last one gave
+// them up: the stay keeps them where such a bill's time covers them, and has no claim to them elsewhere.
 struct TPart {
     int djlsh = 0;
     QDateTime from, to, closed;
     bool away = false;
     int undo = 0;
+    bool beyond = false;
+    QDateTime spanFrom, spanClosed;
 };
 
-// The span cut by the stay's absences into the times it had the room and the times it was away. A time it
-// had the room up to a check-out that was undone was held by that check-out's bill; a time away, by the
-// stay's next bill after the undo: its next check-out or room change, or the one ending the span.
+// Whether undone check-out `a` belongs to the span: of its stay, undone after the span began, and either
+// ending within it or undone before the span's own bill closed (a check-out stated later than the leave that
+// followed the undo).
+bool Cuts(const TAbsence &a, const TSpan &span)
+{
+    if (a.djlsh != span.djlsh || a.back <= span.from)
+        return false;
+    return a.out < span.to || (a.out >= span.from && a.back <= span.closed);
+}
+
+// The span cut by its stay's undone check-outs into parts. Each second of it is of the first bill that held
+// it: a check-out undone later held the stay's time up to where it ended, the bill ending the span held all of
+// it. A second after a check-out and before its undo the stay was away, where the bill holding it came after
+// that undo (the guest is taken never to have left, except while the room was let to others).
 QList<TPart> PartsOf(const TSpan &span, const QList<TAbsence> &all)
 {
-    QList<TAbsence> absences;
+    QList<TAbsence> cutting;
+    QDateTime coverEnd = span.to;
     for (const TAbsence &a : all)
-        if (a.djlsh == span.djlsh && a.back > span.from && a.out < span.to)
-            absences.append(a);
-    std::sort(absences.begin(), absences.end(), [](const TAbsence &a, const TAbsence &b) { return a.out < b.out; });
-    const auto nextClosing = [&](const TAbsence &a) {
-        QDateTime closed = span.closed;
-        for (const TAbsence &b : all)
-            if (b.djlsh == a.djlsh && b.id > a.id)
-                closed = std::min(closed, b.closed);
-        return closed;
-    };
+        if (Cuts(a, span)) {
+            cutting.append(a);
+            coverEnd = std::max(coverEnd, a.out);
+        }
+    // The seconds at which what holds the span can change, each the first second of a stretch.
+    QList<QDateTime> marks{span.from, span.to.addSecs(1), coverEnd.addSecs(1)};
+    for (const TAbsence &a : cutting)
+        marks << a.out.addSecs(1) << a.back;
+    std::sort(marks.begin(), marks.end());
+    marks.erase(std::unique(marks.begin(), marks.end()), marks.end());
     QList<TPart> parts;
-    QDateTime at = span.from;
-    for (const TAbsence &a : absences) {
-        if (at <= a.out)
-            parts.append({span.djlsh, at, a.out, a.closed, false, 0});
-        const QDateTime awayFrom = std::max(at, a.out.addSecs(1));
-        const QDateTime awayTo = std::min(span.to, a.back.addSecs(-1));
-        if (awayFrom <= awayTo)
-            parts.append({span.djlsh, awayFrom, awayTo, nextClosing(a), true, a.id});
-        at = std::max(at, a.back);
+    for (qsizetype i = 0; i + 1 < marks.size(); ++i) {
+        const QDateTime &t = marks[i];
+        if (t < span.from || t > coverEnd)
+            continue;
+        // The first bill that held second t: the span's own, or a check-out undone since that ended after it.
+        QDateTime closed;
+        int bill = std::numeric_limits<int>::max();
+        if (t <= span.to)
+            closed = span.closed;
+        for (const TAbsence &a : cutting)
+            if (t <= a.out && (!closed.isValid() || a.closed < closed || (a.closed == closed && a.id < bill))) {
+                closed = a.closed;
+                bill = a.id;
+            }
+        if (!closed.isValid())
+            continue;
+        // Away: after a check-out and before its undo, held by a bill written after that undo.
+        int undo = 0;
+        for (const TAbsence &a : cutting)
+            if (a.out < t && t < a.back && bill > a.id && (undo == 0 || a.id < undo))
+                undo = a.id;
+        const TPart part{span.djlsh, t,          marks[i + 1].addSecs(-1), closed,     undo != 0,
+                         undo,        t > span.to, span.from,                span.closed};
+        if (!parts.isEmpty()) {
+            TPart &last = parts.last();
+            if (last.to.addSecs(1) == part.from && last.closed == part.closed && last.away == part.away &&
+                last.undo == part.undo && last.beyond == part.beyond) {
+                last.to = part.to;
+                continue;
+            }
+        }
+        parts.append(part);
     }
-    if (at <= span.to)
-        parts.append({span.djlsh, at, span.to, span.closed, false, 0});
     return parts;
 }
 
@@ -115,6 +155,37 @@ bool HoldsShared(const TPart &q, const TPart &p)
     if (q.from != p.from)
         return q.from < p.from;
     return q.djlsh < p.djlsh;
+}
+
+// The parts with each part past its stay's stated end cut to the seconds it holds against others: those that
+// a time of another stay whose bill closed before the part's own last bill covers (`all`: every part met).
+QList<TPart> WithHeldBeyond(const QList<TPart> &parts, const QList<TPart> &all)
+{
+    QList<TPart> cut;
+    for (const TPart &p : parts) {
+        if (!p.beyond) {
+            cut.append(p);
+            continue;
+        }
+        QList<QPair<QDateTime, QDateTime>> covered;
+        for (const TPart &r : all)
+            if (!r.beyond && !(r.djlsh == p.djlsh && r.spanFrom == p.spanFrom) && r.closed < p.spanClosed &&
+                r.from <= p.to && r.to >= p.from)
+                covered.append({std::max(r.from, p.from), std::min(r.to, p.to)});
+        std::sort(covered.begin(), covered.end());
+        QList<TPart> held;
+        for (const auto &[from, to] : covered) {
+            if (!held.isEmpty() && from <= held.last().to.addSecs(1)) {
+                held.last().to = std::max(held.last().to, to);
+                continue;
+            }
+            held.append(p);
+            held.last().from = from;
+            held.last().to = to;
+        }
+        cut += held;
+    }
+    return cut;
 }
 
 // Runs a statement with the parameters and hands each row to `row`.
@@ -157,15 +228,19 @@ QList<TSpan> OtherSpans(const TSpan &own, const QString &room, const QDateTime &
     p.Add(QStringLiteral("fromtime"), own.from, ftDateTime);
     p.Add(QStringLiteral("totime"), own.to, ftDateTime);
     p.Add(QStringLiteral("endtime"), end, ftDateTime);
+    // A time stated to end before the span may still meet it through a check-out undone since that ended later.
+    const QString undoneLater = QStringLiteral(" select djlsh from %1 where RoomNum = :RoomNum and jzTime >= :fromtime ")
+                                    .arg(QLatin1String(stayschema::kUndoneCheckOuts));
     ForEachRow(QStringLiteral(" select djlsh, djTime, jzTime, %1 from LvKeJieZhangJiLu "
-                              " where RoomNum = :RoomNum and djlsh <> :djlsh "
-                              "   and jzTime >= :fromtime and djTime <= :totime ")
-                   .arg(QLatin1String(stayschema::kCheckOutWritten)),
+                              " where RoomNum = :RoomNum and djlsh <> :djlsh and djTime <= :totime "
+                              "   and ( jzTime >= :fromtime or djlsh in ( %2 ) ) ")
+                   .arg(QLatin1String(stayschema::kCheckOutWritten), undoneLater),
                p, [&](TDataSet *q) { AddClosedSpan(spans, q); });
     ForEachRow(QStringLiteral(" select RegNumber, OldRegTime, NewRegTime, %1 from HuanFangJiLu "
-                              " where OldRoom = :RoomNum and NewRegTime >= :fromtime and OldRegTime <= :totime "
+                              " where OldRoom = :RoomNum and OldRegTime <= :totime "
+                              "   and ( NewRegTime >= :fromtime or RegNumber in ( %2 ) ) "
                               "   and ( RegNumber <> :djlsh or NewRegTime < :endtime ) ")
-                   .arg(QLatin1String(stayschema::roomchangecol::XieRuTime)),
+                   .arg(QLatin1String(stayschema::roomchangecol::XieRuTime), undoneLater),
                p, [&](TDataSet *q) { AddClosedSpan(spans, q); });
     ForEachRow(QStringLiteral(" select djlsh, djTime from RuZhuDengJi "
                               " where RoomNum = :RoomNum and djlsh <> :djlsh and djTime <= :totime "),
@@ -216,17 +291,43 @@ QList<TAbsence> ReadAbsences(const QString &sql, const TqvSqlParams &p)
     return absences;
 }
 
-// The undone check-outs of the room that meet the period.
-QList<TAbsence> AbsencesIn(const QString &room, const QDateTime &from, const QDateTime &to)
+// The undone check-outs of the room undone after `from`: every one that can cut a time starting from then on
+// (also those ending after the period: they decide which bill first held a time within it).
+QList<TAbsence> AbsencesIn(const QString &room, const QDateTime &from)
 {
     TqvSqlParams p;
     p.Add(QStringLiteral("RoomNum"), room, ftString);
     p.Add(QStringLiteral("fromtime"), from, ftDateTime);
-    p.Add(QStringLiteral("totime"), to, ftDateTime);
     return ReadAbsences(QStringLiteral(" select Id, djlsh, jzTime, jzXieRuTime, FanJzTime from %1 "
-                                       " where RoomNum = :RoomNum and FanJzTime > :fromtime "
-                                       "   and ( jzTime < :totime or jzXieRuTime < :totime ) "),
+                                       " where RoomNum = :RoomNum and FanJzTime > :fromtime "),
                         p);
+}
+
+// The parts of span `own` (a stay's time in `room`, `stated`: its end as stated) and those of the other times
+// in the room that meet it, deleted check-out records' too, each past its stated end cut to what it holds.
+struct TPartsMet {
+    QList<TPart> own, others;
+};
+
+TPartsMet PartsMet(const TSpan &own, const QString &room, const QDateTime &stated)
+{
+    // The stay's own undone check-outs may carry its time past the end stated.
+    const QList<TAbsence> ownAbsences = AbsencesIn(room, own.from);
+    QList<TPart> ownParts = PartsOf(own, ownAbsences);
+    const TSpan reach{own.djlsh, own.from, ownParts.isEmpty() ? own.to : std::max(own.to, ownParts.last().to), own.closed};
+    const QList<TSpan> others = OtherSpans(reach, room, stated);
+    const QList<TPart> deleted = DeletedParts(room, reach.from, reach.to);
+    QDateTime earliest = own.from;
+    for (const TSpan &s : others)
+        earliest = std::min(earliest, s.from);
+    const QList<TAbsence> absences = earliest < own.from ? AbsencesIn(room, earliest) : ownAbsences;
+    QList<TPart> otherParts = deleted;
+    for (const TSpan &other : others)
+        otherParts += PartsOf(other, absences);
+    const QList<TPart> all = ownParts + otherParts;
+    ownParts = WithHeldBeyond(ownParts, all);
+    otherParts = WithHeldBeyond(otherParts, all);
+    return {ownParts, otherParts};
 }
 
 } // namespace
@@ -246,25 +347,25 @@ TStayCallTimes StayCallTimes(int djlsh, const QString &room, const QDateTime &st
     const TSpan own{djlsh, WholeSeconds(OrDayZero(start)), WholeSeconds(calls.to), closed};
     if (own.to < own.from || calls.to < calls.from)
         return calls;
-    const QList<TSpan> others = OtherSpans(own, calls.room, stated);
-    const QList<TPart> deleted = DeletedParts(calls.room, own.from, own.to);
-    if (others.isEmpty() && deleted.isEmpty())
-        return calls;
-    QDateTime earliest = own.from;
-    for (const TSpan &s : others)
-        earliest = std::min(earliest, s.from);
-    const QList<TAbsence> absences = AbsencesIn(calls.room, earliest, own.to);
-    const QList<TPart> ownParts = PartsOf(own, absences);
-    QList<TPart> otherParts = deleted;
-    for (const TSpan &other : others)
-        otherParts += PartsOf(other, absences);
+    const auto [ownParts, otherParts] = PartsMet(own, calls.room, stated);
     QList<QPair<QDateTime, QDateTime>> excluded;
-    for (const TPart &q : otherParts)
-        for (const TPart &p : ownParts) {
+    QDateTime beyondFrom;
+    for (const TPart &p : ownParts) {
+        if (p.beyond) {
+            // Past the end stated: the seconds held; those between them are left out.
+            if (!beyondFrom.isValid())
+                beyondFrom = calls.to.addSecs(1);
+            if (p.from > beyondFrom)
+                excluded.append({beyondFrom, p.from.addSecs(-1)});
+            beyondFrom = p.to.addSecs(1);
+            calls.to = std::max(calls.to, p.to);
+        }
+        for (const TPart &q : otherParts) {
             const QDateTime a = std::max(p.from, q.from), b = std::min(p.to, q.to);
             if (a <= b && HoldsShared(q, p))
                 excluded.append({a, b});
         }
+    }
     // One period for periods that overlap, in time order.
     std::sort(excluded.begin(), excluded.end());
     for (const auto &period : excluded) {
@@ -315,15 +416,9 @@ void KeepDeletedStayTimes(int djlsh)
                               " where RegNumber = :djlsh ")
                    .arg(QLatin1String(stayschema::roomchangecol::XieRuTime)),
                p, add);
+    // Each as the rule cuts it now (past a stated end, what its bill held).
     for (const TRoomSpan &s : spans) {
-        TqvSqlParams r;
-        r.Add(QStringLiteral("djlsh"), djlsh, ftInteger);
-        r.Add(QStringLiteral("RoomNum"), s.room, ftString);
-        const QList<TAbsence> absences =
-            ReadAbsences(QStringLiteral(" select Id, djlsh, jzTime, jzXieRuTime, FanJzTime from %1 "
-                                        " where djlsh = :djlsh and RoomNum = :RoomNum "),
-                         r);
-        for (const TPart &part : PartsOf(s.span, absences)) {
+        for (const TPart &part : PartsMet(s.span, s.room, s.span.to).own) {
             TqvSqlParams w;
             w.Add(QStringLiteral("djlsh"), djlsh, ftInteger);
             w.Add(QStringLiteral("RoomNum"), s.room, ftString);

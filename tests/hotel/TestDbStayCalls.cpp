@@ -2,6 +2,8 @@
 // check-out or room change stated later than the moment it was written, and a check-out record deleted before
 // a stay is undone across its time. Every call of the room is on exactly one bill.
 #include "hotel/UHuanFangJiLu.h"
+#include "hotel/UStayCalls.h"
+#include "hotel/UStayDbHelpers.h"
 #include "tests/hotel/StayDbFixture.h"
 
 #include <QThread>
@@ -167,6 +169,68 @@ TEST_P(StayCalls, ADeletedRecordsCallsAreBilledOnce)
     EXPECT_DOUBLE_EQ(back.dhFei, 1 + 4) << "Y's call billed again";
     TRoomOption moving = back;
     EXPECT_DOUBLE_EQ(CalcRoomChangeFigures(moving, now) - moving.zsFei, 1 + 4);
+}
+
+// A leaves 101 (stated three hours ago) with calls at −3.6 h and −3.25 h on its bill; B's check-in is typed
+// back to −4 h and B leaves at −3.5 h: the call at −3.6 h was on A's bill, closed first, and B's bill gave it
+// up. A's check-out is undone and A leaves again, by check-out or a room change, stated at −3.75 h, before
+// both calls. The call B gave up stays on A's bill (else it would be on none); the one at −3.25 h, which no
+// other stay's bill gave up, is on none, as for any check-out stated earlier. D, whose check-in is typed to
+// −3.22 h after all that, holds its own call at −3.2 h: A's last bill never held it.
+TEST_P(StayCalls, AnUndoneCheckOutsCallsAreKeptWhereAnotherBillGaveThemUp)
+{
+    for (const bool moves : {false, true}) {
+        SCOPED_TRACE(moves ? "A moves to 102" : "A checks out");
+        TRoomOption a = NewStay("101", Hours(-6));
+        Exec("delete from RuZhuDengJi");
+        for (const char *table : {"LvKeJieZhangJiLu", "FanJieZhangJiLu", "HuanFangJiLu", "gjhd"})
+            Exec(QStringLiteral("delete from %1").arg(QLatin1String(table)));
+        Exec("update FangJianSheZhi set RoomState = 0, djlsh = 0");
+        CheckIn(a);
+        InsertCall("gjhd", "101", Hours(-5.5), 1);
+        InsertCall("gjhd", "101", Hours(-3.6), 2);
+        InsertCall("gjhd", "101", Hours(-3.25), 4);
+        CheckOutAt(a, Hours(-3));
+        EXPECT_DOUBLE_EQ(StoredBill(a.djlsh), 1 + 2 + 4);
+
+        QThread::msleep(1100); // B's bill closes a second after A's
+        TRoomOption b = NewStay("101", Hours(-4));
+        CheckIn(b);
+        CheckOutAt(b, Hours(-3.5));
+        EXPECT_DOUBLE_EQ(StoredBill(b.djlsh), 0);
+        QThread::msleep(1100); // A's last bill closes a second after B's
+
+        TRoomOption record;
+        record.LoadByDjlsh(a.djlsh, "LvKeJieZhangJiLu");
+        record.UndoCheckOut();
+        TRoomOption back;
+        back.LoadByDjlsh(a.djlsh, "RuZhuDengJi");
+        double aBill = 0;
+        TqvSqlParams p;
+        p.Add("d", a.djlsh, ftInteger);
+        if (moves) {
+            ChangeStayRoom(back, "102", 180, Hours(-3.75), QStringLiteral("前台"), 0);
+            aBill = Float("select DianHuaFei from HuanFangJiLu where RegNumber = :d", p);
+        } else {
+            CheckOutAt(back, Hours(-3.75));
+            aBill = StoredBill(a.djlsh);
+        }
+        EXPECT_DOUBLE_EQ(aBill, 1 + 2) << "the call B's bill gave up is on no bill";
+
+        // B's bill as the rule works it out now is still what was stored.
+        const auto q = hotelstay::NewQuery();
+        q->SQL.SetText(QStringLiteral("select jzXieRuTime from LvKeJieZhangJiLu where djlsh = %1").arg(b.djlsh));
+        q->Open();
+        const QDateTime bWritten = hotelstay::ReadDateTime(q->Fields()[0]);
+        ASSERT_TRUE(bWritten.isValid());
+        EXPECT_DOUBLE_EQ(SumStayPhoneCharges(StayCallTimes(b.djlsh, "101", Hours(-4), Hours(-3.5), {}, bWritten)), 0);
+
+        TRoomOption d = NewStay("101", Hours(-3.22));
+        CheckIn(d);
+        InsertCall("gjhd", "101", Hours(-3.2), 8);
+        d.CalcCharges(false, now);
+        EXPECT_DOUBLE_EQ(d.dhFei, 8) << "D's call is on no bill";
+    }
 }
 
 VEXO_HOTEL_DB_SUITE(StayCalls);

@@ -172,10 +172,12 @@ QString ChangeKey(int djlsh, const QString &from, const QString &to, qint64 time
 //   - a stay's time in a room runs from its check-in (or its arrival by a room change) to its check-out (or
 //     its departure by a room change) as stated, and no further than the moment that check-out or room change
 //     was written: its bill closed then (rows without that moment keep their stated end);
-//   - an undone check-out cuts the stay's time there: up to the check-out it undid (as it ended) the stay had
-//     the room, a bill that closed when that check-out was written; from the second after it to the second
-//     before the undo the stay was away, a bill that closed at the stay's next closing after the undo (its
-//     next check-out undone later, else the end of the time);
+//   - each second of a stay's time is of the first of its bills that held it: a check-out undone later held
+//     the time up to where it ended, the bill ending the time held all of it; a second after a check-out and
+//     before its undo, held by a bill written after that undo, is a second the stay was away;
+//   - a check-out undone and stated again earlier leaves the seconds between the two ends to the undone
+//     bill, past the end stated last: they count only where a time of another stay whose bill closed before
+//     the stay's last bill covers them (that bill gave them up), and are the stay's last bill's then;
 //   - a call is held by the one of the times (or parts) covering its start whose bill closed first (a stay
 //     in house has not closed); in the same second: one that had the room before one that was away, of two
 //     away the one undone first, else the one that ended first, then the earlier start, then the lower stay
@@ -213,13 +215,15 @@ struct TUndo {
     qint64 back = 0;   // the undo
 };
 
-// A part of a stretch (both ends included): the stay had the room, or was away before an undo.
+// A part of a stretch (both ends included): the stay had the room, or was away before an undo; `beyond`: past
+// the end stated last, up to where a check-out undone since had ended.
 struct TPart {
     const TStretch *stretch = nullptr;
     qint64 from = 0, to = 0;
     qint64 closed = kOpenEnd;
     bool away = false;
     const TUndo *undo = nullptr; // away: the undo that ended it
+    bool beyond = false;
 };
 
 // Whether part `a` holds the calls it shares with part `b` (the other way round, `b` holds them).
@@ -238,31 +242,50 @@ bool HoldsBefore(const TPart &a, const TPart &b)
     return a.stretch->djlsh < b.stretch->djlsh;
 }
 
-// The stretch cut by the undone check-outs `undos` of its stay in its room (in the order they were undone).
+// The stretch cut by the undone check-outs `undos` of its stay in its room, second by second: the first bill
+// holding each second, whether the stay was away then, whether it is past the end stated last.
 std::vector<TPart> PartsOf(const TStretch &s, const std::vector<const TUndo *> &undos)
 {
     std::vector<const TUndo *> cutting;
+    qint64 last = s.end;
     for (const TUndo *u : undos)
-        if (u->out < s.end && u->back > s.from)
+        if (u->back > s.from && (u->out < s.end || (u->out >= s.from && u->back <= s.closed))) {
             cutting.push_back(u);
-    std::sort(cutting.begin(), cutting.end(), [](const TUndo *a, const TUndo *b) { return a->out < b->out; });
+            last = std::max(last, u->out);
+        }
+    // What holds a second changes only where a bill's time or an absence begins or ends.
+    std::vector<qint64> starts{s.from};
+    if (s.end < last)
+        starts.push_back(s.end + 1);
+    for (const TUndo *u : cutting)
+        for (const qint64 t : {u->out + 1, u->back})
+            if (t > s.from && t <= last)
+                starts.push_back(t);
+    std::sort(starts.begin(), starts.end());
+    starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
     std::vector<TPart> parts;
-    qint64 at = s.from;
-    for (const TUndo *u : cutting) {
-        if (at <= u->out)
-            parts.push_back({&s, at, u->out, u->closed, false, nullptr});
-        // Away until the undo; that time's bill closed at the stay's next closing after the undo.
-        qint64 next = s.closed;
-        for (const TUndo *later : undos)
-            if (later->id > u->id)
-                next = std::min(next, later->closed);
-        const qint64 awayFrom = std::max(at, u->out + 1), awayTo = std::min(s.end, u->back - 1);
-        if (awayFrom <= awayTo)
-            parts.push_back({&s, awayFrom, awayTo, next, true, u});
-        at = std::max(at, u->back);
+    for (size_t i = 0; i < starts.size(); ++i) {
+        const qint64 t = starts[i];
+        const qint64 to = i + 1 < starts.size() ? starts[i + 1] - 1 : last;
+        qint64 closed = t <= s.end ? s.closed : kOpenEnd;
+        int bill = t <= s.end ? std::numeric_limits<int>::max() : 0;
+        for (const TUndo *u : cutting)
+            if (t <= u->out && (bill == 0 || u->closed < closed || (u->closed == closed && u->id < bill))) {
+                closed = u->closed;
+                bill = u->id;
+            }
+        const TUndo *away = nullptr;
+        for (const TUndo *u : cutting)
+            if (u->out < t && t < u->back && bill > u->id && (!away || u->id < away->id))
+                away = u;
+        const bool beyond = t > s.end;
+        if (!parts.empty() && parts.back().closed == closed && parts.back().undo == away &&
+            parts.back().beyond == beyond) {
+            parts.back().to = to;
+            continue;
+        }
+        parts.push_back({&s, t, to, closed, away != nullptr, away, beyond});
     }
-    if (at <= s.end)
-        parts.push_back({&s, at, s.end, s.closed, false, nullptr});
     return parts;
 }
 
@@ -649,12 +672,20 @@ private:
             const qint64 t = calls[i]->start;
             const TPart *holder = nullptr;
             int covering = 0;
-            for (const TPart &p : parts)
-                if (p.from <= t && t <= p.to) {
-                    ++covering;
-                    if (!holder || HoldsBefore(p, *holder))
-                        holder = &p;
-                }
+            const auto covers = [t](const TPart &p) { return p.from <= t && t <= p.to; };
+            for (const TPart &p : parts) {
+                if (!covers(p))
+                    continue;
+                // Past the end stated last: only where another stay's bill, closed before this stay's last
+                // one, gave the second up.
+                if (p.beyond && std::none_of(parts.begin(), parts.end(), [&](const TPart &r) {
+                        return !r.beyond && r.stretch != p.stretch && covers(r) && r.closed < p.stretch->closed;
+                    }))
+                    continue;
+                ++covering;
+                if (!holder || HoldsBefore(p, *holder))
+                    holder = &p;
+            }
             if (covering > 1)
                 ++m_f.sharedCalls;
             if (!holder || holder->stretch->bill < 0)
@@ -670,6 +701,8 @@ private:
             if (std::any_of(stretches.begin(), stretches.end(),
                             [&](const TStretch &s) { return s.end < t && t <= s.stated && holder->stretch != &s; }))
                 ++m_f.laterCalls;
+            if (holder->beyond)
+                ++m_f.undoneCalls;
         }
         // Each bill: its due calls and some of the calls it may hold, nothing else.
         for (const TStretch &s : stretches) {
@@ -893,11 +926,13 @@ QString TSoakFindings::Report(const TSoakRun &run) const
     for (size_t i = 0; i < reasons.size() && i < 16; ++i)
         r += QStringLiteral("  %1  %2\n").arg(reasons[i].first, 6).arg(reasons[i].second);
     r += QStringLiteral("phone charges checked: %1 bills and room changes, %2 due calls, %3 calls in times several "
-                        "stays share, %4 due calls in another bill's time stated later than that bill was written\n")
+                        "stays share, %4 due calls in another bill's time stated later than that bill was written, %5 "
+                        "due calls past a leave stated earlier than a check-out undone before it\n")
              .arg(closedBills)
              .arg(dueCalls)
              .arg(sharedCalls)
-             .arg(laterCalls);
+             .arg(laterCalls)
+             .arg(undoneCalls);
     r += QStringLiteral("invariants:\n");
     for (const TInvariant &inv : invariants) {
         r += QStringLiteral("  %1 %2\n")

@@ -54,6 +54,7 @@ struct TSoakFindings {
     int dueCalls = 0;     // calls that had to be on a bill
     int sharedCalls = 0;  // calls in times (or parts) of several stays
     int laterCalls = 0;   // due calls in another bill's time stated later than that bill was written
+    int undoneCalls = 0;  // due calls past a leave stated earlier than a check-out undone before it
     double seconds = 0;   // how long the desks worked
 
     int Outcomes(const QString &op, const QString &outcome) const;
