@@ -124,8 +124,8 @@ QList<TPart> PartsOf(const TSpan &span, const QList<TAbsence> &all)
         for (const TAbsence &a : cutting)
             if (a.out < t && t < a.back && bill > a.id && (undo == 0 || a.id < undo))
                 undo = a.id;
-        const TPart part{span.djlsh, t,          marks[i + 1].addSecs(-1), closed,     undo != 0,
-                         undo,        t > span.to, span.from,                span.closed};
+        const TPart part{span.djlsh, t,          marks[i + 1].addSecs(-1), closed, undo != 0, undo, t > span.to,
+                         span.from,  span.closed};
         if (!parts.isEmpty()) {
             TPart &last = parts.last();
             if (last.to.addSecs(1) == part.from && last.closed == part.closed && last.away == part.away &&
@@ -229,8 +229,9 @@ QList<TSpan> OtherSpans(const TSpan &own, const QString &room, const QDateTime &
     p.Add(QStringLiteral("totime"), own.to, ftDateTime);
     p.Add(QStringLiteral("endtime"), end, ftDateTime);
     // A time stated to end before the span may still meet it through a check-out undone since that ended later.
-    const QString undoneLater = QStringLiteral(" select djlsh from %1 where RoomNum = :RoomNum and jzTime >= :fromtime ")
-                                    .arg(QLatin1String(stayschema::kUndoneCheckOuts));
+    const QString undoneLater =
+        QStringLiteral(" select djlsh from %1 where RoomNum = :RoomNum and jzTime >= :fromtime ")
+            .arg(QLatin1String(stayschema::kUndoneCheckOuts));
     ForEachRow(QStringLiteral(" select djlsh, djTime, jzTime, %1 from LvKeJieZhangJiLu "
                               " where RoomNum = :RoomNum and djlsh <> :djlsh and djTime <= :totime "
                               "   and ( jzTime >= :fromtime or djlsh in ( %2 ) ) ")
@@ -314,7 +315,8 @@ TPartsMet PartsMet(const TSpan &own, const QString &room, const QDateTime &state
     // The stay's own undone check-outs may carry its time past the end stated.
     const QList<TAbsence> ownAbsences = AbsencesIn(room, own.from);
     QList<TPart> ownParts = PartsOf(own, ownAbsences);
-    const TSpan reach{own.djlsh, own.from, ownParts.isEmpty() ? own.to : std::max(own.to, ownParts.last().to), own.closed};
+    const TSpan reach{own.djlsh, own.from, ownParts.isEmpty() ? own.to : std::max(own.to, ownParts.last().to),
+                      own.closed};
     const QList<TSpan> others = OtherSpans(reach, room, stated);
     const QList<TPart> deleted = DeletedParts(room, reach.from, reach.to);
     QDateTime earliest = own.from;
