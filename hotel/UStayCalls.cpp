@@ -52,10 +52,13 @@ struct TSpan {
 // An undone check-out: the stay was away strictly between `out` (the check-out undone, at the earlier of its
 // stated time and the moment it was written) and `back` (the undo), that is from the second after the one to
 // the second before the other (the tables hold whole seconds); `closed`: when that check-out was written.
+// `spanClosed`: when the stay's time in the room that the check-out ended (and the undo brought back) closed:
+// the first of the stay's closings there at or after the undo (OpenEnd: it is in house there); invalid for a
+// check-out written before those moments were kept.
 struct TAbsence {
     int id = 0;
     int djlsh = 0;
-    QDateTime out, back, closed;
+    QDateTime out, back, closed, spanClosed;
 };
 
 // A part of a stay's time in the room (both ends included): `away` while it was checked out before an undo
@@ -73,14 +76,15 @@ struct TPart {
     QDateTime spanFrom, spanClosed;
 };
 
-// Whether undone check-out `a` belongs to the span: of its stay, undone after the span began, and either
-// ending within it or undone before the span's own bill closed (a check-out stated later than the leave that
-// followed the undo).
+// Whether undone check-out `a` belongs to the span: the time of its stay in the room that the check-out ended
+// and the undo brought back, whatever times were stated for it or for the stay's other times there.
 bool Cuts(const TAbsence &a, const TSpan &span)
 {
-    if (a.djlsh != span.djlsh || a.back <= span.from)
+    if (a.djlsh != span.djlsh)
         return false;
-    return a.out < span.to || (a.out >= span.from && a.back <= span.closed);
+    if (a.spanClosed.isValid())
+        return a.spanClosed == span.closed;
+    return a.back > span.from && a.out < span.to; // older rows: by the times stated
 }
 
 // The span cut by its stay's undone check-outs into parts. Each second of it is of the first bill that held
@@ -277,31 +281,39 @@ QList<TPart> DeletedParts(const QString &room, const QDateTime &from, const QDat
     return parts;
 }
 
-// Undone check-outs read by `sql` (columns Id, djlsh, jzTime, jzXieRuTime, FanJzTime).
-QList<TAbsence> ReadAbsences(const QString &sql, const TqvSqlParams &p)
-{
-    QList<TAbsence> absences;
-    ForEachRow(sql.arg(QLatin1String(stayschema::kUndoneCheckOuts)), p, [&](TDataSet *q) {
-        const QDateTime stated = DateTimeAt(q, 2);
-        const QDateTime written = DateTimeAt(q, 3);
-        TAbsence a{q->Fields()[0]->AsInteger(), q->Fields()[1]->AsInteger(), ClosedEnd(stated, written),
-                   DateTimeAt(q, 4), ClosedAt(stated, written)};
-        if (a.out.isValid() && a.back.isValid())
-            absences.append(a);
-    });
-    return absences;
-}
-
 // The undone check-outs of the room undone after `from`: every one that can cut a time starting from then on
-// (also those ending after the period: they decide which bill first held a time within it).
+// (also those ending after the period: they decide which bill first held a time within it), each with the
+// first closing of its stay's time in the room at or after the undo (by check-out or by room change).
 QList<TAbsence> AbsencesIn(const QString &room, const QDateTime &from)
 {
     TqvSqlParams p;
     p.Add(QStringLiteral("RoomNum"), room, ftString);
     p.Add(QStringLiteral("fromtime"), from, ftDateTime);
-    return ReadAbsences(QStringLiteral(" select Id, djlsh, jzTime, jzXieRuTime, FanJzTime from %1 "
-                                       " where RoomNum = :RoomNum and FanJzTime > :fromtime "),
-                        p);
+    const QString sql =
+        QStringLiteral(" select f.Id, f.djlsh, f.jzTime, f.jzXieRuTime, f.FanJzTime, "
+                       "   ( select min(l.%2) from LvKeJieZhangJiLu l "
+                       "      where l.djlsh = f.djlsh and l.RoomNum = f.RoomNum and l.%2 >= f.FanJzTime ), "
+                       "   ( select min(h.%3) from HuanFangJiLu h "
+                       "      where h.RegNumber = f.djlsh and h.OldRoom = f.RoomNum and h.%3 >= f.FanJzTime ) "
+                       " from %1 f where f.RoomNum = :RoomNum and f.FanJzTime > :fromtime ")
+            .arg(QLatin1String(stayschema::kUndoneCheckOuts), QLatin1String(stayschema::kCheckOutWritten),
+                 QLatin1String(stayschema::roomchangecol::XieRuTime));
+    QList<TAbsence> absences;
+    ForEachRow(sql, p, [&](TDataSet *q) {
+        const QDateTime stated = DateTimeAt(q, 2);
+        const QDateTime written = DateTimeAt(q, 3);
+        TAbsence a{q->Fields()[0]->AsInteger(), q->Fields()[1]->AsInteger(), ClosedEnd(stated, written),
+                   DateTimeAt(q, 4), ClosedAt(stated, written)};
+        if (written.isValid()) {
+            a.spanClosed = OpenEnd();
+            for (const int column : {5, 6})
+                if (const QDateTime closing = DateTimeAt(q, column); closing.isValid())
+                    a.spanClosed = std::min(a.spanClosed, closing);
+        }
+        if (a.out.isValid() && a.back.isValid())
+            absences.append(a);
+    });
+    return absences;
 }
 
 // The parts of span `own` (a stay's time in `room`, `stated`: its end as stated) and those of the other times

@@ -9,7 +9,8 @@
 //     server time at which it was written: its bill closed then and could hold no call after it, so the
 //     stay's time there ends at the earlier of the two (a check-out time stated later than the moment it was
 //     written gives the calls after that moment to whoever has the room next).
-//   - An undone check-out brings the stay back with its old check-in time: the time from the check-out it
+//   - An undone check-out brings the stay back with its old check-in time (into the time in the room that it
+//     ended: the first of the stay's times there that closed at or after the undo): the time from the check-out it
 //     undid to the undo (FanJieZhangJiLu) is the stay's away time; it is the stay's own only where no bill
 //     that closed before the stay's next one holds it — the guest is taken never to have left, except while
 //     the room was let to others. Each second of a stay's time is of the first of its bills that held it.

@@ -172,6 +172,8 @@ QString ChangeKey(int djlsh, const QString &from, const QString &to, qint64 time
 //   - a stay's time in a room runs from its check-in (or its arrival by a room change) to its check-out (or
 //     its departure by a room change) as stated, and no further than the moment that check-out or room change
 //     was written: its bill closed then (rows without that moment keep their stated end);
+//   - an undone check-out belongs to the time of its stay in the room that it ended and the undo brought
+//     back: the first of the stay's times there that closed at or after the undo;
 //   - each second of a stay's time is of the first of its bills that held it: a check-out undone later held
 //     the time up to where it ended, the bill ending the time held all of it; a second after a check-out and
 //     before its undo, held by a bill written after that undo, is a second the stay was away;
@@ -242,17 +244,13 @@ bool HoldsBefore(const TPart &a, const TPart &b)
     return a.stretch->djlsh < b.stretch->djlsh;
 }
 
-// The stretch cut by the undone check-outs `undos` of its stay in its room, second by second: the first bill
-// holding each second, whether the stay was away then, whether it is past the end stated last.
-std::vector<TPart> PartsOf(const TStretch &s, const std::vector<const TUndo *> &undos)
+// The stretch cut by the undone check-outs `cutting` of its stay that ended it before, second by second: the
+// first bill holding each second, whether the stay was away then, whether it is past the end stated last.
+std::vector<TPart> PartsOf(const TStretch &s, const std::vector<const TUndo *> &cutting)
 {
-    std::vector<const TUndo *> cutting;
     qint64 last = s.end;
-    for (const TUndo *u : undos)
-        if (u->back > s.from && (u->out < s.end || (u->out >= s.from && u->back <= s.closed))) {
-            cutting.push_back(u);
-            last = std::max(last, u->out);
-        }
+    for (const TUndo *u : cutting)
+        last = std::max(last, u->out);
     // What holds a second changes only where a bill's time or an absence begins or ends.
     std::vector<qint64> starts{s.from};
     if (s.end < last)
@@ -589,9 +587,24 @@ private:
 
     void CheckPhoneCharges()
     {
-        std::map<QString, qint64> changeBegins;
+        // When the desk began each room change, by the row it wrote: a stay may be moved the same way at the
+        // same stated time more than once (there and back and there again), so the changes told with one key
+        // go, in the order they were acknowledged, to the rows of that key in the order they were written.
+        std::map<QString, std::vector<const TTold *>> toldByKey;
         for (const TTold &c : m_changes)
-            changeBegins.emplace(ChangeKey(c.djlsh, c.from, c.to, c.time), c.begin);
+            toldByKey[ChangeKey(c.djlsh, c.from, c.to, c.time)].push_back(&c);
+        std::map<QString, std::vector<int>> rowsByKey;
+        for (const auto &[djlsh, rows] : m_stayChanges)
+            for (const TChange &c : rows)
+                rowsByKey[ChangeKey(c.djlsh, c.oldRoom, c.newRoom, c.newTime)].push_back(c.id);
+        std::map<int, qint64> changeBegins; // by row id
+        for (auto &[key, rows] : rowsByKey) {
+            std::vector<const TTold *> &told = toldByKey[key];
+            std::sort(rows.begin(), rows.end());
+            std::sort(told.begin(), told.end(), [](const TTold *a, const TTold *b) { return a->ack < b->ack; });
+            for (size_t i = 0; i < rows.size() && i < told.size(); ++i)
+                changeBegins[rows[i]] = told[i]->begin;
+        }
         const auto written = [](qint64 w) {
             return w > 0 ? QStringLiteral(", written %1").arg(TimeText(w)) : QString();
         };
@@ -624,7 +637,7 @@ private:
             for (const TChange &c : m_stayChanges[s.djlsh]) {
                 TBill bill;
                 bill.charge = c.dianHua;
-                const auto begin = changeBegins.find(ChangeKey(c.djlsh, c.oldRoom, c.newRoom, c.newTime));
+                const auto begin = changeBegins.find(c.id);
                 if (begin != changeBegins.end())
                     bill.closeBegin = begin->second;
                 bill.label = QStringLiteral("room change %1 of stay %2 out of %3 (%4 – %5%6)")
@@ -655,14 +668,20 @@ private:
                                const std::vector<const TCall *> &calls, const std::vector<const TUndo *> &undos)
     {
         std::vector<TPart> parts;
-        for (const TStretch &s : stretches) {
-            std::vector<const TUndo *> own;
-            for (const TUndo *u : undos)
-                if (u->djlsh == s.djlsh)
-                    own.push_back(u);
-            for (const TPart &p : PartsOf(s, own))
-                parts.push_back(p);
+        // An undone check-out cuts the stretch it ended and the undo brought back: of the stretches of its stay
+        // in the room, the first that closed at or after the undo (one in house has not closed).
+        std::map<const TStretch *, std::vector<const TUndo *>> cutting;
+        for (const TUndo *u : undos) {
+            const TStretch *owner = nullptr;
+            for (const TStretch &s : stretches)
+                if (s.djlsh == u->djlsh && s.closed >= u->back && (!owner || s.closed < owner->closed))
+                    owner = &s;
+            if (owner)
+                cutting[owner].push_back(u);
         }
+        for (const TStretch &s : stretches)
+            for (const TPart &p : PartsOf(s, cutting[&s]))
+                parts.push_back(p);
         // The bill that holds each call (-1: none, or a stay in house), and whether the call is due on it: it
         // was stored (its store returned) before the desk began the storing call that closed the bill. A call
         // stored later may be on it or not, as its store and the bill's close met.

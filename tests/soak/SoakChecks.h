@@ -15,13 +15,14 @@
 //     out here from the books alone, by the program's rule written out on its own (never by the program's
 //     code, so that the check sees the program get it wrong): a stay's time in a room runs from its
 //     check-in or arrival to its check-out or departure as stated, but no later than the moment that
-//     check-out or room change was written (jzXieRuTime, XieRuTime); an undone check-out (FanJieZhangJiLu)
-//     leaves the stay a time away from the check-out it undid to the undo, whose bill closes at the stay's
-//     next closing after the undo (each second of a stay's time is of the first of its bills that held it);
-//     a leave stated earlier than where a check-out undone before it had ended leaves the seconds between to
-//     the stay only where a time of another stay whose bill closed before the stay's last one covers them;
-//     of the times (and parts) covering a call's start, the one whose bill
-//     closed first holds it (a stay in house has not closed; in the same second: one that had the room
+//     check-out or room change was written (jzXieRuTime, XieRuTime); an undone check-out (FanJieZhangJiLu),
+//     of the stay's time in that room that the check-out ended (the first of its times there that closed at
+//     or after the undo), leaves the stay a time away from the check-out it undid to the undo, whose bill
+//     closes at the stay's next closing after the undo (each second of a stay's time is of the first of its
+//     bills that held it); a leave stated earlier than where a check-out undone before it had ended leaves
+//     the seconds between to the stay only where a time of another stay whose bill closed before the stay's
+//     last one covers them; of the times (and parts) covering a call's start, the one whose bill closed
+//     first holds it (a stay in house has not closed; in the same second: one that had the room
 //     before one that was away, of two away the one undone first, else the one that ended first, the
 //     earlier start, the lower stay number). No desk deletes a check-out record, so no times are kept of
 //     deleted ones. A call is due on the bill that holds it when it was stored (its store returned) before
