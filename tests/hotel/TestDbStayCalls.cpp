@@ -233,4 +233,43 @@ TEST_P(StayCalls, AnUndoneCheckOutsCallsAreKeptWhereAnotherBillGaveThemUp)
     }
 }
 
+// A is checked out of 101 stated at −1 h with a call at −3 h on its bill; B's check-in is typed back to
+// −3.5 h and B leaves stated at −0.75 h, so B's bill gives that call up to A's. A's check-out is undone, and A
+// moves to 102 stated at −5 h, back to 101 stated at −4 h and to 102 again stated at −0.5 h. The undone
+// check-out was of A's first time in 101, which the first move ended: that move's bill keeps the call B gave
+// up, and A's second time in 101, which began after, does not hold it again.
+TEST_P(StayCalls, AnUndoneCheckOutIsOfTheTimeItEndedNotOfALaterTimeInTheRoom)
+{
+    TRoomOption a = NewStay("101", Hours(-6));
+    CheckIn(a);
+    InsertCall("gjhd", "101", Hours(-5.5), 1);
+    InsertCall("gjhd", "101", Hours(-3), 2);
+    CheckOutAt(a, Hours(-1));
+    EXPECT_DOUBLE_EQ(StoredBill(a.djlsh), 1 + 2);
+    QThread::msleep(1100); // B's bill closes a second after A's
+    TRoomOption b = NewStay("101", Hours(-3.5));
+    CheckIn(b);
+    CheckOutAt(b, Hours(-0.75));
+    EXPECT_DOUBLE_EQ(StoredBill(b.djlsh), 0);
+    QThread::msleep(1100); // A's moves close a second after B's bill
+
+    TRoomOption record;
+    record.LoadByDjlsh(a.djlsh, "LvKeJieZhangJiLu");
+    record.UndoCheckOut();
+    TRoomOption back;
+    back.LoadByDjlsh(a.djlsh, "RuZhuDengJi");
+    TRoomOption in102 = ChangeStayRoom(back, "102", 180, Hours(-5), QStringLiteral("前台"), 0);
+    TRoomOption in101 = ChangeStayRoom(in102, "101", 180, Hours(-4), QStringLiteral("前台"), 0);
+    ChangeStayRoom(in101, "102", 180, Hours(-0.5), QStringLiteral("前台"), 0);
+    TqvSqlParams p;
+    p.Add("d", a.djlsh, ftInteger);
+    EXPECT_DOUBLE_EQ(Float("select DianHuaFei from HuanFangJiLu where RegNumber = :d and OldRoom = '101' and "
+                           "NewRegTime = (select min(NewRegTime) from HuanFangJiLu where RegNumber = :d)",
+                           p),
+                     1 + 2)
+        << "the call B gave up is not on the first move's bill";
+    EXPECT_DOUBLE_EQ(Float("select sum(DianHuaFei) from HuanFangJiLu where RegNumber = :d", p), 1 + 2)
+        << "the call B gave up is on two bills";
+}
+
 VEXO_HOTEL_DB_SUITE(StayCalls);
