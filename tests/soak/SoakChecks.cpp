@@ -687,26 +687,51 @@ private:
         // stored later may be on it or not, as its store and the bill's close met.
         std::vector<int> owner(calls.size(), -1);
         std::vector<bool> due(calls.size(), false);
+        // Bills closed in the same second cannot be ordered from the books (the moments are whole seconds):
+        // a call whose bill turns on such an order may be on either, and is due on none of them.
+        std::vector<std::vector<int>> undecided(calls.size());
         for (size_t i = 0; i < calls.size(); ++i) {
             const qint64 t = calls[i]->start;
             const TPart *holder = nullptr;
             int covering = 0;
             const auto covers = [t](const TPart &p) { return p.from <= t && t <= p.to; };
+            std::vector<const TPart *> tied, active;
             for (const TPart &p : parts) {
                 if (!covers(p))
                     continue;
                 // Past the end stated last: only where another stay's bill, closed before this stay's last
                 // one, gave the second up.
-                if (p.beyond && std::none_of(parts.begin(), parts.end(), [&](const TPart &r) {
-                        return !r.beyond && r.stretch != p.stretch && covers(r) && r.closed < p.stretch->closed;
-                    }))
-                    continue;
+                if (p.beyond) {
+                    bool before = false, sameSecond = false;
+                    for (const TPart &r : parts)
+                        if (!r.beyond && r.stretch != p.stretch && covers(r)) {
+                            before = before || r.closed < p.stretch->closed;
+                            sameSecond = sameSecond || r.closed == p.stretch->closed;
+                        }
+                    if (!before && sameSecond)
+                        tied.push_back(&p);
+                    if (!before)
+                        continue;
+                }
                 ++covering;
+                active.push_back(&p);
                 if (!holder || HoldsBefore(p, *holder))
                     holder = &p;
             }
             if (covering > 1)
                 ++m_f.sharedCalls;
+            if (holder && holder->closed < kOpenEnd)
+                for (const TPart *p : active)
+                    if (p->stretch != holder->stretch && p->closed == holder->closed)
+                        tied.push_back(p);
+            if (!tied.empty()) {
+                tied.push_back(holder);
+                for (const TPart *p : tied)
+                    if (p && p->stretch->bill >= 0)
+                        undecided[i].push_back(p->stretch->bill);
+                ++m_f.undecidedCalls;
+                continue;
+            }
             if (!holder || holder->stretch->bill < 0)
                 continue;
             owner[i] = holder->stretch->bill;
@@ -735,6 +760,8 @@ private:
                 const qint64 cents = calls[i]->cents;
                 if (owner[i] == s.bill)
                     (due[i] ? forced : optional).push_back(cents);
+                else if (std::find(undecided[i].begin(), undecided[i].end(), s.bill) != undecided[i].end())
+                    optional.push_back(cents);
                 else if (s.from <= calls[i]->start && calls[i]->start <= last)
                     foreign.push_back(cents);
             }
@@ -944,14 +971,17 @@ QString TSoakFindings::Report(const TSoakRun &run) const
     r += QStringLiteral("refusals:\n");
     for (size_t i = 0; i < reasons.size() && i < 16; ++i)
         r += QStringLiteral("  %1  %2\n").arg(reasons[i].first, 6).arg(reasons[i].second);
-    r += QStringLiteral("phone charges checked: %1 bills and room changes, %2 due calls, %3 calls in times several "
-                        "stays share, %4 due calls in another bill's time stated later than that bill was written, %5 "
-                        "due calls past a leave stated earlier than a check-out undone before it\n")
+    r += QStringLiteral(
+             "phone charges checked: %1 bills and room changes, %2 due calls, %3 calls in times several "
+             "stays share, %4 due calls in another bill's time stated later than that bill was written, %5 "
+             "due calls past a leave stated earlier than a check-out undone before it, %6 calls whose bill turns on "
+             "the order of bills closed in the same second\n")
              .arg(closedBills)
              .arg(dueCalls)
              .arg(sharedCalls)
              .arg(laterCalls)
-             .arg(undoneCalls);
+             .arg(undoneCalls)
+             .arg(undecidedCalls);
     r += QStringLiteral("invariants:\n");
     for (const TInvariant &inv : invariants) {
         r += QStringLiteral("  %1 %2\n")

@@ -53,13 +53,14 @@ struct TSoakFindings {
     std::map<QString, std::map<QString, int>> outcomes;
     // "op: refusal text" (numbers as #) -> count
     std::map<QString, int> refusals;
-    int settledAgain = 0; // check-outs whose bill moved after settling and were settled again
-    int closedBills = 0;  // bills and room changes whose phone charge was checked
-    int dueCalls = 0;     // calls that had to be on a bill
-    int sharedCalls = 0;  // calls in times (or parts) of several stays
-    int laterCalls = 0;   // due calls in another bill's time stated later than that bill was written
-    int undoneCalls = 0;  // due calls past a leave stated earlier than a check-out undone before it
-    double seconds = 0;   // how long the desks worked
+    int settledAgain = 0;   // check-outs whose bill moved after settling and were settled again
+    int closedBills = 0;    // bills and room changes whose phone charge was checked
+    int dueCalls = 0;       // calls that had to be on a bill
+    int sharedCalls = 0;    // calls in times (or parts) of several stays
+    int laterCalls = 0;     // due calls in another bill's time stated later than that bill was written
+    int undoneCalls = 0;    // due calls past a leave stated earlier than a check-out undone before it
+    int undecidedCalls = 0; // calls whose bill turns on the order of bills closed in the same second
+    double seconds = 0;     // how long the desks worked
 
     int Outcomes(const QString &op, const QString &outcome) const;
     int Operations() const;
