@@ -65,8 +65,9 @@ struct TAbsence {
 // (`undo`: the undo's row), else the stay had the room; `closed`: when the first bill holding it closed;
 // `spanClosed`: when the bill ending the whole time closed (OpenEnd: not yet), `spanFrom` where that began.
 // `beyond`: after the end stated last, up to where a check-out undone since had ended. That check-out's bill
-// held the part's calls against the times of others, and bills that closed before the stay's last one gave
-// them up: the stay keeps them where such a bill's time covers them, and has no claim to them elsewhere.
+// held the part's calls against the times of others: a bill that closed while it was in force or while the
+// stay was back in house after its undo (`held`: from that check-out to the stay's next closing) gave them up.
+// The stay keeps them where such a bill's time covers them, and has no claim to them elsewhere.
 struct TPart {
     int djlsh = 0;
     QDateTime from, to, closed;
@@ -74,6 +75,7 @@ struct TPart {
     int undo = 0;
     bool beyond = false;
     QDateTime spanFrom, spanClosed;
+    QList<QPair<QDateTime, QDateTime>> held;
 };
 
 // Whether undone check-out `a` belongs to the span: the time of its stay in the room that the check-out ended
@@ -128,12 +130,23 @@ QList<TPart> PartsOf(const TSpan &span, const QList<TAbsence> &all)
         for (const TAbsence &a : cutting)
             if (a.out < t && t < a.back && bill > a.id && (undo == 0 || a.id < undo))
                 undo = a.id;
-        const TPart part{span.djlsh, t,          marks[i + 1].addSecs(-1), closed, undo != 0, undo, t > span.to,
-                         span.from,  span.closed};
+        TPart part{span.djlsh, t,          marks[i + 1].addSecs(-1), closed, undo != 0, undo, t > span.to,
+                   span.from,  span.closed};
+        // Past the end stated: held while each check-out undone since that ended after it was in force, and on
+        // while the stay was back in house, up to the stay's next closing.
+        if (part.beyond)
+            for (const TAbsence &a : cutting)
+                if (t <= a.out) {
+                    QDateTime next = span.closed;
+                    for (const TAbsence &b : cutting)
+                        if (b.id != a.id && b.closed >= a.back)
+                            next = std::min(next, b.closed);
+                    part.held.append({a.closed, next});
+                }
         if (!parts.isEmpty()) {
             TPart &last = parts.last();
             if (last.to.addSecs(1) == part.from && last.closed == part.closed && last.away == part.away &&
-                last.undo == part.undo && last.beyond == part.beyond) {
+                last.undo == part.undo && last.beyond == part.beyond && last.held == part.held) {
                 last.to = part.to;
                 continue;
             }
@@ -162,7 +175,7 @@ bool HoldsShared(const TPart &q, const TPart &p)
 }
 
 // The parts with each part past its stay's stated end cut to the seconds it holds against others: those that
-// a time of another stay whose bill closed before the part's own last bill covers (`all`: every part met).
+// a time of another stay whose bill closed while the part was held covers (`all`: every part met).
 QList<TPart> WithHeldBeyond(const QList<TPart> &parts, const QList<TPart> &all)
 {
     QList<TPart> cut;
@@ -173,8 +186,9 @@ QList<TPart> WithHeldBeyond(const QList<TPart> &parts, const QList<TPart> &all)
         }
         QList<QPair<QDateTime, QDateTime>> covered;
         for (const TPart &r : all)
-            if (!r.beyond && !(r.djlsh == p.djlsh && r.spanFrom == p.spanFrom) && r.closed < p.spanClosed &&
-                r.from <= p.to && r.to >= p.from)
+            if (!r.beyond && !(r.djlsh == p.djlsh && r.spanFrom == p.spanFrom) && r.from <= p.to && r.to >= p.from &&
+                std::any_of(p.held.begin(), p.held.end(),
+                            [&r](const auto &held) { return held.first < r.closed && r.closed < held.second; }))
                 covered.append({std::max(r.from, p.from), std::min(r.to, p.to)});
         std::sort(covered.begin(), covered.end());
         QList<TPart> held;

@@ -14,10 +14,11 @@
 //     undid to the undo (FanJieZhangJiLu) is the stay's away time; it is the stay's own only where no bill
 //     that closed before the stay's next one holds it — the guest is taken never to have left, except while
 //     the room was let to others. Each second of a stay's time is of the first of its bills that held it.
-//   - A leave stated earlier than where a check-out undone before it had ended takes back nothing that check-out's
-//     bill held against others: the seconds between the two ends stay the stay's where a time of another stay
-//     whose bill closed before the stay's last bill covers them (that bill gave them up), and are nobody's
-//     elsewhere, as after any leave stated earlier.
+//   - A leave stated earlier than where a check-out undone before it had ended takes back nothing that
+//     check-out's bill held against others: the seconds between the two ends stay the stay's where a time of
+//     another stay covers them whose bill closed while that check-out was in force or while the stay was back
+//     in house before its next closing (that bill gave them up), and are nobody's elsewhere, as after any leave
+//     stated earlier.
 //   - Where the times of two stays (or parts of them) meet — the second at which one left and the next came,
 //     a check-in or check-out time typed earlier or later than the moment it was entered — the call is of
 //     the bill that closed first (the moments written; a stay in house has not closed). Bills closed in the

@@ -272,4 +272,37 @@ TEST_P(StayCalls, AnUndoneCheckOutIsOfTheTimeItEndedNotOfALaterTimeInTheRoom)
         << "the call B gave up is on two bills";
 }
 
+// A is checked out of 101 stated at −1 h, undone, and checked out again stated at −5 h. B's check-in is then
+// typed back to −4 h, B calls at −3 h and leaves: A's check-out then in force did not hold that time, so the
+// call is B's. A's second check-out is undone too and A leaves a third time, stated at −5 h: the first
+// check-out's time past −5 h is not A's again where B's bill closed after that check-out was undone.
+TEST_P(StayCalls, ABillThatClosedAfterTheUndoneCheckOutsTimeWasGivenBackKeepsItsCalls)
+{
+    TRoomOption a = NewStay("101", Hours(-6));
+    CheckIn(a);
+    InsertCall("gjhd", "101", Hours(-5.5), 1);
+    const auto undoAndReload = [&] {
+        TRoomOption record;
+        record.LoadByDjlsh(a.djlsh, "LvKeJieZhangJiLu");
+        record.UndoCheckOut();
+        TRoomOption back;
+        back.LoadByDjlsh(a.djlsh, "RuZhuDengJi");
+        return back;
+    };
+    CheckOutAt(a, Hours(-1));
+    QThread::msleep(1100); // each bill closes in a second of its own
+    TRoomOption again = undoAndReload();
+    CheckOutAt(again, Hours(-5));
+    QThread::msleep(1100);
+    TRoomOption b = NewStay("101", Hours(-4));
+    CheckIn(b);
+    InsertCall("gjhd", "101", Hours(-3), 2);
+    CheckOutAt(b, Hours(-2));
+    EXPECT_DOUBLE_EQ(StoredBill(b.djlsh), 2);
+    QThread::msleep(1100);
+    TRoomOption third = undoAndReload();
+    CheckOutAt(third, Hours(-5));
+    EXPECT_DOUBLE_EQ(StoredBill(a.djlsh), 1) << "B's call is on two bills";
+}
+
 VEXO_HOTEL_DB_SUITE(StayCalls);

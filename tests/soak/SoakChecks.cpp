@@ -178,8 +178,9 @@ QString ChangeKey(int djlsh, const QString &from, const QString &to, qint64 time
 //     the time up to where it ended, the bill ending the time held all of it; a second after a check-out and
 //     before its undo, held by a bill written after that undo, is a second the stay was away;
 //   - a check-out undone and stated again earlier leaves the seconds between the two ends to the undone
-//     bill, past the end stated last: they count only where a time of another stay whose bill closed before
-//     the stay's last bill covers them (that bill gave them up), and are the stay's last bill's then;
+//     bill, past the end stated last: they count only where a time of another stay covers them whose bill
+//     closed while that check-out was in force or the stay back in house before its next closing (that bill
+//     gave them up), and are the stay's last bill's then;
 //   - a call is held by the one of the times (or parts) covering its start whose bill closed first (a stay
 //     in house has not closed); in the same second: one that had the room before one that was away, of two
 //     away the one undone first, else the one that ended first, then the earlier start, then the lower stay
@@ -226,6 +227,9 @@ struct TPart {
     bool away = false;
     const TUndo *undo = nullptr; // away: the undo that ended it
     bool beyond = false;
+    // Beyond: from each undone check-out that held it to the stay's next closing after that undo; a bill closed
+    // within one of these gave the part's seconds up.
+    std::vector<std::pair<qint64, qint64>> held;
 };
 
 // Whether part `a` holds the calls it shares with part `b` (the other way round, `b` holds them).
@@ -277,12 +281,22 @@ std::vector<TPart> PartsOf(const TStretch &s, const std::vector<const TUndo *> &
             if (u->out < t && t < u->back && bill > u->id && (!away || u->id < away->id))
                 away = u;
         const bool beyond = t > s.end;
+        std::vector<std::pair<qint64, qint64>> held;
+        if (beyond)
+            for (const TUndo *u : cutting)
+                if (t <= u->out) {
+                    qint64 next = s.closed;
+                    for (const TUndo *v : cutting)
+                        if (v != u && v->closed >= u->back)
+                            next = std::min(next, v->closed);
+                    held.emplace_back(u->closed, next);
+                }
         if (!parts.empty() && parts.back().closed == closed && parts.back().undo == away &&
-            parts.back().beyond == beyond) {
+            parts.back().beyond == beyond && parts.back().held == held) {
             parts.back().to = to;
             continue;
         }
-        parts.push_back({&s, t, to, closed, away != nullptr, away, beyond});
+        parts.push_back({&s, t, to, closed, away != nullptr, away, beyond, held});
     }
     return parts;
 }
@@ -699,15 +713,16 @@ private:
             for (const TPart &p : parts) {
                 if (!covers(p))
                     continue;
-                // Past the end stated last: only where another stay's bill, closed before this stay's last
-                // one, gave the second up.
+                // Past the end stated last: only where another stay's bill, closed while an undone check-out
+                // held the second, gave it up.
                 if (p.beyond) {
                     bool before = false, sameSecond = false;
                     for (const TPart &r : parts)
-                        if (!r.beyond && r.stretch != p.stretch && covers(r)) {
-                            before = before || r.closed < p.stretch->closed;
-                            sameSecond = sameSecond || r.closed == p.stretch->closed;
-                        }
+                        if (!r.beyond && r.stretch != p.stretch && covers(r))
+                            for (const auto &[first, next] : p.held) {
+                                before = before || (first < r.closed && r.closed < next);
+                                sameSecond = sameSecond || r.closed == first || r.closed == next;
+                            }
                     if (!before && sameSecond)
                         tied.push_back(&p);
                     if (!before)

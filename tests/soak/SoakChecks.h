@@ -20,16 +20,16 @@
 //     or after the undo), leaves the stay a time away from the check-out it undid to the undo, whose bill
 //     closes at the stay's next closing after the undo (each second of a stay's time is of the first of its
 //     bills that held it); a leave stated earlier than where a check-out undone before it had ended leaves
-//     the seconds between to the stay only where a time of another stay whose bill closed before the stay's
-//     last one covers them; of the times (and parts) covering a call's start, the one whose bill closed
-//     first holds it (a stay in house has not closed; in the same second: one that had the room
-//     before one that was away, of two away the one undone first, else the one that ended first, the
-//     earlier start, the lower stay number). No desk deletes a check-out record, so no times are kept of
-//     deleted ones. A call is due on the bill that holds it when it was stored (its store returned) before
-//     the desk began the storing call that closed that bill; one stored later may be on it or not, as its
-//     store and the close met. The calls of a bill are not stored with it, only their sum, so the check
-//     asks whether the stored charge is the sum of its due calls plus some of the other calls it holds,
-//     and no call of another bill or of no bill; charges that are not tell which rule they break;
+//     the seconds between to the stay only where a time of another stay covers them whose bill closed while
+//     that check-out was in force or the stay back in house before its next closing; of the times (and
+//     parts) covering a call's start, the one whose bill closed first holds it (a stay in house has not
+//     closed; in the same second: one that had the room before one that was away, of two away the one undone first,
+//     else the one that ended first, the earlier start, the lower stay number). No desk deletes a check-out record, so
+//     no times are kept of deleted ones. A call is due on the bill that holds it when it was stored (its store
+//     returned) before the desk began the storing call that closed that bill; one stored later may be on it or not, as
+//     its store and the close met. The calls of a bill are not stored with it, only their sum, so the check asks
+//     whether the stored charge is the sum of its due calls plus some of the other calls it holds, and no call of
+//     another bill or of no bill; charges that are not tell which rule they break;
 //   - everything a desk was told was stored exists once: stays, consumption, deposits, room changes and
 //     calls by the keys the desks were given, a stay checked out or in house as its last acknowledged
 //     check-out or undo says, and nothing stored that no desk was told of;
