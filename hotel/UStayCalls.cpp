@@ -63,7 +63,7 @@ struct TAbsence {
 
 // A part of a stay's time in the room (both ends included): `away` while it was checked out before an undo
 // (`undo`: the undo's row), else the stay had the room; `closed`: when the first bill holding it closed;
-// `spanClosed`: when the bill ending the whole time closed (OpenEnd: not yet), `spanFrom` where that began.
+// `spanFrom`: where the whole time began.
 // `beyond`: after the end stated last, up to where a check-out undone since had ended. That check-out's bill
 // held the part's calls against the times of others: a bill that closed while it was in force or while the
 // stay was back in house after its undo (`held`: from that check-out to the stay's next closing) gave them up.
@@ -74,7 +74,7 @@ struct TPart {
     bool away = false;
     int undo = 0;
     bool beyond = false;
-    QDateTime spanFrom, spanClosed;
+    QDateTime spanFrom;
     QList<QPair<QDateTime, QDateTime>> held;
 };
 
@@ -130,8 +130,7 @@ QList<TPart> PartsOf(const TSpan &span, const QList<TAbsence> &all)
         for (const TAbsence &a : cutting)
             if (a.out < t && t < a.back && bill > a.id && (undo == 0 || a.id < undo))
                 undo = a.id;
-        TPart part{span.djlsh, t,          marks[i + 1].addSecs(-1), closed, undo != 0, undo, t > span.to,
-                   span.from,  span.closed};
+        TPart part{span.djlsh, t, marks[i + 1].addSecs(-1), closed, undo != 0, undo, t > span.to, span.from, {}};
         // Past the end stated: held while each check-out undone since that ended after it was in force, and on
         // while the stay was back in house, up to the stay's next closing.
         if (part.beyond)
@@ -288,7 +287,10 @@ QList<TPart> DeletedParts(const QString &room, const QDateTime &from, const QDat
                               DateTimeAt(q, 2),
                               DateTimeAt(q, 3),
                               q->Fields()[4]->AsBoolean(),
-                              0};
+                              0,
+                              false,
+                              {},
+                              {}};
                    if (part.from.isValid() && part.to.isValid() && part.closed.isValid())
                        parts.append(part);
                });
@@ -316,8 +318,9 @@ QList<TAbsence> AbsencesIn(const QString &room, const QDateTime &from)
     ForEachRow(sql, p, [&](TDataSet *q) {
         const QDateTime stated = DateTimeAt(q, 2);
         const QDateTime written = DateTimeAt(q, 3);
-        TAbsence a{q->Fields()[0]->AsInteger(), q->Fields()[1]->AsInteger(), ClosedEnd(stated, written),
-                   DateTimeAt(q, 4), ClosedAt(stated, written)};
+        TAbsence a{q->Fields()[0]->AsInteger(), q->Fields()[1]->AsInteger(),
+                   ClosedEnd(stated, written),  DateTimeAt(q, 4),
+                   ClosedAt(stated, written),   {}};
         if (written.isValid()) {
             a.spanClosed = OpenEnd();
             for (const int column : {5, 6})
