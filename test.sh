@@ -3,7 +3,8 @@
 # throw-away PostgreSQL cluster on a local port, runs every test headless, and stops the server. The
 # include-layer check (scripts/check-layers.py) runs first.
 # Extra arguments go to ctest (./test.sh -L db, ./test.sh -R platform). VEXO_BUILD_BENCH=ON builds the
-# benchmarks of bench/ in the same tree as well (.ci/run does).
+# benchmarks of bench/ in the same tree as well (.ci/run does). VEXO_BUILD_DIR=build/x builds and tests in
+# another tree, beside the first.
 set -euo pipefail
 cd "$(dirname "$0")"
 ROOT=$(pwd)
@@ -12,7 +13,8 @@ scripts/install-deps.sh
 # Every include keeps to the layers of ARCHITECTURE.md (fails before the build when one does not).
 python3 scripts/check-layers.py
 
-BUILD=build/test
+# VEXO_BUILD_DIR gives another tree (several checkouts' or helpers' builds beside each other).
+BUILD=${VEXO_BUILD_DIR:-build/test}
 # One compile more than there are cores: one waiting for its files leaves no core idle (each takes up to
 # 1.7 GB of memory in a whole-target unit).
 JOBS=${VEXO_JOBS:-$(($(nproc) + 1))}
