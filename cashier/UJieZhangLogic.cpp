@@ -163,14 +163,12 @@ QString TJieZhangLogic::CopyStayCalls(const QString &room, TDHCXOption &option, 
         tables.DropAll();
     option.strTableName = tables.CreateTempTable(QStringLiteral("HDChaXun"));
     option.strOrderBy = QStringLiteral("startDateTime");
-    // Exactly the calls the bill of the stay in house in the room counts (hotel/UStayCalls.h): not those of
-    // other stays' time in the room, which are on their bills.
-    const TStayCallTimes calls = StayCallTimes(InHouseDjlshOfRoom(roomNum), roomNum, from, to);
-    option.SetPeriod(calls.from, calls.to);
+    // Exactly the calls the bill of the stay in house in the room would take (hotel/UStayCalls.h): those of
+    // its time that no bill holds, not those other bills hold.
+    option.SetPeriod(StayTimeStart(InHouseDjlshOfRoom(roomNum), roomNum, from), to);
     option.UserName = roomNum;
-    option.strWhere = QStringLiteral(" where UserName = :UserName and startDateTime between :time1 and :time2 "
-                                     " and BAccount = :BAccount ") +
-                      TDHCXOption::ExcludedPeriodsCondition(calls.excluded, option.Params);
+    const QString where = QStringLiteral(" where UserName = :UserName and startDateTime between :time1 and :time2 "
+                                         " and BAccount = :BAccount ");
     struct TKind {
         bool on;
         const char *label;
@@ -186,14 +184,17 @@ QString TJieZhangLogic::CopyStayCalls(const QString &room, TDHCXOption &option, 
         if (!kind.on)
             continue;
         labels += QString::fromUtf8(kind.label);
+        option.strWhere = where + StayCallListCondition(QLatin1String(kind.table), false);
         option.CopyRecordsTo(QLatin1String(kind.table), option.strTableName);
     }
     if (!option.bshihua) {
         // Ordinary calls above the free limit are charged, so they are listed too.
         option.Params.insert(QStringLiteral("xiane"), option.ShiHuaFreeLimit);
-        option.strWhere += QStringLiteral(" and callMoney > :xiane ");
+        option.strWhere =
+            where + QStringLiteral(" and callMoney > :xiane ") + StayCallListCondition(QStringLiteral("pthd"), false);
         option.CopyRecordsTo(QStringLiteral("pthd"), option.strTableName);
     }
+    option.strWhere = where;
     return labels;
 }
 

@@ -58,11 +58,10 @@ public:
     // The calls of a stay's room for "查询话单": the work tables `tables` made earlier are dropped, a new one
     // from "HDChaXun" becomes the option's strTableName, and the room's calls (UserName the trimmed room,
     // not made with an account code, started from `from` to `to`, both included) that the bill of the stay
-    // in house in the room counts (not those of other stays' time in the room, hotel/UStayCalls.h) are
-    // copied into it from each kind the option has on, in the order international, domestic, local
-    // network, IP, ordinary.
-    // With ordinary calls off, the ordinary calls above the option's free limit are copied all the same.
-    // Returns the labels of the kinds copied ("国际长途√ " …). The room must not be empty.
+    // in house in the room would take (those no bill holds, hotel/UStayCalls.h) are copied into it from each kind the
+    // option has on, in the order international, domestic, local network, IP, ordinary. With ordinary calls off, the
+    // ordinary calls above the option's free limit are copied all the same. Returns the labels of the kinds copied
+    // ("国际长途√ " …). The room must not be empty.
     QString CopyStayCalls(const QString &room, TDHCXOption &option, TTmpTableMgr &tables, const QDateTime &to,
                           const QDateTime &from) const;
     // The condition text printed on the stay's call list.

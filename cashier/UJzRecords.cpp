@@ -179,8 +179,6 @@ void DeleteJzRecords(const std::vector<int> &djlshs, const std::function<void(co
                 QStringLiteral(" select Tuandui_id from LvKeJieZhangJiLu where djlsh = :djlsh "), p);
             if (progress)
                 progress(QStringLiteral("正在删除流水号为 %1 的结帐记录及相关记录，请稍后...").arg(number));
-            // Its times in rooms stay known, so that their calls, billed once, are on no other bill.
-            KeepDeletedStayTimes(number);
             g_SqlFunc->ExecSql(QStringLiteral(" delete from LvKeJieZhangJiLu where djlsh = :djlsh "), p);
             DeleteCheckOutDependants(number, team);
         }

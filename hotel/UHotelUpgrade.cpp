@@ -8,6 +8,7 @@
 #include "hotel/UFangJianInfo.h"
 #include "hotel/UHotelEnums.h"
 #include "hotel/UQiTaShouFei.h"
+#include "hotel/UStayCalls.h"
 #include "hotel/UStaySchema.h"
 #include "hotel/UYaJinOption.h"
 
@@ -30,8 +31,8 @@ void UpgradeAgreeRewardTable()
                                .arg(table, QStringLiteral("RewardStyle"), QStringLiteral(" int default 0 not null ")));
 }
 
-// The moments check-outs and room changes were written (the phone-charge rule of UStayCalls.h): rows written
-// before have none and keep their stated times.
+// The moments check-outs and room changes were written (UStayCalls.h): rows written before have none and end
+// at their stated times.
 void UpgradeBillClosingColumns()
 {
     const QString dateTime = dmConnect->Dialect() == TSqlDialect::Postgres ? QStringLiteral(" timestamp(0) null ")
@@ -39,7 +40,6 @@ void UpgradeBillClosingColumns()
     const std::pair<const char *, const char *> columns[] = {
         {stayschema::kCheckedOut, stayschema::kCheckOutWritten},
         {stayschema::kRoomChanges, stayschema::roomchangecol::XieRuTime},
-        {stayschema::kUndoneCheckOuts, stayschema::kCheckOutWritten},
     };
     for (const auto &[table, column] : columns)
         if (dmConnect->TableExists(QLatin1String(table)))
@@ -55,6 +55,8 @@ void UpgradeHotelSchema()
     UpgradeAgreeRewardTable();
     UpgradeDanWeiZhiChuTable();
     UpgradeBillClosingColumns();
+    // The calls of the bills closed before they were posted (UStayCalls.h), once.
+    BuildBillCallsOnce();
 }
 
 void RegisterHotelUpgrade()

@@ -19,6 +19,8 @@ using R = THuanFangJiLu;
 using C = TRecordColumn<THuanFangJiLu>;
 namespace col = stayschema::roomchangecol;
 const C kRoomChangeColumns[] = {
+    C::Int(
+        col::Id, [](R &r) -> int & { return r.Id; }, cfOptional | cfNoBind),
     C::Int(col::RegNumber, [](R &r) -> int & { return r.RegNumber; }),
     C::Int(col::Tuandui_id, [](R &r) -> int & { return r.Tuandui_id; }),
     C::Text(
@@ -66,10 +68,12 @@ void THuanFangJiLu::Insert(const QString &insertSql)
     TqvSqlParams p;
     BindColumns(kRoomChangeColumns, *this, p);
     p.Add(QLatin1String(stayschema::roomchangecol::HuanFangMemo), QString(), ftString); // written empty
-    g_SqlFunc->ExecSql(insertSql, p);
+    // The new row is known by the key the insert returns.
+    Id = g_SqlFunc->QueryInt(insertSql + QStringLiteral(" returning Id "), p);
 }
 
-void THuanFangJiLu::RecordRoomChange(const QString &insertSql, const TRoomOption &before, const TRoomOption &after)
+void THuanFangJiLu::RecordRoomChange(const QString &insertSql, const TRoomOption &before, const TRoomOption &after,
+                                     const QDateTime &closed)
 {
     RegNumber = before.djlsh;
     Tuandui_id = before.Tuandui_id;
@@ -85,10 +89,14 @@ void THuanFangJiLu::RecordRoomChange(const QString &insertSql, const TRoomOption
     NewRegTime = after.djTime;
     CaoZuoYuan = after.djYuan;
     HuanFangMemo.clear();
-    // When the old room's bill closed (the change has read its calls): its calls after this moment are not on
-    // it, whatever change time was stated (hotel/UStayCalls.h).
-    XieRuTime = BillClosingMoment();
+    // When the old room's bill closed: its calls after this moment are not on it, whatever change time was
+    // stated (hotel/UStayCalls.h).
+    XieRuTime = closed.isValid() ? closed : BillClosingMoment();
     Insert(insertSql);
+    const double posted = PostBillCalls({RegNumber, Id}, OldRoom, OldRegTime, NewRegTime, XieRuTime);
+    if (MoneyMoved(DianHuaFei, posted))
+        throw Exception(QStringLiteral("The calls posted to the room change of %1 do not add up to its phone charge.")
+                            .arg(OldRoom.trimmed()));
 }
 
 void THuanFangJiLu::MoveToTeam(int teamId)
@@ -106,11 +114,12 @@ QString GetHuanFangJiLuInsertSql()
     return dmConnect->BuildInsertSql(QLatin1String(stayschema::kRoomChanges));
 }
 
-double CalcRoomChangeFigures(TRoomOption &stay, const QDateTime &changeTime)
+double CalcRoomChangeFigures(TRoomOption &stay, const QDateTime &changeTime, const QDateTime &closed)
 {
     stay.jzTime = changeTime;
     stay.zsFei = stay.CalcRoomChangeCharge();
-    stay.dhFei = SumStayPhoneCharges(stay.djlsh, stay.RoomNum.trimmed(), stay.djTime, changeTime);
+    const QDateTime end = closed.isValid() && closed < changeTime ? closed : changeTime;
+    stay.dhFei = SumStayPhoneCharges(stay.djlsh, stay.RoomNum.trimmed(), stay.djTime, end);
     stay.CalcRoomChangeFees();
     return stay.zsFei + stay.dhFei;
 }
@@ -161,7 +170,8 @@ TRoomOption ChangeStayRoom(TRoomOption &stay, const QString &newRoom, double pri
         // The old room's bill is closed: its calls are read once every row is taken and the calls' bill lock
         // is held, so a call being stored for it is counted here or stored after this change.
         LockCallsForBill(nullptr);
-        CalcRoomChangeFigures(before, changeTime);
+        const QDateTime closed = BillClosingMoment();
+        CalcRoomChangeFigures(before, changeTime, closed);
         moveTo();
         TqvSqlParams p;
         p.Add(QStringLiteral("RoomNum"), after.RoomNum, ftString);
@@ -190,7 +200,7 @@ TRoomOption ChangeStayRoom(TRoomOption &stay, const QString &newRoom, double pri
                            " where djlsh = :djlsh "),
             p);
         THuanFangJiLu change;
-        change.RecordRoomChange(insertSql, before, after);
+        change.RecordRoomChange(insertSql, before, after, closed);
     });
     stay = before;
     return after;

@@ -17,6 +17,7 @@ public:
     THuanFangJiLu &operator=(const THuanFangJiLu &) = default;
     virtual ~THuanFangJiLu() = default;
 
+    int Id = 0;             // the row's key (Insert sets it); the bill of the old room is known by it
     int RegNumber = 0;      // 登记号: registration number — djlsh of the stay
     int Tuandui_id = 0;     // 团队 id: the stay's team (0 for none)
     QString OldRoom;        // the room left
@@ -36,12 +37,15 @@ public:
     void LoadFromDataSet(TDataSet *dataSet);
     // RegNumber and Tuandui_id of the stay.
     void AssignStay(const TRoomOption &stay);
-    // HuanFangFei := ZhuSuFei + DianHuaFei, then the insert with one parameter per column.
+    // HuanFangFei := ZhuSuFei + DianHuaFei, then the insert with one parameter per column; Id := the new key.
     void Insert(const QString &insertSql);
     // Fills the record from the stay before the change (carrying its charges up to the change) and the
-    // stay after it (the change time as djTime, the operator as djYuan), with BillClosingMoment as the
-    // moment written (the caller holds the calls' bill lock and has read the old room's calls), then Insert.
-    void RecordRoomChange(const QString &insertSql, const TRoomOption &before, const TRoomOption &after);
+    // stay after it (the change time as djTime, the operator as djYuan), with `closed` (BillClosingMoment when
+    // none is given) as the moment written, then Insert, and closes the old room's bill: its calls are posted
+    // (hotel/UStayCalls.h). The caller holds the calls' bill lock and computed the old room's phone charges
+    // under it up to `closed` (CalcRoomChangeFigures); posted calls that differ from them raise.
+    void RecordRoomChange(const QString &insertSql, const TRoomOption &before, const TRoomOption &after,
+                          const QDateTime &closed = QDateTime());
     // " Update HuanFangJiLu Set Tuandui_id = %i where RegNumber = %i " for the record's RegNumber.
     void MoveToTeam(int teamId);
 };
@@ -51,9 +55,10 @@ QString GetHuanFangJiLuInsertSql();
 
 // The figures of a room change of the stay at `changeTime`, set on the stay: jzTime = the change time,
 // zsDays and zsFei up to it (CalcRoomChangeCharge, which raises "换房时间不能小于登记时间。 " for a time before
-// djTime), dhFei = the old room's phone charges from djTime to the change time, hfCiShu and hfFei of the
-// earlier changes. Returns this change's fee zsFei + dhFei.
-double CalcRoomChangeFigures(TRoomOption &stay, const QDateTime &changeTime);
+// djTime), dhFei = the old room's phone charges from djTime to the change time (to `closed` when that is
+// earlier: the moment the bill closes), hfCiShu and hfFei of the earlier changes. Returns this change's fee
+// zsFei + dhFei.
+double CalcRoomChangeFigures(TRoomOption &stay, const QDateTime &changeTime, const QDateTime &closed = QDateTime());
 
 // Moves the in-house stay `stay` (as the window showed it: djlsh and RoomNum) to `newRoom` at `changeTime`
 // with the room price `price`, in one transaction: the stay's in-house row in its old room is taken first,

@@ -147,8 +147,9 @@ public:
     void SaveMemo(const QString &tableName);
 
     // --- charges ---
-    // The check-out day's share of the stay's phone charges, of its calls as StayCallTimes gives them.
-    double CalcTodayPhoneCharges(const TStayCallTimes &calls, const QDateTime &checkOutTime);
+    // The check-out day's share of the stay's phone charges in `room`: the calls its bill would take that
+    // started from its check-in when that was on the check-out day, else from that day's start.
+    double CalcTodayPhoneCharges(const QString &room, const QDateTime &checkOutTime);
     double CalcRoomCharge();
     double CalcHourlyPrice();
     double CalcRoomChangeCharge();
@@ -177,16 +178,20 @@ public:
     void MoveToCheckedOut(const QString &insertSql, int roomState);
     // Individual check-out in one transaction; a failure rolls back and raises with "\r\n\r\n请稍后再试一次。".
     // The stored record is the settled one or nothing: once the stay's row is taken and the calls' bill
-    // lock held, CheckSettledFigures runs inside the transaction (ESettledBillMoved, raised as it is).
+    // lock held, the bill's calls are posted (PostCheckOutCalls) and CheckSettledFigures runs inside the
+    // transaction (ESettledBillMoved, raised as it is).
     void CheckOut();
+    // Inside a check-out transaction, holding the calls' bill lock (LockCallsForBill), closing the bill at
+    // `closed`: posts the calls the stay's bill takes (hotel/UStayCalls.h) and returns their charges.
+    double PostCheckOutCalls(const QDateTime &closed) const;
     // Inside a check-out transaction, after the stay's in-house row was taken (so no other desk can add to
-    // the stay until the commit) and the calls' bill lock (LockCallsForBill) was taken (so a call being
-    // stored for the room is either counted here or stored after the commit): the settled figures of this
+    // the stay until the commit) and its bill's calls were posted under the calls' bill lock (so a call being
+    // stored for the room is either posted here or stored after the commit): the settled figures of this
     // record against what is stored now — the consumption total qtFei, the room changes hfCiShu and hfFei,
-    // the deposits YaJin (0 for a team stay), the phone charges dhFei of the room's calls up to jzTime — and
-    // its sums jzMoney and YingBu against its parts. Raises ESettledBillMoved
+    // the deposits YaJin (0 for a team stay), the phone charges dhFei against `postedPhone`, the charges of
+    // the calls posted — and its sums jzMoney and YingBu against its parts. Raises ESettledBillMoved
     // ("%s 房间的消费、押金、换房或话单记录在结算后有变动，请重新结算费用。") when any of them moved.
-    void CheckSettledFigures() const;
+    void CheckSettledFigures(double postedPhone) const;
     // Recomputes a checked-out stay after make-up charges and writes it back (rounded): hfFei, qtFei,
     // jzMoney, YaJin and YingBu; zsFei, dhFei, LeftYaJin and the check-out day's fields keep what was settled.
     void RecalcCheckOutRecord(int number);
@@ -199,11 +204,10 @@ public:
     // Undoes the check-out of this stay (loaded from its LvKeJieZhangJiLu row) within 24 hours of jzTime, in
     // one transaction: the room is let back to it by a conditional update (only while no stay is in it and it
     // is not under repair), a team whose in-house row is gone gets it back from its checked-out row, the stay
-    // returns to RuZhuDengJi with GuestState 0 and its make-up charges become ordinary consumption, and the
-    // undo is recorded in FanJieZhangJiLu (the check-out it undid and the server time of the undo: the
-    // phone-charge rule of UStayCalls.h gives the calls of the time between to the stays that had the room
-    // then). Refusals and failures raise with the message to show; nothing is changed then. The caller asks,
-    // checks the operator's right and refreshes the board (WM_QV_REFRESHFANGTAI) afterwards.
+    // returns to RuZhuDengJi with GuestState 0 and its make-up charges become ordinary consumption, and its
+    // bill's calls are free again (ReleaseCheckOutCalls). Refusals and failures raise with the message to show; nothing
+    // is changed then. The caller asks, checks the operator's right and refreshes the board (WM_QV_REFRESHFANGTAI)
+    // afterwards.
     void UndoCheckOut();
     // The refusals of UndoCheckOut as the record and the room stand now (raised with their message), for a
     // caller that asks the operator only about an undo that can be done.
@@ -211,9 +215,9 @@ public:
 };
 
 // Deletes what hangs on a check-out record that the caller has just deleted from LvKeJieZhangJiLu in its
-// transaction: the stay's room changes, photo, consumption and undone check-outs; an individual stay's
-// deposits, payments and commissions; when its team has no stay left in either table, the team's checked-out
-// row, deposits, payments, rebates and commissions.
+// transaction: the stay's room changes, photo and consumption; an individual stay's deposits, payments and
+// commissions; when its team has no stay left in either table, the team's checked-out row, deposits, payments,
+// rebates and commissions. The calls its bills hold stay posted to them: they were billed.
 void DeleteCheckOutDependants(int djlsh, int teamId);
 
 // Lists of stays keyed by room number.
@@ -262,8 +266,8 @@ void SetRoomCurrentStay(const TRoomOption &stay);
 // "%s 房间为 %s 房，请重新安排房间。" for a room in another state.
 void ClaimRoomForStay(const TRoomOption &stay, bool ownRoomAllowed);
 
-// A stay's phone charges are the calls its bill holds, worked out by the one rule of hotel/UStayCalls.h
-// (SumStayPhoneCharges): never the sum of all the room's calls of a period, which may be on other bills.
+// A stay's phone charges are the calls its bill holds (hotel/UStayCalls.h): a closed bill's posted calls, an
+// open one's calls of its time that no bill holds; never the sum of all the room's calls of a period.
 // The sum of xfMoney of the stay's consumption rows.
 double CalcStayQtFei(int number);
 // CalcCharges with save for every in-house stay at the check-out time.

@@ -32,10 +32,10 @@ double CalcStayQtFei(int number)
     return SumStayConsumption(number);
 }
 
-double TRoomOption::CalcTodayPhoneCharges(const TStayCallTimes &calls, const QDateTime &checkOutTime)
+double TRoomOption::CalcTodayPhoneCharges(const QString &room, const QDateTime &checkOutTime)
 {
     const QDateTime from = OrDayZero(djTime).date() == OrDayZero(checkOutTime).date() ? djTime : DayStart(checkOutTime);
-    return SumStayPhoneCharges(calls, from);
+    return SumStayPhoneCharges(djlsh, room, djTime, checkOutTime, from);
 }
 
 int TRoomOption::CountRoomChanges()
@@ -146,7 +146,6 @@ double TRoomOption::CalcTodayRoomChangeFees(int number, const QDateTime &checkOu
 {
     const QDateTime dayStart = DayStart(checkOutTime);
     const QDateTime dayEnd = DayEnd(checkOutTime);
-    const QDate day = dayStart.date();
     auto q = NewQuery();
     q->FetchBlockSize = 0;
     q->SQL.SetText(QStringLiteral(" select * from HuanFangJiLu ") +
@@ -161,11 +160,9 @@ double TRoomOption::CalcTodayRoomChangeFees(int number, const QDateTime &checkOu
         change.LoadFromDataSet(q.get());
         const qint64 wholeDays = WallMsecs(change.OldRegTime, change.NewRegTime) / kDayMs;
         drhfFei += (change.ZhuSuTS - static_cast<double>(wholeDays)) * change.OldFangJia;
-        const QDateTime start = OrDayZero(change.OldRegTime).date() == day ? change.OldRegTime : dayStart;
-        // The old room's bill closed when the change was written (older rows: at the change time stated).
-        const QDateTime closed = change.XieRuTime.isValid() ? change.XieRuTime : change.NewRegTime;
-        drhfFei += SumStayPhoneCharges(
-            StayCallTimes(number, change.OldRoom, change.OldRegTime, change.NewRegTime, start, closed));
+        // The old room's calls of the day: those its bill holds that started on that day (from the check-in there
+        // when that was on the day: the bill holds none from before its time).
+        drhfFei += SumBillCalls({number, change.Id}, dayStart);
     }
     q->Close();
     return drhfFei;
@@ -190,8 +187,7 @@ bool CalcChargesWith(TRoomOption &s, bool save, const QDateTime &checkOutTime, c
     s.zsFei = R(s.CalcRoomCharge());
     s.YaJin = R(s.CalcDeposit());
     s.hfFei = R(s.CalcRoomChangeFees());
-    const TStayCallTimes calls = StayCallTimes(s.djlsh, s.RoomNum, s.djTime, s.jzTime);
-    s.dhFei = R(SumStayPhoneCharges(calls));
+    s.dhFei = R(SumStayPhoneCharges(s.djlsh, s.RoomNum, s.djTime, s.jzTime));
     s.qtFei = R(CalcStayQtFei(s.djlsh));
     s.jzMoney = R(s.zsFei + s.hfFei + s.dhFei + s.qtFei);
     s.YingBu = R(s.jzMoney - s.YaJin);
@@ -199,7 +195,7 @@ bool CalcChargesWith(TRoomOption &s, bool save, const QDateTime &checkOutTime, c
     const QDateTime dayStart = DayStart(s.jzTime);
     const QDateTime dayEnd = DayEnd(s.jzTime);
     s.drzsFei = R(s.RentStyle == 0 ? s.FangJia : s.RentStyle == 1 ? s.zsFei : 0.0);
-    s.drdhFei = R(s.CalcTodayPhoneCharges(calls, s.jzTime));
+    s.drdhFei = R(s.CalcTodayPhoneCharges(s.RoomNum, s.jzTime));
     s.drhfFei = R(s.CalcTodayRoomChangeFees(s.djlsh, s.jzTime));
     s.drqtFei = R(SumStayConsumptionBetween(s.djlsh, dayStart, dayEnd));
     s.drXiaoFei = R(s.drzsFei + s.drdhFei + s.drqtFei + s.drhfFei);

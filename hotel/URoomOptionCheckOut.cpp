@@ -55,10 +55,9 @@ void TRoomOption::CheckOut()
         QvTransaction([&] {
             MoveToCheckedOut(insertSql, stateAfter);
             LockCallsForBill(nullptr);
-            CheckSettledFigures();
-            // Whatever check-out time was stated, the calls after this moment are not on the bill
-            // (hotel/UStayCalls.h).
-            StampCheckOutClosed(djlsh, BillClosingMoment());
+            const QDateTime closed = BillClosingMoment();
+            CheckSettledFigures(PostCheckOutCalls(closed));
+            StampCheckOutClosed(djlsh, closed);
         });
     } catch (const ESettledBillMoved &) {
         throw;
@@ -67,16 +66,21 @@ void TRoomOption::CheckOut()
     }
 }
 
-void TRoomOption::CheckSettledFigures() const
+double TRoomOption::PostCheckOutCalls(const QDateTime &closed) const
 {
-    // What the stay's rows and the room's calls hold now (the consumption and deposits of other desks and
+    return PostBillCalls({djlsh, 0}, RoomNum, djTime, jzTime, closed);
+}
+
+void TRoomOption::CheckSettledFigures(double postedPhone) const
+{
+    // What the stay's rows and the bill's calls hold now (the consumption and deposits of other desks and
     // the calls stored since the bill was settled included), rounded as the charge computation rounds them.
     TqvJzPolicy &policy = g_JzPolicyMgr.GetPolicy();
     auto R = [&policy](double value) { return policy.RoundMoney(value); };
     TRoomOption now = *this;
     const double hf = R(now.CalcRoomChangeFees());
     const double deposit = R(now.CalcDeposit()); // 0 for a team stay: its deposits are the team's
-    const double dh = R(SumStayPhoneCharges(djlsh, RoomNum, djTime, jzTime));
+    const double dh = R(postedPhone);
     const bool moved = hfCiShu != now.hfCiShu || MoneyMoved(hfFei, hf) || MoneyMoved(qtFei, R(CalcStayQtFei(djlsh))) ||
                        MoneyMoved(YaJin, deposit) || MoneyMoved(dhFei, dh) ||
                        MoneyMoved(jzMoney, R(zsFei + hfFei + dhFei + qtFei)) || MoneyMoved(YingBu, R(jzMoney - YaJin));

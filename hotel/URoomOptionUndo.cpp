@@ -7,7 +7,6 @@
 #include "hotel/UFangJianInfo.h"
 #include "hotel/UHotelEnums.h"
 #include "hotel/UStayDbHelpers.h"
-#include "hotel/UStaySchema.h"
 #include "hotel/UTuanDuiInfo.h"
 
 using namespace hotelstay;
@@ -100,7 +99,6 @@ void TRoomOption::UndoCheckOut()
     const QString room = RoomNum.trimmed();
     const QString teamColumns = dmConnect->BuildFieldList(QStringLiteral("TuanDuiHuiYiDengJi"));
     const QString stayColumns = dmConnect->BuildFieldList(QStringLiteral("RuZhuDengJi"));
-    const QDateTime undoneAt = dmConnect->GetServerTime();
     QvTransaction([&] {
         // The room first, by the same kind of conditional claim as a check-in: it is let to the stay only
         // while no stay is in it and it is not under repair. A second desk undoing the same stay (or letting
@@ -138,17 +136,6 @@ void TRoomOption::UndoCheckOut()
                                                   "                  where Tuandui_id = :Tuandui_id ) "),
                                key);
         }
-        // The check-out undone and the undo: the stay's calls of the time between are its own only where no
-        // other stay had the room then (UStayCalls.h).
-        TqvSqlParams undo;
-        undo.Add(QStringLiteral("djlsh"), djlsh, ftInteger);
-        undo.Add(QStringLiteral("FanJzTime"), undoneAt, ftDateTime);
-        g_SqlFunc->ExecSql(
-            QStringLiteral(" insert into %1 (djlsh, RoomNum, jzTime, jzXieRuTime, FanJzTime) "
-                           " select djlsh, RoomNum, jzTime, %2, :FanJzTime from LvKeJieZhangJiLu "
-                           " where djlsh = :djlsh ")
-                .arg(QLatin1String(stayschema::kUndoneCheckOuts), QLatin1String(stayschema::kCheckOutWritten)),
-            undo);
         const int restored =
             ExecSqlRows(QStringLiteral(" insert into RuZhuDengJi (") + stayColumns + QStringLiteral(") select ") +
                             stayColumns + QStringLiteral(" from LvKeJieZhangJiLu where djlsh = :djlsh "),
@@ -162,6 +149,8 @@ void TRoomOption::UndoCheckOut()
         g_SqlFunc->ExecSql(QStringLiteral(" update QiTaShouFei set BChongZhang = :BChongZhang where djlsh = :djlsh "),
                            charges);
         g_SqlFunc->ExecSql(QStringLiteral(" update RuZhuDengJi set GuestState = 0 where djlsh = :djlsh "), key);
+        // The bill is open again: its calls are free for the stay's next bill (UStayCalls.h).
+        ReleaseCheckOutCalls(djlsh);
     });
 }
 
@@ -177,7 +166,6 @@ void DeleteCheckOutDependants(int number, int teamId)
         run(" delete from TuanDuiHuiYiJieZhangJiLu where Tuandui_id = :Tuandui_id ", team);
     run(" delete from HuanFangJiLu where RegNumber = :djlsh ", stay);
     run(" delete from LvKePhoto where djlsh = :djlsh ", stay);
-    run(" delete from FanJieZhangJiLu where djlsh = :djlsh ", stay);
     run(" delete from QiTaShouFei where djlsh = :djlsh ", stay);
     if (teamId == 0) {
         run(" delete from YaJinJiLu where djlsh = :djlsh ", stay);

@@ -90,6 +90,7 @@ inline constexpr char strMemo[] = "strMemo";
 // A stay's room changes (THuanFangJiLu): one row per move to another room.
 inline constexpr char kRoomChanges[] = "HuanFangJiLu";
 namespace roomchangecol {
+inline constexpr char Id[] = "Id";
 inline constexpr char RegNumber[] = "RegNumber";
 inline constexpr char Tuandui_id[] = "Tuandui_id";
 inline constexpr char OldRoom[] = "OldRoom";
@@ -109,15 +110,10 @@ inline constexpr char CaoZuoYuan[] = "CaoZuoYuan";
 inline constexpr char XieRuTime[] = "XieRuTime";
 } // namespace roomchangecol
 
-// The undone check-outs of a stay: one row per undo, with the room, the time of the check-out it undid (as
-// stated, jzTime, and as written, jzXieRuTime) and the time of the undo (the stay's calls of the time between
-// follow the phone-charge rule of UStayCalls.h).
-inline constexpr char kUndoneCheckOuts[] = "FanJieZhangJiLu";
-
-// The times in rooms of deleted check-out records (ShanChuJieZhangShiDuan): when a check-out record is
-// deleted, the times its stay had its rooms (or was away after an undo) stay here, with the time its bill
-// closed, so that the calls of those times are not billed to another stay again (UStayCalls.h).
-inline constexpr char kDeletedStayTimes[] = "ShanChuJieZhangShiDuan";
+// The calls the closed bills hold (ZhangDanHuaDan): one row per call (HdTable and HdId, unique), the stay
+// (djlsh) and its bill (HuanFangId: the room change that closed its time in the room it left, 0 for its
+// check-out), with the call's room, start and money as billed and the moment the bill closed (UStayCalls.h).
+inline constexpr char kBillCalls[] = "ZhangDanHuaDan";
 
 // A stay's consumption items (TQiTaShouFei).
 inline constexpr char kConsumption[] = "QiTaShouFei";

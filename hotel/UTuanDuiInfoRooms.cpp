@@ -83,15 +83,16 @@ void TTuanDuiInfo::CheckOutRooms(const TqvStrItems<TRoomOption> &rooms)
                 DeleteIfNoRooms();
             }
             // What is stored is what was settled: once every row is written and the calls' bill lock is held,
-            // each room's bill and the team's totals against the rows and calls as they stand now.
+            // each room's bill closes over its calls (hotel/UStayCalls.h), and each room's bill and the team's
+            // totals are checked against the rows and calls as they stand now.
             LockCallsForBill(nullptr);
-            for (int i = 0; i < rooms.Count(); ++i)
-                rooms.GetItem(i)->CheckSettledFigures();
-            CheckTeamSettledTotals(*this);
-            // The rooms' bills closed now, whatever check-out time was stated (hotel/UStayCalls.h).
             const QDateTime closed = BillClosingMoment();
-            for (int i = 0; i < rooms.Count(); ++i)
-                StampCheckOutClosed(rooms.GetItem(i)->djlsh, closed);
+            for (int i = 0; i < rooms.Count(); ++i) {
+                const TRoomOption *room = rooms.GetItem(i);
+                room->CheckSettledFigures(room->PostCheckOutCalls(closed));
+                StampCheckOutClosed(room->djlsh, closed);
+            }
+            CheckTeamSettledTotals(*this);
         });
     } catch (const ESettledBillMoved &) {
         progress.reset();

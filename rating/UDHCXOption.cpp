@@ -255,8 +255,7 @@ void TDHCXOption::CopyRecordsTo(const QString &sourceTable, const QString &destT
     g_SqlFunc->ExecSql(sql, &params);
 }
 
-double TDHCXOption::SumRoomPhoneCharges(const QString &roomNum, const QDateTime &from, const QDateTime &to,
-                                        const QList<QPair<QDateTime, QDateTime>> &excluded)
+double TDHCXOption::SumRoomPhoneCharges(const QString &roomNum, const QDateTime &from, const QDateTime &to)
 {
     bguoji = bguonei = bbendi = bip = true;
     bZhangHao = false;
@@ -266,12 +265,8 @@ double TDHCXOption::SumRoomPhoneCharges(const QString &roomNum, const QDateTime 
     p.Add(QStringLiteral("fromtime"), from, ftDateTime);
     p.Add(QStringLiteral("totime"), to, ftDateTime);
     p.Add(QStringLiteral("xiane"), ShiHuaFreeLimit, ftCurrency);
-    QVariantMap bounds;
     const QString where = QStringLiteral(" where UserName = :UserName and BAccount = :BAccount "
-                                         " and startDateTime between :fromtime and :totime ") +
-                          ExcludedPeriodsCondition(excluded, bounds);
-    for (auto it = bounds.constBegin(); it != bounds.constEnd(); ++it)
-        p.Add(it.key(), it.value(), ftDateTime);
+                                         " and startDateTime between :fromtime and :totime ");
     double total = 0;
     for (const char *table : {"gjhd", "gnhd", "teshuhuadan", "IPhd"})
         total += g_SqlFunc->QueryFloat(
@@ -281,18 +276,6 @@ double TDHCXOption::SumRoomPhoneCharges(const QString &roomNum, const QDateTime 
         pt += QStringLiteral(" and callMoney > :xiane ");
     total += g_SqlFunc->QueryFloat(pt, p);
     return total;
-}
-
-QString TDHCXOption::ExcludedPeriodsCondition(const QList<QPair<QDateTime, QDateTime>> &excluded, QVariantMap &params)
-{
-    QString condition;
-    for (int i = 0; i < excluded.size(); ++i) {
-        const QString a = QStringLiteral("exfrom%1").arg(i), b = QStringLiteral("exto%1").arg(i);
-        params.insert(a, excluded.at(i).first);
-        params.insert(b, excluded.at(i).second);
-        condition += QStringLiteral(" and not ( startDateTime between :%1 and :%2 ) ").arg(a, b);
-    }
-    return condition;
 }
 
 void TDHCXOption::AppendFreeJuXiangFilter()

@@ -14,13 +14,11 @@
 // next month, so a call at midnight on the first counts in one month only. PeriodCondition() is the
 // matching condition for conditions that windows write.
 //
-// SumRoomPhoneCharges is the sum under a stay's phone charges: the calls whose UserName is the room number,
-// not made with an account code, started in a period (both ends included) and outside the periods left out,
-// in gjhd, gnhd, teshuhuadan, IPhd and pthd; ordinary local calls all when bshihua is on, else only those
-// dearer than ShiHuaFreeLimit. A bill never calls it with just the stay's check-in and check-out: a room's
-// calls of that period may be on other stays' bills (a guest who had the room before, a check-out undone).
-// The hotel works out which calls a stay's bill holds by its one rule (hotel/UStayCalls.h,
-// SumStayPhoneCharges), which passes the period and the periods to leave out.
+// SumRoomPhoneCharges sums a room's phone charges of a period: the calls whose UserName is the room number,
+// not made with an account code, started in the period (both ends included), in gjhd, gnhd, teshuhuadan, IPhd
+// and pthd; ordinary local calls all when bshihua is on, else only those dearer than ShiHuaFreeLimit. A guest's
+// bill is not this sum: a room's calls of a stay's period may be on other stays' bills (a guest who had the
+// room before, a check-out undone); the hotel bills the calls each bill holds (hotel/UStayCalls.h).
 #include "core/UqvStringList.h"
 
 #include <QDateTime>
@@ -107,15 +105,9 @@ public:
     // clause); identical records collapse to one.
     void CopyRecordsTo(const QString &sourceTable, const QString &destTable);
 
-    // The room's phone charges in the period [from, to] (see the head of this file), leaving out the calls
-    // that started inside one of the `excluded` periods (both ends included; the hotel's rule passes the
-    // times whose calls are on other stays' bills). Sets bguoji, bguonei, bbendi and bip on and bZhangHao off
-    // in this option, as the check-out expects.
-    double SumRoomPhoneCharges(const QString &roomNum, const QDateTime &from, const QDateTime &to,
-                               const QList<QPair<QDateTime, QDateTime>> &excluded = {});
-    // The condition that leaves out the calls started inside the periods (both ends included):
-    // " and not ( startDateTime between :exfrom<i> and :exto<i> ) " per period, the bounds added to `params`.
-    static QString ExcludedPeriodsCondition(const QList<QPair<QDateTime, QDateTime>> &excluded, QVariantMap &params);
+    // The room's phone charges in the period [from, to] (see the head of this file). Sets bguoji, bguonei,
+    // bbendi and bip on and bZhangHao off in this option, as the check-out expects.
+    double SumRoomPhoneCharges(const QString &roomNum, const QDateTime &from, const QDateTime &to);
 
     // Appends the free-direction condition to strWhere (its prefixes into Params).
     void AppendFreeJuXiangFilter();

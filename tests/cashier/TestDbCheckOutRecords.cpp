@@ -191,6 +191,9 @@ TEST_P(CheckOutRecords, BatchStyleChangeAndDeletionInOneTransaction)
     Exec("insert into FuKuanJiLu (djlsh, TuanduiId, FuKuanMoney) values (11, 5, 50)");
     Exec("insert into FuKuanJiLu (djlsh, TuanduiId, FuKuanMoney) values (13, 0, 20)");
     Exec("insert into AgreeReward (Tuandui_id, AgreementCode, AuditState, RewardStyle) values (5, 'M', 0, 0)");
+    // A call on each bill.
+    Exec("insert into ZhangDanHuaDan (HdTable, HdId, djlsh, HuanFangId) select 'gjhd', djlsh, djlsh, 0 "
+         "from LvKeJieZhangJiLu");
 
     TfrmJzChaXun f(nullptr, true);
     bool allow = true;
@@ -232,8 +235,8 @@ TEST_P(CheckOutRecords, BatchStyleChangeAndDeletionInOneTransaction)
     EXPECT_EQ(Count("select count(*) from FuKuanJiLu"), 0);
     EXPECT_EQ(Count("select count(*) from AgreeReward"), 0);
     EXPECT_TRUE(Prompt().questions.back().startsWith(QStringLiteral("删除记录前请先做好数据备份")));
-    // Their times in the rooms stay known (their calls were billed once, and are on no other bill).
-    EXPECT_EQ(Count("select count(*) from ShanChuJieZhangShiDuan where RoomNum in ('301', '302', '303')"), 3);
+    // The calls their bills held stay posted to them (they were billed once, and are on no other bill).
+    EXPECT_EQ(Count("select count(*) from ZhangDanHuaDan where djlsh in (11, 12, 13)"), 3);
 }
 
 TEST_P(CheckOutRecords, PaymentsAfterCheckOut)

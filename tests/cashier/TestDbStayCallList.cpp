@@ -25,7 +25,7 @@ protected:
 };
 
 // A guest back in house after an undo, the room let to another guest meanwhile who was undone too: the list
-// leaves out the calls on the other guest's bill, as the bill does.
+// leaves out the calls on the other guest's bill, as the bill does, and lists those its own bill would take.
 TEST_P(StayCallList, AnUndoneStayListsOnlyTheCallsItsBillCounts)
 {
     SetPolicy(0, 0);
@@ -33,8 +33,8 @@ TEST_P(StayCallList, AnUndoneStayListsOnlyTheCallsItsBillCounts)
     TUndoneInTurn h = UndoneInTurn("101");
     const QDateTime now = dmConnect->GetServerTime();
     h.second.CalcCharges(true, now);
-    EXPECT_DOUBLE_EQ(h.second.dhFei, 2);
-    EXPECT_EQ(Listed(h.second, now), QList<double>{2});
+    EXPECT_DOUBLE_EQ(h.second.dhFei, 16 + 2);
+    EXPECT_EQ(Listed(h.second, now), (QList<double>{16, 2}));
     // A stay without others in its time lists every call of it.
     Exec("delete from gjhd");
     Exec("delete from gnhd");
@@ -42,7 +42,7 @@ TEST_P(StayCallList, AnUndoneStayListsOnlyTheCallsItsBillCounts)
     InsertCall("gjhd", "101", h.second.djTime, 3);
     InsertCall("gjhd", "101", now, 5);
     Exec("delete from LvKeJieZhangJiLu");
-    Exec("delete from FanJieZhangJiLu");
+    Exec("delete from ZhangDanHuaDan");
     EXPECT_EQ(Listed(h.second, now), (QList<double>{3, 5}));
 }
 

@@ -249,6 +249,9 @@ TEST_P(Charges, RoomChangesOfTheCheckOutDay)
     InsertCall("gnhd", "B", At("2024-05-02 09:30:00"), 8.0);  // before B
     InsertCall("gnhd", "B", At("2024-05-02 10:30:00"), 3.0);  // counts
     InsertCall("IPhd", "C", At("2024-05-02 15:00:00"), 0.25); // the current room
+    // The changes' bills hold their calls as the program closes them (here as the upgrade does for older rows).
+    Exec("delete from QvSerial where SerialName = 'ZhangDanHuaDan'");
+    BuildBillCallsOnce();
 
     TRoomOption s;
     s.LoadByDjlsh(1, "RuZhuDengJi");

@@ -1,6 +1,7 @@
 // Which calls a bill holds when the times people type do not match the moments the records were written: a
-// check-out or room change stated later than the moment it was written, and a check-out record deleted before
-// a stay is undone across its time. Every call of the room is on exactly one bill.
+// check-out or room change stated earlier or later than the moment it was written, check-outs undone, check-out
+// records deleted, bills closed in one second, a database from before the bills' calls were kept. Every call of
+// the room is on one bill at most, the database's rows say which, and a bill's figure is the sum of its rows.
 #include "hotel/UHuanFangJiLu.h"
 #include "hotel/UStayCalls.h"
 #include "hotel/UStayDbHelpers.h"
@@ -24,7 +25,7 @@ protected:
     // Guest A checked into 101 three hours ago, with no other stay, room change or call left from a case before.
     TRoomOption FreshStayIn101()
     {
-        for (const char *table : {"RuZhuDengJi", "LvKeJieZhangJiLu", "HuanFangJiLu", "gjhd"})
+        for (const char *table : {"RuZhuDengJi", "LvKeJieZhangJiLu", "HuanFangJiLu", "gjhd", "ZhangDanHuaDan"})
             Exec(QStringLiteral("delete from %1").arg(QLatin1String(table)));
         Exec("update FangJianSheZhi set RoomState = 0, djlsh = 0");
         TRoomOption a = NewStay("101", Hours(-3));
@@ -45,6 +46,24 @@ protected:
         return Float("select dhFei from LvKeJieZhangJiLu where djlsh = :d", p);
     }
     double AllCalls() { return Float("select sum(callMoney) from gjhd"); }
+    QDateTime DateTime(const QString &sql, const TqvSqlParams &p)
+    {
+        const auto q = hotelstay::NewQuery();
+        q->SQL.SetText(sql);
+        AssignSqlParams(&q->Parameters, p.Params());
+        q->Open();
+        return q->IsEmpty() ? QDateTime() : hotelstay::ReadDateTime(q->Fields()[0]);
+    }
+    // The stay's check-out undone: the stay as it is in house again.
+    TRoomOption Undone(int djlsh)
+    {
+        TRoomOption record;
+        record.LoadByDjlsh(djlsh, "LvKeJieZhangJiLu");
+        record.UndoCheckOut();
+        TRoomOption back;
+        back.LoadByDjlsh(djlsh, "RuZhuDengJi");
+        return back;
+    }
 
     QDateTime now; // the server time at the start, whole seconds
 };
@@ -154,7 +173,6 @@ TEST_P(StayCalls, ADeletedRecordsCallsAreBilledOnce)
     InsertCall("gjhd", "101", Hours(-2), 4); // the room empty: X's once X is back
 
     QvTransaction([&] {
-        KeepDeletedStayTimes(y.djlsh);
         TqvSqlParams p;
         p.Add("djlsh", y.djlsh, ftInteger);
         Exec("delete from LvKeJieZhangJiLu where djlsh = :djlsh", p);
@@ -171,138 +189,178 @@ TEST_P(StayCalls, ADeletedRecordsCallsAreBilledOnce)
     EXPECT_DOUBLE_EQ(CalcRoomChangeFigures(moving, now) - moving.zsFei, 1 + 4);
 }
 
-// A leaves 101 (stated three hours ago) with calls at −3.6 h and −3.25 h on its bill; B's check-in is typed
-// back to −4 h and B leaves at −3.5 h: the call at −3.6 h was on A's bill, closed first, and B's bill gave it
-// up. A's check-out is undone and A leaves again, by check-out or a room change, stated at −3.75 h, before
-// both calls. The call B gave up stays on A's bill (else it would be on none); the one at −3.25 h, which no
-// other stay's bill gave up, is on none, as for any check-out stated earlier. D, whose check-in is typed to
-// −3.22 h after all that, holds its own call at −3.2 h: A's last bill never held it.
-TEST_P(StayCalls, AnUndoneCheckOutsCallsAreKeptWhereAnotherBillGaveThemUp)
+// A in at 08:00 with a call at 10:00, out at 11:00 (the bill holds the call); the check-out is undone and A
+// leaves again stated 09:00 (the bill holds nothing); B's check-in is typed to 09:30 and B leaves at 11:40 (B's
+// bill holds the call); A's second check-out is undone too and A leaves at 12:00. The call is B's: A's last
+// bill does not hold it again. (Now is 12:00.)
+TEST_P(StayCalls, TwoUndosDoNotPutACallOnTwoBills)
 {
-    for (const bool moves : {false, true}) {
-        SCOPED_TRACE(moves ? "A moves to 102" : "A checks out");
-        TRoomOption a = NewStay("101", Hours(-6));
-        Exec("delete from RuZhuDengJi");
-        for (const char *table : {"LvKeJieZhangJiLu", "FanJieZhangJiLu", "HuanFangJiLu", "gjhd"})
-            Exec(QStringLiteral("delete from %1").arg(QLatin1String(table)));
-        Exec("update FangJianSheZhi set RoomState = 0, djlsh = 0");
-        CheckIn(a);
-        InsertCall("gjhd", "101", Hours(-5.5), 1);
-        InsertCall("gjhd", "101", Hours(-3.6), 2);
-        InsertCall("gjhd", "101", Hours(-3.25), 4);
-        CheckOutAt(a, Hours(-3));
-        EXPECT_DOUBLE_EQ(StoredBill(a.djlsh), 1 + 2 + 4);
+    TRoomOption a = NewStay("101", Hours(-4));
+    CheckIn(a);
+    InsertCall("gjhd", "101", Hours(-2), 7);
+    CheckOutAt(a, Hours(-1));
+    EXPECT_DOUBLE_EQ(StoredBill(a.djlsh), 7);
+    TRoomOption back = Undone(a.djlsh);
+    CheckOutAt(back, Hours(-3));
+    EXPECT_DOUBLE_EQ(StoredBill(a.djlsh), 0);
+    TRoomOption b = NewStay("101", Hours(-2.5));
+    CheckIn(b);
+    CheckOutAt(b, Hours(-1.0 / 3));
+    EXPECT_DOUBLE_EQ(StoredBill(b.djlsh), 7);
+    TRoomOption again = Undone(a.djlsh);
+    CheckOutAt(again, now);
+    EXPECT_DOUBLE_EQ(StoredBill(a.djlsh), 0) << "the call is on two bills";
+    EXPECT_DOUBLE_EQ(StoredBill(a.djlsh) + StoredBill(b.djlsh), AllCalls());
+}
 
-        QThread::msleep(1100); // B's bill closes a second after A's
-        TRoomOption b = NewStay("101", Hours(-4));
-        CheckIn(b);
-        CheckOutAt(b, Hours(-3.5));
-        EXPECT_DOUBLE_EQ(StoredBill(b.djlsh), 0);
-        QThread::msleep(1100); // A's last bill closes a second after B's
+// A moves from 101 to 102 now with the change time stated three hours later; A calls in 102 after the change
+// was written. The call is A's: the time in 102 counts from the moment the change was written, not from the
+// time stated. A's bill in house shows it, and the check-out closes over it.
+TEST_P(StayCalls, AnArrivalStatedLaterCountsFromTheMomentTheChangeWasWritten)
+{
+    TRoomOption a = FreshStayIn101();
+    InsertCall("gjhd", "101", Hours(-2), 1);
+    TRoomOption in102 = ChangeStayRoom(a, "102", 180, Hours(3), QStringLiteral("前台"), 0);
+    TqvSqlParams p;
+    p.Add("d", a.djlsh, ftInteger);
+    EXPECT_DOUBLE_EQ(Float("select DianHuaFei from HuanFangJiLu where RegNumber = :d", p), 1);
+    const QDateTime written = DateTime("select XieRuTime from HuanFangJiLu where RegNumber = :d", p);
+    ASSERT_TRUE(written.isValid());
+    InsertCall("gjhd", "102", written.addSecs(1), 2);
+    in102.CalcCharges(false, Hours(4));
+    EXPECT_DOUBLE_EQ(in102.dhFei, 2) << "A's call in 102 is on no bill";
+    // The check-out once the call's start has passed on the server's clock.
+    while (dmConnect->GetServerTime() <= written.addSecs(1))
+        QThread::msleep(50);
+    CheckOutAt(in102, Hours(4));
+    EXPECT_DOUBLE_EQ(StoredBill(a.djlsh), 2);
+}
 
-        TRoomOption record;
-        record.LoadByDjlsh(a.djlsh, "LvKeJieZhangJiLu");
-        record.UndoCheckOut();
-        TRoomOption back;
-        back.LoadByDjlsh(a.djlsh, "RuZhuDengJi");
-        double aBill = 0;
-        TqvSqlParams p;
-        p.Add("d", a.djlsh, ftInteger);
-        if (moves) {
-            ChangeStayRoom(back, "102", 180, Hours(-3.75), QStringLiteral("前台"), 0);
-            aBill = Float("select DianHuaFei from HuanFangJiLu where RegNumber = :d", p);
-        } else {
-            CheckOutAt(back, Hours(-3.75));
-            aBill = StoredBill(a.djlsh);
+// A leaves 101 and B, whose check-in is typed back over A's call, leaves in the same second; then A's check-out
+// is undone and A leaves again over the call's time. The call is on one bill, whichever of the two times was
+// stated to end first.
+TEST_P(StayCalls, BillsClosedInTheSameSecondThenAnUndoHoldTheCallOnce)
+{
+    for (const bool aEndsFirst : {true, false}) {
+        SCOPED_TRACE(aEndsFirst ? "A's time stated to end first" : "B's time stated to end first");
+        int tries = 0;
+        for (;; ++tries) {
+            TRoomOption a = FreshStayIn101();
+            InsertCall("gjhd", "101", Hours(-2), 7);
+            // Both bills close within one second: start at the beginning of one.
+            while (dmConnect->GetServerTime().time().msec() > 300)
+                QThread::msleep(10);
+            CheckOutAt(a, aEndsFirst ? Hours(-1.5) : Hours(-1));
+            TRoomOption b = NewStay("101", Hours(-3));
+            CheckIn(b);
+            CheckOutAt(b, aEndsFirst ? Hours(-1) : Hours(-1.5));
+            TqvSqlParams p;
+            p.Add("a", a.djlsh, ftInteger).Add("b", b.djlsh, ftInteger);
+            if (DateTime("select jzXieRuTime from LvKeJieZhangJiLu where djlsh = :a", p) !=
+                    DateTime("select jzXieRuTime from LvKeJieZhangJiLu where djlsh = :b", p) &&
+                tries < 5)
+                continue;
+            TRoomOption back = Undone(a.djlsh);
+            CheckOutAt(back, now);
+            EXPECT_DOUBLE_EQ(StoredBill(a.djlsh) + StoredBill(b.djlsh), AllCalls()) << "the call on two bills or none";
+            break;
         }
-        EXPECT_DOUBLE_EQ(aBill, 1 + 2) << "the call B's bill gave up is on no bill";
-
-        // B's bill as the rule works it out now is still what was stored.
-        const auto q = hotelstay::NewQuery();
-        q->SQL.SetText(QStringLiteral("select jzXieRuTime from LvKeJieZhangJiLu where djlsh = %1").arg(b.djlsh));
-        q->Open();
-        const QDateTime bWritten = hotelstay::ReadDateTime(q->Fields()[0]);
-        ASSERT_TRUE(bWritten.isValid());
-        EXPECT_DOUBLE_EQ(SumStayPhoneCharges(StayCallTimes(b.djlsh, "101", Hours(-4), Hours(-3.5), {}, bWritten)), 0);
-
-        TRoomOption d = NewStay("101", Hours(-3.22));
-        CheckIn(d);
-        InsertCall("gjhd", "101", Hours(-3.2), 8);
-        d.CalcCharges(false, now);
-        EXPECT_DOUBLE_EQ(d.dhFei, 8) << "D's call is on no bill";
     }
 }
 
-// A is checked out of 101 stated at −1 h with a call at −3 h on its bill; B's check-in is typed back to
-// −3.5 h and B leaves stated at −0.75 h, so B's bill gives that call up to A's. A's check-out is undone, and A
-// moves to 102 stated at −5 h, back to 101 stated at −4 h and to 102 again stated at −0.5 h. The undone
-// check-out was of A's first time in 101, which the first move ended: that move's bill keeps the call B gave
-// up, and A's second time in 101, which began after, does not hold it again.
-TEST_P(StayCalls, AnUndoneCheckOutIsOfTheTimeItEndedNotOfALaterTimeInTheRoom)
+// What the database keeps: a closed bill's calls are rows, one per call; a second row for a call is refused by
+// the database; an undo frees its bill's calls, and a deleted check-out record keeps them.
+TEST_P(StayCalls, AClosedBillKeepsItsCallsAsRowsTheDatabaseGuards)
 {
-    TRoomOption a = NewStay("101", Hours(-6));
-    CheckIn(a);
-    InsertCall("gjhd", "101", Hours(-5.5), 1);
-    InsertCall("gjhd", "101", Hours(-3), 2);
-    CheckOutAt(a, Hours(-1));
-    EXPECT_DOUBLE_EQ(StoredBill(a.djlsh), 1 + 2);
-    QThread::msleep(1100); // B's bill closes a second after A's
-    TRoomOption b = NewStay("101", Hours(-3.5));
-    CheckIn(b);
-    CheckOutAt(b, Hours(-0.75));
-    EXPECT_DOUBLE_EQ(StoredBill(b.djlsh), 0);
-    QThread::msleep(1100); // A's moves close a second after B's bill
-
-    TRoomOption record;
-    record.LoadByDjlsh(a.djlsh, "LvKeJieZhangJiLu");
-    record.UndoCheckOut();
-    TRoomOption back;
-    back.LoadByDjlsh(a.djlsh, "RuZhuDengJi");
-    TRoomOption in102 = ChangeStayRoom(back, "102", 180, Hours(-5), QStringLiteral("前台"), 0);
-    TRoomOption in101 = ChangeStayRoom(in102, "101", 180, Hours(-4), QStringLiteral("前台"), 0);
-    ChangeStayRoom(in101, "102", 180, Hours(-0.5), QStringLiteral("前台"), 0);
+    TRoomOption a = FreshStayIn101();
+    Exec("delete from ZhangDanHuaDan");
+    InsertCall("gjhd", "101", Hours(-2), 1);
+    InsertCall("pthd", "101", Hours(-1), 2);
+    InsertCall("gjhd", "102", Hours(-1), 4); // another room's
+    CheckOutAt(a, now);
     TqvSqlParams p;
     p.Add("d", a.djlsh, ftInteger);
-    EXPECT_DOUBLE_EQ(Float("select DianHuaFei from HuanFangJiLu where RegNumber = :d and OldRoom = '101' and "
-                           "NewRegTime = (select min(NewRegTime) from HuanFangJiLu where RegNumber = :d)",
-                           p),
-                     1 + 2)
-        << "the call B gave up is not on the first move's bill";
-    EXPECT_DOUBLE_EQ(Float("select sum(DianHuaFei) from HuanFangJiLu where RegNumber = :d", p), 1 + 2)
-        << "the call B gave up is on two bills";
+    EXPECT_EQ(Int("select count(*) from ZhangDanHuaDan where djlsh = :d and HuanFangId = 0", p), 2);
+    EXPECT_DOUBLE_EQ(Float("select sum(callMoney) from ZhangDanHuaDan where djlsh = :d", p), StoredBill(a.djlsh));
+    EXPECT_EQ(Failure([&] {
+                  Exec("insert into ZhangDanHuaDan (HdTable, HdId, djlsh, HuanFangId) "
+                       "select HdTable, HdId, djlsh + 1, 0 from ZhangDanHuaDan where djlsh = :d",
+                       p);
+              }).isEmpty(),
+              false)
+        << "a call posted to a second bill";
+
+    // Undone: the calls are free again, and the stay's next bill takes them.
+    TRoomOption back = Undone(a.djlsh);
+    EXPECT_EQ(Int("select count(*) from ZhangDanHuaDan", p), 0);
+    back.CalcCharges(false, now);
+    EXPECT_DOUBLE_EQ(back.dhFei, 1 + 2);
+    CheckOutAt(back, now);
+    // Deleted: the rows stay, and a stay typed over that time later does not hold the calls.
+    QvTransaction([&] {
+        Exec("delete from LvKeJieZhangJiLu where djlsh = :d", p);
+        DeleteCheckOutDependants(a.djlsh, 0);
+    });
+    EXPECT_EQ(Int("select count(*) from ZhangDanHuaDan where djlsh = :d", p), 2);
+    TRoomOption b = NewStay("101", Hours(-3));
+    CheckIn(b);
+    b.CalcCharges(false, now);
+    EXPECT_DOUBLE_EQ(b.dhFei, 0);
 }
 
-// A is checked out of 101 stated at −1 h, undone, and checked out again stated at −5 h. B's check-in is then
-// typed back to −4 h, B calls at −3 h and leaves: A's check-out then in force did not hold that time, so the
-// call is B's. A's second check-out is undone too and A leaves a third time, stated at −5 h: the first
-// check-out's time past −5 h is not A's again where B's bill closed after that check-out was undone.
-TEST_P(StayCalls, ABillThatClosedAfterTheUndoneCheckOutsTimeWasGivenBackKeepsItsCalls)
+// A database kept before the bills' calls were posted: the upgrade posts them once, each bill in the order the
+// bills closed taking the calls of its time that no bill before it took; the stored figures of those bills are
+// then the sums of their rows. A second start-up changes nothing; a database restored without them gets them
+// again.
+TEST_P(StayCalls, TheUpgradePostsTheCallsOfOldBillsOnceInTheOrderTheyClosed)
 {
-    TRoomOption a = NewStay("101", Hours(-6));
-    CheckIn(a);
-    InsertCall("gjhd", "101", Hours(-5.5), 1);
-    const auto undoAndReload = [&] {
-        TRoomOption record;
-        record.LoadByDjlsh(a.djlsh, "LvKeJieZhangJiLu");
-        record.UndoCheckOut();
-        TRoomOption back;
-        back.LoadByDjlsh(a.djlsh, "RuZhuDengJi");
-        return back;
+    FreshStayIn101();
+    Exec("delete from RuZhuDengJi");
+    Exec("delete from ZhangDanHuaDan");
+    // X had 101 from −6 h to −4.75 h, its bill written then. Y came to 101 from 102, where it had been since
+    // −8 h, by a change stated −4 h and written at −5 h, and left 101 at −1 h (an older row: no moment written,
+    // its bill ends at the time stated).
+    const auto row = [&](int djlsh, double in, double out, const QVariant &written) {
+        TqvSqlParams p;
+        p.Add("d", djlsh, ftInteger);
+        p.Add("i", Hours(in), ftDateTime).Add("o", Hours(out), ftDateTime).Add("w", written, ftDateTime);
+        Exec("insert into LvKeJieZhangJiLu (djlsh, RoomNum, djTime, jzTime, jzXieRuTime, Tuandui_id) "
+             "values (:d, '101', :i, :o, :w, 0)",
+             p);
     };
-    CheckOutAt(a, Hours(-1));
-    QThread::msleep(1100); // each bill closes in a second of its own
-    TRoomOption again = undoAndReload();
-    CheckOutAt(again, Hours(-5));
-    QThread::msleep(1100);
-    TRoomOption b = NewStay("101", Hours(-4));
-    CheckIn(b);
-    InsertCall("gjhd", "101", Hours(-3), 2);
-    CheckOutAt(b, Hours(-2));
-    EXPECT_DOUBLE_EQ(StoredBill(b.djlsh), 2);
-    QThread::msleep(1100);
-    TRoomOption third = undoAndReload();
-    CheckOutAt(third, Hours(-5));
-    EXPECT_DOUBLE_EQ(StoredBill(a.djlsh), 1) << "B's call is on two bills";
+    row(1, -6, -4.75, Hours(-4.75));
+    row(2, -4, -1, QVariant());
+    TqvSqlParams c;
+    c.Add("o", Hours(-8), ftDateTime).Add("n", Hours(-4), ftDateTime).Add("w", Hours(-5), ftDateTime);
+    Exec("insert into HuanFangJiLu (RegNumber, OldRoom, OldRegTime, NewRoom, NewRegTime, XieRuTime, DianHuaFei) "
+         "values (2, '102', :o, '101', :n, :w, 0)",
+         c);
+    InsertCall("gjhd", "101", Hours(-5.5), 1);  // X's
+    InsertCall("gjhd", "101", Hours(-4.9), 2);  // in both times: X's bill closed first
+    InsertCall("gjhd", "101", Hours(-4.5), 4);  // Y's: after the change was written, before the time stated
+    InsertCall("gjhd", "101", Hours(-2), 8);    // Y's
+    InsertCall("gjhd", "102", Hours(-7), 16);   // Y's in 102, on the change's bill
+    InsertCall("gjhd", "102", Hours(-4.5), 32); // in 102 after the change was written: nobody's
+    Exec("delete from QvSerial where SerialName = 'ZhangDanHuaDan'");
+    BuildBillCallsOnce();
+    const auto held = [&](int djlsh, int change) {
+        TqvSqlParams p;
+        p.Add("d", djlsh, ftInteger).Add("h", change, ftInteger);
+        return Float("select sum(callMoney) from ZhangDanHuaDan where djlsh = :d and HuanFangId = :h", p);
+    };
+    const int change = Int("select Id from HuanFangJiLu");
+    EXPECT_DOUBLE_EQ(held(1, 0), 1 + 2);
+    EXPECT_DOUBLE_EQ(held(2, change), 16);
+    EXPECT_DOUBLE_EQ(held(2, 0), 4 + 8);
+    // Once: a second start-up leaves them as they are.
+    Exec("delete from ZhangDanHuaDan where djlsh = 2");
+    BuildBillCallsOnce();
+    EXPECT_DOUBLE_EQ(held(2, 0), 0);
+    // A restored database without the marker gets them again.
+    Exec("delete from QvSerial where SerialName = 'ZhangDanHuaDan'");
+    BuildBillCallsOnce();
+    EXPECT_DOUBLE_EQ(held(2, 0), 4 + 8);
+    EXPECT_EQ(Int("select count(*) from ZhangDanHuaDan"), 5);
 }
 
 VEXO_HOTEL_DB_SUITE(StayCalls);

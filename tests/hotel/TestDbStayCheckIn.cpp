@@ -320,9 +320,17 @@ TEST_P(StayCheckIn, RoomChangeRecords)
     after.RoomNum = "102";
     after.djTime = At("2024-05-03 10:00:00");
     after.djYuan = QStringLiteral("前台");
+    after.dhFei = 0;
+    // The old room's bill closes over its calls: the phone charge is theirs.
+    InsertCall("gjhd", "101", At("2024-05-02 10:00:00"), 12.5);
     const QString sql = GetHuanFangJiLuInsertSql();
     THuanFangJiLu change;
     change.RecordRoomChange(sql, before, after);
+    EXPECT_EQ(Int("select count(*) from ZhangDanHuaDan where djlsh = 12 and HuanFangId > 0"), 1);
+    TRoomOption wrong = before; // a phone charge that is not the sum of the calls: refused, nothing stored
+    wrong.dhFei = 4;
+    EXPECT_FALSE(
+        Failure([&] { QvTransaction([&] { THuanFangJiLu().RecordRoomChange(sql, wrong, after); }); }).isEmpty());
     TRoomOption again = after;
     again.RoomNum = "103";
     change.RecordRoomChange(sql, after, again);

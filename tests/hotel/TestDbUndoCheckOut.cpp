@@ -38,20 +38,9 @@ TEST_P(UndoCheckOut, StayReturnsWithItsRoomAndMakeUpCharges)
     p.Add("d", stay.djlsh, ftInteger);
     p.Add("yes", true, ftBoolean);
     Exec("insert into QiTaShouFei (djlsh, xfMingCheng, xfMoney, BChongZhang) values (:d, '补帐', 20, :yes)", p);
-    const QDateTime before = dmConnect->GetServerTime().addSecs(-1);
     stay.UndoCheckOut();
     EXPECT_EQ(Rows("RuZhuDengJi", "djlsh", stay.djlsh), 1);
     EXPECT_EQ(Rows("LvKeJieZhangJiLu", "djlsh", stay.djlsh), 0);
-    // The undo is recorded with the check-out it undid and its own time.
-    EXPECT_EQ(Rows("FanJieZhangJiLu", "djlsh", stay.djlsh), 1);
-    TqvSqlParams undo;
-    undo.Add("d", stay.djlsh, ftInteger);
-    undo.Add("before", before, ftDateTime);
-    undo.Add("out", stay.jzTime, ftDateTime);
-    EXPECT_EQ(Int("select count(*) from FanJieZhangJiLu where djlsh = :d and RoomNum = '101' and jzTime = :out "
-                  "and FanJzTime >= :before",
-                  undo),
-              1);
     EXPECT_EQ(RoomState("101"), 1);
     EXPECT_EQ(RoomDjlsh("101"), stay.djlsh);
     EXPECT_EQ(Int("select count(*) from QiTaShouFei where BChongZhang = :yes or BChongZhang is null", p), 0);
@@ -182,21 +171,22 @@ TEST_P(UndoCheckOut, AnUndoneStayPaysOnlyForItsOwnCalls)
 
 // Two guests of the room, each checked out and undone in turn: the first left, the second had the room and
 // left, the first came back and left again, then the second came back and leaves (checks out, or moves to
-// 102). Every call of the room is on exactly one bill: the second guest's own call on its bill, the call of
-// the second at which the first left and the second came on the first's bill (that time ended first), and
-// the call made while the room stood empty with both checked out on the bill of the one undone first.
+// 102). Every call of the room is on exactly one bill: the second guest's own calls on its bill, also the call
+// of the second at which the first left and the second came (stored after the first's bill closed, it was the
+// second's bill that took it), and the call made while the room stood empty with both checked out on the bill
+// of the one undone first.
 TEST_P(UndoCheckOut, TwoGuestsUndoneInTurnPayEachCallOnce)
 {
     SetPolicy(0, 0);
     for (const bool moves : {false, true}) {
         SCOPED_TRACE(moves ? "the second guest moves to 102" : "the second guest checks out");
-        for (const char *table : {"RuZhuDengJi", "LvKeJieZhangJiLu", "HuanFangJiLu", "FangJianSheZhi",
-                                  "FanJieZhangJiLu", "gjhd", "gnhd", "IPhd"})
+        for (const char *table : {"RuZhuDengJi", "LvKeJieZhangJiLu", "HuanFangJiLu", "FangJianSheZhi", "ZhangDanHuaDan",
+                                  "gjhd", "gnhd", "IPhd"})
             Exec(QStringLiteral("delete from %1").arg(QLatin1String(table)));
         InsertRoom("101");
         InsertRoom("102");
         TUndoneInTurn h = UndoneInTurn("101");
-        EXPECT_DOUBLE_EQ(h.first.dhFei, 1 + 16 + 4);
+        EXPECT_DOUBLE_EQ(h.first.dhFei, 1 + 4);
         TqvSqlParams p;
         p.Add("d", h.second.djlsh, ftInteger);
         double second = 0;
@@ -209,10 +199,10 @@ TEST_P(UndoCheckOut, TwoGuestsUndoneInTurnPayEachCallOnce)
             h.second.CheckOut();
             second = Float("select dhFei from LvKeJieZhangJiLu where djlsh = :d", p);
         }
-        EXPECT_DOUBLE_EQ(second, 2);
+        EXPECT_DOUBLE_EQ(second, 16 + 2);
         // The first guest's bill, closed before, is as it was.
         p.Add("f", h.first.djlsh, ftInteger);
-        EXPECT_DOUBLE_EQ(Float("select dhFei from LvKeJieZhangJiLu where djlsh = :f", p), 1 + 16 + 4);
+        EXPECT_DOUBLE_EQ(Float("select dhFei from LvKeJieZhangJiLu where djlsh = :f", p), 1 + 4);
     }
 }
 
@@ -246,8 +236,7 @@ TEST_P(UndoCheckOut, DependantsOfADeletedRecord)
     Exec("insert into FuKuanJiLu (djlsh, TuanduiId) values (1, 0)");
     Exec("insert into FuKuanJiLu (djlsh, TuanduiId) values (2, 7)");
     Exec("insert into HuanFangJiLu (RegNumber, Tuandui_id) values (1, 0)");
-    Exec("insert into FanJieZhangJiLu (djlsh, RoomNum) values (1, '101')");
-    Exec("insert into FanJieZhangJiLu (djlsh, RoomNum) values (2, '102')");
+    Exec("insert into ZhangDanHuaDan (HdTable, HdId, djlsh, HuanFangId) values ('gjhd', 1, 1, 0)");
     InsertTeam(7, "会议团", "TuanDuiHuiYiJieZhangJiLu");
     StayRow other;
     other.djlsh = 3;
@@ -258,9 +247,9 @@ TEST_P(UndoCheckOut, DependantsOfADeletedRecord)
     EXPECT_EQ(Count("select count(*) from FuKuanJiLu where djlsh = 1"), 0);
     EXPECT_EQ(Count("select count(*) from RewardJiLu where djlsh = 1"), 0);
     EXPECT_EQ(Count("select count(*) from HuanFangJiLu"), 0);
-    EXPECT_EQ(Count("select count(*) from FanJieZhangJiLu where djlsh = 1"), 0);
+    // The calls its bill held stay posted to it: they were billed.
+    EXPECT_EQ(Count("select count(*) from ZhangDanHuaDan where djlsh = 1"), 1);
     QvTransaction([] { DeleteCheckOutDependants(2, 7); });
-    EXPECT_EQ(Count("select count(*) from FanJieZhangJiLu"), 0);
     EXPECT_EQ(Count("select count(*) from QiTaShouFei where djlsh = 2"), 0);
     EXPECT_EQ(Count("select count(*) from YaJinJiLu where Tuandui_id = 7"), 2);
     EXPECT_EQ(Count("select count(*) from TuanDuiHuiYiJieZhangJiLu"), 1);
