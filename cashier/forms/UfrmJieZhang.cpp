@@ -392,17 +392,22 @@ void TfrmJieZhang::FillSanKeRooms()
     ListBoxRoomPhone->clear();
 }
 
+// Another room chosen (or typed): nothing of the stay shown before stays on the page. Its figures are gone
+// until "结算费用" settles the new room, the check-out time is the server's time of the choice, the style
+// box shows the new stay's style (none for a room without a guest).
 void TfrmJieZhang::ComboBoxSanKeRoomChange()
 {
     CloseStay();
     const QString room = ComboBoxSanKeRoom->currentText().trimmed();
     ListBoxRoomPhone->clear();
-    if (room.isEmpty())
-        return;
-    QStringList phones;
-    FillPhoneNumsOfUser(room, phones);
-    ListBoxRoomPhone->addItems(phones);
-    WorkStay.LoadByRoomNum(room, kInHouseStays);
+    WorkStay = TRoomOption();
+    if (!room.isEmpty()) {
+        QStringList phones;
+        FillPhoneNumsOfUser(room, phones);
+        ListBoxRoomPhone->addItems(phones);
+        if (!WorkStay.LoadByRoomNum(room, kInHouseStays))
+            WorkStay = TRoomOption();
+    }
     SanKeDtPicker->SetDateTime(dmConnect->GetServerTime());
     ComboSanKeJzStyle->setCurrentIndex(m_styles.IndexOf(WorkStay.jzStyle));
 }

@@ -1,7 +1,7 @@
 // The check-out window driven by its controls: one guest settled, checked out and billed (the bill read
 // back from its PDF), the refusals of the confirmation, two desks on one stay, the stay's call list and its
-// total, a team checked out room by room and then whole, and the registration desk's list around a
-// check-out it opened.
+// total, a team checked out room by room and then whole, the registration desk's list around a check-out it
+// opened, and another room chosen after one was settled.
 #include "cashier/forms/UCashierLinks.h"
 #include "cashier/forms/UfrmAddLvKeXiaoFei.h"
 #include "cashier/forms/UfrmJieZhang.h"
@@ -18,6 +18,7 @@
 #include "tests/cashier/CashierDbFixture.h"
 #include "tests/support/WindowControls.h"
 #include "tests/ui/UiTestSupport.h"
+#include "ui/UDBCtrls.h"
 #include "ui/UDBGridEh.h"
 #include "ui/Uqvdatetimepicker.h"
 #include "ui/Uqvmdichildmgr.h"
@@ -34,7 +35,9 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
+#include <functional>
 
 class CheckOutWindow : public CashierDbTest {
 protected:
@@ -740,6 +743,134 @@ TEST_P(CheckOutWindow, TheDeskListStaysRightAroundACheckOutItOpened)
     Grab(desk, QStringLiteral("checkout_desk_after"));
     delete desk;
     SetMdiMainWindow(nullptr, nullptr);
+}
+
+// Room 101 (张三) settled at a check-out time the clerk typed, then room 102 (李四, style 挂帐, extension
+// 8102) chosen in the room box, each way a clerk chooses it: nothing of 101 stays on the page, the check-out
+// time is the server's at the choice, the box shows 102's style and phones, and "结算费用" then shows 102's
+// stay settled at that time. A room without a guest shows no style.
+TEST_P(CheckOutWindow, AnotherRoomChosenShowsNothingOfTheStayBeforeAndIsSettledAtTheTimeItWasChosen)
+{
+    SeedGuest();
+    InsertRoom("102");
+    InsertRoom("103");
+    StayRow b;
+    b.djlsh = 12;
+    b.room = QStringLiteral("102");
+    b.guest = QStringLiteral("李四");
+    b.djTime = At("2024-03-02 16:00:00");
+    b.fangJia = 220.0;
+    b.jzStyle = QStringLiteral("挂帐");
+    InsertStay(b);
+    InsertConsumption(12, 12.0, At("2024-03-02 20:00:00"));
+    InsertDeposit(12, 500.0);
+    Exec("insert into JiXiangPeiZhi (PhoneNum, UserName, Dept) values ('8102', '102', '客房')");
+
+    TfrmJieZhang *f = ShowFrmJieZhang(nullptr);
+    f->resize(1200, 760);
+    f->show();
+    auto *room = vexotest::Find<QComboBox>(f, "ComboBoxSanKeRoom");
+    auto *picker = vexotest::Find<TqvDateTimePicker>(f, "SanKeDtPicker");
+    auto *style = vexotest::Find<QComboBox>(f, "ComboSanKeJzStyle");
+    const auto shown = [f](const char *field) {
+        return vexotest::Find<QLineEdit>(f, (QByteArray("DBEdit") + field).constData())->text();
+    };
+    const char *figures[] = {"RoomNum", "LvKeName", "djTime", "jzTime", "zsDays", "FangJia", "zsFei",
+                             "qtFei",   "jzMoney",  "YaJin",  "YingBu", "djYuan", "jzDanWei"};
+    // The drop-down opened with the mouse, the pointer moved onto the room and the room clicked; the list
+    // ignores a release that comes sooner than a double click after it opened, as none from a hand does.
+    const auto clickInList = [room](const QString &text) {
+        QTest::mouseClick(room, Qt::LeftButton, {}, QPoint(room->width() - 6, room->height() / 2));
+        ASSERT_TRUE(room->view()->isVisible());
+        const QModelIndex item = room->model()->index(room->findText(text), 0);
+        ASSERT_TRUE(item.isValid()) << text.toStdString();
+        const QRect rect = room->view()->visualRect(item);
+        const QPoint at = rect.center();
+        QTest::mouseMove(room->view()->viewport(), rect.topLeft() + QPoint(2, 2));
+        QTest::mouseMove(room->view()->viewport(), at);
+        QTest::qWait(QApplication::doubleClickInterval() + 20);
+        QTest::mouseClick(room->view()->viewport(), Qt::LeftButton, {}, at);
+        vexotest::PumpEvents();
+        ASSERT_FALSE(room->view()->isVisible());
+    };
+    const auto typeRoom = [room](const QString &text) {
+        QTest::keyClick(room->lineEdit(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(room->lineEdit(), text);
+        vexotest::PumpEvents();
+    };
+    struct Way {
+        const char *name;
+        std::function<void()> choose102;
+    };
+    const Way ways[] = {
+        {"clicked in the drop-down", [&] { clickInList(QStringLiteral("102")); }},
+        {"the down arrow in the box",
+         [&] {
+             QTest::keyClick(room->lineEdit(), Qt::Key_Down);
+             vexotest::PumpEvents();
+         }},
+        {"typed", [&] { typeRoom(QStringLiteral("102")); }},
+    };
+    for (const Way &way : ways) {
+        SCOPED_TRACE(way.name);
+        // 101 settled at 2024-03-03 11:00 (Enter in the room box): two days of 180, 35.50 less 100.
+        clickInList(QStringLiteral("101"));
+        ASSERT_EQ(room->currentText(), QStringLiteral("101"));
+        picker->SetDateTime(At("2024-03-03 11:00:00"));
+        style->setCurrentIndex(style->findText(QStringLiteral("现金")));
+        QTest::keyClick(room->lineEdit(), Qt::Key_Return);
+        vexotest::PumpEvents();
+        ASSERT_EQ(shown("jzTime"), QStringLiteral("2024-03-03 11:00:00"));
+        ASSERT_EQ(shown("YingBu"), QStringLiteral("￥295.50"));
+
+        const QDateTime before = dmConnect->GetServerTime().addSecs(-1);
+        way.choose102();
+        const QDateTime after = dmConnect->GetServerTime().addSecs(1);
+        ASSERT_EQ(room->currentText(), QStringLiteral("102"));
+        EXPECT_FALSE(vexotest::GridRows(f, "DBGridEhTuanDuiRooms")->Active());
+        for (const char *field : figures)
+            EXPECT_EQ(shown(field), QString()) << field;
+        EXPECT_TRUE(vexotest::Find<TDBMemo>(f, "DBMemoSanKe")->toPlainText().isEmpty());
+        EXPECT_GE(picker->DateTime(), before) << picker->text().toStdString();
+        EXPECT_LE(picker->DateTime(), after) << picker->text().toStdString();
+        EXPECT_EQ(style->currentText(), QStringLiteral("挂帐"));
+        ASSERT_EQ(vexotest::Find<QListWidget>(f, "ListBoxRoomPhone")->count(), 1);
+        EXPECT_EQ(vexotest::Find<QListWidget>(f, "ListBoxRoomPhone")->item(0)->text(), QStringLiteral("8102"));
+        // "确认结帐" still asks for the settling of 102 first.
+        ClearBalloon();
+        vexotest::MouseClick(f, "tbnSanKeJieZhang");
+        EXPECT_EQ(Balloon(), QStringLiteral("请先结算费用。   "));
+        if (way.name == ways[0].name)
+            Grab(f, QStringLiteral("checkout_room_chosen"));
+
+        // Settled: 102's stay at the time of the choice.
+        const QString chosenAt = picker->text();
+        vexotest::MouseClick(f, "tbnSanKeJieSuan");
+        ASSERT_TRUE(vexotest::GridRows(f, "DBGridEhTuanDuiRooms")->Active());
+        EXPECT_EQ(shown("RoomNum"), QStringLiteral("102"));
+        EXPECT_EQ(shown("LvKeName"), QStringLiteral("李四"));
+        EXPECT_EQ(shown("djTime"), QStringLiteral("2024-03-02 16:00:00"));
+        EXPECT_EQ(shown("jzTime"), chosenAt);
+        EXPECT_EQ(shown("FangJia"), QStringLiteral("￥220.00"));
+        EXPECT_EQ(shown("qtFei"), QStringLiteral("￥12.00"));
+        EXPECT_EQ(shown("YaJin"), QStringLiteral("￥500.00"));
+        TRoomOption saved;
+        ASSERT_TRUE(saved.LoadByRoomNum("102", "RuZhuDengJi"));
+        EXPECT_EQ(saved.jzTime.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), chosenAt);
+        EXPECT_EQ(shown("YingBu"), FormatYuan(saved.YingBu));
+        if (way.name == ways[0].name)
+            Grab(f, QStringLiteral("checkout_room_chosen_settled"));
+    }
+
+    // A room without a guest: no style, no phone, the time of the choice; settling it is refused.
+    picker->SetDateTime(At("2024-03-03 11:00:00"));
+    typeRoom(QStringLiteral("103"));
+    EXPECT_EQ(style->currentIndex(), -1);
+    EXPECT_EQ(vexotest::Find<QListWidget>(f, "ListBoxRoomPhone")->count(), 0);
+    EXPECT_GT(picker->DateTime(), At("2024-03-03 11:00:00"));
+    QTest::keyClick(room->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(Balloon(), QStringLiteral("103 房间没有旅客在住。  "));
+    EXPECT_FALSE(vexotest::GridRows(f, "DBGridEhTuanDuiRooms")->Active());
 }
 
 VEXO_HOTEL_DB_SUITE(CheckOutWindow);
