@@ -4,8 +4,6 @@
 #include "core/UTmpTableMgr.h"
 #include "core/UdmConnect.h"
 #include "platform/db/UADODataSet.h"
-#include "platform/db/UDbFormat.h"
-#include "platform/db/USqlText.h"
 #include "rating/UDHCXOption.h"
 #include "rating/URatingDb.h"
 
@@ -71,10 +69,10 @@ QString StatisticsInsert(const TDHCXOption &o, const QString &work, const QStrin
         const QString a = QLatin1String(t.alias);
         const bool on = o.*(t.flag);
         if (on) {
-            joins += QStringLiteral(" left join (select %1 as k, count(*) as cs, sum(callMoney) as hf from %2 "
+            joins += QStringLiteral(" left join (select %1 as k, count(*) as cs, %9 as hf from %2 "
                                     " where %3 and BAccount = :BAccount %4 group by %5) %6 on %6.k = %7 %8 ")
                          .arg(callKey, QLatin1String(t.table), o.PeriodCondition(), o.strWhere, groupKey, a, outerKey,
-                              extraJoin);
+                              extraJoin, ShownCallMoneySumSql(QStringLiteral("callMoney")));
             total +=
                 (total.isEmpty() ? QString() : QStringLiteral(" + ")) + QStringLiteral("coalesce(%1.hf, 0)").arg(a);
         }
@@ -144,28 +142,6 @@ std::vector<THdTongJi> ReadHdTongJiRows(const QString &sql)
 }
 
 } // namespace
-
-double ShownMoney(double value)
-{
-    const double shown = dbfmt::RoundTo(value, 2);
-    return shown == 0.0 ? 0.0 : shown; // no "-0.00"
-}
-
-double ShownCallMoneyTotal(const QString &sql, const TqvSqlParams *params)
-{
-    TADOQuery q(dmConnect->ADOConnection.get());
-    // Only the charges are read; the order of the rows does not change their total.
-    q.SQL.SetText(QStringLiteral(" select callMoney from (%1) shown_calls ")
-                      .arg(sqltext::WithoutFinalOrderBy(sql, dmConnect->Dialect())));
-    if (params)
-        AssignSqlParams(&q.Parameters, params->Params());
-    q.Open();
-    double total = 0;
-    for (q.First(); !q.Eof(); q.Next())
-        total += ShownMoney(q.FieldByName(QStringLiteral("callMoney"))->AsCurrency());
-    q.Close();
-    return ShownMoney(total);
-}
 
 QString TimestampParam(const QString &name)
 {

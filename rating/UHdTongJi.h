@@ -4,7 +4,8 @@
 // charge print-outs take from it.
 //
 // Each run is set-based: one insert … select over the selected keys and the per-category sums of the
-// flagged call tables, whatever the number of phones or calls.
+// flagged call tables, whatever the number of phones or calls. A sum adds its calls' charges as the call
+// lists show them (ShownCallMoneySumSql), so a phone's row reads what its call list adds up to.
 //
 //     TDHCXOption opt;                         // period, flags, strWhere (duration, free directions)
 //     opt.SetPeriod(from, to);
@@ -16,6 +17,7 @@
 // A refused selection ("all" with <>, < or >) raises the operator's text; the earlier work tables are
 // dropped by then.
 #include "core/Uqvsqlfunc.h"
+#include "rating/UShownMoney.h"
 
 #include <QDateTime>
 #include <QString>
@@ -84,17 +86,8 @@ int RunZhangHaoTongJi(TDHCXOption &option, const TFieldCompare &selection, TTmpT
                       QStringList *warnings = nullptr);
 
 // --- Rows of the charge print-outs (the work table named in the option) ---
-// A charge as the charge lists and grids show it: rounded to the fen, half away from zero (dbfmt::RoundTo,
-// the one rounding of the program's money). The rows below carry their charges so, and each total adds the
-// charges as shown and is rounded again: a total is what its rows add up to, where the stored amounts
-// (calls of half a fen) could add up to a fen or two less. The stored amounts keep their precision.
-double ShownMoney(double value);
-// The total of the charges (callMoney) of the calls a statement reads (its parameters bound by name from
-// `params`), as a call list shows them: each call's charge as its currency text gives it, to the fen
-// (ShownMoney), added and rounded again. The charge footers of the call lists and the business hall's
-// total show it, so that a total is what the listed calls add up to.
-double ShownCallMoneyTotal(const QString &sql, const TqvSqlParams *params = nullptr);
-
+// The rows carry their charges as shown (ShownMoney; each row's charges are already the sums of its calls as
+// shown) and each total adds the charges as shown: a total is what its rows add up to.
 struct THuaFeiListRows {
     std::vector<THdTongJi> Rows; // in strOrderBy order (PhoneNum, or Account by account); charges as shown
     THdTongJi Total;             // the counts and the charges as shown, added

@@ -9,6 +9,7 @@
 #include "platform/db/UDbFormat.h"
 #include "rating/URatingDb.h"
 #include "rating/URatingStatus.h"
+#include "rating/UShownMoney.h"
 
 namespace {
 
@@ -20,9 +21,10 @@ QString DateTimeText(const QDateTime &t)
     return t.isValid() ? t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString();
 }
 
-QString MoneyText(double v)
+// A call's charge as the lists show it (ShownCallMoney), so that the receipts add up to the hall's total.
+QString MoneyText(double callMoney)
 {
-    return dbfmt::FormatFloat(QStringLiteral("######0.00"), v);
+    return dbfmt::FormatFloat(QStringLiteral("######0.00"), ShownCallMoney(callMoney));
 }
 
 int MaxLsh(TADOConnection *conn)

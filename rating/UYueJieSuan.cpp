@@ -118,6 +118,9 @@ QString SettlementDays(int year, int month, const QList<int> &days, TqvSqlParams
 // `per` is materialised on SQLite (one automatic index on PhoneNum for every call table) and inline on
 // PostgreSQL, which plans a materialised CTE without statistics and would hash the calls instead of the
 // phones.
+// Each category adds its calls' charges as the call lists show them (ShownCallMoneySumSql), so that the
+// statement reads what the phone's call list of the month adds up to; rent, allowance, what is due and what
+// is left are not rounded here.
 QString SettlementSql(const QString &days, bool onePhone)
 {
     static const struct {
@@ -131,13 +134,14 @@ QString SettlementSql(const QString &days, bool onePhone)
                                       : QStringLiteral("%1 c cross join per p").arg(QLatin1String(t.table));
         categories +=
             QStringLiteral(
-                ", %1 as (select p.PerId as k, count(*) as cs, sum(c.callMoney) as hf from %2 "
+                ", %1 as (select p.PerId as k, count(*) as cs, %4 as hf from %2 "
                 " where c.startDateTime >= :Lo and c.startDateTime < :Hi and c.PhoneNum = p.PhoneNum "
                 " and c.startDateTime >= p.QSSJ and c.startDateTime < p.ZZSJ and c.BAccount = :No %3 "
                 " and (p.BGuoLvJuXiang = :No or not exists (select 1 from MianFeiJuXiang f "
                 " where trim(f.JuXiang) <> '' and substr(c.callNum, 1, length(trim(f.JuXiang))) = trim(f.JuXiang))) "
                 " group by p.PerId) ")
-                .arg(a, from, a == QLatin1String("pt") ? QStringLiteral(" and p.BShiHua = :Yes ") : QString());
+                .arg(a, from, a == QLatin1String("pt") ? QStringLiteral(" and p.BShiHua = :Yes ") : QString(),
+                     ShownCallMoneySumSql(QStringLiteral("c.callMoney")));
         joins += QStringLiteral(" left join %1 on %1.k = per.PerId ").arg(a);
         counts += QStringLiteral(", coalesce(%1.cs, 0) as %1CS").arg(a);
         money += QStringLiteral(", coalesce(%1.hf, 0) as %1Money").arg(a);

@@ -1,7 +1,8 @@
 #pragma once
 // The monthly settlement of the phone users (table YueJieSuan, one row per phone, year and month): the
-// calls of a settlement month counted and summed per billed category, the monthly rent added, the monthly
-// allowance (with what was left of last month's) taken off.
+// calls of a settlement month counted and summed per billed category (each call's charge as the call lists
+// show it, to the fen: ShownCallMoney), the monthly rent added, the monthly allowance (with what was left of
+// last month's) taken off. The rent, the allowance and what follows from them are not rounded.
 //
 // Settlement month: month M of a phone whose settlement day is Ri runs from day Ri of the month before,
 // 00:00:00, up to (not including) day Ri of month M, 00:00:00; a day the month does not have is its last

@@ -11,6 +11,7 @@
 #include "rating/UHdReportLinks.h"
 #include "rating/UHdTongJi.h"
 #include "rating/UHuaDanStore.h"
+#include "rating/UShownMoney.h"
 #include "reports/UCallReportParts.h"
 #include "reports/URoomReportParts.h"
 #include "reports/UpYingYeTing.h"
@@ -116,7 +117,7 @@ std::shared_ptr<TqvRptTable> CallRows(const TDHCXOption &o, const QString &group
             TField *f = q->FindField(QLatin1String(c));
             row.push_back(f ? f->DisplayText().trimmed() : QString());
         }
-        const double money = ShownMoney(q->FieldByName(QStringLiteral("callMoney"))->AsCurrency());
+        const double money = ShownCallMoney(q->FieldByName(QStringLiteral("callMoney"))->AsFloat());
         total += money;
         row.push_back(money);
         QString group;

@@ -1,7 +1,7 @@
 #pragma once
 // The call-record print-outs of the query windows. Each reads only the work table named in the caller's
 // options (strTableName, sorted by strOrderBy, condition text CxTiaoJian) and sums what it holds, each
-// call's charge as printed (to the fen, ShownMoney), so that a total is what its printed calls add up to:
+// call's charge as printed (to the fen, ShownCallMoney), so that a total is what its printed calls add up to:
 //  - TpHuaDanLieBiao "话单列表": one line per call and the grand total of callMoney;
 //  - TpAccHuaDanList "帐号话单列表": the same with the calling account first;
 //  - TPHuaDanMasterDetail / TPAccountHdMasterDetail: the calls grouped by strMasterField (printed as

@@ -9,6 +9,7 @@
 #include "platform/db/UField.h"
 #include "rating/UDHCXOption.h"
 #include "rating/UHdReportLinks.h"
+#include "rating/UShownMoney.h"
 #include "reports/URoomReportParts.h"
 #include "reports/UpGuoNeiLvKeXinXi.h"
 #include "reports/UpfrmPreview.h"
@@ -47,9 +48,10 @@ QString DateTimeText(const QVariant &v)
     return t.isValid() ? t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : v.toString();
 }
 
+// The call's charge as the lists show it (ShownCallMoney), so that the receipts add up to the hall's total.
 QString ReceiptMoney(const QVariant &v)
 {
-    return dbfmt::FormatFloat(QStringLiteral("￥##########0.00"), v.toDouble());
+    return dbfmt::FormatFloat(QStringLiteral("￥##########0.00"), ShownCallMoney(v.toDouble()));
 }
 
 const char *const kRecordColumns[] = {"LSH",       "CZY",           "PhoneNum", "UserName",    "callNum",

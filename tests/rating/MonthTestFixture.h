@@ -84,33 +84,35 @@ protected:
              p);
     }
 
-    // Four phones of the department 客房 whose calls cost half fens, so that a column's total of the amounts
-    // as shown (each to the fen) is not the stored amounts' total rounded: settlement day 21, counted from
-    // 2024-01-01, local calls in. One call per amount, on 2024-03-05 (in March's statistics and in the
-    // settlement month 2024-02-21 .. 2024-03-21); February's rows leave the allowance in the last column:
-    //          gj     gn     bd     ip     pt    | sum    rent    allowance | left in February
-    //   8101  0.845  0.125  0.335  1.005  0.665  | 2.975  10.005  2.125     |  0.33
-    //   8102  0.125  0.845  0.665  0.335  1.005  | 2.975   5.125  0.335     |  0.20
-    //   8103  0.845                              | 0.845   0.125  0.10      | 20.725
-    //   8104         0.125                       | 0.125   0      1.005     |  3.335
+    // Four phones of the department 客房 whose calls cost half fens, so that the calls as shown (each to the
+    // fen) add up to more than their stored charges rounded: settlement day 21, counted from 2024-01-01,
+    // local calls in. One call per amount, on 2024-03-05 (in March's statistics and in the settlement month
+    // 2024-02-21 .. 2024-03-21); February's rows leave the allowance in the last column:
+    //          gj     gn     bd     ip     pt    | rent    allowance | left in February
+    //   8101  0.845  0.125  0.335  1.005  0.665  | 10.005  2.125     |  0.33
+    //   8102  0.125  0.845  0.665  0.335  1.005  |  5.125  0.335     |  0.20
+    //   8103  0.845                              |  0.125  0.10      | 20.725
+    //   8104         0.125                       |  0       1.005     |  3.335
+    // Each phone's charges add its calls as shown: 8101 0.85 + 0.13 + 0.34 + 1.01 + 0.67 = 3.00 (2.975 stored),
+    // 8102 3.00, 8103 0.85, 8104 0.13.
     // March settled (due = sum + rent − last − allowance, left = last + allowance − sum − rent, neither below 0):
-    //   8101 due 2.975 + 10.005 − 0.33 − 2.125 = 10.525, left 0
-    //   8102 due 2.975 + 5.125 − 0.20 − 0.335 = 7.565, left 0
-    //   8103 due 0, left 20.725 + 0.10 − 0.845 − 0.125 = 19.855
-    //   8104 due 0, left 3.335 + 1.005 − 0.125 − 0 = 4.215
+    //   8101 due 3.00 + 10.005 − 0.33 − 2.125 = 10.55, left 0
+    //   8102 due 3.00 + 5.125 − 0.20 − 0.335 = 7.59, left 0
+    //   8103 due 0, left 20.725 + 0.10 − 0.85 − 0.125 = 19.85
+    //   8104 due 0, left 3.335 + 1.005 − 0.13 − 0 = 4.21
     // The rows as shown, to the fen (half away from zero), and each column's total, the amounts as shown added
-    // (in brackets the stored amounts' total rounded, a fen or two less):
-    //   gj   0.85 + 0.13 + 0.85          =  1.83  (1.815 →  1.82)
-    //   gn   0.13 + 0.85 + 0.13          =  1.11  (1.095 →  1.10)
-    //   bd   0.34 + 0.67                 =  1.01  (1.00)
-    //   ip   1.01 + 0.34                 =  1.35  (1.34)
-    //   pt   0.67 + 1.01                 =  1.68  (1.67)
-    //   sum  2.98 + 2.98 + 0.85 + 0.13   =  6.94  (6.92)
+    // (in brackets the stored amounts' total rounded):
+    //   gj   0.85 + 0.13 + 0.85          =  1.83
+    //   gn   0.13 + 0.85 + 0.13          =  1.11
+    //   bd   0.34 + 0.67                 =  1.01
+    //   ip   1.01 + 0.34                 =  1.35
+    //   pt   0.67 + 1.01                 =  1.68
+    //   sum  3.00 + 3.00 + 0.85 + 0.13   =  6.98
     //   rent 10.01 + 5.13 + 0.13 + 0     = 15.27  (15.255 → 15.26)
     //   allowance 2.13 + 0.34 + 0.10 + 1.01 = 3.58 (3.565 → 3.57)
     //   last 0.33 + 0.20 + 20.73 + 3.34  = 24.60  (24.59)
-    //   left 0 + 0 + 19.86 + 4.22        = 24.08  (24.07)
-    //   due  10.53 + 7.57 + 0 + 0        = 18.10  (18.09)
+    //   left 0 + 0 + 19.85 + 4.21        = 24.06
+    //   due  10.55 + 7.59 + 0 + 0        = 18.14
     // A settlement row of a phone of 客房 for a month of 2024 (settled on the 21st), between the times given.
     static TYueJieSuan MonthRow(const QString &phone, const QString &name, int month, const char *from, const char *to)
     {
@@ -150,6 +152,39 @@ protected:
             february.YueBuZhu = p.allowance;
             february.LeftBuZhu = p.leftInFebruary;
             february.Save();
+        }
+    }
+
+    // Phone 8201 (吴十, department 总机, settled on the 21st from 2024-01-01, local calls in, no rent and no
+    // allowance) whose calls show more than they store: four calls of 0.125, 0.13 each as shown, and one of
+    // 0.33495, 0.3350 as a currency value and so 0.34, one in each billed call table from 2024-03-02 to
+    // 2024-03-06 (in March's statistics and in the settlement month 2024-02-21 .. 2024-03-21). Shown and added
+    // they make 0.86; stored and rounded after adding 0.83 (0.83495). The same five charges again made with
+    // the account code A8 (丁) on 2024-03-07 .. 2024-03-11, and as five business-hall records of 2024-03-05
+    // by 张三 on 8201.
+    static constexpr double kOneFigureShown = 0.86;
+    static constexpr double kOneFigureStored = 0.83495;
+    void AddOneFigurePhone()
+    {
+        AddUser("8201", QStringLiteral("吴十"), QStringLiteral("总机"), 21, "2024-01-01 00:00:00", 0, 0, true);
+        const struct {
+            const char *table;
+            double money;
+        } calls[] = {{"gjhd", 0.125}, {"gnhd", 0.125}, {"teshuhuadan", 0.33495}, {"IPhd", 0.125}, {"pthd", 0.125}};
+        Exec("insert into tel_zhanghao (Account, AccountUser) values ('A8', '丁')", {});
+        for (int i = 0; i < 5; ++i) {
+            const QByteArray day = QStringLiteral("2024-03-%1 10:00:00").arg(2 + i, 2, 10, QLatin1Char('0')).toLatin1();
+            const QByteArray accountDay =
+                QStringLiteral("2024-03-%1 10:00:00").arg(7 + i, 2, 10, QLatin1Char('0')).toLatin1();
+            AddCall({calls[i].table, "8201", day.constData(), calls[i].money});
+            AddCall({calls[i].table, "8201", accountDay.constData(), calls[i].money, "A8"});
+            TqvSqlParams p;
+            p.Add("LSH", 101 + i, ftInteger).Add("money", calls[i].money, ftFloat);
+            p.Add("start", At(QStringLiteral("2024-03-05 1%1:00:00").arg(i)), ftDateTime);
+            Exec("insert into YinYeTingHD (LSH, CZY, PhoneNum, UserName, callNum, callPlace, startDateTime, Duration, "
+                 "coefficient, callMoney) values (:LSH, '张三', '8201', '吴十', '02088886666', '广州市', :start, "
+                 "'00:01:00', '100%', :money)",
+                 p);
         }
     }
 

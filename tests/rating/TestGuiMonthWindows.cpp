@@ -480,8 +480,9 @@ TEST_P(GuiMonth, AMonthSettledByHandTwiceQueriedAndPrinted)
     EXPECT_FALSE(w.ResultOpen());
 }
 
-// The money footers of the statistics and monthly grids are the amounts the rows show, to the fen, added:
-// half-fen calls (figures in AddHalfFenPhones) would otherwise give totals a fen or two below their rows.
+// The money footers of the statistics and monthly grids are the amounts the rows show, to the fen, added,
+// each row's charges its calls as shown: half-fen calls (figures in AddHalfFenPhones) would otherwise give
+// totals a fen or more below their calls.
 TEST_P(GuiMonth, TheMoneyFootersAreWhatTheRowsShowAddedUp)
 {
     AddHalfFenPhones();
@@ -501,7 +502,7 @@ TEST_P(GuiMonth, TheMoneyFootersAreWhatTheRowsShowAddedUp)
         Child<QDateEdit>(&w, "DatePickerTo")->setDate(QDate(2024, 3, 31));
         Click(&w, "tbnQuery");
         ASSERT_TRUE(w.ResultOpen()) << Prompt().errors.size();
-        EXPECT_EQ(footers(w, charges), QStringList({"1.83", "1.11", "1.01", "1.35", "1.68", "6.94"}));
+        EXPECT_EQ(footers(w, charges), QStringList({"1.83", "1.11", "1.01", "1.35", "1.68", "6.98"}));
         EXPECT_EQ(footers(w, {"PhoneNum", "gjCS", "ptCS"}), QStringList({"4", "3", "2"}));
         Grab(&w, Png("halffen-charges"));
         // A changed condition closes the result, and its totals go with it.
@@ -519,14 +520,65 @@ TEST_P(GuiMonth, TheMoneyFootersAreWhatTheRowsShowAddedUp)
     ASSERT_TRUE(w.ResultOpen());
     std::vector<const char *> settled = charges;
     settled.insert(settled.end(), {"YueZuJin", "YueBuZhu", "LastLeftBuZhu", "LeftBuZhu", "YingJiaoHuaFei"});
-    EXPECT_EQ(footers(w, settled), QStringList({"1.83", "1.11", "1.01", "1.35", "1.68", "6.94", "15.27", "3.58",
-                                                "24.60", "24.08", "18.10"}));
+    EXPECT_EQ(footers(w, settled), QStringList({"1.83", "1.11", "1.01", "1.35", "1.68", "6.98", "15.27", "3.58",
+                                                "24.60", "24.06", "18.14"}));
     QScrollBar *across = vexotest::Find<TDBGridEh>(w, "DBGridEh1")->horizontalScrollBar();
     across->setValue(across->maximum()); // the picture shows the settled amounts' totals
     Grab(&w, Png("halffen-monthly"));
     Choose(Child<QComboBox>(&w, "ComboBoxCompare"), "包含");
     ASSERT_FALSE(w.ResultOpen());
     EXPECT_EQ(footers(w, settled), QStringList(11, QString()));
+}
+
+// A phone user's calls read one figure in the windows: 8201 of AddOneFigurePhone (four calls of 0.125 and
+// one of 0.33495) totals 0.86 in its call list, in its row of the charge statistics and in its month (the
+// charges and the amount due), where the calls' stored charges added would show 0.83.
+TEST_P(GuiMonth, APhonesCallListChargeStatisticsAndMonthShowOneFigure)
+{
+    AddOneFigurePhone();
+    const QString figure = QStringLiteral("0.86");
+    {
+        TfrmChaXunHuaDan w(nullptr, false);
+        auto *field = Child<QComboBox>(&w, "ComboBoxField");
+        field->setCurrentIndex(field->findText("主叫号码"));
+        Choose(Child<QComboBox>(&w, "ComboBoxCompare"), "等于");
+        Child<QComboBox>(&w, "ComboBoxValue")->setCurrentText("8201");
+        Child<QDateEdit>(&w, "DatePickerFrom")->setDate(QDate(2024, 3, 1));
+        Child<QDateEdit>(&w, "DatePickerTo")->setDate(QDate(2024, 3, 31));
+        Click(&w, "tbnChaXun");
+        ASSERT_TRUE(w.ResultOpen()) << Prompt().errors.size();
+        EXPECT_EQ(Footers(w, "DBGridEh1", {"PhoneNum", "callMoney"}), QStringList({"5", figure}));
+        QScrollBar *across = vexotest::Find<TDBGridEh>(w, "DBGridEh1")->horizontalScrollBar();
+        across->setValue(across->maximum());
+        Grab(&w, Png("onefigure-query"));
+    }
+    {
+        TfrmHuaFeiTongJi w(nullptr, false);
+        Choose(Child<QComboBox>(&w, "ComboBoxValue"), "总机"); // of the department field
+        Choose(Child<QComboBox>(&w, "ComboBoxCompare"), "等于");
+        Child<QDateEdit>(&w, "DatePickerFrom")->setDate(QDate(2024, 3, 1));
+        Child<QDateEdit>(&w, "DatePickerTo")->setDate(QDate(2024, 3, 31));
+        Click(&w, "tbnQuery");
+        ASSERT_TRUE(w.ResultOpen()) << Prompt().errors.size();
+        TDataSet *rows = vexotest::GridRows(w, "DBGridEh1");
+        ASSERT_EQ(rows->RecordCount(), 1);
+        EXPECT_EQ(rows->FieldByName("sumMoney")->DisplayText(), QStringLiteral("￥0.86"));
+        EXPECT_EQ(Footers(w, "DBGridEh1", {"gjMoney", "bdMoney", "sumMoney"}), QStringList({"0.13", "0.34", figure}));
+        QScrollBar *across = vexotest::Find<TDBGridEh>(w, "DBGridEh1")->horizontalScrollBar();
+        across->setValue(across->maximum()); // the picture shows the charges and their total
+        Grab(&w, Png("onefigure-charges"));
+    }
+    RecomputeYueTongJiMonth(2024, 3);
+    TfrmYueJieSuan w(nullptr, false);
+    w.PositionOnNewestMonth();
+    Choose(Child<QComboBox>(&w, "ComboBoxValue"), "总机");
+    Choose(Child<QComboBox>(&w, "ComboBoxCompare"), "等于");
+    Click(&w, "tbnQuery");
+    ASSERT_TRUE(w.ResultOpen());
+    EXPECT_EQ(Footers(w, "DBGridEh1", {"sumMoney", "YingJiaoHuaFei"}), QStringList({figure, figure}));
+    QScrollBar *across = vexotest::Find<TDBGridEh>(w, "DBGridEh1")->horizontalScrollBar();
+    across->setValue(across->maximum());
+    Grab(&w, Png("onefigure-monthly"));
 }
 
 // The charge footer of the call lists (the call query's and the call management's) is the calls as their
@@ -572,13 +624,14 @@ TEST_P(GuiMonth, TheCallListsTotalTheChargesTheirRowsShow)
 }
 
 // The settlement rows of a phone in the management window total what they show, each amount to the fen.
-// 8101 of AddHalfFenPhones with a January row of half fens too; March as settled (see the fixture):
+// 8101 of AddHalfFenPhones with a January row of half fens too (written as it stands); March as settled (see
+// the fixture, its charges its calls as shown):
 //            gj     gn     bd     ip     pt     sum    rent    allowance last  left  due
 //   January  0.845  0.125  0.335  1.005  0.665  2.975  10.005  2.125     0     0     10.855
 //   February                                                   2.125           0.33
-//   March    0.845  0.125  0.335  1.005  0.665  2.975  10.005  2.125     0.33  0     10.525
-// As shown, added: 1.70 0.26 0.68 2.02 1.34 5.96 20.02 6.39 0.33 0.33 21.39 (stored, rounded: 1.69 0.25
-// 0.67 2.01 1.33 5.95 20.01 6.38 0.33 0.33 21.38).
+//   March    0.85   0.13   0.34   1.01   0.67   3.00   10.005  2.125     0.33  0     10.55
+// As shown, added: 1.70 0.26 0.68 2.02 1.34 5.98 20.02 6.39 0.33 0.33 21.41 (stored, rounded: 1.70 0.26
+// 0.68 2.02 1.34 5.98 20.01 6.38 0.33 0.33 21.41).
 TEST_P(GuiMonth, TheManagementWindowTotalsAPhonesSettlementsAsShown)
 {
     AddHalfFenPhones();
@@ -610,7 +663,7 @@ TEST_P(GuiMonth, TheManagementWindowTotalsAPhonesSettlementsAsShown)
                                              "ptMoney",       "sumMoney",  "YueZuJin",      "YueBuZhu",
                                              "LastLeftBuZhu", "LeftBuZhu", "YingJiaoHuaFei"};
     EXPECT_EQ(Footers(w, "DBGridEhYueTongJiJiLu", money),
-              QStringList({"1.70", "0.26", "0.68", "2.02", "1.34", "5.96", "20.02", "6.39", "0.33", "0.33", "21.39"}));
+              QStringList({"1.70", "0.26", "0.68", "2.02", "1.34", "5.98", "20.02", "6.39", "0.33", "0.33", "21.41"}));
     EXPECT_EQ(Footers(w, "DBGridEhYueTongJiJiLu", {"gjCS", "ptCS"}), QStringList({"2", "2"}));
     QScrollBar *across = vexotest::Find<TDBGridEh>(w, "DBGridEhYueTongJiJiLu")->horizontalScrollBar();
     across->setValue(across->maximum()); // the picture shows the settled amounts' totals
@@ -620,7 +673,7 @@ TEST_P(GuiMonth, TheManagementWindowTotalsAPhonesSettlementsAsShown)
     vexotest::ClickRow(users, users->row(users->findItems(QStringLiteral("周九"), Qt::MatchExactly).front()));
     EXPECT_EQ(Child<QLabel>(&w, "tbnTitle")->text(), "电话号码：8104 的月统计记录");
     EXPECT_EQ(Footers(w, "DBGridEhYueTongJiJiLu", {"gnMoney", "YueBuZhu", "LastLeftBuZhu", "LeftBuZhu"}),
-              QStringList({"0.13", "2.02", "3.34", "7.56"}));
+              QStringList({"0.13", "2.02", "3.34", "7.55"}));
 }
 
 // The business-hall lists total the charges their rows show, to the fen, and so does the statistics'

@@ -159,9 +159,9 @@ TEST_P(DbMonth, MonthRecomputedTwiceGivesTheSameRows)
     EXPECT_EQ(g_SqlFunc->QueryInt("select count(*) from YueJieSuan"), 2);
 }
 
-// The rows the charge print-outs and grids take carry the amounts as shown, to the fen, and their totals add
-// those, so a total is what its rows add up to; the stored amounts keep their precision. Figures worked out
-// in AddHalfFenPhones.
+// A phone's charges add its calls as shown, to the fen; the rows the charge print-outs and grids take carry
+// the amounts as shown and their totals add those, so a total is what its rows add up to. The settlement's
+// own amounts (rent, allowance, due, left) keep their precision. Figures worked out in AddHalfFenPhones.
 TEST_P(DbMonth, PrintedRowsAreTheAmountsAsShownAndTheTotalsAddThem)
 {
     AddHalfFenPhones();
@@ -172,10 +172,10 @@ TEST_P(DbMonth, PrintedRowsAreTheAmountsAsShownAndTheTotalsAddThem)
     ASSERT_EQ(RunHuaFeiTongJi(o, rooms, tables), 4);
     EXPECT_DOUBLE_EQ(
         g_SqlFunc->QueryFloat(QStringLiteral("select sumMoney from %1 where PhoneNum = '8101'").arg(o.strTableName)),
-        2.975); // as stored
+        3.00); // 0.85 + 0.13 + 0.34 + 1.01 + 0.67, the calls as shown (2.975 as they are stored)
     EXPECT_EQ(StatRows(o),
-              QStringList({QStringLiteral("8101|赵六|客房 gj1/0.85 gn1/0.13 bd1/0.34 ip1/1.01 pt1/0.67 =2.98"),
-                           QStringLiteral("8102|钱七|客房 gj1/0.13 gn1/0.85 bd1/0.67 ip1/0.34 pt1/1.01 =2.98"),
+              QStringList({QStringLiteral("8101|赵六|客房 gj1/0.85 gn1/0.13 bd1/0.34 ip1/1.01 pt1/0.67 =3"),
+                           QStringLiteral("8102|钱七|客房 gj1/0.13 gn1/0.85 bd1/0.67 ip1/0.34 pt1/1.01 =3"),
                            QStringLiteral("8103|孙八|客房 gj1/0.85 gn0/0 bd0/0 ip0/0 pt0/0 =0.85"),
                            QStringLiteral("8104|周九|客房 gj0/0 gn1/0.13 bd0/0 ip0/0 pt0/0 =0.13")}));
     o.strMasterField = "Dept";
@@ -188,17 +188,18 @@ TEST_P(DbMonth, PrintedRowsAreTheAmountsAsShownAndTheTotalsAddThem)
         double total;
     } charges[] = {{"gjMoney", &THdTongJi::gjMoney, 1.83}, {"gnMoney", &THdTongJi::gnMoney, 1.11},
                    {"bdMoney", &THdTongJi::bdMoney, 1.01}, {"ipMoney", &THdTongJi::ipMoney, 1.35},
-                   {"ptMoney", &THdTongJi::ptMoney, 1.68}, {"sumMoney", &THdTongJi::sumMoney, 6.94}};
+                   {"ptMoney", &THdTongJi::ptMoney, 1.68}, {"sumMoney", &THdTongJi::sumMoney, 6.98}};
     for (const auto &c : charges) {
         EXPECT_DOUBLE_EQ(list.Total.*c.money, c.total) << c.column;
         EXPECT_DOUBLE_EQ(groups[0].Total.*c.money, c.total) << c.column;
     }
 
-    // The month: the settlement stores what it computes; the sheet's rows and totals are as shown.
+    // The month: the settlement stores the calls as shown and what it computes from them (rent and allowance
+    // as saved); the sheet's rows and totals are as shown.
     RecomputeYueTongJiMonth(2024, 3);
     EXPECT_TRUE(MonthRows(2024, 3).contains(
-        QStringLiteral("8101 2024-02-21 00:00..2024-03-21 00:00 1/1/1/1/1 0.845/0.125/0.335/1.005/0.665 =2.975 "
-                       "rent10.005 allow2.125 last0.33 left0 due10.525")))
+        QStringLiteral("8101 2024-02-21 00:00..2024-03-21 00:00 1/1/1/1/1 0.85/0.13/0.34/1.01/0.67 =3 "
+                       "rent10.005 allow2.125 last0.33 left0 due10.55")))
         << MonthRows(2024, 3).join('\n').toStdString();
     TYueJieSuanQuery query{
         2024, 3, "Dept", QStringLiteral("部门名称"), 0, QStringLiteral("等于"), QStringLiteral("客房"), false};
@@ -208,8 +209,8 @@ TEST_P(DbMonth, PrintedRowsAreTheAmountsAsShownAndTheTotalsAddThem)
     ASSERT_TRUE(RunYueJieSuanQuery(query, tables, month, first));
     const TYueTongJiBiaoRows sheet = YueTongJiBiaoRows(month);
     ASSERT_EQ(sheet.Rows.size(), 4u);
-    EXPECT_DOUBLE_EQ(sheet.Rows[0].YingJiaoHuaFei, 10.53);
-    EXPECT_DOUBLE_EQ(sheet.Rows[2].LeftBuZhu, 19.86);
+    EXPECT_DOUBLE_EQ(sheet.Rows[0].YingJiaoHuaFei, 10.55);
+    EXPECT_DOUBLE_EQ(sheet.Rows[2].LeftBuZhu, 19.85);
     const struct {
         const char *column;
         double TYueJieSuan::*money;
@@ -219,12 +220,12 @@ TEST_P(DbMonth, PrintedRowsAreTheAmountsAsShownAndTheTotalsAddThem)
                    {"bdMoney", &TYueJieSuan::bdMoney, 1.01},
                    {"ipMoney", &TYueJieSuan::ipMoney, 1.35},
                    {"ptMoney", &TYueJieSuan::ptMoney, 1.68},
-                   {"sumMoney", &TYueJieSuan::sumMoney, 6.94},
+                   {"sumMoney", &TYueJieSuan::sumMoney, 6.98},
                    {"YueZuJin", &TYueJieSuan::YueZuJin, 15.27},
                    {"YueBuZhu", &TYueJieSuan::YueBuZhu, 3.58},
                    {"LastLeftBuZhu", &TYueJieSuan::LastLeftBuZhu, 24.60},
-                   {"LeftBuZhu", &TYueJieSuan::LeftBuZhu, 24.08},
-                   {"YingJiaoHuaFei", &TYueJieSuan::YingJiaoHuaFei, 18.10}};
+                   {"LeftBuZhu", &TYueJieSuan::LeftBuZhu, 24.06},
+                   {"YingJiaoHuaFei", &TYueJieSuan::YingJiaoHuaFei, 18.14}};
     for (const auto &c : settled)
         EXPECT_DOUBLE_EQ(sheet.Total.*c.money, c.total) << c.column;
 }
@@ -238,12 +239,13 @@ TEST_P(DbMonth, APhonesSettlementsAndACallListTotalTheAmountsAsShown)
     const TYueTongJiBiaoRows rows = YueJieSuanRowsOfPhone("8104");
     ASSERT_EQ(rows.Rows.size(), 2u);
     EXPECT_EQ(rows.Rows[0].Yue, 2);
-    EXPECT_DOUBLE_EQ(rows.Rows[1].LeftBuZhu, 4.22); // 4.215 as stored
-    EXPECT_DOUBLE_EQ(
-        g_SqlFunc->QueryFloat("select LeftBuZhu from YueJieSuan where PhoneNum = '8104' and Nian = 2024 and Yue = 3"),
-        4.215);
+    EXPECT_DOUBLE_EQ(rows.Rows[1].LeftBuZhu, 4.21);     // 3.335 + 1.005 − 0.13
+    EXPECT_DOUBLE_EQ(rows.Rows[1].LastLeftBuZhu, 3.34); // 3.335 as stored
+    EXPECT_DOUBLE_EQ(g_SqlFunc->QueryFloat(
+                         "select LastLeftBuZhu from YueJieSuan where PhoneNum = '8104' and Nian = 2024 and Yue = 3"),
+                     3.335);
     EXPECT_DOUBLE_EQ(rows.Total.YueBuZhu, 2.02);  // 1.01 + 1.01 (2.01 stored)
-    EXPECT_DOUBLE_EQ(rows.Total.LeftBuZhu, 7.56); // 3.34 + 4.22 (7.55 stored)
+    EXPECT_DOUBLE_EQ(rows.Total.LeftBuZhu, 7.55); // 3.34 + 4.21
     EXPECT_TRUE(YueJieSuanRowsOfPhone("8003").Rows.empty());
 
     // International calls of 81..: 0.85 + 0.13 + 0.85 (1.815 stored); ordinary ones 0.67 + 1.01 (1.67).

@@ -64,6 +64,23 @@ TEST(YinYeTing, ReceiptLines)
                          .contains(QChar(0xFFFD)));
 }
 
+// The charge printed is the call's as the lists show it: its currency value (four places) to the fen.
+TEST(YinYeTing, ChargeIsPrintedAsTheListsShowIt)
+{
+    const struct {
+        double money;
+        const char *printed;
+    } cases[] = {{1.5, "1.50"}, {0.125, "0.13"}, {0.33495, "0.34"}, {1.005, "1.01"}};
+    for (const auto &c : cases) {
+        TRatedHd call = HallCall();
+        call.m_huafei = c.money;
+        EXPECT_TRUE(YytLineText(call, 1).endsWith(QLatin1String("|") + QLatin1String(c.printed))) << c.money;
+        EXPECT_TRUE(YytReceiptLines(call, 1, "营业厅1", "张三", At("2024-03-04 10:05:00"))[6].contains(
+            QStringLiteral("话    费:") + QLatin1String(c.printed) + QLatin1Char(' ')))
+            << c.money;
+    }
+}
+
 TEST(YinYeTing, FieldsAreCutBetweenCharacters)
 {
     // "北京" is 4 bytes: 3 bytes hold only "北", padded with one blank to a width of 3.

@@ -133,8 +133,8 @@ TEST_P(ChargeReports, TheMonthlySheetOfAMonthSettledTwice)
 }
 
 // Every total of the charge print-outs is what its rows add up to as printed, to the fen, on paper and in
-// a text export: half-fen calls (figures in AddHalfFenPhones) would otherwise print totals a fen or two
-// below their rows.
+// a text export, each row's charges its calls as shown: half-fen calls (figures in AddHalfFenPhones) would
+// otherwise print totals a fen or more below their calls.
 TEST_P(ChargeReports, EveryTotalIsWhatItsPrintedRowsAddUpTo)
 {
     RPT_REQUIRE_TOOL("pdftotext");
@@ -145,22 +145,22 @@ TEST_P(ChargeReports, EveryTotalIsWhatItsPrintedRowsAddUpTo)
     ASSERT_EQ(RunHuaFeiTongJi(option, rooms, tables), 4);
     option.strOrderBy = "PhoneNum";
     // gj, gn, bd, ip, pt, sum: the rows 0.85 + 0.13 + 0.85 and so on.
-    const QStringList totals = {"￥1.83", "￥1.11", "￥1.01", "￥1.35", "￥1.68", "￥6.94"};
+    const QStringList totals = {"￥1.83", "￥1.11", "￥1.01", "￥1.35", "￥1.68", "￥6.98"};
     TPHuaFeiList list(nullptr, option);
     EXPECT_EQ(list.TotalTexts(), totals);
     const QString listText = Pdf(list, "halffen-list");
-    for (const char *s : {"8101赵六￥0.85￥0.13￥0.34￥1.01￥0.67￥2.98", "8104周九￥0.13￥0.13"})
+    for (const char *s : {"8101赵六￥0.85￥0.13￥0.34￥1.01￥0.67￥3.00", "8104周九￥0.13￥0.13"})
         EXPECT_TRUE(listText.contains(N(s))) << s << "\n" << listText.toStdString();
-    EXPECT_TRUE(listText.contains(N("￥1.83￥1.11￥1.01￥1.35￥1.68￥6.94"))) << listText.toStdString();
+    EXPECT_TRUE(listText.contains(N("￥1.83￥1.11￥1.01￥1.35￥1.68￥6.98"))) << listText.toStdString();
 
     // Grouped by department: one group, its totals those of the list.
     option.strMasterField = "Dept";
     option.strMasterCaption = "部门名称";
     TPHuaFeiMasterDetail grouped(nullptr, option);
     ASSERT_EQ(grouped.Groups().size(), 1u);
-    EXPECT_DOUBLE_EQ(grouped.Groups()[0].Total.sumMoney, 6.94);
+    EXPECT_DOUBLE_EQ(grouped.Groups()[0].Total.sumMoney, 6.98);
     const QString groupedText = Pdf(grouped, "halffen-grouped");
-    EXPECT_TRUE(groupedText.contains(N("￥1.83￥1.11￥1.01￥1.35￥1.68￥6.94"))) << groupedText.toStdString();
+    EXPECT_TRUE(groupedText.contains(N("￥1.83￥1.11￥1.01￥1.35￥1.68￥6.98"))) << groupedText.toStdString();
 
     // The monthly sheet: sum, rent, allowance, last month's and this month's allowance left, due.
     RecomputeYueTongJiMonth(2024, 3);
@@ -169,10 +169,10 @@ TEST_P(ChargeReports, EveryTotalIsWhatItsPrintedRowsAddUpTo)
     TYueJieSuan first;
     ASSERT_TRUE(RunYueJieSuanQuery(q, tables, option, first));
     TpHuaFeiYueTongJiBiao sheet(nullptr, option);
-    EXPECT_DOUBLE_EQ(sheet.Total().YingJiaoHuaFei, 18.10);
+    EXPECT_DOUBLE_EQ(sheet.Total().YingJiaoHuaFei, 18.14);
     const QString sheetText = Pdf(sheet, "halffen-sheet");
-    const char *sheetRow = "8101赵六￥2.98￥10.01￥2.13￥0.33￥0.00￥10.53";
-    const char *sheetTotals = "￥6.94￥15.27￥3.58￥24.60￥24.08￥18.10";
+    const char *sheetRow = "8101赵六￥3.00￥10.01￥2.13￥0.33￥0.00￥10.55";
+    const char *sheetTotals = "￥6.98￥15.27￥3.58￥24.60￥24.06￥18.14";
     EXPECT_TRUE(sheetText.contains(N(sheetRow))) << sheetText.toStdString();
     EXPECT_TRUE(sheetText.contains(N(sheetTotals))) << sheetText.toStdString();
     const QString file = dir.filePath("halffen-sheet.txt");

@@ -7,6 +7,7 @@
 #include "hotel/Udmtolq.h"
 #include "platform/db/UADODataSet.h"
 #include "platform/db/UDbFormat.h"
+#include "reports/UpGuoNeiLvKeXinXi.h"
 #include "reports/UpfrmPreview.h"
 #include "reports/UpfrmTuanDuiDengJiJiLu.h"
 #include "reports/UpfrmTuanDuiJieZhangJiLu.h"

@@ -1,0 +1,90 @@
+#include "rating/UShownMoney.h"
+
+#include "core/UdmConnect.h"
+#include "platform/db/UADODataSet.h"
+#include "platform/db/UDbFormat.h"
+#include "platform/db/USqlText.h"
+
+namespace {
+
+// 10^k as an SQLite integer, for an integer expression k from 0 to 15.
+QString PowerOfTen(const QString &k)
+{
+    return QStringLiteral("cast('1' || substr('000000000000000', 1, %1) as integer)").arg(k);
+}
+
+// SQLite: the fen of |x| as shown, an integer. The shown amount is the 15-digit decimal D of |x| to four
+// places and then to the fen, both halves up: it goes up from the fen below exactly when the fraction of
+// D * 100 is at least 0.495. Away from that boundary y = |x| * 100 on the double decides alike, since y lies
+// within 6e-15 * y of D * 100 and the boundary test keeps 1e-13 * (1 + y) off it: (y + 0.505) cut to an
+// integer. Near it the digits decide: printf's 15 significant digits M (an integer) and exponent E give
+// D * 10^4 = M * 10^(E - 10), rounded half up to an integer n4, and the fen (n4 + 50) / 100.
+QString SqliteShownCents(const QString &x)
+{
+    const QString a = QStringLiteral("abs(%1)").arg(x);
+    const QString y = QStringLiteral("(%1 * 100.0)").arg(a);
+    const QString digits = QStringLiteral("printf('%.14e', %1)").arg(a); // d.dddddddddddddde±XX
+    const QString m = QStringLiteral("cast(substr(%1, 1, 1) || substr(%1, 3, 14) as integer)").arg(digits);
+    const QString e = QStringLiteral("cast(substr(%1, 18) as integer)").arg(digits);
+    const QString n4 =
+        QStringLiteral("(case when %1 >= 10 then %2 * %3 when %1 < -5 then 0 else (%2 + 5 * %4) / %5 end)")
+            .arg(e, m, PowerOfTen(e + QStringLiteral(" - 10")), PowerOfTen(QStringLiteral("9 - ") + e),
+                 PowerOfTen(QStringLiteral("10 - ") + e));
+    const QString cents = QStringLiteral("(case when abs(%1 - cast(%1 as integer) - 0.495) > 1e-13 * (1 + %1) "
+                                         "then cast(%1 + 0.505 as integer) else (%2 + 50) / 100 end)")
+                              .arg(y, n4);
+    return QStringLiteral("(case when %1 < 0 then -1 else 1 end * %2)").arg(x, cents);
+}
+
+bool OnPostgres()
+{
+    return dmConnect && dmConnect->Dialect() == TSqlDialect::Postgres;
+}
+
+// PostgreSQL: the numeric of a double is its 15 significant digits; round() takes halves away from zero.
+QString PostgresShownMoney(const QString &x)
+{
+    return QStringLiteral("round(round(cast(%1 as numeric), 4), 2)").arg(x);
+}
+
+} // namespace
+
+double ShownMoney(double value)
+{
+    const double shown = dbfmt::RoundTo(value, 2);
+    return shown == 0.0 ? 0.0 : shown; // no "-0.00"
+}
+
+double ShownCallMoney(double callMoney)
+{
+    return ShownMoney(dbfmt::RoundTo(callMoney, 4));
+}
+
+QString ShownCallMoneySql(const QString &callMoney)
+{
+    return OnPostgres() ? PostgresShownMoney(callMoney)
+                        : QStringLiteral("(%1 / 100.0)").arg(SqliteShownCents(callMoney));
+}
+
+QString ShownCallMoneySumSql(const QString &callMoney)
+{
+    // SQLite adds whole fen, so that the sum has no error of its own.
+    return OnPostgres() ? QStringLiteral("sum(%1)").arg(PostgresShownMoney(callMoney))
+                        : QStringLiteral("(sum(%1) / 100.0)").arg(SqliteShownCents(callMoney));
+}
+
+double ShownCallMoneyTotal(const QString &sql, const TqvSqlParams *params)
+{
+    TADOQuery q(dmConnect->ADOConnection.get());
+    // The order of the rows does not change their total.
+    q.SQL.SetText(QStringLiteral(" select %1 as total from (%2) shown_calls ")
+                      .arg(ShownCallMoneySumSql(QStringLiteral("callMoney")),
+                           sqltext::WithoutFinalOrderBy(sql, dmConnect->Dialect())));
+    if (params)
+        AssignSqlParams(&q.Parameters, params->Params());
+    q.Open();
+    TField *total = q.FieldByName(QStringLiteral("total"));
+    const double value = total->IsNull() ? 0.0 : total->AsFloat();
+    q.Close();
+    return ShownMoney(value);
+}
