@@ -52,6 +52,7 @@ void TSoakCallStream::Run(qint64 endMs)
         }
         std::vector<bool> stored;
         QString failure;
+        const qint64 begin = SoakNowMs();
         try {
             stored = TqvHuaDanStore().Store(calls);
         } catch (const std::exception &e) {
@@ -62,6 +63,7 @@ void TSoakCallStream::Run(qint64 endMs)
             QJsonObject &entry = told[i];
             if (i < stored.size() && stored[i]) {
                 entry[QStringLiteral("outcome")] = QStringLiteral("done");
+                entry[QStringLiteral("begin")] = begin;
                 entry[QStringLiteral("ack")] = ack;
             } else {
                 entry[QStringLiteral("outcome")] = QStringLiteral("error");

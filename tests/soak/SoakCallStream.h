@@ -5,8 +5,9 @@
 // rate. A call starts at the server's time or up to two seconds before (records reach the program after
 // the fact). Each called number is unique, so a call is found again by it.
 //
-// Its log holds one entry per stored call: {"op": "call", "number", "room", "time", "ack"}; a call that
-// could not be rated or stored is an {"op": "call", "outcome": "error"} entry.
+// Its log holds one entry per stored call: {"op": "call", "number", "room", "time", "begin", "ack"} (when
+// its store began and when it returned, wall-clock milliseconds); a call that could not be rated or stored is
+// an {"op": "call", "outcome": "error"} entry.
 #include "tests/soak/SoakRun.h"
 
 #include <random>

@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -14,21 +15,28 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <set>
 
 namespace {
 
 const QString kTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
-constexpr qint64 kOpenEnd = std::numeric_limits<qint64>::max();
+constexpr qint64 kNever = std::numeric_limits<qint64>::max();
 constexpr int kExamples = 6;
+// The call tables a bill reads.
+const char *const kCallTables[] = {"gjhd", "gnhd", "teshuhuadan", "IPhd", "pthd"};
 
-enum TInvariantId { kRooms, kChains, kBills, kOnce, kBilled, kStored, kErrors, kInvariantCount };
-const char *const kInvariantNames[kInvariantCount] = {
+enum TInvariantId { kKey, kRooms, kChains, kBills, kPhone, kOnce, kInTime, kBilled, kKept, kStored, kErrors, kCount };
+const char *const kInvariantNames[kCount] = {
+    "the database refuses a call on two bills (unique key on the call)",
     "every room agrees with its stay",
-    "every stay's room changes form one chain",
+    "every stay's check-in, its edits and its room changes form one chain",
     "every bill equals its rows",
-    "every call is on at most one bill",
-    "every call stored during a stay is on the bill that holds it",
+    "every closed bill's phone figure equals its rows of calls",
+    "no call is on two bills",
+    "every row's call lies in its bill's room and time",
+    "every call stored before a bill closed, in its time and on no other bill, is on it",
+    "an undone check-out's calls are free again, a deleted record's kept",
     "everything a desk was told was stored exists once",
     "no error other than a refusal",
 };
@@ -37,26 +45,33 @@ const char *const kInvariantNames[kInvariantCount] = {
 
 qint64 Secs(const QString &text)
 {
+    if (text.isEmpty())
+        return 0;
     return QDateTime::fromString(text, kTimeFormat).toSecsSinceEpoch();
 }
 
 qint64 Secs(const QVariant &value)
 {
-    if (value.isNull())
+    if (value.isNull() || !value.isValid())
         return 0;
     return Secs(value.toDateTime().toString(kTimeFormat));
 }
 
 QString TimeText(qint64 secs)
 {
-    if (secs == kOpenEnd)
-        return QStringLiteral("now");
+    if (secs == 0)
+        return QStringLiteral("(none)");
     return QDateTime::fromSecsSinceEpoch(secs).toString(kTimeFormat);
+}
+
+qint64 Cents(double value)
+{
+    return std::llround(value * 100.0);
 }
 
 qint64 Cents(const QVariant &value)
 {
-    return std::llround(value.toDouble() * 100.0);
+    return Cents(value.toDouble());
 }
 
 QString Yuan(qint64 cents)
@@ -64,47 +79,22 @@ QString Yuan(qint64 cents)
     return QString::number(cents / 100.0, 'f', 2);
 }
 
-QSqlQuery Select(const QString &sql)
+QString Money(double value)
+{
+    return QString::number(value, 'f', 4);
+}
+
+QSqlQuery Select(const QString &sql, const QVariantList &values = {})
 {
     QSqlQuery q(dmConnect->ADOConnection->ForCurrentThread()->Database());
     q.setForwardOnly(true);
-    if (!q.exec(sql))
+    if (!q.prepare(sql))
+        throw Exception(QStringLiteral("soak check: %1\n%2").arg(sql, q.lastError().text()));
+    for (const QVariant &v : values)
+        q.addBindValue(v);
+    if (!q.exec())
         throw Exception(QStringLiteral("soak check: %1\n%2").arg(sql, q.lastError().text()));
     return q;
-}
-
-// Whether some of the values (each at most once) add up to the target.
-bool Reaches(const std::vector<qint64> &values, qint64 target)
-{
-    if (target < 0)
-        return false;
-    if (target == 0)
-        return true;
-    const size_t bits = static_cast<size_t>(target) + 1;
-    std::vector<quint64> reach((bits + 63) / 64, 0);
-    reach[0] = 1;
-    for (qint64 v : values) {
-        if (v <= 0 || v > target)
-            continue;
-        const size_t words = static_cast<size_t>(v) / 64, shift = static_cast<size_t>(v) % 64;
-        for (size_t i = reach.size(); i-- > words;) {
-            quint64 moved = reach[i - words] << shift;
-            if (shift && i - words > 0)
-                moved |= reach[i - words - 1] >> (64 - shift);
-            reach[i] |= moved;
-        }
-        if ((reach[target / 64] >> (target % 64)) & 1)
-            return true;
-    }
-    return (reach[target / 64] >> (target % 64)) & 1;
-}
-
-qint64 Sum(const std::vector<qint64> &values)
-{
-    qint64 s = 0;
-    for (qint64 v : values)
-        s += v;
-    return s;
 }
 
 // --- what the database holds ----------------------------------------------------------------------------------
@@ -113,51 +103,79 @@ struct TStay {
     int djlsh = 0;
     QString room;
     qint64 from = 0, to = 0; // djTime, jzTime
-    qint64 written = 0;      // jzXieRuTime: when its check-out was written (0: in house, or not kept)
+    qint64 written = 0;      // jzXieRuTime: when its check-out's bill closed
     bool inHouse = false;
     int hfCiShu = 0;
     qint64 zsFei = 0, hfFei = 0, dhFei = 0, qtFei = 0, jzMoney = 0, yaJin = 0, yingBu = 0;
-    double zsDays = 0, fangJia = 0;
+    double dhFeiStored = 0, zsDays = 0, fangJia = 0;
 };
 
 struct TChange {
     int id = 0, djlsh = 0;
     QString oldRoom, newRoom;
     qint64 oldTime = 0, newTime = 0;
-    qint64 written = 0; // XieRuTime: when the change was written (0: not kept)
+    qint64 written = 0; // XieRuTime: when the bill of the room it left closed
     qint64 zhuSu = 0, dianHua = 0, huanFang = 0;
+    double dianHuaStored = 0;
 };
 
 struct TCall {
+    QString table; // lower case
+    int id = 0;
     QString number, room;
     qint64 start = 0;
-    qint64 cents = 0;
-    qint64 ack = -1; // when its store returned; -1: the stream was not told it was stored
+    double money = 0;
+    qint64 begin = -1, ack = -1; // when its store began and returned; -1: the stream was not told it was stored
     int rows = 0;
+};
+
+struct TBill;
+
+// A row of ZhangDanHuaDan: a call on a bill.
+struct TPosting {
+    int id = 0;
+    QString table; // lower case
+    int hdId = 0;
+    int djlsh = 0, huanFangId = 0;
+    QString room;
+    qint64 start = 0, written = 0;
+    double money = 0;
+    const TCall *call = nullptr;
+    const TBill *bill = nullptr;
 };
 
 // --- what the processes were told ---------------------------------------------------------------------------
 
 struct TTold {
-    QString room, from, to;
-    qint64 time = 0, begin = 0, ack = 0, checkedOut = 0;
-    int djlsh = 0, id = 0;
+    QString op, room, from, to, within;
+    qint64 time = 0, shown = 0, begin = -1, ack = -1, read = -1;
+    int djlsh = 0, id = 0, desk = 0;
     qint64 cents = 0;
+    QJsonObject entry;
 };
 
 TTold ToldOf(const QJsonObject &e)
 {
     TTold t;
+    t.op = e.value(QStringLiteral("op")).toString();
     t.room = e.value(QStringLiteral("room")).toString();
     t.from = e.value(QStringLiteral("from")).toString();
     t.to = e.value(QStringLiteral("to")).toString();
+    t.within = e.value(QStringLiteral("within")).toString();
     t.time = Secs(e.value(QStringLiteral("time")).toString());
-    t.checkedOut = Secs(e.value(QStringLiteral("checkedOut")).toString());
-    t.begin = e.value(QStringLiteral("begin")).toVariant().toLongLong();
-    t.ack = e.value(QStringLiteral("ack")).toVariant().toLongLong();
+    t.shown = Secs(e.value(QStringLiteral("shown")).toString());
+    const auto ms = [&e](const char *key) {
+        const QJsonValue v = e.value(QLatin1String(key));
+        return v.isUndefined() ? qint64(-1) : v.toVariant().toLongLong();
+    };
+    t.begin = ms("begin");
+    t.ack = ms("ack");
+    t.read = ms("read");
     t.djlsh = e.value(QStringLiteral("djlsh")).toInt();
     t.id = e.value(QStringLiteral("id")).toInt();
+    t.desk = e.value(QStringLiteral("desk")).toInt();
     t.cents = e.value(QStringLiteral("cents")).toVariant().toLongLong();
+    t.entry = e;
     return t;
 }
 
@@ -166,165 +184,64 @@ QString ChangeKey(int djlsh, const QString &from, const QString &to, qint64 time
     return QStringLiteral("%1|%2|%3|%4").arg(djlsh).arg(from, to).arg(time);
 }
 
-// --- which bill holds a call ----------------------------------------------------------------------------------
-//
-// Written out here on its own, from the books alone, so that the check sees the program decide it wrongly:
-//   - a stay's time in a room runs from its check-in (or its arrival by a room change) to its check-out (or
-//     its departure by a room change) as stated, and no further than the moment that check-out or room change
-//     was written: its bill closed then (rows without that moment keep their stated end);
-//   - an undone check-out belongs to the time of its stay in the room that it ended and the undo brought
-//     back: the first of the stay's times there that closed at or after the undo;
-//   - each second of a stay's time is of the first of its bills that held it: a check-out undone later held
-//     the time up to where it ended, the bill ending the time held all of it; a second after a check-out and
-//     before its undo, held by a bill written after that undo, is a second the stay was away;
-//   - a check-out undone and stated again earlier leaves the seconds between the two ends to the undone
-//     bill, past the end stated last: they count only where a time of another stay covers them whose bill
-//     closed while that check-out was in force or the stay back in house before its next closing (that bill
-//     gave them up), and are the stay's last bill's then;
-//   - a call is held by the one of the times (or parts) covering its start whose bill closed first (a stay
-//     in house has not closed); in the same second: one that had the room before one that was away, of two
-//     away the one undone first, else the one that ended first, then the earlier start, then the lower stay
-//     number.
-
-// One stay's time in one room: closed by a bill (a check-out or a room change), or the stay is in house.
-struct TStretch {
-    int djlsh = 0;
-    qint64 from = 0;
-    qint64 stated = kOpenEnd; // the end as stated
-    qint64 end = kOpenEnd;    // the end as the rule takes it
-    qint64 closed = kOpenEnd; // when its bill closed (kOpenEnd: in house)
-    int bill = -1;            // the bill that closed it (-1: in house)
+// A check-out record deleted by a desk, as it read the record, its room changes and the sums of its bills'
+// rows just before.
+struct TDeletion {
+    TTold told;
+    TStay record;
+    std::vector<TChange> changes;
+    std::map<int, std::pair<int, double>> postings; // HuanFangId -> (rows, money)
 };
 
-// The stretch of a stay (or a bill) from `from` to the end stated, its bill written at `written` (0: not
-// kept).
-TStretch ClosedStretch(int djlsh, qint64 from, qint64 stated, qint64 written, int bill)
-{
-    TStretch s;
-    s.djlsh = djlsh;
-    s.from = from;
-    s.stated = stated;
-    s.end = written > 0 ? std::min(stated, written) : stated;
-    s.closed = written > 0 ? written : stated;
-    s.bill = bill;
-    return s;
-}
+// --- the bills --------------------------------------------------------------------------------------------------
 
-// An undone check-out (FanJieZhangJiLu).
-struct TUndo {
-    int id = 0, djlsh = 0;
-    qint64 out = 0;    // the check-out undone, as it ended (its stated time, no later than it was written)
-    qint64 closed = 0; // when that check-out was written
-    qint64 back = 0;   // the undo
-};
+enum class TBillState { InForce, Deleted, Undone };
 
-// A part of a stretch (both ends included): the stay had the room, or was away before an undo; `beyond`: past
-// the end stated last, up to where a check-out undone since had ended.
-struct TPart {
-    const TStretch *stretch = nullptr;
-    qint64 from = 0, to = 0;
-    qint64 closed = kOpenEnd;
-    bool away = false;
-    const TUndo *undo = nullptr; // away: the undo that ended it
-    bool beyond = false;
-    // Beyond: from each undone check-out that held it to the stay's next closing after that undo; a bill closed
-    // within one of these gave the part's seconds up.
-    std::vector<std::pair<qint64, qint64>> held;
-};
-
-// Whether part `a` holds the calls it shares with part `b` (the other way round, `b` holds them).
-bool HoldsBefore(const TPart &a, const TPart &b)
-{
-    if (a.closed != b.closed)
-        return a.closed < b.closed;
-    if (a.away != b.away)
-        return !a.away;
-    if (a.away)
-        return std::pair(a.undo->back, a.undo->id) < std::pair(b.undo->back, b.undo->id);
-    if (a.to != b.to)
-        return a.to < b.to;
-    if (a.from != b.from)
-        return a.from < b.from;
-    return a.stretch->djlsh < b.stretch->djlsh;
-}
-
-// The stretch cut by the undone check-outs `cutting` of its stay that ended it before, second by second: the
-// first bill holding each second, whether the stay was away then, whether it is past the end stated last.
-std::vector<TPart> PartsOf(const TStretch &s, const std::vector<const TUndo *> &cutting)
-{
-    qint64 last = s.end;
-    for (const TUndo *u : cutting)
-        last = std::max(last, u->out);
-    // What holds a second changes only where a bill's time or an absence begins or ends.
-    std::vector<qint64> starts{s.from};
-    if (s.end < last)
-        starts.push_back(s.end + 1);
-    for (const TUndo *u : cutting)
-        for (const qint64 t : {u->out + 1, u->back})
-            if (t > s.from && t <= last)
-                starts.push_back(t);
-    std::sort(starts.begin(), starts.end());
-    starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
-    std::vector<TPart> parts;
-    for (size_t i = 0; i < starts.size(); ++i) {
-        const qint64 t = starts[i];
-        const qint64 to = i + 1 < starts.size() ? starts[i + 1] - 1 : last;
-        qint64 closed = t <= s.end ? s.closed : kOpenEnd;
-        int bill = t <= s.end ? std::numeric_limits<int>::max() : 0;
-        for (const TUndo *u : cutting)
-            if (t <= u->out && (bill == 0 || u->closed < closed || (u->closed == closed && u->id < bill))) {
-                closed = u->closed;
-                bill = u->id;
-            }
-        const TUndo *away = nullptr;
-        for (const TUndo *u : cutting)
-            if (u->out < t && t < u->back && bill > u->id && (!away || u->id < away->id))
-                away = u;
-        const bool beyond = t > s.end;
-        std::vector<std::pair<qint64, qint64>> held;
-        if (beyond)
-            for (const TUndo *u : cutting)
-                if (t <= u->out) {
-                    qint64 next = s.closed;
-                    for (const TUndo *v : cutting)
-                        if (v != u && v->closed >= u->back)
-                            next = std::min(next, v->closed);
-                    held.emplace_back(u->closed, next);
-                }
-        if (!parts.empty() && parts.back().closed == closed && parts.back().undo == away &&
-            parts.back().beyond == beyond && parts.back().held == held) {
-            parts.back().to = to;
-            continue;
-        }
-        parts.push_back({&s, t, to, closed, away != nullptr, away, beyond, held});
-    }
-    return parts;
-}
-
-// A closed phone charge: a checked-out stay's dhFei over its last room and time, or a room change's
-// DianHuaFei over the room and time it left.
+// A closed bill: a check-out (huanFangId 0) or the room change `huanFangId` of stay `djlsh`, closing the stay's
+// time in `room` from `from` to `stated`, as the rule takes it up to `end` (no later than `closed`, the moment it
+// closed).
 struct TBill {
-    qint64 charge = 0;
-    qint64 closeBegin = -1; // when the desk began the storing call that closed it (-1: not known)
+    int djlsh = 0, huanFangId = 0;
+    QString room;
+    qint64 from = 0, stated = 0, closed = 0, end = 0;
+    TBillState state = TBillState::InForce;
+    const TTold *closing = nullptr; // the desk's closing operation (nullptr: none found)
+    const TTold *undo = nullptr;    // undone: the undo
+    bool figureKnown = false;
+    double figure = 0; // dhFei or DianHuaFei (a deleted record's as read)
     QString label;
+    std::vector<const TPosting *> postings;
+
+    qint64 Begin() const { return closing ? closing->begin : -1; }
+    qint64 Ack() const { return closing ? closing->ack : -1; }
+    bool Covers(const TCall &c) const { return c.room == room && from <= c.start && c.start <= end; }
 };
 
 class TChecker {
 public:
     TChecker(const TSoakRun &run, TSoakFindings &findings) : m_run(run), m_f(findings)
     {
-        for (int i = 0; i < kInvariantCount; ++i)
-            m_f.invariants.push_back({QString::fromUtf8(kInvariantNames[i]), 0, {}});
+        for (int i = 0; i < kCount; ++i)
+            m_f.invariants.push_back({QString::fromUtf8(kInvariantNames[i]), 0, {}, {}});
+        for (const QString &kind : TSoakFindings::Featured())
+            m_f.featured[kind] = 0;
     }
 
     void Run()
     {
         ReadLogs();
         ReadDatabase();
+        CheckDeletionRaces();
+        CheckKey();
         CheckRooms();
+        MatchChanges();
         CheckChains();
         CheckBills();
-        CheckPhoneCharges();
+        BuildBills();
+        CheckPostings();
+        CheckPhoneFigures();
+        CheckBilled();
+        CheckKept();
         CheckStored();
     }
 
@@ -338,6 +255,8 @@ private:
         if (inv.examples.size() < kExamples)
             inv.examples << example;
     }
+
+    // --- reading ---
 
     void ReadLogs()
     {
@@ -363,26 +282,56 @@ private:
                               QStringLiteral("desk %1, %2: %3").arg(desk).arg(op, text));
                     continue;
                 }
-                const TTold t = ToldOf(e);
-                m_f.settledAgain += e.value(QStringLiteral("settledAgain")).toInt();
-                if (op == QLatin1String("checkin")) {
-                    if (m_checkIns.count(t.djlsh))
-                        Violation(kStored, "a stay number told twice",
-                                  QStringLiteral("stay %1 was told checked in twice").arg(t.djlsh));
-                    m_checkIns[t.djlsh] = t;
-                } else if (op == QLatin1String("consumption")) {
-                    m_consumption.push_back(t);
-                } else if (op == QLatin1String("deposit")) {
-                    m_deposits.push_back(t);
-                } else if (op == QLatin1String("roomchange")) {
-                    m_changes.push_back(t);
-                } else if (op == QLatin1String("checkout")) {
-                    m_checkOuts[t.djlsh].push_back(t);
-                } else if (op == QLatin1String("undo")) {
-                    m_undos[t.djlsh].push_back(t);
-                }
+                m_told.push_back(ToldOf(e));
             }
         }
+        // Each told entry is read in place from here on.
+        for (const TTold &t : m_told) {
+            m_f.settledAgain += t.entry.value(QStringLiteral("settledAgain")).toInt();
+            if (t.op == QLatin1String("checkin")) {
+                if (m_checkIns.count(t.djlsh))
+                    Violation(kStored, "a stay number told twice",
+                              QStringLiteral("stay %1 was told checked in twice").arg(t.djlsh));
+                m_checkIns[t.djlsh] = &t;
+                if (t.time < t.shown)
+                    ++m_f.featured[QStringLiteral("check-in typed earlier")];
+            } else if (t.op == QLatin1String("editstay")) {
+                m_edits[t.djlsh].push_back(&t);
+                if (t.time != Secs(t.from))
+                    ++m_f.featured[Secs(t.from) < t.time ? QStringLiteral("check-in time changed later")
+                                                         : QStringLiteral("check-in time changed earlier")];
+            } else if (t.op == QLatin1String("consumption")) {
+                m_consumption.push_back(&t);
+            } else if (t.op == QLatin1String("deposit")) {
+                m_deposits.push_back(&t);
+            } else if (t.op == QLatin1String("roomchange")) {
+                m_changes.push_back(&t);
+                if (t.time != t.shown)
+                    ++m_f.featured[t.time < t.shown ? QStringLiteral("room change stated earlier")
+                                                    : QStringLiteral("room change stated later")];
+            } else if (t.op == QLatin1String("checkout")) {
+                m_checkOuts[t.djlsh].push_back(&t);
+                if (t.time != t.shown)
+                    ++m_f.featured[t.time < t.shown ? QStringLiteral("check-out stated earlier")
+                                                    : QStringLiteral("check-out stated later")];
+            } else if (t.op == QLatin1String("undo")) {
+                m_undos[t.djlsh].push_back(&t);
+            } else if (t.op == QLatin1String("delete")) {
+                ++m_f.featured[QStringLiteral("check-out record deleted")];
+                m_deletions.push_back(DeletionOf(t));
+            }
+        }
+        // A stay's check-outs and undos take its row in turn: in the order they returned.
+        const auto byAck = [](const TTold *a, const TTold *b) { return a->ack < b->ack; };
+        for (auto *lists : {&m_checkOuts, &m_undos, &m_edits})
+            for (auto &[djlsh, list] : *lists)
+                std::sort(list.begin(), list.end(), byAck);
+        for (const auto &[djlsh, undos] : m_undos)
+            if (undos.size() > 1)
+                ++m_f.featured[QStringLiteral("stay undone twice in turn")];
+        for (const TDeletion &d : m_deletions)
+            if (!m_deleted.count(d.told.djlsh) || m_deleted[d.told.djlsh]->told.begin > d.told.begin)
+                m_deleted[d.told.djlsh] = &d;
         for (const QJsonObject &e : ReadSoakLog(m_run.CallLog())) {
             const QString outcome = e.value(QStringLiteral("outcome")).toString();
             ++m_f.outcomes[QStringLiteral("call")][outcome];
@@ -391,9 +340,42 @@ private:
                           QStringLiteral("call stream: %1").arg(e.value(QStringLiteral("text")).toString()));
                 continue;
             }
-            const TTold t = ToldOf(e);
-            m_toldCalls[e.value(QStringLiteral("number")).toString()] = t;
+            m_toldCalls[e.value(QStringLiteral("number")).toString()] = ToldOf(e);
         }
+    }
+
+    static TDeletion DeletionOf(const TTold &t)
+    {
+        TDeletion d;
+        d.told = t;
+        const QJsonObject r = t.entry.value(QStringLiteral("record")).toObject();
+        d.record.djlsh = t.djlsh;
+        d.record.room = r.value(QStringLiteral("roomnum")).toString();
+        d.record.from = Secs(r.value(QStringLiteral("djtime")).toString());
+        d.record.to = Secs(r.value(QStringLiteral("jztime")).toString());
+        d.record.written = Secs(r.value(QStringLiteral("jzxierutime")).toString());
+        d.record.dhFeiStored = r.value(QStringLiteral("dhfei")).toDouble();
+        d.record.dhFei = Cents(d.record.dhFeiStored);
+        for (const QJsonValue &v : t.entry.value(QStringLiteral("changes")).toArray()) {
+            const QJsonObject c = v.toObject();
+            TChange change;
+            change.id = c.value(QStringLiteral("id")).toInt();
+            change.djlsh = t.djlsh;
+            change.oldRoom = c.value(QStringLiteral("oldroom")).toString();
+            change.oldTime = Secs(c.value(QStringLiteral("oldregtime")).toString());
+            change.newRoom = c.value(QStringLiteral("newroom")).toString();
+            change.newTime = Secs(c.value(QStringLiteral("newregtime")).toString());
+            change.written = Secs(c.value(QStringLiteral("xierutime")).toString());
+            change.dianHuaStored = c.value(QStringLiteral("dianhuafei")).toDouble();
+            change.dianHua = Cents(change.dianHuaStored);
+            d.changes.push_back(change);
+        }
+        for (const QJsonValue &v : t.entry.value(QStringLiteral("postings")).toArray()) {
+            const QJsonObject p = v.toObject();
+            d.postings[p.value(QStringLiteral("huanfangid")).toInt()] = {p.value(QStringLiteral("calls")).toInt(),
+                                                                         p.value(QStringLiteral("money")).toDouble()};
+        }
+        return d;
     }
 
     void ReadDatabase()
@@ -418,7 +400,8 @@ private:
                 s.hfCiShu = q.value(4).toInt();
                 s.zsFei = Cents(q.value(5));
                 s.hfFei = Cents(q.value(6));
-                s.dhFei = Cents(q.value(7));
+                s.dhFeiStored = q.value(7).toDouble();
+                s.dhFei = Cents(s.dhFeiStored);
                 s.qtFei = Cents(q.value(8));
                 s.jzMoney = Cents(q.value(9));
                 s.yaJin = Cents(q.value(10));
@@ -429,6 +412,8 @@ private:
                 m_stays.push_back(s);
             }
         }
+        for (const TStay &s : m_stays)
+            m_stayOf[s.djlsh].push_back(&s);
         QSqlQuery changes =
             Select(QStringLiteral("select Id, RegNumber, OldRoom, OldRegTime, NewRoom, NewRegTime, "
                                   "ZhuSuFei, DianHuaFei, HuanFangFei, XieRuTime from HuanFangJiLu order by Id"));
@@ -441,22 +426,11 @@ private:
             c.newRoom = changes.value(4).toString().trimmed();
             c.newTime = Secs(changes.value(5));
             c.zhuSu = Cents(changes.value(6));
-            c.dianHua = Cents(changes.value(7));
+            c.dianHuaStored = changes.value(7).toDouble();
+            c.dianHua = Cents(c.dianHuaStored);
             c.huanFang = Cents(changes.value(8));
             c.written = Secs(changes.value(9));
             m_stayChanges[c.djlsh].push_back(c);
-        }
-        QSqlQuery undos =
-            Select(QStringLiteral("select Id, djlsh, RoomNum, jzTime, jzXieRuTime, FanJzTime from FanJieZhangJiLu"));
-        while (undos.next()) {
-            TUndo u;
-            u.id = undos.value(0).toInt();
-            u.djlsh = undos.value(1).toInt();
-            const qint64 stated = Secs(undos.value(3)), written = Secs(undos.value(4));
-            u.out = written > 0 ? std::min(stated, written) : stated;
-            u.closed = written > 0 ? written : stated;
-            u.back = Secs(undos.value(5));
-            m_undoneCheckOuts[undos.value(2).toString().trimmed()].push_back(u);
         }
         for (const auto &[table, column] : {std::pair{"QiTaShouFei", "xfMoney"}, std::pair{"YaJinJiLu", "YaJin"}}) {
             QSqlQuery q = Select(QStringLiteral("select Id, djlsh, %1 from %2").arg(column, table));
@@ -465,25 +439,94 @@ private:
                 rows[q.value(0).toInt()] = {q.value(1).toInt(), Cents(q.value(2))};
         }
         QStringList calls;
-        for (const char *table : {"gjhd", "gnhd", "teshuhuadan", "IPhd", "pthd"})
-            calls << QStringLiteral("select callNum, UserName, startDateTime, callMoney from %1").arg(table);
+        for (const char *table : kCallTables)
+            calls << QStringLiteral("select '%1', id, callNum, UserName, startDateTime, callMoney from %1")
+                         .arg(QString::fromLatin1(table).toLower());
         QSqlQuery q = Select(calls.join(QStringLiteral(" union all ")));
         while (q.next()) {
-            TCall &c = m_calls[q.value(0).toString().trimmed()];
-            c.number = q.value(0).toString().trimmed();
-            c.room = q.value(1).toString().trimmed();
-            c.start = Secs(q.value(2));
-            c.cents = Cents(q.value(3));
-            ++c.rows;
+            const std::pair<QString, int> key{q.value(0).toString(), q.value(1).toInt()};
+            TCall &c = m_calls[key];
+            c.table = key.first;
+            c.id = key.second;
+            c.number = q.value(2).toString().trimmed();
+            c.room = q.value(3).toString().trimmed();
+            c.start = Secs(q.value(4));
+            c.money = q.value(5).toDouble();
+            ++m_callRows[c.number];
+            const auto told = m_toldCalls.find(c.number);
+            if (told != m_toldCalls.end()) {
+                c.begin = told->second.begin;
+                c.ack = told->second.ack;
+            }
         }
-        for (auto &[number, call] : m_calls) {
-            const auto told = m_toldCalls.find(number);
-            if (told != m_toldCalls.end())
-                call.ack = told->second.ack;
+        for (const auto &[key, call] : m_calls)
+            m_roomCalls[call.room].push_back(&call);
+        for (auto &[room, list] : m_roomCalls)
+            std::sort(list.begin(), list.end(), [](const TCall *a, const TCall *b) { return a->start < b->start; });
+        QSqlQuery postings =
+            Select(QStringLiteral("select Id, HdTable, HdId, djlsh, HuanFangId, RoomNum, "
+                                  "startDateTime, callMoney, XieRuTime from ZhangDanHuaDan order by Id"));
+        while (postings.next()) {
+            TPosting p;
+            p.id = postings.value(0).toInt();
+            p.table = postings.value(1).toString().trimmed().toLower();
+            p.hdId = postings.value(2).toInt();
+            p.djlsh = postings.value(3).toInt();
+            p.huanFangId = postings.value(4).toInt();
+            p.room = postings.value(5).toString().trimmed();
+            p.start = Secs(postings.value(6));
+            p.money = postings.value(7).toDouble();
+            p.written = Secs(postings.value(8));
+            m_postings.push_back(p);
         }
     }
 
     // --- the invariants ---
+
+    // A deletion read the record and then deleted by the stay's number: another desk's undo or check-out of
+    // the stay that may have come between (it returned after the read and began before the deletion
+    // returned) leaves the deletion acting on another record than the one shown, or on the stay in house. Such
+    // a deletion is reported; what it read is no use to the other checks, which leave that stay's rows alone.
+    void CheckDeletionRaces()
+    {
+        for (const auto &[djlsh, d] : m_deleted) {
+            for (const auto *ops : {&m_checkOuts[djlsh], &m_undos[djlsh]})
+                for (const TTold *op : *ops)
+                    if (op->ack > d->told.read && op->begin < d->told.ack && !m_raced.count(djlsh)) {
+                        m_raced.insert(djlsh);
+                        Violation(kStored, "a record deleted while another desk undid or checked out its stay",
+                                  QStringLiteral("stay %1: desk %2 read its record at %3 ms and deleted it from %4 to "
+                                                 "%5 ms; desk %6's %7 ran from %8 to %9 ms")
+                                      .arg(djlsh)
+                                      .arg(d->told.desk)
+                                      .arg(d->told.read)
+                                      .arg(d->told.begin)
+                                      .arg(d->told.ack)
+                                      .arg(op->desk)
+                                      .arg(op->op == QLatin1String("undo") ? QStringLiteral("undo")
+                                                                           : QStringLiteral("check-out"))
+                                      .arg(op->begin)
+                                      .arg(op->ack));
+                    }
+        }
+    }
+
+    void CheckKey()
+    {
+        QSqlQuery q = Select(QStringLiteral("select indexdef from pg_indexes where indexname = ?"),
+                             {QStringLiteral("ux_zhangdanhuadan_call")});
+        if (!q.next()) {
+            Violation(kKey, "the unique index is missing",
+                      QStringLiteral("pg_indexes has no index ux_zhangdanhuadan_call"));
+            return;
+        }
+        const QString def = q.value(0).toString().toLower();
+        static const QRegularExpression unique(QStringLiteral(
+            "^create unique index ux_zhangdanhuadan_call on \\S*zhangdanhuadan\\b.*\\(hdtable, hdid\\)$"));
+        if (!unique.match(def).hasMatch())
+            Violation(kKey, "the index is not unique on the call",
+                      QStringLiteral("ux_zhangdanhuadan_call: %1").arg(def));
+    }
 
     void CheckRooms()
     {
@@ -521,45 +564,153 @@ private:
                     QStringLiteral("stay %1 is in room %2, which does not exist").arg(stays.front()->djlsh).arg(room));
     }
 
+    // Matches each room-change row (stored, or of a deleted record as read) to the change a desk was told: a
+    // stay may be moved the same way at the same stated time more than once (there and back and there again),
+    // so the changes told with one key go, in the order they were acknowledged, to the rows of that key in the
+    // order they were written.
+    void MatchChanges()
+    {
+        std::map<QString, std::vector<const TTold *>> toldByKey;
+        for (const TTold *c : m_changes)
+            toldByKey[ChangeKey(c->djlsh, c->from, c->to, c->time)].push_back(c);
+        std::map<QString, std::vector<int>> rowsByKey;
+        const auto add = [&rowsByKey](const TChange &c) {
+            rowsByKey[ChangeKey(c.djlsh, c.oldRoom, c.newRoom, c.newTime)].push_back(c.id);
+        };
+        for (const auto &[djlsh, rows] : m_stayChanges)
+            for (const TChange &c : rows)
+                add(c);
+        for (const auto &[djlsh, d] : m_deleted)
+            for (const TChange &c : d->changes)
+                add(c);
+        for (auto &[key, rows] : rowsByKey) {
+            std::vector<const TTold *> &told = toldByKey[key];
+            std::sort(rows.begin(), rows.end());
+            rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+            std::sort(told.begin(), told.end(), [](const TTold *a, const TTold *b) { return a->ack < b->ack; });
+            for (size_t i = 0; i < rows.size() && i < told.size(); ++i)
+                m_changeTold[rows[i]] = told[i];
+        }
+    }
+
+    const TTold *ChangeTold(int id) const
+    {
+        const auto found = m_changeTold.find(id);
+        return found == m_changeTold.end() ? nullptr : found->second;
+    }
+
+    // The chain of one stay: its check-in, the edits of its check-in time, its room changes, where it is now.
+    // `before`: the deletion that read the stay (ms), for a deleted record as it read it.
+    void CheckChain(const TStay &s, const std::vector<TChange> &changes, const QString &what, qint64 before = kNever)
+    {
+        const bool counted = before == kNever;
+        if (counted && s.hfCiShu != static_cast<int>(changes.size()))
+            Violation(kChains, "a change count that is not the changes",
+                      QStringLiteral("stay %1 counts %2 room changes and has %3")
+                          .arg(s.djlsh)
+                          .arg(s.hfCiShu)
+                          .arg(changes.size()));
+        const auto in = m_checkIns.find(s.djlsh);
+        if (in == m_checkIns.end())
+            return; // not told: the stored-once check reports it
+        QString room = in->second->room;
+        qint64 since = in->second->time;
+        std::vector<const TTold *> edits = m_edits[s.djlsh];
+        std::vector<bool> used(edits.size(), false);
+        // An edit lost to a check-out that had settled the stay before it and confirmed after it: the first
+        // check-out to return after the edit, in the same room with no room change between, wrote the check-in
+        // time the edit had changed. It is reported once and left out of the chain, which follows the books
+        // from there.
+        for (size_t i = 0; i < edits.size(); ++i) {
+            const TTold *after = nullptr;
+            for (const TTold *out : m_checkOuts[s.djlsh])
+                if (out->ack > edits[i]->ack && (!after || out->ack < after->ack))
+                    after = out;
+            const bool moved = after && std::any_of(m_changes.begin(), m_changes.end(), [&](const TTold *c) {
+                                   return c->djlsh == s.djlsh && c->ack > edits[i]->begin && c->begin < after->ack;
+                               });
+            if (after && !moved && after->room == edits[i]->room && after->from == edits[i]->from &&
+                Secs(edits[i]->from) != edits[i]->time) {
+                used[i] = true;
+                Violation(kChains, "an edit of the check-in time lost to a check-out settled before it",
+                          QStringLiteral("stay %1: desk %2 changed its check-in time in %3 from %4 to %5 (returned at "
+                                         "%6 ms); desk %7's check-out, confirmed at %8 ms, wrote %4")
+                              .arg(s.djlsh)
+                              .arg(edits[i]->desk)
+                              .arg(edits[i]->room, edits[i]->from, TimeText(edits[i]->time))
+                              .arg(edits[i]->ack)
+                              .arg(after->desk)
+                              .arg(after->ack));
+            }
+        }
+        // The edits of the time the stay is in `room` since, made before `before` (ms): each moves it on.
+        const auto edit = [&](qint64 before) {
+            for (bool moved = true; moved;) {
+                moved = false;
+                for (size_t i = 0; i < edits.size(); ++i)
+                    if (!used[i] && edits[i]->room == room && Secs(edits[i]->from) == since &&
+                        edits[i]->begin < before) {
+                        used[i] = true;
+                        since = edits[i]->time;
+                        moved = true;
+                        break;
+                    }
+            }
+        };
+        QString broken;
+        const char *kind = "a change out of a room the stay was not in";
+        for (const TChange &c : changes) {
+            const TTold *told = ChangeTold(c.id);
+            edit(told ? told->ack : kNever);
+            if (broken.isEmpty() && (c.oldRoom != room || c.oldTime != since))
+                broken = QStringLiteral("stay %1: change %2 moves it out of %3 (in since %4), but it was in %5 "
+                                        "since %6")
+                             .arg(s.djlsh)
+                             .arg(c.id)
+                             .arg(c.oldRoom, TimeText(c.oldTime), room, TimeText(since));
+            room = c.newRoom;
+            since = c.newTime;
+        }
+        edit(kNever);
+        if (broken.isEmpty() && (s.room != room || s.from != since)) {
+            kind = s.inHouse ? "a stay in house not in the room and time its check-in, edits and changes say"
+                             : "a check-out record not of the room and time its check-in, edits and changes say";
+            broken = QStringLiteral("stay %1 (%2) is in %3 since %4, but its check-in, edits and changes end in %5 "
+                                    "since %6")
+                         .arg(s.djlsh)
+                         .arg(what, s.room, TimeText(s.from), room, TimeText(since));
+        }
+        if (!broken.isEmpty())
+            Violation(kChains, kind, broken);
+        for (size_t i = 0; i < edits.size(); ++i)
+            if (!used[i] && broken.isEmpty())
+                Violation(kChains, "an edit of the check-in time the books do not show",
+                          QStringLiteral("stay %1: the edit of its check-in time in %2 from %3 to %4 (desk %5) is "
+                                         "not in its books")
+                              .arg(s.djlsh)
+                              .arg(edits[i]->room, edits[i]->from, TimeText(edits[i]->time))
+                              .arg(edits[i]->desk));
+        if (!s.inHouse) {
+            const TTold *last = nullptr;
+            for (const TTold *out : m_checkOuts[s.djlsh])
+                if (out->begin < before)
+                    last = out;
+            if (last && last->time != s.to)
+                Violation(kChains, "a check-out record not at the time its check-out stated",
+                          QStringLiteral("stay %1 (%2) was checked out at %3, its check-out stated %4")
+                              .arg(s.djlsh)
+                              .arg(what, TimeText(s.to), TimeText(last->time)));
+        }
+    }
+
     void CheckChains()
     {
-        for (const TStay &s : m_stays) {
-            const std::vector<TChange> &changes = m_stayChanges[s.djlsh];
-            if (s.hfCiShu != static_cast<int>(changes.size()))
-                Violation(kChains, "a change count that is not the changes",
-                          QStringLiteral("stay %1 counts %2 room changes and has %3")
-                              .arg(s.djlsh)
-                              .arg(s.hfCiShu)
-                              .arg(changes.size()));
-            const auto in = m_checkIns.find(s.djlsh);
-            if (in == m_checkIns.end())
-                continue; // not told: the stored-once check reports it
-            QString room = in->second.room;
-            qint64 since = in->second.time;
-            QString broken;
-            const char *kind = "a change out of a room the stay was not in";
-            for (const TChange &c : changes) {
-                if (broken.isEmpty() && (c.oldRoom != room || c.oldTime != since))
-                    broken = QStringLiteral("stay %1: change %2 moves it out of %3 (in since %4), but it was in %5 "
-                                            "since %6")
-                                 .arg(s.djlsh)
-                                 .arg(c.id)
-                                 .arg(c.oldRoom, TimeText(c.oldTime), room, TimeText(since));
-                room = c.newRoom;
-                since = c.newTime;
-            }
-            if (broken.isEmpty() && (s.room != room || s.from != since)) {
-                kind = s.inHouse ? "a stay in house in a room its changes left"
-                                 : "a stay checked out of a room its "
-                                   "changes left";
-                broken = QStringLiteral("stay %1 (%2) is in %3 since %4, but its changes end in %5 since %6")
-                             .arg(s.djlsh)
-                             .arg(s.inHouse ? QStringLiteral("in house") : QStringLiteral("checked out"))
-                             .arg(s.room, TimeText(s.from), room, TimeText(since));
-            }
-            if (!broken.isEmpty())
-                Violation(kChains, kind, broken);
-        }
+        for (const TStay &s : m_stays)
+            CheckChain(s, m_stayChanges[s.djlsh],
+                       s.inHouse ? QStringLiteral("in house") : QStringLiteral("checked out"));
+        for (const auto &[djlsh, d] : m_deleted)
+            if (!m_stayOf.count(djlsh) && !m_raced.count(djlsh))
+                CheckChain(d->record, d->changes, QStringLiteral("deleted, as read"), d->told.read);
     }
 
     void CheckBills()
@@ -572,6 +723,9 @@ private:
         for (const TStay &s : m_stays) {
             if (s.inHouse)
                 continue;
+            if (s.written == 0)
+                Violation(kBills, "a closed bill without the moment it closed",
+                          QStringLiteral("the check-out record of stay %1 has no jzXieRuTime").arg(s.djlsh));
             qint64 fees = 0;
             for (const TChange &c : m_stayChanges[s.djlsh]) {
                 fees += c.huanFang;
@@ -597,242 +751,380 @@ private:
                 Violation(kBills, "a bill that is not its rows",
                           QStringLiteral("bill of stay %1: %2").arg(s.djlsh).arg(wrong.join(QStringLiteral(", "))));
         }
-    }
-
-    void CheckPhoneCharges()
-    {
-        // When the desk began each room change, by the row it wrote: a stay may be moved the same way at the
-        // same stated time more than once (there and back and there again), so the changes told with one key
-        // go, in the order they were acknowledged, to the rows of that key in the order they were written.
-        std::map<QString, std::vector<const TTold *>> toldByKey;
-        for (const TTold &c : m_changes)
-            toldByKey[ChangeKey(c.djlsh, c.from, c.to, c.time)].push_back(&c);
-        std::map<QString, std::vector<int>> rowsByKey;
         for (const auto &[djlsh, rows] : m_stayChanges)
             for (const TChange &c : rows)
-                rowsByKey[ChangeKey(c.djlsh, c.oldRoom, c.newRoom, c.newTime)].push_back(c.id);
-        std::map<int, qint64> changeBegins; // by row id
-        for (auto &[key, rows] : rowsByKey) {
-            std::vector<const TTold *> &told = toldByKey[key];
-            std::sort(rows.begin(), rows.end());
-            std::sort(told.begin(), told.end(), [](const TTold *a, const TTold *b) { return a->ack < b->ack; });
-            for (size_t i = 0; i < rows.size() && i < told.size(); ++i)
-                changeBegins[rows[i]] = told[i]->begin;
+                if (c.written == 0)
+                    Violation(kBills, "a closed bill without the moment it closed",
+                              QStringLiteral("room change %1 of stay %2 has no XieRuTime").arg(c.id).arg(c.djlsh));
+    }
+
+    // Where a stay's time in `room` begins when it is stated to begin at `stated` and `last` is the stay's room
+    // change before it (nullptr: none): the moment that change was written, when it brought the stay into the
+    // room at the time stated and was written earlier.
+    static qint64 StartOf(const QString &room, qint64 stated, const TChange *last)
+    {
+        if (last && last->newRoom == room && last->newTime == stated && last->written > 0 && last->written < stated)
+            return last->written;
+        return stated;
+    }
+
+    TBill CheckOutBill(const TStay &s, const std::vector<TChange> &changes, TBillState state, const TTold *closing)
+    {
+        TBill b;
+        b.djlsh = s.djlsh;
+        b.room = s.room;
+        b.from = StartOf(s.room, s.from, changes.empty() ? nullptr : &changes.back());
+        b.stated = s.to;
+        b.closed = s.written;
+        b.end = b.closed > 0 ? std::min(b.stated, b.closed) : b.stated;
+        b.state = state;
+        b.closing = closing;
+        b.figureKnown = true;
+        b.figure = s.dhFeiStored;
+        b.label = QStringLiteral("the %1check-out of stay %2 in %3 (%4 – %5, closed %6)")
+                      .arg(state == TBillState::Deleted ? QStringLiteral("deleted ") : QString())
+                      .arg(s.djlsh)
+                      .arg(s.room, TimeText(b.from), TimeText(b.stated), TimeText(b.closed));
+        return b;
+    }
+
+    TBill ChangeBill(const TChange &c, const TChange *previous, TBillState state)
+    {
+        TBill b;
+        b.djlsh = c.djlsh;
+        b.huanFangId = c.id;
+        b.room = c.oldRoom;
+        b.from = StartOf(c.oldRoom, c.oldTime, previous);
+        b.stated = c.newTime;
+        b.closed = c.written;
+        b.end = b.closed > 0 ? std::min(b.stated, b.closed) : b.stated;
+        b.state = state;
+        b.closing = ChangeTold(c.id);
+        b.figureKnown = true;
+        b.figure = c.dianHuaStored;
+        b.label = QStringLiteral("%1room change %2 of stay %3 out of %4 (%5 – %6, closed %7)")
+                      .arg(state == TBillState::Deleted ? QStringLiteral("the deleted ") : QString())
+                      .arg(c.id)
+                      .arg(c.djlsh)
+                      .arg(c.oldRoom, TimeText(b.from), TimeText(b.stated), TimeText(b.closed));
+        return b;
+    }
+
+    // The bills of the run: the check-out records and room changes in force, those of the deleted records (as
+    // read before the deletion), and the check-outs undone (from the desks' logs: each undo of a stay undid its
+    // check-out told before it, in turn).
+    void BuildBills()
+    {
+        std::set<int> numbers;
+        for (const auto &[djlsh, list] : m_checkOuts)
+            numbers.insert(djlsh);
+        for (const auto &[djlsh, list] : m_undos)
+            numbers.insert(djlsh);
+        for (int djlsh : numbers) {
+            const std::vector<const TTold *> &outs = m_checkOuts[djlsh];
+            const std::vector<const TTold *> &undos = m_undos[djlsh];
+            for (size_t k = 0; k < undos.size(); ++k) {
+                const bool inTurn = k < outs.size() && outs[k]->begin < undos[k]->ack &&
+                                    (k + 1 >= outs.size() || undos[k]->begin < outs[k + 1]->ack);
+                if (!inTurn) {
+                    Violation(kStored, "check-outs and undos of a stay out of turn",
+                              QStringLiteral("stay %1: %2 check-outs and %3 undos told, not in turn")
+                                  .arg(djlsh)
+                                  .arg(outs.size())
+                                  .arg(undos.size()));
+                    break;
+                }
+                // An undone check-out: its time as the desk settled it; it closed before its call returned.
+                const TTold &out = *outs[k];
+                std::optional<TChange> last;
+                for (const TChange &c : ChangesOf(djlsh)) {
+                    const TTold *told = ChangeTold(c.id);
+                    if (!told || told->begin < out.begin)
+                        last = c;
+                }
+                TBill b;
+                b.djlsh = djlsh;
+                b.room = out.room;
+                b.from = StartOf(out.room, Secs(out.from), last ? &*last : nullptr);
+                b.stated = out.time;
+                b.closed = (out.ack + 999) / 1000 + 1;
+                b.end = std::min(b.stated, b.closed);
+                b.state = TBillState::Undone;
+                b.closing = &out;
+                b.undo = undos[k];
+                b.label = QStringLiteral("the undone check-out of stay %1 in %2 (%3 – %4)")
+                              .arg(djlsh)
+                              .arg(out.room, TimeText(b.from), TimeText(b.stated));
+                m_undone.push_back(b);
+            }
         }
-        const auto written = [](qint64 w) {
-            return w > 0 ? QStringLiteral(", written %1").arg(TimeText(w)) : QString();
+        // The last check-out told before a moment (ms), of those not undone.
+        const auto lastCheckOut = [this](int djlsh, qint64 before) -> const TTold * {
+            const std::vector<const TTold *> &outs = m_checkOuts[djlsh];
+            const size_t undone = m_undos[djlsh].size();
+            for (size_t k = outs.size(); k-- > undone;)
+                if (outs[k]->begin < before)
+                    return outs[k];
+            return nullptr;
         };
-        // The stretches of each room — the stays' last rooms, checked out or in house, and the rooms they left
-        // — and the bills that closed them.
-        std::map<QString, std::vector<TStretch>> stretches;
-        std::vector<TBill> bills;
         for (const TStay &s : m_stays) {
-            if (s.inHouse) {
-                TStretch open;
-                open.djlsh = s.djlsh;
-                open.from = s.from;
-                stretches[s.room].push_back(open);
-            } else {
-                TBill bill;
-                bill.charge = s.dhFei;
-                const auto outs = m_checkOuts.find(s.djlsh);
-                if (outs != m_checkOuts.end())
-                    bill.closeBegin =
-                        std::max_element(outs->second.begin(), outs->second.end(), [](const TTold &a, const TTold &b) {
-                            return a.ack < b.ack;
-                        })->begin;
-                bill.label = QStringLiteral("the bill of stay %1 in %2 (%3 – %4%5)")
-                                 .arg(s.djlsh)
-                                 .arg(s.room, TimeText(s.from), TimeText(s.to), written(s.written));
-                stretches[s.room].push_back(
-                    ClosedStretch(s.djlsh, s.from, s.to, s.written, static_cast<int>(bills.size())));
-                bills.push_back(bill);
-            }
-            for (const TChange &c : m_stayChanges[s.djlsh]) {
-                TBill bill;
-                bill.charge = c.dianHua;
-                const auto begin = changeBegins.find(c.id);
-                if (begin != changeBegins.end())
-                    bill.closeBegin = begin->second;
-                bill.label = QStringLiteral("room change %1 of stay %2 out of %3 (%4 – %5%6)")
-                                 .arg(c.id)
-                                 .arg(c.djlsh)
-                                 .arg(c.oldRoom, TimeText(c.oldTime), TimeText(c.newTime), written(c.written));
-                stretches[c.oldRoom].push_back(
-                    ClosedStretch(c.djlsh, c.oldTime, c.newTime, c.written, static_cast<int>(bills.size())));
-                bills.push_back(bill);
-            }
+            const std::vector<TChange> &changes = m_stayChanges[s.djlsh];
+            if (!s.inHouse)
+                m_bills.push_back(CheckOutBill(s, changes, TBillState::InForce, lastCheckOut(s.djlsh, kNever)));
+            for (size_t i = 0; i < changes.size(); ++i)
+                m_bills.push_back(ChangeBill(changes[i], i > 0 ? &changes[i - 1] : nullptr, TBillState::InForce));
         }
-        std::map<QString, std::vector<const TUndo *>> undosOf;
-        for (const auto &[room, undos] : m_undoneCheckOuts)
-            for (const TUndo &u : undos)
-                undosOf[room].push_back(&u);
-        std::map<QString, std::vector<const TCall *>> callsOf;
-        for (const auto &[number, call] : m_calls)
-            if (call.ack >= 0)
-                callsOf[call.room].push_back(&call);
-        for (const auto &[room, list] : stretches) {
-            auto &calls = callsOf[room];
-            std::sort(calls.begin(), calls.end(), [](const TCall *a, const TCall *b) { return a->start < b->start; });
-            CheckRoomPhoneCharges(list, bills, calls, undosOf[room]);
+        for (const auto &[djlsh, d] : m_deleted) {
+            if (m_stayOf.count(djlsh) || m_raced.count(djlsh))
+                continue; // not deleted after all, or not what was read: reported
+            m_bills.push_back(
+                CheckOutBill(d->record, d->changes, TBillState::Deleted, lastCheckOut(djlsh, d->told.begin)));
+            for (size_t i = 0; i < d->changes.size(); ++i)
+                m_bills.push_back(ChangeBill(d->changes[i], i > 0 ? &d->changes[i - 1] : nullptr, TBillState::Deleted));
+        }
+        for (TBill &b : m_bills) {
+            m_billOf[{b.djlsh, b.huanFangId}] = &b;
+            ++(b.state == TBillState::Deleted ? m_f.deletedBills : m_f.bills);
+        }
+        m_f.undoneBills = static_cast<int>(m_undone.size());
+    }
+
+    // The room changes of a stay, stored or of its deleted record, in the order written.
+    std::vector<TChange> ChangesOf(int djlsh)
+    {
+        const auto deleted = m_deleted.find(djlsh);
+        if (deleted != m_deleted.end() && !m_stayOf.count(djlsh))
+            return deleted->second->changes;
+        return m_stayChanges[djlsh];
+    }
+
+    void CheckPostings()
+    {
+        std::map<std::pair<QString, int>, std::vector<TPosting *>> byCall;
+        for (TPosting &p : m_postings)
+            byCall[{p.table, p.hdId}].push_back(&p);
+        for (const auto &[key, rows] : byCall)
+            if (rows.size() > 1)
+                Violation(kOnce, "a call on two rows",
+                          QStringLiteral("call %1 #%2 is on %3 rows (stay %4 bill %5, stay %6 bill %7)")
+                              .arg(key.first)
+                              .arg(key.second)
+                              .arg(rows.size())
+                              .arg(rows[0]->djlsh)
+                              .arg(rows[0]->huanFangId)
+                              .arg(rows[1]->djlsh)
+                              .arg(rows[1]->huanFangId));
+        m_f.postings = static_cast<int>(m_postings.size());
+        for (TPosting &p : m_postings) {
+            const auto call = m_calls.find({p.table, p.hdId});
+            const QString which = QStringLiteral("row %1 (call %2 #%3 of stay %4, bill %5)")
+                                      .arg(p.id)
+                                      .arg(p.table)
+                                      .arg(p.hdId)
+                                      .arg(p.djlsh)
+                                      .arg(p.huanFangId);
+            if (call == m_calls.end()) {
+                Violation(kInTime, "a row of a call that does not exist", which);
+                continue;
+            }
+            p.call = &call->second;
+            m_postingOf[p.call] = &p;
+            const auto bill = m_billOf.find({p.djlsh, p.huanFangId});
+            if (bill == m_billOf.end() && m_raced.count(p.djlsh) && !m_stayOf.count(p.djlsh))
+                continue; // a bill of a deletion that met an undo or check-out: reported
+            if (bill == m_billOf.end()) {
+                const auto stays = m_stayOf.find(p.djlsh);
+                if (p.huanFangId == 0 && stays != m_stayOf.end() && stays->second.front()->inHouse)
+                    Violation(kKept, "a check-out's row on a stay in house (its undo left it)",
+                              QStringLiteral("%1: the stay is in house").arg(which));
+                else
+                    Violation(kInTime, "a row of no bill", QStringLiteral("%1: no such bill").arg(which));
+                continue;
+            }
+            const TBill &b = *bill->second;
+            p.bill = &b;
+            const TCall &c = *p.call;
+            const QString example = QStringLiteral("%1, call %2 of %3 at %4 (%5): %6")
+                                        .arg(which, c.number, c.room, TimeText(c.start), Money(c.money), b.label);
+            if (p.written != b.closed) {
+                if (b.huanFangId == 0)
+                    Violation(kKept, "a row of an earlier (undone) check-out on the stay's check-out",
+                              QStringLiteral("%1; the row was written %2").arg(example, TimeText(p.written)));
+                else
+                    Violation(kInTime, "a row that does not keep its bill's moment",
+                              QStringLiteral("%1; the row was written %2").arg(example, TimeText(p.written)));
+            }
+            if (p.room != c.room || p.start != c.start || std::fabs(p.money - c.money) > 0.00005)
+                Violation(kInTime, "a row that does not copy its call",
+                          QStringLiteral("%1; the row says %2 at %3 (%4)")
+                              .arg(example, p.room, TimeText(p.start), Money(p.money)));
+            if (c.room != b.room)
+                Violation(kInTime, "a call of another room on a bill", example);
+            else if (c.start < b.from)
+                Violation(kInTime, "a call before its bill's time", example);
+            else if (c.start > b.stated)
+                Violation(kInTime, "a call after its bill's stated end", example);
+            else if (c.start > b.closed)
+                Violation(kInTime, "a call started after its bill closed", example);
+            if (c.begin >= 0 && b.Ack() >= 0 && c.begin > b.Ack())
+                Violation(kInTime, "a call stored after its bill's closing returned",
+                          QStringLiteral("%1; stored %2 ms after").arg(example).arg(c.begin - b.Ack()));
+            bill->second->postings.push_back(&p);
+        }
+        for (const auto &[key, call] : m_calls)
+            if (call.ack >= 0) {
+                ++m_f.storedCalls;
+                if (!m_postingOf.count(&call))
+                    ++m_f.freeCalls;
+            }
+    }
+
+    void CheckPhoneFigures()
+    {
+        for (const TBill &b : m_bills) {
+            double sum = 0;
+            for (const TPosting *p : b.postings)
+                sum += p->money;
+            if (b.huanFangId == 0) {
+                if (Cents(b.figure) != Cents(sum) || std::fabs(b.figure * 100.0 - Cents(b.figure)) > 0.0001)
+                    Violation(kPhone,
+                              b.state == TBillState::Deleted
+                                  ? "a deleted check-out's dhFei, as read, not the sum of its rows kept"
+                                  : "a check-out's dhFei not the sum of its rows to the fen",
+                              QStringLiteral("%1: dhFei %2, its %3 rows %4")
+                                  .arg(b.label, Money(b.figure))
+                                  .arg(b.postings.size())
+                                  .arg(Money(sum)));
+            } else if (std::fabs(b.figure - sum) > 0.00005) {
+                Violation(kPhone,
+                          b.state == TBillState::Deleted
+                              ? "a deleted room change's DianHuaFei, as read, not the sum of its rows kept"
+                              : "a room change's DianHuaFei not the sum of its rows",
+                          QStringLiteral("%1: DianHuaFei %2, its %3 rows %4")
+                              .arg(b.label, Money(b.figure))
+                              .arg(b.postings.size())
+                              .arg(Money(sum)));
+            }
         }
     }
 
-    void CheckRoomPhoneCharges(const std::vector<TStretch> &stretches, const std::vector<TBill> &bills,
-                               const std::vector<const TCall *> &calls, const std::vector<const TUndo *> &undos)
+    // Whether a check-out since undone may have held the call while bill `b` closed: it covered the call, the
+    // call's store began before its closing returned, its closing began before b's returned and its undo
+    // returned after b's closing began.
+    const TBill *HeldByUndone(const TCall &c, const TBill &b) const
     {
-        std::vector<TPart> parts;
-        // An undone check-out cuts the stretch it ended and the undo brought back: of the stretches of its stay
-        // in the room, the first that closed at or after the undo (one in house has not closed).
-        std::map<const TStretch *, std::vector<const TUndo *>> cutting;
-        for (const TUndo *u : undos) {
-            const TStretch *owner = nullptr;
-            for (const TStretch &s : stretches)
-                if (s.djlsh == u->djlsh && s.closed >= u->back && (!owner || s.closed < owner->closed))
-                    owner = &s;
-            if (owner)
-                cutting[owner].push_back(u);
-        }
-        for (const TStretch &s : stretches)
-            for (const TPart &p : PartsOf(s, cutting[&s]))
-                parts.push_back(p);
-        // The bill that holds each call (-1: none, or a stay in house), and whether the call is due on it: it
-        // was stored (its store returned) before the desk began the storing call that closed the bill. A call
-        // stored later may be on it or not, as its store and the bill's close met.
-        std::vector<int> owner(calls.size(), -1);
-        std::vector<bool> due(calls.size(), false);
-        // Bills closed in the same second cannot be ordered from the books (the moments are whole seconds):
-        // a call whose bill turns on such an order may be on either, and is due on none of them.
-        std::vector<std::vector<int>> undecided(calls.size());
-        for (size_t i = 0; i < calls.size(); ++i) {
-            const qint64 t = calls[i]->start;
-            const TPart *holder = nullptr;
-            int covering = 0;
-            const auto covers = [t](const TPart &p) { return p.from <= t && t <= p.to; };
-            std::vector<const TPart *> tied, active;
-            for (const TPart &p : parts) {
-                if (!covers(p))
+        for (const TBill &u : m_undone)
+            if (u.Covers(c) && (c.begin < 0 || c.begin < u.Ack()) && u.Begin() < b.Ack() && u.undo->ack > b.Begin())
+                return &u;
+        return nullptr;
+    }
+
+    void CheckBilled()
+    {
+        for (const TBill &b : m_bills) {
+            if (b.Begin() < 0)
+                continue; // no closing told: the stored check reports it
+            for (const TCall *c : m_roomCalls[b.room]) {
+                if (c->start > b.end)
+                    break;
+                if (c->ack < 0 || c->ack >= b.Begin() || !b.Covers(*c))
                     continue;
-                // Past the end stated last: only where another stay's bill, closed while an undone check-out
-                // held the second, gave it up.
-                if (p.beyond) {
-                    bool before = false, sameSecond = false;
-                    for (const TPart &r : parts)
-                        if (!r.beyond && r.stretch != p.stretch && covers(r))
-                            for (const auto &[first, next] : p.held) {
-                                before = before || (first < r.closed && r.closed < next);
-                                sameSecond = sameSecond || r.closed == first || r.closed == next;
-                            }
-                    if (!before && sameSecond)
-                        tied.push_back(&p);
-                    if (!before)
-                        continue;
+                ++m_f.dueCalls;
+                const auto posting = m_postingOf.find(c);
+                const TBill *holder = posting == m_postingOf.end() ? nullptr : posting->second->bill;
+                if (holder == &b) {
+                    ++m_f.dueOnBill;
+                    continue;
                 }
-                ++covering;
-                active.push_back(&p);
-                if (!holder || HoldsBefore(p, *holder))
-                    holder = &p;
+                if (!holder && posting != m_postingOf.end()) {
+                    ++m_f.dueElsewhere; // on a bill not known (one of a deletion reported)
+                    continue;
+                }
+                // On another bill that may have closed first.
+                if (holder && (holder->Begin() < 0 || holder->Begin() < b.Ack())) {
+                    ++m_f.dueElsewhere;
+                    continue;
+                }
+                if (HeldByUndone(*c, b)) {
+                    ++m_f.dueExcused;
+                    continue;
+                }
+                const QString example =
+                    QStringLiteral("call %1 of %2 at %3 (%4, stored %5 ms before the closing "
+                                   "began) is %6; %7")
+                        .arg(c->number, c->room, TimeText(c->start), Money(c->money))
+                        .arg(b.Begin() - c->ack)
+                        .arg(holder ? QStringLiteral("on ") + holder->label : QStringLiteral("on no bill"), b.label);
+                Violation(kBilled,
+                          holder ? "a call on a bill that closed after the one whose time held it"
+                                 : "a call stored before a bill closed, in its time, on no bill",
+                          example);
             }
-            if (covering > 1)
-                ++m_f.sharedCalls;
-            if (holder && holder->closed < kOpenEnd)
-                for (const TPart *p : active)
-                    if (p->stretch != holder->stretch && p->closed == holder->closed)
-                        tied.push_back(p);
-            if (!tied.empty()) {
-                tied.push_back(holder);
-                for (const TPart *p : tied)
-                    if (p && p->stretch->bill >= 0)
-                        undecided[i].push_back(p->stretch->bill);
-                ++m_f.undecidedCalls;
-                continue;
-            }
-            if (!holder || holder->stretch->bill < 0)
-                continue;
-            owner[i] = holder->stretch->bill;
-            const TBill &bill = bills[static_cast<size_t>(owner[i])];
-            due[i] = bill.closeBegin >= 0 && calls[i]->ack < bill.closeBegin;
-            if (!due[i])
-                continue;
-            ++m_f.dueCalls;
-            // Due on its bill although another bill's time as stated holds its start: that bill was written
-            // before it.
-            if (std::any_of(stretches.begin(), stretches.end(),
-                            [&](const TStretch &s) { return s.end < t && t <= s.stated && holder->stretch != &s; }))
-                ++m_f.laterCalls;
-            if (holder->beyond)
-                ++m_f.undoneCalls;
         }
-        // Each bill: its due calls and some of the calls it may hold, nothing else.
-        for (const TStretch &s : stretches) {
-            if (s.bill < 0)
-                continue;
-            const TBill &bill = bills[static_cast<size_t>(s.bill)];
-            ++m_f.closedBills;
-            std::vector<qint64> forced, optional, foreign;
-            const qint64 last = std::max(s.stated, s.end);
-            for (size_t i = 0; i < calls.size(); ++i) {
-                const qint64 cents = calls[i]->cents;
-                if (owner[i] == s.bill)
-                    (due[i] ? forced : optional).push_back(cents);
-                else if (std::find(undecided[i].begin(), undecided[i].end(), s.bill) != undecided[i].end())
-                    optional.push_back(cents);
-                else if (s.from <= calls[i]->start && calls[i]->start <= last)
-                    foreign.push_back(cents);
+    }
+
+    void CheckKept()
+    {
+        for (const auto &[djlsh, d] : m_deleted) {
+            if (m_stayOf.count(djlsh) || m_raced.count(djlsh))
+                continue; // reported
+            std::map<int, std::pair<int, double>> now;
+            for (const TPosting &p : m_postings)
+                if (p.djlsh == djlsh) {
+                    ++now[p.huanFangId].first;
+                    now[p.huanFangId].second += p.money;
+                }
+            for (const auto &[bill, read] : d->postings) {
+                const std::pair<int, double> kept = now.count(bill) ? now[bill] : std::pair<int, double>{0, 0};
+                if (kept.first != read.first || std::fabs(kept.second - read.second) > 0.00005)
+                    Violation(kKept, "a deleted record's rows not kept",
+                              QStringLiteral("stay %1 (deleted by desk %2), bill %3: %4 rows (%5) read before the "
+                                             "deletion, %6 rows (%7) now")
+                                  .arg(djlsh)
+                                  .arg(d->told.desk)
+                                  .arg(bill)
+                                  .arg(read.first)
+                                  .arg(Money(read.second))
+                                  .arg(kept.first)
+                                  .arg(Money(kept.second)));
+                now.erase(bill);
             }
-            const qint64 residual = bill.charge - Sum(forced);
-            if (Reaches(optional, residual))
-                continue;
-            std::vector<qint64> withForeign = optional;
-            withForeign.insert(withForeign.end(), foreign.begin(), foreign.end());
-            std::vector<qint64> withoutDue = forced;
-            withoutDue.insert(withoutDue.end(), optional.begin(), optional.end());
-            const QString figures =
-                QStringLiteral("charge %1, due calls %2 (%3 of them), calls it may hold %4, calls of "
-                               "other stays' time %5")
-                    .arg(Yuan(bill.charge), Yuan(Sum(forced)))
-                    .arg(forced.size())
-                    .arg(Yuan(Sum(optional)), Yuan(Sum(foreign)));
-            if (Reaches(withForeign, residual))
-                Violation(kOnce, "calls of another stay's time on a bill",
-                          QStringLiteral("%1 carries calls of another stay's time: %2").arg(bill.label, figures));
-            else if (Reaches(withoutDue, bill.charge))
-                Violation(kBilled, "calls stored before the bill closed missing from it",
-                          QStringLiteral("%1 misses calls stored before it closed: %2").arg(bill.label, figures));
-            else if (std::vector<qint64> all = withoutDue;
-                     all.insert(all.end(), foreign.begin(), foreign.end()), Reaches(all, bill.charge))
-                Violation(kBilled, "calls stored before the bill closed missing, others' calls on it",
-                          QStringLiteral("%1 misses calls stored before it closed and carries calls of another "
-                                         "stay's time: %2")
-                              .arg(bill.label, figures));
-            else
-                Violation(kBills, "a phone charge that fits no set of its calls",
-                          QStringLiteral("%1: the phone charge fits no set of the calls in its time: %2")
-                              .arg(bill.label, figures));
+            for (const auto &[bill, kept] : now)
+                Violation(kKept, "rows on a deleted record that it did not have",
+                          QStringLiteral("stay %1 (deleted), bill %2: %3 rows now, none read before the deletion")
+                              .arg(djlsh)
+                              .arg(bill)
+                              .arg(kept.first));
         }
     }
 
     void CheckStored()
     {
-        std::map<int, std::vector<const TStay *>> stays;
-        for (const TStay &s : m_stays)
-            stays[s.djlsh].push_back(&s);
         for (const auto &[djlsh, told] : m_checkIns) {
-            const auto found = stays.find(djlsh);
-            const size_t n = found == stays.end() ? 0 : found->second.size();
-            if (n != 1)
+            const auto found = m_stayOf.find(djlsh);
+            const size_t n = found == m_stayOf.end() ? 0 : found->second.size();
+            const bool deleted = m_deleted.count(djlsh) > 0;
+            if (deleted && n > 0 && !m_raced.count(djlsh))
+                Violation(kStored, "a deleted record's stay still stored",
+                          QStringLiteral("stay %1 (%2) is stored although desk %3 deleted its record at %4 ms")
+                              .arg(djlsh)
+                              .arg(found->second.front()->inHouse ? QStringLiteral("in house")
+                                                                  : QStringLiteral("checked out"))
+                              .arg(m_deleted[djlsh]->told.desk)
+                              .arg(m_deleted[djlsh]->told.ack));
+            else if (!deleted && n != 1)
                 Violation(
                     kStored, "a stay not stored once",
-                    QStringLiteral("stay %1 (checked in to %2) is stored %3 times").arg(djlsh).arg(told.room).arg(n));
+                    QStringLiteral("stay %1 (checked in to %2) is stored %3 times").arg(djlsh).arg(told->room).arg(n));
         }
-        for (const auto &[djlsh, rows] : stays) {
+        for (const auto &[djlsh, rows] : m_stayOf) {
             if (!m_checkIns.count(djlsh))
                 Violation(kStored, "a stay no desk was told of",
                           QStringLiteral("stay %1 in %2 is stored, but no desk was told of its check-in")
                               .arg(djlsh)
                               .arg(rows.front()->room));
-            const int outs = m_checkOuts.count(djlsh) ? static_cast<int>(m_checkOuts[djlsh].size()) : 0;
-            const int undos = m_undos.count(djlsh) ? static_cast<int>(m_undos[djlsh].size()) : 0;
+            const int outs = static_cast<int>(m_checkOuts[djlsh].size());
+            const int undos = static_cast<int>(m_undos[djlsh].size());
             const bool checkedOut = !rows.front()->inHouse;
             if (outs - undos != (checkedOut ? 1 : 0))
                 Violation(kStored, "a stay not where its check-outs and undos leave it",
@@ -848,45 +1140,56 @@ private:
         for (const auto &[djlsh, rows] : m_stayChanges)
             for (const TChange &c : rows)
                 ++changes[ChangeKey(c.djlsh, c.oldRoom, c.newRoom, c.newTime)];
-        for (const TTold &c : m_changes)
-            if (--changes[ChangeKey(c.djlsh, c.from, c.to, c.time)] < 0)
+        for (const TTold *c : m_changes)
+            if (--changes[ChangeKey(c->djlsh, c->from, c->to, c->time)] < 0 && !m_deleted.count(c->djlsh))
                 Violation(kStored, "a room change not stored",
                           QStringLiteral("the room change of stay %1 from %2 to %3 at %4 is not stored")
-                              .arg(c.djlsh)
-                              .arg(c.from, c.to, TimeText(c.time)));
+                              .arg(c->djlsh)
+                              .arg(c->from, c->to, TimeText(c->time)));
         for (const auto &[key, n] : changes)
             if (n > 0)
                 Violation(
                     kStored, "a room change no desk was told of",
                     QStringLiteral("room change %1 is stored %2 more times than desks were told").arg(key).arg(n));
         for (const auto &[number, told] : m_toldCalls) {
-            const auto found = m_calls.find(number);
-            const int rows = found == m_calls.end() ? 0 : found->second.rows;
+            const auto found = m_callRows.find(number);
+            const int rows = found == m_callRows.end() ? 0 : found->second;
             if (rows != 1)
                 Violation(kStored, "a call not stored once",
                           QStringLiteral("call %1 is stored %2 times").arg(number).arg(rows));
         }
-        for (const auto &[number, call] : m_calls)
+        for (const auto &[key, call] : m_calls)
             if (call.ack < 0)
-                Violation(
-                    kStored, "a call the stream was not told of",
-                    QStringLiteral("call %1 of %2 is stored, but the stream was not told so").arg(number, call.room));
+                Violation(kStored, "a call the stream was not told of",
+                          QStringLiteral("call %1 of %2 is stored, but the stream was not told so")
+                              .arg(call.number, call.room));
     }
 
-    void CheckRows(const QString &what, const std::vector<TTold> &told,
+    // The rows a desk was told stored, against those stored: a deleted record's are gone with it.
+    void CheckRows(const QString &what, const std::vector<const TTold *> &told,
                    const std::map<int, std::pair<int, qint64>> &rows)
     {
         std::set<int> acknowledged;
-        for (const TTold &t : told) {
-            acknowledged.insert(t.id);
-            const auto row = rows.find(t.id);
-            if (row == rows.end() || row->second.first != t.djlsh || row->second.second != t.cents)
-                Violation(kStored, "a row not stored as told",
-                          QStringLiteral("%1 %2 of stay %3 (%4) is not stored as told")
+        for (const TTold *t : told) {
+            acknowledged.insert(t->id);
+            const auto row = rows.find(t->id);
+            const bool deleted = m_deleted.count(t->djlsh) && !m_stayOf.count(t->djlsh);
+            if (deleted && row != rows.end())
+                Violation(kStored, "a deleted record's row left",
+                          QStringLiteral("%1 %2 of stay %3 is stored, but the stay's record was deleted")
                               .arg(what)
-                              .arg(t.id)
-                              .arg(t.djlsh)
-                              .arg(Yuan(t.cents)));
+                              .arg(t->id)
+                              .arg(t->djlsh));
+            else if (!deleted && (row == rows.end() || row->second.first != t->djlsh || row->second.second != t->cents))
+                Violation(kStored, "a row not stored as told",
+                          QStringLiteral("%1 %2 of stay %3 (%4) is not stored as told%5")
+                              .arg(what)
+                              .arg(t->id)
+                              .arg(t->djlsh)
+                              .arg(Yuan(t->cents))
+                              .arg(m_deleted.count(t->djlsh)
+                                       ? QStringLiteral(" (a desk deleted the stay's record, but the stay is stored)")
+                                       : QString()));
         }
         for (const auto &[id, row] : rows)
             if (!acknowledged.count(id))
@@ -906,26 +1209,48 @@ private:
     const TSoakRun &m_run;
     TSoakFindings &m_f;
     // told
-    std::map<int, TTold> m_checkIns;
-    std::vector<TTold> m_consumption, m_deposits, m_changes;
-    std::map<int, std::vector<TTold>> m_checkOuts, m_undos;
+    std::vector<TTold> m_told;
+    std::map<int, const TTold *> m_checkIns;
+    std::vector<const TTold *> m_consumption, m_deposits, m_changes;
+    std::map<int, std::vector<const TTold *>> m_checkOuts, m_undos, m_edits; // by stay
+    std::vector<TDeletion> m_deletions;
+    std::map<int, const TDeletion *> m_deleted; // the first deletion of each stay
+    std::set<int> m_raced;                      // stays whose deletion met an undo or a check-out
     std::map<QString, TTold> m_toldCalls;
+    std::map<int, const TTold *> m_changeTold; // room-change row -> the change told
     // stored
     std::vector<TRoom> m_rooms;
     std::vector<TStay> m_stays;
+    std::map<int, std::vector<const TStay *>> m_stayOf;
     std::map<int, std::vector<TChange>> m_stayChanges;
-    std::map<QString, std::vector<TUndo>> m_undoneCheckOuts;                // by room
     std::map<int, std::pair<int, qint64>> m_consumptionRows, m_depositRows; // id -> (djlsh, cents)
-    std::map<QString, TCall> m_calls;
+    std::map<std::pair<QString, int>, TCall> m_calls;                       // (table, id)
+    std::map<QString, int> m_callRows;                                      // by number
+    std::map<QString, std::vector<const TCall *>> m_roomCalls;              // by room, by start
+    std::vector<TPosting> m_postings;
+    std::map<const TCall *, const TPosting *> m_postingOf;
+    // the bills
+    std::vector<TBill> m_bills;  // in force and deleted
+    std::vector<TBill> m_undone; // check-outs undone
+    std::map<std::pair<int, int>, TBill *> m_billOf;
 };
 
 } // namespace
+
+QStringList TSoakFindings::Featured()
+{
+    return {QStringLiteral("check-in typed earlier"),      QStringLiteral("check-in time changed earlier"),
+            QStringLiteral("check-in time changed later"), QStringLiteral("check-out stated earlier"),
+            QStringLiteral("check-out stated later"),      QStringLiteral("room change stated earlier"),
+            QStringLiteral("room change stated later"),    QStringLiteral("stay undone twice in turn"),
+            QStringLiteral("check-out record deleted")};
+}
 
 int TSoakFindings::Operations() const
 {
     int n = 0;
     for (const auto &[op, counts] : outcomes)
-        if (op != QLatin1String("call"))
+        if (op != QLatin1String("call") && op != QLatin1String("undotwice")) // its steps count on their own
             for (const auto &[outcome, count] : counts)
                 if (outcome != QLatin1String("idle"))
                     n += count;
@@ -970,7 +1295,8 @@ QString TSoakFindings::Report(const TSoakRun &run) const
              .arg(Operations() / s, 0, 'f', 1)
              .arg(Calls())
              .arg(Calls() / s, 0, 'f', 1);
-    r += QStringLiteral("outcomes (done / refused / error; idle: the window's list was empty):\n");
+    r += QStringLiteral("outcomes (done / refused / error; idle: the window's list was empty; undotwice: its steps "
+                        "count as undo and checkout as well):\n");
     for (const auto &[op, counts] : outcomes)
         r += QStringLiteral("  %1 %2 / %3 / %4; %5\n")
                  .arg(op, -12)
@@ -979,6 +1305,11 @@ QString TSoakFindings::Report(const TSoakRun &run) const
                  .arg(Outcomes(op, QStringLiteral("error")))
                  .arg(Outcomes(op, QStringLiteral("idle")));
     r += QStringLiteral("  check-outs settled again after their bill moved: %1\n").arg(settledAgain);
+    r += QStringLiteral("times typed or stated, records undone and deleted (done):\n");
+    for (const QString &kind : Featured()) {
+        const auto count = featured.find(kind);
+        r += QStringLiteral("  %1 %2\n").arg(kind, -32).arg(count == featured.end() ? 0 : count->second);
+    }
     std::vector<std::pair<int, QString>> reasons;
     for (const auto &[reason, count] : refusals)
         reasons.push_back({count, reason});
@@ -986,17 +1317,20 @@ QString TSoakFindings::Report(const TSoakRun &run) const
     r += QStringLiteral("refusals:\n");
     for (size_t i = 0; i < reasons.size() && i < 16; ++i)
         r += QStringLiteral("  %1  %2\n").arg(reasons[i].first, 6).arg(reasons[i].second);
-    r += QStringLiteral(
-             "phone charges checked: %1 bills and room changes, %2 due calls, %3 calls in times several "
-             "stays share, %4 due calls in another bill's time stated later than that bill was written, %5 "
-             "due calls past a leave stated earlier than a check-out undone before it, %6 calls whose bill turns on "
-             "the order of bills closed in the same second\n")
-             .arg(closedBills)
+    r += QStringLiteral("calls checked: %1 bills in force, %2 of deleted records, %3 check-outs undone; %4 rows of "
+                        "calls; %5 calls stored, %6 of them on no bill; %7 times a call was in a bill's time and "
+                        "stored before it closed: %8 on that bill, %9 on another that may have closed first, %10 "
+                        "free where a check-out since undone may have held it\n")
+             .arg(bills)
+             .arg(deletedBills)
+             .arg(undoneBills)
+             .arg(postings)
+             .arg(storedCalls)
+             .arg(freeCalls)
              .arg(dueCalls)
-             .arg(sharedCalls)
-             .arg(laterCalls)
-             .arg(undoneCalls)
-             .arg(undecidedCalls);
+             .arg(dueOnBill)
+             .arg(dueElsewhere)
+             .arg(dueExcused);
     r += QStringLiteral("invariants:\n");
     for (const TInvariant &inv : invariants) {
         r += QStringLiteral("  %1 %2\n")
@@ -1036,12 +1370,14 @@ void DumpSoakBooks(const QString &folder)
     dump(QStringLiteral("changes.tsv"),
          QStringLiteral("select Id, RegNumber, OldRoom, OldRegTime, NewRoom, NewRegTime, XieRuTime, "
                         "DianHuaFei from HuanFangJiLu order by Id"));
-    dump(QStringLiteral("undos.tsv"),
-         QStringLiteral("select Id, djlsh, RoomNum, jzTime, jzXieRuTime, FanJzTime from FanJieZhangJiLu order by Id"));
+    dump(QStringLiteral("postings.tsv"),
+         QStringLiteral("select Id, HdTable, HdId, djlsh, HuanFangId, RoomNum, startDateTime, callMoney, XieRuTime "
+                        "from ZhangDanHuaDan order by Id"));
     QStringList calls;
-    for (const char *table : {"gjhd", "gnhd", "teshuhuadan", "IPhd", "pthd"})
-        calls << QStringLiteral("select callNum, UserName, startDateTime, callMoney from %1").arg(table);
-    dump(QStringLiteral("calls.tsv"), calls.join(QStringLiteral(" union all ")) + QStringLiteral(" order by 3, 1"));
+    for (const char *table : kCallTables)
+        calls << QStringLiteral("select '%1', id, callNum, UserName, startDateTime, callMoney from %1")
+                     .arg(QString::fromLatin1(table).toLower());
+    dump(QStringLiteral("calls.tsv"), calls.join(QStringLiteral(" union all ")) + QStringLiteral(" order by 5, 3"));
 }
 
 TSoakFindings CheckSoak(const TSoakRun &run, double seconds)

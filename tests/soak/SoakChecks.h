@@ -1,38 +1,44 @@
 #pragma once
-// What the soak checks on the database once its desks and its call stream have stopped, against the
-// logs of what they were told:
+// What the soak checks on the database once its desks and its call stream have stopped, against the logs of
+// what they were told. The check is written apart from the program's code: nothing of hotel/ decides
+// anything for it; it reads the rows of the bills' calls (ZhangDanHuaDan), the books and the logs.
+//   - the database refuses a call on two bills: the unique index UX_ZhangDanHuaDan_Call on (HdTable, HdId) is
+//     in the catalog;
 //   - every room agrees with its stay: a room with an in-house stay is let (state 1) to exactly that stay,
 //     a room without one is not let and names no stay;
-//   - every stay's room changes form one chain: from the room and time of its check-in, each change leaves
-//     the room the stay was in since the time it came there, and the last one ends where the stay is;
-//     its change count is its number of changes;
-//   - every bill equals its rows: a checked-out stay's consumption, deposits, room-change count and fees
-//     are the sums of its rows, its total and amount to pay the sums of its parts, its room charge days
-//     times price, each change's fee its room and phone charges;
-//   - every call is on at most one bill, and every call stored during a stay is on the bill that holds it.
-//     A "bill" here is a phone charge that was closed: a checked-out stay's dhFei over its last room and
-//     time, a room change's DianHuaFei over the room and time it left. Which bill holds a call is worked
-//     out here from the books alone, by the program's rule written out on its own (never by the program's
-//     code, so that the check sees the program get it wrong): a stay's time in a room runs from its
-//     check-in or arrival to its check-out or departure as stated, but no later than the moment that
-//     check-out or room change was written (jzXieRuTime, XieRuTime); an undone check-out (FanJieZhangJiLu),
-//     of the stay's time in that room that the check-out ended (the first of its times there that closed at
-//     or after the undo), leaves the stay a time away from the check-out it undid to the undo, whose bill
-//     closes at the stay's next closing after the undo (each second of a stay's time is of the first of its
-//     bills that held it); a leave stated earlier than where a check-out undone before it had ended leaves
-//     the seconds between to the stay only where a time of another stay covers them whose bill closed while
-//     that check-out was in force or the stay back in house before its next closing; of the times (and
-//     parts) covering a call's start, the one whose bill closed first holds it (a stay in house has not
-//     closed; in the same second: one that had the room before one that was away, of two away the one undone first,
-//     else the one that ended first, the earlier start, the lower stay number). No desk deletes a check-out record, so
-//     no times are kept of deleted ones. A call is due on the bill that holds it when it was stored (its store
-//     returned) before the desk began the storing call that closed that bill; one stored later may be on it or not, as
-//     its store and the close met. The calls of a bill are not stored with it, only their sum, so the check asks
-//     whether the stored charge is the sum of its due calls plus some of the other calls it holds, and no call of
-//     another bill or of no bill; charges that are not tell which rule they break;
+//   - every stay's times form one chain: from the room and time of its check-in, each edit of its check-in
+//     time moves the time it is in its room since, each change leaves the room the stay was in since that
+//     time, and the last one ends where the stay is; its change count is its number of changes; a check-out
+//     record ends at the time its check-out stated. An edit that the next check-out in the same room wrote
+//     over with the check-in time it had settled with is reported as lost, and the chain goes on from the
+//     books;
+//   - every bill equals its rows: a checked-out stay's consumption, deposits, room-change count and fees are
+//     the sums of its rows, its total and amount to pay the sums of its parts, its room charge days times
+//     price, each change's fee its room and phone charges; a closed bill keeps the moment it closed;
+//   - every closed bill's phone figure equals its rows: a check-out record's dhFei is the sum of its rows
+//     with HuanFangId 0 rounded to the fen, a room change's DianHuaFei the sum of its rows (a deleted
+//     record's, as the desk read them before deleting it, the sums of its rows kept);
+//   - no call is on two rows;
+//   - every row's call lies in its bill's room and time: a bill is a check-out record (HuanFangId 0) or a
+//     room change of its stay, in force or deleted; its time runs from the stay's check-in or arrival (an
+//     arrival stated later than its room change was written from that moment) to its check-out or departure
+//     as stated, but no later than the moment the bill closed (jzXieRuTime, XieRuTime); the row copies its
+//     call and that moment, and the call's store began before the closing returned;
+//   - every call stored before a bill closed (its store returned before the desk began the closing
+//     operation), in that bill's time and on no other bill, is on that bill. A call in the time of a bill
+//     may be elsewhere only where another bill may have taken it first (that bill's closing began before
+//     this one's returned), and free only where a check-out since undone may have held it while the bill
+//     closed (it covered the call, its closing began before the bill's returned, its undo returned after the
+//     bill's closing began);
+//   - an undone check-out's rows are gone (no row of a check-out on a stay in house, none of an earlier
+//     check-out on the stay's next one), a deleted record's kept (the rows of each of its bills as the desk
+//     read them before deleting it);
 //   - everything a desk was told was stored exists once: stays, consumption, deposits, room changes and
 //     calls by the keys the desks were given, a stay checked out or in house as its last acknowledged
-//     check-out or undo says, and nothing stored that no desk was told of;
+//     check-out or undo says, a deleted record gone with everything that hangs on it, and nothing stored
+//     that no desk was told of; a deletion that another desk's undo or check-out of the same stay may have
+//     met between the deletion's read and its end is reported (the deletion acted on another record than the
+//     one read, or on the stay in house), and the other checks leave that stay's rows alone;
 //   - no desk met an error other than a refusal (the texts the operations give when another desk was
 //     quicker or the stay moved meanwhile).
 #include "tests/soak/SoakRun.h"
@@ -49,19 +55,30 @@ struct TSoakFindings {
         QStringList examples;         // the first few
     };
     std::vector<TInvariant> invariants;
-    // op -> outcome ("done", "refused", "error") -> count; "call" for the call stream.
+    // op -> outcome ("done", "refused", "error", "idle") -> count; "call" for the call stream.
     std::map<QString, std::map<QString, int>> outcomes;
     // "op: refusal text" (numbers as #) -> count
     std::map<QString, int> refusals;
-    int settledAgain = 0;   // check-outs whose bill moved after settling and were settled again
-    int closedBills = 0;    // bills and room changes whose phone charge was checked
-    int dueCalls = 0;       // calls that had to be on a bill
-    int sharedCalls = 0;    // calls in times (or parts) of several stays
-    int laterCalls = 0;     // due calls in another bill's time stated later than that bill was written
-    int undoneCalls = 0;    // due calls past a leave stated earlier than a check-out undone before it
-    int undecidedCalls = 0; // calls whose bill turns on the order of bills closed in the same second
-    double seconds = 0;     // how long the desks worked
+    // What the run is to show at least once, by what was done: the times typed or stated ("check-in typed
+    // earlier", "check-in time changed later", "check-out stated earlier", …), the stays checked out, undone,
+    // checked out again and undone again ("stay undone twice in turn") and the records deleted (Featured()
+    // names them all).
+    std::map<QString, int> featured;
+    int settledAgain = 0; // check-outs whose bill moved after settling and were settled again
+    int bills = 0;        // closed bills checked: check-out records and room changes in force
+    int deletedBills = 0; // bills of deleted records, their rows kept
+    int undoneBills = 0;  // check-outs undone
+    int postings = 0;     // rows of the bills' calls
+    int storedCalls = 0;  // calls of the rooms stored
+    int freeCalls = 0;    // calls on no bill
+    int dueCalls = 0;     // (bill, call) pairs: a call in a bill's time stored before it closed
+    int dueOnBill = 0;    // … on that bill
+    int dueElsewhere = 0; // … on another bill that may have closed first
+    int dueExcused = 0;   // … free, a check-out since undone may have held it while the bill closed
+    double seconds = 0;   // how long the desks worked
 
+    // The featured kinds, in the order the report gives them.
+    static QStringList Featured();
     int Outcomes(const QString &op, const QString &outcome) const;
     int Operations() const;
     int Calls() const;
@@ -71,7 +88,7 @@ struct TSoakFindings {
 
 // Reads the run's logs and the account set (dmConnect's connection).
 TSoakFindings CheckSoak(const TSoakRun &run, double seconds);
-// Writes the books the checks read (stays, room changes, undone check-outs, calls of the rooms) as
+// Writes the books the checks read (stays, room changes, the rows of the bills' calls, calls of the rooms) as
 // tab-separated files into the folder, for reading after a failed run ("stays.tsv", "changes.tsv",
-// "undos.tsv", "calls.tsv").
+// "postings.tsv", "calls.tsv").
 void DumpSoakBooks(const QString &folder);

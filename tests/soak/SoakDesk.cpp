@@ -1,6 +1,7 @@
 #include "tests/soak/SoakDesk.h"
 
 #include "cashier/UJieZhangLogic.h"
+#include "cashier/UJzRecords.h"
 #include "core/ULoginUser.h"
 #include "core/UdmConnect.h"
 #include "core/Uqvsqlfunc.h"
@@ -11,6 +12,7 @@
 #include "hotel/UJzStyle.h"
 #include "hotel/UQiTaShouFei.h"
 #include "hotel/URoomOption.h"
+#include "hotel/UStayEdit.h"
 #include "hotel/UTuanDuiInfo.h"
 #include "hotel/UYaJinOption.h"
 #include "hotel/Udmtolq.h"
@@ -18,6 +20,7 @@
 #include "platform/db/UADODataSet.h"
 #include "tests/soak/SoakWorkstation.h"
 
+#include <QJsonArray>
 #include <QThread>
 #include <algorithm>
 
@@ -47,6 +50,36 @@ bool LoadStay(int djlsh, const QString &table, TRoomOption &stay)
     return found;
 }
 
+// The rows of a statement on one stay (its parameter :djlsh), each column by its name in lower case, times
+// as text.
+QJsonArray ReadRows(const QString &sql, int djlsh)
+{
+    TADOQuery q(dmConnect->ADOConnection.get());
+    q.SQL.SetText(sql);
+    q.Parameters.ParamByName(QStringLiteral("djlsh"))->SetAsInteger(djlsh);
+    q.Open();
+    QJsonArray rows;
+    for (q.First(); !q.Eof(); q.Next()) {
+        QJsonObject row;
+        for (int i = 0; i < q.FieldCount(); ++i) {
+            const TField *field = q.Fields()[i];
+            const QVariant v = field->Value();
+            const QString name = field->FieldName().toLower();
+            if (v.isNull() || !v.isValid())
+                row[name] = QJsonValue();
+            else if (v.typeId() == QMetaType::QDateTime)
+                row[name] = TimeText(v.toDateTime());
+            else if (v.typeId() == QMetaType::QString)
+                row[name] = v.toString().trimmed();
+            else
+                row[name] = v.toDouble();
+        }
+        rows.append(row);
+    }
+    q.Close();
+    return rows;
+}
+
 } // namespace
 
 TSoakDesk::TSoakDesk(const TSoakRun &run, int index, TSoakPrompt &prompt)
@@ -61,49 +94,84 @@ void TSoakDesk::Run(qint64 endMs)
         const char *name;
         int weight;
         TOutcome (TSoakDesk::*run)();
+        bool timeRight; // only at a desk whose clerk may change the times
     };
     static const TOperation operations[] = {
-        {"checkin", 18, &TSoakDesk::CheckIn},    {"consumption", 16, &TSoakDesk::AddConsumption},
-        {"deposit", 10, &TSoakDesk::AddDeposit}, {"roomchange", 16, &TSoakDesk::ChangeRoom},
-        {"settle", 10, &TSoakDesk::Settle},      {"checkout", 22, &TSoakDesk::CheckOut},
-        {"undo", 8, &TSoakDesk::UndoCheckOut},
+        {"checkin", 12, &TSoakDesk::CheckIn, false},
+        {"editstay", 8, &TSoakDesk::EditStay, true},
+        {"consumption", 10, &TSoakDesk::AddConsumption, false},
+        {"deposit", 6, &TSoakDesk::AddDeposit, false},
+        {"roomchange", 22, &TSoakDesk::ChangeRoom, false},
+        {"settle", 6, &TSoakDesk::Settle, false},
+        {"checkout", 24, &TSoakDesk::CheckOut, false},
+        {"undo", 5, &TSoakDesk::UndoCheckOut, false},
+        {"undotwice", 3, &TSoakDesk::UndoTwice, false},
+        {"delete", 3, &TSoakDesk::DeleteRecord, false},
     };
+    const auto weightOf = [this](const TOperation &op) { return op.timeRight && !m_mayChangeTime ? 0 : op.weight; };
     int total = 0;
     for (const TOperation &op : operations)
-        total += op.weight;
+        total += weightOf(op);
     while (SoakNowMs() < endMs) {
         int pick = Between(0, total - 1);
         const TOperation *op = operations;
-        while (pick >= op->weight)
-            pick -= (op++)->weight;
-        m_prompt.told.clear();
-        TOutcome outcome;
-        try {
-            outcome = (this->*op->run)();
-        } catch (const Exception &e) {
-            outcome = Failure(e.Message());
-        } catch (const std::exception &e) {
-            outcome = Failure(QString::fromUtf8(e.what()));
+        while (pick >= weightOf(*op))
+            pick -= weightOf(*op++);
+        const TOutcome outcome = Attempt([this, op] { return (this->*op->run)(); });
+        Log(QLatin1String(op->name), outcome);
+        // Now and then (and after the desk's check-outs until it has once done so) the guest just checked out
+        // was not leaving: the clerk undoes the check-out at once, and twice in turn when the guest leaves
+        // after all and comes back again.
+        if (qstrcmp(op->name, "checkout") == 0 && outcome.outcome == QLatin1String("done") &&
+            (!m_stored.contains(QStringLiteral("undotwice")) || Between(1, 4) == 1)) {
+            const int djlsh = outcome.told.value(QStringLiteral("djlsh")).toInt();
+            const QString room = outcome.told.value(QStringLiteral("room")).toString();
+            const TOutcome again = Attempt([&] { return UndoTwiceOf(djlsh, room); });
+            Log(QStringLiteral("undotwice"), again);
+            if (again.outcome == QLatin1String("done"))
+                m_stored.insert(QStringLiteral("undotwice"));
         }
-        QJsonObject entry = outcome.told;
-        entry[QStringLiteral("op")] = QLatin1String(op->name);
-        entry[QStringLiteral("desk")] = m_index;
-        entry[QStringLiteral("outcome")] = outcome.outcome;
-        if (!outcome.text.isEmpty())
-            entry[QStringLiteral("text")] = outcome.text;
-        m_log.Write(entry);
     }
+}
+
+TSoakDesk::TOutcome TSoakDesk::Attempt(const std::function<TOutcome()> &operation)
+{
+    m_prompt.told.clear();
+    try {
+        return operation();
+    } catch (const Exception &e) {
+        return Failure(e.Message());
+    } catch (const std::exception &e) {
+        return Failure(QString::fromUtf8(e.what()));
+    }
+}
+
+void TSoakDesk::Log(const QString &op, const TOutcome &outcome, const QString &within)
+{
+    QJsonObject entry = outcome.told;
+    entry[QStringLiteral("op")] = op;
+    entry[QStringLiteral("desk")] = m_index;
+    entry[QStringLiteral("outcome")] = outcome.outcome;
+    if (!outcome.text.isEmpty())
+        entry[QStringLiteral("text")] = outcome.text;
+    if (!within.isEmpty())
+        entry[QStringLiteral("within")] = within;
+    m_log.Write(entry);
 }
 
 TSoakDesk::TOutcome TSoakDesk::CheckIn()
 {
     // The check-in dialog opens on a new individual room at the server time, with a vacant room of the
-    // board.
+    // board; a clerk with the right now and then (and until the desk has stored one) types an earlier
+    // check-in time.
     const QString room = PickRoom(VacantRooms());
     if (room.isEmpty())
         return Idle();
     TRoomOption stay;
-    stay.djTime = dmConnect->GetServerTime();
+    const QDateTime shown = dmConnect->GetServerTime();
+    const bool earlier =
+        m_mayChangeTime && (!m_stored.contains(QStringLiteral("checkin earlier")) || Between(1, 3) == 1);
+    stay.djTime = earlier ? shown.addSecs(-Between(1, 240)) : shown;
     Think();
     TFangJianInfo info;
     TTuanDuiInfo team;
@@ -125,6 +193,7 @@ TSoakDesk::TOutcome TSoakDesk::CheckIn()
         stays->Open();
     stays->Append();
     TConfirmResult result = TConfirmResult::Stopped;
+    const qint64 begin = SoakNowMs();
     try {
         result = ConfirmStay(xmNewSanKe, stay, stay, stays);
     } catch (...) {
@@ -141,7 +210,47 @@ TSoakDesk::TOutcome TSoakDesk::CheckIn()
     told[QStringLiteral("djlsh")] = stay.djlsh;
     told[QStringLiteral("room")] = stay.RoomNum.trimmed();
     told[QStringLiteral("time")] = TimeText(stay.djTime);
+    told[QStringLiteral("shown")] = TimeText(shown);
+    told[QStringLiteral("begin")] = begin;
     told[QStringLiteral("ack")] = ack;
+    Stored(QStringLiteral("checkin"), shown, stay.djTime);
+    return Done(told);
+}
+
+TSoakDesk::TOutcome TSoakDesk::EditStay()
+{
+    // The guest-edit dialog on the stay at the desk's row, read as it opens; the clerk types another
+    // check-in time — up to three minutes earlier, or up to two minutes later but not past the server time —
+    // and confirms; the deposit offer is answered no.
+    TRoomOption asRead;
+    if (std::optional<TOutcome> none = PickGuest(false, asRead))
+        return *none;
+    const QDateTime now = dmConnect->GetServerTime();
+    const QDateTime latest = now.addMSecs(-now.time().msec()); // the picker shows whole seconds
+    TRoomOption stay = asRead;
+    int direction = Direction(QStringLiteral("editstay"));
+    if (direction == 0)
+        direction = Between(1, 2) == 1 ? -1 : 1;
+    if (direction < 0 || asRead.djTime.addSecs(1) > latest)
+        stay.djTime = asRead.djTime.addSecs(-Between(1, 180));
+    else
+        stay.djTime = std::min(asRead.djTime.addSecs(Between(1, 120)), latest);
+    Think();
+    TFangJianInfo info;
+    TTuanDuiInfo team;
+    if (CheckStayRoom(xmModifySanKe, stay.RoomNum, info, team, stay) != TRoomCheck::Passed)
+        return Refused(m_prompt.told);
+    const qint64 begin = SoakNowMs();
+    if (ConfirmStay(xmModifySanKe, stay, asRead, nullptr) != TConfirmResult::Saved)
+        return Refused(QStringLiteral("没有保存"));
+    QJsonObject told;
+    told[QStringLiteral("ack")] = SoakNowMs();
+    told[QStringLiteral("begin")] = begin;
+    told[QStringLiteral("djlsh")] = asRead.djlsh;
+    told[QStringLiteral("room")] = asRead.RoomNum.trimmed();
+    told[QStringLiteral("from")] = TimeText(asRead.djTime);
+    told[QStringLiteral("time")] = TimeText(stay.djTime);
+    Stored(QStringLiteral("editstay"), asRead.djTime, stay.djTime);
     return Done(told);
 }
 
@@ -194,11 +303,13 @@ TSoakDesk::TOutcome TSoakDesk::ChangeRoom()
     if (std::optional<TOutcome> none = PickGuest(true, old))
         return *none;
     const QString room = old.RoomNum.trimmed();
-    QDateTime changeTime = dmConnect->GetServerTime();
+    const QDateTime shownTime = dmConnect->GetServerTime();
+    QDateTime changeTime = shownTime;
     TRoomOption shown = old;
     CalcRoomChangeFigures(shown, changeTime);
     // The clerk may move the change time; the window shows the figures at the time stated.
-    if (const QDateTime stated = StatedTime(changeTime, old.djTime, 15); stated != changeTime) {
+    if (const QDateTime stated = StatedTime(QStringLiteral("roomchange"), changeTime, old.djTime, 15);
+        stated != changeTime) {
         changeTime = stated;
         shown = old;
         CalcRoomChangeFigures(shown, changeTime);
@@ -232,18 +343,25 @@ TSoakDesk::TOutcome TSoakDesk::ChangeRoom()
     told[QStringLiteral("from")] = before.RoomNum.trimmed();
     told[QStringLiteral("to")] = after.RoomNum.trimmed();
     told[QStringLiteral("time")] = TimeText(changeTime);
+    told[QStringLiteral("shown")] = TimeText(shownTime);
+    Stored(QStringLiteral("roomchange"), shownTime, changeTime);
     return Done(told);
 }
 
 TSoakDesk::TOutcome TSoakDesk::CheckOut()
 {
-    // "确认结帐" after "结算费用": the settled stay is read back as the window shows it and checked out. A
-    // bill that moved after settling is settled again (the picker keeps its time) and confirmed again.
     QString room;
-    QDateTime picker;
-    if (std::optional<TOutcome> none = OpenCheckOutWindow(true, room, picker))
+    QDateTime shown, picker;
+    if (std::optional<TOutcome> none = OpenCheckOutWindow(true, room, shown, picker))
         return *none;
     Think();
+    return CheckOutRoom(room, shown, picker);
+}
+
+TSoakDesk::TOutcome TSoakDesk::CheckOutRoom(const QString &room, const QDateTime &shown, const QDateTime &picker)
+{
+    // "确认结帐" after "结算费用": the settled stay is read back as the window shows it and checked out. A
+    // bill that moved after settling is settled again (the picker keeps its time) and confirmed again.
     TJzStyle style;
     style.JzStyle = kStyle;
     style.BZeroYingBu = false;
@@ -270,8 +388,11 @@ TSoakDesk::TOutcome TSoakDesk::CheckOut()
         told[QStringLiteral("begin")] = begin;
         told[QStringLiteral("djlsh")] = work.djlsh;
         told[QStringLiteral("room")] = work.RoomNum.trimmed();
+        told[QStringLiteral("from")] = TimeText(work.djTime);
         told[QStringLiteral("time")] = TimeText(work.jzTime);
+        told[QStringLiteral("shown")] = TimeText(shown);
         told[QStringLiteral("settledAgain")] = settled;
+        Stored(QStringLiteral("checkout"), shown, picker);
         return Done(told);
     }
 }
@@ -280,8 +401,8 @@ TSoakDesk::TOutcome TSoakDesk::Settle()
 {
     // "结算费用" alone: the bill at the picker's time, saved on the stay; the guest stays.
     QString room;
-    QDateTime picker;
-    if (std::optional<TOutcome> none = OpenCheckOutWindow(false, room, picker))
+    QDateTime shown, picker;
+    if (std::optional<TOutcome> none = OpenCheckOutWindow(false, room, shown, picker))
         return *none;
     Think();
     TRoomOption stay;
@@ -295,19 +416,27 @@ TSoakDesk::TOutcome TSoakDesk::Settle()
     return Done(told);
 }
 
-std::optional<TSoakDesk::TOutcome> TSoakDesk::OpenCheckOutWindow(bool due, QString &room, QDateTime &picker)
+std::optional<TSoakDesk::TOutcome> TSoakDesk::OpenCheckOutWindow(bool due, QString &room, QDateTime &shown,
+                                                                 QDateTime &picker)
 {
     room = PickRoom(GuestRooms(due));
     if (room.isEmpty())
         return Idle();
+    return OpenCheckOutWindowOn(room, shown, picker);
+}
+
+std::optional<TSoakDesk::TOutcome> TSoakDesk::OpenCheckOutWindowOn(const QString &room, QDateTime &shown,
+                                                                   QDateTime &picker)
+{
     if (const TqvRefusal refusal = TJieZhangLogic().CheckSettleRoom(room); refusal.IsRefused())
         return Refused(refusal.Text);
-    picker = dmConnect->GetServerTime();
+    shown = dmConnect->GetServerTime();
+    picker = shown;
     // The window shows the room's stay; the clerk may move the picker from the server time.
     if (m_mayChangeTime) {
         TRoomOption shown;
         if (shown.LoadByRoomNum(room, kInHouse))
-            picker = StatedTime(picker, shown.djTime, 180);
+            picker = StatedTime(QStringLiteral("checkout"), picker, shown.djTime, 180);
     }
     return std::nullopt;
 }
@@ -323,23 +452,35 @@ std::optional<TSoakDesk::TOutcome> TSoakDesk::SettleRoom(const QString &room, co
     return std::nullopt;
 }
 
+std::vector<std::pair<int, QString>> TSoakDesk::LatestRecords()
+{
+    QStringList numbers, rooms;
+    const QString sql = QStringLiteral("select djlsh, RoomNum from LvKeJieZhangJiLu order by djlsh desc limit %1")
+                            .arg(2 * m_run.rooms.size());
+    g_SqlFunc->QueryStrings(sql, QStringLiteral("djlsh"), numbers);
+    g_SqlFunc->QueryStrings(sql, QStringLiteral("RoomNum"), rooms);
+    std::vector<std::pair<int, QString>> records;
+    for (int i = 0; i < numbers.size() && i < rooms.size(); ++i)
+        records.emplace_back(numbers.at(i).toInt(), rooms.at(i).trimmed());
+    return records;
+}
+
 TSoakDesk::TOutcome TSoakDesk::UndoCheckOut()
 {
     // The check-out records window lists the latest records; the clerk picks one — mostly of a room that
     // is vacant (a check-out undone soon after), sometimes any — its refusals come first, then the undo.
-    QStringList latest, rooms;
-    const QString sql = QStringLiteral("select djlsh, RoomNum from LvKeJieZhangJiLu order by djlsh desc limit %1")
-                            .arg(2 * m_run.rooms.size());
-    g_SqlFunc->QueryStrings(sql, QStringLiteral("djlsh"), latest);
-    g_SqlFunc->QueryStrings(sql, QStringLiteral("RoomNum"), rooms);
     const QStringList vacant = VacantRooms();
-    QStringList picks;
-    for (int i = 0; i < latest.size() && i < rooms.size(); ++i)
-        if (vacant.contains(rooms.at(i)) || Between(1, 5) == 1)
-            picks << latest.at(i);
-    if (picks.isEmpty())
+    std::vector<int> picks;
+    for (const auto &[djlsh, room] : LatestRecords())
+        if (vacant.contains(room) || Between(1, 5) == 1)
+            picks.push_back(djlsh);
+    if (picks.empty())
         return Idle();
-    const int djlsh = picks.at(Between(0, static_cast<int>(picks.size()) - 1)).toInt();
+    return UndoRecord(picks.at(static_cast<size_t>(Between(0, static_cast<int>(picks.size()) - 1))));
+}
+
+TSoakDesk::TOutcome TSoakDesk::UndoRecord(int djlsh)
+{
     TRoomOption record;
     if (!LoadStay(djlsh, kCheckedOut, record))
         return Refused(QStringLiteral("流水号 %1  的旅客结帐记录不存在。").arg(djlsh));
@@ -354,7 +495,81 @@ TSoakDesk::TOutcome TSoakDesk::UndoCheckOut()
     told[QStringLiteral("djlsh")] = record.djlsh;
     told[QStringLiteral("room")] = record.RoomNum.trimmed();
     told[QStringLiteral("checkedOut")] = TimeText(record.jzTime);
-    told[QStringLiteral("time")] = TimeText(dmConnect->GetServerTime());
+    return Done(told);
+}
+
+TSoakDesk::TOutcome TSoakDesk::UndoTwice()
+{
+    // A record of a vacant room undone, the guest checked out again at once, and that check-out undone too.
+    const QStringList vacant = VacantRooms();
+    std::vector<std::pair<int, QString>> picks;
+    for (const auto &record : LatestRecords())
+        if (vacant.contains(record.second))
+            picks.push_back(record);
+    if (picks.empty())
+        return Idle();
+    const auto [djlsh, room] = picks.at(static_cast<size_t>(Between(0, static_cast<int>(picks.size()) - 1)));
+    return UndoTwiceOf(djlsh, room);
+}
+
+TSoakDesk::TOutcome TSoakDesk::UndoTwiceOf(int djlsh, const QString &room)
+{
+    const auto step = [this](const char *op, const std::function<TOutcome()> &run) {
+        const TOutcome outcome = Attempt(run);
+        Log(QLatin1String(op), outcome, QStringLiteral("undotwice"));
+        return outcome.outcome == QLatin1String("done")
+                   ? std::optional<TOutcome>()
+                   : std::optional<TOutcome>(Refused(QStringLiteral("stopped at %1 (%2)").arg(op, outcome.outcome)));
+    };
+    if (std::optional<TOutcome> stopped = step("undo", [&] { return UndoRecord(djlsh); }))
+        return *stopped;
+    if (std::optional<TOutcome> stopped = step("checkout", [&] {
+            QDateTime shown, picker;
+            if (std::optional<TOutcome> refused = OpenCheckOutWindowOn(room, shown, picker))
+                return *refused;
+            Think();
+            return CheckOutRoom(room, shown, picker);
+        }))
+        return *stopped;
+    if (std::optional<TOutcome> stopped = step("undo", [&] { return UndoRecord(djlsh); }))
+        return *stopped;
+    QJsonObject told;
+    told[QStringLiteral("djlsh")] = djlsh;
+    told[QStringLiteral("room")] = room;
+    return Done(told);
+}
+
+TSoakDesk::TOutcome TSoakDesk::DeleteRecord()
+{
+    // The check-out records window lists the latest records; the clerk selects one and deletes it (the
+    // warning and the login again answered). What the window shows of it just before — the record, its
+    // room changes — and the rows of its bills' calls are logged: the deletion leaves nothing else of them.
+    const std::vector<std::pair<int, QString>> latest = LatestRecords();
+    if (latest.empty())
+        return Idle();
+    const int djlsh = latest.at(static_cast<size_t>(Between(0, static_cast<int>(latest.size()) - 1))).first;
+    QJsonObject told;
+    told[QStringLiteral("read")] = SoakNowMs();
+    const QJsonArray record = ReadRows(QStringLiteral("select djlsh, RoomNum, djTime, jzTime, jzXieRuTime, dhFei "
+                                                      "from LvKeJieZhangJiLu where djlsh = :djlsh"),
+                                       djlsh);
+    if (record.isEmpty())
+        return Refused(QStringLiteral("流水号 %1  的旅客结帐记录不存在。").arg(djlsh));
+    told[QStringLiteral("record")] = record.first();
+    told[QStringLiteral("changes")] =
+        ReadRows(QStringLiteral("select Id, OldRoom, OldRegTime, NewRoom, NewRegTime, XieRuTime, DianHuaFei "
+                                "from HuanFangJiLu where RegNumber = :djlsh order by Id"),
+                 djlsh);
+    told[QStringLiteral("postings")] =
+        ReadRows(QStringLiteral("select HuanFangId, count(*) as calls, sum(callMoney) as money from ZhangDanHuaDan "
+                                "where djlsh = :djlsh group by HuanFangId order by HuanFangId"),
+                 djlsh);
+    Think();
+    told[QStringLiteral("begin")] = SoakNowMs();
+    DeleteJzRecords({djlsh});
+    told[QStringLiteral("ack")] = SoakNowMs();
+    told[QStringLiteral("djlsh")] = djlsh;
+    told[QStringLiteral("room")] = record.first().toObject().value(QStringLiteral("roomnum")).toString();
     return Done(told);
 }
 
@@ -417,12 +632,16 @@ int TSoakDesk::Between(int low, int high)
     return std::uniform_int_distribution<int>(low, high)(m_random);
 }
 
-QDateTime TSoakDesk::StatedTime(const QDateTime &shown, const QDateTime &checkIn, int laterSeconds)
+QDateTime TSoakDesk::StatedTime(const QString &window, const QDateTime &shown, const QDateTime &checkIn,
+                                int laterSeconds)
 {
     if (!m_mayChangeTime)
         return shown;
+    int pick = Between(1, 6);
+    if (const int direction = Direction(window); direction != 0)
+        pick = direction < 0 ? 2 : 3;
     QDateTime stated;
-    switch (Between(1, 6)) {
+    switch (pick) {
     case 1:
         return shown;
     case 2:
@@ -433,6 +652,23 @@ QDateTime TSoakDesk::StatedTime(const QDateTime &shown, const QDateTime &checkIn
         break;
     }
     return std::max(stated, checkIn);
+}
+
+int TSoakDesk::Direction(const QString &window) const
+{
+    const bool earlier = m_stored.contains(window + QStringLiteral(" earlier"));
+    const bool later = m_stored.contains(window + QStringLiteral(" later"));
+    if (earlier && later)
+        return 0;
+    if (earlier != later)
+        return earlier ? 1 : -1;
+    return m_index % 2 == 1 ? -1 : 1;
+}
+
+void TSoakDesk::Stored(const QString &window, const QDateTime &shown, const QDateTime &stated)
+{
+    if (stated != shown)
+        m_stored.insert(window + (stated < shown ? QStringLiteral(" earlier") : QStringLiteral(" later")));
 }
 
 void TSoakDesk::Think()
@@ -459,11 +695,13 @@ TSoakDesk::TOutcome TSoakDesk::Refused(const QString &text)
 
 TSoakDesk::TOutcome TSoakDesk::Failure(const QString &text)
 {
-    // What the operations answer when another desk was quicker or the stay moved meanwhile.
+    // What the operations answer when another desk was quicker or the stay moved meanwhile: the room let,
+    // the stay checked out, moved, settled, changed, undone or its record deleted by another desk, a time
+    // stated before a check-in another desk has moved later since the window read it.
     static const char *const refusals[] = {
         "已经被出租",       "请重新安排房间",       "不在入住房间中",     "没有更换房间", "结算后有变动",
         "不能使用反结帐",   "已经被恢复为在住记录", "结帐记录不存在",     "不能再登记",   "已经不在住",
-        "不能小于登记时间", "不能早于登记时间",     "只能结帐后24小时内",
+        "不能小于登记时间", "不能早于登记时间",     "只能结帐后24小时内", "修改过",       "可能已经被其他操作员结帐",
     };
     for (const char *refusal : refusals)
         if (text.contains(QString::fromUtf8(refusal)))

@@ -3,6 +3,9 @@
 // windows do, with the record operations they call in the order they call them:
 //   check-in        the check-in dialog: CheckStayRoom, then ConfirmStay (the stay appended through the
 //                   stays data set in one transaction);
+//   edit stay       the guest-edit dialog on a guest in house: the stay read as the dialog opens, the check-in
+//                   time typed earlier or later, CheckStayRoom and ConfirmStay in its edit mode (the deposit
+//                   offer answered no; SaveEditedStay);
 //   consumption     the consumption list of the stay shown: TQiTaShouFei::Insert(true);
 //   deposit         the deposit entry of the stay shown: TYaJinOption::InsertInHouse;
 //   room change     the room-change window: the figures at the change time (CalcRoomChangeFigures), a
@@ -13,22 +16,40 @@
 //                   the stay read back, ConfirmText and CheckOutStay ("确认结帐"); a bill that moved
 //                   meanwhile is settled again and confirmed again, as the clerk would;
 //   undo            the check-out records window: one of the latest records, CheckUndoCheckOut, then
-//                   UndoCheckOut.
+//                   UndoCheckOut;
+//   undo twice      the records window's undo of a record of a vacant room (or, now and then, of the check-out
+//                   the desk has just stored), the check-out window on its room at once (settled and confirmed
+//                   again), and the undo of that new record: each step is logged as its own undo or check-out,
+//                   the whole as "undotwice" (done when all three were);
+//   delete          the records window's "删除" of one of the latest records (the warning and the login
+//                   again answered): DeleteJzRecords. The record, its room changes and the rows of its
+//                   bills' calls are read as the window shows them just before, and logged.
 // The clerk picks from the lists the windows show, read as the window opens (a vacant room for a
 // check-in, a guest in house, a guest whose stay is due — in house for the run's shortest stay — for a
 // room change or a check-out, one of the latest check-out records), and now and then types a room of the
 // run's small set instead. The lists are short and the same for every desk, so the desks meet on the
 // same rooms and stays on purpose; between what a window reads and what it writes the clerk pauses a
 // little (up to thinkMs), so what one desk read another may change meanwhile.
-// The clerks of every desk but the first have the right to change the check-out time: in the check-out and
-// room-change windows they mostly move the time the window shows (the server time), now and then earlier,
-// mostly later, never before the stay's check-in — a check-out up to three minutes later, a room change up
-// to a quarter of a minute later (the guest is due to move or leave again only after that time), either up
-// to two minutes earlier — and the windows settle or show the figures at the time stated. So the calls of
-// a room after a bill was written and before the time it states fall on the next guests' bills.
+// The clerks of every desk but the first have the rights to change the check-in and the check-out time:
+//   - at check-in they now and then type a time up to four minutes before the server time;
+//   - in the guest-edit dialog they move an in-house stay's check-in time up to three minutes earlier or up
+//     to two minutes later (never past the server time); the first desk does not edit stays;
+//   - in the check-out and room-change windows they mostly move the time the window shows (the server
+//     time), now and then earlier, mostly later, never before the stay's check-in — a check-out up to three
+//     minutes later, a room change up to a quarter of a minute later (the guest is due to move or leave again
+//     only after that time), either up to two minutes earlier — and the windows settle or show the figures at
+//     the time stated. So the calls of a room after a bill was written and before the time it states stay
+//     free for the next guests' bills.
+// So that even the shortest run shows each of these, a desk types them in turn until it has stored one of
+// each (an earlier check-in, an earlier and a later time in each window), and follows its check-outs with an
+// undo twice in turn until one has been done; then it goes on at random.
+// Each entry of the log says what the desk stated and when it began and ended the storing call ("begin",
+// "ack": wall-clock milliseconds), so that the check can order it against the calls and the other desks.
 #include "tests/soak/SoakRun.h"
 
 #include <QDateTime>
+#include <QSet>
+#include <functional>
 #include <optional>
 #include <random>
 
@@ -50,19 +71,38 @@ private:
     };
 
     TOutcome CheckIn();
+    TOutcome EditStay();
     TOutcome AddConsumption();
     TOutcome AddDeposit();
     TOutcome ChangeRoom();
     TOutcome Settle();
     TOutcome CheckOut();
     TOutcome UndoCheckOut();
+    TOutcome UndoTwice();
+    // Stay `djlsh`'s record (of `room`) undone, the guest checked out again at once, that undone too.
+    TOutcome UndoTwiceOf(int djlsh, const QString &room);
+    TOutcome DeleteRecord();
 
+    // Runs one operation, turning what it raised into its outcome.
+    TOutcome Attempt(const std::function<TOutcome()> &operation);
+    // Writes an outcome of an operation into the desk's log (`within`: the operation it is a step of).
+    void Log(const QString &op, const TOutcome &outcome, const QString &within = QString());
+
+    // "确认结帐" on the room after "结算费用" at the picker's time (the window showed `shown`).
+    TOutcome CheckOutRoom(const QString &room, const QDateTime &shown, const QDateTime &picker);
+    // The records window's undo of stay `djlsh`'s record.
+    TOutcome UndoRecord(int djlsh);
+    // The latest check-out records as the records window lists them: (djlsh, room), newest first.
+    std::vector<std::pair<int, QString>> LatestRecords();
     // The stay of the desk's row for a window on a guest in house (`due`: a guest due to leave or move),
     // read by its room; an outcome when there is none.
     std::optional<TOutcome> PickGuest(bool due, TRoomOption &stay);
     // The check-out window opened on a guest's room (`due`: a guest due to leave): the room chosen, the
-    // checks of "结算费用", the picker at the server time; an outcome when it stops there.
-    std::optional<TOutcome> OpenCheckOutWindow(bool due, QString &room, QDateTime &picker);
+    // checks of "结算费用", the picker at the server time (`shown`); an outcome when it stops there.
+    std::optional<TOutcome> OpenCheckOutWindow(bool due, QString &room, QDateTime &shown, QDateTime &picker);
+    // The check-out window opened on `room`: the checks of "结算费用", the picker at the server time
+    // (`shown`), moved by a clerk with the right.
+    std::optional<TOutcome> OpenCheckOutWindowOn(const QString &room, QDateTime &shown, QDateTime &picker);
     // "结算费用": the room's stay settled at the picker's time; an outcome when it is refused.
     std::optional<TOutcome> SettleRoom(const QString &room, const QDateTime &picker, TRoomOption &stay);
     // A new consumption or deposit row stored: its id, its stay and its amount.
@@ -74,10 +114,16 @@ private:
     // stay.
     QStringList GuestRooms(bool due);
     int Between(int low, int high);
-    // The time a clerk states in a window that shows `shown`: as shown, or, at a desk with the right to
-    // change it, mostly later (up to `laterSeconds`) and now and then earlier (up to two minutes), never
-    // before `checkIn`.
-    QDateTime StatedTime(const QDateTime &shown, const QDateTime &checkIn, int laterSeconds);
+    // The time a clerk states in a window ("checkout", "roomchange") that shows `shown`: as shown, or, at a
+    // desk with the right to change it, mostly later (up to `laterSeconds`) and now and then earlier (up to
+    // two minutes), never before `checkIn`; as Direction says while it says one.
+    QDateTime StatedTime(const QString &window, const QDateTime &shown, const QDateTime &checkIn, int laterSeconds);
+    // Until the desk has stored a time typed earlier and one typed later in a window ("checkout", "roomchange",
+    // "editstay"), the one it has not (-1 earlier, 1 later; of both, the odd desks earlier first, the even ones
+    // later first), so that even the shortest run has both; 0 once it has both.
+    int Direction(const QString &window) const;
+    // The window stored a time typed as `stated` where it showed `shown`.
+    void Stored(const QString &window, const QDateTime &shown, const QDateTime &stated);
     void Think();
     static TOutcome Done(QJsonObject told);
     // Nothing to work on: the window's list was empty.
@@ -93,5 +139,6 @@ private:
     std::mt19937_64 m_random;
     TSoakLog m_log;
     int m_guests = 0;
-    bool m_mayChangeTime; // the clerk may change the check-out and room-change time
+    bool m_mayChangeTime;   // the clerk may change the check-in, check-out and room-change time
+    QSet<QString> m_stored; // "<window> earlier", "<window> later": the times typed that the desk stored
 };

@@ -4,8 +4,9 @@
 // database administration program writes them), dmConnect, the call-accounting and hotel data modules and
 // the administrator logged in — what start-up builds before the windows open.
 //
-// The questions of the logic are answered yes (the clerk confirms); the last notice is kept, since a
-// window's refusal may come as one.
+// The questions of the logic are answered yes (the clerk confirms), but for the offer to register a deposit
+// when a guest's registration is edited (the clerk edits and does not take a deposit); the last notice is
+// kept, since a window's refusal may come as one.
 #include "core/UDBConnMgr.h"
 #include "core/UdmConnect.h"
 #include "core/Uqvprompt.h"
@@ -20,7 +21,10 @@
 
 class TSoakPrompt : public TqvPrompt {
 public:
-    bool Ask(const QString &, const QString &, TqvMsgButtons, TqvMsgIcon) override { return true; }
+    bool Ask(const QString &text, const QString &, TqvMsgButtons, TqvMsgIcon) override
+    {
+        return !text.contains(QStringLiteral("是否继续登记押金"));
+    }
     void Tell(const QString &text, const QString &, TqvMsgIcon) override { told = text; }
     void ShowError(const QString &text) override { told = text; }
     // The last notice; the caller empties it before an operation.

@@ -1,7 +1,8 @@
 // Many desks at once: desk processes, each with its own connection, work at random on a small set of rooms
-// of one PostgreSQL account set — check-ins that collide on purpose, consumption, deposits, room changes,
-// check-outs and now and then an undo, as the windows call them — while a stream of rated calls comes in
-// for the rooms' extensions. Afterwards the books are checked on the database against what each desk was
+// of one PostgreSQL account set — check-ins that collide on purpose, edits of check-in times, consumption,
+// deposits, room changes, check-outs, now and then an undo (twice in turn, too) and the deletion of a
+// check-out record, as the windows call them — while a stream of rated calls comes in for the rooms'
+// extensions. Afterwards the books are checked on the database against what each desk was
 // told (SoakChecks.h). Refusals are outcomes; errors and broken books fail the run. The seed, throughput
 // and outcome counts are printed; a failing seed runs the same way again as far as scheduling allows
 // ($VEXO_SOAK_SEED).
@@ -123,6 +124,12 @@ TEST_P(Soak, ManyDesksAtOnceKeepRoomsStaysBillsAndCallsStraight)
     std::fflush(stdout);
     EXPECT_GT(findings.Outcomes("checkout", "done"), 0) << "no check-out was done: the run proves nothing";
     EXPECT_GT(findings.Calls(), 0) << "no call was stored: the run proves nothing";
+    // The clerks of every desk but the first type and state times and undo and delete records: each kind
+    // happens in the shortest run too.
+    if (run.settings.desks > 1) {
+        for (const QString &kind : TSoakFindings::Featured())
+            EXPECT_GT(findings.featured.at(kind), 0) << "no " << kind.toStdString() << " was done";
+    }
     for (const TSoakFindings::TInvariant &invariant : findings.invariants)
         EXPECT_EQ(invariant.violations, 0) << invariant.name.toStdString() << ", e.g.\n"
                                            << invariant.examples.join(QLatin1Char('\n')).toStdString();
