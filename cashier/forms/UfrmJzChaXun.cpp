@@ -61,6 +61,20 @@ constexpr TqvColumnSpec kCheckOutColumns[] = {{"djlsh", "流水号", 60},
                                               {"jzMoney", "结帐金额", 100, colRight},
                                               {"jzYuan", "结帐员", 80}};
 
+// The records a deletion asks about, named by serial number and room: all of them up to
+// kNamedRecords, otherwise the first ones and how many there are in all.
+constexpr int kNamedRecords = 5;
+QString NameRecords(const std::vector<int> &numbers, const QStringList &rooms)
+{
+    const int count = int(numbers.size());
+    QString text;
+    for (int i = 0; i < count && i < kNamedRecords; ++i)
+        text += QStringLiteral("流水号：%1  房间号：%2\n").arg(numbers[i]).arg(rooms.value(i));
+    if (count > kNamedRecords)
+        text += QStringLiteral("……等 %1 条\n").arg(count);
+    return text;
+}
+
 } // namespace
 
 TfrmJzChaXun::TfrmJzChaXun(QWidget *owner, bool manage) : QWidget(owner), ui(std::make_unique<Ui::TfrmJzChaXun>())
@@ -468,20 +482,21 @@ void TfrmJzChaXun::tbnSelectAllClick()
     DBGridEh->setFocus();
 }
 
-std::vector<int> TfrmJzChaXun::SelectedNumbers()
+std::vector<int> TfrmJzChaXun::SelectedNumbers(QStringList *rooms)
 {
     if (DBGridEh->SelectedRows().Count() == 0)
         DBGridEh->SelectedRows().SetCurrentRowSelected(true);
+    // Each row is read where it stands: the current record stays and the grid keeps its selection (a
+    // question answered Cancel leaves the rows chosen as they were).
     std::vector<int> numbers;
-    const int current = qryJz->RecNo();
-    qryJz->DisableControls();
     for (int row : DBGridEh->SelectedRows().Rows()) {
-        qryJz->SetRecNo(row + 1);
+        const TDataSet::TRowScope at(qryJz.get(), row);
+        if (!at.Valid())
+            continue;
         numbers.push_back(qryJz->FieldByName(QStringLiteral("djlsh"))->AsInteger());
+        if (rooms)
+            rooms->append(qryJz->FieldByName(QStringLiteral("RoomNum"))->AsString().trimmed());
     }
-    if (current > 0)
-        qryJz->SetRecNo(current);
-    qryJz->EnableControls();
     return numbers;
 }
 
@@ -518,9 +533,11 @@ void TfrmJzChaXun::ModifyColumn(bool jzDanWei)
 
 void TfrmJzChaXun::tbnDeleteClick()
 {
-    const std::vector<int> numbers = SelectedNumbers();
+    QStringList rooms;
+    const std::vector<int> numbers = SelectedNumbers(&rooms);
     if (!QvAsk(QStringLiteral("删除记录前请先做好数据备份，以便误删记录后还可以\n") +
-                   QStringLiteral("通过数据恢复来恢复数据。\n\n是否要删除所选择的记录？"),
+                   QStringLiteral("通过数据恢复来恢复数据。\n\n") + NameRecords(numbers, rooms) +
+                   QStringLiteral("\n是否要删除所选择的记录？"),
                TqvMsgButtons::OkCancel, TqvMsgIcon::Question, QStringLiteral("警告")))
         return;
     if (!ConfirmLogin || !ConfirmLogin())

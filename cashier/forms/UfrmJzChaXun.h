@@ -71,7 +71,9 @@ private:
     void CellClicked();
     void DockRecordHint();
     void RefreshRecordHint(int djlsh);
-    std::vector<int> SelectedNumbers();
+    // The serial numbers of the selected rows (the current row when none is selected), in the grid's
+    // order; rooms, when given, receives the room of each. The grid keeps its selection.
+    std::vector<int> SelectedNumbers(QStringList *rooms = nullptr);
     QString SortField() const;
 
     std::unique_ptr<Ui::TfrmJzChaXun> ui;
