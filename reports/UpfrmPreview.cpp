@@ -4,6 +4,7 @@
 #include "core/Uqvappbase.h"
 #include "core/Uqvprompt.h"
 #include "platform/Exception.h"
+#include "platform/UqvPdfText.h"
 #include "platform/UqvPrinterList.h"
 #include "reports/Ufrmselfdefinepage.h"
 #include "reports/UqvReport.h"
@@ -400,6 +401,11 @@ void Tpfrmpreview::PrintPages(QPrinter &printer, int from, int to)
     m_report->forceBlack = false;
     if (!ok || printer.printerState() == QPrinter::Error)
         throw Exception(QStringLiteral("打印没有完成。"));
+    // Printed to a PDF file: searchable as printed, as the saved PDF (Qt names radicals for the ideographs
+    // CJK fonts draw alike).
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
+        if (QString why; !qvpdftext::FixTextLayer(printer.outputFileName(), &why))
+            throw Exception(QStringLiteral("打印没有完成。") + why);
 }
 
 void Tpfrmpreview::tbnPrintClick()

@@ -2,6 +2,7 @@
 
 #include "core/Uqvappbase.h"
 #include "platform/Exception.h"
+#include "platform/UqvPdfText.h"
 #include "reports/UqvReport.h"
 
 #include <QDir>
@@ -368,6 +369,11 @@ void ExportReportToPdf(TqvReport &report, const QString &fileName)
     if (QFileInfo(tmp).size() == 0) {
         QFile::remove(tmp);
         Fail(fileName, QStringLiteral("nothing was written"));
+    }
+    // Searchable as printed: Qt's text layer names radicals for the ideographs CJK fonts draw alike.
+    if (QString why; !qvpdftext::FixTextLayer(tmp, &why)) {
+        QFile::remove(tmp);
+        Fail(fileName, why);
     }
     QFile::remove(fileName);
     if (!QFile::rename(tmp, fileName)) {

@@ -104,24 +104,20 @@ inline std::optional<QString> RunTool(const QString &tool, const QStringList &ar
 // The same for a poppler tool.
 #define RPT_REQUIRE_TOOL(tool) RPT_REQUIRE_TOOL_FROM(tool, "poppler-utils")
 
-// The text of one page (1-based) or of the whole file (page 0), layout kept.
-inline QString PdfText(const QString &file, int page = 0)
+// The text of one page (1-based) or of the whole file (page 0) as pdftotext reads it, layout kept.
+inline QString RawPdfText(const QString &file, int page = 0)
 {
     QStringList args = {QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8")};
     if (page > 0)
         args << QStringLiteral("-f") << QString::number(page) << QStringLiteral("-l") << QString::number(page);
     args << file << QStringLiteral("-");
-    // CJK fonts share glyphs between characters and radicals, and the PDF names the radical: compatibility
-    // forms back to the characters they stand for.
-    QString text =
-        RunTool(QStringLiteral("pdftotext"), args).value_or(QString()).normalized(QString::NormalizationForm_KC);
-    static const std::pair<char16_t, char16_t> radicals[] = {
-        {u'\u2EC4', u'西'}, {u'\u2EC5', u'见'}, {u'\u2EC9', u'贝'}, {u'\u2ECB', u'车'}, {u'\u2ED3', u'长'},
-        {u'\u2ED4', u'门'}, {u'\u2EDA', u'页'}, {u'\u2EDB', u'风'}, {u'\u2EE2', u'马'}, {u'\u2EE8', u'麦'},
-        {u'\u2EEA', u'黄'}, {u'\u2EE9', u'黄'}, {u'\u2ED8', u'青'}, {u'\u2EDD', u'食'}, {u'\u2EDE', u'饣'}};
-    for (const auto &[from, to] : radicals)
-        text.replace(QChar(from), QChar(to));
-    return text;
+    return RunTool(QStringLiteral("pdftotext"), args).value_or(QString());
+}
+
+// The same with full-width forms as their plain forms.
+inline QString PdfText(const QString &file, int page = 0)
+{
+    return RawPdfText(file, page).normalized(QString::NormalizationForm_KC);
 }
 
 inline int PdfPages(const QString &file)

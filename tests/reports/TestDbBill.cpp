@@ -4,11 +4,14 @@
 // a stay without consumption and an unknown serial still print the heads and a zero sum.
 #include "platform/db/UDbFormat.h"
 #include "reports/UpJieZhangJiLu.h"
+#include "reports/UpfrmPreview.h"
 #include "reports/UqvReportExport.h"
 #include "reports/Uqvreportmgr.h"
 #include "tests/reports/ReportStayDbTest.h"
 #include "tests/reports/ReportTestSupport.h"
+#include "tests/support/WindowControls.h"
 
+#include <QPrinter>
 #include <QRegularExpression>
 
 namespace {
@@ -119,6 +122,35 @@ TEST_P(Bill, TheBillOfACheckedOutStayHoldsTheModelsFigures)
               laundry = flat.indexOf(QStringLiteral("洗衣"));
     EXPECT_TRUE(water >= 0 && water < makeUp && makeUp < laundry) << text.toStdString();
     EXPECT_TRUE(flat.contains(NoSpace(QStringLiteral("其它消费合计：￥81.00"))));
+}
+
+TEST_P(Bill, ThePdfOfTheBillIsSearchableForTheCharactersItPrints)
+{
+    // CJK fonts draw 金, 水, 衣 and 页 with the glyphs of their radicals; the PDF, saved or printed to a file
+    // from the preview, still gives the characters (read as pdftotext gives them, nothing folded).
+    RPT_REQUIRE_TOOL("pdftotext");
+    const TRoomOption stay = CheckedOut(true);
+    ASSERT_EQ(stay.jzStyle, QStringLiteral("现金"));
+    rpttest::PromptScope prompts;
+    Tpfrmpreview preview;
+    preview.SetReport(std::make_shared<TpJieZhangJiLu>(stay.djlsh));
+    preview.RunPreview();
+    const QString saved = dir.filePath(QStringLiteral("saved.pdf")),
+                  printed = dir.filePath(QStringLiteral("printed.pdf"));
+    ASSERT_TRUE(preview.SaveAs(TqvExportFormat::Pdf, saved));
+    preview.RunPrintDialog = [&](QPrinter &printer, int &, int &) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(printed);
+        return true;
+    };
+    vexotest::Click(&preview, "tbnPrint");
+    EXPECT_TRUE(prompts.prompt->errors.isEmpty()) << prompts.prompt->errors.join(QLatin1Char('\n')).toStdString();
+    for (const QString &file : {saved, printed}) {
+        SCOPED_TRACE(file.toStdString());
+        const QString text = rpttest::RawPdfText(file).remove(QRegularExpression(QStringLiteral("\\s")));
+        for (const char *word : {"现金", "矿泉水", "洗衣", "押金", "旅客结帐单", "页码", "李四"})
+            EXPECT_TRUE(text.contains(QString::fromUtf8(word))) << word << "\n" << text.toStdString();
+    }
 }
 
 TEST_P(Bill, MakeUpEntriesPrintInMaroonWithoutUnitAndQuantity)

@@ -30,10 +30,7 @@ namespace {
 // Without white space, full-width forms as their plain forms (as PdfText gives them).
 QString CjkNoSpace(QString s)
 {
-    // The PDF's CJK font names the radical for 民.
-    return s.normalized(QString::NormalizationForm_KC)
-        .replace(QChar(u'\u2EA0'), QChar(u'民'))
-        .remove(QRegularExpression(QStringLiteral("\\s")));
+    return s.normalized(QString::NormalizationForm_KC).remove(QRegularExpression(QStringLiteral("\\s")));
 }
 
 class GuestReports : public ReportStayDbTest {

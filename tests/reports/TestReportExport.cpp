@@ -195,6 +195,41 @@ TEST_F(Export, PdfGivesBackDigitsThatFollowLatinLetters)
         << PdfText(Path("remark.pdf")).toStdString();
 }
 
+TEST_F(Export, PdfTextHoldsTheCharactersPrintedWhereCjkFontsShareGlyphsWithRadicals)
+{
+    // The fonts draw 水 and the radical ⽔ with one glyph, and Qt's writer named the radical: read back as
+    // pdftotext gives it (no folding), every character is the one printed, in each report font.
+    RPT_REQUIRE_TOOL("pdftotext");
+    const QStringList lines = {QStringLiteral("水方金言食月日人车门长见贝页风飞马鱼鸟黄龙民西青麦齐"),
+                               QStringLiteral("现金 矿泉水 长途电话 人民币 押金"), QStringLiteral("〈旅客备注〉")};
+    TqvReport report;
+    report.ReportTitle = QStringLiteral("字表");
+    TqvRptBand &title = report.AddBand(TqvBandKind::Title, 80);
+    struct Font {
+        const char *family;
+        bool bold;
+    };
+    const Font fonts[] = {{"宋体", false}, {"黑体", false}, {"宋体", true}, {"Courier New", false}};
+    double top = 0;
+    for (const Font &f : fonts) {
+        for (const QString &line : lines) {
+            TqvRptItem &item = title.Add(TqvItemKind::Label, QRectF(0, top, 190, 6), line);
+            item.fontFamily = QString::fromUtf8(f.family);
+            item.fontPt = 12;
+            item.bold = f.bold;
+            top += 6;
+        }
+    }
+    ExportReport(report, TqvExportFormat::Pdf, Path("shared.pdf"));
+    QStringList read;
+    for (const QString &line : RawPdfText(Path("shared.pdf")).split(QLatin1Char('\n')))
+        if (!line.simplified().isEmpty())
+            read << line.simplified();
+    ASSERT_EQ(read.size(), std::size(fonts) * lines.size()) << read.join(QLatin1Char('\n')).toStdString();
+    for (qsizetype i = 0; i < read.size(); ++i)
+        EXPECT_EQ(read[i], lines[i % lines.size()]) << fonts[i / lines.size()].family;
+}
+
 TEST_F(Export, AFolderThatCannotBeWrittenIsReportedWithTheReason)
 {
     // A path below a plain file can never be created, whoever runs the test.
