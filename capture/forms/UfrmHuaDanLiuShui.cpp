@@ -8,6 +8,7 @@
 #include "core/forms/UFormKit.h"
 #include "platform/Exception.h"
 #include "rating/UHuaDan.h"
+#include "rating/UShownMoney.h"
 #include "ui/Uqvmdichildmgr.h"
 
 #include <QApplication>
@@ -113,7 +114,8 @@ void TfrmHuaDanLiuShui::AddCall(const TRatedHd &call)
     item->setText(5, call.m_qssj.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
     item->setText(6, call.m_strThsc);
     item->setText(7, call.m_strFxs);
-    item->setText(8, QStringLiteral("￥%1").arg(call.m_huafei, 0, 'f', 2));
+    // The charge as every call list shows it (rating/UShownMoney.h).
+    item->setText(8, QStringLiteral("￥%1").arg(ShownCallMoney(call.m_huafei), 0, 'f', 2));
     item->setTextAlignment(2, Qt::AlignCenter);
     item->setTextAlignment(7, Qt::AlignCenter);
     item->setTextAlignment(8, Qt::AlignRight | Qt::AlignVCenter);
