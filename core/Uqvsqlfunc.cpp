@@ -104,6 +104,8 @@ void TqvSqlFunc::ExecSql(const QString &sql, const TParameters *params)
         }
     } catch (const EConnectionLost &) {
         throw; // said plainly, without the statement
+    } catch (const EFieldTooLong &) {
+        throw; // a refusal of what was typed, said plainly: nothing ran
     } catch (const Exception &e) {
         throw EDatabaseError(QStringLiteral("Error occured when executing sql sentence:\r\n") + sql +
                              QStringLiteral("\r\n\r\n") + e.Message());

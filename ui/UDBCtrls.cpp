@@ -6,6 +6,9 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QTextCursor>
+
+#include <algorithm>
 
 namespace {
 
@@ -73,6 +76,44 @@ bool SameKey(const QVariant &a, const QVariant &b)
 }
 
 } // namespace
+
+// ---- TqvTextLengthLimit --------------------------------------------------------------------------------------
+
+TqvTextLengthLimit::TqvTextLengthLimit(QLineEdit *edit)
+    : QValidator(edit), m_shown(static_cast<int>(edit->text().size()))
+{
+    setObjectName(QStringLiteral("qvTextLengthLimit"));
+    connect(edit, &QLineEdit::textChanged, this,
+            [this](const QString &text) { m_shown = static_cast<int>(text.size()); });
+}
+
+QValidator::State TqvTextLengthLimit::validate(QString &input, int &pos) const
+{
+    const int allowed = std::max(m_limit, m_shown);
+    if (m_limit <= 0 || input.size() <= allowed || (Offered && Offered(input)))
+        return Acceptable;
+    // The characters just put in end at the cursor: those beyond the limit are not taken.
+    const int excess = static_cast<int>(input.size()) - allowed;
+    const int from = std::clamp(pos - excess, 0, static_cast<int>(input.size()) - excess);
+    input.remove(from, excess);
+    pos = from;
+    return Acceptable;
+}
+
+TqvTextLengthLimit *LimitTypedText(QLineEdit *edit, int limit)
+{
+    if (!edit)
+        return nullptr;
+    auto *own = const_cast<TqvTextLengthLimit *>(qobject_cast<const TqvTextLengthLimit *>(edit->validator()));
+    if (!own && (edit->validator() || limit <= 0))
+        return nullptr;
+    if (!own) {
+        own = new TqvTextLengthLimit(edit);
+        edit->setValidator(own);
+    }
+    own->SetLimit(limit);
+    return own;
+}
 
 void SetDataErrorHandler(TDataErrorHandler handler)
 {
@@ -227,17 +268,19 @@ void TDBEdit::ShowField()
     setReadOnly(!m_link.CanModify());
     if (m_link.IsModified())
         return;
-    int maxLength = 32767;
-    if (f && IsStringType(f->DataType()) && f->Size() > 0)
-        maxLength = f->Size();
-    if (maxLength != this->maxLength())
-        setMaxLength(maxLength); // (setting it again would drop the selection)
     QString t;
     try {
         if (f)
             t = hasFocus() && m_link.CanModify() ? f->Text() : f->DisplayText();
     } catch (const std::exception &) {
     }
+    // No more characters typed than the field's column holds; a text stored longer before its column kept a
+    // length is shown whole, not cut.
+    int maxLength = 32767;
+    if (f && f->TextLimit() > 0)
+        maxLength = std::max(f->TextLimit(), static_cast<int>(t.size()));
+    if (maxLength != this->maxLength())
+        setMaxLength(maxLength); // (setting it again would drop the selection)
     if (t != text())
         setText(t);
 }
@@ -359,6 +402,7 @@ void TDBMemo::ShowField()
         setPlainText(t);
         m_showing = false;
     }
+    m_shownLength = static_cast<int>(t.size());
 }
 
 void TDBMemo::keyPressEvent(QKeyEvent *event)
@@ -395,6 +439,17 @@ void TDBMemo::UserEdited()
 {
     if (m_showing)
         return;
+    // What is typed or pasted beyond the characters the field's column holds is not taken: the characters
+    // just put in end at the cursor. (Removing them comes back here with the text that stays.)
+    const int limit = Field() ? Field()->TextLimit() : 0;
+    const int length = static_cast<int>(toPlainText().size());
+    if (limit > 0 && length > std::max(limit, m_shownLength)) {
+        QTextCursor cursor = textCursor();
+        cursor.movePosition(QTextCursor::Left, QTextCursor::KeepAnchor, length - std::max(limit, m_shownLength));
+        cursor.removeSelectedText();
+        return;
+    }
+    m_shownLength = length;
     try {
         if (!EnterEditState(m_link)) {
             ShowField(); // the field may not change
@@ -480,12 +535,21 @@ void TDBComboBox::ShowField()
             t = f->Text();
     } catch (const std::exception &) {
     }
+    // Typing takes no more characters than the field's column holds; the field's text and the entries are
+    // shown whole.
+    TqvTextLengthLimit *limit = LimitTypedText(lineEdit(), Field() ? Field()->TextLimit() : 0);
+    if (limit)
+        limit->Offered = [this](const QString &text) { return findText(text, Qt::MatchExactly) >= 0; };
     m_showing = true;
     const int idx = findText(t);
     setCurrentIndex(idx);
-    if (isEditable() && currentText() != t)
+    if (isEditable() && currentText() != t) {
+        if (limit)
+            limit->Allow(static_cast<int>(t.size()));
         setEditText(t);
+    }
     m_showing = false;
+    ShowBeginning();
 }
 
 void TDBComboBox::Picked(int index)
@@ -563,6 +627,16 @@ void TDBComboBox::focusOutEvent(QFocusEvent *event)
     } catch (const std::exception &e) {
         ReportDataError(this, e);
     }
+    ShowBeginning();
+}
+
+void TDBComboBox::ShowBeginning()
+{
+    // A name longer than the box shows its beginning while the box is not being typed into.
+    QLineEdit *e = lineEdit();
+    if (e && !hasFocus() && window()->focusWidget() != this && window()->focusWidget() != e &&
+        e->fontMetrics().horizontalAdvance(e->text()) > e->width())
+        e->setCursorPosition(0);
 }
 
 // ---- TDBLookupComboBox ---------------------------------------------------------------------------------------

@@ -26,7 +26,34 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QValidator>
+#include <algorithm>
 #include <functional>
+
+// Keeps what is typed or pasted into a line edit within a number of characters (a text field's column
+// length, TField::TextLimit): the characters beyond it are not taken, as with QLineEdit's maximum length.
+// A text the program shows is never cut: before it puts one into the edit it calls Allow with its length,
+// and a text longer already (a value stored before its column kept a length) may be shortened but not
+// lengthened; a text the control offers itself (a combo box's entry, Offered) is taken whole.
+class TqvTextLengthLimit : public QValidator {
+    Q_OBJECT
+public:
+    explicit TqvTextLengthLimit(QLineEdit *edit);
+    int Limit() const { return m_limit; }
+    void SetLimit(int limit) { m_limit = limit; } // 0: no limit
+    void Allow(int length) { m_shown = std::max(m_shown, length); }
+    std::function<bool(const QString &text)> Offered;
+    State validate(QString &input, int &pos) const override;
+
+private:
+    int m_limit = 0;
+    int m_shown = 0; // the length of the edit's text before the change being checked
+};
+
+// Limits the line edit to `limit` characters typed through its TqvTextLengthLimit (made on first use; 0
+// lifts the limit) and returns it; null for none, or when the edit has a validator of another kind (it keeps
+// that one, unlimited).
+TqvTextLengthLimit *LimitTypedText(QLineEdit *edit, int limit);
 
 using TDataErrorHandler = std::function<void(QWidget *control, const std::exception &e)>;
 void SetDataErrorHandler(TDataErrorHandler handler);
@@ -122,6 +149,7 @@ private:
     void UserEdited();
     TFieldDataLink m_link;
     bool m_showing = false;
+    int m_shownLength = 0; // the text's length before the change being taken
 };
 
 enum TComboBoxStyle { csDropDown, csDropDownList };
@@ -151,6 +179,7 @@ protected:
 
 private:
     void ShowField();
+    void ShowBeginning();
     void Picked(int index);
     void Typed(const QString &text);
     TFieldDataLink m_link;

@@ -408,6 +408,11 @@ public:
         QWidget *host = grids ? m_grid->EditorHost(index) : parent;
         QWidget *editor = QStyledItemDelegate::createEditor(host, option, index);
         if (editor) {
+            // A text cell takes no more characters typed than its column holds; its text is shown whole.
+            if (const TColumnEh *c = m_grid->ColumnOfModelColumn(index.column()); c && c->Field())
+                if (TqvTextLengthLimit *limit =
+                        LimitTypedText(qobject_cast<QLineEdit *>(editor), c->Field()->TextLimit()))
+                    limit->Allow(static_cast<int>(index.data(Qt::EditRole).toString().size()));
             editor->setFont(m_grid->CellFont().Font);
             editor->setAutoFillBackground(true);
             if (grids)

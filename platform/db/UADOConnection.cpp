@@ -1,6 +1,7 @@
 #include "platform/db/UADOConnection.h"
 
 #include "platform/db/UDataSet.h"
+#include "platform/db/UDeclaredLengths.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -859,14 +860,18 @@ int TADOConnection::Execute(const QString &sql, const TParameters *params)
         if (whole.refs.isEmpty() && d == TSqlDialect::Postgres) {
             list->push_back(whole); // the server runs several statements of one text itself
         } else {
-            for (const QString &stmt : sqltext::SplitStatements(sql, d))
+            for (const QString &stmt : sqltext::SplitStatements(sql, d)) {
                 list->push_back(sqltext::ParseParams(stmt, d));
+                list->back().targets = sqltext::ParamTargets(stmt);
+            }
         }
         if (m_parsed.size() >= kCacheLimit)
             m_parsed.clear();
         m_parsed.insert(sql, list);
         parsedText = list;
     }
+    for (const sqltext::ParsedSql &parsed : *parsedText)
+        CheckTextLengths(parsed, params);
     int affected = -1;
     for (const sqltext::ParsedSql &parsed : *parsedText) {
         QString driverSql;
@@ -876,6 +881,24 @@ int TADOConnection::Execute(const QString &sql, const TParameters *params)
         affected = run.Query().numRowsAffected();
     }
     return affected;
+}
+
+void TADOConnection::CheckTextLengths(const sqltext::ParsedSql &parsed, const TParameters *params)
+{
+    if (!params)
+        return;
+    for (const sqltext::ParamTarget &target : parsed.targets) {
+        const TParameter *p = params->FindParam(target.param);
+        if (!p || p->Value.typeId() != QMetaType::QString)
+            continue;
+        const int length = static_cast<int>(p->Value.toString().size());
+        if (length == 0)
+            continue;
+        const TTableInfo info = CachedTableInfo(target.table);
+        const TColumnInfo *column = info.Find(target.column);
+        if (column && column->type == ftString && column->size > 0 && length > column->size)
+            throw EFieldTooLong(FieldTooLongText(target.column, column->size, length), target.column, column->size);
+    }
 }
 
 void TADOConnection::GetTableNames(QStringList &list, bool systemTables)
@@ -1033,6 +1056,10 @@ TTableInfo TADOConnection::ReadTableInfo(const QString &table)
         for (const auto &k : pk)
             info.primaryKey << k.second;
     }
+    // A text type that keeps no length (PostgreSQL's citext) holds what the table's script declares.
+    for (TColumnInfo &c : info.columns)
+        if (c.type == ftString && c.size <= 0)
+            c.size = dblength::DeclaredTextLength(info.name, c.name);
     info.exists = !info.columns.isEmpty();
     return info;
 }

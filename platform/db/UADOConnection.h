@@ -54,7 +54,7 @@ struct TColumnInfo {
     QString name;
     QString declaredType; // as declared ("varchar(20)", "datetime", "numeric(19,4)", ...)
     TFieldType type = ftUnknown;
-    int size = 0;
+    int size = 0; // text: the characters it holds (declared, else as its script declares: UDeclaredLengths.h)
     bool notNull = false;
     bool hasDefault = false;
     bool primaryKey = false;
@@ -119,6 +119,8 @@ public:
 
     // Runs a statement (or several separated by ';') with named parameters taken from `params` by name;
     // returns the number of rows the last statement affected (-1 when unknown). Raises EDatabaseError.
+    // A text parameter that an insert or update writes straight into a column longer than the column holds
+    // (its declared length) is refused with EFieldTooLong before anything runs.
     int Execute(const QString &sql, const TParameters *params = nullptr);
 
     // Tables and views of the database (system tables excluded), and the column names of a table.
@@ -174,6 +176,7 @@ private:
     TSqlRun RunOnce(const QString &driverSql, const QVariantList &values);
     void ReadTableNames(QStringList &list, bool systemTables);
     TTableInfo ReadTableInfo(const QString &table);
+    void CheckTextLengths(const sqltext::ParsedSql &parsed, const TParameters *params);
     QString ConnectFailureText(const TConnectionParams &p, const QString &detail) const;
     // Whether a failed statement's error means the connection broke, and whether the server may have run it.
     enum class TLoss { None, NotRun, MayHaveRun };

@@ -973,6 +973,25 @@ void TDataSet::CheckRequiredFields()
     }
 }
 
+// A text longer than its column holds is refused before anything is written. A value the row already held
+// (stored before its column kept a length) is left as it is while the row is edited.
+void TDataSet::CheckTextLengths()
+{
+    const TRecord *rec = m_view[static_cast<size_t>(m_cur)];
+    for (const auto &f : m_fields) {
+        const int limit = f->TextLimit();
+        const size_t idx = static_cast<size_t>(f->Index());
+        if (limit <= 0 || idx >= rec->values.size() || dbvalue::IsNull(rec->values[idx]))
+            continue;
+        const int length = static_cast<int>(rec->values[idx].toString().size());
+        if (length <= limit)
+            continue;
+        if (m_state == dsEdit && idx < m_savedValues.size() && m_savedValues[idx] == rec->values[idx])
+            continue;
+        throw EFieldTooLong(FieldTooLongText(f->Caption(), limit, length), f->FieldName(), limit);
+    }
+}
+
 void TDataSet::Post()
 {
     CheckActive();
@@ -984,6 +1003,7 @@ void TDataSet::Post()
     if (m_state != dsEdit && m_state != dsInsert)
         return; // the handler cancelled
     CheckRequiredFields();
+    CheckTextLengths();
     bool wasInsert = false;
     TRecord *rec = nullptr;
     for (;;) {

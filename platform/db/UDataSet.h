@@ -306,6 +306,7 @@ private:
     void DoScrollTo(int index, bool fireEvents);
     void BeginInsertAppend(bool append);
     void CheckRequiredFields();
+    void CheckTextLengths();
     bool RecordMatches(TRecord *record, const QList<TField *> &fields, const QVariantList &values,
                        TLocateOptions options);
     // The first row (0-based over the result) whose key fields match, -1 when none; onMatch sees its record.

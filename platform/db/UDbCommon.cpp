@@ -108,6 +108,11 @@ QString FieldRequiredText(const QString &field)
     return Tr("\"%1\" 不能为空。").arg(field);
 }
 
+QString FieldTooLongText(const QString &field, int size, int length)
+{
+    return Tr("\"%1\" 最多只能有 %2 个字符，这里有 %3 个。").arg(field).arg(size).arg(length);
+}
+
 QString FieldReadOnlyText(const QString &field)
 {
     return Tr("\"%1\" 不能修改。").arg(field);

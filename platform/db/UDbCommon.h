@@ -28,6 +28,19 @@ public:
     QString FieldName;
 };
 
+// A text longer than its column holds (the column's declared length, UDeclaredLengths.h) was to be stored:
+// nothing was written. FieldName names the field or column (the message by its caption), Size the
+// characters it holds.
+class EFieldTooLong : public EDatabaseError {
+public:
+    EFieldTooLong(QString message, QString fieldName, int size)
+        : EDatabaseError(std::move(message)), FieldName(std::move(fieldName)), Size(size)
+    {
+    }
+    QString FieldName;
+    int Size;
+};
+
 // The connection could not be opened. Kind tells why; the message names the server, the database and the
 // login, never the password.
 class EConnectFailed : public EDatabaseError {
@@ -107,6 +120,8 @@ QString FieldTypeName(TFieldType t);
 // the program itself and stay English.
 QString InvalidFieldValueText(const QString &value, TFieldType type, const QString &field);
 QString FieldRequiredText(const QString &field);
+// The refusal of a text of `length` characters for a field or column that holds `size`.
+QString FieldTooLongText(const QString &field, int size, int length);
 QString FieldReadOnlyText(const QString &field);
 QString RowChangedText(bool deleting);
 

@@ -35,6 +35,8 @@ public:
     int Size() const { return m_size; }
     bool IsBlob() const { return IsBlobType(m_dataType); }
     bool AutoIncrement() const { return m_dataType == ftAutoInc; }
+    // The characters a text field's column holds (its declared length, UDeclaredLengths.h); 0: no limit.
+    int TextLimit() const { return m_kind == fkData && IsStringType(m_dataType) && m_size > 0 ? m_size : 0; }
 
     // Display settings (a change tells the data set's views to redraw).
     QString DisplayLabel() const { return m_displayLabel.isEmpty() ? m_fieldName : m_displayLabel; }

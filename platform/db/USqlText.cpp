@@ -120,6 +120,95 @@ int ParsedSql::IndexOf(const QString &name) const
     return -1;
 }
 
+namespace {
+
+// The items of a list separated by commas outside parentheses and quotes; with `stops`, the list ends at the
+// first of those words outside them.
+QStringList TopLevelItems(const QString &text, const QStringList &stops = {})
+{
+    QStringList items;
+    int depth = 0;
+    QChar quote;
+    int start = 0;
+    int end = static_cast<int>(text.size());
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+            continue;
+        }
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            quote = c;
+        } else if (c == QLatin1Char('(')) {
+            ++depth;
+        } else if (c == QLatin1Char(')')) {
+            --depth;
+        } else if (c == QLatin1Char(',') && depth == 0) {
+            items << text.mid(start, i - start).trimmed();
+            start = i + 1;
+        } else if (depth == 0 && c.isLetter() && (i == 0 || !IsIdentChar(text[i - 1]))) {
+            bool stopped = false;
+            for (const QString &word : stops) {
+                const int after = i + static_cast<int>(word.size());
+                if (text.mid(i, word.size()).compare(word, Qt::CaseInsensitive) == 0 &&
+                    (after >= text.size() || !IsIdentChar(text[after]))) {
+                    stopped = true;
+                    break;
+                }
+            }
+            if (stopped) {
+                end = i;
+                break;
+            }
+        }
+    }
+    items << text.mid(start, end - start).trimmed();
+    return items;
+}
+
+// The name of a value that is nothing but one parameter (":name"); empty otherwise.
+QString ParamOnly(const QString &value)
+{
+    static const QRegularExpression param(QStringLiteral(R"(^:([A-Za-z_]\w*)$)"));
+    const QRegularExpressionMatch m = param.match(value.trimmed());
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+
+} // namespace
+
+QList<ParamTarget> ParamTargets(const QString &statement)
+{
+    static const QRegularExpression insert(
+        QStringLiteral(R"(^\s*insert\s+into\s+([A-Za-z_]\w*)\s*\(([^()]*)\)\s*values\s*\((.*)\)\s*;?\s*$)"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression update(QStringLiteral(R"(^\s*update\s+([A-Za-z_]\w*)\s+set\s+(.*)$)"),
+                                           QRegularExpression::CaseInsensitiveOption |
+                                               QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression assignment(QStringLiteral(R"(^([A-Za-z_]\w*)\s*=\s*(.*)$)"),
+                                               QRegularExpression::DotMatchesEverythingOption);
+    QList<ParamTarget> targets;
+    if (const QRegularExpressionMatch m = insert.match(statement); m.hasMatch()) {
+        const QStringList columns = TopLevelItems(m.captured(2));
+        const QStringList values = TopLevelItems(m.captured(3));
+        if (columns.size() != values.size())
+            return targets;
+        for (int i = 0; i < columns.size(); ++i)
+            if (const QString param = ParamOnly(values[i]); !param.isEmpty())
+                targets.push_back({m.captured(1), columns[i], param});
+    } else if (const QRegularExpressionMatch u = update.match(statement); u.hasMatch()) {
+        const QStringList stops{QStringLiteral("where"), QStringLiteral("from"), QStringLiteral("returning")};
+        for (const QString &item : TopLevelItems(u.captured(2), stops)) {
+            const QRegularExpressionMatch a = assignment.match(item);
+            if (!a.hasMatch())
+                continue;
+            if (const QString param = ParamOnly(a.captured(2)); !param.isEmpty())
+                targets.push_back({u.captured(1), a.captured(1), param});
+        }
+    }
+    return targets;
+}
+
 ParsedSql ParseParams(const QString &sql, TSqlDialect dialect)
 {
     ParsedSql r;

@@ -17,14 +17,26 @@ struct ParamRef {
     int length = 0; // including the ':'
 };
 
+// A column that a statement writes from a parameter: "insert into T (a) values (:x)", "update T set a = :x".
+struct ParamTarget {
+    QString table;
+    QString column;
+    QString param;
+};
+
 struct ParsedSql {
     QString text;
     QList<ParamRef> refs;                   // every occurrence, in text order
     QStringList names;                      // distinct names (compared ignoring case), in order of first appearance
+    QList<ParamTarget> targets;             // the columns written from parameters (kept by TADOConnection::Execute)
     int IndexOf(const QString &name) const; // index into names ignoring case, -1 when absent
 };
 
 ParsedSql ParseParams(const QString &sql, TSqlDialect dialect);
+
+// The columns a plain insert ("insert into T ( a, b ) values ( :a, :b )") or update ("update T set a = :x,
+// b = :y where …") writes straight from a parameter; none for any other statement or value.
+QList<ParamTarget> ParamTargets(const QString &statement);
 
 // The text for the driver: on PostgreSQL every occurrence of the k-th distinct name (1-based) becomes
 // "$k", so a name used twice is one parameter; on SQLite each occurrence becomes "?" and takes the
