@@ -1,5 +1,7 @@
 #include "ui/html/Uqvhintwindow.h"
+#include "ui/Uqvcombobox.h"
 #include "ui/html/UqvBalloonHintMgr.h"
+#include "ui/html/UqvHtmlEscape.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -622,10 +624,13 @@ protected:
             auto *widget = qobject_cast<QWidget *>(watched);
             if (!widget || widget == m_window.get())
                 return false;
-            const QString tip = widget->toolTip();
+            auto *help = static_cast<QHelpEvent *>(event);
+            QString tip = widget->toolTip();
+            // A combo box's text shown cut (a long name) is told whole, before the box's own tip.
+            if (const QString full = qvcombo::ComboBoxFullText(widget, help->pos()); !full.isEmpty())
+                tip = HtmlEscape(full) + (tip.isEmpty() ? QString() : QStringLiteral("<br>") + tip);
             if (tip.isEmpty())
                 return false;
-            auto *help = static_cast<QHelpEvent *>(event);
             if (m_window->isVisible() && m_widget == widget && m_tip == tip)
                 return true;
             const QRect rect = m_window->CalcHintRectAt(help->globalPos(), tip);
@@ -709,6 +714,7 @@ void InitializeHintUnit()
     g_balloonMgr = new TqvBalloonHintMgr();
     g_appHints = new TqvAppHintFilter();
     qApp->installEventFilter(g_appHints);
+    qvcombo::InstallComboBoxRule();
     qAddPostRoutine(FinalizeHintUnit);
 }
 

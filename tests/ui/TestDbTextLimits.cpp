@@ -1,0 +1,239 @@
+// What is typed or pasted into a text cell of the grid or a data-aware edit stops at the characters its
+// column holds, while a name stored longer before is shown whole, never cut; and the program's combo boxes
+// keep their width whatever the length of their entries, the entry shown cut and told whole in the tool tip.
+#include "tests/ui/TestDbGridSupport.h"
+
+#include "ui/UDBGridEh.h"
+#include "ui/Uqvcombobox.h"
+#include "ui/html/Uqvhintwindow.h"
+
+#include <QClipboard>
+#include <QComboBox>
+#include <QDialog>
+#include <QGridLayout>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTextCursor>
+#include <functional>
+
+namespace {
+
+const QString kTyped = QStringLiteral("北京东方国际旅行社有限公司上海分公司会议接待处第二联络组"); // 30 characters
+const QString kStoredLong = QStringLiteral("一二三四五六七八九十一二三四五六七八九十一二三四五");  // 25, older data
+
+class GuiDbTextLimits : public ::testing::Test, public DbUiFixture {
+protected:
+    void SetUp() override
+    {
+        Open(false);
+        CreateStays(); // LvKeName varchar(20)
+        Exec(QStringLiteral("update Stay set LvKeName = '%1' where djlsh = 8").arg(kStoredLong)); // as before
+        q = std::make_unique<TADOQuery>(conn.get());
+        q->SQL.SetText(QStringLiteral("select djlsh, RoomNum, LvKeName, Memo from Stay order by djlsh"));
+        src = std::make_unique<TDataSource>(q.get());
+        q->Open();
+        form = std::make_unique<QWidget>();
+        form->setFont(ProgramFont());
+    }
+    void TearDown() override
+    {
+        form.reset();
+        src.reset();
+        q.reset();
+        Close();
+    }
+    QString Name() { return q->FieldByName(QStringLiteral("LvKeName"))->AsString(); }
+
+    std::unique_ptr<TADOQuery> q;
+    std::unique_ptr<TDataSource> src;
+    std::unique_ptr<QWidget> form;
+};
+
+// One data-aware control that shows the name.
+struct Editor {
+    const char *what;
+    std::function<QWidget *(QWidget *form, TDataSource *src)> make;
+};
+
+const Editor kEditors[] = {
+    {"edit",
+     [](QWidget *form, TDataSource *src) -> QWidget * {
+         auto *e = new TDBEdit(form);
+         e->SetDataSource(src);
+         e->SetDataField(QStringLiteral("LvKeName"));
+         return e;
+     }},
+    {"combo box",
+     [](QWidget *form, TDataSource *src) -> QWidget * {
+         auto *c = new TDBComboBox(form);
+         c->SetDataSource(src);
+         c->SetDataField(QStringLiteral("LvKeName"));
+         c->SetItems({QStringLiteral("张三"), QStringLiteral("李四")});
+         return c;
+     }},
+    {"memo",
+     [](QWidget *form, TDataSource *src) -> QWidget * {
+         auto *m = new TDBMemo(form);
+         m->SetDataSource(src);
+         m->SetDataField(QStringLiteral("LvKeName"));
+         return m;
+     }},
+    {"grid cell",
+     [](QWidget *form, TDataSource *src) -> QWidget * {
+         auto *g = new TDBGridEh(form);
+         g->SetDataSource(src);
+         g->SetOptions(g->Options() | dgEditing);
+         g->resize(400, 200);
+         return g;
+     }},
+};
+
+// Puts the caret at the end of the name in the control (the grid: opens the name cell's editor with its
+// text); the widget that takes the keys.
+QWidget *Focus(QWidget *control, TDataSet *rows)
+{
+    QWidget *keys = control;
+    if (auto *grid = qobject_cast<TDBGridEh *>(control)) {
+        grid->setFocus();
+        const QModelIndex cell =
+            grid->Model()->index(rows->RecNo() - 1, grid->FieldColumns(QStringLiteral("LvKeName"))->Index());
+        grid->setCurrentIndex(cell);
+        static_cast<QAbstractItemView *>(grid)->edit(cell);
+        uitest::Pump();
+        keys = QApplication::focusWidget();
+        EXPECT_TRUE(qobject_cast<QLineEdit *>(keys)) << "no cell editor";
+    } else if (auto *combo = qobject_cast<QComboBox *>(control)) {
+        keys = combo->lineEdit();
+    }
+    keys->setFocus();
+    uitest::Pump();
+    if (auto *line = qobject_cast<QLineEdit *>(keys))
+        line->end(false);
+    else if (auto *memo = qobject_cast<QPlainTextEdit *>(keys))
+        memo->moveCursor(QTextCursor::End);
+    return keys;
+}
+
+QString Shown(QWidget *w)
+{
+    if (auto *line = qobject_cast<QLineEdit *>(w))
+        return line->text();
+    if (auto *memo = qobject_cast<QPlainTextEdit *>(w))
+        return memo->toPlainText();
+    return QString();
+}
+
+} // namespace
+
+TEST_F(GuiDbTextLimits, EveryTextEditorStopsTakingCharactersAtTheColumnsLength)
+{
+    ASSERT_EQ(q->FieldByName(QStringLiteral("LvKeName"))->TextLimit(), 20);
+    form->resize(500, 300);
+    form->show();
+    for (const Editor &e : kEditors) {
+        SCOPED_TRACE(e.what);
+        QWidget *control = e.make(form.get(), src.get());
+        control->show();
+        uitest::Pump();
+
+        // Typed: the characters beyond the 20 the column holds are not taken.
+        q->First(); // 张三
+        QWidget *keys = Focus(control, q.get());
+        TypeText(keys, kTyped);
+        EXPECT_EQ(Shown(keys), QStringLiteral("张三") + kTyped.left(18));
+        if (qobject_cast<TDBGridEh *>(control)) {
+            QTest::keyClick(keys, Qt::Key_Return); // the cell's text into the field
+            uitest::Pump();
+        }
+        EXPECT_EQ(Name(), QStringLiteral("张三") + kTyped.left(18));
+        q->Post();
+        EXPECT_EQ(Scalar(QStringLiteral("select LvKeName from Stay where djlsh = 1")).toString(),
+                  QStringLiteral("张三") + kTyped.left(18));
+
+        // Pasted: the part that fits is taken.
+        q->Next(); // 李四
+        keys = Focus(control, q.get());
+        QApplication::clipboard()->setText(kTyped);
+        QTest::keyClick(keys, Qt::Key_V, Qt::ControlModifier);
+        uitest::Pump();
+        EXPECT_EQ(Shown(keys), QStringLiteral("李四") + kTyped.left(18));
+        q->Cancel();
+
+        // A name stored longer before is shown whole and may be shortened, never lengthened.
+        q->Last();
+        keys = Focus(control, q.get());
+        EXPECT_EQ(Shown(keys), kStoredLong);
+        TypeText(keys, QStringLiteral("六"));
+        EXPECT_EQ(Shown(keys), kStoredLong);
+        QTest::keyClick(keys, Qt::Key_Backspace);
+        EXPECT_EQ(Shown(keys), kStoredLong.chopped(1));
+        q->Cancel();
+        uitest::Pump();
+        delete control;
+        uitest::Pump();
+    }
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST(GuiComboBoxRule, AComboBoxDoesNotGrowWithItsLongestEntryAndTellsItWhole)
+{
+    InitializeHintUnit(); // as the program's start does: the rule is the application's
+    ASSERT_TRUE(dynamic_cast<qvcombo::TqvComboBoxStyle *>(QApplication::style()));
+    const QString longName = QString(300, QChar(0x540D));
+    struct Case {
+        const char *what;
+        bool editable;
+    };
+    for (const Case &c : {Case{"list", false}, Case{"editable", true}}) {
+        SCOPED_TRACE(c.what);
+        QDialog dialog;
+        auto *grid = new QGridLayout(&dialog);
+        auto *shortBox = new QComboBox(&dialog);
+        shortBox->addItems({QStringLiteral("现金"), QStringLiteral("挂帐")});
+        auto *longBox = new QComboBox(&dialog);
+        longBox->setEditable(c.editable);
+        longBox->addItems({QStringLiteral("现金"), longName});
+        longBox->setCurrentIndex(1);
+        grid->addWidget(new QLabel(QStringLiteral("出租方式"), &dialog), 0, 0);
+        grid->addWidget(shortBox, 0, 1);
+        grid->addWidget(new QLabel(QStringLiteral("结帐方式"), &dialog), 1, 0);
+        grid->addWidget(longBox, 1, 1);
+        grid->addWidget(new QPushButton(QStringLiteral("确认"), &dialog), 2, 1);
+        dialog.show();
+        uitest::Pump();
+
+        const int limit = qvcombo::TextWidthLimit(longBox->fontMetrics());
+        EXPECT_LT(longBox->sizeHint().width(), limit + 80);
+        EXPECT_LT(longBox->minimumSizeHint().width(), limit + 80);
+        EXPECT_LT(dialog.width(), limit + 250) << "the dialog follows the combo box's entries";
+        // A short list keeps its own width.
+        EXPECT_LT(shortBox->sizeHint().width(), longBox->sizeHint().width());
+
+        // The long entry is told whole in the tool tip of the box and of its entry in the drop-down list; a
+        // short one is shown whole and needs none.
+        EXPECT_EQ(qvcombo::ComboBoxFullText(longBox, QPoint(5, 5)), longName);
+        if (c.editable)
+            EXPECT_EQ(qvcombo::ComboBoxFullText(longBox->lineEdit(), QPoint(5, 5)), longName);
+        EXPECT_TRUE(qvcombo::ComboBoxFullText(shortBox, QPoint(5, 5)).isEmpty());
+        longBox->showPopup();
+        uitest::Pump();
+        QAbstractItemView *list = longBox->view();
+        const QRect entry = list->visualRect(list->model()->index(1, 0));
+        EXPECT_EQ(qvcombo::ComboBoxFullText(list->viewport(), entry.center()), longName);
+        const QRect first = list->visualRect(list->model()->index(0, 0));
+        EXPECT_TRUE(qvcombo::ComboBoxFullText(list->viewport(), first.center()).isEmpty());
+        longBox->hidePopup();
+
+        // The program's hint window shows it, before the box's own tip.
+        longBox->setToolTip(QStringLiteral("由谁付款"));
+        QTest::qWait(300); // past the hint window's activation throttle
+        QWidget *under = c.editable ? static_cast<QWidget *>(longBox->lineEdit()) : longBox;
+        QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), under->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(under, &help);
+        ASSERT_TRUE(ApplicationHintWindow());
+        EXPECT_TRUE(ApplicationHintWindow()->isVisible());
+        EXPECT_TRUE(ApplicationHintWindow()->Drawer().Text().startsWith(longName));
+        ApplicationHintWindow()->hide();
+    }
+}
