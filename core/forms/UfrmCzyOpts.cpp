@@ -9,6 +9,7 @@
 #include "core/forms/UfrmCzySet.h"
 #include "core/forms/ui_UfrmCzyOpts.h"
 #include "core/forms/ui_UfrmUserGroup.h"
+#include "ui/UDBCtrls.h"
 
 #include <QAction>
 #include <QMenu>
@@ -56,10 +57,14 @@ QAction *ActionOf(QTreeWidgetItem *node)
     return static_cast<QAction *>(node->data(0, kActionRole).value<QObject *>());
 }
 
+// A leaf is a tick box the operator turns (a click on the box or Space on the current node, as every tick
+// box); a node with sub-items has none.
 void SetState(QTreeWidgetItem *node, bool granted)
 {
-    if (node->childCount() == 0)
-        node->setCheckState(0, granted ? Qt::Checked : Qt::Unchecked);
+    if (node->childCount() > 0)
+        return;
+    node->setFlags(node->flags() | Qt::ItemIsUserCheckable);
+    node->setCheckState(0, granted ? Qt::Checked : Qt::Unchecked);
 }
 
 void ForEachNode(QTreeWidgetItem *node, const std::function<void(QTreeWidgetItem *)> &f)
@@ -81,6 +86,12 @@ TfrmUserGroup::TfrmUserGroup(QWidget *owner, TqvUserGroup *group, const QString 
     btnOk = ui->btnOk;
     btnCancel = ui->btnCancel;
     setWindowTitle(caption);
+    // The group's name takes no more characters than its column holds.
+    if (dmConnect) {
+        const TTableInfo table = dmConnect->ADOConnection->CachedTableInfo(QStringLiteral("UserGroup"));
+        if (const TColumnInfo *name = table.Find(QStringLiteral("UserGroup")))
+            LimitTypedText(EditUserGroup, name->size);
+    }
     EditUserGroup->setText(group->UserGroup);
     MemoUserGroup->setPlainText(group->StrMemo);
     BindButtons(this, {

@@ -17,10 +17,12 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QStyleOptionViewItem>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QtTest/QTest>
+#include <functional>
 
 namespace {
 using coretest::Grab;
@@ -29,6 +31,17 @@ QTreeWidgetItem *FindNode(QTreeWidget *tree, const QString &text)
 {
     const auto found = tree->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
     return found.isEmpty() ? nullptr : found.first();
+}
+
+// Where the node's tick box stands in the tree, as the style lays out a checkable entry.
+QPoint TickBoxOf(QTreeWidget *tree, QTreeWidgetItem *node)
+{
+    QStyleOptionViewItem option;
+    option.initFrom(tree);
+    option.rect = tree->visualItemRect(node);
+    option.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+    option.text = node->text(0);
+    return tree->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, tree).center();
 }
 } // namespace
 
@@ -196,6 +209,77 @@ TEST_P(OperatorWindows, OperatorMadeInAGroupLogsInWithOnlyItsRights)
     p.Add("g", QStringLiteral("收银"));
     EXPECT_EQ(g_SqlFunc->QueryInt(QStringLiteral("select count(*) from CaoZuoQuanXian where UserGroup = :g"), p),
               23); // 5 menu nodes, 18 other rights
+}
+
+// A right of the rights tree turns over on one click on its tick box and on Space on the current node, as
+// every tick box does; a double click turns it once, on its box as on its text; a node with sub-items has no
+// box and never turns. What the boxes show is what is saved.
+TEST_P(OperatorWindows, RightsTreeBoxesTurnOnOneClickAndOnSpace)
+{
+    TfrmCzyOpts w(nullptr, &menu);
+    w.EditGroup = [](TqvUserGroup &g, const QString &) {
+        g.UserGroup = QStringLiteral("前台");
+        return true;
+    };
+    w.resize(760, 560);
+    w.show();
+    vexotest::Find<QTabWidget>(w, "PageControl")
+        ->setCurrentWidget(vexotest::Find<QWidget>(w, "TabSheetUserGroupRights"));
+    vexotest::Find<QToolButton>(w, "tbnNewUserGroup")->click();
+    vexotest::PumpEvents();
+    auto *tree = vexotest::Find<QTreeWidget>(w, "TreeViewGroupRight");
+    QTreeWidgetItem *backup = FindNode(tree, QStringLiteral("数据备份"));
+    QTreeWidgetItem *parent = FindNode(tree, QStringLiteral("数据备份与恢复"));
+    ASSERT_TRUE(backup && parent);
+    ASSERT_EQ(TfrmCzyOpts::NodeState(backup), 1);
+
+    struct Step {
+        const char *what;
+        std::function<void()> act;
+        int backupState;
+    };
+    const auto click = [tree](QTreeWidgetItem *node) {
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, TickBoxOf(tree, node));
+    };
+    const auto doubleClickBox = [tree](QTreeWidgetItem *node) { // the second press comes as the double click
+        const QPoint at = TickBoxOf(tree, node);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseDClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseRelease(tree->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    };
+    const auto space = [tree](QTreeWidgetItem *node) {
+        tree->setFocus();
+        tree->setCurrentItem(node);
+        QTest::keyClick(tree, Qt::Key_Space);
+    };
+    const std::vector<Step> steps{
+        {"one click on the box", [&] { click(backup); }, 2},
+        {"another click", [&] { click(backup); }, 1},
+        {"Space", [&] { space(backup); }, 2},
+        {"Space again", [&] { space(backup); }, 1},
+        {"a double click on the box", [&] { doubleClickBox(backup); }, 2},
+        {"a double click on the text", [&] { vexotest::ClickItem(tree, backup, true); }, 1},
+        {"a click and Space on a node with sub-items", [&] { click(parent), space(parent); }, 1},
+        {"a double click on a node with sub-items", [&] { vexotest::ClickItem(tree, parent, true); }, 1},
+        {"a click on the text", [&] { vexotest::ClickItem(tree, backup); }, 1},
+        {"a last click on the box", [&] { click(backup); }, 2},
+    };
+    for (const Step &step : steps) {
+        step.act();
+        vexotest::PumpEvents();
+        EXPECT_EQ(TfrmCzyOpts::NodeState(backup), step.backupState) << step.what;
+        EXPECT_EQ(TfrmCzyOpts::NodeState(parent), -1) << step.what;
+    }
+    Grab(w, "frmCzyOpts-ticked");
+    vexotest::Find<QTabWidget>(w, "PageControl")
+        ->setCurrentWidget(vexotest::Find<QWidget>(w, "TabSheetSetCaoZuoYuan")); // leaving the page saves
+    TqvSqlParams p;
+    p.Add("g", QStringLiteral("前台")).Add("yes", true, ftBoolean);
+    EXPECT_EQ(g_SqlFunc->QueryInt(QStringLiteral("select count(*) from CaoZuoQuanXian where UserGroup = :g and "
+                                                 "MenuItemName = 'NBackupData' and BCanUse = :yes"),
+                                  p),
+              1);
+    w.reject();
 }
 
 TEST_P(OperatorWindows, DepartmentsAndOrganisation)
