@@ -748,7 +748,7 @@ TEST_P(CheckOutWindow, TheDeskListStaysRightAroundACheckOutItOpened)
 // Room 101 (张三) settled at a check-out time the clerk typed, then room 102 (李四, style 挂帐, extension
 // 8102) chosen in the room box, each way a clerk chooses it: nothing of 101 stays on the page, the check-out
 // time is the server's at the choice, the box shows 102's style and phones, and "结算费用" then shows 102's
-// stay settled at that time. A room without a guest shows no style.
+// stay settled at that time. A room without a guest, or none, shows no style.
 TEST_P(CheckOutWindow, AnotherRoomChosenShowsNothingOfTheStayBeforeAndIsSettledAtTheTimeItWasChosen)
 {
     SeedGuest();
@@ -862,15 +862,27 @@ TEST_P(CheckOutWindow, AnotherRoomChosenShowsNothingOfTheStayBeforeAndIsSettledA
             Grab(f, QStringLiteral("checkout_room_chosen_settled"));
     }
 
-    // A room without a guest: no style, no phone, the time of the choice; settling it is refused.
-    picker->SetDateTime(At("2024-03-03 11:00:00"));
-    typeRoom(QStringLiteral("103"));
-    EXPECT_EQ(style->currentIndex(), -1);
-    EXPECT_EQ(vexotest::Find<QListWidget>(f, "ListBoxRoomPhone")->count(), 0);
-    EXPECT_GT(picker->DateTime(), At("2024-03-03 11:00:00"));
-    QTest::keyClick(room->lineEdit(), Qt::Key_Return);
-    EXPECT_EQ(Balloon(), QStringLiteral("103 房间没有旅客在住。  "));
-    EXPECT_FALSE(vexotest::GridRows(f, "DBGridEhTuanDuiRooms")->Active());
+    // A room without a guest, and the box emptied: no style, no phone, the time of the change; settling
+    // the empty room is refused.
+    for (const auto &[typed, refusal] : {std::pair{QStringLiteral("103"), QStringLiteral("103 房间没有旅客在住。  ")},
+                                         std::pair{QString(), QStringLiteral("请输入或选择结帐房间。   ")}}) {
+        SCOPED_TRACE(typed.toStdString());
+        clickInList(QStringLiteral("102"));
+        picker->SetDateTime(At("2024-03-03 11:00:00"));
+        if (typed.isEmpty()) {
+            QTest::keyClick(room->lineEdit(), Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(room->lineEdit(), Qt::Key_Backspace);
+        } else {
+            typeRoom(typed);
+        }
+        ASSERT_EQ(room->currentText(), typed);
+        EXPECT_EQ(style->currentIndex(), -1);
+        EXPECT_EQ(vexotest::Find<QListWidget>(f, "ListBoxRoomPhone")->count(), 0);
+        EXPECT_GT(picker->DateTime(), At("2024-03-03 11:00:00"));
+        QTest::keyClick(room->lineEdit(), Qt::Key_Return);
+        EXPECT_EQ(Balloon(), refusal);
+        EXPECT_FALSE(vexotest::GridRows(f, "DBGridEhTuanDuiRooms")->Active());
+    }
 }
 
 VEXO_HOTEL_DB_SUITE(CheckOutWindow);
