@@ -1,5 +1,7 @@
 #include "core/UqvGuarded.h"
 
+#include "platform/db/UField.h"
+#include "ui/UDBGridEh.h"
 #include "ui/html/UqvBalloonHintMgr.h"
 
 #include <QPointer>
@@ -18,6 +20,29 @@ thread_local std::vector<QPointer<QWidget>> t_guardWindows;
 QWidget *RefusalControl(QWidget *window, const TqvRefusal &refusal)
 {
     return window && !refusal.Control.isEmpty() ? window->findChild<QWidget *>(refusal.Control) : nullptr;
+}
+
+// The grid of the window that shows the field the refusal names (a refused row's field): of several, the one
+// whose row is being typed, else one in sight; null when none shows it.
+TDBGridEh *RefusalGrid(QWidget *window, const TqvRefusal &refusal)
+{
+    if (!window || refusal.Control.isEmpty())
+        return nullptr;
+    TDBGridEh *found = nullptr;
+    int best = -1;
+    for (TDBGridEh *grid : window->findChildren<TDBGridEh *>()) {
+        const TColumnEh *column = grid->FieldColumns(refusal.Control);
+        if (!column || !column->Visible() || !column->Field())
+            continue;
+        const TDataSet *ds = grid->DataSet();
+        const int rank =
+            (ds && (ds->State() == dsEdit || ds->State() == dsInsert) ? 2 : 0) + (grid->isVisible() ? 1 : 0);
+        if (rank > best) {
+            best = rank;
+            found = grid;
+        }
+    }
+    return found;
 }
 
 // Every tab or stacked page between the window and the control shows the page that holds the control.
@@ -46,6 +71,14 @@ void ShowBalloon(QWidget *control, const QString &text, TqvBalloonFocus focus, c
 void ShowRefusal(QWidget *window, const TqvRefusal &refusal, TqvBalloonFocus focus)
 {
     QWidget *control = RefusalControl(window, refusal);
+    if (!control) {
+        if (TDBGridEh *grid = RefusalGrid(window, refusal)) {
+            BringPagesForward(window, grid);
+            if (grid->ShowCellHint(refusal.Control, refusal.Text))
+                return;
+            control = grid;
+        }
+    }
     if (control)
         BringPagesForward(window, control);
     ShowBalloon(control ? control : window, refusal.Text, focus);
@@ -66,12 +99,13 @@ QWidget *TqvGuardWindow::Current()
     return t_guardWindows.empty() ? nullptr : t_guardWindows.back().data();
 }
 
-bool ShowRefusedAtControl(const EqvRefused &refused)
+bool ShowRefusedAtControl(const Exception &refused)
 {
     QWidget *window = TqvGuardWindow::Current();
-    if (!RefusalControl(window, refused.Refusal()))
+    const TqvRefusal refusal{refused.Subject(), refused.Message()};
+    if (!RefusalControl(window, refusal) && !RefusalGrid(window, refusal))
         return false;
-    ShowRefusal(window, refused.Refusal());
+    ShowRefusal(window, refusal);
     return true;
 }
 

@@ -49,7 +49,9 @@ enum class TqvBalloonFocus { Focus, Keep };
 void ShowBalloon(QWidget *control, const QString &text, TqvBalloonFocus focus = TqvBalloonFocus::Focus,
                  const QString &title = QString());
 // The refusal as the balloon at the window's control of its name (a tab or stacked page that holds the control
-// comes to the front first); at the window itself when it has no such control or the refusal names none.
+// comes to the front first); a refusal that names a field of a grid's row (no control of the window has its
+// name) at that cell of the grid's current row, focused (TDBGridEh::ShowCellHint: of several grids showing the
+// field, the one whose row is being typed); at the window itself when it has neither or the refusal names none.
 void ShowRefusal(QWidget *window, const TqvRefusal &refusal, TqvBalloonFocus focus = TqvBalloonFocus::Focus);
 
 // --- The guard --------------------------------------------------------------------------------------------
@@ -69,20 +71,23 @@ public:
 };
 
 // Shows a refusal a guard caught as the balloon at its control in the window of the innermost TqvGuardWindow
-// (ShowRefusal). False, showing nothing, when there is no such window or the refusal names no control of it:
-// the guard then shows it as any other failure.
-bool ShowRefusedAtControl(const EqvRefused &refused);
+// (ShowRefusal): an EqvRefused, or any failure that names what it is about (Exception::Subject: a grid row's
+// field the data layer refused, a required one left empty). False, showing nothing, when there is no such
+// window or the failure names no control of it and no field one of its grids shows: the guard then shows it as
+// any other failure.
+bool ShowRefusedAtControl(const Exception &refused);
 
-// Runs the work; a failure it raises is shown instead of leaving the event handler: a refusal (EqvRefused) at
-// its control (ShowRefusedAtControl), any other failure by ShowFailure. True when the work ran through, false
-// after a failure was shown. Guards nest: the innermost one shows the failure, once, and the outer work goes
-// on. Anything else raised (not a std::exception) passes through to the application's handler.
+// Runs the work; a failure it raises is shown instead of leaving the event handler: a refusal (EqvRefused, or
+// a failure naming a field of a grid's row) at its control or cell (ShowRefusedAtControl), any other failure
+// by ShowFailure. True when the work ran through, false after a failure was shown. Guards nest: the innermost
+// one shows the failure, once, and the outer work goes on. Anything else raised (not a std::exception) passes
+// through to the application's handler.
 template <class Work> bool RunGuarded(Work &&work)
 {
     try {
         std::forward<Work>(work)();
         return true;
-    } catch (const EqvRefused &e) {
+    } catch (const Exception &e) {
         if (!ShowRefusedAtControl(e))
             ShowFailure(e);
     } catch (const std::exception &e) {
@@ -105,13 +110,21 @@ template <class Work> bool RunTelling(Work &&work, TqvMsgIcon icon = TqvMsgIcon:
     try {
         std::forward<Work>(work)();
         return true;
-    } catch (const EqvRefused &e) {
+    } catch (const Exception &e) {
         if (!ShowRefusedAtControl(e))
             QvTell(e.Message(), icon);
     } catch (const std::exception &e) {
         QvTell(FailureText(e), icon);
     }
     return false;
+}
+
+// The same with the window the action belongs to (a handler of a grid's event or of closing, which no kit
+// action guards): a refusal raised in the work points at its control or cell there.
+template <class Work> bool RunTelling(QWidget *window, Work &&work, TqvMsgIcon icon = TqvMsgIcon::Warning)
+{
+    TqvGuardWindow scope(window);
+    return RunTelling(std::forward<Work>(work), icon);
 }
 
 // --- Scope guards -----------------------------------------------------------------------------------------

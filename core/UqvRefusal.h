@@ -23,10 +23,26 @@
 //     if (const TqvRefusal r = CheckHouseName(name); r.IsRefused())
 //         return ShowRefusal(this, r); // the balloon at EditHouseName
 //     SaveHouse(house);                // under the kit's guard: a refusal becomes the balloon at its control
+//
+// A row of a settings grid is refused by its field: the refusal names the field (FieldRefusal and its two
+// common forms below) and says it with the field's caption as the operator reads it in the grid, in the one
+// form of the data layer (FieldText: "\"部门名称\" 不能为空。"). The kit shows it at that cell of the grid's
+// current row, focused, whichever way the row was stored (a button of the window, "增加", leaving the row):
+//
+//     void CheckRowBeforePost(TDataSet *ds)  // the data set's one before-post check
+//     {
+//         TField *dept = ds->FieldByName("Dept");
+//         if (dept->AsString().trimmed().isEmpty())
+//             throw EqvRefused(FieldEmptyRefusal(dept));            // "\"部门名称\" 不能为空。" at the cell
+//         if (taken)
+//             throw EqvRefused(FieldTakenRefusal(phone, number)); // "\"电话号码\" 8001 已经存在。"
+//     }
 #include "platform/Exception.h"
 
 #include <QString>
 #include <utility>
+
+class TField;
 
 struct [[nodiscard]] TqvRefusal {
     QString Control; // object name of the control in the window (of the field, for a grid's row); empty: none
@@ -35,16 +51,26 @@ struct [[nodiscard]] TqvRefusal {
     bool IsRefused() const { return !Text.isEmpty(); }
 };
 
-// A refusal raised: the message is the refusal's text.
+// A refusal raised: the message is the refusal's text, its subject the control (or field) it names.
 class EqvRefused : public Exception {
 public:
     explicit EqvRefused(TqvRefusal refusal) : Exception(refusal.Text), m_refusal(std::move(refusal)) {}
 
     const TqvRefusal &Refusal() const noexcept { return m_refusal; }
+    QString Subject() const override { return m_refusal.Control; }
 
 private:
     TqvRefusal m_refusal;
 };
+
+// A refusal of the field of a data set's current row, saying `says` of it: "\"<caption>\" <says>。" with
+// the field's caption (TField::Caption: the title of its grid column as shown) and a context before it when
+// given ("时间段优惠的").
+TqvRefusal FieldRefusal(const TField *field, const QString &says, const QString &context = QString());
+// "\"<caption>\" 不能为空。" (`says` replaces "不能为空" where a row's own words differ, as "不能为空值").
+TqvRefusal FieldEmptyRefusal(const TField *field, const QString &says = QString());
+// "\"<caption>\" <value> 已经存在。"
+TqvRefusal FieldTakenRefusal(const TField *field, const QString &value);
 
 // Raises EqvRefused when the check refused.
 inline void RaiseIfRefused(const TqvRefusal &refusal)

@@ -11,6 +11,9 @@ public:
 
     const QString &Message() const noexcept { return m_message; }
     const char *what() const noexcept override { return m_utf8.c_str(); }
+    // What the failure is about, where a window can show it: the object name of one of its controls, or the
+    // name of a field of a data set's current row (a grid shows it at that cell). Empty: nothing in particular.
+    virtual QString Subject() const { return QString(); }
 
 private:
     QString m_message;

@@ -3,6 +3,7 @@
 #include "platform/db/UDbFormat.h"
 #include "ui/UDBCtrls.h"
 #include "ui/Uqvcontrolsfunc.h"
+#include "ui/html/UqvBalloonHintMgr.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -451,10 +452,8 @@ public:
     {
         QStyledItemDelegate::setModelData(editor, model, index);
         auto *m = qobject_cast<TDataSetModel *>(model);
-        if (m && !m->LastError().isEmpty()) {
-            const QString message = m->LastError();
-            ReportDataError(m_grid, EDatabaseError(message));
-        }
+        if (m && !m->LastError().isEmpty()) // told at the cell of the field it names
+            m_grid->ReportError(EFieldError(m->LastError(), m->LastErrorField()));
     }
 
 private:
@@ -942,7 +941,42 @@ void TDBGridEh::SetRandomAccess(bool on)
 
 void TDBGridEh::ReportError(const std::exception &e)
 {
+    if (dynamic_cast<const EAbort *>(&e))
+        return; // a silent stop
+    const auto *own = dynamic_cast<const Exception *>(&e);
+    if (own && !own->Subject().isEmpty() && ShowCellHint(own->Subject(), own->Message()))
+        return;
     ReportDataError(this, e);
+}
+
+bool TDBGridEh::ShowCellHint(const QString &fieldName, const QString &text)
+{
+    TDataSet *ds = DataSet();
+    if (!ds || !ds->Active() || !m_model)
+        return false;
+    int column = -1;
+    if (!fieldName.isEmpty()) {
+        const TColumnEh *col = FieldColumns(fieldName);
+        if (!col || !col->Visible() || isColumnHidden(col->Index()))
+            return false;
+        column = col->Index();
+    }
+    SyncCurrentFromDataSet(column);
+    if (column >= 0 && currentIndex().isValid() && currentIndex().column() != column)
+        SetSelectedIndex(column); // the current index stood on the row already
+    const QModelIndex cell = currentIndex();
+    if (!cell.isValid())
+        return false;
+    // A page just brought forward, or a window just placed on it, is laid out before the cell is measured.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    setFocus();
+    scrollTo(cell);
+    const QRect rect = visualRect(cell);
+    if (rect.isEmpty() || !viewport()->rect().intersects(rect))
+        return false;
+    const QPoint at = viewport()->mapToGlobal(rect.intersected(viewport()->rect()).center());
+    g_BalloonHintMgr->ShowHintAt(QString(), text, at.x(), at.y());
+    return true;
 }
 
 // ---- link events ----
@@ -1543,10 +1577,20 @@ void TDBGridEh::currentChanged(const QModelIndex &current, const QModelIndex &pr
             try {
                 ds->SetRecNo(current.row() + 1);
             } catch (const std::exception &e) {
-                ReportError(e);
-                // Back to the record the data set stayed on.
+                // Back to the record the data set stayed on, where the failure is told (at the cell of the
+                // field it names).
+                const auto *own = dynamic_cast<const Exception *>(&e);
+                const QString field = own ? own->Subject() : QString();
+                if (field.isEmpty())
+                    ReportError(e);
                 QMetaObject::invokeMethod(
-                    this, [this] { SyncCurrentFromDataSet(); }, Qt::QueuedConnection);
+                    this,
+                    [this, field, text = own ? own->Message() : QString()] {
+                        SyncCurrentFromDataSet();
+                        if (!field.isEmpty())
+                            ReportError(EFieldError(text, field));
+                    },
+                    Qt::QueuedConnection);
             }
         }
     }

@@ -30,7 +30,8 @@
 //    leaving the row posts; Esc cancels; Insert inserts, Ctrl+Delete deletes (asking first with
 //    dgConfirmDelete), Down on the last row appends. A record appended or inserted (by the grid or by a
 //    window) is typed from its first editable column. A post takes the open cell editor's text first;
-//    a post or cancel closes it.
+//    a post or cancel closes it. A text the field cannot take and a row refused at its post (leaving it)
+//    are told as the program's balloon at the cell of the field they name (ShowCellHint).
 //
 // Grid coordinates (CellRect, Row, Col, MouseCoord) count the title row (row 0, with dgTitles) and the
 // indicator column (column 0, with dgIndicator) like the classic grid: data row = Row() - TitleRowCount()
@@ -361,6 +362,13 @@ public:
     void SetSelectedIndex(int column);
     TField *SelectedField() const;
     void SetSelectedField(TField *field);
+
+    // The program's balloon with the text at the cell of the field (name ignoring case) in the current row,
+    // that cell made current and the grid focused; at the current cell when no field is named. False, showing
+    // nothing, when the grid shows no such field or the cell cannot be brought into sight. A failure of the
+    // grid's own editing that names a field it shows (Exception::Subject: a value the field cannot take, a
+    // refused row's field) is told so; any other goes to the data-error handler (UDBCtrls.h).
+    bool ShowCellHint(const QString &fieldName, const QString &text);
 
     // The footer text of a column in a footer row (as shown).
     QString FooterText(int column, int footerRow = 0) const;

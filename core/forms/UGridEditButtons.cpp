@@ -4,28 +4,17 @@
 #include "platform/db/UDbCommon.h"
 #include "platform/db/UField.h"
 #include "ui/UDBGridEh.h"
-#include "ui/html/UqvBalloonHintMgr.h"
 
 #include <QAction>
 #include <QWidget>
 
-namespace {
-
-// The refusal of the grid's pending row as the balloon at the cell of the field it names (else the current
-// cell) in that row, that cell made current; at the grid when the cell is out of sight.
 void ShowRowRefusal(TDBGridEh *grid, const QString &fieldName, const QString &text)
 {
-    TDataSet *ds = grid->DataSet();
-    if (TField *field = fieldName.isEmpty() || !ds ? nullptr : ds->FindField(fieldName);
-        field && grid->FieldColumns(field->FieldName()))
-        grid->SetSelectedField(field);
-    grid->setFocus();
-    const QRect cell = grid->visualRect(grid->currentIndex());
-    if (!grid->currentIndex().isValid() || cell.isEmpty() || !grid->viewport()->rect().intersects(cell))
-        return ShowBalloon(grid, text);
-    const QPoint at = grid->viewport()->mapToGlobal(cell.center());
-    g_BalloonHintMgr->ShowHintAt(QString(), text, at.x(), at.y());
+    if (!grid->ShowCellHint(fieldName, text) && !grid->ShowCellHint(QString(), text))
+        ShowBalloon(grid, text);
 }
+
+namespace {
 
 // The row being typed stored; false when it was refused (the refusal shown at its cell, the row kept).
 bool PostGridRow(TDBGridEh *grid)
@@ -38,10 +27,8 @@ bool PostGridRow(TDBGridEh *grid)
         return true;
     } catch (const EAbort &) {
         return !DataSetEditing(ds); // dropped by its check, or stopped without a word
-    } catch (const EqvRefused &e) {
-        ShowRowRefusal(grid, e.Refusal().Control, e.Message());
-    } catch (const EFieldRequired &e) {
-        ShowRowRefusal(grid, e.FieldName, e.Message());
+    } catch (const Exception &e) {  // a refusal, or the data layer's, names its field
+        ShowRowRefusal(grid, e.Subject(), e.Message());
     } catch (const std::exception &e) {
         ShowRowRefusal(grid, QString(), FailureText(e));
     }

@@ -98,6 +98,12 @@ private:
 // Keeps the form's buttons in step with the data set for the form's lifetime; the part (a child of the form).
 TqvGridEditButtons *KeepGridButtons(QWidget *form, TDataSet *dataSet, const TqvGridButtons &buttons);
 
+// A refusal of the grid's row (a row being typed that could not be stored) as the program's balloon at the
+// cell of the field it names in the current row, that cell made current and the grid focused (the current
+// cell when the grid shows no such field; the grid itself when no cell is in sight). ShowRefusal
+// (core/UqvGuarded.h) finds the grid of a window itself.
+void ShowRowRefusal(TDBGridEh *grid, const QString &fieldName, const QString &text);
+
 // A settings grid's "增加": the row being typed stored first (the data set's post; a row its own check drops
 // without a word is gone), then a row appended to the grid's data set, `fill` giving it its starting values,
 // and the grid focused on the new row's first editable cell, so that what is typed next goes into the new

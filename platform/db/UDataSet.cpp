@@ -259,7 +259,7 @@ void TDataSet::SetFieldValue(TField *field, const QVariant &value)
     if (m_state != dsEdit && m_state != dsInsert)
         throw EDatabaseError(Prefix() + QStringLiteral("Dataset not in edit or insert mode"));
     if (field->ReadOnly())
-        throw EDatabaseError(FieldReadOnlyText(field->Caption()));
+        throw EFieldError(FieldReadOnlyText(field->Caption()), field->FieldName());
     TRecord *rec = m_view[static_cast<size_t>(m_cur)];
     const QVariant old = rec->values[idx];
     rec->values[idx] = value;
@@ -1835,14 +1835,15 @@ void TField::SetDisplayLabel(const QString &label)
 
 QString TField::Caption() const
 {
-    if (!m_displayLabel.isEmpty())
-        return m_displayLabel;
-    // A field left without a label of its own is named as the operator sees it titled.
+    // The field is named as the operator sees it titled: by a view that gives it a title of its own (a grid
+    // column's), else by its label; a two-level title "A|B" reads "A B".
     for (const TDataSource *source : m_dataSet ? m_dataSet->m_sources : std::list<TDataSource *>()) {
         const QString caption = source->FieldCaption(this);
         if (!caption.isEmpty())
             return caption;
     }
+    if (!m_displayLabel.isEmpty())
+        return QString(m_displayLabel).replace(QLatin1Char('|'), QLatin1Char(' ')).simplified();
     return m_fieldName;
 }
 
@@ -1921,7 +1922,7 @@ QVariant TField::Convert(const QVariant &value) const
     bool ok = true;
     const QVariant v = dbvalue::ToCanonical(value, m_dataType, &ok);
     if (!ok)
-        throw EDatabaseError(InvalidFieldValueText(value.toString(), m_dataType, Caption()));
+        throw EFieldError(InvalidFieldValueText(value.toString(), m_dataType, Caption()), m_fieldName);
     return v;
 }
 

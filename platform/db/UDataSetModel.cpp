@@ -238,9 +238,15 @@ bool TDataSetModel::setData(const QModelIndex &index, const QVariant &value, int
         }
         f->SetText(value.toString());
         m_lastError.clear();
+        m_lastErrorField.clear();
         return true;
+    } catch (const EAbort &) {
+        m_lastError.clear(); // stopped without a word
+        m_lastErrorField.clear();
+        return false;
     } catch (const Exception &e) {
         m_lastError = e.Message();
+        m_lastErrorField = e.Subject().isEmpty() ? f->FieldName() : e.Subject();
         return false;
     }
 }

@@ -46,8 +46,10 @@ public:
     int ColumnOfField(const TField *field) const;
     // The data set's current record as a row (-1 when none).
     int CurrentRow() const;
-    // The message of the last refused edit (setData returned false).
+    // The message of the last refused edit (setData returned false), and the field it is about (the one its
+    // failure names, else the field edited).
     QString LastError() const { return m_lastError; }
+    QString LastErrorField() const { return m_lastErrorField; }
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -78,4 +80,5 @@ private:
     bool m_defer = false;
     mutable bool m_skipped = false; // a row was left empty while deferred
     QString m_lastError;
+    QString m_lastErrorField;
 };

@@ -98,14 +98,22 @@ QString ValueKindText(TFieldType t)
 }
 } // namespace
 
+QString FieldText(const QString &caption, const QString &says, const QString &context)
+{
+    QString text = says.trimmed();
+    while (text.endsWith(QLatin1Char('.')) || text.endsWith(QChar(0x3002)))
+        text.chop(1);
+    return Tr("%1\"%2\" %3。").arg(context, caption.trimmed(), text.trimmed());
+}
+
 QString InvalidFieldValueText(const QString &value, TFieldType type, const QString &field)
 {
-    return Tr("\"%1\" 不是有效的%2（%3）。").arg(value, ValueKindText(type), field);
+    return FieldText(field, Tr("须为%1，\"%2\" 不是%1").arg(ValueKindText(type), value));
 }
 
 QString FieldRequiredText(const QString &field)
 {
-    return Tr("\"%1\" 不能为空。").arg(field);
+    return FieldText(field, Tr("不能为空"));
 }
 
 QString FieldTooLongText(const QString &field, int size, int length)
@@ -115,7 +123,7 @@ QString FieldTooLongText(const QString &field, int size, int length)
 
 QString FieldReadOnlyText(const QString &field)
 {
-    return Tr("\"%1\" 不能修改。").arg(field);
+    return FieldText(field, Tr("不能修改"));
 }
 
 QString RowChangedText(bool deleting)

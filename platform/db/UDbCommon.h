@@ -17,15 +17,23 @@ VEXO_DECLARE_EXCEPTION(EDatabaseError, Exception);
 // A silent stop of an operation: the application's error display does not show it.
 VEXO_DECLARE_EXCEPTION(EAbort, Exception);
 
-// A field that must have a value has none when its record is posted; FieldName names it (the message by its
-// caption, TField::Caption).
-class EFieldRequired : public EDatabaseError {
+// A failure about one field of the current record: a value the field cannot take, a required value left
+// empty. FieldName names the field (its Subject, so that a grid shows it at that cell), the message names it
+// by its caption (TField::Caption).
+class EFieldError : public EDatabaseError {
 public:
-    EFieldRequired(QString message, QString fieldName)
+    EFieldError(QString message, QString fieldName)
         : EDatabaseError(std::move(message)), FieldName(std::move(fieldName))
     {
     }
+    QString Subject() const override { return FieldName; }
     QString FieldName;
+};
+
+// A field that must have a value has none when its record is posted.
+class EFieldRequired : public EFieldError {
+public:
+    using EFieldError::EFieldError;
 };
 
 // A text longer than its column holds (the column's declared length, UDeclaredLengths.h) was to be stored:
@@ -118,6 +126,10 @@ QString FieldTypeName(TFieldType t);
 // translate them): a typed value the field cannot take, a required field left empty, a read-only field, a
 // row that another workstation changed or deleted meanwhile. The other texts of the layer name faults of
 // the program itself and stay English.
+// What is said of a field has one form everywhere (the data layer's texts and the rows' own checks): the
+// field's caption in double quotes, a space, what is said, a Chinese full stop: FieldText("部门名称", "不能为空")
+// gives "\"部门名称\" 不能为空。"; a context before the caption ("时间段优惠的") stands in front of the quote.
+QString FieldText(const QString &caption, const QString &says, const QString &context = QString());
 QString InvalidFieldValueText(const QString &value, TFieldType type, const QString &field);
 QString FieldRequiredText(const QString &field);
 // The refusal of a text of `length` characters for a field or column that holds `size`.

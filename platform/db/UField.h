@@ -42,8 +42,9 @@ public:
     QString DisplayLabel() const { return m_displayLabel.isEmpty() ? m_fieldName : m_displayLabel; }
     void SetDisplayLabel(const QString &label);
     QString DisplayName() const { return DisplayLabel(); }
-    // The name the operator reads for the field in the data layer's messages: its own display label, else
-    // the title a view of its data set shows it under (a grid column's), else its field name.
+    // The name the operator reads for the field in messages (the data layer's and the rows' own checks): the
+    // title a view of its data set gives it (a grid column's own title), else its display label, else its field
+    // name; a two-level title "A|B" reads "A B".
     QString Caption() const;
     int DisplayWidth() const; // in characters
     void SetDisplayWidth(int width);

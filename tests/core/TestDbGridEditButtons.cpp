@@ -20,7 +20,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <functional>
 
 namespace {
@@ -179,6 +182,104 @@ TEST_F(DbGridEditButtonsKit, ButtonsFollowTheDataSetTheyAreGivenAndOutliveWhatGo
     rows->Edit();
     rows->Cancel();
     SUCCEED();
+}
+
+// A row refused by a field stands at that field's cell of the grid showing the row, whichever way the row was
+// stored: a button of the window (the kit's guard), "增加" (AppendGridRow), the clerk leaving the row with an
+// arrow key (the grid's own post), a window's closing check (RunTelling with the window). The balloon's tail
+// lies in the cell, that cell is current and focused, and nothing is told in a box. A second grid showing the
+// same field over a data set that is not being typed is passed over; a refused row on a hidden page brings
+// its page forward.
+TEST_F(DbGridEditButtonsKit, ARefusalNamingAFieldStandsAtItsCellWhicheverWayTheRowIsStored)
+{
+    PromptScope prompts;
+    auto other = Query();
+    QWidget window;
+    auto *pages = new QTabWidget(&window);
+    auto *layout = new QVBoxLayout(&window);
+    layout->addWidget(pages);
+    struct TShown {
+        TDBGridEh *grid;
+        std::unique_ptr<TDataSource> source;
+    } shown[2];
+    const QString titles[] = {QStringLiteral("付款方式|名称"), QStringLiteral("名称")};
+    TDataSet *sets[] = {other.get(), rows.get()}; // the refused rows are on the second page
+    for (int i = 0; i < 2; ++i) {
+        auto *page = new QWidget(pages);
+        auto *v = new QVBoxLayout(page);
+        shown[i].grid = new TDBGridEh(page);
+        shown[i].grid->setObjectName(QStringLiteral("DBGrid%1").arg(i + 1));
+        v->addWidget(shown[i].grid);
+        pages->addTab(page, QStringLiteral("页%1").arg(i + 1));
+        shown[i].source = std::make_unique<TDataSource>(sets[i]);
+        shown[i].grid->SetDataSource(shown[i].source.get());
+        shown[i].grid->Columns().Add(QStringLiteral("Id"), QStringLiteral("序号"), 50);
+        shown[i].grid->Columns().Add(QStringLiteral("Name"), titles[i], 160);
+    }
+    TDBGridEh *grid = shown[1].grid;
+    auto *apply = new QPushButton(QStringLiteral("应用"), &window);
+    apply->setObjectName(QStringLiteral("btnApply"));
+    layout->addWidget(apply);
+    BindButtons(&window, {{"btnApply", "", "", [this](QWidget *) { rows->Post(); }}});
+    rows->BeforePost = [](TDataSet *ds) {
+        TField *name = ds->FieldByName(QStringLiteral("Name"));
+        if (name->AsString().trimmed().isEmpty())
+            throw EqvRefused(FieldEmptyRefusal(name));
+    };
+    other->Open();
+    rows->Open();
+    window.resize(520, 360);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    vexotest::PumpEvents();
+
+    struct TWay {
+        const char *what;
+        std::function<void()> store;
+    };
+    const TWay ways[] = {
+        {"应用", [&] { vexotest::MouseClick(window, "btnApply"); }},
+        {"增加",
+         [&] {
+             pages->setCurrentIndex(1); // the button of the grid's page
+             EXPECT_FALSE(AppendGridRow(grid));
+         }},
+        {"leaving the row",
+         [&] {
+             pages->setCurrentIndex(1);
+             grid->setFocus();
+             QTest::keyClick(grid, Qt::Key_Up);
+             vexotest::PumpEvents();
+         }},
+        {"closing", [&] { EXPECT_FALSE(RunTelling(&window, [&] { rows->Post(); })); }},
+    };
+    for (const TWay &way : ways) {
+        SCOPED_TRACE(way.what);
+        pages->setCurrentIndex(0);
+        rows->Last();
+        rows->Edit();
+        rows->FieldByName(QStringLiteral("Name"))->SetAsString(QStringLiteral("  "));
+        TqvBalloonHint &balloon = g_BalloonHintMgr->Balloon();
+        balloon.HideHint();
+        balloon.Description.clear();
+        way.store();
+        vexotest::PumpEvents();
+        EXPECT_EQ(rows->State(), dsEdit) << "the refused row stays for correction";
+        EXPECT_EQ(pages->currentIndex(), 1) << "the page of the refused row is not in front";
+        EXPECT_TRUE(balloon.isVisible());
+        EXPECT_EQ(balloon.Description, QStringLiteral("\"名称\" 不能为空。"));
+        const QModelIndex cell = grid->currentIndex();
+        EXPECT_EQ(cell.row(), rows->RecNo() - 1);
+        EXPECT_EQ(cell.column(), grid->FieldColumns(QStringLiteral("Name"))->Index());
+        EXPECT_TRUE(grid->visualRect(cell).contains(grid->viewport()->mapFromGlobal(balloon.TipPoint())))
+            << "the balloon stands off the refused cell";
+        EXPECT_TRUE(grid->hasFocus());
+        EXPECT_TRUE(prompts.prompt->told.empty() && prompts.prompt->errors.empty()) << "told in a box";
+        rows->Cancel();
+    }
+    rows->BeforePost = nullptr;
+    for (TShown &s : shown)
+        s.grid->SetDataSource(nullptr);
 }
 
 class GridEditButtons : public CoreSchemaDbTest {

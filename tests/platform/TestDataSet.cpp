@@ -104,13 +104,16 @@ TEST_P(DataSet, NullsConversionsAndFieldLookup)
 
     q->Edit();
     EXPECT_THROW(q->FieldByName(QStringLiteral("Rate"))->SetAsString(QStringLiteral("abc")), EDatabaseError);
-    // What the operator typed, what it should be and the field's caption, in the program's language.
+    // The field's caption as it reads (a two-level label as one text), what it should be and what the
+    // operator typed, in the program's language and its one form of what is said of a field; the failure
+    // names the field, so that a grid tells it at that cell.
     struct Typed {
         const char *field, *label, *text, *message;
     } typed[] = {
-        {"Price", "标准房价/天", "abc", "\"abc\" 不是有效的金额（标准房价/天）。"},
-        {"Rate", "折扣率", "八折", "\"八折\" 不是有效的数值（折扣率）。"},
-        {"Arrive", "抵店时间", "明天", "\"明天\" 不是有效的日期时间（抵店时间）。"},
+        {"Price", "标准房价/天", "abc", "\"标准房价/天\" 须为金额，\"abc\" 不是金额。"},
+        {"Rate", "折扣率", "八折", "\"折扣率\" 须为数值，\"八折\" 不是数值。"},
+        {"Arrive", "抵店时间", "明天", "\"抵店时间\" 须为日期时间，\"明天\" 不是日期时间。"},
+        {"Rate", "首段|费率（元/次）", "x", "\"首段 费率（元/次）\" 须为数值，\"x\" 不是数值。"},
     };
     for (const Typed &t : typed) {
         TField *field = q->FieldByName(QLatin1String(t.field));
@@ -118,8 +121,9 @@ TEST_P(DataSet, NullsConversionsAndFieldLookup)
         try {
             field->SetAsString(QString::fromUtf8(t.text));
             ADD_FAILURE() << t.field << " took " << t.text;
-        } catch (const EDatabaseError &e) {
+        } catch (const EFieldError &e) {
             EXPECT_EQ(e.Message(), QString::fromUtf8(t.message));
+            EXPECT_EQ(e.Subject(), field->FieldName());
         }
     }
     q->FieldByName(QStringLiteral("Rate"))->SetAsString(QStringLiteral("2.5"));

@@ -8,6 +8,7 @@
 // program).
 #include "platform/db/UDataSet.h"
 #include "ui/UDBGridEh.h"
+#include "ui/html/UqvBalloonHintMgr.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -154,6 +155,34 @@ inline void ClickItem(QTreeWidget *tree, QTreeWidgetItem *item, bool doubleClick
 inline void ClickRow(QListWidget *list, int row, bool doubleClick = false)
 {
     ClickIndex(list, list->model()->index(row, 0), doubleClick);
+}
+
+// The program's balloon stands at the cell of the grid's field in its current row: it shows the text, its tail
+// lies in that cell, and that cell is the grid's current one (a refusal shown where it names, focused there).
+inline ::testing::AssertionResult BalloonAtCell(TDBGridEh *grid, const char *field, const QString &text)
+{
+    PumpEvents();
+    const TqvBalloonHint &balloon = g_BalloonHintMgr->Balloon();
+    const TColumnEh *column = grid ? grid->FieldColumns(QLatin1String(field)) : nullptr;
+    if (!column)
+        return ::testing::AssertionFailure() << "the grid shows no column " << field;
+    if (!balloon.isVisible())
+        return ::testing::AssertionFailure() << "no balloon shows (\"" << text.toStdString() << "\" expected)";
+    if (balloon.Description != text)
+        return ::testing::AssertionFailure() << "the balloon says \"" << balloon.Description.toStdString()
+                                             << "\", not \"" << text.toStdString() << "\"";
+    const QModelIndex cell = grid->currentIndex();
+    if (!cell.isValid() || cell.column() != column->Index())
+        return ::testing::AssertionFailure() << "the current cell is not in the column " << field;
+    if (cell.row() != grid->Model()->CurrentRow())
+        return ::testing::AssertionFailure() << "the current cell is not in the row being typed";
+    const QRect rect = grid->visualRect(cell);
+    const QPoint tip = grid->viewport()->mapFromGlobal(balloon.TipPoint());
+    if (!rect.contains(tip))
+        return ::testing::AssertionFailure()
+               << "the balloon points at (" << tip.x() << ", " << tip.y() << "), off the cell of " << field << " ("
+               << rect.x() << ", " << rect.y() << " " << rect.width() << "x" << rect.height() << ")";
+    return ::testing::AssertionSuccess();
 }
 
 // The data set the grid of that name (a TDBGridEh, or another grid over a data source) shows: the rows as

@@ -3,6 +3,7 @@
 
 #include "ui/UDBGridEh.h"
 #include "ui/Uqvdbgridehmgr.h"
+#include "ui/html/UqvBalloonHintMgr.h"
 
 #include <QDialog>
 #include <QHeaderView>
@@ -432,10 +433,11 @@ TEST_F(GuiDbGrid, ATickBoxColumnTogglesOnOneClick)
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
 
-// The data layer's refusals name a field as the operator reads it: its own display label, else the title of
-// the grid column that shows it (bands and title as one text), else its field name (a column titled by the
-// field's label, a hidden column, or no grid at all give no title of their own).
-TEST_F(GuiDbGrid, AFieldLeftEmptyIsNamedByItsLabelOrByTheTitleOfItsColumn)
+// The data layer's refusals name a field as the operator reads it: by the title of the grid column that shows
+// it (bands and title as one text), else by its own display label (a two-level label as one text too), else by
+// its field name (a column titled by the field's label, a hidden column, or no grid at all give no title of
+// their own).
+TEST_F(GuiDbGrid, AFieldLeftEmptyIsNamedByTheTitleOfItsColumnOrItsLabel)
 {
     Exec(QStringLiteral("create table Acct (id integer primary key autoincrement, Account varchar(20) not null, "
                         "Holder varchar(20), Rate int)"));
@@ -458,7 +460,9 @@ TEST_F(GuiDbGrid, AFieldLeftEmptyIsNamedByItsLabelOrByTheTitleOfItsColumn)
     const Case cases[] = {
         {"titled column", "帐号", "", true, "\"帐号\" 不能为空。"},
         {"band over title", "电话|帐号", "", true, "\"电话 帐号\" 不能为空。"},
-        {"own label first", "帐号", "电话帐号", true, "\"电话帐号\" 不能为空。"},
+        {"column title first", "帐号", "电话帐号", true, "\"帐号\" 不能为空。"},
+        {"label of an untitled column", "", "电话帐号", true, "\"电话帐号\" 不能为空。"},
+        {"two-level label", "", "分机服务|帐号", true, "\"分机服务 帐号\" 不能为空。"},
         {"untitled column", "", "", true, "\"Account\" 不能为空。"},
         {"hidden column", "帐号", "", false, "\"Account\" 不能为空。"},
     };
@@ -480,7 +484,7 @@ TEST_F(GuiDbGrid, AFieldLeftEmptyIsNamedByItsLabelOrByTheTitleOfItsColumn)
         EXPECT_EQ(refusal([&] { rows.Post(); }), QString::fromUtf8(c.expected));
         // A value the field cannot take is named alike.
         EXPECT_EQ(refusal([&] { rows.FieldByName(QStringLiteral("Rate"))->SetAsString(QStringLiteral("x1")); }),
-                  QStringLiteral("\"x1\" 不是有效的整数（费率）。"));
+                  QStringLiteral("\"费率\" 须为整数，\"x1\" 不是整数。"));
         rows.Cancel();
         shown.SetDataSource(nullptr);
     }
@@ -497,6 +501,68 @@ TEST_F(GuiDbGrid, AFieldLeftEmptyIsNamedByItsLabelOrByTheTitleOfItsColumn)
         EXPECT_EQ(e.FieldName, QStringLiteral("Account"));
     }
     alone.Cancel();
+}
+
+// What the grid's own editing cannot store is told where it went wrong: the program's balloon at the cell of
+// the field it names in the row concerned, that cell made current and the grid focused, in the field's
+// caption as its column shows it; nothing reaches the data-error handler (the "Prompt" box). A letter typed
+// into a number cell under a two-level title, and a row that its check refuses by a field when the clerk
+// leaves it with the arrow key (the grid stays on the refused row).
+TEST_F(GuiDbGrid, WhatTheGridCannotStoreIsToldAtTheCellOfTheFieldItNames)
+{
+    grid->Columns().Add(QStringLiteral("djlsh"), QStringLiteral("序号"), 50);
+    grid->Columns().Add(QStringLiteral("LvKeName"), QStringLiteral("旅客|姓名"), 110);
+    grid->Columns().Add(QStringLiteral("RentStyle"), QStringLiteral("首段|时长（秒）"), 110);
+    grid->Columns().Add(QStringLiteral("FangJia"), QStringLiteral("房价"), 90);
+    q->BeforePost = [](TDataSet *ds) {
+        if (ds->FieldByName(QStringLiteral("LvKeName"))->AsString().trimmed().isEmpty())
+            throw EFieldError(QStringLiteral("\"旅客 姓名\" 不能为空。"), QStringLiteral("LvKeName"));
+    };
+    struct Case {
+        const char *what;
+        int row;           // the row typed into
+        const char *field; // the cell typed into
+        const char *typed; // what is typed there (an editor opened by a double click)
+        bool leave;        // then the row is left with the Down key
+        const char *named; // the field whose cell the balloon stands at
+        const char *told;
+    } cases[] = {
+        {"letters into a number cell", 1, "RentStyle", "abc", false, "RentStyle",
+         "\"首段 时长（秒）\" 须为整数，\"abc\" 不是整数。"},
+        {"a row refused as it is left", 2, "LvKeName", "", true, "LvKeName", "\"旅客 姓名\" 不能为空。"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        errors.clear();
+        g_BalloonHintMgr->Balloon().HideHint();
+        g_BalloonHintMgr->Balloon().Description.clear();
+        grid->setFocus();
+        const int column = grid->FieldColumns(QLatin1String(c.field))->Index();
+        QLineEdit *line = DoubleClickAndType(*grid, c.row, column, QString());
+        ASSERT_NE(line, nullptr) << "no editor opened";
+        line->selectAll();
+        if (*c.typed)
+            TypeText(line, QString::fromUtf8(c.typed));
+        else
+            QTest::keyClick(line, Qt::Key_Delete);
+        QTest::keyClick(line, Qt::Key_Return);
+        uitest::Pump();
+        if (c.leave) {
+            QTest::keyClick(grid.get(), Qt::Key_Down);
+            uitest::Pump();
+        }
+        EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+        TqvBalloonHint &balloon = g_BalloonHintMgr->Balloon();
+        EXPECT_TRUE(balloon.isVisible());
+        EXPECT_EQ(balloon.Description, QString::fromUtf8(c.told));
+        const QModelIndex cell = grid->currentIndex();
+        EXPECT_EQ(cell.row(), c.row) << "the grid left the row concerned";
+        EXPECT_EQ(cell.column(), grid->FieldColumns(QLatin1String(c.named))->Index());
+        EXPECT_TRUE(grid->visualRect(cell).contains(grid->viewport()->mapFromGlobal(balloon.TipPoint())))
+            << "the balloon stands off the cell it names";
+        EXPECT_TRUE(grid->hasFocus());
+        q->Cancel();
+    }
 }
 
 TEST_F(GuiDbGrid, FrozenColumnsStayWhileTheRestScrollsSideways)
