@@ -1,7 +1,9 @@
 #include "rating/UFenZu.h"
 
 #include "core/UdmConnect.h"
+#include "core/UqvRefusal.h"
 #include "core/Uqvsqlfunc.h"
+#include "platform/db/UField.h"
 
 namespace {
 
@@ -127,6 +129,26 @@ QStringList FenZuPhones(const QString &group)
     g_SqlFunc->QueryStrings(QStringLiteral(" select PhoneNum from groupuser where groupname = :groupname order by id "),
                             QStringLiteral("PhoneNum"), phones, p);
     return phones;
+}
+
+void CheckPhoneAccountBeforePost(TDataSet *ds)
+{
+    TField *account = ds->FieldByName(QStringLiteral("Account"));
+    const QString code = account->AsString().trimmed();
+    if (code.isEmpty())
+        throw EqvRefused(FieldEmptyRefusal(account));
+    const bool inserting = ds->State() == dsInsert;
+    const bool changed =
+        ds->State() == dsEdit && account->OldValue().toString().trimmed().compare(code, Qt::CaseInsensitive) != 0;
+    if (!inserting && !changed)
+        return;
+    TqvSqlParams p;
+    p.Add(QStringLiteral("Account"), code, ftString);
+    // Compared as the rating matches a keyed-in code: trimmed, ignoring case.
+    const QString taken =
+        QStringLiteral(" select count(*) from tel_zhanghao where lower(trim(Account)) = lower(:Account) ");
+    if (g_SqlFunc->QueryInt(taken, p) > 0)
+        throw EqvRefused(FieldTakenRefusal(account, code));
 }
 
 int DeletePhoneAccounts(const std::vector<qint64> &ids, TqvRefusal *refusal)

@@ -7,6 +7,7 @@
 //     AddAllPhonesToFenZu(group);        // the group ends with exactly one member per phone user
 //     DeleteFenZu(group);                // members and group together
 //     DeletePhoneAccounts({3, 7});       // the selected account rows by id
+//     table->BeforePost = [](TDataSet *ds) { CheckPhoneAccountBeforePost(ds); }; // an account row's one check
 //
 // Member rows are copies of the phone user's PhoneNum and UserName taken when added.
 #include "rating/UYueJieSuan.h"
@@ -29,6 +30,11 @@ TqvRefusal AddAllPhonesToFenZu(const QString &group);
 // The group names in order, and the member phone numbers of a group in member order.
 QStringList FenZuNames();
 QStringList FenZuPhones(const QString &group);
+
+// Before a tel_zhanghao row is stored: refuses (EqvRefused naming the field) an empty Account ("\"帐号\" 不能为
+// 空。") and one that another row has already, compared trimmed and ignoring case ("\"帐号\" 5566 已经存在。"):
+// a code on two rows would charge its calls to whichever row the rating met first.
+void CheckPhoneAccountBeforePost(TDataSet *dataSet);
 
 // The account rows of tel_zhanghao by id, all in one transaction; refused with "请选择要删除的帐号."
 // when none is given. Returns the rows deleted.

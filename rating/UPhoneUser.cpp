@@ -3,6 +3,7 @@
 #include "core/ULoginUser.h"
 #include "core/URecordColumns.h"
 #include "core/UdmConnect.h"
+#include "core/UqvRefusal.h"
 #include "core/Uqvappbase.h"
 #include "core/Uqvsqlfunc.h"
 #include "platform/db/UADODataSet.h"
@@ -48,6 +49,44 @@ TField *Req(TDataSet *ds, const char *name)
 QString Trimmed(TDataSet *ds, const char *name)
 {
     return Req(ds, name)->AsString().trimmed();
+}
+
+// The captions of the phone users' columns (a "|" splits a two-level grid title).
+struct TPhoneUserLabel {
+    const char *name;
+    const char *label;
+};
+constexpr TPhoneUserLabel kPhoneUserLabels[] = {
+    {"PortNum", "端口号或线路编号"},
+    {"PhoneNum", "电话号码"},
+    {"UserName", "用户名称"},
+    {"Dept", "部门名称"},
+    {"AgreeNum", "合同号"},
+    {"BeAddFee", "话费含附加"},
+    {"jfStyle", "计费方式"},
+    {"strXianXu", "局向线序"},
+    {"CallRight", "分机服务|分机等级"},
+    {"strKTState", "分机服务|开通状态"},
+    {"WakeTime", "分机服务|叫醒时间"},
+    {"BLockPhone", "分机服务|锁分机"},
+    {"BFreeDisturb", "分机服务|免打扰"},
+    {"YaJin", "押金累计"},
+    {"YueZuJin", "月统计规则|月租金"},
+    {"YueBuZhu", "月统计规则|月补助"},
+    {"BYaJinControl", "月统计规则|余额不够锁分机"},
+    {"BLeftBuZhuToZero", "月统计规则|剩余补助归零"},
+    {"BGuoLvJuXiang", "月统计规则|过滤自定义局向"},
+    {"BShiHua", "月统计规则|月统计含市话"},
+    {"Ri", "月统计规则|月结算日"},
+    {"BAutoYueTongJi", "自动月统计"},
+    {"InitDateTime", "月统计规则|月统计初始时间"},
+};
+
+void LabelPhoneUserFields(TDataSet *ds)
+{
+    for (const TPhoneUserLabel &l : kPhoneUserLabels)
+        if (TField *f = Opt(ds, l.name))
+            f->SetDisplayLabel(QString::fromUtf8(l.label));
 }
 
 void WriteDateTime(TField *f, const QDateTime &value)
@@ -215,9 +254,9 @@ void TPhoneUser::LoadFromDataSet(TDataSet *ds)
 void TPhoneUser::SaveToDataSet(TDataSet *ds) const
 {
     if (PhoneNum.trimmed().isEmpty())
-        throw Exception(QStringLiteral("电话号码不能为空。"));
+        throw EqvRefused(FieldEmptyRefusal(Req(ds, "PhoneNum")));
     if (UserName.trimmed().isEmpty())
-        throw Exception(QStringLiteral("电话用户名称不能为空。"));
+        throw EqvRefused(FieldEmptyRefusal(Req(ds, "UserName")));
     SaveColumns(kPhoneUserColumns, *this, ds);
     Rule.SaveToDataSet(ds);
 }
@@ -306,8 +345,9 @@ std::vector<TPhoneUser> SetPhoneServices(const QStringList &phones, const TPhone
             row.Open();
             if (row.IsEmpty())
                 throw EPhoneUserMissing(QStringLiteral("电话号码 %1 的用户记录已不存在，未能保存。").arg(phone));
-            if (const QString error = PhoneUserRowError(&row); !error.isEmpty())
-                throw Exception(error);
+            LabelPhoneUserFields(&row);
+            if (const TqvRefusal r = PhoneUserRowError(&row); r.IsRefused())
+                throw Exception(r.Text); // another row than the window's current one: told as it is
             TPhoneUser u;
             u.SetCmdFormat(services.CmdFormat());
             u.LoadFromDataSet(&row);
@@ -492,43 +532,36 @@ QDateTime WakeTimeOf(int hour, int minute)
     return QDateTime(QDate(1899, 12, 30), QTime(hour, minute));
 }
 
-QString PhoneUserRowError(TDataSet *ds)
+TqvRefusal PhoneUserRowError(TDataSet *ds)
 {
     if (TField *f = Opt(ds, "PhoneNum"); f && f->AsString().trimmed().isEmpty())
-        return QStringLiteral("电话号码不能为空值。");
+        return FieldEmptyRefusal(f, QStringLiteral("不能为空值"));
     if (TField *f = Opt(ds, "UserName"); f && f->AsString().trimmed().isEmpty())
-        return QStringLiteral("用户名称不能为空。");
+        return FieldEmptyRefusal(f);
     // Names go into statements' results, print-outs and exchange commands: no control characters.
-    struct Named {
-        const char *name;
-        const char *caption;
-    };
-    static const Named texts[] = {
-        {"PhoneNum", "电话号码"}, {"UserName", "用户名称"}, {"Dept", "部门名称"}, {"AgreeNum", "合同号"}};
-    for (const Named &n : texts)
-        if (TField *f = Opt(ds, n.name); f && HasControlChars(f->AsString()))
-            return QStringLiteral("%1不能含有控制字符。").arg(QString::fromUtf8(n.caption));
+    for (const char *name : {"PhoneNum", "UserName", "Dept", "AgreeNum"})
+        if (TField *f = Opt(ds, name); f && HasControlChars(f->AsString()))
+            return FieldRefusal(f, QStringLiteral("不能含有控制字符"));
     if (TField *f = Opt(ds, "Dept"); f && f->AsString().trimmed().isEmpty())
-        return QStringLiteral("部门名称不能为空。");
-    return QString();
+        return FieldEmptyRefusal(f);
+    return {};
 }
 
 void CheckJiXiangPeiZhiBeforePost(TDataSet *ds)
 {
-    const QString phone = Trimmed(ds, "PhoneNum");
+    TField *phoneField = Req(ds, "PhoneNum");
+    const QString phone = phoneField->AsString().trimmed();
     if (phone.isEmpty())
-        throw Exception(QStringLiteral("电话号码不能为空值。"));
+        throw EqvRefused(FieldEmptyRefusal(phoneField, QStringLiteral("不能为空值")));
     TqvSqlParams p;
     p.Add(QStringLiteral("PhoneNum"), phone, ftString);
     const int count = g_SqlFunc->QueryInt(
         QStringLiteral(" select count(*) as cnt from JiXiangPeiZhi where PhoneNum = :PhoneNum "), p);
     const bool inserting = ds->State() == dsInsert;
-    const bool changed =
-        ds->State() == dsEdit && !IsSameText(Req(ds, "PhoneNum")->OldValue().toString().trimmed(), phone);
+    const bool changed = ds->State() == dsEdit && !IsSameText(phoneField->OldValue().toString().trimmed(), phone);
     if ((inserting || changed) && count > 0)
-        throw Exception(QStringLiteral("电话号码 %1 已经存在。").arg(phone));
-    if (const QString error = PhoneUserRowError(ds); !error.isEmpty())
-        throw Exception(error);
+        throw EqvRefused(FieldTakenRefusal(phoneField, phone));
+    RaiseIfRefused(PhoneUserRowError(ds));
     if (inserting) {
         for (const char *flag : {"bYingYeTing", "BFreeDisturb", "BLockPhone", "BYaJinControl", "BLeftBuZhuToZero",
                                  "BGuoLvJuXiang", "BShiHua"})
@@ -546,38 +579,7 @@ void SetupJiXiangPeiZhiColumns(TDataSet *ds, const TPhoneUser &user)
     if (!ds || !ds->Active())
         return;
     ds->DisableControls();
-    struct Label {
-        const char *name;
-        const char *label;
-    };
-    static const Label labels[] = {
-        {"PortNum", "端口号或线路编号"},
-        {"PhoneNum", "电话号码"},
-        {"UserName", "用户名称"},
-        {"Dept", "部门名称"},
-        {"AgreeNum", "合同号"},
-        {"BeAddFee", "话费含附加"},
-        {"jfStyle", "计费方式"},
-        {"strXianXu", "局向线序"},
-        {"CallRight", "分机服务|分机等级"},
-        {"strKTState", "分机服务|开通状态"},
-        {"WakeTime", "分机服务|叫醒时间"},
-        {"BLockPhone", "分机服务|锁分机"},
-        {"BFreeDisturb", "分机服务|免打扰"},
-        {"YaJin", "押金累计"},
-        {"YueZuJin", "月统计规则|月租金"},
-        {"YueBuZhu", "月统计规则|月补助"},
-        {"BYaJinControl", "月统计规则|余额不够锁分机"},
-        {"BLeftBuZhuToZero", "月统计规则|剩余补助归零"},
-        {"BGuoLvJuXiang", "月统计规则|过滤自定义局向"},
-        {"BShiHua", "月统计规则|月统计含市话"},
-        {"Ri", "月统计规则|月结算日"},
-        {"BAutoYueTongJi", "自动月统计"},
-        {"InitDateTime", "月统计规则|月统计初始时间"},
-    };
-    for (const Label &l : labels)
-        if (TField *f = Opt(ds, l.name))
-            f->SetDisplayLabel(QString::fromUtf8(l.label));
+    LabelPhoneUserFields(ds);
     for (const char *name : {"BYaJinControl", "BLeftBuZhuToZero", "BGuoLvJuXiang", "BShiHua", "Ri"})
         if (TField *f = Opt(ds, name))
             f->SetDisplayWidth(4);

@@ -11,6 +11,7 @@
 // one is registered, built commands go nowhere.
 #include "capture/format/UCmdOpt.h"
 #include "capture/format/Uqvhdgsclasses.h"
+#include "core/UqvRefusal.h"
 #include "platform/Exception.h"
 
 #include <QDateTime>
@@ -101,8 +102,9 @@ public:
     // The current row (texts trimmed; Dept, BLockPhone, BFreeDisturb and the rule's optional columns only
     // when present).
     void LoadFromDataSet(TDataSet *dataSet);
-    // Refuses an empty PhoneNum ("电话号码不能为空。") or UserName ("电话用户名称不能为空。"); writes every
-    // field (optional columns only when present). The caller has the data set in edit or insert state.
+    // Refuses an empty PhoneNum ("\"电话号码\" 不能为空。") or UserName ("\"用户名称\" 不能为空。") by their
+    // fields (EqvRefused); writes every field (optional columns only when present). The caller has the data set
+    // in edit or insert state.
     void SaveToDataSet(TDataSet *dataSet) const;
 
     // Loads the row of the line, or of the phone number. Without a row every field is reset first, then
@@ -130,7 +132,8 @@ private:
 
 // "分机服务" of several phones, in one transaction: each phone's row takes the extension services of
 // `services` (CallRight, strKTState, WakeTime, BLockPhone, BFreeDisturb). A phone whose row is gone raises
-// EPhoneUserMissing, a row that PhoneUserRowError refuses raises its text, and then no row is written. Returns
+// EPhoneUserMissing, a row that PhoneUserRowError refuses raises its text (an Exception: the row is not the
+// window's current one), and then no row is written. Returns
 // the users as stored, in the order given and with the format of `services`, for their commands.
 std::vector<TPhoneUser> SetPhoneServices(const QStringList &phones, const TPhoneUser &services);
 // "删除用户": the rows of the phone numbers, all in one transaction; returns the rows deleted.
@@ -164,10 +167,12 @@ void FillDistinctPhoneUserValues(const QString &column, QStringList &list);
 // --- Data-set handlers of JiXiangPeiZhi ---
 // The rules of a phone user's row that do not depend on the other rows, on the texts as they stand (each
 // column only when the row has it): a phone number, a user name, no control character in the number, user
-// name, department or agreement number, and a department. The refusal's text; empty when the row passes.
-QString PhoneUserRowError(TDataSet *row);
-// Refuses an empty or (ignoring case) already used PhoneNum, then what PhoneUserRowError refuses; a new row
-// gets the defaults of the monthly rule and the business hall.
+// name, department or agreement number, and a department. The refusal names the field ("\"部门名称\" 不能为
+// 空。"); nothing refused when the row passes.
+TqvRefusal PhoneUserRowError(TDataSet *row);
+// Refuses (EqvRefused naming the field) an empty PhoneNum ("\"电话号码\" 不能为空值。") or one already used,
+// ignoring case ("\"电话号码\" 8001 已经存在。"), then what PhoneUserRowError refuses; a new row gets the
+// defaults of the monthly rule and the business hall.
 void CheckJiXiangPeiZhiBeforePost(TDataSet *dataSet);
 // True when the text holds a control or format character (line breaks, tabs, escapes, …).
 bool HasControlChars(const QString &text);

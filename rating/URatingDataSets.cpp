@@ -4,6 +4,7 @@
 #include "core/UdmConnect.h"
 #include "platform/db/UADODataSet.h"
 #include "platform/db/UField.h"
+#include "rating/UFenZu.h"
 #include "rating/UPhoneUser.h"
 #include "rating/URatingSchema.h"
 
@@ -89,5 +90,12 @@ std::unique_ptr<TADOTable> NewPhoneUserTable(const TPhoneUser &formatOf)
 
 std::unique_ptr<TADOTable> NewPhoneAccountTable()
 {
-    return NewTable("tbtelzhanghao", QLatin1String(ratingschema::kAccounts), QStringLiteral("Account"));
+    auto t = NewTable("tbtelzhanghao", QLatin1String(ratingschema::kAccounts), QStringLiteral("Account"));
+    t->BeforePost = [](TDataSet *ds) { CheckPhoneAccountBeforePost(ds); };
+    t->AfterOpen = [](TDataSet *ds) {
+        for (const auto &[name, label] : {std::pair{"Account", "帐号"}, std::pair{"AccountUser", "帐号用户"}})
+            if (TField *f = ds->FindField(QLatin1String(name)))
+                f->SetDisplayLabel(QString::fromUtf8(label));
+    };
+    return t;
 }

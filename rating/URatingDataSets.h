@@ -32,5 +32,6 @@ std::unique_ptr<TADOTable> NewCoefficientTable(TCoefficientTable table);
 // (surcharges included, delay billing, port 0); closing the table posts a pending row.
 std::unique_ptr<TADOTable> NewPhoneUserTable(const TPhoneUser &formatOf);
 
-// The phone accounts (tel_zhanghao) in Account order.
+// The phone accounts (tel_zhanghao) in Account order, labelled "帐号" and "帐号用户", each row checked by
+// CheckPhoneAccountBeforePost (an empty code, a code another row has).
 std::unique_ptr<TADOTable> NewPhoneAccountTable();

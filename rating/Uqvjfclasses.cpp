@@ -2,6 +2,7 @@
 
 #include "core/URecordColumns.h"
 #include "core/UdmConnect.h"
+#include "core/UqvRefusal.h"
 #include "core/Uqvappbase.h"
 #include "core/Uqvprompt.h"
 #include "core/Uqvsqlfunc.h"
@@ -93,25 +94,25 @@ void SplitTime(const QString &text, qint64 &h, qint64 &m, qint64 &s)
     s = v[2];
 }
 
-// The duplicate-key rule shared by the tariff-code and area checks: refuses a new row whose key exists,
-// and cancels (with a warning) an edit that moves a row onto a key that exists.
-// Returns false when the edit was cancelled.
-bool CheckUniqueKey(TDataSet *ds, const QString &table, const QString &column, const QString &key,
-                    const QString &duplicateText)
+// The duplicate-key rule shared by the tariff-code and area checks: refuses a new row whose key exists
+// ("\"费率代码\" GN1 已经存在。" at its cell), and cancels (with that text in a warning) an edit that moves a row
+// onto a key that exists. Returns false when the edit was cancelled.
+bool CheckUniqueKey(TDataSet *ds, const QString &table, const QString &column, const QString &key)
 {
     TqvSqlParams p;
     p.Add(column, key, ftString);
     const int count =
         g_SqlFunc->QueryInt(QStringLiteral(" select count(*) as cnt from %1 where %2 = :%2 ").arg(table, column), p);
+    TField *field = ds->FieldByName(column);
     if (ds->State() == dsInsert) {
         if (count > 0)
-            throw Exception(duplicateText);
+            throw EqvRefused(FieldTakenRefusal(field, key));
         return true;
     }
     if (ds->State() == dsEdit) {
-        const QString old = ds->FieldByName(column)->OldValue().toString().trimmed();
+        const QString old = field->OldValue().toString().trimmed();
         if (!IsSameText(old, key) && count > 0) {
-            QvTell(duplicateText, TqvMsgIcon::Warning);
+            QvTell(FieldTakenRefusal(field, key).Text, TqvMsgIcon::Warning);
             ds->Cancel();
             return false;
         }
@@ -304,28 +305,20 @@ void SetupAreaColumns(TDataSet *ds)
 
 void CheckFeiLvDaiMaBeforePost(TDataSet *ds)
 {
-    const QString code = TrimmedText(ds, "strDaiMa");
-    if (code.isEmpty())
-        throw Exception(QStringLiteral("\"费率代码\"不能为空."));
-    if (!CheckUniqueKey(ds, QStringLiteral("FeiLvDaiMa"), QStringLiteral("strDaiMa"), code,
-                        QStringLiteral("费率代码 '%1' 已经存在.").arg(code)))
+    TField *code = ds->FieldByName(QStringLiteral("strDaiMa"));
+    const QString key = code->AsString().trimmed();
+    if (key.isEmpty())
+        throw EqvRefused(FieldEmptyRefusal(code));
+    if (!CheckUniqueKey(ds, QStringLiteral("FeiLvDaiMa"), QStringLiteral("strDaiMa"), key))
         return;
     // A unit length of 0 (or less) could never be rated.
-    if (ds->FieldByName(QStringLiteral("sdJCMS"))->AsInteger() <= 0)
-        throw Exception(QStringLiteral("\"首段 秒数/次\" 不能为 0"));
-    if (ds->FieldByName(QStringLiteral("JCMS"))->AsInteger() <= 0)
-        throw Exception(QStringLiteral("\" 秒数/次 \"不能为 0"));
+    for (const char *unit : {"sdJCMS", "JCMS"})
+        if (TField *f = ds->FieldByName(QLatin1String(unit)); f->AsInteger() <= 0)
+            throw EqvRefused(FieldRefusal(f, QStringLiteral("不能为 0")));
     // Negative lengths, prices and surcharges would pay the caller.
-    struct Column {
-        const char *name;
-        const char *caption;
-    };
-    static const Column notNegative[] = {{"sdSeconds", "首段 时长（秒）"},  {"sdFeiLv", "首段 费率（元/次）"},
-                                         {"FeiLv", "首段后 费率（元/次）"}, {"hdFJ", "附加费/话单"},
-                                         {"fwFJ", "服务费（%）"},           {"qtFJ", "其它附加（%）"}};
-    for (const Column &c : notNegative)
-        if (TField *f = ds->FindField(QLatin1String(c.name)); f && f->AsFloat() < 0)
-            throw Exception(QStringLiteral("\"%1\" 不能为负数.").arg(QString::fromUtf8(c.caption)));
+    for (const char *name : {"sdSeconds", "sdFeiLv", "FeiLv", "hdFJ", "fwFJ", "qtFJ"})
+        if (TField *f = ds->FindField(QLatin1String(name)); f && f->AsFloat() < 0)
+            throw EqvRefused(FieldRefusal(f, QStringLiteral("不能为负数")));
 }
 
 bool IsDialPrefix(const QString &text)
@@ -339,14 +332,14 @@ bool IsDialPrefix(const QString &text)
     return true;
 }
 
-void CheckDialPrefixBeforePost(TDataSet *ds, const QString &column, const QString &caption)
+void CheckDialPrefixBeforePost(TDataSet *ds, const QString &column)
 {
     TField *f = ds->FindField(column);
     if (!f)
         return;
     const QString text = f->AsString().trimmed();
     if (!text.isEmpty() && !IsDialPrefix(text))
-        throw Exception(QStringLiteral("%1 \"%2\" 只能由数字组成.").arg(caption, text));
+        throw EqvRefused(FieldRefusal(f, text + QStringLiteral(" 只能由数字组成")));
 }
 
 void CheckAreaBeforePost(TDataSet *ds, int tag)
@@ -354,29 +347,40 @@ void CheckAreaBeforePost(TDataSet *ds, int tag)
     if (tag < 0 || tag >= g_AreaTableNames.size())
         throw Exception(QStringLiteral("The area table tag %1 names no table.").arg(tag));
     const QString table = g_AreaTableNames.at(tag);
-    const QString code = TrimmedText(ds, "AreaCode");
+    TField *area = ds->FieldByName(QStringLiteral("AreaCode"));
+    const QString code = area->AsString().trimmed();
     if (code.isEmpty())
-        throw Exception(QStringLiteral("区号不能为空,表名:%1").arg(table));
+        throw EqvRefused(FieldEmptyRefusal(area, QStringLiteral("不能为空,表名:%1").arg(table)));
     // The area tables key on dialled prefixes; the default table's keys are its fixed captions.
-    if (tag != 4 && !IsDialPrefix(code))
-        throw Exception(QStringLiteral("区号 \"%1\" 只能由数字组成.").arg(code));
+    if (tag != 4)
+        CheckDialPrefixBeforePost(ds, QStringLiteral("AreaCode"));
     if (TField *delay = ds->FindField(QStringLiteral("Delay")); delay && delay->AsInteger() < 0)
-        throw Exception(QStringLiteral("延时计费（秒）不能为负数."));
-    CheckUniqueKey(ds, table, QStringLiteral("AreaCode"), code, QStringLiteral("区号 %1 已经存在.").arg(code));
+        throw EqvRefused(FieldRefusal(delay, QStringLiteral("不能为负数")));
+    CheckUniqueKey(ds, table, QStringLiteral("AreaCode"), code);
 }
 
 namespace {
 
+// A coefficient row's field refused, in the words of its kind: "时间段优惠的\"起始时间\" 不能为空。".
+[[noreturn]] void RefuseCoefficient(TDataSet *ds, const char *name, const QString &kind, const QString &says)
+{
+    throw EqvRefused(FieldRefusal(ds->FieldByName(QLatin1String(name)), says, kind + QStringLiteral("的")));
+}
+
+// Refuses the field when the row has it and its text is blank.
+void RefuseBlank(TDataSet *ds, const char *name, const QString &kind)
+{
+    bool present = false;
+    if (IsBlankField(ds, name, present))
+        RefuseCoefficient(ds, name, kind, QStringLiteral("不能为空"));
+}
+
 // The three trailing checks every coefficient row shares.
 void CheckCoefficientTimes(TDataSet *ds, const QString &kind)
 {
-    bool present = false;
-    if (IsBlankField(ds, "QSSJ", present))
-        throw Exception(QStringLiteral("%1的起始时间不能为空.").arg(kind));
-    if (IsBlankField(ds, "ZZSJ", present))
-        throw Exception(QStringLiteral("%1的终止时间不能为空.").arg(kind));
-    if (IsBlankField(ds, "XiShu", present))
-        throw Exception(QStringLiteral("%1的收费系数不能为空.").arg(kind));
+    RefuseBlank(ds, "QSSJ", kind);
+    RefuseBlank(ds, "ZZSJ", kind);
+    RefuseBlank(ds, "XiShu", kind);
     // Times are "hh:mm:ss" of one day; rating applies a row from its start to its end, so a band ending
     // before it starts would never apply: it is refused here (a band over midnight is two rows).
     const QString start = TrimmedText(ds, "QSSJ");
@@ -384,14 +388,14 @@ void CheckCoefficientTimes(TDataSet *ds, const QString &kind)
     const QTime qs = QTime::fromString(start, QStringLiteral("H:m:s"));
     const QTime zz = QTime::fromString(end, QStringLiteral("H:m:s"));
     if (!qs.isValid())
-        throw Exception(QStringLiteral("%1的起始时间 \"%2\" 不是有效的时间.").arg(kind, start));
+        RefuseCoefficient(ds, "QSSJ", kind, start + QStringLiteral(" 不是有效的时间"));
     if (!zz.isValid())
-        throw Exception(QStringLiteral("%1的终止时间 \"%2\" 不是有效的时间.").arg(kind, end));
+        RefuseCoefficient(ds, "ZZSJ", kind, end + QStringLiteral(" 不是有效的时间"));
     if (zz < qs)
-        throw Exception(
-            QStringLiteral("%1的终止时间 %2 早于起始时间 %3.\r\n跨越午夜的时段请分成两行设置.").arg(kind, end, start));
+        RefuseCoefficient(ds, "ZZSJ", kind,
+                          QStringLiteral("%1 早于起始时间 %2，跨越午夜的时段请分成两行设置").arg(end, start));
     if (TField *f = ds->FindField(QStringLiteral("XiShu")); f && f->AsFloat() < 0)
-        throw Exception(QStringLiteral("%1的收费系数不能为负数.").arg(kind));
+        RefuseCoefficient(ds, "XiShu", kind, QStringLiteral("不能为负数"));
 }
 
 } // namespace
@@ -399,22 +403,16 @@ void CheckCoefficientTimes(TDataSet *ds, const QString &kind)
 void CheckSjdYouHuiBeforePost(TDataSet *ds)
 {
     const QString kind = QStringLiteral("时间段优惠");
-    bool present = false;
-    if (IsBlankField(ds, "AreaCode", present))
-        throw Exception(kind + QStringLiteral("的区号不能为空."));
+    RefuseBlank(ds, "AreaCode", kind);
     CheckCoefficientTimes(ds, kind);
 }
 
 void CheckRiQiYouHuiBeforePost(TDataSet *ds)
 {
     const QString kind = QStringLiteral("日期段优惠");
-    bool present = false;
-    if (IsBlankField(ds, "AreaCode", present))
-        throw Exception(kind + QStringLiteral("的区号不能为空."));
-    if (IsBlankField(ds, "Yue", present))
-        throw Exception(kind + QStringLiteral("的月份不能为空."));
-    if (IsBlankField(ds, "Ri", present))
-        throw Exception(kind + QStringLiteral("的日期不能为空."));
+    RefuseBlank(ds, "AreaCode", kind);
+    RefuseBlank(ds, "Yue", kind);
+    RefuseBlank(ds, "Ri", kind);
     TField *yue = ds->FindField(QStringLiteral("Yue"));
     TField *ri = ds->FindField(QStringLiteral("Ri"));
     if (yue && ri) {
@@ -424,11 +422,12 @@ void CheckRiQiYouHuiBeforePost(TDataSet *ds)
         // in a leap year.
         const int year = 2000;
         if (!QDate::isValid(year, month, day))
-            throw Exception(
-                QStringLiteral("%1月%2日可能是无效日期.\r\n%3")
-                    .arg(month)
-                    .arg(day)
-                    .arg(QStringLiteral("Invalid argument to date encode: %1-%2-%3").arg(year).arg(month).arg(day)));
+            throw EqvRefused(
+                {QStringLiteral("Ri"),
+                 QStringLiteral("%1月%2日可能是无效日期。\r\n%3")
+                     .arg(month)
+                     .arg(day)
+                     .arg(QStringLiteral("Invalid argument to date encode: %1-%2-%3").arg(year).arg(month).arg(day))});
     }
     CheckCoefficientTimes(ds, kind);
 }
@@ -436,11 +435,8 @@ void CheckRiQiYouHuiBeforePost(TDataSet *ds)
 void CheckXinQiYouHuiBeforePost(TDataSet *ds)
 {
     const QString kind = QStringLiteral("星期优惠");
-    bool present = false;
-    if (IsBlankField(ds, "AreaCode", present))
-        throw Exception(kind + QStringLiteral("的区号不能为空."));
-    if (IsBlankField(ds, "Week", present))
-        throw Exception(kind + QStringLiteral("的星期不能为空."));
+    RefuseBlank(ds, "AreaCode", kind);
+    RefuseBlank(ds, "Week", kind);
     if (TField *week = ds->FindField(QStringLiteral("Week"))) {
         if (week->AsInteger() > 6)
             week->SetAsInteger(6);

@@ -126,8 +126,9 @@ public:
 // --- Data-set handlers of the tariff tables (the events of the windows' tables, URatingDataSets.h) ---
 void SetupFeiLvDaiMaColumns(TDataSet *dataSet);
 void SetupAreaColumns(TDataSet *dataSet);
-// The before-post checks: each raises an Exception with its text to refuse the row. An edited row
-// whose key was changed onto a key that exists shows a warning and cancels the edit instead.
+// The before-post checks: each refuses the row by the field at fault (EqvRefused, core/UqvRefusal.h), in the
+// one form "\"费率代码\" GN1 已经存在。" with the field's caption as its grid shows it. An edited row whose key
+// was changed onto a key that exists shows that text in a warning and cancels the edit instead.
 void CheckFeiLvDaiMaBeforePost(TDataSet *dataSet);
 // `tag` indexes g_AreaTableNames: the table whose rows are counted.
 void CheckAreaBeforePost(TDataSet *dataSet, int tag);
@@ -150,5 +151,5 @@ void PrepareDefaultTariffRows();
 // True when the trimmed text is a non-empty run of the digits 0-9 (a dialled prefix).
 bool IsDialPrefix(const QString &text);
 // Refuses a non-empty value of the column that is not a dialled prefix (the long-distance rule lists,
-// free directions); a missing column passes.
-void CheckDialPrefixBeforePost(TDataSet *dataSet, const QString &column, const QString &caption);
+// free directions) by the column ("\"区号\" 01a 只能由数字组成。"); a missing column passes.
+void CheckDialPrefixBeforePost(TDataSet *dataSet, const QString &column);

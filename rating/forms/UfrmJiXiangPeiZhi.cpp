@@ -226,7 +226,7 @@ bool TfrmJiXiangPeiZhi::ApplyClick()
     TADOTable *t = m_users.get();
     if (!DataSetEditing(t))
         return true;
-    return RunTelling([t] {
+    return RunTelling(this, [t] {
         t->UpdateRecord();
         t->Post();
     });
@@ -264,7 +264,7 @@ void TfrmJiXiangPeiZhi::WriteCurrent(const std::function<void(TPhoneUser &)> &ch
     change(user);
     if (!DataSetEditing(t))
         t->Edit();
-    RunTelling([&] {
+    RunTelling(this, [&] {
         user.SaveToDataSet(t);
         t->Post();
     });

@@ -55,11 +55,12 @@ TDBGridEh *MakeGrid(QWidget *parent, const char *name)
     return g;
 }
 
-// The pending row stored; false when refused (the refusal told).
-bool PostIfEditing(TDataSet *ds)
+// The pending row stored; false when refused (the refusal told, at the cell it names in the window).
+bool PostIfEditing(QWidget *window, TDataSet *ds)
 {
     if (DataSetEditing(ds))
-        return RunTelling([ds] { ds->Post(); }, TqvMsgIcon::Information);
+        return RunTelling(
+            window, [ds] { ds->Post(); }, TqvMsgIcon::Information);
     return true;
 }
 
@@ -105,7 +106,7 @@ TfrmGjGnIdList::TfrmGjGnIdList(QWidget *owner) : QWidget(owner)
                 ds->Cancel(); // a blank prefix row is dropped
                 throw EAbort(QString());
             }
-            CheckDialPrefixBeforePost(ds, QStringLiteral("strId"), QStringLiteral("拨号前缀"));
+            CheckDialPrefixBeforePost(ds, QStringLiteral("strId"));
         };
         auto *box = new QGroupBox(QString::fromUtf8(s.title), this);
         box->setObjectName(QStringLiteral("GroupBox") + QLatin1String(s.prefix));
@@ -159,6 +160,7 @@ bool TfrmGjGnIdList::PostPending()
     for (TADOQuery *q : {m_gj.get(), m_gn.get()}) {
         if (DataSetEditing(q)) {
             const bool posted = RunTelling(
+                this,
                 [q] {
                     try {
                         q->Post();
@@ -302,7 +304,7 @@ void TfrmSheZhiFeiLv::BindCommands()
                           {"tbnApply", "", "",
                            [this](QWidget *) {
                                if (m_lastSource)
-                                   PostIfEditing(m_lastSource->DataSet());
+                                   PostIfEditing(this, m_lastSource->DataSet());
                            }},
                           {"tbnCancel", "", "",
                            [this](QWidget *) {
@@ -550,7 +552,7 @@ bool TfrmSheZhiFeiLv::CanClose()
 {
     for (const TTariffTable t : {TTariffTable::Codes, TTariffTable::International, TTariffTable::Domestic,
                                  TTariffTable::LocalNetwork, TTariffTable::Default, TTariffTable::Ip})
-        if (!PostIfEditing(Table(t)))
+        if (!PostIfEditing(this, Table(t)))
             return false;
     if (frmGjGnIdList && !frmGjGnIdList->PostPending())
         return false;

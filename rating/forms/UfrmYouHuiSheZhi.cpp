@@ -190,6 +190,7 @@ void TfrmYouHuiSheZhi::done(int result)
         TADOTable *t = m_tables[static_cast<size_t>(i)].get();
         if (DataSetEditing(t)) {
             const bool posted = RunTelling(
+                this,
                 [&] {
                     TqvOnFailure showPage([&] { ui->PageControl1->setCurrentIndex(i); });
                     t->Post();

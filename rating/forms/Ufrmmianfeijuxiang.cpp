@@ -97,7 +97,8 @@ bool TqvListEditDialog::PostPending()
         // A new row left without a value is dropped; anything typed is kept.
         if (m_dataSet->State() == dsInsert && m_dataSet->FieldByName(m_valueField)->AsString().trimmed().isEmpty()) {
             m_dataSet->Cancel();
-        } else if (!RunTelling([this] { m_dataSet->Post(); }, TqvMsgIcon::Information)) {
+        } else if (!RunTelling(
+                       this, [this] { m_dataSet->Post(); }, TqvMsgIcon::Information)) {
             return false;
         }
         ShowCount();

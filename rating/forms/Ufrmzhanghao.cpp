@@ -83,6 +83,9 @@ int Tfrmzhanghao::DeleteSelected()
     if (!t->Active() || t->IsEmpty())
         return 0;
     TBookmarkListEh &selected = DBGrid1->SelectedRows();
+    const bool current = selected.Count() == 0;
+    if (current)
+        selected.SetCurrentRowSelected(true); // without a Ctrl+click: the row the clerk stands on
     std::vector<qint64> ids;
     for (int i = 0; i < selected.Count(); ++i) {
         t->GotoBookmark(selected.Items(i));
@@ -90,8 +93,11 @@ int Tfrmzhanghao::DeleteSelected()
     }
     if (ids.empty())
         throw Exception(QStringLiteral("请选择要删除的帐号."));
-    if (!QvAsk(QStringLiteral("确认删除选择的账号吗?"), TqvMsgButtons::YesNo))
+    if (!QvAsk(QStringLiteral("确认删除选择的账号吗?"), TqvMsgButtons::YesNo)) {
+        if (current)
+            selected.Clear();
         return 0;
+    }
     const int deleted = DeletePhoneAccounts(ids);
     selected.Clear();
     t->Close();

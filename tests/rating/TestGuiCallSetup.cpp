@@ -204,17 +204,19 @@ TEST_P(CallSetup, ATariffACoefficientAndAPhoneUserEnteredInTheWindowsRateACall)
 TEST_P(CallSetup, TheTariffWindowRefusesBadRowsAtTheFieldAndClosesOnlyWhenEveryCodeExists)
 {
     TfrmSheZhiFeiLv w(nullptr, false);
+    ShowToType(w);
     auto *pages = Child<QTabWidget>(&w, "PageControl1");
     pages->setCurrentIndex(5);
+    // Each refused at its cell, named by its column's caption.
     struct Case {
         const char *field;
         QVariant value;
         const char *message;
     } cases[] = {
-        {"sdJCMS", 0, "\"首段 秒数/次\" 不能为 0"},
-        {"JCMS", 0, "\" 秒数/次 \"不能为 0"},
-        {"FeiLv", -0.1, "\"首段后 费率（元/次）\" 不能为负数."},
-        {"hdFJ", -1, "\"附加费/话单\" 不能为负数."},
+        {"sdJCMS", 0, "\"首段 秒数/次\" 不能为 0。"},
+        {"JCMS", 0, "\"首段后 秒数/次\" 不能为 0。"},
+        {"FeiLv", -0.1, "\"首段后 费率（元/次）\" 不能为负数。"},
+        {"hdFJ", -1, "\"附加费/话单\" 不能为负数。"},
     };
     for (const Case &c : cases) {
         Prompt().told.clear();
@@ -226,8 +228,9 @@ TEST_P(CallSetup, TheTariffWindowRefusesBadRowsAtTheFieldAndClosesOnlyWhenEveryC
         Set(codes, c.field, c.value);
         Click(&w, "tbnApply");
         EXPECT_EQ(codes->State(), dsInsert) << c.field; // stays for correction
-        EXPECT_EQ(Told(Prompt()), QStringList{QString::fromUtf8(c.message)}) << c.field;
-        EXPECT_EQ(Prompt().told.back().icon, TqvMsgIcon::Information) << c.field;
+        EXPECT_TRUE(vexotest::BalloonAtCell(vexotest::Find<TDBGridEh>(w, "DBGridFeiLvDaiMa"), c.field,
+                                            QString::fromUtf8(c.message)));
+        EXPECT_TRUE(Told(Prompt()).isEmpty()) << c.field;
         Click(&w, "tbnCancel");
     }
     EXPECT_EQ(g_SqlFunc->CountRows("FeiLvDaiMa"), 0);
@@ -238,7 +241,9 @@ TEST_P(CallSetup, TheTariffWindowRefusesBadRowsAtTheFieldAndClosesOnlyWhenEveryC
     Click(&w, "tbnNew");
     Set(vexotest::GridRows(w, "DBGridGjGnBd"), "AreaCode", "00a1");
     Click(&w, "tbnApply");
-    EXPECT_EQ(Told(Prompt()), QStringList{"区号 \"00a1\" 只能由数字组成."});
+    EXPECT_TRUE(vexotest::BalloonAtCell(vexotest::Find<TDBGridEh>(w, "DBGridGjGnBd"), "AreaCode",
+                                        QStringLiteral("\"区号\" 00a1 只能由数字组成。")));
+    EXPECT_TRUE(Told(Prompt()).isEmpty());
     Click(&w, "tbnCancel");
 
     // An IP row whose second code is missing keeps the window open on the IP page at that row.
@@ -264,6 +269,7 @@ TEST_P(CallSetup, TheTariffWindowRefusesBadRowsAtTheFieldAndClosesOnlyWhenEveryC
     EXPECT_EQ(names, QStringList({"国际默认", "国内默认", "普通市话"}));
     Grab(&w, Png("tariffs-default"));
     pages->setCurrentIndex(6);
+    Pump(); // the page as the clerk sees it
     ASSERT_NE(vexotest::Find<TfrmGjGnIdList>(w, "frmGjGnIdList"), nullptr);
     // A blank prefix row is dropped; a prefix with non-digits is refused.
     Click(vexotest::Find<TfrmGjGnIdList>(w, "frmGjGnIdList"), "btnGjNew");
@@ -273,8 +279,9 @@ TEST_P(CallSetup, TheTariffWindowRefusesBadRowsAtTheFieldAndClosesOnlyWhenEveryC
     Set(vexotest::GridRows(w, "DBGridGj"), "strId", "00x");
     Prompt().told.clear();
     EXPECT_FALSE(vexotest::Find<TfrmGjGnIdList>(w, "frmGjGnIdList")->PostPending());
-    EXPECT_EQ(Told(Prompt()), QStringList{"拨号前缀 \"00x\" 只能由数字组成."});
-    EXPECT_EQ(Prompt().told.back().icon, TqvMsgIcon::Information);
+    EXPECT_TRUE(vexotest::BalloonAtCell(vexotest::Find<TDBGridEh>(w, "DBGridGj"), "strId",
+                                        QStringLiteral("\"拨号前缀为\" 00x 只能由数字组成。")));
+    EXPECT_TRUE(Told(Prompt()).isEmpty());
     Set(vexotest::GridRows(w, "DBGridGj"), "strId", "00");
     EXPECT_TRUE(vexotest::Find<TfrmGjGnIdList>(w, "frmGjGnIdList")->PostPending());
     EXPECT_EQ(g_SqlFunc->CountRows("GjIdList"), 1);
@@ -339,7 +346,7 @@ TEST_P(CallSetup, WhatIsTypedAfterAddingATariffCodeGoesIntoTheNewRow)
     g_BalloonHintMgr->Balloon().Description.clear();
     MouseClick(&w, "tbnNew");
     EXPECT_EQ(ds->State(), dsEdit);
-    EXPECT_EQ(g_BalloonHintMgr->Balloon().Description, "\"首段 秒数/次\" 不能为 0");
+    EXPECT_TRUE(vexotest::BalloonAtCell(grid, "sdJCMS", QStringLiteral("\"首段 秒数/次\" 不能为 0。")));
     EXPECT_TRUE(Told(Prompt()).isEmpty());
     EXPECT_EQ(ds->RecordCount(), 3);
     MouseClick(&w, "tbnCancel");
@@ -401,6 +408,7 @@ TEST_P(CallSetup, SelectedTariffRowsAndPhoneUsersAreDeletedTogetherAndEachWindow
 TEST_P(CallSetup, CoefficientsRefuseBandsEndingBeforeTheyStartAndTake29February)
 {
     TfrmYouHuiSheZhi w;
+    ShowToType(w);
     auto *pages = Child<QTabWidget>(&w, "PageControl1");
     // Time band: the end before the start is refused and the dialog stays open on the row.
     pages->setCurrentIndex(2);
@@ -412,8 +420,10 @@ TEST_P(CallSetup, CoefficientsRefuseBandsEndingBeforeTheyStartAndTake29February)
     Set(band, "XiShu", 0.5);
     Click(&w, "btnSaveClose");
     EXPECT_TRUE(w.isVisible() || w.result() != QDialog::Accepted);
-    ASSERT_EQ(Prompt().told.size(), 1u);
-    EXPECT_TRUE(Prompt().told[0].text.startsWith("时间段优惠的终止时间 06:00:00 早于起始时间 22:00:00."));
+    EXPECT_TRUE(Prompt().told.empty());
+    EXPECT_TRUE(vexotest::BalloonAtCell(
+        vexotest::Find<TDBGridEh>(w, "DBGridSjd"), "ZZSJ",
+        QStringLiteral("时间段优惠的\"终止时间\" 06:00:00 早于起始时间 22:00:00，跨越午夜的时段请分成两行设置。")));
     EXPECT_EQ(band->State(), dsInsert);
     Set(band, "ZZSJ", "23:59:59");
     // Date rows: 29 February is a date (of the leap years), 30 February is not.
@@ -428,9 +438,9 @@ TEST_P(CallSetup, CoefficientsRefuseBandsEndingBeforeTheyStartAndTake29February)
     Set(date, "XiShu", 0.8);
     Prompt().told.clear();
     Click(&w, "btnSaveClose");
-    ASSERT_EQ(Prompt().told.size(), 1u);
-    EXPECT_TRUE(Prompt().told[0].text.startsWith("2月30日可能是无效日期."));
-    EXPECT_EQ(Prompt().told[0].icon, TqvMsgIcon::Information);
+    EXPECT_TRUE(Prompt().told.empty());
+    EXPECT_TRUE(g_BalloonHintMgr->Balloon().Description.startsWith("2月30日可能是无效日期。"));
+    EXPECT_EQ(vexotest::Find<TDBGridEh>(w, "DBGridRiQi")->SelectedField()->FieldName(), "Ri");
     // Closing from another page shows the page of the refused row.
     pages->setCurrentIndex(0);
     Click(&w, "btnSaveClose");
@@ -467,7 +477,8 @@ TEST_P(CallSetup, AddingACoefficientStoresTheRowBeingTypedAndTypingGoesIntoTheNe
     MouseClick(&w, "btnAdd"); // no times: refused, the row stays
     EXPECT_EQ(band->State(), dsInsert);
     EXPECT_EQ(band->FieldByName("AreaCode")->AsString().trimmed(), "571");
-    EXPECT_EQ(g_BalloonHintMgr->Balloon().Description, QStringLiteral("时间段优惠的起始时间不能为空."));
+    EXPECT_TRUE(vexotest::BalloonAtCell(vexotest::Find<TDBGridEh>(w, "DBGridSjd"), "QSSJ",
+                                        QStringLiteral("时间段优惠的\"起始时间\" 不能为空。")));
     EXPECT_TRUE(Told(Prompt()).isEmpty());
     EXPECT_EQ(g_SqlFunc->CountRows("SjdYouHui"), 1);
     SaveGrab(&w, Png("coefficients-refused"));
@@ -479,15 +490,18 @@ TEST_P(CallSetup, PhoneUsersRefuseAUsedExtensionIgnoringCaseAndControlCharacters
     TPhoneUser u = User("A801", "801", QStringLiteral("客房部"), "", true, 0);
     InsertUser(u);
     TfrmJiXiangPeiZhi w(nullptr, false);
+    ShowToType(w);
     TDataSet *users = vexotest::GridRows(w, "DBGridJxUsers");
+    // Each refused at the cell it names.
     struct Case {
         const char *phone;
         const char *name;
+        const char *field;
         const char *message;
     } cases[] = {
-        {"a801", "802", "电话号码 a801 已经存在。"},
-        {"8802", "80\t2", "用户名称不能含有控制字符。"},
-        {"88\n03", "803", "电话号码不能含有控制字符。"},
+        {"a801", "802", "PhoneNum", "\"电话号码\" a801 已经存在。"},
+        {"8802", "80\t2", "UserName", "\"用户名称\" 不能含有控制字符。"},
+        {"88\n03", "803", "PhoneNum", "\"电话号码\" 不能含有控制字符。"},
     };
     for (const Case &c : cases) {
         Prompt().told.clear();
@@ -497,7 +511,10 @@ TEST_P(CallSetup, PhoneUsersRefuseAUsedExtensionIgnoringCaseAndControlCharacters
         Set(users, "Dept", "客房部");
         Click(&w, "sbtnApply");
         EXPECT_EQ(users->State(), dsInsert) << c.phone;
-        EXPECT_EQ(Told(Prompt()), QStringList{QString::fromUtf8(c.message)}) << c.phone;
+        EXPECT_TRUE(vexotest::BalloonAtCell(vexotest::Find<TDBGridEh>(w, "DBGridJxUsers"), c.field,
+                                            QString::fromUtf8(c.message)))
+            << c.phone;
+        EXPECT_TRUE(Told(Prompt()).isEmpty()) << c.phone;
         Click(&w, "sbtnCancel");
     }
     EXPECT_EQ(g_SqlFunc->CountRows("JiXiangPeiZhi"), 1);
@@ -676,7 +693,8 @@ TEST_P(CallSetup, AddingAPhoneUserStoresTheOneBeingTypedAndTypingGoesIntoTheNewR
     MouseClick(&w, "sbtnNew"); // no name: refused, the row stays
     EXPECT_EQ(users->State(), dsInsert);
     EXPECT_EQ(users->FieldByName("PhoneNum")->AsString(), "8102");
-    EXPECT_EQ(g_BalloonHintMgr->Balloon().Description, QStringLiteral("用户名称不能为空。"));
+    EXPECT_TRUE(vexotest::BalloonAtCell(vexotest::Find<TDBGridEh>(w, "DBGridJxUsers"), "UserName",
+                                        QStringLiteral("\"用户名称\" 不能为空。")));
     EXPECT_TRUE(Told(Prompt()).isEmpty());
     EXPECT_EQ(stored(), QStringList{"8101/801"});
     SaveGrab(&w, Png("phoneuser-refused"));
@@ -726,7 +744,7 @@ TEST_P(CallSetup, ExtensionServicesSetTheSelectedRowsInOneGo)
     vexotest::Find<TDBGridEh>(w, "DBGridJxUsers")->SelectedRows().SelectAll();
     Prompt().told.clear();
     vexotest::Click(w, "sbtnPhoneService");
-    ASSERT_EQ(Told(Prompt()), QStringList{"用户名称不能含有控制字符。"});
+    ASSERT_EQ(Told(Prompt()), QStringList{"\"用户名称\" 不能含有控制字符。"});
     EXPECT_EQ(Prompt().told[0].icon, TqvMsgIcon::Warning);
     EXPECT_EQ(g_SqlFunc->QueryInt("select count(*) from JiXiangPeiZhi where WakeTime is not null"), 0);
     EXPECT_EQ(vexotest::GridRows(w, "DBGridJxUsers")->State(), dsBrowse);

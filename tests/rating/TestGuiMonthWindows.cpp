@@ -323,9 +323,12 @@ TEST_P(GuiMonth, PhoneAccountsAddedAndTheSelectedOnesDeletedAfterOneQuestion)
         Click(&w, "btnApply");
         EXPECT_EQ(vexotest::Find<QLabel>(w, "StatusPanel1")->text(), "4");
         EXPECT_TRUE(Child<QPushButton>(&w, "btnDelete")->isEnabled());
-        Click(&w, "btnDelete"); // nothing selected: refused
-        ASSERT_EQ(Prompt().errors.size(), 1u);
-        EXPECT_EQ(Prompt().errors[0], QStringLiteral("请选择要删除的帐号."));
+        Prompt().answers = {false};
+        Click(&w, "btnDelete"); // nothing selected: the current row, once asked (no here)
+        EXPECT_TRUE(Prompt().errors.empty());
+        ASSERT_EQ(Prompt().questions.size(), 1u);
+        EXPECT_EQ(g_SqlFunc->CountRows("tel_zhanghao"), 4);
+        Prompt().questions.clear();
         t->First();
         vexotest::Find<TDBGridEh>(w, "DBGrid1")->SelectedRows().SetCurrentRowSelected(true);
         t->Next();
@@ -346,8 +349,8 @@ TEST_P(GuiMonth, PhoneAccountsAddedAndTheSelectedOnesDeletedAfterOneQuestion)
 }
 
 // Straight after 增加 what is typed goes into the new account; 增加 with an account being typed stores it first;
-// a holder typed without a code is refused naming the column 帐号 (by 应用 in the error box, by 增加 in a
-// balloon at the grid, the row kept).
+// a holder typed without a code is refused naming the column 帐号, by 应用 and by 增加 alike in a balloon at
+// the code's cell, the row kept.
 TEST_P(GuiMonth, AnAccountTypedAfterAddingGoesIntoTheNewRowAndAnEmptyCodeIsRefusedByItsCaption)
 {
     SubsystemLinks().ReloadJfSettings = [] {};
@@ -379,8 +382,9 @@ TEST_P(GuiMonth, AnAccountTypedAfterAddingGoesIntoTheNewRowAndAnEmptyCodeIsRefus
         vexotest::MouseClick(w, "btnAdd");
         vexotest::TypeKeys(QStringLiteral("\t丙"));
         vexotest::MouseClick(w, "btnApply");
-        ASSERT_EQ(Prompt().errors.size(), 1u);
-        EXPECT_EQ(Prompt().errors[0], QStringLiteral("\"帐号\" 不能为空。"));
+        EXPECT_TRUE(Prompt().errors.empty()) << "应用 told its refusal in a box";
+        EXPECT_TRUE(vexotest::BalloonAtCell(vexotest::Find<TDBGridEh>(w, "DBGrid1"), "Account",
+                                            QStringLiteral("\"帐号\" 不能为空。")));
         g_BalloonHintMgr->Balloon().Description.clear();
         vexotest::MouseClick(w, "btnAdd");
         EXPECT_EQ(t->State(), dsInsert);
@@ -390,7 +394,7 @@ TEST_P(GuiMonth, AnAccountTypedAfterAddingGoesIntoTheNewRowAndAnEmptyCodeIsRefus
         EXPECT_EQ(grid->SelectedField(), t->FieldByName("Account")) << "the balloon is not at the empty code";
         const QRect code = grid->visualRect(grid->currentIndex());
         EXPECT_TRUE(code.contains(grid->viewport()->mapFromGlobal(g_BalloonHintMgr->Balloon().TipPoint())));
-        EXPECT_EQ(Prompt().errors.size(), 1u) << "增加 told its refusal in a box";
+        EXPECT_TRUE(Prompt().errors.empty()) << "增加 told its refusal in a box";
         Grab(&w, Png("zhanghao-refused"));
         if (const QString dir = qEnvironmentVariable("VEXO_GRAB_DIR"); !dir.isEmpty())
             g_BalloonHintMgr->Balloon().grab().save(QDir(dir).filePath("month-" + Png("zhanghao-balloon") + ".png"));

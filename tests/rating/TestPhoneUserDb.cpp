@@ -148,7 +148,7 @@ TEST_P(DbPhoneUsers, PhoneUserTableChecksAndTexts)
         t->Post();
         FAIL() << "a duplicate phone was stored";
     } catch (const Exception &e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("电话号码 8001 已经存在。"));
+        EXPECT_EQ(e.Message(), QStringLiteral("\"电话号码\" 8001 已经存在。"));
     }
     t->FieldByName("PhoneNum")->SetAsString("8009");
     t->FieldByName("Dept")->SetAsString(" ");
@@ -190,28 +190,28 @@ TEST_P(DbPhoneUsers, TariffTableChecks)
         }
         codes->Cancel();
     };
-    refused([&] { codes->FieldByName("strDaiMa")->SetAsString("  "); }, QStringLiteral("\"费率代码\"不能为空."));
-    refused([&] { codes->FieldByName("strDaiMa")->SetAsString("GN "); }, QStringLiteral("费率代码 'GN' 已经存在."));
+    refused([&] { codes->FieldByName("strDaiMa")->SetAsString("  "); }, QStringLiteral("\"费率代码\" 不能为空。"));
+    refused([&] { codes->FieldByName("strDaiMa")->SetAsString("GN "); }, QStringLiteral("\"费率代码\" GN 已经存在。"));
     refused(
         [&] {
             codes->FieldByName("strDaiMa")->SetAsString("NEW");
             codes->FieldByName("sdJCMS")->SetAsInteger(0);
         },
-        QStringLiteral("\"首段 秒数/次\" 不能为 0"));
+        QStringLiteral("\"首段 秒数/每次\" 不能为 0。"));
     refused(
         [&] {
             codes->FieldByName("strDaiMa")->SetAsString("NEW");
             codes->FieldByName("sdJCMS")->SetAsInteger(60);
             codes->FieldByName("JCMS")->SetAsInteger(0);
         },
-        QStringLiteral("\" 秒数/次 \"不能为 0"));
+        QStringLiteral("\"首段后 秒数/次\" 不能为 0。"));
     // Renaming onto a code that exists cancels the edit with a warning; saving unchanged passes.
     ASSERT_TRUE(codes->Locate("strDaiMa", "GJ"));
     codes->Edit();
     codes->FieldByName("strDaiMa")->SetAsString("GN");
     codes->Post();
     EXPECT_EQ(codes->State(), dsBrowse);
-    EXPECT_EQ(Prompt().told.back().text, QStringLiteral("费率代码 'GN' 已经存在."));
+    EXPECT_EQ(Prompt().told.back().text, QStringLiteral("\"费率代码\" GN 已经存在。"));
     EXPECT_EQ(g_SqlFunc->QueryInt("select count(*) from FeiLvDaiMa where strDaiMa = 'GJ'"), 1);
     codes->Edit();
     codes->FieldByName("FeiLv")->SetAsCurrency(0.9);
@@ -229,7 +229,7 @@ TEST_P(DbPhoneUsers, TariffTableChecks)
         defaults->Post();
         FAIL() << "duplicate default row stored";
     } catch (const Exception &e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("区号 国内默认 已经存在."));
+        EXPECT_EQ(e.Message(), QStringLiteral("\"区号\" 国内默认 已经存在。"));
     }
     defaults->FieldByName("AreaCode")->SetAsString("010"); // exists in GnFeiLv only
     defaults->Post();
@@ -238,7 +238,7 @@ TEST_P(DbPhoneUsers, TariffTableChecks)
         defaults->Post();
         FAIL() << "empty area code stored";
     } catch (const Exception &e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("区号不能为空,表名:mrFeiLv"));
+        EXPECT_EQ(e.Message(), QStringLiteral("\"区号\" 不能为空,表名:mrFeiLv。"));
     }
     defaults->Cancel();
 }
@@ -267,7 +267,7 @@ TEST_P(DbPhoneUsers, CoefficientChecks)
             dates->Post();
             FAIL() << "30 February stored";
         } catch (const Exception &e) {
-            EXPECT_TRUE(e.Message().startsWith(QStringLiteral("2月30日可能是无效日期.\r\n")));
+            EXPECT_TRUE(e.Message().startsWith(QStringLiteral("2月30日可能是无效日期。\r\n")));
         }
         dates->Cancel();
         fill(2, 29);
@@ -284,7 +284,7 @@ TEST_P(DbPhoneUsers, CoefficientChecks)
         dates->Post();
         FAIL() << "no end time";
     } catch (const Exception &e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("日期段优惠的终止时间不能为空."));
+        EXPECT_EQ(e.Message(), QStringLiteral("日期段优惠的\"终止时间\" 不能为空。"));
     }
     dates->Cancel();
 
@@ -312,7 +312,7 @@ TEST_P(DbPhoneUsers, CoefficientChecks)
         bands->Post();
         FAIL() << "empty band stored";
     } catch (const Exception &e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("时间段优惠的区号不能为空."));
+        EXPECT_EQ(e.Message(), QStringLiteral("时间段优惠的\"区号\" 不能为空。"));
     }
     bands->Cancel();
 }
