@@ -2,6 +2,7 @@
 
 #include "core/URecordColumns.h"
 #include "core/UdmConnect.h"
+#include "core/UqvRefusal.h"
 #include "core/Uqvsqlfunc.h"
 #include "hotel/UAgreementSchema.h"
 #include "platform/db/UADODataSet.h"
@@ -235,12 +236,29 @@ void ValidateAgreementCustomer(TDataSet *ds)
 {
     TAgreeCustomer customer;
     customer.LoadFromDataSet(ds);
+    TField *code = ds->FieldByName(QStringLiteral("AgreementCode"));
     QString oldCode;
     if (ds->State() != dsInsert) {
-        TField *code = ds->FieldByName(QStringLiteral("AgreementCode"));
         oldCode = code->OldValue().toString().trimmed();
         if (oldCode.isEmpty())
             oldCode = customer.AgreementCode;
     }
-    customer.Validate(oldCode);
+    // The rules of Validate, each refusing its field at the grid's cell.
+    if (customer.AgreementCode.trimmed().isEmpty())
+        throw EqvRefused(FieldEmptyRefusal(code));
+    if (customer.JDDX.trimmed().isEmpty())
+        throw EqvRefused(FieldEmptyRefusal(ds->FieldByName(QStringLiteral("JDDX"))));
+    try {
+        customer.Validate(oldCode);
+    } catch (const Exception &) {
+        throw EqvRefused(FieldTakenRefusal(code, customer.AgreementCode)); // what is left: a code in use
+    }
+}
+
+void ValidateAgreeRoomPrice(TDataSet *ds)
+{
+    if (TField *level = ds->FieldByName(QStringLiteral("RoomLevel")); level->AsString().trimmed().isEmpty())
+        throw EqvRefused(FieldEmptyRefusal(level));
+    if (TField *price = ds->FieldByName(QStringLiteral("FangJia")); price->AsCurrency() < 0)
+        throw EqvRefused(FieldRefusal(price, QStringLiteral("不能小于 0")));
 }

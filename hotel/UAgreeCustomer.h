@@ -76,6 +76,10 @@ void SaveAgreementRoomPrices(const QString &code, const QList<TAgreeRoomPrice> &
 void DeleteAgreementRoomPrices(const QString &code);
 void SetAgreementCustomerCaptions(TDataSet *dataSet);
 void SetAgreeRoomPriceCaptions(TDataSet *dataSet);
-// BeforePost of dmtolq's customers: the row is checked as Validate does (a new row, or an edited row whose
-// code differs from the stored one, must not take a code in use).
+// BeforePost of a grid's customers: the row is checked as Validate does (a new row, or an edited row whose
+// code differs from the stored one, must not take a code in use), each refusal naming its field with the
+// caption its grid shows (EqvRefused: "\"会员(协议)编号\" 不能为空。", "\"会员(协议)编号\" hz001 已经存在。").
 void ValidateAgreementCustomer(TDataSet *dataSet);
+// BeforePost of a customer's prices: a room level is chosen ("\"客房等级\" 不能为空。") and the member
+// price is not below 0 ("\"会员房价\" 不能小于 0。"), each refused at its field.
+void ValidateAgreeRoomPrice(TDataSet *dataSet);

@@ -151,12 +151,7 @@ void TfrmAgreementCustomer::CreateDataSets()
             ->SetAsString(tbAgreementCustomer->FieldByName(QStringLiteral("AgreementCode"))->AsString().trimmed());
         ds->FieldByName(QStringLiteral("FangJia"))->SetAsCurrency(0);
     };
-    tbAgreeRoomPrice->BeforePost = [](TDataSet *ds) {
-        if (ds->FieldByName(QStringLiteral("RoomLevel"))->AsString().trimmed().isEmpty())
-            throw Exception(QStringLiteral("请选择客房等级。"));
-        if (ds->FieldByName(QStringLiteral("FangJia"))->AsCurrency() < 0)
-            throw Exception(QStringLiteral("会员房价不能小于 0 。"));
-    };
+    tbAgreeRoomPrice->BeforePost = [](TDataSet *ds) { ValidateAgreeRoomPrice(ds); };
     dsAgreeRoomPrice = std::make_unique<TDataSource>(tbAgreeRoomPrice.get());
 }
 

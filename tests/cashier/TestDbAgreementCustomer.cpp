@@ -15,7 +15,9 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
+#include <functional>
 
 class AgreementCustomerWindow : public AgreementTest {
 protected:
@@ -55,13 +57,15 @@ TEST_P(AgreementCustomerWindow, CustomersArePostedWithTheModelChecksAndDeletedWi
     EXPECT_TRUE(vexotest::Find<QToolButton>(form, "tbnApply")->isEnabled());
     customers->FieldByName("AgreementCode")->SetAsString("hz001");
     customers->FieldByName("JDDX")->SetAsString("重复编号公司");
+    ClearBalloon();
     vexotest::Click(form, "tbnApply");
-    EXPECT_EQ(Prompt().LastError(), QStringLiteral("会员(协议)编号 hz001 已经存在。"));
+    EXPECT_EQ(Balloon(), QStringLiteral("\"会员(协议)编号\" hz001 已经存在。"));
     EXPECT_EQ(customers->State(), dsInsert);
     customers->FieldByName("AgreementCode")->SetAsString("NB200");
     customers->FieldByName("JDDX")->SetAsString(" ");
     vexotest::Click(form, "tbnApply");
-    EXPECT_EQ(Prompt().LastError(), QStringLiteral("会员(协议)客户名称不能为空。"));
+    EXPECT_EQ(Balloon(), QStringLiteral("\"会员名称.协议单位\" 不能为空。"));
+    EXPECT_TRUE(Prompt().errors.empty()) << Prompt().LastError().toStdString();
     customers->FieldByName("JDDX")->SetAsString("宁波港务集团");
     vexotest::Click(form, "tbnApply");
     EXPECT_EQ(customers->State(), dsBrowse);
@@ -151,12 +155,88 @@ TEST_P(AgreementCustomerWindow, AddingACustomerStoresTheOneBeingTypedAndTypingGo
     vexotest::MouseClick(form, "tbnAdd"); // no name: refused, the row stays
     EXPECT_EQ(customers->State(), dsInsert);
     EXPECT_EQ(customers->FieldByName("AgreementCode")->AsString(), QStringLiteral("NB301"));
-    EXPECT_EQ(Balloon(), QStringLiteral("会员(协议)客户名称不能为空。"));
+    EXPECT_TRUE(vexotest::BalloonAtCell(vexotest::Find<TDBGridEh>(form, "DBGridEhAgreeMember"), "JDDX",
+                                        QStringLiteral("\"会员名称.协议单位\" 不能为空。")));
     EXPECT_TRUE(Prompt().errors.empty()) << Prompt().LastError().toStdString();
     EXPECT_EQ(Int("select count(*) from AgreementCustomer"), 5);
     Grab(form, QStringLiteral("cashmem-agreement-refused"), QSize(1150, 620));
     vexotest::MouseClick(form, "tbnCancel");
     EXPECT_EQ(customers->State(), dsBrowse);
+}
+
+// The customers' and their prices' refusals stand at the cell they name, in the caption of its column, whichever
+// way the row is stored (新增, 应用, the clerk leaving the row), and a letter in the price cell alike; nothing is
+// told in a box.
+TEST_P(AgreementCustomerWindow, EachRefusalStandsAtTheCellItNames)
+{
+    SeedCustomers();
+    TfrmAgreementCustomer form(nullptr, false);
+    form.resize(1150, 620);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    auto *members = vexotest::Find<TDBGridEh>(form, "DBGridEhAgreeMember");
+    auto *prices = vexotest::Find<TDBGridEh>(form, "DBGridAgreePrice");
+    struct TCase {
+        const char *what;
+        std::function<void()> type; // real clicks and keys
+        TDBGridEh *grid;
+        const char *field;
+        const char *told;
+    } cases[] = {
+        {"no code, 应用",
+         [&] {
+             vexotest::MouseClick(form, "tbnAdd");
+             vexotest::TypeKeys(QStringLiteral("\t无编号公司"));
+             vexotest::MouseClick(form, "tbnApply");
+         },
+         members, "AgreementCode", "\"会员(协议)编号\" 不能为空。"},
+        {"a code in use in another case, 新增",
+         [&] {
+             vexotest::MouseClick(form, "tbnAdd");
+             vexotest::TypeKeys(QStringLiteral("hz002\t重复公司"));
+             vexotest::MouseClick(form, "tbnAdd");
+         },
+         members, "AgreementCode", "\"会员(协议)编号\" hz002 已经存在。"},
+        {"no name, the row left",
+         [&] {
+             vexotest::MouseClick(form, "tbnAdd");
+             vexotest::TypeKeys(QStringLiteral("NB500"));
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+             QTest::keyClick(members, Qt::Key_Up);
+         },
+         members, "JDDX", "\"会员名称.协议单位\" 不能为空。"},
+        {"a price without its room level",
+         [&] {
+             vexotest::ClickCell(members, 0, "JDDX"); // HZ001 and its one price
+             vexotest::MouseClick(form, "BitBtnAdd");
+             vexotest::TypeKeys(QStringLiteral("\t280"));
+             vexotest::MouseClick(form, "BitBtnAdd");
+         },
+         prices, "RoomLevel", "\"客房等级\" 不能为空。"},
+        {"letters for a price",
+         [&] {
+             vexotest::ClickCell(prices, 0, "FangJia");
+             vexotest::TypeKeys(QStringLiteral("abc"));
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+         },
+         prices, "FangJia", "\"会员房价\" 须为金额，\"abc\" 不是金额。"},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        ClearBalloon();
+        Prompt().told.clear();
+        Prompt().errors.clear();
+        c.type();
+        EXPECT_TRUE(vexotest::BalloonAtCell(c.grid, c.field, QString::fromUtf8(c.told)));
+        EXPECT_TRUE(Prompt().told.empty() && Prompt().errors.empty()) << "told in a box";
+        if (QLatin1String(c.field) == QLatin1String("AgreementCode"))
+            Grab(form, QStringLiteral("cashmem-agreement-code-refused"), QSize(1150, 620));
+        for (TDBGridEh *g : {prices, members})
+            if (TDataSet *ds = g->DataSet(); ds->State() == dsEdit || ds->State() == dsInsert)
+                ds->Cancel();
+    }
+    EXPECT_EQ(Int("select count(*) from AgreementCustomer"), 4);
+    EXPECT_EQ(Int("select count(*) from AgreementRoomPrice"), 2);
 }
 
 TEST_P(AgreementCustomerWindow, SalesmenHaveUniqueNamesAndABadRowIsDiscardedOnClose)
