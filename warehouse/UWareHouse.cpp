@@ -208,7 +208,7 @@ void CheckVenderBeforePost(TDataSet *venders)
     TVender r;
     r.LoadFromDataSet(venders);
     if (r.VenderName.isEmpty())
-        throw EqvRefused({QStringLiteral("VenderName"), QStringLiteral("供货商名称不能为空.")});
+        throw EqvRefused(FieldEmptyRefusal(venders->FieldByName(QLatin1String(wareschema::col::VenderName))));
     if (venders->State() == dsInsert)
         venders->FieldByName(QLatin1String(wareschema::col::VenderId))->SetAsInteger(NextVenderId());
 }

@@ -409,17 +409,23 @@ void CheckxfDetailBeforePost(TDataSet *items, TDataSet *kinds)
 {
     goods::TxfDetail r;
     r.LoadFromDataSet(items);
-    TXfReservedMgr().CheckName(r.WareName);
-    TKfForbidSymbol().CheckText(r.WareName);
+    TField *name = items->FieldByName(QLatin1String(wareschema::col::WareName));
+    TField *unit = items->FieldByName(QLatin1String(wareschema::col::UnitName));
+    try {
+        TXfReservedMgr().CheckName(r.WareName);
+        TKfForbidSymbol().CheckText(r.WareName);
+    } catch (const Exception &e) {
+        throw EqvRefused({name->FieldName(), e.Message()}); // at the name's cell
+    }
     if (r.WareName.isEmpty())
-        throw EqvRefused({QStringLiteral("WareName"), QStringLiteral("商品名称不能为空。 ")});
+        throw EqvRefused(FieldEmptyRefusal(name));
     if (r.UnitName.isEmpty())
-        throw EqvRefused({QStringLiteral("UnitName"), QStringLiteral("计量单位不能为空。 ")});
-    const QString exists = QStringLiteral("商品名称  \"%1\"  已经存在。 ").arg(r.WareName);
+        throw EqvRefused(FieldEmptyRefusal(unit));
+    const TqvRefusal exists = FieldTakenRefusal(name, r.WareName);
 
     if (items->State() == dsInsert) {
         if (WareNameExists(r.WareName))
-            throw EqvRefused({QStringLiteral("WareName"), exists});
+            throw EqvRefused(exists);
         if (!kinds || !kinds->Active() || kinds->IsEmpty())
             throw EqvRefused({QString(), QStringLiteral("请先增加商品类别。 ")});
         TxfKind kind;
@@ -440,7 +446,7 @@ void CheckxfDetailBeforePost(TDataSet *items, TDataSet *kinds)
     const bool nameChanged = oldName != r.WareName;
     const bool unitChanged = oldUnit != r.UnitName;
     if (nameChanged && WareNameExists(r.WareName, r.WareId))
-        throw EqvRefused({QStringLiteral("WareName"), exists});
+        throw EqvRefused(exists);
     if ((nameChanged || unitChanged) && WareInUse(r.WareId)) {
         const QString tail = QStringLiteral("或旅客消费记录中相同商品标识的%1，确认继续吗？");
         if ((nameChanged &&

@@ -102,7 +102,7 @@ TEST_P(WareHouses, TheSupplierGridCheck)
     // Closing with the nameless row pending cancels it and says why.
     venders->Close();
     ASSERT_EQ(Prompt().told.size(), 1u);
-    EXPECT_EQ(Prompt().told[0].text, QStringLiteral("供货商的设置操作被取消，\r\n供货商名称不能为空."));
+    EXPECT_EQ(Prompt().told[0].text, QStringLiteral("供货商的设置操作被取消，\r\n\"单位名称\" 不能为空。"));
     EXPECT_EQ(Count("Vender"), 2);
     EXPECT_EQ(ListVenderNames(), QStringList{QStringLiteral("红星商贸")});
 }

@@ -185,7 +185,8 @@ TEST_P(WareSetupWindows, ItemsAreEditedInTheGridWithRefusalsShownThereAndPending
     // A taken name is shown at the grid, on the name's column; the row stays in insert state.
     ClearBalloon();
     Command(&f, "tbnApplyDetail");
-    EXPECT_EQ(Balloon(), QStringLiteral("商品名称  \"啤酒\"  已经存在。 "));
+    vexotest::PumpEvents(); // told once the grid stands on the refused row
+    EXPECT_EQ(Balloon(), QStringLiteral("\"商品名称\" 啤酒 已经存在。"));
     EXPECT_EQ(items->State(), dsInsert);
     EXPECT_EQ(vexotest::Find<TDBGridEh>(f, "DBGridEhXfDetail")->SelectedField()->FieldName().toLower(), "warename");
     Type(vexotest::Find<TDBGridEh>(f, "DBGridEhXfDetail"), "WareName", QStringLiteral("可乐"));
@@ -241,7 +242,8 @@ TEST_P(WareSetupWindows, ItemsAreEditedInTheGridWithRefusalsShownThereAndPending
     Type(vexotest::Find<TDBGridEh>(f, "DBGridEhXfDetail"), "WareName", QStringLiteral("雪碧"));
     Prompt().answers = {true};
     EXPECT_FALSE(f.close());
-    EXPECT_EQ(Balloon(), QStringLiteral("计量单位不能为空。 "));
+    vexotest::PumpEvents();
+    EXPECT_EQ(Balloon(), QStringLiteral("\"计量单位\" 不能为空。"));
     EXPECT_EQ(items->State(), dsInsert);
     Prompt().answers = {false};
     EXPECT_TRUE(f.close());
@@ -249,8 +251,8 @@ TEST_P(WareSetupWindows, ItemsAreEditedInTheGridWithRefusalsShownThereAndPending
 }
 
 // "新增" of the items and of the suppliers while a row is being typed stores that row first and begins the next,
-// which takes what is typed next; a row that is refused stays, its refusal in a balloon at the grid (and in
-// no box), and none is begun.
+// which takes what is typed next; a row that is refused stays, its refusal in a balloon at the cell it names
+// (and in no box), and none is begun. A letter typed into a number cell is told at that cell alike.
 TEST_P(WareSetupWindows, AddingAnItemOrASupplierStoresTheOneBeingTypedAndTypingGoesIntoTheNewRow)
 {
     struct Window {
@@ -260,14 +262,18 @@ TEST_P(WareSetupWindows, AddingAnItemOrASupplierStoresTheOneBeingTypedAndTypingG
         const char *typed;  // the first row, from its first column
         const char *stored; // counts the first row stored
         const char *next;   // typed into the next row, refused when that one is added to
+        const char *field;  // the cell the refusal names
         const char *refusal;
+        const char *number; // a number column of the stored row, where letters are typed; empty: none
+        const char *letters;
     };
     const Window windows[] = {
         {"items", [] { return std::make_unique<TfrmWareSetup>(nullptr); }, "DBGridEhXfDetail", "tbnNewXfDetail",
          "Cola\tbottle", "select count(*) from xfDetailSet where WareName = 'Cola' and UnitName = 'bottle'", "Soda",
-         "计量单位不能为空。 "},
+         "UnitName", "\"计量单位\" 不能为空。", "UnitPrice", "\"参考销售单价\" 须为金额，\"abc\" 不是金额。"},
         {"suppliers", [] { return std::make_unique<TfrmVenderSetup>(nullptr); }, "DBGridEh1", "tbnNew", "Hongxing",
-         "select count(*) from Vender where VenderName = 'Hongxing'", "\tNingbo", "供货商名称不能为空."},
+         "select count(*) from Vender where VenderName = 'Hongxing'", "\tNingbo", "VenderName",
+         "\"单位名称\" 不能为空。", "", ""},
     };
     for (const Window &window : windows) {
         SCOPED_TRACE(window.what);
@@ -276,6 +282,7 @@ TEST_P(WareSetupWindows, AddingAnItemOrASupplierStoresTheOneBeingTypedAndTypingG
         f->show();
         QApplication::setActiveWindow(f.get());
         TDataSet *rows = vexotest::GridRows(f, window.grid);
+        auto *grid = vexotest::Find<TDBGridEh>(f, window.grid);
         const int before = rows->RecordCount();
         vexotest::MouseClick(f, window.add);
         ASSERT_EQ(rows->State(), dsInsert);
@@ -287,9 +294,20 @@ TEST_P(WareSetupWindows, AddingAnItemOrASupplierStoresTheOneBeingTypedAndTypingG
         ClearBalloon();
         vexotest::MouseClick(f, window.add); // refused: the row stays
         EXPECT_EQ(rows->State(), dsInsert);
-        EXPECT_EQ(Balloon(), QString::fromUtf8(window.refusal));
+        EXPECT_TRUE(vexotest::BalloonAtCell(grid, window.field, QString::fromUtf8(window.refusal)));
         EXPECT_TRUE(Prompt().errors.empty()) << "a box besides the balloon";
         EXPECT_EQ(rows->RecordCount(), before + 2);
+        Grab(*f, QStringLiteral("ware-refused-%1").arg(QLatin1String(window.what)));
+        rows->Cancel();
+        if (!*window.number)
+            continue;
+        ClearBalloon();
+        rows->Last(); // the row stored above
+        vexotest::ClickCell(grid, rows->CurrentRow(), window.number);
+        vexotest::TypeKeys(QStringLiteral("abc"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_TRUE(vexotest::BalloonAtCell(grid, window.number, QString::fromUtf8(window.letters)));
+        EXPECT_TRUE(Prompt().errors.empty()) << "a box besides the balloon";
         rows->Cancel();
     }
 }
@@ -419,7 +437,8 @@ TEST_P(WareSetupWindows, SuppliersAreKeptInTheGridAndAPendingOneIsPostedOnLeavin
         venders->Post();
     } catch (const EAbort &) {
     }
-    EXPECT_EQ(Balloon(), QStringLiteral("供货商名称不能为空."));
+    vexotest::PumpEvents();
+    EXPECT_EQ(Balloon(), QStringLiteral("\"单位名称\" 不能为空。"));
     EXPECT_EQ(venders->State(), dsInsert);
     // The same name twice is allowed; the note is edited below the grid.
     Type(vexotest::Find<TDBGridEh>(f, "DBGridEh1"), "VenderName", QStringLiteral("红星商贸"));
@@ -449,7 +468,8 @@ TEST_P(WareSetupWindows, SuppliersAreKeptInTheGridAndAPendingOneIsPostedOnLeavin
     Type(vexotest::Find<TDBGridEh>(f, "DBGridEh1"), "Area", QStringLiteral("宁波"));
     ClearBalloon();
     EXPECT_FALSE(f->close());
-    EXPECT_EQ(Balloon(), QStringLiteral("供货商名称不能为空."));
+    vexotest::PumpEvents();
+    EXPECT_EQ(Balloon(), QStringLiteral("\"单位名称\" 不能为空。"));
     EXPECT_EQ(vexotest::GridRows(f, "DBGridEh1")->State(), dsInsert);
     Type(vexotest::Find<TDBGridEh>(f, "DBGridEh1"), "VenderName", QStringLiteral("东海贸易"));
     EXPECT_TRUE(f->close());

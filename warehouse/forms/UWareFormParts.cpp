@@ -9,6 +9,7 @@
 #include "ui/Udmimagelist.h"
 
 #include <QAction>
+#include <QPointer>
 #include <QVBoxLayout>
 
 QAction *SetTitleButton(TQvTitleToolBar *bar, const QString &name, const QString &caption)
@@ -34,37 +35,38 @@ TqvImageList *StateImages16()
 
 namespace {
 
-// Moves the grid onto the column of the field (when it shows one) and shows the text there.
 void ShowAtGrid(TDBGridEh *grid, const QString &field, const QString &text)
 {
-    if (!grid)
-        return;
-    if (!field.isEmpty())
-        if (TColumnEh *column = grid->FieldColumns(field))
-            if (column->Visible() && column->Field())
-                grid->SetSelectedField(column->Field());
-    ShowBalloon(grid, text);
+    if (grid)
+        ShowRowRefusal(grid, field, text);
 }
 
 } // namespace
 
 void GuardGridPosts(TDataSet *dataSet, TDBGridEh *grid, std::function<void(TDataSet *)> check)
 {
-    dataSet->BeforePost = [grid, check = std::move(check)](TDataSet *ds) {
+    // Told once the grid is back on the refused row (a post may come from the grid leaving it).
+    const auto tell = [grid = QPointer<TDBGridEh>(grid)](const QString &field, const QString &text) {
+        QMetaObject::invokeMethod(
+            grid.data(),
+            [grid, field, text] {
+                if (grid)
+                    ShowAtGrid(grid, field, text);
+            },
+            Qt::QueuedConnection);
+    };
+    dataSet->BeforePost = [tell, check = std::move(check)](TDataSet *ds) {
         try {
             check(ds);
         } catch (const EAbort &) {
             throw;
-        } catch (const EqvRefused &e) {
-            ShowAtGrid(grid, e.Refusal().Control, e.Message());
-            Abort();
-        } catch (const Exception &e) {
-            ShowAtGrid(grid, QString(), e.Message());
+        } catch (const Exception &e) { // a refusal names its field
+            tell(e.Subject(), e.Message());
             Abort();
         }
     };
-    dataSet->OnPostError = [grid](TDataSet *, EDatabaseError &e, TDataAction &action) {
-        ShowAtGrid(grid, QString(), e.Message());
+    dataSet->OnPostError = [tell](TDataSet *, EDatabaseError &e, TDataAction &action) {
+        tell(e.Subject(), e.Message());
         action = daAbort;
     };
 }
@@ -82,7 +84,7 @@ bool ResolvePendingRow(TDataSet *dataSet, TDBGridEh *grid, const QString &what)
     } catch (const EAbort &) {
         return false; // the refusal is shown at the grid
     } catch (const Exception &e) {
-        ShowAtGrid(grid, QString(), e.Message());
+        ShowAtGrid(grid, e.Subject(), e.Message());
         return false;
     }
     return true;

@@ -21,9 +21,10 @@ TqvImageList *MenuImages16();
 TqvImageList *StateImages16();
 
 // The row check of a settings grid: `check` runs before each post of the data set. A refusal it raises
-// (EqvRefused naming a field, or any Exception) and a failure of the database at the post are shown as a
-// balloon at the grid, on the refused field's column; the post then stops silently (EAbort) and the row
-// stays in edit for correction or cancelling.
+// (EqvRefused naming a field, or any Exception) and a failure of the database at the post are shown as the
+// balloon at the grid's cell of the field they name in the refused row (else its current cell), once the grid
+// stands on that row again; the post then stops silently (EAbort) and the row stays in edit for correction or
+// cancelling.
 void GuardGridPosts(TDataSet *dataSet, TDBGridEh *grid, std::function<void(TDataSet *)> check);
 
 // A pending row of the grid's data set when its window closes: the operator is asked whether to save it

@@ -92,7 +92,7 @@ bool TfrmVenderSetup::PostPending()
     } catch (const EAbort &) {
         return false; // the refusal is shown at the grid
     } catch (const Exception &e) {
-        ShowBalloon(DBGridEh1, e.Message());
+        ShowRowRefusal(DBGridEh1, e.Subject(), e.Message()); // at the cell of the field it names
         return false;
     }
     return true;
