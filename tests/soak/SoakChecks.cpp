@@ -617,30 +617,43 @@ private:
         qint64 since = in->second->time;
         std::vector<const TTold *> edits = m_edits[s.djlsh];
         std::vector<bool> used(edits.size(), false);
-        // An edit lost to a check-out that had settled the stay before it and confirmed after it: the first
-        // check-out to return after the edit, in the same room with no room change between, wrote the check-in
-        // time the edit had changed. It is reported once and left out of the chain, which follows the books
-        // from there.
-        for (size_t i = 0; i < edits.size(); ++i) {
-            const TTold *after = nullptr;
-            for (const TTold *out : m_checkOuts[s.djlsh])
-                if (out->ack > edits[i]->ack && (!after || out->ack < after->ack))
-                    after = out;
-            const bool moved = after && std::any_of(m_changes.begin(), m_changes.end(), [&](const TTold *c) {
-                                   return c->djlsh == s.djlsh && c->ack > edits[i]->begin && c->begin < after->ack;
-                               });
-            if (after && !moved && after->room == edits[i]->room && after->from == edits[i]->from &&
-                Secs(edits[i]->from) != edits[i]->time) {
-                used[i] = true;
-                Violation(kChains, "an edit of the check-in time lost to a check-out settled before it",
-                          QStringLiteral("stay %1: desk %2 changed its check-in time in %3 from %4 to %5 (returned at "
-                                         "%6 ms); desk %7's check-out, confirmed at %8 ms, wrote %4")
-                              .arg(s.djlsh)
-                              .arg(edits[i]->desk)
-                              .arg(edits[i]->room, edits[i]->from, TimeText(edits[i]->time))
-                              .arg(edits[i]->ack)
-                              .arg(after->desk)
-                              .arg(after->ack));
+        // Edits lost to a check-out that had settled the stay before them and confirmed after them: the check-out
+        // wrote the check-in time it had settled with, the one the first of the edits since changed (the edits
+        // before it in the same room, with no room change between, do not end at the time it wrote). They are
+        // reported and left out of the chain, which follows the books from there.
+        for (const TTold *out : m_checkOuts[s.djlsh]) {
+            std::vector<size_t> before; // the edits it may have met, in the order they returned
+            for (size_t i = 0; i < edits.size(); ++i) {
+                const bool moved = std::any_of(m_changes.begin(), m_changes.end(), [&](const TTold *c) {
+                    return c->djlsh == s.djlsh && c->ack > edits[i]->begin && c->begin < out->ack;
+                });
+                if (!used[i] && edits[i]->ack < out->ack && edits[i]->room == out->room && !moved)
+                    before.push_back(i);
+            }
+            if (before.empty() || edits[before.back()]->time == Secs(out->from))
+                continue;
+            for (size_t k = before.size(); k-- > 0;) {
+                const TTold &e = *edits[before[k]];
+                if (e.from == out->from) {
+                    for (size_t j = k; j < before.size(); ++j) {
+                        const TTold &lost = *edits[before[j]];
+                        used[before[j]] = true;
+                        Violation(kChains, "an edit of the check-in time lost to a check-out settled before it",
+                                  QStringLiteral("stay %1: desk %2 changed its check-in time in %3 from %4 to %5 "
+                                                 "(returned at %6 ms); desk %7's check-out, confirmed at %8 ms, "
+                                                 "wrote %9")
+                                      .arg(s.djlsh)
+                                      .arg(lost.desk)
+                                      .arg(lost.room, lost.from, TimeText(lost.time))
+                                      .arg(lost.ack)
+                                      .arg(out->desk)
+                                      .arg(out->ack)
+                                      .arg(out->from));
+                    }
+                    break;
+                }
+                if (k == 0 || Secs(e.from) != edits[before[k - 1]]->time)
+                    break;
             }
         }
         // The edits of the time the stay is in `room` since, made before `before` (ms): each moves it on.

@@ -9,9 +9,9 @@
 //   - every stay's times form one chain: from the room and time of its check-in, each edit of its check-in
 //     time moves the time it is in its room since, each change leaves the room the stay was in since that
 //     time, and the last one ends where the stay is; its change count is its number of changes; a check-out
-//     record ends at the time its check-out stated. An edit that the next check-out in the same room wrote
-//     over with the check-in time it had settled with is reported as lost, and the chain goes on from the
-//     books;
+//     record ends at the time its check-out stated. Edits that a check-out settled before them wrote over (it
+//     stored the check-in time the first of them had changed) are reported as lost, and the chain goes on from
+//     the books;
 //   - every bill equals its rows: a checked-out stay's consumption, deposits, room-change count and fees are
 //     the sums of its rows, its total and amount to pay the sums of its parts, its room charge days times
 //     price, each change's fee its room and phone charges; a closed bill keeps the moment it closed;
