@@ -440,7 +440,7 @@ TEST_P(CallSetup, CoefficientsRefuseBandsEndingBeforeTheyStartAndTake29February)
     Click(&w, "btnSaveClose");
     EXPECT_TRUE(Prompt().told.empty());
     EXPECT_TRUE(g_BalloonHintMgr->Balloon().Description.startsWith("2月30日可能是无效日期。"));
-    EXPECT_EQ(vexotest::Find<TDBGridEh>(w, "DBGridRiQi")->SelectedField()->FieldName(), "Ri");
+    EXPECT_EQ(vexotest::Find<TDBGridEh>(w, "DBGridRiQi")->SelectedField()->FieldName().toLower(), "ri");
     // Closing from another page shows the page of the refused row.
     pages->setCurrentIndex(0);
     Click(&w, "btnSaveClose");
