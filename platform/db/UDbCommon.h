@@ -37,15 +37,14 @@ public:
 };
 
 // A text longer than its column holds (the column's declared length, UDeclaredLengths.h) was to be stored:
-// nothing was written. FieldName names the field or column (the message by its caption), Size the
+// nothing was written. FieldName names the field or column (a grid shows it at that cell), Size the
 // characters it holds.
-class EFieldTooLong : public EDatabaseError {
+class EFieldTooLong : public EFieldError {
 public:
     EFieldTooLong(QString message, QString fieldName, int size)
-        : EDatabaseError(std::move(message)), FieldName(std::move(fieldName)), Size(size)
+        : EFieldError(std::move(message), std::move(fieldName)), Size(size)
     {
     }
-    QString FieldName;
     int Size;
 };
 

@@ -1,6 +1,7 @@
 // What is typed or pasted into a text cell of the grid or a data-aware edit stops at the characters its
 // column holds, while a name stored longer before is shown whole, never cut; and the program's combo boxes
 // keep their width whatever the length of their entries, the entry shown cut and told whole in the tool tip.
+#include "tests/support/WindowControls.h"
 #include "tests/ui/TestDbGridSupport.h"
 
 #include "ui/UDBGridEh.h"
@@ -19,7 +20,7 @@
 
 namespace {
 
-const QString kTyped = QStringLiteral("北京东方国际旅行社有限公司上海分公司会议接待处第二联络组"); // 30 characters
+const QString kTyped = QStringLiteral("北京东方国际旅行社有限公司上海分公司会议接待处第二联络组"); // 28 characters
 const QString kStoredLong = QStringLiteral("一二三四五六七八九十一二三四五六七八九十一二三四五");  // 25, older data
 
 class GuiDbTextLimits : public ::testing::Test, public DbUiFixture {
@@ -174,6 +175,32 @@ TEST_F(GuiDbTextLimits, EveryTextEditorStopsTakingCharactersAtTheColumnsLength)
         uitest::Pump();
     }
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
+// A text longer than its column that reaches a grid's row another way (the program sets it) is refused as
+// the row is left, at the cell of its field; the row stays for correction.
+TEST_F(GuiDbTextLimits, ARowHoldingATextLongerThanItsColumnIsRefusedAtItsCell)
+{
+    auto *grid = new TDBGridEh(form.get());
+    grid->SetDataSource(src.get());
+    grid->SetOptions(grid->Options() | dgEditing);
+    form->resize(600, 300);
+    grid->resize(600, 300);
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    uitest::Pump();
+    q->First();
+    q->Edit();
+    q->FieldByName(QStringLiteral("LvKeName"))->SetAsString(kTyped);
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Down);
+    uitest::Pump();
+    EXPECT_TRUE(
+        vexotest::BalloonAtCell(grid, "LvKeName", QStringLiteral("\"LvKeName\" 最多只能有 20 个字符，这里有 28 个。")));
+    EXPECT_EQ(q->State(), dsEdit);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    q->Cancel();
+    EXPECT_EQ(Scalar(QStringLiteral("select LvKeName from Stay where djlsh = 1")).toString(), QStringLiteral("张三"));
 }
 
 TEST(GuiComboBoxRule, AComboBoxDoesNotGrowWithItsLongestEntryAndTellsItWhole)
