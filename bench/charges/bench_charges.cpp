@@ -3,7 +3,8 @@
 // hotel's history: 500 rooms, all let (450 individual guests, 50 rooms of 5 teams), 100,000 checked-out
 // stays with their consumption, deposits and room changes, and 1,000,000 rated calls across the five call
 // tables the bill reads (gjhd, gnhd, teshuhuadan, IPhd, pthd), spread over a year over the rooms' phones
-// and other phone users.
+// and other phone users. The checked-out stays' bills hold their calls as postings (ZhangDanHuaDan), made as
+// the upgrade makes them for an old database (BuildBillCallsOnce), which is timed too.
 //
 //     bench_charges [checkedOut=100000] [calls=1000000] [runs=5]
 #include "core/UdmConnect.h"
@@ -12,6 +13,7 @@
 #include "core/Uqvvexoappmgr.h"
 #include "hotel/UHotelUpgrade.h"
 #include "hotel/URoomOption.h"
+#include "hotel/UStayCalls.h"
 #include "hotel/Udmtolq.h"
 #include "hotel/UqvJzPolicy.h"
 #include "rating/Udmodule.h"
@@ -25,7 +27,9 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -59,6 +63,14 @@ public:
 private:
     QSqlQuery m_query;
 };
+
+// The CPU time this thread has used: the bills' own work, whatever else the machine runs.
+double ThreadCpuSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+}
 
 QString Stamp(const QDateTime &t)
 {
@@ -163,6 +175,22 @@ void Fill(QSqlDatabase db, QRandomGenerator &rnd, int checkedOut, qint64 calls)
         throw std::runtime_error("commit failed");
 }
 
+// The postings of the checked-out stays' bills, as the upgrade builds them on an old database (it ran on the
+// empty one already, so its marker goes first). Returns the seconds it took, wall and the thread's CPU.
+std::pair<double, double> BuildPostings()
+{
+    TqvSqlParams marker;
+    marker.Add(QStringLiteral("SerialName"), QStringLiteral("ZhangDanHuaDan"), ftString);
+    g_SqlFunc->ExecSql(QStringLiteral("delete from QvSerial where SerialName = :SerialName"), marker);
+    QElapsedTimer t;
+    const double cpuStart = ThreadCpuSeconds();
+    t.start();
+    BuildBillCallsOnce();
+    const std::pair<double, double> seconds{t.nsecsElapsed() / 1e9, ThreadCpuSeconds() - cpuStart};
+    g_SqlFunc->ExecSql(QStringLiteral("analyze ZhangDanHuaDan"));
+    return seconds;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -202,20 +230,33 @@ int main(int argc, char **argv)
                                                                "(select count(*) from IPhd) + (select count(*) from "
                                                                "pthd)")),
                     fill.nsecsElapsed() / 1e9);
+        const auto [upgrade, upgradeCpu] = BuildPostings();
+        std::printf(
+            "postings: %d calls on %d of %d closed bills (the upgrade's BuildBillCallsOnce: %.1f s, CPU %.1f s)\n",
+            g_SqlFunc->QueryInt("select count(*) from ZhangDanHuaDan"),
+            g_SqlFunc->QueryInt("select count(*) from (select distinct djlsh, HuanFangId from ZhangDanHuaDan) b"),
+            g_SqlFunc->QueryInt("select (select count(*) from LvKeJieZhangJiLu) + (select count(*) from HuanFangJiLu)"),
+            upgrade, upgradeCpu);
 
         const int stays = g_SqlFunc->QueryInt("select count(*) from RuZhuDengJi");
-        std::vector<double> seconds;
+        std::vector<double> seconds, cpu;
         for (int run = 0; run < runs; ++run) {
             QElapsedTimer t;
+            const double cpuStart = ThreadCpuSeconds();
             t.start();
             RecomputeInHouseStays(kAudit);
             seconds.push_back(t.nsecsElapsed() / 1e9);
+            cpu.push_back(ThreadCpuSeconds() - cpuStart);
         }
         std::sort(seconds.begin(), seconds.end());
+        std::sort(cpu.begin(), cpu.end());
         const double median = seconds[seconds.size() / 2];
-        std::printf("RecomputeInHouseStays, %d runs: best %.3f s, median %.3f s, worst %.3f s\n", runs, seconds.front(),
-                    median, seconds.back());
-        std::printf("median: %.0f stays/s, %.2f ms per bill\n", stays / median, median * 1000.0 / stays);
+        const double cpuMedian = cpu[cpu.size() / 2];
+        std::printf("RecomputeInHouseStays, %d runs: best %.3f s, median %.3f s, worst %.3f s (thread CPU: best "
+                    "%.3f s, median %.3f s, worst %.3f s)\n",
+                    runs, seconds.front(), median, seconds.back(), cpu.front(), cpuMedian, cpu.back());
+        std::printf("median: %.0f stays/s, %.2f ms per bill (CPU %.2f ms per bill)\n", stays / median,
+                    median * 1000.0 / stays, cpuMedian * 1000.0 / stays);
         std::printf("check: bills total %.2f, phone charges %.2f\n",
                     g_SqlFunc->QueryFloat("select sum(jzMoney) from RuZhuDengJi"),
                     g_SqlFunc->QueryFloat("select sum(dhFei) from RuZhuDengJi"));
