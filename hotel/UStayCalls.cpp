@@ -28,34 +28,27 @@ QDateTime WholeSeconds(const QDateTime &t)
     return t.addMSecs(-t.time().msec());
 }
 
-// Which ordinary local calls count: all, or those dearer than the free limit (the program's call options).
-struct TLocalCallsCounted {
-    bool all = true;
-    double freeLimit = 0;
-};
-
-TLocalCallsCounted LocalCallsCounted()
+// The calls a bill of `room` from `from` to `to` takes, of every call table in one statement: charged and held
+// by no bill, each with its table (HdTable), id, start and money. `params` gets the values.
+QString FreeCalls(const QString &room, const QDateTime &from, const QDateTime &to, TqvSqlParams &params)
 {
-    const TDHCXOption *options = g_DhcxOptMgr.GetOption();
-    return {options->bshihua, options->ShiHuaFreeLimit};
-}
-
-// The calls of call table `table` a bill of `room` from `from` to `to` takes: charged, and held by
-// no bill. `params` gets the values.
-QString FreeCallsWhere(const char *table, const TLocalCallsCounted &local, const QString &room, const QDateTime &from,
-                       const QDateTime &to, TqvSqlParams &params)
-{
+    const TDHCXOption *options = g_DhcxOptMgr.GetOption(); // which ordinary local calls count
     params.Add(QStringLiteral("UserName"), room.trimmed(), ftString);
     params.Add(QStringLiteral("BAccount"), false, ftBoolean);
     params.Add(QStringLiteral("fromtime"), WholeSeconds(from), ftDateTime);
     params.Add(QStringLiteral("totime"), WholeSeconds(to), ftDateTime);
-    QString where = QStringLiteral(" where UserName = :UserName and BAccount = :BAccount "
-                                   "   and startDateTime between :fromtime and :totime ");
-    if (qstrcmp(table, kLocalCalls) == 0 && !local.all) {
-        params.Add(QStringLiteral("xiane"), local.freeLimit, ftCurrency);
-        where += QStringLiteral(" and callMoney > :xiane ");
+    params.Add(QStringLiteral("xiane"), options->ShiHuaFreeLimit, ftCurrency);
+    QStringList tables;
+    for (const char *table : kBillCallTables) {
+        QString select = QStringLiteral(" select '%1' as HdTable, id, startDateTime, callMoney from %1 "
+                                        " where UserName = :UserName and BAccount = :BAccount "
+                                        "   and startDateTime between :fromtime and :totime ")
+                             .arg(QLatin1String(table));
+        if (qstrcmp(table, kLocalCalls) == 0 && !options->bshihua)
+            select += QStringLiteral(" and callMoney > :xiane ");
+        tables << select + StayCallListCondition(QLatin1String(table), false);
     }
-    return where + StayCallListCondition(QLatin1String(table), false);
+    return QStringLiteral(" ( %1 ) calls ").arg(tables.join(QStringLiteral(" union all ")));
 }
 
 // The start of a time and its end, `end` cut to `closed` when that is earlier; false when the time is empty.
@@ -110,15 +103,9 @@ double SumStayPhoneCharges(int djlsh, const QString &room, const QDateTime &star
         return 0;
     if (from.isValid() && OrDayZero(from) > first)
         first = OrDayZero(from);
-    const TLocalCallsCounted local = LocalCallsCounted();
-    double total = 0;
-    for (const char *table : kBillCallTables) {
-        TqvSqlParams p;
-        const QString where = FreeCallsWhere(table, local, room, first, last, p);
-        total += g_SqlFunc->QueryFloat(
-            QStringLiteral(" select sum(callMoney) as hf from %1 ").arg(QLatin1String(table)) + where, p);
-    }
-    return total;
+    TqvSqlParams p;
+    const QString calls = FreeCalls(room, first, last, p);
+    return g_SqlFunc->QueryFloat(QStringLiteral(" select sum(calls.callMoney) as hf from ") + calls, p);
 }
 
 double PostBillCalls(const TStayBill &bill, const QString &room, const QDateTime &start, const QDateTime &end,
@@ -126,23 +113,18 @@ double PostBillCalls(const TStayBill &bill, const QString &room, const QDateTime
 {
     QDateTime from, to;
     if (BillTime(bill.djlsh, room, start, end, closed, bill.huanFangId, from, to)) {
-        const TLocalCallsCounted local = LocalCallsCounted();
-        for (const char *table : kBillCallTables) {
-            TqvSqlParams p;
-            AddBillParams(p, bill);
-            p.Add(QStringLiteral("RoomNum"), room.trimmed(), ftString);
-            p.Add(QStringLiteral("XieRuTime"), closed.isValid() ? QVariant(WholeSeconds(closed)) : QVariant(),
-                  ftDateTime);
-            const QString where = FreeCallsWhere(table, local, room, from, to, p);
-            g_SqlFunc->ExecSql(
-                QStringLiteral(" insert into %1 (HdTable, HdId, djlsh, HuanFangId, RoomNum, startDateTime, callMoney, "
-                               "                 XieRuTime) "
-                               " select '%2', %2.id, :djlsh, :HuanFangId, :RoomNum, startDateTime, callMoney, "
-                               "        :XieRuTime from %2 ")
-                        .arg(QLatin1String(stayschema::kBillCalls), QLatin1String(table)) +
-                    where,
-                p);
-        }
+        TqvSqlParams p;
+        AddBillParams(p, bill);
+        p.Add(QStringLiteral("RoomNum"), room.trimmed(), ftString);
+        p.Add(QStringLiteral("XieRuTime"), closed.isValid() ? QVariant(WholeSeconds(closed)) : QVariant(), ftDateTime);
+        const QString calls = FreeCalls(room, from, to, p);
+        g_SqlFunc->ExecSql(QStringLiteral(" insert into %1 (HdTable, HdId, djlsh, HuanFangId, RoomNum, startDateTime, "
+                                          "                 callMoney, XieRuTime) "
+                                          " select calls.HdTable, calls.id, :djlsh, :HuanFangId, :RoomNum, "
+                                          "        calls.startDateTime, calls.callMoney, :XieRuTime from ")
+                                   .arg(QLatin1String(stayschema::kBillCalls)) +
+                               calls,
+                           p);
     }
     return SumBillCalls(bill);
 }
