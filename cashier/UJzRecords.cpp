@@ -3,6 +3,7 @@
 #include "core/UdmConnect.h"
 #include "core/Uqvsqlfunc.h"
 #include "hotel/URoomOption.h"
+#include "hotel/UStayDbHelpers.h"
 #include "hotel/UStayQueryFields.h"
 #include "platform/db/UDataSet.h"
 #include "platform/db/UDbCommon.h"
@@ -179,7 +180,11 @@ void DeleteJzRecords(const std::vector<int> &djlshs, const std::function<void(co
                 QStringLiteral(" select Tuandui_id from LvKeJieZhangJiLu where djlsh = :djlsh "), p);
             if (progress)
                 progress(QStringLiteral("正在删除流水号为 %1 的结帐记录及相关记录，请稍后...").arg(number));
-            g_SqlFunc->ExecSql(QStringLiteral(" delete from LvKeJieZhangJiLu where djlsh = :djlsh "), p);
+            // Only a record that is still there: one undone meanwhile (its stay in house again, with its
+            // consumption, deposits and room changes) or deleted at another desk refuses the whole deletion.
+            if (hotelstay::ExecSqlRows(QStringLiteral(" delete from LvKeJieZhangJiLu where djlsh = :djlsh "), p) != 1)
+                throw Exception(
+                    QStringLiteral("流水号为 %1 的结帐记录不存在（已被反结帐或删除），没有删除任何记录。").arg(number));
             DeleteCheckOutDependants(number, team);
         }
     });

@@ -50,5 +50,6 @@ enum class TJzBatchColumn { JzDanWei, JzStyle };
 // gets the text of each step. Throws with the database's text; nothing is changed then.
 void ChangeJzRecords(const std::vector<int> &djlshs, TJzBatchColumn column, const QString &value,
                      const std::function<void(const QString &)> &progress = {});
-// Deletes the records and their dependants in one transaction (see DeleteCheckOutDependants).
+// Deletes the records and their dependants in one transaction (see DeleteCheckOutDependants). A record no
+// longer there (undone or deleted at another desk meanwhile) refuses the whole deletion: nothing is deleted.
 void DeleteJzRecords(const std::vector<int> &djlshs, const std::function<void(const QString &)> &progress = {});

@@ -174,8 +174,13 @@ private:
 public:
     // The common step (no transaction of its own): the stay leaves RuZhuDengJi — exactly one in-house row
     // must go, else "%s 房间已经不在入住房间中。" — and becomes a row of LvKeJieZhangJiLu; the room takes the
-    // given state.
+    // given state. First CheckSettledRegistration.
     void MoveToCheckedOut(const QString &insertSql, int roomState);
+    // Inside a check-out transaction: the stay's in-house row taken, its registration as stored now against this
+    // stay as it was settled (what the check-out writes of its own aside: clerk, style and, for a team's room, the
+    // team's details). Raises ESettledBillMoved ("%s 房间的旅客登记信息在结算后有变动，请重新结算费用。") when
+    // another desk changed it meanwhile (its check-in time, say), so the record never writes over that change.
+    void CheckSettledRegistration() const;
     // Individual check-out in one transaction; a failure rolls back and raises with "\r\n\r\n请稍后再试一次。".
     // The stored record is the settled one or nothing: once the stay's row is taken and the calls' bill
     // lock held, the bill's calls are posted (PostCheckOutCalls) and CheckSettledFigures runs inside the

@@ -9,11 +9,14 @@
 #include "hotel/UFangJianInfo.h"
 #include "hotel/UQiTaShouFei.h"
 #include "hotel/UStayDbHelpers.h"
+#include "hotel/UStayEdit.h"
 #include "hotel/UStaySchema.h"
 #include "hotel/UqvJzPolicy.h"
 #include "rating/UHuaDanStore.h"
 #include "rating/UPhoneUser.h"
 #include "rating/URatingSchema.h"
+
+#include <QSet>
 
 using namespace hotelstay;
 
@@ -27,8 +30,39 @@ std::function<bool(int, const QString &)> &DialRightSetter()
 
 } // namespace
 
+namespace {
+
+// What a check-out writes of its own over the stay as it was settled: the check-out's clerk and style, and for a
+// team's room the team's reception object, customer and paying details (AssignTeam).
+const QSet<QString> &SetAtCheckOut(bool teamRoom)
+{
+    static const QSet<QString> single = {QStringLiteral("jzstyle"), QStringLiteral("jzyuan")};
+    static const QSet<QString> team =
+        single + QSet<QString>{QStringLiteral("agreementcode"), QStringLiteral("salesman"),  QStringLiteral("ydnumber"),
+                               QStringLiteral("jddx"),          QStringLiteral("leavedate"), QStringLiteral("jzdanwei"),
+                               QStringLiteral("fromwhere"),     QStringLiteral("towhere")};
+    return teamRoom ? team : single;
+}
+
+} // namespace
+
+void TRoomOption::CheckSettledRegistration() const
+{
+    if (!TakeInHouseStay(djlsh, RoomNum.trimmed()))
+        return; // gone or moved: MoveToCheckedOut refuses it
+    TRoomOption stored;
+    stored.LoadByDjlsh(djlsh, QStringLiteral("RuZhuDengJi"));
+    for (const QString &column : ChangedRegistrationColumns(stored, *this))
+        if (!SetAtCheckOut(Tuandui_id > 0).contains(column.toLower()))
+            throw ESettledBillMoved(
+                QStringLiteral("%1 房间的旅客登记信息在结算后有变动，请重新结算费用。").arg(RoomNum.trimmed()));
+}
+
 void TRoomOption::MoveToCheckedOut(const QString &insertSql, int roomState)
 {
+    // The stay as settled is the stay as stored (another desk may have edited its registration, its check-in
+    // time say, since the bill was settled: the record would write over it).
+    CheckSettledRegistration();
     // The stay leaves the in-house table first, and only when exactly its one row goes: a second desk
     // checking out the same stay (or a stay moved to another room meanwhile) is refused before anything
     // else is written.

@@ -2,6 +2,7 @@
 // (its own connection, on another thread) works on the same room or stay. The second one is seen waiting for
 // the first and is then refused; nothing of it remains, and every room agrees with its stay.
 #include "hotel/UHuanFangJiLu.h"
+#include "hotel/UStayEdit.h"
 #include "tests/hotel/SecondDesk.h"
 #include "tests/hotel/StayDbFixture.h"
 
@@ -188,6 +189,43 @@ TEST_P(StayRaces, ACheckOutARoomChangeAndASettlingOfOneStayAreOrdered)
                           p),
                       1);
             EXPECT_EQ(Count("select count(*) from HuanFangJiLu"), 1);
+        }
+    }
+}
+
+// A bill is settled; then one desk confirms the check-out while another saves an edit of the stay's check-in time,
+// in both orders. The second waits for the first. An edit saved first refuses the check-out (the bill was settled
+// from the old time: settle again), a check-out first refuses the edit; the edit is never written over silently.
+TEST_P(StayRaces, ACheckOutAndAnEditOfTheCheckInTimeAreOrdered)
+{
+    for (const bool checkOutFirst : {false, true}) {
+        SCOPED_TRACE(checkOutFirst ? "the check-out first" : "the edit first");
+        Exec("delete from RuZhuDengJi");
+        Exec("delete from LvKeJieZhangJiLu");
+        Exec("delete from FangJianSheZhi");
+        InsertRoom("101");
+        TRoomOption settled = NewStay("101", At("2024-05-01 14:00:00"));
+        CheckIn(settled);
+        settled.CalcCharges(true, At("2024-05-02 11:00:00"));
+        settled.LoadByDjlsh(settled.djlsh, "RuZhuDengJi");
+        const TRoomOption asRead = settled; // by the edit dialog
+        TRoomOption edited = settled;
+        edited.djTime = At("2024-05-01 09:00:00");
+        settled.jzYuan = QStringLiteral("收银员");
+        const auto checkOut = [&] { settled.CheckOut(); };
+        const auto edit = [&] { SaveEditedStay(edited, asRead); };
+        const QString failure = checkOutFirst ? SecondDesk(edit, checkOut) : SecondDesk(checkOut, edit);
+        TqvSqlParams p;
+        p.Add("d", settled.djlsh, ftInteger);
+        if (checkOutFirst) {
+            EXPECT_TRUE(failure.contains(QStringLiteral("可能已经被其他操作员结帐"))) << failure.toStdString();
+            p.Add("t", At("2024-05-01 14:00:00"), ftDateTime);
+            EXPECT_EQ(Int("select count(*) from LvKeJieZhangJiLu where djlsh = :d and djTime = :t", p), 1);
+        } else {
+            EXPECT_EQ(failure, QStringLiteral("101 房间的旅客登记信息在结算后有变动，请重新结算费用。"));
+            p.Add("t", At("2024-05-01 09:00:00"), ftDateTime);
+            EXPECT_EQ(Int("select count(*) from RuZhuDengJi where djlsh = :d and djTime = :t", p), 1);
+            EXPECT_EQ(Count("select count(*) from LvKeJieZhangJiLu"), 0);
         }
     }
 }
