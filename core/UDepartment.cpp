@@ -1,5 +1,6 @@
 #include "core/UDepartment.h"
 
+#include "core/UqvRefusal.h"
 #include "core/Uqvprompt.h"
 #include "core/Uqvsqlfunc.h"
 #include "platform/db/UADODataSet.h"
@@ -23,16 +24,17 @@ void ValidateDepartment(TDataSet *dataSet, TqvSqlFunc &sql)
     TField *field = dataSet->FieldByName(QStringLiteral("BuMenName"));
     const QString name = field->AsString().trimmed();
     if (name.isEmpty())
-        throw Exception(QStringLiteral("部门名称不能为空."));
+        throw EqvRefused(FieldEmptyRefusal(field, QString(), QStringLiteral("部门名称")));
     TqvSqlParams params;
     params.Add(QStringLiteral("BuMenName"), name, ftString);
     const int count =
         sql.QueryInt(QStringLiteral(" select count(*) from BuMenSheZhi where BuMenName = :BuMenName "), params);
     if (dataSet->State() == dsInsert && count > 0)
-        throw Exception(QStringLiteral("部门 %1 已经存在.").arg(name));
+        throw EqvRefused(FieldTakenRefusal(field, name, QStringLiteral("部门名称")));
     if (dataSet->State() == dsEdit && count > 0 && name != field->OldValue().toString().trimmed()) {
+        const QString taken = FieldTakenRefusal(field, name, QStringLiteral("部门名称")).Text;
         dataSet->Cancel();
-        QvTell(QStringLiteral("部门 %1 已经存在.").arg(name), TqvMsgIcon::Warning);
+        QvTell(taken, TqvMsgIcon::Warning);
     }
 }
 

@@ -64,13 +64,15 @@ private:
 };
 
 // A refusal of the field of a data set's current row, saying `says` of it: "\"<caption>\" <says>。" with
-// the field's caption (TField::Caption: the title of its grid column as shown) and a context before it when
-// given ("时间段优惠的").
-TqvRefusal FieldRefusal(const TField *field, const QString &says, const QString &context = QString());
+// the field's caption (TField::Caption: the title of its grid column as shown, else its label) and a context
+// before it when given ("时间段优惠的"). `unnamed` is the caption of a field that neither a grid nor a label
+// names (a data set opened without its captions); without one such a field reads by its name.
+TqvRefusal FieldRefusal(const TField *field, const QString &says, const QString &context = QString(),
+                        const QString &unnamed = QString());
 // "\"<caption>\" 不能为空。" (`says` replaces "不能为空" where a row's own words differ, as "不能为空值").
-TqvRefusal FieldEmptyRefusal(const TField *field, const QString &says = QString());
+TqvRefusal FieldEmptyRefusal(const TField *field, const QString &says = QString(), const QString &unnamed = QString());
 // "\"<caption>\" <value> 已经存在。"
-TqvRefusal FieldTakenRefusal(const TField *field, const QString &value);
+TqvRefusal FieldTakenRefusal(const TField *field, const QString &value, const QString &unnamed = QString());
 
 // Raises EqvRefused when the check refused.
 inline void RaiseIfRefused(const TqvRefusal &refusal)

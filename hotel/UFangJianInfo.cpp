@@ -3,6 +3,7 @@
 #include "core/URecordColumns.h"
 #include "core/UTmpTableMgr.h"
 #include "core/UdmConnect.h"
+#include "core/UqvRefusal.h"
 #include "core/Uqvprompt.h"
 #include "hotel/UHotelEnums.h"
 #include "hotel/UHotelFieldTexts.h"
@@ -560,14 +561,15 @@ void CheckRoomNumbers(TDataSet *ds)
             continue;
         const double v = f->AsFloat();
         if (!(v >= 0 && v <= l.max))
-            throw Exception(
-                QStringLiteral("%1 的 %2 必须在 0 至 %3 之间。")
-                    .arg(Trimmed(ds, "RoomNum"), QString::fromUtf16(l.label), QString::number(l.max, 'f', 0)));
+            throw EqvRefused({f->FieldName(), QStringLiteral("%1 的 %2 必须在 0 至 %3 之间。")
+                                                  .arg(Trimmed(ds, "RoomNum"), QString::fromUtf16(l.label),
+                                                       QString::number(l.max, 'f', 0))});
     }
     TField *limit = ds->FindField(QStringLiteral("HourLimit"));
     TField *first = ds->FindField(QStringLiteral("sdHour"));
     if (limit && first && !limit->IsNull() && !first->IsNull() && first->AsInteger() > limit->AsInteger())
-        throw Exception(QStringLiteral("%1 的首段时长不能大于时长限制。").arg(Trimmed(ds, "RoomNum")));
+        throw EqvRefused(
+            {first->FieldName(), QStringLiteral("%1 的首段时长不能大于时长限制。").arg(Trimmed(ds, "RoomNum"))});
 }
 } // namespace
 
@@ -593,26 +595,32 @@ void ValidateRoomDelete(TDataSet *ds)
 
 void ValidateRoom(TDataSet *ds)
 {
-    const QString room = Trimmed(ds, "RoomNum");
+    // Each refusal names its field, so that the grid shows it at that cell.
+    TField *number = Req(ds, "RoomNum");
+    const QString room = number->AsString().trimmed();
     if (room.isEmpty())
-        throw Exception(QStringLiteral("房间号不能为空值。"));
+        throw EqvRefused(FieldEmptyRefusal(number, QStringLiteral("不能为空值"), QStringLiteral("房间号")));
     if (ds->State() == dsInsert && RoomExists(room))
-        throw Exception(QStringLiteral("房间号 %1 已经存在。").arg(room));
+        throw EqvRefused(FieldTakenRefusal(number, room, QStringLiteral("房间号")));
     if (ds->State() == dsEdit) {
-        const QString old = Req(ds, "RoomNum")->OldValue().toString().trimmed();
+        const QString old = number->OldValue().toString().trimmed();
         if (old != room && RoomExists(room))
-            throw Exception(QStringLiteral("房间号 %1 已经存在。").arg(room));
+            throw EqvRefused(FieldTakenRefusal(number, room, QStringLiteral("房间号")));
     }
     if (room.size() > kMaxRoomNumLength)
-        throw Exception(QStringLiteral("房间号 %1 太长，最多 %2 个字符。").arg(room).arg(kMaxRoomNumLength));
-    if (Trimmed(ds, "kfDengJi").isEmpty())
-        throw Exception(QStringLiteral("客房等级不能为空值。"));
+        throw EqvRefused(FieldRefusal(number,
+                                      QStringLiteral("%1 太长，最多 %2 个字符").arg(room).arg(kMaxRoomNumLength),
+                                      QString(), QStringLiteral("房间号")));
+    if (TField *grade = Req(ds, "kfDengJi"); grade->AsString().trimmed().isEmpty())
+        throw EqvRefused(FieldEmptyRefusal(grade, QStringLiteral("不能为空值"), QStringLiteral("客房等级")));
     CheckRoomNumbers(ds);
-    const int state = Req(ds, "RoomState")->AsInteger();
+    TField *stateField = Req(ds, "RoomState");
+    const auto refuseState = [stateField](const QString &text) { throw EqvRefused({stateField->FieldName(), text}); };
+    const int state = stateField->AsInteger();
     if (state < 0 || state > 5)
-        throw Exception(StateList());
+        refuseState(StateList());
     if ((state == 1 || state == 2) && !IsRoomOccupied(room))
-        throw Exception(QStringLiteral("%1 房间尚未安排旅客，不能设置为 \"%2\" 房。").arg(room, RoomStateName(state)));
+        refuseState(QStringLiteral("%1 房间尚未安排旅客，不能设置为 \"%2\" 房。").arg(room, RoomStateName(state)));
     // The team of the room's in-house stay (0 for an individual guest).
     int teamId = 0;
     TqvSqlParams p;
@@ -622,11 +630,9 @@ void ValidateRoom(TDataSet *ds)
         [&teamId](TDataSet *row) { teamId = Req(row, "Tuandui_id")->AsInteger(); }, p);
     if (inHouse) {
         if (teamId == 0 && state != 1)
-            throw Exception(
-                QStringLiteral("%1 房间为在住散客，不能设置为 \"%2\" 房。").arg(room, RoomStateName(state)));
+            refuseState(QStringLiteral("%1 房间为在住散客，不能设置为 \"%2\" 房。").arg(room, RoomStateName(state)));
         if (teamId > 0 && state != 2)
-            throw Exception(
-                QStringLiteral("%1 房间为在住团队，不能设置为 \"%2\" 房。 ").arg(room, RoomStateName(state)));
+            refuseState(QStringLiteral("%1 房间为在住团队，不能设置为 \"%2\" 房。 ").arg(room, RoomStateName(state)));
     }
 }
 

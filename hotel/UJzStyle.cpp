@@ -2,6 +2,7 @@
 
 #include "core/URecordColumns.h"
 #include "core/UdmConnect.h"
+#include "core/UqvRefusal.h"
 #include "core/Uqvcommonfunc.h"
 #include "core/Uqvsqlfunc.h"
 #include "hotel/UHotelFieldTexts.h"
@@ -52,16 +53,16 @@ void ValidateJzStyle(TDataSet *ds)
 {
     TJzStyle style;
     style.LoadFromDataSet(ds);
+    TField *name = ds->FieldByName(QStringLiteral("JzStyle"));
     if (style.JzStyle.isEmpty())
-        throw Exception(QStringLiteral("结帐方式不能为空。"));
-    const QString refusal = QStringLiteral("结帐方式：%1 已经存在。 ").arg(style.JzStyle);
+        throw EqvRefused(FieldEmptyRefusal(name, QString(), QStringLiteral("结帐方式")));
+    const TqvRefusal taken = FieldTakenRefusal(name, style.JzStyle, QStringLiteral("结帐方式"));
     if (ds->State() == dsInsert) {
         if (JzStyleExists(style.JzStyle))
-            throw Exception(refusal);
+            throw EqvRefused(taken);
     } else if (ds->State() == dsEdit) {
-        const QString old = ds->FieldByName(QStringLiteral("JzStyle"))->OldValue().toString();
-        if (old != style.JzStyle && JzStyleExists(style.JzStyle))
-            throw Exception(refusal);
+        if (name->OldValue().toString() != style.JzStyle && JzStyleExists(style.JzStyle))
+            throw EqvRefused(taken);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/ULoginUser.h"
 #include "core/UdmConnect.h"
+#include "core/UqvRefusal.h"
 #include "core/Uqvcommonfunc.h"
 #include "core/Uqvsqlfunc.h"
 #include "hotel/URoomOption.h"
@@ -72,9 +73,11 @@ void TYaJinStyle::Validate(TDataSet *ds)
 {
     LoadFromDataSet(ds);
     if (PayStyle.trimmed().isEmpty())
-        throw Exception(QStringLiteral("押金支付方式不能为空。"));
+        throw EqvRefused(
+            FieldEmptyRefusal(ds->FieldByName(QStringLiteral("PayStyle")), QString(), QStringLiteral("押金支付方式")));
     if (YaJinOpMode != 0 && YaJinOpMode != 1)
-        throw Exception(QStringLiteral("押金累计模式无效，请重新选择。"));
+        throw EqvRefused(FieldRefusal(ds->FieldByName(QStringLiteral("YaJinOpMode")),
+                                      QStringLiteral("无效，请重新选择"), QString(), QStringLiteral("押金累计模式")));
 }
 
 void TYaJinStyle::SetYaJinStyleCaptions(TDataSet *ds)

@@ -99,7 +99,7 @@ bool TfrmJzStyleSet::btnApplyClick()
 {
     TADOQuery *q = AdoJzStyle.get();
     if (DataSetEditing(q)) {
-        if (!RunGuarded([&] { q->Post(); }))
+        if (!RunGuarded(this, [&] { q->Post(); })) // a refusal at the cell it names
             return false;
     }
     Reopen(0);

@@ -106,7 +106,7 @@ bool TfrmYaJinStyle::btnApplyClick()
 {
     if (!DataSetEditing(AdoYaJinStyle.get()))
         return true;
-    return RunGuarded([&] { AdoYaJinStyle->Post(); });
+    return RunGuarded(this, [&] { AdoYaJinStyle->Post(); }); // a refusal at the cell it names
 }
 
 void TfrmYaJinStyle::btnCancelClick()

@@ -142,8 +142,8 @@ void TfrmSelectDept::BtnDeleteClick()
 void TfrmSelectDept::done(int result)
 {
     TADOQuery *q = qryDept.get();
-    if (DataSetEditing(q) && !RunGuarded([q] { q->Post(); }))
-        return; // the row stays for correction
+    if (DataSetEditing(q) && !RunGuarded(this, [q] { q->Post(); }))
+        return; // the row stays for correction, its refusal at the cell it names
     QDialog::done(result);
 }
 

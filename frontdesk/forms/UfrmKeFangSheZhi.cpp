@@ -785,7 +785,7 @@ bool Tfrmkefangshezhi::SaveSettings()
     if (m_pageSet == 0) {
         TDataSet *rooms = tbfangjianshezhi.get();
         if (DataSetEditing(rooms)) {
-            const bool posted = RunGuarded([&] {
+            const bool posted = RunGuarded(this, [&] { // a refusal at the cell it names
                 TqvOnFailure showPage([this] { SelectPage(TabSheetKeFang); });
                 rooms->Post();
             });

@@ -77,10 +77,11 @@ TEST_P(StyleWindows, SettlementStylesAreAddedRenamedMovedAndDeleted)
     EXPECT_TRUE(vexotest::Find<QPushButton>(form, "btnAdd")->isEnabled()); // it stores the row first
     q->FieldByName("JzStyle")->SetAsString("   ");
     vexotest::Click(form, "btnApply");
-    EXPECT_EQ(Prompt().errors.back(), QStringLiteral("结帐方式不能为空。"));
+    EXPECT_EQ(Balloon(), QStringLiteral("\"结帐方式\" 不能为空。")); // at the cell, in no box
     q->FieldByName("JzStyle")->SetAsString("现金");
     vexotest::Find<QPushButton>(form, "btnApply")->click();
-    EXPECT_EQ(Prompt().errors.back(), QStringLiteral("结帐方式：现金 已经存在。 "));
+    EXPECT_EQ(Balloon(), QStringLiteral("\"结帐方式\" 现金 已经存在。"));
+    EXPECT_TRUE(Prompt().errors.empty());
     EXPECT_EQ(q->State(), dsInsert);
     q->FieldByName("JzStyle")->SetAsString(" 会员卡 ");
     vexotest::Find<QPushButton>(form, "btnApply")->click();
@@ -209,9 +210,9 @@ TEST_P(StyleWindows, AddingAStyleStoresTheRowBeingTypedAndTypingGoesIntoTheNewRo
     };
     const Window windows[] = {
         {[] { return std::make_unique<TfrmJzStyleSet>(nullptr); }, "select JzStyle as n from JzStyle order by Id",
-         "结帐方式不能为空。", "cashier-settlement-styles-added"},
+         "\"结帐方式\" 不能为空。", "cashier-settlement-styles-added"},
         {[] { return std::make_unique<TfrmYaJinStyle>(nullptr); }, "select PayStyle as n from YaJinStyle order by Id",
-         "押金支付方式不能为空。", "cashier-deposit-styles-added"},
+         "\"押金支付方式\" 不能为空。", "cashier-deposit-styles-added"},
     };
     for (const Window &window : windows) {
         SCOPED_TRACE(window.picture);
@@ -239,8 +240,8 @@ TEST_P(StyleWindows, AddingAStyleStoresTheRowBeingTypedAndTypingGoesIntoTheNewRo
         ClearBalloon();
         vexotest::MouseClick(form, "btnAdd");
         EXPECT_EQ(q->State(), dsInsert);
-        EXPECT_EQ(Balloon(), QString::fromUtf8(window.refusal));
-        EXPECT_TRUE(g_BalloonHintMgr->Balloon().isVisible());
+        EXPECT_TRUE(vexotest::BalloonAtCell(grid, q->FindField("JzStyle") ? "JzStyle" : "PayStyle",
+                                            QString::fromUtf8(window.refusal)));
         EXPECT_EQ(q->RecordCount(), before.size() + 3);
         Grab(*form, QString::fromLatin1(window.picture));
         vexotest::MouseClick(form, "btnCancel");
@@ -313,7 +314,8 @@ TEST_P(StyleWindows, DepositStylesAreAddedWithTheirModeMovedAndDeleted)
     // An empty name is refused at the post.
     vexotest::Find<QPushButton>(form, "btnAdd")->click();
     vexotest::Click(form, "btnApply");
-    EXPECT_EQ(Prompt().errors.back(), QStringLiteral("押金支付方式不能为空。"));
+    EXPECT_EQ(Balloon(), QStringLiteral("\"押金支付方式\" 不能为空。"));
+    EXPECT_TRUE(Prompt().errors.empty());
     vexotest::Find<QPushButton>(form, "btnCancel")->click();
     Grab(form, QStringLiteral("cashier-deposit-styles"));
 

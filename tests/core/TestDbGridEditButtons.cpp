@@ -358,7 +358,8 @@ TEST_P(GridEditButtons, AddingADepartmentStoresTheOneBeingTypedAndTypingGoesInto
     g_BalloonHintMgr->Balloon().Description.clear();
     vexotest::MouseClick(pick, "BtnNew"); // taken: refused, the row stays
     EXPECT_EQ(rows->State(), dsInsert);
-    EXPECT_EQ(g_BalloonHintMgr->Balloon().Description, QStringLiteral("部门 Front 已经存在."));
+    EXPECT_TRUE(vexotest::BalloonAtCell(vexotest::Find<TDBGridEh>(pick, "DBGridEhDept"), "BuMenName",
+                                        QStringLiteral("\"部门名称\" Front 已经存在。")));
     EXPECT_EQ(stored(), QStringList{"Front"});
     coretest::Grab(pick, "grid-selectdept-refused");
     vexotest::MouseClick(pick, "BtnCancel");

@@ -339,7 +339,7 @@ TEST_P(DbLoginUser, DepartmentsAreUniqueByName)
         dept.Post();
         FAIL() << "no exception";
     } catch (const Exception &e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("部门 前台 已经存在."));
+        EXPECT_EQ(e.Message(), QStringLiteral("\"部门名称\" 前台 已经存在。"));
     }
     dept.Cancel();
     dept.Append();
@@ -352,7 +352,7 @@ TEST_P(DbLoginUser, DepartmentsAreUniqueByName)
     dept.FieldByName("BuMenName")->SetAsString(QStringLiteral("前台"));
     dept.Post();
     EXPECT_EQ(dept.State(), dsBrowse);
-    EXPECT_EQ(Prompt().told.back().text, QStringLiteral("部门 前台 已经存在."));
+    EXPECT_EQ(Prompt().told.back().text, QStringLiteral("\"部门名称\" 前台 已经存在。"));
     dept.Close();
     QStringList names;
     FillDepartmentNames(names);

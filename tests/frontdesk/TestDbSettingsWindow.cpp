@@ -167,30 +167,38 @@ TEST_P(SettingsWindow, TheRoomPickerKeepsItsRoomsWhileTheSettingsAreEdited)
     EXPECT_EQ(rooms->FieldByName(QStringLiteral("RoomNum"))->AsString().trimmed(), QStringLiteral("102"));
 }
 
+// Each bad room is refused at the cell it names, in a balloon and in no box.
 TEST_P(SettingsWindow, BadRoomsAreRefusedAndNothingIsHalfSaved)
 {
     InsertRoom(QStringLiteral("A101"));
     Tfrmkefangshezhi w(nullptr, 0);
+    w.resize(1100, 600);
+    w.show();
     struct Case {
         const char *room;
         double price;
         int hourLimit;
         int sdHour;
+        const char *field; // the cell the refusal names
     };
     const Case cases[] = {
-        {"", 198, 5, 3},                      // empty
-        {"a101", 198, 5, 3},                  // duplicate, ignoring case
-        {"123456789012345678901", 198, 5, 3}, // too long
-        {"8201", -1, 5, 3},                   // negative price
-        {"8202", 5e7, 5, 3},                  // absurd price
-        {"8203", 198, 99, 3},                 // absurd hour limit
-        {"8204", 198, 5, -2},                 // negative hours
-        {"8205", 198, 3, 5},                  // first period longer than the limit
+        {"", 198, 5, 3, "RoomNum"},                      // empty
+        {"a101", 198, 5, 3, "RoomNum"},                  // duplicate, ignoring case
+        {"123456789012345678901", 198, 5, 3, "RoomNum"}, // too long
+        {"8201", -1, 5, 3, "RoomPrice"},                 // negative price
+        {"8202", 5e7, 5, 3, "RoomPrice"},                // absurd price
+        {"8203", 198, 99, 3, "HourLimit"},               // absurd hour limit
+        {"8204", 198, 5, -2, "sdHour"},                  // negative hours
+        {"8205", 198, 3, 5, "sdHour"},                   // first period longer than the limit
     };
     for (const Case &c : cases) {
         const size_t errors = Prompt().errors.size();
+        g_BalloonHintMgr->Balloon().HideHint();
         AddRoom(w, QString::fromUtf8(c.room), c.price, c.hourLimit, c.sdHour);
-        EXPECT_EQ(Prompt().errors.size(), errors + 1) << c.room;
+        EXPECT_EQ(Prompt().errors.size(), errors) << c.room;
+        EXPECT_TRUE(vexotest::BalloonAtCell(vexotest::Find<TDBGridEh>(w, "DBGridRoomSet"), c.field,
+                                            g_BalloonHintMgr->Balloon().Description))
+            << c.room;
         EXPECT_EQ(Rooms(w)->State(), dsInsert) << c.room; // the row stays for correction
         vexotest::Find<QToolButton>(w, "tbnCancel")->click();
         EXPECT_EQ(RoomCount(), 1) << c.room;
@@ -224,7 +232,8 @@ TEST_P(SettingsWindow, AddingARoomStoresTheOneBeingTypedAndTypingGoesIntoTheNewR
     const size_t errors = Prompt().errors.size();
     vexotest::MouseClick(w, "tbnNewRoom"); // taken: refused, the row stays
     EXPECT_EQ(Rooms(w)->State(), dsInsert);
-    EXPECT_EQ(g_BalloonHintMgr->Balloon().Description, QStringLiteral("房间号 8101 已经存在。"));
+    EXPECT_TRUE(vexotest::BalloonAtCell(vexotest::Find<TDBGridEh>(w, "DBGridRoomSet"), "RoomNum",
+                                        QStringLiteral("\"房间号\" 8101 已经存在。")));
     EXPECT_EQ(Prompt().errors.size(), errors);
     EXPECT_EQ(RoomCount(), 1);
     vexotest::MouseClick(w, "tbnCancel");

@@ -274,7 +274,7 @@ TEST_P(DbHotelModule, SettlementAndDepositStylesAreListedInTheirOrderAndChecked)
         q->Post();
         FAIL();
     } catch (const Exception &e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("结帐方式：挂帐 已经存在。 "));
+        EXPECT_EQ(e.Message(), QStringLiteral("\"结帐方式\" 挂帐 已经存在。"));
     }
     q->FieldByName("JzStyle")->SetAsString(QStringLiteral("  "));
     EXPECT_THROW(q->Post(), Exception);
@@ -311,7 +311,7 @@ TEST_P(DbHotelModule, SettlementAndDepositStylesAreListedInTheirOrderAndChecked)
         ys->Post();
         FAIL();
     } catch (const Exception &e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("押金累计模式无效，请重新选择。"));
+        EXPECT_EQ(e.Message(), QStringLiteral("\"押金累计模式(相加或相减)\" 无效，请重新选择。"));
     }
     ys->FieldByName("YaJinOpMode")->SetAsInteger(1);
     ys->Post();

@@ -153,20 +153,20 @@ TEST_P(Rooms, SetUpGridCheck)
              rooms->Append();
              rooms->FieldByName("RoomNum")->SetAsString("101");
          },
-         QStringLiteral("房间号 101 已经存在。")},
-        {"new row without number", [&] { rooms->Append(); }, QStringLiteral("房间号不能为空值。")},
+         QStringLiteral("\"房间号\" 101 已经存在。")},
+        {"new row without number", [&] { rooms->Append(); }, QStringLiteral("\"房间号\" 不能为空值。")},
         {"renamed onto another room",
          [&] {
              edit("101");
              rooms->FieldByName("RoomNum")->SetAsString("102");
          },
-         QStringLiteral("房间号 102 已经存在。")},
+         QStringLiteral("\"房间号\" 102 已经存在。")},
         {"no level",
          [&] {
              edit("101");
              rooms->FieldByName("kfDengJi")->SetAsString(" ");
          },
-         QStringLiteral("客房等级不能为空值。")},
+         QStringLiteral("\"客房等级\" 不能为空值。")},
         {"state out of range",
          [&] {
              edit("101");
