@@ -484,15 +484,16 @@ private:
     // --- the invariants ---
 
     // A deletion read the record and then deleted by the stay's number: another desk's undo or check-out of
-    // the stay that may have come between (it returned after the read and began before the deletion
-    // returned) leaves the deletion acting on another record than the one shown, or on the stay in house. Such
-    // a deletion is reported; what it read is no use to the other checks, which leave that stay's rows alone.
+    // the stay that began after the read and before the deletion returned leaves the deletion acting on another
+    // record than the one shown, or on the stay in house. (One that began before the read wrote the record read,
+    // or was undone before it could be read.) Such a deletion is reported; what it read is no use to the other
+    // checks, which leave that stay's rows alone.
     void CheckDeletionRaces()
     {
         for (const auto &[djlsh, d] : m_deleted) {
             for (const auto *ops : {&m_checkOuts[djlsh], &m_undos[djlsh]})
                 for (const TTold *op : *ops)
-                    if (op->ack > d->told.read && op->begin < d->told.ack && !m_raced.count(djlsh)) {
+                    if (op->begin > d->told.read && op->begin < d->told.ack && !m_raced.count(djlsh)) {
                         m_raced.insert(djlsh);
                         Violation(kStored, "a record deleted while another desk undid or checked out its stay",
                                   QStringLiteral("stay %1: desk %2 read its record at %3 ms and deleted it from %4 to "
