@@ -7,27 +7,9 @@
 #include <QGroupBox>
 #include <QTest>
 
-class GuiDbCtrls : public ::testing::Test, public DbUiFixture {
+class GuiDbCtrls : public DbStaysFormTest {
 protected:
-    void SetUp() override
-    {
-        Open(false);
-        CreateStays();
-        q = std::make_unique<TADOQuery>(conn.get());
-        q->SQL.SetText(QStringLiteral("select * from Stay order by djlsh"));
-        src = std::make_unique<TDataSource>(q.get());
-        q->Open();
-        form = std::make_unique<QWidget>();
-        form->setFont(ProgramFont());
-    }
-
-    void TearDown() override
-    {
-        form.reset();
-        src.reset();
-        q.reset();
-        Close();
-    }
+    void SetUp() override { OpenStaysForm(QStringLiteral("select * from Stay order by djlsh")); }
 
     template <typename T> T *Add(const QString &field)
     {
@@ -45,10 +27,6 @@ protected:
     }
 
     QString Text(const char *field) { return q->FieldByName(QString::fromLatin1(field))->AsString(); }
-
-    std::unique_ptr<TADOQuery> q;
-    std::unique_ptr<TDataSource> src;
-    std::unique_ptr<QWidget> form;
 };
 
 TEST_F(GuiDbCtrls, EditFollowsTheRecordAndTypingEditsTheField)

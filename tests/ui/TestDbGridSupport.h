@@ -12,6 +12,7 @@
 #include <QFont>
 #include <QKeyEvent>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -129,4 +130,35 @@ private:
     bool m_pg = false;
     std::unique_ptr<vexotest::PgScratchDatabase> m_pgDb;
     std::unique_ptr<vexotest::SqliteTempDatabase> m_sqlite;
+};
+
+// Data-aware controls on a form over a query of the stays (CreateStays) on SQLite, in the program's font; all of
+// it goes after each test.
+class DbStaysFormTest : public ::testing::Test, public DbUiFixture {
+protected:
+    // Opens the database with its stays, then the query `select`, its data source and the form.
+    void OpenStaysForm(const QString &select, const std::function<void()> &beforeQuery = {})
+    {
+        Open(false);
+        CreateStays();
+        if (beforeQuery)
+            beforeQuery();
+        q = std::make_unique<TADOQuery>(conn.get());
+        q->SQL.SetText(select);
+        src = std::make_unique<TDataSource>(q.get());
+        q->Open();
+        form = std::make_unique<QWidget>();
+        form->setFont(ProgramFont());
+    }
+    void TearDown() override
+    {
+        form.reset();
+        src.reset();
+        q.reset();
+        Close();
+    }
+
+    std::unique_ptr<TADOQuery> q;
+    std::unique_ptr<TDataSource> src;
+    std::unique_ptr<QWidget> form;
 };

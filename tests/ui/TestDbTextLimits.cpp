@@ -23,32 +23,16 @@ namespace {
 const QString kTyped = QStringLiteral("北京东方国际旅行社有限公司上海分公司会议接待处第二联络组"); // 28 characters
 const QString kStoredLong = QStringLiteral("一二三四五六七八九十一二三四五六七八九十一二三四五");  // 25, older data
 
-class GuiDbTextLimits : public ::testing::Test, public DbUiFixture {
+class GuiDbTextLimits : public DbStaysFormTest {
 protected:
     void SetUp() override
     {
-        Open(false);
-        CreateStays(); // LvKeName varchar(20)
-        Exec(QStringLiteral("update Stay set LvKeName = '%1' where djlsh = 8").arg(kStoredLong)); // as before
-        q = std::make_unique<TADOQuery>(conn.get());
-        q->SQL.SetText(QStringLiteral("select djlsh, RoomNum, LvKeName, Memo from Stay order by djlsh"));
-        src = std::make_unique<TDataSource>(q.get());
-        q->Open();
-        form = std::make_unique<QWidget>();
-        form->setFont(ProgramFont());
-    }
-    void TearDown() override
-    {
-        form.reset();
-        src.reset();
-        q.reset();
-        Close();
+        // LvKeName varchar(20), one stored longer before, as older data may be.
+        OpenStaysForm(QStringLiteral("select djlsh, RoomNum, LvKeName, Memo from Stay order by djlsh"), [this] {
+            Exec(QStringLiteral("update Stay set LvKeName = '%1' where djlsh = 8").arg(kStoredLong));
+        });
     }
     QString Name() { return q->FieldByName(QStringLiteral("LvKeName"))->AsString(); }
-
-    std::unique_ptr<TADOQuery> q;
-    std::unique_ptr<TDataSource> src;
-    std::unique_ptr<QWidget> form;
 };
 
 // One data-aware control that shows the name.
