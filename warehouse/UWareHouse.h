@@ -84,8 +84,8 @@ bool WareHouseInUse(int HouseId);
 // Deletes the warehouse; refused while it is in use ("‘<name>’已经在商品管理业务中使用，不允许删除！").
 void DeleteWareHouse(int HouseId);
 
-// The before-post check of a supplier row: the trimmed name must not be empty ("供货商名称不能为空.");
-// a new row gets its VenderId.
+// The before-post check of a supplier row: the trimmed name must not be empty (refused at its cell as
+// `"单位名称" 不能为空。`, the column's caption); a new row gets its VenderId.
 void CheckVenderBeforePost(TDataSet *venders);
 
 // The warehouses in HouseId order.
