@@ -309,9 +309,8 @@ TEST_P(StayCalls, AClosedBillKeepsItsCallsAsRowsTheDatabaseGuards)
 }
 
 // A database kept before the bills' calls were posted: the upgrade posts them once, each bill in the order the
-// bills closed taking the calls of its time that no bill before it took; the stored figures of those bills are
-// then the sums of their rows. A second start-up changes nothing; a database restored without them gets them
-// again.
+// bills closed taking the calls of its time that no bill before it took (their stored figures stay as they were
+// billed). A second start-up changes nothing; a database restored without them gets them again.
 TEST_P(StayCalls, TheUpgradePostsTheCallsOfOldBillsOnceInTheOrderTheyClosed)
 {
     FreshStayIn101();
