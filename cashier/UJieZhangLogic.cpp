@@ -184,14 +184,14 @@ QString TJieZhangLogic::CopyStayCalls(const QString &room, TDHCXOption &option, 
         if (!kind.on)
             continue;
         labels += QString::fromUtf8(kind.label);
-        option.strWhere = where + StayCallListCondition(QLatin1String(kind.table), false);
+        option.strWhere = where + StayCallListCondition(QLatin1String(kind.table));
         option.CopyRecordsTo(QLatin1String(kind.table), option.strTableName);
     }
     if (!option.bshihua) {
         // Ordinary calls above the free limit are charged, so they are listed too.
         option.Params.insert(QStringLiteral("xiane"), option.ShiHuaFreeLimit);
         option.strWhere =
-            where + QStringLiteral(" and callMoney > :xiane ") + StayCallListCondition(QStringLiteral("pthd"), false);
+            where + QStringLiteral(" and callMoney > :xiane ") + StayCallListCondition(QStringLiteral("pthd"));
         option.CopyRecordsTo(QStringLiteral("pthd"), option.strTableName);
     }
     option.strWhere = where;

@@ -46,7 +46,7 @@ QString FreeCalls(const QString &room, const QDateTime &from, const QDateTime &t
                              .arg(QLatin1String(table));
         if (qstrcmp(table, kLocalCalls) == 0 && !options->bshihua)
             select += QStringLiteral(" and callMoney > :xiane ");
-        tables << select + StayCallListCondition(QLatin1String(table), false);
+        tables << select + StayCallListCondition(QLatin1String(table));
     }
     return QStringLiteral(" ( %1 ) calls ").arg(tables.join(QStringLiteral(" union all ")));
 }
@@ -152,13 +152,9 @@ void ReleaseCheckOutCalls(int djlsh)
                        p);
 }
 
-QString StayCallListCondition(const QString &table, bool held)
+QString StayCallListCondition(const QString &table)
 {
-    if (!held)
-        return QStringLiteral(" and not exists ( select z.Id from %1 z where z.HdTable = '%2' and z.HdId = %2.id ) ")
-            .arg(QLatin1String(stayschema::kBillCalls), table);
-    return QStringLiteral(" and %2.id in ( select z.HdId from %1 z where z.HdTable = '%2' and z.djlsh = :BillDjlsh "
-                          "                 and z.HuanFangId = 0 ) ")
+    return QStringLiteral(" and not exists ( select z.Id from %1 z where z.HdTable = '%2' and z.HdId = %2.id ) ")
         .arg(QLatin1String(stayschema::kBillCalls), table);
 }
 

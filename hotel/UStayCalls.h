@@ -44,10 +44,10 @@ double SumBillCalls(const TStayBill &bill, const QDateTime &from = QDateTime());
 // The undo of stay `djlsh`'s check-out: its bill's rows go (in the undoing transaction).
 void ReleaseCheckOutCalls(int djlsh);
 
-// The condition, on call table `table` (its columns qualified by its name), that keeps the calls of a stay's call list:
-// held by no bill (a stay in house, with its time in the statement), or (`held`) held by the check-out of the stay the
-// statement binds as :BillDjlsh. `table` is one of the call tables, never input.
-QString StayCallListCondition(const QString &table, bool held);
+// The condition, on call table `table` (its columns qualified by its name), that keeps the calls no bill holds: an
+// open bill's calls (a stay in house, with its time in the statement). `table` is one of the call tables, never
+// input.
+QString StayCallListCondition(const QString &table);
 
 // The rows of the bills closed before they were kept, once per database (the upgrade): every check-out record
 // and room-change row in the order the bills closed (the moment written, else the end stated) takes the calls
