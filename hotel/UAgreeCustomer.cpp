@@ -101,10 +101,15 @@ void TAgreeCustomer::Validate(const QString &oldCode) const
         throw Exception(QStringLiteral("会员(协议)编号不能为空。"));
     if (JDDX.trimmed().isEmpty())
         throw Exception(QStringLiteral("会员(协议)客户名称不能为空。"));
+    if (CodeTaken(oldCode))
+        throw Exception(QStringLiteral("会员(协议)编号 %1 已经存在。").arg(AgreementCode.trimmed()));
+}
+
+bool TAgreeCustomer::CodeTaken(const QString &oldCode) const
+{
     const bool changed =
         oldCode.trimmed().isEmpty() || oldCode.trimmed().compare(AgreementCode.trimmed(), Qt::CaseInsensitive) != 0;
-    if (changed && Exists())
-        throw Exception(QStringLiteral("会员(协议)编号 %1 已经存在。").arg(AgreementCode.trimmed()));
+    return changed && Exists();
 }
 
 void SaveAgreementCustomer(const TAgreeCustomer &customer, const QString &oldCode)
@@ -248,11 +253,8 @@ void ValidateAgreementCustomer(TDataSet *ds)
         throw EqvRefused(FieldEmptyRefusal(code));
     if (customer.JDDX.trimmed().isEmpty())
         throw EqvRefused(FieldEmptyRefusal(ds->FieldByName(QStringLiteral("JDDX"))));
-    try {
-        customer.Validate(oldCode);
-    } catch (const Exception &) {
-        throw EqvRefused(FieldTakenRefusal(code, customer.AgreementCode)); // what is left: a code in use
-    }
+    if (customer.CodeTaken(oldCode))
+        throw EqvRefused(FieldTakenRefusal(code, customer.AgreementCode));
 }
 
 void ValidateAgreeRoomPrice(TDataSet *ds)

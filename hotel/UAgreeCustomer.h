@@ -43,6 +43,8 @@ public:
     // The checks before saving: code and name not empty, and a new code (or a changed one, oldCode being
     // the stored code; empty for a new customer) not in use. Raises the message of the first that fails.
     void Validate(const QString &oldCode) const;
+    // True when the code is new or changed from `oldCode` (ignoring case) and another customer has it.
+    bool CodeTaken(const QString &oldCode) const;
 };
 
 class TAgreeRoomPrice {
