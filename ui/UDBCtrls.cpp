@@ -79,24 +79,35 @@ bool SameKey(const QVariant &a, const QVariant &b)
 
 // ---- TqvTextLengthLimit --------------------------------------------------------------------------------------
 
-TqvTextLengthLimit::TqvTextLengthLimit(QLineEdit *edit)
-    : QValidator(edit), m_shown(static_cast<int>(edit->text().size()))
+TqvTextLengthLimit::TqvTextLengthLimit(QLineEdit *edit) : QValidator(edit), m_shown(TextCharacters(edit->text()))
 {
     setObjectName(QStringLiteral("qvTextLengthLimit"));
-    connect(edit, &QLineEdit::textChanged, this,
-            [this](const QString &text) { m_shown = static_cast<int>(text.size()); });
+    connect(edit, &QLineEdit::textChanged, this, [this](const QString &text) { m_shown = TextCharacters(text); });
 }
 
 QValidator::State TqvTextLengthLimit::validate(QString &input, int &pos) const
 {
     const int allowed = std::max(m_limit, m_shown);
-    if (m_limit <= 0 || input.size() <= allowed || (Offered && Offered(input)))
+    int count = TextCharacters(input);
+    if (m_limit <= 0 || count <= allowed || (Offered && Offered(input)))
         return Acceptable;
-    // The characters just put in end at the cursor: those beyond the limit are not taken.
-    const int excess = static_cast<int>(input.size()) - allowed;
-    const int from = std::clamp(pos - excess, 0, static_cast<int>(input.size()) - excess);
-    input.remove(from, excess);
-    pos = from;
+    // The characters just put in end at the cursor: those beyond the limit are not taken, whole (a character
+    // outside the basic plane is two units).
+    const auto whole = [&input](qsizetype at) {
+        return at >= 2 && input.at(at - 1).isLowSurrogate() && input.at(at - 2).isHighSurrogate() ? 2 : 1;
+    };
+    qsizetype from = std::clamp<qsizetype>(pos, 0, input.size());
+    qsizetype to = from;
+    while (count > allowed && from > 0) {
+        from -= whole(from);
+        --count;
+    }
+    input.remove(from, to - from);
+    pos = static_cast<int>(from);
+    while (count > allowed && !input.isEmpty()) { // nothing before the cursor left to take back
+        input.chop(whole(input.size()));
+        --count;
+    }
     return Acceptable;
 }
 
@@ -402,7 +413,7 @@ void TDBMemo::ShowField()
         setPlainText(t);
         m_showing = false;
     }
-    m_shownLength = static_cast<int>(t.size());
+    m_shownLength = TextCharacters(t);
 }
 
 void TDBMemo::keyPressEvent(QKeyEvent *event)
@@ -442,7 +453,7 @@ void TDBMemo::UserEdited()
     // What is typed or pasted beyond the characters the field's column holds is not taken: the characters
     // just put in end at the cursor. (Removing them comes back here with the text that stays.)
     const int limit = Field() ? Field()->TextLimit() : 0;
-    const int length = static_cast<int>(toPlainText().size());
+    const int length = TextCharacters(toPlainText());
     if (limit > 0 && length > std::max(limit, m_shownLength)) {
         QTextCursor cursor = textCursor();
         cursor.movePosition(QTextCursor::Left, QTextCursor::KeepAnchor, length - std::max(limit, m_shownLength));
@@ -545,7 +556,7 @@ void TDBComboBox::ShowField()
     setCurrentIndex(idx);
     if (isEditable() && currentText() != t) {
         if (limit)
-            limit->Allow(static_cast<int>(t.size()));
+            limit->Allow(TextCharacters(t));
         setEditText(t);
     }
     m_showing = false;

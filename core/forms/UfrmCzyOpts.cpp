@@ -86,13 +86,14 @@ TfrmUserGroup::TfrmUserGroup(QWidget *owner, TqvUserGroup *group, const QString 
     btnOk = ui->btnOk;
     btnCancel = ui->btnCancel;
     setWindowTitle(caption);
-    // The group's name takes no more characters than its column holds.
+    EditUserGroup->setText(group->UserGroup);
+    // The group's name takes no more characters than its column holds (a longer name stored before is shown
+    // whole: the limit is set once it is there).
     if (dmConnect) {
         const TTableInfo table = dmConnect->ADOConnection->CachedTableInfo(QStringLiteral("UserGroup"));
         if (const TColumnInfo *name = table.Find(QStringLiteral("UserGroup")))
             LimitTypedText(EditUserGroup, name->size);
     }
-    EditUserGroup->setText(group->UserGroup);
     MemoUserGroup->setPlainText(group->StrMemo);
     BindButtons(this, {
                           {"btnOk", "", "", [this](QWidget *) { btnOkClick(); }},

@@ -891,7 +891,7 @@ void TADOConnection::CheckTextLengths(const sqltext::ParsedSql &parsed, const TP
         const TParameter *p = params->FindParam(target.param);
         if (!p || p->Value.typeId() != QMetaType::QString)
             continue;
-        const int length = static_cast<int>(p->Value.toString().size());
+        const int length = TextCharacters(p->Value.toString());
         if (length == 0)
             continue;
         const TTableInfo info = CachedTableInfo(target.table);

@@ -983,7 +983,7 @@ void TDataSet::CheckTextLengths()
         const size_t idx = static_cast<size_t>(f->Index());
         if (limit <= 0 || idx >= rec->values.size() || dbvalue::IsNull(rec->values[idx]))
             continue;
-        const int length = static_cast<int>(rec->values[idx].toString().size());
+        const int length = TextCharacters(rec->values[idx].toString());
         if (length <= limit)
             continue;
         if (m_state == dsEdit && idx < m_savedValues.size() && m_savedValues[idx] == rec->values[idx])

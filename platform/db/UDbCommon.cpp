@@ -116,6 +116,15 @@ QString FieldRequiredText(const QString &field)
     return FieldText(field, Tr("不能为空"));
 }
 
+int TextCharacters(const QString &text)
+{
+    int count = 0;
+    for (qsizetype i = 0; i < text.size(); ++i, ++count)
+        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            ++i;
+    return count;
+}
+
 QString FieldTooLongText(const QString &field, int size, int length)
 {
     return Tr("\"%1\" 最多只能有 %2 个字符，这里有 %3 个。").arg(field).arg(size).arg(length);

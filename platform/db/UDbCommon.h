@@ -131,6 +131,9 @@ QString FieldTypeName(TFieldType t);
 QString FieldText(const QString &caption, const QString &says, const QString &context = QString());
 QString InvalidFieldValueText(const QString &value, TFieldType type, const QString &field);
 QString FieldRequiredText(const QString &field);
+// The characters of a text as a column counts them: a character outside the basic plane (𠮷) is one, not the
+// two UTF-16 units QString::size() counts.
+int TextCharacters(const QString &text);
 // The refusal of a text of `length` characters for a field or column that holds `size`.
 QString FieldTooLongText(const QString &field, int size, int length);
 QString FieldReadOnlyText(const QString &field);

@@ -100,6 +100,12 @@ TEST_P(TextLengths, TheGroupDialogsNameStopsAtItsColumnsLength)
     vexotest::Click(dialog, "btnOk");
     EXPECT_EQ(group.UserGroup.size(), 100);
     EXPECT_TRUE(AddUserGroup(group));
+
+    // A name stored longer before is shown whole, not cut to the column (nor renamed by a save).
+    TqvUserGroup older;
+    older.UserGroup = QString(120, QChar(0x65E7)); // 旧…
+    TfrmUserGroup edit(nullptr, &older, QStringLiteral("修改用户分组"));
+    EXPECT_EQ(vexotest::Find<QLineEdit>(edit, "EditUserGroup")->text(), older.UserGroup);
 }
 
 VEXO_CORE_DB_SUITE(TextLengths);

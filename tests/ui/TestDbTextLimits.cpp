@@ -4,6 +4,8 @@
 #include "tests/support/WindowControls.h"
 #include "tests/ui/TestDbGridSupport.h"
 
+#include "platform/db/UDbCommon.h"
+#include "ui/UDBCtrls.h"
 #include "ui/UDBGridEh.h"
 #include "ui/Uqvcombobox.h"
 #include "ui/html/Uqvhintwindow.h"
@@ -246,5 +248,28 @@ TEST(GuiComboBoxRule, AComboBoxDoesNotGrowWithItsLongestEntryAndTellsItWhole)
         EXPECT_TRUE(ApplicationHintWindow()->isVisible());
         EXPECT_TRUE(ApplicationHintWindow()->Drawer().Text().startsWith(longName));
         ApplicationHintWindow()->hide();
+    }
+}
+
+// A character outside the basic plane (a rare ideograph of a name) counts once against the limit and is taken
+// or left whole, never cut in half.
+TEST(TextLengthLimit, CountsCharactersNotUnitsAndTakesThemWhole)
+{
+    const QString rare = QStringLiteral("\U00020BB7"); // 𠮷
+    EXPECT_EQ(TextCharacters(QStringLiteral("a") + rare + QStringLiteral("b")), 3);
+    const struct {
+        QString before, typed, after;
+    } cases[] = {
+        {QString(), rare.repeated(4), rare.repeated(3)},
+        {QStringLiteral("ab"), rare.repeated(2), QStringLiteral("ab") + rare},
+        {rare, QStringLiteral("一二三"), rare + QStringLiteral("一二")},
+    };
+    for (const auto &c : cases) {
+        QLineEdit edit;
+        LimitTypedText(&edit, 3);
+        edit.insert(c.before);
+        edit.insert(c.typed);
+        EXPECT_EQ(edit.text(), c.after) << c.typed.toStdString();
+        EXPECT_TRUE(edit.text().isValidUtf16());
     }
 }
