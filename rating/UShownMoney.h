@@ -16,6 +16,9 @@
 //
 // A total of amounts that are already to the fen (statistics rows, settlement rows) adds them as shown
 // (ShownMoney) and is rounded again.
+//
+// A guest's bill (hotel/) is the hotel's and keeps its own rule: the stay's calls summed unrounded, the sum
+// rounded once by the check-out policy.
 #include "core/Uqvsqlfunc.h"
 
 #include <QString>

@@ -404,8 +404,9 @@ void Tpfrmpreview::PrintPages(QPrinter &printer, int from, int to)
     // Printed to a PDF file: searchable as printed, as the saved PDF (Qt names radicals for the ideographs
     // CJK fonts draw alike).
     if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
-        if (QString why; !qvpdftext::FixTextLayer(printer.outputFileName(), &why))
-            throw Exception(QStringLiteral("打印没有完成。") + why);
+        if (QString why; !qvpdftext::FixTextLayer(printer.outputFileName(), &why)) // the file stays as printed
+            throw Exception(QStringLiteral("已打印到文件 %1，但其中的文字可能无法搜索：%2")
+                                .arg(QDir::toNativeSeparators(printer.outputFileName()), why));
 }
 
 void Tpfrmpreview::tbnPrintClick()

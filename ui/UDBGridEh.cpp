@@ -413,7 +413,7 @@ public:
             if (const TColumnEh *c = m_grid->ColumnOfModelColumn(index.column()); c && c->Field())
                 if (TqvTextLengthLimit *limit =
                         LimitTypedText(qobject_cast<QLineEdit *>(editor), c->Field()->TextLimit()))
-                    limit->Allow(static_cast<int>(index.data(Qt::EditRole).toString().size()));
+                    limit->Allow(TextCharacters(index.data(Qt::EditRole).toString()));
             editor->setFont(m_grid->CellFont().Font);
             editor->setAutoFillBackground(true);
             if (grids)
@@ -941,8 +941,7 @@ void TDBGridEh::SetRandomAccess(bool on)
 
 void TDBGridEh::ReportError(const std::exception &e)
 {
-    if (dynamic_cast<const EAbort *>(&e))
-        return; // a silent stop
+    // (A silent stop names no field: ReportDataError passes over it.)
     const auto *own = dynamic_cast<const Exception *>(&e);
     if (own && !own->Subject().isEmpty() && ShowCellHint(own->Subject(), own->Message()))
         return;

@@ -405,8 +405,7 @@ void TfrmJieZhang::ComboBoxSanKeRoomChange()
         QStringList phones;
         FillPhoneNumsOfUser(room, phones);
         ListBoxRoomPhone->addItems(phones);
-        if (!WorkStay.LoadByRoomNum(room, kInHouseStays))
-            WorkStay = TRoomOption();
+        WorkStay.LoadByRoomNum(room, kInHouseStays); // none in house: the empty stay stays
     }
     SanKeDtPicker->SetDateTime(dmConnect->GetServerTime());
     ComboSanKeJzStyle->setCurrentIndex(m_styles.IndexOf(WorkStay.jzStyle));

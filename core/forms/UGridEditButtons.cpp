@@ -10,7 +10,7 @@
 
 void ShowRowRefusal(TDBGridEh *grid, const QString &fieldName, const QString &text)
 {
-    if (!grid->ShowCellHint(fieldName, text) && !grid->ShowCellHint(QString(), text))
+    if (!grid->ShowCellHint(fieldName, text) && (fieldName.isEmpty() || !grid->ShowCellHint(QString(), text)))
         ShowBalloon(grid, text);
 }
 

@@ -82,22 +82,17 @@ int Tfrmzhanghao::DeleteSelected()
     TADOTable *t = m_accounts.get();
     if (!t->Active() || t->IsEmpty())
         return 0;
+    // The rows marked with Ctrl+click, else the row the clerk stands on.
     TBookmarkListEh &selected = DBGrid1->SelectedRows();
-    const bool current = selected.Count() == 0;
-    if (current)
-        selected.SetCurrentRowSelected(true); // without a Ctrl+click: the row the clerk stands on
     std::vector<qint64> ids;
+    if (selected.Count() == 0)
+        ids.push_back(t->FieldByName(QStringLiteral("id"))->AsLargeInt());
     for (int i = 0; i < selected.Count(); ++i) {
         t->GotoBookmark(selected.Items(i));
         ids.push_back(t->FieldByName(QStringLiteral("id"))->AsLargeInt());
     }
-    if (ids.empty())
-        throw Exception(QStringLiteral("请选择要删除的帐号."));
-    if (!QvAsk(QStringLiteral("确认删除选择的账号吗?"), TqvMsgButtons::YesNo)) {
-        if (current)
-            selected.Clear();
+    if (!QvAsk(QStringLiteral("确认删除选择的账号吗?"), TqvMsgButtons::YesNo))
         return 0;
-    }
     const int deleted = DeletePhoneAccounts(ids);
     selected.Clear();
     t->Close();
